@@ -1,0 +1,92 @@
+#pragma once
+
+// Free functions many parts of the program share: where the program's folders are, single values of
+// res/config.ini, IPv4 checks and conversions, the bit-rate rules of the encoding page and the capacity
+// calculator, UTC time texts and the "%20" repair of device texts. All are reentrant.
+
+#include <QPixmap>
+#include <QString>
+#include <QVariant>
+
+#include <cstdint>
+#include <string>
+
+// ---- Folders -------------------------------------------------------------------------------------
+
+// The folder that holds the program's writable files (res/config.ini, logconfig.ini, log/, vxdb3.db,
+// UpgradeBag/, AbnormalFilePath/), ending in exactly one "/". It is the executable's folder unless the
+// environment variable VANTIX_APP_DIR names another one.
+QString getAppDirPath();
+
+// The same path as UTF-8, for callers that build res/... and log/... paths as byte strings.
+std::string getAppDirPathStd();
+
+// The folder of the read-only resources (res/, lang/), ending in "/": the executable's folder with its
+// last element replaced by "Resources", unless VANTIX_RESOURCES_DIR names another one.
+QString getResourcesDirPath();
+
+// The resources rule applied to a given executable folder (with or without a trailing "/").
+QString resourcesDirFor(const QString &appDir);
+
+// True when the folder already exists. Otherwise creates it (one level only, no missing parents) and
+// returns false whether or not that worked.
+bool makeDirIfMissing(const QString &folder);
+
+// ---- res/config.ini ------------------------------------------------------------------------------
+
+// Absolute path of res/config.ini under the application folder.
+QString cfgFilePath();
+
+// Writes the value under group <key>, key <key>. A file that cannot be written keeps its old content.
+void setCfgValue(const QString &key, const QVariant &value);
+
+// The value of group <key>, key <key>; an invalid QVariant when the key is missing or empty.
+QVariant getCfgValue(const QString &key);
+
+// Restricts a file to its owner (read and write only); used for files that hold credentials.
+bool restrictToOwner(const QString &filePath);
+
+// ---- IPv4 addresses ------------------------------------------------------------------------------
+
+// A well-formed dotted address that is a usable unicast host address (last octet not 0).
+bool isValidIP(const QString &ip);
+
+// False for "255.255.255.255", empty text, a first octet of 0 or above 223, "127..." addresses and,
+// with refuseZeroHost set, a last octet of 0.
+bool checkIPRange(const QString &ip, bool refuseZeroHost);
+
+// Dotted text to a number in host order; text that cannot be parsed gives 0xFFFFFFFF.
+uint32_t ipToULong(const char *ip);
+uint32_t ipStrToULong(const QString &ip);
+
+// A number in host order to dotted text.
+std::string ulongToIp(uint32_t ip);
+
+// ---- Bit rates (Kbps) ----------------------------------------------------------------------------
+
+// Encode formats of the bit-rate rules.
+enum EncodeFormat { ENCODE_MJPEG = 0, ENCODE_H264 = 1, ENCODE_H265 = 2 };
+
+uint32_t roundUpTo128(uint32_t value);
+
+// Reference bit rate of a resolution ("1920*1080") for an encode format; 0 when the table lacks it.
+uint32_t getDefaultBitRate(const QString &resolution, int encodeFormat);
+
+// Proposed bit rate from the reference, format, frame rate and smart-encoding mode (0 off, 1 basic,
+// 2 advanced).
+uint32_t getRecommendBitRate(const QString &resolution, uint32_t referenceBitRate, int encodeFormat,
+                             int frameRate, uint32_t smartMode);
+
+// True for the 26 resolutions of at most five megapixels that basic smart encoding reduces.
+bool isResolutionUpTo5MP(const QString &resolution);
+
+// ---- Texts ---------------------------------------------------------------------------------------
+
+// "yyyy-MM-dd HH:mm:ss" in UTC of the given seconds since 1970, or of now when it is 0.
+std::string getUtcTimeStr(uint32_t secondsSince1970);
+
+// Replaces every "%20" in both texts by one blank, until none is left.
+void replaceSpaceCode(QString &first, QString &second);
+
+// The QR picture of the cloud and FAQ dialogs. No code is rendered: the result is a null pixmap.
+QPixmap createQRCode(const QString &text, int edge);

@@ -1,0 +1,199 @@
+#include "common/vx_logThread.h"
+
+#include "common/common_func.h"
+#include "common/vx_fileSystemWatcher.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMutexLocker>
+#include <QSettings>
+#include <QTextStream>
+
+namespace {
+
+// The queue outlives every caller: it is built before main and never destroyed, so threads that log
+// during exit never touch a dead object.
+QMutex &queueMutex()
+{
+    static QMutex *mutex = new QMutex;
+    return *mutex;
+}
+
+QStringList &entryQueue()
+{
+    static QStringList *queue = new QStringList;
+    return *queue;
+}
+
+const char *const kLevelPrefixes[] = {"DEBUG: ", "INFO: ", "WARNING: ", "ERROR: ", "FATAL: "};
+
+const QString kLogGroup = QStringLiteral("LogLevelConfig");
+const QString kLogKey = QStringLiteral("LogLevel");
+
+} // namespace
+
+CVXLogThread::CVXLogThread() = default;
+CVXLogThread::~CVXLogThread() = default;
+
+CVXLogThread *CVXLogThread::instance()
+{
+    // Never destroyed: entries may still be written while static objects go away at exit.
+    static CVXLogThread *logger = new CVXLogThread;
+    return logger;
+}
+
+QString CVXLogThread::logFilePath() const
+{
+    return m_logPath.isEmpty() ? getAppDirPath() + QStringLiteral("log/%1").arg(QStringLiteral("client.log"))
+                               : m_logPath;
+}
+
+bool CVXLogThread::openLogFile()
+{
+    QDir().mkpath(QFileInfo(m_logPath).absolutePath());
+    m_logFile = std::make_unique<QFile>(m_logPath);
+    if (!m_logFile->open(QIODevice::ReadWrite | QIODevice::Append))
+        return false;
+    m_stream = std::make_unique<QTextStream>(m_logFile.get());
+    return true;
+}
+
+void CVXLogThread::init()
+{
+    if (isRunning() || !m_configPath.isEmpty())
+        return;
+    m_logPath = getAppDirPath() + QStringLiteral("log/%1").arg(QStringLiteral("client.log"));
+    m_configPath = getAppDirPath() + QStringLiteral("%1").arg(QStringLiteral("logconfig.ini"));
+
+    {
+        QMutexLocker fileLock(&m_fileMutex);
+        if (openLogFile()) {
+            m_stop = false;
+        } else {
+            m_stop = true;
+            m_logFile.reset();
+            m_stream.reset();
+        }
+    }
+    if (!m_stop)
+        start(QThread::InheritPriority);
+
+    {
+        QSettings settings(m_configPath, QSettings::IniFormat);
+        settings.beginGroup(kLogGroup);
+        const QString text = settings.value(kLogKey).toString();
+        if (text.isEmpty()) {
+            m_threshold.store(kDefaultThreshold);
+            settings.setValue(kLogKey, kDefaultThreshold);
+        } else {
+            m_threshold.store(text.toInt());
+        }
+        settings.endGroup();
+    }
+    FileSystemWatcher::addWatchPath(m_configPath);
+}
+
+QString CVXLogThread::formatEntry(int level, const QString &message, const char *sourceFile, int line)
+{
+    if (level < 1 || level > 5)
+        return message;
+    return QStringLiteral("%1 %2 (%3:%4)")
+        .arg(QLatin1String(kLevelPrefixes[level - 1]), message,
+             sourceFile ? QString::fromLatin1(sourceFile) : QString(), QString::number(line));
+}
+
+void CVXLogThread::writeLog(int level, QString &message, const char *sourceFile, int line)
+{
+    if (static_cast<unsigned>(level) < static_cast<unsigned>(instance()->m_threshold.load()))
+        return;
+    if (level >= 1 && level <= 5)
+        message = formatEntry(level, message, sourceFile, line);
+
+    QMutexLocker lock(&queueMutex());
+    QStringList &queue = entryQueue();
+    if (queue.size() >= kMaxQueuedEntries)
+        queue.removeFirst();
+    queue.append(message);
+}
+
+void CVXLogThread::writeLog(int level, const QString &message, const char *sourceFile, int line)
+{
+    QString copy = message;
+    writeLog(level, copy, sourceFile, line);
+}
+
+void CVXLogThread::reloadLogLevel()
+{
+    QSettings settings(m_configPath, QSettings::IniFormat);
+    settings.beginGroup(kLogGroup);
+    m_threshold.store(settings.value(kLogKey).toString().toInt());
+    settings.endGroup();
+}
+
+void CVXLogThread::drainQueue()
+{
+    QStringList entries;
+    {
+        // Swap under the lock so that writers never wait for the disk.
+        QMutexLocker lock(&queueMutex());
+        entries.swap(entryQueue());
+    }
+    QMutexLocker fileLock(&m_fileMutex);
+    writeEntries(entries);
+    checkFileSize();
+}
+
+void CVXLogThread::writeEntries(const QStringList &entries)
+{
+    if (!m_logFile || !m_stream || entries.isEmpty())
+        return;
+    for (const QString &entry : entries)
+        *m_stream << QDateTime::currentDateTime().toString(Qt::TextDate) << '\t' << entry << '\n';
+    m_stream->flush();
+    m_logFile->waitForBytesWritten(1000);
+}
+
+void CVXLogThread::checkFileSize()
+{
+    if (!m_logFile || QFileInfo(m_logPath).size() < m_maxFileSize.load())
+        return;
+    m_stream.reset();
+    m_logFile->close();
+    QFile::remove(m_logPath);
+    if (!openLogFile())
+        m_stream.reset();
+}
+
+void CVXLogThread::flush()
+{
+    drainQueue();
+}
+
+void CVXLogThread::run()
+{
+    if (!m_logFile)
+        return;
+    for (;;) {
+        drainQueue();
+        QMutexLocker wakeLock(&m_wakeMutex);
+        if (m_stop)
+            break;
+        m_wake.wait(&m_wakeMutex, static_cast<unsigned long>(m_drainIntervalMs.load()));
+        if (m_stop)
+            break;
+    }
+}
+
+void CVXLogThread::shutdown()
+{
+    {
+        QMutexLocker wakeLock(&m_wakeMutex);
+        m_stop = true;
+        m_wake.wakeAll();
+    }
+    if (isRunning())
+        wait();
+    drainQueue();
+}

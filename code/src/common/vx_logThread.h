@@ -1,0 +1,93 @@
+#pragma once
+
+// The process-wide log. Any thread formats its entry and appends it to a queue under a short lock;
+// the log thread swaps the queue out once a second and writes it to log/client.log under the
+// application folder, restarting the file once it reaches the size limit. The threshold comes from
+// logconfig.ini and is re-read whenever that file changes.
+
+#include <QMutex>
+#include <QString>
+#include <QStringList>
+#include <QThread>
+#include <QWaitCondition>
+
+#include <atomic>
+#include <memory>
+
+class QFile;
+class QTextStream;
+
+class CVXLogThread : public QThread
+{
+    Q_OBJECT
+public:
+    static constexpr qint64 kDefaultMaxFileSize = 24117248; // 23 MiB
+    static constexpr int kDefaultThreshold = 2;
+    // Entries kept while nothing drains the queue; the oldest are dropped beyond this.
+    static constexpr int kMaxQueuedEntries = 100000;
+
+    static CVXLogThread *instance();
+
+    // Opens log/client.log (creating log/ when missing), starts the thread, reads the threshold from
+    // logconfig.ini (writing the default 2 when it is missing) and starts watching that file.
+    void init();
+
+    // Formats and queues one entry. For levels 1 to 5 the formatted entry replaces the message.
+    static void writeLog(int level, QString &message, const char *sourceFile, int line);
+    static void writeLog(int level, const QString &message, const char *sourceFile, int line);
+
+    // Re-reads LogLevel from logconfig.ini; a missing or non-numeric value gives 0 (log everything).
+    void reloadLogLevel();
+
+    // Writes whatever is queued now, from the calling thread.
+    void flush();
+
+    // Stops the thread after a last drain; called once at exit.
+    void shutdown();
+
+    int threshold() const { return m_threshold.load(); }
+    QString logFilePath() const;
+    QString configPath() const { return m_configPath; }
+
+    // Test seams: the restart size and the pause between drains.
+    void setMaxFileSize(qint64 bytes) { m_maxFileSize.store(bytes); }
+    void setDrainInterval(int ms) { m_drainIntervalMs.store(ms); }
+
+    static QString formatEntry(int level, const QString &message, const char *sourceFile, int line);
+
+protected:
+    void run() override;
+
+private:
+    CVXLogThread();
+    ~CVXLogThread() override;
+    void drainQueue();
+    void writeEntries(const QStringList &entries);
+    void checkFileSize();
+    bool openLogFile();
+
+    bool m_stop = false;
+    std::unique_ptr<QFile> m_logFile;
+    std::unique_ptr<QTextStream> m_stream;
+    std::atomic<int> m_threshold{kDefaultThreshold};
+    QString m_configPath;
+    QString m_logPath;
+
+    std::atomic<qint64> m_maxFileSize{kDefaultMaxFileSize};
+    std::atomic<int> m_drainIntervalMs{1000};
+    QMutex m_fileMutex;  // guards the file and the stream; writers of entries never take it
+    QMutex m_wakeMutex;
+    QWaitCondition m_wake;
+};
+
+#define VX_LOG(level, text)                                                                                           \
+    do {                                                                                                               \
+        CVXLogThread::instance();                                                                                      \
+        CVXLogThread::writeLog((level), QString(text), __FILE__, __LINE__);                                            \
+    } while (0)
+
+#define LOG_DEBUG(text) VX_LOG(1, text)
+#define LOG_INFO(text) VX_LOG(2, text)
+#define LOG_WARN(text) VX_LOG(3, text)
+#define LOG_ERROR(text) VX_LOG(4, text)
+#define LOG_FATAL(text) VX_LOG(5, text)

@@ -1,0 +1,210 @@
+#include "common/vx_logThread.h"
+#include "support/testenv.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QtTest>
+
+// One logger per process: the test initializes it once in a fresh application folder and drives it
+// through its seams (drain now, small size limit).
+class TestLogThread : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void missingConfigWritesDefaultThreshold();
+    void entryFormatIsExact_data();
+    void entryFormatIsExact();
+    void callerMessageIsReplaced();
+    void levelBelowThresholdIsDropped();
+    void thresholdFollowsRewrittenConfig();
+    void thresholdFollowsConfigReplacedByRename();
+    void removedLevelLogsEverything();
+    void restartsAtSizeLimit();
+    void shutdownDrainsQueue();
+    void cleanupTestCase();
+
+private:
+    QString readLog() const;
+    void clearLog();
+    void writeLevel(const QString &value);
+
+    CTestAppDir *m_dir = nullptr;
+    CVXLogThread *m_log = nullptr;
+};
+
+void TestLogThread::initTestCase()
+{
+    m_dir = new CTestAppDir;
+    m_log = CVXLogThread::instance();
+    m_log->setDrainInterval(20);
+    m_log->init();
+    QVERIFY(m_log->isRunning());
+    QVERIFY(QFile::exists(m_dir->filePath("log/client.log")));
+}
+
+void TestLogThread::cleanupTestCase()
+{
+    delete m_dir;
+}
+
+QString TestLogThread::readLog() const
+{
+    m_log->flush();
+    QFile file(m_dir->filePath("log/client.log"));
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromUtf8(file.readAll());
+}
+
+void TestLogThread::clearLog()
+{
+    m_log->flush();
+    m_log->setMaxFileSize(1);
+    m_log->flush();
+    m_log->setMaxFileSize(CVXLogThread::kDefaultMaxFileSize);
+    QCOMPARE(readLog(), QString());
+}
+
+void TestLogThread::writeLevel(const QString &value)
+{
+    QSettings settings(m_log->configPath(), QSettings::IniFormat);
+    if (value.isNull())
+        settings.remove(QStringLiteral("LogLevelConfig/LogLevel"));
+    else
+        settings.setValue(QStringLiteral("LogLevelConfig/LogLevel"), value);
+}
+
+void TestLogThread::missingConfigWritesDefaultThreshold()
+{
+    QCOMPARE(m_log->threshold(), 2);
+    QSettings settings(m_dir->filePath("logconfig.ini"), QSettings::IniFormat);
+    QCOMPARE(settings.value(QStringLiteral("LogLevelConfig/LogLevel")).toString(), QStringLiteral("2"));
+}
+
+void TestLogThread::entryFormatIsExact_data()
+{
+    QTest::addColumn<int>("level");
+    QTest::addColumn<QString>("entry");
+    QTest::newRow("info") << 2 << "INFO:  hello (src/a.cpp:42)";
+    QTest::newRow("warning") << 3 << "WARNING:  hello (src/a.cpp:42)";
+    QTest::newRow("error") << 4 << "ERROR:  hello (src/a.cpp:42)";
+    QTest::newRow("fatal") << 5 << "FATAL:  hello (src/a.cpp:42)";
+    QTest::newRow("level 7 bare") << 7 << "hello";
+}
+
+void TestLogThread::entryFormatIsExact()
+{
+    QFETCH(int, level);
+    QFETCH(QString, entry);
+    clearLog();
+    CVXLogThread::writeLog(level, QStringLiteral("hello"), "src/a.cpp", 42);
+    const QString text = readLog();
+    // Qt's text date: "Sun Dec 13 13:04:05 2026", then a tab, the entry and a newline.
+    const QRegularExpression line(QStringLiteral("^[A-Z][a-z]{2} [A-Z][a-z]{2} +\\d{1,2} \\d\\d:\\d\\d:\\d\\d \\d{4}\\t") +
+                                  QRegularExpression::escape(entry) + QStringLiteral("\\n$"));
+    QVERIFY2(line.match(text).hasMatch(), qPrintable(text));
+}
+
+void TestLogThread::callerMessageIsReplaced()
+{
+    QString message = QStringLiteral("reused");
+    CVXLogThread::writeLog(4, message, "f.cpp", 7);
+    QCOMPARE(message, QStringLiteral("ERROR:  reused (f.cpp:7)"));
+    QString nullFile = QStringLiteral("m");
+    CVXLogThread::writeLog(2, nullFile, nullptr, 1);
+    QCOMPARE(nullFile, QStringLiteral("INFO:  m (:1)"));
+}
+
+void TestLogThread::levelBelowThresholdIsDropped()
+{
+    clearLog();
+    QString debug = QStringLiteral("detail");
+    CVXLogThread::writeLog(1, debug, "f.cpp", 1);
+    QCOMPARE(debug, QStringLiteral("detail")); // not queued, not formatted
+    CVXLogThread::writeLog(0, QStringLiteral("level zero"), "f.cpp", 1);
+    LOG_INFO(QStringLiteral("kept"));
+    const QString text = readLog();
+    QVERIFY(!text.contains(QLatin1String("detail")));
+    QVERIFY(!text.contains(QLatin1String("level zero")));
+    QVERIFY(text.contains(QLatin1String("INFO:  kept (")));
+}
+
+void TestLogThread::thresholdFollowsRewrittenConfig()
+{
+    writeLevel(QStringLiteral("4"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_log->threshold(), 4, 5000);
+    clearLog();
+    LOG_WARN(QStringLiteral("warn"));
+    LOG_ERROR(QStringLiteral("err"));
+    const QString text = readLog();
+    QVERIFY(!text.contains(QLatin1String("warn")));
+    QVERIFY(text.contains(QLatin1String("ERROR:  err")));
+}
+
+void TestLogThread::thresholdFollowsConfigReplacedByRename()
+{
+    const QString replacement = m_dir->filePath("logconfig.ini.new");
+    {
+        QFile file(replacement);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[LogLevelConfig]\nLogLevel=3\n");
+    }
+    QVERIFY(::rename(replacement.toLocal8Bit().constData(), m_log->configPath().toLocal8Bit().constData()) == 0);
+    QTRY_COMPARE_WITH_TIMEOUT(m_log->threshold(), 3, 5000);
+
+    // The replaced file is still watched.
+    writeLevel(QStringLiteral("5"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_log->threshold(), 5, 5000);
+}
+
+void TestLogThread::removedLevelLogsEverything()
+{
+    writeLevel(QString());
+    QTRY_COMPARE_WITH_TIMEOUT(m_log->threshold(), 0, 5000);
+    clearLog();
+    LOG_DEBUG(QStringLiteral("debug now kept"));
+    QVERIFY(readLog().contains(QLatin1String("DEBUG:  debug now kept")));
+    writeLevel(QStringLiteral("2"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_log->threshold(), 2, 5000);
+}
+
+void TestLogThread::restartsAtSizeLimit()
+{
+    clearLog();
+    LOG_INFO(QStringLiteral("first"));
+    const int size = readLog().toUtf8().size();
+    QVERIFY(size > 0);
+
+    // One byte under the limit: the size check after the next drain keeps the file.
+    m_log->setMaxFileSize(size + 1);
+    m_log->flush();
+    QVERIFY(readLog().contains(QLatin1String("first")));
+
+    // At the limit: deleted at the next drain, later entries start a fresh file.
+    m_log->setMaxFileSize(size);
+    m_log->flush();
+    m_log->setMaxFileSize(CVXLogThread::kDefaultMaxFileSize);
+    LOG_INFO(QStringLiteral("fourth"));
+    const QString text = readLog();
+    QVERIFY2(!text.contains(QLatin1String("first")), qPrintable(text));
+    QCOMPARE(text.count(QLatin1Char('\n')), 1);
+    QVERIFY(text.contains(QLatin1String("fourth")));
+}
+
+void TestLogThread::shutdownDrainsQueue()
+{
+    clearLog();
+    m_log->setDrainInterval(60000);
+    QTest::qWait(50); // let the thread enter its long wait
+    LOG_INFO(QStringLiteral("last words"));
+    m_log->shutdown();
+    QVERIFY(!m_log->isRunning());
+    QFile file(m_dir->filePath("log/client.log"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.readAll().contains("last words"));
+}
+
+QTEST_GUILESS_MAIN(TestLogThread)
+#include "tst_logthread.moc"

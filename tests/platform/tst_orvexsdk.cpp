@@ -243,7 +243,22 @@ void TestOrvexSdk::automaticSearchAnswersEveryOnlineDeviceOnSdkThread()
     }
     QVERIFY(sawSpaceCode);
     QVERIFY(sawAt);
+
+    DiscoveryCollector recorders;
+    ORVEX_SetDiscoveryCallBack(&DiscoveryCollector::callback, &recorders);
+    QCOMPARE(ORVEX_Discovery("127.0.1.30", "127.0.1.39"), 1);
+    QTRY_COMPARE(recorders.count(), 3);
+    for (const QByteArray &r : recorders.records) {
+        const int type = int32At(r, ORVEX_DISC_OFF_TYPE);
+        QVERIFY(type >= 101 && type <= 103);
+    }
     ORVEX_SetDiscoveryCallBack(nullptr, nullptr);
+
+    // The default fleet's refusing and silent devices behave as documented.
+    QVERIFY(!loginV30("127.0.1.16"));
+    QCOMPARE(ORVEX_GetLastError(), ULONG(ORVEX_ERR_USER_PASSWORD));
+    QVERIFY(!loginV30("127.0.1.17"));
+    QCOMPARE(ORVEX_GetLastError(), ULONG(ORVEX_ERR_TIMEOUT));
 }
 
 void TestOrvexSdk::rangeSearchAnswersOnlyTheRange()

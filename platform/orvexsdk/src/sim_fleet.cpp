@@ -288,7 +288,10 @@ void putText(uint8_t *field, size_t room, const QString &text, bool utf8)
     if (room == 0)
         return;
     const QByteArray bytes = utf8 ? text.toUtf8() : text.toLatin1();
-    const size_t n = qMin(size_t(bytes.size()), room - 1);
+    size_t n = qMin(size_t(bytes.size()), room - 1);
+    // A cut text never ends inside a UTF-8 sequence.
+    while (utf8 && n > 0 && n < size_t(bytes.size()) && (uchar(bytes.at(int(n))) & 0xC0) == 0x80)
+        --n;
     std::memcpy(field, bytes.constData(), n);
     field[n] = 0;
 }

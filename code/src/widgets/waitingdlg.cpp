@@ -10,13 +10,14 @@
 #include <QResizeEvent>
 
 namespace {
-const char *const kOverlayStyle = "QPushButton#btnStopWaitWidget {"
-                                  " color: rgb(67, 141, 224); background-color: rgb(255, 255, 255);"
-                                  " border: 1px solid rgb(67, 141, 224); border-radius: 4px; }"
-                                  "QPushButton#btnStopWaitWidget:hover { background-color: rgb(223, 238, 255); }"
-                                  "QPushButton#btnStopWaitWidget:pressed { background-color: rgb(212, 234, 244); }"
-                                  "QLabel#btnProgressLab { color: rgb(67, 141, 224); font-weight: bold;"
-                                  " background: transparent; }";
+const char *const kOverlayStyle =
+    "QPushButton#btnStopWaitWidget {"
+    " color: rgb(67, 141, 224); background-color: rgb(255, 255, 255);"
+    " border: 1px solid rgb(67, 141, 224); border-radius: 4px; font-size: 12px; }"
+    "QPushButton#btnStopWaitWidget:hover { background-color: rgb(223, 238, 255); }"
+    "QPushButton#btnStopWaitWidget:pressed { background-color: rgb(212, 234, 244); }"
+    "QLabel#btnProgressLab { color: rgb(67, 141, 224); font-size: 14px; font-weight: bold;"
+    " background: transparent; }";
 }
 
 WaitWidget::WaitWidget(bool showStopBtn, bool showProgress, bool clearBackground, bool compactPlacement)

@@ -29,6 +29,8 @@ CCustomText::CCustomText(int id, const QString &text, QWidget *parent)
     m_pLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_pLabel->setStyleSheet(QStringLiteral("QLabel{color: #666666;font-size:12px;}"));
     m_pLabel->setText(text);
+    // Fixed-width chips may cut their text; the tool tip gives it whole.
+    setToolTip(text);
     row->addWidget(m_pLabel);
     m_pCloseBtn = new QPushButton(frame);
     m_pCloseBtn->setObjectName(QStringLiteral("btnComTextClose"));

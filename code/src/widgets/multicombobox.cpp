@@ -97,6 +97,7 @@ CMultiComboBox::CMultiComboBox(QWidget *parent)
 
     m_pPopup = new CMultiListWidget(this);
     m_pPopup->setWindowFlags(Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint);
+    m_pPopup->listWidget->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_pPopup->hide();
     if (!qApp->styleSheet().contains(QLatin1String("MultiComFrame"))) {
         setStyleSheet(QString::fromLatin1(kBoxSheet));
@@ -123,7 +124,7 @@ void CMultiComboBox::OnBtnClicked()
     m_pPopup->setMaximumWidth(maximumWidth());
     // Tall enough for every row.
     const int rows = m_pPopup->listWidget->count();
-    m_pPopup->setFixedHeight(qMax(1, rows) * kRowHeight + 2);
+    m_pPopup->setFixedHeight(qMax(1, rows) * kRowHeight + 2 * m_pPopup->listWidget->frameWidth());
     m_pPopup->move(pos);
     m_pPopup->show();
     m_pPopup->raise();
@@ -141,7 +142,7 @@ void CMultiComboBox::addItem(int id, const QString &text)
     connect(check, &CustomCheck::clicked, this, &CMultiComboBox::OnCheckClicked);
     auto *item = new QListWidgetItem(m_pPopup->listWidget);
     item->setData(Qt::UserRole, id);
-    item->setSizeHint(QSize(kBoxWidth, kRowHeight));
+    item->setSizeHint(QSize(0, kRowHeight));
     m_pPopup->listWidget->setItemWidget(item, check);
 }
 

@@ -36,6 +36,7 @@ private slots:
     void foregroundColourFollowsFlags_data();
     void foregroundColourFollowsFlags();
     void delegatePaintsHoverButtonsFromTheRight();
+    void largeRecorderKeepsCountsExact();
 
 private:
     TreeItem *addNode(const QString &value, const QString &text, int kind, TreeItem *parent = nullptr);
@@ -197,7 +198,7 @@ void TestTreeModel::emptyFilterShowsEverythingAgain()
     m_model->setFilterText("x");
     QVERIFY(isHidden("nvrA"));
     m_model->setFilterText(QString());
-    for (const QString &value : {"nvrA", "a1", "a2", "a3", "nvrB", "b1", "b2", "ipc"}) {
+    for (const QString &value : QStringList{"nvrA", "a1", "a2", "a3", "nvrB", "b1", "b2", "ipc"}) {
         QVERIFY(!isHidden(value));
     }
     // Showing everything again does not collapse what the keyword expanded.
@@ -405,6 +406,39 @@ void TestTreeModel::delegatePaintsHoverButtonsFromTheRight()
     }
     QCOMPARE(canvas.pixelColor(299 - 24 + 5, 15), QColor(Qt::white));
     QCOMPARE(delegate->sizeHint(option, indexOf("ipc")), QSize(300, 30));
+}
+
+void TestTreeModel::largeRecorderKeepsCountsExact()
+{
+    // Thousands of channels: the kept counts must agree with the rules at every step.
+    m_model->clear();
+    TreeItem *nvr = addNode("big", "NVR big", 0);
+    const int channels = 3000;
+    for (int i = 0; i < channels; ++i) {
+        addNode(QString("ch%1").arg(i), QString("Channel %1").arg(i), 1, nvr);
+    }
+    m_model->refreshModel();
+    const QModelIndex parent = m_model->index(0, 0);
+    m_model->setData(parent, Qt::Checked, Qt::CheckStateRole);
+    QStringList names;
+    m_model->getCheckedChannelNames(names);
+    QCOMPARE(names.size(), channels);
+    QCOMPARE(m_model->data(parent, Qt::CheckStateRole).toInt(), int(Qt::Checked));
+
+    m_model->setData(m_model->index(1234, 0, parent), Qt::Unchecked, Qt::CheckStateRole);
+    QCOMPARE(m_model->data(parent, Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+    QStringList nvrs;
+    m_model->getCheckedNvrNames(nvrs);
+    QVERIFY(nvrs.isEmpty());
+
+    // Hiding the one unchecked channel makes the recorder read checked again.
+    m_model->setFilterText("Channel 1234");
+    m_model->setFilterText("Channel 2");
+    QVERIFY(m_view->isRowHidden(1234, parent));
+    QCOMPARE(m_model->data(parent, Qt::CheckStateRole).toInt(), int(Qt::Checked));
+    QVERIFY(m_model->findChildItem("ch2999", nvr));
+    QVERIFY(m_model->isChildChecked("big", "ch2999"));
+    QVERIFY(!m_model->isChildChecked("big", "ch1234"));
 }
 
 QTEST_MAIN(TestTreeModel)

@@ -6,6 +6,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <limits>
+
 // The table pager: its layout modes (which numbers and ellipses show), enabled buttons, the go-to
 // field's clamping and one sigPageChange per change.
 class TestCommonPageWdt : public QObject
@@ -25,6 +27,7 @@ private slots:
     void pageButtonsEmitStartAndSize();
     void perPageChangeEmitsOnceWithNewSize();
     void loweringTotalKeepsCurrentPage();
+    void pageStartNeverNegativeAndHugeTotalsDoNotOverflow();
 
 private:
     void goTo(int page);
@@ -265,6 +268,22 @@ void TestCommonPageWdt::loweringTotalKeepsCurrentPage()
     QVERIFY(m_pager->isHidden());
     QCOMPARE(m_pager->getTotalCount(), 0);
     QCOMPARE(m_pager->getPageCount(), 0);
+}
+
+void TestCommonPageWdt::pageStartNeverNegativeAndHugeTotalsDoNotOverflow()
+{
+    // With no rows the page count is 0; a page number reaching the field then still means page 1.
+    m_pager->setTotalCount(0);
+    QSignalSpy changes(m_pager, &CommonPageWdt::sigPageChange);
+    edit()->setText("5");
+    m_pager->slotCurrentPageEdit();
+    QCOMPARE(m_pager->getCurrentPage(), 1);
+    QCOMPARE(changes.count(), 1);
+    QCOMPARE(changes.first().at(0).toInt(), 0);
+
+    m_pager->setTotalCount(std::numeric_limits<int>::max());
+    QCOMPARE(m_pager->getPageCount(), 21474837);
+    QCOMPARE(shownLabels().last(), QString("21474837"));
 }
 
 QTEST_MAIN(TestCommonPageWdt)

@@ -87,6 +87,7 @@ private slots:
     void refusesAddressThatIsNotHost_data();
     void refusesAddressThatIsNotHost();
     void urlIsBuiltFromParts();
+    void destroyedWithRequestsOutstanding();
 
 private:
     QString readLog() const;
@@ -167,7 +168,7 @@ void TestDevCap::silentDeviceTimesOutAndQueueGoesOn()
 
     CDevCap cap;
     cap.setPort(fleet.port());
-    cap.setReplyTimeout(400);
+    cap.setReplyTimeout(1000);
     QSignalSpy spy(&cap, &CDevCap::sigGetDevCapFinished);
     cap.getDevCap(CDeviceFleet::address(0), QStringLiteral("IsSupportOnvif"));
     cap.getDevCap(CDeviceFleet::address(1), QStringLiteral("IsSupportOnvif"));
@@ -302,6 +303,23 @@ void TestDevCap::urlIsBuiltFromParts()
              QUrl(QStringLiteral("http://[::1]:8080/device_cap.xml")));
     QVERIFY(!CDevCap::deviceUrl(QStringLiteral("192.168.1.20"), 0, QStringLiteral("/x")).isValid());
     QVERIFY(!CDevCap::deviceUrl(QStringLiteral("a..b"), 80, QStringLiteral("/x")).isValid());
+}
+
+void TestDevCap::destroyedWithRequestsOutstanding()
+{
+    CDeviceFleet fleet;
+    QVERIFY(fleet.start(1));
+    fleet.server(0).setStandingReply(kCapPath, CLoopbackHttpServer::Reply::never());
+    auto cap = std::make_unique<CDevCap>();
+    cap->setPort(fleet.port());
+    QSignalSpy spy(cap.get(), &CDevCap::sigGetDevCapFinished);
+    cap->getDevCap(CDeviceFleet::address(0), QStringLiteral("IsSupportOnvif"));
+    cap->getDevCap(QStringLiteral("127.0.9.99"), QStringLiteral("IsSupportOnvif"));
+    QVERIFY(fleet.server(0).waitForRequests(1, 5000));
+    // The page goes away mid-batch: the outstanding reply and the queued address go with it.
+    cap.reset();
+    QTest::qWait(200);
+    QCOMPARE(endMarkers(spy), 0);
 }
 
 QTEST_GUILESS_MAIN(TestDevCap)

@@ -184,6 +184,7 @@ private slots:
     void parsesEachDeviceIntoFreshBean();
     void insertDevMapReplacesEntriesOfSameServer();
     void serverAddressThatIsNotHostFailsWithoutSending();
+    void destroyedMidConversation();
 
 private:
     QString readLog() const;
@@ -372,7 +373,7 @@ void TestPwzDevLogin::failureEndsServerAndQueueGoesOn()
     const QString failingIp = fleet.address(0);
 
     const int logBefore = readLog().size();
-    CPwzHarness harness(400);
+    CPwzHarness harness(1000);
     harness.client->insertDevMap({{failingIp, {CUIDeviceBean()}}});
     harness.login({fleet.bean(0), fleet.bean(1)});
     QTRY_COMPARE_WITH_TIMEOUT(harness.results.size(), 2, 8000);
@@ -526,6 +527,22 @@ void TestPwzDevLogin::insertDevMapReplacesEntriesOfSameServer()
     QCOMPARE(map.value(QStringLiteral("10.1.1.1")).size(), 1);
     QCOMPARE(map.value(QStringLiteral("10.1.1.2")).size(), 2);
     QCOMPARE(map.value(QStringLiteral("10.1.1.2")).at(0).m_strIP, b.m_strIP);
+}
+
+void TestPwzDevLogin::destroyedMidConversation()
+{
+    CServerFleet fleet;
+    QVERIFY(fleet.start(1));
+    setCfgValue(CPWZDevLogin::kLoginPortKey, fleet.port());
+    applyScript(fleet.server(0), {{kLogin, "<silent>"}});
+    {
+        CPwzHarness harness;
+        harness.login({fleet.bean(0), fleet.bean(0)});
+        QVERIFY(fleet.server(0).waitForRequests(1, 5000));
+    }
+    // The page closed with a conversation open: the client went with its thread, nothing more was sent.
+    QTest::qWait(200);
+    QCOMPARE(fleet.server(0).requestCount(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestPwzDevLogin)

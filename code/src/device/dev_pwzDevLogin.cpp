@@ -65,7 +65,11 @@ CPWZDevLogin::CPWZDevLogin(QObject *parent)
     connect(m_pStartTimer, &QTimer::timeout, this, &CPWZDevLogin::slotTimeout);
 }
 
-CPWZDevLogin::~CPWZDevLogin() = default;
+CPWZDevLogin::~CPWZDevLogin()
+{
+    // Replies aborted while the manager goes must not reach a client that is half destroyed.
+    m_pNetManager->disconnect(this);
+}
 
 QMap<QString, QList<CUIDeviceBean>> CPWZDevLogin::getDevMap() const
 {

@@ -1,9 +1,9 @@
 #include "shell/ugd_protocol.h"
 
 #include "common/common_func.h"
+#include "common/common_xmlHelper.h"
 
 #include <QCryptographicHash>
-#include <QDomDocument>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
@@ -20,32 +20,14 @@ const QString CUgdProtocol::kDefaultClientSerial = QStringLiteral("704812Q35K619
 namespace {
 std::atomic<int> g_timeoutMs{CUgdProtocol::kDefaultTimeoutMs};
 
-// Flattens a DOM node depth first: each text node is stored under its parent element's name, so a
-// later element of the same name replaces an earlier one, whatever its depth.
-void flattenNode(const QDomNode &node, QMap<QString, QString> &values)
-{
-    for (QDomNode child = node.firstChild(); !child.isNull(); child = child.nextSibling()) {
-        if (child.isElement())
-            flattenNode(child, values);
-        else if (child.isText() && !child.isCDATASection())
-            values.insert(node.nodeName(), child.nodeValue());
-    }
-}
-
 QByteArray serialiseRequest(const QList<QPair<QString, QString>> &fields)
 {
-    QDomDocument doc;
-    doc.appendChild(
-        doc.createProcessingInstruction(QStringLiteral("xml"), QStringLiteral("version=\"1.0\" encoding=\"UTF-8\"")));
-    QDomElement root = doc.createElement(QStringLiteral("root"));
-    doc.appendChild(root);
-    for (const auto &field : fields) {
-        QDomElement e = doc.createElement(field.first);
-        e.appendChild(doc.createTextNode(field.second));
-        root.appendChild(e);
-    }
+    CXmlHelper xml;
+    xml.createXml(QStringLiteral("root"));
+    for (const auto &field : fields)
+        xml.addElement(field.first, field.second);
     // The service reads the body as Latin-1 whatever the declaration says.
-    return doc.toString(1).toLatin1();
+    return xml.document().toString(1).toLatin1();
 }
 
 bool hasForbiddenEndpointChar(const QString &text)
@@ -224,16 +206,11 @@ QByteArray CUgdProtocol::usageReportBody(const stUgdUsageReport &report)
 
 QMap<QString, QString> CUgdProtocol::readXml(const QByteArray &body)
 {
-    QMap<QString, QString> values;
     const int zero = body.indexOf('\0');
-    const QString text = QString::fromUtf8(zero < 0 ? body : body.left(zero));
-    if (text.isEmpty())
-        return values;
-    QDomDocument doc;
-    if (!doc.setContent(text))
-        return values;
-    flattenNode(doc.documentElement(), values);
-    return values;
+    CXmlHelper xml;
+    if (xml.loadString(QString::fromUtf8(zero < 0 ? body : body.left(zero))) != 0)
+        return {};
+    return xml.values();
 }
 
 QString CUgdProtocol::acceptQueryReply(const QByteArray &body, const QString &serial)

@@ -87,6 +87,7 @@ private slots:
     void emptyLangFolderLeavesSettingsUnrepaired();
     void firstStartWritesEncodedCredentialsReadBackLater();
     void emptyStoredPasswordGivesBuiltinOnlyWithFlag();
+    void unwritableSettingsKeepProductCredentials();
     void settingsFileIsOwnerOnly();
     void qmPathFollowsLanguage();
 
@@ -488,6 +489,23 @@ void TestCustomizedProduct::emptyStoredPasswordGivesBuiltinOnlyWithFlag()
     setCfgText(QStringLiteral("IPCUserInfo"), QStringLiteral("User"), QString());
     m_product->readUserInfo(false);
     QCOMPARE(m_product->product().defuser, QStringLiteral("admin"));
+}
+
+void TestCustomizedProduct::unwritableSettingsKeepProductCredentials()
+{
+    // A plain file where the res/ folder belongs: res/config.ini can be neither read nor written.
+    QFile blocker(m_app->filePath(QStringLiteral("res")));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    m_res->write(QStringLiteral("res/product.xml"),
+                 "<product><defuser>operator</defuser><builtinpsw>111222</builtinpsw></product>");
+    m_res->addQm(QStringLiteral("Eng"));
+    m_product->load();
+    const stProductInfo info = m_product->product();
+    QCOMPARE(info.defuser, QStringLiteral("operator"));
+    QCOMPARE(info.defpsw, QStringLiteral("111222"));
+    QCOMPARE(info.nvrdefpsw, QStringLiteral("111222"));
+    QCOMPARE(info.deflang, QStringLiteral("Eng"));
 }
 
 void TestCustomizedProduct::settingsFileIsOwnerOnly()

@@ -167,10 +167,20 @@ void CCustomizedProduct::loadUserInfo()
         QSettings settings(cfgFilePath(), QSettings::IniFormat);
         userEmpty = settings.value(QStringLiteral("IPCUserInfo/User")).toString().isEmpty();
     }
-    if (userEmpty)
-        initUserInfo();
-    // Read back after a first write too, so the first start sees the same credentials as every later one.
-    readUserInfo(true);
+    if (!userEmpty) {
+        readUserInfo(true);
+        return;
+    }
+    initUserInfo();
+    // The rules of a later reading applied to what was just written, so the first start sees the same
+    // credentials as every later one, whether or not the file could be written.
+    QWriteLocker locker(&m_lock);
+    if (m_product.defuser.isEmpty())
+        m_product.defuser = QStringLiteral("admin");
+    if (m_product.defpsw.isEmpty())
+        m_product.defpsw = m_product.builtinpsw;
+    if (m_product.nvrdefpsw.isEmpty())
+        m_product.nvrdefpsw = m_product.builtinpsw;
 }
 
 void CCustomizedProduct::initUserInfo()

@@ -3,6 +3,8 @@
 #include "support/loopbackhttpserver.h"
 #include "support/testenv.h"
 
+#include "common/common_func.h"
+#include "common/vx_customizedProduct.h"
 #include "device/dev_operateStatus.h"
 
 #include <QNetworkReply>
@@ -57,6 +59,7 @@ private slots:
     void noHostConfiguredSendsNothing_data();
     void noHostConfiguredSendsNothing();
     void endpointFollowsProductRules();
+    void initReadsHostsAndSerialFromSettings();
     void machineTexts();
     void macIsFirstUpRunningNonLoopback_data();
     void macIsFirstUpRunningNonLoopback();
@@ -343,6 +346,38 @@ void TestUgdThread::endpointFollowsProductRules()
     cfg.cloudweb = "web.example";
     svc.init(cfg);
     QCOMPARE(svc.reportUrl(), QStringLiteral("http://web.example/v2/s"));
+}
+
+void TestUgdThread::initReadsHostsAndSerialFromSettings()
+{
+    CTestAppDir appDir;
+    CCustomizedProduct::instance()->load();
+    QVERIFY(CUgdThread::instance());
+
+    // A fresh installation: the host settings exist but are empty, so nothing is sent.
+    CUgdThread svc;
+    svc.init();
+    QVERIFY(!svc.isConfigured());
+    QVERIFY(getCfgValue(CUgdProtocol::kCloudHostKey).toString().isEmpty());
+    QCOMPARE(getCfgValue(CUgdProtocol::kClientSerialKey).toString(), QString::fromLatin1(kSerial));
+    QSignalSpy end(&svc, &CUgdThread::sigQueryUgdSvcEnd);
+    svc.onQueryUgdSvc();
+    QCOMPARE(end.size(), 1);
+    QTest::qWait(50);
+    QCOMPARE(m_server->connectionCount(), 0);
+
+    setCfgValue(CUgdProtocol::kCloudHostKey, m_server->hostPort());
+    setCfgValue(CUgdProtocol::kClientSerialKey, QStringLiteral("SERIAL-B"));
+    svc.init();
+    QVERIFY(svc.isConfigured());
+    m_server->queueReply("/u", CLoopbackHttpServer::Reply::ok(queryReply("Query", "127.0.0.1:9", "SERIAL-B")));
+    svc.onQueryUgdSvc();
+    QVERIFY(end.wait(5000));
+    QCOMPARE(end.last().first().toBool(), true);
+    QVERIFY(m_server->requestsTo("/u").first().body.contains("<sn>SERIAL-B</sn>"));
+    QVERIFY(m_server->waitForRequests(2));
+    QVERIFY(m_server->requestsTo("/v2/s").first().body.contains("\"al\":\"Eng\""));
+    QCOMPARE(CUgdThread::getAppLanguage(), QStringLiteral("Eng"));
 }
 
 void TestUgdThread::machineTexts()

@@ -84,6 +84,18 @@ bool splitEndpoint(const QString &endpoint, QString &host, int &port)
     return true;
 }
 
+// Aborts the reply once it has received more than maxBytes (0: no bound), so a runaway body never
+// fills memory; the abort finishes the reply with an error.
+void capReply(QNetworkReply *reply, qint64 maxBytes)
+{
+    if (maxBytes <= 0)
+        return;
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply, maxBytes](qint64 received, qint64) {
+        if (received > maxBytes)
+            reply->abort();
+    });
+}
+
 bool isDotSegment(const QString &segment)
 {
     return segment == QLatin1String(".") || segment == QLatin1String("..");
@@ -265,10 +277,12 @@ QNetworkReply *CUgdProtocol::post(QNetworkAccessManager *manager, const QUrl &ur
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
     request.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
     request.setTransferTimeout(timeoutMs());
-    return manager->post(request, body);
+    QNetworkReply *reply = manager->post(request, body);
+    capReply(reply, kMaxReplyBytes);
+    return reply;
 }
 
-QNetworkReply *CUgdProtocol::get(QNetworkAccessManager *manager, const QUrl &url)
+QNetworkReply *CUgdProtocol::get(QNetworkAccessManager *manager, const QUrl &url, qint64 maxReplyBytes)
 {
     if (!manager || !isHttpUrl(url))
         return nullptr;
@@ -276,7 +290,9 @@ QNetworkReply *CUgdProtocol::get(QNetworkAccessManager *manager, const QUrl &url
     // Redirects stay on http or https and never step down from https.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setTransferTimeout(timeoutMs());
-    return manager->get(request);
+    QNetworkReply *reply = manager->get(request);
+    capReply(reply, maxReplyBytes);
+    return reply;
 }
 
 QByteArray CUgdProtocol::readBody(QNetworkReply *reply)

@@ -314,6 +314,11 @@ void TestUgdProtocol::hostSettingsDefaultToEmpty()
     CTestAppDir dir;
     QCOMPARE(CUgdProtocol::hostSetting(CUgdProtocol::kCloudHostKey), QString());
     QCOMPARE(CUgdProtocol::hostSetting(CUgdProtocol::kPartnerCloudHostKey), QString());
+    // Both keys are written, empty, so that a user finds where to name the service.
+    QFile ini(cfgFilePath());
+    QVERIFY(ini.open(QIODevice::ReadOnly));
+    const QByteArray text = ini.readAll();
+    QVERIFY2(text.contains("[UpdateCloudHost]") && text.contains("[UpdatePartnerCloudHost]"), text.constData());
     setCfgValue(CUgdProtocol::kCloudHostKey, QStringLiteral("127.0.0.1:1234"));
     QCOMPARE(CUgdProtocol::hostSetting(CUgdProtocol::kCloudHostKey), QStringLiteral("127.0.0.1:1234"));
 }

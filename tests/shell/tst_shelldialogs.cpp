@@ -139,7 +139,7 @@ void TestShellDialogs::aboutShowsProductNameVersionAndLogo()
     QVERIFY(!dlg.appVersion().isEmpty());
     QCOMPARE(dlg.updateInfo(), CAboutDlg::makeUpdateInfo(product.inversion));
     QVERIFY(dlg.hasLogo());
-    QVERIFY(dlg.findChild<QLabel *>("oLogoLabel")->pixmap());
+    QVERIFY(!dlg.findChild<QLabel *>("oLogoLabel")->pixmap(Qt::ReturnByValue).isNull());
 
     const QList<QLabel *> labels = aboutLabels(dlg);
     QCOMPARE(labels.size(), 4);
@@ -158,8 +158,7 @@ void TestShellDialogs::missingLogoLeavesLabelEmpty()
     {
         CAboutDlg dlg;
         QVERIFY(!dlg.hasLogo());
-        const QPixmap *shown = dlg.findChild<QLabel *>("oLogoLabel")->pixmap();
-        QVERIFY(!shown || shown->isNull());
+        QVERIFY(dlg.findChild<QLabel *>("oLogoLabel")->pixmap(Qt::ReturnByValue).isNull());
     }
     qputenv("VANTIX_RESOURCES_DIR", previous);
 }

@@ -5,6 +5,7 @@
 
 #include "common/common_func.h"
 #include "common/vx_customizedProduct.h"
+#include "common/vx_logThread.h"
 #include "device/dev_operateStatus.h"
 
 #include <QNetworkReply>
@@ -45,6 +46,7 @@ class TestUgdThread : public QObject
     Q_OBJECT
 private slots:
     void initTestCase();
+    void cleanupTestCase();
     void init();
     void cleanup();
 
@@ -60,6 +62,7 @@ private slots:
     void noHostConfiguredSendsNothing();
     void endpointFollowsProductRules();
     void initReadsHostsAndSerialFromSettings();
+    void failuresAreLoggedWithUrlAndCode();
     void machineTexts();
     void macIsFirstUpRunningNonLoopback_data();
     void macIsFirstUpRunningNonLoopback();
@@ -69,12 +72,33 @@ private:
     void acceptQuery(CUgdThread &svc);
     stUgdSvcConfig configFor(const QString &host) const;
 
+    QString readLog() const;
+
     CLoopbackHttpServer *m_server = nullptr;
+    CTestAppDir *m_logDir = nullptr;
 };
 
 void TestUgdThread::initTestCase()
 {
     qRegisterMetaType<CUIDeviceBean>("CUIDeviceBean");
+    m_logDir = new CTestAppDir;
+    CVXLogThread::instance()->setDrainInterval(20);
+    CVXLogThread::instance()->init();
+}
+
+void TestUgdThread::cleanupTestCase()
+{
+    CVXLogThread::instance()->shutdown();
+    delete m_logDir;
+}
+
+QString TestUgdThread::readLog() const
+{
+    CVXLogThread::instance()->flush();
+    QFile file(m_logDir->filePath("log/client.log"));
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromUtf8(file.readAll());
 }
 
 void TestUgdThread::init()
@@ -378,6 +402,42 @@ void TestUgdThread::initReadsHostsAndSerialFromSettings()
     QVERIFY(m_server->waitForRequests(2));
     QVERIFY(m_server->requestsTo("/v2/s").first().body.contains("\"al\":\"Eng\""));
     QCOMPARE(CUgdThread::getAppLanguage(), QStringLiteral("Eng"));
+}
+
+void TestUgdThread::failuresAreLoggedWithUrlAndCode()
+{
+    CUgdThread svc;
+    acceptQuery(svc);
+    const QString base = QStringLiteral("http://%1").arg(m_server->hostPort());
+
+    m_server->setStandingReply("/v2/s", CLoopbackHttpServer::Reply::error(500, "Internal Server Error"));
+    m_server->queueReply("/u", CLoopbackHttpServer::Reply::error(500, "Internal Server Error"));
+    QSignalSpy end(&svc, &CUgdThread::sigQueryUgdSvcEnd);
+    svc.onQueryUgdSvc();
+    QVERIFY(end.wait(5000));
+    QVERIFY(m_server->waitForRequests(4));
+    QTest::qWait(50);
+
+    m_server->queueReply("/u", CLoopbackHttpServer::Reply::error(404, "Not Found"));
+    QSignalSpy ret(&svc, &CUgdThread::sigCheckUpdateRet);
+    svc.onCheckUpdate(toolBean());
+    QVERIFY(ret.wait(5000));
+
+    const QString log = readLog();
+    const int serverError = int(QNetworkReply::InternalServerError);
+    QVERIFY2(
+        log.contains(
+            QStringLiteral("query upgrade server failed, Cloud Svr: %1/u, ErrorCode:%2.").arg(base).arg(serverError)),
+        qPrintable(log));
+    QVERIFY2(log.contains(QStringLiteral("send collection information failed, Collection Svr: %1/v2/s, "
+                                         "ErrorCode:%2.")
+                              .arg(base)
+                              .arg(serverError)),
+             qPrintable(log));
+    QVERIFY2(log.contains(QStringLiteral("checking failed, Upgrade Svr: %1/u, ErrorCode:%2.")
+                              .arg(base)
+                              .arg(int(QNetworkReply::ContentNotFoundError))),
+             qPrintable(log));
 }
 
 void TestUgdThread::machineTexts()

@@ -1,0 +1,264 @@
+#include "common/vx_cryptopp.h"
+
+#include <QByteArray>
+#include <QCryptographicHash>
+#include <QTextCodec>
+
+#include <array>
+#include <cctype>
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+constexpr int kRounds = 12;  // Nr for a 192-bit key
+constexpr int kKeyWords = 6; // Nk
+constexpr int kScheduleWords = 4 * (kRounds + 1);
+
+// FIPS-197 figure 7.
+constexpr uint8_t kSBox[256] = {
+    0x63, 0x7c, 0x77, 0x7b, 0xf2, 0x6b, 0x6f, 0xc5, 0x30, 0x01, 0x67, 0x2b, 0xfe, 0xd7, 0xab, 0x76, 0xca, 0x82, 0xc9,
+    0x7d, 0xfa, 0x59, 0x47, 0xf0, 0xad, 0xd4, 0xa2, 0xaf, 0x9c, 0xa4, 0x72, 0xc0, 0xb7, 0xfd, 0x93, 0x26, 0x36, 0x3f,
+    0xf7, 0xcc, 0x34, 0xa5, 0xe5, 0xf1, 0x71, 0xd8, 0x31, 0x15, 0x04, 0xc7, 0x23, 0xc3, 0x18, 0x96, 0x05, 0x9a, 0x07,
+    0x12, 0x80, 0xe2, 0xeb, 0x27, 0xb2, 0x75, 0x09, 0x83, 0x2c, 0x1a, 0x1b, 0x6e, 0x5a, 0xa0, 0x52, 0x3b, 0xd6, 0xb3,
+    0x29, 0xe3, 0x2f, 0x84, 0x53, 0xd1, 0x00, 0xed, 0x20, 0xfc, 0xb1, 0x5b, 0x6a, 0xcb, 0xbe, 0x39, 0x4a, 0x4c, 0x58,
+    0xcf, 0xd0, 0xef, 0xaa, 0xfb, 0x43, 0x4d, 0x33, 0x85, 0x45, 0xf9, 0x02, 0x7f, 0x50, 0x3c, 0x9f, 0xa8, 0x51, 0xa3,
+    0x40, 0x8f, 0x92, 0x9d, 0x38, 0xf5, 0xbc, 0xb6, 0xda, 0x21, 0x10, 0xff, 0xf3, 0xd2, 0xcd, 0x0c, 0x13, 0xec, 0x5f,
+    0x97, 0x44, 0x17, 0xc4, 0xa7, 0x7e, 0x3d, 0x64, 0x5d, 0x19, 0x73, 0x60, 0x81, 0x4f, 0xdc, 0x22, 0x2a, 0x90, 0x88,
+    0x46, 0xee, 0xb8, 0x14, 0xde, 0x5e, 0x0b, 0xdb, 0xe0, 0x32, 0x3a, 0x0a, 0x49, 0x06, 0x24, 0x5c, 0xc2, 0xd3, 0xac,
+    0x62, 0x91, 0x95, 0xe4, 0x79, 0xe7, 0xc8, 0x37, 0x6d, 0x8d, 0xd5, 0x4e, 0xa9, 0x6c, 0x56, 0xf4, 0xea, 0x65, 0x7a,
+    0xae, 0x08, 0xba, 0x78, 0x25, 0x2e, 0x1c, 0xa6, 0xb4, 0xc6, 0xe8, 0xdd, 0x74, 0x1f, 0x4b, 0xbd, 0x8b, 0x8a, 0x70,
+    0x3e, 0xb5, 0x66, 0x48, 0x03, 0xf6, 0x0e, 0x61, 0x35, 0x57, 0xb9, 0x86, 0xc1, 0x1d, 0x9e, 0xe1, 0xf8, 0x98, 0x11,
+    0x69, 0xd9, 0x8e, 0x94, 0x9b, 0x1e, 0x87, 0xe9, 0xce, 0x55, 0x28, 0xdf, 0x8c, 0xa1, 0x89, 0x0d, 0xbf, 0xe6, 0x42,
+    0x68, 0x41, 0x99, 0x2d, 0x0f, 0xb0, 0x54, 0xbb, 0x16,
+};
+
+// FIPS-197 figure 14.
+constexpr uint8_t kInvSBox[256] = {
+    0x52, 0x09, 0x6a, 0xd5, 0x30, 0x36, 0xa5, 0x38, 0xbf, 0x40, 0xa3, 0x9e, 0x81, 0xf3, 0xd7, 0xfb, 0x7c, 0xe3, 0x39,
+    0x82, 0x9b, 0x2f, 0xff, 0x87, 0x34, 0x8e, 0x43, 0x44, 0xc4, 0xde, 0xe9, 0xcb, 0x54, 0x7b, 0x94, 0x32, 0xa6, 0xc2,
+    0x23, 0x3d, 0xee, 0x4c, 0x95, 0x0b, 0x42, 0xfa, 0xc3, 0x4e, 0x08, 0x2e, 0xa1, 0x66, 0x28, 0xd9, 0x24, 0xb2, 0x76,
+    0x5b, 0xa2, 0x49, 0x6d, 0x8b, 0xd1, 0x25, 0x72, 0xf8, 0xf6, 0x64, 0x86, 0x68, 0x98, 0x16, 0xd4, 0xa4, 0x5c, 0xcc,
+    0x5d, 0x65, 0xb6, 0x92, 0x6c, 0x70, 0x48, 0x50, 0xfd, 0xed, 0xb9, 0xda, 0x5e, 0x15, 0x46, 0x57, 0xa7, 0x8d, 0x9d,
+    0x84, 0x90, 0xd8, 0xab, 0x00, 0x8c, 0xbc, 0xd3, 0x0a, 0xf7, 0xe4, 0x58, 0x05, 0xb8, 0xb3, 0x45, 0x06, 0xd0, 0x2c,
+    0x1e, 0x8f, 0xca, 0x3f, 0x0f, 0x02, 0xc1, 0xaf, 0xbd, 0x03, 0x01, 0x13, 0x8a, 0x6b, 0x3a, 0x91, 0x11, 0x41, 0x4f,
+    0x67, 0xdc, 0xea, 0x97, 0xf2, 0xcf, 0xce, 0xf0, 0xb4, 0xe6, 0x73, 0x96, 0xac, 0x74, 0x22, 0xe7, 0xad, 0x35, 0x85,
+    0xe2, 0xf9, 0x37, 0xe8, 0x1c, 0x75, 0xdf, 0x6e, 0x47, 0xf1, 0x1a, 0x71, 0x1d, 0x29, 0xc5, 0x89, 0x6f, 0xb7, 0x62,
+    0x0e, 0xaa, 0x18, 0xbe, 0x1b, 0xfc, 0x56, 0x3e, 0x4b, 0xc6, 0xd2, 0x79, 0x20, 0x9a, 0xdb, 0xc0, 0xfe, 0x78, 0xcd,
+    0x5a, 0xf4, 0x1f, 0xdd, 0xa8, 0x33, 0x88, 0x07, 0xc7, 0x31, 0xb1, 0x12, 0x10, 0x59, 0x27, 0x80, 0xec, 0x5f, 0x60,
+    0x51, 0x7f, 0xa9, 0x19, 0xb5, 0x4a, 0x0d, 0x2d, 0xe5, 0x7a, 0x9f, 0x93, 0xc9, 0x9c, 0xef, 0xa0, 0xe0, 0x3b, 0x4d,
+    0xae, 0x2a, 0xf5, 0xb0, 0xc8, 0xeb, 0xbb, 0x3c, 0x83, 0x53, 0x99, 0x61, 0x17, 0x2b, 0x04, 0x7e, 0xba, 0x77, 0xd6,
+    0x26, 0xe1, 0x69, 0x14, 0x63, 0x55, 0x21, 0x0c, 0x7d,
+};
+
+// Rcon[i] for i = 1 to 8 (a 192-bit key needs eight), the first byte of the word; index 0 is unused.
+constexpr uint8_t kRcon[9] = {0x00, 0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80};
+
+using Block = std::array<uint8_t, CVXCryptopp::kBlockLength>;
+
+uint32_t subWord(uint32_t word)
+{
+    return static_cast<uint32_t>(kSBox[(word >> 24) & 0xFF]) << 24 |
+           static_cast<uint32_t>(kSBox[(word >> 16) & 0xFF]) << 16 |
+           static_cast<uint32_t>(kSBox[(word >> 8) & 0xFF]) << 8 | kSBox[word & 0xFF];
+}
+
+uint32_t rotWord(uint32_t word)
+{
+    return (word << 8) | (word >> 24);
+}
+
+// FIPS-197 section 5.2, for Nk = 6.
+std::vector<uint32_t> expandKey(const std::string &key)
+{
+    std::vector<uint32_t> schedule(kScheduleWords);
+    for (int i = 0; i < kKeyWords; ++i) {
+        schedule[i] = static_cast<uint32_t>(static_cast<uint8_t>(key[4 * i])) << 24 |
+                      static_cast<uint32_t>(static_cast<uint8_t>(key[4 * i + 1])) << 16 |
+                      static_cast<uint32_t>(static_cast<uint8_t>(key[4 * i + 2])) << 8 |
+                      static_cast<uint8_t>(key[4 * i + 3]);
+    }
+    for (int i = kKeyWords; i < kScheduleWords; ++i) {
+        uint32_t temp = schedule[i - 1];
+        if (i % kKeyWords == 0)
+            temp = subWord(rotWord(temp)) ^ (static_cast<uint32_t>(kRcon[i / kKeyWords]) << 24);
+        schedule[i] = schedule[i - kKeyWords] ^ temp;
+    }
+    return schedule;
+}
+
+// The state is in column order: byte r + 4c is row r of column c.
+void addRoundKey(Block &state, const std::vector<uint32_t> &schedule, int round)
+{
+    for (int c = 0; c < 4; ++c) {
+        const uint32_t word = schedule[4 * round + c];
+        for (int r = 0; r < 4; ++r)
+            state[r + 4 * c] ^= static_cast<uint8_t>(word >> (24 - 8 * r));
+    }
+}
+
+void invShiftRows(Block &state)
+{
+    const Block old = state;
+    for (int r = 1; r < 4; ++r) {
+        for (int c = 0; c < 4; ++c)
+            state[r + 4 * c] = old[r + 4 * ((c - r + 4) % 4)];
+    }
+}
+
+void invSubBytes(Block &state)
+{
+    for (uint8_t &byte : state)
+        byte = kInvSBox[byte];
+}
+
+// Multiplication in GF(2^8) modulo the AES polynomial x^8 + x^4 + x^3 + x + 1.
+uint8_t gmul(uint8_t a, uint8_t b)
+{
+    uint8_t product = 0;
+    while (b != 0) {
+        if (b & 1)
+            product ^= a;
+        const bool carry = (a & 0x80) != 0;
+        a = static_cast<uint8_t>(a << 1);
+        if (carry)
+            a ^= 0x1B;
+        b >>= 1;
+    }
+    return product;
+}
+
+void invMixColumns(Block &state)
+{
+    for (int c = 0; c < 4; ++c) {
+        uint8_t *column = &state[4 * c];
+        const uint8_t a0 = column[0], a1 = column[1], a2 = column[2], a3 = column[3];
+        column[0] = gmul(a0, 14) ^ gmul(a1, 11) ^ gmul(a2, 13) ^ gmul(a3, 9);
+        column[1] = gmul(a0, 9) ^ gmul(a1, 14) ^ gmul(a2, 11) ^ gmul(a3, 13);
+        column[2] = gmul(a0, 13) ^ gmul(a1, 9) ^ gmul(a2, 14) ^ gmul(a3, 11);
+        column[3] = gmul(a0, 11) ^ gmul(a1, 13) ^ gmul(a2, 9) ^ gmul(a3, 14);
+    }
+}
+
+// FIPS-197 section 5.3.
+void decryptBlock(Block &state, const std::vector<uint32_t> &schedule)
+{
+    addRoundKey(state, schedule, kRounds);
+    for (int round = kRounds - 1; round >= 1; --round) {
+        invShiftRows(state);
+        invSubBytes(state);
+        addRoundKey(state, schedule, round);
+        invMixColumns(state);
+    }
+    invShiftRows(state);
+    invSubBytes(state);
+    addRoundKey(state, schedule, 0);
+}
+
+bool isPasswordText(const std::string &text)
+{
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 32 || byte == 127)
+            return false;
+    }
+    QTextCodec *utf8 = QTextCodec::codecForName("UTF-8");
+    QTextCodec::ConverterState state;
+    utf8->toUnicode(text.data(), static_cast<int>(text.size()), &state);
+    return state.invalidChars == 0 && state.remainingChars == 0;
+}
+
+void setOk(bool *ok, bool value)
+{
+    if (ok != nullptr)
+        *ok = value;
+}
+
+} // namespace
+
+std::string CVXCryptopp::decrypt(const std::string &cipherText, const std::string &key, bool *ok)
+{
+    setOk(ok, false);
+    if (key.size() != kKeyLength)
+        return std::string();
+    try {
+        const std::string data = base64Decode(cipherText);
+        bool decrypted = false;
+        std::string plain = aesDecrypt(data, key, &decrypted);
+        if (!decrypted || !isPasswordText(plain))
+            return std::string();
+        setOk(ok, true);
+        return plain;
+    } catch (...) {
+        return std::string();
+    }
+}
+
+std::string CVXCryptopp::base64Encode(const std::string &data)
+{
+    return QByteArray::fromStdString(data).toBase64().toStdString();
+}
+
+std::string CVXCryptopp::md5Hex(const std::string &data, bool lowerCase)
+{
+    std::string hex =
+        QCryptographicHash::hash(QByteArray::fromStdString(data), QCryptographicHash::Md5).toHex().toStdString();
+    if (lowerCase) {
+        for (char &c : hex)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return hex;
+}
+
+std::string CVXCryptopp::base64Decode(const std::string &text)
+{
+    return QByteArray::fromBase64(QByteArray::fromStdString(text)).toStdString();
+}
+
+std::string CVXCryptopp::aesDecryptBlocks(const std::string &data, const std::string &key, bool *ok)
+{
+    setOk(ok, false);
+    if (key.size() != kKeyLength)
+        return std::string();
+    // A short last block can only come from damaged text; decrypting it would give meaningless bytes.
+    if (data.size() % kBlockLength != 0)
+        return std::string();
+
+    const std::vector<uint32_t> schedule = expandKey(key);
+    std::string result;
+    result.reserve(data.size());
+    Block state;
+    for (size_t offset = 0; offset < data.size(); offset += kBlockLength) {
+        for (size_t i = 0; i < kBlockLength; ++i)
+            state[i] = static_cast<uint8_t>(data[offset + i]);
+        decryptBlock(state, schedule);
+        result.append(reinterpret_cast<const char *>(state.data()), state.size());
+    }
+    setOk(ok, true);
+    return result;
+}
+
+std::string CVXCryptopp::aesDecrypt(const std::string &data, const std::string &key, bool *ok)
+{
+    bool decrypted = false;
+    std::string result = aesDecryptBlocks(data, key, &decrypted);
+    setOk(ok, false);
+    if (!decrypted)
+        return std::string();
+    if (result.empty()) {
+        setOk(ok, true);
+        return result;
+    }
+    // PKCS#7: the last byte L (1 to 16) and the L bytes before the end all equal L. Anything else is what
+    // a wrong key or damaged text gives, and is a failure.
+    const auto padding = static_cast<uint8_t>(result.back());
+    if (padding < 1 || padding > kBlockLength)
+        return std::string();
+    for (size_t i = result.size() - padding; i < result.size(); ++i) {
+        if (static_cast<uint8_t>(result[i]) != padding)
+            return std::string();
+    }
+    result.resize(result.size() - padding);
+    setOk(ok, true);
+    return result;
+}

@@ -1,4 +1,5 @@
 #include "common/common_pswd.h"
+#include "common/vx_logThread.h"
 #include "support/testenv.h"
 
 #include <QByteArray>
@@ -37,6 +38,7 @@ class TestPswd : public QObject
     Q_OBJECT
 private slots:
     void initTestCase();
+    void cleanupTestCase();
 
     void rawFormRoundTripsPrintablePasswords_data();
     void rawFormRoundTripsPrintablePasswords();
@@ -66,6 +68,7 @@ private slots:
     void customBase64KeepsTrailingZeroByte();
     void customBase64EmptyInputs();
     void credentialAlphabetIsSixtyFourDistinctCharacters();
+    void refusalsLogPositionsNeverPasswordBytes();
 
 private:
     std::unique_ptr<CTestAppDir> m_appDir;
@@ -74,6 +77,31 @@ private:
 void TestPswd::initTestCase()
 {
     m_appDir = std::make_unique<CTestAppDir>();
+    CVXLogThread::instance()->init();
+}
+
+void TestPswd::cleanupTestCase()
+{
+    CVXLogThread::instance()->shutdown();
+}
+
+void TestPswd::refusalsLogPositionsNeverPasswordBytes()
+{
+    std::string out;
+    QCOMPARE(ClearTextEncrypt("Secret9\x01", out), 1);
+    std::string scrambled;
+    QCOMPARE(ClearTextEncrypt("Hidden42", scrambled), 0);
+    scrambled[2] = 'A' + 0x5;
+    scrambled[3] = 'A' + 0x8;
+    QCOMPARE(ClearTextDecrypt(scrambled, out), 1);
+    CVXLogThread::instance()->flush();
+    QFile file(m_appDir->filePath(QStringLiteral("log/client.log")));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray log = file.readAll();
+    QVERIFY(log.contains("Invalid char at byte 7"));
+    QVERIFY(log.contains("Invalid char at byte 1"));
+    QVERIFY(!log.contains("Secret"));
+    QVERIFY(!log.contains("Hidden"));
 }
 
 void TestPswd::rawFormRoundTripsPrintablePasswords_data()

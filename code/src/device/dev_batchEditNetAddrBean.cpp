@@ -1,0 +1,3 @@
+#include "device/dev_batchEditNetAddrBean.h"
+
+CBatchEditNetAddrBean::~CBatchEditNetAddrBean() = default;

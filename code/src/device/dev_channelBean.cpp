@@ -1,0 +1,3 @@
+#include "device/dev_channelBean.h"
+
+CChannelBean::~CChannelBean() = default;

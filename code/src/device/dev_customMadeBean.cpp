@@ -1,0 +1,3 @@
+#include "device/dev_customMadeBean.h"
+
+CUICustomMadeBean::~CUICustomMadeBean() = default;

@@ -1,0 +1,88 @@
+#pragma once
+
+// A small HTTP/1.1 server on 127.0.0.1 for tests of the program's web clients. It records every
+// request it reads (method, path, headers, body) and answers with scripted replies: per path in the
+// order they were queued, else the path's standing reply, else 404. A reply can also stay silent (the
+// connection is held open and never answered), for tests of time-outs. Runs on the test's thread.
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPair>
+#include <QPointer>
+#include <QQueue>
+#include <QString>
+#include <QTcpServer>
+
+class QTcpSocket;
+
+class CLoopbackHttpServer : public QObject
+{
+    Q_OBJECT
+public:
+    struct Request
+    {
+        QByteArray method;
+        QByteArray target; // the request target as sent, e.g. "/u" or "/downloadversion/1.0/X?a=b"
+        QByteArray path;   // the target without its query
+        QList<QPair<QByteArray, QByteArray>> headers; // in the order received, names as sent
+        QByteArray body;
+
+        // The first header of that name (compared without case), or an empty array.
+        QByteArray header(const QByteArray &name) const;
+        bool hasHeader(const QByteArray &name) const;
+    };
+
+    struct Reply
+    {
+        int status = 200;
+        QByteArray reason = "OK";
+        QList<QPair<QByteArray, QByteArray>> headers;
+        QByteArray body;
+        bool silent = false; // hold the connection and never answer
+
+        static Reply ok(const QByteArray &body, const QByteArray &contentType = "text/xml");
+        static Reply error(int status, const QByteArray &reason);
+        static Reply never();
+    };
+
+    explicit CLoopbackHttpServer(QObject *parent = nullptr);
+    ~CLoopbackHttpServer() override;
+
+    // Listens on 127.0.0.1 at a free port chosen by the system.
+    bool start();
+    quint16 port() const;
+    // "127.0.0.1:<port>", the host[:port] form the clients take as an endpoint.
+    QString hostPort() const;
+
+    // Queues a reply for the next request to this path (the path without query).
+    void queueReply(const QByteArray &path, const Reply &reply);
+    // The reply for every request to this path once its queue is empty.
+    void setStandingReply(const QByteArray &path, const Reply &reply);
+
+    QList<Request> requests() const { return m_requests; }
+    QList<Request> requestsTo(const QByteArray &path) const;
+    int requestCount() const { return m_requests.size(); }
+    // TCP connections accepted so far, whether or not a full request arrived on them.
+    int connectionCount() const { return m_connections; }
+
+    // Runs the event loop until at least n requests were read or the time is up; true when reached.
+    bool waitForRequests(int n, int timeoutMs = 5000);
+
+signals:
+    void requestReceived(const CLoopbackHttpServer::Request &request);
+
+private:
+    void onNewConnection();
+    void onReadyRead(QTcpSocket *socket);
+    void answer(QTcpSocket *socket, const Request &request);
+
+    QTcpServer m_server;
+    QList<Request> m_requests;
+    QHash<QByteArray, QQueue<Reply>> m_queued;
+    QHash<QByteArray, Reply> m_standing;
+    QHash<QTcpSocket *, QByteArray> m_buffers;
+    QList<QPointer<QTcpSocket>> m_sockets;
+    int m_connections = 0;
+};

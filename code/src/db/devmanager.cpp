@@ -726,9 +726,27 @@ int CDevManager::ModifyDevIp(QList<CUIDeviceBean> &list)
 int CDevManager::ClearElements()
 {
     LOG_INFO("ClearElements Begin");
+    const int rc = clearDeviceTable("CDevManager::ClearElements");
+    if (rc == DB_OK)
+        LOG_INFO("ClearElements End");
+    return rc;
+}
+
+int CDevManager::ClearDevice()
+{
+    LOG_INFO("CDevManager::ClearDevice Begin");
+    const int rc = clearDeviceTable("CDevManager::ClearDevice");
+    if (rc == DB_OK)
+        LOG_INFO("CDevManager::ClearDevice End");
+    // This entry point reports any failed statement as an SQL failure.
+    return rc == DB_OK || rc == DB_ERR_NO_HANDLE ? rc : DB_ERR_SQL;
+}
+
+int CDevManager::clearDeviceTable(const char *caller)
+{
     IConnection *connection = GetConnection();
     if (!connection) {
-        LOG_ERROR("GetConnection faild in CDevManager::ClearElements");
+        LOG_ERROR(QStringLiteral("GetConnection faild in %1").arg(QLatin1String(caller)));
         return DB_ERR_NO_HANDLE;
     }
     CDbTransaction transaction(connection);
@@ -737,39 +755,11 @@ int CDevManager::ClearElements()
     if (rc == DB_OK)
         rc = transaction.commit();
     if (rc != DB_OK) {
-        LOG_ERROR("ExecuteUpdate failed in CDevManager::ClearElements");
+        LOG_ERROR(QStringLiteral("ExecuteUpdate failed in %1").arg(QLatin1String(caller)));
         return rc;
     }
-    {
-        QWriteLocker locker(&g_devCacheLock);
-        g_devCache.clear();
-    }
-    LOG_INFO("ClearElements End");
-    return DB_OK;
-}
-
-int CDevManager::ClearDevice()
-{
-    LOG_INFO("CDevManager::ClearDevice Begin");
-    IConnection *connection = GetConnection();
-    if (!connection) {
-        LOG_ERROR("GetConnection faild in CDevManager::ClearDevice");
-        return DB_ERR_NO_HANDLE;
-    }
-    CDbTransaction transaction(connection);
-    CPreparedStatement remove(connection, "DELETE FROM tbl_device;");
-    int rc = remove.get()->ExecuteUpdate();
-    if (rc == DB_OK)
-        rc = transaction.commit();
-    if (rc != DB_OK) {
-        LOG_ERROR("ExecuteUpdate failed in CDevManager::ClearDevice");
-        return DB_ERR_SQL;
-    }
-    {
-        QWriteLocker locker(&g_devCacheLock);
-        g_devCache.clear();
-    }
-    LOG_INFO("CDevManager::ClearDevice End");
+    QWriteLocker locker(&g_devCacheLock);
+    g_devCache.clear();
     return DB_OK;
 }
 

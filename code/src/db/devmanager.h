@@ -89,4 +89,6 @@ private:
     // when there is none.
     DevicePtr findDevice(qint64 id, const CDevCacheChanges &pending, bool lockCache = true) const;
     void applyChanges(const CDevCacheChanges &changes);
+    // Deletes every device row and, once that committed, empties the cache.
+    int clearDeviceTable(const char *caller);
 };

@@ -9,7 +9,6 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QRegularExpression>
-#include <QStringList>
 
 namespace {
 
@@ -25,18 +24,14 @@ CRemoteCfgThread::UrlOpener &urlOpener()
     return opener;
 }
 
-// Four decimal parts of 0 to 255, and neither the unspecified nor the broadcast address.
+// Four decimal parts of 0 to 255 without leading zeros, and neither the unspecified nor the
+// broadcast address.
 bool isDottedIpv4(const QString &text)
 {
-    static const QRegularExpression pattern(QStringLiteral("^(\\d{1,3})\\.(\\d{1,3})\\.(\\d{1,3})\\.(\\d{1,3})$"));
-    const QRegularExpressionMatch match = pattern.match(text);
-    if (!match.hasMatch())
-        return false;
-    for (int i = 1; i <= 4; ++i) {
-        if (match.captured(i).toInt() > 255)
-            return false;
-    }
-    return text != QLatin1String("0.0.0.0") && text != QLatin1String("255.255.255.255");
+    static const QRegularExpression pattern(
+        QStringLiteral("^((25[0-5]|2[0-4]\\d|1\\d\\d|[1-9]?\\d)\\.){3}(25[0-5]|2[0-4]\\d|1\\d\\d|[1-9]?\\d)$"));
+    return pattern.match(text).hasMatch() && text != QLatin1String("0.0.0.0") &&
+           text != QLatin1String("255.255.255.255");
 }
 
 } // namespace

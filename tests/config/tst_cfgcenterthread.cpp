@@ -4,6 +4,7 @@
 
 #include "common/common_devfunc.h"
 #include "common/vx_logThread.h"
+#include "config/cfg_metaTypes.h"
 #include "config/thread_configuration.h"
 #include "device/dev_operateStatus.h"
 #include "support/testenv.h"
@@ -217,6 +218,9 @@ private slots:
 
     void configInfoLogsInOnlyTheFirstDevice_data();
     void configInfoLogsInOnlyTheFirstDevice();
+
+    void signatureNamesResolve_data();
+    void signatureNamesResolve();
 
     void httpReplyEnvelopes_data();
     void httpReplyEnvelopes();
@@ -619,6 +623,10 @@ void TestCfgCenterThread::configInfoLogsInOnlyTheFirstDevice()
 
     QList<CUIDeviceBean> list{beanFor(first), beanFor(QStringLiteral("127.0.1.11")),
                               beanFor(QStringLiteral("127.0.1.13"))};
+    // The page holds a session of its own on the first device.
+    void *const pageHandle = devLogin(list.at(0));
+    QVERIFY(pageHandle);
+    list[0].m_lpUserID = pageHandle;
     list[0].m_strPassword = password;
     list[0].m_strMask = QStringLiteral("stale");
     list[0].m_lOperateStatus = OPERATE_NONE;
@@ -630,7 +638,7 @@ void TestCfgCenterThread::configInfoLogsInOnlyTheFirstDevice()
     const QList<CUIDeviceBean> back = m_recorder->cfgInfoLists.first();
     QCOMPARE(back.size(), 3);
     QCOMPARE(back.at(0).m_nLoginState, loginState);
-    QCOMPARE(back.at(0).m_lpUserID != nullptr, loginState == 1);
+    QCOMPARE(back.at(0).m_lpUserID, list.at(0).m_lpUserID);
     QCOMPARE(back.at(0).m_strMask, mask);
     QCOMPARE(back.at(0).m_strGateway, gateway);
     QCOMPARE(back.at(0).m_lOperateStatus, qint64(OPERATE_NONE));
@@ -641,13 +649,40 @@ void TestCfgCenterThread::configInfoLogsInOnlyTheFirstDevice()
         QMutexLocker lock(&m_recorder->mutex);
         QCOMPARE(m_recorder->flags.value(first), QList<bool>{result});
     }
-    // Only the first device was logged in; its handle went back to the page.
-    QCOMPARE(ORVEX_Sim_OpenHandleCount(), loginState == 1 ? 1 : 0);
+    // The task ended its own session; the page's session on the device is still open.
+    QCOMPARE(ORVEX_Sim_OpenHandleCount(), 1);
+    QCOMPARE(ORVEX_Logout(pageHandle), 1);
     const QString log = newLogText();
     if (!logLine.isEmpty())
         QVERIFY2(log.contains(logLine), qPrintable(log));
-    if (back.at(0).m_lpUserID)
-        QCOMPARE(ORVEX_Logout(back.at(0).m_lpUserID), 1);
+}
+
+void TestCfgCenterThread::signatureNamesResolve_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<int>("size");
+    QTest::newRow("ULONG") << QByteArray("ULONG") << 4;
+    QTest::newRow("INT32") << QByteArray("INT32") << 4;
+    QTest::newRow("VOID*") << QByteArray("VOID*") << int(sizeof(void *));
+    QTest::newRow("bean") << QByteArray("CUIDeviceBean&") << int(sizeof(CUIDeviceBean));
+    QTest::newRow("bean list") << QByteArray("QList<CUIDeviceBean>&") << int(sizeof(QList<CUIDeviceBean>));
+    QTest::newRow("address bean") << QByteArray("CBatchEditNetAddrBean&") << int(sizeof(CBatchEditNetAddrBean));
+    QTest::newRow("address list") << QByteArray("QList<CBatchEditNetAddrBean>&")
+                                  << int(sizeof(QList<CBatchEditNetAddrBean>));
+    QTest::newRow("OSD content") << QByteArray("ORVEX_OSD_CONTENT_S&") << 19144;
+    QTest::newRow("OSD style") << QByteArray("ORVEX_OSD_CONTENT_STYLE_S&") << 56;
+    QTest::newRow("settings map") << QMetaObject::normalizedType("QMap<ULONG, void*>")
+                                  << int(sizeof(QMap<ULONG, void *>));
+}
+
+void TestCfgCenterThread::signatureNamesResolve()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(int, size);
+    registerConfigMetaTypes();
+    const int id = QMetaType::type(name.constData());
+    QVERIFY2(id != QMetaType::UnknownType, name.constData());
+    QCOMPARE(QMetaType::sizeOf(id), size);
 }
 
 void TestCfgCenterThread::httpReplyEnvelopes_data()

@@ -348,7 +348,9 @@ void CCfgCenterThread::getCfgInfoTask(QList<CUIDeviceBean> oList)
     }
     CUIDeviceBean &first = oList.first();
     bool bResult = false;
-    // The handle goes back to the page with the bean: the address change that follows uses it.
+    // The task reads over a session of its own and ends it; a handle the page gave the device stays
+    // the page's. The address change that follows logs in again where it needs a session.
+    void *const pageHandle = first.m_lpUserID;
     first.m_lpUserID = devLogin(first);
     if (first.m_lpUserID) {
         first.m_nLoginState = 1;
@@ -357,6 +359,7 @@ void CCfgCenterThread::getCfgInfoTask(QList<CUIDeviceBean> oList)
             first.m_strGateway.clear();
             first.m_strMask.clear();
         }
+        ORVEX_Logout(first.m_lpUserID);
     } else {
         first.m_nLoginState = 2;
         first.m_strGateway.clear();
@@ -364,6 +367,7 @@ void CCfgCenterThread::getCfgInfoTask(QList<CUIDeviceBean> oList)
         CFG_LOG(kLogError,
                 QStringLiteral("%1 ORVEX_Login failed,ErrorCode:%2").arg(first.m_strIP).arg(ORVEX_GetLastError()));
     }
+    first.m_lpUserID = pageHandle;
     emit sigFinishedResult(first, bResult);
     emit sigGetCfgInfoFinish(oList);
 }

@@ -70,7 +70,8 @@ public slots:
     void onReadyResetDevice(ULONG ulType, CUIDeviceBean &oBean);
     // Switches the device's first network card to DHCP (33, then 34 or 35).
     void slotModifyDHCP(CUIDeviceBean &oBean);
-    // Logs the first device in and reads its subnet mask and gateway; the other devices pass through.
+    // Logs the first device in, reads its subnet mask and gateway and logs it out again; the other
+    // devices pass through.
     void slotGetCfgInfo(QList<CUIDeviceBean> &oList);
 
 signals:

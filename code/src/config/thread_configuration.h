@@ -4,7 +4,8 @@
 // A page owns one, moves it to a QThread of its own and drives it only through queued signals, one
 // per device and job. Each device runs as one task on the engine's own thread pool, at most 40 at a
 // time; the rest wait first in, first out, each with its own job and its own copy of that job's
-// settings. Every device handed to a job gets exactly one sigFinishedResult.
+// settings. Every device handed to a bounded job gets exactly one sigFinishedResult, also when its
+// task cannot run; a job that cannot complete a step reports failure.
 
 #include "device/dev_batchEditNetAddrBean.h"
 #include "device/dev_deviceBean.h"

@@ -10,6 +10,7 @@
 #include <QSet>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QVector>
 #include <QtTest>
@@ -170,6 +171,9 @@ private slots:
     void capabilityDocumentIsServedOnLoopback();
     void undeclaredBehaviourIsNotSupported();
     void malformedFleetKeepsOldOne();
+    void environmentNamesTheFleet();
+    void searchRunsWhileCallsRun();
+    void logNamesNoCredentials();
     void generatedFleetOfTenThousand();
 };
 
@@ -239,7 +243,22 @@ void TestOrvexSdk::automaticSearchAnswersEveryOnlineDeviceOnSdkThread()
     }
     QVERIFY(sawSpaceCode);
     QVERIFY(sawAt);
+
+    DiscoveryCollector recorders;
+    ORVEX_SetDiscoveryCallBack(&DiscoveryCollector::callback, &recorders);
+    QCOMPARE(ORVEX_Discovery("127.0.1.30", "127.0.1.39"), 1);
+    QTRY_COMPARE(recorders.count(), 3);
+    for (const QByteArray &r : recorders.records) {
+        const int type = int32At(r, ORVEX_DISC_OFF_TYPE);
+        QVERIFY(type >= 101 && type <= 103);
+    }
     ORVEX_SetDiscoveryCallBack(nullptr, nullptr);
+
+    // The default fleet's refusing and silent devices behave as documented.
+    QVERIFY(!loginV30("127.0.1.16"));
+    QCOMPARE(ORVEX_GetLastError(), ULONG(ORVEX_ERR_USER_PASSWORD));
+    QVERIFY(!loginV30("127.0.1.17"));
+    QCOMPARE(ORVEX_GetLastError(), ULONG(ORVEX_ERR_TIMEOUT));
 }
 
 void TestOrvexSdk::rangeSearchAnswersOnlyTheRange()
@@ -698,6 +717,64 @@ void TestOrvexSdk::malformedFleetKeepsOldOne()
     QVERIFY(!loadFleet("not json"));
     QCOMPARE(ORVEX_Sim_LoadFleetFile("/nonexistent/fleet.json"), 0);
     QCOMPARE(ORVEX_Sim_DeviceCount(), 6);
+}
+
+void TestOrvexSdk::environmentNamesTheFleet()
+{
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("fleet.json")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(R"({"generate": [{"count": 7, "firstIp": "127.7.0.1"}]})");
+    file.close();
+    qputenv("ORVEX_SIM_FLEET", file.fileName().toLocal8Bit());
+    ORVEX_Sim_Reset();
+    QCOMPARE(ORVEX_Sim_DeviceCount(), 7);
+    qunsetenv("ORVEX_SIM_FLEET");
+    ORVEX_Sim_Reset();
+    QCOMPARE(ORVEX_Sim_DeviceCount(), 3); // back to the built-in test fleet
+}
+
+void TestOrvexSdk::searchRunsWhileCallsRun()
+{
+    QVERIFY(loadFleet(R"({"settings": {"discoveryDelayMs": 1}, "defaults": {"password": "123456"},
+                          "generate": [{"count": 200, "firstIp": "127.8.0.1"}]})"));
+    DiscoveryCollector collector;
+    ORVEX_SetDiscoveryCallBack(&DiscoveryCollector::callback, &collector);
+    QCOMPARE(ORVEX_Discovery("0.0.0.0", "0.0.0.0"), 1);
+    std::atomic<int> failures{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t) {
+        threads.emplace_back([&, t]() {
+            for (int i = 0; i < 25; ++i) {
+                const QByteArray ip = QStringLiteral("127.8.0.%1").arg(t * 25 + i + 1).toLatin1();
+                ORVEX_HANDLE h = loginV30(ip.constData());
+                QByteArray info(ORVEX_DEVICE_INFO_SIZE, '\0');
+                if (!h || ORVEX_GetDeviceInfo(h, info.data()) != 1 || ORVEX_Logout(h) != 1)
+                    ++failures;
+            }
+        });
+    }
+    for (std::thread &t : threads)
+        t.join();
+    QCOMPARE(failures.load(), 0);
+    QTRY_COMPARE(collector.count(), 200);
+    ORVEX_SetDiscoveryCallBack(nullptr, nullptr);
+}
+
+void TestOrvexSdk::logNamesNoCredentials()
+{
+    QTemporaryDir dir;
+    const QByteArray folder = (dir.path() + QLatin1Char('/')).toLocal8Bit();
+    QCOMPARE(ORVEX_SetLogPath(folder.constData()), 1);
+    QVERIFY(loadFleet(kSmallFleet));
+    loginV30("127.0.1.10", "secret-try");
+    QFile log(dir.filePath(QStringLiteral("orvexsdk.log")));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QByteArray text = log.readAll();
+    QVERIFY(text.contains("6 devices"));
+    QVERIFY(!text.contains("123456"));
+    QVERIFY(!text.contains("secret-try"));
+    ORVEX_SetLogPath("");
 }
 
 void TestOrvexSdk::generatedFleetOfTenThousand()

@@ -4,6 +4,7 @@
 #include <QJsonDocument>
 
 #include <arpa/inet.h>
+#include <cstdio>
 #include <cstring>
 
 namespace orvexsim {
@@ -22,23 +23,21 @@ bool parseIpv4(const QString &text, uint32_t *hostOrder)
     return true;
 }
 
+// Generated fleets format these for every device, so they avoid QString::arg.
 QString ipv4Text(uint32_t hostOrder)
 {
-    return QStringLiteral("%1.%2.%3.%4")
-        .arg(hostOrder >> 24)
-        .arg((hostOrder >> 16) & 0xFF)
-        .arg((hostOrder >> 8) & 0xFF)
-        .arg(hostOrder & 0xFF);
+    char buf[16];
+    std::snprintf(buf, sizeof(buf), "%u.%u.%u.%u", hostOrder >> 24, (hostOrder >> 16) & 0xFF, (hostOrder >> 8) & 0xFF,
+                  hostOrder & 0xFF);
+    return QString::fromLatin1(buf);
 }
 
 QString macFromNumber(uint32_t n)
 {
-    return QStringLiteral("02:5A:%1:%2:%3:%4")
-        .arg((n >> 24) & 0xFF, 2, 16, QLatin1Char('0'))
-        .arg((n >> 16) & 0xFF, 2, 16, QLatin1Char('0'))
-        .arg((n >> 8) & 0xFF, 2, 16, QLatin1Char('0'))
-        .arg(n & 0xFF, 2, 16, QLatin1Char('0'))
-        .toUpper();
+    char buf[18];
+    std::snprintf(buf, sizeof(buf), "02:5A:%02X:%02X:%02X:%02X", (n >> 24) & 0xFF, (n >> 16) & 0xFF, (n >> 8) & 0xFF,
+                  n & 0xFF);
+    return QString::fromLatin1(buf);
 }
 
 QJsonObject merged(const QJsonObject &base, const QJsonObject &over)
@@ -201,14 +200,14 @@ bool SimFleet::loadJson(const QByteArray &json, QString *error)
         SimDevice dev;
         if (!parseDevice(merged(defaults, list.at(i).toObject()), i, dev, error))
             return false;
-        fleet.devices.append(dev);
+        fleet.devices.append(std::move(dev));
     }
     for (const QJsonValue &g : root.value(QLatin1String("generate")).toArray()) {
         if (!fleet.generate(merged(defaults, g.toObject()), error))
             return false;
     }
     fleet.reindex();
-    *this = fleet;
+    *this = std::move(fleet);
     return true;
 }
 
@@ -242,10 +241,12 @@ bool SimFleet::generate(const QJsonObject &spec, QString *error)
         dev.password = str(spec, "password");
         dev.type = type;
         dev.model = model;
-        dev.serial = QStringLiteral("%1%2").arg(serialPrefix).arg(first + i, 8, 10, QLatin1Char('0'));
+        char number[16];
+        std::snprintf(number, sizeof(number), "%08d", first + i);
+        dev.serial = serialPrefix + QLatin1String(number);
         dev.mac = macFromNumber(addr);
         dev.version = str(spec, "version", QStringLiteral("V1.0.0"));
-        dev.name = QStringLiteral("%1-%2").arg(model).arg(i + 1);
+        dev.name = model + QLatin1Char('-') + QString::number(i + 1);
         dev.mask = str(spec, "mask", QStringLiteral("255.255.0.0"));
         dev.gateway = ipv4Text((addr & 0xFFFF0000u) | 1u);
         dev.protoName = model;
@@ -256,7 +257,7 @@ bool SimFleet::generate(const QJsonObject &spec, QString *error)
                 completeChannel(dev, ch);
         }
         dev.faults.offline = offlineEvery > 0 && (i + 1) % offlineEvery == 0;
-        devices.append(dev);
+        devices.append(std::move(dev));
         ++addr;
     }
     return true;

@@ -28,7 +28,7 @@ public:
     void run() override
     {
         m_pProducer->markStarted(this);
-        m_pProducer->loginTask(std::move(m_oBean));
+        m_pProducer->loginTask(m_oBean);
     }
 
 private:
@@ -78,7 +78,7 @@ int CDevProducer::runningCount() const
 int CDevProducer::pendingCount() const
 {
     QMutexLocker locker(&m_pMgr->m_oMutex);
-    return m_lstPending.size();
+    return m_nPending;
 }
 
 void CDevProducer::setLoginFunction(LoginFunction fnLogin)
@@ -91,16 +91,24 @@ void CDevProducer::produce(QList<CUIDeviceBean> lstBeans)
 {
     if (lstBeans.isEmpty())
         return;
+    const int nCount = lstBeans.size();
     QMutexLocker locker(&m_pMgr->m_oMutex);
-    // Behind whatever already waits, so that no device jumps the queue.
-    m_lstPending.append(lstBeans);
+    // Behind whatever already waits, so that no device jumps the queue. The list stays shared with
+    // the caller's; each device is copied only when its login starts.
+    m_lstPending.push_back(CPendingBatch{std::move(lstBeans), 0});
+    m_nPending += nCount;
     startWaitingLocked();
 }
 
 void CDevProducer::startWaitingLocked()
 {
-    while (!m_lstPending.isEmpty() && m_nRunning < kMaxRunning)
-        startLocked(m_lstPending.takeFirst());
+    while (m_nPending > 0 && m_nRunning < kMaxRunning) {
+        CPendingBatch &oBatch = m_lstPending.front();
+        startLocked(oBatch.lstBeans.at(oBatch.nNext++));
+        --m_nPending;
+        if (oBatch.nNext == oBatch.lstBeans.size())
+            m_lstPending.pop_front();
+    }
 }
 
 void CDevProducer::startLocked(const CUIDeviceBean &oBean)
@@ -117,7 +125,7 @@ void CDevProducer::markStarted(QRunnable *pTask)
     m_setNotStarted.remove(pTask);
 }
 
-void CDevProducer::loginTask(CUIDeviceBean oBean)
+void CDevProducer::loginTask(CUIDeviceBean &oBean)
 {
     devLogout(oBean);
     void *handle = m_fnLogin(oBean);
@@ -149,25 +157,31 @@ void CDevProducer::loginTask(CUIDeviceBean oBean)
     // Published before this login leaves the count, so every result is out before the batch ends,
     // and without the manager's lock, so an observer that hands devices over cannot deadlock.
     m_pMgr->m_oSubject.notify(oBean);
-    {
-        QMutexLocker locker(&m_pMgr->m_oMutex);
-        --m_nRunning;
-    }
-    next();
+    QMutexLocker locker(&m_pMgr->m_oMutex);
+    --m_nRunning;
+    nextLocked();
 }
 
 void CDevProducer::next()
 {
     QMutexLocker locker(&m_pMgr->m_oMutex);
+    nextLocked();
+}
+
+void CDevProducer::nextLocked()
+{
     startWaitingLocked();
     postEndIfIdleLocked();
 }
 
 void CDevProducer::cancelWaiting()
 {
+    // Freed after the lock is released.
+    std::deque<CPendingBatch> dropped;
     QMutexLocker locker(&m_pMgr->m_oMutex);
-    bool bCancelled = !m_lstPending.isEmpty();
-    m_lstPending.clear();
+    bool bCancelled = m_nPending > 0;
+    dropped.swap(m_lstPending);
+    m_nPending = 0;
     for (auto it = m_setNotStarted.begin(); it != m_setNotStarted.end();) {
         // A task the pool gives back never ran and is ours to delete; one it no longer holds has
         // begun and removes itself from the set once it gets the lock.
@@ -186,7 +200,7 @@ void CDevProducer::cancelWaiting()
 
 void CDevProducer::postEndIfIdleLocked()
 {
-    if (m_nRunning > 0 || !m_lstPending.isEmpty())
+    if (m_nRunning > 0 || m_nPending > 0)
         return;
     ++m_nEndsPosted;
     QMetaObject::invokeMethod(this, &CDevProducer::handleFinished, Qt::QueuedConnection);
@@ -198,7 +212,7 @@ void CDevProducer::handleFinished()
         QMutexLocker locker(&m_pMgr->m_oMutex);
         --m_nEndsPosted;
         // A later notice is on its way, or a new batch began meanwhile: that one ends the series.
-        if (m_nEndsPosted > 0 || m_nRunning > 0 || !m_lstPending.isEmpty())
+        if (m_nEndsPosted > 0 || m_nRunning > 0 || m_nPending > 0)
             return;
     }
     LOG_INFO(QStringLiteral("allTaskfinished"));

@@ -11,6 +11,7 @@
 #include <QObject>
 #include <QSet>
 
+#include <deque>
 #include <functional>
 
 class CDevLoginMgr;
@@ -34,9 +35,10 @@ public:
     // than 40 run.
     void produce(QList<CUIDeviceBean> lstBeans);
 
-    // Logs one device in on a login pool thread, reads its details when the reason for the login
-    // needs them, publishes the bean and lets the next waiting device start.
-    void loginTask(CUIDeviceBean oBean);
+    // Logs one device in on a login pool thread, working on the task's own copy of the bean: reads
+    // its details when the reason for the login needs them, publishes the bean and lets the next
+    // waiting device start.
+    void loginTask(CUIDeviceBean &oBean);
 
     // Starts waiting devices, oldest first, while there is room (after one login ends, that is one);
     // signals the end when nothing runs and nothing waits.
@@ -69,14 +71,23 @@ private:
     // The callers of these hold the manager's mutex.
     void startLocked(const CUIDeviceBean &oBean);
     void startWaitingLocked();
+    void nextLocked();
     void postEndIfIdleLocked();
     void markStarted(QRunnable *pTask);
 
     CDevLoginMgr *m_pMgr;
     QThreadPool *m_pPool;
-    int m_nRunning = 0;                // logins handed to the pool and not yet ended
-    QList<CUIDeviceBean> m_lstPending; // devices waiting for room, oldest first
-    QSet<QRunnable *> m_setNotStarted; // logins handed to the pool that have not begun
-    int m_nEndsPosted = 0;             // end notices on their way to handleFinished
+    int m_nRunning = 0; // logins handed to the pool and not yet ended
+    // One list handed in and the first of its devices not started yet.
+    struct CPendingBatch
+    {
+        QList<CUIDeviceBean> lstBeans;
+        int nNext;
+    };
+
+    std::deque<CPendingBatch> m_lstPending; // lists with devices waiting for room, oldest first
+    int m_nPending = 0;                     // devices waiting in all of them
+    QSet<QRunnable *> m_setNotStarted;      // logins handed to the pool that have not begun
+    int m_nEndsPosted = 0;                  // end notices on their way to handleFinished
     LoginFunction m_fnLogin;
 };

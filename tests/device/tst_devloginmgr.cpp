@@ -179,6 +179,7 @@ private slots:
 
     void hundredDevicesRunFortyAtATimeInOrder();
     void stopCancelsWaitingAndBatchStillEnds();
+    void stopSparesDevicesHandedInAfterIt();
     void batchStartedFromEndSignalKeepsBound();
     void observerMayHandDevicesOverFromUpdate();
     void emptyListStartsNothing();
@@ -299,6 +300,35 @@ void TestDevLoginMgr::stopCancelsWaitingAndBatchStillEnds()
     QCOMPARE(probe->startedCount(), 40);
     QCOMPARE(m_observer->count(), 40);
     QCOMPARE(mgr->producer()->runningCount(), 0);
+}
+
+void TestDevLoginMgr::stopSparesDevicesHandedInAfterIt()
+{
+    CDevLoginMgr *mgr = CDevLoginMgr::instance();
+    QSignalSpy finished(mgr, &CDevLoginMgr::sigTaskFinished);
+    m_probe = std::make_unique<CLoginProbe>(true);
+    CLoginProbe *probe = m_probe.get();
+    mgr->producer()->setLoginFunction([probe](const CUIDeviceBean &bean) { return probe->login(bean); });
+
+    QList<CUIDeviceBean> beans = generatedBeans(100);
+    mgr->login(beans);
+    QTRY_COMPARE(probe->startedCount(), 40);
+    // A page that switches projects stops, then hands over the new project's devices at once.
+    mgr->stop();
+    QList<CUIDeviceBean> next{deviceBean(QStringLiteral("127.0.5.10")), deviceBean(QStringLiteral("127.0.5.20"))};
+    mgr->login(next);
+    QCOMPARE(mgr->producer()->pendingCount(), 62);
+    probe->release(1);
+    QTRY_COMPARE(mgr->producer()->pendingCount(), 1);
+    probe->setGated(false);
+    probe->release(1000);
+    QTRY_COMPARE(finished.count(), 1);
+    QTest::qWait(100);
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(probe->startedCount(), 42);
+    QCOMPARE(m_observer->count(), 42);
+    QVERIFY(probe->started().contains(QStringLiteral("127.0.5.10")));
+    QVERIFY(probe->started().contains(QStringLiteral("127.0.5.20")));
 }
 
 void TestDevLoginMgr::batchStartedFromEndSignalKeepsBound()

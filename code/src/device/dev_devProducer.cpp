@@ -95,8 +95,9 @@ void CDevProducer::produce(QList<CUIDeviceBean> lstBeans)
     QMutexLocker locker(&m_pMgr->m_oMutex);
     // Behind whatever already waits, so that no device jumps the queue. The list stays shared with
     // the caller's; each device is copied only when its login starts.
-    m_lstPending.push_back(CPendingBatch{std::move(lstBeans), 0});
+    m_lstPending.push_back(CPendingBatch{std::move(lstBeans), 0, m_nHandedIn});
     m_nPending += nCount;
+    m_nHandedIn += nCount;
     startWaitingLocked();
 }
 
@@ -104,25 +105,26 @@ void CDevProducer::startWaitingLocked()
 {
     while (m_nPending > 0 && m_nRunning < kMaxRunning) {
         CPendingBatch &oBatch = m_lstPending.front();
-        startLocked(oBatch.lstBeans.at(oBatch.nNext++));
+        startLocked(oBatch.lstBeans.at(oBatch.nNext), oBatch.nFirstSerial + oBatch.nNext);
+        ++oBatch.nNext;
         --m_nPending;
         if (oBatch.nNext == oBatch.lstBeans.size())
             m_lstPending.pop_front();
     }
 }
 
-void CDevProducer::startLocked(const CUIDeviceBean &oBean)
+void CDevProducer::startLocked(const CUIDeviceBean &oBean, qint64 nSerial)
 {
     ++m_nRunning;
     auto *pTask = new CLoginRunnable(this, oBean);
-    m_setNotStarted.insert(pTask);
+    m_mapNotStarted.insert(pTask, nSerial);
     m_pPool->start(pTask);
 }
 
 void CDevProducer::markStarted(QRunnable *pTask)
 {
     QMutexLocker locker(&m_pMgr->m_oMutex);
-    m_setNotStarted.remove(pTask);
+    m_mapNotStarted.remove(pTask);
 }
 
 void CDevProducer::loginTask(CUIDeviceBean &oBean)
@@ -174,28 +176,49 @@ void CDevProducer::nextLocked()
     postEndIfIdleLocked();
 }
 
-void CDevProducer::cancelWaiting()
+qint64 CDevProducer::handedInCount() const
+{
+    QMutexLocker locker(&m_pMgr->m_oMutex);
+    return m_nHandedIn;
+}
+
+void CDevProducer::cancelWaiting(qint64 nHandedInBefore)
 {
     // Freed after the lock is released.
     std::deque<CPendingBatch> dropped;
     QMutexLocker locker(&m_pMgr->m_oMutex);
-    bool bCancelled = m_nPending > 0;
-    dropped.swap(m_lstPending);
-    m_nPending = 0;
-    for (auto it = m_setNotStarted.begin(); it != m_setNotStarted.end();) {
+    bool bCancelled = false;
+    // Waiting devices are in the order they were handed in, so the ones to drop lead the queue.
+    while (!m_lstPending.empty()) {
+        CPendingBatch &oBatch = m_lstPending.front();
+        const qint64 nFirstWaiting = oBatch.nFirstSerial + oBatch.nNext;
+        if (nFirstWaiting >= nHandedInBefore)
+            break;
+        const int nEnd = int(qMin<qint64>(oBatch.lstBeans.size(), nHandedInBefore - oBatch.nFirstSerial));
+        m_nPending -= nEnd - oBatch.nNext;
+        bCancelled = true;
+        if (nEnd == oBatch.lstBeans.size()) {
+            dropped.push_back(std::move(oBatch));
+            m_lstPending.pop_front();
+        } else {
+            oBatch.nNext = nEnd;
+        }
+    }
+    for (auto it = m_mapNotStarted.begin(); it != m_mapNotStarted.end();) {
         // A task the pool gives back never ran and is ours to delete; one it no longer holds has
-        // begun and removes itself from the set once it gets the lock.
-        if (m_pPool->tryTake(*it)) {
-            delete *it;
+        // begun and removes itself from the map once it gets the lock.
+        if (it.value() < nHandedInBefore && m_pPool->tryTake(it.key())) {
+            delete it.key();
             --m_nRunning;
             bCancelled = true;
-            it = m_setNotStarted.erase(it);
+            it = m_mapNotStarted.erase(it);
         } else {
             ++it;
         }
     }
+    // Room freed here goes to devices handed in after the stop.
     if (bCancelled)
-        postEndIfIdleLocked();
+        nextLocked();
 }
 
 void CDevProducer::postEndIfIdleLocked()

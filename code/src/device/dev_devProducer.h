@@ -7,9 +7,9 @@
 
 #include "device/dev_deviceBean.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
-#include <QSet>
 
 #include <deque>
 #include <functional>
@@ -44,9 +44,13 @@ public:
     // signals the end when nothing runs and nothing waits.
     void next();
 
-    // Drops every waiting device and every login not yet begun on the pool, with the running count
-    // adjusted under the same lock; signals the end when that leaves nothing running.
-    void cancelWaiting();
+    // Drops the waiting devices and the logins not yet begun on the pool among the first
+    // nHandedInBefore devices ever handed in, with the running count adjusted under the same lock;
+    // devices handed in later are kept. Signals the end when that leaves nothing running.
+    void cancelWaiting(qint64 nHandedInBefore);
+
+    // Devices handed in since the start: the mark a stop takes, so that it spares later devices.
+    qint64 handedInCount() const;
 
     // True for the reasons of a login that need the device's details read.
     static bool readsDetails(int eventType);
@@ -69,7 +73,7 @@ private:
     friend class CLoginRunnable;
 
     // The callers of these hold the manager's mutex.
-    void startLocked(const CUIDeviceBean &oBean);
+    void startLocked(const CUIDeviceBean &oBean, qint64 nSerial);
     void startWaitingLocked();
     void nextLocked();
     void postEndIfIdleLocked();
@@ -83,11 +87,13 @@ private:
     {
         QList<CUIDeviceBean> lstBeans;
         int nNext;
+        qint64 nFirstSerial; // place of the list's first device among all devices handed in
     };
 
-    std::deque<CPendingBatch> m_lstPending; // lists with devices waiting for room, oldest first
-    int m_nPending = 0;                     // devices waiting in all of them
-    QSet<QRunnable *> m_setNotStarted;      // logins handed to the pool that have not begun
-    int m_nEndsPosted = 0;                  // end notices on their way to handleFinished
+    std::deque<CPendingBatch> m_lstPending;     // lists with devices waiting for room, oldest first
+    int m_nPending = 0;                         // devices waiting in all of them
+    QHash<QRunnable *, qint64> m_mapNotStarted; // logins handed to the pool that have not begun
+    qint64 m_nHandedIn = 0;                     // devices handed in since the start
+    int m_nEndsPosted = 0;                      // end notices on their way to handleFinished
     LoginFunction m_fnLogin;
 };

@@ -52,5 +52,5 @@ void CDevLoginMgr::login(CUIDeviceBean &oBean)
 void CDevLoginMgr::stop()
 {
     // Ahead of every queued login on the pool.
-    m_pProducer->pool()->start(new CStopTask(this), 6);
+    m_pProducer->pool()->start(new CStopTask(this, m_pProducer->handedInCount()), 6);
 }

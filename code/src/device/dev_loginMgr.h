@@ -27,7 +27,8 @@ public:
     void login(CUIDeviceBean &oBean);
 
     // Cancels the logins that wait (on the queue or on the pool); running ones end and notify. The
-    // batch still ends with sigTaskFinished when something was cancelled or still runs.
+    // batch still ends with sigTaskFinished when something was cancelled or still runs. Devices
+    // handed in after the call are not cancelled.
     void stop();
 
     CDevProducer *producer() const { return m_pProducer; }

@@ -4,8 +4,9 @@
 #include "device/dev_devProducer.h"
 #include "device/dev_loginMgr.h"
 
-CStopTask::CStopTask(CDevLoginMgr *pMgr)
+CStopTask::CStopTask(CDevLoginMgr *pMgr, qint64 nHandedInBefore)
     : m_pMgr(pMgr)
+    , m_nHandedInBefore(nHandedInBefore)
 {
     setAutoDelete(true);
 }
@@ -14,6 +15,6 @@ CStopTask::~CStopTask() = default;
 
 void CStopTask::run()
 {
-    m_pMgr->producer()->cancelWaiting();
+    m_pMgr->producer()->cancelWaiting(m_nHandedInBefore);
     LOG_INFO(QStringLiteral("CStopTask::requestcalcelTask finished"));
 }

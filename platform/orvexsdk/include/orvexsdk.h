@@ -224,6 +224,9 @@ ORVEX_RESULT ORVEX_Cleanup(void);
 INT32 ORVEX_Discovery(const char *firstIP, const char *lastIP);
 
 /* ---- Login -------------------------------------------------------------------------------------- */
+/* loginInfo is an ORVEX_LOGIN_INFO_SIZE record (ORVEX_LOGIN_OFF_*); deviceInfo, when not null, has room
+ * for ORVEX_LOGIN_DEVICE_INFO_SIZE bytes and receives the device type, channel count and serial
+ * number. Both return null on failure. */
 ORVEX_HANDLE ORVEX_Login_V30(const void *loginInfo, void *deviceInfo);
 ORVEX_HANDLE ORVEX_Login(const char *ip, INT32 port, const char *user, const char *password, void *deviceInfo);
 ORVEX_RESULT ORVEX_Logout(ORVEX_HANDLE handle);

@@ -449,7 +449,12 @@ void SimState::joinSearches()
         running.swap(jobs);
     }
     for (DiscoveryJob &job : running) {
-        if (job.thread.joinable())
+        if (!job.thread.joinable())
+            continue;
+        // A callback that ends the searches from inside a search cannot wait for itself.
+        if (job.thread.get_id() == std::this_thread::get_id())
+            job.thread.detach();
+        else
             job.thread.join();
     }
 }

@@ -211,23 +211,23 @@ bool SimFleet::loadJson(const QByteArray &json, QString *error)
     return true;
 }
 
-bool SimFleet::generate(const QJsonObject &spec, QString *error)
+bool SimFleet::generate(const QJsonObject &generator, QString *error)
 {
-    const int count = num(spec, "count", 0);
+    const int count = num(generator, "count", 0);
     if (count < 0 || count > kMaxGenerated) {
         *error = QStringLiteral("generate: count must be 0 to %1").arg(kMaxGenerated);
         return false;
     }
     uint32_t addr = 0;
-    if (!parseIpv4(str(spec, "firstIp", QStringLiteral("127.2.0.1")), &addr)) {
+    if (!parseIpv4(str(generator, "firstIp", QStringLiteral("127.2.0.1")), &addr)) {
         *error = QStringLiteral("generate: invalid firstIp");
         return false;
     }
-    const QString model = str(spec, "model", QStringLiteral("IPC-GEN"));
-    const QString serialPrefix = str(spec, "serialPrefix", QStringLiteral("GEN"));
-    const int type = num(spec, "type", 1);
-    const int channels = num(spec, "channels", 0);
-    const int offlineEvery = num(spec, "offlineEvery", 0);
+    const QString model = str(generator, "model", QStringLiteral("IPC-GEN"));
+    const QString serialPrefix = str(generator, "serialPrefix", QStringLiteral("GEN"));
+    const int type = num(generator, "type", 1);
+    const int channels = num(generator, "channels", 0);
+    const int offlineEvery = num(generator, "offlineEvery", 0);
     const int first = devices.size();
     devices.reserve(first + count);
     for (int i = 0; i < count; ++i) {
@@ -236,18 +236,18 @@ bool SimFleet::generate(const QJsonObject &spec, QString *error)
             ++addr;
         SimDevice dev;
         dev.ip = ipv4Text(addr);
-        dev.port = num(spec, "port", 80);
-        dev.user = str(spec, "user", QStringLiteral("admin"));
-        dev.password = str(spec, "password");
+        dev.port = num(generator, "port", 80);
+        dev.user = str(generator, "user", QStringLiteral("admin"));
+        dev.password = str(generator, "password");
         dev.type = type;
         dev.model = model;
         char number[16];
         std::snprintf(number, sizeof(number), "%08d", first + i);
         dev.serial = serialPrefix + QLatin1String(number);
         dev.mac = macFromNumber(addr);
-        dev.version = str(spec, "version", QStringLiteral("V1.0.0"));
+        dev.version = str(generator, "version", QStringLiteral("V1.0.0"));
         dev.name = model + QLatin1Char('-') + QString::number(i + 1);
-        dev.mask = str(spec, "mask", QStringLiteral("255.255.0.0"));
+        dev.mask = str(generator, "mask", QStringLiteral("255.255.0.0"));
         dev.gateway = ipv4Text((addr & 0xFFFF0000u) | 1u);
         dev.protoName = model;
         dev.channelCount = channels;
@@ -288,7 +288,10 @@ void putText(uint8_t *field, size_t room, const QString &text, bool utf8)
     if (room == 0)
         return;
     const QByteArray bytes = utf8 ? text.toUtf8() : text.toLatin1();
-    const size_t n = qMin(size_t(bytes.size()), room - 1);
+    size_t n = qMin(size_t(bytes.size()), room - 1);
+    // A cut text never ends inside a UTF-8 sequence.
+    while (utf8 && n > 0 && n < size_t(bytes.size()) && (uchar(bytes.at(int(n))) & 0xC0) == 0x80)
+        --n;
     std::memcpy(field, bytes.constData(), n);
     field[n] = 0;
 }

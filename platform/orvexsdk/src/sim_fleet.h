@@ -110,7 +110,7 @@ public:
     void reindex();
 
     // Appends count generated devices starting at firstIp (see README).
-    bool generate(const QJsonObject &spec, QString *error);
+    bool generate(const QJsonObject &generator, QString *error);
 
 private:
     QHash<QString, QVector<int>> m_byIp;

@@ -1,6 +1,9 @@
 #include "widgets/vxtableview.h"
 
+#include "common/common_def.h"
 #include "widgets/vxtablemodel.h"
+
+#include <QApplication>
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -33,6 +36,17 @@ CVXTableView::CVXTableView(QWidget *parent)
     setMouseTracking(true);
     setSortingEnabled(true);
     connect(horizontalHeader(), &QHeaderView::sectionPressed, this, &CVXTableView::onHeaderClicked);
+
+    // Selected rows take the palette's light selection blue, so the delegate's dark text stays legible.
+    QPalette pal = palette();
+    pal.setColor(QPalette::Highlight, COLOR_SELECT_BG);
+    pal.setColor(QPalette::HighlightedText, COLOR_TEXT_BLACK);
+    setPalette(pal);
+    // Our flat header, used while the application style sheet has no rules for headers.
+    if (!qApp->styleSheet().contains(QLatin1String("QHeaderView")))
+        horizontalHeader()->setStyleSheet(
+            QStringLiteral("QHeaderView::section{background-color:#F5F7FA;color:#666666;border:none;"
+                           "border-bottom:1px solid #DBDFE3;height:40px;font-size:12px;}"));
 }
 
 CVXTableView::~CVXTableView() = default;

@@ -221,11 +221,19 @@ void CVXTableModel::applyRowOrder(const QVector<int> &order)
 {
     if (!m_pRowList || order.size() != m_pRowList->size())
         return;
-    QList<CUIDeviceBean> sorted;
-    sorted.reserve(order.size());
-    for (int from : order)
-        sorted.append(m_pRowList->at(from));
-    m_pRowList->swap(sorted);
+    // Follows each cycle of the permutation with item swaps, so no bean is copied.
+    QVector<bool> placed(order.size(), false);
+    for (int start = 0; start < order.size(); ++start) {
+        if (placed.at(start))
+            continue;
+        int j = start;
+        while (order.at(j) != start) {
+            m_pRowList->swapItemsAt(j, order.at(j));
+            placed[j] = true;
+            j = order.at(j);
+        }
+        placed[j] = true;
+    }
 }
 
 void CVXTableModel::sort(int column, Qt::SortOrder order)

@@ -246,9 +246,11 @@ void TestVXTableView::hoverFillsButtonAndLeaveResets()
     QCOMPARE(m_view->hoverRow(), 1);
     QCOMPARE(m_view->hoverState(1), 2);
     QVERIFY(!m_view->cursorReset());
+    m_model->setHoverRow(1);
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(m_view, &leave);
     QCOMPARE(m_view->hoverState(1), 0);
+    QCOMPARE(m_model->hoverRow(), -1);
     QVERIFY(m_view->cursorReset());
     QVERIFY(reset.count() >= 1);
 }

@@ -251,6 +251,10 @@ void TestVXTableView::hoverFillsButtonAndLeaveResets()
     QApplication::sendEvent(m_view, &leave);
     QCOMPARE(m_view->hoverState(1), 0);
     QCOMPARE(m_model->hoverRow(), -1);
+    // Sorting moves rows: no hover state survives the reset.
+    m_view->setHoverState(3, 2);
+    m_model->sort(1, Qt::DescendingOrder);
+    QCOMPARE(m_view->hoverState(3), 0);
     QVERIFY(m_view->cursorReset());
     QVERIFY(reset.count() >= 1);
 }

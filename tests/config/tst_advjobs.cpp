@@ -19,6 +19,7 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtConcurrent>
 #include <QtTest>
 
@@ -123,6 +124,15 @@ QList<QByteArray> writtenRecords(const QJsonArray &entries, int command)
     }
     return out;
 }
+
+// Stands in for the advanced dialog: its copy request reaches the engine queued, by signature.
+class CDialogStub : public QObject
+{
+    Q_OBJECT
+signals:
+    void sigCfgChnTotalNum(int nTotal);
+    void sigChnCopyCfg(QList<CUIDeviceBean> &oList, QMap<ULONG, void *> mapSettings, QMap<ULONG, void *> mapCaps);
+};
 
 // Collects what the engine reports, on the threads that report it.
 class CRecorder : public QObject
@@ -229,6 +239,9 @@ private slots:
     void copyCountsChannelsAndEndsOnce();
     void copyStreamAndMotionKinds();
     void copyKeepsOtherJobsWaiting();
+    void slotsResolveBySignature_data();
+    void slotsResolveBySignature();
+    void queuedCopyRequestReachesTheEngine();
 
 private:
     void startEngine();
@@ -824,6 +837,54 @@ void TestAdvJobs::copyKeepsOtherJobsWaiting()
     for (const CUIDeviceBean &bean : m_recorder->beans)
         QCOMPARE(bean.m_lOperateStatus, qint64(OPERATE_SUCCEED));
     QCOMPARE(m_recorder->copyResults.first(), qMakePair(ULONG(1), ULONG(0)));
+}
+
+void TestAdvJobs::slotsResolveBySignature_data()
+{
+    QTest::addColumn<QByteArray>("signature");
+    for (const char *slot :
+         {"onReadyModifyImage(ULONG,void*,CUIDeviceBean&,void*)", "onReadyModifyScene(void*,CUIDeviceBean&)",
+          "onReadyModifyEncode(void*,CUIDeviceBean&)", "onSetEncodeAndMode(void*,void*,CUIDeviceBean&)",
+          "onReadyModifyCaptureMode(void*,CUIDeviceBean&)", "onReadyModifyOSD(ULONG,void*,CUIDeviceBean&)",
+          "onReadyModifyOSD(void*,void*,CUIDeviceBean&)", "onReadyModifyOSDPic(QString,CUIDeviceBean&)",
+          "onReadyModifyAudio(void*,CUIDeviceBean&)", "onReadyModifyServer(void*,CUIDeviceBean&)",
+          "onReadyModifyMotion(void*,void*,void*,CUIDeviceBean&)",
+          "onReadyModifyMotion(void*,void*,void*,void*,void*,CUIDeviceBean&)", "slotMotionMode(void*)",
+          "slotCfgChnTotalNum(int)", "onReadyCopyCfg(QList<CUIDeviceBean>&,QMap<ULONG,void*>,QMap<ULONG,void*>)",
+          "slotExportOSDCfg(QString,QList<CUIDeviceBean>&)", "slotExportDevName(QString,QList<CUIDeviceBean>&)",
+          "slotImportOSDCfg(CUIDeviceBean&,ORVEX_OSD_CONTENT_S&,ORVEX_OSD_CONTENT_STYLE_S&)",
+          "slotImportDevName(CUIDeviceBean&)"})
+        QTest::newRow(slot) << QByteArray(slot);
+}
+
+void TestAdvJobs::slotsResolveBySignature()
+{
+    QFETCH(QByteArray, signature);
+    QVERIFY(CCfgCenterThread::staticMetaObject.indexOfSlot(QMetaObject::normalizedSignature(signature)) >= 0);
+}
+
+void TestAdvJobs::queuedCopyRequestReachesTheEngine()
+{
+    QVERIFY(loadFleet({device(QStringLiteral("127.4.0.1"), 1)}));
+    QThread thread;
+    m_engine->moveToThread(&thread);
+    CDialogStub dialog;
+    QVERIFY(connect(&dialog, SIGNAL(sigCfgChnTotalNum(int)), m_engine.get(), SLOT(slotCfgChnTotalNum(int))));
+    QVERIFY(connect(&dialog, SIGNAL(sigChnCopyCfg(QList<CUIDeviceBean> &, QMap<ULONG, void *>, QMap<ULONG, void *>)),
+                    m_engine.get(),
+                    SLOT(onReadyCopyCfg(QList<CUIDeviceBean> &, QMap<ULONG, void *>, QMap<ULONG, void *>))));
+    thread.start();
+    QByteArray plan(ORVEX_ARMING_PLAN_SIZE, '\x09');
+    QList<CUIDeviceBean> targets{loggedIn(QStringLiteral("127.4.0.1"), 1, false, 1),
+                                 loggedIn(QStringLiteral("127.4.0.1"), 1, false, 2)};
+    emit dialog.sigCfgChnTotalNum(2);
+    emit dialog.sigChnCopyCfg(targets, {{8, plan.data()}}, {});
+    QTRY_COMPARE(m_recorder->copyResults.size(), 1);
+    QCOMPARE(m_recorder->copyResults.first(), qMakePair(ULONG(2), ULONG(0)));
+    QCOMPARE(writes(takeJournal()), (QStringList{QStringLiteral("127.4.0.1:281"), QStringLiteral("127.4.0.1:281")}));
+    thread.quit();
+    thread.wait();
+    m_engine.reset();
 }
 
 QTEST_GUILESS_MAIN(TestAdvJobs)

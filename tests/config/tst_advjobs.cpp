@@ -814,6 +814,13 @@ void TestAdvJobs::copyStreamAndMotionKinds()
     QTRY_COMPARE(m_recorder->copyResults.size(), 2);
     QCOMPARE(m_recorder->copyResults.last(), qMakePair(ULONG(0), ULONG(1)));
     QVERIFY(writes(takeJournal()).isEmpty());
+
+    // A batch without channels ends at once.
+    QList<CUIDeviceBean> none;
+    m_engine->slotCfgChnTotalNum(4);
+    m_engine->onReadyCopyCfg(none, {{8, rec.data()}}, {});
+    QCOMPARE(m_recorder->copyResults.size(), 3);
+    QCOMPARE(m_recorder->copyResults.last(), qMakePair(ULONG(0), ULONG(0)));
 }
 
 void TestAdvJobs::copyKeepsOtherJobsWaiting()

@@ -152,6 +152,7 @@ private slots:
     void osdRowsMatchOnlyTheirDevice();
 
     void osdExportCountsChannels();
+    void osdExportListsDisplayAndOverreportedChannels();
     void devNameExportAndImportRoundTrip();
     void osdImportSetsContentsAndStyle();
     void exportToAnUnwritablePathReportsError();
@@ -492,6 +493,39 @@ void TestOsdCsv::osdExportCountsChannels()
     QCOMPARE(second.size(), 4);
     QCOMPARE(second.at(1).oBean.m_lChannelId, qint64(2));
     QCOMPARE(itemText(second.at(1).oContent, 2, 0), QStringLiteral("Lager"));
+}
+
+void TestOsdCsv::osdExportListsDisplayAndOverreportedChannels()
+{
+    QJsonArray display = channels(3);
+    display[1] = QJsonObject{{QStringLiteral("id"), 2}, {QStringLiteral("online"), false}};
+    QVERIFY(loadFleet(
+        {QJsonObject{{QStringLiteral("ip"), QStringLiteral("127.5.0.1")},
+                     {QStringLiteral("type"), 301},
+                     {QStringLiteral("channels"), display}},
+         QJsonObject{{QStringLiteral("ip"), QStringLiteral("127.5.0.2")},
+                     {QStringLiteral("type"), 102},
+                     {QStringLiteral("channelCount"), 2},
+                     {QStringLiteral("channels"), channels(5)},
+                     {QStringLiteral("faults"), QJsonObject{{QStringLiteral("overreportChannels"), true}}}}}));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("osd.csv"));
+    CCfgCenterThread engine;
+    Ends ends;
+    ends.watch(&engine);
+    QList<CUIDeviceBean> devices{deviceBean(QStringLiteral("127.5.0.1"), QStringLiteral("DEC")),
+                                 deviceBean(QStringLiteral("127.5.0.2"), QStringLiteral("NVR"))};
+    engine.slotExportOSDCfg(path, devices);
+    QTRY_COMPARE_WITH_TIMEOUT(ends.endCount(), 1, 10000);
+    QString text;
+    QVERIFY(OsdCsv::readFileText(path, &text));
+    QStringList channelsWritten;
+    for (const stOSDImportInfo &row : OsdCsv::parseOSDRows(text))
+        channelsWritten << row.strSerial + QLatin1Char(':') + row.strChannelId;
+    // The display device lists positions of its online channels; the recorder no more than its room.
+    QCOMPARE(channelsWritten, (QStringList{QStringLiteral("DEC:0"), QStringLiteral("DEC:2"), QStringLiteral("NVR:1"),
+                                           QStringLiteral("NVR:2")}));
+    QCOMPARE(ends.ends.first().first, QStringLiteral("Completed. 4 channel(s) succeeded, 0 channel(s) failed."));
 }
 
 void TestOsdCsv::devNameExportAndImportRoundTrip()

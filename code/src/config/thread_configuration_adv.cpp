@@ -959,6 +959,16 @@ void CCfgCenterThread::onReadyCopyCfg(QList<CUIDeviceBean> &oList, QMap<ULONG, v
                                       QMap<ULONG, void *> mapCaps)
 {
     CFG_LOG(kLogInfo, QStringLiteral("cfg thread, onReadyCopyCfg, listnum:%1").arg(oList.size()));
+    if (oList.isEmpty()) {
+        // A batch without channels ends at once, unless another copy batch is still running.
+        QMutexLocker lock(&m_mutex);
+        if (m_ulCopyTasks == 0) {
+            m_ulChnTotal = 0;
+            lock.unlock();
+            emit sigCopyParametersResult(0, 0);
+        }
+        return;
+    }
     QByteArray mode;
     QByteArray lastCaps;
     {

@@ -121,6 +121,11 @@ bool CCfgCenterThread::startJob(const stCfgJob &job)
 
 void CCfgCenterThread::runJob(stCfgJob &job)
 {
+    if (job.nKind >= JobFirstAdv) {
+        runAdvJob(job);
+        finishJob();
+        return;
+    }
     bool bResult = false;
     bool bKnown = true;
     try {
@@ -186,6 +191,10 @@ qint64 CCfgCenterThread::failureStatus(const stCfgJob &job)
 
 void CCfgCenterThread::reportNotRun(stCfgJob &job)
 {
+    if (job.nKind >= JobFirstAdv) {
+        reportAdvNotRun(job);
+        return;
+    }
     job.oBean.m_lOperateStatus = failureStatus(job);
     emit sigFinishedResult(job.oBean, false);
 }

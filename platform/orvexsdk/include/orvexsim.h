@@ -28,6 +28,21 @@ INT32 ORVEX_Sim_OpenHandleCount(void);
 /* Forgets the fleet and its state; the next call loads the default fleet again. */
 void ORVEX_Sim_Reset(void);
 
+/* Switches the call journal on or off and empties it. While on, every configuration read and write,
+ * device HTTP API request, name change and file import is recorded (address, call, channel, command
+ * or HTTP method, size, body, path). */
+void ORVEX_Sim_SetJournal(INT32 on);
+
+/* The journal as a JSON array text (then emptied); release it with ORVEX_HttpSendDataFree. */
+char *ORVEX_Sim_TakeJournal(void);
+
+/* Makes the nth call (1 = the next) of the configuration command (read or write) on the device at
+ * the address fail with 7; may be given several times. Answers 0 on a bad argument. */
+ORVEX_RESULT ORVEX_Sim_FailCommandCall(const char *ip, UINT32 command, INT32 nth);
+
+/* Forgets every failure given with ORVEX_Sim_FailCommandCall. */
+void ORVEX_Sim_ClearFailures(void);
+
 #ifdef __cplusplus
 }
 #endif

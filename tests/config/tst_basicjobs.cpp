@@ -222,6 +222,7 @@ private slots:
     void sdFormat_data();
     void sdFormat();
     void networkCardsUseTheRecordOfTheirCall();
+    void missingSettingsStillReport();
 
 private:
     void startEngine();
@@ -705,6 +706,20 @@ void TestBasicJobs::networkCardsUseTheRecordOfTheirCall()
     std::memcpy(&got_mode, now.constData() + ORVEX_NET_CARDS_OFF_FIRST + ORVEX_NET_CARD_OFF_ADDR_MODE, 4);
     QCOMPARE(got_mode, ORVEX_ADDR_MODE_DHCP);
     ORVEX_Logout(bean.m_lpUserID);
+}
+
+void TestBasicJobs::missingSettingsStillReport()
+{
+    // A page that hands no settings still gets its one result per device, as a failure.
+    CUIDeviceBean bean = beanFor(QStringLiteral("127.0.1.10"));
+    emit m_page->sigSetStorageCfg(nullptr, bean);
+    emit m_page->sigSetTimeCfg(0, nullptr, bean);
+    emit m_page->sigSetSNMPCfg(nullptr, bean);
+    QTRY_COMPARE(m_recorder->count(), 3);
+    QMutexLocker lock(&m_recorder->mutex);
+    for (const CUIDeviceBean &got : m_recorder->results.value(bean.m_strIP))
+        QCOMPARE(got.m_lOperateStatus, qint64(OPERATE_FAILED));
+    QCOMPARE(m_recorder->flags.value(bean.m_strIP), (QList<bool>{false, false, false}));
 }
 
 QTEST_GUILESS_MAIN(TestBasicJobs)

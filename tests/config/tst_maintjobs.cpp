@@ -3,6 +3,7 @@
 // names of the files written, and the order in which waiting transfers start.
 
 #include "common/common_devfunc.h"
+#include "common/vx_customizedProduct.h"
 #include "common/vx_logThread.h"
 #include "config/thread_configuration.h"
 #include "device/dev_operateStatus.h"
@@ -160,6 +161,7 @@ private slots:
     void configExportNames();
     void protectedExport_data();
     void protectedExport();
+    void customizedBuildExportsIntoAddressFolder();
     void protectedImport_data();
     void protectedImport();
     void queuedProtectedImportsKeepTheirPassword();
@@ -389,6 +391,33 @@ void TestMaintJobs::protectedExport()
     QVERIFY(!log.contains(QLatin1String("f1le-pw")));
     if (status == OPERATE_EXPORT_FAILED)
         QVERIFY2(!log.contains(QLatin1String("ERROR")), qPrintable(log));
+}
+
+void TestMaintJobs::customizedBuildExportsIntoAddressFolder()
+{
+    // A re-branded build keeps each device's protected export in a folder named after its address.
+    QTemporaryDir resources;
+    const QByteArray previous = qgetenv("VANTIX_RESOURCES_DIR");
+    qputenv("VANTIX_RESOURCES_DIR", resources.path().toUtf8());
+    QVERIFY(QDir().mkpath(resources.filePath(QStringLiteral("res"))));
+    QFile product(resources.filePath(QStringLiteral("res/product.xml")));
+    QVERIFY(product.open(QIODevice::WriteOnly));
+    product.write("<?xml version=\"1.0\"?><product><customized>1</customized></product>");
+    product.close();
+    CCustomizedProduct::instance()->load();
+    QCOMPARE(CCustomizedProduct::instance()->product().customized, 1);
+
+    const QString folder = m_out->filePath(QStringLiteral("chosen"));
+    const CUIDeviceBean got = runOne(beanFor(QStringLiteral("127.0.1.10"), 2, QStringLiteral("CAM-1")),
+                                     [&](CUIDeviceBean &b) { emit m_page->sigDevMtnExport(folder, "k1", b); });
+
+    qputenv("VANTIX_RESOURCES_DIR", previous);
+    QVERIFY(product.remove());
+    CCustomizedProduct::instance()->load();
+    QCOMPARE(CCustomizedProduct::instance()->product().customized, 0);
+
+    QCOMPARE(got.m_lOperateStatus, qint64(OPERATE_EXPORT_SUCCEED));
+    QVERIFY(QFileInfo(folder + QStringLiteral("/127.0.1.10/127.0.1.10_config")).isFile());
 }
 
 void TestMaintJobs::protectedImport_data()

@@ -34,7 +34,7 @@ void CCfgCenterThread::setPackPollTiming(int nPollMs, int nDeadlineMs)
 
 namespace {
 
-// A file-name piece made of device text: only letters, digits, '.', '-', '_' and '@' stay; a piece of
+// A part of a file name made of device text: only letters, digits, '.', '-', '_' and '@' stay; a part of
 // dots only becomes '_', so that the name never climbs out of the chosen folder.
 QString safeNamePart(const QString &text)
 {

@@ -68,6 +68,10 @@ public:
     static int queryHttpApiData(void *handle, const QString &url, int method, const QJsonObject &body,
                                 QJsonObject &reply);
 
+    // Pause between two status queries of a diagnosis package, and how long a package may take to
+    // be packed before its export fails (tests shorten both).
+    static void setPackPollTiming(int nPollMs, int nDeadlineMs);
+
 public slots:
     // Restarts the device (statuses 50, then 51 or 52).
     void onReadyRebootDevice(CUIDeviceBean &oBean);
@@ -109,6 +113,25 @@ public slots:
     void slotImportOSDCfg(CUIDeviceBean &oBean, ORVEX_OSD_CONTENT_S &oContent, ORVEX_OSD_CONTENT_STYLE_S &oStyle);
     void slotImportDevName(CUIDeviceBean &oBean);
 
+    // Basic settings and passwords. Each slot keeps its settings with the device's task; records are
+    // copied when the slot runs, so the caller's buffer may change afterwards.
+    void onModifyDevIP(void *pNetCards, CUIDeviceBean &oBean);
+    void onReadyModifyPswd(QString strNewPswd, CUIDeviceBean &oBean);
+    void onReadyModifyPswd(QString strNewPswd, QString strEmail, CUIDeviceBean &oBean);
+    void onReadyModifyTime(ULONG ulCmd, void *pTimeCfg, CUIDeviceBean &oBean);
+    void onReadySDStorageFormat(CUIDeviceBean &oBean);
+    void onReadyModifyNet(ULONG ulKind, void *pNetCfg, CUIDeviceBean &oBean);
+    void onReadyModifySNMP(void *pSnmpCfg, CUIDeviceBean &oBean);
+    void onReadyModifyOnvif(int nMode, CUIDeviceBean &oBean);
+    void onReadyModifyStorage(void *pStorage, CUIDeviceBean &oBean);
+
+    // Maintenance files: kind 0 exports the diagnosis package into the folder, kind 1 imports the
+    // configuration file; the two-string forms carry the file password.
+    void onReadyDeviceMtn(ULONG ulKind, QString strPath, CUIDeviceBean &oBean);
+    void onReadyDeviceMtn(QString strPath, QString strPassword, CUIDeviceBean &oBean);
+    void onReadyDeviceMtnExport(QString strFolder, CUIDeviceBean &oBean);
+    void onReadyDeviceMtnExport(QString strFolder, QString strPassword, CUIDeviceBean &oBean);
+
 signals:
     void sigMdfPswdFinished(bool bSucceed, QString strPassword, ULONG ulDevType);
     void sigConfigFinished();
@@ -135,12 +158,26 @@ signals:
 private:
     friend class TestCfgCenterThread;
     friend class TestAdvJobs;
+    friend class TestBasicJobs;
 
     enum JobKind
     {
         JobReboot,
         JobReset,
         JobModifyDHCP,
+        JobModifyPswd,
+        JobModifyPswdEmail,
+        JobModifyTime,
+        JobFormatSD,
+        JobModifyNet,
+        JobModifySNMP,
+        JobModifyOnvif,
+        JobModifyStorage,
+        JobExportDiagnosis,
+        JobImportConfig,
+        JobImportConfigKey,
+        JobExportConfig,
+        JobExportConfigKey,
         // Advanced settings (thread_configuration_adv.cpp).
         JobFirstAdv = 100,
         JobModifyImage = JobFirstAdv,
@@ -170,7 +207,8 @@ private:
         CUIDeviceBean oBean;
         ULONG ulParam = 0;                   // scalar setting of the job (the restore type)
         QByteArray abySettings;              // settings record(s) of the job, never written after the slot
-        QString strParam;                    // text setting of the job (the OSD picture's path)
+        QString strParam;                    // text setting of the job (new password, file, folder or picture path)
+        QString strSecret;                   // file password of a protected transfer; never logged
         QByteArray abyCaps;                  // image capability record the job's HTTP API bodies follow
         QMap<ULONG, QByteArray> mapSettings; // settings groups of a copy to channels, by kind
     };
@@ -183,8 +221,9 @@ private:
     bool startJob(const stCfgJob &job);
     // Runs the job on a pool thread, reports its device once, then frees its place.
     void runJob(stCfgJob &job);
-    // Counts a task down and starts the first waiting job, with its own kind and settings.
-    void finishJob();
+    // Counts a task down and starts the first waiting job, with its own kind and settings. Answers
+    // whether no job was waiting.
+    bool finishJob();
     // Reports a job that never ran: its kind's failure status and sigFinishedResult with false.
     void reportNotRun(stCfgJob &job);
     static qint64 failureStatus(const stCfgJob &job);
@@ -222,6 +261,31 @@ private:
     bool resetDeviceTask(CUIDeviceBean &oBean, ULONG ulType);
     bool modifyDHCPTask(CUIDeviceBean &oBean);
     void getCfgInfoTask(QList<CUIDeviceBean> oList);
+
+    // Runs a job of the basic-settings or maintenance kinds; false when the kind is not theirs.
+    bool runBasicJob(stCfgJob &job, bool &bResult);
+    bool runMaintJob(stCfgJob &job, bool &bResult);
+    static qint64 basicFailureStatus(int nKind);
+    void modifyDevIPTask(CUIDeviceBean oBean, QByteArray abyCards);
+    bool modifyPswdTask(CUIDeviceBean &oBean, const QString &strNewPswd);
+    bool modifyPswdEmailTask(CUIDeviceBean &oBean, const QString &strNewPswd, const QByteArray &abyEmail);
+    bool changePassword(CUIDeviceBean &oBean, void *pHandle, const QString &strNewPswd);
+    bool modifyTimeTask(CUIDeviceBean &oBean, ULONG ulCmd, const QByteArray &abyCfg);
+    bool formatSDStorageTask(CUIDeviceBean &oBean);
+    bool modifyNetTask(CUIDeviceBean &oBean, ULONG ulKind, const QByteArray &abyCfg);
+    bool modifySNMPTask(CUIDeviceBean &oBean, const QByteArray &abyCfg);
+    bool modifyOnvifTask(CUIDeviceBean &oBean, int nMode);
+    bool modifyStorageTask(CUIDeviceBean &oBean, const QByteArray &abyCfg);
+    static bool setPlanSDStorage(void *pHandle, bool bEnable);
+    void exportDiagnosisTask(const QString &strFolder, CUIDeviceBean &oBean);
+    void importConfigTask(const QString &strFile, CUIDeviceBean &oBean);
+    void importConfigKeyTask(const QString &strFile, const QString &strPassword, CUIDeviceBean &oBean);
+    void exportConfigTask(const QString &strFolder, CUIDeviceBean &oBean);
+    void exportConfigKeyTask(const QString &strFolder, const QString &strPassword, CUIDeviceBean &oBean);
+    // Reports a device whose job could not be accepted: the status given and sigFinishedResult with false.
+    void reportRefused(CUIDeviceBean &oBean, qint64 lStatus);
+    static std::atomic<int> s_nPackPollMs;
+    static std::atomic<int> s_nPackDeadlineMs;
 
     // A zeroed working record; null when it cannot be allocated (or while the test seam says so).
     static std::unique_ptr<uint8_t[]> allocRecord(size_t size);

@@ -12,6 +12,15 @@
 extern "C" {
 #endif
 
+/* Records a device keeps for its named calls, readable with ORVEX_GetDevConfig on channel 0 under
+ * these numbers: system time (ORVEX_TIME_CFG_SIZE), SNMP (ORVEX_SNMP_CFG_SIZE), ONVIF authentication
+ * mode (32-bit), storage formats done and configuration imports taken (32-bit counts). */
+#define ORVEX_SIM_RECORD_TIME 0x7F000001u
+#define ORVEX_SIM_RECORD_SNMP 0x7F000002u
+#define ORVEX_SIM_RECORD_AUTH_MODE 0x7F000003u
+#define ORVEX_SIM_RECORD_FORMATS 0x7F000004u
+#define ORVEX_SIM_RECORD_IMPORTS 0x7F000005u
+
 /* Replaces the fleet with the one in the file (JSON). Open handles become invalid; a running
  * search ends first. Answers 1, or 0 when the file cannot be read or parsed (the old fleet stays). */
 ORVEX_RESULT ORVEX_Sim_LoadFleetFile(const char *path);

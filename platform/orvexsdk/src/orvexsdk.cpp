@@ -138,6 +138,16 @@ void orvexsim::setLastError(unsigned long code)
     t_lastError = ULONG(code);
 }
 
+ORVEX_RESULT orvexsim::setCallResult(ULONG code)
+{
+    return code == ORVEX_ERR_NONE ? succeed() : failWith(code);
+}
+
+ORVEX_RESULT orvexsim::runOnSession(ORVEX_HANDLE handle, const std::function<bool(SimState &, int, ULONG &)> &f)
+{
+    return onSession(handle, f);
+}
+
 namespace {
 
 // ---- Records built from the device's own data --------------------------------------------------

@@ -123,6 +123,7 @@ void CCfgCenterThread::runJob(stCfgJob &job)
 {
     bool bResult = false;
     bool bKnown = true;
+    bool bReported = false; // the export reports through its own signal
     try {
         switch (job.nKind) {
         case JobReboot:
@@ -134,6 +135,19 @@ void CCfgCenterThread::runJob(stCfgJob &job)
         case JobModifyDHCP:
             bResult = modifyDHCPTask(job.oBean);
             break;
+        case JobExportServerCfg:
+            exportServerCfgTask(job.oBean);
+            bReported = true;
+            break;
+        case JobImportServerCfg:
+            bResult = importServerCfgTask(job.oBean);
+            break;
+        case JobModifyQZCfg:
+            bResult = modifyQZCfgTask(job.oBean);
+            break;
+        case JobConfigRelation:
+            bResult = configRelationTask(job.oBean);
+            break;
         default:
             bKnown = false;
             break;
@@ -143,9 +157,10 @@ void CCfgCenterThread::runJob(stCfgJob &job)
         bKnown = false;
     }
     if (bKnown) {
-        emit sigFinishedResult(job.oBean, bResult);
+        if (!bReported)
+            emit sigFinishedResult(job.oBean, bResult);
     } else {
-        if (job.nKind < JobReboot || job.nKind > JobModifyDHCP)
+        if (job.nKind < JobReboot || job.nKind > JobConfigRelation)
             CFG_LOG(kLogError, QStringLiteral("%1 unknown configuration job %2").arg(job.oBean.m_strIP).arg(job.nKind));
         reportNotRun(job);
     }
@@ -179,6 +194,10 @@ qint64 CCfgCenterThread::failureStatus(const stCfgJob &job)
         return job.ulParam != 0 ? OPERATE_FACTORY_RESTORE_FAILED : OPERATE_RESTORE_FAILED;
     case JobModifyDHCP:
         return OPERATE_MODIFY_FAILED;
+    case JobExportServerCfg:
+        return OPERATE_GET_CFG_FAILED;
+    case JobConfigRelation:
+        return OPERATE_RELATED_FAILED;
     default:
         return OPERATE_FAILED;
     }
@@ -187,7 +206,10 @@ qint64 CCfgCenterThread::failureStatus(const stCfgJob &job)
 void CCfgCenterThread::reportNotRun(stCfgJob &job)
 {
     job.oBean.m_lOperateStatus = failureStatus(job);
-    emit sigFinishedResult(job.oBean, false);
+    if (job.nKind == JobExportServerCfg)
+        emit sigServerExportResult(false, job.oBean, nullptr, -1);
+    else
+        emit sigFinishedResult(job.oBean, false);
 }
 
 std::unique_ptr<uint8_t[]> CCfgCenterThread::allocRecord(size_t size)

@@ -10,13 +10,16 @@
 #include "device/dev_batchEditNetAddrBean.h"
 #include "device/dev_deviceBean.h"
 
+#include "config/cfg_serverImport.h"
 #include "orvexsdk.h"
 
 #include <QByteArray>
 #include <QJsonObject>
 #include <QList>
+#include <QMap>
 #include <QMutex>
 #include <QObject>
+#include <QPair>
 #include <QString>
 #include <QThreadPool>
 
@@ -75,6 +78,18 @@ public slots:
     // devices pass through.
     void slotGetCfgInfo(QList<CUIDeviceBean> &oList);
 
+    // Reads the device's intelligent-server (pending code 33) or management-server (34) access record
+    // and reports it with sigServerExportResult; the record pointed to is a heap copy that the
+    // receiver releases with releaseServerExportRecord.
+    void onReadyExportServerCfg(CUIDeviceBean &oBean);
+    // Writes the intelligent-server (35) or management-server (36) part of the caller's record (copied
+    // at once) into the device.
+    void onReadyImportServerCfg(CUIDeviceBean &oBean, void *para);
+    // Display control: logs each device in, reads its capabilities and states and applies its action.
+    void slotReadyModifyQZCfg(QList<CUIDeviceBean> &oList);
+    // Replaces the logged-in device's location and table of related devices.
+    void slotConfigRelation(CUIDeviceBean &oBean);
+
 signals:
     void sigMdfPswdFinished(bool bSucceed, QString strPassword, ULONG ulDevType);
     void sigConfigFinished();
@@ -98,6 +113,10 @@ signals:
     void sigServerExportResult(bool bResult, CUIDeviceBean &oBean, void *para = nullptr, int nKind = -1);
     void sigGetCfgInfoFinish(QList<CUIDeviceBean> &oList);
 
+public:
+    // Frees a record that sigServerExportResult handed over (null is allowed).
+    static void releaseServerExportRecord(void *para);
+
 private:
     friend class TestCfgCenterThread;
 
@@ -106,6 +125,10 @@ private:
         JobReboot,
         JobReset,
         JobModifyDHCP,
+        JobExportServerCfg,
+        JobImportServerCfg,
+        JobModifyQZCfg,
+        JobConfigRelation,
     };
 
     // A device handed to a bounded job: the job's kind and that job's own settings, taken when the
@@ -137,6 +160,14 @@ private:
     bool resetDeviceTask(CUIDeviceBean &oBean, ULONG ulType);
     bool modifyDHCPTask(CUIDeviceBean &oBean);
     void getCfgInfoTask(QList<CUIDeviceBean> oList);
+    // Server access (thread_configuration_srv.cpp).
+    void exportServerCfgTask(CUIDeviceBean &oBean);
+    bool importServerCfgTask(CUIDeviceBean &oBean);
+    static int readManagerServerState(CUIDeviceBean &oBean);
+    // Display control (thread_configuration_kvm.cpp).
+    bool modifyQZCfgTask(CUIDeviceBean &oBean);
+    // Video intercom (thread_configuration_relation.cpp).
+    bool configRelationTask(CUIDeviceBean &oBean);
 
     // A zeroed working record; null when it cannot be allocated (or while the test seam says so).
     static std::unique_ptr<uint8_t[]> allocRecord(size_t size);
@@ -158,6 +189,9 @@ private:
     ULONG m_ulCopyFailed = 0;
     ULONG m_ulExportCount = 0;
     QList<stCfgJob> m_lstPendingJobs;
+    // Import records of devices handed to the server-access import, by address and serial number,
+    // until their task takes them.
+    QMap<QPair<QString, QString>, tagServerCfgImport> m_mapServerImport;
     bool m_bClosing = false;
 
     // Declared last so that it is destroyed first; the destructor has already waited for it.

@@ -65,4 +65,7 @@ SimState &state();
 // Sets ORVEX_ERR_NOT_SUPPORTED as the calling thread's last error and answers 0.
 ORVEX_RESULT failNotSupported();
 
+// Sets the calling thread's last error: 0 for ORVEX_ERR_NONE (answering 1), else the code (answering 0).
+ORVEX_RESULT answerWith(ULONG code);
+
 } // namespace orvexsim

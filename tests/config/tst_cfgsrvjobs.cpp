@@ -244,6 +244,7 @@ private slots:
     void importWithoutItsRecordWritesNothing_data();
     void importWithoutItsRecordWritesNothing();
     void importRefusedWriteFails();
+    void queuedImportsTakeTheirOwnRecord();
 
     void relationsGoInBatchesOfSixtyFour();
     void protocolDocumentOnlyForDoorAndAccessDevices_data();
@@ -524,6 +525,75 @@ void TestCfgSrvJobs::importRefusedWriteFails()
     QVERIFY(newLogText().contains(
         QStringLiteral("%1 ORVEX_SetDevConfig:get intelligent server info failed,ErrorCode:7").arg(kDev)));
     devLogout(bean);
+}
+
+void TestCfgSrvJobs::queuedImportsTakeTheirOwnRecord()
+{
+    // 40 slow display-control tasks hold every place; the two imports wait behind them.
+    QJsonArray devices;
+    for (int i = 0; i < 40; ++i)
+        devices.append(QJsonObject{{QStringLiteral("ip"), QStringLiteral("127.4.1.%1").arg(i + 1)},
+                                   {QStringLiteral("type"), 201},
+                                   {QStringLiteral("faults"), QJsonObject{{QStringLiteral("latencyMs"), 150}}}});
+    devices.append(QJsonObject{{QStringLiteral("ip"), kDev}, {QStringLiteral("serial"), kSerial}});
+    devices.append(QJsonObject{{QStringLiteral("ip"), QStringLiteral("127.4.0.2")},
+                               {QStringLiteral("serial"), QStringLiteral("SRV0002")}});
+    const QJsonObject root{
+        {QStringLiteral("defaults"), QJsonObject{{QStringLiteral("user"), QStringLiteral("admin")},
+                                                 {QStringLiteral("password"), QStringLiteral("123456")}}},
+        {QStringLiteral("devices"), devices}};
+    const QByteArray json = QJsonDocument(root).toJson();
+    QVERIFY(ORVEX_Sim_LoadFleetJson(json.constData(), json.size()) == 1);
+
+    CUIDeviceBean first = loggedIn();
+    first.m_nEventType = 36;
+    CUIDeviceBean second = deviceBean();
+    second.m_strIP = QStringLiteral("127.4.0.2");
+    second.m_strSerialNum = QStringLiteral("SRV0002");
+    second.m_lpUserID = devLogin(second);
+    second.m_nEventType = 36;
+    QVERIFY(first.m_lpUserID && second.m_lpUserID);
+    // The second device already has settings that a record-less import must not wipe.
+    const QByteArray before = textRecord(ORVEX_MANAGE_SERVER_SIZE, ORVEX_MSRV_OFF_SERVER_IP, "10.6.6.6");
+    QVERIFY(ORVEX_SetDevConfig(second.m_lpUserID, 0, ORVEX_SET_MANAGE_SERVER, before.constData(),
+                               UINT32(before.size())) == 1);
+
+    QList<CUIDeviceBean> busy;
+    for (int i = 0; i < 40; ++i) {
+        CUIDeviceBean b = deviceBean(201);
+        b.m_strIP = QStringLiteral("127.4.1.%1").arg(i + 1);
+        busy.append(b);
+    }
+    tagServerCfgImport record;
+    std::memcpy(record.abyManageServer + ORVEX_MSRV_OFF_SERVER_IP, "10.5.5.5", 8);
+    record.strIP = kDev;
+    record.strSerialNum = kSerial;
+    run(
+        [&] {
+            m_engine->slotReadyModifyQZCfg(busy);
+            m_engine->onReadyImportServerCfg(first, &record);
+            std::memset(&record.abyManageServer, 0, sizeof(record.abyManageServer));
+            m_engine->onReadyImportServerCfg(second, nullptr);
+        },
+        42);
+    QMutexLocker lock(&m_collector->mutex);
+    QHash<QString, Report> byIp;
+    for (const Report &r : m_collector->reports)
+        byIp.insert(r.bean.m_strIP, r);
+    // The imports waited: a display-control device finished before either of them.
+    QVERIFY(m_collector->reports.first().bean.m_strIP.startsWith(QStringLiteral("127.4.1.")));
+    lock.unlock();
+    QCOMPARE(byIp.value(kDev).bean.m_lOperateStatus, qint64(OPERATE_SUCCEED));
+    QCOMPARE(byIp.value(QStringLiteral("127.4.0.2")).bean.m_lOperateStatus, qint64(OPERATE_FAILED));
+    QByteArray stored(ORVEX_MANAGE_SERVER_SIZE, '\0');
+    UINT32 n = 0;
+    QVERIFY(ORVEX_GetDevConfig(first.m_lpUserID, 0, ORVEX_GET_MANAGE_SERVER, stored.data(), UINT32(stored.size()), &n));
+    QCOMPARE(QByteArray(stored.constData() + ORVEX_MSRV_OFF_SERVER_IP), QByteArray("10.5.5.5"));
+    QVERIFY(
+        ORVEX_GetDevConfig(second.m_lpUserID, 0, ORVEX_GET_MANAGE_SERVER, stored.data(), UINT32(stored.size()), &n));
+    QCOMPARE(stored, before);
+    devLogout(first);
+    devLogout(second);
 }
 
 // ---- Video intercom -----------------------------------------------------------------------------

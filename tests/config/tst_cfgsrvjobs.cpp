@@ -244,6 +244,7 @@ private slots:
     void importWithoutItsRecordWritesNothing_data();
     void importWithoutItsRecordWritesNothing();
     void importRefusedWriteFails();
+    void waitingExportReportsWhenTheEngineCloses();
     void queuedImportsTakeTheirOwnRecord();
 
     void relationsGoInBatchesOfSixtyFour();
@@ -524,6 +525,44 @@ void TestCfgSrvJobs::importRefusedWriteFails()
     QCOMPARE(r.bean.m_nLoginState, 2);
     QVERIFY(newLogText().contains(
         QStringLiteral("%1 ORVEX_SetDevConfig:get intelligent server info failed,ErrorCode:7").arg(kDev)));
+    devLogout(bean);
+}
+
+void TestCfgSrvJobs::waitingExportReportsWhenTheEngineCloses()
+{
+    QJsonArray devices;
+    for (int i = 0; i < 40; ++i)
+        devices.append(QJsonObject{{QStringLiteral("ip"), QStringLiteral("127.4.1.%1").arg(i + 1)},
+                                   {QStringLiteral("type"), 201},
+                                   {QStringLiteral("faults"), QJsonObject{{QStringLiteral("latencyMs"), 100}}}});
+    devices.append(QJsonObject{{QStringLiteral("ip"), kDev}, {QStringLiteral("serial"), kSerial}});
+    const QJsonObject root{
+        {QStringLiteral("defaults"), QJsonObject{{QStringLiteral("user"), QStringLiteral("admin")},
+                                                 {QStringLiteral("password"), QStringLiteral("123456")}}},
+        {QStringLiteral("devices"), devices}};
+    const QByteArray json = QJsonDocument(root).toJson();
+    QVERIFY(ORVEX_Sim_LoadFleetJson(json.constData(), json.size()) == 1);
+    CUIDeviceBean bean = loggedIn();
+    bean.m_nEventType = 34;
+    QList<CUIDeviceBean> busy;
+    for (int i = 0; i < 40; ++i) {
+        CUIDeviceBean b = deviceBean(201);
+        b.m_strIP = QStringLiteral("127.4.1.%1").arg(i + 1);
+        busy.append(b);
+    }
+    m_engine->slotReadyModifyQZCfg(busy);
+    m_engine->onReadyExportServerCfg(bean);
+    m_engine.reset();
+    // Every device was reported once; the waiting export through its own signal, as a failure.
+    QCOMPARE(m_collector->count(), 41);
+    QMutexLocker lock(&m_collector->mutex);
+    const Report &last = m_collector->reports.last();
+    QCOMPARE(last.bean.m_strIP, kDev);
+    QVERIFY(!last.result);
+    QVERIFY(!last.hasRecord);
+    QCOMPARE(last.state, -1);
+    QCOMPARE(last.bean.m_lOperateStatus, qint64(OPERATE_GET_CFG_FAILED));
+    lock.unlock();
     devLogout(bean);
 }
 

@@ -129,6 +129,7 @@ void CCfgCenterThread::runJob(stCfgJob &job)
     bool bResult = false;
     bool bKnown = true;
     bool bUnknown = false;
+    bool bReported = false; // the export reports through its own signal
     try {
         switch (job.nKind) {
         case JobReboot:
@@ -140,6 +141,19 @@ void CCfgCenterThread::runJob(stCfgJob &job)
         case JobModifyDHCP:
             bResult = modifyDHCPTask(job.oBean);
             break;
+        case JobExportServerCfg:
+            exportServerCfgTask(job.oBean);
+            bReported = true;
+            break;
+        case JobImportServerCfg:
+            bResult = importServerCfgTask(job.oBean);
+            break;
+        case JobModifyQZCfg:
+            bResult = modifyQZCfgTask(job.oBean);
+            break;
+        case JobConfigRelation:
+            bResult = configRelationTask(job.oBean);
+            break;
         default:
             bKnown = runBasicJob(job, bResult) || runMaintJob(job, bResult);
             bUnknown = !bKnown;
@@ -150,7 +164,8 @@ void CCfgCenterThread::runJob(stCfgJob &job)
         bKnown = false;
     }
     if (bKnown) {
-        emit sigFinishedResult(job.oBean, bResult);
+        if (!bReported)
+            emit sigFinishedResult(job.oBean, bResult);
     } else {
         if (bUnknown)
             CFG_LOG(kLogError, QStringLiteral("%1 unknown configuration job %2").arg(job.oBean.m_strIP).arg(job.nKind));
@@ -198,6 +213,10 @@ qint64 CCfgCenterThread::failureStatus(const stCfgJob &job)
         return job.ulParam != 0 ? OPERATE_FACTORY_RESTORE_FAILED : OPERATE_RESTORE_FAILED;
     case JobModifyDHCP:
         return OPERATE_MODIFY_FAILED;
+    case JobExportServerCfg:
+        return OPERATE_GET_CFG_FAILED;
+    case JobConfigRelation:
+        return OPERATE_RELATED_FAILED;
     default:
         return basicFailureStatus(job.nKind);
     }
@@ -210,7 +229,10 @@ void CCfgCenterThread::reportNotRun(stCfgJob &job)
         return;
     }
     job.oBean.m_lOperateStatus = failureStatus(job);
-    emit sigFinishedResult(job.oBean, false);
+    if (job.nKind == JobExportServerCfg)
+        emit sigServerExportResult(false, job.oBean, nullptr, -1);
+    else
+        emit sigFinishedResult(job.oBean, false);
 }
 
 std::unique_ptr<uint8_t[]> CCfgCenterThread::allocRecord(size_t size)

@@ -10,6 +10,7 @@
 #include "device/dev_batchEditNetAddrBean.h"
 #include "device/dev_deviceBean.h"
 
+#include "config/cfg_serverImport.h"
 #include "orvexsdk.h"
 
 #include <QByteArray>
@@ -18,6 +19,7 @@
 #include <QMap>
 #include <QMutex>
 #include <QObject>
+#include <QPair>
 #include <QString>
 #include <QTextStream>
 #include <QThreadPool>
@@ -131,6 +133,17 @@ public slots:
     void onReadyDeviceMtn(QString strPath, QString strPassword, CUIDeviceBean &oBean);
     void onReadyDeviceMtnExport(QString strFolder, CUIDeviceBean &oBean);
     void onReadyDeviceMtnExport(QString strFolder, QString strPassword, CUIDeviceBean &oBean);
+    // Reads the device's intelligent-server (pending code 33) or management-server (34) access record
+    // and reports it with sigServerExportResult; the record pointed to is a heap copy that the
+    // receiver releases with releaseServerExportRecord.
+    void onReadyExportServerCfg(CUIDeviceBean &oBean);
+    // Writes the intelligent-server (35) or management-server (36) part of the caller's record (copied
+    // at once) into the device.
+    void onReadyImportServerCfg(CUIDeviceBean &oBean, void *para);
+    // Display control: logs each device in, reads its capabilities and states and applies its action.
+    void slotReadyModifyQZCfg(QList<CUIDeviceBean> &oList);
+    // Replaces the logged-in device's location and table of related devices.
+    void slotConfigRelation(CUIDeviceBean &oBean);
 
 signals:
     void sigMdfPswdFinished(bool bSucceed, QString strPassword, ULONG ulDevType);
@@ -155,6 +168,10 @@ signals:
     void sigServerExportResult(bool bResult, CUIDeviceBean &oBean, void *para = nullptr, int nKind = -1);
     void sigGetCfgInfoFinish(QList<CUIDeviceBean> &oList);
 
+public:
+    // Frees a record that sigServerExportResult handed over (null is allowed).
+    static void releaseServerExportRecord(void *para);
+
 private:
     friend class TestCfgCenterThread;
     friend class TestAdvJobs;
@@ -178,6 +195,10 @@ private:
         JobImportConfigKey,
         JobExportConfig,
         JobExportConfigKey,
+        JobExportServerCfg,
+        JobImportServerCfg,
+        JobModifyQZCfg,
+        JobConfigRelation,
         // Advanced settings (thread_configuration_adv.cpp).
         JobFirstAdv = 100,
         JobModifyImage = JobFirstAdv,
@@ -261,6 +282,14 @@ private:
     bool resetDeviceTask(CUIDeviceBean &oBean, ULONG ulType);
     bool modifyDHCPTask(CUIDeviceBean &oBean);
     void getCfgInfoTask(QList<CUIDeviceBean> oList);
+    // Server access (thread_configuration_srv.cpp).
+    void exportServerCfgTask(CUIDeviceBean &oBean);
+    bool importServerCfgTask(CUIDeviceBean &oBean);
+    static int readManagerServerState(CUIDeviceBean &oBean);
+    // Display control (thread_configuration_kvm.cpp).
+    bool modifyQZCfgTask(CUIDeviceBean &oBean);
+    // Video intercom (thread_configuration_relation.cpp).
+    bool configRelationTask(CUIDeviceBean &oBean);
 
     // Runs a job of the basic-settings or maintenance kinds; false when the kind is not theirs.
     bool runBasicJob(stCfgJob &job, bool &bResult);
@@ -307,6 +336,9 @@ private:
     ULONG m_ulCopyFailed = 0;
     ULONG m_ulExportCount = 0;
     QList<stCfgJob> m_lstPendingJobs;
+    // Import records of devices handed to the server-access import, by address and serial number,
+    // until their task takes them.
+    QMap<QPair<QString, QString>, tagServerCfgImport> m_mapServerImport;
     bool m_bClosing = false;
     // Advanced settings: the motion mode that camera motion and copies send, the capability record of
     // the last image job, the last settings block per kind, and the admitted tasks (running or

@@ -34,6 +34,11 @@ INT32 ORVEX_Sim_DeviceCount(void);
 /* Number of open login handles. */
 INT32 ORVEX_Sim_OpenHandleCount(void);
 
+/* The video-intercom state of the device at ip as JSON ({"deleted", "addCalls", "batches", "location",
+ * "entries"}, see README.md) copied into json with its terminator; answers the length it needs, or -1
+ * for an unknown address. */
+INT32 ORVEX_Sim_RelationInfo(const char *ip, char *json, INT32 room);
+
 /* Forgets the fleet and its state; the next call loads the default fleet again. */
 void ORVEX_Sim_Reset(void);
 

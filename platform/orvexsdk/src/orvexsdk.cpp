@@ -181,9 +181,9 @@ QByteArray netCardsRecord(const SimDevice &dev)
     putInt32(p + 0, 1); // cards in use
     putInt32(p + 8, 1); // listing key
     uint8_t *card = p + ORVEX_NET_CARDS_OFF_FIRST;
-    putInt32(card + 0, 1);   // NIC id
-    putInt32(card + 260, 1); // listing key of the card
-    putInt32(card + 704, 0); // operating mode: automatic
+    putInt32(card + 0, 1);                                       // NIC id
+    putInt32(card + 260, 1);                                     // listing key of the card
+    putInt32(card + ORVEX_NET_CARD_OFF_WORK_MODE, dev.workMode); // operating mode (0 automatic)
     putInt32(card + ORVEX_NET_CARD_OFF_ADDR_MODE, dev.dhcp ? ORVEX_ADDR_MODE_DHCP : ORVEX_ADDR_MODE_STATIC);
     putText(card + ORVEX_NET_CARD_OFF_IP, ORVEX_NET_CARD_TEXT_LEN, dev.ip, false);
     putText(card + ORVEX_NET_CARD_OFF_MASK, ORVEX_NET_CARD_TEXT_LEN, dev.mask, false);

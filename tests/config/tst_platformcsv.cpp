@@ -79,7 +79,7 @@ private slots:
     void rowsWithTooFewCellsAreSkipped();
     void fileWithoutByteOrderMarkReadsAsGbk();
     void everyDeviceFailingCreatesNoFile();
-    void unopenableFileKeepsTheDeviceInTheBatch();
+    void unopenableFileFailsTheDeviceAndEndsTheBatch();
     void longCellIsCutToItsField();
 };
 
@@ -234,21 +234,23 @@ void TestPlatformCsv::everyDeviceFailingCreatesNoFile()
     QCOMPARE(tips.at(0).at(1).toString(), QStringLiteral("Completed. 0 device(s) succeeded, 2 device(s) failed."));
 }
 
-void TestPlatformCsv::unopenableFileKeepsTheDeviceInTheBatch()
+void TestPlatformCsv::unopenableFileFailsTheDeviceAndEndsTheBatch()
 {
     CTestAppDir appDir;
     const QString path = appDir.filePath(QStringLiteral("missing/folder/x.csv"));
-    CPlatformCsvExport exporter(path, CPlatformCsv::LayoutC, 1);
+    CPlatformCsvExport exporter(path, CPlatformCsv::LayoutC, 2);
     QSignalSpy tips(&exporter, &CPlatformCsvExport::sigTip);
-    QSignalSpy finished(&exporter, &CPlatformCsvExport::sigFinished);
     const QByteArray rec = manageRecord(0);
     exporter.addReport(true, bean(0), rec.constData(), 1);
-    QCOMPARE(tips.count(), 1);
+    exporter.addReport(true, bean(1), rec.constData(), 1);
+    // "Unable to export." once, then the batch ends with both devices failed.
+    QCOMPARE(tips.count(), 2);
     QCOMPARE(tips.at(0).at(0).toInt(), 2);
     QCOMPARE(tips.at(0).at(1).toString(), QStringLiteral("Unable to export."));
+    QCOMPARE(tips.at(1).at(1).toString(), QStringLiteral("Completed. 0 device(s) succeeded, 2 device(s) failed."));
     QCOMPARE(exporter.succeeded(), 0);
-    QCOMPARE(exporter.finished(), 0);
-    QCOMPARE(finished.count(), 0);
+    QCOMPARE(exporter.finished(), 2);
+    QVERIFY(!QFile::exists(path));
 }
 
 void TestPlatformCsv::longCellIsCutToItsField()

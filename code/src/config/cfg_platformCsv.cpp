@@ -300,16 +300,19 @@ void CPlatformCsvExport::addReport(bool bResult, const CUIDeviceBean &oBean, con
 {
     if (bResult && record) {
         if (!m_file && !openFile()) {
-            // The device stays in the batch: no row and no count, so the completion tip does not come.
+            // The device counts as failed and the batch still ends; the user is told once.
             CVXLogThread::writeLog(4, QStringLiteral("platform-access export: cannot open the file"),
                                    "code/src/cfg_platformCsv", __LINE__);
-            emit sigTip(2, tr("Unable to export."));
-            return;
+            if (!m_bOpenFailureShown) {
+                m_bOpenFailureShown = true;
+                emit sigTip(2, tr("Unable to export."));
+            }
+        } else {
+            const QByteArray line =
+                CPlatformCsv::row(m_eLayout, oBean, static_cast<const uint8_t *>(record), nState).toUtf8() + '\n';
+            m_file->write(line);
+            ++m_nSucceeded;
         }
-        const QByteArray line =
-            CPlatformCsv::row(m_eLayout, oBean, static_cast<const uint8_t *>(record), nState).toUtf8() + '\n';
-        m_file->write(line);
-        ++m_nSucceeded;
     }
     ++m_nFinished;
     if (m_nFinished == m_nDevices) {

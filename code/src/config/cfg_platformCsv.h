@@ -94,5 +94,6 @@ private:
     int m_nDevices;
     int m_nSucceeded = 0;
     int m_nFinished = 0;
+    bool m_bOpenFailureShown = false;
     std::unique_ptr<QFile> m_file;
 };

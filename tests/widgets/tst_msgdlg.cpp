@@ -1,0 +1,198 @@
+#include "widgets/dialogtitle.h"
+#include "widgets/msgdlg.h"
+
+#include <QDesktopServices>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// Receives the URLs the box hands to the desktop, in place of a file manager.
+class UrlCatcher : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void openUrl(const QUrl &url) { urls << url; }
+};
+
+class TestMsgDlg : public QObject
+{
+    Q_OBJECT
+private slots:
+    void kindsGiveIconsAndButtons_data();
+    void kindsGiveIconsAndButtons();
+    void buttonsGiveResults_data();
+    void buttonsGiveResults();
+    void setBtnTextRelabelsBothButtons();
+    void folderButtonOnlyWhenAskedAndOpensFolder();
+    void deactivationClosesAsRejection();
+    void execHookAnswersModalQuestion();
+    void boxIsFixedSizeWithoutMaxButton();
+    void render();
+};
+
+void TestMsgDlg::kindsGiveIconsAndButtons_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("image");
+    QTest::addColumn<bool>("firstShown");
+    QTest::addColumn<QString>("second");
+    QTest::newRow("query") << 0 << "msg_query.png" << true << "Cancel";
+    QTest::newRow("note") << 1 << "msg_note.png" << false << "Close";
+    QTest::newRow("warning") << 2 << "msg_warning.png" << false << "Close";
+    QTest::newRow("error") << 3 << "msg_error.png" << false << "Close";
+    QTest::newRow("other") << 7 << "" << true << "Cancel";
+}
+
+void TestMsgDlg::kindsGiveIconsAndButtons()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, image);
+    QFETCH(bool, firstShown);
+    QFETCH(QString, second);
+    CMsgDlg box(QStringLiteral("Tip"), QStringLiteral("Restart the devices?"), kind);
+    if (image.isEmpty())
+        QVERIFY(box.iconLabel()->styleSheet().isEmpty());
+    else
+        QCOMPARE(box.iconLabel()->styleSheet(),
+                 QStringLiteral("QLabel{background-image:url(:/images/%1);}").arg(image));
+    QCOMPARE(!box.okButton()->isHidden(), firstShown);
+    QCOMPARE(box.okButton()->text(), QStringLiteral("OK"));
+    QCOMPARE(box.okButton()->toolTip(), QStringLiteral("OK"));
+    QCOMPARE(box.cancelButton()->text(), second);
+    QCOMPARE(box.cancelButton()->toolTip(), kind == 7 ? QString() : second);
+    QCOMPARE(box.messageLabel()->text(), QStringLiteral("Restart the devices?"));
+    QVERIFY(box.messageLabel()->wordWrap());
+    QCOMPARE(box.windowTitle(), QStringLiteral("Tip"));
+}
+
+void TestMsgDlg::buttonsGiveResults_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("button"); // 0 first, 1 second, 2 title-bar close
+    QTest::addColumn<int>("result");
+    QTest::addColumn<qlonglong>("signalled");
+    QTest::newRow("query first") << 0 << 0 << 1 << 0LL;
+    QTest::newRow("query second") << 0 << 1 << 0 << 1LL;
+    QTest::newRow("query title close") << 0 << 2 << 0 << 2LL;
+    QTest::newRow("note close") << 1 << 1 << 0 << 1LL;
+    QTest::newRow("warning close") << 2 << 1 << 0 << 1LL;
+    QTest::newRow("error close") << 3 << 1 << 0 << 1LL;
+}
+
+void TestMsgDlg::buttonsGiveResults()
+{
+    QFETCH(int, kind);
+    QFETCH(int, button);
+    QFETCH(int, result);
+    QFETCH(qlonglong, signalled);
+    CMsgDlg box(QStringLiteral("Tip"), QStringLiteral("Text"), kind);
+    QSignalSpy spy(&box, &CMsgDlg::sigDlgRet);
+    QPushButton *target = button == 0   ? box.okButton()
+                          : button == 1 ? box.cancelButton()
+                                        : box.titleBar()->closeButton();
+    QTimer::singleShot(0, target, &QPushButton::click);
+    QCOMPARE(box.exec(), result);
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(spy.at(0).at(0).toLongLong(), signalled);
+}
+
+void TestMsgDlg::setBtnTextRelabelsBothButtons()
+{
+    CMsgDlg box(QStringLiteral("Tip"), QStringLiteral("Text"), 1);
+    box.setBtnText(QStringLiteral("Yes"), QStringLiteral("No"));
+    QCOMPARE(box.cancelButton()->text(), QStringLiteral("No"));
+    QCOMPARE(box.cancelButton()->toolTip(), QStringLiteral("No"));
+    QCOMPARE(box.okButton()->text(), QStringLiteral("Yes"));
+    QVERIFY(box.okButton()->isHidden());
+}
+
+void TestMsgDlg::folderButtonOnlyWhenAskedAndOpensFolder()
+{
+    QTemporaryDir dir;
+    const QString report = dir.filePath(QStringLiteral("importFailure_20260101120000.csv"));
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "openUrl");
+
+    CMsgDlg plain(QStringLiteral("Tip"), QStringLiteral("Text"), 3);
+    plain.setFolderPath(report);
+    plain.show();
+    QVERIFY(!plain.folderButton()->isVisible());
+    plain.hide();
+
+    CMsgDlg box(QStringLiteral("Tip"), QStringLiteral("{3} succeeded and {1} failed."), 1);
+    box.showOpenFolderBtn();
+    box.setFolderPath(report);
+    box.show();
+    QVERIFY(box.folderButton()->isVisible());
+    QCOMPARE(box.folderButton()->text(), QStringLiteral("View Failure Details"));
+    box.folderButton()->click();
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    QCOMPARE(catcher.urls.size(), 1);
+    QCOMPARE(catcher.urls.first(), QUrl::fromLocalFile(dir.path()));
+}
+
+void TestMsgDlg::deactivationClosesAsRejection()
+{
+    CMsgDlg box(QStringLiteral("Tip"), QStringLiteral("Text"), 0);
+    QSignalSpy spy(&box, &CMsgDlg::sigDlgRet);
+    QTimer::singleShot(0, &box, [&box] {
+        QEvent deactivate(QEvent::WindowDeactivate);
+        QApplication::sendEvent(&box, &deactivate);
+    });
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(box.exec(), int(QDialog::Rejected));
+    QCOMPARE(spy.count(), 0);
+}
+
+void TestMsgDlg::execHookAnswersModalQuestion()
+{
+    QString seen;
+    CMsgDlg::setExecHook([&seen](CMsgDlg *dlg) {
+        seen = dlg->messageLabel()->text();
+        dlg->okButton()->click();
+        return dlg->result();
+    });
+    CMsgDlg box(QStringLiteral("Tip"), QStringLiteral("Delete the project?"), 0);
+    QSignalSpy spy(&box, &CMsgDlg::sigDlgRet);
+    QCOMPARE(box.exec(), int(QDialog::Accepted));
+    CMsgDlg::setExecHook(nullptr);
+    QCOMPARE(seen, QStringLiteral("Delete the project?"));
+    QCOMPARE(spy.count(), 1);
+}
+
+void TestMsgDlg::boxIsFixedSizeWithoutMaxButton()
+{
+    CMsgDlg box(QStringLiteral("Tip"), QStringLiteral("Text"), 0);
+    QCOMPARE(box.objectName(), QStringLiteral("DialogBK"));
+    QCOMPARE(box.minimumSize(), QSize(380, 200));
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    QVERIFY(!box.titleBar()->isMaxBtnVisible());
+    QVERIFY(!box.canMaximize());
+    QCOMPARE(box.titleBar()->title(), QStringLiteral("Tip"));
+}
+
+void TestMsgDlg::render()
+{
+    const QList<QPair<int, QString>> boxes = {
+        {0, QStringLiteral("Restart the selected devices?")},
+        {1, QStringLiteral("{8} succeeded and {2} failed.")},
+        {2, QStringLiteral("The number of devices to be added cannot exceed 10000")},
+        {3, QStringLiteral("Unable to export.")}};
+    for (const auto &b : boxes) {
+        CMsgDlg box(QStringLiteral("Tip"), b.second, b.first);
+        if (b.first == 1)
+            box.showOpenFolderBtn();
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        QVERIFY(box.grab().save(QStringLiteral("/tmp/vx_msgdlg_%1.png").arg(b.first)));
+    }
+}
+
+QTEST_MAIN(TestMsgDlg)
+#include "tst_msgdlg.moc"

@@ -1,5 +1,6 @@
 #include "widgets/dialogtitle.h"
 
+#include <QApplication>
 #include <QFont>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -120,15 +121,17 @@ DialogTitle::DialogTitle(QWidget *parent)
     // Hooks of the application style sheet.
     m_pForm->frameTitle->setObjectName(QStringLiteral("DialogTitleFrame"));
     m_pForm->oTitleCloseBtn->setObjectName(QStringLiteral("CustomCloseBtn"));
-    // Our own look of the close button, until a style sheet says otherwise.
-    m_pForm->oTitleCloseBtn->setStyleSheet(
-        QStringLiteral("QPushButton#CustomCloseBtn{border:0px;background-image:url(:/images/frame_close_normal.png);}"
-                       "QPushButton#CustomCloseBtn:hover{background-image:url(:/images/frame_close_hover.png);}"
-                       "QPushButton#CustomCloseBtn:pressed{background-image:url(:/images/frame_close_hover.png);}"));
-    // Flat bar: white, with a hairline under it, until the application style sheet says otherwise.
-    m_pForm->frameTitle->setStyleSheet(
-        QStringLiteral("QFrame#DialogTitleFrame{background-color:#FFFFFF;border:none;border-bottom:1px solid #E7E7E7;}"
-                       "QFrame#titleFrame{border:none;background:transparent;}"));
+    // Our own look of the bar, used while the application style sheet has no rules for it.
+    const bool styledByApp = qApp->styleSheet().contains(QLatin1String("DialogTitleFrame"));
+    if (!styledByApp)
+        m_pForm->oTitleCloseBtn->setStyleSheet(QStringLiteral(
+            "QPushButton#CustomCloseBtn{border:0px;background-image:url(:/images/frame_close_normal.png);}"
+            "QPushButton#CustomCloseBtn:hover{background-image:url(:/images/frame_close_hover.png);}"
+            "QPushButton#CustomCloseBtn:pressed{background-image:url(:/images/frame_close_hover.png);}"));
+    if (!styledByApp)
+        m_pForm->frameTitle->setStyleSheet(QStringLiteral(
+            "QFrame#DialogTitleFrame{background-color:#FFFFFF;border:none;border-bottom:1px solid #E7E7E7;}"
+            "QFrame#titleFrame{border:none;background:transparent;}"));
     m_pForm->oTitleMaxBtn->setChecked(false);
     setWindowFlags(Qt::FramelessWindowHint);
 }

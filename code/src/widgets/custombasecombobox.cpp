@@ -1,0 +1,25 @@
+#include "widgets/custombasecombobox.h"
+
+#include <QAbstractItemView>
+#include <QFrame>
+#include <QStyledItemDelegate>
+
+CustomBaseComboBox::CustomBaseComboBox(QWidget *parent)
+    : QComboBox(parent)
+{
+    QWidget *popup = view()->window();
+    popup->setWindowFlags(Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint);
+    popup->setAttribute(Qt::WA_TranslucentBackground);
+    // The combo takes the delegate over (QComboBox deletes the old one when replaced, not this one);
+    // parented to the combo so it dies with it.
+    setItemDelegate(new QStyledItemDelegate(this));
+}
+
+void CustomBaseComboBox::showPopup()
+{
+    QComboBox::showPopup();
+    if (QFrame *container = findChild<QFrame *>()) {
+        container->move(container->x(), container->y() + 1);
+    }
+    emit sigComboBoxClicked();
+}

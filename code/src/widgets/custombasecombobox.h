@@ -1,0 +1,19 @@
+#pragma once
+
+// The combo box of the program's forms: its pop-up list is a frameless, shadowless, translucent window
+// drawn by a plain styled delegate (so the application style sheet styles the items), opened 1 px
+// lower than QComboBox places it, and every opening is reported by sigComboBoxClicked().
+
+#include <QComboBox>
+
+class CustomBaseComboBox : public QComboBox
+{
+    Q_OBJECT
+public:
+    explicit CustomBaseComboBox(QWidget *parent = nullptr);
+
+    void showPopup() override;
+
+signals:
+    void sigComboBoxClicked();
+};

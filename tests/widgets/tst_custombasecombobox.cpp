@@ -1,0 +1,127 @@
+// The combo boxes: CustomBaseComboBox, FilterComboBox and CompleterDelegate.
+#include "widgets/completerdelegate.h"
+#include "widgets/custombasecombobox.h"
+#include "widgets/filtercombobox.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QFrame>
+#include <QListView>
+#include <QSignalSpy>
+#include <QStandardItemModel>
+#include <QStyledItemDelegate>
+#include <QtTest>
+
+class TestComboBoxes : public QObject
+{
+    Q_OBJECT
+private slots:
+    void popupWindowIsFramelessAndTranslucent();
+    void everyOpeningSignalsOnce();
+    void listOpensOnePixelLower();
+    void returnOpensFilterComboList();
+    void otherKeysBehaveAsComboBox();
+    void completerRowsAreThirtyPixels();
+};
+
+void TestComboBoxes::popupWindowIsFramelessAndTranslucent()
+{
+    CustomBaseComboBox combo;
+    QWidget *popup = combo.view()->window();
+    QVERIFY(popup->windowFlags() & Qt::Popup);
+    QVERIFY(popup->windowFlags() & Qt::FramelessWindowHint);
+    QVERIFY(popup->windowFlags() & Qt::NoDropShadowWindowHint);
+    QVERIFY(popup->testAttribute(Qt::WA_TranslucentBackground));
+    QVERIFY(qobject_cast<QStyledItemDelegate *>(combo.itemDelegate()));
+}
+
+void TestComboBoxes::everyOpeningSignalsOnce()
+{
+    CustomBaseComboBox combo;
+    combo.addItems({QStringLiteral("10"), QStringLiteral("20"), QStringLiteral("50")});
+    combo.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&combo));
+    QSignalSpy spy(&combo, &CustomBaseComboBox::sigComboBoxClicked);
+    connect(&combo, &CustomBaseComboBox::sigComboBoxClicked, [&combo] { QVERIFY(combo.view()->isVisible()); });
+    combo.showPopup();
+    QCOMPARE(spy.count(), 1);
+    combo.hidePopup();
+    QApplication::setActiveWindow(&combo);
+    combo.setFocus();
+    QTest::keyClick(&combo, Qt::Key_Down, Qt::AltModifier);
+    QCOMPARE(spy.count(), 2);
+    combo.hidePopup();
+}
+
+void TestComboBoxes::listOpensOnePixelLower()
+{
+    QComboBox plain;
+    CustomBaseComboBox custom;
+    for (QComboBox *c : {&plain, static_cast<QComboBox *>(&custom)}) {
+        c->addItems({QStringLiteral("a"), QStringLiteral("b")});
+        c->setGeometry(50, 50, 120, 30);
+        c->show();
+        QVERIFY(QTest::qWaitForWindowExposed(c));
+    }
+    plain.showPopup();
+    custom.showPopup();
+    const QFrame *plainBox = plain.findChild<QFrame *>();
+    const QFrame *customBox = custom.findChild<QFrame *>();
+    QVERIFY(plainBox && customBox);
+    QCOMPARE(customBox->y(), plainBox->y() + 1);
+    QCOMPARE(customBox->x(), plainBox->x());
+    plain.hidePopup();
+    custom.hidePopup();
+}
+
+void TestComboBoxes::returnOpensFilterComboList()
+{
+    FilterComboBox combo;
+    combo.setEditable(true);
+    combo.addItems({QStringLiteral("Project A"), QStringLiteral("Project B")});
+    combo.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&combo));
+    QSignalSpy spy(&combo, &CustomBaseComboBox::sigComboBoxClicked);
+    QKeyEvent ret(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(&combo, &ret);
+    QCOMPARE(spy.count(), 1);
+    QVERIFY(combo.view()->isVisible());
+    combo.hidePopup();
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Enter, Qt::KeypadModifier);
+    QApplication::sendEvent(&combo, &enter);
+    QCOMPARE(spy.count(), 2);
+    combo.hidePopup();
+}
+
+void TestComboBoxes::otherKeysBehaveAsComboBox()
+{
+    FilterComboBox combo;
+    combo.addItems({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+    QSignalSpy spy(&combo, &CustomBaseComboBox::sigComboBoxClicked);
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    QApplication::sendEvent(&combo, &down);
+    QCOMPARE(combo.currentIndex(), 1);
+    QCOMPARE(spy.count(), 0);
+}
+
+void TestComboBoxes::completerRowsAreThirtyPixels()
+{
+    QListView view;
+    QStandardItemModel model;
+    model.appendRow(new QStandardItem(QStringLiteral("Project with a name\nthat takes two lines")));
+    model.appendRow(new QStandardItem(QStringLiteral("P")));
+    view.setModel(&model);
+    auto *delegate = new CompleterDelegate(&view);
+    QStyledItemDelegate plain;
+    QStyleOptionViewItem option;
+    option.initFrom(&view);
+    for (int row = 0; row < 2; ++row) {
+        const QModelIndex index = model.index(row, 0);
+        const QSize hint = delegate->sizeHint(option, index);
+        QCOMPARE(hint.height(), 30);
+        QCOMPARE(hint.width(), plain.sizeHint(option, index).width());
+    }
+}
+
+QTEST_MAIN(TestComboBoxes)
+#include "tst_custombasecombobox.moc"

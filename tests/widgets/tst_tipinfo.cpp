@@ -1,0 +1,161 @@
+#include "widgets/tipinfo.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QTimer>
+#include <QtTest>
+
+class TestTipInfo : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void singleInstanceWithFormNames();
+    void kindsPickStateAndIcon_data();
+    void kindsPickStateAndIcon();
+    void placedOverAnchor();
+    void shortTextKeepsBaseSize();
+    void longTextGrowsByLines();
+    void timeoutHidesAndRestoresHeight();
+    void secondTipRestartsTimer();
+    void render();
+};
+
+void TestTipInfo::init()
+{
+    TipInfo *tip = TipInfo::instance();
+    tip->slotTimeout();
+    tip->resize(300, 50);
+}
+
+void TestTipInfo::singleInstanceWithFormNames()
+{
+    TipInfo *tip = TipInfo::instance();
+    QCOMPARE(TipInfo::instance(), tip);
+    QVERIFY(!tip->parentWidget());
+    QCOMPARE(tip->objectName(), QStringLiteral("TipInfo"));
+    QCOMPARE(tip->frame()->objectName(), QStringLiteral("TipInfoFrame"));
+    QCOMPARE(tip->messageLabel()->objectName(), QStringLiteral("TipInfoLabel"));
+    QVERIFY(tip->windowFlags() & Qt::FramelessWindowHint);
+    QVERIFY(tip->windowFlags() & Qt::WindowStaysOnTopHint);
+    QVERIFY(tip->testAttribute(Qt::WA_TranslucentBackground));
+    QCOMPARE(tip->hideTimer()->interval(), 3000);
+    QVERIFY(!tip->hideTimer()->isSingleShot());
+}
+
+void TestTipInfo::kindsPickStateAndIcon_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<QString>("icon");
+    QTest::newRow("success") << 0 << "success"
+                             << ":/images/tip_succeed.png";
+    QTest::newRow("info") << 1 << "tip"
+                          << ":/images/tip_info.png";
+    QTest::newRow("error") << 2 << "error"
+                           << ":/images/tip_error.png";
+    QTest::newRow("three is info") << 3 << "tip"
+                                   << ":/images/tip_info.png";
+    QTest::newRow("warning") << 4 << "warning"
+                             << ":/images/tip_warning.png";
+    QTest::newRow("unknown") << 9 << "tip"
+                             << ":/images/tip_info.png";
+}
+
+void TestTipInfo::kindsPickStateAndIcon()
+{
+    QFETCH(int, type);
+    QFETCH(QString, state);
+    QFETCH(QString, icon);
+    TipInfo *tip = TipInfo::instance();
+    tip->showTip(type, QStringLiteral("Exported!"));
+    QVERIFY(tip->isVisible());
+    QCOMPARE(tip->frame()->property("state").toString(), state);
+    QCOMPARE(tip->messageLabel()->property("state").toString(), state);
+    QCOMPARE(tip->imageLabel()->pixmap(Qt::ReturnByValue).toImage(), QPixmap(icon).toImage());
+    QCOMPARE(tip->messageLabel()->text(), QStringLiteral("Exported!"));
+}
+
+void TestTipInfo::placedOverAnchor()
+{
+    QWidget anchor;
+    anchor.setGeometry(100, 100, 1200, 800);
+    anchor.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&anchor));
+    TipInfo *tip = TipInfo::instance();
+    tip->anchorWidget = &anchor;
+    const QRect a = anchor.frameGeometry();
+    tip->showTip(0, QStringLiteral("Saved successfully."));
+    QCOMPARE(tip->pos(), QPoint(a.left() + a.width() / 2 - 150, a.top() + a.height() / 4 - 25));
+    tip->anchorWidget = nullptr;
+}
+
+void TestTipInfo::shortTextKeepsBaseSize()
+{
+    TipInfo *tip = TipInfo::instance();
+    tip->showTip(0, QStringLiteral("OK"));
+    QCOMPARE(tip->size(), QSize(300, 50));
+}
+
+void TestTipInfo::longTextGrowsByLines()
+{
+    TipInfo *tip = TipInfo::instance();
+    const QFontMetrics fm(tip->messageLabel()->font());
+    // A text whose one-line width lies between 480 and 719 px is two whole widths long.
+    QString text;
+    while (fm.horizontalAdvance(text) < 500)
+        text += QStringLiteral("word ");
+    QVERIFY(fm.horizontalAdvance(text) < 720);
+    const int lines = fm.horizontalAdvance(text) / 240;
+    QCOMPARE(lines, 2);
+    tip->messageLabel()->resize(tip->messageLabel()->width(), 32);
+    const int before = tip->height();
+    tip->showTip(1, text);
+    if (fm.height() * (lines + 1) >= 32)
+        QCOMPARE(tip->height(), before + 40);
+    else
+        QCOMPARE(tip->height(), before);
+}
+
+void TestTipInfo::timeoutHidesAndRestoresHeight()
+{
+    TipInfo *tip = TipInfo::instance();
+    tip->resize(300, 90);
+    tip->showTip(2, QStringLiteral("Import failed."));
+    tip->slotTimeout();
+    QVERIFY(!tip->isVisible());
+    QVERIFY(!tip->hideTimer()->isActive());
+    QCOMPARE(tip->height(), 50);
+}
+
+void TestTipInfo::secondTipRestartsTimer()
+{
+    TipInfo *tip = TipInfo::instance();
+    tip->hideTimer()->setInterval(300);
+    tip->showTip(0, QStringLiteral("first"));
+    QTest::qWait(200);
+    tip->showTip(0, QStringLiteral("second"));
+    QTest::qWait(200);
+    // 400 ms after the first call, 200 ms after the second: still shown.
+    QVERIFY(tip->isVisible());
+    QTRY_VERIFY(!tip->isVisible());
+    tip->hideTimer()->setInterval(3000);
+}
+
+void TestTipInfo::render()
+{
+    TipInfo *tip = TipInfo::instance();
+    const QList<QPair<int, QString>> tips = {{0, QStringLiteral("Client configurations saved successfully.")},
+                                             {1, QStringLiteral("Already the latest version.")},
+                                             {2, QStringLiteral("Unable to export.")},
+                                             {4, QStringLiteral("Please select a device.")}};
+    for (const auto &t : tips) {
+        tip->showTip(t.first, t.second);
+        QVERIFY(QTest::qWaitForWindowExposed(tip));
+        QVERIFY(tip->grab().save(QStringLiteral("/tmp/vx_tip_%1.png").arg(t.first)));
+        tip->slotTimeout();
+    }
+}
+
+QTEST_MAIN(TestTipInfo)
+#include "tst_tipinfo.moc"

@@ -8,6 +8,7 @@
 #include "support/testenv.h"
 
 #include <QFileInfo>
+#include <QThread>
 #include <QtTest>
 
 #include <memory>
@@ -30,6 +31,7 @@ private slots:
     void damagedFileIsRestoredFromBackup_data();
     void damagedFileIsRestoredFromBackup();
     void damagedFileWithoutBackupIsKeptAndReported();
+    void transactionHoldsDatabaseMutexToItsEnd();
 
 private:
     static QString dbPath(const CTestAppDir &dir) { return dir.filePath(QStringLiteral("vxdb3.db")); }
@@ -235,6 +237,33 @@ void TestDbManager::damagedFileWithoutBackupIsKeptAndReported()
     QVERIFY(start() != 0);
     QCOMPARE(readWholeFile(dbPath(dir)), content);
     QVERIFY(!QFileInfo::exists(CSqlite3Connection::backupPathFor(dbPath(dir))));
+}
+
+void TestDbManager::transactionHoldsDatabaseMutexToItsEnd()
+{
+    CTestAppDir dir;
+    QCOMPARE(start(), 0);
+    // A thread of its own: a pool task waited for may run on the waiting thread, which owns the mutex.
+    auto otherThreadGetsMutex = [] {
+        bool got = false;
+        std::unique_ptr<QThread> thread(QThread::create([&got] {
+            got = CDbManager::GetDbMutex().tryLock();
+            if (got)
+                CDbManager::GetDbMutex().unlock();
+        }));
+        thread->start();
+        thread->wait();
+        return got;
+    };
+    {
+        CDbTransaction transaction(CDbManager::GetConnection());
+        QVERIFY(!otherThreadGetsMutex());
+        QCOMPARE(transaction.commit(), 0);
+        // Still held after the commit, so the caller's cache update comes before any other writer.
+        QVERIFY(!otherThreadGetsMutex());
+    }
+    QVERIFY(otherThreadGetsMutex());
+    QVERIFY(CDbManager::GetConnection()->GetAutoCommit());
 }
 
 QTEST_GUILESS_MAIN(TestDbManager)

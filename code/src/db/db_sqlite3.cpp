@@ -395,6 +395,8 @@ int CSqlite3Statement::ExecuteUpdate()
         return DB_OK;
     }
     LOG_ERROR(QString("sqlite3_step failed : %1").arg(errorText(m_pDb)));
+    // Made ready for the next binding; the reset repeats the step's error, so the status stays readable.
+    sqlite3_reset(m_pStmt);
     return DB_ERR_STATEMENT;
 }
 

@@ -1,0 +1,941 @@
+#include "db/devmanager.h"
+
+#include "common/common_func.h"
+#include "common/common_pswd.h"
+#include "common/vx_logThread.h"
+#include "db/db_interface.h"
+
+#include <QHash>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QReadLocker>
+#include <QReadWriteLock>
+#include <QWriteLocker>
+
+#include <atomic>
+#include <map>
+#include <string>
+#include <vector>
+
+// Per-device trace lines are formatted only when level 1 is logged: a list of 10,000 devices would
+// otherwise spend more time formatting discarded lines than writing rows.
+#define DEV_TRACE(text)                                                                                                \
+    do {                                                                                                               \
+        if (CVXLogThread::instance()->threshold() <= 1)                                                                \
+            LOG_DEBUG(text);                                                                                           \
+    } while (0)
+
+namespace {
+
+const char kSelectAllSql[] = "SELECT * FROM tbl_device";
+const char kInsertSql[] =
+    "INSERT INTO tbl_device(fl_dev_uuid, fl_dev_name, fl_dev_ip, fl_dev_port, fl_dev_code, fl_dev_loginuser, "
+    "fl_dev_loginpswd, fl_dev_type, fl_dev_serialnum, fl_dev_model, fl_dev_version, fl_dev_mac, fl_dev_pjtid, "
+    "fl_dev_status)   VALUES($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14)";
+const char kFullUpdateSql[] =
+    "UPDATE tbl_device SET fl_dev_name=$1, fl_dev_port=$2, fl_dev_code=$3, fl_dev_loginuser=$4, "
+    "fl_dev_loginpswd=$5, fl_dev_type=$6, fl_dev_serialnum=$7, fl_dev_model=$8, fl_dev_version=$9, fl_dev_mac=$10, "
+    "fl_dev_pjtid=$11, fl_dev_ip=$12, fl_dev_status=$13 WHERE fl_dev_uuid=$14";
+const char kProjectUpdateSql[] = "UPDATE tbl_device SET fl_dev_pjtid=$1 WHERE fl_dev_uuid=$2";
+const char kUserUpdateSql[] = "UPDATE tbl_device SET fl_dev_loginuser=$1, fl_dev_loginpswd=$2 WHERE fl_dev_uuid=$3";
+const char kAddressUpdateSql[] = "UPDATE tbl_device SET FL_DEV_IP=$1, fl_dev_port=$2 WHERE fl_dev_uuid=$3";
+const char kDeleteOneSql[] = "DELETE FROM tbl_device WHERE fl_dev_uuid=$1";
+const char kMaxIdSql[] = "SELECT MAX(fl_dev_uuid) FROM tbl_device";
+
+std::map<qint64, CUIDeviceBean> g_devCache;
+QReadWriteLock g_devCacheLock(QReadWriteLock::Recursive);
+std::atomic<CDevManager *> g_pDevManager{nullptr};
+QMutex g_devInstanceMutex;
+
+// One statement prepared once per store operation and run for every device of it; a statement that
+// completed is reset, so it is bound and run again.
+class CPreparedStatement
+{
+public:
+    CPreparedStatement(IConnection *connection, const char *sql)
+        : m_pConnection(connection)
+        , m_sql(sql)
+    {}
+    ~CPreparedStatement()
+    {
+        if (m_pStatement)
+            m_pConnection->ReleaseStatement(m_pStatement);
+    }
+    CPreparedStatement(const CPreparedStatement &) = delete;
+    CPreparedStatement &operator=(const CPreparedStatement &) = delete;
+
+    IStatement *get()
+    {
+        if (!m_pStatement)
+            m_pStatement = m_pConnection->CreateStatement(m_sql);
+        return m_pStatement;
+    }
+
+private:
+    IConnection *m_pConnection;
+    const char *m_sql;
+    IStatement *m_pStatement = nullptr;
+};
+
+// Scrambles a password for the password column. The empty password is stored as empty text; a
+// password the scrambler refuses is an error, so it never silently becomes an empty one.
+int scramblePassword(const CUIDeviceBean &bean, QByteArray &out)
+{
+    out.clear();
+    if (bean.m_strPassword.isEmpty())
+        return DB_OK;
+    const QByteArray plain = bean.m_strPassword.toUtf8();
+    std::string scrambled;
+    const int rc = ClearTextEncrypt(std::string(plain.constData(), static_cast<size_t>(plain.size())), scrambled);
+    if (rc != PSWD_OK) {
+        LOG_ERROR(QString("password of device (DevId:%1 DevIp:%2) refused by the scrambler(err:%3, length:%4)")
+                      .arg(bean.m_lDevId)
+                      .arg(bean.m_strIP)
+                      .arg(rc)
+                      .arg(plain.size()));
+        return CDevManager::kPasswordRefused;
+    }
+    out = QByteArray::fromStdString(scrambled);
+    return DB_OK;
+}
+
+QString unscramblePassword(const char *stored, qint64 devId)
+{
+    if (!stored || !*stored)
+        return QString();
+    std::string plain;
+    const int rc = ClearTextDecrypt(std::string(stored), plain);
+    if (rc != PSWD_OK) {
+        LOG_ERROR(QString("stored password of device %1 cannot be read(err:%2)").arg(devId).arg(rc));
+        return QString();
+    }
+    return QString::fromUtf8(plain.c_str());
+}
+
+// Binds and runs the insert of one device; 0, kPasswordRefused or the statement's failure.
+int runInsert(IStatement *statement, const CUIDeviceBean &bean)
+{
+    QByteArray password;
+    const int pswdRc = scramblePassword(bean, password);
+    if (pswdRc != DB_OK)
+        return pswdRc;
+    statement->BindInt64(1, bean.m_lDevId);
+    statement->BindString(2, bean.m_strDevName.toUtf8().constData());
+    statement->BindString(3, bean.m_strIP.toUtf8().constData());
+    statement->BindInt(4, bean.m_nPort);
+    statement->BindString(5, bean.m_strDevCode.toUtf8().constData());
+    statement->BindString(6, bean.m_strUser.toUtf8().constData());
+    statement->BindString(7, password.constData());
+    statement->BindInt(8, static_cast<int>(bean.m_lDevType));
+    statement->BindString(9, bean.m_strSerialNum.toUtf8().constData());
+    statement->BindString(10, bean.m_strModel.toUtf8().constData());
+    statement->BindString(11, bean.m_strVersion.toUtf8().constData());
+    statement->BindString(12, bean.m_strMac.toUtf8().constData());
+    statement->BindString(13, CDevManager::ProjectIdsToText(bean.m_setProjectIds).constData());
+    statement->BindInt(14, static_cast<int>(bean.m_lUpgradeStatus));
+    return statement->ExecuteUpdate();
+}
+
+int runFullUpdate(IStatement *statement, const CUIDeviceBean &bean)
+{
+    QByteArray password;
+    const int pswdRc = scramblePassword(bean, password);
+    if (pswdRc != DB_OK)
+        return pswdRc;
+    statement->BindString(1, bean.m_strDevName.toUtf8().constData());
+    statement->BindInt(2, bean.m_nPort);
+    statement->BindString(3, bean.m_strDevCode.toUtf8().constData());
+    statement->BindString(4, bean.m_strUser.toUtf8().constData());
+    statement->BindString(5, password.constData());
+    statement->BindInt(6, static_cast<int>(bean.m_lDevType));
+    statement->BindString(7, bean.m_strSerialNum.toUtf8().constData());
+    statement->BindString(8, bean.m_strModel.toUtf8().constData());
+    statement->BindString(9, bean.m_strVersion.toUtf8().constData());
+    statement->BindString(10, bean.m_strMac.toUtf8().constData());
+    statement->BindString(11, CDevManager::ProjectIdsToText(bean.m_setProjectIds).constData());
+    statement->BindString(12, bean.m_strIP.toUtf8().constData());
+    statement->BindInt(13, static_cast<int>(bean.m_lUpgradeStatus));
+    statement->BindInt64(14, bean.m_lDevId);
+    return statement->ExecuteUpdate();
+}
+
+int runProjectUpdate(IStatement *statement, const QSet<qint64> &projectIds, qint64 devId)
+{
+    statement->BindString(1, CDevManager::ProjectIdsToText(projectIds).constData());
+    statement->BindInt64(2, devId);
+    return statement->ExecuteUpdate();
+}
+
+int runDelete(IStatement *statement, qint64 devId)
+{
+    statement->BindInt64(1, devId);
+    return statement->ExecuteUpdate();
+}
+
+CUIDeviceBean beanFromRow(IRecordSet *records)
+{
+    CUIDeviceBean bean;
+    bean.m_lDevId = records->GetInt64("fl_dev_uuid");
+    bean.m_strDevName = QString::fromUtf8(records->GetString("fl_dev_name"));
+    bean.m_strIP = QString::fromUtf8(records->GetString("fl_dev_ip"));
+    bean.m_nPort = records->GetInt("fl_dev_port");
+    bean.m_strDevCode = QString::fromUtf8(records->GetString("fl_dev_code"));
+    bean.m_strUser = QString::fromUtf8(records->GetString("fl_dev_loginuser"));
+    bean.m_strPassword = unscramblePassword(records->GetString("fl_dev_loginpswd"), bean.m_lDevId);
+    bean.m_lDevType = records->GetInt("fl_dev_type");
+    bean.m_strSerialNum = QString::fromUtf8(records->GetString("fl_dev_serialnum"));
+    bean.m_strModel = QString::fromUtf8(records->GetString("fl_dev_model"));
+    bean.m_strVersion = QString::fromUtf8(records->GetString("fl_dev_version"));
+    bean.m_strMac = QString::fromUtf8(records->GetString("fl_dev_mac"));
+    bean.m_setProjectIds = CDevManager::ProjectIdsFromText(records->GetString("fl_dev_pjtid"));
+    bean.m_lUpgradeStatus = records->GetInt("fl_dev_status");
+    bean.m_strDevKey = makeDevKey(bean.m_strSerialNum, bean.m_strIP, bean.m_strMac, bean.m_nPort);
+    return bean;
+}
+
+void keepFirstFailure(int &first, int rc)
+{
+    if (first == DB_OK && rc != DB_OK)
+        first = rc;
+}
+
+} // namespace
+
+// The cache changes of one store operation, applied in order once its transaction committed. Lookups
+// during the operation see them, so a device listed twice is inserted once and then updated.
+class CDevCacheChanges
+{
+public:
+    void put(const CUIDeviceBean &bean)
+    {
+        m_index[bean.m_lDevId] = m_changes.size();
+        m_changes.push_back(Change{bean.m_lDevId, false, bean});
+    }
+    void erase(qint64 id)
+    {
+        m_index[id] = m_changes.size();
+        m_changes.push_back(Change{id, true, CUIDeviceBean()});
+    }
+    // -1 when the operation has not touched the id, 0 when it erased it, 1 with the bean it put.
+    int find(qint64 id, const CUIDeviceBean **bean) const
+    {
+        const auto it = m_index.constFind(id);
+        if (it == m_index.constEnd())
+            return -1;
+        const Change &change = m_changes[*it];
+        if (change.erased)
+            return 0;
+        *bean = &change.bean;
+        return 1;
+    }
+    bool isEmpty() const { return m_changes.empty(); }
+
+    struct Change
+    {
+        qint64 id;
+        bool erased;
+        CUIDeviceBean bean;
+    };
+    std::vector<Change> m_changes;
+
+private:
+    QHash<qint64, size_t> m_index;
+};
+
+CDevManager *CDevManager::instance()
+{
+    CDevManager *store = g_pDevManager.load();
+    if (store)
+        return store;
+    QMutexLocker locker(&g_devInstanceMutex);
+    store = g_pDevManager.load();
+    if (!store) {
+        store = new CDevManager();
+        g_pDevManager.store(store);
+    }
+    return store;
+}
+
+CDevManager::CDevManager()
+{
+    LoadDevices();
+    LOG_DEBUG("devmanager initialized");
+}
+
+CDevManager::~CDevManager()
+{
+    QWriteLocker locker(&g_devCacheLock);
+    g_devCache.clear();
+}
+
+QByteArray CDevManager::ProjectIdsToText(const QSet<qint64> &ids)
+{
+    QByteArray text;
+    for (qint64 id : ids) {
+        if (!text.isEmpty())
+            text += ',';
+        text += QByteArray::number(id);
+    }
+    return text;
+}
+
+QSet<qint64> CDevManager::ProjectIdsFromText(const char *text)
+{
+    QSet<qint64> ids;
+    if (!text)
+        return ids;
+    for (const QByteArray &part : QByteArray(text).split(',')) {
+        bool ok = false;
+        const qint64 id = part.toLongLong(&ok, 10);
+        if (ok && id > 0)
+            ids.insert(id);
+    }
+    return ids;
+}
+
+int CDevManager::LoadDevices()
+{
+    QList<CUIDeviceBean> rows;
+    const int rc = QueryElement(rows);
+    QWriteLocker locker(&g_devCacheLock);
+    for (const CUIDeviceBean &bean : qAsConst(rows))
+        g_devCache.emplace(bean.m_lDevId, bean);
+    return rc;
+}
+
+int CDevManager::ReloadCache()
+{
+    {
+        QWriteLocker locker(&g_devCacheLock);
+        g_devCache.clear();
+    }
+    return LoadDevices();
+}
+
+int CDevManager::QueryElement(QList<CUIDeviceBean> &list)
+{
+    DEV_TRACE("call CDevManager::QueryElement");
+    list.clear();
+    IConnection *connection = GetConnection();
+    if (!connection) {
+        LOG_ERROR("GetConnection faild in CDevManager::QueryElement");
+        return DB_ERR_NO_HANDLE;
+    }
+    QMutexLocker dbLocker(&GetDbMutex());
+    IStatement *statement = connection->CreateStatement(kSelectAllSql);
+    IRecordSet *records = statement->ExecuteQuery();
+    if (!records) {
+        connection->ReleaseStatement(statement);
+        LOG_ERROR("ExecuteQuery faild in CDevManager::QueryElement");
+        return DB_ERR_SQL;
+    }
+    while (records->Next())
+        list.append(beanFromRow(records));
+    statement->ReleaseRecordSet(records);
+    connection->ReleaseStatement(statement);
+    return DB_OK;
+}
+
+bool CDevManager::findDevice(qint64 id, const CDevCacheChanges &pending, CUIDeviceBean *out) const
+{
+    const CUIDeviceBean *pendingBean = nullptr;
+    const int state = pending.find(id, &pendingBean);
+    if (state == 0)
+        return false;
+    if (state == 1) {
+        if (out)
+            *out = *pendingBean;
+        return true;
+    }
+    QReadLocker locker(&g_devCacheLock);
+    const auto it = g_devCache.find(id);
+    if (it == g_devCache.end())
+        return false;
+    if (out)
+        *out = it->second;
+    return true;
+}
+
+void CDevManager::applyChanges(const CDevCacheChanges &changes)
+{
+    if (changes.isEmpty())
+        return;
+    QWriteLocker locker(&g_devCacheLock);
+    for (const CDevCacheChanges::Change &change : changes.m_changes) {
+        if (change.erased) {
+            g_devCache.erase(change.id);
+            continue;
+        }
+        auto it = g_devCache.find(change.id);
+        if (it == g_devCache.end())
+            g_devCache.emplace(change.id, change.bean);
+        else
+            it->second = change.bean;
+    }
+}
+
+int CDevManager::AddElement(const CUIDeviceBean &bean)
+{
+    DEV_TRACE(QString("call CDevManager::AddElement[devname:%1, DevIp:%2]").arg(bean.m_strDevName, bean.m_strIP));
+    IConnection *connection = GetConnection();
+    CDbTransaction transaction(connection);
+    CDevCacheChanges changes;
+    const bool cached = findDevice(bean.m_lDevId, changes);
+    if (!connection) {
+        LOG_ERROR(cached ? "GetConnection faild in CDevManager::ModifyElement"
+                         : "GetConnection faild in CDevManager::AddElement");
+        return DB_ERR_NO_HANDLE;
+    }
+    if (cached) {
+        CPreparedStatement update(connection, kFullUpdateSql);
+        const int rc = runFullUpdate(update.get(), bean);
+        if (rc != DB_OK) {
+            LOG_ERROR("ExecuteUpdate failed in CDevManager::ModifyElement");
+            return rc; // rolled back by the transaction
+        }
+    } else {
+        CPreparedStatement insert(connection, kInsertSql);
+        const int rc = runInsert(insert.get(), bean);
+        if (rc != DB_OK) {
+            LOG_ERROR("ExecuteUpdate failed in CDevManager::AddElement");
+            return rc;
+        }
+    }
+    const int commitRc = transaction.commit();
+    if (commitRc != DB_OK)
+        return commitRc;
+    changes.put(bean);
+    applyChanges(changes);
+    if (cached) {
+        DEV_TRACE(QString("CDevManager::ModifyElement(DevId:%1 name:%2 DevIp:%3) succeed")
+                      .arg(bean.m_lDevId)
+                      .arg(bean.m_strDevName, bean.m_strIP));
+        LOG_INFO(QString("Checked Exist DevIp:%1").arg(bean.m_strIP));
+    } else {
+        DEV_TRACE(QString("add device(DevId:%1 DevName:%2 DevIp:%3) succeed")
+                      .arg(bean.m_lDevId)
+                      .arg(bean.m_strDevName, bean.m_strIP));
+    }
+    return DB_OK;
+}
+
+int CDevManager::AddElements(QList<CUIDeviceBean> &list)
+{
+    LOG_INFO("AddElements Begin");
+    IConnection *connection = GetConnection();
+    if (!connection) {
+        LOG_ERROR("GetConnection faild in CDevManager::AddElements");
+        return DB_ERR_NO_HANDLE;
+    }
+    CDbTransaction transaction(connection);
+    CDevCacheChanges changes;
+    CPreparedStatement insert(connection, kInsertSql);
+    CPreparedStatement update(connection, kFullUpdateSql);
+    int firstFailure = DB_OK;
+    for (const CUIDeviceBean &bean : qAsConst(list)) {
+        if (findDevice(bean.m_lDevId, changes)) {
+            const int rc = runFullUpdate(update.get(), bean);
+            if (rc != DB_OK) {
+                LOG_ERROR("ExecuteUpdate failed in CDevManager::AddElements");
+                keepFirstFailure(firstFailure, rc);
+                continue;
+            }
+            changes.put(bean);
+            DEV_TRACE(QString("CDevManager::AddElements(DevId:%1 name:%2 DevIp:%3) succeed")
+                          .arg(bean.m_lDevId)
+                          .arg(bean.m_strDevName, bean.m_strIP));
+            LOG_INFO(QString("Checked Exist DevIp:%1").arg(bean.m_strIP));
+        } else {
+            const int rc = runInsert(insert.get(), bean);
+            if (rc != DB_OK) {
+                LOG_ERROR("ExecuteUpdate failed in CDevManager::AddElement");
+                keepFirstFailure(firstFailure, rc);
+                continue;
+            }
+            changes.put(bean);
+            DEV_TRACE(QString("add device(DevId:%1 DevName:%2 DevIp:%3) succeed")
+                          .arg(bean.m_lDevId)
+                          .arg(bean.m_strDevName, bean.m_strIP));
+        }
+    }
+    const int commitRc = transaction.commit();
+    if (commitRc != DB_OK)
+        return commitRc;
+    applyChanges(changes);
+    LOG_INFO("AddElements End");
+    return firstFailure;
+}
+
+int CDevManager::DelElement(const CUIDeviceBean &bean)
+{
+    DEV_TRACE(QString("call CDevManager::DelElement[DevId:%1]").arg(bean.m_lDevId));
+    IConnection *connection = GetConnection();
+    CDbTransaction transaction(connection);
+    CDevCacheChanges changes;
+    if (!findDevice(bean.m_lDevId, changes)) {
+        LOG_ERROR(QString("Checked Not Exist DevIp:%1").arg(bean.m_strIP));
+        return DB_OK;
+    }
+    if (!connection) {
+        LOG_ERROR("GetConnection faild in CDevManager::DelElement");
+        return DB_ERR_NO_HANDLE;
+    }
+    CPreparedStatement remove(connection, kDeleteOneSql);
+    const int rc = runDelete(remove.get(), bean.m_lDevId);
+    if (rc != DB_OK) {
+        LOG_ERROR("ExecuteUpdate failed in CDevManager::DelElement");
+        return rc;
+    }
+    const int commitRc = transaction.commit();
+    if (commitRc != DB_OK)
+        return commitRc;
+    changes.erase(bean.m_lDevId);
+    applyChanges(changes);
+    DEV_TRACE(QString("CDevManager::DelElement(DevId:%1 name:%2 DevIp:%3) succeed")
+                  .arg(bean.m_lDevId)
+                  .arg(bean.m_strDevName, bean.m_strIP));
+    return DB_OK;
+}
+
+int CDevManager::DelElements(qint64 projectId, QList<CUIDeviceBean> &list)
+{
+    LOG_INFO("DelElements Begin");
+    DEV_TRACE(QString("CDevManager::DelElements[projectid:%1, count:%2]").arg(projectId).arg(list.size()));
+    IConnection *connection = GetConnection();
+    if (!connection) {
+        LOG_ERROR("GetConnection faild in CDevManager::DelElement");
+        return DB_ERR_NO_HANDLE;
+    }
+    CDbTransaction transaction(connection);
+    CDevCacheChanges changes;
+    CPreparedStatement projectUpdate(connection, kProjectUpdateSql);
+    CPreparedStatement remove(connection, kDeleteOneSql);
+    int firstFailure = DB_OK;
+    for (const CUIDeviceBean &original : qAsConst(list)) {
+        CUIDeviceBean bean = original;
+        DEV_TRACE(QString("CDevManager::DelElements[projectid:%1, DevId:%2]").arg(projectId).arg(bean.m_lDevId));
+        if (!findDevice(bean.m_lDevId, changes)) {
+            LOG_ERROR(QString("Checked Not Exist DevIp:%1").arg(bean.m_strIP));
+            continue;
+        }
+        if (!bean.m_setProjectIds.contains(projectId)) {
+            LOG_ERROR(QString("DevIp:%1 Not Exist Projectid:%2").arg(bean.m_strIP).arg(projectId));
+            continue;
+        }
+        bean.m_setProjectIds.remove(projectId);
+        if (!bean.m_setProjectIds.isEmpty()) {
+            const int rc = runProjectUpdate(projectUpdate.get(), bean.m_setProjectIds, bean.m_lDevId);
+            if (rc != DB_OK) {
+                LOG_ERROR("ExecuteUpdate failed in CDevManager::DelElements");
+                keepFirstFailure(firstFailure, rc);
+                continue;
+            }
+            changes.put(bean);
+            DEV_TRACE(QString("CDevManager::DelElements(DevId:%1 DevIp:%2 ProId:%3) update succeed")
+                          .arg(bean.m_lDevId)
+                          .arg(bean.m_strIP)
+                          .arg(projectId));
+        } else {
+            const int rc = runDelete(remove.get(), bean.m_lDevId);
+            if (rc != DB_OK) {
+                LOG_ERROR("ExecuteUpdate failed in CDevManager::DelElements");
+                keepFirstFailure(firstFailure, rc);
+                continue;
+            }
+            changes.erase(bean.m_lDevId);
+            DEV_TRACE(QString("CDevManager::DelElement(DevId:%1 DevIp:%2 ProId:%3) delete succeed")
+                          .arg(bean.m_lDevId)
+                          .arg(bean.m_strIP)
+                          .arg(projectId));
+        }
+    }
+    const int commitRc = transaction.commit();
+    if (commitRc != DB_OK)
+        return commitRc;
+    applyChanges(changes);
+    DEV_TRACE(QString("CDevManager::DelElements(projectid:%1, count:%2) succeed").arg(projectId).arg(list.size()));
+    LOG_INFO("DelElements End");
+    return firstFailure;
+}
+
+int CDevManager::ModifyElement(const CUIDeviceBean &bean)
+{
+    DEV_TRACE(QString("call CDevManager::ModifyElement[DevId:%1]").arg(bean.m_lDevId));
+    IConnection *connection = GetConnection();
+    CDbTransaction transaction(connection);
+    CDevCacheChanges changes;
+    if (!findDevice(bean.m_lDevId, changes)) {
+        LOG_ERROR(QString("Checked Not Exist DevIp:%1").arg(bean.m_strIP));
+        return DB_OK;
+    }
+    if (!connection) {
+        LOG_ERROR("GetConnection faild in CDevManager::ModifyElement");
+        return DB_ERR_NO_HANDLE;
+    }
+    CPreparedStatement update(connection, kFullUpdateSql);
+    const int rc = runFullUpdate(update.get(), bean);
+    if (rc != DB_OK) {
+        LOG_ERROR("ExecuteUpdate failed in CDevManager::ModifyElement");
+        return rc;
+    }
+    const int commitRc = transaction.commit();
+    if (commitRc != DB_OK)
+        return commitRc;
+    changes.put(bean);
+    applyChanges(changes);
+    DEV_TRACE(QString("CDevManager::ModifyElement(DevId:%1 name:%2 DevIp:%3) succeed")
+                  .arg(bean.m_lDevId)
+                  .arg(bean.m_strDevName, bean.m_strIP));
+    return DB_OK;
+}
+
+int CDevManager::ModifyElements(QList<CUIDeviceBean> &list)
+{
+    LOG_INFO("ModifyElements Begin");
+    IConnection *connection = GetConnection();
+    if (!connection) {
+        LOG_ERROR("GetConnection faild in CDevManager::ModifyElement");
+        return DB_ERR_NO_HANDLE;
+    }
+    CDbTransaction transaction(connection);
+    CDevCacheChanges changes;
+    CPreparedStatement update(connection, kFullUpdateSql);
+    int firstFailure = DB_OK;
+    for (const CUIDeviceBean &bean : qAsConst(list)) {
+        if (!findDevice(bean.m_lDevId, changes)) {
+            LOG_ERROR(QString("Checked Not Exist DevIp:%1").arg(bean.m_strIP));
+            continue;
+        }
+        const int rc = runFullUpdate(update.get(), bean);
+        if (rc != DB_OK) {
+            LOG_ERROR("ExecuteUpdate failed in CDevManager::ModifyElement");
+            keepFirstFailure(firstFailure, rc);
+            continue;
+        }
+        changes.put(bean);
+    }
+    const int commitRc = transaction.commit();
+    if (commitRc != DB_OK)
+        return commitRc;
+    applyChanges(changes);
+    LOG_INFO("ModifyElements End");
+    return firstFailure;
+}
+
+int CDevManager::ModifyUserInfos(QList<CUIDeviceBean> &list)
+{
+    LOG_INFO("ModifyUserInfos Begin");
+    IConnection *connection = GetConnection();
+    if (!connection) {
+        LOG_ERROR("GetConnection faild in CDevManager::ModifyElement");
+        return DB_ERR_NO_HANDLE;
+    }
+    CDbTransaction transaction(connection);
+    CDevCacheChanges changes;
+    CPreparedStatement update(connection, kUserUpdateSql);
+    int firstFailure = DB_OK;
+    for (const CUIDeviceBean &bean : qAsConst(list)) {
+        if (!findDevice(bean.m_lDevId, changes)) {
+            LOG_ERROR(QString("Checked Not Exist DevIp:%1").arg(bean.m_strIP));
+            continue;
+        }
+        QByteArray password;
+        int rc = scramblePassword(bean, password);
+        if (rc == DB_OK) {
+            IStatement *statement = update.get();
+            statement->BindString(1, bean.m_strUser.toUtf8().constData());
+            statement->BindString(2, password.constData());
+            statement->BindInt64(3, bean.m_lDevId);
+            rc = statement->ExecuteUpdate();
+        }
+        if (rc != DB_OK) {
+            LOG_ERROR("ExecuteUpdate failed in CDevManager::ModifyElement");
+            keepFirstFailure(firstFailure, rc);
+            continue;
+        }
+        changes.put(bean);
+    }
+    const int commitRc = transaction.commit();
+    if (commitRc != DB_OK)
+        return commitRc;
+    applyChanges(changes);
+    LOG_INFO("ModifyUserInfos End");
+    return firstFailure;
+}
+
+int CDevManager::ModifyDevIp(QList<CUIDeviceBean> &list)
+{
+    LOG_INFO("ModifyDevIp Begin");
+    IConnection *connection = GetConnection();
+    if (!connection) {
+        LOG_ERROR("GetConnection faild in CDevManager::ModifyDevIp");
+        return DB_ERR_NO_HANDLE;
+    }
+    CDbTransaction transaction(connection);
+    CDevCacheChanges changes;
+    CPreparedStatement update(connection, kAddressUpdateSql);
+    int firstFailure = DB_OK;
+    for (const CUIDeviceBean &bean : qAsConst(list)) {
+        if (!findDevice(bean.m_lDevId, changes)) {
+            LOG_ERROR(QString("Checked Not Exist DevIp:%1 DevMac:%2").arg(bean.m_strIP, bean.m_strMac));
+            continue;
+        }
+        IStatement *statement = update.get();
+        statement->BindString(1, bean.m_strIP.toUtf8().constData());
+        statement->BindInt(2, bean.m_nPort);
+        statement->BindInt64(3, bean.m_lDevId);
+        const int rc = statement->ExecuteUpdate();
+        if (rc != DB_OK) {
+            LOG_ERROR("ExecuteUpdate failed in CDevManager::ModifyDevIp");
+            keepFirstFailure(firstFailure, rc);
+            continue;
+        }
+        changes.put(bean);
+    }
+    const int commitRc = transaction.commit();
+    if (commitRc != DB_OK)
+        return commitRc;
+    applyChanges(changes);
+    LOG_INFO("ModifyDevIp End");
+    return firstFailure;
+}
+
+int CDevManager::ClearElements()
+{
+    LOG_INFO("ClearElements Begin");
+    IConnection *connection = GetConnection();
+    if (!connection) {
+        LOG_ERROR("GetConnection faild in CDevManager::ClearElements");
+        return DB_ERR_NO_HANDLE;
+    }
+    CDbTransaction transaction(connection);
+    CPreparedStatement remove(connection, "DELETE FROM tbl_device");
+    int rc = remove.get()->ExecuteUpdate();
+    if (rc == DB_OK)
+        rc = transaction.commit();
+    if (rc != DB_OK) {
+        LOG_ERROR("ExecuteUpdate failed in CDevManager::ClearElements");
+        return rc;
+    }
+    {
+        QWriteLocker locker(&g_devCacheLock);
+        g_devCache.clear();
+    }
+    LOG_INFO("ClearElements End");
+    return DB_OK;
+}
+
+int CDevManager::ClearDevice()
+{
+    LOG_INFO("CDevManager::ClearDevice Begin");
+    IConnection *connection = GetConnection();
+    if (!connection) {
+        LOG_ERROR("GetConnection faild in CDevManager::ClearDevice");
+        return DB_ERR_NO_HANDLE;
+    }
+    CDbTransaction transaction(connection);
+    CPreparedStatement remove(connection, "DELETE FROM tbl_device;");
+    int rc = remove.get()->ExecuteUpdate();
+    if (rc == DB_OK)
+        rc = transaction.commit();
+    if (rc != DB_OK) {
+        LOG_ERROR("ExecuteUpdate failed in CDevManager::ClearDevice");
+        return DB_ERR_SQL;
+    }
+    {
+        QWriteLocker locker(&g_devCacheLock);
+        g_devCache.clear();
+    }
+    LOG_INFO("CDevManager::ClearDevice End");
+    return DB_OK;
+}
+
+int CDevManager::GetProDevList(qint64 projectId, QList<CUIDeviceBean> &list)
+{
+    QReadLocker locker(&g_devCacheLock);
+    for (const auto &entry : g_devCache) {
+        if (!entry.second.m_setProjectIds.contains(projectId))
+            continue;
+        list.append(entry.second);
+        CUIDeviceBean &copy = list.last();
+        replaceSpaceCode(copy.m_strModel, copy.m_strDevName);
+    }
+    return DB_OK;
+}
+
+QList<CUIDeviceBean> CDevManager::GetProDevList(qint64 projectId)
+{
+    QList<CUIDeviceBean> list;
+    GetProDevList(projectId, list);
+    return list;
+}
+
+int CDevManager::GetAllDevList(QList<CUIDeviceBean> &list)
+{
+    QReadLocker locker(&g_devCacheLock);
+    list.reserve(list.size() + static_cast<int>(g_devCache.size()));
+    for (const auto &entry : g_devCache) {
+        list.append(entry.second);
+        CUIDeviceBean &copy = list.last();
+        replaceSpaceCode(copy.m_strModel, copy.m_strDevName);
+    }
+    return DB_OK;
+}
+
+QList<CUIDeviceBean> CDevManager::GetAllDevList()
+{
+    QList<CUIDeviceBean> list;
+    GetAllDevList(list);
+    return list;
+}
+
+int CDevManager::GetMaxDevId(qint64 &maxId)
+{
+    DEV_TRACE("call CDevManager::GetMaxDevId");
+    IConnection *connection = GetConnection();
+    if (!connection) {
+        LOG_ERROR("GetConnection faild in CDevManager::GetMaxDevId");
+        return DB_ERR_NO_HANDLE;
+    }
+    QMutexLocker dbLocker(&GetDbMutex());
+    IStatement *statement = connection->CreateStatement(kMaxIdSql);
+    IRecordSet *records = statement->ExecuteQuery();
+    if (!records) {
+        connection->ReleaseStatement(statement);
+        LOG_ERROR("ExecuteQuery faild in CDevManager::GetMaxDevId");
+        return DB_ERR_SQL;
+    }
+    int rc = DB_OK;
+    qint64 value = 0;
+    if (records->Next())
+        value = records->GetInt64(0); // MAX over no rows is NULL, read as 0
+    else
+        rc = DB_ERR_STATEMENT; // an aggregate always yields a row; none means the step failed
+    statement->ReleaseRecordSet(records);
+    connection->ReleaseStatement(statement);
+    if (rc != DB_OK) {
+        LOG_ERROR("GetMaxDevId: the query yielded no row");
+        return rc;
+    }
+    maxId = value;
+    return DB_OK;
+}
+
+int CDevManager::SaveToProject(qint64 projectId, QList<CUIDeviceBean> &list)
+{
+    LOG_INFO("SaveToProject Begin");
+    IConnection *connection = GetConnection();
+    if (!connection) {
+        LOG_ERROR("GetConnection faild in CDevManager::SaveToProject");
+        return DB_ERR_NO_HANDLE;
+    }
+    CDbTransaction transaction(connection);
+    CDevCacheChanges changes;
+    CPreparedStatement insert(connection, kInsertSql);
+    CPreparedStatement projectUpdate(connection, kProjectUpdateSql);
+    int firstFailure = DB_OK;
+    CUIDeviceBean stored;
+    for (const CUIDeviceBean &original : qAsConst(list)) {
+        if (findDevice(original.m_lDevId, changes, &stored)) {
+            if (stored.m_setProjectIds.contains(projectId))
+                continue;
+            CUIDeviceBean bean = original;
+            bean.m_setProjectIds = stored.m_setProjectIds;
+            bean.m_setProjectIds.insert(projectId);
+            const int rc = runProjectUpdate(projectUpdate.get(), bean.m_setProjectIds, bean.m_lDevId);
+            if (rc != DB_OK) {
+                LOG_ERROR("ExecuteUpdate failed in CDevManager::SaveToProject");
+                keepFirstFailure(firstFailure, rc);
+                continue;
+            }
+            changes.put(bean);
+            DEV_TRACE(QString("CDevManager::SaveToProject(DevId:%1 DevIp:%2 ProId:%3) update succeed")
+                          .arg(bean.m_lDevId)
+                          .arg(bean.m_strIP)
+                          .arg(projectId));
+        } else {
+            CUIDeviceBean bean = original;
+            bean.m_setProjectIds.insert(projectId);
+            const int rc = runInsert(insert.get(), bean);
+            if (rc != DB_OK) {
+                LOG_ERROR("ExecuteUpdate failed in CDevManager::SaveToProject");
+                keepFirstFailure(firstFailure, rc);
+                continue;
+            }
+            changes.put(bean);
+            DEV_TRACE(QString("CDevManager::SaveToProject(DevId:%1 DevIp:%2 ProId:%3) add succeed")
+                          .arg(bean.m_lDevId)
+                          .arg(bean.m_strIP)
+                          .arg(projectId));
+        }
+    }
+    const int commitRc = transaction.commit();
+    if (commitRc != DB_OK)
+        return commitRc;
+    applyChanges(changes);
+    LOG_INFO("SaveToProject End");
+    return firstFailure;
+}
+
+int CDevManager::DeleteProjects(const QList<CProjectBean> &projects)
+{
+    LOG_INFO("CDevManager::DeleteProjects Begin");
+    IConnection *connection = GetConnection();
+    if (!connection) {
+        LOG_ERROR("GetConnection faild in CDevManager::DeleteProjects");
+        return DB_ERR_NO_HANDLE;
+    }
+    QSet<qint64> deletedIds;
+    for (const CProjectBean &project : projects)
+        deletedIds.insert(project.llProId);
+
+    CDbTransaction transaction(connection);
+    // The devices to change are taken from the cache first; the cache itself changes only after the
+    // commit, so a failed write leaves a device as it was in both.
+    QList<CUIDeviceBean> affected;
+    {
+        QReadLocker locker(&g_devCacheLock);
+        for (const auto &entry : g_devCache) {
+            if (entry.second.m_setProjectIds.intersects(deletedIds))
+                affected.append(entry.second);
+        }
+    }
+    CDevCacheChanges changes;
+    CPreparedStatement projectUpdate(connection, kProjectUpdateSql);
+    CPreparedStatement remove(connection, kDeleteOneSql);
+    int firstFailure = DB_OK;
+    for (CUIDeviceBean &bean : affected) {
+        const QSet<qint64> dropped = bean.m_setProjectIds & deletedIds;
+        bean.m_setProjectIds.subtract(deletedIds);
+        const QString droppedText = QString::fromLatin1(ProjectIdsToText(dropped));
+        if (!bean.m_setProjectIds.isEmpty()) {
+            const int rc = runProjectUpdate(projectUpdate.get(), bean.m_setProjectIds, bean.m_lDevId);
+            if (rc != DB_OK) {
+                LOG_ERROR("ExecuteUpdate failed in CDevManager::DeleteProjects");
+                keepFirstFailure(firstFailure, rc);
+                continue;
+            }
+            changes.put(bean);
+            DEV_TRACE(QString("CDevManager::DeleteProjects(DevId:%1 DevIp:%2 ProId:%3) update succeed")
+                          .arg(bean.m_lDevId)
+                          .arg(bean.m_strIP, droppedText));
+        } else {
+            const int rc = runDelete(remove.get(), bean.m_lDevId);
+            if (rc != DB_OK) {
+                LOG_ERROR("ExecuteUpdate failed in CDevManager::DeleteProjects");
+                keepFirstFailure(firstFailure, rc);
+                continue;
+            }
+            changes.erase(bean.m_lDevId);
+            DEV_TRACE(QString("CDevManager::DeleteProjects(DevId:%1 DevIp:%2 ProId:%3) delete succeed")
+                          .arg(bean.m_lDevId)
+                          .arg(bean.m_strIP, droppedText));
+        }
+    }
+    const int commitRc = transaction.commit();
+    if (commitRc != DB_OK)
+        return commitRc;
+    applyChanges(changes);
+    LOG_INFO("CDevManager::DeleteProjects End");
+    return firstFailure;
+}

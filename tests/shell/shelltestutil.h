@@ -72,11 +72,18 @@ inline void removeIniValue(const QString &key)
     settings.remove(key);
 }
 
+// res/ of the source tree, found from VANTIX_TEST_DATA (tests/shell/data, which need not exist).
+inline QString sourceResPath()
+{
+    return QDir::cleanPath(QString::fromLocal8Bit(qgetenv("VANTIX_TEST_DATA")) + QStringLiteral("/../../../res")) +
+           QLatin1Char('/');
+}
+
 // Installs res/style.qss of the source tree, as the program does at start.
 inline void applyShellStyleSheet()
 {
     // VANTIX_TEST_DATA is tests/shell/data of the source tree.
-    QFile qss(QString::fromLocal8Bit(qgetenv("VANTIX_TEST_DATA")) + QStringLiteral("/../../../res/style.qss"));
+    QFile qss(sourceResPath() + QStringLiteral("style.qss"));
     if (qss.open(QIODevice::ReadOnly))
         qApp->setStyleSheet(QString::fromUtf8(qss.readAll()));
 }

@@ -37,12 +37,12 @@ QLabel *marker(QWidget *parent)
 DevUpgradeCfg::DevUpgradeCfg(QWidget *parent)
     : QWidget(parent)
     , m_pThreadCount(new QSpinBox(this))
-    , m_pTimeEnable(new QCheckBox(tr("Upgrade Time"), this))
+    , m_pTimeEnable(new QCheckBox(tr("Enable"), this))
     , m_pStart(new QDateTimeEdit(this))
     , m_pEnd(new QDateTimeEdit(this))
     , m_pPath(new QLineEdit(this))
     , m_pBrowse(new QPushButton(tr("Browse"), this))
-    , m_pAutoCheck(new QCheckBox(tr("Auto Upgrade Detection"), this))
+    , m_pAutoCheck(new QCheckBox(tr("Enable"), this))
 {
     setObjectName(QStringLiteral("DevUpgradeCfg"));
     auto *grid = new QGridLayout(this);

@@ -89,6 +89,8 @@ SysConfigDlg::SysConfigDlg(QWidget *parent)
     m_mapTitles.insert(2, tr("Device Save Prompt"));
     m_pTree->setItemDelegate(new SysConfigTreeDelegate(m_pTree));
 
+    // Titles are measured in the font the style sheet gives the tree.
+    m_pTree->ensurePolished();
     for (int i = 0; i < 3; ++i) {
         auto *item = new QTreeWidgetItem(i);
         item->setText(0, treeTitle(m_mapTitles.value(i), m_pTree->font()));

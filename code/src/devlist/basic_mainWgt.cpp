@@ -376,7 +376,7 @@ void CBasicMainWgt::setupTable()
 
 void CBasicMainWgt::applyColumnLayout(const CUICustomMadeBean &bean)
 {
-    const int widths[] = {44, 150, 120, 130, 130, 140, 150, 120, 120, 70, 190, 170};
+    const int widths[] = {44, 130, 120, 110, 100, 130, 130, 120, 120, 70, 170, 170};
     for (int column = 0; column < CVXTableModel::COL_COUNT; ++column)
         m_pTableView->setColumnWidth(column, widths[column]);
     m_pTableView->setColumnHidden(CVXTableModel::COL_VERSION, !bean.m_bShowVersion);
@@ -537,6 +537,7 @@ void CBasicMainWgt::slotSortColumnChanged(int column, Qt::SortOrder order)
 
 void CBasicMainWgt::setDevicesForTest(const QList<CUIDeviceBean> &devices)
 {
+    int count = 0;
     {
         QWriteLocker locker(&m_oDevMapLock);
         m_oDevMap.clear();
@@ -544,8 +545,10 @@ void CBasicMainWgt::setDevicesForTest(const QList<CUIDeviceBean> &devices)
             m_oDevMap.insert(bean.m_lDevId, bean);
         if (m_lCurProjectId == kDefaultProjectId)
             m_oDefaultProDevMap = m_oDevMap;
+        count = m_oDevMap.size();
     }
     slotFilter(m_oFilterCondition);
+    emit sigUpdateDevCount(count);
 }
 
 void CBasicMainWgt::setBatchCfgList(const QList<CUIDeviceBean> &devices)

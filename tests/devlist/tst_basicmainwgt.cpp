@@ -420,21 +420,28 @@ void TestBasicMainWgt::batchReportsAdvanceProgress()
 {
     auto page = makePage(2);
     QList<CUIDeviceBean> devices;
-    for (int i = 1; i <= 5; ++i)
+    for (int i = 1; i <= 5; ++i) {
         devices << dev(i, QStringLiteral("10.0.0.%1").arg(i));
+        devices.last().m_setProjectIds = {2};
+    }
+    QCOMPARE(CDevManager::instance()->AddElements(devices), 0);
     page->setDevicesForTest(devices);
     page->setBatchCfgList(devices);
     QSignalSpy progress(page.get(), &CBasicMainWgt::sigUpProgress);
     for (CUIDeviceBean bean : devices) {
         bean.m_nEventType = 3;
         bean.m_lOperateStatus = 34;
+        bean.m_strDevName = QStringLiteral("Changed %1").arg(bean.m_lDevId);
         page->slotDevCfgFinished(bean, true);
     }
     QList<int> values;
     for (const QList<QVariant> &args : progress)
         values << args.at(0).toInt();
     QCOMPARE(values.mid(0, 5), (QList<int>{20, 40, 60, 80, 100}));
+    // Successful results reach the store through the queue.
     page->sqlQueue()->waitForDone();
+    for (const CUIDeviceBean &bean : CDevManager::instance()->GetProDevList(2))
+        QCOMPARE(bean.m_strDevName, QStringLiteral("Changed %1").arg(bean.m_lDevId));
 }
 
 void TestBasicMainWgt::resultKeepsImportFailure()

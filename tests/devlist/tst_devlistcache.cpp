@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QTextCodec>
+#include <QtConcurrent>
 #include <QtTest>
 
 namespace {
@@ -60,6 +61,7 @@ private slots:
     void roundTripKeepsDevicesChannelsAndMembers();
     void writesGbkOwnerOnlyAndStripsSeparators();
     void addressAndPortFormOneKey();
+    void writersTakeTurns();
     void laterRowReplacesOnlyWithOwner();
     void fourFieldRowKeepsPlainPassword();
     void refusesBadFiles_data();
@@ -173,6 +175,26 @@ void TestDevListCache::addressAndPortFormOneKey()
     QCOMPARE(read.size(), 2);
     QVERIFY(find(read, QStringLiteral("10.0.0.1"), 180));
     QVERIFY(find(read, QStringLiteral("10.0.0.11"), 80));
+}
+
+void TestDevListCache::writersTakeTurns()
+{
+    CTestAppDir dir;
+    QList<QFuture<bool>> writers;
+    for (int w = 0; w < 8; ++w) {
+        QList<CUIDeviceBean> devices;
+        for (int i = 0; i < 50; ++i)
+            devices << dev(w * 100 + i, QStringLiteral("10.%1.0.%2").arg(w).arg(i + 1), 80, 1);
+        writers << QtConcurrent::run([devices] { return CDevListCache::savePjtDevList(devices, {}, {}); });
+    }
+    for (QFuture<bool> &writer : writers)
+        QVERIFY(writer.result());
+    // Whoever finished last, the file is one whole snapshot.
+    const QList<CUIDeviceBean> read = CDevListCache::readPjtDevList();
+    QCOMPARE(read.size(), 50);
+    const QString net = read.first().m_strIP.section(QLatin1Char('.'), 0, 1);
+    for (const CUIDeviceBean &bean : read)
+        QCOMPARE(bean.m_strIP.section(QLatin1Char('.'), 0, 1), net);
 }
 
 void TestDevListCache::laterRowReplacesOnlyWithOwner()

@@ -76,9 +76,13 @@ bool CDevListSqlQueue::addSqlTask(const stSqlTask &task)
     m_oSqlTaskList.append(record);
     m_oSqlTaskMutex.unlock();
 
-    m_oSqlFuture = QtConcurrent::run(m_pSqlThreadPool, [this] { execSqlTask(); });
-    if (thread() == QThread::currentThread())
+    const QFuture<void> run = QtConcurrent::run(m_pSqlThreadPool, [this] { execSqlTask(); });
+    // The future and its watcher belong to the owner's thread; a run started by the discovery thread
+    // reports its end through sigTaskFinished like every other.
+    if (thread() == QThread::currentThread()) {
+        m_oSqlFuture = run;
         m_pSqlWatcher->setFuture(m_oSqlFuture);
+    }
     return true;
 }
 

@@ -77,6 +77,7 @@ private:
     QList<stSqlTask> m_oSqlTaskList;
     mutable QMutex m_oSqlTaskMutex;
     QThreadPool *m_pSqlThreadPool;
+    // The last run started on the owner's thread, and its watcher; touched only on that thread.
     QFutureWatcher<void> *m_pSqlWatcher;
     QFuture<void> m_oSqlFuture;
     Executor m_executor;

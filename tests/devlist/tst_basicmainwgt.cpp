@@ -84,6 +84,7 @@ private slots:
     void editAcceptedStoresCredentialsThroughQueue();
     void deleteAndClearReachTheStore();
     void deleteInDefaultProjectQueuesNothing();
+    void queuedDeleteKeepsItsProjectAcrossSwitch();
     void saveIntoProjectStopsAtLimit_data();
     void saveIntoProjectStopsAtLimit();
     void switchingProjectsShowsTheirDevices();
@@ -349,6 +350,23 @@ void TestBasicMainWgt::deleteInDefaultProjectQueuesNothing()
     bool isNull = false;
     page->slotDefaultProjectDevIsNull(isNull);
     QVERIFY(isNull);
+}
+
+void TestBasicMainWgt::queuedDeleteKeepsItsProjectAcrossSwitch()
+{
+    CDevManager *store = CDevManager::instance();
+    QList<CUIDeviceBean> devices = stored(2, 1, 2);
+    for (CUIDeviceBean &bean : devices)
+        bean.m_setProjectIds = {2, 3};
+    QCOMPARE(store->AddElements(devices), 0);
+    auto page = makePage(2);
+    select(*page, {1});
+    page->slotDeleteBtnClicked();
+    page->switchProject(3);
+    page->sqlQueue()->waitForDone();
+    QCOMPARE(ids(store->GetProDevList(2)), (QList<qint64>{2}));
+    QCOMPARE(ids(store->GetProDevList(3)), (QList<qint64>{1, 2}));
+    QCOMPARE(ids(page->currentPageDevices()), (QList<qint64>{1, 2}));
 }
 
 void TestBasicMainWgt::saveIntoProjectStopsAtLimit_data()

@@ -1,5 +1,6 @@
 #include "widgets/tablemodelfactory.h"
 
+#include "devlist/basic_tableModel.h"
 #include "widgets/vxtablemodel.h"
 
 CTableModelFactory *CTableModelFactory::instance()
@@ -33,6 +34,8 @@ CVXTableModel *CTableModelFactory::createTableModel(int type, QTableView *view, 
 {
     if (!isKnownType(type))
         return nullptr;
+    if (type == TYPE_BASIC || type == TYPE_DEVICE_CONFIG)
+        return new CBasicTableModel(view, rows, nullptr);
     // Every known type is served by the base device-table model until its own model is written.
     return new CVXTableModel(view, rows, nullptr);
 }

@@ -109,7 +109,7 @@ int main(int argc, char **argv)
         flip = !flip;
         model.sort(CVXTableModel::COL_IP, flip ? Qt::AscendingOrder : Qt::DescendingOrder);
     }));
-    results.push_back(measure("select all visible rows", repetitions, [&] {
+    results.push_back(measure("clear, then select all visible rows", repetitions, [&] {
         model.clearSelectRows();
         model.selectAllRows();
     }));

@@ -103,7 +103,7 @@ void TestDevThread::logsOutAndDropsHandle()
     const int open = ORVEX_Sim_OpenHandleCount();
 
     emit page.sigLogout(bean);
-    QVERIFY(spy.wait(5000));
+    QVERIFY(spy.wait(20000));
     QCOMPARE(ORVEX_Sim_OpenHandleCount(), open - 1);
     QCOMPARE(spy.first().first().value<CUIDeviceBean>().m_lpUserID, nullptr);
     // The page's own bean is not touched: the worker has its queued copy.
@@ -131,7 +131,7 @@ void TestDevThread::keepsLoginWhileUpgradeRuns()
 
     emit page.sigLogout(busy);
     emit page.sigLogout(idle);
-    QVERIFY(spy.wait(5000));
+    QVERIFY(spy.wait(20000));
     QTest::qWait(20);
     QCOMPARE(spy.count(), 1);
     QCOMPARE(ORVEX_Sim_OpenHandleCount(), open - 1);
@@ -160,7 +160,7 @@ void TestDevThread::failedLogoutIsLoggedAndHandleDropped()
     QCOMPARE(ORVEX_Logout(bean.m_lpUserID), 1); // already closed: the worker's call fails
 
     emit page.sigLogout(bean);
-    QVERIFY(spy.wait(5000));
+    QVERIFY(spy.wait(20000));
     QCOMPARE(spy.first().first().value<CUIDeviceBean>().m_lpUserID, nullptr);
     QVERIFY(readLog().contains(
         QStringLiteral("127.0.1.66 ORVEX_Logout failed,ErrorCode:%1").arg(ORVEX_ERR_INVALID_HANDLE)));

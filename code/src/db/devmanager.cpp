@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -42,7 +43,9 @@ const char kAddressUpdateSql[] = "UPDATE tbl_device SET FL_DEV_IP=$1, fl_dev_por
 const char kDeleteOneSql[] = "DELETE FROM tbl_device WHERE fl_dev_uuid=$1";
 const char kMaxIdSql[] = "SELECT MAX(fl_dev_uuid) FROM tbl_device";
 
-std::map<qint64, CUIDeviceBean> g_devCache;
+// Cached beans are shared and never changed in place: a write replaces the whole entry, so a list
+// operation hands its committed beans to the cache without copying them again.
+std::map<qint64, CDevManager::DevicePtr> g_devCache;
 QReadWriteLock g_devCacheLock(QReadWriteLock::Recursive);
 std::atomic<CDevManager *> g_pDevManager{nullptr};
 QMutex g_devInstanceMutex;
@@ -76,6 +79,23 @@ private:
     const char *m_sql;
     IStatement *m_pStatement = nullptr;
 };
+
+// Binds the UTF-8 of a text. ASCII text (addresses, models, MACs, most names) is narrowed into a
+// reused buffer; SQLite copies the bound text at once, so one buffer per thread serves every field.
+int bindText(IStatement *statement, int index, const QString &text)
+{
+    thread_local std::string scratch;
+    const int size = text.size();
+    const QChar *chars = text.constData();
+    scratch.resize(static_cast<size_t>(size));
+    for (int i = 0; i < size; ++i) {
+        const ushort unit = chars[i].unicode();
+        if (unit == 0 || unit >= 0x80)
+            return statement->BindString(index, text.toUtf8().constData());
+        scratch[static_cast<size_t>(i)] = static_cast<char>(unit);
+    }
+    return statement->BindString(index, scratch.c_str());
+}
 
 // Scrambles a password for the password column. The empty password is stored as empty text; a
 // password the scrambler refuses is an error, so it never silently becomes an empty one.
@@ -120,17 +140,17 @@ int runInsert(IStatement *statement, const CUIDeviceBean &bean)
     if (pswdRc != DB_OK)
         return pswdRc;
     statement->BindInt64(1, bean.m_lDevId);
-    statement->BindString(2, bean.m_strDevName.toUtf8().constData());
-    statement->BindString(3, bean.m_strIP.toUtf8().constData());
+    bindText(statement, 2, bean.m_strDevName);
+    bindText(statement, 3, bean.m_strIP);
     statement->BindInt(4, bean.m_nPort);
-    statement->BindString(5, bean.m_strDevCode.toUtf8().constData());
-    statement->BindString(6, bean.m_strUser.toUtf8().constData());
+    bindText(statement, 5, bean.m_strDevCode);
+    bindText(statement, 6, bean.m_strUser);
     statement->BindString(7, password.constData());
     statement->BindInt(8, static_cast<int>(bean.m_lDevType));
-    statement->BindString(9, bean.m_strSerialNum.toUtf8().constData());
-    statement->BindString(10, bean.m_strModel.toUtf8().constData());
-    statement->BindString(11, bean.m_strVersion.toUtf8().constData());
-    statement->BindString(12, bean.m_strMac.toUtf8().constData());
+    bindText(statement, 9, bean.m_strSerialNum);
+    bindText(statement, 10, bean.m_strModel);
+    bindText(statement, 11, bean.m_strVersion);
+    bindText(statement, 12, bean.m_strMac);
     statement->BindString(13, CDevManager::ProjectIdsToText(bean.m_setProjectIds).constData());
     statement->BindInt(14, static_cast<int>(bean.m_lUpgradeStatus));
     return statement->ExecuteUpdate();
@@ -142,18 +162,18 @@ int runFullUpdate(IStatement *statement, const CUIDeviceBean &bean)
     const int pswdRc = scramblePassword(bean, password);
     if (pswdRc != DB_OK)
         return pswdRc;
-    statement->BindString(1, bean.m_strDevName.toUtf8().constData());
+    bindText(statement, 1, bean.m_strDevName);
     statement->BindInt(2, bean.m_nPort);
-    statement->BindString(3, bean.m_strDevCode.toUtf8().constData());
-    statement->BindString(4, bean.m_strUser.toUtf8().constData());
+    bindText(statement, 3, bean.m_strDevCode);
+    bindText(statement, 4, bean.m_strUser);
     statement->BindString(5, password.constData());
     statement->BindInt(6, static_cast<int>(bean.m_lDevType));
-    statement->BindString(7, bean.m_strSerialNum.toUtf8().constData());
-    statement->BindString(8, bean.m_strModel.toUtf8().constData());
-    statement->BindString(9, bean.m_strVersion.toUtf8().constData());
-    statement->BindString(10, bean.m_strMac.toUtf8().constData());
+    bindText(statement, 7, bean.m_strSerialNum);
+    bindText(statement, 8, bean.m_strModel);
+    bindText(statement, 9, bean.m_strVersion);
+    bindText(statement, 10, bean.m_strMac);
     statement->BindString(11, CDevManager::ProjectIdsToText(bean.m_setProjectIds).constData());
-    statement->BindString(12, bean.m_strIP.toUtf8().constData());
+    bindText(statement, 12, bean.m_strIP);
     statement->BindInt(13, static_cast<int>(bean.m_lUpgradeStatus));
     statement->BindInt64(14, bean.m_lDevId);
     return statement->ExecuteUpdate();
@@ -206,26 +226,29 @@ void keepFirstFailure(int &first, int rc)
 class CDevCacheChanges
 {
 public:
-    void put(const CUIDeviceBean &bean)
+    void reserve(int count) { m_changes.reserve(static_cast<size_t>(count)); }
+    void put(const CUIDeviceBean &bean) { put(std::make_shared<const CUIDeviceBean>(bean)); }
+    void put(CDevManager::DevicePtr bean)
     {
-        m_index[bean.m_lDevId] = m_changes.size();
-        m_changes.push_back(Change{bean.m_lDevId, false, bean});
+        const qint64 id = bean->m_lDevId;
+        m_index[id] = m_changes.size();
+        m_changes.push_back(Change{id, std::move(bean)});
     }
     void erase(qint64 id)
     {
         m_index[id] = m_changes.size();
-        m_changes.push_back(Change{id, true, CUIDeviceBean()});
+        m_changes.push_back(Change{id, nullptr});
     }
     // -1 when the operation has not touched the id, 0 when it erased it, 1 with the bean it put.
-    int find(qint64 id, const CUIDeviceBean **bean) const
+    int find(qint64 id, CDevManager::DevicePtr *bean) const
     {
         const auto it = m_index.constFind(id);
         if (it == m_index.constEnd())
             return -1;
         const Change &change = m_changes[*it];
-        if (change.erased)
+        if (!change.bean)
             return 0;
-        *bean = &change.bean;
+        *bean = change.bean;
         return 1;
     }
     bool isEmpty() const { return m_changes.empty(); }
@@ -233,8 +256,7 @@ public:
     struct Change
     {
         qint64 id;
-        bool erased;
-        CUIDeviceBean bean;
+        CDevManager::DevicePtr bean; // null: erased
     };
     std::vector<Change> m_changes;
 
@@ -293,13 +315,20 @@ QSet<qint64> CDevManager::ProjectIdsFromText(const char *text)
     return ids;
 }
 
+namespace {
+QString notFoundByAddress(const CUIDeviceBean &bean)
+{
+    return QString("Checked Not Exist DevIp:%1").arg(bean.m_strIP);
+}
+} // namespace
+
 int CDevManager::LoadDevices()
 {
     QList<CUIDeviceBean> rows;
     const int rc = QueryElement(rows);
     QWriteLocker locker(&g_devCacheLock);
     for (const CUIDeviceBean &bean : qAsConst(rows))
-        g_devCache.emplace(bean.m_lDevId, bean);
+        g_devCache.emplace(bean.m_lDevId, std::make_shared<const CUIDeviceBean>(bean));
     return rc;
 }
 
@@ -336,24 +365,14 @@ int CDevManager::QueryElement(QList<CUIDeviceBean> &list)
     return DB_OK;
 }
 
-bool CDevManager::findDevice(qint64 id, const CDevCacheChanges &pending, CUIDeviceBean *out) const
+CDevManager::DevicePtr CDevManager::findDevice(qint64 id, const CDevCacheChanges &pending, bool lockCache) const
 {
-    const CUIDeviceBean *pendingBean = nullptr;
-    const int state = pending.find(id, &pendingBean);
-    if (state == 0)
-        return false;
-    if (state == 1) {
-        if (out)
-            *out = *pendingBean;
-        return true;
-    }
-    QReadLocker locker(&g_devCacheLock);
+    DevicePtr bean;
+    if (pending.find(id, &bean) >= 0)
+        return bean;
+    QReadLocker locker(lockCache ? &g_devCacheLock : nullptr);
     const auto it = g_devCache.find(id);
-    if (it == g_devCache.end())
-        return false;
-    if (out)
-        *out = it->second;
-    return true;
+    return it == g_devCache.end() ? DevicePtr() : it->second;
 }
 
 void CDevManager::applyChanges(const CDevCacheChanges &changes)
@@ -362,15 +381,10 @@ void CDevManager::applyChanges(const CDevCacheChanges &changes)
         return;
     QWriteLocker locker(&g_devCacheLock);
     for (const CDevCacheChanges::Change &change : changes.m_changes) {
-        if (change.erased) {
-            g_devCache.erase(change.id);
-            continue;
-        }
-        auto it = g_devCache.find(change.id);
-        if (it == g_devCache.end())
-            g_devCache.emplace(change.id, change.bean);
+        if (change.bean)
+            g_devCache[change.id] = change.bean;
         else
-            it->second = change.bean;
+            g_devCache.erase(change.id);
     }
 }
 
@@ -380,7 +394,7 @@ int CDevManager::AddElement(const CUIDeviceBean &bean)
     IConnection *connection = GetConnection();
     CDbTransaction transaction(connection);
     CDevCacheChanges changes;
-    const bool cached = findDevice(bean.m_lDevId, changes);
+    const bool cached = findDevice(bean.m_lDevId, changes) != nullptr;
     if (!connection) {
         LOG_ERROR(cached ? "GetConnection faild in CDevManager::ModifyElement"
                          : "GetConnection faild in CDevManager::AddElement");
@@ -432,8 +446,11 @@ int CDevManager::AddElements(QList<CUIDeviceBean> &list)
     CPreparedStatement insert(connection, kInsertSql);
     CPreparedStatement update(connection, kFullUpdateSql);
     int firstFailure = DB_OK;
+    changes.reserve(list.size());
+    // Held over the loop: the cache changes only under the database mutex, which this operation holds.
+    QReadLocker cacheLocker(&g_devCacheLock);
     for (const CUIDeviceBean &bean : qAsConst(list)) {
-        if (findDevice(bean.m_lDevId, changes)) {
+        if (findDevice(bean.m_lDevId, changes, false)) {
             const int rc = runFullUpdate(update.get(), bean);
             if (rc != DB_OK) {
                 LOG_ERROR("ExecuteUpdate failed in CDevManager::AddElements");
@@ -458,6 +475,7 @@ int CDevManager::AddElements(QList<CUIDeviceBean> &list)
                           .arg(bean.m_strDevName, bean.m_strIP));
         }
     }
+    cacheLocker.unlock();
     const int commitRc = transaction.commit();
     if (commitRc != DB_OK)
         return commitRc;
@@ -511,10 +529,12 @@ int CDevManager::DelElements(qint64 projectId, QList<CUIDeviceBean> &list)
     CPreparedStatement projectUpdate(connection, kProjectUpdateSql);
     CPreparedStatement remove(connection, kDeleteOneSql);
     int firstFailure = DB_OK;
+    // Held over the loop: the cache changes only under the database mutex, which this operation holds.
+    QReadLocker cacheLocker(&g_devCacheLock);
     for (const CUIDeviceBean &original : qAsConst(list)) {
         CUIDeviceBean bean = original;
         DEV_TRACE(QString("CDevManager::DelElements[projectid:%1, DevId:%2]").arg(projectId).arg(bean.m_lDevId));
-        if (!findDevice(bean.m_lDevId, changes)) {
+        if (!findDevice(bean.m_lDevId, changes, false)) {
             LOG_ERROR(QString("Checked Not Exist DevIp:%1").arg(bean.m_strIP));
             continue;
         }
@@ -549,6 +569,7 @@ int CDevManager::DelElements(qint64 projectId, QList<CUIDeviceBean> &list)
                           .arg(projectId));
         }
     }
+    cacheLocker.unlock();
     const int commitRc = transaction.commit();
     if (commitRc != DB_OK)
         return commitRc;
@@ -592,120 +613,109 @@ int CDevManager::ModifyElement(const CUIDeviceBean &bean)
 int CDevManager::ModifyElements(QList<CUIDeviceBean> &list)
 {
     LOG_INFO("ModifyElements Begin");
-    IConnection *connection = GetConnection();
-    if (!connection) {
-        LOG_ERROR("GetConnection faild in CDevManager::ModifyElement");
-        return DB_ERR_NO_HANDLE;
-    }
-    CDbTransaction transaction(connection);
-    CDevCacheChanges changes;
-    CPreparedStatement update(connection, kFullUpdateSql);
-    int firstFailure = DB_OK;
-    for (const CUIDeviceBean &bean : qAsConst(list)) {
-        if (!findDevice(bean.m_lDevId, changes)) {
-            LOG_ERROR(QString("Checked Not Exist DevIp:%1").arg(bean.m_strIP));
-            continue;
-        }
-        const int rc = runFullUpdate(update.get(), bean);
-        if (rc != DB_OK) {
-            LOG_ERROR("ExecuteUpdate failed in CDevManager::ModifyElement");
-            keepFirstFailure(firstFailure, rc);
-            continue;
-        }
-        changes.put(bean);
-    }
-    const int commitRc = transaction.commit();
-    if (commitRc != DB_OK)
-        return commitRc;
-    applyChanges(changes);
+    const int rc =
+        updateListed(list, kFullUpdateSql, "CDevManager::ModifyElement", notFoundByAddress,
+                     [](IStatement *statement, const CUIDeviceBean &bean) { return runFullUpdate(statement, bean); });
     LOG_INFO("ModifyElements End");
-    return firstFailure;
+    return rc;
 }
 
 int CDevManager::ModifyUserInfos(QList<CUIDeviceBean> &list)
 {
     LOG_INFO("ModifyUserInfos Begin");
-    IConnection *connection = GetConnection();
-    if (!connection) {
-        LOG_ERROR("GetConnection faild in CDevManager::ModifyElement");
-        return DB_ERR_NO_HANDLE;
-    }
-    CDbTransaction transaction(connection);
-    CDevCacheChanges changes;
-    CPreparedStatement update(connection, kUserUpdateSql);
-    int firstFailure = DB_OK;
-    for (const CUIDeviceBean &bean : qAsConst(list)) {
-        if (!findDevice(bean.m_lDevId, changes)) {
-            LOG_ERROR(QString("Checked Not Exist DevIp:%1").arg(bean.m_strIP));
-            continue;
-        }
-        QByteArray password;
-        int rc = scramblePassword(bean, password);
-        if (rc == DB_OK) {
-            IStatement *statement = update.get();
-            statement->BindString(1, bean.m_strUser.toUtf8().constData());
-            statement->BindString(2, password.constData());
-            statement->BindInt64(3, bean.m_lDevId);
-            rc = statement->ExecuteUpdate();
-        }
-        if (rc != DB_OK) {
-            LOG_ERROR("ExecuteUpdate failed in CDevManager::ModifyElement");
-            keepFirstFailure(firstFailure, rc);
-            continue;
-        }
-        changes.put(bean);
-    }
-    const int commitRc = transaction.commit();
-    if (commitRc != DB_OK)
-        return commitRc;
-    applyChanges(changes);
+    const int rc = updateListed(list, kUserUpdateSql, "CDevManager::ModifyElement", notFoundByAddress,
+                                [](IStatement *statement, const CUIDeviceBean &bean) {
+                                    QByteArray password;
+                                    int status = scramblePassword(bean, password);
+                                    if (status != DB_OK)
+                                        return status;
+                                    bindText(statement, 1, bean.m_strUser);
+                                    statement->BindString(2, password.constData());
+                                    statement->BindInt64(3, bean.m_lDevId);
+                                    return statement->ExecuteUpdate();
+                                });
     LOG_INFO("ModifyUserInfos End");
-    return firstFailure;
+    return rc;
 }
 
 int CDevManager::ModifyDevIp(QList<CUIDeviceBean> &list)
 {
     LOG_INFO("ModifyDevIp Begin");
+    const int rc = updateListed(
+        list, kAddressUpdateSql, "CDevManager::ModifyDevIp",
+        [](const CUIDeviceBean &bean) {
+            return QString("Checked Not Exist DevIp:%1 DevMac:%2").arg(bean.m_strIP, bean.m_strMac);
+        },
+        [](IStatement *statement, const CUIDeviceBean &bean) {
+            bindText(statement, 1, bean.m_strIP);
+            statement->BindInt(2, bean.m_nPort);
+            statement->BindInt64(3, bean.m_lDevId);
+            return statement->ExecuteUpdate();
+        });
+    LOG_INFO("ModifyDevIp End");
+    return rc;
+}
+
+int CDevManager::updateListed(const QList<CUIDeviceBean> &list, const char *sql, const char *caller,
+                              const std::function<QString(const CUIDeviceBean &)> &notFoundText,
+                              const std::function<int(IStatement *, const CUIDeviceBean &)> &writeRow)
+{
     IConnection *connection = GetConnection();
     if (!connection) {
-        LOG_ERROR("GetConnection faild in CDevManager::ModifyDevIp");
+        LOG_ERROR(QStringLiteral("GetConnection faild in %1").arg(QLatin1String(caller)));
         return DB_ERR_NO_HANDLE;
     }
     CDbTransaction transaction(connection);
     CDevCacheChanges changes;
-    CPreparedStatement update(connection, kAddressUpdateSql);
+    CPreparedStatement update(connection, sql);
     int firstFailure = DB_OK;
-    for (const CUIDeviceBean &bean : qAsConst(list)) {
-        if (!findDevice(bean.m_lDevId, changes)) {
-            LOG_ERROR(QString("Checked Not Exist DevIp:%1 DevMac:%2").arg(bean.m_strIP, bean.m_strMac));
+    // Held over the loop: the cache changes only under the database mutex, which this operation holds.
+    QReadLocker cacheLocker(&g_devCacheLock);
+    for (const CUIDeviceBean &bean : list) {
+        if (!findDevice(bean.m_lDevId, changes, false)) {
+            LOG_ERROR(notFoundText(bean));
             continue;
         }
-        IStatement *statement = update.get();
-        statement->BindString(1, bean.m_strIP.toUtf8().constData());
-        statement->BindInt(2, bean.m_nPort);
-        statement->BindInt64(3, bean.m_lDevId);
-        const int rc = statement->ExecuteUpdate();
+        const int rc = writeRow(update.get(), bean);
         if (rc != DB_OK) {
-            LOG_ERROR("ExecuteUpdate failed in CDevManager::ModifyDevIp");
+            LOG_ERROR(QStringLiteral("ExecuteUpdate failed in %1").arg(QLatin1String(caller)));
             keepFirstFailure(firstFailure, rc);
             continue;
         }
         changes.put(bean);
     }
+    cacheLocker.unlock();
     const int commitRc = transaction.commit();
     if (commitRc != DB_OK)
         return commitRc;
     applyChanges(changes);
-    LOG_INFO("ModifyDevIp End");
     return firstFailure;
 }
 
 int CDevManager::ClearElements()
 {
     LOG_INFO("ClearElements Begin");
+    const int rc = clearDeviceTable("CDevManager::ClearElements");
+    if (rc == DB_OK)
+        LOG_INFO("ClearElements End");
+    return rc;
+}
+
+int CDevManager::ClearDevice()
+{
+    LOG_INFO("CDevManager::ClearDevice Begin");
+    const int rc = clearDeviceTable("CDevManager::ClearDevice");
+    if (rc == DB_OK)
+        LOG_INFO("CDevManager::ClearDevice End");
+    // This entry point reports any failed statement as an SQL failure.
+    return rc == DB_OK || rc == DB_ERR_NO_HANDLE ? rc : DB_ERR_SQL;
+}
+
+int CDevManager::clearDeviceTable(const char *caller)
+{
     IConnection *connection = GetConnection();
     if (!connection) {
-        LOG_ERROR("GetConnection faild in CDevManager::ClearElements");
+        LOG_ERROR(QStringLiteral("GetConnection faild in %1").arg(QLatin1String(caller)));
         return DB_ERR_NO_HANDLE;
     }
     CDbTransaction transaction(connection);
@@ -714,39 +724,11 @@ int CDevManager::ClearElements()
     if (rc == DB_OK)
         rc = transaction.commit();
     if (rc != DB_OK) {
-        LOG_ERROR("ExecuteUpdate failed in CDevManager::ClearElements");
+        LOG_ERROR(QStringLiteral("ExecuteUpdate failed in %1").arg(QLatin1String(caller)));
         return rc;
     }
-    {
-        QWriteLocker locker(&g_devCacheLock);
-        g_devCache.clear();
-    }
-    LOG_INFO("ClearElements End");
-    return DB_OK;
-}
-
-int CDevManager::ClearDevice()
-{
-    LOG_INFO("CDevManager::ClearDevice Begin");
-    IConnection *connection = GetConnection();
-    if (!connection) {
-        LOG_ERROR("GetConnection faild in CDevManager::ClearDevice");
-        return DB_ERR_NO_HANDLE;
-    }
-    CDbTransaction transaction(connection);
-    CPreparedStatement remove(connection, "DELETE FROM tbl_device;");
-    int rc = remove.get()->ExecuteUpdate();
-    if (rc == DB_OK)
-        rc = transaction.commit();
-    if (rc != DB_OK) {
-        LOG_ERROR("ExecuteUpdate failed in CDevManager::ClearDevice");
-        return DB_ERR_SQL;
-    }
-    {
-        QWriteLocker locker(&g_devCacheLock);
-        g_devCache.clear();
-    }
-    LOG_INFO("CDevManager::ClearDevice End");
+    QWriteLocker locker(&g_devCacheLock);
+    g_devCache.clear();
     return DB_OK;
 }
 
@@ -754,9 +736,9 @@ int CDevManager::GetProDevList(qint64 projectId, QList<CUIDeviceBean> &list)
 {
     QReadLocker locker(&g_devCacheLock);
     for (const auto &entry : g_devCache) {
-        if (!entry.second.m_setProjectIds.contains(projectId))
+        if (!entry.second->m_setProjectIds.contains(projectId))
             continue;
-        list.append(entry.second);
+        list.append(*entry.second);
         CUIDeviceBean &copy = list.last();
         replaceSpaceCode(copy.m_strModel, copy.m_strDevName);
     }
@@ -775,7 +757,7 @@ int CDevManager::GetAllDevList(QList<CUIDeviceBean> &list)
     QReadLocker locker(&g_devCacheLock);
     list.reserve(list.size() + static_cast<int>(g_devCache.size()));
     for (const auto &entry : g_devCache) {
-        list.append(entry.second);
+        list.append(*entry.second);
         CUIDeviceBean &copy = list.last();
         replaceSpaceCode(copy.m_strModel, copy.m_strDevName);
     }
@@ -834,41 +816,43 @@ int CDevManager::SaveToProject(qint64 projectId, QList<CUIDeviceBean> &list)
     CPreparedStatement insert(connection, kInsertSql);
     CPreparedStatement projectUpdate(connection, kProjectUpdateSql);
     int firstFailure = DB_OK;
-    CUIDeviceBean stored;
+    changes.reserve(list.size());
+    // Held over the loop: the cache changes only under the database mutex, which this operation holds.
+    QReadLocker cacheLocker(&g_devCacheLock);
     for (const CUIDeviceBean &original : qAsConst(list)) {
-        if (findDevice(original.m_lDevId, changes, &stored)) {
-            if (stored.m_setProjectIds.contains(projectId))
-                continue;
-            CUIDeviceBean bean = original;
-            bean.m_setProjectIds = stored.m_setProjectIds;
-            bean.m_setProjectIds.insert(projectId);
-            const int rc = runProjectUpdate(projectUpdate.get(), bean.m_setProjectIds, bean.m_lDevId);
+        const DevicePtr stored = findDevice(original.m_lDevId, changes, false);
+        if (stored && stored->m_setProjectIds.contains(projectId))
+            continue;
+        auto bean = std::make_shared<CUIDeviceBean>(original);
+        if (stored) {
+            bean->m_setProjectIds = stored->m_setProjectIds;
+            bean->m_setProjectIds.insert(projectId);
+            const int rc = runProjectUpdate(projectUpdate.get(), bean->m_setProjectIds, bean->m_lDevId);
             if (rc != DB_OK) {
                 LOG_ERROR("ExecuteUpdate failed in CDevManager::SaveToProject");
                 keepFirstFailure(firstFailure, rc);
                 continue;
             }
-            changes.put(bean);
             DEV_TRACE(QString("CDevManager::SaveToProject(DevId:%1 DevIp:%2 ProId:%3) update succeed")
-                          .arg(bean.m_lDevId)
-                          .arg(bean.m_strIP)
+                          .arg(bean->m_lDevId)
+                          .arg(bean->m_strIP)
                           .arg(projectId));
         } else {
-            CUIDeviceBean bean = original;
-            bean.m_setProjectIds.insert(projectId);
-            const int rc = runInsert(insert.get(), bean);
+            bean->m_setProjectIds.insert(projectId);
+            const int rc = runInsert(insert.get(), *bean);
             if (rc != DB_OK) {
                 LOG_ERROR("ExecuteUpdate failed in CDevManager::SaveToProject");
                 keepFirstFailure(firstFailure, rc);
                 continue;
             }
-            changes.put(bean);
             DEV_TRACE(QString("CDevManager::SaveToProject(DevId:%1 DevIp:%2 ProId:%3) add succeed")
-                          .arg(bean.m_lDevId)
-                          .arg(bean.m_strIP)
+                          .arg(bean->m_lDevId)
+                          .arg(bean->m_strIP)
                           .arg(projectId));
         }
+        changes.put(std::move(bean));
     }
+    cacheLocker.unlock();
     const int commitRc = transaction.commit();
     if (commitRc != DB_OK)
         return commitRc;
@@ -896,8 +880,8 @@ int CDevManager::DeleteProjects(const QList<CProjectBean> &projects)
     {
         QReadLocker locker(&g_devCacheLock);
         for (const auto &entry : g_devCache) {
-            if (entry.second.m_setProjectIds.intersects(deletedIds))
-                affected.append(entry.second);
+            if (entry.second->m_setProjectIds.intersects(deletedIds))
+                affected.append(*entry.second);
         }
     }
     CDevCacheChanges changes;

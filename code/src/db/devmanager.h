@@ -16,13 +16,19 @@
 #include <QList>
 #include <QSet>
 
+#include <functional>
+#include <memory>
+
 class CDevCacheChanges;
+class IStatement;
 
 class CDevManager : public CDbManager
 {
 public:
     // A password the scrambler refuses: the device is not written (it is never stored as empty).
     static constexpr int kPasswordRefused = 1005;
+
+    using DevicePtr = std::shared_ptr<const CUIDeviceBean>;
 
     static CDevManager *instance();
 
@@ -81,7 +87,15 @@ private:
     CDevManager();
 
     int LoadDevices();
-    // The cached (or, inside an operation, pending) bean of the id; false when there is none.
-    bool findDevice(qint64 id, const CDevCacheChanges &pending, CUIDeviceBean *out = nullptr) const;
+    // The bean of the id as the operation so far leaves it (its pending changes, else the cache); null
+    // when there is none.
+    DevicePtr findDevice(qint64 id, const CDevCacheChanges &pending, bool lockCache = true) const;
     void applyChanges(const CDevCacheChanges &changes);
+    // Runs one prepared update per listed device that the store holds, in one transaction; the cache takes
+    // the rows that were written once the transaction committed. Answers the first failure.
+    int updateListed(const QList<CUIDeviceBean> &list, const char *sql, const char *caller,
+                     const std::function<QString(const CUIDeviceBean &)> &notFoundText,
+                     const std::function<int(IStatement *, const CUIDeviceBean &)> &writeRow);
+    // Deletes every device row and, once that committed, empties the cache.
+    int clearDeviceTable(const char *caller);
 };

@@ -1,47 +1,32 @@
 #include "widgets/sortkey.h"
 
+namespace {
+bool isAsciiDigit(QChar c)
+{
+    return c.unicode() >= '0' && c.unicode() <= '9';
+}
+} // namespace
+
 CTableSortKey::CTableSortKey(const QString &text)
 {
     const QString folded = text.trimmed().toCaseFolded();
-    int i = 0;
     const int n = folded.size();
+    m_key.reserve(n + 8);
+    int i = 0;
     while (i < n) {
-        Token token;
-        token.digits = folded.at(i).isDigit() && folded.at(i).unicode() < 128;
-        const int start = i;
-        while (i < n && (folded.at(i).isDigit() && folded.at(i).unicode() < 128) == token.digits)
+        if (!isAsciiDigit(folded.at(i))) {
+            m_key.append(folded.at(i));
             ++i;
-        token.text = folded.mid(start, i - start);
-        if (token.digits) {
-            int zeros = 0;
-            while (zeros < token.text.size() - 1 && token.text.at(zeros) == QLatin1Char('0'))
-                ++zeros;
-            token.text.remove(0, zeros);
+            continue;
         }
-        m_tokens.append(token);
+        int start = i;
+        while (i < n && isAsciiDigit(folded.at(i)))
+            ++i;
+        while (start < i - 1 && folded.at(start) == QLatin1Char('0'))
+            ++start;
+        const int length = i - start;
+        m_key.append(QLatin1Char('0'));
+        m_key.append(QChar(ushort(qMin(length, 0xFFFF))));
+        m_key.append(folded.midRef(start, length));
     }
-}
-
-int CTableSortKey::compare(const CTableSortKey &other) const
-{
-    const int common = qMin(m_tokens.size(), other.m_tokens.size());
-    for (int i = 0; i < common; ++i) {
-        const Token &a = m_tokens.at(i);
-        const Token &b = other.m_tokens.at(i);
-        int result = 0;
-        if (a.digits && b.digits) {
-            // Without leading zeros, a longer run is a larger number.
-            result = a.text.size() - b.text.size();
-            if (result == 0)
-                result = a.text.compare(b.text);
-        } else if (a.digits != b.digits) {
-            // A number and a word: by their first characters, which are never equal.
-            result = int(a.text.at(0).unicode()) - int(b.text.at(0).unicode());
-        } else {
-            result = a.text.compare(b.text);
-        }
-        if (result != 0)
-            return result;
-    }
-    return m_tokens.size() - other.m_tokens.size();
 }

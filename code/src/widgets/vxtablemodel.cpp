@@ -172,12 +172,21 @@ QString CVXTableModel::getHeaderText(int column) const
 
 void CVXTableModel::setHoverRow(int row)
 {
+    if (row == m_nHoverRow)
+        return;
+    const int old = m_nHoverRow;
     m_nHoverRow = row;
+    // Only the two rows whose background changes are repainted.
+    const int lastColumn = columnCount() - 1;
+    for (int r : {old, row}) {
+        if (r >= 0 && r < rowCount() && lastColumn >= 0)
+            emit dataChanged(index(r, 0), index(r, lastColumn), {Qt::BackgroundRole});
+    }
 }
 
 void CVXTableModel::OnMouseLeaveView()
 {
-    m_nHoverRow = -1;
+    setHoverRow(-1);
 }
 
 void CVXTableModel::setIpColumn(int column)
@@ -208,7 +217,7 @@ QVector<int> CVXTableModel::sortedOrder(int column, Qt::SortOrder order) const
         QVector<CTableSortKey> keys(rows);
         for (int i = 0; i < rows; ++i)
             keys[i] = CTableSortKey(data(index(i, column), VX_ROLE_TEXT).toString());
-        auto less = [&keys](int a, int b) { return keys[a].compare(keys[b]) < 0; };
+        auto less = [&keys](int a, int b) { return keys[a] < keys[b]; };
         if (order == Qt::AscendingOrder)
             std::stable_sort(positions.begin(), positions.end(), less);
         else
@@ -319,6 +328,9 @@ void CVXTableModel::applyKeywordToView()
         return;
     const int rows = rowCount();
     const int columns = columnCount();
+    // Without this every hidden row would schedule its own repaint; one update follows at the end.
+    const bool updates = m_pView->updatesEnabled();
+    m_pView->setUpdatesEnabled(false);
     for (int row = 0; row < rows; ++row) {
         bool match = m_strKeyword.isEmpty();
         for (int column = 1; column < columns && !match; ++column)
@@ -326,4 +338,5 @@ void CVXTableModel::applyKeywordToView()
         if (m_pView->isRowHidden(row) == match)
             m_pView->setRowHidden(row, !match);
     }
+    m_pView->setUpdatesEnabled(updates);
 }

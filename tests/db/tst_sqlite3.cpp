@@ -5,6 +5,7 @@
 #include "dbtestutil.h"
 #include "support/testenv.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -25,6 +26,7 @@ private slots:
     void nullAndUnknownColumnsReadEmpty();
     void integrityCheckTellsHealthyFromDamaged();
     void databaseAndBackupAreOwnerOnly();
+    void failedBackupKeepsPreviousBackup();
     void restoreReplacesDamagedFileAndKeepsIt();
     void restoreWithoutUsableBackupKeepsDatabase_data();
     void restoreWithoutUsableBackupKeepsDatabase();
@@ -189,6 +191,24 @@ void TestSqlite3::databaseAndBackupAreOwnerOnly()
         QVERIFY2((info.permissions() & group) == 0, qPrintable(name));
     }
     QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("t.db.backup.part"))));
+}
+
+void TestSqlite3::failedBackupKeepsPreviousBackup()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("t.db"));
+    CSqlite3Connection connection(path);
+    QCOMPARE(run(connection, "CREATE TABLE t(a TEXT)"), 0);
+    QCOMPARE(run(connection, "INSERT INTO t VALUES('first')"), 0);
+    QCOMPARE(connection.Backup(), 0);
+    const QByteArray firstBackup = readWholeFile(path + QStringLiteral(".backup"));
+
+    // The side file cannot be created (a folder holds its name): the failure is reported and the
+    // backup in place stays the good one.
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("t.db.backup.part")));
+    QCOMPARE(run(connection, "INSERT INTO t VALUES('second')"), 0);
+    QVERIFY(connection.Backup() != 0);
+    QCOMPARE(readWholeFile(path + QStringLiteral(".backup")), firstBackup);
 }
 
 void TestSqlite3::restoreReplacesDamagedFileAndKeepsIt()

@@ -1,3 +1,4 @@
+#include "common/vx_customizedProduct.h"
 #include "device/dev_batchEditNetAddrBean.h"
 #include "device/dev_channelBean.h"
 #include "device/dev_customMadeBean.h"
@@ -44,7 +45,7 @@ private slots:
     void plainBlockIsCopiedWhole();
     void beanTravelsThroughQueuedSignal();
     void companionBeansHaveDefaults();
-    void searchModeTakesPasswordFromSettings();
+    void searchModeTakesPasswordFromProductData();
     void deviceTypeClasses();
 
     void statusTextTable_data();
@@ -212,22 +213,17 @@ void TestDeviceBean::companionBeansHaveDefaults()
     QVERIFY(v.canConvert<stDiscoveryBean>());
 }
 
-void TestDeviceBean::searchModeTakesPasswordFromSettings()
+void TestDeviceBean::searchModeTakesPasswordFromProductData()
 {
     CTestAppDir appDir;
-    QDir().mkpath(appDir.filePath(QStringLiteral("res")));
-    {
-        const CUISearchModeBean bean;
-        QVERIFY(bean.m_bAutoSearch);
-        QVERIFY(!bean.m_bRangeSearch);
-        QCOMPARE(bean.m_strUser, QStringLiteral("admin"));
-        QCOMPARE(bean.m_strPassword, factoryDefaultDevicePassword());
-        QCOMPARE(bean.m_strPassword.size(), 6);
-        QVERIFY(bean.m_lstRanges.isEmpty());
-    }
-    setCfgValue(QStringLiteral("DefaultDevicePassword"), QStringLiteral("654321"));
+    CCustomizedProduct::instance()->load();
     const CUISearchModeBean bean;
-    QCOMPARE(bean.m_strPassword, QStringLiteral("654321"));
+    QVERIFY(bean.m_bAutoSearch);
+    QVERIFY(!bean.m_bRangeSearch);
+    QCOMPARE(bean.m_strUser, QStringLiteral("admin"));
+    QCOMPARE(bean.m_strPassword, CCustomizedProduct::instance()->builtinDevicePassword());
+    QCOMPARE(bean.m_strPassword.size(), 6);
+    QVERIFY(bean.m_lstRanges.isEmpty());
 }
 
 void TestDeviceBean::deviceTypeClasses()

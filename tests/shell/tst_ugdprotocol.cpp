@@ -44,7 +44,8 @@ private slots:
     void httpErrorIsReplyError();
     void silentServerTimesOut();
     void nonHttpSchemesAreNotRequested();
-    void oversizedReplyReadsEmpty();
+    void oversizedReplyIsAborted();
+    void packageDownloadMayLiftTheBound();
 };
 
 void TestUgdProtocol::cleanup()
@@ -313,6 +314,11 @@ void TestUgdProtocol::hostSettingsDefaultToEmpty()
     CTestAppDir dir;
     QCOMPARE(CUgdProtocol::hostSetting(CUgdProtocol::kCloudHostKey), QString());
     QCOMPARE(CUgdProtocol::hostSetting(CUgdProtocol::kPartnerCloudHostKey), QString());
+    // Both keys are written, empty, so that a user finds where to name the service.
+    QFile ini(cfgFilePath());
+    QVERIFY(ini.open(QIODevice::ReadOnly));
+    const QByteArray text = ini.readAll();
+    QVERIFY2(text.contains("[UpdateCloudHost]") && text.contains("[UpdatePartnerCloudHost]"), text.constData());
     setCfgValue(CUgdProtocol::kCloudHostKey, QStringLiteral("127.0.0.1:1234"));
     QCOMPARE(CUgdProtocol::hostSetting(CUgdProtocol::kCloudHostKey), QStringLiteral("127.0.0.1:1234"));
 }
@@ -397,17 +403,39 @@ void TestUgdProtocol::nonHttpSchemesAreNotRequested()
     QVERIFY(nam.findChildren<QNetworkReply *>().isEmpty());
 }
 
-void TestUgdProtocol::oversizedReplyReadsEmpty()
+void TestUgdProtocol::oversizedReplyIsAborted()
 {
     CLoopbackHttpServer server;
     QVERIFY(server.start());
-    server.queueReply("/big", CLoopbackHttpServer::Reply::ok(QByteArray(CUgdProtocol::kMaxReplyBytes + 10, 'a')));
+    const QByteArray big(CUgdProtocol::kMaxReplyBytes + 10, 'a');
+    server.setStandingReply("/big", CLoopbackHttpServer::Reply::ok(big));
+    server.setStandingReply("/u", CLoopbackHttpServer::Reply::ok(big));
     QNetworkAccessManager nam;
-    QUrl url = CUgdProtocol::endpointUrl(server.hostPort(), "/big");
-    QNetworkReply *reply = CUgdProtocol::get(&nam, url);
+    QNetworkReply *got = CUgdProtocol::get(&nam, CUgdProtocol::endpointUrl(server.hostPort(), "/big"));
+    QNetworkReply *posted = CUgdProtocol::post(&nam, CUgdProtocol::queryUrl(server.hostPort()), "x");
+    for (QNetworkReply *reply : {got, posted}) {
+        QSignalSpy finished(reply, &QNetworkReply::finished);
+        QVERIFY(reply->isFinished() || finished.wait(5000));
+        // Aborted on the way when the body comes in pieces, refused on reading when it came at once.
+        QVERIFY(CUgdProtocol::readBody(reply).isEmpty());
+        delete reply;
+    }
+}
+
+void TestUgdProtocol::packageDownloadMayLiftTheBound()
+{
+    CLoopbackHttpServer server;
+    QVERIFY(server.start());
+    const QByteArray big(CUgdProtocol::kMaxReplyBytes + 10, 'a');
+    server.queueReply("/p.bin", CLoopbackHttpServer::Reply::ok(big, "application/octet-stream"));
+    QNetworkAccessManager nam;
+    QNetworkReply *reply =
+        CUgdProtocol::get(&nam, CUgdProtocol::packageUrl("http://" + server.hostPort() + "/p.bin"), 0);
+    QVERIFY(reply);
     QSignalSpy finished(reply, &QNetworkReply::finished);
     QVERIFY(finished.wait(5000));
-    QVERIFY(CUgdProtocol::readBody(reply).isEmpty());
+    QCOMPARE(reply->error(), QNetworkReply::NoError);
+    QCOMPARE(reply->readAll().size(), big.size());
     delete reply;
 }
 

@@ -76,6 +76,14 @@ bool CLoopbackHttpServer::start()
     return m_server.listen(QHostAddress::LocalHost, 0);
 }
 
+bool CLoopbackHttpServer::start(const QHostAddress &address, quint16 port)
+{
+    // Never anything but loopback: no test listens where other machines can reach it.
+    if (!address.isLoopback())
+        return false;
+    return m_server.listen(address, port);
+}
+
 quint16 CLoopbackHttpServer::port() const
 {
     return m_server.serverPort();
@@ -83,7 +91,7 @@ quint16 CLoopbackHttpServer::port() const
 
 QString CLoopbackHttpServer::hostPort() const
 {
-    return QStringLiteral("127.0.0.1:%1").arg(port());
+    return QStringLiteral("%1:%2").arg(m_server.serverAddress().toString()).arg(port());
 }
 
 void CLoopbackHttpServer::queueReply(const QByteArray &path, const Reply &reply)

@@ -15,6 +15,7 @@
 #include <QString>
 #include <QTcpServer>
 
+class QHostAddress;
 class QTcpSocket;
 
 class CLoopbackHttpServer : public QObject
@@ -52,8 +53,11 @@ public:
 
     // Listens on 127.0.0.1 at a free port chosen by the system.
     bool start();
+    // Listens on the given loopback address (127.0.0.0/8) at the given port, or a free one when port is 0:
+    // tests of clients that reach several hosts on one fixed port run one server per address.
+    bool start(const QHostAddress &address, quint16 port = 0);
     quint16 port() const;
-    // "127.0.0.1:<port>", the host[:port] form the clients take as an endpoint.
+    // "<address>:<port>", the host[:port] form the clients take as an endpoint.
     QString hostPort() const;
 
     // Queues a reply for the next request to this path (the path without query).

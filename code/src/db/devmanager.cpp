@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -42,7 +43,9 @@ const char kAddressUpdateSql[] = "UPDATE tbl_device SET FL_DEV_IP=$1, fl_dev_por
 const char kDeleteOneSql[] = "DELETE FROM tbl_device WHERE fl_dev_uuid=$1";
 const char kMaxIdSql[] = "SELECT MAX(fl_dev_uuid) FROM tbl_device";
 
-std::map<qint64, CUIDeviceBean> g_devCache;
+// Cached beans are shared and never changed in place: a write replaces the whole entry, so a list
+// operation hands its committed beans to the cache without copying them again.
+std::map<qint64, CDevManager::DevicePtr> g_devCache;
 QReadWriteLock g_devCacheLock(QReadWriteLock::Recursive);
 std::atomic<CDevManager *> g_pDevManager{nullptr};
 QMutex g_devInstanceMutex;
@@ -76,6 +79,23 @@ private:
     const char *m_sql;
     IStatement *m_pStatement = nullptr;
 };
+
+// Binds the UTF-8 of a text. ASCII text (addresses, models, MACs, most names) is narrowed into a
+// reused buffer; SQLite copies the bound text at once, so one buffer per thread serves every field.
+int bindText(IStatement *statement, int index, const QString &text)
+{
+    thread_local std::string scratch;
+    const int size = text.size();
+    const QChar *chars = text.constData();
+    scratch.resize(static_cast<size_t>(size));
+    for (int i = 0; i < size; ++i) {
+        const ushort unit = chars[i].unicode();
+        if (unit == 0 || unit >= 0x80)
+            return statement->BindString(index, text.toUtf8().constData());
+        scratch[static_cast<size_t>(i)] = static_cast<char>(unit);
+    }
+    return statement->BindString(index, scratch.c_str());
+}
 
 // Scrambles a password for the password column. The empty password is stored as empty text; a
 // password the scrambler refuses is an error, so it never silently becomes an empty one.
@@ -120,17 +140,17 @@ int runInsert(IStatement *statement, const CUIDeviceBean &bean)
     if (pswdRc != DB_OK)
         return pswdRc;
     statement->BindInt64(1, bean.m_lDevId);
-    statement->BindString(2, bean.m_strDevName.toUtf8().constData());
-    statement->BindString(3, bean.m_strIP.toUtf8().constData());
+    bindText(statement, 2, bean.m_strDevName);
+    bindText(statement, 3, bean.m_strIP);
     statement->BindInt(4, bean.m_nPort);
-    statement->BindString(5, bean.m_strDevCode.toUtf8().constData());
-    statement->BindString(6, bean.m_strUser.toUtf8().constData());
+    bindText(statement, 5, bean.m_strDevCode);
+    bindText(statement, 6, bean.m_strUser);
     statement->BindString(7, password.constData());
     statement->BindInt(8, static_cast<int>(bean.m_lDevType));
-    statement->BindString(9, bean.m_strSerialNum.toUtf8().constData());
-    statement->BindString(10, bean.m_strModel.toUtf8().constData());
-    statement->BindString(11, bean.m_strVersion.toUtf8().constData());
-    statement->BindString(12, bean.m_strMac.toUtf8().constData());
+    bindText(statement, 9, bean.m_strSerialNum);
+    bindText(statement, 10, bean.m_strModel);
+    bindText(statement, 11, bean.m_strVersion);
+    bindText(statement, 12, bean.m_strMac);
     statement->BindString(13, CDevManager::ProjectIdsToText(bean.m_setProjectIds).constData());
     statement->BindInt(14, static_cast<int>(bean.m_lUpgradeStatus));
     return statement->ExecuteUpdate();
@@ -142,18 +162,18 @@ int runFullUpdate(IStatement *statement, const CUIDeviceBean &bean)
     const int pswdRc = scramblePassword(bean, password);
     if (pswdRc != DB_OK)
         return pswdRc;
-    statement->BindString(1, bean.m_strDevName.toUtf8().constData());
+    bindText(statement, 1, bean.m_strDevName);
     statement->BindInt(2, bean.m_nPort);
-    statement->BindString(3, bean.m_strDevCode.toUtf8().constData());
-    statement->BindString(4, bean.m_strUser.toUtf8().constData());
+    bindText(statement, 3, bean.m_strDevCode);
+    bindText(statement, 4, bean.m_strUser);
     statement->BindString(5, password.constData());
     statement->BindInt(6, static_cast<int>(bean.m_lDevType));
-    statement->BindString(7, bean.m_strSerialNum.toUtf8().constData());
-    statement->BindString(8, bean.m_strModel.toUtf8().constData());
-    statement->BindString(9, bean.m_strVersion.toUtf8().constData());
-    statement->BindString(10, bean.m_strMac.toUtf8().constData());
+    bindText(statement, 7, bean.m_strSerialNum);
+    bindText(statement, 8, bean.m_strModel);
+    bindText(statement, 9, bean.m_strVersion);
+    bindText(statement, 10, bean.m_strMac);
     statement->BindString(11, CDevManager::ProjectIdsToText(bean.m_setProjectIds).constData());
-    statement->BindString(12, bean.m_strIP.toUtf8().constData());
+    bindText(statement, 12, bean.m_strIP);
     statement->BindInt(13, static_cast<int>(bean.m_lUpgradeStatus));
     statement->BindInt64(14, bean.m_lDevId);
     return statement->ExecuteUpdate();
@@ -206,26 +226,29 @@ void keepFirstFailure(int &first, int rc)
 class CDevCacheChanges
 {
 public:
-    void put(const CUIDeviceBean &bean)
+    void reserve(int count) { m_changes.reserve(static_cast<size_t>(count)); }
+    void put(const CUIDeviceBean &bean) { put(std::make_shared<const CUIDeviceBean>(bean)); }
+    void put(CDevManager::DevicePtr bean)
     {
-        m_index[bean.m_lDevId] = m_changes.size();
-        m_changes.push_back(Change{bean.m_lDevId, false, bean});
+        const qint64 id = bean->m_lDevId;
+        m_index[id] = m_changes.size();
+        m_changes.push_back(Change{id, std::move(bean)});
     }
     void erase(qint64 id)
     {
         m_index[id] = m_changes.size();
-        m_changes.push_back(Change{id, true, CUIDeviceBean()});
+        m_changes.push_back(Change{id, nullptr});
     }
     // -1 when the operation has not touched the id, 0 when it erased it, 1 with the bean it put.
-    int find(qint64 id, const CUIDeviceBean **bean) const
+    int find(qint64 id, CDevManager::DevicePtr *bean) const
     {
         const auto it = m_index.constFind(id);
         if (it == m_index.constEnd())
             return -1;
         const Change &change = m_changes[*it];
-        if (change.erased)
+        if (!change.bean)
             return 0;
-        *bean = &change.bean;
+        *bean = change.bean;
         return 1;
     }
     bool isEmpty() const { return m_changes.empty(); }
@@ -233,8 +256,7 @@ public:
     struct Change
     {
         qint64 id;
-        bool erased;
-        CUIDeviceBean bean;
+        CDevManager::DevicePtr bean; // null: erased
     };
     std::vector<Change> m_changes;
 
@@ -299,7 +321,7 @@ int CDevManager::LoadDevices()
     const int rc = QueryElement(rows);
     QWriteLocker locker(&g_devCacheLock);
     for (const CUIDeviceBean &bean : qAsConst(rows))
-        g_devCache.emplace(bean.m_lDevId, bean);
+        g_devCache.emplace(bean.m_lDevId, std::make_shared<const CUIDeviceBean>(bean));
     return rc;
 }
 
@@ -336,24 +358,14 @@ int CDevManager::QueryElement(QList<CUIDeviceBean> &list)
     return DB_OK;
 }
 
-bool CDevManager::findDevice(qint64 id, const CDevCacheChanges &pending, CUIDeviceBean *out) const
+CDevManager::DevicePtr CDevManager::findDevice(qint64 id, const CDevCacheChanges &pending, bool lockCache) const
 {
-    const CUIDeviceBean *pendingBean = nullptr;
-    const int state = pending.find(id, &pendingBean);
-    if (state == 0)
-        return false;
-    if (state == 1) {
-        if (out)
-            *out = *pendingBean;
-        return true;
-    }
-    QReadLocker locker(&g_devCacheLock);
+    DevicePtr bean;
+    if (pending.find(id, &bean) >= 0)
+        return bean;
+    QReadLocker locker(lockCache ? &g_devCacheLock : nullptr);
     const auto it = g_devCache.find(id);
-    if (it == g_devCache.end())
-        return false;
-    if (out)
-        *out = it->second;
-    return true;
+    return it == g_devCache.end() ? DevicePtr() : it->second;
 }
 
 void CDevManager::applyChanges(const CDevCacheChanges &changes)
@@ -362,15 +374,10 @@ void CDevManager::applyChanges(const CDevCacheChanges &changes)
         return;
     QWriteLocker locker(&g_devCacheLock);
     for (const CDevCacheChanges::Change &change : changes.m_changes) {
-        if (change.erased) {
-            g_devCache.erase(change.id);
-            continue;
-        }
-        auto it = g_devCache.find(change.id);
-        if (it == g_devCache.end())
-            g_devCache.emplace(change.id, change.bean);
+        if (change.bean)
+            g_devCache[change.id] = change.bean;
         else
-            it->second = change.bean;
+            g_devCache.erase(change.id);
     }
 }
 
@@ -380,7 +387,7 @@ int CDevManager::AddElement(const CUIDeviceBean &bean)
     IConnection *connection = GetConnection();
     CDbTransaction transaction(connection);
     CDevCacheChanges changes;
-    const bool cached = findDevice(bean.m_lDevId, changes);
+    const bool cached = findDevice(bean.m_lDevId, changes) != nullptr;
     if (!connection) {
         LOG_ERROR(cached ? "GetConnection faild in CDevManager::ModifyElement"
                          : "GetConnection faild in CDevManager::AddElement");
@@ -432,8 +439,11 @@ int CDevManager::AddElements(QList<CUIDeviceBean> &list)
     CPreparedStatement insert(connection, kInsertSql);
     CPreparedStatement update(connection, kFullUpdateSql);
     int firstFailure = DB_OK;
+    changes.reserve(list.size());
+    // Held over the loop: the cache changes only under the database mutex, which this operation holds.
+    QReadLocker cacheLocker(&g_devCacheLock);
     for (const CUIDeviceBean &bean : qAsConst(list)) {
-        if (findDevice(bean.m_lDevId, changes)) {
+        if (findDevice(bean.m_lDevId, changes, false)) {
             const int rc = runFullUpdate(update.get(), bean);
             if (rc != DB_OK) {
                 LOG_ERROR("ExecuteUpdate failed in CDevManager::AddElements");
@@ -458,6 +468,7 @@ int CDevManager::AddElements(QList<CUIDeviceBean> &list)
                           .arg(bean.m_strDevName, bean.m_strIP));
         }
     }
+    cacheLocker.unlock();
     const int commitRc = transaction.commit();
     if (commitRc != DB_OK)
         return commitRc;
@@ -511,10 +522,12 @@ int CDevManager::DelElements(qint64 projectId, QList<CUIDeviceBean> &list)
     CPreparedStatement projectUpdate(connection, kProjectUpdateSql);
     CPreparedStatement remove(connection, kDeleteOneSql);
     int firstFailure = DB_OK;
+    // Held over the loop: the cache changes only under the database mutex, which this operation holds.
+    QReadLocker cacheLocker(&g_devCacheLock);
     for (const CUIDeviceBean &original : qAsConst(list)) {
         CUIDeviceBean bean = original;
         DEV_TRACE(QString("CDevManager::DelElements[projectid:%1, DevId:%2]").arg(projectId).arg(bean.m_lDevId));
-        if (!findDevice(bean.m_lDevId, changes)) {
+        if (!findDevice(bean.m_lDevId, changes, false)) {
             LOG_ERROR(QString("Checked Not Exist DevIp:%1").arg(bean.m_strIP));
             continue;
         }
@@ -549,6 +562,7 @@ int CDevManager::DelElements(qint64 projectId, QList<CUIDeviceBean> &list)
                           .arg(projectId));
         }
     }
+    cacheLocker.unlock();
     const int commitRc = transaction.commit();
     if (commitRc != DB_OK)
         return commitRc;
@@ -601,8 +615,10 @@ int CDevManager::ModifyElements(QList<CUIDeviceBean> &list)
     CDevCacheChanges changes;
     CPreparedStatement update(connection, kFullUpdateSql);
     int firstFailure = DB_OK;
+    // Held over the loop: the cache changes only under the database mutex, which this operation holds.
+    QReadLocker cacheLocker(&g_devCacheLock);
     for (const CUIDeviceBean &bean : qAsConst(list)) {
-        if (!findDevice(bean.m_lDevId, changes)) {
+        if (!findDevice(bean.m_lDevId, changes, false)) {
             LOG_ERROR(QString("Checked Not Exist DevIp:%1").arg(bean.m_strIP));
             continue;
         }
@@ -614,6 +630,7 @@ int CDevManager::ModifyElements(QList<CUIDeviceBean> &list)
         }
         changes.put(bean);
     }
+    cacheLocker.unlock();
     const int commitRc = transaction.commit();
     if (commitRc != DB_OK)
         return commitRc;
@@ -634,8 +651,10 @@ int CDevManager::ModifyUserInfos(QList<CUIDeviceBean> &list)
     CDevCacheChanges changes;
     CPreparedStatement update(connection, kUserUpdateSql);
     int firstFailure = DB_OK;
+    // Held over the loop: the cache changes only under the database mutex, which this operation holds.
+    QReadLocker cacheLocker(&g_devCacheLock);
     for (const CUIDeviceBean &bean : qAsConst(list)) {
-        if (!findDevice(bean.m_lDevId, changes)) {
+        if (!findDevice(bean.m_lDevId, changes, false)) {
             LOG_ERROR(QString("Checked Not Exist DevIp:%1").arg(bean.m_strIP));
             continue;
         }
@@ -643,7 +662,7 @@ int CDevManager::ModifyUserInfos(QList<CUIDeviceBean> &list)
         int rc = scramblePassword(bean, password);
         if (rc == DB_OK) {
             IStatement *statement = update.get();
-            statement->BindString(1, bean.m_strUser.toUtf8().constData());
+            bindText(statement, 1, bean.m_strUser);
             statement->BindString(2, password.constData());
             statement->BindInt64(3, bean.m_lDevId);
             rc = statement->ExecuteUpdate();
@@ -655,6 +674,7 @@ int CDevManager::ModifyUserInfos(QList<CUIDeviceBean> &list)
         }
         changes.put(bean);
     }
+    cacheLocker.unlock();
     const int commitRc = transaction.commit();
     if (commitRc != DB_OK)
         return commitRc;
@@ -675,13 +695,15 @@ int CDevManager::ModifyDevIp(QList<CUIDeviceBean> &list)
     CDevCacheChanges changes;
     CPreparedStatement update(connection, kAddressUpdateSql);
     int firstFailure = DB_OK;
+    // Held over the loop: the cache changes only under the database mutex, which this operation holds.
+    QReadLocker cacheLocker(&g_devCacheLock);
     for (const CUIDeviceBean &bean : qAsConst(list)) {
-        if (!findDevice(bean.m_lDevId, changes)) {
+        if (!findDevice(bean.m_lDevId, changes, false)) {
             LOG_ERROR(QString("Checked Not Exist DevIp:%1 DevMac:%2").arg(bean.m_strIP, bean.m_strMac));
             continue;
         }
         IStatement *statement = update.get();
-        statement->BindString(1, bean.m_strIP.toUtf8().constData());
+        bindText(statement, 1, bean.m_strIP);
         statement->BindInt(2, bean.m_nPort);
         statement->BindInt64(3, bean.m_lDevId);
         const int rc = statement->ExecuteUpdate();
@@ -692,6 +714,7 @@ int CDevManager::ModifyDevIp(QList<CUIDeviceBean> &list)
         }
         changes.put(bean);
     }
+    cacheLocker.unlock();
     const int commitRc = transaction.commit();
     if (commitRc != DB_OK)
         return commitRc;
@@ -754,9 +777,9 @@ int CDevManager::GetProDevList(qint64 projectId, QList<CUIDeviceBean> &list)
 {
     QReadLocker locker(&g_devCacheLock);
     for (const auto &entry : g_devCache) {
-        if (!entry.second.m_setProjectIds.contains(projectId))
+        if (!entry.second->m_setProjectIds.contains(projectId))
             continue;
-        list.append(entry.second);
+        list.append(*entry.second);
         CUIDeviceBean &copy = list.last();
         replaceSpaceCode(copy.m_strModel, copy.m_strDevName);
     }
@@ -775,7 +798,7 @@ int CDevManager::GetAllDevList(QList<CUIDeviceBean> &list)
     QReadLocker locker(&g_devCacheLock);
     list.reserve(list.size() + static_cast<int>(g_devCache.size()));
     for (const auto &entry : g_devCache) {
-        list.append(entry.second);
+        list.append(*entry.second);
         CUIDeviceBean &copy = list.last();
         replaceSpaceCode(copy.m_strModel, copy.m_strDevName);
     }
@@ -834,41 +857,43 @@ int CDevManager::SaveToProject(qint64 projectId, QList<CUIDeviceBean> &list)
     CPreparedStatement insert(connection, kInsertSql);
     CPreparedStatement projectUpdate(connection, kProjectUpdateSql);
     int firstFailure = DB_OK;
-    CUIDeviceBean stored;
+    changes.reserve(list.size());
+    // Held over the loop: the cache changes only under the database mutex, which this operation holds.
+    QReadLocker cacheLocker(&g_devCacheLock);
     for (const CUIDeviceBean &original : qAsConst(list)) {
-        if (findDevice(original.m_lDevId, changes, &stored)) {
-            if (stored.m_setProjectIds.contains(projectId))
-                continue;
-            CUIDeviceBean bean = original;
-            bean.m_setProjectIds = stored.m_setProjectIds;
-            bean.m_setProjectIds.insert(projectId);
-            const int rc = runProjectUpdate(projectUpdate.get(), bean.m_setProjectIds, bean.m_lDevId);
+        const DevicePtr stored = findDevice(original.m_lDevId, changes, false);
+        if (stored && stored->m_setProjectIds.contains(projectId))
+            continue;
+        auto bean = std::make_shared<CUIDeviceBean>(original);
+        if (stored) {
+            bean->m_setProjectIds = stored->m_setProjectIds;
+            bean->m_setProjectIds.insert(projectId);
+            const int rc = runProjectUpdate(projectUpdate.get(), bean->m_setProjectIds, bean->m_lDevId);
             if (rc != DB_OK) {
                 LOG_ERROR("ExecuteUpdate failed in CDevManager::SaveToProject");
                 keepFirstFailure(firstFailure, rc);
                 continue;
             }
-            changes.put(bean);
             DEV_TRACE(QString("CDevManager::SaveToProject(DevId:%1 DevIp:%2 ProId:%3) update succeed")
-                          .arg(bean.m_lDevId)
-                          .arg(bean.m_strIP)
+                          .arg(bean->m_lDevId)
+                          .arg(bean->m_strIP)
                           .arg(projectId));
         } else {
-            CUIDeviceBean bean = original;
-            bean.m_setProjectIds.insert(projectId);
-            const int rc = runInsert(insert.get(), bean);
+            bean->m_setProjectIds.insert(projectId);
+            const int rc = runInsert(insert.get(), *bean);
             if (rc != DB_OK) {
                 LOG_ERROR("ExecuteUpdate failed in CDevManager::SaveToProject");
                 keepFirstFailure(firstFailure, rc);
                 continue;
             }
-            changes.put(bean);
             DEV_TRACE(QString("CDevManager::SaveToProject(DevId:%1 DevIp:%2 ProId:%3) add succeed")
-                          .arg(bean.m_lDevId)
-                          .arg(bean.m_strIP)
+                          .arg(bean->m_lDevId)
+                          .arg(bean->m_strIP)
                           .arg(projectId));
         }
+        changes.put(std::move(bean));
     }
+    cacheLocker.unlock();
     const int commitRc = transaction.commit();
     if (commitRc != DB_OK)
         return commitRc;
@@ -896,8 +921,8 @@ int CDevManager::DeleteProjects(const QList<CProjectBean> &projects)
     {
         QReadLocker locker(&g_devCacheLock);
         for (const auto &entry : g_devCache) {
-            if (entry.second.m_setProjectIds.intersects(deletedIds))
-                affected.append(entry.second);
+            if (entry.second->m_setProjectIds.intersects(deletedIds))
+                affected.append(*entry.second);
         }
     }
     CDevCacheChanges changes;

@@ -16,6 +16,8 @@
 #include <QList>
 #include <QSet>
 
+#include <memory>
+
 class CDevCacheChanges;
 
 class CDevManager : public CDbManager
@@ -23,6 +25,8 @@ class CDevManager : public CDbManager
 public:
     // A password the scrambler refuses: the device is not written (it is never stored as empty).
     static constexpr int kPasswordRefused = 1005;
+
+    using DevicePtr = std::shared_ptr<const CUIDeviceBean>;
 
     static CDevManager *instance();
 
@@ -81,7 +85,8 @@ private:
     CDevManager();
 
     int LoadDevices();
-    // The cached (or, inside an operation, pending) bean of the id; false when there is none.
-    bool findDevice(qint64 id, const CDevCacheChanges &pending, CUIDeviceBean *out = nullptr) const;
+    // The bean of the id as the operation so far leaves it (its pending changes, else the cache); null
+    // when there is none.
+    DevicePtr findDevice(qint64 id, const CDevCacheChanges &pending, bool lockCache = true) const;
     void applyChanges(const CDevCacheChanges &changes);
 };

@@ -44,7 +44,7 @@ public:
     qint32 m_nLoginState = 0;
     QString m_strDevKey;
 
-    // Plain-data block: copied as one piece by the implicit copy of the anonymous struct.
+    // Plain-data block: copied as one block by the implicit copy of the anonymous struct.
     struct
     {
         qint32 m_nUpgradeResult = 69;

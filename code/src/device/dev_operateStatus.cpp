@@ -108,7 +108,7 @@ QString getOperateStatusText(qint64 status, qint64 upgradeChannel)
 {
     const char *text = operateStatusSourceText(status);
     if (!text)
-        return QCoreApplication::translate(kContext, "--");
+        return QCoreApplication::translate("CBasicTableModel", "--");
     const QString translated = QCoreApplication::translate(kContext, text);
     if (status == OPERATE_CHN_UPGRADING)
         return translated.arg(upgradeChannel);

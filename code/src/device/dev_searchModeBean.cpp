@@ -1,10 +1,6 @@
 #include "device/dev_searchModeBean.h"
 
-#include "common/common_func.h"
-
-namespace {
-const char kDefaultPasswordKey[] = "DefaultDevicePassword";
-} // namespace
+#include "common/vx_customizedProduct.h"
 
 CUISearchModeBean::CUISearchModeBean()
     : m_strUser(QStringLiteral("admin"))
@@ -13,15 +9,7 @@ CUISearchModeBean::CUISearchModeBean()
 
 CUISearchModeBean::~CUISearchModeBean() = default;
 
-QString factoryDefaultDevicePassword()
-{
-    return QStringLiteral("123456");
-}
-
 QString getDefaultDevicePassword()
 {
-    const QVariant stored = getCfgValue(QLatin1String(kDefaultPasswordKey));
-    if (stored.isValid() && !stored.toString().isEmpty())
-        return stored.toString();
-    return factoryDefaultDevicePassword();
+    return CCustomizedProduct::instance()->builtinDevicePassword();
 }

@@ -24,12 +24,8 @@ public:
     QList<QPair<QString, QString>> m_lstRanges; // (first address, last address)
 };
 
-// The default device password that searches, manual add and product defaults start from. It is kept
-// in res/config.ini (group and key "DefaultDevicePassword"); when that is missing or empty the
-// factory value is used.
+// The default device password that searches, manual add and the login defaults start from: product
+// data (res/product.xml), so that one value serves the whole program and none is compiled in.
 QString getDefaultDevicePassword();
-
-// The factory value of the default device password.
-QString factoryDefaultDevicePassword();
 
 Q_DECLARE_METATYPE(CUISearchModeBean)

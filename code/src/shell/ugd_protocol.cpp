@@ -1,9 +1,9 @@
 #include "shell/ugd_protocol.h"
 
 #include "common/common_func.h"
+#include "common/common_xmlHelper.h"
 
 #include <QCryptographicHash>
-#include <QDomDocument>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
@@ -20,32 +20,14 @@ const QString CUgdProtocol::kDefaultClientSerial = QStringLiteral("704812Q35K619
 namespace {
 std::atomic<int> g_timeoutMs{CUgdProtocol::kDefaultTimeoutMs};
 
-// Flattens a DOM node depth first: each text node is stored under its parent element's name, so a
-// later element of the same name replaces an earlier one, whatever its depth.
-void flattenNode(const QDomNode &node, QMap<QString, QString> &values)
-{
-    for (QDomNode child = node.firstChild(); !child.isNull(); child = child.nextSibling()) {
-        if (child.isElement())
-            flattenNode(child, values);
-        else if (child.isText() && !child.isCDATASection())
-            values.insert(node.nodeName(), child.nodeValue());
-    }
-}
-
 QByteArray serialiseRequest(const QList<QPair<QString, QString>> &fields)
 {
-    QDomDocument doc;
-    doc.appendChild(
-        doc.createProcessingInstruction(QStringLiteral("xml"), QStringLiteral("version=\"1.0\" encoding=\"UTF-8\"")));
-    QDomElement root = doc.createElement(QStringLiteral("root"));
-    doc.appendChild(root);
-    for (const auto &field : fields) {
-        QDomElement e = doc.createElement(field.first);
-        e.appendChild(doc.createTextNode(field.second));
-        root.appendChild(e);
-    }
+    CXmlHelper xml;
+    xml.createXml(QStringLiteral("root"));
+    for (const auto &field : fields)
+        xml.addElement(field.first, field.second);
     // The service reads the body as Latin-1 whatever the declaration says.
-    return doc.toString(1).toLatin1();
+    return xml.document().toString(1).toLatin1();
 }
 
 bool hasForbiddenEndpointChar(const QString &text)
@@ -100,6 +82,18 @@ bool splitEndpoint(const QString &endpoint, QString &host, int &port)
             return false;
     }
     return true;
+}
+
+// Aborts the reply once it has received more than maxBytes (0: no bound), so a runaway body never
+// fills memory; the abort finishes the reply with an error.
+void capReply(QNetworkReply *reply, qint64 maxBytes)
+{
+    if (maxBytes <= 0)
+        return;
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply, maxBytes](qint64 received, qint64) {
+        if (received > maxBytes)
+            reply->abort();
+    });
 }
 
 bool isDotSegment(const QString &segment)
@@ -224,16 +218,11 @@ QByteArray CUgdProtocol::usageReportBody(const stUgdUsageReport &report)
 
 QMap<QString, QString> CUgdProtocol::readXml(const QByteArray &body)
 {
-    QMap<QString, QString> values;
     const int zero = body.indexOf('\0');
-    const QString text = QString::fromUtf8(zero < 0 ? body : body.left(zero));
-    if (text.isEmpty())
-        return values;
-    QDomDocument doc;
-    if (!doc.setContent(text))
-        return values;
-    flattenNode(doc.documentElement(), values);
-    return values;
+    CXmlHelper xml;
+    if (xml.loadString(QString::fromUtf8(zero < 0 ? body : body.left(zero))) != 0)
+        return {};
+    return xml.values();
 }
 
 QString CUgdProtocol::acceptQueryReply(const QByteArray &body, const QString &serial)
@@ -288,10 +277,12 @@ QNetworkReply *CUgdProtocol::post(QNetworkAccessManager *manager, const QUrl &ur
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
     request.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
     request.setTransferTimeout(timeoutMs());
-    return manager->post(request, body);
+    QNetworkReply *reply = manager->post(request, body);
+    capReply(reply, kMaxReplyBytes);
+    return reply;
 }
 
-QNetworkReply *CUgdProtocol::get(QNetworkAccessManager *manager, const QUrl &url)
+QNetworkReply *CUgdProtocol::get(QNetworkAccessManager *manager, const QUrl &url, qint64 maxReplyBytes)
 {
     if (!manager || !isHttpUrl(url))
         return nullptr;
@@ -299,7 +290,9 @@ QNetworkReply *CUgdProtocol::get(QNetworkAccessManager *manager, const QUrl &url
     // Redirects stay on http or https and never step down from https.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setTransferTimeout(timeoutMs());
-    return manager->get(request);
+    QNetworkReply *reply = manager->get(request);
+    capReply(reply, maxReplyBytes);
+    return reply;
 }
 
 QByteArray CUgdProtocol::readBody(QNetworkReply *reply)

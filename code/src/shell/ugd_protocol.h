@@ -61,7 +61,7 @@ public:
 
     // Request time-out in milliseconds; the protocol itself has none, every client uses this.
     static constexpr int kDefaultTimeoutMs = 5000;
-    // Bodies of replies are read up to this size; a longer reply reads as unusable.
+    // Largest reply body of the XML and JSON exchanges; a longer reply is aborted and reads as a failure.
     static constexpr qint64 kMaxReplyBytes = 1024 * 1024;
 
     // The client serial from res/config.ini, written there with its default when missing.
@@ -110,8 +110,10 @@ public:
 
     // POST with Content-Type "application/x-www-form-urlencoded" and Content-Length, and GET with no
     // header of its own; both with the time-out. A null reply when the URL is not http or https.
+    // Replies longer than maxReplyBytes are aborted; 0 lifts the bound (package downloads, which the
+    // caller checks by length and digest instead).
     static QNetworkReply *post(QNetworkAccessManager *manager, const QUrl &url, const QByteArray &body);
-    static QNetworkReply *get(QNetworkAccessManager *manager, const QUrl &url);
+    static QNetworkReply *get(QNetworkAccessManager *manager, const QUrl &url, qint64 maxReplyBytes = kMaxReplyBytes);
     // Reads a finished reply's body, at most kMaxReplyBytes; a longer one yields an empty array.
     static QByteArray readBody(QNetworkReply *reply);
 

@@ -1,0 +1,33 @@
+#pragma once
+
+// Thin wrappers around the device SDK's login and information calls: log a device in and out and
+// read what the program keeps about a logged-in device into its bean. They keep no state, run on
+// whichever thread calls them and touch only the bean they are given.
+
+class CUIDeviceBean;
+
+// Logs the device in with the bean's address, port, user name and password. Returns the login
+// handle, null on failure (the caller reads ORVEX_GetLastError). Logs nothing.
+void *devLogin(const CUIDeviceBean &bean);
+
+// Logs the device out and clears the handle, unless an upgrade is preparing, uploading or running
+// on it (upgrade result 15, 17, 20 or 21) or it holds no handle; then answers false and calls
+// nothing. Otherwise answers whether the SDK reported success; the handle is cleared either way.
+bool devLogout(CUIDeviceBean &bean);
+
+// Reads the device-type code and the channel count into the bean.
+void getDevTypeInfo(CUIDeviceBean &bean);
+
+// Reads serial number, version, name, model and (when the bean has none) the MAC. Answers 1 on
+// success, otherwise the SDK's result, leaving the bean unchanged.
+int loginGetDevInfo(CUIDeviceBean &bean);
+
+// Reads the subnet mask and the gateway into the bean; false when the SDK call failed.
+bool getDevMaskGateway(CUIDeviceBean &bean);
+
+// For a recorder: reads its prototype name, type and channel count, and rebuilds its channel beans,
+// one per online channel.
+void getNvrChnList(CUIDeviceBean &bean);
+
+// True while the bean's upgrade status shows an upgrade waiting or in progress.
+bool isUpgrading(const CUIDeviceBean &bean);

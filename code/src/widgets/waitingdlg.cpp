@@ -1,0 +1,147 @@
+#include "widgets/waitingdlg.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMovie>
+#include <QPainter>
+#include <QPushButton>
+#include <QResizeEvent>
+
+namespace {
+const char *const kOverlayStyle =
+    "QPushButton#btnStopWaitWidget {"
+    " color: rgb(67, 141, 224); background-color: rgb(255, 255, 255);"
+    " border: 1px solid rgb(67, 141, 224); border-radius: 4px; font-size: 12px; }"
+    "QPushButton#btnStopWaitWidget:hover { background-color: rgb(223, 238, 255); }"
+    "QPushButton#btnStopWaitWidget:pressed { background-color: rgb(212, 234, 244); }"
+    "QLabel#btnProgressLab { color: rgb(67, 141, 224); font-size: 14px; font-weight: bold;"
+    " background: transparent; }";
+}
+
+WaitWidget::WaitWidget(bool showStopBtn, bool showProgress, bool clearBackground, bool compactPlacement)
+    : QWidget(nullptr)
+    , m_bShowStopBtn(showStopBtn)
+    , m_bCompact(compactPlacement)
+    , m_bShowProgress(showProgress)
+    , m_bClearBackground(clearBackground)
+{
+    m_pMovieLabel = new QLabel(this);
+    m_pProgressLabel = new QLabel(this);
+    m_pProgressLabel->setVisible(m_bShowProgress);
+    m_pProgressLabel->setFixedSize(50, 24);
+    m_pProgressLabel->setObjectName(QStringLiteral("btnProgressLab"));
+    m_pProgressLabel->setAlignment(Qt::AlignCenter);
+
+    setAttribute(Qt::WA_TranslucentBackground);
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    setContentsMargins(0, 0, 0, 0);
+    m_pMovieLabel->setContentsMargins(0, 0, 0, 0);
+
+    m_pStopBtn = new QPushButton(tr("Stop Refreshing"), this);
+    connect(m_pStopBtn, &QPushButton::clicked, this, &WaitWidget::sigStop);
+    m_pStopBtn->setFixedSize(100, 30);
+    m_pStopBtn->setVisible(m_bShowStopBtn);
+    m_pStopBtn->setObjectName(QStringLiteral("btnStopWaitWidget"));
+    m_pStopBtn->setCursor(Qt::PointingHandCursor);
+    setStyleSheet(QString::fromLatin1(kOverlayStyle));
+
+    m_pMovie = new QMovie(QStringLiteral(":/gif/loading.gif"));
+    m_pMovieLabel->setMovie(m_pMovie);
+    m_pMovie->start();
+    m_pMovieLabel->adjustSize();
+
+    slotProgress(1);
+    hide();
+}
+
+WaitWidget::~WaitWidget()
+{
+    m_pMovieLabel->setMovie(nullptr);
+    delete m_pMovie;
+}
+
+void WaitWidget::setParentWgt(QWidget *owner)
+{
+    if (m_pOwner) {
+        m_pOwner->removeEventFilter(this);
+    }
+    setParent(owner);
+    m_pOwner = owner;
+    if (owner) {
+        owner->installEventFilter(this);
+    }
+}
+
+void WaitWidget::setStopBtnVisible(bool visible)
+{
+    m_pStopBtn->setVisible(visible);
+}
+
+void WaitWidget::setProgressVisible(bool visible)
+{
+    m_pProgressLabel->setVisible(visible);
+}
+
+QString WaitWidget::progressText() const
+{
+    return m_pProgressLabel->text();
+}
+
+void WaitWidget::slotProgress(int value)
+{
+    if (value < 1 || value > 100) {
+        return;
+    }
+    m_pProgressLabel->setText(QString::number(value) + QLatin1Char('%'));
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void WaitWidget::placeChildren()
+{
+    const int halfWidth = width() / 2;
+    const int halfHeight = height() / 2;
+    m_pMovieLabel->adjustSize();
+    if (m_bCompact) {
+        m_pMovieLabel->move(halfWidth - 30, halfHeight - 30);
+    } else {
+        m_pMovieLabel->move(halfWidth - 65, halfHeight - 70);
+    }
+    m_pStopBtn->move(halfWidth - 60, halfHeight + 40);
+    m_pProgressLabel->move(halfWidth - 32, halfHeight - 30);
+}
+
+bool WaitWidget::eventFilter(QObject *watched, QEvent *event)
+{
+    if (!m_pOwner || watched != m_pOwner) {
+        return QWidget::eventFilter(watched, event);
+    }
+    if (event->type() == QEvent::Close && isVisible()) {
+        event->ignore();
+        return true;
+    }
+    if (event->type() == QEvent::Resize && isVisible()) {
+        const QSize size = static_cast<QResizeEvent *>(event)->size();
+        setGeometry(0, 0, size.width(), size.height());
+        placeChildren();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void WaitWidget::keyPressEvent(QKeyEvent *event)
+{
+    event->ignore();
+}
+
+void WaitWidget::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), m_bClearBackground ? QColor(0, 0, 0, 0) : QColor(0, 0, 0, 120));
+}
+
+void WaitWidget::showEvent(QShowEvent *event)
+{
+    placeChildren();
+    QWidget::showEvent(event);
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+// The busy overlay: a child laid over the whole of its owner (a page or dialog) that dims it, shows
+// the loading animation with an optional percentage and "Stop Refreshing" button, and keeps the owner
+// from closing while it is shown. The owner decides what Stop means; the overlay only emits sigStop().
+
+#include <QWidget>
+
+class QLabel;
+class QMovie;
+class QPushButton;
+
+class WaitWidget : public QWidget
+{
+    Q_OBJECT
+public:
+    WaitWidget(bool showStopBtn = false, bool showProgress = false, bool clearBackground = false,
+               bool compactPlacement = false);
+    ~WaitWidget() override;
+
+    // Makes the overlay a child of the owner and watches the owner's close and resize events. The
+    // owner sets the geometry itself right after.
+    void setParentWgt(QWidget *owner);
+    void setStopBtnVisible(bool visible);
+    void setProgressVisible(bool visible);
+
+    QString progressText() const;
+
+signals:
+    void sigStop();
+
+public slots:
+    // Shows 1 to 100 as a percentage and lets pending events run once; other values are ignored.
+    void slotProgress(int value);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void placeChildren();
+
+    QMovie *m_pMovie = nullptr;
+    QLabel *m_pMovieLabel = nullptr;
+    QLabel *m_pProgressLabel = nullptr;
+    QPushButton *m_pStopBtn = nullptr;
+    QWidget *m_pOwner = nullptr;
+    bool m_bShowStopBtn = false;
+    bool m_bCompact = false;
+    bool m_bShowProgress = false;
+    bool m_bClearBackground = false;
+};

@@ -1,0 +1,341 @@
+/*
+ * Device SDK interface: every call the program makes to reach a device (search, login, information,
+ * configuration by command number, the device HTTP API, firmware, channels and live view).
+ *
+ * Conventions:
+ * - Integer types have fixed widths on every platform; records are byte blocks whose offsets the
+ *   callers give. The record structs below fix only their sizes.
+ * - Calls answer 1 (success) or 0 (failure) unless stated otherwise; after a failure
+ *   ORVEX_GetLastError() answers the reason on the calling thread.
+ * - Handles are opaque; a null handle is a failed login. Calls are blocking and may be made from
+ *   many threads at once, each on its own handles. Callbacks run on the SDK's own threads.
+ */
+#ifndef ORVEXSDK_H
+#define ORVEXSDK_H
+
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+typedef uint32_t ULONG;
+typedef int32_t INT32;
+typedef uint32_t UINT32;
+typedef int64_t INT64;
+typedef uint64_t UINT64;
+typedef int32_t ORVEX_RESULT; /* 1 success, 0 failure */
+typedef void *ORVEX_HANDLE;   /* login handle */
+typedef void *ORVEX_FIND_HANDLE;
+typedef void *ORVEX_PLAY_HANDLE;
+
+/* ---- Error codes (ORVEX_GetLastError) ----------------------------------------------------------- */
+#define ORVEX_ERR_NONE 0
+#define ORVEX_ERR_INVALID_PARAM 1
+#define ORVEX_ERR_USER_PASSWORD 2
+#define ORVEX_ERR_INVALID_HANDLE 3
+#define ORVEX_ERR_BUFFER_TOO_SMALL 4
+#define ORVEX_ERR_NOT_INITIALIZED 5
+#define ORVEX_ERR_CONNECT_FAILED 6
+#define ORVEX_ERR_COMMAND_FAILED 7
+#define ORVEX_ERR_NOT_SUPPORTED 8
+#define ORVEX_ERR_NO_RESOURCE 9
+#define ORVEX_ERR_TIMEOUT 114
+#define ORVEX_ERR_IP_CONFLICT 12800
+
+/* ---- Record sizes and field offsets ------------------------------------------------------------ */
+#define ORVEX_DISCOVERY_RECORD_SIZE 456
+#define ORVEX_DISC_OFF_IP 0
+#define ORVEX_DISC_OFF_MODEL 64
+#define ORVEX_DISC_OFF_SERIAL 128
+#define ORVEX_DISC_OFF_MAC 192
+#define ORVEX_DISC_OFF_NAME 256
+#define ORVEX_DISC_OFF_VERSION 320
+#define ORVEX_DISC_OFF_TYPE 384
+#define ORVEX_DISC_OFF_PORT 388
+#define ORVEX_DISC_OFF_EXTRA 392
+#define ORVEX_DISC_TEXT_LEN 64
+
+#define ORVEX_LOGIN_INFO_SIZE 788
+#define ORVEX_LOGIN_OFF_IP 0
+#define ORVEX_LOGIN_IP_LEN 260
+#define ORVEX_LOGIN_OFF_PORT 260
+#define ORVEX_LOGIN_OFF_USER 264
+#define ORVEX_LOGIN_USER_LEN 132
+#define ORVEX_LOGIN_OFF_PASSWORD 396
+#define ORVEX_LOGIN_PASSWORD_LEN 128
+#define ORVEX_LOGIN_OFF_RESERVED 524
+#define ORVEX_LOGIN_OFF_DEVTYPE 528
+#define ORVEX_LOGIN_DEVICE_INFO_SIZE 72 /* type at 0, channel count at 8, serial number text at 12 */
+
+#define ORVEX_DEVICE_INFO_SIZE 60 /* type at 0, channel count at 8 (signed 32-bit) */
+#define ORVEX_DEVICE_BASE_INFO_SIZE 2544
+#define ORVEX_BASE_OFF_PROTO_NAME 2072
+#define ORVEX_BASE_PROTO_NAME_LEN 256
+#define ORVEX_CHL_BASIC_INFO_SIZE 836 /* model at 4, serial number at 68, version at 132, 64 bytes each */
+#define ORVEX_CHL_DETAIL_SIZE 84      /* channel at 0, state at 8 (1 online), UTF-8 name at 16 */
+#define ORVEX_CHL_DETAIL_NAME_LEN 68
+#define ORVEX_CHL_DETAIL_EX_SIZE 264 /* channel id at 0, state at 8 (1 online), UTF-8 name at 16 */
+#define ORVEX_REV_TIMEOUT_SIZE 136   /* SDK time-out (ms) at 0, upgrade time-out (s) at 4 */
+
+#define ORVEX_DEV_INFO_CFG_SIZE 768 /* command 100: model 0, serial 64, version 128, MAC 192, name 256 */
+#define ORVEX_NET_ADDR_CFG_SIZE 584 /* command 170: address 0, gateway 40, subnet mask 72 (32 each) */
+#define ORVEX_NET_CARDS_SIZE 29228  /* commands 177/176: cards from 12, 3,636 bytes each, 8 at most */
+#define ORVEX_NET_CARD_SIZE 3636
+#define ORVEX_NET_CARD_MAX 8
+#define ORVEX_CLOUD_INFO_SIZE 592 /* enabled 0, server 12, user 140, status 368, register code 372 */
+#define ORVEX_UPGRADE_STATUS_SIZE 268
+#define ORVEX_UPGRADE_WORK_SIZE 64
+#define ORVEX_UPGRADE_CHL_WORK_SIZE 512
+#define ORVEX_UPGRADE_CHL_REQUEST_SIZE 2440
+#define ORVEX_PREVIEW_INFO_SIZE 288
+#define ORVEX_STREAM_URL_LEN 512
+#define ORVEX_DIAG_URL_LEN 512
+#define ORVEX_ADD_CHANNEL_REQUEST_SIZE 3140
+#define ORVEX_PASSWORD_RECORD_SIZE 900
+#define ORVEX_MODIFY_ADDR_SIZE 864
+
+/* ---- Command numbers of ORVEX_GetDevConfig / ORVEX_SetDevConfig ------------------------------- */
+#define ORVEX_GET_DEVICE_INFO_CFG 100
+#define ORVEX_GET_NTP_CFG 112
+#define ORVEX_SET_NTP_CFG 113
+#define ORVEX_GET_STREAM_CFG 122
+#define ORVEX_SET_STREAM_CFG 123
+#define ORVEX_GET_CAPTURE_MODE 124
+#define ORVEX_SET_CAPTURE_MODE 125
+#define ORVEX_GET_OSD_CONTENT 144
+#define ORVEX_SET_OSD_CONTENT 145
+#define ORVEX_GET_OSD_STYLE 146
+#define ORVEX_SET_OSD_STYLE 147
+#define ORVEX_GET_NET_ADDR_CFG 170
+#define ORVEX_GET_ZIV_CFG 172
+#define ORVEX_SET_ZIV_CFG 173
+#define ORVEX_SET_DNS_CFG 174
+#define ORVEX_GET_DNS_CFG 175
+#define ORVEX_SET_NETWORK_CARDS 176
+#define ORVEX_GET_NETWORK_CARDS 177
+#define ORVEX_SET_DEV_PORT 178
+#define ORVEX_GET_DEV_PORT 179
+#define ORVEX_GET_DST_CFG 260
+#define ORVEX_SET_DST_CFG 261
+#define ORVEX_GET_ARMING_PLAN 280
+#define ORVEX_SET_ARMING_PLAN 281
+#define ORVEX_GET_STORAGE_STATUS 472
+#define ORVEX_GET_ADD_WITHOUT_SIGNUP 480
+#define ORVEX_SET_ADD_WITHOUT_SIGNUP 481
+#define ORVEX_GET_INTELLIGENT_SERVER 486
+#define ORVEX_SET_INTELLIGENT_SERVER 487
+#define ORVEX_GET_MANAGE_SERVER 492
+#define ORVEX_SET_MANAGE_SERVER 493
+#define ORVEX_GET_EMAIL_CFG 496
+#define ORVEX_SET_EMAIL_CFG 497
+#define ORVEX_GET_CHL_STORAGE_STRATEGY 504
+#define ORVEX_SET_CHL_STORAGE_STRATEGY 505
+#define ORVEX_GET_NTP_MODE 512
+#define ORVEX_SET_NTP_MODE 513
+
+/* Channel number that addresses the device itself in a few clock reads. */
+#define ORVEX_DEVICE_CHANNEL 16777215
+
+/* Method codes of ORVEX_HttpSendWithWait. */
+#define ORVEX_HTTP_SET 1
+#define ORVEX_HTTP_POST 2
+#define ORVEX_HTTP_GET 3
+#define ORVEX_HTTP_DELETE 4
+
+/* ---- Records ------------------------------------------------------------------------------------ */
+#define ORVEX_RECORD(name, size)                                                                                       \
+    typedef struct name##_TAG                                                                                          \
+    {                                                                                                                  \
+        uint8_t abyData[size];                                                                                         \
+    } name, *LP##name
+
+ORVEX_RECORD(ORVEX_ARMING_PERIOD_S, 68);
+ORVEX_RECORD(ORVEX_ARMING_DAY_S, 552);
+ORVEX_RECORD(ORVEX_ARMING_PLAN_S, 4936);
+ORVEX_RECORD(ORVEX_AUDIO_FORMAT_CAP_S, 168);
+ORVEX_RECORD(ORVEX_AUDIO_CAP_S, 11024);
+ORVEX_RECORD(ORVEX_AUDIO_CFG_S, 4768);
+ORVEX_RECORD(ORVEX_CONTAINER_INFO_S, 64);
+ORVEX_RECORD(ORVEX_CURRENT_SCENE_S, 260);
+ORVEX_RECORD(ORVEX_DEFAULT_SCENE_S, 260);
+ORVEX_RECORD(ORVEX_SCENE_SWITCH_S, 260);
+ORVEX_RECORD(ORVEX_SCENE_INFO_S, 3716);
+ORVEX_RECORD(ORVEX_SCENE_LIST_S, 18840);
+ORVEX_RECORD(ORVEX_DEV_CHN_INFO_S, 680);
+ORVEX_RECORD(ORVEX_EXPOSURE_S, 1524);
+ORVEX_RECORD(ORVEX_IMAGE_ENHANCE_S, 280);
+ORVEX_RECORD(ORVEX_SMART_ILLUMINATION_S, 288);
+ORVEX_RECORD(ORVEX_WHITE_BALANCE_S, 268);
+ORVEX_RECORD(ORVEX_LINK_ALARM_OUT_S, 12);
+ORVEX_RECORD(ORVEX_MOTION_AREA_S, 164);
+ORVEX_RECORD(ORVEX_MOTION_AREA_LIST_S, 1444);
+ORVEX_RECORD(ORVEX_MOTION_GRID_S, 1056);
+ORVEX_RECORD(ORVEX_MOTION_INTERVAL_S, 520);
+ORVEX_RECORD(ORVEX_MOTION_LINK_S, 657656);
+ORVEX_RECORD(ORVEX_MOTION_TYPE_S, 132);
+ORVEX_RECORD(ORVEX_OSD_CAP_S, 804);
+ORVEX_RECORD(ORVEX_OSD_CONTENT_S, 19144);
+ORVEX_RECORD(ORVEX_OSD_CONTENT_STYLE_S, 56);
+ORVEX_RECORD(ORVEX_QZ_VIDEO_IN_INFO_S, 212);
+ORVEX_RECORD(ORVEX_SERVER_CFG_S, 5476);
+ORVEX_RECORD(ORVEX_VIDEO_CAPTURE_MODE_S, 12);
+ORVEX_RECORD(ORVEX_VIDEO_CHL_DETAIL_S, 264);
+ORVEX_RECORD(ORVEX_VIDEO_ENCODE_CAP_S, 12612);
+ORVEX_RECORD(ORVEX_VIDEO_RESOLUTION_CAP_S, 20);
+ORVEX_RECORD(ORVEX_VIDEO_STREAM_CAP_S, 756);
+ORVEX_RECORD(ORVEX_VIDEO_STREAM_CFG_S, 60);
+ORVEX_RECORD(ORVEX_VIDEO_STREAM_CFG_LIST_S, 964);
+
+/* A request to format storage containers: the count and a pointer to that many entries. */
+typedef struct ORVEX_FORMAT_CONTAINER_INFO_S_TAG
+{
+    UINT32 ulNum;
+    UINT32 ulReserved;
+    LPORVEX_CONTAINER_INFO_S pstContainerInfo;
+} ORVEX_FORMAT_CONTAINER_INFO_S, *LPORVEX_FORMAT_CONTAINER_INFO_S;
+
+/* The QZ channel list: 136 bytes with the entry count at 0 and the entry pointer at 8. */
+typedef struct ORVEX_QZ_CHANNELS_LIST_S_TAG
+{
+    UINT32 ulNum;
+    UINT32 ulReserved;
+    LPORVEX_QZ_VIDEO_IN_INFO_S pstVideoInInfo;
+    uint8_t abyReserved[136 - 8 - sizeof(void *)];
+} ORVEX_QZ_CHANNELS_LIST_S, *LPORVEX_QZ_CHANNELS_LIST_S;
+
+/* ---- Callbacks ---------------------------------------------------------------------------------- */
+
+/* One discovery answer: record is ORVEX_DISCOVERY_RECORD_SIZE bytes, valid during the call only. */
+typedef void (*ORVEX_DISCOVERY_CALLBACK)(void *record, void *userData);
+
+/* One decoded picture of a live view; the picture record is valid during the call only. */
+typedef void (*ORVEX_DECODE_VIDEO_CALLBACK)(ORVEX_PLAY_HANDLE play, void *picture, void *userData);
+
+/* ---- Life cycle --------------------------------------------------------------------------------- */
+ORVEX_RESULT ORVEX_SetLogPath(const char *path);
+ORVEX_RESULT ORVEX_Init(void);
+ORVEX_RESULT ORVEX_SetDiscoveryCallBack(ORVEX_DISCOVERY_CALLBACK callback, void *userData);
+ORVEX_RESULT ORVEX_Cleanup(void);
+
+/* ---- Search ------------------------------------------------------------------------------------- */
+/* Searches the range of addresses; "0.0.0.0" twice asks for the automatic search. Answers arrive on
+ * an SDK thread through the discovery callback. */
+INT32 ORVEX_Discovery(const char *firstIP, const char *lastIP);
+
+/* ---- Login -------------------------------------------------------------------------------------- */
+/* loginInfo is an ORVEX_LOGIN_INFO_SIZE record (ORVEX_LOGIN_OFF_*); deviceInfo, when not null, has room
+ * for ORVEX_LOGIN_DEVICE_INFO_SIZE bytes and receives the device type, channel count and serial
+ * number. Both return null on failure. */
+ORVEX_HANDLE ORVEX_Login_V30(const void *loginInfo, void *deviceInfo);
+ORVEX_HANDLE ORVEX_Login(const char *ip, INT32 port, const char *user, const char *password, void *deviceInfo);
+ORVEX_RESULT ORVEX_Logout(ORVEX_HANDLE handle);
+ULONG ORVEX_GetLastError(void);
+ORVEX_RESULT ORVEX_SetRevTimeOut(const void *timeoutInfo);
+
+/* ---- Information -------------------------------------------------------------------------------- */
+ORVEX_RESULT ORVEX_GetDeviceInfo(ORVEX_HANDLE handle, void *deviceInfo);
+ORVEX_RESULT ORVEX_GetDeviceBaseInfo(ORVEX_HANDLE handle, void *baseInfo);
+ORVEX_RESULT ORVEX_GetDevChlBasicInfo(ORVEX_HANDLE handle, INT32 channel, void *basicInfo);
+/* count holds the room of entries on entry and the number of channels on return. */
+ORVEX_RESULT ORVEX_QueryVideoChlDetailList(ORVEX_HANDLE handle, INT32 *count, void *entries);
+ORVEX_RESULT ORVEX_QueryVideoChlDetailListEx(ORVEX_HANDLE handle, INT32 *count, LPORVEX_VIDEO_CHL_DETAIL_S entries);
+ORVEX_RESULT ORVEX_QZ_GetChannelsInfoList(ORVEX_HANDLE handle, LPORVEX_QZ_CHANNELS_LIST_S list);
+ORVEX_RESULT ORVEX_GetDeviceCapability(ORVEX_HANDLE handle, INT32 channel, UINT32 capabilityType, void *buffer,
+                                       UINT32 bufferSize, UINT32 *bytesReturned);
+
+/* ---- Configuration by command number ------------------------------------------------------------ */
+ORVEX_RESULT ORVEX_GetDevConfig(ORVEX_HANDLE handle, INT32 channel, UINT32 command, void *buffer, UINT32 bufferSize,
+                                UINT32 *bytesReturned);
+ORVEX_RESULT ORVEX_SetDevConfig(ORVEX_HANDLE handle, INT32 channel, UINT32 command, const void *buffer,
+                                UINT32 bufferSize);
+
+/* ---- Named configuration calls ------------------------------------------------------------------ */
+ORVEX_RESULT ORVEX_GetSystemTimeCfg(ORVEX_HANDLE handle, void *timeCfg);
+ORVEX_RESULT ORVEX_SetSystemTimeCfg(ORVEX_HANDLE handle, const void *timeCfg);
+ORVEX_RESULT ORVEX_SetSystemNTPCfg(ORVEX_HANDLE handle, const void *ntpCfg);
+ORVEX_RESULT ORVEX_SetNTPMode(ORVEX_HANDLE handle, const void *ntpMode);
+ORVEX_RESULT ORVEX_GetSNMPInfo(ORVEX_HANDLE handle, void *snmpInfo);
+ORVEX_RESULT ORVEX_SetSNMPInfo(ORVEX_HANDLE handle, const void *snmpInfo);
+ORVEX_RESULT ORVEX_GetAuthModeInfo(ORVEX_HANDLE handle, INT32 channel, INT32 *mode);
+ORVEX_RESULT ORVEX_SetAuthModeInfo(ORVEX_HANDLE handle, INT32 channel, INT32 mode);
+ORVEX_RESULT ORVEX_GetNetWorkCloudInfo(ORVEX_HANDLE handle, void *cloudInfo);
+ORVEX_RESULT ORVEX_SetNetWorkCloudInfo(ORVEX_HANDLE handle, const void *cloudInfo);
+ORVEX_RESULT ORVEX_UnRegCloud(ORVEX_HANDLE handle, const char *cloudUser);
+ORVEX_RESULT ORVEX_ModifyDeviceName(ORVEX_HANDLE handle, const char *name);
+ORVEX_RESULT ORVEX_ModifyDeviceAddr(const void *modifyInfo);
+ORVEX_RESULT ORVEX_ModifyPassword(ORVEX_HANDLE handle, const void *passwordInfo);
+ORVEX_RESULT ORVEX_GetDevPort(ORVEX_HANDLE handle, void *portCfg);
+ORVEX_RESULT ORVEX_SetDevicePort(ORVEX_HANDLE handle, const void *portCfg);
+ORVEX_RESULT ORVEX_SetDeviceDNSInfo(ORVEX_HANDLE handle, const void *dnsCfg);
+ORVEX_RESULT ORVEX_SetDeviceZIVInfo(ORVEX_HANDLE handle, const void *zivCfg);
+ORVEX_RESULT ORVEX_SetEncodeParam(ORVEX_HANDLE handle, INT32 channel, const ORVEX_VIDEO_STREAM_CFG_LIST_S *cfg);
+ORVEX_RESULT ORVEX_SetDeviceCapture(ORVEX_HANDLE handle, INT32 channel, const ORVEX_VIDEO_CAPTURE_MODE_S *mode);
+ORVEX_RESULT ORVEX_GetChnImgCapabilities(ORVEX_HANDLE handle, INT32 channel, void *capabilities);
+ORVEX_RESULT ORVEX_GetChnImgEnhance(ORVEX_HANDLE handle, INT32 channel, LPORVEX_IMAGE_ENHANCE_S enhance);
+ORVEX_RESULT ORVEX_SetDeviceImageEnhance(ORVEX_HANDLE handle, INT32 channel, const ORVEX_IMAGE_ENHANCE_S *enhance);
+ORVEX_RESULT ORVEX_SetImageExpouse(ORVEX_HANDLE handle, INT32 channel, const ORVEX_EXPOSURE_S *exposure);
+ORVEX_RESULT ORVEX_SetImageLamp(ORVEX_HANDLE handle, INT32 channel, const ORVEX_SMART_ILLUMINATION_S *lamp);
+ORVEX_RESULT ORVEX_SetWhiteBalance(ORVEX_HANDLE handle, INT32 channel, const ORVEX_WHITE_BALANCE_S *balance);
+ORVEX_RESULT ORVEX_ResetParam(ORVEX_HANDLE handle, INT32 channel);
+ORVEX_RESULT ORVEX_GetChnAudioCap(ORVEX_HANDLE handle, INT32 channel, LPORVEX_AUDIO_CAP_S capabilities);
+ORVEX_RESULT ORVEX_SetCurrentScene(ORVEX_HANDLE handle, INT32 channel, const ORVEX_CURRENT_SCENE_S *scene);
+ORVEX_RESULT ORVEX_SetAllSceneTemplate(ORVEX_HANDLE handle, INT32 channel, const ORVEX_SCENE_LIST_S *scenes);
+ORVEX_RESULT ORVEX_AutoSwitch(ORVEX_HANDLE handle, INT32 channel, const ORVEX_SCENE_SWITCH_S *sceneSwitch);
+ORVEX_RESULT ORVEX_SetSceneSwitch(ORVEX_HANDLE handle, INT32 channel, const ORVEX_SCENE_SWITCH_S *sceneSwitch);
+ORVEX_RESULT ORVEX_SetDefaultScene(ORVEX_HANDLE handle, INT32 channel, const ORVEX_DEFAULT_SCENE_S *scene);
+ORVEX_RESULT ORVEX_SetSpecificScene(ORVEX_HANDLE handle, INT32 channel, const ORVEX_SCENE_INFO_S *scene);
+ORVEX_RESULT ORVEX_ImportFile(ORVEX_HANDLE handle, INT32 channel, const char *localPath);
+
+/* ---- Maintenance -------------------------------------------------------------------------------- */
+ORVEX_RESULT ORVEX_Reboot(ORVEX_HANDLE handle);
+ORVEX_RESULT ORVEX_Reset(ORVEX_HANDLE handle, INT32 kind);
+ORVEX_RESULT ORVEX_RestoreConfig_V30(ORVEX_HANDLE handle, INT32 kind);
+ORVEX_RESULT ORVEX_FormatContainers(ORVEX_HANDLE handle, LPORVEX_FORMAT_CONTAINER_INFO_S request);
+ORVEX_RESULT ORVEX_GetConfigFile(ORVEX_HANDLE handle, const char *path);
+ORVEX_RESULT ORVEX_GetConfigFile_V30(ORVEX_HANDLE handle, const char *path);
+ORVEX_RESULT ORVEX_SetConfigFile(ORVEX_HANDLE handle, const char *path);
+ORVEX_RESULT ORVEX_SetConfigFile_V30(ORVEX_HANDLE handle, const char *path);
+ORVEX_RESULT ORVEX_SetConfigFileKey(ORVEX_HANDLE handle, const char *key);
+/* url has room for ORVEX_DIAG_URL_LEN bytes. */
+ORVEX_RESULT ORVEX_GetSysDiagnosisFileUrl(ORVEX_HANDLE handle, INT32 channel, char *url);
+ORVEX_RESULT ORVEX_QueryPackStatus(ORVEX_HANDLE handle, const char *packId, INT32 *state);
+ORVEX_RESULT ORVEX_DownloadFileStream(ORVEX_HANDLE handle, void *downloadInfo);
+ORVEX_RESULT ORVEX_DelAllRelatedDeviceInfo(ORVEX_HANDLE handle);
+ORVEX_RESULT ORVEX_SetDeviceLocationInfo(ORVEX_HANDLE handle, const void *locationInfo);
+ORVEX_RESULT ORVEX_AddRelatedDeviceInfo(ORVEX_HANDLE handle, const void *relatedList, void *resultList);
+
+/* ---- Device HTTP API ---------------------------------------------------------------------------- */
+/* Sends a request below "/QOAP/V1.0/" to the device of the handle. *reply receives a NUL-terminated
+ * text that the SDK owns; release it with ORVEX_HttpSendDataFree (a null pointer is accepted). */
+ORVEX_RESULT ORVEX_HttpSendWithWait(ORVEX_HANDLE handle, const char *path, INT32 method, const char *body, char **reply,
+                                    INT32 *replyLength);
+void ORVEX_HttpSendDataFree(char *reply);
+
+/* ---- Firmware ----------------------------------------------------------------------------------- */
+ORVEX_RESULT ORVEX_UpgradeDevice(ORVEX_HANDLE handle, INT32 kind, void *work);
+ORVEX_RESULT ORVEX_UploadDeviceFirmware(ORVEX_HANDLE handle, const char *packagePath, void *work);
+ORVEX_RESULT ORVEX_UpgradeDeviceChl(ORVEX_HANDLE handle, const void *request, void *work);
+ORVEX_RESULT ORVEX_GetUpgradeStatus(ORVEX_HANDLE handle, INT32 channel, void *status);
+
+/* ---- Channels and live view --------------------------------------------------------------------- */
+ORVEX_RESULT ORVEX_AddVideoChannel(ORVEX_HANDLE handle, const void *request, void *result);
+ORVEX_RESULT ORVEX_AddChannel(ORVEX_HANDLE handle, const void *request, void *result);
+ORVEX_RESULT ORVEX_DeleteVideoChannel(ORVEX_HANDLE handle, const void *request);
+ORVEX_FIND_HANDLE ORVEX_FindDevChnList(ORVEX_HANDLE handle, INT64 value, INT32 kind);
+/* Answers 1 while it wrote one ORVEX_DEV_CHN_INFO_S into the buffer; any other value ends the list. */
+INT32 ORVEX_FindNextDevChn(ORVEX_FIND_HANDLE find, void *buffer, UINT32 bufferSize, UINT32 *bytesReturned);
+ORVEX_RESULT ORVEX_FindCloseDevChn(ORVEX_FIND_HANDLE find);
+/* url has room for ORVEX_STREAM_URL_LEN bytes. */
+ORVEX_RESULT ORVEX_GetStreamUrl(ORVEX_HANDLE handle, INT32 channel, INT32 stream, char *url);
+ORVEX_PLAY_HANDLE ORVEX_RealPlayByUrl(ORVEX_HANDLE handle, const char *url, const void *previewInfo, void *reserved1,
+                                      void *reserved2);
+ORVEX_RESULT ORVEX_StopRealPlay(ORVEX_PLAY_HANDLE play);
+ORVEX_RESULT ORVEX_SetPlayDecodeVideoCB(ORVEX_PLAY_HANDLE play, ORVEX_DECODE_VIDEO_CALLBACK callback, INT32 flags,
+                                        void *userData);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* ORVEXSDK_H */

@@ -1,0 +1,131 @@
+#pragma once
+
+// The simulated fleet behind the stand-in device SDK: every device with its identity, credentials,
+// channels, cloud state, stored records, HTTP API documents and fault switches. One instance lives
+// in the SDK's global state; every access happens under the SDK's lock.
+
+#include <QByteArray>
+#include <QHash>
+#include <QJsonObject>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <cstdint>
+
+namespace orvexsim {
+
+struct SimChannel
+{
+    int id = 0;
+    QString name;
+    bool online = true;
+    QString model;
+    QString serial;
+    QString version;
+};
+
+struct SimCloud
+{
+    bool supported = false;
+    bool enabled = false;
+    int status = 0; // 1 online
+    QString server;
+    QString user;
+    QString registerCode;
+    int addWithoutSignup = -1; // -1: the device has no Add Without Signup
+};
+
+struct SimFaults
+{
+    bool offline = false;       // never answers: not found by searches, logins time out
+    bool wrongPassword = false; // refuses every password
+    bool timeout = false;       // logins time out (error 114) after timeoutMs
+    int timeoutMs = 0;
+    int failTimes = 0; // the next N logins fail with failCode
+    uint32_t failCode = 114;
+    QSet<uint32_t> failCommands;     // configuration commands that fail
+    QSet<QString> failHttpPaths;     // HTTP API paths answered with a failure word
+    int latencyMs = 0;               // added to every call on this device
+    bool overreportChannels = false; // channel queries report more channels than the room given
+};
+
+struct SimDevice
+{
+    QString ip;
+    int port = 80;
+    int webPort = 80;
+    QString user;
+    QString password;
+    int32_t type = 1;
+    QString model;
+    QString serial;
+    QString mac;
+    QString version;
+    QString name;
+    QString mask;
+    QString gateway;
+    QString protoName;
+    QString extra;
+    bool dhcp = false;
+    int channelCount = 0; // reported channel count; channels may list fewer or more
+    QVector<SimChannel> channels;
+    SimCloud cloud;
+    bool httpApi = true;
+    QStringList capabilities; // element names of the capability document
+    SimFaults faults;
+    QJsonObject upgrade; // upgrade behaviour, read by the firmware calls
+    // Records set or given in the fleet, by (channel, command).
+    QHash<uint64_t, QByteArray> records;
+    // HTTP API documents by path.
+    QHash<QString, QJsonObject> http;
+
+    static uint64_t recordKey(int32_t channel, uint32_t command)
+    {
+        return (uint64_t(uint32_t(channel)) << 32) | command;
+    }
+};
+
+struct SimSettings
+{
+    int latencyMs = 0;
+    int discoveryDelayMs = 0;
+    bool serveHttp = false;
+};
+
+class SimFleet
+{
+public:
+    SimSettings settings;
+    QVector<SimDevice> devices;
+
+    // Parses a fleet document; answers false with a reason on a malformed document.
+    bool loadJson(const QByteArray &json, QString *error);
+
+    // The device answering at the address and port, or -1.
+    int find(const QString &ip, int port) const;
+
+    // Rebuilds the address index after an address change.
+    void reindex();
+
+    // Appends count generated devices starting at firstIp (see README).
+    bool generate(const QJsonObject &generator, QString *error);
+
+private:
+    QHash<QString, QVector<int>> m_byIp;
+};
+
+// The fleet used when ORVEX_SIM_TEST is set and no ORVEX_SIM_FLEET is given.
+const char *builtinTestFleet();
+
+// Copies text into a fixed field with its terminator; longer text is cut.
+void putText(uint8_t *field, size_t room, const QString &text, bool utf8 = true);
+
+// Reads a NUL-terminated text of at most room bytes.
+QString getText(const uint8_t *field, size_t room, bool utf8 = true);
+
+void putInt32(uint8_t *at, int32_t value);
+int32_t getInt32(const uint8_t *at);
+
+} // namespace orvexsim

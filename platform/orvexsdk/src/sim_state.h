@@ -1,0 +1,68 @@
+#pragma once
+
+// Global state of the stand-in SDK: the fleet, open login handles, the discovery callback and the
+// search threads. Everything here is guarded by mutex; callbacks run outside it.
+
+#include "orvexsdk.h"
+#include "sim_fleet.h"
+
+#include <QHash>
+#include <QString>
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace orvexsim {
+
+class CapServer;
+
+struct DiscoveryJob
+{
+    std::thread thread;
+    std::shared_ptr<std::atomic<bool>> done;
+};
+
+struct SimState
+{
+    std::mutex mutex;
+    bool loaded = false;
+    SimFleet fleet;
+    QString fleetSource;
+    QHash<quintptr, int> sessions; // handle value -> device index
+    quintptr nextHandle = 0x10000;
+    std::string logPath;
+    int32_t revTimeoutMs = 0;
+    int32_t upgradeTimeoutS = 0;
+
+    // Held while the discovery callback runs, so that once ORVEX_SetDiscoveryCallBack returns the
+    // old callback is no longer running and is never called again.
+    std::recursive_mutex callbackMutex;
+    ORVEX_DISCOVERY_CALLBACK callback = nullptr;
+    void *callbackUser = nullptr;
+
+    std::mutex jobsMutex;
+    std::vector<DiscoveryJob> jobs;
+    std::atomic<bool> stopSearches{false};
+
+    std::unique_ptr<CapServer> capServer;
+
+    // Loads the default fleet on first use (caller holds mutex).
+    void ensureLoaded();
+    // Installs a parsed fleet: drops handles, restarts the capability server (caller holds mutex).
+    void install(SimFleet &&fleet, const QString &source);
+    // Ends every running search (caller must not hold mutex).
+    void joinSearches();
+    // Serves the capability documents when the fleet asks for it (caller holds mutex).
+    void startCapServer();
+    void log(const QString &line);
+};
+
+SimState &state();
+
+// Sets ORVEX_ERR_NOT_SUPPORTED as the calling thread's last error and answers 0.
+ORVEX_RESULT failNotSupported();
+
+} // namespace orvexsim

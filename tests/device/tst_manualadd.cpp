@@ -35,6 +35,8 @@ private slots:
     void templateRowsGiveDevicesAndRejects();
     void deviceListRowsKeepOrderAndQuotedCommas();
     void offlineFileRowsAreOfflineAndNeedExistingUpgradeFile();
+    void unreadablePasswordRejectsRow();
+    void templateStopsAtTenThousandDevices();
     void fileWithoutByteOrderMarkIsGbk();
     void invalidFilesAreRefused_data();
     void invalidFilesAreRefused();
@@ -317,6 +319,33 @@ void TestManualAdd::offlineFileRowsAreOfflineAndNeedExistingUpgradeFile()
     QCOMPARE(dlg.getFailList().size(), 1);
     QCOMPARE(dlg.getFailList().at(0).strIP, QStringLiteral("192.168.1.8"));
     QCOMPARE(dlg.getFailList().at(0).strFailInfo, QStringLiteral("The upgrade file does not exist"));
+}
+
+void TestManualAdd::unreadablePasswordRejectsRow()
+{
+    // A marked password of odd length cannot be unscrambled; the row must not be added with an empty one.
+    const QString text = QStringLiteral("3\nIP,Port,Username,Password\n192.168.1.40,80,admin,%1abc\n"
+                                        "192.168.1.41,80,admin,plain\n")
+                             .arg(QChar(0x7F));
+    CManualAdd dlg;
+    QVERIFY(dlg.importFile(writeFile("badpw.csv", utf8(text))));
+    QCOMPARE(dlg.getDevList().size(), 1);
+    QCOMPARE(dlg.getDevList().at(0).m_strIP, QStringLiteral("192.168.1.41"));
+    QCOMPARE(dlg.getFailList().size(), 1);
+    QCOMPARE(dlg.getFailList().at(0).strIP, QStringLiteral("192.168.1.40"));
+    QCOMPARE(dlg.getFailList().at(0).strFailInfo, QStringLiteral("Invalid password"));
+    QVERIFY(dlg.getFailList().at(0).strPassword.isEmpty());
+}
+
+void TestManualAdd::templateStopsAtTenThousandDevices()
+{
+    QByteArray bytes("3\nIP,Port,Username,Password\n");
+    for (int i = 0; i < 10005; ++i)
+        bytes +=
+            QStringLiteral("10.%1.%2.%3,80,admin,pw\n").arg(i / 65025).arg((i / 255) % 255).arg(i % 255 + 1).toLatin1();
+    CManualAdd dlg;
+    QVERIFY(dlg.importFile(writeFile("big.csv", bytes)));
+    QCOMPARE(dlg.getDevList().size(), 10000);
 }
 
 void TestManualAdd::fileWithoutByteOrderMarkIsGbk()

@@ -1,5 +1,6 @@
 #include "common/common_func.h"
 #include "common/vx_logThread.h"
+#include "device/dev_discovery.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -12,6 +13,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vantix"));
     makeDirIfMissing(getAppDirPath() + QStringLiteral("res"));
+    CDevDiscovery::instance()->init();
     CVXLogThread::instance()->init();
     LOG_INFO(QStringLiteral("Vantix started"));
 

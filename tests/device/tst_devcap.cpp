@@ -25,33 +25,14 @@ QByteArray capDocument(const QByteArray &elements)
 
 // Simulated devices answer on their own loopback address and one shared port, as devices on a LAN
 // answer on port 80; the fetcher's port seam points at that port.
-class CDeviceFleet
+class CDeviceFleet : public CLoopbackHttpFleet
 {
 public:
-    bool start(int count)
-    {
-        for (int attempt = 0; attempt < 20; ++attempt) {
-            m_servers.clear();
-            quint16 port = 0;
-            bool ok = true;
-            for (int i = 0; i < count && ok; ++i) {
-                auto server = std::make_unique<CLoopbackHttpServer>();
-                ok = server->start(QHostAddress(address(i)), port);
-                port = server->port();
-                m_servers.push_back(std::move(server));
-            }
-            if (ok)
-                return true;
-        }
-        return false;
-    }
+    CDeviceFleet()
+        : CLoopbackHttpFleet(10)
+    {}
 
-    static QString address(int i) { return QStringLiteral("127.0.9.%1").arg(10 + i); }
-    CLoopbackHttpServer &server(int i) { return *m_servers.at(static_cast<size_t>(i)); }
-    quint16 port() const { return m_servers.front()->port(); }
-
-private:
-    std::vector<std::unique_ptr<CLoopbackHttpServer>> m_servers;
+    static QString address(int i) { return addressAt(10, i); }
 };
 
 QList<QPair<QString, Answer>> answersOf(const QSignalSpy &spy)

@@ -79,30 +79,14 @@ void applyScript(CLoopbackHttpServer &server, const Script &script)
 
 // Management servers on their own loopback addresses, all on one port that stands in for 8088 and
 // for their HTTP port.
-class CServerFleet
+class CServerFleet : public CLoopbackHttpFleet
 {
 public:
-    bool start(int count)
-    {
-        for (int attempt = 0; attempt < 20; ++attempt) {
-            m_servers.clear();
-            quint16 port = 0;
-            bool ok = true;
-            for (int i = 0; i < count && ok; ++i) {
-                auto server = std::make_unique<CLoopbackHttpServer>();
-                ok = server->start(QHostAddress(address(i)), port);
-                port = server->port();
-                m_servers.push_back(std::move(server));
-            }
-            if (ok)
-                return true;
-        }
-        return false;
-    }
+    CServerFleet()
+        : CLoopbackHttpFleet(30)
+    {}
 
-    static QString address(int i) { return QStringLiteral("127.0.9.%1").arg(30 + i); }
-    CLoopbackHttpServer &server(int i) { return *m_servers.at(static_cast<size_t>(i)); }
-    quint16 port() const { return m_servers.front()->port(); }
+    static QString address(int i) { return addressAt(30, i); }
 
     CUIDeviceBean bean(int i) const
     {
@@ -114,9 +98,6 @@ public:
         server.m_lDevType = DEV_TYPE_MANAGEMENT_SERVER;
         return server;
     }
-
-private:
-    std::vector<std::unique_ptr<CLoopbackHttpServer>> m_servers;
 };
 
 QByteArray md5Hex(const QByteArray &data)

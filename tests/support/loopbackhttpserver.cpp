@@ -204,3 +204,23 @@ void CLoopbackHttpServer::answer(QTcpSocket *socket, const Request &request)
     socket->write(out);
     socket->disconnectFromHost();
 }
+
+bool CLoopbackHttpFleet::start(int count)
+{
+    // The shared port is the one the system gives the first server; another process may hold it on a
+    // later address, so try again with a fresh port a few times.
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        m_servers.clear();
+        quint16 port = 0;
+        bool ok = true;
+        for (int i = 0; i < count && ok; ++i) {
+            auto server = std::make_unique<CLoopbackHttpServer>();
+            ok = server->start(QHostAddress(address(i)), port);
+            port = server->port();
+            m_servers.push_back(std::move(server));
+        }
+        if (ok)
+            return true;
+    }
+    return false;
+}

@@ -15,6 +15,9 @@
 #include <QString>
 #include <QTcpServer>
 
+#include <memory>
+#include <vector>
+
 class QHostAddress;
 class QTcpSocket;
 
@@ -89,4 +92,24 @@ private:
     QHash<QTcpSocket *, QByteArray> m_buffers;
     QList<QPointer<QTcpSocket>> m_sockets;
     int m_connections = 0;
+};
+
+// Several servers on consecutive loopback addresses (127.0.9.<first>, <first>+1, ...) that share one
+// port, as devices or servers on a LAN all answer on the same port; clients point their port seam at it.
+class CLoopbackHttpFleet
+{
+public:
+    explicit CLoopbackHttpFleet(int firstHostOctet)
+        : m_firstHostOctet(firstHostOctet)
+    {}
+
+    bool start(int count);
+    static QString addressAt(int firstHostOctet, int i) { return QStringLiteral("127.0.9.%1").arg(firstHostOctet + i); }
+    QString address(int i) const { return addressAt(m_firstHostOctet, i); }
+    CLoopbackHttpServer &server(int i) { return *m_servers.at(static_cast<size_t>(i)); }
+    quint16 port() const { return m_servers.front()->port(); }
+
+private:
+    int m_firstHostOctet;
+    std::vector<std::unique_ptr<CLoopbackHttpServer>> m_servers;
 };

@@ -117,11 +117,15 @@ void TestVXTableModel::hoverRowPaintsBackgroundUntilViewLeaves()
     QList<CUIDeviceBean> rows{device(1, QStringLiteral("a"), QString(), 80),
                               device(2, QStringLiteral("b"), QString(), 80)};
     CVXTableModel model(nullptr, &rows);
+    QSignalSpy repaint(&model, &QAbstractItemModel::dataChanged);
     model.setHoverRow(1);
+    QCOMPARE(repaint.count(), 1);
     QCOMPARE(model.data(model.index(1, 4), Qt::BackgroundRole).value<QColor>(), QColor(223, 238, 255));
     QVERIFY(!model.data(model.index(0, 4), Qt::BackgroundRole).isValid());
     model.OnMouseLeaveView();
     QVERIFY(!model.data(model.index(1, 4), Qt::BackgroundRole).isValid());
+    QCOMPARE(model.hoverRow(), -1);
+    QCOMPARE(repaint.count(), 2);
 }
 
 void TestVXTableModel::keywordFilterHidesAndSurvivesReset()

@@ -1,4 +1,5 @@
 // CVXTableView with the no-focus delegate that paints its cells.
+#include "db/projectbean.h"
 #include "widgets/vxnofocusdelegate.h"
 #include "widgets/vxtablemodel.h"
 #include "widgets/vxtableview.h"
@@ -100,6 +101,7 @@ private slots:
     void progressCellDrawsBar();
     void indentedTextBoxFollowsExpandState();
     void delegateLeavesPageRowsAlone();
+    void projectKindDrawsThreeButtonsInColumnSix();
     void render();
 
 private:
@@ -244,9 +246,15 @@ void TestVXTableView::hoverFillsButtonAndLeaveResets()
     QCOMPARE(m_view->hoverRow(), 1);
     QCOMPARE(m_view->hoverState(1), 2);
     QVERIFY(!m_view->cursorReset());
+    m_model->setHoverRow(1);
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(m_view, &leave);
     QCOMPARE(m_view->hoverState(1), 0);
+    QCOMPARE(m_model->hoverRow(), -1);
+    // Sorting moves rows: no hover state survives the reset.
+    m_view->setHoverState(3, 2);
+    m_model->sort(1, Qt::DescendingOrder);
+    QCOMPARE(m_view->hoverState(3), 0);
     QVERIFY(m_view->cursorReset());
     QVERIFY(reset.count() >= 1);
 }
@@ -366,6 +374,23 @@ void TestVXTableView::delegateLeavesPageRowsAlone()
     QList<CUIDeviceBean> rows{device(1, 1, 1), device(2, 1, 1)};
     CVXNoFocusDelegate delegate(m_view, &rows, CVXNoFocusDelegate::KIND_CAPACITY);
     QCOMPARE(rows.size(), 2);
+}
+
+void TestVXTableView::projectKindDrawsThreeButtonsInColumnSix()
+{
+    QList<CProjectBean> projects;
+    auto *projectDelegate = new CVXNoFocusDelegate(m_view, &projects, CVXNoFocusDelegate::KIND_PROJECT_LIST, m_view);
+    m_view->setItemDelegate(projectDelegate);
+    m_view->viewport()->repaint();
+    const QImage shot = m_view->viewport()->grab().toImage();
+    const QRect cell = m_view->visualRect(m_model->index(0, 6));
+    QCOMPARE(m_view->operateRect(0).left(), cell.left() + 10);
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(rgb(shot, cell.left() + 10 + 32 * i + 4, cell.top() + 11 + 12), kInfoBlue);
+    QVERIFY(rgb(shot, cell.left() + 10 + 32 * 3 + 4, cell.top() + 11 + 12) != kInfoBlue);
+    // Column 11 is nothing special for the project kind.
+    const QRect other = m_view->visualRect(m_model->index(0, 11));
+    QVERIFY(rgb(shot, other.left() + 14, other.top() + 23) != kInfoBlue);
 }
 
 void TestVXTableView::render()

@@ -315,6 +315,13 @@ QSet<qint64> CDevManager::ProjectIdsFromText(const char *text)
     return ids;
 }
 
+namespace {
+QString notFoundByAddress(const CUIDeviceBean &bean)
+{
+    return QString("Checked Not Exist DevIp:%1").arg(bean.m_strIP);
+}
+} // namespace
+
 int CDevManager::LoadDevices()
 {
     QList<CUIDeviceBean> rows;
@@ -606,109 +613,72 @@ int CDevManager::ModifyElement(const CUIDeviceBean &bean)
 int CDevManager::ModifyElements(QList<CUIDeviceBean> &list)
 {
     LOG_INFO("ModifyElements Begin");
-    IConnection *connection = GetConnection();
-    if (!connection) {
-        LOG_ERROR("GetConnection faild in CDevManager::ModifyElement");
-        return DB_ERR_NO_HANDLE;
-    }
-    CDbTransaction transaction(connection);
-    CDevCacheChanges changes;
-    CPreparedStatement update(connection, kFullUpdateSql);
-    int firstFailure = DB_OK;
-    // Held over the loop: the cache changes only under the database mutex, which this operation holds.
-    QReadLocker cacheLocker(&g_devCacheLock);
-    for (const CUIDeviceBean &bean : qAsConst(list)) {
-        if (!findDevice(bean.m_lDevId, changes, false)) {
-            LOG_ERROR(QString("Checked Not Exist DevIp:%1").arg(bean.m_strIP));
-            continue;
-        }
-        const int rc = runFullUpdate(update.get(), bean);
-        if (rc != DB_OK) {
-            LOG_ERROR("ExecuteUpdate failed in CDevManager::ModifyElement");
-            keepFirstFailure(firstFailure, rc);
-            continue;
-        }
-        changes.put(bean);
-    }
-    cacheLocker.unlock();
-    const int commitRc = transaction.commit();
-    if (commitRc != DB_OK)
-        return commitRc;
-    applyChanges(changes);
+    const int rc =
+        updateListed(list, kFullUpdateSql, "CDevManager::ModifyElement", notFoundByAddress,
+                     [](IStatement *statement, const CUIDeviceBean &bean) { return runFullUpdate(statement, bean); });
     LOG_INFO("ModifyElements End");
-    return firstFailure;
+    return rc;
 }
 
 int CDevManager::ModifyUserInfos(QList<CUIDeviceBean> &list)
 {
     LOG_INFO("ModifyUserInfos Begin");
-    IConnection *connection = GetConnection();
-    if (!connection) {
-        LOG_ERROR("GetConnection faild in CDevManager::ModifyElement");
-        return DB_ERR_NO_HANDLE;
-    }
-    CDbTransaction transaction(connection);
-    CDevCacheChanges changes;
-    CPreparedStatement update(connection, kUserUpdateSql);
-    int firstFailure = DB_OK;
-    // Held over the loop: the cache changes only under the database mutex, which this operation holds.
-    QReadLocker cacheLocker(&g_devCacheLock);
-    for (const CUIDeviceBean &bean : qAsConst(list)) {
-        if (!findDevice(bean.m_lDevId, changes, false)) {
-            LOG_ERROR(QString("Checked Not Exist DevIp:%1").arg(bean.m_strIP));
-            continue;
-        }
-        QByteArray password;
-        int rc = scramblePassword(bean, password);
-        if (rc == DB_OK) {
-            IStatement *statement = update.get();
-            bindText(statement, 1, bean.m_strUser);
-            statement->BindString(2, password.constData());
-            statement->BindInt64(3, bean.m_lDevId);
-            rc = statement->ExecuteUpdate();
-        }
-        if (rc != DB_OK) {
-            LOG_ERROR("ExecuteUpdate failed in CDevManager::ModifyElement");
-            keepFirstFailure(firstFailure, rc);
-            continue;
-        }
-        changes.put(bean);
-    }
-    cacheLocker.unlock();
-    const int commitRc = transaction.commit();
-    if (commitRc != DB_OK)
-        return commitRc;
-    applyChanges(changes);
+    const int rc = updateListed(list, kUserUpdateSql, "CDevManager::ModifyElement", notFoundByAddress,
+                                [](IStatement *statement, const CUIDeviceBean &bean) {
+                                    QByteArray password;
+                                    int status = scramblePassword(bean, password);
+                                    if (status != DB_OK)
+                                        return status;
+                                    bindText(statement, 1, bean.m_strUser);
+                                    statement->BindString(2, password.constData());
+                                    statement->BindInt64(3, bean.m_lDevId);
+                                    return statement->ExecuteUpdate();
+                                });
     LOG_INFO("ModifyUserInfos End");
-    return firstFailure;
+    return rc;
 }
 
 int CDevManager::ModifyDevIp(QList<CUIDeviceBean> &list)
 {
     LOG_INFO("ModifyDevIp Begin");
+    const int rc = updateListed(
+        list, kAddressUpdateSql, "CDevManager::ModifyDevIp",
+        [](const CUIDeviceBean &bean) {
+            return QString("Checked Not Exist DevIp:%1 DevMac:%2").arg(bean.m_strIP, bean.m_strMac);
+        },
+        [](IStatement *statement, const CUIDeviceBean &bean) {
+            bindText(statement, 1, bean.m_strIP);
+            statement->BindInt(2, bean.m_nPort);
+            statement->BindInt64(3, bean.m_lDevId);
+            return statement->ExecuteUpdate();
+        });
+    LOG_INFO("ModifyDevIp End");
+    return rc;
+}
+
+int CDevManager::updateListed(const QList<CUIDeviceBean> &list, const char *sql, const char *caller,
+                              const std::function<QString(const CUIDeviceBean &)> &notFoundText,
+                              const std::function<int(IStatement *, const CUIDeviceBean &)> &writeRow)
+{
     IConnection *connection = GetConnection();
     if (!connection) {
-        LOG_ERROR("GetConnection faild in CDevManager::ModifyDevIp");
+        LOG_ERROR(QStringLiteral("GetConnection faild in %1").arg(QLatin1String(caller)));
         return DB_ERR_NO_HANDLE;
     }
     CDbTransaction transaction(connection);
     CDevCacheChanges changes;
-    CPreparedStatement update(connection, kAddressUpdateSql);
+    CPreparedStatement update(connection, sql);
     int firstFailure = DB_OK;
     // Held over the loop: the cache changes only under the database mutex, which this operation holds.
     QReadLocker cacheLocker(&g_devCacheLock);
-    for (const CUIDeviceBean &bean : qAsConst(list)) {
+    for (const CUIDeviceBean &bean : list) {
         if (!findDevice(bean.m_lDevId, changes, false)) {
-            LOG_ERROR(QString("Checked Not Exist DevIp:%1 DevMac:%2").arg(bean.m_strIP, bean.m_strMac));
+            LOG_ERROR(notFoundText(bean));
             continue;
         }
-        IStatement *statement = update.get();
-        bindText(statement, 1, bean.m_strIP);
-        statement->BindInt(2, bean.m_nPort);
-        statement->BindInt64(3, bean.m_lDevId);
-        const int rc = statement->ExecuteUpdate();
+        const int rc = writeRow(update.get(), bean);
         if (rc != DB_OK) {
-            LOG_ERROR("ExecuteUpdate failed in CDevManager::ModifyDevIp");
+            LOG_ERROR(QStringLiteral("ExecuteUpdate failed in %1").arg(QLatin1String(caller)));
             keepFirstFailure(firstFailure, rc);
             continue;
         }
@@ -719,16 +689,33 @@ int CDevManager::ModifyDevIp(QList<CUIDeviceBean> &list)
     if (commitRc != DB_OK)
         return commitRc;
     applyChanges(changes);
-    LOG_INFO("ModifyDevIp End");
     return firstFailure;
 }
 
 int CDevManager::ClearElements()
 {
     LOG_INFO("ClearElements Begin");
+    const int rc = clearDeviceTable("CDevManager::ClearElements");
+    if (rc == DB_OK)
+        LOG_INFO("ClearElements End");
+    return rc;
+}
+
+int CDevManager::ClearDevice()
+{
+    LOG_INFO("CDevManager::ClearDevice Begin");
+    const int rc = clearDeviceTable("CDevManager::ClearDevice");
+    if (rc == DB_OK)
+        LOG_INFO("CDevManager::ClearDevice End");
+    // This entry point reports any failed statement as an SQL failure.
+    return rc == DB_OK || rc == DB_ERR_NO_HANDLE ? rc : DB_ERR_SQL;
+}
+
+int CDevManager::clearDeviceTable(const char *caller)
+{
     IConnection *connection = GetConnection();
     if (!connection) {
-        LOG_ERROR("GetConnection faild in CDevManager::ClearElements");
+        LOG_ERROR(QStringLiteral("GetConnection faild in %1").arg(QLatin1String(caller)));
         return DB_ERR_NO_HANDLE;
     }
     CDbTransaction transaction(connection);
@@ -737,39 +724,11 @@ int CDevManager::ClearElements()
     if (rc == DB_OK)
         rc = transaction.commit();
     if (rc != DB_OK) {
-        LOG_ERROR("ExecuteUpdate failed in CDevManager::ClearElements");
+        LOG_ERROR(QStringLiteral("ExecuteUpdate failed in %1").arg(QLatin1String(caller)));
         return rc;
     }
-    {
-        QWriteLocker locker(&g_devCacheLock);
-        g_devCache.clear();
-    }
-    LOG_INFO("ClearElements End");
-    return DB_OK;
-}
-
-int CDevManager::ClearDevice()
-{
-    LOG_INFO("CDevManager::ClearDevice Begin");
-    IConnection *connection = GetConnection();
-    if (!connection) {
-        LOG_ERROR("GetConnection faild in CDevManager::ClearDevice");
-        return DB_ERR_NO_HANDLE;
-    }
-    CDbTransaction transaction(connection);
-    CPreparedStatement remove(connection, "DELETE FROM tbl_device;");
-    int rc = remove.get()->ExecuteUpdate();
-    if (rc == DB_OK)
-        rc = transaction.commit();
-    if (rc != DB_OK) {
-        LOG_ERROR("ExecuteUpdate failed in CDevManager::ClearDevice");
-        return DB_ERR_SQL;
-    }
-    {
-        QWriteLocker locker(&g_devCacheLock);
-        g_devCache.clear();
-    }
-    LOG_INFO("CDevManager::ClearDevice End");
+    QWriteLocker locker(&g_devCacheLock);
+    g_devCache.clear();
     return DB_OK;
 }
 

@@ -16,9 +16,11 @@
 #include <QList>
 #include <QSet>
 
+#include <functional>
 #include <memory>
 
 class CDevCacheChanges;
+class IStatement;
 
 class CDevManager : public CDbManager
 {
@@ -89,4 +91,11 @@ private:
     // when there is none.
     DevicePtr findDevice(qint64 id, const CDevCacheChanges &pending, bool lockCache = true) const;
     void applyChanges(const CDevCacheChanges &changes);
+    // Runs one prepared update per listed device that the store holds, in one transaction; the cache takes
+    // the rows that were written once the transaction committed. Answers the first failure.
+    int updateListed(const QList<CUIDeviceBean> &list, const char *sql, const char *caller,
+                     const std::function<QString(const CUIDeviceBean &)> &notFoundText,
+                     const std::function<int(IStatement *, const CUIDeviceBean &)> &writeRow);
+    // Deletes every device row and, once that committed, empties the cache.
+    int clearDeviceTable(const char *caller);
 };

@@ -61,6 +61,24 @@ CVXNoFocusDelegate::CVXNoFocusDelegate(QTableView *view, QList<CUIDeviceBean> *r
     init(view);
 }
 
+CVXNoFocusDelegate::CVXNoFocusDelegate(QTableView *view, QList<CBatchEditNetAddrBean> *, int kind, QObject *parent)
+    : QStyledItemDelegate(parent)
+    , m_bCustomDraw(true)
+    , m_pView(view)
+    , m_nKind(kind)
+{
+    init(view);
+}
+
+CVXNoFocusDelegate::CVXNoFocusDelegate(QTableView *view, QList<CProjectBean> *, int kind, QObject *parent)
+    : QStyledItemDelegate(parent)
+    , m_bCustomDraw(true)
+    , m_pView(view)
+    , m_nKind(kind)
+{
+    init(view);
+}
+
 CVXNoFocusDelegate::~CVXNoFocusDelegate() = default;
 
 void CVXNoFocusDelegate::init(QTableView *view)

@@ -172,12 +172,21 @@ QString CVXTableModel::getHeaderText(int column) const
 
 void CVXTableModel::setHoverRow(int row)
 {
+    if (row == m_nHoverRow)
+        return;
+    const int old = m_nHoverRow;
     m_nHoverRow = row;
+    // Only the two rows whose background changes are repainted.
+    const int lastColumn = columnCount() - 1;
+    for (int r : {old, row}) {
+        if (r >= 0 && r < rowCount() && lastColumn >= 0)
+            emit dataChanged(index(r, 0), index(r, lastColumn), {Qt::BackgroundRole});
+    }
 }
 
 void CVXTableModel::OnMouseLeaveView()
 {
-    m_nHoverRow = -1;
+    setHoverRow(-1);
 }
 
 void CVXTableModel::setIpColumn(int column)

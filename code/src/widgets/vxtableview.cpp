@@ -56,6 +56,20 @@ CVXTableModel *CVXTableView::getModel() const
     return qobject_cast<CVXTableModel *>(model());
 }
 
+void CVXTableView::setModel(QAbstractItemModel *model)
+{
+    QTableView::setModel(model);
+    m_operateRects.clear();
+    m_hoverStates.clear();
+    if (model) {
+        // Rows change places on a reset (sorting): a hover state must not stay with the old position.
+        connect(model, &QAbstractItemModel::modelReset, this, [this] {
+            m_hoverStates.fill(0);
+            m_bCursorReset = true;
+        });
+    }
+}
+
 void CVXTableView::ensureRowState(int row)
 {
     // Grows with the rows the delegate paints; never a fixed bound that a large table could pass.

@@ -19,6 +19,7 @@ public:
     ~CVXTableView() override;
 
     CVXTableModel *getModel() const;
+    void setModel(QAbstractItemModel *model) override;
 
     void resetHoverState();
     void setOperateRect(const QRect &rect, const QModelIndex &index);

@@ -80,9 +80,23 @@ typedef void *ORVEX_PLAY_HANDLE;
 
 #define ORVEX_DEV_INFO_CFG_SIZE 768 /* command 100: model 0, serial 64, version 128, MAC 192, name 256 */
 #define ORVEX_NET_ADDR_CFG_SIZE 584 /* command 170: address 0, gateway 40, subnet mask 72 (32 each) */
-#define ORVEX_NET_CARDS_SIZE 29228  /* commands 177/176: cards from 12, 3,636 bytes each, 8 at most */
+#define ORVEX_NET_ADDR_OFF_IP 0
+#define ORVEX_NET_ADDR_OFF_GATEWAY 40
+#define ORVEX_NET_ADDR_OFF_MASK 72
+#define ORVEX_NET_ADDR_TEXT_LEN 32
+#define ORVEX_NET_CARDS_SIZE 29228 /* commands 177/176: cards from 12, 3,636 bytes each, 8 at most */
+#define ORVEX_NET_CARDS_OFF_FIRST 12
 #define ORVEX_NET_CARD_SIZE 3636
 #define ORVEX_NET_CARD_MAX 8
+/* Fields of one network card, from the card's start. */
+#define ORVEX_NET_CARD_OFF_ADDR_MODE 708 /* 32-bit: ORVEX_ADDR_MODE_* */
+#define ORVEX_NET_CARD_OFF_IP 908
+#define ORVEX_NET_CARD_OFF_MASK 972
+#define ORVEX_NET_CARD_OFF_GATEWAY 1036
+#define ORVEX_NET_CARD_TEXT_LEN 64
+#define ORVEX_ADDR_MODE_STATIC 0
+#define ORVEX_ADDR_MODE_PPPOE 1
+#define ORVEX_ADDR_MODE_DHCP 2
 #define ORVEX_CLOUD_INFO_SIZE 592 /* enabled 0, server 12, user 140, status 368, register code 372 */
 #define ORVEX_UPGRADE_STATUS_SIZE 268
 #define ORVEX_UPGRADE_WORK_SIZE 64
@@ -288,8 +302,17 @@ ORVEX_RESULT ORVEX_SetSpecificScene(ORVEX_HANDLE handle, INT32 channel, const OR
 ORVEX_RESULT ORVEX_ImportFile(ORVEX_HANDLE handle, INT32 channel, const char *localPath);
 
 /* ---- Maintenance -------------------------------------------------------------------------------- */
+/* Restore kinds of ORVEX_RestoreConfig_V30: defaults keep the network and user settings; any other
+ * kind is a factory reset. */
+#define ORVEX_RESTORE_DEFAULTS 0
+#define ORVEX_RESTORE_FACTORY 1
+
+/* Restarts the device: its sessions end (every handle on it becomes invalid) and it answers nothing
+ * until it is back up. */
 ORVEX_RESULT ORVEX_Reboot(ORVEX_HANDLE handle);
 ORVEX_RESULT ORVEX_Reset(ORVEX_HANDLE handle, INT32 kind);
+/* Restores the device's settings by kind (ORVEX_RESTORE_*; a negative kind is refused), then
+ * restarts it as ORVEX_Reboot does. */
 ORVEX_RESULT ORVEX_RestoreConfig_V30(ORVEX_HANDLE handle, INT32 kind);
 ORVEX_RESULT ORVEX_FormatContainers(ORVEX_HANDLE handle, LPORVEX_FORMAT_CONTAINER_INFO_S request);
 ORVEX_RESULT ORVEX_GetConfigFile(ORVEX_HANDLE handle, const char *path);

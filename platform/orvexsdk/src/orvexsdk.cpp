@@ -89,8 +89,9 @@ bool readFleetFile(const QString &path, QByteArray *out, QString *error)
     return true;
 }
 
-// Runs f on the device of an open handle, under the state lock, then waits for the device's latency.
-template<typename F> ORVEX_RESULT onDevice(ORVEX_HANDLE handle, F f)
+// Runs f(state, device index, error) on the device of an open handle, under the state lock, then
+// waits for the device's latency.
+template<typename F> ORVEX_RESULT onSession(ORVEX_HANDLE handle, F f)
 {
     SimState &s = state();
     ULONG error = ORVEX_ERR_NONE;
@@ -103,13 +104,20 @@ template<typename F> ORVEX_RESULT onDevice(ORVEX_HANDLE handle, F f)
         if (!handle || it == s.sessions.constEnd()) {
             error = ORVEX_ERR_INVALID_HANDLE;
         } else {
-            SimDevice &dev = s.fleet.devices[it.value()];
+            const int index = it.value();
+            const SimDevice &dev = s.fleet.devices.at(index);
             latency = s.fleet.settings.latencyMs + dev.faults.latencyMs;
-            result = f(dev, error) ? 1 : 0;
+            result = f(s, index, error) ? 1 : 0;
         }
     }
     sleepMs(latency);
     return result ? succeed() : failWith(error == ORVEX_ERR_NONE ? ORVEX_ERR_COMMAND_FAILED : error);
+}
+
+// Runs f(device, error) on the device of an open handle (see onSession).
+template<typename F> ORVEX_RESULT onDevice(ORVEX_HANDLE handle, F f)
+{
+    return onSession(handle, [&](SimState &s, int index, ULONG &error) { return f(s.fleet.devices[index], error); });
 }
 
 ORVEX_RESULT notSupported()
@@ -144,9 +152,9 @@ QByteArray netAddrRecord(const SimDevice &dev)
 {
     QByteArray rec(ORVEX_NET_ADDR_CFG_SIZE, '\0');
     auto *p = reinterpret_cast<uint8_t *>(rec.data());
-    putText(p + 0, 32, dev.ip, false);
-    putText(p + 40, 32, dev.gateway, false);
-    putText(p + 72, 32, dev.mask, false);
+    putText(p + ORVEX_NET_ADDR_OFF_IP, ORVEX_NET_ADDR_TEXT_LEN, dev.ip, false);
+    putText(p + ORVEX_NET_ADDR_OFF_GATEWAY, ORVEX_NET_ADDR_TEXT_LEN, dev.gateway, false);
+    putText(p + ORVEX_NET_ADDR_OFF_MASK, ORVEX_NET_ADDR_TEXT_LEN, dev.mask, false);
     return rec;
 }
 
@@ -156,14 +164,14 @@ QByteArray netCardsRecord(const SimDevice &dev)
     auto *p = reinterpret_cast<uint8_t *>(rec.data());
     putInt32(p + 0, 1); // cards in use
     putInt32(p + 8, 1); // listing key
-    uint8_t *card = p + 12;
+    uint8_t *card = p + ORVEX_NET_CARDS_OFF_FIRST;
     putInt32(card + 0, 1);   // NIC id
     putInt32(card + 260, 1); // listing key of the card
     putInt32(card + 704, 0); // operating mode: automatic
-    putInt32(card + 708, dev.dhcp ? 2 : 0);
-    putText(card + 908, 64, dev.ip, false);
-    putText(card + 972, 64, dev.mask, false);
-    putText(card + 1036, 64, dev.gateway, false);
+    putInt32(card + ORVEX_NET_CARD_OFF_ADDR_MODE, dev.dhcp ? ORVEX_ADDR_MODE_DHCP : ORVEX_ADDR_MODE_STATIC);
+    putText(card + ORVEX_NET_CARD_OFF_IP, ORVEX_NET_CARD_TEXT_LEN, dev.ip, false);
+    putText(card + ORVEX_NET_CARD_OFF_MASK, ORVEX_NET_CARD_TEXT_LEN, dev.mask, false);
+    putText(card + ORVEX_NET_CARD_OFF_GATEWAY, ORVEX_NET_CARD_TEXT_LEN, dev.gateway, false);
     return rec;
 }
 
@@ -226,11 +234,11 @@ bool validIpv4(const QString &text)
 
 bool applyNetworkCards(SimState &s, SimDevice &dev, const QByteArray &rec, ULONG &error)
 {
-    const auto *card = reinterpret_cast<const uint8_t *>(rec.constData()) + 12;
-    const QString ip = getText(card + 908, 64, false);
-    const QString mask = getText(card + 972, 64, false);
-    const QString gateway = getText(card + 1036, 64, false);
-    const bool dhcp = getInt32(card + 708) == 2;
+    const auto *card = reinterpret_cast<const uint8_t *>(rec.constData()) + ORVEX_NET_CARDS_OFF_FIRST;
+    const QString ip = getText(card + ORVEX_NET_CARD_OFF_IP, ORVEX_NET_CARD_TEXT_LEN, false);
+    const QString mask = getText(card + ORVEX_NET_CARD_OFF_MASK, ORVEX_NET_CARD_TEXT_LEN, false);
+    const QString gateway = getText(card + ORVEX_NET_CARD_OFF_GATEWAY, ORVEX_NET_CARD_TEXT_LEN, false);
+    const bool dhcp = getInt32(card + ORVEX_NET_CARD_OFF_ADDR_MODE) == ORVEX_ADDR_MODE_DHCP;
     if (!dhcp && (!validIpv4(ip) || !validIpv4(mask))) {
         error = ORVEX_ERR_INVALID_PARAM;
         return false;
@@ -307,7 +315,7 @@ ORVEX_HANDLE login(const QString &ip, int port, const QString &user, const QStri
         } else {
             SimDevice &dev = s.fleet.devices[index];
             latency += dev.faults.latencyMs;
-            if (dev.faults.offline) {
+            if (dev.unreachable()) {
                 error = ORVEX_ERR_TIMEOUT;
             } else if (dev.faults.timeout) {
                 latency += dev.faults.timeoutMs;
@@ -531,7 +539,7 @@ INT32 ORVEX_Discovery(const char *firstIP, const char *lastIP)
         s.ensureLoaded();
         delay = s.fleet.settings.discoveryDelayMs;
         for (const SimDevice &dev : s.fleet.devices) {
-            if (dev.faults.offline)
+            if (dev.unreachable())
                 continue;
             if (automatic || addressInRange(dev.ip, from, to))
                 answers.push_back(discoveryRecord(dev));
@@ -779,7 +787,7 @@ ORVEX_RESULT ORVEX_SetDevConfig(ORVEX_HANDLE handle, INT32 channel, UINT32 comma
         const QByteArray rec(static_cast<const char *>(buffer), int(bufferSize));
         const uint32_t readCommand = readCommandFor(command);
         if (command == ORVEX_SET_NETWORK_CARDS) {
-            if (rec.size() < 12 + ORVEX_NET_CARD_SIZE) {
+            if (rec.size() < ORVEX_NET_CARDS_OFF_FIRST + ORVEX_NET_CARD_SIZE) {
                 error = ORVEX_ERR_BUFFER_TOO_SMALL;
                 return false;
             }
@@ -849,6 +857,68 @@ ORVEX_RESULT ORVEX_UnRegCloud(ORVEX_HANDLE handle, const char *cloudUser)
     });
 }
 
+// ---- Maintenance ---------------------------------------------------------------------------------
+
+namespace {
+
+// Ends every session on the device and keeps it away for its restart time (caller holds the lock).
+void restartDevice(SimState &s, int index)
+{
+    SimDevice &dev = s.fleet.devices[index];
+    for (auto it = s.sessions.begin(); it != s.sessions.end();) {
+        if (it.value() == index)
+            it = s.sessions.erase(it);
+        else
+            ++it;
+    }
+    const int ms = dev.rebootMs >= 0 ? dev.rebootMs : s.fleet.settings.rebootMs;
+    dev.downUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    s.log(QStringLiteral("device %1 restarting for %2 ms").arg(dev.ip).arg(ms));
+}
+
+} // namespace
+
+ORVEX_RESULT ORVEX_Reboot(ORVEX_HANDLE handle)
+{
+    return onSession(handle, [&](SimState &s, int index, ULONG &error) {
+        if (s.fleet.devices.at(index).faults.failCalls.contains(QStringLiteral("ORVEX_Reboot"))) {
+            error = ORVEX_ERR_COMMAND_FAILED;
+            return false;
+        }
+        restartDevice(s, index);
+        return true;
+    });
+}
+
+ORVEX_RESULT ORVEX_RestoreConfig_V30(ORVEX_HANDLE handle, INT32 kind)
+{
+    if (kind < 0)
+        return failWith(ORVEX_ERR_INVALID_PARAM);
+    return onSession(handle, [&](SimState &s, int index, ULONG &error) {
+        SimDevice &dev = s.fleet.devices[index];
+        if (dev.faults.failCalls.contains(QStringLiteral("ORVEX_RestoreConfig_V30"))) {
+            error = ORVEX_ERR_COMMAND_FAILED;
+            return false;
+        }
+        const SimFactoryState &f = dev.factory;
+        dev.records = f.records;
+        dev.http = f.http;
+        dev.name = f.name;
+        if (kind != ORVEX_RESTORE_DEFAULTS) {
+            // The address stays, so that the simulated device can still be reached on loopback.
+            dev.user = f.user;
+            dev.password = f.password;
+            dev.mask = f.mask;
+            dev.gateway = f.gateway;
+            dev.dhcp = f.dhcp;
+            dev.cloud = f.cloud;
+        }
+        s.log(QStringLiteral("device %1 restored, kind %2").arg(dev.ip).arg(kind));
+        restartDevice(s, index);
+        return true;
+    });
+}
+
 // ---- Device HTTP API -----------------------------------------------------------------------------
 
 ORVEX_RESULT ORVEX_HttpSendWithWait(ORVEX_HANDLE handle, const char *path, INT32 method, const char *body, char **reply,
@@ -873,6 +943,11 @@ ORVEX_RESULT ORVEX_HttpSendWithWait(ORVEX_HANDLE handle, const char *path, INT32
         if (!dev.httpApi) {
             error = ORVEX_ERR_NOT_SUPPORTED;
             return false;
+        }
+        const auto raw = dev.faults.rawHttpReplies.constFind(route);
+        if (raw != dev.faults.rawHttpReplies.constEnd()) {
+            text = raw.value();
+            return true;
         }
         if (dev.faults.failHttpPaths.contains(route)) {
             text = httpEnvelope(route, false, 1, {});

@@ -161,6 +161,12 @@ bool parseDevice(const QJsonObject &o, int index, SimDevice &dev, QString *error
         dev.faults.failHttpPaths.insert(v.toString());
     dev.faults.latencyMs = num(faults, "latencyMs", 0);
     dev.faults.overreportChannels = flag(faults, "overreportChannels", false);
+    for (const QJsonValue &v : faults.value(QLatin1String("failCalls")).toArray())
+        dev.faults.failCalls.insert(v.toString());
+    const QJsonObject raw = faults.value(QLatin1String("rawHttpReplies")).toObject();
+    for (auto it = raw.begin(); it != raw.end(); ++it)
+        dev.faults.rawHttpReplies.insert(it.key(), it.value().toString().toUtf8());
+    dev.rebootMs = num(o, "rebootMs", -1);
 
     dev.upgrade = o.value(QLatin1String("upgrade")).toObject();
 
@@ -173,6 +179,7 @@ bool parseDevice(const QJsonObject &o, int index, SimDevice &dev, QString *error
     const QJsonObject http = o.value(QLatin1String("http")).toObject();
     for (auto it = http.begin(); it != http.end(); ++it)
         dev.http.insert(it.key(), it.value().toObject());
+    dev.keepFactoryState();
     return true;
 }
 
@@ -192,6 +199,7 @@ bool SimFleet::loadJson(const QByteArray &json, QString *error)
     fleet.settings.latencyMs = qMax(0, num(s, "latencyMs", 0));
     fleet.settings.discoveryDelayMs = qMax(0, num(s, "discoveryDelayMs", 0));
     fleet.settings.serveHttp = flag(s, "serveHttp", false);
+    fleet.settings.rebootMs = qMax(0, num(s, "rebootMs", SimSettings::kDefaultRebootMs));
 
     const QJsonObject defaults = root.value(QLatin1String("defaults")).toObject();
     const QJsonArray list = root.value(QLatin1String("devices")).toArray();
@@ -257,6 +265,7 @@ bool SimFleet::generate(const QJsonObject &generator, QString *error)
                 completeChannel(dev, ch);
         }
         dev.faults.offline = offlineEvery > 0 && (i + 1) % offlineEvery == 0;
+        dev.keepFactoryState();
         devices.append(std::move(dev));
         ++addr;
     }
@@ -273,6 +282,19 @@ int SimFleet::find(const QString &ip, int port) const
             return index;
     }
     return -1;
+}
+
+void SimDevice::keepFactoryState()
+{
+    factory.user = user;
+    factory.password = password;
+    factory.name = name;
+    factory.mask = mask;
+    factory.gateway = gateway;
+    factory.dhcp = dhcp;
+    factory.cloud = cloud;
+    factory.records = records;
+    factory.http = http;
 }
 
 void SimFleet::reindex()
@@ -318,7 +340,7 @@ int32_t getInt32(const uint8_t *at)
 const char *builtinTestFleet()
 {
     return R"({
-  "settings": {"latencyMs": 0, "discoveryDelayMs": 0, "serveHttp": false},
+  "settings": {"latencyMs": 0, "discoveryDelayMs": 0, "serveHttp": false, "rebootMs": 100},
   "defaults": {"user": "admin", "password": "123456", "mask": "255.255.255.0", "gateway": "127.0.1.1"},
   "devices": [
     {"ip": "127.0.1.10", "type": 1, "model": "IPC-T10", "serial": "TST0000010", "mac": "02:5A:00:01:00:10",

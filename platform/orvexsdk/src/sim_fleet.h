@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QVector>
 
+#include <chrono>
 #include <cstdint>
 
 namespace orvexsim {
@@ -45,10 +46,26 @@ struct SimFaults
     int timeoutMs = 0;
     int failTimes = 0; // the next N logins fail with failCode
     uint32_t failCode = 114;
-    QSet<uint32_t> failCommands;     // configuration commands that fail
-    QSet<QString> failHttpPaths;     // HTTP API paths answered with a failure word
-    int latencyMs = 0;               // added to every call on this device
-    bool overreportChannels = false; // channel queries report more channels than the room given
+    QSet<uint32_t> failCommands;               // configuration commands that fail
+    QSet<QString> failHttpPaths;               // HTTP API paths answered with a failure word
+    int latencyMs = 0;                         // added to every call on this device
+    bool overreportChannels = false;           // channel queries report more channels than the room given
+    QSet<QString> failCalls;                   // named calls ("ORVEX_Reboot", ...) that fail with 7
+    QHash<QString, QByteArray> rawHttpReplies; // HTTP API paths answered with exactly this text
+};
+
+// What a factory reset brings back: the device's settings as the fleet gave them.
+struct SimFactoryState
+{
+    QString user;
+    QString password;
+    QString name;
+    QString mask;
+    QString gateway;
+    bool dhcp = false;
+    SimCloud cloud;
+    QHash<uint64_t, QByteArray> records;
+    QHash<QString, QJsonObject> http;
 };
 
 struct SimDevice
@@ -80,6 +97,17 @@ struct SimDevice
     QHash<uint64_t, QByteArray> records;
     // HTTP API documents by path.
     QHash<QString, QJsonObject> http;
+    // Restart time of this device; below 0 the fleet's setting holds.
+    int rebootMs = -1;
+    // A restarting device answers nothing until then.
+    std::chrono::steady_clock::time_point downUntil{};
+    SimFactoryState factory;
+
+    // True while the device answers nothing: switched offline, or restarting.
+    bool unreachable() const { return faults.offline || std::chrono::steady_clock::now() < downUntil; }
+
+    // Remembers the current settings as the ones a factory reset restores.
+    void keepFactoryState();
 
     static uint64_t recordKey(int32_t channel, uint32_t command)
     {
@@ -92,6 +120,8 @@ struct SimSettings
     int latencyMs = 0;
     int discoveryDelayMs = 0;
     bool serveHttp = false;
+    int rebootMs = kDefaultRebootMs; // how long a restart or restore keeps a device away
+    static constexpr int kDefaultRebootMs = 20000;
 };
 
 class SimFleet

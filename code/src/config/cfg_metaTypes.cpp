@@ -1,0 +1,21 @@
+#include "config/cfg_metaTypes.h"
+
+#include "device/dev_metaTypes.h"
+
+#include <mutex>
+
+void registerConfigMetaTypes()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        registerDeviceMetaTypes();
+        qRegisterMetaType<ULONG>("ULONG");
+        qRegisterMetaType<INT32>("INT32");
+        qRegisterMetaType<void *>("VOID*");
+        qRegisterMetaType<ORVEX_OSD_CONTENT_S>("ORVEX_OSD_CONTENT_S");
+        qRegisterMetaType<ORVEX_OSD_CONTENT_S>("ORVEX_OSD_CONTENT_S&");
+        qRegisterMetaType<ORVEX_OSD_CONTENT_STYLE_S>("ORVEX_OSD_CONTENT_STYLE_S");
+        qRegisterMetaType<ORVEX_OSD_CONTENT_STYLE_S>("ORVEX_OSD_CONTENT_STYLE_S&");
+        qRegisterMetaType<QMap<ULONG, void *>>("QMap<ULONG,void*>");
+    });
+}

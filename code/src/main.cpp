@@ -2,6 +2,7 @@
 #include "common/vx_customizedProduct.h"
 #include "common/vx_logThread.h"
 #include "device/dev_discovery.h"
+#include "device/dev_metaTypes.h"
 #include "shell/thread_upgrade.h"
 #include "shell/vx_mainWind.h"
 #include "shell/vx_singleApplication.h"
@@ -40,6 +41,7 @@ int main(int argc, char *argv[])
         qDebug() << "Block SIGPIPE";
 
     registerStartupMetaTypes();
+    registerDeviceMetaTypes();
 
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     qputenv("QT_MAC_WANTS_LAYER", "1");

@@ -16,8 +16,10 @@
 #include <QRect>
 #include <QWidget>
 
+class CAddProject;
 class CFilterFrame;
 class CMenuFrame;
+class CProjectDialog;
 class CTitleFrame;
 class QStackedWidget;
 class QThreadPool;
@@ -99,6 +101,10 @@ public slots:
     void slotUpdateBasicColumn(CUICustomMadeBean &bean);
     void slotCheckUpgradeTask();
 
+    void slotAddProjectDlg(bool save);
+    void slotShowProjectDlg();
+    void slotSaveProject();
+    void slotDeleteProject(QList<CProjectBean> projects);
     void slotDeleteProFinished(QList<CProjectBean> &projects);
     void slotUpdateProject(CProjectBean project);
     void slotSelectProject(qlonglong id);
@@ -109,6 +115,8 @@ protected:
 
 private:
     void refreshProjectList(bool save);
+    void showProjectDialog(bool save);
+    QList<CProjectBean> projectsWithDeviceCounts();
     void openDocument(const QString &pattern, const QString &fallback, const QString &missingText,
                       const QString &failedText, const QString &lang);
 
@@ -126,6 +134,8 @@ private:
     CMenuFrame *m_pMenuFrame;
     CTitleFrame *m_pTitleFrame;
     CFilterFrame *m_pFilterFrame;
+    CProjectDialog *m_pProjectDlg;
+    CAddProject *m_pAddProjectDlg;
     qint64 m_nHeight;
     qint64 m_nWidth;
     bool m_bMax;

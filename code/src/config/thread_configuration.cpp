@@ -121,8 +121,14 @@ bool CCfgCenterThread::startJob(const stCfgJob &job)
 
 void CCfgCenterThread::runJob(stCfgJob &job)
 {
+    if (job.nKind >= JobFirstAdv) {
+        runAdvJob(job);
+        finishJob();
+        return;
+    }
     bool bResult = false;
     bool bKnown = true;
+    bool bUnknown = false;
     try {
         switch (job.nKind) {
         case JobReboot:
@@ -135,7 +141,8 @@ void CCfgCenterThread::runJob(stCfgJob &job)
             bResult = modifyDHCPTask(job.oBean);
             break;
         default:
-            bKnown = false;
+            bKnown = runBasicJob(job, bResult) || runMaintJob(job, bResult);
+            bUnknown = !bKnown;
             break;
         }
     } catch (const std::bad_alloc &) {
@@ -145,19 +152,30 @@ void CCfgCenterThread::runJob(stCfgJob &job)
     if (bKnown) {
         emit sigFinishedResult(job.oBean, bResult);
     } else {
-        if (job.nKind < JobReboot || job.nKind > JobModifyDHCP)
+        if (bUnknown)
             CFG_LOG(kLogError, QStringLiteral("%1 unknown configuration job %2").arg(job.oBean.m_strIP).arg(job.nKind));
         reportNotRun(job);
     }
-    finishJob();
+    const bool bNoneWaiting = finishJob();
+    // A password batch ends when its last task finds nothing waiting.
+    if (bNoneWaiting && (job.nKind == JobModifyPswd || job.nKind == JobModifyPswdEmail)) {
+        QMutexLocker lock(&m_mutex);
+        const bool bChanged = m_bPswdChanged != 0;
+        const QString strPswd = m_strNewPswd;
+        const ULONG ulType = m_ulPswdDevType;
+        lock.unlock();
+        emit sigMdfPswdFinished(bChanged, strPswd, ulType);
+    }
 }
 
-void CCfgCenterThread::finishJob()
+bool CCfgCenterThread::finishJob()
 {
     QList<stCfgJob> notStarted;
+    bool bNoneWaiting = false;
     {
         QMutexLocker lock(&m_mutex);
         --m_ulRunningCount;
+        bNoneWaiting = m_lstPendingJobs.isEmpty();
         while (!m_bClosing && !m_lstPendingJobs.isEmpty() && m_ulRunningCount < m_lstPendingJobs.constFirst().ulBound) {
             stCfgJob next = m_lstPendingJobs.takeFirst();
             ++m_ulRunningCount;
@@ -168,6 +186,7 @@ void CCfgCenterThread::finishJob()
     }
     for (stCfgJob &job : notStarted)
         reportNotRun(job);
+    return bNoneWaiting;
 }
 
 qint64 CCfgCenterThread::failureStatus(const stCfgJob &job)
@@ -180,12 +199,16 @@ qint64 CCfgCenterThread::failureStatus(const stCfgJob &job)
     case JobModifyDHCP:
         return OPERATE_MODIFY_FAILED;
     default:
-        return OPERATE_FAILED;
+        return basicFailureStatus(job.nKind);
     }
 }
 
 void CCfgCenterThread::reportNotRun(stCfgJob &job)
 {
+    if (job.nKind >= JobFirstAdv) {
+        reportAdvNotRun(job);
+        return;
+    }
     job.oBean.m_lOperateStatus = failureStatus(job);
     emit sigFinishedResult(job.oBean, false);
 }

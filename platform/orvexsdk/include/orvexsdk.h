@@ -109,6 +109,43 @@ typedef void *ORVEX_PLAY_HANDLE;
 #define ORVEX_PASSWORD_RECORD_SIZE 900
 #define ORVEX_MODIFY_ADDR_SIZE 864
 
+/* Records of the basic settings: sizes, and the fields that callers set. */
+#define ORVEX_TIME_CFG_SIZE 288 /* system time, and daylight saving (command 260/261) */
+#define ORVEX_NTP_CFG_SIZE 1576 /* command 112/113: 64-bit "given" marker at 0, 32-bit enable at 8 */
+#define ORVEX_NTP_OFF_ENABLE 8
+#define ORVEX_NTP_MODE_SIZE 260 /* command 512/513: 32-bit mode at 0 (3 NTP, 0 manual) */
+#define ORVEX_NTP_MODE_NTP 3
+#define ORVEX_DNS_CFG_SIZE 652 /* command 174/175 */
+#define ORVEX_PORT_CFG_SIZE 76 /* command 178/179 */
+#define ORVEX_ZIV_CFG_SIZE 864 /* command 172/173: network-passport service */
+#define ORVEX_SNMP_CFG_SIZE 912
+#define ORVEX_EMAIL_CFG_SIZE 768 /* command 496/497: UTF-8 address at 0 */
+#define ORVEX_EMAIL_LEN 256
+#define ORVEX_STORAGE_STRATEGY_SIZE 1320 /* command 504/505: 32-bit fields below */
+#define ORVEX_STORAGE_OFF_FIRST 0
+#define ORVEX_STORAGE_OFF_ENABLE 4
+#define ORVEX_STORAGE_OFF_STREAM 8 /* one 32-bit stream per storage policy 0, 1, 2 */
+/* ORVEX_ModifyPassword: NUL-terminated UTF-8 texts in an ORVEX_PASSWORD_RECORD_SIZE record. */
+#define ORVEX_PSWD_OFF_USER 0
+#define ORVEX_PSWD_USER_LEN 260
+#define ORVEX_PSWD_OFF_NEW 260
+#define ORVEX_PSWD_OFF_OLD 516
+#define ORVEX_PSWD_LEN 256
+/* Fields of a container entry of ORVEX_FormatContainers. */
+#define ORVEX_CONTAINER_OFF_COUNT 0
+#define ORVEX_CONTAINER_OFF_TYPE 4
+/* ORVEX_DownloadFileStream: package address, a 32-bit kind (1 file) and the local path without
+ * extension (UTF-8); the SDK writes the path with ".tgz" appended. */
+#define ORVEX_DOWNLOAD_INFO_SIZE 1048
+#define ORVEX_DOWNLOAD_OFF_URL 0
+#define ORVEX_DOWNLOAD_URL_LEN 512
+#define ORVEX_DOWNLOAD_OFF_KIND 512
+#define ORVEX_DOWNLOAD_OFF_PATH 516
+#define ORVEX_DOWNLOAD_PATH_LEN 260
+/* States of ORVEX_QueryPackStatus. */
+#define ORVEX_PACK_FAILED 0
+#define ORVEX_PACK_READY 2
+
 /* ---- Command numbers of ORVEX_GetDevConfig / ORVEX_SetDevConfig ------------------------------- */
 #define ORVEX_GET_DEVICE_INFO_CFG 100
 #define ORVEX_GET_NTP_CFG 112

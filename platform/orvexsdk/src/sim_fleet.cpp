@@ -169,6 +169,7 @@ bool parseDevice(const QJsonObject &o, int index, SimDevice &dev, QString *error
     dev.rebootMs = num(o, "rebootMs", -1);
 
     dev.upgrade = o.value(QLatin1String("upgrade")).toObject();
+    dev.maintenance = o.value(QLatin1String("maintenance")).toObject();
 
     for (const QJsonValue &v : o.value(QLatin1String("records")).toArray()) {
         const QJsonObject r = v.toObject();

@@ -92,7 +92,9 @@ struct SimDevice
     bool httpApi = true;
     QStringList capabilities; // element names of the capability document
     SimFaults faults;
-    QJsonObject upgrade; // upgrade behaviour, read by the firmware calls
+    QJsonObject upgrade;     // upgrade behaviour, read by the firmware calls
+    QJsonObject maintenance; // maintenance-file behaviour, read by the diagnosis and configuration-file calls
+    int packQueries = 0;     // status queries of the diagnosis package answered so far
     // Records set or given in the fleet, by (channel, command).
     QHash<uint64_t, QByteArray> records;
     // HTTP API documents by path.

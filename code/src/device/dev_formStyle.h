@@ -16,9 +16,10 @@ inline QString vxFormStyleSheet()
     return QStringLiteral(
         "QLabel{color:#333333;}"
         "QCheckBox,QRadioButton{color:#333333;spacing:6px;}"
-        "CVXLineEdit,QLineEdit#oSearchEdit,QLineEdit#oImportEdt,QTextEdit{border:1px solid #DBDFE3;border-radius:2px;background-color:#FFFFFF;color:#333333;"
-        "padding-left:4px;}"
-        "CVXLineEdit:focus,QLineEdit#oSearchEdit:focus,QLineEdit#oImportEdt:focus,QTextEdit:focus{border-color:#438DE0;}"
+        "CVXLineEdit,QLineEdit#oSearchEdit,QLineEdit#oImportEdt,QTextEdit"
+        "{border:1px solid #DBDFE3;border-radius:2px;background-color:#FFFFFF;color:#333333;padding-left:4px;}"
+        "CVXLineEdit:focus,QLineEdit#oSearchEdit:focus,QLineEdit#oImportEdt:focus,QTextEdit:focus"
+        "{border-color:#438DE0;}"
         "QLineEdit#oImportEdt:read-only{background-color:#F5F7FA;}"
         "QPushButton#oSaveBtn{background-color:#438DE0;color:#FFFFFF;border:none;border-radius:2px;}"
         "QPushButton#oSaveBtn:hover{background-color:#58A1F4;}"

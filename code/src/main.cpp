@@ -2,6 +2,8 @@
 #include "common/vx_customizedProduct.h"
 #include "common/vx_logThread.h"
 #include "device/dev_discovery.h"
+#include "device/dev_metaTypes.h"
+#include "devlist/basic_pageInstall.h"
 #include "shell/thread_upgrade.h"
 #include "shell/vx_mainWind.h"
 #include "shell/vx_singleApplication.h"
@@ -40,6 +42,7 @@ int main(int argc, char *argv[])
         qDebug() << "Block SIGPIPE";
 
     registerStartupMetaTypes();
+    registerDeviceMetaTypes();
 
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     qputenv("QT_MAC_WANTS_LAYER", "1");
@@ -81,6 +84,7 @@ int main(int argc, char *argv[])
     int result = 0;
     {
         CVXKMainWind window;
+        installDeviceListPage(&window);
         window.show();
         app.setMainWindow(&window);
         result = app.exec();

@@ -1,6 +1,7 @@
 // The navigation menu: entries by product flags, collapse and expand, the upgrade sub-choices, the
 // window grip and the project selector with its switch prompt.
 
+#include "project/pro_projectCardWgt.h"
 #include "shell/vx_customUpgradeMenu.h"
 #include "shell/vx_menuFrame.h"
 #include "shell/vx_upgradeCardWgt.h"
@@ -66,6 +67,7 @@ private slots:
     void removingShownProjectAnnouncesNewOne();
     void addedProjectsKeepTheirOwnToolTips();
     void selectByIdIsSilent();
+    void projectCardFollowsAndDrivesTheSelector();
 
 private:
     std::unique_ptr<CTestAppDir> m_appDir;
@@ -333,6 +335,32 @@ void TestMenuFrame::selectByIdIsSilent()
     QCOMPARE(menu.currentProjectName(), QStringLiteral("Plant"));
     QVERIFY(!questioned);
     QCOMPARE(spy.count(), 0);
+}
+
+void TestMenuFrame::projectCardFollowsAndDrivesTheSelector()
+{
+    CMenuFrame menu;
+    menu.setProjectList(
+        projects({{1, QStringLiteral("default")}, {5, QStringLiteral("Site")}, {6, QStringLiteral("Yard")}}));
+    QVERIFY(menu.projectCard()->isHidden());
+    QCOMPARE(menu.projectCard()->comboBox()->count(), 3);
+    menu.projectCombo()->setCurrentIndex(1);
+    QCOMPARE(menu.projectCard()->currentIndex(), 1);
+    QSignalSpy spy(&menu, &CMenuFrame::sigSelectProject);
+    emit menu.projectCard()->sigSelectProject(2);
+    QCOMPARE(menu.projectCombo()->currentIndex(), 2);
+    QVERIFY(!spy.isEmpty());
+    QCOMPARE(spy.last().first().toLongLong(), qlonglong(6));
+    QSignalSpy addSpy(&menu, &CMenuFrame::sigAddProjectDlg);
+    emit menu.projectCard()->sigAddProject(false);
+    QCOMPARE(addSpy.count(), 1);
+    // Collapsed, hovering the project header shows the card.
+    menu.show();
+    menu.slotSliderBtnClicked();
+    QTRY_COMPARE(menu.animationGroup()->state(), QAbstractAnimation::Stopped);
+    QEvent enter(QEvent::Enter);
+    QCoreApplication::sendEvent(menu.entry(QStringLiteral("oProAct")), &enter);
+    QVERIFY(menu.projectCard()->isVisible());
 }
 
 QTEST_MAIN(TestMenuFrame)

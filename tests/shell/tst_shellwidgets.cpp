@@ -214,7 +214,7 @@ void TestShellWidgets::customerServiceAndFaqDialogs()
     CAppFAQ faq;
     QCOMPARE(faq.windowTitle(), QStringLiteral("FAQ"));
     QCOMPARE(faq.textLabel()->text(), QStringLiteral("Scan the QR code to view tutorials."));
-    QVERIFY(faq.qrCodeLabel()->pixmap() == nullptr || faq.qrCodeLabel()->pixmap()->isNull());
+    QVERIFY(faq.qrCodeLabel()->pixmap(Qt::ReturnByValue).isNull());
     QVERIFY(CAppFAQ::tutorialsAddress().endsWith(QStringLiteral("/Support/How_To/")));
 }
 

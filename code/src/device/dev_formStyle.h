@@ -4,6 +4,9 @@
 // fields, and the two button roles the dialogs name ("oSaveBtn" for the main action, "BasicBtn" for
 // the others). Set once on the dialog; widgets that set their own sheet keep it.
 
+#include "widgets/dialogex.h"
+#include "widgets/dialogtitle.h"
+
 #include <QFont>
 #include <QString>
 #include <QWidget>
@@ -13,9 +16,10 @@ inline QString vxFormStyleSheet()
     return QStringLiteral(
         "QLabel{color:#333333;}"
         "QCheckBox,QRadioButton{color:#333333;spacing:6px;}"
-        "CVXLineEdit,QLineEdit#oSearchEdit,QLineEdit#oImportEdt,QTextEdit{border:1px solid #DBDFE3;border-radius:2px;background-color:#FFFFFF;color:#333333;"
-        "padding-left:4px;}"
-        "CVXLineEdit:focus,QLineEdit#oSearchEdit:focus,QLineEdit#oImportEdt:focus,QTextEdit:focus{border-color:#438DE0;}"
+        "CVXLineEdit,QLineEdit#oSearchEdit,QLineEdit#oImportEdt,QTextEdit"
+        "{border:1px solid #DBDFE3;border-radius:2px;background-color:#FFFFFF;color:#333333;padding-left:4px;}"
+        "CVXLineEdit:focus,QLineEdit#oSearchEdit:focus,QLineEdit#oImportEdt:focus,QTextEdit:focus"
+        "{border-color:#438DE0;}"
         "QLineEdit#oImportEdt:read-only{background-color:#F5F7FA;}"
         "QPushButton#oSaveBtn{background-color:#438DE0;color:#FFFFFF;border:none;border-radius:2px;}"
         "QPushButton#oSaveBtn:hover{background-color:#58A1F4;}"
@@ -25,12 +29,21 @@ inline QString vxFormStyleSheet()
         "QTableWidget,QTableView{border:1px solid #DBDFE3;background-color:#FFFFFF;}");
 }
 
-// The forms are laid out for a 12-pixel interface font; the dialog and its children take it, and the
-// shared sheet, with extra rules of the dialog's own appended.
-inline void applyVxFormLook(QWidget *dialog, const QString &extraRules = QString())
+// The forms are laid out for a 12-pixel interface font. The dialog and every child it has at the time
+// of the call take it (a child with its own sheet would not inherit it), except the title bar, which
+// keeps its own; the dialog gets the shared sheet with its own extra rules appended.
+inline void applyVxFormLook(DialogEx *dialog, const QString &extraRules = QString())
 {
     QFont font = dialog->font();
     font.setPixelSize(12);
     dialog->setFont(font);
+    QWidget *title = dialog->titleBar();
+    for (QWidget *child : dialog->findChildren<QWidget *>()) {
+        if (title && (child == title || title->isAncestorOf(child)))
+            continue;
+        QFont childFont = child->font();
+        childFont.setPixelSize(12);
+        child->setFont(childFont);
+    }
     dialog->setStyleSheet(vxFormStyleSheet() + extraRules);
 }

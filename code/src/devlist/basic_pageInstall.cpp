@@ -19,6 +19,7 @@ CBasicMainWgt *installDeviceListPage(CVXKMainWind *window)
     layout->setSpacing(0);
     auto *page = new CBasicMainWgt(place);
     layout->addWidget(page);
+    window->setDeviceListPage(page);
     // The window may be on screen already (it maximizes itself on small screens while it is built).
     page->show();
 

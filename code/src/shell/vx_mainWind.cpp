@@ -1,11 +1,15 @@
 #include "shell/vx_mainWind.h"
 
+#include "devlist/basic_mainWgt.h"
+
 #include "common/common_func.h"
 #include "common/vx_customizedProduct.h"
 #include "common/vx_logThread.h"
 #include "db/dbmanager.h"
 #include "db/devmanager.h"
 #include "db/promanager.h"
+#include "project/pro_addProject.h"
+#include "project/pro_projectDialog.h"
 #include "shell/vx_aboutDlg.h"
 #include "shell/vx_appFAQ.h"
 #include "shell/vx_buildInfo.h"
@@ -110,6 +114,8 @@ CVXKMainWind::CVXKMainWind(QWidget *parent)
     , m_pMenuFrame(nullptr)
     , m_pTitleFrame(nullptr)
     , m_pFilterFrame(nullptr)
+    , m_pProjectDlg(nullptr)
+    , m_pAddProjectDlg(nullptr)
     , m_nHeight(kNormalHeight)
     , m_nWidth(kNormalWidth)
     , m_bMax(false)
@@ -186,7 +192,10 @@ CVXKMainWind::CVXKMainWind(QWidget *parent)
     connect(m_pMenuFrame, &CMenuFrame::sigShowNvrMainWgt, this, &CVXKMainWind::onShowNvrMainWgt);
     connect(m_pMenuFrame, &CMenuFrame::sigShowCapMainWgt, this, &CVXKMainWind::onShowCapMainWgt);
     connect(m_pMenuFrame, &CMenuFrame::sigShowAppMainWgt, this, &CVXKMainWind::onShowAppMainWgt);
+    connect(m_pMenuFrame, &CMenuFrame::sigAddProjectDlg, this, &CVXKMainWind::slotAddProjectDlg);
+    connect(m_pMenuFrame, &CMenuFrame::sigShowProjectDlg, this, &CVXKMainWind::slotShowProjectDlg);
     connect(m_pMenuFrame, &CMenuFrame::sigSelectProject, this, &CVXKMainWind::slotSelectProject);
+    connect(m_pTitleFrame, &CTitleFrame::sigSaveDev, this, &CVXKMainWind::slotSaveProject);
     // The desktop's size changes reach the window through each screen's available geometry.
     for (QScreen *screen : QGuiApplication::screens())
         connect(screen, &QScreen::availableGeometryChanged, this, &CVXKMainWind::onDesktopResize);
@@ -499,6 +508,90 @@ qlonglong CVXKMainWind::addProject(const CProjectBean &project, bool save)
     if (save)
         emit sigSaveToProList(newId);
     return newId;
+}
+
+QList<CProjectBean> CVXKMainWind::projectsWithDeviceCounts()
+{
+    CProManager::instance()->GetProElements(m_listProjects);
+    QList<CProjectBean> counted;
+    for (const CProjectBean &project : m_listProjects) {
+        CProjectBean copy = project;
+        QList<CUIDeviceBean> devices;
+        CDevManager::instance()->GetProDevList(project.llProId, devices);
+        copy.llDevCount = devices.size();
+        counted << copy;
+    }
+    return counted;
+}
+
+void CVXKMainWind::setDeviceListPage(CBasicMainWgt *page)
+{
+    m_pBasicPageWidget = page;
+}
+
+CBasicMainWgt *CVXKMainWind::basicPage() const
+{
+    return qobject_cast<CBasicMainWgt *>(m_pBasicPageWidget.data());
+}
+
+void CVXKMainWind::showProjectDialog(bool save)
+{
+    m_pProjectDlg = new CProjectDialog(this);
+    if (save) {
+        m_nSaveDevCount = basicPage() ? basicPage()->prepareSaveDevList() : 0;
+        m_pProjectDlg->setWindowTitle(tr("Save Device (%1 device(s) selected )").arg(m_nSaveDevCount));
+        m_pProjectDlg->setSelectMode();
+    } else {
+        m_pProjectDlg->setWindowTitle(tr("Project List"));
+    }
+    m_pProjectDlg->setProjectList(projectsWithDeviceCounts());
+    connect(m_pProjectDlg, &CProjectDialog::sigAddProject, this, &CVXKMainWind::slotAddProjectDlg);
+    connect(m_pProjectDlg, &CProjectDialog::sigDeleteProject, this, &CVXKMainWind::slotDeleteProject);
+    connect(this, &CVXKMainWind::sigSaveToProList, m_pProjectDlg, &CProjectDialog::slotSaveToProject);
+    connect(m_pProjectDlg, &CProjectDialog::sigUpdateProject, this, &CVXKMainWind::slotUpdateProject);
+    connect(m_pProjectDlg, &CProjectDialog::sigSelectProject, this, &CVXKMainWind::slotSwitchProject);
+    m_pProjectDlg->exec();
+    delete m_pProjectDlg;
+    m_pProjectDlg = nullptr;
+}
+
+void CVXKMainWind::slotShowProjectDlg()
+{
+    showProjectDialog(false);
+}
+
+void CVXKMainWind::slotSaveProject()
+{
+    showProjectDialog(true);
+}
+
+void CVXKMainWind::slotAddProjectDlg(bool save)
+{
+    if (save)
+        m_nSaveDevCount = basicPage() ? basicPage()->prepareSaveDevList() : 0;
+    m_pAddProjectDlg = new CAddProject(this);
+    m_pAddProjectDlg->setMode(CAddProject::ModeNew);
+    m_pAddProjectDlg->setWindowTitle(save ? tr("Save Device (%1 device(s) selected )").arg(m_nSaveDevCount)
+                                          : tr("Add Project"));
+    if (m_pAddProjectDlg->exec() == 1) {
+        addProject(m_pAddProjectDlg->getProject(), save);
+        if (!save && m_pProjectDlg)
+            m_pProjectDlg->setProjectList(projectsWithDeviceCounts());
+    }
+    delete m_pAddProjectDlg;
+    m_pAddProjectDlg = nullptr;
+}
+
+void CVXKMainWind::slotDeleteProject(QList<CProjectBean> projects)
+{
+    // The page releases the projects' devices on its ordered database queue and answers with
+    // sigDeleteProFinished; without the page the store is changed here in the same order.
+    if (CBasicMainWgt *page = basicPage()) {
+        page->deleteProjects(projects);
+        return;
+    }
+    CDevManager::instance()->DeleteProjects(projects);
+    slotDeleteProFinished(projects);
 }
 
 void CVXKMainWind::slotDeleteProFinished(QList<CProjectBean> &projects)

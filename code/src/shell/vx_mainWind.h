@@ -13,21 +13,30 @@
 
 #include <QList>
 #include <QPoint>
+#include <QPointer>
 #include <QRect>
 #include <QWidget>
 
+class CAddProject;
 class CFilterFrame;
 class CMenuFrame;
+class CProjectDialog;
 class CTitleFrame;
 class QStackedWidget;
 class QThreadPool;
 class QTimer;
+
+class CBasicMainWgt;
 
 class CVXKMainWind : public QWidget
 {
     Q_OBJECT
 
 public:
+    // The device list page, placed into its slot of the page stack once it is built; project saving and
+    // deleting go through it.
+    void setDeviceListPage(CBasicMainWgt *page);
+
     // Page-stack indices; the solution-upgrade and apps pages exist only in a standard build, and the
     // custom-upgrade page moves to index 4 in a customized one.
     enum PageIndex
@@ -99,6 +108,10 @@ public slots:
     void slotUpdateBasicColumn(CUICustomMadeBean &bean);
     void slotCheckUpgradeTask();
 
+    void slotAddProjectDlg(bool save);
+    void slotShowProjectDlg();
+    void slotSaveProject();
+    void slotDeleteProject(QList<CProjectBean> projects);
     void slotDeleteProFinished(QList<CProjectBean> &projects);
     void slotUpdateProject(CProjectBean project);
     void slotSelectProject(qlonglong id);
@@ -108,7 +121,11 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    QPointer<QWidget> m_pBasicPageWidget;
+    CBasicMainWgt *basicPage() const;
     void refreshProjectList(bool save);
+    void showProjectDialog(bool save);
+    QList<CProjectBean> projectsWithDeviceCounts();
     void openDocument(const QString &pattern, const QString &fallback, const QString &missingText,
                       const QString &failedText, const QString &lang);
 
@@ -126,6 +143,8 @@ private:
     CMenuFrame *m_pMenuFrame;
     CTitleFrame *m_pTitleFrame;
     CFilterFrame *m_pFilterFrame;
+    CProjectDialog *m_pProjectDlg;
+    CAddProject *m_pAddProjectDlg;
     qint64 m_nHeight;
     qint64 m_nWidth;
     bool m_bMax;

@@ -2,6 +2,7 @@
 
 #include "common/common_func.h"
 #include "common/vx_customizedProduct.h"
+#include "project/pro_projectCardWgt.h"
 #include "shell/vx_customUpgradeMenu.h"
 #include "shell/vx_upgradeCardWgt.h"
 #include "widgets/completerdelegate.h"
@@ -25,6 +26,8 @@
 #include <QSpacerItem>
 #include <QStandardItemModel>
 #include <QVBoxLayout>
+
+#include <list>
 
 namespace {
 constexpr int kExpandedWidth = 210;
@@ -184,6 +187,7 @@ CMenuFrame::CMenuFrame(QWidget *parent)
     , m_bUpgradeUnfolded(false)
     , m_pUpgradeCard(nullptr)
     , m_nUpgradeChoice(kNoUpgradeChoice)
+    , m_pProjectCard(nullptr)
     , m_bFilling(true)
     , m_bSwitchCancelled(false)
     , m_bRemoving(false)
@@ -300,10 +304,17 @@ CMenuFrame::CMenuFrame(QWidget *parent)
     m_pUpgradeCard->hide();
     connect(m_pUpgradeCard, &CUpgradeCardWgt::sigBtnClicked, this, &CMenuFrame::slotUpgradeCardClicked);
     connect(m_pForm->oUpgradeAct, &CustomUpgradeMenu::sigBtnClicked, this, &CMenuFrame::slotUpgradeCardClicked);
+
+    m_pProjectCard = new CProjectCardWgt(this);
+    m_pProjectCard->hide();
+    connect(m_pProjectCard, &CProjectCardWgt::sigAddProject, this, &CMenuFrame::sigAddProjectDlg);
+    connect(m_pProjectCard, &CProjectCardWgt::sigShowProject, this, &CMenuFrame::sigShowProjectDlg);
+    connect(m_pProjectCard, &CProjectCardWgt::sigSelectProject, this, &CMenuFrame::slotCardSelectProject);
 }
 
 CMenuFrame::~CMenuFrame()
 {
+    delete m_pProjectCard;
     qDeleteAll(m_listProjects);
     m_listProjects.clear();
     delete m_pForm;
@@ -494,6 +505,14 @@ bool CMenuFrame::eventFilter(QObject *watched, QEvent *event)
             m_pUpgradeCard->move(m_pForm->oUpgradeAct->getHeaderGlobalPos() + QPoint(kCardOffsetX, 0));
             m_pUpgradeCard->showWithChecked(m_nUpgradeChoice);
         }
+    } else if (!m_bExpanded && watched == m_pForm->oProAct) {
+        if (event->type() == QEvent::Leave) {
+            m_pProjectCard->setAutoHide(true);
+        } else if (event->type() == QEvent::Enter) {
+            m_pProjectCard->setAutoHide(false);
+            m_pProjectCard->move(m_pForm->oProAct->getGlobalPos() + QPoint(kCardOffsetX, 0));
+            m_pProjectCard->show();
+        }
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -575,6 +594,8 @@ void CMenuFrame::setProjectList(const QList<CProjectBean> &projects)
     }
     m_pForm->comboProject->setCurrentIndex(0);
     emit sigSelectProject(1);
+    std::list<CProjectBean> received(projects.begin(), projects.end());
+    m_pProjectCard->initProjectList(received);
     m_bFilling = false;
     m_nCurProjectIndex = m_pForm->comboProject->currentIndex();
     syncComboToolTip();
@@ -615,6 +636,8 @@ void CMenuFrame::updateProjectList(const QList<CProjectBean> &projects, bool kee
             *m_listProjects[i] = projects.at(i);
         }
     }
+    std::list<CProjectBean> received(projects.begin(), projects.end());
+    m_pProjectCard->updateProjectList(received, keepSelection, m_bSwitchCancelled);
     syncComboToolTip();
     m_bRemoving = false;
 }
@@ -640,6 +663,7 @@ void CMenuFrame::slotSelectProject(int index)
             delete dlg;
             if (answer != 1) {
                 m_bSwitchCancelled = true;
+                m_pProjectCard->setCurrentProject(m_nCurProjectIndex);
                 combo->setCurrentIndex(m_nCurProjectIndex);
                 return;
             }
@@ -648,7 +672,18 @@ void CMenuFrame::slotSelectProject(int index)
     m_bSwitchCancelled = false;
     m_nCurProjectIndex = combo->currentIndex();
     emit sigSelectProject(itemId(m_nCurProjectIndex));
+    m_pProjectCard->setCurrentProject(index);
     syncComboToolTip();
+}
+
+void CMenuFrame::slotCardSelectProject(int index)
+{
+    FilterComboBox *combo = m_pForm->comboProject;
+    if (index == combo->currentIndex())
+        return;
+    combo->setCurrentIndex(index);
+    syncComboToolTip();
+    emit sigSelectProject(itemId(combo->currentIndex()));
 }
 
 void CMenuFrame::selectProjectById(qlonglong id)
@@ -663,6 +698,7 @@ void CMenuFrame::selectProjectById(qlonglong id)
         combo->setCurrentIndex(i);
         m_nCurProjectIndex = combo->currentIndex();
         connect(combo, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &CMenuFrame::slotSelectProject);
+        m_pProjectCard->setCurrentProject(i);
         break;
     }
     syncComboToolTip();

@@ -13,6 +13,7 @@
 #include <QRect>
 #include <QWidget>
 
+class CProjectCardWgt;
 class CUpgradeCardWgt;
 class CustomMenu;
 class CustomUpgradeMenu;
@@ -49,6 +50,7 @@ public:
     CustomMenu *entry(const QString &objectName) const;
     CustomUpgradeMenu *upgradeMenu() const;
     CUpgradeCardWgt *upgradeCard() const { return m_pUpgradeCard; }
+    CProjectCardWgt *projectCard() const { return m_pProjectCard; }
     QPushButton *shrinkButton() const;
     QPushButton *launchButton() const;
     QParallelAnimationGroup *animationGroup() const { return m_pAnimGroup; }
@@ -79,6 +81,7 @@ public slots:
     void slotAddProBtnClicked();
     void slotShowProBtnClicked();
     void slotSelectProject(int index);
+    void slotCardSelectProject(int index);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -112,6 +115,7 @@ private:
     QRect m_rcShrinkBtn;
     CUpgradeCardWgt *m_pUpgradeCard;
     int m_nUpgradeChoice;
+    CProjectCardWgt *m_pProjectCard;
     QList<CProjectBean *> m_listProjects;
     bool m_bFilling;
     bool m_bSwitchCancelled;

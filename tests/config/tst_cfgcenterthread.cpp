@@ -7,6 +7,7 @@
 #include "config/cfg_metaTypes.h"
 #include "config/thread_configuration.h"
 #include "device/dev_operateStatus.h"
+#include "support/logtail.h"
 #include "support/testenv.h"
 
 #include "orvexsdk.h"
@@ -234,7 +235,7 @@ private:
     QString newLogText();
 
     std::unique_ptr<CTestAppDir> m_appDir;
-    qint64 m_logOffset = 0;
+    CLogTail m_logTail;
     QThread *m_thread = nullptr;
     CCfgCenterThread *m_engine = nullptr;
     CPageStub *m_page = nullptr;
@@ -307,14 +308,7 @@ void TestCfgCenterThread::stopEngine()
 
 QString TestCfgCenterThread::newLogText()
 {
-    CVXLogThread::instance()->flush();
-    QFile file(m_appDir->filePath(QStringLiteral("log/client.log")));
-    if (!file.open(QIODevice::ReadOnly))
-        return QString();
-    file.seek(qMin(m_logOffset, file.size()));
-    const QByteArray text = file.readAll();
-    m_logOffset = qMin(m_logOffset, file.size()) + text.size();
-    return QString::fromUtf8(text);
+    return m_logTail.newText();
 }
 
 void TestCfgCenterThread::hundredDevicesRunAtMostFortyInArrivalOrder()

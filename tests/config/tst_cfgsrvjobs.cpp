@@ -8,6 +8,7 @@
 #include "config/cfg_serverImport.h"
 #include "config/thread_configuration.h"
 #include "device/dev_operateStatus.h"
+#include "support/logtail.h"
 #include "support/testenv.h"
 
 #include "orvexsdk.h"
@@ -267,7 +268,7 @@ private:
     QString newLogText();
 
     std::unique_ptr<CTestAppDir> m_appDir;
-    qint64 m_logOffset = 0;
+    CLogTail m_logTail;
     std::unique_ptr<CCfgCenterThread> m_engine;
     std::unique_ptr<CCollector> m_collector;
 };
@@ -302,14 +303,7 @@ void TestCfgSrvJobs::cleanup()
 
 QString TestCfgSrvJobs::newLogText()
 {
-    CVXLogThread::instance()->flush();
-    QFile file(m_appDir->filePath(QStringLiteral("log/client.log")));
-    if (!file.open(QIODevice::ReadOnly))
-        return QString();
-    file.seek(qMin(m_logOffset, file.size()));
-    const QByteArray text = file.readAll();
-    m_logOffset = qMin(m_logOffset, file.size()) + text.size();
-    return QString::fromUtf8(text);
+    return m_logTail.newText();
 }
 
 void TestCfgSrvJobs::run(const std::function<void()> &start, int expected)

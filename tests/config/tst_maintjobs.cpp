@@ -7,6 +7,7 @@
 #include "common/vx_logThread.h"
 #include "config/thread_configuration.h"
 #include "device/dev_operateStatus.h"
+#include "support/logtail.h"
 #include "support/testenv.h"
 
 #include "orvexsdk.h"
@@ -177,7 +178,7 @@ private:
 
     std::unique_ptr<CTestAppDir> m_appDir;
     std::unique_ptr<QTemporaryDir> m_out;
-    qint64 m_logOffset = 0;
+    CLogTail m_logTail;
     QThread *m_thread = nullptr;
     CCfgCenterThread *m_engine = nullptr;
     CPageStub *m_page = nullptr;
@@ -251,14 +252,7 @@ void TestMaintJobs::stopEngine()
 
 QString TestMaintJobs::newLogText()
 {
-    CVXLogThread::instance()->flush();
-    QFile file(m_appDir->filePath(QStringLiteral("log/client.log")));
-    if (!file.open(QIODevice::ReadOnly))
-        return QString();
-    file.seek(qMin(m_logOffset, file.size()));
-    const QByteArray text = file.readAll();
-    m_logOffset = qMin(m_logOffset, file.size()) + text.size();
-    return QString::fromUtf8(text);
+    return m_logTail.newText();
 }
 
 CUIDeviceBean TestMaintJobs::runOne(CUIDeviceBean bean, const std::function<void(CUIDeviceBean &)> &send, bool login)

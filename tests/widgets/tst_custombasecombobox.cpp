@@ -22,6 +22,7 @@ private slots:
     void returnOpensFilterComboList();
     void otherKeysBehaveAsComboBox();
     void completerRowsAreThirtyPixels();
+    void render();
 };
 
 void TestComboBoxes::popupWindowIsFramelessAndTranslucent()
@@ -121,6 +122,24 @@ void TestComboBoxes::completerRowsAreThirtyPixels()
         QCOMPARE(hint.height(), 30);
         QCOMPARE(hint.width(), plain.sizeHint(option, index).width());
     }
+}
+
+void TestComboBoxes::render()
+{
+    QWidget page;
+    page.setObjectName(QStringLiteral("page"));
+    page.setStyleSheet(QStringLiteral("QWidget#page{background:#FFFFFF;}"));
+    auto *combo = new CustomBaseComboBox(&page);
+    combo->addItems({QStringLiteral("20 / page"), QStringLiteral("50 / page"), QStringLiteral("100 / page")});
+    combo->setGeometry(10, 10, 160, 30);
+    auto *project = new FilterComboBox(&page);
+    project->setEditable(true);
+    project->addItems({QStringLiteral("Default Project"), QStringLiteral("Building A")});
+    project->setGeometry(180, 10, 200, 30);
+    page.resize(390, 50);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    QVERIFY(page.grab().save(QStringLiteral("/tmp/vx_combos.png")));
 }
 
 QTEST_MAIN(TestComboBoxes)

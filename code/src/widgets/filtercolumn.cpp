@@ -1,6 +1,7 @@
 #include "widgets/filtercolumn.h"
 
 #include "common/common_func.h"
+#include "device/dev_customMadeBean.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -125,6 +126,17 @@ QList<bool> CFilterColumn::columnStates() const
     for (QCheckBox *box : m_pForm->boxes)
         states << (box->checkState() != Qt::Unchecked);
     return states;
+}
+
+void CFilterColumn::getColumnState(CUICustomMadeBean &bean) const
+{
+    const QList<bool> states = columnStates();
+    bean.m_bShowVersion = states.at(0);
+    bean.m_bShowMac = states.at(1);
+    bean.m_bShowSerialNo = states.at(2);
+    bean.m_bShowSubnetMask = states.at(3);
+    bean.m_bShowGateway = states.at(4);
+    bean.m_bShowPort = states.at(5);
 }
 
 void CFilterColumn::loadColumnConfig()

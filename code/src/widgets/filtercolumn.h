@@ -7,6 +7,7 @@
 
 #include <QWidget>
 
+class CUICustomMadeBean;
 class QCheckBox;
 
 class CFilterColumn : public QWidget
@@ -21,6 +22,8 @@ public:
     // The six column states, in the order version, MAC, serial number, subnet mask, gateway, port; a
     // partially checked box counts as checked.
     QList<bool> columnStates() const;
+    // Sets the bean's six column flags from the boxes; its other fields stay as they are.
+    void getColumnState(CUICustomMadeBean &bean) const;
 
     QCheckBox *allBox() const;
     // Index 0 to 5 in the order of columnStates.

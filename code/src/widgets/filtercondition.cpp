@@ -1,50 +1,30 @@
 #include "widgets/filtercondition.h"
 
+#include "device/dev_deviceTypes.h"
+
 void registerFilterConditionType()
 {
     static const int id = qRegisterMetaType<stFilterCondition>("stFilterCondition");
     Q_UNUSED(id)
 }
 
-namespace {
-bool isCamera(qint64 t)
-{
-    return t >= 1 && t <= 3;
-}
-bool isRecorder(qint64 t)
-{
-    return t >= 101 && t <= 103;
-}
-bool isDisplayControl(qint64 t)
-{
-    return t == 201 || t == 202 || t == 301;
-}
-bool isDoorStation(qint64 t)
-{
-    return t == 4 || t == 5;
-}
-bool isIndoorStation(qint64 t)
-{
-    return t == 6;
-}
-} // namespace
-
 bool filterMatchesDevType(const stFilterCondition &c, qint64 t)
 {
     if (c.all)
         return true;
-    if (c.ipc && isCamera(t))
+    if (c.ipc && isCameraType(t))
         return true;
-    if (c.nvr && isRecorder(t))
+    if (c.nvr && isRecorderType(t))
         return true;
-    if (c.displayControl && isDisplayControl(t))
+    if (c.displayControl && isDisplayControlType(t))
         return true;
-    if (c.doorStation && isDoorStation(t))
+    if (c.doorStation && isDoorStationType(t))
         return true;
-    if (c.indoorStation && isIndoorStation(t))
+    if (c.indoorStation && isIndoorStationType(t))
         return true;
     // A recorder of code 103 is an "NVR", never one of the "Others".
-    if (c.others && !isCamera(t) && !isRecorder(t) && !isDisplayControl(t) && !isDoorStation(t) && !isIndoorStation(t))
+    if (c.others && !isCameraType(t) && !isRecorderType(t) && !isDisplayControlType(t) && !isDoorStationType(t) &&
+        !isIndoorStationType(t))
         return true;
     return false;
 }

@@ -119,6 +119,8 @@ struct CFilterFrame::Form
         horizontalLayout_4->addStretch(1);
         QWidget::setTabOrder(oStatusCbo, oSearchEdit);
 
+        for (QLabel *l : {label, label_2, label_3})
+            l->setStyleSheet(QStringLiteral("QLabel{color:#333333;font-size:12px;}"));
         label->setText(CFilterFrame::tr("Device Type"));
         label_2->setText(CFilterFrame::tr("Device Status:"));
         label_3->setText(CFilterFrame::tr("Keyword"));

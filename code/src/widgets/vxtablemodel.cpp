@@ -1,0 +1,342 @@
+#include "widgets/vxtablemodel.h"
+
+#include "common/common_def.h"
+#include "common/common_func.h"
+#include "device/dev_operateStatus.h"
+#include "widgets/sortkey.h"
+#include "widgets/vxtableview.h"
+
+#include <algorithm>
+
+CVXTableModel::CVXTableModel(QTableView *view, QObject *parent)
+    : QAbstractTableModel(parent)
+    , m_nHoverRow(-1)
+    , m_bCheckColumn(true)
+    , m_nIpColumn(-1)
+    , m_nLastSortColumn(0)
+    , m_eLastSortOrder(Qt::AscendingOrder)
+    , m_pView(view)
+    , m_bAllSelected(false)
+    , m_pRowList(nullptr)
+{
+    connectView();
+}
+
+CVXTableModel::CVXTableModel(QTableView *view, QList<CUIDeviceBean> *rows, QObject *parent)
+    : CVXTableModel(view, parent)
+{
+    m_bAllSelected = false;
+    m_pRowList = rows;
+    retranslateHeader();
+}
+
+CVXTableModel::~CVXTableModel() = default;
+
+void CVXTableModel::connectView()
+{
+    if (auto *vxView = qobject_cast<CVXTableView *>(m_pView.data()))
+        connect(vxView, &CVXTableView::mouse_over_reset, this, &CVXTableModel::OnMouseLeaveView);
+}
+
+void CVXTableModel::setRowList(QList<CUIDeviceBean> *rows)
+{
+    beginResetModel();
+    m_pRowList = rows;
+    endResetModel();
+}
+
+int CVXTableModel::rowCount(const QModelIndex &) const
+{
+    return m_pRowList ? m_pRowList->size() : 0;
+}
+
+int CVXTableModel::columnCount(const QModelIndex &) const
+{
+    return m_lstHeader.size();
+}
+
+qint64 CVXTableModel::rowDevId(int row) const
+{
+    if (!m_pRowList || row < 0 || row >= m_pRowList->size())
+        return -1;
+    return m_pRowList->at(row).m_lDevId;
+}
+
+QString CVXTableModel::deviceCellText(const CUIDeviceBean &bean, int column) const
+{
+    switch (column) {
+    case COL_NAME:
+        return bean.m_strDevName;
+    case COL_IP:
+        return bean.m_strIP;
+    case COL_MODEL:
+        return bean.m_strModel;
+    case COL_VERSION:
+        return bean.m_strVersion;
+    case COL_MAC:
+        return bean.m_strMac;
+    case COL_SERIAL:
+        return bean.m_strSerialNum;
+    case COL_MASK:
+        return bean.m_strMask;
+    case COL_GATEWAY:
+        return bean.m_strGateway;
+    case COL_PORT:
+        return QString::number(bean.m_nPort);
+    case COL_STATUS:
+        return getOperateStatusText(bean);
+    default:
+        return QString();
+    }
+}
+
+QVariant CVXTableModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid())
+        return QVariant();
+    if (role == Qt::BackgroundRole && index.row() == m_nHoverRow)
+        return COLOR_SELECT_BG;
+    if (!m_pRowList || index.row() >= m_pRowList->size())
+        return QVariant();
+    const CUIDeviceBean &bean = m_pRowList->at(index.row());
+    switch (role) {
+    case VX_ROLE_TEXT:
+        return deviceCellText(bean, index.column());
+    case Qt::CheckStateRole:
+        if (index.column() == COL_CHECK && m_bCheckColumn)
+            return m_lstSelectIds.contains(bean.m_lDevId) ? Qt::Checked : Qt::Unchecked;
+        return QVariant();
+    case VX_ROLE_LOGIN_STATE:
+        return bean.m_nLoginState;
+    case VX_ROLE_DEV_TYPE:
+        return bean.m_lDevType;
+    default:
+        return QVariant();
+    }
+}
+
+QVariant CVXTableModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole) {
+        if (section < 0 || section >= m_lstHeader.size())
+            return QVariant();
+        const QString &title = m_lstHeader.at(section);
+        if (title == QStringLiteral("√"))
+            return title;
+        return QStringLiteral("   ") + title;
+    }
+    return QAbstractItemModel::headerData(section, orientation, role);
+}
+
+Qt::ItemFlags CVXTableModel::flags(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    if (index.column() == 0 && m_bCheckColumn)
+        return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsUserCheckable;
+    return Qt::ItemIsSelectable | Qt::ItemIsEnabled;
+}
+
+bool CVXTableModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (!index.isValid() || role != Qt::CheckStateRole || index.column() != COL_CHECK || !m_bCheckColumn)
+        return false;
+    if (!m_pRowList || index.row() >= m_pRowList->size())
+        return false;
+    const qint64 id = rowDevId(index.row());
+    const bool checked = value.toInt() == Qt::Checked;
+    if (checked) {
+        if (!m_lstSelectIds.contains(id))
+            m_lstSelectIds.append(id);
+    } else {
+        m_lstSelectIds.removeAll(id);
+        m_bAllSelected = false;
+    }
+    emit dataChanged(index, index, {Qt::CheckStateRole});
+    emit sigChangeSelect();
+    return true;
+}
+
+void CVXTableModel::retranslateHeader()
+{
+    m_lstHeader.clear();
+    m_lstHeader << QStringLiteral("√") << tr("Device Name") << tr("IP") << tr("Model") << tr("Version") << tr("MAC")
+                << tr("Serial No.") << tr("Subnet Mask") << tr("Gateway") << tr("Port") << tr("Operation Status")
+                << tr("Operation");
+}
+
+QString CVXTableModel::getHeaderText(int column) const
+{
+    return m_lstHeader.value(column);
+}
+
+void CVXTableModel::setHoverRow(int row)
+{
+    if (row == m_nHoverRow)
+        return;
+    const int old = m_nHoverRow;
+    m_nHoverRow = row;
+    // Only the two rows whose background changes are repainted.
+    const int lastColumn = columnCount() - 1;
+    for (int r : {old, row}) {
+        if (r >= 0 && r < rowCount() && lastColumn >= 0)
+            emit dataChanged(index(r, 0), index(r, lastColumn), {Qt::BackgroundRole});
+    }
+}
+
+void CVXTableModel::OnMouseLeaveView()
+{
+    setHoverRow(-1);
+}
+
+void CVXTableModel::setIpColumn(int column)
+{
+    m_nIpColumn = column;
+}
+
+QVector<int> CVXTableModel::sortedOrder(int column, Qt::SortOrder order) const
+{
+    const int rows = rowCount();
+    QVector<int> positions(rows);
+    for (int i = 0; i < rows; ++i)
+        positions[i] = i;
+    if (rows < 2 || column < 0 || column >= columnCount())
+        return positions;
+
+    // Keys are extracted once per row; comparisons never go back to the model.
+    if (column == m_nIpColumn) {
+        QVector<quint32> keys(rows);
+        for (int i = 0; i < rows; ++i)
+            keys[i] = ipStrToULong(data(index(i, column), VX_ROLE_TEXT).toString().trimmed());
+        auto less = [&keys](int a, int b) { return keys[a] < keys[b]; };
+        if (order == Qt::AscendingOrder)
+            std::stable_sort(positions.begin(), positions.end(), less);
+        else
+            std::stable_sort(positions.begin(), positions.end(), [&less](int a, int b) { return less(b, a); });
+    } else {
+        QVector<CTableSortKey> keys(rows);
+        for (int i = 0; i < rows; ++i)
+            keys[i] = CTableSortKey(data(index(i, column), VX_ROLE_TEXT).toString());
+        auto less = [&keys](int a, int b) { return keys[a] < keys[b]; };
+        if (order == Qt::AscendingOrder)
+            std::stable_sort(positions.begin(), positions.end(), less);
+        else
+            std::stable_sort(positions.begin(), positions.end(), [&less](int a, int b) { return less(b, a); });
+    }
+    return positions;
+}
+
+void CVXTableModel::applyRowOrder(const QVector<int> &order)
+{
+    if (!m_pRowList || order.size() != m_pRowList->size())
+        return;
+    // Follows each cycle of the permutation with item swaps, so no bean is copied.
+    QVector<bool> placed(order.size(), false);
+    for (int start = 0; start < order.size(); ++start) {
+        if (placed.at(start))
+            continue;
+        int j = start;
+        while (order.at(j) != start) {
+            m_pRowList->swapItemsAt(j, order.at(j));
+            placed[j] = true;
+            j = order.at(j);
+        }
+        placed[j] = true;
+    }
+}
+
+void CVXTableModel::sort(int column, Qt::SortOrder order)
+{
+    const QVector<int> positions = sortedOrder(column, order);
+    bool moved = false;
+    for (int i = 0; i < positions.size() && !moved; ++i)
+        moved = positions.at(i) != i;
+    if (moved)
+        applyRowOrder(positions);
+    if (m_pView)
+        m_pView->update();
+    resetWithFilter();
+    if (column != 0 && (column != m_nLastSortColumn || order != m_eLastSortOrder)) {
+        m_nLastSortColumn = column;
+        m_eLastSortOrder = order;
+        emit sigSortColumnChanged(column, order);
+    }
+}
+
+void CVXTableModel::resetWithFilter()
+{
+    beginResetModel();
+    endResetModel();
+    if (!m_strKeyword.isEmpty())
+        applyKeywordToView();
+}
+
+void CVXTableModel::selectAllRows()
+{
+    m_lstSelectIds.clear();
+    if (!m_bAllSelected) {
+        const int rows = rowCount();
+        for (int row = 0; row < rows; ++row) {
+            if (m_pView && m_pView->isRowHidden(row))
+                continue;
+            m_lstSelectIds.append(rowDevId(row));
+        }
+        m_bAllSelected = true;
+    } else {
+        m_bAllSelected = false;
+    }
+    emit sigChangeSelect();
+    resetWithFilter();
+}
+
+void CVXTableModel::clearSelectRows()
+{
+    m_lstSelectIds.clear();
+    m_bAllSelected = false;
+    emit sigChangeSelect();
+    resetWithFilter();
+}
+
+void CVXTableModel::selectRowsByData(qint64 id)
+{
+    // One entry per device id: a second call for the same device must not count it twice.
+    const int rows = rowCount();
+    for (int row = 0; row < rows; ++row) {
+        if (rowDevId(row) == id && !m_lstSelectIds.contains(id))
+            m_lstSelectIds.append(id);
+    }
+    emit sigChangeSelect();
+    resetWithFilter();
+}
+
+int CVXTableModel::filterByKeyword(const QString &keyword)
+{
+    m_strKeyword = keyword.trimmed();
+    if (!m_pView)
+        return rowCount();
+    applyKeywordToView();
+    int visible = 0;
+    const int rows = rowCount();
+    for (int row = 0; row < rows; ++row)
+        visible += m_pView->isRowHidden(row) ? 0 : 1;
+    return visible;
+}
+
+void CVXTableModel::applyKeywordToView()
+{
+    if (!m_pView)
+        return;
+    const int rows = rowCount();
+    const int columns = columnCount();
+    // Without this every hidden row would schedule its own repaint; one update follows at the end.
+    const bool updates = m_pView->updatesEnabled();
+    m_pView->setUpdatesEnabled(false);
+    for (int row = 0; row < rows; ++row) {
+        bool match = m_strKeyword.isEmpty();
+        for (int column = 1; column < columns && !match; ++column)
+            match = data(index(row, column), VX_ROLE_TEXT).toString().contains(m_strKeyword, Qt::CaseInsensitive);
+        if (m_pView->isRowHidden(row) == match)
+            m_pView->setRowHidden(row, !match);
+    }
+    m_pView->setUpdatesEnabled(updates);
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+// Base of the program's table views: whole-row extended selection, no grid, no vertical header,
+// sorting by header clicks, check marks in column 0 that follow the selection, a tool tip with the full
+// text of the cell under the mouse, and an operation cell in which each row shows small icon buttons.
+// The base keeps, per row, where the delegate painted the buttons and which one is hovered; derived
+// views say which icons to show and what a click does.
+
+#include <QTableView>
+#include <QVector>
+
+class CVXTableModel;
+
+class CVXTableView : public QTableView
+{
+    Q_OBJECT
+public:
+    explicit CVXTableView(QWidget *parent = nullptr);
+    ~CVXTableView() override;
+
+    CVXTableModel *getModel() const;
+    void setModel(QAbstractItemModel *model) override;
+
+    void resetHoverState();
+    void setOperateRect(const QRect &rect, const QModelIndex &index);
+    void setSortColumn(int column);
+    void setSortIndicator(int column, Qt::SortOrder order);
+    void setOperateIconCount(int count);
+    int operateIconCount() const { return m_nBtnCount; }
+    int operateWidth() const { return m_nOperateWidth; }
+    void setCheckColumnOn(bool on) { m_bCheckColumn = on; }
+
+    // Per-row state, sized to the rows; rows outside it read as empty and are never written.
+    QRect operateRect(int row) const;
+    int hoverState(int row) const;
+    void setHoverState(int row, int state);
+    int hoverRow() const { return m_nHoverRow; }
+    bool cursorReset() const { return m_bCursorReset; }
+
+    // Resource path of the icon of button `type` in `row`, empty for types the view does not show.
+    virtual QString getBtnIconPath(int row, int type) = 0;
+    // "#58A1F4" for the hovered button of the row, else empty.
+    virtual QString getBtnTextColor(int row, int type) = 0;
+    virtual void onCellBtnClicked(int x, int y, const QModelIndex &index) = 0;
+    virtual void onCellBtnHover(int x, int y, const QModelIndex &index) = 0;
+
+signals:
+    void mouse_over_reset();
+
+public slots:
+    void onHeaderClicked(int section);
+    void showToolTip(const QModelIndex &index);
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+
+    // Sets the check column to follow the selected rows; only rows whose state changes are written.
+    void syncChecksToSelection();
+    bool m_bCursorReset;
+
+private:
+    void clearHoverOfHoverRow();
+    void ensureRowState(int row);
+
+    bool m_bCheckColumn;
+    QVector<QRect> m_operateRects;
+    QVector<int> m_hoverStates;
+    int m_nHoverRow;
+    int m_nBtnCount;
+    int m_nOperateWidth;
+};

@@ -1,0 +1,296 @@
+// CVXTableModel with its sort key and the table-model factory.
+#include "widgets/sortkey.h"
+#include "widgets/tablemodelfactory.h"
+#include "widgets/vxtablemodel.h"
+
+#include <QSignalSpy>
+#include <QTableView>
+#include <QtTest>
+
+namespace {
+CUIDeviceBean device(qint64 id, const QString &name, const QString &ip, int port)
+{
+    CUIDeviceBean bean;
+    bean.m_lDevId = id;
+    bean.m_strDevName = name;
+    bean.m_strIP = ip;
+    bean.m_nPort = port;
+    return bean;
+}
+
+QList<qint64> ids(const QList<CUIDeviceBean> &rows)
+{
+    QList<qint64> out;
+    for (const CUIDeviceBean &b : rows)
+        out << b.m_lDevId;
+    return out;
+}
+} // namespace
+
+class TestVXTableModel : public QObject
+{
+    Q_OBJECT
+private slots:
+    void headerAndFlags();
+    void checkColumnRecordsDeviceIds();
+    void selectAllTogglesAndSkipsHiddenRows();
+    void selectByDataCountsEachDeviceOnce();
+    void hoverRowPaintsBackgroundUntilViewLeaves();
+    void keywordFilterHidesAndSurvivesReset();
+    void stableSortTable_data();
+    void stableSortTable();
+    void sortIsOneResetWithoutSwapSignals();
+    void sortColumnChangeReportedOnce();
+    void sortKeyIsStrictWeakOrder();
+    void factoryTypes_data();
+    void factoryTypes();
+};
+
+void TestVXTableModel::headerAndFlags()
+{
+    QList<CUIDeviceBean> rows{device(1, QStringLiteral("Gate"), QStringLiteral("10.0.0.1"), 80)};
+    CVXTableModel model(nullptr, &rows);
+    QCOMPARE(model.columnCount(), 12);
+    QCOMPARE(model.headerData(0, Qt::Horizontal).toString(), QStringLiteral("√"));
+    QCOMPARE(model.headerData(1, Qt::Horizontal).toString(), QStringLiteral("   Device Name"));
+    QCOMPARE(model.getHeaderText(1), QStringLiteral("Device Name"));
+    QCOMPARE(int(model.flags(model.index(0, 0))), 49);
+    QCOMPARE(int(model.flags(model.index(0, 3))), 33);
+    QCOMPARE(int(model.flags(QModelIndex())), 0);
+    QVERIFY(!model.data(model.index(0, 1), Qt::DisplayRole).isValid());
+    QCOMPARE(model.data(model.index(0, 1), VX_ROLE_TEXT).toString(), QStringLiteral("Gate"));
+    QCOMPARE(model.data(model.index(0, 9), VX_ROLE_TEXT).toString(), QStringLiteral("80"));
+}
+
+void TestVXTableModel::checkColumnRecordsDeviceIds()
+{
+    QList<CUIDeviceBean> rows{device(7, QStringLiteral("a"), QStringLiteral("10.0.0.1"), 80),
+                              device(9, QStringLiteral("b"), QStringLiteral("10.0.0.2"), 80)};
+    CVXTableModel model(nullptr, &rows);
+    QSignalSpy spy(&model, SIGNAL(sigChangeSelect()));
+    QVERIFY(model.setData(model.index(1, 0), Qt::Checked, Qt::CheckStateRole));
+    QCOMPARE(model.selectedIds(), QList<qint64>({9}));
+    QCOMPARE(model.data(model.index(1, 0), Qt::CheckStateRole).toInt(), int(Qt::Checked));
+    QCOMPARE(model.data(model.index(0, 0), Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+    QVERIFY(model.setData(model.index(1, 0), Qt::Unchecked, Qt::CheckStateRole));
+    QVERIFY(model.selectedIds().isEmpty());
+    QVERIFY(!model.setData(model.index(1, 2), Qt::Checked, Qt::CheckStateRole));
+    QCOMPARE(spy.count(), 2);
+}
+
+void TestVXTableModel::selectAllTogglesAndSkipsHiddenRows()
+{
+    QList<CUIDeviceBean> rows{device(1, QStringLiteral("a"), QString(), 80),
+                              device(2, QStringLiteral("b"), QString(), 80),
+                              device(3, QStringLiteral("c"), QString(), 80)};
+    QTableView view;
+    CVXTableModel model(&view, &rows);
+    view.setModel(&model);
+    view.setRowHidden(1, true);
+    QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+    model.selectAllRows();
+    QCOMPARE(model.selectedIds(), QList<qint64>({1, 3}));
+    QVERIFY(model.isAllSelected());
+    model.selectAllRows();
+    QVERIFY(model.selectedIds().isEmpty());
+    QVERIFY(!model.isAllSelected());
+    QCOMPARE(reset.count(), 2);
+    model.selectAllRows();
+    model.clearSelectRows();
+    QVERIFY(model.selectedIds().isEmpty());
+    QVERIFY(!model.isAllSelected());
+}
+
+void TestVXTableModel::selectByDataCountsEachDeviceOnce()
+{
+    QList<CUIDeviceBean> rows{device(5, QStringLiteral("a"), QString(), 80),
+                              device(6, QStringLiteral("b"), QString(), 80)};
+    CVXTableModel model(nullptr, &rows);
+    model.selectRowsByData(6);
+    model.selectRowsByData(6);
+    model.selectRowsByData(42);
+    QCOMPARE(model.selectedIds(), QList<qint64>({6}));
+}
+
+void TestVXTableModel::hoverRowPaintsBackgroundUntilViewLeaves()
+{
+    QList<CUIDeviceBean> rows{device(1, QStringLiteral("a"), QString(), 80),
+                              device(2, QStringLiteral("b"), QString(), 80)};
+    CVXTableModel model(nullptr, &rows);
+    QSignalSpy repaint(&model, &QAbstractItemModel::dataChanged);
+    model.setHoverRow(1);
+    QCOMPARE(repaint.count(), 1);
+    QCOMPARE(model.data(model.index(1, 4), Qt::BackgroundRole).value<QColor>(), QColor(223, 238, 255));
+    QVERIFY(!model.data(model.index(0, 4), Qt::BackgroundRole).isValid());
+    model.OnMouseLeaveView();
+    QVERIFY(!model.data(model.index(1, 4), Qt::BackgroundRole).isValid());
+    QCOMPARE(model.hoverRow(), -1);
+    QCOMPARE(repaint.count(), 2);
+}
+
+void TestVXTableModel::keywordFilterHidesAndSurvivesReset()
+{
+    QList<CUIDeviceBean> rows{device(1, QStringLiteral("Lobby"), QStringLiteral("10.0.0.5"), 80),
+                              device(2, QStringLiteral("Gate"), QStringLiteral("10.0.0.6"), 80),
+                              device(3, QStringLiteral("lobby west"), QStringLiteral("10.0.0.7"), 8000)};
+    QTableView view;
+    CVXTableModel model(&view, &rows);
+    view.setModel(&model);
+    QCOMPARE(model.filterByKeyword(QStringLiteral("LOBBY")), 2);
+    QVERIFY(view.isRowHidden(1));
+    QCOMPARE(model.filterByKeyword(QStringLiteral("8000")), 1);
+    // A reset (sorting, selecting) keeps the rows filtered, by content, not by position.
+    model.sort(1, Qt::DescendingOrder);
+    for (int row = 0; row < rows.size(); ++row)
+        QCOMPARE(view.isRowHidden(row), rows.at(row).m_nPort != 8000);
+    model.selectAllRows();
+    QCOMPARE(model.selectedIds(), QList<qint64>({3}));
+    QCOMPARE(model.filterByKeyword(QString()), 3);
+}
+
+void TestVXTableModel::stableSortTable_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<bool>("ipColumn");
+    QTest::addColumn<int>("order");
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<QList<qint64>>("expected");
+    // Row i has id i + 1.
+    QTest::newRow("addresses numerically")
+        << int(CVXTableModel::COL_IP) << true << int(Qt::AscendingOrder)
+        << QStringList({"10.0.0.10", "10.0.0.9", "bad", "9.255.0.1"}) << QList<qint64>({4, 2, 1, 3});
+    QTest::newRow("addresses descending")
+        << int(CVXTableModel::COL_IP) << true << int(Qt::DescendingOrder)
+        << QStringList({"10.0.0.10", "10.0.0.9", "bad", "9.255.0.1"}) << QList<qint64>({3, 1, 2, 4});
+    QTest::newRow("ports by value") << int(CVXTableModel::COL_NAME) << false << int(Qt::AscendingOrder)
+                                    << QStringList({"8000", "80", "443", "65535"}) << QList<qint64>({2, 3, 1, 4});
+    QTest::newRow("dash first") << int(CVXTableModel::COL_NAME) << false << int(Qt::AscendingOrder)
+                                << QStringList({"Upgrading...", "--", "80", "--"}) << QList<qint64>({2, 4, 3, 1});
+    QTest::newRow("case and blanks keep order")
+        << int(CVXTableModel::COL_NAME) << false << int(Qt::AscendingOrder)
+        << QStringList({"camera", " Camera ", "CAMERA", "alpha"}) << QList<qint64>({4, 1, 2, 3});
+    QTest::newRow("equal keys keep order descending")
+        << int(CVXTableModel::COL_NAME) << false << int(Qt::DescendingOrder) << QStringList({"b", "a", "B", "a"})
+        << QList<qint64>({1, 3, 2, 4});
+    QTest::newRow("names with numbers") << int(CVXTableModel::COL_NAME) << false << int(Qt::AscendingOrder)
+                                        << QStringList({"cam10", "cam9", "cam09b", "Cam1"})
+                                        << QList<qint64>({4, 2, 3, 1});
+}
+
+void TestVXTableModel::stableSortTable()
+{
+    QFETCH(int, column);
+    QFETCH(bool, ipColumn);
+    QFETCH(int, order);
+    QFETCH(QStringList, texts);
+    QFETCH(QList<qint64>, expected);
+    QList<CUIDeviceBean> rows;
+    for (int i = 0; i < texts.size(); ++i) {
+        CUIDeviceBean bean = device(i + 1, QString(), QString(), 0);
+        if (column == CVXTableModel::COL_IP)
+            bean.m_strIP = texts.at(i);
+        else
+            bean.m_strDevName = texts.at(i);
+        rows << bean;
+    }
+    QTableView view;
+    CVXTableModel model(&view, &rows);
+    view.setModel(&model);
+    if (ipColumn)
+        model.setIpColumn(CVXTableModel::COL_IP);
+    model.sort(column, Qt::SortOrder(order));
+    QCOMPARE(ids(rows), expected);
+}
+
+void TestVXTableModel::sortIsOneResetWithoutSwapSignals()
+{
+    QList<CUIDeviceBean> rows;
+    for (int i = 0; i < 50; ++i)
+        rows << device(i, QStringLiteral("n%1").arg(49 - i), QString(), 0);
+    QTableView view;
+    CVXTableModel model(&view, &rows);
+    view.setModel(&model);
+    QSignalSpy swaps(&model, &CVXTableModel::changePos);
+    QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+    model.sort(CVXTableModel::COL_NAME, Qt::AscendingOrder);
+    QCOMPARE(swaps.count(), 0);
+    QCOMPARE(reset.count(), 1);
+    QCOMPARE(rows.first().m_lDevId, 49);
+
+    // Fewer than two rows: nothing moves, the model is still reset.
+    QList<CUIDeviceBean> one{device(1, QStringLiteral("x"), QString(), 0)};
+    CVXTableModel single(&view, &one);
+    QSignalSpy singleReset(&single, &QAbstractItemModel::modelReset);
+    single.sort(1, Qt::DescendingOrder);
+    QCOMPARE(singleReset.count(), 1);
+}
+
+void TestVXTableModel::sortColumnChangeReportedOnce()
+{
+    QList<CUIDeviceBean> rows{device(1, QStringLiteral("b"), QString(), 0),
+                              device(2, QStringLiteral("a"), QString(), 0)};
+    CVXTableModel model(nullptr, &rows);
+    QSignalSpy spy(&model, &CVXTableModel::sigSortColumnChanged);
+    model.sort(0, Qt::DescendingOrder);
+    QCOMPARE(spy.count(), 0);
+    model.sort(2, Qt::AscendingOrder);
+    model.sort(2, Qt::AscendingOrder);
+    QCOMPARE(spy.count(), 1);
+    model.sort(2, Qt::DescendingOrder);
+    QCOMPARE(spy.count(), 2);
+    QCOMPARE(spy.last().at(0).toInt(), 2);
+}
+
+void TestVXTableModel::sortKeyIsStrictWeakOrder()
+{
+    // Mixed numbers, words and punctuation: the order must be transitive for std::stable_sort.
+    const QStringList texts = {"10",  "9", "1a", "a1", "--",      "",         "A", "b2", "b10",
+                               "007", "7", "-",  "z",  "1.2.3.4", "1.10.3.4", "ä", "Z9", "z10"};
+    QVector<CTableSortKey> keys;
+    for (const QString &t : texts)
+        keys << CTableSortKey(t);
+    auto sign = [](int v) { return (v > 0) - (v < 0); };
+    for (int a = 0; a < keys.size(); ++a) {
+        QCOMPARE(keys[a].compare(keys[a]), 0);
+        for (int b = 0; b < keys.size(); ++b) {
+            QCOMPARE(sign(keys[a].compare(keys[b])), -sign(keys[b].compare(keys[a])));
+            for (int c = 0; c < keys.size(); ++c) {
+                if (keys[a].compare(keys[b]) < 0 && keys[b].compare(keys[c]) < 0)
+                    QVERIFY2(keys[a].compare(keys[c]) < 0, qPrintable(texts[a] + " " + texts[b] + " " + texts[c]));
+            }
+        }
+    }
+    QCOMPARE(CTableSortKey(QStringLiteral("007")).compare(CTableSortKey(QStringLiteral("7"))), 0);
+}
+
+void TestVXTableModel::factoryTypes_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<bool>("created");
+    for (int type : {0, 2, 5, 6, 7, 8, 9, 10, 11, 12, 14, 15})
+        QTest::newRow(qPrintable(QStringLiteral("type %1").arg(type))) << type << true;
+    for (int type : {-1, 1, 3, 4, 13, 16, 17, 100})
+        QTest::newRow(qPrintable(QStringLiteral("type %1").arg(type))) << type << false;
+}
+
+void TestVXTableModel::factoryTypes()
+{
+    QFETCH(int, type);
+    QFETCH(bool, created);
+    QList<CUIDeviceBean> rows{device(1, QStringLiteral("a"), QString(), 80)};
+    QTableView view;
+    CTableModelFactory *factory = CTableModelFactory::instance();
+    QCOMPARE(CTableModelFactory::instance(), factory);
+    CVXTableModel *model = factory->createTableModel(type, &view, &rows);
+    QCOMPARE(model != nullptr, created);
+    if (model) {
+        QVERIFY(!model->parent());
+        QCOMPARE(model->rowList(), &rows);
+        QCOMPARE(model->rowCount(), 1);
+        QVERIFY(!model->isAllSelected());
+        delete model;
+    }
+}
+
+QTEST_MAIN(TestVXTableModel)
+#include "tst_vxtablemodel.moc"

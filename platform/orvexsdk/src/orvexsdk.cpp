@@ -132,6 +132,21 @@ ORVEX_RESULT orvexsim::failNotSupported()
     return notSupported();
 }
 
+ORVEX_RESULT orvexsim::succeedCall()
+{
+    return succeed();
+}
+
+ORVEX_RESULT orvexsim::failCall(ULONG code)
+{
+    return failWith(code);
+}
+
+void orvexsim::simulateLatency(int ms)
+{
+    sleepMs(ms);
+}
+
 namespace {
 
 // ---- Records built from the device's own data --------------------------------------------------

@@ -65,4 +65,11 @@ SimState &state();
 // Sets ORVEX_ERR_NOT_SUPPORTED as the calling thread's last error and answers 0.
 ORVEX_RESULT failNotSupported();
 
+// Set the calling thread's last error: success (answers 1) or the code (answers 0).
+ORVEX_RESULT succeedCall();
+ORVEX_RESULT failCall(ULONG code);
+
+// Sleeps for the simulated latency of a call.
+void simulateLatency(int ms);
+
 } // namespace orvexsim

@@ -456,7 +456,7 @@ void TestMdfIpDlg::rendersDozenRows()
     QVERIFY(!image.isNull());
     image.save(QStringLiteral("/tmp/mdfip_dialog.png"));
     CModifyIPWgt wgt;
-    wgt.resize(200, 47);
+    wgt.resize(240, 47);
     wgt.show();
     wgt.grab().save(QStringLiteral("/tmp/mdfip_buttons.png"));
 }

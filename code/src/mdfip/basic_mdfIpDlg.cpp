@@ -40,7 +40,9 @@ const char *const kStyle =
     "padding:0 10px;}"
     "QPushButton#BasicBtn:hover{color:#438DE0;border-color:#438DE0;}"
     "QTableView{border:none;background:#FFFFFF;}"
-    "QFrame#oMdfIpStatus{background:#FFFFFF;border-top:1px solid #DBDFE3;}";
+    "QFrame#oMdfIpStatus{background:#FFFFFF;border-top:1px solid #DBDFE3;}"
+    "QFrame#oIPWgt{border:1px solid #DBDFE3;border-radius:2px;}"
+    "IpPartLineEdit{font-size:12px;color:#333333;border:none;}";
 
 constexpr int kCheckColumnWidth = 30;
 

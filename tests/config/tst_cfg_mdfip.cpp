@@ -24,7 +24,7 @@
 namespace {
 
 const char *const kFleet = R"({
-  "settings": {"latencyMs": 0},
+  "settings": {"latencyMs": 0, "rebootMs": 50},
   "devices": [
     {"ip": "127.0.5.10", "type": 2, "serial": "SN10", "mac": "02:5A:00:05:00:10", "user": "admin", "password": "pw",
      "mask": "255.255.0.0", "gateway": "127.0.0.1"},
@@ -38,7 +38,9 @@ const char *const kFleet = R"({
     {"ip": "127.0.5.15", "type": 2, "serial": "SN15", "mac": "02:5A:00:05:00:15", "user": "admin", "password": "pw",
      "faults": {"latencyMs": 30}},
     {"ip": "127.0.5.16", "type": 2, "serial": "SN16", "mac": "02:5A:00:05:00:16", "user": "admin", "password": "pw",
-     "faults": {"latencyMs": 30}}
+     "faults": {"latencyMs": 30}},
+    {"ip": "127.0.5.17", "type": 2, "serial": "SN17", "mac": "02:5A:00:05:00:17", "user": "admin", "password": "pw",
+     "faults": {"latencyMs": 400}}
   ]
 })";
 
@@ -90,6 +92,7 @@ class CPageStub : public QObject
 signals:
     void sigMdfIp(QList<CBatchEditNetAddrBean> &oList, bool bDHCP);
     void sigExportMdfIPCfg(QString strPath, QList<CUIDeviceBean> &oList);
+    void sigModifyDHCP(CUIDeviceBean &oBean);
 };
 
 } // namespace
@@ -106,6 +109,7 @@ private slots:
     void changeStatuses_data();
     void changeStatuses();
     void secondBatchAnswersEveryWaitingEntry();
+    void changeStartsWhileOtherJobsRun();
     void exportWritesOwnerOnlyFileThatReadsBack();
     void exportToUnwritablePathReportsOnlyFailure();
 
@@ -130,6 +134,7 @@ private:
     QList<CBatchEditNetAddrBean> m_results;
     QList<QPair<QString, ULONG>> m_exportEnds;
     QList<CUIDeviceBean> m_finished;
+    int m_finishedAtFirstResult = -1;
 };
 
 void TestCfgMdfIp::initTestCase()
@@ -152,6 +157,7 @@ void TestCfgMdfIp::init()
     m_results.clear();
     m_exportEnds.clear();
     m_finished.clear();
+    m_finishedAtFirstResult = -1;
     startEngine();
 }
 
@@ -175,10 +181,13 @@ void TestCfgMdfIp::startEngine()
                     SLOT(onReadyBasicModifyIP(QList<CBatchEditNetAddrBean> &, bool))));
     QVERIFY(connect(m_page, SIGNAL(sigExportMdfIPCfg(QString, QList<CUIDeviceBean> &)), m_engine,
                     SLOT(slotExportMdfIpConfig(QString, QList<CUIDeviceBean> &))));
+    QVERIFY(connect(m_page, SIGNAL(sigModifyDHCP(CUIDeviceBean &)), m_engine, SLOT(slotModifyDHCP(CUIDeviceBean &))));
     connect(
         m_engine, &CCfgCenterThread::sigDevCfgMdfIPResult, this,
         [this](CBatchEditNetAddrBean &e) {
             QMutexLocker lock(&m_mutex);
+            if (m_results.isEmpty())
+                m_finishedAtFirstResult = m_finished.size();
             m_results.append(e);
         },
         Qt::DirectConnection);
@@ -281,6 +290,24 @@ void TestCfgMdfIp::secondBatchAnswersEveryWaitingEntry()
     QCOMPARE(byId.value(16), qint64(35));
     QVERIFY(answersAt("127.0.7.10"));
     QVERIFY(answersAt("127.0.5.15"));
+}
+
+void TestCfgMdfIp::changeStartsWhileOtherJobsRun()
+{
+    // Slow DHCP switches hold slots of the engine; an address change takes a free slot at once instead
+    // of waiting until nothing else runs.
+    CUIDeviceBean slow = deviceAt(17);
+    slow.m_lpUserID = ORVEX_Login("127.0.5.17", 80, "admin", "pw", nullptr);
+    QVERIFY(slow.m_lpUserID);
+    for (int i = 0; i < 3; ++i)
+        emit m_page->sigModifyDHCP(slow);
+    QList<CBatchEditNetAddrBean> list{entryFor(10, "127.0.7.40")};
+    emit m_page->sigMdfIp(list, false);
+    waitResults(1);
+    QCOMPARE(m_results.first().m_lStatus, qint64(34));
+    QCOMPARE(m_finishedAtFirstResult, 0);
+    QTRY_COMPARE_WITH_TIMEOUT(m_finished.size(), 3, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(ORVEX_Sim_OpenHandleCount(), 0, 5000);
 }
 
 void TestCfgMdfIp::exportWritesOwnerOnlyFileThatReadsBack()

@@ -1,29 +1,90 @@
 #include "common/common_func.h"
+#include "common/vx_customizedProduct.h"
 #include "common/vx_logThread.h"
 #include "device/dev_discovery.h"
+#include "shell/thread_upgrade.h"
+#include "shell/vx_mainWind.h"
+#include "shell/vx_singleApplication.h"
+#include "shell/vx_startup.h"
 
-#include <QApplication>
-#include <QLabel>
-#include <QMainWindow>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFontDatabase>
+#include <QStyleFactory>
+#include <QTextCodec>
+#include <QTranslator>
 
-// Until the application shell lands, the program initializes what exists (folders, settings, log)
-// and opens an empty main window.
+#include <csignal>
+#include <pthread.h>
+
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Vantix"));
-    makeDirIfMissing(getAppDirPath() + QStringLiteral("res"));
+    if (readHighDpiSwitch())
+        QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
+    else
+        QCoreApplication::setAttribute(Qt::AA_Use96Dpi);
+
+    SingleApplication app(argc, argv);
+
+    CCustomizedProduct::instance()->load();
     CDevDiscovery::instance()->init();
     CVXLogThread::instance()->init();
-    LOG_INFO(QStringLiteral("Vantix started"));
+    CUgdThread::instance()->init();
 
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Vantix"));
-    window.setCentralWidget(new QLabel(QObject::tr("Vantix"), &window));
-    window.resize(1280, 800);
-    window.show();
+    std::signal(SIGPIPE, SIG_IGN);
+    sigset_t pipeOnly;
+    sigemptyset(&pipeOnly);
+    sigaddset(&pipeOnly, SIGPIPE);
+    if (pthread_sigmask(SIG_BLOCK, &pipeOnly, nullptr) != 0)
+        qDebug() << "Block SIGPIPE";
 
-    const int result = app.exec();
+    registerStartupMetaTypes();
+
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    qputenv("QT_MAC_WANTS_LAYER", "1");
+    // The locale codec stays UTF-8 on Linux: a process-wide GBK codec would garble non-ASCII file
+    // names. Files whose format is GBK name that codec themselves.
+
+    if (app.isRunning())
+        return 0;
+
+    const QString resources = getResourcesDirPath();
+    QDir::setCurrent(resources);
+
+    QFile qss(resources + QStringLiteral("res/style.qss"));
+    if (qss.open(QIODevice::ReadOnly)) {
+        const QByteArray content = qss.readAll();
+        const int nul = content.indexOf('\0');
+        QString sheet = QString::fromUtf8(nul >= 0 ? content.left(nul) : content);
+        sheet += QStringLiteral("QTableView::item:selected { background-color:#EAEAEA;}");
+        app.setStyleSheet(sheet);
+        qss.close();
+    }
+
+    QFont font;
+    const int fontId = QFontDatabase::addApplicationFont(resources + QStringLiteral("res/SourceHanSansCN-Regular.ttf"));
+    if (fontId != -1) {
+        const QStringList families = QFontDatabase::applicationFontFamilies(fontId);
+        if (!families.isEmpty())
+            font.setFamily(families.first());
+    } else {
+        font = QApplication::font();
+    }
+
+    QTranslator translator;
+    translator.load(QStringLiteral("lang_%1.qm").arg(CCustomizedProduct::instance()->product().deflang),
+                    resources + QStringLiteral("lang/"));
+    QApplication::installTranslator(&translator);
+    QApplication::setFont(font);
+
+    int result = 0;
+    {
+        CVXKMainWind window;
+        window.show();
+        app.setMainWindow(&window);
+        result = app.exec();
+    }
     CVXLogThread::instance()->shutdown();
     return result;
 }

@@ -125,8 +125,15 @@ bool CCfgCenterThread::startJob(const stCfgJob &job)
 
 void CCfgCenterThread::runJob(stCfgJob &job)
 {
+    if (job.nKind >= JobFirstAdv) {
+        runAdvJob(job);
+        finishJob();
+        return;
+    }
     bool bResult = false;
     bool bKnown = true;
+    bool bUnknown = false;
+    bool bReported = false; // the export reports through its own signal
     try {
         switch (job.nKind) {
         case JobReboot:
@@ -138,8 +145,22 @@ void CCfgCenterThread::runJob(stCfgJob &job)
         case JobModifyDHCP:
             bResult = modifyDHCPTask(job.oBean);
             break;
+        case JobExportServerCfg:
+            exportServerCfgTask(job.oBean);
+            bReported = true;
+            break;
+        case JobImportServerCfg:
+            bResult = importServerCfgTask(job.oBean);
+            break;
+        case JobModifyQZCfg:
+            bResult = modifyQZCfgTask(job.oBean);
+            break;
+        case JobConfigRelation:
+            bResult = configRelationTask(job.oBean);
+            break;
         default:
-            bKnown = false;
+            bKnown = runBasicJob(job, bResult) || runMaintJob(job, bResult);
+            bUnknown = !bKnown;
             break;
         }
     } catch (const std::bad_alloc &) {
@@ -147,21 +168,33 @@ void CCfgCenterThread::runJob(stCfgJob &job)
         bKnown = false;
     }
     if (bKnown) {
-        emit sigFinishedResult(job.oBean, bResult);
+        if (!bReported)
+            emit sigFinishedResult(job.oBean, bResult);
     } else {
-        if (job.nKind < JobReboot || job.nKind > JobModifyDHCP)
+        if (bUnknown)
             CFG_LOG(kLogError, QStringLiteral("%1 unknown configuration job %2").arg(job.oBean.m_strIP).arg(job.nKind));
         reportNotRun(job);
     }
-    finishJob();
+    const bool bNoneWaiting = finishJob();
+    // A password batch ends when its last task finds nothing waiting.
+    if (bNoneWaiting && (job.nKind == JobModifyPswd || job.nKind == JobModifyPswdEmail)) {
+        QMutexLocker lock(&m_mutex);
+        const bool bChanged = m_bPswdChanged != 0;
+        const QString strPswd = m_strNewPswd;
+        const ULONG ulType = m_ulPswdDevType;
+        lock.unlock();
+        emit sigMdfPswdFinished(bChanged, strPswd, ulType);
+    }
 }
 
-void CCfgCenterThread::finishJob()
+bool CCfgCenterThread::finishJob()
 {
     QList<stCfgJob> notStarted;
+    bool bNoneWaiting = false;
     {
         QMutexLocker lock(&m_mutex);
         --m_ulRunningCount;
+        bNoneWaiting = m_lstPendingJobs.isEmpty();
         while (!m_bClosing && !m_lstPendingJobs.isEmpty() && m_ulRunningCount < m_lstPendingJobs.constFirst().ulBound) {
             stCfgJob next = m_lstPendingJobs.takeFirst();
             ++m_ulRunningCount;
@@ -173,6 +206,7 @@ void CCfgCenterThread::finishJob()
     }
     for (stCfgJob &job : notStarted)
         reportNotRun(job);
+    return bNoneWaiting;
 }
 
 qint64 CCfgCenterThread::failureStatus(const stCfgJob &job)
@@ -184,15 +218,26 @@ qint64 CCfgCenterThread::failureStatus(const stCfgJob &job)
         return job.ulParam != 0 ? OPERATE_FACTORY_RESTORE_FAILED : OPERATE_RESTORE_FAILED;
     case JobModifyDHCP:
         return OPERATE_MODIFY_FAILED;
+    case JobExportServerCfg:
+        return OPERATE_GET_CFG_FAILED;
+    case JobConfigRelation:
+        return OPERATE_RELATED_FAILED;
     default:
-        return OPERATE_FAILED;
+        return basicFailureStatus(job.nKind);
     }
 }
 
 void CCfgCenterThread::reportNotRun(stCfgJob &job)
 {
+    if (job.nKind >= JobFirstAdv) {
+        reportAdvNotRun(job);
+        return;
+    }
     job.oBean.m_lOperateStatus = failureStatus(job);
-    emit sigFinishedResult(job.oBean, false);
+    if (job.nKind == JobExportServerCfg)
+        emit sigServerExportResult(false, job.oBean, nullptr, -1);
+    else
+        emit sigFinishedResult(job.oBean, false);
 }
 
 std::unique_ptr<uint8_t[]> CCfgCenterThread::allocRecord(size_t size)

@@ -1,5 +1,6 @@
 #include "widgets/tablemodelfactory.h"
 
+#include "devlist/basic_tableModel.h"
 #include "mdfip/basic_mdfIpTableModel.h"
 #include "widgets/vxtablemodel.h"
 
@@ -34,6 +35,8 @@ CVXTableModel *CTableModelFactory::createTableModel(int type, QTableView *view, 
 {
     if (!isKnownType(type))
         return nullptr;
+    if (type == TYPE_BASIC || type == TYPE_DEVICE_CONFIG)
+        return new CBasicTableModel(view, rows, nullptr);
     // Every known type is served by the base device-table model until its own model is written.
     return new CVXTableModel(view, rows, nullptr);
 }

@@ -89,6 +89,7 @@ typedef void *ORVEX_PLAY_HANDLE;
 #define ORVEX_NET_CARD_SIZE 3636
 #define ORVEX_NET_CARD_MAX 8
 /* Fields of one network card, from the card's start. */
+#define ORVEX_NET_CARD_OFF_WORK_MODE 704 /* 32-bit: work-mode code of the port */
 #define ORVEX_NET_CARD_OFF_ADDR_MODE 708 /* 32-bit: ORVEX_ADDR_MODE_* */
 #define ORVEX_NET_CARD_OFF_IP 908
 #define ORVEX_NET_CARD_OFF_MASK 972
@@ -118,6 +119,101 @@ typedef void *ORVEX_PLAY_HANDLE;
 #define ORVEX_MODIFY_ADDR_OFF_MAC 192
 #define ORVEX_MODIFY_ADDR_TEXT_LEN 24
 
+/* Records of the basic settings: sizes, and the fields that callers set. */
+#define ORVEX_TIME_CFG_SIZE 288 /* system time, and daylight saving (command 260/261) */
+#define ORVEX_NTP_CFG_SIZE 1576 /* command 112/113: 64-bit "given" marker at 0, 32-bit enable at 8 */
+#define ORVEX_NTP_OFF_ENABLE 8
+#define ORVEX_NTP_MODE_SIZE 260 /* command 512/513: 32-bit mode at 0 (3 NTP, 0 manual) */
+#define ORVEX_NTP_MODE_NTP 3
+#define ORVEX_DNS_CFG_SIZE 652 /* command 174/175 */
+#define ORVEX_PORT_CFG_SIZE 76 /* command 178/179 */
+#define ORVEX_ZIV_CFG_SIZE 864 /* command 172/173: network-passport service */
+#define ORVEX_SNMP_CFG_SIZE 912
+#define ORVEX_EMAIL_CFG_SIZE 768 /* command 496/497: UTF-8 address at 0 */
+#define ORVEX_EMAIL_LEN 256
+#define ORVEX_STORAGE_STRATEGY_SIZE 1320 /* command 504/505: 32-bit fields below */
+#define ORVEX_STORAGE_OFF_FIRST 0
+#define ORVEX_STORAGE_OFF_ENABLE 4
+#define ORVEX_STORAGE_OFF_STREAM 8 /* one 32-bit stream per storage policy 0, 1, 2 */
+/* ORVEX_ModifyPassword: NUL-terminated UTF-8 texts in an ORVEX_PASSWORD_RECORD_SIZE record. */
+#define ORVEX_PSWD_OFF_USER 0
+#define ORVEX_PSWD_USER_LEN 260
+#define ORVEX_PSWD_OFF_NEW 260
+#define ORVEX_PSWD_OFF_OLD 516
+#define ORVEX_PSWD_LEN 256
+/* Fields of a container entry of ORVEX_FormatContainers. */
+#define ORVEX_CONTAINER_OFF_COUNT 0
+#define ORVEX_CONTAINER_OFF_TYPE 4
+/* ORVEX_DownloadFileStream: package address, a 32-bit kind (1 file) and the local path without
+ * extension (UTF-8); the SDK writes the path with ".tgz" appended. */
+#define ORVEX_DOWNLOAD_INFO_SIZE 1048
+#define ORVEX_DOWNLOAD_OFF_URL 0
+#define ORVEX_DOWNLOAD_URL_LEN 512
+#define ORVEX_DOWNLOAD_OFF_KIND 512
+#define ORVEX_DOWNLOAD_OFF_PATH 516
+#define ORVEX_DOWNLOAD_PATH_LEN 260
+/* States of ORVEX_QueryPackStatus. */
+#define ORVEX_PACK_FAILED 0
+#define ORVEX_PACK_READY 2
+
+/* Platform-access records: intelligent server (commands 486/487) and management server (492/493).
+ * Texts are NUL-terminated Latin-1 of at most ORVEX_SRV_TEXT_LEN bytes with the terminator. */
+#define ORVEX_SRV_TEXT_LEN 64
+#define ORVEX_INTELLIGENT_SERVER_SIZE 5476
+#define ORVEX_ISRV_OFF_PROTOCOL 0 /* 32-bit: 0 ZEQ or ZQ-V2, 1 GA/T1400 */
+#define ORVEX_ISRV_OFF_SERVER_IP 4
+#define ORVEX_ISRV_OFF_SERVER_PORT 68 /* 32-bit */
+#define ORVEX_ISRV_OFF_CAMERA_NO 72
+#define ORVEX_ISRV_OFF_DEVICE_NO 136
+#define ORVEX_ISRV_OFF_DEVICE_ID 200
+#define ORVEX_ISRV_OFF_USER 264
+#define ORVEX_ISRV_OFF_ACCESS_CODE 328
+#define ORVEX_ISRV_OFF_COORD_MODE 392  /* 32-bit */
+#define ORVEX_ISRV_OFF_CONN_MODE 396   /* 32-bit */
+#define ORVEX_ISRV_OFF_REPORT_TYPE 400 /* 32-bit */
+#define ORVEX_MANAGE_SERVER_SIZE 2884
+#define ORVEX_MSRV_OFF_PROTOCOL 0 /* 32-bit: 0 GB/T28181, 1 VORN */
+#define ORVEX_MSRV_OFF_DEVICE_ID 4
+#define ORVEX_MSRV_OFF_PASSWORD 68
+#define ORVEX_MSRV_OFF_VIDEO_CHL_ID 132
+#define ORVEX_MSRV_OFF_AUDIO_CHL_ID 196
+#define ORVEX_MSRV_OFF_DEVICE_NAME 260
+#define ORVEX_MSRV_OFF_SERVER_ID 324
+#define ORVEX_MSRV_OFF_SERVER_IP 388
+#define ORVEX_MSRV_OFF_SERVER_PORT 452 /* 32-bit */
+#define ORVEX_MSRV_OFF_EXPIRATION 456  /* 32-bit */
+/* Video-intercom records. Texts are NUL-terminated of at most ORVEX_RELATION_TEXT_LEN bytes with the
+ * terminator; a unit list is a 32-bit count and a pointer to ORVEX_UNIT_LIST_MAX 32-bit unit numbers. */
+#define ORVEX_RELATION_TEXT_LEN 64
+#define ORVEX_UNIT_LIST_MAX 9
+#define ORVEX_LOCATION_INFO_SIZE 288
+#define ORVEX_LOC_OFF_COMPOUND 0
+#define ORVEX_LOC_OFF_PHASE 64
+#define ORVEX_LOC_OFF_BUILDING 68
+#define ORVEX_LOC_OFF_UNIT_NUM 72
+#define ORVEX_LOC_OFF_UNIT_LIST 80 /* pointer */
+#define ORVEX_LOC_OFF_ROOM 88
+#define ORVEX_LOC_OFF_EXTENSION 92
+#define ORVEX_LOC_OFF_STATION_TYPE 96
+#define ORVEX_RELATED_DEV_SIZE 592
+#define ORVEX_REL_OFF_SEQ 0
+#define ORVEX_REL_OFF_DEVICE_TYPE 4
+#define ORVEX_REL_OFF_COMPOUND 68
+#define ORVEX_REL_OFF_PHASE 132
+#define ORVEX_REL_OFF_BUILDING 136
+#define ORVEX_REL_OFF_UNIT_NUM 140
+#define ORVEX_REL_OFF_UNIT_LIST 144 /* pointer */
+#define ORVEX_REL_OFF_ROOM 152
+#define ORVEX_REL_OFF_EXTENSION 156
+#define ORVEX_REL_OFF_STATION_TYPE 160
+#define ORVEX_REL_OFF_ADDRESS 224
+#define ORVEX_REL_OFF_PROTOCOL 288
+#define ORVEX_REL_OFF_BUTTON 352
+/* At most this many related devices per ORVEX_AddRelatedDeviceInfo call. */
+#define ORVEX_RELATED_BATCH_MAX 64
+#define ORVEX_RELATED_RESULT_SIZE 76 /* entry identifier (its sequence number) at 0, result code at 4 */
+#define ORVEX_RES_OFF_ID 0
+#define ORVEX_RES_OFF_CODE 4
 /* ---- Command numbers of ORVEX_GetDevConfig / ORVEX_SetDevConfig ------------------------------- */
 #define ORVEX_GET_DEVICE_INFO_CFG 100
 #define ORVEX_GET_NTP_CFG 112
@@ -227,6 +323,21 @@ typedef struct ORVEX_QZ_CHANNELS_LIST_S_TAG
     uint8_t abyReserved[136 - 8 - sizeof(void *)];
 } ORVEX_QZ_CHANNELS_LIST_S, *LPORVEX_QZ_CHANNELS_LIST_S;
 
+/* Related devices of one ORVEX_AddRelatedDeviceInfo call: count and entries of ORVEX_RELATED_DEV_SIZE. */
+typedef struct ORVEX_RELATED_DEV_LIST_S_TAG
+{
+    UINT32 ulNum;
+    UINT32 ulReserved;
+    uint8_t *pstEntries;
+} ORVEX_RELATED_DEV_LIST_S, *LPORVEX_RELATED_DEV_LIST_S;
+/* Per-entry results: the caller gives room for ORVEX_RELATED_BATCH_MAX entries of
+ * ORVEX_RELATED_RESULT_SIZE; the SDK sets the count of results it reports. */
+typedef struct ORVEX_RELATED_RESULT_LIST_S_TAG
+{
+    UINT32 ulNum;
+    UINT32 ulReserved;
+    uint8_t *pstResults;
+} ORVEX_RELATED_RESULT_LIST_S, *LPORVEX_RELATED_RESULT_LIST_S;
 /* ---- Callbacks ---------------------------------------------------------------------------------- */
 
 /* One discovery answer: record is ORVEX_DISCOVERY_RECORD_SIZE bytes, valid during the call only. */
@@ -333,8 +444,12 @@ ORVEX_RESULT ORVEX_SetConfigFileKey(ORVEX_HANDLE handle, const char *key);
 ORVEX_RESULT ORVEX_GetSysDiagnosisFileUrl(ORVEX_HANDLE handle, INT32 channel, char *url);
 ORVEX_RESULT ORVEX_QueryPackStatus(ORVEX_HANDLE handle, const char *packId, INT32 *state);
 ORVEX_RESULT ORVEX_DownloadFileStream(ORVEX_HANDLE handle, void *downloadInfo);
+/* Video intercom. Empties the device's table of related devices. */
 ORVEX_RESULT ORVEX_DelAllRelatedDeviceInfo(ORVEX_HANDLE handle);
+/* locationInfo is an ORVEX_LOCATION_INFO_SIZE record (ORVEX_LOC_OFF_*). */
 ORVEX_RESULT ORVEX_SetDeviceLocationInfo(ORVEX_HANDLE handle, const void *locationInfo);
+/* relatedList is an ORVEX_RELATED_DEV_LIST_S of at most ORVEX_RELATED_BATCH_MAX entries; resultList an
+ * ORVEX_RELATED_RESULT_LIST_S that receives one result per entry. */
 ORVEX_RESULT ORVEX_AddRelatedDeviceInfo(ORVEX_HANDLE handle, const void *relatedList, void *resultList);
 
 /* ---- Device HTTP API ---------------------------------------------------------------------------- */

@@ -12,6 +12,15 @@
 extern "C" {
 #endif
 
+/* Records a device keeps for its named calls, readable with ORVEX_GetDevConfig on channel 0 under
+ * these numbers: system time (ORVEX_TIME_CFG_SIZE), SNMP (ORVEX_SNMP_CFG_SIZE), ONVIF authentication
+ * mode (32-bit), storage formats done and configuration imports taken (32-bit counts). */
+#define ORVEX_SIM_RECORD_TIME 0x7F000001u
+#define ORVEX_SIM_RECORD_SNMP 0x7F000002u
+#define ORVEX_SIM_RECORD_AUTH_MODE 0x7F000003u
+#define ORVEX_SIM_RECORD_FORMATS 0x7F000004u
+#define ORVEX_SIM_RECORD_IMPORTS 0x7F000005u
+
 /* Replaces the fleet with the one in the file (JSON). Open handles become invalid; a running
  * search ends first. Answers 1, or 0 when the file cannot be read or parsed (the old fleet stays). */
 ORVEX_RESULT ORVEX_Sim_LoadFleetFile(const char *path);
@@ -25,8 +34,28 @@ INT32 ORVEX_Sim_DeviceCount(void);
 /* Number of open login handles. */
 INT32 ORVEX_Sim_OpenHandleCount(void);
 
+/* The video-intercom state of the device at ip as JSON ({"deleted", "addCalls", "batches", "location",
+ * "entries"}, see README.md) copied into json with its terminator; answers the length it needs, or -1
+ * for an unknown address. */
+INT32 ORVEX_Sim_RelationInfo(const char *ip, char *json, INT32 room);
+
 /* Forgets the fleet and its state; the next call loads the default fleet again. */
 void ORVEX_Sim_Reset(void);
+
+/* Switches the call journal on or off and empties it. While on, every configuration read and write,
+ * device HTTP API request, name change and file import is recorded (address, call, channel, command
+ * or HTTP method, size, body, path). */
+void ORVEX_Sim_SetJournal(INT32 on);
+
+/* The journal as a JSON array text (then emptied); release it with ORVEX_HttpSendDataFree. */
+char *ORVEX_Sim_TakeJournal(void);
+
+/* Makes the nth call (1 = the next) of the configuration command (read or write) on the device at
+ * the address fail with 7; may be given several times. Answers 0 on a bad argument. */
+ORVEX_RESULT ORVEX_Sim_FailCommandCall(const char *ip, UINT32 command, INT32 nth);
+
+/* Forgets every failure given with ORVEX_Sim_FailCommandCall. */
+void ORVEX_Sim_ClearFailures(void);
 
 #ifdef __cplusplus
 }

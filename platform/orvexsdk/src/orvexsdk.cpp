@@ -4,6 +4,7 @@
 
 #include "orvexsdk.h"
 #include "orvexsim.h"
+#include "sim_advcfg.h"
 #include "sim_capserver.h"
 #include "sim_state.h"
 
@@ -147,6 +148,21 @@ void orvexsim::simulateLatency(int ms)
     sleepMs(ms);
 }
 
+void orvexsim::setLastError(unsigned long code)
+{
+    t_lastError = ULONG(code);
+}
+
+ORVEX_RESULT orvexsim::setCallResult(ULONG code)
+{
+    return code == ORVEX_ERR_NONE ? succeed() : failWith(code);
+}
+
+ORVEX_RESULT orvexsim::runOnSession(ORVEX_HANDLE handle, const std::function<bool(SimState &, int, ULONG &)> &f)
+{
+    return onSession(handle, f);
+}
+
 namespace {
 
 // ---- Records built from the device's own data --------------------------------------------------
@@ -180,9 +196,9 @@ QByteArray netCardsRecord(const SimDevice &dev)
     putInt32(p + 0, 1); // cards in use
     putInt32(p + 8, 1); // listing key
     uint8_t *card = p + ORVEX_NET_CARDS_OFF_FIRST;
-    putInt32(card + 0, 1);   // NIC id
-    putInt32(card + 260, 1); // listing key of the card
-    putInt32(card + 704, 0); // operating mode: automatic
+    putInt32(card + 0, 1);                                       // NIC id
+    putInt32(card + 260, 1);                                     // listing key of the card
+    putInt32(card + ORVEX_NET_CARD_OFF_WORK_MODE, dev.workMode); // operating mode (0 automatic)
     putInt32(card + ORVEX_NET_CARD_OFF_ADDR_MODE, dev.dhcp ? ORVEX_ADDR_MODE_DHCP : ORVEX_ADDR_MODE_STATIC);
     putText(card + ORVEX_NET_CARD_OFF_IP, ORVEX_NET_CARD_TEXT_LEN, dev.ip, false);
     putText(card + ORVEX_NET_CARD_OFF_MASK, ORVEX_NET_CARD_TEXT_LEN, dev.mask, false);
@@ -216,6 +232,7 @@ uint32_t readCommandFor(uint32_t setCommand)
     case ORVEX_SET_EMAIL_CFG:
     case ORVEX_SET_CHL_STORAGE_STRATEGY:
     case ORVEX_SET_NTP_MODE:
+    case 241: // audio
     case 163: // exposure
     case 165: // smart illumination
     case 167: // white balance
@@ -731,11 +748,6 @@ ORVEX_RESULT ORVEX_QueryVideoChlDetailListEx(ORVEX_HANDLE handle, INT32 *count, 
     return queryChannels(handle, count, entries, ORVEX_CHL_DETAIL_EX_SIZE);
 }
 
-ORVEX_RESULT ORVEX_QZ_GetChannelsInfoList(ORVEX_HANDLE, LPORVEX_QZ_CHANNELS_LIST_S)
-{
-    return notSupported();
-}
-
 ORVEX_RESULT ORVEX_GetDeviceCapability(ORVEX_HANDLE, INT32, UINT32, void *, UINT32, UINT32 *)
 {
     return notSupported();
@@ -749,8 +761,13 @@ ORVEX_RESULT ORVEX_GetDevConfig(ORVEX_HANDLE handle, INT32 channel, UINT32 comma
     if (!buffer || bufferSize == 0)
         return failWith(ORVEX_ERR_INVALID_PARAM);
     return onDevice(handle, [&](SimDevice &dev, ULONG &error) {
-        if (dev.faults.failCommands.contains(command)) {
+        journalCall(dev.ip, "ORVEX_GetDevConfig", channel, command, bufferSize);
+        if (dev.faults.failCommands.contains(command) || injectedFailure(dev.ip, command)) {
             error = ORVEX_ERR_COMMAND_FAILED;
+            return false;
+        }
+        if (const uint32_t need = recordSizeOf(command); need && bufferSize < need) {
+            error = ORVEX_ERR_BUFFER_TOO_SMALL;
             return false;
         }
         const int32_t chn = normalizeChannel(channel);
@@ -795,8 +812,15 @@ ORVEX_RESULT ORVEX_SetDevConfig(ORVEX_HANDLE handle, INT32 channel, UINT32 comma
     if (!buffer || bufferSize == 0)
         return failWith(ORVEX_ERR_INVALID_PARAM);
     return onDevice(handle, [&](SimDevice &dev, ULONG &error) {
-        if (dev.faults.failCommands.contains(command)) {
+        journalCall(dev.ip, "ORVEX_SetDevConfig", channel, command, bufferSize, QByteArray(), QString(),
+                    QByteArray::fromRawData(static_cast<const char *>(buffer), int(bufferSize)));
+        if (dev.faults.failCommands.contains(command) || injectedFailure(dev.ip, command)) {
             error = ORVEX_ERR_COMMAND_FAILED;
+            return false;
+        }
+        // A record of another size than the command's is refused, as a device refuses it.
+        if (const uint32_t need = recordSizeOf(command); need && bufferSize != need) {
+            error = ORVEX_ERR_INVALID_PARAM;
             return false;
         }
         const QByteArray rec(static_cast<const char *>(buffer), int(bufferSize));
@@ -955,6 +979,7 @@ ORVEX_RESULT ORVEX_HttpSendWithWait(ORVEX_HANDLE handle, const char *path, INT32
 
     QByteArray text;
     const ORVEX_RESULT result = onDevice(handle, [&](SimDevice &dev, ULONG &error) {
+        journalCall(dev.ip, "ORVEX_HttpSendWithWait", 0, uint32_t(method), uint32_t(bodyLength), bodyBytes, route);
         if (!dev.httpApi) {
             error = ORVEX_ERR_NOT_SUPPORTED;
             return false;

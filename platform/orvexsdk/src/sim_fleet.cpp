@@ -114,6 +114,7 @@ bool parseDevice(const QJsonObject &o, int index, SimDevice &dev, QString *error
     dev.protoName = str(o, "protoName", dev.model);
     dev.extra = str(o, "extra");
     dev.dhcp = flag(o, "dhcp", false);
+    dev.workMode = num(o, "workMode", 0);
     dev.httpApi = flag(o, "httpApi", true);
     for (const QJsonValue &v : o.value(QLatin1String("capabilities")).toArray())
         dev.capabilities.append(v.toString());
@@ -166,9 +167,16 @@ bool parseDevice(const QJsonObject &o, int index, SimDevice &dev, QString *error
     const QJsonObject raw = faults.value(QLatin1String("rawHttpReplies")).toObject();
     for (auto it = raw.begin(); it != raw.end(); ++it)
         dev.faults.rawHttpReplies.insert(it.key(), it.value().toString().toUtf8());
+    const QJsonObject failAfter = faults.value(QLatin1String("failAfterCalls")).toObject();
+    for (auto it = failAfter.begin(); it != failAfter.end(); ++it)
+        dev.faults.failAfterCalls.insert(it.key(), it.value().toInt());
+    for (const QJsonValue &v : faults.value(QLatin1String("refuseRelatedAddresses")).toArray())
+        dev.faults.refuseRelatedAddresses.insert(v.toString());
+    dev.faults.overreportRelatedResults = flag(faults, "overreportRelatedResults", false);
     dev.rebootMs = num(o, "rebootMs", -1);
 
     dev.upgrade = o.value(QLatin1String("upgrade")).toObject();
+    dev.maintenance = o.value(QLatin1String("maintenance")).toObject();
 
     for (const QJsonValue &v : o.value(QLatin1String("records")).toArray()) {
         const QJsonObject r = v.toObject();

@@ -52,6 +52,9 @@ struct SimFaults
     bool overreportChannels = false;           // channel queries report more channels than the room given
     QSet<QString> failCalls;                   // named calls ("ORVEX_Reboot", ...) that fail with 7
     QHash<QString, QByteArray> rawHttpReplies; // HTTP API paths answered with exactly this text
+    QHash<QString, int> failAfterCalls;        // named calls that succeed this many times, then fail with 7
+    QSet<QString> refuseRelatedAddresses;      // related devices answered with result code 1
+    bool overreportRelatedResults = false;     // reports more related-device results than the room given
 };
 
 // What a factory reset brings back: the device's settings as the fleet gave them.
@@ -86,13 +89,16 @@ struct SimDevice
     QString protoName;
     QString extra;
     bool dhcp = false;
+    int32_t workMode = 0; // work mode of the first network port (command 177)
     int channelCount = 0; // reported channel count; channels may list fewer or more
     QVector<SimChannel> channels;
     SimCloud cloud;
     bool httpApi = true;
     QStringList capabilities; // element names of the capability document
     SimFaults faults;
-    QJsonObject upgrade; // upgrade behaviour, read by the firmware calls
+    QJsonObject upgrade;     // upgrade behaviour, read by the firmware calls
+    QJsonObject maintenance; // maintenance-file behaviour, read by the diagnosis and configuration-file calls
+    int packQueries = 0;     // status queries of the diagnosis package answered so far
     // Records set or given in the fleet, by (channel, command).
     QHash<uint64_t, QByteArray> records;
     // HTTP API documents by path.
@@ -102,6 +108,8 @@ struct SimDevice
     // A restarting device answers nothing until then.
     std::chrono::steady_clock::time_point downUntil{};
     SimFactoryState factory;
+    // Video-intercom state (location, related devices, call counts), see ORVEX_Sim_RelationInfo.
+    QJsonObject relation;
 
     // True while the device answers nothing: switched offline, or restarting.
     bool unreachable() const { return faults.offline || std::chrono::steady_clock::now() < downUntil; }

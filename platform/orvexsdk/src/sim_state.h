@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -71,5 +72,12 @@ ORVEX_RESULT failCall(ULONG code);
 
 // Sleeps for the simulated latency of a call.
 void simulateLatency(int ms);
+
+// Sets the calling thread's last error: answers 1 for ORVEX_ERR_NONE, else 0.
+ORVEX_RESULT setCallResult(ULONG code);
+
+// Runs f(state, device index, error) on the device of an open handle under the state lock, then waits
+// for the device's latency; answers as every device call does (for calls kept in other files).
+ORVEX_RESULT runOnSession(ORVEX_HANDLE handle, const std::function<bool(SimState &, int, ULONG &)> &f);
 
 } // namespace orvexsim

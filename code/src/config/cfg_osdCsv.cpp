@@ -1,0 +1,298 @@
+#include "config/cfg_osdCsv.h"
+
+#include "device/dev_operateStatus.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTextCodec>
+#include <QTextStream>
+
+#include <cstring>
+
+namespace {
+
+int32_t int32At(const uint8_t *at)
+{
+    int32_t v = 0;
+    std::memcpy(&v, at, sizeof(v));
+    return v;
+}
+
+void putInt32(uint8_t *at, int32_t v)
+{
+    std::memcpy(at, &v, sizeof(v));
+}
+
+// A text as one field of the program's own fixed format: no separator, no line break.
+QString fieldText(const QString &text)
+{
+    QString out = text;
+    out.remove(QLatin1Char(',')).remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
+    return out;
+}
+
+uint8_t *areaAt(ORVEX_OSD_CONTENT_S &content, int area)
+{
+    return content.abyData + ORVEX_OSD_OFF_FIRST_AREA + size_t(area) * ORVEX_OSD_AREA_SIZE;
+}
+
+const uint8_t *areaAt(const ORVEX_OSD_CONTENT_S &content, int area)
+{
+    return content.abyData + ORVEX_OSD_OFF_FIRST_AREA + size_t(area) * ORVEX_OSD_AREA_SIZE;
+}
+
+uint8_t *itemAt(uint8_t *area, int item)
+{
+    return area + ORVEX_OSD_AREA_OFF_ITEMS + size_t(item) * ORVEX_OSD_ITEM_SIZE;
+}
+
+const uint8_t *itemAt(const uint8_t *area, int item)
+{
+    return area + ORVEX_OSD_AREA_OFF_ITEMS + size_t(item) * ORVEX_OSD_ITEM_SIZE;
+}
+
+// A count read from a device record, clamped to the room the record has.
+int clampCount(int32_t count, int room)
+{
+    return count < 0 ? 0 : (count > room ? room : int(count));
+}
+
+// The UTF-8 bytes of a text cut to at most max bytes, never inside a character.
+QByteArray boundedUtf8(const QString &text, int max)
+{
+    QByteArray bytes = text.toUtf8();
+    if (bytes.size() <= max)
+        return bytes;
+    int n = max;
+    // Step back over continuation bytes so that the cut falls on a character's first byte.
+    while (n > 0 && (uchar(bytes.at(n)) & 0xC0) == 0x80)
+        --n;
+    return bytes.left(n);
+}
+
+// A number field; one that does not parse reads as 0.
+int32_t number(const QString &field)
+{
+    bool ok = false;
+    const qlonglong v = field.toLongLong(&ok);
+    return ok ? int32_t(v) : 0;
+}
+
+} // namespace
+
+namespace OsdCsv {
+
+QStringList osdHeader()
+{
+    QStringList labels;
+    const QString required = QStringLiteral("(*)");
+    labels << QCoreApplication::translate("CCfgCenterThread", "IP") + required
+           << QCoreApplication::translate("CCfgCenterThread", "Serial No.") + required
+           << QCoreApplication::translate("CCfgCenterThread", "Channel ID") + required
+           << QCoreApplication::translate("CCfgCenterThread", "Device Type")
+           << QCoreApplication::translate("CCfgCenterThread", "Effect(0-Background  1-Stroke  2-Hollow  3-Normal)")
+           << QCoreApplication::translate("CCfgCenterThread", "Font Size(0-X-large  1-Large  2-Medium  3-Small)")
+           << QCoreApplication::translate("CCfgCenterThread", "Font Color")
+           << QCoreApplication::translate("CCfgCenterThread", "Min. Margin(0-None  1-Single  2-Double)")
+           << QCoreApplication::translate("CCfgCenterThread", "Date Format") +
+                  QStringLiteral("(0:yyyy-MM-dd 1:MM-dd-yyyy  100:dd/MM/yyyy  101:MM/dd/yyyy  102:dd MMMM yyyy  "
+                                 "103:MMMM dd yyyy  104:dddd dd MMMM yyyy  105:dddd MMMM dd yyyy  106:yyyy/MM/dd  "
+                                 "107:yyyy MMMM dd  108:dddd yy MM dd)")
+           << QCoreApplication::translate("CCfgCenterThread", "Time Format") +
+                  QStringLiteral("(0-HH:mm:ss  1-hh:mm:ss t.t.  2-hh:mm:ss tt  3-tt hh:mm:ss  5-HH:mm:ss.xxx  "
+                                 "6-hh:mm:ss.xxx tt)");
+    for (int n = 1; n <= kMaxGroups; ++n) {
+        labels << QCoreApplication::translate("CCfgCenterThread", "OSD%1 Area(1 to 8)").arg(n)
+               << QCoreApplication::translate("CCfgCenterThread", "OSD%1 Enable(0-Close  1-On)").arg(n)
+               << QCoreApplication::translate(
+                      "CCfgCenterThread",
+                      "OSD%1 Type(0-Nonuse  1-Custom  2-Date&Time  3-PTZ Controller  4-PTZ Coordinates  5-Patrol  "
+                      "6-Zoom  7-Preset  8-Alarm  9-Encode  10-Serial Port  11-Direction  12-Name  13-Debug  14-People "
+                      "Counting  15-Network Port  16-Time  17-Date  18-Smart Content  19-Battery  20-Scroll OSD  "
+                      "21-Picture Overlay  22-Vehicle Flow  23-Non-Vehicle Flow  24-Pedestrian Flow  26-Ambient Sound "
+                      "Volume  27-Device Latitude and Longitude Coordinates  28-Motor Vehicle&Non-Motor "
+                      "Vehicle&Pedestrian Count)")
+                      .arg(n)
+               << QCoreApplication::translate("CCfgCenterThread", "OSD%1 Content").arg(n)
+               << QCoreApplication::translate("CCfgCenterThread", "OSD%1 Align(0-Left  1-Right)").arg(n)
+               << QCoreApplication::translate("CCfgCenterThread", "OSD%1 X Axis(0 to 9999)").arg(n)
+               << QCoreApplication::translate("CCfgCenterThread", "OSD%1 Y Axis(0 to 9999)").arg(n);
+    }
+    return labels;
+}
+
+QStringList devNameHeader()
+{
+    const QString required = QStringLiteral("(*)");
+    return {QCoreApplication::translate("CCfgCenterThread", "IP") + required,
+            QCoreApplication::translate("CCfgCenterThread", "Serial No.") + required,
+            QCoreApplication::translate("CCfgCenterThread", "Device Type"),
+            QCoreApplication::translate("CCfgCenterThread", "Device Name")};
+}
+
+QStringList osdRowFields(const CUIDeviceBean &oBean, qint64 lChannel, const ORVEX_OSD_CONTENT_S &oContent,
+                         const ORVEX_OSD_CONTENT_STYLE_S &oStyle)
+{
+    const uint8_t *style = oStyle.abyData;
+    const QString model = oBean.m_strModel.isEmpty() ? oBean.m_strModelFull : oBean.m_strModel;
+    QStringList fields;
+    fields << fieldText(oBean.m_strIP) << fieldText(oBean.m_strSerialNum) << QString::number(lChannel)
+           << fieldText(model) << QString::number(uint32_t(int32At(style + ORVEX_OSD_STYLE_OFF_EFFECT)))
+           << QString::number(uint32_t(int32At(style + ORVEX_OSD_STYLE_OFF_FONT_SIZE)))
+           << QString::number(uint32_t(int32At(style + ORVEX_OSD_STYLE_OFF_FONT_COLOR)))
+           << QString::number(uint32_t(int32At(style + ORVEX_OSD_STYLE_OFF_MIN_MARGIN)))
+           << QString::number(uint32_t(int32At(style + ORVEX_OSD_STYLE_OFF_DATE_FORMAT)))
+           << QString::number(uint32_t(int32At(style + ORVEX_OSD_STYLE_OFF_TIME_FORMAT)));
+
+    // A device may report more areas or items than the record has room for.
+    const int areas = clampCount(int32At(oContent.abyData), ORVEX_OSD_AREA_MAX);
+    for (int a = 0; a < areas; ++a) {
+        const uint8_t *area = areaAt(oContent, a);
+        const int32_t enabled = int32At(area + 0);
+        if (enabled == 0)
+            continue;
+        const int items = clampCount(int32At(area + 8), ORVEX_OSD_ITEM_MAX);
+        for (int i = 0; i < items; ++i) {
+            const uint8_t *item = itemAt(area, i);
+            const int32_t type = int32At(item);
+            if (type == 0)
+                continue;
+            const char *text = reinterpret_cast<const char *>(item + 4);
+            const QString content =
+                type == 1 ? fieldText(QString::fromUtf8(text, int(strnlen(text, ORVEX_OSD_ITEM_TEXT_LEN))))
+                          : QStringLiteral(" ");
+            fields << QString::number(a + 1) << QString::number(enabled) << QString::number(type) << content
+                   << QString::number(int32At(style + ORVEX_OSD_STYLE_OFF_ALIGN + 4 * a))
+                   << QString::number(int32At(area + 12) / 100) << QString::number(int32At(area + 16) / 100);
+        }
+    }
+    return fields;
+}
+
+QString joinRow(const QStringList &fields)
+{
+    return fields.join(QLatin1Char(',')) + QLatin1Char('\n');
+}
+
+bool readFileText(const QString &strPath, QString *pText)
+{
+    QFile file(strPath);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text) || file.size() > kMaxFileSize)
+        return false;
+    QTextStream stream(&file);
+    stream.setCodec(QTextCodec::codecForName("GBK"));
+    stream.setAutoDetectUnicode(true);
+    *pText = stream.readAll();
+    return true;
+}
+
+namespace {
+
+// The data lines of a file: the header line dropped, empty lines skipped, fields split at ",".
+QList<QStringList> dataRows(const QString &text)
+{
+    QStringList lines = text.split(QLatin1Char('\n'));
+    QList<QStringList> rows;
+    for (int i = 1; i < lines.size(); ++i) {
+        if (lines.at(i).isEmpty())
+            continue;
+        rows.append(lines.at(i).split(QLatin1Char(','), Qt::KeepEmptyParts));
+    }
+    return rows;
+}
+
+} // namespace
+
+QList<stOSDImportInfo> parseOSDRows(const QString &strText)
+{
+    QList<stOSDImportInfo> result;
+    for (const QStringList &row : dataRows(strText)) {
+        if (row.size() < kDeviceFields)
+            continue;
+        stOSDImportInfo info;
+        uint8_t *style = info.oStyle.abyData;
+        putInt32(info.oContent.abyData, ORVEX_OSD_AREA_MAX);
+        for (int a = 0; a < ORVEX_OSD_AREA_MAX; ++a) {
+            uint8_t *area = areaAt(info.oContent, a);
+            putInt32(area + 4, a);
+            putInt32(area + 8, ORVEX_OSD_ITEM_MAX);
+        }
+        putInt32(style + ORVEX_OSD_STYLE_OFF_EFFECT, number(row.at(4)));
+        putInt32(style + ORVEX_OSD_STYLE_OFF_FONT_SIZE, number(row.at(5)));
+        putInt32(style + ORVEX_OSD_STYLE_OFF_FONT_COLOR, number(row.at(6)));
+        putInt32(style + ORVEX_OSD_STYLE_OFF_MIN_MARGIN, number(row.at(7)));
+        putInt32(style + ORVEX_OSD_STYLE_OFF_DATE_FORMAT, row.at(8).isEmpty() ? 100 : number(row.at(8)));
+        putInt32(style + ORVEX_OSD_STYLE_OFF_TIME_FORMAT, number(row.at(9)));
+
+        for (int j = 0; j < kMaxGroups; ++j) {
+            const int at = kDeviceFields + kGroupFields * j;
+            if (at + kGroupFields > row.size())
+                break;
+            const int32_t areaNo = number(row.at(at));
+            // A group naming no area of the record is skipped.
+            if (areaNo < 1 || areaNo > ORVEX_OSD_AREA_MAX)
+                continue;
+            const int a = areaNo - 1;
+            uint8_t *area = areaAt(info.oContent, a);
+            putInt32(area + 0, number(row.at(at + 1)) != 0 ? 1 : 0);
+            putInt32(style + ORVEX_OSD_STYLE_OFF_ALIGN + 4 * a, number(row.at(at + 4)));
+            putInt32(area + 12, number(row.at(at + 5)) * 100);
+            putInt32(area + 16, number(row.at(at + 6)) * 100);
+            const int32_t type = number(row.at(at + 2));
+            for (int i = 0; i < ORVEX_OSD_ITEM_MAX; ++i) {
+                uint8_t *item = itemAt(area, i);
+                if (int32At(item) != 0)
+                    continue;
+                putInt32(item, type);
+                if (type == 1) {
+                    const QByteArray text = boundedUtf8(row.at(at + 3), kMaxTextBytes);
+                    std::memcpy(item + 4, text.constData(), size_t(text.size()));
+                }
+                break;
+            }
+        }
+        info.strChannelId = row.at(2);
+        info.strSerial = row.at(1);
+        info.strIP = row.at(0);
+        result.append(info);
+    }
+    return result;
+}
+
+QMap<QString, stDevNameImportInfo> parseDevNameRows(const QString &strText)
+{
+    QMap<QString, stDevNameImportInfo> result;
+    for (const QStringList &row : dataRows(strText)) {
+        if (row.size() < 4)
+            continue;
+        result.insert(row.at(1), stDevNameImportInfo{row.at(3), row.at(0)});
+    }
+    return result;
+}
+
+QList<stOSDImportInfo> matchOSDRows(const CUIDeviceBean &oBean, const QList<stOSDImportInfo> &rows)
+{
+    QList<stOSDImportInfo> matched;
+    for (const stOSDImportInfo &row : rows) {
+        if (row.strSerial != oBean.m_strSerialNum || row.strIP != oBean.m_strIP || row.strChannelId.isEmpty())
+            continue;
+        stOSDImportInfo applied = row;
+        applied.oBean = oBean;
+        applied.oBean.m_lChannelId = row.strChannelId.toLongLong();
+        matched.append(applied);
+    }
+    return matched;
+}
+
+qint64 matchDevName(CUIDeviceBean &oBean, const QMap<QString, stDevNameImportInfo> &rows)
+{
+    const auto it = rows.constFind(oBean.m_strSerialNum);
+    if (it == rows.constEnd() || it->strIP != oBean.m_strIP)
+        return OPERATE_IMPORT_FAILED;
+    if (it->strName.toUtf8().size() > kMaxNameBytes)
+        return OPERATE_IMPORT_NAME_TOO_LONG;
+    oBean.m_strDevName = it->strName;
+    return 0;
+}
+
+} // namespace OsdCsv

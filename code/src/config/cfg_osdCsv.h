@@ -1,0 +1,80 @@
+#pragma once
+
+// The OSD and device-name CSV files: their header rows, the data row of one channel's OSD as the
+// export writes it, and the readers that turn an imported file into records for the engine. Both
+// files are UTF-8 with a byte-order mark, fields joined by "," without quoting, every line ended by a
+// line feed; a file without a byte-order mark is read as GBK. The program reads these files back in
+// its own fixed format, so separators and line breaks are stripped from the texts it writes.
+
+#include "device/dev_deviceBean.h"
+
+#include "orvexsdk_advcfg.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+// One data row of an OSD file: the contents and style to set, the device it is applied to, and the
+// row's own Channel ID, Serial No. and IP texts.
+struct stOSDImportInfo
+{
+    ORVEX_OSD_CONTENT_S oContent{};
+    ORVEX_OSD_CONTENT_STYLE_S oStyle{};
+    CUIDeviceBean oBean;
+    QString strChannelId;
+    QString strSerial;
+    QString strIP;
+};
+
+// One data row of a device-name file, kept under its Serial No.
+struct stDevNameImportInfo
+{
+    QString strName;
+    QString strIP;
+};
+
+namespace OsdCsv {
+
+// Fields of the OSD file before the item groups, and of one item group.
+constexpr int kDeviceFields = 10;
+constexpr int kGroupFields = 7;
+constexpr int kMaxGroups = 8;
+// Bytes of a custom text in the contents record, without its NUL.
+constexpr int kMaxTextBytes = ORVEX_OSD_ITEM_TEXT_LEN - 1;
+// Bytes of a device name that a device takes, without its NUL.
+constexpr int kMaxNameBytes = 63;
+// Imported files larger than this are refused.
+constexpr qint64 kMaxFileSize = 16 * 1024 * 1024;
+
+// The 66 labels of the OSD header row and the 4 of the device-name header row, translated.
+QStringList osdHeader();
+QStringList devNameHeader();
+
+// The fields of one OSD data row: the device and style fields, then one group per listed item.
+QStringList osdRowFields(const CUIDeviceBean &oBean, qint64 lChannel, const ORVEX_OSD_CONTENT_S &oContent,
+                         const ORVEX_OSD_CONTENT_STYLE_S &oStyle);
+
+// A line of fields as the files write it: joined by ",", ended by a line feed.
+QString joinRow(const QStringList &fields);
+
+// Reads an imported file's text: codec from the byte-order mark, else GBK; "\r\n" reads as "\n".
+// False when the file cannot be opened or is larger than kMaxFileSize.
+bool readFileText(const QString &strPath, QString *pText);
+
+// The data rows of an OSD file (the header line dropped); rows with too few fields are skipped.
+QList<stOSDImportInfo> parseOSDRows(const QString &strText);
+
+// The data rows of a device-name file by Serial No.; a later row replaces an earlier one.
+QMap<QString, stDevNameImportInfo> parseDevNameRows(const QString &strText);
+
+// The rows that apply to the logged-in device: same Serial No. and IP, a Channel ID given; each row's
+// bean is the device's with that channel id.
+QList<stOSDImportInfo> matchOSDRows(const CUIDeviceBean &oBean, const QList<stOSDImportInfo> &rows);
+
+// Applies the device-name row of the device: answers 0 and sets the bean's name when the row matches
+// and the name fits, else the operation status to report (65 name too long, 29 no matching row).
+qint64 matchDevName(CUIDeviceBean &oBean, const QMap<QString, stDevNameImportInfo> &rows);
+
+} // namespace OsdCsv

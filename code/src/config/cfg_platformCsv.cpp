@@ -1,0 +1,329 @@
+#include "config/cfg_platformCsv.h"
+
+#include "common/common_func.h"
+#include "common/vx_customizedProduct.h"
+#include "common/vx_logThread.h"
+#include "device/dev_deviceBean.h"
+
+#include <QTextCodec>
+
+#include <cstring>
+
+namespace {
+
+const char kBom[] = "\xEF\xBB\xBF";
+
+int32_t intAt(const uint8_t *record, int offset)
+{
+    int32_t v = 0;
+    std::memcpy(&v, record + offset, sizeof(v));
+    return v;
+}
+
+void putIntAt(uint8_t *record, int offset, int32_t v)
+{
+    std::memcpy(record + offset, &v, sizeof(v));
+}
+
+// A text field of the record: Latin-1, read up to its terminator and never past the field.
+QString textAt(const uint8_t *record, int offset)
+{
+    const char *field = reinterpret_cast<const char *>(record + offset);
+    return QString::fromLatin1(field, int(strnlen(field, ORVEX_SRV_TEXT_LEN)));
+}
+
+// A cell back into its field: cut to the field's width and always terminated.
+void putTextAt(uint8_t *record, int offset, const QString &text)
+{
+    const QByteArray bytes = text.toLatin1();
+    const int n = qMin(bytes.size(), ORVEX_SRV_TEXT_LEN - 1);
+    std::memset(record + offset, 0, ORVEX_SRV_TEXT_LEN);
+    std::memcpy(record + offset, bytes.constData(), size_t(n));
+}
+
+QString tabbed(const QString &value)
+{
+    return QStringLiteral("\t%1").arg(value);
+}
+
+struct Field
+{
+    int offset;
+    bool text;
+};
+
+// The record fields behind the cells after IP and serial number, in column order ("Status" has none).
+QVector<Field> fieldsOf(CPlatformCsv::Layout layout)
+{
+    switch (layout) {
+    case CPlatformCsv::LayoutA:
+        return {{ORVEX_ISRV_OFF_SERVER_IP, true},
+                {ORVEX_ISRV_OFF_SERVER_PORT, false},
+                {ORVEX_ISRV_OFF_CAMERA_NO, true},
+                {ORVEX_ISRV_OFF_DEVICE_NO, true}};
+    case CPlatformCsv::LayoutB:
+        return {{ORVEX_ISRV_OFF_SERVER_IP, true},   {ORVEX_ISRV_OFF_SERVER_PORT, false},
+                {ORVEX_ISRV_OFF_DEVICE_ID, true},   {ORVEX_ISRV_OFF_USER, true},
+                {ORVEX_ISRV_OFF_ACCESS_CODE, true}, {ORVEX_ISRV_OFF_COORD_MODE, false},
+                {ORVEX_ISRV_OFF_CONN_MODE, false},  {ORVEX_ISRV_OFF_REPORT_TYPE, false}};
+    case CPlatformCsv::LayoutC:
+        return {{ORVEX_MSRV_OFF_DEVICE_ID, true},    {ORVEX_MSRV_OFF_PASSWORD, true},
+                {ORVEX_MSRV_OFF_VIDEO_CHL_ID, true}, {ORVEX_MSRV_OFF_AUDIO_CHL_ID, true},
+                {ORVEX_MSRV_OFF_DEVICE_NAME, true},  {ORVEX_MSRV_OFF_SERVER_ID, true},
+                {ORVEX_MSRV_OFF_SERVER_IP, true},    {ORVEX_MSRV_OFF_SERVER_PORT, false},
+                {ORVEX_MSRV_OFF_EXPIRATION, false}};
+    case CPlatformCsv::LayoutD:
+        return {
+            {ORVEX_MSRV_OFF_DEVICE_ID, true}, {ORVEX_MSRV_OFF_SERVER_IP, true}, {ORVEX_MSRV_OFF_SERVER_PORT, false}};
+    default:
+        return {};
+    }
+}
+
+// Columns written as a tab and the value, so that spreadsheets keep long digit strings as text.
+bool isTabbed(CPlatformCsv::Layout layout, int offset)
+{
+    switch (layout) {
+    case CPlatformCsv::LayoutA:
+        return offset == ORVEX_ISRV_OFF_CAMERA_NO || offset == ORVEX_ISRV_OFF_DEVICE_NO;
+    case CPlatformCsv::LayoutB:
+        return offset == ORVEX_ISRV_OFF_DEVICE_ID;
+    case CPlatformCsv::LayoutC:
+        return offset == ORVEX_MSRV_OFF_DEVICE_ID || offset == ORVEX_MSRV_OFF_VIDEO_CHL_ID ||
+               offset == ORVEX_MSRV_OFF_AUDIO_CHL_ID || offset == ORVEX_MSRV_OFF_SERVER_ID;
+    case CPlatformCsv::LayoutD:
+        return offset == ORVEX_MSRV_OFF_DEVICE_ID;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+CPlatformCsv::Layout CPlatformCsv::layoutFor(int kind, int protocol)
+{
+    if (kind == 3 && (protocol == 0 || protocol == 1))
+        return Layout(protocol);
+    if (kind == 4 && (protocol == 2 || protocol == 3))
+        return Layout(protocol);
+    return LayoutNone;
+}
+
+CPlatformCsv::Layout CPlatformCsv::layoutOfTitle(int kind, const QString &line1)
+{
+    if (kind == 3) {
+        if (line1.contains(QLatin1String("ZEQ")) || line1.contains(QLatin1String("ZQ-V2")))
+            return LayoutA;
+        if (line1.contains(QLatin1String("GA/T1400")))
+            return LayoutB;
+    } else if (kind == 4) {
+        if (line1.contains(QLatin1String("GB/T28181")))
+            return LayoutC;
+        if (line1.contains(QLatin1String("VORN")))
+            return LayoutD;
+    }
+    return LayoutNone;
+}
+
+int CPlatformCsv::threshold(Layout layout)
+{
+    switch (layout) {
+    case LayoutA:
+        return 5;
+    case LayoutB:
+        return 9;
+    case LayoutC:
+        return 10;
+    case LayoutD:
+        return 4;
+    default:
+        return INT_MAX;
+    }
+}
+
+QString CPlatformCsv::protocolWord(Layout layout)
+{
+    switch (layout) {
+    case LayoutA:
+        return CCustomizedProduct::instance()->product().customized ? QStringLiteral("ZQ-V2") : QStringLiteral("ZEQ");
+    case LayoutB:
+        return QStringLiteral("GA/T1400");
+    case LayoutC:
+        return QStringLiteral("GB/T28181");
+    case LayoutD:
+        return QStringLiteral("VORN");
+    default:
+        return QString();
+    }
+}
+
+QString CPlatformCsv::titleLine(Layout layout)
+{
+    if (layout == LayoutNone)
+        return QString();
+    return (kindOf(layout) == 3 ? tr("Intelligent Server:Platform Communication Type %1")
+                                : tr("Management Server:Protocol %1"))
+        .arg(protocolWord(layout));
+}
+
+QStringList CPlatformCsv::columnTitles(Layout layout)
+{
+    QStringList titles{tr("IP") + QStringLiteral("(*)"), tr("Serial No.") + QStringLiteral("(*)")};
+    switch (layout) {
+    case LayoutA:
+        titles << tr("Server IP") << tr("Server Port") << tr("Camera No.") << tr("Device No.");
+        break;
+    case LayoutB:
+        titles << tr("Server IP") << tr("Server Port") << tr("Device ID") << tr("Username")
+               << tr("Platform Access Code") << tr("Coordinate Mode") << tr("Connection Mode")
+               << tr("Report Data Type");
+        break;
+    case LayoutC:
+        titles << tr("Device ID") << tr("Password") << tr("Video Channel ID") << tr("Audio Channel ID")
+               << tr("Device Name") << tr("Server ID") << tr("Server IP") << tr("Server Port")
+               << tr("Expiration Date(s)") << tr("Status");
+        break;
+    case LayoutD:
+        titles << tr("Device ID") << tr("Server IP") << tr("Server Port") << tr("Status");
+        break;
+    default:
+        return {};
+    }
+    return titles;
+}
+
+QString CPlatformCsv::stateText(int state)
+{
+    if (state == 1)
+        return tr("Online");
+    if (state == 0)
+        return tr("Offline");
+    return tr("Failed to get configurations");
+}
+
+QString CPlatformCsv::row(Layout layout, const CUIDeviceBean &bean, const uint8_t *record, int state)
+{
+    QStringList cells{bean.m_strIP, bean.m_strSerialNum};
+    for (const Field &f : fieldsOf(layout)) {
+        const QString value = f.text ? textAt(record, f.offset) : QString::number(intAt(record, f.offset));
+        cells << (isTabbed(layout, f.offset) ? tabbed(value) : value);
+    }
+    if (layout == LayoutC || layout == LayoutD)
+        cells << stateText(state);
+    return cells.join(QLatin1Char(','));
+}
+
+QList<CPlatformCsv::Row> CPlatformCsv::readRows(const QByteArray &bytes, int kind, Layout *layout)
+{
+    QString text;
+    if (bytes.startsWith(kBom)) {
+        text = QString::fromUtf8(bytes.mid(3));
+    } else {
+        QTextCodec *gbk = QTextCodec::codecForName("GBK");
+        text = gbk ? gbk->toUnicode(bytes) : QString::fromLocal8Bit(bytes);
+    }
+    QStringList lines = text.split(QLatin1Char('\n'));
+    const Layout found = layoutOfTitle(kind, lines.value(0));
+    if (layout)
+        *layout = found;
+    QList<Row> rows;
+    if (found == LayoutNone)
+        return rows;
+    for (int i = 2; i < lines.size(); ++i) {
+        QString line = lines.at(i);
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+        if (line.isEmpty())
+            continue;
+        QStringList cells = line.split(QLatin1Char(','));
+        if (cells.size() <= threshold(found))
+            continue;
+        for (QString &cell : cells) {
+            cell.remove(QLatin1Char('"'));
+            cell.remove(QLatin1Char('\t'));
+        }
+        rows.append(Row{cells.at(0), cells.at(1), cells});
+    }
+    return rows;
+}
+
+void CPlatformCsv::applyRow(Layout layout, const Row &row, tagServerCfgImport &record)
+{
+    uint8_t *target = (layout == LayoutA || layout == LayoutB) ? record.abyIntelligentServer : record.abyManageServer;
+    const QVector<Field> fields = fieldsOf(layout);
+    for (int i = 0; i < fields.size() && i + 2 < row.cells.size(); ++i) {
+        const QString &cell = row.cells.at(i + 2);
+        if (fields.at(i).text)
+            putTextAt(target, fields.at(i).offset, cell);
+        else
+            putIntAt(target, fields.at(i).offset, cell.trimmed().toInt());
+    }
+    if (layout == LayoutA || layout == LayoutB)
+        putIntAt(record.abyIntelligentServer, ORVEX_ISRV_OFF_PROTOCOL, layout == LayoutA ? 0 : 1);
+    else
+        putIntAt(record.abyManageServer, ORVEX_MSRV_OFF_PROTOCOL, layout == LayoutC ? 0 : 1);
+    record.strIP = row.strIP;
+    record.strSerialNum = row.strSerialNum;
+}
+
+// ---- Export batch -------------------------------------------------------------------------------
+
+CPlatformCsvExport::CPlatformCsvExport(const QString &path, CPlatformCsv::Layout layout, int devices, QObject *parent)
+    : QObject(parent)
+    , m_strPath(path)
+    , m_eLayout(layout)
+    , m_nDevices(devices)
+{}
+
+CPlatformCsvExport::~CPlatformCsvExport() = default;
+
+bool CPlatformCsvExport::openFile()
+{
+    auto file = std::make_unique<QFile>(m_strPath);
+    if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    // Restricted before the first byte: rows can carry a password and a platform access code.
+    if (!restrictToOwner(m_strPath)) {
+        file->close();
+        return false;
+    }
+    QByteArray head(kBom);
+    head += CPlatformCsv::titleLine(m_eLayout).toUtf8() + '\n';
+    head += CPlatformCsv::columnTitles(m_eLayout).join(QLatin1Char(',')).toUtf8() + '\n';
+    if (file->write(head) != head.size())
+        return false;
+    m_file = std::move(file);
+    return true;
+}
+
+void CPlatformCsvExport::addReport(bool bResult, const CUIDeviceBean &oBean, const void *record, int nState)
+{
+    if (bResult && record) {
+        if (!m_file && !openFile()) {
+            // The device counts as failed and the batch still ends; the user is told once.
+            CVXLogThread::writeLog(4, QStringLiteral("platform-access export: cannot open the file"),
+                                   "code/src/cfg_platformCsv", __LINE__);
+            if (!m_bOpenFailureShown) {
+                m_bOpenFailureShown = true;
+                emit sigTip(2, tr("Unable to export."));
+            }
+        } else {
+            const QByteArray line =
+                CPlatformCsv::row(m_eLayout, oBean, static_cast<const uint8_t *>(record), nState).toUtf8() + '\n';
+            m_file->write(line);
+            ++m_nSucceeded;
+        }
+    }
+    ++m_nFinished;
+    if (m_nFinished == m_nDevices) {
+        emit sigTip(0, tr("Completed. %1 device(s) succeeded, %2 device(s) failed.")
+                           .arg(m_nSucceeded)
+                           .arg(m_nDevices - m_nSucceeded));
+        if (m_file) {
+            m_file->flush();
+            m_file->close();
+            m_file.reset();
+        }
+        emit sigFinished();
+    }
+}

@@ -1,0 +1,1361 @@
+// The advanced-settings jobs of the configuration engine: image and scenes, encoding and capture
+// mode, OSD and OSD pictures, audio, intelligent server and motion detection, copies to channels, and
+// the OSD and device-name files. Each device job carries a snapshot of its settings taken when its
+// slot ran; a job whose step fails reports failure.
+
+#include "common/common_devfunc.h"
+#include "common/vx_logThread.h"
+#include "config/cfg_osdCsv.h"
+#include "config/thread_configuration.h"
+#include "device/dev_operateStatus.h"
+
+#include "orvexsdk_advcfg.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+#include <QMutexLocker>
+#include <QTextCodec>
+#include <QTextStream>
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+// Every line of the engine names the engine as its source, whichever file wrote it.
+#define CFG_LOG(level, text) CVXLogThread::writeLog((level), QString(text), "code/src/thread_configuration", __LINE__)
+
+namespace {
+
+constexpr int kLogInfo = 2;
+constexpr int kLogError = 4;
+
+// Layout of the scene block the image page writes.
+constexpr int kSceneOffCurrent = 0;
+constexpr int kSceneOffAll = kSceneOffCurrent + ORVEX_CURRENT_SCENE_SIZE;
+constexpr int kSceneOffSwitch = kSceneOffAll + ORVEX_ALL_SCENES_SIZE;
+constexpr int kSceneOffDefault = kSceneOffSwitch + ORVEX_SCENE_SWITCH_SIZE;
+constexpr int kSceneOffSpecific = kSceneOffDefault + ORVEX_DEFAULT_SCENE_SIZE;
+constexpr int kSceneOffOps = kSceneOffSpecific + ORVEX_SPECIFIC_SCENE_SIZE;
+constexpr int kSceneMaxOps = 10;
+constexpr int kSceneOffOpCount = kSceneOffOps + 4 * kSceneMaxOps;
+constexpr int kSceneBlockSize = kSceneOffOpCount + 4;
+static_assert(kSceneBlockSize == 23380, "scene block layout");
+
+int32_t int32At(const uint8_t *at)
+{
+    int32_t v = 0;
+    std::memcpy(&v, at, sizeof(v));
+    return v;
+}
+
+int32_t int32At(const QByteArray &block, int offset)
+{
+    return int32At(reinterpret_cast<const uint8_t *>(block.constData()) + offset);
+}
+
+void putInt32(uint8_t *at, int32_t v)
+{
+    std::memcpy(at, &v, sizeof(v));
+}
+
+const uint8_t *bytesOf(const QByteArray &block, int offset = 0)
+{
+    return reinterpret_cast<const uint8_t *>(block.constData()) + offset;
+}
+
+bool setConfig(const CUIDeviceBean &oBean, UINT32 command, const void *record, int size)
+{
+    return ORVEX_SetDevConfig(oBean.m_lpUserID, INT32(oBean.m_lChannelId), command, record, UINT32(size)) == 1;
+}
+
+bool setConfig(const CUIDeviceBean &oBean, UINT32 command, const QByteArray &block, int offset, int size)
+{
+    return setConfig(oBean, command, block.constData() + offset, size);
+}
+
+// Size of each image job kind's record.
+int imageRecordSize(ULONG kind)
+{
+    switch (kind) {
+    case 0:
+        return ORVEX_ENHANCE_SIZE;
+    case 1:
+        return ORVEX_EXPOSURE_SIZE;
+    case 2:
+        return ORVEX_ILLUMINATION_SIZE;
+    case 3:
+        return ORVEX_WHITE_BALANCE_SIZE;
+    default:
+        return 0;
+    }
+}
+
+// A 964-byte stream record holding the given entries of another, in order.
+QByteArray streamRecordOf(const QByteArray &source, const QList<int> &entries)
+{
+    QByteArray out(ORVEX_STREAM_CFG_LIST_SIZE, '\0');
+    putInt32(reinterpret_cast<uint8_t *>(out.data()), int32_t(entries.size()));
+    for (int i = 0; i < entries.size(); ++i)
+        std::memcpy(out.data() + ORVEX_STREAM_CFG_OFF_FIRST + i * ORVEX_STREAM_CFG_SIZE,
+                    source.constData() + ORVEX_STREAM_CFG_OFF_FIRST + entries.at(i) * ORVEX_STREAM_CFG_SIZE,
+                    ORVEX_STREAM_CFG_SIZE);
+    return out;
+}
+
+// The entry count of a stream record, clamped to its 16 entries.
+int streamCount(const QByteArray &record)
+{
+    const uint32_t n = uint32_t(int32At(record, 0));
+    return n > ORVEX_STREAM_CFG_MAX ? ORVEX_STREAM_CFG_MAX : int(n);
+}
+
+int32_t streamField(const QByteArray &record, int entry, int field)
+{
+    return int32At(record, ORVEX_STREAM_CFG_OFF_FIRST + entry * ORVEX_STREAM_CFG_SIZE + field);
+}
+
+bool streamIs(const QByteArray &record, int entry, int32_t type)
+{
+    return streamField(record, entry, 0) == 1 && streamField(record, entry, 4) == type;
+}
+
+// ---- Device HTTP API writers of the image settings ----------------------------------------------
+
+struct ImageRoutine
+{
+    const char *name;
+    const char *suffix;
+};
+
+const ImageRoutine kImageRoutines[4] = {
+    {"ModifyImageEnhanceInfo", "/Image/Enhance"},
+    {"ModifyExposeInfo", "/Image/Advanced/Exposure"},
+    {"ModifyLampCtrlInfo", "/Image/LampCtrl"},
+    {"ModifyWhiteBalanceInfo", "/Image/WhiteBalance"},
+};
+
+// Frees the SDK's reply buffer however the routine leaves.
+struct HttpReply
+{
+    char *text = nullptr;
+    INT32 length = 0;
+    ~HttpReply() { ORVEX_HttpSendDataFree(text); }
+};
+
+bool imageHttpWrite(const CUIDeviceBean &oBean, const ImageRoutine &routine, const QJsonObject &body)
+{
+    const QString name = QString::fromLatin1(routine.name);
+    CFG_LOG(kLogInfo, name + QStringLiteral(" Begin"));
+    const QByteArray path =
+        (QStringLiteral("/QOAP/V1.0/Channels/") + QString::number(oBean.m_lChannelId) + QLatin1String(routine.suffix))
+            .toUtf8();
+    const QByteArray text = QJsonDocument(body).toJson(QJsonDocument::Indented);
+    HttpReply reply;
+    if (ORVEX_HttpSendWithWait(oBean.m_lpUserID, path.constData(), ORVEX_HTTP_SET, text.constData(), &reply.text,
+                               &reply.length) != 1) {
+        CFG_LOG(kLogError, name + QStringLiteral(" ORVEX_HttpSendWithWait failed"));
+        return false;
+    }
+    const QByteArray answer =
+        reply.text ? QByteArray(reply.text, int(strnlen(reply.text, CCfgCenterThread::kMaxHttpReply))) : QByteArray();
+    // The reply may carry the device's own data: its length is logged, not its text.
+    CFG_LOG(kLogInfo, QStringLiteral("ReturnData %1 bytes").arg(answer.size()));
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(answer, &error);
+    if (error.error != QJsonParseError::NoError) {
+        CFG_LOG(kLogError, QStringLiteral("String2Json failed,ErrorCode:%1").arg(error.errorString()));
+        return false;
+    }
+    const QJsonValue response = doc.object().value(QLatin1String("Response"));
+    if (!response.isObject()) {
+        CFG_LOG(kLogError, name + QStringLiteral(" failed, No response"));
+        return false;
+    }
+    const QJsonObject responseObject = response.toObject();
+    const QJsonValue word = responseObject.value(QLatin1String("ResponseString"));
+    if (!word.isString()) {
+        CFG_LOG(kLogError, QStringLiteral("Json2Response failed,ErrorCode"));
+        return false;
+    }
+    if (word.toString() == QLatin1String("Succeed")) {
+        CFG_LOG(kLogInfo, name + QStringLiteral(" Succeed"));
+        return true;
+    }
+    const QJsonValue code = responseObject.value(QLatin1String("StatusCode"));
+    CFG_LOG(kLogError, name + QStringLiteral(" failed, ErrorCode[%1]").arg(code.isDouble() ? code.toInt() : -1));
+    return false;
+}
+
+QJsonObject enhanceBody(const uint8_t *rec, const uint8_t *caps)
+{
+    QJsonObject body{{QStringLiteral("Brightness"), int32At(rec + 0)},
+                     {QStringLiteral("Contrast"), int32At(rec + 4)},
+                     {QStringLiteral("Saturation"), int32At(rec + 8)},
+                     {QStringLiteral("Sharpness"), int32At(rec + 12)}};
+    if (int32At(caps + ORVEX_IMGCAP_OFF_ROTATION_COUNT) > 0)
+        body.insert(QStringLiteral("ImageRotation"), int32At(rec + 16));
+    if (int32At(caps + ORVEX_IMGCAP_OFF_NR2D))
+        body.insert(QStringLiteral("2DNoiseReduce"), int32At(rec + 20));
+    if (int32At(caps + ORVEX_IMGCAP_OFF_NR3D))
+        body.insert(QStringLiteral("3DNoiseReduce"), int32At(rec + 24));
+    return body;
+}
+
+QJsonObject exposureBody(const uint8_t *rec, const uint8_t *caps)
+{
+    auto v = [rec](int offset) { return int32At(rec + offset); };
+    auto cap = [caps](int offset) { return int32At(caps + offset) != 0; };
+    QJsonObject body;
+    if (cap(ORVEX_IMGCAP_OFF_EXPOSURE_COUNT))
+        body.insert(QStringLiteral("Mode"), v(0));
+    if (cap(ORVEX_IMGCAP_OFF_COMPENSATION))
+        body.insert(QStringLiteral("CompensationLevel"), v(4));
+    if (cap(ORVEX_IMGCAP_OFF_HLC))
+        body.insert(QStringLiteral("HLCSensitivity"), v(8));
+    body.insert(QStringLiteral("AERecoveryTime"), v(116));
+    if (cap(ORVEX_IMGCAP_OFF_IRIS))
+        body.insert(QStringLiteral("IrisInfo"), QJsonObject{{QStringLiteral("Iris"), v(12)},
+                                                            {QStringLiteral("MinIris"), v(16)},
+                                                            {QStringLiteral("MaxIris"), v(20)}});
+    if (cap(ORVEX_IMGCAP_OFF_SHUTTER)) {
+        QJsonObject shutter{{QStringLiteral("Shutter"), v(24)},
+                            {QStringLiteral("MinShutter"), v(28)},
+                            {QStringLiteral("MaxShutter"), v(32)}};
+        if (cap(ORVEX_IMGCAP_OFF_SLOW_SHUTTER)) {
+            shutter.insert(QStringLiteral("IsEnableSlowShutter"), v(36));
+            shutter.insert(QStringLiteral("SlowestShutter"), v(40));
+        }
+        body.insert(QStringLiteral("ShutterInfo"), shutter);
+    }
+    body.insert(QStringLiteral("GainInfo"), QJsonObject{{QStringLiteral("Gain"), v(44)},
+                                                        {QStringLiteral("MinGain"), v(48)},
+                                                        {QStringLiteral("MaxGain"), v(52)}});
+    if (cap(ORVEX_IMGCAP_OFF_WDR))
+        body.insert(QStringLiteral("WideDynamic"), QJsonObject{{QStringLiteral("Mode"), v(56)},
+                                                               {QStringLiteral("Level"), v(60)},
+                                                               {QStringLiteral("OpenSensitivity"), v(64)},
+                                                               {QStringLiteral("CloseSensitivity"), v(68)},
+                                                               {QStringLiteral("AntiFlicker"), v(72)}});
+    if (cap(ORVEX_IMGCAP_OFF_METERING1) && cap(ORVEX_IMGCAP_OFF_METERING2)) {
+        const QJsonObject area{
+            {QStringLiteral("TopLeft"), QJsonObject{{QStringLiteral("X"), v(88)}, {QStringLiteral("Y"), v(92)}}},
+            {QStringLiteral("BottomRight"), QJsonObject{{QStringLiteral("X"), v(96)}, {QStringLiteral("Y"), v(100)}}}};
+        body.insert(QStringLiteral("Metering"), QJsonObject{{QStringLiteral("Mode"), v(76)},
+                                                            {QStringLiteral("RefBrightness"), v(80)},
+                                                            {QStringLiteral("HoldTime"), v(84)},
+                                                            {QStringLiteral("Area"), area}});
+    }
+    if (cap(ORVEX_IMGCAP_OFF_DAYNIGHT)) {
+        QJsonObject dayNight;
+        if (cap(ORVEX_IMGCAP_OFF_DAYNIGHT_COUNT))
+            dayNight.insert(QStringLiteral("Mode"), v(104));
+        if (cap(ORVEX_IMGCAP_OFF_DAYNIGHT_SENS))
+            dayNight.insert(QStringLiteral("Sensitivity"), v(108));
+        if (cap(ORVEX_IMGCAP_OFF_DAYNIGHT_TIME))
+            dayNight.insert(QStringLiteral("Time"), v(112));
+        body.insert(QStringLiteral("DayNight"), dayNight);
+    }
+    return body;
+}
+
+QJsonObject lampBody(const uint8_t *rec, const uint8_t *caps)
+{
+    const int32_t type = int32At(rec + 4);
+    QJsonObject body{{QStringLiteral("Enabled"), int32At(rec + 0)}, {QStringLiteral("Type"), type}};
+    uint32_t count = uint32_t(int32At(caps + ORVEX_IMGCAP_OFF_ILLUM_COUNT));
+    // The search reads no more entries than the record holds.
+    if (count > ORVEX_IMGCAP_ILLUM_MAX)
+        count = ORVEX_IMGCAP_ILLUM_MAX;
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint8_t *entry = caps + ORVEX_IMGCAP_OFF_ILLUM_FIRST + i * ORVEX_IMGCAP_ILLUM_SIZE;
+        if (int32At(entry) != type)
+            continue;
+        static const char *const kKeys[6] = {"Mode",     "NearLevel",     "MiddleLevel",
+                                             "FarLevel", "SuperFarLevel", "LaserAngle"};
+        for (int k = 0; k < 6; ++k) {
+            if (int32At(entry + 4 + 4 * k))
+                body.insert(QLatin1String(kKeys[k]), int32At(rec + 8 + 4 * k));
+        }
+        break;
+    }
+    return body;
+}
+
+QJsonObject whiteBalanceBody(const uint8_t *rec, const uint8_t *caps)
+{
+    if (!int32At(caps + ORVEX_IMGCAP_OFF_WB_COUNT))
+        return QJsonObject();
+    return QJsonObject{{QStringLiteral("Mode"), int32At(rec + 0)},
+                       {QStringLiteral("RedOffset"), int32At(rec + 4)},
+                       {QStringLiteral("BlueOffset"), int32At(rec + 8)}};
+}
+
+const char *const kImageFailLines[5] = {
+    "%1 ORVEX_SetDeviceImageEnhance failed,ErrorCode:%2", "%1 ORVEX_SetImageExpouse failed,ErrorCode:%2",
+    "%1 ORVEX_SetImageLamp failed,ErrorCode:%2", "%1 ORVEX_SetWhiteBalance failed,ErrorCode:%2",
+    "%1 ORVEX_ResetParam failed,ErrorCode:%2"};
+
+const UINT32 kImageCommands[4] = {ORVEX_SET_IMAGE_ENHANCE, ORVEX_SET_EXPOSURE, ORVEX_SET_ILLUMINATION,
+                                  ORVEX_SET_WHITE_BALANCE};
+
+} // namespace
+
+// ---- Shared steps ---------------------------------------------------------------------------------
+
+QByteArray CCfgCenterThread::settingsSnapshot(int nKind, std::initializer_list<std::pair<const void *, int>> parts)
+{
+    int total = 0;
+    for (const auto &part : parts)
+        total += part.second;
+    QMutexLocker lock(&m_mutex);
+    const QByteArray &last = m_mapLastSettings[nKind];
+    if (last.size() == total) {
+        bool same = true;
+        int offset = 0;
+        for (const auto &part : parts) {
+            if (part.first ? std::memcmp(last.constData() + offset, part.first, size_t(part.second)) != 0
+                           : !std::all_of(last.constData() + offset, last.constData() + offset + part.second,
+                                          [](char c) { return c == 0; })) {
+                same = false;
+                break;
+            }
+            offset += part.second;
+        }
+        if (same)
+            return last;
+    }
+    QByteArray block(total, '\0');
+    int offset = 0;
+    for (const auto &part : parts) {
+        // A missing record is sent as zeros.
+        if (part.first)
+            std::memcpy(block.data() + offset, part.first, size_t(part.second));
+        offset += part.second;
+    }
+    m_mapLastSettings[nKind] = block;
+    return block;
+}
+
+void CCfgCenterThread::endAdvBatchTask(int nKind, bool bResult)
+{
+    bool bEnded = false;
+    ULONG ulOSDKind = 0;
+    ULONG ulSucceeded = 0;
+    ULONG ulFailed = 0;
+    {
+        QMutexLocker lock(&m_mutex);
+        switch (nKind) {
+        case JobModifyCaptureMode:
+            bEnded = --m_ulCaptureTasks == 0;
+            break;
+        case JobModifyOSD:
+        case JobCopyOSD:
+        case JobModifyOSDPic:
+            bEnded = --m_ulOSDTasks == 0;
+            ulOSDKind = m_ulOSDCmd;
+            break;
+        case JobCopyCfg:
+            // The batch ends with its last admitted task, whatever channel total the dialog announced.
+            if (m_ulChnTotal > 0)
+                --m_ulChnTotal;
+            ++(bResult ? m_ulCopySucceeded : m_ulCopyFailed);
+            CFG_LOG(kLogInfo, QStringLiteral("cfg thread, CopyParametersToChn, sheng yu CfgAllNum:%1, CfgNum:%2")
+                                  .arg(m_ulChnTotal)
+                                  .arg(m_ulRunningCount > 0 ? m_ulRunningCount - 1 : 0));
+            bEnded = --m_ulCopyTasks == 0;
+            if (bEnded) {
+                ulSucceeded = m_ulCopySucceeded;
+                ulFailed = m_ulCopyFailed;
+                m_ulCopySucceeded = 0;
+                m_ulCopyFailed = 0;
+                m_ulChnTotal = 0;
+            }
+            break;
+        default:
+            return;
+        }
+    }
+    if (!bEnded)
+        return;
+    if (nKind == JobModifyCaptureMode)
+        emit sigCaptureModeResult(bResult);
+    else if (nKind == JobCopyCfg)
+        emit sigCopyParametersResult(ulSucceeded, ulFailed);
+    else
+        emit sigOSDResult(ulOSDKind, bResult);
+}
+
+void CCfgCenterThread::runAdvJob(stCfgJob &job)
+{
+    bool bResult = false;
+    bool bLinkage = false;
+    try {
+        switch (job.nKind) {
+        case JobModifyImage:
+            bResult = modifyImageTask(job.oBean, job.ulParam, job.abySettings, job.abyCaps);
+            break;
+        case JobModifyScene:
+            bResult = modifySceneTask(job.oBean, job.abySettings);
+            break;
+        case JobModifyEncode:
+            bResult = modifyEncodeTask(job.oBean, job.abySettings);
+            break;
+        case JobSetEncodeAndMode:
+            bResult = setEncodeAndModeTask(job.oBean, job.abySettings);
+            break;
+        case JobModifyCaptureMode:
+            bResult = modifyCaptureModeTask(job.oBean, job.abySettings);
+            break;
+        case JobModifyOSD:
+            bResult = modifyOSDTask(job.oBean, job.ulParam, job.abySettings);
+            break;
+        case JobCopyOSD:
+            bResult = copyOSDTask(job.oBean, job.abySettings);
+            break;
+        case JobModifyOSDPic:
+            bResult = modifyOSDPicTask(job.oBean, job.strParam);
+            break;
+        case JobModifyAudio:
+            bResult = modifySingleRecordTask(job.oBean, ORVEX_SET_AUDIO_CFG, job.abySettings);
+            break;
+        case JobModifyServer:
+            bResult = modifySingleRecordTask(job.oBean, ORVEX_SET_INTELLIGENT_SERVER, job.abySettings);
+            break;
+        case JobNVRMotion:
+            bResult = modifyNVRMotionTask(job.oBean, job.abySettings, &bLinkage);
+            break;
+        case JobIPCMotion:
+            bResult = modifyIPCMotionTask(job.oBean, job.abySettings);
+            break;
+        case JobCopyCfg:
+            bResult = copyCfgTask(job.oBean, job);
+            break;
+        case JobImportOSD:
+            bResult = importOSDCfgTask(job.oBean, job.abySettings);
+            break;
+        case JobImportDevName:
+            bResult = importDevNameTask(job.oBean);
+            break;
+        default:
+            CFG_LOG(kLogError, QStringLiteral("%1 unknown configuration job %2").arg(job.oBean.m_strIP).arg(job.nKind));
+            reportAdvNotRun(job);
+            return;
+        }
+    } catch (const std::bad_alloc &) {
+        CFG_LOG(kLogError, QStringLiteral("%1 configuration task out of memory").arg(job.oBean.m_strIP));
+        reportAdvNotRun(job);
+        return;
+    }
+    m_bLastResult = bResult;
+    switch (job.nKind) {
+    case JobModifyCaptureMode:
+    case JobCopyCfg:
+        // These report their batch, not their devices.
+        break;
+    case JobImportOSD:
+    case JobImportDevName:
+        // The status carries the outcome.
+        emit sigFinishedResult(job.oBean, false);
+        break;
+    default:
+        emit sigFinishedResult(job.oBean, bResult);
+        break;
+    }
+    if (job.nKind == JobNVRMotion)
+        emit sigBasicAdvResult(bLinkage);
+    endAdvBatchTask(job.nKind, bResult);
+}
+
+void CCfgCenterThread::reportAdvNotRun(stCfgJob &job)
+{
+    switch (job.nKind) {
+    case JobModifyCaptureMode:
+    case JobCopyCfg:
+        break;
+    case JobImportOSD:
+    case JobImportDevName:
+        job.oBean.m_lOperateStatus = OPERATE_IMPORT_FAILED;
+        emit sigFinishedResult(job.oBean, false);
+        break;
+    default:
+        job.oBean.m_lOperateStatus = OPERATE_FAILED;
+        emit sigFinishedResult(job.oBean, false);
+        break;
+    }
+    endAdvBatchTask(job.nKind, false);
+}
+
+// ---- Image and scenes -----------------------------------------------------------------------------
+
+void CCfgCenterThread::onReadyModifyImage(ULONG ulKind, void *pRecord, CUIDeviceBean &oBean, void *pCapabilities)
+{
+    stCfgJob job;
+    job.nKind = JobModifyImage;
+    job.oBean = oBean;
+    const ULONG kind = ulKind <= 4 ? ulKind : ULONG(-1);
+    job.ulParam = kind;
+    job.abyCaps = settingsSnapshot(-JobModifyImage, {{pCapabilities, ORVEX_IMAGE_CAP_SIZE}});
+    const int size = imageRecordSize(kind);
+    if (size > 0)
+        job.abySettings = settingsSnapshot(JobModifyImage * 10 + int(kind), {{pRecord, size}});
+    {
+        QMutexLocker lock(&m_mutex);
+        m_ulImageCmd = kind;
+        m_abyImageCaps = job.abyCaps;
+    }
+    dispatchJob(job);
+}
+
+bool CCfgCenterThread::applyImageRecord(const CUIDeviceBean &oBean, ULONG ulKind, const uint8_t *record,
+                                        const uint8_t *caps)
+{
+    if (!oBean.m_bSupportQoap)
+        return setConfig(oBean, kImageCommands[ulKind], record, imageRecordSize(ulKind));
+    QJsonObject body;
+    switch (ulKind) {
+    case 0:
+        body = enhanceBody(record, caps);
+        break;
+    case 1:
+        body = exposureBody(record, caps);
+        break;
+    case 2:
+        body = lampBody(record, caps);
+        break;
+    default:
+        body = whiteBalanceBody(record, caps);
+        break;
+    }
+    return imageHttpWrite(oBean, kImageRoutines[ulKind], body);
+}
+
+bool CCfgCenterThread::modifyImageTask(CUIDeviceBean &oBean, ULONG ulKind, const QByteArray &settings,
+                                       const QByteArray &caps)
+{
+    bool bOk = false;
+    if (ulKind <= 3) {
+        bOk = applyImageRecord(oBean, ulKind, bytesOf(settings), bytesOf(caps));
+    } else if (ulKind == 4) {
+        // Restoring the defaults goes through the SDK whatever the device's HTTP API.
+        const int32_t zero = 0;
+        bOk = setConfig(oBean, ORVEX_RESET_IMAGE_PARAM, &zero, int(sizeof(zero)));
+    } else {
+        return false;
+    }
+    if (bOk) {
+        oBean.m_lOperateStatus = OPERATE_SUCCEED;
+    } else {
+        oBean.m_lOperateStatus = OPERATE_FAILED;
+        CFG_LOG(kLogError, QString::fromLatin1(kImageFailLines[ulKind]).arg(oBean.m_strIP).arg(ORVEX_GetLastError()));
+    }
+    return bOk;
+}
+
+void CCfgCenterThread::onReadyModifyScene(void *pScene, CUIDeviceBean &oBean)
+{
+    stCfgJob job;
+    job.nKind = JobModifyScene;
+    job.oBean = oBean;
+    job.abySettings = settingsSnapshot(JobModifyScene, {{pScene, kSceneBlockSize}});
+    dispatchJob(job);
+}
+
+bool CCfgCenterThread::modifySceneTask(CUIDeviceBean &oBean, const QByteArray &settings)
+{
+    struct SceneOp
+    {
+        int code;
+        const char *trace;
+        UINT32 command;
+        int offset;
+        int size;
+        const char *failure;
+    };
+    static const SceneOp kOps[] = {
+        {6, "%1 SCENE_CURRENT_ID", ORVEX_SET_CURRENT_SCENE, kSceneOffCurrent, ORVEX_CURRENT_SCENE_SIZE,
+         "%1 ORVEX_SetCurrentScene failed,ErrorCode:%2"},
+        {7, "%1 ORVEX_SetAllSceneTemplate", ORVEX_SET_ALL_SCENES, kSceneOffAll, ORVEX_ALL_SCENES_SIZE,
+         "%1 ORVEX_SetAllSceneTemplate failed,ErrorCode:%2"},
+        {8, "%1 ORVEX_AutoSwitch", ORVEX_SET_SCENE_SWITCH, kSceneOffSwitch, ORVEX_SCENE_SWITCH_SIZE,
+         "%1 ORVEX_SetSceneSwitch failed,ErrorCode:%2"},
+        {9, "%1 ORVEX_SetDefaultScene", ORVEX_SET_DEFAULT_SCENE, kSceneOffDefault, ORVEX_DEFAULT_SCENE_SIZE,
+         "%1 ORVEX_SetDefaultScene failed,ErrorCode:%2"},
+        {10, "%1 SCENE_QUERY_INFO", ORVEX_SET_SPECIFIC_SCENE, kSceneOffSpecific, ORVEX_SPECIFIC_SCENE_SIZE,
+         "%1 ORVEX_SetSpecificScene failed,ErrorCode:%2"},
+    };
+    // The block has room for ten codes; a larger count is taken as ten.
+    const int count = qBound(0, int(int32At(settings, kSceneOffOpCount)), kSceneMaxOps);
+    bool bResult = true;
+    int attempted = 0;
+    for (int i = 0; i < count; ++i) {
+        const int32_t code = int32At(settings, kSceneOffOps + 4 * i);
+        for (const SceneOp &op : kOps) {
+            if (op.code != code)
+                continue;
+            ++attempted;
+            CFG_LOG(kLogError, QString::fromLatin1(op.trace).arg(oBean.m_strIP));
+            if (!setConfig(oBean, op.command, settings, op.offset, op.size)) {
+                bResult = false;
+                CFG_LOG(kLogError, QString::fromLatin1(op.failure).arg(oBean.m_strIP).arg(ORVEX_GetLastError()));
+            }
+            break;
+        }
+    }
+    if (attempted > 0)
+        oBean.m_lOperateStatus = bResult ? OPERATE_SUCCEED : OPERATE_FAILED;
+    return bResult;
+}
+
+// ---- Encoding and capture mode ----------------------------------------------------------------------
+
+void CCfgCenterThread::onReadyModifyEncode(void *pEncode, CUIDeviceBean &oBean)
+{
+    stCfgJob job;
+    job.nKind = JobModifyEncode;
+    job.oBean = oBean;
+    job.abySettings = settingsSnapshot(JobModifyEncode, {{pEncode, ORVEX_STREAM_CFG_LIST_SIZE}});
+    dispatchJob(job);
+}
+
+void CCfgCenterThread::onSetEncodeAndMode(void *pConfigMode, void *pConfigEncode, CUIDeviceBean &oBean)
+{
+    stCfgJob job;
+    job.nKind = JobSetEncodeAndMode;
+    job.oBean = oBean;
+    job.abySettings = settingsSnapshot(
+        JobSetEncodeAndMode, {{pConfigMode, ORVEX_CAPTURE_MODE_SIZE}, {pConfigEncode, ORVEX_STREAM_CFG_LIST_SIZE}});
+    dispatchJob(job);
+}
+
+void CCfgCenterThread::onReadyModifyCaptureMode(void *pMode, CUIDeviceBean &oBean)
+{
+    stCfgJob job;
+    job.nKind = JobModifyCaptureMode;
+    job.oBean = oBean;
+    job.abySettings = settingsSnapshot(JobModifyCaptureMode, {{pMode, ORVEX_CAPTURE_MODE_SIZE}});
+    {
+        QMutexLocker lock(&m_mutex);
+        ++m_ulCaptureTasks;
+    }
+    dispatchJob(job);
+}
+
+bool CCfgCenterThread::modifyEncodeTask(CUIDeviceBean &oBean, const QByteArray &settings)
+{
+    bool bResult = false;
+    const qint64 type = oBean.m_lDevType;
+    if (type == 101 || type == 102 || type == 103) {
+        // Recorders take their streams one call at a time; the first main stream goes together with
+        // the next enabled main stream once.
+        const int count = streamCount(settings);
+        bool bPaired = false;
+        bool bAnyCall = false;
+        bool bAllOk = true;
+        for (int i = 0; i < count; ++i) {
+            if (streamField(settings, i, 0) != 1)
+                continue;
+            QList<int> entries{i};
+            if (streamField(settings, i, 4) == 0 && !bPaired) {
+                for (int j = i + 1; j < count; ++j) {
+                    if (streamIs(settings, j, 0)) {
+                        entries.append(j);
+                        bPaired = true;
+                        break;
+                    }
+                }
+            }
+            bAnyCall = true;
+            if (!setConfig(oBean, ORVEX_SET_STREAM_CFG, streamRecordOf(settings, entries), 0,
+                           ORVEX_STREAM_CFG_LIST_SIZE))
+                bAllOk = false;
+        }
+        // Any refused stream fails the device, not only the last one.
+        bResult = bAnyCall && bAllOk;
+    } else {
+        bResult = setConfig(oBean, ORVEX_SET_STREAM_CFG, settings, 0, ORVEX_STREAM_CFG_LIST_SIZE);
+    }
+    if (bResult) {
+        oBean.m_lOperateStatus = OPERATE_SUCCEED;
+    } else {
+        oBean.m_lOperateStatus = OPERATE_FAILED;
+        CFG_LOG(
+            kLogError,
+            QStringLiteral("%1 ORVEX_SetEncodeParam failed,ErrorCode:%2").arg(oBean.m_strIP).arg(ORVEX_GetLastError()));
+    }
+    return bResult;
+}
+
+bool CCfgCenterThread::setEncodeAndModeTask(CUIDeviceBean &oBean, const QByteArray &settings)
+{
+    if (!setConfig(oBean, ORVEX_SET_CAPTURE_MODE, settings, 0, ORVEX_CAPTURE_MODE_SIZE)) {
+        oBean.m_lOperateStatus = OPERATE_FAILED;
+        CFG_LOG(kLogError, QStringLiteral("%1 ORVEX_SetDeviceCapture failed,ErrorCode:%2")
+                               .arg(oBean.m_strIP)
+                               .arg(ORVEX_GetLastError()));
+        return false;
+    }
+    if (!setConfig(oBean, ORVEX_SET_STREAM_CFG, settings, ORVEX_CAPTURE_MODE_SIZE, ORVEX_STREAM_CFG_LIST_SIZE)) {
+        oBean.m_lOperateStatus = OPERATE_FAILED;
+        CFG_LOG(
+            kLogError,
+            QStringLiteral("%1 ORVEX_SetEncodeParam failed,ErrorCode:%2").arg(oBean.m_strIP).arg(ORVEX_GetLastError()));
+        return false;
+    }
+    oBean.m_lOperateStatus = OPERATE_SUCCEED;
+    return true;
+}
+
+bool CCfgCenterThread::modifyCaptureModeTask(CUIDeviceBean &oBean, const QByteArray &settings)
+{
+    if (setConfig(oBean, ORVEX_SET_CAPTURE_MODE, settings, 0, ORVEX_CAPTURE_MODE_SIZE))
+        return true;
+    CFG_LOG(
+        kLogError,
+        QStringLiteral("%1 ORVEX_SetDeviceCapture failed,ErrorCode:%2").arg(oBean.m_strIP).arg(ORVEX_GetLastError()));
+    return false;
+}
+
+// ---- OSD ----------------------------------------------------------------------------------------------
+
+void CCfgCenterThread::onReadyModifyOSD(ULONG ulKind, void *pRecord, CUIDeviceBean &oBean)
+{
+    stCfgJob job;
+    job.nKind = JobModifyOSD;
+    job.oBean = oBean;
+    job.ulParam = ulKind == 0 ? 0 : 1;
+    job.abySettings = ulKind == 0 ? settingsSnapshot(JobModifyOSD * 10, {{pRecord, ORVEX_OSD_CONTENT_SIZE}})
+                                  : settingsSnapshot(JobModifyOSD * 10 + 1, {{pRecord, ORVEX_OSD_STYLE_SIZE}});
+    {
+        QMutexLocker lock(&m_mutex);
+        m_ulOSDCmd = job.ulParam;
+        ++m_ulOSDTasks;
+    }
+    dispatchJob(job);
+}
+
+void CCfgCenterThread::onReadyModifyOSD(void *pContent, void *pStyle, CUIDeviceBean &oBean)
+{
+    stCfgJob job;
+    job.nKind = JobCopyOSD;
+    job.oBean = oBean;
+    job.abySettings =
+        settingsSnapshot(JobCopyOSD, {{pContent, ORVEX_OSD_CONTENT_SIZE}, {pStyle, ORVEX_OSD_STYLE_SIZE}});
+    {
+        QMutexLocker lock(&m_mutex);
+        ++m_ulOSDTasks;
+    }
+    dispatchJob(job);
+}
+
+void CCfgCenterThread::onReadyModifyOSDPic(QString strPath, CUIDeviceBean &oBean)
+{
+    stCfgJob job;
+    job.nKind = JobModifyOSDPic;
+    job.oBean = oBean;
+    job.strParam = strPath;
+    {
+        QMutexLocker lock(&m_mutex);
+        ++m_ulOSDTasks;
+    }
+    dispatchJob(job);
+}
+
+bool CCfgCenterThread::modifyOSDTask(CUIDeviceBean &oBean, ULONG ulKind, const QByteArray &settings)
+{
+    const bool bContent = ulKind == 0;
+    const bool bOk = bContent ? setConfig(oBean, ORVEX_SET_OSD_CONTENT, settings, 0, ORVEX_OSD_CONTENT_SIZE)
+                              : setConfig(oBean, ORVEX_SET_OSD_STYLE, settings, 0, ORVEX_OSD_STYLE_SIZE);
+    if (bOk) {
+        oBean.m_lOperateStatus = OPERATE_SUCCEED;
+        return true;
+    }
+    oBean.m_lOperateStatus = OPERATE_FAILED;
+    CFG_LOG(kLogError, (bContent ? QStringLiteral("Dev(addr:%1) ORVEX_SetDevConfig-OSDContent failed, ErrorCode:%2")
+                                 : QStringLiteral("Dev(addr:%1) ORVEX_SetDevConfig-OSDStyle failed ErrorCode:%2"))
+                           .arg(oBean.m_strIP)
+                           .arg(ORVEX_GetLastError()));
+    return false;
+}
+
+bool CCfgCenterThread::copyOSDTask(CUIDeviceBean &oBean, const QByteArray &settings)
+{
+    const bool bContent = setConfig(oBean, ORVEX_SET_OSD_CONTENT, settings, 0, ORVEX_OSD_CONTENT_SIZE);
+    if (!bContent)
+        CFG_LOG(kLogError, QStringLiteral("Dev(addr:%1) ORVEX_SetDevConfig-OSDContent failed, ErrorCode:%2")
+                               .arg(oBean.m_strIP)
+                               .arg(ORVEX_GetLastError()));
+    const bool bStyle = setConfig(oBean, ORVEX_SET_OSD_STYLE, settings, ORVEX_OSD_CONTENT_SIZE, ORVEX_OSD_STYLE_SIZE);
+    if (!bStyle)
+        CFG_LOG(kLogError, QStringLiteral("Dev(addr:%1) ORVEX_SetDevConfig-OSDStyle failed, ErrorCode:%2")
+                               .arg(oBean.m_strIP)
+                               .arg(ORVEX_GetLastError()));
+    const bool bOk = bContent && bStyle;
+    oBean.m_lOperateStatus = bOk ? OPERATE_SUCCEED : OPERATE_FAILED;
+    return bOk;
+}
+
+bool CCfgCenterThread::modifyOSDPicTask(CUIDeviceBean &oBean, const QString &strPath)
+{
+    const QByteArray path = strPath.toLocal8Bit();
+    if (ORVEX_ImportFile(oBean.m_lpUserID, INT32(oBean.m_lChannelId), path.constData()) == 1) {
+        oBean.m_lOperateStatus = OPERATE_SUCCEED;
+        return true;
+    }
+    oBean.m_lOperateStatus = OPERATE_FAILED;
+    CFG_LOG(kLogError,
+            QStringLiteral("Dev(addr:%1) ORVEX_ImportFile ErrorCode:%2").arg(oBean.m_strIP).arg(ORVEX_GetLastError()));
+    return false;
+}
+
+// ---- Audio, intelligent server, motion ------------------------------------------------------------
+
+void CCfgCenterThread::onReadyModifyAudio(void *pAudio, CUIDeviceBean &oBean)
+{
+    stCfgJob job;
+    job.nKind = JobModifyAudio;
+    job.oBean = oBean;
+    job.abySettings = settingsSnapshot(JobModifyAudio, {{pAudio, ORVEX_AUDIO_CFG_SIZE}});
+    dispatchJob(job);
+}
+
+void CCfgCenterThread::onReadyModifyServer(void *pServer, CUIDeviceBean &oBean)
+{
+    stCfgJob job;
+    job.nKind = JobModifyServer;
+    job.oBean = oBean;
+    job.abySettings = settingsSnapshot(JobModifyServer, {{pServer, ORVEX_SERVER_CFG_SIZE}});
+    dispatchJob(job);
+}
+
+void CCfgCenterThread::onReadyModifyMotion(void *pGrid, void *pWeekPlan, void *pLinkage, CUIDeviceBean &oBean)
+{
+    stCfgJob job;
+    job.nKind = JobNVRMotion;
+    job.oBean = oBean;
+    job.abySettings = settingsSnapshot(
+        JobNVRMotion,
+        {{pGrid, ORVEX_MOTION_GRID_SIZE}, {pWeekPlan, ORVEX_ARMING_PLAN_SIZE}, {pLinkage, ORVEX_MOTION_LINK_SIZE}});
+    dispatchJob(job);
+}
+
+void CCfgCenterThread::onReadyModifyMotion(void *pMode, void *pArea, void *pGrid, void *pInterval, void *pWeekPlan,
+                                           CUIDeviceBean &oBean)
+{
+    stCfgJob job;
+    job.nKind = JobIPCMotion;
+    job.oBean = oBean;
+    job.abySettings = settingsSnapshot(JobIPCMotion, {{pArea, ORVEX_MOTION_AREA_LIST_SIZE},
+                                                      {pGrid, ORVEX_MOTION_GRID_SIZE},
+                                                      {pMode, ORVEX_MOTION_MODE_SIZE},
+                                                      {pInterval, ORVEX_MOTION_INTERVAL_SIZE},
+                                                      {pWeekPlan, ORVEX_ARMING_PLAN_SIZE}});
+    {
+        QMutexLocker lock(&m_mutex);
+        m_abyMotionMode =
+            job.abySettings.mid(ORVEX_MOTION_AREA_LIST_SIZE + ORVEX_MOTION_GRID_SIZE, ORVEX_MOTION_MODE_SIZE);
+    }
+    dispatchJob(job);
+}
+
+void CCfgCenterThread::slotMotionMode(void *pMode)
+{
+    QByteArray mode(ORVEX_MOTION_MODE_SIZE, '\0');
+    if (pMode)
+        std::memcpy(mode.data(), pMode, ORVEX_MOTION_MODE_SIZE);
+    QMutexLocker lock(&m_mutex);
+    m_abyMotionMode = mode;
+}
+
+void CCfgCenterThread::slotCfgChnTotalNum(int nTotal)
+{
+    QMutexLocker lock(&m_mutex);
+    m_ulChnTotal = ULONG(nTotal);
+}
+
+bool CCfgCenterThread::modifySingleRecordTask(CUIDeviceBean &oBean, UINT32 ulCommand, const QByteArray &settings)
+{
+    if (setConfig(oBean, ulCommand, settings, 0, settings.size())) {
+        oBean.m_lOperateStatus = OPERATE_SUCCEED;
+        return true;
+    }
+    oBean.m_lOperateStatus = OPERATE_FAILED;
+    CFG_LOG(kLogError, QStringLiteral("Dev(addr:%1) ORVEX_SetDevConfig failed, ErrorCode:%2")
+                           .arg(oBean.m_strIP)
+                           .arg(ORVEX_GetLastError()));
+    return false;
+}
+
+namespace {
+
+struct MotionCall
+{
+    UINT32 command;
+    int offset;
+    int size;
+    const char *failure;
+};
+
+// Makes every call in order; the device fails when any of them failed.
+bool runMotionCalls(CUIDeviceBean &oBean, const QByteArray &settings, const MotionCall *calls, int n,
+                    bool *pLastOk = nullptr)
+{
+    bool bResult = true;
+    oBean.m_lOperateStatus = OPERATE_SUCCEED;
+    for (int i = 0; i < n; ++i) {
+        const bool bOk = setConfig(oBean, calls[i].command, settings, calls[i].offset, calls[i].size);
+        if (!bOk) {
+            bResult = false;
+            oBean.m_lOperateStatus = OPERATE_FAILED;
+            CFG_LOG(kLogError, QString::fromLatin1(calls[i].failure).arg(oBean.m_strIP).arg(ORVEX_GetLastError()));
+        }
+        if (pLastOk)
+            *pLastOk = bOk;
+    }
+    return bResult;
+}
+
+} // namespace
+
+bool CCfgCenterThread::modifyNVRMotionTask(CUIDeviceBean &oBean, const QByteArray &settings, bool *pLinkage)
+{
+    static const MotionCall kCalls[] = {
+        {ORVEX_SET_MOTION_GRID, 0, ORVEX_MOTION_GRID_SIZE,
+         "Dev(addr:%1) ORVEX_SetDevConfig-GridInfo failed, ErrorCode:%2"},
+        {ORVEX_SET_ARMING_PLAN, ORVEX_MOTION_GRID_SIZE, ORVEX_ARMING_PLAN_SIZE,
+         "Dev(addr:%1) ORVEX_SetDevConfig-WeekPlan failed, ErrorCode:%2"},
+        {ORVEX_SET_MOTION_LINK, ORVEX_MOTION_GRID_SIZE + ORVEX_ARMING_PLAN_SIZE, ORVEX_MOTION_LINK_SIZE,
+         "Dev(addr:%1) ORVEX_SetDevConfig-Linkage failed, ErrorCode:%2"},
+    };
+    return runMotionCalls(oBean, settings, kCalls, 3, pLinkage);
+}
+
+bool CCfgCenterThread::modifyIPCMotionTask(CUIDeviceBean &oBean, const QByteArray &settings)
+{
+    constexpr int kArea = 0;
+    constexpr int kGrid = kArea + ORVEX_MOTION_AREA_LIST_SIZE;
+    constexpr int kMode = kGrid + ORVEX_MOTION_GRID_SIZE;
+    constexpr int kInterval = kMode + ORVEX_MOTION_MODE_SIZE;
+    constexpr int kWeek = kInterval + ORVEX_MOTION_INTERVAL_SIZE;
+    static const MotionCall kCalls[] = {
+        {ORVEX_SET_MOTION_AREA, kArea, ORVEX_MOTION_AREA_LIST_SIZE,
+         "Dev(addr:%1) ORVEX_SetDevConfig-AreaInfo failed, ErrorCode:%2"},
+        {ORVEX_SET_MOTION_GRID, kGrid, ORVEX_MOTION_GRID_SIZE,
+         "Dev(addr:%1) ORVEX_SetDevConfig-GridInfo failed, ErrorCode:%2"},
+        {ORVEX_SET_MOTION_MODE, kMode, ORVEX_MOTION_MODE_SIZE,
+         "Dev(addr:%1) ORVEX_SetDevConfig-MotionMode failed, ErrorCode:%2"},
+        {ORVEX_SET_MOTION_INTERVAL, kInterval, ORVEX_MOTION_INTERVAL_SIZE,
+         "Dev(addr:%1) ORVEX_SetDevConfig-Interval failed, ErrorCode:%2"},
+        {ORVEX_SET_ARMING_PLAN, kWeek, ORVEX_ARMING_PLAN_SIZE,
+         "Dev(addr:%1) ORVEX_SetDevConfig-WeekPlan failed, ErrorCode:%2"},
+    };
+    return runMotionCalls(oBean, settings, kCalls, 5);
+}
+
+// ---- Copy to channels ------------------------------------------------------------------------------
+
+void CCfgCenterThread::onReadyCopyCfg(QList<CUIDeviceBean> &oList, QMap<ULONG, void *> mapSettings,
+                                      QMap<ULONG, void *> mapCaps)
+{
+    CFG_LOG(kLogInfo, QStringLiteral("cfg thread, onReadyCopyCfg, listnum:%1").arg(oList.size()));
+    if (oList.isEmpty()) {
+        // A batch without channels ends at once, unless another copy batch is still running.
+        QMutexLocker lock(&m_mutex);
+        if (m_ulCopyTasks == 0) {
+            m_ulChnTotal = 0;
+            lock.unlock();
+            emit sigCopyParametersResult(0, 0);
+        }
+        return;
+    }
+    QByteArray mode;
+    QByteArray lastCaps;
+    {
+        QMutexLocker lock(&m_mutex);
+        mode = m_abyMotionMode.isEmpty() ? QByteArray(ORVEX_MOTION_MODE_SIZE, '\0') : m_abyMotionMode;
+        lastCaps = m_abyImageCaps;
+    }
+    // The dialog's blocks are copied once for the whole batch; every channel task shares them.
+    QMap<ULONG, QByteArray> blocks;
+    for (auto it = mapSettings.constBegin(); it != mapSettings.constEnd(); ++it) {
+        int size = 0;
+        switch (it.key()) {
+        case 0:
+        case 1:
+        case 2:
+        case 3:
+            size = imageRecordSize(it.key());
+            break;
+        case 4:
+        case 5:
+            size = ORVEX_STREAM_CFG_LIST_SIZE;
+            break;
+        case 6:
+            size = ORVEX_OSD_STYLE_SIZE;
+            break;
+        case 7:
+            size = int32At(mode, 0) == 1 ? ORVEX_MOTION_GRID_SIZE
+                                         : (int32At(mode, 0) == 0 ? ORVEX_MOTION_AREA_LIST_SIZE : 0);
+            break;
+        case 8:
+            size = ORVEX_ARMING_PLAN_SIZE;
+            break;
+        default:
+            break;
+        }
+        if (it.value() && size > 0)
+            blocks.insert(it.key(), QByteArray(static_cast<const char *>(it.value()), size));
+        else if (it.key() == 7)
+            blocks.insert(it.key(), QByteArray());
+    }
+    QMap<qint64, QByteArray> caps;
+    for (const CUIDeviceBean &bean : oList) {
+        if (caps.contains(bean.m_lChannelId))
+            continue;
+        void *pCaps = mapCaps.value(ULONG(bean.m_lChannelId), nullptr);
+        caps.insert(bean.m_lChannelId, pCaps
+                                           ? QByteArray(static_cast<const char *>(pCaps), ORVEX_IMAGE_CAP_SIZE)
+                                           : (lastCaps.isEmpty() ? QByteArray(ORVEX_IMAGE_CAP_SIZE, '\0') : lastCaps));
+    }
+    {
+        QMutexLocker lock(&m_mutex);
+        m_ulCopyTasks += ULONG(oList.size());
+    }
+    for (const CUIDeviceBean &bean : oList) {
+        stCfgJob job;
+        job.nKind = JobCopyCfg;
+        job.ulBound = kMaxCopyTasks;
+        job.oBean = bean;
+        job.mapSettings = blocks;
+        job.abySettings = mode;
+        job.abyCaps = caps.value(bean.m_lChannelId);
+        dispatchJob(job);
+        QMutexLocker lock(&m_mutex);
+        CFG_LOG(kLogInfo, QStringLiteral("cfg thread, onReadyCopyCfg, CfgNum:%1").arg(m_ulRunningCount));
+    }
+}
+
+bool CCfgCenterThread::copyCfgTask(CUIDeviceBean &oBean, const stCfgJob &job)
+{
+    int calls = 0;
+    bool bAllOk = true;
+    auto record = [&](bool bOk) {
+        ++calls;
+        if (!bOk)
+            bAllOk = false;
+    };
+    for (auto it = job.mapSettings.constBegin(); it != job.mapSettings.constEnd(); ++it) {
+        const QByteArray &block = it.value();
+        switch (it.key()) {
+        case 0:
+        case 1:
+        case 2:
+        case 3:
+            record(applyImageRecord(oBean, it.key(), bytesOf(block), bytesOf(job.abyCaps)));
+            break;
+        case 4: {
+            const int count = streamCount(block);
+            QList<int> entries;
+            for (int i = 0; i < count && entries.size() < 2; ++i) {
+                if (streamIs(block, i, 0))
+                    entries.append(i);
+            }
+            if (!entries.isEmpty())
+                record(setConfig(oBean, ORVEX_SET_STREAM_CFG, streamRecordOf(block, entries), 0,
+                                 ORVEX_STREAM_CFG_LIST_SIZE));
+            break;
+        }
+        case 5: {
+            const int count = streamCount(block);
+            for (int i = 0; i < count; ++i) {
+                if (streamIs(block, i, 1)) {
+                    record(setConfig(oBean, ORVEX_SET_STREAM_CFG, streamRecordOf(block, {i}), 0,
+                                     ORVEX_STREAM_CFG_LIST_SIZE));
+                    break;
+                }
+            }
+            break;
+        }
+        case 6:
+            record(setConfig(oBean, ORVEX_SET_OSD_STYLE, block, 0, ORVEX_OSD_STYLE_SIZE));
+            break;
+        case 7: {
+            const bool bMode = setConfig(oBean, ORVEX_SET_MOTION_MODE, job.abySettings, 0, ORVEX_MOTION_MODE_SIZE);
+            record(bMode);
+            if (!bMode) {
+                oBean.m_lOperateStatus = OPERATE_FAILED;
+                CFG_LOG(kLogError, QStringLiteral("Dev(addr:%1) ORVEX_SetDevConfig-MotionMode failed, ErrorCode:%2")
+                                       .arg(oBean.m_strIP)
+                                       .arg(ORVEX_GetLastError()));
+            }
+            const int32_t mode = int32At(job.abySettings, 0);
+            if (mode == 1 && block.size() == ORVEX_MOTION_GRID_SIZE)
+                record(setConfig(oBean, ORVEX_SET_MOTION_GRID, block, 0, ORVEX_MOTION_GRID_SIZE));
+            else if (mode == 0 && block.size() == ORVEX_MOTION_AREA_LIST_SIZE)
+                record(setConfig(oBean, ORVEX_SET_MOTION_AREA, block, 0, ORVEX_MOTION_AREA_LIST_SIZE));
+            break;
+        }
+        case 8:
+            record(setConfig(oBean, ORVEX_SET_ARMING_PLAN, block, 0, ORVEX_ARMING_PLAN_SIZE));
+            break;
+        default:
+            break;
+        }
+    }
+    // A channel succeeds only when every call made for it succeeded, and at least one was made.
+    return calls > 0 && bAllOk;
+}
+
+// ---- OSD and device-name files -----------------------------------------------------------------------
+
+void CCfgCenterThread::slotImportOSDCfg(CUIDeviceBean &oBean, ORVEX_OSD_CONTENT_S &oContent,
+                                        ORVEX_OSD_CONTENT_STYLE_S &oStyle)
+{
+    stCfgJob job;
+    job.nKind = JobImportOSD;
+    job.oBean = oBean;
+    QByteArray settings(ORVEX_OSD_CONTENT_SIZE + ORVEX_OSD_STYLE_SIZE, '\0');
+    std::memcpy(settings.data(), oContent.abyData, ORVEX_OSD_CONTENT_SIZE);
+    std::memcpy(settings.data() + ORVEX_OSD_CONTENT_SIZE, oStyle.abyData, ORVEX_OSD_STYLE_SIZE);
+    job.abySettings = settings;
+    dispatchJob(job);
+}
+
+void CCfgCenterThread::slotImportDevName(CUIDeviceBean &oBean)
+{
+    stCfgJob job;
+    job.nKind = JobImportDevName;
+    job.oBean = oBean;
+    dispatchJob(job);
+}
+
+bool CCfgCenterThread::importOSDCfgTask(CUIDeviceBean &oBean, const QByteArray &settings)
+{
+    const bool bContent = setConfig(oBean, ORVEX_SET_OSD_CONTENT, settings, 0, ORVEX_OSD_CONTENT_SIZE);
+    const bool bStyle = setConfig(oBean, ORVEX_SET_OSD_STYLE, settings, ORVEX_OSD_CONTENT_SIZE, ORVEX_OSD_STYLE_SIZE);
+    if (bContent && bStyle) {
+        oBean.m_lOperateStatus = OPERATE_IMPORT_SUCCEED;
+        return true;
+    }
+    oBean.m_lOperateStatus = OPERATE_IMPORT_FAILED;
+    CFG_LOG(kLogError, QStringLiteral("Dev(addr:%1) ORVEX_SetDevConfig-OSD Import lRet:%2")
+                           .arg(oBean.m_strIP)
+                           .arg(ORVEX_GetLastError()));
+    return false;
+}
+
+bool CCfgCenterThread::importDevNameTask(CUIDeviceBean &oBean)
+{
+    const QByteArray name = oBean.m_strDevName.toUtf8();
+    if (ORVEX_ModifyDeviceName(oBean.m_lpUserID, name.constData()) == 1) {
+        oBean.m_lOperateStatus = OPERATE_IMPORT_SUCCEED;
+        return true;
+    }
+    oBean.m_lOperateStatus = OPERATE_IMPORT_FAILED;
+    CFG_LOG(kLogError,
+            QStringLiteral("Dev(addr:%1) ORVEX_ModifyDeviceName lRet:%2").arg(oBean.m_strIP).arg(ORVEX_GetLastError()));
+    return false;
+}
+
+void CCfgCenterThread::slotExportOSDCfg(QString strPath, QList<CUIDeviceBean> &oList)
+{
+    QMutexLocker lock(&m_mutex);
+    if (m_bClosing)
+        return;
+    const QList<CUIDeviceBean> copy = oList;
+    m_pool.start([this, strPath, copy]() { exportOSDCfgTask(strPath, copy); });
+}
+
+void CCfgCenterThread::slotExportDevName(QString strPath, QList<CUIDeviceBean> &oList)
+{
+    QMutexLocker lock(&m_mutex);
+    if (m_bClosing)
+        return;
+    const QList<CUIDeviceBean> copy = oList;
+    m_pool.start([this, strPath, copy]() { exportDevNameTask(strPath, copy); });
+}
+
+namespace {
+
+// Opens the export file and writes its byte-order mark and header row; false when it cannot be opened.
+bool openExport(QFile &file, QTextStream &stream, const QStringList &header)
+{
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+        return false;
+    stream.setDevice(&file);
+    stream.setCodec("UTF-8");
+    stream.setGenerateByteOrderMark(true);
+    stream << OsdCsv::joinRow(header);
+    return true;
+}
+
+} // namespace
+
+QList<qint64> CCfgCenterThread::getVideoChannelIds(const CUIDeviceBean &oBean)
+{
+    QList<qint64> ids;
+    if (!oBean.m_lpUserID)
+        return ids;
+    const INT32 room = INT32(qBound<qint64>(0, oBean.m_lChannelNum, 4096));
+    std::unique_ptr<ORVEX_VIDEO_CHL_DETAIL_S[]> entries(new (std::nothrow) ORVEX_VIDEO_CHL_DETAIL_S[size_t(room) + 1]);
+    if (!entries) {
+        CFG_LOG(kLogError, QStringLiteral("Malloc size(%1) failed").arg(qint64(room) * ORVEX_CHL_DETAIL_EX_SIZE));
+        return ids;
+    }
+    std::memset(entries.get(), 0, sizeof(ORVEX_VIDEO_CHL_DETAIL_S) * (size_t(room) + 1));
+    INT32 count = room;
+    if (ORVEX_QueryVideoChlDetailListEx(oBean.m_lpUserID, &count, entries.get()) != 1) {
+        CFG_LOG(kLogError, QStringLiteral("DT NVR/DVR QueryCameraList failed(errcode:%1)").arg(ORVEX_GetLastError()));
+        return ids;
+    }
+    // A device may report more channels than the room it was given.
+    count = qBound<INT32>(0, count, room);
+    for (INT32 i = 0; i < count; ++i) {
+        const uint8_t *e = entries[i].abyData;
+        if (int32At(e + 8) == 1)
+            ids.append(int32At(e));
+    }
+    return ids;
+}
+
+QList<qint64> CCfgCenterThread::getQZChannelIds(const CUIDeviceBean &oBean)
+{
+    QList<qint64> ids;
+    if (!oBean.m_lpUserID)
+        return ids;
+    std::unique_ptr<ORVEX_QZ_CHANNELS_LIST_S> list(new (std::nothrow) ORVEX_QZ_CHANNELS_LIST_S{});
+    if (!list) {
+        CFG_LOG(kLogError, QStringLiteral("Malloc LPORVEX_QZ_CHANNELS_LIST_S failed."));
+        return ids;
+    }
+    const UINT32 room = UINT32(qBound<qint64>(0, oBean.m_lChannelNum, 4096));
+    std::unique_ptr<ORVEX_QZ_VIDEO_IN_INFO_S[]> entries(new (std::nothrow) ORVEX_QZ_VIDEO_IN_INFO_S[room + 1]);
+    if (!entries) {
+        CFG_LOG(kLogError, QStringLiteral("Malloc LPORVEX_QZ_VIDEO_IN_INFO_S failed"));
+        return ids;
+    }
+    std::memset(entries.get(), 0, sizeof(ORVEX_QZ_VIDEO_IN_INFO_S) * (room + 1));
+    list->ulNum = room;
+    list->pstVideoInInfo = entries.get();
+    if (ORVEX_QZ_GetChannelsInfoList(oBean.m_lpUserID, list.get()) != 1) {
+        CFG_LOG(kLogError, QStringLiteral("get display device ORVEX_QZ_GetChannelsInfoList failed(errcode:%1)")
+                               .arg(ORVEX_GetLastError()));
+        return ids;
+    }
+    const UINT32 count = qMin(list->ulNum, room);
+    for (UINT32 i = 0; i < count; ++i) {
+        if (int32At(entries[i].abyData + 8) == 1)
+            ids.append(qint64(i));
+    }
+    return ids;
+}
+
+bool CCfgCenterThread::writeOSDChannelRow(CUIDeviceBean &oBean, QTextStream &stream)
+{
+    ORVEX_OSD_CONTENT_STYLE_S style{};
+    UINT32 returned = 0;
+    const INT32 channel = INT32(oBean.m_lChannelId);
+    if (ORVEX_GetDevConfig(oBean.m_lpUserID, channel, ORVEX_GET_OSD_STYLE, style.abyData, ORVEX_OSD_STYLE_SIZE,
+                           &returned) != 1) {
+        CFG_LOG(kLogError, QStringLiteral("Dev(addr:%1) ORVEX_GetDevConfig-OSDStyle lRet:%2")
+                               .arg(oBean.m_strIP)
+                               .arg(ORVEX_GetLastError()));
+        return false;
+    }
+    std::unique_ptr<ORVEX_OSD_CONTENT_S> content(new (std::nothrow) ORVEX_OSD_CONTENT_S{});
+    if (!content)
+        return false;
+    if (ORVEX_GetDevConfig(oBean.m_lpUserID, channel, ORVEX_GET_OSD_CONTENT, content->abyData, ORVEX_OSD_CONTENT_SIZE,
+                           &returned) != 1) {
+        CFG_LOG(kLogError, QStringLiteral("Dev(addr:%1) ORVEX_GetDevConfig-OSDInfo lRet:%2")
+                               .arg(oBean.m_strIP)
+                               .arg(ORVEX_GetLastError()));
+        return false;
+    }
+    stream << OsdCsv::joinRow(OsdCsv::osdRowFields(oBean, oBean.m_lChannelId, *content, style));
+    return true;
+}
+
+void CCfgCenterThread::exportOSDCfgTask(QString strPath, QList<CUIDeviceBean> oList)
+{
+    // The counts are the task's own, so that a copy batch or another export running meanwhile cannot
+    // change them.
+    ULONG tried = 0;
+    ULONG written = 0;
+    QFile file(strPath);
+    QTextStream stream;
+    if (!openExport(file, stream, OsdCsv::osdHeader())) {
+        emit sigExportEnd(tr("Unable to export."), 2);
+        return;
+    }
+    for (CUIDeviceBean &bean : oList) {
+        bean.m_lpUserID = devLogin(bean);
+        if (!bean.m_lpUserID) {
+            CFG_LOG(kLogError,
+                    QStringLiteral("%1 ORVEX_Login failed,ErrorCode:%2").arg(bean.m_strIP).arg(ORVEX_GetLastError()));
+            continue;
+        }
+        bean.m_nLoginState = 1;
+        getDevTypeInfo(bean);
+        const QList<qint64> channels = bean.m_lDevType == 301 ? getQZChannelIds(bean) : getVideoChannelIds(bean);
+        bool bAll = true;
+        for (qint64 channel : channels) {
+            CUIDeviceBean row = bean;
+            row.m_lChannelId = channel;
+            ++tried;
+            if (writeOSDChannelRow(row, stream))
+                ++written;
+            else
+                bAll = false;
+        }
+        if (channels.size() == 1)
+            bean.m_lChannelId = channels.first();
+        bean.m_lOperateStatus = bAll ? OPERATE_EXPORT_SUCCEED : OPERATE_EXPORT_FAILED;
+        emit sigFinishedResult(bean, false);
+        devLogout(bean);
+    }
+    stream.flush();
+    file.close();
+    emit sigExportEnd(tr("Completed. %1 channel(s) succeeded, %2 channel(s) failed.").arg(written).arg(tried - written),
+                      0);
+}
+
+void CCfgCenterThread::exportDevNameTask(QString strPath, QList<CUIDeviceBean> oList)
+{
+    ULONG tried = 0;
+    ULONG written = 0;
+    QFile file(strPath);
+    QTextStream stream;
+    if (!openExport(file, stream, OsdCsv::devNameHeader())) {
+        emit sigExportEnd(tr("Unable to export."), 2);
+        return;
+    }
+    for (CUIDeviceBean &bean : oList) {
+        ++tried;
+        bean.m_lpUserID = devLogin(bean);
+        if (!bean.m_lpUserID) {
+            CFG_LOG(kLogError,
+                    QStringLiteral("%1 ORVEX_Login failed,ErrorCode:%2").arg(bean.m_strIP).arg(ORVEX_GetLastError()));
+            continue;
+        }
+        bean.m_nLoginState = 1;
+        if (loginGetDevInfo(bean) == 1) {
+            bean.m_lOperateStatus = OPERATE_EXPORT_SUCCEED;
+            ++written;
+        } else {
+            bean.m_lOperateStatus = OPERATE_EXPORT_FAILED;
+        }
+        emit sigFinishedResult(bean, false);
+        devLogout(bean);
+        const QString model = bean.m_strModel.isEmpty() ? bean.m_strModelFull : bean.m_strModel;
+        QStringList fields{bean.m_strIP, bean.m_strSerialNum, model, bean.m_strDevName};
+        for (QString &field : fields)
+            field.remove(QLatin1Char(',')).remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
+        stream << OsdCsv::joinRow(fields);
+    }
+    stream.flush();
+    file.close();
+    emit sigExportEnd(tr("Completed. %1 device(s) succeeded, %2 device(s) failed.").arg(written).arg(tried - written),
+                      0);
+}

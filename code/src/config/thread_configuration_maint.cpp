@@ -1,0 +1,359 @@
+// The maintenance-file jobs of the configuration engine: the diagnosis package export with its
+// status poll, and the configuration file import and export, plain or protected by a file password.
+// Every device reports its progress and outcome as its operation status; the result flag is false.
+
+#include "config/thread_configuration.h"
+
+#include "common/vx_customizedProduct.h"
+#include "config/cfg_taskUtil.h"
+#include "device/dev_operateStatus.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QHostAddress>
+#include <QMutexLocker>
+#include <QTextCodec>
+#include <QThread>
+#include <QUrl>
+
+#include <limits>
+
+using namespace cfgtask;
+
+std::atomic<int> CCfgCenterThread::s_nPackPollMs{1000};
+// A package still not packed after this long is given up.
+std::atomic<int> CCfgCenterThread::s_nPackDeadlineMs{10 * 60 * 1000};
+
+void CCfgCenterThread::setPackPollTiming(int nPollMs, int nDeadlineMs)
+{
+    s_nPackPollMs = qMax(0, nPollMs);
+    s_nPackDeadlineMs = qMax(0, nDeadlineMs);
+}
+
+namespace {
+
+// A part of a file name made of device text: only letters, digits, '.', '-', '_' and '@' stay; a part of
+// dots only becomes '_', so that the name never climbs out of the chosen folder.
+QString safeNamePart(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        const bool keep = (c.unicode() < 128 && c.isLetterOrNumber()) || c == QLatin1Char('.') ||
+                          c == QLatin1Char('-') || c == QLatin1Char('_') || c == QLatin1Char('@');
+        out.append(keep ? c : QLatin1Char('_'));
+    }
+    bool onlyDots = true;
+    for (const QChar c : out)
+        onlyDots = onlyDots && c == QLatin1Char('.');
+    return onlyDots ? QStringLiteral("_") : out;
+}
+
+// The folder, "/" and the name, when that file lies directly inside the folder; empty otherwise.
+QString fileInFolder(const QString &strFolder, const QString &strName)
+{
+    const QString path = strFolder + QLatin1Char('/') + strName;
+    const QString folder = QDir::cleanPath(QDir(strFolder).absolutePath());
+    if (QDir::cleanPath(QFileInfo(path).absolutePath()) != folder)
+        return QString();
+    return path;
+}
+
+bool isRegularFile(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.exists() && info.isFile() && !info.isSymLink();
+}
+
+// The file password as the device expects it: the program's 8-bit encoding (GBK).
+QByteArray filePasswordBytes(const QString &strPassword)
+{
+    if (QTextCodec *codec = QTextCodec::codecForName("GBK"))
+        return codec->fromUnicode(strPassword);
+    return strPassword.toLocal8Bit();
+}
+
+// The diagnosis package is fetched only from the device itself, over http or https.
+bool diagnosisUrlAllowed(const QString &strUrl, const QString &strDeviceIP)
+{
+    const QUrl url(strUrl, QUrl::StrictMode);
+    if (!url.isValid())
+        return false;
+    const QString scheme = url.scheme().toLower();
+    if (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
+        return false;
+    const QHostAddress host(url.host());
+    const QHostAddress device(strDeviceIP);
+    if (!host.isNull() && !device.isNull())
+        return host.isEqual(device);
+    return url.host().compare(strDeviceIP, Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+// ---- Dispatch ------------------------------------------------------------------------------------
+
+bool CCfgCenterThread::runMaintJob(stCfgJob &job, bool &bResult)
+{
+    bResult = false;
+    switch (job.nKind) {
+    case JobExportDiagnosis:
+        exportDiagnosisTask(job.strParam, job.oBean);
+        return true;
+    case JobImportConfig:
+        importConfigTask(job.strParam, job.oBean);
+        return true;
+    case JobImportConfigKey:
+        importConfigKeyTask(job.strParam, job.strSecret, job.oBean);
+        return true;
+    case JobExportConfig:
+        exportConfigTask(job.strParam, job.oBean);
+        return true;
+    case JobExportConfigKey:
+        exportConfigKeyTask(job.strParam, job.strSecret, job.oBean);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void CCfgCenterThread::onReadyDeviceMtn(ULONG ulKind, QString strPath, CUIDeviceBean &oBean)
+{
+    if (ulKind != 0 && ulKind != 1) {
+        // Every device handed over gets its one result, also for a kind the engine does not know.
+        CFG_TASK_LOG(kLogError, QStringLiteral("%1 unknown maintenance kind %2").arg(oBean.m_strIP).arg(ulKind));
+        reportRefused(oBean, OPERATE_FAILED);
+        return;
+    }
+    stCfgJob job;
+    job.nKind = ulKind == 0 ? JobExportDiagnosis : JobImportConfig;
+    job.oBean = oBean;
+    job.strParam = strPath;
+    dispatchJob(job);
+}
+
+void CCfgCenterThread::onReadyDeviceMtn(QString strPath, QString strPassword, CUIDeviceBean &oBean)
+{
+    stCfgJob job;
+    job.nKind = JobImportConfigKey;
+    job.oBean = oBean;
+    job.strParam = strPath;
+    // The password travels with the device, also while it waits.
+    job.strSecret = strPassword;
+    dispatchJob(job);
+}
+
+void CCfgCenterThread::onReadyDeviceMtnExport(QString strFolder, CUIDeviceBean &oBean)
+{
+    stCfgJob job;
+    job.nKind = JobExportConfig;
+    job.oBean = oBean;
+    job.strParam = strFolder;
+    // Plain exports start at once, unless exports already wait: then they queue behind them and run
+    // one at a time like them.
+    job.ulBound = std::numeric_limits<ULONG>::max();
+    {
+        QMutexLocker lock(&m_mutex);
+        for (const stCfgJob &waiting : qAsConst(m_lstPendingJobs)) {
+            if (waiting.nKind == JobExportConfig || waiting.nKind == JobExportConfigKey) {
+                job.ulBound = 1;
+                break;
+            }
+        }
+    }
+    dispatchJob(job);
+}
+
+void CCfgCenterThread::onReadyDeviceMtnExport(QString strFolder, QString strPassword, CUIDeviceBean &oBean)
+{
+    stCfgJob job;
+    job.nKind = JobExportConfigKey;
+    job.oBean = oBean;
+    job.strParam = strFolder;
+    job.strSecret = strPassword;
+    // A protected export runs only while nothing else of the engine runs.
+    job.ulBound = 1;
+    dispatchJob(job);
+}
+
+// ---- Tasks ---------------------------------------------------------------------------------------
+
+void CCfgCenterThread::exportDiagnosisTask(const QString &strFolder, CUIDeviceBean &oBean)
+{
+    oBean.m_lOperateStatus = OPERATE_EXPORTING;
+    emit sigUpdateCfgStatus(oBean);
+
+    void *const pHandle = oBean.m_lpUserID;
+    if (!pHandle) {
+        oBean.m_lOperateStatus = OPERATE_EXPORT_FAILED;
+        CFG_TASK_LOG(kLogError, QStringLiteral("%1 diagnosis export without a login").arg(oBean.m_strIP));
+        return;
+    }
+    QByteArray url(ORVEX_DIAG_URL_LEN + 1, '\0');
+    if (!ORVEX_GetSysDiagnosisFileUrl(pHandle, 0, url.data())) {
+        oBean.m_lOperateStatus = OPERATE_EXPORT_FAILED;
+        CFG_TASK_LOG(kLogError, QStringLiteral("%1 ORVEX_GetSysDiagnosisFileUrl failed,ErrorCode:%2")
+                                    .arg(oBean.m_strIP)
+                                    .arg(ORVEX_GetLastError()));
+        return;
+    }
+    url.truncate(int(strnlen(url.constData(), ORVEX_DIAG_URL_LEN)));
+    const QString strUrl = QString::fromUtf8(url);
+    if (!diagnosisUrlAllowed(strUrl, oBean.m_strIP) || url.size() >= ORVEX_DOWNLOAD_URL_LEN) {
+        oBean.m_lOperateStatus = OPERATE_EXPORT_FAILED;
+        CFG_TASK_LOG(
+            kLogError,
+            QStringLiteral("%1 diagnosis address refused: not http(s) on the device's address").arg(oBean.m_strIP));
+        return;
+    }
+    const int at = url.lastIndexOf('=');
+    const QByteArray packId = at < 0 ? url : url.mid(at + 1);
+
+    QElapsedTimer elapsed;
+    elapsed.start();
+    INT32 state = -1;
+    for (;;) {
+        if (!ORVEX_QueryPackStatus(pHandle, packId.constData(), &state) || state == ORVEX_PACK_FAILED) {
+            oBean.m_lOperateStatus = OPERATE_EXPORT_FAILED;
+            CFG_TASK_LOG(kLogError, QStringLiteral("%1 ORVEX_QueryPackStatus failed,ErrorCode:%2")
+                                        .arg(oBean.m_strIP)
+                                        .arg(ORVEX_GetLastError()));
+            return;
+        }
+        if (state == ORVEX_PACK_READY)
+            break;
+        if (elapsed.elapsed() >= s_nPackDeadlineMs.load()) {
+            oBean.m_lOperateStatus = OPERATE_EXPORT_FAILED;
+            CFG_TASK_LOG(kLogError, QStringLiteral("%1 ORVEX_QueryPackStatus still packing after %2 ms")
+                                        .arg(oBean.m_strIP)
+                                        .arg(elapsed.elapsed()));
+            return;
+        }
+        QThread::msleep(ulong(s_nPackPollMs.load()));
+    }
+
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss"));
+    const QString base =
+        fileInFolder(strFolder, safeNamePart(oBean.m_strIP) + QStringLiteral("_MaintainInfo_") + stamp);
+    QByteArray record(ORVEX_DOWNLOAD_INFO_SIZE, '\0');
+    const bool bFits = !base.isEmpty() &&
+                       putField(record.data() + ORVEX_DOWNLOAD_OFF_URL, ORVEX_DOWNLOAD_URL_LEN, url) &&
+                       putField(record.data() + ORVEX_DOWNLOAD_OFF_PATH, ORVEX_DOWNLOAD_PATH_LEN, base.toUtf8());
+    putInt32(record.data() + ORVEX_DOWNLOAD_OFF_KIND, 1);
+    if (bFits && ORVEX_DownloadFileStream(pHandle, record.data()) && isRegularFile(base + QStringLiteral(".tgz"))) {
+        oBean.m_lOperateStatus = OPERATE_EXPORT_SUCCEED;
+    } else {
+        oBean.m_lOperateStatus = OPERATE_EXPORT_FAILED;
+        CFG_TASK_LOG(
+            kLogError,
+            QStringLiteral("%1 ORVEX_ExportDiag failed,ErrorCode:%2").arg(oBean.m_strIP).arg(ORVEX_GetLastError()));
+    }
+}
+
+void CCfgCenterThread::importConfigTask(const QString &strFile, CUIDeviceBean &oBean)
+{
+    oBean.m_lOperateStatus = OPERATE_IMPORTING;
+    emit sigUpdateCfgStatus(oBean);
+    const QByteArray path = strFile.toUtf8();
+    if (ORVEX_SetConfigFile(oBean.m_lpUserID, path.constData())) {
+        oBean.m_lOperateStatus = OPERATE_IMPORT_SUCCEED;
+    } else {
+        oBean.m_lOperateStatus = OPERATE_IMPORT_FAILED;
+        CFG_TASK_LOG(
+            kLogError,
+            QStringLiteral("%1 ORVEX_SetConfigFile failed,ErrorCode:%2").arg(oBean.m_strIP).arg(ORVEX_GetLastError()));
+    }
+}
+
+void CCfgCenterThread::importConfigKeyTask(const QString &strFile, const QString &strPassword, CUIDeviceBean &oBean)
+{
+    oBean.m_lOperateStatus = OPERATE_IMPORTING;
+    emit sigUpdateCfgStatus(oBean);
+    const QByteArray key = filePasswordBytes(strPassword);
+    if (!ORVEX_SetConfigFileKey(oBean.m_lpUserID, key.constData())) {
+        // No plain import is tried: the file is protected.
+        oBean.m_lOperateStatus = OPERATE_IMPORT_FAILED;
+        CFG_TASK_LOG(kLogError, QStringLiteral("%1 ORVEX_SetConfigFileKey not supportedj ,ErrorCode:%2")
+                                    .arg(oBean.m_strIP)
+                                    .arg(ORVEX_GetLastError()));
+        return;
+    }
+    const QByteArray path = strFile.toUtf8();
+    if (ORVEX_SetConfigFile_V30(oBean.m_lpUserID, path.constData())) {
+        oBean.m_lOperateStatus = OPERATE_IMPORT_SUCCEED;
+    } else {
+        oBean.m_lOperateStatus = OPERATE_IMPORT_FAILED;
+        CFG_TASK_LOG(kLogError, QStringLiteral("%1 ORVEX_SetConfigFile_V30 failed,ErrorCode:%2")
+                                    .arg(oBean.m_strIP)
+                                    .arg(ORVEX_GetLastError()));
+    }
+}
+
+void CCfgCenterThread::exportConfigTask(const QString &strFolder, CUIDeviceBean &oBean)
+{
+    const bool bCamera = oBean.m_lDevType >= 1 && oBean.m_lDevType <= 3;
+    const QString ext = bCamera ? QStringLiteral(".tgz") : QStringLiteral(".xml");
+    oBean.m_lOperateStatus = OPERATE_EXPORTING;
+    emit sigUpdateCfgStatus(oBean);
+
+    const QString path = fileInFolder(strFolder, safeNamePart(oBean.m_strModel) + QLatin1Char('_') +
+                                                     safeNamePart(oBean.m_strIP) + QStringLiteral("_config") + ext);
+    const QByteArray bytes = path.toUtf8();
+    if (!path.isEmpty() && ORVEX_GetConfigFile(oBean.m_lpUserID, bytes.constData()) && isRegularFile(path)) {
+        oBean.m_lOperateStatus = OPERATE_EXPORT_SUCCEED;
+    } else {
+        oBean.m_lOperateStatus = OPERATE_EXPORT_FAILED;
+        CFG_TASK_LOG(
+            kLogError,
+            QStringLiteral("%1 ORVEX_GetConfigFile failed,ErrorCode:%2").arg(oBean.m_strIP).arg(ORVEX_GetLastError()));
+    }
+}
+
+void CCfgCenterThread::exportConfigKeyTask(const QString &strFolder, const QString &strPassword, CUIDeviceBean &oBean)
+{
+    oBean.m_lOperateStatus = OPERATE_EXPORTING;
+    emit sigUpdateCfgStatus(oBean);
+    const QString ip = safeNamePart(oBean.m_strIP);
+    const QString modelText = safeNamePart(oBean.m_strModelFull);
+
+    const QByteArray key = filePasswordBytes(strPassword);
+    if (ORVEX_SetConfigFileKey(oBean.m_lpUserID, key.constData())) {
+        QString path;
+        if (CCustomizedProduct::instance()->product().customized != 0) {
+            const QString sub = fileInFolder(strFolder, ip);
+            if (!sub.isEmpty() && (QFileInfo(sub).isDir() || QDir().mkpath(sub)))
+                path = fileInFolder(sub, ip + QStringLiteral("_config"));
+        } else {
+            path = fileInFolder(strFolder, modelText + QLatin1Char('_') + ip + QStringLiteral("_config"));
+        }
+        const QByteArray bytes = path.toUtf8();
+        if (!path.isEmpty() && ORVEX_GetConfigFile_V30(oBean.m_lpUserID, bytes.constData()) && isRegularFile(path)) {
+            oBean.m_lOperateStatus = OPERATE_EXPORT_SUCCEED;
+        } else {
+            oBean.m_lOperateStatus = OPERATE_EXPORT_FAILED;
+            CFG_TASK_LOG(kLogError, QStringLiteral("%1 ORVEX_GetConfigFile_V30 failed,ErrorCode:%2")
+                                        .arg(oBean.m_strIP)
+                                        .arg(ORVEX_GetLastError()));
+        }
+        return;
+    }
+    const ULONG ulError = ORVEX_GetLastError();
+    if (ulError != ORVEX_ERR_NOT_SUPPORTED) {
+        oBean.m_lOperateStatus = OPERATE_EXPORT_FAILED;
+        return;
+    }
+    // The device keeps no file protection: its configuration is exported without it.
+    CFG_TASK_LOG(kLogInfo, QStringLiteral("%1 Not Supported:%2").arg(oBean.m_strIP).arg(ulError));
+    const QString path = fileInFolder(strFolder, modelText + QLatin1Char('_') + ip + QStringLiteral("_config.tgz"));
+    const QByteArray bytes = path.toUtf8();
+    if (!path.isEmpty() && ORVEX_GetConfigFile(oBean.m_lpUserID, bytes.constData()) && isRegularFile(path)) {
+        oBean.m_lOperateStatus = OPERATE_EXPORT_SUCCEED;
+    } else {
+        oBean.m_lOperateStatus = OPERATE_EXPORT_FAILED;
+        CFG_TASK_LOG(
+            kLogError,
+            QStringLiteral("%1 ORVEX_GetConfigFile failed,ErrorCode:%2").arg(oBean.m_strIP).arg(ORVEX_GetLastError()));
+    }
+}

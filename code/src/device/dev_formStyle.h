@@ -1,0 +1,36 @@
+#pragma once
+
+// The flat look shared by the search, add and project dialogs: labels, check and radio buttons, text
+// fields, and the two button roles the dialogs name ("oSaveBtn" for the main action, "BasicBtn" for
+// the others). Set once on the dialog; widgets that set their own sheet keep it.
+
+#include <QFont>
+#include <QString>
+#include <QWidget>
+
+inline QString vxFormStyleSheet()
+{
+    return QStringLiteral(
+        "QLabel{color:#333333;}"
+        "QCheckBox,QRadioButton{color:#333333;spacing:6px;}"
+        "CVXLineEdit,QLineEdit#oSearchEdit,QLineEdit#oImportEdt,QTextEdit{border:1px solid #DBDFE3;border-radius:2px;background-color:#FFFFFF;color:#333333;"
+        "padding-left:4px;}"
+        "CVXLineEdit:focus,QLineEdit#oSearchEdit:focus,QLineEdit#oImportEdt:focus,QTextEdit:focus{border-color:#438DE0;}"
+        "QLineEdit#oImportEdt:read-only{background-color:#F5F7FA;}"
+        "QPushButton#oSaveBtn{background-color:#438DE0;color:#FFFFFF;border:none;border-radius:2px;}"
+        "QPushButton#oSaveBtn:hover{background-color:#58A1F4;}"
+        "QPushButton#BasicBtn{background-color:#FFFFFF;color:#666666;border:1px solid #DBDFE3;border-radius:2px;}"
+        "QPushButton#BasicBtn:hover{color:#438DE0;border-color:#438DE0;}"
+        "QFrame#oBottomFrm{background-color:#F5F7FA;border:none;border-top:1px solid #DBDFE3;}"
+        "QTableWidget,QTableView{border:1px solid #DBDFE3;background-color:#FFFFFF;}");
+}
+
+// The forms are laid out for a 12-pixel interface font; the dialog and its children take it, and the
+// shared sheet, with extra rules of the dialog's own appended.
+inline void applyVxFormLook(QWidget *dialog, const QString &extraRules = QString())
+{
+    QFont font = dialog->font();
+    font.setPixelSize(12);
+    dialog->setFont(font);
+    dialog->setStyleSheet(vxFormStyleSheet() + extraRules);
+}

@@ -1,0 +1,243 @@
+#include "devlist/basic_devListCache.h"
+
+#include "common/common_func.h"
+#include "common/common_pswd.h"
+#include "common/vx_logThread.h"
+#include "devlist/basic_tableModel.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QMutex>
+#include <QPair>
+#include <QSaveFile>
+#include <QTextCodec>
+
+namespace {
+
+// Writers started close together (a search ending right after a refresh) take turns.
+QMutex g_writerMutex;
+
+QTextCodec *cacheCodec()
+{
+    QTextCodec *codec = QTextCodec::codecForName("GBK");
+    return codec ? codec : QTextCodec::codecForLocale();
+}
+
+QString scrambled(const QString &password)
+{
+    if (password.isEmpty())
+        return QString();
+    std::string out;
+    if (encryptPswd(password.toStdString(), out) != 0)
+        return QString();
+    return QString::fromStdString(out);
+}
+
+QString unscrambled(const QString &field)
+{
+    std::string out;
+    if (decryptPswd(field.toStdString(), out) != 0)
+        return field;
+    return QString::fromStdString(out);
+}
+
+QString joinRow(const QStringList &fields)
+{
+    QStringList clean;
+    clean.reserve(fields.size());
+    for (const QString &field : fields)
+        clean << CDevListCache::plainField(field);
+    return clean.join(QLatin1Char(',')) + QLatin1Char('\n');
+}
+
+QStringList commonFields(const CUIDeviceBean &bean, const QString &user, const QString &password, const QString &mac)
+{
+    return {bean.m_strIP,
+            QString::number(static_cast<quint32>(bean.m_nPort)),
+            user,
+            password,
+            bean.m_strDevName,
+            bean.m_strModel,
+            bean.m_strVersion,
+            mac,
+            bean.m_strSerialNum,
+            bean.m_strMask,
+            bean.m_strGateway,
+            QString::number(bean.m_lDevType)};
+}
+
+} // namespace
+
+QString CDevListCache::filePath()
+{
+    return getAppDirPath() + QStringLiteral("UpgradeBag/DeviceListCache.csv");
+}
+
+QString CDevListCache::plainField(const QString &text)
+{
+    QString field = text;
+    field.remove(QLatin1Char(','));
+    field.remove(QLatin1Char('\n'));
+    field.remove(QLatin1Char('\r'));
+    return field;
+}
+
+bool CDevListCache::savePjtDevList(const QList<CUIDeviceBean> &devices,
+                                   const QMap<qint64, QList<CUIDeviceBean>> &nvrChannels,
+                                   const QMap<QString, QList<CUIDeviceBean>> &pwzDevices, const QString &path)
+{
+    QMutexLocker writer(&g_writerMutex);
+    const int slash = path.lastIndexOf(QLatin1Char('/'));
+    if (slash > 0)
+        makeDirIfMissing(path.left(slash));
+
+    QString text;
+    text += QStringLiteral("1\n");
+    const char *const header[] = {"Port",
+                                  "Username",
+                                  "Password",
+                                  "Device Name",
+                                  "Model",
+                                  "Version",
+                                  "MAC",
+                                  "Serial No.",
+                                  "Subnet Mask",
+                                  "Gateway",
+                                  "Type",
+                                  "Ownership Relationship",
+                                  "Operation Status"};
+    QStringList headerFields{QStringLiteral("IP")};
+    for (const char *title : header)
+        headerFields << QCoreApplication::translate("CBasicMainWgt", title);
+    text += joinRow(headerFields);
+
+    for (const CUIDeviceBean &dev : devices) {
+        QStringList row = commonFields(dev, dev.m_strUser, scrambled(dev.m_strPassword),
+                                       CBasicTableModel::macDisplayText(dev.m_strMac));
+        row << QString() << CBasicTableModel::getOperateStatusText(dev);
+        text += joinRow(row);
+        if (dev.m_lDevType >= 101 && dev.m_lDevType <= 103) {
+            const auto channels = nvrChannels.constFind(dev.m_lDevId);
+            if (channels != nvrChannels.constEnd()) {
+                for (const CUIDeviceBean &channel : channels.value()) {
+                    QStringList channelRow = commonFields(channel, QString(), QString(), channel.m_strMac);
+                    channelRow << channel.m_strParentIP;
+                    text += joinRow(channelRow);
+                }
+            }
+        }
+        if (dev.m_lDevType == 861) {
+            const auto members = pwzDevices.constFind(dev.m_strIP);
+            if (members != pwzDevices.constEnd()) {
+                for (const CUIDeviceBean &member : members.value()) {
+                    QStringList memberRow =
+                        commonFields(member, member.m_strUser, scrambled(member.m_strPassword), member.m_strMac);
+                    memberRow << dev.m_strIP;
+                    text += joinRow(memberRow);
+                }
+            }
+        }
+    }
+
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        LOG_INFO(QStringLiteral("savePjtDevList open file failed with named:%1").arg(path));
+        return false;
+    }
+    // The file holds scrambled passwords: owner-only from the first byte.
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    const QByteArray bytes = cacheCodec()->fromUnicode(text);
+    if (file.write(bytes) != bytes.size() || !file.commit()) {
+        LOG_INFO(QStringLiteral("savePjtDevList open file failed with named:%1").arg(path));
+        return false;
+    }
+    restrictToOwner(path);
+    return true;
+}
+
+QList<CUIDeviceBean> CDevListCache::readPjtDevList(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        LOG_INFO(QStringLiteral("readPjtDevList open file failed with named:%1").arg(path));
+        return {};
+    }
+    // The snapshot of a few thousand devices is well below this; anything larger is not ours.
+    constexpr qint64 kMaxBytes = 64 * 1024 * 1024;
+    if (file.size() > kMaxBytes) {
+        LOG_INFO(QStringLiteral("readPjtDevList: the file is invalid"));
+        return {};
+    }
+    const QString text = cacheCodec()->toUnicode(file.readAll());
+    QStringList lines = text.split(QLatin1Char('\n'));
+    for (QString &line : lines) {
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+    }
+
+    const QStringList first = lines.value(0).split(QLatin1Char(','));
+    if (lines.isEmpty() || first.isEmpty() || first.first().isEmpty()) {
+        LOG_INFO(QStringLiteral("readPjtDevList: the file is invalid"));
+        return {};
+    }
+    const int type = first.first().toInt();
+    LOG_INFO(QStringLiteral("readPjtDevList:read the file mode is %1.").arg(type));
+    if (type != 1) {
+        LOG_ERROR(QStringLiteral("readPjtDevList: The imported file type is invalid,CsvType[%1]").arg(type));
+        return {};
+    }
+    const QStringList header = lines.value(1).split(QLatin1Char(','));
+    if (header.size() <= 13) {
+        LOG_INFO(QStringLiteral("readPjtDevList::the file header is invalid with size:%1").arg(header.size()));
+        return {};
+    }
+
+    // Address and port as a pair: "10.0.0.1" at 180 and "10.0.0.11" at 80 are two devices.
+    QMap<QPair<QString, quint32>, CUIDeviceBean> records;
+    for (int i = 2; i < lines.size(); ++i) {
+        const QString &line = lines.at(i);
+        if (line.isEmpty())
+            continue;
+        const QStringList f = line.split(QLatin1Char(','));
+        const int n = f.size();
+        if (n < 4)
+            continue;
+        CUIDeviceBean bean;
+        bean.m_strIP = f.at(0);
+        bool ok = false;
+        const quint32 port = f.at(1).toUInt(&ok);
+        bean.m_nPort = ok ? static_cast<qint32>(port) : 0;
+        bean.m_strUser = f.at(2);
+        bean.m_strPassword = unscrambled(f.at(3));
+        if (n >= 5 && n <= 14) {
+            bean.m_strDevName = f.at(4);
+            if (n >= 6)
+                bean.m_strModel = f.at(5);
+            if (n >= 7)
+                bean.m_strVersion = f.at(6);
+            if (n >= 8)
+                bean.m_strMac = f.at(7);
+            if (n >= 9)
+                bean.m_strSerialNum = f.at(8);
+            if (n >= 10)
+                bean.m_strMask = f.at(9);
+            if (n >= 11)
+                bean.m_strGateway = f.at(10);
+            if (n >= 12)
+                bean.m_lDevType = f.at(11).toLongLong();
+            if (n >= 13)
+                bean.m_strParentIP = f.at(12);
+        }
+        bean.m_lOperateStatus = 2;
+        bean.m_nLoginState = 2;
+        bean.m_nEventType = 40;
+
+        const QPair<QString, quint32> key(bean.m_strIP, static_cast<quint32>(bean.m_nPort));
+        auto kept = records.find(key);
+        if (kept == records.end())
+            records.insert(key, bean);
+        else if (!bean.m_strParentIP.isEmpty())
+            kept.value() = bean;
+    }
+    return records.values();
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+// The device-list cache file UpgradeBag/DeviceListCache.csv: a snapshot of the page's devices with the
+// channel devices of each NVR and the devices each management server lists, read back when the NVR
+// page needs channels of a device it cannot log in to. GBK text without byte-order mark, fields joined
+// by "," without quoting: the writer strips separators and line breaks from every field. One writer at
+// a time replaces the file atomically; the file holds scrambled passwords and is owner-only.
+
+#include "device/dev_deviceBean.h"
+
+#include <QList>
+#include <QMap>
+#include <QString>
+
+class CDevListCache
+{
+public:
+    // <application directory>UpgradeBag/DeviceListCache.csv.
+    static QString filePath();
+
+    // Writes the devices in their order, each NVR (types 101 to 103) followed by its channel devices
+    // from nvrChannels (by device id), each management server (type 861) by the devices that
+    // pwzDevices lists for its address. False when the file could not be written; the old file is
+    // then left as it was.
+    static bool savePjtDevList(const QList<CUIDeviceBean> &devices,
+                               const QMap<qint64, QList<CUIDeviceBean>> &nvrChannels,
+                               const QMap<QString, QList<CUIDeviceBean>> &pwzDevices, const QString &path = filePath());
+
+    // One record per distinct address and port, in ascending order of address text and then port;
+    // a later row replaces an earlier one only when it names an owner. Empty on any file error.
+    static QList<CUIDeviceBean> readPjtDevList(const QString &path = filePath());
+
+    // A field as the format can hold it: without "," and line breaks.
+    static QString plainField(const QString &text);
+};

@@ -1,0 +1,1313 @@
+#include "devlist/basic_mainWgt.h"
+
+#include "common/common_func.h"
+#include "common/vx_customizedProduct.h"
+#include "common/vx_logThread.h"
+#include "db/devmanager.h"
+#include "db/promanager.h"
+#include "device/dev_discovery.h"
+#include "device/dev_loginMgr.h"
+#include "device/dev_metaTypes.h"
+#include "device/dev_pwzDevLogin.h"
+#include "device/dev_searchCfg.h"
+#include "device/dev_searchDevWgt.h"
+#include "device/thread_devLogin.h"
+#include "devlist/basic_devListCache.h"
+#include "devlist/basic_editDevInfo.h"
+#include "devlist/basic_tableHeaderView.h"
+#include "devlist/basic_tableModel.h"
+#include "devlist/basic_tableView.h"
+#include "widgets/commonpagewdt.h"
+#include "widgets/filtercolumn.h"
+#include "widgets/hoverimgbtn.h"
+#include "widgets/moviebtn.h"
+#include "widgets/msgdlg.h"
+#include "widgets/tablemodelfactory.h"
+#include "widgets/tipinfo.h"
+#include "widgets/vxnofocusdelegate.h"
+#include "widgets/waitingdlg.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QCursor>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPair>
+#include <QPointer>
+#include <QScrollBar>
+#include <QSettings>
+#include <QSizeGrip>
+#include <QThread>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QtConcurrent>
+
+namespace {
+
+const char kPageSheet[] =
+    "CBasicMainWgt{background-color:#FFFFFF;}"
+    "QPushButton#BasicBtn,QPushButton#ConfigBtn,QPushButton#ClearBtn{background-color:#FFFFFF;color:#333333;"
+    "border:1px solid #DBDFE3;border-radius:2px;padding:0 12px;text-align:center;}"
+    "QPushButton#BasicBtn:hover,QPushButton#ConfigBtn:hover,QPushButton#ClearBtn:hover{color:#438DE0;"
+    "border-color:#438DE0;}"
+    "QPushButton#BasicBtn:disabled,QPushButton#ConfigBtn:disabled{color:#B0B0B0;}"
+    "QPushButton#ConfigBtn::menu-indicator{image:none;width:0px;}"
+    "QPushButton#MovieBtn{background-color:#438DE0;color:#FFFFFF;border:none;border-radius:2px;padding:0 12px;}"
+    "QPushButton#MovieBtn:hover{background-color:#58A1F4;}"
+    "QMenu{background-color:#FFFFFF;border:1px solid #DBDFE3;padding:4px 0;}"
+    "QMenu::item{padding:6px 16px;color:#333333;}"
+    "QMenu::item:selected{background-color:#DFEEFF;color:#438DE0;}"
+    "QTableView{border:none;background-color:#FFFFFF;}";
+
+// Address and port as one key: a device is a duplicate only when both are equal.
+void insertPair(const CUIDeviceBean &bean, QSet<QPair<QString, qint32>> &set)
+{
+    set.insert(qMakePair(bean.m_strIP, bean.m_nPort));
+}
+
+CHoverImgBtn *makeImgBtn(QWidget *parent, const QString &name, const QString &normal, const QString &hover,
+                         int minWidth)
+{
+    auto *btn = new CHoverImgBtn(parent);
+    btn->setObjectName(name);
+    btn->setMinimumSize(minWidth, 30);
+    btn->setFixedHeight(30);
+    btn->setIconSize(QSize(24, 24));
+    btn->setFocusPolicy(Qt::NoFocus);
+    btn->setCursor(Qt::PointingHandCursor);
+    if (!normal.isEmpty()) {
+        btn->setIcon(QIcon(normal));
+        btn->setImages(hover, normal);
+    }
+    return btn;
+}
+
+} // namespace
+
+CBasicMainWgt::CBasicMainWgt(QWidget *parent)
+    : QWidget(parent)
+{
+    registerFilterConditionType();
+    // The queued signals to the workers carry beans by reference; start-up registers them too.
+    registerDeviceMetaTypes();
+    // Until the main window hands over its filter bar's condition, every device is shown.
+    m_oFilterCondition.all = true;
+    m_loginHandOff = [](QList<CUIDeviceBean> &devices) { CDevLoginMgr::instance()->login(devices); };
+    m_discoverFn = [](const QString &first, const QString &last) {
+        return CDevDiscovery::instance()->discover(first, last);
+    };
+
+    buildForm();
+    setupTable();
+
+    m_pSizeGrip = new QSizeGrip(this);
+    m_pGripLayout->addWidget(m_pSizeGrip, 0, Qt::AlignRight | Qt::AlignBottom);
+
+    // The discovery hand-off, the end of a refresh and the end of a search run on these timers.
+    m_pDiscoveryTimer = new QTimer(this);
+    m_pDiscoveryTimer->setInterval(200);
+    m_pRefreshTimer = new QTimer(this);
+    m_pRefreshTimer->setInterval(2000);
+    m_pSearchTimer = new QTimer(this);
+    m_pSearchTimer->setInterval(2000);
+
+    const QString appDir = getAppDirPath();
+    QSettings ini(cfgFilePath(), QSettings::IniFormat);
+    const QString exportPath = ini.value(QStringLiteral("DevInfoExportPath/DevInfoExportPath")).toString();
+    m_strDevInfoExportPath = exportPath.isEmpty() ? appDir : exportPath;
+
+    m_pExportBtn->setToolTip(tr("Export"));
+    setSelectCount(0);
+    m_pTableView->setSortColumn(2);
+
+    setupWorkers();
+
+    m_pPageWgt->setPerPageList({50, 100, 200, 500, 1000, 2000, 5000, 10000});
+    m_pPageWgt->setPerPageIndex(3);
+    m_nPageSize = m_pPageWgt->getPerNumber();
+    connect(m_pPageWgt, &CommonPageWdt::sigPageChange, this, &CBasicMainWgt::slotPageChanged);
+
+    m_pWaitWidget = new WaitWidget(this);
+    m_pWaitWidget->setStopBtnVisible(true);
+    m_pWaitWidget->setProgressVisible(true);
+    m_pWaitWidget->setParentWgt(this);
+    m_pWaitWidget->setGeometry(0, 0, width() + 32, height() + 50);
+    m_pWaitWidget->hide();
+    connect(this, &CBasicMainWgt::sigUpProgress, m_pWaitWidget, &WaitWidget::slotProgress);
+
+    m_pSqlQueue = new CDevListSqlQueue(this);
+    connect(m_pSqlQueue, &CDevListSqlQueue::sigTaskFinished, this, &CBasicMainWgt::onSqlTaskFinished);
+
+    CDevLoginMgr::instance()->m_oSubject.attach(this);
+
+    m_pFilterColumn = new CFilterColumn(this);
+    m_pFilterColumn->hide();
+    connect(m_pFilterColumn, &CFilterColumn::sigUpdateFilterColumns, this, &CBasicMainWgt::slotUpdateFilterColumns);
+    m_pSearchCfg = new CSearchCfg(this);
+    m_pSearchCfg->hide();
+    m_pSearchCfg->getSearchModeBean(m_oSearchModeBean);
+    connect(m_pSearchWgt, &CSearchDevWgt::sigSearchBtnClick, this, &CBasicMainWgt::slotSearchBtnClicked);
+    connect(m_pSearchWgt, &CSearchDevWgt::sigSearchSettingClick, this, &CBasicMainWgt::slotSearchSettingClicked);
+}
+
+CBasicMainWgt::~CBasicMainWgt()
+{
+    CDevDiscovery::instance()->m_oSubject.detach(this);
+    CDevLoginMgr::instance()->m_oSubject.detach(this);
+    CDevLoginMgr::instance()->stop();
+
+    delete m_pDiscoveryTimer;
+    delete m_pRefreshTimer;
+    delete m_pSearchTimer;
+
+    for (QThread *thread : {m_pDevThreadThread, m_pPwzThread}) {
+        thread->quit();
+        thread->wait();
+    }
+    delete m_pDevThread;
+    delete m_pPwzLogin;
+    delete m_pDevThreadThread;
+    delete m_pPwzThread;
+
+    // Pending store writes end before the page's members go.
+    m_pSqlQueue->waitForDone();
+}
+
+void CBasicMainWgt::buildForm()
+{
+    setObjectName(QStringLiteral("CBasicMainWgt"));
+    resize(1145, 613);
+    setAttribute(Qt::WA_StyledBackground, true);
+
+    auto *verticalLayout_2 = new QVBoxLayout(this);
+    verticalLayout_2->setSpacing(6);
+    verticalLayout_2->setContentsMargins(16, 12, 0, 0);
+    auto *horizontalLayout_4 = new QHBoxLayout();
+    horizontalLayout_4->setSpacing(0);
+    auto *verticalLayout = new QVBoxLayout();
+    verticalLayout->setSpacing(6);
+    m_pGripLayout = new QHBoxLayout();
+    m_pGripLayout->setSpacing(0);
+    horizontalLayout_4->addLayout(verticalLayout);
+    horizontalLayout_4->addLayout(m_pGripLayout);
+    verticalLayout_2->addLayout(horizontalLayout_4);
+
+    // Tool row.
+    auto *horizontalLayout_2 = new QHBoxLayout();
+    auto *horizontalLayout = new QHBoxLayout();
+    horizontalLayout->setSpacing(8);
+    m_pRefreshBtn = new CMovieBtn(this);
+    m_pRefreshBtn->setObjectName(QStringLiteral("oRefreshBtn"));
+    m_pRefreshBtn->setMinimumSize(100, 30);
+    m_pRefreshBtn->setFixedHeight(30);
+    m_pRefreshBtn->setFocusPolicy(Qt::NoFocus);
+    m_pRefreshBtn->setCursor(Qt::PointingHandCursor);
+    m_pSearchWgt = new CSearchDevWgt(this);
+    m_pSearchWgt->setObjectName(QStringLiteral("oSearchWgt"));
+    m_pManuSearchBtn =
+        makeImgBtn(this, QStringLiteral("oManuSearchBtn"), QStringLiteral(":/images/autosearch_add_normal.png"),
+                   QStringLiteral(":/images/autosearch_add_active.png"), 100);
+    m_pEdtBtn = makeImgBtn(this, QStringLiteral("oEdtBtn"), QStringLiteral(":/images/edit_new_inactive.png"),
+                           QStringLiteral(":/images/edit_new_active.png"), 100);
+    m_pDeleteBtn = makeImgBtn(this, QStringLiteral("oDeleteBtn"), QStringLiteral(":/images/delete_inactive.png"),
+                              QStringLiteral(":/images/delete_active.png"), 100);
+    m_pPswdManageBtn =
+        makeImgBtn(this, QStringLiteral("oPswdManageBtn"), QStringLiteral(":/images/modifypwd_inactive.png"),
+                   QStringLiteral(":/images/modifypwd_active.png"), 140);
+    m_pSysCfgBtn = makeImgBtn(this, QStringLiteral("oSysCfgBtn"), QString(), QString(), 140);
+    QFont small = m_pPswdManageBtn->font();
+    small.setPointSize(9);
+    m_pPswdManageBtn->setFont(small);
+    m_pSysCfgBtn->setFont(small);
+    for (QWidget *w : std::initializer_list<QWidget *>{m_pRefreshBtn, m_pSearchWgt, m_pManuSearchBtn, m_pEdtBtn,
+                                                       m_pDeleteBtn, m_pPswdManageBtn, m_pSysCfgBtn})
+        horizontalLayout->addWidget(w);
+    horizontalLayout_2->addLayout(horizontalLayout);
+    horizontalLayout_2->addStretch(1);
+    verticalLayout->addLayout(horizontalLayout_2);
+
+    // Second row.
+    auto *horizontalLayout_3 = new QHBoxLayout();
+    horizontalLayout_3->setSpacing(6);
+    m_pExportBtn = makeImgBtn(this, QStringLiteral("oExportBtn"), QStringLiteral(":/images/export_new_inactive.png"),
+                              QStringLiteral(":/images/export_new_active.png"), 100);
+    horizontalLayout_3->addWidget(m_pExportBtn);
+    auto *horizontalLayout_8 = new QHBoxLayout();
+    horizontalLayout_8->setSpacing(6);
+    horizontalLayout_8->setContentsMargins(12, 0, 15, 0);
+    m_pSelectedLbl = new QLabel(this);
+    m_pSelectedLbl->setObjectName(QStringLiteral("label_2"));
+    m_pSelectedLbl->setStyleSheet(QStringLiteral("color: rgb(102, 102, 102);\n"));
+    m_pSelectCntLbl = new QLabel(this);
+    m_pSelectCntLbl->setObjectName(QStringLiteral("oSelectCntLbl"));
+    m_pSelectCntLbl->setMinimumWidth(10);
+    QFont bold = m_pSelectCntLbl->font();
+    bold.setPointSize(12);
+    bold.setBold(true);
+    m_pSelectCntLbl->setFont(bold);
+    QPalette countPalette = m_pSelectCntLbl->palette();
+    countPalette.setColor(QPalette::Active, QPalette::WindowText, QColor(67, 141, 224));
+    countPalette.setColor(QPalette::Inactive, QPalette::WindowText, QColor(67, 141, 224));
+    countPalette.setColor(QPalette::Disabled, QPalette::WindowText, QColor(120, 120, 120));
+    m_pSelectCntLbl->setPalette(countPalette);
+    m_pDevicesLbl = new QLabel(this);
+    m_pDevicesLbl->setObjectName(QStringLiteral("label_3"));
+    m_pDevicesLbl->setStyleSheet(QStringLiteral("color: rgb(102, 102, 102);\n"));
+    horizontalLayout_8->addWidget(m_pSelectedLbl);
+    horizontalLayout_8->addWidget(m_pSelectCntLbl);
+    horizontalLayout_8->addWidget(m_pDevicesLbl);
+    horizontalLayout_3->addLayout(horizontalLayout_8);
+    horizontalLayout_3->addStretch(1);
+    m_pClearBtn = makeImgBtn(this, QStringLiteral("oClearBtn"), QStringLiteral(":/images/clear_nomal.png"),
+                             QStringLiteral(":/images/clear_active.png"), 100);
+    m_pSaveProjectBtn =
+        makeImgBtn(this, QStringLiteral("oSaveProjectBtn"), QStringLiteral(":/images/save_dev_normal.png"),
+                   QStringLiteral(":/images/save_dev_hover.png"), 100);
+    horizontalLayout_3->addWidget(m_pClearBtn);
+    horizontalLayout_3->addWidget(m_pSaveProjectBtn);
+    horizontalLayout_3->addSpacing(16);
+    verticalLayout->addLayout(horizontalLayout_3);
+
+    m_pTableView = new CBasicTableView(this);
+    m_pTableView->setObjectName(QStringLiteral("oTableView"));
+    m_pTableView->setFrameShape(QFrame::NoFrame);
+    m_pTableView->setLineWidth(0);
+    verticalLayout->addWidget(m_pTableView, 1);
+    m_pPageWgt = new CommonPageWdt(this);
+    m_pPageWgt->setObjectName(QStringLiteral("oPageWgt"));
+    verticalLayout->addWidget(m_pPageWgt);
+    verticalLayout->addSpacing(8);
+    setTabOrder(m_pExportBtn, m_pTableView);
+
+    retranslateUi();
+
+    // The sheet styles the buttons by kind; the names by form stay in the texts' lookups above.
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{m_pManuSearchBtn, m_pEdtBtn, m_pDeleteBtn, m_pExportBtn, m_pPswdManageBtn})
+        w->setObjectName(QStringLiteral("BasicBtn"));
+    m_pSysCfgBtn->setObjectName(QStringLiteral("ConfigBtn"));
+    m_pSaveProjectBtn->setObjectName(QStringLiteral("ClearBtn"));
+    m_pClearBtn->setObjectName(QStringLiteral("ClearBtn"));
+    m_pRefreshBtn->setObjectName(QStringLiteral("MovieBtn"));
+    m_pRefreshBtn->setMovieFile(QStringLiteral(":/gif/refresh_normal.gif"), QStringLiteral(":/gif/refresh_hover.gif"));
+    for (CHoverImgBtn *btn :
+         {m_pManuSearchBtn, m_pEdtBtn, m_pDeleteBtn, m_pPswdManageBtn, m_pSaveProjectBtn, m_pClearBtn})
+        btn->setToolTip(btn->text());
+
+    m_pSysCfgMenu = new QMenu(this);
+    m_pSysCfgMenu->setMinimumWidth(140);
+    m_pSysCfgMenu->setToolTipsVisible(true);
+    m_pSysCfgMenu->setWindowFlag(Qt::NoDropShadowWindowHint, true);
+    m_pSysCfgMenu->addAction(new QAction(tr("Restart"), this));
+    m_pSysCfgMenu->addAction(new QAction(
+        tr("Restore Defaults (Restore all factory default settings except network and user settings)"), this));
+    m_pSysCfgMenu->addAction(new QAction(tr("Restore Factory Defaults (Restore all factory default settings)"), this));
+    m_pSysCfgMenu->addAction(new QAction(tr("Maintenance"), this));
+    m_pSysCfgBtn->setMenu(m_pSysCfgMenu);
+    m_pSysCfgBtn->setToolTip(m_pSysCfgBtn->text());
+    m_pSysCfgBtn->adjustSize();
+
+    QFont pageFont = font();
+    pageFont.setPixelSize(12);
+    setFont(pageFont);
+    setStyleSheet(QString::fromLatin1(kPageSheet));
+
+    connect(m_pRefreshBtn, &QPushButton::clicked, this, &CBasicMainWgt::slotRefreshBtnClicked);
+    connect(m_pDeleteBtn, &QPushButton::clicked, this, &CBasicMainWgt::slotDeleteBtnClicked);
+    connect(m_pEdtBtn, &QPushButton::clicked, this, &CBasicMainWgt::slotEditBtnClicked);
+    connect(m_pClearBtn, &QPushButton::clicked, this, &CBasicMainWgt::slotClearBtnClicked);
+    connect(m_pSaveProjectBtn, &QPushButton::clicked, this, &CBasicMainWgt::sigSaveDefaultProject);
+}
+
+void CBasicMainWgt::retranslateUi()
+{
+    m_pRefreshBtn->setText(tr("Refresh"));
+    m_pManuSearchBtn->setText(tr("Add"));
+    m_pEdtBtn->setText(tr("Edit"));
+    m_pDeleteBtn->setText(tr("Delete"));
+    m_pPswdManageBtn->setText(tr("Change Password"));
+    m_pSysCfgBtn->setText(tr("System Config"));
+    m_pExportBtn->setText(tr("Export"));
+    m_pSelectedLbl->setText(tr("Selected:"));
+    m_pSelectCntLbl->setText(QString());
+    m_pDevicesLbl->setText(tr("device(s)"));
+    m_pClearBtn->setText(tr("Clear"));
+    m_pSaveProjectBtn->setText(tr("Save Device"));
+}
+
+void CBasicMainWgt::setupTable()
+{
+    m_pHeaderView = new CBasicTableHeaderView(Qt::Horizontal, m_pTableView);
+    m_pTableView->setHorizontalHeader(m_pHeaderView);
+    m_pModel = static_cast<CBasicTableModel *>(
+        CTableModelFactory::instance()->createTableModel(CTableModelFactory::TYPE_BASIC, m_pTableView, &m_devList));
+    m_pModel->setParent(this);
+    m_pTableView->setModel(m_pModel);
+    m_pDelegate = new CVXNoFocusDelegate(m_pTableView, &m_devList, CVXNoFocusDelegate::KIND_DEVICE_LIST, this);
+    m_pTableView->setItemDelegate(m_pDelegate);
+    m_pModel->setIpColumn(2);
+    const bool cloud = CCustomizedProduct::instance()->product().cloudservice != 0;
+    m_pTableView->setCloudService(cloud);
+    m_pTableView->setOperateIconCount(cloud ? 5 : 4);
+    m_pTableView->verticalHeader()->setDefaultSectionSize(48);
+    m_pTableView->setSortingEnabled(true);
+
+    CUICustomMadeBean columns;
+    QSettings ini(cfgFilePath(), QSettings::IniFormat);
+    ini.beginGroup(QStringLiteral("ListItems"));
+    columns.m_bShowVersion = ini.value(QStringLiteral("ShowVersion"), columns.m_bShowVersion).toBool();
+    columns.m_bShowMac = ini.value(QStringLiteral("ShowMAC"), columns.m_bShowMac).toBool();
+    columns.m_bShowSerialNo = ini.value(QStringLiteral("ShowSerialNo"), columns.m_bShowSerialNo).toBool();
+    columns.m_bShowSubnetMask = ini.value(QStringLiteral("ShowSubnetMask"), columns.m_bShowSubnetMask).toBool();
+    columns.m_bShowGateway = ini.value(QStringLiteral("ShowGateway"), columns.m_bShowGateway).toBool();
+    columns.m_bShowPort = ini.value(QStringLiteral("ShowPort"), columns.m_bShowPort).toBool();
+    ini.endGroup();
+    applyColumnLayout(columns);
+
+    connect(m_pModel, qOverload<>(&CVXTableModel::sigChangeSelect), this, &CBasicMainWgt::slotChangeSelectCnt);
+    connect(m_pModel, &CVXTableModel::sigSortColumnChanged, this, &CBasicMainWgt::slotSortColumnChanged);
+    connect(m_pHeaderView, &CBasicTableHeaderView::sigFilterBtnClicked, this, &CBasicMainWgt::slotFilterColumn);
+    connect(m_pTableView, &CBasicTableView::sigEdit, this, &CBasicMainWgt::slotEditBtnClicked);
+}
+
+void CBasicMainWgt::applyColumnLayout(const CUICustomMadeBean &bean)
+{
+    const int widths[] = {44, 130, 120, 110, 100, 130, 130, 120, 120, 70, 170, 170};
+    for (int column = 0; column < CVXTableModel::COL_COUNT; ++column)
+        m_pTableView->setColumnWidth(column, widths[column]);
+    m_pTableView->setColumnHidden(CVXTableModel::COL_VERSION, !bean.m_bShowVersion);
+    m_pTableView->setColumnHidden(CVXTableModel::COL_MAC, !bean.m_bShowMac);
+    m_pTableView->setColumnHidden(CVXTableModel::COL_SERIAL, !bean.m_bShowSerialNo);
+    m_pTableView->setColumnHidden(CVXTableModel::COL_MASK, !bean.m_bShowSubnetMask);
+    m_pTableView->setColumnHidden(CVXTableModel::COL_GATEWAY, !bean.m_bShowGateway);
+    m_pTableView->setColumnHidden(CVXTableModel::COL_PORT, !bean.m_bShowPort);
+}
+
+void CBasicMainWgt::setColumnFilter(CUICustomMadeBean &bean)
+{
+    applyColumnLayout(bean);
+}
+
+void CBasicMainWgt::setupWorkers()
+{
+    m_pPwzThread = new QThread();
+    m_pPwzLogin = new CPWZDevLogin();
+    m_pPwzLogin->moveToThread(m_pPwzThread);
+    m_pPwzThread->start(QThread::InheritPriority);
+    connect(this, &CBasicMainWgt::sigPwzLogin, m_pPwzLogin, &CPWZDevLogin::slotStartLogin);
+
+    m_pDevThreadThread = new QThread();
+    m_pDevThread = new CDevThread();
+    m_pDevThread->moveToThread(m_pDevThreadThread);
+    connect(this, &CBasicMainWgt::sigLogout, m_pDevThread, &CDevThread::devLogoutSlot);
+    m_pDevThreadThread->start(QThread::InheritPriority);
+}
+
+QWidget *CBasicMainWgt::clearButton() const
+{
+    return m_pClearBtn;
+}
+
+QWidget *CBasicMainWgt::saveProjectButton() const
+{
+    return m_pSaveProjectBtn;
+}
+
+// ---- observers --------------------------------------------------------------------------------
+
+void CBasicMainWgt::Update(CUIDeviceBean &bean)
+{
+    QWriteLocker locker(&m_oLoginEventLock);
+    if (m_bAcceptLoginEvent)
+        m_oLoginEventList.append(bean);
+}
+
+void CBasicMainWgt::Update(stDiscoveryBean &answer)
+{
+    QMutexLocker locker(&m_oPendingMutex);
+    m_oPendingAnswers.append(answer);
+    m_bHasPendingDev = true;
+}
+
+// ---- filter, table page and selection --------------------------------------------------------
+
+bool CBasicMainWgt::isDevMatchFilter(const CUIDeviceBean &bean) const
+{
+    if (!filterMatchesDevType(m_oFilterCondition, bean.m_lDevType))
+        return false;
+    if (m_oFilterCondition.status == 1 && bean.m_nLoginState != 1)
+        return false;
+    if (m_oFilterCondition.status == 2 && bean.m_nLoginState == 1)
+        return false;
+    const QString keyword = m_oFilterCondition.keyword.trimmed();
+    if (keyword.isEmpty())
+        return true;
+    for (int column = CVXTableModel::COL_NAME; column < CVXTableModel::COL_OPERATION; ++column) {
+        if (CBasicTableModel::cellText(bean, column).contains(keyword, Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
+void CBasicMainWgt::slotFilter(stFilterCondition condition)
+{
+    m_oFilterCondition = condition;
+    m_oFilterDevList.clear();
+    QList<CUIDeviceBean> devices;
+    {
+        QReadLocker locker(&m_oDevMapLock);
+        devices = m_oDevMap.values();
+    }
+    for (const CUIDeviceBean &bean : qAsConst(devices)) {
+        if (isDevMatchFilter(bean))
+            m_oFilterDevList.append(bean);
+    }
+    refreshPage();
+    emit sigFilteredListChanged();
+}
+
+void CBasicMainWgt::refreshPage()
+{
+    if (m_nPageStart >= m_oFilterDevList.size())
+        m_nPageStart = 0;
+    m_devList = m_oFilterDevList.mid(m_nPageStart, m_nPageSize > 0 ? m_nPageSize : -1);
+    m_pModel->setRowList(&m_devList);
+    m_pTableView->resetHoverState();
+    m_pPageWgt->setTotalCount(m_oFilterDevList.size());
+    m_pModel->sort(m_nSortColumn, m_eSortOrder);
+    m_pTableView->setSortIndicator(m_nSortColumn, m_eSortOrder);
+}
+
+void CBasicMainWgt::slotRefreList()
+{
+    slotFilter(m_oFilterCondition);
+}
+
+void CBasicMainWgt::setFilterCondition(const stFilterCondition &condition)
+{
+    m_oFilterCondition = condition;
+    slotFilter(condition);
+}
+
+void CBasicMainWgt::setFrameFilter(const stFilterCondition &condition)
+{
+    clearSelection();
+    emit sigDeleteDev();
+    slotFilter(condition);
+}
+
+QMap<qint64, CUIDeviceBean> CBasicMainWgt::getDevMap()
+{
+    QReadLocker locker(&m_oDevMapLock);
+    return m_oDevMap;
+}
+
+void CBasicMainWgt::clearSelection()
+{
+    m_pModel->clearSelectRows();
+    setSelectCount(0);
+}
+
+void CBasicMainWgt::setSelectCount(int count)
+{
+    m_pSelectCntLbl->setText(QStringLiteral("%1").arg(count));
+}
+
+void CBasicMainWgt::slotChangeSelectCnt()
+{
+    setSelectCount(m_pModel->selectedIds().size());
+}
+
+void CBasicMainWgt::slotPageChanged(int startItem, int pageSize)
+{
+    m_nPageStart = qMax(0, startItem);
+    m_nPageSize = pageSize;
+    refreshPage();
+}
+
+void CBasicMainWgt::slotSortColumnChanged(int column, Qt::SortOrder order)
+{
+    m_nSortColumn = column;
+    m_eSortOrder = order;
+}
+
+void CBasicMainWgt::setDevicesForTest(const QList<CUIDeviceBean> &devices)
+{
+    int count = 0;
+    {
+        QWriteLocker locker(&m_oDevMapLock);
+        m_oDevMap.clear();
+        for (const CUIDeviceBean &bean : devices)
+            m_oDevMap.insert(bean.m_lDevId, bean);
+        if (m_lCurProjectId == kDefaultProjectId)
+            m_oDefaultProDevMap = m_oDevMap;
+        count = m_oDevMap.size();
+    }
+    slotFilter(m_oFilterCondition);
+    emit sigUpdateDevCount(count);
+}
+
+void CBasicMainWgt::setBatchCfgList(const QList<CUIDeviceBean> &devices)
+{
+    {
+        QWriteLocker locker(&m_oLoginEventLock);
+        m_oBatchCfgList = devices;
+    }
+    m_nBatchDoneCount = 0;
+    m_nBatchTotalCount = devices.size();
+}
+
+void CBasicMainWgt::updateDevInfo(CUIDeviceBean &bean)
+{
+    bool present = false;
+    {
+        QWriteLocker locker(&m_oDevMapLock);
+        auto it = m_oDevMap.find(bean.m_lDevId);
+        if (it != m_oDevMap.end()) {
+            it.value() = bean;
+            present = true;
+            if (m_lCurProjectId == kDefaultProjectId && m_oDefaultProDevMap.contains(bean.m_lDevId))
+                m_oDefaultProDevMap[bean.m_lDevId] = bean;
+        }
+    }
+    if (present && (bean.m_lOperateStatus == 4 || bean.m_lOperateStatus == 28 || bean.m_lOperateStatus == 34)) {
+        // The store write goes through the queue, never on the GUI thread.
+        QList<CUIDeviceBean> devices{bean};
+        addSqlTask(SQL_MODIFY, devices);
+    }
+}
+
+// ---- guards and results ----------------------------------------------------------------------
+
+int CBasicMainWgt::showMessage(int kind, const QString &text)
+{
+    CMsgDlg box(tr("Message"), text, kind, this);
+    return box.exec();
+}
+
+bool CBasicMainWgt::isDevUpgrading(const CUIDeviceBean &bean)
+{
+    if (!isUpgradeBusyStatus(bean.m_lUpgradeStatus))
+        return false;
+    if (m_pWaitWidget) {
+        m_pWaitWidget->hide();
+        emit sigUpProgress(1);
+    }
+    showMessage(CMsgDlg::MsgNote, tr("Please do not operate the device that is upgrading."));
+    return true;
+}
+
+bool CBasicMainWgt::isSupportDevType(const QList<CUIDeviceBean> &devices, const QSet<qint64> &extraTypes)
+{
+    for (const CUIDeviceBean &bean : devices) {
+        const qint64 type = bean.m_lDevType;
+        const bool known = (type >= 1 && type <= 6) || (type >= 101 && type <= 103) || extraTypes.contains(type);
+        if (!known)
+            return false;
+    }
+    return true;
+}
+
+bool CBasicMainWgt::isModifyIpSupported(const QList<CUIDeviceBean> &devices) const
+{
+    QHash<qint64, qint64> typeById;
+    for (const CUIDeviceBean &row : m_devList)
+        typeById.insert(row.m_lDevId, row.m_lDevType);
+    for (const CUIDeviceBean &bean : devices) {
+        const auto it = typeById.constFind(bean.m_lDevId);
+        if (it != typeById.constEnd() && (it.value() == 501 || it.value() == 861))
+            return false;
+    }
+    return true;
+}
+
+void CBasicMainWgt::finishDevOperation(const CUIDeviceBean &bean)
+{
+    bool empty = false;
+    {
+        QWriteLocker locker(&m_oLoginEventLock);
+        for (int i = 0; i < m_oBatchCfgList.size(); ++i) {
+            if (m_oBatchCfgList.at(i).m_lDevId == bean.m_lDevId) {
+                m_oBatchCfgList.removeAt(i);
+                break;
+            }
+        }
+        empty = m_oBatchCfgList.isEmpty();
+    }
+    if (empty) {
+        hideWaitDlg();
+        m_nBatchDoneCount = 0;
+        m_nBatchTotalCount = 0;
+        slotFilter(m_oFilterCondition);
+    }
+    if (bean.m_lpUserID) {
+        CUIDeviceBean copy = bean;
+        emit sigLogout(copy);
+    }
+}
+
+void CBasicMainWgt::slotDevCfgFinished(CUIDeviceBean &bean, bool)
+{
+    CUIDeviceBean copy = bean;
+    {
+        QReadLocker locker(&m_oDevMapLock);
+        const auto stored = m_oDevMap.constFind(bean.m_lDevId);
+        if (stored != m_oDevMap.constEnd()) {
+            if (stored->m_lOperateStatus == OPERATE_IMPORT_FAILED && bean.m_lOperateStatus == OPERATE_IMPORT_SUCCEED) {
+                if (bean.m_nEventType != 35 && bean.m_nEventType != 36)
+                    copy.m_lOperateStatus = OPERATE_IMPORT_FAILED;
+            } else if (bean.m_lOperateStatus == OPERATE_IMPORT_FAILED) {
+                copy.m_strDevName = stored->m_strDevName;
+            }
+        }
+    }
+    updateDevInfo(copy);
+
+    const int code = bean.m_nEventType;
+    if (code > 37) {
+        finishDevOperation(copy);
+    } else if (code == 3 || code == 9 || code == 19 || code == 20 || code == 21) {
+        ++m_nBatchDoneCount;
+        if (m_nBatchTotalCount != 0)
+            emit sigUpProgress(m_nBatchDoneCount * 100 / m_nBatchTotalCount);
+        finishDevOperation(copy);
+    } else if (code == 32) {
+        emit sigModfiyDHCPResult(copy, static_cast<OPERATE_STATUS_E>(copy.m_lOperateStatus));
+        finishDevOperation(copy);
+        bool empty = false;
+        {
+            QReadLocker locker(&m_oLoginEventLock);
+            empty = m_oBatchCfgList.isEmpty();
+        }
+        if (empty)
+            emit sigModifyResult();
+        slotFilter(m_oFilterCondition);
+    } else {
+        if (code == 37) {
+            m_pWaitWidget->hide();
+            emit sigUpProgress(1);
+            if (copy.m_lpUserID)
+                emit sigLogout(copy);
+        }
+        finishDevOperation(copy);
+    }
+}
+
+void CBasicMainWgt::slotUpdateDeviceCfgStatus(CUIDeviceBean &bean)
+{
+    updateDevInfo(bean);
+    slotFilter(m_oFilterCondition);
+}
+
+void CBasicMainWgt::hideWaitDlg()
+{
+    m_pWaitWidget->hide();
+    emit sigUpProgress(1);
+}
+
+void CBasicMainWgt::resizeEvent(QResizeEvent *event)
+{
+    if (m_pWaitWidget)
+        m_pWaitWidget->setGeometry(0, 0, width() + 32, height() + 50);
+    QWidget::resizeEvent(event);
+}
+
+// ---- commands --------------------------------------------------------------------------------
+
+QList<CUIDeviceBean> CBasicMainWgt::selectedDevsOfPage() const
+{
+    const QList<qint64> &ids = m_pModel->selectedIds();
+    QList<CUIDeviceBean> devices;
+    for (const CUIDeviceBean &bean : m_devList) {
+        if (ids.contains(bean.m_lDevId))
+            devices.append(bean);
+    }
+    return devices;
+}
+
+bool CBasicMainWgt::collectSelectedDevs(QList<CUIDeviceBean> &devices)
+{
+    devices.clear();
+    if (m_pModel->selectedIds().isEmpty()) {
+        showMessage(CMsgDlg::MsgWarning, tr("Please select devices."));
+        return false;
+    }
+    for (const CUIDeviceBean &bean : selectedDevsOfPage()) {
+        if (isDevUpgrading(bean)) {
+            devices.clear();
+            return false;
+        }
+        devices.append(bean);
+    }
+    return true;
+}
+
+void CBasicMainWgt::showProgress(int total)
+{
+    m_nBatchDoneCount = 0;
+    m_nBatchTotalCount = total;
+    if (m_pWaitWidget) {
+        m_pWaitWidget->setStopBtnVisible(false);
+        m_pWaitWidget->setProgressVisible(true);
+        m_pWaitWidget->show();
+        m_pWaitWidget->raise();
+    }
+}
+
+void CBasicMainWgt::stopAcceptingLoginEvents()
+{
+    QWriteLocker locker(&m_oLoginEventLock);
+    m_bAcceptLoginEvent = false;
+    m_oLoginEventList.clear();
+}
+
+void CBasicMainWgt::resetPageActivity()
+{
+    clearSelection();
+    stopAcceptingLoginEvents();
+    m_pDiscoveryTimer->stop();
+    {
+        QMutexLocker locker(&m_oPendingMutex);
+        m_oPendingDevList.clear();
+        m_oPendingAnswers.clear();
+        m_bHasPendingDev = false;
+    }
+    m_pRefreshTimer->stop();
+    m_pRefreshBtn->stopMovie();
+    m_bRefreshing = false;
+    m_pSearchTimer->stop();
+    m_pSearchWgt->stopMovie();
+    m_bSearching = false;
+}
+
+void CBasicMainWgt::handToLogin(QList<CUIDeviceBean> &devices)
+{
+    if (!devices.isEmpty() && m_loginHandOff)
+        m_loginHandOff(devices);
+}
+
+void CBasicMainWgt::loadStoredDevices()
+{
+    m_oAllStoredDevList = CDevManager::instance()->GetAllDevList();
+    qint64 maxId = 0;
+    if (CDevManager::instance()->GetMaxDevId(maxId) != 0) {
+        // A failed query is not an id: keep the ids handed out so far, never go back below them.
+        LOG_WARN(QStringLiteral("GetMaxDevId failed; keeping the last device id %1").arg(m_lLastDevId));
+        maxId = m_lLastDevId;
+    }
+    QReadLocker locker(&m_oDevMapLock);
+    if (m_lCurProjectId == kDefaultProjectId && !m_oDevMap.isEmpty())
+        maxId = qMax(maxId, m_oDevMap.lastKey());
+    m_lLastDevId = maxId;
+}
+
+void CBasicMainWgt::startDiscovery()
+{
+    CDevDiscovery::instance()->m_oSubject.attach(this);
+    for (const auto &range : qAsConst(m_oSearchModeBean.m_lstRanges)) {
+        if (m_discoverFn)
+            m_discoverFn(range.first, range.second);
+    }
+    m_pDiscoveryTimer->start();
+    m_pSearchTimer->start();
+    m_pSearchWgt->startMovie();
+}
+
+void CBasicMainWgt::slotSearchBtnClicked()
+{
+    if (m_bRefreshing) {
+        showMessage(CMsgDlg::MsgWarning, tr("Refreshing... Please try again later."));
+        return;
+    }
+    if (m_bSearching) {
+        showMessage(CMsgDlg::MsgWarning, tr("Searching... Please try again later."));
+        return;
+    }
+    m_bManualAddMode = false;
+    // The stored list and the next id change only while discovery cannot see the page.
+    CDevDiscovery::instance()->m_oSubject.detach(this);
+    m_bSearching = true;
+    m_bEventQueueDrained = false;
+    m_searchDevList.clear();
+    m_oSearchUpdateList.clear();
+    loadStoredDevices();
+    {
+        QWriteLocker locker(&m_oLoginEventLock);
+        m_bAcceptLoginEvent = true;
+    }
+    startDiscovery();
+    emit sigDevChange(true);
+}
+
+void CBasicMainWgt::slotSearchSettingClicked()
+{
+    m_pSearchCfg->loadSearchCfg(m_oSearchModeBean);
+    if (m_pSearchCfg->exec() == QDialog::Accepted)
+        m_pSearchCfg->getSearchModeBean(m_oSearchModeBean);
+}
+
+void CBasicMainWgt::slotRefreshBtnClicked()
+{
+    if (m_bRefreshing) {
+        showMessage(CMsgDlg::MsgWarning, tr("Refreshing... Please try again later."));
+        return;
+    }
+    if (m_bSearching) {
+        showMessage(CMsgDlg::MsgWarning, tr("Searching... Please try again later."));
+        return;
+    }
+    QList<CUIDeviceBean> candidates;
+    {
+        QReadLocker locker(&m_oDevMapLock);
+        if (m_pModel->selectedIds().isEmpty()) {
+            candidates = m_oDevMap.values();
+        } else {
+            for (const CUIDeviceBean &row : selectedDevsOfPage()) {
+                const auto held = m_oDevMap.constFind(row.m_lDevId);
+                if (held != m_oDevMap.constEnd())
+                    candidates.append(held.value());
+            }
+        }
+    }
+    QList<CUIDeviceBean> normal;
+    QList<CUIDeviceBean> servers;
+    for (const CUIDeviceBean &bean : qAsConst(candidates)) {
+        if (isUpgradeBusyStatus(bean.m_lUpgradeStatus))
+            continue;
+        (bean.m_lDevType == 861 ? servers : normal).append(bean);
+    }
+    QSet<QPair<QString, qint32>> pairs;
+    for (const CUIDeviceBean &bean : qAsConst(normal))
+        insertPair(bean, pairs);
+    LOG_INFO(
+        QStringLiteral("Normal device list size:%1, normal device set size:%2").arg(normal.size()).arg(pairs.size()));
+    if (pairs.size() != normal.size()) {
+        showMessage(CMsgDlg::MsgWarning, tr("There are duplicate IPs and ports among the devices awaiting refresh. "
+                                            "Please edit the IP and then refresh."));
+        return;
+    }
+    m_bRefreshing = true;
+    m_bEventQueueDrained = false;
+    m_refreshDevList.clear();
+    m_oRefreshUpdateList.clear();
+    m_pRefreshBtn->startMovie();
+    for (QList<CUIDeviceBean> *list : {&normal, &servers}) {
+        for (CUIDeviceBean &bean : *list) {
+            bean.m_nEventType = 27;
+            m_refreshDevList.append(bean);
+        }
+    }
+    {
+        QWriteLocker locker(&m_oLoginEventLock);
+        m_bAcceptLoginEvent = true;
+    }
+    handToLogin(normal);
+    if (!servers.isEmpty())
+        emit sigPwzLogin(servers);
+    m_pRefreshTimer->start();
+}
+
+void CBasicMainWgt::slotEditBtnClicked()
+{
+    if (m_pModel->selectedIds().isEmpty()) {
+        showMessage(CMsgDlg::MsgWarning, tr("Please select devices."));
+        return;
+    }
+    {
+        QWriteLocker locker(&m_oLoginEventLock);
+        m_oBatchCfgList.clear();
+    }
+    QList<CUIDeviceBean> devices;
+    if (!collectSelectedDevs(devices))
+        return;
+    if (devices.isEmpty()) {
+        LOG_INFO(QStringLiteral("Edit deveice oCheckedList size:%1").arg(0));
+        return;
+    }
+    if (devices.size() == 1) {
+        const CUIDeviceBean &one = devices.first();
+        int matches = 0;
+        QReadLocker locker(&m_oDevMapLock);
+        for (const CUIDeviceBean &bean : qAsConst(m_oDevMap)) {
+            if (bean.m_strIP == one.m_strIP && bean.m_nPort == one.m_nPort && ++matches == 2)
+                break;
+        }
+        locker.unlock();
+        if (matches >= 2) {
+            showMessage(CMsgDlg::MsgWarning, tr("An added device has the same IP and port as this device. "
+                                                "Please modify the IP before editing."));
+            return;
+        }
+    } else {
+        QSet<QPair<QString, qint32>> pairs;
+        for (const CUIDeviceBean &bean : qAsConst(devices))
+            insertPair(bean, pairs);
+        LOG_INFO(QStringLiteral("Edit deveice oCheckedList size:%1, oIPAndPortSet size:%2")
+                     .arg(devices.size())
+                     .arg(pairs.size()));
+        if (pairs.size() != devices.size()) {
+            showMessage(CMsgDlg::MsgWarning, tr("Some of the selected devices have the same IP and port. "
+                                                "Please modify the IP before editing."));
+            return;
+        }
+    }
+
+    CEditDevInfo dialog(this);
+    dialog.setWindowTitle(tr("Edit"));
+    dialog.setUserInfo(devices.first().m_strUser, devices.first().m_strPassword);
+    if (dialog.exec() != QDialog::Accepted) {
+        // Cancelled: nothing is stored and nothing goes to the login manager, so a device never
+        // repeats the command its pending code still names.
+        return;
+    }
+    showProgress(devices.size());
+    stDevLoginInfo info;
+    dialog.getLoginInfo(info);
+    for (CUIDeviceBean &bean : devices) {
+        bean.m_strUser = info.strUser;
+        bean.m_strPassword = info.strPassword;
+        bean.m_nEventType = 43;
+    }
+    addSqlTask(SQL_USER_INFO, devices);
+
+    QList<CUIDeviceBean> normal;
+    QList<CUIDeviceBean> servers;
+    for (const CUIDeviceBean &bean : qAsConst(devices))
+        (bean.m_lDevType == 861 ? servers : normal).append(bean);
+    {
+        QWriteLocker locker(&m_oLoginEventLock);
+        m_bAcceptLoginEvent = true;
+        m_oBatchCfgList = devices;
+    }
+    handToLogin(normal);
+    if (!servers.isEmpty())
+        emit sigPwzLogin(servers);
+}
+
+void CBasicMainWgt::slotDeleteBtnClicked()
+{
+    QList<CUIDeviceBean> devices;
+    if (!collectSelectedDevs(devices))
+        return;
+    showProgress(devices.size());
+    QCoreApplication::processEvents();
+    bool mapEmpty = false;
+    int remaining = 0;
+    {
+        QWriteLocker locker(&m_oDevMapLock);
+        for (const CUIDeviceBean &bean : qAsConst(devices)) {
+            m_oDevMap.remove(bean.m_lDevId);
+            if (m_lCurProjectId == kDefaultProjectId)
+                m_oDefaultProDevMap.remove(bean.m_lDevId);
+        }
+        remaining = m_oDevMap.size();
+        mapEmpty = m_oDevMap.isEmpty();
+    }
+    clearSelection();
+    emit sigDeleteDev();
+    slotFilter(m_oFilterCondition);
+    emit sigUpdateDevCount(remaining);
+    if (m_pWaitWidget) {
+        m_pWaitWidget->hide();
+        emit sigUpProgress(1);
+    }
+    if (m_lCurProjectId != kDefaultProjectId) {
+        addSqlTask(SQL_DELETE, devices);
+        if (mapEmpty)
+            resetPageActivity();
+    } else if (!mapEmpty) {
+        emit sigDevChange(true);
+    } else {
+        emit sigDevChange(false);
+        resetPageActivity();
+    }
+}
+
+void CBasicMainWgt::slotClearBtnClicked()
+{
+    {
+        QReadLocker locker(&m_oDevMapLock);
+        if (m_oDevMap.isEmpty())
+            return;
+    }
+    if (showMessage(CMsgDlg::MsgQuery, tr("Are you sure you want to clear all devices under the project?")) !=
+        QDialog::Accepted)
+        return;
+    resetPageActivity();
+    QList<CUIDeviceBean> removed;
+    {
+        QWriteLocker locker(&m_oDevMapLock);
+        removed = m_oDevMap.values();
+        m_oDevMap.clear();
+    }
+    emit sigDeleteDev();
+    slotFilter(m_oFilterCondition);
+    emit sigUpdateDevCount(0);
+    addSqlTask(SQL_DELETE, removed);
+}
+
+void CBasicMainWgt::keyPressEvent(QKeyEvent *event)
+{
+    if (!event->matches(QKeySequence::Copy))
+        return;
+    QPoint pos = m_pTableView->mapFromGlobal(QCursor::pos());
+    pos.setY(pos.y() - m_pTableView->horizontalHeader()->height());
+    const QModelIndex index = m_pTableView->indexAt(pos);
+    if (index.isValid() && index.row() >= 0 && index.column() >= 0 && index.model())
+        QApplication::clipboard()->setText(index.model()->data(index, VX_ROLE_TEXT).toString());
+}
+
+void CBasicMainWgt::slotFilterColumn()
+{
+    if (m_pFilterColumn->isVisible()) {
+        slotUpdateFilterColumns();
+        return;
+    }
+    m_pFilterColumn->loadColumnConfig();
+    m_pFilterColumn->adjustSize();
+    const int scrollWidth =
+        m_pTableView->verticalScrollBar()->isVisible() ? m_pTableView->verticalScrollBar()->width() : 0;
+    const QPoint pagePos(width() - m_pFilterColumn->width() - scrollWidth,
+                         m_pTableView->geometry().top() + m_pTableView->horizontalHeader()->height());
+    QWidget *owner = m_pFilterColumn->parentWidget();
+    m_pFilterColumn->move(owner ? owner->mapFromGlobal(mapToGlobal(pagePos)) : pagePos);
+    m_pFilterColumn->show();
+    m_pFilterColumn->raise();
+}
+
+void CBasicMainWgt::slotUpdateFilterColumns()
+{
+    CUICustomMadeBean bean;
+    m_pFilterColumn->getColumnState(bean);
+    applyColumnLayout(bean);
+    emit sigUpdateColumn(bean);
+    m_pFilterColumn->hide();
+}
+
+// ---- database queue and projects -------------------------------------------------------------
+
+void CBasicMainWgt::addSqlTask(int kind, QList<CUIDeviceBean> &devices)
+{
+    stSqlTask task;
+    task.nType = kind;
+    switch (kind) {
+    case SQL_DELETE:
+        task.devices = devices;
+        task.lProjectId = m_lCurProjectId;
+        break;
+    case SQL_SAVE_PROJECT:
+        task.devices = m_saveDevList;
+        task.lProjectId = m_saveProjectId;
+        break;
+    case SQL_DEL_PROJECTS:
+    case SQL_CLEAR_DEVICE:
+        task.projects = m_delProjectList;
+        break;
+    default:
+        task.devices = devices;
+        break;
+    }
+    m_pSqlQueue->addSqlTask(task);
+}
+
+void CBasicMainWgt::onSqlTaskFinished(int kind, QList<CProjectBean> projects)
+{
+    if (kind == SQL_DEL_PROJECTS || kind == SQL_CLEAR_DEVICE)
+        emit sigDeleteProFinished(projects);
+}
+
+void CBasicMainWgt::switchProject(int projectId)
+{
+    CDevDiscovery::instance()->m_oSubject.detach(this);
+    CDevLoginMgr::instance()->stop();
+    resetPageActivity();
+    m_refreshDevList.clear();
+    m_oRefreshUpdateList.clear();
+    m_searchDevList.clear();
+    m_oSearchUpdateList.clear();
+    m_bEventQueueDrained = false;
+    {
+        QWriteLocker locker(&m_oDevMapLock);
+        m_oDevMap.clear();
+    }
+    slotFilter(m_oFilterCondition);
+    m_lCurProjectId = projectId;
+
+    if (projectId == kDefaultProjectId) {
+        m_pClearBtn->hide();
+        m_pSaveProjectBtn->show();
+        bool empty = false;
+        {
+            QReadLocker locker(&m_oDevMapLock);
+            empty = m_oDefaultProDevMap.isEmpty();
+        }
+        if (empty) {
+            m_bManualAddMode = false;
+            loadStoredDevices();
+            {
+                QWriteLocker locker(&m_oLoginEventLock);
+                m_bAcceptLoginEvent = true;
+            }
+            m_bSearching = true;
+            startDiscovery();
+            emit sigDevChange(true);
+        } else {
+            const QList<CUIDeviceBean> stored = CDevManager::instance()->GetAllDevList();
+            int count = 0;
+            {
+                QWriteLocker locker(&m_oDevMapLock);
+                for (CUIDeviceBean &bean : m_oDefaultProDevMap)
+                    bean.m_setProjectIds.clear();
+                for (const CUIDeviceBean &bean : stored) {
+                    auto it = m_oDefaultProDevMap.find(bean.m_lDevId);
+                    if (it == m_oDefaultProDevMap.end())
+                        continue;
+                    it->m_strDevName = bean.m_strDevName;
+                    it->m_strIP = bean.m_strIP;
+                    it->m_strUser = bean.m_strUser;
+                    it->m_strPassword = bean.m_strPassword;
+                    it->m_setProjectIds = bean.m_setProjectIds;
+                    it->m_lUpgradeStatus = bean.m_lUpgradeStatus;
+                }
+                m_oDevMap = m_oDefaultProDevMap;
+                count = m_oDevMap.size();
+            }
+            slotFilter(m_oFilterCondition);
+            emit sigUpdateDevCount(count);
+        }
+    } else {
+        m_pClearBtn->show();
+        m_pSaveProjectBtn->hide();
+        QList<CUIDeviceBean> devices = CDevManager::instance()->GetProDevList(projectId);
+        int count = 0;
+        {
+            QWriteLocker locker(&m_oDevMapLock);
+            for (CUIDeviceBean &bean : devices) {
+                bean.m_lOperateStatus = 2;
+                bean.m_nLoginState = 3;
+                m_oDevMap.insert(bean.m_lDevId, bean);
+            }
+            count = m_oDevMap.size();
+        }
+        slotFilter(m_oFilterCondition);
+        emit sigUpdateDevCount(count);
+    }
+}
+
+int CBasicMainWgt::prepareSaveDevList()
+{
+    m_saveDevList.clear();
+    QReadLocker locker(&m_oDevMapLock);
+    if (m_pModel->selectedIds().isEmpty()) {
+        m_saveDevList = m_oDevMap.values();
+    } else {
+        for (const CUIDeviceBean &row : selectedDevsOfPage()) {
+            const auto held = m_oDevMap.constFind(row.m_lDevId);
+            if (held != m_oDevMap.constEnd())
+                m_saveDevList.append(held.value());
+        }
+    }
+    return m_saveDevList.size();
+}
+
+void CBasicMainWgt::slotSaveToPro(qlonglong projectId)
+{
+    m_saveDevList.clear();
+    m_saveProjectId = projectId;
+    const QList<CUIDeviceBean> held = CDevManager::instance()->GetProDevList(projectId);
+    const int existing = held.size();
+    const QString limitText = tr("The number of devices to be added cannot exceed %1").arg(kProjectDevLimit);
+    if (existing >= kProjectDevLimit) {
+        TipInfo::instance()->showTip(2, limitText);
+        return;
+    }
+    QSet<qint64> heldIds;
+    for (const CUIDeviceBean &bean : held)
+        heldIds.insert(bean.m_lDevId);
+
+    QList<CUIDeviceBean> candidates;
+    {
+        QReadLocker locker(&m_oDevMapLock);
+        if (m_lCurProjectId == kDefaultProjectId) {
+            if (m_pModel->selectedIds().isEmpty()) {
+                candidates = m_oDevMap.values();
+            } else {
+                for (const CUIDeviceBean &row : selectedDevsOfPage()) {
+                    const auto it = m_oDevMap.constFind(row.m_lDevId);
+                    if (it != m_oDevMap.constEnd())
+                        candidates.append(it.value());
+                }
+            }
+        } else {
+            candidates = m_oDefaultProDevMap.values();
+        }
+    }
+    bool limitHit = false;
+    for (const CUIDeviceBean &bean : qAsConst(candidates)) {
+        if (m_saveDevList.size() + existing >= kProjectDevLimit) {
+            limitHit = true;
+            break;
+        }
+        if (!heldIds.contains(bean.m_lDevId))
+            m_saveDevList.append(bean);
+    }
+    QList<CUIDeviceBean> none;
+    addSqlTask(SQL_SAVE_PROJECT, none);
+    emit sigDevChange(false);
+    if (limitHit)
+        TipInfo::instance()->showTip(2, limitText);
+    else
+        TipInfo::instance()->showTip(0, tr("Saved successfully."));
+}
+
+void CBasicMainWgt::deleteProjects(QList<CProjectBean> &projects)
+{
+    QList<CProjectBean> all;
+    CProManager::instance()->GetProElements(all);
+    m_delProjectList = projects;
+    QList<CUIDeviceBean> none;
+    if (projects.size() + 1 == all.size())
+        addSqlTask(SQL_CLEAR_DEVICE, none);
+    else
+        addSqlTask(SQL_DEL_PROJECTS, none);
+}
+
+void CBasicMainWgt::slotDefaultProjectDevIsNull(bool &isNull)
+{
+    QReadLocker locker(&m_oDevMapLock);
+    isNull = m_oDefaultProDevMap.isEmpty();
+}
+
+// ---- device-list cache -----------------------------------------------------------------------
+
+void CBasicMainWgt::startSavePjtDevList()
+{
+    QList<CUIDeviceBean> devices;
+    {
+        QReadLocker locker(&m_oDevMapLock);
+        devices = m_oDevMap.values();
+    }
+    const QMap<qint64, QList<CUIDeviceBean>> channels = m_oNvrChannelMap;
+    const QMap<QString, QList<CUIDeviceBean>> members = m_pPwzLogin->getDevMap();
+    QPointer<CBasicMainWgt> page(this);
+    QtConcurrent::run([page, devices, channels, members] {
+        CDevListCache::savePjtDevList(devices, channels, members);
+        // The next reader loads the new file. The page is checked on the GUI thread, where it can go.
+        QMetaObject::invokeMethod(
+            qApp,
+            [page] {
+                if (page)
+                    page->m_oCachedDevList.clear();
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+QList<CUIDeviceBean> CBasicMainWgt::readPjtDevList() const
+{
+    return CDevListCache::readPjtDevList();
+}

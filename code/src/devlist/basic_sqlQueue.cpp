@@ -1,0 +1,140 @@
+#include "devlist/basic_sqlQueue.h"
+
+#include "common/vx_logThread.h"
+#include "db/devmanager.h"
+
+#include <QCoreApplication>
+#include <QFutureWatcher>
+#include <QThreadPool>
+#include <QtConcurrent>
+
+CDevListSqlQueue::CDevListSqlQueue(QObject *parent)
+    : QObject(parent)
+    , m_pSqlThreadPool(new QThreadPool(this))
+    , m_pSqlWatcher(new QFutureWatcher<void>(this))
+    , m_executor(&CDevListSqlQueue::executeOnStore)
+{
+    m_pSqlThreadPool->setMaxThreadCount(1);
+    // A run that waits in the pool must not time out its thread between tasks of a burst.
+    m_pSqlThreadPool->setExpiryTimeout(-1);
+}
+
+CDevListSqlQueue::~CDevListSqlQueue()
+{
+    waitForDone();
+}
+
+void CDevListSqlQueue::setExecutor(Executor executor)
+{
+    m_executor = std::move(executor);
+}
+
+int CDevListSqlQueue::pendingCount() const
+{
+    QMutexLocker locker(&m_oSqlTaskMutex);
+    return m_oSqlTaskList.size();
+}
+
+void CDevListSqlQueue::waitForDone()
+{
+    m_pSqlThreadPool->waitForDone();
+}
+
+bool CDevListSqlQueue::addSqlTask(const stSqlTask &task)
+{
+    stSqlTask record;
+    record.nType = task.nType;
+    switch (task.nType) {
+    case SQL_ADD:
+    case SQL_MODIFY:
+    case SQL_DELETE:
+    case SQL_USER_INFO:
+    case SQL_PROBE:
+    case SQL_MODIFY_IP:
+        if (task.devices.isEmpty()) {
+            LOG_INFO(QStringLiteral("addSqlTask::list is empty"));
+            return false;
+        }
+        record.devices = task.devices;
+        record.lProjectId = task.lProjectId;
+        break;
+    case SQL_SAVE_PROJECT:
+        record.devices = task.devices;
+        record.lProjectId = task.lProjectId;
+        break;
+    case SQL_DEL_PROJECTS:
+    case SQL_CLEAR_DEVICE:
+        record.projects = task.projects;
+        break;
+    default:
+        return false;
+    }
+
+    // The GUI thread must stay responsive while a run holds the queue for an instant.
+    while (!m_oSqlTaskMutex.tryLock(0))
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    m_oSqlTaskList.append(record);
+    m_oSqlTaskMutex.unlock();
+
+    const QFuture<void> run = QtConcurrent::run(m_pSqlThreadPool, [this] { execSqlTask(); });
+    // The future and its watcher belong to the owner's thread; a run started by the discovery thread
+    // reports its end through sigTaskFinished like every other.
+    if (thread() == QThread::currentThread()) {
+        m_oSqlFuture = run;
+        m_pSqlWatcher->setFuture(m_oSqlFuture);
+    }
+    return true;
+}
+
+void CDevListSqlQueue::execSqlTask()
+{
+    stSqlTask task;
+    {
+        QMutexLocker locker(&m_oSqlTaskMutex);
+        if (m_oSqlTaskList.isEmpty())
+            return;
+        // The run removes the record it performs: it is the only one that will ever see it.
+        task = m_oSqlTaskList.takeFirst();
+    }
+    if (m_executor)
+        m_executor(task);
+    const int kind = task.nType;
+    const QList<CProjectBean> projects = task.projects;
+    QMetaObject::invokeMethod(
+        this, [this, kind, projects] { emit sigTaskFinished(kind, projects); }, Qt::QueuedConnection);
+}
+
+void CDevListSqlQueue::executeOnStore(const stSqlTask &task)
+{
+    CDevManager *store = CDevManager::instance();
+    QList<CUIDeviceBean> devices = task.devices;
+    switch (task.nType) {
+    case SQL_ADD:
+        store->AddElements(devices);
+        break;
+    case SQL_MODIFY:
+    case SQL_PROBE:
+        store->ModifyElements(devices);
+        break;
+    case SQL_DELETE:
+        store->DelElements(task.lProjectId, devices);
+        break;
+    case SQL_USER_INFO:
+        store->ModifyUserInfos(devices);
+        break;
+    case SQL_SAVE_PROJECT:
+        store->SaveToProject(task.lProjectId, devices);
+        break;
+    case SQL_DEL_PROJECTS:
+        store->DeleteProjects(task.projects);
+        break;
+    case SQL_CLEAR_DEVICE:
+        store->ClearDevice();
+        break;
+    case SQL_MODIFY_IP:
+        store->ModifyDevIp(devices);
+        break;
+    default:
+        break;
+    }
+}

@@ -1,0 +1,552 @@
+#include "shell/vx_mainWind.h"
+
+#include "common/common_func.h"
+#include "common/vx_customizedProduct.h"
+#include "common/vx_logThread.h"
+#include "db/dbmanager.h"
+#include "db/devmanager.h"
+#include "db/promanager.h"
+#include "shell/vx_aboutDlg.h"
+#include "shell/vx_appFAQ.h"
+#include "shell/vx_buildInfo.h"
+#include "shell/vx_menuFrame.h"
+#include "shell/vx_titleFrame.h"
+#include "widgets/filterframe.h"
+#include "widgets/msgdlg.h"
+#include "widgets/tipinfo.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QScreen>
+#include <QSettings>
+#include <QStackedWidget>
+#include <QThreadPool>
+#include <QTimer>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <QWindow>
+
+namespace {
+constexpr int kNormalWidth = 1270;
+constexpr int kNormalHeight = 765;
+constexpr int kClearDelayMs = 1000;
+constexpr int kUpgradeTaskDelayMs = 3000;
+constexpr int kGlobalPoolThreads = 64;
+} // namespace
+
+struct CVXKMainWind::Form
+{
+    QHBoxLayout *horizontalLayout = nullptr;
+    QVBoxLayout *oMenuLout = nullptr;
+    QFrame *oRightFrm = nullptr;
+    QVBoxLayout *oTitleLout = nullptr;
+    QVBoxLayout *oFunLout = nullptr;
+    QFrame *oBasicFrame = nullptr;
+    QStackedWidget *oFunctionWgt = nullptr;
+
+    void setupUi(QWidget *w)
+    {
+        w->setObjectName(QStringLiteral("CVantixMainWind"));
+        w->resize(kNormalWidth, 789);
+        w->setMinimumSize(kNormalWidth, kNormalHeight);
+        QFont font = w->font();
+        font.setFamily(QStringLiteral("微软雅黑"));
+        w->setFont(font);
+        w->setWindowIcon(QIcon(QStringLiteral("resource/logo.ico")));
+        w->setWindowTitle(QString());
+        horizontalLayout = new QHBoxLayout(w);
+        horizontalLayout->setSpacing(0);
+        horizontalLayout->setContentsMargins(0, 0, 0, 0);
+        oMenuLout = new QVBoxLayout();
+        oMenuLout->setSpacing(0);
+        horizontalLayout->addLayout(oMenuLout);
+        oRightFrm = new QFrame(w);
+        oRightFrm->setObjectName(QStringLiteral("oRightFrm"));
+        auto *verticalLayout_2 = new QVBoxLayout(oRightFrm);
+        verticalLayout_2->setSpacing(0);
+        verticalLayout_2->setContentsMargins(0, 0, 0, 0);
+        oTitleLout = new QVBoxLayout();
+        oTitleLout->setSpacing(0);
+        verticalLayout_2->addLayout(oTitleLout);
+        oFunLout = new QVBoxLayout();
+        oFunLout->setSpacing(0);
+        oBasicFrame = new QFrame(oRightFrm);
+        oBasicFrame->setObjectName(QStringLiteral("oBasicFrame"));
+        oBasicFrame->setFrameShape(QFrame::NoFrame);
+        oBasicFrame->setLineWidth(0);
+        oBasicFrame->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        auto *horizontalLayout_2 = new QHBoxLayout(oBasicFrame);
+        horizontalLayout_2->setSpacing(0);
+        horizontalLayout_2->setContentsMargins(0, 0, 0, 0);
+        oFunctionWgt = new QStackedWidget(oBasicFrame);
+        oFunctionWgt->setObjectName(QStringLiteral("oFunctionWgt"));
+        oFunctionWgt->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        horizontalLayout_2->addWidget(oFunctionWgt);
+        oFunLout->addWidget(oBasicFrame);
+        verticalLayout_2->addLayout(oFunLout);
+        horizontalLayout->addWidget(oRightFrm);
+        oRightFrm->raise();
+    }
+};
+
+CVXKMainWind::CVXKMainWind(QWidget *parent)
+    : QWidget(parent)
+    , ui(new Form)
+    , m_ptNormal(0, 0)
+    , m_pBasicMainWgt(nullptr)
+    , m_pDevCfgMainWgt(nullptr)
+    , m_pNvrMainWgt(nullptr)
+    , m_pCapMainWgt(nullptr)
+    , m_pAppMainWgt(nullptr)
+    , m_pSolutionUgdWgt(nullptr)
+    , m_pCustomUgdWgt(nullptr)
+    , m_pMenuFrame(nullptr)
+    , m_pTitleFrame(nullptr)
+    , m_pFilterFrame(nullptr)
+    , m_nHeight(kNormalHeight)
+    , m_nWidth(kNormalWidth)
+    , m_bMax(false)
+    , m_pClearTimer(nullptr)
+    , m_pThreadPool(nullptr)
+    , m_nSaveDevCount(0)
+    , m_bCustomized(CCustomizedProduct::instance()->product().customized != 0)
+{
+    ui->setupUi(this);
+    setWindowFlags(windowFlags() | Qt::FramelessWindowHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowMaximizeButtonHint);
+
+    slotTimeOut();
+
+    m_pClearTimer = new QTimer(this);
+    m_pClearTimer->setSingleShot(true);
+    connect(m_pClearTimer, &QTimer::timeout, this, &CVXKMainWind::onClearTimerOut);
+    m_pClearTimer->start(kClearDelayMs);
+
+    m_rcNormal = QRect(0, 0, kNormalWidth, kNormalHeight);
+    // Pages and the configuration engine run their per-device tasks on the global pool.
+    m_pThreadPool = QThreadPool::globalInstance();
+    m_pThreadPool->setMaxThreadCount(kGlobalPoolThreads);
+
+    CProManager::instance();
+
+    m_pMenuFrame = new CMenuFrame(this);
+    m_pTitleFrame = new CTitleFrame(this);
+    m_pFilterFrame = new CFilterFrame(this);
+    connect(m_pFilterFrame, &CFilterFrame::sigFilter, this, &CVXKMainWind::slotFrameFilter);
+
+    TipInfo::instance()->anchorWidget = this;
+
+    ui->oMenuLout->insertWidget(0, m_pMenuFrame);
+    ui->oTitleLout->insertWidget(0, m_pTitleFrame);
+    ui->oTitleLout->insertWidget(1, m_pFilterFrame);
+
+    // The pages of the device list, configuration, NVR, capacity, upgrade and apps functions take
+    // their places in the stack as empty pages until they are built.
+    auto makePage = [this](const char *name) {
+        auto *page = new QWidget(this);
+        page->setObjectName(QLatin1String(name));
+        page->setAttribute(Qt::WA_StyledBackground, true);
+        return page;
+    };
+    m_pBasicMainWgt = makePage("oDeviceListPage");
+    m_pDevCfgMainWgt = makePage("oDevConfigPage");
+    m_pNvrMainWgt = makePage("oNvrPage");
+    m_pCapMainWgt = makePage("oCapacityPage");
+    if (!m_bCustomized)
+        m_pSolutionUgdWgt = makePage("oSolutionUpgradePage");
+    m_pCustomUgdWgt = makePage("oCustomUpgradePage");
+    if (!m_bCustomized)
+        m_pAppMainWgt = makePage("oAppPage");
+    for (QWidget *page : {m_pBasicMainWgt, m_pDevCfgMainWgt, m_pNvrMainWgt, m_pCapMainWgt, m_pSolutionUgdWgt,
+                          m_pCustomUgdWgt, m_pAppMainWgt}) {
+        if (page)
+            ui->oFunctionWgt->addWidget(page);
+    }
+    ui->oFunctionWgt->setCurrentIndex(PageDeviceList);
+
+    connect(m_pTitleFrame, &CTitleFrame::sigShowMax, this, &CVXKMainWind::showMaxSlot);
+    connect(m_pMenuFrame, &CMenuFrame::sigShowMax, this, &CVXKMainWind::showMaxSlot);
+    connect(m_pTitleFrame, &CTitleFrame::sigShowMin, this, &CVXKMainWind::showMinSlot);
+    connect(m_pTitleFrame, &CTitleFrame::sigShowAbout, this, &CVXKMainWind::showAboutSlot);
+    connect(m_pTitleFrame, &CTitleFrame::sigShowFAQ, this, &CVXKMainWind::slotShowFAQ);
+    connect(m_pTitleFrame, &CTitleFrame::sigShowHelp, this, &CVXKMainWind::showHelpSlot);
+    connect(m_pTitleFrame, &CTitleFrame::sigShowLicense, this, &CVXKMainWind::slotShowLicense);
+    connect(this, &CVXKMainWind::sigIsMaxWindow, m_pTitleFrame, &CTitleFrame::isMaxWindowSlot);
+    connect(this, &CVXKMainWind::sigIsMaxWindow, m_pMenuFrame, &CMenuFrame::isMaxWindow);
+    connect(m_pMenuFrame, &CMenuFrame::sigShowBasicMainWgt, this, &CVXKMainWind::onShowBasicMainWgt);
+    connect(m_pMenuFrame, &CMenuFrame::sigShowDevCfgMainWgt, this, &CVXKMainWind::slotShowDevCfgMainWgt);
+    connect(m_pMenuFrame, &CMenuFrame::sigShowUgdWgt, this, &CVXKMainWind::onShowUgdMainWgt);
+    connect(m_pMenuFrame, &CMenuFrame::sigShowNvrMainWgt, this, &CVXKMainWind::onShowNvrMainWgt);
+    connect(m_pMenuFrame, &CMenuFrame::sigShowCapMainWgt, this, &CVXKMainWind::onShowCapMainWgt);
+    connect(m_pMenuFrame, &CMenuFrame::sigShowAppMainWgt, this, &CVXKMainWind::onShowAppMainWgt);
+    connect(m_pMenuFrame, &CMenuFrame::sigSelectProject, this, &CVXKMainWind::slotSelectProject);
+    // The desktop's size changes reach the window through each screen's available geometry.
+    for (QScreen *screen : QGuiApplication::screens())
+        connect(screen, &QScreen::availableGeometryChanged, this, &CVXKMainWind::onDesktopResize);
+    onDesktopResize();
+
+    LOG_INFO(QStringLiteral("Product Info:%1(%2  Date:%3)")
+                 .arg(CCustomizedProduct::instance()->product().software, VxBuild::internalVersion(),
+                      VxBuild::buildDate().toString(QStringLiteral("yyyyMMdd"))));
+
+    CProManager::instance()->GetProElements(m_listProjects);
+    m_pMenuFrame->setProjectList(m_listProjects);
+
+    m_pFilterFrame->getFilterCondition();
+
+    QTimer::singleShot(kUpgradeTaskDelayMs, this, &CVXKMainWind::slotCheckUpgradeTask);
+}
+
+CVXKMainWind::~CVXKMainWind()
+{
+    delete m_pClearTimer;
+    delete m_pMenuFrame;
+    delete m_pTitleFrame;
+    delete m_pFilterFrame;
+    delete m_pDevCfgMainWgt;
+    delete m_pBasicMainWgt;
+    delete m_pNvrMainWgt;
+    delete m_pCapMainWgt;
+    if (!m_bCustomized)
+        delete m_pAppMainWgt;
+    delete ui;
+    m_listProjects.clear();
+}
+
+QStackedWidget *CVXKMainWind::pageStack() const
+{
+    return ui->oFunctionWgt;
+}
+
+void CVXKMainWind::slotTimeOut()
+{
+    if (CDbManager::InitDatabase() != 0)
+        LOG_INFO(QStringLiteral("db init failed"));
+    CDevManager::instance();
+}
+
+void CVXKMainWind::onClearTimerOut()
+{
+    QDir::setCurrent(getAppDirPath());
+    QDir bag(getAppDirPath() + QStringLiteral("UpgradeBag"));
+    if (!bag.exists())
+        return;
+    const QFileInfoList files = bag.entryInfoList(QDir::Files, QDir::Name | QDir::IgnoreCase);
+    for (const QFileInfo &file : files) {
+        // One stale package of the program itself per start.
+        if (file.fileName().contains(QLatin1String("Vantix"))) {
+            QFile::remove(file.absoluteFilePath());
+            break;
+        }
+    }
+}
+
+void CVXKMainWind::onDesktopResize()
+{
+    QScreen *screen = windowHandle() ? windowHandle()->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    fitToAvailableArea(screen->availableGeometry());
+}
+
+void CVXKMainWind::fitToAvailableArea(const QRect &area)
+{
+    m_nHeight = kNormalHeight;
+    if (area.height() <= kNormalHeight) {
+        m_bMax = true;
+        m_nHeight = area.height();
+    }
+    if (area.width() > kNormalWidth) {
+        m_nWidth = kNormalWidth;
+        if (!m_bMax) {
+            resize(kNormalWidth, static_cast<int>(m_nHeight));
+            move((area.left() + area.right()) / 2 - kNormalWidth / 2,
+                 (area.top() + area.bottom()) / 2 - static_cast<int>(m_nHeight) / 2);
+            return;
+        }
+    } else {
+        m_bMax = true;
+        m_nWidth = area.width();
+    }
+    resize(static_cast<int>(m_nWidth), static_cast<int>(m_nHeight));
+    m_bMax = false;
+    showMaxSlot();
+}
+
+void CVXKMainWind::showMaxSlot()
+{
+    if (m_bMax) {
+        showNormal();
+        setGeometry(m_rcNormal);
+        move(m_ptNormal);
+        m_bMax = false;
+        emit sigIsMaxWindow(false);
+        return;
+    }
+    m_ptNormal = pos();
+    showMaximized();
+    QScreen *screen = windowHandle() ? windowHandle()->screen() : QGuiApplication::primaryScreen();
+    if (screen)
+        setGeometry(screen->availableGeometry());
+    m_bMax = true;
+    emit sigIsMaxWindow(true);
+}
+
+void CVXKMainWind::showMinSlot()
+{
+    // A frameless window minimizes only while it briefly carries a title.
+    setWindowFlags(windowFlags() & Qt::WindowTitleHint);
+    showMinimized();
+    setWindowFlags((windowFlags() & ~Qt::Window & ~Qt::Dialog & ~Qt::FramelessWindowHint & ~Qt::WindowTitleHint) |
+                   Qt::Window | Qt::FramelessWindowHint);
+    show();
+}
+
+void CVXKMainWind::bringToFront()
+{
+    const Qt::WindowStates state = windowState();
+    setWindowState(Qt::WindowMinimized);
+    setWindowState((state & Qt::WindowMaximized) | Qt::WindowActive);
+    activateWindow();
+    raise();
+}
+
+void CVXKMainWind::showAboutSlot()
+{
+    auto *dlg = new CAboutDlg(this);
+    dlg->exec();
+    delete dlg;
+}
+
+void CVXKMainWind::slotShowFAQ()
+{
+    auto *dlg = new CAppFAQ(this);
+    dlg->exec();
+    delete dlg;
+}
+
+void CVXKMainWind::openDocument(const QString &pattern, const QString &fallback, const QString &missingText,
+                                const QString &failedText, const QString &lang)
+{
+    const QString folder = getResourcesDirPath() + QStringLiteral("res/");
+    QString path = folder + pattern.arg(lang);
+    if (!QFileInfo::exists(path))
+        path = folder + fallback;
+    if (QFileInfo::exists(path)) {
+        if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path))) {
+            auto *dlg = new CMsgDlg(tr("Error"), failedText, 3, this);
+            dlg->exec();
+            delete dlg;
+        }
+        return;
+    }
+    auto *dlg = new CMsgDlg(tr("Message"), missingText, 2, this);
+    dlg->exec();
+    delete dlg;
+}
+
+void CVXKMainWind::showHelpSlot(const QString &lang)
+{
+    openDocument(QStringLiteral("User_Manual_%1.pdf"), QStringLiteral("User_Manual_Eng.pdf"),
+                 tr("No user manual is found."), tr("Failed to open user manual. Please check PDF tools."), lang);
+}
+
+void CVXKMainWind::slotShowLicense(const QString &lang)
+{
+    openDocument(QStringLiteral("Open_Source_Software_Licenses_%1.pdf"),
+                 QStringLiteral("Open_Source_Software_Licenses_Eng.pdf"), tr("No file is found."),
+                 tr("Failed to open the file."), lang);
+}
+
+void CVXKMainWind::onShowBasicMainWgt()
+{
+    QGuiApplication::restoreOverrideCursor();
+    ui->oFunctionWgt->setCurrentWidget(m_pBasicMainWgt);
+    m_pTitleFrame->showDevCount();
+    m_pFilterFrame->show();
+}
+
+void CVXKMainWind::slotShowDevCfgMainWgt()
+{
+    QGuiApplication::restoreOverrideCursor();
+    ui->oFunctionWgt->setCurrentWidget(m_pDevCfgMainWgt);
+    m_pTitleFrame->showDevCount();
+    m_pFilterFrame->show();
+}
+
+void CVXKMainWind::onShowUgdMainWgt(int code)
+{
+    QGuiApplication::restoreOverrideCursor();
+    m_pTitleFrame->showDevCount();
+    m_pFilterFrame->hide();
+    if (code == 1 && m_pSolutionUgdWgt)
+        ui->oFunctionWgt->setCurrentWidget(m_pSolutionUgdWgt);
+    else if (code == 2)
+        ui->oFunctionWgt->setCurrentWidget(m_pCustomUgdWgt);
+}
+
+void CVXKMainWind::onShowNvrMainWgt()
+{
+    QGuiApplication::restoreOverrideCursor();
+    ui->oFunctionWgt->setCurrentWidget(m_pNvrMainWgt);
+    m_pTitleFrame->showDevCount();
+    m_pFilterFrame->hide();
+}
+
+void CVXKMainWind::onShowCapMainWgt()
+{
+    QGuiApplication::restoreOverrideCursor();
+    ui->oFunctionWgt->setCurrentWidget(m_pCapMainWgt);
+    m_pTitleFrame->showDevCount();
+    m_pFilterFrame->hide();
+}
+
+void CVXKMainWind::onShowAppMainWgt()
+{
+    QGuiApplication::restoreOverrideCursor();
+    if (m_pAppMainWgt)
+        ui->oFunctionWgt->setCurrentWidget(m_pAppMainWgt);
+    emit sigAppCheckUpdate();
+    m_pTitleFrame->hideDevCount();
+    m_pFilterFrame->hide();
+}
+
+void CVXKMainWind::slotToDevManager()
+{
+    ui->oFunctionWgt->setCurrentWidget(m_pBasicMainWgt);
+    m_pMenuFrame->selectDevListEntry();
+}
+
+void CVXKMainWind::slotFrameFilter(const stFilterCondition &)
+{
+    // The device list page takes the condition once it exists.
+}
+
+void CVXKMainWind::slotUpdateDevCount(int count)
+{
+    m_pTitleFrame->setDevCount(count);
+}
+
+void CVXKMainWind::slotGetDevList()
+{
+    // The capacity page receives the device list page's devices once both exist.
+}
+
+void CVXKMainWind::onBasicCfgRet(CUIDeviceBean &)
+{
+    emit sigRefreshList();
+}
+
+void CVXKMainWind::slotFilteredListChanged()
+{
+    // The configuration page takes the device list page's filtered list once both exist.
+}
+
+void CVXKMainWind::slotUpdateDevCfgColumn(CUICustomMadeBean &)
+{
+    // Applied to the configuration page once it exists.
+}
+
+void CVXKMainWind::slotUpdateBasicColumn(CUICustomMadeBean &)
+{
+    // Applied to the device list page once it exists.
+}
+
+void CVXKMainWind::slotCheckUpgradeTask()
+{
+    // The upgrade center reloads its saved task once it exists.
+}
+
+void CVXKMainWind::refreshProjectList(bool save)
+{
+    CProManager::instance()->GetProElements(m_listProjects);
+    for (CProjectBean &project : m_listProjects) {
+        if (project.llProId == 1)
+            project.strProName = tr("Default Project");
+        else if (project.llProId == 2 && project.strProName == QLatin1String("Historical Project"))
+            project.strProName = tr("Historical Project");
+    }
+    m_pMenuFrame->updateProjectList(m_listProjects, save);
+}
+
+qlonglong CVXKMainWind::addProject(const CProjectBean &project, bool save)
+{
+    const int result = CProManager::instance()->AddProElement(project);
+    if (result != 0) {
+        LOG_ERROR(QStringLiteral("add project failed: %1").arg(result));
+        return -1;
+    }
+    refreshProjectList(save);
+    // The project just stored, found by its stored name (names are unique), not by its place in the list.
+    QList<CProjectBean> stored;
+    CProManager::instance()->GetProElements(stored);
+    qlonglong newId = -1;
+    for (const CProjectBean &candidate : stored) {
+        if (candidate.strProName == project.strProName && candidate.llProId != 1)
+            newId = candidate.llProId;
+    }
+    if (newId < 0) {
+        LOG_ERROR(QStringLiteral("added project not found in the store"));
+        return -1;
+    }
+    if (save)
+        emit sigSaveToProList(newId);
+    return newId;
+}
+
+void CVXKMainWind::slotDeleteProFinished(QList<CProjectBean> &projects)
+{
+    QSettings settings(cfgFilePath(), QSettings::IniFormat);
+    for (const CProjectBean &project : projects) {
+        settings.beginGroup(QStringLiteral("SolutionCase_%1").arg(project.strProName));
+        settings.remove(QString());
+        settings.endGroup();
+    }
+    settings.sync();
+    CProManager::instance()->DelProElements(projects);
+    refreshProjectList(false);
+}
+
+void CVXKMainWind::slotUpdateProject(CProjectBean project)
+{
+    CProManager::instance()->ModifyProElement(project);
+    refreshProjectList(false);
+}
+
+void CVXKMainWind::slotSelectProject(qlonglong)
+{
+    // The device list page shows the selected project once it exists.
+}
+
+void CVXKMainWind::slotSwitchProject(qlonglong id)
+{
+    m_pMenuFrame->selectProjectById(id);
+    slotSelectProject(id);
+}
+
+void CVXKMainWind::closeEvent(QCloseEvent *event)
+{
+    bool running = false;
+    emit sigGetUpgradeStatus(running);
+    const QString text =
+        running ? tr("An upgrade task is currently in progress. The upgrade progress will be lost if you close the "
+                     "program now. Continue?")
+                : tr("Do you want to quit?");
+    auto *dlg = new CMsgDlg(tr("Message"), text, 0, this);
+    dlg->setBtnText(tr("Yes"), tr("No"));
+    const int answer = dlg->exec();
+    delete dlg;
+    if (answer == 1) {
+        QCoreApplication::exit(0);
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}

@@ -1,0 +1,137 @@
+#pragma once
+
+// The program's only top-level window: frameless, with the navigation menu on the left, the title bar
+// and the device filter bar on top and a stack of pages switched by the menu. It wires the pages to
+// each other, keeps its geometry right for the screen, opens the help documents and the about and FAQ
+// dialogs, cleans up one stale self-update package at start, routes the project commands and asks
+// before it closes. main creates exactly one on its stack.
+
+#include "db/projectbean.h"
+#include "device/dev_customMadeBean.h"
+#include "device/dev_deviceBean.h"
+#include "widgets/filtercondition.h"
+
+#include <QList>
+#include <QPoint>
+#include <QRect>
+#include <QWidget>
+
+class CFilterFrame;
+class CMenuFrame;
+class CTitleFrame;
+class QStackedWidget;
+class QThreadPool;
+class QTimer;
+
+class CVXKMainWind : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // Page-stack indices; the solution-upgrade and apps pages exist only in a standard build, and the
+    // custom-upgrade page moves to index 4 in a customized one.
+    enum PageIndex
+    {
+        PageDeviceList = 0,
+        PageDevConfig = 1,
+        PageNvr = 2,
+        PageCapacity = 3,
+        PageSolutionUpgrade = 4,
+        PageCustomUpgrade = 5,
+        PageApps = 6
+    };
+
+    explicit CVXKMainWind(QWidget *parent = nullptr);
+    ~CVXKMainWind() override;
+
+    // Brings the window back from the minimized state and in front of the others (a second start).
+    void bringToFront();
+
+    // The screen-fit rule for a given available area: sizes and places the window and maximizes it when
+    // the area is 1270 x 765 or smaller in either direction.
+    void fitToAvailableArea(const QRect &area);
+
+    // Stores a new project; with save set and the project really created, announces its own id through
+    // sigSaveToProList. Returns the new id, or -1 when the store refused the project.
+    qlonglong addProject(const CProjectBean &project, bool save);
+
+    bool isMaxState() const { return m_bMax; }
+    qint64 fittedWidth() const { return m_nWidth; }
+    qint64 fittedHeight() const { return m_nHeight; }
+    QRect normalRect() const { return m_rcNormal; }
+    QList<CProjectBean> projects() const { return m_listProjects; }
+    CMenuFrame *menuFrame() const { return m_pMenuFrame; }
+    CTitleFrame *titleFrame() const { return m_pTitleFrame; }
+    CFilterFrame *filterFrame() const { return m_pFilterFrame; }
+    QStackedWidget *pageStack() const;
+    QTimer *clearTimer() const { return m_pClearTimer; }
+
+signals:
+    void sigIsMaxWindow(bool bMax);
+    void sigGetUpgradeStatus(bool &running);
+    void sigRefreshList();
+    void sigAppCheckUpdate();
+    void sigSaveToProList(qlonglong id);
+
+public slots:
+    void showMaxSlot();
+    void showMinSlot();
+    void showAboutSlot();
+    void slotShowFAQ();
+    void showHelpSlot(const QString &lang);
+    void slotShowLicense(const QString &lang);
+    void onShowBasicMainWgt();
+    void slotShowDevCfgMainWgt();
+    void onShowUgdMainWgt(int code);
+    void onShowNvrMainWgt();
+    void onShowCapMainWgt();
+    void onShowAppMainWgt();
+    void onClearTimerOut();
+    void onDesktopResize();
+    void slotTimeOut();
+    void slotFrameFilter(const stFilterCondition &condition);
+    void slotUpdateDevCount(int count);
+    void slotGetDevList();
+    void onBasicCfgRet(CUIDeviceBean &bean);
+    void slotFilteredListChanged();
+    void slotToDevManager();
+    void slotUpdateDevCfgColumn(CUICustomMadeBean &bean);
+    void slotUpdateBasicColumn(CUICustomMadeBean &bean);
+    void slotCheckUpgradeTask();
+
+    void slotDeleteProFinished(QList<CProjectBean> &projects);
+    void slotUpdateProject(CProjectBean project);
+    void slotSelectProject(qlonglong id);
+    void slotSwitchProject(qlonglong id);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void refreshProjectList(bool save);
+    void openDocument(const QString &pattern, const QString &fallback, const QString &missingText,
+                      const QString &failedText, const QString &lang);
+
+    struct Form;
+    Form *ui;
+    QPoint m_ptNormal;
+    QRect m_rcNormal;
+    QWidget *m_pBasicMainWgt;
+    QWidget *m_pDevCfgMainWgt;
+    QWidget *m_pNvrMainWgt;
+    QWidget *m_pCapMainWgt;
+    QWidget *m_pAppMainWgt;
+    QWidget *m_pSolutionUgdWgt;
+    QWidget *m_pCustomUgdWgt;
+    CMenuFrame *m_pMenuFrame;
+    CTitleFrame *m_pTitleFrame;
+    CFilterFrame *m_pFilterFrame;
+    qint64 m_nHeight;
+    qint64 m_nWidth;
+    bool m_bMax;
+    QTimer *m_pClearTimer;
+    QThreadPool *m_pThreadPool;
+    QList<CProjectBean> m_listProjects;
+    int m_nSaveDevCount;
+    bool m_bCustomized;
+};

@@ -1,0 +1,726 @@
+// The basic-settings and password jobs of the configuration engine against the stand-in fleet:
+// password batches (and their end signal), time with NTP and daylight saving, DNS, ports, the
+// network-passport service, SNMP, ONVIF, storage policy with its SD-card plan, SD-card format and
+// network cards; a failed step makes the job fail, and every device gets its one result.
+
+#include "common/common_devfunc.h"
+#include "common/vx_logThread.h"
+#include "config/thread_configuration.h"
+#include "device/dev_operateStatus.h"
+#include "support/testenv.h"
+
+#include "orvexsdk.h"
+#include "orvexsim.h"
+
+#include <QFile>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QThread>
+#include <QtTest>
+
+#include <cstring>
+#include <memory>
+
+namespace {
+
+const char kPlanPath[] = "/QOAP/V1.0/Channel/0/Plan/WeekPlanStatus/SDStorage";
+
+const char kFleet[] = R"({
+  "settings": {"rebootMs": 100},
+  "defaults": {"user": "admin", "password": "123456"},
+  "devices": [
+    {"ip": "127.0.1.10", "type": 2},
+    {"ip": "127.0.1.11", "type": 101},
+    {"ip": "127.0.1.12", "type": 2, "faults": {
+      "failCalls": ["ORVEX_SetSystemTimeCfg", "ORVEX_ModifyPassword", "ORVEX_SetSNMPInfo", "ORVEX_SetAuthModeInfo",
+                    "ORVEX_FormatContainers"],
+      "failCommands": [173, 174, 178, 261, 497, 504]}},
+    {"ip": "127.0.1.13", "type": 2, "faults": {"failCommands": [505]}},
+    {"ip": "127.0.1.14", "type": 2, "faults": {"failHttpPaths": ["/QOAP/V1.0/Channel/0/Plan/WeekPlanStatus/SDStorage"]}},
+    {"ip": "127.0.1.15", "type": 2, "faults": {"failCommands": [113]}},
+    {"ip": "127.0.1.16", "type": 2, "password": "other"}
+  ]
+})";
+
+// Stands in for the pages: the engine's slots are reached through these signals, connected by
+// signature as the pages connect them.
+class CPageStub : public QObject
+{
+    Q_OBJECT
+signals:
+    void sigModifyPasswd(QString strPswd, CUIDeviceBean &oBean);
+    void sigModifyPasswd(QString strPswd, QString strEmail, CUIDeviceBean &oBean);
+    void sigSetTimeCfg(ULONG ulCmd, void *pCfg, CUIDeviceBean &oBean);
+    void sigSetNetCfg(ULONG ulKind, void *pCfg, CUIDeviceBean &oBean);
+    void sigSetIPCfg(void *pCfg, CUIDeviceBean &oBean);
+    void sigSetSNMPCfg(void *pCfg, CUIDeviceBean &oBean);
+    void sigSetOnvifCfg(int nMode, CUIDeviceBean &oBean);
+    void sigSDStorageFormat(CUIDeviceBean &oBean);
+    void sigSetStorageCfg(void *pCfg, CUIDeviceBean &oBean);
+};
+
+struct stPswdFinished
+{
+    bool bChanged;
+    QString strPswd;
+    ULONG ulType;
+};
+
+// Collects what the engine reports, on the threads that report it.
+class CRecorder : public QObject
+{
+public:
+    QMutex mutex;
+    QHash<QString, QList<CUIDeviceBean>> results;
+    QHash<QString, QList<bool>> flags;
+    QList<stPswdFinished> pswdFinished;
+    int resultCount = 0;
+    int resultsAtLastFinish = -1;
+
+    void watch(CCfgCenterThread *engine)
+    {
+        connect(
+            engine, &CCfgCenterThread::sigFinishedResult, this,
+            [this](CUIDeviceBean &oBean, bool bResult) {
+                QMutexLocker lock(&mutex);
+                results[oBean.m_strIP].append(oBean);
+                flags[oBean.m_strIP].append(bResult);
+                ++resultCount;
+            },
+            Qt::DirectConnection);
+        connect(
+            engine, &CCfgCenterThread::sigMdfPswdFinished, this,
+            [this](bool bChanged, QString strPswd, ULONG ulType) {
+                QMutexLocker lock(&mutex);
+                resultsAtLastFinish = resultCount;
+                pswdFinished.append({bChanged, strPswd, ulType});
+            },
+            Qt::DirectConnection);
+    }
+
+    int count()
+    {
+        QMutexLocker lock(&mutex);
+        return resultCount;
+    }
+
+    int finishedCount()
+    {
+        QMutexLocker lock(&mutex);
+        return pswdFinished.size();
+    }
+
+    int resultsBeforeLastFinish()
+    {
+        QMutexLocker lock(&mutex);
+        return resultsAtLastFinish;
+    }
+
+    CUIDeviceBean only(const QString &ip)
+    {
+        QMutexLocker lock(&mutex);
+        const QList<CUIDeviceBean> got = results.value(ip);
+        return got.size() == 1 ? got.first() : CUIDeviceBean();
+    }
+};
+
+CUIDeviceBean beanFor(const QString &ip, const QString &password = QStringLiteral("123456"))
+{
+    CUIDeviceBean bean;
+    bean.m_strIP = ip;
+    bean.m_nPort = 80;
+    bean.m_strUser = QStringLiteral("admin");
+    bean.m_strPassword = password;
+    bean.m_lDevType = 2;
+    bean.m_lChannelId = 0;
+    bean.m_nLoginState = 1;
+    return bean;
+}
+
+bool loadFleet(const QByteArray &json)
+{
+    return ORVEX_Sim_LoadFleetJson(json.constData(), json.size()) == 1;
+}
+
+// The record a device keeps under the command (or simulation record number); empty when unreadable.
+QByteArray deviceRecord(const QString &ip, UINT32 command, int size, const QString &password = "123456")
+{
+    void *h = devLogin(beanFor(ip, password));
+    if (!h)
+        return QByteArray();
+    QByteArray rec(size, '\0');
+    UINT32 n = 0;
+    const bool ok = ORVEX_GetDevConfig(h, 0, command, rec.data(), UINT32(size), &n) == 1;
+    ORVEX_Logout(h);
+    return ok ? rec : QByteArray();
+}
+
+int32_t int32At(const QByteArray &rec, int offset)
+{
+    int32_t v = 0;
+    std::memcpy(&v, rec.constData() + offset, 4);
+    return v;
+}
+
+QJsonObject planDocument(const QString &ip)
+{
+    void *h = devLogin(beanFor(ip));
+    if (!h)
+        return QJsonObject();
+    char *reply = nullptr;
+    INT32 length = 0;
+    QJsonObject data;
+    if (ORVEX_HttpSendWithWait(h, kPlanPath, ORVEX_HTTP_GET, "", &reply, &length) == 1) {
+        data = QJsonDocument::fromJson(QByteArray(reply, length))
+                   .object()
+                   .value(QStringLiteral("Response"))
+                   .toObject()
+                   .value(QStringLiteral("Data"))
+                   .toObject();
+    }
+    ORVEX_HttpSendDataFree(reply);
+    ORVEX_Logout(h);
+    return data;
+}
+
+QByteArray pattern(int size, char fill)
+{
+    QByteArray rec(size, fill);
+    rec[0] = 1;
+    return rec;
+}
+
+} // namespace
+
+class TestBasicJobs : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void cleanupTestCase();
+
+    void passwordBatchChangesPasswordsThenFinishes();
+    void passwordFailures_data();
+    void passwordFailures();
+    void passwordWithEmailStoresTheAddress_data();
+    void passwordWithEmailStoresTheAddress();
+
+    void timeJobs_data();
+    void timeJobs();
+    void networkSettingsReachTheDevice_data();
+    void networkSettingsReachTheDevice();
+    void snmpAndOnvifReachTheDevice_data();
+    void snmpAndOnvifReachTheDevice();
+    void storagePolicy_data();
+    void storagePolicy();
+    void sdFormat_data();
+    void sdFormat();
+    void networkCardsUseTheRecordOfTheirCall();
+    void missingSettingsStillReport();
+
+private:
+    void startEngine();
+    void stopEngine();
+    QString newLogText();
+
+    std::unique_ptr<CTestAppDir> m_appDir;
+    qint64 m_logOffset = 0;
+    QThread *m_thread = nullptr;
+    CCfgCenterThread *m_engine = nullptr;
+    CPageStub *m_page = nullptr;
+    CRecorder *m_recorder = nullptr;
+};
+
+void TestBasicJobs::initTestCase()
+{
+    QVERIFY(qEnvironmentVariableIsSet("ORVEX_SIM_TEST"));
+    m_appDir = std::make_unique<CTestAppDir>();
+    CVXLogThread::instance()->setDrainInterval(20);
+    CVXLogThread::instance()->init();
+}
+
+void TestBasicJobs::cleanupTestCase()
+{
+    CVXLogThread::instance()->shutdown();
+    m_appDir.reset();
+}
+
+void TestBasicJobs::init()
+{
+    QVERIFY(loadFleet(kFleet));
+    newLogText();
+    startEngine();
+}
+
+void TestBasicJobs::cleanup()
+{
+    stopEngine();
+}
+
+void TestBasicJobs::startEngine()
+{
+    m_page = new CPageStub;
+    m_recorder = new CRecorder;
+    m_thread = new QThread;
+    m_engine = new CCfgCenterThread;
+    m_engine->moveToThread(m_thread);
+    m_recorder->watch(m_engine);
+    QVERIFY(connect(m_page, SIGNAL(sigModifyPasswd(QString, CUIDeviceBean &)), m_engine,
+                    SLOT(onReadyModifyPswd(QString, CUIDeviceBean &))));
+    QVERIFY(connect(m_page, SIGNAL(sigModifyPasswd(QString, QString, CUIDeviceBean &)), m_engine,
+                    SLOT(onReadyModifyPswd(QString, QString, CUIDeviceBean &))));
+    QVERIFY(connect(m_page, SIGNAL(sigSetTimeCfg(ULONG, VOID *, CUIDeviceBean &)), m_engine,
+                    SLOT(onReadyModifyTime(ULONG, void *, CUIDeviceBean &))));
+    QVERIFY(connect(m_page, SIGNAL(sigSetNetCfg(ULONG, VOID *, CUIDeviceBean &)), m_engine,
+                    SLOT(onReadyModifyNet(ULONG, void *, CUIDeviceBean &))));
+    QVERIFY(connect(m_page, SIGNAL(sigSetIPCfg(VOID *, CUIDeviceBean &)), m_engine,
+                    SLOT(onModifyDevIP(void *, CUIDeviceBean &))));
+    QVERIFY(connect(m_page, SIGNAL(sigSetSNMPCfg(void *, CUIDeviceBean &)), m_engine,
+                    SLOT(onReadyModifySNMP(void *, CUIDeviceBean &))));
+    QVERIFY(connect(m_page, SIGNAL(sigSetOnvifCfg(int, CUIDeviceBean &)), m_engine,
+                    SLOT(onReadyModifyOnvif(int, CUIDeviceBean &))));
+    QVERIFY(connect(m_page, SIGNAL(sigSDStorageFormat(CUIDeviceBean &)), m_engine,
+                    SLOT(onReadySDStorageFormat(CUIDeviceBean &))));
+    QVERIFY(connect(m_page, SIGNAL(sigSetStorageCfg(void *, CUIDeviceBean &)), m_engine,
+                    SLOT(onReadyModifyStorage(void *, CUIDeviceBean &))));
+    m_thread->start();
+}
+
+void TestBasicJobs::stopEngine()
+{
+    if (m_thread) {
+        m_thread->quit();
+        m_thread->wait();
+    }
+    delete m_engine;
+    delete m_thread;
+    delete m_page;
+    delete m_recorder;
+    m_engine = nullptr;
+    m_thread = nullptr;
+    m_page = nullptr;
+    m_recorder = nullptr;
+}
+
+QString TestBasicJobs::newLogText()
+{
+    CVXLogThread::instance()->flush();
+    QFile file(m_appDir->filePath(QStringLiteral("log/client.log")));
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    file.seek(qMin(m_logOffset, file.size()));
+    const QByteArray text = file.readAll();
+    m_logOffset = qMin(m_logOffset, file.size()) + text.size();
+    return QString::fromUtf8(text);
+}
+
+void TestBasicJobs::passwordBatchChangesPasswordsThenFinishes()
+{
+    // 45 devices: 40 run at once, 5 wait; each must still change its own password.
+    QJsonArray devices;
+    for (int i = 0; i < 45; ++i)
+        devices.append(
+            QJsonObject{{QStringLiteral("ip"), QStringLiteral("127.3.0.%1").arg(i + 1)}, {QStringLiteral("type"), 2}});
+    const QJsonObject fleet{{QStringLiteral("settings"), QJsonObject{{QStringLiteral("latencyMs"), 20}}},
+                            {QStringLiteral("defaults"), QJsonObject{{QStringLiteral("user"), QStringLiteral("admin")},
+                                                                     {QStringLiteral("password"), "123456"}}},
+                            {QStringLiteral("devices"), devices}};
+    QVERIFY(loadFleet(QJsonDocument(fleet).toJson()));
+    QList<CUIDeviceBean> beans;
+    for (int i = 0; i < 45; ++i) {
+        beans.append(beanFor(QStringLiteral("127.3.0.%1").arg(i + 1)));
+        beans.last().m_lpUserID = devLogin(beans.last());
+        QVERIFY(beans.last().m_lpUserID);
+    }
+    for (CUIDeviceBean &bean : beans)
+        emit m_page->sigModifyPasswd(QStringLiteral("N3w-pass"), bean);
+    QTRY_COMPARE_WITH_TIMEOUT(m_recorder->count(), 45, 20000);
+    // The batch ends with the end signal, sent after the last device's result.
+    QTRY_COMPARE(m_recorder->resultsBeforeLastFinish(), 45);
+
+    QMutexLocker lock(&m_recorder->mutex);
+    for (const CUIDeviceBean &bean : beans) {
+        const CUIDeviceBean got = m_recorder->results.value(bean.m_strIP).value(0);
+        QCOMPARE(m_recorder->results.value(bean.m_strIP).size(), 1);
+        QCOMPARE(got.m_lOperateStatus, qint64(OPERATE_MODIFY_SUCCEED));
+        QCOMPARE(got.m_strPassword, QStringLiteral("N3w-pass"));
+        QCOMPARE(got.m_nLoginState, 2);
+        QCOMPARE(m_recorder->flags.value(bean.m_strIP), QList<bool>{false});
+        QVERIFY(!devLogin(beanFor(bean.m_strIP)));
+        void *h = devLogin(beanFor(bean.m_strIP, QStringLiteral("N3w-pass")));
+        QVERIFY(h);
+        ORVEX_Logout(h);
+    }
+    // Only tasks that end while nothing waits send it: never more than one per device.
+    QVERIFY(m_recorder->pswdFinished.size() <= 45);
+    const stPswdFinished last = m_recorder->pswdFinished.last();
+    QVERIFY(last.bChanged);
+    QCOMPARE(last.strPswd, QStringLiteral("N3w-pass"));
+    QCOMPARE(last.ulType, ULONG(2));
+    // The page's sessions and the tasks' own sessions are all closed.
+    QCOMPARE(ORVEX_Sim_OpenHandleCount(), 0);
+}
+
+void TestBasicJobs::passwordFailures_data()
+{
+    QTest::addColumn<QString>("ip");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("logLine");
+    QTest::newRow("stored password wrong") << QStringLiteral("127.0.1.10") << QStringLiteral("wrong")
+                                           << QStringLiteral("127.0.1.10 ORVEX_Login failed,ErrorCode:2");
+    QTest::newRow("device refuses the change") << QStringLiteral("127.0.1.12") << QStringLiteral("123456")
+                                               << QStringLiteral("127.0.1.12 ORVEX_ModifyPassword failed,ErrorCode:7");
+}
+
+void TestBasicJobs::passwordFailures()
+{
+    QFETCH(QString, ip);
+    QFETCH(QString, stored);
+    QFETCH(QString, logLine);
+    CUIDeviceBean bean = beanFor(ip, stored);
+    emit m_page->sigModifyPasswd(QStringLiteral("N3w-pass"), bean);
+    QTRY_COMPARE(m_recorder->count(), 1);
+    QTRY_COMPARE(m_recorder->finishedCount(), 1);
+    const CUIDeviceBean got = m_recorder->only(ip);
+    QCOMPARE(got.m_lOperateStatus, qint64(OPERATE_MODIFY_FAILED));
+    QCOMPARE(got.m_strPassword, stored);
+    QVERIFY(!m_recorder->pswdFinished.first().bChanged);
+    // The device keeps its password.
+    void *h = devLogin(beanFor(ip));
+    QVERIFY(h);
+    ORVEX_Logout(h);
+    QCOMPARE(ORVEX_Sim_OpenHandleCount(), 0);
+    const QString log = newLogText();
+    QVERIFY2(log.contains(logLine), qPrintable(log));
+    // Neither password reaches the log.
+    QVERIFY(!log.contains(QLatin1String("N3w-pass")));
+    QVERIFY(!log.contains(QLatin1String("123456")));
+}
+
+void TestBasicJobs::passwordWithEmailStoresTheAddress_data()
+{
+    QTest::addColumn<QString>("ip");
+    QTest::addColumn<qint64>("status");
+    QTest::addColumn<bool>("changed");
+    QTest::newRow("both taken") << QStringLiteral("127.0.1.10") << qint64(OPERATE_MODIFY_SUCCEED) << true;
+    QTest::newRow("address refused") << QStringLiteral("127.0.1.12") << qint64(OPERATE_MODIFY_FAILED) << false;
+}
+
+void TestBasicJobs::passwordWithEmailStoresTheAddress()
+{
+    QFETCH(QString, ip);
+    QFETCH(qint64, status);
+    QFETCH(bool, changed);
+    CUIDeviceBean bean = beanFor(ip);
+    emit m_page->sigModifyPasswd(QStringLiteral("N3w-pass"), QStringLiteral("ops@example.org"), bean);
+    QTRY_COMPARE(m_recorder->count(), 1);
+    QTRY_COMPARE(m_recorder->finishedCount(), 1);
+    QCOMPARE(m_recorder->only(ip).m_lOperateStatus, status);
+    QCOMPARE(m_recorder->pswdFinished.first().bChanged, changed);
+    QCOMPARE(ORVEX_Sim_OpenHandleCount(), 0);
+    if (changed) {
+        const QByteArray email =
+            deviceRecord(ip, ORVEX_GET_EMAIL_CFG, ORVEX_EMAIL_CFG_SIZE, QStringLiteral("N3w-pass"));
+        QCOMPARE(QByteArray(email.constData()), QByteArray("ops@example.org"));
+    }
+}
+
+void TestBasicJobs::timeJobs_data()
+{
+    QTest::addColumn<QString>("ip");
+    QTest::addColumn<qint64>("type");
+    QTest::addColumn<int>("cmd");
+    QTest::addColumn<bool>("ntpEnabled");
+    QTest::addColumn<qint64>("status");
+    QTest::addColumn<int>("mode"); // NTP mode record written, -1 none
+    QTest::addColumn<QString>("logLine");
+
+    const QString cam = QStringLiteral("127.0.1.10");
+    QTest::newRow("camera with NTP") << cam << qint64(2) << 0 << true << qint64(OPERATE_SUCCEED) << 3 << QString();
+    QTest::newRow("camera without NTP") << cam << qint64(2) << 0 << false << qint64(OPERATE_SUCCEED) << 0 << QString();
+    QTest::newRow("recorder sends no mode")
+        << QStringLiteral("127.0.1.11") << qint64(101) << 0 << true << qint64(OPERATE_SUCCEED) << -1 << QString();
+    QTest::newRow("failed system time fails the job")
+        << QStringLiteral("127.0.1.12") << qint64(2) << 0 << true << qint64(OPERATE_FAILED) << 3
+        << QStringLiteral("127.0.1.12 ORVEX_SetSystemTimeCfg  failed,ErrorCode:7");
+    QTest::newRow("failed NTP fails the job")
+        << QStringLiteral("127.0.1.15") << qint64(2) << 0 << true << qint64(OPERATE_FAILED) << 3
+        << QStringLiteral("127.0.1.15 ORVEX_SetSystemNTPCfg  failed,ErrorCode:7");
+    QTest::newRow("daylight saving") << cam << qint64(2) << 2 << true << qint64(OPERATE_SUCCEED) << -1 << QString();
+    QTest::newRow("daylight saving refused")
+        << QStringLiteral("127.0.1.12") << qint64(2) << 2 << true << qint64(OPERATE_FAILED) << -1 << QString();
+}
+
+void TestBasicJobs::timeJobs()
+{
+    QFETCH(QString, ip);
+    QFETCH(qint64, type);
+    QFETCH(int, cmd);
+    QFETCH(bool, ntpEnabled);
+    QFETCH(qint64, status);
+    QFETCH(int, mode);
+    QFETCH(QString, logLine);
+
+    QByteArray buffer = pattern(ORVEX_TIME_CFG_SIZE, 'T') + QByteArray(ORVEX_NTP_CFG_SIZE, 'N');
+    char *ntp = buffer.data() + ORVEX_TIME_CFG_SIZE;
+    const uint64_t given = 1;
+    std::memcpy(ntp, &given, 8);
+    const int32_t enable = ntpEnabled ? 1 : 0;
+    std::memcpy(ntp + ORVEX_NTP_OFF_ENABLE, &enable, 4);
+
+    CUIDeviceBean bean = beanFor(ip);
+    bean.m_lDevType = type;
+    bean.m_lpUserID = devLogin(bean);
+    QVERIFY(bean.m_lpUserID);
+    emit m_page->sigSetTimeCfg(ULONG(cmd), buffer.data(), bean);
+    QTRY_COMPARE(m_recorder->count(), 1);
+    QCOMPARE(m_recorder->only(ip).m_lOperateStatus, status);
+    QCOMPARE(m_recorder->flags.value(ip), QList<bool>{status == OPERATE_SUCCEED});
+    ORVEX_Logout(bean.m_lpUserID);
+
+    const QByteArray dst = deviceRecord(ip, ORVEX_GET_DST_CFG, ORVEX_TIME_CFG_SIZE);
+    const QByteArray time = deviceRecord(ip, ORVEX_SIM_RECORD_TIME, ORVEX_TIME_CFG_SIZE);
+    const QByteArray ntpRec = deviceRecord(ip, ORVEX_GET_NTP_CFG, ORVEX_NTP_CFG_SIZE);
+    const QByteArray modeRec = deviceRecord(ip, ORVEX_GET_NTP_MODE, ORVEX_NTP_MODE_SIZE);
+    const QByteArray sentTime = buffer.left(ORVEX_TIME_CFG_SIZE);
+    if (cmd != 0) {
+        QCOMPARE(dst == sentTime, status == OPERATE_SUCCEED);
+        QVERIFY(time != sentTime);
+        QVERIFY(ntpRec != buffer.mid(ORVEX_TIME_CFG_SIZE));
+    } else {
+        QVERIFY(dst != sentTime);
+        QCOMPARE(time == sentTime, ip != QLatin1String("127.0.1.12"));
+        QCOMPARE(ntpRec == buffer.mid(ORVEX_TIME_CFG_SIZE), ip != QLatin1String("127.0.1.15"));
+    }
+    QCOMPARE(int32At(modeRec, 0), qMax(mode, 0));
+    if (mode == 0)
+        QVERIFY(modeRec.count('\0') == modeRec.size());
+    const QString log = newLogText();
+    if (logLine.isEmpty())
+        QVERIFY2(!log.contains(QLatin1String("ERROR")), qPrintable(log));
+    else
+        QVERIFY2(log.contains(logLine), qPrintable(log));
+}
+
+void TestBasicJobs::networkSettingsReachTheDevice_data()
+{
+    QTest::addColumn<QString>("ip");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<int>("readCommand");
+    QTest::addColumn<qint64>("status");
+    QTest::addColumn<QString>("logLine");
+    const QString cam = QStringLiteral("127.0.1.10");
+    const QString bad = QStringLiteral("127.0.1.12");
+    QTest::newRow("DNS") << cam << 0 << ORVEX_DNS_CFG_SIZE << ORVEX_GET_DNS_CFG << qint64(OPERATE_SUCCEED) << QString();
+    QTest::newRow("ports") << cam << 1 << ORVEX_PORT_CFG_SIZE << ORVEX_GET_DEV_PORT << qint64(OPERATE_SUCCEED)
+                           << QString();
+    QTest::newRow("network passport") << cam << 2 << ORVEX_ZIV_CFG_SIZE << ORVEX_GET_ZIV_CFG << qint64(OPERATE_SUCCEED)
+                                      << QString();
+    QTest::newRow("unknown kind") << cam << 5 << 0 << 0 << qint64(-1) << QString();
+    QTest::newRow("DNS refused") << bad << 0 << ORVEX_DNS_CFG_SIZE << ORVEX_GET_DNS_CFG << qint64(OPERATE_FAILED)
+                                 << QStringLiteral("127.0.1.12 ORVEX_SetDeviceDNSInfo failed,ErrorCode:7");
+    QTest::newRow("ports refused") << bad << 1 << ORVEX_PORT_CFG_SIZE << ORVEX_GET_DEV_PORT << qint64(OPERATE_FAILED)
+                                   << QStringLiteral(
+                                          "127.0.1.12 ORVEX_SetDevicePort failed,lRet:7 ,the DeviceType is 2");
+    QTest::newRow("passport refused") << bad << 2 << ORVEX_ZIV_CFG_SIZE << ORVEX_GET_ZIV_CFG << qint64(OPERATE_FAILED)
+                                      << QStringLiteral("127.0.1.12 ORVEX_SetDeviceZIVInfo failed,lRet:7");
+}
+
+void TestBasicJobs::networkSettingsReachTheDevice()
+{
+    QFETCH(QString, ip);
+    QFETCH(int, kind);
+    QFETCH(int, size);
+    QFETCH(int, readCommand);
+    QFETCH(qint64, status);
+    QFETCH(QString, logLine);
+    QByteArray record = pattern(qMax(size, 1024), char('a' + kind));
+    CUIDeviceBean bean = beanFor(ip);
+    bean.m_lpUserID = devLogin(bean);
+    emit m_page->sigSetNetCfg(ULONG(kind), record.data(), bean);
+    QTRY_COMPARE(m_recorder->count(), 1);
+    QCOMPARE(m_recorder->only(ip).m_lOperateStatus, status);
+    QCOMPARE(m_recorder->flags.value(ip), QList<bool>{status == OPERATE_SUCCEED});
+    ORVEX_Logout(bean.m_lpUserID);
+    if (size > 0)
+        QCOMPARE(deviceRecord(ip, UINT32(readCommand), size) == record.left(size), status == OPERATE_SUCCEED);
+    const QString log = newLogText();
+    if (!logLine.isEmpty())
+        QVERIFY2(log.contains(logLine), qPrintable(log));
+}
+
+void TestBasicJobs::snmpAndOnvifReachTheDevice_data()
+{
+    QTest::addColumn<QString>("ip");
+    QTest::addColumn<qint64>("status");
+    QTest::newRow("taken") << QStringLiteral("127.0.1.10") << qint64(OPERATE_SUCCEED);
+    QTest::newRow("refused") << QStringLiteral("127.0.1.12") << qint64(OPERATE_FAILED);
+}
+
+void TestBasicJobs::snmpAndOnvifReachTheDevice()
+{
+    QFETCH(QString, ip);
+    QFETCH(qint64, status);
+    QByteArray snmp = pattern(ORVEX_SNMP_CFG_SIZE, 'S');
+    CUIDeviceBean bean = beanFor(ip);
+    bean.m_lpUserID = devLogin(bean);
+    emit m_page->sigSetSNMPCfg(snmp.data(), bean);
+    emit m_page->sigSetOnvifCfg(2, bean);
+    QTRY_COMPARE(m_recorder->count(), 2);
+    {
+        QMutexLocker lock(&m_recorder->mutex);
+        for (const CUIDeviceBean &got : m_recorder->results.value(ip))
+            QCOMPARE(got.m_lOperateStatus, status);
+    }
+    ORVEX_Logout(bean.m_lpUserID);
+    const bool taken = status == OPERATE_SUCCEED;
+    QCOMPARE(deviceRecord(ip, ORVEX_SIM_RECORD_SNMP, ORVEX_SNMP_CFG_SIZE) == snmp, taken);
+    QCOMPARE(int32At(deviceRecord(ip, ORVEX_SIM_RECORD_AUTH_MODE, 4), 0), taken ? 2 : 0);
+    const QString log = newLogText();
+    QCOMPARE(log.contains(ip + QLatin1String(" ORVEX_SetSNMPInfo failed,ErrorCode:7")), !taken);
+    QCOMPARE(log.contains(ip + QLatin1String(" ORVEX_SetAuthModeInfo failed,ErrorCode:7")), !taken);
+}
+
+void TestBasicJobs::storagePolicy_data()
+{
+    QTest::addColumn<QString>("ip");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<int>("policy");
+    QTest::addColumn<qint64>("status");
+    QTest::addColumn<int>("plan"); // the SD-card plan's "Enable" afterwards, -1 never written
+    QTest::addColumn<QString>("logLine");
+    const QString cam = QStringLiteral("127.0.1.10");
+    QTest::newRow("scheduled recording") << cam << "123456" << 1 << qint64(OPERATE_SUCCEED) << 1 << QString();
+    QTest::newRow("alarm only") << cam << "123456" << 2 << qint64(OPERATE_SUCCEED) << 0 << QString();
+    QTest::newRow("manual") << cam << "123456" << 0 << qint64(OPERATE_SUCCEED) << 0 << QString();
+    QTest::newRow("strategy unreadable")
+        << QStringLiteral("127.0.1.12") << "123456" << 1 << qint64(OPERATE_EXPORT_FAILED) << -1
+        << QStringLiteral("Dev(addr:127.0.1.12) ORVEX_GetDevConfig-ORVEX_GET_CHL_STORAGE_STRATEGY");
+    QTest::newRow("strategy refused fails despite the plan")
+        << QStringLiteral("127.0.1.13") << "123456" << 1 << qint64(OPERATE_FAILED) << 1
+        << QStringLiteral("127.0.1.13 ORVEX_SET_CHL_STORAGE_STRATEGY failed,ErrorCode:7");
+    QTest::newRow("plan refused") << QStringLiteral("127.0.1.14") << "123456" << 1 << qint64(OPERATE_FAILED) << -1
+                                  << QStringLiteral("SetPlanSDStorage failed,ErrorCode:Failed");
+    QTest::newRow("login refused") << cam << "wrong" << 1 << qint64(OPERATE_LOGIN_FAILED) << -1
+                                   << QStringLiteral("127.0.1.10 ORVEX_Login failed,ErrorCode:2");
+}
+
+void TestBasicJobs::storagePolicy()
+{
+    QFETCH(QString, ip);
+    QFETCH(QString, password);
+    QFETCH(int, policy);
+    QFETCH(qint64, status);
+    QFETCH(int, plan);
+    QFETCH(QString, logLine);
+    int32_t settings[2] = {policy, 1};
+    CUIDeviceBean bean = beanFor(ip, password);
+    emit m_page->sigSetStorageCfg(settings, bean);
+    QTRY_COMPARE(m_recorder->count(), 1);
+    const CUIDeviceBean got = m_recorder->only(ip);
+    QCOMPARE(got.m_lOperateStatus, status);
+    QCOMPARE(m_recorder->flags.value(ip), QList<bool>{status == OPERATE_SUCCEED});
+    QVERIFY(!got.m_lpUserID);
+    QCOMPARE(ORVEX_Sim_OpenHandleCount(), 0);
+    const QJsonObject doc = planDocument(ip);
+    QCOMPARE(doc.contains(QStringLiteral("Enable")) ? doc.value(QStringLiteral("Enable")).toInt() : -1, plan);
+    if (status == OPERATE_SUCCEED) {
+        QCOMPARE(got.m_bStorageFlag, policy == 1);
+        const QByteArray rec = deviceRecord(ip, ORVEX_GET_CHL_STORAGE_STRATEGY, ORVEX_STORAGE_STRATEGY_SIZE);
+        QCOMPARE(int32At(rec, ORVEX_STORAGE_OFF_ENABLE), policy == 0 ? 0 : 1);
+        QCOMPARE(int32At(rec, ORVEX_STORAGE_OFF_STREAM + 4 * policy), 1);
+    }
+    const QString log = newLogText();
+    if (!logLine.isEmpty())
+        QVERIFY2(log.contains(logLine), qPrintable(log));
+}
+
+void TestBasicJobs::sdFormat_data()
+{
+    QTest::addColumn<QString>("ip");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<bool>("noMemory");
+    QTest::addColumn<qint64>("status");
+    QTest::addColumn<QString>("logLine");
+    QTest::newRow("formatted") << QStringLiteral("127.0.1.10") << "123456" << false << qint64(OPERATE_SUCCEED)
+                               << QString();
+    QTest::newRow("login refused") << QStringLiteral("127.0.1.16") << "123456" << false << qint64(OPERATE_FAILED)
+                                   << QStringLiteral("127.0.1.16 ORVEX_FormatContainers failed,ErrorCode:2");
+    QTest::newRow("format refused") << QStringLiteral("127.0.1.12") << "123456" << false << qint64(OPERATE_FAILED)
+                                    << QStringLiteral("127.0.1.12 ORVEX_FormatContainers failed,ErrorCode:7");
+    QTest::newRow("no memory still reports")
+        << QStringLiteral("127.0.1.10") << "123456" << true << qint64(OPERATE_FAILED)
+        << QStringLiteral("Malloc LPORVEX_FORMAT_CONTAINER_INFO_S failed.");
+}
+
+void TestBasicJobs::sdFormat()
+{
+    QFETCH(QString, ip);
+    QFETCH(QString, password);
+    QFETCH(bool, noMemory);
+    QFETCH(qint64, status);
+    QFETCH(QString, logLine);
+    CUIDeviceBean bean = beanFor(ip, password);
+    CCfgCenterThread::s_bFailAllocations = noMemory;
+    emit m_page->sigSDStorageFormat(bean);
+    QTRY_COMPARE(m_recorder->count(), 1);
+    CCfgCenterThread::s_bFailAllocations = false;
+    QCOMPARE(m_recorder->only(ip).m_lOperateStatus, status);
+    QCOMPARE(ORVEX_Sim_OpenHandleCount(), 0);
+    if (ip != QLatin1String("127.0.1.16"))
+        QCOMPARE(int32At(deviceRecord(ip, ORVEX_SIM_RECORD_FORMATS, 4), 0), status == OPERATE_SUCCEED ? 1 : 0);
+    const QString log = newLogText();
+    if (!logLine.isEmpty())
+        QVERIFY2(log.contains(logLine), qPrintable(log));
+}
+
+void TestBasicJobs::networkCardsUseTheRecordOfTheirCall()
+{
+    const QString ip = QStringLiteral("127.0.1.10");
+    CUIDeviceBean bean = beanFor(ip);
+    bean.m_lpUserID = devLogin(bean);
+    QByteArray cards(ORVEX_NET_CARDS_SIZE, '\0');
+    UINT32 n = 0;
+    QVERIFY(ORVEX_GetDevConfig(bean.m_lpUserID, 0, ORVEX_GET_NETWORK_CARDS, cards.data(), UINT32(cards.size()), &n));
+    const int32_t dhcp = ORVEX_ADDR_MODE_DHCP;
+    char *mode = cards.data() + ORVEX_NET_CARDS_OFF_FIRST + ORVEX_NET_CARD_OFF_ADDR_MODE;
+    std::memcpy(mode, &dhcp, 4);
+    // Called on this thread, as a direct connection would: the dialog reuses its buffer as soon as
+    // the slot returns, and the device still gets what it was sent.
+    m_engine->onModifyDevIP(cards.data(), bean);
+    cards.fill('\0');
+    QTRY_COMPARE(m_recorder->count(), 1);
+    const CUIDeviceBean got = m_recorder->only(ip);
+    QCOMPARE(got.m_lOperateStatus, qint64(OPERATE_MODIFY_SUCCEED));
+    QCOMPARE(got.m_nLoginState, 2);
+    QByteArray now(ORVEX_NET_CARDS_SIZE, '\0');
+    QVERIFY(ORVEX_GetDevConfig(bean.m_lpUserID, 0, ORVEX_GET_NETWORK_CARDS, now.data(), UINT32(now.size()), &n));
+    int32_t got_mode = -1;
+    std::memcpy(&got_mode, now.constData() + ORVEX_NET_CARDS_OFF_FIRST + ORVEX_NET_CARD_OFF_ADDR_MODE, 4);
+    QCOMPARE(got_mode, ORVEX_ADDR_MODE_DHCP);
+    ORVEX_Logout(bean.m_lpUserID);
+}
+
+void TestBasicJobs::missingSettingsStillReport()
+{
+    // A page that hands no settings still gets its one result per device, as a failure.
+    CUIDeviceBean bean = beanFor(QStringLiteral("127.0.1.10"));
+    emit m_page->sigSetStorageCfg(nullptr, bean);
+    emit m_page->sigSetTimeCfg(0, nullptr, bean);
+    emit m_page->sigSetSNMPCfg(nullptr, bean);
+    QTRY_COMPARE(m_recorder->count(), 3);
+    QMutexLocker lock(&m_recorder->mutex);
+    for (const CUIDeviceBean &got : m_recorder->results.value(bean.m_strIP))
+        QCOMPARE(got.m_lOperateStatus, qint64(OPERATE_FAILED));
+    QCOMPARE(m_recorder->flags.value(bean.m_strIP), (QList<bool>{false, false, false}));
+}
+
+QTEST_GUILESS_MAIN(TestBasicJobs)
+#include "tst_basicjobs.moc"

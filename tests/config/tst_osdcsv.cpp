@@ -1,0 +1,625 @@
+// The OSD and device-name files: the rows the export writes, the reader's rules (short rows, empty
+// date format, bad area numbers, long custom texts, later rows winning), the device matching of an
+// import, and the engine's exports and imports against the stand-in fleet.
+
+#include "common/common_devfunc.h"
+#include "common/vx_logThread.h"
+#include "config/cfg_osdCsv.h"
+#include "config/thread_configuration.h"
+#include "device/dev_operateStatus.h"
+#include "support/testenv.h"
+
+#include "orvexsdk.h"
+#include "orvexsdk_advcfg.h"
+#include "orvexsim.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QTemporaryDir>
+#include <QTextCodec>
+#include <QtTest>
+
+#include <cstring>
+#include <memory>
+
+namespace {
+
+void put(uint8_t *block, int offset, int32_t value)
+{
+    std::memcpy(block + offset, &value, 4);
+}
+
+int32_t get(const uint8_t *block, int offset)
+{
+    int32_t v = 0;
+    std::memcpy(&v, block + offset, 4);
+    return v;
+}
+
+uint8_t *area(ORVEX_OSD_CONTENT_S &c, int a)
+{
+    return c.abyData + ORVEX_OSD_OFF_FIRST_AREA + a * ORVEX_OSD_AREA_SIZE;
+}
+
+const uint8_t *area(const ORVEX_OSD_CONTENT_S &c, int a)
+{
+    return c.abyData + ORVEX_OSD_OFF_FIRST_AREA + a * ORVEX_OSD_AREA_SIZE;
+}
+
+uint8_t *item(ORVEX_OSD_CONTENT_S &c, int a, int i)
+{
+    return area(c, a) + ORVEX_OSD_AREA_OFF_ITEMS + i * ORVEX_OSD_ITEM_SIZE;
+}
+
+const uint8_t *item(const ORVEX_OSD_CONTENT_S &c, int a, int i)
+{
+    return area(c, a) + ORVEX_OSD_AREA_OFF_ITEMS + i * ORVEX_OSD_ITEM_SIZE;
+}
+
+QString itemText(const ORVEX_OSD_CONTENT_S &c, int a, int i)
+{
+    const char *text = reinterpret_cast<const char *>(item(c, a, i) + 4);
+    return QString::fromUtf8(text, int(strnlen(text, ORVEX_OSD_ITEM_TEXT_LEN)));
+}
+
+// Two enabled areas (0 and 2) with one custom text each and a date item in area 0; area 1 disabled.
+void sampleOsd(ORVEX_OSD_CONTENT_S &content, ORVEX_OSD_CONTENT_STYLE_S &style)
+{
+    std::memset(&content, 0, sizeof(content));
+    std::memset(&style, 0, sizeof(style));
+    put(content.abyData, 0, 3);
+    for (int a = 0; a < 3; ++a) {
+        put(area(content, a), 4, a);
+        put(area(content, a), 8, 2);
+    }
+    put(area(content, 0), 0, 1);
+    put(area(content, 0), 12, 4599);
+    put(area(content, 0), 16, 120);
+    put(item(content, 0, 0), 0, 1);
+    std::strcpy(reinterpret_cast<char *>(item(content, 0, 0) + 4), "Gate 1");
+    put(area(content, 1), 0, 0);
+    put(item(content, 1, 0), 0, 1);
+    put(area(content, 2), 0, 1);
+    put(item(content, 2, 1), 0, 1);
+    std::strcpy(reinterpret_cast<char *>(item(content, 2, 1) + 4), "Lager");
+    put(style.abyData, ORVEX_OSD_STYLE_OFF_EFFECT, 1);
+    put(style.abyData, ORVEX_OSD_STYLE_OFF_FONT_SIZE, 2);
+    put(style.abyData, ORVEX_OSD_STYLE_OFF_FONT_COLOR, 16777215);
+    put(style.abyData, ORVEX_OSD_STYLE_OFF_MIN_MARGIN, 1);
+    put(style.abyData, ORVEX_OSD_STYLE_OFF_DATE_FORMAT, 101);
+    put(style.abyData, ORVEX_OSD_STYLE_OFF_TIME_FORMAT, 2);
+    put(style.abyData, ORVEX_OSD_STYLE_OFF_ALIGN + 8, 1);
+}
+
+CUIDeviceBean deviceBean(const QString &ip, const QString &serial)
+{
+    CUIDeviceBean bean;
+    bean.m_strIP = ip;
+    bean.m_strSerialNum = serial;
+    bean.m_strModel = QStringLiteral("VX-100");
+    bean.m_nPort = 80;
+    bean.m_strUser = QStringLiteral("admin");
+    bean.m_strPassword = QStringLiteral("123456");
+    return bean;
+}
+
+QString fileWith(const QString &header, const QStringList &rows)
+{
+    QString text = header + QLatin1Char('\n');
+    for (const QString &row : rows)
+        text += row + QLatin1Char('\n');
+    return text;
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+bool loadFleet(const QJsonArray &devices)
+{
+    const QJsonObject root{
+        {QStringLiteral("defaults"), QJsonObject{{QStringLiteral("user"), QStringLiteral("admin")},
+                                                 {QStringLiteral("password"), QStringLiteral("123456")}}},
+        {QStringLiteral("devices"), devices}};
+    const QByteArray json = QJsonDocument(root).toJson();
+    return ORVEX_Sim_LoadFleetJson(json.constData(), json.size()) == 1;
+}
+
+} // namespace
+
+class TestOsdCsv : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void headersHoldTheirColumns();
+    void rowListsEnabledItems();
+    void rowRoundTripsThroughAFile();
+    void readerRules_data();
+    void readerRules();
+    void customTextIsBoundedToItsField();
+    void gbkFileWithoutMarkReads();
+    void devNameRowsAndMatching_data();
+    void devNameRowsAndMatching();
+    void osdRowsMatchOnlyTheirDevice();
+
+    void osdExportCountsChannels();
+    void osdExportListsDisplayAndOverreportedChannels();
+    void devNameExportAndImportRoundTrip();
+    void osdImportSetsContentsAndStyle();
+    void exportToAnUnwritablePathReportsError();
+
+private:
+    std::unique_ptr<CTestAppDir> m_appDir;
+};
+
+void TestOsdCsv::initTestCase()
+{
+    QVERIFY(qEnvironmentVariableIsSet("ORVEX_SIM_TEST"));
+    m_appDir = std::make_unique<CTestAppDir>();
+    CVXLogThread::instance()->setDrainInterval(20);
+    CVXLogThread::instance()->init();
+}
+
+void TestOsdCsv::cleanupTestCase()
+{
+    CVXLogThread::instance()->shutdown();
+    m_appDir.reset();
+}
+
+void TestOsdCsv::headersHoldTheirColumns()
+{
+    const QStringList osd = OsdCsv::osdHeader();
+    QCOMPARE(osd.size(), 66);
+    QCOMPARE(osd.first(), QStringLiteral("IP(*)"));
+    QCOMPARE(osd.at(2), QStringLiteral("Channel ID(*)"));
+    QVERIFY(osd.at(8).startsWith(QStringLiteral("Date Format(0:yyyy-MM-dd 1:MM-dd-yyyy  100:dd/MM/yyyy")));
+    QCOMPARE(osd.at(65), QStringLiteral("OSD8 Y Axis(0 to 9999)"));
+    QCOMPARE(OsdCsv::devNameHeader(), (QStringList{QStringLiteral("IP(*)"), QStringLiteral("Serial No.(*)"),
+                                                   QStringLiteral("Device Type"), QStringLiteral("Device Name")}));
+}
+
+void TestOsdCsv::rowListsEnabledItems()
+{
+    ORVEX_OSD_CONTENT_S content;
+    ORVEX_OSD_CONTENT_STYLE_S style;
+    sampleOsd(content, style);
+    // A date item next to the custom text of area 0.
+    put(item(content, 0, 1), 0, 2);
+    const QStringList row =
+        OsdCsv::osdRowFields(deviceBean(QStringLiteral("127.0.1.10"), QStringLiteral("SN1")), 1, content, style);
+    QCOMPARE(row.size(), 10 + 3 * 7);
+    QCOMPARE(row.mid(0, 10), (QStringList{QStringLiteral("127.0.1.10"), QStringLiteral("SN1"), QStringLiteral("1"),
+                                          QStringLiteral("VX-100"), QStringLiteral("1"), QStringLiteral("2"),
+                                          QStringLiteral("16777215"), QStringLiteral("1"), QStringLiteral("101"),
+                                          QStringLiteral("2")}));
+    QCOMPARE(row.mid(10, 7),
+             (QStringList{QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("Gate 1"),
+                          QStringLiteral("0"), QStringLiteral("45"), QStringLiteral("1")}));
+    QCOMPARE(row.mid(17, 7),
+             (QStringList{QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral(" "),
+                          QStringLiteral("0"), QStringLiteral("45"), QStringLiteral("1")}));
+    QCOMPARE(row.at(24), QStringLiteral("3"));
+    QCOMPARE(row.at(27), QStringLiteral("Lager"));
+    QCOMPARE(row.at(28), QStringLiteral("1"));
+
+    // Counts above the record's room are clamped; a text with a separator loses it.
+    put(content.abyData, 0, 5000);
+    put(area(content, 0), 8, 99);
+    std::strcpy(reinterpret_cast<char *>(item(content, 0, 0) + 4), "a,b\nc");
+    const QStringList clamped =
+        OsdCsv::osdRowFields(deviceBean(QStringLiteral("127.0.1.10"), QStringLiteral("SN1")), 1, content, style);
+    QCOMPARE(clamped.size(), 10 + 3 * 7);
+    QCOMPARE(clamped.at(13), QStringLiteral("abc"));
+}
+
+void TestOsdCsv::rowRoundTripsThroughAFile()
+{
+    ORVEX_OSD_CONTENT_S content;
+    ORVEX_OSD_CONTENT_STYLE_S style;
+    sampleOsd(content, style);
+    const CUIDeviceBean bean = deviceBean(QStringLiteral("127.0.1.10"), QStringLiteral("SN1"));
+    const QStringList row = OsdCsv::osdRowFields(bean, 4, content, style);
+    QCOMPARE(row.size(), 24);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("OSD_info_20260101000000.csv"));
+    const QString text = OsdCsv::joinRow(OsdCsv::osdHeader()) + OsdCsv::joinRow(row);
+    QVERIFY(writeFile(path, QByteArray("\xEF\xBB\xBF") + text.toUtf8()));
+    QString read;
+    QVERIFY(OsdCsv::readFileText(path, &read));
+    const QList<stOSDImportInfo> rows = OsdCsv::parseOSDRows(read);
+    QCOMPARE(rows.size(), 1);
+    const stOSDImportInfo &info = rows.first();
+    QCOMPARE(info.strIP, bean.m_strIP);
+    QCOMPARE(info.strSerial, bean.m_strSerialNum);
+    QCOMPARE(info.strChannelId, QStringLiteral("4"));
+    QCOMPARE(std::memcmp(info.oStyle.abyData, style.abyData, ORVEX_OSD_STYLE_SIZE), 0);
+    QCOMPARE(get(info.oContent.abyData, 0), 8);
+    QCOMPARE(get(area(info.oContent, 0), 0), 1);
+    QCOMPARE(get(area(info.oContent, 0), 12), 4500);
+    QCOMPARE(get(area(info.oContent, 0), 16), 100);
+    QCOMPARE(itemText(info.oContent, 0, 0), QStringLiteral("Gate 1"));
+    QCOMPARE(get(area(info.oContent, 1), 0), 0);
+    QCOMPARE(get(area(info.oContent, 2), 0), 1);
+    QCOMPARE(itemText(info.oContent, 2, 0), QStringLiteral("Lager"));
+    for (int a = 0; a < 8; ++a) {
+        QCOMPARE(get(area(info.oContent, a), 4), a);
+        QCOMPARE(get(area(info.oContent, a), 8), 8);
+    }
+}
+
+void TestOsdCsv::readerRules_data()
+{
+    QTest::addColumn<QString>("row");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("dateFormat");
+    QTest::addColumn<QList<int>>("enabledAreas");
+    QTest::addColumn<QList<int>>("area3Types");
+
+    const QString head = QStringLiteral("1.2.3.4,SN,1,M,0,0,0,0,%1,0");
+    QTest::newRow("nine fields") << QStringLiteral("1.2.3.4,SN,1,M,0,0,0,0,5") << 0 << 0 << QList<int>{}
+                                 << QList<int>{};
+    QTest::newRow("ten fields") << head.arg(5) << 1 << 5 << QList<int>{} << QList<int>{0, 0};
+    QTest::newRow("empty date format") << head.arg(QString()) << 1 << 100 << QList<int>{} << QList<int>{0, 0};
+    QTest::newRow("bad area numbers skip their groups")
+        << head.arg(1) + QStringLiteral(",0,1,1,x,0,1,1,9,1,1,y,0,1,1,3,1,2, ,1,2,3,-1,1,1,z,0,0,0") << 1 << 1
+        << QList<int>{2} << QList<int>{2, 0};
+    QTest::newRow("later group overrides area, adds item")
+        << head.arg(1) + QStringLiteral(",3,1,1,abc,0,1,1,3,0,2, ,1,7,7") << 1 << 1 << QList<int>{} << QList<int>{1, 2};
+    QTest::newRow("incomplete group ignored")
+        << head.arg(1) + QStringLiteral(",3,1,1,abc,0,1") << 1 << 1 << QList<int>{} << QList<int>{0, 0};
+    QTest::newRow("number that does not parse")
+        << head.arg(QStringLiteral("x")) << 1 << 0 << QList<int>{} << QList<int>{0, 0};
+}
+
+void TestOsdCsv::readerRules()
+{
+    QFETCH(QString, row);
+    QFETCH(int, rows);
+    QFETCH(int, dateFormat);
+    QFETCH(QList<int>, enabledAreas);
+    QFETCH(QList<int>, area3Types);
+
+    const QList<stOSDImportInfo> parsed = OsdCsv::parseOSDRows(fileWith(QStringLiteral("header"), {row, QString()}));
+    QCOMPARE(parsed.size(), rows);
+    if (!rows)
+        return;
+    const stOSDImportInfo &info = parsed.first();
+    QCOMPARE(get(info.oStyle.abyData, ORVEX_OSD_STYLE_OFF_DATE_FORMAT), dateFormat);
+    QList<int> enabled;
+    for (int a = 0; a < 8; ++a)
+        if (get(area(info.oContent, a), 0))
+            enabled << a;
+    QCOMPARE(enabled, enabledAreas);
+    QCOMPARE((QList<int>{get(item(info.oContent, 2, 0), 0), get(item(info.oContent, 2, 1), 0)}), area3Types);
+}
+
+void TestOsdCsv::customTextIsBoundedToItsField()
+{
+    // 66 ASCII bytes and a two-byte letter: the letter would end past byte 67, so it is left out.
+    const QString text = QString(66, QLatin1Char('a')) + QChar(0x00E9) + QStringLiteral("tail");
+    const QString row = QStringLiteral("1.2.3.4,SN,1,M,0,0,0,0,0,0,1,1,1,") + text + QStringLiteral(",0,0,0");
+    const QList<stOSDImportInfo> parsed = OsdCsv::parseOSDRows(fileWith(QStringLiteral("h"), {row}));
+    QCOMPARE(parsed.size(), 1);
+    QCOMPARE(itemText(parsed.first().oContent, 0, 0), QString(66, QLatin1Char('a')));
+    // The field keeps its NUL.
+    QCOMPARE(item(parsed.first().oContent, 0, 0)[4 + 67], uint8_t(0));
+
+    const QString ascii = QString(100, QLatin1Char('b'));
+    const QList<stOSDImportInfo> cut = OsdCsv::parseOSDRows(fileWith(
+        QStringLiteral("h"), {QStringLiteral("1.2.3.4,SN,1,M,0,0,0,0,0,0,1,1,1,") + ascii + QStringLiteral(",0,0,0")}));
+    QCOMPARE(itemText(cut.first().oContent, 0, 0), QString(67, QLatin1Char('b')));
+}
+
+void TestOsdCsv::gbkFileWithoutMarkReads()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("names.csv"));
+    const QString name = QStringLiteral("\u5927\u95e8");
+    const QString text = QStringLiteral("IP,SN,Type,Name\r\n127.0.1.10,SN1,VX,") + name + QStringLiteral("\r\n");
+    QVERIFY(writeFile(path, QTextCodec::codecForName("GBK")->fromUnicode(text)));
+    QString read;
+    QVERIFY(OsdCsv::readFileText(path, &read));
+    const QMap<QString, stDevNameImportInfo> rows = OsdCsv::parseDevNameRows(read);
+    QCOMPARE(rows.value(QStringLiteral("SN1")).strName, name);
+    QVERIFY(!OsdCsv::readFileText(dir.filePath(QStringLiteral("missing.csv")), &read));
+}
+
+void TestOsdCsv::devNameRowsAndMatching_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("ip");
+    QTest::addColumn<qint64>("status");
+
+    QTest::newRow("63 bytes") << QString(63, QLatin1Char('n')) << QStringLiteral("127.0.1.10") << qint64(0);
+    QTest::newRow("64 bytes") << QString(64, QLatin1Char('n')) << QStringLiteral("127.0.1.10")
+                              << qint64(OPERATE_IMPORT_NAME_TOO_LONG);
+    QTest::newRow("64 bytes of 32 letters")
+        << QString(32, QChar(0x00E9)) << QStringLiteral("127.0.1.10") << qint64(OPERATE_IMPORT_NAME_TOO_LONG);
+    QTest::newRow("other address") << QStringLiteral("gate") << QStringLiteral("127.0.1.11")
+                                   << qint64(OPERATE_IMPORT_FAILED);
+}
+
+void TestOsdCsv::devNameRowsAndMatching()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, ip);
+    QFETCH(qint64, status);
+
+    const QString text =
+        fileWith(QStringLiteral("IP,SN,Type,Name"), {ip + QStringLiteral(",SN1,VX,first"), QStringLiteral("short,row"),
+                                                     ip + QStringLiteral(",SN1,VX,") + name});
+    const QMap<QString, stDevNameImportInfo> rows = OsdCsv::parseDevNameRows(text);
+    QCOMPARE(rows.size(), 1);
+    // The later row wins.
+    QCOMPARE(rows.value(QStringLiteral("SN1")).strName, name);
+    CUIDeviceBean bean = deviceBean(QStringLiteral("127.0.1.10"), QStringLiteral("SN1"));
+    bean.m_strDevName = QStringLiteral("old");
+    QCOMPARE(OsdCsv::matchDevName(bean, rows), status);
+    QCOMPARE(bean.m_strDevName, status == 0 ? name : QStringLiteral("old"));
+    CUIDeviceBean other = deviceBean(QStringLiteral("127.0.1.10"), QStringLiteral("SN2"));
+    QCOMPARE(OsdCsv::matchDevName(other, rows), qint64(OPERATE_IMPORT_FAILED));
+}
+
+void TestOsdCsv::osdRowsMatchOnlyTheirDevice()
+{
+    const QString text =
+        fileWith(QStringLiteral("h"),
+                 {QStringLiteral("127.0.1.10,SN1,2,M,0,0,0,0,0,0"), QStringLiteral("127.0.1.10,SN1,,M,0,0,0,0,0,0"),
+                  QStringLiteral("127.0.1.11,SN1,3,M,0,0,0,0,0,0"), QStringLiteral("127.0.1.10,sn1,4,M,0,0,0,0,0,0"),
+                  QStringLiteral("127.0.1.10,SN1,5,M,0,0,0,0,0,0")});
+    const QList<stOSDImportInfo> matched = OsdCsv::matchOSDRows(
+        deviceBean(QStringLiteral("127.0.1.10"), QStringLiteral("SN1")), OsdCsv::parseOSDRows(text));
+    QCOMPARE(matched.size(), 2);
+    QCOMPARE(matched.at(0).oBean.m_lChannelId, qint64(2));
+    QCOMPARE(matched.at(1).oBean.m_lChannelId, qint64(5));
+}
+
+// ---- Engine jobs ----------------------------------------------------------------------------------
+
+namespace {
+
+struct Ends
+{
+    QMutex mutex;
+    QList<CUIDeviceBean> beans;
+    QList<QPair<QString, ULONG>> ends;
+
+    void watch(CCfgCenterThread *engine)
+    {
+        QObject::connect(
+            engine, &CCfgCenterThread::sigFinishedResult, engine,
+            [this](CUIDeviceBean &bean, bool) {
+                QMutexLocker lock(&mutex);
+                beans << bean;
+            },
+            Qt::DirectConnection);
+        QObject::connect(
+            engine, &CCfgCenterThread::sigExportEnd, engine,
+            [this](QString text, ULONG tip) {
+                QMutexLocker lock(&mutex);
+                ends << qMakePair(text, tip);
+            },
+            Qt::DirectConnection);
+    }
+    int endCount()
+    {
+        QMutexLocker lock(&mutex);
+        return ends.size();
+    }
+    int beanCount()
+    {
+        QMutexLocker lock(&mutex);
+        return beans.size();
+    }
+};
+
+QJsonArray channels(int n)
+{
+    QJsonArray out;
+    for (int c = 1; c <= n; ++c)
+        out << QJsonObject{{QStringLiteral("id"), c}, {QStringLiteral("name"), QStringLiteral("ch%1").arg(c)}};
+    return out;
+}
+
+} // namespace
+
+void TestOsdCsv::osdExportCountsChannels()
+{
+    QVERIFY(loadFleet({QJsonObject{{QStringLiteral("ip"), QStringLiteral("127.5.0.1")},
+                                   {QStringLiteral("type"), 102},
+                                   {QStringLiteral("serial"), QStringLiteral("NVR1")},
+                                   {QStringLiteral("channels"), channels(4)}},
+                       QJsonObject{{QStringLiteral("ip"), QStringLiteral("127.5.0.2")},
+                                   {QStringLiteral("type"), 102},
+                                   {QStringLiteral("serial"), QStringLiteral("NVR2")},
+                                   {QStringLiteral("channels"), channels(4)}},
+                       QJsonObject{{QStringLiteral("ip"), QStringLiteral("127.5.0.3")},
+                                   {QStringLiteral("password"), QStringLiteral("other")}}}));
+    // The third channel of the second recorder cannot be read.
+    QVERIFY(ORVEX_Sim_FailCommandCall("127.5.0.2", ORVEX_GET_OSD_CONTENT, 3));
+    ORVEX_OSD_CONTENT_S content;
+    ORVEX_OSD_CONTENT_STYLE_S style;
+    sampleOsd(content, style);
+    {
+        CUIDeviceBean bean = deviceBean(QStringLiteral("127.5.0.1"), QString());
+        bean.m_lpUserID = devLogin(bean);
+        QVERIFY(bean.m_lpUserID);
+        QCOMPARE(ORVEX_SetDevConfig(bean.m_lpUserID, 2, ORVEX_SET_OSD_CONTENT, content.abyData, ORVEX_OSD_CONTENT_SIZE),
+                 1);
+        QCOMPARE(ORVEX_SetDevConfig(bean.m_lpUserID, 2, ORVEX_SET_OSD_STYLE, style.abyData, ORVEX_OSD_STYLE_SIZE), 1);
+        ORVEX_Logout(bean.m_lpUserID);
+    }
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("osd.csv"));
+    CCfgCenterThread engine;
+    Ends ends;
+    ends.watch(&engine);
+    QList<CUIDeviceBean> devices{deviceBean(QStringLiteral("127.5.0.1"), QStringLiteral("NVR1")),
+                                 deviceBean(QStringLiteral("127.5.0.2"), QStringLiteral("NVR2")),
+                                 deviceBean(QStringLiteral("127.5.0.3"), QStringLiteral("CAM3"))};
+    engine.slotExportOSDCfg(path, devices);
+    QTRY_COMPARE_WITH_TIMEOUT(ends.endCount(), 1, 10000);
+    QCOMPARE(ends.ends.first(),
+             qMakePair(QStringLiteral("Completed. 7 channel(s) succeeded, 1 channel(s) failed."), ULONG(0)));
+    QCOMPARE(ends.beans.size(), 2);
+    QCOMPARE(ends.beans.at(0).m_lOperateStatus, qint64(OPERATE_EXPORT_SUCCEED));
+    QCOMPARE(ends.beans.at(1).m_lOperateStatus, qint64(OPERATE_EXPORT_FAILED));
+    QCOMPARE(ORVEX_Sim_OpenHandleCount(), 0);
+
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
+    QVERIFY(bytes.endsWith('\n'));
+    QString text;
+    QVERIFY(OsdCsv::readFileText(path, &text));
+    const QList<stOSDImportInfo> rows = OsdCsv::parseOSDRows(text);
+    QCOMPARE(rows.size(), 7);
+    QCOMPARE(text.split(QLatin1Char('\n')).first().split(QLatin1Char(',')).size(), 66);
+    // The channel given an OSD exports it; the others export bare rows.
+    const QList<stOSDImportInfo> second =
+        OsdCsv::matchOSDRows(deviceBean(QStringLiteral("127.5.0.1"), QStringLiteral("NVR1")), rows);
+    QCOMPARE(second.size(), 4);
+    QCOMPARE(second.at(1).oBean.m_lChannelId, qint64(2));
+    QCOMPARE(itemText(second.at(1).oContent, 2, 0), QStringLiteral("Lager"));
+}
+
+void TestOsdCsv::osdExportListsDisplayAndOverreportedChannels()
+{
+    QJsonArray display = channels(3);
+    display[1] = QJsonObject{{QStringLiteral("id"), 2}, {QStringLiteral("online"), false}};
+    QVERIFY(loadFleet(
+        {QJsonObject{{QStringLiteral("ip"), QStringLiteral("127.5.0.1")},
+                     {QStringLiteral("type"), 301},
+                     {QStringLiteral("channels"), display}},
+         QJsonObject{{QStringLiteral("ip"), QStringLiteral("127.5.0.2")},
+                     {QStringLiteral("type"), 102},
+                     {QStringLiteral("channelCount"), 2},
+                     {QStringLiteral("channels"), channels(5)},
+                     {QStringLiteral("faults"), QJsonObject{{QStringLiteral("overreportChannels"), true}}}}}));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("osd.csv"));
+    CCfgCenterThread engine;
+    Ends ends;
+    ends.watch(&engine);
+    QList<CUIDeviceBean> devices{deviceBean(QStringLiteral("127.5.0.1"), QStringLiteral("DEC")),
+                                 deviceBean(QStringLiteral("127.5.0.2"), QStringLiteral("NVR"))};
+    engine.slotExportOSDCfg(path, devices);
+    QTRY_COMPARE_WITH_TIMEOUT(ends.endCount(), 1, 10000);
+    QString text;
+    QVERIFY(OsdCsv::readFileText(path, &text));
+    QStringList channelsWritten;
+    for (const stOSDImportInfo &row : OsdCsv::parseOSDRows(text))
+        channelsWritten << row.strSerial + QLatin1Char(':') + row.strChannelId;
+    // The display device lists positions of its online channels; the recorder no more than its room.
+    QCOMPARE(channelsWritten, (QStringList{QStringLiteral("DEC:0"), QStringLiteral("DEC:2"), QStringLiteral("NVR:1"),
+                                           QStringLiteral("NVR:2")}));
+    QCOMPARE(ends.ends.first().first, QStringLiteral("Completed. 4 channel(s) succeeded, 0 channel(s) failed."));
+}
+
+void TestOsdCsv::devNameExportAndImportRoundTrip()
+{
+    QVERIFY(loadFleet({QJsonObject{{QStringLiteral("ip"), QStringLiteral("127.5.0.1")},
+                                   {QStringLiteral("serial"), QStringLiteral("CAM1")},
+                                   {QStringLiteral("name"), QStringLiteral("Front")}},
+                       QJsonObject{{QStringLiteral("ip"), QStringLiteral("127.5.0.2")},
+                                   {QStringLiteral("serial"), QStringLiteral("CAM2")},
+                                   {QStringLiteral("name"), QStringLiteral("Back")}},
+                       QJsonObject{{QStringLiteral("ip"), QStringLiteral("127.5.0.3")},
+                                   {QStringLiteral("password"), QStringLiteral("other")}}}));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("names.csv"));
+    CCfgCenterThread engine;
+    Ends ends;
+    ends.watch(&engine);
+    QList<CUIDeviceBean> devices{deviceBean(QStringLiteral("127.5.0.1"), QString()),
+                                 deviceBean(QStringLiteral("127.5.0.2"), QString()),
+                                 deviceBean(QStringLiteral("127.5.0.3"), QString())};
+    engine.slotExportDevName(path, devices);
+    QTRY_COMPARE_WITH_TIMEOUT(ends.endCount(), 1, 10000);
+    QCOMPARE(ends.ends.first(),
+             qMakePair(QStringLiteral("Completed. 2 device(s) succeeded, 1 device(s) failed."), ULONG(0)));
+
+    // Edit the file as a user would and import it again.
+    QString text;
+    QVERIFY(OsdCsv::readFileText(path, &text));
+    const QString longName = QString(64, QLatin1Char('x'));
+    text.replace(QStringLiteral(",Front\n"), QStringLiteral(",Entrance\n"));
+    text.replace(QStringLiteral(",Back\n"), QLatin1Char(',') + longName + QLatin1Char('\n'));
+    const QMap<QString, stDevNameImportInfo> rows = OsdCsv::parseDevNameRows(text);
+    QCOMPARE(rows.size(), 2);
+
+    CUIDeviceBean first = deviceBean(QStringLiteral("127.5.0.1"), QStringLiteral("CAM1"));
+    CUIDeviceBean second = deviceBean(QStringLiteral("127.5.0.2"), QStringLiteral("CAM2"));
+    first.m_lpUserID = devLogin(first);
+    QCOMPARE(OsdCsv::matchDevName(first, rows), qint64(0));
+    QCOMPARE(OsdCsv::matchDevName(second, rows), qint64(OPERATE_IMPORT_NAME_TOO_LONG));
+    engine.slotImportDevName(first);
+    QTRY_COMPARE(ends.beanCount(), 3);
+    QCOMPARE(ends.beans.last().m_lOperateStatus, qint64(OPERATE_IMPORT_SUCCEED));
+    CUIDeviceBean check = first;
+    QCOMPARE(loginGetDevInfo(check), 1);
+    QCOMPARE(check.m_strDevName, QStringLiteral("Entrance"));
+
+    // A refused name reports the import as failed.
+    check.m_strDevName = QString();
+    engine.slotImportDevName(check);
+    QTRY_COMPARE(ends.beanCount(), 4);
+    QCOMPARE(ends.beans.last().m_lOperateStatus, qint64(OPERATE_IMPORT_FAILED));
+    devLogout(first);
+}
+
+void TestOsdCsv::osdImportSetsContentsAndStyle()
+{
+    QVERIFY(loadFleet({QJsonObject{{QStringLiteral("ip"), QStringLiteral("127.5.0.1")}}}));
+    ORVEX_OSD_CONTENT_S content;
+    ORVEX_OSD_CONTENT_STYLE_S style;
+    sampleOsd(content, style);
+    CUIDeviceBean bean = deviceBean(QStringLiteral("127.5.0.1"), QStringLiteral("S"));
+    bean.m_lpUserID = devLogin(bean);
+    bean.m_lChannelId = 1;
+    CCfgCenterThread engine;
+    Ends ends;
+    ends.watch(&engine);
+    engine.slotImportOSDCfg(bean, content, style);
+    QTRY_COMPARE(ends.beanCount(), 1);
+    QCOMPARE(ends.beans.first().m_lOperateStatus, qint64(OPERATE_IMPORT_SUCCEED));
+    ORVEX_OSD_CONTENT_STYLE_S back{};
+    UINT32 n = 0;
+    QCOMPARE(ORVEX_GetDevConfig(bean.m_lpUserID, 1, ORVEX_GET_OSD_STYLE, back.abyData, ORVEX_OSD_STYLE_SIZE, &n), 1);
+    QCOMPARE(std::memcmp(back.abyData, style.abyData, ORVEX_OSD_STYLE_SIZE), 0);
+
+    // Both calls are made; a refused style fails the import.
+    QVERIFY(ORVEX_Sim_FailCommandCall("127.5.0.1", ORVEX_SET_OSD_STYLE, 1));
+    engine.slotImportOSDCfg(bean, content, style);
+    QTRY_COMPARE(ends.beanCount(), 2);
+    QCOMPARE(ends.beans.last().m_lOperateStatus, qint64(OPERATE_IMPORT_FAILED));
+    ORVEX_Sim_ClearFailures();
+    devLogout(bean);
+}
+
+void TestOsdCsv::exportToAnUnwritablePathReportsError()
+{
+    CCfgCenterThread engine;
+    Ends ends;
+    ends.watch(&engine);
+    QList<CUIDeviceBean> devices{deviceBean(QStringLiteral("127.5.0.1"), QString())};
+    engine.slotExportOSDCfg(QStringLiteral("/nonexistent-folder/osd.csv"), devices);
+    QTRY_COMPARE(ends.endCount(), 1);
+    QCOMPARE(ends.ends.first(), qMakePair(QStringLiteral("Unable to export."), ULONG(2)));
+    QCOMPARE(ends.beanCount(), 0);
+}
+
+QTEST_GUILESS_MAIN(TestOsdCsv)
+#include "tst_osdcsv.moc"

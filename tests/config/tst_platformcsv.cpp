@@ -1,0 +1,279 @@
+// The platform-access CSV file: each layout written from access records with two of three devices
+// succeeding, read back into the same fields, the rules of the reader, and the owner-only file.
+
+#include "config/cfg_platformCsv.h"
+#include "device/dev_deviceBean.h"
+#include "support/testenv.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTextCodec>
+#include <QtTest>
+
+#include <cstring>
+
+namespace {
+
+void putText(uint8_t *rec, int at, const char *text)
+{
+    std::memcpy(rec + at, text, std::strlen(text));
+}
+
+void putInt(uint8_t *rec, int at, int32_t v)
+{
+    std::memcpy(rec + at, &v, 4);
+}
+
+QByteArray intelligentRecord(int n)
+{
+    QByteArray rec(ORVEX_INTELLIGENT_SERVER_SIZE, '\0');
+    auto *p = reinterpret_cast<uint8_t *>(rec.data());
+    putText(p, ORVEX_ISRV_OFF_SERVER_IP, "10.0.0.9");
+    putInt(p, ORVEX_ISRV_OFF_SERVER_PORT, 5060 + n);
+    putText(p, ORVEX_ISRV_OFF_CAMERA_NO, "34020000001320000001");
+    putText(p, ORVEX_ISRV_OFF_DEVICE_NO, "D42");
+    putText(p, ORVEX_ISRV_OFF_DEVICE_ID, "34020000001190000077");
+    putText(p, ORVEX_ISRV_OFF_USER, "viewer");
+    putText(p, ORVEX_ISRV_OFF_ACCESS_CODE, "s3cret");
+    putInt(p, ORVEX_ISRV_OFF_COORD_MODE, 1);
+    putInt(p, ORVEX_ISRV_OFF_CONN_MODE, 2);
+    putInt(p, ORVEX_ISRV_OFF_REPORT_TYPE, 3);
+    return rec;
+}
+
+QByteArray manageRecord(int n)
+{
+    QByteArray rec(ORVEX_MANAGE_SERVER_SIZE, '\0');
+    auto *p = reinterpret_cast<uint8_t *>(rec.data());
+    putText(p, ORVEX_MSRV_OFF_DEVICE_ID, "34020000001110000001");
+    putText(p, ORVEX_MSRV_OFF_PASSWORD, "pw1");
+    putText(p, ORVEX_MSRV_OFF_VIDEO_CHL_ID, "34020000001310000001");
+    putText(p, ORVEX_MSRV_OFF_AUDIO_CHL_ID, "34020000001370000001");
+    putText(p, ORVEX_MSRV_OFF_DEVICE_NAME, "Gate");
+    putText(p, ORVEX_MSRV_OFF_SERVER_ID, "34020000002000000001");
+    putText(p, ORVEX_MSRV_OFF_SERVER_IP, "10.0.0.8");
+    putInt(p, ORVEX_MSRV_OFF_SERVER_PORT, 5060 + n);
+    putInt(p, ORVEX_MSRV_OFF_EXPIRATION, 3600);
+    return rec;
+}
+
+CUIDeviceBean bean(int n)
+{
+    CUIDeviceBean b;
+    b.m_strIP = QStringLiteral("127.5.0.%1").arg(n + 1);
+    b.m_strSerialNum = QStringLiteral("SN%1").arg(n);
+    return b;
+}
+
+} // namespace
+
+class TestPlatformCsv : public QObject
+{
+    Q_OBJECT
+private slots:
+    void layoutsWriteTwoOfThreeAndReadBack_data();
+    void layoutsWriteTwoOfThreeAndReadBack();
+    void stateTexts_data();
+    void stateTexts();
+    void rowsWithTooFewCellsAreSkipped();
+    void fileWithoutByteOrderMarkReadsAsGbk();
+    void everyDeviceFailingCreatesNoFile();
+    void unopenableFileFailsTheDeviceAndEndsTheBatch();
+    void longCellIsCutToItsField();
+};
+
+void TestPlatformCsv::layoutsWriteTwoOfThreeAndReadBack_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("protocol");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<int>("columns");
+    QTest::newRow("A") << 3 << 0 << QStringLiteral("Intelligent Server:Platform Communication Type ZEQ") << 6;
+    QTest::newRow("B") << 3 << 1 << QStringLiteral("Intelligent Server:Platform Communication Type GA/T1400") << 10;
+    QTest::newRow("C") << 4 << 2 << QStringLiteral("Management Server:Protocol GB/T28181") << 12;
+    QTest::newRow("D") << 4 << 3 << QStringLiteral("Management Server:Protocol VORN") << 6;
+}
+
+void TestPlatformCsv::layoutsWriteTwoOfThreeAndReadBack()
+{
+    QFETCH(int, kind);
+    QFETCH(int, protocol);
+    QFETCH(QString, title);
+    QFETCH(int, columns);
+    CTestAppDir appDir;
+    const QString path = appDir.filePath(QStringLiteral("Server_info_1.csv"));
+    const CPlatformCsv::Layout layout = CPlatformCsv::layoutFor(kind, protocol);
+    QVERIFY(layout != CPlatformCsv::LayoutNone);
+    const bool intelligent = kind == 3;
+
+    CPlatformCsvExport exporter(path, layout, 3);
+    QSignalSpy tips(&exporter, &CPlatformCsvExport::sigTip);
+    const QByteArray rec0 = intelligent ? intelligentRecord(0) : manageRecord(0);
+    const QByteArray rec2 = intelligent ? intelligentRecord(2) : manageRecord(2);
+    exporter.addReport(true, bean(0), rec0.constData(), 1);
+    exporter.addReport(false, bean(1), nullptr, -1);
+    QCOMPARE(tips.count(), 0);
+    exporter.addReport(true, bean(2), rec2.constData(), -1);
+    QCOMPARE(tips.count(), 1);
+    QCOMPARE(tips.at(0).at(0).toInt(), 0);
+    QCOMPARE(tips.at(0).at(1).toString(), QStringLiteral("Completed. 2 device(s) succeeded, 1 device(s) failed."));
+
+    QFile file(path);
+    QCOMPARE(file.permissions() &
+                 (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup | QFileDevice::WriteOther),
+             QFileDevice::Permissions());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
+    QVERIFY(!bytes.contains('\r'));
+    const QStringList lines = QString::fromUtf8(bytes.mid(3)).split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), 5); // title, titles, two rows, the empty rest after the last line feed
+    QCOMPARE(lines.at(0), title);
+    QCOMPARE(lines.at(1).split(QLatin1Char(',')).size(), columns);
+    QVERIFY(lines.at(1).startsWith(QStringLiteral("IP(*),Serial No.(*),")));
+    QCOMPARE(lines.at(2).split(QLatin1Char(',')).size(), columns);
+    QVERIFY(lines.at(2).startsWith(QStringLiteral("127.5.0.1,SN0,")));
+    QVERIFY(lines.at(3).startsWith(QStringLiteral("127.5.0.3,SN2,")));
+    if (kind == 4) {
+        QVERIFY(lines.at(2).endsWith(QStringLiteral(",Online")));
+        QVERIFY(lines.at(3).endsWith(QStringLiteral(",Failed to get configurations")));
+    }
+    // Long digit strings are written as a tab and the digits.
+    QVERIFY(lines.at(2).contains(QStringLiteral(",\t3402")) || protocol == 0);
+    if (protocol == 0)
+        QVERIFY(lines.at(2).contains(QStringLiteral(",\t34020000001320000001,\tD42")));
+
+    CPlatformCsv::Layout read = CPlatformCsv::LayoutNone;
+    const QList<CPlatformCsv::Row> rows = CPlatformCsv::readRows(bytes, kind, &read);
+    QCOMPARE(read, layout);
+    QCOMPARE(rows.size(), 2);
+    QCOMPARE(rows.at(1).strIP, QStringLiteral("127.5.0.3"));
+    QCOMPARE(rows.at(1).strSerialNum, QStringLiteral("SN2"));
+    tagServerCfgImport record;
+    CPlatformCsv::applyRow(layout, rows.at(1), record);
+    QCOMPARE(record.strIP, QStringLiteral("127.5.0.3"));
+    // Every field the row carries lands where the writer took it from.
+    const QByteArray back =
+        intelligent
+            ? QByteArray(reinterpret_cast<const char *>(record.abyIntelligentServer), ORVEX_INTELLIGENT_SERVER_SIZE)
+            : QByteArray(reinterpret_cast<const char *>(record.abyManageServer), ORVEX_MANAGE_SERVER_SIZE);
+    QByteArray expected = rec2;
+    putInt(reinterpret_cast<uint8_t *>(expected.data()), 0, protocol % 2); // the protocol of the layout
+    if (protocol == 0) {
+        // Layout A carries neither the device ID nor the GA/T1400 fields.
+        std::memset(expected.data() + ORVEX_ISRV_OFF_DEVICE_ID, 0,
+                    ORVEX_ISRV_OFF_REPORT_TYPE + 4 - ORVEX_ISRV_OFF_DEVICE_ID);
+    } else if (protocol == 1) {
+        std::memset(expected.data() + ORVEX_ISRV_OFF_CAMERA_NO, 0, ORVEX_ISRV_OFF_DEVICE_ID - ORVEX_ISRV_OFF_CAMERA_NO);
+    } else if (protocol == 3) {
+        std::memset(expected.data() + ORVEX_MSRV_OFF_PASSWORD, 0, ORVEX_MSRV_OFF_SERVER_IP - ORVEX_MSRV_OFF_PASSWORD);
+        std::memset(expected.data() + ORVEX_MSRV_OFF_EXPIRATION, 0, 4);
+    }
+    QCOMPARE(back, expected);
+}
+
+void TestPlatformCsv::stateTexts_data()
+{
+    QTest::addColumn<int>("state");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("online") << 1 << QStringLiteral("Online");
+    QTest::newRow("offline") << 0 << QStringLiteral("Offline");
+    QTest::newRow("unknown") << -1 << QStringLiteral("Failed to get configurations");
+    QTest::newRow("other") << 7 << QStringLiteral("Failed to get configurations");
+}
+
+void TestPlatformCsv::stateTexts()
+{
+    QFETCH(int, state);
+    QFETCH(QString, text);
+    QCOMPARE(CPlatformCsv::stateText(state), text);
+}
+
+void TestPlatformCsv::rowsWithTooFewCellsAreSkipped()
+{
+    const QByteArray text = "\xEF\xBB\xBF"
+                            "Management Server:Protocol GB/T28181\n"
+                            "IP(*),Serial No.(*),a,b,c,d,e,f,g,h,i,j\n"
+                            "127.0.0.1,S1,1,2,3,4,5,6,7,8\n"
+                            "\n"
+                            "127.0.0.2,\"S2\",1,2,3,4,5,6,7,8,9\n";
+    CPlatformCsv::Layout layout = CPlatformCsv::LayoutNone;
+    const QList<CPlatformCsv::Row> rows = CPlatformCsv::readRows(text, 4, &layout);
+    QCOMPARE(layout, CPlatformCsv::LayoutC);
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows.at(0).strSerialNum, QStringLiteral("S2"));
+    // A kind that does not match the file's word reads nothing.
+    QVERIFY(CPlatformCsv::readRows(text, 3, &layout).isEmpty());
+    QCOMPARE(layout, CPlatformCsv::LayoutNone);
+}
+
+void TestPlatformCsv::fileWithoutByteOrderMarkReadsAsGbk()
+{
+    QTextCodec *gbk = QTextCodec::codecForName("GBK");
+    QVERIFY(gbk);
+    const QString name = QStringLiteral("\u5927\u95e8");
+    const QByteArray text = gbk->fromUnicode(QStringLiteral("Management Server:Protocol VORN\nIP,SN,a,b,c,d\n"
+                                                            "127.0.0.1,SN1,%1,10.0.0.1,5060,Online\n")
+                                                 .arg(name));
+    const QList<CPlatformCsv::Row> rows = CPlatformCsv::readRows(text, 4, nullptr);
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows.at(0).cells.at(2), name);
+}
+
+void TestPlatformCsv::everyDeviceFailingCreatesNoFile()
+{
+    CTestAppDir appDir;
+    const QString path = appDir.filePath(QStringLiteral("none.csv"));
+    CPlatformCsvExport exporter(path, CPlatformCsv::LayoutD, 2);
+    QSignalSpy tips(&exporter, &CPlatformCsvExport::sigTip);
+    exporter.addReport(false, bean(0), nullptr, -1);
+    exporter.addReport(false, bean(1), nullptr, -1);
+    QVERIFY(!QFile::exists(path));
+    QCOMPARE(tips.count(), 1);
+    QCOMPARE(tips.at(0).at(1).toString(), QStringLiteral("Completed. 0 device(s) succeeded, 2 device(s) failed."));
+}
+
+void TestPlatformCsv::unopenableFileFailsTheDeviceAndEndsTheBatch()
+{
+    CTestAppDir appDir;
+    const QString path = appDir.filePath(QStringLiteral("missing/folder/x.csv"));
+    CPlatformCsvExport exporter(path, CPlatformCsv::LayoutC, 2);
+    QSignalSpy tips(&exporter, &CPlatformCsvExport::sigTip);
+    const QByteArray rec = manageRecord(0);
+    exporter.addReport(true, bean(0), rec.constData(), 1);
+    exporter.addReport(true, bean(1), rec.constData(), 1);
+    // "Unable to export." once, then the batch ends with both devices failed.
+    QCOMPARE(tips.count(), 2);
+    QCOMPARE(tips.at(0).at(0).toInt(), 2);
+    QCOMPARE(tips.at(0).at(1).toString(), QStringLiteral("Unable to export."));
+    QCOMPARE(tips.at(1).at(1).toString(), QStringLiteral("Completed. 0 device(s) succeeded, 2 device(s) failed."));
+    QCOMPARE(exporter.succeeded(), 0);
+    QCOMPARE(exporter.finished(), 2);
+    QVERIFY(!QFile::exists(path));
+}
+
+void TestPlatformCsv::longCellIsCutToItsField()
+{
+    CPlatformCsv::Row row;
+    row.strIP = QStringLiteral("127.0.0.1");
+    row.strSerialNum = QStringLiteral("S");
+    row.cells = QStringList{row.strIP,
+                            row.strSerialNum,
+                            QString(200, QLatin1Char('7')),
+                            QStringLiteral("10.0.0.1"),
+                            QStringLiteral("5060"),
+                            QStringLiteral("Online")};
+    tagServerCfgImport record;
+    std::memset(record.abyManageServer, 0x55, sizeof(record.abyManageServer));
+    CPlatformCsv::applyRow(CPlatformCsv::LayoutD, row, record);
+    const char *id = reinterpret_cast<const char *>(record.abyManageServer + ORVEX_MSRV_OFF_DEVICE_ID);
+    QCOMPARE(QByteArray(id), QByteArray(ORVEX_SRV_TEXT_LEN - 1, '7'));
+    QCOMPARE(QByteArray(reinterpret_cast<const char *>(record.abyManageServer + ORVEX_MSRV_OFF_SERVER_IP)),
+             QByteArray("10.0.0.1"));
+    // The byte after the field is untouched.
+    QCOMPARE(record.abyManageServer[ORVEX_MSRV_OFF_DEVICE_ID + ORVEX_SRV_TEXT_LEN], uint8_t(0x55));
+}
+
+QTEST_GUILESS_MAIN(TestPlatformCsv)
+#include "tst_platformcsv.moc"

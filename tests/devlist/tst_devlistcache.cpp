@@ -1,0 +1,251 @@
+// Device-list cache file: round trip of device, channel and member rows, GBK text, the address and
+// port key, the fields the format cannot hold, owner-only mode and the reader's refusals.
+
+#include "common/common_func.h"
+#include "devlist/basic_devListCache.h"
+#include "support/testenv.h"
+
+#include <QFile>
+#include <QTextCodec>
+#include <QtConcurrent>
+#include <QtTest>
+
+namespace {
+
+CUIDeviceBean dev(qint64 id, const QString &ip, int port, qint64 type)
+{
+    CUIDeviceBean bean;
+    bean.m_lDevId = id;
+    bean.m_strIP = ip;
+    bean.m_nPort = port;
+    bean.m_lDevType = type;
+    bean.m_strUser = QStringLiteral("admin");
+    bean.m_strPassword = QStringLiteral("Pass1234");
+    bean.m_strDevName = QStringLiteral("dev%1").arg(id);
+    bean.m_strModel = QStringLiteral("M-%1").arg(id);
+    bean.m_strVersion = QStringLiteral("V1.%1").arg(id);
+    bean.m_strMac = QStringLiteral("a1b2c3d4e5%1").arg(id, 2, 10, QLatin1Char('0'));
+    bean.m_strSerialNum = QStringLiteral("SN%1").arg(id);
+    bean.m_strMask = QStringLiteral("255.255.255.0");
+    bean.m_strGateway = QStringLiteral("10.0.0.254");
+    bean.m_lOperateStatus = 0;
+    return bean;
+}
+
+const CUIDeviceBean *find(const QList<CUIDeviceBean> &list, const QString &ip, int port)
+{
+    for (const CUIDeviceBean &bean : list) {
+        if (bean.m_strIP == ip && bean.m_nPort == port)
+            return &bean;
+    }
+    return nullptr;
+}
+
+QByteArray gbk(const QString &text)
+{
+    return QTextCodec::codecForName("GBK")->fromUnicode(text);
+}
+
+bool writeRaw(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+} // namespace
+
+class TestDevListCache : public QObject
+{
+    Q_OBJECT
+private slots:
+    void roundTripKeepsDevicesChannelsAndMembers();
+    void writesGbkOwnerOnlyAndStripsSeparators();
+    void addressAndPortFormOneKey();
+    void writersTakeTurns();
+    void laterRowReplacesOnlyWithOwner();
+    void fourFieldRowKeepsPlainPassword();
+    void refusesBadFiles_data();
+    void refusesBadFiles();
+};
+
+void TestDevListCache::roundTripKeepsDevicesChannelsAndMembers()
+{
+    CTestAppDir dir;
+    CUIDeviceBean camera = dev(1, QStringLiteral("10.0.0.1"), 80, 1);
+    camera.m_strDevName = QStringLiteral("大门 摄像机");
+    CUIDeviceBean nvr = dev(2, QStringLiteral("10.0.0.2"), 8000, 101);
+    CUIDeviceBean server = dev(3, QStringLiteral("10.0.0.3"), 8088, 861);
+    QMap<qint64, QList<CUIDeviceBean>> channels;
+    for (int i = 0; i < 3; ++i) {
+        CUIDeviceBean channel = dev(100 + i, QStringLiteral("10.0.1.%1").arg(i + 1), 80, 1);
+        channel.m_strParentIP = nvr.m_strIP;
+        channels[nvr.m_lDevId] << channel;
+    }
+    QMap<QString, QList<CUIDeviceBean>> members;
+    members[server.m_strIP] << dev(200, QStringLiteral("10.0.2.1"), 80, 2)
+                            << dev(201, QStringLiteral("10.0.2.2"), 80, 4);
+
+    QVERIFY(CDevListCache::savePjtDevList({camera, nvr, server}, channels, members));
+    const QString path = CDevListCache::filePath();
+    QCOMPARE(path, dir.filePath(QStringLiteral("UpgradeBag/DeviceListCache.csv")));
+
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    QCOMPARE(lines.at(0), QByteArray("1"));
+    QCOMPARE(lines.at(1).split(',').size(), 14);
+    QCOMPARE(lines.at(2).split(',').size(), 14); // camera
+    QCOMPARE(lines.at(3).split(',').size(), 14); // NVR
+    for (int i = 4; i < 7; ++i)
+        QCOMPARE(lines.at(i).split(',').size(), 13); // its channels
+    QCOMPARE(lines.at(7).split(',').size(), 14);     // server
+    QVERIFY(lines.at(8).endsWith(",10.0.0.3"));
+    QVERIFY(lines.at(9).endsWith(",10.0.0.3"));
+    // The device row's MAC gets colons; a password never appears in the clear.
+    QVERIFY(lines.at(2).contains("a1:b2:c3:d4:e5:01"));
+    for (const QByteArray &line : lines)
+        QVERIFY(!line.contains("Pass1234"));
+
+    const QList<CUIDeviceBean> read = CDevListCache::readPjtDevList();
+    QCOMPARE(read.size(), 8);
+    const CUIDeviceBean *back = find(read, QStringLiteral("10.0.0.1"), 80);
+    QVERIFY(back);
+    QCOMPARE(back->m_strDevName, camera.m_strDevName);
+    QCOMPARE(back->m_strPassword, QStringLiteral("Pass1234"));
+    QCOMPARE(back->m_strUser, QStringLiteral("admin"));
+    QCOMPARE(back->m_strMac, QStringLiteral("a1:b2:c3:d4:e5:01"));
+    QCOMPARE(back->m_strModel, camera.m_strModel);
+    QCOMPARE(back->m_strVersion, camera.m_strVersion);
+    QCOMPARE(back->m_strSerialNum, camera.m_strSerialNum);
+    QCOMPARE(back->m_strMask, camera.m_strMask);
+    QCOMPARE(back->m_strGateway, camera.m_strGateway);
+    QCOMPARE(back->m_lDevType, qint64(1));
+    QCOMPARE(back->m_lOperateStatus, qint64(2));
+    QCOMPARE(back->m_nLoginState, 2);
+    QCOMPARE(back->m_nEventType, 40);
+    const CUIDeviceBean *channel = find(read, QStringLiteral("10.0.1.2"), 80);
+    QVERIFY(channel);
+    QCOMPARE(channel->m_strParentIP, QStringLiteral("10.0.0.2"));
+    QVERIFY(channel->m_strUser.isEmpty());
+    QCOMPARE(channel->m_strMac, QStringLiteral("a1b2c3d4e5101"));
+    const CUIDeviceBean *member = find(read, QStringLiteral("10.0.2.2"), 80);
+    QVERIFY(member);
+    QCOMPARE(member->m_strParentIP, QStringLiteral("10.0.0.3"));
+    QCOMPARE(member->m_strPassword, QStringLiteral("Pass1234"));
+    QCOMPARE(member->m_lDevType, qint64(4));
+}
+
+void TestDevListCache::writesGbkOwnerOnlyAndStripsSeparators()
+{
+    CTestAppDir dir;
+    CUIDeviceBean bean = dev(1, QStringLiteral("10.0.0.1"), 80, 1);
+    bean.m_strDevName = QStringLiteral("前门,\n二号\r");
+    bean.m_strModel = QStringLiteral("A,B");
+    QVERIFY(CDevListCache::savePjtDevList({bean}, {}, {}));
+    QFile file(CDevListCache::filePath());
+    QCOMPARE(file.permissions() &
+                 (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther),
+             QFileDevice::Permissions());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    QVERIFY(!bytes.startsWith("\xEF\xBB\xBF"));
+    QVERIFY(bytes.contains(gbk(QStringLiteral("前门二号"))));
+    const QList<QByteArray> lines = bytes.split('\n');
+    QCOMPARE(lines.at(2).split(',').size(), 14);
+    const QList<CUIDeviceBean> read = CDevListCache::readPjtDevList();
+    QCOMPARE(read.size(), 1);
+    QCOMPARE(read.first().m_strDevName, QStringLiteral("前门二号"));
+    QCOMPARE(read.first().m_strModel, QStringLiteral("AB"));
+
+    // A second snapshot replaces the first whole.
+    QVERIFY(CDevListCache::savePjtDevList({dev(5, QStringLiteral("10.0.0.5"), 80, 1)}, {}, {}));
+    const QList<CUIDeviceBean> again = CDevListCache::readPjtDevList();
+    QCOMPARE(again.size(), 1);
+    QCOMPARE(again.first().m_lDevType, qint64(1));
+    QCOMPARE(again.first().m_strIP, QStringLiteral("10.0.0.5"));
+}
+
+void TestDevListCache::addressAndPortFormOneKey()
+{
+    CTestAppDir dir;
+    // "10.0.0.1" + "180" and "10.0.0.11" + "80" would give the same joined text.
+    QVERIFY(CDevListCache::savePjtDevList(
+        {dev(1, QStringLiteral("10.0.0.1"), 180, 1), dev(2, QStringLiteral("10.0.0.11"), 80, 1)}, {}, {}));
+    const QList<CUIDeviceBean> read = CDevListCache::readPjtDevList();
+    QCOMPARE(read.size(), 2);
+    QVERIFY(find(read, QStringLiteral("10.0.0.1"), 180));
+    QVERIFY(find(read, QStringLiteral("10.0.0.11"), 80));
+}
+
+void TestDevListCache::writersTakeTurns()
+{
+    CTestAppDir dir;
+    QList<QFuture<bool>> writers;
+    for (int w = 0; w < 8; ++w) {
+        QList<CUIDeviceBean> devices;
+        for (int i = 0; i < 50; ++i)
+            devices << dev(w * 100 + i, QStringLiteral("10.%1.0.%2").arg(w).arg(i + 1), 80, 1);
+        writers << QtConcurrent::run([devices] { return CDevListCache::savePjtDevList(devices, {}, {}); });
+    }
+    for (QFuture<bool> &writer : writers)
+        QVERIFY(writer.result());
+    // Whoever finished last, the file is one whole snapshot.
+    const QList<CUIDeviceBean> read = CDevListCache::readPjtDevList();
+    QCOMPARE(read.size(), 50);
+    const QString net = read.first().m_strIP.section(QLatin1Char('.'), 0, 1);
+    for (const CUIDeviceBean &bean : read)
+        QCOMPARE(bean.m_strIP.section(QLatin1Char('.'), 0, 1), net);
+}
+
+void TestDevListCache::laterRowReplacesOnlyWithOwner()
+{
+    CTestAppDir dir;
+    makeDirIfMissing(dir.filePath(QStringLiteral("UpgradeBag")));
+    const QByteArray header = "1\nIP,a,b,c,d,e,f,g,h,i,j,k,l,m\n";
+    const QByteArray rows = "10.0.0.1,80,first,,A,,,,,,,1,,--\n"
+                            "10.0.0.1,80,second,,B,,,,,,,1,\n"
+                            "10.0.0.2,80,first,,C,,,,,,,1,,--\n"
+                            "10.0.0.2,80,owned,,D,,,,,,,1,10.0.0.9\n";
+    QVERIFY(writeRaw(CDevListCache::filePath(), header + rows));
+    const QList<CUIDeviceBean> read = CDevListCache::readPjtDevList();
+    QCOMPARE(read.size(), 2);
+    QCOMPARE(find(read, QStringLiteral("10.0.0.1"), 80)->m_strUser, QStringLiteral("first"));
+    QCOMPARE(find(read, QStringLiteral("10.0.0.2"), 80)->m_strUser, QStringLiteral("owned"));
+    QCOMPARE(find(read, QStringLiteral("10.0.0.2"), 80)->m_strParentIP, QStringLiteral("10.0.0.9"));
+}
+
+void TestDevListCache::fourFieldRowKeepsPlainPassword()
+{
+    CTestAppDir dir;
+    makeDirIfMissing(dir.filePath(QStringLiteral("UpgradeBag")));
+    QVERIFY(writeRaw(CDevListCache::filePath(), "1\nIP,a,b,c,d,e,f,g,h,i,j,k,l,m\n10.0.0.7,x,user,plain\n1,2,3\n"));
+    const QList<CUIDeviceBean> read = CDevListCache::readPjtDevList();
+    QCOMPARE(read.size(), 1);
+    QCOMPARE(read.first().m_strIP, QStringLiteral("10.0.0.7"));
+    QCOMPARE(read.first().m_nPort, 0);
+    QCOMPARE(read.first().m_strUser, QStringLiteral("user"));
+    QCOMPARE(read.first().m_strPassword, QStringLiteral("plain"));
+    QVERIFY(read.first().m_strDevName.isEmpty());
+    QCOMPARE(read.first().m_lDevType, qint64(0));
+}
+
+void TestDevListCache::refusesBadFiles_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::newRow("type 2") << QByteArray("2\nIP,a,b,c,d,e,f,g,h,i,j,k,l,m\n10.0.0.1,80,u,p,n\n");
+    QTest::newRow("13-field header") << QByteArray("1\nIP,a,b,c,d,e,f,g,h,i,j,k,l\n10.0.0.1,80,u,p,n\n");
+    QTest::newRow("empty") << QByteArray();
+}
+
+void TestDevListCache::refusesBadFiles()
+{
+    QFETCH(QByteArray, content);
+    CTestAppDir dir;
+    QVERIFY(CDevListCache::readPjtDevList().isEmpty()); // no file yet
+    makeDirIfMissing(dir.filePath(QStringLiteral("UpgradeBag")));
+    QVERIFY(writeRaw(CDevListCache::filePath(), content));
+    QVERIFY(CDevListCache::readPjtDevList().isEmpty());
+}
+
+QTEST_MAIN(TestDevListCache)
+#include "tst_devlistcache.moc"

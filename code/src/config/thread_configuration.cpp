@@ -79,14 +79,18 @@ CCfgCenterThread::CCfgCenterThread()
 CCfgCenterThread::~CCfgCenterThread()
 {
     QList<stCfgJob> notRun;
+    QList<stMdfIpJob> notRunMdfIp;
     {
         QMutexLocker lock(&m_mutex);
         m_bClosing = true;
         notRun.swap(m_lstPendingJobs);
+        notRunMdfIp.swap(m_lstPendingMdfIp);
     }
     m_pool.waitForDone();
     for (stCfgJob &job : notRun)
         reportNotRun(job);
+    for (stMdfIpJob &job : notRunMdfIp)
+        reportModifyIPNotRun(job.oEntry);
 }
 
 // ---- Job model ----------------------------------------------------------------------------------
@@ -198,6 +202,7 @@ bool CCfgCenterThread::finishJob()
                 break;
             notStarted.append(next);
         }
+        nextBasicModifyIP();
     }
     for (stCfgJob &job : notStarted)
         reportNotRun(job);

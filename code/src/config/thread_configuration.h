@@ -85,6 +85,11 @@ public slots:
     // Logs the first device in, reads its subnet mask and gateway and logs it out again; the other
     // devices pass through.
     void slotGetCfgInfo(QList<CUIDeviceBean> &oList);
+    // Gives each entry its new address, mask and gateway, one device at a time (34, 35 or 36 through
+    // sigDevCfgMdfIPResult). bDHCP widens the login fallback to every device type.
+    void onReadyBasicModifyIP(QList<CBatchEditNetAddrBean> &oList, bool bDHCP);
+    // Writes the modify-IP CSV file of the devices; ends with sigExportEnd.
+    void slotExportMdfIpConfig(QString strPath, QList<CUIDeviceBean> &oList);
 
     // Image and scene jobs (statuses 4 or 5). Kinds: 0 enhancement, 1 exposure, 2 illumination,
     // 3 white balance, 4 restore the image defaults.
@@ -316,6 +321,19 @@ private:
     static std::atomic<int> s_nPackPollMs;
     static std::atomic<int> s_nPackDeadlineMs;
 
+    // Batch address change: one entry at a time, counted among the running tasks.
+    struct stMdfIpJob
+    {
+        CBatchEditNetAddrBean oEntry;
+        bool bDHCP = false;
+    };
+    // Starts the first waiting address change when none runs and a slot is free; caller holds m_mutex.
+    void nextBasicModifyIP();
+    void basicModifyIPTask(CBatchEditNetAddrBean oEntry, bool bDHCP);
+    bool modifyIPByLogin(CBatchEditNetAddrBean &oEntry);
+    void reportModifyIPNotRun(CBatchEditNetAddrBean &oEntry);
+    void exportMdfIpConfigTask(QString strPath, QList<CUIDeviceBean> oList);
+
     // A zeroed working record; null when it cannot be allocated (or while the test seam says so).
     static std::unique_ptr<uint8_t[]> allocRecord(size_t size);
     static std::atomic<bool> s_bFailAllocations;
@@ -336,6 +354,8 @@ private:
     ULONG m_ulCopyFailed = 0;
     ULONG m_ulExportCount = 0;
     QList<stCfgJob> m_lstPendingJobs;
+    QList<stMdfIpJob> m_lstPendingMdfIp;
+    bool m_bMdfIpRunning = false;
     // Import records of devices handed to the server-access import, by address and serial number,
     // until their task takes them.
     QMap<QPair<QString, QString>, tagServerCfgImport> m_mapServerImport;

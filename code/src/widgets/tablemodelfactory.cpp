@@ -1,6 +1,7 @@
 #include "widgets/tablemodelfactory.h"
 
 #include "devlist/basic_tableModel.h"
+#include "mdfip/basic_mdfIpTableModel.h"
 #include "widgets/vxtablemodel.h"
 
 CTableModelFactory *CTableModelFactory::instance()
@@ -38,4 +39,10 @@ CVXTableModel *CTableModelFactory::createTableModel(int type, QTableView *view, 
         return new CBasicTableModel(view, rows, nullptr);
     // Every known type is served by the base device-table model until its own model is written.
     return new CVXTableModel(view, rows, nullptr);
+}
+
+CVXTableModel *CTableModelFactory::createMdfIpTableModel(int type, QTableView *view,
+                                                         QList<CBatchEditNetAddrBean> *rows) const
+{
+    return type == TYPE_BASIC ? new CBasicMdfIpTableModel(view, rows, nullptr) : nullptr;
 }

@@ -8,6 +8,7 @@
 
 #include <QList>
 
+class CBatchEditNetAddrBean;
 class CVXTableModel;
 class QTableView;
 
@@ -36,6 +37,9 @@ public:
     // A new model without parent, or null for a type the program does not use (1, 3, 4, 13, 16 and
     // above, negative).
     CVXTableModel *createTableModel(int type, QTableView *view, QList<CUIDeviceBean> *rows) const;
+
+    // The address-change table's model over the dialog's rows for type 0; null for other types.
+    CVXTableModel *createMdfIpTableModel(int type, QTableView *view, QList<CBatchEditNetAddrBean> *rows) const;
 
     // Whether createTableModel knows the type.
     static bool isKnownType(int type);

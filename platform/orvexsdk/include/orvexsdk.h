@@ -109,6 +109,15 @@ typedef void *ORVEX_PLAY_HANDLE;
 #define ORVEX_ADD_CHANNEL_REQUEST_SIZE 3140
 #define ORVEX_PASSWORD_RECORD_SIZE 900
 #define ORVEX_MODIFY_ADDR_SIZE 864
+/* ORVEX_ModifyDeviceAddr record: UTF-8 texts of at most ORVEX_MODIFY_ADDR_TEXT_LEN bytes, NUL-terminated */
+#define ORVEX_MODIFY_ADDR_OFF_USER 0
+#define ORVEX_MODIFY_ADDR_OFF_PASSWORD 32
+#define ORVEX_MODIFY_ADDR_OFF_IP 64
+#define ORVEX_MODIFY_ADDR_OFF_GATEWAY 96
+#define ORVEX_MODIFY_ADDR_OFF_MASK 128
+#define ORVEX_MODIFY_ADDR_OFF_SERIAL 160
+#define ORVEX_MODIFY_ADDR_OFF_MAC 192
+#define ORVEX_MODIFY_ADDR_TEXT_LEN 24
 
 /* Records of the basic settings: sizes, and the fields that callers set. */
 #define ORVEX_TIME_CFG_SIZE 288 /* system time, and daylight saving (command 260/261) */

@@ -133,6 +133,21 @@ ORVEX_RESULT orvexsim::failNotSupported()
     return notSupported();
 }
 
+ORVEX_RESULT orvexsim::succeedCall()
+{
+    return succeed();
+}
+
+ORVEX_RESULT orvexsim::failCall(ULONG code)
+{
+    return failWith(code);
+}
+
+void orvexsim::simulateLatency(int ms)
+{
+    sleepMs(ms);
+}
+
 void orvexsim::setLastError(unsigned long code)
 {
     t_lastError = ULONG(code);

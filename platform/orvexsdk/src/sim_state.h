@@ -66,6 +66,13 @@ SimState &state();
 // Sets ORVEX_ERR_NOT_SUPPORTED as the calling thread's last error and answers 0.
 ORVEX_RESULT failNotSupported();
 
+// Set the calling thread's last error: success (answers 1) or the code (answers 0).
+ORVEX_RESULT succeedCall();
+ORVEX_RESULT failCall(ULONG code);
+
+// Sleeps for the simulated latency of a call.
+void simulateLatency(int ms);
+
 // Sets the calling thread's last error: answers 1 for ORVEX_ERR_NONE, else 0.
 ORVEX_RESULT setCallResult(ULONG code);
 

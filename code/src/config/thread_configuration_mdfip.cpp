@@ -1,0 +1,289 @@
+// The configuration engine's batch network-address change and the modify-IP export. Address changes
+// run one at a time: a change moves a device, and the next device may be handed an address that the
+// previous one is just giving up. They take a slot of the engine's bound like every other task, and a
+// waiting change starts as soon as a slot frees, whichever task frees it.
+//
+// Fields of CBatchEditNetAddrBean by role: m_lIndex device id, m_lStatus status, m_strText1 key text,
+// m_lValue2 device-type code, m_strText2 old address, m_strText3 new address, m_strText4 subnet mask,
+// m_strText5 gateway, m_strText6 user name, m_strText7 stored password, m_strText8 password as edited
+// (the one sent), m_strText9 MAC, m_strText10 serial number, m_nValue port, m_lValue3 channel,
+// m_lValue4 login handle, m_strText11 model, m_strText12 version.
+
+#include "config/thread_configuration.h"
+
+#include "common/common_devfunc.h"
+#include "common/vx_logThread.h"
+#include "config/cfg_mdfIpCsv.h"
+#include "device/dev_operateStatus.h"
+
+#include <QCoreApplication>
+#include <QFileDevice>
+#include <QMutexLocker>
+#include <QSaveFile>
+
+#include <cstring>
+#include <new>
+
+#define CFG_LOG(level, text) CVXLogThread::writeLog((level), QString(text), "code/src/thread_configuration", __LINE__)
+
+namespace {
+
+constexpr int kLogInfo = 2;
+constexpr int kLogError = 4;
+
+// Device types whose address can be rewritten through a login when the SDK's change fails.
+bool isDisplayDevice(qint64 type)
+{
+    return type == 201 || type == 202 || type == 301;
+}
+
+// Copies text into a zeroed field, cut to at most max bytes and never inside a UTF-8 sequence.
+void putText(uint8_t *field, size_t max, const QByteArray &text)
+{
+    size_t n = std::min(size_t(text.size()), max);
+    if (n < size_t(text.size())) {
+        while (n > 0 && (uchar(text.at(int(n))) & 0xC0) == 0x80)
+            --n;
+    }
+    std::memcpy(field, text.constData(), n);
+}
+
+void putInt32(uint8_t *at, int32_t v)
+{
+    std::memcpy(at, &v, sizeof(v));
+}
+
+} // namespace
+
+// ---- Address change -----------------------------------------------------------------------------
+
+void CCfgCenterThread::onReadyBasicModifyIP(QList<CBatchEditNetAddrBean> &oList, bool bDHCP)
+{
+    QList<stMdfIpJob> dropped;
+    {
+        QMutexLocker lock(&m_mutex);
+        // A new batch replaces the entries of an earlier one that still wait; each of them is still
+        // answered, as failed, so that its dialog does not wait for it forever.
+        dropped.swap(m_lstPendingMdfIp);
+        if (!m_bClosing) {
+            for (const CBatchEditNetAddrBean &entry : oList)
+                m_lstPendingMdfIp.append({entry, bDHCP});
+            nextBasicModifyIP();
+        } else {
+            for (const CBatchEditNetAddrBean &entry : oList)
+                dropped.append({entry, bDHCP});
+        }
+    }
+    for (stMdfIpJob &job : dropped)
+        reportModifyIPNotRun(job.oEntry);
+}
+
+void CCfgCenterThread::nextBasicModifyIP()
+{
+    if (m_bClosing || m_bMdfIpRunning || m_lstPendingMdfIp.isEmpty() || m_ulRunningCount >= kMaxRunningTasks)
+        return;
+    stMdfIpJob job = m_lstPendingMdfIp.takeFirst();
+    ++m_ulRunningCount;
+    m_bMdfIpRunning = true;
+    try {
+        m_pool.start([this, job]() { basicModifyIPTask(job.oEntry, job.bDHCP); });
+    } catch (const std::bad_alloc &) {
+        --m_ulRunningCount;
+        m_bMdfIpRunning = false;
+        reportModifyIPNotRun(job.oEntry);
+    }
+}
+
+void CCfgCenterThread::reportModifyIPNotRun(CBatchEditNetAddrBean &oEntry)
+{
+    oEntry.m_lStatus = OPERATE_MODIFY_FAILED;
+    emit sigDevCfgMdfIPResult(oEntry);
+}
+
+void CCfgCenterThread::basicModifyIPTask(CBatchEditNetAddrBean oEntry, bool bDHCP)
+{
+    const QString &oldIp = oEntry.m_strText2;
+    std::unique_ptr<uint8_t[]> record = allocRecord(ORVEX_MODIFY_ADDR_SIZE);
+    bool bChanged = false;
+    if (record) {
+        const size_t cut = 24;
+        putText(record.get() + ORVEX_MODIFY_ADDR_OFF_USER, cut, oEntry.m_strText6.toUtf8());
+        putText(record.get() + ORVEX_MODIFY_ADDR_OFF_PASSWORD, cut, oEntry.m_strText8.toUtf8());
+        putText(record.get() + ORVEX_MODIFY_ADDR_OFF_IP, cut, oEntry.m_strText3.toUtf8());
+        putText(record.get() + ORVEX_MODIFY_ADDR_OFF_GATEWAY, cut, oEntry.m_strText5.toUtf8());
+        putText(record.get() + ORVEX_MODIFY_ADDR_OFF_MASK, cut, oEntry.m_strText4.toUtf8());
+        putText(record.get() + ORVEX_MODIFY_ADDR_OFF_SERIAL, cut, oEntry.m_strText10.toUtf8());
+        putText(record.get() + ORVEX_MODIFY_ADDR_OFF_MAC, cut, oEntry.m_strText9.toUtf8());
+        bChanged = ORVEX_ModifyDeviceAddr(record.get()) != 0;
+        // The record held the password; it does not outlive the call.
+        std::memset(record.get(), 0, ORVEX_MODIFY_ADDR_SIZE);
+    }
+
+    if (bChanged) {
+        oEntry.m_lStatus = OPERATE_MODIFY_SUCCEED;
+    } else {
+        const ULONG ulError = record ? ORVEX_GetLastError() : ULONG(ORVEX_ERR_NO_RESOURCE);
+        CFG_LOG(kLogInfo, QStringLiteral("%1 :ORVEX_ModifyDeviceAddr(ONVIF)failed").arg(oldIp));
+        if (!isDisplayDevice(oEntry.m_lValue2) && !bDHCP) {
+            oEntry.m_lStatus = ulError == ORVEX_ERR_IP_CONFLICT ? OPERATE_MODIFY_IP_CONFLICT : OPERATE_MODIFY_FAILED;
+            CFG_LOG(kLogError, QStringLiteral("%1 SetDevNetworkAddr failed,lRet:%2").arg(oldIp).arg(ulError));
+        } else {
+            oEntry.m_lStatus = modifyIPByLogin(oEntry) ? OPERATE_MODIFY_SUCCEED : OPERATE_MODIFY_FAILED;
+        }
+    }
+
+    emit sigDevCfgMdfIPResult(oEntry);
+    {
+        QMutexLocker lock(&m_mutex);
+        m_bMdfIpRunning = false;
+    }
+    // Frees the slot and starts what waits for it: the next address change or another kind's job.
+    finishJob();
+}
+
+// Rewrites the first network card over a session of the task's own: a handle that the page or an
+// earlier step held may have been logged out since, so it is never reused, and the session ends with
+// the task.
+bool CCfgCenterThread::modifyIPByLogin(CBatchEditNetAddrBean &oEntry)
+{
+    const QString &oldIp = oEntry.m_strText2;
+    oEntry.m_lValue4 = 0;
+    std::unique_ptr<uint8_t[]> login = allocRecord(ORVEX_LOGIN_INFO_SIZE);
+    std::unique_ptr<uint8_t[]> cards = allocRecord(ORVEX_NET_CARDS_SIZE);
+    if (!login || !cards) {
+        CFG_LOG(kLogError, QStringLiteral("%1 modify IP: no memory for the device records").arg(oldIp));
+        return false;
+    }
+    putText(login.get() + ORVEX_LOGIN_OFF_IP, ORVEX_LOGIN_IP_LEN - 1, oldIp.toLatin1());
+    putInt32(login.get() + ORVEX_LOGIN_OFF_PORT, oEntry.m_nValue);
+    // Credentials go as UTF-8, as every other login of the program sends them.
+    putText(login.get() + ORVEX_LOGIN_OFF_USER, ORVEX_LOGIN_USER_LEN - 1, oEntry.m_strText6.toUtf8());
+    putText(login.get() + ORVEX_LOGIN_OFF_PASSWORD, ORVEX_LOGIN_PASSWORD_LEN - 1, oEntry.m_strText8.toUtf8());
+    putInt32(login.get() + ORVEX_LOGIN_OFF_DEVTYPE, int32_t(oEntry.m_lValue2));
+    uint8_t deviceInfo[ORVEX_LOGIN_DEVICE_INFO_SIZE] = {};
+    void *handle = ORVEX_Login_V30(login.get(), deviceInfo);
+    std::memset(login.get(), 0, ORVEX_LOGIN_INFO_SIZE);
+    if (!handle) {
+        CFG_LOG(kLogError, QStringLiteral("%1 ORVEX_Login failed,ErrorCode:%2").arg(oldIp).arg(ORVEX_GetLastError()));
+        return false;
+    }
+
+    bool bResult = false;
+    const INT32 channel = INT32(oEntry.m_lValue3);
+    UINT32 returned = 0;
+    if (!ORVEX_GetDevConfig(handle, channel, ORVEX_GET_NETWORK_CARDS, cards.get(), ORVEX_NET_CARDS_SIZE, &returned)) {
+        CFG_LOG(kLogError, QStringLiteral("%1 ORVEX_GetDevConfig-ORVEX_GET_NETWORK_CARDS failed,ErrorCode:%2")
+                               .arg(oldIp)
+                               .arg(ORVEX_GetLastError()));
+    } else {
+        uint8_t *card = cards.get() + ORVEX_NET_CARDS_OFF_FIRST;
+        // Each field takes the whole new text; nothing of the old value stays behind it.
+        const struct
+        {
+            size_t offset;
+            const QString &text;
+        } fields[] = {{ORVEX_NET_CARD_OFF_IP, oEntry.m_strText3},
+                      {ORVEX_NET_CARD_OFF_MASK, oEntry.m_strText4},
+                      {ORVEX_NET_CARD_OFF_GATEWAY, oEntry.m_strText5}};
+        for (const auto &field : fields) {
+            std::memset(card + field.offset, 0, ORVEX_NET_CARD_TEXT_LEN);
+            putText(card + field.offset, ORVEX_NET_CARD_TEXT_LEN - 1, field.text.toLatin1());
+        }
+        if (ORVEX_SetDevConfig(handle, channel, ORVEX_SET_NETWORK_CARDS, cards.get(), ORVEX_NET_CARDS_SIZE)) {
+            bResult = true;
+        } else {
+            CFG_LOG(kLogError,
+                    QStringLiteral("%1 Modify IP(QOAP) failed,ErrorCode:%2").arg(oldIp).arg(ORVEX_GetLastError()));
+        }
+    }
+    ORVEX_Logout(handle);
+    return bResult;
+}
+
+// ---- Modify-IP export ---------------------------------------------------------------------------
+
+void CCfgCenterThread::slotExportMdfIpConfig(QString strPath, QList<CUIDeviceBean> &oList)
+{
+    QMutexLocker lock(&m_mutex);
+    if (m_bClosing)
+        return;
+    const QList<CUIDeviceBean> copy = oList;
+    try {
+        m_pool.start([this, strPath, copy]() { exportMdfIpConfigTask(strPath, copy); });
+    } catch (const std::bad_alloc &) {
+        lock.unlock();
+        emit sigExportEnd(QCoreApplication::translate("CCfgCenterThread", "Unable to export."), 2);
+    }
+}
+
+void CCfgCenterThread::exportMdfIpConfigTask(QString strPath, QList<CUIDeviceBean> oList)
+{
+    ULONG ulDevices = 0;
+    ULONG ulRows = 0;
+    {
+        QMutexLocker lock(&m_mutex);
+        m_ulChnTotal = 0;
+        m_ulExportCount = 0;
+    }
+    // The file holds passwords: it is written owner-only and replaces an older one in one step.
+    QSaveFile file(strPath);
+    if (!file.open(QIODevice::WriteOnly)) {
+        CFG_LOG(kLogError, QStringLiteral("modify-IP export: cannot open the file"));
+        emit sigExportEnd(QCoreApplication::translate("CCfgCenterThread", "Unable to export."), 2);
+        return;
+    }
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    file.write("\xEF\xBB\xBF");
+    file.write(mdfipcsv::headerLabels().join(QLatin1Char(',')).toUtf8() + '\n');
+
+    for (CUIDeviceBean &device : oList) {
+        ++ulDevices;
+        device.m_lpUserID = devLogin(device);
+        if (device.m_lpUserID) {
+            device.m_nLoginState = 1;
+            if (!getDevMaskGateway(device)) {
+                device.m_strMask.clear();
+                device.m_strGateway.clear();
+                CFG_LOG(kLogError, QStringLiteral("%1 ORVEX_GetDevConfig failed,ErrorCode:%2")
+                                       .arg(device.m_strIP)
+                                       .arg(ORVEX_GetLastError()));
+            }
+        } else {
+            device.m_nLoginState = 2;
+            device.m_strMask.clear();
+            device.m_strGateway.clear();
+            CFG_LOG(kLogError,
+                    QStringLiteral("%1 ORVEX_Login failed,ErrorCode:%2").arg(device.m_strIP).arg(ORVEX_GetLastError()));
+        }
+        device.m_lOperateStatus = OPERATE_EXPORT_SUCCEED;
+        emit sigFinishedResult(device, false);
+        devLogout(device);
+
+        QString mask = device.m_strMask;
+        QString gateway = device.m_strGateway;
+        if (!mdfipcsv::isPresentAddress(mask) || !mdfipcsv::isPresentAddress(gateway)) {
+            if (!mdfipcsv::deriveMaskGateway(device.m_strIP, &mask, &gateway))
+                continue;
+        }
+        file.write(mdfipcsv::rowFor(device, mask, gateway).toUtf8() + '\n');
+        ++ulRows;
+    }
+    {
+        QMutexLocker lock(&m_mutex);
+        m_ulChnTotal = ulDevices;
+        m_ulExportCount = ulRows;
+    }
+    if (!file.commit()) {
+        CFG_LOG(kLogError, QStringLiteral("modify-IP export: cannot write the file"));
+        emit sigExportEnd(QCoreApplication::translate("CCfgCenterThread", "Unable to export."), 2);
+    } else {
+        emit sigExportEnd(
+            QCoreApplication::translate("CCfgCenterThread", "Completed. %1 device(s) succeeded, %2 device(s) failed.")
+                .arg(ulRows)
+                .arg(ulDevices - ulRows),
+            0);
+    }
+    QMutexLocker lock(&m_mutex);
+    m_ulChnTotal = 0;
+    m_ulExportCount = 0;
+}

@@ -1,0 +1,218 @@
+#include "mdfip/mdfip_addressRules.h"
+
+#include "common/common_func.h"
+#include "device/dev_operateStatus.h"
+
+#include <QMap>
+
+#include <algorithm>
+
+namespace mdfiprules {
+
+IpParts IpParts::fromText(const QString &dotted)
+{
+    const QStringList p = dotted.split(QLatin1Char('.'));
+    return {p.value(0), p.value(1), p.value(2), p.value(3)};
+}
+
+QString IpParts::text() const
+{
+    return QStringLiteral("%1.%2.%3.%4").arg(a, b, c, d);
+}
+
+bool isRefusedFirstPart(int a)
+{
+    return a > 223 || a == 127;
+}
+
+namespace {
+
+// Moves to the next block: c grows; a c of 255 becomes 1 and b grows; a b of 255 becomes 1 and a grows.
+void carry(int &a, int &b, int &c)
+{
+    if (c < 255) {
+        ++c;
+        return;
+    }
+    c = 1;
+    if (b < 255) {
+        ++b;
+        return;
+    }
+    b = 1;
+    ++a;
+}
+
+QString dotted(int a, int b, int c, int d)
+{
+    return QStringLiteral("%1.%2.%3.%4").arg(a).arg(b).arg(c).arg(d);
+}
+
+} // namespace
+
+Allocation allocate(const IpParts &first, int n)
+{
+    Allocation out;
+    if (first.d.isEmpty() || n <= 0)
+        return out;
+    const int d = first.id();
+    if (d + n <= 255) {
+        for (int j = 0; j < n; ++j)
+            out.addresses << QStringLiteral("%1.%2.%3.%4").arg(first.a, first.b, first.c).arg(d + j);
+        return out;
+    }
+    int a = first.ia();
+    int b = first.ib();
+    int c = first.ic();
+    int x = d;
+    for (int j = 0; j < n; ++j) {
+        if (x <= 254) {
+            out.addresses << dotted(a, b, c, x);
+            ++x;
+        } else {
+            const int before = a;
+            carry(a, b, c);
+            if (a != before && a > 223)
+                out.firstPartTooHigh = true;
+            out.addresses << dotted(a, b, c, 1);
+            x = 2;
+        }
+    }
+    return out;
+}
+
+RangeEnd rangeEnd(const IpParts &first, int n)
+{
+    RangeEnd out;
+    out.parts = {first.a, first.b, first.c, QString()};
+    if (!first.d.isEmpty()) {
+        const Allocation all = allocate(first, qMax(n, 1));
+        if (all.firstPartTooHigh) {
+            out.ok = false;
+            out.parts = IpParts::fromText(all.addresses.last());
+            out.parts.a = QStringLiteral("0");
+            return out;
+        }
+        out.parts = IpParts::fromText(all.addresses.last());
+    }
+    if (first.c.isEmpty())
+        out.parts.c.clear();
+    if (first.d.isEmpty())
+        out.parts.d.clear();
+    return out;
+}
+
+QString rollOver(const IpParts &first, bool *ok)
+{
+    *ok = true;
+    if (first.id() != 255)
+        return first.text();
+    const int a = first.ia();
+    const int b = first.ib();
+    const int c = first.ic();
+    if (c < 255)
+        return dotted(a, b, c + 1, 1);
+    if (b < 255)
+        return dotted(a, b + 1, 1, 1);
+    if (a > 222 || a + 1 == 127) {
+        *ok = false;
+        return first.text();
+    }
+    return dotted(a + 1, 1, 1, 1);
+}
+
+QString classMask(const IpParts &first)
+{
+    const int a = first.ia();
+    const int d = first.id();
+    if (a <= 0 || d <= 0)
+        return QString();
+    if (a <= 126)
+        return QStringLiteral("255.0.0.0");
+    if (a >= 128 && a <= 191)
+        return QStringLiteral("255.255.0.0");
+    return QStringLiteral("255.255.255.0");
+}
+
+QString proposedGateway(const IpParts &first, const QString &mask)
+{
+    const uint32_t address = (uint32_t(first.ia() & 0xff) << 24) | (uint32_t(first.ib() & 0xff) << 16) |
+                             (uint32_t(first.ic() & 0xff) << 8) | uint32_t(first.id() & 0xff);
+    uint32_t maskValue = 0;
+    if (!mask.isEmpty()) {
+        const IpParts m = IpParts::fromText(mask);
+        maskValue = (uint32_t(m.ia() & 0xff) << 24) | (uint32_t(m.ib() & 0xff) << 16) | (uint32_t(m.ic() & 0xff) << 8) |
+                    uint32_t(m.id() & 0xff);
+    }
+    const QString text = QString::fromStdString(ulongToIp(address & maskValue));
+    return text.left(text.lastIndexOf(QLatin1Char('.'))) + QStringLiteral(".1");
+}
+
+QString normalised(const IpParts &parts)
+{
+    if (parts.ia() == 0)
+        return QString();
+    return QStringLiteral("%1.%2.%3.%4").arg(parts.ia()).arg(parts.ib()).arg(parts.ic()).arg(parts.id());
+}
+
+QString defaultFor(const QString &own, const QString &remembered, bool rememberedFound)
+{
+    if (own == QLatin1String("0.0.0.0"))
+        return QString();
+    if (!own.isEmpty())
+        return own;
+    return rememberedFound ? remembered : QString();
+}
+
+int rememberedIndexFor(const QList<CBatchEditNetAddrBean> &remembered, const QString &oldIp)
+{
+    for (int i = 0; i < remembered.size(); ++i) {
+        if (remembered.at(i).m_strText3 == oldIp)
+            return i;
+    }
+    return -1;
+}
+
+QList<int> targetRows(const QList<CBatchEditNetAddrBean> &rows, const QList<qint64> &tickedIds)
+{
+    QList<int> targets;
+    for (int i = 0; i < rows.size(); ++i) {
+        if (tickedIds.isEmpty() || tickedIds.contains(rows.at(i).m_lIndex))
+            targets << i;
+    }
+    return targets;
+}
+
+QList<CBatchEditNetAddrBean> collectDhcp(QList<CBatchEditNetAddrBean> &rows, const QList<qint64> &tickedIds)
+{
+    // QMap orders by the old address compared as text, as the receiver expects.
+    QMap<QString, CBatchEditNetAddrBean> collected;
+    for (int i : targetRows(rows, tickedIds)) {
+        CBatchEditNetAddrBean &row = rows[i];
+        if (!collected.contains(row.m_strText2)) {
+            collected.insert(row.m_strText2, row);
+            row.m_lStatus = OPERATE_MODIFYING;
+        } else {
+            row.m_lStatus = OPERATE_MODIFY_FAILED;
+        }
+    }
+    return collected.values();
+}
+
+int checkRows(const QList<CBatchEditNetAddrBean> &rows, int *row)
+{
+    for (int i = 0; i < rows.size(); ++i) {
+        const CBatchEditNetAddrBean &r = rows.at(i);
+        *row = i;
+        if (!isValidIP(r.m_strText3))
+            return 1;
+        if (r.m_strText4.isEmpty())
+            return 2;
+        if (r.m_strText5.isEmpty())
+            return 3;
+    }
+    *row = -1;
+    return 0;
+}
+
+} // namespace mdfiprules

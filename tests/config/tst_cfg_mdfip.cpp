@@ -1,0 +1,480 @@
+// The batch network-address change and the modify-IP CSV file: statuses of the SDK change and of the
+// login fallback, devices that really end at their new addresses, batches that never strand waiting
+// entries, and the file's export, format and import matching.
+
+#include "common/vx_logThread.h"
+#include "config/cfg_mdfIpCsv.h"
+#include "config/cfg_metaTypes.h"
+#include "config/thread_configuration.h"
+#include "device/dev_operateStatus.h"
+#include "support/testenv.h"
+
+#include "orvexsdk.h"
+#include "orvexsim.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QtTest>
+
+#include <cstring>
+#include <memory>
+
+namespace {
+
+const char *const kFleet = R"({
+  "settings": {"latencyMs": 0, "rebootMs": 50},
+  "devices": [
+    {"ip": "127.0.5.10", "type": 2, "serial": "SN10", "mac": "02:5A:00:05:00:10", "user": "admin", "password": "pw",
+     "mask": "255.255.0.0", "gateway": "127.0.0.1"},
+    {"ip": "127.0.5.11", "type": 2, "serial": "SN11", "mac": "02:5A:00:05:00:11", "user": "admin", "password": "pw"},
+    {"ip": "127.0.5.12", "type": 301, "serial": "SN12", "mac": "02:5A:00:05:00:12", "user": "admin", "password": "pw",
+     "faults": {"failCalls": ["ORVEX_ModifyDeviceAddr"]}},
+    {"ip": "127.0.5.13", "type": 2, "serial": "SN13", "mac": "02:5A:00:05:00:13", "user": "admin", "password": "pw",
+     "faults": {"failCalls": ["ORVEX_ModifyDeviceAddr"]}},
+    {"ip": "127.0.5.14", "type": 2, "serial": "SN14", "mac": "02:5A:00:05:00:14", "user": "usér", "password": "pässwort",
+     "faults": {"latencyMs": 30}},
+    {"ip": "127.0.5.15", "type": 2, "serial": "SN15", "mac": "02:5A:00:05:00:15", "user": "admin", "password": "pw",
+     "faults": {"latencyMs": 30}},
+    {"ip": "127.0.5.16", "type": 2, "serial": "SN16", "mac": "02:5A:00:05:00:16", "user": "admin", "password": "pw",
+     "faults": {"latencyMs": 30}},
+    {"ip": "127.0.5.17", "type": 2, "serial": "SN17", "mac": "02:5A:00:05:00:17", "user": "admin", "password": "pw",
+     "faults": {"latencyMs": 400}}
+  ]
+})";
+
+CBatchEditNetAddrBean entryFor(int host, const QString &newIp, qint64 type = 2, const QString &user = "admin",
+                               const QString &password = "pw")
+{
+    CBatchEditNetAddrBean e;
+    e.m_lIndex = host;
+    e.m_lValue2 = type;
+    e.m_strText2 = QStringLiteral("127.0.5.%1").arg(host);
+    e.m_strText3 = newIp;
+    e.m_strText4 = QStringLiteral("255.255.255.0");
+    e.m_strText5 = QStringLiteral("127.0.6.1");
+    e.m_strText6 = user;
+    e.m_strText7 = password;
+    e.m_strText8 = password;
+    e.m_strText9 = QStringLiteral("025A000500%1").arg(host);
+    e.m_strText10 = QStringLiteral("SN%1").arg(host);
+    e.m_nValue = 80;
+    e.m_lValue3 = 0;
+    return e;
+}
+
+CUIDeviceBean deviceAt(int host, const QString &password = "pw")
+{
+    CUIDeviceBean d;
+    d.m_lDevId = host;
+    d.m_strIP = QStringLiteral("127.0.5.%1").arg(host);
+    d.m_nPort = 80;
+    d.m_strUser = QStringLiteral("admin");
+    d.m_strPassword = password;
+    d.m_strSerialNum = QStringLiteral("SN%1").arg(host);
+    d.m_strMac = QStringLiteral("025A000500%1").arg(host);
+    d.m_lDevType = 2;
+    return d;
+}
+
+bool answersAt(const char *ip, const char *user = "admin", const char *password = "pw")
+{
+    ORVEX_HANDLE h = ORVEX_Login(ip, 80, user, password, nullptr);
+    if (h)
+        ORVEX_Logout(h);
+    return h != nullptr;
+}
+
+class CPageStub : public QObject
+{
+    Q_OBJECT
+signals:
+    void sigMdfIp(QList<CBatchEditNetAddrBean> &oList, bool bDHCP);
+    void sigExportMdfIPCfg(QString strPath, QList<CUIDeviceBean> &oList);
+    void sigModifyDHCP(CUIDeviceBean &oBean);
+};
+
+} // namespace
+
+class TestCfgMdfIp : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+
+    void changeStatuses_data();
+    void changeStatuses();
+    void secondBatchAnswersEveryWaitingEntry();
+    void changeStartsWhileOtherJobsRun();
+    void exportWritesOwnerOnlyFileThatReadsBack();
+    void exportToUnwritablePathReportsOnlyFailure();
+
+    void derivedMaskAndGateway_data();
+    void derivedMaskAndGateway();
+    void macGetsColonsOnlyWhenItHasNone_data();
+    void macGetsColonsOnlyWhenItHasNone();
+    void importMatchesExactRows();
+    void headerOnlyFileFailsEveryDevice();
+    void unreadableFileIsReported();
+    void separatorsAreDroppedFromFields();
+
+private:
+    void startEngine();
+    void waitResults(int n);
+
+    std::unique_ptr<CTestAppDir> m_appDir;
+    QThread *m_thread = nullptr;
+    CCfgCenterThread *m_engine = nullptr;
+    CPageStub *m_page = nullptr;
+    QMutex m_mutex;
+    QList<CBatchEditNetAddrBean> m_results;
+    QList<QPair<QString, ULONG>> m_exportEnds;
+    QList<CUIDeviceBean> m_finished;
+    int m_finishedAtFirstResult = -1;
+};
+
+void TestCfgMdfIp::initTestCase()
+{
+    QVERIFY(qEnvironmentVariableIsSet("ORVEX_SIM_TEST"));
+    m_appDir = std::make_unique<CTestAppDir>();
+    CVXLogThread::instance()->init();
+    registerConfigMetaTypes();
+}
+
+void TestCfgMdfIp::cleanupTestCase()
+{
+    CVXLogThread::instance()->shutdown();
+    m_appDir.reset();
+}
+
+void TestCfgMdfIp::init()
+{
+    QVERIFY(ORVEX_Sim_LoadFleetJson(kFleet, int(std::strlen(kFleet))));
+    m_results.clear();
+    m_exportEnds.clear();
+    m_finished.clear();
+    m_finishedAtFirstResult = -1;
+    startEngine();
+}
+
+void TestCfgMdfIp::cleanup()
+{
+    m_thread->quit();
+    m_thread->wait();
+    delete m_engine;
+    delete m_thread;
+    delete m_page;
+    QCOMPARE(ORVEX_Sim_OpenHandleCount(), 0);
+}
+
+void TestCfgMdfIp::startEngine()
+{
+    m_page = new CPageStub;
+    m_thread = new QThread;
+    m_engine = new CCfgCenterThread;
+    m_engine->moveToThread(m_thread);
+    QVERIFY(connect(m_page, SIGNAL(sigMdfIp(QList<CBatchEditNetAddrBean> &, bool)), m_engine,
+                    SLOT(onReadyBasicModifyIP(QList<CBatchEditNetAddrBean> &, bool))));
+    QVERIFY(connect(m_page, SIGNAL(sigExportMdfIPCfg(QString, QList<CUIDeviceBean> &)), m_engine,
+                    SLOT(slotExportMdfIpConfig(QString, QList<CUIDeviceBean> &))));
+    QVERIFY(connect(m_page, SIGNAL(sigModifyDHCP(CUIDeviceBean &)), m_engine, SLOT(slotModifyDHCP(CUIDeviceBean &))));
+    connect(
+        m_engine, &CCfgCenterThread::sigDevCfgMdfIPResult, this,
+        [this](CBatchEditNetAddrBean &e) {
+            QMutexLocker lock(&m_mutex);
+            if (m_results.isEmpty())
+                m_finishedAtFirstResult = m_finished.size();
+            m_results.append(e);
+        },
+        Qt::DirectConnection);
+    connect(
+        m_engine, &CCfgCenterThread::sigExportEnd, this,
+        [this](QString text, ULONG kind) {
+            QMutexLocker lock(&m_mutex);
+            m_exportEnds.append({text, kind});
+        },
+        Qt::DirectConnection);
+    connect(
+        m_engine, &CCfgCenterThread::sigFinishedResult, this,
+        [this](CUIDeviceBean &d, bool) {
+            QMutexLocker lock(&m_mutex);
+            m_finished.append(d);
+        },
+        Qt::DirectConnection);
+    m_thread->start();
+}
+
+void TestCfgMdfIp::waitResults(int n)
+{
+    QTRY_VERIFY_WITH_TIMEOUT(([this, n] {
+                                 QMutexLocker lock(&m_mutex);
+                                 return m_results.size() >= n;
+                             }()),
+                             10000);
+    QTest::qWait(50);
+    QMutexLocker lock(&m_mutex);
+    QCOMPARE(m_results.size(), n);
+}
+
+void TestCfgMdfIp::changeStatuses_data()
+{
+    QTest::addColumn<int>("host");
+    QTest::addColumn<qint64>("type");
+    QTest::addColumn<QString>("newIp");
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<qint64>("status");
+    QTest::addColumn<QString>("target");
+
+    QTest::newRow("camera moves") << 10 << qint64(2) << "127.0.6.10"
+                                  << "admin"
+                                  << "pw" << qint64(34) << "127.0.6.10";
+    QTest::newRow("address taken gives conflict") << 10 << qint64(2) << "127.0.5.11"
+                                                  << "admin"
+                                                  << "pw" << qint64(36) << "127.0.5.10";
+    QTest::newRow("wrong password fails") << 11 << qint64(2) << "127.0.6.11"
+                                          << "admin"
+                                          << "bad" << qint64(35) << "127.0.5.11";
+    QTest::newRow("decoder falls back to 177/176") << 12 << qint64(301) << "127.0.6.12"
+                                                   << "admin"
+                                                   << "pw" << qint64(34) << "127.0.6.12";
+    QTest::newRow("camera gets no fallback") << 13 << qint64(2) << "127.0.6.13"
+                                             << "admin"
+                                             << "pw" << qint64(35) << "127.0.5.13";
+    QTest::newRow("UTF-8 credentials") << 14 << qint64(2) << "127.0.6.14" << QString::fromUtf8("usér")
+                                       << QString::fromUtf8("pässwort") << qint64(34) << "127.0.6.14";
+}
+
+void TestCfgMdfIp::changeStatuses()
+{
+    QFETCH(int, host);
+    QFETCH(qint64, type);
+    QFETCH(QString, newIp);
+    QFETCH(QString, user);
+    QFETCH(QString, password);
+    QFETCH(qint64, status);
+    QFETCH(QString, target);
+    QList<CBatchEditNetAddrBean> list{entryFor(host, newIp, type, user, password)};
+    list.first().m_lValue4 = 0x1234; // a stale handle must never be used
+    emit m_page->sigMdfIp(list, false);
+    waitResults(1);
+    QCOMPARE(m_results.first().m_lStatus, status);
+    QCOMPARE(m_results.first().m_lIndex, qint64(host));
+    QCOMPARE(m_results.first().m_lValue4, type == 301 ? qint64(0) : qint64(0x1234));
+    const QByteArray u = user.toUtf8();
+    const QByteArray p = QByteArray(host == 14 ? "pässwort" : "pw");
+    QVERIFY(answersAt(target.toLatin1().constData(), u.constData(), p.constData()));
+}
+
+void TestCfgMdfIp::secondBatchAnswersEveryWaitingEntry()
+{
+    QList<CBatchEditNetAddrBean> first{
+        entryFor(14, "127.0.7.14", 2, QString::fromUtf8("usér"), QString::fromUtf8("pässwort")),
+        entryFor(15, "127.0.7.15"), entryFor(16, "127.0.7.16")};
+    QList<CBatchEditNetAddrBean> second{entryFor(10, "127.0.7.10")};
+    emit m_page->sigMdfIp(first, false);
+    emit m_page->sigMdfIp(second, false);
+    waitResults(4);
+    QHash<qint64, qint64> byId;
+    for (const CBatchEditNetAddrBean &e : m_results)
+        byId.insert(e.m_lIndex, e.m_lStatus);
+    QCOMPARE(byId.size(), 4);
+    QCOMPARE(byId.value(10), qint64(34));
+    // The first entry was already running; the two that waited are answered as failed.
+    QCOMPARE(byId.value(14), qint64(34));
+    QCOMPARE(byId.value(15), qint64(35));
+    QCOMPARE(byId.value(16), qint64(35));
+    QVERIFY(answersAt("127.0.7.10"));
+    QVERIFY(answersAt("127.0.5.15"));
+}
+
+void TestCfgMdfIp::changeStartsWhileOtherJobsRun()
+{
+    // Slow DHCP switches hold slots of the engine; an address change takes a free slot at once instead
+    // of waiting until nothing else runs.
+    CUIDeviceBean slow = deviceAt(17);
+    slow.m_lpUserID = ORVEX_Login("127.0.5.17", 80, "admin", "pw", nullptr);
+    QVERIFY(slow.m_lpUserID);
+    for (int i = 0; i < 3; ++i)
+        emit m_page->sigModifyDHCP(slow);
+    QList<CBatchEditNetAddrBean> list{entryFor(10, "127.0.7.40")};
+    emit m_page->sigMdfIp(list, false);
+    waitResults(1);
+    QCOMPARE(m_results.first().m_lStatus, qint64(34));
+    QCOMPARE(m_finishedAtFirstResult, 0);
+    QTRY_COMPARE_WITH_TIMEOUT(m_finished.size(), 3, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(ORVEX_Sim_OpenHandleCount(), 0, 5000);
+}
+
+void TestCfgMdfIp::exportWritesOwnerOnlyFileThatReadsBack()
+{
+    const QString path = m_appDir->filePath("ModifyIP_info_test.csv");
+    QFile stale(path);
+    QVERIFY(stale.open(QIODevice::WriteOnly));
+    stale.write(QByteArray(5000, 'x'));
+    stale.close();
+
+    CUIDeviceBean noLogin = deviceAt(11, "wrong");
+    noLogin.m_strIP = QStringLiteral("127.0.5.99"); // nobody answers: mask and gateway are derived
+    CUIDeviceBean threeParts = deviceAt(13, "wrong");
+    threeParts.m_strIP = QStringLiteral("127.0.5");
+    QList<CUIDeviceBean> devices{deviceAt(10), noLogin, threeParts};
+    emit m_page->sigExportMdfIPCfg(path, devices);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_exportEnds.isEmpty(), 10000);
+    QCOMPARE(m_exportEnds.first().second, ULONG(0));
+    QCOMPARE(m_exportEnds.first().first, QStringLiteral("Completed. 2 device(s) succeeded, 1 device(s) failed."));
+    QCOMPARE(m_finished.size(), 3);
+    for (const CUIDeviceBean &d : m_finished)
+        QCOMPARE(d.m_lOperateStatus, qint64(25));
+
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    QCOMPARE(QFileInfo(path).permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteOther), 0);
+    QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
+    const QList<QByteArray> lines = bytes.mid(3).split('\n');
+    QCOMPARE(lines.size(), 4); // header, two rows, empty after the last "\n"
+    QCOMPARE(lines.at(0), QByteArray("IP(old),Serial No.,MAC,Device Type,Port,IP(new),Subnet Mask,Gateway,"
+                                     "Username,Password"));
+    QCOMPARE(lines.at(1),
+             QByteArray("127.0.5.10,SN10,02:5A:00:05:00:10,2,80,127.0.5.10,255.255.0.0,127.0.0.1,admin,pw"));
+    QCOMPARE(lines.at(2),
+             QByteArray("127.0.5.99,SN11,02:5A:00:05:00:11,2,80,127.0.5.99,255.255.255.0,127.0.5.1,admin,wrong"));
+    QVERIFY(lines.at(3).isEmpty());
+
+    QList<CBatchEditNetAddrBean> rows;
+    QVERIFY(mdfipcsv::readFile(path, &rows));
+    int unmatched = -1;
+    const QList<CBatchEditNetAddrBean> matched = mdfipcsv::matchDevices(rows, devices, &unmatched);
+    QCOMPARE(unmatched, 1);
+    QCOMPARE(matched.size(), 2);
+    QCOMPARE(matched.at(0).m_lIndex, qint64(10));
+    QCOMPARE(matched.at(0).m_strText4, QStringLiteral("255.255.0.0"));
+    QCOMPARE(matched.at(1).m_strText5, QStringLiteral("127.0.5.1"));
+    QCOMPARE(matched.at(1).m_strText8, QStringLiteral("wrong"));
+}
+
+void TestCfgMdfIp::exportToUnwritablePathReportsOnlyFailure()
+{
+    QList<CUIDeviceBean> devices{deviceAt(10)};
+    emit m_page->sigExportMdfIPCfg(m_appDir->filePath("no/such/folder/x.csv"), devices);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_exportEnds.isEmpty(), 10000);
+    QCOMPARE(m_exportEnds.first().first, QStringLiteral("Unable to export."));
+    QCOMPARE(m_exportEnds.first().second, ULONG(2));
+    QVERIFY(m_finished.isEmpty());
+}
+
+void TestCfgMdfIp::derivedMaskAndGateway_data()
+{
+    QTest::addColumn<QString>("ip");
+    QTest::addColumn<bool>("row");
+    QTest::addColumn<QString>("mask");
+    QTest::addColumn<QString>("gateway");
+    QTest::newRow("class A") << "10.1.2.3" << true << "255.0.0.0"
+                             << "10.0.0.1";
+    QTest::newRow("class B") << "172.16.5.9" << true << "255.255.0.0"
+                             << "172.16.0.1";
+    QTest::newRow("class C") << "192.168.1.20" << true << "255.255.255.0"
+                             << "192.168.1.1";
+    QTest::newRow("loopback") << "127.0.0.1" << true << "255.255.255.0"
+                              << "127.0.0.1";
+    QTest::newRow("first part 0") << "0.1.2.3" << true << ""
+                                  << "0.1.2.1";
+    QTest::newRow("last part 0") << "10.1.2.0" << true << ""
+                                 << "10.1.2.1";
+    QTest::newRow("three parts") << "10.1.2" << false << ""
+                                 << "";
+}
+
+void TestCfgMdfIp::derivedMaskAndGateway()
+{
+    QFETCH(QString, ip);
+    QFETCH(bool, row);
+    QFETCH(QString, mask);
+    QFETCH(QString, gateway);
+    QString m;
+    QString g;
+    QCOMPARE(mdfipcsv::deriveMaskGateway(ip, &m, &g), row);
+    if (row) {
+        QCOMPARE(m, mask);
+        QCOMPARE(g, gateway);
+    }
+}
+
+void TestCfgMdfIp::macGetsColonsOnlyWhenItHasNone_data()
+{
+    QTest::addColumn<QString>("mac");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("bare") << "025A00050010"
+                          << "02:5A:00:05:00:10";
+    QTest::newRow("with colons") << "02:5A:00:05:00:10"
+                                 << "02:5A:00:05:00:10";
+    QTest::newRow("short") << "0A1B"
+                           << "0A:1B";
+}
+
+void TestCfgMdfIp::macGetsColonsOnlyWhenItHasNone()
+{
+    QFETCH(QString, mac);
+    QFETCH(QString, written);
+    QCOMPARE(mdfipcsv::macWithColons(mac), written);
+}
+
+void TestCfgMdfIp::importMatchesExactRows()
+{
+    const QString text =
+        QStringLiteral("127.0.5.10,SN10,02:5A:00:05:00:10,2,80,10.0.0.10,255.0.0.0,10.0.0.1,admin,pw\n"
+                       "a,b,c\n"
+                       "127.0.5.10,SN10,025A00050010,2,80,10.0.0.99,255.0.0.0,10.0.0.1,admin,pw\n"
+                       "127.0.5.11,sn11,025A00050011,2,80,10.0.0.11,255.0.0.0,10.0.0.1,admin,pw\n"
+                       "127.0.5.12,SN12,025A00050012,x,y,10.0.0.12,255.0.0.0,10.0.0.1,admin,pw,x,y\r\n");
+    const QList<CBatchEditNetAddrBean> rows = mdfipcsv::parseRows(text);
+    QCOMPARE(rows.size(), 4);
+    QCOMPARE(rows.at(3).m_lValue2, qint64(0));
+    QCOMPARE(rows.at(3).m_nValue, 0);
+    QCOMPARE(rows.at(3).m_strText8, QStringLiteral("pw"));
+    int unmatched = -1;
+    const QList<CBatchEditNetAddrBean> matched =
+        mdfipcsv::matchDevices(rows, {deviceAt(10), deviceAt(11), deviceAt(12)}, &unmatched);
+    // Serial numbers compare with their letter case: SN11 has no row.
+    QCOMPARE(unmatched, 1);
+    QCOMPARE(matched.size(), 2);
+    QCOMPARE(matched.at(0).m_strText3, QStringLiteral("10.0.0.10")); // the first of two rows
+    QCOMPARE(matched.at(1).m_lIndex, qint64(12));
+}
+
+void TestCfgMdfIp::headerOnlyFileFailsEveryDevice()
+{
+    const QString path = m_appDir->filePath("header.csv");
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("\xEF\xBB\xBFIP(old),Serial No.,MAC,Device Type,Port,IP(new),Subnet Mask,Gateway,Username,Password\n");
+    f.close();
+    QList<CBatchEditNetAddrBean> rows;
+    QVERIFY(mdfipcsv::readFile(path, &rows));
+    int unmatched = -1;
+    QVERIFY(mdfipcsv::matchDevices(rows, {deviceAt(10), deviceAt(11)}, &unmatched).isEmpty());
+    QCOMPARE(unmatched, 2);
+}
+
+void TestCfgMdfIp::unreadableFileIsReported()
+{
+    QList<CBatchEditNetAddrBean> rows;
+    QVERIFY(!mdfipcsv::readFile(m_appDir->filePath("missing.csv"), &rows));
+}
+
+void TestCfgMdfIp::separatorsAreDroppedFromFields()
+{
+    CUIDeviceBean d = deviceAt(10, QStringLiteral("a,b\nc"));
+    d.m_strUser = QStringLiteral("ad,min");
+    const QString row = mdfipcsv::rowFor(d, QStringLiteral("255.0.0.0"), QStringLiteral("10.0.0.1"));
+    QCOMPARE(row.split(QLatin1Char(',')).size(), mdfipcsv::kColumns);
+    QVERIFY(row.endsWith(QStringLiteral(",admin,abc")));
+}
+
+QTEST_GUILESS_MAIN(TestCfgMdfIp)
+#include "tst_cfg_mdfip.moc"

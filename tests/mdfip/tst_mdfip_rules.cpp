@@ -1,0 +1,242 @@
+// Address rules of the batch network-address dialog as tables: allocation with carry, range end,
+// roll-over, class mask and ".1" gateway, defaults of the first device, targets of static and DHCP
+// changes and the checks of OK.
+
+#include "device/dev_operateStatus.h"
+#include "mdfip/mdfip_addressRules.h"
+
+#include <QtTest>
+
+using namespace mdfiprules;
+
+namespace {
+
+CBatchEditNetAddrBean row(qint64 id, const QString &oldIp, const QString &newIp = QString(),
+                          const QString &mask = QStringLiteral("255.255.255.0"),
+                          const QString &gateway = QStringLiteral("192.168.1.1"))
+{
+    CBatchEditNetAddrBean r;
+    r.m_lIndex = id;
+    r.m_lStatus = 0;
+    r.m_strText2 = oldIp;
+    r.m_strText3 = newIp;
+    r.m_strText4 = mask;
+    r.m_strText5 = gateway;
+    return r;
+}
+
+} // namespace
+
+class TestMdfIpRules : public QObject
+{
+    Q_OBJECT
+private slots:
+    void allocatesWithCarry_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<QStringList>("addresses");
+        QTest::addColumn<QString>("end");
+        QTest::newRow("no carry") << "192.168.1.10" << 3 << QStringList{"192.168.1.10", "192.168.1.11", "192.168.1.12"}
+                                  << "192.168.1.12";
+        QTest::newRow("exactly to 255") << "192.168.1.253" << 2 << QStringList{"192.168.1.253", "192.168.1.254"}
+                                        << "192.168.1.254";
+        QTest::newRow("carry into next block")
+            << "192.168.1.253" << 3 << QStringList{"192.168.1.253", "192.168.1.254", "192.168.2.1"} << "192.168.2.1";
+        QTest::newRow("first ends in 255") << "10.0.0.255" << 2 << QStringList{"10.0.1.1", "10.0.1.2"} << "10.0.1.2";
+        QTest::newRow("c of 255 carries into b")
+            << "10.0.255.254" << 2 << QStringList{"10.0.255.254", "10.1.1.1"} << "10.1.1.1";
+        QTest::newRow("b and c of 255 carry into a")
+            << "10.255.255.254" << 3 << QStringList{"10.255.255.254", "11.1.1.1", "11.1.1.2"} << "11.1.1.2";
+        QTest::newRow("single row") << "172.16.0.9" << 1 << QStringList{"172.16.0.9"} << "172.16.0.9";
+        QTest::newRow("fourth part empty") << "192.168.1." << 3 << QStringList{} << "192.168.1.";
+        QTest::newRow("third part empty") << "192.168.." << 3 << QStringList{} << "192.168..";
+    }
+    void allocatesWithCarry()
+    {
+        QFETCH(QString, first);
+        QFETCH(int, rows);
+        QFETCH(QStringList, addresses);
+        QFETCH(QString, end);
+        const Allocation all = allocate(IpParts::fromText(first), rows);
+        QCOMPARE(all.addresses, addresses);
+        QVERIFY(!all.firstPartTooHigh);
+        const RangeEnd r = rangeEnd(IpParts::fromText(first), rows);
+        QVERIFY(r.ok);
+        QCOMPARE(r.parts.text(), end);
+        for (const QString &a : all.addresses)
+            QVERIFY2(!a.endsWith(QLatin1String(".255")), qPrintable(a));
+    }
+
+    void refusesCarryPastClassC()
+    {
+        const RangeEnd r = rangeEnd(IpParts::fromText(QStringLiteral("223.255.255.254")), 2);
+        QVERIFY(!r.ok);
+        QCOMPARE(r.parts.a, QStringLiteral("0"));
+    }
+
+    void firstPartWhileTyping_data()
+    {
+        QTest::addColumn<int>("a");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("224") << 224 << true;
+        QTest::newRow("127") << 127 << true;
+        QTest::newRow("223") << 223 << false;
+        QTest::newRow("0") << 0 << false;
+    }
+    void firstPartWhileTyping()
+    {
+        QFETCH(int, a);
+        QFETCH(bool, refused);
+        QCOMPARE(isRefusedFirstPart(a), refused);
+    }
+
+    void rollsOverOnOk_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QString>("next");
+        QTest::newRow("not 255") << "10.0.0.7" << true << "10.0.0.7";
+        QTest::newRow("c grows") << "10.0.0.255" << true << "10.0.1.1";
+        QTest::newRow("b grows") << "10.0.255.255" << true << "10.1.1.1";
+        QTest::newRow("a grows") << "10.255.255.255" << true << "11.1.1.1";
+        QTest::newRow("into 223") << "222.255.255.255" << true << "223.1.1.1";
+        QTest::newRow("past 223") << "223.255.255.255" << false << "223.255.255.255";
+        QTest::newRow("into 127") << "126.255.255.255" << false << "126.255.255.255";
+    }
+    void rollsOverOnOk()
+    {
+        QFETCH(QString, first);
+        QFETCH(bool, ok);
+        QFETCH(QString, next);
+        bool done = false;
+        QCOMPARE(rollOver(IpParts::fromText(first), &done), next);
+        QCOMPARE(done, ok);
+    }
+
+    void proposesMaskAndGateway_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("mask");
+        QTest::addColumn<QString>("gateway");
+        QTest::newRow("class A") << "10.1.2.3"
+                                 << "255.0.0.0"
+                                 << "10.0.0.1";
+        QTest::newRow("class A 2") << "10.20.30.40"
+                                   << "255.0.0.0"
+                                   << "10.0.0.1";
+        QTest::newRow("class B") << "172.16.5.9"
+                                 << "255.255.0.0"
+                                 << "172.16.0.1";
+        QTest::newRow("class C") << "192.168.1.50"
+                                 << "255.255.255.0"
+                                 << "192.168.1.1";
+        QTest::newRow("loopback") << "127.0.0.5"
+                                  << "255.255.255.0"
+                                  << "127.0.0.1";
+        QTest::newRow("first part 0") << "0.1.2.3"
+                                      << ""
+                                      << "0.0.0.1";
+        QTest::newRow("last part empty") << "10.1.2."
+                                         << ""
+                                         << "0.0.0.1";
+    }
+    void proposesMaskAndGateway()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, mask);
+        QFETCH(QString, gateway);
+        const IpParts parts = IpParts::fromText(first);
+        QCOMPARE(classMask(parts), mask);
+        QCOMPARE(proposedGateway(parts, classMask(parts)), gateway);
+    }
+
+    void defaultsOfFirstDevice_data()
+    {
+        QTest::addColumn<QString>("own");
+        QTest::addColumn<QString>("remembered");
+        QTest::addColumn<bool>("found");
+        QTest::addColumn<QString>("result");
+        QTest::newRow("own wins") << "10.0.0.254"
+                                  << "10.0.0.1" << true << "10.0.0.254";
+        QTest::newRow("empty takes remembered") << ""
+                                                << "10.0.0.1" << true << "10.0.0.1";
+        QTest::newRow("empty without history") << ""
+                                               << "" << false << "";
+        QTest::newRow("zeros give none") << "0.0.0.0"
+                                         << "10.0.0.1" << true << "";
+    }
+    void defaultsOfFirstDevice()
+    {
+        QFETCH(QString, own);
+        QFETCH(QString, remembered);
+        QFETCH(bool, found);
+        QFETCH(QString, result);
+        QCOMPARE(defaultFor(own, remembered, found), result);
+    }
+
+    void staticTargetsAreTickedRowsInOrder()
+    {
+        QList<CBatchEditNetAddrBean> rows;
+        for (int i = 0; i < 5; ++i)
+            rows << row(100 + i, QStringLiteral("192.168.1.%1").arg(i + 1));
+        QCOMPARE(targetRows(rows, {}), (QList<int>{0, 1, 2, 3, 4}));
+        QCOMPARE(targetRows(rows, {104, 101}), (QList<int>{1, 4}));
+    }
+
+    void dhcpSendsEachAddressOnceInTextOrder()
+    {
+        QList<CBatchEditNetAddrBean> rows{row(1, "192.168.1.9"), row(2, "192.168.1.10"), row(3, "192.168.1.9"),
+                                          row(4, "192.168.1.20")};
+        const QList<CBatchEditNetAddrBean> sent = collectDhcp(rows, {1, 2, 3});
+        QCOMPARE(sent.size(), 2);
+        QCOMPARE(sent.at(0).m_strText2, QStringLiteral("192.168.1.10"));
+        QCOMPARE(sent.at(1).m_lIndex, qint64(1));
+        QCOMPARE(sent.at(1).m_lStatus, qint64(0)); // the copy keeps the status it had
+        QCOMPARE(rows.at(0).m_lStatus, qint64(OPERATE_MODIFYING));
+        QCOMPARE(rows.at(1).m_lStatus, qint64(OPERATE_MODIFYING));
+        QCOMPARE(rows.at(2).m_lStatus, qint64(OPERATE_MODIFY_FAILED));
+        QCOMPARE(rows.at(3).m_lStatus, qint64(0));
+    }
+
+    void okChecksFirstFailingRow_data()
+    {
+        QTest::addColumn<QString>("newIp");
+        QTest::addColumn<QString>("mask");
+        QTest::addColumn<QString>("gateway");
+        QTest::addColumn<int>("result");
+        QTest::newRow("valid") << "192.168.1.5"
+                               << "255.255.255.0"
+                               << "192.168.1.1" << 0;
+        QTest::newRow("text") << "abc"
+                              << "255.255.255.0"
+                              << "192.168.1.1" << 1;
+        QTest::newRow("loopback") << "127.0.0.5"
+                                  << "255.255.255.0"
+                                  << "192.168.1.1" << 1;
+        QTest::newRow("host 0") << "192.168.1.0"
+                                << "255.255.255.0"
+                                << "192.168.1.1" << 1;
+        QTest::newRow("no mask") << "192.168.1.5"
+                                 << ""
+                                 << "192.168.1.1" << 2;
+        QTest::newRow("no gateway") << "192.168.1.5"
+                                    << "255.255.255.0"
+                                    << "" << 3;
+    }
+    void okChecksFirstFailingRow()
+    {
+        QFETCH(QString, newIp);
+        QFETCH(QString, mask);
+        QFETCH(QString, gateway);
+        QFETCH(int, result);
+        QList<CBatchEditNetAddrBean> rows{row(1, "10.0.0.1", "10.0.0.2", "255.0.0.0", "10.0.0.1"),
+                                          row(2, "10.0.0.3", newIp, mask, gateway)};
+        int at = -2;
+        QCOMPARE(checkRows(rows, &at), result);
+        QCOMPARE(at, result == 0 ? -1 : 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestMdfIpRules)
+#include "tst_mdfip_rules.moc"

@@ -9,6 +9,7 @@
 #include "widgets/dialogtitle.h"
 #include "widgets/msgdlg.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -92,6 +93,7 @@ private slots:
     void refreshRereadsDevice();
     void tipStaysFiveSecondsAfterLastSuccess();
     void sessionClosedExactlyOnce();
+    void openingSequenceTitlesAndReleasesSession();
     void rendersFinished();
 
 private:
@@ -397,6 +399,25 @@ void TestCloudServe::sessionClosedExactlyOnce()
     QVERIFY(dialog->getCloudInfo(bean));
     QCOMPARE(ORVEX_Sim_OpenHandleCount(), 1);
     delete dialog;
+    QCOMPARE(ORVEX_Sim_OpenHandleCount(), 0);
+}
+
+void TestCloudServe::openingSequenceTitlesAndReleasesSession()
+{
+    QString title;
+    QTimer::singleShot(0, this, [&title]() {
+        auto *dialog = qobject_cast<CCloudServeDlg *>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        title = dialog->windowTitle();
+        emit dialog->titleBar()->closeWdtSig();
+    });
+    CCloudServeDlg::execForDevice(nullptr, loggedIn(QStringLiteral("127.0.1.10")));
+    QCOMPARE(title, QStringLiteral("Cloud Service (127.0.1.10) "));
+    QCOMPARE(ORVEX_Sim_OpenHandleCount(), 0);
+
+    // A device without cloud service shows only the reason, and its session is still closed.
+    CCloudServeDlg::execForDevice(nullptr, loggedIn(QStringLiteral("127.0.1.13")));
+    QCOMPARE(m_boxes, QStringList{QStringLiteral("Message|This device does not support the cloud service.")});
     QCOMPARE(ORVEX_Sim_OpenHandleCount(), 0);
 }
 

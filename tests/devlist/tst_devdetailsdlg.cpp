@@ -6,7 +6,9 @@
 #include "device/dev_deviceBean.h"
 #include "devlist/basic_devDetailsDlg.h"
 #include "support/testenv.h"
+#include "widgets/dialogtitle.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -55,6 +57,7 @@ private slots:
     void withoutHandleShowsStoredValuesAndLogs();
     void formatsMac_data();
     void formatsMac();
+    void closeButtonEndsDialog_data();
     void closeButtonEndsDialog();
     void destroyingLogsOutOnceAndNotDuringUpgrade();
     void rendersFinished();
@@ -161,13 +164,31 @@ void TestDevDetailsDlg::formatsMac()
     QCOMPARE(dialog.macLabel()->text(), shown);
 }
 
+void TestDevDetailsDlg::closeButtonEndsDialog_data()
+{
+    QTest::addColumn<bool>("titleBar");
+    QTest::newRow("Close button") << false;
+    QTest::newRow("title bar") << true;
+}
+
 void TestDevDetailsDlg::closeButtonEndsDialog()
 {
-    CDevDetailsDlg dialog;
-    dialog.setDevInfo(beanFor(QStringLiteral("127.0.1.10")));
-    QTimer::singleShot(0, dialog.closeButton(), &QPushButton::click);
-    QCOMPARE(dialog.exec(), int(QDialog::Rejected));
-    QVERIFY(!dialog.isVisible());
+    QFETCH(bool, titleBar);
+    CUIDeviceBean bean = beanFor(QStringLiteral("127.0.1.10"));
+    bean.m_lpUserID = devLogin(bean);
+    QVERIFY(bean.m_lpUserID);
+    QTimer::singleShot(0, this, [titleBar]() {
+        auto *dialog = qobject_cast<CDevDetailsDlg *>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        if (titleBar)
+            emit dialog->titleBar()->closeWdtSig();
+        else
+            dialog->closeButton()->click();
+    });
+    // The opening sequence ends either way and the session is closed with the dialog.
+    CDevDetailsDlg::execForDevice(nullptr, bean);
+    QVERIFY(!QApplication::activeModalWidget());
+    QCOMPARE(ORVEX_Sim_OpenHandleCount(), 0);
 }
 
 void TestDevDetailsDlg::destroyingLogsOutOnceAndNotDuringUpgrade()

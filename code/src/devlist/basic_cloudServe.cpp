@@ -225,6 +225,18 @@ CCloudServeDlg::~CCloudServeDlg()
     devLogout(m_devInfo);
 }
 
+void CCloudServeDlg::execForDevice(QWidget *parent, const CUIDeviceBean &bean)
+{
+    auto *dialog = new CCloudServeDlg(parent);
+    dialog->setWindowTitle(tr("Cloud Service (%1) ").arg(bean.m_strIP));
+    if (dialog->getCloudInfo(bean)) {
+        dialog->showCloudInfo();
+        dialog->initConnect();
+        dialog->exec();
+    }
+    delete dialog;
+}
+
 void CCloudServeDlg::setOpenUrlHook(OpenUrlHook hook)
 {
     openUrlHook() = std::move(hook);

@@ -36,6 +36,12 @@ public:
     explicit CCloudServeDlg(QWidget *parent = nullptr);
     ~CCloudServeDlg() override;
 
+    // The pages' opening sequence: titles the dialog "Cloud Service (<address>) " and runs it modally
+    // when the device's cloud configuration can be read, else only the reason is shown. The dialog
+    // takes over the bean's login handle either way: the caller clears the handle in its own copies
+    // afterwards and never logs it out again.
+    static void execForDevice(QWidget *parent, const CUIDeviceBean &bean);
+
     bool getCloudInfo(const CUIDeviceBean &bean);
     void showCloudInfo();
     void initConnect();

@@ -91,6 +91,14 @@ CDevDetailsDlg::~CDevDetailsDlg()
     devLogout(m_devInfo);
 }
 
+void CDevDetailsDlg::execForDevice(QWidget *parent, const CUIDeviceBean &bean)
+{
+    auto *dialog = new CDevDetailsDlg(parent);
+    dialog->setDevInfo(bean);
+    dialog->exec();
+    delete dialog;
+}
+
 QString CDevDetailsDlg::formatMac(const QString &mac)
 {
     return CBasicTableModel::macDisplayText(mac);

@@ -20,6 +20,11 @@ public:
     explicit CDevDetailsDlg(QWidget *parent = nullptr);
     ~CDevDetailsDlg() override;
 
+    // The pages' opening sequence: shows the dialog modally for the bean and deletes it, which logs
+    // the device out. The caller clears the handle in its own copies afterwards and never logs it
+    // out again.
+    static void execForDevice(QWidget *parent, const CUIDeviceBean &bean);
+
     void setDevInfo(const CUIDeviceBean &bean);
 
     // The handle the dialog will log out when destroyed (null when it has none). The opener clears

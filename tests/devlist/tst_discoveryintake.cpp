@@ -308,7 +308,7 @@ void TestDiscoveryIntake::dispatcherKeepsAtMostFortyInFlight()
 void TestDiscoveryIntake::dispatcherDoesNotReenter()
 {
     auto page = makePage(CBasicMainWgt::kDefaultProjectId);
-    queueMaintenanceBatch(*page, 3);
+    queueMaintenanceBatch(*page, 45);
     int nestedQueued = -1;
     int emitted = 0;
     connect(page.get(), &CBasicMainWgt::sigMaintenance, this, [&](CUIDeviceBean &) {
@@ -319,9 +319,9 @@ void TestDiscoveryIntake::dispatcherDoesNotReenter()
         }
     });
     page->slotDealWithLoginedEvent();
-    QCOMPARE(emitted, 3);
-    QCOMPARE(nestedQueued, 0);
-    QCOMPARE(page->eventsInFlight(), 3);
+    QCOMPARE(nestedQueued, 5);
+    QCOMPARE(emitted, 40);
+    QCOMPARE(page->eventsInFlight(), 40);
 }
 
 void TestDiscoveryIntake::eventsOutsideBatchOrMapAreDropped()

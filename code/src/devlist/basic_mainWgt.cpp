@@ -114,6 +114,9 @@ CBasicMainWgt::CBasicMainWgt(QWidget *parent)
     m_pRefreshTimer->setInterval(2000);
     m_pSearchTimer = new QTimer(this);
     m_pSearchTimer->setInterval(2000);
+    // A coarse timer may fire up to 5 % early; a search and a refresh last at least their 2 s.
+    m_pSearchTimer->setTimerType(Qt::PreciseTimer);
+    m_pRefreshTimer->setTimerType(Qt::PreciseTimer);
     m_pLoginEventTimer = new QTimer(this);
     m_pLoginEventTimer->setInterval(1000);
     connect(m_pDiscoveryTimer, &QTimer::timeout, this, &CBasicMainWgt::slotUptDcvDevTOut);

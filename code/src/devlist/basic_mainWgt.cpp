@@ -114,6 +114,16 @@ CBasicMainWgt::CBasicMainWgt(QWidget *parent)
     m_pRefreshTimer->setInterval(2000);
     m_pSearchTimer = new QTimer(this);
     m_pSearchTimer->setInterval(2000);
+    // A coarse timer may fire up to 5 % early; a search and a refresh last at least their 2 s.
+    m_pSearchTimer->setTimerType(Qt::PreciseTimer);
+    m_pRefreshTimer->setTimerType(Qt::PreciseTimer);
+    m_pLoginEventTimer = new QTimer(this);
+    m_pLoginEventTimer->setInterval(1000);
+    connect(m_pDiscoveryTimer, &QTimer::timeout, this, &CBasicMainWgt::slotUptDcvDevTOut);
+    connect(m_pRefreshTimer, &QTimer::timeout, this, &CBasicMainWgt::slotCheckRefreshTOut);
+    connect(m_pSearchTimer, &QTimer::timeout, this, &CBasicMainWgt::slotCheckSearchTOut);
+    connect(m_pLoginEventTimer, &QTimer::timeout, this, &CBasicMainWgt::slotDealWithLoginedEvent);
+    m_pLoginEventTimer->start();
 
     const QString appDir = getAppDirPath();
     QSettings ini(cfgFilePath(), QSettings::IniFormat);
@@ -138,6 +148,9 @@ CBasicMainWgt::CBasicMainWgt(QWidget *parent)
     m_pWaitWidget->setGeometry(0, 0, width() + 32, height() + 50);
     m_pWaitWidget->hide();
     connect(this, &CBasicMainWgt::sigUpProgress, m_pWaitWidget, &WaitWidget::slotProgress);
+    connect(m_pWaitWidget, &WaitWidget::sigStop, this, &CBasicMainWgt::slotCancelTask);
+    connect(CDevLoginMgr::instance(), &CDevLoginMgr::sigTaskFinished, this, &CBasicMainWgt::slotTaskFinished,
+            Qt::QueuedConnection);
 
     m_pSqlQueue = new CDevListSqlQueue(this);
     connect(m_pSqlQueue, &CDevListSqlQueue::sigTaskFinished, this, &CBasicMainWgt::onSqlTaskFinished);
@@ -163,6 +176,7 @@ CBasicMainWgt::~CBasicMainWgt()
     delete m_pDiscoveryTimer;
     delete m_pRefreshTimer;
     delete m_pSearchTimer;
+    delete m_pLoginEventTimer;
 
     for (QThread *thread : {m_pDevThreadThread, m_pPwzThread}) {
         thread->quit();
@@ -421,6 +435,10 @@ QWidget *CBasicMainWgt::saveProjectButton() const
 
 void CBasicMainWgt::Update(CUIDeviceBean &bean)
 {
+    // Logins of other pages share the manager; their results are not ours.
+    static const QSet<int> foreign{1, 2, 28, 29, 33, 34, 35, 36, 44};
+    if (foreign.contains(bean.m_nEventType))
+        return;
     QWriteLocker locker(&m_oLoginEventLock);
     if (m_bAcceptLoginEvent)
         m_oLoginEventList.append(bean);
@@ -428,9 +446,551 @@ void CBasicMainWgt::Update(CUIDeviceBean &bean)
 
 void CBasicMainWgt::Update(stDiscoveryBean &answer)
 {
-    QMutexLocker locker(&m_oPendingMutex);
-    m_oPendingAnswers.append(answer);
-    m_bHasPendingDev = true;
+    if (m_bManualAddMode)
+        intakeManualAnswer(answer);
+    else
+        intakeAnswer(answer);
+}
+
+void CBasicMainWgt::rebuildDevIndex()
+{
+    m_oKeyIndex.clear();
+    m_oMacIndex.clear();
+    m_oAddrIndex.clear();
+    // The map iterates in id order, so the first entry of a key or MAC is its lowest id.
+    for (auto it = m_oDevMap.constBegin(); it != m_oDevMap.constEnd(); ++it) {
+        const CUIDeviceBean &bean = it.value();
+        if (!m_oKeyIndex.contains(bean.m_strDevKey))
+            m_oKeyIndex.insert(bean.m_strDevKey, it.key());
+        if (!bean.m_strMac.isEmpty() && !m_oMacIndex.contains(bean.m_strMac))
+            m_oMacIndex.insert(bean.m_strMac, it.key());
+        ++m_oAddrIndex[qMakePair(bean.m_strIP, bean.m_nPort)];
+    }
+    m_bDevIndexStale = false;
+}
+
+void CBasicMainWgt::rebuildStoredIndex()
+{
+    m_oStoredKeyIndex.clear();
+    m_oStoredMacIndex.clear();
+    for (int i = 0; i < m_oAllStoredDevList.size(); ++i) {
+        const CUIDeviceBean &bean = m_oAllStoredDevList.at(i);
+        if (!m_oStoredKeyIndex.contains(bean.m_strDevKey))
+            m_oStoredKeyIndex.insert(bean.m_strDevKey, i);
+        if (!bean.m_strMac.isEmpty())
+            m_oStoredMacIndex[bean.m_strMac].append(i);
+    }
+}
+
+CUIDeviceBean CBasicMainWgt::makeDiscoveredBean(qint64 id, const stDiscoveryBean &answer) const
+{
+    CUIDeviceBean bean;
+    bean.m_lDevId = id;
+    bean.m_strIP = answer.strIP;
+    bean.m_nPort = answer.nPort;
+    bean.m_strSerialNum = answer.strSerialNum;
+    bean.m_strMac = answer.strMac;
+    bean.m_strVersion = answer.strVersion;
+    bean.m_lDevType = qint64(answer.lDevType);
+    bean.m_strDevName = answer.strDevName;
+    bean.m_strDevKey = answer.strKey;
+    bean.m_strModel = answer.strModel;
+    bean.m_strModelSub = answer.strModel;
+    bean.m_strUser = m_oSearchModeBean.m_strUser;
+    bean.m_strPassword = m_oSearchModeBean.m_strPassword;
+    const QStringList parts = answer.strModel.split(QLatin1Char('@'));
+    if (parts.size() >= 2)
+        bean.m_strModelSub = parts.at(1);
+    bean.m_strMask.clear();
+    bean.m_strGateway.clear();
+    bean.m_lOperateStatus = 2;
+    bean.m_nLoginState = 3;
+    bean.m_nEventType = 30;
+    return bean;
+}
+
+bool CBasicMainWgt::findUnkeyedDevice(const stDiscoveryBean &answer, CUIDeviceBean &out)
+{
+    QReadLocker locker(&m_oDevMapLock);
+    for (const CUIDeviceBean &bean : qAsConst(m_oDevMap)) {
+        if (bean.m_strDevKey.isEmpty() && bean.m_strIP == answer.strIP && bean.m_nPort == answer.nPort) {
+            out = bean;
+            return true;
+        }
+    }
+    return false;
+}
+
+void CBasicMainWgt::intakeAnswer(const stDiscoveryBean &answer)
+{
+    const QPair<QString, qint32> address = qMakePair(answer.strIP, answer.nPort);
+    bool toLogin = false;
+    bool known = false;
+    bool flagPending = false;
+    {
+        QWriteLocker locker(&m_oDevMapLock);
+        if (m_oDevMap.size() >= kProjectDevLimit)
+            return;
+        if (m_bDevIndexStale)
+            rebuildDevIndex();
+        toLogin = !m_oAddrIndex.contains(address);
+        // The first listed device, in id order, with the answer's key or (another key and) its MAC.
+        const auto keyHit = m_oKeyIndex.constFind(answer.strKey);
+        qint64 macId = -1;
+        if (!answer.strMac.isEmpty()) {
+            const auto macHit = m_oMacIndex.constFind(answer.strMac);
+            if (macHit != m_oMacIndex.constEnd() && m_oDevMap.value(macHit.value()).m_strDevKey != answer.strKey)
+                macId = macHit.value();
+        }
+        if (keyHit != m_oKeyIndex.constEnd() && (macId < 0 || keyHit.value() < macId)) {
+            known = true;
+        } else if (macId >= 0) {
+            CUIDeviceBean &held = m_oDevMap[macId];
+            // A MAC alone can be copied or mistyped: the address moves only for the same serial number.
+            if (held.m_strSerialNum == answer.strSerialNum) {
+                held.m_strIP = answer.strIP;
+                held.m_strDevKey = answer.strKey;
+                held.m_nPort = answer.nPort;
+                m_bDevIndexStale = true;
+                known = true;
+                flagPending = true;
+            }
+        }
+    }
+    if (flagPending) {
+        QMutexLocker locker(&m_oPendingMutex);
+        m_bHasPendingDev = true;
+    }
+
+    // A stored device seen at a new address: move its stored address (same serial number only).
+    if (!answer.strMac.isEmpty()) {
+        const auto positions = m_oStoredMacIndex.constFind(answer.strMac);
+        if (positions != m_oStoredMacIndex.constEnd()) {
+            for (int index : positions.value()) {
+                const CUIDeviceBean &storedDev = m_oAllStoredDevList.at(index);
+                if (storedDev.m_strDevKey == answer.strKey)
+                    continue;
+                if (storedDev.m_strSerialNum == answer.strSerialNum) {
+                    LOG_INFO(QStringLiteral("Update:: Macth dev with mac[%1],update ip: old ip[%2] new ip[%3]")
+                                 .arg(answer.strMac, storedDev.m_strIP, answer.strIP));
+                    CUIDeviceBean moved = storedDev;
+                    moved.m_strIP = answer.strIP;
+                    moved.m_strDevKey = answer.strKey;
+                    moved.m_nPort = answer.nPort;
+                    QList<CUIDeviceBean> one{moved};
+                    addSqlTask(SQL_MODIFY_IP, one);
+                    QMutexLocker locker(&m_oPendingMutex);
+                    m_bHasPendingDev = true;
+                }
+                break;
+            }
+        }
+    }
+    if (known)
+        return;
+
+    CUIDeviceBean record;
+    {
+        QWriteLocker locker(&m_oDevMapLock);
+        if (m_bDevIndexStale)
+            rebuildDevIndex();
+        const auto storedHit = m_oStoredKeyIndex.constFind(answer.strKey);
+        if (storedHit != m_oStoredKeyIndex.constEnd()) {
+            const CUIDeviceBean &storedDev = m_oAllStoredDevList.at(storedHit.value());
+            record = makeDiscoveredBean(storedDev.m_lDevId, answer);
+            record.m_setProjectIds = storedDev.m_setProjectIds;
+            if (m_lCurProjectId != kDefaultProjectId)
+                record.m_setProjectIds.insert(m_lCurProjectId);
+        } else {
+            // Above every id held now, too: devices may have joined the map since the last reset.
+            m_lLastDevId = qMax(m_lLastDevId, highestHeldId()) + 1;
+            record = makeDiscoveredBean(m_lLastDevId, answer);
+            if (m_lCurProjectId != kDefaultProjectId)
+                record.m_setProjectIds.insert(m_lCurProjectId);
+        }
+        if (m_lCurProjectId == kDefaultProjectId)
+            m_oDefaultProDevMap.insert(record.m_lDevId, record);
+        const auto previous = m_oDevMap.constFind(record.m_lDevId);
+        if (previous != m_oDevMap.constEnd()) {
+            // A replaced entry may have carried other identities: rebuild on the next answer.
+            m_bDevIndexStale = true;
+        } else {
+            const auto key = m_oKeyIndex.constFind(record.m_strDevKey);
+            if (key == m_oKeyIndex.constEnd() || key.value() > record.m_lDevId)
+                m_oKeyIndex.insert(record.m_strDevKey, record.m_lDevId);
+            if (!record.m_strMac.isEmpty()) {
+                const auto mac = m_oMacIndex.constFind(record.m_strMac);
+                if (mac == m_oMacIndex.constEnd() || mac.value() > record.m_lDevId)
+                    m_oMacIndex.insert(record.m_strMac, record.m_lDevId);
+            }
+            ++m_oAddrIndex[address];
+        }
+        m_oDevMap.insert(record.m_lDevId, record);
+    }
+    m_oDiscoveredList.append(record);
+    if (toLogin) {
+        QMutexLocker locker(&m_oPendingMutex);
+        m_bHasPendingDev = true;
+        m_oPendingDevList.append(record);
+    }
+}
+
+void CBasicMainWgt::intakeManualAnswer(const stDiscoveryBean &answer)
+{
+    CUIDeviceBean found;
+    if (!findUnkeyedDevice(answer, found))
+        return;
+    CUIDeviceBean record = makeDiscoveredBean(found.m_lDevId, answer);
+    record.m_setProjectIds = found.m_setProjectIds;
+    {
+        QWriteLocker locker(&m_oDevMapLock);
+        m_oDevMap.insert(record.m_lDevId, record);
+        if (m_lCurProjectId == kDefaultProjectId)
+            m_oDefaultProDevMap.insert(record.m_lDevId, record);
+        m_bDevIndexStale = true;
+    }
+    QMutexLocker locker(&m_oProbeMutex);
+    m_bProbeDirty = true;
+    m_oProbeDevMap.insert(record.m_lDevId, record);
+}
+
+QMap<qint64, CUIDeviceBean> CBasicMainWgt::probeDevMap()
+{
+    QMutexLocker locker(&m_oProbeMutex);
+    return m_oProbeDevMap;
+}
+
+int CBasicMainWgt::queuedLoginEvents()
+{
+    QReadLocker locker(&m_oLoginEventLock);
+    return m_oLoginEventList.size();
+}
+
+// ---- timers: hand-off, dispatch, end of search and refresh, cancel -------------------------------
+
+void CBasicMainWgt::slotUptDcvDevTOut()
+{
+    QList<CUIDeviceBean> taken;
+    {
+        QMutexLocker locker(&m_oPendingMutex);
+        if (!m_bHasPendingDev)
+            return;
+        m_bHasPendingDev = false;
+        taken.swap(m_oPendingDevList);
+    }
+    if (m_lCurProjectId != kDefaultProjectId)
+        addSqlTask(SQL_ADD, taken);
+    slotFilter(m_oFilterCondition);
+    {
+        QWriteLocker locker(&m_oLoginEventLock);
+        m_bAcceptLoginEvent = true;
+    }
+    QList<CUIDeviceBean> servers;
+    QList<CUIDeviceBean> others;
+    for (const CUIDeviceBean &bean : qAsConst(taken))
+        (bean.m_lDevType == 861 ? servers : others).append(bean);
+    if (m_loginHandOff)
+        m_loginHandOff(others);
+    int count = 0;
+    {
+        QReadLocker locker(&m_oDevMapLock);
+        count = m_oDevMap.size();
+    }
+    emit sigUpdateDevCount(count);
+    emit sigPwzLogin(servers);
+}
+
+void CBasicMainWgt::slotDealWithLoginedEvent()
+{
+    // A modal step runs the event loop, and this timer with it: the nested tick must not dispatch.
+    if (m_bDispatching)
+        return;
+    if (m_oLoginEventList.isEmpty()) {
+        m_bEventQueueDrained = true;
+        return;
+    }
+    if (m_nCurrentBatchCfgNum >= kMaxEventsInFlight)
+        return;
+    m_bDispatching = true;
+    QList<CUIDeviceBean> events;
+    {
+        QWriteLocker locker(&m_oLoginEventLock);
+        const int n = qMin(kMaxEventsInFlight - m_nCurrentBatchCfgNum, m_oLoginEventList.size());
+        events = m_oLoginEventList.mid(0, n);
+        m_oLoginEventList.erase(m_oLoginEventList.begin(), m_oLoginEventList.begin() + n);
+    }
+    {
+        QReadLocker locker(&m_oDevMapLock);
+        for (int i = events.size() - 1; i >= 0; --i) {
+            const int type = events.at(i).m_nEventType;
+            if ((type == 27 || type == 30) && !m_oDevMap.contains(events.at(i).m_lDevId))
+                events.removeAt(i);
+        }
+    }
+    static const QSet<int> batchTypes{3, 9, 13, 25, 39, 18, 19, 20, 21, 22, 23, 31, 32, 38, 40, 43, 47};
+    bool dispatched = false;
+    for (CUIDeviceBean &event : events) {
+        const int type = event.m_nEventType;
+        if (batchTypes.contains(type)) {
+            bool member = false;
+            for (const CUIDeviceBean &bean : qAsConst(m_oBatchCfgList)) {
+                if (bean.m_lDevId == event.m_lDevId) {
+                    member = true;
+                    break;
+                }
+            }
+            if (!member)
+                continue;
+        } else if (type == 27) {
+            LOG_INFO(QStringLiteral("dealLoginEvent devid:%1, devip:%2").arg(event.m_lDevId).arg(event.m_strIP));
+        } else if (type != 30) {
+            continue;
+        }
+        ++m_nCurrentBatchCfgNum;
+        dispatched = true;
+        dealLoginEvent(event, type);
+    }
+    if (dispatched) {
+        int count = 0;
+        {
+            QReadLocker locker(&m_oDevMapLock);
+            count = m_oDevMap.size();
+        }
+        emit sigUpdateDevCount(count);
+        slotFilter(m_oFilterCondition);
+    }
+    m_bDispatching = false;
+}
+
+void CBasicMainWgt::releaseEventUnit()
+{
+    if (m_nCurrentBatchCfgNum > 0)
+        --m_nCurrentBatchCfgNum;
+}
+
+void CBasicMainWgt::dealLoginEvent(CUIDeviceBean &bean, int type)
+{
+    const bool loggedIn = bean.m_lpUserID != nullptr;
+    switch (type) {
+    case 30:
+        onSearchLogin(bean);
+        break;
+    case 27:
+        bean.m_lstChannels.clear();
+        onRefreshLogin(bean);
+        break;
+    case 43:
+        onEditLogin(bean);
+        break;
+    case 9:
+    case 19:
+    case 20:
+        if (!loggedIn) {
+            updateDevInfo(bean);
+            finishLoginEvent(bean);
+        } else if (m_nConfirmState == 1) {
+            if (type == 9)
+                emit sigMtnRestart(bean);
+            else
+                emit sigMtnDevReset(type == 19 ? 0 : 1, bean);
+        } else {
+            // Not confirmed: nothing goes to the device; the unit and the handle are given back.
+            finishLoginEvent(bean);
+        }
+        break;
+    case 21:
+        if (!loggedIn) {
+            updateDevInfo(bean);
+            finishLoginEvent(bean);
+        } else {
+            emit sigMaintenance(bean);
+        }
+        break;
+    case 32:
+        if (!loggedIn) {
+            updateDevInfo(bean);
+            finishLoginEvent(bean);
+            emit sigModfiyDHCPResult(bean, OPERATE_STATUS_E(35));
+            bool empty = false;
+            {
+                QReadLocker locker(&m_oLoginEventLock);
+                empty = m_oBatchCfgList.isEmpty();
+            }
+            if (empty)
+                emit sigModifyResult();
+        } else {
+            emit sigModifyDHCP(bean);
+        }
+        break;
+    case 13:
+    case 25:
+    case 39:
+        emit sigCheckUpgrade(bean);
+        finishLoginEvent(bean);
+        break;
+    case 38:
+        emit sigGetUgdCheckInfoFinish(bean);
+        finishLoginEvent(bean);
+        break;
+    default:
+        // Steps whose pages are not part of this window yet (password, capacity, cloud, details,
+        // add, channel lists, preview) end cleanly: written back, logged out, unit returned.
+        updateDevInfo(bean);
+        finishLoginEvent(bean);
+        break;
+    }
+}
+
+void CBasicMainWgt::onSearchLogin(CUIDeviceBean &bean)
+{
+    replaceSpaceCode(bean.m_strModel, bean.m_strDevName);
+    m_oSearchUpdateList.append(bean);
+    releaseEventUnit();
+    if (bean.m_lpUserID) {
+        CUIDeviceBean copy = bean;
+        emit sigLogout(copy);
+        // Logged out once: no stored copy keeps the handle.
+        bean.m_lpUserID = nullptr;
+        m_oSearchUpdateList.last().m_lpUserID = nullptr;
+    }
+    {
+        QWriteLocker locker(&m_oDevMapLock);
+        m_oDevMap.insert(bean.m_lDevId, bean);
+        if (m_lCurProjectId == kDefaultProjectId)
+            m_oDefaultProDevMap.insert(bean.m_lDevId, bean);
+        m_bDevIndexStale = true;
+    }
+    m_bEventQueueDrained = false;
+}
+
+void CBasicMainWgt::onRefreshLogin(CUIDeviceBean &bean)
+{
+    replaceSpaceCode(bean.m_strModel, bean.m_strDevName);
+    m_oRefreshUpdateList.append(bean);
+    releaseEventUnit();
+    if (bean.m_lpUserID) {
+        CUIDeviceBean copy = bean;
+        emit sigLogout(copy);
+        bean.m_lpUserID = nullptr;
+        m_oRefreshUpdateList.last().m_lpUserID = nullptr;
+    }
+    {
+        QWriteLocker locker(&m_oDevMapLock);
+        m_oDevMap.insert(bean.m_lDevId, bean);
+        if (m_lCurProjectId == kDefaultProjectId)
+            m_oDefaultProDevMap.insert(bean.m_lDevId, bean);
+        m_bDevIndexStale = true;
+    }
+    m_bEventQueueDrained = false;
+}
+
+void CBasicMainWgt::onEditLogin(CUIDeviceBean &bean)
+{
+    ++m_nBatchDoneCount;
+    if (m_nBatchTotalCount != 0)
+        emit sigUpProgress(m_nBatchDoneCount * 100 / m_nBatchTotalCount);
+    CUIDeviceBean stored = bean;
+    stored.m_lpUserID = nullptr;
+    m_oBatchUpdateList.append(stored);
+    finishLoginEvent(bean);
+    {
+        QReadLocker locker(&m_oLoginEventLock);
+        if (!m_oBatchCfgList.isEmpty())
+            return;
+    }
+    QList<CUIDeviceBean> loggedIn;
+    {
+        QWriteLocker locker(&m_oDevMapLock);
+        for (const CUIDeviceBean &edited : qAsConst(m_oBatchUpdateList)) {
+            m_oDevMap.insert(edited.m_lDevId, edited);
+            if (m_lCurProjectId == kDefaultProjectId)
+                m_oDefaultProDevMap.insert(edited.m_lDevId, edited);
+            else if (edited.m_lOperateStatus == 0)
+                loggedIn.append(edited);
+        }
+        m_bDevIndexStale = true;
+    }
+    startSavePjtDevList();
+    if (m_lCurProjectId != kDefaultProjectId && !loggedIn.isEmpty())
+        addSqlTask(SQL_MODIFY, loggedIn);
+    m_oBatchUpdateList.clear();
+    slotFilter(m_oFilterCondition);
+}
+
+void CBasicMainWgt::slotCheckSearchTOut()
+{
+    if (!m_bEventQueueDrained)
+        return;
+    CDevDiscovery::instance()->m_oSubject.detach(this);
+    m_pDiscoveryTimer->stop();
+    {
+        QMutexLocker locker(&m_oPendingMutex);
+        m_oPendingDevList.clear();
+    }
+    m_bSearching = false;
+    m_pSearchTimer->stop();
+    if (m_lCurProjectId != kDefaultProjectId && !m_oSearchUpdateList.isEmpty())
+        addSqlTask(SQL_MODIFY, m_oSearchUpdateList);
+    int count = 0;
+    {
+        QReadLocker locker(&m_oDevMapLock);
+        count = m_oDevMap.size();
+    }
+    emit sigUpdateDevCount(count);
+    startSavePjtDevList();
+    m_oDiscoveredList.clear();
+    m_oSearchUpdateList.clear();
+    m_pSearchWgt->stopMovie();
+}
+
+void CBasicMainWgt::slotCheckRefreshTOut()
+{
+    if (!m_bEventQueueDrained)
+        return;
+    m_bRefreshing = false;
+    m_pRefreshTimer->stop();
+    if (m_lCurProjectId != kDefaultProjectId && !m_oRefreshUpdateList.isEmpty())
+        addSqlTask(SQL_MODIFY, m_oRefreshUpdateList);
+    startSavePjtDevList();
+    m_oRefreshUpdateList.clear();
+    m_refreshDevList.clear();
+    m_pRefreshBtn->stopMovie();
+}
+
+void CBasicMainWgt::slotCancelTask()
+{
+    m_pWaitWidget->setStopBtnVisible(false);
+    CDevLoginMgr::instance()->stop();
+    m_bCancelRequested = true;
+}
+
+void CBasicMainWgt::slotTaskFinished()
+{
+    if (!m_bCancelRequested)
+        return;
+    m_nBatchDoneCount = 0;
+    m_nBatchTotalCount = 0;
+    m_nCurrentBatchCfgNum = 0;
+    m_nConfirmState = -1;
+    m_bCancelRequested = false;
+    {
+        QWriteLocker locker(&m_oLoginEventLock);
+        m_oBatchCfgList.clear();
+    }
+    int count = 0;
+    {
+        QWriteLocker locker(&m_oDevMapLock);
+        for (const CUIDeviceBean &bean : qAsConst(m_oBatchUpdateList))
+            m_oDevMap.insert(bean.m_lDevId, bean);
+        m_bDevIndexStale = true;
+        count = m_oDevMap.size();
+    }
+    slotFilter(m_oFilterCondition);
+    emit sigUpdateDevCount(count);
+    if (!m_oBatchUpdateList.isEmpty())
+        addSqlTask(SQL_MODIFY, m_oBatchUpdateList);
+    m_oBatchUpdateList.clear();
+    hideWaitDlg();
 }
 
 // ---- filter, table page and selection --------------------------------------------------------
@@ -543,6 +1103,7 @@ void CBasicMainWgt::setDevicesForTest(const QList<CUIDeviceBean> &devices)
         m_oDevMap.clear();
         for (const CUIDeviceBean &bean : devices)
             m_oDevMap.insert(bean.m_lDevId, bean);
+        m_bDevIndexStale = true;
         if (m_lCurProjectId == kDefaultProjectId)
             m_oDefaultProDevMap = m_oDevMap;
         count = m_oDevMap.size();
@@ -569,6 +1130,7 @@ void CBasicMainWgt::updateDevInfo(CUIDeviceBean &bean)
         auto it = m_oDevMap.find(bean.m_lDevId);
         if (it != m_oDevMap.end()) {
             it.value() = bean;
+            m_bDevIndexStale = true;
             present = true;
             if (m_lCurProjectId == kDefaultProjectId && m_oDefaultProDevMap.contains(bean.m_lDevId))
                 m_oDefaultProDevMap[bean.m_lDevId] = bean;
@@ -625,28 +1187,43 @@ bool CBasicMainWgt::isModifyIpSupported(const QList<CUIDeviceBean> &devices) con
     return true;
 }
 
-void CBasicMainWgt::finishDevOperation(const CUIDeviceBean &bean)
+void CBasicMainWgt::finishLoginEvent(CUIDeviceBean &bean)
 {
     bool empty = false;
     {
         QWriteLocker locker(&m_oLoginEventLock);
+        int index = -1;
         for (int i = 0; i < m_oBatchCfgList.size(); ++i) {
             if (m_oBatchCfgList.at(i).m_lDevId == bean.m_lDevId) {
-                m_oBatchCfgList.removeAt(i);
+                index = i;
                 break;
             }
         }
+        // Not a member (the batch was cancelled or already ended it): nothing to give back.
+        if (index < 0)
+            return;
+        m_oBatchCfgList.removeAt(index);
         empty = m_oBatchCfgList.isEmpty();
     }
     if (empty) {
         hideWaitDlg();
+        m_nConfirmState = 2;
         m_nBatchDoneCount = 0;
         m_nBatchTotalCount = 0;
         slotFilter(m_oFilterCondition);
     }
+    releaseEventUnit();
     if (bean.m_lpUserID) {
         CUIDeviceBean copy = bean;
         emit sigLogout(copy);
+        // The handle is logged out once: no stored copy may hand it out again.
+        bean.m_lpUserID = nullptr;
+        QWriteLocker locker(&m_oDevMapLock);
+        for (QMap<qint64, CUIDeviceBean> *map : {&m_oDevMap, &m_oDefaultProDevMap}) {
+            auto it = map->find(bean.m_lDevId);
+            if (it != map->end() && it->m_lpUserID == copy.m_lpUserID)
+                it->m_lpUserID = nullptr;
+        }
     }
 }
 
@@ -669,15 +1246,15 @@ void CBasicMainWgt::slotDevCfgFinished(CUIDeviceBean &bean, bool)
 
     const int code = bean.m_nEventType;
     if (code > 37) {
-        finishDevOperation(copy);
+        finishLoginEvent(copy);
     } else if (code == 3 || code == 9 || code == 19 || code == 20 || code == 21) {
         ++m_nBatchDoneCount;
         if (m_nBatchTotalCount != 0)
             emit sigUpProgress(m_nBatchDoneCount * 100 / m_nBatchTotalCount);
-        finishDevOperation(copy);
+        finishLoginEvent(copy);
     } else if (code == 32) {
         emit sigModfiyDHCPResult(copy, static_cast<OPERATE_STATUS_E>(copy.m_lOperateStatus));
-        finishDevOperation(copy);
+        finishLoginEvent(copy);
         bool empty = false;
         {
             QReadLocker locker(&m_oLoginEventLock);
@@ -693,7 +1270,7 @@ void CBasicMainWgt::slotDevCfgFinished(CUIDeviceBean &bean, bool)
             if (copy.m_lpUserID)
                 emit sigLogout(copy);
         }
-        finishDevOperation(copy);
+        finishLoginEvent(copy);
     }
 }
 
@@ -773,7 +1350,6 @@ void CBasicMainWgt::resetPageActivity()
     {
         QMutexLocker locker(&m_oPendingMutex);
         m_oPendingDevList.clear();
-        m_oPendingAnswers.clear();
         m_bHasPendingDev = false;
     }
     m_pRefreshTimer->stop();
@@ -790,19 +1366,31 @@ void CBasicMainWgt::handToLogin(QList<CUIDeviceBean> &devices)
         m_loginHandOff(devices);
 }
 
+qint64 CBasicMainWgt::highestHeldId() const
+{
+    qint64 highest = 0;
+    if (!m_oDevMap.isEmpty())
+        highest = qMax(highest, m_oDevMap.lastKey());
+    if (!m_oDefaultProDevMap.isEmpty())
+        highest = qMax(highest, m_oDefaultProDevMap.lastKey());
+    return highest;
+}
+
 void CBasicMainWgt::loadStoredDevices()
 {
     m_oAllStoredDevList = CDevManager::instance()->GetAllDevList();
+    rebuildStoredIndex();
     qint64 maxId = 0;
     if (CDevManager::instance()->GetMaxDevId(maxId) != 0) {
         // A failed query is not an id: keep the ids handed out so far, never go back below them.
         LOG_WARN(QStringLiteral("GetMaxDevId failed; keeping the last device id %1").arg(m_lLastDevId));
         maxId = m_lLastDevId;
     }
-    QReadLocker locker(&m_oDevMapLock);
-    if (m_lCurProjectId == kDefaultProjectId && !m_oDevMap.isEmpty())
-        maxId = qMax(maxId, m_oDevMap.lastKey());
-    m_lLastDevId = maxId;
+    QWriteLocker locker(&m_oDevMapLock);
+    // The next id lies above every id the page holds, shown or unsaved in the default project, so a
+    // new device never takes the id of one that is listed but not stored.
+    m_lLastDevId = qMax(maxId, highestHeldId());
+    m_bDevIndexStale = true;
 }
 
 void CBasicMainWgt::startDiscovery()
@@ -1001,6 +1589,7 @@ void CBasicMainWgt::slotDeleteBtnClicked()
         QWriteLocker locker(&m_oDevMapLock);
         for (const CUIDeviceBean &bean : qAsConst(devices)) {
             m_oDevMap.remove(bean.m_lDevId);
+            m_bDevIndexStale = true;
             if (m_lCurProjectId == kDefaultProjectId)
                 m_oDefaultProDevMap.remove(bean.m_lDevId);
         }
@@ -1043,6 +1632,7 @@ void CBasicMainWgt::slotClearBtnClicked()
         QWriteLocker locker(&m_oDevMapLock);
         removed = m_oDevMap.values();
         m_oDevMap.clear();
+        m_bDevIndexStale = true;
     }
     emit sigDeleteDev();
     slotFilter(m_oFilterCondition);
@@ -1133,6 +1723,7 @@ void CBasicMainWgt::switchProject(int projectId)
     {
         QWriteLocker locker(&m_oDevMapLock);
         m_oDevMap.clear();
+        m_bDevIndexStale = true;
     }
     slotFilter(m_oFilterCondition);
     m_lCurProjectId = projectId;
@@ -1174,6 +1765,7 @@ void CBasicMainWgt::switchProject(int projectId)
                     it->m_lUpgradeStatus = bean.m_lUpgradeStatus;
                 }
                 m_oDevMap = m_oDefaultProDevMap;
+                m_bDevIndexStale = true;
                 count = m_oDevMap.size();
             }
             slotFilter(m_oFilterCondition);
@@ -1190,6 +1782,7 @@ void CBasicMainWgt::switchProject(int projectId)
                 bean.m_lOperateStatus = 2;
                 bean.m_nLoginState = 3;
                 m_oDevMap.insert(bean.m_lDevId, bean);
+                m_bDevIndexStale = true;
             }
             count = m_oDevMap.size();
         }

@@ -4,8 +4,9 @@
 // sortable table with the page's list commands (search, refresh, edit, delete, clear), the project
 // switch and save, the database task queue that carries every store write off the GUI thread, and the
 // device-list cache snapshot. Created once by the main window; observes the login manager always and
-// the discovery subject while a search runs. Discovery intake and the login-event dispatch come later;
-// until then the two observer entries only queue what they receive.
+// the discovery subject while a search runs. The observer entries only record what arrives under a
+// lock; GUI-thread timers hand discovered devices to the login pipeline (200 ms) and turn login results
+// into the page's steps, at most 40 in flight (1 s).
 
 #include "db/projectbean.h"
 #include "device/dev_customMadeBean.h"
@@ -17,6 +18,7 @@
 #include "devlist/basic_sqlQueue.h"
 #include "widgets/filtercondition.h"
 
+#include <QHash>
 #include <QMap>
 #include <QMutex>
 #include <QReadWriteLock>
@@ -56,6 +58,8 @@ public:
 
     static constexpr qint64 kDefaultProjectId = 1;
     static constexpr int kProjectDevLimit = 10000;
+    // Login results turned into steps at the same time; the rest wait for the next tick.
+    static constexpr int kMaxEventsInFlight = 40;
 
     explicit CBasicMainWgt(QWidget *parent = nullptr);
     ~CBasicMainWgt() override;
@@ -74,6 +78,12 @@ public:
     void setSelectCount(int count);
     void setColumnFilter(CUICustomMadeBean &bean);
     void updateDevInfo(CUIDeviceBean &bean);
+    // Ends a batch member's event: leaves the batch, returns its unit in flight, logs it out.
+    void finishLoginEvent(CUIDeviceBean &bean);
+
+    // Discovery intake helpers (discovery thread).
+    bool findUnkeyedDevice(const stDiscoveryBean &answer, CUIDeviceBean &out);
+    CUIDeviceBean makeDiscoveredBean(qint64 id, const stDiscoveryBean &answer) const;
 
     // Guards of the page's commands.
     bool isDevUpgrading(const CUIDeviceBean &bean);
@@ -109,6 +119,13 @@ public:
     bool isAcceptingLoginEvents() const { return m_bAcceptLoginEvent; }
     qint64 lastDevId() const { return m_lLastDevId; }
     int batchDoneCount() const { return m_nBatchDoneCount; }
+    int eventsInFlight() const { return m_nCurrentBatchCfgNum; }
+    int queuedLoginEvents();
+    int confirmState() const { return m_nConfirmState; }
+    void setManualAddMode(bool on) { m_bManualAddMode = on; }
+    void setSearchModeBean(const CUISearchModeBean &bean) { m_oSearchModeBean = bean; }
+    QMap<qint64, CUIDeviceBean> probeDevMap();
+    const QList<CUIDeviceBean> &searchUpdateList() const { return m_oSearchUpdateList; }
     // Starts a batch over the devices as the page's operation commands do before their hand-off.
     void setBatchCfgList(const QList<CUIDeviceBean> &devices);
     const QList<CUIDeviceBean> &cachedDevList() const { return m_oCachedDevList; }
@@ -132,6 +149,13 @@ public slots:
     void slotDevCfgFinished(CUIDeviceBean &bean, bool success);
     void slotUpdateDeviceCfgStatus(CUIDeviceBean &bean);
 
+    void slotUptDcvDevTOut();
+    void slotDealWithLoginedEvent();
+    void slotCheckSearchTOut();
+    void slotCheckRefreshTOut();
+    void slotCancelTask();
+    void slotTaskFinished();
+
     void slotSaveToPro(qlonglong projectId);
     void slotDefaultProjectDevIsNull(bool &isNull);
 
@@ -152,6 +176,13 @@ signals:
     void sigLogout(CUIDeviceBean &bean);
     void sigModfiyDHCPResult(CUIDeviceBean &bean, OPERATE_STATUS_E status);
     void sigModifyResult();
+    // Hand-offs of the dispatcher to the configuration engine and the upgrade pages.
+    void sigMtnRestart(CUIDeviceBean &bean);
+    void sigMtnDevReset(quint32 mode, CUIDeviceBean &bean);
+    void sigCheckUpgrade(CUIDeviceBean &bean);
+    void sigGetUgdCheckInfoFinish(CUIDeviceBean &bean);
+    void sigModifyDHCP(CUIDeviceBean &bean);
+    void sigMaintenance(CUIDeviceBean &bean);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -170,7 +201,17 @@ private:
     void showProgress(int total);
     void resetPageActivity();
     void stopAcceptingLoginEvents();
-    void finishDevOperation(const CUIDeviceBean &bean);
+    void dealLoginEvent(CUIDeviceBean &bean, int type);
+    void onSearchLogin(CUIDeviceBean &bean);
+    void onRefreshLogin(CUIDeviceBean &bean);
+    void onEditLogin(CUIDeviceBean &bean);
+    void releaseEventUnit();
+    // Intake of one answer; the first for normal mode, the second for completing added devices.
+    void intakeAnswer(const stDiscoveryBean &answer);
+    void intakeManualAnswer(const stDiscoveryBean &answer);
+    void rebuildDevIndex();
+    void rebuildStoredIndex();
+    qint64 highestHeldId() const;
     void handToLogin(QList<CUIDeviceBean> &devices);
     void startDiscovery();
     void loadStoredDevices();
@@ -210,6 +251,7 @@ private:
     QTimer *m_pDiscoveryTimer = nullptr;
     QTimer *m_pRefreshTimer = nullptr;
     QTimer *m_pSearchTimer = nullptr;
+    QTimer *m_pLoginEventTimer = nullptr;
 
     QThread *m_pPwzThread = nullptr;
     CPWZDevLogin *m_pPwzLogin = nullptr;
@@ -232,10 +274,26 @@ private:
     QList<CUIDeviceBean> m_searchDevList;
     QMap<qint64, QList<CUIDeviceBean>> m_oNvrChannelMap;
     QList<CUIDeviceBean> m_oCachedDevList;
+    QList<CUIDeviceBean> m_oDiscoveredList;
+    QList<CUIDeviceBean> m_oBatchUpdateList;
+
+    // Hash indexes of m_oDevMap for the discovery intake, kept under m_oDevMapLock. Writers outside
+    // the intake mark them stale; the intake rebuilds them once and then keeps them current.
+    bool m_bDevIndexStale = true;
+    QHash<QString, qint64> m_oKeyIndex;              // discovery key -> lowest id
+    QHash<QString, qint64> m_oMacIndex;              // MAC -> lowest id
+    QHash<QPair<QString, qint32>, int> m_oAddrIndex; // address and port -> devices listed there
+    // Indexes of m_oAllStoredDevList; built when the list is loaded (discovery detached).
+    QHash<QString, int> m_oStoredKeyIndex;        // key -> first position
+    QHash<QString, QList<int>> m_oStoredMacIndex; // MAC -> positions in list order
+
+    // Devices completed in manual-add mode.
+    QMutex m_oProbeMutex;
+    QMap<qint64, CUIDeviceBean> m_oProbeDevMap;
+    bool m_bProbeDirty = false;
 
     // Discovery answers waiting for the intake, and discovered devices waiting for the login hand-off.
     QMutex m_oPendingMutex;
-    QList<stDiscoveryBean> m_oPendingAnswers;
     QList<CUIDeviceBean> m_oPendingDevList;
     bool m_bHasPendingDev = false;
 
@@ -246,6 +304,8 @@ private:
     int m_nCurrentBatchCfgNum = 0;
     bool m_bAcceptLoginEvent = false;
     bool m_bEventQueueDrained = false;
+    // Set while the dispatcher runs: a modal step re-entering the event loop must not dispatch again.
+    bool m_bDispatching = false;
 
     // State on the GUI thread.
     bool m_bSearching = false;

@@ -1,0 +1,388 @@
+// Device list page: discovery answers matched against listed and stored devices, the hand-off to the
+// login pipeline, the 1 s dispatcher's limit and guard, and a whole search over a simulated site.
+
+#include "db/dbmanager.h"
+#include "db/devmanager.h"
+#include "device/dev_discovery.h"
+#include "devlist/basic_mainWgt.h"
+#include "devlist/basic_tableModel.h"
+#include "orvexsim.h"
+#include "support/testenv.h"
+#include "widgets/msgdlg.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+stDiscoveryBean answer(const QString &ip, const QString &serial, const QString &mac, int port = 80, quint64 type = 1)
+{
+    stDiscoveryBean bean;
+    bean.strIP = ip;
+    bean.nPort = port;
+    bean.strSerialNum = serial;
+    bean.strMac = mac;
+    bean.strModel = QStringLiteral("VX-IPC@R2");
+    bean.strVersion = QStringLiteral("V1.0");
+    bean.lDevType = type;
+    bean.strDevName = QStringLiteral("cam");
+    bean.strKey = serial + ip + mac + QString::number(port);
+    return bean;
+}
+
+CUIDeviceBean listed(qint64 id, const stDiscoveryBean &from)
+{
+    CUIDeviceBean bean;
+    bean.m_lDevId = id;
+    bean.m_strIP = from.strIP;
+    bean.m_nPort = from.nPort;
+    bean.m_strSerialNum = from.strSerialNum;
+    bean.m_strMac = from.strMac;
+    bean.m_strDevKey = from.strKey;
+    bean.m_lDevType = qint64(from.lDevType);
+    return bean;
+}
+
+const char kFleet[] = R"({
+  "settings": {"latencyMs": 0, "discoveryDelayMs": 0, "serveHttp": false},
+  "defaults": {"user": "admin", "password": "123456"},
+  "devices": [
+    {"ip": "127.0.7.1", "serial": "S01", "model": "VX-IPC-21", "version": "V2.1"},
+    {"ip": "127.0.7.2", "serial": "S02", "type": 101, "model": "VX-NVR-8", "version": "V3.0"},
+    {"ip": "127.0.7.3", "serial": "S03", "password": "other"},
+    {"ip": "127.0.8.1", "serial": "S99"}
+  ]
+})";
+
+} // namespace
+
+class TestDiscoveryIntake : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+    void answersMatchListedDevices_data();
+    void answersMatchListedDevices();
+    void storedDeviceKeepsIdAndProjects();
+    void newIdsStayAboveUnsavedDefaultDevices();
+    void manualAddModeCompletesOnlyListedAddresses();
+    void handOffSplitsServersAndStoresAdds();
+    void dispatcherKeepsAtMostFortyInFlight();
+    void dispatcherDoesNotReenter();
+    void eventsOutsideBatchOrMapAreDropped();
+    void searchFillsTableLogsInAndEnds();
+
+private:
+    std::unique_ptr<CBasicMainWgt> makePage(qint64 project);
+
+    std::unique_ptr<CTestAppDir> m_dir;
+    QList<QList<CUIDeviceBean>> m_handOffs;
+};
+
+void TestDiscoveryIntake::initTestCase()
+{
+    CDevDiscovery::instance()->init();
+}
+
+void TestDiscoveryIntake::cleanupTestCase()
+{
+    ORVEX_Sim_Reset();
+}
+
+void TestDiscoveryIntake::init()
+{
+    m_dir = std::make_unique<CTestAppDir>();
+    CDbManager::CloseConnection();
+    QCOMPARE(CDbManager::InitDatabase(), 0);
+    CDevManager::instance()->ReloadCache();
+    m_handOffs.clear();
+    CMsgDlg::setExecHook([](CMsgDlg *) { return int(QDialog::Accepted); });
+}
+
+void TestDiscoveryIntake::cleanup()
+{
+    CMsgDlg::setExecHook(nullptr);
+    CDbManager::CloseConnection();
+    m_dir.reset();
+}
+
+std::unique_ptr<CBasicMainWgt> TestDiscoveryIntake::makePage(qint64 project)
+{
+    auto page = std::make_unique<CBasicMainWgt>();
+    page->setLoginHandOff([this](QList<CUIDeviceBean> &devices) { m_handOffs << devices; });
+    page->setDiscoverFn([](const QString &, const QString &) { return 1; });
+    page->switchProject(int(project));
+    // Logout requests of fake handles must not reach the SDK.
+    QObject::disconnect(page.get(), &CBasicMainWgt::sigLogout, nullptr, nullptr);
+    return page;
+}
+
+void TestDiscoveryIntake::answersMatchListedDevices_data()
+{
+    QTest::addColumn<QString>("ip");
+    QTest::addColumn<QString>("serial");
+    QTest::addColumn<QString>("mac");
+    QTest::addColumn<int>("port");
+    QTest::addColumn<int>("devices");
+    QTest::addColumn<QString>("firstIp");
+    QTest::addColumn<bool>("queued");
+
+    // The listed device: 127.0.9.1:80, serial A1, MAC 02:00:00:00:00:01.
+    QTest::newRow("same key changes nothing") << "127.0.9.1"
+                                              << "A1"
+                                              << "02:00:00:00:00:01" << 80 << 1 << "127.0.9.1" << false;
+    QTest::newRow("same MAC and serial moves the address") << "127.0.9.7"
+                                                           << "A1"
+                                                           << "02:00:00:00:00:01" << 80 << 1 << "127.0.9.7" << false;
+    QTest::newRow("same MAC, other serial is another device") << "127.0.9.8"
+                                                              << "B2"
+                                                              << "02:00:00:00:00:01" << 80 << 2 << "127.0.9.1" << true;
+    QTest::newRow("new device at a listed address is not logged in")
+        << "127.0.9.1"
+        << "C3"
+        << "02:00:00:00:00:03" << 80 << 2 << "127.0.9.1" << false;
+    QTest::newRow("same address, other port is logged in") << "127.0.9.1"
+                                                           << "D4"
+                                                           << "02:00:00:00:00:04" << 8000 << 2 << "127.0.9.1" << true;
+}
+
+void TestDiscoveryIntake::answersMatchListedDevices()
+{
+    QFETCH(QString, ip);
+    QFETCH(QString, serial);
+    QFETCH(QString, mac);
+    QFETCH(int, port);
+    QFETCH(int, devices);
+    QFETCH(QString, firstIp);
+    QFETCH(bool, queued);
+
+    auto page = makePage(CBasicMainWgt::kDefaultProjectId);
+    page->setDevicesForTest({listed(1, answer("127.0.9.1", "A1", "02:00:00:00:00:01"))});
+    stDiscoveryBean incoming = answer(ip, serial, mac, port);
+    page->Update(incoming);
+
+    const QMap<qint64, CUIDeviceBean> map = page->getDevMap();
+    QCOMPARE(map.size(), devices);
+    QCOMPARE(map.value(1).m_strIP, firstIp);
+    if (firstIp != QLatin1String("127.0.9.1"))
+        QCOMPARE(map.value(1).m_strDevKey, incoming.strKey);
+    page->slotUptDcvDevTOut();
+    QCOMPARE(!m_handOffs.isEmpty() && !m_handOffs.last().isEmpty(), queued);
+    if (queued) {
+        QCOMPARE(m_handOffs.last().first().m_nEventType, 30);
+        QCOMPARE(m_handOffs.last().first().m_strModelSub, QStringLiteral("R2"));
+        QCOMPARE(m_handOffs.last().first().m_nLoginState, 3);
+    }
+}
+
+void TestDiscoveryIntake::storedDeviceKeepsIdAndProjects()
+{
+    CUIDeviceBean stored = listed(7, answer("127.0.9.20", "ST", "02:00:00:00:00:20"));
+    stored.m_setProjectIds = {3};
+    QList<CUIDeviceBean> list{stored};
+    QCOMPARE(CDevManager::instance()->AddElements(list), 0);
+
+    auto page = makePage(2);
+    page->slotSearchBtnClicked();
+    stDiscoveryBean incoming = answer("127.0.9.20", "ST", "02:00:00:00:00:20");
+    page->Update(incoming);
+    const QMap<qint64, CUIDeviceBean> map = page->getDevMap();
+    QCOMPARE(map.size(), 1);
+    QVERIFY(map.contains(7));
+    QCOMPARE(map.value(7).m_setProjectIds, (QSet<qint64>{3, 2}));
+
+    // The same device at a new address with another key: the stored address moves.
+    stDiscoveryBean moved = answer("127.0.9.21", "ST", "02:00:00:00:00:20");
+    page->Update(moved);
+    QTRY_COMPARE(CDevManager::instance()->GetAllDevList().value(0).m_strIP, QStringLiteral("127.0.9.21"));
+}
+
+void TestDiscoveryIntake::newIdsStayAboveUnsavedDefaultDevices()
+{
+    auto page = makePage(CBasicMainWgt::kDefaultProjectId);
+    page->setDevicesForTest({listed(50, answer("127.0.9.50", "U50", "02:00:00:00:00:50"))});
+    page->switchProject(2);
+    QCOMPARE(page->getDevMap().size(), 0);
+    page->slotSearchBtnClicked();
+    QVERIFY(page->lastDevId() >= 50);
+    stDiscoveryBean incoming = answer("127.0.9.51", "N51", "02:00:00:00:00:51");
+    page->Update(incoming);
+    const QList<qint64> ids = page->getDevMap().keys();
+    QCOMPARE(ids.size(), 1);
+    QVERIFY(ids.first() > 50);
+}
+
+void TestDiscoveryIntake::manualAddModeCompletesOnlyListedAddresses()
+{
+    auto page = makePage(CBasicMainWgt::kDefaultProjectId);
+    CUIDeviceBean added;
+    added.m_lDevId = 4;
+    added.m_strIP = QStringLiteral("127.0.9.30");
+    added.m_nPort = 80;
+    page->setDevicesForTest({added});
+    page->setManualAddMode(true);
+    stDiscoveryBean stranger = answer("127.0.9.31", "X", "02:00:00:00:00:31");
+    page->Update(stranger);
+    QCOMPARE(page->getDevMap().size(), 1);
+    QVERIFY(page->probeDevMap().isEmpty());
+
+    stDiscoveryBean completing = answer("127.0.9.30", "M30", "02:00:00:00:00:30");
+    page->Update(completing);
+    QCOMPARE(page->getDevMap().value(4).m_strSerialNum, QStringLiteral("M30"));
+    QCOMPARE(page->probeDevMap().keys(), QList<qint64>{4});
+    page->slotUptDcvDevTOut();
+    QVERIFY(m_handOffs.isEmpty());
+}
+
+void TestDiscoveryIntake::handOffSplitsServersAndStoresAdds()
+{
+    auto page = makePage(2);
+    page->slotSearchBtnClicked();
+    QSignalSpy servers(page.get(), &CBasicMainWgt::sigPwzLogin);
+    for (int i = 1; i <= 3; ++i) {
+        stDiscoveryBean bean = answer(QStringLiteral("127.0.9.%1").arg(60 + i), QStringLiteral("H%1").arg(i),
+                                      QStringLiteral("02:00:00:00:01:%1").arg(i), 80, i == 2 ? 861 : 1);
+        page->Update(bean);
+    }
+    page->slotUptDcvDevTOut();
+    QCOMPARE(m_handOffs.size(), 1);
+    QCOMPARE(m_handOffs.first().size(), 2);
+    QCOMPARE(servers.size(), 1);
+    QCOMPARE(servers.first().first().value<QList<CUIDeviceBean>>().size(), 1);
+    QVERIFY(page->isAcceptingLoginEvents());
+    QTRY_COMPARE(CDevManager::instance()->GetProDevList(2).size(), 3);
+}
+
+namespace {
+
+// Queues login results of a batch whose steps stay in flight until the engine answers.
+void queueMaintenanceBatch(CBasicMainWgt &page, int count)
+{
+    QList<CUIDeviceBean> batch;
+    for (int i = 1; i <= count; ++i) {
+        CUIDeviceBean bean = listed(i, answer(QStringLiteral("127.0.10.%1").arg(i), QStringLiteral("K%1").arg(i),
+                                              QStringLiteral("02:00:00:00:02:%1").arg(i)));
+        bean.m_nEventType = 21;
+        bean.m_lpUserID = reinterpret_cast<void *>(quintptr(0x1000 + i));
+        batch << bean;
+    }
+    page.setDevicesForTest(batch);
+    page.setBatchCfgList(batch);
+    for (CUIDeviceBean &bean : batch)
+        page.Update(bean);
+}
+
+} // namespace
+
+void TestDiscoveryIntake::dispatcherKeepsAtMostFortyInFlight()
+{
+    auto page = makePage(CBasicMainWgt::kDefaultProjectId); // the default project accepts events
+    QVERIFY(page->isAcceptingLoginEvents());
+    QSignalSpy maintenance(page.get(), &CBasicMainWgt::sigMaintenance);
+    queueMaintenanceBatch(*page, 100);
+    QCOMPARE(page->queuedLoginEvents(), 100);
+
+    page->slotDealWithLoginedEvent();
+    QCOMPARE(page->eventsInFlight(), 40);
+    QCOMPARE(maintenance.size(), 40);
+    page->slotDealWithLoginedEvent();
+    QCOMPARE(maintenance.size(), 40);
+
+    // One step finishes: one more is dispatched on the next tick, and its handle is dropped from the map.
+    CUIDeviceBean done = maintenance.first().at(0).value<CUIDeviceBean>();
+    done.m_lOperateStatus = 4;
+    page->slotDevCfgFinished(done, true);
+    QCOMPARE(page->eventsInFlight(), 39);
+    QCOMPARE(page->getDevMap().value(done.m_lDevId).m_lpUserID, nullptr);
+    page->slotDealWithLoginedEvent();
+    QCOMPARE(page->eventsInFlight(), 40);
+    QCOMPARE(maintenance.size(), 41);
+    QCOMPARE(page->queuedLoginEvents(), 59);
+}
+
+void TestDiscoveryIntake::dispatcherDoesNotReenter()
+{
+    auto page = makePage(CBasicMainWgt::kDefaultProjectId);
+    queueMaintenanceBatch(*page, 45);
+    int nestedQueued = -1;
+    int emitted = 0;
+    connect(page.get(), &CBasicMainWgt::sigMaintenance, this, [&](CUIDeviceBean &) {
+        // A modal step would run the event loop here, and the 1 s timer with it.
+        if (++emitted == 1) {
+            page->slotDealWithLoginedEvent();
+            nestedQueued = page->queuedLoginEvents();
+        }
+    });
+    page->slotDealWithLoginedEvent();
+    QCOMPARE(nestedQueued, 5);
+    QCOMPARE(emitted, 40);
+    QCOMPARE(page->eventsInFlight(), 40);
+}
+
+void TestDiscoveryIntake::eventsOutsideBatchOrMapAreDropped()
+{
+    auto page = makePage(CBasicMainWgt::kDefaultProjectId);
+    CUIDeviceBean kept = listed(1, answer("127.0.11.1", "R1", "02:00:00:00:03:01"));
+    page->setDevicesForTest({kept});
+    CUIDeviceBean gone = listed(2, answer("127.0.11.2", "R2", "02:00:00:00:03:02"));
+    gone.m_nEventType = 27;
+    CUIDeviceBean stray = kept;
+    stray.m_nEventType = 43; // not in the batch
+    CUIDeviceBean searched = kept;
+    searched.m_nEventType = 30;
+    searched.m_strModel = QStringLiteral("VX%20IPC");
+    searched.m_nLoginState = 1;
+    for (CUIDeviceBean *bean : {&gone, &stray, &searched})
+        page->Update(*bean);
+    page->slotDealWithLoginedEvent();
+    QCOMPARE(page->eventsInFlight(), 0);
+    QCOMPARE(page->getDevMap().size(), 1);
+    QCOMPARE(page->getDevMap().value(1).m_strModel, QStringLiteral("VX IPC"));
+    QCOMPARE(page->getDevMap().value(1).m_nLoginState, 1);
+    QCOMPARE(page->searchUpdateList().size(), 1);
+}
+
+void TestDiscoveryIntake::searchFillsTableLogsInAndEnds()
+{
+    QVERIFY(ORVEX_Sim_LoadFleetJson(kFleet, int(sizeof(kFleet) - 1)));
+    auto page = std::make_unique<CBasicMainWgt>();
+    page->switchProject(2);
+    CUISearchModeBean mode;
+    mode.m_strUser = QStringLiteral("admin");
+    mode.m_strPassword = QStringLiteral("123456");
+    mode.m_lstRanges = {qMakePair(QStringLiteral("127.0.7.1"), QStringLiteral("127.0.7.254"))};
+    page->setSearchModeBean(mode);
+    QSignalSpy logouts(page.get(), &CBasicMainWgt::sigLogout);
+
+    QElapsedTimer clock;
+    clock.start();
+    page->slotSearchBtnClicked();
+    QVERIFY(page->isSearching());
+    QTRY_VERIFY_WITH_TIMEOUT(!page->isSearching(), 20000);
+    QVERIFY(clock.elapsed() >= 2000);
+
+    const QMap<qint64, CUIDeviceBean> map = page->getDevMap();
+    QCOMPARE(map.size(), 3);
+    QMap<QString, CUIDeviceBean> byIp;
+    for (const CUIDeviceBean &bean : map)
+        byIp.insert(bean.m_strIP, bean);
+    QCOMPARE(byIp.value("127.0.7.1").m_nLoginState, 1);
+    QCOMPARE(byIp.value("127.0.7.1").m_strVersion, QStringLiteral("V2.1"));
+    QCOMPARE(byIp.value("127.0.7.2").m_nLoginState, 1);
+    QCOMPARE(byIp.value("127.0.7.3").m_nLoginState, 2);
+    for (const CUIDeviceBean &bean : map)
+        QCOMPARE(bean.m_lpUserID, nullptr);
+    QCOMPARE(logouts.size(), 2);
+    QCOMPARE(page->eventsInFlight(), 0);
+    QCOMPARE(page->tableModel()->rowCount(), 3);
+    QTRY_COMPARE(CDevManager::instance()->GetProDevList(2).size(), 3);
+    QTRY_COMPARE_WITH_TIMEOUT(ORVEX_Sim_OpenHandleCount(), 0, 5000);
+}
+
+QTEST_MAIN(TestDiscoveryIntake)
+#include "tst_discoveryintake.moc"

@@ -843,36 +843,25 @@ void CBasicMainWgt::dealLoginEvent(CUIDeviceBean &bean, int type)
 
 void CBasicMainWgt::onSearchLogin(CUIDeviceBean &bean)
 {
+    keepLoggedInDevice(bean, m_oSearchUpdateList);
+}
+
+void CBasicMainWgt::onRefreshLogin(CUIDeviceBean &bean)
+{
+    keepLoggedInDevice(bean, m_oRefreshUpdateList);
+}
+
+void CBasicMainWgt::keepLoggedInDevice(CUIDeviceBean &bean, QList<CUIDeviceBean> &updates)
+{
     replaceSpaceCode(bean.m_strModel, bean.m_strDevName);
-    m_oSearchUpdateList.append(bean);
+    updates.append(bean);
     releaseEventUnit();
     if (bean.m_lpUserID) {
         CUIDeviceBean copy = bean;
         emit sigLogout(copy);
         // Logged out once: no stored copy keeps the handle.
         bean.m_lpUserID = nullptr;
-        m_oSearchUpdateList.last().m_lpUserID = nullptr;
-    }
-    {
-        QWriteLocker locker(&m_oDevMapLock);
-        m_oDevMap.insert(bean.m_lDevId, bean);
-        if (m_lCurProjectId == kDefaultProjectId)
-            m_oDefaultProDevMap.insert(bean.m_lDevId, bean);
-        m_bDevIndexStale = true;
-    }
-    m_bEventQueueDrained = false;
-}
-
-void CBasicMainWgt::onRefreshLogin(CUIDeviceBean &bean)
-{
-    replaceSpaceCode(bean.m_strModel, bean.m_strDevName);
-    m_oRefreshUpdateList.append(bean);
-    releaseEventUnit();
-    if (bean.m_lpUserID) {
-        CUIDeviceBean copy = bean;
-        emit sigLogout(copy);
-        bean.m_lpUserID = nullptr;
-        m_oRefreshUpdateList.last().m_lpUserID = nullptr;
+        updates.last().m_lpUserID = nullptr;
     }
     {
         QWriteLocker locker(&m_oDevMapLock);

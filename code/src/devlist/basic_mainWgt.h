@@ -204,6 +204,9 @@ private:
     void dealLoginEvent(CUIDeviceBean &bean, int type);
     void onSearchLogin(CUIDeviceBean &bean);
     void onRefreshLogin(CUIDeviceBean &bean);
+    // Keeps a logged-in device of a search or refresh batch: its update row, its map entry, and its
+    // handle logged out once.
+    void keepLoggedInDevice(CUIDeviceBean &bean, QList<CUIDeviceBean> &updates);
     void onEditLogin(CUIDeviceBean &bean);
     void releaseEventUnit();
     // Intake of one answer; the first for normal mode, the second for completing added devices.

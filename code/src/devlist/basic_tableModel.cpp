@@ -36,29 +36,14 @@ QString CBasicTableModel::macDisplayText(const QString &mac)
 
 QString CBasicTableModel::cellText(const CUIDeviceBean &bean, int column)
 {
+    // This table shows the MAC in colon pairs and the port as an unsigned number; the rest as the base.
     switch (column) {
-    case COL_NAME:
-        return bean.m_strDevName;
-    case COL_IP:
-        return bean.m_strIP;
-    case COL_MODEL:
-        return bean.m_strModel;
-    case COL_VERSION:
-        return bean.m_strVersion;
     case COL_MAC:
         return macDisplayText(bean.m_strMac);
-    case COL_SERIAL:
-        return bean.m_strSerialNum;
-    case COL_MASK:
-        return bean.m_strMask;
-    case COL_GATEWAY:
-        return bean.m_strGateway;
     case COL_PORT:
         return QString::number(static_cast<quint32>(bean.m_nPort));
-    case COL_STATUS:
-        return getOperateStatusText(bean);
     default:
-        return QString();
+        return deviceCellText(bean, column);
     }
 }
 

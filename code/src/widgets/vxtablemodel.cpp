@@ -62,7 +62,7 @@ qint64 CVXTableModel::rowDevId(int row) const
     return m_pRowList->at(row).m_lDevId;
 }
 
-QString CVXTableModel::deviceCellText(const CUIDeviceBean &bean, int column) const
+QString CVXTableModel::deviceCellText(const CUIDeviceBean &bean, int column)
 {
     switch (column) {
     case COL_NAME:

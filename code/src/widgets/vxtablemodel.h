@@ -106,7 +106,7 @@ protected:
     // Resets the model and applies the kept keyword again.
     void resetWithFilter();
     // The text of a base device-table cell.
-    QString deviceCellText(const CUIDeviceBean &bean, int column) const;
+    static QString deviceCellText(const CUIDeviceBean &bean, int column);
     qint64 rowDevId(int row) const;
 
     int m_nHoverRow;

@@ -3,6 +3,9 @@
 #include "common/common_func.h"
 #include "common/vx_customizedProduct.h"
 #include "common/vx_logThread.h"
+#include "config/cfg_metaTypes.h"
+#include "config/thread_configuration.h"
+#include "config/thread_remoteCfg.h"
 #include "db/devmanager.h"
 #include "db/promanager.h"
 #include "device/dev_discovery.h"
@@ -92,8 +95,9 @@ CBasicMainWgt::CBasicMainWgt(QWidget *parent)
     : QWidget(parent)
 {
     registerFilterConditionType();
-    // The queued signals to the workers carry beans by reference; start-up registers them too.
-    registerDeviceMetaTypes();
+    // The queued signals to the workers carry beans and records by reference; start-up registers them
+    // too.
+    registerConfigMetaTypes();
     // Until the main window hands over its filter bar's condition, every device is shown.
     m_oFilterCondition.all = true;
     m_loginHandOff = [](QList<CUIDeviceBean> &devices) { CDevLoginMgr::instance()->login(devices); };
@@ -165,6 +169,11 @@ CBasicMainWgt::CBasicMainWgt(QWidget *parent)
     m_pSearchCfg->getSearchModeBean(m_oSearchModeBean);
     connect(m_pSearchWgt, &CSearchDevWgt::sigSearchBtnClick, this, &CBasicMainWgt::slotSearchBtnClicked);
     connect(m_pSearchWgt, &CSearchDevWgt::sigSearchSettingClick, this, &CBasicMainWgt::slotSearchSettingClicked);
+
+    setupViewCommands();
+    setupAddCommands();
+    setupOperationCommands();
+    setupMdfIpCommands();
 }
 
 CBasicMainWgt::~CBasicMainWgt()
@@ -178,14 +187,20 @@ CBasicMainWgt::~CBasicMainWgt()
     delete m_pSearchTimer;
     delete m_pLoginEventTimer;
 
-    for (QThread *thread : {m_pDevThreadThread, m_pPwzThread}) {
+    for (QThread *thread : {m_pDevThreadThread, m_pPwzThread, m_pCfgCenterThreadThread, m_pRemoteCfgThreadThread}) {
         thread->quit();
         thread->wait();
     }
     delete m_pDevThread;
     delete m_pPwzLogin;
+    // The engine waits for its running tasks and reports the waiting ones; its thread has stopped, so
+    // nothing it emits reaches the page any more.
+    delete m_pCfgCenterThread;
+    delete m_pRemoteCfgThread;
     delete m_pDevThreadThread;
     delete m_pPwzThread;
+    delete m_pCfgCenterThreadThread;
+    delete m_pRemoteCfgThreadThread;
 
     // Pending store writes end before the page's members go.
     m_pSqlQueue->waitForDone();
@@ -419,6 +434,43 @@ void CBasicMainWgt::setupWorkers()
     m_pDevThread->moveToThread(m_pDevThreadThread);
     connect(this, &CBasicMainWgt::sigLogout, m_pDevThread, &CDevThread::devLogoutSlot);
     m_pDevThreadThread->start(QThread::InheritPriority);
+
+    m_pRemoteCfgThreadThread = new QThread();
+    m_pRemoteCfgThread = new CRemoteCfgThread();
+    m_pRemoteCfgThread->moveToThread(m_pRemoteCfgThreadThread);
+    connect(this, &CBasicMainWgt::sigRemoteCfg, m_pRemoteCfgThread, &CRemoteCfgThread::devRecoteCfgSlot);
+    m_pRemoteCfgThreadThread->start(QThread::InheritPriority);
+
+    m_pCfgCenterThreadThread = new QThread();
+    m_pCfgCenterThread = new CCfgCenterThread();
+    m_pCfgCenterThread->moveToThread(m_pCfgCenterThreadThread);
+    CCfgCenterThread *engine = m_pCfgCenterThread;
+    using Engine = CCfgCenterThread;
+    using Page = CBasicMainWgt;
+    connect(this, &Page::sigMtnRestart, engine, &Engine::onReadyRebootDevice);
+    connect(this, &Page::sigMtnDevReset, engine, &Engine::onReadyResetDevice);
+    connect(this, qOverload<ULONG, QString, CUIDeviceBean &>(&Page::sigDevMtn), engine,
+            qOverload<ULONG, QString, CUIDeviceBean &>(&Engine::onReadyDeviceMtn));
+    connect(this, qOverload<QString, QString, CUIDeviceBean &>(&Page::sigDevMtn), engine,
+            qOverload<QString, QString, CUIDeviceBean &>(&Engine::onReadyDeviceMtn));
+    connect(this, qOverload<QString, CUIDeviceBean &>(&Page::sigDevMtnExport), engine,
+            qOverload<QString, CUIDeviceBean &>(&Engine::onReadyDeviceMtnExport));
+    connect(this, qOverload<QString, QString, CUIDeviceBean &>(&Page::sigDevMtnExport), engine,
+            qOverload<QString, QString, CUIDeviceBean &>(&Engine::onReadyDeviceMtnExport));
+    connect(this, qOverload<QString, CUIDeviceBean &>(&Page::sigModifyPasswd), engine,
+            qOverload<QString, CUIDeviceBean &>(&Engine::onReadyModifyPswd));
+    connect(this, qOverload<QString, QString, CUIDeviceBean &>(&Page::sigModifyPasswd), engine,
+            qOverload<QString, QString, CUIDeviceBean &>(&Engine::onReadyModifyPswd));
+    connect(this, &Page::sigMdfIp, engine, &Engine::onReadyBasicModifyIP);
+    connect(this, &Page::sigModifyDHCP, engine, &Engine::slotModifyDHCP);
+    connect(this, &Page::sigImportOSDCfg, engine, &Engine::slotImportOSDCfg);
+    connect(this, &Page::sigImportDevName, engine, &Engine::slotImportDevName);
+    connect(this, &Page::sigGetCfgInfo, engine, &Engine::slotGetCfgInfo);
+    connect(this, &Page::sigExportMdfIPCfg, engine, &Engine::slotExportMdfIpConfig);
+    connect(engine, &Engine::sigUpdateCfgStatus, this, &Page::slotUpdateDeviceCfgStatus);
+    connect(engine, &Engine::sigFinishedResult, this, &Page::slotDevCfgFinished);
+    connect(engine, &Engine::sigConfigFinished, this, &Page::hideWaitDlg);
+    m_pCfgCenterThreadThread->start(QThread::InheritPriority);
 }
 
 QWidget *CBasicMainWgt::clearButton() const
@@ -832,9 +884,30 @@ void CBasicMainWgt::dealLoginEvent(CUIDeviceBean &bean, int type)
         emit sigGetUgdCheckInfoFinish(bean);
         finishLoginEvent(bean);
         break;
+    case 3:
+        onPswdLogin(bean);
+        break;
+    case 18:
+        onCapacityLogin(bean);
+        break;
+    case 22:
+        onCloudLogin(bean);
+        finishLoginEvent(bean);
+        break;
+    case 23:
+        onDetailsLogin(bean);
+        finishLoginEvent(bean);
+        break;
+    case 31:
+        onAddLogin(bean);
+        break;
+    case 40:
+        onChannelListLogin(bean);
+        break;
+    case 47:
+        onPreviewLogin(bean);
+        break;
     default:
-        // Steps whose pages are not part of this window yet (password, capacity, cloud, details,
-        // add, channel lists, preview) end cleanly: written back, logged out, unit returned.
         updateDevInfo(bean);
         finishLoginEvent(bean);
         break;

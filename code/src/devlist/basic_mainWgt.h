@@ -9,6 +9,7 @@
 // into the page's steps, at most 40 in flight (1 s).
 
 #include "db/projectbean.h"
+#include "device/dev_batchEditNetAddrBean.h"
 #include "device/dev_customMadeBean.h"
 #include "device/dev_deviceBean.h"
 #include "device/dev_operateStatus.h"
@@ -16,6 +17,7 @@
 #include "device/dev_searchModeBean.h"
 #include "device/dev_subject.h"
 #include "devlist/basic_sqlQueue.h"
+#include "orvexsdk.h"
 #include "widgets/filtercondition.h"
 
 #include <QHash>
@@ -28,6 +30,8 @@
 #include <functional>
 
 class CBasicTableHeaderView;
+class CCfgCenterThread;
+class CRemoteCfgThread;
 class CBasicTableModel;
 class CBasicTableView;
 class CDevThread;
@@ -131,6 +135,16 @@ public:
     const QList<CUIDeviceBean> &cachedDevList() const { return m_oCachedDevList; }
     // Replaces the shown project's devices (and the default project's copy in the default project).
     void setDevicesForTest(const QList<CUIDeviceBean> &devices);
+    CCfgCenterThread *cfgCenter() const { return m_pCfgCenterThread; }
+    CRemoteCfgThread *remoteCfg() const { return m_pRemoteCfgThread; }
+
+    // -- view: filter, status keywords, paging, columns, row buttons, login dialog --
+
+    // -- add: adding by hand, import-failure report, channel lists --
+
+    // -- operations: password, restart, restore, maintenance, preview, capacity, result sync --
+
+    // -- address change: network-address dialog, modify-IP import and export, results --
 
 public slots:
     void slotFilter(stFilterCondition condition);
@@ -163,6 +177,14 @@ public slots:
     void slotPageChanged(int startItem, int pageSize);
     void slotSortColumnChanged(int column, Qt::SortOrder order);
 
+    // -- view slots --
+
+    // -- add slots --
+
+    // -- operation slots --
+
+    // -- address-change slots --
+
 signals:
     void sigDeleteDev();
     void sigUpdateDevCount(int count);
@@ -183,6 +205,27 @@ signals:
     void sigGetUgdCheckInfoFinish(CUIDeviceBean &bean);
     void sigModifyDHCP(CUIDeviceBean &bean);
     void sigMaintenance(CUIDeviceBean &bean);
+    // Requests to the configuration engine and the web-page opener.
+    void sigRemoteCfg(CUIDeviceBean &bean);
+    void sigDevMtn(ULONG kind, QString path, CUIDeviceBean &bean);
+    void sigDevMtn(QString path, QString password, CUIDeviceBean &bean);
+    void sigDevMtnExport(QString folder, CUIDeviceBean &bean);
+    void sigDevMtnExport(QString folder, QString password, CUIDeviceBean &bean);
+    void sigModifyPasswd(QString password, CUIDeviceBean &bean);
+    void sigModifyPasswd(QString password, QString verification, CUIDeviceBean &bean);
+    void sigMdfIp(QList<CBatchEditNetAddrBean> &entries, bool dhcp);
+    void sigImportOSDCfg(CUIDeviceBean &bean, ORVEX_OSD_CONTENT_S &content, ORVEX_OSD_CONTENT_STYLE_S &style);
+    void sigImportDevName(CUIDeviceBean &bean);
+    void sigGetCfgInfo(QList<CUIDeviceBean> &devices);
+    void sigExportMdfIPCfg(QString path, QList<CUIDeviceBean> &devices);
+
+    // -- view signals --
+
+    // -- add signals --
+
+    // -- operation signals --
+
+    // -- address-change signals --
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -222,6 +265,27 @@ private:
     bool isDevMatchFilter(const CUIDeviceBean &bean) const;
     int showMessage(int kind, const QString &text);
     void onSqlTaskFinished(int kind, QList<CProjectBean> projects);
+    // Each share of the page makes its own connections at construction.
+    void setupViewCommands();
+    void setupAddCommands();
+    void setupOperationCommands();
+    void setupMdfIpCommands();
+    // Steps of login events whose pages hand over elsewhere (one per event type).
+    void onPswdLogin(CUIDeviceBean &bean);        // 3
+    void onCapacityLogin(CUIDeviceBean &bean);    // 18
+    void onCloudLogin(CUIDeviceBean &bean);       // 22
+    void onDetailsLogin(CUIDeviceBean &bean);     // 23
+    void onAddLogin(CUIDeviceBean &bean);         // 31
+    void onChannelListLogin(CUIDeviceBean &bean); // 40
+    void onPreviewLogin(CUIDeviceBean &bean);     // 47
+
+    // -- view: private --
+
+    // -- add: private --
+
+    // -- operations: private --
+
+    // -- address change: private --
 
     // Form.
     QHBoxLayout *m_pGripLayout = nullptr;
@@ -260,6 +324,10 @@ private:
     CPWZDevLogin *m_pPwzLogin = nullptr;
     QThread *m_pDevThreadThread = nullptr;
     CDevThread *m_pDevThread = nullptr;
+    QThread *m_pCfgCenterThreadThread = nullptr;
+    CCfgCenterThread *m_pCfgCenterThread = nullptr;
+    QThread *m_pRemoteCfgThreadThread = nullptr;
+    CRemoteCfgThread *m_pRemoteCfgThread = nullptr;
 
     // Device records.
     QReadWriteLock m_oDevMapLock;
@@ -332,4 +400,12 @@ private:
 
     LoginHandOff m_loginHandOff;
     DiscoverFn m_discoverFn;
+
+    // -- view: members --
+
+    // -- add: members --
+
+    // -- operations: members --
+
+    // -- address change: members --
 };

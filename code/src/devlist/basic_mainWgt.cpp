@@ -20,6 +20,7 @@
 #include "devlist/basic_tableHeaderView.h"
 #include "devlist/basic_tableModel.h"
 #include "devlist/basic_tableView.h"
+#include "mdfip/basic_modifyIPWgt.h"
 #include "widgets/commonpagewdt.h"
 #include "widgets/filtercolumn.h"
 #include "widgets/hoverimgbtn.h"
@@ -262,6 +263,9 @@ void CBasicMainWgt::buildForm()
     // Second row.
     auto *horizontalLayout_3 = new QHBoxLayout();
     horizontalLayout_3->setSpacing(6);
+    m_pMdfIPWgt = new CModifyIPWgt(this);
+    m_pMdfIPWgt->setObjectName(QStringLiteral("oMdfIPWgt"));
+    horizontalLayout_3->addWidget(m_pMdfIPWgt);
     m_pExportBtn = makeImgBtn(this, QStringLiteral("oExportBtn"), QStringLiteral(":/images/export_new_inactive.png"),
                               QStringLiteral(":/images/export_new_active.png"), 100);
     horizontalLayout_3->addWidget(m_pExportBtn);

@@ -145,6 +145,16 @@ public:
     // -- operations: password, restart, restore, maintenance, preview, capacity, result sync --
 
     // -- address change: network-address dialog, modify-IP import and export, results --
+    // The address-change history: successful changes since start-up, handed to each new dialog.
+    const QList<CBatchEditNetAddrBean> &mdfIpSuccessList() const { return m_oMdfIpSuccessList; }
+    // The open network-address dialog and batch import dialog (null while none runs).
+    class CMdfIpDlg *mdfIpDialog() const { return m_pMdfIpDlg; }
+    class CBasicImportDlg *importDialog() const { return m_pImportDlg; }
+    class CModifyIPWgt *modifyIPWidget() const { return m_pMdfIPWgt; }
+    bool isCfgInfoReady() const { return m_bCfgInfoReady; }
+    const QList<CUIDeviceBean> &importDevList() const { return m_importDevList; }
+    // Reads a modify-IP file, matches its rows with the devices and hands the matched rows to the engine.
+    void readMdfIpFile(QString path, QList<CUIDeviceBean> &devices);
 
 public slots:
     void slotFilter(stFilterCondition condition);
@@ -184,6 +194,15 @@ public slots:
     // -- operation slots --
 
     // -- address-change slots --
+    void slotMdfIPBtnClicked();
+    void slotGetCfgInfoFinish(QList<CUIDeviceBean> &devices);
+    void slotMdfIP(QList<CUIDeviceBean> &devices);
+    void slotSaveMdifList(QList<CBatchEditNetAddrBean> &list);
+    void slotModifyDHCP(QList<CBatchEditNetAddrBean> &rows, bool dhcp);
+    void slotImportMdfIP();
+    void slotGetDevList(QString strPath, bool bExport);
+    void slotModifyIPResult(CBatchEditNetAddrBean &result);
+    void slotRelationModifyIPSuccess(CBatchEditNetAddrBean &result);
 
 signals:
     void sigDeleteDev();
@@ -226,6 +245,11 @@ signals:
     // -- operation signals --
 
     // -- address-change signals --
+    void sigMdfIP(QList<CUIDeviceBean> &devices);
+    void sigModifyIPResult(CBatchEditNetAddrBean &result);
+    void sigImportResult(OPERATE_STATUS_E status, qint32 count);
+    void sigSetDevList(QList<CUIDeviceBean> &devices);
+    void sigExportEnd();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -286,6 +310,11 @@ private:
     // -- operations: private --
 
     // -- address change: private --
+    // Seeds the address-change history (and the map's mask, gateway and handle) with device d.
+    void syncMdfIpAddress(const CUIDeviceBean &d);
+    // Moves the result's device to its new address in the maps (only a success unless anyStatus),
+    // refreshes the table and queues the store update of every device of the page.
+    void applyAddressChange(const CBatchEditNetAddrBean &result, bool anyStatus);
 
     // Form.
     QHBoxLayout *m_pGripLayout = nullptr;
@@ -408,4 +437,12 @@ private:
     // -- operations: members --
 
     // -- address change: members --
+    class CModifyIPWgt *m_pMdfIPWgt = nullptr;
+    CMdfIpDlg *m_pMdfIpDlg = nullptr;
+    CBasicImportDlg *m_pImportDlg = nullptr;
+    class CMdfIpFileImport *m_pMdfIpFileImport = nullptr;
+    // Set when the engine has read the devices' network settings for the dialog about to open.
+    bool m_bCfgInfoReady = false;
+    QList<CBatchEditNetAddrBean> m_oMdfIpSuccessList;
+    QList<CUIDeviceBean> m_importDevList;
 };

@@ -44,6 +44,7 @@ private slots:
     void operationBuildsItsRequest();
     void refusesWithoutAccepting_data();
     void refusesWithoutAccepting();
+    void execAnswersAcceptedOnlyForAChoice();
     void importFieldHoldingOnlyAFolderIsRefused();
     void promptRefusesEmptyPasswordAndCancelClears();
     void refusedRestartKeepsThePasswordForTheNextPrompt();
@@ -313,6 +314,20 @@ void TestMtnmaintainDlg::refusesWithoutAccepting()
     QCOMPARE(m_msgKinds, kinds);
     QVERIFY(dlg->result() != int(QDialog::Accepted));
     QCOMPARE(dlg->getMtnInfo().m_nOperateType, -1);
+}
+
+void TestMtnmaintainDlg::execAnswersAcceptedOnlyForAChoice()
+{
+    auto dlg = makeDlg(101, QStringLiteral("/exports"), QString(), QStringLiteral("/diag"));
+    QTimer::singleShot(0, dlg.get(), [&dlg] { dlg->exportButton()->click(); });
+    QCOMPARE(dlg->exec(), 1);
+    QCOMPARE(dlg->getMtnInfo().m_nOperateType, 3);
+
+    // Closed from the title bar: nothing chosen.
+    auto second = makeDlg(101, QStringLiteral("/exports"), QString(), QStringLiteral("/diag"));
+    QTimer::singleShot(0, second.get(), [&second] { emit second->titleBar()->closeWdtSig(); });
+    QCOMPARE(second->exec(), int(QDialog::Rejected));
+    QCOMPARE(second->getMtnInfo().m_nOperateType, -1);
 }
 
 void TestMtnmaintainDlg::importFieldHoldingOnlyAFolderIsRefused()

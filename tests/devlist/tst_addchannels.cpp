@@ -12,6 +12,7 @@
 #include "devlist/basic_devListCache.h"
 #include "devlist/basic_mainWgt.h"
 #include "devlist/basic_tableModel.h"
+#include "orvexsim.h"
 #include "support/testenv.h"
 #include "widgets/ipwidget.h"
 #include "widgets/msgdlg.h"
@@ -95,6 +96,18 @@ QString scrambled(const QString &plain)
     return QString::fromStdString(out);
 }
 
+const char kFleet[] = R"({
+  "settings": {"latencyMs": 0, "discoveryDelayMs": 0, "serveHttp": false},
+  "defaults": {"user": "admin", "password": "123456"},
+  "devices": [
+    {"ip": "127.0.70.1", "serial": "N01", "type": 101, "model": "VX-NVR-4", "version": "V3.0",
+     "channels": [{"id": 1, "name": "Gate"}, {"id": 2, "name": "Yard"}, {"id": 3, "name": "Hall"},
+                  {"id": 4, "name": "Dock"}, {"id": 5, "name": "Spare", "online": false}]},
+    {"ip": "127.0.70.2", "serial": "C02", "model": "VX-IPC-21"},
+    {"ip": "127.0.70.3", "serial": "C03", "password": "other"}
+  ]
+})";
+
 } // namespace
 
 class TestAddChannels : public QObject
@@ -123,6 +136,7 @@ private slots:
     void serverDeviceIdFormula();
     void offlineDevicesTakeChildrenFromCache();
     void refreshRecordsNvrChannels();
+    void simulatedSiteAddsAndListsChannels();
 
     void rendersManualAddFlow();
 
@@ -683,6 +697,41 @@ void TestAddChannels::refreshRecordsNvrChannels()
     QCOMPARE(page->nvrChannelMap().value(3).size(), 3);
     QVERIFY(page->getDevMap().value(3).m_lstChannels.isEmpty());
     QCOMPARE(page->getDevMap().value(3).m_lpUserID, nullptr);
+}
+
+void TestAddChannels::simulatedSiteAddsAndListsChannels()
+{
+    QVERIFY(ORVEX_Sim_LoadFleetJson(kFleet, int(sizeof(kFleet) - 1)));
+    auto page = std::make_unique<CBasicMainWgt>();
+    page->setAddProbeGraceMs(50);
+    page->switchProject(2);
+
+    // Three devices sent by the NVR page log in through the real pipeline; one has other credentials.
+    QList<CUIDeviceBean> batch;
+    for (int i = 1; i <= 3; ++i) {
+        CUIDeviceBean bean;
+        bean.m_lDevId = i;
+        bean.m_strIP = QStringLiteral("127.0.70.%1").arg(i);
+        bean.m_nPort = 80;
+        bean.m_strUser = QStringLiteral("admin");
+        bean.m_strPassword = QStringLiteral("123456");
+        bean.m_nEventType = 40;
+        bean.m_lDevType = i == 1 ? 101 : 1;
+        batch << bean;
+    }
+    page->setDevicesForTest(batch);
+    QSignalSpy finished(page.get(), &CBasicMainWgt::sigUpdateDevChannelFinished);
+    page->slotUpdateDevChannelInfo(batch);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 20000);
+    const QMap<QStringList, QList<CUIDeviceBean>> tree = page->channelTreeMap();
+    const QList<CUIDeviceBean> channels = tree.value({QStringLiteral("127.0.70.1_80")});
+    QCOMPARE(channels.size(), 4);
+    QCOMPARE(channels.first().m_strDevName, QStringLiteral("Gate"));
+    QCOMPARE(channels.last().m_strIP, QStringLiteral("127.0.70.1_Channel4"));
+    QCOMPARE(tree.value(QStringList()).size(), 3);
+    QTRY_COMPARE_WITH_TIMEOUT(ORVEX_Sim_OpenHandleCount(), 0, 5000);
+    QCOMPARE(finished.size(), 1);
+    ORVEX_Sim_Reset();
 }
 
 void TestAddChannels::rendersManualAddFlow()

@@ -551,6 +551,13 @@ void TestAddChannels::onlineNvrChannelsFormOneBranch()
 {
     auto page = makePage(2);
     QSignalSpy finished(page.get(), &CBasicMainWgt::sigUpdateDevChannelFinished);
+    // A request without devices ends at once instead of leaving the NVR page waiting.
+    QList<CUIDeviceBean> none;
+    page->slotUpdateDevChannelInfo(none);
+    QCOMPARE(finished.size(), 1);
+    QVERIFY(m_handOffs.isEmpty());
+    finished.clear();
+
     CUIDeviceBean nvr = dev(1, QStringLiteral("127.0.20.1"), 80, 101);
     CUIDeviceBean camera = dev(2, QStringLiteral("127.0.20.2"), 80, 1);
     for (CUIDeviceBean *bean : {&nvr, &camera})

@@ -832,7 +832,8 @@ void CBasicMainWgt::dealLoginEvent(CUIDeviceBean &bean, int type)
         onSearchLogin(bean);
         break;
     case 27:
-        bean.m_lstChannels.clear();
+        // The child-device list, not the channels: the refresh step records a recorder's channels.
+        bean.m_vecChildDevs.clear();
         onRefreshLogin(bean);
         break;
     case 43:
@@ -931,6 +932,7 @@ void CBasicMainWgt::onRefreshLogin(CUIDeviceBean &bean)
 void CBasicMainWgt::keepLoggedInDevice(CUIDeviceBean &bean, QList<CUIDeviceBean> &updates)
 {
     replaceSpaceCode(bean.m_strModel, bean.m_strDevName);
+    getNvrChannelList(bean);
     updates.append(bean);
     releaseEventUnit();
     if (bean.m_lpUserID) {
@@ -955,6 +957,7 @@ void CBasicMainWgt::onEditLogin(CUIDeviceBean &bean)
     ++m_nBatchDoneCount;
     if (m_nBatchTotalCount != 0)
         emit sigUpProgress(m_nBatchDoneCount * 100 / m_nBatchTotalCount);
+    getNvrChannelList(bean);
     CUIDeviceBean stored = bean;
     stored.m_lpUserID = nullptr;
     m_oBatchUpdateList.append(stored);

@@ -141,6 +141,26 @@ public:
     // -- view: filter, status keywords, paging, columns, row buttons, login dialog --
 
     // -- add: adding by hand, import-failure report, channel lists --
+    // Address prefixes (first three octets) of an import, each with its lowest and highest last octet.
+    static QList<QPair<QString, QString>> collectAddRanges(const QList<CUIDeviceBean> &devices);
+    // Id of a device a management server lists: the id of the filtered row with its address and port,
+    // else port * 2^32 + its IPv4 address, which no store id reaches.
+    static qint64 pwzDevId(const CUIDeviceBean &bean, const QList<CUIDeviceBean> &filtered);
+    void setAllDevList(QList<CUIDeviceBean> &list);
+    // Writes the import-failure report from m_oAddFailList; false when it could not be written.
+    bool exportFailureReport();
+    // One discovery pass per range, in order; runs on the global pool after an offline add.
+    void discoverAddedRanges(const QList<QPair<QString, QString>> &ranges);
+    // Records the channel children of a logged-in NVR, or of one that is offline from the cache file.
+    void getNvrChannelList(CUIDeviceBean &bean);
+    QString failReportPath() const { return m_strFailReportPath; }
+    const QList<QPair<QString, QString>> &addRangeList() const { return m_oAddRangeList; }
+    const QMap<qint64, QList<CUIDeviceBean>> &nvrChannelMap() const { return m_oNvrChannelMap; }
+    const QMap<QStringList, QList<CUIDeviceBean>> &channelTreeMap() const { return m_oChannelTreeMap; }
+    CPWZDevLogin *pwzLogin() const { return m_pPwzLogin; }
+    // Test seam: how long an offline add stays attached to discovery after its last pass started.
+    void setAddProbeGraceMs(int ms);
+    bool isAddProbeRunning() const;
 
     // -- operations: password, restart, restore, maintenance, preview, capacity, result sync --
 
@@ -190,6 +210,12 @@ public slots:
     // -- view slots --
 
     // -- add slots --
+    void slotManualBtnClicked();
+    void showWaitDlg();
+    void showWaitDlg(bool bStop);
+    void showWaitDlg(bool bStop, bool bProgress);
+    void slotUpdateDevChannelInfo(QList<CUIDeviceBean> &devices);
+    void slotUMSDevLoginResult(CUIDeviceBean &bean);
 
     // -- operation slots --
 
@@ -241,6 +267,7 @@ signals:
     // -- view signals --
 
     // -- add signals --
+    void sigUpdateDevChannelFinished(QMap<QStringList, QList<CUIDeviceBean>> &tree);
 
     // -- operation signals --
 
@@ -306,6 +333,15 @@ private:
     // -- view: private --
 
     // -- add: private --
+    // Drops devices already listed, gives the others their ids; processEvents after each when asked.
+    QList<CUIDeviceBean> checkDuplicatesAndIds(const QList<CUIDeviceBean> &devices, bool keepResponsive);
+    void addOffline(const QList<CUIDeviceBean> &devices, int importTotal);
+    void addOnline(const QList<CUIDeviceBean> &devices, int addCount);
+    void reportAddFailures(int total);
+    void endAddProbe();
+    stAddFailInfo addFailure(const CUIDeviceBean &bean, const QString &reason) const;
+    void loadCachedDevList();
+    void completeChannelTree();
 
     // -- operations: private --
 
@@ -433,6 +469,15 @@ private:
     // -- view: members --
 
     // -- add: members --
+    QList<stAddFailInfo> m_oAddFailList;
+    QString m_strFailReportPath;
+    int m_nAddCount = 0;
+    QList<QPair<QString, QString>> m_oAddRangeList;
+    QMap<QStringList, QList<CUIDeviceBean>> m_oChannelTreeMap;
+    // Ends the discovery attachment of an offline add once its answers had time to arrive.
+    QTimer *m_pAddProbeTimer = nullptr;
+    // Set while an add runs: its loops call processEvents, and a second click must not start another.
+    bool m_bAddRunning = false;
 
     // -- operations: members --
 

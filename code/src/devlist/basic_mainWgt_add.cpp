@@ -1,18 +1,666 @@
-// The device list page's adding share: devices added by hand, the import-failure report, and the
-// channel lists of NVRs and management servers.
+// The device list page's adding share: devices added by hand (one address, a range or a file, online
+// or offline) with the import-failure report and its summary, and the channel lists of NVRs and
+// management servers that the NVR page shows as a tree.
 
 #include "devlist/basic_mainWgt.h"
 
-void CBasicMainWgt::setupAddCommands() {}
+#include "common/common_func.h"
+#include "common/common_pswd.h"
+#include "common/vx_logThread.h"
+#include "db/devmanager.h"
+#include "device/dev_discovery.h"
+#include "device/dev_manualAdd.h"
+#include "device/dev_pwzDevLogin.h"
+#include "devlist/basic_devInfoExport.h"
+#include "widgets/hoverimgbtn.h"
+#include "widgets/msgdlg.h"
+#include "widgets/waitingdlg.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QFile>
+#include <QHash>
+#include <QPointer>
+#include <QPushButton>
+#include <QSettings>
+#include <QTimer>
+#include <QtConcurrent>
+
+#include <memory>
+
+namespace {
+
+// Answers of one pass arrive on the SDK's thread within this time after the pass was started.
+constexpr int kAddProbeGraceMs = 2000;
+constexpr qint64 kPwzServerType = 861;
+
+bool isNvrType(qint64 type)
+{
+    return type >= 101 && type <= 103;
+}
+
+QString addressKey(const CUIDeviceBean &bean)
+{
+    return QStringLiteral("%1_%2").arg(bean.m_strIP).arg(bean.m_nPort);
+}
+
+QPair<QString, qint32> addressPair(const CUIDeviceBean &bean)
+{
+    return qMakePair(bean.m_strIP, bean.m_nPort);
+}
+
+} // namespace
+
+void CBasicMainWgt::setupAddCommands()
+{
+    connect(m_pManuSearchBtn, &QPushButton::clicked, this, &CBasicMainWgt::slotManualBtnClicked);
+    // Management-server logins end on the client's thread; their results join the page's login events.
+    connect(m_pPwzLogin, &CPWZDevLogin::sigPwzLoginResult, this, &CBasicMainWgt::slotUMSDevLoginResult,
+            Qt::QueuedConnection);
+    m_pAddProbeTimer = new QTimer(this);
+    m_pAddProbeTimer->setSingleShot(true);
+    m_pAddProbeTimer->setInterval(kAddProbeGraceMs);
+    connect(m_pAddProbeTimer, &QTimer::timeout, this, &CBasicMainWgt::endAddProbe);
+}
+
+void CBasicMainWgt::setAddProbeGraceMs(int ms)
+{
+    m_pAddProbeTimer->setInterval(ms);
+}
+
+bool CBasicMainWgt::isAddProbeRunning() const
+{
+    return m_pAddProbeTimer->isActive();
+}
+
+// ---- adding by hand ----------------------------------------------------------------------------
+
+void CBasicMainWgt::setAllDevList(QList<CUIDeviceBean> &list)
+{
+    m_oAllStoredDevList = list;
+    rebuildStoredIndex();
+}
+
+void CBasicMainWgt::showWaitDlg()
+{
+    showWaitDlg(false, false);
+}
+
+void CBasicMainWgt::showWaitDlg(bool bStop)
+{
+    showWaitDlg(bStop, false);
+}
+
+void CBasicMainWgt::showWaitDlg(bool bStop, bool bProgress)
+{
+    m_pWaitWidget->setStopBtnVisible(bStop);
+    m_pWaitWidget->setProgressVisible(bProgress);
+    m_pWaitWidget->show();
+    m_pWaitWidget->raise();
+}
+
+QList<QPair<QString, QString>> CBasicMainWgt::collectAddRanges(const QList<CUIDeviceBean> &devices)
+{
+    // Every distinct prefix gets its range, in the order the prefixes first appear.
+    QStringList prefixes;
+    QHash<QString, QPair<int, int>> bounds;
+    for (const CUIDeviceBean &bean : devices) {
+        const QString prefix = bean.m_strIP.section(QLatin1Char('.'), 0, 2);
+        const int last = bean.m_strIP.section(QLatin1Char('.'), 3, 3).toInt();
+        auto it = bounds.find(prefix);
+        if (it == bounds.end()) {
+            prefixes.append(prefix);
+            it = bounds.insert(prefix, qMakePair(255, 0));
+        }
+        it->first = qMin(it->first, last);
+        it->second = qMax(it->second, last);
+    }
+    QList<QPair<QString, QString>> ranges;
+    for (const QString &prefix : qAsConst(prefixes)) {
+        const QPair<int, int> b = bounds.value(prefix);
+        ranges.append(qMakePair(QStringLiteral("%1.%2").arg(prefix).arg(b.first),
+                                QStringLiteral("%1.%2").arg(prefix).arg(b.second)));
+    }
+    return ranges;
+}
+
+void CBasicMainWgt::slotManualBtnClicked()
+{
+    if (m_bAddRunning)
+        return;
+    m_bAddRunning = true;
+
+    // The stored list, its indexes and the next id are read by the discovery thread: they change only
+    // while discovery cannot see the page. A running search gets the page back below.
+    CDevDiscovery::instance()->m_oSubject.detach(this);
+    m_pAddProbeTimer->stop();
+
+    QList<CUIDeviceBean> stored = CDevManager::instance()->GetAllDevList();
+    setAllDevList(stored);
+    qint64 maxId = 0;
+    if (CDevManager::instance()->GetMaxDevId(maxId) != 0) {
+        // A failed query is not an id: keep the ids handed out so far.
+        LOG_WARN(QStringLiteral("GetMaxDevId failed; keeping the last device id %1").arg(m_lLastDevId));
+        maxId = m_lLastDevId;
+    }
+    {
+        QWriteLocker locker(&m_oDevMapLock);
+        // Above every id the page holds too: unsaved default-project devices are not in the store.
+        m_lLastDevId = qMax(maxId, highestHeldId());
+    }
+    m_oAddFailList.clear();
+    m_nAddCount = 0;
+    m_nBatchDoneCount = 0;
+
+    std::unique_ptr<CManualAdd> dialog(new CManualAdd(this));
+    if (dialog->exec() != QDialog::Accepted) {
+        if (m_bSearching)
+            CDevDiscovery::instance()->m_oSubject.attach(this);
+        m_bAddRunning = false;
+        return;
+    }
+
+    {
+        QWriteLocker locker(&m_oLoginEventLock);
+        m_bAcceptLoginEvent = true;
+    }
+    m_oAddRangeList.clear();
+    QList<CUIDeviceBean> devices = dialog->getDevList();
+    const int mode = dialog->getAddMode();
+    int devCount = 0;
+    int rejectedCount = 0;
+    dialog->getImportCount(devCount, rejectedCount);
+
+    // Rows the dialog refused are reported even when the file held no good row.
+    if (mode == CManualAdd::ModeFile)
+        m_oAddFailList.append(dialog->getFailList());
+    if (!devices.isEmpty()) {
+        if (mode == CManualAdd::ModeFile || mode == CManualAdd::ModeIpRange) {
+            showWaitDlg(false, false);
+            if (mode == CManualAdd::ModeFile)
+                m_oAddRangeList = collectAddRanges(devices);
+            else
+                m_oAddRangeList.append(qMakePair(devices.first().m_strIP, devices.last().m_strIP));
+            devices = checkDuplicatesAndIds(devices, true);
+            hideWaitDlg();
+        } else {
+            m_oAddRangeList.append(qMakePair(devices.first().m_strIP, devices.first().m_strIP));
+            devices = checkDuplicatesAndIds(devices.mid(0, 1), false);
+        }
+    }
+
+    if (dialog->isAddOffline()) {
+        addOffline(devices, devCount + rejectedCount);
+    } else {
+        if (m_bSearching)
+            CDevDiscovery::instance()->m_oSubject.attach(this);
+        addOnline(devices, mode == CManualAdd::ModeFile ? devCount + rejectedCount : devices.size());
+    }
+    m_bAddRunning = false;
+}
+
+QList<CUIDeviceBean> CBasicMainWgt::checkDuplicatesAndIds(const QList<CUIDeviceBean> &devices, bool keepResponsive)
+{
+    QSet<QPair<QString, qint32>> listed;
+    {
+        QReadLocker locker(&m_oDevMapLock);
+        for (const CUIDeviceBean &bean : qAsConst(m_oDevMap))
+            listed.insert(addressPair(bean));
+    }
+    QHash<QPair<QString, qint32>, int> storedAt;
+    for (int i = 0; i < m_oAllStoredDevList.size(); ++i) {
+        const QPair<QString, qint32> key = addressPair(m_oAllStoredDevList.at(i));
+        if (!storedAt.contains(key))
+            storedAt.insert(key, i);
+    }
+
+    QList<CUIDeviceBean> kept;
+    for (CUIDeviceBean bean : devices) {
+        const QPair<QString, qint32> key = addressPair(bean);
+        if (!listed.contains(key)) {
+            const auto hit = storedAt.constFind(key);
+            if (hit != storedAt.constEnd()) {
+                const CUIDeviceBean &storedDev = m_oAllStoredDevList.at(hit.value());
+                bean.m_lDevId = storedDev.m_lDevId;
+                bean.m_setProjectIds = storedDev.m_setProjectIds;
+                if (m_lCurProjectId != kDefaultProjectId)
+                    bean.m_setProjectIds.insert(m_lCurProjectId);
+            } else {
+                {
+                    QWriteLocker locker(&m_oDevMapLock);
+                    m_lLastDevId = qMax(m_lLastDevId, highestHeldId()) + 1;
+                    bean.m_lDevId = m_lLastDevId;
+                }
+                if (m_lCurProjectId != kDefaultProjectId)
+                    bean.m_setProjectIds.insert(m_lCurProjectId);
+            }
+            kept.append(bean);
+        }
+        if (keepResponsive)
+            QCoreApplication::processEvents();
+    }
+    return kept;
+}
+
+stAddFailInfo CBasicMainWgt::addFailure(const CUIDeviceBean &bean, const QString &reason) const
+{
+    stAddFailInfo fail;
+    fail.strIP = bean.m_strIP;
+    fail.nPort = bean.m_nPort;
+    fail.strUser = bean.m_strUser;
+    fail.strPassword = bean.m_strPassword;
+    fail.strFailInfo = reason;
+    return fail;
+}
+
+void CBasicMainWgt::addOffline(const QList<CUIDeviceBean> &devices, int importTotal)
+{
+    m_bManualAddMode = true;
+    m_nBatchDoneCount = 0;
+    m_nBatchTotalCount = devices.size();
+    showWaitDlg(false, false);
+
+    const QString limitText = tr("The number of devices to be added cannot exceed %1").arg(kProjectDevLimit);
+    QList<CUIDeviceBean> added;
+    int count = 0;
+    {
+        QWriteLocker locker(&m_oDevMapLock);
+        for (const CUIDeviceBean &bean : devices) {
+            if (m_oDevMap.size() >= kProjectDevLimit) {
+                m_oAddFailList.append(addFailure(bean, limitText));
+                continue;
+            }
+            m_oDevMap.insert(bean.m_lDevId, bean);
+            if (m_lCurProjectId == kDefaultProjectId)
+                m_oDefaultProDevMap.insert(bean.m_lDevId, bean);
+            added.append(bean);
+        }
+        m_bDevIndexStale = true;
+        count = m_oDevMap.size();
+    }
+    hideWaitDlg();
+    slotFilter(m_oFilterCondition);
+    emit sigUpdateDevCount(count);
+    if (!added.isEmpty()) {
+        if (m_lCurProjectId == kDefaultProjectId)
+            emit sigDevChange(true);
+        else
+            addSqlTask(SQL_ADD, added);
+    }
+
+    // The pass completes the added devices through the discovery intake, which in this mode only
+    // fills in devices already listed.
+    CDevDiscovery::instance()->m_oSubject.attach(this);
+    discoverAddedRanges(m_oAddRangeList);
+
+    if (!m_oAddFailList.isEmpty())
+        reportAddFailures(importTotal);
+}
+
+void CBasicMainWgt::discoverAddedRanges(const QList<QPair<QString, QString>> &ranges)
+{
+    const DiscoverFn discover = m_discoverFn;
+    QPointer<CBasicMainWgt> page(this);
+    QtConcurrent::run([page, ranges, discover] {
+        for (const auto &range : ranges) {
+            if (discover)
+                discover(range.first, range.second);
+        }
+        // The page may be gone by now; it is looked at on the GUI thread only.
+        QMetaObject::invokeMethod(
+            qApp,
+            [page] {
+                if (page)
+                    page->m_pAddProbeTimer->start();
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void CBasicMainWgt::endAddProbe()
+{
+    // A search started meanwhile owns the attachment and ends it itself.
+    if (!m_bSearching)
+        CDevDiscovery::instance()->m_oSubject.detach(this);
+}
+
+void CBasicMainWgt::addOnline(const QList<CUIDeviceBean> &devices, int addCount)
+{
+    m_bManualAddMode = false;
+    {
+        QWriteLocker locker(&m_oLoginEventLock);
+        m_oBatchCfgList = devices;
+    }
+    m_nAddCount = addCount;
+    m_nBatchTotalCount = addCount;
+    if (devices.isEmpty()) {
+        // Nothing to log in, but refused rows still get their report and summary.
+        if (!m_oAddFailList.isEmpty()) {
+            reportAddFailures(m_nAddCount);
+            m_nAddCount = 0;
+        }
+        m_nBatchTotalCount = 0;
+        return;
+    }
+    m_oBatchUpdateList.clear();
+    showWaitDlg(false, true);
+    {
+        QWriteLocker locker(&m_oLoginEventLock);
+        m_bAcceptLoginEvent = true;
+    }
+    QList<CUIDeviceBean> copy = devices;
+    handToLogin(copy);
+    if (m_lCurProjectId == kDefaultProjectId)
+        emit sigDevChange(true);
+}
 
 void CBasicMainWgt::onAddLogin(CUIDeviceBean &bean)
 {
-    updateDevInfo(bean);
+    ++m_nBatchDoneCount;
+    if (m_nBatchTotalCount != 0)
+        emit sigUpProgress(m_nBatchDoneCount * 100 / m_nBatchTotalCount);
+    if (bean.m_lpUserID) {
+        int held = 0;
+        {
+            QReadLocker locker(&m_oDevMapLock);
+            held = m_oDevMap.size();
+        }
+        if (held + m_oBatchUpdateList.size() >= kProjectDevLimit) {
+            m_oAddFailList.append(
+                addFailure(bean, tr("The number of devices to be added cannot exceed %1").arg(kProjectDevLimit)));
+        } else {
+            // finishLoginEvent logs the handle out: the kept copy must not hand it out again.
+            CUIDeviceBean kept = bean;
+            kept.m_lpUserID = nullptr;
+            for (CUIDeviceBean &channel : kept.m_lstChannels)
+                channel.m_lpUserID = nullptr;
+            m_oBatchUpdateList.append(kept);
+        }
+    } else {
+        m_oAddFailList.append(addFailure(bean, tr("Incorrect username or password")));
+    }
     finishLoginEvent(bean);
+    {
+        QReadLocker locker(&m_oLoginEventLock);
+        if (!m_oBatchCfgList.isEmpty())
+            return;
+    }
+
+    int count = 0;
+    {
+        QWriteLocker locker(&m_oDevMapLock);
+        for (const CUIDeviceBean &added : qAsConst(m_oBatchUpdateList)) {
+            m_oDevMap.insert(added.m_lDevId, added);
+            if (m_lCurProjectId == kDefaultProjectId)
+                m_oDefaultProDevMap.insert(added.m_lDevId, added);
+        }
+        m_bDevIndexStale = true;
+        count = m_oDevMap.size();
+    }
+    emit sigUpdateDevCount(count);
+    if (m_lCurProjectId != kDefaultProjectId && !m_oBatchUpdateList.isEmpty())
+        addSqlTask(SQL_ADD, m_oBatchUpdateList);
+    m_oBatchUpdateList.clear();
+    if (!m_oAddFailList.isEmpty()) {
+        reportAddFailures(m_nAddCount);
+        m_nAddCount = 0;
+    }
+}
+
+void CBasicMainWgt::reportAddFailures(int total)
+{
+    const bool written = exportFailureReport();
+    const int failed = m_oAddFailList.size();
+    CMsgDlg box(tr("Message"), tr("{%1} succeeded and {%2} failed.").arg(total - failed).arg(failed),
+                CMsgDlg::MsgWarning, this);
+    // The reveal button leads only to a report that exists.
+    if (written) {
+        box.showOpenFolderBtn();
+        box.setFolderPath(m_strFailReportPath);
+    }
+    box.exec();
+    m_oAddFailList.clear();
+}
+
+bool CBasicMainWgt::exportFailureReport()
+{
+    QSettings ini(cfgFilePath(), QSettings::IniFormat);
+    QString folder = ini.value(QStringLiteral("AbnormalFilePath/AbnormalFilePath")).toString();
+    if (folder.isEmpty())
+        folder = getAppDirPath();
+    if (folder.isEmpty()) {
+        LOG_ERROR(QStringLiteral("exportFailureReport:invalid file path"));
+        return false;
+    }
+    m_strFailReportPath = folder + QStringLiteral("/importFailure_") +
+                          QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss")) +
+                          QStringLiteral(".csv");
+
+    QFile file(m_strFailReportPath);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text | QIODevice::Truncate)) {
+        LOG_ERROR(
+            QStringLiteral("exportFailureReport: cannot open %1: %2").arg(m_strFailReportPath, file.errorString()));
+        return false;
+    }
+    // The report holds (scrambled) passwords: owner-only.
+    restrictToOwner(m_strFailReportPath);
+
+    const auto row = [](const QStringList &fields) {
+        QStringList quoted;
+        for (const QString &field : fields)
+            quoted << CDevInfoExport::csvField(field);
+        return quoted.join(QLatin1Char(',')) + QLatin1Char('\n');
+    };
+    QString text = row({QStringLiteral("IP"), tr("Port"), tr("Username"), tr("Password"), tr("Failure information")});
+    for (const stAddFailInfo &fail : qAsConst(m_oAddFailList)) {
+        std::string scrambled;
+        if (encryptPswd(fail.strPassword.toStdString(), scrambled) != PSWD_OK) {
+            // A password the scrambler refuses is left out rather than written in the clear.
+            LOG_WARN(QStringLiteral("exportFailureReport: password of %1 not written").arg(fail.strIP));
+            scrambled.clear();
+        }
+        text += row({fail.strIP, QString::number(fail.nPort), fail.strUser, QString::fromStdString(scrambled),
+                     fail.strFailInfo});
+    }
+    const QByteArray bytes = QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+    const bool written = file.write(bytes) == bytes.size() && file.flush();
+    file.close();
+    if (!written || file.error() != QFileDevice::NoError) {
+        LOG_ERROR(
+            QStringLiteral("exportFailureReport: cannot write %1: %2").arg(m_strFailReportPath, file.errorString()));
+        return false;
+    }
+    return true;
+}
+
+// ---- channel lists -----------------------------------------------------------------------------
+
+qint64 CBasicMainWgt::pwzDevId(const CUIDeviceBean &bean, const QList<CUIDeviceBean> &filtered)
+{
+    for (const CUIDeviceBean &row : filtered) {
+        if (row.m_strIP == bean.m_strIP && row.m_nPort == bean.m_nPort)
+            return row.m_lDevId;
+    }
+    return (qint64(quint32(bean.m_nPort)) << 32) + qint64(ipStrToULong(bean.m_strIP));
+}
+
+void CBasicMainWgt::loadCachedDevList()
+{
+    if (m_oCachedDevList.isEmpty())
+        m_oCachedDevList = readPjtDevList();
+}
+
+void CBasicMainWgt::getNvrChannelList(CUIDeviceBean &bean)
+{
+    if (bean.m_lpUserID) {
+        if (!isNvrType(bean.m_lDevType))
+            return;
+        QStringList path = bean.m_lstParentKeys;
+        path.append(addressKey(bean));
+        // The channels were read with the recorder's handle, which is logged out after this step.
+        QList<CUIDeviceBean> channels = bean.m_lstChannels;
+        for (CUIDeviceBean &channel : channels)
+            channel.m_lpUserID = nullptr;
+        m_oNvrChannelMap[bean.m_lDevId] = channels;
+        m_oChannelTreeMap[path] = channels;
+        bean.m_lstChannels.clear();
+        return;
+    }
+    if (bean.m_nEventType != 40) {
+        LOG_INFO(QStringLiteral("getNvrChannelList dev handle is invaild:devid:%1, devip:%2")
+                     .arg(bean.m_lDevId)
+                     .arg(bean.m_strIP));
+        return;
+    }
+    loadCachedDevList();
+    QStringList path = bean.m_lstParentKeys;
+    path.append(addressKey(bean));
+    QList<CUIDeviceBean> &channels = m_oNvrChannelMap[bean.m_lDevId];
+    channels.clear();
+    const QString marker = QStringLiteral("Channel");
+    for (CUIDeviceBean cached : qAsConst(m_oCachedDevList)) {
+        if (cached.m_strParentIP != bean.m_strIP)
+            continue;
+        cached.m_lstParentKeys = path;
+        const int at = cached.m_strIP.indexOf(marker);
+        if (at >= 0)
+            cached.m_lChannelId = cached.m_strIP.mid(at + marker.size()).toLongLong();
+        channels.append(cached);
+    }
+    for (auto it = m_oNvrChannelMap.constBegin(); it != m_oNvrChannelMap.constEnd(); ++it) {
+        if (!it.value().isEmpty())
+            m_oChannelTreeMap[it.value().first().m_lstParentKeys] = it.value();
+    }
+}
+
+void CBasicMainWgt::slotUpdateDevChannelInfo(QList<CUIDeviceBean> &devices)
+{
+    m_oChannelTreeMap.clear();
+    m_oChannelTreeMap.insert(QStringList(), devices);
+    {
+        QWriteLocker locker(&m_oLoginEventLock);
+        m_oBatchCfgList = devices;
+        m_bAcceptLoginEvent = true;
+    }
+    if (devices.isEmpty()) {
+        // Nothing will log in: the NVR page gets its (empty) tree at once.
+        emit sigUpdateDevChannelFinished(m_oChannelTreeMap);
+        return;
+    }
+    QList<CUIDeviceBean> servers;
+    QList<CUIDeviceBean> others;
+    for (const CUIDeviceBean &bean : devices)
+        (bean.m_lDevType == kPwzServerType ? servers : others).append(bean);
+    if (!servers.isEmpty())
+        emit sigPwzLogin(servers);
+    handToLogin(others);
+}
+
+void CBasicMainWgt::slotUMSDevLoginResult(CUIDeviceBean &bean)
+{
+    Update(bean);
 }
 
 void CBasicMainWgt::onChannelListLogin(CUIDeviceBean &bean)
 {
-    updateDevInfo(bean);
+    const bool server = bean.m_lDevType == kPwzServerType;
+    if (!bean.m_lpUserID) {
+        updateDevInfo(bean);
+        finishLoginEvent(bean);
+        if (server) {
+            loadCachedDevList();
+            QMap<QString, QList<CUIDeviceBean>> members;
+            QList<CUIDeviceBean> &listedOn = members[bean.m_strIP];
+            for (CUIDeviceBean cached : qAsConst(m_oCachedDevList)) {
+                if (cached.m_strParentIP != bean.m_strIP)
+                    continue;
+                cached.m_lDevId = pwzDevId(cached, m_oFilterDevList);
+                listedOn.append(cached);
+            }
+            m_pPwzLogin->insertDevMap(members);
+        }
+    }
+    if (isNvrType(bean.m_lDevType)) {
+        getNvrChannelList(bean);
+    } else if (server) {
+        QMap<QString, QList<CUIDeviceBean>> members = m_pPwzLogin->getDevMap();
+        for (QList<CUIDeviceBean> &list : members) {
+            for (CUIDeviceBean &member : list)
+                member.m_lDevId = pwzDevId(member, m_oFilterDevList);
+        }
+        m_pPwzLogin->insertDevMap(members);
+    }
+
+    QList<CUIDeviceBean> &top = m_oChannelTreeMap[QStringList()];
+    for (CUIDeviceBean &entry : top) {
+        if (entry.m_lDevId == bean.m_lDevId) {
+            entry = bean;
+            // Logged out by finishLoginEvent below: the tree keeps no handle.
+            entry.m_lpUserID = nullptr;
+            break;
+        }
+    }
     finishLoginEvent(bean);
+    {
+        QReadLocker locker(&m_oLoginEventLock);
+        if (!m_oBatchCfgList.isEmpty())
+            return;
+    }
+    completeChannelTree();
+}
+
+void CBasicMainWgt::completeChannelTree()
+{
+    const QMap<QString, QList<CUIDeviceBean>> members = m_pPwzLogin->getDevMap();
+    // Worked on as a copy: the map changes below, and it may share its data with a queued receiver.
+    QList<CUIDeviceBean> top = m_oChannelTreeMap.value(QStringList());
+    for (auto server = members.constBegin(); server != members.constEnd(); ++server) {
+        int ownerIndex = -1;
+        for (int i = 0; i < top.size(); ++i) {
+            if (top.at(i).m_lDevType == kPwzServerType && top.at(i).m_strIP == server.key()) {
+                ownerIndex = i;
+                break;
+            }
+        }
+        if (ownerIndex < 0)
+            continue;
+        const QStringList serverPath{addressKey(top.at(ownerIndex))};
+        QList<CUIDeviceBean> below;
+        for (const CUIDeviceBean &member : server.value()) {
+            const qint64 type = member.m_lDevType;
+            if (type >= 1 && type <= 6) {
+                below.append(member);
+                continue;
+            }
+            if (!isNvrType(type))
+                continue;
+            const QStringList nvrPath{addressKey(member)};
+            int topIndex = -1;
+            for (int i = 0; i < top.size(); ++i) {
+                if (top.at(i).m_strIP == member.m_strIP && top.at(i).m_nPort == member.m_nPort) {
+                    topIndex = i;
+                    break;
+                }
+            }
+            if (m_oChannelTreeMap.contains(nvrPath)) {
+                // Sent as a top-level device with its channels recorded: it moves below the server.
+                if (topIndex < 0)
+                    continue;
+                below.append(top.takeAt(topIndex));
+                m_oChannelTreeMap.insert(serverPath + nvrPath, m_oChannelTreeMap.value(nvrPath));
+                m_oChannelTreeMap.remove(nvrPath);
+            } else {
+                if (topIndex >= 0)
+                    top.removeAt(topIndex);
+                below.append(member);
+            }
+        }
+        m_oChannelTreeMap.insert(serverPath, below);
+    }
+    m_oChannelTreeMap.insert(QStringList(), top);
+    for (auto it = m_oChannelTreeMap.begin(); it != m_oChannelTreeMap.end(); ++it) {
+        for (CUIDeviceBean &bean : it.value())
+            bean.m_lstParentKeys = it.key();
+    }
+    emit sigUpdateDevChannelFinished(m_oChannelTreeMap);
 }

@@ -144,7 +144,8 @@ CLoginDlg::CLoginDlg(int showNote, QWidget *parent)
                                          "QPushButton#oCancelBtn{background-color:#FFFFFF;color:#666666;"
                                          "border:1px solid #DBDFE3;border-radius:2px;}"
                                          "QPushButton#oCancelBtn:hover{color:#438DE0;border-color:#438DE0;}"
-                                         "QLabel#oNoteLbl{color:#999999;}"));
+                                         "QLabel#oNoteLbl{color:#999999;}"
+                                         "QFrame#oIPWgt{border:1px solid #DBDFE3;border-radius:2px;}"));
     setMaxBtnVisible(false);
 
     m_pUserEdt->setInputType(CVXLineEdit::InputUserName, 32, 1);

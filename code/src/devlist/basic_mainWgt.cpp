@@ -1035,14 +1035,14 @@ void CBasicMainWgt::slotFilter(stFilterCondition condition)
 {
     m_oFilterCondition = condition;
     m_oFilterDevList.clear();
-    QList<CUIDeviceBean> devices;
     {
+        // Tested on the map itself: a device is copied once, and only when it is shown.
         QReadLocker locker(&m_oDevMapLock);
-        devices = m_oDevMap.values();
-    }
-    for (const CUIDeviceBean &bean : qAsConst(devices)) {
-        if (isDevMatchFilter(bean))
-            m_oFilterDevList.append(bean);
+        m_oFilterDevList.reserve(m_oDevMap.size());
+        for (const CUIDeviceBean &bean : qAsConst(m_oDevMap)) {
+            if (isDevMatchFilter(bean))
+                m_oFilterDevList.append(bean);
+        }
     }
     refreshPage();
     emit sigFilteredListChanged();

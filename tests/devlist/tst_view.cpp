@@ -129,6 +129,7 @@ private slots:
     void probeFlushWritesOnlyOutsideDefaultProject();
     void exportButtonWritesFileOrReportsFailure();
     void remoteWebOpensDeviceUrl();
+    void rowButtonsWithoutCurrentRowStartNothing();
     void rowStepsLogEachHandleOutOnce_data();
     void rowStepsLogEachHandleOutOnce();
     void loginDialogChecksInput_data();
@@ -568,6 +569,34 @@ void TestView::remoteWebOpensDeviceUrl()
     const int serverRow = rowIps.indexOf(QStringLiteral("127.0.6.1"));
     QCOMPARE(urls.at(serverRow), QStringLiteral("http://127.0.6.1:8443"));
     QCOMPARE(urls.at(1 - serverRow), QStringLiteral("http://127.0.6.2:8080"));
+}
+
+void TestView::rowButtonsWithoutCurrentRowStartNothing()
+{
+    auto page = makePage(2);
+    page->setDevicesForTest(filterFixture());
+    page->setBatchCfgList({dev(1, QStringLiteral("127.0.1.1"))});
+    page->tableView()->setCurrentIndex(QModelIndex());
+    emit page->tableView()->sigDetails();
+    emit page->tableView()->sigCloudServe();
+    emit page->tableView()->sigRemote();
+    QVERIFY(m_handOffs.isEmpty());
+    QCOMPARE(page->batchCfgList().size(), 1);
+    QVERIFY(!QApplication::overrideCursor());
+    QVERIFY(page->waitWidget()->isHidden());
+
+    // With a current row, the row's device replaces whatever the operation list held.
+    page->setBatchCfgList(filterFixture());
+    page->tableView()->setCurrentIndex(page->tableModel()->index(3, CVXTableModel::COL_NAME));
+    emit page->tableView()->sigCloudServe();
+    QCOMPARE(m_handOffs.size(), 1);
+    QCOMPARE(m_handOffs.first().size(), 1);
+    QCOMPARE(m_handOffs.first().first().m_lDevId, page->currentPageDevices().at(3).m_lDevId);
+    QCOMPARE(m_handOffs.first().first().m_nEventType, 22);
+    QCOMPARE(page->batchCfgList().size(), 1);
+    QCOMPARE(page->batchCfgList().first().m_lDevId, page->currentPageDevices().at(3).m_lDevId);
+    QVERIFY(page->isAcceptingLoginEvents());
+    QVERIFY(!page->waitWidget()->isHidden());
 }
 
 void TestView::rowStepsLogEachHandleOutOnce_data()

@@ -390,39 +390,13 @@ void CBasicMainWgt::setupTable()
     m_pTableView->setSortingEnabled(true);
 
     CUICustomMadeBean columns;
-    QSettings ini(cfgFilePath(), QSettings::IniFormat);
-    ini.beginGroup(QStringLiteral("ListItems"));
-    columns.m_bShowVersion = ini.value(QStringLiteral("ShowVersion"), columns.m_bShowVersion).toBool();
-    columns.m_bShowMac = ini.value(QStringLiteral("ShowMAC"), columns.m_bShowMac).toBool();
-    columns.m_bShowSerialNo = ini.value(QStringLiteral("ShowSerialNo"), columns.m_bShowSerialNo).toBool();
-    columns.m_bShowSubnetMask = ini.value(QStringLiteral("ShowSubnetMask"), columns.m_bShowSubnetMask).toBool();
-    columns.m_bShowGateway = ini.value(QStringLiteral("ShowGateway"), columns.m_bShowGateway).toBool();
-    columns.m_bShowPort = ini.value(QStringLiteral("ShowPort"), columns.m_bShowPort).toBool();
-    ini.endGroup();
+    loadListItems(columns);
     applyColumnLayout(columns);
 
     connect(m_pModel, qOverload<>(&CVXTableModel::sigChangeSelect), this, &CBasicMainWgt::slotChangeSelectCnt);
     connect(m_pModel, &CVXTableModel::sigSortColumnChanged, this, &CBasicMainWgt::slotSortColumnChanged);
     connect(m_pHeaderView, &CBasicTableHeaderView::sigFilterBtnClicked, this, &CBasicMainWgt::slotFilterColumn);
     connect(m_pTableView, &CBasicTableView::sigEdit, this, &CBasicMainWgt::slotEditBtnClicked);
-}
-
-void CBasicMainWgt::applyColumnLayout(const CUICustomMadeBean &bean)
-{
-    const int widths[] = {44, 130, 120, 110, 100, 130, 130, 120, 120, 70, 170, 170};
-    for (int column = 0; column < CVXTableModel::COL_COUNT; ++column)
-        m_pTableView->setColumnWidth(column, widths[column]);
-    m_pTableView->setColumnHidden(CVXTableModel::COL_VERSION, !bean.m_bShowVersion);
-    m_pTableView->setColumnHidden(CVXTableModel::COL_MAC, !bean.m_bShowMac);
-    m_pTableView->setColumnHidden(CVXTableModel::COL_SERIAL, !bean.m_bShowSerialNo);
-    m_pTableView->setColumnHidden(CVXTableModel::COL_MASK, !bean.m_bShowSubnetMask);
-    m_pTableView->setColumnHidden(CVXTableModel::COL_GATEWAY, !bean.m_bShowGateway);
-    m_pTableView->setColumnHidden(CVXTableModel::COL_PORT, !bean.m_bShowPort);
-}
-
-void CBasicMainWgt::setColumnFilter(CUICustomMadeBean &bean)
-{
-    applyColumnLayout(bean);
 }
 
 void CBasicMainWgt::setupWorkers()
@@ -1064,51 +1038,21 @@ void CBasicMainWgt::slotTaskFinished()
 
 // ---- filter, table page and selection --------------------------------------------------------
 
-bool CBasicMainWgt::isDevMatchFilter(const CUIDeviceBean &bean) const
-{
-    if (!filterMatchesDevType(m_oFilterCondition, bean.m_lDevType))
-        return false;
-    if (m_oFilterCondition.status == 1 && bean.m_nLoginState != 1)
-        return false;
-    if (m_oFilterCondition.status == 2 && bean.m_nLoginState == 1)
-        return false;
-    const QString keyword = m_oFilterCondition.keyword.trimmed();
-    if (keyword.isEmpty())
-        return true;
-    for (int column = CVXTableModel::COL_NAME; column < CVXTableModel::COL_OPERATION; ++column) {
-        if (CBasicTableModel::cellText(bean, column).contains(keyword, Qt::CaseInsensitive))
-            return true;
-    }
-    return false;
-}
-
 void CBasicMainWgt::slotFilter(stFilterCondition condition)
 {
     m_oFilterCondition = condition;
     m_oFilterDevList.clear();
-    QList<CUIDeviceBean> devices;
     {
+        // Tested on the map itself: a device is copied once, and only when it is shown.
         QReadLocker locker(&m_oDevMapLock);
-        devices = m_oDevMap.values();
-    }
-    for (const CUIDeviceBean &bean : qAsConst(devices)) {
-        if (isDevMatchFilter(bean))
-            m_oFilterDevList.append(bean);
+        m_oFilterDevList.reserve(m_oDevMap.size());
+        for (const CUIDeviceBean &bean : qAsConst(m_oDevMap)) {
+            if (isDevMatchFilter(bean))
+                m_oFilterDevList.append(bean);
+        }
     }
     refreshPage();
     emit sigFilteredListChanged();
-}
-
-void CBasicMainWgt::refreshPage()
-{
-    if (m_nPageStart >= m_oFilterDevList.size())
-        m_nPageStart = 0;
-    m_devList = m_oFilterDevList.mid(m_nPageStart, m_nPageSize > 0 ? m_nPageSize : -1);
-    m_pModel->setRowList(&m_devList);
-    m_pTableView->resetHoverState();
-    m_pPageWgt->setTotalCount(m_oFilterDevList.size());
-    m_pModel->sort(m_nSortColumn, m_eSortOrder);
-    m_pTableView->setSortIndicator(m_nSortColumn, m_eSortOrder);
 }
 
 void CBasicMainWgt::slotRefreList()
@@ -1135,12 +1079,6 @@ QMap<qint64, CUIDeviceBean> CBasicMainWgt::getDevMap()
     return m_oDevMap;
 }
 
-void CBasicMainWgt::clearSelection()
-{
-    m_pModel->clearSelectRows();
-    setSelectCount(0);
-}
-
 void CBasicMainWgt::setSelectCount(int count)
 {
     m_pSelectCntLbl->setText(QStringLiteral("%1").arg(count));
@@ -1149,13 +1087,6 @@ void CBasicMainWgt::setSelectCount(int count)
 void CBasicMainWgt::slotChangeSelectCnt()
 {
     setSelectCount(m_pModel->selectedIds().size());
-}
-
-void CBasicMainWgt::slotPageChanged(int startItem, int pageSize)
-{
-    m_nPageStart = qMax(0, startItem);
-    m_nPageSize = pageSize;
-    refreshPage();
 }
 
 void CBasicMainWgt::slotSortColumnChanged(int column, Qt::SortOrder order)

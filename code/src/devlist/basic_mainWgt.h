@@ -22,6 +22,7 @@
 
 #include <QHash>
 #include <QMap>
+#include <QModelIndex>
 #include <QMutex>
 #include <QReadWriteLock>
 #include <QSet>
@@ -139,6 +140,18 @@ public:
     CRemoteCfgThread *remoteCfg() const { return m_pRemoteCfgThread; }
 
     // -- view: filter, status keywords, paging, columns, row buttons, login dialog --
+    // Whether the keyword text of the device's operation status contains the keyword (any case).
+    static bool isOperateStatusMatch(const CUIDeviceBean &dev, const QString &keyword);
+    // The status text the keyword is matched against: the table's text with the progress of uploads
+    // and upgrades, "--" for statuses without a text of their own.
+    static QString operateStatusKeywordText(const CUIDeviceBean &dev);
+    // Column flags from group [ListItems] of res/config.ini; unchanged when "ShowVersion" is unset.
+    static void loadListItems(CUICustomMadeBean &bean);
+    // Width of a device-table column in pixels.
+    static int columnWidth(int column, bool cloudService);
+    int sortColumn() const { return m_nSortColumn; }
+    Qt::SortOrder sortOrder() const { return m_eSortOrder; }
+    QTimer *probeTimer() const { return m_pProbeTimer; }
 
     // -- add: adding by hand, import-failure report, channel lists --
     // Address prefixes (first three octets) of an import, each with its lowest and highest last octet.
@@ -208,6 +221,15 @@ public slots:
     void slotSortColumnChanged(int column, Qt::SortOrder order);
 
     // -- view slots --
+    void onRemote();
+    void OnRemoteCfgFinish();
+    void onCloudServe();
+    void onDetails();
+    void on_oExportBtn_clicked();
+    void slotUpdateProbeData();
+    void slotSyncFilter(stFilterCondition condition);
+    void onMouseEnterEncView(const QModelIndex &index);
+    void onEncTableViewHeaderClicked(int column);
 
     // -- add slots --
     void slotManualBtnClicked();
@@ -331,6 +353,12 @@ private:
     void onPreviewLogin(CUIDeviceBean &bean);     // 47
 
     // -- view: private --
+    // Hands the device of the table's current row to the login manager for a one-device event (22
+    // cloud service, 23 details). False when no row is current.
+    bool startRowLoginEvent(int eventType);
+    // A per-device dialog has taken the bean's login handle and logged it out (or kept it for an
+    // upgrade): the bean and every stored copy forget the handle, so the event's end logs out nothing.
+    void forgetDialogHandle(CUIDeviceBean &bean);
 
     // -- add: private --
     // Drops devices already listed, gives the others their ids; processEvents after each when asked.
@@ -467,6 +495,7 @@ private:
     DiscoverFn m_discoverFn;
 
     // -- view: members --
+    QTimer *m_pProbeTimer = nullptr;
 
     // -- add: members --
     QList<stAddFailInfo> m_oAddFailList;

@@ -1,18 +1,390 @@
-// The device list page's view share: the filter, the status keywords, paging and columns, and the
-// per-row buttons (remote web, cloud service, details).
+// The device list page's view share: the filter test with its status keywords, the table page and its
+// columns, the header and hover handling, the probe flush, the Export button, and the per-row buttons
+// (remote web, cloud service, details) with the steps that open their dialogs after the login.
 
 #include "devlist/basic_mainWgt.h"
 
-void CBasicMainWgt::setupViewCommands() {}
+#include "common/common_func.h"
+#include "config/thread_remoteCfg.h"
+#include "devlist/basic_cloudServe.h"
+#include "devlist/basic_devDetailsDlg.h"
+#include "devlist/basic_devInfoExport.h"
+#include "devlist/basic_tableHeaderView.h"
+#include "devlist/basic_tableModel.h"
+#include "devlist/basic_tableView.h"
+#include "widgets/commonpagewdt.h"
+#include "widgets/hoverimgbtn.h"
+#include "widgets/waitingdlg.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QSettings>
+#include <QTimer>
+
+namespace {
+
+// Keyword texts of the operation statuses 0 to 65, indexed by code; null for the codes that read "--".
+// The table's own texts, except that uploads and upgrades carry their progress (built below) and
+// "Function not supported" is not searchable.
+const char *const kStatusKeywordTexts[] = {
+    QT_TRANSLATE_NOOP("CBasicMainWgt", "Login succeeded"),                                          // 0
+    QT_TRANSLATE_NOOP("CBasicMainWgt", "Login failed (incorrect username or password)"),            // 1
+    nullptr,                                                                                        // 2
+    QT_TRANSLATE_NOOP("CBasicMainWgt", "Logging in..."),                                            // 3
+    QT_TRANSLATE_NOOP("CBasicMainWgt", "Operation succeeded"),                                      // 4
+    QT_TRANSLATE_NOOP("CBasicMainWgt", "Operation failed"),                                         // 5
+    QT_TRANSLATE_NOOP("CBasicMainWgt", "Configuring..."),                                           // 6
+    QT_TRANSLATE_NOOP("CBasicMainWgt", "Upgrade succeeded"),                                        // 7
+    QT_TRANSLATE_NOOP("CBasicMainWgt", "Upgrade failed"),                                           // 8
+    QT_TRANSLATE_NOOP("CBasicMainWgt", "Upgrade timeout"),                                          // 9
+    QT_TRANSLATE_NOOP("CBasicMainWgt", "The version does not match"),                               // 10
+    QT_TRANSLATE_NOOP("CBasicMainWgt", "Channel upgrade succeeded"),                                // 11
+    QT_TRANSLATE_NOOP("CBasicMainWgt", "Channel upgrade fail."),                                    // 12
+    QT_TRANSLATE_NOOP("CBasicMainWgt", "Channel upgrade timeout"),                                  // 13
+    nullptr,                                                                                        // 14
+    QT_TRANSLATE_NOOP("CBasicMainWgt", "Preparing for upgrade"),                                    // 15
+    QT_TRANSLATE_NOOP("CBasicMainWgt", "Upgrade preparation failed"),                               // 16
+    nullptr,                                                                                        // 17
+    QT_TRANSLATE_NOOP("CBasicMainWgt", "Upload succeeded"),                                         // 18
+    QT_TRANSLATE_NOOP("CBasicMainWgt", "Upload failed"),                                            // 19
+    nullptr,                                                                                        // 20
+    nullptr,                                                                                        // 21
+    nullptr,                                                                                        // 22
+    nullptr,                                                                                        // 23
+    nullptr,                                                                                        // 24
+    QT_TRANSLATE_NOOP("CBasicMainWgt", "Exported"),                                                 // 25
+    QT_TRANSLATE_NOOP("CBasicMainWgt", "Unable to export"),                                         // 26
+    QT_TRANSLATE_NOOP("CBasicMainWgt", "Exporting..."),                                             // 27
+    QT_TRANSLATE_NOOP("CBasicMainWgt", "Import succeeded"),                                         // 28
+    QT_TRANSLATE_NOOP("CBasicMainWgt", "Import failed"),                                            // 29
+    QT_TRANSLATE_NOOP("CBasicMainWgt", "Importing..."),                                             // 30
+    nullptr,                                                                                        // 31
+    nullptr,                                                                                        // 32
+    QT_TRANSLATE_NOOP("CBasicMainWgt", "Modifying..."),                                             // 33
+    QT_TRANSLATE_NOOP("CBasicMainWgt", "Modification succeeded"),                                   // 34
+    QT_TRANSLATE_NOOP("CBasicMainWgt", "Modification failed"),                                      // 35
+    QT_TRANSLATE_NOOP("CBasicMainWgt", "Modification failed(conflicting IP)"),                      // 36
+    QT_TRANSLATE_NOOP("CBasicMainWgt", "Modification failed(invalid IP) "),                         // 37
+    nullptr,                                                                                        // 38
+    QT_TRANSLATE_NOOP("CBasicMainWgt", "Downloading..."),                                           // 39
+    QT_TRANSLATE_NOOP("CBasicMainWgt", "Download completed"),                                       // 40
+    QT_TRANSLATE_NOOP("CBasicMainWgt", "Download failed"),                                          // 41
+    nullptr,                                                                                        // 42
+    nullptr,                                                                                        // 43
+    QT_TRANSLATE_NOOP("CBasicMainWgt", "Login failed (weak password)"),                             // 44
+    QT_TRANSLATE_NOOP("CBasicMainWgt", "Login failed (request timed out)"),                         // 45
+    nullptr,                                                                                        // 46
+    nullptr,                                                                                        // 47
+    nullptr,                                                                                        // 48
+    nullptr,                                                                                        // 49
+    QT_TRANSLATE_NOOP("CBasicMainWgt", "Restarting..."),                                            // 50
+    QT_TRANSLATE_NOOP("CBasicMainWgt", "Restart succeeded"),                                        // 51
+    QT_TRANSLATE_NOOP("CBasicMainWgt", "Restart failed"),                                           // 52
+    QT_TRANSLATE_NOOP("CBasicMainWgt", "Restoring defaults..."),                                    // 53
+    QT_TRANSLATE_NOOP("CBasicMainWgt", "Defaults restored successfully"),                           // 54
+    QT_TRANSLATE_NOOP("CBasicMainWgt", "Failed to restore defaults"),                               // 55
+    QT_TRANSLATE_NOOP("CBasicMainWgt", "Restoring factory defaults..."),                            // 56
+    QT_TRANSLATE_NOOP("CBasicMainWgt", "Factory defaults restored successfully"),                   // 57
+    QT_TRANSLATE_NOOP("CBasicMainWgt", "Failed to restore factory defaults"),                       // 58
+    nullptr,                                                                                        // 59
+    nullptr,                                                                                        // 60
+    QT_TRANSLATE_NOOP("CBasicMainWgt", "Upgradeable."),                                             // 61
+    QT_TRANSLATE_NOOP("CBasicMainWgt", "Already the latest"),                                       // 62
+    QT_TRANSLATE_NOOP("CBasicMainWgt", "Exception occurred while connecting to the cloud server."), // 63
+    QT_TRANSLATE_NOOP("CBasicMainWgt", "Upgrade path is empty."),                                   // 64
+    QT_TRANSLATE_NOOP("CBasicMainWgt", "Import failed (the device name is too long)"),              // 65
+};
+constexpr int kStatusKeywordCount = int(sizeof(kStatusKeywordTexts) / sizeof(kStatusKeywordTexts[0]));
+
+// Interval of the flush of devices that discovery completed while adding by hand.
+constexpr int kProbeFlushMs = 10000;
+
+} // namespace
+
+void CBasicMainWgt::setupViewCommands()
+{
+    connect(m_pTableView, &CBasicTableView::sigDetails, this, &CBasicMainWgt::onDetails);
+    connect(m_pTableView, &CBasicTableView::sigRemote, this, &CBasicMainWgt::onRemote);
+    connect(m_pTableView, &CBasicTableView::sigCloudServe, this, &CBasicMainWgt::onCloudServe);
+    connect(m_pTableView, &QAbstractItemView::entered, this, &CBasicMainWgt::onMouseEnterEncView);
+    connect(m_pHeaderView, &QHeaderView::sectionPressed, this, &CBasicMainWgt::onEncTableViewHeaderClicked);
+    connect(m_pRemoteCfgThread, &CRemoteCfgThread::sigOpenFinish, this, &CBasicMainWgt::OnRemoteCfgFinish);
+    connect(m_pExportBtn, &QPushButton::clicked, this, &CBasicMainWgt::on_oExportBtn_clicked);
+
+    m_pProbeTimer = new QTimer(this);
+    m_pProbeTimer->setInterval(kProbeFlushMs);
+    connect(m_pProbeTimer, &QTimer::timeout, this, &CBasicMainWgt::slotUpdateProbeData);
+    m_pProbeTimer->start();
+}
+
+// ---- filter and status keywords ----------------------------------------------------------------
+
+QString CBasicMainWgt::operateStatusKeywordText(const CUIDeviceBean &dev)
+{
+    const qint64 status = dev.m_lOperateStatus;
+    const QString progress = QStringLiteral(" %1%").arg(dev.m_lProgress);
+    switch (status) {
+    case OPERATE_UPLOADING:
+        return tr("Uploading:") + progress;
+    case OPERATE_UPGRADING:
+        return tr("Upgrading:") + progress;
+    case OPERATE_CHN_UPGRADING:
+        return tr("Upgrading channel%1:").arg(dev.m_lUpgradeChannel) + progress;
+    default:
+        break;
+    }
+    if (status < 0 || status >= kStatusKeywordCount || !kStatusKeywordTexts[status])
+        return tr("--");
+    return QCoreApplication::translate("CBasicMainWgt", kStatusKeywordTexts[status]);
+}
+
+bool CBasicMainWgt::isOperateStatusMatch(const CUIDeviceBean &dev, const QString &keyword)
+{
+    return operateStatusKeywordText(dev).contains(keyword, Qt::CaseInsensitive);
+}
+
+bool CBasicMainWgt::isDevMatchFilter(const CUIDeviceBean &bean) const
+{
+    const QString &keyword = m_oFilterCondition.keyword;
+    if (!keyword.isEmpty()) {
+        const bool found = bean.m_strIP.contains(keyword, Qt::CaseInsensitive) ||
+                           bean.m_strDevName.contains(keyword, Qt::CaseInsensitive) ||
+                           bean.m_strModel.contains(keyword, Qt::CaseInsensitive) ||
+                           bean.m_strSerialNum.contains(keyword, Qt::CaseInsensitive) ||
+                           bean.m_strVersion.contains(keyword, Qt::CaseInsensitive) ||
+                           isOperateStatusMatch(bean, keyword);
+        if (!found)
+            return false;
+    }
+    // "All" passes every type; otherwise the chosen kinds, and with no kind chosen nothing.
+    return filterMatchesDevType(m_oFilterCondition, bean.m_lDevType);
+}
+
+void CBasicMainWgt::slotSyncFilter(stFilterCondition condition)
+{
+    m_oFilterCondition.all = condition.all;
+    m_oFilterCondition.ipc = condition.ipc;
+    m_oFilterCondition.nvr = condition.nvr;
+    m_oFilterCondition.displayControl = condition.displayControl;
+    m_oFilterCondition.doorStation = condition.doorStation;
+    m_oFilterCondition.indoorStation = condition.indoorStation;
+    m_oFilterCondition.others = condition.others;
+}
+
+// ---- table page, sort and selection ------------------------------------------------------------
+
+void CBasicMainWgt::refreshPage()
+{
+    const qint64 perPage = m_pPageWgt->getPerNumber();
+    const qint64 page = qMax(1, m_pPageWgt->getCurrentPage());
+    qint64 start = perPage * (page - 1);
+    // A filter that left fewer devices than the current page starts at shows the first page.
+    if (start >= m_oFilterDevList.size())
+        start = 0;
+    m_devList = m_oFilterDevList.mid(int(start), perPage > 0 ? int(perPage) : -1);
+    m_pModel->setRowList(&m_devList);
+    m_pTableView->resetHoverState();
+    m_pPageWgt->setTotalCount(m_oFilterDevList.size());
+    m_pModel->sort(m_nSortColumn, m_eSortOrder);
+    m_pTableView->setSortIndicator(m_nSortColumn, m_eSortOrder);
+}
+
+void CBasicMainWgt::slotPageChanged(int startItem, int pageSize)
+{
+    QCoreApplication::processEvents();
+    m_pPageWgt->setTotalCount(m_oFilterDevList.size());
+    // The selection belongs to the page that was shown.
+    m_pModel->clearSelectRows();
+    m_devList = m_oFilterDevList.mid(qMax(0, startItem), pageSize > 0 ? pageSize : -1);
+    m_pModel->setRowList(&m_devList);
+    m_pTableView->resetHoverState();
+    m_pModel->sort(m_nSortColumn, m_eSortOrder);
+    QCoreApplication::processEvents();
+}
+
+void CBasicMainWgt::clearSelection()
+{
+    if (!m_pModel->selectedIds().isEmpty())
+        m_pModel->clearSelectRows();
+    m_pModel->setAllSelected(false);
+    setSelectCount(0);
+}
+
+void CBasicMainWgt::onEncTableViewHeaderClicked(int column)
+{
+    if (column == CVXTableModel::COL_CHECK)
+        m_pModel->selectAllRows();
+    m_pHeaderView->setSortIndicatorShown(column != CVXTableModel::COL_CHECK);
+}
+
+void CBasicMainWgt::onMouseEnterEncView(const QModelIndex &index)
+{
+    m_pModel->setHoverRow(index.row());
+}
+
+// ---- columns -----------------------------------------------------------------------------------
+
+int CBasicMainWgt::columnWidth(int column, bool cloudService)
+{
+    static const int widths[CVXTableModel::COL_COUNT] = {30, 110, 100, 120, 170, 120, 175, 130, 130, 50, 120, 170};
+    if (column == CVXTableModel::COL_OPERATION)
+        return cloudService ? 170 : 145;
+    return (column >= 0 && column < CVXTableModel::COL_COUNT) ? widths[column] : 0;
+}
+
+void CBasicMainWgt::loadListItems(CUICustomMadeBean &bean)
+{
+    QSettings ini(cfgFilePath(), QSettings::IniFormat);
+    ini.beginGroup(QStringLiteral("ListItems"));
+    if (ini.value(QStringLiteral("ShowVersion")).toString().isEmpty())
+        return;
+    bean.m_bShowVersion = ini.value(QStringLiteral("ShowVersion")).toBool();
+    bean.m_bShowMac = ini.value(QStringLiteral("ShowMAC")).toBool();
+    bean.m_bShowSerialNo = ini.value(QStringLiteral("ShowSerialNo")).toBool();
+    bean.m_bShowSubnetMask = ini.value(QStringLiteral("ShowSubnetMask")).toBool();
+    bean.m_bShowGateway = ini.value(QStringLiteral("ShowGateway")).toBool();
+    bean.m_bShowPort = ini.value(QStringLiteral("ShowPort")).toBool();
+}
+
+void CBasicMainWgt::applyColumnLayout(const CUICustomMadeBean &bean)
+{
+    const bool cloud = m_pTableView->cloudService();
+    // The style's minimum section size would widen the narrow check column.
+    QHeaderView *header = m_pTableView->horizontalHeader();
+    header->setMinimumSectionSize(qMin(header->minimumSectionSize(), columnWidth(CVXTableModel::COL_CHECK, cloud)));
+    for (int column = 0; column < CVXTableModel::COL_COUNT; ++column)
+        m_pTableView->setColumnWidth(column, columnWidth(column, cloud));
+    m_pTableView->setColumnHidden(CVXTableModel::COL_VERSION, !bean.m_bShowVersion);
+    m_pTableView->setColumnHidden(CVXTableModel::COL_MAC, !bean.m_bShowMac);
+    m_pTableView->setColumnHidden(CVXTableModel::COL_SERIAL, !bean.m_bShowSerialNo);
+    m_pTableView->setColumnHidden(CVXTableModel::COL_MASK, !bean.m_bShowSubnetMask);
+    m_pTableView->setColumnHidden(CVXTableModel::COL_GATEWAY, !bean.m_bShowGateway);
+    m_pTableView->setColumnHidden(CVXTableModel::COL_PORT, !bean.m_bShowPort);
+}
+
+void CBasicMainWgt::setColumnFilter(CUICustomMadeBean &bean)
+{
+    applyColumnLayout(bean);
+}
+
+// ---- probe flush -------------------------------------------------------------------------------
+
+void CBasicMainWgt::slotUpdateProbeData()
+{
+    QList<CUIDeviceBean> devices;
+    {
+        QMutexLocker locker(&m_oProbeMutex);
+        if (!m_bProbeDirty)
+            return;
+        m_bProbeDirty = false;
+        if (m_lCurProjectId != kDefaultProjectId)
+            devices = m_oProbeDevMap.values();
+        m_oProbeDevMap.clear();
+    }
+    // Queued after the lock is released: the intake takes the same lock on the discovery thread.
+    if (!devices.isEmpty())
+        addSqlTask(SQL_PROBE, devices);
+    slotFilter(m_oFilterCondition);
+}
+
+// ---- Export ------------------------------------------------------------------------------------
+
+void CBasicMainWgt::on_oExportBtn_clicked()
+{
+    CDevInfoExport::exportSelected(this, m_pModel, m_devList, m_strDevInfoExportPath);
+}
+
+// ---- per-row buttons ---------------------------------------------------------------------------
+
+void CBasicMainWgt::onRemote()
+{
+    const QModelIndex current = m_pTableView->currentIndex();
+    const int row = current.isValid() ? current.row() : -1;
+    if (row < 0 || row >= m_devList.size())
+        return;
+    // Busy until the worker has asked the browser to open the page; override cursors stack, so each
+    // request's answer takes back its own.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    CUIDeviceBean bean = m_devList.at(row);
+    emit sigRemoteCfg(bean);
+}
+
+void CBasicMainWgt::OnRemoteCfgFinish()
+{
+    QApplication::restoreOverrideCursor();
+}
+
+bool CBasicMainWgt::startRowLoginEvent(int eventType)
+{
+    const QModelIndex current = m_pTableView->currentIndex();
+    const int row = current.isValid() ? current.row() : -1;
+    if (row < 0 || row >= m_devList.size())
+        return false;
+    CUIDeviceBean bean = m_devList.at(row);
+    bean.m_nEventType = eventType;
+    {
+        QWriteLocker locker(&m_oLoginEventLock);
+        m_oBatchCfgList.clear();
+        m_oBatchCfgList.append(bean);
+        m_bAcceptLoginEvent = true;
+    }
+    if (m_pWaitWidget) {
+        m_pWaitWidget->setStopBtnVisible(false);
+        m_pWaitWidget->setProgressVisible(false);
+        m_pWaitWidget->show();
+        m_pWaitWidget->raise();
+    }
+    QList<CUIDeviceBean> one{bean};
+    handToLogin(one);
+    return true;
+}
+
+void CBasicMainWgt::onCloudServe()
+{
+    startRowLoginEvent(22);
+}
+
+void CBasicMainWgt::onDetails()
+{
+    startRowLoginEvent(23);
+}
+
+void CBasicMainWgt::forgetDialogHandle(CUIDeviceBean &bean)
+{
+    void *const handle = bean.m_lpUserID;
+    if (!handle)
+        return;
+    bean.m_lpUserID = nullptr;
+    {
+        QWriteLocker locker(&m_oDevMapLock);
+        for (QMap<qint64, CUIDeviceBean> *map : {&m_oDevMap, &m_oDefaultProDevMap}) {
+            auto it = map->find(bean.m_lDevId);
+            if (it != map->end() && it->m_lpUserID == handle)
+                it->m_lpUserID = nullptr;
+        }
+    }
+    QWriteLocker locker(&m_oLoginEventLock);
+    for (CUIDeviceBean &member : m_oBatchCfgList) {
+        if (member.m_lpUserID == handle)
+            member.m_lpUserID = nullptr;
+    }
+}
 
 void CBasicMainWgt::onCloudLogin(CUIDeviceBean &bean)
 {
-    // The dispatcher ends the event after this step.
-    updateDevInfo(bean);
+    hideWaitDlg();
+    // The dialog owns the handle from here: it logs the device out when it closes (or keeps the
+    // session while an upgrade needs it). The dispatcher's end of the event must not log it out again.
+    CCloudServeDlg::execForDevice(this, bean);
+    forgetDialogHandle(bean);
 }
 
 void CBasicMainWgt::onDetailsLogin(CUIDeviceBean &bean)
 {
-    // The dispatcher ends the event after this step.
-    updateDevInfo(bean);
+    hideWaitDlg();
+    // The dialog opens whether or not the login succeeded; deleting it logs the device out.
+    CDevDetailsDlg::execForDevice(this, bean);
+    forgetDialogHandle(bean);
 }

@@ -34,6 +34,10 @@ INT32 ORVEX_Sim_DeviceCount(void);
 /* Number of open login handles. */
 INT32 ORVEX_Sim_OpenHandleCount(void);
 
+/* Number of ORVEX_Logout calls with a null, unknown or already closed handle since the last reset
+ * (a handle logged out twice counts once here). */
+INT32 ORVEX_Sim_UnknownLogoutCount(void);
+
 /* The video-intercom state of the device at ip as JSON ({"deleted", "addCalls", "batches", "location",
  * "entries"}, see README.md) copied into json with its terminator; answers the length it needs, or -1
  * for an unknown address. */

@@ -636,8 +636,10 @@ ORVEX_RESULT ORVEX_Logout(ORVEX_HANDLE handle)
 {
     SimState &s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
-    if (!handle || s.sessions.remove(quintptr(handle)) == 0)
+    if (!handle || s.sessions.remove(quintptr(handle)) == 0) {
+        ++s.unknownLogouts;
         return failWith(ORVEX_ERR_INVALID_HANDLE);
+    }
     return succeed();
 }
 
@@ -1097,6 +1099,13 @@ INT32 ORVEX_Sim_OpenHandleCount(void)
     return INT32(s.sessions.size());
 }
 
+INT32 ORVEX_Sim_UnknownLogoutCount(void)
+{
+    SimState &s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    return s.unknownLogouts;
+}
+
 void ORVEX_Sim_Reset(void)
 {
     SimState &s = state();
@@ -1107,5 +1116,6 @@ void ORVEX_Sim_Reset(void)
     s.capServer.reset();
     s.fleet = SimFleet();
     s.sessions.clear();
+    s.unknownLogouts = 0;
     s.loaded = false;
 }

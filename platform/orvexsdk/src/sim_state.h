@@ -34,6 +34,8 @@ struct SimState
     QString fleetSource;
     QHash<quintptr, int> sessions; // handle value -> device index
     quintptr nextHandle = 0x10000;
+    // Logouts of handles that were never open or are closed already (a handle logged out twice).
+    int32_t unknownLogouts = 0;
     std::string logPath;
     int32_t revTimeoutMs = 0;
     int32_t upgradeTimeoutS = 0;

@@ -25,78 +25,11 @@
 
 namespace {
 
-// Keyword texts of the operation statuses 0 to 65, indexed by code; null for the codes that read "--".
-// The table's own texts, except that uploads and upgrades carry their progress (built below) and
-// "Function not supported" is not searchable.
-const char *const kStatusKeywordTexts[] = {
-    QT_TRANSLATE_NOOP("CBasicMainWgt", "Login succeeded"),                                          // 0
-    QT_TRANSLATE_NOOP("CBasicMainWgt", "Login failed (incorrect username or password)"),            // 1
-    nullptr,                                                                                        // 2
-    QT_TRANSLATE_NOOP("CBasicMainWgt", "Logging in..."),                                            // 3
-    QT_TRANSLATE_NOOP("CBasicMainWgt", "Operation succeeded"),                                      // 4
-    QT_TRANSLATE_NOOP("CBasicMainWgt", "Operation failed"),                                         // 5
-    QT_TRANSLATE_NOOP("CBasicMainWgt", "Configuring..."),                                           // 6
-    QT_TRANSLATE_NOOP("CBasicMainWgt", "Upgrade succeeded"),                                        // 7
-    QT_TRANSLATE_NOOP("CBasicMainWgt", "Upgrade failed"),                                           // 8
-    QT_TRANSLATE_NOOP("CBasicMainWgt", "Upgrade timeout"),                                          // 9
-    QT_TRANSLATE_NOOP("CBasicMainWgt", "The version does not match"),                               // 10
-    QT_TRANSLATE_NOOP("CBasicMainWgt", "Channel upgrade succeeded"),                                // 11
-    QT_TRANSLATE_NOOP("CBasicMainWgt", "Channel upgrade fail."),                                    // 12
-    QT_TRANSLATE_NOOP("CBasicMainWgt", "Channel upgrade timeout"),                                  // 13
-    nullptr,                                                                                        // 14
-    QT_TRANSLATE_NOOP("CBasicMainWgt", "Preparing for upgrade"),                                    // 15
-    QT_TRANSLATE_NOOP("CBasicMainWgt", "Upgrade preparation failed"),                               // 16
-    nullptr,                                                                                        // 17
-    QT_TRANSLATE_NOOP("CBasicMainWgt", "Upload succeeded"),                                         // 18
-    QT_TRANSLATE_NOOP("CBasicMainWgt", "Upload failed"),                                            // 19
-    nullptr,                                                                                        // 20
-    nullptr,                                                                                        // 21
-    nullptr,                                                                                        // 22
-    nullptr,                                                                                        // 23
-    nullptr,                                                                                        // 24
-    QT_TRANSLATE_NOOP("CBasicMainWgt", "Exported"),                                                 // 25
-    QT_TRANSLATE_NOOP("CBasicMainWgt", "Unable to export"),                                         // 26
-    QT_TRANSLATE_NOOP("CBasicMainWgt", "Exporting..."),                                             // 27
-    QT_TRANSLATE_NOOP("CBasicMainWgt", "Import succeeded"),                                         // 28
-    QT_TRANSLATE_NOOP("CBasicMainWgt", "Import failed"),                                            // 29
-    QT_TRANSLATE_NOOP("CBasicMainWgt", "Importing..."),                                             // 30
-    nullptr,                                                                                        // 31
-    nullptr,                                                                                        // 32
-    QT_TRANSLATE_NOOP("CBasicMainWgt", "Modifying..."),                                             // 33
-    QT_TRANSLATE_NOOP("CBasicMainWgt", "Modification succeeded"),                                   // 34
-    QT_TRANSLATE_NOOP("CBasicMainWgt", "Modification failed"),                                      // 35
-    QT_TRANSLATE_NOOP("CBasicMainWgt", "Modification failed(conflicting IP)"),                      // 36
-    QT_TRANSLATE_NOOP("CBasicMainWgt", "Modification failed(invalid IP) "),                         // 37
-    nullptr,                                                                                        // 38
-    QT_TRANSLATE_NOOP("CBasicMainWgt", "Downloading..."),                                           // 39
-    QT_TRANSLATE_NOOP("CBasicMainWgt", "Download completed"),                                       // 40
-    QT_TRANSLATE_NOOP("CBasicMainWgt", "Download failed"),                                          // 41
-    nullptr,                                                                                        // 42
-    nullptr,                                                                                        // 43
-    QT_TRANSLATE_NOOP("CBasicMainWgt", "Login failed (weak password)"),                             // 44
-    QT_TRANSLATE_NOOP("CBasicMainWgt", "Login failed (request timed out)"),                         // 45
-    nullptr,                                                                                        // 46
-    nullptr,                                                                                        // 47
-    nullptr,                                                                                        // 48
-    nullptr,                                                                                        // 49
-    QT_TRANSLATE_NOOP("CBasicMainWgt", "Restarting..."),                                            // 50
-    QT_TRANSLATE_NOOP("CBasicMainWgt", "Restart succeeded"),                                        // 51
-    QT_TRANSLATE_NOOP("CBasicMainWgt", "Restart failed"),                                           // 52
-    QT_TRANSLATE_NOOP("CBasicMainWgt", "Restoring defaults..."),                                    // 53
-    QT_TRANSLATE_NOOP("CBasicMainWgt", "Defaults restored successfully"),                           // 54
-    QT_TRANSLATE_NOOP("CBasicMainWgt", "Failed to restore defaults"),                               // 55
-    QT_TRANSLATE_NOOP("CBasicMainWgt", "Restoring factory defaults..."),                            // 56
-    QT_TRANSLATE_NOOP("CBasicMainWgt", "Factory defaults restored successfully"),                   // 57
-    QT_TRANSLATE_NOOP("CBasicMainWgt", "Failed to restore factory defaults"),                       // 58
-    nullptr,                                                                                        // 59
-    nullptr,                                                                                        // 60
-    QT_TRANSLATE_NOOP("CBasicMainWgt", "Upgradeable."),                                             // 61
-    QT_TRANSLATE_NOOP("CBasicMainWgt", "Already the latest"),                                       // 62
-    QT_TRANSLATE_NOOP("CBasicMainWgt", "Exception occurred while connecting to the cloud server."), // 63
-    QT_TRANSLATE_NOOP("CBasicMainWgt", "Upgrade path is empty."),                                   // 64
-    QT_TRANSLATE_NOOP("CBasicMainWgt", "Import failed (the device name is too long)"),              // 65
-};
-constexpr int kStatusKeywordCount = int(sizeof(kStatusKeywordTexts) / sizeof(kStatusKeywordTexts[0]));
+// Statuses whose text is not searchable: "Function not supported" and the codes from 66 on.
+bool isUnsearchableStatus(qint64 status)
+{
+    return status == OPERATE_NOT_SUPPORTED || status >= 66;
+}
 
 // Interval of the flush of devices that discovery completed while adding by hand.
 constexpr int kProbeFlushMs = 10000;
@@ -135,9 +68,10 @@ QString CBasicMainWgt::operateStatusKeywordText(const CUIDeviceBean &dev)
     default:
         break;
     }
-    if (status < 0 || status >= kStatusKeywordCount || !kStatusKeywordTexts[status])
+    // The keywords are the texts the status column shows, so a user finds what they see.
+    if (isUnsearchableStatus(status) || !operateStatusSourceText(status))
         return tr("--");
-    return QCoreApplication::translate("CBasicMainWgt", kStatusKeywordTexts[status]);
+    return getOperateStatusText(status);
 }
 
 bool CBasicMainWgt::isOperateStatusMatch(const CUIDeviceBean &dev, const QString &keyword)

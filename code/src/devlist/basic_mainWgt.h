@@ -30,6 +30,7 @@
 
 #include <functional>
 
+class CBasicImportDlg;
 class CBasicTableHeaderView;
 class CCfgCenterThread;
 class CRemoteCfgThread;
@@ -38,6 +39,9 @@ class CBasicTableView;
 class CDevThread;
 class CFilterColumn;
 class CHoverImgBtn;
+class CMdfIpDlg;
+class CMdfIpFileImport;
+class CModifyIPWgt;
 class CMovieBtn;
 class CPWZDevLogin;
 class CSearchCfg;
@@ -181,9 +185,9 @@ public:
     // The address-change history: successful changes since start-up, handed to each new dialog.
     const QList<CBatchEditNetAddrBean> &mdfIpSuccessList() const { return m_oMdfIpSuccessList; }
     // The open network-address dialog and batch import dialog (null while none runs).
-    class CMdfIpDlg *mdfIpDialog() const { return m_pMdfIpDlg; }
-    class CBasicImportDlg *importDialog() const { return m_pImportDlg; }
-    class CModifyIPWgt *modifyIPWidget() const { return m_pMdfIPWgt; }
+    CMdfIpDlg *mdfIpDialog() const { return m_pMdfIpDlg; }
+    CBasicImportDlg *importDialog() const { return m_pImportDlg; }
+    CModifyIPWgt *modifyIPWidget() const { return m_pMdfIPWgt; }
     bool isCfgInfoReady() const { return m_bCfgInfoReady; }
     const QList<CUIDeviceBean> &importDevList() const { return m_importDevList; }
     // Reads a modify-IP file, matches its rows with the devices and hands the matched rows to the engine.
@@ -374,6 +378,8 @@ private:
     // -- operations: private --
 
     // -- address change: private --
+    // The selected devices of an address change; false (with the user told why) when it cannot start.
+    bool collectModifyIpDevs(QList<CUIDeviceBean> &devices);
     // Seeds the address-change history (and the map's mask, gateway and handle) with device d.
     void syncMdfIpAddress(const CUIDeviceBean &d);
     // Moves the result's device to its new address in the maps (only a success unless anyStatus),
@@ -511,10 +517,10 @@ private:
     // -- operations: members --
 
     // -- address change: members --
-    class CModifyIPWgt *m_pMdfIPWgt = nullptr;
+    CModifyIPWgt *m_pMdfIPWgt = nullptr;
     CMdfIpDlg *m_pMdfIpDlg = nullptr;
     CBasicImportDlg *m_pImportDlg = nullptr;
-    class CMdfIpFileImport *m_pMdfIpFileImport = nullptr;
+    CMdfIpFileImport *m_pMdfIpFileImport = nullptr;
     // Set when the engine has read the devices' network settings for the dialog about to open.
     bool m_bCfgInfoReady = false;
     QList<CBatchEditNetAddrBean> m_oMdfIpSuccessList;

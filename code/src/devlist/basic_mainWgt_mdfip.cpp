@@ -33,21 +33,28 @@ void CBasicMainWgt::setupMdfIpCommands()
 
 // ---- the network-address dialog ---------------------------------------------------------------
 
+bool CBasicMainWgt::collectModifyIpDevs(QList<CUIDeviceBean> &devices)
+{
+    if (!collectSelectedDevs(devices))
+        return false;
+    if (devices.isEmpty()) {
+        showMessage(CMsgDlg::MsgWarning, tr("Please select devices."));
+        return false;
+    }
+    if (!isModifyIpSupported(devices)) {
+        showMessage(CMsgDlg::MsgError, tr("Unsupported device type."));
+        return false;
+    }
+    return true;
+}
+
 // The command reads the first device's network settings through the engine; the dialog opens when
 // that read has ended (slotGetCfgInfoFinish). No login is started here.
 void CBasicMainWgt::slotMdfIPBtnClicked()
 {
     QList<CUIDeviceBean> devices;
-    if (!collectSelectedDevs(devices))
+    if (!collectModifyIpDevs(devices))
         return;
-    if (devices.isEmpty()) {
-        showMessage(CMsgDlg::MsgWarning, tr("Please select devices."));
-        return;
-    }
-    if (!isModifyIpSupported(devices)) {
-        showMessage(CMsgDlg::MsgError, tr("Unsupported device type."));
-        return;
-    }
     devices.first().m_nEventType = 37;
     emit sigGetCfgInfo(devices);
     if (m_pWaitWidget) {
@@ -181,16 +188,8 @@ void CBasicMainWgt::slotImportMdfIP()
     m_importDevList.clear();
     // The import never joins the login batch: a running operation keeps its own device list.
     QList<CUIDeviceBean> devices;
-    if (!collectSelectedDevs(devices))
+    if (!collectModifyIpDevs(devices))
         return;
-    if (devices.isEmpty()) {
-        showMessage(CMsgDlg::MsgWarning, tr("Please select devices."));
-        return;
-    }
-    if (!isModifyIpSupported(devices)) {
-        showMessage(CMsgDlg::MsgError, tr("Unsupported device type."));
-        return;
-    }
     if (!m_pImportDlg) {
         m_pImportDlg = new CBasicImportDlg();
         connect(this, &CBasicMainWgt::sigExportEnd, m_pImportDlg, &CBasicImportDlg::slotExportEnd);

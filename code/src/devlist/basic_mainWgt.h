@@ -16,6 +16,7 @@
 #include "device/dev_plainBeans.h"
 #include "device/dev_searchModeBean.h"
 #include "device/dev_subject.h"
+#include "devlist/basic_mtnInfo.h"
 #include "devlist/basic_sqlQueue.h"
 #include "orvexsdk.h"
 #include "widgets/filtercondition.h"
@@ -38,6 +39,7 @@ class CDevThread;
 class CFilterColumn;
 class CHoverImgBtn;
 class CMovieBtn;
+class CMtnmaintainDlg;
 class CPWZDevLogin;
 class CSearchCfg;
 class CSearchDevWgt;
@@ -143,6 +145,21 @@ public:
     // -- add: adding by hand, import-failure report, channel lists --
 
     // -- operations: password, restart, restore, maintenance, preview, capacity, result sync --
+    // Stores the password as the remembered default login password of the device class of typeCode
+    // (res/config.ini, [NVRUserInfo] for 101 to 103, else [IPCUserInfo], encoded).
+    static void saveDefaultPassword(const QString &password, qint64 typeCode);
+    // Groups of device types that one maintenance may mix: {1,2,3}, {4,5}, {6}, {101,102}, the rest.
+    static bool isSameDevGroup(QList<CUIDeviceBean> &devices);
+    // Turns a logged-in maintenance device into the request the running maintenance chose.
+    void dispatchMtnRequest(CUIDeviceBean &bean);
+    QMenu *sysCfgMenu() const { return m_pSysCfgMenu; }
+    QWidget *pswdManageButton() const;
+    const stMtnInfo &mtnInfo() const { return m_mtnInfo; }
+    QString cfgExportPath() const { return m_strCfgExportPath; }
+    QString cfgImportPath() const { return m_strCfgImportPath; }
+    QString diagnosisPath() const { return m_strDiagnosisPath; }
+    const QList<CUIDeviceBean> &capLoginList() const { return m_oCapLoginList; }
+    const QMap<QStringList, QList<CUIDeviceBean>> &channelTreeMap() const { return m_oChannelTreeMap; }
 
     // -- address change: network-address dialog, modify-IP import and export, results --
 
@@ -182,6 +199,21 @@ public slots:
     // -- add slots --
 
     // -- operation slots --
+    void on_oPswdManageBtn_clicked();
+    void slotRestart();
+    void slotEasyRestore();
+    void slotAllRestore();
+    void slotMaintain();
+    void slotPreviewBtnClicked();
+    void slotCapLogin(QList<CUIDeviceBean> &devices, ULONG kind);
+    void slotCapResult(CUIDeviceBean &bean);
+    void slotUpdateDevState(const CUIDeviceBean &bean);
+    void slotCfgFinishRefresh();
+    void slotMdfPswdFinished(bool changed, QString password, ULONG devType);
+    void slotSyncDevUpgradeStatus(QList<CUIDeviceBean> &devices);
+    void slotUpdateDevChannelInfo(QList<CUIDeviceBean> &devices);
+    void slotCusUgdBatchLoginDev(QList<CUIDeviceBean> &devices);
+    void slotPWZDevLoginResult(CUIDeviceBean &bean);
 
     // -- address-change slots --
 
@@ -224,6 +256,8 @@ signals:
     // -- add signals --
 
     // -- operation signals --
+    void sigLoginAllResultCap(CUIDeviceBean &bean);
+    void sigloginResultCap(QList<CUIDeviceBean> &devices);
 
     // -- address-change signals --
 
@@ -284,6 +318,16 @@ private:
     // -- add: private --
 
     // -- operations: private --
+    // Restart and the two restores: one procedure with the pending code and the question.
+    void startDeviceOperation(int code, const QString &question);
+    // The selected devices of the table page marked with the code; false when the command stops.
+    bool collectOperationDevs(int code, QList<CUIDeviceBean> &devices);
+    // Asks the maintenance dialog for the request and starts the batch when it is confirmed.
+    void runMaintenanceDialog(const QList<CUIDeviceBean> &devices);
+    // Starts a confirmed restart, restore or maintenance batch.
+    void startConfirmedBatch(const QList<CUIDeviceBean> &devices);
+    // Writes the device into m_oDevMap and, in the default project, m_oDefaultProDevMap.
+    void writeDevIntoMaps(const CUIDeviceBean &bean);
 
     // -- address change: private --
 
@@ -406,6 +450,15 @@ private:
     // -- add: members --
 
     // -- operations: members --
+    stPswdManageInfo m_oPswdManageInfo;
+    QList<CUIDeviceBean> m_oCapLoginList;
+    stMtnInfo m_mtnInfo;
+    CMtnmaintainDlg *m_pMtnDlg = nullptr;
+    QString m_strCfgExportPath;
+    QString m_strCfgImportPath;
+    QString m_strDiagnosisPath;
+    // The devices whose channel lists the NVR page asked for, the top level under the empty path.
+    QMap<QStringList, QList<CUIDeviceBean>> m_oChannelTreeMap;
 
     // -- address change: members --
 };

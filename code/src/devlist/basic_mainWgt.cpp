@@ -855,6 +855,7 @@ void CBasicMainWgt::dealLoginEvent(CUIDeviceBean &bean, int type)
             updateDevInfo(bean);
             finishLoginEvent(bean);
         } else {
+            emit sigMaintenance(bean);
             dispatchMtnRequest(bean);
         }
         break;

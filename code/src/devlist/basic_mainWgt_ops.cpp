@@ -298,9 +298,12 @@ void CBasicMainWgt::runMaintenanceDialog(const QList<CUIDeviceBean> &devices)
         m_pMtnDlg->setWindowTitle(tr("Maintenance (%1 devices selected)").arg(m_pModel->selectedIds().size()));
     CUIDeviceBean first = devices.constFirst();
     m_pMtnDlg->setDevInfo(first);
-    if (m_pMtnDlg->exec() == QDialog::Accepted) {
+    const bool accepted = m_pMtnDlg->exec() == QDialog::Accepted;
+    const stMtnInfo request = accepted ? m_pMtnDlg->getMtnInfo() : stMtnInfo();
+    // Without one of the three requests no logged-in device would ever end: nothing is started.
+    if (request.m_nOperateType >= 1 && request.m_nOperateType <= 3) {
         m_nConfirmState = 1;
-        m_mtnInfo = m_pMtnDlg->getMtnInfo();
+        m_mtnInfo = request;
         m_pMtnDlg->hide();
         LOG_INFO(QStringLiteral("Maintenance %1 confirmed for %2 device(s)")
                      .arg(m_mtnInfo.m_nOperateType)
@@ -354,9 +357,7 @@ void CBasicMainWgt::dispatchMtnRequest(CUIDeviceBean &bean)
         emit sigDevMtn(ULONG(0), path, bean);
         break;
     default:
-        // No request to send: the device still ends, so the batch ends.
-        LOG_WARN(QStringLiteral("Maintenance of %1 without a request").arg(bean.m_strIP));
-        finishLoginEvent(bean);
+        // A maintenance batch starts only with a request (see runMaintenanceDialog).
         break;
     }
 }

@@ -120,6 +120,8 @@ private slots:
 
     void guardsRefuseMixedTypes_data();
     void guardsRefuseMixedTypes();
+    void devicesOnOtherPagesTakeNoPart_data();
+    void devicesOnOtherPagesTakeNoPart();
     void maintenanceGroups_data();
     void maintenanceGroups();
     void declinedRestartStartsNothing();
@@ -462,6 +464,35 @@ void TestOperations::guardsRefuseMixedTypes()
     QVERIFY(page->batchCfgList().isEmpty());
     QVERIFY(!page->isAcceptingLoginEvents());
     QVERIFY(page->waitWidget()->isHidden());
+}
+
+void TestOperations::devicesOnOtherPagesTakeNoPart_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::newRow("password") << "password";
+    QTest::newRow("restart") << "restart";
+    QTest::newRow("maintenance") << "maintain";
+}
+
+void TestOperations::devicesOnOtherPagesTakeNoPart()
+{
+    QFETCH(QString, command);
+    auto page = makePage(true);
+    page->slotPageChanged(2, 2);
+    select(*page, {page->currentPageDevices().first().m_lDevId});
+    page->slotPageChanged(0, 2);
+    QCOMPARE(page->tableModel()->selectedIds().size(), 1);
+    if (command == QLatin1String("password"))
+        page->on_oPswdManageBtn_clicked();
+    else if (command == QLatin1String("restart"))
+        page->slotRestart();
+    else
+        page->slotMaintain();
+    // A command with no device would leave the overlay up with nothing to end it.
+    QCOMPARE(m_messages, QStringList{"Please select devices."});
+    QVERIFY(m_handOffs.isEmpty());
+    QVERIFY(page->waitWidget()->isHidden());
+    QVERIFY(!page->isAcceptingLoginEvents());
 }
 
 void TestOperations::maintenanceGroups_data()

@@ -1,0 +1,351 @@
+#include "basic/basic_mtnmaintainDlg.h"
+
+#include "basic/basic_passwordDlg.h"
+#include "common/common_func.h"
+#include "common/vx_logThread.h"
+#include "device/dev_formStyle.h"
+#include "widgets/importbtn.h"
+#include "widgets/msgdlg.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFrame>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const char kDiagnosisKey[] = "DiagnosisInfoStoragePath";
+const char kImportKey[] = "ImportConfigPath";
+const char kExportKey[] = "ExportConfigPath";
+
+// Operation types of the request.
+constexpr int kOpExportDiagnosis = 1;
+constexpr int kOpImportCfg = 2;
+constexpr int kOpExportCfg = 3;
+
+// Device-type code of indoor stations, which take no configuration import or export.
+constexpr qint64 kDevTypeIndoor = 6;
+
+const char *const kExtraSheet =
+    "QFrame#oMtnFrame{background-color:#FFFFFF;border:none;}"
+    "QLabel#titleLbl{color:#333333;font-weight:bold;border:none;border-left:3px solid #438DE0;padding-left:6px;}"
+    "QLineEdit#oExportPathEdit,QLineEdit#oImportCfgEdit,QLineEdit#oExportCfgEdit"
+    "{border:1px solid #DBDFE3;border-radius:2px;background-color:#F5F7FA;color:#333333;padding-left:4px;}"
+    "QPushButton#BasicBtn{background-color:#FFFFFF;color:#438DE0;border:1px solid #438DE0;border-radius:2px;}"
+    "QPushButton#BasicBtn:hover{background-color:#EEF5FD;}";
+
+// The browse button inside a path field: transparent, so the field's own frame runs round it, with
+// a divider on its left.
+const char *const kBrowseSheet = "QPushButton{background:transparent;color:#438DE0;border:none;"
+                                 "border-left:1px solid #DBDFE3;margin:1px 1px 1px 0px;}"
+                                 "QPushButton:hover{color:#58A1F4;background-color:#EEF5FD;}";
+
+// The path up to and including its last "/" (the folder of a file path); empty when it has none.
+QString cutAfterLastSlash(const QString &path)
+{
+    return path.left(path.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+} // namespace
+
+CMtnmaintainDlg::FileDialogHook CMtnmaintainDlg::s_fileHook;
+
+void CMtnmaintainDlg::setFileDialogHook(FileDialogHook hook)
+{
+    s_fileHook = std::move(hook);
+}
+
+CMtnmaintainDlg::CMtnmaintainDlg(QWidget *parent, const QString &cfgExportFolder, const QString &cfgImportFolder,
+                                 const QString &diagnosisFolder)
+    : DialogEx(parent)
+{
+    buildForm();
+    setModal(true);
+    setMaxBtnVisible(false);
+    resize(560, 300);
+    setMinimumSize(540, 300);
+    setMaximumWidth(600);
+    applyVxFormLook(this, QString::fromLatin1(kExtraSheet));
+    for (CImportBtn *btn : {m_pFileBtn1, m_pFileBtn2, m_pFileBtn3})
+        btn->setStyleSheet(QString::fromLatin1(kBrowseSheet));
+
+    // Created after the look is applied: the prompt keeps its own.
+    m_pPasswordDlg = new CPasswordDlg(this);
+
+    loadFolders(cfgExportFolder, cfgImportFolder, diagnosisFolder);
+
+    connect(m_pFileBtn1, &QPushButton::clicked, this, &CMtnmaintainDlg::on_m_pFileBtn1_clicked);
+    connect(m_pFileBtn2, &QPushButton::clicked, this, &CMtnmaintainDlg::on_m_pFileBtn2_clicked);
+    connect(m_pFileBtn3, &QPushButton::clicked, this, &CMtnmaintainDlg::on_m_pFileBtn3_clicked);
+    connect(m_pExportDiagInfoBtn, &QPushButton::clicked, this, &CMtnmaintainDlg::on_oExportDiagInfoBtn_clicked);
+    connect(m_pImportCfgBtn, &QPushButton::clicked, this, &CMtnmaintainDlg::on_oImportCfgBtn_clicked);
+    connect(m_pExportCfgBtn, &QPushButton::clicked, this, &CMtnmaintainDlg::on_oExportCfgBtn_clicked);
+}
+
+CMtnmaintainDlg::~CMtnmaintainDlg() = default;
+
+void CMtnmaintainDlg::buildForm()
+{
+    auto *outer = new QVBoxLayout(this);
+    // Room for the title bar that DialogEx places by hand.
+    outer->setContentsMargins(0, 31, 0, 0);
+    outer->setSpacing(0);
+
+    m_pMtnFrame = new QFrame(this);
+    m_pMtnFrame->setObjectName(QStringLiteral("oMtnFrame"));
+    auto *grid = new QGridLayout(m_pMtnFrame);
+    grid->setContentsMargins(20, 15, 20, 20);
+    grid->setHorizontalSpacing(10);
+    grid->setVerticalSpacing(12);
+    outer->addWidget(m_pMtnFrame);
+
+    auto makeLabel = [this](const QString &text, const char *name) {
+        auto *label = new QLabel(text, m_pMtnFrame);
+        label->setObjectName(QString::fromLatin1(name));
+        label->setToolTip(text);
+        return label;
+    };
+    auto makePathEdit = [this](const char *name) {
+        auto *edit = new QLineEdit(m_pMtnFrame);
+        edit->setObjectName(QString::fromLatin1(name));
+        edit->setMinimumWidth(250);
+        edit->setFixedHeight(30);
+        // The text comes only from Browse and the remembered settings.
+        edit->setFocusPolicy(Qt::NoFocus);
+        edit->setReadOnly(true);
+        return edit;
+    };
+    auto makeBrowse = [](QLineEdit *edit) {
+        auto *btn = new CImportBtn(edit);
+        btn->setObjectName(QStringLiteral("BasicBtn"));
+        btn->setToolTip(btn->text());
+        return btn;
+    };
+    auto makeOpButton = [this](const QString &text, const char *name) {
+        auto *btn = new QPushButton(text, m_pMtnFrame);
+        btn->setObjectName(QString::fromLatin1(name));
+        btn->setToolTip(text);
+        btn->setFixedSize(80, 30);
+        btn->setCursor(Qt::PointingHandCursor);
+        return btn;
+    };
+
+    m_pDiagTitleLbl = makeLabel(tr("Diagnosis Info"), "titleLbl");
+    m_pDiagPathLbl = makeLabel(tr("Storage Path"), "label_2");
+    m_pExportPathEdit = makePathEdit("oExportPathEdit");
+    m_pFileBtn1 = makeBrowse(m_pExportPathEdit);
+    m_pExportDiagInfoBtn = makeOpButton(tr("Export"), "oExportDiagInfoBtn");
+
+    m_pCfgTitleLbl = makeLabel(tr("Config Management"), "titleLbl");
+    m_pImportLbl = makeLabel(tr("Import Settings"), "allCfgFileLabel_2");
+    m_pImportCfgEdit = makePathEdit("oImportCfgEdit");
+    m_pFileBtn2 = makeBrowse(m_pImportCfgEdit);
+    m_pImportCfgBtn = makeOpButton(tr("Import"), "oImportCfgBtn");
+
+    m_pExportLbl = makeLabel(tr("Export Settings"), "allCfgFileLabel_3");
+    m_pExportCfgEdit = makePathEdit("oExportCfgEdit");
+    m_pFileBtn3 = makeBrowse(m_pExportCfgEdit);
+    m_pExportCfgBtn = makeOpButton(tr("Export"), "oExportCfgBtn");
+
+    // The six buttons share one look.
+    for (QPushButton *btn : {m_pExportDiagInfoBtn, m_pImportCfgBtn, m_pExportCfgBtn})
+        btn->setObjectName(QStringLiteral("BasicBtn"));
+
+    grid->addWidget(m_pDiagTitleLbl, 0, 0, 1, 3);
+    grid->addWidget(m_pDiagPathLbl, 1, 0);
+    grid->addWidget(m_pExportPathEdit, 1, 1);
+    grid->addWidget(m_pExportDiagInfoBtn, 1, 2);
+    grid->setRowMinimumHeight(2, 6);
+    grid->addWidget(m_pCfgTitleLbl, 3, 0, 1, 3);
+    grid->addWidget(m_pImportLbl, 4, 0);
+    grid->addWidget(m_pImportCfgEdit, 4, 1);
+    grid->addWidget(m_pImportCfgBtn, 4, 2);
+    grid->addWidget(m_pExportLbl, 5, 0);
+    grid->addWidget(m_pExportCfgEdit, 5, 1);
+    grid->addWidget(m_pExportCfgBtn, 5, 2);
+    grid->setColumnStretch(1, 1);
+    grid->setRowStretch(6, 1);
+}
+
+void CMtnmaintainDlg::loadFolders(const QString &cfgExportFolder, const QString &cfgImportFolder,
+                                  const QString &diagnosisFolder)
+{
+    m_strDiagPath = getCfgValue(QString::fromLatin1(kDiagnosisKey)).toString();
+    m_strExportPath = getCfgValue(QString::fromLatin1(kExportKey)).toString();
+    m_strImportPath = getCfgValue(QString::fromLatin1(kImportKey)).toString();
+    // A remembered file that has gone since leaves its folder to start from.
+    if (!QFileInfo(m_strImportPath).isFile())
+        m_strImportPath = cutAfterLastSlash(m_strImportPath);
+    m_pImportCfgEdit->setText(m_strImportPath);
+
+    if (m_strDiagPath.isEmpty())
+        m_strDiagPath = diagnosisFolder;
+    if (m_strExportPath.isEmpty())
+        m_strExportPath = cfgExportFolder;
+    if (m_strImportPath.isEmpty())
+        m_strImportPath = cfgImportFolder;
+    m_pExportPathEdit->setText(m_strDiagPath);
+    m_pExportCfgEdit->setText(m_strExportPath);
+}
+
+void CMtnmaintainDlg::setDevInfo(CUIDeviceBean &bean)
+{
+    m_oDevInfo = bean;
+}
+
+stMtnInfo CMtnmaintainDlg::getMtnInfo() const
+{
+    return m_stMtnInfo;
+}
+
+bool CMtnmaintainDlg::isSuitedForTgz() const
+{
+    // Cameras, access-control and door stations and indoor stations keep their settings in .tgz files;
+    // every other device in .xml files.
+    return m_oDevInfo.m_lDevType >= 1 && m_oDevInfo.m_lDevType <= 6;
+}
+
+QString CMtnmaintainDlg::askFolder(const QString &caption, const QString &start)
+{
+    const QString from = start.isEmpty() ? QDir::homePath() : start;
+    if (s_fileHook)
+        return s_fileHook(true, caption, from, QString());
+    return QFileDialog::getExistingDirectory(this, caption, from, QFileDialog::ShowDirsOnly);
+}
+
+QString CMtnmaintainDlg::askFile(const QString &caption, const QString &start, const QString &filter)
+{
+    const QString from = start.isEmpty() ? QDir::homePath() : start;
+    if (s_fileHook)
+        return s_fileHook(false, caption, from, filter);
+    return QFileDialog::getOpenFileName(this, caption, from, filter);
+}
+
+int CMtnmaintainDlg::showMessage(const QString &text, int kind)
+{
+    auto *box = new CMsgDlg(tr("Message"), text, kind, this);
+    const int ret = box->exec();
+    delete box;
+    return ret;
+}
+
+bool CMtnmaintainDlg::askPassword(const QString &title)
+{
+    m_pPasswordDlg->setWindowTitle(title);
+    m_pPasswordDlg->titleBar()->setTitle(title);
+    if (m_pPasswordDlg->exec() != QDialog::Accepted)
+        return false;
+    m_stMtnInfo.m_strPassword = m_pPasswordDlg->getPassword();
+    return true;
+}
+
+void CMtnmaintainDlg::on_m_pFileBtn1_clicked()
+{
+    const QString folder = askFolder(tr("Export Diagnosis Info"), m_strDiagPath);
+    if (folder.isEmpty())
+        return;
+    m_strDiagPath = folder;
+    setCfgValue(QString::fromLatin1(kDiagnosisKey), m_strDiagPath);
+    m_pExportPathEdit->setText(m_strDiagPath);
+}
+
+void CMtnmaintainDlg::on_m_pFileBtn2_clicked()
+{
+    QString filter;
+    if (isSuitedForTgz()) {
+        if (m_strImportPath.contains(QLatin1String(".tgz")))
+            m_strImportPath = cutAfterLastSlash(m_strImportPath);
+        // An encrypted configuration file carries no extension: the second entry must match names
+        // without a dot, which "*.*" does not on this platform.
+        filter = tr("tgz Files (*.tgz);; All Files (*)");
+    } else {
+        if (m_strImportPath.contains(QLatin1String(".xml")))
+            m_strImportPath = cutAfterLastSlash(m_strImportPath);
+        filter = tr("xml Files(*.xml)");
+    }
+    const QString file = askFile(tr("Select Configuration File"), m_strImportPath, filter);
+    if (file.isEmpty())
+        return;
+    m_strImportPath = QFileInfo(file).filePath();
+    setCfgValue(QString::fromLatin1(kImportKey), m_strImportPath);
+    m_pImportCfgEdit->setText(m_strImportPath);
+    m_strImportPath = cutAfterLastSlash(m_strImportPath);
+}
+
+void CMtnmaintainDlg::on_m_pFileBtn3_clicked()
+{
+    const QString folder = askFolder(tr("Export Device Config"), m_strExportPath);
+    if (folder.isEmpty())
+        return;
+    m_strExportPath = folder;
+    setCfgValue(QString::fromLatin1(kExportKey), m_strExportPath);
+    m_pExportCfgEdit->setText(m_strExportPath);
+}
+
+void CMtnmaintainDlg::on_oExportDiagInfoBtn_clicked()
+{
+    const QString path = m_pExportPathEdit->text();
+    if (path.isEmpty()) {
+        showMessage(tr("Please select a path first."), CMsgDlg::MsgWarning);
+        return;
+    }
+    m_stMtnInfo.m_strFilePath = path;
+    m_stMtnInfo.m_bPswdFlag = false;
+    m_stMtnInfo.m_nOperateType = kOpExportDiagnosis;
+    LOG_INFO(QStringLiteral("maintenance: export diagnosis information chosen"));
+    accept();
+}
+
+void CMtnmaintainDlg::on_oImportCfgBtn_clicked()
+{
+    if (m_oDevInfo.m_lDevType == kDevTypeIndoor) {
+        showMessage(tr("Unsupported device type."), CMsgDlg::MsgError);
+        return;
+    }
+    const QString path = m_pImportCfgEdit->text();
+    // A remembered file that has gone since leaves only its folder in the field; a folder is no
+    // configuration file, encrypted or not.
+    if (path.isEmpty() || path.endsWith(QLatin1Char('/')) || QFileInfo(path).isDir()) {
+        showMessage(tr("Please select the configuration file."), CMsgDlg::MsgWarning);
+        return;
+    }
+
+    // Plain configuration files end in .tgz or .xml; an encrypted one has no extension.
+    const bool bEncrypted = !path.contains(QLatin1String(".tgz")) && !path.contains(QLatin1String(".xml"));
+    if (bEncrypted && !askPassword(tr("Decrypt File")))
+        return;
+    m_stMtnInfo.m_strFilePath = path;
+    if (showMessage(tr("This operation will cause the device to restart. Continue?"), CMsgDlg::MsgQuery) != 1)
+        return;
+    m_stMtnInfo.m_nOperateType = kOpImportCfg;
+    m_stMtnInfo.m_bPswdFlag = bEncrypted;
+    LOG_INFO(QStringLiteral("maintenance: import configuration chosen, encrypted %1").arg(bEncrypted ? 1 : 0));
+    accept();
+}
+
+void CMtnmaintainDlg::on_oExportCfgBtn_clicked()
+{
+    if (m_oDevInfo.m_lDevType == kDevTypeIndoor) {
+        showMessage(tr("Unsupported device type."), CMsgDlg::MsgError);
+        return;
+    }
+    const QString path = m_pExportCfgEdit->text();
+    if (path.isEmpty()) {
+        showMessage(tr("Please select a path first."), CMsgDlg::MsgWarning);
+        return;
+    }
+    // Cameras, access-control and door stations export only encrypted files.
+    const bool bEncrypt = m_oDevInfo.m_lDevType >= 1 && m_oDevInfo.m_lDevType <= 5;
+    if (bEncrypt && !askPassword(tr("Encrypt File")))
+        return;
+    m_stMtnInfo.m_strFilePath = path;
+    m_stMtnInfo.m_nOperateType = kOpExportCfg;
+    m_stMtnInfo.m_bPswdFlag = bEncrypt;
+    LOG_INFO(QStringLiteral("maintenance: export configuration chosen, encrypted %1").arg(bEncrypt ? 1 : 0));
+    accept();
+}

@@ -3,6 +3,7 @@
 // and confirmation, maintenance groups, preview and capacity hand-offs, result synchronisation, and
 // the password dialog itself.
 
+#include "basic/basic_mtnmaintainDlg.h"
 #include "common/common_func.h"
 #include "common/common_pswd.h"
 #include "common/vx_logThread.h"
@@ -89,6 +90,15 @@ QString storedDefaultPassword(const QString &group)
         QByteArray::fromStdString(customBase64Decode(value.toUtf8().toStdString(), kCredentialAlphabet)));
 }
 
+QList<qint64> ids(const QList<CUIDeviceBean> &rows)
+{
+    QList<qint64> out;
+    for (const CUIDeviceBean &bean : rows)
+        out << bean.m_lDevId;
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
 bool canLogin(const char *ip, const char *password)
 {
     ORVEX_HANDLE handle = ORVEX_Login(ip, 80, "admin", password, nullptr);
@@ -112,6 +122,7 @@ private slots:
     void passwordBatchChangesMatchingDevices();
     void cancelledPasswordDialogEndsEachDevice_data();
     void cancelledPasswordDialogEndsEachDevice();
+    void unchangedEmailStaysOnEachDevice();
     void passwordDialogChecksInOrder_data();
     void passwordDialogChecksInOrder();
     void passwordDialogEmailStates_data();
@@ -124,6 +135,8 @@ private slots:
     void devicesOnOtherPagesTakeNoPart();
     void maintenanceGroups_data();
     void maintenanceGroups();
+    void maintenanceImportReachesEachDevice();
+    void cancelledMaintenanceStartsNothing();
     void declinedRestartStartsNothing();
     void restartReachesTheDevices();
 
@@ -137,8 +150,9 @@ private slots:
 private:
     std::unique_ptr<CBasicMainWgt> makePage(bool fakeLogin);
     void select(CBasicMainWgt &page, const QList<qint64> &devIds);
-    // Runs answer on every password dialog that becomes modal; returns how many there were.
-    void watchPswdDialogs(std::function<void(CBasicPswdDlg *)> answer);
+    // Runs answer once on every dialog of class T that becomes modal.
+    template<class T> void watchDialogs(std::function<void(T *)> answer);
+    void watchPswdDialogs(std::function<void(CBasicPswdDlg *)> answer) { watchDialogs<CBasicPswdDlg>(answer); }
     bool batchEnded(CBasicMainWgt &page) const { return page.batchCfgList().isEmpty(); }
 
     std::unique_ptr<CTestAppDir> m_logDir;
@@ -148,7 +162,7 @@ private:
     int m_answer = QDialog::Accepted;
     QList<QList<CUIDeviceBean>> m_handOffs;
     QTimer m_dialogWatch;
-    QSet<CBasicPswdDlg *> m_seenDialogs;
+    QSet<QWidget *> m_seenDialogs;
     QStringList m_dialogTitles;
 };
 
@@ -220,11 +234,11 @@ void TestOperations::select(CBasicMainWgt &page, const QList<qint64> &devIds)
     }
 }
 
-void TestOperations::watchPswdDialogs(std::function<void(CBasicPswdDlg *)> answer)
+template<class T> void TestOperations::watchDialogs(std::function<void(T *)> answer)
 {
     m_dialogWatch.setInterval(20);
     connect(&m_dialogWatch, &QTimer::timeout, this, [this, answer] {
-        auto *dialog = qobject_cast<CBasicPswdDlg *>(QApplication::activeModalWidget());
+        auto *dialog = qobject_cast<T *>(QApplication::activeModalWidget());
         if (!dialog || m_seenDialogs.contains(dialog))
             return;
         m_seenDialogs.insert(dialog);
@@ -320,6 +334,41 @@ void TestOperations::cancelledPasswordDialogEndsEachDevice()
     // The first device logged in shows its stored verification address when it has one.
     if (selected.size() == 1)
         QCOMPARE(email, QStringLiteral("ops@site10.example"));
+}
+
+void TestOperations::unchangedEmailStaysOnEachDevice()
+{
+    auto page = makePage(true);
+    QSignalSpy plain(page.get(), qOverload<QString, CUIDeviceBean &>(&CBasicMainWgt::sigModifyPasswd));
+    QSignalSpy withEmail(page.get(), qOverload<QString, QString, CUIDeviceBean &>(&CBasicMainWgt::sigModifyPasswd));
+    QString shown;
+    watchPswdDialogs([&shown](CBasicPswdDlg *dialog) {
+        CMdfPswdWgt *form = dialog->passwordForm();
+        shown = form->emailEdit()->text();
+        form->userNameEdit()->setText(QStringLiteral("admin"));
+        form->oldPasswordEdit()->setText(QString::fromLatin1(kOldPswd));
+        form->newPasswordEdit()->setText(QString::fromLatin1(kNewPswd));
+        form->confirmEdit()->setText(QString::fromLatin1(kNewPswd));
+        dialog->okButton()->click();
+    });
+    select(*page, {1, 6});
+    page->on_oPswdManageBtn_clicked();
+    QCOMPARE(m_handOffs.size(), 1);
+    // The device with a stored address logs in first and opens the dialog.
+    QList<CUIDeviceBean> logged = m_handOffs.first();
+    std::sort(logged.begin(), logged.end(),
+              [](const CUIDeviceBean &a, const CUIDeviceBean &b) { return a.m_lDevId > b.m_lDevId; });
+    for (CUIDeviceBean &bean : logged) {
+        bean.m_lpUserID = ORVEX_Login(bean.m_strIP.toLatin1().constData(), 80, "admin", kOldPswd, nullptr);
+        QVERIFY(bean.m_lpUserID);
+        page->Update(bean);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(batchEnded(*page), 20000);
+    QCOMPARE(shown, QStringLiteral("ops@site10.example"));
+    QCOMPARE(plain.size(), 2);
+    QVERIFY(withEmail.isEmpty());
+    for (const CUIDeviceBean &bean : qAsConst(logged))
+        ORVEX_Logout(bean.m_lpUserID);
 }
 
 // ---- password dialog -----------------------------------------------------------------------
@@ -517,6 +566,59 @@ void TestOperations::maintenanceGroups()
     for (qint64 type : types)
         devices << dev(devices.size() + 1, QStringLiteral("127.0.9.1"), type);
     QCOMPARE(CBasicMainWgt::isSameDevGroup(devices), same);
+}
+
+void TestOperations::maintenanceImportReachesEachDevice()
+{
+    auto page = makePage(true);
+    QSignalSpy requests(page.get(), qOverload<ULONG, QString, CUIDeviceBean &>(&CBasicMainWgt::sigDevMtn));
+    QSignalSpy protectedRequests(page.get(), qOverload<QString, QString, CUIDeviceBean &>(&CBasicMainWgt::sigDevMtn));
+    const QString file = QStringLiteral("/Users/a/conf/dev.tgz");
+    watchDialogs<CMtnmaintainDlg>([file](CMtnmaintainDlg *dialog) {
+        dialog->importEdit()->setText(file);
+        dialog->importButton()->click();
+    });
+    // Two devices on this table page and one ticked on the next.
+    page->slotPageChanged(2, 2);
+    select(*page, {page->currentPageDevices().first().m_lDevId});
+    page->slotPageChanged(0, 2);
+    select(*page, {1, 2});
+    page->sysCfgMenu()->actions().at(3)->trigger();
+
+    QCOMPARE(m_dialogTitles, QStringList{"Maintenance (3 devices selected)"});
+    QCOMPARE(m_messages, QStringList{"This operation will cause the device to restart. Continue?"});
+    QCOMPARE(page->confirmState(), 1);
+    QCOMPARE(page->mtnInfo().m_nOperateType, 2);
+    QCOMPARE(m_handOffs.size(), 1);
+    QCOMPARE(ids(m_handOffs.first()), (QList<qint64>{1, 2}));
+    for (CUIDeviceBean bean : m_handOffs.first()) {
+        QCOMPARE(bean.m_nEventType, 21);
+        bean.m_lpUserID = reinterpret_cast<void *>(quintptr(0x20 + bean.m_lDevId));
+        page->Update(bean);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(requests.size(), 2, 5000);
+    for (const QList<QVariant> &args : qAsConst(requests)) {
+        QCOMPARE(args.at(0).value<ULONG>(), ULONG(1));
+        QCOMPARE(args.at(1).toString(), file);
+    }
+    QVERIFY(protectedRequests.isEmpty());
+    QCOMPARE(page->cfgImportPath(), QStringLiteral("/Users/a/conf"));
+    // The engine answers each device; the batch ends.
+    QTRY_VERIFY_WITH_TIMEOUT(batchEnded(*page), 10000);
+    QCOMPARE(page->eventsInFlight(), 0);
+}
+
+void TestOperations::cancelledMaintenanceStartsNothing()
+{
+    auto page = makePage(true);
+    watchDialogs<CMtnmaintainDlg>([](CMtnmaintainDlg *dialog) { dialog->reject(); });
+    select(*page, {4});
+    page->slotMaintain();
+    QCOMPARE(m_dialogTitles, QStringList{"Maintenance (127.0.9.4)"});
+    QCOMPARE(page->confirmState(), 2);
+    QVERIFY(m_handOffs.isEmpty());
+    QVERIFY(page->batchCfgList().isEmpty());
+    QVERIFY(page->waitWidget()->isHidden());
 }
 
 void TestOperations::declinedRestartStartsNothing()

@@ -3,15 +3,13 @@
 
 #include "devlist/basic_mainWgt.h"
 
+#include "basic/basic_mtnmaintainDlg.h"
 #include "common/common_func.h"
 #include "common/common_pswd.h"
 #include "common/vx_logThread.h"
 #include "config/thread_configuration.h"
 #include "device/dev_pwzDevLogin.h"
 #include "devlist/basic_mdfPswdWgt.h"
-#if __has_include("basic/basic_mtnmaintainDlg.h")
-#include "basic/basic_mtnmaintainDlg.h"
-#endif
 #include "devlist/basic_pswdDlg.h"
 #include "devlist/basic_tableModel.h"
 #include "devlist/basic_tableView.h"
@@ -86,10 +84,6 @@ QWidget *CBasicMainWgt::pswdManageButton() const
 
 void CBasicMainWgt::on_oPswdManageBtn_clicked()
 {
-    if (m_pModel->selectedIds().isEmpty()) {
-        showMessage(CMsgDlg::MsgWarning, tr("Please select devices."));
-        return;
-    }
     QList<CUIDeviceBean> devices;
     if (!collectOperationDevs(3, devices))
         return;
@@ -154,8 +148,11 @@ void CBasicMainWgt::onPswdLogin(CUIDeviceBean &bean)
         m_oPswdManageInfo.strText1 = dialog.getUserName();
         m_oPswdManageInfo.strText2 = dialog.getOldPassword();
         m_oPswdManageInfo.strText3 = dialog.getNewPassword();
-        m_oPswdManageInfo.strText4 = dialog.getEmail();
-        if (dialog.getEmailState() == CMdfPswdWgt::EmailChanged)
+        // Only an address the user entered goes to the devices; the first device's stored address must
+        // not replace the addresses of the others.
+        const bool emailChanged = dialog.getEmailState() == CMdfPswdWgt::EmailChanged;
+        m_oPswdManageInfo.strText4 = emailChanged ? dialog.getEmail() : QString();
+        if (emailChanged)
             emit sigModifyPasswd(m_oPswdManageInfo.strText3, m_oPswdManageInfo.strText4, bean);
         else
             emit sigModifyPasswd(m_oPswdManageInfo.strText3, bean);
@@ -289,7 +286,6 @@ void CBasicMainWgt::slotMaintain()
 
 void CBasicMainWgt::runMaintenanceDialog(const QList<CUIDeviceBean> &devices)
 {
-#if __has_include("basic/basic_mtnmaintainDlg.h")
     if (!m_pMtnDlg)
         m_pMtnDlg = new CMtnmaintainDlg(this, m_strCfgExportPath, m_strCfgImportPath, m_strDiagnosisPath);
     if (devices.size() == 1)
@@ -314,10 +310,6 @@ void CBasicMainWgt::runMaintenanceDialog(const QList<CUIDeviceBean> &devices)
     }
     delete m_pMtnDlg;
     m_pMtnDlg = nullptr;
-#else
-    Q_UNUSED(devices)
-    m_nConfirmState = 2;
-#endif
 }
 
 bool CBasicMainWgt::isSameDevGroup(QList<CUIDeviceBean> &devices)

@@ -136,6 +136,8 @@ private slots:
     void maintenanceGroups_data();
     void maintenanceGroups();
     void maintenanceImportReachesEachDevice();
+    void maintenanceExportsReachTheDevice_data();
+    void maintenanceExportsReachTheDevice();
     void cancelledMaintenanceStartsNothing();
     void declinedRestartStartsNothing();
     void restartReachesTheDevices();
@@ -606,6 +608,52 @@ void TestOperations::maintenanceImportReachesEachDevice()
     // The engine answers each device; the batch ends.
     QTRY_VERIFY_WITH_TIMEOUT(batchEnded(*page), 10000);
     QCOMPARE(page->eventsInFlight(), 0);
+}
+
+void TestOperations::maintenanceExportsReachTheDevice_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<qint64>("device");
+    QTest::newRow("diagnosis information") << "diagnosis" << qint64(1);
+    QTest::newRow("recorder configuration") << "export" << qint64(4);
+}
+
+void TestOperations::maintenanceExportsReachTheDevice()
+{
+    QFETCH(QString, kind);
+    QFETCH(qint64, device);
+    auto page = makePage(true);
+    QSignalSpy diagnosis(page.get(), qOverload<ULONG, QString, CUIDeviceBean &>(&CBasicMainWgt::sigDevMtn));
+    QSignalSpy exports(page.get(), qOverload<QString, CUIDeviceBean &>(&CBasicMainWgt::sigDevMtnExport));
+    const QString folder = m_dir->filePath(QStringLiteral("out"));
+    watchDialogs<CMtnmaintainDlg>([kind, folder](CMtnmaintainDlg *dialog) {
+        if (kind == QLatin1String("diagnosis")) {
+            dialog->diagnosisEdit()->setText(folder);
+            dialog->diagnosisExportButton()->click();
+        } else {
+            dialog->exportEdit()->setText(folder);
+            dialog->exportButton()->click();
+        }
+    });
+    select(*page, {device});
+    page->slotMaintain();
+    QCOMPARE(m_handOffs.size(), 1);
+    CUIDeviceBean logged = m_handOffs.first().first();
+    logged.m_lpUserID = reinterpret_cast<void *>(quintptr(0x30));
+    page->Update(logged);
+    if (kind == QLatin1String("diagnosis")) {
+        QTRY_COMPARE_WITH_TIMEOUT(diagnosis.size(), 1, 5000);
+        QCOMPARE(diagnosis.first().at(0).value<ULONG>(), ULONG(0));
+        QCOMPARE(diagnosis.first().at(1).toString(), folder);
+        QCOMPARE(page->diagnosisPath(), folder);
+        QVERIFY(exports.isEmpty());
+    } else {
+        QTRY_COMPARE_WITH_TIMEOUT(exports.size(), 1, 5000);
+        QCOMPARE(exports.first().at(0).toString(), folder);
+        QCOMPARE(page->cfgExportPath(), folder);
+        QVERIFY(diagnosis.isEmpty());
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(batchEnded(*page), 10000);
 }
 
 void TestOperations::cancelledMaintenanceStartsNothing()

@@ -147,7 +147,7 @@ private slots:
 
     void upgradeStatusSyncQueuesFinalOutcomes();
     void devStateAndPasswordResultsAreWrittenBack();
-    void upgradeCenterLoginsAndChannelRequests();
+    void upgradeCenterLoginsAreHandedOver();
 
 private:
     std::unique_ptr<CBasicMainWgt> makePage(bool fakeLogin);
@@ -843,12 +843,9 @@ void TestOperations::devStateAndPasswordResultsAreWrittenBack()
              QFileDevice::Permissions());
 }
 
-void TestOperations::upgradeCenterLoginsAndChannelRequests()
+void TestOperations::upgradeCenterLoginsAreHandedOver()
 {
     auto page = makePage(true);
-    QObject::disconnect(page.get(), &CBasicMainWgt::sigPwzLogin, nullptr, nullptr);
-    QSignalSpy servers(page.get(), &CBasicMainWgt::sigPwzLogin);
-
     QList<CUIDeviceBean> none;
     page->slotCusUgdBatchLoginDev(none);
     QVERIFY(m_handOffs.isEmpty());
@@ -862,23 +859,6 @@ void TestOperations::upgradeCenterLoginsAndChannelRequests()
     QCOMPARE(m_handOffs.first().first().m_nEventType, 25);
     QVERIFY(page->isAcceptingLoginEvents());
     QCOMPARE(page->batchCfgList().size(), 2);
-
-    QList<CUIDeviceBean> tree = site().mid(0, 2);
-    tree[1].m_lDevType = 861;
-    for (CUIDeviceBean &bean : tree)
-        bean.m_nEventType = 40;
-    page->slotUpdateDevChannelInfo(tree);
-    QCOMPARE(page->channelTreeMap().size(), 1);
-    QCOMPARE(page->channelTreeMap().value(QStringList()).size(), 2);
-    QCOMPARE(m_handOffs.size(), 2);
-    QCOMPARE(m_handOffs.last().size(), 1);
-    QCOMPARE(m_handOffs.last().first().m_lDevId, qint64(1));
-    QCOMPARE(servers.size(), 1);
-
-    // A management-server login result joins the page's login events.
-    CUIDeviceBean server = tree[1];
-    page->slotPWZDevLoginResult(server);
-    QCOMPARE(page->queuedLoginEvents(), 1);
 }
 
 QTEST_MAIN(TestOperations)

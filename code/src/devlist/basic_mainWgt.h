@@ -159,7 +159,6 @@ public:
     QString cfgImportPath() const { return m_strCfgImportPath; }
     QString diagnosisPath() const { return m_strDiagnosisPath; }
     const QList<CUIDeviceBean> &capLoginList() const { return m_oCapLoginList; }
-    const QMap<QStringList, QList<CUIDeviceBean>> &channelTreeMap() const { return m_oChannelTreeMap; }
 
     // -- address change: network-address dialog, modify-IP import and export, results --
 
@@ -211,9 +210,7 @@ public slots:
     void slotCfgFinishRefresh();
     void slotMdfPswdFinished(bool changed, QString password, ULONG devType);
     void slotSyncDevUpgradeStatus(QList<CUIDeviceBean> &devices);
-    void slotUpdateDevChannelInfo(QList<CUIDeviceBean> &devices);
     void slotCusUgdBatchLoginDev(QList<CUIDeviceBean> &devices);
-    void slotPWZDevLoginResult(CUIDeviceBean &bean);
 
     // -- address-change slots --
 
@@ -457,8 +454,6 @@ private:
     QString m_strCfgExportPath;
     QString m_strCfgImportPath;
     QString m_strDiagnosisPath;
-    // The devices whose channel lists the NVR page asked for, the top level under the empty path.
-    QMap<QStringList, QList<CUIDeviceBean>> m_oChannelTreeMap;
 
     // -- address change: members --
 };

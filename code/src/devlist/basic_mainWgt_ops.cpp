@@ -8,7 +8,6 @@
 #include "common/common_pswd.h"
 #include "common/vx_logThread.h"
 #include "config/thread_configuration.h"
-#include "device/dev_pwzDevLogin.h"
 #include "devlist/basic_mdfPswdWgt.h"
 #include "devlist/basic_pswdDlg.h"
 #include "devlist/basic_tableModel.h"
@@ -72,7 +71,6 @@ void CBasicMainWgt::setupOperationCommands()
     }
     connect(m_pTableView, &CBasicTableView::sigPreview, this, &CBasicMainWgt::slotPreviewBtnClicked);
     connect(m_pCfgCenterThread, &CCfgCenterThread::sigMdfPswdFinished, this, &CBasicMainWgt::slotMdfPswdFinished);
-    connect(m_pPwzLogin, &CPWZDevLogin::sigPwzLoginResult, this, &CBasicMainWgt::slotPWZDevLoginResult);
 }
 
 QWidget *CBasicMainWgt::pswdManageButton() const
@@ -484,23 +482,6 @@ void CBasicMainWgt::slotSyncDevUpgradeStatus(QList<CUIDeviceBean> &devices)
         slotFilter(m_oFilterCondition);
 }
 
-void CBasicMainWgt::slotUpdateDevChannelInfo(QList<CUIDeviceBean> &devices)
-{
-    m_oChannelTreeMap.clear();
-    m_oChannelTreeMap.insert(QStringList(), devices);
-    setBatchCfgList(devices);
-    {
-        QWriteLocker locker(&m_oLoginEventLock);
-        m_bAcceptLoginEvent = true;
-    }
-    QList<CUIDeviceBean> normal;
-    QList<CUIDeviceBean> servers;
-    for (const CUIDeviceBean &bean : qAsConst(devices))
-        (bean.m_lDevType == 861 ? servers : normal).append(bean);
-    handToLogin(normal);
-    emit sigPwzLogin(servers);
-}
-
 void CBasicMainWgt::slotCusUgdBatchLoginDev(QList<CUIDeviceBean> &devices)
 {
     if (devices.isEmpty()) {
@@ -514,9 +495,4 @@ void CBasicMainWgt::slotCusUgdBatchLoginDev(QList<CUIDeviceBean> &devices)
     }
     QList<CUIDeviceBean> handOff = devices;
     handToLogin(handOff);
-}
-
-void CBasicMainWgt::slotPWZDevLoginResult(CUIDeviceBean &bean)
-{
-    Update(bean);
 }

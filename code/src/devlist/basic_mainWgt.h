@@ -323,7 +323,8 @@ private:
     void runMaintenanceDialog(const QList<CUIDeviceBean> &devices);
     // Starts a confirmed restart, restore or maintenance batch.
     void startConfirmedBatch(const QList<CUIDeviceBean> &devices);
-    // Writes the device into m_oDevMap and, in the default project, m_oDefaultProDevMap.
+    // Writes the device into m_oDevMap and, in the default project, m_oDefaultProDevMap; the caller
+    // holds the write lock of m_oDevMapLock.
     void writeDevIntoMaps(const CUIDeviceBean &bean);
 
     // -- address change: private --

@@ -835,6 +835,7 @@ void CBasicMainWgt::dealLoginEvent(CUIDeviceBean &bean, int type)
             finishLoginEvent(bean);
         } else {
             emit sigMaintenance(bean);
+            dispatchMtnRequest(bean);
         }
         break;
     case 32:

@@ -16,6 +16,7 @@
 #include "device/dev_plainBeans.h"
 #include "device/dev_searchModeBean.h"
 #include "device/dev_subject.h"
+#include "devlist/basic_mtnInfo.h"
 #include "devlist/basic_sqlQueue.h"
 #include "orvexsdk.h"
 #include "widgets/filtercondition.h"
@@ -43,6 +44,7 @@ class CMdfIpDlg;
 class CMdfIpFileImport;
 class CModifyIPWgt;
 class CMovieBtn;
+class CMtnmaintainDlg;
 class CPWZDevLogin;
 class CSearchCfg;
 class CSearchDevWgt;
@@ -180,6 +182,20 @@ public:
     bool isAddProbeRunning() const;
 
     // -- operations: password, restart, restore, maintenance, preview, capacity, result sync --
+    // Stores the password as the remembered default login password of the device class of typeCode
+    // (res/config.ini, [NVRUserInfo] for 101 to 103, else [IPCUserInfo], encoded).
+    static void saveDefaultPassword(const QString &password, qint64 typeCode);
+    // Groups of device types that one maintenance may mix: {1,2,3}, {4,5}, {6}, {101,102}, the rest.
+    static bool isSameDevGroup(QList<CUIDeviceBean> &devices);
+    // Turns a logged-in maintenance device into the request the running maintenance chose.
+    void dispatchMtnRequest(CUIDeviceBean &bean);
+    QMenu *sysCfgMenu() const { return m_pSysCfgMenu; }
+    QWidget *pswdManageButton() const;
+    const stMtnInfo &mtnInfo() const { return m_mtnInfo; }
+    QString cfgExportPath() const { return m_strCfgExportPath; }
+    QString cfgImportPath() const { return m_strCfgImportPath; }
+    QString diagnosisPath() const { return m_strDiagnosisPath; }
+    const QList<CUIDeviceBean> &capLoginList() const { return m_oCapLoginList; }
 
     // -- address change: network-address dialog, modify-IP import and export, results --
     // The address-change history: successful changes since start-up, handed to each new dialog.
@@ -244,6 +260,19 @@ public slots:
     void slotUMSDevLoginResult(CUIDeviceBean &bean);
 
     // -- operation slots --
+    void on_oPswdManageBtn_clicked();
+    void slotRestart();
+    void slotEasyRestore();
+    void slotAllRestore();
+    void slotMaintain();
+    void slotPreviewBtnClicked();
+    void slotCapLogin(QList<CUIDeviceBean> &devices, ULONG kind);
+    void slotCapResult(CUIDeviceBean &bean);
+    void slotUpdateDevState(const CUIDeviceBean &bean);
+    void slotCfgFinishRefresh();
+    void slotMdfPswdFinished(bool changed, QString password, ULONG devType);
+    void slotSyncDevUpgradeStatus(QList<CUIDeviceBean> &devices);
+    void slotCusUgdBatchLoginDev(QList<CUIDeviceBean> &devices);
 
     // -- address-change slots --
     void slotMdfIPBtnClicked();
@@ -296,6 +325,8 @@ signals:
     void sigUpdateDevChannelFinished(QMap<QStringList, QList<CUIDeviceBean>> &tree);
 
     // -- operation signals --
+    void sigLoginAllResultCap(CUIDeviceBean &bean);
+    void sigloginResultCap(QList<CUIDeviceBean> &devices);
 
     // -- address-change signals --
     void sigMdfIP(QList<CUIDeviceBean> &devices);
@@ -376,6 +407,17 @@ private:
     void completeChannelTree();
 
     // -- operations: private --
+    // Restart and the two restores: one procedure with the pending code and the question.
+    void startDeviceOperation(int code, const QString &question);
+    // The selected devices of the table page marked with the code; false when the command stops.
+    bool collectOperationDevs(int code, QList<CUIDeviceBean> &devices);
+    // Asks the maintenance dialog for the request and starts the batch when it is confirmed.
+    void runMaintenanceDialog(const QList<CUIDeviceBean> &devices);
+    // Starts a confirmed restart, restore or maintenance batch.
+    void startConfirmedBatch(const QList<CUIDeviceBean> &devices);
+    // Writes the device into m_oDevMap and, in the default project, m_oDefaultProDevMap; the caller
+    // holds the write lock of m_oDevMapLock.
+    void writeDevIntoMaps(const CUIDeviceBean &bean);
 
     // -- address change: private --
     // The selected devices of an address change; false (with the user told why) when it cannot start.
@@ -515,6 +557,13 @@ private:
     bool m_bAddRunning = false;
 
     // -- operations: members --
+    stPswdManageInfo m_oPswdManageInfo;
+    QList<CUIDeviceBean> m_oCapLoginList;
+    stMtnInfo m_mtnInfo;
+    CMtnmaintainDlg *m_pMtnDlg = nullptr;
+    QString m_strCfgExportPath;
+    QString m_strCfgImportPath;
+    QString m_strDiagnosisPath;
 
     // -- address change: members --
     CModifyIPWgt *m_pMdfIPWgt = nullptr;

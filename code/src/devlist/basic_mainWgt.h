@@ -33,10 +33,9 @@
 
 class CBasicImportDlg;
 class CBasicTableHeaderView;
-class CCfgCenterThread;
-class CRemoteCfgThread;
 class CBasicTableModel;
 class CBasicTableView;
+class CCfgCenterThread;
 class CDevThread;
 class CFilterColumn;
 class CHoverImgBtn;
@@ -46,6 +45,7 @@ class CModifyIPWgt;
 class CMovieBtn;
 class CMtnmaintainDlg;
 class CPWZDevLogin;
+class CRemoteCfgThread;
 class CSearchCfg;
 class CSearchDevWgt;
 class CVXNoFocusDelegate;
@@ -304,6 +304,7 @@ signals:
     void sigCheckUpgrade(CUIDeviceBean &bean);
     void sigGetUgdCheckInfoFinish(CUIDeviceBean &bean);
     void sigModifyDHCP(CUIDeviceBean &bean);
+    // A logged-in device of a maintenance batch reaches its step (before the request goes out).
     void sigMaintenance(CUIDeviceBean &bean);
     // Requests to the configuration engine and the web-page opener.
     void sigRemoteCfg(CUIDeviceBean &bean);
@@ -318,8 +319,6 @@ signals:
     void sigImportDevName(CUIDeviceBean &bean);
     void sigGetCfgInfo(QList<CUIDeviceBean> &devices);
     void sigExportMdfIPCfg(QString path, QList<CUIDeviceBean> &devices);
-
-    // -- view signals --
 
     // -- add signals --
     void sigUpdateDevChannelFinished(QMap<QStringList, QList<CUIDeviceBean>> &tree);

@@ -131,8 +131,8 @@ private slots:
 
     void guardsRefuseMixedTypes_data();
     void guardsRefuseMixedTypes();
-    void devicesOnOtherPagesTakeNoPart_data();
-    void devicesOnOtherPagesTakeNoPart();
+    void devicesNoLongerShownTakeNoPart_data();
+    void devicesNoLongerShownTakeNoPart();
     void maintenanceGroups_data();
     void maintenanceGroups();
     void maintenanceImportReachesEachDevice();
@@ -517,7 +517,7 @@ void TestOperations::guardsRefuseMixedTypes()
     QVERIFY(page->waitWidget()->isHidden());
 }
 
-void TestOperations::devicesOnOtherPagesTakeNoPart_data()
+void TestOperations::devicesNoLongerShownTakeNoPart_data()
 {
     QTest::addColumn<QString>("command");
     QTest::newRow("password") << "password";
@@ -525,14 +525,18 @@ void TestOperations::devicesOnOtherPagesTakeNoPart_data()
     QTest::newRow("maintenance") << "maintain";
 }
 
-void TestOperations::devicesOnOtherPagesTakeNoPart()
+void TestOperations::devicesNoLongerShownTakeNoPart()
 {
     QFETCH(QString, command);
     auto page = makePage(true);
-    page->slotPageChanged(2, 2);
-    select(*page, {page->currentPageDevices().first().m_lDevId});
-    page->slotPageChanged(0, 2);
-    QCOMPARE(page->tableModel()->selectedIds().size(), 1);
+    select(*page, {1});
+    // A re-filter that is not the filter bar's keeps the ticks, also of devices it no longer shows.
+    stFilterCondition condition;
+    condition.all = true;
+    condition.keyword = QStringLiteral("127.0.9.2");
+    page->setFilterCondition(condition);
+    QCOMPARE(page->currentPageDevices().size(), 1);
+    QCOMPARE(page->tableModel()->selectedIds(), QList<qint64>{1});
     if (command == QLatin1String("password"))
         page->on_oPswdManageBtn_clicked();
     else if (command == QLatin1String("restart"))
@@ -580,14 +584,10 @@ void TestOperations::maintenanceImportReachesEachDevice()
         dialog->importEdit()->setText(file);
         dialog->importButton()->click();
     });
-    // Two devices on this table page and one ticked on the next.
-    page->slotPageChanged(2, 2);
-    select(*page, {page->currentPageDevices().first().m_lDevId});
-    page->slotPageChanged(0, 2);
     select(*page, {1, 2});
     page->sysCfgMenu()->actions().at(3)->trigger();
 
-    QCOMPARE(m_dialogTitles, QStringList{"Maintenance (3 devices selected)"});
+    QCOMPARE(m_dialogTitles, QStringList{"Maintenance (2 devices selected)"});
     QCOMPARE(m_messages, QStringList{"This operation will cause the device to restart. Continue?"});
     QCOMPARE(page->confirmState(), 1);
     QCOMPARE(page->mtnInfo().m_nOperateType, 2);

@@ -18,6 +18,7 @@
 #include "devlist/basic_tableModel.h"
 #include "devlist/basic_tableView.h"
 #include "orvexsim.h"
+#include "support/devfixture.h"
 #include "support/testenv.h"
 #include "widgets/commonpagewdt.h"
 #include "widgets/dialogtitle.h"
@@ -45,21 +46,7 @@ namespace {
 
 CUIDeviceBean dev(qint64 id, const QString &ip, qint64 type = 1, qint64 status = 0)
 {
-    CUIDeviceBean bean;
-    bean.m_lDevId = id;
-    bean.m_strIP = ip;
-    bean.m_nPort = 80;
-    bean.m_lDevType = type;
-    bean.m_strDevName = QStringLiteral("Camera %1").arg(id);
-    bean.m_strModel = QStringLiteral("VX-IPC-2%1").arg(id % 10);
-    bean.m_strVersion = QStringLiteral("V2.4.%1").arg(id);
-    bean.m_strMac = QStringLiteral("0c1a2b3c4d%1").arg(id % 100, 2, 10, QLatin1Char('0'));
-    bean.m_strSerialNum = QStringLiteral("VX2026%1").arg(id, 6, 10, QLatin1Char('0'));
-    bean.m_strMask = QStringLiteral("255.255.255.0");
-    bean.m_strGateway = QStringLiteral("127.0.1.254");
-    bean.m_strUser = QStringLiteral("admin");
-    bean.m_strPassword = QStringLiteral("123456");
-    bean.m_nLoginState = 1;
+    CUIDeviceBean bean = makeListedDevice(id, ip, 80, type, QStringLiteral("123456"));
     bean.m_lOperateStatus = status;
     return bean;
 }

@@ -1188,24 +1188,25 @@ bool CBasicMainWgt::isModifyIpSupported(const QList<CUIDeviceBean> &devices) con
     return true;
 }
 
+bool CBasicMainWgt::leaveBatch(qint64 devId, bool &batchEmpty)
+{
+    QWriteLocker locker(&m_oLoginEventLock);
+    for (int i = 0; i < m_oBatchCfgList.size(); ++i) {
+        if (m_oBatchCfgList.at(i).m_lDevId == devId) {
+            m_oBatchCfgList.removeAt(i);
+            batchEmpty = m_oBatchCfgList.isEmpty();
+            return true;
+        }
+    }
+    return false;
+}
+
 void CBasicMainWgt::finishLoginEvent(CUIDeviceBean &bean)
 {
     bool empty = false;
-    {
-        QWriteLocker locker(&m_oLoginEventLock);
-        int index = -1;
-        for (int i = 0; i < m_oBatchCfgList.size(); ++i) {
-            if (m_oBatchCfgList.at(i).m_lDevId == bean.m_lDevId) {
-                index = i;
-                break;
-            }
-        }
-        // Not a member (the batch was cancelled or already ended it): nothing to give back.
-        if (index < 0)
-            return;
-        m_oBatchCfgList.removeAt(index);
-        empty = m_oBatchCfgList.isEmpty();
-    }
+    // Not a member (the batch was cancelled or already ended it): nothing to give back.
+    if (!leaveBatch(bean.m_lDevId, empty))
+        return;
     if (empty) {
         hideWaitDlg();
         m_nConfirmState = 2;

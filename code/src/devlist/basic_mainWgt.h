@@ -359,6 +359,8 @@ private:
     void keepLoggedInDevice(CUIDeviceBean &bean, QList<CUIDeviceBean> &updates);
     void onEditLogin(CUIDeviceBean &bean);
     void releaseEventUnit();
+    // Removes the device's entry from the running batch; false when it was not a member.
+    bool leaveBatch(qint64 devId, bool &batchEmpty);
     // Intake of one answer; the first for normal mode, the second for completing added devices.
     void intakeAnswer(const stDiscoveryBean &answer);
     void intakeManualAnswer(const stDiscoveryBean &answer);

@@ -401,20 +401,8 @@ void CBasicMainWgt::onCapacityLogin(CUIDeviceBean &bean)
         m_oCapLoginList.append(bean);
     updateDevInfo(bean);
     bool empty = false;
-    {
-        QWriteLocker locker(&m_oLoginEventLock);
-        int index = -1;
-        for (int i = 0; i < m_oBatchCfgList.size(); ++i) {
-            if (m_oBatchCfgList.at(i).m_lDevId == bean.m_lDevId) {
-                index = i;
-                break;
-            }
-        }
-        if (index < 0)
-            return;
-        m_oBatchCfgList.removeAt(index);
-        empty = m_oBatchCfgList.isEmpty();
-    }
+    if (!leaveBatch(bean.m_lDevId, empty))
+        return;
     releaseEventUnit();
     if (empty) {
         slotFilter(m_oFilterCondition);

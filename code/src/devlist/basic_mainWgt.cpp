@@ -1407,16 +1407,23 @@ void CBasicMainWgt::startDiscovery()
     m_pSearchWgt->startMovie();
 }
 
-void CBasicMainWgt::slotSearchBtnClicked()
+bool CBasicMainWgt::isSearchOrRefreshRunning()
 {
     if (m_bRefreshing) {
         showMessage(CMsgDlg::MsgWarning, tr("Refreshing... Please try again later."));
-        return;
+        return true;
     }
     if (m_bSearching) {
         showMessage(CMsgDlg::MsgWarning, tr("Searching... Please try again later."));
-        return;
+        return true;
     }
+    return false;
+}
+
+void CBasicMainWgt::slotSearchBtnClicked()
+{
+    if (isSearchOrRefreshRunning())
+        return;
     m_bManualAddMode = false;
     // The stored list and the next id change only while discovery cannot see the page.
     CDevDiscovery::instance()->m_oSubject.detach(this);
@@ -1442,14 +1449,8 @@ void CBasicMainWgt::slotSearchSettingClicked()
 
 void CBasicMainWgt::slotRefreshBtnClicked()
 {
-    if (m_bRefreshing) {
-        showMessage(CMsgDlg::MsgWarning, tr("Refreshing... Please try again later."));
+    if (isSearchOrRefreshRunning())
         return;
-    }
-    if (m_bSearching) {
-        showMessage(CMsgDlg::MsgWarning, tr("Searching... Please try again later."));
-        return;
-    }
     QList<CUIDeviceBean> candidates;
     {
         QReadLocker locker(&m_oDevMapLock);

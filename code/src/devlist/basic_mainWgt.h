@@ -369,6 +369,8 @@ private:
     qint64 highestHeldId() const;
     void handToLogin(QList<CUIDeviceBean> &devices);
     void startDiscovery();
+    // True, with the user told which, while a search or a refresh runs: neither starts over the other.
+    bool isSearchOrRefreshRunning();
     void loadStoredDevices();
     void applyColumnLayout(const CUICustomMadeBean &bean);
     bool isDevMatchFilter(const CUIDeviceBean &bean) const;

@@ -158,37 +158,35 @@ void CVXTableView::syncChecksToSelection()
     }
 }
 
-void CVXTableView::mousePressEvent(QMouseEvent *event)
+bool CVXTableView::syncChecksOnClick(QMouseEvent *event, QModelIndex &index)
 {
-    QAbstractItemView::mousePressEvent(event);
     if (event->button() != Qt::LeftButton && event->button() != Qt::RightButton)
-        return;
-    const QModelIndex index = indexAt(event->pos());
+        return false;
+    index = indexAt(event->pos());
     if (!index.isValid()) {
         if (selectionModel())
             selectionModel()->clearCurrentIndex();
-        return;
+        return false;
     }
     if (event->button() == Qt::RightButton || index.column() == 0)
-        return;
+        return false;
     syncChecksToSelection();
-    onCellBtnClicked(event->pos().x(), event->pos().y(), index);
+    return true;
+}
+
+void CVXTableView::mousePressEvent(QMouseEvent *event)
+{
+    QAbstractItemView::mousePressEvent(event);
+    QModelIndex index;
+    if (syncChecksOnClick(event, index))
+        onCellBtnClicked(event->pos().x(), event->pos().y(), index);
 }
 
 void CVXTableView::mouseReleaseEvent(QMouseEvent *event)
 {
     QAbstractItemView::mouseReleaseEvent(event);
-    if (event->button() != Qt::LeftButton && event->button() != Qt::RightButton)
-        return;
-    const QModelIndex index = indexAt(event->pos());
-    if (!index.isValid()) {
-        if (selectionModel())
-            selectionModel()->clearCurrentIndex();
-        return;
-    }
-    if (event->button() == Qt::RightButton || index.column() == 0)
-        return;
-    syncChecksToSelection();
+    QModelIndex index;
+    syncChecksOnClick(event, index);
 }
 
 void CVXTableView::mouseMoveEvent(QMouseEvent *event)

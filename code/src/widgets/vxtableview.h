@@ -59,6 +59,9 @@ protected:
 
     // Sets the check column to follow the selected rows; only rows whose state changes are written.
     void syncChecksToSelection();
+    // A left or right click on a cell: clears the current index off the cells, and for a left click
+    // outside the check column syncs the checks and answers true with the clicked cell.
+    bool syncChecksOnClick(QMouseEvent *event, QModelIndex &index);
     bool m_bCursorReset;
 
 private:

@@ -1,6 +1,7 @@
 #include "shell/ugd_devUpgradeCfg.h"
 
 #include "common/common_func.h"
+#include "shell/vx_sysConfigSection.h"
 #include "widgets/msgdlg.h"
 
 #include <QCheckBox>
@@ -16,22 +17,6 @@
 
 namespace {
 const QString kTimeFormat = QStringLiteral("yyyy-MM-dd hh:mm");
-
-QLabel *heading(QWidget *parent, const QString &text)
-{
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(QStringLiteral("labNumHint"));
-    label->setFixedHeight(24);
-    return label;
-}
-
-QLabel *marker(QWidget *parent)
-{
-    auto *label = new QLabel(parent);
-    label->setObjectName(QStringLiteral("labHint"));
-    label->setFixedSize(4, 14);
-    return label;
-}
 } // namespace
 
 DevUpgradeCfg::DevUpgradeCfg(QWidget *parent)
@@ -49,14 +34,14 @@ DevUpgradeCfg::DevUpgradeCfg(QWidget *parent)
     grid->setSpacing(10);
     grid->setContentsMargins(20, 10, 20, 10);
     int row = 0;
-    grid->addWidget(marker(this), row, 0);
-    grid->addWidget(heading(this, tr("Max Upgrades")), row++, 1, 1, 3);
+    grid->addWidget(makeSectionMarker(this), row, 0);
+    grid->addWidget(makeSectionHeading(this, tr("Max Upgrades")), row++, 1, 1, 3);
     grid->addWidget(new QLabel(tr("Max. Simultaneous Upgrades:"), this), row, 1);
     m_pThreadCount->setRange(1, 60);
     m_pThreadCount->setFixedHeight(30);
     grid->addWidget(m_pThreadCount, row++, 2);
-    grid->addWidget(marker(this), row, 0);
-    grid->addWidget(heading(this, tr("Upgrade Time")), row++, 1, 1, 3);
+    grid->addWidget(makeSectionMarker(this), row, 0);
+    grid->addWidget(makeSectionHeading(this, tr("Upgrade Time")), row++, 1, 1, 3);
     grid->addWidget(m_pTimeEnable, row++, 1, 1, 3);
     auto *times = new QHBoxLayout();
     for (QDateTimeEdit *edit : {m_pStart, m_pEnd}) {
@@ -68,16 +53,16 @@ DevUpgradeCfg::DevUpgradeCfg(QWidget *parent)
     times->addWidget(new QLabel(QStringLiteral("-"), this));
     times->addWidget(m_pEnd);
     grid->addLayout(times, row++, 1, 1, 3);
-    grid->addWidget(marker(this), row, 0);
-    grid->addWidget(heading(this, tr("Online Upgrade Path")), row++, 1, 1, 3);
+    grid->addWidget(makeSectionMarker(this), row, 0);
+    grid->addWidget(makeSectionHeading(this, tr("Online Upgrade Path")), row++, 1, 1, 3);
     m_pPath->setFixedHeight(30);
     m_pPath->setFocusPolicy(Qt::NoFocus);
     m_pBrowse->setFixedSize(80, 30);
     m_pBrowse->setObjectName(QStringLiteral("oBrowseBtn"));
     grid->addWidget(m_pPath, row, 1, 1, 2);
     grid->addWidget(m_pBrowse, row++, 3);
-    grid->addWidget(marker(this), row, 0);
-    grid->addWidget(heading(this, tr("Auto Upgrade Detection")), row++, 1, 1, 3);
+    grid->addWidget(makeSectionMarker(this), row, 0);
+    grid->addWidget(makeSectionHeading(this, tr("Auto Upgrade Detection")), row++, 1, 1, 3);
     grid->addWidget(m_pAutoCheck, row++, 1, 1, 3);
     grid->setRowStretch(row, 1);
     grid->setColumnStretch(2, 1);

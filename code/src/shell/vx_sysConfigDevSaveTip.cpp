@@ -1,6 +1,7 @@
 #include "shell/vx_sysConfigDevSaveTip.h"
 
 #include "common/common_func.h"
+#include "shell/vx_sysConfigSection.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -15,12 +16,8 @@ SysConfigDevSaveTip::SysConfigDevSaveTip(QWidget *parent)
     auto *grid = new QGridLayout(this);
     grid->setSpacing(10);
     grid->setContentsMargins(20, 10, 20, 0);
-    auto *labHint = new QLabel(this);
-    labHint->setObjectName(QStringLiteral("labHint"));
-    labHint->setFixedSize(4, 14);
-    auto *labTipHint = new QLabel(tr("Don't Show Again"), this);
-    labTipHint->setObjectName(QStringLiteral("labTipHint"));
-    labTipHint->setFixedHeight(24);
+    QLabel *labHint = makeSectionMarker(this);
+    QLabel *labTipHint = makeSectionHeading(this, tr("Don't Show Again"), QStringLiteral("labTipHint"));
     m_pAskBox->setObjectName(QStringLiteral("cbxAskState"));
     m_pAskBox->setText(tr("Ask Every Time"));
     grid->addWidget(labHint, 0, 0);

@@ -1,6 +1,7 @@
 #include "shell/vx_sysConfigFilePath.h"
 
 #include "common/common_func.h"
+#include "shell/vx_sysConfigSection.h"
 
 #include <QFileDialog>
 #include <QGridLayout>
@@ -18,12 +19,8 @@ SysConfigFilePath::SysConfigFilePath(QWidget *parent)
     auto *grid = new QGridLayout(this);
     grid->setSpacing(10);
     grid->setContentsMargins(20, 10, 20, 0);
-    auto *labHint = new QLabel(this);
-    labHint->setObjectName(QStringLiteral("labHint"));
-    labHint->setFixedSize(4, 14);
-    auto *labNumHint = new QLabel(tr("Exception File Storage Path"), this);
-    labNumHint->setObjectName(QStringLiteral("labNumHint"));
-    labNumHint->setFixedHeight(24);
+    QLabel *labHint = makeSectionMarker(this);
+    QLabel *labNumHint = makeSectionHeading(this, tr("Exception File Storage Path"));
     auto *labNumState = new QLabel(tr("File Path:"), this);
     labNumState->setObjectName(QStringLiteral("labNumState"));
     m_pPathEdit->setObjectName(QStringLiteral("oBrowseLineEdit"));

@@ -481,8 +481,9 @@ void SimState::startCapServer()
     log(QStringLiteral("capability documents served on %1 addresses").arg(capServer->boundCount()));
 }
 
-void SimState::joinSearches()
+void SimState::stopAllSearches()
 {
+    stopSearches = true;
     std::vector<DiscoveryJob> running;
     {
         std::lock_guard<std::mutex> lock(jobsMutex);
@@ -497,6 +498,7 @@ void SimState::joinSearches()
         else
             job.thread.join();
     }
+    stopSearches = false;
 }
 
 } // namespace orvexsim
@@ -536,9 +538,7 @@ ORVEX_RESULT ORVEX_SetDiscoveryCallBack(ORVEX_DISCOVERY_CALLBACK callback, void 
 ORVEX_RESULT ORVEX_Cleanup(void)
 {
     SimState &s = state();
-    s.stopSearches = true;
-    s.joinSearches();
-    s.stopSearches = false;
+    s.stopAllSearches();
     std::lock_guard<std::mutex> lock(s.mutex);
     s.sessions.clear();
     // Devices keep their state; a later ORVEX_Init serves their documents again.
@@ -1055,9 +1055,7 @@ ORVEX_RESULT loadFleet(const QByteArray &json, const QString &source)
         return failWith(ORVEX_ERR_INVALID_PARAM);
     }
     SimState &s = state();
-    s.stopSearches = true;
-    s.joinSearches();
-    s.stopSearches = false;
+    s.stopAllSearches();
     std::lock_guard<std::mutex> lock(s.mutex);
     s.install(std::move(parsed), source);
     return succeed();
@@ -1109,9 +1107,7 @@ INT32 ORVEX_Sim_UnknownLogoutCount(void)
 void ORVEX_Sim_Reset(void)
 {
     SimState &s = state();
-    s.stopSearches = true;
-    s.joinSearches();
-    s.stopSearches = false;
+    s.stopAllSearches();
     std::lock_guard<std::mutex> lock(s.mutex);
     s.capServer.reset();
     s.fleet = SimFleet();

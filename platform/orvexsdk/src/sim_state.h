@@ -56,8 +56,8 @@ struct SimState
     void ensureLoaded();
     // Installs a parsed fleet: drops handles, restarts the capability server (caller holds mutex).
     void install(SimFleet &&fleet, const QString &source);
-    // Ends every running search (caller must not hold mutex).
-    void joinSearches();
+    // Stops and ends every running search; later searches run again (caller must not hold mutex).
+    void stopAllSearches();
     // Serves the capability documents when the fleet asks for it (caller holds mutex).
     void startCapServer();
     void log(const QString &line);

@@ -518,10 +518,11 @@ void TestMaintJobs::protectedExportsRunOneAtATime()
     m_recorder->resultCount = 0;
     m_recorder->results.clear();
     lock.unlock();
-    for (CUIDeviceBean &bean : beans) {
+    // All logged in first, so the three requests arrive together and only the engine decides the overlap.
+    for (CUIDeviceBean &bean : beans)
         bean.m_lpUserID = devLogin(bean);
+    for (CUIDeviceBean &bean : beans)
         emit m_page->sigDevMtnExport(folder, bean);
-    }
     QTRY_COMPARE_WITH_TIMEOUT(m_recorder->count(), 3, 10000);
     QVERIFY(m_recorder->maxRunning > 1);
     for (CUIDeviceBean &bean : beans)

@@ -193,6 +193,9 @@ private:
     bool waitIdle();
 
     CTestAppDir *m_dir = nullptr;
+    // Puts a fresh probe in place of the login manager's SDK login (gated: logins wait to be released).
+    CLoginProbe *installProbe(bool gated);
+
     std::unique_ptr<CLoginProbe> m_probe;
     CResultObserver *m_observer = nullptr;
 };
@@ -233,6 +236,15 @@ void TestDevLoginMgr::cleanup()
     m_observer = nullptr;
 }
 
+CLoginProbe *TestDevLoginMgr::installProbe(bool gated)
+{
+    m_probe = std::make_unique<CLoginProbe>(gated);
+    CLoginProbe *probe = m_probe.get();
+    CDevLoginMgr::instance()->producer()->setLoginFunction(
+        [probe](const CUIDeviceBean &bean) { return probe->login(bean); });
+    return probe;
+}
+
 bool TestDevLoginMgr::waitIdle()
 {
     CDevProducer *producer = CDevLoginMgr::instance()->producer();
@@ -244,9 +256,7 @@ void TestDevLoginMgr::hundredDevicesRunFortyAtATimeInOrder()
 {
     CDevLoginMgr *mgr = CDevLoginMgr::instance();
     QSignalSpy finished(mgr, &CDevLoginMgr::sigTaskFinished);
-    m_probe = std::make_unique<CLoginProbe>(true);
-    CLoginProbe *probe = m_probe.get();
-    mgr->producer()->setLoginFunction([probe](const CUIDeviceBean &bean) { return probe->login(bean); });
+    CLoginProbe *probe = installProbe(true);
 
     const QStringList ips = generatedIps(100);
     QList<CUIDeviceBean> beans = generatedBeans(100);
@@ -281,9 +291,7 @@ void TestDevLoginMgr::stopCancelsWaitingAndBatchStillEnds()
 {
     CDevLoginMgr *mgr = CDevLoginMgr::instance();
     QSignalSpy finished(mgr, &CDevLoginMgr::sigTaskFinished);
-    m_probe = std::make_unique<CLoginProbe>(true);
-    CLoginProbe *probe = m_probe.get();
-    mgr->producer()->setLoginFunction([probe](const CUIDeviceBean &bean) { return probe->login(bean); });
+    CLoginProbe *probe = installProbe(true);
 
     QList<CUIDeviceBean> beans = generatedBeans(100);
     mgr->login(beans);
@@ -306,9 +314,7 @@ void TestDevLoginMgr::stopSparesDevicesHandedInAfterIt()
 {
     CDevLoginMgr *mgr = CDevLoginMgr::instance();
     QSignalSpy finished(mgr, &CDevLoginMgr::sigTaskFinished);
-    m_probe = std::make_unique<CLoginProbe>(true);
-    CLoginProbe *probe = m_probe.get();
-    mgr->producer()->setLoginFunction([probe](const CUIDeviceBean &bean) { return probe->login(bean); });
+    CLoginProbe *probe = installProbe(true);
 
     QList<CUIDeviceBean> beans = generatedBeans(100);
     mgr->login(beans);
@@ -335,9 +341,7 @@ void TestDevLoginMgr::batchStartedFromEndSignalKeepsBound()
 {
     CDevLoginMgr *mgr = CDevLoginMgr::instance();
     QSignalSpy finished(mgr, &CDevLoginMgr::sigTaskFinished);
-    m_probe = std::make_unique<CLoginProbe>(false);
-    CLoginProbe *probe = m_probe.get();
-    mgr->producer()->setLoginFunction([probe](const CUIDeviceBean &bean) { return probe->login(bean); });
+    CLoginProbe *probe = installProbe(false);
 
     // The page's slot starts the next batch as soon as the first one ends.
     bool restarted = false;

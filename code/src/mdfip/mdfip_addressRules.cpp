@@ -1,6 +1,7 @@
 #include "mdfip/mdfip_addressRules.h"
 
 #include "common/common_func.h"
+#include "config/cfg_mdfIpCsv.h"
 #include "device/dev_operateStatus.h"
 
 #include <QMap>
@@ -123,15 +124,8 @@ QString rollOver(const IpParts &first, bool *ok)
 
 QString classMask(const IpParts &first)
 {
-    const int a = first.ia();
-    const int d = first.id();
-    if (a <= 0 || d <= 0)
-        return QString();
-    if (a <= 126)
-        return QStringLiteral("255.0.0.0");
-    if (a >= 128 && a <= 191)
-        return QStringLiteral("255.255.0.0");
-    return QStringLiteral("255.255.255.0");
+    // The same rule as a modify-IP file's rows get.
+    return mdfipcsv::classMask(first.text());
 }
 
 QString proposedGateway(const IpParts &first, const QString &mask)

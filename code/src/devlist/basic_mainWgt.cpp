@@ -1380,8 +1380,8 @@ qint64 CBasicMainWgt::highestHeldId() const
 
 void CBasicMainWgt::loadStoredDevices()
 {
-    m_oAllStoredDevList = CDevManager::instance()->GetAllDevList();
-    rebuildStoredIndex();
+    QList<CUIDeviceBean> stored = CDevManager::instance()->GetAllDevList();
+    setAllDevList(stored);
     qint64 maxId = 0;
     if (CDevManager::instance()->GetMaxDevId(maxId) != 0) {
         // A failed query is not an id: keep the ids handed out so far, never go back below them.

@@ -135,19 +135,7 @@ void CBasicMainWgt::slotManualBtnClicked()
     CDevDiscovery::instance()->m_oSubject.detach(this);
     m_pAddProbeTimer->stop();
 
-    QList<CUIDeviceBean> stored = CDevManager::instance()->GetAllDevList();
-    setAllDevList(stored);
-    qint64 maxId = 0;
-    if (CDevManager::instance()->GetMaxDevId(maxId) != 0) {
-        // A failed query is not an id: keep the ids handed out so far.
-        LOG_WARN(QStringLiteral("GetMaxDevId failed; keeping the last device id %1").arg(m_lLastDevId));
-        maxId = m_lLastDevId;
-    }
-    {
-        QWriteLocker locker(&m_oDevMapLock);
-        // Above every id the page holds too: unsaved default-project devices are not in the store.
-        m_lLastDevId = qMax(maxId, highestHeldId());
-    }
+    loadStoredDevices();
     m_oAddFailList.clear();
     m_nAddCount = 0;
     m_nBatchDoneCount = 0;

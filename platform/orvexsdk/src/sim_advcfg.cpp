@@ -14,11 +14,9 @@
 #include <QJsonObject>
 #include <QPair>
 
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
-#include <thread>
 
 using namespace orvexsim;
 
@@ -56,26 +54,7 @@ Journal &journal()
 // device's latency, and sets the calling thread's last error.
 template<typename F> ORVEX_RESULT onAdvDevice(ORVEX_HANDLE handle, F f)
 {
-    SimState &s = state();
-    ULONG error = ORVEX_ERR_NONE;
-    bool ok = false;
-    int latency = 0;
-    {
-        std::lock_guard<std::mutex> lock(s.mutex);
-        s.ensureLoaded();
-        const auto it = s.sessions.constFind(quintptr(handle));
-        if (!handle || it == s.sessions.constEnd()) {
-            error = ORVEX_ERR_INVALID_HANDLE;
-        } else {
-            SimDevice &dev = s.fleet.devices[it.value()];
-            latency = s.fleet.settings.latencyMs + dev.faults.latencyMs;
-            ok = f(dev, error);
-        }
-    }
-    if (latency > 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(latency));
-    setLastError(ok ? ORVEX_ERR_NONE : (error == ORVEX_ERR_NONE ? ORVEX_ERR_COMMAND_FAILED : error));
-    return ok ? 1 : 0;
+    return runOnSession(handle, [&](SimState &s, int index, ULONG &error) { return f(s.fleet.devices[index], error); });
 }
 
 int32_t deviceChannel(int32_t channel)

@@ -4,10 +4,9 @@
 // counts, and the large motion settings shared by a whole batch.
 
 #include "common/common_devfunc.h"
-#include "common/vx_logThread.h"
 #include "config/thread_configuration.h"
 #include "device/dev_operateStatus.h"
-#include "support/testenv.h"
+#include "support/enginefixture.h"
 
 #include "orvexsdk.h"
 #include "orvexsdk_advcfg.h"
@@ -45,13 +44,7 @@ int32_t get(const QByteArray &block, int offset)
 
 bool loadFleet(const QJsonArray &devices, int latencyMs = 0)
 {
-    const QJsonObject root{
-        {QStringLiteral("settings"), QJsonObject{{QStringLiteral("latencyMs"), latencyMs}}},
-        {QStringLiteral("defaults"), QJsonObject{{QStringLiteral("user"), QStringLiteral("admin")},
-                                                 {QStringLiteral("password"), QStringLiteral("123456")}}},
-        {QStringLiteral("devices"), devices}};
-    const QByteArray json = QJsonDocument(root).toJson();
-    return ORVEX_Sim_LoadFleetJson(json.constData(), json.size()) == 1;
+    return loadSimFleet(devices, QJsonObject{{QStringLiteral("latencyMs"), latencyMs}});
 }
 
 QJsonObject device(const QString &ip, int type, const QJsonObject &extra = {})
@@ -64,12 +57,7 @@ QJsonObject device(const QString &ip, int type, const QJsonObject &extra = {})
 
 CUIDeviceBean loggedIn(const QString &ip, qint64 type = 1, bool http = false, qint64 channel = 1)
 {
-    CUIDeviceBean bean;
-    bean.m_strIP = ip;
-    bean.m_nPort = 80;
-    bean.m_strUser = QStringLiteral("admin");
-    bean.m_strPassword = QStringLiteral("123456");
-    bean.m_lDevType = type;
+    CUIDeviceBean bean = simDevice(ip, type);
     bean.m_bSupportQoap = http;
     bean.m_lChannelId = channel;
     bean.m_lpUserID = devLogin(bean);
@@ -247,23 +235,19 @@ private:
     void startEngine();
     void waitForResults(int n);
 
-    std::unique_ptr<CTestAppDir> m_appDir;
+    CEngineTestEnv m_env;
     std::unique_ptr<CCfgCenterThread> m_engine;
     std::unique_ptr<CRecorder> m_recorder;
 };
 
 void TestAdvJobs::initTestCase()
 {
-    QVERIFY(qEnvironmentVariableIsSet("ORVEX_SIM_TEST"));
-    m_appDir = std::make_unique<CTestAppDir>();
-    CVXLogThread::instance()->setDrainInterval(20);
-    CVXLogThread::instance()->init();
+    m_env.setUp();
 }
 
 void TestAdvJobs::cleanupTestCase()
 {
-    CVXLogThread::instance()->shutdown();
-    m_appDir.reset();
+    m_env.tearDown();
 }
 
 void TestAdvJobs::init()

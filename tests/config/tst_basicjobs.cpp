@@ -4,23 +4,18 @@
 // network cards; a failed step makes the job fail, and every device gets its one result.
 
 #include "common/common_devfunc.h"
-#include "common/vx_logThread.h"
 #include "config/thread_configuration.h"
 #include "device/dev_operateStatus.h"
-#include "support/logtail.h"
-#include "support/testenv.h"
+#include "support/enginefixture.h"
 
 #include "orvexsdk.h"
 #include "orvexsim.h"
 
 #include <QFile>
-#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QMutex>
 #include <QMutexLocker>
-#include <QThread>
 #include <QtTest>
 
 #include <cstring>
@@ -71,28 +66,16 @@ struct stPswdFinished
     ULONG ulType;
 };
 
-// Collects what the engine reports, on the threads that report it.
-class CRecorder : public QObject
+// Also records the ends of the password batches.
+class CRecorder : public CEngineRecorder
 {
 public:
-    QMutex mutex;
-    QHash<QString, QList<CUIDeviceBean>> results;
-    QHash<QString, QList<bool>> flags;
     QList<stPswdFinished> pswdFinished;
-    int resultCount = 0;
     int resultsAtLastFinish = -1;
 
     void watch(CCfgCenterThread *engine)
     {
-        connect(
-            engine, &CCfgCenterThread::sigFinishedResult, this,
-            [this](CUIDeviceBean &oBean, bool bResult) {
-                QMutexLocker lock(&mutex);
-                results[oBean.m_strIP].append(oBean);
-                flags[oBean.m_strIP].append(bResult);
-                ++resultCount;
-            },
-            Qt::DirectConnection);
+        CEngineRecorder::watch(engine);
         connect(
             engine, &CCfgCenterThread::sigMdfPswdFinished, this,
             [this](bool bChanged, QString strPswd, ULONG ulType) {
@@ -101,12 +84,6 @@ public:
                 pswdFinished.append({bChanged, strPswd, ulType});
             },
             Qt::DirectConnection);
-    }
-
-    int count()
-    {
-        QMutexLocker lock(&mutex);
-        return resultCount;
     }
 
     int finishedCount()
@@ -120,31 +97,14 @@ public:
         QMutexLocker lock(&mutex);
         return resultsAtLastFinish;
     }
-
-    CUIDeviceBean only(const QString &ip)
-    {
-        QMutexLocker lock(&mutex);
-        const QList<CUIDeviceBean> got = results.value(ip);
-        return got.size() == 1 ? got.first() : CUIDeviceBean();
-    }
 };
 
 CUIDeviceBean beanFor(const QString &ip, const QString &password = QStringLiteral("123456"))
 {
-    CUIDeviceBean bean;
-    bean.m_strIP = ip;
-    bean.m_nPort = 80;
-    bean.m_strUser = QStringLiteral("admin");
-    bean.m_strPassword = password;
-    bean.m_lDevType = 2;
+    CUIDeviceBean bean = simDevice(ip, 2, password);
     bean.m_lChannelId = 0;
     bean.m_nLoginState = 1;
     return bean;
-}
-
-bool loadFleet(const QByteArray &json)
-{
-    return ORVEX_Sim_LoadFleetJson(json.constData(), json.size()) == 1;
 }
 
 // The record a device keeps under the command (or simulation record number); empty when unreadable.
@@ -227,91 +187,55 @@ private slots:
 
 private:
     void startEngine();
-    void stopEngine();
-    QString newLogText();
 
-    std::unique_ptr<CTestAppDir> m_appDir;
-    CLogTail m_logTail;
-    QThread *m_thread = nullptr;
-    CCfgCenterThread *m_engine = nullptr;
-    CPageStub *m_page = nullptr;
-    CRecorder *m_recorder = nullptr;
+    CEngineTestEnv m_env;
+    CEngineRig<CPageStub, CRecorder> m_rig;
 };
 
 void TestBasicJobs::initTestCase()
 {
-    QVERIFY(qEnvironmentVariableIsSet("ORVEX_SIM_TEST"));
-    m_appDir = std::make_unique<CTestAppDir>();
-    CVXLogThread::instance()->setDrainInterval(20);
-    CVXLogThread::instance()->init();
+    m_env.setUp();
 }
 
 void TestBasicJobs::cleanupTestCase()
 {
-    CVXLogThread::instance()->shutdown();
-    m_appDir.reset();
+    m_env.tearDown();
 }
 
 void TestBasicJobs::init()
 {
-    QVERIFY(loadFleet(kFleet));
-    newLogText();
+    QVERIFY(loadSimFleet(kFleet));
+    m_env.newLogText();
     startEngine();
 }
 
 void TestBasicJobs::cleanup()
 {
-    stopEngine();
+    m_rig.stop();
 }
 
 void TestBasicJobs::startEngine()
 {
-    m_page = new CPageStub;
-    m_recorder = new CRecorder;
-    m_thread = new QThread;
-    m_engine = new CCfgCenterThread;
-    m_engine->moveToThread(m_thread);
-    m_recorder->watch(m_engine);
-    QVERIFY(connect(m_page, SIGNAL(sigModifyPasswd(QString, CUIDeviceBean &)), m_engine,
+    m_rig.create();
+    QVERIFY(connect(m_rig.page(), SIGNAL(sigModifyPasswd(QString, CUIDeviceBean &)), m_rig.engine(),
                     SLOT(onReadyModifyPswd(QString, CUIDeviceBean &))));
-    QVERIFY(connect(m_page, SIGNAL(sigModifyPasswd(QString, QString, CUIDeviceBean &)), m_engine,
+    QVERIFY(connect(m_rig.page(), SIGNAL(sigModifyPasswd(QString, QString, CUIDeviceBean &)), m_rig.engine(),
                     SLOT(onReadyModifyPswd(QString, QString, CUIDeviceBean &))));
-    QVERIFY(connect(m_page, SIGNAL(sigSetTimeCfg(ULONG, VOID *, CUIDeviceBean &)), m_engine,
+    QVERIFY(connect(m_rig.page(), SIGNAL(sigSetTimeCfg(ULONG, VOID *, CUIDeviceBean &)), m_rig.engine(),
                     SLOT(onReadyModifyTime(ULONG, void *, CUIDeviceBean &))));
-    QVERIFY(connect(m_page, SIGNAL(sigSetNetCfg(ULONG, VOID *, CUIDeviceBean &)), m_engine,
+    QVERIFY(connect(m_rig.page(), SIGNAL(sigSetNetCfg(ULONG, VOID *, CUIDeviceBean &)), m_rig.engine(),
                     SLOT(onReadyModifyNet(ULONG, void *, CUIDeviceBean &))));
-    QVERIFY(connect(m_page, SIGNAL(sigSetIPCfg(VOID *, CUIDeviceBean &)), m_engine,
+    QVERIFY(connect(m_rig.page(), SIGNAL(sigSetIPCfg(VOID *, CUIDeviceBean &)), m_rig.engine(),
                     SLOT(onModifyDevIP(void *, CUIDeviceBean &))));
-    QVERIFY(connect(m_page, SIGNAL(sigSetSNMPCfg(void *, CUIDeviceBean &)), m_engine,
+    QVERIFY(connect(m_rig.page(), SIGNAL(sigSetSNMPCfg(void *, CUIDeviceBean &)), m_rig.engine(),
                     SLOT(onReadyModifySNMP(void *, CUIDeviceBean &))));
-    QVERIFY(connect(m_page, SIGNAL(sigSetOnvifCfg(int, CUIDeviceBean &)), m_engine,
+    QVERIFY(connect(m_rig.page(), SIGNAL(sigSetOnvifCfg(int, CUIDeviceBean &)), m_rig.engine(),
                     SLOT(onReadyModifyOnvif(int, CUIDeviceBean &))));
-    QVERIFY(connect(m_page, SIGNAL(sigSDStorageFormat(CUIDeviceBean &)), m_engine,
+    QVERIFY(connect(m_rig.page(), SIGNAL(sigSDStorageFormat(CUIDeviceBean &)), m_rig.engine(),
                     SLOT(onReadySDStorageFormat(CUIDeviceBean &))));
-    QVERIFY(connect(m_page, SIGNAL(sigSetStorageCfg(void *, CUIDeviceBean &)), m_engine,
+    QVERIFY(connect(m_rig.page(), SIGNAL(sigSetStorageCfg(void *, CUIDeviceBean &)), m_rig.engine(),
                     SLOT(onReadyModifyStorage(void *, CUIDeviceBean &))));
-    m_thread->start();
-}
-
-void TestBasicJobs::stopEngine()
-{
-    if (m_thread) {
-        m_thread->quit();
-        m_thread->wait();
-    }
-    delete m_engine;
-    delete m_thread;
-    delete m_page;
-    delete m_recorder;
-    m_engine = nullptr;
-    m_thread = nullptr;
-    m_page = nullptr;
-    m_recorder = nullptr;
-}
-
-QString TestBasicJobs::newLogText()
-{
-    return m_logTail.newText();
+    m_rig.start();
 }
 
 void TestBasicJobs::passwordBatchChangesPasswordsThenFinishes()
@@ -321,11 +245,7 @@ void TestBasicJobs::passwordBatchChangesPasswordsThenFinishes()
     for (int i = 0; i < 45; ++i)
         devices.append(
             QJsonObject{{QStringLiteral("ip"), QStringLiteral("127.3.0.%1").arg(i + 1)}, {QStringLiteral("type"), 2}});
-    const QJsonObject fleet{{QStringLiteral("settings"), QJsonObject{{QStringLiteral("latencyMs"), 20}}},
-                            {QStringLiteral("defaults"), QJsonObject{{QStringLiteral("user"), QStringLiteral("admin")},
-                                                                     {QStringLiteral("password"), "123456"}}},
-                            {QStringLiteral("devices"), devices}};
-    QVERIFY(loadFleet(QJsonDocument(fleet).toJson()));
+    QVERIFY(loadSimFleet(devices, QJsonObject{{QStringLiteral("latencyMs"), 20}}));
     QList<CUIDeviceBean> beans;
     for (int i = 0; i < 45; ++i) {
         beans.append(beanFor(QStringLiteral("127.3.0.%1").arg(i + 1)));
@@ -333,27 +253,27 @@ void TestBasicJobs::passwordBatchChangesPasswordsThenFinishes()
         QVERIFY(beans.last().m_lpUserID);
     }
     for (CUIDeviceBean &bean : beans)
-        emit m_page->sigModifyPasswd(QStringLiteral("N3w-pass"), bean);
-    QTRY_COMPARE_WITH_TIMEOUT(m_recorder->count(), 45, 20000);
+        emit m_rig.page()->sigModifyPasswd(QStringLiteral("N3w-pass"), bean);
+    QTRY_COMPARE_WITH_TIMEOUT(m_rig.recorder()->count(), 45, 20000);
     // The batch ends with the end signal, sent after the last device's result.
-    QTRY_COMPARE(m_recorder->resultsBeforeLastFinish(), 45);
+    QTRY_COMPARE(m_rig.recorder()->resultsBeforeLastFinish(), 45);
 
-    QMutexLocker lock(&m_recorder->mutex);
+    QMutexLocker lock(&m_rig.recorder()->mutex);
     for (const CUIDeviceBean &bean : beans) {
-        const CUIDeviceBean got = m_recorder->results.value(bean.m_strIP).value(0);
-        QCOMPARE(m_recorder->results.value(bean.m_strIP).size(), 1);
+        const CUIDeviceBean got = m_rig.recorder()->results.value(bean.m_strIP).value(0);
+        QCOMPARE(m_rig.recorder()->results.value(bean.m_strIP).size(), 1);
         QCOMPARE(got.m_lOperateStatus, qint64(OPERATE_MODIFY_SUCCEED));
         QCOMPARE(got.m_strPassword, QStringLiteral("N3w-pass"));
         QCOMPARE(got.m_nLoginState, 2);
-        QCOMPARE(m_recorder->flags.value(bean.m_strIP), QList<bool>{false});
+        QCOMPARE(m_rig.recorder()->flags.value(bean.m_strIP), QList<bool>{false});
         QVERIFY(!devLogin(beanFor(bean.m_strIP)));
         void *h = devLogin(beanFor(bean.m_strIP, QStringLiteral("N3w-pass")));
         QVERIFY(h);
         ORVEX_Logout(h);
     }
     // Only tasks that end while nothing waits send it: never more than one per device.
-    QVERIFY(m_recorder->pswdFinished.size() <= 45);
-    const stPswdFinished last = m_recorder->pswdFinished.last();
+    QVERIFY(m_rig.recorder()->pswdFinished.size() <= 45);
+    const stPswdFinished last = m_rig.recorder()->pswdFinished.last();
     QVERIFY(last.bChanged);
     QCOMPARE(last.strPswd, QStringLiteral("N3w-pass"));
     QCOMPARE(last.ulType, ULONG(2));
@@ -378,19 +298,19 @@ void TestBasicJobs::passwordFailures()
     QFETCH(QString, stored);
     QFETCH(QString, logLine);
     CUIDeviceBean bean = beanFor(ip, stored);
-    emit m_page->sigModifyPasswd(QStringLiteral("N3w-pass"), bean);
-    QTRY_COMPARE(m_recorder->count(), 1);
-    QTRY_COMPARE(m_recorder->finishedCount(), 1);
-    const CUIDeviceBean got = m_recorder->only(ip);
+    emit m_rig.page()->sigModifyPasswd(QStringLiteral("N3w-pass"), bean);
+    QTRY_COMPARE(m_rig.recorder()->count(), 1);
+    QTRY_COMPARE(m_rig.recorder()->finishedCount(), 1);
+    const CUIDeviceBean got = m_rig.recorder()->only(ip);
     QCOMPARE(got.m_lOperateStatus, qint64(OPERATE_MODIFY_FAILED));
     QCOMPARE(got.m_strPassword, stored);
-    QVERIFY(!m_recorder->pswdFinished.first().bChanged);
+    QVERIFY(!m_rig.recorder()->pswdFinished.first().bChanged);
     // The device keeps its password.
     void *h = devLogin(beanFor(ip));
     QVERIFY(h);
     ORVEX_Logout(h);
     QCOMPARE(ORVEX_Sim_OpenHandleCount(), 0);
-    const QString log = newLogText();
+    const QString log = m_env.newLogText();
     QVERIFY2(log.contains(logLine), qPrintable(log));
     // Neither password reaches the log.
     QVERIFY(!log.contains(QLatin1String("N3w-pass")));
@@ -412,11 +332,11 @@ void TestBasicJobs::passwordWithEmailStoresTheAddress()
     QFETCH(qint64, status);
     QFETCH(bool, changed);
     CUIDeviceBean bean = beanFor(ip);
-    emit m_page->sigModifyPasswd(QStringLiteral("N3w-pass"), QStringLiteral("ops@example.org"), bean);
-    QTRY_COMPARE(m_recorder->count(), 1);
-    QTRY_COMPARE(m_recorder->finishedCount(), 1);
-    QCOMPARE(m_recorder->only(ip).m_lOperateStatus, status);
-    QCOMPARE(m_recorder->pswdFinished.first().bChanged, changed);
+    emit m_rig.page()->sigModifyPasswd(QStringLiteral("N3w-pass"), QStringLiteral("ops@example.org"), bean);
+    QTRY_COMPARE(m_rig.recorder()->count(), 1);
+    QTRY_COMPARE(m_rig.recorder()->finishedCount(), 1);
+    QCOMPARE(m_rig.recorder()->only(ip).m_lOperateStatus, status);
+    QCOMPARE(m_rig.recorder()->pswdFinished.first().bChanged, changed);
     QCOMPARE(ORVEX_Sim_OpenHandleCount(), 0);
     if (changed) {
         const QByteArray email =
@@ -472,10 +392,10 @@ void TestBasicJobs::timeJobs()
     bean.m_lDevType = type;
     bean.m_lpUserID = devLogin(bean);
     QVERIFY(bean.m_lpUserID);
-    emit m_page->sigSetTimeCfg(ULONG(cmd), buffer.data(), bean);
-    QTRY_COMPARE(m_recorder->count(), 1);
-    QCOMPARE(m_recorder->only(ip).m_lOperateStatus, status);
-    QCOMPARE(m_recorder->flags.value(ip), QList<bool>{status == OPERATE_SUCCEED});
+    emit m_rig.page()->sigSetTimeCfg(ULONG(cmd), buffer.data(), bean);
+    QTRY_COMPARE(m_rig.recorder()->count(), 1);
+    QCOMPARE(m_rig.recorder()->only(ip).m_lOperateStatus, status);
+    QCOMPARE(m_rig.recorder()->flags.value(ip), QList<bool>{status == OPERATE_SUCCEED});
     ORVEX_Logout(bean.m_lpUserID);
 
     const QByteArray dst = deviceRecord(ip, ORVEX_GET_DST_CFG, ORVEX_TIME_CFG_SIZE);
@@ -495,7 +415,7 @@ void TestBasicJobs::timeJobs()
     QCOMPARE(int32At(modeRec, 0), qMax(mode, 0));
     if (mode == 0)
         QVERIFY(modeRec.count('\0') == modeRec.size());
-    const QString log = newLogText();
+    const QString log = m_env.newLogText();
     if (logLine.isEmpty())
         QVERIFY2(!log.contains(QLatin1String("ERROR")), qPrintable(log));
     else
@@ -538,14 +458,14 @@ void TestBasicJobs::networkSettingsReachTheDevice()
     QByteArray record = pattern(qMax(size, 1024), char('a' + kind));
     CUIDeviceBean bean = beanFor(ip);
     bean.m_lpUserID = devLogin(bean);
-    emit m_page->sigSetNetCfg(ULONG(kind), record.data(), bean);
-    QTRY_COMPARE(m_recorder->count(), 1);
-    QCOMPARE(m_recorder->only(ip).m_lOperateStatus, status);
-    QCOMPARE(m_recorder->flags.value(ip), QList<bool>{status == OPERATE_SUCCEED});
+    emit m_rig.page()->sigSetNetCfg(ULONG(kind), record.data(), bean);
+    QTRY_COMPARE(m_rig.recorder()->count(), 1);
+    QCOMPARE(m_rig.recorder()->only(ip).m_lOperateStatus, status);
+    QCOMPARE(m_rig.recorder()->flags.value(ip), QList<bool>{status == OPERATE_SUCCEED});
     ORVEX_Logout(bean.m_lpUserID);
     if (size > 0)
         QCOMPARE(deviceRecord(ip, UINT32(readCommand), size) == record.left(size), status == OPERATE_SUCCEED);
-    const QString log = newLogText();
+    const QString log = m_env.newLogText();
     if (!logLine.isEmpty())
         QVERIFY2(log.contains(logLine), qPrintable(log));
 }
@@ -565,19 +485,19 @@ void TestBasicJobs::snmpAndOnvifReachTheDevice()
     QByteArray snmp = pattern(ORVEX_SNMP_CFG_SIZE, 'S');
     CUIDeviceBean bean = beanFor(ip);
     bean.m_lpUserID = devLogin(bean);
-    emit m_page->sigSetSNMPCfg(snmp.data(), bean);
-    emit m_page->sigSetOnvifCfg(2, bean);
-    QTRY_COMPARE(m_recorder->count(), 2);
+    emit m_rig.page()->sigSetSNMPCfg(snmp.data(), bean);
+    emit m_rig.page()->sigSetOnvifCfg(2, bean);
+    QTRY_COMPARE(m_rig.recorder()->count(), 2);
     {
-        QMutexLocker lock(&m_recorder->mutex);
-        for (const CUIDeviceBean &got : m_recorder->results.value(ip))
+        QMutexLocker lock(&m_rig.recorder()->mutex);
+        for (const CUIDeviceBean &got : m_rig.recorder()->results.value(ip))
             QCOMPARE(got.m_lOperateStatus, status);
     }
     ORVEX_Logout(bean.m_lpUserID);
     const bool taken = status == OPERATE_SUCCEED;
     QCOMPARE(deviceRecord(ip, ORVEX_SIM_RECORD_SNMP, ORVEX_SNMP_CFG_SIZE) == snmp, taken);
     QCOMPARE(int32At(deviceRecord(ip, ORVEX_SIM_RECORD_AUTH_MODE, 4), 0), taken ? 2 : 0);
-    const QString log = newLogText();
+    const QString log = m_env.newLogText();
     QCOMPARE(log.contains(ip + QLatin1String(" ORVEX_SetSNMPInfo failed,ErrorCode:7")), !taken);
     QCOMPARE(log.contains(ip + QLatin1String(" ORVEX_SetAuthModeInfo failed,ErrorCode:7")), !taken);
 }
@@ -616,11 +536,11 @@ void TestBasicJobs::storagePolicy()
     QFETCH(QString, logLine);
     int32_t settings[2] = {policy, 1};
     CUIDeviceBean bean = beanFor(ip, password);
-    emit m_page->sigSetStorageCfg(settings, bean);
-    QTRY_COMPARE(m_recorder->count(), 1);
-    const CUIDeviceBean got = m_recorder->only(ip);
+    emit m_rig.page()->sigSetStorageCfg(settings, bean);
+    QTRY_COMPARE(m_rig.recorder()->count(), 1);
+    const CUIDeviceBean got = m_rig.recorder()->only(ip);
     QCOMPARE(got.m_lOperateStatus, status);
-    QCOMPARE(m_recorder->flags.value(ip), QList<bool>{status == OPERATE_SUCCEED});
+    QCOMPARE(m_rig.recorder()->flags.value(ip), QList<bool>{status == OPERATE_SUCCEED});
     QVERIFY(!got.m_lpUserID);
     QCOMPARE(ORVEX_Sim_OpenHandleCount(), 0);
     const QJsonObject doc = planDocument(ip);
@@ -631,7 +551,7 @@ void TestBasicJobs::storagePolicy()
         QCOMPARE(int32At(rec, ORVEX_STORAGE_OFF_ENABLE), policy == 0 ? 0 : 1);
         QCOMPARE(int32At(rec, ORVEX_STORAGE_OFF_STREAM + 4 * policy), 1);
     }
-    const QString log = newLogText();
+    const QString log = m_env.newLogText();
     if (!logLine.isEmpty())
         QVERIFY2(log.contains(logLine), qPrintable(log));
 }
@@ -663,14 +583,14 @@ void TestBasicJobs::sdFormat()
     QFETCH(QString, logLine);
     CUIDeviceBean bean = beanFor(ip, password);
     CCfgCenterThread::s_bFailAllocations = noMemory;
-    emit m_page->sigSDStorageFormat(bean);
-    QTRY_COMPARE(m_recorder->count(), 1);
+    emit m_rig.page()->sigSDStorageFormat(bean);
+    QTRY_COMPARE(m_rig.recorder()->count(), 1);
     CCfgCenterThread::s_bFailAllocations = false;
-    QCOMPARE(m_recorder->only(ip).m_lOperateStatus, status);
+    QCOMPARE(m_rig.recorder()->only(ip).m_lOperateStatus, status);
     QCOMPARE(ORVEX_Sim_OpenHandleCount(), 0);
     if (ip != QLatin1String("127.0.1.16"))
         QCOMPARE(int32At(deviceRecord(ip, ORVEX_SIM_RECORD_FORMATS, 4), 0), status == OPERATE_SUCCEED ? 1 : 0);
-    const QString log = newLogText();
+    const QString log = m_env.newLogText();
     if (!logLine.isEmpty())
         QVERIFY2(log.contains(logLine), qPrintable(log));
 }
@@ -688,10 +608,10 @@ void TestBasicJobs::networkCardsUseTheRecordOfTheirCall()
     std::memcpy(mode, &dhcp, 4);
     // Called on this thread, as a direct connection would: the dialog reuses its buffer as soon as
     // the slot returns, and the device still gets what it was sent.
-    m_engine->onModifyDevIP(cards.data(), bean);
+    m_rig.engine()->onModifyDevIP(cards.data(), bean);
     cards.fill('\0');
-    QTRY_COMPARE(m_recorder->count(), 1);
-    const CUIDeviceBean got = m_recorder->only(ip);
+    QTRY_COMPARE(m_rig.recorder()->count(), 1);
+    const CUIDeviceBean got = m_rig.recorder()->only(ip);
     QCOMPARE(got.m_lOperateStatus, qint64(OPERATE_MODIFY_SUCCEED));
     QCOMPARE(got.m_nLoginState, 2);
     QByteArray now(ORVEX_NET_CARDS_SIZE, '\0');
@@ -706,14 +626,14 @@ void TestBasicJobs::missingSettingsStillReport()
 {
     // A page that hands no settings still gets its one result per device, as a failure.
     CUIDeviceBean bean = beanFor(QStringLiteral("127.0.1.10"));
-    emit m_page->sigSetStorageCfg(nullptr, bean);
-    emit m_page->sigSetTimeCfg(0, nullptr, bean);
-    emit m_page->sigSetSNMPCfg(nullptr, bean);
-    QTRY_COMPARE(m_recorder->count(), 3);
-    QMutexLocker lock(&m_recorder->mutex);
-    for (const CUIDeviceBean &got : m_recorder->results.value(bean.m_strIP))
+    emit m_rig.page()->sigSetStorageCfg(nullptr, bean);
+    emit m_rig.page()->sigSetTimeCfg(0, nullptr, bean);
+    emit m_rig.page()->sigSetSNMPCfg(nullptr, bean);
+    QTRY_COMPARE(m_rig.recorder()->count(), 3);
+    QMutexLocker lock(&m_rig.recorder()->mutex);
+    for (const CUIDeviceBean &got : m_rig.recorder()->results.value(bean.m_strIP))
         QCOMPARE(got.m_lOperateStatus, qint64(OPERATE_FAILED));
-    QCOMPARE(m_recorder->flags.value(bean.m_strIP), (QList<bool>{false, false, false}));
+    QCOMPARE(m_rig.recorder()->flags.value(bean.m_strIP), (QList<bool>{false, false, false}));
 }
 
 QTEST_GUILESS_MAIN(TestBasicJobs)

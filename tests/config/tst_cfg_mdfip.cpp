@@ -2,12 +2,11 @@
 // login fallback, devices that really end at their new addresses, batches that never strand waiting
 // entries, and the file's export, format and import matching.
 
-#include "common/vx_logThread.h"
 #include "config/cfg_mdfIpCsv.h"
 #include "config/cfg_metaTypes.h"
 #include "config/thread_configuration.h"
 #include "device/dev_operateStatus.h"
-#include "support/testenv.h"
+#include "support/enginefixture.h"
 
 #include "orvexsdk.h"
 #include "orvexsim.h"
@@ -126,9 +125,8 @@ private:
     void startEngine();
     void waitResults(int n);
 
-    std::unique_ptr<CTestAppDir> m_appDir;
-    QThread *m_thread = nullptr;
-    CCfgCenterThread *m_engine = nullptr;
+    CEngineTestEnv m_env;
+    CEngineOnThread m_onThread;
     CPageStub *m_page = nullptr;
     QMutex m_mutex;
     QList<CBatchEditNetAddrBean> m_results;
@@ -139,16 +137,13 @@ private:
 
 void TestCfgMdfIp::initTestCase()
 {
-    QVERIFY(qEnvironmentVariableIsSet("ORVEX_SIM_TEST"));
-    m_appDir = std::make_unique<CTestAppDir>();
-    CVXLogThread::instance()->init();
+    m_env.setUp();
     registerConfigMetaTypes();
 }
 
 void TestCfgMdfIp::cleanupTestCase()
 {
-    CVXLogThread::instance()->shutdown();
-    m_appDir.reset();
+    m_env.tearDown();
 }
 
 void TestCfgMdfIp::init()
@@ -163,10 +158,7 @@ void TestCfgMdfIp::init()
 
 void TestCfgMdfIp::cleanup()
 {
-    m_thread->quit();
-    m_thread->wait();
-    delete m_engine;
-    delete m_thread;
+    m_onThread.stop();
     delete m_page;
     QCOMPARE(ORVEX_Sim_OpenHandleCount(), 0);
 }
@@ -174,16 +166,14 @@ void TestCfgMdfIp::cleanup()
 void TestCfgMdfIp::startEngine()
 {
     m_page = new CPageStub;
-    m_thread = new QThread;
-    m_engine = new CCfgCenterThread;
-    m_engine->moveToThread(m_thread);
-    QVERIFY(connect(m_page, SIGNAL(sigMdfIp(QList<CBatchEditNetAddrBean> &, bool)), m_engine,
+    CCfgCenterThread *engine = m_onThread.create();
+    QVERIFY(connect(m_page, SIGNAL(sigMdfIp(QList<CBatchEditNetAddrBean> &, bool)), engine,
                     SLOT(onReadyBasicModifyIP(QList<CBatchEditNetAddrBean> &, bool))));
-    QVERIFY(connect(m_page, SIGNAL(sigExportMdfIPCfg(QString, QList<CUIDeviceBean> &)), m_engine,
+    QVERIFY(connect(m_page, SIGNAL(sigExportMdfIPCfg(QString, QList<CUIDeviceBean> &)), engine,
                     SLOT(slotExportMdfIpConfig(QString, QList<CUIDeviceBean> &))));
-    QVERIFY(connect(m_page, SIGNAL(sigModifyDHCP(CUIDeviceBean &)), m_engine, SLOT(slotModifyDHCP(CUIDeviceBean &))));
+    QVERIFY(connect(m_page, SIGNAL(sigModifyDHCP(CUIDeviceBean &)), engine, SLOT(slotModifyDHCP(CUIDeviceBean &))));
     connect(
-        m_engine, &CCfgCenterThread::sigDevCfgMdfIPResult, this,
+        engine, &CCfgCenterThread::sigDevCfgMdfIPResult, this,
         [this](CBatchEditNetAddrBean &e) {
             QMutexLocker lock(&m_mutex);
             if (m_results.isEmpty())
@@ -192,20 +182,20 @@ void TestCfgMdfIp::startEngine()
         },
         Qt::DirectConnection);
     connect(
-        m_engine, &CCfgCenterThread::sigExportEnd, this,
+        engine, &CCfgCenterThread::sigExportEnd, this,
         [this](QString text, ULONG kind) {
             QMutexLocker lock(&m_mutex);
             m_exportEnds.append({text, kind});
         },
         Qt::DirectConnection);
     connect(
-        m_engine, &CCfgCenterThread::sigFinishedResult, this,
+        engine, &CCfgCenterThread::sigFinishedResult, this,
         [this](CUIDeviceBean &d, bool) {
             QMutexLocker lock(&m_mutex);
             m_finished.append(d);
         },
         Qt::DirectConnection);
-    m_thread->start();
+    m_onThread.start();
 }
 
 void TestCfgMdfIp::waitResults(int n)
@@ -312,7 +302,7 @@ void TestCfgMdfIp::changeStartsWhileOtherJobsRun()
 
 void TestCfgMdfIp::exportWritesOwnerOnlyFileThatReadsBack()
 {
-    const QString path = m_appDir->filePath("ModifyIP_info_test.csv");
+    const QString path = m_env.appDir().filePath("ModifyIP_info_test.csv");
     QFile stale(path);
     QVERIFY(stale.open(QIODevice::WriteOnly));
     stale.write(QByteArray(5000, 'x'));
@@ -361,7 +351,7 @@ void TestCfgMdfIp::exportWritesOwnerOnlyFileThatReadsBack()
 void TestCfgMdfIp::exportToUnwritablePathReportsOnlyFailure()
 {
     QList<CUIDeviceBean> devices{deviceAt(10)};
-    emit m_page->sigExportMdfIPCfg(m_appDir->filePath("no/such/folder/x.csv"), devices);
+    emit m_page->sigExportMdfIPCfg(m_env.appDir().filePath("no/such/folder/x.csv"), devices);
     QTRY_VERIFY_WITH_TIMEOUT(!m_exportEnds.isEmpty(), 10000);
     QCOMPARE(m_exportEnds.first().first, QStringLiteral("Unable to export."));
     QCOMPARE(m_exportEnds.first().second, ULONG(2));
@@ -449,7 +439,7 @@ void TestCfgMdfIp::importMatchesExactRows()
 
 void TestCfgMdfIp::headerOnlyFileFailsEveryDevice()
 {
-    const QString path = m_appDir->filePath("header.csv");
+    const QString path = m_env.appDir().filePath("header.csv");
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write("\xEF\xBB\xBFIP(old),Serial No.,MAC,Device Type,Port,IP(new),Subnet Mask,Gateway,Username,Password\n");
@@ -464,7 +454,7 @@ void TestCfgMdfIp::headerOnlyFileFailsEveryDevice()
 void TestCfgMdfIp::unreadableFileIsReported()
 {
     QList<CBatchEditNetAddrBean> rows;
-    QVERIFY(!mdfipcsv::readFile(m_appDir->filePath("missing.csv"), &rows));
+    QVERIFY(!mdfipcsv::readFile(m_env.appDir().filePath("missing.csv"), &rows));
 }
 
 void TestCfgMdfIp::separatorsAreDroppedFromFields()

@@ -3,24 +3,18 @@
 // restore and DHCP jobs, the configuration fetch and the device HTTP API exchange.
 
 #include "common/common_devfunc.h"
-#include "common/vx_logThread.h"
 #include "config/cfg_metaTypes.h"
 #include "config/thread_configuration.h"
 #include "device/dev_operateStatus.h"
-#include "support/logtail.h"
-#include "support/testenv.h"
+#include "support/enginefixture.h"
 
 #include "orvexsdk.h"
 #include "orvexsim.h"
 
-#include <QFile>
-#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QMutex>
 #include <QMutexLocker>
-#include <QThread>
 #include <QThreadPool>
 #include <QtConcurrent>
 #include <QtTest>
@@ -50,58 +44,13 @@ signals:
     void sigGetCfgInfo(QList<CUIDeviceBean> &oList);
 };
 
-// Collects what the engine reports, on the threads that report it.
-class CRecorder : public QObject
+// Also takes the configuration lists the engine hands back, on the test's thread through a queued
+// connection.
+class CRecorder : public CEngineRecorder
 {
     Q_OBJECT
 public:
-    QMutex mutex;
-    QStringList startOrder;
-    QHash<QString, QList<qint64>> updates;
-    QHash<QString, QList<CUIDeviceBean>> results;
-    QHash<QString, QList<bool>> flags;
-    QHash<QString, int> resultsAtStart; // results reported before the device started
-    QSet<QString> running;
-    int maxRunning = 0;
-    int resultCount = 0;
-    QList<QList<CUIDeviceBean>> cfgInfoLists; // received on the test's thread, through a queued connection
-
-    void watch(CCfgCenterThread *engine)
-    {
-        connect(
-            engine, &CCfgCenterThread::sigUpdateCfgStatus, this,
-            [this](CUIDeviceBean &oBean) {
-                QMutexLocker lock(&mutex);
-                startOrder.append(oBean.m_strIP);
-                resultsAtStart.insert(oBean.m_strIP, resultCount);
-                updates[oBean.m_strIP].append(oBean.m_lOperateStatus);
-                running.insert(oBean.m_strIP);
-                maxRunning = qMax(maxRunning, running.size());
-            },
-            Qt::DirectConnection);
-        connect(
-            engine, &CCfgCenterThread::sigFinishedResult, this,
-            [this](CUIDeviceBean &oBean, bool bResult) {
-                QMutexLocker lock(&mutex);
-                running.remove(oBean.m_strIP);
-                results[oBean.m_strIP].append(oBean);
-                flags[oBean.m_strIP].append(bResult);
-                ++resultCount;
-            },
-            Qt::DirectConnection);
-    }
-
-    int count()
-    {
-        QMutexLocker lock(&mutex);
-        return resultCount;
-    }
-
-    int started()
-    {
-        QMutexLocker lock(&mutex);
-        return startOrder.size();
-    }
+    QList<QList<CUIDeviceBean>> cfgInfoLists;
 
 public slots:
     void slotGetCfgInfoFinish(QList<CUIDeviceBean> &oList) { cfgInfoLists.append(oList); }
@@ -114,12 +63,7 @@ QString ipOf(int i)
 
 CUIDeviceBean beanFor(const QString &ip)
 {
-    CUIDeviceBean bean;
-    bean.m_strIP = ip;
-    bean.m_nPort = 80;
-    bean.m_strUser = QStringLiteral("admin");
-    bean.m_strPassword = QStringLiteral("123456");
-    bean.m_lDevType = 1;
+    CUIDeviceBean bean = simDevice(ip);
     bean.m_nLoginState = 3;
     return bean;
 }
@@ -132,13 +76,8 @@ void loginAll(QList<CUIDeviceBean> &beans)
     });
 }
 
-bool loadFleet(const QByteArray &json)
-{
-    return ORVEX_Sim_LoadFleetJson(json.constData(), json.size()) == 1;
-}
-
-// count devices from 127.3.0.1 with the fleet latency given; extra device keys per index.
-QByteArray generatedFleet(int count, int latencyMs, const std::function<QJsonObject(int)> &extra = {})
+// Loads count devices from 127.3.0.1 with the fleet latency given; extra device keys per index.
+bool loadGeneratedFleet(int count, int latencyMs, const std::function<QJsonObject(int)> &extra = {})
 {
     QJsonArray devices;
     for (int i = 0; i < count; ++i) {
@@ -147,13 +86,8 @@ QByteArray generatedFleet(int count, int latencyMs, const std::function<QJsonObj
         dev.insert(QStringLiteral("type"), 1);
         devices.append(dev);
     }
-    QJsonObject settings{{QStringLiteral("latencyMs"), latencyMs}, {QStringLiteral("rebootMs"), 150}};
-    QJsonObject defaults{{QStringLiteral("user"), QStringLiteral("admin")},
-                         {QStringLiteral("password"), QStringLiteral("123456")}};
-    QJsonObject root{{QStringLiteral("settings"), settings},
-                     {QStringLiteral("defaults"), defaults},
-                     {QStringLiteral("devices"), devices}};
-    return QJsonDocument(root).toJson();
+    return loadSimFleet(devices,
+                        QJsonObject{{QStringLiteral("latencyMs"), latencyMs}, {QStringLiteral("rebootMs"), 150}});
 }
 
 int32_t addressMode(ORVEX_HANDLE h)
@@ -192,13 +126,6 @@ ORVEX_HANDLE loginWhenBack(const QString &ip, int withinMs = 5000)
     return nullptr;
 }
 
-// The fleet of the single-device cases, with the raw HTTP replies of the envelope table.
-QByteArray jobFleet()
-{
-    QFile file(qEnvironmentVariable("VANTIX_TEST_DATA") + QStringLiteral("/jobfleet.json"));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 } // namespace
 
 class TestCfgCenterThread : public QObject
@@ -231,89 +158,54 @@ private slots:
 private:
     // Starts an engine on a thread of its own, wired to the page stub by signature.
     void startEngine(Qt::ConnectionType type = Qt::AutoConnection);
-    void stopEngine();
-    QString newLogText();
 
-    std::unique_ptr<CTestAppDir> m_appDir;
-    CLogTail m_logTail;
-    QThread *m_thread = nullptr;
-    CCfgCenterThread *m_engine = nullptr;
-    CPageStub *m_page = nullptr;
-    CRecorder *m_recorder = nullptr;
+    CEngineTestEnv m_env;
+    CEngineRig<CPageStub, CRecorder> m_rig;
 };
 
 void TestCfgCenterThread::initTestCase()
 {
-    QVERIFY(qEnvironmentVariableIsSet("ORVEX_SIM_TEST"));
-    m_appDir = std::make_unique<CTestAppDir>();
-    CVXLogThread::instance()->setDrainInterval(20);
-    CVXLogThread::instance()->init();
+    m_env.setUp();
     // Logins of the tests themselves run side by side.
     QThreadPool::globalInstance()->setMaxThreadCount(64);
 }
 
 void TestCfgCenterThread::cleanupTestCase()
 {
-    CVXLogThread::instance()->shutdown();
-    m_appDir.reset();
+    m_env.tearDown();
 }
 
 void TestCfgCenterThread::init()
 {
-    QVERIFY(loadFleet(jobFleet()));
-    newLogText();
+    // The fleet of the single-device cases, with the raw HTTP replies of the envelope table.
+    QVERIFY(loadSimFleet(testDataFile(QStringLiteral("jobfleet.json"))));
+    m_env.newLogText();
 }
 
 void TestCfgCenterThread::cleanup()
 {
-    stopEngine();
+    m_rig.stop();
 }
 
 void TestCfgCenterThread::startEngine(Qt::ConnectionType type)
 {
-    m_page = new CPageStub;
-    m_recorder = new CRecorder;
-    m_thread = new QThread;
-    m_engine = new CCfgCenterThread;
-    m_engine->moveToThread(m_thread);
-    m_recorder->watch(m_engine);
-    QVERIFY(connect(m_page, SIGNAL(sigMtnRestart(CUIDeviceBean &)), m_engine,
+    m_rig.create();
+    QVERIFY(connect(m_rig.page(), SIGNAL(sigMtnRestart(CUIDeviceBean &)), m_rig.engine(),
                     SLOT(onReadyRebootDevice(CUIDeviceBean &)), type));
-    QVERIFY(connect(m_page, SIGNAL(sigMtnDevReset(ULONG, CUIDeviceBean &)), m_engine,
+    QVERIFY(connect(m_rig.page(), SIGNAL(sigMtnDevReset(ULONG, CUIDeviceBean &)), m_rig.engine(),
                     SLOT(onReadyResetDevice(ULONG, CUIDeviceBean &)), type));
-    QVERIFY(
-        connect(m_page, SIGNAL(sigModifyDHCP(CUIDeviceBean &)), m_engine, SLOT(slotModifyDHCP(CUIDeviceBean &)), type));
-    QVERIFY(connect(m_page, SIGNAL(sigGetCfgInfo(QList<CUIDeviceBean> &)), m_engine,
+    QVERIFY(connect(m_rig.page(), SIGNAL(sigModifyDHCP(CUIDeviceBean &)), m_rig.engine(),
+                    SLOT(slotModifyDHCP(CUIDeviceBean &)), type));
+    QVERIFY(connect(m_rig.page(), SIGNAL(sigGetCfgInfo(QList<CUIDeviceBean> &)), m_rig.engine(),
                     SLOT(slotGetCfgInfo(QList<CUIDeviceBean> &)), type));
-    QVERIFY(connect(m_engine, SIGNAL(sigGetCfgInfoFinish(QList<CUIDeviceBean> &)), m_recorder,
+    QVERIFY(connect(m_rig.engine(), SIGNAL(sigGetCfgInfoFinish(QList<CUIDeviceBean> &)), m_rig.recorder(),
                     SLOT(slotGetCfgInfoFinish(QList<CUIDeviceBean> &))));
-    m_thread->start();
-}
-
-void TestCfgCenterThread::stopEngine()
-{
-    if (m_thread) {
-        m_thread->quit();
-        m_thread->wait();
-    }
-    delete m_engine;
-    delete m_thread;
-    delete m_page;
-    delete m_recorder;
-    m_engine = nullptr;
-    m_thread = nullptr;
-    m_page = nullptr;
-    m_recorder = nullptr;
-}
-
-QString TestCfgCenterThread::newLogText()
-{
-    return m_logTail.newText();
+    m_rig.start();
 }
 
 void TestCfgCenterThread::hundredDevicesRunAtMostFortyInArrivalOrder()
 {
-    QVERIFY(loadFleet(generatedFleet(100, 400)));
+    QVERIFY(loadGeneratedFleet(100, 400));
     QList<CUIDeviceBean> beans;
     for (int i = 0; i < 100; ++i)
         beans.append(beanFor(ipOf(i)));
@@ -322,25 +214,25 @@ void TestCfgCenterThread::hundredDevicesRunAtMostFortyInArrivalOrder()
 
     startEngine();
     for (CUIDeviceBean &bean : beans)
-        emit m_page->sigMtnRestart(bean);
-    QTRY_COMPARE_WITH_TIMEOUT(m_recorder->count(), 100, 30000);
+        emit m_rig.page()->sigMtnRestart(bean);
+    QTRY_COMPARE_WITH_TIMEOUT(m_rig.recorder()->count(), 100, 30000);
 
-    QMutexLocker lock(&m_recorder->mutex);
-    QVERIFY2(m_recorder->maxRunning <= 40, qPrintable(QString::number(m_recorder->maxRunning)));
+    QMutexLocker lock(&m_rig.recorder()->mutex);
+    QVERIFY2(m_rig.recorder()->maxRunning <= 40, qPrintable(QString::number(m_rig.recorder()->maxRunning)));
     // Thread start-up may stagger the first wave a little; the bound is still reached nearly.
-    QVERIFY2(m_recorder->maxRunning > 30, qPrintable(QString::number(m_recorder->maxRunning)));
-    QCOMPARE(m_recorder->results.size(), 100);
+    QVERIFY2(m_rig.recorder()->maxRunning > 30, qPrintable(QString::number(m_rig.recorder()->maxRunning)));
+    QCOMPARE(m_rig.recorder()->results.size(), 100);
     for (int i = 0; i < 100; ++i) {
-        const QList<CUIDeviceBean> got = m_recorder->results.value(ipOf(i));
+        const QList<CUIDeviceBean> got = m_rig.recorder()->results.value(ipOf(i));
         QCOMPARE(got.size(), 1);
         QCOMPARE(got.first().m_lOperateStatus, qint64(OPERATE_RESTART_SUCCEED));
         QVERIFY(!got.first().m_lpUserID);
         // A waiting device starts only once a place is free, in the order the devices arrived: the
         // device at i waits for at least i - 39 devices to end.
-        const int before = m_recorder->resultsAtStart.value(ipOf(i), -1);
+        const int before = m_rig.recorder()->resultsAtStart.value(ipOf(i), -1);
         QVERIFY2(before >= i - 39, qPrintable(QStringLiteral("device %1 started after %2 results").arg(i).arg(before)));
     }
-    QCOMPARE(m_recorder->startOrder.size(), 100);
+    QCOMPARE(m_rig.recorder()->startOrder.size(), 100);
     QCOMPARE(ORVEX_Sim_OpenHandleCount(), 0);
 }
 
@@ -350,9 +242,9 @@ void TestCfgCenterThread::queuedDevicesKeepTheirOwnJobAndSettings()
     const int count = 50;
     auto kindOf = [](int i) { return i % 4 == 0 ? Restart : i % 2 == 0 ? Dhcp : Restore; };
     auto typeOf = [](int i) { return ULONG(i % 4 == 3 ? 1 : 0); };
-    QVERIFY(loadFleet(generatedFleet(count, 60, [&](int i) {
+    QVERIFY(loadGeneratedFleet(count, 60, [&](int i) {
         return QJsonObject{{QStringLiteral("rebootMs"), kindOf(i) == Restart ? 20000 : 100}};
-    })));
+    }));
     QList<CUIDeviceBean> beans;
     for (int i = 0; i < count; ++i)
         beans.append(beanFor(ipOf(i)));
@@ -367,25 +259,25 @@ void TestCfgCenterThread::queuedDevicesKeepTheirOwnJobAndSettings()
     for (int i = 0; i < count; ++i) {
         switch (kindOf(i)) {
         case Restart:
-            emit m_page->sigMtnRestart(beans[i]);
+            emit m_rig.page()->sigMtnRestart(beans[i]);
             break;
         case Restore:
-            emit m_page->sigMtnDevReset(typeOf(i), beans[i]);
+            emit m_rig.page()->sigMtnDevReset(typeOf(i), beans[i]);
             break;
         case Dhcp:
-            emit m_page->sigModifyDHCP(beans[i]);
+            emit m_rig.page()->sigModifyDHCP(beans[i]);
             break;
         }
     }
-    QTRY_COMPARE_WITH_TIMEOUT(m_recorder->count(), count, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_rig.recorder()->count(), count, 30000);
 
-    QMutexLocker lock(&m_recorder->mutex);
-    QVERIFY(m_recorder->maxRunning <= 40);
+    QMutexLocker lock(&m_rig.recorder()->mutex);
+    QVERIFY(m_rig.recorder()->maxRunning <= 40);
     for (int i = 0; i < count; ++i) {
         const QString ip = ipOf(i);
-        QCOMPARE(m_recorder->results.value(ip).size(), 1);
-        const qint64 status = m_recorder->results.value(ip).first().m_lOperateStatus;
-        const QList<qint64> updates = m_recorder->updates.value(ip);
+        QCOMPARE(m_rig.recorder()->results.value(ip).size(), 1);
+        const qint64 status = m_rig.recorder()->results.value(ip).first().m_lOperateStatus;
+        const QList<qint64> updates = m_rig.recorder()->updates.value(ip);
         QCOMPARE(updates.size(), 1);
         switch (kindOf(i)) {
         case Restart:
@@ -407,7 +299,7 @@ void TestCfgCenterThread::queuedDevicesKeepTheirOwnJobAndSettings()
         case Dhcp: {
             QCOMPARE(updates.first(), qint64(OPERATE_MODIFYING));
             QCOMPARE(status, qint64(OPERATE_MODIFY_SUCCEED));
-            QCOMPARE(m_recorder->flags.value(ip).first(), true);
+            QCOMPARE(m_rig.recorder()->flags.value(ip).first(), true);
             ORVEX_HANDLE h = devLogin(beanFor(ip));
             QVERIFY(h);
             QCOMPARE(addressMode(h), ORVEX_ADDR_MODE_DHCP);
@@ -486,24 +378,24 @@ void TestCfgCenterThread::jobOutcomes()
     }
     startEngine();
     if (kind == Restart)
-        emit m_page->sigMtnRestart(bean);
+        emit m_rig.page()->sigMtnRestart(bean);
     else if (kind == Restore)
-        emit m_page->sigMtnDevReset(ULONG(type), bean);
+        emit m_rig.page()->sigMtnDevReset(ULONG(type), bean);
     else
-        emit m_page->sigModifyDHCP(bean);
-    QTRY_COMPARE(m_recorder->count(), 1);
+        emit m_rig.page()->sigModifyDHCP(bean);
+    QTRY_COMPARE(m_rig.recorder()->count(), 1);
 
     {
-        QMutexLocker lock(&m_recorder->mutex);
-        QCOMPARE(m_recorder->updates.value(ip), QList<qint64>{startStatus});
-        const CUIDeviceBean result = m_recorder->results.value(ip).first();
+        QMutexLocker lock(&m_rig.recorder()->mutex);
+        QCOMPARE(m_rig.recorder()->updates.value(ip), QList<qint64>{startStatus});
+        const CUIDeviceBean result = m_rig.recorder()->results.value(ip).first();
         QCOMPARE(result.m_lOperateStatus, finalStatus);
-        QCOMPARE(m_recorder->flags.value(ip).first(), flag);
+        QCOMPARE(m_rig.recorder()->flags.value(ip).first(), flag);
         QCOMPARE(result.m_nLoginState, loginState);
         QCOMPARE(result.m_lpUserID != nullptr, handleKept);
     }
     QCOMPARE(ORVEX_Sim_OpenHandleCount(), openAfter);
-    const QString log = newLogText();
+    const QString log = m_env.newLogText();
     if (logLine.isEmpty()) {
         QVERIFY2(!log.contains(QLatin1String("ERROR")), qPrintable(log));
     } else {
@@ -525,34 +417,34 @@ void TestCfgCenterThread::unknownKindAndMissingMemoryStillReport()
     CCfgCenterThread::stCfgJob unknown;
     unknown.nKind = 99;
     unknown.oBean = beanFor(QStringLiteral("127.0.1.10"));
-    m_engine->dispatchJob(unknown);
-    QTRY_COMPARE(m_recorder->count(), 1);
+    m_rig.engine()->dispatchJob(unknown);
+    QTRY_COMPARE(m_rig.recorder()->count(), 1);
 
     CUIDeviceBean bean = beanFor(QStringLiteral("127.0.1.10"));
     bean.m_lpUserID = devLogin(bean);
     QVERIFY(bean.m_lpUserID);
     CCfgCenterThread::s_bFailAllocations = true;
-    emit m_page->sigModifyDHCP(bean);
-    QTRY_COMPARE(m_recorder->count(), 2);
+    emit m_rig.page()->sigModifyDHCP(bean);
+    QTRY_COMPARE(m_rig.recorder()->count(), 2);
     CCfgCenterThread::s_bFailAllocations = false;
 
-    QMutexLocker lock(&m_recorder->mutex);
-    const QList<CUIDeviceBean> results = m_recorder->results.value(QStringLiteral("127.0.1.10"));
+    QMutexLocker lock(&m_rig.recorder()->mutex);
+    const QList<CUIDeviceBean> results = m_rig.recorder()->results.value(QStringLiteral("127.0.1.10"));
     QCOMPARE(results.size(), 2);
     QCOMPARE(results.at(0).m_lOperateStatus, qint64(OPERATE_FAILED));
     QCOMPARE(results.at(1).m_lOperateStatus, qint64(OPERATE_MODIFY_FAILED));
-    QCOMPARE(m_recorder->flags.value(QStringLiteral("127.0.1.10")), (QList<bool>{false, false}));
+    QCOMPARE(m_rig.recorder()->flags.value(QStringLiteral("127.0.1.10")), (QList<bool>{false, false}));
     // The task that could not work still let the device go.
     QVERIFY(!results.at(1).m_lpUserID);
     QCOMPARE(ORVEX_Sim_OpenHandleCount(), 0);
-    const QString log = newLogText();
+    const QString log = m_env.newLogText();
     QVERIFY(log.contains(QLatin1String("127.0.1.10 unknown configuration job 99")));
     QVERIFY(log.contains(QLatin1String("127.0.1.10 modify DHCP: no memory for the network-card record")));
 }
 
 void TestCfgCenterThread::destroyedWhileTasksRunReportsEveryDevice()
 {
-    QVERIFY(loadFleet(generatedFleet(100, 500)));
+    QVERIFY(loadGeneratedFleet(100, 500));
     QList<CUIDeviceBean> beans;
     for (int i = 0; i < 100; ++i)
         beans.append(beanFor(ipOf(i)));
@@ -561,20 +453,17 @@ void TestCfgCenterThread::destroyedWhileTasksRunReportsEveryDevice()
     // Every request has reached the engine once the emits return.
     startEngine(Qt::BlockingQueuedConnection);
     for (CUIDeviceBean &bean : beans)
-        emit m_page->sigMtnRestart(bean);
-    QTRY_COMPARE(m_recorder->started(), 40);
+        emit m_rig.page()->sigMtnRestart(bean);
+    QTRY_COMPARE(m_rig.recorder()->started(), 40);
 
-    m_thread->quit();
-    m_thread->wait();
-    delete m_engine;
-    m_engine = nullptr;
+    m_rig.stopEngine();
 
-    QMutexLocker lock(&m_recorder->mutex);
-    QCOMPARE(m_recorder->resultCount, 100);
-    QCOMPARE(m_recorder->startOrder.size(), 40);
+    QMutexLocker lock(&m_rig.recorder()->mutex);
+    QCOMPARE(m_rig.recorder()->resultCount, 100);
+    QCOMPARE(m_rig.recorder()->startOrder.size(), 40);
     int restarted = 0;
     for (int i = 0; i < 100; ++i) {
-        const QList<CUIDeviceBean> got = m_recorder->results.value(ipOf(i));
+        const QList<CUIDeviceBean> got = m_rig.recorder()->results.value(ipOf(i));
         QCOMPARE(got.size(), 1);
         if (got.first().m_lOperateStatus == OPERATE_RESTART_SUCCEED)
             ++restarted;
@@ -625,11 +514,11 @@ void TestCfgCenterThread::configInfoLogsInOnlyTheFirstDevice()
     list[0].m_strMask = QStringLiteral("stale");
     list[0].m_lOperateStatus = OPERATE_NONE;
     startEngine();
-    emit m_page->sigGetCfgInfo(list);
-    QTRY_COMPARE(m_recorder->cfgInfoLists.size(), 1);
-    QCOMPARE(m_recorder->count(), 1);
+    emit m_rig.page()->sigGetCfgInfo(list);
+    QTRY_COMPARE(m_rig.recorder()->cfgInfoLists.size(), 1);
+    QCOMPARE(m_rig.recorder()->count(), 1);
 
-    const QList<CUIDeviceBean> back = m_recorder->cfgInfoLists.first();
+    const QList<CUIDeviceBean> back = m_rig.recorder()->cfgInfoLists.first();
     QCOMPARE(back.size(), 3);
     QCOMPARE(back.at(0).m_nLoginState, loginState);
     QCOMPARE(back.at(0).m_lpUserID, list.at(0).m_lpUserID);
@@ -640,13 +529,13 @@ void TestCfgCenterThread::configInfoLogsInOnlyTheFirstDevice()
     QCOMPARE(back.at(2), list.at(2));
     QVERIFY(!back.at(1).m_lpUserID && !back.at(2).m_lpUserID);
     {
-        QMutexLocker lock(&m_recorder->mutex);
-        QCOMPARE(m_recorder->flags.value(first), QList<bool>{result});
+        QMutexLocker lock(&m_rig.recorder()->mutex);
+        QCOMPARE(m_rig.recorder()->flags.value(first), QList<bool>{result});
     }
     // The task ended its own session; the page's session on the device is still open.
     QCOMPARE(ORVEX_Sim_OpenHandleCount(), 1);
     QCOMPARE(ORVEX_Logout(pageHandle), 1);
-    const QString log = newLogText();
+    const QString log = m_env.newLogText();
     if (!logLine.isEmpty())
         QVERIFY2(log.contains(logLine), qPrintable(log));
 }
@@ -731,7 +620,7 @@ void TestCfgCenterThread::httpReplyEnvelopes()
     request.url = path;
     request.method = ORVEX_HTTP_GET;
     QCOMPARE(CCfgCenterThread::sendHttpApiRequest(request), sendResult);
-    const QString log = newLogText();
+    const QString log = m_env.newLogText();
     if (!sendLog.isEmpty())
         QVERIFY2(log.contains(sendLog), qPrintable(log));
     // The reply's text is never logged, only its length.
@@ -755,14 +644,14 @@ void TestCfgCenterThread::httpFailedSendIsFailure()
     QJsonObject reply{{QStringLiteral("untouched"), true}};
     QCOMPARE(CCfgCenterThread::queryHttpApiData(handle, request.url, ORVEX_HTTP_GET, QJsonObject(), reply), 1);
     QCOMPARE(reply, (QJsonObject{{QStringLiteral("untouched"), true}}));
-    const QString log = newLogText();
+    const QString log = m_env.newLogText();
     QVERIFY2(log.contains(QLatin1String("ERROR:  ORVEX_HttpSendWithWait failed 8")), qPrintable(log));
     QVERIFY2(log.contains(QLatin1String("ERROR:  ORVEX_HttpSendWithWait failed, errorcode:8")), qPrintable(log));
     QCOMPARE(ORVEX_Logout(handle), 1);
 
     // A closed handle fails the same way.
     QCOMPARE(CCfgCenterThread::sendHttpApiRequest(request), -1);
-    QVERIFY(newLogText().contains(QLatin1String("ORVEX_HttpSendWithWait failed 3")));
+    QVERIFY(m_env.newLogText().contains(QLatin1String("ORVEX_HttpSendWithWait failed 3")));
 }
 
 void TestCfgCenterThread::httpRequestReachesTheDevice()
@@ -779,7 +668,7 @@ void TestCfgCenterThread::httpRequestReachesTheDevice()
     QJsonObject reply;
     QCOMPARE(CCfgCenterThread::queryHttpApiData(handle, request.url, ORVEX_HTTP_GET, QJsonObject(), reply), 0);
     QCOMPARE(reply, (QJsonObject{{QStringLiteral("Enable"), true}}));
-    QVERIFY(newLogText().contains(QLatin1String("INFO:  ORVEX_HttpSendWithWait ReturnData ")));
+    QVERIFY(m_env.newLogText().contains(QLatin1String("INFO:  ORVEX_HttpSendWithWait ReturnData ")));
     QCOMPARE(ORVEX_Logout(handle), 1);
 }
 

@@ -4,12 +4,10 @@
 // clamped, relation addresses are validated).
 
 #include "common/common_devfunc.h"
-#include "common/vx_logThread.h"
 #include "config/cfg_serverImport.h"
 #include "config/thread_configuration.h"
 #include "device/dev_operateStatus.h"
-#include "support/logtail.h"
-#include "support/testenv.h"
+#include "support/enginefixture.h"
 
 #include "orvexsdk.h"
 #include "orvexsim.h"
@@ -115,23 +113,13 @@ bool loadFleet(const QJsonObject &device)
     dev.insert(QStringLiteral("serial"), kSerial);
     if (!dev.contains(QLatin1String("type")))
         dev.insert(QStringLiteral("type"), 1);
-    const QJsonObject root{
-        {QStringLiteral("defaults"), QJsonObject{{QStringLiteral("user"), QStringLiteral("admin")},
-                                                 {QStringLiteral("password"), QStringLiteral("123456")}}},
-        {QStringLiteral("devices"), QJsonArray{dev}}};
-    const QByteArray json = QJsonDocument(root).toJson();
-    return ORVEX_Sim_LoadFleetJson(json.constData(), json.size()) == 1;
+    return loadSimFleet(QJsonArray{dev});
 }
 
 CUIDeviceBean deviceBean(qint64 devType = 1)
 {
-    CUIDeviceBean bean;
-    bean.m_strIP = kDev;
-    bean.m_nPort = 80;
-    bean.m_strUser = QStringLiteral("admin");
-    bean.m_strPassword = QStringLiteral("123456");
+    CUIDeviceBean bean = simDevice(kDev, devType);
     bean.m_strSerialNum = kSerial;
-    bean.m_lDevType = devType;
     bean.m_lChannelId = 0;
     return bean;
 }
@@ -265,26 +253,20 @@ private slots:
 
 private:
     void run(const std::function<void()> &start, int expected = 1);
-    QString newLogText();
 
-    std::unique_ptr<CTestAppDir> m_appDir;
-    CLogTail m_logTail;
+    CEngineTestEnv m_env;
     std::unique_ptr<CCfgCenterThread> m_engine;
     std::unique_ptr<CCollector> m_collector;
 };
 
 void TestCfgSrvJobs::initTestCase()
 {
-    QVERIFY(qEnvironmentVariableIsSet("ORVEX_SIM_TEST"));
-    m_appDir = std::make_unique<CTestAppDir>();
-    CVXLogThread::instance()->setDrainInterval(20);
-    CVXLogThread::instance()->init();
+    m_env.setUp();
 }
 
 void TestCfgSrvJobs::cleanupTestCase()
 {
-    CVXLogThread::instance()->shutdown();
-    m_appDir.reset();
+    m_env.tearDown();
 }
 
 void TestCfgSrvJobs::init()
@@ -292,18 +274,13 @@ void TestCfgSrvJobs::init()
     m_engine = std::make_unique<CCfgCenterThread>();
     m_collector = std::make_unique<CCollector>();
     m_collector->watch(m_engine.get());
-    newLogText();
+    m_env.newLogText();
 }
 
 void TestCfgSrvJobs::cleanup()
 {
     m_engine.reset();
     m_collector.reset();
-}
-
-QString TestCfgSrvJobs::newLogText()
-{
-    return m_logTail.newText();
 }
 
 void TestCfgSrvJobs::run(const std::function<void()> &start, int expected)
@@ -400,7 +377,7 @@ void TestCfgSrvJobs::exportManagementState()
     QCOMPARE(r.state, state);
     QCOMPARE(r.bean.m_lOperateStatus, qint64(OPERATE_EXPORT_SUCCEED));
     QCOMPARE(QByteArray(r.record.constData() + ORVEX_MSRV_OFF_SERVER_IP), QByteArray("10.1.1.1"));
-    QCOMPARE(newLogText().count(QStringLiteral("GetManagerServerStatus failed, errorcode:")), logged ? 1 : 0);
+    QCOMPARE(m_env.newLogText().count(QStringLiteral("GetManagerServerStatus failed, errorcode:")), logged ? 1 : 0);
     devLogout(bean);
 }
 
@@ -416,7 +393,7 @@ void TestCfgSrvJobs::exportReadFailureMarksDeviceNotLoggedIn()
     QCOMPARE(r.state, -1);
     QCOMPARE(r.bean.m_lOperateStatus, qint64(OPERATE_GET_CFG_FAILED));
     QCOMPARE(r.bean.m_nLoginState, 2);
-    QVERIFY(newLogText().contains(
+    QVERIFY(m_env.newLogText().contains(
         QStringLiteral("%1 ORVEX_GetDevConfig:get manager server info failed,ErrorCode:7").arg(kDev)));
     devLogout(bean);
 }
@@ -517,7 +494,7 @@ void TestCfgSrvJobs::importRefusedWriteFails()
     QVERIFY(!r.result);
     QCOMPARE(r.bean.m_lOperateStatus, qint64(OPERATE_FAILED));
     QCOMPARE(r.bean.m_nLoginState, 2);
-    QVERIFY(newLogText().contains(
+    QVERIFY(m_env.newLogText().contains(
         QStringLiteral("%1 ORVEX_SetDevConfig:get intelligent server info failed,ErrorCode:7").arg(kDev)));
     devLogout(bean);
 }
@@ -530,12 +507,7 @@ void TestCfgSrvJobs::waitingExportReportsWhenTheEngineCloses()
                                    {QStringLiteral("type"), 201},
                                    {QStringLiteral("faults"), QJsonObject{{QStringLiteral("latencyMs"), 100}}}});
     devices.append(QJsonObject{{QStringLiteral("ip"), kDev}, {QStringLiteral("serial"), kSerial}});
-    const QJsonObject root{
-        {QStringLiteral("defaults"), QJsonObject{{QStringLiteral("user"), QStringLiteral("admin")},
-                                                 {QStringLiteral("password"), QStringLiteral("123456")}}},
-        {QStringLiteral("devices"), devices}};
-    const QByteArray json = QJsonDocument(root).toJson();
-    QVERIFY(ORVEX_Sim_LoadFleetJson(json.constData(), json.size()) == 1);
+    QVERIFY(loadSimFleet(devices));
     CUIDeviceBean bean = loggedIn();
     bean.m_nEventType = 34;
     QList<CUIDeviceBean> busy;
@@ -571,12 +543,7 @@ void TestCfgSrvJobs::queuedImportsTakeTheirOwnRecord()
     devices.append(QJsonObject{{QStringLiteral("ip"), kDev}, {QStringLiteral("serial"), kSerial}});
     devices.append(QJsonObject{{QStringLiteral("ip"), QStringLiteral("127.4.0.2")},
                                {QStringLiteral("serial"), QStringLiteral("SRV0002")}});
-    const QJsonObject root{
-        {QStringLiteral("defaults"), QJsonObject{{QStringLiteral("user"), QStringLiteral("admin")},
-                                                 {QStringLiteral("password"), QStringLiteral("123456")}}},
-        {QStringLiteral("devices"), devices}};
-    const QByteArray json = QJsonDocument(root).toJson();
-    QVERIFY(ORVEX_Sim_LoadFleetJson(json.constData(), json.size()) == 1);
+    QVERIFY(loadSimFleet(devices));
 
     CUIDeviceBean first = loggedIn();
     first.m_nEventType = 36;
@@ -754,7 +721,7 @@ void TestCfgSrvJobs::refusedSecondBatchKeepsTheFirst()
     const QJsonObject info = relationInfo();
     QCOMPARE(info.value(QLatin1String("batches")).toArray(), QJsonArray{64});
     QCOMPARE(info.value(QLatin1String("entries")).toArray().size(), 64);
-    QCOMPARE(newLogText().count(QStringLiteral("ORVEX_AddRelatedDeviceInfo failed,ErrorCode:7")), 1);
+    QCOMPARE(m_env.newLogText().count(QStringLiteral("ORVEX_AddRelatedDeviceInfo failed,ErrorCode:7")), 1);
 }
 
 void TestCfgSrvJobs::entryResultsAndOverreportedCounts_data()
@@ -848,7 +815,7 @@ void TestCfgSrvJobs::displayControlQueryReadsEverything()
     QVERIFY(qzfields::flag(r.bean, qzfields::ManageServiceEnabled));
     QVERIFY(!qzfields::flag(r.bean, qzfields::KvmMode));
     QCOMPARE(qzfields::workMode(r.bean), qint64(3));
-    const QString log = newLogText();
+    const QString log = m_env.newLogText();
     const int cap = log.indexOf(QStringLiteral("GetDisplayWEBCapabilities Begin"));
     const int mgmt = log.indexOf(QStringLiteral("GetManageServiceStatus Begin"));
     const int kvm = log.indexOf(QStringLiteral("GetKVMStatus Begin"));
@@ -903,7 +870,7 @@ void TestCfgSrvJobs::displayControlActions()
     QCOMPARE(r.bean.m_lOperateStatus, status);
     QCOMPARE(qzfields::flag(r.bean, qzfields::ManageServiceEnabled), mgmtAfter);
     QCOMPARE(qzfields::flag(r.bean, qzfields::KvmMode), kvmAfter);
-    const QString log = newLogText();
+    const QString log = m_env.newLogText();
     if (writeLine.isEmpty())
         QVERIFY(!log.contains(QStringLiteral("SetManageServiceStatus Begin")) &&
                 !log.contains(QStringLiteral("SetKVMStatus Begin")));
@@ -935,7 +902,7 @@ void TestCfgSrvJobs::displayControlLoginFailure()
     }
     QCOMPARE(queries, 1);
     lock.unlock();
-    QCOMPARE(newLogText().count(QStringLiteral("ORVEX_Login failed,ErrorCode:2")), 1);
+    QCOMPARE(m_env.newLogText().count(QStringLiteral("ORVEX_Login failed,ErrorCode:2")), 1);
 }
 
 QTEST_GUILESS_MAIN(TestCfgSrvJobs)

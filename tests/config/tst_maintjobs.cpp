@@ -4,27 +4,21 @@
 
 #include "common/common_devfunc.h"
 #include "common/vx_customizedProduct.h"
-#include "common/vx_logThread.h"
 #include "config/thread_configuration.h"
 #include "device/dev_operateStatus.h"
-#include "support/logtail.h"
-#include "support/testenv.h"
+#include "support/enginefixture.h"
 
 #include "orvexsdk.h"
 #include "orvexsim.h"
 
 #include <QDir>
 #include <QFile>
-#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QMutex>
 #include <QMutexLocker>
 #include <QRegularExpression>
-#include <QSet>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QtTest>
 
 #include <cstring>
@@ -32,13 +26,6 @@
 #include <memory>
 
 namespace {
-
-// The fleet of the single-device cases, with the maintenance behaviour of each device.
-QByteArray maintFleet()
-{
-    QFile file(qEnvironmentVariable("VANTIX_TEST_DATA") + QStringLiteral("/maintfleet.json"));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 class CPageStub : public QObject
 {
@@ -50,71 +37,13 @@ signals:
     void sigDevMtnExport(QString strFolder, QString strPassword, CUIDeviceBean &oBean);
 };
 
-class CRecorder : public QObject
-{
-public:
-    QMutex mutex;
-    QHash<QString, QList<qint64>> updates;
-    QHash<QString, QList<CUIDeviceBean>> results;
-    QHash<QString, QList<bool>> flags;
-    QSet<QString> running;
-    int maxRunning = 0;
-    int resultCount = 0;
-
-    void watch(CCfgCenterThread *engine)
-    {
-        connect(
-            engine, &CCfgCenterThread::sigUpdateCfgStatus, this,
-            [this](CUIDeviceBean &oBean) {
-                QMutexLocker lock(&mutex);
-                updates[oBean.m_strIP].append(oBean.m_lOperateStatus);
-                running.insert(oBean.m_strIP);
-                maxRunning = qMax(maxRunning, running.size());
-            },
-            Qt::DirectConnection);
-        connect(
-            engine, &CCfgCenterThread::sigFinishedResult, this,
-            [this](CUIDeviceBean &oBean, bool bResult) {
-                QMutexLocker lock(&mutex);
-                running.remove(oBean.m_strIP);
-                results[oBean.m_strIP].append(oBean);
-                flags[oBean.m_strIP].append(bResult);
-                ++resultCount;
-            },
-            Qt::DirectConnection);
-    }
-
-    int count()
-    {
-        QMutexLocker lock(&mutex);
-        return resultCount;
-    }
-
-    qint64 status(const QString &ip)
-    {
-        QMutexLocker lock(&mutex);
-        const QList<CUIDeviceBean> got = results.value(ip);
-        return got.size() == 1 ? got.first().m_lOperateStatus : -100;
-    }
-};
-
 CUIDeviceBean beanFor(const QString &ip, qint64 type = 2, const QString &model = QString())
 {
-    CUIDeviceBean bean;
-    bean.m_strIP = ip;
-    bean.m_nPort = 80;
-    bean.m_strUser = QStringLiteral("admin");
-    bean.m_strPassword = QStringLiteral("123456");
-    bean.m_lDevType = type;
+    CUIDeviceBean bean = simDevice(ip, type);
     bean.m_strModel = model;
     bean.m_strModelFull = model;
     bean.m_nLoginState = 1;
     return bean;
-}
-
-bool loadFleet(const QByteArray &json)
-{
-    return ORVEX_Sim_LoadFleetJson(json.constData(), json.size()) == 1;
 }
 
 int importsTaken(const QString &ip)
@@ -171,88 +100,53 @@ private slots:
 
 private:
     void startEngine();
-    void stopEngine();
-    QString newLogText();
     // Logs the device in, sends it through the engine by the call given and waits for its result.
     CUIDeviceBean runOne(CUIDeviceBean bean, const std::function<void(CUIDeviceBean &)> &send, bool login = true);
 
-    std::unique_ptr<CTestAppDir> m_appDir;
+    CEngineTestEnv m_env;
     std::unique_ptr<QTemporaryDir> m_out;
-    CLogTail m_logTail;
-    QThread *m_thread = nullptr;
-    CCfgCenterThread *m_engine = nullptr;
-    CPageStub *m_page = nullptr;
-    CRecorder *m_recorder = nullptr;
+    CEngineRig<CPageStub, CEngineRecorder> m_rig;
 };
 
 void TestMaintJobs::initTestCase()
 {
-    QVERIFY(qEnvironmentVariableIsSet("ORVEX_SIM_TEST"));
-    m_appDir = std::make_unique<CTestAppDir>();
-    CVXLogThread::instance()->setDrainInterval(20);
-    CVXLogThread::instance()->init();
+    m_env.setUp();
     CCfgCenterThread::setPackPollTiming(5, 400);
 }
 
 void TestMaintJobs::cleanupTestCase()
 {
-    CVXLogThread::instance()->shutdown();
-    m_appDir.reset();
+    m_env.tearDown();
 }
 
 void TestMaintJobs::init()
 {
-    QVERIFY(loadFleet(maintFleet()));
+    // The fleet of the single-device cases, with the maintenance behaviour of each device.
+    QVERIFY(loadSimFleet(testDataFile(QStringLiteral("maintfleet.json"))));
     m_out = std::make_unique<QTemporaryDir>();
     QVERIFY(QDir().mkpath(m_out->filePath(QStringLiteral("chosen"))));
-    newLogText();
+    m_env.newLogText();
     startEngine();
 }
 
 void TestMaintJobs::cleanup()
 {
-    stopEngine();
+    m_rig.stop();
     m_out.reset();
 }
 
 void TestMaintJobs::startEngine()
 {
-    m_page = new CPageStub;
-    m_recorder = new CRecorder;
-    m_thread = new QThread;
-    m_engine = new CCfgCenterThread;
-    m_engine->moveToThread(m_thread);
-    m_recorder->watch(m_engine);
-    QVERIFY(connect(m_page, SIGNAL(sigDevMtn(ULONG, QString, CUIDeviceBean &)), m_engine,
+    m_rig.create();
+    QVERIFY(connect(m_rig.page(), SIGNAL(sigDevMtn(ULONG, QString, CUIDeviceBean &)), m_rig.engine(),
                     SLOT(onReadyDeviceMtn(ULONG, QString, CUIDeviceBean &))));
-    QVERIFY(connect(m_page, SIGNAL(sigDevMtn(QString, QString, CUIDeviceBean &)), m_engine,
+    QVERIFY(connect(m_rig.page(), SIGNAL(sigDevMtn(QString, QString, CUIDeviceBean &)), m_rig.engine(),
                     SLOT(onReadyDeviceMtn(QString, QString, CUIDeviceBean &))));
-    QVERIFY(connect(m_page, SIGNAL(sigDevMtnExport(QString, CUIDeviceBean &)), m_engine,
+    QVERIFY(connect(m_rig.page(), SIGNAL(sigDevMtnExport(QString, CUIDeviceBean &)), m_rig.engine(),
                     SLOT(onReadyDeviceMtnExport(QString, CUIDeviceBean &))));
-    QVERIFY(connect(m_page, SIGNAL(sigDevMtnExport(QString, QString, CUIDeviceBean &)), m_engine,
+    QVERIFY(connect(m_rig.page(), SIGNAL(sigDevMtnExport(QString, QString, CUIDeviceBean &)), m_rig.engine(),
                     SLOT(onReadyDeviceMtnExport(QString, QString, CUIDeviceBean &))));
-    m_thread->start();
-}
-
-void TestMaintJobs::stopEngine()
-{
-    if (m_thread) {
-        m_thread->quit();
-        m_thread->wait();
-    }
-    delete m_engine;
-    delete m_thread;
-    delete m_page;
-    delete m_recorder;
-    m_engine = nullptr;
-    m_thread = nullptr;
-    m_page = nullptr;
-    m_recorder = nullptr;
-}
-
-QString TestMaintJobs::newLogText()
-{
-    return m_logTail.newText();
+    m_rig.start();
 }
 
 CUIDeviceBean TestMaintJobs::runOne(CUIDeviceBean bean, const std::function<void(CUIDeviceBean &)> &send, bool login)
@@ -260,12 +154,12 @@ CUIDeviceBean TestMaintJobs::runOne(CUIDeviceBean bean, const std::function<void
     if (login)
         bean.m_lpUserID = devLogin(bean);
     send(bean);
-    if (!QTest::qWaitFor([&] { return m_recorder->count() >= 1; }, 10000))
+    if (!QTest::qWaitFor([&] { return m_rig.recorder()->count() >= 1; }, 10000))
         return CUIDeviceBean();
     if (bean.m_lpUserID)
         ORVEX_Logout(bean.m_lpUserID);
-    QMutexLocker lock(&m_recorder->mutex);
-    return m_recorder->results.value(bean.m_strIP).value(0);
+    QMutexLocker lock(&m_rig.recorder()->mutex);
+    return m_rig.recorder()->results.value(bean.m_strIP).value(0);
 }
 
 void TestMaintJobs::diagnosisExport_data()
@@ -299,12 +193,12 @@ void TestMaintJobs::diagnosisExport()
     QFETCH(QString, logLine);
     const QString folder = m_out->filePath(QStringLiteral("chosen"));
     const CUIDeviceBean got = runOne(
-        beanFor(ip), [&](CUIDeviceBean &b) { emit m_page->sigDevMtn(0, folder, b); }, login);
+        beanFor(ip), [&](CUIDeviceBean &b) { emit m_rig.page()->sigDevMtn(0, folder, b); }, login);
     QCOMPARE(got.m_lOperateStatus, status);
     {
-        QMutexLocker lock(&m_recorder->mutex);
-        QCOMPARE(m_recorder->updates.value(ip), QList<qint64>{OPERATE_EXPORTING});
-        QCOMPARE(m_recorder->flags.value(ip), QList<bool>{false});
+        QMutexLocker lock(&m_rig.recorder()->mutex);
+        QCOMPARE(m_rig.recorder()->updates.value(ip), QList<qint64>{OPERATE_EXPORTING});
+        QCOMPARE(m_rig.recorder()->flags.value(ip), QList<bool>{false});
     }
     const QStringList files = QDir(folder).entryList(QDir::Files);
     if (status == OPERATE_EXPORT_SUCCEED) {
@@ -314,7 +208,7 @@ void TestMaintJobs::diagnosisExport()
     } else {
         QVERIFY2(files.isEmpty(), qPrintable(files.join(',')));
     }
-    const QString log = newLogText();
+    const QString log = m_env.newLogText();
     if (logLine.isEmpty())
         QVERIFY2(!log.contains(QLatin1String("ERROR")), qPrintable(log));
     else
@@ -345,7 +239,7 @@ void TestMaintJobs::configExportNames()
     QFETCH(QString, file);
     const QString folder = m_out->filePath(QStringLiteral("chosen"));
     const CUIDeviceBean got =
-        runOne(beanFor(ip, type, model), [&](CUIDeviceBean &b) { emit m_page->sigDevMtnExport(folder, b); });
+        runOne(beanFor(ip, type, model), [&](CUIDeviceBean &b) { emit m_rig.page()->sigDevMtnExport(folder, b); });
     QCOMPARE(got.m_lOperateStatus, qint64(OPERATE_EXPORT_SUCCEED));
     QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{file});
     // Nothing was written beside the chosen folder.
@@ -375,11 +269,11 @@ void TestMaintJobs::protectedExport()
     QFETCH(QString, logLine);
     const QString folder = m_out->filePath(QStringLiteral("chosen"));
     const CUIDeviceBean got = runOne(beanFor(ip, 2, QStringLiteral("CAM-1")), [&](CUIDeviceBean &b) {
-        emit m_page->sigDevMtnExport(folder, QStringLiteral("f1le-pw"), b);
+        emit m_rig.page()->sigDevMtnExport(folder, QStringLiteral("f1le-pw"), b);
     });
     QCOMPARE(got.m_lOperateStatus, status);
     QCOMPARE(QDir(folder).entryList(QDir::Files), file.isEmpty() ? QStringList() : QStringList{file});
-    const QString log = newLogText();
+    const QString log = m_env.newLogText();
     if (!logLine.isEmpty())
         QVERIFY2(log.contains(logLine), qPrintable(log));
     QVERIFY(!log.contains(QLatin1String("f1le-pw")));
@@ -403,7 +297,7 @@ void TestMaintJobs::customizedBuildExportsIntoAddressFolder()
 
     const QString folder = m_out->filePath(QStringLiteral("chosen"));
     const CUIDeviceBean got = runOne(beanFor(QStringLiteral("127.0.1.10"), 2, QStringLiteral("CAM-1")),
-                                     [&](CUIDeviceBean &b) { emit m_page->sigDevMtnExport(folder, "k1", b); });
+                                     [&](CUIDeviceBean &b) { emit m_rig.page()->sigDevMtnExport(folder, "k1", b); });
 
     qputenv("VANTIX_RESOURCES_DIR", previous);
     QVERIFY(product.remove());
@@ -430,25 +324,26 @@ void TestMaintJobs::protectedImport()
     QVERIFY(writeConfigFile(QStringLiteral("127.0.1.10"), file, "k1"));
     const QString ip = QStringLiteral("127.0.1.11");
     const CUIDeviceBean got =
-        runOne(beanFor(ip, 101), [&](CUIDeviceBean &b) { emit m_page->sigDevMtn(file, password, b); });
+        runOne(beanFor(ip, 101), [&](CUIDeviceBean &b) { emit m_rig.page()->sigDevMtn(file, password, b); });
     QCOMPARE(got.m_lOperateStatus, status);
     QCOMPARE(importsTaken(ip), status == OPERATE_IMPORT_SUCCEED ? 1 : 0);
     {
-        QMutexLocker lock(&m_recorder->mutex);
-        QCOMPARE(m_recorder->updates.value(ip), QList<qint64>{OPERATE_IMPORTING});
+        QMutexLocker lock(&m_rig.recorder()->mutex);
+        QCOMPARE(m_rig.recorder()->updates.value(ip), QList<qint64>{OPERATE_IMPORTING});
     }
-    const QString log = newLogText();
+    const QString log = m_env.newLogText();
     QCOMPARE(log.contains(QLatin1String("127.0.1.11 ORVEX_SetConfigFile_V30 failed,ErrorCode:2")),
              status == OPERATE_IMPORT_FAILED);
 
     // A device without file protection refuses the password; no plain import follows.
-    m_recorder->results.clear();
-    m_recorder->resultCount = 0;
+    m_rig.recorder()->results.clear();
+    m_rig.recorder()->resultCount = 0;
     const CUIDeviceBean plain = runOne(beanFor(QStringLiteral("127.0.1.12")),
-                                       [&](CUIDeviceBean &b) { emit m_page->sigDevMtn(file, password, b); });
+                                       [&](CUIDeviceBean &b) { emit m_rig.page()->sigDevMtn(file, password, b); });
     QCOMPARE(plain.m_lOperateStatus, qint64(OPERATE_IMPORT_FAILED));
     QCOMPARE(importsTaken(QStringLiteral("127.0.1.12")), 0);
-    QVERIFY(newLogText().contains(QLatin1String("127.0.1.12 ORVEX_SetConfigFileKey not supportedj ,ErrorCode:8")));
+    QVERIFY(
+        m_env.newLogText().contains(QLatin1String("127.0.1.12 ORVEX_SetConfigFileKey not supportedj ,ErrorCode:8")));
 }
 
 void TestMaintJobs::queuedProtectedImportsKeepTheirPassword()
@@ -463,7 +358,7 @@ void TestMaintJobs::queuedProtectedImportsKeepTheirPassword()
                             {QStringLiteral("defaults"), QJsonObject{{QStringLiteral("user"), QStringLiteral("admin")},
                                                                      {QStringLiteral("password"), "123456"}}},
                             {QStringLiteral("devices"), devices}};
-    QVERIFY(loadFleet(QJsonDocument(fleet).toJson()));
+    QVERIFY(loadSimFleet(QJsonDocument(fleet).toJson()));
     const QString plainFile = m_out->filePath(QStringLiteral("plain_config"));
     const QString keyFile = m_out->filePath(QStringLiteral("protected_config"));
     QVERIFY(writeConfigFile(QStringLiteral("127.3.0.1"), plainFile));
@@ -477,16 +372,16 @@ void TestMaintJobs::queuedProtectedImportsKeepTheirPassword()
     }
     for (int i = 0; i < 45; ++i) {
         if (i < 40)
-            emit m_page->sigDevMtn(1, plainFile, beans[i]);
+            emit m_rig.page()->sigDevMtn(1, plainFile, beans[i]);
         else
-            emit m_page->sigDevMtn(keyFile, QStringLiteral("k1"), beans[i]);
+            emit m_rig.page()->sigDevMtn(keyFile, QStringLiteral("k1"), beans[i]);
     }
-    QTRY_COMPARE_WITH_TIMEOUT(m_recorder->count(), 45, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_rig.recorder()->count(), 45, 20000);
     for (int i = 0; i < 45; ++i) {
-        QCOMPARE(m_recorder->status(beans[i].m_strIP), qint64(OPERATE_IMPORT_SUCCEED));
+        QCOMPARE(m_rig.recorder()->status(beans[i].m_strIP), qint64(OPERATE_IMPORT_SUCCEED));
         ORVEX_Logout(beans[i].m_lpUserID);
     }
-    QVERIFY(m_recorder->maxRunning <= 40);
+    QVERIFY(m_rig.recorder()->maxRunning <= 40);
 }
 
 void TestMaintJobs::protectedExportsRunOneAtATime()
@@ -495,7 +390,7 @@ void TestMaintJobs::protectedExportsRunOneAtATime()
       "devices": [{"ip": "127.0.1.10", "type": 2, "faults": {"latencyMs": 40}},
                   {"ip": "127.0.1.11", "type": 2, "faults": {"latencyMs": 40}},
                   {"ip": "127.0.1.12", "type": 2, "faults": {"latencyMs": 40}}]})";
-    QVERIFY(loadFleet(fleet));
+    QVERIFY(loadSimFleet(fleet));
     const QString folder = m_out->filePath(QStringLiteral("chosen"));
     QList<CUIDeviceBean> beans;
     for (int i = 0; i < 3; ++i) {
@@ -503,28 +398,28 @@ void TestMaintJobs::protectedExportsRunOneAtATime()
         beans.last().m_lpUserID = devLogin(beans.last());
     }
     for (CUIDeviceBean &bean : beans)
-        emit m_page->sigDevMtnExport(folder, QStringLiteral("k1"), bean);
-    QTRY_COMPARE_WITH_TIMEOUT(m_recorder->count(), 3, 10000);
-    QCOMPARE(m_recorder->maxRunning, 1);
+        emit m_rig.page()->sigDevMtnExport(folder, QStringLiteral("k1"), bean);
+    QTRY_COMPARE_WITH_TIMEOUT(m_rig.recorder()->count(), 3, 10000);
+    QCOMPARE(m_rig.recorder()->maxRunning, 1);
     for (CUIDeviceBean &bean : beans) {
-        QCOMPARE(m_recorder->status(bean.m_strIP), qint64(OPERATE_EXPORT_SUCCEED));
+        QCOMPARE(m_rig.recorder()->status(bean.m_strIP), qint64(OPERATE_EXPORT_SUCCEED));
         ORVEX_Logout(bean.m_lpUserID);
     }
     QCOMPARE(QDir(folder).entryList(QDir::Files).size(), 3);
 
     // Plain exports start together.
-    QMutexLocker lock(&m_recorder->mutex);
-    m_recorder->maxRunning = 0;
-    m_recorder->resultCount = 0;
-    m_recorder->results.clear();
+    QMutexLocker lock(&m_rig.recorder()->mutex);
+    m_rig.recorder()->maxRunning = 0;
+    m_rig.recorder()->resultCount = 0;
+    m_rig.recorder()->results.clear();
     lock.unlock();
     // All logged in first, so the three requests arrive together and only the engine decides the overlap.
     for (CUIDeviceBean &bean : beans)
         bean.m_lpUserID = devLogin(bean);
     for (CUIDeviceBean &bean : beans)
-        emit m_page->sigDevMtnExport(folder, bean);
-    QTRY_COMPARE_WITH_TIMEOUT(m_recorder->count(), 3, 10000);
-    QVERIFY(m_recorder->maxRunning > 1);
+        emit m_rig.page()->sigDevMtnExport(folder, bean);
+    QTRY_COMPARE_WITH_TIMEOUT(m_rig.recorder()->count(), 3, 10000);
+    QVERIFY(m_rig.recorder()->maxRunning > 1);
     for (CUIDeviceBean &bean : beans)
         ORVEX_Logout(bean.m_lpUserID);
 }
@@ -532,11 +427,11 @@ void TestMaintJobs::protectedExportsRunOneAtATime()
 void TestMaintJobs::unknownMaintenanceKindStillReports()
 {
     const CUIDeviceBean got = runOne(beanFor(QStringLiteral("127.0.1.10")), [&](CUIDeviceBean &b) {
-        emit m_page->sigDevMtn(2, m_out->filePath(QStringLiteral("chosen")), b);
+        emit m_rig.page()->sigDevMtn(2, m_out->filePath(QStringLiteral("chosen")), b);
     });
     QCOMPARE(got.m_lOperateStatus, qint64(OPERATE_FAILED));
-    QCOMPARE(m_recorder->flags.value(QStringLiteral("127.0.1.10")), QList<bool>{false});
-    QVERIFY(newLogText().contains(QLatin1String("127.0.1.10 unknown maintenance kind 2")));
+    QCOMPARE(m_rig.recorder()->flags.value(QStringLiteral("127.0.1.10")), QList<bool>{false});
+    QVERIFY(m_env.newLogText().contains(QLatin1String("127.0.1.10 unknown maintenance kind 2")));
 }
 
 QTEST_GUILESS_MAIN(TestMaintJobs)

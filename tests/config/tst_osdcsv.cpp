@@ -3,11 +3,10 @@
 // import, and the engine's exports and imports against the stand-in fleet.
 
 #include "common/common_devfunc.h"
-#include "common/vx_logThread.h"
 #include "config/cfg_osdCsv.h"
 #include "config/thread_configuration.h"
 #include "device/dev_operateStatus.h"
-#include "support/testenv.h"
+#include "support/enginefixture.h"
 
 #include "orvexsdk.h"
 #include "orvexsdk_advcfg.h"
@@ -15,7 +14,6 @@
 
 #include <QFile>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QMutex>
 #include <QMutexLocker>
@@ -121,16 +119,6 @@ bool writeFile(const QString &path, const QByteArray &bytes)
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
 }
 
-bool loadFleet(const QJsonArray &devices)
-{
-    const QJsonObject root{
-        {QStringLiteral("defaults"), QJsonObject{{QStringLiteral("user"), QStringLiteral("admin")},
-                                                 {QStringLiteral("password"), QStringLiteral("123456")}}},
-        {QStringLiteral("devices"), devices}};
-    const QByteArray json = QJsonDocument(root).toJson();
-    return ORVEX_Sim_LoadFleetJson(json.constData(), json.size()) == 1;
-}
-
 } // namespace
 
 class TestOsdCsv : public QObject
@@ -158,21 +146,17 @@ private slots:
     void exportToAnUnwritablePathReportsError();
 
 private:
-    std::unique_ptr<CTestAppDir> m_appDir;
+    CEngineTestEnv m_env;
 };
 
 void TestOsdCsv::initTestCase()
 {
-    QVERIFY(qEnvironmentVariableIsSet("ORVEX_SIM_TEST"));
-    m_appDir = std::make_unique<CTestAppDir>();
-    CVXLogThread::instance()->setDrainInterval(20);
-    CVXLogThread::instance()->init();
+    m_env.setUp();
 }
 
 void TestOsdCsv::cleanupTestCase()
 {
-    CVXLogThread::instance()->shutdown();
-    m_appDir.reset();
+    m_env.tearDown();
 }
 
 void TestOsdCsv::headersHoldTheirColumns()
@@ -435,16 +419,16 @@ QJsonArray channels(int n)
 
 void TestOsdCsv::osdExportCountsChannels()
 {
-    QVERIFY(loadFleet({QJsonObject{{QStringLiteral("ip"), QStringLiteral("127.5.0.1")},
-                                   {QStringLiteral("type"), 102},
-                                   {QStringLiteral("serial"), QStringLiteral("NVR1")},
-                                   {QStringLiteral("channels"), channels(4)}},
-                       QJsonObject{{QStringLiteral("ip"), QStringLiteral("127.5.0.2")},
-                                   {QStringLiteral("type"), 102},
-                                   {QStringLiteral("serial"), QStringLiteral("NVR2")},
-                                   {QStringLiteral("channels"), channels(4)}},
-                       QJsonObject{{QStringLiteral("ip"), QStringLiteral("127.5.0.3")},
-                                   {QStringLiteral("password"), QStringLiteral("other")}}}));
+    QVERIFY(loadSimFleet({QJsonObject{{QStringLiteral("ip"), QStringLiteral("127.5.0.1")},
+                                      {QStringLiteral("type"), 102},
+                                      {QStringLiteral("serial"), QStringLiteral("NVR1")},
+                                      {QStringLiteral("channels"), channels(4)}},
+                          QJsonObject{{QStringLiteral("ip"), QStringLiteral("127.5.0.2")},
+                                      {QStringLiteral("type"), 102},
+                                      {QStringLiteral("serial"), QStringLiteral("NVR2")},
+                                      {QStringLiteral("channels"), channels(4)}},
+                          QJsonObject{{QStringLiteral("ip"), QStringLiteral("127.5.0.3")},
+                                      {QStringLiteral("password"), QStringLiteral("other")}}}));
     // The third channel of the second recorder cannot be read.
     QVERIFY(ORVEX_Sim_FailCommandCall("127.5.0.2", ORVEX_GET_OSD_CONTENT, 3));
     ORVEX_OSD_CONTENT_S content;
@@ -499,7 +483,7 @@ void TestOsdCsv::osdExportListsDisplayAndOverreportedChannels()
 {
     QJsonArray display = channels(3);
     display[1] = QJsonObject{{QStringLiteral("id"), 2}, {QStringLiteral("online"), false}};
-    QVERIFY(loadFleet(
+    QVERIFY(loadSimFleet(
         {QJsonObject{{QStringLiteral("ip"), QStringLiteral("127.5.0.1")},
                      {QStringLiteral("type"), 301},
                      {QStringLiteral("channels"), display}},
@@ -530,14 +514,14 @@ void TestOsdCsv::osdExportListsDisplayAndOverreportedChannels()
 
 void TestOsdCsv::devNameExportAndImportRoundTrip()
 {
-    QVERIFY(loadFleet({QJsonObject{{QStringLiteral("ip"), QStringLiteral("127.5.0.1")},
-                                   {QStringLiteral("serial"), QStringLiteral("CAM1")},
-                                   {QStringLiteral("name"), QStringLiteral("Front")}},
-                       QJsonObject{{QStringLiteral("ip"), QStringLiteral("127.5.0.2")},
-                                   {QStringLiteral("serial"), QStringLiteral("CAM2")},
-                                   {QStringLiteral("name"), QStringLiteral("Back")}},
-                       QJsonObject{{QStringLiteral("ip"), QStringLiteral("127.5.0.3")},
-                                   {QStringLiteral("password"), QStringLiteral("other")}}}));
+    QVERIFY(loadSimFleet({QJsonObject{{QStringLiteral("ip"), QStringLiteral("127.5.0.1")},
+                                      {QStringLiteral("serial"), QStringLiteral("CAM1")},
+                                      {QStringLiteral("name"), QStringLiteral("Front")}},
+                          QJsonObject{{QStringLiteral("ip"), QStringLiteral("127.5.0.2")},
+                                      {QStringLiteral("serial"), QStringLiteral("CAM2")},
+                                      {QStringLiteral("name"), QStringLiteral("Back")}},
+                          QJsonObject{{QStringLiteral("ip"), QStringLiteral("127.5.0.3")},
+                                      {QStringLiteral("password"), QStringLiteral("other")}}}));
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("names.csv"));
     CCfgCenterThread engine;
@@ -582,7 +566,7 @@ void TestOsdCsv::devNameExportAndImportRoundTrip()
 
 void TestOsdCsv::osdImportSetsContentsAndStyle()
 {
-    QVERIFY(loadFleet({QJsonObject{{QStringLiteral("ip"), QStringLiteral("127.5.0.1")}}}));
+    QVERIFY(loadSimFleet({QJsonObject{{QStringLiteral("ip"), QStringLiteral("127.5.0.1")}}}));
     ORVEX_OSD_CONTENT_S content;
     ORVEX_OSD_CONTENT_STYLE_S style;
     sampleOsd(content, style);

@@ -1,0 +1,134 @@
+#include "support/enginefixture.h"
+
+#include "common/vx_logThread.h"
+
+#include "orvexsim.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QMutexLocker>
+#include <QThread>
+#include <QtTest>
+
+void CEngineTestEnv::setUp()
+{
+    QVERIFY(qEnvironmentVariableIsSet("ORVEX_SIM_TEST"));
+    m_appDir = std::make_unique<CTestAppDir>();
+    CVXLogThread::instance()->setDrainInterval(20);
+    CVXLogThread::instance()->init();
+}
+
+void CEngineTestEnv::tearDown()
+{
+    CVXLogThread::instance()->shutdown();
+    m_appDir.reset();
+}
+
+bool loadSimFleet(const QByteArray &json)
+{
+    return ORVEX_Sim_LoadFleetJson(json.constData(), json.size()) == 1;
+}
+
+bool loadSimFleet(const QJsonArray &devices, const QJsonObject &settings)
+{
+    QJsonObject root{{QStringLiteral("defaults"), QJsonObject{{QStringLiteral("user"), QStringLiteral("admin")},
+                                                              {QStringLiteral("password"), QStringLiteral("123456")}}},
+                     {QStringLiteral("devices"), devices}};
+    if (!settings.isEmpty())
+        root.insert(QStringLiteral("settings"), settings);
+    return loadSimFleet(QJsonDocument(root).toJson());
+}
+
+QByteArray testDataFile(const QString &name)
+{
+    QFile file(qEnvironmentVariable("VANTIX_TEST_DATA") + QLatin1Char('/') + name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+CUIDeviceBean simDevice(const QString &ip, qint64 type, const QString &password)
+{
+    CUIDeviceBean bean;
+    bean.m_strIP = ip;
+    bean.m_nPort = 80;
+    bean.m_strUser = QStringLiteral("admin");
+    bean.m_strPassword = password;
+    bean.m_lDevType = type;
+    return bean;
+}
+
+CCfgCenterThread *CEngineOnThread::create()
+{
+    stop();
+    m_thread = new QThread;
+    m_engine = new CCfgCenterThread;
+    m_engine->moveToThread(m_thread);
+    return m_engine;
+}
+
+void CEngineOnThread::start()
+{
+    m_thread->start();
+}
+
+void CEngineOnThread::stop()
+{
+    if (m_thread) {
+        m_thread->quit();
+        m_thread->wait();
+    }
+    delete m_engine;
+    delete m_thread;
+    m_engine = nullptr;
+    m_thread = nullptr;
+}
+
+void CEngineRecorder::watch(CCfgCenterThread *engine)
+{
+    connect(
+        engine, &CCfgCenterThread::sigUpdateCfgStatus, this,
+        [this](CUIDeviceBean &oBean) {
+            QMutexLocker lock(&mutex);
+            startOrder.append(oBean.m_strIP);
+            resultsAtStart.insert(oBean.m_strIP, resultCount);
+            updates[oBean.m_strIP].append(oBean.m_lOperateStatus);
+            running.insert(oBean.m_strIP);
+            maxRunning = qMax(maxRunning, running.size());
+        },
+        Qt::DirectConnection);
+    connect(
+        engine, &CCfgCenterThread::sigFinishedResult, this,
+        [this](CUIDeviceBean &oBean, bool bResult) {
+            QMutexLocker lock(&mutex);
+            running.remove(oBean.m_strIP);
+            results[oBean.m_strIP].append(oBean);
+            flags[oBean.m_strIP].append(bResult);
+            ++resultCount;
+        },
+        Qt::DirectConnection);
+}
+
+int CEngineRecorder::count()
+{
+    QMutexLocker lock(&mutex);
+    return resultCount;
+}
+
+int CEngineRecorder::started()
+{
+    QMutexLocker lock(&mutex);
+    return startOrder.size();
+}
+
+CUIDeviceBean CEngineRecorder::only(const QString &ip)
+{
+    QMutexLocker lock(&mutex);
+    const QList<CUIDeviceBean> got = results.value(ip);
+    return got.size() == 1 ? got.first() : CUIDeviceBean();
+}
+
+qint64 CEngineRecorder::status(const QString &ip)
+{
+    QMutexLocker lock(&mutex);
+    const QList<CUIDeviceBean> got = results.value(ip);
+    return got.size() == 1 ? got.first().m_lOperateStatus : -100;
+}

@@ -67,6 +67,37 @@ bool isRegularFile(const QString &path)
     return info.exists() && info.isFile() && !info.isSymLink();
 }
 
+// A configuration-file call of the SDK: the handle and the file's path.
+using ConfigFileCall = ORVEX_RESULT (*)(ORVEX_HANDLE, const char *);
+
+// Has the device write its configuration file at path (nothing is asked when path is empty) and sets
+// the export status; a failure is logged under the name of the call.
+void fetchConfigFile(CUIDeviceBean &oBean, const QString &path, ConfigFileCall fetch, const char *callName)
+{
+    const QByteArray bytes = path.toUtf8();
+    if (!path.isEmpty() && fetch(oBean.m_lpUserID, bytes.constData()) && isRegularFile(path)) {
+        oBean.m_lOperateStatus = OPERATE_EXPORT_SUCCEED;
+        return;
+    }
+    oBean.m_lOperateStatus = OPERATE_EXPORT_FAILED;
+    CFG_TASK_LOG(kLogError, QStringLiteral("%1 %2 failed,ErrorCode:%3")
+                                .arg(oBean.m_strIP, QLatin1String(callName), QString::number(ORVEX_GetLastError())));
+}
+
+// Hands the configuration file to the device and sets the import status; a failure is logged under
+// the name of the call.
+void sendConfigFile(CUIDeviceBean &oBean, const QString &strFile, ConfigFileCall send, const char *callName)
+{
+    const QByteArray path = strFile.toUtf8();
+    if (send(oBean.m_lpUserID, path.constData())) {
+        oBean.m_lOperateStatus = OPERATE_IMPORT_SUCCEED;
+        return;
+    }
+    oBean.m_lOperateStatus = OPERATE_IMPORT_FAILED;
+    CFG_TASK_LOG(kLogError, QStringLiteral("%1 %2 failed,ErrorCode:%3")
+                                .arg(oBean.m_strIP, QLatin1String(callName), QString::number(ORVEX_GetLastError())));
+}
+
 // The file password as the device expects it: the program's 8-bit encoding (GBK).
 QByteArray filePasswordBytes(const QString &strPassword)
 {
@@ -256,15 +287,7 @@ void CCfgCenterThread::importConfigTask(const QString &strFile, CUIDeviceBean &o
 {
     oBean.m_lOperateStatus = OPERATE_IMPORTING;
     emit sigUpdateCfgStatus(oBean);
-    const QByteArray path = strFile.toUtf8();
-    if (ORVEX_SetConfigFile(oBean.m_lpUserID, path.constData())) {
-        oBean.m_lOperateStatus = OPERATE_IMPORT_SUCCEED;
-    } else {
-        oBean.m_lOperateStatus = OPERATE_IMPORT_FAILED;
-        CFG_TASK_LOG(
-            kLogError,
-            QStringLiteral("%1 ORVEX_SetConfigFile failed,ErrorCode:%2").arg(oBean.m_strIP).arg(ORVEX_GetLastError()));
-    }
+    sendConfigFile(oBean, strFile, ORVEX_SetConfigFile, "ORVEX_SetConfigFile");
 }
 
 void CCfgCenterThread::importConfigKeyTask(const QString &strFile, const QString &strPassword, CUIDeviceBean &oBean)
@@ -280,15 +303,7 @@ void CCfgCenterThread::importConfigKeyTask(const QString &strFile, const QString
                                     .arg(ORVEX_GetLastError()));
         return;
     }
-    const QByteArray path = strFile.toUtf8();
-    if (ORVEX_SetConfigFile_V30(oBean.m_lpUserID, path.constData())) {
-        oBean.m_lOperateStatus = OPERATE_IMPORT_SUCCEED;
-    } else {
-        oBean.m_lOperateStatus = OPERATE_IMPORT_FAILED;
-        CFG_TASK_LOG(kLogError, QStringLiteral("%1 ORVEX_SetConfigFile_V30 failed,ErrorCode:%2")
-                                    .arg(oBean.m_strIP)
-                                    .arg(ORVEX_GetLastError()));
-    }
+    sendConfigFile(oBean, strFile, ORVEX_SetConfigFile_V30, "ORVEX_SetConfigFile_V30");
 }
 
 void CCfgCenterThread::exportConfigTask(const QString &strFolder, CUIDeviceBean &oBean)
@@ -300,15 +315,7 @@ void CCfgCenterThread::exportConfigTask(const QString &strFolder, CUIDeviceBean 
 
     const QString path = fileInFolder(strFolder, safeNamePart(oBean.m_strModel) + QLatin1Char('_') +
                                                      safeNamePart(oBean.m_strIP) + QStringLiteral("_config") + ext);
-    const QByteArray bytes = path.toUtf8();
-    if (!path.isEmpty() && ORVEX_GetConfigFile(oBean.m_lpUserID, bytes.constData()) && isRegularFile(path)) {
-        oBean.m_lOperateStatus = OPERATE_EXPORT_SUCCEED;
-    } else {
-        oBean.m_lOperateStatus = OPERATE_EXPORT_FAILED;
-        CFG_TASK_LOG(
-            kLogError,
-            QStringLiteral("%1 ORVEX_GetConfigFile failed,ErrorCode:%2").arg(oBean.m_strIP).arg(ORVEX_GetLastError()));
-    }
+    fetchConfigFile(oBean, path, ORVEX_GetConfigFile, "ORVEX_GetConfigFile");
 }
 
 void CCfgCenterThread::exportConfigKeyTask(const QString &strFolder, const QString &strPassword, CUIDeviceBean &oBean)
@@ -328,15 +335,7 @@ void CCfgCenterThread::exportConfigKeyTask(const QString &strFolder, const QStri
         } else {
             path = fileInFolder(strFolder, modelText + QLatin1Char('_') + ip + QStringLiteral("_config"));
         }
-        const QByteArray bytes = path.toUtf8();
-        if (!path.isEmpty() && ORVEX_GetConfigFile_V30(oBean.m_lpUserID, bytes.constData()) && isRegularFile(path)) {
-            oBean.m_lOperateStatus = OPERATE_EXPORT_SUCCEED;
-        } else {
-            oBean.m_lOperateStatus = OPERATE_EXPORT_FAILED;
-            CFG_TASK_LOG(kLogError, QStringLiteral("%1 ORVEX_GetConfigFile_V30 failed,ErrorCode:%2")
-                                        .arg(oBean.m_strIP)
-                                        .arg(ORVEX_GetLastError()));
-        }
+        fetchConfigFile(oBean, path, ORVEX_GetConfigFile_V30, "ORVEX_GetConfigFile_V30");
         return;
     }
     const ULONG ulError = ORVEX_GetLastError();
@@ -347,13 +346,5 @@ void CCfgCenterThread::exportConfigKeyTask(const QString &strFolder, const QStri
     // The device keeps no file protection: its configuration is exported without it.
     CFG_TASK_LOG(kLogInfo, QStringLiteral("%1 Not Supported:%2").arg(oBean.m_strIP).arg(ulError));
     const QString path = fileInFolder(strFolder, modelText + QLatin1Char('_') + ip + QStringLiteral("_config.tgz"));
-    const QByteArray bytes = path.toUtf8();
-    if (!path.isEmpty() && ORVEX_GetConfigFile(oBean.m_lpUserID, bytes.constData()) && isRegularFile(path)) {
-        oBean.m_lOperateStatus = OPERATE_EXPORT_SUCCEED;
-    } else {
-        oBean.m_lOperateStatus = OPERATE_EXPORT_FAILED;
-        CFG_TASK_LOG(
-            kLogError,
-            QStringLiteral("%1 ORVEX_GetConfigFile failed,ErrorCode:%2").arg(oBean.m_strIP).arg(ORVEX_GetLastError()));
-    }
+    fetchConfigFile(oBean, path, ORVEX_GetConfigFile, "ORVEX_GetConfigFile");
 }

@@ -6,6 +6,7 @@
 #include "common/common_devfunc.h"
 #include "common/vx_logThread.h"
 #include "config/cfg_osdCsv.h"
+#include "config/cfg_taskUtil.h"
 #include "config/thread_configuration.h"
 #include "device/dev_operateStatus.h"
 
@@ -23,13 +24,9 @@
 #include <cstring>
 #include <new>
 
-// Every line of the engine names the engine as its source, whichever file wrote it.
-#define CFG_LOG(level, text) CVXLogThread::writeLog((level), QString(text), "code/src/thread_configuration", __LINE__)
+using namespace cfgtask;
 
 namespace {
-
-constexpr int kLogInfo = 2;
-constexpr int kLogError = 4;
 
 // Layout of the scene block the image page writes.
 constexpr int kSceneOffCurrent = 0;
@@ -43,21 +40,12 @@ constexpr int kSceneOffOpCount = kSceneOffOps + 4 * kSceneMaxOps;
 constexpr int kSceneBlockSize = kSceneOffOpCount + 4;
 static_assert(kSceneBlockSize == 23380, "scene block layout");
 
-int32_t int32At(const uint8_t *at)
-{
-    int32_t v = 0;
-    std::memcpy(&v, at, sizeof(v));
-    return v;
-}
+// The overload below would hide the shared one inside this namespace.
+using cfgtask::int32At;
 
 int32_t int32At(const QByteArray &block, int offset)
 {
-    return int32At(reinterpret_cast<const uint8_t *>(block.constData()) + offset);
-}
-
-void putInt32(uint8_t *at, int32_t v)
-{
-    std::memcpy(at, &v, sizeof(v));
+    return int32At(block.constData() + offset);
 }
 
 const uint8_t *bytesOf(const QByteArray &block, int offset = 0)

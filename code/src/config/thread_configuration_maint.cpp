@@ -80,8 +80,8 @@ void fetchConfigFile(CUIDeviceBean &oBean, const QString &path, ConfigFileCall f
         return;
     }
     oBean.m_lOperateStatus = OPERATE_EXPORT_FAILED;
-    CFG_TASK_LOG(kLogError, QStringLiteral("%1 %2 failed,ErrorCode:%3")
-                                .arg(oBean.m_strIP, QLatin1String(callName), QString::number(ORVEX_GetLastError())));
+    CFG_LOG(kLogError, QStringLiteral("%1 %2 failed,ErrorCode:%3")
+                           .arg(oBean.m_strIP, QLatin1String(callName), QString::number(ORVEX_GetLastError())));
 }
 
 // Hands the configuration file to the device and sets the import status; a failure is logged under
@@ -94,8 +94,8 @@ void sendConfigFile(CUIDeviceBean &oBean, const QString &strFile, ConfigFileCall
         return;
     }
     oBean.m_lOperateStatus = OPERATE_IMPORT_FAILED;
-    CFG_TASK_LOG(kLogError, QStringLiteral("%1 %2 failed,ErrorCode:%3")
-                                .arg(oBean.m_strIP, QLatin1String(callName), QString::number(ORVEX_GetLastError())));
+    CFG_LOG(kLogError, QStringLiteral("%1 %2 failed,ErrorCode:%3")
+                           .arg(oBean.m_strIP, QLatin1String(callName), QString::number(ORVEX_GetLastError())));
 }
 
 // The file password as the device expects it: the program's 8-bit encoding (GBK).
@@ -154,7 +154,7 @@ void CCfgCenterThread::onReadyDeviceMtn(ULONG ulKind, QString strPath, CUIDevice
 {
     if (ulKind != 0 && ulKind != 1) {
         // Every device handed over gets its one result, also for a kind the engine does not know.
-        CFG_TASK_LOG(kLogError, QStringLiteral("%1 unknown maintenance kind %2").arg(oBean.m_strIP).arg(ulKind));
+        CFG_LOG(kLogError, QStringLiteral("%1 unknown maintenance kind %2").arg(oBean.m_strIP).arg(ulKind));
         reportRefused(oBean, OPERATE_FAILED);
         return;
     }
@@ -219,24 +219,23 @@ void CCfgCenterThread::exportDiagnosisTask(const QString &strFolder, CUIDeviceBe
     void *const pHandle = oBean.m_lpUserID;
     if (!pHandle) {
         oBean.m_lOperateStatus = OPERATE_EXPORT_FAILED;
-        CFG_TASK_LOG(kLogError, QStringLiteral("%1 diagnosis export without a login").arg(oBean.m_strIP));
+        CFG_LOG(kLogError, QStringLiteral("%1 diagnosis export without a login").arg(oBean.m_strIP));
         return;
     }
     QByteArray url(ORVEX_DIAG_URL_LEN + 1, '\0');
     if (!ORVEX_GetSysDiagnosisFileUrl(pHandle, 0, url.data())) {
         oBean.m_lOperateStatus = OPERATE_EXPORT_FAILED;
-        CFG_TASK_LOG(kLogError, QStringLiteral("%1 ORVEX_GetSysDiagnosisFileUrl failed,ErrorCode:%2")
-                                    .arg(oBean.m_strIP)
-                                    .arg(ORVEX_GetLastError()));
+        CFG_LOG(kLogError, QStringLiteral("%1 ORVEX_GetSysDiagnosisFileUrl failed,ErrorCode:%2")
+                               .arg(oBean.m_strIP)
+                               .arg(ORVEX_GetLastError()));
         return;
     }
     url.truncate(int(strnlen(url.constData(), ORVEX_DIAG_URL_LEN)));
     const QString strUrl = QString::fromUtf8(url);
     if (!diagnosisUrlAllowed(strUrl, oBean.m_strIP) || url.size() >= ORVEX_DOWNLOAD_URL_LEN) {
         oBean.m_lOperateStatus = OPERATE_EXPORT_FAILED;
-        CFG_TASK_LOG(
-            kLogError,
-            QStringLiteral("%1 diagnosis address refused: not http(s) on the device's address").arg(oBean.m_strIP));
+        CFG_LOG(kLogError,
+                QStringLiteral("%1 diagnosis address refused: not http(s) on the device's address").arg(oBean.m_strIP));
         return;
     }
     const int at = url.lastIndexOf('=');
@@ -248,18 +247,18 @@ void CCfgCenterThread::exportDiagnosisTask(const QString &strFolder, CUIDeviceBe
     for (;;) {
         if (!ORVEX_QueryPackStatus(pHandle, packId.constData(), &state) || state == ORVEX_PACK_FAILED) {
             oBean.m_lOperateStatus = OPERATE_EXPORT_FAILED;
-            CFG_TASK_LOG(kLogError, QStringLiteral("%1 ORVEX_QueryPackStatus failed,ErrorCode:%2")
-                                        .arg(oBean.m_strIP)
-                                        .arg(ORVEX_GetLastError()));
+            CFG_LOG(kLogError, QStringLiteral("%1 ORVEX_QueryPackStatus failed,ErrorCode:%2")
+                                   .arg(oBean.m_strIP)
+                                   .arg(ORVEX_GetLastError()));
             return;
         }
         if (state == ORVEX_PACK_READY)
             break;
         if (elapsed.elapsed() >= s_nPackDeadlineMs.load()) {
             oBean.m_lOperateStatus = OPERATE_EXPORT_FAILED;
-            CFG_TASK_LOG(kLogError, QStringLiteral("%1 ORVEX_QueryPackStatus still packing after %2 ms")
-                                        .arg(oBean.m_strIP)
-                                        .arg(elapsed.elapsed()));
+            CFG_LOG(kLogError, QStringLiteral("%1 ORVEX_QueryPackStatus still packing after %2 ms")
+                                   .arg(oBean.m_strIP)
+                                   .arg(elapsed.elapsed()));
             return;
         }
         QThread::msleep(ulong(s_nPackPollMs.load()));
@@ -277,9 +276,8 @@ void CCfgCenterThread::exportDiagnosisTask(const QString &strFolder, CUIDeviceBe
         oBean.m_lOperateStatus = OPERATE_EXPORT_SUCCEED;
     } else {
         oBean.m_lOperateStatus = OPERATE_EXPORT_FAILED;
-        CFG_TASK_LOG(
-            kLogError,
-            QStringLiteral("%1 ORVEX_ExportDiag failed,ErrorCode:%2").arg(oBean.m_strIP).arg(ORVEX_GetLastError()));
+        CFG_LOG(kLogError,
+                QStringLiteral("%1 ORVEX_ExportDiag failed,ErrorCode:%2").arg(oBean.m_strIP).arg(ORVEX_GetLastError()));
     }
 }
 
@@ -298,9 +296,9 @@ void CCfgCenterThread::importConfigKeyTask(const QString &strFile, const QString
     if (!ORVEX_SetConfigFileKey(oBean.m_lpUserID, key.constData())) {
         // No plain import is tried: the file is protected.
         oBean.m_lOperateStatus = OPERATE_IMPORT_FAILED;
-        CFG_TASK_LOG(kLogError, QStringLiteral("%1 ORVEX_SetConfigFileKey not supportedj ,ErrorCode:%2")
-                                    .arg(oBean.m_strIP)
-                                    .arg(ORVEX_GetLastError()));
+        CFG_LOG(kLogError, QStringLiteral("%1 ORVEX_SetConfigFileKey not supportedj ,ErrorCode:%2")
+                               .arg(oBean.m_strIP)
+                               .arg(ORVEX_GetLastError()));
         return;
     }
     sendConfigFile(oBean, strFile, ORVEX_SetConfigFile_V30, "ORVEX_SetConfigFile_V30");
@@ -344,7 +342,7 @@ void CCfgCenterThread::exportConfigKeyTask(const QString &strFolder, const QStri
         return;
     }
     // The device keeps no file protection: its configuration is exported without it.
-    CFG_TASK_LOG(kLogInfo, QStringLiteral("%1 Not Supported:%2").arg(oBean.m_strIP).arg(ulError));
+    CFG_LOG(kLogInfo, QStringLiteral("%1 Not Supported:%2").arg(oBean.m_strIP).arg(ulError));
     const QString path = fileInFolder(strFolder, modelText + QLatin1Char('_') + ip + QStringLiteral("_config.tgz"));
     fetchConfigFile(oBean, path, ORVEX_GetConfigFile, "ORVEX_GetConfigFile");
 }

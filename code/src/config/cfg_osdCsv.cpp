@@ -1,5 +1,6 @@
 #include "config/cfg_osdCsv.h"
 
+#include "config/cfg_taskUtil.h"
 #include "device/dev_operateStatus.h"
 
 #include <QCoreApplication>
@@ -9,19 +10,10 @@
 
 #include <cstring>
 
+using cfgtask::int32At;
+using cfgtask::putInt32;
+
 namespace {
-
-int32_t int32At(const uint8_t *at)
-{
-    int32_t v = 0;
-    std::memcpy(&v, at, sizeof(v));
-    return v;
-}
-
-void putInt32(uint8_t *at, int32_t v)
-{
-    std::memcpy(at, &v, sizeof(v));
-}
 
 // A text as one field of the program's own fixed format: no separator, no line break.
 QString fieldText(const QString &text)

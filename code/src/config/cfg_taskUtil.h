@@ -12,8 +12,7 @@
 #include <cstring>
 
 // Every line of the engine names the engine as its source, whichever file wrote it.
-#define CFG_TASK_LOG(level, text)                                                                                      \
-    CVXLogThread::writeLog((level), QString(text), "code/src/thread_configuration", __LINE__)
+#define CFG_LOG(level, text) CVXLogThread::writeLog((level), QString(text), "code/src/thread_configuration", __LINE__)
 
 namespace cfgtask {
 

@@ -1,4 +1,5 @@
 #include "config/thread_configuration.h"
+#include "config/cfg_taskUtil.h"
 
 #include "common/common_devfunc.h"
 #include "common/vx_logThread.h"
@@ -13,13 +14,9 @@
 #include <cstring>
 #include <new>
 
-// Every line of the engine names the engine as its source, whichever file wrote it.
-#define CFG_LOG(level, text) CVXLogThread::writeLog((level), QString(text), "code/src/thread_configuration", __LINE__)
+using namespace cfgtask;
 
 namespace {
-
-constexpr int kLogInfo = 2;
-constexpr int kLogError = 4;
 
 // The word that marks a device HTTP API reply as successful.
 const QLatin1String kSucceed("Succeed");
@@ -52,18 +49,6 @@ bool sendHttp(void *handle, const QString &url, int method, const QJsonObject &b
     const QByteArray path = url.toUtf8();
     const QByteArray text = QJsonDocument(body).toJson(QJsonDocument::Indented);
     return ORVEX_HttpSendWithWait(handle, path.constData(), method, text.constData(), &reply.text, &reply.length) == 1;
-}
-
-int32_t int32At(const uint8_t *at)
-{
-    int32_t v = 0;
-    std::memcpy(&v, at, sizeof(v));
-    return v;
-}
-
-void putInt32(uint8_t *at, int32_t v)
-{
-    std::memcpy(at, &v, sizeof(v));
 }
 
 } // namespace

@@ -21,6 +21,7 @@
 #include <QObject>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 #include <QTextStream>
 #include <QThreadPool>
 
@@ -29,6 +30,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <functional>
 #include <memory>
 
 // One request over the device HTTP API. The caller fills all four fields and passes it to
@@ -277,6 +279,11 @@ private:
     bool copyCfgTask(CUIDeviceBean &oBean, const stCfgJob &job);
     bool importOSDCfgTask(CUIDeviceBean &oBean, const QByteArray &settings);
     bool importDevNameTask(CUIDeviceBean &oBean);
+    // Writes an export file: its header, then for each device that logs in what writeDevice writes
+    // (it also sets the device's status), the device's result and its logout; a refused login is
+    // logged and the device left out. False, with nothing written, when the file cannot be opened.
+    bool writeExportFile(const QString &strPath, const QStringList &header, QList<CUIDeviceBean> &oList,
+                         const std::function<void(CUIDeviceBean &, QTextStream &)> &writeDevice);
     void exportOSDCfgTask(QString strPath, QList<CUIDeviceBean> oList);
     void exportDevNameTask(QString strPath, QList<CUIDeviceBean> oList);
     bool writeOSDChannelRow(CUIDeviceBean &oBean, QTextStream &stream);

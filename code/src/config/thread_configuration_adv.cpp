@@ -6,6 +6,7 @@
 #include "common/common_devfunc.h"
 #include "common/vx_logThread.h"
 #include "config/cfg_osdCsv.h"
+#include "config/cfg_taskUtil.h"
 #include "config/thread_configuration.h"
 #include "device/dev_operateStatus.h"
 
@@ -23,13 +24,9 @@
 #include <cstring>
 #include <new>
 
-// Every line of the engine names the engine as its source, whichever file wrote it.
-#define CFG_LOG(level, text) CVXLogThread::writeLog((level), QString(text), "code/src/thread_configuration", __LINE__)
+using namespace cfgtask;
 
 namespace {
-
-constexpr int kLogInfo = 2;
-constexpr int kLogError = 4;
 
 // Layout of the scene block the image page writes.
 constexpr int kSceneOffCurrent = 0;
@@ -43,21 +40,12 @@ constexpr int kSceneOffOpCount = kSceneOffOps + 4 * kSceneMaxOps;
 constexpr int kSceneBlockSize = kSceneOffOpCount + 4;
 static_assert(kSceneBlockSize == 23380, "scene block layout");
 
-int32_t int32At(const uint8_t *at)
-{
-    int32_t v = 0;
-    std::memcpy(&v, at, sizeof(v));
-    return v;
-}
+// The overload below would hide the shared one inside this namespace.
+using cfgtask::int32At;
 
 int32_t int32At(const QByteArray &block, int offset)
 {
-    return int32At(reinterpret_cast<const uint8_t *>(block.constData()) + offset);
-}
-
-void putInt32(uint8_t *at, int32_t v)
-{
-    std::memcpy(at, &v, sizeof(v));
+    return int32At(block.constData() + offset);
 }
 
 const uint8_t *bytesOf(const QByteArray &block, int offset = 0)
@@ -1277,85 +1265,85 @@ bool CCfgCenterThread::writeOSDChannelRow(CUIDeviceBean &oBean, QTextStream &str
     return true;
 }
 
+bool CCfgCenterThread::writeExportFile(const QString &strPath, const QStringList &header, QList<CUIDeviceBean> &oList,
+                                       const std::function<void(CUIDeviceBean &, QTextStream &)> &writeDevice)
+{
+    QFile file(strPath);
+    QTextStream stream;
+    if (!openExport(file, stream, header))
+        return false;
+    for (CUIDeviceBean &bean : oList) {
+        bean.m_lpUserID = devLogin(bean);
+        if (!bean.m_lpUserID) {
+            CFG_LOG(kLogError,
+                    QStringLiteral("%1 ORVEX_Login failed,ErrorCode:%2").arg(bean.m_strIP).arg(ORVEX_GetLastError()));
+            continue;
+        }
+        bean.m_nLoginState = 1;
+        writeDevice(bean, stream);
+        emit sigFinishedResult(bean, false);
+        devLogout(bean);
+    }
+    stream.flush();
+    file.close();
+    return true;
+}
+
 void CCfgCenterThread::exportOSDCfgTask(QString strPath, QList<CUIDeviceBean> oList)
 {
     // The counts are the task's own, so that a copy batch or another export running meanwhile cannot
     // change them.
     ULONG tried = 0;
     ULONG written = 0;
-    QFile file(strPath);
-    QTextStream stream;
-    if (!openExport(file, stream, OsdCsv::osdHeader())) {
+    const bool bOpened =
+        writeExportFile(strPath, OsdCsv::osdHeader(), oList, [&](CUIDeviceBean &bean, QTextStream &stream) {
+            getDevTypeInfo(bean);
+            const QList<qint64> channels = bean.m_lDevType == 301 ? getQZChannelIds(bean) : getVideoChannelIds(bean);
+            bool bAll = true;
+            for (qint64 channel : channels) {
+                CUIDeviceBean row = bean;
+                row.m_lChannelId = channel;
+                ++tried;
+                if (writeOSDChannelRow(row, stream))
+                    ++written;
+                else
+                    bAll = false;
+            }
+            if (channels.size() == 1)
+                bean.m_lChannelId = channels.first();
+            bean.m_lOperateStatus = bAll ? OPERATE_EXPORT_SUCCEED : OPERATE_EXPORT_FAILED;
+        });
+    if (!bOpened) {
         emit sigExportEnd(tr("Unable to export."), 2);
         return;
     }
-    for (CUIDeviceBean &bean : oList) {
-        bean.m_lpUserID = devLogin(bean);
-        if (!bean.m_lpUserID) {
-            CFG_LOG(kLogError,
-                    QStringLiteral("%1 ORVEX_Login failed,ErrorCode:%2").arg(bean.m_strIP).arg(ORVEX_GetLastError()));
-            continue;
-        }
-        bean.m_nLoginState = 1;
-        getDevTypeInfo(bean);
-        const QList<qint64> channels = bean.m_lDevType == 301 ? getQZChannelIds(bean) : getVideoChannelIds(bean);
-        bool bAll = true;
-        for (qint64 channel : channels) {
-            CUIDeviceBean row = bean;
-            row.m_lChannelId = channel;
-            ++tried;
-            if (writeOSDChannelRow(row, stream))
-                ++written;
-            else
-                bAll = false;
-        }
-        if (channels.size() == 1)
-            bean.m_lChannelId = channels.first();
-        bean.m_lOperateStatus = bAll ? OPERATE_EXPORT_SUCCEED : OPERATE_EXPORT_FAILED;
-        emit sigFinishedResult(bean, false);
-        devLogout(bean);
-    }
-    stream.flush();
-    file.close();
     emit sigExportEnd(tr("Completed. %1 channel(s) succeeded, %2 channel(s) failed.").arg(written).arg(tried - written),
                       0);
 }
 
 void CCfgCenterThread::exportDevNameTask(QString strPath, QList<CUIDeviceBean> oList)
 {
-    ULONG tried = 0;
+    // Every device counts, also one that does not log in.
+    const ULONG tried = ULONG(oList.size());
     ULONG written = 0;
-    QFile file(strPath);
-    QTextStream stream;
-    if (!openExport(file, stream, OsdCsv::devNameHeader())) {
+    const bool bOpened =
+        writeExportFile(strPath, OsdCsv::devNameHeader(), oList, [&](CUIDeviceBean &bean, QTextStream &stream) {
+            if (loginGetDevInfo(bean) == 1) {
+                bean.m_lOperateStatus = OPERATE_EXPORT_SUCCEED;
+                ++written;
+            } else {
+                bean.m_lOperateStatus = OPERATE_EXPORT_FAILED;
+            }
+            const QString model = bean.m_strModel.isEmpty() ? bean.m_strModelFull : bean.m_strModel;
+            QStringList fields{bean.m_strIP, bean.m_strSerialNum, model, bean.m_strDevName};
+            for (QString &field : fields)
+                field.remove(QLatin1Char(',')).remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
+            stream << OsdCsv::joinRow(fields);
+        });
+    if (!bOpened) {
         emit sigExportEnd(tr("Unable to export."), 2);
         return;
     }
-    for (CUIDeviceBean &bean : oList) {
-        ++tried;
-        bean.m_lpUserID = devLogin(bean);
-        if (!bean.m_lpUserID) {
-            CFG_LOG(kLogError,
-                    QStringLiteral("%1 ORVEX_Login failed,ErrorCode:%2").arg(bean.m_strIP).arg(ORVEX_GetLastError()));
-            continue;
-        }
-        bean.m_nLoginState = 1;
-        if (loginGetDevInfo(bean) == 1) {
-            bean.m_lOperateStatus = OPERATE_EXPORT_SUCCEED;
-            ++written;
-        } else {
-            bean.m_lOperateStatus = OPERATE_EXPORT_FAILED;
-        }
-        emit sigFinishedResult(bean, false);
-        devLogout(bean);
-        const QString model = bean.m_strModel.isEmpty() ? bean.m_strModelFull : bean.m_strModel;
-        QStringList fields{bean.m_strIP, bean.m_strSerialNum, model, bean.m_strDevName};
-        for (QString &field : fields)
-            field.remove(QLatin1Char(',')).remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
-        stream << OsdCsv::joinRow(fields);
-    }
-    stream.flush();
-    file.close();
     emit sigExportEnd(tr("Completed. %1 device(s) succeeded, %2 device(s) failed.").arg(written).arg(tried - written),
                       0);
 }

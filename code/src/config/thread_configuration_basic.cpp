@@ -97,7 +97,7 @@ void CCfgCenterThread::reportRefused(CUIDeviceBean &oBean, qint64 lStatus)
 void CCfgCenterThread::onModifyDevIP(void *pNetCards, CUIDeviceBean &oBean)
 {
     if (!pNetCards) {
-        CFG_TASK_LOG(kLogError, QStringLiteral("%1 modify network cards without a record").arg(oBean.m_strIP));
+        CFG_LOG(kLogError, QStringLiteral("%1 modify network cards without a record").arg(oBean.m_strIP));
         CUIDeviceBean bean = oBean;
         bean.m_nLoginState = 2;
         reportRefused(bean, OPERATE_MODIFY_FAILED);
@@ -142,9 +142,8 @@ void CCfgCenterThread::onReadyModifyPswd(QString strNewPswd, QString strEmail, C
 {
     QByteArray email(ORVEX_EMAIL_CFG_SIZE, '\0');
     if (!putField(email.data(), ORVEX_EMAIL_LEN, strEmail.toUtf8())) {
-        CFG_TASK_LOG(
-            kLogError,
-            QStringLiteral("%1 e-mail address longer than %2 bytes").arg(oBean.m_strIP).arg(ORVEX_EMAIL_LEN - 1));
+        CFG_LOG(kLogError,
+                QStringLiteral("%1 e-mail address longer than %2 bytes").arg(oBean.m_strIP).arg(ORVEX_EMAIL_LEN - 1));
         CUIDeviceBean bean = oBean;
         bean.m_nLoginState = 2;
         reportRefused(bean, OPERATE_MODIFY_FAILED);
@@ -167,7 +166,7 @@ void CCfgCenterThread::onReadyModifyPswd(QString strNewPswd, QString strEmail, C
 void CCfgCenterThread::onReadyModifyTime(ULONG ulCmd, void *pTimeCfg, CUIDeviceBean &oBean)
 {
     if (!pTimeCfg) {
-        CFG_TASK_LOG(kLogError, QStringLiteral("%1 modify time without settings").arg(oBean.m_strIP));
+        CFG_LOG(kLogError, QStringLiteral("%1 modify time without settings").arg(oBean.m_strIP));
         reportRefused(oBean, OPERATE_FAILED);
         return;
     }
@@ -209,7 +208,7 @@ void CCfgCenterThread::onReadyModifyNet(ULONG ulKind, void *pNetCfg, CUIDeviceBe
         break;
     }
     if (nSize > 0 && !pNetCfg) {
-        CFG_TASK_LOG(kLogError, QStringLiteral("%1 modify network settings without a record").arg(oBean.m_strIP));
+        CFG_LOG(kLogError, QStringLiteral("%1 modify network settings without a record").arg(oBean.m_strIP));
         reportRefused(oBean, OPERATE_FAILED);
         return;
     }
@@ -229,7 +228,7 @@ void CCfgCenterThread::onReadyModifyNet(ULONG ulKind, void *pNetCfg, CUIDeviceBe
 void CCfgCenterThread::onReadyModifySNMP(void *pSnmpCfg, CUIDeviceBean &oBean)
 {
     if (!pSnmpCfg) {
-        CFG_TASK_LOG(kLogError, QStringLiteral("%1 modify SNMP without settings").arg(oBean.m_strIP));
+        CFG_LOG(kLogError, QStringLiteral("%1 modify SNMP without settings").arg(oBean.m_strIP));
         reportRefused(oBean, OPERATE_FAILED);
         return;
     }
@@ -253,7 +252,7 @@ void CCfgCenterThread::onReadyModifyStorage(void *pStorage, CUIDeviceBean &oBean
 {
     // Without settings the device still gets its one result, as a failure.
     if (!pStorage) {
-        CFG_TASK_LOG(kLogError, QStringLiteral("%1 modify storage without settings").arg(oBean.m_strIP));
+        CFG_LOG(kLogError, QStringLiteral("%1 modify storage without settings").arg(oBean.m_strIP));
         reportRefused(oBean, OPERATE_FAILED);
         return;
     }
@@ -275,10 +274,10 @@ void CCfgCenterThread::modifyDevIPTask(CUIDeviceBean oBean, QByteArray abyCards)
         oBean.m_lOperateStatus = OPERATE_MODIFY_SUCCEED;
     } else {
         oBean.m_lOperateStatus = OPERATE_MODIFY_FAILED;
-        CFG_TASK_LOG(kLogError, QStringLiteral("%1 ORVEX_SET_NETWORK_CARDS failed,ErrorCode:%2 ,the DeviceType is %3")
-                                    .arg(oBean.m_strIP)
-                                    .arg(ORVEX_GetLastError())
-                                    .arg(oBean.m_lDevType));
+        CFG_LOG(kLogError, QStringLiteral("%1 ORVEX_SET_NETWORK_CARDS failed,ErrorCode:%2 ,the DeviceType is %3")
+                               .arg(oBean.m_strIP)
+                               .arg(ORVEX_GetLastError())
+                               .arg(oBean.m_lDevType));
     }
     oBean.m_nLoginState = 2;
     emit sigFinishedResult(oBean, bResult);
@@ -294,9 +293,8 @@ bool CCfgCenterThread::changePassword(CUIDeviceBean &oBean, void *pHandle, const
     if (!bFits) {
         std::memset(record.data(), 0, size_t(record.size()));
         oBean.m_lOperateStatus = OPERATE_MODIFY_FAILED;
-        CFG_TASK_LOG(
-            kLogError,
-            QStringLiteral("%1 ORVEX_ModifyPassword not sent: user name or password too long").arg(oBean.m_strIP));
+        CFG_LOG(kLogError,
+                QStringLiteral("%1 ORVEX_ModifyPassword not sent: user name or password too long").arg(oBean.m_strIP));
         return false;
     }
     const bool bOk = ORVEX_ModifyPassword(pHandle, record.constData()) != 0;
@@ -309,8 +307,8 @@ bool CCfgCenterThread::changePassword(CUIDeviceBean &oBean, void *pHandle, const
         m_bPswdChanged = 1;
     } else {
         oBean.m_lOperateStatus = OPERATE_MODIFY_FAILED;
-        CFG_TASK_LOG(kLogError,
-                     QStringLiteral("%1 ORVEX_ModifyPassword failed,ErrorCode:%2").arg(oBean.m_strIP).arg(ulError));
+        CFG_LOG(kLogError,
+                QStringLiteral("%1 ORVEX_ModifyPassword failed,ErrorCode:%2").arg(oBean.m_strIP).arg(ulError));
     }
     return bOk;
 }
@@ -334,8 +332,8 @@ bool CCfgCenterThread::modifyPswdTask(CUIDeviceBean &oBean, const QString &strNe
     devLogout(oBean);
     void *pHandle = freshLogin(oBean);
     if (!pHandle) {
-        CFG_TASK_LOG(kLogError,
-                     QStringLiteral("%1 ORVEX_Login failed,ErrorCode:%2").arg(oBean.m_strIP).arg(ORVEX_GetLastError()));
+        CFG_LOG(kLogError,
+                QStringLiteral("%1 ORVEX_Login failed,ErrorCode:%2").arg(oBean.m_strIP).arg(ORVEX_GetLastError()));
         oBean.m_lOperateStatus = OPERATE_MODIFY_FAILED;
     } else {
         changePassword(oBean, pHandle, strNewPswd);
@@ -352,8 +350,8 @@ bool CCfgCenterThread::modifyPswdEmailTask(CUIDeviceBean &oBean, const QString &
 {
     void *pHandle = freshLogin(oBean);
     if (!pHandle) {
-        CFG_TASK_LOG(kLogError,
-                     QStringLiteral("%1 ORVEX_Login failed,ErrorCode:%2").arg(oBean.m_strIP).arg(ORVEX_GetLastError()));
+        CFG_LOG(kLogError,
+                QStringLiteral("%1 ORVEX_Login failed,ErrorCode:%2").arg(oBean.m_strIP).arg(ORVEX_GetLastError()));
         oBean.m_lOperateStatus = OPERATE_MODIFY_FAILED;
         oBean.m_nLoginState = 2;
         return false;
@@ -364,7 +362,7 @@ bool CCfgCenterThread::modifyPswdEmailTask(CUIDeviceBean &oBean, const QString &
         oBean.m_lOperateStatus = bChanged ? OPERATE_MODIFY_SUCCEED : OPERATE_MODIFY_FAILED;
     } else {
         oBean.m_lOperateStatus = OPERATE_MODIFY_FAILED;
-        CFG_TASK_LOG(
+        CFG_LOG(
             kLogError,
             QStringLiteral("%1 ORVEX_SetDevConfig failed,ErrorCode:%2").arg(oBean.m_strIP).arg(ORVEX_GetLastError()));
     }
@@ -391,26 +389,26 @@ bool CCfgCenterThread::modifyTimeTask(CUIDeviceBean &oBean, ULONG ulCmd, const Q
         bResult = true;
         if (!ORVEX_SetSystemTimeCfg(pHandle, pTime)) {
             bResult = false;
-            CFG_TASK_LOG(kLogError, QStringLiteral("%1 ORVEX_SetSystemTimeCfg  failed,ErrorCode:%2")
-                                        .arg(oBean.m_strIP)
-                                        .arg(ORVEX_GetLastError()));
+            CFG_LOG(kLogError, QStringLiteral("%1 ORVEX_SetSystemTimeCfg  failed,ErrorCode:%2")
+                                   .arg(oBean.m_strIP)
+                                   .arg(ORVEX_GetLastError()));
         }
         uint64_t ntpGiven = 0;
         std::memcpy(&ntpGiven, pNtp, sizeof(ntpGiven));
         if (ntpGiven != 0 && !ORVEX_SetDevConfig(pHandle, channel, ORVEX_SET_NTP_CFG, pNtp, ORVEX_NTP_CFG_SIZE)) {
             bResult = false;
-            CFG_TASK_LOG(kLogError, QStringLiteral("%1 ORVEX_SetSystemNTPCfg  failed,ErrorCode:%2")
-                                        .arg(oBean.m_strIP)
-                                        .arg(ORVEX_GetLastError()));
+            CFG_LOG(kLogError, QStringLiteral("%1 ORVEX_SetSystemNTPCfg  failed,ErrorCode:%2")
+                                   .arg(oBean.m_strIP)
+                                   .arg(ORVEX_GetLastError()));
         }
         if (oBean.m_lDevType >= 1 && oBean.m_lDevType <= 6) {
             QByteArray mode(ORVEX_NTP_MODE_SIZE, '\0');
             putInt32(mode.data(), int32At(pNtp + ORVEX_NTP_OFF_ENABLE) != 0 ? ORVEX_NTP_MODE_NTP : 0);
             if (!ORVEX_SetDevConfig(pHandle, channel, ORVEX_SET_NTP_MODE, mode.constData(), ORVEX_NTP_MODE_SIZE)) {
                 bResult = false;
-                CFG_TASK_LOG(kLogError, QStringLiteral("%1 ORVEX_SetNTPMode failed,ErrorCode:%2")
-                                            .arg(oBean.m_strIP)
-                                            .arg(ORVEX_GetLastError()));
+                CFG_LOG(kLogError, QStringLiteral("%1 ORVEX_SetNTPMode failed,ErrorCode:%2")
+                                       .arg(oBean.m_strIP)
+                                       .arg(ORVEX_GetLastError()));
             }
         }
     }
@@ -424,13 +422,13 @@ bool CCfgCenterThread::formatSDStorageTask(CUIDeviceBean &oBean)
     m_bLastResult = false;
     std::unique_ptr<uint8_t[]> request = allocRecord(sizeof(ORVEX_FORMAT_CONTAINER_INFO_S));
     if (!request) {
-        CFG_TASK_LOG(kLogError, QStringLiteral("Malloc LPORVEX_FORMAT_CONTAINER_INFO_S failed."));
+        CFG_LOG(kLogError, QStringLiteral("Malloc LPORVEX_FORMAT_CONTAINER_INFO_S failed."));
         oBean.m_lOperateStatus = OPERATE_FAILED;
         return false;
     }
     std::unique_ptr<uint8_t[]> entry = allocRecord(sizeof(ORVEX_CONTAINER_INFO_S));
     if (!entry) {
-        CFG_TASK_LOG(kLogError, QStringLiteral("Malloc LPORVEX_CONTAINER_INFO_S failed."));
+        CFG_LOG(kLogError, QStringLiteral("Malloc LPORVEX_CONTAINER_INFO_S failed."));
         oBean.m_lOperateStatus = OPERATE_FAILED;
         return false;
     }
@@ -458,8 +456,8 @@ bool CCfgCenterThread::formatSDStorageTask(CUIDeviceBean &oBean)
         oBean.m_lOperateStatus = OPERATE_SUCCEED;
     } else {
         oBean.m_lOperateStatus = OPERATE_FAILED;
-        CFG_TASK_LOG(kLogError,
-                     QStringLiteral("%1 ORVEX_FormatContainers failed,ErrorCode:%2").arg(oBean.m_strIP).arg(ulError));
+        CFG_LOG(kLogError,
+                QStringLiteral("%1 ORVEX_FormatContainers failed,ErrorCode:%2").arg(oBean.m_strIP).arg(ulError));
     }
     return bResult;
 }
@@ -494,17 +492,16 @@ bool CCfgCenterThread::modifyNetTask(CUIDeviceBean &oBean, ULONG ulKind, const Q
         oBean.m_lOperateStatus = OPERATE_FAILED;
         const ULONG ulError = ORVEX_GetLastError();
         if (ulKind == 0)
-            CFG_TASK_LOG(
-                kLogError,
-                QStringLiteral("%1 ORVEX_SetDeviceDNSInfo failed,ErrorCode:%2").arg(oBean.m_strIP).arg(ulError));
+            CFG_LOG(kLogError,
+                    QStringLiteral("%1 ORVEX_SetDeviceDNSInfo failed,ErrorCode:%2").arg(oBean.m_strIP).arg(ulError));
         else if (ulKind == 1)
-            CFG_TASK_LOG(kLogError, QStringLiteral("%1 ORVEX_SetDevicePort failed,lRet:%2 ,the DeviceType is %3")
-                                        .arg(oBean.m_strIP)
-                                        .arg(ulError)
-                                        .arg(oBean.m_lDevType));
+            CFG_LOG(kLogError, QStringLiteral("%1 ORVEX_SetDevicePort failed,lRet:%2 ,the DeviceType is %3")
+                                   .arg(oBean.m_strIP)
+                                   .arg(ulError)
+                                   .arg(oBean.m_lDevType));
         else
-            CFG_TASK_LOG(kLogError,
-                         QStringLiteral("%1 ORVEX_SetDeviceZIVInfo failed,lRet:%2").arg(oBean.m_strIP).arg(ulError));
+            CFG_LOG(kLogError,
+                    QStringLiteral("%1 ORVEX_SetDeviceZIVInfo failed,lRet:%2").arg(oBean.m_strIP).arg(ulError));
     }
     m_bLastResult = bResult;
     return bResult;
@@ -516,7 +513,7 @@ bool CCfgCenterThread::modifySNMPTask(CUIDeviceBean &oBean, const QByteArray &ab
     const bool bResult = ORVEX_SetSNMPInfo(oBean.m_lpUserID, abyCfg.constData()) != 0;
     oBean.m_lOperateStatus = bResult ? OPERATE_SUCCEED : OPERATE_FAILED;
     if (!bResult)
-        CFG_TASK_LOG(
+        CFG_LOG(
             kLogError,
             QStringLiteral("%1 ORVEX_SetSNMPInfo failed,ErrorCode:%2").arg(oBean.m_strIP).arg(ORVEX_GetLastError()));
     m_bLastResult = bResult;
@@ -529,9 +526,9 @@ bool CCfgCenterThread::modifyOnvifTask(CUIDeviceBean &oBean, int nMode)
     const bool bResult = ORVEX_SetAuthModeInfo(oBean.m_lpUserID, 0, nMode) != 0;
     oBean.m_lOperateStatus = bResult ? OPERATE_SUCCEED : OPERATE_FAILED;
     if (!bResult)
-        CFG_TASK_LOG(kLogError, QStringLiteral("%1 ORVEX_SetAuthModeInfo failed,ErrorCode:%2")
-                                    .arg(oBean.m_strIP)
-                                    .arg(ORVEX_GetLastError()));
+        CFG_LOG(kLogError, QStringLiteral("%1 ORVEX_SetAuthModeInfo failed,ErrorCode:%2")
+                               .arg(oBean.m_strIP)
+                               .arg(ORVEX_GetLastError()));
     m_bLastResult = bResult;
     return bResult;
 }
@@ -545,8 +542,8 @@ bool CCfgCenterThread::modifyStorageTask(CUIDeviceBean &oBean, const QByteArray 
     oBean.m_lpUserID = devLogin(oBean);
     if (!oBean.m_lpUserID) {
         oBean.m_lOperateStatus = OPERATE_LOGIN_FAILED;
-        CFG_TASK_LOG(kLogError,
-                     QStringLiteral("%1 ORVEX_Login failed,ErrorCode:%2").arg(oBean.m_strIP).arg(ORVEX_GetLastError()));
+        CFG_LOG(kLogError,
+                QStringLiteral("%1 ORVEX_Login failed,ErrorCode:%2").arg(oBean.m_strIP).arg(ORVEX_GetLastError()));
         return false;
     }
     oBean.m_lOperateStatus = OPERATE_LOGIN_SUCCEED;
@@ -556,9 +553,9 @@ bool CCfgCenterThread::modifyStorageTask(CUIDeviceBean &oBean, const QByteArray 
     UINT32 returned = 0;
     if (!ORVEX_GetDevConfig(oBean.m_lpUserID, 0, ORVEX_GET_CHL_STORAGE_STRATEGY, record.data(),
                             ORVEX_STORAGE_STRATEGY_SIZE, &returned)) {
-        CFG_TASK_LOG(kLogError, QStringLiteral("Dev(addr:%1) ORVEX_GetDevConfig-ORVEX_GET_CHL_STORAGE_STRATEGY lRet:%2")
-                                    .arg(oBean.m_strIP)
-                                    .arg(quintptr(oBean.m_lpUserID)));
+        CFG_LOG(kLogError, QStringLiteral("Dev(addr:%1) ORVEX_GetDevConfig-ORVEX_GET_CHL_STORAGE_STRATEGY lRet:%2")
+                               .arg(oBean.m_strIP)
+                               .arg(quintptr(oBean.m_lpUserID)));
         oBean.m_lOperateStatus = OPERATE_EXPORT_FAILED;
     } else {
         char *const p = record.data();
@@ -585,13 +582,13 @@ bool CCfgCenterThread::modifyStorageTask(CUIDeviceBean &oBean, const QByteArray 
         const bool bStrategy = ORVEX_SetDevConfig(oBean.m_lpUserID, 0, ORVEX_SET_CHL_STORAGE_STRATEGY, p,
                                                   ORVEX_STORAGE_STRATEGY_SIZE) != 0;
         if (!bStrategy)
-            CFG_TASK_LOG(kLogError, QStringLiteral("%1 ORVEX_SET_CHL_STORAGE_STRATEGY failed,ErrorCode:%2")
-                                        .arg(oBean.m_strIP)
-                                        .arg(ORVEX_GetLastError()));
+            CFG_LOG(kLogError, QStringLiteral("%1 ORVEX_SET_CHL_STORAGE_STRATEGY failed,ErrorCode:%2")
+                                   .arg(oBean.m_strIP)
+                                   .arg(ORVEX_GetLastError()));
         // The plan is written whatever the strategy gave; the job succeeds only when both were taken.
         const bool bPlan = setPlanSDStorage(oBean.m_lpUserID, oBean.m_bStorageFlag);
         if (!bPlan)
-            CFG_TASK_LOG(
+            CFG_LOG(
                 kLogError,
                 QStringLiteral("%1 SetPlanSDStorage failed,ErrorCode:%2").arg(oBean.m_strIP).arg(ORVEX_GetLastError()));
         bResult = bStrategy && bPlan;
@@ -604,7 +601,7 @@ bool CCfgCenterThread::modifyStorageTask(CUIDeviceBean &oBean, const QByteArray 
 
 bool CCfgCenterThread::setPlanSDStorage(void *pHandle, bool bEnable)
 {
-    CFG_TASK_LOG(kLogInfo, QStringLiteral("SetPlanSDStorage Begin"));
+    CFG_LOG(kLogInfo, QStringLiteral("SetPlanSDStorage Begin"));
     const QJsonObject body{{QStringLiteral("Enable"), bEnable ? 1 : 0}};
     const QByteArray text = QJsonDocument(body).toJson(QJsonDocument::Indented);
     char *reply = nullptr;
@@ -618,20 +615,20 @@ bool CCfgCenterThread::setPlanSDStorage(void *pHandle, bool bEnable)
         ~ReplyGuard() { ORVEX_HttpSendDataFree(p); }
     } guard{reply};
     if (!bSent) {
-        CFG_TASK_LOG(kLogError, QStringLiteral("SetPlanSDStorage ORVEX_HttpSendWithWait failed"));
+        CFG_LOG(kLogError, QStringLiteral("SetPlanSDStorage ORVEX_HttpSendWithWait failed"));
         return false;
     }
     const size_t n = reply ? strnlen(reply, kMaxHttpReply + 1) : 0;
     if (n > kMaxHttpReply) {
-        CFG_TASK_LOG(kLogError, QStringLiteral("SetPlanSDStorage reply longer than %1 bytes").arg(kMaxHttpReply));
+        CFG_LOG(kLogError, QStringLiteral("SetPlanSDStorage reply longer than %1 bytes").arg(kMaxHttpReply));
         return false;
     }
     // The length only: a device reply is never copied whole into the log.
-    CFG_TASK_LOG(kLogInfo, QStringLiteral("ReturnData %1 bytes").arg(n));
+    CFG_LOG(kLogInfo, QStringLiteral("ReturnData %1 bytes").arg(n));
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(QByteArray(reply ? reply : "", int(n)), &error);
     if (error.error != QJsonParseError::NoError) {
-        CFG_TASK_LOG(kLogError, QStringLiteral("String2Json failed,ErrorCode:%1").arg(error.errorString()));
+        CFG_LOG(kLogError, QStringLiteral("String2Json failed,ErrorCode:%1").arg(error.errorString()));
         return false;
     }
     const QJsonValue response = doc.object().value(QLatin1String("Response"));
@@ -639,11 +636,11 @@ bool CCfgCenterThread::setPlanSDStorage(void *pHandle, bool bEnable)
         return false;
     const QJsonValue word = response.toObject().value(QLatin1String("StatusString"));
     if (!word.isString()) {
-        CFG_TASK_LOG(kLogError, QStringLiteral("Json2Response failed,ErrorCode"));
+        CFG_LOG(kLogError, QStringLiteral("Json2Response failed,ErrorCode"));
         return false;
     }
     if (word.toString() != QLatin1String("Succeed")) {
-        CFG_TASK_LOG(kLogError, QStringLiteral("SetPlanSDStorage failed,ErrorCode:%1").arg(word.toString()));
+        CFG_LOG(kLogError, QStringLiteral("SetPlanSDStorage failed,ErrorCode:%1").arg(word.toString()));
         return false;
     }
     return true;

@@ -3,6 +3,7 @@
 
 #include "common/common_devfunc.h"
 #include "common/vx_logThread.h"
+#include "config/cfg_taskUtil.h"
 #include "config/thread_configuration.h"
 #include "device/dev_operateStatus.h"
 
@@ -11,12 +12,9 @@
 
 #include <cstring>
 
-#define CFG_LOG(level, text) CVXLogThread::writeLog((level), QString(text), "code/src/thread_configuration", __LINE__)
+using namespace cfgtask;
 
 namespace {
-
-constexpr int kLogInfo = 2;
-constexpr int kLogError = 4;
 
 const QString kCapabilitiesPath = QStringLiteral("/QOAP/V1.0/System/Displayer/WEBCapabilities");
 const QString kManageServicePath = QStringLiteral("/QOAP/V1.0/System/ManageServiceStatus");

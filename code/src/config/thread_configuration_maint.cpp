@@ -67,6 +67,37 @@ bool isRegularFile(const QString &path)
     return info.exists() && info.isFile() && !info.isSymLink();
 }
 
+// A configuration-file call of the SDK: the handle and the file's path.
+using ConfigFileCall = ORVEX_RESULT (*)(ORVEX_HANDLE, const char *);
+
+// Has the device write its configuration file at path (nothing is asked when path is empty) and sets
+// the export status; a failure is logged under the name of the call.
+void fetchConfigFile(CUIDeviceBean &oBean, const QString &path, ConfigFileCall fetch, const char *callName)
+{
+    const QByteArray bytes = path.toUtf8();
+    if (!path.isEmpty() && fetch(oBean.m_lpUserID, bytes.constData()) && isRegularFile(path)) {
+        oBean.m_lOperateStatus = OPERATE_EXPORT_SUCCEED;
+        return;
+    }
+    oBean.m_lOperateStatus = OPERATE_EXPORT_FAILED;
+    CFG_LOG(kLogError, QStringLiteral("%1 %2 failed,ErrorCode:%3")
+                           .arg(oBean.m_strIP, QLatin1String(callName), QString::number(ORVEX_GetLastError())));
+}
+
+// Hands the configuration file to the device and sets the import status; a failure is logged under
+// the name of the call.
+void sendConfigFile(CUIDeviceBean &oBean, const QString &strFile, ConfigFileCall send, const char *callName)
+{
+    const QByteArray path = strFile.toUtf8();
+    if (send(oBean.m_lpUserID, path.constData())) {
+        oBean.m_lOperateStatus = OPERATE_IMPORT_SUCCEED;
+        return;
+    }
+    oBean.m_lOperateStatus = OPERATE_IMPORT_FAILED;
+    CFG_LOG(kLogError, QStringLiteral("%1 %2 failed,ErrorCode:%3")
+                           .arg(oBean.m_strIP, QLatin1String(callName), QString::number(ORVEX_GetLastError())));
+}
+
 // The file password as the device expects it: the program's 8-bit encoding (GBK).
 QByteArray filePasswordBytes(const QString &strPassword)
 {
@@ -123,7 +154,7 @@ void CCfgCenterThread::onReadyDeviceMtn(ULONG ulKind, QString strPath, CUIDevice
 {
     if (ulKind != 0 && ulKind != 1) {
         // Every device handed over gets its one result, also for a kind the engine does not know.
-        CFG_TASK_LOG(kLogError, QStringLiteral("%1 unknown maintenance kind %2").arg(oBean.m_strIP).arg(ulKind));
+        CFG_LOG(kLogError, QStringLiteral("%1 unknown maintenance kind %2").arg(oBean.m_strIP).arg(ulKind));
         reportRefused(oBean, OPERATE_FAILED);
         return;
     }
@@ -188,24 +219,23 @@ void CCfgCenterThread::exportDiagnosisTask(const QString &strFolder, CUIDeviceBe
     void *const pHandle = oBean.m_lpUserID;
     if (!pHandle) {
         oBean.m_lOperateStatus = OPERATE_EXPORT_FAILED;
-        CFG_TASK_LOG(kLogError, QStringLiteral("%1 diagnosis export without a login").arg(oBean.m_strIP));
+        CFG_LOG(kLogError, QStringLiteral("%1 diagnosis export without a login").arg(oBean.m_strIP));
         return;
     }
     QByteArray url(ORVEX_DIAG_URL_LEN + 1, '\0');
     if (!ORVEX_GetSysDiagnosisFileUrl(pHandle, 0, url.data())) {
         oBean.m_lOperateStatus = OPERATE_EXPORT_FAILED;
-        CFG_TASK_LOG(kLogError, QStringLiteral("%1 ORVEX_GetSysDiagnosisFileUrl failed,ErrorCode:%2")
-                                    .arg(oBean.m_strIP)
-                                    .arg(ORVEX_GetLastError()));
+        CFG_LOG(kLogError, QStringLiteral("%1 ORVEX_GetSysDiagnosisFileUrl failed,ErrorCode:%2")
+                               .arg(oBean.m_strIP)
+                               .arg(ORVEX_GetLastError()));
         return;
     }
     url.truncate(int(strnlen(url.constData(), ORVEX_DIAG_URL_LEN)));
     const QString strUrl = QString::fromUtf8(url);
     if (!diagnosisUrlAllowed(strUrl, oBean.m_strIP) || url.size() >= ORVEX_DOWNLOAD_URL_LEN) {
         oBean.m_lOperateStatus = OPERATE_EXPORT_FAILED;
-        CFG_TASK_LOG(
-            kLogError,
-            QStringLiteral("%1 diagnosis address refused: not http(s) on the device's address").arg(oBean.m_strIP));
+        CFG_LOG(kLogError,
+                QStringLiteral("%1 diagnosis address refused: not http(s) on the device's address").arg(oBean.m_strIP));
         return;
     }
     const int at = url.lastIndexOf('=');
@@ -217,18 +247,18 @@ void CCfgCenterThread::exportDiagnosisTask(const QString &strFolder, CUIDeviceBe
     for (;;) {
         if (!ORVEX_QueryPackStatus(pHandle, packId.constData(), &state) || state == ORVEX_PACK_FAILED) {
             oBean.m_lOperateStatus = OPERATE_EXPORT_FAILED;
-            CFG_TASK_LOG(kLogError, QStringLiteral("%1 ORVEX_QueryPackStatus failed,ErrorCode:%2")
-                                        .arg(oBean.m_strIP)
-                                        .arg(ORVEX_GetLastError()));
+            CFG_LOG(kLogError, QStringLiteral("%1 ORVEX_QueryPackStatus failed,ErrorCode:%2")
+                                   .arg(oBean.m_strIP)
+                                   .arg(ORVEX_GetLastError()));
             return;
         }
         if (state == ORVEX_PACK_READY)
             break;
         if (elapsed.elapsed() >= s_nPackDeadlineMs.load()) {
             oBean.m_lOperateStatus = OPERATE_EXPORT_FAILED;
-            CFG_TASK_LOG(kLogError, QStringLiteral("%1 ORVEX_QueryPackStatus still packing after %2 ms")
-                                        .arg(oBean.m_strIP)
-                                        .arg(elapsed.elapsed()));
+            CFG_LOG(kLogError, QStringLiteral("%1 ORVEX_QueryPackStatus still packing after %2 ms")
+                                   .arg(oBean.m_strIP)
+                                   .arg(elapsed.elapsed()));
             return;
         }
         QThread::msleep(ulong(s_nPackPollMs.load()));
@@ -246,9 +276,8 @@ void CCfgCenterThread::exportDiagnosisTask(const QString &strFolder, CUIDeviceBe
         oBean.m_lOperateStatus = OPERATE_EXPORT_SUCCEED;
     } else {
         oBean.m_lOperateStatus = OPERATE_EXPORT_FAILED;
-        CFG_TASK_LOG(
-            kLogError,
-            QStringLiteral("%1 ORVEX_ExportDiag failed,ErrorCode:%2").arg(oBean.m_strIP).arg(ORVEX_GetLastError()));
+        CFG_LOG(kLogError,
+                QStringLiteral("%1 ORVEX_ExportDiag failed,ErrorCode:%2").arg(oBean.m_strIP).arg(ORVEX_GetLastError()));
     }
 }
 
@@ -256,15 +285,7 @@ void CCfgCenterThread::importConfigTask(const QString &strFile, CUIDeviceBean &o
 {
     oBean.m_lOperateStatus = OPERATE_IMPORTING;
     emit sigUpdateCfgStatus(oBean);
-    const QByteArray path = strFile.toUtf8();
-    if (ORVEX_SetConfigFile(oBean.m_lpUserID, path.constData())) {
-        oBean.m_lOperateStatus = OPERATE_IMPORT_SUCCEED;
-    } else {
-        oBean.m_lOperateStatus = OPERATE_IMPORT_FAILED;
-        CFG_TASK_LOG(
-            kLogError,
-            QStringLiteral("%1 ORVEX_SetConfigFile failed,ErrorCode:%2").arg(oBean.m_strIP).arg(ORVEX_GetLastError()));
-    }
+    sendConfigFile(oBean, strFile, ORVEX_SetConfigFile, "ORVEX_SetConfigFile");
 }
 
 void CCfgCenterThread::importConfigKeyTask(const QString &strFile, const QString &strPassword, CUIDeviceBean &oBean)
@@ -275,20 +296,12 @@ void CCfgCenterThread::importConfigKeyTask(const QString &strFile, const QString
     if (!ORVEX_SetConfigFileKey(oBean.m_lpUserID, key.constData())) {
         // No plain import is tried: the file is protected.
         oBean.m_lOperateStatus = OPERATE_IMPORT_FAILED;
-        CFG_TASK_LOG(kLogError, QStringLiteral("%1 ORVEX_SetConfigFileKey not supportedj ,ErrorCode:%2")
-                                    .arg(oBean.m_strIP)
-                                    .arg(ORVEX_GetLastError()));
+        CFG_LOG(kLogError, QStringLiteral("%1 ORVEX_SetConfigFileKey not supportedj ,ErrorCode:%2")
+                               .arg(oBean.m_strIP)
+                               .arg(ORVEX_GetLastError()));
         return;
     }
-    const QByteArray path = strFile.toUtf8();
-    if (ORVEX_SetConfigFile_V30(oBean.m_lpUserID, path.constData())) {
-        oBean.m_lOperateStatus = OPERATE_IMPORT_SUCCEED;
-    } else {
-        oBean.m_lOperateStatus = OPERATE_IMPORT_FAILED;
-        CFG_TASK_LOG(kLogError, QStringLiteral("%1 ORVEX_SetConfigFile_V30 failed,ErrorCode:%2")
-                                    .arg(oBean.m_strIP)
-                                    .arg(ORVEX_GetLastError()));
-    }
+    sendConfigFile(oBean, strFile, ORVEX_SetConfigFile_V30, "ORVEX_SetConfigFile_V30");
 }
 
 void CCfgCenterThread::exportConfigTask(const QString &strFolder, CUIDeviceBean &oBean)
@@ -300,15 +313,7 @@ void CCfgCenterThread::exportConfigTask(const QString &strFolder, CUIDeviceBean 
 
     const QString path = fileInFolder(strFolder, safeNamePart(oBean.m_strModel) + QLatin1Char('_') +
                                                      safeNamePart(oBean.m_strIP) + QStringLiteral("_config") + ext);
-    const QByteArray bytes = path.toUtf8();
-    if (!path.isEmpty() && ORVEX_GetConfigFile(oBean.m_lpUserID, bytes.constData()) && isRegularFile(path)) {
-        oBean.m_lOperateStatus = OPERATE_EXPORT_SUCCEED;
-    } else {
-        oBean.m_lOperateStatus = OPERATE_EXPORT_FAILED;
-        CFG_TASK_LOG(
-            kLogError,
-            QStringLiteral("%1 ORVEX_GetConfigFile failed,ErrorCode:%2").arg(oBean.m_strIP).arg(ORVEX_GetLastError()));
-    }
+    fetchConfigFile(oBean, path, ORVEX_GetConfigFile, "ORVEX_GetConfigFile");
 }
 
 void CCfgCenterThread::exportConfigKeyTask(const QString &strFolder, const QString &strPassword, CUIDeviceBean &oBean)
@@ -328,15 +333,7 @@ void CCfgCenterThread::exportConfigKeyTask(const QString &strFolder, const QStri
         } else {
             path = fileInFolder(strFolder, modelText + QLatin1Char('_') + ip + QStringLiteral("_config"));
         }
-        const QByteArray bytes = path.toUtf8();
-        if (!path.isEmpty() && ORVEX_GetConfigFile_V30(oBean.m_lpUserID, bytes.constData()) && isRegularFile(path)) {
-            oBean.m_lOperateStatus = OPERATE_EXPORT_SUCCEED;
-        } else {
-            oBean.m_lOperateStatus = OPERATE_EXPORT_FAILED;
-            CFG_TASK_LOG(kLogError, QStringLiteral("%1 ORVEX_GetConfigFile_V30 failed,ErrorCode:%2")
-                                        .arg(oBean.m_strIP)
-                                        .arg(ORVEX_GetLastError()));
-        }
+        fetchConfigFile(oBean, path, ORVEX_GetConfigFile_V30, "ORVEX_GetConfigFile_V30");
         return;
     }
     const ULONG ulError = ORVEX_GetLastError();
@@ -345,15 +342,7 @@ void CCfgCenterThread::exportConfigKeyTask(const QString &strFolder, const QStri
         return;
     }
     // The device keeps no file protection: its configuration is exported without it.
-    CFG_TASK_LOG(kLogInfo, QStringLiteral("%1 Not Supported:%2").arg(oBean.m_strIP).arg(ulError));
+    CFG_LOG(kLogInfo, QStringLiteral("%1 Not Supported:%2").arg(oBean.m_strIP).arg(ulError));
     const QString path = fileInFolder(strFolder, modelText + QLatin1Char('_') + ip + QStringLiteral("_config.tgz"));
-    const QByteArray bytes = path.toUtf8();
-    if (!path.isEmpty() && ORVEX_GetConfigFile(oBean.m_lpUserID, bytes.constData()) && isRegularFile(path)) {
-        oBean.m_lOperateStatus = OPERATE_EXPORT_SUCCEED;
-    } else {
-        oBean.m_lOperateStatus = OPERATE_EXPORT_FAILED;
-        CFG_TASK_LOG(
-            kLogError,
-            QStringLiteral("%1 ORVEX_GetConfigFile failed,ErrorCode:%2").arg(oBean.m_strIP).arg(ORVEX_GetLastError()));
-    }
+    fetchConfigFile(oBean, path, ORVEX_GetConfigFile, "ORVEX_GetConfigFile");
 }

@@ -9,6 +9,7 @@
 // (the one sent), m_strText9 MAC, m_strText10 serial number, m_nValue port, m_lValue3 channel,
 // m_lValue4 login handle, m_strText11 model, m_strText12 version.
 
+#include "config/cfg_taskUtil.h"
 #include "config/thread_configuration.h"
 
 #include "common/common_devfunc.h"
@@ -24,12 +25,9 @@
 #include <cstring>
 #include <new>
 
-#define CFG_LOG(level, text) CVXLogThread::writeLog((level), QString(text), "code/src/thread_configuration", __LINE__)
+using namespace cfgtask;
 
 namespace {
-
-constexpr int kLogInfo = 2;
-constexpr int kLogError = 4;
 
 // Device types whose address can be rewritten through a login when the SDK's change fails.
 bool isDisplayDevice(qint64 type)
@@ -46,11 +44,6 @@ void putText(uint8_t *field, size_t max, const QByteArray &text)
             --n;
     }
     std::memcpy(field, text.constData(), n);
-}
-
-void putInt32(uint8_t *at, int32_t v)
-{
-    std::memcpy(at, &v, sizeof(v));
 }
 
 } // namespace

@@ -5,34 +5,20 @@
 #include "common/common_devfunc.h"
 #include "common/common_func.h"
 #include "common/vx_logThread.h"
+#include "config/cfg_taskUtil.h"
 #include "config/thread_configuration.h"
 #include "device/dev_operateStatus.h"
 
 #include <cstring>
 #include <vector>
 
-#define CFG_LOG(level, text) CVXLogThread::writeLog((level), QString(text), "code/src/thread_configuration", __LINE__)
+using namespace cfgtask;
 
 namespace {
-
-constexpr int kLogInfo = 2;
-constexpr int kLogError = 4;
 
 const char kOutDoor[] = "VIC-OutDoorStation";
 const char kInDoor[] = "VIC-InDoorStation";
 const char kZone[] = "VIC-ResidentialDoorStation";
-
-void putInt(uint8_t *at, int32_t v)
-{
-    std::memcpy(at, &v, sizeof(v));
-}
-
-int32_t getInt(const uint8_t *at)
-{
-    int32_t v = 0;
-    std::memcpy(&v, at, sizeof(v));
-    return v;
-}
 
 // Copies at most room - 1 bytes of text and always terminates it: a longer text is cut to the field.
 void putText(uint8_t *field, const QByteArray &text, size_t room = ORVEX_RELATION_TEXT_LEN)
@@ -52,7 +38,7 @@ struct UnitLists
         lists.emplace_back(new int32_t[ORVEX_UNIT_LIST_MAX]());
         int32_t *list = lists.back().get();
         list[0] = unit;
-        putInt(record + countAt, 1);
+        putInt32(record + countAt, 1);
         std::memcpy(record + listAt, &list, sizeof(list));
     }
 };
@@ -66,7 +52,7 @@ bool isDoorOrAccess(qint64 devType)
 // that no text of unknown shape reaches the device's table.
 bool fillEntry(uint8_t *e, int seq, CUIDeviceBean &rel, CUIDeviceBean &self, UnitLists &units)
 {
-    putInt(e + ORVEX_REL_OFF_SEQ, seq);
+    putInt32(e + ORVEX_REL_OFF_SEQ, seq);
     const QString address = relfields::address(rel).trimmed();
     if (!isValidIP(address) || address.toLatin1().size() >= ORVEX_RELATION_TEXT_LEN)
         return false;
@@ -80,21 +66,21 @@ bool fillEntry(uint8_t *e, int seq, CUIDeviceBean &rel, CUIDeviceBean &self, Uni
     const char *protocol = "PQS-V3";
     int extension = relfields::extension(self);
     putText(e + ORVEX_REL_OFF_COMPOUND, relfields::compound(rel).toUtf8());
-    putInt(e + ORVEX_REL_OFF_PHASE, relfields::phase(rel));
+    putInt32(e + ORVEX_REL_OFF_PHASE, relfields::phase(rel));
     switch (type) {
     case 0:
         devText = stationText = kOutDoor;
-        putInt(e + ORVEX_REL_OFF_BUILDING, relfields::building(rel));
+        putInt32(e + ORVEX_REL_OFF_BUILDING, relfields::building(rel));
         units.attach(e, ORVEX_REL_OFF_UNIT_NUM, ORVEX_REL_OFF_UNIT_LIST, relfields::unit(rel));
         extension = relfields::extension(rel);
         break;
     case 1:
         devText = stationText = kInDoor;
-        putInt(e + ORVEX_REL_OFF_BUILDING, relfields::building(rel));
+        putInt32(e + ORVEX_REL_OFF_BUILDING, relfields::building(rel));
         units.attach(e, ORVEX_REL_OFF_UNIT_NUM, ORVEX_REL_OFF_UNIT_LIST, relfields::unit(rel));
-        putInt(e + ORVEX_REL_OFF_ROOM, relfields::room(rel));
+        putInt32(e + ORVEX_REL_OFF_ROOM, relfields::room(rel));
         extension = relfields::extension(rel);
-        putInt(e + ORVEX_REL_OFF_BUTTON, relfields::button(rel));
+        putInt32(e + ORVEX_REL_OFF_BUTTON, relfields::button(rel));
         break;
     case 2:
         devText = kOutDoor;
@@ -109,7 +95,7 @@ bool fillEntry(uint8_t *e, int seq, CUIDeviceBean &rel, CUIDeviceBean &self, Uni
         }
         break;
     }
-    putInt(e + ORVEX_REL_OFF_EXTENSION, extension);
+    putInt32(e + ORVEX_REL_OFF_EXTENSION, extension);
     putText(e + ORVEX_REL_OFF_DEVICE_TYPE, devText);
     putText(e + ORVEX_REL_OFF_STATION_TYPE, stationText);
     putText(e + ORVEX_REL_OFF_PROTOCOL, protocol);
@@ -144,15 +130,15 @@ bool CCfgCenterThread::configRelationTask(CUIDeviceBean &oBean)
         putText(location + ORVEX_LOC_OFF_COMPOUND, relfields::compound(oBean).toUtf8());
         const int own = relfields::type(oBean);
         if (own >= 0 && own <= 2) {
-            putInt(location + ORVEX_LOC_OFF_PHASE, relfields::phase(oBean));
-            putInt(location + ORVEX_LOC_OFF_EXTENSION, relfields::extension(oBean));
+            putInt32(location + ORVEX_LOC_OFF_PHASE, relfields::phase(oBean));
+            putInt32(location + ORVEX_LOC_OFF_EXTENSION, relfields::extension(oBean));
         }
         if (own == 0 || own == 1) {
-            putInt(location + ORVEX_LOC_OFF_BUILDING, relfields::building(oBean));
+            putInt32(location + ORVEX_LOC_OFF_BUILDING, relfields::building(oBean));
             units.attach(location, ORVEX_LOC_OFF_UNIT_NUM, ORVEX_LOC_OFF_UNIT_LIST, relfields::unit(oBean));
         }
         if (own == 1)
-            putInt(location + ORVEX_LOC_OFF_ROOM, relfields::room(oBean));
+            putInt32(location + ORVEX_LOC_OFF_ROOM, relfields::room(oBean));
         const char *station = own == 0 ? kOutDoor : own == 1 ? kInDoor : own == 2 ? kZone : "";
         putText(location + ORVEX_LOC_OFF_STATION_TYPE, station);
         if (!ORVEX_SetDeviceLocationInfo(handle, location)) {
@@ -204,7 +190,7 @@ bool CCfgCenterThread::configRelationTask(CUIDeviceBean &oBean)
             // The device's count is trusted only up to the room given and the entries sent.
             const UINT32 reported = qMin<UINT32>(answer.ulNum, count);
             for (UINT32 r = 0; r < reported; ++r) {
-                if (getInt(results.data() + size_t(r) * ORVEX_RELATED_RESULT_SIZE + ORVEX_RES_OFF_CODE) != 0)
+                if (int32At(results.data() + size_t(r) * ORVEX_RELATED_RESULT_SIZE + ORVEX_RES_OFF_CODE) != 0)
                     bEntryFailed = true;
             }
         }

@@ -2,6 +2,7 @@
 // intelligent-server or management-server access record by its pending-operation code.
 
 #include "common/vx_logThread.h"
+#include "config/cfg_taskUtil.h"
 #include "config/thread_configuration.h"
 #include "device/dev_operateStatus.h"
 
@@ -11,11 +12,9 @@
 #include <cstring>
 #include <new>
 
-#define CFG_LOG(level, text) CVXLogThread::writeLog((level), QString(text), "code/src/thread_configuration", __LINE__)
+using namespace cfgtask;
 
 namespace {
-
-constexpr int kLogError = 4;
 
 constexpr int kExportIntelligent = 33;
 constexpr int kExportManage = 34;

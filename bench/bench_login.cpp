@@ -4,7 +4,7 @@
 //  2. 10,000 devices with no latency: the pipeline's own cost per login, beside the bare SDK call.
 // Exit code 1 when the ratio of the first measurement stays below the target.
 
-#include "common/common_devfunc.h"
+#include "device/common_devfunc.h"
 #include "device/dev_devProducer.h"
 #include "device/dev_loginMgr.h"
 #include "device/dev_metaTypes.h"

@@ -3,9 +3,9 @@
 #include "common/vx_logThread.h"
 #include "device/dev_discovery.h"
 #include "device/dev_metaTypes.h"
-#include "devlist/basic_pageInstall.h"
 #include "shell/thread_upgrade.h"
 #include "shell/vx_mainWind.h"
+#include "shell/vx_pageInstall.h"
 #include "shell/vx_singleApplication.h"
 #include "shell/vx_startup.h"
 

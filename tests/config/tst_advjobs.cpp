@@ -3,8 +3,8 @@
 // audio and motion calls with their failures, the batch-end signals, the copy to channels with its
 // counts, and the large motion settings shared by a whole batch.
 
-#include "common/common_devfunc.h"
 #include "config/thread_configuration.h"
+#include "device/common_devfunc.h"
 #include "device/dev_operateStatus.h"
 #include "support/enginefixture.h"
 

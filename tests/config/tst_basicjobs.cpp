@@ -3,8 +3,8 @@
 // network-passport service, SNMP, ONVIF, storage policy with its SD-card plan, SD-card format and
 // network cards; a failed step makes the job fail, and every device gets its one result.
 
-#include "common/common_devfunc.h"
 #include "config/thread_configuration.h"
+#include "device/common_devfunc.h"
 #include "device/dev_operateStatus.h"
 #include "support/enginefixture.h"
 

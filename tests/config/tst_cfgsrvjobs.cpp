@@ -3,9 +3,9 @@
 // and the mended faults (an import without its record writes nothing, device result counts are
 // clamped, relation addresses are validated).
 
-#include "common/common_devfunc.h"
 #include "config/cfg_serverImport.h"
 #include "config/thread_configuration.h"
+#include "device/common_devfunc.h"
 #include "device/dev_operateStatus.h"
 #include "support/enginefixture.h"
 

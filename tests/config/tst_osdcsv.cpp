@@ -2,9 +2,9 @@
 // date format, bad area numbers, long custom texts, later rows winning), the device matching of an
 // import, and the engine's exports and imports against the stand-in fleet.
 
-#include "common/common_devfunc.h"
 #include "config/cfg_osdCsv.h"
 #include "config/thread_configuration.h"
+#include "device/common_devfunc.h"
 #include "device/dev_operateStatus.h"
 #include "support/enginefixture.h"
 

@@ -20,9 +20,11 @@ namespace {
 const char kFleet[] = R"({
   "defaults": {"user": "admin", "password": "123456"},
   "devices": [
-    {"ip": "127.0.1.10", "type": 1, "name": "Front door"},
+    {"ip": "127.0.1.10", "type": 1, "name": "Front door",
+     "capabilityRecords": [{"type": 11, "hex": "0000000011"}, {"type": 2, "channel": 2, "base64": "BwAAAA=="}]},
     {"ip": "127.0.1.11", "type": 1, "faults": {"failCalls": ["ORVEX_ModifyDeviceName", "ORVEX_ImportFile",
-                                                             "ORVEX_QZ_GetChannelsInfoList"]}},
+                                                             "ORVEX_QZ_GetChannelsInfoList",
+                                                             "ORVEX_GetDeviceCapability"]}},
     {"ip": "127.0.1.12", "type": 301, "channels": [{"id": 7}, {"id": 8, "online": false}, {"id": 9}]},
     {"ip": "127.0.1.13", "type": 301, "channels": [{"id": 1}, {"id": 2}, {"id": 3}],
      "faults": {"overreportChannels": true}}
@@ -65,6 +67,9 @@ private slots:
     void deviceNameChanges();
     void pictureImport();
     void displayChannelList();
+    void capabilityRecords_data();
+    void capabilityRecords();
+    void capabilitySetByTestWins();
 };
 
 void TestOrvexSimAdvCfg::init()
@@ -224,8 +229,10 @@ void TestOrvexSimAdvCfg::displayChannelList()
     QCOMPARE(ORVEX_QZ_GetChannelsInfoList(h, &list), 1);
     QCOMPARE(list.ulNum, UINT32(3));
     QCOMPARE(int32At(entries[0].abyData), 7);
-    QCOMPARE(int32At(entries[1].abyData + 8), 0);
-    QCOMPARE(int32At(entries[2].abyData + 8), 1);
+    QCOMPARE(int32At(entries[1].abyData + ORVEX_QZ_VIDEO_IN_OFF_STATUS), 0);
+    QCOMPARE(int32At(entries[2].abyData + ORVEX_QZ_VIDEO_IN_OFF_STATUS), 1);
+    QCOMPARE(QString::fromUtf8(reinterpret_cast<const char *>(entries[2].abyData + ORVEX_QZ_VIDEO_IN_OFF_NAME)),
+             QStringLiteral("Camera 9"));
 
     // A device that over-reports writes only the room it was given.
     ORVEX_HANDLE over = login("127.0.1.13");
@@ -247,6 +254,75 @@ void TestOrvexSimAdvCfg::displayChannelList()
     ORVEX_Logout(h);
     ORVEX_Logout(over);
     ORVEX_Logout(refusing);
+}
+
+void TestOrvexSimAdvCfg::capabilityRecords_data()
+{
+    QTest::addColumn<QByteArray>("ip");
+    QTest::addColumn<int>("channel");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("room");
+    QTest::addColumn<int>("error");       // 0: the call succeeds
+    QTest::addColumn<QByteArray>("head"); // first bytes of the record answered
+
+    QTest::newRow("fleet record, zero padded") << QByteArray("127.0.1.10") << 0 << ORVEX_CAPABILITY_NIC
+                                               << ORVEX_CAPABILITY_NIC_SIZE << 0 << QByteArray::fromHex("000000001100");
+    QTest::newRow("device channel reads channel 0")
+        << QByteArray("127.0.1.10") << ORVEX_DEVICE_CHANNEL << ORVEX_CAPABILITY_NIC << ORVEX_CAPABILITY_NIC_SIZE << 0
+        << QByteArray::fromHex("0000000011");
+    QTest::newRow("per channel") << QByteArray("127.0.1.10") << 2 << ORVEX_CAPABILITY_OSD << ORVEX_CAPABILITY_OSD_SIZE
+                                 << 0 << QByteArray::fromHex("07000000");
+    QTest::newRow("not given: zeros") << QByteArray("127.0.1.12") << 1 << ORVEX_CAPABILITY_IMAGE
+                                      << ORVEX_CAPABILITY_IMAGE_SIZE << 0 << QByteArray(8, '\0');
+    QTest::newRow("unknown type") << QByteArray("127.0.1.10") << 0 << 99 << 4096 << int(ORVEX_ERR_NOT_SUPPORTED)
+                                  << QByteArray();
+    QTest::newRow("buffer too small") << QByteArray("127.0.1.10") << 0 << ORVEX_CAPABILITY_ALARM
+                                      << ORVEX_CAPABILITY_ALARM_SIZE - 1 << int(ORVEX_ERR_BUFFER_TOO_SMALL)
+                                      << QByteArray();
+    QTest::newRow("call fails") << QByteArray("127.0.1.11") << 0 << ORVEX_CAPABILITY_NIC << ORVEX_CAPABILITY_NIC_SIZE
+                                << int(ORVEX_ERR_COMMAND_FAILED) << QByteArray();
+}
+
+void TestOrvexSimAdvCfg::capabilityRecords()
+{
+    QFETCH(QByteArray, ip);
+    QFETCH(int, channel);
+    QFETCH(int, type);
+    QFETCH(int, room);
+    QFETCH(int, error);
+    QFETCH(QByteArray, head);
+    ORVEX_HANDLE h = login(ip.constData());
+    QVERIFY(h);
+    // A guard byte behind the room shows that nothing is written past it.
+    QByteArray buffer(room + 1, '\x5A');
+    UINT32 returned = 0;
+    const ORVEX_RESULT ok = ORVEX_GetDeviceCapability(h, channel, UINT32(type), buffer.data(), UINT32(room), &returned);
+    if (error) {
+        QCOMPARE(ok, 0);
+        QCOMPARE(ORVEX_GetLastError(), ULONG(error));
+    } else {
+        QCOMPARE(ok, 1);
+        QCOMPARE(int(returned), room);
+        QCOMPARE(buffer.left(head.size()), head);
+    }
+    QCOMPARE(buffer.at(room), '\x5A');
+    ORVEX_Logout(h);
+}
+
+void TestOrvexSimAdvCfg::capabilitySetByTestWins()
+{
+    QByteArray rec(ORVEX_CAPABILITY_ALARM_SIZE, '\xFF');
+    QCOMPARE(ORVEX_Sim_SetCapability("127.0.1.12", 7, ORVEX_CAPABILITY_ALARM, rec.constData(), UINT32(rec.size())), 1);
+    QCOMPARE(ORVEX_Sim_SetCapability("127.0.1.250", 7, ORVEX_CAPABILITY_ALARM, rec.constData(), 4), 0);
+    QCOMPARE(ORVEX_Sim_SetCapability("127.0.1.12", 7, 99, rec.constData(), 4), 0);
+    ORVEX_HANDLE h = login("127.0.1.12");
+    QByteArray got(ORVEX_CAPABILITY_ALARM_SIZE, '\0');
+    UINT32 returned = 0;
+    QCOMPARE(ORVEX_GetDeviceCapability(h, 7, ORVEX_CAPABILITY_ALARM, got.data(), UINT32(got.size()), &returned), 1);
+    QCOMPARE(got, rec);
+    QCOMPARE(ORVEX_GetDeviceCapability(h, 8, ORVEX_CAPABILITY_ALARM, got.data(), UINT32(got.size()), &returned), 1);
+    QCOMPARE(got, QByteArray(ORVEX_CAPABILITY_ALARM_SIZE, '\0'));
+    ORVEX_Logout(h);
 }
 
 QTEST_GUILESS_MAIN(TestOrvexSimAdvCfg)

@@ -1,9 +1,9 @@
 #include "config/thread_configuration.h"
 #include "config/cfg_taskUtil.h"
 
-#include "common/common_devfunc.h"
 #include "common/vx_logThread.h"
 #include "config/cfg_metaTypes.h"
+#include "device/common_devfunc.h"
 #include "device/dev_operateStatus.h"
 
 #include <QJsonDocument>

@@ -3,11 +3,11 @@
 // the OSD and device-name files. Each device job carries a snapshot of its settings taken when its
 // slot ran; a job whose step fails reports failure.
 
-#include "common/common_devfunc.h"
 #include "common/vx_logThread.h"
 #include "config/cfg_osdCsv.h"
 #include "config/cfg_taskUtil.h"
 #include "config/thread_configuration.h"
+#include "device/common_devfunc.h"
 #include "device/dev_operateStatus.h"
 
 #include "orvexsdk_advcfg.h"
@@ -1201,7 +1201,7 @@ QList<qint64> CCfgCenterThread::getVideoChannelIds(const CUIDeviceBean &oBean)
     count = qBound<INT32>(0, count, room);
     for (INT32 i = 0; i < count; ++i) {
         const uint8_t *e = entries[i].abyData;
-        if (int32At(e + 8) == 1)
+        if (int32At(e + ORVEX_CHL_EX_OFF_STATUS) == ORVEX_CHL_STATUS_ONLINE)
             ids.append(int32At(e));
     }
     return ids;
@@ -1233,7 +1233,7 @@ QList<qint64> CCfgCenterThread::getQZChannelIds(const CUIDeviceBean &oBean)
     }
     const UINT32 count = qMin(list->ulNum, room);
     for (UINT32 i = 0; i < count; ++i) {
-        if (int32At(entries[i].abyData + 8) == 1)
+        if (int32At(entries[i].abyData + ORVEX_QZ_VIDEO_IN_OFF_STATUS) == 1)
             ids.append(qint64(i));
     }
     return ids;

@@ -4,8 +4,8 @@
 
 #include "config/thread_configuration.h"
 
-#include "common/common_devfunc.h"
 #include "config/cfg_taskUtil.h"
+#include "device/common_devfunc.h"
 #include "device/dev_operateStatus.h"
 
 #include <QJsonDocument>

@@ -1,10 +1,10 @@
 // Display-control job of the configuration engine: for each decoder, log in, read its capabilities,
 // network work mode, management-service and KVM states, and apply the action its bean carries.
 
-#include "common/common_devfunc.h"
 #include "common/vx_logThread.h"
 #include "config/cfg_taskUtil.h"
 #include "config/thread_configuration.h"
+#include "device/common_devfunc.h"
 #include "device/dev_operateStatus.h"
 
 #include <QJsonDocument>

@@ -12,9 +12,9 @@
 #include "config/cfg_taskUtil.h"
 #include "config/thread_configuration.h"
 
-#include "common/common_devfunc.h"
 #include "common/vx_logThread.h"
 #include "config/cfg_mdfIpCsv.h"
+#include "device/common_devfunc.h"
 #include "device/dev_operateStatus.h"
 
 #include <QCoreApplication>

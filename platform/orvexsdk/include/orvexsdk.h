@@ -75,8 +75,21 @@ typedef void *ORVEX_PLAY_HANDLE;
 #define ORVEX_CHL_BASIC_INFO_SIZE 836 /* model at 4, serial number at 68, version at 132, 64 bytes each */
 #define ORVEX_CHL_DETAIL_SIZE 84      /* channel at 0, state at 8 (1 online), UTF-8 name at 16 */
 #define ORVEX_CHL_DETAIL_NAME_LEN 68
-#define ORVEX_CHL_DETAIL_EX_SIZE 264 /* channel id at 0, state at 8 (1 online), UTF-8 name at 16 */
-#define ORVEX_REV_TIMEOUT_SIZE 136   /* SDK time-out (ms) at 0, upgrade time-out (s) at 4 */
+/* One recorder channel: id at 0; status at 8 (1 online, 2 no camera bound, other offline); channel type
+ * at 16 (1 analog, also read as the device HTTP API flag); camera address at 28 (64 bytes) and port at
+ * 92; UTF-8 device-side name at 96; access type at 232. */
+#define ORVEX_CHL_DETAIL_EX_SIZE 264
+#define ORVEX_CHL_EX_OFF_STATUS 8
+#define ORVEX_CHL_EX_OFF_TYPE 16
+#define ORVEX_CHL_EX_OFF_ADDR 28
+#define ORVEX_CHL_EX_ADDR_LEN 64
+#define ORVEX_CHL_EX_OFF_PORT 92
+#define ORVEX_CHL_EX_OFF_NAME 96
+#define ORVEX_CHL_EX_NAME_LEN 136
+#define ORVEX_CHL_EX_OFF_ACCESS 232
+#define ORVEX_CHL_STATUS_ONLINE 1
+#define ORVEX_CHL_STATUS_UNBOUND 2
+#define ORVEX_REV_TIMEOUT_SIZE 136 /* SDK time-out (ms) at 0, upgrade time-out (s) at 4 */
 
 #define ORVEX_DEV_INFO_CFG_SIZE 768 /* command 100: model 0, serial 64, version 128, MAC 192, name 256 */
 #define ORVEX_NET_ADDR_CFG_SIZE 584 /* command 170: address 0, gateway 40, subnet mask 72 (32 each) */
@@ -375,6 +388,19 @@ ORVEX_RESULT ORVEX_GetDevChlBasicInfo(ORVEX_HANDLE handle, INT32 channel, void *
 ORVEX_RESULT ORVEX_QueryVideoChlDetailList(ORVEX_HANDLE handle, INT32 *count, void *entries);
 ORVEX_RESULT ORVEX_QueryVideoChlDetailListEx(ORVEX_HANDLE handle, INT32 *count, LPORVEX_VIDEO_CHL_DETAIL_S entries);
 ORVEX_RESULT ORVEX_QZ_GetChannelsInfoList(ORVEX_HANDLE handle, LPORVEX_QZ_CHANNELS_LIST_S list);
+/* Capability records by type: buffer of at least the type's size; fails with 8 for an unknown type. */
+#define ORVEX_CAPABILITY_OSD 2
+#define ORVEX_CAPABILITY_OSD_SIZE 804
+#define ORVEX_CAPABILITY_ENCODE 4
+#define ORVEX_CAPABILITY_ENCODE_SIZE 12612
+#define ORVEX_CAPABILITY_IMAGE 5
+#define ORVEX_CAPABILITY_IMAGE_SIZE 15328
+#define ORVEX_CAPABILITY_AUDIO 6
+#define ORVEX_CAPABILITY_AUDIO_SIZE 11024
+#define ORVEX_CAPABILITY_NIC 11
+#define ORVEX_CAPABILITY_NIC_SIZE 652
+#define ORVEX_CAPABILITY_ALARM 13
+#define ORVEX_CAPABILITY_ALARM_SIZE 1956
 ORVEX_RESULT ORVEX_GetDeviceCapability(ORVEX_HANDLE handle, INT32 channel, UINT32 capabilityType, void *buffer,
                                        UINT32 bufferSize, UINT32 *bytesReturned);
 

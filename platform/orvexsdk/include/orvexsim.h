@@ -58,6 +58,11 @@ char *ORVEX_Sim_TakeJournal(void);
  * the address fail with 7; may be given several times. Answers 0 on a bad argument. */
 ORVEX_RESULT ORVEX_Sim_FailCommandCall(const char *ip, UINT32 command, INT32 nth);
 
+/* Gives the device at ip this capability record of the type on the channel (0 for the device), in place
+ * of its default; a shorter record reads with zeros after it. Answers 0 for an unknown address or type. */
+ORVEX_RESULT ORVEX_Sim_SetCapability(const char *ip, INT32 channel, UINT32 capabilityType, const void *data,
+                                     UINT32 size);
+
 /* Forgets every failure given with ORVEX_Sim_FailCommandCall. */
 void ORVEX_Sim_ClearFailures(void);
 

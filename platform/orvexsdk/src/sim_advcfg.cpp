@@ -292,7 +292,8 @@ ORVEX_RESULT ORVEX_QZ_GetChannelsInfoList(ORVEX_HANDLE handle, LPORVEX_QZ_CHANNE
             uint8_t *e = list->pstVideoInInfo[i].abyData;
             std::memset(e, 0, ORVEX_QZ_VIDEO_IN_SIZE);
             putInt32(e + 0, ch.id);
-            putInt32(e + 8, ch.online ? 1 : 0);
+            putInt32(e + ORVEX_QZ_VIDEO_IN_OFF_STATUS, ch.online ? 1 : 0);
+            putText(e + ORVEX_QZ_VIDEO_IN_OFF_NAME, ORVEX_QZ_VIDEO_IN_NAME_LEN, ch.name);
         }
         // A misbehaving device reports every channel it has, whatever the room it was given.
         list->ulNum = UINT32(dev.faults.overreportChannels ? dev.channels.size() : written);

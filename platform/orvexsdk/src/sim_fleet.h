@@ -22,6 +22,11 @@ struct SimChannel
     int id = 0;
     QString name;
     bool online = true;
+    bool bound = true; // a recorder channel with no camera bound reports status 2
+    int type = 0;      // 1: analog channel (also read as the device HTTP API flag)
+    QString address;   // address and port of the bound camera
+    int port = 0;
+    int accessType = 0;
     QString model;
     QString serial;
     QString version;
@@ -101,6 +106,8 @@ struct SimDevice
     int packQueries = 0;     // status queries of the diagnosis package answered so far
     // Records set or given in the fleet, by (channel, command).
     QHash<uint64_t, QByteArray> records;
+    // Capability records given in the fleet or set by a test, by (channel, capability type).
+    QHash<uint64_t, QByteArray> capabilityRecords;
     // HTTP API documents by path.
     QHash<QString, QJsonObject> http;
     // Restart time of this device; below 0 the fleet's setting holds.

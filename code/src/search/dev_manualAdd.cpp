@@ -1,10 +1,10 @@
-#include "device/dev_manualAdd.h"
+#include "search/dev_manualAdd.h"
 
 #include "common/common_func.h"
 #include "common/common_pswd.h"
 #include "common/vx_customizedProduct.h"
 #include "common/vx_logThread.h"
-#include "device/dev_formStyle.h"
+#include "widgets/formstyle.h"
 #include "widgets/importbtn.h"
 #include "widgets/ipwidget.h"
 #include "widgets/msgdlg.h"

@@ -6,7 +6,7 @@
 // loadSearchCfg before each opening and reads every search's settings with getSearchModeBean.
 
 #include "common/common_properties.h"
-#include "device/dev_ipRangeWidget.h"
+#include "search/dev_ipRangeWidget.h"
 #include "widgets/dialogex.h"
 
 #include <QList>

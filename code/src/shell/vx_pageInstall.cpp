@@ -1,4 +1,4 @@
-#include "devlist/basic_pageInstall.h"
+#include "shell/vx_pageInstall.h"
 
 #include "devlist/basic_mainWgt.h"
 #include "shell/vx_mainWind.h"

@@ -1,4 +1,4 @@
-#include "device/dev_ipRangeWidget.h"
+#include "search/dev_ipRangeWidget.h"
 
 #include "common/common_func.h"
 #include "widgets/ipwidget.h"

@@ -1,4 +1,4 @@
-#include "device/dev_searchDevWgt.h"
+#include "search/dev_searchDevWgt.h"
 
 #include "widgets/moviebtn.h"
 

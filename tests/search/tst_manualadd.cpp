@@ -1,6 +1,6 @@
 #include "common/common_pswd.h"
 #include "common/vx_customizedProduct.h"
-#include "device/dev_manualAdd.h"
+#include "search/dev_manualAdd.h"
 #include "support/testenv.h"
 #include "widgets/ipwidget.h"
 #include "widgets/msgdlg.h"

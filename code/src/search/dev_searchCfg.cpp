@@ -1,11 +1,11 @@
-#include "device/dev_searchCfg.h"
+#include "search/dev_searchCfg.h"
 
 #include "common/common_func.h"
 #include "common/common_pswd.h"
 #include "common/vx_customizedProduct.h"
 #include "common/vx_logThread.h"
-#include "device/dev_formStyle.h"
 #include "device/dev_searchModeBean.h"
+#include "widgets/formstyle.h"
 #include "widgets/msgdlg.h"
 #include "widgets/vxlineedit.h"
 

@@ -63,6 +63,15 @@ void release(QWidget *w, QPoint pos, Qt::MouseButton button = Qt::LeftButton)
     sendMouse(w, QEvent::MouseButtonRelease, pos, button, Qt::NoButton);
 }
 
+// A left-button stroke from one point to another (press and release only when they are the same).
+void stroke(QWidget *w, QPoint from, QPoint to)
+{
+    press(w, from);
+    if (to != from)
+        moveTo(w, to);
+    release(w, to);
+}
+
 void doubleClick(QWidget *w, QPoint pos, Qt::MouseButton button)
 {
     sendMouse(w, QEvent::MouseButtonDblClick, pos, button, button);
@@ -110,6 +119,18 @@ quint16 cell(const ORVEX_MOTION_GRID_S &grid, int column, int row)
 void setCell(ORVEX_MOTION_GRID_S &grid, int column, int row, quint16 value)
 {
     std::memcpy(grid.abyData + 8 + 2 * (row * 22 + column), &value, sizeof(value));
+}
+
+// Switches the widget to drawing on the grid record, as the motion page does: every cell off, the
+// record's head filled with 0xAB so that a test sees any write into it.
+void drawOnGrid(CVideoWidget *video, ORVEX_MOTION_GRID_S &grid)
+{
+    std::memset(&grid, 0, sizeof(grid));
+    std::memset(grid.abyData, 0xAB, 8);
+    video->slotEventTypeChange(CVideoWidget::kMotionEventType);
+    video->m_motionMode = CVideoWidget::MotionGrid;
+    video->m_drawEnabled = true;
+    video->m_motionGrid = &grid;
 }
 
 QList<QPoint> block(int firstColumn, int firstRow, int lastColumn, int lastRow)
@@ -550,10 +571,7 @@ void TestVideoWidget::motionRectangleDrawing()
     video->m_motionAreas = &list;
     QSignalSpy changed(video, &CVideoWidget::sigMotionInfoChanged);
 
-    press(video, from);
-    if (to != from)
-        moveTo(video, to);
-    release(video, to);
+    stroke(video, from, to);
     QCOMPARE(changed.size(), emitted);
     if (edges.isEmpty()) {
         QCOMPARE(std::memcmp(&list, &original, sizeof(list)), 0);
@@ -600,20 +618,12 @@ void TestVideoWidget::gridSelection()
     Stage stage(440, 360);
     CVideoWidget *video = stage.video;
     ORVEX_MOTION_GRID_S grid;
-    std::memset(&grid, 0, sizeof(grid));
-    std::memset(grid.abyData, 0xAB, 8);
+    drawOnGrid(video, grid);
     for (const QPoint &c : lit)
         setCell(grid, c.x(), c.y(), 1);
-    video->slotEventTypeChange(CVideoWidget::kMotionEventType);
-    video->m_motionMode = CVideoWidget::MotionGrid;
-    video->m_drawEnabled = true;
-    video->m_motionGrid = &grid;
     QSignalSpy changed(video, &CVideoWidget::sigMotionInfoChanged);
 
-    press(video, from);
-    if (to != from)
-        moveTo(video, to);
-    release(video, to);
+    stroke(video, from, to);
     QCOMPARE(changed.size(), emitted);
     for (int row = 0; row < 18; ++row) {
         for (int column = 0; column < 22; ++column)
@@ -628,12 +638,7 @@ void TestVideoWidget::gridDoubleClickClearAndDisabledDrawing()
     Stage stage(440, 360);
     CVideoWidget *video = stage.video;
     ORVEX_MOTION_GRID_S grid;
-    std::memset(&grid, 0, sizeof(grid));
-    std::memset(grid.abyData, 0xAB, 8);
-    video->slotEventTypeChange(CVideoWidget::kMotionEventType);
-    video->m_motionMode = CVideoWidget::MotionGrid;
-    video->m_drawEnabled = true;
-    video->m_motionGrid = &grid;
+    drawOnGrid(video, grid);
 
     // A double click with any button toggles the pressed cell (the middle one keeps the widget in place).
     press(video, QPoint(65, 25), Qt::MiddleButton);
@@ -656,9 +661,7 @@ void TestVideoWidget::gridDoubleClickClearAndDisabledDrawing()
     // With drawing off nothing is selected; with no grid attached, clear does nothing.
     video->m_drawEnabled = false;
     QSignalSpy changed(video, &CVideoWidget::sigMotionInfoChanged);
-    press(video, QPoint(25, 25));
-    moveTo(video, QPoint(85, 65));
-    release(video, QPoint(85, 65));
+    stroke(video, QPoint(25, 25), QPoint(85, 65));
     QCOMPARE(changed.size(), 0);
     QCOMPARE(cell(grid, 1, 1), quint16(0));
     video->m_motionGrid = nullptr;

@@ -259,6 +259,18 @@ int CVideoWidget::firstCellHolding(float at, float cell, int from, int count)
     return -1;
 }
 
+void CVideoWidget::selectCells(int low, int high, float cell, int count, int &first, int &last)
+{
+    // A bound found in no cell keeps its previous value; without a first cell the last is not searched.
+    const int from = firstCellHolding(float(low), cell, 0, count);
+    if (from < 0)
+        return;
+    first = from;
+    const int to = firstCellHolding(float(high), cell, from, count);
+    if (to >= 0)
+        last = to;
+}
+
 quint16 CVideoWidget::gridCell(int row, int column) const
 {
     quint16 value = 0;
@@ -296,21 +308,8 @@ void CVideoWidget::applyGridSelection()
     const int x1 = std::max(m_startPoint.x(), m_curPoint.x());
     const int y0 = std::min(m_startPoint.y(), m_curPoint.y());
     const int y1 = std::max(m_startPoint.y(), m_curPoint.y());
-    // A bound found in no cell keeps its previous value.
-    const int firstColumn = firstCellHolding(float(x0), cw, 0, kGridColumns);
-    if (firstColumn >= 0) {
-        m_nFirstColumn = firstColumn;
-        const int lastColumn = firstCellHolding(float(x1), cw, firstColumn, kGridColumns);
-        if (lastColumn >= 0)
-            m_nLastColumn = lastColumn;
-    }
-    const int firstRow = firstCellHolding(float(y0), ch, 0, kGridRows);
-    if (firstRow >= 0) {
-        m_nFirstRow = firstRow;
-        const int lastRow = firstCellHolding(float(y1), ch, firstRow, kGridRows);
-        if (lastRow >= 0)
-            m_nLastRow = lastRow;
-    }
+    selectCells(x0, x1, cw, kGridColumns, m_nFirstColumn, m_nLastColumn);
+    selectCells(y0, y1, ch, kGridRows, m_nFirstRow, m_nLastRow);
     m_startPoint = QPoint();
     m_curPoint = QPoint();
     if (!m_motionGrid)

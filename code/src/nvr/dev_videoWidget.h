@@ -130,6 +130,8 @@ private:
     static int lastCellHolding(float at, float cell, int count);
     // The first cell from `from` on whose span holds the coordinate, or -1.
     static int firstCellHolding(float at, float cell, int from, int count);
+    // The cells from the one holding low to the one holding high, along one direction of the grid.
+    static void selectCells(int low, int high, float cell, int count, int &first, int &last);
     quint16 gridCell(int row, int column) const;
     void setGridCell(int row, int column, quint16 value);
     QRect motionAreaRect(int index) const;

@@ -117,6 +117,14 @@ typedef void *ORVEX_PLAY_HANDLE;
 #define ORVEX_UPGRADE_CHL_WORK_SIZE 512
 #define ORVEX_UPGRADE_CHL_REQUEST_SIZE 2440
 #define ORVEX_PREVIEW_INFO_SIZE 288
+/* ORVEX_RealPlayByUrl preview record: 32-bit channel at 0, stream at 4 (ORVEX_STREAM_*), link mode at 8
+ * (1 TCP), the caller's native window handle (64-bit) at 16; the rest zero. */
+#define ORVEX_PREVIEW_OFF_CHANNEL 0
+#define ORVEX_PREVIEW_OFF_STREAM 4
+#define ORVEX_PREVIEW_OFF_LINK_MODE 8
+#define ORVEX_PREVIEW_OFF_WINDOW 16
+#define ORVEX_STREAM_MAIN 0
+#define ORVEX_STREAM_SUB 1
 #define ORVEX_STREAM_URL_LEN 512
 #define ORVEX_DIAG_URL_LEN 512
 #define ORVEX_ADD_CHANNEL_REQUEST_SIZE 3140
@@ -356,8 +364,23 @@ typedef struct ORVEX_RELATED_RESULT_LIST_S_TAG
 /* One discovery answer: record is ORVEX_DISCOVERY_RECORD_SIZE bytes, valid during the call only. */
 typedef void (*ORVEX_DISCOVERY_CALLBACK)(void *record, void *userData);
 
-/* One decoded picture of a live view; the picture record is valid during the call only. */
+/* One decoded picture of a live view; the picture record (an ORVEX_PICTURE_DATA_S) and its planes are
+ * valid during the call only. */
 typedef void (*ORVEX_DECODE_VIDEO_CALLBACK)(ORVEX_PLAY_HANDLE play, void *picture, void *userData);
+
+/* A decoded YUV 4:2:0 picture (56 bytes): the planes Y, U, V and an unused fourth (null) at 0, their
+ * line sizes in bytes at 32, then the picture's height at 48 and its width at 52, in pixels. */
+typedef struct ORVEX_PICTURE_DATA_S_TAG
+{
+    uint8_t *pucData[4];
+    INT32 alLineSize[4];
+    UINT32 ulPicHeight;
+    UINT32 ulPicWidth;
+} ORVEX_PICTURE_DATA_S, *LPORVEX_PICTURE_DATA_S;
+#define ORVEX_PICTURE_DATA_SIZE 56
+#define ORVEX_PICTURE_OFF_LINE_SIZE 32
+#define ORVEX_PICTURE_OFF_HEIGHT 48
+#define ORVEX_PICTURE_OFF_WIDTH 52
 
 /* ---- Life cycle --------------------------------------------------------------------------------- */
 ORVEX_RESULT ORVEX_SetLogPath(const char *path);
@@ -499,11 +522,18 @@ ORVEX_FIND_HANDLE ORVEX_FindDevChnList(ORVEX_HANDLE handle, INT64 value, INT32 k
 /* Answers 1 while it wrote one ORVEX_DEV_CHN_INFO_S into the buffer; any other value ends the list. */
 INT32 ORVEX_FindNextDevChn(ORVEX_FIND_HANDLE find, void *buffer, UINT32 bufferSize, UINT32 *bytesReturned);
 ORVEX_RESULT ORVEX_FindCloseDevChn(ORVEX_FIND_HANDLE find);
-/* url has room for ORVEX_STREAM_URL_LEN bytes. */
+/* The address of a channel's live stream (ORVEX_STREAM_*); url has room for ORVEX_STREAM_URL_LEN bytes. */
 ORVEX_RESULT ORVEX_GetStreamUrl(ORVEX_HANDLE handle, INT32 channel, INT32 stream, char *url);
+/* Opens the stream of url (as ORVEX_GetStreamUrl gave it) on the login handle; previewInfo is an
+ * ORVEX_PREVIEW_INFO_SIZE record (ORVEX_PREVIEW_OFF_*). Answers the play handle, null on failure. Pictures
+ * flow from now on, 25 a second, to the decode callback once one is set. */
 ORVEX_PLAY_HANDLE ORVEX_RealPlayByUrl(ORVEX_HANDLE handle, const char *url, const void *previewInfo, void *reserved1,
                                       void *reserved2);
+/* Ends the stream and closes the play handle. Once it returns, the decode callback of that play is no
+ * longer running and is never called again. */
 ORVEX_RESULT ORVEX_StopRealPlay(ORVEX_PLAY_HANDLE play);
+/* Sets (or, with a null callback, clears) the callback that receives each decoded picture of the play, on
+ * an SDK thread; flags are reserved (0). */
 ORVEX_RESULT ORVEX_SetPlayDecodeVideoCB(ORVEX_PLAY_HANDLE play, ORVEX_DECODE_VIDEO_CALLBACK callback, INT32 flags,
                                         void *userData);
 

@@ -21,8 +21,8 @@ extern "C" {
 #define ORVEX_SIM_RECORD_FORMATS 0x7F000004u
 #define ORVEX_SIM_RECORD_IMPORTS 0x7F000005u
 
-/* Replaces the fleet with the one in the file (JSON). Open handles become invalid; a running
- * search ends first. Answers 1, or 0 when the file cannot be read or parsed (the old fleet stays). */
+/* Replaces the fleet with the one in the file (JSON). Open handles become invalid; running searches
+ * and live streams end first. Answers 1, or 0 when the file cannot be read or parsed (the old fleet stays). */
 ORVEX_RESULT ORVEX_Sim_LoadFleetFile(const char *path);
 
 /* The same with the JSON text itself. */
@@ -42,6 +42,9 @@ INT32 ORVEX_Sim_UnknownLogoutCount(void);
  * "entries"}, see README.md) copied into json with its terminator; answers the length it needs, or -1
  * for an unknown address. */
 INT32 ORVEX_Sim_RelationInfo(const char *ip, char *json, INT32 room);
+
+/* Number of open live streams (play handles not yet stopped). */
+INT32 ORVEX_Sim_OpenPlayCount(void);
 
 /* Forgets the fleet and its state; the next call loads the default fleet again. */
 void ORVEX_Sim_Reset(void);

@@ -7,6 +7,7 @@
 #include "sim_advcfg.h"
 #include "sim_capserver.h"
 #include "sim_state.h"
+#include "sim_stream.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -539,6 +540,7 @@ ORVEX_RESULT ORVEX_Cleanup(void)
 {
     SimState &s = state();
     s.stopAllSearches();
+    stopAllPlays();
     std::lock_guard<std::mutex> lock(s.mutex);
     s.sessions.clear();
     // Devices keep their state; a later ORVEX_Init serves their documents again.
@@ -1070,6 +1072,7 @@ ORVEX_RESULT loadFleet(const QByteArray &json, const QString &source)
     }
     SimState &s = state();
     s.stopAllSearches();
+    stopAllPlays();
     std::lock_guard<std::mutex> lock(s.mutex);
     s.install(std::move(parsed), source);
     return succeed();
@@ -1122,6 +1125,7 @@ void ORVEX_Sim_Reset(void)
 {
     SimState &s = state();
     s.stopAllSearches();
+    stopAllPlays();
     std::lock_guard<std::mutex> lock(s.mutex);
     s.capServer.reset();
     s.fleet = SimFleet();

@@ -41,9 +41,6 @@ ORVEX_RESULT ORVEX_AddVideoChannel(ORVEX_HANDLE, const void *, void *) ORVEX_UNS
 ORVEX_RESULT ORVEX_AddChannel(ORVEX_HANDLE, const void *, void *) ORVEX_UNSUPPORTED
 ORVEX_RESULT ORVEX_DeleteVideoChannel(ORVEX_HANDLE, const void *) ORVEX_UNSUPPORTED
 ORVEX_RESULT ORVEX_FindCloseDevChn(ORVEX_FIND_HANDLE) ORVEX_UNSUPPORTED
-ORVEX_RESULT ORVEX_GetStreamUrl(ORVEX_HANDLE, INT32, INT32, char *) ORVEX_UNSUPPORTED
-ORVEX_RESULT ORVEX_StopRealPlay(ORVEX_PLAY_HANDLE) ORVEX_UNSUPPORTED
-ORVEX_RESULT ORVEX_SetPlayDecodeVideoCB(ORVEX_PLAY_HANDLE, ORVEX_DECODE_VIDEO_CALLBACK, INT32, void *) ORVEX_UNSUPPORTED
 // clang-format on
 
 ORVEX_FIND_HANDLE ORVEX_FindDevChnList(ORVEX_HANDLE, INT64, INT32)
@@ -56,10 +53,4 @@ INT32 ORVEX_FindNextDevChn(ORVEX_FIND_HANDLE, void *, UINT32, UINT32 *)
 {
     orvexsim::failNotSupported();
     return 0;
-}
-
-ORVEX_PLAY_HANDLE ORVEX_RealPlayByUrl(ORVEX_HANDLE, const char *, const void *, void *, void *)
-{
-    orvexsim::failNotSupported();
-    return nullptr;
 }

@@ -13,6 +13,11 @@ namespace ovface {
 // trunc(length / scale), rounded down to even: the side of a plane resampled by InterpBilinear.
 int scaledLength(int length, float scale);
 
+// The 4:2:0 chroma of a width x height picture resampled by InterpBilinear's rule: the same samples as
+// bringing it to 4:4:4, resampling that and taking every second sample of every second row, computed at
+// the kept positions only.
+void resampleChroma420(const uint8_t *pucChroma, int32_t nWidth, int32_t nHeight, uint8_t *pucDst, float fScale);
+
 struct FaceBox
 {
     int x = 0;

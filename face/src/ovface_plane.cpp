@@ -14,6 +14,8 @@
 namespace {
 
 // Source positions of one output axis: sample index, its clamped neighbour and the weight of the neighbour.
+// Output sample i sits at source position i * spacing * step; with a shift of 1 the indices address a plane
+// of half the resolution (chroma of 4:2:0) whose samples each stand for two positions.
 struct AxisTaps
 {
     std::vector<int> first;
@@ -21,38 +23,37 @@ struct AxisTaps
     std::vector<float> weight;
 };
 
-AxisTaps axisTaps(int outCount, int srcCount, float step)
+AxisTaps axisTaps(int outCount, int srcCount, float step, int spacing = 1, int shift = 0)
 {
     AxisTaps taps;
     taps.first.resize(size_t(outCount));
     taps.second.resize(size_t(outCount));
     taps.weight.resize(size_t(outCount));
     for (int i = 0; i < outCount; ++i) {
-        const float pos = float(i) * step;
+        const float pos = float(i * spacing) * step;
         const int p0 = std::min(int(pos), srcCount - 1);
-        taps.first[size_t(i)] = p0;
         // The last row and column pair with themselves, so the edge keeps full weight instead of darkening.
-        taps.second[size_t(i)] = std::min(p0 + 1, srcCount - 1);
+        const int p1 = std::min(p0 + 1, srcCount - 1);
+        taps.first[size_t(i)] = p0 >> shift;
+        taps.second[size_t(i)] = p1 >> shift;
         taps.weight[size_t(i)] = pos - float(p0);
     }
     return taps;
 }
 
-// Bilinear resampling with separate steps per axis; output rows are packed with outWidth samples.
-void resample(const uint8_t *src, int srcWidth, int srcHeight, uint8_t *dst, int outWidth, int outHeight, float stepX,
-              float stepY)
+// Bilinear resampling of a plane with the given line stride; output rows are packed.
+void resample(const uint8_t *src, size_t srcStride, const AxisTaps &xs, const AxisTaps &ys, uint8_t *dst)
 {
-    const AxisTaps xs = axisTaps(outWidth, srcWidth, stepX);
-    const AxisTaps ys = axisTaps(outHeight, srcHeight, stepY);
-    for (int r = 0; r < outHeight; ++r) {
-        const uint8_t *row0 = src + size_t(ys.first[size_t(r)]) * size_t(srcWidth);
-        const uint8_t *row1 = src + size_t(ys.second[size_t(r)]) * size_t(srcWidth);
-        const float fy = ys.weight[size_t(r)];
-        uint8_t *out = dst + size_t(r) * size_t(outWidth);
-        for (int c = 0; c < outWidth; ++c) {
-            const int x0 = xs.first[size_t(c)];
-            const int x1 = xs.second[size_t(c)];
-            const float fx = xs.weight[size_t(c)];
+    const size_t outWidth = xs.first.size();
+    for (size_t r = 0; r < ys.first.size(); ++r) {
+        const uint8_t *row0 = src + size_t(ys.first[r]) * srcStride;
+        const uint8_t *row1 = src + size_t(ys.second[r]) * srcStride;
+        const float fy = ys.weight[r];
+        uint8_t *out = dst + r * outWidth;
+        for (size_t c = 0; c < outWidth; ++c) {
+            const int x0 = xs.first[c];
+            const int x1 = xs.second[c];
+            const float fx = xs.weight[c];
             const float value = (1 - fx) * (1 - fy) * row0[x0] + fx * (1 - fy) * row0[x1] + (1 - fx) * fy * row1[x0] +
                                 fx * fy * row1[x1];
             out[c] = uint8_t(std::clamp(int(value), 0, 255));
@@ -67,6 +68,14 @@ namespace ovface {
 int scaledLength(int length, float scale)
 {
     return int(float(length) / scale) & ~1;
+}
+
+void resampleChroma420(const uint8_t *pucChroma, int32_t nWidth, int32_t nHeight, uint8_t *pucDst, float fScale)
+{
+    const int outWidth = scaledLength(nWidth, fScale) / 2;
+    const int outHeight = scaledLength(nHeight, fScale) / 2;
+    resample(pucChroma, size_t(nWidth / 2), axisTaps(outWidth, nWidth, fScale, 2, 1),
+             axisTaps(outHeight, nHeight, fScale, 2, 1), pucDst);
 }
 
 } // namespace ovface
@@ -143,8 +152,8 @@ bool InterpBilinear(const uint8_t *pucSrc, int32_t nWidth, int32_t nHeight, uint
     // Fewer than two output rows or columns: nothing is written.
     if (int(float(nHeight) / fScale) < 2 || int(float(nWidth) / fScale) < 2)
         return true;
-    resample(pucSrc, nWidth, nHeight, pucDst, ovface::scaledLength(nWidth, fScale),
-             ovface::scaledLength(nHeight, fScale), fScale, fScale);
+    resample(pucSrc, size_t(nWidth), axisTaps(ovface::scaledLength(nWidth, fScale), nWidth, fScale),
+             axisTaps(ovface::scaledLength(nHeight, fScale), nHeight, fScale), pucDst);
     return true;
 }
 
@@ -163,8 +172,8 @@ int RegionInterpBilinear(const uint8_t *pucSrc, int32_t nSrcWidth, int32_t nSrcH
         std::puts("image size is invaild");
         return -1;
     }
-    resample(pucSrc, nSrcWidth, nSrcHeight, pucDst, nDstWidth, nDstHeight, float(nSrcWidth) / float(nDstWidth),
-             float(nSrcHeight) / float(nDstHeight));
+    resample(pucSrc, size_t(nSrcWidth), axisTaps(nDstWidth, nSrcWidth, float(nSrcWidth) / float(nDstWidth)),
+             axisTaps(nDstHeight, nSrcHeight, float(nSrcHeight) / float(nDstHeight)), pucDst);
     return 0;
 }
 

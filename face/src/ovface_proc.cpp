@@ -85,17 +85,9 @@ Yuv420 resize(const Yuv420 &cut, float scale)
     const int newWidth = ovface::scaledLength(width, scale);
     const int newHeight = ovface::scaledLength(height, scale);
     Yuv420 out{Plane(newWidth, newHeight), Plane(newWidth / 2, newHeight / 2), Plane(newWidth / 2, newHeight / 2)};
-    Plane fullU(width, height);
-    Plane fullV(width, height);
-    YUV420p_To_YUV444(cut.u.samples.data(), cut.v.samples.data(), width, height, fullU.samples.data(),
-                      fullV.samples.data());
-    Plane scaledU(newWidth, newHeight);
-    Plane scaledV(newWidth, newHeight);
     InterpBilinear(cut.y.samples.data(), width, height, out.y.samples.data(), scale);
-    InterpBilinear(fullU.samples.data(), width, height, scaledU.samples.data(), scale);
-    InterpBilinear(fullV.samples.data(), width, height, scaledV.samples.data(), scale);
-    YUV444_To_YUV420p(scaledU.samples.data(), scaledV.samples.data(), newWidth, newHeight, out.u.samples.data(),
-                      out.v.samples.data());
+    ovface::resampleChroma420(cut.u.samples.data(), width, height, out.u.samples.data(), scale);
+    ovface::resampleChroma420(cut.v.samples.data(), width, height, out.v.samples.data(), scale);
     return out;
 }
 

@@ -1,6 +1,7 @@
 // The face library's plane routines: cut, paste, bilinear resampling and chroma re-sampling.
 
 #include "facetestutil.h"
+#include "ovface_internal.h"
 
 #include <QtTest>
 
@@ -51,6 +52,8 @@ private slots:
     void chromaUpsamplingRepeatsEachSample();
     void chromaRoundTripGivesBackThePlanes_data();
     void chromaRoundTripGivesBackThePlanes();
+    void chromaResampledAtTheKeptPositionsMatchesTheFullRoute_data();
+    void chromaResampledAtTheKeptPositionsMatchesTheFullRoute();
     void freeOfNullOnlyReports();
 };
 
@@ -380,6 +383,46 @@ void TestFacePlanes::chromaRoundTripGivesBackThePlanes()
     QVERIFY(YUV444_To_YUV420p(fullU.data(), fullV.data(), width, height, backU.data(), backV.data()));
     QCOMPARE(backU, u);
     QCOMPARE(backV, v);
+}
+
+void TestFacePlanes::chromaResampledAtTheKeptPositionsMatchesTheFullRoute_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<float>("scale");
+    QTest::newRow("180 x 180 grown by 1 / 0.9") << 180 << 180 << 0.9f;
+    QTest::newRow("400 x 400 shrunk by 4 / 3") << 400 << 400 << 200.0f / 150.0f;
+    QTest::newRow("240 x 320 grown by 1 / 0.8") << 240 << 320 << 0.8f;
+    QTest::newRow("640 x 640 fitted to 426") << 640 << 640 << 640.0f / 426.0f;
+    QTest::newRow("30 x 20 shrunk by 2.7") << 30 << 20 << 2.7f;
+    QTest::newRow("too few rows") << 30 << 4 << 2.7f;
+}
+
+void TestFacePlanes::chromaResampledAtTheKeptPositionsMatchesTheFullRoute()
+{
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(float, scale);
+    const size_t quarter = size_t(width / 2) * size_t(height / 2);
+    Bytes chroma(quarter);
+    uint32_t seed = 7;
+    for (uint8_t &sample : chroma) {
+        seed = seed * 1103515245u + 12345u;
+        sample = uint8_t(seed >> 16);
+    }
+    // The full route: to 4:4:4, resampled, back to 4:2:0.
+    Bytes full(size_t(width * height));
+    QVERIFY(YUV420p_To_YUV444(chroma.data(), chroma.data(), width, height, full.data(), full.data()));
+    const int newWidth = ovface::scaledLength(width, scale);
+    const int newHeight = ovface::scaledLength(height, scale);
+    Bytes scaled(size_t(std::max(newWidth * newHeight, 4)), 0);
+    QVERIFY(InterpBilinear(full.data(), width, height, scaled.data(), scale));
+    Bytes expected(size_t(std::max(newWidth * newHeight / 4, 1)), 0);
+    if (newWidth >= 2 && newHeight >= 2)
+        QVERIFY(YUV444_To_YUV420p(scaled.data(), scaled.data(), newWidth, newHeight, expected.data(), expected.data()));
+    Bytes direct(expected.size(), 0);
+    ovface::resampleChroma420(chroma.data(), width, height, direct.data(), scale);
+    QCOMPARE(direct, expected);
 }
 
 void TestFacePlanes::freeOfNullOnlyReports()

@@ -1,7 +1,7 @@
 // Bitmap output of the face library: planar YUV to 32-bit pixels (leaving out the invalid border that a
 // dewarped picture carries), the BMP header, and the 96 x 112 bitmap a host feeds to its face features.
 
-#include "ovface.h"
+#include "ovface_internal.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -97,14 +97,10 @@ void IW_GetUndistortInfo(const tagMwPictureData2 *pstPicData, int32_t *pnValidWi
 
 int VORN_MW_YUV2RGB(tagMwPictureData2 *pstPicData, const uint8_t *pcOriYuvBuf)
 {
-    if (pstPicData == nullptr) {
-        std::puts("pstPicDate is invaild");
-        return -1;
-    }
-    if (pcOriYuvBuf == nullptr) {
-        std::puts("pcOriYuvBuf is invaild");
-        return -1;
-    }
+    if (pstPicData == nullptr)
+        return ovface::failed("pstPicDate is invaild");
+    if (pcOriYuvBuf == nullptr)
+        return ovface::failed("pcOriYuvBuf is invaild");
     const size_t w = size_t(pstPicData->ulWidth);
     const size_t h = size_t(pstPicData->ulHeight);
     const size_t uOffset = w * h;
@@ -164,14 +160,10 @@ int VORN_MW_YUV2RGB(tagMwPictureData2 *pstPicData, const uint8_t *pcOriYuvBuf)
 
 int VORN_IVA_MySaveBmp(const tagMwPictureData2 *pstParseVideoData, tagBMPData *pstBmpData)
 {
-    if (pstParseVideoData == nullptr) {
-        std::puts("pstParseVideoData is invaild");
-        return -1;
-    }
-    if (pstBmpData == nullptr) {
-        std::puts("pstBmpData is invaild");
-        return -1;
-    }
+    if (pstParseVideoData == nullptr)
+        return ovface::failed("pstParseVideoData is invaild");
+    if (pstBmpData == nullptr)
+        return ovface::failed("pstBmpData is invaild");
     const uint32_t width = uint32_t(pstParseVideoData->ulWidth);
     const uint32_t height = uint32_t(pstParseVideoData->ulHeight);
     pstBmpData->usType = 0x4D42; // "BM"
@@ -196,14 +188,10 @@ int VORN_IVA_MySaveBmp(const tagMwPictureData2 *pstParseVideoData, tagBMPData *p
 
 int DWR_Yuv_To_Bmp(const tagDWRImgParam *pstImage, tagBMPData *pstBmpData)
 {
-    if (pstImage == nullptr) {
-        std::puts("YUV Data is invaild");
-        return -1;
-    }
-    if (pstBmpData == nullptr) {
-        std::puts("BMP Data is invaild");
-        return -1;
-    }
+    if (pstImage == nullptr)
+        return ovface::failed("YUV Data is invaild");
+    if (pstBmpData == nullptr)
+        return ovface::failed("BMP Data is invaild");
     constexpr int lumaSize = kFeatureWidth * kFeatureHeight;
     constexpr int chromaSize = lumaSize / 4;
     std::vector<uint8_t> work(size_t(lumaSize + 2 * chromaSize));

@@ -1,7 +1,7 @@
 // Similarity of two face feature vectors: their cosine mapped piecewise-linearly onto a score of 0..1,
 // tuned so that 0.5 and above reads as "probably the same person".
 
-#include "ovface.h"
+#include "ovface_internal.h"
 
 #include <cmath>
 #include <cstdio>
@@ -38,20 +38,14 @@ float scoreOf(float cosine)
 extern "C" int DWR_Interface_Compare(const float *pfFeatureA, const float *pfFeatureB, int32_t nLengthBytes,
                                      float *pfScore)
 {
-    if (pfFeatureA == nullptr || pfFeatureB == nullptr) {
-        std::puts("feature vector invaild");
-        return -1;
-    }
+    if (pfFeatureA == nullptr || pfFeatureB == nullptr)
+        return ovface::failed("feature vector invaild");
     const int32_t count = nLengthBytes / int32_t(sizeof(float));
     // Fewer bytes than one value leave nothing to compare.
-    if (nLengthBytes <= 0 || count == 0) {
-        std::puts("feature vector length invaild");
-        return -1;
-    }
-    if (pfScore == nullptr) {
-        std::puts("compare score memory space invaild");
-        return -1;
-    }
+    if (nLengthBytes <= 0 || count == 0)
+        return ovface::failed("feature vector length invaild");
+    if (pfScore == nullptr)
+        return ovface::failed("compare score memory space invaild");
     float dot = 0;
     float normA = 0;
     float normB = 0;
@@ -61,10 +55,8 @@ extern "C" int DWR_Interface_Compare(const float *pfFeatureA, const float *pfFea
         normB += pfFeatureB[i] * pfFeatureB[i];
     }
     // A zero vector has no direction: its cosine would be 0 / 0.
-    if (normA == 0 || normB == 0) {
-        std::puts("feature vector invaild");
-        return -1;
-    }
+    if (normA == 0 || normB == 0)
+        return ovface::failed("feature vector invaild");
     *pfScore = scoreOf(dot / (std::sqrt(normA) * std::sqrt(normB)));
     return 0;
 }

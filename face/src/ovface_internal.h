@@ -4,11 +4,24 @@
 
 #include "ovface.h"
 
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <vector>
 
 namespace ovface {
+
+// A refused argument: its message line on standard output, and the routine's failure result.
+inline bool refused(const char *message)
+{
+    std::puts(message);
+    return false;
+}
+inline int failed(const char *message)
+{
+    std::puts(message);
+    return -1;
+}
 
 // trunc(length / scale), rounded down to even: the side of a plane resampled by InterpBilinear.
 int scaledLength(int length, float scale);

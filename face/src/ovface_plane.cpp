@@ -1,7 +1,6 @@
 // Plane routines of the face library: cut, paste, bilinear resampling and chroma re-sampling between
 // 4:2:0 and 4:4:4. OVFace_ImageProc builds on them; hosts may call them directly.
 
-#include "ovface.h"
 #include "ovface_internal.h"
 
 #include <algorithm>
@@ -94,18 +93,12 @@ void FreeImgMemory(void *pBuffer)
 bool TailorFaceData(const uint8_t *pucSrc, int32_t nSrcStride, uint8_t *pucDst, int32_t nLeft, int32_t nTop,
                     int32_t nRows, int32_t nRowLength)
 {
-    if (pucSrc == nullptr || pucDst == nullptr) {
-        std::puts("src_img or face_img invaild!");
-        return false;
-    }
-    if (nSrcStride <= 0 || nRows <= 0 || nRowLength <= 0) {
-        std::puts("image size invaild!");
-        return false;
-    }
-    if (nLeft < 0 || nTop < 0) {
-        std::puts("leftx or topy invaild!");
-        return false;
-    }
+    if (pucSrc == nullptr || pucDst == nullptr)
+        return ovface::refused("src_img or face_img invaild!");
+    if (nSrcStride <= 0 || nRows <= 0 || nRowLength <= 0)
+        return ovface::refused("image size invaild!");
+    if (nLeft < 0 || nTop < 0)
+        return ovface::refused("leftx or topy invaild!");
     const uint8_t *src = pucSrc + size_t(nTop) * size_t(nSrcStride) + size_t(nLeft);
     for (int32_t r = 0; r < nRows; ++r)
         std::memcpy(pucDst + size_t(r) * size_t(nRowLength), src + size_t(r) * size_t(nSrcStride), size_t(nRowLength));
@@ -115,18 +108,12 @@ bool TailorFaceData(const uint8_t *pucSrc, int32_t nSrcStride, uint8_t *pucDst, 
 bool PasteFaceData(const uint8_t *pucSrc, int32_t nRows, int32_t nRowLength, uint8_t *pucDst, int32_t nLeft,
                    int32_t nTop, int32_t /*nUnused*/, int32_t nDstStride)
 {
-    if (pucSrc == nullptr || pucDst == nullptr) {
-        std::puts("face_img or dst_img invaild!");
-        return false;
-    }
-    if (nRows <= 0 || nRowLength <= 0 || nDstStride <= 0) {
-        std::puts("image size invaild!");
-        return false;
-    }
-    if (nLeft < 0 || nTop < 0) {
-        std::puts("leftx or topy invaild!");
-        return false;
-    }
+    if (pucSrc == nullptr || pucDst == nullptr)
+        return ovface::refused("face_img or dst_img invaild!");
+    if (nRows <= 0 || nRowLength <= 0 || nDstStride <= 0)
+        return ovface::refused("image size invaild!");
+    if (nLeft < 0 || nTop < 0)
+        return ovface::refused("leftx or topy invaild!");
     const int64_t rows = int64_t(nRows) * 19 / 20;
     const int64_t length = int64_t(nRowLength) * 19 / 20;
     uint8_t *dst = pucDst + size_t(nTop) * size_t(nDstStride) + size_t(nLeft);
@@ -137,18 +124,12 @@ bool PasteFaceData(const uint8_t *pucSrc, int32_t nRows, int32_t nRowLength, uin
 
 bool InterpBilinear(const uint8_t *pucSrc, int32_t nWidth, int32_t nHeight, uint8_t *pucDst, float fScale)
 {
-    if (pucSrc == nullptr || pucDst == nullptr) {
-        std::puts("srcimg or dstimg invaild!");
-        return false;
-    }
-    if (nWidth <= 0 || nHeight <= 0) {
-        std::puts("srcimg size invaild!");
-        return false;
-    }
-    if (!(fScale > 0)) {
-        std::puts("scale invaild!");
-        return false;
-    }
+    if (pucSrc == nullptr || pucDst == nullptr)
+        return ovface::refused("srcimg or dstimg invaild!");
+    if (nWidth <= 0 || nHeight <= 0)
+        return ovface::refused("srcimg size invaild!");
+    if (!(fScale > 0))
+        return ovface::refused("scale invaild!");
     // Fewer than two output rows or columns: nothing is written.
     if (int(float(nHeight) / fScale) < 2 || int(float(nWidth) / fScale) < 2)
         return true;
@@ -160,18 +141,12 @@ bool InterpBilinear(const uint8_t *pucSrc, int32_t nWidth, int32_t nHeight, uint
 int RegionInterpBilinear(const uint8_t *pucSrc, int32_t nSrcWidth, int32_t nSrcHeight, int32_t nDstWidth,
                          int32_t nDstHeight, uint8_t *pucDst)
 {
-    if (pucSrc == nullptr) {
-        std::puts("src_img is invaild");
-        return -1;
-    }
-    if (pucDst == nullptr) {
-        std::puts("dst_img is invaild");
-        return -1;
-    }
-    if (nSrcWidth <= 0 || nSrcHeight <= 0 || nDstWidth <= 0 || nDstHeight <= 0) {
-        std::puts("image size is invaild");
-        return -1;
-    }
+    if (pucSrc == nullptr)
+        return ovface::failed("src_img is invaild");
+    if (pucDst == nullptr)
+        return ovface::failed("dst_img is invaild");
+    if (nSrcWidth <= 0 || nSrcHeight <= 0 || nDstWidth <= 0 || nDstHeight <= 0)
+        return ovface::failed("image size is invaild");
     resample(pucSrc, size_t(nSrcWidth), axisTaps(nDstWidth, nSrcWidth, float(nSrcWidth) / float(nDstWidth)),
              axisTaps(nDstHeight, nSrcHeight, float(nSrcHeight) / float(nDstHeight)), pucDst);
     return 0;
@@ -180,14 +155,10 @@ int RegionInterpBilinear(const uint8_t *pucSrc, int32_t nSrcWidth, int32_t nSrcH
 namespace {
 bool checkChromaArguments(const void *a, const void *b, const void *c, const void *d, int32_t width, int32_t height)
 {
-    if (a == nullptr || b == nullptr || c == nullptr || d == nullptr) {
-        std::puts("image buffer invalid");
-        return false;
-    }
-    if (width <= 0 || height <= 0) {
-        std::puts("image size invalid");
-        return false;
-    }
+    if (a == nullptr || b == nullptr || c == nullptr || d == nullptr)
+        return ovface::refused("image buffer invalid");
+    if (width <= 0 || height <= 0)
+        return ovface::refused("image size invalid");
     return true;
 }
 } // namespace

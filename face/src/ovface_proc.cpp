@@ -231,14 +231,10 @@ int imageProc(const DetectorFactory &makeDetector, const tagFaceProcParam *pstPa
 
 extern "C" int OVFace_ImageProc_GetVersion(int32_t nMaxLength, char *pcVersion)
 {
-    if (pcVersion == nullptr) {
-        std::puts("NULL == pstImageProcVersion");
-        return -1;
-    }
-    if (uint32_t(nMaxLength) <= std::strlen(kVersion)) {
-        std::puts("nMaxLength <= strlen(pstLibVersion)");
-        return -1;
-    }
+    if (pcVersion == nullptr)
+        return ovface::failed("NULL == pstImageProcVersion");
+    if (uint32_t(nMaxLength) <= std::strlen(kVersion))
+        return ovface::failed("nMaxLength <= strlen(pstLibVersion)");
     std::memcpy(pcVersion, kVersion, sizeof(kVersion));
     return 0;
 }

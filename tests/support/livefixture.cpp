@@ -1,6 +1,6 @@
 #include "support/livefixture.h"
 
-#include "common/common_devfunc.h"
+#include "device/common_devfunc.h"
 #include "support/enginefixture.h"
 
 #include <QImage>

@@ -1,6 +1,6 @@
 #include "devlist/basic_devInfoExport.h"
 
-#include "common/common_func.h"
+#include "common/common_export.h"
 #include "common/vx_logThread.h"
 #include "device/dev_deviceBean.h"
 #include "devlist/basic_tableModel.h"
@@ -50,32 +50,17 @@ QString dataRow(const CUIDeviceBean &bean)
 
 QString CDevInfoExport::csvField(const QString &text)
 {
-    static const QString special = QStringLiteral(",\"\r\n");
-    bool needsQuotes = false;
-    for (QChar c : text) {
-        if (special.contains(c)) {
-            needsQuotes = true;
-            break;
-        }
-    }
-    if (!needsQuotes)
-        return text;
-    QString quoted = text;
-    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + quoted + QLatin1Char('"');
+    return ::csvField(text);
 }
 
 QString CDevInfoExport::loadExportPath()
 {
-    const QString stored = getCfgValue(QStringLiteral("DevInfoExportPath")).toString();
-    return stored.isEmpty() ? getAppDirPath() : stored;
+    return readExportPath();
 }
 
 QString CDevInfoExport::saveExportPath(const QString &chosenFile)
 {
-    const QString folder = chosenFile.left(chosenFile.lastIndexOf(QLatin1Char('/')) + 1);
-    setCfgValue(QStringLiteral("DevInfoExportPath"), folder);
-    return folder;
+    return writeExportPath(chosenFile);
 }
 
 QString CDevInfoExport::proposedFileName(const QString &folder, const QDateTime &when)

@@ -67,6 +67,8 @@ void TestStartup::everyMetaTypeResolvesByItsExactName_data()
         {"QMap<ULONG, void*>", "QMap<ULONG,void*>"},
         {"QList <CBatchEditNetAddrBean>&", "QList<CBatchEditNetAddrBean>&"},
         {"QMap<QStringList, QList<CUIDeviceBean>>&", "QMap<QStringList,QList<CUIDeviceBean> >&"},
+        {"QList <stDevCapacityInfo>&", "QList<stDevCapacityInfo>&"},
+        {"stDevCapacityInfo &", "stDevCapacityInfo&"},
     };
     for (const auto &pair : names)
         QTest::newRow(pair[0]) << QByteArray(pair[0]) << QByteArray(pair[1]);

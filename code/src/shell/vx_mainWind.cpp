@@ -1,5 +1,6 @@
 #include "shell/vx_mainWind.h"
 
+#include "capacity/cap_mainWgt.h"
 #include "devlist/basic_mainWgt.h"
 
 #include "common/common_func.h"
@@ -164,14 +165,15 @@ CVXKMainWind::CVXKMainWind(QWidget *parent)
     m_pBasicMainWgt = makePage("oDeviceListPage");
     m_pDevCfgMainWgt = makePage("oDevConfigPage");
     m_pNvrMainWgt = makePage("oNvrPage");
-    m_pCapMainWgt = makePage("oCapacityPage");
+    m_pCapMainWgt = new CCapMainWgt(this);
+    m_pCapMainWgt->setObjectName(QStringLiteral("oCapacityPage"));
     if (!m_bCustomized)
         m_pSolutionUgdWgt = makePage("oSolutionUpgradePage");
     m_pCustomUgdWgt = makePage("oCustomUpgradePage");
     if (!m_bCustomized)
         m_pAppMainWgt = makePage("oAppPage");
-    for (QWidget *page : {m_pBasicMainWgt, m_pDevCfgMainWgt, m_pNvrMainWgt, m_pCapMainWgt, m_pSolutionUgdWgt,
-                          m_pCustomUgdWgt, m_pAppMainWgt}) {
+    for (QWidget *page : {m_pBasicMainWgt, m_pDevCfgMainWgt, m_pNvrMainWgt, static_cast<QWidget *>(m_pCapMainWgt),
+                          m_pSolutionUgdWgt, m_pCustomUgdWgt, m_pAppMainWgt}) {
         if (page)
             ui->oFunctionWgt->addWidget(page);
     }
@@ -196,6 +198,8 @@ CVXKMainWind::CVXKMainWind(QWidget *parent)
     connect(m_pMenuFrame, &CMenuFrame::sigShowProjectDlg, this, &CVXKMainWind::slotShowProjectDlg);
     connect(m_pMenuFrame, &CMenuFrame::sigSelectProject, this, &CVXKMainWind::slotSelectProject);
     connect(m_pTitleFrame, &CTitleFrame::sigSaveDev, this, &CVXKMainWind::slotSaveProject);
+    connect(m_pCapMainWgt, &CCapMainWgt::sendResult, this, &CVXKMainWind::onBasicCfgRet);
+    connect(m_pCapMainWgt, &CCapMainWgt::sigGetDevList, this, &CVXKMainWind::slotGetDevList);
     // The desktop's size changes reach the window through each screen's available geometry.
     for (QScreen *screen : QGuiApplication::screens())
         connect(screen, &QScreen::availableGeometryChanged, this, &CVXKMainWind::onDesktopResize);
@@ -445,11 +449,18 @@ void CVXKMainWind::slotUpdateDevCount(int count)
 
 void CVXKMainWind::slotGetDevList()
 {
-    // The capacity page receives the device list page's devices once both exist.
+    // Without the device list page the capacity page still gets its answer, an empty list.
+    QList<CUIDeviceBean> devices;
+    if (CBasicMainWgt *page = basicPage())
+        devices = page->getDevMap().values();
+    m_pCapMainWgt->sendDevinfoList(devices);
 }
 
-void CVXKMainWind::onBasicCfgRet(CUIDeviceBean &)
+void CVXKMainWind::onBasicCfgRet(CUIDeviceBean &bean)
 {
+    // The device list page takes the bean only when the device is in its map.
+    if (CBasicMainWgt *page = basicPage())
+        page->updateDevInfo(bean);
     emit sigRefreshList();
 }
 

@@ -1,5 +1,6 @@
 #include "shell/vx_startup.h"
 
+#include "capacity/cap_chanBean.h"
 #include "device/dev_batchEditNetAddrBean.h"
 #include "device/dev_deviceBean.h"
 #include "orvexsdk.h"
@@ -44,6 +45,8 @@ const char *const kMetaTypeNames[] = {
     "QMap<ULONG, void*>",
     "QList <CBatchEditNetAddrBean>&",
     "QMap<QStringList, QList<CUIDeviceBean>>&",
+    "QList <stDevCapacityInfo>&",
+    "stDevCapacityInfo &",
 };
 
 } // namespace
@@ -82,6 +85,8 @@ void registerStartupMetaTypes()
     qRegisterMetaType<QMap<ULONG, void *>>(kMetaTypeNames[9]);
     qRegisterMetaType<QList<CBatchEditNetAddrBean>>(kMetaTypeNames[10]);
     qRegisterMetaType<QMap<QStringList, QList<CUIDeviceBean>>>(kMetaTypeNames[11]);
+    qRegisterMetaType<QList<stDevCapacityInfo>>(kMetaTypeNames[12]);
+    qRegisterMetaType<stDevCapacityInfo>(kMetaTypeNames[13]);
 }
 
 QStringList startupMetaTypeNames()

@@ -8,11 +8,11 @@
 // task cannot run; a job that cannot complete a step reports failure.
 //
 // Records travel as owned values: a QByteArray (or a registered record type) that the sender fills
-// once, by the record's own size, when it emits. The engine checks each record against the size its
-// kind needs (the ORVEX_*_SIZE constant named beside the slot) and refuses one of another size: the
-// device then gets its kind's failure status and sigFinishedResult with false. Accepted records are
-// shared by every task of the batch, never copied per device, and no slot keeps a pointer into the
-// sender's memory.
+// by the record's own size when it emits. The engine checks each record against the size its kind
+// needs (the ORVEX_*_SIZE constant named beside the slot) and refuses one of another size: the device
+// then gets its kind's failure status and sigFinishedResult with false. An accepted record is copied
+// once when it is handed in (a record equal to the last one of its kind is not copied again) and
+// every task of the batch shares that copy; nothing keeps a reference into what the sender handed over.
 
 #include "device/dev_batchEditNetAddrBean.h"
 #include "device/dev_deviceBean.h"

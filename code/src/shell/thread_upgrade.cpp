@@ -3,7 +3,7 @@
 #include "common/vx_customizedProduct.h"
 #include "common/vx_logThread.h"
 #include "device/dev_operateStatus.h"
-#include "shell/ugd_protocol.h"
+#include "common/ugd_protocol.h"
 #include "shell/vx_buildInfo.h"
 
 #include <QCoreApplication>

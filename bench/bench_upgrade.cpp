@@ -1,8 +1,8 @@
 // Throughput of the upgrade engine against the stand-in fleet: 1,000 generated cameras whose upload and
 // upgrade each take a fixed time, upgraded from one local package at ThreadCount 10, 30 and 60, from
-// the request to the engine's "finished" signal. The time one device takes is measured alone first (the
-// engine's own pauses included); the ideal is devices / ThreadCount x that time. Prints ideal / measured
-// per ThreadCount; the goal is 0.9. Exit code 1 when a ratio stays below it.
+// the request to the engine's "finished" signal. A device takes at least one status poll (the wait for
+// readiness), its upload and its upgrade; the ideal is devices / ThreadCount x that time. Prints ideal /
+// measured per ThreadCount; the goal is 0.9. Exit code 1 when a ratio stays below it.
 
 #include "benchfleet.h"
 #include "common/common_func.h"
@@ -20,17 +20,15 @@
 #include <QTemporaryDir>
 #include <QThread>
 
-#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <string>
-#include <vector>
 
 namespace {
 
 constexpr int kDevices = 1000;
-constexpr int kUploadMs = 50;
-constexpr int kUpgradeMs = 50;
+constexpr int kUploadMs = 100;
+constexpr int kUpgradeMs = 100;
 constexpr int kPollMs = 10;
 constexpr double kGoal = 0.9;
 const int kThreadCounts[] = {10, 30, 60};
@@ -124,20 +122,19 @@ int main(int argc, char *argv[])
     }
     const QList<CUIDeviceBean> all = devices(kDevices, package);
 
-    // One device alone, a few times: the time an upgrade takes with the engine's pauses.
-    std::vector<double> alone;
-    for (int run = 0; run < 5; ++run) {
+    // One device alone, for comparison: the engine, its thread and the login come on top of the floor.
+    {
         int ok = 0;
-        alone.push_back(runBatch(1, all.mid(run, 1), &ok));
+        const double aloneMs = runBatch(1, all.mid(0, 1), &ok);
         if (ok != 1) {
             std::fprintf(stderr, "a single device did not upgrade\n");
             return 2;
         }
+        std::printf("one device alone: %.1f ms\n", aloneMs);
     }
-    std::sort(alone.begin(), alone.end());
-    const double perDeviceMs = alone[alone.size() / 2];
-    std::printf("one device: %.1f ms (upload %d ms, upgrade %d ms, polls every %d ms)\n", perDeviceMs, kUploadMs,
-                kUpgradeMs, kPollMs);
+    const double perDeviceMs = kPollMs + kUploadMs + kUpgradeMs;
+    std::printf("floor per device: %.0f ms (ready after one poll of %d ms, upload %d ms, upgrade %d ms)\n", perDeviceMs,
+                kPollMs, kUploadMs, kUpgradeMs);
 
     bool met = true;
     for (int threadCount : kThreadCounts) {

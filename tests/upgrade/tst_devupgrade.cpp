@@ -168,6 +168,9 @@ void TestDevUpgrade::uploadPathOutcomes_data()
                                  << Statuses{14, 15, 16} << qint64(0) << 1;
     QTest::newRow("upload refused") << simUpgradeCamera(kCamera, json(R"({"result": "uploadFails"})")) << 60
                                     << Statuses{14, 15, 17, 19} << qint64(1) << 1;
+    // The engine hands UpgradeTimeOut to the SDK, which gives up an upload that would take longer.
+    QTest::newRow("upload longer than the upgrade time-out")
+        << simUpgradeCamera(kCamera, json(R"({"uploadMs": 1500})")) << 1 << Statuses{14, 15, 17, 19} << qint64(1) << 1;
     // Failing status polls end the upgrade from the 301st on.
     QTest::newRow("status polls fail") << simUpgradeCamera(kCamera, json(R"({"result": "statusFails"})")) << 60
                                        << Statuses{14, 15, 17, 20, 8} << qint64(50) << 1;

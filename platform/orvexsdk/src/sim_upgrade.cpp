@@ -67,6 +67,17 @@ bool callRefused(const SimDevice &dev, const char *name, ULONG &error)
     return true;
 }
 
+// A call that takes a package fails when the fleet refuses the call (7) or the file cannot be read (1).
+bool refusesPackage(const SimDevice &dev, const char *name, const QFileInfo &package, ULONG &error)
+{
+    if (callRefused(dev, name, error))
+        return true;
+    if (package.isFile() && package.isReadable())
+        return false;
+    error = ORVEX_ERR_INVALID_PARAM;
+    return true;
+}
+
 // The version a device reports after a successful upgrade: the script's, or the old one with its last
 // number counted up ("V1.2.3" -> "V1.2.4"; a text without a number gains ".1").
 QString upgradedVersion(const QString &current, const QJsonObject &script)
@@ -270,12 +281,8 @@ ORVEX_RESULT ORVEX_UploadDeviceFirmware(ORVEX_HANDLE handle, const char *package
     int uploadMs = 0;
     const ORVEX_RESULT started = runOnSession(handle, [&](SimState &s, int index, ULONG &error) {
         SimDevice &dev = s.fleet.devices[index];
-        if (callRefused(dev, "ORVEX_UploadDeviceFirmware", error))
+        if (refusesPackage(dev, "ORVEX_UploadDeviceFirmware", package, error))
             return false;
-        if (!package.isFile() || !package.isReadable()) {
-            error = ORVEX_ERR_INVALID_PARAM;
-            return false;
-        }
         SimUpgradeRun &run = dev.upgradeRuns[0];
         if (run.phase != SimUpgradeRun::Ready) {
             error = ORVEX_ERR_COMMAND_FAILED;
@@ -333,12 +340,8 @@ ORVEX_RESULT ORVEX_UpgradeDeviceChl(ORVEX_HANDLE handle, const void *request, vo
     int uploadMs = 0;
     const ORVEX_RESULT started = runOnSession(handle, [&](SimState &s, int index, ULONG &error) {
         SimDevice &dev = s.fleet.devices[index];
-        if (callRefused(dev, "ORVEX_UpgradeDeviceChl", error))
+        if (refusesPackage(dev, "ORVEX_UpgradeDeviceChl", package, error))
             return false;
-        if (!package.isFile() || !package.isReadable()) {
-            error = ORVEX_ERR_INVALID_PARAM;
-            return false;
-        }
         for (int32_t id : qAsConst(targets)) {
             if (id != 0 && !findChannel(dev, id)) {
                 error = ORVEX_ERR_INVALID_PARAM;

@@ -25,22 +25,6 @@ constexpr int kLoginAttempts = 5;
 constexpr int kReadyPolls = 20;
 // Failing status polls end an upgrade only from this many on (about five minutes at one a second).
 constexpr int kFailingPolls = 300;
-constexpr int kMaxProgress = 98;
-
-// Codes of the upgrade-status record.
-constexpr qint32 kCodeReady = 3;
-constexpr qint32 kCodeProgress = 4;
-constexpr qint32 kCodeFailed = 5;
-constexpr qint32 kCodeDone = 8;
-constexpr qint32 kCodeMismatch = 10;
-constexpr qint32 kCodeTimeout = 12;
-
-// The channel-upgrade request.
-constexpr qint32 kRequestTypeFirmware = 3;
-constexpr int kRequestOffCount = 4;
-constexpr int kRequestOffIds = 8;
-constexpr int kRequestOffPath = 2056;
-constexpr int kRequestPathRoom = 384;
 
 struct stUpgradeStatus
 {
@@ -66,15 +50,16 @@ bool queryStatus(void *handle, qint32 channel, stUpgradeStatus &status)
 {
     char record[ORVEX_UPGRADE_STATUS_SIZE] = {};
     const bool ok = ORVEX_GetUpgradeStatus(handle, channel, record) == 1;
-    status.code = int32At(record);
-    status.percent = int32At(record + 4);
-    status.channel = int32At(record + 8);
+    status.code = int32At(record + ORVEX_UPGRADE_STATUS_OFF_CODE);
+    status.percent = int32At(record + ORVEX_UPGRADE_STATUS_OFF_PERCENT);
+    status.channel = int32At(record + ORVEX_UPGRADE_STATUS_OFF_CHANNEL);
     return ok;
 }
 
 bool isFinalCode(qint32 code)
 {
-    return code == kCodeFailed || code == kCodeDone || code == kCodeMismatch || code == kCodeTimeout;
+    return code == ORVEX_UPGRADE_CODE_FAILED || code == ORVEX_UPGRADE_CODE_DONE ||
+           code == ORVEX_UPGRADE_CODE_MISMATCH || code == ORVEX_UPGRADE_CODE_TIMEOUT;
 }
 
 bool isChannelRow(const CUIDeviceBean &bean)
@@ -226,14 +211,14 @@ bool CMaintainThread::uploadPath(const QString &strPath, CUIDeviceBean &bean)
     const QDeadlineTimer deadline(qint64(m_nUpgradeTimeOut) * 1000);
     const int pollMs = timings().pollMs;
     char work[ORVEX_UPGRADE_WORK_SIZE] = {};
-    ORVEX_UpgradeDevice(bean.m_lpUserID, 3, work);
+    ORVEX_UpgradeDevice(bean.m_lpUserID, ORVEX_UPGRADE_KIND_FIRMWARE, work);
 
     stUpgradeStatus status;
     bool ready = false;
     for (int poll = 0; poll < kReadyPolls && !ready && !deadline.hasExpired(); ++poll) {
         if (!pause(pollMs))
             return true;
-        ready = queryStatus(bean.m_lpUserID, 0, status) && status.code == kCodeReady;
+        ready = queryStatus(bean.m_lpUserID, 0, status) && status.code == ORVEX_UPGRADE_CODE_READY;
     }
     if (!ready) {
         LOG_ERROR(QStringLiteral("%1 IPC failed to create upgrade thread, ErrorCode:%2.")
@@ -285,17 +270,17 @@ bool CMaintainThread::uploadPath(const QString &strPath, CUIDeviceBean &bean)
         if (ok) {
             lastCode = status.code;
             switch (status.code) {
-            case kCodeFailed:
+            case ORVEX_UPGRADE_CODE_FAILED:
                 bean.m_lUpgradeStatus = OPERATE_UPGRADE_FAILED;
                 break;
-            case kCodeDone:
+            case ORVEX_UPGRADE_CODE_DONE:
                 bean.m_lUpgradeStatus = OPERATE_UPGRADE_SUCCEED;
                 bean.m_lProgress = 100;
                 break;
-            case kCodeMismatch:
+            case ORVEX_UPGRADE_CODE_MISMATCH:
                 bean.m_lUpgradeStatus = OPERATE_VERSION_MISMATCH;
                 break;
-            case kCodeTimeout:
+            case ORVEX_UPGRADE_CODE_TIMEOUT:
                 bean.m_lUpgradeStatus = OPERATE_UPGRADE_TIMEOUT;
                 break;
             default:
@@ -332,7 +317,7 @@ void CMaintainThread::QueryTranStatus(CUIDeviceBean &bean, const std::shared_ptr
             LOG_ERROR(QStringLiteral("%1 ORVEX_GetUpgradeStatus failed, ErrorCode:%2")
                           .arg(bean.m_strIP)
                           .arg(ORVEX_GetLastError()));
-        if (status.code != kCodeReady) {
+        if (status.code != ORVEX_UPGRADE_CODE_READY) {
             LOG_ERROR(QStringLiteral("%1 QueryTranStatus break, stUpgradeStatus.dwStatus:%2")
                           .arg(bean.m_strIP)
                           .arg(status.code));
@@ -388,7 +373,7 @@ void CMaintainThread::channelPath(CUIDeviceBean &bean)
                      .arg(bean.m_strIP, groupIdsText(group.ids), group.path));
         const bool deviceGroup = group.ids.first() == 0;
         const QByteArray path = group.path.toUtf8();
-        if (path.size() >= kRequestPathRoom || (overRoom && !deviceGroup)) {
+        if (path.size() >= ORVEX_UPGRADE_CHL_PATH_LEN || (overRoom && !deviceGroup)) {
             LOG_ERROR(
                 QStringLiteral("%1 channel upgrade refused: %2")
                     .arg(bean.m_strIP, overRoom && !deviceGroup
@@ -397,7 +382,7 @@ void CMaintainThread::channelPath(CUIDeviceBean &bean)
                                                  .arg(kMaxUpgradeChannels)
                                            : QStringLiteral("package path of %1 bytes, at most %2 fit the request")
                                                  .arg(path.size())
-                                                 .arg(kRequestPathRoom - 1)));
+                                                 .arg(ORVEX_UPGRADE_CHL_PATH_LEN - 1)));
             for (qint32 id : group.ids)
                 setChannelStatus(bean, id, OPERATE_UPLOAD_FAILED);
             bean.m_lUpgradeStatus = OPERATE_UPLOAD_FAILED;
@@ -405,11 +390,11 @@ void CMaintainThread::channelPath(CUIDeviceBean &bean)
             continue;
         }
         QByteArray request(ORVEX_UPGRADE_CHL_REQUEST_SIZE, '\0');
-        putInt32(request.data(), kRequestTypeFirmware);
-        putInt32(request.data() + kRequestOffCount, deviceGroup ? 0 : group.ids.size());
+        putInt32(request.data() + ORVEX_UPGRADE_CHL_OFF_TYPE, ORVEX_UPGRADE_KIND_FIRMWARE);
+        putInt32(request.data() + ORVEX_UPGRADE_CHL_OFF_COUNT, deviceGroup ? 0 : group.ids.size());
         for (int i = 0; i < group.ids.size(); ++i)
-            putInt32(request.data() + kRequestOffIds + i * 4, group.ids.at(i));
-        std::memcpy(request.data() + kRequestOffPath, path.constData(), size_t(path.size()));
+            putInt32(request.data() + ORVEX_UPGRADE_CHL_OFF_IDS + i * 4, group.ids.at(i));
+        std::memcpy(request.data() + ORVEX_UPGRADE_CHL_OFF_PATH, path.constData(), size_t(path.size()));
         char work[ORVEX_UPGRADE_CHL_WORK_SIZE] = {};
         bean.m_lUpgradeStatus = OPERATE_UPLOADING;
         bean.m_lProgress = 1;
@@ -469,12 +454,12 @@ void CMaintainThread::followChannel(CUIDeviceBean &bean, qint32 channel)
             bean.m_lUpgradeStatus = OPERATE_CHN_UPGRADING;
             if (ok)
                 bean.m_lUpgradeChannel = status.channel;
-            if (code == kCodeDone) {
+            if (code == ORVEX_UPGRADE_CODE_DONE) {
                 bean.m_lUpgradeStatus = OPERATE_CHN_UPGRADE_SUCCEED;
                 bean.m_lProgress = 100;
                 setChannelStatus(bean, channel, OPERATE_UPGRADE_SUCCEED);
                 emit sigResult(bean);
-            } else if (code == kCodeFailed || code == kCodeTimeout) {
+            } else if (code == ORVEX_UPGRADE_CODE_FAILED || code == ORVEX_UPGRADE_CODE_TIMEOUT) {
                 // A channel that times out has failed; it never stays "upgrading".
                 bean.m_lUpgradeStatus = OPERATE_CHN_UPGRADE_FAILED;
                 setChannelStatus(bean, channel, OPERATE_UPGRADE_FAILED);
@@ -492,11 +477,12 @@ void CMaintainThread::followChannel(CUIDeviceBean &bean, qint32 channel)
             }
         } else {
             bean.m_lUpgradeStatus = OPERATE_UPGRADING;
-            if (code == kCodeFailed || code == kCodeTimeout) {
+            if (code == ORVEX_UPGRADE_CODE_FAILED || code == ORVEX_UPGRADE_CODE_TIMEOUT) {
                 bean.m_lUpgradeStatus = OPERATE_UPGRADE_FAILED;
                 bean.m_nLoginState = 2;
                 emit sigResult(bean);
-            } else if ((code == kCodeProgress && status.percent == 100) || code == kCodeDone) {
+            } else if ((code == ORVEX_UPGRADE_CODE_PROGRESS && status.percent == 100) ||
+                       code == ORVEX_UPGRADE_CODE_DONE) {
                 bean.m_lUpgradeStatus = OPERATE_UPGRADE_SUCCEED;
                 bean.m_nLoginState = 2;
                 bean.m_lProgress = 100;
@@ -509,7 +495,7 @@ void CMaintainThread::followChannel(CUIDeviceBean &bean, qint32 channel)
                 logStatusFailure(bean, 0);
             }
         }
-        if (code == kCodeFailed || code == kCodeDone || code == kCodeTimeout)
+        if (code == ORVEX_UPGRADE_CODE_FAILED || code == ORVEX_UPGRADE_CODE_DONE || code == ORVEX_UPGRADE_CODE_TIMEOUT)
             return;
         if (!pause(t.pollMs))
             return;

@@ -13,6 +13,8 @@
 
 #include "device/dev_deviceBean.h"
 
+#include "orvexsdk.h"
+
 #include <QString>
 #include <QVector>
 
@@ -23,7 +25,7 @@ constexpr int kUpgradeScopeDevice = 1;
 constexpr int kUpgradeScopeChannels = 2;
 
 // Channel ids a bean and one channel-upgrade request have room for.
-constexpr int kMaxUpgradeChannels = 512;
+constexpr int kMaxUpgradeChannels = ORVEX_UPGRADE_CHL_MAX_IDS;
 
 // The row kind of a recorder's channel listed as a bean of its own.
 inline QString channelRowKind()

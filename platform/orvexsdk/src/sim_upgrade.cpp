@@ -18,28 +18,6 @@ using namespace orvexsim;
 
 namespace {
 
-// Status codes of the upgrade-status record.
-constexpr int32_t kCodeIdle = 0;
-constexpr int32_t kCodePreparing = 1;
-constexpr int32_t kCodeReady = 3;
-constexpr int32_t kCodeProgress = 4;
-constexpr int32_t kCodeFailed = 5;
-constexpr int32_t kCodeDone = 8;
-constexpr int32_t kCodeMismatch = 10;
-constexpr int32_t kCodeTimeout = 12;
-
-// Fields of the upgrade-status record and of the channel-upgrade request.
-constexpr size_t kStatusOffCode = 0;
-constexpr size_t kStatusOffPercent = 4;
-constexpr size_t kStatusOffChannel = 8;
-constexpr size_t kRequestOffType = 0;
-constexpr size_t kRequestOffCount = 4;
-constexpr size_t kRequestOffIds = 8;
-constexpr size_t kRequestOffPath = 2056;
-constexpr size_t kRequestPathRoom = 384;
-constexpr int32_t kRequestMaxIds = 512;
-constexpr int32_t kRequestTypeFirmware = 3;
-
 constexpr double kBytesPerMiB = 1024.0 * 1024.0;
 
 using Clock = std::chrono::steady_clock;
@@ -132,13 +110,14 @@ int uploadMsFor(const QJsonObject &script, qint64 bytes)
 int32_t finalCodeOf(const QString &result, bool deviceOnChannelPath, const QJsonObject &script)
 {
     if (result == QLatin1String("done"))
-        return deviceOnChannelPath ? int32_t(script.value(QLatin1String("doneCode")).toInt(kCodeDone)) : kCodeDone;
+        return deviceOnChannelPath ? int32_t(script.value(QLatin1String("doneCode")).toInt(ORVEX_UPGRADE_CODE_DONE))
+                                   : ORVEX_UPGRADE_CODE_DONE;
     if (result == QLatin1String("failed"))
-        return kCodeFailed;
+        return ORVEX_UPGRADE_CODE_FAILED;
     if (result == QLatin1String("mismatch"))
-        return kCodeMismatch;
+        return ORVEX_UPGRADE_CODE_MISMATCH;
     if (result == QLatin1String("timeout"))
-        return kCodeTimeout;
+        return ORVEX_UPGRADE_CODE_TIMEOUT;
     return 0;
 }
 
@@ -174,7 +153,7 @@ bool stepUpgrading(SimDevice &dev, int32_t channel, SimUpgradeRun &run, bool dev
         endRun(dev, channel, run, deviceOnChannelPath);
         return true;
     }
-    run.code = kCodeProgress;
+    run.code = ORVEX_UPGRADE_CODE_PROGRESS;
     const int share =
         upgradeMs > 0 ? msSince(run.since) * 100 / qMax(1, upgradeMs) : run.polls * 100 / qMax(1, upgradePolls + 1);
     run.percent = qBound(1, share, 99);
@@ -185,9 +164,9 @@ void writeStatus(void *status, const SimUpgradeRun &run, int32_t channel)
 {
     auto *p = static_cast<uint8_t *>(status);
     std::memset(p, 0, ORVEX_UPGRADE_STATUS_SIZE);
-    putInt32(p + kStatusOffCode, run.code);
-    putInt32(p + kStatusOffPercent, run.percent);
-    putInt32(p + kStatusOffChannel, channel);
+    putInt32(p + ORVEX_UPGRADE_STATUS_OFF_CODE, run.code);
+    putInt32(p + ORVEX_UPGRADE_STATUS_OFF_PERCENT, run.percent);
+    putInt32(p + ORVEX_UPGRADE_STATUS_OFF_CHANNEL, channel);
 }
 
 // Waits out an upload outside the state lock; with the SDK's upgrade time-out set (ORVEX_SetRevTimeOut)
@@ -212,7 +191,7 @@ bool waitUpload(int uploadMs)
 
 ORVEX_RESULT ORVEX_UpgradeDevice(ORVEX_HANDLE handle, INT32 kind, void *work)
 {
-    if (!work || kind != kRequestTypeFirmware)
+    if (!work || kind != ORVEX_UPGRADE_KIND_FIRMWARE)
         return setCallResult(ORVEX_ERR_INVALID_PARAM);
     std::memset(work, 0, ORVEX_UPGRADE_WORK_SIZE);
     return runOnSession(handle, [&](SimState &s, int index, ULONG &error) {
@@ -221,7 +200,7 @@ ORVEX_RESULT ORVEX_UpgradeDevice(ORVEX_HANDLE handle, INT32 kind, void *work)
             return false;
         SimUpgradeRun run;
         run.phase = SimUpgradeRun::Preparing;
-        run.code = kCodePreparing;
+        run.code = ORVEX_UPGRADE_CODE_PREPARING;
         run.since = Clock::now();
         run.script = dev.upgrade;
         dev.upgradeRuns.insert(0, run);
@@ -244,21 +223,21 @@ ORVEX_RESULT ORVEX_GetUpgradeStatus(ORVEX_HANDLE handle, INT32 channel, void *st
         SimUpgradeRun &run = dev.upgradeRuns[channel];
         switch (run.phase) {
         case SimUpgradeRun::Idle:
-            run.code = kCodeIdle;
+            run.code = ORVEX_UPGRADE_CODE_IDLE;
             break;
         case SimUpgradeRun::Preparing:
             ++run.polls;
             if (resultOf(run.script) != QLatin1String("neverReady") &&
                 run.polls >= intOf(run.script, "readyPolls", 1)) {
                 run.phase = SimUpgradeRun::Ready;
-                run.code = kCodeReady;
+                run.code = ORVEX_UPGRADE_CODE_READY;
             }
             break;
         case SimUpgradeRun::Ready:
-            run.code = kCodeReady;
+            run.code = ORVEX_UPGRADE_CODE_READY;
             break;
         case SimUpgradeRun::Uploading:
-            run.code = kCodeReady;
+            run.code = ORVEX_UPGRADE_CODE_READY;
             run.percent = qBound(0, msSince(run.since) * 100 / qMax(1, run.phaseMs), 99);
             break;
         case SimUpgradeRun::Upgrading:
@@ -323,16 +302,17 @@ ORVEX_RESULT ORVEX_UpgradeDeviceChl(ORVEX_HANDLE handle, const void *request, vo
         return setCallResult(ORVEX_ERR_INVALID_PARAM);
     std::memset(work, 0, ORVEX_UPGRADE_CHL_WORK_SIZE);
     const auto *p = static_cast<const uint8_t *>(request);
-    const int32_t type = getInt32(p + kRequestOffType);
-    const int32_t count = getInt32(p + kRequestOffCount);
-    const char *pathField = reinterpret_cast<const char *>(p + kRequestOffPath);
+    const int32_t type = getInt32(p + ORVEX_UPGRADE_CHL_OFF_TYPE);
+    const int32_t count = getInt32(p + ORVEX_UPGRADE_CHL_OFF_COUNT);
+    const char *pathField = reinterpret_cast<const char *>(p + ORVEX_UPGRADE_CHL_OFF_PATH);
     // The path must end inside its field; a request without that terminator is malformed.
-    const size_t pathLength = strnlen(pathField, kRequestPathRoom);
-    if (type != kRequestTypeFirmware || count < 0 || count > kRequestMaxIds || pathLength == kRequestPathRoom)
+    const size_t pathLength = strnlen(pathField, ORVEX_UPGRADE_CHL_PATH_LEN);
+    if (type != ORVEX_UPGRADE_KIND_FIRMWARE || count < 0 || count > ORVEX_UPGRADE_CHL_MAX_IDS ||
+        pathLength == ORVEX_UPGRADE_CHL_PATH_LEN)
         return setCallResult(ORVEX_ERR_INVALID_PARAM);
     QVector<int32_t> targets;
     for (int32_t i = 0; i < count; ++i)
-        targets.append(getInt32(p + kRequestOffIds + size_t(i) * 4));
+        targets.append(getInt32(p + ORVEX_UPGRADE_CHL_OFF_IDS + size_t(i) * 4));
     if (targets.isEmpty())
         targets.append(0);
     const QFileInfo package(QString::fromUtf8(pathField, int(pathLength)));

@@ -1,4 +1,4 @@
-#include "shell/ugd_protocol.h"
+#include "common/ugd_protocol.h"
 #include "support/loopbackhttpserver.h"
 #include "support/testenv.h"
 

@@ -1,4 +1,4 @@
-#include "shell/ugd_protocol.h"
+#include "common/ugd_protocol.h"
 
 #include "common/common_func.h"
 #include "common/common_xmlHelper.h"

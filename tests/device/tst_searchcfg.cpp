@@ -41,6 +41,8 @@ private slots:
     void settingsAndRangesRoundTrip();
     void storedRangesAreCheckedBeforeSearchUsesThem();
     void rangeFileWithGapShowsBothRows();
+    void deepRangeFileGivesDefaults_data();
+    void deepRangeFileGivesDefaults();
     void specifiedWithoutRangeShowsErrorAndStoresNothing();
     void cancelStoresNothing();
     void emptyPasswordReadsBackAsDefault();
@@ -449,6 +451,37 @@ void TestSearchCfg::rangeFileWithGapShowsBothRows()
     QCOMPARE(rows.size(), 2);
     QCOMPARE(startField(rows.at(1))->text(), QStringLiteral("192.168.3.1"));
     QCOMPARE(tipLabel(rows.at(1))->text(), QStringLiteral("Discovered device(s): 5"));
+}
+
+void TestSearchCfg::deepRangeFileGivesDefaults_data()
+{
+    QTest::addColumn<int>("depth");
+    QTest::addColumn<int>("ranges");
+    QTest::newRow("62 levels below the range") << 62 << 2;
+    // Once this file crashed the program at every start.
+    QTest::newRow("50000 levels below the range") << 50000 << 1;
+}
+
+void TestSearchCfg::deepRangeFileGivesDefaults()
+{
+    QFETCH(int, depth);
+    QFETCH(int, ranges);
+    CTestAppDir dir;
+    const QString nested =
+        QStringLiteral("<a>").repeated(depth) + QStringLiteral("x") + QStringLiteral("</a>").repeated(depth);
+    writeRangeFile(dir, {"<IPAddress1>192.168.1.1-192.168.1.20</IPAddress1>", nested});
+    {
+        QSettings ini(dir.filePath("res/config.ini"), QSettings::IniFormat);
+        ini.setValue("DevSearch/EnableAutoSearch", false);
+        ini.setValue("DevSearch/EnableSpecifiedSearch", true);
+    }
+    CSearchCfg dlg;
+    CUISearchModeBean bean;
+    dlg.getSearchModeBean(bean);
+    // A refused file leaves the automatic search, the default.
+    QCOMPARE(bean.m_lstRanges.size(), ranges == 2 ? 1 : 0);
+    dlg.loadSearchCfg(bean);
+    QCOMPARE(dlg.getRangeWidgets().size(), 1);
 }
 
 void TestSearchCfg::specifiedWithoutRangeShowsErrorAndStoresNothing()

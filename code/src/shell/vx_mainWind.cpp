@@ -239,6 +239,24 @@ void CVXKMainWind::slotTimeOut()
     if (CDbManager::InitDatabase() != 0)
         LOG_INFO(QStringLiteral("db init failed"));
     CDevManager::instance();
+    const CDbManager::RestoreNotice restore = CDbManager::LastRestore();
+    if (restore.bRestored) {
+        // Told once the window is up, so the box stands in front of it.
+        QTimer::singleShot(0, this, [this, restore]() { showRestoreNotice(restore); });
+    }
+}
+
+void CVXKMainWind::showRestoreNotice(const CDbManager::RestoreNotice &restore)
+{
+    QString text = tr("The device database could not be read. It was restored from the backup %1, taken at %2; "
+                      "changes made after that time are lost.")
+                       .arg(QDir::toNativeSeparators(restore.strBackupPath),
+                            restore.backupTime.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    if (!restore.strDamagedPath.isEmpty())
+        text += QLatin1Char(' ') +
+                tr("The damaged file was kept as %1.").arg(QDir::toNativeSeparators(restore.strDamagedPath));
+    CMsgDlg box(tr("Message"), text, CMsgDlg::MsgWarning, this);
+    box.exec();
 }
 
 void CVXKMainWind::onClearTimerOut()

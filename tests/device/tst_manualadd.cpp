@@ -625,8 +625,11 @@ void TestManualAdd::largeFileIsReadBehindTheOverlay()
     QTimer probe;
     connect(&probe, &QTimer::timeout, &dlg, [&dlg, &captions]() {
         for (WaitWidget *overlay : dlg.findChildren<WaitWidget *>()) {
-            if (overlay->isVisible())
-                captions << overlay->caption();
+            if (!overlay->isVisible())
+                continue;
+            if (captions.isEmpty())
+                dlg.grab().save(QStringLiteral("/tmp/vx_manualadd_reading.png"));
+            captions << overlay->caption();
         }
     });
     probe.start(10);

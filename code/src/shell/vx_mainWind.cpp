@@ -248,13 +248,12 @@ void CVXKMainWind::slotTimeOut()
 
 void CVXKMainWind::showRestoreNotice(const CDbManager::RestoreNotice &restore)
 {
-    QString text = tr("The device database could not be read. It was restored from the backup %1, taken at %2; "
-                      "changes made after that time are lost.")
-                       .arg(QDir::toNativeSeparators(restore.strBackupPath),
+    // The box is small: the backup's name and time here, the full paths in the log.
+    QString text = tr("The device list was damaged and has been restored from the backup %1 of %2.")
+                       .arg(QFileInfo(restore.strBackupPath).fileName(),
                             restore.backupTime.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
     if (!restore.strDamagedPath.isEmpty())
-        text += QLatin1Char(' ') +
-                tr("The damaged file was kept as %1.").arg(QDir::toNativeSeparators(restore.strDamagedPath));
+        text += QLatin1Char(' ') + tr("The damaged file was kept.");
     CMsgDlg box(tr("Message"), text, CMsgDlg::MsgWarning, this);
     box.exec();
 }

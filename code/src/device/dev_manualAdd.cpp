@@ -561,15 +561,15 @@ bool CManualAdd::importFile(const QString &path)
     m_lstFails.clear();
     m_bOfflineFile = false;
 
-    QByteArray bytes;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    if (!CCsvReader::readFile(path, kMaxFileSize, &bytes)) {
+    if (file.size() > kMaxFileSize) {
         LOG_WARN(QStringLiteral("importFile: %1 is larger than %2 bytes, refused").arg(path).arg(kMaxFileSize));
         showMessage(tr("The imported file is invalid."));
         return false;
     }
+    const QByteArray bytes = file.read(kMaxFileSize);
     file.close();
 
     const stManualAddFile read = parseInBackground(bytes);

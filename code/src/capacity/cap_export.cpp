@@ -1,6 +1,6 @@
 #include "capacity/cap_export.h"
 
-#include "common/common_export.h"
+#include "common/common_csv.h"
 #include "common/vx_logThread.h"
 
 #include <QCoreApplication>
@@ -38,7 +38,7 @@ QString CCapExport::channelPart(const QList<CUIChanBean> &groups, const QList<qi
           QT_TRANSLATE_NOOP("CCapMainWgt", "Resolution"), QT_TRANSLATE_NOOP("CCapMainWgt", "Frame Rate(fps)"),
           QT_TRANSLATE_NOOP("CCapMainWgt", "Bit Rate(Kbps)"), QT_TRANSLATE_NOOP("CCapMainWgt", "Best Bit Rate(Kbps)"),
           QT_TRANSLATE_NOOP("CCapMainWgt", "Total Bandwidth(Kbps)")})
-        header << csvField(pageText(label));
+        header << CCsvField::quoted(pageText(label));
     QString text = line(header);
 
     QHash<qint64, QList<int>> rowsById;
@@ -48,7 +48,7 @@ QString CCapExport::channelPart(const QList<CUIChanBean> &groups, const QList<qi
         for (int row : rowsById.value(id)) {
             const CUIChanBean &group = groups.at(row);
             text += line({CUIChanBean::encodeFormatText(group.m_lEncodeFormat), QString::number(group.m_lChanNum),
-                          csvTextField(group.m_strResolution), csvTextField(group.m_strFrameRate),
+                          CCsvField::forPeople(group.m_strResolution), CCsvField::forPeople(group.m_strFrameRate),
                           QString::number(group.m_lBitRate), QString::number(group.m_lBestBitRate),
                           QString::number(group.m_lTotalBitRate)});
         }
@@ -60,10 +60,10 @@ QByteArray CCapExport::finish(const QString &channels, const QStringList &header
 {
     QStringList headerFields;
     for (const QString &label : header)
-        headerFields << csvField(label);
+        headerFields << CCsvField::quoted(label);
     QStringList valueFields;
     for (const QString &value : values)
-        valueFields << csvField(value);
+        valueFields << CCsvField::quoted(value);
     const QString text = channels + QStringLiteral("\n\n") + line(headerFields) + line(valueFields);
     return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
 }

@@ -25,28 +25,3 @@ QString writeExportPath(const QString &chosenFile)
     setCfgValue(kExportPathKey, folder);
     return folder;
 }
-
-QString csvField(const QString &text)
-{
-    static const QString special = QStringLiteral(",\"\r\n");
-    bool needsQuotes = false;
-    for (QChar c : text) {
-        if (special.contains(c)) {
-            needsQuotes = true;
-            break;
-        }
-    }
-    if (!needsQuotes)
-        return text;
-    QString quoted = text;
-    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + quoted + QLatin1Char('"');
-}
-
-QString csvTextField(const QString &text)
-{
-    static const QString formulaStart = QStringLiteral("=+-@");
-    if (!text.isEmpty() && formulaStart.contains(text.at(0)))
-        return csvField(QLatin1Char('\'') + text);
-    return csvField(text);
-}

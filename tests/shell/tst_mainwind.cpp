@@ -139,6 +139,8 @@ void TestMainWind::clearTimerRemovesOneStalePackagePerStart()
     CVXKMainWind window;
     QVERIFY(window.clearTimer()->isSingleShot());
     QCOMPARE(window.clearTimer()->interval(), 1000);
+    // Building the pages runs no event loop, so the clean-up has not run yet however slow the start.
+    QVERIFY(window.clearTimer()->isActive());
     window.onClearTimerOut();
     QVERIFY(!QFile::exists(bag + QStringLiteral("A_Vantix_1.pkg")));
     QVERIFY(QFile::exists(bag + QStringLiteral("b_Vantix_2.pkg")));

@@ -1,5 +1,7 @@
 #include "shell/vx_mainWind.h"
 
+#include "apps/app_mainWgt.h"
+#include "apps/app_player.h"
 #include "capacity/cap_mainWgt.h"
 #include "devlist/basic_mainWgt.h"
 
@@ -11,6 +13,7 @@
 #include "db/promanager.h"
 #include "project/pro_addProject.h"
 #include "project/pro_projectDialog.h"
+#include "shell/thread_upgrade.h"
 #include "shell/vx_aboutDlg.h"
 #include "shell/vx_appFAQ.h"
 #include "shell/vx_buildInfo.h"
@@ -170,8 +173,19 @@ CVXKMainWind::CVXKMainWind(QWidget *parent)
     if (!m_bCustomized)
         m_pSolutionUgdWgt = makePage("oSolutionUpgradePage");
     m_pCustomUgdWgt = makePage("oCustomUpgradePage");
-    if (!m_bCustomized)
-        m_pAppMainWgt = makePage("oAppPage");
+    if (!m_bCustomized) {
+        // The apps page's usage report tells what the tool's own update service knows of this machine.
+        CAppPlayer::setMachineInfoSource([]() {
+            return stAppMachineInfo{CUgdThread::getMacAddress(),   CUgdThread::getModelName(),
+                                    CUgdThread::getModelVersion(), CUgdThread::getCpuInfo(),
+                                    CUgdThread::getHwInfo(),       CUgdThread::getGpuInfo(),
+                                    CUgdThread::getAppLanguage()};
+        });
+        auto *apps = new CAppMainWgt(this);
+        apps->setObjectName(QStringLiteral("oAppPage"));
+        connect(this, &CVXKMainWind::sigAppCheckUpdate, apps, &CAppMainWgt::sigAppCheckUpdate);
+        m_pAppMainWgt = apps;
+    }
     for (QWidget *page : {m_pBasicMainWgt, m_pDevCfgMainWgt, m_pNvrMainWgt, static_cast<QWidget *>(m_pCapMainWgt),
                           m_pSolutionUgdWgt, m_pCustomUgdWgt, m_pAppMainWgt}) {
         if (page)

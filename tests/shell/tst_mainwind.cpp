@@ -1,6 +1,7 @@
 // The main window: screen fit, the start-up clean-up of stale program packages, the close question,
 // page switching and the project commands it routes.
 
+#include "apps/app_mainWgt.h"
 #include "db/dbmanager.h"
 #include "db/promanager.h"
 #include "shell/vx_mainWind.h"
@@ -219,9 +220,15 @@ void TestMainWind::pagesFollowTheMenu()
     QCOMPARE(stack->currentIndex(), 1);
     QVERIFY(!window.filterFrame()->isHidden());
     QSignalSpy appSpy(&window, &CVXKMainWind::sigAppCheckUpdate);
+    auto *apps = qobject_cast<CAppMainWgt *>(stack->widget(6));
+    QVERIFY(apps);
+    QCOMPARE(apps->objectName(), QStringLiteral("oAppPage"));
+    // Every visit of the apps page reaches the page, which passes it on to its catalogue.
+    QSignalSpy pageSpy(apps, &CAppMainWgt::sigAppCheckUpdate);
     window.onShowAppMainWgt();
     QCOMPARE(stack->currentIndex(), 6);
     QCOMPARE(appSpy.count(), 1);
+    QCOMPARE(pageSpy.count(), 1);
     window.slotToDevManager();
     QCOMPARE(stack->currentIndex(), 0);
     QCOMPARE(window.menuFrame()->entry(QStringLiteral("oDevAct"))->menuState(), QStringLiteral("checked"));

@@ -81,53 +81,20 @@ struct CCapDiskWgt::Form
 
         label = named<QLabel>(w, "label");
         layout->addWidget(label);
-        auto *hoursRow = new QHBoxLayout();
-        horizontalSlider = named<QSlider>(w, "horizontalSlider");
-        horizontalSlider->setOrientation(Qt::Horizontal);
-        oHoursLineEdt = named<QSpinBox>(w, "oHoursLineEdt");
-        oHoursLineEdt->setFixedSize(66, 30);
-        label_3 = named<QLabel>(w, "label_3");
-        hoursRow->addWidget(horizontalSlider, 1);
-        hoursRow->addWidget(oHoursLineEdt);
-        hoursRow->addWidget(label_3);
-        layout->addLayout(hoursRow);
-        oNeededLbl = named<QLabel>(w, "oNeededLbl");
-        oNeededLbl->setStyleSheet(QStringLiteral("color: #999999; font-size: 12px;"));
-        layout->addWidget(oNeededLbl);
-
-        auto *line = named<QFrame>(w, "line_mode");
-        line->setFrameShape(QFrame::HLine);
-        line->setStyleSheet(QStringLiteral("color: rgb(225, 225, 225);"));
-        layout->addWidget(line);
-
-        auto *modeRow = new QHBoxLayout();
-        oSingleDiskType = named<QRadioButton>(w, "oSingleDiskType");
-        oRaidType = named<QRadioButton>(w, "oRaidType");
-        modeRow->addWidget(oSingleDiskType);
-        modeRow->addWidget(oRaidType);
-        modeRow->addStretch(1);
-        layout->addLayout(modeRow);
-        modeGroup = new QButtonGroup(w);
-        modeGroup->setExclusive(true);
-        modeGroup->addButton(oSingleDiskType);
-        modeGroup->addButton(oRaidType);
-
-        label_5 = named<QLabel>(w, "label_5");
-        layout->addWidget(label_5);
-        auto *sizeRow = new QHBoxLayout();
-        oDiskSpaceLineEdt = named<QSpinBox>(w, "oDiskSpaceLineEdt");
-        oDiskSpaceLineEdt->setFixedSize(160, 30);
-        oTBBtn = named<QRadioButton>(w, "oTBBtn");
-        oGBBtn = named<QRadioButton>(w, "oGBBtn");
-        sizeRow->addWidget(oDiskSpaceLineEdt);
-        sizeRow->addWidget(oTBBtn);
-        sizeRow->addWidget(oGBBtn);
-        sizeRow->addStretch(1);
-        layout->addLayout(sizeRow);
-        unitGroup = new QButtonGroup(w);
-        unitGroup->setExclusive(true);
-        unitGroup->addButton(oTBBtn);
-        unitGroup->addButton(oGBBtn);
+        const CapForm::stSharedRows rows =
+            CapForm::addSharedRows(w, layout, {"oHoursLineEdt", "oNeededLbl", "oSingleDiskType", "oRaidType"});
+        horizontalSlider = rows.slider;
+        oHoursLineEdt = rows.hours;
+        label_3 = rows.hoursUnit;
+        oNeededLbl = rows.needed;
+        oSingleDiskType = rows.diskMode;
+        oRaidType = rows.raidMode;
+        modeGroup = rows.modeGroup;
+        label_5 = rows.sizeCaption;
+        oDiskSpaceLineEdt = rows.size;
+        oTBBtn = rows.tb;
+        oGBBtn = rows.gb;
+        unitGroup = rows.unitGroup;
 
         oArrayTypeCbo = named<QComboBox>(w, "oArrayTypeCbo");
         oArrayTypeCbo->setFixedSize(88, 25);
@@ -138,15 +105,10 @@ struct CCapDiskWgt::Form
         oArrayDiskNumWgt = panel(w, "oArrayDiskNumWgt", label_7, "label_7", oArrayNumSpn);
         layout->addWidget(oArrayDiskNumWgt);
 
-        oActualSpaceLbl = named<QLabel>(w, "oActualSpaceLbl");
-        oActualSpaceLbl->setStyleSheet(QStringLiteral("color: #999999; font-size: 12px;"));
+        oActualSpaceLbl = CapForm::addNote(w, layout, "oActualSpaceLbl");
         oActualSpaceLbl->setWordWrap(true);
-        layout->addWidget(oActualSpaceLbl);
 
-        auto *line2 = named<QFrame>(w, "line_result");
-        line2->setFrameShape(QFrame::HLine);
-        line2->setStyleSheet(QStringLiteral("color: rgb(225, 225, 225);"));
-        layout->addWidget(line2);
+        CapForm::addRule(w, layout, "line_result");
         label_4 = named<QLabel>(w, "label_4");
         layout->addWidget(label_4);
         oCapTimeFrame = named<QFrame>(w, "oCapTimeFrame");
@@ -161,10 +123,8 @@ struct CCapDiskWgt::Form
         layout->addWidget(oCapTimeFrame);
 
         layout->addStretch(1);
-        oTipLbl = named<QLabel>(w, "oTipLbl");
-        oTipLbl->setStyleSheet(QStringLiteral("color: #999999; font-size: 12px;"));
+        oTipLbl = CapForm::addNote(w, layout, "oTipLbl");
         oTipLbl->setWordWrap(true);
-        layout->addWidget(oTipLbl);
     }
 };
 

@@ -79,53 +79,20 @@ struct CCapRecordWgt::Form
 
         label_7 = named<QLabel>(w, "label_7");
         layout->addWidget(label_7);
-        auto *hoursRow = new QHBoxLayout();
-        horizontalSlider = named<QSlider>(w, "horizontalSlider");
-        horizontalSlider->setOrientation(Qt::Horizontal);
-        oHoursEdt = named<QSpinBox>(w, "oHoursEdt");
-        oHoursEdt->setFixedSize(66, 30);
-        label_3 = named<QLabel>(w, "label_3");
-        hoursRow->addWidget(horizontalSlider, 1);
-        hoursRow->addWidget(oHoursEdt);
-        hoursRow->addWidget(label_3);
-        layout->addLayout(hoursRow);
-        oNeededSpaceLbl = named<QLabel>(w, "oNeededSpaceLbl");
-        oNeededSpaceLbl->setStyleSheet(QStringLiteral("color: #999999; font-size: 12px;"));
-        layout->addWidget(oNeededSpaceLbl);
-
-        auto *line = named<QFrame>(w, "line_mode");
-        line->setFrameShape(QFrame::HLine);
-        line->setStyleSheet(QStringLiteral("color: rgb(225, 225, 225);"));
-        layout->addWidget(line);
-
-        auto *modeRow = new QHBoxLayout();
-        oSingleDiskBtn = named<QRadioButton>(w, "oSingleDiskBtn");
-        radioButton_2 = named<QRadioButton>(w, "radioButton_2");
-        modeRow->addWidget(oSingleDiskBtn);
-        modeRow->addWidget(radioButton_2);
-        modeRow->addStretch(1);
-        layout->addLayout(modeRow);
-        modeGroup = new QButtonGroup(w);
-        modeGroup->setExclusive(true);
-        modeGroup->addButton(oSingleDiskBtn);
-        modeGroup->addButton(radioButton_2);
-
-        label_5 = named<QLabel>(w, "label_5");
-        layout->addWidget(label_5);
-        auto *sizeRow = new QHBoxLayout();
-        oDiskSpaceLineEdt = named<QSpinBox>(w, "oDiskSpaceLineEdt");
-        oDiskSpaceLineEdt->setFixedSize(160, 30);
-        oTBBtn = named<QRadioButton>(w, "oTBBtn");
-        oGBBtn = named<QRadioButton>(w, "oGBBtn");
-        sizeRow->addWidget(oDiskSpaceLineEdt);
-        sizeRow->addWidget(oTBBtn);
-        sizeRow->addWidget(oGBBtn);
-        sizeRow->addStretch(1);
-        layout->addLayout(sizeRow);
-        unitGroup = new QButtonGroup(w);
-        unitGroup->setExclusive(true);
-        unitGroup->addButton(oTBBtn);
-        unitGroup->addButton(oGBBtn);
+        const CapForm::stSharedRows rows =
+            CapForm::addSharedRows(w, layout, {"oHoursEdt", "oNeededSpaceLbl", "oSingleDiskBtn", "radioButton_2"});
+        horizontalSlider = rows.slider;
+        oHoursEdt = rows.hours;
+        label_3 = rows.hoursUnit;
+        oNeededSpaceLbl = rows.needed;
+        oSingleDiskBtn = rows.diskMode;
+        radioButton_2 = rows.raidMode;
+        modeGroup = rows.modeGroup;
+        label_5 = rows.sizeCaption;
+        oDiskSpaceLineEdt = rows.size;
+        oTBBtn = rows.tb;
+        oGBBtn = rows.gb;
+        unitGroup = rows.unitGroup;
 
         oArrayTypeWgt = named<QWidget>(w, "oArrayTypeWgt");
         auto *raidRow = new QHBoxLayout(oArrayTypeWgt);
@@ -152,16 +119,12 @@ struct CCapRecordWgt::Form
         picLayout->addWidget(oDiskLbl, 0, Qt::AlignBottom);
         picLayout->addStretch(1);
         layout->addWidget(oDiskPicFrame);
-        oActualSpaceLbl = named<QLabel>(w, "oActualSpaceLbl");
-        oActualSpaceLbl->setStyleSheet(QStringLiteral("color: #999999; font-size: 12px;"));
+        oActualSpaceLbl = CapForm::addNote(w, layout, "oActualSpaceLbl");
         oActualSpaceLbl->setAlignment(Qt::AlignHCenter);
-        layout->addWidget(oActualSpaceLbl);
 
         layout->addStretch(1);
-        oTipLbl = named<QLabel>(w, "oTipLbl");
-        oTipLbl->setStyleSheet(QStringLiteral("color: #999999; font-size: 12px;"));
+        oTipLbl = CapForm::addNote(w, layout, "oTipLbl");
         oTipLbl->setWordWrap(true);
-        layout->addWidget(oTipLbl);
     }
 };
 

@@ -68,6 +68,7 @@ void TestStartup::everyMetaTypeResolvesByItsExactName_data()
         {"QList <CBatchEditNetAddrBean>&", "QList<CBatchEditNetAddrBean>&"},
         {"QMap<QStringList, QList<CUIDeviceBean>>&", "QMap<QStringList,QList<CUIDeviceBean> >&"},
         {"CUpgParamCfg", "CUpgParamCfg"},
+        {"CUgdCaseDetailInfo &", "CUgdCaseDetailInfo&"},
     };
     for (const auto &pair : names)
         QTest::newRow(pair[0]) << QByteArray(pair[0]) << QByteArray(pair[1]);

@@ -3,6 +3,7 @@
 #include "device/dev_batchEditNetAddrBean.h"
 #include "device/dev_deviceBean.h"
 #include "orvexsdk.h"
+#include "solution/ugd_solutionTypes.h"
 #include "upgrade/ugd_upgParamCfg.h"
 #include "widgets/vxtablemodel.h"
 
@@ -46,6 +47,7 @@ const char *const kMetaTypeNames[] = {
     "QList <CBatchEditNetAddrBean>&",
     "QMap<QStringList, QList<CUIDeviceBean>>&",
     "CUpgParamCfg",
+    "CUgdCaseDetailInfo &",
 };
 
 } // namespace
@@ -85,6 +87,7 @@ void registerStartupMetaTypes()
     qRegisterMetaType<QList<CBatchEditNetAddrBean>>(kMetaTypeNames[10]);
     qRegisterMetaType<QMap<QStringList, QList<CUIDeviceBean>>>(kMetaTypeNames[11]);
     qRegisterMetaType<CUpgParamCfg>(kMetaTypeNames[12]);
+    qRegisterMetaType<CUgdCaseDetailInfo>(kMetaTypeNames[13]);
 }
 
 QStringList startupMetaTypeNames()

@@ -1,9 +1,13 @@
 #include "solution/ugd_upgradeCaseTableView.h"
 
+#include <QHeaderView>
+
 CUpgradeCaseTableView::CUpgradeCaseTableView(QWidget *parent)
     : CVXTableView(parent)
 {
     setSortingEnabled(true);
+    // No column is sorted until the user presses a header.
+    horizontalHeader()->setSortIndicatorShown(false);
     connect(this, &QAbstractItemView::entered, this, &CVXTableView::showToolTip);
 }
 

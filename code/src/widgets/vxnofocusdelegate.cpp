@@ -313,8 +313,12 @@ void CVXNoFocusDelegate::drawIndentText(QPainter *painter, const QModelIndex &in
         }
         painter->restore();
     }
-    painter->drawText(QRectF(x + 20, cell.top(), cell.right() - (x + 20) + 1, cell.height()),
-                      Qt::AlignLeft | Qt::AlignVCenter, index.data(VX_ROLE_TEXT).toString());
+    // The same 12 px font and eliding as every other cell of the table.
+    painter->setFont(pixelFont(painter->font(), 12));
+    const int textWidth = cell.right() - (x + 20) + 1;
+    const QString text =
+        QFontMetrics(painter->font()).elidedText(index.data(VX_ROLE_TEXT).toString(), Qt::ElideRight, textWidth);
+    painter->drawText(QRectF(x + 20, cell.top(), textWidth, cell.height()), Qt::AlignLeft | Qt::AlignVCenter, text);
 }
 
 void CVXNoFocusDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const

@@ -60,6 +60,8 @@ private slots:
     void carryOverFlagsMovedVersions();
     void applyDevCaseTakesTheFirstPassingRecord();
     void treeRowsReplaceMoveAndListInOrder();
+    void storedSolutionNameSplitsAtTheFirstDash_data();
+    void storedSolutionNameSplitsAtTheFirstDash();
 };
 
 void TestSolutionMatcher::init()
@@ -322,6 +324,34 @@ void TestSolutionMatcher::treeRowsReplaceMoveAndListInOrder()
         order << row.m_lDevId;
     QCOMPARE(order, (QList<qint64>{10, 100001, 12, 11, 100002}));
     QCOMPARE(CSolutionMatcher::getAllRowDevs(tree).first().m_lUpgradeStatus, qint64(39));
+}
+
+void TestSolutionMatcher::storedSolutionNameSplitsAtTheFirstDash_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("name");
+
+    QTest::newRow("plain") << "IPC-Standard" << true << "IPC" << "Standard";
+    QTest::newRow("dash in the name") << "NVR-East-Wing" << true << "NVR" << "East-Wing";
+    QTest::newRow("empty type") << "-Standard" << true << "" << "Standard";
+    QTest::newRow("no dash") << "Standard" << false << "old type" << "old name";
+}
+
+void TestSolutionMatcher::storedSolutionNameSplitsAtTheFirstDash()
+{
+    QFETCH(QString, stored);
+    QFETCH(bool, ok);
+    QFETCH(QString, type);
+    QFETCH(QString, name);
+    QString gotType = QStringLiteral("old type");
+    QString gotName = QStringLiteral("old name");
+    QCOMPARE(splitSolutionCaseName(stored, &gotType, &gotName), ok);
+    QCOMPARE(gotType, type);
+    QCOMPARE(gotName, name);
+    if (ok)
+        QCOMPARE(solutionCaseName(gotType, gotName), stored);
 }
 
 QTEST_MAIN(TestSolutionMatcher)

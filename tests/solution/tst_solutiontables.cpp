@@ -111,8 +111,11 @@ private slots:
 
 void TestSolutionTables::factoryGivesTheSolutionModels()
 {
-    CUpgradeCaseTableModel::registerModelTypes();
-    CSolutionDevTableModel::registerModelTypes();
+    // Building the views registers their models.
+    CUpgradeCaseTableView caseView;
+    CSolutionDevTableView devView;
+    SolutionDevTree tree;
+    devView.initModel(&tree, CVXNoFocusDelegate::KIND_SOLUTION_UPGRADE);
     QList<CUIDeviceBean> rows;
     QTableView view;
     std::unique_ptr<CVXTableModel> caseModel(

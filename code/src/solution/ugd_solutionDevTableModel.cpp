@@ -68,13 +68,11 @@ QVariant CSolutionDevTableModel::cellValue(const CUIDeviceBean &bean, int logica
 {
     switch (logicalColumn) {
     case COL_NAME:
-        return bean.m_strDevName;
     case COL_IP:
-        return bean.m_strIP;
     case COL_MODEL:
-        return bean.m_strModel;
     case COL_VERSION:
-        return bean.m_strVersion;
+        // The same columns, in the same places, as the base device table.
+        return deviceCellText(bean, logicalColumn);
     case COL_LOWEST:
         return bean.m_oSolutionCase.m_strSolution1;
     case COL_HIGHEST:

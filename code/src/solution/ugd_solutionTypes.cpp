@@ -26,3 +26,18 @@ void setCaseHighestChanged(stSolutionCaseInfo &info)
 {
     info.m_sFlag = qint16(quint16(info.m_sFlag) | kHighestChangedFlag);
 }
+
+QString solutionCaseName(const QString &type, const QString &name)
+{
+    return type + QLatin1Char('-') + name;
+}
+
+bool splitSolutionCaseName(const QString &stored, QString *type, QString *name)
+{
+    const int dash = stored.indexOf(QLatin1Char('-'));
+    if (dash < 0)
+        return false;
+    *type = stored.left(dash);
+    *name = stored.mid(dash + 1);
+    return true;
+}

@@ -44,3 +44,9 @@ bool caseLowestChanged(const stSolutionCaseInfo &info);
 bool caseHighestChanged(const stSolutionCaseInfo &info);
 void setCaseLowestChanged(stSolutionCaseInfo &info);
 void setCaseHighestChanged(stSolutionCaseInfo &info);
+
+// The stored form of a solution, `SolutionCaseName` of the project: type and name joined by "-".
+QString solutionCaseName(const QString &type, const QString &name);
+// Splits a stored name at its first "-" only, so a name holding "-" itself survives; false (type and
+// name untouched) when there is no "-".
+bool splitSolutionCaseName(const QString &stored, QString *type, QString *name);

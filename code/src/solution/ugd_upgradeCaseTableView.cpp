@@ -1,10 +1,14 @@
 #include "solution/ugd_upgradeCaseTableView.h"
 
+#include "solution/ugd_upgradeCaseTableModel.h"
+
 #include <QHeaderView>
 
 CUpgradeCaseTableView::CUpgradeCaseTableView(QWidget *parent)
     : CVXTableView(parent)
 {
+    // The pages build this table's model from the factory right after the view.
+    CUpgradeCaseTableModel::registerModelTypes();
     setSortingEnabled(true);
     // No column is sorted until the user presses a header.
     horizontalHeader()->setSortIndicatorShown(false);

@@ -1,7 +1,8 @@
 #pragma once
 
 // The view of the solution matching table (CUpgradeCaseTableModel): the base table with sorting and
-// cell tool tips; its rows have no operation buttons.
+// cell tool tips; its rows have no operation buttons. Building one registers the matching-table model
+// with the factory (type 9).
 
 #include "widgets/vxtableview.h"
 

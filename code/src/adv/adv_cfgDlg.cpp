@@ -14,6 +14,7 @@
 #include "adv/adv_serverPage.h"
 #include "common/vx_logThread.h"
 #include "config/cfg_metaTypes.h"
+#include "config/thread_configuration.h"
 #include "device/common_devfunc.h"
 #include "device/dev_deviceTypes.h"
 #include "device/dev_metaTypes.h"
@@ -345,6 +346,47 @@ void CAdvCfgDlg::createPages()
         if (page)
             m_pFunctionWgt->addWidget(page);
     }
+}
+
+void CAdvCfgDlg::connectEngine(CCfgCenterThread *engine)
+{
+    using Engine = CCfgCenterThread;
+    connect(this, &CAdvCfgDlg::sigSetImageCfg, engine, &Engine::onReadyModifyImage);
+    connect(this, &CAdvCfgDlg::sigSetSceneCfg, engine, &Engine::onReadyModifyScene);
+    connect(this, &CAdvCfgDlg::sigSetEncodeCfg, engine, &Engine::onReadyModifyEncode);
+    connect(this, &CAdvCfgDlg::sigSetEncodeAndMode, engine, &Engine::onSetEncodeAndMode);
+    connect(this, &CAdvCfgDlg::sigSetCaptureMode, engine, &Engine::onReadyModifyCaptureMode);
+    connect(this, &CAdvCfgDlg::sigSetOSDCfg, engine,
+            qOverload<ULONG, const QByteArray &, CUIDeviceBean &>(&Engine::onReadyModifyOSD));
+    connect(this, &CAdvCfgDlg::sigSetOSDCopyCfg, engine,
+            qOverload<const QByteArray &, const QByteArray &, CUIDeviceBean &>(&Engine::onReadyModifyOSD));
+    connect(this, &CAdvCfgDlg::sigSetOSDPicCfg, engine, &Engine::onReadyModifyOSDPic);
+    connect(this, &CAdvCfgDlg::sigSetAudioCfg, engine, &Engine::onReadyModifyAudio);
+    connect(this, &CAdvCfgDlg::sigSetServerCfg, engine, &Engine::onReadyModifyServer);
+    connect(this, &CAdvCfgDlg::sigSetNVRMotionCfg, engine,
+            qOverload<const QByteArray &, const QByteArray &, const QByteArray &, CUIDeviceBean &>(
+                &Engine::onReadyModifyMotion));
+    connect(this, &CAdvCfgDlg::sigSetIPCMotionCfg, engine,
+            qOverload<const QByteArray &, const QByteArray &, const QByteArray &, const QByteArray &,
+                      const QByteArray &, CUIDeviceBean &>(&Engine::onReadyModifyMotion));
+    connect(this, &CAdvCfgDlg::sigMotionMode, engine, &Engine::slotMotionMode);
+    connect(this, &CAdvCfgDlg::sigCfgChnTotalNum, engine, &Engine::slotCfgChnTotalNum);
+    connect(this, &CAdvCfgDlg::sigChnCopyCfg, engine, &Engine::onReadyCopyCfg);
+
+    connect(engine, &Engine::sigBasicAdvResult, this, qOverload<bool>(&CAdvCfgDlg::hideWaitDlg));
+    connect(engine, &Engine::sigBasicAdvResult, this, &CAdvCfgDlg::slotCodingTypeChange);
+    connect(engine, &Engine::sigOSDResult, this, &CAdvCfgDlg::OSDResult);
+    connect(engine, &Engine::sigCopyParametersResult, this, &CAdvCfgDlg::slotCopyParametersResult);
+    connect(engine, &Engine::sigCaptureModeResult, this, &CAdvCfgDlg::slotCaptureChangedResult);
+    connect(engine, &Engine::sigExportEnd, this, &CAdvCfgDlg::slotExportEndDlg);
+    // The engine declares these three but never sends them; batches end by counting results.
+    connect(engine, &Engine::sigshowWaitDlg, this, &CAdvCfgDlg::slotshowWaitDlg);
+    connect(engine, qOverload<QString, ULONG>(&Engine::sigImportEnd), this,
+            qOverload<QString, ULONG>(&CAdvCfgDlg::slotImportEndDlg));
+    connect(
+        engine, qOverload<QString, ULONG, ORVEX_OSD_CONTENT_STYLE_S &, ORVEX_OSD_CONTENT_S &>(&Engine::sigImportEnd),
+        this,
+        qOverload<QString, ULONG, ORVEX_OSD_CONTENT_STYLE_S &, ORVEX_OSD_CONTENT_S &>(&CAdvCfgDlg::slotImportEndDlg));
 }
 
 // ---- Layouts -----------------------------------------------------------------------------------------
@@ -756,7 +798,7 @@ void CAdvCfgDlg::saveBeanCfgByInfo(const stAdvCfgType *saved, CUIDeviceBean &dev
             takeOver(!isType(type, {DEV_TYPE_NVR, DEV_TYPE_NVR_2}));
             emit sigSetImageCfg(ImageSaveRestore, QByteArray(), device, caps);
         } else if (m_lImageSaveType == ImageSaveCopy) {
-            emitCopyJob(device);
+            emitCopyJob(device, false);
         } else {
             refuseDevice(device, OPERATE_FAILED);
         }
@@ -773,7 +815,7 @@ void CAdvCfgDlg::saveBeanCfgByInfo(const stAdvCfgType *saved, CUIDeviceBean &dev
                 emit sigSetEncodeAndMode(recordBytes(r.captureMode), recordBytes(r.streamCfg), device);
             }
         } else if (m_lEncodeType == PageSaveCopy) {
-            emitCopyJob(device);
+            emitCopyJob(device, false);
         } else {
             refuseDevice(device, OPERATE_FAILED);
         }
@@ -793,7 +835,7 @@ void CAdvCfgDlg::saveBeanCfgByInfo(const stAdvCfgType *saved, CUIDeviceBean &dev
             emit sigSetOSDCopyCfg(recordBytes(r.osdContent), recordBytes(r.osdStyle), device);
             break;
         case OSDSaveCopy:
-            emitCopyJob(device);
+            emitCopyJob(device, false);
             break;
         default:
             refuseDevice(device, OPERATE_FAILED);
@@ -815,8 +857,7 @@ void CAdvCfgDlg::saveBeanCfgByInfo(const stAdvCfgType *saved, CUIDeviceBean &dev
                                         recordBytes(r.motionInterval), recordBytes(r.armingPlan), device);
             }
         } else if (m_lMotionSaveType == PageSaveCopy) {
-            emit sigMotionMode(recordBytes(r.motionType));
-            emitCopyJob(device);
+            emitCopyJob(device, true);
         } else {
             refuseDevice(device, OPERATE_FAILED);
         }

@@ -250,8 +250,8 @@ private:
     void startBatch(enAdvMenuType kind);
     // Answers a device the batch cannot reach at once, so that the batch still ends.
     void refuseDevice(CUIDeviceBean &device, qint64 status);
-    // The copy job of one device of the batch.
-    void emitCopyJob(CUIDeviceBean &device);
+    // The copy job of one device of the batch; a motion copy sends the motion mode with it.
+    void emitCopyJob(CUIDeviceBean &device, bool withMotionMode);
     // Counts a copy's results and shows the completion line when every channel has reported.
     void checkCopyCompleted();
     // Whether the first device is a recorder whose selected channel the dialog fully configures.

@@ -226,7 +226,7 @@ QMap<ULONG, QByteArray> CAdvCfgDlg::buildCopyCapMap(const QList<CUIDeviceBean> &
     return caps;
 }
 
-void CAdvCfgDlg::emitCopyJob(CUIDeviceBean &device)
+void CAdvCfgDlg::emitCopyJob(CUIDeviceBean &device, bool withMotionMode)
 {
     if (!m_pChannelListDlg) {
         refuseDevice(device, OPERATE_FAILED);
@@ -236,6 +236,10 @@ void CAdvCfgDlg::emitCopyJob(CUIDeviceBean &device)
     QList<ULONG> paramIds;
     m_pChannelListDlg->getSelection(channelIds, paramIds);
     m_mapCopyParams = buildCopyParamMap(paramIds);
+    // The engine picks the detection region by the motion mode it keeps: it gets the mode just
+    // collected with the region, ahead of the copy job.
+    if (withMotionMode)
+        emit sigMotionMode(recordBytes(m_pRecords->motionType));
     m_lstCopyTargets = buildCopyTargets(device, channelIds);
     m_mapCopyCaps = buildCopyCapMap(m_lstCopyTargets);
     emit sigChnCopyCfg(m_lstCopyTargets, m_mapCopyParams, m_mapCopyCaps);

@@ -19,7 +19,9 @@
 #include "device/dev_deviceTypes.h"
 #include "device/dev_metaTypes.h"
 #include "device/dev_operateStatus.h"
+#include "widgets/custombasecombobox.h"
 #include "widgets/dialogtitle.h"
+#include "widgets/formstyle.h"
 #include "widgets/msgdlg.h"
 #include "widgets/waitingdlg.h"
 
@@ -53,8 +55,8 @@ const char *const kDialogSheet =
     "QFrame#oAdvFrame,QFrame#oChannelFrame,QFrame#oAdvSave{background-color:#FFFFFF;border:none;}"
     "QFrame#oAdvSave{border-top:1px solid #DBDFE3;}"
     "QLabel{color:#333333;}"
-    "QComboBox#oIDCmb,QLineEdit#oNameEdt{border:1px solid #DBDFE3;border-radius:2px;background-color:#FFFFFF;"
-    "color:#333333;padding-left:6px;}"
+    "QLineEdit#oNameEdt{border:1px solid #DBDFE3;border-radius:2px;background-color:#FFFFFF;color:#333333;"
+    "padding-left:6px;}"
     "QPushButton#oSaveBtn,QPushButton#oCopyBtn{background-color:#438DE0;color:#FFFFFF;border:none;"
     "border-radius:2px;}"
     "QPushButton#oSaveBtn:hover,QPushButton#oCopyBtn:hover{background-color:#58A1F4;}"
@@ -168,7 +170,6 @@ void CAdvCfgDlg::setupUi()
     resize(1043, 705);
     setMinimumSize(0, 705);
     setMaximumSize(1050, 705);
-    setStyleSheet(QString::fromLatin1(kDialogSheet));
 
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(1, 1, 1, 1);
@@ -231,7 +232,7 @@ void CAdvCfgDlg::setupUi()
     m_pIDLbl = new QLabel(m_pIDFrame);
     m_pIDLbl->setObjectName(QStringLiteral("oIDLbl"));
     m_pIDLbl->setFixedSize(120, 25);
-    m_pIDCmb = new QComboBox(m_pIDFrame);
+    m_pIDCmb = new CustomBaseComboBox(m_pIDFrame);
     m_pIDCmb->setObjectName(QStringLiteral("oIDCmb"));
     m_pIDCmb->setFixedSize(160, 30);
     m_pIDCmb->setFocusPolicy(Qt::NoFocus);
@@ -288,8 +289,7 @@ void CAdvCfgDlg::setupUi()
     m_pMsgLbl->setObjectName(QStringLiteral("oMsgLbl"));
     m_pMsgLbl->setMinimumSize(120, 20);
     reportRow->addWidget(m_pIconLbl);
-    reportRow->addWidget(m_pMsgLbl);
-    reportRow->addStretch(1);
+    reportRow->addWidget(m_pMsgLbl, 1);
     saveRow->addWidget(m_pReportFrame, 1);
     auto *buttons = new QFrame(save);
     buttons->setObjectName(QStringLiteral("oBtnFrame"));
@@ -312,6 +312,7 @@ void CAdvCfgDlg::setupUi()
     setTabOrder(m_pAudioBtn, m_pIDCmb);
     setTabOrder(m_pIDCmb, m_pNameEdt);
     retranslateUi();
+    applyVxFormLook(this, m_pTitleWgt, QString::fromLatin1(kDialogSheet));
 }
 
 void CAdvCfgDlg::retranslateUi()

@@ -77,7 +77,7 @@ void CChannelListDlg::setupUi()
     resize(720, 509);
     auto *outer = new QVBoxLayout(this);
     // Room for the title bar that DialogEx places by hand.
-    outer->setContentsMargins(20, 41, 20, 10);
+    outer->setContentsMargins(12, 41, 12, 10);
     outer->setSpacing(10);
 
     makeHeader(this, &m_pParamLbl, outer);
@@ -140,6 +140,7 @@ void CChannelListDlg::setupUi()
     m_pChannelList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_pChannelList->setSelectionMode(QAbstractItemView::NoSelection);
     m_pChannelList->setFocusPolicy(Qt::NoFocus);
+    m_pChannelList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_pChannelList->setColumnCount(kColumns);
     for (int column = 0; column < kColumns; ++column)
         m_pChannelList->setColumnWidth(column, kColumnWidth);

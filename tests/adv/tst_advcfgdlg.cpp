@@ -31,13 +31,6 @@
 
 namespace {
 
-int32_t int32Of(const QByteArray &record, int offset)
-{
-    int32_t value = 0;
-    std::memcpy(&value, record.constData() + offset, sizeof(value));
-    return value;
-}
-
 QString textOf(const QByteArray &record, int offset)
 {
     return QString::fromUtf8(record.constData() + offset);

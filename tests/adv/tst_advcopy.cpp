@@ -25,13 +25,6 @@
 
 namespace {
 
-int32_t int32Of(const QByteArray &record, int offset)
-{
-    int32_t value = 0;
-    std::memcpy(&value, record.constData() + offset, sizeof(value));
-    return value;
-}
-
 QList<qint64> channelsOf(const QList<CUIDeviceBean> &targets)
 {
     QList<qint64> ids;

@@ -28,13 +28,6 @@
 
 namespace {
 
-int32_t int32Of(const QByteArray &record, int offset)
-{
-    int32_t value = 0;
-    std::memcpy(&value, record.constData() + offset, sizeof(value));
-    return value;
-}
-
 // The rig's page: the dialog, which a test may close (delete) while the engine works.
 struct CAdvDlgHolder
 {

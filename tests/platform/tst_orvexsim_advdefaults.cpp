@@ -58,22 +58,23 @@ ORVEX_HANDLE login(const char *ip)
     return ORVEX_Login(ip, 80, "admin", "123456", nullptr);
 }
 
+// A capability record (by type) or configuration record (by command) of the channel; empty on failure.
+using ReadCall = ORVEX_RESULT (*)(ORVEX_HANDLE, INT32, UINT32, void *, UINT32, UINT32 *);
+QByteArray readRecord(ReadCall call, ORVEX_HANDLE h, int channel, UINT32 number, UINT32 size)
+{
+    QByteArray record(int(size), '\0');
+    UINT32 returned = 0;
+    return call(h, channel, number, record.data(), size, &returned) == 1 ? record : QByteArray();
+}
+
 QByteArray capability(ORVEX_HANDLE h, int channel, UINT32 type, UINT32 size)
 {
-    QByteArray record(int(size), '\x7F');
-    UINT32 returned = 0;
-    if (ORVEX_GetDeviceCapability(h, channel, type, record.data(), size, &returned) != 1)
-        return QByteArray();
-    return record;
+    return readRecord(ORVEX_GetDeviceCapability, h, channel, type, size);
 }
 
 QByteArray config(ORVEX_HANDLE h, int channel, UINT32 command, UINT32 size)
 {
-    QByteArray record(int(size), '\0');
-    UINT32 returned = 0;
-    if (ORVEX_GetDevConfig(h, channel, command, record.data(), size, &returned) != 1)
-        return QByteArray();
-    return record;
+    return readRecord(ORVEX_GetDevConfig, h, channel, command, size);
 }
 
 bool loadFleet(const QByteArray &json)

@@ -9,12 +9,22 @@
 #include <QMutex>
 #include <QMutexLocker>
 
+#include <cstring>
+
 namespace {
 
 QList<CUIDeviceBean> g_loggedIn;
 QStringList g_messages;
 
 } // namespace
+
+int32_t int32Of(const QByteArray &record, int offset)
+{
+    int32_t value = 0;
+    if (offset >= 0 && offset + int(sizeof(value)) <= record.size())
+        std::memcpy(&value, record.constData() + offset, sizeof(value));
+    return value;
+}
 
 bool loadAdvTestFleet()
 {

@@ -14,6 +14,9 @@
 #include <QString>
 #include <QStringList>
 
+// The 32-bit field at the offset of a record as the dialog sent it or a page was filled with it.
+int32_t int32Of(const QByteArray &record, int offset);
+
 // Loads the advanced dialog's test fleet; true when the stand-in took it.
 bool loadAdvTestFleet();
 

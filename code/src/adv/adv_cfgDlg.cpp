@@ -587,55 +587,74 @@ void CAdvCfgDlg::refuseDevice(CUIDeviceBean &device, qint64 status)
     emit sigFinishedResult(device, false);
 }
 
-void CAdvCfgDlg::onImageCfgChanged()
+QByteArray CAdvCfgDlg::imagePartRecord(qint64 part) const
+{
+    switch (part) {
+    case ImageSaveEnhance:
+        return recordBytes(m_pRecords->enhance);
+    case ImageSaveExposure:
+        return recordBytes(m_pRecords->exposure);
+    case ImageSaveLamp:
+        return recordBytes(m_pRecords->lamp);
+    case ImageSaveWhiteBalance:
+        return recordBytes(m_pRecords->whiteBalance);
+    default:
+        return QByteArray();
+    }
+}
+
+void CAdvCfgDlg::collectImagePart(qint64 part)
+{
+    if (!m_pImageWgt)
+        return;
+    switch (part) {
+    case ImageSaveEnhance:
+        m_pImageWgt->getImageEnhanceCfg(&m_pRecords->enhance);
+        break;
+    case ImageSaveExposure:
+        m_pImageWgt->getExposureCfg(&m_pRecords->exposure);
+        break;
+    case ImageSaveLamp:
+        m_pImageWgt->getLampCtrlCfg(&m_pRecords->lamp);
+        break;
+    case ImageSaveWhiteBalance:
+        m_pImageWgt->getWhiteBalanceCfg(&m_pRecords->whiteBalance);
+        break;
+    default:
+        break;
+    }
+}
+
+void CAdvCfgDlg::sendImagePart(ImageSaveType part)
 {
     if (!m_pImageWgt || m_lstDevList.isEmpty())
         return;
-    m_pImageWgt->getImageEnhanceCfg(&m_pRecords->enhance);
+    collectImagePart(part);
     showWaitDlg();
-    emit sigSetImageCfg(ImageSaveEnhance, recordBytes(m_pRecords->enhance), firstDevice(),
-                        recordBytes(m_pRecords->imageCap));
-    m_lImageSaveType = ImageSaveEnhance;
+    emit sigSetImageCfg(part, imagePartRecord(part), firstDevice(), recordBytes(m_pRecords->imageCap));
+    m_lImageSaveType = part;
     m_bCopyMode = false;
     startBatch(ADV_MENU_IMAGE);
+}
+
+void CAdvCfgDlg::onImageCfgChanged()
+{
+    sendImagePart(ImageSaveEnhance);
 }
 
 void CAdvCfgDlg::onExposCfgChanged()
 {
-    if (!m_pImageWgt || m_lstDevList.isEmpty())
-        return;
-    m_pImageWgt->getExposureCfg(&m_pRecords->exposure);
-    showWaitDlg();
-    emit sigSetImageCfg(ImageSaveExposure, recordBytes(m_pRecords->exposure), firstDevice(),
-                        recordBytes(m_pRecords->imageCap));
-    m_lImageSaveType = ImageSaveExposure;
-    m_bCopyMode = false;
-    startBatch(ADV_MENU_IMAGE);
+    sendImagePart(ImageSaveExposure);
 }
 
 void CAdvCfgDlg::onLampCtrlCfgChanged()
 {
-    if (!m_pImageWgt || m_lstDevList.isEmpty())
-        return;
-    m_pImageWgt->getLampCtrlCfg(&m_pRecords->lamp);
-    showWaitDlg();
-    emit sigSetImageCfg(ImageSaveLamp, recordBytes(m_pRecords->lamp), firstDevice(), recordBytes(m_pRecords->imageCap));
-    m_lImageSaveType = ImageSaveLamp;
-    m_bCopyMode = false;
-    startBatch(ADV_MENU_IMAGE);
+    sendImagePart(ImageSaveLamp);
 }
 
 void CAdvCfgDlg::onWhiteBalancedCfgChanged()
 {
-    if (!m_pImageWgt || m_lstDevList.isEmpty())
-        return;
-    m_pImageWgt->getWhiteBalanceCfg(&m_pRecords->whiteBalance);
-    showWaitDlg();
-    emit sigSetImageCfg(ImageSaveWhiteBalance, recordBytes(m_pRecords->whiteBalance), firstDevice(),
-                        recordBytes(m_pRecords->imageCap));
-    m_lImageSaveType = ImageSaveWhiteBalance;
-    m_bCopyMode = false;
-    startBatch(ADV_MENU_IMAGE);
+    sendImagePart(ImageSaveWhiteBalance);
 }
 
 void CAdvCfgDlg::on_oRedefaultBtn_clicked()
@@ -791,10 +810,8 @@ void CAdvCfgDlg::saveBeanCfgByInfo(const stAdvCfgType *saved, CUIDeviceBean &dev
     switch (kind) {
     case ADV_MENU_IMAGE:
         if (m_lImageSaveType >= ImageSaveEnhance && m_lImageSaveType <= ImageSaveWhiteBalance) {
-            const QByteArray records[] = {recordBytes(r.enhance), recordBytes(r.exposure), recordBytes(r.lamp),
-                                          recordBytes(r.whiteBalance)};
             takeOver(!isType(type, {DEV_TYPE_NVR, DEV_TYPE_NVR_2, DEV_TYPE_DECODER}));
-            emit sigSetImageCfg(ULONG(m_lImageSaveType), records[m_lImageSaveType], device, caps);
+            emit sigSetImageCfg(ULONG(m_lImageSaveType), imagePartRecord(m_lImageSaveType), device, caps);
         } else if (m_lImageSaveType == ImageSaveRestore) {
             takeOver(!isType(type, {DEV_TYPE_NVR, DEV_TYPE_NVR_2}));
             emit sigSetImageCfg(ImageSaveRestore, QByteArray(), device, caps);

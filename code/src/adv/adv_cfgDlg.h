@@ -242,10 +242,17 @@ private:
     bool showMotionCfg();
     // The source channel of a copy: the selector's entry, else the device's channel.
     qint64 sourceChannelId() const;
+    // Runs one of the reader's page loads on the device and shows its messages.
+    bool runLoad(bool (CAdvSettingsReader::*read)(const CUIDeviceBean &), const CUIDeviceBean &device);
     // Shows the reader's messages, one modal box each.
     void showNotices();
     void showMessage(int kind, const QString &text);
     void showWaitDlg();
+    // An image part's record (ImageSaveType 0 to 3) as sent; collected from the image page; and sent
+    // for the dialog's device.
+    QByteArray imagePartRecord(qint64 part) const;
+    void collectImagePart(qint64 part);
+    void sendImagePart(ImageSaveType part);
     // Stores the kind of a save and asks the page to start the batch.
     void startBatch(enAdvMenuType kind);
     // Answers a device the batch cannot reach at once, so that the batch still ends.

@@ -24,6 +24,10 @@ namespace {
 // Access type of recorder channels whose settings cannot be copied.
 constexpr qint64 kAccessNotCopyable = 1;
 
+static_assert(qint64(CAdvCfgDlg::CopyEnhance) == CAdvCfgDlg::ImageSaveEnhance &&
+                  qint64(CAdvCfgDlg::CopyWhiteBalance) == CAdvCfgDlg::ImageSaveWhiteBalance,
+              "the image groups of a copy are the image parts");
+
 } // namespace
 
 QList<CChannelBean> CAdvCfgDlg::getCopyableChannels(const QList<CChannelBean> &channels)
@@ -121,24 +125,12 @@ QMap<ULONG, QByteArray> CAdvCfgDlg::buildCopyParamMap(const QList<ULONG> &params
     for (ULONG id : params) {
         switch (id) {
         case CopyEnhance:
-            if (m_pImageWgt)
-                m_pImageWgt->getImageEnhanceCfg(&r.enhance);
-            map.insert(id, recordBytes(r.enhance));
-            break;
         case CopyExposure:
-            if (m_pImageWgt)
-                m_pImageWgt->getExposureCfg(&r.exposure);
-            map.insert(id, recordBytes(r.exposure));
-            break;
         case CopyLamp:
-            if (m_pImageWgt)
-                m_pImageWgt->getLampCtrlCfg(&r.lamp);
-            map.insert(id, recordBytes(r.lamp));
-            break;
         case CopyWhiteBalance:
-            if (m_pImageWgt)
-                m_pImageWgt->getWhiteBalanceCfg(&r.whiteBalance);
-            map.insert(id, recordBytes(r.whiteBalance));
+            // The picker's ids of the image groups are the image parts' own.
+            collectImagePart(qint64(id));
+            map.insert(id, imagePartRecord(qint64(id)));
             break;
         case CopyMainStream:
         case CopySubStream:

@@ -45,39 +45,36 @@ bool CAdvCfgDlg::getImageCfg(const CUIDeviceBean &device)
     return loaded;
 }
 
-bool CAdvCfgDlg::getEncodeCfg(const CUIDeviceBean &device)
+bool CAdvCfgDlg::runLoad(bool (CAdvSettingsReader::*read)(const CUIDeviceBean &), const CUIDeviceBean &device)
 {
-    const bool loaded = m_reader.readEncode(device);
+    const bool loaded = (m_reader.*read)(device);
     showNotices();
     return loaded;
+}
+
+bool CAdvCfgDlg::getEncodeCfg(const CUIDeviceBean &device)
+{
+    return runLoad(&CAdvSettingsReader::readEncode, device);
 }
 
 bool CAdvCfgDlg::getOSDCfg(const CUIDeviceBean &device)
 {
-    const bool loaded = m_reader.readOSD(device);
-    showNotices();
-    return loaded;
+    return runLoad(&CAdvSettingsReader::readOSD, device);
 }
 
 bool CAdvCfgDlg::getAudioCfg(const CUIDeviceBean &device)
 {
-    const bool loaded = m_reader.readAudio(device);
-    showNotices();
-    return loaded;
+    return runLoad(&CAdvSettingsReader::readAudio, device);
 }
 
 bool CAdvCfgDlg::getMotionCfg(const CUIDeviceBean &device)
 {
-    const bool loaded = m_reader.readMotion(device);
-    showNotices();
-    return loaded;
+    return runLoad(&CAdvSettingsReader::readMotion, device);
 }
 
 bool CAdvCfgDlg::getServerCfg(const CUIDeviceBean &device)
 {
-    const bool loaded = m_reader.readServer(device);
-    showNotices();
-    return loaded;
+    return runLoad(&CAdvSettingsReader::readServer, device);
 }
 
 bool CAdvCfgDlg::isPageLoaded(AdvPage page) const

@@ -13,6 +13,9 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <initializer_list>
+#include <utility>
+
 namespace {
 
 constexpr int kColumns = 4;
@@ -42,13 +45,38 @@ QLabel *makeHeader(QWidget *parent, QLabel **title, QVBoxLayout *layout)
     return flag;
 }
 
-QCheckBox *makeBox(QWidget *parent, const char *name, QHBoxLayout *row)
+// A group box whose first row right-aligns its "All" box; answers the group's layout.
+QVBoxLayout *makeGroup(QWidget *parent, const char *name, const char *allName, QGroupBox **group, QCheckBox **all)
 {
-    auto *box = new QCheckBox(parent);
-    box->setObjectName(QString::fromLatin1(name));
-    box->setMinimumWidth(kColumnWidth);
-    row->addWidget(box);
-    return box;
+    *group = new QGroupBox(parent);
+    (*group)->setObjectName(QString::fromLatin1(name));
+    auto *layout = new QVBoxLayout(*group);
+    auto *allRow = new QHBoxLayout;
+    allRow->addStretch(1);
+    *all = new QCheckBox(*group);
+    (*all)->setObjectName(QString::fromLatin1(allName));
+    allRow->addWidget(*all);
+    layout->addLayout(allRow);
+    return layout;
+}
+
+// One parameter row of the group with its boxes, left-aligned.
+QWidget *makeRow(QGroupBox *group, QVBoxLayout *layout, const char *name,
+                 std::initializer_list<std::pair<QCheckBox **, const char *>> boxes)
+{
+    auto *row = new QWidget(group);
+    row->setObjectName(QString::fromLatin1(name));
+    auto *rowLayout = new QHBoxLayout(row);
+    rowLayout->setContentsMargins(0, 0, 0, 0);
+    for (const auto &box : boxes) {
+        *box.first = new QCheckBox(row);
+        (*box.first)->setObjectName(QString::fromLatin1(box.second));
+        (*box.first)->setMinimumWidth(kColumnWidth);
+        rowLayout->addWidget(*box.first);
+    }
+    rowLayout->addStretch(1);
+    layout->addWidget(row);
+    return row;
 }
 
 } // namespace
@@ -81,57 +109,20 @@ void CChannelListDlg::setupUi()
     outer->setSpacing(10);
 
     makeHeader(this, &m_pParamLbl, outer);
-    m_pParamGroup = new QGroupBox(this);
-    m_pParamGroup->setObjectName(QStringLiteral("groupBox_2"));
+    QVBoxLayout *params = makeGroup(this, "groupBox_2", "oParAllCheck", &m_pParamGroup, &m_pParAllCheck);
     m_pParamGroup->setMinimumHeight(90);
-    auto *params = new QVBoxLayout(m_pParamGroup);
-    auto *parAllRow = new QHBoxLayout;
-    parAllRow->addStretch(1);
-    m_pParAllCheck = new QCheckBox(m_pParamGroup);
-    m_pParAllCheck->setObjectName(QStringLiteral("oParAllCheck"));
-    parAllRow->addWidget(m_pParAllCheck);
-    params->addLayout(parAllRow);
-    auto makeRow = [this, params](const char *name) {
-        auto *row = new QWidget(m_pParamGroup);
-        row->setObjectName(QString::fromLatin1(name));
-        auto *layout = new QHBoxLayout(row);
-        layout->setContentsMargins(0, 0, 0, 0);
-        params->addWidget(row);
-        return row;
-    };
-    m_pOSDRow = makeRow("osdWgt");
-    auto *osdLayout = static_cast<QHBoxLayout *>(m_pOSDRow->layout());
-    m_pOSDStyleChk = makeBox(m_pOSDRow, "osdStyleChk", osdLayout);
-    osdLayout->addStretch(1);
-    m_pCodingRow = makeRow("codingWgt");
-    auto *codingLayout = static_cast<QHBoxLayout *>(m_pCodingRow->layout());
-    m_pMainChk = makeBox(m_pCodingRow, "oMainChk", codingLayout);
-    m_pSubChk = makeBox(m_pCodingRow, "oSubChk", codingLayout);
-    codingLayout->addStretch(1);
-    m_pImageRow = makeRow("imageWgt");
-    auto *imageLayout = static_cast<QHBoxLayout *>(m_pImageRow->layout());
-    m_pEnhanceChk = makeBox(m_pImageRow, "oEhanceChk", imageLayout);
-    m_pExpoChk = makeBox(m_pImageRow, "oExpoChk", imageLayout);
-    m_pLampChk = makeBox(m_pImageRow, "oLampChk", imageLayout);
-    m_pWhtChk = makeBox(m_pImageRow, "oWhtChk", imageLayout);
-    imageLayout->addStretch(1);
-    m_pMotionRow = makeRow("motionWgt");
-    auto *motionLayout = static_cast<QHBoxLayout *>(m_pMotionRow->layout());
-    m_pAreaChk = makeBox(m_pMotionRow, "oAreaChk", motionLayout);
-    m_pPlanChk = makeBox(m_pMotionRow, "oPlanChk", motionLayout);
-    motionLayout->addStretch(1);
+    m_pOSDRow = makeRow(m_pParamGroup, params, "osdWgt", {{&m_pOSDStyleChk, "osdStyleChk"}});
+    m_pCodingRow = makeRow(m_pParamGroup, params, "codingWgt", {{&m_pMainChk, "oMainChk"}, {&m_pSubChk, "oSubChk"}});
+    m_pImageRow = makeRow(m_pParamGroup, params, "imageWgt",
+                          {{&m_pEnhanceChk, "oEhanceChk"},
+                           {&m_pExpoChk, "oExpoChk"},
+                           {&m_pLampChk, "oLampChk"},
+                           {&m_pWhtChk, "oWhtChk"}});
+    m_pMotionRow = makeRow(m_pParamGroup, params, "motionWgt", {{&m_pAreaChk, "oAreaChk"}, {&m_pPlanChk, "oPlanChk"}});
     outer->addWidget(m_pParamGroup);
 
     makeHeader(this, &m_pChannelLbl, outer);
-    m_pChannelGroup = new QGroupBox(this);
-    m_pChannelGroup->setObjectName(QStringLiteral("groupBox"));
-    auto *channels = new QVBoxLayout(m_pChannelGroup);
-    auto *chnAllRow = new QHBoxLayout;
-    chnAllRow->addStretch(1);
-    m_pChnAllCheck = new QCheckBox(m_pChannelGroup);
-    m_pChnAllCheck->setObjectName(QStringLiteral("oChnAllCheck"));
-    chnAllRow->addWidget(m_pChnAllCheck);
-    channels->addLayout(chnAllRow);
+    QVBoxLayout *channels = makeGroup(this, "groupBox", "oChnAllCheck", &m_pChannelGroup, &m_pChnAllCheck);
     m_pChannelList = new QTableWidget(m_pChannelGroup);
     m_pChannelList->setObjectName(QStringLiteral("oChannelList"));
     m_pChannelList->horizontalHeader()->hide();

@@ -2,8 +2,6 @@
 
 // Names of the advanced dialog's pages and of the kinds of save it hands to a batch.
 
-#include <QMetaType>
-
 #include <cstdint>
 
 // The pages of the advanced dialog, by their place in its page stack and menu.
@@ -39,5 +37,3 @@ struct stAdvCfgType
     int32_t enAdvMenuType = ADV_MENU_NONE;
 };
 static_assert(sizeof(stAdvCfgType) == 8, "two 32-bit integers");
-
-Q_DECLARE_METATYPE(stAdvCfgType)

@@ -105,12 +105,12 @@ bool CAdvSettingsReader::online(const CUIDeviceBean &device)
     return false;
 }
 
-bool CAdvSettingsReader::readConfig(const CUIDeviceBean &device, UINT32 command, uint8_t *buffer, UINT32 size,
-                                    const QString &failText, const char *logLine)
+bool CAdvSettingsReader::readRecord(ReadCall call, const CUIDeviceBean &device, UINT32 number, uint8_t *buffer,
+                                    UINT32 size, const QString &failText, const char *logLine)
 {
     std::memset(buffer, 0, size);
     UINT32 returned = 0;
-    if (ORVEX_GetDevConfig(device.m_lpUserID, INT32(device.m_lChannelId), command, buffer, size, &returned) == 1)
+    if (call(device.m_lpUserID, INT32(device.m_lChannelId), number, buffer, size, &returned) == 1)
         return true;
     const ULONG error = ORVEX_GetLastError();
     if (!failText.isEmpty())
@@ -119,17 +119,16 @@ bool CAdvSettingsReader::readConfig(const CUIDeviceBean &device, UINT32 command,
     return false;
 }
 
+bool CAdvSettingsReader::readConfig(const CUIDeviceBean &device, UINT32 command, uint8_t *buffer, UINT32 size,
+                                    const QString &failText, const char *logLine)
+{
+    return readRecord(ORVEX_GetDevConfig, device, command, buffer, size, failText, logLine);
+}
+
 bool CAdvSettingsReader::readCapability(const CUIDeviceBean &device, UINT32 type, uint8_t *buffer, UINT32 size,
                                         const QString &failText, const char *logLine)
 {
-    std::memset(buffer, 0, size);
-    UINT32 returned = 0;
-    if (ORVEX_GetDeviceCapability(device.m_lpUserID, INT32(device.m_lChannelId), type, buffer, size, &returned) == 1)
-        return true;
-    const ULONG error = ORVEX_GetLastError();
-    note(kError, failText);
-    LOG_ERROR(QString::fromLatin1(logLine).arg(device.m_strIP).arg(error));
-    return false;
+    return readRecord(ORVEX_GetDeviceCapability, device, type, buffer, size, failText, logLine);
 }
 
 // ---- Channel lists --------------------------------------------------------------------------------

@@ -62,8 +62,12 @@ public:
 private:
     // The device has a login handle; otherwise notes "Device offline!".
     bool online(const CUIDeviceBean &device);
-    // Reads a configuration record of the channel into a zeroed buffer; on failure notes the error
-    // text (empty: no notice) and logs the line with the address and the SDK's last error.
+    // A record read of the SDK: configuration by command, or capability by type.
+    using ReadCall = ORVEX_RESULT (*)(ORVEX_HANDLE, INT32, UINT32, void *, UINT32, UINT32 *);
+    // Reads a record of the channel into a zeroed buffer; on failure notes the error text (empty: no
+    // notice) and logs the line with the address and the SDK's last error.
+    bool readRecord(ReadCall call, const CUIDeviceBean &device, UINT32 number, uint8_t *buffer, UINT32 size,
+                    const QString &failText, const char *logLine);
     bool readConfig(const CUIDeviceBean &device, UINT32 command, uint8_t *buffer, UINT32 size, const QString &failText,
                     const char *logLine);
     bool readCapability(const CUIDeviceBean &device, UINT32 type, uint8_t *buffer, UINT32 size, const QString &failText,

@@ -412,6 +412,7 @@ bool SimFleet::generate(const QJsonObject &generator, const QJsonObject &recordS
         dev.faults.offline = offlineEvery > 0 && (i + 1) % offlineEvery == 0;
         dev.records = shared.records;
         dev.media = shared.media;
+        dev.upgrade = generator.value(QLatin1String("upgrade")).toObject();
         dev.keepFactoryState();
         devices.append(std::move(dev));
         ++addr;

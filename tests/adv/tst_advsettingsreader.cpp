@@ -136,10 +136,10 @@ void TestAdvSettingsReader::exposureRepliesFillOnlyWhatTheyCarry_data()
                                  << QStringLiteral("Json2Response failed,ErrorCode");
     QTest::newRow("not JSON") << QStringLiteral("<html>busy</html>") << QList<int>{0} << QList<int>{0}
                               << QStringLiteral("String2Json failed,ErrorCode:");
-    QTest::newRow("nested too deep") << envelope(QStringLiteral("Succeed"),
-                                                 QString(70, QLatin1Char('[')) + QString(70, QLatin1Char(']')))
-                                     << QList<int>{0} << QList<int>{0}
-                                     << QStringLiteral("String2Json failed,ErrorCode:nested deeper than 64 levels");
+    QTest::newRow("nested too deep")
+        << envelope(QStringLiteral("Succeed"), QString(70, QLatin1Char('[')) + QString(70, QLatin1Char(']')))
+        << QList<int>{0} << QList<int>{0}
+        << QStringLiteral("String2Json failed,ErrorCode:the document is nested deeper than 64 levels");
 }
 
 void TestAdvSettingsReader::exposureRepliesFillOnlyWhatTheyCarry()

@@ -1,11 +1,12 @@
 #include "adv/adv_settingsReader.h"
 
-#include "common/common_json.h"
+#include "common/common_docLimits.h"
 #include "common/vx_logThread.h"
 #include "device/dev_deviceTypes.h"
 
 #include "orvexsdk_advcfg.h"
 
+#include <QJsonDocument>
 #include <QJsonObject>
 
 #include <cstring>
@@ -22,7 +23,7 @@ constexpr int kWarning = 2;
 constexpr int kError = 3;
 
 // Replies of the device HTTP API longer than this are refused.
-constexpr size_t kMaxHttpReply = size_t(kMaxJsonBytes);
+constexpr qint64 kMaxHttpReply = 8 * 1024 * 1024;
 
 int32_t int32At(const uint8_t *at)
 {
@@ -321,11 +322,11 @@ bool CAdvSettingsReader::getImageDocument(const CUIDeviceBean &device, const QSt
         return false;
     }
     const QByteArray text =
-        reply.text ? QByteArray(reply.text, int(strnlen(reply.text, kMaxHttpReply + 1))) : QByteArray();
+        reply.text ? QByteArray(reply.text, int(strnlen(reply.text, size_t(kMaxHttpReply) + 1))) : QByteArray();
     LOG_INFO(QStringLiteral("ReturnData %1").arg(QString::fromUtf8(text.left(int(kMaxHttpReply)))));
     QString parseError;
-    const QJsonDocument doc = parseCappedJson(text, &parseError);
-    if (!doc.isObject()) {
+    QJsonDocument doc;
+    if (!CDocLimits::parseJson(text, kMaxHttpReply, &doc, &parseError)) {
         LOG_ERROR(QStringLiteral("String2Json failed,ErrorCode:%1").arg(parseError));
         return false;
     }

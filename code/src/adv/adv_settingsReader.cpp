@@ -25,18 +25,6 @@ constexpr int kError = 3;
 // Replies of the device HTTP API longer than this are refused.
 constexpr qint64 kMaxHttpReply = 8 * 1024 * 1024;
 
-int32_t int32At(const uint8_t *at)
-{
-    int32_t value = 0;
-    std::memcpy(&value, at, sizeof(value));
-    return value;
-}
-
-void putInt32(uint8_t *at, int32_t value)
-{
-    std::memcpy(at, &value, sizeof(value));
-}
-
 // UTF-8 text of a fixed field, never read past the field.
 QString fieldText(const uint8_t *field, size_t room)
 {
@@ -44,11 +32,11 @@ QString fieldText(const uint8_t *field, size_t room)
     return QString::fromUtf8(text, int(strnlen(text, room)));
 }
 
-// Lowers the unsigned 32-bit field to the limit when it is larger.
-void capField(uint8_t *at, uint32_t limit)
+// Lowers the unsigned 32-bit field of the record to the limit when it is larger.
+template<class TRecord> void capField(TRecord &record, size_t offset, uint32_t limit)
 {
-    if (uint32_t(int32At(at)) > limit)
-        putInt32(at, int32_t(limit));
+    if (uint32_t(recordInt32(record, offset)) > limit)
+        setRecordInt32(record, offset, int32_t(limit));
 }
 
 // The room a channel query gets: the device's channel count, bounded; 0 refuses the query.
@@ -66,12 +54,13 @@ struct HttpReply
 };
 
 // Copies the integer members present in the object into 32-bit fields of the record.
-void copyMembers(const QJsonObject &object, uint8_t *record, std::initializer_list<std::pair<const char *, int>> fields)
+template<class TRecord>
+void copyMembers(const QJsonObject &object, TRecord &record, std::initializer_list<std::pair<const char *, int>> fields)
 {
     for (const auto &field : fields) {
         const QJsonValue value = object.value(QLatin1String(field.first));
         if (value.isDouble())
-            putInt32(record + field.second, int32_t(value.toInt()));
+            setRecordInt32(record, size_t(field.second), int32_t(value.toInt()));
     }
 }
 
@@ -165,8 +154,8 @@ void CAdvSettingsReader::readDisplayChannels(const CUIDeviceBean &device, QList<
     // A device may claim more entries than the room it was given.
     const int count = int(qMin<UINT32>(list->ulNum, UINT32(room)));
     for (int i = 0; i < count; ++i) {
-        const uint8_t *e = entries[i].abyData;
-        const int32_t status = int32At(e + ORVEX_QZ_VIDEO_IN_OFF_STATUS);
+        const ORVEX_QZ_VIDEO_IN_INFO_S &e = entries[i];
+        const int32_t status = recordInt32(e, ORVEX_QZ_VIDEO_IN_OFF_STATUS);
         if (status != 1)
             continue;
         CChannelBean channel;
@@ -177,7 +166,7 @@ void CAdvSettingsReader::readDisplayChannels(const CUIDeviceBean &device, QList<
         channel.m_lDevId = device.m_lDevId;
         channel.m_lChannelId = i;
         channel.m_strLabel = channelLabel(i + 1);
-        channel.m_strChnName = fieldText(e + ORVEX_QZ_VIDEO_IN_OFF_NAME, ORVEX_QZ_VIDEO_IN_NAME_LEN);
+        channel.m_strChnName = fieldText(e.abyData + ORVEX_QZ_VIDEO_IN_OFF_NAME, ORVEX_QZ_VIDEO_IN_NAME_LEN);
         channel.m_nChnStatus = status;
         channels.append(channel);
     }
@@ -205,8 +194,8 @@ bool CAdvSettingsReader::readVideoChannels(const CUIDeviceBean &device, QList<CC
     }
     count = qBound<INT32>(0, count, room);
     for (int i = 0; i < count; ++i) {
-        const uint8_t *e = entries[i].abyData;
-        const int32_t status = int32At(e + ORVEX_CHL_EX_OFF_STATUS);
+        const ORVEX_VIDEO_CHL_DETAIL_S &e = entries[i];
+        const int32_t status = recordInt32(e, ORVEX_CHL_EX_OFF_STATUS);
         if (status != ORVEX_CHL_STATUS_ONLINE)
             continue;
         CChannelBean channel;
@@ -215,12 +204,12 @@ bool CAdvSettingsReader::readVideoChannels(const CUIDeviceBean &device, QList<CC
         channel.m_strDevIP = device.m_strIP;
         channel.m_nState = 1;
         channel.m_lDevId = device.m_lDevId;
-        channel.m_lChannelId = int32At(e);
+        channel.m_lChannelId = recordInt32(e, 0);
         channel.m_strLabel = channelLabel(i + 1);
-        channel.m_strChnName = fieldText(e + ORVEX_CHL_EX_OFF_NAME, ORVEX_CHL_EX_NAME_LEN);
+        channel.m_strChnName = fieldText(e.abyData + ORVEX_CHL_EX_OFF_NAME, ORVEX_CHL_EX_NAME_LEN);
         channel.m_nChnStatus = status;
-        channel.m_lChnValue = int32At(e + ORVEX_CHL_EX_OFF_ACCESS);
-        channel.m_lChnQoap = int32At(e + ORVEX_CHL_EX_OFF_TYPE) == 1 ? 1 : 0;
+        channel.m_lChnValue = recordInt32(e, ORVEX_CHL_EX_OFF_ACCESS);
+        channel.m_lChnQoap = recordInt32(e, ORVEX_CHL_EX_OFF_TYPE) == 1 ? 1 : 0;
         channels.append(channel);
     }
     return true;
@@ -295,7 +284,7 @@ bool CAdvSettingsReader::readScenes(const CUIDeviceBean &device)
         std::memset(read.scratch, 0, read.size);
         // The specific-scene request names the current scene, whose template the device returns.
         if (read.command == sceneblock::kGetSpecificScene)
-            putInt32(read.scratch + sceneblock::kSpecificRequestSceneAt, recordInt32(r.currentScene, 0));
+            setRecordInt32(r.specificScene, sceneblock::kSpecificRequestSceneAt, recordInt32(r.currentScene, 0));
         UINT32 returned = 0;
         if (ORVEX_GetDevConfig(device.m_lpUserID, INT32(device.m_lChannelId), read.command, read.scratch, read.size,
                                &returned) != 1) {
@@ -351,7 +340,7 @@ void CAdvSettingsReader::readExposureOverHttp(const CUIDeviceBean &device)
     QJsonObject data;
     if (!getImageDocument(device, QStringLiteral("GetExposureInfo"), QStringLiteral("/Image/Advanced/Exposure"), data))
         return;
-    uint8_t *rec = m_records.exposure.abyData;
+    ORVEX_EXPOSURE_S &rec = m_records.exposure;
     copyMembers(data, rec,
                 {{"Mode", ORVEX_EXPO_OFF_MODE},
                  {"CompensationLevel", ORVEX_EXPO_OFF_COMPENSATION},
@@ -386,7 +375,7 @@ void CAdvSettingsReader::readWhiteBalanceOverHttp(const CUIDeviceBean &device)
     QJsonObject data;
     if (!getImageDocument(device, QStringLiteral("GetWhiteBalanceInfo"), QStringLiteral("/Image/WhiteBalance"), data))
         return;
-    copyMembers(data, m_records.whiteBalance.abyData, {{"Mode", 0}, {"RedOffset", 4}, {"BlueOffset", 8}});
+    copyMembers(data, m_records.whiteBalance, {{"Mode", 0}, {"RedOffset", 4}, {"BlueOffset", 8}});
 }
 
 // ---- Encoding, OSD, audio, motion, server ------------------------------------------------------------
@@ -417,17 +406,17 @@ bool CAdvSettingsReader::readOSD(const CUIDeviceBean &device)
                                          "Dev(addr:%1) ORVEX_GetDeviceCapability-OSD failed, ErrorCode:%2");
     // The page offers at most eight areas, rows and table entries, whatever the device claims.
     for (int offset : {ORVEX_OSDCAP_OFF_AREA_COUNT, ORVEX_OSDCAP_OFF_ROW_COUNT, ORVEX_OSDCAP_OFF_TABLE})
-        capField(r.osdCap.abyData + offset, ORVEX_OSDCAP_LIMIT);
+        capField(r.osdCap, size_t(offset), ORVEX_OSDCAP_LIMIT);
     if (!capsRead)
         return false;
     if (!readConfig(device, ORVEX_GET_OSD_CONTENT, r.osdContent.abyData, ORVEX_OSD_CONTENT_SIZE,
                     tr("Failed to get OSD contents."), "Dev(addr:%1) ORVEX_GetDevConfig-OSDInfo failed, ErrorCode:%2"))
         return false;
-    capField(r.osdContent.abyData, ORVEX_OSD_AREA_MAX);
+    capField(r.osdContent, 0, ORVEX_OSD_AREA_MAX);
     const int areas = recordInt32(r.osdContent, 0);
     for (int n = 0; n < areas; ++n)
-        capField(r.osdContent.abyData + ORVEX_OSD_OFF_FIRST_AREA + n * ORVEX_OSD_AREA_SIZE +
-                     ORVEX_OSD_AREA_OFF_ITEM_COUNT,
+        capField(r.osdContent,
+                 size_t(ORVEX_OSD_OFF_FIRST_AREA + n * ORVEX_OSD_AREA_SIZE + ORVEX_OSD_AREA_OFF_ITEM_COUNT),
                  ORVEX_OSD_ITEM_MAX);
     return readConfig(device, ORVEX_GET_OSD_STYLE, r.osdStyle.abyData, ORVEX_OSD_STYLE_SIZE,
                       tr("Failed to get OSD style."), "Dev(addr:%1) ORVEX_GetDevConfig-OSDStyle failed, ErrorCode:%2");

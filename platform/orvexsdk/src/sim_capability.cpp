@@ -3,6 +3,7 @@
 #include "orvexsdk.h"
 #include "orvexsim.h"
 #include "sim_advcfg.h"
+#include "sim_niccap.h"
 #include "sim_state.h"
 
 #include <cstring>
@@ -40,6 +41,8 @@ QByteArray capabilityRecord(const SimDevice &dev, int32_t channel, uint32_t type
         given.resize(int(size));
         return given;
     }
+    if (type == ORVEX_CAPABILITY_NIC)
+        return nicCapabilityRecord(dev);
     // No defaults are modelled yet for this type: the device declares nothing.
     return QByteArray(int(size), '\0');
 }

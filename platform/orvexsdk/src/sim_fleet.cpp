@@ -182,6 +182,7 @@ bool parseDevice(const QJsonObject &o, int index, SimDevice &dev, QString *error
 
     dev.upgrade = o.value(QLatin1String("upgrade")).toObject();
     dev.maintenance = o.value(QLatin1String("maintenance")).toObject();
+    dev.basic = o.value(QLatin1String("basic")).toObject();
 
     const auto recordBytes = [](const QJsonObject &r) {
         return r.contains(QLatin1String("hex")) ? QByteArray::fromHex(str(r, "hex").toLatin1())

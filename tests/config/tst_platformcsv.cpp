@@ -111,10 +111,10 @@ void TestPlatformCsv::layoutsWriteTwoOfThreeAndReadBack()
     QSignalSpy tips(&exporter, &CPlatformCsvExport::sigTip);
     const QByteArray rec0 = intelligent ? intelligentRecord(0) : manageRecord(0);
     const QByteArray rec2 = intelligent ? intelligentRecord(2) : manageRecord(2);
-    exporter.addReport(true, bean(0), rec0.constData(), 1);
-    exporter.addReport(false, bean(1), nullptr, -1);
+    exporter.addReport(true, bean(0), rec0, 1);
+    exporter.addReport(false, bean(1), QByteArray(), -1);
     QCOMPARE(tips.count(), 0);
-    exporter.addReport(true, bean(2), rec2.constData(), -1);
+    exporter.addReport(true, bean(2), rec2, -1);
     QCOMPARE(tips.count(), 1);
     QCOMPARE(tips.at(0).at(0).toInt(), 0);
     QCOMPARE(tips.at(0).at(1).toString(), QStringLiteral("Completed. 2 device(s) succeeded, 1 device(s) failed."));
@@ -225,13 +225,15 @@ void TestPlatformCsv::everyDeviceFailingCreatesNoFile()
 {
     CTestAppDir appDir;
     const QString path = appDir.filePath(QStringLiteral("none.csv"));
-    CPlatformCsvExport exporter(path, CPlatformCsv::LayoutD, 2);
+    CPlatformCsvExport exporter(path, CPlatformCsv::LayoutD, 3);
     QSignalSpy tips(&exporter, &CPlatformCsvExport::sigTip);
-    exporter.addReport(false, bean(0), nullptr, -1);
-    exporter.addReport(false, bean(1), nullptr, -1);
+    exporter.addReport(false, bean(0), QByteArray(), -1);
+    exporter.addReport(false, bean(1), QByteArray(), -1);
+    // A success whose record is not the layout's server record is never read: the device fails.
+    exporter.addReport(true, bean(2), intelligentRecord(2).left(ORVEX_MANAGE_SERVER_SIZE - 1), 1);
     QVERIFY(!QFile::exists(path));
     QCOMPARE(tips.count(), 1);
-    QCOMPARE(tips.at(0).at(1).toString(), QStringLiteral("Completed. 0 device(s) succeeded, 2 device(s) failed."));
+    QCOMPARE(tips.at(0).at(1).toString(), QStringLiteral("Completed. 0 device(s) succeeded, 3 device(s) failed."));
 }
 
 void TestPlatformCsv::unopenableFileFailsTheDeviceAndEndsTheBatch()
@@ -241,8 +243,8 @@ void TestPlatformCsv::unopenableFileFailsTheDeviceAndEndsTheBatch()
     CPlatformCsvExport exporter(path, CPlatformCsv::LayoutC, 2);
     QSignalSpy tips(&exporter, &CPlatformCsvExport::sigTip);
     const QByteArray rec = manageRecord(0);
-    exporter.addReport(true, bean(0), rec.constData(), 1);
-    exporter.addReport(true, bean(1), rec.constData(), 1);
+    exporter.addReport(true, bean(0), rec, 1);
+    exporter.addReport(true, bean(1), rec, 1);
     // "Unable to export." once, then the batch ends with both devices failed.
     QCOMPARE(tips.count(), 2);
     QCOMPARE(tips.at(0).at(0).toInt(), 2);

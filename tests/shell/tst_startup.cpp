@@ -64,7 +64,7 @@ void TestStartup::everyMetaTypeResolvesByItsExactName_data()
         {"ORVEX_OSD_CONTENT_S &", "ORVEX_OSD_CONTENT_S&"},
         {"ORVEX_OSD_CONTENT_STYLE_S &", "ORVEX_OSD_CONTENT_STYLE_S&"},
         {"CVXTableModel *", "CVXTableModel*"},
-        {"QMap<ULONG, void*>", "QMap<ULONG,void*>"},
+        {"QMap<ULONG, QByteArray>", "QMap<ULONG,QByteArray>"},
         {"QList <CBatchEditNetAddrBean>&", "QList<CBatchEditNetAddrBean>&"},
         {"QMap<QStringList, QList<CUIDeviceBean>>&", "QMap<QStringList,QList<CUIDeviceBean> >&"},
     };

@@ -296,9 +296,10 @@ bool CPlatformCsvExport::openFile()
     return true;
 }
 
-void CPlatformCsvExport::addReport(bool bResult, const CUIDeviceBean &oBean, const void *record, int nState)
+void CPlatformCsvExport::addReport(bool bResult, const CUIDeviceBean &oBean, const QByteArray &abyRecord, int nState)
 {
-    if (bResult && record) {
+    const int nSize = CPlatformCsv::kindOf(m_eLayout) == 3 ? ORVEX_INTELLIGENT_SERVER_SIZE : ORVEX_MANAGE_SERVER_SIZE;
+    if (bResult && abyRecord.size() == nSize) {
         if (!m_file && !openFile()) {
             // The device counts as failed and the batch still ends; the user is told once.
             CVXLogThread::writeLog(4, QStringLiteral("platform-access export: cannot open the file"),
@@ -309,7 +310,9 @@ void CPlatformCsvExport::addReport(bool bResult, const CUIDeviceBean &oBean, con
             }
         } else {
             const QByteArray line =
-                CPlatformCsv::row(m_eLayout, oBean, static_cast<const uint8_t *>(record), nState).toUtf8() + '\n';
+                CPlatformCsv::row(m_eLayout, oBean, reinterpret_cast<const uint8_t *>(abyRecord.constData()), nState)
+                    .toUtf8() +
+                '\n';
             m_file->write(line);
             ++m_nSucceeded;
         }

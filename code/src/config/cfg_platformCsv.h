@@ -10,6 +10,7 @@
 
 #include "config/cfg_serverImport.h"
 
+#include <QByteArray>
 #include <QCoreApplication>
 #include <QFile>
 #include <QList>
@@ -78,8 +79,9 @@ public:
     int finished() const { return m_nFinished; }
 
 public slots:
-    // One report of the engine (sigServerExportResult). The record is not released here.
-    void addReport(bool bResult, const CUIDeviceBean &oBean, const void *record, int nState);
+    // One report of the engine (sigServerExportResult). A record of another size than the layout's
+    // server record counts as a failed device: it is never read past its end.
+    void addReport(bool bResult, const CUIDeviceBean &oBean, const QByteArray &abyRecord, int nState);
 
 signals:
     // A tip for the user: type 0 success, 2 error.

@@ -41,7 +41,7 @@ const char *const kMetaTypeNames[] = {
     "ORVEX_OSD_CONTENT_S &",
     "ORVEX_OSD_CONTENT_STYLE_S &",
     "CVXTableModel *",
-    "QMap<ULONG, void*>",
+    "QMap<ULONG, QByteArray>",
     "QList <CBatchEditNetAddrBean>&",
     "QMap<QStringList, QList<CUIDeviceBean>>&",
 };
@@ -79,7 +79,7 @@ void registerStartupMetaTypes()
     qRegisterMetaType<ORVEX_OSD_CONTENT_S>(kMetaTypeNames[6]);
     qRegisterMetaType<ORVEX_OSD_CONTENT_STYLE_S>(kMetaTypeNames[7]);
     qRegisterMetaType<CVXTableModel *>(kMetaTypeNames[8]);
-    qRegisterMetaType<QMap<ULONG, void *>>(kMetaTypeNames[9]);
+    qRegisterMetaType<QMap<ULONG, QByteArray>>(kMetaTypeNames[9]);
     qRegisterMetaType<QList<CBatchEditNetAddrBean>>(kMetaTypeNames[10]);
     qRegisterMetaType<QMap<QStringList, QList<CUIDeviceBean>>>(kMetaTypeNames[11]);
 }

@@ -141,7 +141,9 @@ typedef void *ORVEX_PLAY_HANDLE;
 #define ORVEX_MODIFY_ADDR_TEXT_LEN 24
 
 /* Records of the basic settings: sizes, and the fields that callers set. */
-#define ORVEX_TIME_CFG_SIZE 288 /* system time, and daylight saving (command 260/261) */
+#define ORVEX_TIME_CFG_SIZE 288 /* system time (ORVEX_GetSystemTimeCfg / ORVEX_SetSystemTimeCfg) */
+#define ORVEX_DST_CFG_SIZE 168  /* daylight-saving record, as command 260 answers it */
+#define ORVEX_DST_SET_SIZE 288  /* command 261: the daylight-saving record in a block of this size, zero past it */
 #define ORVEX_NTP_CFG_SIZE 1576 /* command 112/113: 64-bit "given" marker at 0, 32-bit enable at 8 */
 #define ORVEX_NTP_OFF_ENABLE 8
 #define ORVEX_NTP_MODE_SIZE 260 /* command 512/513: 32-bit mode at 0 (3 NTP, 0 manual) */

@@ -394,6 +394,8 @@ void TestBasicJobs::timeJobs()
     // Daylight saving carries its own record only.
     const QByteArray dstRecord = pattern(ORVEX_DST_CFG_SIZE, 'D');
 
+    // Devices start with daylight-saving rules of their own; a time job leaves them as they are.
+    const QByteArray dstBefore = deviceRecord(ip, ORVEX_GET_DST_CFG, ORVEX_DST_CFG_SIZE);
     CUIDeviceBean bean = beanFor(ip);
     bean.m_lDevType = type;
     bean.m_lpUserID = devLogin(bean);
@@ -414,7 +416,7 @@ void TestBasicJobs::timeJobs()
         QVERIFY(time != sentTime);
         QVERIFY(ntpRec != buffer.mid(ORVEX_TIME_CFG_SIZE));
     } else {
-        QCOMPARE(dst.count('\0'), dst.size());
+        QCOMPARE(dst, dstBefore);
         QCOMPARE(time == sentTime, ip != QLatin1String("127.0.1.12"));
         QCOMPARE(ntpRec == buffer.mid(ORVEX_TIME_CFG_SIZE), ip != QLatin1String("127.0.1.15"));
     }
@@ -514,7 +516,7 @@ void TestBasicJobs::storagePolicy_data()
     QTest::addColumn<QString>("password");
     QTest::addColumn<int>("policy");
     QTest::addColumn<qint64>("status");
-    QTest::addColumn<int>("plan"); // the SD-card plan's "Enable" afterwards, -1 never written
+    QTest::addColumn<int>("plan"); // the SD-card plan's "Enable" written, -1 never written
     QTest::addColumn<QString>("logLine");
     const QString cam = QStringLiteral("127.0.1.10");
     QTest::newRow("scheduled recording") << cam << "123456" << 1 << qint64(OPERATE_SUCCEED) << 1 << QString();
@@ -526,7 +528,7 @@ void TestBasicJobs::storagePolicy_data()
     QTest::newRow("strategy refused fails despite the plan")
         << QStringLiteral("127.0.1.13") << "123456" << 1 << qint64(OPERATE_FAILED) << 1
         << QStringLiteral("127.0.1.13 ORVEX_SET_CHL_STORAGE_STRATEGY failed,ErrorCode:7");
-    QTest::newRow("plan refused") << QStringLiteral("127.0.1.14") << "123456" << 1 << qint64(OPERATE_FAILED) << -1
+    QTest::newRow("plan refused") << QStringLiteral("127.0.1.14") << "123456" << 1 << qint64(OPERATE_FAILED) << 1
                                   << QStringLiteral("SetPlanSDStorage failed,ErrorCode:Failed");
     QTest::newRow("login refused") << cam << "wrong" << 1 << qint64(OPERATE_LOGIN_FAILED) << -1
                                    << QStringLiteral("127.0.1.10 ORVEX_Login failed,ErrorCode:2");
@@ -542,20 +544,39 @@ void TestBasicJobs::storagePolicy()
     QFETCH(QString, logLine);
     const int32_t settings[2] = {policy, 1};
     CUIDeviceBean bean = beanFor(ip, password);
+    ORVEX_Sim_SetJournal(1);
     emit m_rig.page()->sigSetStorageCfg(QByteArray(reinterpret_cast<const char *>(settings), sizeof(settings)), bean);
     QTRY_COMPARE(m_rig.recorder()->count(), 1);
+    // Devices answer a plan of their own before any write: what was written shows in the journal.
+    int written = -1;
+    for (const QJsonValue &entry : takeSimJournal()) {
+        const QJsonObject e = entry.toObject();
+        if (e.value(QStringLiteral("path")).toString() == QLatin1String(kPlanPath) &&
+            e.value(QStringLiteral("command")).toInt() == ORVEX_HTTP_SET)
+            written = QJsonDocument::fromJson(e.value(QStringLiteral("body")).toString().toUtf8())
+                          .object()
+                          .value(QStringLiteral("Enable"))
+                          .toInt(-2);
+    }
+    ORVEX_Sim_SetJournal(0);
+    QCOMPARE(written, plan);
     const CUIDeviceBean got = m_rig.recorder()->only(ip);
     QCOMPARE(got.m_lOperateStatus, status);
     QCOMPARE(m_rig.recorder()->flags.value(ip), QList<bool>{status == OPERATE_SUCCEED});
     QVERIFY(!got.m_lpUserID);
     QCOMPARE(ORVEX_Sim_OpenHandleCount(), 0);
+    // A device that refused the plan has none to show.
     const QJsonObject doc = planDocument(ip);
-    QCOMPARE(doc.contains(QStringLiteral("Enable")) ? doc.value(QStringLiteral("Enable")).toInt() : -1, plan);
+    if (plan >= 0 && !doc.isEmpty())
+        QCOMPARE(doc.value(QStringLiteral("Enable")).toInt(-1), plan);
     if (status == OPERATE_SUCCEED) {
         QCOMPARE(got.m_bStorageFlag, policy == 1);
         const QByteArray rec = deviceRecord(ip, ORVEX_GET_CHL_STORAGE_STRATEGY, ORVEX_STORAGE_STRATEGY_SIZE);
         QCOMPARE(int32At(rec, ORVEX_STORAGE_OFF_ENABLE), policy == 0 ? 0 : 1);
-        QCOMPARE(int32At(rec, ORVEX_STORAGE_OFF_STREAM + 4 * policy), 1);
+        // The stream goes to the field of the policy, where the storage page reads it back.
+        const int streamField[] = {ORVEX_STORAGE_OFF_STREAM_MANUAL, ORVEX_STORAGE_OFF_STREAM_SCHEDULED,
+                                   ORVEX_STORAGE_OFF_STREAM_ALARM};
+        QCOMPARE(int32At(rec, streamField[policy]), 1);
     }
     const QString log = m_env.newLogText();
     if (!logLine.isEmpty())
@@ -714,6 +735,7 @@ void TestBasicJobs::wrongSizedRecordsAreRefused()
     QFETCH(int, expected);
     QFETCH(qint64, status);
     const QString ip = QStringLiteral("127.0.1.10");
+    const QByteArray snmpBefore = deviceRecord(ip, ORVEX_SIM_RECORD_SNMP, ORVEX_SNMP_CFG_SIZE);
     CUIDeviceBean bean = beanFor(ip);
     bean.m_lpUserID = devLogin(bean);
     ORVEX_Sim_SetJournal(1);
@@ -748,7 +770,7 @@ void TestBasicJobs::wrongSizedRecordsAreRefused()
     ORVEX_Sim_SetJournal(0);
     ORVEX_Logout(bean.m_lpUserID);
     if (job == 3)
-        QCOMPARE(deviceRecord(ip, ORVEX_SIM_RECORD_SNMP, ORVEX_SNMP_CFG_SIZE).count('\0'), ORVEX_SNMP_CFG_SIZE);
+        QCOMPARE(deviceRecord(ip, ORVEX_SIM_RECORD_SNMP, ORVEX_SNMP_CFG_SIZE), snmpBefore);
     const QString log = m_env.newLogText();
     QVERIFY2(log.contains(QStringLiteral("%1 bytes refused, %2 bytes expected").arg(given).arg(expected)),
              qPrintable(log));

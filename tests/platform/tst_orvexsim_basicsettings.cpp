@@ -307,8 +307,12 @@ void TestOrvexSimBasicSettings::storageStateAndStrategy()
     QCOMPARE(int32At(readRecord("127.0.1.12", ORVEX_GET_CHL_STORAGE_STRATEGY, ORVEX_STORAGE_STRATEGY_SIZE),
                      ORVEX_STORAGE_OFF_ENABLE),
              0);
-    QVERIFY(readRecord("127.0.1.13", ORVEX_GET_STORAGE_STATUS, ORVEX_STORAGE_STATUS_SIZE).isEmpty());
+    ORVEX_HANDLE h = login("127.0.1.13");
+    QByteArray none(ORVEX_STORAGE_STATUS_SIZE, '\0');
+    UINT32 n = 0;
+    QVERIFY(!ORVEX_GetDevConfig(h, 0, ORVEX_GET_STORAGE_STATUS, none.data(), UINT32(none.size()), &n));
     QCOMPARE(ORVEX_GetLastError(), ULONG(ORVEX_ERR_COMMAND_FAILED));
+    ORVEX_Logout(h);
 }
 
 void TestOrvexSimBasicSettings::storageRecordsCheckTheirSize()

@@ -157,7 +157,6 @@ typedef void *ORVEX_PLAY_HANDLE;
 #define ORVEX_STORAGE_STRATEGY_SIZE 1320 /* command 504/505: 32-bit fields below */
 #define ORVEX_STORAGE_OFF_FIRST 0
 #define ORVEX_STORAGE_OFF_ENABLE 4
-#define ORVEX_STORAGE_OFF_STREAM 8 /* one 32-bit stream per storage policy 0, 1, 2 */
 /* ORVEX_ModifyPassword: NUL-terminated UTF-8 texts in an ORVEX_PASSWORD_RECORD_SIZE record. */
 #define ORVEX_PSWD_OFF_USER 0
 #define ORVEX_PSWD_USER_LEN 260

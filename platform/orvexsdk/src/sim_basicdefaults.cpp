@@ -16,7 +16,7 @@ namespace orvexsim {
 namespace {
 
 // The daylight-saving record as command 260 answers it.
-constexpr int kDstRecordSize = 168;
+constexpr int kDstRecordSize = ORVEX_DST_CFG_SIZE;
 
 // UTC offsets (seconds) of the zone indexes a device knows, in the order of its zone list.
 constexpr int kZoneOffsets[] = {-43200, -39600, -36000, -32400, -28800, -25200, -21600, -18000, -16200,

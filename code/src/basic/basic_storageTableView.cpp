@@ -1,0 +1,34 @@
+#include "basic/basic_storageTableView.h"
+
+#include <QHeaderView>
+
+CBasicStorageTableView::CBasicStorageTableView(QWidget *parent)
+    : CVXTableView(parent)
+{
+    setMouseTracking(true);
+    setSortingEnabled(false);
+    setSelectionMode(QAbstractItemView::NoSelection);
+    // The base view sorts on a header press; this table keeps the order it was given.
+    disconnect(horizontalHeader(), &QHeaderView::sectionPressed, this, &CVXTableView::onHeaderClicked);
+    connect(horizontalHeader(), &QHeaderView::sectionPressed, this, &CBasicStorageTableView::onHeaderClicked);
+    connect(this, &QAbstractItemView::entered, this, &CVXTableView::showToolTip);
+}
+
+QString CBasicStorageTableView::getBtnIconPath(int, int)
+{
+    return QString();
+}
+
+QString CBasicStorageTableView::getBtnTextColor(int, int)
+{
+    return QString();
+}
+
+void CBasicStorageTableView::onCellBtnClicked(int, int, const QModelIndex &) {}
+
+void CBasicStorageTableView::onCellBtnHover(int, int, const QModelIndex &) {}
+
+void CBasicStorageTableView::onHeaderClicked(int)
+{
+    horizontalHeader()->setSortIndicatorShown(false);
+}

@@ -67,6 +67,7 @@ void TestStartup::everyMetaTypeResolvesByItsExactName_data()
         {"QMap<ULONG, QByteArray>", "QMap<ULONG,QByteArray>"},
         {"QList <CBatchEditNetAddrBean>&", "QList<CBatchEditNetAddrBean>&"},
         {"QMap<QStringList, QList<CUIDeviceBean>>&", "QMap<QStringList,QList<CUIDeviceBean> >&"},
+        {"CUpgParamCfg", "CUpgParamCfg"},
     };
     for (const auto &pair : names)
         QTest::newRow(pair[0]) << QByteArray(pair[0]) << QByteArray(pair[1]);

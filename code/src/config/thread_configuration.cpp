@@ -1,6 +1,7 @@
 #include "config/thread_configuration.h"
 #include "config/cfg_taskUtil.h"
 
+#include "common/common_docLimits.h"
 #include "common/vx_logThread.h"
 #include "config/cfg_metaTypes.h"
 #include "device/common_devfunc.h"
@@ -490,11 +491,10 @@ int CCfgCenterThread::sendHttpApiRequest(stHttpApiRequest &request)
     // The reply may carry credentials of the device's services: its length is logged, not its text.
     CFG_LOG(kLogInfo, QStringLiteral("ORVEX_HttpSendWithWait ReturnData %1 bytes").arg(text.size()));
 
-    QJsonParseError error{};
-    const QJsonDocument doc = QJsonDocument::fromJson(text, &error);
-    if (error.error != QJsonParseError::NoError) {
-        CFG_LOG(kLogError,
-                QStringLiteral("ORVEX_HttpSendWithWait String2Json failed,ErrorCode:%1").arg(error.errorString()));
+    QJsonDocument doc;
+    QString why;
+    if (!CDocLimits::parseJson(text, kMaxHttpReply, &doc, &why)) {
+        CFG_LOG(kLogError, QStringLiteral("ORVEX_HttpSendWithWait String2Json failed,ErrorCode:%1").arg(why));
         return -1;
     }
     const QJsonObject root = doc.object();
@@ -533,10 +533,10 @@ int CCfgCenterThread::queryHttpApiData(void *handle, const QString &url, int met
         CFG_LOG(kLogError, QStringLiteral("ORVEX_HttpSendWithWait reply longer than %1 bytes").arg(kMaxHttpReply));
         return 1;
     }
-    QJsonParseError error{};
-    const QJsonDocument doc = QJsonDocument::fromJson(text, &error);
-    if (error.error != QJsonParseError::NoError) {
-        CFG_LOG(kLogError, QStringLiteral("StringToJson failed, ErrorCode:%1").arg(error.errorString()));
+    QJsonDocument doc;
+    QString why;
+    if (!CDocLimits::parseJson(text, kMaxHttpReply, &doc, &why)) {
+        CFG_LOG(kLogError, QStringLiteral("StringToJson failed, ErrorCode:%1").arg(why));
         return 1;
     }
     reply = doc.object();

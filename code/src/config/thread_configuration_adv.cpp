@@ -3,6 +3,7 @@
 // the OSD and device-name files. Each device job carries a snapshot of its settings taken when its
 // slot ran; a job whose step fails reports failure.
 
+#include "common/common_docLimits.h"
 #include "common/vx_logThread.h"
 #include "config/cfg_osdCsv.h"
 #include "config/cfg_taskUtil.h"
@@ -149,10 +150,10 @@ bool imageHttpWrite(const CUIDeviceBean &oBean, const ImageRoutine &routine, con
         reply.text ? QByteArray(reply.text, int(strnlen(reply.text, CCfgCenterThread::kMaxHttpReply))) : QByteArray();
     // The reply may carry the device's own data: its length is logged, not its text.
     CFG_LOG(kLogInfo, QStringLiteral("ReturnData %1 bytes").arg(answer.size()));
-    QJsonParseError error{};
-    const QJsonDocument doc = QJsonDocument::fromJson(answer, &error);
-    if (error.error != QJsonParseError::NoError) {
-        CFG_LOG(kLogError, QStringLiteral("String2Json failed,ErrorCode:%1").arg(error.errorString()));
+    QJsonDocument doc;
+    QString why;
+    if (!CDocLimits::parseJson(answer, CCfgCenterThread::kMaxHttpReply, &doc, &why)) {
+        CFG_LOG(kLogError, QStringLiteral("String2Json failed,ErrorCode:%1").arg(why));
         return false;
     }
     const QJsonValue response = doc.object().value(QLatin1String("Response"));

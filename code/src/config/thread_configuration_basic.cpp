@@ -4,6 +4,7 @@
 
 #include "config/thread_configuration.h"
 
+#include "common/common_docLimits.h"
 #include "config/cfg_taskUtil.h"
 #include "device/common_devfunc.h"
 #include "device/dev_operateStatus.h"
@@ -589,10 +590,10 @@ bool CCfgCenterThread::setPlanSDStorage(void *pHandle, bool bEnable)
     }
     // The length only: a device reply is never copied whole into the log.
     CFG_LOG(kLogInfo, QStringLiteral("ReturnData %1 bytes").arg(n));
-    QJsonParseError error{};
-    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray(reply ? reply : "", int(n)), &error);
-    if (error.error != QJsonParseError::NoError) {
-        CFG_LOG(kLogError, QStringLiteral("String2Json failed,ErrorCode:%1").arg(error.errorString()));
+    QJsonDocument doc;
+    QString why;
+    if (!CDocLimits::parseJson(QByteArray(reply ? reply : "", int(n)), kMaxHttpReply, &doc, &why)) {
+        CFG_LOG(kLogError, QStringLiteral("String2Json failed,ErrorCode:%1").arg(why));
         return false;
     }
     const QJsonValue response = doc.object().value(QLatin1String("Response"));

@@ -3,6 +3,7 @@
 #include "device/dev_batchEditNetAddrBean.h"
 #include "device/dev_deviceBean.h"
 #include "orvexsdk.h"
+#include "upgrade/ugd_upgParamCfg.h"
 #include "widgets/vxtablemodel.h"
 
 #include <QByteArray>
@@ -44,6 +45,7 @@ const char *const kMetaTypeNames[] = {
     "QMap<ULONG, QByteArray>",
     "QList <CBatchEditNetAddrBean>&",
     "QMap<QStringList, QList<CUIDeviceBean>>&",
+    "CUpgParamCfg",
 };
 
 } // namespace
@@ -82,6 +84,7 @@ void registerStartupMetaTypes()
     qRegisterMetaType<QMap<ULONG, QByteArray>>(kMetaTypeNames[9]);
     qRegisterMetaType<QList<CBatchEditNetAddrBean>>(kMetaTypeNames[10]);
     qRegisterMetaType<QMap<QStringList, QList<CUIDeviceBean>>>(kMetaTypeNames[11]);
+    qRegisterMetaType<CUpgParamCfg>(kMetaTypeNames[12]);
 }
 
 QStringList startupMetaTypeNames()

@@ -2,7 +2,7 @@
 
 #include "fuzz_common.h"
 
-#include "shell/ugd_protocol.h"
+#include "common/ugd_protocol.h"
 
 VANTIX_FUZZ_INIT
 

@@ -287,7 +287,7 @@ void TestOrvexSimAdvCfg::capabilityRecords()
     QFETCH(int, room);
     QFETCH(int, error);
     QFETCH(QByteArray, head);
-    ORVEX_HANDLE h = login(ip.constData());
+    ORVEX_HANDLE h = simLogin(ip.constData());
     QVERIFY(h);
     // A guard byte behind the room shows that nothing is written past it.
     QByteArray buffer(room + 1, '\x5A');
@@ -311,7 +311,7 @@ void TestOrvexSimAdvCfg::capabilitySetByTestWins()
     QCOMPARE(ORVEX_Sim_SetCapability("127.0.1.12", 7, ORVEX_CAPABILITY_ALARM, rec.constData(), UINT32(rec.size())), 1);
     QCOMPARE(ORVEX_Sim_SetCapability("127.0.1.250", 7, ORVEX_CAPABILITY_ALARM, rec.constData(), 4), 0);
     QCOMPARE(ORVEX_Sim_SetCapability("127.0.1.12", 7, 99, rec.constData(), 4), 0);
-    ORVEX_HANDLE h = login("127.0.1.12");
+    ORVEX_HANDLE h = simLogin("127.0.1.12");
     QByteArray got(ORVEX_CAPABILITY_ALARM_SIZE, '\0');
     UINT32 returned = 0;
     QCOMPARE(ORVEX_GetDeviceCapability(h, 7, ORVEX_CAPABILITY_ALARM, got.data(), UINT32(got.size()), &returned), 1);

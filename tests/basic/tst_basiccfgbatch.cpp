@@ -69,36 +69,6 @@ QString ipOf(int index)
     return QStringLiteral("127.4.0.%1").arg(index + 1);
 }
 
-int32_t int32At(const QByteArray &rec, int offset)
-{
-    int32_t v = 0;
-    std::memcpy(&v, rec.constData() + offset, 4);
-    return v;
-}
-
-QString textAt(const QByteArray &rec, int offset)
-{
-    return QString::fromUtf8(rec.constData() + offset);
-}
-
-// Reads a record of the device over a session of the test's own: a command, or a named call's record.
-QByteArray readBack(const QString &ip, UINT32 command, int size)
-{
-    CUIDeviceBean bean = simDevice(ip, 1);
-    void *h = devLogin(bean);
-    QByteArray rec(size, '\0');
-    UINT32 n = 0;
-    bool ok = false;
-    if (command == ORVEX_SIM_RECORD_TIME)
-        ok = ORVEX_GetSystemTimeCfg(h, rec.data());
-    else if (command == ORVEX_SIM_RECORD_SNMP)
-        ok = ORVEX_GetSNMPInfo(h, rec.data());
-    else
-        ok = ORVEX_GetDevConfig(h, 0, command, rec.data(), UINT32(size), &n);
-    ORVEX_Logout(h);
-    return ok ? rec : QByteArray();
-}
-
 int planOf(const QString &ip)
 {
     void *h = devLogin(simDevice(ip, 1));
@@ -164,8 +134,8 @@ class TestBasicCfgBatch : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase() { m_env.setUp(); }
-    void cleanupTestCase() { m_env.tearDown(); }
+    void initTestCase() { m_rig.setUp(); }
+    void cleanupTestCase() { m_rig.tearDown(); }
     void init();
     void cleanup();
 
@@ -180,19 +150,15 @@ private:
     void change(Change what);
     void verify(Change what, const QString &ip);
 
-    CEngineTestEnv m_env;
-    std::unique_ptr<CMsgBoxRecorder> m_boxes;
+    CBasicTestRig m_rig;
     std::unique_ptr<CEngineOnThread> m_engine;
     std::unique_ptr<CBasicCfgDlg> m_dlg;
     std::unique_ptr<CBatchPage> m_page;
-    QList<CUIDeviceBean> m_open;
 };
 
 void TestBasicCfgBatch::init()
 {
-    QVERIFY(loadSimFleet(QByteArray(kFleet)));
-    m_boxes = std::make_unique<CMsgBoxRecorder>();
-    m_env.newLogText();
+    QVERIFY(m_rig.begin(QByteArray(kFleet)));
 }
 
 void TestBasicCfgBatch::cleanup()
@@ -201,19 +167,17 @@ void TestBasicCfgBatch::cleanup()
     m_engine.reset();
     m_dlg.reset();
     m_page.reset();
-    logOutDevices(m_open);
-    m_open.clear();
-    m_boxes.reset();
+    m_rig.end();
     QCOMPARE(ORVEX_Sim_OpenHandleCount(), 0);
 }
 
 void TestBasicCfgBatch::wire(int devices, bool withFailing)
 {
     for (int i = 0; i < devices; ++i)
-        m_open.append(loggedInDevice(ipOf(i), 1));
+        m_rig.open.append(loggedInDevice(ipOf(i), 1));
     if (withFailing)
-        m_open.append(loggedInDevice(QStringLiteral("127.0.1.99"), 1));
-    for (const CUIDeviceBean &bean : qAsConst(m_open))
+        m_rig.open.append(loggedInDevice(QStringLiteral("127.0.1.99"), 1));
+    for (const CUIDeviceBean &bean : qAsConst(m_rig.open))
         QVERIFY(bean.m_lpUserID);
 
     m_engine = std::make_unique<CEngineOnThread>();
@@ -221,7 +185,7 @@ void TestBasicCfgBatch::wire(int devices, bool withFailing)
     m_dlg = std::make_unique<CBasicCfgDlg>();
     m_page = std::make_unique<CBatchPage>();
     m_page->dlg = m_dlg.get();
-    m_page->further = m_open.mid(1);
+    m_page->further = m_rig.open.mid(1);
     CBasicCfgDlg *dlg = m_dlg.get();
     connect(dlg, &CBasicCfgDlg::sigSetTimeCfg, engine, &CCfgCenterThread::onReadyModifyTime);
     connect(dlg, &CBasicCfgDlg::sigSetNetCfg, engine, &CCfgCenterThread::onReadyModifyNet);
@@ -237,10 +201,10 @@ void TestBasicCfgBatch::wire(int devices, bool withFailing)
     connect(dlg, &CBasicCfgDlg::sigStartBatchCfg, m_page.get(), &CBatchPage::onStartBatch);
     m_engine->start();
 
-    QList<CUIDeviceBean> first{m_open.first()};
+    QList<CUIDeviceBean> first{m_rig.open.first()};
     dlg->initDevList(first);
-    dlg->setSelectedDevList(m_open);
-    dlg->setBatchMode(m_open.size() > 1);
+    dlg->setSelectedDevList(m_rig.open);
+    dlg->setBatchMode(m_rig.open.size() > 1);
 }
 
 void TestBasicCfgBatch::change(Change what)
@@ -300,22 +264,22 @@ void TestBasicCfgBatch::verify(Change what, const QString &ip)
 {
     switch (what) {
     case ChangeDns:
-        QCOMPARE(textAt(readBack(ip, ORVEX_GET_DNS_CFG, ORVEX_DNS_CFG_SIZE), ORVEX_DNS_OFF_PREFERRED),
+        QCOMPARE(recordText(readSimRecord(ip, ORVEX_GET_DNS_CFG, ORVEX_DNS_CFG_SIZE), ORVEX_DNS_OFF_PREFERRED),
                  QStringLiteral("9.9.9.9"));
         break;
     case ChangePort:
-        QCOMPARE(int32At(readBack(ip, ORVEX_GET_DEV_PORT, ORVEX_PORT_CFG_SIZE), ORVEX_PORT_OFF_HTTP), 8081);
+        QCOMPARE(recordInt32(readSimRecord(ip, ORVEX_GET_DEV_PORT, ORVEX_PORT_CFG_SIZE), ORVEX_PORT_OFF_HTTP), 8081);
         break;
     case ChangeZiv: {
-        const QByteArray ziv = readBack(ip, ORVEX_GET_ZIV_CFG, ORVEX_ZIV_CFG_SIZE);
-        QCOMPARE(int32At(ziv, ORVEX_ZIV_OFF_ENABLE), 1);
-        QCOMPARE(textAt(ziv, ORVEX_ZIV_OFF_SERVER), QStringLiteral("10.9.9.9"));
+        const QByteArray ziv = readSimRecord(ip, ORVEX_GET_ZIV_CFG, ORVEX_ZIV_CFG_SIZE);
+        QCOMPARE(recordInt32(ziv, ORVEX_ZIV_OFF_ENABLE), 1);
+        QCOMPARE(recordText(ziv, ORVEX_ZIV_OFF_SERVER), QStringLiteral("10.9.9.9"));
         break;
     }
     case ChangeSnmp: {
-        const QByteArray snmp = readBack(ip, ORVEX_SIM_RECORD_SNMP, ORVEX_SNMP_CFG_SIZE);
-        QCOMPARE(int32At(snmp, ORVEX_SNMP_OFF_ENABLE), 1);
-        QCOMPARE(textAt(snmp, ORVEX_SNMP_OFF_AUTH_PASSWORD), QStringLiteral("Batch#Pass1"));
+        const QByteArray snmp = readSimRecord(ip, ORVEX_SIM_RECORD_SNMP, ORVEX_SNMP_CFG_SIZE);
+        QCOMPARE(recordInt32(snmp, ORVEX_SNMP_OFF_ENABLE), 1);
+        QCOMPARE(recordText(snmp, ORVEX_SNMP_OFF_AUTH_PASSWORD), QStringLiteral("Batch#Pass1"));
         break;
     }
     case ChangeOnvif: {
@@ -327,29 +291,29 @@ void TestBasicCfgBatch::verify(Change what, const QString &ip)
         break;
     }
     case ChangeTime: {
-        QCOMPARE(int32At(readBack(ip, ORVEX_SIM_RECORD_TIME, ORVEX_TIME_CFG_SIZE), ORVEX_TIME_OFF_ZONE), 15);
-        const QByteArray ntp = readBack(ip, ORVEX_GET_NTP_CFG, ORVEX_NTP_CFG_SIZE);
-        QCOMPARE(int32At(ntp, ORVEX_NTP_OFF_ENABLE), 1);
-        QCOMPARE(textAt(ntp, ORVEX_NTP_OFF_DOMAIN), QStringLiteral("time.example.org"));
-        QCOMPARE(int32At(readBack(ip, ORVEX_GET_NTP_MODE, ORVEX_NTP_MODE_SIZE), 0), ORVEX_NTP_MODE_NTP);
+        QCOMPARE(recordInt32(readSimRecord(ip, ORVEX_SIM_RECORD_TIME, ORVEX_TIME_CFG_SIZE), ORVEX_TIME_OFF_ZONE), 15);
+        const QByteArray ntp = readSimRecord(ip, ORVEX_GET_NTP_CFG, ORVEX_NTP_CFG_SIZE);
+        QCOMPARE(recordInt32(ntp, ORVEX_NTP_OFF_ENABLE), 1);
+        QCOMPARE(recordText(ntp, ORVEX_NTP_OFF_DOMAIN), QStringLiteral("time.example.org"));
+        QCOMPARE(recordInt32(readSimRecord(ip, ORVEX_GET_NTP_MODE, ORVEX_NTP_MODE_SIZE), 0), ORVEX_NTP_MODE_NTP);
         break;
     }
     case ChangeDst: {
-        const QByteArray dst = readBack(ip, ORVEX_GET_DST_CFG, ORVEX_DST_CFG_SIZE);
-        QCOMPARE(int32At(dst, ORVEX_DST_OFF_ENABLE), 1);
-        QCOMPARE(int32At(dst, ORVEX_DST_OFF_START), 4);
-        QCOMPARE(int32At(dst, ORVEX_DST_OFF_END), 10);
+        const QByteArray dst = readSimRecord(ip, ORVEX_GET_DST_CFG, ORVEX_DST_CFG_SIZE);
+        QCOMPARE(recordInt32(dst, ORVEX_DST_OFF_ENABLE), 1);
+        QCOMPARE(recordInt32(dst, ORVEX_DST_OFF_START), 4);
+        QCOMPARE(recordInt32(dst, ORVEX_DST_OFF_END), 10);
         break;
     }
     case ChangeStorage: {
-        const QByteArray strategy = readBack(ip, ORVEX_GET_CHL_STORAGE_STRATEGY, ORVEX_STORAGE_STRATEGY_SIZE);
-        QCOMPARE(int32At(strategy, ORVEX_STORAGE_OFF_ENABLE), 1);
-        QCOMPARE(int32At(strategy, ORVEX_STORAGE_OFF_STREAM_ALARM), 1);
+        const QByteArray strategy = readSimRecord(ip, ORVEX_GET_CHL_STORAGE_STRATEGY, ORVEX_STORAGE_STRATEGY_SIZE);
+        QCOMPARE(recordInt32(strategy, ORVEX_STORAGE_OFF_ENABLE), 1);
+        QCOMPARE(recordInt32(strategy, ORVEX_STORAGE_OFF_STREAM_ALARM), 1);
         QCOMPARE(planOf(ip), 0);
         break;
     }
     case ChangeFormat:
-        QCOMPARE(int32At(readBack(ip, ORVEX_SIM_RECORD_FORMATS, 4), 0), 1);
+        QCOMPARE(recordInt32(readSimRecord(ip, ORVEX_SIM_RECORD_FORMATS, 4), 0), 1);
         break;
     }
 }
@@ -387,9 +351,9 @@ void TestBasicCfgBatch::pageSavesBackThroughTheEngine()
     for (int i = 0; i < devices; ++i)
         verify(Change(what), ipOf(i));
     // Nothing but the expected questions and no error on the way.
-    for (const CMsgBoxRecorder::Box &box : qAsConst(m_boxes->boxes))
+    for (const CMsgBoxRecorder::Box &box : qAsConst(m_rig.boxes().boxes))
         QVERIFY2(box.kind == QLatin1String("query"), qPrintable(box.text));
-    const QString log = m_env.newLogText();
+    const QString log = m_rig.newLogText();
     QVERIFY2(!log.contains(QLatin1String("ERROR")), qPrintable(log));
 }
 
@@ -402,7 +366,7 @@ void TestBasicCfgBatch::batchEndCountsTheFailingDevice()
     QCOMPARE(m_page->failed, QStringList{QStringLiteral("127.0.1.99")});
     QCOMPARE(m_dlg->resultText()->text(), QStringLiteral("Completed. 50 device(s) succeeded, 1 device(s) failed."));
     QVERIFY(m_dlg->resultIcon()->styleSheet().contains(QLatin1String("dev_cfg_failed.png")));
-    QVERIFY(m_env.newLogText().contains(QLatin1String("127.0.1.99 ORVEX_SetDeviceDNSInfo failed,ErrorCode:7")));
+    QVERIFY(m_rig.newLogText().contains(QLatin1String("127.0.1.99 ORVEX_SetDeviceDNSInfo failed,ErrorCode:7")));
     verify(ChangeDns, ipOf(49));
     // The next save of the batch counts afresh: the time as well fails on that device alone.
     change(ChangeTime);
@@ -419,7 +383,7 @@ void TestBasicCfgBatch::nameIsChangedDirectly()
     QCOMPARE(m_page->batchEnds, 0);
     QCOMPARE(m_page->reported, 1);
     QCOMPARE(m_dlg->resultText()->text(), QStringLiteral("Saved!"));
-    QCOMPARE(textAt(readBack(ipOf(0), ORVEX_GET_DEVICE_INFO_CFG, ORVEX_DEV_INFO_CFG_SIZE), 256),
+    QCOMPARE(recordText(readSimRecord(ipOf(0), ORVEX_GET_DEVICE_INFO_CFG, ORVEX_DEV_INFO_CFG_SIZE), 256),
              QStringLiteral("Gate North"));
 }
 

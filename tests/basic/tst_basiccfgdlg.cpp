@@ -62,13 +62,6 @@ struct Sent
     QString ip;
 };
 
-int32_t int32At(const QByteArray &rec, int offset)
-{
-    int32_t v = 0;
-    std::memcpy(&v, rec.constData() + offset, 4);
-    return v;
-}
-
 QString deviceName(const CUIDeviceBean &bean)
 {
     QByteArray info(ORVEX_DEV_INFO_CFG_SIZE, '\0');
@@ -84,8 +77,8 @@ class TestBasicCfgDlg : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase() { m_env.setUp(); }
-    void cleanupTestCase() { m_env.tearDown(); }
+    void initTestCase() { m_rig.setUp(); }
+    void cleanupTestCase() { m_rig.tearDown(); }
     void init();
     void cleanup();
 
@@ -111,9 +104,7 @@ private:
     std::unique_ptr<CBasicCfgDlg> makeDlg(const QString &ip, qint64 type, bool many = false);
     void watch(CBasicCfgDlg *dlg);
 
-    CEngineTestEnv m_env;
-    std::unique_ptr<CMsgBoxRecorder> m_boxes;
-    QList<CUIDeviceBean> m_open;
+    CBasicTestRig m_rig;
     QList<Sent> m_sent;
     int m_batchStarts = 0;
     int m_closed = 0;
@@ -121,19 +112,15 @@ private:
 
 void TestBasicCfgDlg::init()
 {
-    QVERIFY(loadSimFleet(QByteArray(kFleet)));
-    m_boxes = std::make_unique<CMsgBoxRecorder>();
+    QVERIFY(m_rig.begin(QByteArray(kFleet)));
     m_sent.clear();
     m_batchStarts = 0;
     m_closed = 0;
-    m_env.newLogText();
 }
 
 void TestBasicCfgDlg::cleanup()
 {
-    logOutDevices(m_open);
-    m_open.clear();
-    m_boxes.reset();
+    m_rig.end();
 }
 
 void TestBasicCfgDlg::watch(CBasicCfgDlg *dlg)
@@ -168,8 +155,8 @@ void TestBasicCfgDlg::watch(CBasicCfgDlg *dlg)
 
 std::unique_ptr<CBasicCfgDlg> TestBasicCfgDlg::makeDlg(const QString &ip, qint64 type, bool many)
 {
-    m_open.append(loggedInDevice(ip, type));
-    QList<CUIDeviceBean> list{m_open.last()};
+    m_rig.open.append(loggedInDevice(ip, type));
+    QList<CUIDeviceBean> list{m_rig.open.last()};
     auto dlg = std::make_unique<CBasicCfgDlg>();
     dlg->setWindowTitle(QStringLiteral("Basic Configuration"));
     dlg->initDevList(list);
@@ -256,7 +243,7 @@ void TestBasicCfgDlg::batchModeOpensTheTimePage()
     QCOMPARE(dlg->shownType(), int(CBasicCfgDlg::CfgTime));
     QVERIFY(dlg->menuButton(CBasicCfgDlg::CfgTime)->isChecked());
     // The time page locks what it could not read, without a message (its NTP mode failed here).
-    QVERIFY(m_boxes->boxes.isEmpty());
+    QVERIFY(m_rig.boxes().boxes.isEmpty());
     QVERIFY(!dlg->timePage()->onButton()->isEnabled());
     dlg->setBatchMode(false);
     QVERIFY(dlg->menuButton(CBasicCfgDlg::CfgName)->isVisible());
@@ -273,14 +260,14 @@ void TestBasicCfgDlg::openChecksEnableSave()
     dlg->menuButton(CBasicCfgDlg::CfgDns)->click();
     QCOMPARE(dlg->shownType(), int(CBasicCfgDlg::CfgDns));
     QVERIFY(!dlg->saveButton()->isEnabled());
-    QCOMPARE(m_boxes->texts(), QStringList{QStringLiteral("Failed to get DNS configurations.")});
+    QCOMPARE(m_rig.boxes().texts(), QStringList{QStringLiteral("Failed to get DNS configurations.")});
     // The name page leaves Save as it was; the storage page always enables it.
     dlg->menuButton(CBasicCfgDlg::CfgName)->click();
     QVERIFY(!dlg->saveButton()->isEnabled());
     dlg->menuButton(CBasicCfgDlg::CfgPort)->click();
     QVERIFY(dlg->saveButton()->isEnabled());
     dlg->menuButton(CBasicCfgDlg::CfgDns)->click();
-    QCOMPARE(m_boxes->boxes.size(), 2);
+    QCOMPARE(m_rig.boxes().boxes.size(), 2);
     dlg->menuButton(CBasicCfgDlg::CfgStorage)->click();
     QVERIFY(dlg->saveButton()->isEnabled());
     QTRY_VERIFY(!dlg->storagePage()->isCollecting());
@@ -309,18 +296,18 @@ void TestBasicCfgDlg::nameLengthCountsUtf8Bytes()
     QCOMPARE(m_batchStarts, 0);
     QVERIFY(!dlg->waitWidget()->isVisible());
     if (!sent) {
-        QCOMPARE(m_boxes->texts(), QStringList{QStringLiteral("The device name is too long.")});
-        QCOMPARE(m_boxes->boxes.first().kind, QStringLiteral("warning"));
+        QCOMPARE(m_rig.boxes().texts(), QStringList{QStringLiteral("The device name is too long.")});
+        QCOMPARE(m_rig.boxes().boxes.first().kind, QStringLiteral("warning"));
         QVERIFY(m_sent.isEmpty());
-        QCOMPARE(deviceName(m_open.last()), QStringLiteral("Entrance"));
+        QCOMPARE(deviceName(m_rig.open.last()), QStringLiteral("Entrance"));
         return;
     }
-    QVERIFY(m_boxes->boxes.isEmpty());
+    QVERIFY(m_rig.boxes().boxes.isEmpty());
     QCOMPARE(m_sent.size(), 1);
     QCOMPARE(m_sent.first().signal, QStringLiteral("name"));
     QCOMPARE(m_sent.first().kind, ULONG(1));
     QCOMPARE(m_sent.first().record, QByteArray::number(OPERATE_SUCCEED));
-    QCOMPARE(deviceName(m_open.last()), name);
+    QCOMPARE(deviceName(m_rig.open.last()), name);
     QCOMPARE(dlg->resultText()->text(), QStringLiteral("Saved!"));
     QVERIFY(dlg->resultIcon()->styleSheet().contains(QLatin1String("dev_cfg_succeed.png")));
 }
@@ -335,7 +322,7 @@ void TestBasicCfgDlg::failedRenameIsCounted()
     QCOMPARE(m_sent.first().record, QByteArray::number(OPERATE_FAILED));
     QCOMPARE(dlg->resultText()->text(), QStringLiteral("Unable to save!"));
     QVERIFY(dlg->resultIcon()->styleSheet().contains(QLatin1String("dev_cfg_failed.png")));
-    QVERIFY(m_env.newLogText().contains(QLatin1String("127.0.1.12 ORVEX_ModifyDeviceName failed,ErrorCode:7")));
+    QVERIFY(m_rig.newLogText().contains(QLatin1String("127.0.1.12 ORVEX_ModifyDeviceName failed,ErrorCode:7")));
 }
 
 void TestBasicCfgDlg::saveStepsSendOwnedCopies()
@@ -387,8 +374,8 @@ void TestBasicCfgDlg::saveStepsSendOwnedCopies()
     dlg->saveButton()->click();
     QCOMPARE(m_sent.last().signal, QStringLiteral("ip"));
     QCOMPARE(m_sent.last().record.size(), ORVEX_NET_CARDS_SIZE);
-    QCOMPARE(m_boxes->boxes.last().firstButton, QStringLiteral("Yes"));
-    QCOMPARE(m_boxes->boxes.last().secondButton, QStringLiteral("No"));
+    QCOMPARE(m_rig.boxes().boxes.last().firstButton, QStringLiteral("Yes"));
+    QCOMPARE(m_rig.boxes().boxes.last().secondButton, QStringLiteral("No"));
     // Time: the time record followed by the NTP record.
     dlg->menuButton(CBasicCfgDlg::CfgTime)->click();
     dlg->saveButton()->click();
@@ -408,29 +395,29 @@ void TestBasicCfgDlg::refusalsSendNothing()
     lists.at(4)->setCurrentIndex(lists.at(0)->currentIndex());
     dlg->dstPage()->offButton()->setChecked(true);
     dlg->saveButton()->click();
-    QCOMPARE(m_boxes->texts(), QStringList{QStringLiteral("The DST start and end months cannot be the same.")});
+    QCOMPARE(m_rig.boxes().texts(), QStringList{QStringLiteral("The DST start and end months cannot be the same.")});
     QCOMPARE(dlg->getCfgType() & 0xFFFFFFFF, qint64(CBasicCfgDlg::CfgDst));
     // Network: No to the question.
-    m_boxes->clear();
-    m_boxes->answers = {0};
+    m_rig.boxes().clear();
+    m_rig.boxes().answers = {0};
     dlg->menuButton(CBasicCfgDlg::CfgNetwork)->click();
     dlg->networkPage()->addressEdit()->setText(QStringLiteral("192.168.0.10"));
     dlg->saveButton()->click();
-    QCOMPARE(m_boxes->texts(),
+    QCOMPARE(m_rig.boxes().texts(),
              QStringList{QStringLiteral(
                  "Modifying network settings may cause network disconnection. Do you want to continue?")});
     // Ports: the question comes first, with the default buttons; refused, nothing is checked or sent.
-    m_boxes->clear();
-    m_boxes->answers = {0};
+    m_rig.boxes().clear();
+    m_rig.boxes().answers = {0};
     dlg->menuButton(CBasicCfgDlg::CfgPort)->click();
     dlg->saveButton()->click();
-    QCOMPARE(m_boxes->boxes.size(), 1);
-    QVERIFY(m_boxes->boxes.first().firstButton != QStringLiteral("Yes"));
+    QCOMPARE(m_rig.boxes().boxes.size(), 1);
+    QVERIFY(m_rig.boxes().boxes.first().firstButton != QStringLiteral("Yes"));
     // Ports: accepted, but a reserved port.
-    m_boxes->clear();
+    m_rig.boxes().clear();
     dlg->portPage()->httpEdit()->setText(QStringLiteral("81"));
     dlg->saveButton()->click();
-    QCOMPARE(m_boxes->texts().last(), QStringLiteral("Unsupported port."));
+    QCOMPARE(m_rig.boxes().texts().last(), QStringLiteral("Unsupported port."));
     // DNS refused.
     dlg->menuButton(CBasicCfgDlg::CfgDns)->click();
     dlg->dnsPage()->alternateEdit()->clear();
@@ -445,21 +432,21 @@ void TestBasicCfgDlg::timeSaveWithoutNtpSendsOnlyTheTime()
 {
     auto dlg = makeDlg(QStringLiteral("127.0.1.12"), 2);
     dlg->menuButton(CBasicCfgDlg::CfgTime)->click();
-    QCOMPARE(m_boxes->texts(), QStringList{QStringLiteral("Failed to get NTP configurations.")});
+    QCOMPARE(m_rig.boxes().texts(), QStringList{QStringLiteral("Failed to get NTP configurations.")});
     QVERIFY(dlg->saveButton()->isEnabled());
     dlg->saveButton()->click();
     QCOMPARE(m_sent.size(), 1);
     const QByteArray block = m_sent.first().record;
     QCOMPARE(block.size(), ORVEX_TIME_CFG_SIZE + ORVEX_NTP_CFG_SIZE);
     QCOMPARE(block.mid(ORVEX_TIME_CFG_SIZE), QByteArray(ORVEX_NTP_CFG_SIZE, '\0'));
-    QCOMPARE(int32At(block, ORVEX_TIME_OFF_ZONE), 27);
+    QCOMPARE(recordInt32(block, ORVEX_TIME_OFF_ZONE), 27);
 }
 
 void TestBasicCfgDlg::furtherDevicesGetTheSavedBuffers()
 {
     auto dlg = makeDlg(QStringLiteral("127.0.1.10"), 1);
     CUIDeviceBean other = loggedInDevice(QStringLiteral("127.0.1.13"), 5);
-    m_open.append(other);
+    m_rig.open.append(other);
     dlg->menuButton(CBasicCfgDlg::CfgPort)->click();
     dlg->saveButton()->click();
     const qint64 descriptor = dlg->getCfgType();
@@ -525,7 +512,7 @@ void TestBasicCfgDlg::resultLineAndOverlay()
 void TestBasicCfgDlg::batchEndTellsTheCounts()
 {
     auto dlg = makeDlg(QStringLiteral("127.0.1.10"), 1);
-    CUIDeviceBean bean = m_open.last();
+    CUIDeviceBean bean = m_rig.open.last();
     dlg->menuButton(CBasicCfgDlg::CfgDns)->click();
     dlg->saveButton()->click();
     // Three devices, one failed: the batch is no success, and the counts say why.
@@ -556,8 +543,8 @@ void TestBasicCfgDlg::storageSaveAndFormat()
     dlg->saveButton()->click();
     QCOMPARE(m_sent.last().signal, QStringLiteral("storage"));
     QCOMPARE(m_sent.last().record.size(), 8);
-    QCOMPARE(int32At(m_sent.last().record, 0), 0);
-    QCOMPARE(int32At(m_sent.last().record, 4), 0);
+    QCOMPARE(recordInt32(m_sent.last().record, 0), 0);
+    QCOMPARE(recordInt32(m_sent.last().record, 4), 0);
     // A confirmed format sends the format request and starts the batch.
     dlg->storagePage()->formatButton()->click();
     QCOMPARE(m_sent.last().signal, QStringLiteral("format"));

@@ -36,26 +36,14 @@ const char kFleet[] = R"({
   ]
 })";
 
-int32_t int32At(const QByteArray &rec, int offset)
-{
-    int32_t v = 0;
-    std::memcpy(&v, rec.constData() + offset, 4);
-    return v;
-}
-
-QString textAt(const QByteArray &rec, int offset)
-{
-    return QString::fromUtf8(rec.constData() + offset);
-}
-
 } // namespace
 
 class TestBasicPages : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase() { m_env.setUp(); }
-    void cleanupTestCase() { m_env.tearDown(); }
+    void initTestCase() { m_rig.setUp(); }
+    void cleanupTestCase() { m_rig.tearDown(); }
     void init();
     void cleanup();
 
@@ -72,41 +60,26 @@ private slots:
     void onvifPageAsksBeforeCompatibleMode();
 
 private:
-    QList<CUIDeviceBean> devices(const QString &ip, qint64 type);
-
-    CEngineTestEnv m_env;
-    std::unique_ptr<CMsgBoxRecorder> m_boxes;
-    QList<CUIDeviceBean> m_open;
+    CBasicTestRig m_rig;
 };
 
 void TestBasicPages::init()
 {
-    QVERIFY(loadSimFleet(QByteArray(kFleet)));
-    m_boxes = std::make_unique<CMsgBoxRecorder>();
-    m_env.newLogText();
+    QVERIFY(m_rig.begin(QByteArray(kFleet)));
 }
 
 void TestBasicPages::cleanup()
 {
-    logOutDevices(m_open);
-    m_open.clear();
-    m_boxes.reset();
-}
-
-QList<CUIDeviceBean> TestBasicPages::devices(const QString &ip, qint64 type)
-{
-    const CUIDeviceBean bean = loggedInDevice(ip, type);
-    m_open.append(bean);
-    return {bean};
+    m_rig.end();
 }
 
 void TestBasicPages::namePageShowsTheFirstDevicesName()
 {
     CNameCfgWgt page;
-    QList<CUIDeviceBean> list = devices(QStringLiteral("127.0.1.10"), 1);
+    QList<CUIDeviceBean> list = m_rig.devices(QStringLiteral("127.0.1.10"), 1);
     list.first().m_strDevName = QStringLiteral("Entrance");
     list.append(loggedInDevice(QStringLiteral("127.0.1.11"), 101));
-    m_open.append(list.last());
+    m_rig.open.append(list.last());
     page.initDevList(list);
     QCOMPARE(page.nameEdit()->text(), QStringLiteral("Entrance"));
     QCOMPARE(page.size(), QSize(674, 356));
@@ -118,20 +91,20 @@ void TestBasicPages::namePageShowsTheFirstDevicesName()
 void TestBasicPages::dnsPageLoadsAndSendsItsServers()
 {
     CDNSCfgWgt page;
-    QList<CUIDeviceBean> list = devices(QStringLiteral("127.0.1.10"), 1);
+    QList<CUIDeviceBean> list = m_rig.devices(QStringLiteral("127.0.1.10"), 1);
     page.initDevList(list);
     QCOMPARE(page.preferredEdit()->text(), QStringLiteral("10.0.0.53"));
     QCOMPARE(page.alternateEdit()->text(), QStringLiteral("10.0.0.54"));
     QVERIFY(page.checkCfgLoaded());
-    QVERIFY(m_boxes->boxes.isEmpty());
+    QVERIFY(m_rig.boxes().boxes.isEmpty());
     QVERIFY(page.preferredEdit()->isEnabled());
 
     page.preferredEdit()->setText(QStringLiteral("192.168.1.1"));
     QByteArray record;
     QVERIFY(page.getDnsCfg(record));
     QCOMPARE(record.size(), ORVEX_DNS_CFG_SIZE);
-    QCOMPARE(textAt(record, ORVEX_DNS_OFF_PREFERRED), QStringLiteral("192.168.1.1"));
-    QCOMPARE(textAt(record, ORVEX_DNS_OFF_ALTERNATE), QStringLiteral("10.0.0.54"));
+    QCOMPARE(recordText(record, ORVEX_DNS_OFF_PREFERRED), QStringLiteral("192.168.1.1"));
+    QCOMPARE(recordText(record, ORVEX_DNS_OFF_ALTERNATE), QStringLiteral("10.0.0.54"));
 }
 
 void TestBasicPages::dnsPageRefusesFirstFields_data()
@@ -157,27 +130,27 @@ void TestBasicPages::dnsPageRefusesFirstFields()
     QFETCH(QString, alternate);
     QFETCH(bool, taken);
     CDNSCfgWgt page;
-    QList<CUIDeviceBean> list = devices(QStringLiteral("127.0.1.10"), 1);
+    QList<CUIDeviceBean> list = m_rig.devices(QStringLiteral("127.0.1.10"), 1);
     page.initDevList(list);
     page.preferredEdit()->setText(preferred);
     page.alternateEdit()->setText(alternate);
     QByteArray record;
     QCOMPARE(page.getDnsCfg(record), taken);
     if (taken) {
-        QVERIFY(m_boxes->boxes.isEmpty());
+        QVERIFY(m_rig.boxes().boxes.isEmpty());
         return;
     }
     QVERIFY(record.isEmpty());
-    QCOMPARE(m_boxes->boxes.size(), 1);
-    QCOMPARE(m_boxes->boxes.first().kind, QStringLiteral("warning"));
-    QCOMPARE(m_boxes->boxes.first().title, QStringLiteral("Message"));
-    QCOMPARE(m_boxes->boxes.first().text,
+    QCOMPARE(m_rig.boxes().boxes.size(), 1);
+    QCOMPARE(m_rig.boxes().boxes.first().kind, QStringLiteral("warning"));
+    QCOMPARE(m_rig.boxes().boxes.first().title, QStringLiteral("Message"));
+    QCOMPARE(m_rig.boxes().boxes.first().text,
              QStringLiteral("The first field of the IP address must be within the range of 1-223 and cannot be 127."));
 }
 
 void TestBasicPages::failedReadsShowWhenPagesOpen()
 {
-    QList<CUIDeviceBean> list = devices(QStringLiteral("127.0.1.12"), 2);
+    QList<CUIDeviceBean> list = m_rig.devices(QStringLiteral("127.0.1.12"), 2);
     CDNSCfgWgt dns;
     CPotrCfgWgt port;
     CQNTCfgWgt ziv;
@@ -187,8 +160,8 @@ void TestBasicPages::failedReadsShowWhenPagesOpen()
     ziv.initDevList(list);
     onvif.initDevList(list);
     // Nothing shows until a page is opened.
-    QVERIFY(m_boxes->boxes.isEmpty());
-    const QString log = m_env.newLogText();
+    QVERIFY(m_rig.boxes().boxes.isEmpty());
+    const QString log = m_rig.newLogText();
     QVERIFY2(log.contains(QLatin1String("127.0.1.12 ORVEX_GetDevConfig-ORVEX_GET_DNS_CFG failed,ErrorCode:7")),
              qPrintable(log));
     QVERIFY(log.contains(QLatin1String("127.0.1.12 ORVEX_GetDevPort failed,ErrorCode:7")));
@@ -212,22 +185,22 @@ void TestBasicPages::failedReadsShowWhenPagesOpen()
     QVERIFY(!onvif.checkCfgLoaded());
     QVERIFY(onvif.standardButton()->isChecked());
     QVERIFY(!onvif.isEnabled());
-    QCOMPARE(m_boxes->texts(),
+    QCOMPARE(m_rig.boxes().texts(),
              (QStringList{"Failed to get DNS configurations.", "Failed to get port configurations.",
                           "Failed to get ZIV configurations.", "Failed to get onvif configurations."}));
-    for (const CMsgBoxRecorder::Box &box : qAsConst(m_boxes->boxes)) {
+    for (const CMsgBoxRecorder::Box &box : qAsConst(m_rig.boxes().boxes)) {
         QCOMPARE(box.kind, QStringLiteral("error"));
         QCOMPARE(box.title, QStringLiteral("Error"));
     }
     // Each opening tells it again.
     dns.checkCfgLoaded();
-    QCOMPARE(m_boxes->boxes.size(), 5);
+    QCOMPARE(m_rig.boxes().boxes.size(), 5);
 }
 
 void TestBasicPages::portPageLoadsAndSendsItsPorts()
 {
     CPotrCfgWgt page;
-    QList<CUIDeviceBean> list = devices(QStringLiteral("127.0.1.10"), 1);
+    QList<CUIDeviceBean> list = m_rig.devices(QStringLiteral("127.0.1.10"), 1);
     page.initDevList(list);
     QCOMPARE(page.httpEdit()->text(), QStringLiteral("8080"));
     QCOMPARE(page.httpsEdit()->text(), QStringLiteral("8443"));
@@ -241,8 +214,8 @@ void TestBasicPages::portPageLoadsAndSendsItsPorts()
     QByteArray record;
     QVERIFY(page.getPortCfg(record));
     QCOMPARE(record.size(), ORVEX_PORT_CFG_SIZE);
-    QCOMPARE(int32At(record, ORVEX_PORT_OFF_HTTP), 1);
-    QCOMPARE(int32At(record, ORVEX_PORT_OFF_HTTPS), 81);
+    QCOMPARE(recordInt32(record, ORVEX_PORT_OFF_HTTP), 1);
+    QCOMPARE(recordInt32(record, ORVEX_PORT_OFF_HTTPS), 81);
 }
 
 void TestBasicPages::reservedHttpPorts_data()
@@ -275,20 +248,20 @@ void TestBasicPages::reservedHttpPorts()
     QFETCH(int, port);
     QFETCH(bool, taken);
     CPotrCfgWgt page;
-    QList<CUIDeviceBean> list = devices(QStringLiteral("127.0.1.10"), type);
+    QList<CUIDeviceBean> list = m_rig.devices(QStringLiteral("127.0.1.10"), type);
     page.initDevList(list);
     page.httpEdit()->setText(QString::number(port));
     QByteArray record;
     QCOMPARE(page.getPortCfg(record), taken);
-    QCOMPARE(m_boxes->texts(), taken ? QStringList() : QStringList{QStringLiteral("Unsupported port.")});
+    QCOMPARE(m_rig.boxes().texts(), taken ? QStringList() : QStringList{QStringLiteral("Unsupported port.")});
     if (taken)
-        QCOMPARE(int32At(record, ORVEX_PORT_OFF_HTTP), port);
+        QCOMPARE(recordInt32(record, ORVEX_PORT_OFF_HTTP), port);
 }
 
 void TestBasicPages::zivPageRoundTrip()
 {
     CQNTCfgWgt page;
-    QList<CUIDeviceBean> list = devices(QStringLiteral("127.0.1.10"), 1);
+    QList<CUIDeviceBean> list = m_rig.devices(QStringLiteral("127.0.1.10"), 1);
     page.initDevList(list);
     QCOMPARE(page.height(), 376);
     QVERIFY(page.checkCfgLoaded());
@@ -303,28 +276,28 @@ void TestBasicPages::zivPageRoundTrip()
     // The device's own bytes travel back; the inputs are written over them.
     const QByteArray read = page.getZivCfg();
     QCOMPARE(read.size(), ORVEX_ZIV_CFG_SIZE);
-    QCOMPARE(int32At(read, ORVEX_ZIV_OFF_RESERVED), 1);
+    QCOMPARE(recordInt32(read, ORVEX_ZIV_OFF_RESERVED), 1);
     page.offButton()->setChecked(true);
     page.serverEdit()->clear();
     page.portEdit()->clear();
     const QByteArray built = page.getZivCfg();
-    QCOMPARE(int32At(built, ORVEX_ZIV_OFF_ENABLE), 0);
-    QCOMPARE(textAt(built, ORVEX_ZIV_OFF_SERVER), QStringLiteral("0.0.0.0"));
-    QCOMPARE(int32At(built, ORVEX_ZIV_OFF_PORT), 0);
-    QCOMPARE(textAt(built, ORVEX_ZIV_OFF_USER), QStringLiteral("zu"));
+    QCOMPARE(recordInt32(built, ORVEX_ZIV_OFF_ENABLE), 0);
+    QCOMPARE(recordText(built, ORVEX_ZIV_OFF_SERVER), QStringLiteral("0.0.0.0"));
+    QCOMPARE(recordInt32(built, ORVEX_ZIV_OFF_PORT), 0);
+    QCOMPARE(recordText(built, ORVEX_ZIV_OFF_USER), QStringLiteral("zu"));
 }
 
 void TestBasicPages::zivPageCutsLongTextsAndSwitchesRows()
 {
     CQNTCfgWgt page;
-    QList<CUIDeviceBean> list = devices(QStringLiteral("127.0.1.10"), 1);
+    QList<CUIDeviceBean> list = m_rig.devices(QStringLiteral("127.0.1.10"), 1);
     page.initDevList(list);
     page.show();
     // "No" hides the account rows and sends both fields as zeros; "Yes" brings the texts back.
     page.authNoButton()->click();
     QVERIFY(!page.userEdit()->isVisible());
     QByteArray built = page.getZivCfg();
-    QCOMPARE(int32At(built, ORVEX_ZIV_OFF_AUTH), 0);
+    QCOMPARE(recordInt32(built, ORVEX_ZIV_OFF_AUTH), 0);
     QCOMPARE(built.mid(ORVEX_ZIV_OFF_USER, ORVEX_ZIV_USER_LEN + ORVEX_ZIV_PASSWORD_LEN),
              QByteArray(ORVEX_ZIV_USER_LEN + ORVEX_ZIV_PASSWORD_LEN, '\0'));
     page.authYesButton()->click();
@@ -334,7 +307,7 @@ void TestBasicPages::zivPageCutsLongTextsAndSwitchesRows()
     // A user name too long for its 64 bytes is cut to 63 and its NUL, never inside a character.
     page.userEdit()->setText(QString(30, QChar(0x00E9)) + QStringLiteral("abcdef"));
     built = page.getZivCfg();
-    QCOMPARE(int32At(built, ORVEX_ZIV_OFF_AUTH), 1);
+    QCOMPARE(recordInt32(built, ORVEX_ZIV_OFF_AUTH), 1);
     const QByteArray user = built.mid(ORVEX_ZIV_OFF_USER, ORVEX_ZIV_USER_LEN);
     QCOMPARE(user.at(ORVEX_ZIV_USER_LEN - 1), '\0');
     QCOMPARE(QString::fromUtf8(user.constData()), QString(30, QChar(0x00E9)) + QStringLiteral("abc"));
@@ -343,11 +316,11 @@ void TestBasicPages::zivPageCutsLongTextsAndSwitchesRows()
 void TestBasicPages::onvifPageAsksBeforeCompatibleMode()
 {
     CONVIFCfgWgt page;
-    QList<CUIDeviceBean> list = devices(QStringLiteral("127.0.1.10"), 1);
+    QList<CUIDeviceBean> list = m_rig.devices(QStringLiteral("127.0.1.10"), 1);
     // The device's compatible mode shows without a question.
     page.initDevList(list);
     QVERIFY(page.compatibleButton()->isChecked());
-    QVERIFY(m_boxes->boxes.isEmpty());
+    QVERIFY(m_rig.boxes().boxes.isEmpty());
     QVERIFY(page.checkCfgLoaded());
     int mode = -1;
     QVERIFY(page.getOnvifCfg(mode));
@@ -355,12 +328,12 @@ void TestBasicPages::onvifPageAsksBeforeCompatibleMode()
 
     // Standard never asks; compatible asks, and a refusal keeps standard.
     page.standardButton()->click();
-    QVERIFY(m_boxes->boxes.isEmpty());
-    m_boxes->answers = {0};
+    QVERIFY(m_rig.boxes().boxes.isEmpty());
+    m_rig.boxes().answers = {0};
     page.compatibleButton()->click();
-    QCOMPARE(m_boxes->texts(),
+    QCOMPARE(m_rig.boxes().texts(),
              QStringList{QStringLiteral("Switching to compatible mode may cause security risks. Continue?")});
-    QCOMPARE(m_boxes->boxes.first().kind, QStringLiteral("query"));
+    QCOMPARE(m_rig.boxes().boxes.first().kind, QStringLiteral("query"));
     QVERIFY(page.standardButton()->isChecked());
     QVERIFY(page.getOnvifCfg(mode));
     QCOMPARE(mode, 0);

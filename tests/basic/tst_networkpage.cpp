@@ -55,8 +55,8 @@ class TestNetworkPage : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase() { m_env.setUp(); }
-    void cleanupTestCase() { m_env.tearDown(); }
+    void initTestCase() { m_rig.setUp(); }
+    void cleanupTestCase() { m_rig.tearDown(); }
     void init();
     void cleanup();
 
@@ -71,31 +71,25 @@ private slots:
 private:
     CNetworkCfgWgt *loadPage(const QString &ip, qint64 type, bool loggedIn = true);
 
-    CEngineTestEnv m_env;
-    std::unique_ptr<CMsgBoxRecorder> m_boxes;
+    CBasicTestRig m_rig;
     std::unique_ptr<CNetworkCfgWgt> m_page;
-    QList<CUIDeviceBean> m_open;
 };
 
 void TestNetworkPage::init()
 {
-    QVERIFY(loadSimFleet(QByteArray(kFleet)));
-    m_boxes = std::make_unique<CMsgBoxRecorder>();
-    m_env.newLogText();
+    QVERIFY(m_rig.begin(QByteArray(kFleet)));
 }
 
 void TestNetworkPage::cleanup()
 {
     m_page.reset();
-    logOutDevices(m_open);
-    m_open.clear();
-    m_boxes.reset();
+    m_rig.end();
 }
 
 CNetworkCfgWgt *TestNetworkPage::loadPage(const QString &ip, qint64 type, bool loggedIn)
 {
     CUIDeviceBean bean = loggedIn ? loggedInDevice(ip, type) : simDevice(ip, type);
-    m_open.append(bean);
+    m_rig.open.append(bean);
     QList<CUIDeviceBean> list{bean};
     m_page = std::make_unique<CNetworkCfgWgt>();
     m_page->initDevList(list);
@@ -107,7 +101,7 @@ void TestNetworkPage::cameraOpensOnItsFirstCard()
 {
     CNetworkCfgWgt *page = loadPage(QStringLiteral("127.0.1.10"), 1);
     QVERIFY(page->checkCfgLoaded());
-    QVERIFY(m_boxes->boxes.isEmpty());
+    QVERIFY(m_rig.boxes().boxes.isEmpty());
     QCOMPARE(page->ipTypeCombo()->currentText(), QStringLiteral("Static IP Address"));
     QCOMPARE(itemTexts(page->ipTypeCombo()), (QStringList{"Static IP Address", "PPPoE", "DHCP"}));
     QCOMPARE(page->addressEdit()->text(), QStringLiteral("127.0.1.10"));
@@ -162,7 +156,7 @@ void TestNetworkPage::modeRowsFollowTheMode()
     // The hidden address rows are still checked in DHCP mode.
     page->addressEdit()->setText(QStringLiteral("127.0.0.1"));
     QVERIFY(!page->getNetworkCfg(record));
-    QCOMPARE(m_boxes->texts(), QStringList{QStringLiteral("Please enter valid IP addresses.")});
+    QCOMPARE(m_rig.boxes().texts(), QStringList{QStringLiteral("Please enter valid IP addresses.")});
 
     page->ipTypeCombo()->setCurrentIndex(page->ipTypeCombo()->findData(ORVEX_ADDR_MODE_STATIC));
     QVERIFY(page->addressEdit()->isVisible());
@@ -217,10 +211,10 @@ void TestNetworkPage::addressChecks()
     page->gatewayEdit()->setText(gateway);
     QByteArray record;
     QCOMPARE(page->getNetworkCfg(record), refusal.isEmpty());
-    QCOMPARE(m_boxes->texts(), refusal.isEmpty() ? QStringList() : QStringList{refusal});
+    QCOMPARE(m_rig.boxes().texts(), refusal.isEmpty() ? QStringList() : QStringList{refusal});
     if (!refusal.isEmpty()) {
         QVERIFY(record.isEmpty());
-        QCOMPARE(m_boxes->boxes.first().kind, QStringLiteral("warning"));
+        QCOMPARE(m_rig.boxes().boxes.first().kind, QStringLiteral("warning"));
         return;
     }
     QCOMPARE(cardText(record, 0, ORVEX_NET_CARD_OFF_MASK), mask);
@@ -258,21 +252,21 @@ void TestNetworkPage::failedReadsLockTheSave()
 {
     // The capability unread: the cards can be shown, but not saved.
     CNetworkCfgWgt *page = loadPage(QStringLiteral("127.0.1.12"), 2);
-    QVERIFY(m_env.newLogText().contains(
+    QVERIFY(m_rig.newLogText().contains(
         QLatin1String("Dev(addr:127.0.1.12) ORVEX_GetDeviceCapability-NICCapinfo ErrorCode:7")));
     QVERIFY(!page->checkCfgLoaded());
-    QCOMPARE(m_boxes->texts(), QStringList{QStringLiteral("Failed to get network capabilities.")});
-    QCOMPARE(m_boxes->boxes.first().kind, QStringLiteral("error"));
+    QCOMPARE(m_rig.boxes().texts(), QStringList{QStringLiteral("Failed to get network capabilities.")});
+    QCOMPARE(m_rig.boxes().boxes.first().kind, QStringLiteral("error"));
     QVERIFY(!page->operatingModeCombo()->isEnabled());
     QVERIFY(page->addressEdit()->isEnabled());
 
     // The cards unread: the address inputs are locked.
-    m_boxes->clear();
+    m_rig.boxes().clear();
     page = loadPage(QStringLiteral("127.0.1.13"), 2);
-    QVERIFY(m_env.newLogText().contains(
+    QVERIFY(m_rig.newLogText().contains(
         QLatin1String("127.0.1.13 ORVEX_GetDevConfig-ORVEX_GET_NETWORK_CARDS failed,ErrorCode:7")));
     QVERIFY(!page->checkCfgLoaded());
-    QCOMPARE(m_boxes->texts(), QStringList{QStringLiteral("Failed to get network configurations.")});
+    QCOMPARE(m_rig.boxes().texts(), QStringList{QStringLiteral("Failed to get network configurations.")});
     QVERIFY(!page->ipTypeCombo()->isEnabled());
     QVERIFY(!page->addressEdit()->isEnabled());
 }
@@ -280,11 +274,11 @@ void TestNetworkPage::failedReadsLockTheSave()
 void TestNetworkPage::deviceWithoutHandle()
 {
     CNetworkCfgWgt *page = loadPage(QStringLiteral("127.0.1.10"), 1, false);
-    QCOMPARE(m_boxes->texts(), QStringList{QStringLiteral("Device offline!")});
-    QCOMPARE(m_boxes->boxes.first().kind, QStringLiteral("warning"));
+    QCOMPARE(m_rig.boxes().texts(), QStringList{QStringLiteral("Device offline!")});
+    QCOMPARE(m_rig.boxes().boxes.first().kind, QStringLiteral("warning"));
     QCOMPARE(page->operatingModeCombo()->count(), 0);
     QVERIFY(!page->checkCfgLoaded());
-    QCOMPARE(m_boxes->texts().last(), QStringLiteral("Failed to get network configurations."));
+    QCOMPARE(m_rig.boxes().texts().last(), QStringLiteral("Failed to get network configurations."));
 }
 
 QTEST_MAIN(TestNetworkPage)

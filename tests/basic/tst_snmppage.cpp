@@ -31,18 +31,6 @@ const char kFleet[] = R"({
   ]
 })";
 
-int32_t int32At(const QByteArray &rec, int offset)
-{
-    int32_t v = 0;
-    std::memcpy(&v, rec.constData() + offset, 4);
-    return v;
-}
-
-QString textAt(const QByteArray &rec, int offset)
-{
-    return QString::fromUtf8(rec.constData() + offset);
-}
-
 // The record the device answers.
 QByteArray deviceRecord(const CUIDeviceBean &bean)
 {
@@ -56,8 +44,8 @@ class TestSnmpPage : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase() { m_env.setUp(); }
-    void cleanupTestCase() { m_env.tearDown(); }
+    void initTestCase() { m_rig.setUp(); }
+    void cleanupTestCase() { m_rig.tearDown(); }
     void init();
     void cleanup();
 
@@ -72,31 +60,25 @@ private slots:
 private:
     CSNMPCfgWgt *loadPage(const QString &ip, qint64 type);
 
-    CEngineTestEnv m_env;
-    std::unique_ptr<CMsgBoxRecorder> m_boxes;
+    CBasicTestRig m_rig;
     std::unique_ptr<CSNMPCfgWgt> m_page;
-    QList<CUIDeviceBean> m_open;
 };
 
 void TestSnmpPage::init()
 {
-    QVERIFY(loadSimFleet(QByteArray(kFleet)));
-    m_boxes = std::make_unique<CMsgBoxRecorder>();
-    m_env.newLogText();
+    QVERIFY(m_rig.begin(QByteArray(kFleet)));
 }
 
 void TestSnmpPage::cleanup()
 {
     m_page.reset();
-    logOutDevices(m_open);
-    m_open.clear();
-    m_boxes.reset();
+    m_rig.end();
 }
 
 CSNMPCfgWgt *TestSnmpPage::loadPage(const QString &ip, qint64 type)
 {
-    m_open.append(loggedInDevice(ip, type));
-    QList<CUIDeviceBean> list{m_open.last()};
+    m_rig.open.append(loggedInDevice(ip, type));
+    QList<CUIDeviceBean> list{m_rig.open.last()};
     m_page = std::make_unique<CSNMPCfgWgt>();
     // Before any device: SNMPv2, its frame, no switch chosen.
     [&] {
@@ -113,7 +95,7 @@ void TestSnmpPage::showsTheDevicesSnmpV3()
 {
     CSNMPCfgWgt *page = loadPage(QStringLiteral("127.0.1.10"), 1);
     QVERIFY(page->isCfgLoaded());
-    QVERIFY(m_boxes->boxes.isEmpty());
+    QVERIFY(m_rig.boxes().boxes.isEmpty());
     QVERIFY(page->onButton()->isChecked());
     QVERIFY(page->settingsFrame()->isVisible());
     QCOMPARE(page->typeCombo()->currentText(), QStringLiteral("SNMPv3"));
@@ -132,21 +114,21 @@ void TestSnmpPage::showsTheDevicesSnmpV3()
     QByteArray record;
     QVERIFY(page->getSNMPCfg(record));
     QCOMPARE(record.size(), ORVEX_SNMP_CFG_SIZE);
-    QCOMPARE(int32At(record, ORVEX_SNMP_OFF_ENABLE), 1);
-    QCOMPARE(int32At(record, ORVEX_SNMP_OFF_VERSION), 1);
-    QCOMPARE(textAt(record, ORVEX_SNMP_OFF_USER), QStringLiteral("ops"));
-    QCOMPARE(textAt(record, ORVEX_SNMP_OFF_AUTH_MODE), QStringLiteral("SHA"));
-    QCOMPARE(textAt(record, ORVEX_SNMP_OFF_AUTH_PASSWORD), QStringLiteral("Auth#1234"));
-    QCOMPARE(textAt(record, ORVEX_SNMP_OFF_ENC_MODE), QStringLiteral("AES"));
-    QCOMPARE(textAt(record, ORVEX_SNMP_OFF_ENC_PASSWORD), QStringLiteral("Priv#1234"));
+    QCOMPARE(recordInt32(record, ORVEX_SNMP_OFF_ENABLE), 1);
+    QCOMPARE(recordInt32(record, ORVEX_SNMP_OFF_VERSION), 1);
+    QCOMPARE(recordText(record, ORVEX_SNMP_OFF_USER), QStringLiteral("ops"));
+    QCOMPARE(recordText(record, ORVEX_SNMP_OFF_AUTH_MODE), QStringLiteral("SHA"));
+    QCOMPARE(recordText(record, ORVEX_SNMP_OFF_AUTH_PASSWORD), QStringLiteral("Auth#1234"));
+    QCOMPARE(recordText(record, ORVEX_SNMP_OFF_ENC_MODE), QStringLiteral("AES"));
+    QCOMPARE(recordText(record, ORVEX_SNMP_OFF_ENC_PASSWORD), QStringLiteral("Priv#1234"));
     // An SNMPv3 save writes no community.
-    QCOMPARE(textAt(record, ORVEX_SNMP_OFF_COMMUNITY), QString());
+    QCOMPARE(recordText(record, ORVEX_SNMP_OFF_COMMUNITY), QString());
 }
 
 void TestSnmpPage::showsTheDevicesSnmpV2WithoutAsking()
 {
     CSNMPCfgWgt *page = loadPage(QStringLiteral("127.0.1.11"), 4);
-    QVERIFY(m_boxes->boxes.isEmpty());
+    QVERIFY(m_rig.boxes().boxes.isEmpty());
     QCOMPARE(page->typeCombo()->currentText(), QStringLiteral("SNMPv2"));
     QVERIFY(!page->v2Frame()->isHidden());
     QVERIFY(page->v3Frame()->isHidden());
@@ -161,39 +143,39 @@ void TestSnmpPage::showsTheDevicesSnmpV2WithoutAsking()
     page->communityEdit()->setText(QStringLiteral("ro_Site-1@x"));
     QByteArray record;
     QVERIFY(page->getSNMPCfg(record));
-    QCOMPARE(int32At(record, ORVEX_SNMP_OFF_VERSION), 0);
-    QCOMPARE(textAt(record, ORVEX_SNMP_OFF_COMMUNITY), QStringLiteral("ro_Site-1@x"));
+    QCOMPARE(recordInt32(record, ORVEX_SNMP_OFF_VERSION), 0);
+    QCOMPARE(recordText(record, ORVEX_SNMP_OFF_COMMUNITY), QStringLiteral("ro_Site-1@x"));
     // An SNMPv2 save writes no SNMPv3 texts.
-    QCOMPARE(textAt(record, ORVEX_SNMP_OFF_USER), QString());
-    QCOMPARE(textAt(record, ORVEX_SNMP_OFF_AUTH_PASSWORD), QString());
+    QCOMPARE(recordText(record, ORVEX_SNMP_OFF_USER), QString());
+    QCOMPARE(recordText(record, ORVEX_SNMP_OFF_AUTH_PASSWORD), QString());
 }
 
 void TestSnmpPage::switchingOffSendsTheDevicesOwnRecord()
 {
     CSNMPCfgWgt *page = loadPage(QStringLiteral("127.0.1.10"), 1);
-    const QByteArray own = deviceRecord(m_open.last());
+    const QByteArray own = deviceRecord(m_rig.open.last());
     page->offButton()->setChecked(true);
     QVERIFY(!page->settingsFrame()->isVisible());
     // Whatever the fields hold now, and without any check.
     page->authPasswordEdit()->setText(QStringLiteral("x"));
     QByteArray record;
     QVERIFY(page->getSNMPCfg(record));
-    QVERIFY(m_boxes->boxes.isEmpty());
+    QVERIFY(m_rig.boxes().boxes.isEmpty());
     QByteArray expected = own;
     const int32_t off = 0;
     std::memcpy(expected.data() + ORVEX_SNMP_OFF_ENABLE, &off, 4);
     // Never a placeholder: the passwords travel back as the device gave them.
     QCOMPARE(record, expected);
-    QCOMPARE(textAt(record, ORVEX_SNMP_OFF_AUTH_PASSWORD), QStringLiteral("Auth#1234"));
-    QCOMPARE(textAt(record, ORVEX_SNMP_OFF_COMMUNITY), QStringLiteral("left-over"));
+    QCOMPARE(recordText(record, ORVEX_SNMP_OFF_AUTH_PASSWORD), QStringLiteral("Auth#1234"));
+    QCOMPARE(recordText(record, ORVEX_SNMP_OFF_COMMUNITY), QStringLiteral("left-over"));
 
     // The same for a device that used SNMPv2: its community and its stored passwords.
     CSNMPCfgWgt *other = loadPage(QStringLiteral("127.0.1.11"), 4);
     QVERIFY(other->getSNMPCfg(record));
-    QCOMPARE(int32At(record, ORVEX_SNMP_OFF_ENABLE), 0);
-    QCOMPARE(textAt(record, ORVEX_SNMP_OFF_COMMUNITY), QStringLiteral("vxread"));
-    QCOMPARE(textAt(record, ORVEX_SNMP_OFF_AUTH_PASSWORD), QStringLiteral("Old#Auth99"));
-    QCOMPARE(textAt(record, ORVEX_SNMP_OFF_ENC_PASSWORD), QStringLiteral("Old#Priv99"));
+    QCOMPARE(recordInt32(record, ORVEX_SNMP_OFF_ENABLE), 0);
+    QCOMPARE(recordText(record, ORVEX_SNMP_OFF_COMMUNITY), QStringLiteral("vxread"));
+    QCOMPARE(recordText(record, ORVEX_SNMP_OFF_AUTH_PASSWORD), QStringLiteral("Old#Auth99"));
+    QCOMPARE(recordText(record, ORVEX_SNMP_OFF_ENC_PASSWORD), QStringLiteral("Old#Priv99"));
 }
 
 void TestSnmpPage::choosingSnmpV2Asks()
@@ -202,20 +184,20 @@ void TestSnmpPage::choosingSnmpV2Asks()
     const QString question =
         QStringLiteral("Note: There are risks using SNMPv2. SNMPv3 is recommended. Continue to use SNMPv2?");
     // Refused: back to SNMPv3 without a second question.
-    m_boxes->answers = {0};
+    m_rig.boxes().answers = {0};
     page->typeCombo()->setCurrentIndex(0);
-    QCOMPARE(m_boxes->texts(), QStringList{question});
-    QCOMPARE(m_boxes->boxes.first().kind, QStringLiteral("query"));
+    QCOMPARE(m_rig.boxes().texts(), QStringList{question});
+    QCOMPARE(m_rig.boxes().boxes.first().kind, QStringLiteral("query"));
     QCOMPARE(page->typeCombo()->currentIndex(), 1);
     QVERIFY(page->v3Frame()->isVisible());
     // Confirmed: SNMPv2 with its frame.
     page->typeCombo()->setCurrentIndex(0);
-    QCOMPARE(m_boxes->boxes.size(), 2);
+    QCOMPARE(m_rig.boxes().boxes.size(), 2);
     QVERIFY(page->v2Frame()->isVisible());
     QVERIFY(!page->v3Frame()->isVisible());
     // SNMPv3 never asks.
     page->typeCombo()->setCurrentIndex(1);
-    QCOMPARE(m_boxes->boxes.size(), 2);
+    QCOMPARE(m_rig.boxes().boxes.size(), 2);
 }
 
 void TestSnmpPage::inputChecks_data()
@@ -257,7 +239,7 @@ void TestSnmpPage::inputChecks()
     QFETCH(QString, refusal);
     CSNMPCfgWgt *page = loadPage(QStringLiteral("127.0.1.10"), 1);
     page->typeCombo()->setCurrentIndex(version);
-    m_boxes->clear();
+    m_rig.boxes().clear();
     page->communityEdit()->setText(community);
     page->authPasswordEdit()->setText(passwords.at(0));
     page->authConfirmEdit()->setText(passwords.at(1));
@@ -265,28 +247,28 @@ void TestSnmpPage::inputChecks()
     page->encryptConfirmEdit()->setText(passwords.at(3));
     QByteArray record;
     QCOMPARE(page->getSNMPCfg(record), refusal.isEmpty());
-    QCOMPARE(m_boxes->texts(), refusal.isEmpty() ? QStringList() : QStringList{refusal});
+    QCOMPARE(m_rig.boxes().texts(), refusal.isEmpty() ? QStringList() : QStringList{refusal});
     if (!refusal.isEmpty()) {
-        QCOMPARE(m_boxes->boxes.first().kind, QStringLiteral("warning"));
+        QCOMPARE(m_rig.boxes().boxes.first().kind, QStringLiteral("warning"));
         // The user's entries stay.
         QCOMPARE(page->authPasswordEdit()->text(), passwords.at(0));
     } else if (version == 1) {
-        QCOMPARE(textAt(record, ORVEX_SNMP_OFF_ENC_PASSWORD), passwords.at(2));
+        QCOMPARE(recordText(record, ORVEX_SNMP_OFF_ENC_PASSWORD), passwords.at(2));
     }
 }
 
 void TestSnmpPage::failedReadShowsWhenOpened()
 {
     CSNMPCfgWgt *page = loadPage(QStringLiteral("127.0.1.12"), 2);
-    QVERIFY(m_env.newLogText().contains(QLatin1String("127.0.1.12 ORVEX_GetSNMPInfo failed,ErrorCode:7")));
-    QVERIFY(m_boxes->boxes.isEmpty());
+    QVERIFY(m_rig.newLogText().contains(QLatin1String("127.0.1.12 ORVEX_GetSNMPInfo failed,ErrorCode:7")));
+    QVERIFY(m_rig.boxes().boxes.isEmpty());
     // The empty record: SNMPv2, no community, off.
     QCOMPARE(page->typeCombo()->currentText(), QStringLiteral("SNMPv2"));
     QCOMPARE(page->communityEdit()->text(), QString());
     QVERIFY(page->offButton()->isChecked());
     QVERIFY(!page->isCfgLoaded());
-    QCOMPARE(m_boxes->texts(), QStringList{QStringLiteral("Failed to get SNMP configuration.")});
-    QCOMPARE(m_boxes->boxes.first().kind, QStringLiteral("error"));
+    QCOMPARE(m_rig.boxes().texts(), QStringList{QStringLiteral("Failed to get SNMP configuration.")});
+    QCOMPARE(m_rig.boxes().boxes.first().kind, QStringLiteral("error"));
     QVERIFY(!page->onButton()->isEnabled());
 }
 

@@ -80,7 +80,7 @@ class TestStoragePage : public QObject
     Q_OBJECT
 private slots:
     void initTestCase();
-    void cleanupTestCase() { m_env.tearDown(); }
+    void cleanupTestCase() { m_rig.tearDown(); }
     void init();
     void cleanup();
 
@@ -98,28 +98,23 @@ private slots:
     void delegateIndentsAndElides();
 
 private:
-    CEngineTestEnv m_env;
-    std::unique_ptr<CMsgBoxRecorder> m_boxes;
-    QList<CUIDeviceBean> m_open;
+    CBasicTestRig m_rig;
 };
 
 void TestStoragePage::initTestCase()
 {
-    m_env.setUp();
+    m_rig.setUp();
     CBasicStorageTableModel::registerModelTypes();
 }
 
 void TestStoragePage::init()
 {
-    m_boxes = std::make_unique<CMsgBoxRecorder>();
-    m_env.newLogText();
+    QVERIFY(m_rig.begin());
 }
 
 void TestStoragePage::cleanup()
 {
-    logOutDevices(m_open);
-    m_open.clear();
-    m_boxes.reset();
+    m_rig.end();
 }
 
 void TestStoragePage::strategyShownFromRecordAndPlan_data()
@@ -145,8 +140,8 @@ void TestStoragePage::strategyShownFromRecordAndPlan()
     QFETCH(bool, streamEnabled);
     // A device without a plan document answers the plan of its fleet strategy: off here.
     QVERIFY(loadSimFleet(QJsonArray{storageDevice(QStringLiteral("127.0.1.10"), mode, 1, plan)}));
-    m_open.append(loggedInDevice(QStringLiteral("127.0.1.10"), 1));
-    QList<CUIDeviceBean> list{m_open.last()};
+    m_rig.open.append(loggedInDevice(QStringLiteral("127.0.1.10"), 1));
+    QList<CUIDeviceBean> list{m_rig.open.last()};
     CStorageCfgWgt page;
     page.initDevList(list);
     QCOMPARE(page.strategyCombo()->currentIndex(), strategy);
@@ -192,10 +187,10 @@ void TestStoragePage::planReplies()
                   QJsonObject{{QStringLiteral("rawHttpReplies"), QJsonObject{{QLatin1String(kPlanPath), reply}}}});
     QVERIFY(loadSimFleet(QJsonArray{device}));
     CUIDeviceBean bean = loggedInDevice(QStringLiteral("127.0.1.10"), 1);
-    m_open.append(bean);
+    m_rig.open.append(bean);
     QCOMPARE(CStorageCfgWgt::GetPlanSDStorage(bean), ok);
     QCOMPARE(bean.m_bStorageFlag, flag);
-    const QString log = m_env.newLogText();
+    const QString log = m_rig.newLogText();
     if (!logLine.isEmpty())
         QVERIFY2(log.contains(logLine), qPrintable(log));
     // The page still fills its lists, and says the plan read failed.
@@ -203,18 +198,18 @@ void TestStoragePage::planReplies()
     CStorageCfgWgt page;
     page.initDevList(list);
     QCOMPARE(page.strategyCombo()->currentIndex(), flag ? 1 : 2);
-    QCOMPARE(m_env.newLogText().contains(QLatin1String("127.0.1.10 GetPlanSDStorage failed,ErrorCode:")), !ok);
+    QCOMPARE(m_rig.newLogText().contains(QLatin1String("127.0.1.10 GetPlanSDStorage failed,ErrorCode:")), !ok);
 }
 
 void TestStoragePage::formatAsksFirst()
 {
     CStorageCfgWgt page;
     QSignalSpy format(&page, &CStorageCfgWgt::sigFormatBtnClicked);
-    m_boxes->answers = {0};
+    m_rig.boxes().answers = {0};
     page.formatButton()->click();
-    QCOMPARE(m_boxes->texts(), QStringList{QStringLiteral("Are you sure you want to format the storage card?")});
-    QCOMPARE(m_boxes->boxes.first().firstButton, QStringLiteral("OK"));
-    QCOMPARE(m_boxes->boxes.first().secondButton, QStringLiteral("Cancel"));
+    QCOMPARE(m_rig.boxes().texts(), QStringList{QStringLiteral("Are you sure you want to format the storage card?")});
+    QCOMPARE(m_rig.boxes().boxes.first().firstButton, QStringLiteral("OK"));
+    QCOMPARE(m_rig.boxes().boxes.first().secondButton, QStringLiteral("Cancel"));
     QVERIFY(!page.isFormatMode());
     QCOMPARE(format.count(), 0);
     page.formatButton()->click();
@@ -239,8 +234,8 @@ void TestStoragePage::collectsStorageStatePerDevice()
         bean.m_strDevName = QStringLiteral("Cam-%1").arg(host);
         selected.append(bean);
     }
-    m_open.append(loggedInDevice(QStringLiteral("127.0.1.10"), 1));
-    QList<CUIDeviceBean> first{m_open.last()};
+    m_rig.open.append(loggedInDevice(QStringLiteral("127.0.1.10"), 1));
+    QList<CUIDeviceBean> first{m_rig.open.last()};
     CStorageCfgWgt page;
     page.initDevList(first);
     QSignalSpy finished(&page, &CStorageCfgWgt::sigStorageWgtFinshed);
@@ -266,7 +261,7 @@ void TestStoragePage::collectsStorageStatePerDevice()
     QCOMPARE(rows.at(3).m_lOperateStatus, qint64(OPERATE_LOGIN_FAILED));
     QCOMPARE(rows.at(3).m_nStorage1, -1);
     QCOMPARE(rows.at(4).m_nStorage1, 3);
-    const QString log = m_env.newLogText();
+    const QString log = m_rig.newLogText();
     QVERIFY(log.contains(QLatin1String("127.0.1.12 ORVEX_GetDevConfig-ORVEX_GET_STORAGE_STATUS failed,ErrorCode:7")));
     QVERIFY(log.contains(QLatin1String("127.0.1.13 ORVEX_Login failed,ErrorCode:2")));
     // Every handle of the collection is logged out again (the page's own device stays in).

@@ -36,25 +36,6 @@ const char kFleet[] = R"({
   ]
 })";
 
-int32_t int32At(const QByteArray &rec, int offset)
-{
-    int32_t v = 0;
-    std::memcpy(&v, rec.constData() + offset, 4);
-    return v;
-}
-
-int64_t int64At(const QByteArray &rec, int offset)
-{
-    int64_t v = 0;
-    std::memcpy(&v, rec.constData() + offset, 8);
-    return v;
-}
-
-QString textAt(const QByteArray &rec, int offset)
-{
-    return QString::fromUtf8(rec.constData() + offset);
-}
-
 // A 168-byte daylight-saving record with the rules given as {month, week, weekday, hour}.
 QByteArray dstRecord(int enabled, std::initializer_list<int> start, std::initializer_list<int> end, int offset)
 {
@@ -88,8 +69,8 @@ class TestTimePages : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase() { m_env.setUp(); }
-    void cleanupTestCase() { m_env.tearDown(); }
+    void initTestCase() { m_rig.setUp(); }
+    void cleanupTestCase() { m_rig.tearDown(); }
     void init();
     void cleanup();
 
@@ -115,33 +96,18 @@ private slots:
     void dstPageReadsForTheTimeSave();
 
 private:
-    QList<CUIDeviceBean> devices(const QString &ip, qint64 type);
-
-    CEngineTestEnv m_env;
-    std::unique_ptr<CMsgBoxRecorder> m_boxes;
-    QList<CUIDeviceBean> m_open;
+    CBasicTestRig m_rig;
 };
 
 void TestTimePages::init()
 {
-    QVERIFY(loadSimFleet(QByteArray(kFleet)));
-    m_boxes = std::make_unique<CMsgBoxRecorder>();
-    m_env.newLogText();
+    QVERIFY(m_rig.begin(QByteArray(kFleet)));
 }
 
 void TestTimePages::cleanup()
 {
     CTimeCfgWgt::setClockHook(nullptr);
-    logOutDevices(m_open);
-    m_open.clear();
-    m_boxes.reset();
-}
-
-QList<CUIDeviceBean> TestTimePages::devices(const QString &ip, qint64 type)
-{
-    const CUIDeviceBean bean = loggedInDevice(ip, type);
-    m_open.append(bean);
-    return {bean};
+    m_rig.end();
 }
 
 void TestTimePages::computerZonePicksItsRow_data()
@@ -220,7 +186,7 @@ void TestTimePages::switchMomentsFallOnTheRuleDays()
              QDateTime(QDate(2023, 11, 4), QTime(23, 0), Qt::OffsetFromUTC, 3600).toSecsSinceEpoch());
     // A month that gives no date gives no moment.
     QCOMPARE(basictime::dstTimeStamp(now, DayLightTime{13, 1, 1, 0}, 60, false), qint64(0));
-    QVERIFY(m_env.newLogText().contains(QLatin1String("getDSTTimeStamp Failed, Invalid oDstTime.")));
+    QVERIFY(m_rig.newLogText().contains(QLatin1String("getDSTTimeStamp Failed, Invalid oDstTime.")));
 }
 
 void TestTimePages::daylightTimeInAndOut_data()
@@ -291,7 +257,7 @@ void TestTimePages::repeatedHourAsksTheDeviceClock()
     equal.EndTime = equal.StartTime;
     equal.EndTime.hour = 3;
     QVERIFY(!basictime::isDaylightTime(end - 3600, now, equal, nullptr));
-    const QString log = m_env.newLogText();
+    const QString log = m_rig.newLogText();
     QVERIFY(log.contains(QLatin1String("IsDayLightTime Failed, Invalid CDevTimeCfg!")));
     QVERIFY(log.contains(QLatin1String("Invalid DSTTimeCfg:DayLightTime StartTime =  DayLightTime EndTime!")));
 }
@@ -304,7 +270,7 @@ void TestTimePages::timePageLoadsTheDevice()
     QVERIFY(page.offButton()->isChecked());
     QVERIFY(page.ntpGroup()->isHidden());
 
-    QList<CUIDeviceBean> list = devices(QStringLiteral("127.0.1.10"), 1);
+    QList<CUIDeviceBean> list = m_rig.devices(QStringLiteral("127.0.1.10"), 1);
     QCOMPARE(page.initDevList(list), 0);
     QVERIFY(page.isNtpCfgLoaded());
     // The device's own zone and clock: UTC+05:30, now.
@@ -320,11 +286,11 @@ void TestTimePages::timePageLoadsTheDevice()
     QCOMPARE(page.portEdit()->text(), QStringLiteral("1123"));
     QCOMPARE(page.intervalCombo()->currentText(), QStringLiteral("1h"));
     QVERIFY(page.checkCfgLoaded());
-    QVERIFY(m_boxes->boxes.isEmpty());
+    QVERIFY(m_rig.boxes().boxes.isEmpty());
 
     // A recorder's NTP state comes from its NTP record; an interval below 30 s keeps the selection.
     CTimeCfgWgt recorder;
-    QList<CUIDeviceBean> other = devices(QStringLiteral("127.0.1.11"), 101);
+    QList<CUIDeviceBean> other = m_rig.devices(QStringLiteral("127.0.1.11"), 101);
     QCOMPARE(recorder.initDevList(other), 0);
     QVERIFY(recorder.offButton()->isChecked());
     QVERIFY(recorder.ntpGroup()->isHidden());
@@ -343,32 +309,32 @@ void TestTimePages::timePageLoadsTheDevice()
 void TestTimePages::timePageFailuresShowWhenOpened()
 {
     CTimeCfgWgt failing;
-    QList<CUIDeviceBean> list = devices(QStringLiteral("127.0.1.12"), 2);
+    QList<CUIDeviceBean> list = m_rig.devices(QStringLiteral("127.0.1.12"), 2);
     QCOMPARE(failing.initDevList(list), 1);
-    QVERIFY(m_env.newLogText().contains(QLatin1String("127.0.1.12 getDevTimeConfigParam failed,ErrorCode:7")));
+    QVERIFY(m_rig.newLogText().contains(QLatin1String("127.0.1.12 getDevTimeConfigParam failed,ErrorCode:7")));
     QVERIFY(!failing.checkCfgLoaded());
-    QCOMPARE(m_boxes->texts(), QStringList{QStringLiteral("Failed to get time configurations.")});
-    QCOMPARE(m_boxes->boxes.first().kind, QStringLiteral("error"));
+    QCOMPARE(m_rig.boxes().texts(), QStringList{QStringLiteral("Failed to get time configurations.")});
+    QCOMPARE(m_rig.boxes().boxes.first().kind, QStringLiteral("error"));
     for (QWidget *w : std::initializer_list<QWidget *>{failing.zoneCombo(), failing.dateEdit(), failing.syncButton(),
                                                        failing.onButton(), failing.offButton()})
         QVERIFY(!w->isEnabled());
 
     // The time read, the NTP mode not: the page opens with NTP off and locked, and a save skips NTP.
-    m_boxes->clear();
+    m_rig.boxes().clear();
     CTimeCfgWgt noNtp;
-    QList<CUIDeviceBean> other = devices(QStringLiteral("127.0.1.13"), 2);
+    QList<CUIDeviceBean> other = m_rig.devices(QStringLiteral("127.0.1.13"), 2);
     QCOMPARE(noNtp.initDevList(other), 1);
-    QVERIFY(m_env.newLogText().contains(QLatin1String("127.0.1.13 getDevNTPConfigParam failed,ErrorCode:7")));
+    QVERIFY(m_rig.newLogText().contains(QLatin1String("127.0.1.13 getDevNTPConfigParam failed,ErrorCode:7")));
     QVERIFY(!noNtp.isNtpCfgLoaded());
     QVERIFY(noNtp.checkCfgLoaded());
-    QCOMPARE(m_boxes->texts(), QStringList{QStringLiteral("Failed to get NTP configurations.")});
+    QCOMPARE(m_rig.boxes().texts(), QStringList{QStringLiteral("Failed to get NTP configurations.")});
     QVERIFY(!noNtp.onButton()->isEnabled());
     QVERIFY(noNtp.offButton()->isChecked());
     QVERIFY(noNtp.syncButton()->isEnabled());
     // The batch form of the same check says nothing.
-    m_boxes->clear();
+    m_rig.boxes().clear();
     noNtp.refreshTimeState();
-    QVERIFY(m_boxes->boxes.isEmpty());
+    QVERIFY(m_rig.boxes().boxes.isEmpty());
     QVERIFY(!noNtp.offButton()->isEnabled());
 }
 
@@ -415,7 +381,7 @@ void TestTimePages::ntpAddressChecks()
     QFETCH(QString, refusal);
     QFETCH(int, type);
     CTimeCfgWgt page;
-    QList<CUIDeviceBean> list = devices(QStringLiteral("127.0.1.10"), 1);
+    QList<CUIDeviceBean> list = m_rig.devices(QStringLiteral("127.0.1.10"), 1);
     page.initDevList(list);
     page.addressEdit()->setText(address);
     page.portEdit()->setText(port);
@@ -423,18 +389,18 @@ void TestTimePages::ntpAddressChecks()
     QByteArray buffer(ORVEX_NTP_CFG_SIZE, '\0');
     QCOMPARE(page.getNtpCfg(buffer), type >= 0);
     if (type < 0) {
-        QCOMPARE(m_boxes->texts(), QStringList{refusal});
-        QCOMPARE(m_boxes->boxes.first().kind, QStringLiteral("warning"));
+        QCOMPARE(m_rig.boxes().texts(), QStringList{refusal});
+        QCOMPARE(m_rig.boxes().boxes.first().kind, QStringLiteral("warning"));
         QCOMPARE(buffer, QByteArray(ORVEX_NTP_CFG_SIZE, '\0'));
         return;
     }
-    QVERIFY(m_boxes->boxes.isEmpty());
-    QCOMPARE(int64At(buffer, ORVEX_NTP_OFF_GIVEN), int64_t(1));
-    QCOMPARE(int32At(buffer, ORVEX_NTP_OFF_ENABLE), 1);
-    QCOMPARE(int64At(buffer, ORVEX_NTP_OFF_ADDR_TYPE), int64_t(type));
-    QCOMPARE(textAt(buffer, type == ORVEX_NTP_ADDR_IPV4 ? ORVEX_NTP_OFF_IPV4 : ORVEX_NTP_OFF_DOMAIN), address);
-    QCOMPARE(int64At(buffer, ORVEX_NTP_OFF_PORT), port.isEmpty() ? int64_t(1) : port.toLongLong());
-    QCOMPARE(int64At(buffer, ORVEX_NTP_OFF_INTERVAL), int64_t(600));
+    QVERIFY(m_rig.boxes().boxes.isEmpty());
+    QCOMPARE(recordInt64(buffer, ORVEX_NTP_OFF_GIVEN), int64_t(1));
+    QCOMPARE(recordInt32(buffer, ORVEX_NTP_OFF_ENABLE), 1);
+    QCOMPARE(recordInt64(buffer, ORVEX_NTP_OFF_ADDR_TYPE), int64_t(type));
+    QCOMPARE(recordText(buffer, type == ORVEX_NTP_ADDR_IPV4 ? ORVEX_NTP_OFF_IPV4 : ORVEX_NTP_OFF_DOMAIN), address);
+    QCOMPARE(recordInt64(buffer, ORVEX_NTP_OFF_PORT), port.isEmpty() ? int64_t(1) : port.toLongLong());
+    QCOMPARE(recordInt64(buffer, ORVEX_NTP_OFF_INTERVAL), int64_t(600));
     if (port.isEmpty())
         QCOMPARE(page.portEdit()->text(), QStringLiteral("1"));
 }
@@ -442,7 +408,7 @@ void TestTimePages::ntpAddressChecks()
 void TestTimePages::ntpOffSendsOnlyTheMarker()
 {
     CTimeCfgWgt page;
-    QList<CUIDeviceBean> list = devices(QStringLiteral("127.0.1.10"), 1);
+    QList<CUIDeviceBean> list = m_rig.devices(QStringLiteral("127.0.1.10"), 1);
     page.initDevList(list);
     page.offButton()->setChecked(true);
     QVERIFY(page.ntpGroup()->isHidden());
@@ -458,7 +424,7 @@ void TestTimePages::ntpOffSendsOnlyTheMarker()
 void TestTimePages::timeRecordTakesDaylightSavingOut()
 {
     CTimeCfgWgt page;
-    QList<CUIDeviceBean> list = devices(QStringLiteral("127.0.1.14"), 1);
+    QList<CUIDeviceBean> list = m_rig.devices(QStringLiteral("127.0.1.14"), 1);
     page.initDevList(list);
     QCOMPARE(page.zoneCombo()->currentData().toInt(), 15);
     const int year = QDate::currentDate().year();
@@ -470,10 +436,10 @@ void TestTimePages::timeRecordTakesDaylightSavingOut()
         page.dateEdit()->setDateTime(shown);
         QByteArray time;
         page.getTimeCfg(time);
-        return QDateTime(QDate(int32At(time, ORVEX_TIME_OFF_YEAR), int32At(time, ORVEX_TIME_OFF_MONTH),
-                               int32At(time, ORVEX_TIME_OFF_DAY)),
-                         QTime(int32At(time, ORVEX_TIME_OFF_HOUR), int32At(time, ORVEX_TIME_OFF_MINUTE),
-                               int32At(time, ORVEX_TIME_OFF_SECOND)),
+        return QDateTime(QDate(recordInt32(time, ORVEX_TIME_OFF_YEAR), recordInt32(time, ORVEX_TIME_OFF_MONTH),
+                               recordInt32(time, ORVEX_TIME_OFF_DAY)),
+                         QTime(recordInt32(time, ORVEX_TIME_OFF_HOUR), recordInt32(time, ORVEX_TIME_OFF_MINUTE),
+                               recordInt32(time, ORVEX_TIME_OFF_SECOND)),
                          Qt::UTC);
     };
     // Rules switched off (the initial ones): the time goes as shown.
@@ -490,7 +456,7 @@ void TestTimePages::timeRecordTakesDaylightSavingOut()
     QByteArray time;
     page.getTimeCfg(time);
     QCOMPARE(time.size(), ORVEX_TIME_CFG_SIZE);
-    QCOMPARE(int32At(time, ORVEX_TIME_OFF_ZONE), 15);
+    QCOMPARE(recordInt32(time, ORVEX_TIME_OFF_ZONE), 15);
     // Rules that start where they end (the end read on the summer clock) correct nothing.
     page.setDstCfg(dstRecord(1, {3, 5, 0, 2}, {3, 5, 0, 3}, 60));
     QCOMPARE(sent(springStart.addSecs(3600)), springStart.addSecs(3600));
@@ -499,7 +465,7 @@ void TestTimePages::timeRecordTakesDaylightSavingOut()
 void TestTimePages::syncFollowsTheComputerClock()
 {
     CTimeCfgWgt page;
-    QList<CUIDeviceBean> list = devices(QStringLiteral("127.0.1.11"), 101);
+    QList<CUIDeviceBean> list = m_rig.devices(QStringLiteral("127.0.1.11"), 101);
     page.initDevList(list);
     page.syncButton()->click();
     QVERIFY(page.isSyncing());
@@ -548,7 +514,7 @@ void TestTimePages::dstPageShowsAndBuildsItsRecord()
     QFETCH(bool, on);
     QFETCH(QByteArray, built);
     CUIDeviceBean device = loggedInDevice(QStringLiteral("127.0.1.10"), 1);
-    m_open.append(device);
+    m_rig.open.append(device);
     // The device takes its record back in the 288-byte block of the write command.
     const QByteArray block = record + QByteArray(ORVEX_TIME_CFG_SIZE - record.size(), '\0');
     QVERIFY(ORVEX_SetDevConfig(device.m_lpUserID, 0, ORVEX_SET_DST_CFG, block.constData(), UINT32(block.size())));
@@ -561,7 +527,7 @@ void TestTimePages::dstPageShowsAndBuildsItsRecord()
     QCOMPARE(texts, shown);
     QCOMPARE(page.onButton()->isChecked(), on);
     QVERIFY(page.checkCfgLoaded());
-    QVERIFY(m_boxes->boxes.isEmpty());
+    QVERIFY(m_rig.boxes().boxes.isEmpty());
     QByteArray got;
     page.getDstCfg(got);
     QCOMPARE(got, built);
@@ -572,14 +538,14 @@ void TestTimePages::dstPageReadsForTheTimeSave()
     // A failed read leaves the controls as they were built, tells it on opening and hands the time
     // page a record with daylight saving off.
     CDSTCfgWgt failing;
-    QList<CUIDeviceBean> list = devices(QStringLiteral("127.0.1.12"), 2);
+    QList<CUIDeviceBean> list = m_rig.devices(QStringLiteral("127.0.1.12"), 2);
     QCOMPARE(failing.initDevList(list), 1);
-    QVERIFY(m_env.newLogText().contains(QLatin1String("127.0.1.12 ORVEX_GetDevConfig failed,ErrorCode:7")));
+    QVERIFY(m_rig.newLogText().contains(QLatin1String("127.0.1.12 ORVEX_GetDevConfig failed,ErrorCode:7")));
     QVERIFY(!failing.onButton()->isChecked());
     QVERIFY(!failing.offButton()->isChecked());
     QCOMPARE(failing.lists().first()->currentIndex(), 0);
     QVERIFY(!failing.checkCfgLoaded());
-    QCOMPARE(m_boxes->texts(), QStringList{QStringLiteral("Failed to get DST configurations.")});
+    QCOMPARE(m_rig.boxes().texts(), QStringList{QStringLiteral("Failed to get DST configurations.")});
     QVERIFY(!failing.lists().last()->isEnabled());
     QByteArray buffer(CDSTCfgWgt::kDstRecordSize, '\x5A');
     QCOMPARE(failing.readDevDstCfg(CDSTCfgWgt::kDstCfgType, &buffer), 1);
@@ -589,12 +555,12 @@ void TestTimePages::dstPageReadsForTheTimeSave()
 
     // The device's stored rules, not unsaved edits of the page.
     CDSTCfgWgt page;
-    QList<CUIDeviceBean> other = devices(QStringLiteral("127.0.1.11"), 101);
+    QList<CUIDeviceBean> other = m_rig.devices(QStringLiteral("127.0.1.11"), 101);
     QCOMPARE(page.initDevList(other), 0);
     page.offButton()->setChecked(true);
     QCOMPARE(page.readDevDstCfg(CDSTCfgWgt::kDstCfgType, &buffer), 0);
-    QCOMPARE(int32At(buffer, ORVEX_DST_OFF_ENABLE), 1);
-    QCOMPARE(int32At(buffer, ORVEX_DST_OFF_BIAS), 60);
+    QCOMPARE(recordInt32(buffer, ORVEX_DST_OFF_ENABLE), 1);
+    QCOMPARE(recordInt32(buffer, ORVEX_DST_OFF_BIAS), 60);
 }
 
 QTEST_MAIN(TestTimePages)

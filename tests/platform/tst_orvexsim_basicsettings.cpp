@@ -2,6 +2,8 @@
 // (by its type, or as the fleet key "basic" gives it), the running clock and the system time that moves
 // it, the NIC capability, the recorder's second card, and the storage records with their size checks.
 
+#include "support/basicfixture.h"
+
 #include "orvexsdk.h"
 #include "orvexsim.h"
 
@@ -40,36 +42,6 @@ ORVEX_HANDLE login(const char *ip)
     return ORVEX_Login(ip, 80, "admin", "123456", nullptr);
 }
 
-int32_t int32At(const QByteArray &rec, int offset)
-{
-    int32_t v = 0;
-    std::memcpy(&v, rec.constData() + offset, 4);
-    return v;
-}
-
-int64_t int64At(const QByteArray &rec, int offset)
-{
-    int64_t v = 0;
-    std::memcpy(&v, rec.constData() + offset, 8);
-    return v;
-}
-
-QString textAt(const QByteArray &rec, int offset)
-{
-    return QString::fromUtf8(rec.constData() + offset);
-}
-
-// The device's record of the command; empty when the read failed.
-QByteArray readRecord(const char *ip, UINT32 command, int size, INT32 channel = 0)
-{
-    ORVEX_HANDLE h = login(ip);
-    QByteArray rec(size, '\0');
-    UINT32 n = 0;
-    const bool ok = h && ORVEX_GetDevConfig(h, channel, command, rec.data(), UINT32(size), &n) == 1;
-    ORVEX_Logout(h);
-    return ok ? rec : QByteArray();
-}
-
 QJsonObject planDocument(const char *ip)
 {
     ORVEX_HANDLE h = login(ip);
@@ -104,11 +76,11 @@ QByteArray timeRecord(int zone, const QDateTime &local)
 
 QDateTime recordTime(const QByteArray &rec)
 {
-    return QDateTime(
-        QDate(int32At(rec, ORVEX_TIME_OFF_YEAR), int32At(rec, ORVEX_TIME_OFF_MONTH), int32At(rec, ORVEX_TIME_OFF_DAY)),
-        QTime(int32At(rec, ORVEX_TIME_OFF_HOUR), int32At(rec, ORVEX_TIME_OFF_MINUTE),
-              int32At(rec, ORVEX_TIME_OFF_SECOND)),
-        Qt::UTC);
+    return QDateTime(QDate(recordInt32(rec, ORVEX_TIME_OFF_YEAR), recordInt32(rec, ORVEX_TIME_OFF_MONTH),
+                           recordInt32(rec, ORVEX_TIME_OFF_DAY)),
+                     QTime(recordInt32(rec, ORVEX_TIME_OFF_HOUR), recordInt32(rec, ORVEX_TIME_OFF_MINUTE),
+                           recordInt32(rec, ORVEX_TIME_OFF_SECOND)),
+                     Qt::UTC);
 }
 
 } // namespace
@@ -131,66 +103,68 @@ private slots:
 void TestOrvexSimBasicSettings::settingsStartAsTypeOrFleetGives()
 {
     // A camera without a fleet key: its type's settings.
-    QByteArray ntp = readRecord("127.0.1.10", ORVEX_GET_NTP_CFG, ORVEX_NTP_CFG_SIZE);
-    QCOMPARE(int32At(ntp, ORVEX_NTP_OFF_ENABLE), 0);
-    QCOMPARE(int64At(ntp, ORVEX_NTP_OFF_ADDR_TYPE), int64_t(ORVEX_NTP_ADDR_DOMAIN));
-    QCOMPARE(textAt(ntp, ORVEX_NTP_OFF_DOMAIN), QStringLiteral("pool.ntp.org"));
-    QCOMPARE(int64At(ntp, ORVEX_NTP_OFF_PORT), int64_t(123));
-    QCOMPARE(int64At(ntp, ORVEX_NTP_OFF_INTERVAL), int64_t(3600));
-    QCOMPARE(readRecord("127.0.1.10", ORVEX_GET_NTP_MODE, ORVEX_NTP_MODE_SIZE), QByteArray(ORVEX_NTP_MODE_SIZE, '\0'));
-    const QByteArray ports = readRecord("127.0.1.10", ORVEX_GET_DEV_PORT, ORVEX_PORT_CFG_SIZE);
-    QCOMPARE(int32At(ports, ORVEX_PORT_OFF_HTTP), 8081);
-    QCOMPARE(int32At(ports, ORVEX_PORT_OFF_HTTPS), 443);
-    const QByteArray dns = readRecord("127.0.1.10", ORVEX_GET_DNS_CFG, ORVEX_DNS_CFG_SIZE);
-    QCOMPARE(textAt(dns, ORVEX_DNS_OFF_PREFERRED), QStringLiteral("8.8.8.8"));
-    QCOMPARE(textAt(dns, ORVEX_DNS_OFF_ALTERNATE), QStringLiteral("8.8.4.4"));
-    const QByteArray dst = readRecord("127.0.1.10", ORVEX_GET_DST_CFG, 168);
-    QCOMPARE(int32At(dst, ORVEX_DST_OFF_ENABLE), 0);
-    QCOMPARE(int32At(dst, ORVEX_DST_OFF_START), 3);
-    QCOMPARE(int32At(dst, ORVEX_DST_OFF_END), 10);
-    QCOMPARE(int32At(dst, ORVEX_DST_OFF_BIAS), 60);
+    QByteArray ntp = readSimRecord("127.0.1.10", ORVEX_GET_NTP_CFG, ORVEX_NTP_CFG_SIZE);
+    QCOMPARE(recordInt32(ntp, ORVEX_NTP_OFF_ENABLE), 0);
+    QCOMPARE(recordInt64(ntp, ORVEX_NTP_OFF_ADDR_TYPE), int64_t(ORVEX_NTP_ADDR_DOMAIN));
+    QCOMPARE(recordText(ntp, ORVEX_NTP_OFF_DOMAIN), QStringLiteral("pool.ntp.org"));
+    QCOMPARE(recordInt64(ntp, ORVEX_NTP_OFF_PORT), int64_t(123));
+    QCOMPARE(recordInt64(ntp, ORVEX_NTP_OFF_INTERVAL), int64_t(3600));
+    QCOMPARE(readSimRecord("127.0.1.10", ORVEX_GET_NTP_MODE, ORVEX_NTP_MODE_SIZE),
+             QByteArray(ORVEX_NTP_MODE_SIZE, '\0'));
+    const QByteArray ports = readSimRecord("127.0.1.10", ORVEX_GET_DEV_PORT, ORVEX_PORT_CFG_SIZE);
+    QCOMPARE(recordInt32(ports, ORVEX_PORT_OFF_HTTP), 8081);
+    QCOMPARE(recordInt32(ports, ORVEX_PORT_OFF_HTTPS), 443);
+    const QByteArray dns = readSimRecord("127.0.1.10", ORVEX_GET_DNS_CFG, ORVEX_DNS_CFG_SIZE);
+    QCOMPARE(recordText(dns, ORVEX_DNS_OFF_PREFERRED), QStringLiteral("8.8.8.8"));
+    QCOMPARE(recordText(dns, ORVEX_DNS_OFF_ALTERNATE), QStringLiteral("8.8.4.4"));
+    const QByteArray dst = readSimRecord("127.0.1.10", ORVEX_GET_DST_CFG, 168);
+    QCOMPARE(recordInt32(dst, ORVEX_DST_OFF_ENABLE), 0);
+    QCOMPARE(recordInt32(dst, ORVEX_DST_OFF_START), 3);
+    QCOMPARE(recordInt32(dst, ORVEX_DST_OFF_END), 10);
+    QCOMPARE(recordInt32(dst, ORVEX_DST_OFF_BIAS), 60);
 
     ORVEX_HANDLE cam = login("127.0.1.10");
     QByteArray snmp(ORVEX_SNMP_CFG_SIZE, '\x5A');
     QVERIFY(ORVEX_GetSNMPInfo(cam, snmp.data()));
-    QCOMPARE(int32At(snmp, ORVEX_SNMP_OFF_ENABLE), 0);
-    QCOMPARE(int32At(snmp, ORVEX_SNMP_OFF_VERSION), 1);
-    QCOMPARE(textAt(snmp, ORVEX_SNMP_OFF_USER), QStringLiteral("admin"));
-    QCOMPARE(textAt(snmp, ORVEX_SNMP_OFF_AUTH_MODE), QStringLiteral("MD5"));
-    QCOMPARE(textAt(snmp, ORVEX_SNMP_OFF_ENC_MODE), QStringLiteral("DES"));
+    QCOMPARE(recordInt32(snmp, ORVEX_SNMP_OFF_ENABLE), 0);
+    QCOMPARE(recordInt32(snmp, ORVEX_SNMP_OFF_VERSION), 1);
+    QCOMPARE(recordText(snmp, ORVEX_SNMP_OFF_USER), QStringLiteral("admin"));
+    QCOMPARE(recordText(snmp, ORVEX_SNMP_OFF_AUTH_MODE), QStringLiteral("MD5"));
+    QCOMPARE(recordText(snmp, ORVEX_SNMP_OFF_ENC_MODE), QStringLiteral("DES"));
     INT32 mode = -1;
     QVERIFY(ORVEX_GetAuthModeInfo(cam, 0, &mode));
     QCOMPARE(mode, 0);
     ORVEX_Logout(cam);
 
     // The fleet key gives every one of them.
-    ntp = readRecord("127.0.1.11", ORVEX_GET_NTP_CFG, ORVEX_NTP_CFG_SIZE);
-    QCOMPARE(int32At(ntp, ORVEX_NTP_OFF_ENABLE), 1);
-    QCOMPARE(int64At(ntp, ORVEX_NTP_OFF_ADDR_TYPE), int64_t(ORVEX_NTP_ADDR_IPV4));
-    QCOMPARE(textAt(ntp, ORVEX_NTP_OFF_IPV4), QStringLiteral("192.168.1.2"));
-    QCOMPARE(int64At(ntp, ORVEX_NTP_OFF_PORT), int64_t(1123));
-    QCOMPARE(int64At(ntp, ORVEX_NTP_OFF_INTERVAL), int64_t(600));
-    QCOMPARE(int32At(readRecord("127.0.1.11", ORVEX_GET_NTP_MODE, ORVEX_NTP_MODE_SIZE), 0), ORVEX_NTP_MODE_NTP);
-    const QByteArray givenDst = readRecord("127.0.1.11", ORVEX_GET_DST_CFG, 168);
-    QCOMPARE(int32At(givenDst, ORVEX_DST_OFF_ENABLE), 1);
-    QCOMPARE(int32At(givenDst, ORVEX_DST_OFF_START), 4);
-    QCOMPARE(int32At(givenDst, ORVEX_DST_OFF_START + 4), 1);
-    QCOMPARE(int32At(givenDst, ORVEX_DST_OFF_START + 12), 1);
-    QCOMPARE(int32At(givenDst, ORVEX_DST_OFF_BIAS), 30);
-    QCOMPARE(textAt(readRecord("127.0.1.11", ORVEX_GET_DNS_CFG, ORVEX_DNS_CFG_SIZE), ORVEX_DNS_OFF_ALTERNATE),
+    ntp = readSimRecord("127.0.1.11", ORVEX_GET_NTP_CFG, ORVEX_NTP_CFG_SIZE);
+    QCOMPARE(recordInt32(ntp, ORVEX_NTP_OFF_ENABLE), 1);
+    QCOMPARE(recordInt64(ntp, ORVEX_NTP_OFF_ADDR_TYPE), int64_t(ORVEX_NTP_ADDR_IPV4));
+    QCOMPARE(recordText(ntp, ORVEX_NTP_OFF_IPV4), QStringLiteral("192.168.1.2"));
+    QCOMPARE(recordInt64(ntp, ORVEX_NTP_OFF_PORT), int64_t(1123));
+    QCOMPARE(recordInt64(ntp, ORVEX_NTP_OFF_INTERVAL), int64_t(600));
+    QCOMPARE(recordInt32(readSimRecord("127.0.1.11", ORVEX_GET_NTP_MODE, ORVEX_NTP_MODE_SIZE), 0), ORVEX_NTP_MODE_NTP);
+    const QByteArray givenDst = readSimRecord("127.0.1.11", ORVEX_GET_DST_CFG, 168);
+    QCOMPARE(recordInt32(givenDst, ORVEX_DST_OFF_ENABLE), 1);
+    QCOMPARE(recordInt32(givenDst, ORVEX_DST_OFF_START), 4);
+    QCOMPARE(recordInt32(givenDst, ORVEX_DST_OFF_START + 4), 1);
+    QCOMPARE(recordInt32(givenDst, ORVEX_DST_OFF_START + 12), 1);
+    QCOMPARE(recordInt32(givenDst, ORVEX_DST_OFF_BIAS), 30);
+    QCOMPARE(recordText(readSimRecord("127.0.1.11", ORVEX_GET_DNS_CFG, ORVEX_DNS_CFG_SIZE), ORVEX_DNS_OFF_ALTERNATE),
              QStringLiteral("10.1.1.2"));
-    QCOMPARE(int32At(readRecord("127.0.1.11", ORVEX_GET_DEV_PORT, ORVEX_PORT_CFG_SIZE), ORVEX_PORT_OFF_HTTPS), 8443);
-    const QByteArray ziv = readRecord("127.0.1.11", ORVEX_GET_ZIV_CFG, ORVEX_ZIV_CFG_SIZE);
-    QCOMPARE(int32At(ziv, ORVEX_ZIV_OFF_ENABLE), 1);
-    QCOMPARE(int32At(ziv, ORVEX_ZIV_OFF_AUTH), 1);
-    QCOMPARE(textAt(ziv, ORVEX_ZIV_OFF_USER), QStringLiteral("u1"));
-    QCOMPARE(textAt(ziv, ORVEX_ZIV_OFF_SERVER), QStringLiteral("10.2.2.2"));
-    QCOMPARE(int32At(ziv, ORVEX_ZIV_OFF_PORT), 9000);
+    QCOMPARE(recordInt32(readSimRecord("127.0.1.11", ORVEX_GET_DEV_PORT, ORVEX_PORT_CFG_SIZE), ORVEX_PORT_OFF_HTTPS),
+             8443);
+    const QByteArray ziv = readSimRecord("127.0.1.11", ORVEX_GET_ZIV_CFG, ORVEX_ZIV_CFG_SIZE);
+    QCOMPARE(recordInt32(ziv, ORVEX_ZIV_OFF_ENABLE), 1);
+    QCOMPARE(recordInt32(ziv, ORVEX_ZIV_OFF_AUTH), 1);
+    QCOMPARE(recordText(ziv, ORVEX_ZIV_OFF_USER), QStringLiteral("u1"));
+    QCOMPARE(recordText(ziv, ORVEX_ZIV_OFF_SERVER), QStringLiteral("10.2.2.2"));
+    QCOMPARE(recordInt32(ziv, ORVEX_ZIV_OFF_PORT), 9000);
     ORVEX_HANDLE given = login("127.0.1.11");
     QVERIFY(ORVEX_GetSNMPInfo(given, snmp.data()));
-    QCOMPARE(int32At(snmp, ORVEX_SNMP_OFF_VERSION), 0);
-    QCOMPARE(textAt(snmp, ORVEX_SNMP_OFF_COMMUNITY), QStringLiteral("vxread"));
-    QCOMPARE(textAt(snmp, ORVEX_SNMP_OFF_AUTH_MODE), QStringLiteral("SHA"));
+    QCOMPARE(recordInt32(snmp, ORVEX_SNMP_OFF_VERSION), 0);
+    QCOMPARE(recordText(snmp, ORVEX_SNMP_OFF_COMMUNITY), QStringLiteral("vxread"));
+    QCOMPARE(recordText(snmp, ORVEX_SNMP_OFF_AUTH_MODE), QStringLiteral("SHA"));
     QVERIFY(ORVEX_GetAuthModeInfo(given, 0, &mode));
     QCOMPARE(mode, 1);
     ORVEX_Logout(given);
@@ -200,25 +174,26 @@ void TestOrvexSimBasicSettings::clockRunsAndSystemTimeMovesIt()
 {
     // The clock of a device with an offset runs that far from the host's UTC.
     const qint64 before = QDateTime::currentSecsSinceEpoch();
-    QByteArray clock = readRecord("127.0.1.11", ORVEX_GET_DEVICE_CLOCK, ORVEX_DEVICE_CLOCK_SIZE, ORVEX_DEVICE_CHANNEL);
-    QVERIFY(qAbs(int64At(clock, ORVEX_DEVICE_CLOCK_OFF_UTC) - (before - 3600)) <= 2);
+    QByteArray clock =
+        readSimRecord("127.0.1.11", ORVEX_GET_DEVICE_CLOCK, ORVEX_DEVICE_CLOCK_SIZE, ORVEX_DEVICE_CHANNEL);
+    QVERIFY(qAbs(recordInt64(clock, ORVEX_DEVICE_CLOCK_OFF_UTC) - (before - 3600)) <= 2);
 
     // The system time is that clock in the device's zone (UTC+01:00 here).
     ORVEX_HANDLE h = login("127.0.1.11");
     QByteArray time(ORVEX_TIME_CFG_SIZE, '\0');
     QVERIFY(ORVEX_GetSystemTimeCfg(h, time.data()));
-    QCOMPARE(int32At(time, ORVEX_TIME_OFF_ZONE), 15);
+    QCOMPARE(recordInt32(time, ORVEX_TIME_OFF_ZONE), 15);
     const QDateTime shown = recordTime(time);
     QVERIFY(qAbs(shown.toSecsSinceEpoch() - (before - 3600 + 3600)) <= 2);
 
     // A time set moves the clock: 2021-06-01 12:00 at UTC+08:00 is 04:00 UTC, and it runs on.
     const QDateTime set(QDate(2021, 6, 1), QTime(12, 0, 0), Qt::UTC);
     QVERIFY(ORVEX_SetSystemTimeCfg(h, timeRecord(27, set).constData()));
-    clock = readRecord("127.0.1.11", ORVEX_GET_DEVICE_CLOCK, ORVEX_DEVICE_CLOCK_SIZE, ORVEX_DEVICE_CHANNEL);
+    clock = readSimRecord("127.0.1.11", ORVEX_GET_DEVICE_CLOCK, ORVEX_DEVICE_CLOCK_SIZE, ORVEX_DEVICE_CHANNEL);
     const qint64 expectedUtc = set.toSecsSinceEpoch() - 8 * 3600;
-    QVERIFY(qAbs(int64At(clock, ORVEX_DEVICE_CLOCK_OFF_UTC) - expectedUtc) <= 2);
+    QVERIFY(qAbs(recordInt64(clock, ORVEX_DEVICE_CLOCK_OFF_UTC) - expectedUtc) <= 2);
     QVERIFY(ORVEX_GetSystemTimeCfg(h, time.data()));
-    QCOMPARE(int32At(time, ORVEX_TIME_OFF_ZONE), 27);
+    QCOMPARE(recordInt32(time, ORVEX_TIME_OFF_ZONE), 27);
     QVERIFY(qAbs(recordTime(time).toSecsSinceEpoch() - set.toSecsSinceEpoch()) <= 2);
 
     // A record without a date is kept as it came, and the clock goes back to the host's.
@@ -240,7 +215,7 @@ void TestOrvexSimBasicSettings::writtenRecordsWinOverDefaults()
     QVERIFY(ORVEX_HttpSendWithWait(h, kPlanPath, ORVEX_HTTP_SET, R"({"Enable": 0})", &reply, &length));
     ORVEX_HttpSendDataFree(reply);
     ORVEX_Logout(h);
-    QCOMPARE(readRecord("127.0.1.10", ORVEX_GET_DNS_CFG, ORVEX_DNS_CFG_SIZE), dns);
+    QCOMPARE(readSimRecord("127.0.1.10", ORVEX_GET_DNS_CFG, ORVEX_DNS_CFG_SIZE), dns);
     QCOMPARE(planDocument("127.0.1.10").value(QStringLiteral("Enable")).toInt(-1), 0);
 }
 
@@ -252,8 +227,8 @@ void TestOrvexSimBasicSettings::nicCapabilityFollowsTypeAndWorkMode()
         UINT32 n = 0;
         QList<int> list;
         if (ORVEX_GetDeviceCapability(h, 0, ORVEX_CAPABILITY_NIC, cap.data(), UINT32(cap.size()), &n)) {
-            for (int i = 0; i < int32At(cap, ORVEX_NIC_CAP_OFF_COUNT); ++i)
-                list.append(int32At(cap, ORVEX_NIC_CAP_OFF_MODES + 4 * i));
+            for (int i = 0; i < recordInt32(cap, ORVEX_NIC_CAP_OFF_COUNT); ++i)
+                list.append(recordInt32(cap, ORVEX_NIC_CAP_OFF_MODES + 4 * i));
         }
         ORVEX_Logout(h);
         return list;
@@ -267,45 +242,46 @@ void TestOrvexSimBasicSettings::nicCapabilityFollowsTypeAndWorkMode()
 
 void TestOrvexSimBasicSettings::recorderListsTwoCards()
 {
-    const QByteArray cards = readRecord("127.0.1.12", ORVEX_GET_NETWORK_CARDS, ORVEX_NET_CARDS_SIZE);
-    QCOMPARE(int32At(cards, ORVEX_NET_CARDS_OFF_COUNT), 2);
+    const QByteArray cards = readSimRecord("127.0.1.12", ORVEX_GET_NETWORK_CARDS, ORVEX_NET_CARDS_SIZE);
+    QCOMPARE(recordInt32(cards, ORVEX_NET_CARDS_OFF_COUNT), 2);
     const int second = ORVEX_NET_CARDS_OFF_FIRST + ORVEX_NET_CARD_SIZE;
-    QCOMPARE(int32At(cards, second + ORVEX_NET_CARD_OFF_ID), 2);
-    QCOMPARE(int32At(cards, second + ORVEX_NET_CARD_OFF_LIST_KEY), int32At(cards, ORVEX_NET_CARDS_OFF_LIST_KEY));
-    QCOMPARE(textAt(cards, second + ORVEX_NET_CARD_OFF_IP), QStringLiteral("192.168.254.12"));
-    QCOMPARE(textAt(cards, ORVEX_NET_CARDS_OFF_FIRST + ORVEX_NET_CARD_OFF_IP), QStringLiteral("127.0.1.12"));
-    QCOMPARE(int32At(readRecord("127.0.1.10", ORVEX_GET_NETWORK_CARDS, ORVEX_NET_CARDS_SIZE), 0), 1);
+    QCOMPARE(recordInt32(cards, second + ORVEX_NET_CARD_OFF_ID), 2);
+    QCOMPARE(recordInt32(cards, second + ORVEX_NET_CARD_OFF_LIST_KEY),
+             recordInt32(cards, ORVEX_NET_CARDS_OFF_LIST_KEY));
+    QCOMPARE(recordText(cards, second + ORVEX_NET_CARD_OFF_IP), QStringLiteral("192.168.254.12"));
+    QCOMPARE(recordText(cards, ORVEX_NET_CARDS_OFF_FIRST + ORVEX_NET_CARD_OFF_IP), QStringLiteral("127.0.1.12"));
+    QCOMPARE(recordInt32(readSimRecord("127.0.1.10", ORVEX_GET_NETWORK_CARDS, ORVEX_NET_CARDS_SIZE), 0), 1);
 }
 
 void TestOrvexSimBasicSettings::storageStateAndStrategy()
 {
     // A camera: a normal card, recording on schedule (plan on), main stream in every field.
-    QByteArray status = readRecord("127.0.1.10", ORVEX_GET_STORAGE_STATUS, ORVEX_STORAGE_STATUS_SIZE);
-    QCOMPARE(int32At(status, ORVEX_STORAGE_OFF_DISK_STATE), 3);
-    const uint32_t total = uint32_t(int32At(status, ORVEX_STORAGE_OFF_TOTAL_MB));
+    QByteArray status = readSimRecord("127.0.1.10", ORVEX_GET_STORAGE_STATUS, ORVEX_STORAGE_STATUS_SIZE);
+    QCOMPARE(recordInt32(status, ORVEX_STORAGE_OFF_DISK_STATE), 3);
+    const uint32_t total = uint32_t(recordInt32(status, ORVEX_STORAGE_OFF_TOTAL_MB));
     QVERIFY(total == 30436 || total == 60906 || total == 121812);
-    const uint32_t free = uint32_t(int32At(status, ORVEX_STORAGE_OFF_FREE_MB));
+    const uint32_t free = uint32_t(recordInt32(status, ORVEX_STORAGE_OFF_FREE_MB));
     QVERIFY(free >= total * 15 / 100 && free < total * 85 / 100);
-    QByteArray strategy = readRecord("127.0.1.10", ORVEX_GET_CHL_STORAGE_STRATEGY, ORVEX_STORAGE_STRATEGY_SIZE);
-    QCOMPARE(int32At(strategy, ORVEX_STORAGE_OFF_ENABLE), 1);
-    QCOMPARE(int32At(strategy, ORVEX_STORAGE_OFF_STREAM_SCHEDULED), 0);
+    QByteArray strategy = readSimRecord("127.0.1.10", ORVEX_GET_CHL_STORAGE_STRATEGY, ORVEX_STORAGE_STRATEGY_SIZE);
+    QCOMPARE(recordInt32(strategy, ORVEX_STORAGE_OFF_ENABLE), 1);
+    QCOMPARE(recordInt32(strategy, ORVEX_STORAGE_OFF_STREAM_SCHEDULED), 0);
     QCOMPARE(planDocument("127.0.1.10").value(QStringLiteral("Enable")).toInt(-1), 1);
 
     // As the fleet gives it: alarm recording of the sub stream, plan off.
-    status = readRecord("127.0.1.11", ORVEX_GET_STORAGE_STATUS, ORVEX_STORAGE_STATUS_SIZE);
-    QCOMPARE(int32At(status, ORVEX_STORAGE_OFF_DISK_STATE), 5);
-    QCOMPARE(int32At(status, ORVEX_STORAGE_OFF_TOTAL_MB), 2048);
-    QCOMPARE(int32At(status, ORVEX_STORAGE_OFF_FREE_MB), 1536);
-    strategy = readRecord("127.0.1.11", ORVEX_GET_CHL_STORAGE_STRATEGY, ORVEX_STORAGE_STRATEGY_SIZE);
-    QCOMPARE(int32At(strategy, ORVEX_STORAGE_OFF_ENABLE), 1);
-    QCOMPARE(int32At(strategy, ORVEX_STORAGE_OFF_STREAM_ALARM), 1);
+    status = readSimRecord("127.0.1.11", ORVEX_GET_STORAGE_STATUS, ORVEX_STORAGE_STATUS_SIZE);
+    QCOMPARE(recordInt32(status, ORVEX_STORAGE_OFF_DISK_STATE), 5);
+    QCOMPARE(recordInt32(status, ORVEX_STORAGE_OFF_TOTAL_MB), 2048);
+    QCOMPARE(recordInt32(status, ORVEX_STORAGE_OFF_FREE_MB), 1536);
+    strategy = readSimRecord("127.0.1.11", ORVEX_GET_CHL_STORAGE_STRATEGY, ORVEX_STORAGE_STRATEGY_SIZE);
+    QCOMPARE(recordInt32(strategy, ORVEX_STORAGE_OFF_ENABLE), 1);
+    QCOMPARE(recordInt32(strategy, ORVEX_STORAGE_OFF_STREAM_ALARM), 1);
     QCOMPARE(planDocument("127.0.1.11").value(QStringLiteral("Enable")).toInt(-1), 0);
 
     // A recorder's disk; an indoor station has none, and this one cannot even say so.
-    status = readRecord("127.0.1.12", ORVEX_GET_STORAGE_STATUS, ORVEX_STORAGE_STATUS_SIZE);
-    QCOMPARE(int32At(status, ORVEX_STORAGE_OFF_TOTAL_MB), 3815447);
-    QCOMPARE(int32At(readRecord("127.0.1.12", ORVEX_GET_CHL_STORAGE_STRATEGY, ORVEX_STORAGE_STRATEGY_SIZE),
-                     ORVEX_STORAGE_OFF_ENABLE),
+    status = readSimRecord("127.0.1.12", ORVEX_GET_STORAGE_STATUS, ORVEX_STORAGE_STATUS_SIZE);
+    QCOMPARE(recordInt32(status, ORVEX_STORAGE_OFF_TOTAL_MB), 3815447);
+    QCOMPARE(recordInt32(readSimRecord("127.0.1.12", ORVEX_GET_CHL_STORAGE_STRATEGY, ORVEX_STORAGE_STRATEGY_SIZE),
+                         ORVEX_STORAGE_OFF_ENABLE),
              0);
     ORVEX_HANDLE h = login("127.0.1.13");
     QByteArray none(ORVEX_STORAGE_STATUS_SIZE, '\0');

@@ -5,10 +5,17 @@
 // stand-in fleet logged in as the device-configuration page hands them over.
 
 #include "device/dev_deviceBean.h"
+#include "support/enginefixture.h"
 
+#include "orvexsdk.h"
+
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
+
+#include <cstdint>
+#include <memory>
 
 // While it lives, every CMsgDlg answers here instead of opening: queries take the next queued answer
 // (1, the first button, when none is queued), the other kinds answer 1.
@@ -41,3 +48,37 @@ public:
 CUIDeviceBean loggedInDevice(const QString &ip, qint64 type, const QString &password = QStringLiteral("123456"));
 // Logs out every device of the list that holds a handle.
 void logOutDevices(QList<CUIDeviceBean> &list);
+
+// What every test program of the basic dialog keeps: the test environment (application folder, log),
+// a message-box recorder per test, and the devices a test logged in, logged out again after it.
+class CBasicTestRig
+{
+public:
+    void setUp() { env.setUp(); }
+    void tearDown() { env.tearDown(); }
+    // Before a test: the fleet (none: the one loaded stays), a fresh recorder, the log read up to now.
+    // False when the stand-in refused the fleet.
+    bool begin(const QByteArray &fleet = QByteArray());
+    // After a test: every device logged in is logged out and the recorder goes.
+    void end();
+    // A device logged in (loggedInDevice), logged out by end(); as a list of one for the loaders.
+    CUIDeviceBean device(const QString &ip, qint64 type);
+    QList<CUIDeviceBean> devices(const QString &ip, qint64 type) { return {device(ip, type)}; }
+    CMsgBoxRecorder &boxes() { return *m_boxes; }
+    QString newLogText() { return env.newLogText(); }
+
+    CEngineTestEnv env;
+    QList<CUIDeviceBean> open;
+
+private:
+    std::unique_ptr<CMsgBoxRecorder> m_boxes;
+};
+
+// Fields of a device record, read within the record.
+int32_t recordInt32(const QByteArray &record, int offset);
+int64_t recordInt64(const QByteArray &record, int offset);
+QString recordText(const QByteArray &record, int offset);
+
+// The record of the command (or ORVEX_SIM_RECORD_* number) that the stand-in device at ip answers,
+// read over a session of its own with the fleet's default login; empty when the read failed.
+QByteArray readSimRecord(const QString &ip, UINT32 command, int size, INT32 channel = 0);

@@ -1,13 +1,11 @@
 #include "basic/basic_storageDetailsDlg.h"
 
-#include "basic/basic_storageDelegate.h"
 #include "basic/basic_storageTableModel.h"
 #include "basic/basic_storageTableView.h"
 #include "widgets/commonpagewdt.h"
 #include "widgets/dialogtitle.h"
 #include "widgets/embedbtn.h"
 #include "widgets/formstyle.h"
-#include "widgets/tablemodelfactory.h"
 #include "widgets/waitingdlg.h"
 
 #include <QApplication>
@@ -20,7 +18,6 @@ namespace {
 
 // The last column stretches; together the columns fit beside the vertical scroll bar.
 const int kColumnWidths[] = {230, 110, 160, 110};
-constexpr int kRowHeight = 48;
 constexpr int kFirstPageSize = 100;
 // Index of 100 in the page sizes below.
 constexpr int kFirstPageSizeIndex = 1;
@@ -92,16 +89,11 @@ void CStorageDetailsDlg::buildForm()
 void CStorageDetailsDlg::setTableModel(QAbstractItemModel *model)
 {
     m_pTable->setModel(model);
-    if (!m_pModel) {
-        m_pModel.reset(
-            CTableModelFactory::instance()->createTableModel(CTableModelFactory::TYPE_STORAGE, m_pTable, &m_lstPage));
-        m_pDelegate = new CBasicStroageDelegate(m_pTable, &m_lstPage, 0, m_pTable);
-    }
-    m_pTable->setModel(m_pModel.get());
-    m_pTable->setItemDelegate(m_pDelegate);
-    m_pTable->setSortingEnabled(false);
+    if (m_pModel)
+        m_pTable->setModel(m_pModel.get());
+    else
+        m_pModel = m_pTable->bindStorageRows(&m_lstPage);
     m_pTable->setEditTriggers(QAbstractItemView::DoubleClicked);
-    m_pTable->verticalHeader()->setDefaultSectionSize(kRowHeight);
     for (int column = 0; column < 4; ++column)
         m_pTable->setColumnWidth(column, kColumnWidths[column]);
     m_pTable->horizontalHeader()->setStretchLastSection(true);

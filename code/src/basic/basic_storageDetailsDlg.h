@@ -12,7 +12,6 @@
 #include <memory>
 
 class CBasicStorageTableView;
-class CBasicStroageDelegate;
 class CEmbedBtn;
 class CommonPageWdt;
 class CVXTableModel;
@@ -58,7 +57,6 @@ private:
     QList<CUIDeviceBean> m_lstPage;
     CBasicStorageTableView *m_pTable = nullptr;
     std::unique_ptr<CVXTableModel> m_pModel;
-    CBasicStroageDelegate *m_pDelegate = nullptr;
     CommonPageWdt *m_pPageWgt = nullptr;
     QLineEdit *m_pSearchEdit = nullptr;
     CEmbedBtn *m_pSearchBtn = nullptr;

@@ -1,6 +1,14 @@
 #include "basic/basic_storageTableView.h"
 
+#include "basic/basic_storageDelegate.h"
+#include "widgets/tablemodelfactory.h"
+#include "widgets/vxtablemodel.h"
+
 #include <QHeaderView>
+
+namespace {
+constexpr int kRowHeight = 48;
+} // namespace
 
 CBasicStorageTableView::CBasicStorageTableView(QWidget *parent)
     : CVXTableView(parent)
@@ -31,4 +39,15 @@ void CBasicStorageTableView::onCellBtnHover(int, int, const QModelIndex &) {}
 void CBasicStorageTableView::onHeaderClicked(int)
 {
     horizontalHeader()->setSortIndicatorShown(false);
+}
+
+std::unique_ptr<CVXTableModel> CBasicStorageTableView::bindStorageRows(QList<CUIDeviceBean> *rows)
+{
+    std::unique_ptr<CVXTableModel> model(
+        CTableModelFactory::instance()->createTableModel(CTableModelFactory::TYPE_STORAGE, this, rows));
+    setModel(model.get());
+    setItemDelegate(new CBasicStroageDelegate(this, rows, 0, this));
+    setSortingEnabled(false);
+    verticalHeader()->setDefaultSectionSize(kRowHeight);
+    return model;
 }

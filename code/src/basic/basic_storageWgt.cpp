@@ -1,7 +1,6 @@
 #include "basic/basic_storageWgt.h"
 
 #include "basic/basic_pageUtil.h"
-#include "basic/basic_storageDelegate.h"
 #include "basic/basic_storageDetailsDlg.h"
 #include "basic/basic_storageTableModel.h"
 #include "basic/basic_storageTableView.h"
@@ -11,7 +10,6 @@
 #include "device/dev_operateStatus.h"
 #include "widgets/custombasecombobox.h"
 #include "widgets/msgdlg.h"
-#include "widgets/tablemodelfactory.h"
 #include "widgets/waitingdlg.h"
 
 #include "orvexsdk.h"
@@ -19,7 +17,6 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QJsonObject>
 #include <QLabel>
 #include <QListView>
@@ -32,7 +29,6 @@
 namespace {
 
 const char kSDPlanPath[] = "/QOAP/V1.0/Channel/0/Plan/WeekPlanStatus/SDStorage";
-constexpr int kRowHeight = 48;
 
 // Capacities come in MB; the page keeps whole GB.
 qint32 megabytesToGigabytes(int32_t megabytes)
@@ -61,13 +57,7 @@ CStorageCfgWgt::CStorageCfgWgt(QWidget *parent)
     m_pWait->setParentWgt(this);
     m_pWait->hide();
 
-    m_pModel.reset(
-        CTableModelFactory::instance()->createTableModel(CTableModelFactory::TYPE_STORAGE, m_pTable, &m_lstPage));
-    m_pDelegate = new CBasicStroageDelegate(m_pTable, &m_lstPage, 0, m_pTable);
-    m_pTable->setModel(m_pModel.get());
-    m_pTable->setItemDelegate(m_pDelegate);
-    m_pTable->setSortingEnabled(false);
-    m_pTable->verticalHeader()->setDefaultSectionSize(kRowHeight);
+    m_pModel = m_pTable->bindStorageRows(&m_lstPage);
     m_pTable->setColumnWidth(0, 260);
     m_pTable->setColumnWidth(1, 260);
     m_pTable->hide();

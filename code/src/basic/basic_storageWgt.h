@@ -16,7 +16,6 @@
 #include <memory>
 
 class CBasicStorageTableView;
-class CBasicStroageDelegate;
 class CStorageDetailsDlg;
 class CustomBaseComboBox;
 class CVXTableModel;
@@ -89,7 +88,6 @@ private:
     CStorageDetailsDlg *m_pDetailsDlg = nullptr;
     CBasicStorageTableView *m_pTable = nullptr;
     std::unique_ptr<CVXTableModel> m_pModel;
-    CBasicStroageDelegate *m_pDelegate = nullptr;
     QFutureWatcher<QList<CUIDeviceBean>> m_watcher;
 
     QPushButton *m_pFormatBtn = nullptr;

@@ -27,7 +27,6 @@
 #include "orvexsim.h"
 
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
@@ -48,8 +47,6 @@ const char kFleet[] = R"({
   "generate": [{"count": 50, "firstIp": "127.4.0.1", "type": 1, "model": "IPC-B50"}]
 })";
 
-const char kPlanPath[] = "/QOAP/V1.0/Channel/0/Plan/WeekPlanStatus/SDStorage";
-
 // What a page save sets, and how each device shows it afterwards.
 enum Change
 {
@@ -67,26 +64,6 @@ enum Change
 QString ipOf(int index)
 {
     return QStringLiteral("127.4.0.%1").arg(index + 1);
-}
-
-int planOf(const QString &ip)
-{
-    void *h = devLogin(simDevice(ip, 1));
-    char *reply = nullptr;
-    INT32 length = 0;
-    int plan = -1;
-    if (ORVEX_HttpSendWithWait(h, kPlanPath, ORVEX_HTTP_GET, "{}", &reply, &length))
-        plan = QJsonDocument::fromJson(QByteArray(reply, length))
-                   .object()
-                   .value(QStringLiteral("Response"))
-                   .toObject()
-                   .value(QStringLiteral("Data"))
-                   .toObject()
-                   .value(QStringLiteral("Enable"))
-                   .toInt(-1);
-    ORVEX_HttpSendDataFree(reply);
-    ORVEX_Logout(h);
-    return plan;
 }
 
 } // namespace
@@ -309,7 +286,7 @@ void TestBasicCfgBatch::verify(Change what, const QString &ip)
         const QByteArray strategy = readSimRecord(ip, ORVEX_GET_CHL_STORAGE_STRATEGY, ORVEX_STORAGE_STRATEGY_SIZE);
         QCOMPARE(recordInt32(strategy, ORVEX_STORAGE_OFF_ENABLE), 1);
         QCOMPARE(recordInt32(strategy, ORVEX_STORAGE_OFF_STREAM_ALARM), 1);
-        QCOMPARE(planOf(ip), 0);
+        QCOMPARE(readSimPlanData(ip).value(QStringLiteral("Enable")).toInt(-1), 0);
         break;
     }
     case ChangeFormat:

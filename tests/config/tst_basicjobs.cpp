@@ -108,47 +108,6 @@ CUIDeviceBean beanFor(const QString &ip, const QString &password = QStringLitera
     return bean;
 }
 
-// The record a device keeps under the command (or simulation record number); empty when unreadable.
-QByteArray deviceRecord(const QString &ip, UINT32 command, int size, const QString &password = "123456")
-{
-    void *h = devLogin(beanFor(ip, password));
-    if (!h)
-        return QByteArray();
-    QByteArray rec(size, '\0');
-    UINT32 n = 0;
-    const bool ok = ORVEX_GetDevConfig(h, 0, command, rec.data(), UINT32(size), &n) == 1;
-    ORVEX_Logout(h);
-    return ok ? rec : QByteArray();
-}
-
-int32_t int32At(const QByteArray &rec, int offset)
-{
-    int32_t v = 0;
-    std::memcpy(&v, rec.constData() + offset, 4);
-    return v;
-}
-
-QJsonObject planDocument(const QString &ip)
-{
-    void *h = devLogin(beanFor(ip));
-    if (!h)
-        return QJsonObject();
-    char *reply = nullptr;
-    INT32 length = 0;
-    QJsonObject data;
-    if (ORVEX_HttpSendWithWait(h, kPlanPath, ORVEX_HTTP_GET, "", &reply, &length) == 1) {
-        data = QJsonDocument::fromJson(QByteArray(reply, length))
-                   .object()
-                   .value(QStringLiteral("Response"))
-                   .toObject()
-                   .value(QStringLiteral("Data"))
-                   .toObject();
-    }
-    ORVEX_HttpSendDataFree(reply);
-    ORVEX_Logout(h);
-    return data;
-}
-
 QByteArray pattern(int size, char fill)
 {
     QByteArray rec(size, fill);
@@ -344,7 +303,7 @@ void TestBasicJobs::passwordWithEmailStoresTheAddress()
     QCOMPARE(ORVEX_Sim_OpenHandleCount(), 0);
     if (changed) {
         const QByteArray email =
-            deviceRecord(ip, ORVEX_GET_EMAIL_CFG, ORVEX_EMAIL_CFG_SIZE, QStringLiteral("N3w-pass"));
+            readSimRecord(ip, ORVEX_GET_EMAIL_CFG, ORVEX_EMAIL_CFG_SIZE, 0, QStringLiteral("N3w-pass"));
         QCOMPARE(QByteArray(email.constData()), QByteArray("ops@example.org"));
     }
 }
@@ -395,7 +354,7 @@ void TestBasicJobs::timeJobs()
     const QByteArray dstRecord = pattern(ORVEX_DST_CFG_SIZE, 'D');
 
     // Devices start with daylight-saving rules of their own; a time job leaves them as they are.
-    const QByteArray dstBefore = deviceRecord(ip, ORVEX_GET_DST_CFG, ORVEX_DST_CFG_SIZE);
+    const QByteArray dstBefore = readSimRecord(ip, ORVEX_GET_DST_CFG, ORVEX_DST_CFG_SIZE);
     CUIDeviceBean bean = beanFor(ip);
     bean.m_lDevType = type;
     bean.m_lpUserID = devLogin(bean);
@@ -406,10 +365,10 @@ void TestBasicJobs::timeJobs()
     QCOMPARE(m_rig.recorder()->flags.value(ip), QList<bool>{status == OPERATE_SUCCEED});
     ORVEX_Logout(bean.m_lpUserID);
 
-    const QByteArray dst = deviceRecord(ip, ORVEX_GET_DST_CFG, ORVEX_DST_CFG_SIZE);
-    const QByteArray time = deviceRecord(ip, ORVEX_SIM_RECORD_TIME, ORVEX_TIME_CFG_SIZE);
-    const QByteArray ntpRec = deviceRecord(ip, ORVEX_GET_NTP_CFG, ORVEX_NTP_CFG_SIZE);
-    const QByteArray modeRec = deviceRecord(ip, ORVEX_GET_NTP_MODE, ORVEX_NTP_MODE_SIZE);
+    const QByteArray dst = readSimRecord(ip, ORVEX_GET_DST_CFG, ORVEX_DST_CFG_SIZE);
+    const QByteArray time = readSimRecord(ip, ORVEX_SIM_RECORD_TIME, ORVEX_TIME_CFG_SIZE);
+    const QByteArray ntpRec = readSimRecord(ip, ORVEX_GET_NTP_CFG, ORVEX_NTP_CFG_SIZE);
+    const QByteArray modeRec = readSimRecord(ip, ORVEX_GET_NTP_MODE, ORVEX_NTP_MODE_SIZE);
     const QByteArray sentTime = buffer.left(ORVEX_TIME_CFG_SIZE);
     if (cmd != 0) {
         QCOMPARE(dst == dstRecord, status == OPERATE_SUCCEED);
@@ -420,7 +379,7 @@ void TestBasicJobs::timeJobs()
         QCOMPARE(time == sentTime, ip != QLatin1String("127.0.1.12"));
         QCOMPARE(ntpRec == buffer.mid(ORVEX_TIME_CFG_SIZE), ip != QLatin1String("127.0.1.15"));
     }
-    QCOMPARE(int32At(modeRec, 0), qMax(mode, 0));
+    QCOMPARE(recordInt32(modeRec, 0), qMax(mode, 0));
     if (mode == 0)
         QVERIFY(modeRec.count('\0') == modeRec.size());
     const QString log = m_env.newLogText();
@@ -472,7 +431,7 @@ void TestBasicJobs::networkSettingsReachTheDevice()
     QCOMPARE(m_rig.recorder()->flags.value(ip), QList<bool>{status == OPERATE_SUCCEED});
     ORVEX_Logout(bean.m_lpUserID);
     if (size > 0)
-        QCOMPARE(deviceRecord(ip, UINT32(readCommand), size) == record.left(size), status == OPERATE_SUCCEED);
+        QCOMPARE(readSimRecord(ip, UINT32(readCommand), size) == record.left(size), status == OPERATE_SUCCEED);
     const QString log = m_env.newLogText();
     if (!logLine.isEmpty())
         QVERIFY2(log.contains(logLine), qPrintable(log));
@@ -503,8 +462,8 @@ void TestBasicJobs::snmpAndOnvifReachTheDevice()
     }
     ORVEX_Logout(bean.m_lpUserID);
     const bool taken = status == OPERATE_SUCCEED;
-    QCOMPARE(deviceRecord(ip, ORVEX_SIM_RECORD_SNMP, ORVEX_SNMP_CFG_SIZE) == snmp, taken);
-    QCOMPARE(int32At(deviceRecord(ip, ORVEX_SIM_RECORD_AUTH_MODE, 4), 0), taken ? 2 : 0);
+    QCOMPARE(readSimRecord(ip, ORVEX_SIM_RECORD_SNMP, ORVEX_SNMP_CFG_SIZE) == snmp, taken);
+    QCOMPARE(recordInt32(readSimRecord(ip, ORVEX_SIM_RECORD_AUTH_MODE, 4), 0), taken ? 2 : 0);
     const QString log = m_env.newLogText();
     QCOMPARE(log.contains(ip + QLatin1String(" ORVEX_SetSNMPInfo failed,ErrorCode:7")), !taken);
     QCOMPARE(log.contains(ip + QLatin1String(" ORVEX_SetAuthModeInfo failed,ErrorCode:7")), !taken);
@@ -566,17 +525,17 @@ void TestBasicJobs::storagePolicy()
     QVERIFY(!got.m_lpUserID);
     QCOMPARE(ORVEX_Sim_OpenHandleCount(), 0);
     // A device that refused the plan has none to show.
-    const QJsonObject doc = planDocument(ip);
+    const QJsonObject doc = readSimPlanData(ip);
     if (plan >= 0 && !doc.isEmpty())
         QCOMPARE(doc.value(QStringLiteral("Enable")).toInt(-1), plan);
     if (status == OPERATE_SUCCEED) {
         QCOMPARE(got.m_bStorageFlag, policy == 1);
-        const QByteArray rec = deviceRecord(ip, ORVEX_GET_CHL_STORAGE_STRATEGY, ORVEX_STORAGE_STRATEGY_SIZE);
-        QCOMPARE(int32At(rec, ORVEX_STORAGE_OFF_ENABLE), policy == 0 ? 0 : 1);
+        const QByteArray rec = readSimRecord(ip, ORVEX_GET_CHL_STORAGE_STRATEGY, ORVEX_STORAGE_STRATEGY_SIZE);
+        QCOMPARE(recordInt32(rec, ORVEX_STORAGE_OFF_ENABLE), policy == 0 ? 0 : 1);
         // The stream goes to the field of the policy, where the storage page reads it back.
         const int streamField[] = {ORVEX_STORAGE_OFF_STREAM_MANUAL, ORVEX_STORAGE_OFF_STREAM_SCHEDULED,
                                    ORVEX_STORAGE_OFF_STREAM_ALARM};
-        QCOMPARE(int32At(rec, streamField[policy]), 1);
+        QCOMPARE(recordInt32(rec, streamField[policy]), 1);
     }
     const QString log = m_env.newLogText();
     if (!logLine.isEmpty())
@@ -616,7 +575,7 @@ void TestBasicJobs::sdFormat()
     QCOMPARE(m_rig.recorder()->only(ip).m_lOperateStatus, status);
     QCOMPARE(ORVEX_Sim_OpenHandleCount(), 0);
     if (ip != QLatin1String("127.0.1.16"))
-        QCOMPARE(int32At(deviceRecord(ip, ORVEX_SIM_RECORD_FORMATS, 4), 0), status == OPERATE_SUCCEED ? 1 : 0);
+        QCOMPARE(recordInt32(readSimRecord(ip, ORVEX_SIM_RECORD_FORMATS, 4), 0), status == OPERATE_SUCCEED ? 1 : 0);
     const QString log = m_env.newLogText();
     if (!logLine.isEmpty())
         QVERIFY2(log.contains(logLine), qPrintable(log));
@@ -676,7 +635,7 @@ void TestBasicJobs::daylightSavingSendsItsRecordAndZeros()
     const QByteArray block = record + QByteArray(ORVEX_DST_SET_SIZE - ORVEX_DST_CFG_SIZE, '\0');
     QCOMPARE(writtenRecords(journal, ORVEX_SET_DST_CFG), QList<QByteArray>{block});
     QCOMPARE(journal.size(), 1);
-    QCOMPARE(deviceRecord(ip, ORVEX_GET_DST_CFG, ORVEX_DST_CFG_SIZE), record);
+    QCOMPARE(readSimRecord(ip, ORVEX_GET_DST_CFG, ORVEX_DST_CFG_SIZE), record);
 }
 
 void TestBasicJobs::queuedRecordOutlivesTheSendersBuffer()
@@ -704,7 +663,7 @@ void TestBasicJobs::queuedRecordOutlivesTheSendersBuffer()
     QTRY_COMPARE(m_rig.recorder()->count(), 1);
     QCOMPARE(m_rig.recorder()->only(ip).m_lOperateStatus, qint64(OPERATE_SUCCEED));
     ORVEX_Logout(bean.m_lpUserID);
-    QCOMPARE(deviceRecord(ip, ORVEX_GET_DST_CFG, ORVEX_DST_CFG_SIZE), expected);
+    QCOMPARE(readSimRecord(ip, ORVEX_GET_DST_CFG, ORVEX_DST_CFG_SIZE), expected);
 }
 
 void TestBasicJobs::wrongSizedRecordsAreRefused_data()
@@ -735,7 +694,7 @@ void TestBasicJobs::wrongSizedRecordsAreRefused()
     QFETCH(int, expected);
     QFETCH(qint64, status);
     const QString ip = QStringLiteral("127.0.1.10");
-    const QByteArray snmpBefore = deviceRecord(ip, ORVEX_SIM_RECORD_SNMP, ORVEX_SNMP_CFG_SIZE);
+    const QByteArray snmpBefore = readSimRecord(ip, ORVEX_SIM_RECORD_SNMP, ORVEX_SNMP_CFG_SIZE);
     CUIDeviceBean bean = beanFor(ip);
     bean.m_lpUserID = devLogin(bean);
     ORVEX_Sim_SetJournal(1);
@@ -770,7 +729,7 @@ void TestBasicJobs::wrongSizedRecordsAreRefused()
     ORVEX_Sim_SetJournal(0);
     ORVEX_Logout(bean.m_lpUserID);
     if (job == 3)
-        QCOMPARE(deviceRecord(ip, ORVEX_SIM_RECORD_SNMP, ORVEX_SNMP_CFG_SIZE), snmpBefore);
+        QCOMPARE(readSimRecord(ip, ORVEX_SIM_RECORD_SNMP, ORVEX_SNMP_CFG_SIZE), snmpBefore);
     const QString log = m_env.newLogText();
     QVERIFY2(log.contains(QStringLiteral("%1 bytes refused, %2 bytes expected").arg(given).arg(expected)),
              qPrintable(log));

@@ -9,7 +9,6 @@
 
 #include <QByteArray>
 #include <QDateTime>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QtTest>
 
@@ -40,24 +39,6 @@ const char kPlanPath[] = "/QOAP/V1.0/Channel/0/Plan/WeekPlanStatus/SDStorage";
 ORVEX_HANDLE login(const char *ip)
 {
     return ORVEX_Login(ip, 80, "admin", "123456", nullptr);
-}
-
-QJsonObject planDocument(const char *ip)
-{
-    ORVEX_HANDLE h = login(ip);
-    char *reply = nullptr;
-    INT32 length = 0;
-    QJsonObject data;
-    if (ORVEX_HttpSendWithWait(h, kPlanPath, ORVEX_HTTP_GET, "{}", &reply, &length) == 1)
-        data = QJsonDocument::fromJson(QByteArray(reply, length))
-                   .object()
-                   .value(QStringLiteral("Response"))
-                   .toObject()
-                   .value(QStringLiteral("Data"))
-                   .toObject();
-    ORVEX_HttpSendDataFree(reply);
-    ORVEX_Logout(h);
-    return data;
 }
 
 QByteArray timeRecord(int zone, const QDateTime &local)
@@ -216,7 +197,7 @@ void TestOrvexSimBasicSettings::writtenRecordsWinOverDefaults()
     ORVEX_HttpSendDataFree(reply);
     ORVEX_Logout(h);
     QCOMPARE(readSimRecord("127.0.1.10", ORVEX_GET_DNS_CFG, ORVEX_DNS_CFG_SIZE), dns);
-    QCOMPARE(planDocument("127.0.1.10").value(QStringLiteral("Enable")).toInt(-1), 0);
+    QCOMPARE(readSimPlanData(QStringLiteral("127.0.1.10")).value(QStringLiteral("Enable")).toInt(-1), 0);
 }
 
 void TestOrvexSimBasicSettings::nicCapabilityFollowsTypeAndWorkMode()
@@ -265,7 +246,7 @@ void TestOrvexSimBasicSettings::storageStateAndStrategy()
     QByteArray strategy = readSimRecord("127.0.1.10", ORVEX_GET_CHL_STORAGE_STRATEGY, ORVEX_STORAGE_STRATEGY_SIZE);
     QCOMPARE(recordInt32(strategy, ORVEX_STORAGE_OFF_ENABLE), 1);
     QCOMPARE(recordInt32(strategy, ORVEX_STORAGE_OFF_STREAM_SCHEDULED), 0);
-    QCOMPARE(planDocument("127.0.1.10").value(QStringLiteral("Enable")).toInt(-1), 1);
+    QCOMPARE(readSimPlanData(QStringLiteral("127.0.1.10")).value(QStringLiteral("Enable")).toInt(-1), 1);
 
     // As the fleet gives it: alarm recording of the sub stream, plan off.
     status = readSimRecord("127.0.1.11", ORVEX_GET_STORAGE_STATUS, ORVEX_STORAGE_STATUS_SIZE);
@@ -275,7 +256,7 @@ void TestOrvexSimBasicSettings::storageStateAndStrategy()
     strategy = readSimRecord("127.0.1.11", ORVEX_GET_CHL_STORAGE_STRATEGY, ORVEX_STORAGE_STRATEGY_SIZE);
     QCOMPARE(recordInt32(strategy, ORVEX_STORAGE_OFF_ENABLE), 1);
     QCOMPARE(recordInt32(strategy, ORVEX_STORAGE_OFF_STREAM_ALARM), 1);
-    QCOMPARE(planDocument("127.0.1.11").value(QStringLiteral("Enable")).toInt(-1), 0);
+    QCOMPARE(readSimPlanData(QStringLiteral("127.0.1.11")).value(QStringLiteral("Enable")).toInt(-1), 0);
 
     // A recorder's disk; an indoor station has none, and this one cannot even say so.
     status = readSimRecord("127.0.1.12", ORVEX_GET_STORAGE_STATUS, ORVEX_STORAGE_STATUS_SIZE);

@@ -7,8 +7,6 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include <cstring>
-
 CMsgBoxRecorder::CMsgBoxRecorder()
 {
     CMsgDlg::setExecHook([this](CMsgDlg *box) {
@@ -77,40 +75,4 @@ CUIDeviceBean CBasicTestRig::device(const QString &ip, qint64 type)
 {
     open.append(loggedInDevice(ip, type));
     return open.last();
-}
-
-int32_t recordInt32(const QByteArray &record, int offset)
-{
-    int32_t value = 0;
-    if (offset >= 0 && offset + 4 <= record.size())
-        std::memcpy(&value, record.constData() + offset, sizeof(value));
-    return value;
-}
-
-int64_t recordInt64(const QByteArray &record, int offset)
-{
-    int64_t value = 0;
-    if (offset >= 0 && offset + 8 <= record.size())
-        std::memcpy(&value, record.constData() + offset, sizeof(value));
-    return value;
-}
-
-QString recordText(const QByteArray &record, int offset)
-{
-    if (offset < 0 || offset >= record.size())
-        return QString();
-    const char *field = record.constData() + offset;
-    return QString::fromUtf8(field, int(qstrnlen(field, uint(record.size() - offset))));
-}
-
-QByteArray readSimRecord(const QString &ip, UINT32 command, int size, INT32 channel)
-{
-    ORVEX_HANDLE handle = devLogin(simDevice(ip, 1));
-    QByteArray record(size, '\0');
-    UINT32 returned = 0;
-    if (!handle)
-        return QByteArray();
-    const bool ok = ORVEX_GetDevConfig(handle, channel, command, record.data(), UINT32(size), &returned);
-    ORVEX_Logout(handle);
-    return ok ? record : QByteArray();
 }

@@ -7,14 +7,10 @@
 #include "device/dev_deviceBean.h"
 #include "support/enginefixture.h"
 
-#include "orvexsdk.h"
-
-#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
-#include <cstdint>
 #include <memory>
 
 // While it lives, every CMsgDlg answers here instead of opening: queries take the next queued answer
@@ -73,12 +69,3 @@ public:
 private:
     std::unique_ptr<CMsgBoxRecorder> m_boxes;
 };
-
-// Fields of a device record, read within the record.
-int32_t recordInt32(const QByteArray &record, int offset);
-int64_t recordInt64(const QByteArray &record, int offset);
-QString recordText(const QByteArray &record, int offset);
-
-// The record of the command (or ORVEX_SIM_RECORD_* number) that the stand-in device at ip answers,
-// read over a session of its own with the fleet's default login; empty when the read failed.
-QByteArray readSimRecord(const QString &ip, UINT32 command, int size, INT32 channel = 0);

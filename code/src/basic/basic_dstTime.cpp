@@ -5,6 +5,7 @@
 #include "orvexsdk.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QDate>
 #include <QTime>
 
@@ -122,9 +123,10 @@ DSTTimeCfg DSTTimeCfg::fromDstRecord(const QByteArray &record)
 
 namespace basictime {
 
-const char *zoneLabel(int index)
+QString zoneLabel(int index)
 {
-    return index >= 0 && index < kZoneCount ? kZones[index].label : nullptr;
+    return index >= 0 && index < kZoneCount ? QCoreApplication::translate("CTimeCfgWgt", kZones[index].label)
+                                            : QString();
 }
 
 int zoneOffsetSeconds(int index)
@@ -142,9 +144,10 @@ int zoneIndexForStandardOffset(int seconds)
     return kFallbackZone;
 }
 
-const char *intervalLabel(int index)
+QString intervalLabel(int index)
 {
-    return index >= 0 && index < kIntervalCount ? kIntervals[index].label : nullptr;
+    return index >= 0 && index < kIntervalCount ? QCoreApplication::translate("CTimeCfgWgt", kIntervals[index].label)
+                                                : QString();
 }
 
 int intervalSeconds(int index)

@@ -5,6 +5,7 @@
 // with the switch moments they give in a year. Plain values and functions, usable without a page.
 
 #include <QDateTime>
+#include <QString>
 #include <QtGlobal>
 
 #include <cstdint>
@@ -49,16 +50,16 @@ constexpr int kZoneCount = 34;
 constexpr int kFallbackZone = 27;
 constexpr int kIntervalCount = 5;
 
-// The zone's label as written (translated in the context "CTimeCfgWgt"); null outside the table.
-const char *zoneLabel(int index);
+// The zone's label, translated in the context "CTimeCfgWgt"; empty outside the table.
+QString zoneLabel(int index);
 // The zone's UTC offset in seconds; -1 outside the table.
 int zoneOffsetSeconds(int index);
 // The row for a standard UTC offset in seconds: tenths of an hour, truncated toward zero, looked up in
 // the table's last column; kFallbackZone for any other value.
 int zoneIndexForStandardOffset(int seconds);
 
-// The interval entry's label as written (translated in the context "CTimeCfgWgt"); null outside 0-4.
-const char *intervalLabel(int index);
+// The interval entry's label, translated in the context "CTimeCfgWgt"; empty outside 0-4.
+QString intervalLabel(int index);
 // The interval entry's seconds; 0 outside 0-4.
 int intervalSeconds(int index);
 // The entry a device interval selects; below 30 s the given current entry stays.

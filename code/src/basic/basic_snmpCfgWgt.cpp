@@ -24,6 +24,8 @@ constexpr int kCommunityMin = 1;
 constexpr int kCommunityMax = 32;
 constexpr int kPswdMin = 8;
 constexpr int kPswdMax = 32;
+// The one SNMPv3 user the devices offer; it is written into the record as it stands.
+const char kSnmpV3User[] = "admin";
 
 } // namespace
 
@@ -40,7 +42,7 @@ CSNMPCfgWgt::CSNMPCfgWgt(QWidget *parent)
     m_pTypeCmb->addItem(QStringLiteral("SNMPv3"), SNMPv3);
     m_pTypeCmb->setCurrentIndex(SNMPv2);
     m_pV3Frm->hide();
-    m_pUserNameEdt->setText(QStringLiteral("admin"));
+    m_pUserNameEdt->setText(QString::fromLatin1(kSnmpV3User));
     m_pUserNameEdt->setEnabled(false);
     m_pAuModeCmb->addItem(QStringLiteral("MD5"), 0);
     m_pAuModeCmb->setEnabled(false);

@@ -10,7 +10,6 @@
 #include "orvexsdk.h"
 
 #include <QButtonGroup>
-#include <QCoreApplication>
 #include <QDateTimeEdit>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -53,11 +52,6 @@ bool scanIpShape(const QString &text, int *first)
     return n == 7;
 }
 
-QString translated(const char *text)
-{
-    return QCoreApplication::translate("CTimeCfgWgt", text);
-}
-
 } // namespace
 
 CTimeCfgWgt::ClockHook CTimeCfgWgt::s_clockHook;
@@ -83,9 +77,9 @@ CTimeCfgWgt::CTimeCfgWgt(QWidget *parent)
     buildForm();
 
     for (int i = 0; i < basictime::kZoneCount; ++i)
-        m_pTimeZoneCmb->addItem(translated(basictime::zoneLabel(i)), i);
+        m_pTimeZoneCmb->addItem(basictime::zoneLabel(i), i);
     for (int i = 0; i < basictime::kIntervalCount; ++i)
-        m_pIntervalCmb->addItem(translated(basictime::intervalLabel(i)), i);
+        m_pIntervalCmb->addItem(basictime::intervalLabel(i), i);
     m_pPortEdt->setRange(65535, 1, CVXLineEdit::InputRangeNumber);
     m_pPortEdt->setToolTip(tr("Enter an integer in the range of[1-65535]."));
     m_pOffRadioBtn->setChecked(true);

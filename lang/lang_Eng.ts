@@ -609,7 +609,7 @@
     </message>
     <message>
         <source>Noraml</source>
-        <translation type="unfinished"></translation>
+        <translation>Normal</translation>
     </message>
     <message>
         <source>Sleep</source>

@@ -8,6 +8,7 @@
 #include "basic/basic_storageTableModel.h"
 #include "basic/basic_storageTableView.h"
 #include "basic/basic_storageWgt.h"
+#include "common/vx_customizedProduct.h"
 #include "device/dev_operateStatus.h"
 #include "support/basicfixture.h"
 #include "support/enginefixture.h"
@@ -28,6 +29,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QTranslator>
 #include <QtTest>
 
 #include <cstring>
@@ -93,6 +95,7 @@ private slots:
     void closingWhileCollecting();
     void tableTexts_data();
     void tableTexts();
+    void englishCatalogueCorrectsTheNormalState();
     void modelTakesNoSelectionOrEdit();
     void detailsFilterAndPages();
     void delegateIndentsAndElides();
@@ -322,6 +325,20 @@ void TestStoragePage::tableTexts()
         got.append(model->index(0, column).data(VX_ROLE_TEXT).toString());
     QCOMPARE(got, cells);
     QCOMPARE(model->headerData(2, Qt::Horizontal).toString(), QStringLiteral("   Remaining Capacity(GB)"));
+}
+
+void TestStoragePage::englishCatalogueCorrectsTheNormalState()
+{
+    // The source keeps the state text as the program has always written it; the shipped English catalogue
+    // shows it corrected.
+    CCustomizedProduct::instance()->load();
+    QTranslator english;
+    QVERIFY(english.load(CCustomizedProduct::instance()->qmFilePath(QStringLiteral("Eng"))));
+    QVERIFY(QCoreApplication::installTranslator(&english));
+    const QString text = CBasicStorageTableModel::diskStateText(3);
+    QCoreApplication::removeTranslator(&english);
+    QCOMPARE(text, QStringLiteral("Normal"));
+    QCOMPARE(CBasicStorageTableModel::diskStateText(3), QStringLiteral("Noraml"));
 }
 
 void TestStoragePage::modelTakesNoSelectionOrEdit()

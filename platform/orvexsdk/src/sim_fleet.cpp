@@ -302,6 +302,7 @@ bool parseDevice(const QJsonObject &o, int index, const QJsonObject &recordSets,
 
     dev.upgrade = o.value(QLatin1String("upgrade")).toObject();
     dev.maintenance = o.value(QLatin1String("maintenance")).toObject();
+    dev.basic = o.value(QLatin1String("basic")).toObject();
 
     for (const QJsonValue &v : o.value(QLatin1String("capabilityRecords")).toArray()) {
         const QJsonObject r = v.toObject();

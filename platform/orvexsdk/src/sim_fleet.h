@@ -141,6 +141,7 @@ struct SimDevice
     SimFaults faults;
     QJsonObject upgrade;     // upgrade behaviour, read by the firmware calls
     QJsonObject maintenance; // maintenance-file behaviour, read by the diagnosis and configuration-file calls
+    QJsonObject basic;       // basic settings the device starts with (sim_basicdefaults.cpp)
     int packQueries = 0;     // status queries of the diagnosis package answered so far
     // Records set or given in the fleet, by (channel, command).
     QHash<uint64_t, QByteArray> records;

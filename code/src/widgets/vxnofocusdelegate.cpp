@@ -243,17 +243,30 @@ void CVXNoFocusDelegate::drawSolutionUgdStatus(QPainter *painter, const QModelIn
     drawUpgradeStatus(painter, index, cell, true);
 }
 
-bool CVXNoFocusDelegate::drawProgress(QPainter *painter, const QModelIndex &index, const QRect &cell) const
+qint64 CVXNoFocusDelegate::packProgress(qint64 status, int percent)
+{
+    return status * 65536 + qBound(0, percent, 100);
+}
+
+CVXNoFocusDelegate::ProgressCell CVXNoFocusDelegate::progressCell(const QModelIndex &index)
 {
     const qint64 packed = index.data(VX_ROLE_TEXT).toLongLong();
-    const int status = int((packed >> 16) & 0xFF);
-    const int channel = int((packed >> 8) & 0xFF);
-    const int percent = int(packed & 0xFF);
-    if (!isOneOf(status, {15, 17, 20, 21}))
+    ProgressCell cell;
+    cell.status = packed / 65536;
+    cell.percent = int(qBound<qint64>(0, packed % 65536, 100));
+    cell.channel = index.data(VX_ROLE_CHANNEL).toLongLong();
+    return cell;
+}
+
+bool CVXNoFocusDelegate::drawProgress(QPainter *painter, const QModelIndex &index, const QRect &cell) const
+{
+    const ProgressCell progress = progressCell(index);
+    const int percent = progress.percent;
+    if (!isOneOf(progress.status, {15, 17, 20, 21}))
         return false;
     CUIDeviceBean bean;
-    bean.m_lUpgradeStatus = status;
-    bean.m_lUpgradeChannel = channel;
+    bean.m_lUpgradeStatus = progress.status;
+    bean.m_lUpgradeChannel = progress.channel;
     const QString sentence = solutionStatusDescText(bean);
     painter->setFont(pixelFont(painter->font(), 12));
     const QString elided = QFontMetrics(painter->font()).elidedText(sentence, Qt::ElideRight, 100);

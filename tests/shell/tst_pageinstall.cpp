@@ -17,6 +17,8 @@
 #include "upgrade/ugd_centerForm.h"
 #include "upgrade/ugd_customForm.h"
 #include "upgrade/ugd_mainWgt.h"
+
+#include <QLabel>
 #include "widgets/filterframe.h"
 #include "widgets/msgdlg.h"
 
@@ -35,6 +37,7 @@ private slots:
     void cleanupTestCase();
     void pageFillsDeviceListPlaceWithDefaultProject();
     void upgradeCenterIsWiredIntoTheWindow();
+    void customUpgradePageMidUpgrade();
 
 private:
     std::unique_ptr<CTestAppDir> m_appDir;
@@ -227,6 +230,49 @@ void TestPageInstall::upgradeCenterIsWiredIntoTheWindow()
     // Another project: the center follows with its devices.
     emit window.menuFrame()->sigSelectProject(2);
     QCOMPARE(custom->pageDevices().size(), page->getDevMap().size());
+}
+
+void TestPageInstall::customUpgradePageMidUpgrade()
+{
+    applyShellStyleSheet();
+    CVXKMainWind window;
+    CBasicMainWgt *page = installDeviceListPage(&window);
+    CUpgradeCenterForm *center = installUpgradeCenter(&window, page);
+    QList<CUIDeviceBean> found;
+    const char *names[] = {"Lobby", "Parking North", "Parking South", "Gate", "Warehouse", "Recorder", "Loading Bay"};
+    const qint64 statuses[] = {20, 17, 7, 14, 8, 21, 69};
+    for (int i = 0; i < 7; ++i) {
+        CUIDeviceBean bean;
+        bean.m_lDevId = i + 1;
+        bean.m_strIP = QStringLiteral("127.0.1.%1").arg(i + 11);
+        bean.m_nPort = 80;
+        bean.m_lDevType = i == 5 ? 101 : 1;
+        bean.m_strDevKey = bean.m_strIP;
+        bean.m_strDevName = QLatin1String(names[i]);
+        bean.m_strModel = i == 5 ? QStringLiteral("VX-NVR-16") : QStringLiteral("VX-IPC-2%1").arg(i);
+        bean.m_strVersion = QStringLiteral("V2.4.%1").arg(i);
+        bean.m_strSerialNum = QStringLiteral("VX2026%1").arg(i + 1, 6, 10, QLatin1Char('0'));
+        found << bean;
+    }
+    page->setDevicesForTest(found);
+    emit window.menuFrame()->sigShowUgdWgt(2);
+    for (int i = 0; i < 7; ++i) {
+        CUIDeviceBean result = found.at(i);
+        result.m_lUpgradeStatus = statuses[i];
+        result.m_lProgress = 20 + 10 * i;
+        result.m_lUpgradeChannel = 3;
+        if (i == 2)
+            result.m_strNewVersion = QStringLiteral("V2.5.0");
+        if (statuses[i] != 69)
+            center->slotUpdateUpgradeResult(result);
+    }
+    CCustomUgdForm *custom = center->customPage();
+    QTRY_COMPARE(custom->countLabel()->text(), QStringLiteral("Total: 7; Upgrading: 3; Downloading: 0."));
+    window.resize(1366, 768);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(custom->isVisible());
+    QVERIFY(window.grab().save(QDir::tempPath() + QStringLiteral("/custom_upgrade_mainwind.png")));
 }
 
 QTEST_MAIN(TestPageInstall)

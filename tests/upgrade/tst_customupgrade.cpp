@@ -418,7 +418,8 @@ void TestCustomUpgrade::channelDialogListsARecorderWithItsChannels()
     // Ticking the recorder ticks its channels.
     dlg.tableModel()->setData(dlg.tableModel()->index(0, 0), Qt::Checked, Qt::CheckStateRole);
     QCOMPARE(dlg.selectedCount(), 2);
-    dlg.resize(950, 500);
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
     saveShot(&dlg, QStringLiteral("online_dialog.png"));
     dlg.on_oOkBtn_clicked();
     const QList<CUIDeviceBean> result = dlg.getUpgradeDevList();

@@ -52,7 +52,8 @@ CHoverImgBtn *makeTextBtn(QWidget *parent, const char *name, int minWidth)
     btn->setObjectName(QLatin1String(name));
     btn->setMinimumSize(minWidth, 30);
     btn->setFixedHeight(30);
-    btn->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    // Never narrower than its text: the count label and the gap give way first.
+    btn->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
     btn->setFocusPolicy(Qt::NoFocus);
     btn->setCursor(Qt::PointingHandCursor);
     return btn;
@@ -162,6 +163,8 @@ void CCustomUgdForm::buildForm()
 
     auto *verticalLayout_3 = new QVBoxLayout;
     verticalLayout_3->setSpacing(6);
+    // The table lines up with the button row above it.
+    verticalLayout_3->setContentsMargins(10, 0, 10, 0);
     m_pTableView = new CCustomUgdTableView(this);
     m_pTableView->setObjectName(QStringLiteral("tableView"));
     verticalLayout_3->addWidget(m_pTableView);

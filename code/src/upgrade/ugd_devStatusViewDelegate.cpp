@@ -2,6 +2,7 @@
 
 #include "widgets/vxtablemodel.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 
 DevStatusViewDelegate::DevStatusViewDelegate(QObject *parent)
@@ -27,10 +28,19 @@ void DevStatusViewDelegate::paint(QPainter *painter, const QStyleOptionViewItem 
     const QVariant colour = index.data(Qt::ForegroundRole);
     painter->setPen(colour.canConvert<QColor>() ? colour.value<QColor>() : QColor());
 
+    // The table's text size, cut short with an ellipsis where a column is too narrow.
+    QFont font = painter->font();
+    font.setPixelSize(12);
+    painter->setFont(font);
+    const QFontMetrics metrics(font);
+    auto drawCellText = [painter, &metrics, &index](const QRect &rect) {
+        painter->drawText(rect, Qt::AlignLeft | Qt::AlignVCenter,
+                          metrics.elidedText(index.data(VX_ROLE_TEXT).toString(), Qt::ElideRight, rect.width()));
+    };
+
     const int column = index.column();
     if (column >= 2 && column <= 6) {
-        painter->drawText(QRect(l + 20, t, r - l - 19, b - t + 1), Qt::AlignLeft | Qt::AlignVCenter,
-                          index.data(VX_ROLE_TEXT).toString());
+        drawCellText(QRect(l + 20, t, r - l - 19, b - t + 1));
     } else if (column == 1) {
         const int d = (b - t - 9) / 2;
         const QRect box(QPoint(l + 5, t + d), QPoint(l + 14, t + d + 9));
@@ -48,8 +58,7 @@ void DevStatusViewDelegate::paint(QPainter *painter, const QStyleOptionViewItem 
             painter->setPen(previous);
         }
         const int indent = index.data(VX_ROLE_INDENT).toInt() != 0 ? 30 : 20;
-        painter->drawText(QRect(l + indent, t, r - (l + indent) + 1, b - t + 1), Qt::AlignLeft | Qt::AlignVCenter,
-                          index.data(VX_ROLE_TEXT).toString());
+        drawCellText(QRect(l + indent, t, r - (l + indent) + 1, b - t + 1));
     }
     painter->restore();
 }

@@ -10,7 +10,7 @@ inline QString upgradePageStyleSheet()
 {
     return QStringLiteral(
         "QPushButton#BasicBtn,QPushButton#CheckDwdBtn{background-color:#FFFFFF;color:#333333;"
-        "border:1px solid #DBDFE3;border-radius:2px;padding:0 12px;text-align:center;}"
+        "border:1px solid #DBDFE3;border-radius:2px;padding:0 12px;text-align:center;font-size:14px;}"
         "QPushButton#BasicBtn:hover,QPushButton#CheckDwdBtn:hover{color:#438DE0;border-color:#438DE0;}"
         "QPushButton#BasicBtn:disabled,QPushButton#CheckDwdBtn:disabled{color:#B0B0B0;}"
         "QPushButton#CheckDwdBtn::menu-indicator{subcontrol-position:right center;right:8px;"
@@ -19,7 +19,7 @@ inline QString upgradePageStyleSheet()
         "QMenu{background-color:#FFFFFF;border:1px solid #DBDFE3;padding:4px 0;}"
         "QMenu::item{padding:6px 16px;color:#333333;}"
         "QMenu::item:selected{background-color:#DFEEFF;color:#438DE0;}"
-        "QLabel#labDevNum{color:#666666;}"
+        "QLabel#labDevNum{color:#666666;font-size:13px;}"
         "QTableView{border:none;background-color:#FFFFFF;}");
 }
 

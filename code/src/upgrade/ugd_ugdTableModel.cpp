@@ -114,3 +114,10 @@ void CUgdTableModel::OnChangePos(int first, int second)
         return;
     m_pRowList->swapItemsAt(first, second);
 }
+
+QVariant CUgdTableModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (role == Qt::TextAlignmentRole && orientation == Qt::Horizontal && section == 0)
+        return int(Qt::AlignCenter);
+    return CVXTableModel::headerData(section, orientation, role);
+}

@@ -15,6 +15,8 @@ public:
     CUgdTableModel(QTableView *view, QList<CUIDeviceBean> *rows, QObject *parent = nullptr);
 
     QVariant data(const QModelIndex &index, int role) const override;
+    // The check mark stands in the middle of its narrow column; the titles keep the view's alignment.
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
     void selectAllRows() override;
 

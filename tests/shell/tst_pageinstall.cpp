@@ -18,9 +18,9 @@
 #include "upgrade/ugd_customForm.h"
 #include "upgrade/ugd_mainWgt.h"
 
-#include <QLabel>
 #include "widgets/filterframe.h"
 #include "widgets/msgdlg.h"
+#include <QLabel>
 
 #include <QPushButton>
 #include <QSignalSpy>

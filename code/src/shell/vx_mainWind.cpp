@@ -135,7 +135,6 @@ CVXKMainWind::CVXKMainWind(QWidget *parent)
     m_pClearTimer = new QTimer(this);
     m_pClearTimer->setSingleShot(true);
     connect(m_pClearTimer, &QTimer::timeout, this, &CVXKMainWind::onClearTimerOut);
-    m_pClearTimer->start(kClearDelayMs);
 
     m_rcNormal = QRect(0, 0, kNormalWidth, kNormalHeight);
     // Pages and the configuration engine run their per-device tasks on the global pool.
@@ -216,6 +215,9 @@ CVXKMainWind::CVXKMainWind(QWidget *parent)
     m_pFilterFrame->getFilterCondition();
 
     QTimer::singleShot(kUpgradeTaskDelayMs, this, &CVXKMainWind::slotCheckUpgradeTask);
+    // Counted from the finished window: building its pages may run queued events, and a package must
+    // not be cleared before the window exists.
+    m_pClearTimer->start(kClearDelayMs);
 }
 
 CVXKMainWind::~CVXKMainWind()

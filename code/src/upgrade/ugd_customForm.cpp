@@ -127,7 +127,7 @@ void CCustomUgdForm::buildForm()
 {
     setObjectName(QStringLiteral("CCustomUgdForm"));
     resize(906, 488);
-    setWindowTitle(QStringLiteral("CCustomUgdForm"));
+    setWindowTitle(tr("CCustomUgdForm"));
     setStyleSheet(upgradePageStyleSheet());
     auto *verticalLayout = new QVBoxLayout(this);
     verticalLayout->setSpacing(6);

@@ -13,6 +13,8 @@
 #include "upgrade/ugd_customForm.h"
 #include "upgrade/ugd_customUgdTableModel.h"
 #include "upgrade/ugd_deviceUpgrade.h"
+#include "upgrade/ugd_offlineDlg.h"
+#include "upgrade/ugd_offlineUgdDlgTableModel.h"
 #include "upgrade/ugd_onlineDlg.h"
 #include "upgrade/ugd_onlineUgdDlgTableModel.h"
 #include "upgrade/ugd_ugdTableView.h"
@@ -94,6 +96,7 @@ private slots:
     void deviceTemplateExportedAndImportedAgain();
     void channelTemplateRowsCompleteTheirDevice();
     void channelDialogListsARecorderWithItsChannels();
+    void localFileDialogGroupsChannelsByTheirRecorder();
 
 private:
     CUpgradeTestEnv m_env;
@@ -429,6 +432,45 @@ void TestCustomUpgrade::channelDialogListsARecorderWithItsChannels()
     QCOMPARE(getUpgradeChannelIds(result.first()), (QVector<qint32>{1, 2}));
     QCOMPARE(result.first().m_lstDownloads,
              (QStringList{QStringLiteral("http://127.0.0.1/c1.bin"), QStringLiteral("http://127.0.0.1/c2.bin")}));
+}
+
+void TestCustomUpgrade::localFileDialogGroupsChannelsByTheirRecorder()
+{
+    QJsonArray channels;
+    for (int id = 1; id <= 2; ++id)
+        channels.append(QJsonObject{{QStringLiteral("id"), id}, {QStringLiteral("version"), QStringLiteral("C1.0.0")}});
+    QVERIFY(loadSimFleet(QJsonArray{QJsonObject{{QStringLiteral("ip"), QStringLiteral("127.0.8.1")},
+                                                {QStringLiteral("type"), 101},
+                                                {QStringLiteral("model"), QStringLiteral("VX-NVR-3216")},
+                                                {QStringLiteral("version"), QStringLiteral("N1.0.0")},
+                                                {QStringLiteral("channels"), channels}}}));
+    CUIDeviceBean nvr = pageDevice(1, QStringLiteral("127.0.8.1"), 101);
+    nvr.m_lpUserID = devLogin(nvr);
+    QVERIFY(nvr.m_lpUserID);
+    nvr.m_lChannelNum = 2;
+    // A second recorder row holding the same login handle: its channels stay its own.
+    CUIDeviceBean twin = nvr;
+    twin.m_lDevId = 2;
+    twin.m_strIP = QStringLiteral("127.0.8.2");
+    QList<CUIDeviceBean> devices{nvr, twin};
+
+    CUgdOfflineDlg dlg;
+    dlg.setDevList(devices);
+    QCOMPARE(dlg.rows().size(), 6);
+    QCOMPARE(dlg.tableModel()->selectedIds().size(), 6);
+    QCOMPARE(dlg.tableModel()->data(dlg.tableModel()->index(1, 1), VX_ROLE_TEXT).toString(),
+             QStringLiteral("   127.0.8.1_Channel1"));
+    QSignalSpy upgrade(&dlg, &CUgdOfflineDlg::sigOfflineUpgrade);
+    dlg.pathEdit()->setText(QStringLiteral("/fw/nvr.bin"));
+    dlg.on_oOkBtn_clicked();
+    ORVEX_Logout(nvr.m_lpUserID);
+    QCOMPARE(upgrade.count(), 1);
+    const QList<CUIDeviceBean> entries = upgrade.first().at(2).value<QList<CUIDeviceBean>>();
+    QCOMPARE(entries.size(), 2);
+    QCOMPARE(entries.at(0).m_strIP, QStringLiteral("127.0.8.1"));
+    QCOMPARE(getUpgradeChannelIds(entries.at(0)), (QVector<qint32>{1, 2}));
+    QCOMPARE(entries.at(1).m_strIP, QStringLiteral("127.0.8.2"));
+    QCOMPARE(getUpgradeChannelIds(entries.at(1)), (QVector<qint32>{1, 2}));
 }
 
 QTEST_MAIN(TestCustomUpgrade)

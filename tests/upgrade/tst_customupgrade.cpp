@@ -97,6 +97,7 @@ private slots:
     void channelTemplateRowsCompleteTheirDevice();
     void channelDialogListsARecorderWithItsChannels();
     void localFileDialogGroupsChannelsByTheirRecorder();
+    void downloadedPackageListIsATemplateTheDialogTakes();
 
 private:
     CUpgradeTestEnv m_env;
@@ -471,6 +472,38 @@ void TestCustomUpgrade::localFileDialogGroupsChannelsByTheirRecorder()
     QCOMPARE(getUpgradeChannelIds(entries.at(0)), (QVector<qint32>{1, 2}));
     QCOMPARE(entries.at(1).m_strIP, QStringLiteral("127.0.8.2"));
     QCOMPARE(getUpgradeChannelIds(entries.at(1)), (QVector<qint32>{1, 2}));
+}
+
+void TestCustomUpgrade::downloadedPackageListIsATemplateTheDialogTakes()
+{
+    CMaintainThread *engine = m_env.rig().start();
+    const QString folder = getAppDirPath() + QStringLiteral("online/LocalUgdFile_20260302100000/");
+    QVERIFY(QDir().mkpath(folder));
+    QString file = folder + QStringLiteral("UpgradeFile.csv");
+    QVERIFY(engine->getCheckDwdPath(file, 39));
+    CUIDeviceBean camera = pageDevice(1, QStringLiteral("10.7.0.1"));
+    setUpgradeScope(camera, kUpgradeScopeDevice);
+    camera.m_nEventType = 39;
+    camera.m_strPackageUrl = QStringLiteral("http://127.0.0.1/ipc.bin");
+    QVERIFY(engine->addCheckDwdDevices({camera}, 39));
+    CUIDeviceBean arrived = camera;
+    arrived.m_lUpgradeStatus = OPERATE_DOWNLOAD_SUCCEED;
+    engine->recordCheckDownload(arrived, writePackage(getAppDirPath() + QStringLiteral("DevicePackages/ipc.bin")));
+    QVERIFY(QFile::exists(file));
+
+    // The open upgrade dialog is told where the list is, and its Upgrade imports it.
+    CDeviceUpgrade dlg({camera});
+    dlg.setTemplateType(CDeviceUpgrade::TEMPLATE_DEVICE);
+    dlg.checkDownloadButton()->click();
+    QVERIFY(!dlg.checkDownloadButton()->isEnabled());
+    dlg.slotCheckDwnFinish(file);
+    QVERIFY(dlg.checkDownloadButton()->isEnabled());
+    QCOMPARE(dlg.pathEdit()->text(), file);
+    dlg.slotOkBtnClicked();
+    const QList<CUIDeviceBean> prepared = dlg.getUpgradeDevList();
+    QCOMPARE(prepared.size(), 1);
+    QCOMPARE(prepared.first().m_strUpgradePath, QFileInfo(folder + QStringLiteral("ipc.bin")).absoluteFilePath());
+    QCOMPARE(prepared.first().m_nEventType, 12);
 }
 
 QTEST_MAIN(TestCustomUpgrade)

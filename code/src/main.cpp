@@ -85,7 +85,8 @@ int main(int argc, char *argv[])
     int result = 0;
     {
         CVXKMainWind window;
-        installDeviceListPage(&window);
+        CBasicMainWgt *deviceList = installDeviceListPage(&window);
+        installUpgradeCenter(&window, deviceList);
         window.show();
         app.setMainWindow(&window);
         result = app.exec();

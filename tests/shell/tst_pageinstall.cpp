@@ -1,5 +1,7 @@
 // The device list page in the main window: its place in the page stack, the default project at start,
-// the filter bar and the project menu reaching it, and a rendering of the whole window.
+// the filter bar and the project menu reaching it, and a rendering of the whole window. The upgrade
+// center beside it: its pages in their places and every connection it makes with the title bar, the
+// window and the device list page, each checked by its effect.
 
 #include "db/dbmanager.h"
 #include "db/devmanager.h"
@@ -9,10 +11,19 @@
 #include "shell/vx_mainWind.h"
 #include "shell/vx_menuFrame.h"
 #include "shell/vx_pageInstall.h"
+#include "shell/vx_titleFrame.h"
 #include "support/testenv.h"
+#include "upgrade/ugd_beanFields.h"
+#include "upgrade/ugd_centerForm.h"
+#include "upgrade/ugd_customForm.h"
+#include "upgrade/ugd_mainWgt.h"
+
 #include "widgets/filterframe.h"
 #include "widgets/msgdlg.h"
+#include <QLabel>
 
+#include <QPushButton>
+#include <QSignalSpy>
 #include <QStackedWidget>
 #include <QtTest>
 
@@ -25,10 +36,13 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void pageFillsDeviceListPlaceWithDefaultProject();
+    void upgradeCenterIsWiredIntoTheWindow();
+    void customUpgradePageMidUpgrade();
 
 private:
     std::unique_ptr<CTestAppDir> m_appDir;
     std::unique_ptr<CShellTestResources> m_resources;
+    int m_questions = 0;
 };
 
 void TestPageInstall::initTestCase()
@@ -39,7 +53,10 @@ void TestPageInstall::initTestCase()
     QCOMPARE(CDbManager::InitDatabase(), 0);
     CProManager::instance()->ReloadCache();
     CDevManager::instance()->ReloadCache();
-    CMsgDlg::setExecHook([](CMsgDlg *) { return int(QDialog::Rejected); });
+    CMsgDlg::setExecHook([this](CMsgDlg *) {
+        ++m_questions;
+        return int(QDialog::Rejected);
+    });
 }
 
 void TestPageInstall::cleanupTestCase()
@@ -118,6 +135,144 @@ void TestPageInstall::pageFillsDeviceListPlaceWithDefaultProject()
     QCOMPARE(page->currentPageDevices().size(), 2);
     emit window.menuFrame()->sigSelectProject(1);
     QCOMPARE(page->currentPageDevices().size(), 6);
+}
+
+void TestPageInstall::upgradeCenterIsWiredIntoTheWindow()
+{
+    CVXKMainWind window;
+    CBasicMainWgt *page = installDeviceListPage(&window);
+    CUpgradeCenterForm *center = installUpgradeCenter(&window, page);
+    QCOMPARE(window.upgradeCenter(), center);
+    CCustomUgdForm *custom = center->customPage();
+    QVERIFY(window.customUpgradePlace()->isAncestorOf(custom));
+    // The older upgrade widget is built hidden, outside the stack.
+    QVERIFY(window.ugdMainWgt() && window.ugdMainWgt()->isHidden());
+    QCOMPARE(window.pageStack()->indexOf(window.ugdMainWgt()), -1);
+
+    QList<CUIDeviceBean> found;
+    for (int i = 1; i <= 3; ++i) {
+        CUIDeviceBean bean;
+        bean.m_lDevId = i;
+        bean.m_strIP = QStringLiteral("127.0.7.%1").arg(i);
+        bean.m_nPort = 80;
+        bean.m_lDevType = 1;
+        bean.m_strDevKey = bean.m_strIP;
+        found << bean;
+    }
+    page->setDevicesForTest(found);
+    // 3 s after start the center gets the project's devices (and looks for a saved task).
+    QTRY_COMPARE_WITH_TIMEOUT(custom->pageDevices().size(), 3, 8000);
+
+    // Showing the custom page from the device list hands the center the devices again.
+    found.removeLast();
+    page->setDevicesForTest(found);
+    emit window.menuFrame()->sigShowUgdWgt(2);
+    QCOMPARE(window.pageStack()->currentWidget(), window.customUpgradePlace());
+    QCOMPARE(custom->pageDevices().size(), 2);
+
+    // Title bar rows.
+    CTitleFrame *title = window.titleFrame();
+    emit center->sigUgdParamChanged(1, QString());
+    QVERIFY(!title->upgradeHint()->isHidden());
+    QCOMPARE(title->upgradeHintText()->text(), QStringLiteral("Device upgrading..."));
+    emit center->sigUgdParamChanged(3, QString());
+    QVERIFY(title->upgradeHint()->isHidden());
+
+    CUpgParamCfg param = center->params();
+    param.nThreadCount = 17;
+    param.bTimeEnable = true;
+    param.bTaskEnable = false;
+    param.oStartTime = QDateTime::currentDateTime().addSecs(3600);
+    param.oEndTime = param.oStartTime.addSecs(3600);
+    emit title->sigUpParamChanged(param);
+    QCOMPARE(center->params().nThreadCount, 17);
+    QList<CUIDeviceBean> request{found.first()};
+    request.first().m_nEventType = 12;
+    request.first().m_strUpgradePath = QStringLiteral("/fw/ipc.bin");
+    setUpgradeScope(request.first(), kUpgradeScopeDevice);
+    emit custom->sigDeviceUpgrade(request);
+    QCOMPARE(center->scheduledDevices().size(), 1);
+    bool running = false;
+    emit title->sigGetUpgradeStatus(running);
+    QVERIFY(running);
+    running = false;
+    emit window.sigGetUpgradeStatus(running);
+    QVERIFY(running);
+    emit title->sigCancelUpgrade();
+    QVERIFY(center->scheduledDevices().isEmpty());
+    // With results coming in, cancelling downloads asks first.
+    CUIDeviceBean result = found.first();
+    result.m_lUpgradeStatus = 7;
+    center->slotUpdateUpgradeResult(result);
+    const int asked = m_questions;
+    emit title->sigCancelDownload();
+    QCOMPARE(m_questions, asked + 1);
+
+    // Device list rows: results reach its map, check answers and channel lists come back.
+    QTRY_COMPARE(page->getDevMap().value(1).m_lUpgradeStatus, qint64(7));
+    QSignalSpy checks(center, &CUpgradeCenterForm::sigCheckUpgrade);
+    QSignalSpy infos(center, &CUpgradeCenterForm::sigGetUgdCheckInfoFinish);
+    CUIDeviceBean checked = found.at(1);
+    emit page->sigCheckUpgrade(checked);
+    emit page->sigGetUgdCheckInfoFinish(checked);
+    QCOMPARE(checks.count(), 1);
+    QCOMPARE(infos.count(), 1);
+    QList<CUIDeviceBean> none;
+    emit center->sigUpdateDevChnList(none);
+    QVERIFY(center->channelMap().contains(QStringList()));
+    // A login batch through the device list page hands each device back once its login has ended.
+    QList<CUIDeviceBean> toCheck{found.at(1)};
+    toCheck.first().m_nEventType = 25;
+    toCheck.first().m_strIP = QStringLiteral("127.0.7.99");
+    emit center->sigBatchLoginDev(toCheck);
+    QTRY_COMPARE_WITH_TIMEOUT(checks.count(), 2, 20000);
+
+    // Another project: the center follows with its devices.
+    emit window.menuFrame()->sigSelectProject(2);
+    QCOMPARE(custom->pageDevices().size(), page->getDevMap().size());
+}
+
+void TestPageInstall::customUpgradePageMidUpgrade()
+{
+    applyShellStyleSheet();
+    CVXKMainWind window;
+    CBasicMainWgt *page = installDeviceListPage(&window);
+    CUpgradeCenterForm *center = installUpgradeCenter(&window, page);
+    QList<CUIDeviceBean> found;
+    const char *names[] = {"Lobby", "Parking North", "Parking South", "Gate", "Warehouse", "Recorder", "Loading Bay"};
+    const qint64 statuses[] = {20, 17, 7, 14, 8, 21, 69};
+    for (int i = 0; i < 7; ++i) {
+        CUIDeviceBean bean;
+        bean.m_lDevId = i + 1;
+        bean.m_strIP = QStringLiteral("127.0.1.%1").arg(i + 11);
+        bean.m_nPort = 80;
+        bean.m_lDevType = i == 5 ? 101 : 1;
+        bean.m_strDevKey = bean.m_strIP;
+        bean.m_strDevName = QLatin1String(names[i]);
+        bean.m_strModel = i == 5 ? QStringLiteral("VX-NVR-16") : QStringLiteral("VX-IPC-2%1").arg(i);
+        bean.m_strVersion = QStringLiteral("V2.4.%1").arg(i);
+        bean.m_strSerialNum = QStringLiteral("VX2026%1").arg(i + 1, 6, 10, QLatin1Char('0'));
+        found << bean;
+    }
+    page->setDevicesForTest(found);
+    emit window.menuFrame()->sigShowUgdWgt(2);
+    for (int i = 0; i < 7; ++i) {
+        CUIDeviceBean result = found.at(i);
+        result.m_lUpgradeStatus = statuses[i];
+        result.m_lProgress = 20 + 10 * i;
+        result.m_lUpgradeChannel = 3;
+        if (i == 2)
+            result.m_strNewVersion = QStringLiteral("V2.5.0");
+        if (statuses[i] != 69)
+            center->slotUpdateUpgradeResult(result);
+    }
+    CCustomUgdForm *custom = center->customPage();
+    QTRY_COMPARE(custom->countLabel()->text(), QStringLiteral("Total: 7; Upgrading: 3; Downloading: 0."));
+    window.resize(1366, 768);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(custom->isVisible());
+    QVERIFY(window.grab().save(QDir::tempPath() + QStringLiteral("/custom_upgrade_mainwind.png")));
 }
 
 QTEST_MAIN(TestPageInstall)

@@ -41,6 +41,11 @@ private slots:
 
     void exitPromptNoTipWritesIsAskAtOnce();
     void exitPromptButtons();
+    void threadCountIsHeldToOneToSixty_data();
+    void threadCountIsHeldToOneToSixty();
+    void windowOffWithPendingTaskAsksToStartIt_data();
+    void windowOffWithPendingTaskAsksToStartIt();
+    void unchangedPageWritesNothing();
 
 private:
     std::unique_ptr<CTestAppDir> m_appDir;
@@ -114,7 +119,7 @@ void TestShellConfig::upgradeChangeIsRelayedBeforeOkFinishes()
         order << (iniValue(QStringLiteral("IsAsk/IsAsk")).isValid() ? 1 : 0);
     });
     removeIniValue(QStringLiteral("IsAsk"));
-    dlg.upgradePage()->threadCountBox()->setValue(33);
+    dlg.upgradePage()->threadCountEdit()->setText(QStringLiteral("33"));
     dlg.upgradePage()->autoCheckBox()->setChecked(true);
     dlg.okButton()->click();
     QCOMPARE(order, (QList<int>{33, 0}));
@@ -153,7 +158,7 @@ void TestShellConfig::cancelWritesNothing()
     removeIniValue(QStringLiteral("IsAsk"));
     SysConfigDlg dlg;
     QSignalSpy paramSpy(&dlg, &SysConfigDlg::sigUpParamChanged);
-    dlg.upgradePage()->threadCountBox()->setValue(7);
+    dlg.upgradePage()->threadCountEdit()->setText(QStringLiteral("7"));
     dlg.saveTipPage()->askBox()->setChecked(true);
     dlg.cancelButton()->click();
     QVERIFY(dlg.result() != QDialog::Accepted);
@@ -226,6 +231,80 @@ void TestShellConfig::exitPromptButtons()
         QVERIFY(dlg.result() != QDialog::Accepted);
         QCOMPARE(iniValue(QStringLiteral("IsAsk/IsAsk")).toBool(), false);
     }
+}
+
+void TestShellConfig::threadCountIsHeldToOneToSixty_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("75 becomes 60") << "75"
+                                   << "60";
+    QTest::newRow("0 becomes 1") << "0"
+                                 << "1";
+    QTest::newRow("empty becomes 1") << ""
+                                     << "1";
+    QTest::newRow("12 stays") << "12"
+                              << "12";
+}
+
+void TestShellConfig::threadCountIsHeldToOneToSixty()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    // Saved straight from the field, before its editing finished: still held to 1 to 60.
+    {
+        DevUpgradeCfg page;
+        page.threadCountEdit()->setText(typed);
+        QSignalSpy changed(&page, &DevUpgradeCfg::sigUpParamChanged);
+        QCOMPARE(page.saveUpgradeCfg(), 0);
+        if (!changed.isEmpty())
+            QCOMPARE(changed.first().first().value<CUpgParamCfg>().nThreadCount, shown.toInt());
+        QCOMPARE(CUpgParamCfg().nThreadCount, shown.toInt());
+    }
+    DevUpgradeCfg page;
+    page.threadCountEdit()->setText(typed);
+    emit page.threadCountEdit()->editingFinished();
+    QCOMPARE(page.threadCountEdit()->text(), shown);
+}
+
+void TestShellConfig::windowOffWithPendingTaskAsksToStartIt_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("taskAfter");
+    QTest::newRow("yes clears the task at once") << 1 << false;
+    QTest::newRow("no keeps it") << 0 << true;
+}
+
+void TestShellConfig::windowOffWithPendingTaskAsksToStartIt()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, taskAfter);
+    setIniValue(QStringLiteral("UpgradeTimeEnable/UpgradeTimeEnable"), true);
+    setIniValue(QStringLiteral("UpgradeTaskEnable/UpgradeTaskEnable"), true);
+    QStringList asked;
+    CMsgDlg::setExecHook([&](CMsgDlg *box) {
+        asked << box->messageLabel()->text();
+        return answer;
+    });
+    DevUpgradeCfg page;
+    page.timeEnableBox()->setChecked(false);
+    QSignalSpy changed(&page, &DevUpgradeCfg::sigUpParamChanged);
+    QCOMPARE(page.saveUpgradeCfg(), 0);
+    QCOMPARE(asked, QStringList{QStringLiteral("Do you want to start the upgrade task now?")});
+    QCOMPARE(iniValue(QStringLiteral("UpgradeTaskEnable/UpgradeTaskEnable")).toBool(), taskAfter);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed.first().first().value<CUpgParamCfg>().bTaskEnable, taskAfter);
+    QCOMPARE(iniValue(QStringLiteral("UpgradeTimeEnable/UpgradeTimeEnable")).toBool(), false);
+}
+
+void TestShellConfig::unchangedPageWritesNothing()
+{
+    DevUpgradeCfg page;
+    removeIniValue(QStringLiteral("UpgradeAutoCheck"));
+    QSignalSpy changed(&page, &DevUpgradeCfg::sigUpParamChanged);
+    QCOMPARE(page.saveUpgradeCfg(), 0);
+    QCOMPARE(changed.count(), 0);
+    QVERIFY(!iniValue(QStringLiteral("UpgradeAutoCheck/UpgradeAutoCheck")).isValid());
 }
 
 QTEST_MAIN(TestShellConfig)

@@ -99,6 +99,8 @@ private slots:
     void delegateDrawsCheckMarkAndNoFocusFrame();
     void delegateDrawsTextAndCellLine();
     void progressCellDrawsBar();
+    void progressCellKeepsEveryChannel_data();
+    void progressCellKeepsEveryChannel();
     void indentedTextBoxFollowsExpandState();
     void delegateLeavesPageRowsAlone();
     void projectKindDrawsThreeButtonsInColumnSix();
@@ -319,11 +321,11 @@ void TestVXTableView::progressCellDrawsBar()
 {
     QStandardItemModel model(1, 10);
     auto *item = new QStandardItem;
-    item->setData((17 << 16) | (0 << 8) | 45, VX_ROLE_TEXT);
+    item->setData(CVXNoFocusDelegate::packProgress(17, 45), VX_ROLE_TEXT);
     item->setData(9, VX_ROLE_CELL_TYPE);
     model.setItem(0, 3, item);
     auto *status = new QStandardItem;
-    status->setData((8 << 16) | 45, VX_ROLE_TEXT);
+    status->setData(CVXNoFocusDelegate::packProgress(8, 45), VX_ROLE_TEXT);
     status->setData(9, VX_ROLE_CELL_TYPE);
     model.setItem(0, 4, status);
     TestView view;
@@ -342,6 +344,33 @@ void TestVXTableView::progressCellDrawsBar()
     for (int x = 22; x < 108; ++x)
         lowInk += rgb(text, x, 41) != 0xFFFFFF;
     QCOMPARE(lowInk, 0);
+}
+
+void TestVXTableView::progressCellKeepsEveryChannel_data()
+{
+    QTest::addColumn<qint64>("status");
+    QTest::addColumn<int>("percent");
+    QTest::addColumn<qint64>("channel");
+    QTest::newRow("channel 1") << qint64(21) << 45 << qint64(1);
+    QTest::newRow("channel 256 of a large recorder") << qint64(21) << 100 << qint64(256);
+    QTest::newRow("channel 300") << qint64(21) << 0 << qint64(300);
+    QTest::newRow("no channel") << qint64(17) << 7 << qint64(0);
+}
+
+void TestVXTableView::progressCellKeepsEveryChannel()
+{
+    QFETCH(qint64, status);
+    QFETCH(int, percent);
+    QFETCH(qint64, channel);
+    QStandardItemModel model(1, 1);
+    auto *item = new QStandardItem;
+    item->setData(CVXNoFocusDelegate::packProgress(status, percent), VX_ROLE_TEXT);
+    item->setData(channel, VX_ROLE_CHANNEL);
+    model.setItem(0, 0, item);
+    const CVXNoFocusDelegate::ProgressCell cell = CVXNoFocusDelegate::progressCell(model.index(0, 0));
+    QCOMPARE(cell.status, status);
+    QCOMPARE(cell.percent, percent);
+    QCOMPARE(cell.channel, channel);
 }
 
 void TestVXTableView::indentedTextBoxFollowsExpandState()

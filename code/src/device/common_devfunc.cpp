@@ -171,6 +171,52 @@ bool getDevMaskGateway(CUIDeviceBean &bean)
     return false;
 }
 
+QList<CUIDeviceBean> readOnlineChannels(const CUIDeviceBean &recorder, int room, bool *listed)
+{
+    if (listed)
+        *listed = false;
+    QList<CUIDeviceBean> channels;
+    if (room <= 0)
+        return channels;
+    std::unique_ptr<char, FreeDeleter> entries(static_cast<char *>(std::calloc(size_t(room), kChannelEntrySize)));
+    if (!entries)
+        return channels;
+    INT32 count = room;
+    if (ORVEX_QueryVideoChlDetailList(recorder.m_lpUserID, &count, entries.get()) != 1) {
+        LOG_ERROR(QStringLiteral("Dev:%1, Offline Upgrade, ORVEX_QueryVideoChlDetailList failed, ErrorCode:%2.")
+                      .arg(recorder.m_strIP)
+                      .arg(ORVEX_GetLastError()));
+        return channels;
+    }
+    if (listed)
+        *listed = true;
+    // A device may report more channels than the room it was given; only that room is walked.
+    const int walk = qBound(0, int(count), room);
+    for (int i = 0; i < walk; ++i) {
+        const char *entry = entries.get() + size_t(i) * kChannelEntrySize;
+        const int32_t channel = int32At(entry + 0);
+        if (int32At(entry + 8) != 1)
+            continue;
+        char basic[kChannelBasicInfoSize] = {};
+        if (ORVEX_GetDevChlBasicInfo(recorder.m_lpUserID, channel, basic) != 1)
+            continue;
+        CUIDeviceBean chn;
+        chn.m_lChannelId = channel;
+        chn.m_strDevName = utf8Field(entry + kChannelNameOffset, kChannelEntrySize - kChannelNameOffset);
+        chn.m_lOperateStatus = 1;
+        chn.m_lParentId = recorder.m_lDevId;
+        chn.m_strIP = recorder.m_strIP;
+        chn.m_strDevKind = QStringLiteral("Channel");
+        chn.m_lpUserID = recorder.m_lpUserID;
+        chn.m_strModel = utf8Field(basic + 4, kChannelTextLen);
+        chn.m_strSerialNum = utf8Field(basic + 68, kChannelTextLen);
+        chn.m_strVersion = utf8Field(basic + 132, kChannelTextLen);
+        chn.m_nLoginState = 1;
+        channels.append(chn);
+    }
+    return channels;
+}
+
 void getNvrChnList(CUIDeviceBean &bean)
 {
     if (!isRecorderType(bean.m_lDevType))
@@ -197,48 +243,17 @@ void getNvrChnList(CUIDeviceBean &bean)
     }
     bean.m_lDevType = int32At(info + 0);
     bean.m_lChannelNum = int32At(info + 8);
-    const int32_t room = int32At(info + 8);
-    if (room <= 0)
-        return;
-    std::unique_ptr<char, FreeDeleter> entries(static_cast<char *>(std::calloc(size_t(room), kChannelEntrySize)));
-    if (!entries)
-        return;
-    INT32 count = room;
-    if (ORVEX_QueryVideoChlDetailList(bean.m_lpUserID, &count, entries.get()) != 1) {
-        LOG_ERROR(QStringLiteral("Dev:%1, Offline Upgrade, ORVEX_QueryVideoChlDetailList failed, ErrorCode:%2.")
-                      .arg(bean.m_strIP)
-                      .arg(ORVEX_GetLastError()));
-        return;
-    }
-    // A device may report more channels than the room it was given; only that room is walked.
-    const int walk = qBound(0, int(count), int(room));
-
-    QList<CUIDeviceBean> channels;
-    for (int i = 0; i < walk; ++i) {
-        const char *entry = entries.get() + size_t(i) * kChannelEntrySize;
-        const int32_t channel = int32At(entry + 0);
-        if (int32At(entry + 8) != 1)
-            continue;
-        char basic[kChannelBasicInfoSize] = {};
-        if (ORVEX_GetDevChlBasicInfo(bean.m_lpUserID, channel, basic) != 1)
-            continue;
-        CUIDeviceBean chn;
-        chn.m_lChannelId = channel;
-        chn.m_strDevName = utf8Field(entry + kChannelNameOffset, kChannelEntrySize - kChannelNameOffset);
+    bool listed = false;
+    QList<CUIDeviceBean> channels = readOnlineChannels(bean, int32At(info + 8), &listed);
+    for (CUIDeviceBean &chn : channels) {
         chn.m_lOperateStatus = OPERATE_NO_STATUS;
-        chn.m_lParentId = bean.m_lDevId;
-        chn.m_strIP = QStringLiteral("%1_%2%3").arg(bean.m_strIP, QStringLiteral("Channel")).arg(channel);
+        chn.m_strIP = QStringLiteral("%1_%2%3").arg(bean.m_strIP, QStringLiteral("Channel")).arg(chn.m_lChannelId);
         chn.m_nPort = bean.m_nPort;
-        chn.m_strDevKind = QStringLiteral("Channel");
-        chn.m_lpUserID = bean.m_lpUserID;
-        chn.m_strModel = utf8Field(basic + 4, kChannelTextLen);
-        chn.m_strSerialNum = utf8Field(basic + 68, kChannelTextLen);
-        chn.m_strVersion = utf8Field(basic + 132, kChannelTextLen);
-        chn.m_nLoginState = 1;
         chn.m_lstParentKeys = parentKeys;
         chn.m_strParentIP = bean.m_strIP;
-        channels.append(chn);
     }
+    if (!listed)
+        return;
     bean.m_lstChannels = channels;
 }
 

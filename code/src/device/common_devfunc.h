@@ -4,6 +4,8 @@
 // read what the program keeps about a logged-in device into its bean. They keep no state, run on
 // whichever thread calls them and touch only the bean they are given.
 
+#include <QList>
+
 class CUIDeviceBean;
 
 // Logs the device in with the bean's address, port, user name and password. Returns the login
@@ -24,6 +26,11 @@ int loginGetDevInfo(CUIDeviceBean &bean);
 
 // Reads the subnet mask and the gateway into the bean; false when the SDK call failed.
 bool getDevMaskGateway(CUIDeviceBean &bean);
+
+// The online channels of a logged-in recorder, one bean each (channel id and name, model, serial
+// number and version, the recorder's id, address, handle and row kind "Channel", state 1), reading
+// at most room channel entries. listed, when given, says whether the channel list could be read.
+QList<CUIDeviceBean> readOnlineChannels(const CUIDeviceBean &recorder, int room, bool *listed = nullptr);
 
 // For a recorder: reads its prototype name, type and channel count, and rebuilds its channel beans,
 // one per online channel.

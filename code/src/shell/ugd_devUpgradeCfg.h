@@ -1,8 +1,8 @@
 #pragma once
 
-// The "Upgrade Config" page of the client configuration dialog: simultaneous upgrades, the scheduled
-// time window, the folder of downloaded packages and automatic upgrade detection, read from
-// res/config.ini at construction and written back by saveUpgradeCfg.
+// The "Upgrade Config" page of the client configuration dialog: automatic upgrade detection, the number
+// of simultaneous upgrades, the scheduled time window and the folder of downloaded packages, read from
+// res/config.ini at construction and written back by saveUpgradeCfg, which announces a changed record.
 
 #include "upgrade/ugd_upgParamCfg.h"
 
@@ -10,9 +10,9 @@
 
 class QCheckBox;
 class QDateTimeEdit;
+class QLabel;
 class QLineEdit;
 class QPushButton;
-class QSpinBox;
 
 class DevUpgradeCfg : public QWidget
 {
@@ -27,29 +27,35 @@ public:
     int saveUpgradeCfg();
 
     CUpgParamCfg loadedParams() const { return m_oLoaded; }
-    QSpinBox *threadCountBox() const { return m_pThreadCount; }
+    QLineEdit *threadCountEdit() const { return m_pThreadCount; }
     QCheckBox *timeEnableBox() const { return m_pTimeEnable; }
     QDateTimeEdit *startEdit() const { return m_pStart; }
     QDateTimeEdit *endEdit() const { return m_pEnd; }
+    QLabel *rangeLabel() const { return m_pRangeLbl; }
     QLineEdit *pathEdit() const { return m_pPath; }
+    QPushButton *browseButton() const { return m_pBrowse; }
     QCheckBox *autoCheckBox() const { return m_pAutoCheck; }
 
 signals:
     void sigUpParamChanged(CUpgParamCfg param);
 
 public slots:
-    void slotBrowse();
+    void slotCbxTimeClicked();
+    void slotChooseUgdFile();
+    void onEditEnd();
 
 private:
-    void loadUpgradeCfg();
-    CUpgParamCfg currentParams() const;
+    void buildForm();
+    // The number field's value held to 1 to 60 (empty or not a number: 1).
+    int threadCount() const;
 
     CUpgParamCfg m_oLoaded;
-    QSpinBox *m_pThreadCount;
-    QCheckBox *m_pTimeEnable;
-    QDateTimeEdit *m_pStart;
-    QDateTimeEdit *m_pEnd;
-    QLineEdit *m_pPath;
-    QPushButton *m_pBrowse;
-    QCheckBox *m_pAutoCheck;
+    QCheckBox *m_pAutoCheck = nullptr;
+    QLineEdit *m_pThreadCount = nullptr;
+    QCheckBox *m_pTimeEnable = nullptr;
+    QDateTimeEdit *m_pStart = nullptr;
+    QLabel *m_pRangeLbl = nullptr;
+    QDateTimeEdit *m_pEnd = nullptr;
+    QLineEdit *m_pPath = nullptr;
+    QPushButton *m_pBrowse = nullptr;
 };

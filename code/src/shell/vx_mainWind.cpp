@@ -19,6 +19,8 @@
 #include "shell/vx_buildInfo.h"
 #include "shell/vx_menuFrame.h"
 #include "shell/vx_titleFrame.h"
+#include "upgrade/ugd_centerForm.h"
+#include "upgrade/ugd_mainWgt.h"
 #include "widgets/filterframe.h"
 #include "widgets/msgdlg.h"
 #include "widgets/tipinfo.h"
@@ -137,7 +139,6 @@ CVXKMainWind::CVXKMainWind(QWidget *parent)
     m_pClearTimer = new QTimer(this);
     m_pClearTimer->setSingleShot(true);
     connect(m_pClearTimer, &QTimer::timeout, this, &CVXKMainWind::onClearTimerOut);
-    m_pClearTimer->start(kClearDelayMs);
 
     m_rcNormal = QRect(0, 0, kNormalWidth, kNormalHeight);
     // Pages and the configuration engine run their per-device tasks on the global pool.
@@ -192,6 +193,9 @@ CVXKMainWind::CVXKMainWind(QWidget *parent)
             ui->oFunctionWgt->addWidget(page);
     }
     ui->oFunctionWgt->setCurrentIndex(PageDeviceList);
+    // The older upgrade widget is built, and kept hidden outside the stack.
+    m_pUgdMainWgt = new CUgdMainWgt(ui->oFunctionWgt);
+    m_pUgdMainWgt->hide();
 
     connect(m_pTitleFrame, &CTitleFrame::sigShowMax, this, &CVXKMainWind::showMaxSlot);
     connect(m_pMenuFrame, &CMenuFrame::sigShowMax, this, &CVXKMainWind::showMaxSlot);
@@ -229,6 +233,9 @@ CVXKMainWind::CVXKMainWind(QWidget *parent)
     m_pFilterFrame->getFilterCondition();
 
     QTimer::singleShot(kUpgradeTaskDelayMs, this, &CVXKMainWind::slotCheckUpgradeTask);
+    // Counted from the finished window: building its pages may run queued events, and a package must
+    // not be cleared before the window exists.
+    m_pClearTimer->start(kClearDelayMs);
 }
 
 CVXKMainWind::~CVXKMainWind()
@@ -239,6 +246,7 @@ CVXKMainWind::~CVXKMainWind()
     delete m_pFilterFrame;
     delete m_pDevCfgMainWgt;
     delete m_pBasicMainWgt;
+    delete m_pUgdMainWgt;
     delete m_pNvrMainWgt;
     delete m_pCapMainWgt;
     if (!m_bCustomized)
@@ -430,10 +438,16 @@ void CVXKMainWind::onShowUgdMainWgt(int code)
     QGuiApplication::restoreOverrideCursor();
     m_pTitleFrame->showDevCount();
     m_pFilterFrame->hide();
-    if (code == 1 && m_pSolutionUgdWgt)
+    CUpgradeCenterForm *center = upgradeCenter();
+    if (center && basicPage() && ui->oFunctionWgt->currentWidget() == m_pBasicMainWgt)
+        center->setDevMap(basicPage()->getDevMap());
+    if (code == 1 && m_pSolutionUgdWgt) {
         ui->oFunctionWgt->setCurrentWidget(m_pSolutionUgdWgt);
-    else if (code == 2)
+        if (center)
+            center->updateSolutionInfo(1);
+    } else if (code == 2) {
         ui->oFunctionWgt->setCurrentWidget(m_pCustomUgdWgt);
+    }
 }
 
 void CVXKMainWind::onShowNvrMainWgt()
@@ -512,7 +526,11 @@ void CVXKMainWind::slotUpdateBasicColumn(CUICustomMadeBean &)
 
 void CVXKMainWind::slotCheckUpgradeTask()
 {
-    // The upgrade center reloads its saved task once it exists.
+    CUpgradeCenterForm *center = upgradeCenter();
+    if (!center)
+        return;
+    center->setDevMap(basicPage() ? basicPage()->getDevMap() : QMap<qint64, CUIDeviceBean>());
+    center->loadUpgradeTask();
 }
 
 void CVXKMainWind::refreshProjectList(bool save)
@@ -569,6 +587,16 @@ QList<CProjectBean> CVXKMainWind::projectsWithDeviceCounts()
 void CVXKMainWind::setDeviceListPage(CBasicMainWgt *page)
 {
     m_pBasicPageWidget = page;
+}
+
+void CVXKMainWind::setUpgradeCenter(CUpgradeCenterForm *center)
+{
+    m_pUpgradeCenterWidget = center;
+}
+
+CUpgradeCenterForm *CVXKMainWind::upgradeCenter() const
+{
+    return qobject_cast<CUpgradeCenterForm *>(m_pUpgradeCenterWidget.data());
 }
 
 CBasicMainWgt *CVXKMainWind::basicPage() const
@@ -655,9 +683,17 @@ void CVXKMainWind::slotUpdateProject(CProjectBean project)
     refreshProjectList(false);
 }
 
-void CVXKMainWind::slotSelectProject(qlonglong)
+void CVXKMainWind::slotSelectProject(qlonglong id)
 {
-    // The device list page shows the selected project once it exists.
+    CBasicMainWgt *page = basicPage();
+    if (page && id != page->getCurProjectId())
+        page->switchProject(int(id));
+    // The upgrade center follows with the new project's devices.
+    if (CUpgradeCenterForm *center = upgradeCenter()) {
+        center->switchProject(id, m_pMenuFrame->currentProjectName());
+        center->setDevMap(page ? page->getDevMap() : QMap<qint64, CUIDeviceBean>());
+        center->updateSolutionInfo(1);
+    }
 }
 
 void CVXKMainWind::slotSwitchProject(qlonglong id)

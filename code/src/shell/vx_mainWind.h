@@ -29,6 +29,8 @@ class QTimer;
 
 class CBasicMainWgt;
 class CCapMainWgt;
+class CUgdMainWgt;
+class CUpgradeCenterForm;
 
 class CVXKMainWind : public QWidget
 {
@@ -38,6 +40,14 @@ public:
     // The device list page, placed into its slot of the page stack once it is built; project saving and
     // deleting go through it.
     void setDeviceListPage(CBasicMainWgt *page);
+
+    // The upgrade center, once the installer has built it and placed its pages into their places.
+    void setUpgradeCenter(CUpgradeCenterForm *center);
+    CUpgradeCenterForm *upgradeCenter() const;
+    // The places of the solution-upgrade page (null in a customized build) and the custom-upgrade page.
+    QWidget *solutionUpgradePlace() const { return m_pSolutionUgdWgt; }
+    QWidget *customUpgradePlace() const { return m_pCustomUgdWgt; }
+    CUgdMainWgt *ugdMainWgt() const { return m_pUgdMainWgt; }
 
     // Page-stack indices; the solution-upgrade and apps pages exist only in a standard build, and the
     // custom-upgrade page moves to index 4 in a customized one.
@@ -127,6 +137,8 @@ private:
     // Tells the user that the database was restored, from which backup and of when.
     void showRestoreNotice(const CDbManager::RestoreNotice &restore);
     QPointer<QWidget> m_pBasicPageWidget;
+    QPointer<QWidget> m_pUpgradeCenterWidget;
+    CUgdMainWgt *m_pUgdMainWgt = nullptr;
     CBasicMainWgt *basicPage() const;
     void refreshProjectList(bool save);
     void showProjectDialog(bool save);

@@ -4,6 +4,10 @@
 #include "devlist/basic_mainWgt.h"
 #include "shell/vx_mainWind.h"
 #include "shell/vx_menuFrame.h"
+#include "shell/vx_sysConfigDlg.h"
+#include "shell/vx_titleFrame.h"
+#include "upgrade/ugd_centerForm.h"
+#include "upgrade/ugd_deviceUpgrade.h"
 #include "widgets/filterframe.h"
 
 #include <QStackedWidget>
@@ -47,4 +51,62 @@ CBasicMainWgt *installDeviceListPage(CVXKMainWind *window)
     page->setFilterCondition(filter->getFilterCondition());
     page->switchProject(int(CBasicMainWgt::kDefaultProjectId));
     return page;
+}
+
+namespace {
+
+// Puts a page into its place of the stack, filling it.
+void fillPlace(QWidget *place, QWidget *page)
+{
+    if (!place || !page)
+        return;
+    auto *layout = new QVBoxLayout(place);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(page);
+    page->show();
+}
+
+} // namespace
+
+CUpgradeCenterForm *installUpgradeCenter(CVXKMainWind *window, CBasicMainWgt *deviceList)
+{
+    // The upgrade dialog's settings button opens the client configuration dialog, which lives here.
+    CDeviceUpgrade::setSettingsRunner([](QWidget *parent, const std::function<void(const CUpgParamCfg &)> &onChange) {
+        SysConfigDlg dlg(parent);
+        QObject::connect(&dlg, &SysConfigDlg::sigUpParamChanged, &dlg,
+                         [&onChange](CUpgParamCfg param) { onChange(param); });
+        dlg.exec();
+    });
+
+    auto *center = new CUpgradeCenterForm(window);
+    center->hide();
+    fillPlace(window->solutionUpgradePlace(), center->getUpgradeWgt(1));
+    fillPlace(window->customUpgradePlace(), center->getUpgradeWgt(2));
+    window->setUpgradeCenter(center);
+
+    CTitleFrame *title = window->titleFrame();
+    QObject::connect(center, &CUpgradeCenterForm::sigUgdParamChanged, title, &CTitleFrame::slotUgdParamChanged);
+    QObject::connect(title, &CTitleFrame::sigCancelUpgrade, center, &CUpgradeCenterForm::slotCancelUgdTask);
+    QObject::connect(title, &CTitleFrame::sigCancelDownload, center, &CUpgradeCenterForm::slotCancelDwnTask);
+    QObject::connect(title, &CTitleFrame::sigUpParamChanged, center, &CUpgradeCenterForm::slotUpParamChanged);
+    // Answered before the quit question is asked.
+    QObject::connect(title, &CTitleFrame::sigGetUpgradeStatus, center, &CUpgradeCenterForm::slotGetUpgradeStatus,
+                     Qt::DirectConnection);
+    QObject::connect(window, &CVXKMainWind::sigGetUpgradeStatus, center, &CUpgradeCenterForm::slotGetUpgradeStatus,
+                     Qt::DirectConnection);
+
+    if (CBasicMainWgt *page = deviceList) {
+        QObject::connect(center, &CUpgradeCenterForm::sigSyncDevStatusToSql, page,
+                         &CBasicMainWgt::slotSyncDevUpgradeStatus);
+        QObject::connect(center, &CUpgradeCenterForm::sigUpdateDevChnList, page,
+                         &CBasicMainWgt::slotUpdateDevChannelInfo);
+        QObject::connect(center, &CUpgradeCenterForm::sigBatchLoginDev, page, &CBasicMainWgt::slotCusUgdBatchLoginDev);
+        QObject::connect(page, &CBasicMainWgt::sigCheckUpgrade, center, &CUpgradeCenterForm::sigCheckUpgrade);
+        QObject::connect(page, &CBasicMainWgt::sigGetUgdCheckInfoFinish, center,
+                         &CUpgradeCenterForm::sigGetUgdCheckInfoFinish);
+        QObject::connect(page, &CBasicMainWgt::sigUpdateDevChannelFinished, center,
+                         &CUpgradeCenterForm::slotUpdateDevChannelFinished);
+    }
+    return center;
 }

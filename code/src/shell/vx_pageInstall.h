@@ -6,6 +6,12 @@
 // after building the window; the page then shows the default project.
 
 class CBasicMainWgt;
+class CUpgradeCenterForm;
 class CVXKMainWind;
 
 CBasicMainWgt *installDeviceListPage(CVXKMainWind *window);
+
+// Builds the upgrade center, puts its solution-upgrade page (when it has one) and its custom-upgrade
+// page into their places of the page stack and connects it with the title bar, the window and the
+// device list page (when given). Called once, after installDeviceListPage.
+CUpgradeCenterForm *installUpgradeCenter(CVXKMainWind *window, CBasicMainWgt *deviceList);

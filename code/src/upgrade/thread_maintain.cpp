@@ -355,6 +355,22 @@ void CMaintainThread::slotDelUpgradeDev(QList<CUIDeviceBean> &oDevList)
             }
         }
     }
+    {
+        // Cancelled downloads end every check-and-download batch; their folders and files stay.
+        QMutexLocker locker(&m_oBatchMutex);
+        m_mapCheckDwd.clear();
+    }
     reportDropped(droppedDownloads, "its download was cancelled");
     reportDropped(droppedUpgrades, "its upgrade was cancelled");
+}
+
+bool CMaintainThread::hasUpgradeWork()
+{
+    {
+        QMutexLocker locker(&m_oUpgradeMutex);
+        if (m_nRunningUpgrades > 0 || !m_mapWaiting.isEmpty())
+            return true;
+    }
+    QMutexLocker locker(&m_oDownloadingMutex);
+    return !m_lstDownloading.empty();
 }

@@ -46,6 +46,15 @@ struct stUgdDownloadInfo
     QList<CUIDeviceBean *> lstWaiting;
 };
 
+// A check-and-download batch (operation code 39 or 42): the package list file it ends with, the devices
+// registered for it and the keys of those whose package has arrived.
+struct stCheckDwdInfo
+{
+    QString strFilePath;
+    QSet<QString> setDoneKeys;
+    QList<CUIDeviceBean> lstEntries;
+};
+
 class CMaintainThread : public QObject
 {
     Q_OBJECT
@@ -90,9 +99,26 @@ public:
     void upgradeTaskEnded();
     // Moves every waiting device, in package-path order, to the end of the caller's list.
     void takeWaitingDevices(QList<CUIDeviceBean> &devices);
-    // Hands a device whose package is on disk to the check-and-download batches (operation codes 39
-    // and 42); the device keeps the package path and its download status.
+    // ---- check-and-download batches (thread_maintain_batch.cpp) ----
+    // The batch of the operation code takes the package list file path, unless it is still collecting
+    // in an existing folder: then path becomes that batch's file path and the answer is false.
+    bool getCheckDwdPath(QString &strPath, int nType);
+    // Registers devices (status 38) in the batch; a device registered again replaces its entry and is
+    // waited for again. False, and nothing registered, for an empty list: no device has a newer package.
+    bool addCheckDwdDevices(const QList<CUIDeviceBean> &devices, int nType);
+    // Moves the batch's entries out to the caller (downloads cancelled); the batch keeps its done keys.
+    QList<CUIDeviceBean> takeCheckDwdDevices(int nType);
+    // Reports a package on disk (path) or a failed download (empty path, the bean's failure status):
+    // every entry waiting for the bean's package takes a copy of it beside its batch's file and counts
+    // as done. A batch whose entries are all done writes its package list file, then reports.
     void recordCheckDownload(CUIDeviceBean &bean, const QString &strPath);
+    // Writes the batch's package list file (UpgradeFile.csv) and empties the batch; code 42 lists only
+    // the packages that arrived. False when the file could not be written.
+    bool saveUpgradeFile(int nType);
+    // The key of a batch entry: parent keys joined by " ", then serial number and address.
+    static QString checkDwdKey(const CUIDeviceBean &bean);
+    // True while an upgrade runs or waits, or a device waits for its package.
+    bool hasUpgradeWork();
     // The progress poll of one upload (status 17 with half the upload's percentage), until the upload
     // ends (uploadDone), the device stops reporting it or the upgrade time-out passes.
     void QueryTranStatus(CUIDeviceBean &bean, const std::shared_ptr<CUgdStopFlag> &uploadDone);
@@ -213,6 +239,10 @@ private:
     // can point at it.
     std::list<CUIDeviceBean> m_lstDownloading;
     QMutex m_oDownloadingMutex;
+
+    // Check-and-download batches by operation code.
+    QMutex m_oBatchMutex;
+    QMap<int, stCheckDwdInfo> m_mapCheckDwd;
 
     // Set when the engine is destroyed: every pause ends at once and no further work starts.
     CUgdStopFlag m_oStopping;

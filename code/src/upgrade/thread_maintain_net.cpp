@@ -368,17 +368,6 @@ void CMaintainThread::slotDownLoadFinish(QString strPath, CUIDeviceBean &oBean)
     on_devUpgradeThread(strPath, upgrades);
 }
 
-void CMaintainThread::recordCheckDownload(CUIDeviceBean &bean, const QString &strPath)
-{
-    if (!isCheckAndDownload(bean))
-        return;
-    if (!strPath.isEmpty())
-        bean.m_strUpgradePath = strPath;
-    LOG_INFO(QStringLiteral("Dev(addr:%1) package of a check-and-download batch on disk: [%2], status %3")
-                 .arg(bean.m_strIP, bean.m_strUpgradePath)
-                 .arg(bean.m_lUpgradeStatus));
-}
-
 // ---- The single download of the online upgrade dialog ---------------------------------------------
 
 void CMaintainThread::downloadSlot(CUIDeviceBean &oBean)

@@ -6,8 +6,8 @@
 
 #include "upgrade/thread_maintain.h"
 
-#include "device/common_devfunc.h"
 #include "common/vx_logThread.h"
+#include "device/common_devfunc.h"
 #include "device/dev_deviceTypes.h"
 #include "device/dev_operateStatus.h"
 #include "upgrade/ugd_beanFields.h"
@@ -60,11 +60,6 @@ bool isFinalCode(qint32 code)
 {
     return code == ORVEX_UPGRADE_CODE_FAILED || code == ORVEX_UPGRADE_CODE_DONE ||
            code == ORVEX_UPGRADE_CODE_MISMATCH || code == ORVEX_UPGRADE_CODE_TIMEOUT;
-}
-
-bool isChannelRow(const CUIDeviceBean &bean)
-{
-    return bean.m_strDevKind == channelRowKind();
 }
 
 // The recorder's own session: a channel row is reached through its recorder's address.

@@ -13,9 +13,29 @@ static_assert(kIdsOffset + kMaxUpgradeChannels * int(sizeof(qint32)) <= CUIDevic
 
 } // namespace
 
+QString upgradeIdentityKey(const CUIDeviceBean &bean)
+{
+    return bean.m_strDevKey.isEmpty() ? QStringLiteral("#%1").arg(bean.m_lDevId) : bean.m_strDevKey;
+}
+
 QString deviceRowKey(const CUIDeviceBean &bean)
 {
     return QStringLiteral("%1_%2").arg(bean.m_strIP).arg(bean.m_nPort);
+}
+
+QString channelRowText(const QString &ip, qint64 channel)
+{
+    return QStringLiteral("%1_%2%3").arg(ip, channelRowKind()).arg(channel);
+}
+
+qint64 getLocalRowKey(const CUIDeviceBean &bean)
+{
+    return bean.m_lUserData;
+}
+
+void setLocalRowKey(CUIDeviceBean &bean, qint64 key)
+{
+    bean.m_lUserData = key;
 }
 
 bool isRowExpanded(const CUIDeviceBean &bean)

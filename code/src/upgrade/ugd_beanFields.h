@@ -10,6 +10,7 @@
 // - channel count and channel ids: the bean's opaque block, a 64-bit count at byte 0 and room for
 //   512 32-bit ids from byte 16;
 // - target version of a solution upgrade: m_strAux4;
+// - local row key of the local-file upgrade dialog's rows: m_lUserData;
 // - expanded flag of a tree row (a recorder that shows its channels): m_bChecked.
 
 #include "device/dev_deviceBean.h"
@@ -34,9 +35,23 @@ inline QString channelRowKind()
     return QStringLiteral("Channel");
 }
 
+inline bool isChannelRow(const CUIDeviceBean &bean)
+{
+    return bean.m_strDevKind == channelRowKind();
+}
+
+// The identity key by which the upgrade pages find a device again (the de-duplication key, or the device
+// id for a bean without one).
+QString upgradeIdentityKey(const CUIDeviceBean &bean);
+
 // The key of a device among the rows reached through it: "%1_%2" of its address and port.
 QString deviceRowKey(const CUIDeviceBean &bean);
+// The address text of a recorder's channel in the tables and the upgrade files: "%1_%2%3" of the
+// recorder's address, "Channel" and the channel number (192.168.0.10_Channel3).
+QString channelRowText(const QString &ip, qint64 channel);
 
+qint64 getLocalRowKey(const CUIDeviceBean &bean);
+void setLocalRowKey(CUIDeviceBean &bean, qint64 key);
 bool isRowExpanded(const CUIDeviceBean &bean);
 void setRowExpanded(CUIDeviceBean &bean, bool expanded);
 

@@ -1,0 +1,801 @@
+#include "upgrade/ugd_centerForm.h"
+
+#include "common/common_fileName.h"
+#include "common/common_func.h"
+#include "common/vx_customizedProduct.h"
+#include "common/vx_logThread.h"
+#include "device/dev_operateStatus.h"
+#include "device/thread_devLogin.h"
+#include "upgrade/thread_maintain.h"
+#include "upgrade/ugd_beanFields.h"
+#include "upgrade/ugd_customForm.h"
+#include "upgrade/ugd_metaTypes.h"
+#include "upgrade/ugd_solutionPage.h"
+#include "upgrade/ugd_upgradeTaskFile.h"
+#include "widgets/msgdlg.h"
+#include "widgets/tipinfo.h"
+
+#include <QDir>
+#include <QHash>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QSettings>
+#include <QThread>
+#include <QTimer>
+
+namespace {
+
+constexpr int kLocalUpgrade = 12;
+constexpr int kOnlineUpgrade = 13;
+constexpr int kCheckForUpdates = 25;
+constexpr int kTemplateLogin = 38;
+constexpr int kCheckDownload = 39;
+constexpr int kSolutionUpgrade = 41;
+constexpr int kSolutionDownload = 42;
+constexpr int kAllBatchesDone = 45;
+
+// Title hints.
+constexpr int kHintScheduled = 0;
+constexpr int kHintUpgrading = 1;
+constexpr int kHintDownloading = 2;
+constexpr int kHintUpgradeEnded = 3;
+constexpr int kHintDownloadEnded = 4;
+
+QMutex g_timingsMutex;
+CUpgradeCenterForm::stTimings g_timings;
+
+// One entry per device, its latest report, in the order the devices first reported.
+QList<CUIDeviceBean> latestPerDevice(const QList<CUIDeviceBean> &results)
+{
+    QHash<QString, int> at;
+    QList<CUIDeviceBean> out;
+    for (const CUIDeviceBean &bean : results) {
+        const QString key = QStringLiteral("%1|%2|%3").arg(bean.m_lDevId).arg(bean.m_strDevKey, bean.m_strIP);
+        const auto it = at.constFind(key);
+        if (it == at.constEnd()) {
+            at.insert(key, out.size());
+            out.append(bean);
+        } else {
+            out[it.value()] = bean;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+void CUpgradeCenterForm::setTimings(const stTimings &timings)
+{
+    QMutexLocker locker(&g_timingsMutex);
+    g_timings = timings;
+}
+
+CUpgradeCenterForm::stTimings CUpgradeCenterForm::timings()
+{
+    QMutexLocker locker(&g_timingsMutex);
+    return g_timings;
+}
+
+CUpgradeCenterForm::CUpgradeCenterForm(QWidget *parent)
+    : QWidget(parent)
+{
+    registerUpgradeMetaTypes();
+    setObjectName(QStringLiteral("CUpgradeCenterForm"));
+    const stTimings t = timings();
+
+    m_pLogoutThread = new QThread;
+    m_pLogoutWorker = new CDevThread;
+    m_pLogoutWorker->moveToThread(m_pLogoutThread);
+    m_pLogoutThread->start(QThread::InheritPriority);
+
+    if (CCustomizedProduct::instance()->product().customized == 0)
+        m_pSolutionForm = CUgdSolutionPage::create(this);
+    m_pCustomForm = new CCustomUgdForm(this);
+
+    m_pScheduleTimer = new QTimer(this);
+    m_pScheduleTimer->setObjectName(QStringLiteral("oScheduleTimer"));
+
+    m_pEngineThread = new QThread;
+    m_pEngineThread->start();
+    m_pEngine = new CMaintainThread(this);
+    m_pEngine->moveToWorkerThread(m_pEngineThread);
+
+    m_pRefreshTimer = new QTimer(this);
+    m_pRefreshTimer->setObjectName(QStringLiteral("oRefreshTimer"));
+    m_pRefreshTimer->setInterval(t.refreshMs);
+    m_pProgressTimer = new QTimer(this);
+    m_pProgressTimer->setObjectName(QStringLiteral("oProgressTimer"));
+    m_pProgressTimer->setInterval(t.progressMs);
+
+    connect(this, SIGNAL(sigLogout(CUIDeviceBean &)), m_pLogoutWorker, SLOT(devLogoutSlot(CUIDeviceBean &)));
+    connect(this, SIGNAL(sigQueryUpgradeSvc()), m_pEngine, SLOT(queryUpgradeSvc()));
+    connect(this, SIGNAL(sigLocalUpgrade(QList<CUIDeviceBean> &)), m_pEngine,
+            SLOT(slotLocalUpgrade(QList<CUIDeviceBean> &)));
+    connect(this, SIGNAL(sigDownLoad(CUIDeviceBean &)), m_pEngine, SLOT(slotDownload(CUIDeviceBean &)));
+    connect(this, SIGNAL(sigDelUgdWaitDev(QList<CUIDeviceBean> &)), m_pEngine,
+            SLOT(slotDelUpgradeDev(QList<CUIDeviceBean> &)));
+    connect(this, SIGNAL(sigCheckUpgrade(CUIDeviceBean &)), m_pEngine, SLOT(checkUpdate(CUIDeviceBean &)));
+    connect(m_pEngine, SIGNAL(sigResult(CUIDeviceBean &)), this, SLOT(slotUpdateUpgradeResult(CUIDeviceBean &)));
+    connect(m_pEngine, SIGNAL(sigCheckResult(CUIDeviceBean &)), this, SLOT(slotGetCheckRltSlot(CUIDeviceBean &)));
+    connect(m_pEngine, SIGNAL(sigUpgradeFinish()), this, SLOT(slotUpgradeFinish()));
+    connect(m_pEngine, SIGNAL(sigCheckDwdFinish(QString, QList<CUIDeviceBean> &, int)), this,
+            SLOT(slotCheckDwdFinish(QString, QList<CUIDeviceBean> &, int)));
+    connect(m_pEngine, SIGNAL(sigCheckDwdProg(int, int)), this, SLOT(slotCheckDwdProg(int, int)));
+    emit sigQueryUpgradeSvc();
+
+    connect(m_pCustomForm, &CCustomUgdForm::sigDeviceUpgrade, this, &CUpgradeCenterForm::slotDeviveUpgrade);
+    connect(m_pCustomForm, &CCustomUgdForm::sigBatchLoginDev, this, &CUpgradeCenterForm::slotBatchLoginDev);
+    connect(m_pCustomForm, &CCustomUgdForm::sigUpParamChanged, this, &CUpgradeCenterForm::slotUpParamChanged);
+    connect(m_pCustomForm, &CCustomUgdForm::sigGetUpParam, this, &CUpgradeCenterForm::slotGetUpParam,
+            Qt::DirectConnection);
+    connect(m_pCustomForm, &CCustomUgdForm::sigUpdateDevChnList, this, &CUpgradeCenterForm::sigUpdateDevChnList);
+    connect(this, &CUpgradeCenterForm::sigCheckFinished, m_pCustomForm, &CCustomUgdForm::slotCheckFinished);
+    connect(this, &CUpgradeCenterForm::sigWaitingProgress, m_pCustomForm, &CCustomUgdForm::sigWaitingProgress);
+    connect(this, &CUpgradeCenterForm::sigGetUgdCheckInfoFinish, m_pCustomForm,
+            &CCustomUgdForm::sigGetUgdCheckInfoFinish);
+    if (m_pSolutionForm) {
+        connect(m_pSolutionForm, &CUgdSolutionPage::sigBatchUpgradeDev, this, &CUpgradeCenterForm::slotBatchUpgradeDev);
+        connect(m_pSolutionForm, &CUgdSolutionPage::sigSyncDevStatusToSql, this,
+                &CUpgradeCenterForm::sigSyncDevStatusToSql);
+        connect(m_pSolutionForm, &CUgdSolutionPage::sigUpdateDevChnList, this,
+                &CUpgradeCenterForm::sigUpdateDevChnList);
+    }
+    connect(m_pScheduleTimer, &QTimer::timeout, this, &CUpgradeCenterForm::slotOrderUpgradeTimer);
+    connect(m_pRefreshTimer, &QTimer::timeout, this, &CUpgradeCenterForm::slotRefreshUpgradeStatus);
+    connect(m_pProgressTimer, &QTimer::timeout, this, &CUpgradeCenterForm::slotRefreshWaitProcess);
+    connect(this, &CUpgradeCenterForm::sigDevChnUpdate, this, &CUpgradeCenterForm::slotDevChnUpdate);
+}
+
+CUpgradeCenterForm::~CUpgradeCenterForm()
+{
+    m_pScheduleTimer->stop();
+    m_pRefreshTimer->stop();
+    m_pProgressTimer->stop();
+    // The engine's thread ends first, so that no queued result reaches a center being destroyed; the
+    // engine then stops its own workers.
+    m_pEngineThread->quit();
+    m_pEngineThread->wait();
+    delete m_pEngine;
+    delete m_pEngineThread;
+    m_pLogoutThread->quit();
+    m_pLogoutThread->wait();
+    delete m_pLogoutWorker;
+    delete m_pLogoutThread;
+}
+
+QWidget *CUpgradeCenterForm::getUpgradeWgt(int type) const
+{
+    if (type == 1)
+        return m_pSolutionForm;
+    if (type == 2)
+        return m_pCustomForm;
+    return nullptr;
+}
+
+void CUpgradeCenterForm::setDevMap(const QMap<qint64, CUIDeviceBean> &devices)
+{
+    m_mapDevices = devices;
+    QList<CUIDeviceBean> list = devices.values();
+    if (m_pSolutionForm)
+        m_pSolutionForm->setDevList(list);
+    m_pCustomForm->setDevList(list);
+}
+
+int CUpgradeCenterForm::updateSolutionInfo(int type)
+{
+    if (type == 1 && m_pSolutionForm)
+        return m_pSolutionForm->updateSolutionInfo();
+    return 0;
+}
+
+void CUpgradeCenterForm::switchProject(qint64 id, const QString &name)
+{
+    if (!m_strProjectName.isEmpty()) {
+        // Only a schedule that exists is cancelled: the user's time-window setting otherwise stays.
+        if (m_pScheduleTimer->isActive() || !m_lstScheduled.isEmpty())
+            cancelScheduledTask();
+        cancelWaitingUpgrades();
+        cancelWaitingDownloads();
+    }
+    m_strProjectName = id == 1 ? tr("Default Project") : name;
+    if (m_pSolutionForm)
+        m_pSolutionForm->setProjectName(m_strProjectName);
+}
+
+// ---- Requests ---------------------------------------------------------------------------------------
+
+QList<CUIDeviceBean> CUpgradeCenterForm::dropWithoutPackage(QList<CUIDeviceBean> &devices, int keepCode)
+{
+    QList<CUIDeviceBean> kept;
+    for (CUIDeviceBean &device : devices) {
+        if (device.m_nEventType != keepCode && device.m_strUpgradePath.isEmpty() && scopeHasDevice(device)) {
+            device.m_lUpgradeStatus = OPERATE_UPGRADE_PATH_EMPTY;
+            device.m_nUpgradeResult = OPERATE_UPGRADE_PATH_EMPTY;
+            // Shown like any result, so the device's row tells why it did not start.
+            m_lstPendingResults.append(device);
+            if (!m_pRefreshTimer->isActive())
+                m_pRefreshTimer->start();
+            continue;
+        }
+        kept.append(device);
+    }
+    return kept;
+}
+
+void CUpgradeCenterForm::slotDeviveUpgrade(QList<CUIDeviceBean> &oDevList)
+{
+    const QList<CUIDeviceBean> work = dropWithoutPackage(oDevList, kOnlineUpgrade);
+    const QDateTime now = CMaintainThread::now();
+    if (windowOn() && now < m_oParam.oStartTime) {
+        scheduleTask(work);
+        return;
+    }
+    setUpgradeTaskEnable(QString(), false);
+    if (windowOn() && now >= m_oParam.oEndTime) {
+        if (!work.isEmpty())
+            TipInfo::instance()->showTip(TipInfo::TIP_WARNING,
+                                         tr("The upgrade time window has ended. No upgrade was started."));
+        return;
+    }
+    startUpgradeTasks(work, false);
+}
+
+void CUpgradeCenterForm::scheduleTask(const QList<CUIDeviceBean> &devices)
+{
+    m_lstScheduled = devices;
+    armScheduleTimer();
+    setUpgradeTaskEnable(m_oParam.oStartTime.toString(CUpgParamCfg::kTimeFormat), true);
+    LOG_INFO(QStringLiteral("order upgrade device and channel count:[%1]").arg(m_lstScheduled.size()));
+}
+
+void CUpgradeCenterForm::startUpgradeTasks(QList<CUIDeviceBean> devices, bool tellSolutionPage)
+{
+    if (devices.isEmpty())
+        return;
+    if (!m_pRefreshTimer->isActive())
+        m_pRefreshTimer->start();
+    emit sigUgdParamChanged(kHintUpgrading, QString());
+    switch (devices.first().m_nEventType) {
+    case kSolutionUpgrade:
+        if (tellSolutionPage && m_pSolutionForm)
+            m_pSolutionForm->addUpgradeDevList(devices);
+        for (CUIDeviceBean &device : devices)
+            emit sigDownLoad(device);
+        break;
+    case kOnlineUpgrade:
+        // A device upgraded by itself is checked first; channel upgrades carry their package addresses.
+        if (getUpgradeScope(devices.first()) == kUpgradeScopeDevice) {
+            slotBatchLoginDev(devices);
+        } else {
+            for (CUIDeviceBean &device : devices)
+                emit sigDownLoad(device);
+        }
+        break;
+    case kLocalUpgrade:
+        emit sigLocalUpgrade(devices);
+        break;
+    default:
+        break;
+    }
+}
+
+void CUpgradeCenterForm::slotBatchLoginDev(QList<CUIDeviceBean> &oDevList)
+{
+    if (oDevList.isEmpty()) {
+        LOG_ERROR(QStringLiteral("slotBatchLoginDev DevList is Empty."));
+        return;
+    }
+    switch (oDevList.first().m_nEventType) {
+    case kOnlineUpgrade:
+    case kCheckForUpdates:
+    case kCheckDownload: {
+        QWriteLocker locker(&m_oCheckLock);
+        m_setAnswered.clear();
+        m_lstCheck = oDevList;
+    }
+        emit sigBatchLoginDev(oDevList);
+        break;
+    case kTemplateLogin:
+        emit sigBatchLoginDev(oDevList);
+        break;
+    default:
+        break;
+    }
+}
+
+// ---- Version checks -----------------------------------------------------------------------------------
+
+void CUpgradeCenterForm::slotGetCheckRltSlot(CUIDeviceBean &oBean)
+{
+    if (!m_pRefreshTimer->isActive())
+        m_pRefreshTimer->start();
+    if (!m_pProgressTimer->isActive())
+        m_pProgressTimer->start();
+    const QString key = upgradeIdentityKey(oBean);
+    bool matched = false;
+    bool complete = false;
+    CUIDeviceBean updated;
+    {
+        QWriteLocker locker(&m_oCheckLock);
+        // Each device counts once: a late second answer for it (after its time-out, say) neither
+        // changes its row nor brings the end of the check closer.
+        for (CUIDeviceBean &device : m_lstCheck) {
+            if (upgradeIdentityKey(device) != key || m_setAnswered.contains(key))
+                continue;
+            device.m_nLoginState = oBean.m_nLoginState;
+            setUpgradeScope(device, getUpgradeScope(oBean));
+            device.m_bHasNewVersion = oBean.m_bHasNewVersion;
+            if (oBean.m_lUpgradeStatus == OPERATE_CLOUD_EXCEPTION ||
+                oBean.m_lUpgradeStatus == CMaintainThread::kStatusServiceNotConfigured) {
+                device.m_lUpgradeStatus = oBean.m_lUpgradeStatus;
+            } else if (oBean.m_bHasNewVersion) {
+                device.m_lUpgradeStatus = OPERATE_UPGRADEABLE;
+                device.m_strNewVersion = oBean.m_strNewVersion;
+                device.m_strReleaseDate = oBean.m_strReleaseDate;
+                device.m_strPackageUrl = oBean.m_strPackageUrl;
+                device.m_strVersionDesc = oBean.m_strVersionDesc;
+                device.m_strPackageSize = oBean.m_strPackageSize;
+            } else {
+                device.m_lUpgradeStatus = OPERATE_ALREADY_LATEST;
+            }
+            device.m_nUpgradeResult = int(device.m_lUpgradeStatus);
+            m_setAnswered.insert(key);
+            updated = device;
+            matched = true;
+            break;
+        }
+        complete = matched && m_setAnswered.size() == m_lstCheck.size();
+    }
+    if (!matched)
+        return;
+    m_lstPendingResults.append(updated);
+    if (complete)
+        finishVersionCheck(updated);
+}
+
+void CUpgradeCenterForm::finishVersionCheck(const CUIDeviceBean &result)
+{
+    emit sigWaitingProgress(100);
+    m_pProgressTimer->stop();
+    emit sigCheckFinished();
+    m_pRefreshTimer->stop();
+    slotRefreshUpgradeStatus();
+
+    const int code = result.m_nEventType;
+    if (code != kCheckDownload && code != kOnlineUpgrade)
+        return;
+    QList<CUIDeviceBean> collected;
+    {
+        QReadLocker locker(&m_oCheckLock);
+        for (const CUIDeviceBean &device : qAsConst(m_lstCheck)) {
+            if (device.m_bHasNewVersion)
+                collected.append(device);
+        }
+    }
+    if (code == kCheckDownload) {
+        startCheckDownloads(collected);
+        return;
+    }
+    if (collected.isEmpty()) {
+        // Nothing newer anywhere: the online upgrade has ended here.
+        emit sigUgdParamChanged(kHintUpgradeEnded, QString());
+        return;
+    }
+    if (!m_pRefreshTimer->isActive())
+        m_pRefreshTimer->start();
+    for (CUIDeviceBean &device : collected) {
+        if (getUpgradeScope(device) == 0)
+            setUpgradeScope(device, kUpgradeScopeDevice);
+        emit sigDownLoad(device);
+    }
+}
+
+void CUpgradeCenterForm::startCheckDownloads(const QList<CUIDeviceBean> &collected)
+{
+    if (!collected.isEmpty()) {
+        const QString base = m_oParam.strOnlinePath;
+        QDir().mkpath(base);
+        const QString folder =
+            base +
+            QStringLiteral("/LocalUgdFile_%1/").arg(CMaintainThread::now().toString(QStringLiteral("yyyyMMddhhmmss")));
+        QString file = folder + QStringLiteral("UpgradeFile.csv");
+        if (m_pEngine->getCheckDwdPath(file, kCheckDownload))
+            QDir().mkpath(folder);
+    }
+    if (!m_pEngine->addCheckDwdDevices(collected, kCheckDownload)) {
+        CMsgDlg box(tr("Message"), tr("Already the latest version."), CMsgDlg::MsgWarning);
+        box.exec();
+        return;
+    }
+    if (!m_pRefreshTimer->isActive())
+        m_pRefreshTimer->start();
+    for (CUIDeviceBean device : collected) {
+        if (getUpgradeScope(device) == 0)
+            setUpgradeScope(device, kUpgradeScopeDevice);
+        emit sigDownLoad(device);
+    }
+}
+
+void CUpgradeCenterForm::slotRefreshWaitProcess()
+{
+    QReadLocker locker(&m_oCheckLock);
+    if (m_lstCheck.isEmpty())
+        return;
+    emit sigWaitingProgress(int(m_setAnswered.size() * 100 / m_lstCheck.size()));
+}
+
+// ---- Time window --------------------------------------------------------------------------------------
+
+void CUpgradeCenterForm::armScheduleTimer()
+{
+    m_pScheduleTimer->stop();
+    const qint64 seconds = qMax<qint64>(0, CMaintainThread::now().secsTo(m_oParam.oStartTime));
+    m_pScheduleTimer->setInterval(int(qMin<qint64>(seconds * 1000, timings().scheduleMaxMs)));
+    m_pScheduleTimer->start();
+}
+
+void CUpgradeCenterForm::slotOrderUpgradeTimer()
+{
+    m_pScheduleTimer->stop();
+    const QDateTime now = CMaintainThread::now();
+    if (now < m_oParam.oStartTime)
+        armScheduleTimer();
+    else if (now < m_oParam.oEndTime)
+        startScheduledTasks();
+    else
+        cancelScheduledTask();
+}
+
+void CUpgradeCenterForm::startScheduledTasks()
+{
+    m_pScheduleTimer->stop();
+    setUpgradeTaskEnable(QString(), false);
+    const QList<CUIDeviceBean> devices = m_lstScheduled;
+    m_lstScheduled.clear();
+    startUpgradeTasks(devices, true);
+}
+
+void CUpgradeCenterForm::slotUpParamChanged(CUpgParamCfg oParam)
+{
+    m_oParam = oParam;
+    const QDateTime now = CMaintainThread::now();
+    if (oParam.bTimeEnable) {
+        if (oParam.oStartTime < now && now < oParam.oEndTime) {
+            if (!m_lstScheduled.isEmpty())
+                startScheduledTasks();
+        } else if (oParam.oStartTime < now) {
+            m_pScheduleTimer->stop();
+        } else {
+            // The window lies ahead: what waits in the engine waits for the window instead.
+            m_pEngine->takeWaitingDevices(m_lstScheduled);
+            if (!m_lstScheduled.isEmpty()) {
+                oParam.bTaskEnable = true;
+                armScheduleTimer();
+                setUpgradeTaskEnable(oParam.oStartTime.toString(CUpgParamCfg::kTimeFormat), true);
+            }
+        }
+    } else if (oParam.bTaskEnable) {
+        slotCancelUgdTask();
+    } else if (!m_lstScheduled.isEmpty()) {
+        startScheduledTasks();
+    }
+    oParam.bTaskEnable = m_oParam.bTaskEnable;
+    m_pEngine->slotMaxUpThreadChanged(oParam);
+}
+
+void CUpgradeCenterForm::setUpgradeTaskEnable(const QString &strText, bool bEnable)
+{
+    setCfgValue(QStringLiteral("UpgradeTaskEnable"), bEnable);
+    m_oParam.bTaskEnable = bEnable;
+    if (!bEnable) {
+        emit sigUgdParamChanged(kHintUpgradeEnded, QString());
+        return;
+    }
+    emit sigUgdParamChanged(kHintScheduled, strText);
+    if (!saveUpgradeTask(CUpgradeTaskFile::defaultPath())) {
+        // Without its file the task cannot come back after a restart, so no restart looks for it.
+        setCfgValue(QStringLiteral("UpgradeTaskEnable"), false);
+        m_oParam.bTaskEnable = false;
+        TipInfo::instance()->showTip(TipInfo::TIP_WARNING,
+                                     tr("The upgrade task could not be saved. It will not be kept after a restart."));
+    }
+}
+
+// ---- Cancel -------------------------------------------------------------------------------------------
+
+bool CUpgradeCenterForm::confirmCancel()
+{
+    CMsgDlg box(tr("Message"),
+                tr("This will only cancel the task(s) waiting in the queue. The ongoing task(s) will not be "
+                   "cancelled. Continue?"),
+                CMsgDlg::MsgQuery, this);
+    box.setBtnText(tr("OK"), tr("Cancel"));
+    return box.exec() == 1;
+}
+
+void CUpgradeCenterForm::slotCancelUgdTask()
+{
+    if (m_pScheduleTimer->isActive()) {
+        cancelScheduledTask();
+        return;
+    }
+    if (!m_pRefreshTimer->isActive())
+        return;
+    if (confirmCancel())
+        cancelWaitingUpgrades();
+}
+
+void CUpgradeCenterForm::slotCancelDwnTask()
+{
+    if (!m_pRefreshTimer->isActive())
+        return;
+    if (confirmCancel())
+        cancelWaitingDownloads();
+}
+
+void CUpgradeCenterForm::cancelScheduledTask()
+{
+    setCfgValue(QStringLiteral("UpgradeTimeEnable"), false);
+    m_lstScheduled.clear();
+    m_pScheduleTimer->stop();
+    setUpgradeTaskEnable(QString(), false);
+    m_oParam.bTimeEnable = false;
+    // The engine drops waiting devices at the end of a window it still believes in.
+    m_pEngine->slotMaxUpThreadChanged(m_oParam);
+    if (m_pSolutionForm)
+        m_pSolutionForm->cancelWaitingUpgrade(m_lstSolutionBatch);
+    m_lstSolutionBatch.clear();
+}
+
+void CUpgradeCenterForm::cancelWaitingUpgrades()
+{
+    emit sigUgdParamChanged(kHintUpgradeEnded, QString());
+    QList<CUIDeviceBean> dropped;
+    m_pEngine->takeWaitingDevices(dropped);
+    // The engine reports nothing for devices taken from its queue: their end is told here.
+    for (CUIDeviceBean &device : dropped) {
+        device.m_lUpgradeStatus = CMaintainThread::kStatusDropped;
+        device.m_lProgress = 0;
+        slotUpdateUpgradeResult(device);
+    }
+    if (m_pSolutionForm)
+        m_pSolutionForm->cancelWaitingUpgrade(m_lstSolutionBatch);
+    m_lstSolutionBatch.clear();
+}
+
+void CUpgradeCenterForm::cancelWaitingDownloads()
+{
+    emit sigUgdParamChanged(kHintDownloadEnded, QString());
+    // Taken before the engine clears its batches (on the queued request below).
+    QList<CUIDeviceBean> solutionEntries = m_pEngine->takeCheckDwdDevices(kSolutionDownload);
+    QList<CUIDeviceBean> all;
+    emit sigDelUgdWaitDev(all);
+    if (m_pSolutionForm)
+        m_pSolutionForm->cancelWaitingDownload(solutionEntries);
+}
+
+// ---- Results ------------------------------------------------------------------------------------------
+
+void CUpgradeCenterForm::slotUpdateUpgradeResult(CUIDeviceBean &oBean)
+{
+    oBean.m_nUpgradeResult = int(oBean.m_lUpgradeStatus);
+    if (!m_pRefreshTimer->isActive())
+        m_pRefreshTimer->start();
+    m_lstPendingResults.append(oBean);
+}
+
+void CUpgradeCenterForm::slotRefreshUpgradeStatus()
+{
+    if (m_lstPendingResults.isEmpty())
+        return;
+    QList<CUIDeviceBean> results = latestPerDevice(m_lstPendingResults);
+    m_lstPendingResults.clear();
+    QList<CUIDeviceBean> toStore;
+    for (const CUIDeviceBean &bean : qAsConst(results)) {
+        if (bean.m_nEventType != kSolutionUpgrade && bean.m_nEventType != kSolutionDownload)
+            toStore.append(bean);
+    }
+    if (!toStore.isEmpty())
+        emit sigSyncDevStatusToSql(toStore);
+    m_pCustomForm->updateDevStatus(results);
+    if (m_pSolutionForm)
+        m_pSolutionForm->updateDevStatus(results);
+    QHash<qint64, int> batchAt;
+    for (int i = 0; i < m_lstSolutionBatch.size(); ++i)
+        batchAt.insert(m_lstSolutionBatch.at(i).m_lDevId, i);
+    for (const CUIDeviceBean &bean : qAsConst(results)) {
+        const auto it = batchAt.constFind(bean.m_lDevId);
+        if (it != batchAt.constEnd())
+            m_lstSolutionBatch[it.value()] = bean;
+        const auto device = m_mapDevices.find(bean.m_lDevId);
+        if (device != m_mapDevices.end())
+            device.value() = bean;
+    }
+}
+
+void CUpgradeCenterForm::slotUpgradeFinish()
+{
+    if (m_pSolutionForm)
+        m_pSolutionForm->setUpgrading(true);
+    // A task scheduled for later stays scheduled, and the title bar says so again.
+    if (m_pScheduleTimer->isActive()) {
+        emit sigUgdParamChanged(kHintScheduled, m_oParam.oStartTime.toString(CUpgParamCfg::kTimeFormat));
+        return;
+    }
+    m_lstScheduled.clear();
+    emit sigUgdParamChanged(kHintUpgradeEnded, QString());
+}
+
+void CUpgradeCenterForm::slotGetUpParam(CUpgParamCfg &oParam)
+{
+    oParam = m_oParam;
+}
+
+void CUpgradeCenterForm::slotGetUpgradeStatus(bool &bRunning)
+{
+    bRunning = bRunning || m_pEngine->hasUpgradeWork() || !m_lstScheduled.isEmpty();
+}
+
+// ---- Downloads ----------------------------------------------------------------------------------------
+
+void CUpgradeCenterForm::slotBatchUpgradeDev(QList<CUIDeviceBean> &oDevList, int nType)
+{
+    if (oDevList.isEmpty())
+        return;
+    if (nType == kSolutionDownload) {
+        if (m_pSolutionForm)
+            m_pSolutionForm->setDownloading(false);
+        LOG_INFO(QStringLiteral("slotBatchLoginSolution:create download task,list size: %1").arg(oDevList.size()));
+    } else if (nType == kSolutionUpgrade) {
+        if (m_pSolutionForm)
+            m_pSolutionForm->setUpgrading(false);
+        m_lstSolutionBatch += oDevList;
+        LOG_INFO(
+            QStringLiteral("slotBatchLoginSolution:create upgrade task,list size: %1").arg(m_lstSolutionBatch.size()));
+    }
+    m_pCustomForm->updateDevStatus(oDevList);
+
+    QList<CUIDeviceBean> toFetch = oDevList;
+    const int code = oDevList.first().m_nEventType;
+    if (code == kSolutionUpgrade) {
+        toFetch = dropWithoutPackage(oDevList, kSolutionUpgrade);
+        const QDateTime now = CMaintainThread::now();
+        if (windowOn() && now < m_oParam.oStartTime) {
+            scheduleTask(toFetch);
+            return;
+        }
+        setUpgradeTaskEnable(QString(), false);
+        if (toFetch.isEmpty())
+            return;
+        if (windowOn() && now >= m_oParam.oEndTime) {
+            TipInfo::instance()->showTip(TipInfo::TIP_WARNING,
+                                         tr("The upgrade time window has ended. No upgrade was started."));
+            return;
+        }
+        if (!m_pRefreshTimer->isActive())
+            m_pRefreshTimer->start();
+        emit sigUgdParamChanged(kHintUpgrading, QString());
+    } else if (code == kSolutionDownload) {
+        QSettings settings(cfgFilePath(), QSettings::IniFormat);
+        const QString caseName =
+            settings.value(QStringLiteral("SolutionCase_%1/SolutionCaseName").arg(m_strProjectName)).toString();
+        // The solution's name is outside text: it names a folder only in its safe form.
+        const QString folder =
+            m_oParam.strOnlinePath + QLatin1Char('/') + safeFileNamePart(caseName) + QLatin1Char('/');
+        QString file = folder + QStringLiteral("UpgradeFile.csv");
+        if (m_pEngine->getCheckDwdPath(file, kSolutionDownload))
+            QDir().mkpath(folder);
+        m_pEngine->addCheckDwdDevices(oDevList, kSolutionDownload);
+        if (!m_pRefreshTimer->isActive())
+            m_pRefreshTimer->start();
+    }
+    for (CUIDeviceBean &device : toFetch) {
+        if (device.m_nEventType == kSolutionDownload && getUpgradeScope(device) == 0)
+            setUpgradeScope(device, kUpgradeScopeDevice);
+        if (device.m_bHasNewVersion)
+            emit sigDownLoad(device);
+    }
+}
+
+void CUpgradeCenterForm::slotCheckDwdFinish(QString strPath, QList<CUIDeviceBean> &oDevList, int nType)
+{
+    switch (nType) {
+    case kCheckDownload:
+        m_pCustomForm->showDownloadFinished(strPath);
+        break;
+    case kAllBatchesDone:
+        QTimer::singleShot(timings().downloadHintMs, this,
+                           [this] { emit sigUgdParamChanged(kHintDownloadEnded, QString()); });
+        break;
+    case kSolutionDownload:
+        if (m_pSolutionForm)
+            m_pSolutionForm->setDownloading(true);
+        m_strSolutionDownloadPath = strPath;
+        if (!oDevList.isEmpty() && m_pSolutionForm && m_pSolutionForm->isVisible())
+            m_pSolutionForm->showDownloadResult(m_strSolutionDownloadPath, oDevList);
+        break;
+    default:
+        break;
+    }
+}
+
+void CUpgradeCenterForm::slotCheckDwdProg(int nDone, int nTotal)
+{
+    emit sigUgdParamChanged(kHintDownloading, QStringLiteral("%1/%2").arg(nDone).arg(nTotal));
+}
+
+// ---- Channel lists ------------------------------------------------------------------------------------
+
+void CUpgradeCenterForm::slotUpdateDevChannelFinished(QMap<QStringList, QList<CUIDeviceBean>> &channels)
+{
+    emit sigDevChnUpdate(channels);
+}
+
+void CUpgradeCenterForm::slotDevChnUpdate(QMap<QStringList, QList<CUIDeviceBean>> channels)
+{
+    for (QList<CUIDeviceBean> &rows : channels) {
+        for (CUIDeviceBean &row : rows) {
+            if (row.m_lDevId == -1)
+                row.m_lDevId = m_nNextChannelDevId++;
+        }
+    }
+    m_mapChannels = channels;
+    if (m_pCustomForm->isChannelDlgVisible())
+        m_pCustomForm->setChannelList(channels);
+    else if (m_pSolutionForm)
+        m_pSolutionForm->slotDevChnUpdate(channels);
+}
+
+// ---- Task file ----------------------------------------------------------------------------------------
+
+bool CUpgradeCenterForm::saveUpgradeTask(const QString &path)
+{
+    if (m_lstScheduled.isEmpty())
+        return true;
+    return CUpgradeTaskFile::save(path, m_lstScheduled);
+}
+
+QList<CUIDeviceBean> CUpgradeCenterForm::readUpgradeTask(const QString &path, int &code)
+{
+    return CUpgradeTaskFile::read(path, code);
+}
+
+void CUpgradeCenterForm::loadUpgradeTask()
+{
+    if (!m_oParam.bTaskEnable)
+        return;
+    int code = 0;
+    const QList<CUIDeviceBean> devices = readUpgradeTask(CUpgradeTaskFile::defaultPath(), code);
+    // The first device of the project at each address and port, in ascending device id.
+    QHash<QString, qint64> byAddress;
+    for (auto it = m_mapDevices.cbegin(); it != m_mapDevices.cend(); ++it) {
+        const QString key = deviceRowKey(it.value());
+        if (!byAddress.contains(key))
+            byAddress.insert(key, it.key());
+    }
+    for (CUIDeviceBean device : devices) {
+        const auto found = byAddress.constFind(deviceRowKey(device));
+        if (found == byAddress.constEnd()) {
+            device.m_nEventType = code;
+            m_lstScheduled.append(device);
+            continue;
+        }
+        CUIDeviceBean known = m_mapDevices.value(found.value());
+        known.m_nEventType = code;
+        const QVector<qint32> channels = getUpgradeChannelIds(device);
+        setUpgradeChannels(known, channels);
+        known.m_lstUpgradeChannels.clear();
+        for (int i = 0; i < channels.size(); ++i)
+            known.m_lstUpgradeChannels.append(OPERATE_NO_STATUS);
+        known.m_lstUpgradeFiles = device.m_lstUpgradeFiles;
+        known.m_lstDownloads = device.m_lstDownloads;
+        setUpgradeScope(known, getUpgradeScope(device));
+        known.m_strUpgradePath = device.m_strUpgradePath;
+        known.m_strUser = device.m_strUser;
+        known.m_strPassword = device.m_strPassword;
+        known.m_strPackageUrl = device.m_strPackageUrl;
+        m_lstScheduled.append(known);
+    }
+    if (!m_lstScheduled.isEmpty())
+        slotUpParamChanged(m_oParam);
+}

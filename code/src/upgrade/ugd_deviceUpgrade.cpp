@@ -1,0 +1,642 @@
+#include "upgrade/ugd_deviceUpgrade.h"
+
+#include "common/common_csv.h"
+#include "common/common_func.h"
+#include "common/vx_logThread.h"
+#include "upgrade/ugd_beanFields.h"
+#include "upgrade/ugd_style.h"
+#include "widgets/filedialog.h"
+#include "widgets/msgdlg.h"
+#include "widgets/tipinfo.h"
+#include "widgets/waitingdlg.h"
+
+#include <QButtonGroup>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMutexLocker>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSaveFile>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kLocalUpgrade = 12;
+constexpr int kOnlineUpgrade = 13;
+constexpr int kTemplateLogin = 38;
+// A template lists at most the devices of a project with their channels.
+constexpr qint64 kMaxTemplateBytes = 16 * 1024 * 1024;
+
+enum Row
+{
+    RowMode = 0,
+    RowCheckDownload,
+    RowExport,
+    RowPath,
+    RowNote,
+    RowConfig,
+    RowMaxUpgrades,
+    RowTime,
+    RowOnlinePath
+};
+
+QMutex g_runnerMutex;
+CDeviceUpgrade::SettingsRunner g_settingsRunner;
+
+QList<int> columnsOf(int kind)
+{
+    if (kind == CDeviceUpgrade::TEMPLATE_DEVICE)
+        return {UPGRADE_COLUMN_IP,     UPGRADE_COLUMN_PORT,       UPGRADE_COLUMN_MODEL, UPGRADE_COLUMN_VERSION,
+                UPGRADE_COLUMN_SERIAL, UPGRADE_COLUMN_PROTO_NAME, UPGRADE_COLUMN_TYPE,  UPGRADE_COLUMN_PATH};
+    if (kind == CDeviceUpgrade::TEMPLATE_CHANNEL)
+        return {UPGRADE_COLUMN_IP, UPGRADE_COLUMN_PORT, UPGRADE_COLUMN_MODEL, UPGRADE_COLUMN_VERSION,
+                UPGRADE_COLUMN_PATH};
+    return {};
+}
+
+bool isPackageName(const QString &text)
+{
+    return text.contains(QLatin1String(".zip")) || text.contains(QLatin1String(".bin")) ||
+           text.contains(QLatin1String(".tgz"));
+}
+
+// A package named in a template must be a file that exists; anything else counts as no package.
+QString checkedPackage(const QString &path, int line)
+{
+    if (path.isEmpty())
+        return path;
+    const QFileInfo info(path);
+    if (info.exists() && info.isFile() && !info.isSymLink())
+        return path;
+    LOG_ERROR(QStringLiteral("Upgrade template line %1: the package is not an existing file").arg(line));
+    return QString();
+}
+
+QString addressKey(const QString &ip, const QString &port)
+{
+    return ip + QLatin1Char('_') + port;
+}
+
+} // namespace
+
+void CDeviceUpgrade::setSettingsRunner(SettingsRunner runner)
+{
+    QMutexLocker locker(&g_runnerMutex);
+    g_settingsRunner = std::move(runner);
+}
+
+CDeviceUpgrade::CDeviceUpgrade(QList<CUIDeviceBean> devices, QWidget *parent)
+    : DialogEx(parent)
+    , m_oDevList(std::move(devices))
+{
+    buildForm();
+    setMaxBtnVisible(false);
+
+    m_pWaitWidget = new WaitWidget(false, true, false, false);
+    m_pWaitWidget->setParentWgt(this);
+    m_pWaitWidget->hide();
+
+    m_pTemplateRadio->setChecked(true);
+    m_nUpgradeType = UPGRADE_TEMPLATE;
+
+    m_strTemplatePath = getCfgValue(QStringLiteral("UpgradeTemplatePath")).toString();
+    m_strOnlinePath = getCfgValue(QStringLiteral("UpgradeOnlinePath")).toString();
+    m_strFilePath = getCfgValue(QStringLiteral("UpgradeFilePath")).toString();
+    m_pOnlinePathLbl->setText(m_strOnlinePath);
+    m_pPathEdit->setText(m_strTemplatePath);
+
+    setRowVisible(RowCheckDownload,
+                  !m_oDevList.isEmpty() && getUpgradeScope(m_oDevList.first()) == kUpgradeScopeDevice);
+    showParams();
+    setRowVisible(RowOnlinePath, false);
+
+    for (QRadioButton *radio : {m_pTemplateRadio, m_pOnlineRadio, m_pFileRadio})
+        connect(radio, &QRadioButton::toggled, this, &CDeviceUpgrade::slotUpgradeTypeChanged);
+    connect(m_pBrowseBtn, &QPushButton::clicked, this, &CDeviceUpgrade::slotChooseUgdFile);
+    connect(m_pExportBtn, &QPushButton::clicked, this, &CDeviceUpgrade::slotExportTemplateFile);
+    connect(m_pCfgBtn, &QPushButton::clicked, this, &CDeviceUpgrade::slotConfigClicked);
+    connect(m_pCheckDwdBtn, &QPushButton::clicked, this, &CDeviceUpgrade::slotCheckDwnClicked);
+    connect(m_pOkBtn, &QPushButton::clicked, this, &CDeviceUpgrade::slotOkBtnClicked);
+    connect(m_pCancelBtn, &QPushButton::clicked, this, &CDeviceUpgrade::slotCancelClicked);
+}
+
+CDeviceUpgrade::~CDeviceUpgrade()
+{
+    delete m_pWaitWidget;
+}
+
+void CDeviceUpgrade::buildForm()
+{
+    setObjectName(QStringLiteral("CDeviceUpgrade"));
+    resize(571, 502);
+    setWindowTitle(tr("Upgrade"));
+    setStyleSheet(upgradeDialogStyleSheet());
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 30, 0, 0);
+    outer->setSpacing(0);
+
+    auto *body = new QWidget(this);
+    auto *grid = new QGridLayout(body);
+    grid->setContentsMargins(30, 24, 30, 16);
+    grid->setHorizontalSpacing(12);
+    grid->setVerticalSpacing(14);
+    grid->setColumnStretch(1, 1);
+    auto label = [body](const QString &text) {
+        auto *lbl = new QLabel(text, body);
+        lbl->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        return lbl;
+    };
+    auto addRow = [this, grid](int row, QWidget *caption, QWidget *field) {
+        QList<QWidget *> widgets;
+        if (caption) {
+            grid->addWidget(caption, row, 0);
+            widgets << caption;
+        }
+        if (field) {
+            grid->addWidget(field, row, 1);
+            widgets << field;
+        }
+        while (m_rows.size() <= row)
+            m_rows.append(QList<QWidget *>());
+        m_rows[row] = widgets;
+    };
+
+    auto *modes = new QWidget(body);
+    auto *modesLayout = new QHBoxLayout(modes);
+    modesLayout->setContentsMargins(0, 0, 0, 0);
+    modesLayout->setSpacing(20);
+    m_pTemplateRadio = new QRadioButton(tr("Template File"), modes);
+    m_pTemplateRadio->setObjectName(QStringLiteral("radioLocalUpgrade"));
+    m_pOnlineRadio = new QRadioButton(tr("Online Upgrade"), modes);
+    m_pOnlineRadio->setObjectName(QStringLiteral("radioOnLineUpgrade"));
+    m_pFileRadio = new QRadioButton(tr("File Upgrade"), modes);
+    m_pFileRadio->setObjectName(QStringLiteral("radioFileUpgrade"));
+    for (QRadioButton *radio : {m_pTemplateRadio, m_pOnlineRadio, m_pFileRadio})
+        modesLayout->addWidget(radio);
+    modesLayout->addStretch(1);
+    addRow(RowMode, label(tr("Upgrade Mode:")), modes);
+
+    auto buttonField = [body](QPushButton *btn) {
+        auto *field = new QWidget(body);
+        auto *layout = new QHBoxLayout(field);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(btn);
+        layout->addStretch(1);
+        return field;
+    };
+    m_pCheckDwdBtn = new QPushButton(tr("Check and Download"), body);
+    m_pCheckDwdBtn->setObjectName(QStringLiteral("oUpgExportBtn"));
+    m_pCheckDwdBtn->setMinimumSize(140, 30);
+    addRow(RowCheckDownload, label(tr("Check and Download:")), buttonField(m_pCheckDwdBtn));
+    m_pExportBtn = new QPushButton(tr("Export"), body);
+    m_pExportBtn->setObjectName(QStringLiteral("oUpgExportBtn"));
+    m_pExportBtn->setMinimumSize(80, 30);
+    addRow(RowExport, label(tr("Export Template:")), buttonField(m_pExportBtn));
+
+    auto *pathField = new QWidget(body);
+    auto *pathLayout = new QHBoxLayout(pathField);
+    pathLayout->setContentsMargins(0, 0, 0, 0);
+    pathLayout->setSpacing(8);
+    m_pPathEdit = new QLineEdit(pathField);
+    m_pPathEdit->setObjectName(QStringLiteral("oBrowseLineEdit"));
+    m_pPathEdit->setFocusPolicy(Qt::NoFocus);
+    m_pPathEdit->setReadOnly(true);
+    m_pPathEdit->setFixedHeight(30);
+    m_pBrowseBtn = new QPushButton(tr("Browse"), pathField);
+    m_pBrowseBtn->setObjectName(QStringLiteral("oBrowseBtn"));
+    m_pBrowseBtn->setFixedSize(80, 30);
+    pathLayout->addWidget(m_pPathEdit, 1);
+    pathLayout->addWidget(m_pBrowseBtn);
+    addRow(RowPath, label(tr("File Path:")), pathField);
+
+    m_pNoteLbl = new QLabel(body);
+    m_pNoteLbl->setObjectName(QStringLiteral("AboutLabel1"));
+    m_pNoteLbl->setWordWrap(true);
+    m_pNoteLbl->setText(tr("Note: This mode uses a template that specifies paths to upgrade packages on your "
+                           "computer and uses them to upgrade different types of devices."));
+    addRow(RowNote, nullptr, m_pNoteLbl);
+
+    auto *cfgCaption = new QWidget(body);
+    auto *cfgLayout = new QHBoxLayout(cfgCaption);
+    cfgLayout->setContentsMargins(0, 0, 0, 0);
+    cfgLayout->setSpacing(6);
+    auto *bullet = new QLabel(cfgCaption);
+    bullet->setObjectName(QStringLiteral("labHint"));
+    bullet->setFixedSize(4, 14);
+    cfgLayout->addWidget(bullet);
+    auto *cfgTitle = new QLabel(tr("Upgrade Config"), cfgCaption);
+    cfgTitle->setStyleSheet(QStringLiteral("font-weight:bold;"));
+    cfgLayout->addWidget(cfgTitle);
+    m_pCfgBtn = new QPushButton(cfgCaption);
+    m_pCfgBtn->setObjectName(QStringLiteral("oUpgradeCfgBtn"));
+    m_pCfgBtn->setIcon(QIcon(QStringLiteral(":/images/title_config.png")));
+    m_pCfgBtn->setIconSize(QSize(16, 16));
+    m_pCfgBtn->setFixedSize(20, 20);
+    m_pCfgBtn->setCursor(Qt::PointingHandCursor);
+    m_pCfgBtn->setToolTip(tr("Upgrade Config"));
+    cfgLayout->addWidget(m_pCfgBtn);
+    cfgLayout->addStretch(1);
+    grid->addWidget(cfgCaption, RowConfig, 0, 1, 2);
+    m_rows.append({cfgCaption});
+
+    m_pMaxUpNumLbl = new QLabel(body);
+    m_pMaxUpNumLbl->setObjectName(QStringLiteral("oMaxUpNumlbl"));
+    addRow(RowMaxUpgrades, label(tr("Max Upgrades:")), m_pMaxUpNumLbl);
+    m_pTimeRangeLbl = new QLabel(body);
+    m_pTimeRangeLbl->setObjectName(QStringLiteral("oTimeRangeLbl"));
+    addRow(RowTime, label(tr("Upgrade Time:")), m_pTimeRangeLbl);
+    m_pOnlinePathLbl = new QLabel(body);
+    m_pOnlinePathLbl->setObjectName(QStringLiteral("oOnlinePathLbl"));
+    m_pOnlinePathLbl->setWordWrap(true);
+    addRow(RowOnlinePath, label(tr("Online Upgrade Path:")), m_pOnlinePathLbl);
+    grid->setRowStretch(RowOnlinePath + 1, 1);
+    outer->addWidget(body, 1);
+
+    auto *bottom = new QFrame(this);
+    bottom->setObjectName(QStringLiteral("oUgdOnlineStatus"));
+    bottom->setMinimumHeight(50);
+    auto *buttons = new QHBoxLayout(bottom);
+    buttons->setContentsMargins(10, 8, 20, 8);
+    buttons->setSpacing(8);
+    buttons->addStretch(1);
+    m_pOkBtn = new QPushButton(tr("Upgrade"), bottom);
+    m_pOkBtn->setObjectName(QStringLiteral("oOkBtn"));
+    m_pCancelBtn = new QPushButton(tr("Cancel"), bottom);
+    m_pCancelBtn->setObjectName(QStringLiteral("oCancelBtn"));
+    for (QPushButton *btn : {m_pOkBtn, m_pCancelBtn}) {
+        btn->setFixedSize(80, 30);
+        buttons->addWidget(btn);
+    }
+    outer->addWidget(bottom);
+}
+
+void CDeviceUpgrade::setRowVisible(int row, bool visible)
+{
+    for (QWidget *widget : m_rows.value(row))
+        widget->setVisible(visible);
+}
+
+void CDeviceUpgrade::showParams()
+{
+    m_pMaxUpNumLbl->setText(QString::number(m_oUpParamCfg.nThreadCount));
+    if (m_oUpParamCfg.bTimeEnable)
+        m_pTimeRangeLbl->setText(m_oUpParamCfg.oStartTime.toString(CUpgParamCfg::kTimeFormat) + QStringLiteral(" ~ ") +
+                                 m_oUpParamCfg.oEndTime.toString(CUpgParamCfg::kTimeFormat));
+    setRowVisible(RowTime, m_oUpParamCfg.bTimeEnable);
+}
+
+void CDeviceUpgrade::setTemplateType(int type)
+{
+    m_nTemplateType = type;
+    m_oColumnList = columnsOf(type);
+    if (type == TEMPLATE_DEVICE || type == TEMPLATE_CHANNEL)
+        m_nExportType = type;
+}
+
+void CDeviceUpgrade::warn(const QString &text)
+{
+    CMsgDlg box(tr("Message"), text, CMsgDlg::MsgWarning, this);
+    box.exec();
+}
+
+bool CDeviceUpgrade::ask(const QString &text)
+{
+    CMsgDlg box(tr("Message"), text, CMsgDlg::MsgQuery, this);
+    return box.exec() == 1;
+}
+
+// ---- Modes and files ----------------------------------------------------------------------------------
+
+void CDeviceUpgrade::slotUpgradeTypeChanged()
+{
+    const bool templateMode = m_pTemplateRadio->isChecked();
+    const bool online = m_pOnlineRadio->isChecked();
+    setRowVisible(RowExport, templateMode);
+    setRowVisible(RowCheckDownload, templateMode);
+    setRowVisible(RowPath, !online);
+    setRowVisible(RowOnlinePath, online);
+    if (templateMode) {
+        m_pPathEdit->setText(m_strTemplatePath);
+        m_pNoteLbl->setText(tr("Note: This mode uses a template that specifies paths to upgrade packages on your "
+                               "computer and uses them to upgrade different types of devices."));
+        m_nUpgradeType = UPGRADE_TEMPLATE;
+    } else if (online) {
+        m_pNoteLbl->setText(tr("Note: This mode obtains upgrade packages from the cloud to upgrade various types of "
+                               "devices."));
+        m_nUpgradeType = UPGRADE_ONLINE;
+    } else if (m_pFileRadio->isChecked()) {
+        m_pPathEdit->setText(m_strFilePath);
+        m_pNoteLbl->setText(tr("Note: This mode uploads upgrade files to upgrade devices of the same type."));
+        m_nUpgradeType = UPGRADE_FILE;
+    }
+}
+
+void CDeviceUpgrade::slotChooseUgdFile()
+{
+    QString start;
+    QString filter;
+    if (m_nUpgradeType == UPGRADE_TEMPLATE) {
+        filter = QStringLiteral("csv Files(*.csv)");
+        start = m_strTemplatePath;
+        if (start.contains(QLatin1String(".csv")))
+            start = start.left(start.lastIndexOf(QLatin1Char('/')) + 1);
+    } else {
+        filter = QStringLiteral("zip Files (*.zip);;bin Files (*.bin);;tgz Files (*.tgz)");
+        start = m_strFilePath;
+        if (isPackageName(start))
+            start = start.left(start.lastIndexOf(QLatin1Char('/')) + 1);
+    }
+    const QString chosen = CVXFileDialog::ask(this, CVXFileDialog::OpenFile, tr("Select Upgrade File"), start, filter);
+    if (chosen.isEmpty())
+        return;
+    if (m_nUpgradeType == UPGRADE_TEMPLATE) {
+        m_strTemplatePath = chosen;
+        setCfgValue(QStringLiteral("UpgradeTemplatePath"), chosen);
+    } else {
+        m_strFilePath = chosen;
+        setCfgValue(QStringLiteral("UpgradeFilePath"), chosen);
+    }
+    m_pPathEdit->setText(chosen);
+}
+
+// ---- Upgrade ------------------------------------------------------------------------------------------
+
+void CDeviceUpgrade::slotOkBtnClicked()
+{
+    const QString path = m_pPathEdit->text();
+    if (m_nUpgradeType == UPGRADE_TEMPLATE) {
+        if (path.isEmpty() || !path.contains(QLatin1String(".csv"))) {
+            warn(tr("Please select the upgrade file."));
+            return;
+        }
+        if (!importTemplateFile(path))
+            return;
+    } else if (m_nUpgradeType == UPGRADE_ONLINE) {
+        m_oUpgradeDevList = m_oDevList;
+        for (CUIDeviceBean &device : m_oUpgradeDevList)
+            device.m_nEventType = kOnlineUpgrade;
+    } else {
+        const QFileInfo file(path);
+        if (path.isEmpty() || !isPackageName(path) || !file.isFile()) {
+            warn(tr("Please select the upgrade file."));
+            return;
+        }
+        m_oUpgradeDevList = m_oDevList;
+        for (CUIDeviceBean &device : m_oUpgradeDevList) {
+            device.m_strUpgradePath = path;
+            device.m_nEventType = kLocalUpgrade;
+            const int channels = getUpgradeChannelIds(device).size();
+            device.m_lstUpgradeFiles.clear();
+            for (int i = 0; i < channels; ++i)
+                device.m_lstUpgradeFiles.append(path);
+        }
+    }
+    const QString question = m_oUpParamCfg.bTaskEnable ? tr("An upgrade task already exists. Overwrite it?")
+                                                       : tr("Do you want to upgrade the software?");
+    if (ask(question))
+        accept();
+}
+
+void CDeviceUpgrade::slotCancelClicked()
+{
+    reject();
+}
+
+bool CDeviceUpgrade::importTemplateFile(const QString &path)
+{
+    m_oUpgradeDevList.clear();
+    QByteArray bytes;
+    if (!CCsvReader::readFile(path, kMaxTemplateBytes, &bytes)) {
+        warn(tr("Failed to open file."));
+        return false;
+    }
+    const CsvTable table = CCsvReader::parseBytes(bytes);
+    for (const CsvRowError &error : table.errors)
+        LOG_ERROR(QStringLiteral("Upgrade template: %1").arg(CCsvReader::lineMessage(error)));
+    const QString invalid = tr("The imported file is invalid. Please download the template and try again.");
+    bool numeric = false;
+    const int marker = table.records.isEmpty() ? 0 : table.records.first().fields.value(0).trimmed().toInt(&numeric);
+    if (!numeric || marker != 2 || table.records.size() < 2) {
+        warn(invalid);
+        return false;
+    }
+    const int columns = table.records.at(1).fields.size();
+    if (columns != 8 && columns != 5) {
+        warn(invalid);
+        return false;
+    }
+
+    QList<CUIDeviceBean> candidates = m_oDevList;
+    for (CUIDeviceBean &candidate : candidates) {
+        const int channels = getUpgradeChannelIds(candidate).size();
+        if (channels > 0) {
+            candidate.m_lstUpgradeFiles.clear();
+            for (int i = 0; i < channels; ++i)
+                candidate.m_lstUpgradeFiles.append(QString());
+        }
+    }
+    const QString folder = QFileInfo(path).absolutePath();
+
+    for (int r = 2; r < table.records.size(); ++r) {
+        const CsvRecord &record = table.records.at(r);
+        const QStringList &fields = record.fields;
+        if (fields.size() < 2)
+            continue;
+        QString rowPath = fields.size() >= columns ? fields.at(columns - 1).trimmed() : QString();
+        const int at = fields.at(0).indexOf(channelRowKind());
+        if (at < 0) {
+            int match = -1;
+            for (int i = 0; i < candidates.size() && match < 0; ++i) {
+                if (candidates.at(i).m_strIP == fields.at(0) &&
+                    QString::number(candidates.at(i).m_nPort) == fields.at(1))
+                    match = i;
+            }
+            if (match < 0)
+                continue;
+            if (!rowPath.isEmpty() && QFileInfo(rowPath).fileName() == rowPath)
+                rowPath = folder + QLatin1Char('/') + rowPath;
+            CUIDeviceBean entry = candidates.takeAt(match);
+            entry.m_strUpgradePath = checkedPackage(rowPath, record.nLine);
+            entry.m_nEventType = kLocalUpgrade;
+            setUpgradeScope(entry, getUpgradeScope(entry) == kUpgradeScopeChannels
+                                       ? kUpgradeScopeDevice | kUpgradeScopeChannels
+                                       : kUpgradeScopeDevice);
+            m_oUpgradeDevList.append(entry);
+            continue;
+        }
+        const QString ip = fields.at(0).left(qMax(0, at - 1));
+        const qint32 channel = fields.at(0).mid(at + channelRowKind().size()).toInt();
+        const QString channelPath = checkedPackage(rowPath, record.nLine);
+        const QString key = addressKey(ip, fields.at(1));
+        auto setChannelPath = [channel, &channelPath](CUIDeviceBean &device) {
+            const QVector<qint32> ids = getUpgradeChannelIds(device);
+            while (device.m_lstUpgradeFiles.size() < ids.size())
+                device.m_lstUpgradeFiles.append(QString());
+            const int index = ids.indexOf(channel);
+            if (index < 0)
+                return false;
+            device.m_lstUpgradeFiles[index] = channelPath;
+            return !channelPath.isEmpty();
+        };
+        bool found = false;
+        for (CUIDeviceBean &entry : m_oUpgradeDevList) {
+            if (addressKey(entry.m_strIP, QString::number(entry.m_nPort)) != key)
+                continue;
+            found = true;
+            const bool hasChannelPath = setChannelPath(entry);
+            // A device row without a package of its own upgrades only the channels given a package.
+            if (!entry.m_strUpgradePath.isEmpty())
+                setUpgradeScope(entry, kUpgradeScopeDevice | kUpgradeScopeChannels);
+            else if (hasChannelPath)
+                setUpgradeScope(entry, kUpgradeScopeChannels);
+        }
+        if (found)
+            continue;
+        for (const CUIDeviceBean &candidate : qAsConst(candidates)) {
+            if (addressKey(candidate.m_strIP, QString::number(candidate.m_nPort)) != key)
+                continue;
+            CUIDeviceBean entry = candidate;
+            setChannelPath(entry);
+            setUpgradeScope(entry, kUpgradeScopeChannels);
+            entry.m_nEventType = kLocalUpgrade;
+            m_oUpgradeDevList.append(entry);
+        }
+    }
+    return true;
+}
+
+// ---- Template export ----------------------------------------------------------------------------------
+
+void CDeviceUpgrade::slotExportTemplateFile()
+{
+    const QString path = CVXFileDialog::ask(this, CVXFileDialog::SaveFile, tr("Export Upgrade Template"),
+                                            getAppDirPath() + tr("Upgrade Template"), tr("Upgrade Template(*.csv)"));
+    if (path.isEmpty())
+        return;
+    m_strExportPath = path;
+    // Checked without emptying it: the file is replaced only once the template is complete.
+    QFile probe(path);
+    if (!probe.open(QIODevice::Append)) {
+        warn(tr("Failed to open file."));
+        return;
+    }
+    const bool existed = probe.size() > 0;
+    probe.close();
+    if (!existed)
+        QFile::remove(path);
+    m_pWaitWidget->setGeometry(0, 0, width(), height());
+    m_pWaitWidget->show();
+    m_pWaitWidget->raise();
+    if (m_nTemplateType != TEMPLATE_DEVICE) {
+        writeTemplateFile();
+        m_pWaitWidget->hide();
+        return;
+    }
+    // The device template needs the prototype name and version details only a login provides.
+    m_setLoggedIn.clear();
+    QList<CUIDeviceBean> devices = m_oDevList;
+    for (CUIDeviceBean &device : devices)
+        device.m_nEventType = kTemplateLogin;
+    emit sigLoginDev(devices);
+}
+
+void CDeviceUpgrade::slotLoginFinish(CUIDeviceBean &oBean)
+{
+    {
+        QMutexLocker locker(&m_oMutex);
+        for (CUIDeviceBean &device : m_oDevList) {
+            if (device.m_strIP != oBean.m_strIP || device.m_nPort != oBean.m_nPort)
+                continue;
+            device.m_strSerialNum = oBean.m_strSerialNum;
+            device.m_strProtoName = oBean.m_strProtoName;
+            device.m_strUv = oBean.m_strUv;
+            device.m_strHv = oBean.m_strHv;
+            device.m_strModel = oBean.m_strModel;
+            device.m_strVersion = oBean.m_strVersion;
+        }
+    }
+    // Each device counts once, however often its login is reported.
+    m_setLoggedIn.insert(deviceRowKey(oBean));
+    if (m_setLoggedIn.size() < m_oDevList.size())
+        return;
+    m_setLoggedIn.clear();
+    if (m_nTemplateType != TEMPLATE_DEVICE)
+        return;
+    writeTemplateFile();
+    m_pWaitWidget->hide();
+}
+
+void CDeviceUpgrade::writeTemplateFile()
+{
+    const QList<int> columns = columnsOf(m_nExportType);
+    QList<int> rowColumns = columns;
+    rowColumns.removeAll(UPGRADE_COLUMN_PATH);
+    QString text = QStringLiteral("2\n") + CUpgradeColumns::header(columns) + QLatin1Char('\n');
+    for (const CUIDeviceBean &device : qAsConst(m_oDevList)) {
+        const int scope = getUpgradeScope(device);
+        if (scope != kUpgradeScopeChannels)
+            text += CUpgradeColumns::writeLine(CUpgradeColumns::getRowData(device, rowColumns));
+        if (scope & kUpgradeScopeChannels) {
+            for (qint32 channel : getUpgradeChannelIds(device))
+                text += CUpgradeColumns::writeLine(
+                    {channelRowText(device.m_strIP, channel), QString::number(device.m_nPort), QString(), QString()});
+        }
+    }
+    QSaveFile file(m_strExportPath);
+    const QByteArray bytes = QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        warn(tr("Failed to open file."));
+        return;
+    }
+    setTemplateType(TEMPLATE_WRITTEN);
+    TipInfo::instance()->showTip(TipInfo::TIP_SUCCESS, tr("Export template successfully!"));
+}
+
+// ---- Check and download, settings ---------------------------------------------------------------------
+
+void CDeviceUpgrade::slotCheckDwnClicked()
+{
+    m_pCheckDwdBtn->setText(tr("Downloading..."));
+    m_pCheckDwdBtn->setEnabled(false);
+    emit sigCheckDownload();
+}
+
+void CDeviceUpgrade::slotCheckDwnFinish(QString strPath)
+{
+    // An empty path: the check found nothing to download.
+    if (m_nUpgradeType == UPGRADE_TEMPLATE && !strPath.isEmpty())
+        m_pPathEdit->setText(strPath);
+    m_pCheckDwdBtn->setText(tr("Check and Download"));
+    m_pCheckDwdBtn->setEnabled(true);
+}
+
+void CDeviceUpgrade::slotConfigClicked()
+{
+    SettingsRunner runner;
+    {
+        QMutexLocker locker(&g_runnerMutex);
+        runner = g_settingsRunner;
+    }
+    if (!runner)
+        return;
+    QPointer<CDeviceUpgrade> self(this);
+    runner(nullptr, [self](const CUpgParamCfg &param) {
+        if (self)
+            self->slotMaxUpgradeNum(param);
+    });
+}
+
+void CDeviceUpgrade::slotMaxUpgradeNum(CUpgParamCfg oParam)
+{
+    m_oUpParamCfg = oParam;
+    m_pOnlinePathLbl->setText(oParam.strOnlinePath);
+    showParams();
+    emit sigMaxUpNumChanged(oParam);
+}

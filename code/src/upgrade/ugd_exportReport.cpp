@@ -1,0 +1,167 @@
+#include "upgrade/ugd_exportReport.h"
+
+#include "common/common_csv.h"
+#include "common/common_func.h"
+#include "device/dev_operateStatus.h"
+#include "upgrade/ugd_beanFields.h"
+#include "upgrade/ugd_customUgdTableModel.h"
+#include "upgrade/ugd_style.h"
+#include "upgrade/ugd_upgradeColumns.h"
+#include "widgets/filedialog.h"
+#include "widgets/msgdlg.h"
+#include "widgets/tipinfo.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QVBoxLayout>
+
+namespace {
+
+const QList<int> kReportColumns{UPGRADE_COLUMN_IP, UPGRADE_COLUMN_PORT, UPGRADE_COLUMN_MODEL, UPGRADE_COLUMN_VERSION,
+                                UPGRADE_COLUMN_RESULT};
+
+QString resultText(const CUIDeviceBean &working)
+{
+    if (working.m_lUpgradeStatus == OPERATE_NO_STATUS)
+        return ExportUgdReoprt::tr("Unupgraded");
+    return CCustomUgdTableModel::getOperateStatusText(working);
+}
+
+// Address, model and version come from the device and are written so that a spreadsheet shows them as
+// text; the port and the result are the program's own.
+QString reportLine(const QStringList &fields)
+{
+    QStringList out;
+    for (int i = 0; i < fields.size(); ++i) {
+        const bool fromDevice = i == 0 || i == 2 || i == 3;
+        out << (fromDevice ? CCsvField::forPeople(fields.at(i)) : CCsvField::quoted(fields.at(i)));
+    }
+    return out.join(QLatin1Char(',')) + QLatin1Char('\n');
+}
+
+} // namespace
+
+ExportUgdReoprt::ExportUgdReoprt(QWidget *parent)
+    : DialogEx(parent)
+{
+    setObjectName(QStringLiteral("ExportUgdReoprt"));
+    resize(368, 300);
+    setWindowTitle(tr("Export Report"));
+    setMaxBtnVisible(false);
+    setStyleSheet(upgradeDialogStyleSheet());
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(30, 46, 30, 30);
+    outer->setSpacing(18);
+    auto *top = new QHBoxLayout;
+    auto *title = new QLabel(tr("Export Report"), this);
+    title->setStyleSheet(QStringLiteral("font-weight:bold;"));
+    top->addWidget(title);
+    top->addStretch(1);
+    m_pExportBtn = new QPushButton(tr("Export"), this);
+    m_pExportBtn->setObjectName(QStringLiteral("oUpgExportBtn"));
+    m_pExportBtn->setMinimumWidth(80);
+    m_pExportBtn->setFixedHeight(30);
+    top->addWidget(m_pExportBtn);
+    outer->addLayout(top);
+
+    auto *grid = new QGridLayout;
+    grid->setHorizontalSpacing(10);
+    grid->setVerticalSpacing(16);
+    const QStringList captions{tr("Total device(s):"), tr("Device(s) to upgrade:"), tr("Succeeded:"), tr("Failed:")};
+    const char *names[] = {"labNum", "labUgdNum", "labSucceedNum", "labFailNum"};
+    QLabel **numbers[] = {&m_pTotalLbl, &m_pUpgradeLbl, &m_pSucceedLbl, &m_pFailLbl};
+    for (int i = 0; i < captions.size(); ++i) {
+        auto *bullet = new QPushButton(this);
+        bullet->setObjectName(QStringLiteral("btnBullets"));
+        bullet->setFixedSize(6, 6);
+        bullet->setFocusPolicy(Qt::NoFocus);
+        grid->addWidget(bullet, i, 0, Qt::AlignVCenter);
+        grid->addWidget(new QLabel(captions.at(i), this), i, 1);
+        *numbers[i] = new QLabel(QStringLiteral("0"), this);
+        (*numbers[i])->setObjectName(QLatin1String(names[i]));
+        grid->addWidget(*numbers[i], i, 2);
+    }
+    grid->setColumnStretch(2, 1);
+    outer->addLayout(grid);
+    outer->addStretch(1);
+    connect(m_pExportBtn, &QPushButton::clicked, this, &ExportUgdReoprt::slotExportClicked);
+}
+
+ExportUgdReoprt::~ExportUgdReoprt() = default;
+
+bool ExportUgdReoprt::isFailure(int statusCopy)
+{
+    // Every failure status, the update-service ones included, which have no text of their own.
+    return getOperateStatusGroup(statusCopy) == OperateStatusGroup::Failure ||
+           statusCopy == OPERATE_UPDATE_SERVER_UNKNOWN || statusCopy == OPERATE_UPDATE_EXCHANGE_FAILED;
+}
+
+void ExportUgdReoprt::setDeviceList(const QList<CUIDeviceBean> &devices)
+{
+    m_lstDevices = devices;
+    int toUpgrade = 0;
+    int succeeded = 0;
+    int failed = 0;
+    for (const CUIDeviceBean &device : devices) {
+        if (!scopeHasDevice(device))
+            continue;
+        ++toUpgrade;
+        if (device.m_nUpgradeResult == OPERATE_UPGRADE_SUCCEED)
+            ++succeeded;
+        else if (isFailure(device.m_nUpgradeResult))
+            ++failed;
+    }
+    m_pTotalLbl->setText(QString::number(devices.size()));
+    m_pUpgradeLbl->setText(QString::number(toUpgrade));
+    m_pSucceedLbl->setText(QString::number(succeeded));
+    m_pFailLbl->setText(QString::number(failed));
+}
+
+QString ExportUgdReoprt::reportText(const QList<CUIDeviceBean> &devices)
+{
+    QStringList header;
+    for (int column : kReportColumns)
+        header << CUpgradeColumns::getColumnName(column);
+    QString text = reportLine(header);
+    for (const CUIDeviceBean &device : devices) {
+        CUIDeviceBean working = device;
+        if (scopeHasDevice(device)) {
+            working.m_lUpgradeStatus = working.m_nUpgradeResult;
+            text += reportLine({working.m_strIP, QString::number(working.m_nPort), working.m_strModel,
+                                working.m_strVersion, resultText(working)});
+        }
+        if (scopeHasChannels(device)) {
+            // A channel without a status of its own shows the device's result, never the channel before it.
+            const qint64 deviceResult = working.m_lUpgradeStatus;
+            const QVector<qint32> channels = getUpgradeChannelIds(device);
+            for (int i = 0; i < channels.size(); ++i) {
+                working.m_lUpgradeChannel = channels.at(i);
+                working.m_lUpgradeStatus =
+                    i < device.m_lstUpgradeChannels.size() ? device.m_lstUpgradeChannels.at(i) : deviceResult;
+                text += reportLine({channelRowText(device.m_strIP, channels.at(i)), QString::number(device.m_nPort),
+                                    QString(), QString(), resultText(working)});
+            }
+        }
+    }
+    return text;
+}
+
+void ExportUgdReoprt::slotExportClicked()
+{
+    const QString path = CVXFileDialog::ask(this, CVXFileDialog::SaveFile, tr("Export Report"),
+                                            QString::fromStdString(getAppDirPathStd()) + tr("Upgrade Report"),
+                                            tr("Upgrade Report") + QStringLiteral("(*.csv)"));
+    if (path.isEmpty())
+        return;
+    QSaveFile file(path);
+    const QByteArray bytes = QByteArray("\xEF\xBB\xBF") + reportText(m_lstDevices).toUtf8();
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        CMsgDlg box(tr("Message"), tr("Failed to open file."), CMsgDlg::MsgWarning, this);
+        box.exec();
+        return;
+    }
+    TipInfo::instance()->showTip(TipInfo::TIP_SUCCESS, tr("Exported!"));
+}

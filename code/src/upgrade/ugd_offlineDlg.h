@@ -1,0 +1,68 @@
+#pragma once
+
+// The dialog of an upgrade from a package file on disk: the chosen devices and, for recorders, their
+// online channels read from the device, all ticked; the user picks a package (zip, bin or tgz) and
+// confirms, and the dialog hands on the package with one entry per ticked device, a recorder's ticked
+// channels gathered into one entry. The folder of the last chosen package is remembered.
+
+#include "device/dev_deviceBean.h"
+#include "widgets/dialogex.h"
+
+#include <QList>
+#include <QMutex>
+
+class CEmbedBtn;
+class COfflineUgdDlgTableModel;
+class COfflineUgdDlgTableView;
+class CVXNoFocusDelegate;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+class CUgdOfflineDlg : public DialogEx
+{
+    Q_OBJECT
+public:
+    explicit CUgdOfflineDlg(QWidget *parent = nullptr);
+    ~CUgdOfflineDlg() override;
+
+    // Reads the remembered package; called before each opening.
+    void loadUpgradePath();
+    // Builds the rows: each device, and below a logged-in recorder (101, 102) its online channels; every
+    // row ticked. The row keys and the login state are written into the caller's list too.
+    void setDevList(QList<CUIDeviceBean> &devices);
+
+    QList<CUIDeviceBean> rows() const { return m_lstRows; }
+    QString packageFolder() const { return m_strPackagePath; }
+    QLineEdit *pathEdit() const { return m_pPathEdt; }
+    QPushButton *okButton() const { return m_pOkBtn; }
+    CEmbedBtn *fileButton() const { return m_pFileBtn; }
+    COfflineUgdDlgTableModel *tableModel() const { return m_pModel; }
+
+signals:
+    void sigOfflineUpgrade(QString strPath, int nCmd, QList<CUIDeviceBean> &oDevList);
+
+public slots:
+    void on_oOkBtn_clicked();
+    void on_oCancelBtn_clicked();
+    void onCloseDialog();
+    void on_m_pFileBtn1_clicked();
+    void onMouseEnterEncView(const QModelIndex &index);
+    void onEncTableViewHeaderClicked(int column);
+
+private:
+    void buildForm();
+
+    COfflineUgdDlgTableView *m_pTableView = nullptr;
+    QLabel *m_pFileLbl = nullptr;
+    QLineEdit *m_pPathEdt = nullptr;
+    QLabel *m_pAttenLbl = nullptr;
+    QPushButton *m_pOkBtn = nullptr;
+    QPushButton *m_pCancelBtn = nullptr;
+    COfflineUgdDlgTableModel *m_pModel = nullptr;
+    CVXNoFocusDelegate *m_pDelegate = nullptr;
+    CEmbedBtn *m_pFileBtn = nullptr;
+    QString m_strPackagePath;
+    QMutex m_oMutex;
+    QList<CUIDeviceBean> m_lstRows;
+};

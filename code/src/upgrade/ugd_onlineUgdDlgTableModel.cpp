@@ -1,0 +1,75 @@
+#include "upgrade/ugd_onlineUgdDlgTableModel.h"
+
+#include "upgrade/ugd_beanFields.h"
+#include "widgets/tablemodelfactory.h"
+
+COnlineUgdDlgTableModel::COnlineUgdDlgTableModel(QTableView *view, QList<CUIDeviceBean> *rows, QObject *parent)
+    : CUgdTableModel(view, rows, parent)
+{
+    m_bSignalEveryTick = true;
+    m_bSignalTickedKey = true;
+    retranslateHeader();
+}
+
+COnlineUgdDlgTableModel::~COnlineUgdDlgTableModel() = default;
+
+void COnlineUgdDlgTableModel::registerModelTypes()
+{
+    CTableModelFactory::instance()->registerModel<CUIDeviceBean>(
+        CTableModelFactory::TYPE_ONLINE_UPGRADE,
+        [](QTableView *view, QList<CUIDeviceBean> *rows) { return new COnlineUgdDlgTableModel(view, rows); });
+}
+
+int COnlineUgdDlgTableModel::columnCount(const QModelIndex &) const
+{
+    return COL_COUNT;
+}
+
+void COnlineUgdDlgTableModel::retranslateHeader()
+{
+    m_lstHeader.clear();
+    m_lstHeader << QStringLiteral("√") << tr("IP/Channel") << tr("Device/Channel Name") << tr("Model")
+                << tr("Current Version") << tr("New Version") << tr("Release Time");
+}
+
+void COnlineUgdDlgTableModel::setSelectedIds(const QList<qint64> &ids)
+{
+    m_lstSelectIds = ids;
+}
+
+QVariant COnlineUgdDlgTableModel::cellText(const CUIDeviceBean &bean, int column) const
+{
+    switch (column) {
+    case COL_IP:
+        return bean.m_strIP;
+    case COL_NAME:
+        return bean.m_strDevName;
+    case COL_MODEL:
+        return bean.m_strModel;
+    case COL_VERSION:
+        return bean.m_strVersion;
+    case COL_NEW_VERSION:
+        return bean.m_strNewVersion;
+    case COL_RELEASE_DATE:
+        return bean.m_strReleaseDate;
+    default:
+        return QString();
+    }
+}
+
+QVariant COnlineUgdDlgTableModel::textColor(const CUIDeviceBean &bean) const
+{
+    return loginColor(bean);
+}
+
+QVariant COnlineUgdDlgTableModel::extraRole(const CUIDeviceBean &bean, int column, int role) const
+{
+    if (role == VX_ROLE_EXPAND && column == COL_IP) {
+        if (bean.m_lParentId != -1)
+            return 0;
+        return isRowExpanded(bean) ? 2 : 1;
+    }
+    if (role == VX_ROLE_INDENT)
+        return bean.m_lstParentKeys.size();
+    return QVariant();
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+// The column vocabulary of the program's upgrade CSV files (the upgrade template, the task file, the
+// package list of a check-and-download batch, the upgrade report): the column codes, their header
+// texts (translated in the upgrade dialog's context) and a device's value in each column. The files
+// separate fields by "," and end lines with "\n"; fields the program reads back have their separators
+// and line breaks removed, passwords are quoted instead (see writeLine).
+
+#include <QCoreApplication>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class CUIDeviceBean;
+
+enum UPGRADE_COLUMN_E
+{
+    UPGRADE_COLUMN_IP = 0,
+    UPGRADE_COLUMN_PORT = 1,
+    UPGRADE_COLUMN_USER = 2,
+    UPGRADE_COLUMN_PASSWORD = 3,
+    UPGRADE_COLUMN_MODEL = 4,
+    UPGRADE_COLUMN_VERSION = 5,
+    UPGRADE_COLUMN_SERIAL = 6,
+    UPGRADE_COLUMN_PROTO_NAME = 7,
+    UPGRADE_COLUMN_TYPE = 8,
+    UPGRADE_COLUMN_PATH = 9,
+    UPGRADE_COLUMN_RESULT = 10
+};
+
+class CUpgradeColumns
+{
+    Q_DECLARE_TR_FUNCTIONS(CDeviceUpgrade)
+public:
+    // The translated header of a column code; empty for any other code.
+    static QString getColumnName(int column);
+    // The header line of the columns, joined by ",".
+    static QString header(const QList<int> &columns);
+
+    // One text per column code, in the order given: the bean's fields (port and type in decimal, the
+    // password scrambled with the program's CSV scrambler), the result text for 10, empty for others.
+    static QStringList getRowData(const CUIDeviceBean &bean, const QList<int> &columns);
+
+    // A field of a file the program reads back in its fixed format: separators and line breaks removed.
+    static QString plainField(const QString &text);
+    // The fields joined by "," and ended by "\n". The column at passwordIndex (if any) is written as a
+    // quoted secret so that any password survives; every other field as plainField.
+    static QString writeLine(const QStringList &fields, int passwordIndex = -1);
+};

@@ -1,0 +1,510 @@
+// The custom upgrade page with the upgrade center and its engine on the stand-in fleet: a hundred
+// cameras upgraded ten at a time, the automatic check of new devices, the refusals, the upgrade
+// template exported and imported again, and the channel dialog listing a recorder with its channels.
+
+#include "common/common_func.h"
+#include "device/common_devfunc.h"
+#include "device/dev_operateStatus.h"
+#include "device/thread_devLogin.h"
+#include "support/upgradefixture.h"
+#include "upgrade/thread_maintain.h"
+#include "upgrade/ugd_beanFields.h"
+#include "upgrade/ugd_centerForm.h"
+#include "upgrade/ugd_customForm.h"
+#include "upgrade/ugd_customUgdTableModel.h"
+#include "upgrade/ugd_deviceUpgrade.h"
+#include "upgrade/ugd_offlineDlg.h"
+#include "upgrade/ugd_offlineUgdDlgTableModel.h"
+#include "upgrade/ugd_onlineDlg.h"
+#include "upgrade/ugd_onlineUgdDlgTableModel.h"
+#include "upgrade/ugd_ugdTableView.h"
+#include "widgets/filedialog.h"
+#include "widgets/msgdlg.h"
+#include "widgets/vxtablemodel.h"
+#include "widgets/waitingdlg.h"
+
+#include "orvexsim.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QJsonArray>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+constexpr int kWaitMs = 60000;
+
+CUIDeviceBean pageDevice(qint64 id, const QString &ip, qint64 type = 1)
+{
+    CUIDeviceBean bean = simDevice(ip, type);
+    bean.m_lDevId = id;
+    bean.m_strDevKey = QStringLiteral("SN-%1%1").arg(ip);
+    bean.m_strSerialNum = QStringLiteral("SN-") + ip;
+    bean.m_strDevName = QStringLiteral("Camera %1").arg(id);
+    bean.m_strModel = QStringLiteral("VX-IPC-2231");
+    bean.m_strVersion = QStringLiteral("V1.0.0");
+    return bean;
+}
+
+QString reportedVersion(const QString &ip)
+{
+    CUIDeviceBean bean = simDevice(ip);
+    bean.m_lpUserID = devLogin(bean);
+    if (!bean.m_lpUserID)
+        return QStringLiteral("<no login>");
+    loginGetDevInfo(bean);
+    ORVEX_Logout(bean.m_lpUserID);
+    return bean.m_strVersion;
+}
+
+bool isOneOfUpgrading(qint64 status)
+{
+    return status == OPERATE_UPGRADE_PREPARING || status == OPERATE_UPLOADING || status == OPERATE_UPGRADING ||
+           status == OPERATE_CHN_UPGRADING;
+}
+
+// Screenshots for a person to look at, when VANTIX_SHOT_DIR names a folder.
+void saveShot(QWidget *widget, const QString &name)
+{
+    const QString dir = qEnvironmentVariable("VANTIX_SHOT_DIR");
+    if (!dir.isEmpty())
+        widget->grab().save(dir + QLatin1Char('/') + name);
+}
+
+} // namespace
+
+class TestCustomUpgrade : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+
+    void hundredCamerasUpgradeTenAtATime();
+    void autoCheckSendsOnlyNewDevices();
+    void pageFiltersCountsAndRefuses();
+    void columnsFollowThePageWidth();
+    void deviceTemplateExportedAndImportedAgain();
+    void channelTemplateRowsCompleteTheirDevice();
+    void channelDialogListsARecorderWithItsChannels();
+    void localFileDialogGroupsChannelsByTheirRecorder();
+    void downloadedPackageListIsATemplateTheDialogTakes();
+
+private:
+    CUpgradeTestEnv m_env;
+    QStringList m_messages;
+    int m_answer = 1;
+    QString m_fileAnswer;
+};
+
+void TestCustomUpgrade::initTestCase()
+{
+    m_env.setUp();
+    CMsgDlg::setExecHook([this](CMsgDlg *box) {
+        m_messages << box->messageLabel()->text();
+        return m_answer;
+    });
+    CVXFileDialog::setHook(
+        [this](CVXFileDialog::Kind, const QString &, const QString &, const QString &) { return m_fileAnswer; });
+}
+
+void TestCustomUpgrade::cleanupTestCase()
+{
+    CMsgDlg::setExecHook(nullptr);
+    CVXFileDialog::setHook(nullptr);
+    m_env.tearDown();
+}
+
+void TestCustomUpgrade::init()
+{
+    m_env.startCase(10);
+    setCfgValue(QStringLiteral("UpgradeAutoCheck"), false);
+    setCfgValue(QStringLiteral("UpgradeTaskEnable"), false);
+    m_messages.clear();
+    m_answer = 1;
+}
+
+void TestCustomUpgrade::cleanup()
+{
+    m_env.endCase();
+}
+
+void TestCustomUpgrade::hundredCamerasUpgradeTenAtATime()
+{
+    QJsonArray fleet;
+    QList<CUIDeviceBean> devices;
+    QMap<qint64, CUIDeviceBean> map;
+    for (int i = 1; i <= 100; ++i) {
+        const QString ip = QStringLiteral("127.0.6.%1").arg(i);
+        fleet.append(simUpgradeCamera(
+            ip, QJsonObject{{QStringLiteral("uploadMs"), 20}, {QStringLiteral("upgradeMs"), 60 + (i % 7) * 10}}));
+        CUIDeviceBean bean = pageDevice(i, ip);
+        map.insert(bean.m_lDevId, bean);
+    }
+    QVERIFY(loadSimFleet(fleet));
+    const QString package = writePackage(getAppDirPath() + QStringLiteral("pkg/ipc.bin"));
+
+    auto center = std::make_unique<CUpgradeCenterForm>();
+    CUpgradeRecorder recorder;
+    recorder.watch(center->engine());
+    CCustomUgdForm *page = center->customPage();
+    page->resize(1200, 640);
+    center->setDevMap(map);
+    QCOMPARE(page->shownDevices().size(), 100);
+    QSignalSpy stored(center.get(), &CUpgradeCenterForm::sigSyncDevStatusToSql);
+
+    // As the accepted upgrade dialog hands them over: one local package for all.
+    for (CUIDeviceBean bean : page->pageDevices()) {
+        bean.m_nEventType = 12;
+        bean.m_strUpgradePath = package;
+        setUpgradeScope(bean, kUpgradeScopeDevice);
+        devices << bean;
+    }
+    emit page->sigDeviceUpgrade(devices);
+
+    // Mid-upgrade: some rows busy, the count says so.
+    auto upgrading = [page] {
+        int count = 0;
+        for (const CUIDeviceBean &bean : page->pageDevices())
+            count += isOneOfUpgrading(bean.m_lUpgradeStatus) ? 1 : 0;
+        return count;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(upgrading() >= 5, kWaitMs);
+    QVERIFY(upgrading() <= 10);
+    QVERIFY(page->countLabel()->text().startsWith(QStringLiteral("Total: 100; Upgrading: %1;").arg(upgrading())));
+    saveShot(page, QStringLiteral("custom_upgrade_mid.png"));
+
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.finished(), 1, kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            for (const CUIDeviceBean &bean : page->pageDevices()) {
+                if (bean.m_lUpgradeStatus != OPERATE_UPGRADE_SUCCEED)
+                    return false;
+            }
+            return true;
+        }(),
+        kWaitMs);
+    QCOMPARE(recorder.maxRunning, 10);
+    for (int i : {1, 37, 100})
+        QCOMPARE(reportedVersion(QStringLiteral("127.0.6.%1").arg(i)), QStringLiteral("V1.0.1"));
+    QVERIFY(page->countLabel()->text().startsWith(QStringLiteral("Total: 100; Upgrading: 0;")));
+    QVERIFY(!stored.isEmpty());
+    QCOMPARE(page->pageDevices().first().m_nUpgradeResult, int(OPERATE_UPGRADE_SUCCEED));
+    saveShot(page, QStringLiteral("custom_upgrade_done.png"));
+    center.reset();
+}
+
+void TestCustomUpgrade::autoCheckSendsOnlyNewDevices()
+{
+    CCustomUgdForm page;
+    QSignalSpy checks(&page, &CCustomUgdForm::sigBatchLoginDev);
+    QList<CUIDeviceBean> devices{pageDevice(1, QStringLiteral("10.1.0.1")), pageDevice(2, QStringLiteral("10.1.0.2")),
+                                 pageDevice(3, QStringLiteral("10.1.0.3"), 861)};
+    page.setDevList(devices);
+    QCOMPARE(page.pageDevices().size(), 2); // a management server is not the page's
+    QCOMPARE(checks.count(), 0);            // automatic detection off
+
+    setCfgValue(QStringLiteral("UpgradeAutoCheck"), true);
+    devices << pageDevice(4, QStringLiteral("10.1.0.4"));
+    page.setDevList(devices);
+    QCOMPARE(checks.count(), 1);
+    const QList<CUIDeviceBean> sent = checks.first().first().value<QList<CUIDeviceBean>>();
+    QCOMPARE(sent.size(), 1);
+    QCOMPARE(sent.first().m_strIP, QStringLiteral("10.1.0.4"));
+    QCOMPARE(sent.first().m_nEventType, 25);
+    page.setDevList(devices);
+    QCOMPARE(checks.count(), 1);
+}
+
+void TestCustomUpgrade::pageFiltersCountsAndRefuses()
+{
+    CCustomUgdForm page;
+    QList<CUIDeviceBean> devices{pageDevice(1, QStringLiteral("10.2.0.1")), pageDevice(2, QStringLiteral("10.2.0.2")),
+                                 pageDevice(3, QStringLiteral("10.2.0.3"))};
+    devices[0].m_lUpgradeStatus = OPERATE_UPGRADING;
+    devices[1].m_lUpgradeStatus = OPERATE_DOWNLOADING;
+    devices[2].m_strVersion = QStringLiteral("V1.2.0");
+    page.setDevList(devices);
+    QCOMPARE(page.countLabel()->text(), QStringLiteral("Total: 3; Upgrading: 1; Downloading: 1."));
+
+    page.findChild<QLineEdit *>(QStringLiteral("oSearchEdt"))->setText(QStringLiteral("v1.2"));
+    QCOMPARE(page.shownDevices().size(), 1);
+    page.findChild<QLineEdit *>(QStringLiteral("oSearchEdt"))->setText(QString());
+    QCOMPARE(page.shownDevices().size(), 3);
+
+    // Nothing ticked.
+    QSignalSpy logins(&page, &CCustomUgdForm::sigBatchLoginDev);
+    page.slotUpgradeDetection();
+    QCOMPARE(m_messages.takeLast(), QStringLiteral("Please select devices."));
+    // A busy device ends the request.
+    page.tableModel()->selectRowsByData(1);
+    page.slotUpgradeDetection();
+    QCOMPARE(m_messages.takeLast(), QStringLiteral("Please do not operate the device that is upgrading."));
+    QVERIFY(page.waitWidget()->isHidden());
+    QCOMPARE(logins.count(), 0);
+    // Cameras only: no recorder for a channel upgrade.
+    page.tableModel()->clearSelectRows();
+    page.tableModel()->selectRowsByData(3);
+    page.slotDevChannelUpgrade();
+    QCOMPARE(m_messages.takeLast(), QStringLiteral("Please select an NVR."));
+    page.slotUpgradeDetection();
+    QCOMPARE(logins.count(), 1);
+    QCOMPARE(logins.first().first().value<QList<CUIDeviceBean>>().first().m_nEventType, 25);
+}
+
+void TestCustomUpgrade::columnsFollowThePageWidth()
+{
+    CCustomUgdForm page;
+    page.resize(1000, 500);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    QHeaderView *header = page.tableView()->horizontalHeader();
+    QList<int> widths;
+    for (int c = 0; c < 7; ++c)
+        widths << header->sectionSize(c);
+    QCOMPARE(widths, (QList<int>{30, 160, 120, 120, 120, 130, 130}));
+}
+
+void TestCustomUpgrade::deviceTemplateExportedAndImportedAgain()
+{
+    QList<CUIDeviceBean> devices{pageDevice(1, QStringLiteral("10.3.0.1")), pageDevice(2, QStringLiteral("10.3.0.2"))};
+    for (CUIDeviceBean &bean : devices)
+        setUpgradeScope(bean, kUpgradeScopeDevice);
+    const QString folder = getAppDirPath() + QStringLiteral("tpl/");
+    QDir().mkpath(folder);
+    const QString package = writePackage(folder + QStringLiteral("fw.zip"));
+    m_fileAnswer = folder + QStringLiteral("devices.csv");
+
+    CDeviceUpgrade dlg(devices);
+    dlg.setTemplateType(CDeviceUpgrade::TEMPLATE_DEVICE);
+    QSignalSpy logins(&dlg, &CDeviceUpgrade::sigLoginDev);
+    dlg.slotExportTemplateFile();
+    QCOMPARE(logins.count(), 1);
+    QCOMPARE(logins.first().first().value<QList<CUIDeviceBean>>().first().m_nEventType, 38);
+    // The logins report what only a login gives; a device reported twice counts once.
+    CUIDeviceBean first = devices.first();
+    first.m_strProtoName = QStringLiteral("proto-a");
+    dlg.slotLoginFinish(first);
+    dlg.slotLoginFinish(first);
+    QVERIFY(QFileInfo(m_fileAnswer).size() == 0);
+    CUIDeviceBean second = devices.at(1);
+    dlg.slotLoginFinish(second);
+
+    QFile file(m_fileAnswer);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    file.close();
+    QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
+    QStringList lines = QString::fromUtf8(bytes.mid(3)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 4);
+    QCOMPARE(lines.at(1), QStringLiteral("IP/Channel,Port,Model,Version,Serial No.,Device Prototype Name,Type,Path"));
+    QCOMPARE(lines.at(2), QStringLiteral("10.3.0.1,80,VX-IPC-2231,V1.0.0,SN-10.3.0.1,proto-a,1"));
+    // The installer fills the Path column: a bare name beside the template, and a missing file.
+    lines[2] += QStringLiteral(",fw.zip");
+    lines[3] += QStringLiteral(",/nowhere/fw.zip");
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(lines.join(QLatin1Char('\n')).toUtf8() + "\n");
+    file.close();
+
+    dlg.pathEdit()->setText(m_fileAnswer);
+    dlg.slotOkBtnClicked();
+    QCOMPARE(dlg.result(), int(QDialog::Accepted));
+    QCOMPARE(m_messages.last(), QStringLiteral("Do you want to upgrade the software?"));
+    const QList<CUIDeviceBean> prepared = dlg.getUpgradeDevList();
+    QCOMPARE(prepared.size(), 2);
+    QCOMPARE(prepared.at(0).m_strUpgradePath, QFileInfo(package).absoluteFilePath());
+    QCOMPARE(prepared.at(0).m_nEventType, 12);
+    QCOMPARE(getUpgradeScope(prepared.at(0)), 1);
+    // A path that names no file is no package: the center drops the device with status 64.
+    QVERIFY(prepared.at(1).m_strUpgradePath.isEmpty());
+}
+
+void TestCustomUpgrade::channelTemplateRowsCompleteTheirDevice()
+{
+    CUIDeviceBean nvr = pageDevice(1, QStringLiteral("10.4.0.1"), 101);
+    setUpgradeScope(nvr, kUpgradeScopeChannels);
+    setUpgradeChannels(nvr, {1, 2});
+    const QString folder = getAppDirPath() + QStringLiteral("tpl/");
+    const QString package = writePackage(folder + QStringLiteral("chn.bin"));
+    m_fileAnswer = folder + QStringLiteral("channels.csv");
+    CDeviceUpgrade dlg({nvr});
+    dlg.setTemplateType(CDeviceUpgrade::TEMPLATE_CHANNEL);
+    QVERIFY(!dlg.checkDownloadButton()->isVisibleTo(&dlg));
+    dlg.slotExportTemplateFile();
+    QFile file(m_fileAnswer);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QStringList lines = QString::fromUtf8(file.readAll().mid(3)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    file.close();
+    QCOMPARE(lines, (QStringList{"2", "IP/Channel,Port,Model,Version,Path", "10.4.0.1_Channel1,80,,",
+                                 "10.4.0.1_Channel2,80,,"}));
+    // A device row without a package of its own, and a package for channel 2 only: a channel upgrade.
+    lines[3] += QStringLiteral(",") + package;
+    lines.insert(2, QStringLiteral("10.4.0.1,80,VX-NVR-3216,N1.0.0"));
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(lines.join(QLatin1Char('\n')).toUtf8());
+    file.close();
+    dlg.pathEdit()->setText(m_fileAnswer);
+    dlg.slotOkBtnClicked();
+    const QList<CUIDeviceBean> prepared = dlg.getUpgradeDevList();
+    QCOMPARE(prepared.size(), 1);
+    QCOMPARE(getUpgradeScope(prepared.first()), 2);
+    QCOMPARE(prepared.first().m_lstUpgradeFiles, (QStringList{QString(), package}));
+}
+
+void TestCustomUpgrade::channelDialogListsARecorderWithItsChannels()
+{
+    CUIDeviceBean nvr = pageDevice(7, QStringLiteral("10.5.0.1"), 101);
+    nvr.m_strDevName = QStringLiteral("Lobby NVR");
+    nvr.m_strModel = QStringLiteral("VX-NVR-3216");
+    nvr.m_strVersion = QStringLiteral("N1.0.0");
+    QList<CUIDeviceBean> recorders{nvr};
+    QList<CUIDeviceBean> channels;
+    for (int c = 1; c <= 2; ++c) {
+        CUIDeviceBean row;
+        row.m_lDevId = 100000 + c;
+        row.m_lParentId = nvr.m_lDevId;
+        row.m_lChannelId = c;
+        row.m_strDevKind = channelRowKind();
+        row.m_strIP = channelRowText(nvr.m_strIP, c);
+        row.m_nPort = 80;
+        row.m_strDevName = QStringLiteral("Entrance %1").arg(c);
+        row.m_strModel = QStringLiteral("VX-IPC-2231");
+        row.m_strVersion = QStringLiteral("C1.0.0");
+        row.m_strPackageUrl = QStringLiteral("http://127.0.0.1/c%1.bin").arg(c);
+        row.m_lstParentKeys = QStringList{deviceRowKey(nvr)};
+        channels << row;
+    }
+
+    CUgdOnlineDlg dlg;
+    dlg.setDevList(recorders);
+    QVERIFY(dlg.waitWidget()->isVisibleTo(&dlg));
+    QSignalSpy checks(&dlg, &CUgdOnlineDlg::sigCheck);
+    dlg.addChannelList({{QStringList{deviceRowKey(nvr)}, channels}});
+    QCOMPARE(checks.count(), 3);
+    QVERIFY(!dlg.waitWidget()->isVisibleTo(&dlg));
+    QCOMPARE(dlg.fullList().size(), 3);
+    QCOMPARE(dlg.displayList().size(), 1);
+
+    // A check result names the new version of a channel.
+    CUIDeviceBean answer = channels.first();
+    answer.m_bHasNewVersion = true;
+    answer.m_strNewVersion = QStringLiteral("C1.0.1");
+    answer.m_strReleaseDate = QStringLiteral("2026-02-01");
+    dlg.getCheckRltSlot(answer);
+
+    dlg.soltExpandRow(0);
+    dlg.soltExpandRow(0);
+    dlg.soltExpandRow(0);
+    QCOMPARE(dlg.displayList().size(), 3);
+    // The recorder's own answer arrives after the user expanded it: it stays expanded, and collapsing
+    // and expanding again lists its channels once.
+    CUIDeviceBean latest = nvr;
+    latest.m_strVersionDesc = QStringLiteral("Already the latest");
+    dlg.getCheckRltSlot(latest);
+    QVERIFY(isRowExpanded(dlg.displayList().first()));
+    QCOMPARE(dlg.displayList().first().m_strNewVersion, QStringLiteral("Already the latest"));
+    dlg.soltExpandRow(0);
+    QCOMPARE(dlg.displayList().size(), 1);
+    dlg.soltExpandRow(0);
+    QCOMPARE(dlg.displayList().size(), 3);
+    QCOMPARE(dlg.tableModel()->data(dlg.tableModel()->index(1, 5), VX_ROLE_TEXT).toString(), QStringLiteral("C1.0.1"));
+    QCOMPARE(dlg.tableModel()->data(dlg.tableModel()->index(1, 0 + 1), VX_ROLE_INDENT).toInt(), 1);
+
+    // Ticking the recorder ticks its channels.
+    dlg.tableModel()->setData(dlg.tableModel()->index(0, 0), Qt::Checked, Qt::CheckStateRole);
+    QCOMPARE(dlg.selectedCount(), 2);
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    saveShot(&dlg, QStringLiteral("online_dialog.png"));
+    dlg.on_oOkBtn_clicked();
+    const QList<CUIDeviceBean> result = dlg.getUpgradeDevList();
+    QCOMPARE(result.size(), 1);
+    QCOMPARE(result.first().m_strIP, nvr.m_strIP);
+    QCOMPARE(getUpgradeScope(result.first()), 2);
+    QCOMPARE(getUpgradeChannelIds(result.first()), (QVector<qint32>{1, 2}));
+    QCOMPARE(result.first().m_lstDownloads,
+             (QStringList{QStringLiteral("http://127.0.0.1/c1.bin"), QStringLiteral("http://127.0.0.1/c2.bin")}));
+}
+
+void TestCustomUpgrade::localFileDialogGroupsChannelsByTheirRecorder()
+{
+    QJsonArray channels;
+    for (int id = 1; id <= 2; ++id)
+        channels.append(QJsonObject{{QStringLiteral("id"), id}, {QStringLiteral("version"), QStringLiteral("C1.0.0")}});
+    QVERIFY(loadSimFleet(QJsonArray{QJsonObject{{QStringLiteral("ip"), QStringLiteral("127.0.8.1")},
+                                                {QStringLiteral("type"), 101},
+                                                {QStringLiteral("model"), QStringLiteral("VX-NVR-3216")},
+                                                {QStringLiteral("version"), QStringLiteral("N1.0.0")},
+                                                {QStringLiteral("channels"), channels}}}));
+    CUIDeviceBean nvr = pageDevice(1, QStringLiteral("127.0.8.1"), 101);
+    nvr.m_lpUserID = devLogin(nvr);
+    QVERIFY(nvr.m_lpUserID);
+    nvr.m_lChannelNum = 2;
+    // A second recorder row holding the same login handle: its channels stay its own.
+    CUIDeviceBean twin = nvr;
+    twin.m_lDevId = 2;
+    twin.m_strIP = QStringLiteral("127.0.8.2");
+    QList<CUIDeviceBean> devices{nvr, twin};
+
+    CUgdOfflineDlg dlg;
+    dlg.setDevList(devices);
+    QCOMPARE(dlg.rows().size(), 6);
+    QCOMPARE(dlg.tableModel()->selectedIds().size(), 6);
+    QCOMPARE(dlg.tableModel()->data(dlg.tableModel()->index(1, 1), VX_ROLE_TEXT).toString(),
+             QStringLiteral("   127.0.8.1_Channel1"));
+    QSignalSpy upgrade(&dlg, &CUgdOfflineDlg::sigOfflineUpgrade);
+    dlg.pathEdit()->setText(QStringLiteral("/fw/nvr.bin"));
+    dlg.on_oOkBtn_clicked();
+    ORVEX_Logout(nvr.m_lpUserID);
+    QCOMPARE(upgrade.count(), 1);
+    const QList<CUIDeviceBean> entries = upgrade.first().at(2).value<QList<CUIDeviceBean>>();
+    QCOMPARE(entries.size(), 2);
+    QCOMPARE(entries.at(0).m_strIP, QStringLiteral("127.0.8.1"));
+    QCOMPARE(getUpgradeChannelIds(entries.at(0)), (QVector<qint32>{1, 2}));
+    QCOMPARE(entries.at(1).m_strIP, QStringLiteral("127.0.8.2"));
+    QCOMPARE(getUpgradeChannelIds(entries.at(1)), (QVector<qint32>{1, 2}));
+}
+
+void TestCustomUpgrade::downloadedPackageListIsATemplateTheDialogTakes()
+{
+    CMaintainThread *engine = m_env.rig().start();
+    const QString folder = getAppDirPath() + QStringLiteral("online/LocalUgdFile_20260302100000/");
+    QVERIFY(QDir().mkpath(folder));
+    QString file = folder + QStringLiteral("UpgradeFile.csv");
+    QVERIFY(engine->getCheckDwdPath(file, 39));
+    CUIDeviceBean camera = pageDevice(1, QStringLiteral("10.7.0.1"));
+    setUpgradeScope(camera, kUpgradeScopeDevice);
+    camera.m_nEventType = 39;
+    camera.m_strPackageUrl = QStringLiteral("http://127.0.0.1/ipc.bin");
+    QVERIFY(engine->addCheckDwdDevices({camera}, 39));
+    CUIDeviceBean arrived = camera;
+    arrived.m_lUpgradeStatus = OPERATE_DOWNLOAD_SUCCEED;
+    engine->recordCheckDownload(arrived, writePackage(getAppDirPath() + QStringLiteral("DevicePackages/ipc.bin")));
+    QVERIFY(QFile::exists(file));
+
+    // The open upgrade dialog is told where the list is, and its Upgrade imports it.
+    CDeviceUpgrade dlg({camera});
+    dlg.setTemplateType(CDeviceUpgrade::TEMPLATE_DEVICE);
+    dlg.checkDownloadButton()->click();
+    QVERIFY(!dlg.checkDownloadButton()->isEnabled());
+    dlg.slotCheckDwnFinish(file);
+    QVERIFY(dlg.checkDownloadButton()->isEnabled());
+    QCOMPARE(dlg.pathEdit()->text(), file);
+    dlg.slotOkBtnClicked();
+    const QList<CUIDeviceBean> prepared = dlg.getUpgradeDevList();
+    QCOMPARE(prepared.size(), 1);
+    QCOMPARE(prepared.first().m_strUpgradePath, QFileInfo(folder + QStringLiteral("ipc.bin")).absoluteFilePath());
+    QCOMPARE(prepared.first().m_nEventType, 12);
+}
+
+QTEST_MAIN(TestCustomUpgrade)
+#include "tst_customupgrade.moc"

@@ -1,0 +1,529 @@
+// The upgrade center: which request goes where by the first device's operation code, the time window
+// on an injected clock, results merged once per refresh tick, the version check that ends when every
+// device has answered once, the cancel questions, channel row ids and the scheduled task that comes
+// back after a restart.
+
+#include "common/common_func.h"
+#include "device/dev_operateStatus.h"
+#include "support/upgradefixture.h"
+#include "upgrade/thread_maintain.h"
+#include "upgrade/ugd_beanFields.h"
+#include "upgrade/ugd_centerForm.h"
+#include "upgrade/ugd_customForm.h"
+#include "upgrade/ugd_upgradeTaskFile.h"
+#include "widgets/msgdlg.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+const QDateTime kNow(QDate(2026, 3, 2), QTime(10, 0));
+
+CUIDeviceBean device(qint64 id, int code, int scope = kUpgradeScopeDevice,
+                     const QString &path = QStringLiteral("/p.bin"))
+{
+    CUIDeviceBean bean;
+    bean.m_lDevId = id;
+    bean.m_strIP = QStringLiteral("127.0.9.%1").arg(id);
+    bean.m_nPort = 80;
+    bean.m_strDevKey = QStringLiteral("SN%1127.0.9.%1").arg(id);
+    bean.m_strSerialNum = QStringLiteral("SN%1").arg(id);
+    bean.m_strUser = QStringLiteral("admin");
+    bean.m_strPassword = QStringLiteral("pw,%1").arg(id);
+    bean.m_nEventType = code;
+    bean.m_lDevType = 1;
+    bean.m_strUpgradePath = path;
+    setUpgradeScope(bean, scope);
+    return bean;
+}
+
+QMap<qint64, CUIDeviceBean> mapOf(const QList<CUIDeviceBean> &devices)
+{
+    QMap<qint64, CUIDeviceBean> map;
+    for (const CUIDeviceBean &bean : devices)
+        map.insert(bean.m_lDevId, bean);
+    return map;
+}
+
+CUIDeviceBean pageRow(CUpgradeCenterForm *center, qint64 id)
+{
+    for (const CUIDeviceBean &bean : center->customPage()->pageDevices()) {
+        if (bean.m_lDevId == id)
+            return bean;
+    }
+    return CUIDeviceBean();
+}
+
+QTimer *timerNamed(CUpgradeCenterForm *center, const char *name)
+{
+    return center->findChild<QTimer *>(QLatin1String(name));
+}
+
+} // namespace
+
+class TestUpgradeCenter : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+
+    void dispatchFollowsTheFirstDevicesCode_data();
+    void dispatchFollowsTheFirstDevicesCode();
+    void devicesWithoutPackageLeaveWithStatus64();
+    void requestBeforeTheWindowIsScheduledAndStartsAtItsStart();
+    void scheduleTimerWakesNoLaterThanTheStart();
+    void windowOverAtRequestStartsNothing();
+    void timerAfterTheWindowCancelsTheTask();
+    void failedTaskSaveTurnsTheTaskOff();
+    void savedTaskComesBackAfterARestart();
+    void resultsAreMergedOncePerTick();
+    void versionCheckEndsWhenEveryDeviceAnsweredOnce();
+    void checkAndDownloadWithoutNewVersionMakesNoFolder();
+    void cancelAsksOnlyWhileTasksRun();
+    void channelRowsGetIdsOfTheirOwn();
+    void closeWarningFollowsTheWork();
+
+private:
+    // A center whose requests to its engine are cut, so a case sees only what the center sends.
+    CUpgradeCenterForm *makeCenter(bool detached = true);
+    void setWindow(CUpgradeCenterForm *center, const QDateTime &start, const QDateTime &end);
+
+    CUpgradeTestEnv m_env;
+    std::unique_ptr<CUpgradeCenterForm> m_center;
+    QDateTime m_now;
+    QStringList m_questions;
+    int m_answer = 1;
+};
+
+void TestUpgradeCenter::initTestCase()
+{
+    m_env.setUp();
+    CMsgDlg::setExecHook([this](CMsgDlg *box) {
+        m_questions << box->messageLabel()->text();
+        return m_answer;
+    });
+}
+
+void TestUpgradeCenter::cleanupTestCase()
+{
+    CMsgDlg::setExecHook(nullptr);
+    m_env.tearDown();
+}
+
+void TestUpgradeCenter::init()
+{
+    m_env.startCase(4);
+    setCfgValue(QStringLiteral("UpgradeAutoCheck"), false);
+    setCfgValue(QStringLiteral("UpgradeTaskEnable"), false);
+    setCfgValue(QStringLiteral("UpgradeOnlinePath"), getAppDirPath() + QStringLiteral("online"));
+    QFile::remove(CUpgradeTaskFile::defaultPath());
+    QDir(getAppDirPath() + QStringLiteral("online")).removeRecursively();
+    m_now = kNow;
+    CMaintainThread::setClock([this] { return m_now; });
+    CUpgradeCenterForm::stTimings timings;
+    timings.refreshMs = 60;
+    timings.progressMs = 40;
+    timings.scheduleMaxMs = 50;
+    timings.downloadHintMs = 10;
+    CUpgradeCenterForm::setTimings(timings);
+    m_questions.clear();
+    m_answer = 1;
+}
+
+void TestUpgradeCenter::cleanup()
+{
+    m_center.reset();
+    CUpgradeCenterForm::setTimings(CUpgradeCenterForm::stTimings());
+    m_env.endCase();
+}
+
+CUpgradeCenterForm *TestUpgradeCenter::makeCenter(bool detached)
+{
+    m_center = std::make_unique<CUpgradeCenterForm>();
+    if (detached)
+        QObject::disconnect(m_center.get(), nullptr, m_center->engine(), nullptr);
+    return m_center.get();
+}
+
+void TestUpgradeCenter::setWindow(CUpgradeCenterForm *center, const QDateTime &start, const QDateTime &end)
+{
+    CUpgParamCfg param = center->params();
+    param.bTimeEnable = true;
+    param.oStartTime = start;
+    param.oEndTime = end;
+    center->slotUpParamChanged(param);
+}
+
+void TestUpgradeCenter::dispatchFollowsTheFirstDevicesCode_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<int>("scope");
+    QTest::addColumn<int>("localBatches");
+    QTest::addColumn<int>("downloads");
+    QTest::addColumn<int>("logins");
+    QTest::newRow("12 local upgrade: one batch to the engine") << 12 << 1 << 1 << 0 << 0;
+    QTest::newRow("13 online upgrade of devices: logged in and checked first") << 13 << 1 << 0 << 0 << 1;
+    QTest::newRow("13 online upgrade of channels: fetched at once") << 13 << 2 << 0 << 3 << 0;
+    QTest::newRow("41 solution upgrade: each package fetched") << 41 << 1 << 0 << 3 << 0;
+    QTest::newRow("25 check: nothing to upgrade") << 25 << 1 << 0 << 0 << 0;
+}
+
+void TestUpgradeCenter::dispatchFollowsTheFirstDevicesCode()
+{
+    QFETCH(int, code);
+    QFETCH(int, scope);
+    QFETCH(int, localBatches);
+    QFETCH(int, downloads);
+    QFETCH(int, logins);
+    CUpgradeCenterForm *center = makeCenter();
+    QSignalSpy local(center, &CUpgradeCenterForm::sigLocalUpgrade);
+    QSignalSpy download(center, &CUpgradeCenterForm::sigDownLoad);
+    QSignalSpy login(center, &CUpgradeCenterForm::sigBatchLoginDev);
+    QSignalSpy hint(center, &CUpgradeCenterForm::sigUgdParamChanged);
+    QList<CUIDeviceBean> devices{device(1, code, scope), device(2, code, scope), device(3, code, scope)};
+    center->slotDeviveUpgrade(devices);
+    QCOMPARE(local.count(), localBatches);
+    QCOMPARE(download.count(), downloads);
+    QCOMPARE(login.count(), logins);
+    if (localBatches)
+        QCOMPARE(local.first().first().value<QList<CUIDeviceBean>>().size(), 3);
+    // The title bar hears that no task waits for the window, then that devices are upgrading.
+    QCOMPARE(hint.count(), 2);
+    QCOMPARE(hint.first().at(0).toInt(), 3);
+    QCOMPARE(hint.last().at(0).toInt(), 1);
+}
+
+void TestUpgradeCenter::devicesWithoutPackageLeaveWithStatus64()
+{
+    CUpgradeCenterForm *center = makeCenter();
+    QList<CUIDeviceBean> devices{device(1, 12, 1, QString()), device(2, 12, 1)};
+    center->setDevMap(mapOf(devices));
+    QSignalSpy local(center, &CUpgradeCenterForm::sigLocalUpgrade);
+    center->slotDeviveUpgrade(devices);
+    QCOMPARE(local.count(), 1);
+    const QList<CUIDeviceBean> sent = local.first().first().value<QList<CUIDeviceBean>>();
+    QCOMPARE(sent.size(), 1);
+    QCOMPARE(sent.first().m_lDevId, qint64(2));
+    QCOMPARE(devices.first().m_lUpgradeStatus, qint64(OPERATE_UPGRADE_PATH_EMPTY));
+    QTRY_COMPARE(pageRow(center, 1).m_lUpgradeStatus, qint64(OPERATE_UPGRADE_PATH_EMPTY));
+    QCOMPARE(pageRow(center, 1).m_nUpgradeResult, int(OPERATE_UPGRADE_PATH_EMPTY));
+}
+
+void TestUpgradeCenter::requestBeforeTheWindowIsScheduledAndStartsAtItsStart()
+{
+    CUpgradeCenterForm *center = makeCenter();
+    const QDateTime start = kNow.addSecs(600);
+    setWindow(center, start, kNow.addSecs(3600));
+    QSignalSpy local(center, &CUpgradeCenterForm::sigLocalUpgrade);
+    QSignalSpy hint(center, &CUpgradeCenterForm::sigUgdParamChanged);
+    QList<CUIDeviceBean> devices{device(1, 12), device(2, 12)};
+    center->slotDeviveUpgrade(devices);
+
+    QCOMPARE(local.count(), 0);
+    QCOMPARE(center->scheduledDevices().size(), 2);
+    QVERIFY(QFile::exists(CUpgradeTaskFile::defaultPath()));
+    QCOMPARE(getCfgValue(QStringLiteral("UpgradeTaskEnable")).toBool(), true);
+    QCOMPARE(hint.last().at(0).toInt(), 0);
+    QCOMPARE(hint.last().at(1).toString(), start.toString(QStringLiteral("yyyy-MM-dd hh:mm")));
+    QTimer *schedule = timerNamed(center, "oScheduleTimer");
+    QVERIFY(schedule->isActive());
+    QCOMPARE(schedule->interval(), 50);
+
+    // Still before the start: the timer wakes and sleeps again.
+    QTest::qWait(150);
+    QCOMPARE(local.count(), 0);
+    QVERIFY(schedule->isActive());
+
+    m_now = start.addSecs(1);
+    QTRY_COMPARE(local.count(), 1);
+    QCOMPARE(local.first().first().value<QList<CUIDeviceBean>>().size(), 2);
+    QVERIFY(!schedule->isActive());
+    QVERIFY(center->scheduledDevices().isEmpty());
+    QCOMPARE(getCfgValue(QStringLiteral("UpgradeTaskEnable")).toBool(), false);
+}
+
+void TestUpgradeCenter::scheduleTimerWakesNoLaterThanTheStart()
+{
+    CUpgradeCenterForm::stTimings timings = CUpgradeCenterForm::timings();
+    timings.scheduleMaxMs = 30000;
+    CUpgradeCenterForm::setTimings(timings);
+    CUpgradeCenterForm *center = makeCenter();
+    setWindow(center, kNow.addSecs(12), kNow.addSecs(3600));
+    QList<CUIDeviceBean> devices{device(1, 12)};
+    center->slotDeviveUpgrade(devices);
+    QCOMPARE(timerNamed(center, "oScheduleTimer")->interval(), 12000);
+
+    setWindow(center, kNow.addSecs(600), kNow.addSecs(3600));
+    QCOMPARE(timerNamed(center, "oScheduleTimer")->interval(), 30000);
+}
+
+void TestUpgradeCenter::windowOverAtRequestStartsNothing()
+{
+    CUpgradeCenterForm *center = makeCenter();
+    setWindow(center, kNow.addSecs(-7200), kNow.addSecs(-3600));
+    QSignalSpy local(center, &CUpgradeCenterForm::sigLocalUpgrade);
+    QList<CUIDeviceBean> devices{device(1, 12)};
+    center->slotDeviveUpgrade(devices);
+    QCOMPARE(local.count(), 0);
+    QVERIFY(center->scheduledDevices().isEmpty());
+    QVERIFY(!timerNamed(center, "oScheduleTimer")->isActive());
+}
+
+void TestUpgradeCenter::timerAfterTheWindowCancelsTheTask()
+{
+    CUpgradeCenterForm *center = makeCenter();
+    setCfgValue(QStringLiteral("UpgradeTimeEnable"), true);
+    setWindow(center, kNow.addSecs(60), kNow.addSecs(120));
+    QSignalSpy local(center, &CUpgradeCenterForm::sigLocalUpgrade);
+    QList<CUIDeviceBean> devices{device(1, 12)};
+    center->slotDeviveUpgrade(devices);
+    QCOMPARE(center->scheduledDevices().size(), 1);
+
+    m_now = kNow.addSecs(500);
+    QTRY_VERIFY(!timerNamed(center, "oScheduleTimer")->isActive());
+    QCOMPARE(local.count(), 0);
+    QVERIFY(center->scheduledDevices().isEmpty());
+    QCOMPARE(getCfgValue(QStringLiteral("UpgradeTimeEnable")).toBool(), false);
+    QCOMPARE(getCfgValue(QStringLiteral("UpgradeTaskEnable")).toBool(), false);
+    QVERIFY(!center->params().bTimeEnable);
+    // No question for a schedule.
+    QVERIFY(m_questions.isEmpty());
+}
+
+void TestUpgradeCenter::failedTaskSaveTurnsTheTaskOff()
+{
+    // A folder in the file's place: the task cannot be written.
+    QVERIFY(QDir().mkpath(CUpgradeTaskFile::defaultPath()));
+    CUpgradeCenterForm *center = makeCenter();
+    setWindow(center, kNow.addSecs(600), kNow.addSecs(3600));
+    QList<CUIDeviceBean> devices{device(1, 12)};
+    center->slotDeviveUpgrade(devices);
+    QCOMPARE(getCfgValue(QStringLiteral("UpgradeTaskEnable")).toBool(), false);
+    QVERIFY(!center->params().bTaskEnable);
+    // The task still runs at its start in this session.
+    QCOMPARE(center->scheduledDevices().size(), 1);
+    QVERIFY(QDir(CUpgradeTaskFile::defaultPath()).removeRecursively());
+}
+
+void TestUpgradeCenter::savedTaskComesBackAfterARestart()
+{
+    CUIDeviceBean recorder = device(5, 12, 3);
+    recorder.m_lDevType = 101;
+    setUpgradeChannels(recorder, {1, 2});
+    recorder.m_lstUpgradeFiles = QStringList{QStringLiteral("/c1.bin"), QStringLiteral("/c2.bin")};
+    {
+        CUpgradeCenterForm *center = makeCenter();
+        setCfgValue(QStringLiteral("UpgradeTimeEnable"), true);
+        setWindow(center, kNow.addSecs(600), kNow.addSecs(3600));
+        QList<CUIDeviceBean> devices{recorder, device(6, 12)};
+        center->slotDeviveUpgrade(devices);
+        QCOMPARE(center->scheduledDevices().size(), 2);
+        m_center.reset();
+    }
+    setCfgValue(QStringLiteral("UpgradeStartTime"), kNow.addSecs(600).toString(CUpgParamCfg::kTimeFormat));
+    setCfgValue(QStringLiteral("UpgradeEndTime"), kNow.addSecs(3600).toString(CUpgParamCfg::kTimeFormat));
+    CUpgradeCenterForm *center = makeCenter();
+    CUIDeviceBean known = recorder;
+    known.m_strDevName = QStringLiteral("hall recorder");
+    known.m_strPassword = QStringLiteral("stored");
+    center->setDevMap(mapOf({known}));
+    center->loadUpgradeTask();
+
+    const QList<CUIDeviceBean> scheduled = center->scheduledDevices();
+    QCOMPARE(scheduled.size(), 2);
+    const CUIDeviceBean first = scheduled.first();
+    QCOMPARE(first.m_strDevName, QStringLiteral("hall recorder")); // taken from the project
+    QCOMPARE(first.m_strPassword, recorder.m_strPassword);         // and the file's credentials
+    QCOMPARE(getUpgradeScope(first), 3);
+    QCOMPARE(getUpgradeChannelIds(first), (QVector<qint32>{1, 2}));
+    QCOMPARE(first.m_lstUpgradeFiles, recorder.m_lstUpgradeFiles);
+    QCOMPARE(first.m_lstUpgradeChannels, (QList<int>{OPERATE_NO_STATUS, OPERATE_NO_STATUS}));
+    QCOMPARE(first.m_nEventType, 12);
+    QCOMPARE(scheduled.at(1).m_strIP, QStringLiteral("127.0.9.6"));
+    QVERIFY(timerNamed(center, "oScheduleTimer")->isActive());
+}
+
+void TestUpgradeCenter::resultsAreMergedOncePerTick()
+{
+    CUpgradeCenterForm *center = makeCenter();
+    QList<CUIDeviceBean> devices{device(1, 12), device(2, 41)};
+    center->setDevMap(mapOf(devices));
+    QSignalSpy sql(center, &CUpgradeCenterForm::sigSyncDevStatusToSql);
+    for (qint64 status : {OPERATE_UPLOADING, OPERATE_UPGRADING, OPERATE_UPGRADE_SUCCEED}) {
+        CUIDeviceBean result = devices.first();
+        result.m_lUpgradeStatus = status;
+        center->slotUpdateUpgradeResult(result);
+    }
+    CUIDeviceBean solution = devices.at(1);
+    solution.m_lUpgradeStatus = OPERATE_UPGRADING;
+    center->slotUpdateUpgradeResult(solution);
+    // Nothing reaches the page before the tick.
+    QCOMPARE(pageRow(center, 1).m_lUpgradeStatus, qint64(-1));
+    QVERIFY(timerNamed(center, "oRefreshTimer")->isActive());
+
+    QTRY_COMPARE(sql.count(), 1);
+    const QList<CUIDeviceBean> stored = sql.first().first().value<QList<CUIDeviceBean>>();
+    QCOMPARE(stored.size(), 1); // the solution device is not the device list's to store
+    QCOMPARE(stored.first().m_lUpgradeStatus, qint64(OPERATE_UPGRADE_SUCCEED));
+    QCOMPARE(pageRow(center, 1).m_lUpgradeStatus, qint64(OPERATE_UPGRADE_SUCCEED));
+    QCOMPARE(pageRow(center, 1).m_nUpgradeResult, int(OPERATE_UPGRADE_SUCCEED));
+    QCOMPARE(pageRow(center, 2).m_lUpgradeStatus, qint64(OPERATE_UPGRADING));
+    // Ticks without results send nothing.
+    QTest::qWait(200);
+    QCOMPARE(sql.count(), 1);
+}
+
+void TestUpgradeCenter::versionCheckEndsWhenEveryDeviceAnsweredOnce()
+{
+    CUpgradeCenterForm *center = makeCenter();
+    QList<CUIDeviceBean> devices;
+    for (int id = 1; id <= 4; ++id)
+        devices << device(id, 25);
+    center->setDevMap(mapOf(devices));
+    QSignalSpy login(center, &CUpgradeCenterForm::sigBatchLoginDev);
+    QSignalSpy finished(center, &CUpgradeCenterForm::sigCheckFinished);
+    QSignalSpy progress(center, &CUpgradeCenterForm::sigWaitingProgress);
+    center->slotBatchLoginDev(devices);
+    QCOMPARE(login.count(), 1);
+
+    auto answer = [&](int index, bool newer) {
+        CUIDeviceBean result = devices.at(index);
+        result.m_bHasNewVersion = newer;
+        result.m_strNewVersion = QStringLiteral("V2.0.0");
+        center->slotGetCheckRltSlot(result);
+    };
+    answer(0, true);
+    answer(0, true); // a late second answer of the same device
+    CUIDeviceBean stranger = device(77, 25);
+    center->slotGetCheckRltSlot(stranger);
+    center->slotRefreshWaitProcess();
+    QCOMPARE(progress.last().first().toInt(), 25);
+    QCOMPARE(finished.count(), 0);
+    answer(1, false);
+    answer(2, false);
+    QCOMPARE(finished.count(), 0);
+    answer(3, false);
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(progress.last().first().toInt(), 100);
+    QVERIFY(!timerNamed(center, "oProgressTimer")->isActive());
+    // Merged at once when the check ends.
+    QCOMPARE(pageRow(center, 1).m_lUpgradeStatus, qint64(OPERATE_UPGRADEABLE));
+    QCOMPARE(pageRow(center, 1).m_strNewVersion, QStringLiteral("V2.0.0"));
+    QCOMPARE(pageRow(center, 2).m_lUpgradeStatus, qint64(OPERATE_ALREADY_LATEST));
+    answer(0, true);
+    QCOMPARE(finished.count(), 1);
+}
+
+void TestUpgradeCenter::checkAndDownloadWithoutNewVersionMakesNoFolder()
+{
+    CUpgradeCenterForm *center = makeCenter();
+    QList<CUIDeviceBean> devices{device(1, 39), device(2, 39)};
+    QSignalSpy download(center, &CUpgradeCenterForm::sigDownLoad);
+    center->slotBatchLoginDev(devices);
+    for (const CUIDeviceBean &bean : devices) {
+        CUIDeviceBean result = bean;
+        center->slotGetCheckRltSlot(result);
+    }
+    QCOMPARE(download.count(), 0);
+    QCOMPARE(m_questions, QStringList{QStringLiteral("Already the latest version.")});
+    QVERIFY(!QDir(getAppDirPath() + QStringLiteral("online")).exists() ||
+            QDir(getAppDirPath() + QStringLiteral("online")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
+
+    // One newer device: a batch folder with the time in its name, and its package fetched.
+    m_questions.clear();
+    center->slotBatchLoginDev(devices);
+    CUIDeviceBean newer = devices.first();
+    newer.m_bHasNewVersion = true;
+    newer.m_strPackageUrl = QStringLiteral("http://127.0.0.1:1/p.bin");
+    center->slotGetCheckRltSlot(newer);
+    CUIDeviceBean latest = devices.at(1);
+    center->slotGetCheckRltSlot(latest);
+    QCOMPARE(download.count(), 1);
+    QVERIFY(m_questions.isEmpty());
+    QCOMPARE(QDir(getAppDirPath() + QStringLiteral("online")).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("LocalUgdFile_20260302100000")});
+}
+
+void TestUpgradeCenter::cancelAsksOnlyWhileTasksRun()
+{
+    CUpgradeCenterForm *center = makeCenter();
+    // Nothing runs: no question, nothing happens.
+    center->slotCancelUgdTask();
+    center->slotCancelDwnTask();
+    QVERIFY(m_questions.isEmpty());
+
+    // A schedule is cancelled without a question.
+    setWindow(center, kNow.addSecs(600), kNow.addSecs(3600));
+    QList<CUIDeviceBean> devices{device(1, 12)};
+    center->slotDeviveUpgrade(devices);
+    center->slotCancelUgdTask();
+    QVERIFY(m_questions.isEmpty());
+    QVERIFY(center->scheduledDevices().isEmpty());
+    QVERIFY(!center->params().bTimeEnable);
+
+    // Running tasks: the question, and only OK cancels.
+    QSignalSpy cancelled(center, &CUpgradeCenterForm::sigDelUgdWaitDev);
+    QList<CUIDeviceBean> running{device(2, 12)};
+    center->slotDeviveUpgrade(running);
+    m_answer = 0;
+    center->slotCancelDwnTask();
+    QCOMPARE(m_questions.size(), 1);
+    QCOMPARE(cancelled.count(), 0);
+    m_answer = 1;
+    center->slotCancelDwnTask();
+    QCOMPARE(m_questions.size(), 2);
+    QCOMPARE(cancelled.count(), 1);
+    QVERIFY(m_questions.first().startsWith(QStringLiteral("This will only cancel the task(s) waiting")));
+}
+
+void TestUpgradeCenter::channelRowsGetIdsOfTheirOwn()
+{
+    CUpgradeCenterForm *center = makeCenter();
+    auto channels = [](const QString &recorder, int count) {
+        QList<CUIDeviceBean> rows;
+        for (int i = 1; i <= count; ++i) {
+            CUIDeviceBean row;
+            row.m_strIP = channelRowText(recorder, i);
+            row.m_strDevKind = channelRowKind();
+            rows << row;
+        }
+        return rows;
+    };
+    QMap<QStringList, QList<CUIDeviceBean>> first{{{QStringLiteral("127.0.9.1_80")}, channels("127.0.9.1", 2)}};
+    QSignalSpy update(center, &CUpgradeCenterForm::sigDevChnUpdate);
+    center->slotUpdateDevChannelFinished(first);
+    QMap<QStringList, QList<CUIDeviceBean>> second{{{QStringLiteral("127.0.9.2_80")}, channels("127.0.9.2", 1)}};
+    center->slotUpdateDevChannelFinished(second);
+    QCOMPARE(update.count(), 2);
+    // The ids are given to the copies the center keeps and hands on, across every later list.
+    QCOMPARE(center->channelMap().value({QStringLiteral("127.0.9.2_80")}).first().m_lDevId,
+             CUpgradeCenterForm::kFirstChannelDevId + 2);
+    // Far from the ids of the project's devices, however many it has.
+    QVERIFY(CUpgradeCenterForm::kFirstChannelDevId > qint64(1) << 32);
+}
+
+void TestUpgradeCenter::closeWarningFollowsTheWork()
+{
+    CUpgradeCenterForm *center = makeCenter();
+    bool running = false;
+    center->slotGetUpgradeStatus(running);
+    QVERIFY(!running);
+    setWindow(center, kNow.addSecs(600), kNow.addSecs(3600));
+    QList<CUIDeviceBean> devices{device(1, 12)};
+    center->slotDeviveUpgrade(devices);
+    center->slotGetUpgradeStatus(running);
+    QVERIFY(running);
+}
+
+QTEST_MAIN(TestUpgradeCenter)
+#include "tst_upgradecenter.moc"

@@ -49,8 +49,11 @@ int main(int argc, char *argv[])
     // The locale codec stays UTF-8 on Linux: a process-wide GBK codec would garble non-ASCII file
     // names. Files whose format is GBK name that codec themselves.
 
-    if (app.isRunning())
-        return 0;
+    if (app.isRunning()) {
+        const int code = app.reportRefusal();
+        CVXLogThread::instance()->shutdown();
+        return code;
+    }
 
     const QString resources = getResourcesDirPath();
     QDir::setCurrent(resources);

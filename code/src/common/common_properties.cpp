@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 #include <tinyxml.h>
@@ -75,6 +76,11 @@ bool CProperties::load(const QString &path)
     m_properties.clear();
     m_elementPath.clear();
 
+    // A file not written yet (a first start) is an empty set of properties, not an error.
+    if (!QFileInfo::exists(path)) {
+        LOG_DEBUG(QStringLiteral("Xml file [%1] not found; no properties").arg(path));
+        return false;
+    }
     TiXmlDocument document;
     if (!document.LoadFile(QFile::encodeName(path).constData(), TIXML_ENCODING_UTF8)) {
         LOG_ERROR(QStringLiteral("Load xml file [%1] failed").arg(path));
@@ -118,7 +124,9 @@ int CProperties::getProperty(const std::string &key, std::string &value, bool la
             return kFound;
         }
     }
-    LOG_ERROR(QStringLiteral("Value of property [%1] not found").arg(QString::fromStdString(key)));
+    // Callers ask for optional keys (the numbered search ranges until one is missing): an absent key is
+    // an answer, not an error.
+    LOG_DEBUG(QStringLiteral("Value of property [%1] not found").arg(QString::fromStdString(key)));
     return kNotFound;
 }
 

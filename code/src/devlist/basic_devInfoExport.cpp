@@ -80,7 +80,7 @@ QString CDevInfoExport::saveExportPath(const QString &chosenFile)
 
 QString CDevInfoExport::proposedFileName(const QString &folder, const QDateTime &when)
 {
-    return folder + QStringLiteral("dev_info_") + when.toString(QStringLiteral("yyyyMMddhhmmss"));
+    return withCsvSuffix(folder + QStringLiteral("dev_info_") + when.toString(QStringLiteral("yyyyMMddhhmmss")));
 }
 
 bool CDevInfoExport::writeDevInfoCsv(const QString &filePath, const CVXTableModel *model,
@@ -137,8 +137,9 @@ bool CDevInfoExport::exportSelected(QWidget *page, const CVXTableModel *model, c
     const QString caption = pageText(QT_TRANSLATE_NOOP("CBasicMainWgt", "Export Device Info"));
     const QString proposed = proposedFileName(exportPath, now);
     const QString filter = pageText(QT_TRANSLATE_NOOP("CBasicMainWgt", "csv Files(*.csv)"));
-    const QString chosen = fileDialogHook() ? fileDialogHook()(caption, proposed, filter)
-                                            : QFileDialog::getSaveFileName(page, caption, proposed, filter);
+    const QString chosen =
+        withCsvSuffix(fileDialogHook() ? fileDialogHook()(caption, proposed, filter)
+                                       : QFileDialog::getSaveFileName(page, caption, proposed, filter));
     if (chosen.isEmpty())
         return false;
     exportPath = saveExportPath(chosen);

@@ -390,6 +390,9 @@ void CBasicMainWgt::setupTable()
     m_pTableView->verticalHeader()->setDefaultSectionSize(48);
     m_pTableView->setSortingEnabled(true);
 
+    // The spare width goes to the data columns (spreadSpareWidth), not to the last one.
+    m_pHeaderView->setStretchLastSection(false);
+    m_pTableView->viewport()->installEventFilter(this);
     CUICustomMadeBean columns;
     loadListItems(columns);
     applyColumnLayout(columns);
@@ -1233,6 +1236,10 @@ void CBasicMainWgt::finishLoginEvent(CUIDeviceBean &bean)
 void CBasicMainWgt::slotDevCfgFinished(CUIDeviceBean &bean, bool)
 {
     CUIDeviceBean copy = bean;
+    // The engine logged in with the old password and set the new one: the device is reachable with the
+    // credentials it now carries, so its row stays logged in rather than greyed until a refresh.
+    if (bean.m_nEventType == 3 && bean.m_lOperateStatus == OPERATE_MODIFY_SUCCEED)
+        copy.m_nLoginState = 1;
     {
         QReadLocker locker(&m_oDevMapLock);
         const auto stored = m_oDevMap.constFind(bean.m_lDevId);
@@ -1708,9 +1715,25 @@ void CBasicMainWgt::addSqlTask(int kind, QList<CUIDeviceBean> &devices)
     m_pSqlQueue->addSqlTask(task);
 }
 
-void CBasicMainWgt::onSqlTaskFinished(int kind, QList<CProjectBean> projects)
+void CBasicMainWgt::onSqlTaskFinished(int kind, int status, QList<CProjectBean> projects)
 {
-    if (kind == SQL_DEL_PROJECTS || kind == SQL_CLEAR_DEVICE)
+    const bool projectDeletion = kind == SQL_DEL_PROJECTS || kind == SQL_CLEAR_DEVICE;
+    if (status != 0) {
+        // A write that did not reach the store is never shown as done. The projects of a failed
+        // deletion stay, since their devices still name them.
+        TipInfo::instance()->showTip(TipInfo::TIP_ERROR, projectDeletion ? tr("Failed to delete the project.")
+                                                                         : tr("Failed to save devices."));
+        return;
+    }
+    if (kind == SQL_SAVE_PROJECT) {
+        emit sigDevChange(false);
+        if (m_bSaveLimitHit)
+            TipInfo::instance()->showTip(
+                TipInfo::TIP_ERROR, tr("The number of devices to be added cannot exceed %1").arg(kProjectDevLimit));
+        else
+            TipInfo::instance()->showTip(TipInfo::TIP_SUCCESS, tr("Saved successfully."));
+    }
+    if (projectDeletion)
         emit sigDeleteProFinished(projects);
 }
 
@@ -1852,13 +1875,10 @@ void CBasicMainWgt::slotSaveToPro(qlonglong projectId)
         if (!heldIds.contains(bean.m_lDevId))
             m_saveDevList.append(bean);
     }
+    // The outcome is shown when the store has answered (onSqlTaskFinished).
+    m_bSaveLimitHit = limitHit;
     QList<CUIDeviceBean> none;
     addSqlTask(SQL_SAVE_PROJECT, none);
-    emit sigDevChange(false);
-    if (limitHit)
-        TipInfo::instance()->showTip(2, limitText);
-    else
-        TipInfo::instance()->showTip(0, tr("Saved successfully."));
 }
 
 void CBasicMainWgt::deleteProjects(QList<CProjectBean> &projects)

@@ -337,6 +337,8 @@ signals:
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    // The table's resizes: its spare width goes to the data columns.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildForm();
@@ -373,9 +375,10 @@ private:
     bool isSearchOrRefreshRunning();
     void loadStoredDevices();
     void applyColumnLayout(const CUICustomMadeBean &bean);
+    void spreadSpareWidth();
     bool isDevMatchFilter(const CUIDeviceBean &bean) const;
     int showMessage(int kind, const QString &text);
-    void onSqlTaskFinished(int kind, QList<CProjectBean> projects);
+    void onSqlTaskFinished(int kind, int status, QList<CProjectBean> projects);
     // Each share of the page makes its own connections at construction.
     void setupViewCommands();
     void setupAddCommands();
@@ -539,6 +542,7 @@ private:
 
     // Projects.
     qint64 m_saveProjectId = -1;
+    bool m_bSaveLimitHit = false;
     QList<CUIDeviceBean> m_saveDevList;
     QList<CProjectBean> m_delProjectList;
 

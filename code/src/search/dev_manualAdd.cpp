@@ -788,9 +788,10 @@ bool CManualAdd::writeTemplate(const QString &path)
 
 void CManualAdd::slotExportBtnClicked()
 {
-    const QString proposed = m_strFolder + QStringLiteral("devSearch_") +
-                             QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss"));
-    const QString path = askFile(this, true, tr("Export Template"), proposed, QStringLiteral("csv Files(*.csv)"));
+    const QString proposed = withCsvSuffix(m_strFolder + QStringLiteral("devSearch_") +
+                                           QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss")));
+    const QString path =
+        withCsvSuffix(askFile(this, true, tr("Export Template"), proposed, QStringLiteral("csv Files(*.csv)")));
     if (path.isEmpty())
         return;
     if (writeTemplate(path))

@@ -28,6 +28,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QLabel>
 #include <QScreen>
 #include <QSettings>
 #include <QStackedWidget>
@@ -154,22 +155,16 @@ CVXKMainWind::CVXKMainWind(QWidget *parent)
     ui->oTitleLout->insertWidget(1, m_pFilterFrame);
 
     // The pages of the device list, configuration, NVR, capacity, upgrade and apps functions take
-    // their places in the stack as empty pages until they are built.
-    auto makePage = [this](const char *name) {
-        auto *page = new QWidget(this);
-        page->setObjectName(QLatin1String(name));
-        page->setAttribute(Qt::WA_StyledBackground, true);
-        return page;
-    };
-    m_pBasicMainWgt = makePage("oDeviceListPage");
-    m_pDevCfgMainWgt = makePage("oDevConfigPage");
-    m_pNvrMainWgt = makePage("oNvrPage");
-    m_pCapMainWgt = makePage("oCapacityPage");
+    // their places in the stack; until a function is built its place says that it is not available.
+    m_pBasicMainWgt = makePlaceholderPage("oDeviceListPage", tr("Device Management"));
+    m_pDevCfgMainWgt = makePlaceholderPage("oDevConfigPage", tr("Device Configuration"));
+    m_pNvrMainWgt = makePlaceholderPage("oNvrPage", tr("NVR Channel Manager"));
+    m_pCapMainWgt = makePlaceholderPage("oCapacityPage", tr("Space Calculation"));
     if (!m_bCustomized)
-        m_pSolutionUgdWgt = makePage("oSolutionUpgradePage");
-    m_pCustomUgdWgt = makePage("oCustomUpgradePage");
+        m_pSolutionUgdWgt = makePlaceholderPage("oSolutionUpgradePage", tr("Solution Upgrade"));
+    m_pCustomUgdWgt = makePlaceholderPage("oCustomUpgradePage", tr("Custom Upgrade"));
     if (!m_bCustomized)
-        m_pAppMainWgt = makePage("oAppPage");
+        m_pAppMainWgt = makePlaceholderPage("oAppPage", tr("APP Center"));
     for (QWidget *page : {m_pBasicMainWgt, m_pDevCfgMainWgt, m_pNvrMainWgt, m_pCapMainWgt, m_pSolutionUgdWgt,
                           m_pCustomUgdWgt, m_pAppMainWgt}) {
         if (page)
@@ -232,6 +227,27 @@ CVXKMainWind::~CVXKMainWind()
 QStackedWidget *CVXKMainWind::pageStack() const
 {
     return ui->oFunctionWgt;
+}
+
+QWidget *CVXKMainWind::makePlaceholderPage(const char *objectName, const QString &function)
+{
+    auto *page = new QWidget(this);
+    page->setObjectName(QLatin1String(objectName));
+    page->setAttribute(Qt::WA_StyledBackground, true);
+    auto *layout = new QVBoxLayout(page);
+    auto *note = new QLabel(tr("%1 is not available in this version.").arg(function), page);
+    note->setObjectName(QStringLiteral("oNotAvailableLbl"));
+    note->setAlignment(Qt::AlignCenter);
+    note->setStyleSheet(QStringLiteral("color: rgb(102, 102, 102);"));
+    layout->addWidget(note);
+    return page;
+}
+
+void CVXKMainWind::showFailure(const QString &text)
+{
+    LOG_ERROR(text);
+    CMsgDlg box(tr("Error"), text, CMsgDlg::MsgError, this);
+    box.exec();
 }
 
 void CVXKMainWind::slotTimeOut()
@@ -433,9 +449,10 @@ void CVXKMainWind::slotToDevManager()
     m_pMenuFrame->selectDevListEntry();
 }
 
-void CVXKMainWind::slotFrameFilter(const stFilterCondition &)
+void CVXKMainWind::slotFrameFilter(const stFilterCondition &condition)
 {
-    // The device list page takes the condition once it exists.
+    if (CBasicMainWgt *page = basicPage())
+        page->setFrameFilter(condition);
 }
 
 void CVXKMainWind::slotUpdateDevCount(int count)
@@ -448,8 +465,11 @@ void CVXKMainWind::slotGetDevList()
     // The capacity page receives the device list page's devices once both exist.
 }
 
-void CVXKMainWind::onBasicCfgRet(CUIDeviceBean &)
+void CVXKMainWind::onBasicCfgRet(CUIDeviceBean &bean)
 {
+    CBasicMainWgt *page = basicPage();
+    if (page && page->getDevMap().contains(bean.m_lDevId))
+        page->updateDevInfo(bean);
     emit sigRefreshList();
 }
 
@@ -458,14 +478,17 @@ void CVXKMainWind::slotFilteredListChanged()
     // The configuration page takes the device list page's filtered list once both exist.
 }
 
-void CVXKMainWind::slotUpdateDevCfgColumn(CUICustomMadeBean &)
+void CVXKMainWind::slotUpdateDevCfgColumn(CUICustomMadeBean &bean)
 {
-    // Applied to the configuration page once it exists.
+    // Kept for the configuration page, which shows the same optional columns as the device list; it
+    // is applied to that page as well once the page exists.
+    m_oDevCfgColumns = bean;
 }
 
-void CVXKMainWind::slotUpdateBasicColumn(CUICustomMadeBean &)
+void CVXKMainWind::slotUpdateBasicColumn(CUICustomMadeBean &bean)
 {
-    // Applied to the device list page once it exists.
+    if (CBasicMainWgt *page = basicPage())
+        page->setColumnFilter(bean);
 }
 
 void CVXKMainWind::slotCheckUpgradeTask()
@@ -490,6 +513,7 @@ qlonglong CVXKMainWind::addProject(const CProjectBean &project, bool save)
     const int result = CProManager::instance()->AddProElement(project);
     if (result != 0) {
         LOG_ERROR(QStringLiteral("add project failed: %1").arg(result));
+        showFailure(tr("Failed to save the project."));
         return -1;
     }
     refreshProjectList(save);
@@ -526,12 +550,30 @@ QList<CProjectBean> CVXKMainWind::projectsWithDeviceCounts()
 
 void CVXKMainWind::setDeviceListPage(CBasicMainWgt *page)
 {
-    m_pBasicPageWidget = page;
+    m_pBasicPage = page;
+    if (!page)
+        return;
+    // The device list page's rows of the wiring table; the rows whose other end is a page not built
+    // yet join when that page does.
+    connect(m_pTitleFrame, &CTitleFrame::sigDefaultProjectDevIsNull, page, &CBasicMainWgt::slotDefaultProjectDevIsNull);
+    connect(page, &CBasicMainWgt::sigUpdateDevCount, this, &CVXKMainWind::slotUpdateDevCount);
+    connect(this, &CVXKMainWind::sigRefreshList, page, &CBasicMainWgt::slotRefreList);
+    connect(page, &CBasicMainWgt::sigFilteredListChanged, this, &CVXKMainWind::slotFilteredListChanged);
+    connect(page, &CBasicMainWgt::sigDeleteProFinished, this, &CVXKMainWind::slotDeleteProFinished);
+    connect(page, &CBasicMainWgt::sigSaveDefaultProject, this, &CVXKMainWind::slotSaveProject);
+    connect(page, &CBasicMainWgt::sigDevChange, m_pTitleFrame, &CTitleFrame::slotDevChange);
+    connect(page, &CBasicMainWgt::sigUpdateColumn, this, &CVXKMainWind::slotUpdateDevCfgColumn);
+    page->setFilterCondition(m_pFilterFrame->getFilterCondition());
+}
+
+CBasicMainWgt *CVXKMainWind::deviceListPage() const
+{
+    return m_pBasicPage.data();
 }
 
 CBasicMainWgt *CVXKMainWind::basicPage() const
 {
-    return qobject_cast<CBasicMainWgt *>(m_pBasicPageWidget.data());
+    return m_pBasicPage.data();
 }
 
 void CVXKMainWind::showProjectDialog(bool save)
@@ -548,6 +590,8 @@ void CVXKMainWind::showProjectDialog(bool save)
     connect(m_pProjectDlg, &CProjectDialog::sigAddProject, this, &CVXKMainWind::slotAddProjectDlg);
     connect(m_pProjectDlg, &CProjectDialog::sigDeleteProject, this, &CVXKMainWind::slotDeleteProject);
     connect(this, &CVXKMainWind::sigSaveToProList, m_pProjectDlg, &CProjectDialog::slotSaveToProject);
+    if (CBasicMainWgt *page = basicPage())
+        connect(m_pProjectDlg, &CProjectDialog::sigSaveToProList, page, &CBasicMainWgt::slotSaveToPro);
     connect(m_pProjectDlg, &CProjectDialog::sigUpdateProject, this, &CVXKMainWind::slotUpdateProject);
     connect(m_pProjectDlg, &CProjectDialog::sigSelectProject, this, &CVXKMainWind::slotSwitchProject);
     m_pProjectDlg->exec();
@@ -590,7 +634,11 @@ void CVXKMainWind::slotDeleteProject(QList<CProjectBean> projects)
         page->deleteProjects(projects);
         return;
     }
-    CDevManager::instance()->DeleteProjects(projects);
+    if (CDevManager::instance()->DeleteProjects(projects) != 0) {
+        // The devices still name the projects: the projects stay too.
+        showFailure(tr("Failed to delete the project."));
+        return;
+    }
     slotDeleteProFinished(projects);
 }
 
@@ -603,19 +651,27 @@ void CVXKMainWind::slotDeleteProFinished(QList<CProjectBean> &projects)
         settings.endGroup();
     }
     settings.sync();
-    CProManager::instance()->DelProElements(projects);
+    const int result = CProManager::instance()->DelProElements(projects);
     refreshProjectList(false);
+    if (result != 0)
+        showFailure(tr("Failed to delete the project."));
 }
 
 void CVXKMainWind::slotUpdateProject(CProjectBean project)
 {
-    CProManager::instance()->ModifyProElement(project);
+    const int result = CProManager::instance()->ModifyProElement(project);
     refreshProjectList(false);
+    if (result != 0)
+        showFailure(tr("Failed to modify the project."));
 }
 
-void CVXKMainWind::slotSelectProject(qlonglong)
+void CVXKMainWind::slotSelectProject(qlonglong id)
 {
-    // The device list page shows the selected project once it exists.
+    CBasicMainWgt *page = basicPage();
+    if (!page || id == page->getCurProjectId())
+        return;
+    page->switchProject(int(id));
+    // The upgrade center learns the project once it exists.
 }
 
 void CVXKMainWind::slotSwitchProject(qlonglong id)

@@ -33,9 +33,10 @@ class CVXKMainWind : public QWidget
     Q_OBJECT
 
 public:
-    // The device list page, placed into its slot of the page stack once it is built; project saving and
-    // deleting go through it.
+    // The device list page, placed into its slot of the page stack once it is built. The window makes
+    // the page's rows of its wiring table here; project saving, deleting and switching go through it.
     void setDeviceListPage(CBasicMainWgt *page);
+    CBasicMainWgt *deviceListPage() const;
 
     // Page-stack indices; the solution-upgrade and apps pages exist only in a standard build, and the
     // custom-upgrade page moves to index 4 in a customized one.
@@ -69,6 +70,8 @@ public:
     qint64 fittedHeight() const { return m_nHeight; }
     QRect normalRect() const { return m_rcNormal; }
     QList<CProjectBean> projects() const { return m_listProjects; }
+    // The optional columns the configuration page is to show (the device list page's last choice).
+    CUICustomMadeBean devCfgColumns() const { return m_oDevCfgColumns; }
     CMenuFrame *menuFrame() const { return m_pMenuFrame; }
     CTitleFrame *titleFrame() const { return m_pTitleFrame; }
     CFilterFrame *filterFrame() const { return m_pFilterFrame; }
@@ -121,8 +124,12 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    QPointer<QWidget> m_pBasicPageWidget;
+    QPointer<CBasicMainWgt> m_pBasicPage;
     CBasicMainWgt *basicPage() const;
+    // A page whose function is not built yet: its place in the stack says so in one line.
+    QWidget *makePlaceholderPage(const char *objectName, const QString &function);
+    // A write the user asked for failed: the message box says so.
+    void showFailure(const QString &text);
     void refreshProjectList(bool save);
     void showProjectDialog(bool save);
     QList<CProjectBean> projectsWithDeviceCounts();
@@ -153,4 +160,5 @@ private:
     QList<CProjectBean> m_listProjects;
     int m_nSaveDevCount;
     bool m_bCustomized;
+    CUICustomMadeBean m_oDevCfgColumns;
 };

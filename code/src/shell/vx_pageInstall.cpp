@@ -2,8 +2,6 @@
 
 #include "devlist/basic_mainWgt.h"
 #include "shell/vx_mainWind.h"
-#include "shell/vx_menuFrame.h"
-#include "widgets/filterframe.h"
 
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -13,30 +11,19 @@ CBasicMainWgt *installDeviceListPage(CVXKMainWind *window)
     QWidget *place = window->pageStack()->widget(CVXKMainWind::PageDeviceList);
     if (!place)
         return nullptr;
-    // The window keeps switching to its own page widget; the device list fills it.
+    // The window keeps switching to its own page widget; the device list fills it in place of the
+    // placeholder's note.
+    qDeleteAll(place->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly));
+    delete place->layout();
     auto *layout = new QVBoxLayout(place);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     auto *page = new CBasicMainWgt(place);
     layout->addWidget(page);
+    // The window makes the page's rows of its wiring table.
     window->setDeviceListPage(page);
     // The window may be on screen already (it maximizes itself on small screens while it is built).
     page->show();
-
-    CFilterFrame *filter = window->filterFrame();
-    QObject::connect(filter, &CFilterFrame::sigFilter, page, &CBasicMainWgt::setFrameFilter);
-    QObject::connect(window->menuFrame(), &CMenuFrame::sigSelectProject, page, [page](qlonglong id) {
-        if (id != page->getCurProjectId())
-            page->switchProject(int(id));
-    });
-    QObject::connect(window, &CVXKMainWind::sigSaveToProList, page, &CBasicMainWgt::slotSaveToPro);
-    QObject::connect(window, &CVXKMainWind::sigRefreshList, page, &CBasicMainWgt::slotRefreList);
-    QObject::connect(page, &CBasicMainWgt::sigDeleteProFinished, window, &CVXKMainWind::slotDeleteProFinished);
-    QObject::connect(page, &CBasicMainWgt::sigUpdateDevCount, window, &CVXKMainWind::slotUpdateDevCount);
-    QObject::connect(page, &CBasicMainWgt::sigFilteredListChanged, window, &CVXKMainWind::slotFilteredListChanged);
-    QObject::connect(page, &CBasicMainWgt::sigUpdateColumn, window, &CVXKMainWind::slotUpdateBasicColumn);
-
-    page->setFilterCondition(filter->getFilterCondition());
     page->switchProject(int(CBasicMainWgt::kDefaultProjectId));
     return page;
 }

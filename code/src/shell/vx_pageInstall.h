@@ -1,8 +1,8 @@
 #pragma once
 
-// Puts the device list page into the main window's device-list place of the page stack and connects
-// it with the window's filter bar, project menu and project commands. The shell calls it once, right
-// after building the window; the page then shows the default project.
+// Puts the device list page into the main window's device-list place of the page stack and hands it
+// to the window, which connects it (its rows of the wiring table). The shell calls it once, right after
+// building the window; the page then shows the default project.
 
 class CBasicMainWgt;
 class CVXKMainWind;

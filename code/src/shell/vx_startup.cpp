@@ -1,5 +1,6 @@
 #include "shell/vx_startup.h"
 
+#include "config/cfg_metaTypes.h"
 #include "device/dev_batchEditNetAddrBean.h"
 #include "device/dev_deviceBean.h"
 #include "orvexsdk.h"

@@ -1,6 +1,7 @@
 #include "common/common_func.h"
 #include "common/vx_customizedProduct.h"
 #include "common/vx_logThread.h"
+#include "db/dbmanager.h"
 #include "device/dev_discovery.h"
 #include "device/dev_metaTypes.h"
 #include "shell/thread_upgrade.h"
@@ -92,6 +93,8 @@ int main(int argc, char *argv[])
         app.setMainWindow(&window);
         result = app.exec();
     }
+    // A clean exit keeps a backup of what the session saved.
+    CDbManager::BackupOnExit();
     CVXLogThread::instance()->shutdown();
     return result;
 }

@@ -557,8 +557,9 @@ void TestCfgCenterThread::signatureNamesResolve_data()
                                   << int(sizeof(QList<CBatchEditNetAddrBean>));
     QTest::newRow("OSD content") << QByteArray("ORVEX_OSD_CONTENT_S&") << 19144;
     QTest::newRow("OSD style") << QByteArray("ORVEX_OSD_CONTENT_STYLE_S&") << 56;
-    QTest::newRow("settings map") << QMetaObject::normalizedType("QMap<ULONG, void*>")
-                                  << int(sizeof(QMap<ULONG, void *>));
+    QTest::newRow("settings map") << QMetaObject::normalizedType("QMap<ULONG, QByteArray>")
+                                  << int(sizeof(QMap<ULONG, QByteArray>));
+    QTest::newRow("server import") << QByteArray("tagServerCfgImport") << int(sizeof(tagServerCfgImport));
 }
 
 void TestCfgCenterThread::signatureNamesResolve()

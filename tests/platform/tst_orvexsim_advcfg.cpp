@@ -5,6 +5,7 @@
 #include "orvexsdk.h"
 #include "orvexsdk_advcfg.h"
 #include "orvexsim.h"
+#include "support/simsession.h"
 
 #include <QByteArray>
 #include <QJsonArray>
@@ -30,11 +31,6 @@ const char kFleet[] = R"({
      "faults": {"overreportChannels": true}}
   ]
 })";
-
-ORVEX_HANDLE login(const char *ip)
-{
-    return ORVEX_Login(ip, 80, "admin", "123456", nullptr);
-}
 
 int32_t int32At(const uint8_t *at)
 {
@@ -108,7 +104,7 @@ void TestOrvexSimAdvCfg::recordsRoundTripAtTheirSize()
     QFETCH(int, get);
     QFETCH(int, size);
 
-    ORVEX_HANDLE h = login("127.0.1.10");
+    ORVEX_HANDLE h = simLogin("127.0.1.10");
     QVERIFY(h);
     QByteArray rec(size, '\0');
     for (int i = 0; i < size; ++i)
@@ -132,7 +128,7 @@ void TestOrvexSimAdvCfg::recordsRoundTripAtTheirSize()
 
 void TestOrvexSimAdvCfg::journalRecordsCallsInOrder()
 {
-    ORVEX_HANDLE h = login("127.0.1.10");
+    ORVEX_HANDLE h = simLogin("127.0.1.10");
     const int32_t zero = 0;
     QCOMPARE(ORVEX_SetDevConfig(h, 3, ORVEX_RESET_IMAGE_PARAM, &zero, 4), 1);
     char *reply = nullptr;
@@ -160,7 +156,7 @@ void TestOrvexSimAdvCfg::journalRecordsCallsInOrder()
 
 void TestOrvexSimAdvCfg::injectedFailureHitsOnlyThatCall()
 {
-    ORVEX_HANDLE h = login("127.0.1.10");
+    ORVEX_HANDLE h = simLogin("127.0.1.10");
     QByteArray style(ORVEX_OSD_STYLE_SIZE, '\x01');
     QCOMPARE(ORVEX_Sim_FailCommandCall("127.0.1.10", ORVEX_SET_OSD_STYLE, 2), 1);
     QCOMPARE(ORVEX_Sim_FailCommandCall("127.0.1.10", ORVEX_SET_OSD_STYLE, 0), 0);
@@ -177,7 +173,7 @@ void TestOrvexSimAdvCfg::injectedFailureHitsOnlyThatCall()
 
 void TestOrvexSimAdvCfg::deviceNameChanges()
 {
-    ORVEX_HANDLE h = login("127.0.1.10");
+    ORVEX_HANDLE h = simLogin("127.0.1.10");
     QCOMPARE(ORVEX_ModifyDeviceName(h, "Lobby \xC3\xA9"), 1);
     QByteArray info(ORVEX_DEV_INFO_CFG_SIZE, '\0');
     UINT32 n = 0;
@@ -190,7 +186,7 @@ void TestOrvexSimAdvCfg::deviceNameChanges()
     QCOMPARE(ORVEX_ModifyDeviceName(h, nullptr), 0);
     QCOMPARE(ORVEX_ModifyDeviceName(nullptr, "x"), 0);
     QCOMPARE(ORVEX_GetLastError(), ULONG(ORVEX_ERR_INVALID_HANDLE));
-    ORVEX_HANDLE refusing = login("127.0.1.11");
+    ORVEX_HANDLE refusing = simLogin("127.0.1.11");
     QCOMPARE(ORVEX_ModifyDeviceName(refusing, "x"), 0);
     QCOMPARE(ORVEX_GetLastError(), ULONG(ORVEX_ERR_COMMAND_FAILED));
     ORVEX_Logout(h);
@@ -206,13 +202,13 @@ void TestOrvexSimAdvCfg::pictureImport()
     file.write("BM0123");
     file.close();
     const QByteArray local = path.toLocal8Bit();
-    ORVEX_HANDLE h = login("127.0.1.10");
+    ORVEX_HANDLE h = simLogin("127.0.1.10");
     QCOMPARE(ORVEX_ImportFile(h, 1, local.constData()), 1);
     const QJsonArray journal = takeJournal();
     QCOMPARE(journal.last().toObject().value(QStringLiteral("size")).toInt(), 6);
     QCOMPARE(ORVEX_ImportFile(h, 1, dir.filePath(QStringLiteral("none.bmp")).toLocal8Bit().constData()), 0);
     QCOMPARE(ORVEX_GetLastError(), ULONG(ORVEX_ERR_INVALID_PARAM));
-    ORVEX_HANDLE refusing = login("127.0.1.11");
+    ORVEX_HANDLE refusing = simLogin("127.0.1.11");
     QCOMPARE(ORVEX_ImportFile(refusing, 1, local.constData()), 0);
     QCOMPARE(ORVEX_GetLastError(), ULONG(ORVEX_ERR_COMMAND_FAILED));
     ORVEX_Logout(h);
@@ -221,7 +217,7 @@ void TestOrvexSimAdvCfg::pictureImport()
 
 void TestOrvexSimAdvCfg::displayChannelList()
 {
-    ORVEX_HANDLE h = login("127.0.1.12");
+    ORVEX_HANDLE h = simLogin("127.0.1.12");
     ORVEX_QZ_VIDEO_IN_INFO_S entries[4] = {};
     ORVEX_QZ_CHANNELS_LIST_S list{};
     list.ulNum = 4;
@@ -235,7 +231,7 @@ void TestOrvexSimAdvCfg::displayChannelList()
              QStringLiteral("Camera 9"));
 
     // A device that over-reports writes only the room it was given.
-    ORVEX_HANDLE over = login("127.0.1.13");
+    ORVEX_HANDLE over = simLogin("127.0.1.13");
     ORVEX_QZ_VIDEO_IN_INFO_S two[3] = {};
     std::memset(&two[2], 0x7f, sizeof(two[2]));
     list.ulNum = 2;
@@ -248,7 +244,7 @@ void TestOrvexSimAdvCfg::displayChannelList()
     list.pstVideoInInfo = nullptr;
     QCOMPARE(ORVEX_QZ_GetChannelsInfoList(h, &list), 0);
     QCOMPARE(ORVEX_GetLastError(), ULONG(ORVEX_ERR_INVALID_PARAM));
-    ORVEX_HANDLE refusing = login("127.0.1.11");
+    ORVEX_HANDLE refusing = simLogin("127.0.1.11");
     list.pstVideoInInfo = entries;
     QCOMPARE(ORVEX_QZ_GetChannelsInfoList(refusing, &list), 0);
     ORVEX_Logout(h);
@@ -291,7 +287,7 @@ void TestOrvexSimAdvCfg::capabilityRecords()
     QFETCH(int, room);
     QFETCH(int, error);
     QFETCH(QByteArray, head);
-    ORVEX_HANDLE h = login(ip.constData());
+    ORVEX_HANDLE h = simLogin(ip.constData());
     QVERIFY(h);
     // A guard byte behind the room shows that nothing is written past it.
     QByteArray buffer(room + 1, '\x5A');
@@ -315,7 +311,7 @@ void TestOrvexSimAdvCfg::capabilitySetByTestWins()
     QCOMPARE(ORVEX_Sim_SetCapability("127.0.1.12", 7, ORVEX_CAPABILITY_ALARM, rec.constData(), UINT32(rec.size())), 1);
     QCOMPARE(ORVEX_Sim_SetCapability("127.0.1.250", 7, ORVEX_CAPABILITY_ALARM, rec.constData(), 4), 0);
     QCOMPARE(ORVEX_Sim_SetCapability("127.0.1.12", 7, 99, rec.constData(), 4), 0);
-    ORVEX_HANDLE h = login("127.0.1.12");
+    ORVEX_HANDLE h = simLogin("127.0.1.12");
     QByteArray got(ORVEX_CAPABILITY_ALARM_SIZE, '\0');
     UINT32 returned = 0;
     QCOMPARE(ORVEX_GetDeviceCapability(h, 7, ORVEX_CAPABILITY_ALARM, got.data(), UINT32(got.size()), &returned), 1);

@@ -5,6 +5,7 @@
 #include "widgets/ipwidget.h"
 #include "widgets/msgdlg.h"
 #include "widgets/vxlineedit.h"
+#include "widgets/waitingdlg.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -15,6 +16,7 @@
 #include <QRadioButton>
 #include <QSettings>
 #include <QTextCodec>
+#include <QTimer>
 #include <QtTest>
 
 // The manual-add dialog: the address and range modes with their checks, and the import of the three
@@ -45,7 +47,14 @@ private slots:
     void templateIsSavedAsCsv();
     void writtenTemplateReadsBack();
     void browseCancelLeavesNoDevicesButOkAccepts();
-    void csvReaderSplitsLikePlainSplitWithoutQuotes();
+    void rowFaultsGoToTheFailureList_data();
+    void rowFaultsGoToTheFailureList();
+    void passwordsInEveryEncodingReadTheSame_data();
+    void passwordsInEveryEncodingReadTheSame();
+    void deviceListMergesRepeatsAndStopsAtTenThousand();
+    void upgradePathMustNameAPackage_data();
+    void upgradePathMustNameAPackage();
+    void largeFileIsReadBehindTheOverlay();
     void render();
 
 private:
@@ -280,12 +289,9 @@ void TestManualAdd::deviceListRowsKeepOrderAndQuotedCommas()
     CManualAdd dlg;
     QVERIFY(dlg.importFile(writeFile("kind1.csv", utf8(text))));
     const QList<CUIDeviceBean> list = dlg.getDevList();
-    QCOMPARE(list.size(), 4); // file order, no de-duplication for this kind
-    QCOMPARE(list.at(0).m_strDevName, QStringLiteral("Gate, north"));
-    QCOMPARE(list.at(0).m_strModel, QStringLiteral("IPC-1"));
-    QCOMPARE(list.at(0).m_strMac, QStringLiteral("aa:bb"));
-    QCOMPARE(list.at(0).m_lDevType, 1);
-    QCOMPARE(list.at(0).m_strParentIP, QStringLiteral("192.168.1.100"));
+    QCOMPARE(list.size(), 3); // file order; the repeated address and port keeps its place, the later row wins
+    QCOMPARE(list.at(0).m_strDevName, QString());
+    QCOMPARE(list.at(0).m_strPassword, QStringLiteral("pw4"));
     // A short row after a full one keeps nothing of it.
     QCOMPARE(list.at(1).m_strDevName, QStringLiteral("Lobby"));
     QCOMPARE(list.at(1).m_strModel, QString());
@@ -293,9 +299,18 @@ void TestManualAdd::deviceListRowsKeepOrderAndQuotedCommas()
     QCOMPARE(list.at(1).m_lDevType, 0);
     QCOMPARE(list.at(2).m_strDevName, QString()); // more than 14 fields: only the first four
     QCOMPARE(list.at(2).m_strPassword, QStringLiteral("pw3"));
-    QCOMPARE(list.at(3).m_strDevName, QString());
-    QCOMPARE(list.at(3).m_lOperateStatus, 2);
+    QCOMPARE(list.at(2).m_lOperateStatus, 2);
     QVERIFY(dlg.getFailList().isEmpty());
+
+    // A full row keeps its quoted comma and every column.
+    QVERIFY(dlg.importFile(writeFile("kind1-one.csv", utf8(text.section(QLatin1Char('\n'), 0, 2) + "\n"))));
+    QCOMPARE(dlg.getDevList().size(), 1);
+    const CUIDeviceBean full = dlg.getDevList().first();
+    QCOMPARE(full.m_strDevName, QStringLiteral("Gate, north"));
+    QCOMPARE(full.m_strModel, QStringLiteral("IPC-1"));
+    QCOMPARE(full.m_strMac, QStringLiteral("aa:bb"));
+    QCOMPARE(full.m_lDevType, 1);
+    QCOMPARE(full.m_strParentIP, QStringLiteral("192.168.1.100"));
 }
 
 void TestManualAdd::offlineFileRowsAreOfflineAndNeedExistingUpgradeFile()
@@ -452,15 +467,197 @@ void TestManualAdd::browseCancelLeavesNoDevicesButOkAccepts()
     QCOMPARE(m_messages, QStringList{"Please select the import file."});
 }
 
-void TestManualAdd::csvReaderSplitsLikePlainSplitWithoutQuotes()
+void TestManualAdd::rowFaultsGoToTheFailureList_data()
 {
-    const QString plain = QStringLiteral("a,b,,d\n\ne,f\n,\n");
-    QList<QStringList> expected;
-    for (const QString &line : plain.split('\n'))
-        expected << line.split(',');
-    expected.removeLast(); // the split after the final line feed
-    QCOMPARE(CManualAdd::parseCsv(plain), expected);
-    QCOMPARE(CManualAdd::parseCsv("x,\"a \"\"b\"\", c\nd\",y\n"), (QList<QStringList>{{"x", "a \"b\", c\nd", "y"}}));
+    QTest::addColumn<QString>("row");
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<QString>("failedIp");
+    QTest::newRow("negative port") << "192.168.1.20,-80,admin,pw"
+                                   << "The port is out of range (1-65535)"
+                                   << "192.168.1.20";
+    QTest::newRow("port 99999") << "192.168.1.20,99999,admin,pw"
+                                << "The port is out of range (1-65535)"
+                                << "192.168.1.20";
+    QTest::newRow("port abc") << "192.168.1.20,abc,admin,pw"
+                              << "The port is not a number"
+                              << "192.168.1.20";
+    QTest::newRow("empty port") << "192.168.1.20,,admin,pw"
+                                << "The port cannot be empty"
+                                << "192.168.1.20";
+    QTest::newRow("leading zeros") << "01.02.03.04,80,admin,pw"
+                                   << "Invalid IP Address"
+                                   << "01.02.03.04";
+    QTest::newRow("octal-looking address") << "010.1.1.1,80,admin,pw"
+                                           << "Invalid IP Address"
+                                           << "010.1.1.1";
+    // Once, the rest of the file became this row's password.
+    QTest::newRow("unterminated quote") << "192.168.1.20,80,admin,\"pw"
+                                        << "Line 3: A quote is not closed; the row was not read."
+                                        << "";
+}
+
+void TestManualAdd::rowFaultsGoToTheFailureList()
+{
+    QFETCH(QString, row);
+    QFETCH(QString, failure);
+    QFETCH(QString, failedIp);
+    const QString text = QStringLiteral("3\nIP,Port,Username,Password\n%1\n192.168.1.30,80,admin,after\n").arg(row);
+    CManualAdd dlg;
+    QVERIFY(dlg.importFile(writeFile("faults.csv", utf8(text))));
+    QCOMPARE(dlg.getFailList().size(), 1);
+    QCOMPARE(dlg.getFailList().first().strFailInfo, failure);
+    QCOMPARE(dlg.getFailList().first().strIP, failedIp);
+    // The row after the faulty one is read as it is.
+    QCOMPARE(dlg.getDevList().size(), 1);
+    QCOMPARE(dlg.getDevList().first().m_strIP, QStringLiteral("192.168.1.30"));
+    QCOMPARE(dlg.getDevList().first().m_strPassword, QStringLiteral("after"));
+}
+
+void TestManualAdd::passwordsInEveryEncodingReadTheSame_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("password");
+    const QString umlauts = QString::fromUtf8("p\xC3\xA4ssw\xC3\xB6rd");
+    const QString chinese = QString::fromUtf8("\xE5\xAF\x86\xE7\xA0\x81");
+    const QString head = QStringLiteral("3\nIP,Port,Username,Password\n192.168.1.20,80,admin,");
+    QTextCodec *gbk = QTextCodec::codecForName("GBK");
+    QTest::newRow("UTF-8 with BOM") << utf8(head + umlauts + "\n") << umlauts;
+    QTest::newRow("UTF-8 without BOM") << (head + umlauts + "\n").toUtf8() << umlauts;
+    QTest::newRow("GBK") << gbk->fromUnicode(head + chinese + "\n") << chinese;
+    QTest::newRow("quoted with comma and quote") << utf8(head + "\"a,b\"\"c\"\n") << "a,b\"c";
+    QTest::newRow("formula guard") << utf8(head + "\"\t=x\"\n") << "=x";
+}
+
+void TestManualAdd::passwordsInEveryEncodingReadTheSame()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, password);
+    CManualAdd dlg;
+    QVERIFY(dlg.importFile(writeFile("enc.csv", bytes)));
+    QCOMPARE(dlg.getDevList().size(), 1);
+    QCOMPARE(dlg.getDevList().first().m_strPassword, password);
+}
+
+void TestManualAdd::deviceListMergesRepeatsAndStopsAtTenThousand()
+{
+    QByteArray bytes("1\nIP,Port,Username,Password,Name\n");
+    for (int i = 0; i < 10005; ++i)
+        bytes += QStringLiteral("10.%1.%2.%3,80,admin,pw,first\n")
+                     .arg(i / 65025 + 1)
+                     .arg((i / 255) % 255)
+                     .arg(i % 255 + 1)
+                     .toLatin1();
+    // A repeat of the first device, after the bound was reached: it still replaces the row it repeats.
+    bytes += "10.1.0.1,80,admin,pw2,second\n";
+    CManualAdd dlg;
+    QVERIFY(dlg.importFile(writeFile("kind1-big.csv", bytes)));
+    QCOMPARE(dlg.getDevList().size(), 10000);
+    QCOMPARE(dlg.getDevList().first().m_strIP, QStringLiteral("10.1.0.1"));
+    QCOMPARE(dlg.getDevList().first().m_strDevName, QStringLiteral("first"));
+    QCOMPARE(dlg.getFailList().size(), 1);
+    QVERIFY(dlg.getFailList().first().strFailInfo.startsWith(QStringLiteral("Line 10003: ")));
+
+    const QByteArray repeats = "1\nIP,Port,Username,Password,Name\n"
+                               "10.0.0.1,80,admin,pw1,one\n10.0.0.2,80,admin,pw,two\n10.0.0.1,80,admin,pw3,three\n"
+                               "10.0.0.1,81,admin,pw,other port\n";
+    QVERIFY(dlg.importFile(writeFile("kind1-repeats.csv", repeats)));
+    const QList<CUIDeviceBean> list = dlg.getDevList();
+    QCOMPARE(list.size(), 3);
+    QCOMPARE(list.at(0).m_strDevName, QStringLiteral("three"));
+    QCOMPARE(list.at(0).m_strPassword, QStringLiteral("pw3"));
+    QCOMPARE(list.at(1).m_strDevName, QStringLiteral("two"));
+    QCOMPARE(list.at(2).m_nPort, 81);
+}
+
+void TestManualAdd::upgradePathMustNameAPackage_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("failure");
+    QTest::newRow("package") << "PACKAGE"
+                             << "";
+    QTest::newRow("link to package") << "LINK_TO_PACKAGE"
+                                     << "";
+    QTest::newRow("relative") << "../../../../etc/passwd"
+                              << "The upgrade file does not exist";
+    QTest::newRow("missing") << "MISSING"
+                             << "The upgrade file does not exist";
+    QTest::newRow("proc") << "/proc/self/mem"
+                          << "The upgrade file is not a regular file";
+    QTest::newRow("link to proc") << "LINK_TO_PROC"
+                                  << "The upgrade file is not a regular file";
+    QTest::newRow("device") << "/dev/null"
+                            << "The upgrade file is not a regular file";
+    QTest::newRow("sys") << "/sys/kernel/mm/transparent_hugepage/enabled"
+                         << "The upgrade file is not a regular file";
+    QTest::newRow("folder") << "FOLDER"
+                            << "The upgrade file is not a regular file";
+    QTest::newRow("over 2 GiB") << "HUGE"
+                                << "The upgrade file is larger than 2 GB";
+}
+
+void TestManualAdd::upgradePathMustNameAPackage()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, failure);
+    const QString package = writeFile("firmware.bin", "package");
+    QFile::link(package, m_dir->filePath("package-link.bin"));
+    QFile::link(QStringLiteral("/proc/self/status"), m_dir->filePath("proc-link"));
+    {
+        // Sparse: over the bound without taking the disk.
+        QFile huge(m_dir->filePath("huge.bin"));
+        QVERIFY(huge.open(QIODevice::WriteOnly));
+        QVERIFY(huge.resize(CManualAddFile::kMaxUpgradeFileSize + 1));
+    }
+    const QMap<QString, QString> named{{"PACKAGE", package},
+                                       {"LINK_TO_PACKAGE", m_dir->filePath("package-link.bin")},
+                                       {"MISSING", m_dir->filePath("missing.bin")},
+                                       {"LINK_TO_PROC", m_dir->filePath("proc-link")},
+                                       {"FOLDER", m_dir->path()},
+                                       {"HUGE", m_dir->filePath("huge.bin")}};
+    const QString cell = named.value(path, path);
+    const QString text = QStringLiteral("2\nIP,Port,Model,Version,SN,Protocol,Type,Path\n"
+                                        "192.168.1.7,80,IPC-2,V2,SN7,private,1,%1\n")
+                             .arg(cell);
+    CManualAdd dlg;
+    QVERIFY(dlg.importFile(writeFile("kind2.csv", utf8(text))));
+    if (failure.isEmpty()) {
+        QVERIFY(dlg.getFailList().isEmpty());
+        QCOMPARE(dlg.getDevList().size(), 1);
+        QCOMPARE(dlg.getDevList().first().m_strUpgradePath, cell);
+    } else {
+        QVERIFY(dlg.getDevList().isEmpty());
+        QCOMPARE(dlg.getFailList().size(), 1);
+        QCOMPARE(dlg.getFailList().first().strFailInfo, failure);
+    }
+}
+
+void TestManualAdd::largeFileIsReadBehindTheOverlay()
+{
+    QByteArray bytes("1\nIP,Port,Username,Password\n");
+    for (int i = 0; i < 300000; ++i)
+        bytes += "10.0.0.1,80,admin,pw\n";
+    const QString path = writeFile("huge-list.csv", bytes);
+    CManualAdd dlg;
+    dlg.show();
+    QStringList captions;
+    // The window's thread goes on while the rows are read: its timer sees the overlay and its count.
+    QTimer probe;
+    connect(&probe, &QTimer::timeout, &dlg, [&dlg, &captions]() {
+        for (WaitWidget *overlay : dlg.findChildren<WaitWidget *>()) {
+            if (!overlay->isVisible())
+                continue;
+            if (captions.isEmpty())
+                dlg.grab().save(QStringLiteral("/tmp/vx_manualadd_reading.png"));
+            captions << overlay->caption();
+        }
+    });
+    probe.start(10);
+    QVERIFY(dlg.importFile(path));
+    probe.stop();
+    QCOMPARE(dlg.getDevList().size(), 1);
+    QVERIFY(!captions.isEmpty());
+    QVERIFY(captions.last().endsWith(QStringLiteral(" rows read")));
+    QVERIFY(dlg.findChildren<WaitWidget *>().isEmpty() || !dlg.findChild<WaitWidget *>()->isVisible());
 }
 
 void TestManualAdd::render()

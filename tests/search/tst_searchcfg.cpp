@@ -41,6 +41,8 @@ private slots:
     void settingsAndRangesRoundTrip();
     void storedRangesAreCheckedBeforeSearchUsesThem();
     void rangeFileWithGapShowsBothRows();
+    void deepRangeFileGivesDefaults_data();
+    void deepRangeFileGivesDefaults();
     void specifiedWithoutRangeShowsErrorAndStoresNothing();
     void cancelStoresNothing();
     void emptyPasswordReadsBackAsDefault();
@@ -61,6 +63,12 @@ private:
     {
         startField(row)->setText(start);
         endField(row)->setText(end);
+    }
+    static void chooseSpecifiedSearch(const CTestAppDir &dir)
+    {
+        QSettings ini(dir.filePath("res/config.ini"), QSettings::IniFormat);
+        ini.setValue("DevSearch/EnableAutoSearch", false);
+        ini.setValue("DevSearch/EnableSpecifiedSearch", true);
     }
     static void writeRangeFile(const CTestAppDir &dir, const QStringList &elements)
     {
@@ -414,11 +422,7 @@ void TestSearchCfg::storedRangesAreCheckedBeforeSearchUsesThem()
                     "<IPAddress3>garbage-text</IPAddress3>", "<IPAddress4>192.168.9.9-192.168.9.1</IPAddress4>",
                     "<IPAddress5>10.0.0.1-10.0.39.16</IPAddress5>", "<IPAddress6>127.0.0.1-127.0.0.9</IPAddress6>",
                     "<IPAddress7>172.16.0.1-172.16.0.30</IPAddress7>"});
-    {
-        QSettings ini(dir.filePath("res/config.ini"), QSettings::IniFormat);
-        ini.setValue("DevSearch/EnableAutoSearch", false);
-        ini.setValue("DevSearch/EnableSpecifiedSearch", true);
-    }
+    chooseSpecifiedSearch(dir);
     CSearchCfg dlg;
     CUISearchModeBean bean;
     dlg.getSearchModeBean(bean);
@@ -434,11 +438,7 @@ void TestSearchCfg::rangeFileWithGapShowsBothRows()
     CTestAppDir dir;
     writeRangeFile(
         dir, {"<IPAddress1>192.168.1.1-192.168.1.20</IPAddress1>", "<IPAddress3>192.168.3.1-192.168.3.5</IPAddress3>"});
-    {
-        QSettings ini(dir.filePath("res/config.ini"), QSettings::IniFormat);
-        ini.setValue("DevSearch/EnableAutoSearch", false);
-        ini.setValue("DevSearch/EnableSpecifiedSearch", true);
-    }
+    chooseSpecifiedSearch(dir);
     CSearchCfg dlg;
     CUISearchModeBean bean;
     dlg.getSearchModeBean(bean);
@@ -449,6 +449,32 @@ void TestSearchCfg::rangeFileWithGapShowsBothRows()
     QCOMPARE(rows.size(), 2);
     QCOMPARE(startField(rows.at(1))->text(), QStringLiteral("192.168.3.1"));
     QCOMPARE(tipLabel(rows.at(1))->text(), QStringLiteral("Discovered device(s): 5"));
+}
+
+void TestSearchCfg::deepRangeFileGivesDefaults_data()
+{
+    QTest::addColumn<int>("depth");
+    QTest::addColumn<int>("ranges");
+    QTest::newRow("63 levels in all") << 62 << 1;
+    // Once this file crashed the program at every start; now it is refused and no range is read.
+    QTest::newRow("50001 levels in all") << 50000 << 0;
+}
+
+void TestSearchCfg::deepRangeFileGivesDefaults()
+{
+    QFETCH(int, depth);
+    QFETCH(int, ranges);
+    CTestAppDir dir;
+    const QString nested =
+        QStringLiteral("<a>").repeated(depth) + QStringLiteral("x") + QStringLiteral("</a>").repeated(depth);
+    writeRangeFile(dir, {"<IPAddress1>192.168.1.1-192.168.1.20</IPAddress1>", nested});
+    chooseSpecifiedSearch(dir);
+    CSearchCfg dlg;
+    CUISearchModeBean bean;
+    dlg.getSearchModeBean(bean);
+    QCOMPARE(bean.m_lstRanges.size(), ranges);
+    dlg.loadSearchCfg(bean);
+    QCOMPARE(dlg.getRangeWidgets().size(), 1);
 }
 
 void TestSearchCfg::specifiedWithoutRangeShowsErrorAndStoresNothing()

@@ -1,34 +1,40 @@
 #include "search/dev_manualAdd.h"
 
+#include "common/common_csv.h"
+#include "common/common_fieldCheck.h"
 #include "common/common_func.h"
 #include "common/common_pswd.h"
 #include "common/vx_customizedProduct.h"
 #include "common/vx_logThread.h"
+#include "search/dev_manualAddFile.h"
 #include "widgets/formstyle.h"
 #include "widgets/importbtn.h"
 #include "widgets/ipwidget.h"
 #include "widgets/msgdlg.h"
 #include "widgets/tipinfo.h"
 #include "widgets/vxlineedit.h"
+#include "widgets/waitingdlg.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QDateTime>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
+#include <QFutureWatcher>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
 #include <QStackedWidget>
-#include <QTextCodec>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <QtConcurrent>
 
 namespace {
 
@@ -37,8 +43,9 @@ const char kExportGroupKey[] = "SearchExportPath";
 // Initial states of beans this dialog creates: operation status, login state and login reason.
 constexpr qint64 kNewOperateStatus = 2;
 constexpr qint32 kAddressLoginState = 3;
-constexpr qint32 kFileLoginState = 2;
 constexpr qint32 kAddEventType = 31;
+// How often the overlay's row count is refreshed while a file is read.
+constexpr int kProgressIntervalMs = 100;
 
 CManualAdd::FileDialogHook &fileDialogHook()
 {
@@ -433,8 +440,9 @@ void CManualAdd::initNewBean(CUIDeviceBean &bean, int loginState) const
 
 bool CManualAdd::checkPortAndUser()
 {
-    if (m_pUi->oPortEdt->text().isEmpty()) {
-        showMessage(tr("The port cannot be empty."));
+    const CFieldCheck::PortCheck portCheck = CFieldCheck::checkPort(m_pUi->oPortEdt->text(), nullptr);
+    if (portCheck != CFieldCheck::PortOk) {
+        showMessage(CFieldCheck::portMessage(portCheck, tr("The port cannot be empty.")));
         return false;
     }
     if (m_pUi->oUserEdt->text().isEmpty()) {
@@ -542,76 +550,9 @@ void CManualAdd::slotFileBtnClicked()
     importFile(path);
 }
 
-QList<QStringList> CManualAdd::parseCsv(const QString &text)
-{
-    QList<QStringList> records;
-    QStringList fields;
-    QString field;
-    bool quoted = false;
-    bool fieldStarted = false;
-    const int size = text.size();
-    for (int i = 0; i < size; ++i) {
-        const QChar ch = text.at(i);
-        if (quoted) {
-            if (ch == QLatin1Char('"')) {
-                if (i + 1 < size && text.at(i + 1) == QLatin1Char('"')) {
-                    field += ch;
-                    ++i;
-                } else {
-                    quoted = false;
-                }
-            } else {
-                field += ch;
-            }
-            continue;
-        }
-        if (ch == QLatin1Char('"') && !fieldStarted) {
-            quoted = true;
-            fieldStarted = true;
-        } else if (ch == QLatin1Char(',')) {
-            fields.append(field);
-            field.clear();
-            fieldStarted = false;
-        } else if (ch == QLatin1Char('\n')) {
-            fields.append(field);
-            records.append(fields);
-            fields.clear();
-            field.clear();
-            fieldStarted = false;
-        } else {
-            field += ch;
-            fieldStarted = true;
-        }
-    }
-    if (fieldStarted || !fields.isEmpty() || !field.isEmpty()) {
-        fields.append(field);
-        records.append(fields);
-    }
-    return records;
-}
-
 bool CManualAdd::checkTemplateRow(const CUIDeviceBean &bean, stAddFailInfo &fail)
 {
-    fail = stAddFailInfo();
-    fail.strIP = bean.m_strIP;
-    fail.nPort = bean.m_nPort;
-    fail.strUser = bean.m_strUser;
-    fail.strPassword = bean.m_strPassword;
-    if (bean.m_nPort == 0) {
-        fail.strFailInfo = tr("The port cannot be empty");
-        fail.nPort = 0;
-        return false;
-    }
-    if (bean.m_strUser.isEmpty()) {
-        fail.strFailInfo = tr("The username cannot be empty");
-        fail.strUser.clear();
-        return false;
-    }
-    if (bean.m_nPort == 81) {
-        fail.strFailInfo = tr("The port 81 is disabled");
-        return false;
-    }
-    return true;
+    return CManualAddFile::checkTemplateRow(bean, fail);
 }
 
 bool CManualAdd::importFile(const QString &path)
@@ -628,141 +569,46 @@ bool CManualAdd::importFile(const QString &path)
         showMessage(tr("The imported file is invalid."));
         return false;
     }
-    QByteArray bytes = file.readAll();
+    const QByteArray bytes = file.read(kMaxFileSize);
     file.close();
 
-    // A file with a UTF-8 byte-order mark is UTF-8; any other is GBK, the form spreadsheet programs of
-    // the product's first market save in. The codec is named here, never made the process default.
-    QString text;
-    if (bytes.startsWith("\xEF\xBB\xBF")) {
-        text = QString::fromUtf8(bytes.constData() + 3, bytes.size() - 3);
-    } else if (QTextCodec *gbk = QTextCodec::codecForName("GBK")) {
-        text = gbk->toUnicode(bytes);
-    } else {
-        text = QString::fromLocal8Bit(bytes);
-    }
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-
-    const QList<QStringList> records = parseCsv(text);
-    const int kind = records.isEmpty() ? 0 : records.at(0).value(0).toInt();
-    LOG_INFO(QStringLiteral("slotFileBtnClicked:read the file mode is %1.").arg(kind));
-    if (kind != 1 && kind != 2 && kind != 3) {
-        showMessage(tr("The imported file is invalid."));
+    const stManualAddFile read = parseInBackground(bytes);
+    LOG_INFO(QStringLiteral("slotFileBtnClicked:read the file mode is %1.").arg(read.nKind));
+    if (read.nKind == 0) {
+        showMessage(read.strError);
         return false;
     }
-    if (records.size() < 2 || records.at(1).size() <= 3) {
-        showMessage(tr("The imported file is invalid. Please download the template and try again."));
-        return false;
-    }
-    if (kind == 2)
-        m_bOfflineFile = true;
+    m_bOfflineFile = read.nKind == 2;
     m_pUi->oImportEdt->setText(path);
-
-    QMap<QPair<QString, int>, CUIDeviceBean> unique;
-    for (int i = 2; i < records.size(); ++i) {
-        const QStringList &fields = records.at(i);
-        if (fields.size() == 1 && fields.at(0).isEmpty())
-            continue;
-        if (kind != 1 && unique.size() >= kMaxDevices) {
-            LOG_DEBUG(QStringLiteral("The number of devices to be searched cannot exceed %1.").arg(kMaxDevices));
-            break;
-        }
-        readRecord(fields, kind, unique);
-    }
-    if (kind != 1)
-        m_lstDevices = unique.values();
-
+    m_lstDevices = read.devices;
+    m_lstFails = read.fails;
     setFolderFromFile(path);
     return true;
 }
 
-void CManualAdd::readRecord(const QStringList &fields, int kind, QMap<QPair<QString, int>, CUIDeviceBean> &unique)
+stManualAddFile CManualAdd::parseInBackground(const QByteArray &bytes)
 {
-    if (fields.size() <= 3)
-        return;
-    if (!isValidIP(fields.at(0))) {
-        stAddFailInfo fail;
-        fail.strIP = fields.at(0);
-        fail.nPort = fields.at(1).toInt();
-        fail.strUser = fields.at(2);
-        fail.strPassword = fields.at(3);
-        fail.strFailInfo = tr("Invalid IP Address");
-        m_lstFails.append(fail);
-        return;
-    }
-
-    // Every line starts from a fresh bean: a row that lacks a field must not inherit the row above.
-    CUIDeviceBean bean;
-    bean.m_strIP = fields.at(0);
-    bean.m_nPort = fields.at(1).toInt();
-    if (!m_bOfflineFile) {
-        bean.m_strUser = fields.at(2);
-        std::string password;
-        if (decryptPswd(fields.at(3).toStdString(), password) != PSWD_OK) {
-            stAddFailInfo fail;
-            fail.strIP = bean.m_strIP;
-            fail.nPort = bean.m_nPort;
-            fail.strUser = bean.m_strUser;
-            fail.strFailInfo = tr("Invalid password");
-            m_lstFails.append(fail);
-            return;
-        }
-        bean.m_strPassword = QString::fromStdString(password);
-    }
-
-    const QPair<QString, int> key(bean.m_strIP, bean.m_nPort);
-    if (kind == 3) {
-        stAddFailInfo fail;
-        if (!checkTemplateRow(bean, fail)) {
-            m_lstFails.append(fail);
-            return;
-        }
-        initNewBean(bean, kFileLoginState);
-        unique.insert(key, bean);
-        return;
-    }
-
-    if (kind == 1) {
-        const int count = fields.size();
-        if (count >= 5 && count <= 14) {
-            QString *const texts[] = {&bean.m_strDevName,   &bean.m_strModel, &bean.m_strVersion, &bean.m_strMac,
-                                      &bean.m_strSerialNum, &bean.m_strMask,  &bean.m_strGateway};
-            for (int f = 4; f < count && f <= 10; ++f)
-                *texts[f - 4] = fields.at(f);
-            if (count > 11)
-                bean.m_lDevType = fields.at(11).toLongLong();
-            if (count > 12)
-                bean.m_strParentIP = fields.at(12);
-        }
-        initNewBean(bean, kFileLoginState);
-        m_lstDevices.append(bean);
-        return;
-    }
-
-    // Kind 2: devices to be added offline, in the upgrade center's device-file form.
-    const int count = fields.size();
-    if (count >= 4 && count <= 8) {
-        bean.m_strModel = fields.value(2);
-        bean.m_strVersion = fields.value(3);
-        if (count > 4)
-            bean.m_strSerialNum = fields.at(4);
-        if (count > 5)
-            bean.m_strProtoName = fields.at(5);
-        if (count > 6)
-            bean.m_lDevType = fields.at(6).toLongLong();
-        if (count > 7)
-            bean.m_strUpgradePath = fields.at(7);
-    }
-    // The upgrade path comes from a file anyone may have written: it has to name a package that exists.
-    if (!bean.m_strUpgradePath.isEmpty() && !QFileInfo(bean.m_strUpgradePath).isFile()) {
-        stAddFailInfo fail;
-        fail.strIP = bean.m_strIP;
-        fail.nPort = bean.m_nPort;
-        fail.strFailInfo = tr("The upgrade file does not exist");
-        m_lstFails.append(fail);
-        return;
-    }
-    unique.insert(key, bean);
+    // Hundreds of thousands of rows take seconds: they are read on a pool thread while the dialog stays
+    // painted behind the busy overlay, which counts the rows read. Input waits until the file is read.
+    std::atomic<int> rowsRead{0};
+    WaitWidget overlay(false, false);
+    overlay.setParentWgt(this);
+    overlay.setGeometry(rect());
+    overlay.setCaption(tr("%1 rows read").arg(0));
+    overlay.show();
+    QTimer tick;
+    tick.setInterval(kProgressIntervalMs);
+    connect(&tick, &QTimer::timeout, &overlay,
+            [&overlay, &rowsRead]() { overlay.setCaption(tr("%1 rows read").arg(rowsRead.load())); });
+    QEventLoop loop;
+    QFutureWatcher<stManualAddFile> watcher;
+    connect(&watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);
+    watcher.setFuture(QtConcurrent::run([bytes, &rowsRead]() { return CManualAddFile::parse(bytes, &rowsRead); }));
+    tick.start();
+    if (!watcher.isFinished())
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    watcher.waitForFinished();
+    return watcher.result();
 }
 
 bool CManualAdd::writeTemplate(const QString &path)
@@ -776,7 +622,7 @@ bool CManualAdd::writeTemplate(const QString &path)
                          templateField(tr("Password")), templateField(tr("note:Up to 10000 devices are allowed."))}
                  .join(QLatin1Char(','));
     lines << QStringList{QStringLiteral("192.168.2.1"), QStringLiteral("80"), QStringLiteral("admin"),
-                         templateField(CCustomizedProduct::instance()->builtinDevicePassword())}
+                         CCsvField::secret(CCustomizedProduct::instance()->builtinDevicePassword())}
                  .join(QLatin1Char(','));
     QByteArray bytes("\xEF\xBB\xBF");
     for (const QString &line : lines)

@@ -1,11 +1,13 @@
 #pragma once
 
 // The "Add" dialog for devices that the search does not find: one address, every address of a range,
-// or the rows of a CSV file (kinds 1, 2 and 3 of the program's device-list files). It only collects and
+// or the rows of a CSV file (kinds 1, 2 and 3 of the program's device-list files, read by
+// CManualAddFile). It only collects and
 // checks; the device list page reads the devices, the mode, the offline choice and the rejected rows
 // after an accepted exec().
 
 #include "device/dev_deviceBean.h"
+#include "search/dev_manualAddFile.h"
 #include "device/dev_plainBeans.h"
 #include "widgets/dialogex.h"
 
@@ -33,10 +35,10 @@ public:
         ModeFile = 2
     };
 
-    // Most devices one range or one file of kind 2 or 3 may add.
-    static constexpr int kMaxDevices = 10000;
+    // Most devices one range or one file may add.
+    static constexpr int kMaxDevices = CManualAddFile::kMaxDevices;
     // Files larger than this are not device lists; they are refused before they are read.
-    static constexpr qint64 kMaxFileSize = 64 * 1024 * 1024;
+    static constexpr qint64 kMaxFileSize = CManualAddFile::kMaxFileSize;
 
     explicit CManualAdd(QWidget *parent = nullptr);
     ~CManualAdd() override;
@@ -49,8 +51,8 @@ public:
     QString exportFolder() const { return m_strFolder; }
 
     // Reads a device-list file into the devices to add and the rejected rows, as a browse does after
-    // the user chose the file. False when the file was not read (it could not be opened, or a message
-    // said why).
+    // the user chose the file; the rows are read on a worker thread behind the busy overlay. False
+    // when the file was not read (it could not be opened, or a message said why).
     bool importFile(const QString &path);
 
     // Writes the blank manual-add template (kind 3); false when the file cannot be opened.
@@ -83,7 +85,7 @@ private:
     void setFolderFromFile(const QString &path);
     void showMessage(const QString &text);
     bool checkPortAndUser();
-    void readRecord(const QStringList &fields, int kind, QMap<QPair<QString, int>, CUIDeviceBean> &unique);
+    stManualAddFile parseInBackground(const QByteArray &bytes);
     void initNewBean(CUIDeviceBean &bean, int loginState) const;
 
     Ui::CManualAdd *m_pUi;

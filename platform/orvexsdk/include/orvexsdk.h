@@ -113,9 +113,30 @@ typedef void *ORVEX_PLAY_HANDLE;
 #define ORVEX_ADDR_MODE_DHCP 2
 #define ORVEX_CLOUD_INFO_SIZE 592 /* enabled 0, server 12, user 140, status 368, register code 372 */
 #define ORVEX_UPGRADE_STATUS_SIZE 268
+/* Upgrade-status record: 32-bit status code, percentage and the channel it speaks of. */
+#define ORVEX_UPGRADE_STATUS_OFF_CODE 0
+#define ORVEX_UPGRADE_STATUS_OFF_PERCENT 4
+#define ORVEX_UPGRADE_STATUS_OFF_CHANNEL 8
+#define ORVEX_UPGRADE_CODE_IDLE 0
+#define ORVEX_UPGRADE_CODE_PREPARING 1
+#define ORVEX_UPGRADE_CODE_READY 3 /* ready for the package; also while it uploads */
+#define ORVEX_UPGRADE_CODE_PROGRESS 4
+#define ORVEX_UPGRADE_CODE_FAILED 5
+#define ORVEX_UPGRADE_CODE_DONE 8
+#define ORVEX_UPGRADE_CODE_MISMATCH 10 /* the package does not match the device */
+#define ORVEX_UPGRADE_CODE_TIMEOUT 12
+#define ORVEX_UPGRADE_KIND_FIRMWARE 3 /* kind of ORVEX_UpgradeDevice and type of a channel request */
 #define ORVEX_UPGRADE_WORK_SIZE 64
 #define ORVEX_UPGRADE_CHL_WORK_SIZE 512
 #define ORVEX_UPGRADE_CHL_REQUEST_SIZE 2440
+/* Channel-upgrade request: type, channel count (0: the device itself), 32-bit channel ids, and the
+ * package path (UTF-8, NUL-terminated inside its field). */
+#define ORVEX_UPGRADE_CHL_OFF_TYPE 0
+#define ORVEX_UPGRADE_CHL_OFF_COUNT 4
+#define ORVEX_UPGRADE_CHL_OFF_IDS 8
+#define ORVEX_UPGRADE_CHL_MAX_IDS 512
+#define ORVEX_UPGRADE_CHL_OFF_PATH 2056
+#define ORVEX_UPGRADE_CHL_PATH_LEN 384
 #define ORVEX_PREVIEW_INFO_SIZE 288
 /* ORVEX_RealPlayByUrl preview record: 32-bit channel at 0, stream at 4 (ORVEX_STREAM_*), link mode at 8
  * (1 TCP), the caller's native window handle (64-bit) at 16; the rest zero. */
@@ -141,7 +162,9 @@ typedef void *ORVEX_PLAY_HANDLE;
 #define ORVEX_MODIFY_ADDR_TEXT_LEN 24
 
 /* Records of the basic settings: sizes, and the fields that callers set. */
-#define ORVEX_TIME_CFG_SIZE 288 /* system time, and daylight saving (command 260/261) */
+#define ORVEX_TIME_CFG_SIZE 288 /* system time (ORVEX_GetSystemTimeCfg / ORVEX_SetSystemTimeCfg) */
+#define ORVEX_DST_CFG_SIZE 168  /* daylight-saving record, as command 260 answers it */
+#define ORVEX_DST_SET_SIZE 288  /* command 261: the daylight-saving record in a block of this size, zero past it */
 #define ORVEX_NTP_CFG_SIZE 1576 /* command 112/113: 64-bit "given" marker at 0, 32-bit enable at 8 */
 #define ORVEX_NTP_OFF_ENABLE 8
 #define ORVEX_NTP_MODE_SIZE 260 /* command 512/513: 32-bit mode at 0 (3 NTP, 0 manual) */

@@ -134,6 +134,12 @@ uint32_t recordSizeOf(uint32_t command)
     case ORVEX_SET_SPECIFIC_SCENE - 1:
     case ORVEX_SET_SPECIFIC_SCENE:
         return ORVEX_SPECIFIC_SCENE_SIZE;
+    // A device answers its daylight-saving record to any room that holds it, and takes it back only
+    // in the block of the write command.
+    case ORVEX_GET_DST_CFG:
+        return ORVEX_DST_CFG_SIZE;
+    case ORVEX_SET_DST_CFG:
+        return ORVEX_DST_SET_SIZE;
     default:
         return 0;
     }

@@ -286,6 +286,7 @@ bool SimFleet::generate(const QJsonObject &generator, QString *error)
                 completeChannel(dev, ch);
         }
         dev.faults.offline = offlineEvery > 0 && (i + 1) % offlineEvery == 0;
+        dev.upgrade = generator.value(QLatin1String("upgrade")).toObject();
         dev.keepFactoryState();
         devices.append(std::move(dev));
         ++addr;

@@ -62,6 +62,29 @@ struct SimFaults
     bool overreportRelatedResults = false;     // reports more related-device results than the room given
 };
 
+// One firmware upgrade in progress on a device (channel 0) or on one of its channels, as the firmware
+// calls move it along (see sim_upgrade.cpp).
+struct SimUpgradeRun
+{
+    enum Phase
+    {
+        Idle,
+        Preparing,
+        Ready,
+        Uploading,
+        Upgrading,
+        Ended
+    };
+    Phase phase = Idle;
+    int polls = 0;                                 // status queries answered in this phase
+    std::chrono::steady_clock::time_point since{}; // start of this phase
+    int phaseMs = 0;                               // planned length of an upload
+    int32_t code = 0;                              // status code once ended
+    int32_t percent = 0;
+    // The behaviour the fleet gave this run.
+    QJsonObject script;
+};
+
 // What a factory reset brings back: the device's settings as the fleet gave them.
 struct SimFactoryState
 {
@@ -117,6 +140,8 @@ struct SimDevice
     SimFactoryState factory;
     // Video-intercom state (location, related devices, call counts), see ORVEX_Sim_RelationInfo.
     QJsonObject relation;
+    // Firmware upgrades in progress or ended, by channel (0: the device itself).
+    QHash<int32_t, SimUpgradeRun> upgradeRuns;
 
     // True while the device answers nothing: switched offline, or restarting.
     bool unreachable() const { return faults.offline || std::chrono::steady_clock::now() < downUntil; }

@@ -8,6 +8,7 @@
 #include "common/common_pswd.h"
 #include "common/vx_logThread.h"
 #include "db/devmanager.h"
+#include "device/dev_deviceTypes.h"
 #include "device/dev_discovery.h"
 #include "device/dev_operateStatus.h"
 #include "device/dev_pwzDevLogin.h"
@@ -34,7 +35,7 @@ namespace {
 
 // Answers of one pass arrive on the SDK's thread within this time after the pass was started.
 constexpr int kAddProbeGraceMs = 2000;
-constexpr qint64 kPwzServerType = 861;
+constexpr qint64 kPwzServerType = DEV_TYPE_MANAGEMENT_SERVER;
 
 bool isNvrType(qint64 type)
 {
@@ -506,7 +507,7 @@ void CBasicMainWgt::getNvrChannelList(CUIDeviceBean &bean)
         bean.m_lstChannels.clear();
         return;
     }
-    if (bean.m_nEventType != 40) {
+    if (bean.m_nEventType != loginEventCode(ELoginEvent::ChannelList)) {
         LOG_INFO(QStringLiteral("getNvrChannelList dev handle is invaild:devid:%1, devip:%2")
                      .arg(bean.m_lDevId)
                      .arg(bean.m_strIP));

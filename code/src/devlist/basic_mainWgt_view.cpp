@@ -99,6 +99,30 @@ bool CBasicMainWgt::isDevMatchFilter(const CUIDeviceBean &bean) const
     return filterMatchesDevType(m_oFilterCondition, bean.m_lDevType);
 }
 
+void CBasicMainWgt::filterChangedRows(const QList<qint64> &ids)
+{
+    // The filtered list keeps the map's id order, so each changed device finds its place by halving.
+    const auto byId = [](const CUIDeviceBean &bean, qint64 id) { return bean.m_lDevId < id; };
+    {
+        QReadLocker locker(&m_oDevMapLock);
+        for (qint64 id : ids) {
+            auto place = std::lower_bound(m_oFilterDevList.begin(), m_oFilterDevList.end(), id, byId);
+            const bool listed = place != m_oFilterDevList.end() && place->m_lDevId == id;
+            const auto held = m_oDevMap.constFind(id);
+            if (held != m_oDevMap.constEnd() && isDevMatchFilter(held.value())) {
+                if (listed)
+                    *place = held.value();
+                else
+                    m_oFilterDevList.insert(place, held.value());
+            } else if (listed) {
+                m_oFilterDevList.erase(place);
+            }
+        }
+    }
+    refreshPage();
+    emit sigFilteredListChanged();
+}
+
 void CBasicMainWgt::slotSyncFilter(stFilterCondition condition)
 {
     m_oFilterCondition.all = condition.all;

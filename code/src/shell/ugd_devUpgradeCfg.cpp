@@ -110,14 +110,16 @@ int DevUpgradeCfg::saveUpgradeCfg()
     CUpgParamCfg param = currentParams();
     if (param.bTimeEnable &&
         (!param.oStartTime.isValid() || !param.oEndTime.isValid() || param.oStartTime >= param.oEndTime)) {
-        auto *dlg = new CMsgDlg(tr("Message"), tr("The start time should be earlier than the end time."), 2, this);
+        auto *dlg = new CMsgDlg(tr("Message"), tr("The start time should be earlier than the end time."),
+                                CMsgDlg::MsgWarning, this);
         dlg->exec();
         delete dlg;
         return -1;
     }
     const CUpgParamCfg &old = m_oLoaded;
     if (!param.bTimeEnable && old.bTimeEnable && old.bTaskEnable) {
-        auto *dlg = new CMsgDlg(tr("Message"), tr("Do you want to start the upgrade task now?"), 0, this);
+        auto *dlg =
+            new CMsgDlg(tr("Message"), tr("Do you want to start the upgrade task now?"), CMsgDlg::MsgQuery, this);
         dlg->setBtnText(tr("Yes"), tr("No"));
         if (dlg->exec() == 1)
             param.bTaskEnable = false;

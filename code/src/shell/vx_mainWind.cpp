@@ -383,13 +383,13 @@ void CVXKMainWind::openDocument(const QString &pattern, const QString &fallback,
         path = folder + fallback;
     if (QFileInfo::exists(path)) {
         if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path))) {
-            auto *dlg = new CMsgDlg(tr("Error"), failedText, 3, this);
+            auto *dlg = new CMsgDlg(tr("Error"), failedText, CMsgDlg::MsgError, this);
             dlg->exec();
             delete dlg;
         }
         return;
     }
-    auto *dlg = new CMsgDlg(tr("Message"), missingText, 2, this);
+    auto *dlg = new CMsgDlg(tr("Message"), missingText, CMsgDlg::MsgWarning, this);
     dlg->exec();
     delete dlg;
 }
@@ -705,7 +705,7 @@ void CVXKMainWind::closeEvent(QCloseEvent *event)
         running ? tr("An upgrade task is currently in progress. The upgrade progress will be lost if you close the "
                      "program now. Continue?")
                 : tr("Do you want to quit?");
-    auto *dlg = new CMsgDlg(tr("Message"), text, 0, this);
+    auto *dlg = new CMsgDlg(tr("Message"), text, CMsgDlg::MsgQuery, this);
     dlg->setBtnText(tr("Yes"), tr("No"));
     const int answer = dlg->exec();
     delete dlg;

@@ -165,6 +165,8 @@ RunResult runSearch(int count, int calls)
 
 int main(int argc, char *argv[])
 {
+    // One result a line, written at once: a script reads them while the run goes on.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir appDir;

@@ -155,8 +155,9 @@ void TestDevInfoExport::exportRemembersFolderAndShowsTip()
     m_answer = target.path() + QStringLiteral("/list.csv");
     QVERIFY(CDevInfoExport::exportSelected(nullptr, m_model.get(), m_rows, exportPath));
     QCOMPARE(m_asked.at(0), QStringLiteral("Export Device Info"));
-    QVERIFY(QRegularExpression(
-                QStringLiteral("^%1dev_info_\\d{14}\\.csv$").arg(QRegularExpression::escape(getAppDirPath())))
+    // Nothing remembered yet: the home folder is proposed.
+    QVERIFY(QRegularExpression(QStringLiteral("^%1dev_info_\\d{14}\\.csv$")
+                                   .arg(QRegularExpression::escape(QDir::homePath() + QLatin1Char('/'))))
                 .match(m_asked.at(1))
                 .hasMatch());
     QCOMPARE(m_asked.at(2), QStringLiteral("csv Files(*.csv)"));

@@ -1,5 +1,6 @@
 #include "shell/vx_pageInstall.h"
 
+#include "capacity/cap_mainWgt.h"
 #include "devlist/basic_mainWgt.h"
 #include "shell/vx_mainWind.h"
 
@@ -24,6 +25,13 @@ CBasicMainWgt *installDeviceListPage(CVXKMainWind *window)
     window->setDeviceListPage(page);
     // The window may be on screen already (it maximizes itself on small screens while it is built).
     page->show();
+
+    // The capacity page logs cameras in through the device list page, which logs them out after import.
+    CCapMainWgt *capacity = window->capacityPage();
+    QObject::connect(capacity, &CCapMainWgt::sigloginCap, page, &CBasicMainWgt::slotCapLogin);
+    QObject::connect(capacity, &CCapMainWgt::sendResult, page, &CBasicMainWgt::slotCapResult);
+    QObject::connect(page, &CBasicMainWgt::sigloginResultCap, capacity, &CCapMainWgt::onsigloginResultCapslot);
+    QObject::connect(page, &CBasicMainWgt::sigLoginAllResultCap, capacity, &CCapMainWgt::slotUpdateDev);
     page->switchProject(int(CBasicMainWgt::kDefaultProjectId));
     return page;
 }

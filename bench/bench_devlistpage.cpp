@@ -1,5 +1,6 @@
 // The search as the user waits on it: the real device list page (offscreen) over a generated fleet of
-// 1,000 and then 10,000 devices at 50 ms per SDK call, from Search to the last row showing its login
+// 1,000 and then 10,000 devices at 50 ms per SDK call, from the search an empty default project starts
+// when it is shown (as on a fresh start, the same path as Search) to the last row showing its login
 // result. The floor is what 40 logins at a time allow: calls per login x latency x devices / 40, with
 // the calls per login counted by timing one login alone. Also printed: the longest stall of the window
 // thread during the run, the open handles when the last result shows, and, at 10,000, the peak resident
@@ -9,10 +10,12 @@
 #include "benchfleet.h"
 #include "db/dbmanager.h"
 #include "device/dev_devProducer.h"
+#include "device/dev_discovery.h"
 #include "device/dev_loginEvent.h"
 #include "device/dev_loginMgr.h"
 #include "device/dev_metaTypes.h"
 #include "devlist/basic_mainWgt.h"
+#include "widgets/msgdlg.h"
 
 #include <orvexsim.h>
 
@@ -132,7 +135,6 @@ RunResult runSearch(int count, int calls)
     RunResult result;
     loadFleet(count);
     auto page = std::make_unique<CBasicMainWgt>();
-    page->switchProject(int(CBasicMainWgt::kDefaultProjectId));
     CUISearchModeBean mode;
     mode.m_strUser = QStringLiteral("admin");
     mode.m_strPassword = QStringLiteral("123456");
@@ -145,7 +147,8 @@ RunResult runSearch(int count, int calls)
     CStallMeter stalls;
     QElapsedTimer clock;
     clock.start();
-    page->slotSearchBtnClicked();
+    // An empty default project searches as soon as it is shown, as on a fresh start.
+    page->switchProject(int(CBasicMainWgt::kDefaultProjectId));
     QTimer poll;
     QEventLoop loop;
     QObject::connect(&poll, &QTimer::timeout, [&]() {
@@ -173,6 +176,9 @@ int main(int argc, char *argv[])
     qputenv("VANTIX_APP_DIR", appDir.path().toLocal8Bit());
     QApplication app(argc, argv);
     registerDeviceMetaTypes();
+    CDevDiscovery::instance()->init();
+    // A question would stop the run: every message box is answered at once.
+    CMsgDlg::setExecHook([](CMsgDlg *) { return int(QDialog::Accepted); });
     if (CDbManager::InitDatabase() != 0) {
         std::fprintf(stderr, "database not created\n");
         return 2;

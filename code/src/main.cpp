@@ -1,6 +1,7 @@
 #include "common/common_func.h"
 #include "common/vx_customizedProduct.h"
 #include "common/vx_logThread.h"
+#include "common/vx_messageHandler.h"
 #include "db/dbmanager.h"
 #include "device/dev_discovery.h"
 #include "device/dev_metaTypes.h"
@@ -33,6 +34,7 @@ int main(int argc, char *argv[])
     CCustomizedProduct::instance()->load();
     CDevDiscovery::instance()->init();
     CVXLogThread::instance()->init();
+    installLogMessageHandler();
     CUgdThread::instance()->init();
 
     std::signal(SIGPIPE, SIG_IGN);
@@ -50,8 +52,11 @@ int main(int argc, char *argv[])
     // The locale codec stays UTF-8 on Linux: a process-wide GBK codec would garble non-ASCII file
     // names. Files whose format is GBK name that codec themselves.
 
-    if (app.isRunning())
-        return 0;
+    if (app.isRunning()) {
+        const int code = app.reportRefusal();
+        CVXLogThread::instance()->shutdown();
+        return code;
+    }
 
     const QString resources = getResourcesDirPath();
     QDir::setCurrent(resources);

@@ -1,9 +1,11 @@
 #include "common/common_func.h"
 #include "support/testenv.h"
 
+#include "orvexsim.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
 #include <QtTest>
 
 class TestCommonFunc : public QObject
@@ -23,6 +25,8 @@ private slots:
     void validIpTable_data();
     void validIpTable();
     void checkIpRangeWithoutZeroHostTest();
+    void loopbackAcceptedOnlyOnSimulatedSite_data();
+    void loopbackAcceptedOnlyOnSimulatedSite();
     void ipConversionsRoundTrip_data();
     void ipConversionsRoundTrip();
     void roundUpTo128Table_data();
@@ -41,9 +45,12 @@ void TestCommonFunc::appDirComesFromEnvironmentWithOneSlash_data()
 {
     QTest::addColumn<QString>("env");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("plain") << "/tmp/vx" << "/tmp/vx/";
-    QTest::newRow("trailing") << "/tmp/vx/" << "/tmp/vx/";
-    QTest::newRow("double") << "/tmp/vx//" << "/tmp/vx/";
+    QTest::newRow("plain") << "/tmp/vx"
+                           << "/tmp/vx/";
+    QTest::newRow("trailing") << "/tmp/vx/"
+                              << "/tmp/vx/";
+    QTest::newRow("double") << "/tmp/vx//"
+                            << "/tmp/vx/";
 }
 
 void TestCommonFunc::appDirComesFromEnvironmentWithOneSlash()
@@ -61,9 +68,12 @@ void TestCommonFunc::resourcesDirReplacesLastElement_data()
 {
     QTest::addColumn<QString>("appDir");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("bundle") << "/a/Contents/MacOS" << "/a/Contents/Resources/";
-    QTest::newRow("bundle slash") << "/a/Contents/MacOS/" << "/a/Contents/Resources/";
-    QTest::newRow("build tree") << "/b/app/bin" << "/b/app/Resources/";
+    QTest::newRow("bundle") << "/a/Contents/MacOS"
+                            << "/a/Contents/Resources/";
+    QTest::newRow("bundle slash") << "/a/Contents/MacOS/"
+                                  << "/a/Contents/Resources/";
+    QTest::newRow("build tree") << "/b/app/bin"
+                                << "/b/app/Resources/";
 }
 
 void TestCommonFunc::resourcesDirReplacesLastElement()
@@ -161,6 +171,36 @@ void TestCommonFunc::checkIpRangeWithoutZeroHostTest()
     QVERIFY(!checkIPRange(QStringLiteral("192.168.1.0"), true));
     QVERIFY(!checkIPRange(QStringLiteral("127.0.1.5"), false));
     QVERIFY(!checkIPRange(QStringLiteral("x.1.1.1"), false));
+}
+
+void TestCommonFunc::loopbackAcceptedOnlyOnSimulatedSite_data()
+{
+    QTest::addColumn<bool>("simulatedSite");
+    QTest::addColumn<QString>("ip");
+    QTest::addColumn<bool>("valid");
+    for (bool site : {false, true}) {
+        const char *where = site ? "site" : "real";
+        QTest::newRow(qPrintable(QStringLiteral("%1 loopback device").arg(where))) << site << "127.0.1.11" << site;
+        QTest::newRow(qPrintable(QStringLiteral("%1 other loopback net").arg(where))) << site << "127.3.2.1" << site;
+        QTest::newRow(qPrintable(QStringLiteral("%1 ordinary").arg(where))) << site << "192.168.1.20" << true;
+        QTest::newRow(qPrintable(QStringLiteral("%1 multicast").arg(where))) << site << "224.0.0.1" << false;
+        QTest::newRow(qPrintable(QStringLiteral("%1 zero net").arg(where))) << site << "0.0.1.11" << false;
+        QTest::newRow(qPrintable(QStringLiteral("%1 zero host").arg(where))) << site << "127.0.1.0" << false;
+    }
+}
+
+void TestCommonFunc::loopbackAcceptedOnlyOnSimulatedSite()
+{
+    QFETCH(bool, simulatedSite);
+    QFETCH(QString, ip);
+    QFETCH(bool, valid);
+    const QByteArray fleet = simulatedSite
+                                 ? R"({"settings": {"simulatedSite": true}, "devices": [{"ip": "127.0.1.11"}]})"
+                                 : R"({"devices": [{"ip": "127.0.1.11"}]})";
+    QCOMPARE(ORVEX_Sim_LoadFleetJson(fleet.constData(), fleet.size()), 1);
+    QCOMPARE(isSimulatedSite(), simulatedSite);
+    QCOMPARE(isValidIP(ip), valid);
+    ORVEX_Sim_Reset();
 }
 
 void TestCommonFunc::ipConversionsRoundTrip_data()
@@ -292,9 +332,18 @@ void TestCommonFunc::spaceCodeRepair_data()
     QTest::addColumn<QString>("second");
     QTest::addColumn<QString>("firstOut");
     QTest::addColumn<QString>("secondOut");
-    QTest::newRow("name") << "Front%20Door" << "IPC%20A%201" << "Front Door" << "IPC A 1";
-    QTest::newRow("nested") << "a%%2020b" << "" << "a% 20b" << "";
-    QTest::newRow("untouched") << "plain" << "50%" << "plain" << "50%";
+    QTest::newRow("name") << "Front%20Door"
+                          << "IPC%20A%201"
+                          << "Front Door"
+                          << "IPC A 1";
+    QTest::newRow("nested") << "a%%2020b"
+                            << ""
+                            << "a% 20b"
+                            << "";
+    QTest::newRow("untouched") << "plain"
+                               << "50%"
+                               << "plain"
+                               << "50%";
 }
 
 void TestCommonFunc::spaceCodeRepair()

@@ -1,4 +1,5 @@
 #include "common/vx_logThread.h"
+#include "common/vx_messageHandler.h"
 #include "support/testenv.h"
 
 #include <QFile>
@@ -22,6 +23,8 @@ private slots:
     void thresholdFollowsConfigReplacedByRename();
     void removedLevelLogsEverything();
     void restartsAtSizeLimit();
+    void qtMessagesReachLogInItsFormat_data();
+    void qtMessagesReachLogInItsFormat();
     void shutdownDrainsQueue();
     void cleanupTestCase();
 
@@ -102,8 +105,9 @@ void TestLogThread::entryFormatIsExact()
     CVXLogThread::writeLog(level, QStringLiteral("hello"), "src/a.cpp", 42);
     const QString text = readLog();
     // Qt's text date: "Sun Dec 13 13:04:05 2026", then a tab, the entry and a newline.
-    const QRegularExpression line(QStringLiteral("^[A-Z][a-z]{2} [A-Z][a-z]{2} +\\d{1,2} \\d\\d:\\d\\d:\\d\\d \\d{4}\\t") +
-                                  QRegularExpression::escape(entry) + QStringLiteral("\\n$"));
+    const QRegularExpression line(
+        QStringLiteral("^[A-Z][a-z]{2} [A-Z][a-z]{2} +\\d{1,2} \\d\\d:\\d\\d:\\d\\d \\d{4}\\t") +
+        QRegularExpression::escape(entry) + QStringLiteral("\\n$"));
     QVERIFY2(line.match(text).hasMatch(), qPrintable(text));
 }
 
@@ -191,6 +195,39 @@ void TestLogThread::restartsAtSizeLimit()
     QVERIFY2(!text.contains(QLatin1String("first")), qPrintable(text));
     QCOMPARE(text.count(QLatin1Char('\n')), 1);
     QVERIFY(text.contains(QLatin1String("fourth")));
+}
+
+void TestLogThread::qtMessagesReachLogInItsFormat_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("warning") << 0 << QStringLiteral("WARNING:  a warning of our own (");
+    QTest::newRow("critical") << 1 << QStringLiteral("ERROR:  a critical message (");
+    QTest::newRow("Qt's own warning") << 2 << QStringLiteral("WARNING:  QObject::connect: ");
+}
+
+void TestLogThread::qtMessagesReachLogInItsFormat()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, expected);
+    writeLevel(QStringLiteral("2"));
+    m_log->reloadLogLevel();
+    installLogMessageHandler();
+    // Installed twice, each message is still written once.
+    installLogMessageHandler();
+    clearLog();
+    if (kind == 0) {
+        qWarning("a warning of our own");
+    } else if (kind == 1) {
+        qCritical("a critical message");
+    } else {
+        QObject sender;
+        QObject::connect(&sender, SIGNAL(noSuchSignal()), &sender, SLOT(deleteLater()));
+    }
+    qDebug("below the threshold");
+    const QString log = readLog();
+    QCOMPARE(log.count(expected), 1);
+    QVERIFY(!log.contains(QStringLiteral("below the threshold")));
 }
 
 void TestLogThread::shutdownDrainsQueue()

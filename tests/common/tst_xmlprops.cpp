@@ -1,5 +1,7 @@
 #include "common/common_properties.h"
 #include "common/common_xmlHelper.h"
+#include "common/vx_logThread.h"
+#include "support/logtail.h"
 #include "support/testenv.h"
 
 #include <QFile>
@@ -24,6 +26,7 @@ private slots:
     void refusesKeysThatAreNotElementNames();
     void saveReportsFailure();
     void specialCharactersInValuesRoundTrip();
+    void absentKeyIsReadWithoutError();
 
     void helperLastDuplicateWins();
     void helperMissingNameGivesEmptyAndEight();
@@ -44,6 +47,31 @@ private:
 void TestXmlProps::initTestCase()
 {
     m_appDir = std::make_unique<CTestAppDir>();
+    CVXLogThread::instance()->init();
+}
+
+void TestXmlProps::absentKeyIsReadWithoutError()
+{
+    // The search settings read IPAddress1, IPAddress2, ... until one is missing: that is no error.
+    const QString path = writeFile(QStringLiteral("optional.xml"),
+                                   "<?xml version=\"1.0\"?>\n<root><IPAddress1>1.1.1.1-1.1.1.9</IPAddress1></root>\n");
+    CProperties props;
+    QVERIFY(props.load(path));
+    CLogTail log;
+    log.newText();
+    std::string value = "kept";
+    QCOMPARE(props.getProperty("IPAddress2", value, false), CProperties::kNotFound);
+    QCOMPARE(value, std::string("kept"));
+    QString written = log.newText();
+    QVERIFY2(!written.contains(QLatin1String("ERROR")), qPrintable(written));
+    QVERIFY2(!written.contains(QLatin1String("IPAddress2")), qPrintable(written));
+
+    // No file yet (a first start): no properties, and no error either.
+    CProperties none;
+    QVERIFY(!none.load(m_appDir->filePath(QStringLiteral("not_written_yet.xml"))));
+    QVERIFY(none.properties().empty());
+    written = log.newText();
+    QVERIFY2(!written.contains(QLatin1String("ERROR")), qPrintable(written));
 }
 
 QString TestXmlProps::writeFile(const QString &name, const QByteArray &content)

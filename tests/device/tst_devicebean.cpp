@@ -43,6 +43,7 @@ private slots:
     void equalityNoticesIdentityMembers();
     void copyHasIndependentChildLists();
     void plainBlockIsCopiedWhole();
+    void extraBlockIsSharedUntilWritten();
     void beanTravelsThroughQueuedSignal();
     void companionBeansHaveDefaults();
     void searchModeTakesPasswordFromProductData();
@@ -153,6 +154,24 @@ void TestDeviceBean::copyHasIndependentChildLists()
 
     QList<CUIDeviceBean> list{recorder, copy};
     QCOMPARE(list.indexOf(copy), 0); // channels do not take part in equality
+}
+
+void TestDeviceBean::extraBlockIsSharedUntilWritten()
+{
+    CUIDeviceBean a;
+    const CUIDeviceBean &readOnly = a;
+    QCOMPARE(int(readOnly.m_abyExtra[CUIDeviceBean::kExtraSize - 1]), 0);
+    QVERIFY(!a.m_abyExtra.isAllocated()); // reading holds no memory
+    a.m_abyExtra[3] = 7;
+    CUIDeviceBean b = a;
+    QVERIFY(b.m_abyExtra.isSharedWith(a.m_abyExtra));
+    QList<CUIDeviceBean> many{a, a, a};
+    QVERIFY(many.last().m_abyExtra.isSharedWith(a.m_abyExtra));
+    b.m_abyExtra[3] = 9;
+    QVERIFY(!b.m_abyExtra.isSharedWith(a.m_abyExtra));
+    QCOMPARE(int(readOnly.m_abyExtra[3]), 7);
+    QCOMPARE(int(static_cast<const CUIDeviceBean &>(b).m_abyExtra[3]), 9);
+    QCOMPARE(int(static_cast<const CUIDeviceBean &>(many.first()).m_abyExtra[3]), 7);
 }
 
 void TestDeviceBean::plainBlockIsCopiedWhole()

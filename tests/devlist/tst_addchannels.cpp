@@ -7,6 +7,7 @@
 #include "db/dbmanager.h"
 #include "db/devmanager.h"
 #include "device/dev_discovery.h"
+#include "device/dev_operateStatus.h"
 #include "device/dev_pwzDevLogin.h"
 #include "devlist/basic_devListCache.h"
 #include "devlist/basic_mainWgt.h"
@@ -16,6 +17,7 @@
 #include "support/testenv.h"
 #include "widgets/ipwidget.h"
 #include "widgets/msgdlg.h"
+#include "widgets/tipinfo.h"
 #include "widgets/waitingdlg.h"
 
 #include <QApplication>
@@ -123,6 +125,8 @@ private slots:
     void offlineAddAtLimitReportsEveryDevice();
     void onlineRangeAddReportsWrongCredentials();
     void onlineAddOfListedDevicesStartsNothing();
+    void failureReportGivesEachDevicesReason();
+    void offlineAddHiddenByFilterIsTold();
     void fileImportWithRejectsAddedOffline_data();
     void fileImportWithRejectsAddedOffline();
     void rejectedRowsReportedWhenNoneAccepted();
@@ -335,6 +339,45 @@ void TestAddChannels::offlineAddAtLimitReportsEveryDevice()
         QVERIFY(lines.at(i).startsWith(QStringLiteral("10.9.0.%1,80,admin,").arg(i)));
         QVERIFY(lines.at(i).endsWith(QStringLiteral(",The number of devices to be added cannot exceed 10000")));
     }
+}
+
+void TestAddChannels::failureReportGivesEachDevicesReason()
+{
+    auto page = makePage(2);
+    addByDialog(*page,
+                [](CManualAdd *d) { fillAddress(d, QStringLiteral("10.4.0.1"), QStringLiteral("10.4.0.2"), false); });
+    QCOMPARE(m_handOffs.size(), 1);
+    QList<CUIDeviceBean> batch = m_handOffs.first();
+    QCOMPARE(batch.size(), 2);
+    // One refused the password, one never answered (the SDK's time-out).
+    batch[0].m_nLoginState = 2;
+    batch[0].m_lOperateStatus = OPERATE_LOGIN_FAILED;
+    batch[1].m_nLoginState = 2;
+    batch[1].m_lOperateStatus = OPERATE_LOGIN_TIMEOUT;
+    for (CUIDeviceBean &bean : batch)
+        page->Update(bean);
+    dispatch(*page);
+    QCOMPARE(m_messages, QStringList{QStringLiteral("{0} succeeded and {2} failed.")});
+    const QStringList lines = readLines(page->failReportPath());
+    QCOMPARE(lines.size(), 3);
+    QVERIFY2(lines.at(1).endsWith(QStringLiteral(",Incorrect username or password")), qPrintable(lines.at(1)));
+    QVERIFY2(lines.at(2).startsWith(QStringLiteral("10.4.0.2,80,admin,")), qPrintable(lines.at(2)));
+    QVERIFY2(lines.at(2).endsWith(QStringLiteral(",Login failed (request timed out)")), qPrintable(lines.at(2)));
+}
+
+void TestAddChannels::offlineAddHiddenByFilterIsTold()
+{
+    auto page = makePage(2);
+    stFilterCondition cameras;
+    cameras.all = false;
+    cameras.ipc = true;
+    page->setFrameFilter(cameras);
+    addByDialog(*page, [](CManualAdd *d) { fillAddress(d, QStringLiteral("10.5.0.1"), QString(), true); });
+    // Listed (the count) but not shown: the user is told why the table did not grow.
+    QCOMPARE(page->getDevMap().size(), 1);
+    QVERIFY(page->getFilterDevList().isEmpty());
+    QCOMPARE(TipInfo::instance()->messageLabel()->text(),
+             QStringLiteral("1 added device(s) are hidden by the device type filter."));
 }
 
 void TestAddChannels::onlineRangeAddReportsWrongCredentials()

@@ -72,6 +72,7 @@ private slots:
     void queuedDeleteKeepsItsProjectAcrossSwitch();
     void saveIntoProjectStopsAtLimit_data();
     void saveIntoProjectStopsAtLimit();
+    void failedWritesAreShownNotDone();
     void switchingProjectsShowsTheirDevices();
     void batchReportsAdvanceProgress();
     void resultKeepsImportFailure();
@@ -384,7 +385,36 @@ void TestBasicMainWgt::saveIntoProjectStopsAtLimit()
     page->slotSaveToPro(3);
     page->sqlQueue()->waitForDone();
     QCOMPARE(store->GetProDevList(3).size(), expected);
-    QCOMPARE(TipInfo::instance()->messageLabel()->text(), tip);
+    // The outcome is told once the store has answered.
+    QTRY_COMPARE(TipInfo::instance()->messageLabel()->text(), tip);
+}
+
+void TestBasicMainWgt::failedWritesAreShownNotDone()
+{
+    auto page = makePage(1);
+    page->setDevicesForTest({dev(1, QStringLiteral("127.0.1.1")), dev(2, QStringLiteral("127.0.1.2"))});
+    // The store refuses every write (a full disk, a damaged file).
+    page->sqlQueue()->setExecutor([](const stSqlTask &) { return 1001; });
+    QSignalSpy changed(page.get(), &CBasicMainWgt::sigDevChange);
+    QSignalSpy deleted(page.get(), &CBasicMainWgt::sigDeleteProFinished);
+    TipInfo::instance()->showTip(TipInfo::TIP_INFO, QStringLiteral("before"));
+
+    page->slotSaveToPro(3);
+    page->sqlQueue()->waitForDone();
+    QTRY_COMPARE(TipInfo::instance()->messageLabel()->text(), QStringLiteral("Failed to save devices."));
+    // Still unsaved: quitting goes on offering to save them.
+    for (const QList<QVariant> &args : qAsConst(changed))
+        QVERIFY(args.at(0).toBool());
+
+    CProjectBean project;
+    project.llProId = 3;
+    QList<CProjectBean> projects{project};
+    page->deleteProjects(projects);
+    page->sqlQueue()->waitForDone();
+    QTRY_COMPARE(TipInfo::instance()->messageLabel()->text(), QStringLiteral("Failed to delete the project."));
+    // The window is not told to drop projects whose devices still name them.
+    QCoreApplication::processEvents();
+    QVERIFY(deleted.isEmpty());
 }
 
 void TestBasicMainWgt::switchingProjectsShowsTheirDevices()

@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QRegularExpression>
 #include <QTableView>
@@ -49,6 +50,7 @@ private slots:
     void quotesFieldsPerRfc4180();
     void writesSelectedRowsInSelectionOrder();
     void exportRemembersFolderAndShowsTip();
+    void chosenNameWithoutSuffixIsWrittenAsCsv();
     void nothingSelectedWarnsWithoutDialog();
     void cancelKeepsFolder();
     void unopenableFileReportsFailure();
@@ -154,11 +156,10 @@ void TestDevInfoExport::exportRemembersFolderAndShowsTip()
     QVERIFY(CDevInfoExport::exportSelected(nullptr, m_model.get(), m_rows, exportPath));
     QCOMPARE(m_asked.at(0), QStringLiteral("Export Device Info"));
     // Nothing remembered yet: the home folder is proposed.
-    QVERIFY(
-        QRegularExpression(
-            QStringLiteral("^%1dev_info_\\d{14}$").arg(QRegularExpression::escape(QDir::homePath() + QLatin1Char('/'))))
-            .match(m_asked.at(1))
-            .hasMatch());
+    QVERIFY(QRegularExpression(QStringLiteral("^%1dev_info_\\d{14}\\.csv$")
+                                   .arg(QRegularExpression::escape(QDir::homePath() + QLatin1Char('/'))))
+                .match(m_asked.at(1))
+                .hasMatch());
     QCOMPARE(m_asked.at(2), QStringLiteral("csv Files(*.csv)"));
     QCOMPARE(exportPath, target.path() + QLatin1Char('/'));
     QCOMPARE(getCfgValue(QStringLiteral("DevInfoExportPath")).toString(), target.path() + QLatin1Char('/'));
@@ -175,6 +176,17 @@ void TestDevInfoExport::exportRemembersFolderAndShowsTip()
     m_answer.clear();
     QVERIFY(!CDevInfoExport::exportSelected(nullptr, m_model.get(), m_rows, exportPath));
     QVERIFY(m_asked.at(1).startsWith(target.path() + QStringLiteral("/dev_info_")));
+}
+
+void TestDevInfoExport::chosenNameWithoutSuffixIsWrittenAsCsv()
+{
+    QTemporaryDir target;
+    select(1);
+    QString exportPath;
+    m_answer = target.path() + QStringLiteral("/site_list");
+    QVERIFY(CDevInfoExport::exportSelected(nullptr, m_model.get(), m_rows, exportPath));
+    QVERIFY(QFileInfo::exists(target.path() + QStringLiteral("/site_list.csv")));
+    QVERIFY(!QFileInfo::exists(m_answer));
 }
 
 void TestDevInfoExport::nothingSelectedWarnsWithoutDialog()

@@ -4,6 +4,8 @@
 #include "db/dbmanager.h"
 #include "db/devmanager.h"
 #include "device/dev_discovery.h"
+#include "device/dev_loginEvent.h"
+#include "device/dev_operateStatus.h"
 #include "devlist/basic_mainWgt.h"
 #include "devlist/basic_tableModel.h"
 #include "orvexsim.h"
@@ -75,6 +77,9 @@ private slots:
     void dispatcherKeepsAtMostFortyInFlight();
     void dispatcherDoesNotReenter();
     void eventsOutsideBatchOrMapAreDropped();
+    void resultsShownWithoutWaitingForTick();
+    void freedPlaceTakesNextEventAtOnce();
+    void changedRowsEnterAndLeaveFilteredList();
     void searchFillsTableLogsInAndEnds();
 
 private:
@@ -346,6 +351,85 @@ void TestDiscoveryIntake::eventsOutsideBatchOrMapAreDropped()
     QCOMPARE(page->getDevMap().value(1).m_strModel, QStringLiteral("VX IPC"));
     QCOMPARE(page->getDevMap().value(1).m_nLoginState, 1);
     QCOMPARE(page->searchUpdateList().size(), 1);
+}
+
+// The 1 s tick is pushed out of reach in these tests: whatever is dispatched comes from arrivals and freed places.
+void TestDiscoveryIntake::resultsShownWithoutWaitingForTick()
+{
+    auto page = makePage(CBasicMainWgt::kDefaultProjectId);
+    page->setLoginEventTickInterval(3600 * 1000);
+    page->setDevicesForTest({listed(1, answer("127.0.12.1", "T1", "02:00:00:00:04:01"))});
+    CUIDeviceBean searched = page->getDevMap().value(1);
+    searched.m_nEventType = loginEventCode(ELoginEvent::Search);
+    searched.m_nLoginState = 1;
+    searched.m_lOperateStatus = OPERATE_LOGIN_SUCCEED;
+    page->Update(searched);
+    QCoreApplication::processEvents();
+    QCOMPARE(page->getDevMap().value(1).m_nLoginState, 1);
+    QCOMPARE(page->getFilterDevList().value(0).m_nLoginState, 1);
+    QCOMPARE(page->currentPageDevices().value(0).m_nLoginState, 1);
+}
+
+void TestDiscoveryIntake::freedPlaceTakesNextEventAtOnce()
+{
+    auto page = makePage(CBasicMainWgt::kDefaultProjectId);
+    page->setLoginEventTickInterval(3600 * 1000);
+    QSignalSpy maintenance(page.get(), &CBasicMainWgt::sigMaintenance);
+    queueMaintenanceBatch(*page, 45);
+    QCoreApplication::processEvents();
+    QCOMPARE(page->eventsInFlight(), 40);
+    QCOMPARE(maintenance.size(), 40);
+    CUIDeviceBean done = maintenance.first().at(0).value<CUIDeviceBean>();
+    done.m_lOperateStatus = OPERATE_SUCCEED;
+    page->slotDevCfgFinished(done, true);
+    QCoreApplication::processEvents();
+    QCOMPARE(maintenance.size(), 41);
+    QCOMPARE(page->eventsInFlight(), 40);
+    QCOMPARE(page->queuedLoginEvents(), 4);
+}
+
+void TestDiscoveryIntake::changedRowsEnterAndLeaveFilteredList()
+{
+    auto page = makePage(CBasicMainWgt::kDefaultProjectId);
+    page->setLoginEventTickInterval(3600 * 1000);
+    QList<CUIDeviceBean> devices;
+    for (int i = 1; i <= 4; ++i)
+        devices << listed(i, answer(QStringLiteral("127.0.13.%1").arg(i), QStringLiteral("F%1").arg(i),
+                                    QStringLiteral("02:00:00:00:05:0%1").arg(i)));
+    page->setDevicesForTest(devices);
+    stFilterCondition succeeded;
+    succeeded.all = true;
+    succeeded.keyword = getOperateStatusText(OPERATE_LOGIN_SUCCEED);
+    page->slotFilter(succeeded);
+    QVERIFY(page->getFilterDevList().isEmpty());
+
+    const auto result = [&](qint64 id, OPERATE_STATUS_E status) {
+        CUIDeviceBean bean = page->getDevMap().value(id);
+        bean.m_nEventType = loginEventCode(ELoginEvent::Search);
+        bean.m_lOperateStatus = status;
+        bean.m_nLoginState = status == OPERATE_LOGIN_SUCCEED ? 1 : 2;
+        page->Update(bean);
+        QCoreApplication::processEvents();
+    };
+    const auto shownIds = [&]() {
+        QList<qint64> ids;
+        for (const CUIDeviceBean &bean : page->getFilterDevList())
+            ids << bean.m_lDevId;
+        return ids;
+    };
+    result(3, OPERATE_LOGIN_SUCCEED);
+    result(1, OPERATE_LOGIN_SUCCEED);
+    result(4, OPERATE_LOGIN_FAILED);
+    QCOMPARE(shownIds(), (QList<qint64>{1, 3}));
+    result(2, OPERATE_LOGIN_SUCCEED);
+    QCOMPARE(shownIds(), (QList<qint64>{1, 2, 3}));
+    // A row that no longer matches leaves; the rest keep their order.
+    result(3, OPERATE_LOGIN_FAILED);
+    QCOMPARE(shownIds(), (QList<qint64>{1, 2}));
+    QCOMPARE(page->currentPageDevices().size(), 2);
+    // The same as a whole pass over the list gives.
+    page->slotFilter(succeeded);
+    QCOMPARE(shownIds(), (QList<qint64>{1, 2}));
 }
 
 void TestDiscoveryIntake::searchFillsTableLogsInAndEnds()

@@ -187,7 +187,7 @@ std::unique_ptr<CBasicMainWgt> TestMdfIpPage::makePage(qint64 project, const QLi
             QMutexLocker locker(&m_taskMutex);
             m_tasks << task;
         }
-        CDevListSqlQueue::executeOnStore(task);
+        return CDevListSqlQueue::executeOnStore(task);
     });
     page->switchProject(int(project));
     page->setDevicesForTest(devices);

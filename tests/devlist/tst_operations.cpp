@@ -121,6 +121,7 @@ private slots:
     void init();
     void cleanup();
 
+    void passwordDialogNamesEmptyEntriesFirst();
     void passwordBatchChangesMatchingDevices();
     void cancelledPasswordDialogEndsEachDevice_data();
     void cancelledPasswordDialogEndsEachDevice();
@@ -255,6 +256,25 @@ template<class T> void TestOperations::watchDialogs(std::function<void(T *)> ans
 
 // ---- password batch ----------------------------------------------------------------------------
 
+void TestOperations::passwordDialogNamesEmptyEntriesFirst()
+{
+    CBasicPswdDlg dialog;
+    CUIDeviceBean device = site().first();
+    dialog.setDevList({device});
+    CMdfPswdWgt *form = dialog.passwordForm();
+    dialog.okButton()->click();
+    form->userNameEdit()->setText(QStringLiteral("admin"));
+    dialog.okButton()->click();
+    form->oldPasswordEdit()->setText(QStringLiteral("wrong"));
+    form->newPasswordEdit()->setText(QString::fromLatin1(kNewPswd));
+    form->confirmEdit()->setText(QString::fromLatin1(kNewPswd));
+    dialog.okButton()->click();
+    QCOMPARE(m_messages, (QStringList{QStringLiteral("The username cannot be empty."),
+                                      QStringLiteral("The old password cannot be empty."),
+                                      QStringLiteral("Note: Incorrect username or password.")}));
+    QVERIFY(dialog.result() != QDialog::Accepted);
+}
+
 void TestOperations::passwordBatchChangesMatchingDevices()
 {
     auto page = makePage(false);
@@ -278,6 +298,11 @@ void TestOperations::passwordBatchChangesMatchingDevices()
     const QMap<qint64, CUIDeviceBean> map = page->getDevMap();
     QCOMPARE(map.value(1).m_lOperateStatus, qint64(OPERATE_MODIFY_SUCCEED));
     QCOMPARE(map.value(2).m_lOperateStatus, qint64(OPERATE_MODIFY_SUCCEED));
+    // Changed devices stay logged in, with the new password, without a refresh.
+    for (qint64 id : {1, 2}) {
+        QCOMPARE(map.value(id).m_nLoginState, 1);
+        QCOMPARE(map.value(id).m_strPassword, QString::fromLatin1(kNewPswd));
+    }
     // Other stored credentials than the ones typed: not sent, reported as failed.
     QCOMPARE(map.value(3).m_lOperateStatus, qint64(OPERATE_MODIFY_FAILED));
     QCOMPARE(map.value(3).m_nLoginState, 2);

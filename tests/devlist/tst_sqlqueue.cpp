@@ -39,6 +39,7 @@ struct Recorder
             QMutexLocker locker(&mutex);
             runs << qMakePair(task.nType, task.devices.isEmpty() ? qint64(-1) : task.devices.first().m_lDevId);
             threads.insert(QThread::currentThreadId());
+            return 0;
         };
     }
 };
@@ -55,6 +56,7 @@ private slots:
     void refusesEmptyListsAndUnknownKinds();
     void quickTasksRunOnceInOrder();
     void tasksQueuedFromAnotherThreadRunOnce();
+    void finishedRunCarriesStoreStatus();
     void projectDeletionReportsItsOwnProjects();
     void deleteAndSaveReachTheStore();
 
@@ -170,6 +172,23 @@ void TestSqlQueue::tasksQueuedFromAnotherThreadRunOnce()
     QTRY_COMPARE(finished.count(), 200);
 }
 
+void TestSqlQueue::finishedRunCarriesStoreStatus()
+{
+    CDevListSqlQueue queue;
+    queue.setExecutor([](const stSqlTask &task) { return task.nType == 1 ? 1001 : 0; });
+    QSignalSpy finished(&queue, &CDevListSqlQueue::sigTaskFinished);
+    for (int kind : {0, 1}) {
+        stSqlTask task;
+        task.nType = kind;
+        task.devices = {dev(kind + 1)};
+        QVERIFY(queue.addSqlTask(task));
+    }
+    QTRY_COMPARE(finished.count(), 2);
+    QCOMPARE(finished.at(0).at(1).toInt(), 0);
+    QCOMPARE(finished.at(1).at(0).toInt(), 1);
+    QCOMPARE(finished.at(1).at(1).toInt(), 1001);
+}
+
 void TestSqlQueue::projectDeletionReportsItsOwnProjects()
 {
     Recorder recorder;
@@ -194,10 +213,10 @@ void TestSqlQueue::projectDeletionReportsItsOwnProjects()
     QVERIFY(queue.addSqlTask(clear));
     QTRY_COMPARE(finished.count(), 3);
     QCOMPARE(finished.at(0).at(0).toInt(), 6);
-    QCOMPARE(finished.at(0).at(1).value<QList<CProjectBean>>().first().llProId, qlonglong(5));
+    QCOMPARE(finished.at(0).at(2).value<QList<CProjectBean>>().first().llProId, qlonglong(5));
     QCOMPARE(finished.at(1).at(0).toInt(), 3);
     QCOMPARE(finished.at(2).at(0).toInt(), 7);
-    QCOMPARE(finished.at(2).at(1).value<QList<CProjectBean>>().first().llProId, qlonglong(6));
+    QCOMPARE(finished.at(2).at(2).value<QList<CProjectBean>>().first().llProId, qlonglong(6));
 }
 
 void TestSqlQueue::deleteAndSaveReachTheStore()

@@ -112,6 +112,7 @@ private slots:
     void pageChangeCutsSliceAndKeepsSort();
     void columnsFollowListItemsWithWidths_data();
     void columnsFollowListItemsWithWidths();
+    void spareWidthGoesToDataColumns();
     void checkColumnHeaderTogglesSelection();
     void probeFlushWritesOnlyOutsideDefaultProject();
     void exportButtonWritesFileOrReportsFailure();
@@ -413,6 +414,40 @@ void TestView::columnsFollowListItemsWithWidths()
     for (int column = CVXTableModel::COL_VERSION; column <= CVXTableModel::COL_PORT; ++column)
         QVERIFY(view->isColumnHidden(column));
     QVERIFY(!view->isColumnHidden(CVXTableModel::COL_STATUS));
+}
+
+void TestView::spareWidthGoesToDataColumns()
+{
+    auto page = makePage(2);
+    page->resize(1600, 600);
+    page->show();
+    QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+    CBasicTableView *view = page->tableView();
+    const bool cloud = view->cloudService();
+    const auto shownTotal = [view] {
+        int total = 0;
+        for (int column = 0; column < CVXTableModel::COL_COUNT; ++column)
+            total += view->isColumnHidden(column) ? 0 : view->columnWidth(column);
+        return total;
+    };
+    // The operation column keeps the room of its icons; the data columns share the rest, so the table
+    // fills its width and needs no scroll bar to show every icon.
+    QTRY_COMPARE(shownTotal(), view->viewport()->width());
+    QCOMPARE(view->columnWidth(CVXTableModel::COL_OPERATION),
+             CBasicMainWgt::columnWidth(CVXTableModel::COL_OPERATION, cloud));
+    QCOMPARE(view->columnWidth(CVXTableModel::COL_CHECK), CBasicMainWgt::columnWidth(CVXTableModel::COL_CHECK, cloud));
+    // Wide enough: no data column is narrower than what the spec gives it.
+    for (int column = CVXTableModel::COL_NAME; column < CVXTableModel::COL_OPERATION; ++column) {
+        if (!view->isColumnHidden(column))
+            QVERIFY(view->columnWidth(column) >= CBasicMainWgt::columnWidth(column, cloud) * 8 / 10);
+    }
+    const int wideStatus = view->columnWidth(CVXTableModel::COL_STATUS);
+    // Narrower: the data columns give up width, the icons stay whole.
+    page->resize(1000, 600);
+    QTRY_COMPARE(shownTotal(), view->viewport()->width());
+    QCOMPARE(view->columnWidth(CVXTableModel::COL_OPERATION),
+             CBasicMainWgt::columnWidth(CVXTableModel::COL_OPERATION, cloud));
+    QVERIFY(view->columnWidth(CVXTableModel::COL_STATUS) < wideStatus);
 }
 
 void TestView::checkColumnHeaderTogglesSelection()

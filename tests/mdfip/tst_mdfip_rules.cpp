@@ -5,6 +5,8 @@
 #include "device/dev_operateStatus.h"
 #include "mdfip/mdfip_addressRules.h"
 
+#include "orvexsim.h"
+
 #include <QtTest>
 
 using namespace mdfiprules;
@@ -89,6 +91,32 @@ private slots:
         QFETCH(int, a);
         QFETCH(bool, refused);
         QCOMPARE(isRefusedFirstPart(a), refused);
+    }
+
+    // On the simulated site the loopback net is where the devices are: it is typed, allocated and
+    // rolled over like any other net, but a carry never leaves it.
+    void simulatedSiteKeepsAllocationInsideLoopback()
+    {
+        const QByteArray site = R"({"settings": {"simulatedSite": true}, "devices": [{"ip": "127.0.1.11"}]})";
+        QCOMPARE(ORVEX_Sim_LoadFleetJson(site.constData(), site.size()), 1);
+        QVERIFY(!isRefusedFirstPart(127));
+        QVERIFY(isRefusedFirstPart(224));
+        const Allocation inside = allocate(IpParts::fromText(QStringLiteral("127.0.1.253")), 3);
+        QCOMPARE(inside.addresses, (QStringList{"127.0.1.253", "127.0.1.254", "127.0.2.1"}));
+        QVERIFY(!inside.firstPartTooHigh);
+        QVERIFY(rangeEnd(IpParts::fromText(QStringLiteral("127.0.1.11")), 2).ok);
+        QCOMPARE(classMask(IpParts::fromText(QStringLiteral("127.0.1.11"))), QStringLiteral("255.255.255.0"));
+        const Allocation leaving = allocate(IpParts::fromText(QStringLiteral("127.255.255.254")), 2);
+        QVERIFY(leaving.firstPartTooHigh);
+        QVERIFY(!rangeEnd(IpParts::fromText(QStringLiteral("127.255.255.254")), 2).ok);
+        bool done = true;
+        QCOMPARE(rollOver(IpParts::fromText(QStringLiteral("127.255.255.255")), &done),
+                 QStringLiteral("127.255.255.255"));
+        QVERIFY(!done);
+        QCOMPARE(rollOver(IpParts::fromText(QStringLiteral("127.0.1.255")), &done), QStringLiteral("127.0.2.1"));
+        QVERIFY(done);
+        ORVEX_Sim_Reset();
+        QVERIFY(isRefusedFirstPart(127));
     }
 
     void rollsOverOnOk_data()

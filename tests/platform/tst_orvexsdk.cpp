@@ -151,6 +151,7 @@ private slots:
     void undeclaredBehaviourIsNotSupported();
     void malformedFleetKeepsOldOne();
     void environmentNamesTheFleet();
+    void shippedFleetIsTheSimulatedSite();
     void searchRunsWhileCallsRun();
     void logNamesNoCredentials();
     void generatedFleetOfTenThousand();
@@ -723,6 +724,17 @@ void TestOrvexSdk::environmentNamesTheFleet()
     qunsetenv("ORVEX_SIM_FLEET");
     ORVEX_Sim_Reset();
     QCOMPARE(ORVEX_Sim_DeviceCount(), 3); // back to the built-in test fleet
+}
+
+void TestOrvexSdk::shippedFleetIsTheSimulatedSite()
+{
+    ORVEX_Sim_Reset();
+    QCOMPARE(ORVEX_Sim_IsSimulatedSite(), 0); // the built-in test fleet stands for real devices
+    QVERIFY(loadFleet(shippedFleetForTest()));
+    QCOMPARE(ORVEX_Sim_IsSimulatedSite(), 1);
+    QVERIFY(loadFleet(R"({"settings": {"simulatedSite": false}, "devices": [{"ip": "127.0.1.10"}]})"));
+    QCOMPARE(ORVEX_Sim_IsSimulatedSite(), 0);
+    ORVEX_Sim_Reset();
 }
 
 void TestOrvexSdk::searchRunsWhileCallsRun()

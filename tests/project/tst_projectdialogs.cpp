@@ -29,6 +29,7 @@ private slots:
     void remarksAreCutWhereTyped();
     void nameRulesAndDuplicateRefused();
     void editWithSameNameAcceptsWithoutStoreCheck();
+    void enterInNameActsAsOk();
     void listsAllButDefaultAscendingById();
     void keywordMatchesNameOrRemarks();
     void deleteSendsCheckedInDisplayOrder();
@@ -132,6 +133,29 @@ void TestProjectDialogs::nameRulesAndDuplicateRefused()
     blanks.findChild<QLineEdit *>("oProName")->setText("   ");
     blanks.slotOkBtn();
     QCOMPARE(blanks.result(), int(QDialog::Accepted));
+}
+
+void TestProjectDialogs::enterInNameActsAsOk()
+{
+    CAddProject dlg;
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    auto *name = dlg.findChild<QLineEdit *>("oProName");
+    name->setFocus();
+    QTest::keyClicks(name, "North gate");
+    QTest::keyClick(name, Qt::Key_Return);
+    // Enter creates the project, as OK does; it never cancels.
+    QCOMPARE(dlg.result(), int(QDialog::Accepted));
+    QCOMPARE(dlg.getProject().strProName, QStringLiteral("North gate"));
+
+    CAddProject empty;
+    empty.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&empty));
+    auto *emptyName = empty.findChild<QLineEdit *>("oProName");
+    emptyName->setFocus();
+    QTest::keyClick(emptyName, Qt::Key_Enter);
+    QCOMPARE(m_messages.last(), QStringLiteral("The project name cannot be empty."));
+    QVERIFY(empty.isVisible());
 }
 
 void TestProjectDialogs::editWithSameNameAcceptsWithoutStoreCheck()

@@ -8,7 +8,9 @@
 #include "widgets/waitingdlg.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -42,6 +44,7 @@ private slots:
     void fileWithoutByteOrderMarkIsGbk();
     void invalidFilesAreRefused_data();
     void invalidFilesAreRefused();
+    void templateIsSavedAsCsv();
     void writtenTemplateReadsBack();
     void browseCancelLeavesNoDevicesButOkAccepts();
     void rowFaultsGoToTheFailureList_data();
@@ -398,6 +401,22 @@ void TestManualAdd::invalidFilesAreRefused()
     QCOMPARE(m_messages, QStringList{message});
     QVERIFY(dlg.getDevList().isEmpty());
     QVERIFY(dlg.getFailList().isEmpty());
+}
+
+void TestManualAdd::templateIsSavedAsCsv()
+{
+    CManualAdd dlg;
+    QString proposed;
+    const QString chosen = m_dir->filePath("export/site_template");
+    QDir().mkpath(m_dir->filePath("export"));
+    CManualAdd::setFileDialogHook([&](bool, const QString &, const QString &name, const QString &) {
+        proposed = name;
+        return chosen;
+    });
+    dlg.slotExportBtnClicked();
+    QVERIFY2(proposed.endsWith(QLatin1String(".csv")), qPrintable(proposed));
+    QVERIFY(QFileInfo::exists(chosen + QStringLiteral(".csv")));
+    QVERIFY(!QFileInfo::exists(chosen));
 }
 
 void TestManualAdd::writtenTemplateReadsBack()

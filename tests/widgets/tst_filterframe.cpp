@@ -21,6 +21,7 @@ class TestFilterFrame : public QObject
     Q_OBJECT
 private slots:
     void defaultsWithoutStoredKeys();
+    void buildsAndGoesWithoutWarnings();
     void deselectingAllSavesAllSelect();
     void selectingAllSixSavesEveryKey();
     void cancelRunsSameSaveAndEmit();
@@ -225,6 +226,27 @@ void TestFilterFrame::render()
     bar.show();
     QVERIFY(QTest::qWaitForWindowExposed(&bar));
     QVERIFY(bar.grab().save(QStringLiteral("/tmp/vx_filterframe.png")));
+}
+
+namespace {
+QStringList g_warnings;
+void collectWarning(QtMsgType type, const QMessageLogContext &, const QString &text)
+{
+    if (type != QtDebugMsg && type != QtInfoMsg)
+        g_warnings << text;
+}
+} // namespace
+
+void TestFilterFrame::buildsAndGoesWithoutWarnings()
+{
+    g_warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(collectWarning);
+    {
+        CFilterFrame frame;
+        QCOMPARE(frame.statusBox()->count() > 0, true);
+    }
+    qInstallMessageHandler(previous);
+    QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join(QLatin1Char('\n'))));
 }
 
 QTEST_MAIN(TestFilterFrame)

@@ -31,6 +31,7 @@ private slots:
     void embedBtnOverLabelKeepsLabelMargins();
     void colourSwatchStyle();
     void importBtnReservesItsWidth();
+    void importBtnLabelStaysReadableWhileHovered();
     void typingEnablesClearAndSignalsEachKey();
     void clearButtonEmptiesAndSignalsEmpty();
     void render();
@@ -92,6 +93,33 @@ void TestSearchEditBox::importBtnReservesItsWidth()
     QCOMPARE(browse->size(), QSize(80, 30));
     QCOMPARE(path.textMargins(), QMargins(0, 1, 80, 1));
     QCOMPARE(browse->focusPolicy(), Qt::NoFocus);
+}
+
+void TestSearchEditBox::importBtnLabelStaysReadableWhileHovered()
+{
+    QLineEdit path;
+    path.resize(300, 30);
+    auto *browse = new CImportBtn(&path);
+    path.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&path));
+    // Hovered, as it still is when a file dialog that covered it closes.
+    QTest::mouseMove(browse, browse->rect().center());
+    QTRY_VERIFY(browse->underMouse());
+    const QImage hovered = browse->grab().toImage();
+    int background = 0;
+    int label = 0;
+    for (int y = 4; y < hovered.height() - 4; ++y) {
+        for (int x = 4; x < hovered.width() - 4; ++x) {
+            const QColor c = hovered.pixelColor(x, y);
+            if (c.lightness() > 235)
+                ++label;
+            else if (c.blue() > c.red() + 60)
+                ++background;
+        }
+    }
+    // A coloured face under a white label: both are there and the label is not lost in the face.
+    QVERIFY2(background > hovered.width() * hovered.height() / 3, qPrintable(QString::number(background)));
+    QVERIFY2(label > 20, qPrintable(QString::number(label)));
 }
 
 void TestSearchEditBox::typingEnablesClearAndSignalsEachKey()

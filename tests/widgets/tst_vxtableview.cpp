@@ -94,6 +94,7 @@ private slots:
     void operateWidthFromIconCount();
     void perRowStateIsBoundsChecked();
     void numberInColumnNineHasNoToolTip();
+    void shownTipStaysWhileQtAsksForToolTip();
     void hoverFillsButtonAndLeaveResets();
     void delegateDrawsButtonsWhereTheyBelong();
     void delegateDrawsCheckMarkAndNoFocusFrame();
@@ -234,6 +235,24 @@ void TestVXTableView::numberInColumnNineHasNoToolTip()
     QTRY_COMPARE(QToolTip::text(), QStringLiteral("255.255.255.0"));
     m_view->showToolTip(m_model->index(0, 0));
     QTRY_VERIFY(QToolTip::text().isEmpty());
+}
+
+void TestVXTableView::shownTipStaysWhileQtAsksForToolTip()
+{
+    m_view->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_view));
+    m_rows[0].m_strMask = QStringLiteral("255.255.255.0");
+    m_view->showToolTip(m_model->index(0, 7));
+    QTRY_COMPARE(QToolTip::text(), QStringLiteral("255.255.255.0"));
+    // Qt's own request, sent when the pointer has rested a moment: the model has no tool-tip role, and
+    // answering it would hide the tip the view shows.
+    const QPoint at = m_view->visualRect(m_model->index(0, 7)).center();
+    QHelpEvent rest(QEvent::ToolTip, at, m_view->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(m_view->viewport(), &rest);
+    QTest::qWait(50);
+    QVERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), QStringLiteral("255.255.255.0"));
+    QToolTip::hideText();
 }
 
 void TestVXTableView::hoverFillsButtonAndLeaveResets()

@@ -9,6 +9,8 @@
 #include <QSettings>
 #include <QStringList>
 
+#include "orvexsim.h"
+
 #include <arpa/inet.h>
 
 namespace {
@@ -114,15 +116,31 @@ QVariant getCfgValue(const QString &key)
     return value;
 }
 
+QString withCsvSuffix(const QString &path)
+{
+    if (path.isEmpty() || path.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive))
+        return path;
+    return path + QStringLiteral(".csv");
+}
+
+bool isSimulatedSite()
+{
+    return ORVEX_Sim_IsSimulatedSite() != 0;
+}
+
+bool isRefusedFirstOctet(int first)
+{
+    if (first <= 0 || first > 223)
+        return true;
+    return first == 127 && !isSimulatedSite();
+}
+
 bool checkIPRange(const QString &ip, bool refuseZeroHost)
 {
     if (ip == QLatin1String("255.255.255.255") || ip.isEmpty())
         return false;
     const QStringList parts = ip.split(QLatin1Char('.'));
-    const int first = parts.value(0).toInt();
-    if (first == 0 || first > 223)
-        return false;
-    if (ip.startsWith(QLatin1String("127")))
+    if (isRefusedFirstOctet(parts.value(0).toInt()))
         return false;
     if (refuseZeroHost && parts.value(3).toInt() == 0)
         return false;
@@ -216,15 +234,15 @@ uint32_t getDefaultBitRate(const QString &resolution, int encodeFormat)
 
 bool isResolutionUpTo5MP(const QString &resolution)
 {
-    return inList(resolution, {"3000*1500", "2592*1944", "2688*1520", "2560*1440", "2304*1296", "2048*1536",
-                               "2592*2048", "2592*1520", "2048*1560", "2000*2000", "2000*1500", "1920*1080",
-                               "1600*1200", "1280*1024", "1280*960",  "1280*720",  "720*576",   "704*288",
-                               "352*288",   "176*144",   "960*576",   "704*576",   "1024*768",  "720*288",
-                               "960*432",   "1200*536"});
+    return inList(resolution,
+                  {"3000*1500", "2592*1944", "2688*1520", "2560*1440", "2304*1296", "2048*1536", "2592*2048",
+                   "2592*1520", "2048*1560", "2000*2000", "2000*1500", "1920*1080", "1600*1200", "1280*1024",
+                   "1280*960",  "1280*720",  "720*576",   "704*288",   "352*288",   "176*144",   "960*576",
+                   "704*576",   "1024*768",  "720*288",   "960*432",   "1200*536"});
 }
 
-uint32_t getRecommendBitRate(const QString &resolution, uint32_t referenceBitRate, int encodeFormat,
-                             int frameRate, uint32_t smartMode)
+uint32_t getRecommendBitRate(const QString &resolution, uint32_t referenceBitRate, int encodeFormat, int frameRate,
+                             uint32_t smartMode)
 {
     const bool high = isHighFrameRate(frameRate);
     if (resolution == QLatin1String("352*288"))

@@ -43,6 +43,10 @@ void setCfgValue(const QString &key, const QVariant &value);
 // The value of group <key>, key <key>; an invalid QVariant when the key is missing or empty.
 QVariant getCfgValue(const QString &key);
 
+// The path with ".csv" appended unless it already ends so (any letter case): the save dialogs do not
+// add the filter's suffix on every platform.
+QString withCsvSuffix(const QString &path);
+
 // Restricts a file to its owner (read and write only); used for files that hold credentials.
 bool restrictToOwner(const QString &filePath);
 
@@ -51,8 +55,16 @@ bool restrictToOwner(const QString &filePath);
 // A well-formed dotted address that is a usable unicast host address (last octet not 0).
 bool isValidIP(const QString &ip);
 
-// False for "255.255.255.255", empty text, a first octet of 0 or above 223, "127..." addresses and,
-// with refuseZeroHost set, a last octet of 0.
+// True while the program runs on the stand-in SDK's simulated site, whose devices live on 127.0.0.0/8
+// (the stand-in says so through a call of its own).
+bool isSimulatedSite();
+
+// A first octet that no device address may have: 0, above 223, or 127 (loopback), which only the
+// simulated site's devices use.
+bool isRefusedFirstOctet(int first);
+
+// False for "255.255.255.255", empty text, a refused first octet (see isRefusedFirstOctet) and, with
+// refuseZeroHost set, a last octet of 0.
 bool checkIPRange(const QString &ip, bool refuseZeroHost);
 
 // Dotted text to a number in host order; text that cannot be parsed gives 0xFFFFFFFF.
@@ -65,7 +77,12 @@ std::string ulongToIp(uint32_t ip);
 // ---- Bit rates (Kbps) ----------------------------------------------------------------------------
 
 // Encode formats of the bit-rate rules.
-enum EncodeFormat { ENCODE_MJPEG = 0, ENCODE_H264 = 1, ENCODE_H265 = 2 };
+enum EncodeFormat
+{
+    ENCODE_MJPEG = 0,
+    ENCODE_H264 = 1,
+    ENCODE_H265 = 2
+};
 
 uint32_t roundUpTo128(uint32_t value);
 
@@ -74,8 +91,8 @@ uint32_t getDefaultBitRate(const QString &resolution, int encodeFormat);
 
 // Proposed bit rate from the reference, format, frame rate and smart-encoding mode (0 off, 1 basic,
 // 2 advanced).
-uint32_t getRecommendBitRate(const QString &resolution, uint32_t referenceBitRate, int encodeFormat,
-                             int frameRate, uint32_t smartMode);
+uint32_t getRecommendBitRate(const QString &resolution, uint32_t referenceBitRate, int encodeFormat, int frameRate,
+                             uint32_t smartMode);
 
 // True for the 26 resolutions of at most five megapixels that basic smart encoding reduces.
 bool isResolutionUpTo5MP(const QString &resolution);

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 #include <tinyxml.h>
@@ -76,6 +77,11 @@ bool CProperties::load(const QString &path)
     m_properties.clear();
     m_elementPath.clear();
 
+    // A file not written yet (a first start) is an empty set of properties, not an error.
+    if (!QFileInfo::exists(path)) {
+        LOG_DEBUG(QStringLiteral("Xml file [%1] not found; no properties").arg(path));
+        return false;
+    }
     // The XML parser recurses per level: the file's size and depth are checked before it runs, and the
     // owner goes on with its defaults when the file is refused.
     QByteArray bytes;
@@ -142,7 +148,9 @@ int CProperties::getProperty(const std::string &key, std::string &value, bool la
             return kFound;
         }
     }
-    LOG_ERROR(QStringLiteral("Value of property [%1] not found").arg(QString::fromStdString(key)));
+    // Callers ask for optional keys (the numbered search ranges until one is missing): an absent key is
+    // an answer, not an error.
+    LOG_DEBUG(QStringLiteral("Value of property [%1] not found").arg(QString::fromStdString(key)));
     return kNotFound;
 }
 

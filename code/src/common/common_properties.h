@@ -37,7 +37,8 @@ public:
     bool loadBytes(const QByteArray &bytes, const QString &source);
 
     // Looks the key up; with lastElementOnly set, compares only the part of each stored key after its last
-    // "/". kFound with the value in value, or kNotFound with value unchanged.
+    // "/". kFound with the value in value, or kNotFound with value unchanged (logged at DEBUG only: an
+    // absent key is how optional entries read).
     int getProperty(const std::string &key, std::string &value, bool lastElementOnly);
 
     // Inserts or replaces a pair in memory. A key whose "/"-separated parts are not all XML element names

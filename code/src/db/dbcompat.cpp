@@ -249,6 +249,16 @@ uint32_t CDbCompatible::GetDbVersion()
         LOG_ERROR("GetConnection failed");
         return 0;
     }
+    // A new, empty database has no version table yet: that is version 0, not an error to log.
+    IStatement *exists =
+        connection->CreateStatement("SELECT COUNT(*) FROM sqlite_master WHERE type='table' AND name='tbl_version'");
+    IRecordSet *found = exists->ExecuteQuery();
+    const bool hasTable = found && found->Next() && found->GetInt32(0) > 0;
+    if (found)
+        exists->ReleaseRecordSet(found);
+    connection->ReleaseStatement(exists);
+    if (!hasTable)
+        return 0;
     IStatement *statement = connection->CreateStatement("SELECT * from tbl_version");
     IRecordSet *records = statement->ExecuteQuery();
     if (!records) {

@@ -3,6 +3,7 @@
 #include "common/vx_logThread.h"
 #include "device/dev_deviceBean.h"
 #include "device/dev_deviceTypes.h"
+#include "device/dev_loginEvent.h"
 #include "device/dev_operateStatus.h"
 
 #include "orvexsdk.h"
@@ -136,7 +137,7 @@ int loginGetDevInfo(CUIDeviceBean &bean)
     const QString name = utf8Field(buffer + 256, kDevInfoTextLen);
 
     // A login for this reason must not take over another device's identity.
-    if (bean.m_nEventType == 30 && serial != bean.m_strSerialNum)
+    if (bean.m_nEventType == loginEventCode(ELoginEvent::Search) && serial != bean.m_strSerialNum)
         return 1;
 
     bean.m_strSerialNum = serial;

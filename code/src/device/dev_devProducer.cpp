@@ -2,6 +2,7 @@
 
 #include "common/vx_logThread.h"
 #include "device/common_devfunc.h"
+#include "device/dev_loginEvent.h"
 #include "device/dev_loginMgr.h"
 #include "device/dev_operateStatus.h"
 
@@ -54,15 +55,15 @@ CDevProducer::~CDevProducer()
 
 bool CDevProducer::readsDetails(int eventType)
 {
-    switch (eventType) {
-    case 13:
-    case 21:
-    case 25:
-    case 27:
-    case 30:
-    case 31:
-    case 40:
-    case 43:
+    switch (loginEventOf(eventType)) {
+    case ELoginEvent::UpgradeCheck:
+    case ELoginEvent::Maintenance:
+    case ELoginEvent::UpgradeCheckBatch:
+    case ELoginEvent::Refresh:
+    case ELoginEvent::Search:
+    case ELoginEvent::ManualAdd:
+    case ELoginEvent::ChannelList:
+    case ELoginEvent::Edit:
         return true;
     default:
         return false;

@@ -4,6 +4,8 @@
 // login and operation states, upgrade data, channel children and project membership. Beans are
 // copied everywhere (signals, stores, pages); a recorder's channels are beans of kind "Channel".
 
+#include "device/dev_beanExtra.h"
+
 #include <QList>
 #include <QMetaType>
 #include <QSet>
@@ -23,7 +25,7 @@ struct stSolutionCaseInfo
 class CUIDeviceBean
 {
 public:
-    static constexpr int kExtraSize = 2064;
+    static constexpr int kExtraSize = CBeanExtraBlock::kSize;
     // Bytes of m_abyExtra that a new bean starts with cleared; the rest is cleared too so that no
     // reader ever sees indeterminate bytes.
     static constexpr int kExtraClearedSize = 528;
@@ -58,8 +60,9 @@ public:
         qint64 m_lParentId = -1;
         qint32 m_nAux = 0;
         qint64 m_lAux = -1;
-        unsigned char m_abyExtra[kExtraSize] = {};
     };
+    // The opaque block: shared between copies until one of them writes to it.
+    CBeanExtraBlock m_abyExtra;
 
     QStringList m_lstUpgradeFiles;
     QList<int> m_lstUpgradeChannels;

@@ -20,6 +20,8 @@ enum DEVICE_TYPE_E : qint64
     DEV_TYPE_DISPLAY_CONTROL = 201,
     DEV_TYPE_DISPLAY_CONTROL_2 = 202,
     DEV_TYPE_DECODER = 301,
+    // A further type that the address and upgrade commands treat apart.
+    DEV_TYPE_OTHER_501 = 501,
     DEV_TYPE_MANAGEMENT_SERVER = 861,
 };
 

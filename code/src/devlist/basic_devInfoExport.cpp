@@ -2,6 +2,7 @@
 
 #include "common/common_csv.h"
 #include "common/common_export.h"
+#include "common/common_func.h"
 #include "common/vx_logThread.h"
 #include "device/dev_deviceBean.h"
 #include "devlist/basic_tableModel.h"
@@ -68,7 +69,7 @@ QString CDevInfoExport::saveExportPath(const QString &chosenFile)
 
 QString CDevInfoExport::proposedFileName(const QString &folder, const QDateTime &when)
 {
-    return folder + QStringLiteral("dev_info_") + when.toString(QStringLiteral("yyyyMMddhhmmss"));
+    return withCsvSuffix(folder + QStringLiteral("dev_info_") + when.toString(QStringLiteral("yyyyMMddhhmmss")));
 }
 
 bool CDevInfoExport::writeDevInfoCsv(const QString &filePath, const CVXTableModel *model,
@@ -125,8 +126,9 @@ bool CDevInfoExport::exportSelected(QWidget *page, const CVXTableModel *model, c
     const QString caption = pageText(QT_TRANSLATE_NOOP("CBasicMainWgt", "Export Device Info"));
     const QString proposed = proposedFileName(exportPath, now);
     const QString filter = pageText(QT_TRANSLATE_NOOP("CBasicMainWgt", "csv Files(*.csv)"));
-    const QString chosen = fileDialogHook() ? fileDialogHook()(caption, proposed, filter)
-                                            : QFileDialog::getSaveFileName(page, caption, proposed, filter);
+    const QString chosen =
+        withCsvSuffix(fileDialogHook() ? fileDialogHook()(caption, proposed, filter)
+                                       : QFileDialog::getSaveFileName(page, caption, proposed, filter));
     if (chosen.isEmpty())
         return false;
     exportPath = saveExportPath(chosen);

@@ -5,6 +5,8 @@
 #include "common/common_func.h"
 #include "common/common_pswd.h"
 #include "common/vx_logThread.h"
+#include "device/dev_deviceTypes.h"
+#include "device/dev_loginEvent.h"
 #include "devlist/basic_tableModel.h"
 
 #include <QCoreApplication>
@@ -131,7 +133,7 @@ bool CDevListCache::savePjtDevList(const QList<CUIDeviceBean> &devices,
                 }
             }
         }
-        if (dev.m_lDevType == 861) {
+        if (dev.m_lDevType == DEV_TYPE_MANAGEMENT_SERVER) {
             const auto members = pwzDevices.constFind(dev.m_strIP);
             if (members != pwzDevices.constEnd()) {
                 for (const CUIDeviceBean &member : members.value()) {
@@ -241,7 +243,7 @@ QList<CUIDeviceBean> CDevListCache::parsePjtDevList(const QByteArray &bytes)
         }
         bean.m_lOperateStatus = 2;
         bean.m_nLoginState = 2;
-        bean.m_nEventType = 40;
+        bean.m_nEventType = loginEventCode(ELoginEvent::ChannelList);
 
         const QPair<QString, quint32> key(bean.m_strIP, static_cast<quint32>(bean.m_nPort));
         auto kept = records.find(key);

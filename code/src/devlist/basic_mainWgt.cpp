@@ -8,6 +8,7 @@
 #include "config/thread_remoteCfg.h"
 #include "db/devmanager.h"
 #include "db/promanager.h"
+#include "device/dev_deviceTypes.h"
 #include "device/dev_discovery.h"
 #include "device/dev_loginMgr.h"
 #include "device/dev_metaTypes.h"
@@ -390,6 +391,9 @@ void CBasicMainWgt::setupTable()
     m_pTableView->verticalHeader()->setDefaultSectionSize(48);
     m_pTableView->setSortingEnabled(true);
 
+    // The spare width goes to the data columns (spreadSpareWidth), not to the last one.
+    m_pHeaderView->setStretchLastSection(false);
+    m_pTableView->viewport()->installEventFilter(this);
     CUICustomMadeBean columns;
     loadListItems(columns);
     applyColumnLayout(columns);
@@ -467,12 +471,35 @@ QWidget *CBasicMainWgt::saveProjectButton() const
 void CBasicMainWgt::Update(CUIDeviceBean &bean)
 {
     // Logins of other pages share the manager; their results are not ours.
-    static const QSet<int> foreign{1, 2, 28, 29, 33, 34, 35, 36, 44};
-    if (foreign.contains(bean.m_nEventType))
+    if (isOtherPageLoginEvent(bean.m_nEventType))
         return;
-    QWriteLocker locker(&m_oLoginEventLock);
-    if (m_bAcceptLoginEvent)
+    {
+        QWriteLocker locker(&m_oLoginEventLock);
+        if (!m_bAcceptLoginEvent)
+            return;
         m_oLoginEventList.append(bean);
+    }
+    // Shown as soon as a place is free, not at the next tick: the tick only catches what is left.
+    postDispatch();
+}
+
+void CBasicMainWgt::setLoginEventTickInterval(int ms)
+{
+    m_pLoginEventTimer->setInterval(ms);
+}
+
+void CBasicMainWgt::postDispatch()
+{
+    if (m_bDispatchPosted.exchange(true))
+        return;
+    // Posted to the page itself: a page destroyed meanwhile drops the call with its other events.
+    QMetaObject::invokeMethod(
+        this,
+        [this]() {
+            m_bDispatchPosted = false;
+            dispatchWaitingEvents();
+        },
+        Qt::QueuedConnection);
 }
 
 void CBasicMainWgt::Update(stDiscoveryBean &answer)
@@ -536,7 +563,7 @@ CUIDeviceBean CBasicMainWgt::makeDiscoveredBean(qint64 id, const stDiscoveryBean
     bean.m_strGateway.clear();
     bean.m_lOperateStatus = 2;
     bean.m_nLoginState = 3;
-    bean.m_nEventType = 30;
+    bean.m_nEventType = loginEventCode(ELoginEvent::Search);
     return bean;
 }
 
@@ -719,7 +746,7 @@ void CBasicMainWgt::slotUptDcvDevTOut()
     QList<CUIDeviceBean> servers;
     QList<CUIDeviceBean> others;
     for (const CUIDeviceBean &bean : qAsConst(taken))
-        (bean.m_lDevType == 861 ? servers : others).append(bean);
+        (bean.m_lDevType == DEV_TYPE_MANAGEMENT_SERVER ? servers : others).append(bean);
     if (m_loginHandOff)
         m_loginHandOff(others);
     int count = 0;
@@ -736,11 +763,20 @@ void CBasicMainWgt::slotDealWithLoginedEvent()
     // A modal step runs the event loop, and this timer with it: the nested tick must not dispatch.
     if (m_bDispatching)
         return;
-    if (m_oLoginEventList.isEmpty()) {
-        m_bEventQueueDrained = true;
+    if (queuedLoginEvents() == 0) {
+        // Results are dispatched as they come, so an empty queue alone does not mean the logins are
+        // over: drained is a whole tick without a result.
+        if (!m_bDispatchedSinceTick)
+            m_bEventQueueDrained = true;
+        m_bDispatchedSinceTick = false;
         return;
     }
-    if (m_nCurrentBatchCfgNum >= kMaxEventsInFlight)
+    dispatchWaitingEvents();
+}
+
+void CBasicMainWgt::dispatchWaitingEvents()
+{
+    if (m_bDispatching || m_nCurrentBatchCfgNum >= kMaxEventsInFlight || queuedLoginEvents() == 0)
         return;
     m_bDispatching = true;
     QList<CUIDeviceBean> events;
@@ -754,12 +790,26 @@ void CBasicMainWgt::slotDealWithLoginedEvent()
         QReadLocker locker(&m_oDevMapLock);
         for (int i = events.size() - 1; i >= 0; --i) {
             const int type = events.at(i).m_nEventType;
-            if ((type == 27 || type == 30) && !m_oDevMap.contains(events.at(i).m_lDevId))
+            const bool ownRow =
+                type == loginEventCode(ELoginEvent::Refresh) || type == loginEventCode(ELoginEvent::Search);
+            if (ownRow && !m_oDevMap.contains(events.at(i).m_lDevId))
                 events.removeAt(i);
         }
     }
-    static const QSet<int> batchTypes{3, 9, 13, 25, 39, 18, 19, 20, 21, 22, 23, 31, 32, 38, 40, 43, 47};
+    using E = ELoginEvent;
+    static const QSet<int> batchTypes = [] {
+        QSet<int> codes;
+        for (E event :
+             {E::PasswordChange, E::Restart, E::UpgradeCheck, E::UpgradeCheckBatch, E::UpgradeCheckCustom,
+              E::CapacityImport, E::RestoreDefaults, E::RestoreFactoryDefaults, E::Maintenance, E::CloudService,
+              E::Details, E::ManualAdd, E::SwitchToDhcp, E::UpgradeCheckInfo, E::ChannelList, E::Edit, E::LivePreview})
+            codes.insert(loginEventCode(event));
+        return codes;
+    }();
     bool dispatched = false;
+    // Search and refresh results change their own rows only; any other step may change more.
+    bool onlyOwnRows = true;
+    QList<qint64> changed;
     for (CUIDeviceBean &event : events) {
         const int type = event.m_nEventType;
         if (batchTypes.contains(type)) {
@@ -772,14 +822,18 @@ void CBasicMainWgt::slotDealWithLoginedEvent()
             }
             if (!member)
                 continue;
-        } else if (type == 27) {
+        } else if (type == loginEventCode(ELoginEvent::Refresh)) {
             LOG_INFO(QStringLiteral("dealLoginEvent devid:%1, devip:%2").arg(event.m_lDevId).arg(event.m_strIP));
-        } else if (type != 30) {
+        } else if (type != loginEventCode(ELoginEvent::Search)) {
             continue;
         }
+        if (batchTypes.contains(type))
+            onlyOwnRows = false;
         ++m_nCurrentBatchCfgNum;
         dispatched = true;
-        dealLoginEvent(event, type);
+        m_bDispatchedSinceTick = true;
+        changed.append(event.m_lDevId);
+        dealLoginEvent(event, loginEventOf(type));
     }
     if (dispatched) {
         int count = 0;
@@ -788,49 +842,57 @@ void CBasicMainWgt::slotDealWithLoginedEvent()
             count = m_oDevMap.size();
         }
         emit sigUpdateDevCount(count);
-        slotFilter(m_oFilterCondition);
+        if (onlyOwnRows)
+            filterChangedRows(changed);
+        else
+            slotFilter(m_oFilterCondition);
     }
     m_bDispatching = false;
+    if (m_nCurrentBatchCfgNum < kMaxEventsInFlight && queuedLoginEvents() > 0)
+        postDispatch();
 }
 
 void CBasicMainWgt::releaseEventUnit()
 {
     if (m_nCurrentBatchCfgNum > 0)
         --m_nCurrentBatchCfgNum;
+    // A freed place takes the next waiting event now rather than at the tick.
+    if (queuedLoginEvents() > 0)
+        postDispatch();
 }
 
-void CBasicMainWgt::dealLoginEvent(CUIDeviceBean &bean, int type)
+void CBasicMainWgt::dealLoginEvent(CUIDeviceBean &bean, ELoginEvent type)
 {
     const bool loggedIn = bean.m_lpUserID != nullptr;
     switch (type) {
-    case 30:
+    case ELoginEvent::Search:
         onSearchLogin(bean);
         break;
-    case 27:
+    case ELoginEvent::Refresh:
         // The child-device list, not the channels: the refresh step records a recorder's channels.
         bean.m_vecChildDevs.clear();
         onRefreshLogin(bean);
         break;
-    case 43:
+    case ELoginEvent::Edit:
         onEditLogin(bean);
         break;
-    case 9:
-    case 19:
-    case 20:
+    case ELoginEvent::Restart:
+    case ELoginEvent::RestoreDefaults:
+    case ELoginEvent::RestoreFactoryDefaults:
         if (!loggedIn) {
             updateDevInfo(bean);
             finishLoginEvent(bean);
         } else if (m_nConfirmState == 1) {
-            if (type == 9)
+            if (type == ELoginEvent::Restart)
                 emit sigMtnRestart(bean);
             else
-                emit sigMtnDevReset(type == 19 ? 0 : 1, bean);
+                emit sigMtnDevReset(type == ELoginEvent::RestoreDefaults ? 0 : 1, bean);
         } else {
             // Not confirmed: nothing goes to the device; the unit and the handle are given back.
             finishLoginEvent(bean);
         }
         break;
-    case 21:
+    case ELoginEvent::Maintenance:
         if (!loggedIn) {
             updateDevInfo(bean);
             finishLoginEvent(bean);
@@ -839,11 +901,11 @@ void CBasicMainWgt::dealLoginEvent(CUIDeviceBean &bean, int type)
             dispatchMtnRequest(bean);
         }
         break;
-    case 32:
+    case ELoginEvent::SwitchToDhcp:
         if (!loggedIn) {
             updateDevInfo(bean);
             finishLoginEvent(bean);
-            emit sigModfiyDHCPResult(bean, OPERATE_STATUS_E(35));
+            emit sigModfiyDHCPResult(bean, OPERATE_MODIFY_FAILED);
             bool empty = false;
             {
                 QReadLocker locker(&m_oLoginEventLock);
@@ -855,37 +917,37 @@ void CBasicMainWgt::dealLoginEvent(CUIDeviceBean &bean, int type)
             emit sigModifyDHCP(bean);
         }
         break;
-    case 13:
-    case 25:
-    case 39:
+    case ELoginEvent::UpgradeCheck:
+    case ELoginEvent::UpgradeCheckBatch:
+    case ELoginEvent::UpgradeCheckCustom:
         emit sigCheckUpgrade(bean);
         finishLoginEvent(bean);
         break;
-    case 38:
+    case ELoginEvent::UpgradeCheckInfo:
         emit sigGetUgdCheckInfoFinish(bean);
         finishLoginEvent(bean);
         break;
-    case 3:
+    case ELoginEvent::PasswordChange:
         onPswdLogin(bean);
         break;
-    case 18:
+    case ELoginEvent::CapacityImport:
         onCapacityLogin(bean);
         break;
-    case 22:
+    case ELoginEvent::CloudService:
         onCloudLogin(bean);
         finishLoginEvent(bean);
         break;
-    case 23:
+    case ELoginEvent::Details:
         onDetailsLogin(bean);
         finishLoginEvent(bean);
         break;
-    case 31:
+    case ELoginEvent::ManualAdd:
         onAddLogin(bean);
         break;
-    case 40:
+    case ELoginEvent::ChannelList:
         onChannelListLogin(bean);
         break;
-    case 47:
+    case ELoginEvent::LivePreview:
         onPreviewLogin(bean);
         break;
     default:
@@ -1183,7 +1245,7 @@ bool CBasicMainWgt::isModifyIpSupported(const QList<CUIDeviceBean> &devices) con
         typeById.insert(row.m_lDevId, row.m_lDevType);
     for (const CUIDeviceBean &bean : devices) {
         const auto it = typeById.constFind(bean.m_lDevId);
-        if (it != typeById.constEnd() && (it.value() == 501 || it.value() == 861))
+        if (it != typeById.constEnd() && (it.value() == DEV_TYPE_OTHER_501 || it.value() == DEV_TYPE_MANAGEMENT_SERVER))
             return false;
     }
     return true;
@@ -1233,6 +1295,11 @@ void CBasicMainWgt::finishLoginEvent(CUIDeviceBean &bean)
 void CBasicMainWgt::slotDevCfgFinished(CUIDeviceBean &bean, bool)
 {
     CUIDeviceBean copy = bean;
+    // The engine logged in with the old password and set the new one: the device is reachable with the
+    // credentials it now carries, so its row stays logged in rather than greyed until a refresh.
+    if (bean.m_nEventType == loginEventCode(ELoginEvent::PasswordChange) &&
+        bean.m_lOperateStatus == OPERATE_MODIFY_SUCCEED)
+        copy.m_nLoginState = 1;
     {
         QReadLocker locker(&m_oDevMapLock);
         const auto stored = m_oDevMap.constFind(bean.m_lDevId);
@@ -1470,7 +1537,7 @@ void CBasicMainWgt::slotRefreshBtnClicked()
     for (const CUIDeviceBean &bean : qAsConst(candidates)) {
         if (isUpgradeBusyStatus(bean.m_lUpgradeStatus))
             continue;
-        (bean.m_lDevType == 861 ? servers : normal).append(bean);
+        (bean.m_lDevType == DEV_TYPE_MANAGEMENT_SERVER ? servers : normal).append(bean);
     }
     QSet<QPair<QString, qint32>> pairs;
     for (const CUIDeviceBean &bean : qAsConst(normal))
@@ -1489,7 +1556,7 @@ void CBasicMainWgt::slotRefreshBtnClicked()
     m_pRefreshBtn->startMovie();
     for (QList<CUIDeviceBean> *list : {&normal, &servers}) {
         for (CUIDeviceBean &bean : *list) {
-            bean.m_nEventType = 27;
+            bean.m_nEventType = loginEventCode(ELoginEvent::Refresh);
             m_refreshDevList.append(bean);
         }
     }
@@ -1562,14 +1629,14 @@ void CBasicMainWgt::slotEditBtnClicked()
     for (CUIDeviceBean &bean : devices) {
         bean.m_strUser = info.strUser;
         bean.m_strPassword = info.strPassword;
-        bean.m_nEventType = 43;
+        bean.m_nEventType = loginEventCode(ELoginEvent::Edit);
     }
     addSqlTask(SQL_USER_INFO, devices);
 
     QList<CUIDeviceBean> normal;
     QList<CUIDeviceBean> servers;
     for (const CUIDeviceBean &bean : qAsConst(devices))
-        (bean.m_lDevType == 861 ? servers : normal).append(bean);
+        (bean.m_lDevType == DEV_TYPE_MANAGEMENT_SERVER ? servers : normal).append(bean);
     {
         QWriteLocker locker(&m_oLoginEventLock);
         m_bAcceptLoginEvent = true;
@@ -1708,9 +1775,25 @@ void CBasicMainWgt::addSqlTask(int kind, QList<CUIDeviceBean> &devices)
     m_pSqlQueue->addSqlTask(task);
 }
 
-void CBasicMainWgt::onSqlTaskFinished(int kind, QList<CProjectBean> projects)
+void CBasicMainWgt::onSqlTaskFinished(int kind, int status, QList<CProjectBean> projects)
 {
-    if (kind == SQL_DEL_PROJECTS || kind == SQL_CLEAR_DEVICE)
+    const bool projectDeletion = kind == SQL_DEL_PROJECTS || kind == SQL_CLEAR_DEVICE;
+    if (status != 0) {
+        // A write that did not reach the store is never shown as done. The projects of a failed
+        // deletion stay, since their devices still name them.
+        TipInfo::instance()->showTip(TipInfo::TIP_ERROR, projectDeletion ? tr("Failed to delete the project.")
+                                                                         : tr("Failed to save devices."));
+        return;
+    }
+    if (kind == SQL_SAVE_PROJECT) {
+        emit sigDevChange(false);
+        if (m_bSaveLimitHit)
+            TipInfo::instance()->showTip(
+                TipInfo::TIP_ERROR, tr("The number of devices to be added cannot exceed %1").arg(kProjectDevLimit));
+        else
+            TipInfo::instance()->showTip(TipInfo::TIP_SUCCESS, tr("Saved successfully."));
+    }
+    if (projectDeletion)
         emit sigDeleteProFinished(projects);
 }
 
@@ -1852,13 +1935,10 @@ void CBasicMainWgt::slotSaveToPro(qlonglong projectId)
         if (!heldIds.contains(bean.m_lDevId))
             m_saveDevList.append(bean);
     }
+    // The outcome is shown when the store has answered (onSqlTaskFinished).
+    m_bSaveLimitHit = limitHit;
     QList<CUIDeviceBean> none;
     addSqlTask(SQL_SAVE_PROJECT, none);
-    emit sigDevChange(false);
-    if (limitHit)
-        TipInfo::instance()->showTip(2, limitText);
-    else
-        TipInfo::instance()->showTip(0, tr("Saved successfully."));
 }
 
 void CBasicMainWgt::deleteProjects(QList<CProjectBean> &projects)

@@ -13,6 +13,7 @@
 #include "device/dev_batchEditNetAddrBean.h"
 #include "device/dev_customMadeBean.h"
 #include "device/dev_deviceBean.h"
+#include "device/dev_loginEvent.h"
 #include "device/dev_operateStatus.h"
 #include "device/dev_plainBeans.h"
 #include "device/dev_searchModeBean.h"
@@ -29,6 +30,7 @@
 #include <QSet>
 #include <QWidget>
 
+#include <atomic>
 #include <functional>
 
 class CBasicImportDlg;
@@ -135,6 +137,8 @@ public:
     int confirmState() const { return m_nConfirmState; }
     void setManualAddMode(bool on) { m_bManualAddMode = on; }
     void setSearchModeBean(const CUISearchModeBean &bean) { m_oSearchModeBean = bean; }
+    // The dispatcher's tick (1 s); results that find a free place are dispatched without waiting for it.
+    void setLoginEventTickInterval(int ms);
     QMap<qint64, CUIDeviceBean> probeDevMap();
     const QList<CUIDeviceBean> &searchUpdateList() const { return m_oSearchUpdateList; }
     // Starts a batch over the devices as the page's operation commands do before their hand-off.
@@ -337,6 +341,8 @@ signals:
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    // The table's resizes: its spare width goes to the data columns.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildForm();
@@ -351,7 +357,7 @@ private:
     void showProgress(int total);
     void resetPageActivity();
     void stopAcceptingLoginEvents();
-    void dealLoginEvent(CUIDeviceBean &bean, int type);
+    void dealLoginEvent(CUIDeviceBean &bean, ELoginEvent type);
     void onSearchLogin(CUIDeviceBean &bean);
     void onRefreshLogin(CUIDeviceBean &bean);
     // Keeps a logged-in device of a search or refresh batch: its update row, its map entry, and its
@@ -373,9 +379,16 @@ private:
     bool isSearchOrRefreshRunning();
     void loadStoredDevices();
     void applyColumnLayout(const CUICustomMadeBean &bean);
+    void spreadSpareWidth();
     bool isDevMatchFilter(const CUIDeviceBean &bean) const;
+    // Applies the filter to the given devices only, in the id-ordered filtered list, and shows the page.
+    void filterChangedRows(const QList<qint64> &ids);
+    // Hands waiting login results to their steps while places are free (at most 40 in flight).
+    void dispatchWaitingEvents();
+    // Runs the dispatcher soon on the window thread, once however often it is asked before it runs.
+    void postDispatch();
     int showMessage(int kind, const QString &text);
-    void onSqlTaskFinished(int kind, QList<CProjectBean> projects);
+    void onSqlTaskFinished(int kind, int status, QList<CProjectBean> projects);
     // Each share of the page makes its own connections at construction.
     void setupViewCommands();
     void setupAddCommands();
@@ -521,11 +534,16 @@ private:
     bool m_bEventQueueDrained = false;
     // Set while the dispatcher runs: a modal step re-entering the event loop must not dispatch again.
     bool m_bDispatching = false;
+    // A dispatch is posted to the window thread and not yet run: arrivals and freed places add no other.
+    std::atomic<bool> m_bDispatchPosted{false};
+    // A result was dispatched since the last tick: the logins are not over yet.
+    bool m_bDispatchedSinceTick = false;
 
     // State on the GUI thread.
     bool m_bSearching = false;
     bool m_bRefreshing = false;
-    bool m_bManualAddMode = false;
+    // Read on the discovery thread for every answer, set on the window thread: atomic, never torn.
+    std::atomic<bool> m_bManualAddMode{false};
     bool m_bCancelRequested = false;
     int m_nBatchDoneCount = 0;
     int m_nBatchTotalCount = 0;
@@ -539,6 +557,7 @@ private:
 
     // Projects.
     qint64 m_saveProjectId = -1;
+    bool m_bSaveLimitHit = false;
     QList<CUIDeviceBean> m_saveDevList;
     QList<CProjectBean> m_delProjectList;
 

@@ -8,12 +8,15 @@
 #include "common/common_pswd.h"
 #include "common/vx_logThread.h"
 #include "db/devmanager.h"
+#include "device/dev_deviceTypes.h"
 #include "device/dev_discovery.h"
+#include "device/dev_operateStatus.h"
 #include "device/dev_pwzDevLogin.h"
 #include "devlist/basic_devInfoExport.h"
 #include "search/dev_manualAdd.h"
 #include "widgets/hoverimgbtn.h"
 #include "widgets/msgdlg.h"
+#include "widgets/tipinfo.h"
 #include "widgets/waitingdlg.h"
 
 #include <QCoreApplication>
@@ -32,7 +35,7 @@ namespace {
 
 // Answers of one pass arrive on the SDK's thread within this time after the pass was started.
 constexpr int kAddProbeGraceMs = 2000;
-constexpr qint64 kPwzServerType = 861;
+constexpr qint64 kPwzServerType = DEV_TYPE_MANAGEMENT_SERVER;
 
 bool isNvrType(qint64 type)
 {
@@ -269,6 +272,13 @@ void CBasicMainWgt::addOffline(const QList<CUIDeviceBean> &devices, int importTo
     hideWaitDlg();
     slotFilter(m_oFilterCondition);
     emit sigUpdateDevCount(count);
+    // Listed but hidden by the filter: the count grows while the table does not, so say why.
+    int hidden = 0;
+    for (const CUIDeviceBean &bean : qAsConst(added))
+        hidden += isDevMatchFilter(bean) ? 0 : 1;
+    if (hidden > 0)
+        TipInfo::instance()->showTip(TipInfo::TIP_INFO,
+                                     tr("%1 added device(s) are hidden by the device type filter.").arg(hidden));
     if (!added.isEmpty()) {
         if (m_lCurProjectId == kDefaultProjectId)
             emit sigDevChange(true);
@@ -365,7 +375,10 @@ void CBasicMainWgt::onAddLogin(CUIDeviceBean &bean)
             m_oBatchUpdateList.append(kept);
         }
     } else {
-        m_oAddFailList.append(addFailure(bean, tr("Incorrect username or password")));
+        // The device's own reason: a time-out or an unreachable address is no wrong password.
+        m_oAddFailList.append(addFailure(bean, bean.m_lOperateStatus == OPERATE_LOGIN_FAILED
+                                                   ? tr("Incorrect username or password")
+                                                   : getOperateStatusText(bean)));
     }
     finishLoginEvent(bean);
     {
@@ -494,7 +507,7 @@ void CBasicMainWgt::getNvrChannelList(CUIDeviceBean &bean)
         bean.m_lstChannels.clear();
         return;
     }
-    if (bean.m_nEventType != 40) {
+    if (bean.m_nEventType != loginEventCode(ELoginEvent::ChannelList)) {
         LOG_INFO(QStringLiteral("getNvrChannelList dev handle is invaild:devid:%1, devip:%2")
                      .arg(bean.m_lDevId)
                      .arg(bean.m_strIP));

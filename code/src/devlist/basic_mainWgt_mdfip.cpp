@@ -55,7 +55,7 @@ void CBasicMainWgt::slotMdfIPBtnClicked()
     QList<CUIDeviceBean> devices;
     if (!collectModifyIpDevs(devices))
         return;
-    devices.first().m_nEventType = 37;
+    devices.first().m_nEventType = loginEventCode(ELoginEvent::AddressChange);
     emit sigGetCfgInfo(devices);
     if (m_pWaitWidget) {
         m_pWaitWidget->setStopBtnVisible(false);
@@ -168,7 +168,7 @@ void CBasicMainWgt::slotModifyDHCP(QList<CBatchEditNetAddrBean> &rows, bool)
             bean.m_nPort = row.m_nValue;
             bean.m_lChannelId = row.m_lValue3;
             bean.m_lpUserID = reinterpret_cast<void *>(quintptr(row.m_lValue4));
-            bean.m_nEventType = 32;
+            bean.m_nEventType = loginEventCode(ELoginEvent::SwitchToDhcp);
             batch.append(bean);
         }
     }

@@ -363,7 +363,7 @@ void CBasicMainWgt::slotPreviewBtnClicked()
         return;
     }
     CUIDeviceBean device = m_devList.at(row);
-    device.m_nEventType = 47;
+    device.m_nEventType = loginEventCode(ELoginEvent::LivePreview);
     setBatchCfgList({device});
     {
         QWriteLocker locker(&m_oLoginEventLock);
@@ -392,7 +392,7 @@ void CBasicMainWgt::slotCapLogin(QList<CUIDeviceBean> &devices, ULONG)
     m_oCapLoginList.clear();
     QList<CUIDeviceBean> batch = devices;
     for (CUIDeviceBean &bean : batch)
-        bean.m_nEventType = 18;
+        bean.m_nEventType = loginEventCode(ELoginEvent::CapacityImport);
     setBatchCfgList(batch);
     {
         QWriteLocker locker(&m_oLoginEventLock);

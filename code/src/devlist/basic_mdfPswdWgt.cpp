@@ -166,6 +166,25 @@ void CMdfPswdWgt::showNote(int kind, const QString &text)
     box.exec();
 }
 
+bool CMdfPswdWgt::checkRequiredEntries()
+{
+    const struct
+    {
+        const QLineEdit *entry;
+        const char *text;
+    } required[] = {
+        {m_pUserNameEdt, QT_TR_NOOP("The username cannot be empty.")},
+        {m_pOldPswdEdt, QT_TR_NOOP("The old password cannot be empty.")},
+    };
+    for (const auto &field : required) {
+        if (field.entry->text().isEmpty()) {
+            showNote(CMsgDlg::MsgWarning, tr(field.text));
+            return false;
+        }
+    }
+    return true;
+}
+
 bool CMdfPswdWgt::checkOldPassword()
 {
     if (m_pUserNameEdt->text() != m_oCurDevice.m_strUser || m_pOldPswdEdt->text() != m_oCurDevice.m_strPassword) {

@@ -39,6 +39,9 @@ public:
     void setCurDevice(const CUIDeviceBean &device);
 
     // Each shows its own message box when the check fails.
+    // The user name and old password, which identify the device's account: the first empty one is named
+    // in a message box. (An empty new password with an empty confirmation is the device's to judge.)
+    bool checkRequiredEntries();
     bool checkOldPassword();
     bool checkConfirmPassword();
     int checkEmail();

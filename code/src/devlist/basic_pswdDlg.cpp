@@ -72,6 +72,9 @@ void CBasicPswdDlg::setDevList(const QList<CUIDeviceBean> &devices)
 
 void CBasicPswdDlg::slotOkBtn()
 {
+    // The form's own required entries come first: an empty entry is no wrong password.
+    if (!m_pMdfPswdWgt->checkRequiredEntries())
+        return;
     if (!m_pMdfPswdWgt->checkOldPassword())
         return;
     if (!m_pMdfPswdWgt->checkConfirmPassword())

@@ -96,45 +96,38 @@ void CDevListSqlQueue::execSqlTask()
         // The run removes the record it performs: it is the only one that will ever see it.
         task = m_oSqlTaskList.takeFirst();
     }
-    if (m_executor)
-        m_executor(task);
+    const int status = m_executor ? m_executor(task) : 0;
+    if (status != 0)
+        LOG_ERROR(QStringLiteral("database task %1 failed: %2").arg(task.nType).arg(status));
     const int kind = task.nType;
     const QList<CProjectBean> projects = task.projects;
     QMetaObject::invokeMethod(
-        this, [this, kind, projects] { emit sigTaskFinished(kind, projects); }, Qt::QueuedConnection);
+        this, [this, kind, status, projects] { emit sigTaskFinished(kind, status, projects); }, Qt::QueuedConnection);
 }
 
-void CDevListSqlQueue::executeOnStore(const stSqlTask &task)
+int CDevListSqlQueue::executeOnStore(const stSqlTask &task)
 {
     CDevManager *store = CDevManager::instance();
     QList<CUIDeviceBean> devices = task.devices;
     switch (task.nType) {
     case SQL_ADD:
-        store->AddElements(devices);
-        break;
+        return store->AddElements(devices);
     case SQL_MODIFY:
     case SQL_PROBE:
-        store->ModifyElements(devices);
-        break;
+        return store->ModifyElements(devices);
     case SQL_DELETE:
-        store->DelElements(task.lProjectId, devices);
-        break;
+        return store->DelElements(task.lProjectId, devices);
     case SQL_USER_INFO:
-        store->ModifyUserInfos(devices);
-        break;
+        return store->ModifyUserInfos(devices);
     case SQL_SAVE_PROJECT:
-        store->SaveToProject(task.lProjectId, devices);
-        break;
+        return store->SaveToProject(task.lProjectId, devices);
     case SQL_DEL_PROJECTS:
-        store->DeleteProjects(task.projects);
-        break;
+        return store->DeleteProjects(task.projects);
     case SQL_CLEAR_DEVICE:
-        store->ClearDevice();
-        break;
+        return store->ClearDevice();
     case SQL_MODIFY_IP:
-        store->ModifyDevIp(devices);
-        break;
+        return store->ModifyDevIp(devices);
     default:
-        break;
+        return 0;
     }
 }

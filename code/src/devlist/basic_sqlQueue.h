@@ -47,8 +47,9 @@ class CDevListSqlQueue : public QObject
 {
     Q_OBJECT
 public:
-    // Performs one task; runs on the pool's thread. The default runs the device store.
-    using Executor = std::function<void(const stSqlTask &)>;
+    // Performs one task and answers the store's status (0 when it worked); runs on the pool's thread.
+    // The default runs the device store.
+    using Executor = std::function<int(const stSqlTask &)>;
 
     explicit CDevListSqlQueue(QObject *parent = nullptr);
     ~CDevListSqlQueue() override;
@@ -59,8 +60,8 @@ public:
     bool addSqlTask(const stSqlTask &task);
 
     void setExecutor(Executor executor);
-    // The store operation of the task's kind on the device store singleton.
-    static void executeOnStore(const stSqlTask &task);
+    // The store operation of the task's kind on the device store singleton; its status.
+    static int executeOnStore(const stSqlTask &task);
 
     // Records waiting for their run (for tests and the exit path).
     int pendingCount() const;
@@ -68,8 +69,9 @@ public:
     void waitForDone();
 
 signals:
-    // On the owner's thread, once per finished run, with the record that run performed.
-    void sigTaskFinished(int kind, QList<CProjectBean> projects);
+    // On the owner's thread, once per finished run, with the record that run performed and the store's
+    // status (0 when the write worked), so that a failed write reaches the user.
+    void sigTaskFinished(int kind, int status, QList<CProjectBean> projects);
 
 private:
     void execSqlTask();

@@ -23,7 +23,8 @@ QString IpParts::text() const
 
 bool isRefusedFirstPart(int a)
 {
-    return a > 223 || a == 127;
+    // A part still being typed may be 0; everything else follows the device address rule.
+    return a != 0 && isRefusedFirstOctet(a);
 }
 
 namespace {
@@ -73,7 +74,9 @@ Allocation allocate(const IpParts &first, int n)
         } else {
             const int before = a;
             carry(a, b, c);
-            if (a != before && a > 223)
+            // A carry into another first part must stay usable: never above 223, never into loopback
+            // for real devices, and never out of the simulated site's loopback net.
+            if (a != before && (isRefusedFirstPart(a) || (before == 127 && a != 127)))
                 out.firstPartTooHigh = true;
             out.addresses << dotted(a, b, c, 1);
             x = 2;
@@ -115,7 +118,8 @@ QString rollOver(const IpParts &first, bool *ok)
         return dotted(a, b, c + 1, 1);
     if (b < 255)
         return dotted(a, b + 1, 1, 1);
-    if (a > 222 || a + 1 == 127) {
+    // The next first part must be usable, and the simulated site's loopback net is never left.
+    if (a == 127 || isRefusedFirstPart(a + 1)) {
         *ok = false;
         return first.text();
     }

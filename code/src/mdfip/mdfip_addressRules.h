@@ -26,19 +26,20 @@ struct IpParts
     QString text() const;
 };
 
-// A first part the dialog refuses while typing: above 223, or 127.
+// A first part the dialog refuses while typing: above 223, or 127 unless the program runs on the
+// simulated site (whose devices live on 127.0.0.0/8).
 bool isRefusedFirstPart(int a);
 
 // The allocation of n rows from a first address.
 struct Allocation
 {
     QStringList addresses;         // one per row; empty when the fourth part is empty
-    bool firstPartTooHigh = false; // a carry raised the first part above 223
+    bool firstPartTooHigh = false; // a carry raised the first part to a refused one (or out of 127)
 };
 Allocation allocate(const IpParts &first, int n);
 
 // The range end shown for n rows: the last row's address, with the parts that are empty in the first
-// address emptied. ok is false when the carry would raise the first part above 223.
+// address emptied. ok is false when the carry would raise the first part to a refused one.
 struct RangeEnd
 {
     IpParts parts;

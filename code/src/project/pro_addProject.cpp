@@ -108,6 +108,11 @@ CAddProject::CAddProject(QWidget *parent)
     m_pUi->oProName->setInputType(CVXLineEdit::InputFreeText, kMaxName, 1);
     applyVxFormLook(this);
 
+    // Enter in the name acts as OK; Cancel must not be the dialog's default button.
+    m_pUi->btnCancel->setAutoDefault(false);
+    m_pUi->btnOK->setAutoDefault(true);
+    m_pUi->btnOK->setDefault(true);
+
     connect(m_pUi->btnCancel, &QPushButton::clicked, this, &CAddProject::slotCancelBtn);
     connect(m_pUi->btnOK, &QPushButton::clicked, this, &CAddProject::slotOkBtn);
     connect(m_pUi->oProRemarks, &QTextEdit::textChanged, this, &CAddProject::slotTextChanged);

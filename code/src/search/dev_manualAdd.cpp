@@ -6,6 +6,7 @@
 #include "common/common_pswd.h"
 #include "common/vx_customizedProduct.h"
 #include "common/vx_logThread.h"
+#include "device/dev_loginEvent.h"
 #include "search/dev_manualAddFile.h"
 #include "widgets/formstyle.h"
 #include "widgets/importbtn.h"
@@ -43,7 +44,7 @@ const char kExportGroupKey[] = "SearchExportPath";
 // Initial states of beans this dialog creates: operation status, login state and login reason.
 constexpr qint64 kNewOperateStatus = 2;
 constexpr qint32 kAddressLoginState = 3;
-constexpr qint32 kAddEventType = 31;
+constexpr qint32 kAddEventType = loginEventCode(ELoginEvent::ManualAdd);
 // How often the overlay's row count is refreshed while a file is read.
 constexpr int kProgressIntervalMs = 100;
 
@@ -634,9 +635,10 @@ bool CManualAdd::writeTemplate(const QString &path)
 
 void CManualAdd::slotExportBtnClicked()
 {
-    const QString proposed = m_strFolder + QStringLiteral("devSearch_") +
-                             QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss"));
-    const QString path = askFile(this, true, tr("Export Template"), proposed, QStringLiteral("csv Files(*.csv)"));
+    const QString proposed = withCsvSuffix(m_strFolder + QStringLiteral("devSearch_") +
+                                           QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss")));
+    const QString path =
+        withCsvSuffix(askFile(this, true, tr("Export Template"), proposed, QStringLiteral("csv Files(*.csv)")));
     if (path.isEmpty())
         return;
     if (writeTemplate(path))

@@ -5,6 +5,7 @@
 #include "common/common_func.h"
 #include "common/common_pswd.h"
 #include "common/vx_logThread.h"
+#include "device/dev_loginEvent.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,7 +21,7 @@ namespace {
 // Initial states of the beans a file adds: operation status, login state and login reason.
 constexpr qint64 kNewOperateStatus = 2;
 constexpr qint32 kFileLoginState = 2;
-constexpr qint32 kAddEventType = 31;
+constexpr qint32 kAddEventType = loginEventCode(ELoginEvent::ManualAdd);
 
 using DeviceKey = QPair<QString, int>;
 

@@ -34,6 +34,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QLabel>
 #include <QScreen>
 #include <QSettings>
 #include <QStackedWidget>
@@ -159,21 +160,15 @@ CVXKMainWind::CVXKMainWind(QWidget *parent)
     ui->oTitleLout->insertWidget(1, m_pFilterFrame);
 
     // The pages of the device list, configuration, NVR, capacity, upgrade and apps functions take
-    // their places in the stack as empty pages until they are built.
-    auto makePage = [this](const char *name) {
-        auto *page = new QWidget(this);
-        page->setObjectName(QLatin1String(name));
-        page->setAttribute(Qt::WA_StyledBackground, true);
-        return page;
-    };
-    m_pBasicMainWgt = makePage("oDeviceListPage");
-    m_pDevCfgMainWgt = makePage("oDevConfigPage");
-    m_pNvrMainWgt = makePage("oNvrPage");
+    // their places in the stack; until a function is built its place says that it is not available.
+    m_pBasicMainWgt = makePlaceholderPage("oDeviceListPage", tr("Device Management"));
+    m_pDevCfgMainWgt = makePlaceholderPage("oDevConfigPage", tr("Device Configuration"));
+    m_pNvrMainWgt = makePlaceholderPage("oNvrPage", tr("NVR Channel Manager"));
     m_pCapMainWgt = new CCapMainWgt(this);
     m_pCapMainWgt->setObjectName(QStringLiteral("oCapacityPage"));
     if (!m_bCustomized)
-        m_pSolutionUgdWgt = makePage("oSolutionUpgradePage");
-    m_pCustomUgdWgt = makePage("oCustomUpgradePage");
+        m_pSolutionUgdWgt = makePlaceholderPage("oSolutionUpgradePage", tr("Solution Upgrade"));
+    m_pCustomUgdWgt = makePlaceholderPage("oCustomUpgradePage", tr("Custom Upgrade"));
     if (!m_bCustomized) {
         // The apps page's usage report tells what the tool's own update service knows of this machine.
         CAppPlayer::setMachineInfoSource([]() {
@@ -258,6 +253,27 @@ CVXKMainWind::~CVXKMainWind()
 QStackedWidget *CVXKMainWind::pageStack() const
 {
     return ui->oFunctionWgt;
+}
+
+QWidget *CVXKMainWind::makePlaceholderPage(const char *objectName, const QString &function)
+{
+    auto *page = new QWidget(this);
+    page->setObjectName(QLatin1String(objectName));
+    page->setAttribute(Qt::WA_StyledBackground, true);
+    auto *layout = new QVBoxLayout(page);
+    auto *note = new QLabel(tr("%1 is not available in this version.").arg(function), page);
+    note->setObjectName(QStringLiteral("oNotAvailableLbl"));
+    note->setAlignment(Qt::AlignCenter);
+    note->setStyleSheet(QStringLiteral("color: rgb(102, 102, 102);"));
+    layout->addWidget(note);
+    return page;
+}
+
+void CVXKMainWind::showFailure(const QString &text)
+{
+    LOG_ERROR(text);
+    CMsgDlg box(tr("Error"), text, CMsgDlg::MsgError, this);
+    box.exec();
 }
 
 void CVXKMainWind::slotTimeOut()
@@ -393,13 +409,13 @@ void CVXKMainWind::openDocument(const QString &pattern, const QString &fallback,
         path = folder + fallback;
     if (QFileInfo::exists(path)) {
         if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path))) {
-            auto *dlg = new CMsgDlg(tr("Error"), failedText, 3, this);
+            auto *dlg = new CMsgDlg(tr("Error"), failedText, CMsgDlg::MsgError, this);
             dlg->exec();
             delete dlg;
         }
         return;
     }
-    auto *dlg = new CMsgDlg(tr("Message"), missingText, 2, this);
+    auto *dlg = new CMsgDlg(tr("Message"), missingText, CMsgDlg::MsgWarning, this);
     dlg->exec();
     delete dlg;
 }
@@ -482,9 +498,10 @@ void CVXKMainWind::slotToDevManager()
     m_pMenuFrame->selectDevListEntry();
 }
 
-void CVXKMainWind::slotFrameFilter(const stFilterCondition &)
+void CVXKMainWind::slotFrameFilter(const stFilterCondition &condition)
 {
-    // The device list page takes the condition once it exists.
+    if (CBasicMainWgt *page = basicPage())
+        page->setFrameFilter(condition);
 }
 
 void CVXKMainWind::slotUpdateDevCount(int count)
@@ -514,14 +531,17 @@ void CVXKMainWind::slotFilteredListChanged()
     // The configuration page takes the device list page's filtered list once both exist.
 }
 
-void CVXKMainWind::slotUpdateDevCfgColumn(CUICustomMadeBean &)
+void CVXKMainWind::slotUpdateDevCfgColumn(CUICustomMadeBean &bean)
 {
-    // Applied to the configuration page once it exists.
+    // Kept for the configuration page, which shows the same optional columns as the device list; it
+    // is applied to that page as well once the page exists.
+    m_oDevCfgColumns = bean;
 }
 
-void CVXKMainWind::slotUpdateBasicColumn(CUICustomMadeBean &)
+void CVXKMainWind::slotUpdateBasicColumn(CUICustomMadeBean &bean)
 {
-    // Applied to the device list page once it exists.
+    if (CBasicMainWgt *page = basicPage())
+        page->setColumnFilter(bean);
 }
 
 void CVXKMainWind::slotCheckUpgradeTask()
@@ -550,6 +570,7 @@ qlonglong CVXKMainWind::addProject(const CProjectBean &project, bool save)
     const int result = CProManager::instance()->AddProElement(project);
     if (result != 0) {
         LOG_ERROR(QStringLiteral("add project failed: %1").arg(result));
+        showFailure(tr("Failed to save the project."));
         return -1;
     }
     refreshProjectList(save);
@@ -586,7 +607,25 @@ QList<CProjectBean> CVXKMainWind::projectsWithDeviceCounts()
 
 void CVXKMainWind::setDeviceListPage(CBasicMainWgt *page)
 {
-    m_pBasicPageWidget = page;
+    m_pBasicPage = page;
+    if (!page)
+        return;
+    // The device list page's rows of the wiring table; the rows whose other end is a page not built
+    // yet join when that page does.
+    connect(m_pTitleFrame, &CTitleFrame::sigDefaultProjectDevIsNull, page, &CBasicMainWgt::slotDefaultProjectDevIsNull);
+    connect(page, &CBasicMainWgt::sigUpdateDevCount, this, &CVXKMainWind::slotUpdateDevCount);
+    connect(this, &CVXKMainWind::sigRefreshList, page, &CBasicMainWgt::slotRefreList);
+    connect(page, &CBasicMainWgt::sigFilteredListChanged, this, &CVXKMainWind::slotFilteredListChanged);
+    connect(page, &CBasicMainWgt::sigDeleteProFinished, this, &CVXKMainWind::slotDeleteProFinished);
+    connect(page, &CBasicMainWgt::sigSaveDefaultProject, this, &CVXKMainWind::slotSaveProject);
+    connect(page, &CBasicMainWgt::sigDevChange, m_pTitleFrame, &CTitleFrame::slotDevChange);
+    connect(page, &CBasicMainWgt::sigUpdateColumn, this, &CVXKMainWind::slotUpdateDevCfgColumn);
+    page->setFilterCondition(m_pFilterFrame->getFilterCondition());
+}
+
+CBasicMainWgt *CVXKMainWind::deviceListPage() const
+{
+    return m_pBasicPage.data();
 }
 
 void CVXKMainWind::setUpgradeCenter(CUpgradeCenterForm *center)
@@ -601,7 +640,7 @@ CUpgradeCenterForm *CVXKMainWind::upgradeCenter() const
 
 CBasicMainWgt *CVXKMainWind::basicPage() const
 {
-    return qobject_cast<CBasicMainWgt *>(m_pBasicPageWidget.data());
+    return m_pBasicPage.data();
 }
 
 void CVXKMainWind::showProjectDialog(bool save)
@@ -618,6 +657,8 @@ void CVXKMainWind::showProjectDialog(bool save)
     connect(m_pProjectDlg, &CProjectDialog::sigAddProject, this, &CVXKMainWind::slotAddProjectDlg);
     connect(m_pProjectDlg, &CProjectDialog::sigDeleteProject, this, &CVXKMainWind::slotDeleteProject);
     connect(this, &CVXKMainWind::sigSaveToProList, m_pProjectDlg, &CProjectDialog::slotSaveToProject);
+    if (CBasicMainWgt *page = basicPage())
+        connect(m_pProjectDlg, &CProjectDialog::sigSaveToProList, page, &CBasicMainWgt::slotSaveToPro);
     connect(m_pProjectDlg, &CProjectDialog::sigUpdateProject, this, &CVXKMainWind::slotUpdateProject);
     connect(m_pProjectDlg, &CProjectDialog::sigSelectProject, this, &CVXKMainWind::slotSwitchProject);
     m_pProjectDlg->exec();
@@ -660,7 +701,11 @@ void CVXKMainWind::slotDeleteProject(QList<CProjectBean> projects)
         page->deleteProjects(projects);
         return;
     }
-    CDevManager::instance()->DeleteProjects(projects);
+    if (CDevManager::instance()->DeleteProjects(projects) != 0) {
+        // The devices still name the projects: the projects stay too.
+        showFailure(tr("Failed to delete the project."));
+        return;
+    }
     slotDeleteProFinished(projects);
 }
 
@@ -673,14 +718,18 @@ void CVXKMainWind::slotDeleteProFinished(QList<CProjectBean> &projects)
         settings.endGroup();
     }
     settings.sync();
-    CProManager::instance()->DelProElements(projects);
+    const int result = CProManager::instance()->DelProElements(projects);
     refreshProjectList(false);
+    if (result != 0)
+        showFailure(tr("Failed to delete the project."));
 }
 
 void CVXKMainWind::slotUpdateProject(CProjectBean project)
 {
-    CProManager::instance()->ModifyProElement(project);
+    const int result = CProManager::instance()->ModifyProElement(project);
     refreshProjectList(false);
+    if (result != 0)
+        showFailure(tr("Failed to modify the project."));
 }
 
 void CVXKMainWind::slotSelectProject(qlonglong id)
@@ -710,7 +759,7 @@ void CVXKMainWind::closeEvent(QCloseEvent *event)
         running ? tr("An upgrade task is currently in progress. The upgrade progress will be lost if you close the "
                      "program now. Continue?")
                 : tr("Do you want to quit?");
-    auto *dlg = new CMsgDlg(tr("Message"), text, 0, this);
+    auto *dlg = new CMsgDlg(tr("Message"), text, CMsgDlg::MsgQuery, this);
     dlg->setBtnText(tr("Yes"), tr("No"));
     const int answer = dlg->exec();
     delete dlg;

@@ -37,9 +37,10 @@ class CVXKMainWind : public QWidget
     Q_OBJECT
 
 public:
-    // The device list page, placed into its slot of the page stack once it is built; project saving and
-    // deleting go through it.
+    // The device list page, placed into its slot of the page stack once it is built. The window makes
+    // the page's rows of its wiring table here; project saving, deleting and switching go through it.
     void setDeviceListPage(CBasicMainWgt *page);
+    CBasicMainWgt *deviceListPage() const;
 
     // The upgrade center, once the installer has built it and placed its pages into their places.
     void setUpgradeCenter(CUpgradeCenterForm *center);
@@ -81,6 +82,8 @@ public:
     qint64 fittedHeight() const { return m_nHeight; }
     QRect normalRect() const { return m_rcNormal; }
     QList<CProjectBean> projects() const { return m_listProjects; }
+    // The optional columns the configuration page is to show (the device list page's last choice).
+    CUICustomMadeBean devCfgColumns() const { return m_oDevCfgColumns; }
     CMenuFrame *menuFrame() const { return m_pMenuFrame; }
     CTitleFrame *titleFrame() const { return m_pTitleFrame; }
     CFilterFrame *filterFrame() const { return m_pFilterFrame; }
@@ -136,10 +139,14 @@ protected:
 private:
     // Tells the user that the database was restored, from which backup and of when.
     void showRestoreNotice(const CDbManager::RestoreNotice &restore);
-    QPointer<QWidget> m_pBasicPageWidget;
+    QPointer<CBasicMainWgt> m_pBasicPage;
     QPointer<QWidget> m_pUpgradeCenterWidget;
     CUgdMainWgt *m_pUgdMainWgt = nullptr;
     CBasicMainWgt *basicPage() const;
+    // A page whose function is not built yet: its place in the stack says so in one line.
+    QWidget *makePlaceholderPage(const char *objectName, const QString &function);
+    // A write the user asked for failed: the message box says so.
+    void showFailure(const QString &text);
     void refreshProjectList(bool save);
     void showProjectDialog(bool save);
     QList<CProjectBean> projectsWithDeviceCounts();
@@ -170,4 +177,5 @@ private:
     QList<CProjectBean> m_listProjects;
     int m_nSaveDevCount;
     bool m_bCustomized;
+    CUICustomMadeBean m_oDevCfgColumns;
 };

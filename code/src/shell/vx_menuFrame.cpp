@@ -657,7 +657,8 @@ void CMenuFrame::slotSelectProject(int index)
         if (hintShown) {
             auto *dlg = new CMsgDlg(
                 tr("Message"),
-                tr("Switching the project will interrupt the ongoing upgrade or download task(s). Continue?"), 0, this);
+                tr("Switching the project will interrupt the ongoing upgrade or download task(s). Continue?"),
+                CMsgDlg::MsgQuery, this);
             dlg->setBtnText(tr("OK"), tr("Cancel"));
             const int answer = dlg->exec();
             delete dlg;

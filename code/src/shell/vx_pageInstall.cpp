@@ -13,33 +13,35 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+namespace {
+
+// Puts a page into its place of the stack, filling it in place of the placeholder's note. The window
+// keeps switching to its own place widget, so the place itself stays.
+void fillPlace(QWidget *place, QWidget *page)
+{
+    if (!place || !page)
+        return;
+    qDeleteAll(place->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly));
+    delete place->layout();
+    auto *layout = new QVBoxLayout(place);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(page);
+    // The window may be on screen already (it maximizes itself on small screens while it is built).
+    page->show();
+}
+
+} // namespace
+
 CBasicMainWgt *installDeviceListPage(CVXKMainWind *window)
 {
     QWidget *place = window->pageStack()->widget(CVXKMainWind::PageDeviceList);
     if (!place)
         return nullptr;
-    // The window keeps switching to its own page widget; the device list fills it.
-    auto *layout = new QVBoxLayout(place);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
     auto *page = new CBasicMainWgt(place);
-    layout->addWidget(page);
+    fillPlace(place, page);
+    // The window makes the page's rows of its wiring table.
     window->setDeviceListPage(page);
-    // The window may be on screen already (it maximizes itself on small screens while it is built).
-    page->show();
-
-    CFilterFrame *filter = window->filterFrame();
-    QObject::connect(filter, &CFilterFrame::sigFilter, page, &CBasicMainWgt::setFrameFilter);
-    QObject::connect(window->menuFrame(), &CMenuFrame::sigSelectProject, page, [page](qlonglong id) {
-        if (id != page->getCurProjectId())
-            page->switchProject(int(id));
-    });
-    QObject::connect(window, &CVXKMainWind::sigSaveToProList, page, &CBasicMainWgt::slotSaveToPro);
-    QObject::connect(window, &CVXKMainWind::sigRefreshList, page, &CBasicMainWgt::slotRefreList);
-    QObject::connect(page, &CBasicMainWgt::sigDeleteProFinished, window, &CVXKMainWind::slotDeleteProFinished);
-    QObject::connect(page, &CBasicMainWgt::sigUpdateDevCount, window, &CVXKMainWind::slotUpdateDevCount);
-    QObject::connect(page, &CBasicMainWgt::sigFilteredListChanged, window, &CVXKMainWind::slotFilteredListChanged);
-    QObject::connect(page, &CBasicMainWgt::sigUpdateColumn, window, &CVXKMainWind::slotUpdateBasicColumn);
 
     // The capacity page logs cameras in through the device list page, which logs them out after import.
     CCapMainWgt *capacity = window->capacityPage();
@@ -47,27 +49,10 @@ CBasicMainWgt *installDeviceListPage(CVXKMainWind *window)
     QObject::connect(capacity, &CCapMainWgt::sendResult, page, &CBasicMainWgt::slotCapResult);
     QObject::connect(page, &CBasicMainWgt::sigloginResultCap, capacity, &CCapMainWgt::onsigloginResultCapslot);
     QObject::connect(page, &CBasicMainWgt::sigLoginAllResultCap, capacity, &CCapMainWgt::slotUpdateDev);
-
-    page->setFilterCondition(filter->getFilterCondition());
     page->switchProject(int(CBasicMainWgt::kDefaultProjectId));
     return page;
 }
 
-namespace {
-
-// Puts a page into its place of the stack, filling it.
-void fillPlace(QWidget *place, QWidget *page)
-{
-    if (!place || !page)
-        return;
-    auto *layout = new QVBoxLayout(place);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(page);
-    page->show();
-}
-
-} // namespace
 
 CUpgradeCenterForm *installUpgradeCenter(CVXKMainWind *window, CBasicMainWgt *deviceList)
 {

@@ -1,6 +1,7 @@
 #include "shell/vx_startup.h"
 
 #include "capacity/cap_chanBean.h"
+#include "config/cfg_metaTypes.h"
 #include "device/dev_batchEditNetAddrBean.h"
 #include "device/dev_deviceBean.h"
 #include "orvexsdk.h"

@@ -634,7 +634,7 @@ void CTitleFrame::closeWndSlot()
         delete exitDlg;
         return;
     }
-    auto *dlg = new CMsgDlg(tr("Message"), question, 0, this);
+    auto *dlg = new CMsgDlg(tr("Message"), question, CMsgDlg::MsgQuery, this);
     dlg->setBtnText(tr("Yes"), tr("No"));
     const int answer = dlg->exec();
     delete dlg;

@@ -9,6 +9,26 @@
 #include <QPushButton>
 
 namespace {
+DialogEx::ExecHook &dialogExecHook()
+{
+    static DialogEx::ExecHook hook;
+    return hook;
+}
+} // namespace
+
+void DialogEx::setExecHook(ExecHook hook)
+{
+    dialogExecHook() = std::move(hook);
+}
+
+int DialogEx::exec()
+{
+    if (dialogExecHook())
+        return dialogExecHook()(this);
+    return QDialog::exec();
+}
+
+namespace {
 constexpr int kTitleHeight = 30;
 // Width of the grab bands around the edges: 2 px outside and 4 px inside.
 constexpr int kBandOut = 2;

@@ -7,6 +7,8 @@
 #include <QDialog>
 #include <QRect>
 
+#include <functional>
+
 class DialogTitle;
 
 class DialogEx : public QDialog
@@ -40,6 +42,13 @@ public:
 
     // Classifies a global cursor position against the edge bands and sets the cursor shape.
     void updateEdgeRegion(const QPoint &globalPos);
+
+    // Test seam for every frameless dialog without a hook of its own (the project dialogs, the about box):
+    // while a hook is set, exec() runs no event loop and returns what the hook returns; the hook may fill
+    // in and click the dialog first. CMsgDlg and CExitDlg keep their own hooks and fall back to this one.
+    using ExecHook = std::function<int(DialogEx *)>;
+    static void setExecHook(ExecHook hook);
+    int exec() override;
 
 signals:
     void sigisMax(bool isMax);

@@ -145,7 +145,8 @@ CFilterFrame::CFilterFrame(QWidget *parent)
     m_pForm->oStatusCbo->addItem(QStringLiteral(" ") + tr("All Status"));
     m_pForm->oStatusCbo->addItem(QStringLiteral(" ") + tr("Logged in"));
     m_pForm->oStatusCbo->addItem(QStringLiteral(" ") + tr("Not logged in"));
-    m_pDelegate = new QStyledItemDelegate();
+    // Owned by the box, which outlives its use of it; QComboBox refuses a null delegate at teardown.
+    m_pDelegate = new QStyledItemDelegate(m_pForm->oStatusCbo);
     m_pForm->oStatusCbo->setItemDelegate(m_pDelegate);
     m_pForm->oStatusCbo->view()->window()->setWindowFlags(m_pForm->oStatusCbo->view()->window()->windowFlags() |
                                                           Qt::NoDropShadowWindowHint);
@@ -185,8 +186,6 @@ CFilterFrame::CFilterFrame(QWidget *parent)
 
 CFilterFrame::~CFilterFrame()
 {
-    m_pForm->oStatusCbo->setItemDelegate(nullptr);
-    delete m_pDelegate;
     delete m_pForm;
 }
 

@@ -169,8 +169,7 @@ void IpWidget::setNoFocus()
 
 bool IpWidget::isFirstPartValid() const
 {
-    const int first = m_pForm->parts[0]->text().toInt();
-    return first >= 1 && first <= 223 && first != 127;
+    return !isRefusedFirstOctet(m_pForm->parts[0]->text().toInt());
 }
 
 bool IpWidget::isValidMask() const

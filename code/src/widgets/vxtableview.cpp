@@ -219,6 +219,15 @@ void CVXTableView::leaveEvent(QEvent *event)
     QTableView::leaveEvent(event);
 }
 
+bool CVXTableView::viewportEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        event->accept();
+        return true;
+    }
+    return QTableView::viewportEvent(event);
+}
+
 void CVXTableView::showToolTip(const QModelIndex &index)
 {
     if (!index.isValid())

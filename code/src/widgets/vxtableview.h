@@ -56,6 +56,10 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void leaveEvent(QEvent *event) override;
+    // The view shows its own tips as the pointer moves (cell texts, operation buttons). Qt's delayed
+    // tool-tip request would answer the model's empty tool-tip role and hide them while the pointer
+    // rests; the request is taken here, so a tip stays as long as the pointer does.
+    bool viewportEvent(QEvent *event) override;
 
     // Sets the check column to follow the selected rows; only rows whose state changes are written.
     void syncChecksToSelection();

@@ -33,6 +33,11 @@ ORVEX_RESULT ORVEX_Sim_LoadFleetJson(const char *json, INT32 length);
 /* Number of devices of the current fleet (loading the default fleet when none is loaded yet). */
 INT32 ORVEX_Sim_DeviceCount(void);
 
+/* 1 while the program runs on the simulated site: the loaded fleet's setting "simulatedSite" (the shipped
+ * default fleet sets it). The program's address rules then accept the loopback addresses its devices
+ * live on; with 0 they refuse them as they do for real devices. */
+INT32 ORVEX_Sim_IsSimulatedSite(void);
+
 /* Number of open login handles. */
 INT32 ORVEX_Sim_OpenHandleCount(void);
 

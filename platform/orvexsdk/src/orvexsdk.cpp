@@ -1126,6 +1126,14 @@ INT32 ORVEX_Sim_DeviceCount(void)
     return INT32(s.fleet.devices.size());
 }
 
+INT32 ORVEX_Sim_IsSimulatedSite(void)
+{
+    SimState &s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.ensureLoaded();
+    return s.fleet.settings.simulatedSite ? 1 : 0;
+}
+
 INT32 ORVEX_Sim_OpenHandleCount(void)
 {
     SimState &s = state();

@@ -342,6 +342,7 @@ bool SimFleet::loadJson(const QByteArray &json, QString *error)
     fleet.settings.latencyMs = qMax(0, num(s, "latencyMs", 0));
     fleet.settings.discoveryDelayMs = qMax(0, num(s, "discoveryDelayMs", 0));
     fleet.settings.serveHttp = flag(s, "serveHttp", false);
+    fleet.settings.simulatedSite = flag(s, "simulatedSite", false);
     fleet.settings.rebootMs = qMax(0, num(s, "rebootMs", SimSettings::kDefaultRebootMs));
 
     const QJsonObject defaults = root.value(QLatin1String("defaults")).toObject();

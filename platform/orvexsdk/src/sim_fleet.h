@@ -186,6 +186,8 @@ struct SimSettings
     int latencyMs = 0;
     int discoveryDelayMs = 0;
     bool serveHttp = false;
+    // The fleet is the simulated site the program runs on (its devices live on loopback addresses).
+    bool simulatedSite = false;
     int rebootMs = kDefaultRebootMs; // how long a restart or restore keeps a device away
     static constexpr int kDefaultRebootMs = 20000;
 };

@@ -1,0 +1,62 @@
+#pragma once
+
+// Why a device is being logged in: the operation that asked, carried in the bean's m_nEventType through
+// the login manager and back to the page that dispatches the result by it. Pages set it with
+// setLoginEvent() and compare with loginEventOf(); the numbers are those the beans have always carried.
+
+#include <QtGlobal>
+
+enum class ELoginEvent : qint32
+{
+    None = 0,
+    PasswordChange = 3,
+    Restart = 9,
+    UpgradeCheck = 13,
+    CapacityImport = 18,
+    RestoreDefaults = 19,
+    RestoreFactoryDefaults = 20,
+    Maintenance = 21,
+    CloudService = 22,
+    Details = 23,
+    UpgradeCheckBatch = 25,
+    Refresh = 27,
+    Search = 30,
+    ManualAdd = 31,
+    SwitchToDhcp = 32,
+    AddressChange = 37,
+    UpgradeCheckInfo = 38,
+    UpgradeCheckCustom = 39,
+    ChannelList = 40,
+    Edit = 43,
+    LivePreview = 47,
+};
+
+inline ELoginEvent loginEventOf(qint32 code)
+{
+    return static_cast<ELoginEvent>(code);
+}
+
+inline constexpr qint32 loginEventCode(ELoginEvent event)
+{
+    return static_cast<qint32>(event);
+}
+
+// Logins that the other pages ask of the shared login manager (1, 2, 28, 29, 33 to 36, 44): the device
+// list page leaves their results alone.
+inline bool isOtherPageLoginEvent(qint32 code)
+{
+    switch (code) {
+    case 1:
+    case 2:
+    case 28:
+    case 29:
+    case 33:
+    case 34:
+    case 35:
+    case 36:
+    case 44:
+        return true;
+    default:
+        return false;
+    }
+}

@@ -1,0 +1,640 @@
+// The main window holds together: the real window with the device list page installed, and every row of
+// its wiring table (and the project dialog's rows) checked by its effect: a click or a signal goes in,
+// the visible result comes out. The pages' own tests call their slots directly; this one proves the
+// connections. A row whose other end is a page not built yet is listed as waiting: when that page lands,
+// it replaces the waiting note by a check of its own (wiringRow_data and m_checks).
+
+#include "db/dbmanager.h"
+#include "db/devmanager.h"
+#include "db/promanager.h"
+#include "devlist/basic_mainWgt.h"
+#include "project/pro_addProject.h"
+#include "project/pro_projectDialog.h"
+#include "project/pro_projectTableModel.h"
+#include "shell/shelltestutil.h"
+#include "shell/vx_exitDlg.h"
+#include "shell/vx_mainWind.h"
+#include "shell/vx_menuFrame.h"
+#include "shell/vx_pageInstall.h"
+#include "shell/vx_titleFrame.h"
+#include "support/testenv.h"
+#include "widgets/dialogex.h"
+#include "widgets/filtercombobox.h"
+#include "widgets/filterframe.h"
+#include "widgets/msgdlg.h"
+
+#include <QAbstractButton>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QTextEdit>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+const char kUpgradeCenter[] = "the upgrade center";
+const char kConfigPage[] = "the device configuration page";
+const char kCapacityPage[] = "the capacity page";
+const char kAppsPage[] = "the apps page";
+
+stDiscoveryBean answer(int i)
+{
+    stDiscoveryBean a;
+    a.strIP = QStringLiteral("127.0.1.%1").arg(11 + i);
+    a.nPort = 80;
+    a.strSerialNum = QStringLiteral("VXW%1").arg(i, 6, 10, QLatin1Char('0'));
+    a.strMac = QStringLiteral("0c:1a:2b:3c:4d:%1").arg(10 + i);
+    a.strModel = QStringLiteral("VX-IPC-2%1").arg(i);
+    a.strVersion = QStringLiteral("V2.4.%1").arg(i);
+    a.lDevType = 1;
+    a.strDevName = QStringLiteral("Camera %1").arg(i);
+    a.strKey = a.strSerialNum + a.strIP + a.strMac + QString::number(a.nPort);
+    return a;
+}
+
+} // namespace
+
+class TestMainWiring : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+    void wiringRow_data();
+    void wiringRow();
+
+private:
+    // The table's visible rows: the device list page's table.
+    int shownRows() const;
+    QStringList shownNames() const;
+    // Devices found by a search in the default project, as discovery hands them over.
+    void findDevices(int count);
+    qlonglong storeProject(const QString &name);
+    QList<qint64> storedIds(qlonglong project) const;
+    void registerChecks();
+
+    std::unique_ptr<CTestAppDir> m_appDir;
+    std::unique_ptr<CShellTestResources> m_resources;
+    std::unique_ptr<CVXKMainWind> m_window;
+    CBasicMainWgt *m_page = nullptr;
+    QStringList m_messages;
+    QStringList m_dialogs;
+    int m_exitPrompts = 0;
+    int m_exitAnswer = 0;
+    std::function<int(DialogEx *)> m_answerDialog;
+    QHash<QString, std::function<void()>> m_checks;
+};
+
+void TestMainWiring::initTestCase()
+{
+    m_appDir = std::make_unique<CTestAppDir>();
+    m_resources = std::make_unique<CShellTestResources>();
+    registerChecks();
+}
+
+void TestMainWiring::cleanupTestCase()
+{
+    m_resources.reset();
+    m_appDir.reset();
+}
+
+void TestMainWiring::init()
+{
+    CDbManager::CloseConnection();
+    QFile::remove(m_appDir->filePath(QStringLiteral("vxdb3.db")));
+    QCOMPARE(CDbManager::InitDatabase(), 0);
+    CProManager::instance()->ReloadCache();
+    CDevManager::instance()->ReloadCache();
+    m_messages.clear();
+    m_dialogs.clear();
+    m_exitPrompts = 0;
+    m_exitAnswer = 0;
+    m_answerDialog = nullptr;
+    CMsgDlg::setExecHook([this](CMsgDlg *box) {
+        m_messages << box->messageLabel()->text();
+        return int(QDialog::Rejected);
+    });
+    CExitDlg::setExecHook([this](CExitDlg *) {
+        ++m_exitPrompts;
+        return m_exitAnswer;
+    });
+    DialogEx::setExecHook([this](DialogEx *dialog) {
+        m_dialogs << QString::fromLatin1(dialog->metaObject()->className()) + QLatin1Char(':') + dialog->windowTitle();
+        return m_answerDialog ? m_answerDialog(dialog) : int(QDialog::Rejected);
+    });
+    m_window = std::make_unique<CVXKMainWind>();
+    m_page = installDeviceListPage(m_window.get());
+    QVERIFY(m_page);
+    // Logins are the login pipeline's own business; here they go nowhere.
+    m_page->setLoginHandOff([](QList<CUIDeviceBean> &) {});
+    m_page->setDiscoverFn([](const QString &, const QString &) { return 1; });
+}
+
+void TestMainWiring::cleanup()
+{
+    m_page = nullptr;
+    m_window.reset();
+    DialogEx::setExecHook(nullptr);
+    CExitDlg::setExecHook(nullptr);
+    CMsgDlg::setExecHook(nullptr);
+    CDbManager::CloseConnection();
+}
+
+int TestMainWiring::shownRows() const
+{
+    auto *table = m_page->findChild<QTableView *>(QStringLiteral("oTableView"));
+    return table ? table->model()->rowCount() : -1;
+}
+
+QStringList TestMainWiring::shownNames() const
+{
+    auto *table = m_page->findChild<QTableView *>(QStringLiteral("oTableView"));
+    QStringList names;
+    for (int row = 0; table && row < table->model()->rowCount(); ++row)
+        names << table->model()->index(row, 1).data(VX_ROLE_TEXT).toString();
+    names.sort();
+    return names;
+}
+
+void TestMainWiring::findDevices(int count)
+{
+    for (int i = 0; i < count; ++i) {
+        stDiscoveryBean found = answer(i);
+        m_page->Update(found);
+    }
+    m_page->slotUptDcvDevTOut();
+}
+
+qlonglong TestMainWiring::storeProject(const QString &name)
+{
+    // Through the window, as the new-project dialog does: the store and the menu learn it.
+    CProjectBean project;
+    project.strProName = name;
+    return m_window->addProject(project, false);
+}
+
+QList<qint64> TestMainWiring::storedIds(qlonglong project) const
+{
+    QList<qint64> ids;
+    for (const CUIDeviceBean &bean : CDevManager::instance()->GetProDevList(project))
+        ids << bean.m_lDevId;
+    return ids;
+}
+
+void TestMainWiring::wiringRow_data()
+{
+    QTest::addColumn<QString>("waitingFor");
+    const auto row = [](const char *name, const char *waitingFor = nullptr) {
+        QTest::newRow(name) << QString::fromLatin1(waitingFor ? waitingFor : "");
+    };
+    // The main window's wiring table, in its order.
+    row("filter bar sigFilter > window slotFrameFilter");
+    row("title bar sigShowMax > window showMaxSlot");
+    row("menu frame sigShowMax > window showMaxSlot");
+    row("title bar sigShowMin > window showMinSlot");
+    row("title bar sigShowAbout > window showAboutSlot");
+    row("title bar sigShowFAQ > window slotShowFAQ");
+    row("title bar sigShowHelp > window showHelpSlot");
+    row("title bar sigShowLicense > window slotShowLicense");
+    row("window sigIsMaxWindow > title bar isMaxWindowSlot");
+    row("window sigIsMaxWindow > menu frame isMaxWindow");
+    row("upgrade center sigUgdParamChanged > title bar slotUgdParamChanged", kUpgradeCenter);
+    row("upgrade center sigSyncDevStatusToSql > device list slotSyncDevUpgradeStatus", kUpgradeCenter);
+    row("upgrade center sigUpdateDevChnList > device list slotUpdateDevChannelInfo", kUpgradeCenter);
+    row("upgrade center sigBatchLoginDev > device list slotCusUgdBatchLoginDev", kUpgradeCenter);
+    row("device list sigCheckUpgrade > upgrade center sigCheckUpgrade", kUpgradeCenter);
+    row("device list sigGetUgdCheckInfoFinish > upgrade center sigGetUgdCheckInfoFinish", kUpgradeCenter);
+    row("device list sigUpdateDevChannelFinished > upgrade center slotUpdateDevChannelFinished", kUpgradeCenter);
+    row("title bar sigCancelUpgrade > upgrade center slotCancelUgdTask", kUpgradeCenter);
+    row("title bar sigCancelDownload > upgrade center slotCancelDwnTask", kUpgradeCenter);
+    row("title bar sigUpParamChanged > upgrade center slotUpParamChanged", kUpgradeCenter);
+    row("title bar sigDefaultProjectDevIsNull > device list slotDefaultProjectDevIsNull");
+    row("menu frame sigShowBasicMainWgt > window onShowBasicMainWgt");
+    row("menu frame sigShowDevCfgMainWgt > window slotShowDevCfgMainWgt");
+    row("menu frame sigShowUgdWgt > window onShowUgdMainWgt");
+    row("menu frame sigShowNvrMainWgt > window onShowNvrMainWgt");
+    row("menu frame sigShowCapMainWgt > window onShowCapMainWgt");
+    row("menu frame sigShowAppMainWgt > window onShowAppMainWgt");
+    row("menu frame sigAddProjectDlg > window slotAddProjectDlg");
+    row("menu frame sigShowProjectDlg > window slotShowProjectDlg");
+    row("menu frame sigSelectProject > window slotSelectProject");
+    row("device list sigUpdateDevCount > window slotUpdateDevCount");
+    row("window sigRefreshList > device list slotRefreList");
+    row("capacity page sigloginCap > device list slotCapLogin", kCapacityPage);
+    row("capacity page sendResult > window onBasicCfgRet", kCapacityPage);
+    row("capacity page sendResult > device list slotCapResult", kCapacityPage);
+    row("capacity page sigGetDevList > window slotGetDevList", kCapacityPage);
+    row("device list sigloginResultCap > capacity page onsigloginResultCapslot", kCapacityPage);
+    row("device list sigLoginAllResultCap > capacity page slotUpdateDev", kCapacityPage);
+    row("window sigAppCheckUpdate > apps page sigAppCheckUpdate", kAppsPage);
+    row("desktop resized > window onDesktopResize");
+    row("device list sigFilteredListChanged > window slotFilteredListChanged", kConfigPage);
+    row("configuration page sigToDevManager > window slotToDevManager", kConfigPage);
+    row("configuration page sigCfgFinish > device list slotCfgFinishRefresh", kConfigPage);
+    row("device list sigDeleteDev > configuration page slotClearCheckList", kConfigPage);
+    row("configuration page sigRelationMdfIpSuccess > device list slotRelationModifyIPSuccess", kConfigPage);
+    row("configuration page sigUpdateDevState > device list slotUpdateDevState", kConfigPage);
+    row("device list sigDeleteProFinished > window slotDeleteProFinished");
+    row("device list sigSaveDefaultProject > window slotSaveProject");
+    row("device list sigDevChange > title bar slotDevChange");
+    row("title bar sigSaveDev > window slotSaveProject");
+    row("device list sigUpdateColumn > window slotUpdateDevCfgColumn");
+    row("configuration page sigUpdateColumn > window slotUpdateBasicColumn", kConfigPage);
+    // The project list dialog's rows, made while it is open.
+    row("project dialog sigAddProject > window slotAddProjectDlg");
+    row("project dialog sigDeleteProject > window slotDeleteProject");
+    row("window sigSaveToProList > project dialog slotSaveToProject");
+    row("project dialog sigSaveToProList > device list slotSaveToPro");
+    row("project dialog sigUpdateProject > window slotUpdateProject");
+    row("project dialog sigSelectProject > window slotSwitchProject");
+}
+
+void TestMainWiring::wiringRow()
+{
+    QFETCH(QString, waitingFor);
+    const QString name = QString::fromLatin1(QTest::currentDataTag());
+    if (!waitingFor.isEmpty())
+        QSKIP(qPrintable(QStringLiteral("waiting for %1, not built yet").arg(waitingFor)));
+    QVERIFY2(m_checks.contains(name), qPrintable(QStringLiteral("no check for: ") + name));
+    m_checks.value(name)();
+}
+
+void TestMainWiring::registerChecks()
+{
+    m_checks.insert(QStringLiteral("filter bar sigFilter > window slotFrameFilter"), [this] {
+        findDevices(3);
+        QCOMPARE(shownRows(), 3);
+        stFilterCondition condition = m_window->filterFrame()->getFilterCondition();
+        condition.keyword = QStringLiteral("Camera 1");
+        emit m_window->filterFrame()->sigFilter(condition);
+        QCOMPARE(shownNames(), QStringList{QStringLiteral("Camera 1")});
+    });
+    m_checks.insert(QStringLiteral("title bar sigShowMax > window showMaxSlot"), [this] {
+        const bool before = m_window->isMaxState();
+        emit m_window->titleFrame()->sigShowMax();
+        QCOMPARE(m_window->isMaxState(), !before);
+    });
+    m_checks.insert(QStringLiteral("menu frame sigShowMax > window showMaxSlot"), [this] {
+        const bool before = m_window->isMaxState();
+        emit m_window->menuFrame()->sigShowMax();
+        QCOMPARE(m_window->isMaxState(), !before);
+    });
+    m_checks.insert(QStringLiteral("title bar sigShowMin > window showMinSlot"), [this] {
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        emit m_window->titleFrame()->sigShowMin();
+        QTRY_VERIFY(m_window->windowState() & Qt::WindowMinimized);
+    });
+    m_checks.insert(QStringLiteral("title bar sigShowAbout > window showAboutSlot"), [this] {
+        emit m_window->titleFrame()->sigShowAbout();
+        QCOMPARE(m_dialogs.size(), 1);
+        QVERIFY2(m_dialogs.first().startsWith(QLatin1String("CAboutDlg:")), qPrintable(m_dialogs.first()));
+    });
+    m_checks.insert(QStringLiteral("title bar sigShowFAQ > window slotShowFAQ"), [this] {
+        emit m_window->titleFrame()->sigShowFAQ();
+        QCOMPARE(m_dialogs.size(), 1);
+        QVERIFY2(m_dialogs.first().startsWith(QLatin1String("CAppFAQ:")), qPrintable(m_dialogs.first()));
+    });
+    m_checks.insert(QStringLiteral("title bar sigShowHelp > window showHelpSlot"), [this] {
+        emit m_window->titleFrame()->sigShowHelp(QStringLiteral("Eng"));
+        QCOMPARE(m_messages, QStringList{QStringLiteral("No user manual is found.")});
+    });
+    m_checks.insert(QStringLiteral("title bar sigShowLicense > window slotShowLicense"), [this] {
+        emit m_window->titleFrame()->sigShowLicense(QStringLiteral("Eng"));
+        QCOMPARE(m_messages, QStringList{QStringLiteral("No file is found.")});
+    });
+    m_checks.insert(QStringLiteral("window sigIsMaxWindow > title bar isMaxWindowSlot"), [this] {
+        emit m_window->sigIsMaxWindow(true);
+        QCOMPARE(m_window->titleFrame()->maxButton()->toolTip(), QStringLiteral("Restore"));
+        emit m_window->sigIsMaxWindow(false);
+        QCOMPARE(m_window->titleFrame()->maxButton()->toolTip(), QStringLiteral("Maximize"));
+    });
+    m_checks.insert(QStringLiteral("window sigIsMaxWindow > menu frame isMaxWindow"), [this] {
+        // A maximized window is not moved by dragging the menu's grip; a normal one is.
+        const auto drag = [this] {
+            CMenuFrame *menu = m_window->menuFrame();
+            const QPoint from(20, 20);
+            QMouseEvent press(QEvent::MouseButtonPress, from, menu->mapToGlobal(from), Qt::LeftButton, Qt::LeftButton,
+                              Qt::NoModifier);
+            QApplication::sendEvent(menu, &press);
+            const QPoint to(60, 50);
+            QMouseEvent move(QEvent::MouseMove, to, menu->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
+                             Qt::NoModifier);
+            QApplication::sendEvent(menu, &move);
+            QMouseEvent release(QEvent::MouseButtonRelease, to, menu->mapToGlobal(to), Qt::LeftButton, Qt::NoButton,
+                                Qt::NoModifier);
+            QApplication::sendEvent(menu, &release);
+        };
+        emit m_window->sigIsMaxWindow(true);
+        const QPoint before = m_window->pos();
+        drag();
+        QCOMPARE(m_window->pos(), before);
+        emit m_window->sigIsMaxWindow(false);
+        drag();
+        QVERIFY(m_window->pos() != before);
+    });
+    m_checks.insert(QStringLiteral("title bar sigDefaultProjectDevIsNull > device list slotDefaultProjectDevIsNull"),
+                    [this] {
+                        bool empty = false;
+                        emit m_window->titleFrame()->sigDefaultProjectDevIsNull(empty);
+                        QVERIFY(empty);
+                        findDevices(2);
+                        emit m_window->titleFrame()->sigDefaultProjectDevIsNull(empty);
+                        QVERIFY(!empty);
+                    });
+    const auto pageSwitch = [this](const char *row, std::function<void()> click, int index) {
+        m_checks.insert(QString::fromLatin1(row), [this, click, index] {
+            if (index != CVXKMainWind::PageDeviceList)
+                m_window->pageStack()->setCurrentIndex(CVXKMainWind::PageDeviceList);
+            else
+                m_window->pageStack()->setCurrentIndex(CVXKMainWind::PageNvr);
+            click();
+            QCOMPARE(m_window->pageStack()->currentIndex(), index);
+        });
+    };
+    pageSwitch(
+        "menu frame sigShowBasicMainWgt > window onShowBasicMainWgt",
+        [this] { emit m_window->menuFrame()->sigShowBasicMainWgt(); }, CVXKMainWind::PageDeviceList);
+    pageSwitch(
+        "menu frame sigShowDevCfgMainWgt > window slotShowDevCfgMainWgt",
+        [this] { emit m_window->menuFrame()->sigShowDevCfgMainWgt(); }, CVXKMainWind::PageDevConfig);
+    pageSwitch(
+        "menu frame sigShowUgdWgt > window onShowUgdMainWgt", [this] { emit m_window->menuFrame()->sigShowUgdWgt(2); },
+        CVXKMainWind::PageCustomUpgrade);
+    pageSwitch(
+        "menu frame sigShowNvrMainWgt > window onShowNvrMainWgt",
+        [this] { emit m_window->menuFrame()->sigShowNvrMainWgt(); }, CVXKMainWind::PageNvr);
+    pageSwitch(
+        "menu frame sigShowCapMainWgt > window onShowCapMainWgt",
+        [this] { emit m_window->menuFrame()->sigShowCapMainWgt(); }, CVXKMainWind::PageCapacity);
+    pageSwitch(
+        "menu frame sigShowAppMainWgt > window onShowAppMainWgt",
+        [this] { emit m_window->menuFrame()->sigShowAppMainWgt(); }, CVXKMainWind::PageApps);
+    m_checks.insert(QStringLiteral("menu frame sigAddProjectDlg > window slotAddProjectDlg"), [this] {
+        emit m_window->menuFrame()->sigAddProjectDlg(false);
+        QCOMPARE(m_dialogs, QStringList{QStringLiteral("CAddProject:Add Project")});
+    });
+    m_checks.insert(QStringLiteral("menu frame sigShowProjectDlg > window slotShowProjectDlg"), [this] {
+        emit m_window->menuFrame()->sigShowProjectDlg();
+        QCOMPARE(m_dialogs, QStringList{QStringLiteral("CProjectDialog:Project List")});
+    });
+    m_checks.insert(QStringLiteral("menu frame sigSelectProject > window slotSelectProject"), [this] {
+        const qlonglong site = storeProject(QStringLiteral("Site"));
+        CUIDeviceBean stored;
+        stored.m_lDevId = 77;
+        stored.m_strIP = QStringLiteral("127.0.2.7");
+        stored.m_nPort = 80;
+        stored.m_lDevType = 1;
+        stored.m_strDevName = QStringLiteral("Stored gate");
+        stored.m_setProjectIds = {site};
+        QList<CUIDeviceBean> one{stored};
+        QCOMPARE(CDevManager::instance()->AddElements(one), 0);
+        // A new project is shown at once; back to the default project, where a search finds devices.
+        emit m_window->menuFrame()->sigSelectProject(1);
+        QCOMPARE(m_page->getCurProjectId(), qint64(1));
+        findDevices(2);
+        emit m_window->menuFrame()->sigSelectProject(site);
+        QCOMPARE(m_page->getCurProjectId(), site);
+        QCOMPARE(shownNames(), QStringList{QStringLiteral("Stored gate")});
+    });
+    m_checks.insert(QStringLiteral("device list sigUpdateDevCount > window slotUpdateDevCount"), [this] {
+        findDevices(4);
+        QCOMPARE(m_window->titleFrame()->countLabel()->text(), QStringLiteral("4"));
+    });
+    m_checks.insert(QStringLiteral("window sigRefreshList > device list slotRefreList"), [this] {
+        findDevices(1);
+        CUIDeviceBean renamed = m_page->getDevMap().first();
+        renamed.m_strDevName = QStringLiteral("Renamed");
+        // The page records it without showing it yet; the window's refresh shows it.
+        m_page->updateDevInfo(renamed);
+        QCOMPARE(shownNames(), QStringList{QStringLiteral("Camera 0")});
+        emit m_window->sigRefreshList();
+        QCOMPARE(shownNames(), QStringList{QStringLiteral("Renamed")});
+    });
+    m_checks.insert(QStringLiteral("desktop resized > window onDesktopResize"), [this] {
+        QScreen *screen = QGuiApplication::primaryScreen();
+        const QRect area = screen->availableGeometry();
+        // The test screen is smaller than 1270 x 765, so a fit always maximizes.
+        QVERIFY(area.width() <= 1270 || area.height() <= 765);
+        if (m_window->isMaxState())
+            m_window->showMaxSlot();
+        QVERIFY(!m_window->isMaxState());
+        emit screen->availableGeometryChanged(area);
+        QVERIFY(m_window->isMaxState());
+    });
+    m_checks.insert(QStringLiteral("device list sigDeleteProFinished > window slotDeleteProFinished"), [this] {
+        const qlonglong gone = storeProject(QStringLiteral("Old site"));
+        setIniValue(QStringLiteral("SolutionCase_Old site/Choice"), 3);
+        CProjectBean project;
+        project.llProId = gone;
+        project.strProName = QStringLiteral("Old site");
+        QList<CProjectBean> projects{project};
+        emit m_page->sigDeleteProFinished(projects);
+        QList<CProjectBean> left;
+        CProManager::instance()->GetProElements(left);
+        for (const CProjectBean &p : left)
+            QVERIFY(p.llProId != gone);
+        QVERIFY(!iniValue(QStringLiteral("SolutionCase_Old site/Choice")).isValid());
+    });
+    m_checks.insert(QStringLiteral("device list sigSaveDefaultProject > window slotSaveProject"), [this] {
+        findDevices(3);
+        QAbstractButton *save = nullptr;
+        for (QAbstractButton *button : m_page->findChildren<QAbstractButton *>()) {
+            if (button->text() == QLatin1String("Save Device"))
+                save = button;
+        }
+        QVERIFY(save);
+        save->click();
+        QCOMPARE(m_dialogs, QStringList{QStringLiteral("CProjectDialog:Save Device (3 device(s) selected )")});
+    });
+    m_checks.insert(QStringLiteral("device list sigDevChange > title bar slotDevChange"), [this] {
+        setIniValue(QStringLiteral("IsAsk/IsAsk"), true);
+        findDevices(2);
+        // As after a save: nothing unsaved, so quitting asks the plain question.
+        emit m_page->sigDevChange(false);
+        m_window->titleFrame()->closeWndSlot();
+        QCOMPARE(m_exitPrompts, 0);
+        QCOMPARE(m_messages, QStringList{QStringLiteral("Do you want to quit?")});
+        // Found devices not saved yet: quitting offers to save them.
+        emit m_page->sigDevChange(true);
+        m_window->titleFrame()->closeWndSlot();
+        QCOMPARE(m_exitPrompts, 1);
+    });
+    m_checks.insert(QStringLiteral("title bar sigSaveDev > window slotSaveProject"), [this] {
+        setIniValue(QStringLiteral("IsAsk/IsAsk"), true);
+        // The search the default project starts with reports its devices as unsaved.
+        findDevices(2);
+        m_exitAnswer = 1; // "Save"
+        m_window->titleFrame()->closeWndSlot();
+        QCOMPARE(m_exitPrompts, 1);
+        QCOMPARE(m_dialogs, QStringList{QStringLiteral("CProjectDialog:Save Device (2 device(s) selected )")});
+    });
+    m_checks.insert(QStringLiteral("device list sigUpdateColumn > window slotUpdateDevCfgColumn"), [this] {
+        // The device list's column choice is kept for the configuration page (and given to it once it
+        // exists); the device list itself does not get its own choice back.
+        CUICustomMadeBean choice;
+        choice.m_bShowVersion = false;
+        choice.m_bShowPort = true;
+        emit m_page->sigUpdateColumn(choice);
+        QCOMPARE(m_window->devCfgColumns().m_bShowVersion, false);
+        QCOMPARE(m_window->devCfgColumns().m_bShowPort, true);
+    });
+    m_checks.insert(QStringLiteral("project dialog sigAddProject > window slotAddProjectDlg"), [this] {
+        m_answerDialog = [](DialogEx *dialog) {
+            if (auto *list = qobject_cast<CProjectDialog *>(dialog))
+                emit list->sigAddProject(false);
+            return int(QDialog::Rejected);
+        };
+        emit m_window->menuFrame()->sigShowProjectDlg();
+        QCOMPARE(m_dialogs, (QStringList{QStringLiteral("CProjectDialog:Project List"),
+                                         QStringLiteral("CAddProject:Add Project")}));
+    });
+    m_checks.insert(QStringLiteral("project dialog sigDeleteProject > window slotDeleteProject"), [this] {
+        const qlonglong keep = storeProject(QStringLiteral("Keep"));
+        const qlonglong gone = storeProject(QStringLiteral("Gone"));
+        m_answerDialog = [gone](DialogEx *dialog) {
+            if (auto *list = qobject_cast<CProjectDialog *>(dialog)) {
+                CProjectBean project;
+                project.llProId = gone;
+                project.strProName = QStringLiteral("Gone");
+                emit list->sigDeleteProject({project});
+            }
+            return int(QDialog::Rejected);
+        };
+        emit m_window->menuFrame()->sigShowProjectDlg();
+        // The page's database queue removes the devices first, then the window the project.
+        QTRY_VERIFY([gone] {
+            QList<CProjectBean> left;
+            CProManager::instance()->GetProElements(left);
+            for (const CProjectBean &p : left) {
+                if (p.llProId == gone)
+                    return false;
+            }
+            return true;
+        }());
+        QList<CProjectBean> left;
+        CProManager::instance()->GetProElements(left);
+        bool kept = false;
+        for (const CProjectBean &p : left)
+            kept = kept || p.llProId == keep;
+        QVERIFY(kept);
+    });
+    m_checks.insert(QStringLiteral("window sigSaveToProList > project dialog slotSaveToProject"), [this] {
+        findDevices(3);
+        // Save Device, then a new project from the save dialog: the devices go into the new project.
+        m_answerDialog = [](DialogEx *dialog) {
+            if (auto *list = qobject_cast<CProjectDialog *>(dialog)) {
+                emit list->sigAddProject(true);
+                return int(QDialog::Accepted);
+            }
+            if (auto *add = qobject_cast<CAddProject *>(dialog)) {
+                add->findChild<QLineEdit *>(QStringLiteral("oProName"))->setText(QStringLiteral("New site"));
+                add->findChild<QPushButton *>(QStringLiteral("oSaveBtn"))->click();
+                return add->result();
+            }
+            return int(QDialog::Rejected);
+        };
+        emit m_page->sigSaveDefaultProject();
+        const qlonglong created = [] {
+            QList<CProjectBean> all;
+            CProManager::instance()->GetProElements(all);
+            return all.isEmpty() ? qlonglong(-1) : all.last().llProId;
+        }();
+        QVERIFY(created > 1);
+        QTRY_COMPARE(storedIds(created).size(), 3);
+    });
+    m_checks.insert(QStringLiteral("project dialog sigSaveToProList > device list slotSaveToPro"), [this] {
+        const qlonglong site = storeProject(QStringLiteral("Existing site"));
+        // The new project is shown at once; the devices are found in the default project.
+        emit m_window->menuFrame()->sigSelectProject(1);
+        findDevices(2);
+        QVERIFY(storedIds(site).isEmpty());
+        // The user ticks the existing project in the save dialog and presses OK.
+        QVERIFY(site > 1);
+        m_answerDialog = [](DialogEx *dialog) {
+            auto *list = qobject_cast<CProjectDialog *>(dialog);
+            if (!list)
+                return int(QDialog::Rejected);
+            CProjectTableModel *model = list->model();
+            for (int row = 0; row < model->rowCount(); ++row) {
+                if (model->index(row, CProjectTableModel::COL_PRO_NAME).data(VX_ROLE_TEXT).toString() ==
+                    QLatin1String("Existing site"))
+                    model->setData(model->index(row, CProjectTableModel::COL_PRO_CHECK), Qt::Checked,
+                                   Qt::CheckStateRole);
+            }
+            list->findChild<QPushButton *>(QStringLiteral("oSaveBtn"))->click();
+            return list->result();
+        };
+        emit m_page->sigSaveDefaultProject();
+        QTRY_COMPARE(storedIds(site).size(), 2);
+    });
+    m_checks.insert(QStringLiteral("project dialog sigUpdateProject > window slotUpdateProject"), [this] {
+        const qlonglong site = storeProject(QStringLiteral("Before"));
+        m_answerDialog = [site](DialogEx *dialog) {
+            if (auto *list = qobject_cast<CProjectDialog *>(dialog)) {
+                QList<CProjectBean> all;
+                CProManager::instance()->GetProElements(all);
+                for (CProjectBean project : all) {
+                    if (project.llProId == site) {
+                        project.strProName = QStringLiteral("After");
+                        emit list->sigUpdateProject(project);
+                    }
+                }
+            }
+            return int(QDialog::Rejected);
+        };
+        emit m_window->menuFrame()->sigShowProjectDlg();
+        bool renamed = false;
+        for (const CProjectBean &p : m_window->projects())
+            renamed = renamed || (p.llProId == site && p.strProName == QLatin1String("After"));
+        QVERIFY(renamed);
+    });
+    m_checks.insert(QStringLiteral("project dialog sigSelectProject > window slotSwitchProject"), [this] {
+        const qlonglong site = storeProject(QStringLiteral("Site B"));
+        CUIDeviceBean stored;
+        stored.m_lDevId = 90;
+        stored.m_strIP = QStringLiteral("127.0.2.9");
+        stored.m_nPort = 80;
+        stored.m_lDevType = 1;
+        stored.m_strDevName = QStringLiteral("Site B camera");
+        stored.m_setProjectIds = {site};
+        QList<CUIDeviceBean> one{stored};
+        QCOMPARE(CDevManager::instance()->AddElements(one), 0);
+        // The new project is shown at once; the user goes back to the default project in the menu.
+        m_window->menuFrame()->projectCombo()->setCurrentIndex(0);
+        QCOMPARE(m_page->getCurProjectId(), qint64(1));
+        QCOMPARE(m_window->menuFrame()->currentProjectName(), QStringLiteral("Default Project"));
+        findDevices(2);
+        m_answerDialog = [site](DialogEx *dialog) {
+            if (auto *list = qobject_cast<CProjectDialog *>(dialog))
+                emit list->sigSelectProject(site);
+            return int(QDialog::Rejected);
+        };
+        emit m_window->menuFrame()->sigShowProjectDlg();
+        // The table shows the chosen project's devices, the menu its name; Delete then acts on it.
+        QCOMPARE(m_page->getCurProjectId(), site);
+        QCOMPARE(shownNames(), QStringList{QStringLiteral("Site B camera")});
+        QCOMPARE(m_window->menuFrame()->currentProjectName(), QStringLiteral("Site B"));
+        // And back to the default project, whose found devices come back.
+        m_answerDialog = [](DialogEx *dialog) {
+            if (auto *list = qobject_cast<CProjectDialog *>(dialog))
+                emit list->sigSelectProject(1);
+            return int(QDialog::Rejected);
+        };
+        emit m_window->menuFrame()->sigShowProjectDlg();
+        QCOMPARE(m_page->getCurProjectId(), qint64(1));
+        QCOMPARE(shownNames(), (QStringList{QStringLiteral("Camera 0"), QStringLiteral("Camera 1")}));
+    });
+}
+
+QTEST_MAIN(TestMainWiring)
+#include "tst_mainwiring.moc"

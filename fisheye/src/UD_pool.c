@@ -1,0 +1,181 @@
+/*
+ * The band runner. A handle keeps DWR_BANDS - 1 worker threads for its whole life, so a frame does not pay
+ * for starting threads; the calling thread runs band 0 itself. Callers without a handle (the exported twins)
+ * start a thread per band for the call. Either way a band whose thread could not start runs in the calling
+ * thread, and no band is waited for that did not run.
+ *
+ * Workers spin briefly after a job before they sleep, so back-to-back frames reach them at once while an
+ * idle handle costs no processor time.
+ */
+#include "UD_internal.h"
+
+#include <stdatomic.h>
+#include <stdlib.h>
+
+enum
+{
+    UD_SPIN_ROUNDS = 4000
+};
+
+struct UDPool
+{
+    pthread_mutex_t stLock;
+    pthread_cond_t stWake;
+    pthread_cond_t stDone;
+    atomic_uint uiGeneration; /* bumped once per job */
+    atomic_int iPending;      /* workers still running the current job */
+    int iStop;
+    void *(*pfnBand)(void *);
+    char *pcRecords;
+    size_t szRecord;
+    pthread_t astThread[DWR_BANDS];
+    int aiStarted[DWR_BANDS];
+    struct UDWorkerSt
+    {
+        UDPool *pstPool;
+        int iBand;
+    } astWorker[DWR_BANDS];
+};
+
+static inline void ud_relax(void)
+{
+    _mm_pause();
+}
+
+static void *ud_worker(void *pvArg)
+{
+    const struct UDWorkerSt *w = pvArg;
+    UDPool *p = w->pstPool;
+    /* Jobs are counted from the pool's creation: one may be dispatched before this thread first runs. */
+    unsigned seen = 0;
+    for (;;) {
+        unsigned g = seen;
+        for (int n = 0; n < UD_SPIN_ROUNDS && g == seen; ++n) {
+            ud_relax();
+            g = atomic_load_explicit(&p->uiGeneration, memory_order_acquire);
+        }
+        pthread_mutex_lock(&p->stLock);
+        while ((g = atomic_load_explicit(&p->uiGeneration, memory_order_acquire)) == seen && !p->iStop)
+            pthread_cond_wait(&p->stWake, &p->stLock);
+        const int stop = p->iStop;
+        void *(*band)(void *) = p->pfnBand;
+        char *record = p->pcRecords + (size_t)w->iBand * p->szRecord;
+        pthread_mutex_unlock(&p->stLock);
+        if (stop)
+            return NULL;
+        seen = g;
+        band(record);
+        if (atomic_fetch_sub_explicit(&p->iPending, 1, memory_order_acq_rel) == 1) {
+            pthread_mutex_lock(&p->stLock);
+            pthread_cond_signal(&p->stDone);
+            pthread_mutex_unlock(&p->stLock);
+        }
+    }
+}
+
+int32_t ud_pool_create(UDPool **ppstPool)
+{
+    UDPool *p = calloc(1, sizeof(*p));
+    if (p == NULL)
+        return DWR_STATUS_NO_MEMORY;
+    if (pthread_mutex_init(&p->stLock, NULL) != 0) {
+        free(p);
+        return DWR_STATUS_NO_MEMORY;
+    }
+    if (pthread_cond_init(&p->stWake, NULL) != 0) {
+        pthread_mutex_destroy(&p->stLock);
+        free(p);
+        return DWR_STATUS_NO_MEMORY;
+    }
+    if (pthread_cond_init(&p->stDone, NULL) != 0) {
+        pthread_cond_destroy(&p->stWake);
+        pthread_mutex_destroy(&p->stLock);
+        free(p);
+        return DWR_STATUS_NO_MEMORY;
+    }
+    atomic_init(&p->uiGeneration, 0u);
+    atomic_init(&p->iPending, 0);
+    for (int t = 1; t < DWR_BANDS; ++t) {
+        p->astWorker[t].pstPool = p;
+        p->astWorker[t].iBand = t;
+        p->aiStarted[t] = pthread_create(&p->astThread[t], NULL, ud_worker, &p->astWorker[t]) == 0;
+    }
+    *ppstPool = p;
+    return DWR_STATUS_OK;
+}
+
+void ud_pool_destroy(UDPool *p)
+{
+    if (p == NULL)
+        return;
+    pthread_mutex_lock(&p->stLock);
+    p->iStop = 1;
+    atomic_fetch_add_explicit(&p->uiGeneration, 1u, memory_order_release);
+    pthread_cond_broadcast(&p->stWake);
+    pthread_mutex_unlock(&p->stLock);
+    for (int t = 1; t < DWR_BANDS; ++t)
+        if (p->aiStarted[t])
+            pthread_join(p->astThread[t], NULL);
+    pthread_cond_destroy(&p->stDone);
+    pthread_cond_destroy(&p->stWake);
+    pthread_mutex_destroy(&p->stLock);
+    free(p);
+}
+
+void ud_bands_start(UDBandRunSt *r, UDPool *pstPool, void *(*pfnBand)(void *), void *pvRecords, size_t szRecord)
+{
+    r->pstPool = pstPool;
+    r->pfnBand = pfnBand;
+    r->pcRecords = pvRecords;
+    r->szRecord = szRecord;
+    r->aiStarted[0] = 0;
+    if (pstPool != NULL) {
+        int workers = 0;
+        for (int t = 1; t < DWR_BANDS; ++t) {
+            r->aiStarted[t] = pstPool->aiStarted[t];
+            workers += r->aiStarted[t];
+        }
+        if (workers == 0)
+            return;
+        pthread_mutex_lock(&pstPool->stLock);
+        pstPool->pfnBand = pfnBand;
+        pstPool->pcRecords = pvRecords;
+        pstPool->szRecord = szRecord;
+        atomic_store_explicit(&pstPool->iPending, workers, memory_order_relaxed);
+        atomic_fetch_add_explicit(&pstPool->uiGeneration, 1u, memory_order_release);
+        pthread_cond_broadcast(&pstPool->stWake);
+        pthread_mutex_unlock(&pstPool->stLock);
+        return;
+    }
+    for (int t = 0; t < DWR_BANDS; ++t)
+        r->aiStarted[t] = pthread_create(&r->astThread[t], NULL, pfnBand, r->pcRecords + (size_t)t * szRecord) == 0;
+}
+
+void ud_bands_finish(UDBandRunSt *r)
+{
+    for (int t = 0; t < DWR_BANDS; ++t)
+        if (!r->aiStarted[t])
+            r->pfnBand(r->pcRecords + (size_t)t * r->szRecord);
+    UDPool *p = r->pstPool;
+    if (p == NULL) {
+        for (int t = 0; t < DWR_BANDS; ++t)
+            if (r->aiStarted[t])
+                pthread_join(r->astThread[t], NULL);
+        return;
+    }
+    for (int n = 0; n < UD_SPIN_ROUNDS && atomic_load_explicit(&p->iPending, memory_order_acquire) != 0; ++n)
+        ud_relax();
+    if (atomic_load_explicit(&p->iPending, memory_order_acquire) != 0) {
+        pthread_mutex_lock(&p->stLock);
+        while (atomic_load_explicit(&p->iPending, memory_order_acquire) != 0)
+            pthread_cond_wait(&p->stDone, &p->stLock);
+        pthread_mutex_unlock(&p->stLock);
+    }
+}
+
+void ud_run_bands(UDPool *pstPool, void *(*pfnBand)(void *), void *pvRecords, size_t szRecord)
+{
+    UDBandRunSt run;
+    ud_bands_start(&run, pstPool, pfnBand, pvRecords, szRecord);
+    ud_bands_finish(&run);
+}

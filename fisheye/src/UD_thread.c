@@ -1,0 +1,441 @@
+/*
+ * Band functions and the banded twins of the table builders and fill kernels. A twin checks its arguments
+ * like its single-threaded counterpart, computes what is per call, hands four band records to the band
+ * runner and does its own bookkeeping (window centre, corners, direction test, outline and coverage mask)
+ * in the calling thread while the bands copy pixels. Only the calling thread writes the coverage mask.
+ */
+#include "UD_internal.h"
+
+#include <math.h>
+#include <stdlib.h>
+
+/* ---- Lane helpers -------------------------------------------------------------------------------------- */
+
+static inline __m128i ud_cvtepi16_epi32(__m128i v)
+{
+    return _mm_srai_epi32(_mm_unpacklo_epi16(v, v), 16);
+}
+
+static inline __m128i ud_max_epi32(__m128i a, __m128i b)
+{
+    const __m128i greater = _mm_cmpgt_epi32(a, b);
+    return _mm_or_si128(_mm_and_si128(greater, a), _mm_andnot_si128(greater, b));
+}
+
+static inline __m128i ud_min_epi32(__m128i a, __m128i b)
+{
+    const __m128i less = _mm_cmplt_epi32(a, b);
+    return _mm_or_si128(_mm_and_si128(less, a), _mm_andnot_si128(less, b));
+}
+
+__m128i DEF1_mm_cvtepi16_epi32(__m128i v)
+{
+    return ud_cvtepi16_epi32(v);
+}
+
+__m128i DEF1_mm_max_epi32(__m128i a, __m128i b)
+{
+    return ud_max_epi32(a, b);
+}
+
+__m128i DEF1_mm_min_epi32(__m128i a, __m128i b)
+{
+    return ud_min_epi32(a, b);
+}
+
+/* ---- Band functions --------------------------------------------------------------------------------------- */
+
+void *Thread_get_ptz_xyz(void *pvBand)
+{
+    const UDXyzBandSt *b = pvBand;
+    const float halfH = b->sHeight / 2.0f, halfW = b->sWidth / 2.0f;
+    const float halfPi = (float)(DWR_PI / 2);
+    const double f = b->fFocal;
+    for (int32_t i = b->iRowStart; i < b->iRowEnd; ++i) {
+        const float x = halfH - (float)i;
+        const size_t row = (size_t)i * (size_t)b->sWidth;
+        for (int32_t j = b->iColStart; j < b->iColEnd; ++j) {
+            const float y = halfW - (float)j;
+            float phi;
+            if (x == 0.0f)
+                phi = y > 0.0f ? halfPi : -halfPi;
+            else
+                phi = (float)atan2((double)y, (double)x);
+            const float theta = (float)atan(sqrt((double)(x * x + y * y)) / (double)b->fZoomed);
+            const double st = sin((double)theta);
+            b->psX[row + j] = ud_trunc_i16(f * st * cos((double)phi) * 10);
+            b->psY[row + j] = ud_trunc_i16(f * st * sin((double)phi) * 10);
+            b->psZ[row + j] = ud_trunc_i16(f * cos((double)theta) * 10);
+        }
+    }
+    return NULL;
+}
+
+/* Four lanes of the projection: offsets u and v of rays (x, y, z). */
+static inline void ud_project4(__m128 x, __m128 y, __m128 z, const __m128 *m, __m128 f, __m128 f2, __m128 s, __m128 g,
+                               __m128i lo, __m128i hi, const float *pfAcos, __m128i *pu, __m128i *pv)
+{
+    const __m128 tenth = _mm_set1_ps(0.1f);
+    const __m128 a =
+        _mm_mul_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(x, m[0]), _mm_mul_ps(y, m[1])), _mm_mul_ps(z, m[2])), tenth);
+    const __m128 b =
+        _mm_mul_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(x, m[3]), _mm_mul_ps(y, m[4])), _mm_mul_ps(z, m[5])), tenth);
+    __m128 c = _mm_mul_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(x, m[6]), _mm_mul_ps(y, m[7])), _mm_mul_ps(z, m[8])), tenth);
+    c = _mm_min_ps(c, f);
+    /* Table index limited to the table: a ray past the horizon (negative c) reads the rim. */
+    __m128i index = _mm_cvttps_epi32(_mm_mul_ps(c, s));
+    index = ud_min_epi32(ud_max_epi32(index, _mm_setzero_si128()), _mm_set1_epi32(DWR_ACOS_ENTRIES - 1));
+    int32_t at[4] __attribute__((aligned(16)));
+    _mm_store_si128((__m128i *)at, index);
+    const __m128 theta = _mm_setr_ps(-pfAcos[at[0]], -pfAcos[at[1]], -pfAcos[at[2]], -pfAcos[at[3]]);
+    const __m128 d2 = _mm_sub_ps(f2, _mm_mul_ps(c, c));
+    /* A ray on the axis (no room left for a direction) lands on the centre. */
+    const __m128i onImage = _mm_castps_si128(_mm_cmpgt_ps(d2, _mm_setzero_ps()));
+    const __m128 den = _mm_mul_ps(_mm_sqrt_ps(d2), g);
+    __m128i u = _mm_and_si128(_mm_cvttps_epi32(_mm_div_ps(_mm_mul_ps(theta, a), den)), onImage);
+    __m128i v = _mm_and_si128(_mm_cvttps_epi32(_mm_div_ps(_mm_mul_ps(theta, b), den)), onImage);
+    *pu = ud_min_epi32(ud_max_epi32(u, lo), hi);
+    *pv = ud_min_epi32(ud_max_epi32(v, lo), hi);
+}
+
+void *Thread_find_angle(void *pvBand)
+{
+    const UDAngleBandSt *b = pvBand;
+    const float fs = (float)((double)(float)(2 * b->usRadius) / DWR_PI);
+    /* The same scale as the scalar projection, so both read the same table entry. */
+    const float ss = 10000.0f / fs;
+    const __m128 f = _mm_set1_ps(fs), f2 = _mm_set1_ps(fs * fs), s = _mm_set1_ps(ss);
+    const __m128 g = _mm_set1_ps((float)(ss * 0.0001));
+    const __m128i hi = _mm_set1_epi32((int32_t)b->usRadius - 1), lo = _mm_set1_epi32(1 - (int32_t)b->usRadius);
+    __m128 m[9];
+    for (int n = 0; n < 9; ++n)
+        m[n] = _mm_set1_ps(b->pfRotation[n]);
+    const int32_t blocksPerRow = b->iWidth / 8;
+    if (blocksPerRow == 0)
+        return NULL;
+    int16_t *outX = b->psOffsetX, *outY = b->psOffsetY;
+    for (int32_t row = 0; row < b->iRows; ++row) {
+        const size_t in = (size_t)row * (size_t)b->iStride;
+        for (int32_t blk = 0; blk < blocksPerRow; ++blk) {
+            const size_t at = in + (size_t)blk * 8;
+            const __m128i x8 = _mm_loadu_si128((const __m128i *)(b->psSphereX + at));
+            const __m128i y8 = _mm_loadu_si128((const __m128i *)(b->psSphereY + at));
+            const __m128i z8 = _mm_loadu_si128((const __m128i *)(b->psSphereZ + at));
+            __m128i u0, v0, u1, v1;
+            ud_project4(_mm_cvtepi32_ps(ud_cvtepi16_epi32(x8)), _mm_cvtepi32_ps(ud_cvtepi16_epi32(y8)),
+                        _mm_cvtepi32_ps(ud_cvtepi16_epi32(z8)), m, f, f2, s, g, lo, hi, b->pfAcosTable, &u0, &v0);
+            ud_project4(_mm_cvtepi32_ps(ud_cvtepi16_epi32(_mm_unpackhi_epi64(x8, x8))),
+                        _mm_cvtepi32_ps(ud_cvtepi16_epi32(_mm_unpackhi_epi64(y8, y8))),
+                        _mm_cvtepi32_ps(ud_cvtepi16_epi32(_mm_unpackhi_epi64(z8, z8))), m, f, f2, s, g, lo, hi,
+                        b->pfAcosTable, &u1, &v1);
+            _mm_storeu_si128((__m128i *)outX, _mm_packs_epi32(u0, u1));
+            _mm_storeu_si128((__m128i *)outY, _mm_packs_epi32(v0, v1));
+            outX += 8;
+            outY += 8;
+        }
+    }
+    return NULL;
+}
+
+void *Thread_find_point_inPano(void *pvBand)
+{
+    const UDPanoPointBandSt *b = pvBand;
+    enum
+    {
+        CHUNK = 256
+    };
+    int16_t mapX[CHUNK];
+    double norm[CHUNK];
+    const int32_t Fi = ud_trunc_i32(b->fZoomed);
+    const float f = (float)b->usFocal;
+    for (int32_t j0 = b->iColStart; j0 < b->iColEnd; j0 += CHUNK) {
+        const int32_t n = (b->iColEnd - j0) < CHUNK ? (b->iColEnd - j0) : CHUNK;
+        /* mapX and the ray length depend on the column only. */
+        for (int32_t c = 0; c < n; ++c)
+            ud_pano_point_column(j0 + c - b->iHalfWidth, b->fCosPhi, b->fSinPhi, Fi, b->usFocal, &mapX[c], &norm[c]);
+        for (int32_t i = b->iRowStart; i < b->iRowEnd; ++i) {
+            const double lift = (double)(f * (float)(i - b->iHalfHeight + b->iTiltOffset));
+            const size_t row = (size_t)i * (size_t)b->iRowLength + (size_t)j0;
+            for (int32_t c = 0; c < n; ++c) {
+                b->psMapX[row + c] = mapX[c];
+                b->psMapY[row + c] = ud_trunc_i16(lift / norm[c]);
+            }
+        }
+    }
+    return NULL;
+}
+
+void *Thread_origin_fill(void *pvBand)
+{
+    const UDOriginBandSt *b = pvBand;
+    for (int32_t i = b->iRowStart; i < b->iRowEnd; ++i)
+        for (int32_t j = b->iColStart; j < b->iColEnd; ++j) {
+            int32_t x = -1, y = -1;
+            ud_origin_source(b, i, j, &x, &y);
+            ud_copy_pixel(&b->stPlanes, i, j, x, y);
+        }
+    return NULL;
+}
+
+void *Thread_ptz_fill(void *pvBand)
+{
+    const UDPtzBandSt *b = pvBand;
+    const ptrdiff_t step = b->iRotate ? -1 : 1;
+    const int16_t *U = b->psColCursor, *V = b->psRowCursor;
+    for (int32_t i = b->iRowStart; i < b->iRowEnd; ++i)
+        for (int32_t j = b->iColStart; j < b->iColEnd; ++j) {
+            ud_copy_pixel(&b->stPlanes, i, j, b->iCentreX + *U, b->iCentreY - *V);
+            U += step;
+            V += step;
+        }
+    return NULL;
+}
+
+void *Thread_wall_ptz_fill(void *pvBand)
+{
+    const UDWallBandSt *b = pvBand;
+    for (int32_t i = b->iRowStart; i < b->iRowEnd; ++i)
+        for (int32_t j = b->iColStart; j < b->iColEnd; ++j) {
+            int32_t x = -1, y = -1, t, u;
+            ud_wall_source(b, (size_t)i * (size_t)b->iWidth + (size_t)j, &x, &y, &t, &u);
+            ud_copy_pixel(&b->stPlanes, i, j, x, y);
+        }
+    return NULL;
+}
+
+void *Thread_pr_360_fill(void *pvBand)
+{
+    const UDPanoFillBandSt *b = pvBand;
+    for (int32_t i = b->iRowStart; i < b->iRowEnd; ++i)
+        for (int32_t j = b->iColStart; j < b->iColEnd; ++j) {
+            const size_t k = ud_pano_entry(b, i, j);
+            ud_copy_pixel(&b->stPlanes, i, j, b->iCentreX + b->psU[k], b->iCentreY + b->psV[k]);
+        }
+    return NULL;
+}
+
+/* ---- Twins -------------------------------------------------------------------------------------------------- */
+
+int32_t UD_get_ptz_xyz_thread(int16_t *psX, int16_t *psY, int16_t *psZ, int16_t sWidth, int16_t sHeight, int16_t sZoom,
+                              float fFocal)
+{
+    if (psX == NULL || psY == NULL || psZ == NULL) {
+        ud_report_location(UD_THREAD_UNIT, 100);
+        return DWR_STATUS_BAD_ARG;
+    }
+    UDXyzBandSt *bands = malloc(DWR_BANDS * sizeof(*bands));
+    if (bands == NULL)
+        return DWR_STATUS_NO_MEMORY;
+    const float F = (float)((double)fFocal + (double)(fFocal * (float)(sZoom - 3)) * 0.18);
+    for (int t = 0; t < DWR_BANDS; ++t) {
+        UDXyzBandSt *b = &bands[t];
+        b->iColStart = 0;
+        b->iColEnd = sWidth;
+        b->sWidth = sWidth;
+        ud_band_rows(sHeight, t, &b->iRowStart, &b->iRowEnd);
+        b->sHeight = sHeight;
+        b->fFocal = fFocal;
+        b->fZoomed = F;
+        b->psX = psX;
+        b->psY = psY;
+        b->psZ = psZ;
+    }
+    ud_run_bands(NULL, Thread_get_ptz_xyz, bands, sizeof(*bands));
+    free(bands);
+    return DWR_STATUS_OK;
+}
+
+int32_t ud_find_angle_bands(UDPool *pstPool, tagDwrAngleWorkParmSt *w, int32_t iWidth, int32_t iHeight, int32_t iStride,
+                            uint16_t usRadius, const float *pfAcosTable)
+{
+    UDAngleBandSt *bands = malloc(DWR_BANDS * sizeof(*bands));
+    if (bands == NULL)
+        return DWR_STATUS_NO_MEMORY;
+    for (int t = 0; t < DWR_BANDS; ++t) {
+        int32_t first, end;
+        ud_band_rows(iHeight, t, &first, &end);
+        UDAngleBandSt *b = &bands[t];
+        b->pfRotation = w->rotation;
+        b->psSphereX = w->sphereX + (size_t)iStride * (size_t)first;
+        b->psSphereY = w->sphereY + (size_t)iStride * (size_t)first;
+        b->psSphereZ = w->sphereZ + (size_t)iStride * (size_t)first;
+        b->psOffsetX = w->offsetX + (size_t)iWidth * (size_t)first;
+        b->psOffsetY = w->offsetY + (size_t)iWidth * (size_t)first;
+        b->iWidth = iWidth;
+        b->iRows = end - first;
+        b->iStride = iStride;
+        b->usRadius = usRadius;
+        b->pfAcosTable = pfAcosTable;
+    }
+    ud_run_bands(pstPool, Thread_find_angle, bands, sizeof(*bands));
+    free(bands);
+    return DWR_STATUS_OK;
+}
+
+int32_t UD_find_angle_thread(tagDwrAngleWorkParmSt *pstWork, int32_t iWidth, int32_t iHeight, int32_t iStride,
+                             uint16_t usRadius, const float *pfAcosTable)
+{
+    return ud_find_angle_bands(NULL, pstWork, iWidth, iHeight, iStride, usRadius, pfAcosTable);
+}
+
+int32_t ud_find_point_inPano_bands(UDPool *pstPool, tagDwrPanoPointWorkSt *w, int32_t iWidth, int32_t iHeight,
+                                   uint16_t usFocal)
+{
+    if (w == NULL) {
+        ud_report_location(UD_THREAD_UNIT, 251);
+        return DWR_STATUS_BAD_ARG;
+    }
+    UDPanoPointBandSt *bands = malloc(DWR_BANDS * sizeof(*bands));
+    if (bands == NULL)
+        return DWR_STATUS_NO_MEMORY;
+    const double z = 1 + 0.18 * (w->zoomLevel - 3);
+    const float phi = (float)w->centreX / (float)usFocal;
+    for (int t = 0; t < DWR_BANDS; ++t) {
+        UDPanoPointBandSt *b = &bands[t];
+        b->iColStart = 0;
+        b->iColEnd = iWidth;
+        b->iHalfWidth = iWidth / 2;
+        ud_band_rows(iHeight, t, &b->iRowStart, &b->iRowEnd);
+        b->iHalfHeight = iHeight / 2;
+        b->iTiltOffset = ud_trunc_i32(w->centreY * z);
+        b->fCosPhi = (float)cos((double)phi);
+        b->fSinPhi = (float)sin((double)phi);
+        b->fZoomed = (float)((double)usFocal + (double)usFocal * 0.18 * (w->zoomLevel - 3));
+        b->psMapX = w->mapX;
+        b->psMapY = w->mapY;
+        b->iRowLength = iWidth;
+        b->usFocal = usFocal;
+    }
+    ud_run_bands(pstPool, Thread_find_point_inPano, bands, sizeof(*bands));
+    free(bands);
+    return DWR_STATUS_OK;
+}
+
+int32_t UD_find_point_inPano_thread(tagDwrPanoPointWorkSt *pstWork, int32_t iWidth, int32_t iHeight, uint16_t usFocal)
+{
+    return ud_find_point_inPano_bands(NULL, pstWork, iWidth, iHeight, usFocal);
+}
+
+int32_t UD_origin_fill_thread(const tagDWRImageSt *pstSrc, tagDWRImageSt *pstDst, uint32_t uiCentreX,
+                              uint32_t uiCentreY, int32_t iRadius, int32_t iCrop, tagDwrAreaMaskSt *pstMask,
+                              const tagCorrectContourSt *pstContour)
+{
+    if (pstSrc == NULL || pstDst == NULL || pstMask == NULL) {
+        ud_report_location(UD_THREAD_UNIT, 2669);
+        return DWR_STATUS_BAD_ARG;
+    }
+    UDOriginBandSt whole;
+    if (!ud_origin_band(pstSrc, pstDst, uiCentreX, uiCentreY, iRadius, iCrop, &whole))
+        return DWR_STATUS_OK;
+    UDOriginBandSt *bands = malloc(DWR_BANDS * sizeof(*bands));
+    if (bands == NULL)
+        return DWR_STATUS_NO_MEMORY;
+    for (int t = 0; t < DWR_BANDS; ++t) {
+        bands[t] = whole;
+        ud_band_rows(pstDst->usHeight, t, &bands[t].iRowStart, &bands[t].iRowEnd);
+    }
+    ud_run_bands(NULL, Thread_origin_fill, bands, sizeof(*bands));
+    free(bands);
+    ud_origin_finish(pstDst, &whole, pstMask, pstContour);
+    return DWR_STATUS_OK;
+}
+
+int32_t UD_ptz_fill_thread(const tagDWRImageSt *pstSrc, tagDWRImageSt *pstDst, const tagDwrPicDataCoordsSt *pstCoords,
+                           int32_t iRotate, tagDwrAreaMaskSt *pstMask, tagTTTTmpTrySt *pstTry)
+{
+    if (pstSrc == NULL || pstDst == NULL || pstCoords == NULL || pstMask == NULL) {
+        ud_report_location(UD_THREAD_UNIT, 2261);
+        return DWR_STATUS_BAD_ARG;
+    }
+    if (pstCoords->psX == NULL || pstCoords->psY == NULL) {
+        ud_report_location(UD_THREAD_UNIT, 2268);
+        return DWR_STATUS_BAD_ARG;
+    }
+    const int32_t W = pstDst->usWidth, H = pstDst->usHeight, R = pstMask->usRadius;
+    if (W == 0 || H == 0)
+        return DWR_STATUS_OK;
+    ud_ptz_centre(pstCoords->psX, pstCoords->psY, W, H, R, pstMask);
+    UDPtzBandSt *bands = malloc(DWR_BANDS * sizeof(*bands));
+    if (bands == NULL)
+        return DWR_STATUS_NO_MEMORY;
+    for (int t = 0; t < DWR_BANDS; ++t) {
+        int32_t first, end;
+        ud_band_rows(H, t, &first, &end);
+        ud_ptz_band(pstSrc, pstDst, pstCoords, iRotate, first, end, &bands[t]);
+    }
+    UDBandRunSt run;
+    ud_bands_start(&run, NULL, Thread_ptz_fill, bands, sizeof(*bands));
+    ud_ptz_mark(pstCoords->psX, pstCoords->psY, (size_t)W * (size_t)H, R, pstMask->iIndex, pstMask->pucMask);
+    const int32_t holds = ud_ptz_walk(pstCoords->psX, pstCoords->psY, W, H, bands[0].iCentreX, bands[0].iCentreY,
+                                      iRotate, pstMask->sDirection, pstTry);
+    ud_bands_finish(&run);
+    free(bands);
+    UDViewSt view;
+    ud_view_of(pstDst, &view);
+    ud_window_border(&view, holds, pstMask);
+    return DWR_STATUS_OK;
+}
+
+int32_t UD_wall_ptz_fill_thread(const tagDWRImageSt *pstSrc, tagDWRImageSt *pstDst, const int16_t *psMapCol,
+                                const int16_t *psMapRow, const tagDwrPicDataCoordsSt *pstWall,
+                                tagDwrAreaMaskSt *pstMask, tagTTTTmpTrySt *pstTry)
+{
+    if (!pstSrc || !pstDst || !psMapCol || !psMapRow || !pstWall || !pstMask || !pstTry) {
+        ud_report_location(UD_THREAD_UNIT, 614);
+        return DWR_STATUS_BAD_ARG;
+    }
+    if (pstWall->psX == NULL || pstWall->psY == NULL) {
+        ud_report_location(UD_THREAD_UNIT, 623);
+        return DWR_STATUS_BAD_ARG;
+    }
+    const int32_t W = pstDst->usWidth, H = pstDst->usHeight, R = pstMask->usRadius;
+    if (W == 0 || H == 0 || R == 0)
+        return DWR_STATUS_OK;
+    UDWallBandSt *bands = malloc(DWR_BANDS * sizeof(*bands));
+    if (bands == NULL)
+        return DWR_STATUS_NO_MEMORY;
+    for (int t = 0; t < DWR_BANDS; ++t) {
+        int32_t first, end;
+        ud_band_rows(H, t, &first, &end);
+        ud_wall_band(pstSrc, pstDst, psMapCol, psMapRow, pstWall, R, first, end, &bands[t]);
+    }
+    UDBandRunSt run;
+    ud_bands_start(&run, NULL, Thread_wall_ptz_fill, bands, sizeof(*bands));
+    ud_wall_mark(psMapCol, psMapRow, (size_t)W * (size_t)H, R, bands[0].usMapHeight, pstMask->iIndex, pstMask->pucMask);
+    const int32_t holds = ud_wall_walk(&bands[0], W, H, pstMask->sDirection, pstTry);
+    ud_wall_centre(psMapCol, psMapRow, W, H, R, pstMask);
+    ud_bands_finish(&run);
+    free(bands);
+    UDViewSt view;
+    ud_view_of(pstDst, &view);
+    ud_window_border(&view, holds, pstMask);
+    return DWR_STATUS_OK;
+}
+
+int32_t UD_pr_360_fill_thread(const tagDWRImageSt *pstSrc, tagDWRImageSt *pstDst,
+                              const tagDwrPicDataCoordsSt *pstCoords, int32_t iRotate, int32_t iKind, int32_t iRotation,
+                              tagDwrAreaMaskSt *pstMask, const tagCorrectContourSt *pstContour)
+{
+    if (pstSrc == NULL || pstDst == NULL || pstCoords == NULL || pstMask == NULL) {
+        ud_report_location(UD_THREAD_UNIT, 1015);
+        return DWR_STATUS_BAD_ARG;
+    }
+    if (pstCoords->psX == NULL || pstCoords->psY == NULL) {
+        ud_report_location(UD_THREAD_UNIT, 1020);
+        return DWR_STATUS_BAD_ARG;
+    }
+    if (pstDst->usWidth == 0 || pstDst->usHeight == 0)
+        return DWR_STATUS_OK;
+    UDPanoFillBandSt *bands = malloc(DWR_BANDS * sizeof(*bands));
+    if (bands == NULL)
+        return DWR_STATUS_NO_MEMORY;
+    for (int t = 0; t < DWR_BANDS; ++t) {
+        int32_t first, end;
+        ud_band_rows(pstDst->usHeight, t, &first, &end);
+        ud_pano_band(pstSrc, pstDst, pstCoords, iRotate, first, end, &bands[t]);
+    }
+    ud_run_bands(NULL, Thread_pr_360_fill, bands, sizeof(*bands));
+    free(bands);
+    ud_pano_finish(pstDst, pstCoords, iRotate, iKind, iRotation, pstMask, pstContour);
+    return DWR_STATUS_OK;
+}

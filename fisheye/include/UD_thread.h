@@ -4,8 +4,8 @@
  * function per thread; the results equal those of the single-threaded routines in UD.h, except the
  * projection band (SSE2, single precision), whose offsets may differ from UD_find_angle's by one.
  *
- * The twins answer 0, 3 for a refused argument and 2 when their band records cannot be allocated (then
- * nothing is written). A band whose thread cannot start runs in the calling thread.
+ * The twins answer 0, or 3 for a refused argument. Their band records live on the caller's stack, so a call
+ * never ends half-drawn for want of memory; a band whose thread cannot start runs in the calling thread.
  */
 #ifndef DWR_UD_THREAD_H
 #define DWR_UD_THREAD_H

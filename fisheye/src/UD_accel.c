@@ -2,46 +2,63 @@
  * The handle's compositor, used by Work. It writes the same bytes and keeps the same bookkeeping as
  * UD_fill_image, but per frame it only resamples:
  *
- * - A resampling plan holds, for every pixel of the composed frame, the offset of its source byte in the
- *   circle band (or -1 for black), and for every chroma sample the offset of its U and V bytes. A view's plan
- *   is rebuilt from its table only when that table changed (a window moved, the panorama turned, the layout
- *   or orientation changed); a frame that changes nothing is one gather pass over the composed frame.
- * - The four bands are rows of the composed frame, run on the handle's worker threads in one dispatch.
+ * - Each view has a resampling plan: its rows cut into segments of up to UD_SEGMENT samples, each segment
+ *   either coded (the offset of its first source byte, then one byte per sample giving the step to the next
+ *   source position, at most 8 pixels each way), raw (the offset of every source byte, -1 for black) or
+ *   black. Chroma samples have plans of their own. A view's plan is rebuilt from its table only when that
+ *   table changed (a window moved, the panorama turned, the layout or orientation changed), so a frame that
+ *   changes nothing reads about one plan byte per output sample.
+ * - The bands are the four row bands of every view, run on the handle's worker threads in one dispatch; each
+ *   band walks its rows in tiles of UD_TILE_ROWS rows, so neighbouring samples find their source in cache.
  * - Each band marks the coverage of the windows it resamples in a mask of its own; the shared mask is the
- *   union of the four, formed by the bands over disjoint cells, so no byte is written by two threads.
- * - Only output bytes outside the composed frame that an earlier frame wrote are cleared.
+ *   union of the four, formed over disjoint cells, so no byte is written by two threads.
+ * - Only output bytes outside the composed frame that an earlier frame wrote are cleared, and rows no view
+ *   covers are blackened when the layout changes.
  */
 #include "UD_internal.h"
 
 #include <stdlib.h>
 #include <string.h>
 
-struct UDAccel
+enum
 {
-    UDPool *pstPool;
-    int32_t *piPlanY;    /* composed frame, pitch W */
-    int32_t *piPlanC;    /* chroma samples, pitch W / 2 */
-    int32_t *piPanoCols; /* stored table column per column of up to two panorama views */
-    int32_t iPanoColsRoom;
-    int iKeyValid; /* the plan belongs to uiKeyMode / iKeyRotate */
-    uint32_t uiKeyMode;
-    int iKeyRotate;
-    int32_t iKeyTurn;      /* deferred panorama turn the panorama plans were built for */
-    uint32_t uiDirtySlots; /* window maps rebuilt since their plans were built */
-    uint8_t *apucBandMask[DWR_BANDS];
-    int iMaskSynced; /* the shared mask is the union of the band masks */
-    int iMaskZero;   /* the shared mask is all zero */
-    size_t szUsedY;  /* output bytes an earlier frame may have written */
-    size_t szUsedUV;
+    UD_SEGMENT = 64,   /* luma samples per segment; chroma segments hold half as many */
+    UD_TILE_ROWS = 16, /* rows of a band walked together */
+    UD_CODED = 0,
+    UD_RAW = 1,
+    UD_BLACK = 2,
+    UD_STEP_NONE = 0x88 /* the code of a step of (0, 0) */
 };
+
+/* Segments of one plane: kind, first offset, step codes and raw offsets, in fixed slots. */
+typedef struct UDPlanSt
+{
+    uint8_t *pucKind;
+    int32_t *piStart;
+    uint8_t *pucCodes; /* iSamples per segment */
+    int32_t *piRaw;    /* iSamples per segment */
+    int32_t iSamples;
+    int32_t aiStep[256]; /* offset of each step code: dx + dy * pitch */
+} UDPlanSt;
+
+/* Source positions of one view row, filled before the row's segments are coded. */
+typedef struct UDRowSt
+{
+    int32_t *piX;
+    int32_t *piY;
+    uint8_t *pucInside;
+} UDRowSt;
 
 /* One view of the frame being composed, with the geometry the kernels would use for it. */
 typedef struct UDJobViewSt
 {
     UDLayoutViewSt stPlace;
     int iDirty;
-    int iWindow;        /* PTZ or wall window (mask bit); 0 for the fisheye and panorama views */
-    const int16_t *psU; /* PTZ window: its map slot */
+    int iWindow;        /* PTZ or wall window (mask bit) */
+    size_t szLuma;      /* first luma segment of the view */
+    size_t szChroma;    /* first chroma segment */
+    int32_t iSegments;  /* segments per row */
+    const int16_t *psU; /* PTZ and wall windows: their map slot */
     const int16_t *psV;
     UDOriginBandSt stOrigin;
     UDWallBandSt stWall;
@@ -64,6 +81,8 @@ typedef struct UDComposeJobSt
     uint8_t ucDirtyBits; /* windows whose coverage is marked again */
     int32_t iRadius;
     int32_t iMaskSide;
+    int32_t iBlackTop; /* rows no view covers: [0, top) and [bottom, H) */
+    int32_t iBlackBottom;
     uint8_t *pucOutY;
     uint8_t *pucOutU;
     uint8_t *pucOutV;
@@ -75,20 +94,73 @@ typedef struct UDComposeBandSt
     int32_t iBand;
 } UDComposeBandSt;
 
-static size_t ud_largest_frame(const tagDwrViewSizeSt *pstSizes, int32_t *piWidest)
+struct UDAccel
 {
-    size_t largest = 0;
-    int32_t widest = 0;
+    UDPool *pstPool;
+    UDPlanSt stLuma;
+    UDPlanSt stChroma;
+    UDRowSt astRow[DWR_BANDS];
+    int32_t *piPanoCols; /* stored table column per column of up to two panorama views */
+    int32_t iWidest;
+    int iKeyValid; /* the plans belong to uiKeyMode / iKeyRotate */
+    uint32_t uiKeyMode;
+    int iKeyRotate;
+    int32_t iKeyTurn;      /* deferred panorama turn the panorama plans were built for */
+    uint32_t uiDirtySlots; /* window maps rebuilt since their plans were built */
+    uint8_t *apucBandMask[DWR_BANDS];
+    int iMaskSynced; /* the shared mask is the union of the band masks */
+    int iMaskZero;   /* the shared mask is all zero */
+    size_t szUsedY;  /* output bytes an earlier frame may have written */
+    size_t szUsedUV;
+    UDComposeJobSt stJob;
+};
+
+/* ---- Set-up ------------------------------------------------------------------------------------------------ */
+
+static int32_t ud_segments_per_row(int32_t iWidth)
+{
+    return (iWidth + UD_SEGMENT - 1) / UD_SEGMENT;
+}
+
+/* Largest segment counts of any layout, and the widest composed frame. */
+static void ud_plan_capacity(const tagDwrViewSizeSt *pstSizes, size_t *pszLuma, size_t *pszChroma, int32_t *piWidest)
+{
+    *pszLuma = *pszChroma = 0;
+    *piWidest = 0;
     for (uint32_t mode = 1; mode <= 12; ++mode) {
         UDLayoutSt l;
         if (!ud_layout(mode, pstSizes, &l))
             continue;
-        const size_t area = (size_t)l.iWidth * (size_t)l.iHeight;
-        largest = area > largest ? area : largest;
-        widest = l.iWidth > widest ? l.iWidth : widest;
+        size_t luma = 0, chroma = 0;
+        for (int32_t id = 0; id < l.iCount; ++id) {
+            luma += (size_t)l.astView[id].iHeight * (size_t)ud_segments_per_row(l.astView[id].iWidth);
+            chroma += (size_t)(l.astView[id].iHeight / 2) * (size_t)ud_segments_per_row(l.astView[id].iWidth);
+        }
+        *pszLuma = luma > *pszLuma ? luma : *pszLuma;
+        *pszChroma = chroma > *pszChroma ? chroma : *pszChroma;
+        *piWidest = l.iWidth > *piWidest ? l.iWidth : *piWidest;
     }
-    *piWidest = widest;
-    return largest;
+}
+
+static int ud_plan_alloc(UDPlanSt *p, size_t szSegments, int32_t iSamples, int32_t iPitch)
+{
+    const size_t n = szSegments > 0 ? szSegments : 1;
+    p->iSamples = iSamples;
+    p->pucKind = malloc(n);
+    p->piStart = malloc(n * sizeof(int32_t));
+    p->pucCodes = malloc(n * (size_t)iSamples);
+    p->piRaw = malloc(n * (size_t)iSamples * sizeof(int32_t));
+    for (int32_t code = 0; code < 256; ++code)
+        p->aiStep[code] = ((code & 15) - 8) + ((code >> 4) - 8) * iPitch;
+    return p->pucKind && p->piStart && p->pucCodes && p->piRaw;
+}
+
+static void ud_plan_free(UDPlanSt *p)
+{
+    free(p->pucKind);
+    free(p->piStart);
+    free(p->pucCodes);
+    free(p->piRaw);
 }
 
 int32_t ud_accel_create(tagDwrUDParamSt *h)
@@ -96,19 +168,22 @@ int32_t ud_accel_create(tagDwrUDParamSt *h)
     struct UDAccel *a = calloc(1, sizeof(*a));
     if (a == NULL)
         return DWR_STATUS_NO_MEMORY;
-    int32_t widest = 0;
-    const size_t area = ud_largest_frame(h->pstSizes, &widest);
+    h->pstAccel = a;
+    size_t luma, chroma;
+    ud_plan_capacity(h->pstSizes, &luma, &chroma, &a->iWidest);
+    const int32_t widest = a->iWidest > 0 ? a->iWidest : 1;
     const size_t cells = (size_t)UD_maskSide((int32_t)h->uiRadius) * (size_t)UD_maskSide((int32_t)h->uiRadius);
-    a->piPlanY = malloc((area > 0 ? area : 1) * sizeof(int32_t));
-    a->piPlanC = malloc((area / 4 + 1) * sizeof(int32_t));
-    a->iPanoColsRoom = widest;
-    a->piPanoCols = malloc((size_t)(2 * widest + 1) * sizeof(int32_t));
-    int ok = a->piPlanY && a->piPlanC && a->piPanoCols;
+    int ok = ud_plan_alloc(&a->stLuma, luma, UD_SEGMENT, (int32_t)h->uiPitch) &&
+             ud_plan_alloc(&a->stChroma, chroma, UD_SEGMENT / 2, (int32_t)(h->uiPitch / 2));
+    a->piPanoCols = malloc((size_t)(2 * widest) * sizeof(int32_t));
+    ok = ok && a->piPanoCols;
     for (int t = 0; t < DWR_BANDS; ++t) {
         a->apucBandMask[t] = calloc(cells > 0 ? cells : 1, 1);
-        ok = ok && a->apucBandMask[t];
+        a->astRow[t].piX = malloc((size_t)widest * sizeof(int32_t));
+        a->astRow[t].piY = malloc((size_t)widest * sizeof(int32_t));
+        a->astRow[t].pucInside = malloc((size_t)widest);
+        ok = ok && a->apucBandMask[t] && a->astRow[t].piX && a->astRow[t].piY && a->astRow[t].pucInside;
     }
-    h->pstAccel = a;
     if (!ok || ud_pool_create(&a->pstPool) != DWR_STATUS_OK) {
         ud_accel_destroy(h);
         return DWR_STATUS_NO_MEMORY;
@@ -126,11 +201,15 @@ void ud_accel_destroy(tagDwrUDParamSt *h)
     if (a == NULL)
         return;
     ud_pool_destroy(a->pstPool);
-    free(a->piPlanY);
-    free(a->piPlanC);
+    ud_plan_free(&a->stLuma);
+    ud_plan_free(&a->stChroma);
     free(a->piPanoCols);
-    for (int t = 0; t < DWR_BANDS; ++t)
+    for (int t = 0; t < DWR_BANDS; ++t) {
         free(a->apucBandMask[t]);
+        free(a->astRow[t].piX);
+        free(a->astRow[t].piY);
+        free(a->astRow[t].pucInside);
+    }
     free(a);
     h->pstAccel = NULL;
 }
@@ -160,58 +239,101 @@ void ud_accel_invalidate(tagDwrUDParamSt *h)
 
 /* ---- Plans ------------------------------------------------------------------------------------------------ */
 
-typedef struct UDPlanRowSt
+/* Codes one segment of n samples from their source positions (stride: every stride-th entry of the row). */
+static void ud_code_segment(const UDPlanSt *p, size_t szSegment, const UDRowSt *row, int32_t iFirst, int32_t n,
+                            int32_t iStride, int32_t iShift, int32_t iPitch)
 {
-    int32_t *piY; /* plan of the view's first column in this row */
-    int32_t *piC; /* chroma plan of that column, or null on odd rows */
-} UDPlanRowSt;
-
-static inline UDPlanRowSt ud_plan_row(const UDComposeJobSt *job, const UDJobViewSt *v, int32_t i)
-{
-    const int32_t W = job->stLayout.iWidth, y = v->stPlace.iY + i;
-    UDPlanRowSt row = {job->pstAccel->piPlanY + (size_t)y * (size_t)W + (size_t)v->stPlace.iX, NULL};
-    if ((y & 1) == 0)
-        row.piC = job->pstAccel->piPlanC + (size_t)(y / 2) * (size_t)(W / 2) + (size_t)(v->stPlace.iX / 2);
-    return row;
-}
-
-/* Plan entries of view column j from source position (x, y), black outside the source image. */
-static inline void ud_plan_put(const UDComposeJobSt *job, const UDPlanRowSt *row, int32_t j, int32_t x, int32_t y,
-                               int32_t iColumns)
-{
-    const UDSourceSt *s = &job->stSource;
-    const int inside = (uint32_t)x < (uint32_t)iColumns && (uint32_t)y < (uint32_t)s->usHeight;
-    row->piY[j] = inside ? y * (int32_t)s->usPitch + x : -1;
-    if (row->piC != NULL && (j & 1) == 0)
-        row->piC[j >> 1] = inside ? (y >> 1) * (int32_t)(s->usPitch / 2) + (x >> 1) : -1;
-}
-
-static void ud_plan_ptz(const UDComposeJobSt *job, const UDJobViewSt *v, int32_t a, int32_t b, uint8_t *pucMask)
-{
-    const int32_t w = v->stPlace.iWidth, h = v->stPlace.iHeight, R = job->iRadius, n = job->iMaskSide;
-    const int32_t cx = job->pstHandle->iCentreX, cy = R, columns = job->stSource.usWidth;
-    const uint8_t bit = (uint8_t)(1u << v->iWindow);
-    const ptrdiff_t step = job->iRotate ? -1 : 1;
-    for (int32_t i = a; i < b; ++i) {
-        const UDPlanRowSt row = ud_plan_row(job, v, i);
-        size_t k = job->iRotate ? (size_t)w * (size_t)h - 1 - (size_t)i * (size_t)w : (size_t)i * (size_t)w;
-        for (int32_t j = 0; j < w; ++j, k += (size_t)step) {
-            const int32_t u = v->psU[k], vv = v->psV[k];
-            ud_plan_put(job, &row, j, cx + u, cy - vv, columns);
-            const int32_t cellRow = (R - vv) >> 2, cellCol = (u + R) >> 2;
-            if ((uint32_t)cellRow < (uint32_t)n && (uint32_t)cellCol < (uint32_t)n)
-                pucMask[(size_t)cellRow * (size_t)n + (size_t)cellCol] |= bit;
-        }
+    int any = 0, all = 1;
+    for (int32_t s = 0; s < n; ++s) {
+        const int inside = row->pucInside[iFirst + s * iStride];
+        any |= inside;
+        all &= inside;
+    }
+    if (!any) {
+        p->pucKind[szSegment] = UD_BLACK;
+        return;
+    }
+    uint8_t *codes = p->pucCodes + szSegment * (size_t)p->iSamples;
+    int near = all;
+    int32_t px = row->piX[iFirst] >> iShift, py = row->piY[iFirst] >> iShift;
+    codes[0] = UD_STEP_NONE;
+    for (int32_t s = 1; s < n && near; ++s) {
+        const int32_t x = row->piX[iFirst + s * iStride] >> iShift, y = row->piY[iFirst + s * iStride] >> iShift;
+        const int32_t dx = x - px + 8, dy = y - py + 8;
+        near = (uint32_t)dx < 16 && (uint32_t)dy < 16;
+        codes[s] = (uint8_t)(dx | (dy << 4));
+        px = x;
+        py = y;
+    }
+    if (near) {
+        p->pucKind[szSegment] = UD_CODED;
+        p->piStart[szSegment] = (row->piY[iFirst] >> iShift) * iPitch + (row->piX[iFirst] >> iShift);
+        return;
+    }
+    p->pucKind[szSegment] = UD_RAW;
+    int32_t *raw = p->piRaw + szSegment * (size_t)p->iSamples;
+    for (int32_t s = 0; s < n; ++s) {
+        const int32_t e = iFirst + s * iStride;
+        raw[s] = row->pucInside[e] ? (row->piY[e] >> iShift) * iPitch + (row->piX[e] >> iShift) : -1;
     }
 }
 
-static void ud_plan_wall(const UDComposeJobSt *job, const UDJobViewSt *v, int32_t a, int32_t b, uint8_t *pucMask)
+/* Codes the luma segments of view row i and, on even rows, its chroma segments. */
+static void ud_code_row(const UDComposeJobSt *job, const UDJobViewSt *v, const UDRowSt *row, int32_t i)
+{
+    const struct UDAccel *a = job->pstAccel;
+    const int32_t w = v->stPlace.iWidth, pitch = job->stSource.usPitch;
+    for (int32_t s = 0; s < v->iSegments; ++s) {
+        const int32_t first = s * UD_SEGMENT, n = (w - first) < UD_SEGMENT ? (w - first) : UD_SEGMENT;
+        ud_code_segment(&a->stLuma, v->szLuma + (size_t)i * (size_t)v->iSegments + (size_t)s, row, first, n, 1, 0,
+                        pitch);
+        if ((i & 1) == 0)
+            ud_code_segment(&a->stChroma, v->szChroma + (size_t)(i / 2) * (size_t)v->iSegments + (size_t)s, row, first,
+                            n / 2, 2, 1, pitch / 2);
+    }
+}
+
+static inline void ud_row_put(UDRowSt *row, int32_t j, int32_t x, int32_t y, int32_t iColumns, int32_t iRows)
+{
+    row->piX[j] = x;
+    row->piY[j] = y;
+    row->pucInside[j] = (uint32_t)x < (uint32_t)iColumns && (uint32_t)y < (uint32_t)iRows;
+}
+
+static void ud_plan_ptz(const UDComposeJobSt *job, const UDJobViewSt *v, const UDRowSt *row, int32_t a, int32_t b,
+                        uint8_t *pucMask)
+{
+    const int32_t w = v->stPlace.iWidth, h = v->stPlace.iHeight, R = job->iRadius, n = job->iMaskSide;
+    const int32_t cx = job->pstHandle->iCentreX, cy = R;
+    const int32_t columns = job->stSource.usWidth, rows = job->stSource.usHeight;
+    const uint8_t bit = (uint8_t)(1u << v->iWindow);
+    const ptrdiff_t step = job->iRotate ? -1 : 1;
+    for (int32_t i = a; i < b; ++i) {
+        size_t k = job->iRotate ? (size_t)w * (size_t)h - 1 - (size_t)i * (size_t)w : (size_t)i * (size_t)w;
+        int32_t lastCell = -1;
+        for (int32_t j = 0; j < w; ++j, k += (size_t)step) {
+            const int32_t u = v->psU[k], vv = v->psV[k];
+            ud_row_put((UDRowSt *)row, j, cx + u, cy - vv, columns, rows);
+            const int32_t cellRow = (R - vv) >> 2, cellCol = (u + R) >> 2;
+            if ((uint32_t)cellRow < (uint32_t)n && (uint32_t)cellCol < (uint32_t)n) {
+                const int32_t cell = cellRow * n + cellCol;
+                if (cell != lastCell)
+                    pucMask[cell] |= bit;
+                lastCell = cell;
+            }
+        }
+        ud_code_row(job, v, row, i);
+    }
+}
+
+static void ud_plan_wall(const UDComposeJobSt *job, const UDJobViewSt *v, const UDRowSt *row, int32_t a, int32_t b,
+                         uint8_t *pucMask)
 {
     const UDWallBandSt *wb = &v->stWall;
-    const int32_t w = v->stPlace.iWidth, n = job->iMaskSide, columns = job->stSource.usWidth;
+    const int32_t w = v->stPlace.iWidth, n = job->iMaskSide;
+    const int32_t columns = job->stSource.usWidth, rows = job->stSource.usHeight;
     const uint8_t bit = (uint8_t)(1u << v->iWindow);
     for (int32_t i = a; i < b; ++i) {
-        const UDPlanRowSt row = ud_plan_row(job, v, i);
         for (int32_t j = 0; j < w; ++j) {
             int32_t x = -1, y = -1, t, u;
             if (ud_wall_source(wb, (size_t)i * (size_t)w + (size_t)j, &x, &y, &t, &u)) {
@@ -219,61 +341,120 @@ static void ud_plan_wall(const UDComposeJobSt *job, const UDJobViewSt *v, int32_
                 if (cellRow < n && cellCol < n)
                     pucMask[(size_t)cellRow * (size_t)n + (size_t)cellCol] |= bit;
             }
-            ud_plan_put(job, &row, j, x, y, columns);
+            ud_row_put((UDRowSt *)row, j, x, y, columns, rows);
         }
+        ud_code_row(job, v, row, i);
     }
 }
 
-static void ud_plan_pano(const UDComposeJobSt *job, const UDJobViewSt *v, int32_t a, int32_t b)
+static void ud_plan_pano(const UDComposeJobSt *job, const UDJobViewSt *v, const UDRowSt *row, int32_t a, int32_t b)
 {
     const UDPanoFillBandSt *pb = &v->stPano;
-    const int32_t w = v->stPlace.iWidth, columns = job->stSource.usWidth;
+    const int32_t w = v->stPlace.iWidth, columns = job->stSource.usWidth, rows = job->stSource.usHeight;
     for (int32_t i = a; i < b; ++i) {
-        const UDPlanRowSt row = ud_plan_row(job, v, i);
         const size_t base = (size_t)ud_pano_row(pb, i) * pb->uiTablePitch;
         for (int32_t j = 0; j < w; ++j) {
             const size_t e = base + (size_t)v->piCols[j];
-            ud_plan_put(job, &row, j, pb->iCentreX + pb->psU[e], pb->iCentreY + pb->psV[e], columns);
+            ud_row_put((UDRowSt *)row, j, pb->iCentreX + pb->psU[e], pb->iCentreY + pb->psV[e], columns, rows);
         }
+        ud_code_row(job, v, row, i);
     }
 }
 
-static void ud_plan_origin(const UDComposeJobSt *job, const UDJobViewSt *v, int32_t a, int32_t b)
+static void ud_plan_origin(const UDComposeJobSt *job, const UDJobViewSt *v, const UDRowSt *row, int32_t a, int32_t b)
 {
     const int32_t w = v->stPlace.iWidth;
     for (int32_t i = a; i < b; ++i) {
-        const UDPlanRowSt row = ud_plan_row(job, v, i);
         for (int32_t j = 0; j < w; ++j) {
             int32_t x = -1, y = -1;
             ud_origin_source(&v->stOrigin, i, j, &x, &y);
             /* The overview clamps to the pitch, so its positions are never black inside the circle. */
-            ud_plan_put(job, &row, j, x, y, job->stSource.usPitch);
+            ud_row_put((UDRowSt *)row, j, x, y, job->stSource.usPitch, job->stSource.usHeight);
         }
+        ud_code_row(job, v, row, i);
     }
 }
 
-/* ---- The bands ---------------------------------------------------------------------------------------------- */
+/* ---- Resampling ------------------------------------------------------------------------------------------------ */
 
-static void ud_gather_rows(const UDComposeJobSt *job, int32_t r0, int32_t r1)
+static inline void ud_decode(const UDPlanSt *p, size_t szSegment, int32_t n, const uint8_t *src, uint8_t *dst,
+                             uint8_t ucBlack)
 {
-    const UDSourceSt *s = &job->stSource;
-    const int32_t W = job->stLayout.iWidth, Wc = W / 2;
-    const uint8_t *sy = s->pucY, *su = s->pucU, *sv = s->pucV;
-    for (int32_t i = r0; i < r1; ++i) {
-        const int32_t *plan = job->pstAccel->piPlanY + (size_t)i * (size_t)W;
-        uint8_t *dst = job->pucOutY + (size_t)i * (size_t)W;
-        for (int32_t j = 0; j < W; ++j) {
-            const int32_t o = plan[j], black = o >> 31;
-            dst[j] = (uint8_t)(sy[o & ~black] & ~black);
+    switch (p->pucKind[szSegment]) {
+    case UD_CODED: {
+        const uint8_t *codes = p->pucCodes + szSegment * (size_t)p->iSamples;
+        int32_t o = p->piStart[szSegment];
+        for (int32_t s = 0; s < n; ++s) {
+            o += p->aiStep[codes[s]];
+            dst[s] = src[o];
         }
-        if (i & 1)
-            continue;
-        const int32_t *planC = job->pstAccel->piPlanC + (size_t)(i / 2) * (size_t)Wc;
-        uint8_t *du = job->pucOutU + (size_t)(i / 2) * (size_t)Wc, *dv = job->pucOutV + (size_t)(i / 2) * (size_t)Wc;
-        for (int32_t j = 0; j < Wc; ++j) {
-            const int32_t o = planC[j], black = o >> 31, at = o & ~black;
-            du[j] = (uint8_t)((su[at] & ~black) | (128 & black));
-            dv[j] = (uint8_t)((sv[at] & ~black) | (128 & black));
+        break;
+    }
+    case UD_RAW: {
+        const int32_t *raw = p->piRaw + szSegment * (size_t)p->iSamples;
+        for (int32_t s = 0; s < n; ++s) {
+            const int32_t o = raw[s], black = o >> 31;
+            dst[s] = (uint8_t)((src[o & ~black] & ~black) | (ucBlack & black));
+        }
+        break;
+    }
+    default:
+        memset(dst, ucBlack, (size_t)n);
+        break;
+    }
+}
+
+/* Chroma: one plan for both planes. */
+static inline void ud_decode_chroma(const UDPlanSt *p, size_t szSegment, int32_t n, const uint8_t *su,
+                                    const uint8_t *sv, uint8_t *du, uint8_t *dv)
+{
+    switch (p->pucKind[szSegment]) {
+    case UD_CODED: {
+        const uint8_t *codes = p->pucCodes + szSegment * (size_t)p->iSamples;
+        int32_t o = p->piStart[szSegment];
+        for (int32_t s = 0; s < n; ++s) {
+            o += p->aiStep[codes[s]];
+            du[s] = su[o];
+            dv[s] = sv[o];
+        }
+        break;
+    }
+    case UD_RAW: {
+        const int32_t *raw = p->piRaw + szSegment * (size_t)p->iSamples;
+        for (int32_t s = 0; s < n; ++s) {
+            const int32_t o = raw[s], black = o >> 31, at = o & ~black;
+            du[s] = (uint8_t)((su[at] & ~black) | (128 & black));
+            dv[s] = (uint8_t)((sv[at] & ~black) | (128 & black));
+        }
+        break;
+    }
+    default:
+        memset(du, 128, (size_t)n);
+        memset(dv, 128, (size_t)n);
+        break;
+    }
+}
+
+/* Resamples view rows [a, b) through the view's plan, a tile of rows at a time. */
+static void ud_resample(const UDComposeJobSt *job, const UDJobViewSt *v, int32_t a, int32_t b)
+{
+    const struct UDAccel *acc = job->pstAccel;
+    const UDSourceSt *src = &job->stSource;
+    const int32_t W = job->stLayout.iWidth, w = v->stPlace.iWidth, x0 = v->stPlace.iX, y0 = v->stPlace.iY;
+    for (int32_t t0 = a; t0 < b; t0 += UD_TILE_ROWS) {
+        const int32_t t1 = t0 + UD_TILE_ROWS < b ? t0 + UD_TILE_ROWS : b;
+        for (int32_t s = 0; s < v->iSegments; ++s) {
+            const int32_t first = s * UD_SEGMENT, n = (w - first) < UD_SEGMENT ? (w - first) : UD_SEGMENT;
+            for (int32_t i = t0; i < t1; ++i) {
+                const size_t row = (size_t)(y0 + i) * (size_t)W + (size_t)(x0 + first);
+                ud_decode(&acc->stLuma, v->szLuma + (size_t)i * (size_t)v->iSegments + (size_t)s, n, src->pucY,
+                          job->pucOutY + row, 0);
+                if (i & 1)
+                    continue;
+                const size_t chroma = (size_t)((y0 + i) / 2) * (size_t)(W / 2) + (size_t)((x0 + first) / 2);
+                ud_decode_chroma(&acc->stChroma, v->szChroma + (size_t)(i / 2) * (size_t)v->iSegments + (size_t)s,
+                                 n / 2, src->pucU, src->pucV, job->pucOutU + chroma, job->pucOutV + chroma);
+            }
         }
     }
 }
@@ -283,42 +464,61 @@ static void *ud_compose_band(void *pvBand)
     const UDComposeBandSt *cb = pvBand;
     const UDComposeJobSt *job = cb->pstJob;
     struct UDAccel *a = job->pstAccel;
-    int32_t r0, r1;
-    ud_band_rows(job->stLayout.iHeight, cb->iBand, &r0, &r1);
     uint8_t *bandMask = a->apucBandMask[cb->iBand];
+    const UDRowSt *row = &a->astRow[cb->iBand];
     const size_t cells = (size_t)job->iMaskSide * (size_t)job->iMaskSide;
+    if (job->iWindows > 0) {
+        if (job->iFullReset) {
+            memset(bandMask, 0, cells);
+        } else if (job->ucDirtyBits != 0) {
+            const uint8_t keep = (uint8_t)~job->ucDirtyBits;
+            const __m128i keep16 = _mm_set1_epi8((char)keep);
+            size_t c = 0;
+            for (; c + 16 <= cells; c += 16) {
+                __m128i *at = (__m128i *)(bandMask + c);
+                _mm_storeu_si128(at, _mm_and_si128(_mm_loadu_si128(at), keep16));
+            }
+            for (; c < cells; ++c)
+                bandMask[c] &= keep;
+        }
+    }
     if (job->iFullReset) {
-        memset(bandMask, 0, cells);
-        const int32_t W = job->stLayout.iWidth;
-        for (size_t p = (size_t)r0 * (size_t)W; p < (size_t)r1 * (size_t)W; ++p)
-            a->piPlanY[p] = -1;
-        for (size_t p = (size_t)(r0 / 2) * (size_t)(W / 2); p < (size_t)((r1 + 1) / 2) * (size_t)(W / 2); ++p)
-            a->piPlanC[p] = -1;
-    } else if (job->ucDirtyBits != 0) {
-        const uint8_t keep = (uint8_t)~job->ucDirtyBits;
-        for (size_t c = 0; c < cells; ++c)
-            bandMask[c] &= keep;
+        /* Rows no view covers stay black until the layout changes. */
+        const int32_t W = job->stLayout.iWidth, H = job->stLayout.iHeight;
+        const int32_t ranges[2][2] = {{0, job->iBlackTop}, {job->iBlackBottom, H}};
+        for (int r = 0; r < 2; ++r) {
+            int32_t first, end;
+            ud_band_rows(ranges[r][1] - ranges[r][0], cb->iBand, &first, &end);
+            first += ranges[r][0];
+            end += ranges[r][0];
+            if (first >= end)
+                continue;
+            memset(job->pucOutY + (size_t)first * (size_t)W, 0, (size_t)(end - first) * (size_t)W);
+            const size_t c0 = (size_t)(first / 2) * (size_t)(W / 2), c1 = (size_t)((end + 1) / 2) * (size_t)(W / 2);
+            memset(job->pucOutU + c0, 128, c1 - c0);
+            memset(job->pucOutV + c0, 128, c1 - c0);
+        }
     }
     for (int32_t id = 0; id < job->stLayout.iCount; ++id) {
         const UDJobViewSt *v = &job->astView[id];
-        if (!v->iDirty)
+        int32_t first, end;
+        ud_band_rows(v->stPlace.iHeight, cb->iBand, &first, &end);
+        if (first >= end)
             continue;
-        const int32_t top = v->stPlace.iY, bottom = v->stPlace.iY + v->stPlace.iHeight;
-        const int32_t a0 = (r0 > top ? r0 : top) - top, b0 = (r1 < bottom ? r1 : bottom) - top;
-        if (a0 >= b0)
-            continue;
-        if (id < job->iWindows) {
-            if (job->iWall)
-                ud_plan_wall(job, v, a0, b0, bandMask);
-            else
-                ud_plan_ptz(job, v, a0, b0, bandMask);
-        } else if (v->stPlace.uiKind == DWR_VIEW_FISHEYE) {
-            ud_plan_origin(job, v, a0, b0);
-        } else {
-            ud_plan_pano(job, v, a0, b0);
+        if (v->iDirty) {
+            if (id < job->iWindows) {
+                if (job->iWall)
+                    ud_plan_wall(job, v, row, first, end, bandMask);
+                else
+                    ud_plan_ptz(job, v, row, first, end, bandMask);
+            } else if (v->stPlace.uiKind == DWR_VIEW_FISHEYE) {
+                ud_plan_origin(job, v, row, first, end);
+            } else {
+                ud_plan_pano(job, v, row, first, end);
+            }
         }
+        ud_resample(job, v, first, end);
     }
-    ud_gather_rows(job, r0, r1);
     return NULL;
 }
 
@@ -331,7 +531,14 @@ static void *ud_merge_band(void *pvBand)
     const size_t from = cells * (size_t)cb->iBand / DWR_BANDS, to = cells * (size_t)(cb->iBand + 1) / DWR_BANDS;
     uint8_t *const *m = job->pstAccel->apucBandMask;
     uint8_t *out = job->pstHandle->pucMask;
-    for (size_t c = from; c < to; ++c)
+    size_t c = from;
+    for (; c + 16 <= to; c += 16) {
+        const __m128i any = _mm_or_si128(
+            _mm_or_si128(_mm_loadu_si128((const __m128i *)(m[0] + c)), _mm_loadu_si128((const __m128i *)(m[1] + c))),
+            _mm_or_si128(_mm_loadu_si128((const __m128i *)(m[2] + c)), _mm_loadu_si128((const __m128i *)(m[3] + c))));
+        _mm_storeu_si128((__m128i *)(out + c), any);
+    }
+    for (; c < to; ++c)
         out[c] = (uint8_t)(m[0][c] | m[1][c] | m[2][c] | m[3][c]);
     return NULL;
 }
@@ -365,11 +572,23 @@ static void ud_prepare_views(UDComposeJobSt *job, uint32_t uiMode)
     ud_panorama_coords(h, 9, 0, &wallCoords);
     const int32_t turn = h->pst360Work->iDeferredTurn, r4 = (int32_t)h->uiPanoWidth;
     int32_t *cols = a->piPanoCols;
+    size_t luma = 0, chroma = 0;
+    job->iBlackTop = job->stLayout.iHeight;
+    job->iBlackBottom = 0;
     for (int32_t id = 0; id < job->stLayout.iCount; ++id) {
         UDJobViewSt *v = &job->astView[id];
         v->stPlace = job->stLayout.astView[id];
+        job->iBlackTop = v->stPlace.iY < job->iBlackTop ? v->stPlace.iY : job->iBlackTop;
+        const int32_t bottom = v->stPlace.iY + v->stPlace.iHeight;
+        job->iBlackBottom = bottom > job->iBlackBottom ? bottom : job->iBlackBottom;
         ud_view_image(&out, &job->stLayout, id, &v->stDst);
+        v->iSegments = ud_segments_per_row(v->stPlace.iWidth);
+        v->szLuma = luma;
+        v->szChroma = chroma;
+        luma += (size_t)v->stPlace.iHeight * (size_t)v->iSegments;
+        chroma += (size_t)(v->stPlace.iHeight / 2) * (size_t)v->iSegments;
         v->iWindow = id < job->iWindows ? id : 0;
+        v->piCols = NULL;
         if (id < job->iWindows) {
             const size_t slot = (size_t)id * (size_t)w * (size_t)hh;
             v->psU = h->pstPtzWork->psMapX + slot;
@@ -387,8 +606,7 @@ static void ud_prepare_views(UDComposeJobSt *job, uint32_t uiMode)
             tagDwrPicDataCoordsSt coords;
             ud_panorama_coords(h, uiMode, id, &coords);
             ud_pano_band(&src, &v->stDst, &coords, job->iRotate, 0, v->stPlace.iHeight, &v->stPano);
-            const int turned = uiMode <= 3 && turn != a->iKeyTurn;
-            v->iDirty = job->iFullReset || turned;
+            v->iDirty = job->iFullReset || (uiMode <= 3 && turn != a->iKeyTurn);
             if (!v->iDirty)
                 continue;
             /* The plan reads the stored tables: logical column c of the 360-degree table is stored at
@@ -398,13 +616,15 @@ static void ud_prepare_views(UDComposeJobSt *job, uint32_t uiMode)
             const int32_t length = uiMode <= 3 ? r4 : (int32_t)coords.uiPitch;
             v->stPano.psU -= first;
             v->stPano.psV -= first;
-            for (int32_t j = 0; j < v->stPlace.iWidth && j < a->iPanoColsRoom; ++j)
+            for (int32_t j = 0; j < v->stPlace.iWidth && j < a->iWidest; ++j)
                 cols[j] =
                     (int32_t)(((uint32_t)first + ud_pano_col(&v->stPano, j) + (uint32_t)shift) % (uint32_t)length);
             v->piCols = cols;
-            cols += a->iPanoColsRoom;
+            cols += a->iWidest;
         }
     }
+    if (job->iBlackTop > job->iBlackBottom)
+        job->iBlackTop = job->iBlackBottom = job->stLayout.iHeight;
 }
 
 /* The bookkeeping of UD_fill_image after the pixels: window centres, outlines, direction test, borders. */
@@ -465,19 +685,18 @@ static void ud_bookkeeping(UDComposeJobSt *job, uint32_t uiMode, int16_t sDirect
     }
 }
 
-int32_t ud_accel_compose(tagDwrUDParamSt *h, const UDSourceSt *pstSource, tagDwrUDResultSt *pstResult, uint32_t uiMode,
-                         uint32_t uiInstall, int16_t sDirection)
+int32_t ud_accel_compose(tagDwrUDParamSt *h, const UDSourceSt *pstSource, uint32_t uiMode, uint32_t uiInstall,
+                         int16_t sDirection)
 {
     struct UDAccel *a = h->pstAccel;
-    if (a == NULL || pstSource == NULL || pstResult == NULL || h->pucMask == NULL || h->pstContour == NULL) {
+    if (a == NULL || pstSource == NULL || h->pucMask == NULL || h->pstContour == NULL) {
         UD_LOC(UD_UNIT);
         return DWR_STATUS_BAD_ARG;
     }
     const int32_t r = (int32_t)h->uiRadius;
     const size_t cells = (size_t)UD_maskSide(r) * (size_t)UD_maskSide(r);
-    UDComposeJobSt *job = calloc(1, sizeof(*job));
-    if (job == NULL)
-        return DWR_STATUS_NO_MEMORY;
+    UDComposeJobSt *job = &a->stJob;
+    memset(job, 0, sizeof(*job));
     job->pstHandle = h;
     job->pstAccel = a;
     job->stSource = *pstSource;
@@ -494,7 +713,6 @@ int32_t ud_accel_compose(tagDwrUDParamSt *h, const UDSourceSt *pstSource, tagDwr
         a->iMaskZero = 1;
         a->iMaskSynced = 0;
         ud_contour_reset(h->pstContour);
-        free(job);
         return DWR_STATUS_OK;
     }
     const int32_t W = job->stLayout.iWidth, H = job->stLayout.iHeight;
@@ -542,7 +760,5 @@ int32_t ud_accel_compose(tagDwrUDParamSt *h, const UDSourceSt *pstSource, tagDwr
     ud_bookkeeping(job, uiMode, sDirection);
     if (merging)
         ud_bands_finish(&merge);
-    (void)pstResult;
-    free(job);
     return DWR_STATUS_OK;
 }

@@ -317,8 +317,8 @@ UD_HIDDEN UDPool *ud_accel_pool(const tagDwrUDParamSt *pstHandle);
 UD_HIDDEN void ud_accel_window_changed(tagDwrUDParamSt *pstHandle, int32_t iSlot);
 UD_HIDDEN void ud_accel_invalidate(tagDwrUDParamSt *pstHandle);
 /* Composes the frame of the mode: the same bytes and bookkeeping as UD_fill_image. */
-UD_HIDDEN int32_t ud_accel_compose(tagDwrUDParamSt *pstHandle, const UDSourceSt *pstSource, tagDwrUDResultSt *pstResult,
-                                   uint32_t uiMode, uint32_t uiInstall, int16_t sDirection);
+UD_HIDDEN int32_t ud_accel_compose(tagDwrUDParamSt *pstHandle, const UDSourceSt *pstSource, uint32_t uiMode,
+                                   uint32_t uiInstall, int16_t sDirection);
 
 /* Shared by UD_fill_image and the compositor: clears the contour, sets the selection marks. */
 UD_HIDDEN void ud_contour_reset(tagCorrectContourSt *c);

@@ -12,10 +12,10 @@
 #include <stdatomic.h>
 #include <stdlib.h>
 
-enum
-{
-    UD_SPIN_ROUNDS = 4000
-};
+/* Pauses a worker spins for the next job (about 50 microseconds) before it sleeps. */
+#ifndef UD_SPIN_ROUNDS
+#define UD_SPIN_ROUNDS 4000
+#endif
 
 struct UDPool
 {

@@ -165,7 +165,7 @@ void ud_window_size(const tagDwrViewSizeSt *pstSizes, uint32_t uiMode, int32_t *
 
 static void ud_set_ptz_windows(tagDwrPtzWorkSt *w, uint32_t uiMode, const double *pdPanFirst, const double *pdPanSecond)
 {
-    UDPtzGroupSt g;
+    UDPtzGroupSt g = {0};
     ud_ptz_group(w, uiMode, &g);
     for (int32_t i = 0; i < g.iCount; ++i) {
         g.pfPan[0][i] = (float)pdPanFirst[i];
@@ -215,7 +215,7 @@ int32_t UD_ptzWorkInit(tagDwrPtzWorkSt *pstWork, int32_t iRadius, const tagDwrVi
     static const uint32_t wallModes[3] = {10, 11, 12};
     const int16_t *wallX[3] = {x10, x11, x12}, *wallY[3] = {y10, y11, y12};
     for (int m = 0; m < 3; ++m) {
-        UDWallGroupSt g;
+        UDWallGroupSt g = {0};
         ud_wall_group(pstWork, wallModes[m], &g);
         for (int32_t i = 0; i < g.iCount; ++i) {
             g.psX[i] = wallX[m][i];
@@ -229,14 +229,14 @@ int32_t UD_ptzWorkInit(tagDwrPtzWorkSt *pstWork, int32_t iRadius, const tagDwrVi
         const double scale = 1 + 0.18 * (z - 3);
         const double Fz = F * scale;
         for (int m = 0; m < 5; ++m) {
-            UDPtzGroupSt g;
+            UDPtzGroupSt g = {0};
             int32_t w, h;
             ud_ptz_group(pstWork, ptzModes[m], &g);
             ud_window_size(pstSizes, ptzModes[m], &w, &h);
             g.pfTiltLimit[z] = (float)(pi / 2 - atan(0.5 * 1.01 * h / Fz));
         }
         for (int m = 0; m < 3; ++m) {
-            UDWallGroupSt g;
+            UDWallGroupSt g = {0};
             int32_t w, h;
             ud_wall_group(pstWork, wallModes[m], &g);
             ud_window_size(pstSizes, wallModes[m], &w, &h);

@@ -1,8 +1,8 @@
 /*
  * Band functions and the banded twins of the table builders and fill kernels. A twin checks its arguments
- * like its single-threaded counterpart, computes what is per call, hands four band records to the band
- * runner and does its own bookkeeping (window centre, corners, direction test, outline and coverage mask)
- * in the calling thread while the bands copy pixels. Only the calling thread writes the coverage mask.
+ * like its single-threaded counterpart, computes what is per call, hands four band records (on its stack) to
+ * the band runner and does its own bookkeeping (window centre, corners, direction test, outline and coverage
+ * mask) in the calling thread while the bands copy pixels. Only the calling thread writes the coverage mask.
  */
 #include "UD_internal.h"
 
@@ -71,9 +71,12 @@ void *Thread_get_ptz_xyz(void *pvBand)
     return NULL;
 }
 
-/* Four lanes of the projection: offsets u and v of rays (x, y, z). */
-static inline void ud_project4(__m128 x, __m128 y, __m128 z, const __m128 *m, __m128 f, __m128 f2, __m128 s, __m128 g,
-                               __m128i lo, __m128i hi, const float *pfAcos, __m128i *pu, __m128i *pv)
+/* Four lanes of the projection: offsets u and v of rays (x, y, z). The table index is formed exactly as in the
+ * scalar projection (same products, same scale), so both read the same arccosine; the length of (a, b) comes
+ * from a refined reciprocal square root instead of a root and a division, which moves an offset by at most one
+ * pixel. Out-of-range and undefined values are limited in float, before the conversion, as the scalar does. */
+static inline void ud_project4(__m128 x, __m128 y, __m128 z, const __m128 *m, __m128 f, __m128 f2, __m128 s,
+                               __m128 invG, __m128 lo, __m128 hi, const float *pfAcos, __m128i *pu, __m128i *pv)
 {
     const __m128 tenth = _mm_set1_ps(0.1f);
     const __m128 a =
@@ -87,15 +90,16 @@ static inline void ud_project4(__m128 x, __m128 y, __m128 z, const __m128 *m, __
     index = ud_min_epi32(ud_max_epi32(index, _mm_setzero_si128()), _mm_set1_epi32(DWR_ACOS_ENTRIES - 1));
     int32_t at[4] __attribute__((aligned(16)));
     _mm_store_si128((__m128i *)at, index);
-    const __m128 theta = _mm_setr_ps(-pfAcos[at[0]], -pfAcos[at[1]], -pfAcos[at[2]], -pfAcos[at[3]]);
+    const __m128 theta = _mm_setr_ps(pfAcos[at[0]], pfAcos[at[1]], pfAcos[at[2]], pfAcos[at[3]]);
     const __m128 d2 = _mm_sub_ps(f2, _mm_mul_ps(c, c));
     /* A ray on the axis (no room left for a direction) lands on the centre. */
-    const __m128i onImage = _mm_castps_si128(_mm_cmpgt_ps(d2, _mm_setzero_ps()));
-    const __m128 den = _mm_mul_ps(_mm_sqrt_ps(d2), g);
-    __m128i u = _mm_and_si128(_mm_cvttps_epi32(_mm_div_ps(_mm_mul_ps(theta, a), den)), onImage);
-    __m128i v = _mm_and_si128(_mm_cvttps_epi32(_mm_div_ps(_mm_mul_ps(theta, b), den)), onImage);
-    *pu = ud_min_epi32(ud_max_epi32(u, lo), hi);
-    *pv = ud_min_epi32(ud_max_epi32(v, lo), hi);
+    const __m128 onImage = _mm_cmpgt_ps(d2, _mm_setzero_ps());
+    __m128 r = _mm_rsqrt_ps(d2);
+    r = _mm_mul_ps(_mm_mul_ps(_mm_set1_ps(0.5f), r), _mm_sub_ps(_mm_set1_ps(3.0f), _mm_mul_ps(_mm_mul_ps(d2, r), r)));
+    const __m128 k = _mm_and_ps(_mm_mul_ps(_mm_mul_ps(theta, r), invG), onImage);
+    const __m128 u = _mm_sub_ps(_mm_setzero_ps(), _mm_mul_ps(k, a)), v = _mm_sub_ps(_mm_setzero_ps(), _mm_mul_ps(k, b));
+    *pu = _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(u, lo), hi));
+    *pv = _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(v, lo), hi));
 }
 
 void *Thread_find_angle(void *pvBand)
@@ -105,8 +109,9 @@ void *Thread_find_angle(void *pvBand)
     /* The same scale as the scalar projection, so both read the same table entry. */
     const float ss = 10000.0f / fs;
     const __m128 f = _mm_set1_ps(fs), f2 = _mm_set1_ps(fs * fs), s = _mm_set1_ps(ss);
-    const __m128 g = _mm_set1_ps((float)(ss * 0.0001));
-    const __m128i hi = _mm_set1_epi32((int32_t)b->usRadius - 1), lo = _mm_set1_epi32(1 - (int32_t)b->usRadius);
+    const __m128 invG = _mm_set1_ps((float)(1.0 / (double)(float)(ss * 0.0001)));
+    const __m128 hi = _mm_set1_ps((float)((int32_t)b->usRadius - 1)),
+                 lo = _mm_set1_ps((float)(1 - (int32_t)b->usRadius));
     __m128 m[9];
     for (int n = 0; n < 9; ++n)
         m[n] = _mm_set1_ps(b->pfRotation[n]);
@@ -123,10 +128,10 @@ void *Thread_find_angle(void *pvBand)
             const __m128i z8 = _mm_loadu_si128((const __m128i *)(b->psSphereZ + at));
             __m128i u0, v0, u1, v1;
             ud_project4(_mm_cvtepi32_ps(ud_cvtepi16_epi32(x8)), _mm_cvtepi32_ps(ud_cvtepi16_epi32(y8)),
-                        _mm_cvtepi32_ps(ud_cvtepi16_epi32(z8)), m, f, f2, s, g, lo, hi, b->pfAcosTable, &u0, &v0);
+                        _mm_cvtepi32_ps(ud_cvtepi16_epi32(z8)), m, f, f2, s, invG, lo, hi, b->pfAcosTable, &u0, &v0);
             ud_project4(_mm_cvtepi32_ps(ud_cvtepi16_epi32(_mm_unpackhi_epi64(x8, x8))),
                         _mm_cvtepi32_ps(ud_cvtepi16_epi32(_mm_unpackhi_epi64(y8, y8))),
-                        _mm_cvtepi32_ps(ud_cvtepi16_epi32(_mm_unpackhi_epi64(z8, z8))), m, f, f2, s, g, lo, hi,
+                        _mm_cvtepi32_ps(ud_cvtepi16_epi32(_mm_unpackhi_epi64(z8, z8))), m, f, f2, s, invG, lo, hi,
                         b->pfAcosTable, &u1, &v1);
             _mm_storeu_si128((__m128i *)outX, _mm_packs_epi32(u0, u1));
             _mm_storeu_si128((__m128i *)outY, _mm_packs_epi32(v0, v1));
@@ -223,9 +228,7 @@ int32_t UD_get_ptz_xyz_thread(int16_t *psX, int16_t *psY, int16_t *psZ, int16_t 
         ud_report_location(UD_THREAD_UNIT, 100);
         return DWR_STATUS_BAD_ARG;
     }
-    UDXyzBandSt *bands = malloc(DWR_BANDS * sizeof(*bands));
-    if (bands == NULL)
-        return DWR_STATUS_NO_MEMORY;
+    UDXyzBandSt bands[DWR_BANDS];
     const float F = (float)((double)fFocal + (double)(fFocal * (float)(sZoom - 3)) * 0.18);
     for (int t = 0; t < DWR_BANDS; ++t) {
         UDXyzBandSt *b = &bands[t];
@@ -241,16 +244,13 @@ int32_t UD_get_ptz_xyz_thread(int16_t *psX, int16_t *psY, int16_t *psZ, int16_t 
         b->psZ = psZ;
     }
     ud_run_bands(NULL, Thread_get_ptz_xyz, bands, sizeof(*bands));
-    free(bands);
     return DWR_STATUS_OK;
 }
 
 int32_t ud_find_angle_bands(UDPool *pstPool, tagDwrAngleWorkParmSt *w, int32_t iWidth, int32_t iHeight, int32_t iStride,
                             uint16_t usRadius, const float *pfAcosTable)
 {
-    UDAngleBandSt *bands = malloc(DWR_BANDS * sizeof(*bands));
-    if (bands == NULL)
-        return DWR_STATUS_NO_MEMORY;
+    UDAngleBandSt bands[DWR_BANDS];
     for (int t = 0; t < DWR_BANDS; ++t) {
         int32_t first, end;
         ud_band_rows(iHeight, t, &first, &end);
@@ -268,7 +268,6 @@ int32_t ud_find_angle_bands(UDPool *pstPool, tagDwrAngleWorkParmSt *w, int32_t i
         b->pfAcosTable = pfAcosTable;
     }
     ud_run_bands(pstPool, Thread_find_angle, bands, sizeof(*bands));
-    free(bands);
     return DWR_STATUS_OK;
 }
 
@@ -285,9 +284,7 @@ int32_t ud_find_point_inPano_bands(UDPool *pstPool, tagDwrPanoPointWorkSt *w, in
         ud_report_location(UD_THREAD_UNIT, 251);
         return DWR_STATUS_BAD_ARG;
     }
-    UDPanoPointBandSt *bands = malloc(DWR_BANDS * sizeof(*bands));
-    if (bands == NULL)
-        return DWR_STATUS_NO_MEMORY;
+    UDPanoPointBandSt bands[DWR_BANDS];
     const double z = 1 + 0.18 * (w->zoomLevel - 3);
     const float phi = (float)w->centreX / (float)usFocal;
     for (int t = 0; t < DWR_BANDS; ++t) {
@@ -307,7 +304,6 @@ int32_t ud_find_point_inPano_bands(UDPool *pstPool, tagDwrPanoPointWorkSt *w, in
         b->usFocal = usFocal;
     }
     ud_run_bands(pstPool, Thread_find_point_inPano, bands, sizeof(*bands));
-    free(bands);
     return DWR_STATUS_OK;
 }
 
@@ -327,15 +323,12 @@ int32_t UD_origin_fill_thread(const tagDWRImageSt *pstSrc, tagDWRImageSt *pstDst
     UDOriginBandSt whole;
     if (!ud_origin_band(pstSrc, pstDst, uiCentreX, uiCentreY, iRadius, iCrop, &whole))
         return DWR_STATUS_OK;
-    UDOriginBandSt *bands = malloc(DWR_BANDS * sizeof(*bands));
-    if (bands == NULL)
-        return DWR_STATUS_NO_MEMORY;
+    UDOriginBandSt bands[DWR_BANDS];
     for (int t = 0; t < DWR_BANDS; ++t) {
         bands[t] = whole;
         ud_band_rows(pstDst->usHeight, t, &bands[t].iRowStart, &bands[t].iRowEnd);
     }
     ud_run_bands(NULL, Thread_origin_fill, bands, sizeof(*bands));
-    free(bands);
     ud_origin_finish(pstDst, &whole, pstMask, pstContour);
     return DWR_STATUS_OK;
 }
@@ -355,9 +348,7 @@ int32_t UD_ptz_fill_thread(const tagDWRImageSt *pstSrc, tagDWRImageSt *pstDst, c
     if (W == 0 || H == 0)
         return DWR_STATUS_OK;
     ud_ptz_centre(pstCoords->psX, pstCoords->psY, W, H, R, pstMask);
-    UDPtzBandSt *bands = malloc(DWR_BANDS * sizeof(*bands));
-    if (bands == NULL)
-        return DWR_STATUS_NO_MEMORY;
+    UDPtzBandSt bands[DWR_BANDS];
     for (int t = 0; t < DWR_BANDS; ++t) {
         int32_t first, end;
         ud_band_rows(H, t, &first, &end);
@@ -369,7 +360,6 @@ int32_t UD_ptz_fill_thread(const tagDWRImageSt *pstSrc, tagDWRImageSt *pstDst, c
     const int32_t holds = ud_ptz_walk(pstCoords->psX, pstCoords->psY, W, H, bands[0].iCentreX, bands[0].iCentreY,
                                       iRotate, pstMask->sDirection, pstTry);
     ud_bands_finish(&run);
-    free(bands);
     UDViewSt view;
     ud_view_of(pstDst, &view);
     ud_window_border(&view, holds, pstMask);
@@ -391,9 +381,7 @@ int32_t UD_wall_ptz_fill_thread(const tagDWRImageSt *pstSrc, tagDWRImageSt *pstD
     const int32_t W = pstDst->usWidth, H = pstDst->usHeight, R = pstMask->usRadius;
     if (W == 0 || H == 0 || R == 0)
         return DWR_STATUS_OK;
-    UDWallBandSt *bands = malloc(DWR_BANDS * sizeof(*bands));
-    if (bands == NULL)
-        return DWR_STATUS_NO_MEMORY;
+    UDWallBandSt bands[DWR_BANDS];
     for (int t = 0; t < DWR_BANDS; ++t) {
         int32_t first, end;
         ud_band_rows(H, t, &first, &end);
@@ -405,7 +393,6 @@ int32_t UD_wall_ptz_fill_thread(const tagDWRImageSt *pstSrc, tagDWRImageSt *pstD
     const int32_t holds = ud_wall_walk(&bands[0], W, H, pstMask->sDirection, pstTry);
     ud_wall_centre(psMapCol, psMapRow, W, H, R, pstMask);
     ud_bands_finish(&run);
-    free(bands);
     UDViewSt view;
     ud_view_of(pstDst, &view);
     ud_window_border(&view, holds, pstMask);
@@ -426,16 +413,13 @@ int32_t UD_pr_360_fill_thread(const tagDWRImageSt *pstSrc, tagDWRImageSt *pstDst
     }
     if (pstDst->usWidth == 0 || pstDst->usHeight == 0)
         return DWR_STATUS_OK;
-    UDPanoFillBandSt *bands = malloc(DWR_BANDS * sizeof(*bands));
-    if (bands == NULL)
-        return DWR_STATUS_NO_MEMORY;
+    UDPanoFillBandSt bands[DWR_BANDS];
     for (int t = 0; t < DWR_BANDS; ++t) {
         int32_t first, end;
         ud_band_rows(pstDst->usHeight, t, &first, &end);
         ud_pano_band(pstSrc, pstDst, pstCoords, iRotate, first, end, &bands[t]);
     }
     ud_run_bands(NULL, Thread_pr_360_fill, bands, sizeof(*bands));
-    free(bands);
     ud_pano_finish(pstDst, pstCoords, iRotate, iKind, iRotation, pstMask, pstContour);
     return DWR_STATUS_OK;
 }

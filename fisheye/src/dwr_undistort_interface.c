@@ -238,7 +238,7 @@ int32_t DWR_Undistort_InterfaceWork(tagDwrUDParamSt *h, tagDwrUDFrameSt *pstFram
         return rc == DWR_STATUS_NO_MEMORY ? DWR_STATUS_NO_MEMORY : DWR_STATUS_FAILED;
     }
     h->uiDirty = 0;
-    rc = ud_accel_compose(h, &source, pstResult, mode, pstFrame->uiInstallMode, pstFrame->sDirectionAngle);
+    rc = ud_accel_compose(h, &source, mode, pstFrame->uiInstallMode, pstFrame->sDirectionAngle);
     if (rc != DWR_STATUS_OK) {
         ud_report_text("DWR error: UD_fill_image failed.\n");
         return rc == DWR_STATUS_NO_MEMORY ? DWR_STATUS_NO_MEMORY : DWR_STATUS_FAILED;

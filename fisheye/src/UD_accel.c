@@ -261,7 +261,7 @@ static void ud_code_segment(const UDPlanSt *p, size_t szSegment, const UDRowSt *
         const int32_t x = row->piX[iFirst + s * iStride] >> iShift, y = row->piY[iFirst + s * iStride] >> iShift;
         const int32_t dx = x - px + 8, dy = y - py + 8;
         near = (uint32_t)dx < 16 && (uint32_t)dy < 16;
-        codes[s] = (uint8_t)(dx | (dy << 4));
+        codes[s] = (uint8_t)((uint32_t)dx | ((uint32_t)dy << 4));
         px = x;
         py = y;
     }

@@ -300,29 +300,74 @@ static inline void ud_row_put(UDRowSt *row, int32_t j, int32_t x, int32_t y, int
     row->pucInside[j] = (uint32_t)x < (uint32_t)iColumns && (uint32_t)y < (uint32_t)iRows;
 }
 
+/* PTZ windows, the most frequently rebuilt views, are coded straight from their maps: one pass per segment
+ * forms the steps, the chroma steps and the coverage; a segment with black samples or long steps takes the
+ * general path. */
 static void ud_plan_ptz(const UDComposeJobSt *job, const UDJobViewSt *v, const UDRowSt *row, int32_t a, int32_t b,
                         uint8_t *pucMask)
 {
+    const struct UDAccel *acc = job->pstAccel;
     const int32_t w = v->stPlace.iWidth, h = v->stPlace.iHeight, R = job->iRadius, n = job->iMaskSide;
-    const int32_t cx = job->pstHandle->iCentreX, cy = R;
+    const int32_t cx = job->pstHandle->iCentreX, cy = R, pitch = job->stSource.usPitch;
     const int32_t columns = job->stSource.usWidth, rows = job->stSource.usHeight;
     const uint8_t bit = (uint8_t)(1u << v->iWindow);
     const ptrdiff_t step = job->iRotate ? -1 : 1;
     for (int32_t i = a; i < b; ++i) {
-        size_t k = job->iRotate ? (size_t)w * (size_t)h - 1 - (size_t)i * (size_t)w : (size_t)i * (size_t)w;
+        const size_t k0 = job->iRotate ? (size_t)w * (size_t)h - 1 - (size_t)i * (size_t)w : (size_t)i * (size_t)w;
+        const int chroma = (i & 1) == 0;
         int32_t lastCell = -1;
-        for (int32_t j = 0; j < w; ++j, k += (size_t)step) {
-            const int32_t u = v->psU[k], vv = v->psV[k];
-            ud_row_put((UDRowSt *)row, j, cx + u, cy - vv, columns, rows);
-            const int32_t cellRow = (R - vv) >> 2, cellCol = (u + R) >> 2;
-            if ((uint32_t)cellRow < (uint32_t)n && (uint32_t)cellCol < (uint32_t)n) {
-                const int32_t cell = cellRow * n + cellCol;
-                if (cell != lastCell)
-                    pucMask[cell] |= bit;
-                lastCell = cell;
+        for (int32_t s = 0; s < v->iSegments; ++s) {
+            const int32_t first = s * UD_SEGMENT, count = (w - first) < UD_SEGMENT ? (w - first) : UD_SEGMENT;
+            const size_t segL = v->szLuma + (size_t)i * (size_t)v->iSegments + (size_t)s;
+            const size_t segC = v->szChroma + (size_t)(i / 2) * (size_t)v->iSegments + (size_t)s;
+            uint8_t *codes = acc->stLuma.pucCodes + segL * UD_SEGMENT;
+            uint8_t *codesC = acc->stChroma.pucCodes + segC * (UD_SEGMENT / 2);
+            const int16_t *U = v->psU + (ptrdiff_t)k0 + step * first, *V = v->psV + (ptrdiff_t)k0 + step * first;
+            const int32_t x0 = cx + U[0], y0 = cy - V[0];
+            int32_t px = x0, py = y0, qx = x0 >> 1, qy = y0 >> 1;
+            int all = 1, near = 1, nearC = 1;
+            for (int32_t j = 0; j < count; ++j, U += step, V += step) {
+                const int32_t u = *U, vv = *V, x = cx + u, y = cy - vv;
+                all &= (uint32_t)x < (uint32_t)columns && (uint32_t)y < (uint32_t)rows;
+                const uint32_t dx = (uint32_t)(x - px + 8), dy = (uint32_t)(y - py + 8);
+                near &= dx < 16 && dy < 16;
+                codes[j] = (uint8_t)(dx | (dy << 4));
+                if (chroma && (j & 1) == 0) {
+                    const uint32_t cdx = (uint32_t)((x >> 1) - qx + 8), cdy = (uint32_t)((y >> 1) - qy + 8);
+                    nearC &= cdx < 16 && cdy < 16;
+                    codesC[j >> 1] = (uint8_t)(cdx | (cdy << 4));
+                    qx = x >> 1;
+                    qy = y >> 1;
+                }
+                const int32_t cellRow = (R - vv) >> 2, cellCol = (u + R) >> 2;
+                if ((uint32_t)cellRow < (uint32_t)n && (uint32_t)cellCol < (uint32_t)n) {
+                    const int32_t cell = cellRow * n + cellCol;
+                    if (cell != lastCell)
+                        pucMask[cell] |= bit;
+                    lastCell = cell;
+                }
+                px = x;
+                py = y;
             }
+            if (all && near) {
+                acc->stLuma.pucKind[segL] = UD_CODED;
+                acc->stLuma.piStart[segL] = y0 * pitch + x0;
+            }
+            if (chroma && all && nearC) {
+                acc->stChroma.pucKind[segC] = UD_CODED;
+                acc->stChroma.piStart[segC] = (y0 >> 1) * (pitch / 2) + (x0 >> 1);
+            }
+            if (all && near && (!chroma || nearC))
+                continue;
+            /* Black samples or long steps: the segment's positions go through the general coding. */
+            U = v->psU + (ptrdiff_t)k0 + step * first;
+            V = v->psV + (ptrdiff_t)k0 + step * first;
+            for (int32_t j = 0; j < count; ++j, U += step, V += step)
+                ud_row_put((UDRowSt *)row, first + j, cx + *U, cy - *V, columns, rows);
+            ud_code_segment(&acc->stLuma, segL, row, first, count, 1, 0, pitch);
+            if (chroma)
+                ud_code_segment(&acc->stChroma, segC, row, first, count / 2, 2, 1, pitch / 2);
         }
-        ud_code_row(job, v, row, i);
     }
 }
 

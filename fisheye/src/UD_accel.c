@@ -259,9 +259,9 @@ static void ud_code_segment(const UDPlanSt *p, size_t szSegment, const UDRowSt *
     codes[0] = UD_STEP_NONE;
     for (int32_t s = 1; s < n && near; ++s) {
         const int32_t x = row->piX[iFirst + s * iStride] >> iShift, y = row->piY[iFirst + s * iStride] >> iShift;
-        const int32_t dx = x - px + 8, dy = y - py + 8;
-        near = (uint32_t)dx < 16 && (uint32_t)dy < 16;
-        codes[s] = (uint8_t)((uint32_t)dx | ((uint32_t)dy << 4));
+        const uint32_t dx = (uint32_t)(x - px + 8), dy = (uint32_t)(y - py + 8);
+        near = dx < 16 && dy < 16;
+        codes[s] = (uint8_t)(dx | (dy << 4));
         px = x;
         py = y;
     }
@@ -278,95 +278,123 @@ static void ud_code_segment(const UDPlanSt *p, size_t szSegment, const UDRowSt *
     }
 }
 
-/* Codes the luma segments of view row i and, on even rows, its chroma segments. */
-static void ud_code_row(const UDComposeJobSt *job, const UDJobViewSt *v, const UDRowSt *row, int32_t i)
+/* Codes a segment while its source positions are produced, one sample at a time: the common case (every
+ * sample inside the source, every step short) is coded on the way; any other segment is coded again from the
+ * positions kept in the row. */
+typedef struct UDSegmentCoderSt
 {
-    const struct UDAccel *a = job->pstAccel;
-    const int32_t w = v->stPlace.iWidth, pitch = job->stSource.usPitch;
-    for (int32_t s = 0; s < v->iSegments; ++s) {
-        const int32_t first = s * UD_SEGMENT, n = (w - first) < UD_SEGMENT ? (w - first) : UD_SEGMENT;
-        ud_code_segment(&a->stLuma, v->szLuma + (size_t)i * (size_t)v->iSegments + (size_t)s, row, first, n, 1, 0,
-                        pitch);
-        if ((i & 1) == 0)
-            ud_code_segment(&a->stChroma, v->szChroma + (size_t)(i / 2) * (size_t)v->iSegments + (size_t)s, row, first,
-                            n / 2, 2, 1, pitch / 2);
+    const UDComposeJobSt *pstJob;
+    const UDRowSt *pstRow;
+    size_t szLuma;
+    size_t szChroma;
+    uint8_t *pucCodes;
+    uint8_t *pucCodesC; /* null on odd rows */
+    int32_t iFirst;
+    int32_t iCount;
+    int32_t iPx, iPy, iQx, iQy;
+    int32_t iColumns;
+    int iAll, iNear, iNearC;
+} UDSegmentCoderSt;
+
+static inline void ud_segment_begin(UDSegmentCoderSt *c, const UDComposeJobSt *job, const UDJobViewSt *v,
+                                    const UDRowSt *row, int32_t i, int32_t s, int32_t iColumns)
+{
+    const struct UDAccel *acc = job->pstAccel;
+    const int32_t w = v->stPlace.iWidth;
+    c->pstJob = job;
+    c->pstRow = row;
+    c->iFirst = s * UD_SEGMENT;
+    c->iCount = (w - c->iFirst) < UD_SEGMENT ? (w - c->iFirst) : UD_SEGMENT;
+    c->szLuma = v->szLuma + (size_t)i * (size_t)v->iSegments + (size_t)s;
+    c->szChroma = v->szChroma + (size_t)(i / 2) * (size_t)v->iSegments + (size_t)s;
+    c->pucCodes = acc->stLuma.pucCodes + c->szLuma * UD_SEGMENT;
+    c->pucCodesC = (i & 1) == 0 ? acc->stChroma.pucCodes + c->szChroma * (UD_SEGMENT / 2) : NULL;
+    c->iColumns = iColumns;
+    c->iAll = c->iNear = c->iNearC = 1;
+}
+
+static inline void ud_segment_put(UDSegmentCoderSt *c, int32_t j, int32_t x, int32_t y)
+{
+    const int32_t rows = c->pstJob->stSource.usHeight;
+    const int inside = (uint32_t)x < (uint32_t)c->iColumns && (uint32_t)y < (uint32_t)rows;
+    UDRowSt *row = (UDRowSt *)c->pstRow;
+    row->piX[c->iFirst + j] = x;
+    row->piY[c->iFirst + j] = y;
+    row->pucInside[c->iFirst + j] = (uint8_t)inside;
+    c->iAll &= inside;
+    if (j == 0) {
+        c->iPx = x;
+        c->iPy = y;
+        c->iQx = x >> 1;
+        c->iQy = y >> 1;
+    }
+    const uint32_t dx = (uint32_t)(x - c->iPx + 8), dy = (uint32_t)(y - c->iPy + 8);
+    c->iNear &= dx < 16 && dy < 16;
+    c->pucCodes[j] = (uint8_t)(dx | (dy << 4));
+    c->iPx = x;
+    c->iPy = y;
+    if (c->pucCodesC != NULL && (j & 1) == 0) {
+        const uint32_t cdx = (uint32_t)((x >> 1) - c->iQx + 8), cdy = (uint32_t)((y >> 1) - c->iQy + 8);
+        c->iNearC &= cdx < 16 && cdy < 16;
+        c->pucCodesC[j >> 1] = (uint8_t)(cdx | (cdy << 4));
+        c->iQx = x >> 1;
+        c->iQy = y >> 1;
     }
 }
 
-static inline void ud_row_put(UDRowSt *row, int32_t j, int32_t x, int32_t y, int32_t iColumns, int32_t iRows)
+static inline void ud_segment_end(const UDSegmentCoderSt *c)
 {
-    row->piX[j] = x;
-    row->piY[j] = y;
-    row->pucInside[j] = (uint32_t)x < (uint32_t)iColumns && (uint32_t)y < (uint32_t)iRows;
+    const struct UDAccel *acc = c->pstJob->pstAccel;
+    const int32_t pitch = c->pstJob->stSource.usPitch;
+    const UDRowSt *row = c->pstRow;
+    const int32_t x0 = row->piX[c->iFirst], y0 = row->piY[c->iFirst];
+    if (c->iAll && c->iNear) {
+        acc->stLuma.pucKind[c->szLuma] = UD_CODED;
+        acc->stLuma.piStart[c->szLuma] = y0 * pitch + x0;
+    } else {
+        ud_code_segment(&acc->stLuma, c->szLuma, row, c->iFirst, c->iCount, 1, 0, pitch);
+    }
+    if (c->pucCodesC == NULL)
+        return;
+    if (c->iAll && c->iNearC) {
+        acc->stChroma.pucKind[c->szChroma] = UD_CODED;
+        acc->stChroma.piStart[c->szChroma] = (y0 >> 1) * (pitch / 2) + (x0 >> 1);
+    } else {
+        ud_code_segment(&acc->stChroma, c->szChroma, row, c->iFirst, c->iCount / 2, 2, 1, pitch / 2);
+    }
 }
 
-/* PTZ windows, the most frequently rebuilt views, are coded straight from their maps: one pass per segment
- * forms the steps, the chroma steps and the coverage; a segment with black samples or long steps takes the
- * general path. */
+/* Marks a coverage cell, skipping the repeats that neighbouring samples bring. */
+static inline void ud_mark_cell(uint8_t *pucMask, int32_t iSide, int32_t cellRow, int32_t cellCol, uint8_t bit,
+                                int32_t *piLast)
+{
+    if ((uint32_t)cellRow < (uint32_t)iSide && (uint32_t)cellCol < (uint32_t)iSide) {
+        const int32_t cell = cellRow * iSide + cellCol;
+        if (cell != *piLast)
+            pucMask[cell] |= bit;
+        *piLast = cell;
+    }
+}
+
 static void ud_plan_ptz(const UDComposeJobSt *job, const UDJobViewSt *v, const UDRowSt *row, int32_t a, int32_t b,
                         uint8_t *pucMask)
 {
-    const struct UDAccel *acc = job->pstAccel;
     const int32_t w = v->stPlace.iWidth, h = v->stPlace.iHeight, R = job->iRadius, n = job->iMaskSide;
-    const int32_t cx = job->pstHandle->iCentreX, cy = R, pitch = job->stSource.usPitch;
-    const int32_t columns = job->stSource.usWidth, rows = job->stSource.usHeight;
+    const int32_t cx = job->pstHandle->iCentreX, cy = R;
     const uint8_t bit = (uint8_t)(1u << v->iWindow);
     const ptrdiff_t step = job->iRotate ? -1 : 1;
     for (int32_t i = a; i < b; ++i) {
         const size_t k0 = job->iRotate ? (size_t)w * (size_t)h - 1 - (size_t)i * (size_t)w : (size_t)i * (size_t)w;
-        const int chroma = (i & 1) == 0;
-        int32_t lastCell = -1;
+        int32_t last = -1;
         for (int32_t s = 0; s < v->iSegments; ++s) {
-            const int32_t first = s * UD_SEGMENT, count = (w - first) < UD_SEGMENT ? (w - first) : UD_SEGMENT;
-            const size_t segL = v->szLuma + (size_t)i * (size_t)v->iSegments + (size_t)s;
-            const size_t segC = v->szChroma + (size_t)(i / 2) * (size_t)v->iSegments + (size_t)s;
-            uint8_t *codes = acc->stLuma.pucCodes + segL * UD_SEGMENT;
-            uint8_t *codesC = acc->stChroma.pucCodes + segC * (UD_SEGMENT / 2);
-            const int16_t *U = v->psU + (ptrdiff_t)k0 + step * first, *V = v->psV + (ptrdiff_t)k0 + step * first;
-            const int32_t x0 = cx + U[0], y0 = cy - V[0];
-            int32_t px = x0, py = y0, qx = x0 >> 1, qy = y0 >> 1;
-            int all = 1, near = 1, nearC = 1;
-            for (int32_t j = 0; j < count; ++j, U += step, V += step) {
-                const int32_t u = *U, vv = *V, x = cx + u, y = cy - vv;
-                all &= (uint32_t)x < (uint32_t)columns && (uint32_t)y < (uint32_t)rows;
-                const uint32_t dx = (uint32_t)(x - px + 8), dy = (uint32_t)(y - py + 8);
-                near &= dx < 16 && dy < 16;
-                codes[j] = (uint8_t)(dx | (dy << 4));
-                if (chroma && (j & 1) == 0) {
-                    const uint32_t cdx = (uint32_t)((x >> 1) - qx + 8), cdy = (uint32_t)((y >> 1) - qy + 8);
-                    nearC &= cdx < 16 && cdy < 16;
-                    codesC[j >> 1] = (uint8_t)(cdx | (cdy << 4));
-                    qx = x >> 1;
-                    qy = y >> 1;
-                }
-                const int32_t cellRow = (R - vv) >> 2, cellCol = (u + R) >> 2;
-                if ((uint32_t)cellRow < (uint32_t)n && (uint32_t)cellCol < (uint32_t)n) {
-                    const int32_t cell = cellRow * n + cellCol;
-                    if (cell != lastCell)
-                        pucMask[cell] |= bit;
-                    lastCell = cell;
-                }
-                px = x;
-                py = y;
+            UDSegmentCoderSt c;
+            ud_segment_begin(&c, job, v, row, i, s, job->stSource.usWidth);
+            const int16_t *U = v->psU + (ptrdiff_t)k0 + step * c.iFirst, *V = v->psV + (ptrdiff_t)k0 + step * c.iFirst;
+            for (int32_t j = 0; j < c.iCount; ++j, U += step, V += step) {
+                ud_segment_put(&c, j, cx + *U, cy - *V);
+                ud_mark_cell(pucMask, n, (R - *V) >> 2, (*U + R) >> 2, bit, &last);
             }
-            if (all && near) {
-                acc->stLuma.pucKind[segL] = UD_CODED;
-                acc->stLuma.piStart[segL] = y0 * pitch + x0;
-            }
-            if (chroma && all && nearC) {
-                acc->stChroma.pucKind[segC] = UD_CODED;
-                acc->stChroma.piStart[segC] = (y0 >> 1) * (pitch / 2) + (x0 >> 1);
-            }
-            if (all && near && (!chroma || nearC))
-                continue;
-            /* Black samples or long steps: the segment's positions go through the general coding. */
-            U = v->psU + (ptrdiff_t)k0 + step * first;
-            V = v->psV + (ptrdiff_t)k0 + step * first;
-            for (int32_t j = 0; j < count; ++j, U += step, V += step)
-                ud_row_put((UDRowSt *)row, first + j, cx + *U, cy - *V, columns, rows);
-            ud_code_segment(&acc->stLuma, segL, row, first, count, 1, 0, pitch);
-            if (chroma)
-                ud_code_segment(&acc->stChroma, segC, row, first, count / 2, 2, 1, pitch / 2);
+            ud_segment_end(&c);
         }
     }
 }
@@ -376,48 +404,54 @@ static void ud_plan_wall(const UDComposeJobSt *job, const UDJobViewSt *v, const 
 {
     const UDWallBandSt *wb = &v->stWall;
     const int32_t w = v->stPlace.iWidth, n = job->iMaskSide;
-    const int32_t columns = job->stSource.usWidth, rows = job->stSource.usHeight;
     const uint8_t bit = (uint8_t)(1u << v->iWindow);
     for (int32_t i = a; i < b; ++i) {
-        for (int32_t j = 0; j < w; ++j) {
-            int32_t x = -1, y = -1, t, u;
-            if (ud_wall_source(wb, (size_t)i * (size_t)w + (size_t)j, &x, &y, &t, &u)) {
-                const int32_t cellRow = u >> 2, cellCol = t >> 2;
-                if (cellRow < n && cellCol < n)
-                    pucMask[(size_t)cellRow * (size_t)n + (size_t)cellCol] |= bit;
+        int32_t last = -1;
+        for (int32_t s = 0; s < v->iSegments; ++s) {
+            UDSegmentCoderSt c;
+            ud_segment_begin(&c, job, v, row, i, s, job->stSource.usWidth);
+            for (int32_t j = 0; j < c.iCount; ++j) {
+                int32_t x = -1, y = -1, t, u;
+                if (ud_wall_source(wb, (size_t)i * (size_t)w + (size_t)(c.iFirst + j), &x, &y, &t, &u))
+                    ud_mark_cell(pucMask, n, u >> 2, t >> 2, bit, &last);
+                ud_segment_put(&c, j, x, y);
             }
-            ud_row_put((UDRowSt *)row, j, x, y, columns, rows);
+            ud_segment_end(&c);
         }
-        ud_code_row(job, v, row, i);
     }
 }
 
 static void ud_plan_pano(const UDComposeJobSt *job, const UDJobViewSt *v, const UDRowSt *row, int32_t a, int32_t b)
 {
     const UDPanoFillBandSt *pb = &v->stPano;
-    const int32_t w = v->stPlace.iWidth, columns = job->stSource.usWidth, rows = job->stSource.usHeight;
     for (int32_t i = a; i < b; ++i) {
-        const size_t base = (size_t)ud_pano_row(pb, i) * pb->uiTablePitch;
-        for (int32_t j = 0; j < w; ++j) {
-            const size_t e = base + (size_t)v->piCols[j];
-            ud_row_put((UDRowSt *)row, j, pb->iCentreX + pb->psU[e], pb->iCentreY + pb->psV[e], columns, rows);
+        const int16_t *U = pb->psU + (size_t)ud_pano_row(pb, i) * pb->uiTablePitch;
+        const int16_t *V = pb->psV + (size_t)ud_pano_row(pb, i) * pb->uiTablePitch;
+        for (int32_t s = 0; s < v->iSegments; ++s) {
+            UDSegmentCoderSt c;
+            ud_segment_begin(&c, job, v, row, i, s, job->stSource.usWidth);
+            const int32_t *cols = v->piCols + c.iFirst;
+            for (int32_t j = 0; j < c.iCount; ++j)
+                ud_segment_put(&c, j, pb->iCentreX + U[cols[j]], pb->iCentreY + V[cols[j]]);
+            ud_segment_end(&c);
         }
-        ud_code_row(job, v, row, i);
     }
 }
 
 static void ud_plan_origin(const UDComposeJobSt *job, const UDJobViewSt *v, const UDRowSt *row, int32_t a, int32_t b)
 {
-    const int32_t w = v->stPlace.iWidth;
-    for (int32_t i = a; i < b; ++i) {
-        for (int32_t j = 0; j < w; ++j) {
-            int32_t x = -1, y = -1;
-            ud_origin_source(&v->stOrigin, i, j, &x, &y);
+    for (int32_t i = a; i < b; ++i)
+        for (int32_t s = 0; s < v->iSegments; ++s) {
+            UDSegmentCoderSt c;
             /* The overview clamps to the pitch, so its positions are never black inside the circle. */
-            ud_row_put((UDRowSt *)row, j, x, y, job->stSource.usPitch, job->stSource.usHeight);
+            ud_segment_begin(&c, job, v, row, i, s, job->stSource.usPitch);
+            for (int32_t j = 0; j < c.iCount; ++j) {
+                int32_t x = -1, y = -1;
+                ud_origin_source(&v->stOrigin, i, c.iFirst + j, &x, &y);
+                ud_segment_put(&c, j, x, y);
+            }
+            ud_segment_end(&c);
         }
-        ud_code_row(job, v, row, i);
-    }
 }
 
 /* ---- Resampling ------------------------------------------------------------------------------------------------ */

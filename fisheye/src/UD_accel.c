@@ -50,10 +50,18 @@ typedef struct UDRowSt
 } UDRowSt;
 
 /* One view of the frame being composed, with the geometry the kernels would use for it. */
+/* What a view's band does this frame. */
+enum
+{
+    UD_KEEP = 0,  /* resample through the plan */
+    UD_BUILD = 1, /* build the plan from the view's table, then resample through it */
+    UD_DIRECT = 2 /* the table moved this frame: resample straight from it and build the plan when it rests */
+};
+
 typedef struct UDJobViewSt
 {
     UDLayoutViewSt stPlace;
-    int iDirty;
+    int iAction;
     int iWindow;        /* PTZ or wall window (mask bit) */
     size_t szLuma;      /* first luma segment of the view */
     size_t szChroma;    /* first chroma segment */
@@ -105,8 +113,13 @@ struct UDAccel
     int iKeyValid; /* the plans belong to uiKeyMode / iKeyRotate */
     uint32_t uiKeyMode;
     int iKeyRotate;
-    int32_t iKeyTurn;      /* deferred panorama turn the panorama plans were built for */
-    uint32_t uiDirtySlots; /* window maps rebuilt since their plans were built */
+    uint32_t uiPlanValid;  /* views (by id) whose plan matches their table */
+    int32_t iLastTurn;     /* deferred panorama turn of the previous frame */
+    uint32_t uiDirtySlots; /* window maps rebuilt since the previous frame */
+    /* Offset in the circle band of every entry of the stored 360-degree table (-1: outside the band), for
+     * resampling a turning panorama without building its plan. Built when first needed. */
+    int32_t *piPanoOffsets;
+    int iPanoOffsetsValid;
     uint8_t *apucBandMask[DWR_BANDS];
     int iMaskSynced; /* the shared mask is the union of the band masks */
     int iMaskZero;   /* the shared mask is all zero */
@@ -176,7 +189,8 @@ int32_t ud_accel_create(tagDwrUDParamSt *h)
     int ok = ud_plan_alloc(&a->stLuma, luma, UD_SEGMENT, (int32_t)h->uiPitch) &&
              ud_plan_alloc(&a->stChroma, chroma, UD_SEGMENT / 2, (int32_t)(h->uiPitch / 2));
     a->piPanoCols = malloc((size_t)(2 * widest) * sizeof(int32_t));
-    ok = ok && a->piPanoCols;
+    a->piPanoOffsets = malloc((size_t)h->pst360Work->usWidth * (size_t)h->pst360Work->usHeight * sizeof(int32_t));
+    ok = ok && a->piPanoCols && a->piPanoOffsets;
     for (int t = 0; t < DWR_BANDS; ++t) {
         a->apucBandMask[t] = calloc(cells > 0 ? cells : 1, 1);
         a->astRow[t].piX = malloc((size_t)widest * sizeof(int32_t));
@@ -204,6 +218,7 @@ void ud_accel_destroy(tagDwrUDParamSt *h)
     ud_plan_free(&a->stLuma);
     ud_plan_free(&a->stChroma);
     free(a->piPanoCols);
+    free(a->piPanoOffsets);
     for (int t = 0; t < DWR_BANDS; ++t) {
         free(a->apucBandMask[t]);
         free(a->astRow[t].piX);
@@ -231,6 +246,8 @@ void ud_accel_invalidate(tagDwrUDParamSt *h)
     if (a == NULL)
         return;
     a->iKeyValid = 0;
+    a->uiPlanValid = 0;
+    a->iPanoOffsetsValid = 0;
     a->iMaskSynced = 0;
     a->iMaskZero = 0;
     a->szUsedY = DWR_OUTPUT_Y_BYTES;
@@ -278,90 +295,74 @@ static void ud_code_segment(const UDPlanSt *p, size_t szSegment, const UDRowSt *
     }
 }
 
-/* Codes a segment while its source positions are produced, one sample at a time: the common case (every
- * sample inside the source, every step short) is coded on the way; any other segment is coded again from the
- * positions kept in the row. */
-typedef struct UDSegmentCoderSt
-{
-    const UDComposeJobSt *pstJob;
-    const UDRowSt *pstRow;
-    size_t szLuma;
-    size_t szChroma;
-    uint8_t *pucCodes;
-    uint8_t *pucCodesC; /* null on odd rows */
-    int32_t iFirst;
-    int32_t iCount;
-    int32_t iPx, iPy, iQx, iQy;
-    int32_t iColumns;
-    int iAll, iNear, iNearC;
-} UDSegmentCoderSt;
+/* Source position of sample j of a view row, for the segment coder; PTZ and wall windows also mark the
+ * coverage of the sample on the way (marking twice is harmless). */
+typedef void (*UDPositionFn)(void *pvContext, int32_t j, int32_t *px, int32_t *py);
 
-static inline void ud_segment_begin(UDSegmentCoderSt *c, const UDComposeJobSt *job, const UDJobViewSt *v,
-                                    const UDRowSt *row, int32_t i, int32_t s, int32_t iColumns)
+/* Codes segment s of view row i from the positions the function gives: the common case (every sample inside
+ * the source, every step short) is coded in one pass; any other segment is coded again from positions kept in
+ * the row. Inlined with each position function, so the pass keeps its state in registers. */
+static inline __attribute__((always_inline)) void ud_code_segment_of(const UDComposeJobSt *job, const UDJobViewSt *v,
+                                                                     const UDRowSt *row, int32_t i, int32_t s,
+                                                                     int32_t iColumns, UDPositionFn position,
+                                                                     void *pvContext)
 {
     const struct UDAccel *acc = job->pstAccel;
-    const int32_t w = v->stPlace.iWidth;
-    c->pstJob = job;
-    c->pstRow = row;
-    c->iFirst = s * UD_SEGMENT;
-    c->iCount = (w - c->iFirst) < UD_SEGMENT ? (w - c->iFirst) : UD_SEGMENT;
-    c->szLuma = v->szLuma + (size_t)i * (size_t)v->iSegments + (size_t)s;
-    c->szChroma = v->szChroma + (size_t)(i / 2) * (size_t)v->iSegments + (size_t)s;
-    c->pucCodes = acc->stLuma.pucCodes + c->szLuma * UD_SEGMENT;
-    c->pucCodesC = (i & 1) == 0 ? acc->stChroma.pucCodes + c->szChroma * (UD_SEGMENT / 2) : NULL;
-    c->iColumns = iColumns;
-    c->iAll = c->iNear = c->iNearC = 1;
-}
-
-static inline void ud_segment_put(UDSegmentCoderSt *c, int32_t j, int32_t x, int32_t y)
-{
-    const int32_t rows = c->pstJob->stSource.usHeight;
-    const int inside = (uint32_t)x < (uint32_t)c->iColumns && (uint32_t)y < (uint32_t)rows;
-    UDRowSt *row = (UDRowSt *)c->pstRow;
-    row->piX[c->iFirst + j] = x;
-    row->piY[c->iFirst + j] = y;
-    row->pucInside[c->iFirst + j] = (uint8_t)inside;
-    c->iAll &= inside;
-    if (j == 0) {
-        c->iPx = x;
-        c->iPy = y;
-        c->iQx = x >> 1;
-        c->iQy = y >> 1;
+    const int32_t w = v->stPlace.iWidth, pitch = job->stSource.usPitch, rows = job->stSource.usHeight;
+    const int32_t first = s * UD_SEGMENT, count = (w - first) < UD_SEGMENT ? (w - first) : UD_SEGMENT;
+    const size_t segL = v->szLuma + (size_t)i * (size_t)v->iSegments + (size_t)s;
+    const size_t segC = v->szChroma + (size_t)(i / 2) * (size_t)v->iSegments + (size_t)s;
+    const int chroma = (i & 1) == 0;
+    uint8_t *codes = acc->stLuma.pucCodes + segL * UD_SEGMENT;
+    /* Odd rows have no chroma samples: their chroma codes go nowhere. */
+    uint8_t unused[UD_SEGMENT / 2];
+    uint8_t *codesC = chroma ? acc->stChroma.pucCodes + segC * (UD_SEGMENT / 2) : unused;
+    int32_t x0, y0;
+    position(pvContext, first, &x0, &y0);
+    int32_t px = x0, py = y0, qx = x0 >> 1, qy = y0 >> 1;
+    uint32_t all = 1, near = 1, nearC = 1;
+    /* Samples in pairs: the even one also gives the chroma sample. Segments hold an even count. */
+    for (int32_t j = 0; j < count; j += 2) {
+        int32_t x, y, x1, y1;
+        position(pvContext, first + j, &x, &y);
+        position(pvContext, first + j + 1, &x1, &y1);
+        all &= ((uint32_t)x < (uint32_t)iColumns) & ((uint32_t)y < (uint32_t)rows) &
+               ((uint32_t)x1 < (uint32_t)iColumns) & ((uint32_t)y1 < (uint32_t)rows);
+        const uint32_t dx = (uint32_t)(x - px + 8), dy = (uint32_t)(y - py + 8);
+        const uint32_t dx1 = (uint32_t)(x1 - x + 8), dy1 = (uint32_t)(y1 - y + 8);
+        near &= (dx | dy | dx1 | dy1) < 16;
+        codes[j] = (uint8_t)(dx | (dy << 4));
+        codes[j + 1] = (uint8_t)(dx1 | (dy1 << 4));
+        px = x1;
+        py = y1;
+        const uint32_t cdx = (uint32_t)((x >> 1) - qx + 8), cdy = (uint32_t)((y >> 1) - qy + 8);
+        nearC &= (cdx | cdy) < 16;
+        codesC[j >> 1] = (uint8_t)(cdx | (cdy << 4));
+        qx = x >> 1;
+        qy = y >> 1;
     }
-    const uint32_t dx = (uint32_t)(x - c->iPx + 8), dy = (uint32_t)(y - c->iPy + 8);
-    c->iNear &= dx < 16 && dy < 16;
-    c->pucCodes[j] = (uint8_t)(dx | (dy << 4));
-    c->iPx = x;
-    c->iPy = y;
-    if (c->pucCodesC != NULL && (j & 1) == 0) {
-        const uint32_t cdx = (uint32_t)((x >> 1) - c->iQx + 8), cdy = (uint32_t)((y >> 1) - c->iQy + 8);
-        c->iNearC &= cdx < 16 && cdy < 16;
-        c->pucCodesC[j >> 1] = (uint8_t)(cdx | (cdy << 4));
-        c->iQx = x >> 1;
-        c->iQy = y >> 1;
+    if (all && near) {
+        acc->stLuma.pucKind[segL] = UD_CODED;
+        acc->stLuma.piStart[segL] = y0 * pitch + x0;
     }
-}
-
-static inline void ud_segment_end(const UDSegmentCoderSt *c)
-{
-    const struct UDAccel *acc = c->pstJob->pstAccel;
-    const int32_t pitch = c->pstJob->stSource.usPitch;
-    const UDRowSt *row = c->pstRow;
-    const int32_t x0 = row->piX[c->iFirst], y0 = row->piY[c->iFirst];
-    if (c->iAll && c->iNear) {
-        acc->stLuma.pucKind[c->szLuma] = UD_CODED;
-        acc->stLuma.piStart[c->szLuma] = y0 * pitch + x0;
-    } else {
-        ud_code_segment(&acc->stLuma, c->szLuma, row, c->iFirst, c->iCount, 1, 0, pitch);
+    if (chroma && all && nearC) {
+        acc->stChroma.pucKind[segC] = UD_CODED;
+        acc->stChroma.piStart[segC] = (y0 >> 1) * (pitch / 2) + (x0 >> 1);
     }
-    if (c->pucCodesC == NULL)
+    if (all && near && (!chroma || nearC))
         return;
-    if (c->iAll && c->iNearC) {
-        acc->stChroma.pucKind[c->szChroma] = UD_CODED;
-        acc->stChroma.piStart[c->szChroma] = (y0 >> 1) * (pitch / 2) + (x0 >> 1);
-    } else {
-        ud_code_segment(&acc->stChroma, c->szChroma, row, c->iFirst, c->iCount / 2, 2, 1, pitch / 2);
+    UDRowSt *keep = (UDRowSt *)row;
+    for (int32_t j = first; j < first + count; ++j) {
+        int32_t x, y;
+        position(pvContext, j, &x, &y);
+        keep->piX[j] = x;
+        keep->piY[j] = y;
+        keep->pucInside[j] = (uint32_t)x < (uint32_t)iColumns && (uint32_t)y < (uint32_t)rows;
     }
+    if (!(all && near))
+        ud_code_segment(&acc->stLuma, segL, row, first, count, 1, 0, pitch);
+    if (chroma && !(all && nearC))
+        ud_code_segment(&acc->stChroma, segC, row, first, count / 2, 2, 1, pitch / 2);
 }
 
 /* Marks a coverage cell, skipping the repeats that neighbouring samples bring. */
@@ -376,82 +377,127 @@ static inline void ud_mark_cell(uint8_t *pucMask, int32_t iSide, int32_t cellRow
     }
 }
 
+typedef struct UDPtzRowSt
+{
+    const int16_t *psU; /* entry of the row's first sample */
+    const int16_t *psV;
+    ptrdiff_t iStep; /* 1, or -1 when the window is turned */
+    int32_t iCentreX, iRadius, iSide;
+    uint8_t *pucMask;
+    uint8_t ucBit;
+    int32_t iLast;
+} UDPtzRowSt;
+
+static inline void ud_ptz_position(void *pv, int32_t j, int32_t *px, int32_t *py)
+{
+    UDPtzRowSt *c = pv;
+    const int32_t u = c->psU[c->iStep * j], v = c->psV[c->iStep * j];
+    *px = c->iCentreX + u;
+    *py = c->iRadius - v;
+    ud_mark_cell(c->pucMask, c->iSide, (c->iRadius - v) >> 2, (u + c->iRadius) >> 2, c->ucBit, &c->iLast);
+}
+
 static void ud_plan_ptz(const UDComposeJobSt *job, const UDJobViewSt *v, const UDRowSt *row, int32_t a, int32_t b,
                         uint8_t *pucMask)
 {
-    const int32_t w = v->stPlace.iWidth, h = v->stPlace.iHeight, R = job->iRadius, n = job->iMaskSide;
-    const int32_t cx = job->pstHandle->iCentreX, cy = R;
-    const uint8_t bit = (uint8_t)(1u << v->iWindow);
-    const ptrdiff_t step = job->iRotate ? -1 : 1;
+    const int32_t w = v->stPlace.iWidth, h = v->stPlace.iHeight;
+    UDPtzRowSt c = {NULL,
+                    NULL,
+                    job->iRotate ? -1 : 1,
+                    job->pstHandle->iCentreX,
+                    job->iRadius,
+                    job->iMaskSide,
+                    pucMask,
+                    (uint8_t)(1u << v->iWindow),
+                    -1};
     for (int32_t i = a; i < b; ++i) {
         const size_t k0 = job->iRotate ? (size_t)w * (size_t)h - 1 - (size_t)i * (size_t)w : (size_t)i * (size_t)w;
-        int32_t last = -1;
-        for (int32_t s = 0; s < v->iSegments; ++s) {
-            UDSegmentCoderSt c;
-            ud_segment_begin(&c, job, v, row, i, s, job->stSource.usWidth);
-            const int16_t *U = v->psU + (ptrdiff_t)k0 + step * c.iFirst, *V = v->psV + (ptrdiff_t)k0 + step * c.iFirst;
-            for (int32_t j = 0; j < c.iCount; ++j, U += step, V += step) {
-                ud_segment_put(&c, j, cx + *U, cy - *V);
-                ud_mark_cell(pucMask, n, (R - *V) >> 2, (*U + R) >> 2, bit, &last);
-            }
-            ud_segment_end(&c);
-        }
+        c.psU = v->psU + k0;
+        c.psV = v->psV + k0;
+        for (int32_t s = 0; s < v->iSegments; ++s)
+            ud_code_segment_of(job, v, row, i, s, job->stSource.usWidth, ud_ptz_position, &c);
     }
+}
+
+typedef struct UDWallRowSt
+{
+    const UDWallBandSt *pstWall;
+    size_t szRow; /* entry of the row's first sample */
+    int32_t iSide;
+    uint8_t *pucMask;
+    uint8_t ucBit;
+    int32_t iLast;
+} UDWallRowSt;
+
+static inline void ud_wall_position(void *pv, int32_t j, int32_t *px, int32_t *py)
+{
+    UDWallRowSt *c = pv;
+    int32_t t, u;
+    *px = *py = -1;
+    if (ud_wall_source(c->pstWall, c->szRow + (size_t)j, px, py, &t, &u))
+        ud_mark_cell(c->pucMask, c->iSide, u >> 2, t >> 2, c->ucBit, &c->iLast);
 }
 
 static void ud_plan_wall(const UDComposeJobSt *job, const UDJobViewSt *v, const UDRowSt *row, int32_t a, int32_t b,
                          uint8_t *pucMask)
 {
-    const UDWallBandSt *wb = &v->stWall;
-    const int32_t w = v->stPlace.iWidth, n = job->iMaskSide;
-    const uint8_t bit = (uint8_t)(1u << v->iWindow);
+    UDWallRowSt c = {&v->stWall, 0, job->iMaskSide, pucMask, (uint8_t)(1u << v->iWindow), -1};
     for (int32_t i = a; i < b; ++i) {
-        int32_t last = -1;
-        for (int32_t s = 0; s < v->iSegments; ++s) {
-            UDSegmentCoderSt c;
-            ud_segment_begin(&c, job, v, row, i, s, job->stSource.usWidth);
-            for (int32_t j = 0; j < c.iCount; ++j) {
-                int32_t x = -1, y = -1, t, u;
-                if (ud_wall_source(wb, (size_t)i * (size_t)w + (size_t)(c.iFirst + j), &x, &y, &t, &u))
-                    ud_mark_cell(pucMask, n, u >> 2, t >> 2, bit, &last);
-                ud_segment_put(&c, j, x, y);
-            }
-            ud_segment_end(&c);
-        }
+        c.szRow = (size_t)i * (size_t)v->stPlace.iWidth;
+        for (int32_t s = 0; s < v->iSegments; ++s)
+            ud_code_segment_of(job, v, row, i, s, job->stSource.usWidth, ud_wall_position, &c);
     }
+}
+
+typedef struct UDPanoRowSt
+{
+    const int16_t *psU; /* the table row */
+    const int16_t *psV;
+    const int32_t *piCols;
+    int32_t iCentreX, iCentreY;
+} UDPanoRowSt;
+
+static inline void ud_pano_position(void *pv, int32_t j, int32_t *px, int32_t *py)
+{
+    const UDPanoRowSt *c = pv;
+    *px = c->iCentreX + c->psU[c->piCols[j]];
+    *py = c->iCentreY + c->psV[c->piCols[j]];
 }
 
 static void ud_plan_pano(const UDComposeJobSt *job, const UDJobViewSt *v, const UDRowSt *row, int32_t a, int32_t b)
 {
     const UDPanoFillBandSt *pb = &v->stPano;
+    UDPanoRowSt c = {NULL, NULL, v->piCols, pb->iCentreX, pb->iCentreY};
     for (int32_t i = a; i < b; ++i) {
-        const int16_t *U = pb->psU + (size_t)ud_pano_row(pb, i) * pb->uiTablePitch;
-        const int16_t *V = pb->psV + (size_t)ud_pano_row(pb, i) * pb->uiTablePitch;
-        for (int32_t s = 0; s < v->iSegments; ++s) {
-            UDSegmentCoderSt c;
-            ud_segment_begin(&c, job, v, row, i, s, job->stSource.usWidth);
-            const int32_t *cols = v->piCols + c.iFirst;
-            for (int32_t j = 0; j < c.iCount; ++j)
-                ud_segment_put(&c, j, pb->iCentreX + U[cols[j]], pb->iCentreY + V[cols[j]]);
-            ud_segment_end(&c);
-        }
+        c.psU = pb->psU + (size_t)ud_pano_row(pb, i) * pb->uiTablePitch;
+        c.psV = pb->psV + (size_t)ud_pano_row(pb, i) * pb->uiTablePitch;
+        for (int32_t s = 0; s < v->iSegments; ++s)
+            ud_code_segment_of(job, v, row, i, s, job->stSource.usWidth, ud_pano_position, &c);
     }
+}
+
+typedef struct UDOriginRowSt
+{
+    const UDOriginBandSt *pstOrigin;
+    int32_t iRow;
+} UDOriginRowSt;
+
+static inline void ud_origin_position(void *pv, int32_t j, int32_t *px, int32_t *py)
+{
+    const UDOriginRowSt *c = pv;
+    *px = *py = -1;
+    ud_origin_source(c->pstOrigin, c->iRow, j, px, py);
 }
 
 static void ud_plan_origin(const UDComposeJobSt *job, const UDJobViewSt *v, const UDRowSt *row, int32_t a, int32_t b)
 {
-    for (int32_t i = a; i < b; ++i)
-        for (int32_t s = 0; s < v->iSegments; ++s) {
-            UDSegmentCoderSt c;
-            /* The overview clamps to the pitch, so its positions are never black inside the circle. */
-            ud_segment_begin(&c, job, v, row, i, s, job->stSource.usPitch);
-            for (int32_t j = 0; j < c.iCount; ++j) {
-                int32_t x = -1, y = -1;
-                ud_origin_source(&v->stOrigin, i, c.iFirst + j, &x, &y);
-                ud_segment_put(&c, j, x, y);
-            }
-            ud_segment_end(&c);
-        }
+    UDOriginRowSt c = {&v->stOrigin, 0};
+    for (int32_t i = a; i < b; ++i) {
+        c.iRow = i;
+        /* The overview clamps to the pitch, so its positions are never black inside the circle. */
+        for (int32_t s = 0; s < v->iSegments; ++s)
+            ud_code_segment_of(job, v, row, i, s, job->stSource.usPitch, ud_origin_position, &c);
+    }
 }
 
 /* ---- Resampling ------------------------------------------------------------------------------------------------ */
@@ -462,9 +508,20 @@ static inline void ud_decode(const UDPlanSt *p, size_t szSegment, int32_t n, con
     switch (p->pucKind[szSegment]) {
     case UD_CODED: {
         const uint8_t *codes = p->pucCodes + szSegment * (size_t)p->iSamples;
-        int32_t o = p->piStart[szSegment];
-        for (int32_t s = 0; s < n; ++s) {
-            o += p->aiStep[codes[s]];
+        const int32_t *step = p->aiStep;
+        int32_t o = p->piStart[szSegment], s = 0;
+        for (; s + 4 <= n; s += 4) {
+            o += step[codes[s]];
+            dst[s] = src[o];
+            o += step[codes[s + 1]];
+            dst[s + 1] = src[o];
+            o += step[codes[s + 2]];
+            dst[s + 2] = src[o];
+            o += step[codes[s + 3]];
+            dst[s + 3] = src[o];
+        }
+        for (; s < n; ++s) {
+            o += step[codes[s]];
             dst[s] = src[o];
         }
         break;
@@ -490,9 +547,18 @@ static inline void ud_decode_chroma(const UDPlanSt *p, size_t szSegment, int32_t
     switch (p->pucKind[szSegment]) {
     case UD_CODED: {
         const uint8_t *codes = p->pucCodes + szSegment * (size_t)p->iSamples;
-        int32_t o = p->piStart[szSegment];
-        for (int32_t s = 0; s < n; ++s) {
-            o += p->aiStep[codes[s]];
+        const int32_t *step = p->aiStep;
+        int32_t o = p->piStart[szSegment], s = 0;
+        for (; s + 2 <= n; s += 2) {
+            o += step[codes[s]];
+            du[s] = su[o];
+            dv[s] = sv[o];
+            o += step[codes[s + 1]];
+            du[s + 1] = su[o];
+            dv[s + 1] = sv[o];
+        }
+        for (; s < n; ++s) {
+            o += step[codes[s]];
             du[s] = su[o];
             dv[s] = sv[o];
         }
@@ -536,6 +602,222 @@ static void ud_resample(const UDComposeJobSt *job, const UDJobViewSt *v, int32_t
             }
         }
     }
+}
+
+/* ---- Resampling straight from the tables ------------------------------------------------------------------ */
+
+/* Output rows of a view: luma row i and, on even rows, its chroma rows. */
+typedef struct UDOutRowSt
+{
+    uint8_t *pucY;
+    uint8_t *pucU; /* null on odd rows */
+    uint8_t *pucV;
+} UDOutRowSt;
+
+static inline UDOutRowSt ud_out_row(const UDComposeJobSt *job, const UDJobViewSt *v, int32_t i)
+{
+    const int32_t W = job->stLayout.iWidth, y = v->stPlace.iY + i, x = v->stPlace.iX;
+    UDOutRowSt o = {job->pucOutY + (size_t)y * (size_t)W + (size_t)x, NULL, NULL};
+    if ((i & 1) == 0) {
+        const size_t c = (size_t)(y / 2) * (size_t)(W / 2) + (size_t)(x / 2);
+        o.pucU = job->pucOutU + c;
+        o.pucV = job->pucOutV + c;
+    }
+    return o;
+}
+
+/* Copies sample j of an output row from source position (x, y), black outside the source. */
+static inline void ud_direct_put(const UDComposeJobSt *job, const UDOutRowSt *o, int32_t j, int32_t x, int32_t y,
+                                 int32_t iColumns)
+{
+    const UDSourceSt *s = &job->stSource;
+    const int inside = (uint32_t)x < (uint32_t)iColumns && (uint32_t)y < (uint32_t)s->usHeight;
+    o->pucY[j] = inside ? s->pucY[(size_t)y * s->usPitch + (size_t)x] : 0;
+    if (o->pucU != NULL && (j & 1) == 0) {
+        const size_t c = (size_t)(y >> 1) * (size_t)(s->usPitch / 2) + (size_t)(x >> 1);
+        o->pucU[j >> 1] = inside ? s->pucU[c] : 128;
+        o->pucV[j >> 1] = inside ? s->pucV[c] : 128;
+    }
+}
+
+/* Eight map entries of a PTZ window (backwards when the window is turned) as 16-bit lanes, first sample first. */
+static inline void ud_load_entries(const int16_t *psU, const int16_t *psV, int iRotate, __m128i *pu, __m128i *pv)
+{
+    if (!iRotate) {
+        *pu = _mm_loadu_si128((const __m128i *)psU);
+        *pv = _mm_loadu_si128((const __m128i *)psV);
+        return;
+    }
+    /* The eight entries end at the given one; reverse their order. */
+    __m128i u = _mm_loadu_si128((const __m128i *)(psU - 7)), v = _mm_loadu_si128((const __m128i *)(psV - 7));
+    u = _mm_shuffle_epi32(u, _MM_SHUFFLE(0, 1, 2, 3));
+    v = _mm_shuffle_epi32(v, _MM_SHUFFLE(0, 1, 2, 3));
+    *pu = _mm_shufflehi_epi16(_mm_shufflelo_epi16(u, _MM_SHUFFLE(2, 3, 0, 1)), _MM_SHUFFLE(2, 3, 0, 1));
+    *pv = _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, _MM_SHUFFLE(2, 3, 0, 1)), _MM_SHUFFLE(2, 3, 0, 1));
+}
+
+/* A moving PTZ window, eight samples a step: positions, offsets, coverage cells and the inside test in SSE2,
+ * the copies one by one. Positions and pitches must fit 16-bit lanes (the caller checks). */
+static void ud_direct_ptz_sse2(const UDComposeJobSt *job, const UDJobViewSt *v, int32_t a, int32_t b, uint8_t *pucMask)
+{
+    const UDSourceSt *src = &job->stSource;
+    const int32_t w = v->stPlace.iWidth, h = v->stPlace.iHeight, R = job->iRadius, n = job->iMaskSide;
+    const int rotate = job->iRotate;
+    const uint8_t bit = (uint8_t)(1u << v->iWindow);
+    const __m128i cx = _mm_set1_epi16((int16_t)job->pstHandle->iCentreX), cy = _mm_set1_epi16((int16_t)R);
+    const __m128i columns = _mm_set1_epi16((int16_t)src->usWidth), rows = _mm_set1_epi16((int16_t)src->usHeight);
+    const __m128i minus1 = _mm_set1_epi16(-1), side = _mm_set1_epi16((int16_t)n);
+    const __m128i pitchPairs = _mm_set1_epi32((int32_t)(((uint32_t)src->usPitch << 16) | 1u));
+    const __m128i sidePairs = _mm_set1_epi32((int32_t)(((uint32_t)n << 16) | 1u));
+    const __m128i chromaPairs = _mm_set1_epi32((int32_t)(((uint32_t)(src->usPitch / 2) << 16) | 1u));
+    int32_t offsets[8] __attribute__((aligned(16))), chroma[8] __attribute__((aligned(16)));
+    int32_t cells[8] __attribute__((aligned(16)));
+    for (int32_t i = a; i < b; ++i) {
+        const ptrdiff_t k0 = rotate ? (ptrdiff_t)w * h - 1 - (ptrdiff_t)i * w : (ptrdiff_t)i * w;
+        const UDOutRowSt o = ud_out_row(job, v, i);
+        int32_t last = -1;
+        for (int32_t j = 0; j < w; j += 8) {
+            const ptrdiff_t k = rotate ? k0 - j : k0 + j;
+            __m128i u, vv;
+            ud_load_entries(v->psU + k, v->psV + k, rotate, &u, &vv);
+            const __m128i x = _mm_add_epi16(cx, u), y = _mm_sub_epi16(cy, vv);
+            const __m128i inside = _mm_and_si128(_mm_and_si128(_mm_cmpgt_epi16(x, minus1), _mm_cmplt_epi16(x, columns)),
+                                                 _mm_and_si128(_mm_cmpgt_epi16(y, minus1), _mm_cmplt_epi16(y, rows)));
+            /* Offsets y * pitch + x from (x, y) word pairs; outside samples read offset 0 and are blackened. */
+            const __m128i xs = _mm_and_si128(x, inside), ys = _mm_and_si128(y, inside);
+            _mm_store_si128((__m128i *)offsets, _mm_madd_epi16(_mm_unpacklo_epi16(xs, ys), pitchPairs));
+            _mm_store_si128((__m128i *)(offsets + 4), _mm_madd_epi16(_mm_unpackhi_epi16(xs, ys), pitchPairs));
+            /* Gather eight bytes, blacken the outside ones with the lane mask, store them at once. */
+            uint64_t bytes = 0;
+            for (int l = 0; l < 8; ++l)
+                bytes |= (uint64_t)src->pucY[offsets[l]] << (8 * l);
+            const __m128i keep = _mm_packs_epi16(inside, inside);
+            uint64_t keep64;
+            _mm_storel_epi64((__m128i *)&keep64, keep);
+            bytes &= keep64;
+            memcpy(o.pucY + j, &bytes, 8);
+            if (o.pucU != NULL) {
+                const __m128i xc = _mm_srai_epi16(xs, 1), yc = _mm_srai_epi16(ys, 1);
+                _mm_store_si128((__m128i *)chroma, _mm_madd_epi16(_mm_unpacklo_epi16(xc, yc), chromaPairs));
+                _mm_store_si128((__m128i *)(chroma + 4), _mm_madd_epi16(_mm_unpackhi_epi16(xc, yc), chromaPairs));
+                uint32_t us = 0, vs = 0, keepC = 0;
+                for (int l = 0; l < 4; ++l) {
+                    us |= (uint32_t)src->pucU[chroma[2 * l]] << (8 * l);
+                    vs |= (uint32_t)src->pucV[chroma[2 * l]] << (8 * l);
+                    keepC |= (uint32_t)((keep64 >> (16 * l)) & 0xFFu) << (8 * l);
+                }
+                us = (us & keepC) | (0x80808080u & ~keepC);
+                vs = (vs & keepC) | (0x80808080u & ~keepC);
+                memcpy(o.pucU + (j >> 1), &us, 4);
+                memcpy(o.pucV + (j >> 1), &vs, 4);
+            }
+            /* Coverage: the 4 x 4 cell of every sample; a cell repeated from the previous sample is not marked
+             * again (marking twice would be harmless). */
+            const __m128i cellRow = _mm_srai_epi16(_mm_sub_epi16(cy, vv), 2);
+            const __m128i cellCol = _mm_srai_epi16(_mm_add_epi16(u, cy), 2);
+            const __m128i inMask =
+                _mm_and_si128(_mm_and_si128(_mm_cmpgt_epi16(cellRow, minus1), _mm_cmplt_epi16(cellRow, side)),
+                              _mm_and_si128(_mm_cmpgt_epi16(cellCol, minus1), _mm_cmplt_epi16(cellCol, side)));
+            const __m128i lo = _mm_madd_epi16(_mm_unpacklo_epi16(cellCol, cellRow), sidePairs);
+            const __m128i hi = _mm_madd_epi16(_mm_unpackhi_epi16(cellCol, cellRow), sidePairs);
+            const __m128i prevLo = _mm_or_si128(_mm_slli_si128(lo, 4), _mm_cvtsi32_si128(last));
+            const __m128i prevHi = _mm_or_si128(_mm_slli_si128(hi, 4), _mm_srli_si128(lo, 12));
+            const __m128i newLo = _mm_andnot_si128(_mm_cmpeq_epi32(lo, prevLo), _mm_unpacklo_epi16(inMask, inMask));
+            const __m128i newHi = _mm_andnot_si128(_mm_cmpeq_epi32(hi, prevHi), _mm_unpackhi_epi16(inMask, inMask));
+            int marks = _mm_movemask_ps(_mm_castsi128_ps(newLo)) | (_mm_movemask_ps(_mm_castsi128_ps(newHi)) << 4);
+            if (marks != 0) {
+                _mm_store_si128((__m128i *)cells, lo);
+                _mm_store_si128((__m128i *)(cells + 4), hi);
+                while (marks != 0) {
+                    pucMask[cells[__builtin_ctz((unsigned)marks)]] |= bit;
+                    marks &= marks - 1;
+                }
+            }
+            last = _mm_cvtsi128_si32(_mm_srli_si128(hi, 12));
+        }
+    }
+}
+
+static void ud_direct_ptz(const UDComposeJobSt *job, const UDJobViewSt *v, int32_t a, int32_t b, uint8_t *pucMask)
+{
+    const int32_t w = v->stPlace.iWidth, h = v->stPlace.iHeight;
+    const int32_t cx = job->pstHandle->iCentreX, R = job->iRadius;
+    /* Widths are multiples of 8; positions and pitches within 16-bit lanes take the eight-at-a-time path. */
+    if (w % 8 == 0 && cx + 2 * R < 32767 && job->stSource.usPitch < 32768 && job->stSource.usWidth < 32768) {
+        ud_direct_ptz_sse2(job, v, a, b, pucMask);
+        return;
+    }
+    UDPtzRowSt c = {NULL, NULL, job->iRotate ? -1 : 1, cx, R, job->iMaskSide, pucMask, (uint8_t)(1u << v->iWindow), -1};
+    for (int32_t i = a; i < b; ++i) {
+        const size_t k0 = job->iRotate ? (size_t)w * (size_t)h - 1 - (size_t)i * (size_t)w : (size_t)i * (size_t)w;
+        c.psU = v->psU + k0;
+        c.psV = v->psV + k0;
+        const UDOutRowSt o = ud_out_row(job, v, i);
+        for (int32_t j = 0; j < w; ++j) {
+            int32_t x, y;
+            ud_ptz_position(&c, j, &x, &y);
+            ud_direct_put(job, &o, j, x, y, job->stSource.usWidth);
+        }
+    }
+}
+
+static void ud_direct_wall(const UDComposeJobSt *job, const UDJobViewSt *v, int32_t a, int32_t b, uint8_t *pucMask)
+{
+    UDWallRowSt c = {&v->stWall, 0, job->iMaskSide, pucMask, (uint8_t)(1u << v->iWindow), -1};
+    for (int32_t i = a; i < b; ++i) {
+        c.szRow = (size_t)i * (size_t)v->stPlace.iWidth;
+        const UDOutRowSt o = ud_out_row(job, v, i);
+        for (int32_t j = 0; j < v->stPlace.iWidth; ++j) {
+            int32_t x, y;
+            ud_wall_position(&c, j, &x, &y);
+            ud_direct_put(job, &o, j, x, y, job->stSource.usWidth);
+        }
+    }
+}
+
+/* A turning 360-degree panorama: luma through the table's offsets, chroma from its positions. */
+static void ud_direct_pano(const UDComposeJobSt *job, const UDJobViewSt *v, int32_t a, int32_t b)
+{
+    const UDPanoFillBandSt *pb = &v->stPano;
+    const UDSourceSt *s = &job->stSource;
+    const int32_t *offsets = job->pstAccel->piPanoOffsets;
+    for (int32_t i = a; i < b; ++i) {
+        const size_t base = (size_t)ud_pano_row(pb, i) * pb->uiTablePitch;
+        const UDOutRowSt o = ud_out_row(job, v, i);
+        const int32_t *cols = v->piCols;
+        for (int32_t j = 0; j < v->stPlace.iWidth; ++j) {
+            const int32_t at = offsets[base + (size_t)cols[j]], black = at >> 31;
+            o.pucY[j] = (uint8_t)(s->pucY[at & ~black] & ~black);
+        }
+        if (o.pucU == NULL)
+            continue;
+        for (int32_t j = 0; j < v->stPlace.iWidth; j += 2) {
+            const size_t e = base + (size_t)cols[j];
+            const int32_t x = pb->iCentreX + pb->psU[e], y = pb->iCentreY + pb->psV[e];
+            const int inside = (uint32_t)x < (uint32_t)s->usWidth && (uint32_t)y < (uint32_t)s->usHeight;
+            const size_t c = (size_t)(y >> 1) * (size_t)(s->usPitch / 2) + (size_t)(x >> 1);
+            o.pucU[j >> 1] = inside ? s->pucU[c] : 128;
+            o.pucV[j >> 1] = inside ? s->pucV[c] : 128;
+        }
+    }
+}
+
+/* Offsets of the stored 360-degree table's entries, over the band's quarter of its rows. */
+static void *ud_pano_offsets_band(void *pvBand)
+{
+    const UDComposeBandSt *cb = pvBand;
+    const UDComposeJobSt *job = cb->pstJob;
+    const tagDwr360WorkSt *p = job->pstHandle->pst360Work;
+    const UDSourceSt *s = &job->stSource;
+    const int32_t cx = job->pstHandle->iCentreX, cy = job->iRadius;
+    int32_t first, end;
+    ud_band_rows(p->usHeight, cb->iBand, &first, &end);
+    for (size_t e = (size_t)first * p->usPitch; e < (size_t)end * p->usPitch; ++e) {
+        const int32_t x = cx + p->psMapX[e], y = cy + p->psMapY[e];
+        const int inside = (uint32_t)x < (uint32_t)s->usWidth && (uint32_t)y < (uint32_t)s->usHeight;
+        job->pstAccel->piPanoOffsets[e] = inside ? y * (int32_t)s->usPitch + x : -1;
+    }
+    return NULL;
 }
 
 static void *ud_compose_band(void *pvBand)
@@ -584,7 +866,16 @@ static void *ud_compose_band(void *pvBand)
         ud_band_rows(v->stPlace.iHeight, cb->iBand, &first, &end);
         if (first >= end)
             continue;
-        if (v->iDirty) {
+        if (v->iAction == UD_DIRECT) {
+            if (id >= job->iWindows)
+                ud_direct_pano(job, v, first, end);
+            else if (job->iWall)
+                ud_direct_wall(job, v, first, end, bandMask);
+            else
+                ud_direct_ptz(job, v, first, end, bandMask);
+            continue;
+        }
+        if (v->iAction == UD_BUILD) {
             if (id < job->iWindows) {
                 if (job->iWall)
                     ud_plan_wall(job, v, row, first, end, bandMask);
@@ -674,19 +965,25 @@ static void ud_prepare_views(UDComposeJobSt *job, uint32_t uiMode)
             v->psV = h->pstPtzWork->psMapY + slot;
             if (job->iWall)
                 ud_wall_band(&src, &v->stDst, v->psU, v->psV, &wallCoords, r, 0, hh, &v->stWall);
-            v->iDirty = job->iFullReset || ((a->uiDirtySlots >> id) & 1u);
-            if (v->iDirty)
+            if ((a->uiDirtySlots >> id) & 1u) {
+                v->iAction = UD_DIRECT;
                 job->ucDirtyBits |= (uint8_t)(1u << id);
+            } else {
+                v->iAction = ((a->uiPlanValid >> id) & 1u) ? UD_KEEP : UD_BUILD;
+            }
         } else if (v->stPlace.uiKind == DWR_VIEW_FISHEYE) {
             ud_origin_band(&src, &v->stDst, (uint32_t)h->iCentreX, (uint32_t)r, r, h->uiCircleInside ? 0 : 1,
                            &v->stOrigin);
-            v->iDirty = job->iFullReset;
+            v->iAction = ((a->uiPlanValid >> id) & 1u) ? UD_KEEP : UD_BUILD;
         } else {
             tagDwrPicDataCoordsSt coords;
             ud_panorama_coords(h, uiMode, id, &coords);
             ud_pano_band(&src, &v->stDst, &coords, job->iRotate, 0, v->stPlace.iHeight, &v->stPano);
-            v->iDirty = job->iFullReset || (uiMode <= 3 && turn != a->iKeyTurn);
-            if (!v->iDirty)
+            if (uiMode <= 3 && turn != a->iLastTurn)
+                v->iAction = UD_DIRECT;
+            else
+                v->iAction = ((a->uiPlanValid >> id) & 1u) ? UD_KEEP : UD_BUILD;
+            if (v->iAction == UD_KEEP)
                 continue;
             /* The plan reads the stored tables: logical column c of the 360-degree table is stored at
              * (c + turn) mod 4r. */
@@ -805,6 +1102,8 @@ int32_t ud_accel_compose(tagDwrUDParamSt *h, const UDSourceSt *pstSource, uint32
     }
     job->iRotate = uiInstall == 1;
     job->iFullReset = !a->iKeyValid || a->uiKeyMode != uiMode || a->iKeyRotate != job->iRotate;
+    if (job->iFullReset)
+        a->uiPlanValid = 0;
     job->pucOutY = h->pucOutY;
     job->pucOutU = h->pucOutUV;
     job->pucOutV = h->pucOutUV + (size_t)(W / 2) * (size_t)(H / 2);
@@ -813,12 +1112,25 @@ int32_t ud_accel_compose(tagDwrUDParamSt *h, const UDSourceSt *pstSource, uint32
     UDComposeBandSt bands[DWR_BANDS];
     for (int t = 0; t < DWR_BANDS; ++t)
         bands[t] = (UDComposeBandSt){job, t};
+    int turning = 0;
+    for (int32_t id = job->iWindows; id < job->stLayout.iCount; ++id)
+        turning |= job->astView[id].iAction == UD_DIRECT;
+    if (turning && !a->iPanoOffsetsValid) {
+        ud_run_bands(a->pstPool, ud_pano_offsets_band, bands, sizeof(bands[0]));
+        a->iPanoOffsetsValid = 1;
+    }
     ud_run_bands(a->pstPool, ud_compose_band, bands, sizeof(bands[0]));
     a->iKeyValid = 1;
     a->uiKeyMode = uiMode;
     a->iKeyRotate = job->iRotate;
-    a->iKeyTurn = h->pst360Work->iDeferredTurn;
+    a->iLastTurn = h->pst360Work->iDeferredTurn;
     a->uiDirtySlots = 0;
+    for (int32_t id = 0; id < job->stLayout.iCount; ++id) {
+        if (job->astView[id].iAction == UD_DIRECT)
+            a->uiPlanValid &= ~(1u << id);
+        else
+            a->uiPlanValid |= 1u << id;
+    }
 
     UDBandRunSt merge;
     int merging = 0;

@@ -9,6 +9,7 @@
 
 #include <math.h>
 #include <stdlib.h>
+#include <string.h>
 
 const uint8_t aucColorY[10] = {76, 28, 227, 150, 178, 104, 152, 66, 255, 76};
 const uint8_t aucColorU[10] = {156, 232, 25, 125, 100, 132, 90, 54, 128, 85};
@@ -64,6 +65,18 @@ static inline void ud_put_uv(const UDViewSt *v, int32_t r, int32_t c, int32_t k)
 static void ud_thick_point(const UDViewSt *v, int32_t r, int32_t c, int32_t k)
 {
     const int32_t r0 = r & ~1, c0 = c & ~1;
+    if (r0 >= 0 && c0 >= 0 && r0 + 3 < v->iHeight && c0 + 3 < v->iWidth && (r >> 1) + 1 < v->iHeight / 2 &&
+        (c >> 1) + 1 < v->iWidth / 2) {
+        /* Wholly inside the view: the common case, written without a check per sample. */
+        for (int32_t dr = 0; dr < 4; ++dr)
+            memset(v->pucY + (size_t)(r0 + dr) * (size_t)v->iPitch + (size_t)c0, aucColorY[k], 4);
+        for (int32_t dr = 0; dr < 2; ++dr) {
+            const size_t at = (size_t)((r >> 1) + dr) * (size_t)(v->iPitch / 2) + (size_t)(c >> 1);
+            v->pucU[at] = v->pucU[at + 1] = aucColorU[k];
+            v->pucV[at] = v->pucV[at + 1] = aucColorV[k];
+        }
+        return;
+    }
     for (int32_t dr = 0; dr < 4; ++dr)
         for (int32_t dc = 0; dc < 4; ++dc)
             ud_put_y(v, r0 + dr, c0 + dc, k);
@@ -85,25 +98,30 @@ static void ud_thin_point(const UDViewSt *v, int32_t r, int32_t c, int32_t k)
 void ud_draw_border(const UDViewSt *v, int32_t k)
 {
     const int32_t W = v->iWidth, H = v->iHeight;
-    for (int32_t j = 0; j < W; ++j) {
-        for (int32_t d = 0; d < 4; ++d) {
-            ud_put_y(v, d, j, k);
-            ud_put_y(v, H - 4 + d, j, k);
+    /* Four luma rows and two chroma rows at the top and the bottom, across the whole view. */
+    const int32_t lumaRows[8] = {0, 1, 2, 3, H - 4, H - 3, H - 2, H - 1};
+    for (int n = 0; n < 8; ++n)
+        if (lumaRows[n] >= 0 && lumaRows[n] < H)
+            memset(v->pucY + (size_t)lumaRows[n] * (size_t)v->iPitch, aucColorY[k], (size_t)W);
+    const int32_t chromaRows[4] = {0, 1, H / 2 - 2, H / 2 - 1};
+    for (int n = 0; n < 4; ++n)
+        if (chromaRows[n] >= 0 && chromaRows[n] < H / 2) {
+            const size_t at = (size_t)chromaRows[n] * (size_t)(v->iPitch / 2);
+            memset(v->pucU + at, aucColorU[k], (size_t)(W / 2));
+            memset(v->pucV + at, aucColorV[k], (size_t)(W / 2));
         }
-        ud_put_uv(v, 0, j >> 1, k);
-        ud_put_uv(v, 1, j >> 1, k);
-        ud_put_uv(v, H / 2 - 2, j >> 1, k);
-        ud_put_uv(v, H / 2 - 1, j >> 1, k);
-    }
+    /* Four luma columns and two chroma columns at the left and the right, down the whole view. */
     for (int32_t i = 0; i < H; ++i) {
         for (int32_t d = 0; d < 4; ++d) {
             ud_put_y(v, i, d, k);
             ud_put_y(v, i, W - 4 + d, k);
         }
-        ud_put_uv(v, i >> 1, 0, k);
-        ud_put_uv(v, i >> 1, 1, k);
-        ud_put_uv(v, i >> 1, W / 2 - 2, k);
-        ud_put_uv(v, i >> 1, W / 2 - 1, k);
+        if ((i & 1) == 0) {
+            ud_put_uv(v, i >> 1, 0, k);
+            ud_put_uv(v, i >> 1, 1, k);
+            ud_put_uv(v, i >> 1, W / 2 - 2, k);
+            ud_put_uv(v, i >> 1, W / 2 - 1, k);
+        }
     }
 }
 
@@ -195,6 +213,29 @@ static int ud_mark_of(const tagCorrectContourSt *c, int32_t k)
     return c->psThin[k] == 1 ? 1 : 0;
 }
 
+/* The place of the previous outline point of a window: a point that maps to it again writes nothing new. */
+typedef struct UDLastPointSt
+{
+    int32_t iRow;
+    int32_t iCol;
+} UDLastPointSt;
+
+/* One outline point at (r, c) of the view: a thick point kept 3 samples inside the view, or a thin point. */
+static void ud_outline_point(const UDViewSt *v, int mark, int32_t r, int32_t c, int32_t iColour, UDLastPointSt *last)
+{
+    const int32_t W = v->iWidth, H = v->iHeight;
+    r = ud_clamp_i32(r, 0, mark == 2 ? H - 3 : H - 1);
+    c = ud_clamp_i32(c, 0, mark == 2 ? W - 3 : W - 1);
+    if (r == last->iRow && c == last->iCol)
+        return;
+    last->iRow = r;
+    last->iCol = c;
+    if (mark == 2)
+        ud_thick_point(v, r, c, iColour);
+    else
+        ud_thin_point(v, r, c, iColour);
+}
+
 typedef struct UDOverviewMapSt
 {
     int32_t m, iMaskRadius, iHalfW, iHalfH;
@@ -247,15 +288,13 @@ void ud_overview_outlines(const UDViewSt *v, int32_t m, int32_t iRadius, int32_t
     for (int32_t k = 0; k < DWR_OUTLINE_WINDOWS; ++k) {
         const int32_t count = c->pusCount[k];
         const int mark = ud_mark_of(c, k);
+        UDLastPointSt last = {-1, -1};
         for (int32_t n = 0; mark != 0 && n < count && at + n < DWR_CONTOUR_POINTS; ++n) {
             const int32_t x = c->psX[at + n], y = c->psY[at + n];
             if ((int64_t)x * x + (int64_t)y * y >= rm2)
                 continue;
-            int32_t r = (H >> 1) + (m * y) / iMaskRadius, col = (W >> 1) + (m * x) / iMaskRadius;
-            if (mark == 2)
-                ud_thick_point(v, ud_clamp_i32(r, 0, H - 3), ud_clamp_i32(col, 0, W - 3), c->pusId[k]);
-            else
-                ud_thin_point(v, ud_clamp_i32(r, 0, H - 1), ud_clamp_i32(col, 0, W - 1), c->pusId[k]);
+            const int32_t r = (H >> 1) + (m * y) / iMaskRadius, col = (W >> 1) + (m * x) / iMaskRadius;
+            ud_outline_point(v, mark, r, col, c->pusId[k], &last);
         }
         at += count;
     }
@@ -295,6 +334,7 @@ void ud_panorama_outlines(const UDViewSt *v, const tagDwrPicDataCoordsSt *pstCoo
         for (int32_t k = 0; k < 6; ++k) {
             const int32_t count = c->pusCount[k];
             const int mark = ud_mark_of(c, k);
+            UDLastPointSt last = {-1, -1};
             for (int32_t n = 0; mark != 0 && n < count && at + n < DWR_CONTOUR_POINTS; ++n) {
                 const double x = c->psX[at + n], y = c->psY[at + n];
                 int32_t q = ud_trunc_i32((atan2(y, x) + DWR_PI) * f - iRotation);
@@ -312,10 +352,7 @@ void ud_panorama_outlines(const UDViewSt *v, const tagDwrPicDataCoordsSt *pstCoo
                     col = (q * P) / F;
                     row = (s * H) / E;
                 }
-                if (mark == 2)
-                    ud_thick_point(v, ud_clamp_i32(row, 0, H - 3), ud_clamp_i32(col, 0, W - 3), c->pusId[k]);
-                else
-                    ud_thin_point(v, ud_clamp_i32(row, 0, H - 1), ud_clamp_i32(col, 0, W - 1), c->pusId[k]);
+                ud_outline_point(v, mark, row, col, c->pusId[k], &last);
             }
             at += count;
         }
@@ -350,12 +387,10 @@ void ud_panorama_outlines(const UDViewSt *v, const tagDwrPicDataCoordsSt *pstCoo
     for (int32_t k = 0; k < DWR_OUTLINE_WINDOWS; ++k) {
         const int32_t count = c->pusCount[k];
         const int mark = ud_mark_of(c, k);
+        UDLastPointSt last = {-1, -1};
         for (int32_t n = 0; mark != 0 && n < count && at + n < DWR_CONTOUR_POINTS; ++n) {
             const int32_t col = (W * c->psX[at + n]) / F + W / 2, row = (H * c->psY[at + n]) / E + H / 2;
-            if (mark == 2)
-                ud_thick_point(v, ud_clamp_i32(row, 0, H - 3), ud_clamp_i32(col, 0, W - 3), c->pusId[k]);
-            else
-                ud_thin_point(v, ud_clamp_i32(row, 0, H - 1), ud_clamp_i32(col, 0, W - 1), c->pusId[k]);
+            ud_outline_point(v, mark, row, col, c->pusId[k], &last);
         }
         at += count;
     }

@@ -85,9 +85,11 @@ static inline void ud_project4(__m128 x, __m128 y, __m128 z, const __m128 *m, __
         _mm_mul_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(x, m[3]), _mm_mul_ps(y, m[4])), _mm_mul_ps(z, m[5])), tenth);
     __m128 c = _mm_mul_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(x, m[6]), _mm_mul_ps(y, m[7])), _mm_mul_ps(z, m[8])), tenth);
     c = _mm_min_ps(c, f);
-    /* Table index limited to the table: a ray past the horizon (negative c) reads the rim. */
-    __m128i index = _mm_cvttps_epi32(_mm_mul_ps(c, s));
-    index = ud_min_epi32(ud_max_epi32(index, _mm_setzero_si128()), _mm_set1_epi32(DWR_ACOS_ENTRIES - 1));
+    /* Table index limited to the table in float, as the scalar projection does: a ray past the horizon
+     * (negative c) reads the rim, an undefined one the rim too. */
+    const __m128 scaled =
+        _mm_min_ps(_mm_max_ps(_mm_mul_ps(c, s), _mm_setzero_ps()), _mm_set1_ps((float)(DWR_ACOS_ENTRIES - 1)));
+    const __m128i index = _mm_cvttps_epi32(scaled);
     int32_t at[4] __attribute__((aligned(16)));
     _mm_store_si128((__m128i *)at, index);
     const __m128 theta = _mm_setr_ps(pfAcos[at[0]], pfAcos[at[1]], pfAcos[at[2]], pfAcos[at[3]]);

@@ -125,6 +125,7 @@ struct UDAccel
     int iMaskZero;   /* the shared mask is all zero */
     size_t szUsedY;  /* output bytes an earlier frame may have written */
     size_t szUsedUV;
+    UDPanCacheSt stPanCache;
     UDComposeJobSt stJob;
 };
 
@@ -191,6 +192,15 @@ int32_t ud_accel_create(tagDwrUDParamSt *h)
     a->piPanoCols = malloc((size_t)(2 * widest) * sizeof(int32_t));
     a->piPanoOffsets = malloc((size_t)h->pst360Work->usWidth * (size_t)h->pst360Work->usHeight * sizeof(int32_t));
     ok = ok && a->piPanoCols && a->piPanoOffsets;
+    size_t window = 0;
+    for (uint32_t mode = 2; mode <= 8; ++mode) {
+        int32_t w = 0, hh = 0;
+        ud_window_size(h->pstSizes, mode, &w, &hh);
+        window = (size_t)w * (size_t)hh > window ? (size_t)w * (size_t)hh : window;
+    }
+    a->stPanCache.pfP = malloc((window > 0 ? window : 1) * sizeof(float));
+    a->stPanCache.pfQ = malloc((window > 0 ? window : 1) * sizeof(float));
+    ok = ok && a->stPanCache.pfP && a->stPanCache.pfQ;
     for (int t = 0; t < DWR_BANDS; ++t) {
         a->apucBandMask[t] = calloc(cells > 0 ? cells : 1, 1);
         a->astRow[t].piX = malloc((size_t)widest * sizeof(int32_t));
@@ -219,6 +229,8 @@ void ud_accel_destroy(tagDwrUDParamSt *h)
     ud_plan_free(&a->stChroma);
     free(a->piPanoCols);
     free(a->piPanoOffsets);
+    free(a->stPanCache.pfP);
+    free(a->stPanCache.pfQ);
     for (int t = 0; t < DWR_BANDS; ++t) {
         free(a->apucBandMask[t]);
         free(a->astRow[t].piX);
@@ -227,6 +239,11 @@ void ud_accel_destroy(tagDwrUDParamSt *h)
     }
     free(a);
     h->pstAccel = NULL;
+}
+
+UDPanCacheSt *ud_accel_pan_cache(const tagDwrUDParamSt *h)
+{
+    return h->pstAccel ? &h->pstAccel->stPanCache : NULL;
 }
 
 UDPool *ud_accel_pool(const tagDwrUDParamSt *h)

@@ -297,6 +297,36 @@ UD_HIDDEN int32_t ud_find_angle_bands(UDPool *pstPool, tagDwrAngleWorkParmSt *ps
 UD_HIDDEN int32_t ud_find_point_inPano_bands(UDPool *pstPool, tagDwrPanoPointWorkSt *pstWork, int32_t iWidth,
                                              int32_t iHeight, uint16_t usFocal);
 
+/* Pan-only projection (UD_thread.c): with iTurnOnly 0 it projects like UD_find_angle_thread and keeps each
+ * sample's pan-free part in pfP, pfQ (width x height floats); with 1 it only turns the kept parts to fPan. */
+typedef struct UDPanBandSt
+{
+    UDAngleBandSt stAngle;
+    float *pfP;
+    float *pfQ;
+    float fCosPan, fSinPan, fCosTilt, fSinTilt;
+    int iTurnOnly;
+} UDPanBandSt;
+
+UD_HIDDEN void *ud_pan_band(void *pvBand);
+UD_HIDDEN int32_t ud_pan_bands(UDPool *pstPool, const tagDwrAngleWorkParmSt *pstWork, int32_t iWidth, int32_t iHeight,
+                               int32_t iStride, uint16_t usRadius, const float *pfAcosTable, float fPan, float fTilt,
+                               float *pfP, float *pfQ, int iTurnOnly);
+
+/* The handle's pan-only cache: the kept parts of the windows of one layout at one tilt and zoom (they do not
+ * depend on the window or the orientation). */
+typedef struct UDPanCacheSt
+{
+    float *pfP;
+    float *pfQ;
+    int iValid;
+    uint32_t uiMode;
+    float fTilt;
+    int16_t sZoom;
+} UDPanCacheSt;
+
+UD_HIDDEN UDPanCacheSt *ud_accel_pan_cache(const tagDwrUDParamSt *pstHandle);
+
 /* ---- The handle's compositor (UD_accel.c) --------------------------------------------------------------- */
 
 /* Source planes of one frame: the circle band, 2r rows, centre at row r. */

@@ -22,8 +22,10 @@ static int32_t ud_wrap(int32_t v, int32_t n)
     return ((v % n) + n) % n;
 }
 
-/* Rebuilds the map of PTZ window k of a layout from its pan, tilt and zoom in orientation o. */
-static int32_t ud_rebuild_ptz(tagDwrUDParamSt *h, uint32_t uiMode, int32_t k, int o)
+/* Rebuilds the map of PTZ window k of a layout from its pan, tilt and zoom in orientation o. When only the pan
+ * changed, the projection goes through the handle's pan-only cache: kept for the layout's tilt and zoom, it
+ * is only turned; otherwise it is computed and kept for the next pan. */
+static int32_t ud_rebuild_ptz(tagDwrUDParamSt *h, uint32_t uiMode, int32_t k, int o, int iPanOnly)
 {
     tagDwrPtzWorkSt *w = h->pstPtzWork;
     const int16_t *S = h->pstSizes->asSize;
@@ -32,14 +34,27 @@ static int32_t ud_rebuild_ptz(tagDwrUDParamSt *h, uint32_t uiMode, int32_t k, in
     int32_t width, height;
     ud_window_size(h->pstSizes, uiMode, &width, &height);
     const int32_t W0 = S[0], H0 = S[1];
-    UD_calculate_rotation_inv(g.pfPan[o][k], g.pfTilt[o][k], w->afRotation);
+    const float pan = g.pfPan[o][k], tilt = g.pfTilt[o][k];
+    const int16_t zoom = g.psZoom[o][k];
+    UD_calculate_rotation_inv(pan, tilt, w->afRotation);
     const size_t crop = (size_t)((H0 - height) / 2) * (size_t)W0 + (size_t)((W0 - width) / 2);
-    const size_t level = (size_t)g.psZoom[o][k] * (size_t)W0 * (size_t)H0 + crop;
+    const size_t level = (size_t)zoom * (size_t)W0 * (size_t)H0 + crop;
     const size_t slot = (size_t)k * (size_t)width * (size_t)height;
     tagDwrAngleWorkParmSt work = {w->afRotation,        w->psSphereX + level, w->psSphereY + level,
                                   w->psSphereZ + level, w->psMapX + slot,     w->psMapY + slot};
-    const int32_t rc =
-        ud_find_angle_bands(ud_accel_pool(h), &work, width, height, W0, (uint16_t)h->uiRadius, h->pfAcosTable);
+    UDPanCacheSt *cache = ud_accel_pan_cache(h);
+    int32_t rc;
+    if (iPanOnly && cache != NULL) {
+        const int kept = cache->iValid && cache->uiMode == uiMode && cache->fTilt == tilt && cache->sZoom == zoom;
+        rc = ud_pan_bands(ud_accel_pool(h), &work, width, height, W0, (uint16_t)h->uiRadius, h->pfAcosTable, pan, tilt,
+                          cache->pfP, cache->pfQ, kept);
+        cache->iValid = 1;
+        cache->uiMode = uiMode;
+        cache->fTilt = tilt;
+        cache->sZoom = zoom;
+    } else {
+        rc = ud_find_angle_bands(ud_accel_pool(h), &work, width, height, W0, (uint16_t)h->uiRadius, h->pfAcosTable);
+    }
     ud_accel_window_changed(h, k);
     return rc;
 }
@@ -77,6 +92,7 @@ static int32_t ud_change_ptz(tagDwrUDParamSt *h, uint32_t uiMode, int32_t R, int
         tilt = 0;
     else if (tilt > g.pfTiltLimit[zoom])
         tilt = g.pfTiltLimit[zoom];
+    const int panOnly = tilt == g.pfTilt[o][R] && zoom == g.psZoom[o][R];
     g.pfPan[o][R] = pan;
     g.pfTilt[o][R] = tilt;
     g.psZoom[o][R] = (int16_t)zoom;
@@ -84,7 +100,7 @@ static int32_t ud_change_ptz(tagDwrUDParamSt *h, uint32_t uiMode, int32_t R, int
     h->stOrigin.fPan = pan;
     if (c->fPan == 0 && c->fTilt == 0 && c->sZoom == 0)
         return UD_UNCHANGED;
-    return ud_rebuild_ptz(h, uiMode, R, o);
+    return ud_rebuild_ptz(h, uiMode, R, o, panOnly);
 }
 
 static int32_t ud_change_wall(tagDwrUDParamSt *h, uint32_t uiMode, int32_t R, const tagDwrPtzChangeSt *c)
@@ -125,7 +141,7 @@ static int32_t ud_rebuild_layout(tagDwrUDParamSt *h, uint32_t uiMode, int o)
     int32_t rc = DWR_STATUS_OK;
     if (ud_ptz_group(h->pstPtzWork, uiMode, &g))
         for (int32_t k = 0; k < g.iCount && rc == DWR_STATUS_OK; ++k)
-            rc = ud_rebuild_ptz(h, uiMode, k, o);
+            rc = ud_rebuild_ptz(h, uiMode, k, o, 0);
     else if (ud_wall_group(h->pstPtzWork, uiMode, &wg))
         for (int32_t k = 0; k < wg.iCount && rc == DWR_STATUS_OK; ++k)
             rc = ud_rebuild_wall(h, uiMode, k);

@@ -144,6 +144,126 @@ void *Thread_find_angle(void *pvBand)
     return NULL;
 }
 
+/* ---- Pan-only changes ---------------------------------------------------------------------------------------
+
+ * The view rotation is Rz(pan) * Ry(tilt): the component along the axis, the arccosine and the length of (a, b)
+ * do not depend on the pan, and (a, b) is (p, q) turned by the pan, with p = (x cos tilt + z sin tilt) / 10 and
+ * q = y / 10. A projection that keeps P = -k p and Q = -k q per sample (k the factor from the rim distance to
+ * the offset) answers any later pan of the same tilt and zoom with one turn: u = P cos pan - Q sin pan,
+ * v = P sin pan + Q cos pan. The offsets stay within one pixel of UD_find_angle's. */
+void *ud_pan_band(void *pvBand)
+{
+    const UDPanBandSt *pb = pvBand;
+    const UDAngleBandSt *b = &pb->stAngle;
+    const __m128 ca = _mm_set1_ps(pb->fCosPan), sa = _mm_set1_ps(pb->fSinPan);
+    const __m128 hi = _mm_set1_ps((float)((int32_t)b->usRadius - 1)),
+                 lo = _mm_set1_ps((float)(1 - (int32_t)b->usRadius));
+    const int32_t blocksPerRow = b->iWidth / 8;
+    int16_t *outX = b->psOffsetX, *outY = b->psOffsetY;
+    float *P = pb->pfP, *Q = pb->pfQ;
+    if (pb->iTurnOnly) {
+        for (int32_t n = 0; n < b->iRows * blocksPerRow; ++n, P += 8, Q += 8, outX += 8, outY += 8) {
+            __m128i u[2], v[2];
+            for (int half = 0; half < 2; ++half) {
+                const __m128 p = _mm_loadu_ps(P + 4 * half), q = _mm_loadu_ps(Q + 4 * half);
+                const __m128 fu = _mm_sub_ps(_mm_mul_ps(ca, p), _mm_mul_ps(sa, q));
+                const __m128 fv = _mm_add_ps(_mm_mul_ps(sa, p), _mm_mul_ps(ca, q));
+                u[half] = _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(fu, lo), hi));
+                v[half] = _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(fv, lo), hi));
+            }
+            _mm_storeu_si128((__m128i *)outX, _mm_packs_epi32(u[0], u[1]));
+            _mm_storeu_si128((__m128i *)outY, _mm_packs_epi32(v[0], v[1]));
+        }
+        return NULL;
+    }
+    const float fs = (float)((double)(float)(2 * b->usRadius) / DWR_PI);
+    const float ss = 10000.0f / fs;
+    const __m128 f = _mm_set1_ps(fs), f2 = _mm_set1_ps(fs * fs), s = _mm_set1_ps(ss);
+    const __m128 invG = _mm_set1_ps((float)(1.0 / (double)(float)(ss * 0.0001)));
+    const __m128 tenth = _mm_set1_ps(0.1f);
+    const __m128 m6 = _mm_set1_ps(b->pfRotation[6]), m7 = _mm_set1_ps(b->pfRotation[7]);
+    const __m128 m8 = _mm_set1_ps(b->pfRotation[8]);
+    const __m128 cb = _mm_set1_ps(pb->fCosTilt), sb = _mm_set1_ps(pb->fSinTilt);
+    for (int32_t row = 0; row < b->iRows; ++row) {
+        const size_t in = (size_t)row * (size_t)b->iStride;
+        for (int32_t blk = 0; blk < blocksPerRow; ++blk, P += 8, Q += 8, outX += 8, outY += 8) {
+            const size_t at8 = in + (size_t)blk * 8;
+            const __m128i x8 = _mm_loadu_si128((const __m128i *)(b->psSphereX + at8));
+            const __m128i y8 = _mm_loadu_si128((const __m128i *)(b->psSphereY + at8));
+            const __m128i z8 = _mm_loadu_si128((const __m128i *)(b->psSphereZ + at8));
+            __m128i u[2], v[2];
+            for (int half = 0; half < 2; ++half) {
+                const __m128i xs = half ? _mm_unpackhi_epi64(x8, x8) : x8, ys = half ? _mm_unpackhi_epi64(y8, y8) : y8;
+                const __m128i zs = half ? _mm_unpackhi_epi64(z8, z8) : z8;
+                const __m128 x = _mm_cvtepi32_ps(ud_cvtepi16_epi32(xs)), y = _mm_cvtepi32_ps(ud_cvtepi16_epi32(ys));
+                const __m128 z = _mm_cvtepi32_ps(ud_cvtepi16_epi32(zs));
+                /* The axis component exactly as the full projection forms it, so both read the same arccosine. */
+                __m128 c =
+                    _mm_mul_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(x, m6), _mm_mul_ps(y, m7)), _mm_mul_ps(z, m8)), tenth);
+                c = _mm_min_ps(c, f);
+                const __m128 scaled = _mm_min_ps(_mm_max_ps(_mm_mul_ps(c, s), _mm_setzero_ps()),
+                                                 _mm_set1_ps((float)(DWR_ACOS_ENTRIES - 1)));
+                int32_t at[4] __attribute__((aligned(16)));
+                _mm_store_si128((__m128i *)at, _mm_cvttps_epi32(scaled));
+                const float *acos = b->pfAcosTable;
+                const __m128 theta = _mm_setr_ps(acos[at[0]], acos[at[1]], acos[at[2]], acos[at[3]]);
+                const __m128 d2 = _mm_sub_ps(f2, _mm_mul_ps(c, c));
+                const __m128 onImage = _mm_cmpgt_ps(d2, _mm_setzero_ps());
+                __m128 r = _mm_rsqrt_ps(d2);
+                r = _mm_mul_ps(_mm_mul_ps(_mm_set1_ps(0.5f), r),
+                               _mm_sub_ps(_mm_set1_ps(3.0f), _mm_mul_ps(_mm_mul_ps(d2, r), r)));
+                const __m128 k = _mm_and_ps(_mm_mul_ps(_mm_mul_ps(theta, r), invG), onImage);
+                const __m128 p = _mm_mul_ps(_mm_add_ps(_mm_mul_ps(x, cb), _mm_mul_ps(z, sb)), tenth);
+                const __m128 q = _mm_mul_ps(y, tenth);
+                const __m128 pk = _mm_sub_ps(_mm_setzero_ps(), _mm_mul_ps(k, p));
+                const __m128 qk = _mm_sub_ps(_mm_setzero_ps(), _mm_mul_ps(k, q));
+                _mm_storeu_ps(P + 4 * half, pk);
+                _mm_storeu_ps(Q + 4 * half, qk);
+                const __m128 fu = _mm_sub_ps(_mm_mul_ps(ca, pk), _mm_mul_ps(sa, qk));
+                const __m128 fv = _mm_add_ps(_mm_mul_ps(sa, pk), _mm_mul_ps(ca, qk));
+                u[half] = _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(fu, lo), hi));
+                v[half] = _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(fv, lo), hi));
+            }
+            _mm_storeu_si128((__m128i *)outX, _mm_packs_epi32(u[0], u[1]));
+            _mm_storeu_si128((__m128i *)outY, _mm_packs_epi32(v[0], v[1]));
+        }
+    }
+    return NULL;
+}
+
+int32_t ud_pan_bands(UDPool *pstPool, const tagDwrAngleWorkParmSt *w, int32_t iWidth, int32_t iHeight, int32_t iStride,
+                     uint16_t usRadius, const float *pfAcosTable, float fPan, float fTilt, float *pfP, float *pfQ,
+                     int iTurnOnly)
+{
+    UDPanBandSt bands[DWR_BANDS];
+    for (int t = 0; t < DWR_BANDS; ++t) {
+        int32_t first, end;
+        ud_band_rows(iHeight, t, &first, &end);
+        UDPanBandSt *b = &bands[t];
+        b->stAngle.pfRotation = w->rotation;
+        b->stAngle.psSphereX = w->sphereX + (size_t)iStride * (size_t)first;
+        b->stAngle.psSphereY = w->sphereY + (size_t)iStride * (size_t)first;
+        b->stAngle.psSphereZ = w->sphereZ + (size_t)iStride * (size_t)first;
+        b->stAngle.psOffsetX = w->offsetX + (size_t)iWidth * (size_t)first;
+        b->stAngle.psOffsetY = w->offsetY + (size_t)iWidth * (size_t)first;
+        b->stAngle.iWidth = iWidth;
+        b->stAngle.iRows = end - first;
+        b->stAngle.iStride = iStride;
+        b->stAngle.usRadius = usRadius;
+        b->stAngle.pfAcosTable = pfAcosTable;
+        b->pfP = pfP + (size_t)iWidth * (size_t)first;
+        b->pfQ = pfQ + (size_t)iWidth * (size_t)first;
+        /* The same sines and cosines as UD_calculate_rotation_inv. */
+        b->fCosPan = (float)cos((double)fPan);
+        b->fSinPan = (float)sin((double)fPan);
+        b->fCosTilt = (float)cos((double)fTilt);
+        b->fSinTilt = (float)sin((double)fTilt);
+        b->iTurnOnly = iTurnOnly;
+    }
+    ud_run_bands(pstPool, ud_pan_band, bands, sizeof(bands[0]));
+    return DWR_STATUS_OK;
+}
+
 void *Thread_find_point_inPano(void *pvBand)
 {
     const UDPanoPointBandSt *b = pvBand;

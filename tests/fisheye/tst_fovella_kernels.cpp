@@ -159,6 +159,8 @@ private slots:
     void panoramaTwinIsIdentical();
     void overviewTwinIsIdentical_data();
     void overviewTwinIsIdentical();
+    void panOnlyChangesStayWithinOnePixel_data();
+    void panOnlyChangesStayWithinOnePixel();
     void oddBandSplitsEqualTheKernel_data();
     void oddBandSplitsEqualTheKernel();
     void overviewCircleFitsTheView();
@@ -385,6 +387,64 @@ void TestFovellaKernels::overviewTwinIsIdentical()
         for (int col = 0; col < a.w; ++col)
             coloured += a.luma(row, col) == aucColorY[2];
     QVERIFY(coloured > 20);
+}
+
+void TestFovellaKernels::panOnlyChangesStayWithinOnePixel_data()
+{
+    QTest::addColumn<uint>("mode");
+    QTest::addColumn<uint>("install");
+    QTest::newRow("mode 2") << 2u << 0u;
+    QTest::newRow("mode 4 turned") << 4u << 1u;
+    QTest::newRow("mode 8") << 8u << 0u;
+}
+
+void TestFovellaKernels::panOnlyChangesStayWithinOnePixel()
+{
+    // Pans alone turn a kept projection; tilts and zooms project afresh. Either way every offset stays within
+    // one pixel of the single-threaded projection of the window's state.
+    QFETCH(uint, mode);
+    QFETCH(uint, install);
+    Stage sc;
+    sc.hits.reply = {DWR_NO_WINDOW, 0, 0, 0, 0};
+    static const uint32_t commands[] = {0x302, 0x302, 0x304, 0x202, 0x302, 0x102, 0x304, 0x304, 0x302};
+    tagDwrUDResultSt r{};
+    for (uint32_t command : commands) {
+        Step s;
+        s.mode = mode;
+        s.install = install;
+        s.command = command;
+        s.hSpeed = 7;
+        s.vSpeed = 5;
+        QCOMPARE(work(sc.h.get(), sc.frame, s, &r), DWR_STATUS_OK);
+        const tagDwrPtzWorkSt *w = sc.h->pstPtzWork;
+        const int16_t *S = sc.h->pstSizes->asSize;
+        const int o = install == 1 ? 1 : 0;
+        const float pan = mode == 2   ? w->stMode2.afPan[o][0]
+                          : mode == 4 ? w->stMode4.afPan[o][0]
+                                      : w->stMode8.afPan[o][0];
+        const float tilt = mode == 2   ? w->stMode2.afTilt[o][0]
+                           : mode == 4 ? w->stMode4.afTilt[o][0]
+                                       : w->stMode8.afTilt[o][0];
+        const int zoom = mode == 2   ? w->stMode2.asZoom[o][0]
+                         : mode == 4 ? w->stMode4.asZoom[o][0]
+                                     : w->stMode8.asZoom[o][0];
+        const int width = mode == 2   ? S[0]
+                          : mode == 4 ? S[5]
+                                      : S[16],
+                  height = mode == 2   ? S[1]
+                           : mode == 4 ? S[6]
+                                       : S[17];
+        const size_t level = size_t(zoom) * S[0] * S[1] + size_t((S[1] - height) / 2) * S[0] + (S[0] - width) / 2;
+        float m[9];
+        UD_calculate_rotation_inv(pan, tilt, m);
+        std::vector<int16_t> u(size_t(width) * height), v(size_t(width) * height);
+        tagDwrAngleWorkParmSt scalar{
+            m, w->psSphereX + level, w->psSphereY + level, w->psSphereZ + level, u.data(), v.data()};
+        UD_find_angle(&scalar, width, height, S[0], uint16_t(sc.frame.radius), sc.h->pfAcosTable);
+        for (size_t i = 0; i < u.size(); ++i)
+            QVERIFY2(std::abs(u[i] - w->psMapX[i]) <= 1 && std::abs(v[i] - w->psMapY[i]) <= 1,
+                     qPrintable(QStringLiteral("command %1 entry %2").arg(command, 0, 16).arg(i)));
+    }
 }
 
 void TestFovellaKernels::oddBandSplitsEqualTheKernel_data()

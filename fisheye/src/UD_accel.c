@@ -678,6 +678,8 @@ static inline void ud_load_entries(const int16_t *psU, const int16_t *psV, int i
 static void ud_direct_ptz_sse2(const UDComposeJobSt *job, const UDJobViewSt *v, int32_t a, int32_t b, uint8_t *pucMask)
 {
     const UDSourceSt *src = &job->stSource;
+    const uint8_t *const sy = src->pucY, *const su = src->pucU, *const sv = src->pucV;
+    const int16_t *const mapU = v->psU, *const mapV = v->psV;
     const int32_t w = v->stPlace.iWidth, h = v->stPlace.iHeight, R = job->iRadius, n = job->iMaskSide;
     const int rotate = job->iRotate;
     const uint8_t bit = (uint8_t)(1u << v->iWindow);
@@ -696,7 +698,7 @@ static void ud_direct_ptz_sse2(const UDComposeJobSt *job, const UDJobViewSt *v, 
         for (int32_t j = 0; j < w; j += 8) {
             const ptrdiff_t k = rotate ? k0 - j : k0 + j;
             __m128i u, vv;
-            ud_load_entries(v->psU + k, v->psV + k, rotate, &u, &vv);
+            ud_load_entries(mapU + k, mapV + k, rotate, &u, &vv);
             const __m128i x = _mm_add_epi16(cx, u), y = _mm_sub_epi16(cy, vv);
             const __m128i inside = _mm_and_si128(_mm_and_si128(_mm_cmpgt_epi16(x, minus1), _mm_cmplt_epi16(x, columns)),
                                                  _mm_and_si128(_mm_cmpgt_epi16(y, minus1), _mm_cmplt_epi16(y, rows)));
@@ -707,7 +709,7 @@ static void ud_direct_ptz_sse2(const UDComposeJobSt *job, const UDJobViewSt *v, 
             /* Gather eight bytes, blacken the outside ones with the lane mask, store them at once. */
             uint64_t bytes = 0;
             for (int l = 0; l < 8; ++l)
-                bytes |= (uint64_t)src->pucY[offsets[l]] << (8 * l);
+                bytes |= (uint64_t)sy[offsets[l]] << (8 * l);
             const __m128i keep = _mm_packs_epi16(inside, inside);
             uint64_t keep64;
             _mm_storel_epi64((__m128i *)&keep64, keep);
@@ -719,8 +721,8 @@ static void ud_direct_ptz_sse2(const UDComposeJobSt *job, const UDJobViewSt *v, 
                 _mm_store_si128((__m128i *)(chroma + 4), _mm_madd_epi16(_mm_unpackhi_epi16(xc, yc), chromaPairs));
                 uint32_t us = 0, vs = 0, keepC = 0;
                 for (int l = 0; l < 4; ++l) {
-                    us |= (uint32_t)src->pucU[chroma[2 * l]] << (8 * l);
-                    vs |= (uint32_t)src->pucV[chroma[2 * l]] << (8 * l);
+                    us |= (uint32_t)su[chroma[2 * l]] << (8 * l);
+                    vs |= (uint32_t)sv[chroma[2 * l]] << (8 * l);
                     keepC |= (uint32_t)((keep64 >> (16 * l)) & 0xFFu) << (8 * l);
                 }
                 us = (us & keepC) | (0x80808080u & ~keepC);
@@ -792,29 +794,36 @@ static void ud_direct_wall(const UDComposeJobSt *job, const UDJobViewSt *v, int3
     }
 }
 
-/* A turning 360-degree panorama: luma through the table's offsets, chroma from its positions. */
+/* A turning 360-degree panorama: luma through the table's offsets, chroma from its positions. Everything the
+ * loops read is held in locals: their byte stores could alias any field read through a pointer. */
 static void ud_direct_pano(const UDComposeJobSt *job, const UDJobViewSt *v, int32_t a, int32_t b)
 {
     const UDPanoFillBandSt *pb = &v->stPano;
     const UDSourceSt *s = &job->stSource;
-    const int32_t *offsets = job->pstAccel->piPanoOffsets;
+    const int32_t *const offsets = job->pstAccel->piPanoOffsets, *const cols = v->piCols;
+    const int16_t *const tableX = pb->psU, *const tableY = pb->psV;
+    const uint8_t *const sy = s->pucY, *const su = s->pucU, *const sv = s->pucV;
+    const int32_t w = v->stPlace.iWidth, cx = pb->iCentreX, cy = pb->iCentreY;
+    const uint32_t columns = s->usWidth, rows = s->usHeight;
+    const size_t chromaPitch = s->usPitch / 2;
     for (int32_t i = a; i < b; ++i) {
         const size_t base = (size_t)ud_pano_row(pb, i) * pb->uiTablePitch;
         const UDOutRowSt o = ud_out_row(job, v, i);
-        const int32_t *cols = v->piCols;
-        for (int32_t j = 0; j < v->stPlace.iWidth; ++j) {
+        uint8_t *const dy = o.pucY;
+        for (int32_t j = 0; j < w; ++j) {
             const int32_t at = offsets[base + (size_t)cols[j]], black = at >> 31;
-            o.pucY[j] = (uint8_t)(s->pucY[at & ~black] & ~black);
+            dy[j] = (uint8_t)(sy[at & ~black] & ~black);
         }
         if (o.pucU == NULL)
             continue;
-        for (int32_t j = 0; j < v->stPlace.iWidth; j += 2) {
+        uint8_t *const du = o.pucU, *const dv = o.pucV;
+        for (int32_t j = 0; j < w; j += 2) {
             const size_t e = base + (size_t)cols[j];
-            const int32_t x = pb->iCentreX + pb->psU[e], y = pb->iCentreY + pb->psV[e];
-            const int inside = (uint32_t)x < (uint32_t)s->usWidth && (uint32_t)y < (uint32_t)s->usHeight;
-            const size_t c = (size_t)(y >> 1) * (size_t)(s->usPitch / 2) + (size_t)(x >> 1);
-            o.pucU[j >> 1] = inside ? s->pucU[c] : 128;
-            o.pucV[j >> 1] = inside ? s->pucV[c] : 128;
+            const int32_t x = cx + tableX[e], y = cy + tableY[e];
+            const int inside = (uint32_t)x < columns && (uint32_t)y < rows;
+            const size_t c = inside ? (size_t)(y >> 1) * chromaPitch + (size_t)(x >> 1) : 0;
+            du[j >> 1] = inside ? su[c] : 128;
+            dv[j >> 1] = inside ? sv[c] : 128;
         }
     }
 }

@@ -71,7 +71,8 @@ typedef struct UDJobViewSt
     UDOriginBandSt stOrigin;
     UDWallBandSt stWall;
     UDPanoFillBandSt stPano;
-    const int32_t *piCols; /* panorama: stored table column of each view column */
+    const int32_t *piCols;               /* panorama: stored table column of each view column */
+    const UDProjectionSt *pstProjection; /* a window whose map this frame's bands rebuild first */
     tagDWRImageSt stDst;
 } UDJobViewSt;
 
@@ -126,6 +127,10 @@ struct UDAccel
     size_t szUsedY;  /* output bytes an earlier frame may have written */
     size_t szUsedUV;
     UDPanCacheSt stPanCache;
+    /* Map rebuilds handed over by Work's map update, carried out by the bands that resample the windows. */
+    int iDeferring;
+    uint32_t uiPending;
+    UDProjectionSt astPending[8];
     UDComposeJobSt stJob;
 };
 
@@ -239,6 +244,33 @@ void ud_accel_destroy(tagDwrUDParamSt *h)
     }
     free(a);
     h->pstAccel = NULL;
+}
+
+void ud_accel_deferring(tagDwrUDParamSt *h, int iOn)
+{
+    if (h->pstAccel)
+        h->pstAccel->iDeferring = iOn;
+}
+
+int ud_accel_defer(tagDwrUDParamSt *h, int32_t iSlot, const UDProjectionSt *p)
+{
+    struct UDAccel *a = h->pstAccel;
+    if (a == NULL || !a->iDeferring || iSlot < 0 || iSlot >= 8)
+        return 0;
+    a->astPending[iSlot] = *p;
+    a->uiPending |= 1u << iSlot;
+    return 1;
+}
+
+void ud_accel_settle(tagDwrUDParamSt *h)
+{
+    struct UDAccel *a = h->pstAccel;
+    if (a == NULL)
+        return;
+    for (int32_t k = 0; k < 8; ++k)
+        if ((a->uiPending >> k) & 1u)
+            ud_projection_run(a->pstPool, &a->astPending[k]);
+    a->uiPending = 0;
 }
 
 UDPanCacheSt *ud_accel_pan_cache(const tagDwrUDParamSt *h)
@@ -893,6 +925,12 @@ static void *ud_compose_band(void *pvBand)
         if (first >= end)
             continue;
         if (v->iAction == UD_DIRECT) {
+            /* The map rows this band resamples: the same rows, or the mirrored ones for a turned window. */
+            if (v->pstProjection != NULL) {
+                const int mirrored = job->iRotate && !job->iWall;
+                const int32_t h = v->stPlace.iHeight;
+                ud_projection_rows(v->pstProjection, mirrored ? h - end : first, mirrored ? h - first : end);
+            }
             if (id >= job->iWindows)
                 ud_direct_pano(job, v, first, end);
             else if (job->iWall)
@@ -918,7 +956,7 @@ static void *ud_compose_band(void *pvBand)
     return NULL;
 }
 
-/* The shared mask as the union of the band masks, over the band's quarter of the cells. */
+/* The shared mask as the union of the band masks, over one quarter of the cells. */
 static void *ud_merge_band(void *pvBand)
 {
     const UDComposeBandSt *cb = pvBand;
@@ -985,15 +1023,19 @@ static void ud_prepare_views(UDComposeJobSt *job, uint32_t uiMode)
         chroma += (size_t)(v->stPlace.iHeight / 2) * (size_t)v->iSegments;
         v->iWindow = id < job->iWindows ? id : 0;
         v->piCols = NULL;
+        v->pstProjection = NULL;
         if (id < job->iWindows) {
             const size_t slot = (size_t)id * (size_t)w * (size_t)hh;
             v->psU = h->pstPtzWork->psMapX + slot;
             v->psV = h->pstPtzWork->psMapY + slot;
             if (job->iWall)
                 ud_wall_band(&src, &v->stDst, v->psU, v->psV, &wallCoords, r, 0, hh, &v->stWall);
+            v->pstProjection = NULL;
             if ((a->uiDirtySlots >> id) & 1u) {
                 v->iAction = UD_DIRECT;
                 job->ucDirtyBits |= (uint8_t)(1u << id);
+                if ((a->uiPending >> id) & 1u)
+                    v->pstProjection = &a->astPending[id];
             } else {
                 v->iAction = ((a->uiPlanValid >> id) & 1u) ? UD_KEEP : UD_BUILD;
             }
@@ -1109,6 +1151,7 @@ int32_t ud_accel_compose(tagDwrUDParamSt *h, const UDSourceSt *pstSource, uint32
             ud_report_text("MODE_FISH_MID_ON_4PTZ IS NOT SUPPORTED RIGHT NOW.\n");
         else if (uiMode == MODE_FISH_MID_OFF_4PTZ)
             ud_report_text("MODE_FISH_MID_OFF_4PTZ IS NOT SUPPORTED RIGHT NOW.\n");
+        ud_accel_settle(h);
         ud_clear_unused(h, a, 0, 0);
         if (!a->iMaskZero)
             memset(h->pucMask, 0, cells);
@@ -1146,6 +1189,10 @@ int32_t ud_accel_compose(tagDwrUDParamSt *h, const UDSourceSt *pstSource, uint32
         a->iPanoOffsetsValid = 1;
     }
     ud_run_bands(a->pstPool, ud_compose_band, bands, sizeof(bands[0]));
+    for (int32_t id = 0; id < job->iWindows; ++id)
+        if (job->astView[id].pstProjection != NULL)
+            a->uiPending &= ~(1u << id);
+    ud_accel_settle(h);
     a->iKeyValid = 1;
     a->uiKeyMode = uiMode;
     a->iKeyRotate = job->iRotate;
@@ -1158,13 +1205,11 @@ int32_t ud_accel_compose(tagDwrUDParamSt *h, const UDSourceSt *pstSource, uint32
             a->uiPlanValid |= 1u << id;
     }
 
-    UDBandRunSt merge;
-    int merging = 0;
     if (job->iWindows > 0) {
-        if (job->iFullReset || job->ucDirtyBits != 0 || !a->iMaskSynced) {
-            ud_bands_start(&merge, a->pstPool, ud_merge_band, bands, sizeof(bands[0]));
-            merging = 1;
-        }
+        /* In the calling thread: another dispatch would cost more than the union itself. */
+        if (job->iFullReset || job->ucDirtyBits != 0 || !a->iMaskSynced)
+            for (int t = 0; t < DWR_BANDS; ++t)
+                ud_merge_band(&bands[t]);
         a->iMaskSynced = 1;
         a->iMaskZero = 0;
     } else {
@@ -1175,7 +1220,5 @@ int32_t ud_accel_compose(tagDwrUDParamSt *h, const UDSourceSt *pstSource, uint32
     }
     ud_clear_unused(h, a, (size_t)W * (size_t)H, (size_t)W * (size_t)H / 2);
     ud_bookkeeping(job, uiMode, sDirection);
-    if (merging)
-        ud_bands_finish(&merge);
     return DWR_STATUS_OK;
 }

@@ -309,9 +309,49 @@ typedef struct UDPanBandSt
 } UDPanBandSt;
 
 UD_HIDDEN void *ud_pan_band(void *pvBand);
-UD_HIDDEN int32_t ud_pan_bands(UDPool *pstPool, const tagDwrAngleWorkParmSt *pstWork, int32_t iWidth, int32_t iHeight,
-                               int32_t iStride, uint16_t usRadius, const float *pfAcosTable, float fPan, float fTilt,
-                               float *pfP, float *pfQ, int iTurnOnly);
+
+/* One rebuild of a window's map: a projection (full, or through the pan-only cache) or a wall view. Work's
+ * compositor carries it out in its own bands, each projecting the map rows it resamples; anything else runs it
+ * at once on the handle's workers. */
+enum
+{
+    UD_PROJECT_ANGLE = 1,
+    UD_PROJECT_PAN = 2,
+    UD_PROJECT_WALL = 3
+};
+
+typedef struct UDProjectionSt
+{
+    int iKind;
+    float afRotation[9];
+    int16_t *psSphereX;
+    int16_t *psSphereY;
+    int16_t *psSphereZ;
+    int16_t *psMapX;
+    int16_t *psMapY;
+    int32_t iWidth;
+    int32_t iHeight;
+    int32_t iStride;
+    uint16_t usRadius;
+    const float *pfAcosTable;
+    float fPan, fTilt; /* pan-only cache */
+    float *pfP;
+    float *pfQ;
+    int iTurnOnly;
+    tagDwrPanoPointWorkSt stWall; /* wall views: zoom, centre; maps as above */
+    uint16_t usFocal;
+} UDProjectionSt;
+
+/* Map rows [iFirst, iEnd) of the rebuild, in the calling thread; and the whole rebuild on four bands. */
+UD_HIDDEN void ud_projection_rows(const UDProjectionSt *pstProjection, int32_t iFirst, int32_t iEnd);
+UD_HIDDEN void ud_projection_run(UDPool *pstPool, const UDProjectionSt *pstProjection);
+
+/* Hands the rebuild of window slot k to the compositor when Work is updating its maps (1), else 0. */
+UD_HIDDEN int ud_accel_defer(tagDwrUDParamSt *pstHandle, int32_t iSlot, const UDProjectionSt *pstProjection);
+/* Work's map update is running (1) or over (0): rebuilds are deferred only meanwhile. */
+UD_HIDDEN void ud_accel_deferring(tagDwrUDParamSt *pstHandle, int iOn);
+/* Carries out rebuilds still waiting for the compositor. */
+UD_HIDDEN void ud_accel_settle(tagDwrUDParamSt *pstHandle);
 
 /* The handle's pan-only cache: the kept parts of the windows of one layout at one tilt and zoom (they do not
  * depend on the window or the orientation). */

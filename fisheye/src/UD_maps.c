@@ -7,6 +7,7 @@
 #include "UD_internal.h"
 
 #include <math.h>
+#include <string.h>
 
 #define UD_TWO_PI 6.283185306f
 
@@ -20,6 +21,15 @@ enum
 static int32_t ud_wrap(int32_t v, int32_t n)
 {
     return ((v % n) + n) % n;
+}
+
+/* Carries out a window's map rebuild: in Work's compositor when Work is updating its maps, else now. */
+static int32_t ud_rebuild(tagDwrUDParamSt *h, int32_t k, const UDProjectionSt *p)
+{
+    if (!ud_accel_defer(h, k, p))
+        ud_projection_run(ud_accel_pool(h), p);
+    ud_accel_window_changed(h, k);
+    return DWR_STATUS_OK;
 }
 
 /* Rebuilds the map of PTZ window k of a layout from its pan, tilt and zoom in orientation o. When only the pan
@@ -40,23 +50,34 @@ static int32_t ud_rebuild_ptz(tagDwrUDParamSt *h, uint32_t uiMode, int32_t k, in
     const size_t crop = (size_t)((H0 - height) / 2) * (size_t)W0 + (size_t)((W0 - width) / 2);
     const size_t level = (size_t)zoom * (size_t)W0 * (size_t)H0 + crop;
     const size_t slot = (size_t)k * (size_t)width * (size_t)height;
-    tagDwrAngleWorkParmSt work = {w->afRotation,        w->psSphereX + level, w->psSphereY + level,
-                                  w->psSphereZ + level, w->psMapX + slot,     w->psMapY + slot};
+    UDProjectionSt p;
+    memset(&p, 0, sizeof(p));
+    p.iKind = UD_PROJECT_ANGLE;
+    memcpy(p.afRotation, w->afRotation, sizeof(p.afRotation));
+    p.psSphereX = w->psSphereX + level;
+    p.psSphereY = w->psSphereY + level;
+    p.psSphereZ = w->psSphereZ + level;
+    p.psMapX = w->psMapX + slot;
+    p.psMapY = w->psMapY + slot;
+    p.iWidth = width;
+    p.iHeight = height;
+    p.iStride = W0;
+    p.usRadius = (uint16_t)h->uiRadius;
+    p.pfAcosTable = h->pfAcosTable;
     UDPanCacheSt *cache = ud_accel_pan_cache(h);
-    int32_t rc;
     if (iPanOnly && cache != NULL) {
-        const int kept = cache->iValid && cache->uiMode == uiMode && cache->fTilt == tilt && cache->sZoom == zoom;
-        rc = ud_pan_bands(ud_accel_pool(h), &work, width, height, W0, (uint16_t)h->uiRadius, h->pfAcosTable, pan, tilt,
-                          cache->pfP, cache->pfQ, kept);
+        p.iKind = UD_PROJECT_PAN;
+        p.fPan = pan;
+        p.fTilt = tilt;
+        p.pfP = cache->pfP;
+        p.pfQ = cache->pfQ;
+        p.iTurnOnly = cache->iValid && cache->uiMode == uiMode && cache->fTilt == tilt && cache->sZoom == zoom;
         cache->iValid = 1;
         cache->uiMode = uiMode;
         cache->fTilt = tilt;
         cache->sZoom = zoom;
-    } else {
-        rc = ud_find_angle_bands(ud_accel_pool(h), &work, width, height, W0, (uint16_t)h->uiRadius, h->pfAcosTable);
     }
-    ud_accel_window_changed(h, k);
-    return rc;
+    return ud_rebuild(h, k, &p);
 }
 
 static int32_t ud_rebuild_wall(tagDwrUDParamSt *h, uint32_t uiMode, int32_t k)
@@ -67,10 +88,16 @@ static int32_t ud_rebuild_wall(tagDwrUDParamSt *h, uint32_t uiMode, int32_t k)
     int32_t width, height;
     ud_window_size(h->pstSizes, uiMode, &width, &height);
     const size_t slot = (size_t)k * (size_t)width * (size_t)height;
-    tagDwrPanoPointWorkSt work = {g.psZoom[k], g.psX[k], g.psY[k], w->psMapX + slot, w->psMapY + slot};
-    const int32_t rc = ud_find_point_inPano_bands(ud_accel_pool(h), &work, width, height, (uint16_t)h->uiFocal);
-    ud_accel_window_changed(h, k);
-    return rc;
+    UDProjectionSt p;
+    memset(&p, 0, sizeof(p));
+    p.iKind = UD_PROJECT_WALL;
+    p.psMapX = w->psMapX + slot;
+    p.psMapY = w->psMapY + slot;
+    p.iWidth = width;
+    p.iHeight = height;
+    p.stWall = (tagDwrPanoPointWorkSt){g.psZoom[k], g.psX[k], g.psY[k], p.psMapX, p.psMapY};
+    p.usFocal = (uint16_t)h->uiFocal;
+    return ud_rebuild(h, k, &p);
 }
 
 /* Applies a change to PTZ window R of the layout; rebuilds its map unless the change is empty. */

@@ -231,39 +231,6 @@ void *ud_pan_band(void *pvBand)
     return NULL;
 }
 
-int32_t ud_pan_bands(UDPool *pstPool, const tagDwrAngleWorkParmSt *w, int32_t iWidth, int32_t iHeight, int32_t iStride,
-                     uint16_t usRadius, const float *pfAcosTable, float fPan, float fTilt, float *pfP, float *pfQ,
-                     int iTurnOnly)
-{
-    UDPanBandSt bands[DWR_BANDS];
-    for (int t = 0; t < DWR_BANDS; ++t) {
-        int32_t first, end;
-        ud_band_rows(iHeight, t, &first, &end);
-        UDPanBandSt *b = &bands[t];
-        b->stAngle.pfRotation = w->rotation;
-        b->stAngle.psSphereX = w->sphereX + (size_t)iStride * (size_t)first;
-        b->stAngle.psSphereY = w->sphereY + (size_t)iStride * (size_t)first;
-        b->stAngle.psSphereZ = w->sphereZ + (size_t)iStride * (size_t)first;
-        b->stAngle.psOffsetX = w->offsetX + (size_t)iWidth * (size_t)first;
-        b->stAngle.psOffsetY = w->offsetY + (size_t)iWidth * (size_t)first;
-        b->stAngle.iWidth = iWidth;
-        b->stAngle.iRows = end - first;
-        b->stAngle.iStride = iStride;
-        b->stAngle.usRadius = usRadius;
-        b->stAngle.pfAcosTable = pfAcosTable;
-        b->pfP = pfP + (size_t)iWidth * (size_t)first;
-        b->pfQ = pfQ + (size_t)iWidth * (size_t)first;
-        /* The same sines and cosines as UD_calculate_rotation_inv. */
-        b->fCosPan = (float)cos((double)fPan);
-        b->fSinPan = (float)sin((double)fPan);
-        b->fCosTilt = (float)cos((double)fTilt);
-        b->fSinTilt = (float)sin((double)fTilt);
-        b->iTurnOnly = iTurnOnly;
-    }
-    ud_run_bands(pstPool, ud_pan_band, bands, sizeof(bands[0]));
-    return DWR_STATUS_OK;
-}
-
 void *Thread_find_point_inPano(void *pvBand)
 {
     const UDPanoPointBandSt *b = pvBand;
@@ -339,6 +306,84 @@ void *Thread_pr_360_fill(void *pvBand)
             ud_copy_pixel(&b->stPlanes, i, j, b->iCentreX + b->psU[k], b->iCentreY + b->psV[k]);
         }
     return NULL;
+}
+
+/* ---- Map rebuilds by rows ---------------------------------------------------------------------------------- */
+
+void ud_projection_rows(const UDProjectionSt *p, int32_t iFirst, int32_t iEnd)
+{
+    if (iFirst >= iEnd)
+        return;
+    if (p->iKind == UD_PROJECT_WALL) {
+        const tagDwrPanoPointWorkSt *w = &p->stWall;
+        const double z = 1 + 0.18 * (w->zoomLevel - 3);
+        const float phi = (float)w->centreX / (float)p->usFocal;
+        UDPanoPointBandSt b = {0,
+                               p->iWidth,
+                               p->iWidth / 2,
+                               iFirst,
+                               iEnd,
+                               p->iHeight / 2,
+                               ud_trunc_i32(w->centreY * z),
+                               (float)cos((double)phi),
+                               (float)sin((double)phi),
+                               (float)((double)p->usFocal + (double)p->usFocal * 0.18 * (w->zoomLevel - 3)),
+                               p->psMapX,
+                               p->psMapY,
+                               p->iWidth,
+                               p->usFocal};
+        Thread_find_point_inPano(&b);
+        return;
+    }
+    UDPanBandSt b;
+    UDAngleBandSt *a = &b.stAngle;
+    a->pfRotation = p->afRotation;
+    a->psSphereX = p->psSphereX + (size_t)p->iStride * (size_t)iFirst;
+    a->psSphereY = p->psSphereY + (size_t)p->iStride * (size_t)iFirst;
+    a->psSphereZ = p->psSphereZ + (size_t)p->iStride * (size_t)iFirst;
+    a->psOffsetX = p->psMapX + (size_t)p->iWidth * (size_t)iFirst;
+    a->psOffsetY = p->psMapY + (size_t)p->iWidth * (size_t)iFirst;
+    a->iWidth = p->iWidth;
+    a->iRows = iEnd - iFirst;
+    a->iStride = p->iStride;
+    a->usRadius = p->usRadius;
+    a->pfAcosTable = p->pfAcosTable;
+    if (p->iKind == UD_PROJECT_ANGLE) {
+        Thread_find_angle(a);
+        return;
+    }
+    b.pfP = p->pfP + (size_t)p->iWidth * (size_t)iFirst;
+    b.pfQ = p->pfQ + (size_t)p->iWidth * (size_t)iFirst;
+    /* The same sines and cosines as UD_calculate_rotation_inv. */
+    b.fCosPan = (float)cos((double)p->fPan);
+    b.fSinPan = (float)sin((double)p->fPan);
+    b.fCosTilt = (float)cos((double)p->fTilt);
+    b.fSinTilt = (float)sin((double)p->fTilt);
+    b.iTurnOnly = p->iTurnOnly;
+    ud_pan_band(&b);
+}
+
+typedef struct UDProjectionBandSt
+{
+    const UDProjectionSt *pstProjection;
+    int32_t iBand;
+} UDProjectionBandSt;
+
+static void *ud_projection_band(void *pvBand)
+{
+    const UDProjectionBandSt *b = pvBand;
+    int32_t first, end;
+    ud_band_rows(b->pstProjection->iHeight, b->iBand, &first, &end);
+    ud_projection_rows(b->pstProjection, first, end);
+    return NULL;
+}
+
+void ud_projection_run(UDPool *pstPool, const UDProjectionSt *p)
+{
+    UDProjectionBandSt bands[DWR_BANDS];
+    for (int t = 0; t < DWR_BANDS; ++t)
+        bands[t] = (UDProjectionBandSt){p, t};
+    ud_run_bands(pstPool, ud_projection_band, bands, sizeof(bands[0]));
 }
 
 /* ---- Twins -------------------------------------------------------------------------------------------------- */

@@ -232,14 +232,19 @@ int32_t DWR_Undistort_InterfaceWork(tagDwrUDParamSt *h, tagDwrUDFrameSt *pstFram
         h->uiDirty = 1;
         h->uiLastInstall = pstFrame->uiInstallMode;
     }
+    /* The windows' map rebuilds are left to the compositor's bands, which project the rows they resample. */
+    ud_accel_deferring(h, 1);
     int32_t rc = UD_correct_work(&pstFrame->stPtzControl, h, mode);
+    ud_accel_deferring(h, 0);
     if (rc != DWR_STATUS_OK) {
+        ud_accel_settle(h);
         ud_report_text("DWR error: UD_correct_work failed.\n");
         return rc == DWR_STATUS_NO_MEMORY ? DWR_STATUS_NO_MEMORY : DWR_STATUS_FAILED;
     }
     h->uiDirty = 0;
     rc = ud_accel_compose(h, &source, mode, pstFrame->uiInstallMode, pstFrame->sDirectionAngle);
     if (rc != DWR_STATUS_OK) {
+        ud_accel_settle(h);
         ud_report_text("DWR error: UD_fill_image failed.\n");
         return rc == DWR_STATUS_NO_MEMORY ? DWR_STATUS_NO_MEMORY : DWR_STATUS_FAILED;
     }

@@ -10,7 +10,7 @@
 // the memory-bandwidth floor (one read of each sampled source byte and one write of each output byte at the
 // bandwidth measured here with the same thread count).
 //
-// Usage: bench_fisheye [seconds per measurement, default 0.4]
+// Usage: bench_fisheye [seconds per measurement, default 0.4] [only this mode] [only this size, e.g. 1920x1080]
 
 #include "dwr_undistort_interface.h"
 
@@ -25,6 +25,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -88,23 +89,33 @@ int32_t work(tagDwrUDParamSt *h, Planes &in, uint32_t mode, uint32_t command, ta
     return DWR_Undistort_InterfaceWork(h, &f, out);
 }
 
-// Seconds per call of fn: the median of five batches, each about `seconds` / 5 long.
-double secondsPerCall(const std::function<void()> &fn, double seconds)
+// Seconds per call of fn: one batch of about `seconds` long, after a warm-up call.
+double batchSeconds(const std::function<void()> &fn, double seconds)
 {
     fn();
     const auto t0 = Clock::now();
     fn();
     const double once = std::chrono::duration<double>(Clock::now() - t0).count();
-    const int calls = std::max(3, static_cast<int>(seconds / 5 / std::max(once, 1e-6)));
-    std::vector<double> batches;
-    for (int b = 0; b < 5; ++b) {
-        const auto start = Clock::now();
-        for (int c = 0; c < calls; ++c)
-            fn();
-        batches.push_back(std::chrono::duration<double>(Clock::now() - start).count() / calls);
+    const int calls = std::max(2, static_cast<int>(seconds / std::max(once, 1e-6)));
+    const auto start = Clock::now();
+    for (int c = 0; c < calls; ++c)
+        fn();
+    return std::chrono::duration<double>(Clock::now() - start).count() / calls;
+}
+
+// Medians of the functions' seconds per call, measured in turns so that a busy machine slows all alike.
+std::vector<double> interleavedMedians(const std::vector<std::function<void()>> &fns, double seconds, int rounds = 7)
+{
+    std::vector<std::vector<double>> times(fns.size());
+    for (int r = 0; r < rounds; ++r)
+        for (size_t f = 0; f < fns.size(); ++f)
+            times[f].push_back(batchSeconds(fns[f], seconds / rounds));
+    std::vector<double> medians;
+    for (auto &t : times) {
+        std::sort(t.begin(), t.end());
+        medians.push_back(t[t.size() / 2]);
     }
-    std::sort(batches.begin(), batches.end());
-    return batches[2];
+    return medians;
 }
 
 // Read plus write bandwidth of kThreads threads each copying its own 64 MiB, in bytes per second.
@@ -120,7 +131,7 @@ double memoryBandwidth()
         for (auto &t : threads)
             t.join();
     };
-    const double s = secondsPerCall(copyAll, 1.0);
+    const double s = interleavedMedians({copyAll}, 1.0, 5)[0];
     return 2.0 * each * kThreads / s;
 }
 
@@ -193,6 +204,8 @@ Maps samplingOf(tagDwrUDParamSt *h, const Geometry &g, uint32_t mode)
 int main(int argc, char **argv)
 {
     const double seconds = argc > 1 ? std::atof(argv[1]) : 0.4;
+    const uint32_t onlyMode = argc > 2 ? static_cast<uint32_t>(std::atoi(argv[2])) : 0;
+    const std::string onlySize = argc > 3 ? argv[3] : "";
     cv::setNumThreads(kThreads);
     const double bandwidth = memoryBandwidth();
     std::printf("threads: %d on both sides (libfovella's %d bands, cv::setNumThreads(%d)); cores: %u; "
@@ -205,6 +218,8 @@ int main(int argc, char **argv)
     static const uint32_t modes[] = {1, 2, 3, 4, 8, 9, 12};
     double worst = 1e9;
     for (const Geometry &g : geometries) {
+        if (!onlySize.empty() && onlySize != g.name)
+            continue;
         Planes in = makePlanes(g.width, g.height);
         tagDwrUDInitParamSt p{};
         p.uiWidth = static_cast<uint32_t>(g.width);
@@ -220,26 +235,27 @@ int main(int argc, char **argv)
             return 1;
         }
         for (uint32_t mode : modes) {
+            if (onlyMode != 0 && mode != onlyMode)
+                continue;
             tagDwrUDResultSt r{};
             work(h, in, mode, 0, &r);
             const Maps maps = samplingOf(h, g, mode);
             const double mpx = static_cast<double>(r.uiWidth) * r.uiHeight / 1e6;
 
             const cv::Mat srcY(g.height, g.width, CV_8UC1, in.y.data());
-            const cv::Mat srcU(g.height / 2, g.width / 2, CV_8UC1, in.u()), srcV(g.height / 2, g.width / 2, CV_8UC1, in.v());
+            const cv::Mat srcU(g.height / 2, g.width / 2, CV_8UC1, in.u()),
+                srcV(g.height / 2, g.width / 2, CV_8UC1, in.v());
             cv::Mat dstY, dstU, dstV;
-            const double remapSeconds = secondsPerCall(
-                [&] {
-                    cv::remap(srcY, dstY, maps.luma, cv::noArray(), cv::INTER_NEAREST, cv::BORDER_CONSTANT,
-                              cv::Scalar(0));
-                    cv::remap(srcU, dstU, maps.chroma, cv::noArray(), cv::INTER_NEAREST, cv::BORDER_CONSTANT,
-                              cv::Scalar(128));
-                    cv::remap(srcV, dstV, maps.chroma, cv::noArray(), cv::INTER_NEAREST, cv::BORDER_CONSTANT,
-                              cv::Scalar(128));
-                },
-                seconds);
+            const auto remap = [&] {
+                cv::remap(srcY, dstY, maps.luma, cv::noArray(), cv::INTER_NEAREST, cv::BORDER_CONSTANT, cv::Scalar(0));
+                cv::remap(srcU, dstU, maps.chroma, cv::noArray(), cv::INTER_NEAREST, cv::BORDER_CONSTANT,
+                          cv::Scalar(128));
+                cv::remap(srcV, dstV, maps.chroma, cv::noArray(), cv::INTER_NEAREST, cv::BORDER_CONSTANT,
+                          cv::Scalar(128));
+            };
 
             // Both sides must have copied the same samples (the library also draws borders and outlines).
+            remap();
             work(h, in, mode, 0, &r);
             size_t differing = 0;
             for (int i = 0; i < dstY.rows; ++i)
@@ -248,9 +264,11 @@ int main(int argc, char **argv)
             const double floorSeconds = 3.0 * mpx * 1e6 / bandwidth;
 
             int flip = 0;
-            const double steady = secondsPerCall([&] { work(h, in, mode, 0, &r); }, seconds);
-            const double moving =
-                secondsPerCall([&] { work(h, in, mode, (flip++ & 1) ? 0x302 : 0x304, &r); }, seconds);
+            const std::vector<double> t =
+                interleavedMedians({remap, [&] { work(h, in, mode, 0, &r); },
+                                    [&] { work(h, in, mode, (flip++ & 1) ? 0x302 : 0x304, &r); }},
+                                   3 * seconds);
+            const double remapSeconds = t[0], steady = t[1], moving = t[2];
             const struct
             {
                 const char *suffix;

@@ -69,8 +69,9 @@ static inline void ud_band_rows(int32_t iRows, int32_t iBand, int32_t *piStart, 
 
 typedef struct UDPool UDPool;
 
-/* Starts DWR_BANDS - 1 worker threads that live until ud_pool_destroy; the calling thread runs band 0. A
- * worker that cannot start leaves its band to the calling thread. Answers 0 or 2. */
+/* Starts DWR_BANDS - 1 worker threads that live until ud_pool_destroy. The calling thread and the workers
+ * each claim the next band not yet taken, so a worker that cannot start, or that the system keeps waiting,
+ * leaves its band to whoever is free. Answers 0 or 2. */
 UD_HIDDEN int32_t ud_pool_create(UDPool **ppstPool);
 UD_HIDDEN void ud_pool_destroy(UDPool *pstPool);
 
@@ -89,6 +90,7 @@ typedef struct UDBandRunSt
     size_t szRecord;
     pthread_t astThread[DWR_BANDS];
     int aiStarted[DWR_BANDS];
+    unsigned uiJob; /* with a pool: the job whose bands are claimed */
 } UDBandRunSt;
 
 UD_HIDDEN void ud_bands_start(UDBandRunSt *pstRun, UDPool *pstPool, void *(*pfnBand)(void *), void *pvRecords,

@@ -1,8 +1,10 @@
 /*
  * The band runner. A handle keeps DWR_BANDS - 1 worker threads for its whole life, so a frame does not pay
- * for starting threads; the calling thread runs band 0 itself. Callers without a handle (the exported twins)
- * start a thread per band for the call. Either way a band whose thread could not start runs in the calling
- * thread, and no band is waited for that did not run.
+ * for starting threads. A job's bands are not tied to threads: the calling thread and each worker take the
+ * next band nobody has taken yet until none is left, so a band whose worker is slow to wake (a busy machine)
+ * or never started is run by a thread that is free. Every band still runs exactly once, on its own record.
+ * Callers without a handle (the exported twins) start a thread per band for the call, and a band whose
+ * thread could not start runs in the calling thread; no band is waited for that did not run.
  *
  * Workers spin briefly after a job before they sleep, so back-to-back frames reach them at once while an
  * idle handle costs no processor time.
@@ -10,6 +12,7 @@
 #include "UD_internal.h"
 
 #include <stdatomic.h>
+#include <stdint.h>
 #include <stdlib.h>
 
 /* Pauses a worker spins for the next job (about 50 microseconds) before it sleeps. */
@@ -23,18 +26,16 @@ struct UDPool
     pthread_cond_t stWake;
     pthread_cond_t stDone;
     atomic_uint uiGeneration; /* bumped once per job */
-    atomic_int iPending;      /* workers still running the current job */
+    /* The job's number in the high bits and its next unclaimed band in the low 8: a thread still holding an
+     * earlier job's number can claim nothing of a later one. */
+    _Atomic uint64_t ulClaim;
+    atomic_int iDone; /* bands of the current job that have ended */
     int iStop;
     void *(*pfnBand)(void *);
     char *pcRecords;
     size_t szRecord;
     pthread_t astThread[DWR_BANDS];
     int aiStarted[DWR_BANDS];
-    struct UDWorkerSt
-    {
-        UDPool *pstPool;
-        int iBand;
-    } astWorker[DWR_BANDS];
 };
 
 static inline void ud_relax(void)
@@ -42,10 +43,28 @@ static inline void ud_relax(void)
     _mm_pause();
 }
 
+/* Runs bands of job uiJob until none is left unclaimed; the thread that ends the last band wakes the caller. */
+static void ud_claim_bands(UDPool *p, unsigned uiJob, void *(*pfnBand)(void *), char *pcRecords, size_t szRecord)
+{
+    uint64_t w = atomic_load_explicit(&p->ulClaim, memory_order_acquire);
+    for (;;) {
+        if ((unsigned)(w >> 8) != uiJob || (w & 0xffu) >= DWR_BANDS)
+            return;
+        if (!atomic_compare_exchange_weak_explicit(&p->ulClaim, &w, w + 1, memory_order_acq_rel, memory_order_acquire))
+            continue;
+        pfnBand(pcRecords + (size_t)(w & 0xffu) * szRecord);
+        if (atomic_fetch_add_explicit(&p->iDone, 1, memory_order_acq_rel) == DWR_BANDS - 1) {
+            pthread_mutex_lock(&p->stLock);
+            pthread_cond_signal(&p->stDone);
+            pthread_mutex_unlock(&p->stLock);
+        }
+        w = atomic_load_explicit(&p->ulClaim, memory_order_acquire);
+    }
+}
+
 static void *ud_worker(void *pvArg)
 {
-    const struct UDWorkerSt *w = pvArg;
-    UDPool *p = w->pstPool;
+    UDPool *p = pvArg;
     /* Jobs are counted from the pool's creation: one may be dispatched before this thread first runs. */
     unsigned seen = 0;
     for (;;) {
@@ -59,17 +78,13 @@ static void *ud_worker(void *pvArg)
             pthread_cond_wait(&p->stWake, &p->stLock);
         const int stop = p->iStop;
         void *(*band)(void *) = p->pfnBand;
-        char *record = p->pcRecords + (size_t)w->iBand * p->szRecord;
+        char *records = p->pcRecords;
+        const size_t size = p->szRecord;
         pthread_mutex_unlock(&p->stLock);
         if (stop)
             return NULL;
         seen = g;
-        band(record);
-        if (atomic_fetch_sub_explicit(&p->iPending, 1, memory_order_acq_rel) == 1) {
-            pthread_mutex_lock(&p->stLock);
-            pthread_cond_signal(&p->stDone);
-            pthread_mutex_unlock(&p->stLock);
-        }
+        ud_claim_bands(p, g, band, records, size);
     }
 }
 
@@ -94,12 +109,10 @@ int32_t ud_pool_create(UDPool **ppstPool)
         return DWR_STATUS_NO_MEMORY;
     }
     atomic_init(&p->uiGeneration, 0u);
-    atomic_init(&p->iPending, 0);
-    for (int t = 1; t < DWR_BANDS; ++t) {
-        p->astWorker[t].pstPool = p;
-        p->astWorker[t].iBand = t;
-        p->aiStarted[t] = pthread_create(&p->astThread[t], NULL, ud_worker, &p->astWorker[t]) == 0;
-    }
+    atomic_init(&p->ulClaim, (uint64_t)DWR_BANDS);
+    atomic_init(&p->iDone, 0);
+    for (int t = 1; t < DWR_BANDS; ++t)
+        p->aiStarted[t] = pthread_create(&p->astThread[t], NULL, ud_worker, p) == 0;
     *ppstPool = p;
     return DWR_STATUS_OK;
 }
@@ -128,21 +141,25 @@ void ud_bands_start(UDBandRunSt *r, UDPool *pstPool, void *(*pfnBand)(void *), v
     r->pfnBand = pfnBand;
     r->pcRecords = pvRecords;
     r->szRecord = szRecord;
-    r->aiStarted[0] = 0;
     if (pstPool != NULL) {
         int workers = 0;
-        for (int t = 1; t < DWR_BANDS; ++t) {
-            r->aiStarted[t] = pstPool->aiStarted[t];
-            workers += r->aiStarted[t];
-        }
-        if (workers == 0)
+        for (int t = 1; t < DWR_BANDS; ++t)
+            workers += pstPool->aiStarted[t];
+        if (workers == 0) {
+            /* Every band is the calling thread's. */
+            r->pstPool = NULL;
+            for (int t = 0; t < DWR_BANDS; ++t)
+                r->aiStarted[t] = 0;
             return;
+        }
         pthread_mutex_lock(&pstPool->stLock);
         pstPool->pfnBand = pfnBand;
         pstPool->pcRecords = pvRecords;
         pstPool->szRecord = szRecord;
-        atomic_store_explicit(&pstPool->iPending, workers, memory_order_relaxed);
-        atomic_fetch_add_explicit(&pstPool->uiGeneration, 1u, memory_order_release);
+        r->uiJob = atomic_load_explicit(&pstPool->uiGeneration, memory_order_relaxed) + 1u;
+        atomic_store_explicit(&pstPool->iDone, 0, memory_order_relaxed);
+        atomic_store_explicit(&pstPool->ulClaim, (uint64_t)r->uiJob << 8, memory_order_release);
+        atomic_store_explicit(&pstPool->uiGeneration, r->uiJob, memory_order_release);
         pthread_cond_broadcast(&pstPool->stWake);
         pthread_mutex_unlock(&pstPool->stLock);
         return;
@@ -153,21 +170,22 @@ void ud_bands_start(UDBandRunSt *r, UDPool *pstPool, void *(*pfnBand)(void *), v
 
 void ud_bands_finish(UDBandRunSt *r)
 {
-    for (int t = 0; t < DWR_BANDS; ++t)
-        if (!r->aiStarted[t])
-            r->pfnBand(r->pcRecords + (size_t)t * r->szRecord);
     UDPool *p = r->pstPool;
     if (p == NULL) {
+        for (int t = 0; t < DWR_BANDS; ++t)
+            if (!r->aiStarted[t])
+                r->pfnBand(r->pcRecords + (size_t)t * r->szRecord);
         for (int t = 0; t < DWR_BANDS; ++t)
             if (r->aiStarted[t])
                 pthread_join(r->astThread[t], NULL);
         return;
     }
-    for (int n = 0; n < UD_SPIN_ROUNDS && atomic_load_explicit(&p->iPending, memory_order_acquire) != 0; ++n)
+    ud_claim_bands(p, r->uiJob, r->pfnBand, r->pcRecords, r->szRecord);
+    for (int n = 0; n < UD_SPIN_ROUNDS && atomic_load_explicit(&p->iDone, memory_order_acquire) != DWR_BANDS; ++n)
         ud_relax();
-    if (atomic_load_explicit(&p->iPending, memory_order_acquire) != 0) {
+    if (atomic_load_explicit(&p->iDone, memory_order_acquire) != DWR_BANDS) {
         pthread_mutex_lock(&p->stLock);
-        while (atomic_load_explicit(&p->iPending, memory_order_acquire) != 0)
+        while (atomic_load_explicit(&p->iDone, memory_order_acquire) != DWR_BANDS)
             pthread_cond_wait(&p->stDone, &p->stLock);
         pthread_mutex_unlock(&p->stLock);
     }

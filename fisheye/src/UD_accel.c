@@ -812,8 +812,140 @@ static void ud_direct_ptz(const UDComposeJobSt *job, const UDJobViewSt *v, int32
     }
 }
 
+/* Four signed 16-bit lanes (the low or high half) widened to 32 bits. */
+static inline __m128i ud_widen_lo(__m128i v)
+{
+    return _mm_srai_epi32(_mm_unpacklo_epi16(v, v), 16);
+}
+
+static inline __m128i ud_widen_hi(__m128i v)
+{
+    return _mm_srai_epi32(_mm_unpackhi_epi16(v, v), 16);
+}
+
+/* Lanes of four 32-bit values that lie in [0, limit). */
+static inline __m128i ud_within(__m128i v, __m128i limit)
+{
+    return _mm_and_si128(_mm_cmpgt_epi32(v, _mm_set1_epi32(-1)), _mm_cmplt_epi32(v, limit));
+}
+
+/* A moving wall window, eight samples a step like ud_direct_ptz_sse2: the window map's wall-table cell of
+ * each sample, its validity and coverage cell in SSE2, the wall-table and source reads one by one. Source
+ * positions, pitches and the wall table's sides must fit 16-bit lanes (the caller checks). */
+static void ud_direct_wall_sse2(const UDComposeJobSt *job, const UDJobViewSt *v, int32_t a, int32_t b, uint8_t *pucMask)
+{
+    const UDWallBandSt *wb = &v->stWall;
+    const UDSourceSt *src = &job->stSource;
+    const uint8_t *const sy = src->pucY, *const su = src->pucU, *const sv = src->pucV;
+    const int16_t *const mapCol = wb->psMapCol, *const mapRow = wb->psMapRow;
+    const int16_t *const wallX = wb->psWallX, *const wallY = wb->psWallY;
+    const int32_t w = v->stPlace.iWidth, n = job->iMaskSide;
+    const uint8_t bit = (uint8_t)(1u << v->iWindow);
+    const __m128i radius = _mm_set1_epi32(wb->usRadius), radius08 = _mm_set1_epi32(wb->usRadius08);
+    const __m128i mapWidth = _mm_set1_epi32(wb->usMapWidth), mapHeight = _mm_set1_epi32(wb->usMapHeight);
+    const __m128i cx = _mm_set1_epi16((int16_t)wb->iCentreX), cy = _mm_set1_epi16((int16_t)wb->iCentreY);
+    const __m128i columns = _mm_set1_epi16((int16_t)src->usWidth), rows = _mm_set1_epi16((int16_t)src->usHeight);
+    const __m128i minus1 = _mm_set1_epi16(-1), side = _mm_set1_epi16((int16_t)n);
+    const __m128i entryPairs = _mm_set1_epi32((int32_t)(((uint32_t)wb->usMapWidth << 16) | 1u));
+    const __m128i pitchPairs = _mm_set1_epi32((int32_t)(((uint32_t)src->usPitch << 16) | 1u));
+    const __m128i sidePairs = _mm_set1_epi32((int32_t)(((uint32_t)n << 16) | 1u));
+    const __m128i chromaPairs = _mm_set1_epi32((int32_t)(((uint32_t)(src->usPitch / 2) << 16) | 1u));
+    int32_t entries[8] __attribute__((aligned(16))), offsets[8] __attribute__((aligned(16)));
+    int32_t chroma[8] __attribute__((aligned(16))), cells[8] __attribute__((aligned(16)));
+    int16_t xs16[8] __attribute__((aligned(16))), ys16[8] __attribute__((aligned(16)));
+    for (int32_t i = a; i < b; ++i) {
+        const size_t k0 = (size_t)i * (size_t)w;
+        const UDOutRowSt o = ud_out_row(job, v, i);
+        int32_t last = -1;
+        for (int32_t j = 0; j < w; j += 8) {
+            const __m128i col = _mm_loadu_si128((const __m128i *)(mapCol + k0 + (size_t)j));
+            const __m128i row = _mm_loadu_si128((const __m128i *)(mapRow + k0 + (size_t)j));
+            /* Wall-table cells in 32-bit lanes, as the scalar rule adds them. */
+            const __m128i tLo = _mm_add_epi32(ud_widen_lo(col), radius), tHi = _mm_add_epi32(ud_widen_hi(col), radius);
+            const __m128i uLo = _mm_add_epi32(ud_widen_lo(row), radius08),
+                          uHi = _mm_add_epi32(ud_widen_hi(row), radius08);
+            const __m128i okLo = _mm_and_si128(ud_within(tLo, mapWidth), ud_within(uLo, mapHeight));
+            const __m128i okHi = _mm_and_si128(ud_within(tHi, mapWidth), ud_within(uHi, mapHeight));
+            const __m128i ok = _mm_packs_epi32(okLo, okHi);
+            /* Valid cells fit 16 bits; the others read entry 0 and are blackened. */
+            const __m128i t = _mm_and_si128(_mm_packs_epi32(tLo, tHi), ok),
+                          u = _mm_and_si128(_mm_packs_epi32(uLo, uHi), ok);
+            _mm_store_si128((__m128i *)entries, _mm_madd_epi16(_mm_unpacklo_epi16(t, u), entryPairs));
+            _mm_store_si128((__m128i *)(entries + 4), _mm_madd_epi16(_mm_unpackhi_epi16(t, u), entryPairs));
+            for (int l = 0; l < 8; ++l) {
+                xs16[l] = wallX[entries[l]];
+                ys16[l] = wallY[entries[l]];
+            }
+            const __m128i x = _mm_add_epi16(cx, _mm_load_si128((const __m128i *)xs16));
+            const __m128i y = _mm_add_epi16(cy, _mm_load_si128((const __m128i *)ys16));
+            const __m128i inside =
+                _mm_and_si128(ok, _mm_and_si128(_mm_and_si128(_mm_cmpgt_epi16(x, minus1), _mm_cmplt_epi16(x, columns)),
+                                                _mm_and_si128(_mm_cmpgt_epi16(y, minus1), _mm_cmplt_epi16(y, rows))));
+            const __m128i xs = _mm_and_si128(x, inside), ys = _mm_and_si128(y, inside);
+            _mm_store_si128((__m128i *)offsets, _mm_madd_epi16(_mm_unpacklo_epi16(xs, ys), pitchPairs));
+            _mm_store_si128((__m128i *)(offsets + 4), _mm_madd_epi16(_mm_unpackhi_epi16(xs, ys), pitchPairs));
+            uint64_t bytes = 0;
+            for (int l = 0; l < 8; ++l)
+                bytes |= (uint64_t)sy[offsets[l]] << (8 * l);
+            const __m128i keep = _mm_packs_epi16(inside, inside);
+            uint64_t keep64;
+            _mm_storel_epi64((__m128i *)&keep64, keep);
+            bytes &= keep64;
+            memcpy(o.pucY + j, &bytes, 8);
+            if (o.pucU != NULL) {
+                const __m128i xc = _mm_srai_epi16(xs, 1), yc = _mm_srai_epi16(ys, 1);
+                _mm_store_si128((__m128i *)chroma, _mm_madd_epi16(_mm_unpacklo_epi16(xc, yc), chromaPairs));
+                _mm_store_si128((__m128i *)(chroma + 4), _mm_madd_epi16(_mm_unpackhi_epi16(xc, yc), chromaPairs));
+                uint32_t us = 0, vs = 0, keepC = 0;
+                for (int l = 0; l < 4; ++l) {
+                    us |= (uint32_t)su[chroma[2 * l]] << (8 * l);
+                    vs |= (uint32_t)sv[chroma[2 * l]] << (8 * l);
+                    keepC |= (uint32_t)((keep64 >> (16 * l)) & 0xFFu) << (8 * l);
+                }
+                us = (us & keepC) | (0x80808080u & ~keepC);
+                vs = (vs & keepC) | (0x80808080u & ~keepC);
+                memcpy(o.pucU + (j >> 1), &us, 4);
+                memcpy(o.pucV + (j >> 1), &vs, 4);
+            }
+            /* Coverage of every valid sample's wall-table cell, as in ud_direct_ptz_sse2. */
+            const __m128i cellRow = _mm_srai_epi16(u, 2), cellCol = _mm_srai_epi16(t, 2);
+            const __m128i inMask =
+                _mm_and_si128(ok, _mm_and_si128(_mm_cmplt_epi16(cellRow, side), _mm_cmplt_epi16(cellCol, side)));
+            /* Unmarked samples count as cell -1, so a marked one after them is never taken for a repeat. */
+            const __m128i markLo = _mm_unpacklo_epi16(inMask, inMask), markHi = _mm_unpackhi_epi16(inMask, inMask);
+            const __m128i lo = _mm_or_si128(_mm_madd_epi16(_mm_unpacklo_epi16(cellCol, cellRow), sidePairs),
+                                            _mm_andnot_si128(markLo, _mm_set1_epi32(-1)));
+            const __m128i hi = _mm_or_si128(_mm_madd_epi16(_mm_unpackhi_epi16(cellCol, cellRow), sidePairs),
+                                            _mm_andnot_si128(markHi, _mm_set1_epi32(-1)));
+            const __m128i prevLo = _mm_or_si128(_mm_slli_si128(lo, 4), _mm_cvtsi32_si128(last));
+            const __m128i prevHi = _mm_or_si128(_mm_slli_si128(hi, 4), _mm_srli_si128(lo, 12));
+            const __m128i newLo = _mm_andnot_si128(_mm_cmpeq_epi32(lo, prevLo), markLo);
+            const __m128i newHi = _mm_andnot_si128(_mm_cmpeq_epi32(hi, prevHi), markHi);
+            int marks = _mm_movemask_ps(_mm_castsi128_ps(newLo)) | (_mm_movemask_ps(_mm_castsi128_ps(newHi)) << 4);
+            if (marks != 0) {
+                _mm_store_si128((__m128i *)cells, lo);
+                _mm_store_si128((__m128i *)(cells + 4), hi);
+                while (marks != 0) {
+                    pucMask[cells[__builtin_ctz((unsigned)marks)]] |= bit;
+                    marks &= marks - 1;
+                }
+            }
+            last = _mm_cvtsi128_si32(_mm_srli_si128(hi, 12));
+        }
+    }
+}
+
 static void ud_direct_wall(const UDComposeJobSt *job, const UDJobViewSt *v, int32_t a, int32_t b, uint8_t *pucMask)
 {
+    const UDWallBandSt *wb = &v->stWall;
+    /* Widths are multiples of 8; positions, pitches and table sides within 16-bit lanes take the SSE2 path. */
+    if (v->stPlace.iWidth % 8 == 0 && wb->iCentreX + 2 * (int32_t)wb->usRadius < 32767 &&
+        wb->iCentreY + 2 * (int32_t)wb->usRadius < 32767 && job->stSource.usPitch < 32768 &&
+        job->stSource.usWidth < 32768 && job->stSource.usHeight < 32768 && wb->usMapWidth < 32768 &&
+        wb->usMapHeight < 32768) {
+        ud_direct_wall_sse2(job, v, a, b, pucMask);
+        return;
+    }
     UDWallRowSt c = {&v->stWall, 0, job->iMaskSide, pucMask, (uint8_t)(1u << v->iWindow), -1};
     for (int32_t i = a; i < b; ++i) {
         c.szRow = (size_t)i * (size_t)v->stPlace.iWidth;

@@ -4,7 +4,8 @@
 //  2. 10,000 devices with no latency: the pipeline's own cost per login, beside the bare SDK call.
 // Exit code 1 when the ratio of the first measurement stays below the target.
 
-#include "common/common_devfunc.h"
+#include "benchfleet.h"
+#include "device/common_devfunc.h"
 #include "device/dev_devProducer.h"
 #include "device/dev_loginMgr.h"
 #include "device/dev_metaTypes.h"
@@ -75,19 +76,13 @@ QList<CUIDeviceBean> generatedBeans(int count)
 {
     QList<CUIDeviceBean> beans;
     beans.reserve(count);
-    int third = 0;
-    int fourth = 1;
     for (int i = 0; i < count; ++i) {
         CUIDeviceBean bean;
-        bean.m_strIP = QStringLiteral("127.20.%1.%2").arg(third).arg(fourth);
+        bean.m_strIP = generatedAddress(20, i);
         bean.m_nPort = 80;
         bean.m_strUser = QStringLiteral("admin");
         bean.m_strPassword = QStringLiteral("123456");
         beans.append(bean);
-        if (++fourth == 255) {
-            fourth = 1;
-            ++third;
-        }
     }
     return beans;
 }

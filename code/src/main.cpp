@@ -1,11 +1,12 @@
 #include "common/common_func.h"
 #include "common/vx_customizedProduct.h"
 #include "common/vx_logThread.h"
+#include "db/dbmanager.h"
 #include "device/dev_discovery.h"
 #include "device/dev_metaTypes.h"
-#include "devlist/basic_pageInstall.h"
 #include "shell/thread_upgrade.h"
 #include "shell/vx_mainWind.h"
+#include "shell/vx_pageInstall.h"
 #include "shell/vx_singleApplication.h"
 #include "shell/vx_startup.h"
 
@@ -89,6 +90,8 @@ int main(int argc, char *argv[])
         app.setMainWindow(&window);
         result = app.exec();
     }
+    // A clean exit keeps a backup of what the session saved.
+    CDbManager::BackupOnExit();
     CVXLogThread::instance()->shutdown();
     return result;
 }

@@ -33,6 +33,9 @@ private slots:
     void helperLoadFileResults();
     void helperBuildsRequestDocument();
 
+    void deepOrOversizedDocumentsAreRefused_data();
+    void deepOrOversizedDocumentsAreRefused();
+
 private:
     QString writeFile(const QString &name, const QByteArray &content);
     std::unique_ptr<CTestAppDir> m_appDir;
@@ -284,6 +287,42 @@ void TestXmlProps::helperBuildsRequestDocument()
     QCOMPARE(value, QStringLiteral("X<1>"));
     QCOMPARE(reader.getValue(QStringLiteral("version"), value), 0);
     QCOMPARE(value, QStringLiteral("2.0"));
+}
+
+void TestXmlProps::deepOrOversizedDocumentsAreRefused_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("loads");
+    const auto nested = [](int depth) {
+        // The root and depth - 1 levels below it, the innermost one holding the text.
+        return QByteArray("<root>") + QByteArray("<a>").repeated(depth - 1) + "x" +
+               QByteArray("</a>").repeated(depth - 1) + "</root>";
+    };
+    QTest::newRow("64 levels") << nested(64) << true;
+    QTest::newRow("65 levels") << nested(65) << false;
+    // Once this crashed the program at every start.
+    QTest::newRow("50000 levels") << nested(50000) << false;
+    QTest::newRow("over the size cap") << QByteArray("<root><a>") + QByteArray(4 * 1024 * 1024, 'x') + "</a></root>"
+                                       << false;
+}
+
+void TestXmlProps::deepOrOversizedDocumentsAreRefused()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, loads);
+    const QString path = writeFile(QStringLiteral("deep.xml"), content);
+    CProperties props;
+    QCOMPARE(props.load(path), loads);
+    QCOMPARE(props.properties().empty(), !loads);
+    if (loads) {
+        std::string value;
+        QCOMPARE(props.getProperty("a", value, true), CProperties::kFound);
+        QCOMPARE(value, std::string("x"));
+    }
+    CXmlHelper helper;
+    QCOMPARE(helper.loadFile(path), !loads);
+    QCOMPARE(helper.loadString(QString::fromUtf8(content)), loads ? 0 : 1);
+    QCOMPARE(helper.values().isEmpty(), !loads);
 }
 
 QTEST_GUILESS_MAIN(TestXmlProps)

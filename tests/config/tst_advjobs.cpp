@@ -3,8 +3,8 @@
 // audio and motion calls with their failures, the batch-end signals, the copy to channels with its
 // counts, and the large motion settings shared by a whole batch.
 
-#include "common/common_devfunc.h"
 #include "config/thread_configuration.h"
+#include "device/common_devfunc.h"
 #include "device/dev_operateStatus.h"
 #include "support/enginefixture.h"
 
@@ -78,15 +78,6 @@ QList<CUIDeviceBean> loggedInRange(int n, qint64 type)
     return beans;
 }
 
-// The journal's entries since the last call.
-QJsonArray takeJournal()
-{
-    char *text = ORVEX_Sim_TakeJournal();
-    const QJsonArray entries = QJsonDocument::fromJson(QByteArray(text)).array();
-    ORVEX_HttpSendDataFree(text);
-    return entries;
-}
-
 // The writes of the journal as "ip:command" in order.
 QStringList writes(const QJsonArray &entries)
 {
@@ -101,25 +92,14 @@ QStringList writes(const QJsonArray &entries)
     return out;
 }
 
-QList<QByteArray> writtenRecords(const QJsonArray &entries, int command)
-{
-    QList<QByteArray> out;
-    for (const QJsonValue &v : entries) {
-        const QJsonObject e = v.toObject();
-        if (e.value(QStringLiteral("call")).toString() == QLatin1String("ORVEX_SetDevConfig") &&
-            e.value(QStringLiteral("command")).toInt() == command)
-            out << QByteArray::fromHex(e.value(QStringLiteral("hex")).toString().toLatin1());
-    }
-    return out;
-}
-
 // Stands in for the advanced dialog: its copy request reaches the engine queued, by signature.
 class CDialogStub : public QObject
 {
     Q_OBJECT
 signals:
     void sigCfgChnTotalNum(int nTotal);
-    void sigChnCopyCfg(QList<CUIDeviceBean> &oList, QMap<ULONG, void *> mapSettings, QMap<ULONG, void *> mapCaps);
+    void sigChnCopyCfg(QList<CUIDeviceBean> &oList, QMap<ULONG, QByteArray> mapSettings,
+                       QMap<ULONG, QByteArray> mapCaps);
 };
 
 // Collects what the engine reports, on the threads that report it.
@@ -227,6 +207,9 @@ private slots:
     void copyCountsChannelsAndEndsOnce();
     void copyStreamAndMotionKinds();
     void copyKeepsOtherJobsWaiting();
+    void wrongSizedRecordsAreRefused_data();
+    void wrongSizedRecordsAreRefused();
+    void refusedBatchesStillEnd();
     void slotsResolveBySignature_data();
     void slotsResolveBySignature();
     void queuedCopyRequestReachesTheEngine();
@@ -362,14 +345,17 @@ void TestAdvJobs::imageHttpBodies()
         put(record, 4 * i, i + 1);
     put(record, 116, 30);
     CUIDeviceBean bean = loggedIn(QStringLiteral("127.4.0.1"), 1, true, 3);
-    takeJournal();
+    takeSimJournal();
 
-    m_engine->onReadyModifyImage(ULONG(kind), record.data(), bean, caps.data());
+    // Each kind hands over its own record, the leading fields of the one above.
+    static const int kSizes[] = {ORVEX_ENHANCE_SIZE, ORVEX_EXPOSURE_SIZE, ORVEX_ILLUMINATION_SIZE,
+                                 ORVEX_WHITE_BALANCE_SIZE};
+    m_engine->onReadyModifyImage(ULONG(kind), record.left(kSizes[kind]), bean, caps);
     waitForResults(1);
     QCOMPARE(m_recorder->beanOf(bean.m_strIP).m_lOperateStatus, qint64(OPERATE_SUCCEED));
     QVERIFY(m_recorder->flagOf(bean.m_strIP));
 
-    const QJsonArray journal = takeJournal();
+    const QJsonArray journal = takeSimJournal();
     QCOMPARE(journal.size(), 1);
     const QJsonObject sent = journal.first().toObject();
     static const char *const kSuffix[] = {"/Image/Enhance", "/Image/Advanced/Exposure", "/Image/LampCtrl",
@@ -390,23 +376,23 @@ void TestAdvJobs::imageSdkPathRestoreAndUnknownKind()
     QByteArray enhance(ORVEX_ENHANCE_SIZE, '\x11');
     CUIDeviceBean sdk = loggedIn(QStringLiteral("127.4.0.1"));
     CUIDeviceBean http = loggedIn(QStringLiteral("127.4.0.2"), 1, true);
-    takeJournal();
+    takeSimJournal();
 
-    m_engine->onReadyModifyImage(0, enhance.data(), sdk, caps.data());
+    m_engine->onReadyModifyImage(0, enhance, sdk, caps);
     waitForResults(1);
-    QCOMPARE(writtenRecords(takeJournal(), ORVEX_SET_IMAGE_ENHANCE), QList<QByteArray>{enhance});
+    QCOMPARE(writtenRecords(takeSimJournal(), ORVEX_SET_IMAGE_ENHANCE), QList<QByteArray>{enhance});
 
     // Restoring the defaults sends a 4-byte zero, also to a device with the HTTP API.
-    m_engine->onReadyModifyImage(4, nullptr, http, caps.data());
+    m_engine->onReadyModifyImage(4, QByteArray(), http, caps);
     waitForResults(2);
-    QCOMPARE(writtenRecords(takeJournal(), ORVEX_RESET_IMAGE_PARAM), QList<QByteArray>{QByteArray(4, '\0')});
+    QCOMPARE(writtenRecords(takeSimJournal(), ORVEX_RESET_IMAGE_PARAM), QList<QByteArray>{QByteArray(4, '\0')});
     QCOMPARE(m_recorder->beanOf(http.m_strIP).m_lOperateStatus, qint64(OPERATE_SUCCEED));
 
     // An unknown kind makes no call, reports false and leaves the status alone.
     http.m_lOperateStatus = 61;
-    m_engine->onReadyModifyImage(7, nullptr, http, caps.data());
+    m_engine->onReadyModifyImage(7, QByteArray(), http, caps);
     waitForResults(3);
-    QVERIFY(takeJournal().isEmpty());
+    QVERIFY(takeSimJournal().isEmpty());
     QMutexLocker lock(&m_recorder->mutex);
     QCOMPARE(m_recorder->beans.last().m_lOperateStatus, qint64(61));
     QCOMPARE(m_recorder->flags.last(), false);
@@ -421,7 +407,7 @@ void TestAdvJobs::imageHttpRefusalFailsTheDevice()
     QByteArray caps(ORVEX_IMAGE_CAP_SIZE, '\0');
     QByteArray balance(ORVEX_WHITE_BALANCE_SIZE, '\0');
     CUIDeviceBean bean = loggedIn(QStringLiteral("127.4.0.1"), 1, true);
-    m_engine->onReadyModifyImage(3, balance.data(), bean, caps.data());
+    m_engine->onReadyModifyImage(3, balance, bean, caps);
     waitForResults(1);
     QCOMPARE(m_recorder->beanOf(bean.m_strIP).m_lOperateStatus, qint64(OPERATE_FAILED));
     QVERIFY(!m_recorder->flagOf(bean.m_strIP));
@@ -473,10 +459,10 @@ void TestAdvJobs::sceneOperations()
         put(block, 23336 + 4 * i, codes.at(i));
     put(block, 23376, count);
     CUIDeviceBean bean = loggedIn(QStringLiteral("127.4.0.1"));
-    takeJournal();
-    m_engine->onReadyModifyScene(block.data(), bean);
+    takeSimJournal();
+    m_engine->onReadyModifyScene(block, bean);
     waitForResults(1);
-    QCOMPARE(writes(takeJournal()), expectedWrites);
+    QCOMPARE(writes(takeSimJournal()), expectedWrites);
     QCOMPARE(m_recorder->beanOf(bean.m_strIP).m_lOperateStatus, status);
     QCOMPARE(m_recorder->flagOf(bean.m_strIP), result);
 }
@@ -542,11 +528,11 @@ void TestAdvJobs::recorderStreamsSplitAndAnyFailureFails()
         QVERIFY(ORVEX_Sim_FailCommandCall("127.4.0.1", ORVEX_SET_STREAM_CFG, failingCall));
     QByteArray rec = streams(entries);
     CUIDeviceBean bean = loggedIn(QStringLiteral("127.4.0.1"), type);
-    takeJournal();
-    m_engine->onReadyModifyEncode(rec.data(), bean);
+    takeSimJournal();
+    m_engine->onReadyModifyEncode(rec, bean);
     waitForResults(1);
     QList<QList<int>> sent;
-    for (const QByteArray &r : writtenRecords(takeJournal(), ORVEX_SET_STREAM_CFG))
+    for (const QByteArray &r : writtenRecords(takeSimJournal(), ORVEX_SET_STREAM_CFG))
         sent << marks(r);
     QCOMPARE(sent, calls);
     QCOMPARE(m_recorder->flagOf(bean.m_strIP), result);
@@ -561,11 +547,11 @@ void TestAdvJobs::encodeAndModeSkipsStreamsWhenCaptureFails()
     QByteArray rec = streams({{1, 0}, {1, 1}, {1, 0}});
     CUIDeviceBean failing = loggedIn(QStringLiteral("127.4.0.1"), 102);
     CUIDeviceBean fine = loggedIn(QStringLiteral("127.4.0.2"), 102);
-    takeJournal();
-    m_engine->onSetEncodeAndMode(mode.data(), rec.data(), failing);
-    m_engine->onSetEncodeAndMode(mode.data(), rec.data(), fine);
+    takeSimJournal();
+    m_engine->onSetEncodeAndMode(mode, rec, failing);
+    m_engine->onSetEncodeAndMode(mode, rec, fine);
     waitForResults(2);
-    QStringList w = writes(takeJournal());
+    QStringList w = writes(takeSimJournal());
     w.sort();
     QCOMPARE(w, (QStringList{QStringLiteral("127.4.0.1:125"), QStringLiteral("127.4.0.2:123"),
                              QStringLiteral("127.4.0.2:125")}));
@@ -582,9 +568,9 @@ void TestAdvJobs::captureModeBatchReportsOnce()
     QByteArray mode(ORVEX_CAPTURE_MODE_SIZE, '\x02');
     QList<CUIDeviceBean> beans = loggedInRange(45, 1);
     for (CUIDeviceBean &bean : beans)
-        m_engine->onReadyModifyCaptureMode(mode.data(), bean);
+        m_engine->onReadyModifyCaptureMode(mode, bean);
     QTRY_COMPARE_WITH_TIMEOUT(m_recorder->captureResults.size(), 1, 10000);
-    QCOMPARE(writes(takeJournal()).size(), 45);
+    QCOMPARE(writes(takeSimJournal()).size(), 45);
     QTest::qWait(100);
     {
         QMutexLocker lock(&m_recorder->mutex);
@@ -594,7 +580,7 @@ void TestAdvJobs::captureModeBatchReportsOnce()
 
     // A batch of one refused device reports its failure once, and no device result.
     QVERIFY(ORVEX_Sim_FailCommandCall("127.4.0.3", ORVEX_SET_CAPTURE_MODE, 1));
-    m_engine->onReadyModifyCaptureMode(mode.data(), beans[2]);
+    m_engine->onReadyModifyCaptureMode(mode, beans[2]);
     QTRY_COMPARE(m_recorder->captureResults.size(), 2);
     QMutexLocker lock(&m_recorder->mutex);
     QCOMPARE(m_recorder->captureResults.last(), false);
@@ -608,23 +594,23 @@ void TestAdvJobs::osdJobsReportOncePerBatch()
     QByteArray content(ORVEX_OSD_CONTENT_SIZE, '\x01');
     CUIDeviceBean a = loggedIn(QStringLiteral("127.4.0.1"));
     CUIDeviceBean b = loggedIn(QStringLiteral("127.4.0.2"));
-    takeJournal();
+    takeSimJournal();
 
     // Any kind but 0 is a style change.
-    m_engine->onReadyModifyOSD(5, style.data(), a);
-    m_engine->onReadyModifyOSD(5, style.data(), b);
+    m_engine->onReadyModifyOSD(5, style, a);
+    m_engine->onReadyModifyOSD(5, style, b);
     waitForResults(2);
     QTRY_COMPARE(m_recorder->osdResults.size(), 1);
     QCOMPARE(m_recorder->osdResults.first(), qMakePair(ULONG(1), true));
-    QCOMPARE(writtenRecords(takeJournal(), ORVEX_SET_OSD_STYLE), (QList<QByteArray>{style, style}));
+    QCOMPARE(writtenRecords(takeSimJournal(), ORVEX_SET_OSD_STYLE), (QList<QByteArray>{style, style}));
 
     // A copy whose contents call fails still sends the style and fails the device.
     QVERIFY(ORVEX_Sim_FailCommandCall("127.4.0.1", ORVEX_SET_OSD_CONTENT, 1));
-    m_engine->onReadyModifyOSD(content.data(), style.data(), a);
+    m_engine->onReadyModifyOSD(content, style, a);
     waitForResults(3);
     QTRY_COMPARE(m_recorder->osdResults.size(), 2);
     QCOMPARE(m_recorder->osdResults.last(), qMakePair(ULONG(1), false));
-    QCOMPARE(writes(takeJournal()), (QStringList{QStringLiteral("127.4.0.1:145"), QStringLiteral("127.4.0.1:147")}));
+    QCOMPARE(writes(takeSimJournal()), (QStringList{QStringLiteral("127.4.0.1:145"), QStringLiteral("127.4.0.1:147")}));
     QCOMPARE(m_recorder->beanOf(a.m_strIP).m_lOperateStatus, qint64(OPERATE_FAILED));
 
     // A picture batch reports the kind left by the last OSD job.
@@ -656,21 +642,21 @@ void TestAdvJobs::motionCallOrderAndFailures()
         week(ORVEX_ARMING_PLAN_SIZE, '\0'), link(ORVEX_MOTION_LINK_SIZE, '\0');
     CUIDeviceBean camera = loggedIn(QStringLiteral("127.4.0.1"));
     CUIDeviceBean recorder = loggedIn(QStringLiteral("127.4.0.2"), 102);
-    takeJournal();
+    takeSimJournal();
 
-    m_engine->onReadyModifyMotion(mode.data(), area.data(), grid.data(), interval.data(), week.data(), camera);
+    m_engine->onReadyModifyMotion(mode, area, grid, interval, week, camera);
     waitForResults(1);
-    QCOMPARE(writes(takeJournal()), (QStringList{QStringLiteral("127.4.0.1:445"), QStringLiteral("127.4.0.1:443"),
-                                                 QStringLiteral("127.4.0.1:441"), QStringLiteral("127.4.0.1:491"),
-                                                 QStringLiteral("127.4.0.1:281")}));
+    QCOMPARE(writes(takeSimJournal()), (QStringList{QStringLiteral("127.4.0.1:445"), QStringLiteral("127.4.0.1:443"),
+                                                    QStringLiteral("127.4.0.1:441"), QStringLiteral("127.4.0.1:491"),
+                                                    QStringLiteral("127.4.0.1:281")}));
     QCOMPARE(m_recorder->beanOf(camera.m_strIP).m_lOperateStatus, qint64(OPERATE_FAILED));
     QVERIFY(!m_recorder->flagOf(camera.m_strIP));
 
-    m_engine->onReadyModifyMotion(grid.data(), week.data(), link.data(), recorder);
+    m_engine->onReadyModifyMotion(grid, week, link, recorder);
     waitForResults(2);
     QTRY_COMPARE(m_recorder->advResults.size(), 1);
-    QCOMPARE(writes(takeJournal()), (QStringList{QStringLiteral("127.4.0.2:443"), QStringLiteral("127.4.0.2:281"),
-                                                 QStringLiteral("127.4.0.2:451")}));
+    QCOMPARE(writes(takeSimJournal()), (QStringList{QStringLiteral("127.4.0.2:443"), QStringLiteral("127.4.0.2:281"),
+                                                    QStringLiteral("127.4.0.2:451")}));
     QCOMPARE(m_recorder->beanOf(recorder.m_strIP).m_lOperateStatus, qint64(OPERATE_FAILED));
     QVERIFY(!m_recorder->flagOf(recorder.m_strIP));
     // The linkage itself went through.
@@ -688,12 +674,14 @@ void TestAdvJobs::motionLinkageCopiedOncePerBatch()
         link(ORVEX_MOTION_LINK_SIZE, '\x03');
     QList<CUIDeviceBean> beans = loggedInRange(45, 102);
     for (CUIDeviceBean &bean : beans)
-        m_engine->onReadyModifyMotion(grid.data(), week.data(), link.data(), bean);
+        m_engine->onReadyModifyMotion(grid, week, link, bean);
     {
         // Five devices wait; they share one copy of the settings with the batch.
         QMutexLocker lock(&m_engine->m_mutex);
         QCOMPARE(m_engine->m_lstPendingJobs.size(), 5);
-        const char *shared = m_engine->m_mapLastSettings.value(CCfgCenterThread::JobNVRMotion).constData();
+        const char *shared =
+            m_engine->m_mapLastSettings.value(CCfgCenterThread::settingsKey(CCfgCenterThread::JobNVRMotion))
+                .constData();
         for (const CCfgCenterThread::stCfgJob &job : m_engine->m_lstPendingJobs) {
             QCOMPARE(job.abySettings.constData(), shared);
             QCOMPARE(job.abySettings.size(), ORVEX_MOTION_GRID_SIZE + ORVEX_ARMING_PLAN_SIZE + ORVEX_MOTION_LINK_SIZE);
@@ -702,7 +690,7 @@ void TestAdvJobs::motionLinkageCopiedOncePerBatch()
     // A new batch with other settings gets its own copy.
     link[0] = '\x04';
     CUIDeviceBean extra = beans.first();
-    m_engine->onReadyModifyMotion(grid.data(), week.data(), link.data(), extra);
+    m_engine->onReadyModifyMotion(grid, week, link, extra);
     {
         QMutexLocker lock(&m_engine->m_mutex);
         QCOMPARE(m_engine->m_lstPendingJobs.last().abySettings.at(ORVEX_MOTION_GRID_SIZE + ORVEX_ARMING_PLAN_SIZE),
@@ -720,10 +708,10 @@ void TestAdvJobs::audioAndServerWriteTheirRecords()
     QVERIFY(ORVEX_Sim_FailCommandCall("127.4.0.1", ORVEX_SET_INTELLIGENT_SERVER, 1));
     QByteArray audio(ORVEX_AUDIO_CFG_SIZE, '\x07'), server(ORVEX_SERVER_CFG_SIZE, '\x08');
     CUIDeviceBean bean = loggedIn(QStringLiteral("127.4.0.1"));
-    m_engine->onReadyModifyAudio(audio.data(), bean);
+    m_engine->onReadyModifyAudio(audio, bean);
     waitForResults(1);
     QCOMPARE(m_recorder->beanOf(bean.m_strIP).m_lOperateStatus, qint64(OPERATE_SUCCEED));
-    m_engine->onReadyModifyServer(server.data(), bean);
+    m_engine->onReadyModifyServer(server, bean);
     waitForResults(2);
     QMutexLocker lock(&m_recorder->mutex);
     QCOMPARE(m_recorder->beans.last().m_lOperateStatus, qint64(OPERATE_FAILED));
@@ -757,7 +745,7 @@ void TestAdvJobs::copyCountsChannelsAndEndsOnce()
     QList<CUIDeviceBean> channels;
     for (int c = 1; c <= 3; ++c)
         channels << loggedIn(QStringLiteral("127.4.0.1"), 102, false, c);
-    QMap<ULONG, void *> settings{{0, enhance.data()}, {6, style.data()}};
+    QMap<ULONG, QByteArray> settings{{0, enhance}, {6, style}};
     m_engine->slotCfgChnTotalNum(announced);
     m_engine->onReadyCopyCfg(channels, settings, {});
     QTRY_COMPARE_WITH_TIMEOUT(m_recorder->copyResults.size(), 1, 10000);
@@ -777,13 +765,13 @@ void TestAdvJobs::copyStreamAndMotionKinds()
     put(mode, 0, 2);
     QByteArray grid(ORVEX_MOTION_GRID_SIZE, '\x05');
     CUIDeviceBean channel = loggedIn(QStringLiteral("127.4.0.1"), 102, false, 2);
-    takeJournal();
+    takeSimJournal();
 
-    m_engine->slotMotionMode(mode.data());
+    m_engine->slotMotionMode(mode);
     QList<CUIDeviceBean> targets{channel};
-    m_engine->onReadyCopyCfg(targets, {{4, rec.data()}, {5, rec.data()}, {7, grid.data()}}, {});
+    m_engine->onReadyCopyCfg(targets, {{4, rec}, {5, rec}, {7, grid}}, {});
     QTRY_COMPARE(m_recorder->copyResults.size(), 1);
-    const QJsonArray journal = takeJournal();
+    const QJsonArray journal = takeSimJournal();
     QList<QList<int>> sent;
     for (const QByteArray &r : writtenRecords(journal, ORVEX_SET_STREAM_CFG))
         sent << marks(r);
@@ -794,15 +782,15 @@ void TestAdvJobs::copyStreamAndMotionKinds()
 
     // A map without a known kind makes no call and counts the channel as failed.
     QList<CUIDeviceBean> one{channel};
-    m_engine->onReadyCopyCfg(one, {{9, rec.data()}}, {});
+    m_engine->onReadyCopyCfg(one, {{9, rec}}, {});
     QTRY_COMPARE(m_recorder->copyResults.size(), 2);
     QCOMPARE(m_recorder->copyResults.last(), qMakePair(ULONG(0), ULONG(1)));
-    QVERIFY(writes(takeJournal()).isEmpty());
+    QVERIFY(writes(takeSimJournal()).isEmpty());
 
     // A batch without channels ends at once.
     QList<CUIDeviceBean> none;
     m_engine->slotCfgChnTotalNum(4);
-    m_engine->onReadyCopyCfg(none, {{8, rec.data()}}, {});
+    m_engine->onReadyCopyCfg(none, {{8, rec}}, {});
     QCOMPARE(m_recorder->copyResults.size(), 3);
     QCOMPARE(m_recorder->copyResults.last(), qMakePair(ULONG(0), ULONG(0)));
 }
@@ -817,10 +805,10 @@ void TestAdvJobs::copyKeepsOtherJobsWaiting()
     QByteArray audio(ORVEX_AUDIO_CFG_SIZE, '\x07'), style(ORVEX_OSD_STYLE_SIZE, '\x02');
     QList<CUIDeviceBean> beans = loggedInRange(45, 1);
     for (CUIDeviceBean &bean : beans)
-        m_engine->onReadyModifyAudio(audio.data(), bean);
+        m_engine->onReadyModifyAudio(audio, bean);
     QList<CUIDeviceBean> target{beans.first()};
     m_engine->slotCfgChnTotalNum(1);
-    m_engine->onReadyCopyCfg(target, {{6, style.data()}}, {});
+    m_engine->onReadyCopyCfg(target, {{6, style}}, {});
     // Every waiting audio device still runs and reports.
     waitForResults(45);
     QTRY_COMPARE(m_recorder->copyResults.size(), 1);
@@ -830,18 +818,166 @@ void TestAdvJobs::copyKeepsOtherJobsWaiting()
     QCOMPARE(m_recorder->copyResults.first(), qMakePair(ULONG(1), ULONG(0)));
 }
 
+// ---- Records of another size ---------------------------------------------------------------------
+
+namespace {
+
+enum RefusedJob
+{
+    ImageRecord,
+    ImageCaps,
+    Scene,
+    Encode,
+    EncodeAndMode,
+    OSDStyle,
+    OSDCopy,
+    Audio,
+    Server,
+    RecorderMotion,
+    CameraMotion,
+};
+
+} // namespace
+
+void TestAdvJobs::wrongSizedRecordsAreRefused_data()
+{
+    QTest::addColumn<int>("job");
+    QTest::addColumn<int>("given"); // the size of the record that does not fit
+    QTest::addColumn<int>("expected");
+    QTest::newRow("image record short") << int(ImageRecord) << ORVEX_ENHANCE_SIZE - 4 << ORVEX_ENHANCE_SIZE;
+    QTest::newRow("no image capabilities") << int(ImageCaps) << 0 << ORVEX_IMAGE_CAP_SIZE;
+    QTest::newRow("scene block short") << int(Scene) << 23376 << 23380;
+    QTest::newRow("no stream record") << int(Encode) << 0 << ORVEX_STREAM_CFG_LIST_SIZE;
+    QTest::newRow("capture mode long") << int(EncodeAndMode) << ORVEX_CAPTURE_MODE_SIZE + 4 << ORVEX_CAPTURE_MODE_SIZE;
+    QTest::newRow("OSD contents as style") << int(OSDStyle) << ORVEX_OSD_CONTENT_SIZE << ORVEX_OSD_STYLE_SIZE;
+    QTest::newRow("OSD copy without style") << int(OSDCopy) << 0 << ORVEX_OSD_STYLE_SIZE;
+    QTest::newRow("audio long") << int(Audio) << ORVEX_AUDIO_CFG_SIZE * 2 << ORVEX_AUDIO_CFG_SIZE;
+    QTest::newRow("server short") << int(Server) << 100 << ORVEX_SERVER_CFG_SIZE;
+    QTest::newRow("recorder motion without linkage") << int(RecorderMotion) << 0 << ORVEX_MOTION_LINK_SIZE;
+    QTest::newRow("camera motion interval short")
+        << int(CameraMotion) << ORVEX_MOTION_INTERVAL_SIZE - 1 << ORVEX_MOTION_INTERVAL_SIZE;
+}
+
+void TestAdvJobs::wrongSizedRecordsAreRefused()
+{
+    QFETCH(int, job);
+    QFETCH(int, given);
+    QFETCH(int, expected);
+    QVERIFY(loadFleet({device(QStringLiteral("127.4.0.1"), 1)}));
+    CUIDeviceBean bean = loggedIn(QStringLiteral("127.4.0.1"));
+    takeSimJournal();
+    m_env.newLogText();
+    const QByteArray wrong(given, '\x01');
+    auto fit = [](int size) { return QByteArray(size, '\x02'); };
+    const QByteArray caps = fit(ORVEX_IMAGE_CAP_SIZE);
+    switch (job) {
+    case ImageRecord:
+        m_engine->onReadyModifyImage(0, wrong, bean, caps);
+        break;
+    case ImageCaps:
+        m_engine->onReadyModifyImage(0, fit(ORVEX_ENHANCE_SIZE), bean, wrong);
+        break;
+    case Scene:
+        m_engine->onReadyModifyScene(wrong, bean);
+        break;
+    case Encode:
+        m_engine->onReadyModifyEncode(wrong, bean);
+        break;
+    case EncodeAndMode:
+        m_engine->onSetEncodeAndMode(wrong, fit(ORVEX_STREAM_CFG_LIST_SIZE), bean);
+        break;
+    case OSDStyle:
+        m_engine->onReadyModifyOSD(1, wrong, bean);
+        break;
+    case OSDCopy:
+        m_engine->onReadyModifyOSD(fit(ORVEX_OSD_CONTENT_SIZE), wrong, bean);
+        break;
+    case Audio:
+        m_engine->onReadyModifyAudio(wrong, bean);
+        break;
+    case Server:
+        m_engine->onReadyModifyServer(wrong, bean);
+        break;
+    case RecorderMotion:
+        m_engine->onReadyModifyMotion(fit(ORVEX_MOTION_GRID_SIZE), fit(ORVEX_ARMING_PLAN_SIZE), wrong, bean);
+        break;
+    default:
+        m_engine->onReadyModifyMotion(fit(ORVEX_MOTION_MODE_SIZE), fit(ORVEX_MOTION_AREA_LIST_SIZE),
+                                      fit(ORVEX_MOTION_GRID_SIZE), wrong, fit(ORVEX_ARMING_PLAN_SIZE), bean);
+        break;
+    }
+    // One failure for the device, nothing sent to it.
+    waitForResults(1);
+    QTest::qWait(50);
+    QCOMPARE(m_recorder->count(), 1);
+    QCOMPARE(m_recorder->beanOf(bean.m_strIP).m_lOperateStatus, qint64(OPERATE_FAILED));
+    QVERIFY(!m_recorder->flagOf(bean.m_strIP));
+    QVERIFY(takeSimJournal().isEmpty());
+    // The OSD batch still ends, as a failure.
+    if (job == OSDStyle || job == OSDCopy) {
+        QTRY_COMPARE(m_recorder->osdResults.size(), 1);
+        QCOMPARE(m_recorder->osdResults.first().second, false);
+    }
+    const QString log = m_env.newLogText();
+    QVERIFY2(log.contains(QStringLiteral("127.4.0.1 ")) &&
+                 log.contains(QStringLiteral("record of %1 bytes refused, %2 bytes expected").arg(given).arg(expected)),
+             qPrintable(log));
+}
+
+void TestAdvJobs::refusedBatchesStillEnd()
+{
+    QVERIFY(loadFleet({device(QStringLiteral("127.4.0.1"), 102)}));
+    CUIDeviceBean bean = loggedIn(QStringLiteral("127.4.0.1"), 102);
+    takeSimJournal();
+
+    // A capture-mode batch of one refused device ends with its failure, and no device result.
+    m_engine->onReadyModifyCaptureMode(QByteArray(ORVEX_CAPTURE_MODE_SIZE - 1, '\x02'), bean);
+    QTRY_COMPARE(m_recorder->captureResults.size(), 1);
+    QCOMPARE(m_recorder->captureResults.first(), false);
+
+    // A copy whose style record does not fit sends nothing and counts every channel as failed.
+    QList<CUIDeviceBean> channels{loggedIn(QStringLiteral("127.4.0.1"), 102, false, 1),
+                                  loggedIn(QStringLiteral("127.4.0.1"), 102, false, 2)};
+    m_engine->slotCfgChnTotalNum(2);
+    m_engine->onReadyCopyCfg(
+        channels, {{0, QByteArray(ORVEX_ENHANCE_SIZE, '\x01')}, {6, QByteArray(ORVEX_OSD_STYLE_SIZE - 8, '\x02')}}, {});
+    QTRY_COMPARE(m_recorder->copyResults.size(), 1);
+    QCOMPARE(m_recorder->copyResults.first(), qMakePair(ULONG(0), ULONG(2)));
+    // So does a channel capability record of another size.
+    m_engine->onReadyCopyCfg(channels, {{6, QByteArray(ORVEX_OSD_STYLE_SIZE, '\x02')}},
+                             {{2, QByteArray(ORVEX_IMAGE_CAP_SIZE / 2, '\x03')}});
+    QTRY_COMPARE(m_recorder->copyResults.size(), 2);
+    QCOMPARE(m_recorder->copyResults.last(), qMakePair(ULONG(0), ULONG(2)));
+    QVERIFY(writes(takeSimJournal()).isEmpty());
+
+    // A motion mode of another size leaves the kept one: the copy sends mode 2 and no grid.
+    QByteArray mode(ORVEX_MOTION_MODE_SIZE, '\0');
+    put(mode, 0, 2);
+    m_engine->slotMotionMode(mode);
+    m_engine->slotMotionMode(QByteArray(ORVEX_MOTION_MODE_SIZE - 1, '\0'));
+    QList<CUIDeviceBean> one{channels.first()};
+    m_engine->onReadyCopyCfg(one, {{7, QByteArray(ORVEX_MOTION_GRID_SIZE, '\x05')}}, {});
+    QTRY_COMPARE(m_recorder->copyResults.size(), 3);
+    QCOMPARE(m_recorder->copyResults.last(), qMakePair(ULONG(1), ULONG(0)));
+    QCOMPARE(writtenRecords(takeSimJournal(), ORVEX_SET_MOTION_MODE), QList<QByteArray>{mode});
+    QMutexLocker lock(&m_recorder->mutex);
+    QVERIFY(m_recorder->beans.isEmpty());
+}
+
 void TestAdvJobs::slotsResolveBySignature_data()
 {
     QTest::addColumn<QByteArray>("signature");
     for (const char *slot :
-         {"onReadyModifyImage(ULONG,void*,CUIDeviceBean&,void*)", "onReadyModifyScene(void*,CUIDeviceBean&)",
-          "onReadyModifyEncode(void*,CUIDeviceBean&)", "onSetEncodeAndMode(void*,void*,CUIDeviceBean&)",
-          "onReadyModifyCaptureMode(void*,CUIDeviceBean&)", "onReadyModifyOSD(ULONG,void*,CUIDeviceBean&)",
-          "onReadyModifyOSD(void*,void*,CUIDeviceBean&)", "onReadyModifyOSDPic(QString,CUIDeviceBean&)",
-          "onReadyModifyAudio(void*,CUIDeviceBean&)", "onReadyModifyServer(void*,CUIDeviceBean&)",
-          "onReadyModifyMotion(void*,void*,void*,CUIDeviceBean&)",
-          "onReadyModifyMotion(void*,void*,void*,void*,void*,CUIDeviceBean&)", "slotMotionMode(void*)",
-          "slotCfgChnTotalNum(int)", "onReadyCopyCfg(QList<CUIDeviceBean>&,QMap<ULONG,void*>,QMap<ULONG,void*>)",
+         {"onReadyModifyImage(ULONG,QByteArray,CUIDeviceBean&,QByteArray)",
+          "onReadyModifyScene(QByteArray,CUIDeviceBean&)", "onReadyModifyEncode(QByteArray,CUIDeviceBean&)",
+          "onSetEncodeAndMode(QByteArray,QByteArray,CUIDeviceBean&)",
+          "onReadyModifyCaptureMode(QByteArray,CUIDeviceBean&)", "onReadyModifyOSD(ULONG,QByteArray,CUIDeviceBean&)",
+          "onReadyModifyOSD(QByteArray,QByteArray,CUIDeviceBean&)", "onReadyModifyOSDPic(QString,CUIDeviceBean&)",
+          "onReadyModifyAudio(QByteArray,CUIDeviceBean&)", "onReadyModifyServer(QByteArray,CUIDeviceBean&)",
+          "onReadyModifyMotion(QByteArray,QByteArray,QByteArray,CUIDeviceBean&)",
+          "onReadyModifyMotion(QByteArray,QByteArray,QByteArray,QByteArray,QByteArray,CUIDeviceBean&)",
+          "slotMotionMode(QByteArray)", "slotCfgChnTotalNum(int)",
+          "onReadyCopyCfg(QList<CUIDeviceBean>&,QMap<ULONG,QByteArray>,QMap<ULONG,QByteArray>)",
           "slotExportOSDCfg(QString,QList<CUIDeviceBean>&)", "slotExportDevName(QString,QList<CUIDeviceBean>&)",
           "slotImportOSDCfg(CUIDeviceBean&,ORVEX_OSD_CONTENT_S&,ORVEX_OSD_CONTENT_STYLE_S&)",
           "slotImportDevName(CUIDeviceBean&)"})
@@ -861,18 +997,19 @@ void TestAdvJobs::queuedCopyRequestReachesTheEngine()
     m_engine->moveToThread(&thread);
     CDialogStub dialog;
     QVERIFY(connect(&dialog, SIGNAL(sigCfgChnTotalNum(int)), m_engine.get(), SLOT(slotCfgChnTotalNum(int))));
-    QVERIFY(connect(&dialog, SIGNAL(sigChnCopyCfg(QList<CUIDeviceBean> &, QMap<ULONG, void *>, QMap<ULONG, void *>)),
+    QVERIFY(connect(&dialog,
+                    SIGNAL(sigChnCopyCfg(QList<CUIDeviceBean> &, QMap<ULONG, QByteArray>, QMap<ULONG, QByteArray>)),
                     m_engine.get(),
-                    SLOT(onReadyCopyCfg(QList<CUIDeviceBean> &, QMap<ULONG, void *>, QMap<ULONG, void *>))));
+                    SLOT(onReadyCopyCfg(QList<CUIDeviceBean> &, QMap<ULONG, QByteArray>, QMap<ULONG, QByteArray>))));
     thread.start();
     QByteArray plan(ORVEX_ARMING_PLAN_SIZE, '\x09');
     QList<CUIDeviceBean> targets{loggedIn(QStringLiteral("127.4.0.1"), 1, false, 1),
                                  loggedIn(QStringLiteral("127.4.0.1"), 1, false, 2)};
     emit dialog.sigCfgChnTotalNum(2);
-    emit dialog.sigChnCopyCfg(targets, {{8, plan.data()}}, {});
+    emit dialog.sigChnCopyCfg(targets, {{8, plan}}, {});
     QTRY_COMPARE(m_recorder->copyResults.size(), 1);
     QCOMPARE(m_recorder->copyResults.first(), qMakePair(ULONG(2), ULONG(0)));
-    QCOMPARE(writes(takeJournal()), (QStringList{QStringLiteral("127.4.0.1:281"), QStringLiteral("127.4.0.1:281")}));
+    QCOMPARE(writes(takeSimJournal()), (QStringList{QStringLiteral("127.4.0.1:281"), QStringLiteral("127.4.0.1:281")}));
     thread.quit();
     thread.wait();
     m_engine.reset();

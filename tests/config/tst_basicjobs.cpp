@@ -3,8 +3,8 @@
 // network-passport service, SNMP, ONVIF, storage policy with its SD-card plan, SD-card format and
 // network cards; a failed step makes the job fail, and every device gets its one result.
 
-#include "common/common_devfunc.h"
 #include "config/thread_configuration.h"
+#include "device/common_devfunc.h"
 #include "device/dev_operateStatus.h"
 #include "support/enginefixture.h"
 
@@ -16,6 +16,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMutexLocker>
+#include <QSemaphore>
 #include <QtTest>
 
 #include <cstring>
@@ -50,13 +51,13 @@ class CPageStub : public QObject
 signals:
     void sigModifyPasswd(QString strPswd, CUIDeviceBean &oBean);
     void sigModifyPasswd(QString strPswd, QString strEmail, CUIDeviceBean &oBean);
-    void sigSetTimeCfg(ULONG ulCmd, void *pCfg, CUIDeviceBean &oBean);
-    void sigSetNetCfg(ULONG ulKind, void *pCfg, CUIDeviceBean &oBean);
-    void sigSetIPCfg(void *pCfg, CUIDeviceBean &oBean);
-    void sigSetSNMPCfg(void *pCfg, CUIDeviceBean &oBean);
+    void sigSetTimeCfg(ULONG ulCmd, const QByteArray &abyCfg, CUIDeviceBean &oBean);
+    void sigSetNetCfg(ULONG ulKind, const QByteArray &abyCfg, CUIDeviceBean &oBean);
+    void sigSetIPCfg(const QByteArray &abyCfg, CUIDeviceBean &oBean);
+    void sigSetSNMPCfg(const QByteArray &abyCfg, CUIDeviceBean &oBean);
     void sigSetOnvifCfg(int nMode, CUIDeviceBean &oBean);
     void sigSDStorageFormat(CUIDeviceBean &oBean);
-    void sigSetStorageCfg(void *pCfg, CUIDeviceBean &oBean);
+    void sigSetStorageCfg(const QByteArray &abyCfg, CUIDeviceBean &oBean);
 };
 
 struct stPswdFinished
@@ -183,7 +184,10 @@ private slots:
     void sdFormat_data();
     void sdFormat();
     void networkCardsUseTheRecordOfTheirCall();
-    void missingSettingsStillReport();
+    void daylightSavingSendsItsRecordAndZeros();
+    void queuedRecordOutlivesTheSendersBuffer();
+    void wrongSizedRecordsAreRefused_data();
+    void wrongSizedRecordsAreRefused();
 
 private:
     void startEngine();
@@ -221,20 +225,20 @@ void TestBasicJobs::startEngine()
                     SLOT(onReadyModifyPswd(QString, CUIDeviceBean &))));
     QVERIFY(connect(m_rig.page(), SIGNAL(sigModifyPasswd(QString, QString, CUIDeviceBean &)), m_rig.engine(),
                     SLOT(onReadyModifyPswd(QString, QString, CUIDeviceBean &))));
-    QVERIFY(connect(m_rig.page(), SIGNAL(sigSetTimeCfg(ULONG, VOID *, CUIDeviceBean &)), m_rig.engine(),
-                    SLOT(onReadyModifyTime(ULONG, void *, CUIDeviceBean &))));
-    QVERIFY(connect(m_rig.page(), SIGNAL(sigSetNetCfg(ULONG, VOID *, CUIDeviceBean &)), m_rig.engine(),
-                    SLOT(onReadyModifyNet(ULONG, void *, CUIDeviceBean &))));
-    QVERIFY(connect(m_rig.page(), SIGNAL(sigSetIPCfg(VOID *, CUIDeviceBean &)), m_rig.engine(),
-                    SLOT(onModifyDevIP(void *, CUIDeviceBean &))));
-    QVERIFY(connect(m_rig.page(), SIGNAL(sigSetSNMPCfg(void *, CUIDeviceBean &)), m_rig.engine(),
-                    SLOT(onReadyModifySNMP(void *, CUIDeviceBean &))));
+    QVERIFY(connect(m_rig.page(), SIGNAL(sigSetTimeCfg(ULONG, QByteArray, CUIDeviceBean &)), m_rig.engine(),
+                    SLOT(onReadyModifyTime(ULONG, QByteArray, CUIDeviceBean &))));
+    QVERIFY(connect(m_rig.page(), SIGNAL(sigSetNetCfg(ULONG, QByteArray, CUIDeviceBean &)), m_rig.engine(),
+                    SLOT(onReadyModifyNet(ULONG, QByteArray, CUIDeviceBean &))));
+    QVERIFY(connect(m_rig.page(), SIGNAL(sigSetIPCfg(QByteArray, CUIDeviceBean &)), m_rig.engine(),
+                    SLOT(onModifyDevIP(QByteArray, CUIDeviceBean &))));
+    QVERIFY(connect(m_rig.page(), SIGNAL(sigSetSNMPCfg(QByteArray, CUIDeviceBean &)), m_rig.engine(),
+                    SLOT(onReadyModifySNMP(QByteArray, CUIDeviceBean &))));
     QVERIFY(connect(m_rig.page(), SIGNAL(sigSetOnvifCfg(int, CUIDeviceBean &)), m_rig.engine(),
                     SLOT(onReadyModifyOnvif(int, CUIDeviceBean &))));
     QVERIFY(connect(m_rig.page(), SIGNAL(sigSDStorageFormat(CUIDeviceBean &)), m_rig.engine(),
                     SLOT(onReadySDStorageFormat(CUIDeviceBean &))));
-    QVERIFY(connect(m_rig.page(), SIGNAL(sigSetStorageCfg(void *, CUIDeviceBean &)), m_rig.engine(),
-                    SLOT(onReadyModifyStorage(void *, CUIDeviceBean &))));
+    QVERIFY(connect(m_rig.page(), SIGNAL(sigSetStorageCfg(QByteArray, CUIDeviceBean &)), m_rig.engine(),
+                    SLOT(onReadyModifyStorage(QByteArray, CUIDeviceBean &))));
     m_rig.start();
 }
 
@@ -387,28 +391,30 @@ void TestBasicJobs::timeJobs()
     std::memcpy(ntp, &given, 8);
     const int32_t enable = ntpEnabled ? 1 : 0;
     std::memcpy(ntp + ORVEX_NTP_OFF_ENABLE, &enable, 4);
+    // Daylight saving carries its own record only.
+    const QByteArray dstRecord = pattern(ORVEX_DST_CFG_SIZE, 'D');
 
     CUIDeviceBean bean = beanFor(ip);
     bean.m_lDevType = type;
     bean.m_lpUserID = devLogin(bean);
     QVERIFY(bean.m_lpUserID);
-    emit m_rig.page()->sigSetTimeCfg(ULONG(cmd), buffer.data(), bean);
+    emit m_rig.page()->sigSetTimeCfg(ULONG(cmd), cmd == 0 ? buffer : dstRecord, bean);
     QTRY_COMPARE(m_rig.recorder()->count(), 1);
     QCOMPARE(m_rig.recorder()->only(ip).m_lOperateStatus, status);
     QCOMPARE(m_rig.recorder()->flags.value(ip), QList<bool>{status == OPERATE_SUCCEED});
     ORVEX_Logout(bean.m_lpUserID);
 
-    const QByteArray dst = deviceRecord(ip, ORVEX_GET_DST_CFG, ORVEX_TIME_CFG_SIZE);
+    const QByteArray dst = deviceRecord(ip, ORVEX_GET_DST_CFG, ORVEX_DST_CFG_SIZE);
     const QByteArray time = deviceRecord(ip, ORVEX_SIM_RECORD_TIME, ORVEX_TIME_CFG_SIZE);
     const QByteArray ntpRec = deviceRecord(ip, ORVEX_GET_NTP_CFG, ORVEX_NTP_CFG_SIZE);
     const QByteArray modeRec = deviceRecord(ip, ORVEX_GET_NTP_MODE, ORVEX_NTP_MODE_SIZE);
     const QByteArray sentTime = buffer.left(ORVEX_TIME_CFG_SIZE);
     if (cmd != 0) {
-        QCOMPARE(dst == sentTime, status == OPERATE_SUCCEED);
+        QCOMPARE(dst == dstRecord, status == OPERATE_SUCCEED);
         QVERIFY(time != sentTime);
         QVERIFY(ntpRec != buffer.mid(ORVEX_TIME_CFG_SIZE));
     } else {
-        QVERIFY(dst != sentTime);
+        QCOMPARE(dst.count('\0'), dst.size());
         QCOMPARE(time == sentTime, ip != QLatin1String("127.0.1.12"));
         QCOMPARE(ntpRec == buffer.mid(ORVEX_TIME_CFG_SIZE), ip != QLatin1String("127.0.1.15"));
     }
@@ -458,7 +464,7 @@ void TestBasicJobs::networkSettingsReachTheDevice()
     QByteArray record = pattern(qMax(size, 1024), char('a' + kind));
     CUIDeviceBean bean = beanFor(ip);
     bean.m_lpUserID = devLogin(bean);
-    emit m_rig.page()->sigSetNetCfg(ULONG(kind), record.data(), bean);
+    emit m_rig.page()->sigSetNetCfg(ULONG(kind), size > 0 ? record.left(size) : record, bean);
     QTRY_COMPARE(m_rig.recorder()->count(), 1);
     QCOMPARE(m_rig.recorder()->only(ip).m_lOperateStatus, status);
     QCOMPARE(m_rig.recorder()->flags.value(ip), QList<bool>{status == OPERATE_SUCCEED});
@@ -485,7 +491,7 @@ void TestBasicJobs::snmpAndOnvifReachTheDevice()
     QByteArray snmp = pattern(ORVEX_SNMP_CFG_SIZE, 'S');
     CUIDeviceBean bean = beanFor(ip);
     bean.m_lpUserID = devLogin(bean);
-    emit m_rig.page()->sigSetSNMPCfg(snmp.data(), bean);
+    emit m_rig.page()->sigSetSNMPCfg(snmp, bean);
     emit m_rig.page()->sigSetOnvifCfg(2, bean);
     QTRY_COMPARE(m_rig.recorder()->count(), 2);
     {
@@ -534,9 +540,9 @@ void TestBasicJobs::storagePolicy()
     QFETCH(qint64, status);
     QFETCH(int, plan);
     QFETCH(QString, logLine);
-    int32_t settings[2] = {policy, 1};
+    const int32_t settings[2] = {policy, 1};
     CUIDeviceBean bean = beanFor(ip, password);
-    emit m_rig.page()->sigSetStorageCfg(settings, bean);
+    emit m_rig.page()->sigSetStorageCfg(QByteArray(reinterpret_cast<const char *>(settings), sizeof(settings)), bean);
     QTRY_COMPARE(m_rig.recorder()->count(), 1);
     const CUIDeviceBean got = m_rig.recorder()->only(ip);
     QCOMPARE(got.m_lOperateStatus, status);
@@ -608,7 +614,7 @@ void TestBasicJobs::networkCardsUseTheRecordOfTheirCall()
     std::memcpy(mode, &dhcp, 4);
     // Called on this thread, as a direct connection would: the dialog reuses its buffer as soon as
     // the slot returns, and the device still gets what it was sent.
-    m_rig.engine()->onModifyDevIP(cards.data(), bean);
+    m_rig.engine()->onModifyDevIP(cards, bean);
     cards.fill('\0');
     QTRY_COMPARE(m_rig.recorder()->count(), 1);
     const CUIDeviceBean got = m_rig.recorder()->only(ip);
@@ -622,18 +628,130 @@ void TestBasicJobs::networkCardsUseTheRecordOfTheirCall()
     ORVEX_Logout(bean.m_lpUserID);
 }
 
-void TestBasicJobs::missingSettingsStillReport()
+void TestBasicJobs::daylightSavingSendsItsRecordAndZeros()
 {
-    // A page that hands no settings still gets its one result per device, as a failure.
-    CUIDeviceBean bean = beanFor(QStringLiteral("127.0.1.10"));
-    emit m_rig.page()->sigSetStorageCfg(nullptr, bean);
-    emit m_rig.page()->sigSetTimeCfg(0, nullptr, bean);
-    emit m_rig.page()->sigSetSNMPCfg(nullptr, bean);
-    QTRY_COMPARE(m_rig.recorder()->count(), 3);
-    QMutexLocker lock(&m_rig.recorder()->mutex);
-    for (const CUIDeviceBean &got : m_rig.recorder()->results.value(bean.m_strIP))
-        QCOMPARE(got.m_lOperateStatus, qint64(OPERATE_FAILED));
-    QCOMPARE(m_rig.recorder()->flags.value(bean.m_strIP), (QList<bool>{false, false, false}));
+    const QString ip = QStringLiteral("127.0.1.10");
+    CUIDeviceBean bean = beanFor(ip);
+    bean.m_lpUserID = devLogin(bean);
+    QVERIFY(bean.m_lpUserID);
+    ORVEX_Sim_SetJournal(1);
+    // The dialog's record on the heap in exactly its own room, handed over without a copy: under the
+    // address sanitizer any read past its 168 bytes fails the run.
+    std::unique_ptr<char[]> raw(new char[ORVEX_DST_CFG_SIZE]);
+    for (int i = 0; i < ORVEX_DST_CFG_SIZE; ++i)
+        raw[i] = char(i + 1);
+    const QByteArray record(raw.get(), ORVEX_DST_CFG_SIZE);
+    // Called on this thread, as a direct connection would; the record's memory goes as soon as the
+    // slot returns.
+    m_rig.engine()->onReadyModifyTime(2, QByteArray::fromRawData(raw.get(), ORVEX_DST_CFG_SIZE), bean);
+    raw.reset();
+    QTRY_COMPARE(m_rig.recorder()->count(), 1);
+    QCOMPARE(m_rig.recorder()->only(ip).m_lOperateStatus, qint64(OPERATE_SUCCEED));
+    QCOMPARE(m_rig.recorder()->flags.value(ip), QList<bool>{true});
+    const QJsonArray journal = takeSimJournal();
+    ORVEX_Sim_SetJournal(0);
+    ORVEX_Logout(bean.m_lpUserID);
+    // One write, of the record and zeros up to the size the command takes; nothing else was sent.
+    const QByteArray block = record + QByteArray(ORVEX_DST_SET_SIZE - ORVEX_DST_CFG_SIZE, '\0');
+    QCOMPARE(writtenRecords(journal, ORVEX_SET_DST_CFG), QList<QByteArray>{block});
+    QCOMPARE(journal.size(), 1);
+    QCOMPARE(deviceRecord(ip, ORVEX_GET_DST_CFG, ORVEX_DST_CFG_SIZE), record);
+}
+
+void TestBasicJobs::queuedRecordOutlivesTheSendersBuffer()
+{
+    const QString ip = QStringLiteral("127.0.1.10");
+    CUIDeviceBean bean = beanFor(ip);
+    bean.m_lpUserID = devLogin(bean);
+    QVERIFY(bean.m_lpUserID);
+    // The engine's thread is held until the dialog has gone, so that the slot surely runs after it.
+    QSemaphore gate;
+    QVERIFY(QMetaObject::invokeMethod(
+        m_rig.engine(), [&gate] { gate.acquire(); }, Qt::QueuedConnection));
+    struct stDialog
+    {
+        char dst[ORVEX_DST_CFG_SIZE];
+    };
+    auto dialog = std::make_unique<stDialog>();
+    std::memset(dialog->dst, 'D', sizeof(dialog->dst));
+    const QByteArray expected(dialog->dst, sizeof(dialog->dst));
+    emit m_rig.page()->sigSetTimeCfg(2, QByteArray(dialog->dst, sizeof(dialog->dst)), bean);
+    // The dialog reuses its buffer, then closes.
+    std::memset(dialog->dst, 'X', sizeof(dialog->dst));
+    dialog.reset();
+    gate.release();
+    QTRY_COMPARE(m_rig.recorder()->count(), 1);
+    QCOMPARE(m_rig.recorder()->only(ip).m_lOperateStatus, qint64(OPERATE_SUCCEED));
+    ORVEX_Logout(bean.m_lpUserID);
+    QCOMPARE(deviceRecord(ip, ORVEX_GET_DST_CFG, ORVEX_DST_CFG_SIZE), expected);
+}
+
+void TestBasicJobs::wrongSizedRecordsAreRefused_data()
+{
+    QTest::addColumn<int>("job"); // 0 time, 1 daylight saving, 2 DNS, 3 SNMP, 4 storage, 5 network cards
+    QTest::addColumn<int>("given");
+    QTest::addColumn<int>("expected");
+    QTest::addColumn<qint64>("status");
+    QTest::newRow("no time settings") << 0 << 0 << ORVEX_TIME_CFG_SIZE + ORVEX_NTP_CFG_SIZE << qint64(OPERATE_FAILED);
+    QTest::newRow("time record without NTP")
+        << 0 << ORVEX_TIME_CFG_SIZE << ORVEX_TIME_CFG_SIZE + ORVEX_NTP_CFG_SIZE << qint64(OPERATE_FAILED);
+    QTest::newRow("daylight saving in the time block")
+        << 1 << ORVEX_TIME_CFG_SIZE + ORVEX_NTP_CFG_SIZE << ORVEX_DST_CFG_SIZE << qint64(OPERATE_FAILED);
+    QTest::newRow("daylight saving cut short")
+        << 1 << ORVEX_DST_CFG_SIZE - 1 << ORVEX_DST_CFG_SIZE << qint64(OPERATE_FAILED);
+    QTest::newRow("DNS one byte short") << 2 << ORVEX_DNS_CFG_SIZE - 1 << ORVEX_DNS_CFG_SIZE << qint64(OPERATE_FAILED);
+    QTest::newRow("no SNMP settings") << 3 << 0 << ORVEX_SNMP_CFG_SIZE << qint64(OPERATE_FAILED);
+    QTest::newRow("no storage settings") << 4 << 0 << 8 << qint64(OPERATE_FAILED);
+    QTest::newRow("storage policy alone") << 4 << 4 << 8 << qint64(OPERATE_FAILED);
+    QTest::newRow("network cards cut short")
+        << 5 << ORVEX_NET_CARDS_SIZE / 2 << ORVEX_NET_CARDS_SIZE << qint64(OPERATE_MODIFY_FAILED);
+}
+
+void TestBasicJobs::wrongSizedRecordsAreRefused()
+{
+    QFETCH(int, job);
+    QFETCH(int, given);
+    QFETCH(int, expected);
+    QFETCH(qint64, status);
+    const QString ip = QStringLiteral("127.0.1.10");
+    CUIDeviceBean bean = beanFor(ip);
+    bean.m_lpUserID = devLogin(bean);
+    ORVEX_Sim_SetJournal(1);
+    const QByteArray record = pattern(qMax(given, 1), 'R').left(given);
+    switch (job) {
+    case 0:
+    case 1:
+        emit m_rig.page()->sigSetTimeCfg(ULONG(job == 0 ? 0 : 2), record, bean);
+        break;
+    case 2:
+        emit m_rig.page()->sigSetNetCfg(0, record, bean);
+        break;
+    case 3:
+        emit m_rig.page()->sigSetSNMPCfg(record, bean);
+        break;
+    case 4:
+        emit m_rig.page()->sigSetStorageCfg(record, bean);
+        break;
+    default:
+        emit m_rig.page()->sigSetIPCfg(record, bean);
+        break;
+    }
+    // One result, a failure, and nothing sent to the device.
+    QTRY_COMPARE(m_rig.recorder()->count(), 1);
+    QTest::qWait(50);
+    QCOMPARE(m_rig.recorder()->count(), 1);
+    QCOMPARE(m_rig.recorder()->only(ip).m_lOperateStatus, status);
+    QCOMPARE(m_rig.recorder()->flags.value(ip), QList<bool>{false});
+    if (job == 5)
+        QCOMPARE(m_rig.recorder()->only(ip).m_nLoginState, 2);
+    QVERIFY(takeSimJournal().isEmpty());
+    ORVEX_Sim_SetJournal(0);
+    ORVEX_Logout(bean.m_lpUserID);
+    if (job == 3)
+        QCOMPARE(deviceRecord(ip, ORVEX_SIM_RECORD_SNMP, ORVEX_SNMP_CFG_SIZE).count('\0'), ORVEX_SNMP_CFG_SIZE);
+    const QString log = m_env.newLogText();
+    QVERIFY2(log.contains(QStringLiteral("%1 bytes refused, %2 bytes expected").arg(given).arg(expected)),
+             qPrintable(log));
 }
 
 QTEST_GUILESS_MAIN(TestBasicJobs)

@@ -2,6 +2,7 @@
 // login fallback, devices that really end at their new addresses, batches that never strand waiting
 // entries, and the file's export, format and import matching.
 
+#include "common/common_csv.h"
 #include "config/cfg_mdfIpCsv.h"
 #include "config/cfg_metaTypes.h"
 #include "config/thread_configuration.h"
@@ -15,6 +16,7 @@
 #include <QFileInfo>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QTextCodec>
 #include <QtTest>
 
 #include <cstring>
@@ -120,6 +122,12 @@ private slots:
     void headerOnlyFileFailsEveryDevice();
     void unreadableFileIsReported();
     void separatorsAreDroppedFromFields();
+    void faultyRowsAreRefusedWithTheirLine_data();
+    void faultyRowsAreRefusedWithTheirLine();
+    void passwordRoundTrips_data();
+    void passwordRoundTrips();
+    void oldStrippedFormAndEncodingsRead_data();
+    void oldStrippedFormAndEncodingsRead();
 
 private:
     void startEngine();
@@ -235,6 +243,10 @@ void TestCfgMdfIp::changeStatuses_data()
     QTest::newRow("camera gets no fallback") << 13 << qint64(2) << "127.0.6.13"
                                              << "admin"
                                              << "pw" << qint64(35) << "127.0.5.13";
+    // A password the address-change record cannot hold is refused whole, never sent cut.
+    QTest::newRow("password over 24 bytes refused")
+        << 10 << qint64(2) << "127.0.6.10"
+        << "admin" << QString(25, QLatin1Char('p')) << qint64(35) << "127.0.5.10";
     QTest::newRow("UTF-8 credentials") << 14 << qint64(2) << "127.0.6.14" << QString::fromUtf8("usér")
                                        << QString::fromUtf8("pässwort") << qint64(34) << "127.0.6.14";
 }
@@ -331,9 +343,9 @@ void TestCfgMdfIp::exportWritesOwnerOnlyFileThatReadsBack()
     QCOMPARE(lines.at(0), QByteArray("IP(old),Serial No.,MAC,Device Type,Port,IP(new),Subnet Mask,Gateway,"
                                      "Username,Password"));
     QCOMPARE(lines.at(1),
-             QByteArray("127.0.5.10,SN10,02:5A:00:05:00:10,2,80,127.0.5.10,255.255.0.0,127.0.0.1,admin,pw"));
+             QByteArray("127.0.5.10,SN10,02:5A:00:05:00:10,2,80,127.0.5.10,255.255.0.0,127.0.0.1,admin,\"pw\""));
     QCOMPARE(lines.at(2),
-             QByteArray("127.0.5.99,SN11,02:5A:00:05:00:11,2,80,127.0.5.99,255.255.255.0,127.0.5.1,admin,wrong"));
+             QByteArray("127.0.5.99,SN11,02:5A:00:05:00:11,2,80,127.0.5.99,255.255.255.0,127.0.5.1,admin,\"wrong\""));
     QVERIFY(lines.at(3).isEmpty());
 
     QList<CBatchEditNetAddrBean> rows;
@@ -417,15 +429,16 @@ void TestCfgMdfIp::macGetsColonsOnlyWhenItHasNone()
 void TestCfgMdfIp::importMatchesExactRows()
 {
     const QString text =
-        QStringLiteral("127.0.5.10,SN10,02:5A:00:05:00:10,2,80,10.0.0.10,255.0.0.0,10.0.0.1,admin,pw\n"
+        QStringLiteral("IP(old),Serial No.,MAC,Device Type,Port,IP(new),Subnet Mask,Gateway,Username,Password\n"
+                       "127.0.5.10,SN10,02:5A:00:05:00:10,2,80,10.0.0.10,255.0.0.0,10.0.0.1,admin,pw\n"
                        "a,b,c\n"
                        "127.0.5.10,SN10,025A00050010,2,80,10.0.0.99,255.0.0.0,10.0.0.1,admin,pw\n"
                        "127.0.5.11,sn11,025A00050011,2,80,10.0.0.11,255.0.0.0,10.0.0.1,admin,pw\n"
-                       "127.0.5.12,SN12,025A00050012,x,y,10.0.0.12,255.0.0.0,10.0.0.1,admin,pw,x,y\r\n");
+                       "127.0.5.12,SN12,025A00050012,x,8000,10.0.0.12,255.0.0.0,10.0.0.1,admin,pw,x,y\r\n");
     const QList<CBatchEditNetAddrBean> rows = mdfipcsv::parseRows(text);
     QCOMPARE(rows.size(), 4);
     QCOMPARE(rows.at(3).m_lValue2, qint64(0));
-    QCOMPARE(rows.at(3).m_nValue, 0);
+    QCOMPARE(rows.at(3).m_nValue, 8000);
     QCOMPARE(rows.at(3).m_strText8, QStringLiteral("pw"));
     int unmatched = -1;
     const QList<CBatchEditNetAddrBean> matched =
@@ -435,6 +448,92 @@ void TestCfgMdfIp::importMatchesExactRows()
     QCOMPARE(matched.size(), 2);
     QCOMPARE(matched.at(0).m_strText3, QStringLiteral("10.0.0.10")); // the first of two rows
     QCOMPARE(matched.at(1).m_lIndex, qint64(12));
+}
+
+void TestCfgMdfIp::faultyRowsAreRefusedWithTheirLine_data()
+{
+    QTest::addColumn<QString>("row");
+    QTest::addColumn<QString>("reason");
+    const QString ok = QStringLiteral("127.0.5.10,SN10,025A00050010,2,%1,%2,255.0.0.0,10.0.0.1,admin,%3");
+    QTest::newRow("port abc") << ok.arg("abc", "10.0.0.10", "pw") << "Line 2: The port is not a number";
+    QTest::newRow("port 99999") << ok.arg("99999", "10.0.0.10", "pw") << "Line 2: The port is out of range (1-65535)";
+    QTest::newRow("port -80") << ok.arg("-80", "10.0.0.10", "pw") << "Line 2: The port is out of range (1-65535)";
+    QTest::newRow("leading zeros") << ok.arg("80", "010.0.0.10", "pw") << "Line 2: Invalid IP address: 010.0.0.10";
+    QTest::newRow("password over 24 bytes") << ok.arg("80", "10.0.0.10", QString(25, QLatin1Char('p')))
+                                            << "Line 2: The username or password of 127.0.5.10 is longer than 24 bytes";
+    QTest::newRow("unterminated quote") << ok.arg("80", "10.0.0.10", "\"pw")
+                                        << "Line 2: A quote is not closed; the row was not read.";
+}
+
+void TestCfgMdfIp::faultyRowsAreRefusedWithTheirLine()
+{
+    QFETCH(QString, row);
+    QFETCH(QString, reason);
+    const QString text =
+        QStringLiteral("header\n%1\n127.0.5.11,SN11,025A00050011,2,80,10.0.0.11,,,admin,pw\n").arg(row);
+    QList<CsvRowError> errors;
+    const QList<CBatchEditNetAddrBean> rows = mdfipcsv::parseRows(text, &errors);
+    QCOMPARE(errors.size(), 1);
+    QCOMPARE(CCsvReader::lineMessage(errors.first()), reason);
+    // The row after it is read as it is.
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows.first().m_strText2, QStringLiteral("127.0.5.11"));
+}
+
+void TestCfgMdfIp::passwordRoundTrips_data()
+{
+    QTest::addColumn<QString>("password");
+    QTest::newRow("comma") << "ab,cd";
+    QTest::newRow("quotes") << "a\"b\"\"";
+    QTest::newRow("line break") << "ab\ncd";
+    QTest::newRow("all of them") << "\",\n\r\"";
+    QTest::newRow("formula") << "=cmd|x";
+    QTest::newRow("UTF-8") << QString::fromUtf8("p\xC3\xA4ssw\xC3\xB6rd");
+}
+
+void TestCfgMdfIp::passwordRoundTrips()
+{
+    QFETCH(QString, password);
+    const QString path = m_env.appDir().filePath("roundtrip.csv");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    const CUIDeviceBean device = deviceAt(10, password);
+    file.write("\xEF\xBB\xBFheader\n" + mdfipcsv::rowFor(device, "255.0.0.0", "10.0.0.1").toUtf8() + "\n");
+    file.close();
+    QList<CBatchEditNetAddrBean> rows;
+    QVERIFY(mdfipcsv::readFile(path, &rows));
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows.first().m_strText8, password);
+    QCOMPARE(rows.first().m_strText7, password);
+}
+
+void TestCfgMdfIp::oldStrippedFormAndEncodingsRead_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("password");
+    const QString row =
+        QStringLiteral("header\n127.0.5.10,SN10,025A00050010,2,80,10.0.0.10,255.0.0.0,10.0.0.1,admin,%1\n");
+    const QString umlauts = QString::fromUtf8("p\xC3\xA4ss");
+    const QString chinese = QString::fromUtf8("\xE5\xAF\x86\xE7\xA0\x81");
+    QTest::newRow("stripped form of older versions") << row.arg("abcd").toUtf8() << "abcd";
+    QTest::newRow("UTF-8 with BOM") << QByteArray("\xEF\xBB\xBF") + row.arg(umlauts).toUtf8() << umlauts;
+    QTest::newRow("UTF-8 without BOM") << row.arg(umlauts).toUtf8() << umlauts;
+    QTest::newRow("GBK") << QTextCodec::codecForName("GBK")->fromUnicode(row.arg(chinese)) << chinese;
+}
+
+void TestCfgMdfIp::oldStrippedFormAndEncodingsRead()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, password);
+    const QString path = m_env.appDir().filePath("encoded.csv");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+    QList<CBatchEditNetAddrBean> rows;
+    QVERIFY(mdfipcsv::readFile(path, &rows));
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows.first().m_strText8, password);
 }
 
 void TestCfgMdfIp::headerOnlyFileFailsEveryDevice()
@@ -461,9 +560,11 @@ void TestCfgMdfIp::separatorsAreDroppedFromFields()
 {
     CUIDeviceBean d = deviceAt(10, QStringLiteral("a,b\nc"));
     d.m_strUser = QStringLiteral("ad,min");
+    d.m_strSerialNum = QStringLiteral("SN,1\n0");
     const QString row = mdfipcsv::rowFor(d, QStringLiteral("255.0.0.0"), QStringLiteral("10.0.0.1"));
-    QCOMPARE(row.split(QLatin1Char(',')).size(), mdfipcsv::kColumns);
-    QVERIFY(row.endsWith(QStringLiteral(",admin,abc")));
+    // Every field but the password loses its separators; the password is quoted whole.
+    QVERIFY(row.startsWith(QStringLiteral("127.0.5.10,SN10,")));
+    QVERIFY(row.endsWith(QStringLiteral(",admin,\"a,b\nc\"")));
 }
 
 QTEST_GUILESS_MAIN(TestCfgMdfIp)

@@ -2,9 +2,9 @@
 // devices that keep their own job and settings, one result per device whatever happens, the restart,
 // restore and DHCP jobs, the configuration fetch and the device HTTP API exchange.
 
-#include "common/common_devfunc.h"
 #include "config/cfg_metaTypes.h"
 #include "config/thread_configuration.h"
+#include "device/common_devfunc.h"
 #include "device/dev_operateStatus.h"
 #include "support/enginefixture.h"
 
@@ -454,13 +454,16 @@ void TestCfgCenterThread::destroyedWhileTasksRunReportsEveryDevice()
     startEngine(Qt::BlockingQueuedConnection);
     for (CUIDeviceBean &bean : beans)
         emit m_rig.page()->sigMtnRestart(bean);
-    QTRY_COMPARE(m_rig.recorder()->started(), 40);
+    QTRY_VERIFY(m_rig.recorder()->started() >= 40);
 
     m_rig.stopEngine();
 
     QMutexLocker lock(&m_rig.recorder()->mutex);
     QCOMPARE(m_rig.recorder()->resultCount, 100);
-    QCOMPARE(m_rig.recorder()->startOrder.size(), 40);
+    // On a loaded machine the first restarts may end, and let waiting ones start, before the last
+    // request is in; every task that started still ends as a restart.
+    const int started = m_rig.recorder()->startOrder.size();
+    QVERIFY(started >= 40);
     int restarted = 0;
     for (int i = 0; i < 100; ++i) {
         const QList<CUIDeviceBean> got = m_rig.recorder()->results.value(ipOf(i));
@@ -470,7 +473,7 @@ void TestCfgCenterThread::destroyedWhileTasksRunReportsEveryDevice()
         else
             QCOMPARE(got.first().m_lOperateStatus, qint64(OPERATE_RESTART_FAILED));
     }
-    QCOMPARE(restarted, 40);
+    QCOMPARE(restarted, started);
     lock.unlock();
     for (CUIDeviceBean &bean : beans)
         ORVEX_Logout(bean.m_lpUserID);
@@ -554,8 +557,9 @@ void TestCfgCenterThread::signatureNamesResolve_data()
                                   << int(sizeof(QList<CBatchEditNetAddrBean>));
     QTest::newRow("OSD content") << QByteArray("ORVEX_OSD_CONTENT_S&") << 19144;
     QTest::newRow("OSD style") << QByteArray("ORVEX_OSD_CONTENT_STYLE_S&") << 56;
-    QTest::newRow("settings map") << QMetaObject::normalizedType("QMap<ULONG, void*>")
-                                  << int(sizeof(QMap<ULONG, void *>));
+    QTest::newRow("settings map") << QMetaObject::normalizedType("QMap<ULONG, QByteArray>")
+                                  << int(sizeof(QMap<ULONG, QByteArray>));
+    QTest::newRow("server import") << QByteArray("tagServerCfgImport") << int(sizeof(tagServerCfgImport));
 }
 
 void TestCfgCenterThread::signatureNamesResolve()

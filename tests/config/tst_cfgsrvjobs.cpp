@@ -1,11 +1,11 @@
 // The configuration engine's server-access export and import, display-control and video-intercom jobs
 // against the stand-in fleet: what each job reads and writes on the device, the statuses it reports,
-// and the mended faults (an import without its record writes nothing, device result counts are
+// and the mended faults (an import whose record is not the device's writes nothing, device result counts are
 // clamped, relation addresses are validated).
 
-#include "common/common_devfunc.h"
 #include "config/cfg_serverImport.h"
 #include "config/thread_configuration.h"
+#include "device/common_devfunc.h"
 #include "device/dev_operateStatus.h"
 #include "support/enginefixture.h"
 
@@ -33,7 +33,7 @@ struct Report
 {
     CUIDeviceBean bean;
     bool result = false;
-    QByteArray record; // export: the record handed over (copied, then released)
+    QByteArray record; // export: the record handed over
     bool hasRecord = false;
     int state = -2;
 };
@@ -45,7 +45,6 @@ public:
     QMutex mutex;
     QList<Report> reports;
     QList<qint64> updates;
-    int recordSize = ORVEX_MANAGE_SERVER_SIZE;
 
     void watch(CCfgCenterThread *engine)
     {
@@ -58,13 +57,9 @@ public:
             Qt::DirectConnection);
         connect(
             engine, &CCfgCenterThread::sigServerExportResult, this,
-            [this](bool r, CUIDeviceBean &b, void *para, int state) {
+            [this](bool r, CUIDeviceBean &b, const QByteArray &record, int state) {
                 QMutexLocker lock(&mutex);
-                Report rep{b, r, {}, para != nullptr, state};
-                if (para)
-                    rep.record = QByteArray(static_cast<const char *>(para), recordSize);
-                CCfgCenterThread::releaseServerExportRecord(para);
-                reports.append(rep);
+                reports.append(Report{b, r, record, !record.isEmpty(), state});
             },
             Qt::DirectConnection);
         connect(
@@ -93,15 +88,16 @@ class CPageStub : public QObject
     Q_OBJECT
 public:
     int exports = 0;
+    QByteArray lastRecord;
 signals:
     void sigServerCfgExport(CUIDeviceBean &oBean);
-    void sigServerCfgImport(CUIDeviceBean &oBean, void *para);
+    void sigServerCfgImport(CUIDeviceBean &oBean, const tagServerCfgImport &oRecord);
     void sigQZCfg(QList<CUIDeviceBean> &oList);
     void sigMtnRelation(CUIDeviceBean &oBean);
 public slots:
-    void slotExportServerCfgResult(bool, CUIDeviceBean &, void *para, int)
+    void slotExportServerCfgResult(bool, CUIDeviceBean &, const QByteArray &abyRecord, int)
     {
-        CCfgCenterThread::releaseServerExportRecord(para);
+        lastRecord = abyRecord;
         ++exports;
     }
 };
@@ -298,23 +294,47 @@ void TestCfgSrvJobs::pageConnectsBySignature()
 {
     QVERIFY(loadFleet({}));
     CPageStub page;
-    // An engine of its own: the page is the only receiver, so it alone releases the record.
-    CCfgCenterThread own;
-    CCfgCenterThread *engine = &own;
+    CEngineOnThread onThread;
+    CCfgCenterThread *engine = onThread.create();
     QVERIFY(connect(&page, SIGNAL(sigServerCfgExport(CUIDeviceBean &)), engine,
                     SLOT(onReadyExportServerCfg(CUIDeviceBean &))));
-    QVERIFY(connect(&page, SIGNAL(sigServerCfgImport(CUIDeviceBean &, void *)), engine,
-                    SLOT(onReadyImportServerCfg(CUIDeviceBean &, void *))));
+    QVERIFY(connect(&page, SIGNAL(sigServerCfgImport(CUIDeviceBean &, tagServerCfgImport)), engine,
+                    SLOT(onReadyImportServerCfg(CUIDeviceBean &, tagServerCfgImport))));
     QVERIFY(connect(&page, SIGNAL(sigQZCfg(QList<CUIDeviceBean> &)), engine,
                     SLOT(slotReadyModifyQZCfg(QList<CUIDeviceBean> &))));
     QVERIFY(connect(&page, SIGNAL(sigMtnRelation(CUIDeviceBean &)), engine, SLOT(slotConfigRelation(CUIDeviceBean &))));
-    QVERIFY(connect(engine, "2sigServerExportResult(bool, CUIDeviceBean&, void *, qint32)", &page,
-                    SLOT(slotExportServerCfgResult(bool, CUIDeviceBean &, void *, int))));
+    QVERIFY(connect(engine, "2sigServerExportResult(bool, CUIDeviceBean&, QByteArray, qint32)", &page,
+                    SLOT(slotExportServerCfgResult(bool, CUIDeviceBean &, QByteArray, int))));
+    m_collector->watch(engine);
+    onThread.start();
+    writeRecord(ORVEX_SET_INTELLIGENT_SERVER,
+                textRecord(ORVEX_INTELLIGENT_SERVER_SIZE, ORVEX_ISRV_OFF_SERVER_IP, "10.9.8.7"));
     CUIDeviceBean bean = loggedIn();
     bean.m_nEventType = 33;
     emit page.sigServerCfgExport(bean);
-    // The page's slot runs on its own thread after the task has ended, and releases the record.
+    // The page's slot runs on its own thread after the task has ended, with the record in the signal.
     QTRY_COMPARE(page.exports, 1);
+    QCOMPARE(page.lastRecord.size(), ORVEX_INTELLIGENT_SERVER_SIZE);
+    QCOMPARE(QByteArray(page.lastRecord.constData() + ORVEX_ISRV_OFF_SERVER_IP), QByteArray("10.9.8.7"));
+
+    // The import record crosses to the engine's thread as a copy: the page's own goes at once.
+    auto record = std::make_unique<tagServerCfgImport>();
+    std::memcpy(record->abyIntelligentServer + ORVEX_ISRV_OFF_SERVER_IP, "10.2.2.2", 8);
+    record->strIP = kDev;
+    record->strSerialNum = kSerial;
+    bean.m_nEventType = 35;
+    emit page.sigServerCfgImport(bean, *record);
+    record.reset();
+    // The export's report, then the import's.
+    QTRY_COMPARE(m_collector->count(), 2);
+    {
+        QMutexLocker lock(&m_collector->mutex);
+        QVERIFY(m_collector->reports.last().result);
+        QCOMPARE(m_collector->reports.last().bean.m_lOperateStatus, qint64(OPERATE_SUCCEED));
+    }
+    const QByteArray stored = readRecord(ORVEX_GET_INTELLIGENT_SERVER, ORVEX_INTELLIGENT_SERVER_SIZE);
+    QCOMPARE(QByteArray(stored.constData() + ORVEX_ISRV_OFF_SERVER_IP), QByteArray("10.2.2.2"));
+    onThread.stop();
     devLogout(bean);
 }
 
@@ -323,7 +343,6 @@ void TestCfgSrvJobs::exportIntelligentRecordHasNoState()
     QVERIFY(loadFleet({}));
     writeRecord(ORVEX_SET_INTELLIGENT_SERVER,
                 textRecord(ORVEX_INTELLIGENT_SERVER_SIZE, ORVEX_ISRV_OFF_SERVER_IP, "10.9.8.7"));
-    m_collector->recordSize = ORVEX_INTELLIGENT_SERVER_SIZE;
     CUIDeviceBean bean = loggedIn();
     bean.m_nEventType = 33;
     run([&] { m_engine->onReadyExportServerCfg(bean); });
@@ -435,7 +454,7 @@ void TestCfgSrvJobs::importWritesTheRecordOfItsKind()
     // The caller's record may go away as soon as the slot has run.
     auto owned = std::make_unique<tagServerCfgImport>(record);
     run([&] {
-        m_engine->onReadyImportServerCfg(bean, owned.get());
+        m_engine->onReadyImportServerCfg(bean, *owned);
         owned.reset();
     });
     const Report r = m_collector->first();
@@ -452,9 +471,9 @@ void TestCfgSrvJobs::importWritesTheRecordOfItsKind()
 void TestCfgSrvJobs::importWithoutItsRecordWritesNothing_data()
 {
     QTest::addColumn<int>("code");
-    QTest::addColumn<QString>("recordSerial"); // empty: no record at all
+    QTest::addColumn<QString>("recordSerial"); // empty: an empty record, of no device
     QTest::addColumn<qint64>("status");
-    QTest::newRow("no record") << 36 << QString() << qint64(OPERATE_FAILED);
+    QTest::newRow("empty record") << 36 << QString() << qint64(OPERATE_FAILED);
     QTest::newRow("record of another device") << 36 << QStringLiteral("OTHER") << qint64(OPERATE_FAILED);
     QTest::newRow("export code") << 33 << kSerial << qint64(-1);
 }
@@ -473,7 +492,7 @@ void TestCfgSrvJobs::importWithoutItsRecordWritesNothing()
     tagServerCfgImport record; // all zero: written, it would wipe the device's access
     record.strIP = kDev;
     record.strSerialNum = recordSerial;
-    run([&] { m_engine->onReadyImportServerCfg(bean, recordSerial.isEmpty() ? nullptr : &record); });
+    run([&] { m_engine->onReadyImportServerCfg(bean, recordSerial.isEmpty() ? tagServerCfgImport() : record); });
     const Report r = m_collector->first();
     QVERIFY(!r.result);
     QCOMPARE(r.bean.m_lOperateStatus, status);
@@ -489,7 +508,7 @@ void TestCfgSrvJobs::importRefusedWriteFails()
     record.strSerialNum = kSerial;
     CUIDeviceBean bean = loggedIn();
     bean.m_nEventType = 35;
-    run([&] { m_engine->onReadyImportServerCfg(bean, &record); });
+    run([&] { m_engine->onReadyImportServerCfg(bean, record); });
     const Report r = m_collector->first();
     QVERIFY(!r.result);
     QCOMPARE(r.bean.m_lOperateStatus, qint64(OPERATE_FAILED));
@@ -553,10 +572,6 @@ void TestCfgSrvJobs::queuedImportsTakeTheirOwnRecord()
     second.m_lpUserID = devLogin(second);
     second.m_nEventType = 36;
     QVERIFY(first.m_lpUserID && second.m_lpUserID);
-    // The second device already has settings that a record-less import must not wipe.
-    const QByteArray before = textRecord(ORVEX_MANAGE_SERVER_SIZE, ORVEX_MSRV_OFF_SERVER_IP, "10.6.6.6");
-    QVERIFY(ORVEX_SetDevConfig(second.m_lpUserID, 0, ORVEX_SET_MANAGE_SERVER, before.constData(),
-                               UINT32(before.size())) == 1);
 
     QList<CUIDeviceBean> busy;
     for (int i = 0; i < 40; ++i) {
@@ -564,6 +579,7 @@ void TestCfgSrvJobs::queuedImportsTakeTheirOwnRecord()
         b.m_strIP = QStringLiteral("127.4.1.%1").arg(i + 1);
         busy.append(b);
     }
+    // The page fills one record and reuses it for the next device at once.
     tagServerCfgImport record;
     std::memcpy(record.abyManageServer + ORVEX_MSRV_OFF_SERVER_IP, "10.5.5.5", 8);
     record.strIP = kDev;
@@ -571,9 +587,12 @@ void TestCfgSrvJobs::queuedImportsTakeTheirOwnRecord()
     run(
         [&] {
             m_engine->slotReadyModifyQZCfg(busy);
-            m_engine->onReadyImportServerCfg(first, &record);
+            m_engine->onReadyImportServerCfg(first, record);
+            std::memcpy(record.abyManageServer + ORVEX_MSRV_OFF_SERVER_IP, "10.7.7.7", 8);
+            record.strIP = second.m_strIP;
+            record.strSerialNum = second.m_strSerialNum;
+            m_engine->onReadyImportServerCfg(second, record);
             std::memset(&record.abyManageServer, 0, sizeof(record.abyManageServer));
-            m_engine->onReadyImportServerCfg(second, nullptr);
         },
         42);
     QMutexLocker lock(&m_collector->mutex);
@@ -584,14 +603,14 @@ void TestCfgSrvJobs::queuedImportsTakeTheirOwnRecord()
     QVERIFY(m_collector->reports.first().bean.m_strIP.startsWith(QStringLiteral("127.4.1.")));
     lock.unlock();
     QCOMPARE(byIp.value(kDev).bean.m_lOperateStatus, qint64(OPERATE_SUCCEED));
-    QCOMPARE(byIp.value(QStringLiteral("127.4.0.2")).bean.m_lOperateStatus, qint64(OPERATE_FAILED));
+    QCOMPARE(byIp.value(QStringLiteral("127.4.0.2")).bean.m_lOperateStatus, qint64(OPERATE_SUCCEED));
     QByteArray stored(ORVEX_MANAGE_SERVER_SIZE, '\0');
     UINT32 n = 0;
     QVERIFY(ORVEX_GetDevConfig(first.m_lpUserID, 0, ORVEX_GET_MANAGE_SERVER, stored.data(), UINT32(stored.size()), &n));
     QCOMPARE(QByteArray(stored.constData() + ORVEX_MSRV_OFF_SERVER_IP), QByteArray("10.5.5.5"));
     QVERIFY(
         ORVEX_GetDevConfig(second.m_lpUserID, 0, ORVEX_GET_MANAGE_SERVER, stored.data(), UINT32(stored.size()), &n));
-    QCOMPARE(stored, before);
+    QCOMPARE(QByteArray(stored.constData() + ORVEX_MSRV_OFF_SERVER_IP), QByteArray("10.7.7.7"));
     devLogout(first);
     devLogout(second);
 }

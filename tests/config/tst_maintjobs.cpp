@@ -2,9 +2,9 @@
 // export with its poll and its deadline, configuration export and import, plain and protected, the
 // names of the files written, and the order in which waiting transfers start.
 
-#include "common/common_devfunc.h"
 #include "common/vx_customizedProduct.h"
 #include "config/thread_configuration.h"
+#include "device/common_devfunc.h"
 #include "device/dev_operateStatus.h"
 #include "support/enginefixture.h"
 

@@ -2,9 +2,9 @@
 // date format, bad area numbers, long custom texts, later rows winning), the device matching of an
 // import, and the engine's exports and imports against the stand-in fleet.
 
-#include "common/common_devfunc.h"
 #include "config/cfg_osdCsv.h"
 #include "config/thread_configuration.h"
+#include "device/common_devfunc.h"
 #include "device/dev_operateStatus.h"
 #include "support/enginefixture.h"
 
@@ -135,6 +135,9 @@ private slots:
     void readerRules();
     void customTextIsBoundedToItsField();
     void gbkFileWithoutMarkReads();
+    void rowErrorsCarryTheirLine();
+    void namesReadInEveryEncoding_data();
+    void namesReadInEveryEncoding();
     void devNameRowsAndMatching_data();
     void devNameRowsAndMatching();
     void osdRowsMatchOnlyTheirDevice();
@@ -263,6 +266,21 @@ void TestOsdCsv::readerRules_data()
         << head.arg(1) + QStringLiteral(",3,1,1,abc,0,1") << 1 << 1 << QList<int>{} << QList<int>{0, 0};
     QTest::newRow("number that does not parse")
         << head.arg(QStringLiteral("x")) << 1 << 0 << QList<int>{} << QList<int>{0, 0};
+    // Positions are checked before they are multiplied: once 99999999 x 100 overflowed and the wrapped
+    // position went to the device.
+    QTest::newRow("X at the bound") << head.arg(1) + QStringLiteral(",3,1,1,abc,0,9999,0") << 1 << 1 << QList<int>{2}
+                                    << QList<int>{1, 0};
+    QTest::newRow("X over the bound") << head.arg(1) + QStringLiteral(",3,1,1,abc,0,10000,0") << 0 << 0 << QList<int>{}
+                                      << QList<int>{};
+    QTest::newRow("Y overflowing") << head.arg(1) + QStringLiteral(",3,1,1,abc,0,0,99999999") << 0 << 0 << QList<int>{}
+                                   << QList<int>{};
+    QTest::newRow("negative X") << head.arg(1) + QStringLiteral(",3,1,1,abc,0,-1,0") << 0 << 0 << QList<int>{}
+                                << QList<int>{};
+    QTest::newRow("bad position in a later group") << head.arg(1) + QStringLiteral(",3,1,1,abc,0,1,1,4,1,1,d,0,1,"
+                                                                                   "123456789012345678901234567890")
+                                                   << 0 << 0 << QList<int>{} << QList<int>{};
+    QTest::newRow("quoted content with comma")
+        << head.arg(1) + QStringLiteral(",3,1,1,\"a,b\",0,1,1") << 1 << 1 << QList<int>{2} << QList<int>{1, 0};
 }
 
 void TestOsdCsv::readerRules()
@@ -302,6 +320,44 @@ void TestOsdCsv::customTextIsBoundedToItsField()
     const QList<stOSDImportInfo> cut = OsdCsv::parseOSDRows(fileWith(
         QStringLiteral("h"), {QStringLiteral("1.2.3.4,SN,1,M,0,0,0,0,0,0,1,1,1,") + ascii + QStringLiteral(",0,0,0")}));
     QCOMPARE(itemText(cut.first().oContent, 0, 0), QString(67, QLatin1Char('b')));
+}
+
+void TestOsdCsv::rowErrorsCarryTheirLine()
+{
+    const QString row = QStringLiteral("1.2.3.4,SN,1,M,0,0,0,0,1,0");
+    QList<CsvRowError> errors;
+    const QList<stOSDImportInfo> parsed = OsdCsv::parseOSDRows(
+        fileWith(QStringLiteral("h"), {row + QStringLiteral(",3,1,1,abc,0,10000,0"), row, row + ",\"x"}), &errors);
+    QCOMPARE(parsed.size(), 1);
+    QCOMPARE(errors.size(), 2);
+    QCOMPARE(errors.at(0).nLine, 4); // the routine's own refusals come first
+    QCOMPARE(errors.at(1).nLine, 2);
+    QCOMPARE(errors.at(1).strReason, QStringLiteral("The OSD position is out of range (0-9999)"));
+}
+
+void TestOsdCsv::namesReadInEveryEncoding_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("name");
+    const QString umlauts = QString::fromUtf8("T\xC3\xBCr S\xC3\xBCd");
+    const QString chinese = QStringLiteral("\u5927\u95e8");
+    const QString text = QStringLiteral("IP,SN,Type,Name\r\n127.0.1.10,SN1,VX,%1\r\n");
+    QTest::newRow("UTF-8 with BOM") << QByteArray("\xEF\xBB\xBF") + text.arg(umlauts).toUtf8() << umlauts;
+    QTest::newRow("UTF-8 without BOM") << text.arg(umlauts).toUtf8() << umlauts;
+    QTest::newRow("GBK") << QTextCodec::codecForName("GBK")->fromUnicode(text.arg(chinese)) << chinese;
+    QTest::newRow("quoted with comma") << text.arg(QStringLiteral("\"Gate, \"\"A\"\"\"")).toUtf8() << "Gate, \"A\"";
+}
+
+void TestOsdCsv::namesReadInEveryEncoding()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, name);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("names.csv"));
+    QVERIFY(writeFile(path, bytes));
+    QString read;
+    QVERIFY(OsdCsv::readFileText(path, &read));
+    QCOMPARE(OsdCsv::parseDevNameRows(read).value(QStringLiteral("SN1")).strName, name);
 }
 
 void TestOsdCsv::gbkFileWithoutMarkReads()

@@ -81,6 +81,11 @@ private slots:
     void everyDeviceFailingCreatesNoFile();
     void unopenableFileFailsTheDeviceAndEndsTheBatch();
     void longCellIsCutToItsField();
+    void faultyRowsAreRefusedWithTheirLine_data();
+    void faultyRowsAreRefusedWithTheirLine();
+    void passwordWithSeparatorsRoundTrips();
+    void utf8ReadsWithAndWithoutByteOrderMark_data();
+    void utf8ReadsWithAndWithoutByteOrderMark();
 };
 
 void TestPlatformCsv::layoutsWriteTwoOfThreeAndReadBack_data()
@@ -111,10 +116,10 @@ void TestPlatformCsv::layoutsWriteTwoOfThreeAndReadBack()
     QSignalSpy tips(&exporter, &CPlatformCsvExport::sigTip);
     const QByteArray rec0 = intelligent ? intelligentRecord(0) : manageRecord(0);
     const QByteArray rec2 = intelligent ? intelligentRecord(2) : manageRecord(2);
-    exporter.addReport(true, bean(0), rec0.constData(), 1);
-    exporter.addReport(false, bean(1), nullptr, -1);
+    exporter.addReport(true, bean(0), rec0, 1);
+    exporter.addReport(false, bean(1), QByteArray(), -1);
     QCOMPARE(tips.count(), 0);
-    exporter.addReport(true, bean(2), rec2.constData(), -1);
+    exporter.addReport(true, bean(2), rec2, -1);
     QCOMPARE(tips.count(), 1);
     QCOMPARE(tips.at(0).at(0).toInt(), 0);
     QCOMPARE(tips.at(0).at(1).toString(), QStringLiteral("Completed. 2 device(s) succeeded, 1 device(s) failed."));
@@ -225,13 +230,15 @@ void TestPlatformCsv::everyDeviceFailingCreatesNoFile()
 {
     CTestAppDir appDir;
     const QString path = appDir.filePath(QStringLiteral("none.csv"));
-    CPlatformCsvExport exporter(path, CPlatformCsv::LayoutD, 2);
+    CPlatformCsvExport exporter(path, CPlatformCsv::LayoutD, 3);
     QSignalSpy tips(&exporter, &CPlatformCsvExport::sigTip);
-    exporter.addReport(false, bean(0), nullptr, -1);
-    exporter.addReport(false, bean(1), nullptr, -1);
+    exporter.addReport(false, bean(0), QByteArray(), -1);
+    exporter.addReport(false, bean(1), QByteArray(), -1);
+    // A success whose record is not the layout's server record is never read: the device fails.
+    exporter.addReport(true, bean(2), intelligentRecord(2).left(ORVEX_MANAGE_SERVER_SIZE - 1), 1);
     QVERIFY(!QFile::exists(path));
     QCOMPARE(tips.count(), 1);
-    QCOMPARE(tips.at(0).at(1).toString(), QStringLiteral("Completed. 0 device(s) succeeded, 2 device(s) failed."));
+    QCOMPARE(tips.at(0).at(1).toString(), QStringLiteral("Completed. 0 device(s) succeeded, 3 device(s) failed."));
 }
 
 void TestPlatformCsv::unopenableFileFailsTheDeviceAndEndsTheBatch()
@@ -241,8 +248,8 @@ void TestPlatformCsv::unopenableFileFailsTheDeviceAndEndsTheBatch()
     CPlatformCsvExport exporter(path, CPlatformCsv::LayoutC, 2);
     QSignalSpy tips(&exporter, &CPlatformCsvExport::sigTip);
     const QByteArray rec = manageRecord(0);
-    exporter.addReport(true, bean(0), rec.constData(), 1);
-    exporter.addReport(true, bean(1), rec.constData(), 1);
+    exporter.addReport(true, bean(0), rec, 1);
+    exporter.addReport(true, bean(1), rec, 1);
     // "Unable to export." once, then the batch ends with both devices failed.
     QCOMPARE(tips.count(), 2);
     QCOMPARE(tips.at(0).at(0).toInt(), 2);
@@ -273,6 +280,77 @@ void TestPlatformCsv::longCellIsCutToItsField()
              QByteArray("10.0.0.1"));
     // The byte after the field is untouched.
     QCOMPARE(record.abyManageServer[ORVEX_MSRV_OFF_DEVICE_ID + ORVEX_SRV_TEXT_LEN], uint8_t(0x55));
+}
+
+void TestPlatformCsv::faultyRowsAreRefusedWithTheirLine_data()
+{
+    QTest::addColumn<QString>("row");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("port -80") << "127.0.0.1,SN1,D1,10.0.0.1,-80,Online"
+                              << "Line 3: The port is out of range (1-65535)";
+    QTest::newRow("port 99999") << "127.0.0.1,SN1,D1,10.0.0.1,99999,Online"
+                                << "Line 3: The port is out of range (1-65535)";
+    QTest::newRow("port abc") << "127.0.0.1,SN1,D1,10.0.0.1,abc,Online"
+                              << "Line 3: The port is not a number";
+    QTest::newRow("leading zeros") << "127.0.0.01,SN1,D1,10.0.0.1,5060,Online"
+                                   << "Line 3: Invalid IP Address";
+    QTest::newRow("unterminated quote") << "127.0.0.1,SN1,\"D1,10.0.0.1,5060,Online"
+                                        << "Line 3: A quote is not closed; the row was not read.";
+}
+
+void TestPlatformCsv::faultyRowsAreRefusedWithTheirLine()
+{
+    QFETCH(QString, row);
+    QFETCH(QString, reason);
+    const QByteArray text = QStringLiteral("Management Server:Protocol VORN\nIP,SN,a,b,c,d\n%1\n"
+                                           "127.0.0.2,SN2,D2,10.0.0.1,5060,Online\n")
+                                .arg(row)
+                                .toUtf8();
+    QList<CsvRowError> errors;
+    const QList<CPlatformCsv::Row> rows = CPlatformCsv::readRows(text, 4, nullptr, &errors);
+    QCOMPARE(errors.size(), 1);
+    QCOMPARE(CCsvReader::lineMessage(errors.first()), reason);
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows.first().strIP, QStringLiteral("127.0.0.2"));
+}
+
+void TestPlatformCsv::passwordWithSeparatorsRoundTrips()
+{
+    QByteArray rec = manageRecord(0);
+    auto *p = reinterpret_cast<uint8_t *>(rec.data());
+    std::memset(p + ORVEX_MSRV_OFF_PASSWORD, 0, ORVEX_SRV_TEXT_LEN);
+    putText(p, ORVEX_MSRV_OFF_PASSWORD, "=a,\"b\"");
+    putText(p, ORVEX_MSRV_OFF_DEVICE_NAME, "Gate,\nNorth");
+    const QString line = CPlatformCsv::row(CPlatformCsv::LayoutC, bean(0), p, 1);
+    const QByteArray text = "Management Server:Protocol GB/T28181\nIP,SN,a,b,c,d,e,f,g,h,i,j\n" + line.toUtf8() + "\n";
+    const QList<CPlatformCsv::Row> rows = CPlatformCsv::readRows(text, 4, nullptr);
+    QCOMPARE(rows.size(), 1);
+    tagServerCfgImport record;
+    CPlatformCsv::applyRow(CPlatformCsv::LayoutC, rows.first(), record);
+    const char *password = reinterpret_cast<const char *>(record.abyManageServer + ORVEX_MSRV_OFF_PASSWORD);
+    QCOMPARE(QByteArray(password), QByteArray("=a,\"b\""));
+    const char *name = reinterpret_cast<const char *>(record.abyManageServer + ORVEX_MSRV_OFF_DEVICE_NAME);
+    QCOMPARE(QByteArray(name), QByteArray("GateNorth"));
+}
+
+void TestPlatformCsv::utf8ReadsWithAndWithoutByteOrderMark_data()
+{
+    QTest::addColumn<QByteArray>("mark");
+    QTest::newRow("with mark") << QByteArray("\xEF\xBB\xBF");
+    QTest::newRow("without mark") << QByteArray();
+}
+
+void TestPlatformCsv::utf8ReadsWithAndWithoutByteOrderMark()
+{
+    QFETCH(QByteArray, mark);
+    const QString name = QString::fromUtf8("T\xC3\xBCr");
+    const QByteArray text = mark + QStringLiteral("Management Server:Protocol VORN\nIP,SN,a,b,c,d\n"
+                                                  "127.0.0.1,SN1,%1,10.0.0.1,5060,Online\n")
+                                       .arg(name)
+                                       .toUtf8();
+    const QList<CPlatformCsv::Row> rows = CPlatformCsv::readRows(text, 4, nullptr);
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows.at(0).cells.at(2), name);
 }
 
 QTEST_GUILESS_MAIN(TestPlatformCsv)

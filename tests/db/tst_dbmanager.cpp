@@ -32,9 +32,51 @@ private slots:
     void damagedFileIsRestoredFromBackup();
     void damagedFileWithoutBackupIsKeptAndReported();
     void transactionHoldsDatabaseMutexToItsEnd();
+    void lostFileIsRestoredAndBackupSurvives_data();
+    void lostFileIsRestoredAndBackupSurvives();
+    void backupsRotateThroughThreeGenerations();
+    void rotationSurvivesAKillBetweenAnyTwoSteps_data();
+    void rotationSurvivesAKillBetweenAnyTwoSteps();
+    void cleanExitKeepsABackupOfSoundFileOnly();
 
 private:
     static QString dbPath(const CTestAppDir &dir) { return dir.filePath(QStringLiteral("vxdb3.db")); }
+    static QString backup(const CTestAppDir &dir, int generation = 0)
+    {
+        return CSqlite3Connection::backupPathFor(dbPath(dir), generation);
+    }
+    // Names a project after the generation the next backup takes, so each backup can be told apart.
+    static void markGeneration(const CTestAppDir &dir, const QString &mark)
+    {
+        CDbManager::CloseConnection();
+        CRawDb raw(dbPath(dir));
+        QVERIFY(raw.exec(QStringLiteral("UPDATE tbl_project SET fl_pro_name='%1' WHERE fl_pro_id=1;").arg(mark)));
+    }
+    static QString markOf(const QString &path)
+    {
+        if (!QFileInfo::exists(path))
+            return QString();
+        CRawDb raw(path);
+        return raw.value(QStringLiteral("SELECT fl_pro_name FROM tbl_project WHERE fl_pro_id=1"));
+    }
+    static void addDevices(const CTestAppDir &dir, int count)
+    {
+        CDbManager::CloseConnection();
+        CRawDb raw(dbPath(dir));
+        QVERIFY(raw.exec(QStringLiteral("BEGIN;")));
+        for (int i = 0; i < count; ++i)
+            QVERIFY(raw.exec(QStringLiteral("INSERT INTO tbl_device(fl_dev_uuid, fl_dev_name, fl_dev_ip, "
+                                            "fl_dev_pjtid) VALUES(%1, 'camera %1', '10.%2.%3.1', '1');")
+                                 .arg(i + 1)
+                                 .arg(i / 250)
+                                 .arg(i % 250)));
+        QVERIFY(raw.exec(QStringLiteral("COMMIT;")));
+    }
+    static QString deviceCount(const QString &path)
+    {
+        CRawDb raw(path);
+        return raw.value(QStringLiteral("SELECT COUNT(*) FROM tbl_device"));
+    }
     static int start()
     {
         CDbManager::CloseConnection();
@@ -264,6 +306,136 @@ void TestDbManager::transactionHoldsDatabaseMutexToItsEnd()
     }
     QVERIFY(otherThreadGetsMutex());
     QVERIFY(CDbManager::GetConnection()->GetAutoCommit());
+}
+
+void TestDbManager::lostFileIsRestoredAndBackupSurvives_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::newRow("missing") << "missing";
+    QTest::newRow("empty") << "empty";
+    QTest::newRow("table-less") << "table-less";
+}
+
+void TestDbManager::lostFileIsRestoredAndBackupSurvives()
+{
+    QFETCH(QString, damage);
+    CTestAppDir dir;
+    QCOMPARE(start(), 0);
+    addDevices(dir, 300);
+    QCOMPARE(start(), 0); // this start's backup holds the 300 devices
+    QVERIFY(!CDbManager::LastRestore().bRestored);
+    CDbManager::CloseConnection();
+    const QDateTime taken = QFileInfo(backup(dir)).lastModified();
+
+    if (damage == QLatin1String("missing")) {
+        QVERIFY(QFile::remove(dbPath(dir)));
+    } else if (damage == QLatin1String("empty")) {
+        QVERIFY(writeWholeFile(dbPath(dir), QByteArray()));
+    } else {
+        QVERIFY(QFile::remove(dbPath(dir)));
+        CRawDb raw(dbPath(dir));
+        QVERIFY(raw.exec(QStringLiteral("CREATE TABLE scratch(a); DROP TABLE scratch;")));
+    }
+
+    // Once, the empty file passed its check and was copied over the only backup.
+    QCOMPARE(start(), 0);
+    QCOMPARE(deviceCount(dbPath(dir)), QStringLiteral("300"));
+    QCOMPARE(deviceCount(backup(dir)), QStringLiteral("300"));
+    const CDbManager::RestoreNotice notice = CDbManager::LastRestore();
+    QVERIFY(notice.bRestored);
+    QCOMPARE(notice.strBackupPath, backup(dir));
+    QCOMPARE(notice.backupTime, taken);
+    // An empty file holds nothing worth keeping aside.
+    QCOMPARE(notice.strDamagedPath.isEmpty(), damage != QLatin1String("table-less"));
+    if (!notice.strDamagedPath.isEmpty())
+        QVERIFY(QFileInfo::exists(notice.strDamagedPath));
+
+    // The next start is an ordinary one again.
+    QCOMPARE(start(), 0);
+    QVERIFY(!CDbManager::LastRestore().bRestored);
+    QCOMPARE(deviceCount(dbPath(dir)), QStringLiteral("300"));
+}
+
+void TestDbManager::backupsRotateThroughThreeGenerations()
+{
+    CTestAppDir dir;
+    for (const char *mark : {"A", "B", "C", "D"}) {
+        QCOMPARE(start(), 0);
+        markGeneration(dir, QLatin1String(mark));
+    }
+    QCOMPARE(start(), 0);
+    QCOMPARE(markOf(backup(dir)), QStringLiteral("D"));
+    QCOMPARE(markOf(backup(dir, 1)), QStringLiteral("C"));
+    QCOMPARE(markOf(backup(dir, 2)), QStringLiteral("B"));
+    QVERIFY(!QFileInfo::exists(backup(dir, 3)));
+    QVERIFY(!QFileInfo::exists(CSqlite3Connection::backupPartPathFor(dbPath(dir))));
+    for (int generation = 0; generation < 3; ++generation) {
+        const QFileInfo info(backup(dir, generation));
+        QCOMPARE(info.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
+    }
+}
+
+void TestDbManager::rotationSurvivesAKillBetweenAnyTwoSteps_data()
+{
+    QTest::addColumn<int>("step");
+    QTest::addColumn<QStringList>("kept");
+    // What the copy and each backup hold after the stop, the copy first: a kill costs at most the
+    // oldest generation.
+    QTest::newRow("after the copy") << 1 << QStringList{"D", "C", "B", "A"};
+    QTest::newRow("after generation 1 moved to 2") << 2 << QStringList{"D", "C", "", "B"};
+    QTest::newRow("after generation 0 moved to 1") << 3 << QStringList{"D", "", "C", "B"};
+}
+
+void TestDbManager::rotationSurvivesAKillBetweenAnyTwoSteps()
+{
+    QFETCH(int, step);
+    QFETCH(QStringList, kept);
+    CTestAppDir dir;
+    QCOMPARE(start(), 0);
+    addDevices(dir, 5);
+    for (const char *mark : {"A", "B", "C", "D"}) {
+        QCOMPARE(start(), 0);
+        markGeneration(dir, QLatin1String(mark));
+    }
+    CSqlite3Connection::setBackupStepHook([step](int done) { return done < step; });
+    QCOMPARE(start(), 0);
+    CSqlite3Connection::setBackupStepHook(nullptr);
+    CDbManager::CloseConnection();
+    const QString part = CSqlite3Connection::backupPartPathFor(dbPath(dir));
+    QCOMPARE((QStringList{markOf(part), markOf(backup(dir)), markOf(backup(dir, 1)), markOf(backup(dir, 2))}), kept);
+
+    // The database is then lost: the newest sound copy, the one the cut rotation had made, comes back.
+    QVERIFY(QFile::remove(dbPath(dir)));
+    QCOMPARE(start(), 0);
+    QVERIFY(CDbManager::LastRestore().bRestored);
+    QCOMPARE(markOf(dbPath(dir)), QStringLiteral("D"));
+
+    // The next rotation completes, and three generations are there again.
+    QCOMPARE(CDbManager::BackupOnExit(), 0);
+    QCOMPARE(markOf(backup(dir)), QStringLiteral("D"));
+    QVERIFY(!markOf(backup(dir, 1)).isEmpty());
+    QVERIFY(!markOf(backup(dir, 2)).isEmpty());
+    QVERIFY(!QFileInfo::exists(part));
+}
+
+void TestDbManager::cleanExitKeepsABackupOfSoundFileOnly()
+{
+    CTestAppDir dir;
+    QCOMPARE(start(), 0);
+    markGeneration(dir, QStringLiteral("saved during the session"));
+    QCOMPARE(CDbManager::BackupOnExit(), 0);
+    QCOMPARE(markOf(backup(dir)), QStringLiteral("saved during the session"));
+    QCOMPARE(markOf(backup(dir, 1)), QStringLiteral("Default Project"));
+
+    // A damaged file is never taken as a backup.
+    CDbManager::CloseConnection();
+    QByteArray content = readWholeFile(dbPath(dir));
+    for (int i = 4096 * 2; i < content.size(); i += 7)
+        content[i] = '\xff';
+    QVERIFY(writeWholeFile(dbPath(dir), content));
+    const QByteArray before = readWholeFile(backup(dir));
+    QVERIFY(CDbManager::BackupOnExit() != 0);
+    QCOMPARE(readWholeFile(backup(dir)), before);
 }
 
 QTEST_GUILESS_MAIN(TestDbManager)

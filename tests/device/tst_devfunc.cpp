@@ -1,4 +1,4 @@
-#include "common/common_devfunc.h"
+#include "device/common_devfunc.h"
 #include "device/dev_deviceBean.h"
 
 #include "orvexsdk.h"

@@ -3,8 +3,8 @@
 #include "device/dev_metaTypes.h"
 #include "device/dev_operateStatus.h"
 
-#include "common/common_devfunc.h"
 #include "common/vx_logThread.h"
+#include "device/common_devfunc.h"
 #include "support/testenv.h"
 
 #include <orvexsdk.h>

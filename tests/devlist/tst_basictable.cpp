@@ -121,6 +121,7 @@ void TestBasicTable::macShowsColonPairs()
 void TestBasicTable::factoryMakesDeviceTableForListAndConfigPages()
 {
     QList<CUIDeviceBean> rows;
+    CBasicTableModel::registerModelTypes();
     for (int type : {0, 14}) {
         std::unique_ptr<CVXTableModel> model(CTableModelFactory::instance()->createTableModel(type, nullptr, &rows));
         QVERIFY(qobject_cast<CBasicTableModel *>(model.get()));

@@ -1,8 +1,8 @@
 // Cloud-service dialog against simulated devices: when it opens, what it shows, what it writes back,
 // which links it opens, the success tip, and that its session is closed exactly once.
 
-#include "common/common_devfunc.h"
 #include "common/vx_logThread.h"
+#include "device/common_devfunc.h"
 #include "device/dev_deviceBean.h"
 #include "devlist/basic_cloudServe.h"
 #include "support/testenv.h"

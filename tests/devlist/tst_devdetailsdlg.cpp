@@ -1,8 +1,8 @@
 // Device details dialog: fresh mask and gateway from the device, stored values without a session,
 // the MAC form, closing, and the logout when it is destroyed.
 
-#include "common/common_devfunc.h"
 #include "common/vx_logThread.h"
+#include "device/common_devfunc.h"
 #include "device/dev_deviceBean.h"
 #include "devlist/basic_devDetailsDlg.h"
 #include "support/testenv.h"

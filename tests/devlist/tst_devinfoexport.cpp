@@ -112,6 +112,12 @@ void TestDevInfoExport::quotesFieldsPerRfc4180_data()
     QTest::newRow("quote") << QStringLiteral("say \"hi\"") << QStringLiteral("\"say \"\"hi\"\"\"");
     QTest::newRow("line break") << QStringLiteral("a\nb") << QStringLiteral("\"a\nb\"");
     QTest::newRow("carriage return") << QStringLiteral("a\rb") << QStringLiteral("\"a\rb\"");
+    // Device-supplied text a spreadsheet would run as a formula is written as text.
+    QTest::newRow("formula") << QStringLiteral("=HYPERLINK(\"http://x\")")
+                             << QStringLiteral("\"'=HYPERLINK(\"\"http://x\"\")\"");
+    QTest::newRow("plus") << QStringLiteral("+1") << QStringLiteral("'+1");
+    QTest::newRow("minus") << QStringLiteral("-cmd") << QStringLiteral("'-cmd");
+    QTest::newRow("at") << QStringLiteral("@SUM(A1)") << QStringLiteral("'@SUM(A1)");
 }
 
 void TestDevInfoExport::quotesFieldsPerRfc4180()

@@ -66,6 +66,12 @@ private slots:
     void fourFieldRowKeepsPlainPassword();
     void refusesBadFiles_data();
     void refusesBadFiles();
+    void anyPasswordRoundTrips_data();
+    void anyPasswordRoundTrips();
+    void faultyRowsAreSkipped_data();
+    void faultyRowsAreSkipped();
+    void namesReadInEveryEncoding_data();
+    void namesReadInEveryEncoding();
 };
 
 void TestDevListCache::roundTripKeepsDevicesChannelsAndMembers()
@@ -245,6 +251,75 @@ void TestDevListCache::refusesBadFiles()
     makeDirIfMissing(dir.filePath(QStringLiteral("UpgradeBag")));
     QVERIFY(writeRaw(CDevListCache::filePath(), content));
     QVERIFY(CDevListCache::readPjtDevList().isEmpty());
+}
+
+void TestDevListCache::anyPasswordRoundTrips_data()
+{
+    QTest::addColumn<QString>("password");
+    QTest::newRow("comma") << "ab,cd";
+    QTest::newRow("quotes") << "a\"b\"";
+    QTest::newRow("formula") << "=1+2";
+    QTest::newRow("Chinese") << QStringLiteral("密码");
+}
+
+void TestDevListCache::anyPasswordRoundTrips()
+{
+    QFETCH(QString, password);
+    CTestAppDir dir;
+    QList<CUIDeviceBean> devices;
+    for (int i = 1; i <= 3; ++i) {
+        CUIDeviceBean bean = dev(i, QStringLiteral("10.0.0.%1").arg(i), 80, 1);
+        bean.m_strPassword = password + QString::number(i);
+        devices << bean;
+    }
+    QVERIFY(CDevListCache::savePjtDevList(devices, {}, {}));
+    const QList<CUIDeviceBean> read = CDevListCache::readPjtDevList();
+    QCOMPARE(read.size(), 3);
+    for (int i = 1; i <= 3; ++i)
+        QCOMPARE(find(read, QStringLiteral("10.0.0.%1").arg(i), 80)->m_strPassword, password + QString::number(i));
+}
+
+void TestDevListCache::faultyRowsAreSkipped_data()
+{
+    QTest::addColumn<QByteArray>("row");
+    QTest::newRow("port 99999") << QByteArray("10.0.0.1,99999,u,p,n");
+    QTest::newRow("port -80") << QByteArray("10.0.0.1,-80,u,p,n");
+    QTest::newRow("unterminated quote") << QByteArray("10.0.0.1,80,u,\"p,n");
+}
+
+void TestDevListCache::faultyRowsAreSkipped()
+{
+    QFETCH(QByteArray, row);
+    CTestAppDir dir;
+    makeDirIfMissing(dir.filePath(QStringLiteral("UpgradeBag")));
+    QVERIFY(writeRaw(CDevListCache::filePath(), "1\nIP,a,b,c,d,e,f,g,h,i,j,k,l,m\n" + row + "\n10.0.0.2,80,u,p,n\n"));
+    const QList<CUIDeviceBean> read = CDevListCache::readPjtDevList();
+    QCOMPARE(read.size(), 1);
+    QCOMPARE(read.first().m_strIP, QStringLiteral("10.0.0.2"));
+}
+
+void TestDevListCache::namesReadInEveryEncoding_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("name");
+    const QString text = QStringLiteral("1\nIP,a,b,c,d,e,f,g,h,i,j,k,l,m\n10.0.0.1,80,u,p,%1\n");
+    const QString umlauts = QString::fromUtf8("T\xC3\xBCr S\xC3\xBCd");
+    const QString chinese = QStringLiteral("大门");
+    QTest::newRow("GBK") << gbk(text.arg(chinese)) << chinese;
+    QTest::newRow("UTF-8 without mark") << text.arg(umlauts).toUtf8() << umlauts;
+    QTest::newRow("UTF-8 with mark") << QByteArray("\xEF\xBB\xBF") + text.arg(umlauts).toUtf8() << umlauts;
+}
+
+void TestDevListCache::namesReadInEveryEncoding()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, name);
+    CTestAppDir dir;
+    makeDirIfMissing(dir.filePath(QStringLiteral("UpgradeBag")));
+    QVERIFY(writeRaw(CDevListCache::filePath(), bytes));
+    const QList<CUIDeviceBean> read = CDevListCache::readPjtDevList();
+    QCOMPARE(read.size(), 1);
+    QCOMPARE(read.first().m_strDevName, name);
 }
 
 QTEST_MAIN(TestDevListCache)

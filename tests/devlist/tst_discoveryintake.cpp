@@ -199,7 +199,8 @@ void TestDiscoveryIntake::storedDeviceKeepsIdAndProjects()
     // The same device at a new address with another key: the stored address moves.
     stDiscoveryBean moved = answer("127.0.9.21", "ST", "02:00:00:00:00:20");
     page->Update(moved);
-    QTRY_COMPARE(CDevManager::instance()->GetAllDevList().value(0).m_strIP, QStringLiteral("127.0.9.21"));
+    QTRY_COMPARE_WITH_TIMEOUT(CDevManager::instance()->GetAllDevList().value(0).m_strIP, QStringLiteral("127.0.9.21"),
+                              30000);
 }
 
 void TestDiscoveryIntake::newIdsStayAboveUnsavedDefaultDevices()

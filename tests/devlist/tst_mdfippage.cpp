@@ -4,11 +4,11 @@
 // changes, and the results the page takes from the engine and the configuration page.
 
 #include "basicimport/basic_importDlg.h"
-#include "common/common_devfunc.h"
 #include "config/cfg_mdfIpCsv.h"
 #include "config/thread_configuration.h"
 #include "db/dbmanager.h"
 #include "db/devmanager.h"
+#include "device/common_devfunc.h"
 #include "device/dev_operateStatus.h"
 #include "devlist/basic_mainWgt.h"
 #include "devlist/basic_tableModel.h"

@@ -15,6 +15,8 @@
 #include "devlist/basic_pswdDlg.h"
 #include "devlist/basic_tableModel.h"
 #include "devlist/basic_tableView.h"
+#include "nvr/dev_videoWidget.h"
+#include "nvr/nvr_livePreviewDlg.h"
 #include "orvexsim.h"
 #include "support/testenv.h"
 #include "widgets/msgdlg.h"
@@ -143,6 +145,7 @@ private slots:
     void restartReachesTheDevices();
 
     void previewEndsThroughNormalFinish();
+    void previewPlaysThenLogsTheDeviceOut();
     void capacityLoginsReportOnceAllAreIn();
 
     void upgradeStatusSyncQueuesFinalOutcomes();
@@ -737,7 +740,39 @@ void TestOperations::previewEndsThroughNormalFinish()
     logged.m_lpUserID = reinterpret_cast<void *>(0x2);
     page->Update(logged);
     QTRY_VERIFY_WITH_TIMEOUT(batchEnded(*page), 5000);
+    // A handle the SDK does not know opens no stream: the error box, and no preview dialog.
+    QCOMPARE(m_messages, QStringList{QStringLiteral("Failed to open media stream!")});
     QCOMPARE(logouts.size(), 1);
+    QCOMPARE(page->eventsInFlight(), 0);
+    QVERIFY(page->waitWidget()->isHidden());
+}
+
+void TestOperations::previewPlaysThenLogsTheDeviceOut()
+{
+    auto page = makePage(false);
+    const int unknownLogouts = ORVEX_Sim_UnknownLogoutCount();
+    int playsWhileShown = -1;
+    bool previewOnly = false;
+    watchDialogs<CLivePreviewDlg>([&](CLivePreviewDlg *dialog) {
+        playsWhileShown = ORVEX_Sim_OpenPlayCount();
+        previewOnly = dialog->videoWidget()->isPreviewOnly() && dialog->videoWidget()->playHandle();
+        dialog->reject();
+    });
+    const QList<CUIDeviceBean> rows = page->currentPageDevices();
+    int row = 0;
+    while (rows.at(row).m_lDevId != 1)
+        ++row;
+    page->tableView()->setCurrentIndex(page->tableModel()->index(row, 1));
+    page->slotPreviewBtnClicked();
+    QTRY_VERIFY_WITH_TIMEOUT(batchEnded(*page), 20000);
+    QCOMPARE(m_dialogTitles, QStringList{QStringLiteral("Preview Live Video")});
+    QCOMPARE(playsWhileShown, 1);
+    QVERIFY(previewOnly);
+    QVERIFY(m_messages.isEmpty());
+    // The dialog took its stream with it, and the device was logged out after it.
+    QCOMPARE(ORVEX_Sim_OpenPlayCount(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(ORVEX_Sim_OpenHandleCount(), 0, 5000);
+    QCOMPARE(ORVEX_Sim_UnknownLogoutCount(), unknownLogouts);
     QCOMPARE(page->eventsInFlight(), 0);
     QVERIFY(page->waitWidget()->isHidden());
 }

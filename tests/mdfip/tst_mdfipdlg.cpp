@@ -15,6 +15,7 @@
 #include "widgets/hoverimgbtn.h"
 #include "widgets/ipwidget.h"
 #include "widgets/msgdlg.h"
+#include "widgets/tipinfo.h"
 #include "widgets/waitingdlg.h"
 
 #include "orvexsdk.h"
@@ -84,6 +85,7 @@ private slots:
     void buttonGroupMenuEmitsImportOnce();
     void pageRecordsAndHistory();
     void unreadableImportFailsEveryDevice();
+    void refusedRowsAreNamedToTheUser();
     void changeReachesSimulatedDevices();
     void rendersDozenRows();
 
@@ -393,6 +395,26 @@ void TestMdfIpDlg::unreadableImportFailsEveryDevice()
     QCOMPARE(results.count(), 2);
     QCOMPARE(results.first().at(0).value<OPERATE_STATUS_E>(), OPERATE_MODIFY_FAILED);
     QCOMPARE(handed.count(), 0);
+}
+
+void TestMdfIpDlg::refusedRowsAreNamedToTheUser()
+{
+    const QString path = m_appDir->filePath("refused.csv");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("header\n"
+               "192.168.1.5,SN5,025A00050005,2,80,192.168.1.50,255.255.255.0,192.168.1.1,admin,"
+               "\"a-password-of-more-than-24-bytes\"\n"
+               "192.168.1.6,SN6,025A00050006,2,99999,192.168.1.60,255.255.255.0,192.168.1.1,admin,pw\n");
+    file.close();
+    CMdfIpFileImport import;
+    QSignalSpy results(&import, &CMdfIpFileImport::sigImportResult);
+    QList<CUIDeviceBean> devices{CUIDeviceBean()};
+    import.readMdfIpFile(path, devices);
+    QCOMPARE(TipInfo::instance()->messageLabel()->text(),
+             QStringLiteral("Line 2: The username or password of 192.168.1.5 is longer than 24 bytes (1 more rows not "
+                            "read)"));
+    QCOMPARE(results.count(), 1);
 }
 
 void TestMdfIpDlg::changeReachesSimulatedDevices()

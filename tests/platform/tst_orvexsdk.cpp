@@ -125,8 +125,10 @@ const char kSmallFleet[] = R"({
      "http": {"/QOAP/V1.0/System/Info": {"Name": "cam"}}},
     {"ip": "127.0.1.11", "type": 1, "faults": {"timeout": true}},
     {"ip": "127.0.1.12", "type": 1, "faults": {"failTimes": 2, "failCommands": [123]}, "httpApi": false},
-    {"ip": "127.0.1.20", "type": 101, "channels": [{"id": 1, "name": "One"}, {"id": 2}, {"id": 3, "online": false},
-                                                    {"id": 4}]},
+    {"ip": "127.0.1.20", "type": 101, "channels": [{"id": 1, "name": "One", "address": "127.0.1.10", "port": 8080,
+                                                     "accessType": 3},
+                                                    {"id": 2, "type": 1}, {"id": 3, "online": false},
+                                                    {"id": 4, "bound": false}]},
     {"ip": "127.0.1.21", "type": 101, "channelCount": 2, "faults": {"overreportChannels": true},
      "channels": [{"id": 1}, {"id": 2}, {"id": 3}, {"id": 4}]},
     {"ip": "127.0.1.99", "type": 1, "faults": {"offline": true}}
@@ -478,7 +480,19 @@ void TestOrvexSdk::channelQueriesStayWithinRoom()
     count = 4;
     QCOMPARE(ORVEX_QueryVideoChlDetailListEx(h, &count, reinterpret_cast<LPORVEX_VIDEO_CHL_DETAIL_S>(ex.data())), 1);
     QCOMPARE(count, 4);
-    QCOMPARE(int32At(ex, 2 * ORVEX_CHL_DETAIL_EX_SIZE + 8), 0); // channel 3 offline
+    const auto exField = [&ex](int entry, int offset) {
+        return int32At(ex, entry * ORVEX_CHL_DETAIL_EX_SIZE + offset);
+    };
+    QCOMPARE(exField(0, ORVEX_CHL_EX_OFF_STATUS), ORVEX_CHL_STATUS_ONLINE);
+    QCOMPARE(textAt(ex, ORVEX_CHL_EX_OFF_ADDR, ORVEX_CHL_EX_ADDR_LEN), QStringLiteral("127.0.1.10"));
+    QCOMPARE(exField(0, ORVEX_CHL_EX_OFF_PORT), 8080);
+    QCOMPARE(textAt(ex, ORVEX_CHL_EX_OFF_NAME, ORVEX_CHL_EX_NAME_LEN), QStringLiteral("One"));
+    QCOMPARE(exField(0, ORVEX_CHL_EX_OFF_ACCESS), 3);
+    QCOMPARE(exField(0, ORVEX_CHL_EX_OFF_TYPE), 0);
+    QCOMPARE(exField(1, ORVEX_CHL_EX_OFF_TYPE), 1);   // analog
+    QCOMPARE(exField(2, ORVEX_CHL_EX_OFF_STATUS), 0); // channel 3 offline
+    QCOMPARE(exField(3, ORVEX_CHL_EX_OFF_STATUS), ORVEX_CHL_STATUS_UNBOUND);
+    QCOMPARE(textAt(ex, 3 * ORVEX_CHL_DETAIL_EX_SIZE + ORVEX_CHL_EX_OFF_ADDR, ORVEX_CHL_EX_ADDR_LEN), QString());
 
     QByteArray basic(ORVEX_CHL_BASIC_INFO_SIZE, '\0');
     QCOMPARE(ORVEX_GetDevChlBasicInfo(h, 2, basic.data()), 1);

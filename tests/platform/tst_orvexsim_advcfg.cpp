@@ -5,6 +5,7 @@
 #include "orvexsdk.h"
 #include "orvexsdk_advcfg.h"
 #include "orvexsim.h"
+#include "support/simsession.h"
 
 #include <QByteArray>
 #include <QJsonArray>
@@ -20,19 +21,16 @@ namespace {
 const char kFleet[] = R"({
   "defaults": {"user": "admin", "password": "123456"},
   "devices": [
-    {"ip": "127.0.1.10", "type": 1, "name": "Front door"},
+    {"ip": "127.0.1.10", "type": 1, "name": "Front door",
+     "capabilityRecords": [{"type": 11, "hex": "0000000011"}, {"type": 2, "channel": 2, "base64": "BwAAAA=="}]},
     {"ip": "127.0.1.11", "type": 1, "faults": {"failCalls": ["ORVEX_ModifyDeviceName", "ORVEX_ImportFile",
-                                                             "ORVEX_QZ_GetChannelsInfoList"]}},
+                                                             "ORVEX_QZ_GetChannelsInfoList",
+                                                             "ORVEX_GetDeviceCapability"]}},
     {"ip": "127.0.1.12", "type": 301, "channels": [{"id": 7}, {"id": 8, "online": false}, {"id": 9}]},
     {"ip": "127.0.1.13", "type": 301, "channels": [{"id": 1}, {"id": 2}, {"id": 3}],
      "faults": {"overreportChannels": true}}
   ]
 })";
-
-ORVEX_HANDLE login(const char *ip)
-{
-    return ORVEX_Login(ip, 80, "admin", "123456", nullptr);
-}
 
 int32_t int32At(const uint8_t *at)
 {
@@ -65,6 +63,9 @@ private slots:
     void deviceNameChanges();
     void pictureImport();
     void displayChannelList();
+    void capabilityRecords_data();
+    void capabilityRecords();
+    void capabilitySetByTestWins();
 };
 
 void TestOrvexSimAdvCfg::init()
@@ -103,7 +104,7 @@ void TestOrvexSimAdvCfg::recordsRoundTripAtTheirSize()
     QFETCH(int, get);
     QFETCH(int, size);
 
-    ORVEX_HANDLE h = login("127.0.1.10");
+    ORVEX_HANDLE h = simLogin("127.0.1.10");
     QVERIFY(h);
     QByteArray rec(size, '\0');
     for (int i = 0; i < size; ++i)
@@ -127,7 +128,7 @@ void TestOrvexSimAdvCfg::recordsRoundTripAtTheirSize()
 
 void TestOrvexSimAdvCfg::journalRecordsCallsInOrder()
 {
-    ORVEX_HANDLE h = login("127.0.1.10");
+    ORVEX_HANDLE h = simLogin("127.0.1.10");
     const int32_t zero = 0;
     QCOMPARE(ORVEX_SetDevConfig(h, 3, ORVEX_RESET_IMAGE_PARAM, &zero, 4), 1);
     char *reply = nullptr;
@@ -155,7 +156,7 @@ void TestOrvexSimAdvCfg::journalRecordsCallsInOrder()
 
 void TestOrvexSimAdvCfg::injectedFailureHitsOnlyThatCall()
 {
-    ORVEX_HANDLE h = login("127.0.1.10");
+    ORVEX_HANDLE h = simLogin("127.0.1.10");
     QByteArray style(ORVEX_OSD_STYLE_SIZE, '\x01');
     QCOMPARE(ORVEX_Sim_FailCommandCall("127.0.1.10", ORVEX_SET_OSD_STYLE, 2), 1);
     QCOMPARE(ORVEX_Sim_FailCommandCall("127.0.1.10", ORVEX_SET_OSD_STYLE, 0), 0);
@@ -172,7 +173,7 @@ void TestOrvexSimAdvCfg::injectedFailureHitsOnlyThatCall()
 
 void TestOrvexSimAdvCfg::deviceNameChanges()
 {
-    ORVEX_HANDLE h = login("127.0.1.10");
+    ORVEX_HANDLE h = simLogin("127.0.1.10");
     QCOMPARE(ORVEX_ModifyDeviceName(h, "Lobby \xC3\xA9"), 1);
     QByteArray info(ORVEX_DEV_INFO_CFG_SIZE, '\0');
     UINT32 n = 0;
@@ -185,7 +186,7 @@ void TestOrvexSimAdvCfg::deviceNameChanges()
     QCOMPARE(ORVEX_ModifyDeviceName(h, nullptr), 0);
     QCOMPARE(ORVEX_ModifyDeviceName(nullptr, "x"), 0);
     QCOMPARE(ORVEX_GetLastError(), ULONG(ORVEX_ERR_INVALID_HANDLE));
-    ORVEX_HANDLE refusing = login("127.0.1.11");
+    ORVEX_HANDLE refusing = simLogin("127.0.1.11");
     QCOMPARE(ORVEX_ModifyDeviceName(refusing, "x"), 0);
     QCOMPARE(ORVEX_GetLastError(), ULONG(ORVEX_ERR_COMMAND_FAILED));
     ORVEX_Logout(h);
@@ -201,13 +202,13 @@ void TestOrvexSimAdvCfg::pictureImport()
     file.write("BM0123");
     file.close();
     const QByteArray local = path.toLocal8Bit();
-    ORVEX_HANDLE h = login("127.0.1.10");
+    ORVEX_HANDLE h = simLogin("127.0.1.10");
     QCOMPARE(ORVEX_ImportFile(h, 1, local.constData()), 1);
     const QJsonArray journal = takeJournal();
     QCOMPARE(journal.last().toObject().value(QStringLiteral("size")).toInt(), 6);
     QCOMPARE(ORVEX_ImportFile(h, 1, dir.filePath(QStringLiteral("none.bmp")).toLocal8Bit().constData()), 0);
     QCOMPARE(ORVEX_GetLastError(), ULONG(ORVEX_ERR_INVALID_PARAM));
-    ORVEX_HANDLE refusing = login("127.0.1.11");
+    ORVEX_HANDLE refusing = simLogin("127.0.1.11");
     QCOMPARE(ORVEX_ImportFile(refusing, 1, local.constData()), 0);
     QCOMPARE(ORVEX_GetLastError(), ULONG(ORVEX_ERR_COMMAND_FAILED));
     ORVEX_Logout(h);
@@ -216,7 +217,7 @@ void TestOrvexSimAdvCfg::pictureImport()
 
 void TestOrvexSimAdvCfg::displayChannelList()
 {
-    ORVEX_HANDLE h = login("127.0.1.12");
+    ORVEX_HANDLE h = simLogin("127.0.1.12");
     ORVEX_QZ_VIDEO_IN_INFO_S entries[4] = {};
     ORVEX_QZ_CHANNELS_LIST_S list{};
     list.ulNum = 4;
@@ -224,11 +225,13 @@ void TestOrvexSimAdvCfg::displayChannelList()
     QCOMPARE(ORVEX_QZ_GetChannelsInfoList(h, &list), 1);
     QCOMPARE(list.ulNum, UINT32(3));
     QCOMPARE(int32At(entries[0].abyData), 7);
-    QCOMPARE(int32At(entries[1].abyData + 8), 0);
-    QCOMPARE(int32At(entries[2].abyData + 8), 1);
+    QCOMPARE(int32At(entries[1].abyData + ORVEX_QZ_VIDEO_IN_OFF_STATUS), 0);
+    QCOMPARE(int32At(entries[2].abyData + ORVEX_QZ_VIDEO_IN_OFF_STATUS), 1);
+    QCOMPARE(QString::fromUtf8(reinterpret_cast<const char *>(entries[2].abyData + ORVEX_QZ_VIDEO_IN_OFF_NAME)),
+             QStringLiteral("Camera 9"));
 
     // A device that over-reports writes only the room it was given.
-    ORVEX_HANDLE over = login("127.0.1.13");
+    ORVEX_HANDLE over = simLogin("127.0.1.13");
     ORVEX_QZ_VIDEO_IN_INFO_S two[3] = {};
     std::memset(&two[2], 0x7f, sizeof(two[2]));
     list.ulNum = 2;
@@ -241,12 +244,81 @@ void TestOrvexSimAdvCfg::displayChannelList()
     list.pstVideoInInfo = nullptr;
     QCOMPARE(ORVEX_QZ_GetChannelsInfoList(h, &list), 0);
     QCOMPARE(ORVEX_GetLastError(), ULONG(ORVEX_ERR_INVALID_PARAM));
-    ORVEX_HANDLE refusing = login("127.0.1.11");
+    ORVEX_HANDLE refusing = simLogin("127.0.1.11");
     list.pstVideoInInfo = entries;
     QCOMPARE(ORVEX_QZ_GetChannelsInfoList(refusing, &list), 0);
     ORVEX_Logout(h);
     ORVEX_Logout(over);
     ORVEX_Logout(refusing);
+}
+
+void TestOrvexSimAdvCfg::capabilityRecords_data()
+{
+    QTest::addColumn<QByteArray>("ip");
+    QTest::addColumn<int>("channel");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("room");
+    QTest::addColumn<int>("error");       // 0: the call succeeds
+    QTest::addColumn<QByteArray>("head"); // first bytes of the record answered
+
+    QTest::newRow("fleet record, zero padded") << QByteArray("127.0.1.10") << 0 << ORVEX_CAPABILITY_NIC
+                                               << ORVEX_CAPABILITY_NIC_SIZE << 0 << QByteArray::fromHex("000000001100");
+    QTest::newRow("device channel reads channel 0")
+        << QByteArray("127.0.1.10") << ORVEX_DEVICE_CHANNEL << ORVEX_CAPABILITY_NIC << ORVEX_CAPABILITY_NIC_SIZE << 0
+        << QByteArray::fromHex("0000000011");
+    QTest::newRow("per channel") << QByteArray("127.0.1.10") << 2 << ORVEX_CAPABILITY_OSD << ORVEX_CAPABILITY_OSD_SIZE
+                                 << 0 << QByteArray::fromHex("07000000");
+    QTest::newRow("not given: zeros") << QByteArray("127.0.1.12") << 1 << ORVEX_CAPABILITY_IMAGE
+                                      << ORVEX_CAPABILITY_IMAGE_SIZE << 0 << QByteArray(8, '\0');
+    QTest::newRow("unknown type") << QByteArray("127.0.1.10") << 0 << 99 << 4096 << int(ORVEX_ERR_NOT_SUPPORTED)
+                                  << QByteArray();
+    QTest::newRow("buffer too small") << QByteArray("127.0.1.10") << 0 << ORVEX_CAPABILITY_ALARM
+                                      << ORVEX_CAPABILITY_ALARM_SIZE - 1 << int(ORVEX_ERR_BUFFER_TOO_SMALL)
+                                      << QByteArray();
+    QTest::newRow("call fails") << QByteArray("127.0.1.11") << 0 << ORVEX_CAPABILITY_NIC << ORVEX_CAPABILITY_NIC_SIZE
+                                << int(ORVEX_ERR_COMMAND_FAILED) << QByteArray();
+}
+
+void TestOrvexSimAdvCfg::capabilityRecords()
+{
+    QFETCH(QByteArray, ip);
+    QFETCH(int, channel);
+    QFETCH(int, type);
+    QFETCH(int, room);
+    QFETCH(int, error);
+    QFETCH(QByteArray, head);
+    ORVEX_HANDLE h = simLogin(ip.constData());
+    QVERIFY(h);
+    // A guard byte behind the room shows that nothing is written past it.
+    QByteArray buffer(room + 1, '\x5A');
+    UINT32 returned = 0;
+    const ORVEX_RESULT ok = ORVEX_GetDeviceCapability(h, channel, UINT32(type), buffer.data(), UINT32(room), &returned);
+    if (error) {
+        QCOMPARE(ok, 0);
+        QCOMPARE(ORVEX_GetLastError(), ULONG(error));
+    } else {
+        QCOMPARE(ok, 1);
+        QCOMPARE(int(returned), room);
+        QCOMPARE(buffer.left(head.size()), head);
+    }
+    QCOMPARE(buffer.at(room), '\x5A');
+    ORVEX_Logout(h);
+}
+
+void TestOrvexSimAdvCfg::capabilitySetByTestWins()
+{
+    QByteArray rec(ORVEX_CAPABILITY_ALARM_SIZE, '\xFF');
+    QCOMPARE(ORVEX_Sim_SetCapability("127.0.1.12", 7, ORVEX_CAPABILITY_ALARM, rec.constData(), UINT32(rec.size())), 1);
+    QCOMPARE(ORVEX_Sim_SetCapability("127.0.1.250", 7, ORVEX_CAPABILITY_ALARM, rec.constData(), 4), 0);
+    QCOMPARE(ORVEX_Sim_SetCapability("127.0.1.12", 7, 99, rec.constData(), 4), 0);
+    ORVEX_HANDLE h = simLogin("127.0.1.12");
+    QByteArray got(ORVEX_CAPABILITY_ALARM_SIZE, '\0');
+    UINT32 returned = 0;
+    QCOMPARE(ORVEX_GetDeviceCapability(h, 7, ORVEX_CAPABILITY_ALARM, got.data(), UINT32(got.size()), &returned), 1);
+    QCOMPARE(got, rec);
+    QCOMPARE(ORVEX_GetDeviceCapability(h, 8, ORVEX_CAPABILITY_ALARM, got.data(), UINT32(got.size()), &returned), 1);
+    QCOMPARE(got, QByteArray(ORVEX_CAPABILITY_ALARM_SIZE, '\0'));
+    ORVEX_Logout(h);
 }
 
 QTEST_GUILESS_MAIN(TestOrvexSimAdvCfg)

@@ -3,6 +3,7 @@
 
 #include "orvexsdk.h"
 #include "orvexsim.h"
+#include "support/simsession.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -25,18 +26,6 @@ const char kFleet[] = R"({
     {"ip": "127.0.1.13", "type": 1, "faults": {"rawHttpReplies": {"/QOAP/V1.0/Raw": "<html>busy</html>"}}}
   ]
 })";
-
-ORVEX_HANDLE login(const char *ip)
-{
-    QByteArray rec(ORVEX_LOGIN_INFO_SIZE, '\0');
-    std::strcpy(rec.data() + ORVEX_LOGIN_OFF_IP, ip);
-    const int32_t port = 80;
-    std::memcpy(rec.data() + ORVEX_LOGIN_OFF_PORT, &port, 4);
-    std::strcpy(rec.data() + ORVEX_LOGIN_OFF_USER, "admin");
-    std::strcpy(rec.data() + ORVEX_LOGIN_OFF_PASSWORD, "123456");
-    QByteArray out(ORVEX_LOGIN_DEVICE_INFO_SIZE, '\0');
-    return ORVEX_Login_V30(rec.constData(), out.data());
-}
 
 int32_t int32At(const QByteArray &rec, int offset)
 {
@@ -76,7 +65,7 @@ ORVEX_HANDLE loginWhenBack(const char *ip, int withinMs)
     QElapsedTimer timer;
     timer.start();
     while (timer.elapsed() < withinMs) {
-        if (ORVEX_HANDLE h = login(ip))
+        if (ORVEX_HANDLE h = simLogin(ip))
             return h;
         QTest::qWait(20);
     }
@@ -107,9 +96,9 @@ void TestOrvexSimMaintenance::init()
 
 void TestOrvexSimMaintenance::rebootEndsSessionsAndTakesDeviceAwayForItsRestartTime()
 {
-    ORVEX_HANDLE h = login("127.0.1.10");
-    ORVEX_HANDLE second = login("127.0.1.10");
-    ORVEX_HANDLE other = login("127.0.1.11");
+    ORVEX_HANDLE h = simLogin("127.0.1.10");
+    ORVEX_HANDLE second = simLogin("127.0.1.10");
+    ORVEX_HANDLE other = simLogin("127.0.1.11");
     QVERIFY(h && second && other);
     QCOMPARE(ORVEX_Sim_OpenHandleCount(), 3);
 
@@ -121,7 +110,7 @@ void TestOrvexSimMaintenance::rebootEndsSessionsAndTakesDeviceAwayForItsRestartT
     QCOMPARE(ORVEX_Logout(second), 0);
     QCOMPARE(ORVEX_GetLastError(), ULONG(ORVEX_ERR_INVALID_HANDLE));
 
-    QVERIFY(!login("127.0.1.10"));
+    QVERIFY(!simLogin("127.0.1.10"));
     QCOMPARE(ORVEX_GetLastError(), ULONG(ORVEX_ERR_TIMEOUT));
     ORVEX_HANDLE back = loginWhenBack("127.0.1.10", 5000);
     QVERIFY(back);
@@ -132,7 +121,7 @@ void TestOrvexSimMaintenance::rebootEndsSessionsAndTakesDeviceAwayForItsRestartT
 
 void TestOrvexSimMaintenance::refusedCallsLeaveDeviceAsItWas()
 {
-    ORVEX_HANDLE h = login("127.0.1.12");
+    ORVEX_HANDLE h = simLogin("127.0.1.12");
     QVERIFY(h);
     QCOMPARE(ORVEX_Reboot(h), 0);
     QCOMPARE(ORVEX_GetLastError(), ULONG(ORVEX_ERR_COMMAND_FAILED));
@@ -160,7 +149,7 @@ void TestOrvexSimMaintenance::restoreBringsBackSettingsByKind()
     QFETCH(int, kind);
     QFETCH(bool, factory);
 
-    ORVEX_HANDLE h = login("127.0.1.10");
+    ORVEX_HANDLE h = simLogin("127.0.1.10");
     QVERIFY(h);
     // Change a stored record, an HTTP document, the network mode and the cloud switch.
     const QByteArray stream(964, '\x7f');
@@ -178,7 +167,7 @@ void TestOrvexSimMaintenance::restoreBringsBackSettingsByKind()
     QCOMPARE(ORVEX_RestoreConfig_V30(h, kind), 1);
     // A restore restarts the device.
     QCOMPARE(ORVEX_Logout(h), 0);
-    QVERIFY(!login("127.0.1.10"));
+    QVERIFY(!simLogin("127.0.1.10"));
     h = loginWhenBack("127.0.1.10", 5000);
     QVERIFY(h);
 
@@ -199,7 +188,7 @@ void TestOrvexSimMaintenance::restoreBringsBackSettingsByKind()
 
 void TestOrvexSimMaintenance::restoreRefusesNegativeKind()
 {
-    ORVEX_HANDLE h = login("127.0.1.11");
+    ORVEX_HANDLE h = simLogin("127.0.1.11");
     QVERIFY(h);
     QCOMPARE(ORVEX_RestoreConfig_V30(h, -1), 0);
     QCOMPARE(ORVEX_GetLastError(), ULONG(ORVEX_ERR_INVALID_PARAM));
@@ -208,7 +197,7 @@ void TestOrvexSimMaintenance::restoreRefusesNegativeKind()
 
 void TestOrvexSimMaintenance::dhcpWriteIsReadBackAndKeepsAddress()
 {
-    ORVEX_HANDLE h = login("127.0.1.11");
+    ORVEX_HANDLE h = simLogin("127.0.1.11");
     QVERIFY(h);
     QByteArray cards = networkCards(h);
     QCOMPARE(int32At(cards, kModeOffset), ORVEX_ADDR_MODE_STATIC);
@@ -223,14 +212,14 @@ void TestOrvexSimMaintenance::dhcpWriteIsReadBackAndKeepsAddress()
     QCOMPARE(textAt(net, ORVEX_NET_ADDR_OFF_MASK, ORVEX_NET_ADDR_TEXT_LEN), QStringLiteral("255.255.255.0"));
     QCOMPARE(textAt(net, ORVEX_NET_ADDR_OFF_GATEWAY, ORVEX_NET_ADDR_TEXT_LEN), QStringLiteral("127.0.1.1"));
     QCOMPARE(ORVEX_Logout(h), 1);
-    h = login("127.0.1.11");
+    h = simLogin("127.0.1.11");
     QVERIFY(h);
     QCOMPARE(ORVEX_Logout(h), 1);
 }
 
 void TestOrvexSimMaintenance::rawHttpReplyIsAnsweredVerbatim()
 {
-    ORVEX_HANDLE h = login("127.0.1.13");
+    ORVEX_HANDLE h = simLogin("127.0.1.13");
     QVERIFY(h);
     char *reply = nullptr;
     INT32 length = 0;

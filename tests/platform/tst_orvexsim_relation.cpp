@@ -4,6 +4,7 @@
 
 #include "orvexsdk.h"
 #include "orvexsim.h"
+#include "support/simsession.h"
 
 #include <QByteArray>
 #include <QJsonArray>
@@ -24,11 +25,6 @@ const char kFleet[] = R"({
                                                 "failAfterCalls": {"ORVEX_DelAllRelatedDeviceInfo": 1}}}
   ]
 })";
-
-ORVEX_HANDLE login(const char *ip)
-{
-    return ORVEX_Login(ip, 80, "admin", "123456", nullptr);
-}
 
 QJsonObject info(const char *ip)
 {
@@ -61,7 +57,7 @@ void TestOrvexSimRelation::callsCheckHandleAndArguments()
 {
     QCOMPARE(ORVEX_DelAllRelatedDeviceInfo(nullptr), 0);
     QCOMPARE(ORVEX_GetLastError(), ULONG(ORVEX_ERR_INVALID_HANDLE));
-    ORVEX_HANDLE h = login("127.0.1.60");
+    ORVEX_HANDLE h = simLogin("127.0.1.60");
     QVERIFY(h);
     QCOMPARE(ORVEX_SetDeviceLocationInfo(h, nullptr), 0);
     QCOMPARE(ORVEX_GetLastError(), ULONG(ORVEX_ERR_INVALID_PARAM));
@@ -77,7 +73,7 @@ void TestOrvexSimRelation::callsCheckHandleAndArguments()
 
 void TestOrvexSimRelation::resultsPerEntryAndOnlyTheRoomIsWritten()
 {
-    ORVEX_HANDLE h = login("127.0.1.60");
+    ORVEX_HANDLE h = simLogin("127.0.1.60");
     std::vector<uint8_t> entries(size_t(2) * ORVEX_RELATED_DEV_SIZE);
     fillEntry(entries.data(), 7, "10.0.0.1");
     fillEntry(entries.data() + ORVEX_RELATED_DEV_SIZE, 8, "10.0.0.2");
@@ -98,7 +94,7 @@ void TestOrvexSimRelation::resultsPerEntryAndOnlyTheRoomIsWritten()
     QCOMPARE(stored.at(0).toObject().value(QLatin1String("seq")).toInt(), 7);
     ORVEX_Logout(h);
 
-    h = login("127.0.1.61");
+    h = simLogin("127.0.1.61");
     answer.ulNum = 0;
     std::fill(results.begin(), results.end(), 0xAB);
     QCOMPARE(ORVEX_AddRelatedDeviceInfo(h, &list, &answer), 1);
@@ -109,7 +105,7 @@ void TestOrvexSimRelation::resultsPerEntryAndOnlyTheRoomIsWritten()
 
 void TestOrvexSimRelation::failAfterCallsLetsTheFirstSucceed()
 {
-    ORVEX_HANDLE h = login("127.0.1.61");
+    ORVEX_HANDLE h = simLogin("127.0.1.61");
     QCOMPARE(ORVEX_DelAllRelatedDeviceInfo(h), 1);
     QCOMPARE(ORVEX_DelAllRelatedDeviceInfo(h), 0);
     QCOMPARE(ORVEX_GetLastError(), ULONG(ORVEX_ERR_COMMAND_FAILED));
@@ -119,7 +115,7 @@ void TestOrvexSimRelation::failAfterCallsLetsTheFirstSucceed()
 
 void TestOrvexSimRelation::accessRecordsRoundTrip()
 {
-    ORVEX_HANDLE h = login("127.0.1.60");
+    ORVEX_HANDLE h = simLogin("127.0.1.60");
     QByteArray rec(ORVEX_INTELLIGENT_SERVER_SIZE, '\0');
     UINT32 n = 0;
     QCOMPARE(ORVEX_GetDevConfig(h, 0, ORVEX_GET_INTELLIGENT_SERVER, rec.data(), UINT32(rec.size()), &n), 1);

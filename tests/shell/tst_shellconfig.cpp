@@ -109,7 +109,7 @@ void TestShellConfig::upgradeChangeIsRelayedBeforeOkFinishes()
     SysConfigDlg dlg;
     QList<int> order;
     connect(&dlg, &SysConfigDlg::sigUpParamChanged, &dlg, [&](CUpgParamCfg param) {
-        order << param.ThreadCount;
+        order << param.nThreadCount;
         // The other pages are written after the relay.
         order << (iniValue(QStringLiteral("IsAsk/IsAsk")).isValid() ? 1 : 0);
     });

@@ -64,9 +64,10 @@ void TestStartup::everyMetaTypeResolvesByItsExactName_data()
         {"ORVEX_OSD_CONTENT_S &", "ORVEX_OSD_CONTENT_S&"},
         {"ORVEX_OSD_CONTENT_STYLE_S &", "ORVEX_OSD_CONTENT_STYLE_S&"},
         {"CVXTableModel *", "CVXTableModel*"},
-        {"QMap<ULONG, void*>", "QMap<ULONG,void*>"},
+        {"QMap<ULONG, QByteArray>", "QMap<ULONG,QByteArray>"},
         {"QList <CBatchEditNetAddrBean>&", "QList<CBatchEditNetAddrBean>&"},
         {"QMap<QStringList, QList<CUIDeviceBean>>&", "QMap<QStringList,QList<CUIDeviceBean> >&"},
+        {"CUpgParamCfg", "CUpgParamCfg"},
     };
     for (const auto &pair : names)
         QTest::newRow(pair[0]) << QByteArray(pair[0]) << QByteArray(pair[1]);

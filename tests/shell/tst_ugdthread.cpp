@@ -1,5 +1,5 @@
+#include "common/ugd_protocol.h"
 #include "shell/thread_upgrade.h"
-#include "shell/ugd_protocol.h"
 #include "support/loopbackhttpserver.h"
 #include "support/testenv.h"
 

@@ -24,6 +24,26 @@ void CEngineTestEnv::tearDown()
     m_appDir.reset();
 }
 
+QJsonArray takeSimJournal()
+{
+    char *text = ORVEX_Sim_TakeJournal();
+    const QJsonArray entries = QJsonDocument::fromJson(QByteArray(text)).array();
+    ORVEX_HttpSendDataFree(text);
+    return entries;
+}
+
+QList<QByteArray> writtenRecords(const QJsonArray &entries, int command)
+{
+    QList<QByteArray> out;
+    for (const QJsonValue &v : entries) {
+        const QJsonObject e = v.toObject();
+        if (e.value(QStringLiteral("call")).toString() == QLatin1String("ORVEX_SetDevConfig") &&
+            e.value(QStringLiteral("command")).toInt() == command)
+            out << QByteArray::fromHex(e.value(QStringLiteral("hex")).toString().toLatin1());
+    }
+    return out;
+}
+
 bool loadSimFleet(const QByteArray &json)
 {
     return ORVEX_Sim_LoadFleetJson(json.constData(), json.size()) == 1;

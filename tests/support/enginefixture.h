@@ -50,6 +50,11 @@ bool loadSimFleet(const QJsonArray &devices, const QJsonObject &settings = QJson
 // A file of the test's data folder (VANTIX_TEST_DATA), or an empty array when it cannot be read.
 QByteArray testDataFile(const QString &name);
 
+// The stand-in's journal entries (ORVEX_Sim_SetJournal) since the last call.
+QJsonArray takeSimJournal();
+// The records that the entries write with the command (ORVEX_SetDevConfig), in order.
+QList<QByteArray> writtenRecords(const QJsonArray &entries, int command);
+
 // A device of the stand-in fleet as a page hands it to the engine: its address on port 80 with the
 // fleet's default user, not logged in.
 CUIDeviceBean simDevice(const QString &ip, qint64 type = 1, const QString &password = QStringLiteral("123456"));

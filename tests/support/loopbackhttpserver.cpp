@@ -4,6 +4,9 @@
 #include <QDeadlineTimer>
 #include <QHostAddress>
 #include <QTcpSocket>
+#include <QTimer>
+
+#include <memory>
 
 namespace {
 // Requests larger than this are a fault of the client under test; the connection is dropped.
@@ -50,6 +53,21 @@ CLoopbackHttpServer::Reply CLoopbackHttpServer::Reply::never()
 {
     Reply r;
     r.silent = true;
+    return r;
+}
+
+CLoopbackHttpServer::Reply CLoopbackHttpServer::Reply::shortBody(const QByteArray &body, qint64 declaredLength)
+{
+    Reply r = ok(body, "application/octet-stream");
+    r.declaredLength = declaredLength;
+    return r;
+}
+
+CLoopbackHttpServer::Reply CLoopbackHttpServer::Reply::slowBody(const QByteArray &body, int chunkBytes, int intervalMs)
+{
+    Reply r = ok(body, "application/octet-stream");
+    r.chunkBytes = qMax(1, chunkBytes);
+    r.chunkIntervalMs = qMax(0, intervalMs);
     return r;
 }
 
@@ -198,11 +216,33 @@ void CLoopbackHttpServer::answer(QTcpSocket *socket, const Request &request)
     QByteArray out = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reply.reason + "\r\n";
     for (const auto &h : qAsConst(reply.headers))
         out += h.first + ": " + h.second + "\r\n";
-    out += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
+    const qint64 length = reply.declaredLength >= 0 ? reply.declaredLength : reply.body.size();
+    out += "Content-Length: " + QByteArray::number(length) + "\r\n";
     out += "Connection: close\r\n\r\n";
-    out += reply.body;
     socket->write(out);
+    if (reply.chunkBytes > 0) {
+        sendSlowly(socket, reply);
+        return;
+    }
+    socket->write(reply.body);
     socket->disconnectFromHost();
+}
+
+void CLoopbackHttpServer::sendSlowly(QTcpSocket *socket, const Reply &reply)
+{
+    auto *timer = new QTimer(socket);
+    auto sent = std::make_shared<int>(0);
+    const QByteArray body = reply.body;
+    const int chunk = reply.chunkBytes;
+    connect(timer, &QTimer::timeout, socket, [socket, timer, sent, body, chunk] {
+        socket->write(body.mid(*sent, chunk));
+        *sent += chunk;
+        if (*sent >= body.size()) {
+            timer->stop();
+            socket->disconnectFromHost();
+        }
+    });
+    timer->start(reply.chunkIntervalMs);
 }
 
 bool CLoopbackHttpFleet::start(int count)

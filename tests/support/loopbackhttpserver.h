@@ -45,10 +45,21 @@ public:
         QList<QPair<QByteArray, QByteArray>> headers;
         QByteArray body;
         bool silent = false; // hold the connection and never answer
+        // The Content-Length sent; below 0 the body's own size. Another value than the body's size
+        // makes a short (or overlong) download.
+        qint64 declaredLength = -1;
+        // Above 0: the body goes out in pieces of this many bytes, one every chunkIntervalMs, so a
+        // client sees a download in progress (and can be cancelled or stopped meanwhile).
+        int chunkBytes = 0;
+        int chunkIntervalMs = 0;
 
         static Reply ok(const QByteArray &body, const QByteArray &contentType = "text/xml");
         static Reply error(int status, const QByteArray &reason);
         static Reply never();
+        // A binary body that declares declaredLength bytes and sends only what it has, then closes.
+        static Reply shortBody(const QByteArray &body, qint64 declaredLength);
+        // A binary body sent slowly, chunkBytes every intervalMs.
+        static Reply slowBody(const QByteArray &body, int chunkBytes, int intervalMs);
     };
 
     explicit CLoopbackHttpServer(QObject *parent = nullptr);
@@ -84,6 +95,8 @@ private:
     void onNewConnection();
     void onReadyRead(QTcpSocket *socket);
     void answer(QTcpSocket *socket, const Request &request);
+    // Sends the body in the reply's chunks on a timer owned by the socket, then closes.
+    void sendSlowly(QTcpSocket *socket, const Reply &reply);
 
     QTcpServer m_server;
     QList<Request> m_requests;

@@ -7,6 +7,8 @@
 #include <QTableView>
 #include <QtTest>
 
+#include <memory>
+
 namespace {
 CUIDeviceBean device(qint64 id, const QString &name, const QString &ip, int port)
 {
@@ -44,6 +46,7 @@ private slots:
     void sortKeyIsStrictWeakOrder();
     void factoryTypes_data();
     void factoryTypes();
+    void factoryServesRegisteredMakersByTypeAndRowKind();
 };
 
 void TestVXTableModel::headerAndFlags()
@@ -290,6 +293,51 @@ void TestVXTableModel::factoryTypes()
         QVERIFY(!model->isAllSelected());
         delete model;
     }
+}
+
+namespace {
+// A row kind of some page that is not a device list.
+struct stChannelRow
+{
+    int id = 0;
+};
+} // namespace
+
+void TestVXTableModel::factoryServesRegisteredMakersByTypeAndRowKind()
+{
+    CTableModelFactory *factory = CTableModelFactory::instance();
+    QList<stChannelRow> channels{{1}, {2}};
+    QList<CUIDeviceBean> devices{device(1, QStringLiteral("a"), QString(), 80)};
+    QTableView view;
+    QCOMPARE(factory->createModel(CTableModelFactory::TYPE_CAPACITY, &view, &channels), nullptr);
+
+    QList<stChannelRow> *seenRows = nullptr;
+    factory->registerModel<stChannelRow>(CTableModelFactory::TYPE_CAPACITY,
+                                         [&seenRows](QTableView *v, QList<stChannelRow> *rows) {
+                                             seenRows = rows;
+                                             return new CVXTableModel(v);
+                                         });
+    std::unique_ptr<CVXTableModel> channelModel(
+        factory->createModel(CTableModelFactory::TYPE_CAPACITY, &view, &channels));
+    QVERIFY(channelModel);
+    QCOMPARE(seenRows, &channels);
+    // The same type id over device rows is another table: still the base device model.
+    std::unique_ptr<CVXTableModel> deviceModel(
+        factory->createTableModel(CTableModelFactory::TYPE_CAPACITY, &view, &devices));
+    QVERIFY(deviceModel);
+    QCOMPARE(deviceModel->rowList(), &devices);
+    QCOMPARE(factory->createModel(CTableModelFactory::TYPE_STORAGE, &view, &channels), nullptr);
+
+    // A page's registered device model replaces the base model for its type.
+    factory->registerModel<CUIDeviceBean>(CTableModelFactory::TYPE_STORAGE,
+                                          [](QTableView *v, QList<CUIDeviceBean> *rows) {
+                                              auto *model = new CVXTableModel(v, rows, nullptr);
+                                              model->setObjectName(QStringLiteral("storageModel"));
+                                              return model;
+                                          });
+    std::unique_ptr<CVXTableModel> storage(
+        factory->createTableModel(CTableModelFactory::TYPE_STORAGE, &view, &devices));
+    QCOMPARE(storage->objectName(), QStringLiteral("storageModel"));
 }
 
 QTEST_MAIN(TestVXTableModel)

@@ -3,7 +3,7 @@
 #include "basic/basic_passwordDlg.h"
 #include "common/common_func.h"
 #include "common/vx_logThread.h"
-#include "device/dev_formStyle.h"
+#include "widgets/formstyle.h"
 #include "widgets/importbtn.h"
 #include "widgets/msgdlg.h"
 

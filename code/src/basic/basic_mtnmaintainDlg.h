@@ -6,8 +6,8 @@
 // Accepted. It touches no device; the page reads getMtnInfo() and runs the request. The three folders
 // are remembered in res/config.ini as soon as Browse picks them.
 
+#include "basic/basic_mtnInfo.h"
 #include "device/dev_deviceBean.h"
-#include "devlist/basic_mtnInfo.h"
 #include "widgets/dialogex.h"
 
 #include <QString>

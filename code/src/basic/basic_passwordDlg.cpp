@@ -1,6 +1,6 @@
 #include "basic/basic_passwordDlg.h"
 
-#include "device/dev_formStyle.h"
+#include "widgets/formstyle.h"
 #include "widgets/vxlineedit.h"
 
 #include <QFrame>

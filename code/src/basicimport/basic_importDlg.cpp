@@ -1,5 +1,6 @@
 #include "basicimport/basic_importDlg.h"
 
+#include "common/common_csv.h"
 #include "common/common_func.h"
 #include "common/vx_customizedProduct.h"
 #include "config/cfg_platformCsv.h"
@@ -380,13 +381,13 @@ void CBasicImportDlg::slotOkBtn()
     // Only the two header lines are looked at; each is read with a bound so a file without line
     // breaks cannot fill memory.
     constexpr qint64 kMaxLine = 1024 * 1024;
-    QString line1 = QString::fromUtf8(file.readLine(kMaxLine));
-    QString line2 = QString::fromUtf8(file.readLine(kMaxLine));
+    QByteArray head = file.readLine(kMaxLine);
+    head += file.readLine(kMaxLine);
     file.close();
-    for (QString *line : {&line1, &line2}) {
-        while (line->endsWith(QLatin1Char('\n')) || line->endsWith(QLatin1Char('\r')))
-            line->chop(1);
-    }
+    // The header lines are decoded and split as the readers of these files will read them.
+    const CsvTable table = CCsvReader::parseBytes(head, 2);
+    const QString line1 = table.records.value(0).fields.join(QLatin1Char(','));
+    const QString line2 = table.records.value(1).fields.join(QLatin1Char(','));
     if (!checkShape(line1, line2)) {
         showMessage(tr("The imported file is invalid. Please export the config and try again."));
         return;

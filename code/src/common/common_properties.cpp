@@ -1,5 +1,6 @@
 #include "common/common_properties.h"
 
+#include "common/common_docLimits.h"
 #include "common/vx_logThread.h"
 
 #include <QDir>
@@ -75,9 +76,30 @@ bool CProperties::load(const QString &path)
     m_properties.clear();
     m_elementPath.clear();
 
+    // The XML parser recurses per level: the file's size and depth are checked before it runs, and the
+    // owner goes on with its defaults when the file is refused.
+    QByteArray bytes;
+    QString why;
+    if (!CDocLimits::readFile(path, kMaxBytes, &bytes, &why)) {
+        LOG_ERROR(QStringLiteral("Load xml file [%1] failed: %2").arg(path, why));
+        return false;
+    }
+    return loadBytes(bytes, path);
+}
+
+bool CProperties::loadBytes(const QByteArray &bytes, const QString &source)
+{
+    m_properties.clear();
+    m_elementPath.clear();
+    QString why;
+    if (!CDocLimits::checkXml(bytes, kMaxBytes, &why)) {
+        LOG_ERROR(QStringLiteral("Load xml file [%1] failed: %2").arg(source, why));
+        return false;
+    }
     TiXmlDocument document;
-    if (!document.LoadFile(QFile::encodeName(path).constData(), TIXML_ENCODING_UTF8)) {
-        LOG_ERROR(QStringLiteral("Load xml file [%1] failed").arg(path));
+    document.Parse(bytes.constData(), nullptr, TIXML_ENCODING_UTF8);
+    if (document.Error()) {
+        LOG_ERROR(QStringLiteral("Load xml file [%1] failed").arg(source));
         return false;
     }
     parseNode(document.RootElement());
@@ -90,6 +112,8 @@ int CProperties::parseNode(const TiXmlElement *element)
         LOG_ERROR(QStringLiteral("Param is null"));
         return 0;
     }
+    if (m_elementPath.size() >= size_t(CDocLimits::kMaxDepth))
+        return 0;
     for (const TiXmlNode *child = element->FirstChild(); child != nullptr; child = child->NextSibling()) {
         if (const TiXmlElement *childElement = child->ToElement()) {
             m_elementPath.push_back(childElement->ValueStr());

@@ -4,6 +4,7 @@
 // element) to text, written back under a "root" element. The search settings keep their address ranges
 // in res/IPRangeConfig.xml with it. One object per owner and thread; nothing here is shared.
 
+#include <QByteArray>
 #include <QString>
 
 #include <map>
@@ -22,13 +23,18 @@ public:
     static constexpr int kInvalidKey = 22;
     static constexpr int kSaved = 1;
     static constexpr int kSaveFailed = 0;
+    // Property files hold a few search ranges; a larger file is refused unread.
+    static constexpr qint64 kMaxBytes = 1024 * 1024;
 
     CProperties() = default;
     virtual ~CProperties() = default;
 
-    // Reads the file at path (remembered for save). False, with an empty map, when it is missing or not
-    // well-formed XML.
+    // Reads the file at path (remembered for save). False, with an empty map, when it is missing, not
+    // well-formed XML, larger than kMaxBytes or nested deeper than 64 levels (the reason is logged).
     bool load(const QString &path);
+
+    // The same for a document already read (source names it in the log); the path is not changed.
+    bool loadBytes(const QByteArray &bytes, const QString &source);
 
     // Looks the key up; with lastElementOnly set, compares only the part of each stored key after its last
     // "/". kFound with the value in value, or kNotFound with value unchanged.

@@ -1,8 +1,10 @@
 #include "common/common_xmlHelper.h"
 
+#include "common/common_docLimits.h"
+#include "common/vx_logThread.h"
+
 #include <QDomElement>
 #include <QDomText>
-#include <QFile>
 
 void CXmlHelper::createXml(const QString &rootName)
 {
@@ -23,16 +25,22 @@ bool CXmlHelper::loadFile(const QString &path)
 {
     m_document.clear();
     m_values.clear();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QByteArray bytes;
+    QString why;
+    if (!CDocLimits::readFile(path, kMaxBytes, &bytes, &why)) {
+        LOG_WARN(QStringLiteral("xml file %1 not read: %2").arg(path, why));
         return true;
-    const bool parsed = m_document.setContent(&file);
-    file.close();
-    if (!parsed) {
+    }
+    // The tree is built only from a document whose size and depth are known to be bounded.
+    if (!CDocLimits::checkXml(bytes, kMaxBytes, &why)) {
+        LOG_WARN(QStringLiteral("xml file %1 refused: %2").arg(path, why));
+        return true;
+    }
+    if (!m_document.setContent(bytes)) {
         m_document.clear();
         return true;
     }
-    parseNode(m_document.documentElement());
+    parseNode(m_document.documentElement(), 1);
     return false;
 }
 
@@ -40,19 +48,27 @@ int CXmlHelper::loadString(const QString &xml)
 {
     m_document.clear();
     m_values.clear();
-    if (xml.isEmpty() || !m_document.setContent(xml)) {
+    QString why;
+    if (xml.isEmpty() || !CDocLimits::checkXml(xml, kMaxBytes, &why)) {
+        if (!why.isEmpty())
+            LOG_WARN(QStringLiteral("xml reply refused: %1").arg(why));
+        return 1;
+    }
+    if (!m_document.setContent(xml)) {
         m_document.clear();
         return 1;
     }
-    parseNode(m_document.documentElement());
+    parseNode(m_document.documentElement(), 1);
     return 0;
 }
 
-void CXmlHelper::parseNode(const QDomNode &node)
+void CXmlHelper::parseNode(const QDomNode &node, int depth)
 {
+    if (depth > CDocLimits::kMaxDepth)
+        return;
     for (QDomNode child = node.firstChild(); !child.isNull(); child = child.nextSibling()) {
         if (child.isElement())
-            parseNode(child);
+            parseNode(child, depth + 1);
         else if (child.isText() && !child.isCDATASection())
             m_values.insert(node.nodeName(), child.nodeValue());
     }

@@ -16,6 +16,8 @@ class CXmlHelper
 public:
     static constexpr int kFound = 0;
     static constexpr int kNotFound = 8;
+    // Product files and service replies are a few kilobytes; anything past this is refused unread.
+    static constexpr qint64 kMaxBytes = 4 * 1024 * 1024;
 
     CXmlHelper() = default;
 
@@ -25,11 +27,13 @@ public:
     // Appends <name>text</name> under the root element of the document createXml made.
     void addElement(const QString &name, const QString &text);
 
-    // Reads and flattens a file. Returns false on success and true on failure (the file does not open or
-    // is not well-formed XML); the map is empty after a failure.
+    // Reads and flattens a file. Returns false on success and true on failure (the file does not open,
+    // is larger than kMaxBytes, nested deeper than 64 levels or not well-formed XML); the map is empty
+    // after a failure, which is logged.
     bool loadFile(const QString &path);
 
-    // Parses and flattens XML text: 0 on success, 1 when the text is empty or not well-formed.
+    // Parses and flattens XML text: 0 on success, 1 when the text is empty, not well-formed, or over the
+    // size or depth bounds.
     int loadString(const QString &xml);
 
     // kFound with the text of the element in value, or kNotFound with value set to "".
@@ -47,7 +51,7 @@ public:
     const QMap<QString, QString> &values() const { return m_values; }
 
 private:
-    void parseNode(const QDomNode &node);
+    void parseNode(const QDomNode &node, int depth);
 
     QDomDocument m_document;
     QMap<QString, QString> m_values;

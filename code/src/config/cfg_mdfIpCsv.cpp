@@ -1,13 +1,13 @@
 #include "config/cfg_mdfIpCsv.h"
 
+#include "common/common_csv.h"
+#include "common/common_fieldCheck.h"
 #include "common/common_func.h"
+#include "common/vx_logThread.h"
 #include "device/dev_deviceBean.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QHash>
-#include <QTextCodec>
-#include <QTextStream>
 
 namespace mdfipcsv {
 
@@ -96,54 +96,74 @@ QString rowFor(const CUIDeviceBean &device, const QString &mask, const QString &
         cleanField(mask),
         cleanField(gateway),
         cleanField(device.m_strUser),
-        cleanField(device.m_strPassword),
+        CCsvField::secret(device.m_strPassword),
     };
     return fields.join(QLatin1Char(','));
 }
 
-QList<CBatchEditNetAddrBean> parseRows(const QString &textAfterHeader)
+QList<CBatchEditNetAddrBean> parseRows(const QString &text, QList<CsvRowError> *errors)
 {
+    const CsvTable table = CCsvReader::parse(text, kMaxLines);
+    QList<CsvRowError> refused = table.errors;
     QList<CBatchEditNetAddrBean> rows;
-    const QStringList lines = textAfterHeader.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    for (QString line : lines) {
-        if (line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
-        const QStringList f = line.split(QLatin1Char(','), Qt::KeepEmptyParts);
+    // The first record is the header line.
+    for (int r = 1; r < table.records.size(); ++r) {
+        const CsvRecord &record = table.records.at(r);
+        const QStringList &f = record.fields;
         if (f.size() < kColumns)
             continue;
+        QString reason;
+        int port = 0;
+        const CFieldCheck::PortCheck portCheck = CFieldCheck::checkPort(f.at(4), &port);
+        const QString password = CCsvField::readSecret(f.at(9));
+        if (!CFieldCheck::isDottedIPv4(f.at(0)))
+            reason = QCoreApplication::translate("CCfgCenterThread", "Invalid IP address: %1").arg(f.at(0));
+        else if (portCheck != CFieldCheck::PortOk)
+            reason = CFieldCheck::portMessage(
+                portCheck, QCoreApplication::translate("CCfgCenterThread", "The port cannot be empty"));
+        else if (!CFieldCheck::isDottedIPv4(f.at(5)))
+            reason = QCoreApplication::translate("CCfgCenterThread", "Invalid IP address: %1").arg(f.at(5));
+        else if ((!f.at(6).isEmpty() && !CFieldCheck::isDottedIPv4(f.at(6))) ||
+                 (!f.at(7).isEmpty() && !CFieldCheck::isDottedIPv4(f.at(7))))
+            reason = QCoreApplication::translate("CCfgCenterThread", "Invalid subnet mask or gateway");
+        else if (password.toUtf8().size() > kMaxCredentialBytes || f.at(8).toUtf8().size() > kMaxCredentialBytes)
+            reason = QCoreApplication::translate("CCfgCenterThread",
+                                                 "The username or password of %1 is longer than %2 bytes")
+                         .arg(f.at(0))
+                         .arg(kMaxCredentialBytes);
+        if (!reason.isEmpty()) {
+            refused.append({record.nLine, reason});
+            continue;
+        }
         CBatchEditNetAddrBean entry;
         entry.m_strText2 = f.at(0);
         entry.m_strText10 = f.at(1);
         entry.m_strText9 = QString(f.at(2)).remove(QLatin1Char(':'));
-        entry.m_lValue2 = f.at(3).toLongLong();
-        entry.m_nValue = qint32(f.at(4).toUInt());
+        qint64 type = 0;
+        CFieldCheck::toBoundedInt(f.at(3), 0, INT32_MAX, &type);
+        entry.m_lValue2 = type;
+        entry.m_nValue = port;
         entry.m_strText3 = f.at(5);
         entry.m_strText4 = f.at(6);
         entry.m_strText5 = f.at(7);
         entry.m_strText6 = f.at(8);
-        entry.m_strText8 = f.at(9);
-        entry.m_strText7 = f.at(9);
+        entry.m_strText8 = password;
+        entry.m_strText7 = password;
         rows.append(entry);
     }
+    for (const CsvRowError &error : refused)
+        LOG_WARN(QStringLiteral("modify-IP file: %1").arg(CCsvReader::lineMessage(error)));
+    if (errors)
+        *errors = refused;
     return rows;
 }
 
-bool readFile(const QString &path, QList<CBatchEditNetAddrBean> *rows)
+bool readFile(const QString &path, QList<CBatchEditNetAddrBean> *rows, QList<CsvRowError> *errors)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxFileSize)
+    QByteArray bytes;
+    if (!CCsvReader::readFile(path, kMaxFileSize, &bytes))
         return false;
-    const QByteArray bytes = file.read(kMaxFileSize + 1);
-    if (bytes.size() > kMaxFileSize)
-        return false;
-    QTextStream stream(bytes);
-    QTextCodec *gbk = QTextCodec::codecForName("GBK");
-    if (gbk)
-        stream.setCodec(gbk);
-    // The byte-order mark, when present, overrides the codec set above.
-    stream.setAutoDetectUnicode(true);
-    stream.readLine();
-    *rows = parseRows(stream.readAll());
+    *rows = parseRows(CCsvReader::decode(bytes), errors);
     return true;
 }
 

@@ -2,10 +2,15 @@
 
 // The modify-IP CSV file: one row per device with its current address settings and credentials,
 // which the user edits (new address, mask, gateway) and imports again. Ten columns, UTF-8 with a
-// byte-order mark, fields joined by "," without quoting, every line ended by "\n". Written by the
-// configuration engine's export, read back by the device list page's import.
+// byte-order mark, fields joined by ",", every line ended by "\n". The password is quoted (RFC 4180) so
+// that any password comes back as it was; the other fields are written without separators and line
+// breaks. Written by the configuration engine's export, read back by the device list page's import,
+// which also takes the unquoted form older versions wrote.
 
+#include "common/common_csv.h"
 #include "device/dev_batchEditNetAddrBean.h"
+
+#include "orvexsdk.h"
 
 #include <QList>
 #include <QString>
@@ -17,8 +22,11 @@ namespace mdfipcsv {
 
 // Number of columns of a row; further fields are ignored on reading.
 constexpr int kColumns = 10;
-// Files larger than this are not read.
+// Files larger than this are not read, nor lines past kMaxLines.
 constexpr qint64 kMaxFileSize = 16 * 1024 * 1024;
+constexpr int kMaxLines = 100000;
+// Bytes the device's address-change record holds for the user name and the password.
+constexpr int kMaxCredentialBytes = ORVEX_MODIFY_ADDR_TEXT_LEN;
 
 // The ten translated column titles (translation context "CCfgCenterThread").
 QStringList headerLabels();
@@ -47,16 +55,18 @@ bool deriveMaskGateway(const QString &ip, QString *mask, QString *gateway);
 // dropped from the value.
 QString cleanField(const QString &text);
 
-// One row (without line end) for a device and the mask and gateway to write.
+// One row (without line end) for a device and the mask and gateway to write; the password quoted.
 QString rowFor(const CUIDeviceBean &device, const QString &mask, const QString &gateway);
 
-// Parses the lines after the header: lines with fewer than ten fields are skipped. The entry's device
-// id stays -1.
-QList<CBatchEditNetAddrBean> parseRows(const QString &textAfterHeader);
+// Parses a file's text, its first line being the header: lines with fewer than ten fields are
+// skipped; a row with a bad address, port, mask or gateway, or a user name or password longer than
+// the device record holds, is refused into *errors with its line (and logged). The entry's device id
+// stays -1.
+QList<CBatchEditNetAddrBean> parseRows(const QString &text, QList<CsvRowError> *errors = nullptr);
 
-// Reads a file: false when it cannot be opened or is larger than kMaxFileSize. A byte-order mark
-// selects UTF-8; a file without one is read as GBK.
-bool readFile(const QString &path, QList<CBatchEditNetAddrBean> *rows);
+// Reads a file: false when it cannot be opened or is larger than kMaxFileSize. A byte-order mark or
+// valid UTF-8 reads as UTF-8; anything else as GBK.
+bool readFile(const QString &path, QList<CBatchEditNetAddrBean> *rows, QList<CsvRowError> *errors = nullptr);
 
 // Matches every device, in order, with the first row of the same old address, serial number and MAC
 // (exact text); the row takes the device's id. Devices without a row are counted in *unmatched.

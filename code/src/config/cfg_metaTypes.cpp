@@ -1,5 +1,6 @@
 #include "config/cfg_metaTypes.h"
 
+#include "config/cfg_serverImport.h"
 #include "device/dev_metaTypes.h"
 
 #include <mutex>
@@ -16,6 +17,7 @@ void registerConfigMetaTypes()
         qRegisterMetaType<ORVEX_OSD_CONTENT_S>("ORVEX_OSD_CONTENT_S&");
         qRegisterMetaType<ORVEX_OSD_CONTENT_STYLE_S>("ORVEX_OSD_CONTENT_STYLE_S");
         qRegisterMetaType<ORVEX_OSD_CONTENT_STYLE_S>("ORVEX_OSD_CONTENT_STYLE_S&");
-        qRegisterMetaType<QMap<ULONG, void *>>("QMap<ULONG,void*>");
+        qRegisterMetaType<QMap<ULONG, QByteArray>>("QMap<ULONG,QByteArray>");
+        qRegisterMetaType<tagServerCfgImport>("tagServerCfgImport");
     });
 }

@@ -1,12 +1,13 @@
 #pragma once
 
 // Registers the names that the pages, the dialogs and the configuration engine use in their signal
-// signatures ("ULONG", "INT32", "VOID*", the beans, the OSD records and QMap<ULONG, void*>), so that
-// connections by signature resolve and queued signals copy their arguments. Safe to call again and
-// from any thread.
+// signatures ("ULONG", "INT32", "VOID*", the beans, the OSD records, the server import record and the
+// copy maps QMap<ULONG, QByteArray>), so that connections by signature resolve and queued signals copy
+// their arguments. Safe to call again and from any thread.
 
 #include "orvexsdk.h"
 
+#include <QByteArray>
 #include <QMap>
 #include <QMetaType>
 

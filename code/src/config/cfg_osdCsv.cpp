@@ -1,12 +1,13 @@
 #include "config/cfg_osdCsv.h"
 
+#include "common/common_fieldCheck.h"
+#include "common/vx_logThread.h"
 #include "config/cfg_taskUtil.h"
 #include "device/dev_operateStatus.h"
 
 #include <QCoreApplication>
-#include <QFile>
-#include <QTextCodec>
-#include <QTextStream>
+#include <QRegularExpression>
+#include <QVector>
 
 #include <cstring>
 
@@ -62,12 +63,11 @@ QByteArray boundedUtf8(const QString &text, int max)
     return bytes.left(n);
 }
 
-// A number field; one that does not parse reads as 0.
+// A number field; one that does not parse, or does not fit the record's 32 bits, reads as 0.
 int32_t number(const QString &field)
 {
-    bool ok = false;
-    const qlonglong v = field.toLongLong(&ok);
-    return ok ? int32_t(v) : 0;
+    qint64 v = 0;
+    return CFieldCheck::toBoundedInt(field, INT32_MIN, UINT32_MAX, &v) ? int32_t(uint32_t(v)) : 0;
 }
 
 } // namespace
@@ -168,39 +168,82 @@ QString joinRow(const QStringList &fields)
 
 bool readFileText(const QString &strPath, QString *pText)
 {
-    QFile file(strPath);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text) || file.size() > kMaxFileSize)
+    QByteArray bytes;
+    if (!CCsvReader::readFile(strPath, kMaxFileSize, &bytes))
         return false;
-    QTextStream stream(&file);
-    stream.setCodec(QTextCodec::codecForName("GBK"));
-    stream.setAutoDetectUnicode(true);
-    *pText = stream.readAll();
+    *pText = CCsvReader::decode(bytes);
     return true;
 }
 
 namespace {
 
-// The data lines of a file: the header line dropped, empty lines skipped, fields split at ",".
-QList<QStringList> dataRows(const QString &text)
+// The data records of a file: the header line dropped, empty lines skipped. The routine's own
+// refusals (unterminated quotes, lines past the cap) go to errors.
+QList<CsvRecord> dataRows(const QString &text, QList<CsvRowError> *errors)
 {
-    QStringList lines = text.split(QLatin1Char('\n'));
-    QList<QStringList> rows;
-    for (int i = 1; i < lines.size(); ++i) {
-        if (lines.at(i).isEmpty())
-            continue;
-        rows.append(lines.at(i).split(QLatin1Char(','), Qt::KeepEmptyParts));
+    const CsvTable table = CCsvReader::parse(text, kMaxLines);
+    errors->append(table.errors);
+    QList<CsvRecord> rows;
+    for (int i = 1; i < table.records.size(); ++i) {
+        if (!table.records.at(i).isBlank())
+            rows.append(table.records.at(i));
     }
     return rows;
 }
 
+void report(const char *file, const QList<CsvRowError> &refused, QList<CsvRowError> *errors)
+{
+    for (const CsvRowError &error : refused)
+        LOG_WARN(QStringLiteral("%1 file: %2").arg(QLatin1String(file), CCsvReader::lineMessage(error)));
+    if (errors)
+        *errors = refused;
+}
+
+// The X and Y fields of a group, checked before they are scaled: the file's bound is 0 to 9999.
+bool positionOf(const QString &field, int32_t *position)
+{
+    // Text that is no number reads as 0, as for every other number of the file; a number must be in
+    // bounds, however many digits it has.
+    static const QRegularExpression numberPattern(QStringLiteral("^\\s*[+-]?\\d+\\s*$"));
+    qint64 value = 0;
+    if (!numberPattern.match(field).hasMatch()) {
+        *position = 0;
+        return true;
+    }
+    if (!CFieldCheck::toBoundedInt(field, 0, kMaxPosition, &value))
+        return false;
+    *position = int32_t(value) * 100;
+    return true;
+}
+
 } // namespace
 
-QList<stOSDImportInfo> parseOSDRows(const QString &strText)
+QList<stOSDImportInfo> parseOSDRows(const QString &strText, QList<CsvRowError> *errors)
 {
     QList<stOSDImportInfo> result;
-    for (const QStringList &row : dataRows(strText)) {
+    QList<CsvRowError> refused;
+    for (const CsvRecord &record : dataRows(strText, &refused)) {
+        const QStringList &row = record.fields;
         if (row.size() < kDeviceFields)
             continue;
+        // Positions are checked for the whole row before anything is built from it.
+        QVector<int32_t> positions;
+        bool positionsOk = true;
+        for (int j = 0; j < kMaxGroups && positionsOk; ++j) {
+            const int at = kDeviceFields + kGroupFields * j;
+            if (at + kGroupFields > row.size())
+                break;
+            int32_t x = 0;
+            int32_t y = 0;
+            positionsOk = positionOf(row.at(at + 5), &x) && positionOf(row.at(at + 6), &y);
+            positions << x << y;
+        }
+        if (!positionsOk) {
+            refused.append({record.nLine,
+                            QCoreApplication::translate("CCfgCenterThread", "The OSD position is out of range (0-%1)")
+                                .arg(kMaxPosition)});
+            continue;
+        }
         stOSDImportInfo info;
         uint8_t *style = info.oStyle.abyData;
         putInt32(info.oContent.abyData, ORVEX_OSD_AREA_MAX);
@@ -228,8 +271,8 @@ QList<stOSDImportInfo> parseOSDRows(const QString &strText)
             uint8_t *area = areaAt(info.oContent, a);
             putInt32(area + 0, number(row.at(at + 1)) != 0 ? 1 : 0);
             putInt32(style + ORVEX_OSD_STYLE_OFF_ALIGN + 4 * a, number(row.at(at + 4)));
-            putInt32(area + 12, number(row.at(at + 5)) * 100);
-            putInt32(area + 16, number(row.at(at + 6)) * 100);
+            putInt32(area + 12, positions.at(2 * j));
+            putInt32(area + 16, positions.at(2 * j + 1));
             const int32_t type = number(row.at(at + 2));
             for (int i = 0; i < ORVEX_OSD_ITEM_MAX; ++i) {
                 uint8_t *item = itemAt(area, i);
@@ -248,17 +291,21 @@ QList<stOSDImportInfo> parseOSDRows(const QString &strText)
         info.strIP = row.at(0);
         result.append(info);
     }
+    report("OSD", refused, errors);
     return result;
 }
 
-QMap<QString, stDevNameImportInfo> parseDevNameRows(const QString &strText)
+QMap<QString, stDevNameImportInfo> parseDevNameRows(const QString &strText, QList<CsvRowError> *errors)
 {
     QMap<QString, stDevNameImportInfo> result;
-    for (const QStringList &row : dataRows(strText)) {
+    QList<CsvRowError> refused;
+    for (const CsvRecord &record : dataRows(strText, &refused)) {
+        const QStringList &row = record.fields;
         if (row.size() < 4)
             continue;
         result.insert(row.at(1), stDevNameImportInfo{row.at(3), row.at(0)});
     }
+    report("device-name", refused, errors);
     return result;
 }
 

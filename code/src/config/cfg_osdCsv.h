@@ -3,9 +3,10 @@
 // The OSD and device-name CSV files: their header rows, the data row of one channel's OSD as the
 // export writes it, and the readers that turn an imported file into records for the engine. Both
 // files are UTF-8 with a byte-order mark, fields joined by "," without quoting, every line ended by a
-// line feed; a file without a byte-order mark is read as GBK. The program reads these files back in
+// line feed; they are read through the program's CSV routine (common_csv). The program reads these files back in
 // its own fixed format, so separators and line breaks are stripped from the texts it writes.
 
+#include "common/common_csv.h"
 #include "device/dev_deviceBean.h"
 
 #include "orvexsdk_advcfg.h"
@@ -45,8 +46,11 @@ constexpr int kMaxGroups = 8;
 constexpr int kMaxTextBytes = ORVEX_OSD_ITEM_TEXT_LEN - 1;
 // Bytes of a device name that a device takes, without its NUL.
 constexpr int kMaxNameBytes = 63;
-// Imported files larger than this are refused.
+// Imported files larger than this are refused, and lines past kMaxLines are not read.
 constexpr qint64 kMaxFileSize = 16 * 1024 * 1024;
+constexpr int kMaxLines = 200000;
+// Bound of the X and Y fields; the record holds them times 100.
+constexpr int kMaxPosition = 9999;
 
 // The 66 labels of the OSD header row and the 4 of the device-name header row, translated.
 QStringList osdHeader();
@@ -59,15 +63,17 @@ QStringList osdRowFields(const CUIDeviceBean &oBean, qint64 lChannel, const ORVE
 // A line of fields as the files write it: joined by ",", ended by a line feed.
 QString joinRow(const QStringList &fields);
 
-// Reads an imported file's text: codec from the byte-order mark, else GBK; "\r\n" reads as "\n".
-// False when the file cannot be opened or is larger than kMaxFileSize.
+// Reads an imported file's text: a byte-order mark or valid UTF-8 reads as UTF-8, anything else as
+// GBK. False when the file cannot be opened or is larger than kMaxFileSize.
 bool readFileText(const QString &strPath, QString *pText);
 
-// The data rows of an OSD file (the header line dropped); rows with too few fields are skipped.
-QList<stOSDImportInfo> parseOSDRows(const QString &strText);
+// The data rows of an OSD file (the header line dropped, fields per RFC 4180); rows with too few
+// fields are skipped. A row with an unterminated quote or an X or Y outside 0 to 9999 is refused into
+// *errors with its line, and logged.
+QList<stOSDImportInfo> parseOSDRows(const QString &strText, QList<CsvRowError> *errors = nullptr);
 
 // The data rows of a device-name file by Serial No.; a later row replaces an earlier one.
-QMap<QString, stDevNameImportInfo> parseDevNameRows(const QString &strText);
+QMap<QString, stDevNameImportInfo> parseDevNameRows(const QString &strText, QList<CsvRowError> *errors = nullptr);
 
 // The rows that apply to the logged-in device: same Serial No. and IP, a Channel ID given; each row's
 // bean is the device's with that channel id.

@@ -1,11 +1,10 @@
 #include "config/cfg_platformCsv.h"
 
+#include "common/common_fieldCheck.h"
 #include "common/common_func.h"
 #include "common/vx_customizedProduct.h"
 #include "common/vx_logThread.h"
 #include "device/dev_deviceBean.h"
-
-#include <QTextCodec>
 
 #include <cstring>
 
@@ -39,6 +38,11 @@ void putTextAt(uint8_t *record, int offset, const QString &text)
     const int n = qMin(bytes.size(), ORVEX_SRV_TEXT_LEN - 1);
     std::memset(record + offset, 0, ORVEX_SRV_TEXT_LEN);
     std::memcpy(record + offset, bytes.constData(), size_t(n));
+}
+
+QString plainCell(QString text)
+{
+    return text.remove(QLatin1Char(',')).remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
 }
 
 QString tabbed(const QString &value)
@@ -203,9 +207,14 @@ QString CPlatformCsv::stateText(int state)
 
 QString CPlatformCsv::row(Layout layout, const CUIDeviceBean &bean, const uint8_t *record, int state)
 {
-    QStringList cells{bean.m_strIP, bean.m_strSerialNum};
+    // The program reads this file back: texts lose separators and line breaks, the password is quoted.
+    QStringList cells{plainCell(bean.m_strIP), plainCell(bean.m_strSerialNum)};
     for (const Field &f : fieldsOf(layout)) {
-        const QString value = f.text ? textAt(record, f.offset) : QString::number(intAt(record, f.offset));
+        if (layout == LayoutC && f.offset == ORVEX_MSRV_OFF_PASSWORD) {
+            cells << CCsvField::secret(textAt(record, f.offset));
+            continue;
+        }
+        const QString value = f.text ? plainCell(textAt(record, f.offset)) : QString::number(intAt(record, f.offset));
         cells << (isTabbed(layout, f.offset) ? tabbed(value) : value);
     }
     if (layout == LayoutC || layout == LayoutD)
@@ -213,37 +222,57 @@ QString CPlatformCsv::row(Layout layout, const CUIDeviceBean &bean, const uint8_
     return cells.join(QLatin1Char(','));
 }
 
-QList<CPlatformCsv::Row> CPlatformCsv::readRows(const QByteArray &bytes, int kind, Layout *layout)
+QList<CPlatformCsv::Row> CPlatformCsv::readRows(const QByteArray &bytes, int kind, Layout *layout,
+                                                QList<CsvRowError> *errors)
 {
-    QString text;
-    if (bytes.startsWith(kBom)) {
-        text = QString::fromUtf8(bytes.mid(3));
-    } else {
-        QTextCodec *gbk = QTextCodec::codecForName("GBK");
-        text = gbk ? gbk->toUnicode(bytes) : QString::fromLocal8Bit(bytes);
-    }
-    QStringList lines = text.split(QLatin1Char('\n'));
-    const Layout found = layoutOfTitle(kind, lines.value(0));
+    const CsvTable table = CCsvReader::parseBytes(bytes, kMaxLines);
+    QList<CsvRowError> refused = table.errors;
+    const Layout found =
+        table.records.isEmpty() ? LayoutNone : layoutOfTitle(kind, table.records.first().fields.join(QLatin1Char(',')));
     if (layout)
         *layout = found;
     QList<Row> rows;
     if (found == LayoutNone)
         return rows;
-    for (int i = 2; i < lines.size(); ++i) {
-        QString line = lines.at(i);
-        if (line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
-        if (line.isEmpty())
+    const QVector<Field> fields = fieldsOf(found);
+    // Records 0 and 1 are the title and the column titles.
+    for (int r = 2; r < table.records.size(); ++r) {
+        const CsvRecord &record = table.records.at(r);
+        if (record.isBlank())
             continue;
-        QStringList cells = line.split(QLatin1Char(','));
+        QStringList cells = record.fields;
         if (cells.size() <= threshold(found))
             continue;
-        for (QString &cell : cells) {
-            cell.remove(QLatin1Char('"'));
-            cell.remove(QLatin1Char('\t'));
+        for (int c = 0; c < cells.size(); ++c) {
+            const int f = c - 2;
+            if (f >= 0 && f < fields.size() && fields.at(f).offset == ORVEX_MSRV_OFF_PASSWORD && found == LayoutC) {
+                cells[c] = CCsvField::readSecret(cells.at(c));
+                continue;
+            }
+            cells[c].remove(QLatin1Char('"'));
+            cells[c].remove(QLatin1Char('\t'));
+        }
+        QString reason;
+        const int portOffset = kindOf(found) == 3 ? ORVEX_ISRV_OFF_SERVER_PORT : ORVEX_MSRV_OFF_SERVER_PORT;
+        for (int f = 0; f < fields.size() && f + 2 < cells.size() && reason.isEmpty(); ++f) {
+            if (fields.at(f).offset != portOffset)
+                continue;
+            const CFieldCheck::PortCheck check = CFieldCheck::checkPort(cells.at(f + 2), nullptr);
+            if (check != CFieldCheck::PortOk)
+                reason = CFieldCheck::portMessage(check, tr("The port cannot be empty"));
+        }
+        if (reason.isEmpty() && !CFieldCheck::isDottedIPv4(cells.at(0)))
+            reason = tr("Invalid IP Address");
+        if (!reason.isEmpty()) {
+            refused.append({record.nLine, reason});
+            continue;
         }
         rows.append(Row{cells.at(0), cells.at(1), cells});
     }
+    for (const CsvRowError &error : refused)
+        LOG_WARN(QStringLiteral("platform-access file: %1").arg(CCsvReader::lineMessage(error)));
+    if (errors)
+        *errors = refused;
     return rows;
 }
 
@@ -296,9 +325,10 @@ bool CPlatformCsvExport::openFile()
     return true;
 }
 
-void CPlatformCsvExport::addReport(bool bResult, const CUIDeviceBean &oBean, const void *record, int nState)
+void CPlatformCsvExport::addReport(bool bResult, const CUIDeviceBean &oBean, const QByteArray &abyRecord, int nState)
 {
-    if (bResult && record) {
+    const int nSize = CPlatformCsv::kindOf(m_eLayout) == 3 ? ORVEX_INTELLIGENT_SERVER_SIZE : ORVEX_MANAGE_SERVER_SIZE;
+    if (bResult && abyRecord.size() == nSize) {
         if (!m_file && !openFile()) {
             // The device counts as failed and the batch still ends; the user is told once.
             CVXLogThread::writeLog(4, QStringLiteral("platform-access export: cannot open the file"),
@@ -309,7 +339,9 @@ void CPlatformCsvExport::addReport(bool bResult, const CUIDeviceBean &oBean, con
             }
         } else {
             const QByteArray line =
-                CPlatformCsv::row(m_eLayout, oBean, static_cast<const uint8_t *>(record), nState).toUtf8() + '\n';
+                CPlatformCsv::row(m_eLayout, oBean, reinterpret_cast<const uint8_t *>(abyRecord.constData()), nState)
+                    .toUtf8() +
+                '\n';
             m_file->write(line);
             ++m_nSucceeded;
         }

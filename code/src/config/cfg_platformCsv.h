@@ -3,13 +3,15 @@
 // The platform-access CSV file: the server-access settings of many devices, written from the access
 // records that the configuration engine reads (one row per device) and read back into the records
 // that it writes. Four layouts: A (intelligent server, ZEQ or ZQ-V2), B (GA/T1400), C (management
-// server, GB/T28181) and D (VORN). UTF-8 with a byte-order mark, cells joined by "," unquoted, lines
-// ended by "\n"; a file without a byte-order mark is read as GBK.
+// server, GB/T28181) and D (VORN). UTF-8 with a byte-order mark, cells joined by ",", lines ended by
+// "\n"; texts are written without separators and line breaks, the password quoted (RFC 4180).
 // CPlatformCsvExport carries one export batch: it creates the file at the first success (owner-only,
 // as rows can hold a password and an access code), appends a row per success and reports the end.
 
+#include "common/common_csv.h"
 #include "config/cfg_serverImport.h"
 
+#include <QByteArray>
 #include <QCoreApplication>
 #include <QFile>
 #include <QList>
@@ -59,9 +61,14 @@ public:
         QString strSerialNum;
         QStringList cells;
     };
-    // Decodes the file's text (byte-order mark or GBK) and answers its layout for the kind and its usable
-    // rows, double quotes and tabs removed from every cell.
-    static QList<Row> readRows(const QByteArray &bytes, int kind, Layout *layout);
+    // Lines of a file past this are not read.
+    static constexpr int kMaxLines = 100000;
+
+    // Decodes the file's text (byte-order mark or valid UTF-8, else GBK) and answers its layout for the
+    // kind and its usable rows, fields per RFC 4180, double quotes and tabs removed from every cell but
+    // the password. A row with an unterminated quote, a bad device address or server port is refused
+    // into *errors with its line, and logged.
+    static QList<Row> readRows(const QByteArray &bytes, int kind, Layout *layout, QList<CsvRowError> *errors = nullptr);
     // Puts the row's cells back into the fields of the import record they came from.
     static void applyRow(Layout layout, const Row &row, tagServerCfgImport &record);
 };
@@ -78,8 +85,9 @@ public:
     int finished() const { return m_nFinished; }
 
 public slots:
-    // One report of the engine (sigServerExportResult). The record is not released here.
-    void addReport(bool bResult, const CUIDeviceBean &oBean, const void *record, int nState);
+    // One report of the engine (sigServerExportResult). A record of another size than the layout's
+    // server record counts as a failed device: it is never read past its end.
+    void addReport(bool bResult, const CUIDeviceBean &oBean, const QByteArray &abyRecord, int nState);
 
 signals:
     // A tip for the user: type 0 success, 2 error.

@@ -7,6 +7,7 @@
 #include "device/dev_deviceBean.h"
 #include "orvexsdk.h"
 
+#include <QMetaType>
 #include <QString>
 
 #include <cstdint>
@@ -20,6 +21,8 @@ struct tagServerCfgImport
     QString strSerialNum;
     QString strIP;
 };
+// Travels by value through queued connections (the server import slot of the configuration engine).
+Q_DECLARE_METATYPE(tagServerCfgImport)
 
 // Display control: the action (0 query, 1 enable management, 2 disable it, 3 KVM mode, 4 splicing
 // mode) in m_nKvm1, the network work mode in m_lKvm2 and the four flags as bits of m_nKvm3.

@@ -1,9 +1,10 @@
 #include "config/thread_configuration.h"
 #include "config/cfg_taskUtil.h"
 
-#include "common/common_devfunc.h"
+#include "common/common_docLimits.h"
 #include "common/vx_logThread.h"
 #include "config/cfg_metaTypes.h"
+#include "device/common_devfunc.h"
 #include "device/dev_operateStatus.h"
 
 #include <QJsonDocument>
@@ -135,7 +136,7 @@ void CCfgCenterThread::runJob(stCfgJob &job)
             bReported = true;
             break;
         case JobImportServerCfg:
-            bResult = importServerCfgTask(job.oBean);
+            bResult = importServerCfgTask(job.oBean, job.abySettings);
             break;
         case JobModifyQZCfg:
             bResult = modifyQZCfgTask(job.oBean);
@@ -220,9 +221,75 @@ void CCfgCenterThread::reportNotRun(stCfgJob &job)
     }
     job.oBean.m_lOperateStatus = failureStatus(job);
     if (job.nKind == JobExportServerCfg)
-        emit sigServerExportResult(false, job.oBean, nullptr, -1);
+        emit sigServerExportResult(false, job.oBean, QByteArray(), -1);
     else
         emit sigFinishedResult(job.oBean, false);
+}
+
+// ---- Records handed in ---------------------------------------------------------------------------
+
+bool CCfgCenterThread::recordsFit(const QString &strWho, const char *pszJob, std::initializer_list<RecordPart> parts)
+{
+    for (const RecordPart &part : parts) {
+        if (part.first.size() == part.second)
+            continue;
+        const QString who = strWho.isEmpty() ? QString() : strWho + QLatin1Char(' ');
+        CFG_LOG(kLogError, QStringLiteral("%1%2: record of %3 bytes refused, %4 bytes expected")
+                               .arg(who, QLatin1String(pszJob))
+                               .arg(part.first.size())
+                               .arg(part.second));
+        return false;
+    }
+    return true;
+}
+
+QByteArray CCfgCenterThread::settingsSnapshot(int nKey, std::initializer_list<RecordPart> parts)
+{
+    int total = 0;
+    for (const RecordPart &part : parts)
+        total += part.first.size();
+    QMutexLocker lock(&m_mutex);
+    QByteArray &last = m_mapLastSettings[nKey];
+    if (last.size() == total) {
+        bool same = true;
+        int offset = 0;
+        for (const RecordPart &part : parts) {
+            if (std::memcmp(last.constData() + offset, part.first.constData(), size_t(part.first.size())) != 0) {
+                same = false;
+                break;
+            }
+            offset += part.first.size();
+        }
+        if (same)
+            return last;
+    }
+    // Always a copy of its own, also of a single record: what was handed in may share the sender's
+    // memory (a raw-data array), which the batch must never read later.
+    QByteArray block(total, Qt::Uninitialized);
+    int offset = 0;
+    for (const RecordPart &part : parts) {
+        std::memcpy(block.data() + offset, part.first.constData(), size_t(part.first.size()));
+        offset += part.first.size();
+    }
+    last = block;
+    return block;
+}
+
+bool CCfgCenterThread::takeSettings(stCfgJob &job, const char *pszJob, std::initializer_list<RecordPart> parts,
+                                    int nSub)
+{
+    if (!recordsFit(job.oBean.m_strIP, pszJob, parts))
+        return false;
+    job.abySettings = settingsSnapshot(settingsKey(job.nKind, nSub), parts);
+    return true;
+}
+
+void CCfgCenterThread::submitJob(stCfgJob &job, bool bTaken)
+{
+    if (bTaken)
+        dispatchJob(job);
+    else
+        reportNotRun(job);
 }
 
 std::unique_ptr<uint8_t[]> CCfgCenterThread::allocRecord(size_t size)
@@ -423,12 +490,15 @@ int CCfgCenterThread::sendHttpApiRequest(stHttpApiRequest &request)
     }
     // The reply may carry credentials of the device's services: its length is logged, not its text.
     CFG_LOG(kLogInfo, QStringLiteral("ORVEX_HttpSendWithWait ReturnData %1 bytes").arg(text.size()));
+    return judgeHttpApiReply(text);
+}
 
-    QJsonParseError error{};
-    const QJsonDocument doc = QJsonDocument::fromJson(text, &error);
-    if (error.error != QJsonParseError::NoError) {
-        CFG_LOG(kLogError,
-                QStringLiteral("ORVEX_HttpSendWithWait String2Json failed,ErrorCode:%1").arg(error.errorString()));
+int CCfgCenterThread::judgeHttpApiReply(const QByteArray &text)
+{
+    QJsonDocument doc;
+    QString why;
+    if (!CDocLimits::parseJson(text, kMaxHttpReply, &doc, &why)) {
+        CFG_LOG(kLogError, QStringLiteral("ORVEX_HttpSendWithWait String2Json failed,ErrorCode:%1").arg(why));
         return -1;
     }
     const QJsonObject root = doc.object();
@@ -467,10 +537,15 @@ int CCfgCenterThread::queryHttpApiData(void *handle, const QString &url, int met
         CFG_LOG(kLogError, QStringLiteral("ORVEX_HttpSendWithWait reply longer than %1 bytes").arg(kMaxHttpReply));
         return 1;
     }
-    QJsonParseError error{};
-    const QJsonDocument doc = QJsonDocument::fromJson(text, &error);
-    if (error.error != QJsonParseError::NoError) {
-        CFG_LOG(kLogError, QStringLiteral("StringToJson failed, ErrorCode:%1").arg(error.errorString()));
+    return readHttpApiReply(text, reply);
+}
+
+int CCfgCenterThread::readHttpApiReply(const QByteArray &text, QJsonObject &reply)
+{
+    QJsonDocument doc;
+    QString why;
+    if (!CDocLimits::parseJson(text, kMaxHttpReply, &doc, &why)) {
+        CFG_LOG(kLogError, QStringLiteral("StringToJson failed, ErrorCode:%1").arg(why));
         return 1;
     }
     reply = doc.object();

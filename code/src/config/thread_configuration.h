@@ -6,6 +6,13 @@
 // time; the rest wait first in, first out, each with its own job and its own copy of that job's
 // settings. Every device handed to a bounded job gets exactly one sigFinishedResult, also when its
 // task cannot run; a job that cannot complete a step reports failure.
+//
+// Records travel as owned values: a QByteArray (or a registered record type) that the sender fills
+// by the record's own size when it emits. The engine checks each record against the size its kind
+// needs (the ORVEX_*_SIZE constant named beside the slot) and refuses one of another size: the device
+// then gets its kind's failure status and sigFinishedResult with false. An accepted record is copied
+// once when it is handed in (a record equal to the last one of its kind is not copied again) and
+// every task of the batch shares that copy; nothing keeps a reference into what the sender handed over.
 
 #include "device/dev_batchEditNetAddrBean.h"
 #include "device/dev_deviceBean.h"
@@ -19,7 +26,6 @@
 #include <QMap>
 #include <QMutex>
 #include <QObject>
-#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <QTextStream>
@@ -72,6 +78,11 @@ public:
     static int queryHttpApiData(void *handle, const QString &url, int method, const QJsonObject &body,
                                 QJsonObject &reply);
 
+    // The two judgements of a reply's text, apart from the sending: the answers of sendHttpApiRequest
+    // and of queryHttpApiData for a reply that arrived.
+    static int judgeHttpApiReply(const QByteArray &text);
+    static int readHttpApiReply(const QByteArray &text, QJsonObject &reply);
+
     // Pause between two status queries of a diagnosis package, and how long a package may take to
     // be packed before its export fails (tests shorten both).
     static void setPackPollTiming(int nPollMs, int nDeadlineMs);
@@ -93,46 +104,68 @@ public slots:
     // Writes the modify-IP CSV file of the devices; ends with sigExportEnd.
     void slotExportMdfIpConfig(QString strPath, QList<CUIDeviceBean> &oList);
 
-    // Image and scene jobs (statuses 4 or 5). Kinds: 0 enhancement, 1 exposure, 2 illumination,
-    // 3 white balance, 4 restore the image defaults.
-    void onReadyModifyImage(ULONG ulKind, void *pRecord, CUIDeviceBean &oBean, void *pCapabilities);
-    void onReadyModifyScene(void *pScene, CUIDeviceBean &oBean);
-    // Encoding and capture-mode jobs; a capture-mode batch ends with one sigCaptureModeResult.
-    void onReadyModifyEncode(void *pEncode, CUIDeviceBean &oBean);
-    void onSetEncodeAndMode(void *pConfigMode, void *pConfigEncode, CUIDeviceBean &oBean);
-    void onReadyModifyCaptureMode(void *pMode, CUIDeviceBean &oBean);
-    // OSD jobs; every OSD batch ends with one sigOSDResult.
-    void onReadyModifyOSD(ULONG ulKind, void *pRecord, CUIDeviceBean &oBean);
-    void onReadyModifyOSD(void *pContent, void *pStyle, CUIDeviceBean &oBean);
+    // Image and scene jobs (statuses 4 or 5). Kinds: 0 enhancement (ORVEX_ENHANCE_SIZE), 1 exposure
+    // (ORVEX_EXPOSURE_SIZE), 2 illumination (ORVEX_ILLUMINATION_SIZE), 3 white balance
+    // (ORVEX_WHITE_BALANCE_SIZE), 4 restore the image defaults (the record is not read). Every image
+    // job carries the channel's image capability record (ORVEX_IMAGE_CAP_SIZE). The scene block is
+    // 23,380 bytes: the five scene records, ten operation codes and their count.
+    void onReadyModifyImage(ULONG ulKind, const QByteArray &abyRecord, CUIDeviceBean &oBean,
+                            const QByteArray &abyCapabilities);
+    void onReadyModifyScene(const QByteArray &abyScene, CUIDeviceBean &oBean);
+    // Encoding (ORVEX_STREAM_CFG_LIST_SIZE) and capture-mode (ORVEX_CAPTURE_MODE_SIZE) jobs; a
+    // capture-mode batch ends with one sigCaptureModeResult and no device result.
+    void onReadyModifyEncode(const QByteArray &abyEncode, CUIDeviceBean &oBean);
+    void onSetEncodeAndMode(const QByteArray &abyConfigMode, const QByteArray &abyConfigEncode, CUIDeviceBean &oBean);
+    void onReadyModifyCaptureMode(const QByteArray &abyMode, CUIDeviceBean &oBean);
+    // OSD jobs; every OSD batch ends with one sigOSDResult. Kind 0 carries the contents record
+    // (ORVEX_OSD_CONTENT_SIZE), any other kind the style record (ORVEX_OSD_STYLE_SIZE); the copy
+    // carries both.
+    void onReadyModifyOSD(ULONG ulKind, const QByteArray &abyRecord, CUIDeviceBean &oBean);
+    void onReadyModifyOSD(const QByteArray &abyContent, const QByteArray &abyStyle, CUIDeviceBean &oBean);
     void onReadyModifyOSDPic(QString strPath, CUIDeviceBean &oBean);
-    // Audio, intelligent-server and motion jobs; the recorder motion job also sends sigBasicAdvResult.
-    void onReadyModifyAudio(void *pAudio, CUIDeviceBean &oBean);
-    void onReadyModifyServer(void *pServer, CUIDeviceBean &oBean);
-    void onReadyModifyMotion(void *pGrid, void *pWeekPlan, void *pLinkage, CUIDeviceBean &oBean);
-    void onReadyModifyMotion(void *pMode, void *pArea, void *pGrid, void *pInterval, void *pWeekPlan,
+    // Audio (ORVEX_AUDIO_CFG_SIZE), intelligent-server (ORVEX_SERVER_CFG_SIZE) and motion jobs; the
+    // recorder motion job also sends sigBasicAdvResult. Motion records: grid ORVEX_MOTION_GRID_SIZE,
+    // week plan ORVEX_ARMING_PLAN_SIZE, linkage ORVEX_MOTION_LINK_SIZE, mode ORVEX_MOTION_MODE_SIZE,
+    // areas ORVEX_MOTION_AREA_LIST_SIZE, interval ORVEX_MOTION_INTERVAL_SIZE.
+    void onReadyModifyAudio(const QByteArray &abyAudio, CUIDeviceBean &oBean);
+    void onReadyModifyServer(const QByteArray &abyServer, CUIDeviceBean &oBean);
+    void onReadyModifyMotion(const QByteArray &abyGrid, const QByteArray &abyWeekPlan, const QByteArray &abyLinkage,
                              CUIDeviceBean &oBean);
-    void slotMotionMode(void *pMode);
+    void onReadyModifyMotion(const QByteArray &abyMode, const QByteArray &abyArea, const QByteArray &abyGrid,
+                             const QByteArray &abyInterval, const QByteArray &abyWeekPlan, CUIDeviceBean &oBean);
+    // Keeps the motion-mode record that camera motion jobs and copies send; one of another size is
+    // logged and leaves the kept record as it was.
+    void slotMotionMode(const QByteArray &abyMode);
     void slotCfgChnTotalNum(int nTotal);
-    // Copies the settings groups of the map to every target channel; one sigCopyParametersResult
-    // per batch.
-    void onReadyCopyCfg(QList<CUIDeviceBean> &oList, QMap<ULONG, void *> mapSettings, QMap<ULONG, void *> mapCaps);
+    // Copies the settings groups of the map (group kind to its record) to every target channel, with
+    // each channel's image capability record from the second map (channel id to record); one
+    // sigCopyParametersResult per batch. A record of another size than its group's refuses the whole
+    // batch: every channel counts as failed.
+    void onReadyCopyCfg(QList<CUIDeviceBean> &oList, const QMap<ULONG, QByteArray> &mapSettings,
+                        const QMap<ULONG, QByteArray> &mapCaps);
     // OSD and device-name files: one export task each; imports are bounded jobs.
     void slotExportOSDCfg(QString strPath, QList<CUIDeviceBean> &oList);
     void slotExportDevName(QString strPath, QList<CUIDeviceBean> &oList);
     void slotImportOSDCfg(CUIDeviceBean &oBean, ORVEX_OSD_CONTENT_S &oContent, ORVEX_OSD_CONTENT_STYLE_S &oStyle);
     void slotImportDevName(CUIDeviceBean &oBean);
 
-    // Basic settings and passwords. Each slot keeps its settings with the device's task; records are
-    // copied when the slot runs, so the caller's buffer may change afterwards.
-    void onModifyDevIP(void *pNetCards, CUIDeviceBean &oBean);
+    // Basic settings and passwords; each device's task keeps the settings of its own call. Network
+    // cards: ORVEX_NET_CARDS_SIZE (refused: status 35). Time: command 0 carries the time record
+    // followed by the NTP record (ORVEX_TIME_CFG_SIZE + ORVEX_NTP_CFG_SIZE); any other command is
+    // daylight saving and carries the daylight-saving record (ORVEX_DST_CFG_SIZE), which the device
+    // is sent in the block its command takes, zero past the record. Network kinds: 0 DNS
+    // (ORVEX_DNS_CFG_SIZE), 1 ports (ORVEX_PORT_CFG_SIZE), 2 network-passport service
+    // (ORVEX_ZIV_CFG_SIZE), any other kind sends nothing and reports false. SNMP: ORVEX_SNMP_CFG_SIZE.
+    // Storage: the policy and the stream as two 32-bit integers (8 bytes).
+    void onModifyDevIP(const QByteArray &abyNetCards, CUIDeviceBean &oBean);
     void onReadyModifyPswd(QString strNewPswd, CUIDeviceBean &oBean);
     void onReadyModifyPswd(QString strNewPswd, QString strEmail, CUIDeviceBean &oBean);
-    void onReadyModifyTime(ULONG ulCmd, void *pTimeCfg, CUIDeviceBean &oBean);
+    void onReadyModifyTime(ULONG ulCmd, const QByteArray &abyTimeCfg, CUIDeviceBean &oBean);
     void onReadySDStorageFormat(CUIDeviceBean &oBean);
-    void onReadyModifyNet(ULONG ulKind, void *pNetCfg, CUIDeviceBean &oBean);
-    void onReadyModifySNMP(void *pSnmpCfg, CUIDeviceBean &oBean);
+    void onReadyModifyNet(ULONG ulKind, const QByteArray &abyNetCfg, CUIDeviceBean &oBean);
+    void onReadyModifySNMP(const QByteArray &abySnmpCfg, CUIDeviceBean &oBean);
     void onReadyModifyOnvif(int nMode, CUIDeviceBean &oBean);
-    void onReadyModifyStorage(void *pStorage, CUIDeviceBean &oBean);
+    void onReadyModifyStorage(const QByteArray &abyStorage, CUIDeviceBean &oBean);
 
     // Maintenance files: kind 0 exports the diagnosis package into the folder, kind 1 imports the
     // configuration file; the two-string forms carry the file password.
@@ -141,12 +174,12 @@ public slots:
     void onReadyDeviceMtnExport(QString strFolder, CUIDeviceBean &oBean);
     void onReadyDeviceMtnExport(QString strFolder, QString strPassword, CUIDeviceBean &oBean);
     // Reads the device's intelligent-server (pending code 33) or management-server (34) access record
-    // and reports it with sigServerExportResult; the record pointed to is a heap copy that the
-    // receiver releases with releaseServerExportRecord.
+    // and reports it with sigServerExportResult, the record carried in the signal.
     void onReadyExportServerCfg(CUIDeviceBean &oBean);
-    // Writes the intelligent-server (35) or management-server (36) part of the caller's record (copied
-    // at once) into the device.
-    void onReadyImportServerCfg(CUIDeviceBean &oBean, void *para);
+    // Writes the intelligent-server (35) or management-server (36) part of the record into the
+    // device. The record travels with the device's task; one built for another device (address or
+    // serial number) is refused without a write.
+    void onReadyImportServerCfg(CUIDeviceBean &oBean, const tagServerCfgImport &oRecord);
     // Display control: logs each device in, reads its capabilities and states and applies its action.
     void slotReadyModifyQZCfg(QList<CUIDeviceBean> &oList);
     // Replaces the logged-in device's location and table of related devices.
@@ -172,12 +205,11 @@ signals:
                       ORVEX_OSD_CONTENT_S &oContent);
     void sigDevCfgMdfIPResult(CBatchEditNetAddrBean &oBean);
     void sigDevResetFinished(QList<CUIDeviceBean> &oList);
-    void sigServerExportResult(bool bResult, CUIDeviceBean &oBean, void *para = nullptr, int nKind = -1);
+    // The record read (empty on failure; ORVEX_INTELLIGENT_SERVER_SIZE or ORVEX_MANAGE_SERVER_SIZE
+    // bytes) and the management server's connection state (-1 when unknown).
+    void sigServerExportResult(bool bResult, CUIDeviceBean &oBean, const QByteArray &abyRecord = QByteArray(),
+                               int nState = -1);
     void sigGetCfgInfoFinish(QList<CUIDeviceBean> &oList);
-
-public:
-    // Frees a record that sigServerExportResult handed over (null is allowed).
-    static void releaseServerExportRecord(void *para);
 
 private:
     friend class TestCfgCenterThread;
@@ -261,9 +293,22 @@ private:
     void reportAdvNotRun(stCfgJob &job);
     // Ends one task of a family that reports its batch's end (capture mode, OSD, copy).
     void endAdvBatchTask(int nKind, bool bResult);
-    // The settings parts as one block; a block equal to the last one of the kind is shared, not
-    // copied again, so a batch copies a large record once.
-    QByteArray settingsSnapshot(int nKind, std::initializer_list<std::pair<const void *, int>> parts);
+    // A record handed to a slot and the size its kind needs.
+    using RecordPart = std::pair<QByteArray, int>;
+    // True when every record has the size its kind needs; else logs the first that has not, with the
+    // device's address (strWho, may be empty) and the job, and answers false.
+    static bool recordsFit(const QString &strWho, const char *pszJob, std::initializer_list<RecordPart> parts);
+    // Where the last settings block of a job (and of a sub-kind of it) is kept.
+    static constexpr int settingsKey(int nKind, int nSub = 0) { return nKind * 10 + nSub; }
+    // The records (already fitted) as one block; a block equal to the last one under the key is
+    // shared, not copied again, so a batch holds its settings once however many devices it has.
+    QByteArray settingsSnapshot(int nKey, std::initializer_list<RecordPart> parts);
+    // The job's settings from records that fit (recordsFit, then settingsSnapshot under the job's
+    // own key); false, with nothing taken, when one does not.
+    bool takeSettings(stCfgJob &job, const char *pszJob, std::initializer_list<RecordPart> parts, int nSub = 0);
+    // Dispatches the job when its settings were taken, else reports it as not run (its kind's
+    // failure, counted in its batch).
+    void submitJob(stCfgJob &job, bool bTaken);
     bool modifyImageTask(CUIDeviceBean &oBean, ULONG ulKind, const QByteArray &settings, const QByteArray &caps);
     static bool applyImageRecord(const CUIDeviceBean &oBean, ULONG ulKind, const uint8_t *record, const uint8_t *caps);
     bool modifySceneTask(CUIDeviceBean &oBean, const QByteArray &settings);
@@ -296,7 +341,7 @@ private:
     void getCfgInfoTask(QList<CUIDeviceBean> oList);
     // Server access (thread_configuration_srv.cpp).
     void exportServerCfgTask(CUIDeviceBean &oBean);
-    bool importServerCfgTask(CUIDeviceBean &oBean);
+    bool importServerCfgTask(CUIDeviceBean &oBean, const QByteArray &abyRecord);
     static int readManagerServerState(CUIDeviceBean &oBean);
     // Display control (thread_configuration_kvm.cpp).
     bool modifyQZCfgTask(CUIDeviceBean &oBean);
@@ -363,9 +408,6 @@ private:
     QList<stCfgJob> m_lstPendingJobs;
     QList<stMdfIpJob> m_lstPendingMdfIp;
     bool m_bMdfIpRunning = false;
-    // Import records of devices handed to the server-access import, by address and serial number,
-    // until their task takes them.
-    QMap<QPair<QString, QString>, tagServerCfgImport> m_mapServerImport;
     bool m_bClosing = false;
     // Advanced settings: the motion mode that camera motion and copies send, the capability record of
     // the last image job, the last settings block per kind, and the admitted tasks (running or

@@ -3,11 +3,12 @@
 // the OSD and device-name files. Each device job carries a snapshot of its settings taken when its
 // slot ran; a job whose step fails reports failure.
 
-#include "common/common_devfunc.h"
+#include "common/common_docLimits.h"
 #include "common/vx_logThread.h"
 #include "config/cfg_osdCsv.h"
 #include "config/cfg_taskUtil.h"
 #include "config/thread_configuration.h"
+#include "device/common_devfunc.h"
 #include "device/dev_operateStatus.h"
 
 #include "orvexsdk_advcfg.h"
@@ -20,7 +21,6 @@
 #include <QTextCodec>
 #include <QTextStream>
 
-#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -150,10 +150,10 @@ bool imageHttpWrite(const CUIDeviceBean &oBean, const ImageRoutine &routine, con
         reply.text ? QByteArray(reply.text, int(strnlen(reply.text, CCfgCenterThread::kMaxHttpReply))) : QByteArray();
     // The reply may carry the device's own data: its length is logged, not its text.
     CFG_LOG(kLogInfo, QStringLiteral("ReturnData %1 bytes").arg(answer.size()));
-    QJsonParseError error{};
-    const QJsonDocument doc = QJsonDocument::fromJson(answer, &error);
-    if (error.error != QJsonParseError::NoError) {
-        CFG_LOG(kLogError, QStringLiteral("String2Json failed,ErrorCode:%1").arg(error.errorString()));
+    QJsonDocument doc;
+    QString why;
+    if (!CDocLimits::parseJson(answer, CCfgCenterThread::kMaxHttpReply, &doc, &why)) {
+        CFG_LOG(kLogError, QStringLiteral("String2Json failed,ErrorCode:%1").arg(why));
         return false;
     }
     const QJsonValue response = doc.object().value(QLatin1String("Response"));
@@ -291,40 +291,6 @@ const UINT32 kImageCommands[4] = {ORVEX_SET_IMAGE_ENHANCE, ORVEX_SET_EXPOSURE, O
 } // namespace
 
 // ---- Shared steps ---------------------------------------------------------------------------------
-
-QByteArray CCfgCenterThread::settingsSnapshot(int nKind, std::initializer_list<std::pair<const void *, int>> parts)
-{
-    int total = 0;
-    for (const auto &part : parts)
-        total += part.second;
-    QMutexLocker lock(&m_mutex);
-    const QByteArray &last = m_mapLastSettings[nKind];
-    if (last.size() == total) {
-        bool same = true;
-        int offset = 0;
-        for (const auto &part : parts) {
-            if (part.first ? std::memcmp(last.constData() + offset, part.first, size_t(part.second)) != 0
-                           : !std::all_of(last.constData() + offset, last.constData() + offset + part.second,
-                                          [](char c) { return c == 0; })) {
-                same = false;
-                break;
-            }
-            offset += part.second;
-        }
-        if (same)
-            return last;
-    }
-    QByteArray block(total, '\0');
-    int offset = 0;
-    for (const auto &part : parts) {
-        // A missing record is sent as zeros.
-        if (part.first)
-            std::memcpy(block.data() + offset, part.first, size_t(part.second));
-        offset += part.second;
-    }
-    m_mapLastSettings[nKind] = block;
-    return block;
-}
 
 void CCfgCenterThread::endAdvBatchTask(int nKind, bool bResult)
 {
@@ -477,20 +443,28 @@ void CCfgCenterThread::reportAdvNotRun(stCfgJob &job)
 
 // ---- Image and scenes -----------------------------------------------------------------------------
 
-void CCfgCenterThread::onReadyModifyImage(ULONG ulKind, void *pRecord, CUIDeviceBean &oBean, void *pCapabilities)
+void CCfgCenterThread::onReadyModifyImage(ULONG ulKind, const QByteArray &abyRecord, CUIDeviceBean &oBean,
+                                          const QByteArray &abyCapabilities)
 {
     stCfgJob job;
     job.nKind = JobModifyImage;
     job.oBean = oBean;
     const ULONG kind = ulKind <= 4 ? ulKind : ULONG(-1);
     job.ulParam = kind;
-    job.abyCaps = settingsSnapshot(-JobModifyImage, {{pCapabilities, ORVEX_IMAGE_CAP_SIZE}});
-    const int size = imageRecordSize(kind);
-    if (size > 0)
-        job.abySettings = settingsSnapshot(JobModifyImage * 10 + int(kind), {{pRecord, size}});
     {
         QMutexLocker lock(&m_mutex);
         m_ulImageCmd = kind;
+    }
+    // Restoring the defaults and unknown kinds read no record.
+    const int size = imageRecordSize(kind);
+    if (!recordsFit(oBean.m_strIP, "modify image", {{abyCapabilities, ORVEX_IMAGE_CAP_SIZE}}) ||
+        (size > 0 && !takeSettings(job, "modify image", {{abyRecord, size}}, int(kind)))) {
+        reportNotRun(job);
+        return;
+    }
+    job.abyCaps = settingsSnapshot(settingsKey(JobModifyImage, 9), {{abyCapabilities, ORVEX_IMAGE_CAP_SIZE}});
+    {
+        QMutexLocker lock(&m_mutex);
         m_abyImageCaps = job.abyCaps;
     }
     dispatchJob(job);
@@ -541,13 +515,12 @@ bool CCfgCenterThread::modifyImageTask(CUIDeviceBean &oBean, ULONG ulKind, const
     return bOk;
 }
 
-void CCfgCenterThread::onReadyModifyScene(void *pScene, CUIDeviceBean &oBean)
+void CCfgCenterThread::onReadyModifyScene(const QByteArray &abyScene, CUIDeviceBean &oBean)
 {
     stCfgJob job;
     job.nKind = JobModifyScene;
     job.oBean = oBean;
-    job.abySettings = settingsSnapshot(JobModifyScene, {{pScene, kSceneBlockSize}});
-    dispatchJob(job);
+    submitJob(job, takeSettings(job, "modify scenes", {{abyScene, kSceneBlockSize}}));
 }
 
 bool CCfgCenterThread::modifySceneTask(CUIDeviceBean &oBean, const QByteArray &settings)
@@ -598,36 +571,36 @@ bool CCfgCenterThread::modifySceneTask(CUIDeviceBean &oBean, const QByteArray &s
 
 // ---- Encoding and capture mode ----------------------------------------------------------------------
 
-void CCfgCenterThread::onReadyModifyEncode(void *pEncode, CUIDeviceBean &oBean)
+void CCfgCenterThread::onReadyModifyEncode(const QByteArray &abyEncode, CUIDeviceBean &oBean)
 {
     stCfgJob job;
     job.nKind = JobModifyEncode;
     job.oBean = oBean;
-    job.abySettings = settingsSnapshot(JobModifyEncode, {{pEncode, ORVEX_STREAM_CFG_LIST_SIZE}});
-    dispatchJob(job);
+    submitJob(job, takeSettings(job, "modify encoding", {{abyEncode, ORVEX_STREAM_CFG_LIST_SIZE}}));
 }
 
-void CCfgCenterThread::onSetEncodeAndMode(void *pConfigMode, void *pConfigEncode, CUIDeviceBean &oBean)
+void CCfgCenterThread::onSetEncodeAndMode(const QByteArray &abyConfigMode, const QByteArray &abyConfigEncode,
+                                          CUIDeviceBean &oBean)
 {
     stCfgJob job;
     job.nKind = JobSetEncodeAndMode;
     job.oBean = oBean;
-    job.abySettings = settingsSnapshot(
-        JobSetEncodeAndMode, {{pConfigMode, ORVEX_CAPTURE_MODE_SIZE}, {pConfigEncode, ORVEX_STREAM_CFG_LIST_SIZE}});
-    dispatchJob(job);
+    submitJob(job,
+              takeSettings(job, "modify encoding and capture mode",
+                           {{abyConfigMode, ORVEX_CAPTURE_MODE_SIZE}, {abyConfigEncode, ORVEX_STREAM_CFG_LIST_SIZE}}));
 }
 
-void CCfgCenterThread::onReadyModifyCaptureMode(void *pMode, CUIDeviceBean &oBean)
+void CCfgCenterThread::onReadyModifyCaptureMode(const QByteArray &abyMode, CUIDeviceBean &oBean)
 {
     stCfgJob job;
     job.nKind = JobModifyCaptureMode;
     job.oBean = oBean;
-    job.abySettings = settingsSnapshot(JobModifyCaptureMode, {{pMode, ORVEX_CAPTURE_MODE_SIZE}});
     {
         QMutexLocker lock(&m_mutex);
         ++m_ulCaptureTasks;
     }
-    dispatchJob(job);
+    // A refused device still counts in its batch, as a failure.
+    submitJob(job, takeSettings(job, "modify capture mode", {{abyMode, ORVEX_CAPTURE_MODE_SIZE}}));
 }
 
 bool CCfgCenterThread::modifyEncodeTask(CUIDeviceBean &oBean, const QByteArray &settings)
@@ -707,34 +680,34 @@ bool CCfgCenterThread::modifyCaptureModeTask(CUIDeviceBean &oBean, const QByteAr
 
 // ---- OSD ----------------------------------------------------------------------------------------------
 
-void CCfgCenterThread::onReadyModifyOSD(ULONG ulKind, void *pRecord, CUIDeviceBean &oBean)
+void CCfgCenterThread::onReadyModifyOSD(ULONG ulKind, const QByteArray &abyRecord, CUIDeviceBean &oBean)
 {
     stCfgJob job;
     job.nKind = JobModifyOSD;
     job.oBean = oBean;
     job.ulParam = ulKind == 0 ? 0 : 1;
-    job.abySettings = ulKind == 0 ? settingsSnapshot(JobModifyOSD * 10, {{pRecord, ORVEX_OSD_CONTENT_SIZE}})
-                                  : settingsSnapshot(JobModifyOSD * 10 + 1, {{pRecord, ORVEX_OSD_STYLE_SIZE}});
     {
         QMutexLocker lock(&m_mutex);
         m_ulOSDCmd = job.ulParam;
         ++m_ulOSDTasks;
     }
-    dispatchJob(job);
+    const bool bTaken = job.ulParam == 0
+                            ? takeSettings(job, "modify OSD contents", {{abyRecord, ORVEX_OSD_CONTENT_SIZE}})
+                            : takeSettings(job, "modify OSD style", {{abyRecord, ORVEX_OSD_STYLE_SIZE}}, 1);
+    submitJob(job, bTaken);
 }
 
-void CCfgCenterThread::onReadyModifyOSD(void *pContent, void *pStyle, CUIDeviceBean &oBean)
+void CCfgCenterThread::onReadyModifyOSD(const QByteArray &abyContent, const QByteArray &abyStyle, CUIDeviceBean &oBean)
 {
     stCfgJob job;
     job.nKind = JobCopyOSD;
     job.oBean = oBean;
-    job.abySettings =
-        settingsSnapshot(JobCopyOSD, {{pContent, ORVEX_OSD_CONTENT_SIZE}, {pStyle, ORVEX_OSD_STYLE_SIZE}});
     {
         QMutexLocker lock(&m_mutex);
         ++m_ulOSDTasks;
     }
-    dispatchJob(job);
+    submitJob(job,
+              takeSettings(job, "copy OSD", {{abyContent, ORVEX_OSD_CONTENT_SIZE}, {abyStyle, ORVEX_OSD_STYLE_SIZE}}));
 }
 
 void CCfgCenterThread::onReadyModifyOSDPic(QString strPath, CUIDeviceBean &oBean)
@@ -799,46 +772,50 @@ bool CCfgCenterThread::modifyOSDPicTask(CUIDeviceBean &oBean, const QString &str
 
 // ---- Audio, intelligent server, motion ------------------------------------------------------------
 
-void CCfgCenterThread::onReadyModifyAudio(void *pAudio, CUIDeviceBean &oBean)
+void CCfgCenterThread::onReadyModifyAudio(const QByteArray &abyAudio, CUIDeviceBean &oBean)
 {
     stCfgJob job;
     job.nKind = JobModifyAudio;
     job.oBean = oBean;
-    job.abySettings = settingsSnapshot(JobModifyAudio, {{pAudio, ORVEX_AUDIO_CFG_SIZE}});
-    dispatchJob(job);
+    submitJob(job, takeSettings(job, "modify audio", {{abyAudio, ORVEX_AUDIO_CFG_SIZE}}));
 }
 
-void CCfgCenterThread::onReadyModifyServer(void *pServer, CUIDeviceBean &oBean)
+void CCfgCenterThread::onReadyModifyServer(const QByteArray &abyServer, CUIDeviceBean &oBean)
 {
     stCfgJob job;
     job.nKind = JobModifyServer;
     job.oBean = oBean;
-    job.abySettings = settingsSnapshot(JobModifyServer, {{pServer, ORVEX_SERVER_CFG_SIZE}});
-    dispatchJob(job);
+    submitJob(job, takeSettings(job, "modify intelligent server", {{abyServer, ORVEX_SERVER_CFG_SIZE}}));
 }
 
-void CCfgCenterThread::onReadyModifyMotion(void *pGrid, void *pWeekPlan, void *pLinkage, CUIDeviceBean &oBean)
+void CCfgCenterThread::onReadyModifyMotion(const QByteArray &abyGrid, const QByteArray &abyWeekPlan,
+                                           const QByteArray &abyLinkage, CUIDeviceBean &oBean)
 {
     stCfgJob job;
     job.nKind = JobNVRMotion;
     job.oBean = oBean;
-    job.abySettings = settingsSnapshot(
-        JobNVRMotion,
-        {{pGrid, ORVEX_MOTION_GRID_SIZE}, {pWeekPlan, ORVEX_ARMING_PLAN_SIZE}, {pLinkage, ORVEX_MOTION_LINK_SIZE}});
-    dispatchJob(job);
+    submitJob(job, takeSettings(job, "modify motion detection",
+                                {{abyGrid, ORVEX_MOTION_GRID_SIZE},
+                                 {abyWeekPlan, ORVEX_ARMING_PLAN_SIZE},
+                                 {abyLinkage, ORVEX_MOTION_LINK_SIZE}}));
 }
 
-void CCfgCenterThread::onReadyModifyMotion(void *pMode, void *pArea, void *pGrid, void *pInterval, void *pWeekPlan,
-                                           CUIDeviceBean &oBean)
+void CCfgCenterThread::onReadyModifyMotion(const QByteArray &abyMode, const QByteArray &abyArea,
+                                           const QByteArray &abyGrid, const QByteArray &abyInterval,
+                                           const QByteArray &abyWeekPlan, CUIDeviceBean &oBean)
 {
     stCfgJob job;
     job.nKind = JobIPCMotion;
     job.oBean = oBean;
-    job.abySettings = settingsSnapshot(JobIPCMotion, {{pArea, ORVEX_MOTION_AREA_LIST_SIZE},
-                                                      {pGrid, ORVEX_MOTION_GRID_SIZE},
-                                                      {pMode, ORVEX_MOTION_MODE_SIZE},
-                                                      {pInterval, ORVEX_MOTION_INTERVAL_SIZE},
-                                                      {pWeekPlan, ORVEX_ARMING_PLAN_SIZE}});
+    if (!takeSettings(job, "modify motion detection",
+                      {{abyArea, ORVEX_MOTION_AREA_LIST_SIZE},
+                       {abyGrid, ORVEX_MOTION_GRID_SIZE},
+                       {abyMode, ORVEX_MOTION_MODE_SIZE},
+                       {abyInterval, ORVEX_MOTION_INTERVAL_SIZE},
+                       {abyWeekPlan, ORVEX_ARMING_PLAN_SIZE}})) {
+        reportNotRun(job);
+        return;
+    }
     {
         QMutexLocker lock(&m_mutex);
         m_abyMotionMode =
@@ -847,11 +824,11 @@ void CCfgCenterThread::onReadyModifyMotion(void *pMode, void *pArea, void *pGrid
     dispatchJob(job);
 }
 
-void CCfgCenterThread::slotMotionMode(void *pMode)
+void CCfgCenterThread::slotMotionMode(const QByteArray &abyMode)
 {
-    QByteArray mode(ORVEX_MOTION_MODE_SIZE, '\0');
-    if (pMode)
-        std::memcpy(mode.data(), pMode, ORVEX_MOTION_MODE_SIZE);
+    if (!recordsFit(QString(), "motion mode", {{abyMode, ORVEX_MOTION_MODE_SIZE}}))
+        return;
+    const QByteArray mode(abyMode.constData(), abyMode.size());
     QMutexLocker lock(&m_mutex);
     m_abyMotionMode = mode;
 }
@@ -943,8 +920,36 @@ bool CCfgCenterThread::modifyIPCMotionTask(CUIDeviceBean &oBean, const QByteArra
 
 // ---- Copy to channels ------------------------------------------------------------------------------
 
-void CCfgCenterThread::onReadyCopyCfg(QList<CUIDeviceBean> &oList, QMap<ULONG, void *> mapSettings,
-                                      QMap<ULONG, void *> mapCaps)
+namespace {
+
+// The record a settings group of a copy carries: -1 for a group the copy skips, 0 for the motion
+// group when its mode sends no grid or areas (the mode alone is sent).
+int copyRecordSize(ULONG ulKind, int32_t nMotionMode)
+{
+    switch (ulKind) {
+    case 0:
+    case 1:
+    case 2:
+    case 3:
+        return imageRecordSize(ulKind);
+    case 4:
+    case 5:
+        return ORVEX_STREAM_CFG_LIST_SIZE;
+    case 6:
+        return ORVEX_OSD_STYLE_SIZE;
+    case 7:
+        return nMotionMode == 1 ? ORVEX_MOTION_GRID_SIZE : (nMotionMode == 0 ? ORVEX_MOTION_AREA_LIST_SIZE : 0);
+    case 8:
+        return ORVEX_ARMING_PLAN_SIZE;
+    default:
+        return -1;
+    }
+}
+
+} // namespace
+
+void CCfgCenterThread::onReadyCopyCfg(QList<CUIDeviceBean> &oList, const QMap<ULONG, QByteArray> &mapSettings,
+                                      const QMap<ULONG, QByteArray> &mapCaps)
 {
     CFG_LOG(kLogInfo, QStringLiteral("cfg thread, onReadyCopyCfg, listnum:%1").arg(oList.size()));
     if (oList.isEmpty()) {
@@ -964,47 +969,33 @@ void CCfgCenterThread::onReadyCopyCfg(QList<CUIDeviceBean> &oList, QMap<ULONG, v
         mode = m_abyMotionMode.isEmpty() ? QByteArray(ORVEX_MOTION_MODE_SIZE, '\0') : m_abyMotionMode;
         lastCaps = m_abyImageCaps;
     }
-    // The dialog's blocks are copied once for the whole batch; every channel task shares them.
+    // The dialog's records are copied once for the whole batch; every channel task shares them. One
+    // record of another size than its group's refuses the batch.
+    const QString &strWho = oList.first().m_strIP;
+    bool bFits = true;
     QMap<ULONG, QByteArray> blocks;
-    for (auto it = mapSettings.constBegin(); it != mapSettings.constEnd(); ++it) {
-        int size = 0;
-        switch (it.key()) {
-        case 0:
-        case 1:
-        case 2:
-        case 3:
-            size = imageRecordSize(it.key());
-            break;
-        case 4:
-        case 5:
-            size = ORVEX_STREAM_CFG_LIST_SIZE;
-            break;
-        case 6:
-            size = ORVEX_OSD_STYLE_SIZE;
-            break;
-        case 7:
-            size = int32At(mode, 0) == 1 ? ORVEX_MOTION_GRID_SIZE
-                                         : (int32At(mode, 0) == 0 ? ORVEX_MOTION_AREA_LIST_SIZE : 0);
-            break;
-        case 8:
-            size = ORVEX_ARMING_PLAN_SIZE;
-            break;
-        default:
-            break;
-        }
-        if (it.value() && size > 0)
-            blocks.insert(it.key(), QByteArray(static_cast<const char *>(it.value()), size));
-        else if (it.key() == 7)
-            blocks.insert(it.key(), QByteArray());
+    for (auto it = mapSettings.constBegin(); bFits && it != mapSettings.constEnd(); ++it) {
+        const int size = copyRecordSize(it.key(), int32At(mode, 0));
+        if (size < 0)
+            continue;
+        bFits = size == 0 || recordsFit(strWho, "copy to channels", {{it.value(), size}});
+        if (bFits)
+            blocks.insert(it.key(), size > 0 ? QByteArray(it.value().constData(), size) : QByteArray());
     }
     QMap<qint64, QByteArray> caps;
     for (const CUIDeviceBean &bean : oList) {
+        if (!bFits)
+            break;
         if (caps.contains(bean.m_lChannelId))
             continue;
-        void *pCaps = mapCaps.value(ULONG(bean.m_lChannelId), nullptr);
-        caps.insert(bean.m_lChannelId, pCaps
-                                           ? QByteArray(static_cast<const char *>(pCaps), ORVEX_IMAGE_CAP_SIZE)
-                                           : (lastCaps.isEmpty() ? QByteArray(ORVEX_IMAGE_CAP_SIZE, '\0') : lastCaps));
+        const auto it = mapCaps.constFind(ULONG(bean.m_lChannelId));
+        if (it == mapCaps.constEnd()) {
+            caps.insert(bean.m_lChannelId, lastCaps.isEmpty() ? QByteArray(ORVEX_IMAGE_CAP_SIZE, '\0') : lastCaps);
+            continue;
+        }
+        bFits = recordsFit(bean.m_strIP, "copy to channels", {{it.value(), ORVEX_IMAGE_CAP_SIZE}});
+        if (bFits)
+            caps.insert(bean.m_lChannelId, QByteArray(it.value().constData(), ORVEX_IMAGE_CAP_SIZE));
     }
     {
         QMutexLocker lock(&m_mutex);
@@ -1015,6 +1006,11 @@ void CCfgCenterThread::onReadyCopyCfg(QList<CUIDeviceBean> &oList, QMap<ULONG, v
         job.nKind = JobCopyCfg;
         job.ulBound = kMaxCopyTasks;
         job.oBean = bean;
+        if (!bFits) {
+            // Each channel still counts in the batch, as failed.
+            reportNotRun(job);
+            continue;
+        }
         job.mapSettings = blocks;
         job.abySettings = mode;
         job.abyCaps = caps.value(bean.m_lChannelId);
@@ -1201,7 +1197,7 @@ QList<qint64> CCfgCenterThread::getVideoChannelIds(const CUIDeviceBean &oBean)
     count = qBound<INT32>(0, count, room);
     for (INT32 i = 0; i < count; ++i) {
         const uint8_t *e = entries[i].abyData;
-        if (int32At(e + 8) == 1)
+        if (int32At(e + ORVEX_CHL_EX_OFF_STATUS) == ORVEX_CHL_STATUS_ONLINE)
             ids.append(int32At(e));
     }
     return ids;
@@ -1233,7 +1229,7 @@ QList<qint64> CCfgCenterThread::getQZChannelIds(const CUIDeviceBean &oBean)
     }
     const UINT32 count = qMin(list->ulNum, room);
     for (UINT32 i = 0; i < count; ++i) {
-        if (int32At(entries[i].abyData + 8) == 1)
+        if (int32At(entries[i].abyData + ORVEX_QZ_VIDEO_IN_OFF_STATUS) == 1)
             ids.append(qint64(i));
     }
     return ids;

@@ -4,8 +4,9 @@
 
 #include "config/thread_configuration.h"
 
-#include "common/common_devfunc.h"
+#include "common/common_docLimits.h"
 #include "config/cfg_taskUtil.h"
+#include "device/common_devfunc.h"
 #include "device/dev_operateStatus.h"
 
 #include <QJsonDocument>
@@ -20,15 +21,26 @@ using namespace cfgtask;
 
 namespace {
 
-// Sizes of the settings buffers the basic configuration dialog hands over.
+// Sizes of the settings records the basic configuration dialog hands over.
 constexpr int kTimeBufferSize = ORVEX_TIME_CFG_SIZE + ORVEX_NTP_CFG_SIZE;
 constexpr int kStorageBufferSize = 2 * int(sizeof(int32_t));
+static_assert(ORVEX_DST_SET_SIZE >= ORVEX_DST_CFG_SIZE, "the daylight-saving block holds its record");
 
 const char kSDPlanPath[] = "/QOAP/V1.0/Channel/0/Plan/WeekPlanStatus/SDStorage";
 
-QByteArray copyRecord(const void *buffer, int size)
+// The record a network kind carries; 0 for a kind that sends nothing.
+int netRecordSize(ULONG ulKind)
 {
-    return buffer ? QByteArray(static_cast<const char *>(buffer), size) : QByteArray();
+    switch (ulKind) {
+    case 0:
+        return ORVEX_DNS_CFG_SIZE;
+    case 1:
+        return ORVEX_PORT_CFG_SIZE;
+    case 2:
+        return ORVEX_ZIV_CFG_SIZE;
+    default:
+        return 0;
+    }
 }
 
 } // namespace
@@ -94,17 +106,16 @@ void CCfgCenterThread::reportRefused(CUIDeviceBean &oBean, qint64 lStatus)
 
 // ---- Slots ---------------------------------------------------------------------------------------
 
-void CCfgCenterThread::onModifyDevIP(void *pNetCards, CUIDeviceBean &oBean)
+void CCfgCenterThread::onModifyDevIP(const QByteArray &abyNetCards, CUIDeviceBean &oBean)
 {
-    if (!pNetCards) {
-        CFG_LOG(kLogError, QStringLiteral("%1 modify network cards without a record").arg(oBean.m_strIP));
+    if (!recordsFit(oBean.m_strIP, "modify network cards", {{abyNetCards, ORVEX_NET_CARDS_SIZE}})) {
         CUIDeviceBean bean = oBean;
         bean.m_nLoginState = 2;
         reportRefused(bean, OPERATE_MODIFY_FAILED);
         return;
     }
-    // The record is taken now: the dialog may reuse its buffer for the next device at once.
-    const QByteArray cards = copyRecord(pNetCards, ORVEX_NET_CARDS_SIZE);
+    // Copied once here, by the record's size: the task holds no reference into what was handed in.
+    const QByteArray cards(abyNetCards.constData(), abyNetCards.size());
     const CUIDeviceBean bean = oBean;
     QMutexLocker lock(&m_mutex);
     bool bStarted = false;
@@ -163,13 +174,8 @@ void CCfgCenterThread::onReadyModifyPswd(QString strNewPswd, QString strEmail, C
     dispatchJob(job);
 }
 
-void CCfgCenterThread::onReadyModifyTime(ULONG ulCmd, void *pTimeCfg, CUIDeviceBean &oBean)
+void CCfgCenterThread::onReadyModifyTime(ULONG ulCmd, const QByteArray &abyTimeCfg, CUIDeviceBean &oBean)
 {
-    if (!pTimeCfg) {
-        CFG_LOG(kLogError, QStringLiteral("%1 modify time without settings").arg(oBean.m_strIP));
-        reportRefused(oBean, OPERATE_FAILED);
-        return;
-    }
     {
         QMutexLocker lock(&m_mutex);
         m_ulTimeCmd = ulCmd;
@@ -178,8 +184,9 @@ void CCfgCenterThread::onReadyModifyTime(ULONG ulCmd, void *pTimeCfg, CUIDeviceB
     job.nKind = JobModifyTime;
     job.oBean = oBean;
     job.ulParam = ulCmd;
-    job.abySettings = copyRecord(pTimeCfg, kTimeBufferSize);
-    dispatchJob(job);
+    // System time carries the time and NTP records; daylight saving carries its own, smaller record.
+    submitJob(job, ulCmd == 0 ? takeSettings(job, "modify time", {{abyTimeCfg, kTimeBufferSize}})
+                              : takeSettings(job, "modify daylight saving", {{abyTimeCfg, ORVEX_DST_CFG_SIZE}}, 1));
 }
 
 void CCfgCenterThread::onReadySDStorageFormat(CUIDeviceBean &oBean)
@@ -190,28 +197,11 @@ void CCfgCenterThread::onReadySDStorageFormat(CUIDeviceBean &oBean)
     dispatchJob(job);
 }
 
-void CCfgCenterThread::onReadyModifyNet(ULONG ulKind, void *pNetCfg, CUIDeviceBean &oBean)
+void CCfgCenterThread::onReadyModifyNet(ULONG ulKind, const QByteArray &abyNetCfg, CUIDeviceBean &oBean)
 {
-    int nSize = 0;
-    switch (ulKind) {
-    case 0:
-        nSize = ORVEX_DNS_CFG_SIZE;
-        break;
-    case 1:
-        nSize = ORVEX_PORT_CFG_SIZE;
-        break;
-    case 2:
-        nSize = ORVEX_ZIV_CFG_SIZE;
-        break;
-    default:
+    const int nSize = netRecordSize(ulKind);
+    if (nSize == 0)
         ulKind = ULONG(-1);
-        break;
-    }
-    if (nSize > 0 && !pNetCfg) {
-        CFG_LOG(kLogError, QStringLiteral("%1 modify network settings without a record").arg(oBean.m_strIP));
-        reportRefused(oBean, OPERATE_FAILED);
-        return;
-    }
     {
         QMutexLocker lock(&m_mutex);
         m_ulNetKind = ulKind;
@@ -220,23 +210,16 @@ void CCfgCenterThread::onReadyModifyNet(ULONG ulKind, void *pNetCfg, CUIDeviceBe
     job.nKind = JobModifyNet;
     job.oBean = oBean;
     job.ulParam = ulKind;
-    if (nSize > 0)
-        job.abySettings = copyRecord(pNetCfg, nSize);
-    dispatchJob(job);
+    // A kind that sends nothing reads no record, whatever was handed over.
+    submitJob(job, nSize == 0 || takeSettings(job, "modify network settings", {{abyNetCfg, nSize}}, int(ulKind)));
 }
 
-void CCfgCenterThread::onReadyModifySNMP(void *pSnmpCfg, CUIDeviceBean &oBean)
+void CCfgCenterThread::onReadyModifySNMP(const QByteArray &abySnmpCfg, CUIDeviceBean &oBean)
 {
-    if (!pSnmpCfg) {
-        CFG_LOG(kLogError, QStringLiteral("%1 modify SNMP without settings").arg(oBean.m_strIP));
-        reportRefused(oBean, OPERATE_FAILED);
-        return;
-    }
     stCfgJob job;
     job.nKind = JobModifySNMP;
     job.oBean = oBean;
-    job.abySettings = copyRecord(pSnmpCfg, ORVEX_SNMP_CFG_SIZE);
-    dispatchJob(job);
+    submitJob(job, takeSettings(job, "modify SNMP", {{abySnmpCfg, ORVEX_SNMP_CFG_SIZE}}));
 }
 
 void CCfgCenterThread::onReadyModifyOnvif(int nMode, CUIDeviceBean &oBean)
@@ -248,19 +231,13 @@ void CCfgCenterThread::onReadyModifyOnvif(int nMode, CUIDeviceBean &oBean)
     dispatchJob(job);
 }
 
-void CCfgCenterThread::onReadyModifyStorage(void *pStorage, CUIDeviceBean &oBean)
+void CCfgCenterThread::onReadyModifyStorage(const QByteArray &abyStorage, CUIDeviceBean &oBean)
 {
-    // Without settings the device still gets its one result, as a failure.
-    if (!pStorage) {
-        CFG_LOG(kLogError, QStringLiteral("%1 modify storage without settings").arg(oBean.m_strIP));
-        reportRefused(oBean, OPERATE_FAILED);
-        return;
-    }
+    // Without its settings the device still gets its one result, as a failure.
     stCfgJob job;
     job.nKind = JobModifyStorage;
     job.oBean = oBean;
-    job.abySettings = copyRecord(pStorage, kStorageBufferSize);
-    dispatchJob(job);
+    submitJob(job, takeSettings(job, "modify storage", {{abyStorage, kStorageBufferSize}}));
 }
 
 // ---- Tasks ---------------------------------------------------------------------------------------
@@ -378,12 +355,13 @@ bool CCfgCenterThread::modifyTimeTask(CUIDeviceBean &oBean, ULONG ulCmd, const Q
     void *const pHandle = oBean.m_lpUserID;
     const INT32 channel = INT32(oBean.m_lChannelId);
     const char *const pTime = abyCfg.constData();
-    const char *const pNtp = abyCfg.constData() + ORVEX_TIME_CFG_SIZE;
     bool bResult = false;
 
     if (ulCmd != 0) {
-        // Daylight saving: the buffer begins with its record.
-        bResult = ORVEX_SetDevConfig(pHandle, channel, ORVEX_SET_DST_CFG, pTime, ORVEX_TIME_CFG_SIZE) != 0;
+        // Daylight saving: the device takes its record in a larger block, zero past the record.
+        char block[ORVEX_DST_SET_SIZE] = {};
+        std::memcpy(block, pTime, ORVEX_DST_CFG_SIZE);
+        bResult = ORVEX_SetDevConfig(pHandle, channel, ORVEX_SET_DST_CFG, block, ORVEX_DST_SET_SIZE) != 0;
     } else {
         // Every call must succeed: a time that was not set is not hidden behind a later NTP success.
         bResult = true;
@@ -393,6 +371,7 @@ bool CCfgCenterThread::modifyTimeTask(CUIDeviceBean &oBean, ULONG ulCmd, const Q
                                    .arg(oBean.m_strIP)
                                    .arg(ORVEX_GetLastError()));
         }
+        const char *const pNtp = pTime + ORVEX_TIME_CFG_SIZE;
         uint64_t ntpGiven = 0;
         std::memcpy(&ntpGiven, pNtp, sizeof(ntpGiven));
         if (ntpGiven != 0 && !ORVEX_SetDevConfig(pHandle, channel, ORVEX_SET_NTP_CFG, pNtp, ORVEX_NTP_CFG_SIZE)) {
@@ -465,27 +444,13 @@ bool CCfgCenterThread::formatSDStorageTask(CUIDeviceBean &oBean)
 bool CCfgCenterThread::modifyNetTask(CUIDeviceBean &oBean, ULONG ulKind, const QByteArray &abyCfg)
 {
     m_bLastResult = false;
-    UINT32 command = 0;
-    UINT32 size = 0;
-    switch (ulKind) {
-    case 0:
-        command = ORVEX_SET_DNS_CFG;
-        size = ORVEX_DNS_CFG_SIZE;
-        break;
-    case 1:
-        command = ORVEX_SET_DEV_PORT;
-        size = ORVEX_PORT_CFG_SIZE;
-        break;
-    case 2:
-        command = ORVEX_SET_ZIV_CFG;
-        size = ORVEX_ZIV_CFG_SIZE;
-        break;
-    default:
-        // No settings of a known kind: nothing is sent and the status stays.
+    static const UINT32 kCommands[] = {ORVEX_SET_DNS_CFG, ORVEX_SET_DEV_PORT, ORVEX_SET_ZIV_CFG};
+    const int size = netRecordSize(ulKind);
+    // No settings of a known kind: nothing is sent and the status stays.
+    if (size == 0)
         return false;
-    }
-    const bool bResult =
-        ORVEX_SetDevConfig(oBean.m_lpUserID, INT32(oBean.m_lChannelId), command, abyCfg.constData(), size) != 0;
+    const bool bResult = ORVEX_SetDevConfig(oBean.m_lpUserID, INT32(oBean.m_lChannelId), kCommands[ulKind],
+                                            abyCfg.constData(), UINT32(size)) != 0;
     if (bResult) {
         oBean.m_lOperateStatus = OPERATE_SUCCEED;
     } else {
@@ -625,10 +590,10 @@ bool CCfgCenterThread::setPlanSDStorage(void *pHandle, bool bEnable)
     }
     // The length only: a device reply is never copied whole into the log.
     CFG_LOG(kLogInfo, QStringLiteral("ReturnData %1 bytes").arg(n));
-    QJsonParseError error{};
-    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray(reply ? reply : "", int(n)), &error);
-    if (error.error != QJsonParseError::NoError) {
-        CFG_LOG(kLogError, QStringLiteral("String2Json failed,ErrorCode:%1").arg(error.errorString()));
+    QJsonDocument doc;
+    QString why;
+    if (!CDocLimits::parseJson(QByteArray(reply ? reply : "", int(n)), kMaxHttpReply, &doc, &why)) {
+        CFG_LOG(kLogError, QStringLiteral("String2Json failed,ErrorCode:%1").arg(why));
         return false;
     }
     const QJsonValue response = doc.object().value(QLatin1String("Response"));

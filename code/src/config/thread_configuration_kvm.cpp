@@ -1,10 +1,11 @@
 // Display-control job of the configuration engine: for each decoder, log in, read its capabilities,
 // network work mode, management-service and KVM states, and apply the action its bean carries.
 
-#include "common/common_devfunc.h"
+#include "common/common_docLimits.h"
 #include "common/vx_logThread.h"
 #include "config/cfg_taskUtil.h"
 #include "config/thread_configuration.h"
+#include "device/common_devfunc.h"
 #include "device/dev_operateStatus.h"
 
 #include <QJsonDocument>
@@ -71,10 +72,10 @@ bool qzRoutine(void *handle, const char *name, const QString &path, int method, 
     }
     // The reply can carry service settings; only its length goes to the log.
     CFG_LOG(kLogInfo, QStringLiteral("ReturnData %1 bytes").arg(answer.size()));
-    QJsonParseError error{};
-    const QJsonDocument doc = QJsonDocument::fromJson(answer, &error);
-    if (error.error != QJsonParseError::NoError) {
-        CFG_LOG(kLogError, QStringLiteral("String2Json failed,ErrorCode:%1").arg(error.errorString()));
+    QJsonDocument doc;
+    QString why;
+    if (!CDocLimits::parseJson(answer, CCfgCenterThread::kMaxHttpReply, &doc, &why)) {
+        CFG_LOG(kLogError, QStringLiteral("String2Json failed,ErrorCode:%1").arg(why));
         return false;
     }
     const QJsonValue response = doc.object().value(QLatin1String("Response"));

@@ -4,6 +4,7 @@
 
 #include "config/thread_configuration.h"
 
+#include "common/common_fileName.h"
 #include "common/vx_customizedProduct.h"
 #include "config/cfg_taskUtil.h"
 #include "device/dev_operateStatus.h"
@@ -33,33 +34,6 @@ void CCfgCenterThread::setPackPollTiming(int nPollMs, int nDeadlineMs)
 }
 
 namespace {
-
-// A part of a file name made of device text: only letters, digits, '.', '-', '_' and '@' stay; a part of
-// dots only becomes '_', so that the name never climbs out of the chosen folder.
-QString safeNamePart(const QString &text)
-{
-    QString out;
-    out.reserve(text.size());
-    for (const QChar c : text) {
-        const bool keep = (c.unicode() < 128 && c.isLetterOrNumber()) || c == QLatin1Char('.') ||
-                          c == QLatin1Char('-') || c == QLatin1Char('_') || c == QLatin1Char('@');
-        out.append(keep ? c : QLatin1Char('_'));
-    }
-    bool onlyDots = true;
-    for (const QChar c : out)
-        onlyDots = onlyDots && c == QLatin1Char('.');
-    return onlyDots ? QStringLiteral("_") : out;
-}
-
-// The folder, "/" and the name, when that file lies directly inside the folder; empty otherwise.
-QString fileInFolder(const QString &strFolder, const QString &strName)
-{
-    const QString path = strFolder + QLatin1Char('/') + strName;
-    const QString folder = QDir::cleanPath(QDir(strFolder).absolutePath());
-    if (QDir::cleanPath(QFileInfo(path).absolutePath()) != folder)
-        return QString();
-    return path;
-}
 
 bool isRegularFile(const QString &path)
 {
@@ -266,7 +240,7 @@ void CCfgCenterThread::exportDiagnosisTask(const QString &strFolder, CUIDeviceBe
 
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss"));
     const QString base =
-        fileInFolder(strFolder, safeNamePart(oBean.m_strIP) + QStringLiteral("_MaintainInfo_") + stamp);
+        fileInFolder(strFolder, safeFileNamePart(oBean.m_strIP) + QStringLiteral("_MaintainInfo_") + stamp);
     QByteArray record(ORVEX_DOWNLOAD_INFO_SIZE, '\0');
     const bool bFits = !base.isEmpty() &&
                        putField(record.data() + ORVEX_DOWNLOAD_OFF_URL, ORVEX_DOWNLOAD_URL_LEN, url) &&
@@ -311,8 +285,8 @@ void CCfgCenterThread::exportConfigTask(const QString &strFolder, CUIDeviceBean 
     oBean.m_lOperateStatus = OPERATE_EXPORTING;
     emit sigUpdateCfgStatus(oBean);
 
-    const QString path = fileInFolder(strFolder, safeNamePart(oBean.m_strModel) + QLatin1Char('_') +
-                                                     safeNamePart(oBean.m_strIP) + QStringLiteral("_config") + ext);
+    const QString path = fileInFolder(strFolder, safeFileNamePart(oBean.m_strModel) + QLatin1Char('_') +
+                                                     safeFileNamePart(oBean.m_strIP) + QStringLiteral("_config") + ext);
     fetchConfigFile(oBean, path, ORVEX_GetConfigFile, "ORVEX_GetConfigFile");
 }
 
@@ -320,8 +294,8 @@ void CCfgCenterThread::exportConfigKeyTask(const QString &strFolder, const QStri
 {
     oBean.m_lOperateStatus = OPERATE_EXPORTING;
     emit sigUpdateCfgStatus(oBean);
-    const QString ip = safeNamePart(oBean.m_strIP);
-    const QString modelText = safeNamePart(oBean.m_strModelFull);
+    const QString ip = safeFileNamePart(oBean.m_strIP);
+    const QString modelText = safeFileNamePart(oBean.m_strModelFull);
 
     const QByteArray key = filePasswordBytes(strPassword);
     if (ORVEX_SetConfigFileKey(oBean.m_lpUserID, key.constData())) {

@@ -12,9 +12,9 @@
 #include "config/cfg_taskUtil.h"
 #include "config/thread_configuration.h"
 
-#include "common/common_devfunc.h"
 #include "common/vx_logThread.h"
 #include "config/cfg_mdfIpCsv.h"
+#include "device/common_devfunc.h"
 #include "device/dev_operateStatus.h"
 
 #include <QCoreApplication>
@@ -98,8 +98,18 @@ void CCfgCenterThread::basicModifyIPTask(CBatchEditNetAddrBean oEntry, bool bDHC
     const QString &oldIp = oEntry.m_strText2;
     std::unique_ptr<uint8_t[]> record = allocRecord(ORVEX_MODIFY_ADDR_SIZE);
     bool bChanged = false;
-    if (record) {
-        const size_t cut = 24;
+    // A user name or password the record cannot hold is refused, never cut: a cut one would be sent as
+    // the wrong credentials.
+    const bool bTooLong = oEntry.m_strText6.toUtf8().size() > mdfipcsv::kMaxCredentialBytes ||
+                          oEntry.m_strText8.toUtf8().size() > mdfipcsv::kMaxCredentialBytes;
+    if (bTooLong) {
+        CFG_LOG(kLogError, QStringLiteral("Dev(addr:%1) modify IP refused: the username or password is longer than "
+                                          "%2 bytes")
+                               .arg(oldIp)
+                               .arg(mdfipcsv::kMaxCredentialBytes));
+        oEntry.m_lStatus = OPERATE_MODIFY_FAILED;
+    } else if (record) {
+        const size_t cut = mdfipcsv::kMaxCredentialBytes;
         putText(record.get() + ORVEX_MODIFY_ADDR_OFF_USER, cut, oEntry.m_strText6.toUtf8());
         putText(record.get() + ORVEX_MODIFY_ADDR_OFF_PASSWORD, cut, oEntry.m_strText8.toUtf8());
         putText(record.get() + ORVEX_MODIFY_ADDR_OFF_IP, cut, oEntry.m_strText3.toUtf8());
@@ -114,7 +124,7 @@ void CCfgCenterThread::basicModifyIPTask(CBatchEditNetAddrBean oEntry, bool bDHC
 
     if (bChanged) {
         oEntry.m_lStatus = OPERATE_MODIFY_SUCCEED;
-    } else {
+    } else if (!bTooLong) {
         const ULONG ulError = record ? ORVEX_GetLastError() : ULONG(ORVEX_ERR_NO_RESOURCE);
         CFG_LOG(kLogInfo, QStringLiteral("%1 :ORVEX_ModifyDeviceAddr(ONVIF)failed").arg(oldIp));
         if (!isDisplayDevice(oEntry.m_lValue2) && !bDHCP) {

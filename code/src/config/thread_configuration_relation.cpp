@@ -2,11 +2,11 @@
 // and table of related devices, 64 related devices per SDK call, and sets the intercom protocol
 // versions of access-control and door-station devices.
 
-#include "common/common_devfunc.h"
 #include "common/common_func.h"
 #include "common/vx_logThread.h"
 #include "config/cfg_taskUtil.h"
 #include "config/thread_configuration.h"
+#include "device/common_devfunc.h"
 #include "device/dev_operateStatus.h"
 
 #include <cstring>

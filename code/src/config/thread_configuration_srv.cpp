@@ -7,10 +7,6 @@
 #include "device/dev_operateStatus.h"
 
 #include <QJsonArray>
-#include <QMutexLocker>
-
-#include <cstring>
-#include <new>
 
 using namespace cfgtask;
 
@@ -21,17 +17,7 @@ constexpr int kExportManage = 34;
 constexpr int kImportIntelligent = 35;
 constexpr int kImportManage = 36;
 
-QPair<QString, QString> importKey(const QString &ip, const QString &serial)
-{
-    return qMakePair(ip, serial);
-}
-
 } // namespace
-
-void CCfgCenterThread::releaseServerExportRecord(void *para)
-{
-    delete[] static_cast<uint8_t *>(para);
-}
 
 void CCfgCenterThread::onReadyExportServerCfg(CUIDeviceBean &oBean)
 {
@@ -41,18 +27,24 @@ void CCfgCenterThread::onReadyExportServerCfg(CUIDeviceBean &oBean)
     dispatchJob(job);
 }
 
-void CCfgCenterThread::onReadyImportServerCfg(CUIDeviceBean &oBean, void *para)
+void CCfgCenterThread::onReadyImportServerCfg(CUIDeviceBean &oBean, const tagServerCfgImport &oRecord)
 {
-    // The caller's record needs to live only until here: it is copied into the map at once, keyed by
-    // the row's address and serial number, and the device's task takes it out by its own.
-    if (para) {
-        const auto *record = static_cast<const tagServerCfgImport *>(para);
-        QMutexLocker lock(&m_mutex);
-        m_mapServerImport.insert(importKey(record->strIP, record->strSerialNum), *record);
-    }
     stCfgJob job;
     job.nKind = JobImportServerCfg;
     job.oBean = oBean;
+    // A record built from another device's row would move that device's platform access here.
+    if (oRecord.strIP != oBean.m_strIP || oRecord.strSerialNum != oBean.m_strSerialNum) {
+        CFG_LOG(kLogError, QStringLiteral("%1 server import: the record is not this device's").arg(oBean.m_strIP));
+        reportNotRun(job);
+        return;
+    }
+    // The task carries only the part its pending operation writes.
+    const int code = oBean.m_nEventType;
+    if (code == kImportIntelligent)
+        job.abySettings =
+            QByteArray(reinterpret_cast<const char *>(oRecord.abyIntelligentServer), ORVEX_INTELLIGENT_SERVER_SIZE);
+    else if (code == kImportManage)
+        job.abySettings = QByteArray(reinterpret_cast<const char *>(oRecord.abyManageServer), ORVEX_MANAGE_SERVER_SIZE);
     dispatchJob(job);
 }
 
@@ -62,32 +54,25 @@ void CCfgCenterThread::exportServerCfgTask(CUIDeviceBean &oBean)
     if (code != kExportIntelligent && code != kExportManage) {
         // Nothing is read, but the page still counts one report per device it handed over.
         CFG_LOG(kLogError, QStringLiteral("%1 server export with pending operation %2").arg(oBean.m_strIP).arg(code));
-        emit sigServerExportResult(false, oBean, nullptr, -1);
+        emit sigServerExportResult(false, oBean, QByteArray(), -1);
         return;
     }
     const bool bIntelligent = code == kExportIntelligent;
     const UINT32 size = bIntelligent ? ORVEX_INTELLIGENT_SERVER_SIZE : ORVEX_MANAGE_SERVER_SIZE;
-    // Handed over with the signal and released by the receiver, so it outlives this task.
-    uint8_t *record = new (std::nothrow) uint8_t[size];
-    if (!record) {
-        oBean.m_lOperateStatus = OPERATE_GET_CFG_FAILED;
-        emit sigServerExportResult(false, oBean, nullptr, -1);
-        return;
-    }
-    std::memset(record, 0, size);
+    // Carried in the signal, so it lives as long as its receivers need it.
+    QByteArray record(int(size), '\0');
     UINT32 returned = 0;
     if (!ORVEX_GetDevConfig(oBean.m_lpUserID, INT32(oBean.m_lChannelId),
-                            bIntelligent ? ORVEX_GET_INTELLIGENT_SERVER : ORVEX_GET_MANAGE_SERVER, record, size,
+                            bIntelligent ? ORVEX_GET_INTELLIGENT_SERVER : ORVEX_GET_MANAGE_SERVER, record.data(), size,
                             &returned)) {
         const ULONG error = ORVEX_GetLastError();
-        delete[] record;
         oBean.m_lOperateStatus = OPERATE_GET_CFG_FAILED;
         oBean.m_nLoginState = 2;
         CFG_LOG(kLogError,
                 QStringLiteral("%1 ORVEX_GetDevConfig:get %2 server info failed,ErrorCode:%3")
                     .arg(oBean.m_strIP, bIntelligent ? QStringLiteral("intelligent") : QStringLiteral("manager"))
                     .arg(error));
-        emit sigServerExportResult(false, oBean, nullptr, -1);
+        emit sigServerExportResult(false, oBean, QByteArray(), -1);
         return;
     }
     const int state = bIntelligent ? -1 : readManagerServerState(oBean);
@@ -118,36 +103,17 @@ int CCfgCenterThread::readManagerServerState(CUIDeviceBean &oBean)
     return -1;
 }
 
-bool CCfgCenterThread::importServerCfgTask(CUIDeviceBean &oBean)
+bool CCfgCenterThread::importServerCfgTask(CUIDeviceBean &oBean, const QByteArray &abyRecord)
 {
     const int code = oBean.m_nEventType;
     if (code != kImportIntelligent && code != kImportManage)
         return false;
     const bool bIntelligent = code == kImportIntelligent;
-
-    tagServerCfgImport record;
-    bool bFound = false;
-    {
-        QMutexLocker lock(&m_mutex);
-        const auto it = m_mapServerImport.find(importKey(oBean.m_strIP, oBean.m_strSerialNum));
-        if (it != m_mapServerImport.end()) {
-            record = it.value();
-            m_mapServerImport.erase(it);
-            bFound = true;
-        }
-    }
-    if (!bFound) {
-        // Writing an empty record would wipe the device's platform access; nothing is written.
-        oBean.m_lOperateStatus = OPERATE_FAILED;
-        CFG_LOG(kLogError, QStringLiteral("%1 server import: no record for this device").arg(oBean.m_strIP));
-        return false;
-    }
-
-    const INT32 channel = INT32(oBean.m_lChannelId);
-    const bool ok = bIntelligent ? ORVEX_SetDevConfig(oBean.m_lpUserID, channel, ORVEX_SET_INTELLIGENT_SERVER,
-                                                      record.abyIntelligentServer, ORVEX_INTELLIGENT_SERVER_SIZE)
-                                 : ORVEX_SetDevConfig(oBean.m_lpUserID, channel, ORVEX_SET_MANAGE_SERVER,
-                                                      record.abyManageServer, ORVEX_MANAGE_SERVER_SIZE);
+    // The slot gave the job the part of the record its code writes.
+    const UINT32 size = bIntelligent ? ORVEX_INTELLIGENT_SERVER_SIZE : ORVEX_MANAGE_SERVER_SIZE;
+    const bool ok = ORVEX_SetDevConfig(oBean.m_lpUserID, INT32(oBean.m_lChannelId),
+                                       bIntelligent ? ORVEX_SET_INTELLIGENT_SERVER : ORVEX_SET_MANAGE_SERVER,
+                                       abyRecord.constData(), size) != 0;
     if (ok) {
         oBean.m_lOperateStatus = OPERATE_SUCCEED;
         return true;

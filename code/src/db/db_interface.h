@@ -5,6 +5,7 @@
 // set walks the rows of a query. Nothing here knows a table; the SQLite implementation lives in
 // db_sqlite3.
 
+#include <QDateTime>
 #include <QString>
 
 #include <cstdint>
@@ -23,6 +24,15 @@ enum DbStatus
 class IConnection;
 class IStatement;
 class IRecordSet;
+
+// What a restore did: the backup it used and when that backup was taken, and where the damaged file
+// was kept (empty when there was no file to keep).
+struct DbRestoreInfo
+{
+    QString strBackupPath;
+    QDateTime backupTime;
+    QString strDamagedPath;
+};
 
 class IDriverManager
 {
@@ -51,10 +61,21 @@ public:
     // Never null; a statement that did not prepare fails when it runs.
     virtual IStatement *CreateStatement(const char *sql) = 0;
     virtual void ReleaseStatement(IStatement *statement) = 0;
-    // Copies the database to "<path>.backup", replacing that file only once the copy is complete.
+    // Copies the database to a new "<path>.backup" and keeps the two backups before it as
+    // "<path>.backup.1" and "<path>.backup.2"; a backup is replaced only once the new copy is complete.
     virtual int Backup() = 0;
-    // Replaces the database with a sound "<path>.backup"; without one the database is left as it is.
+    // Replaces the database with the newest sound backup; without one the database is left as it is.
     virtual int Restore() = 0;
+    // The newest backup that passes its integrity check and holds tables (and, with withDevices, at
+    // least one device), with the time it was taken; false when there is none.
+    virtual bool FindBackup(bool withDevices, QString *path, QDateTime *taken) = 0;
+    // Replaces the database with the given backup, keeping the damaged file aside; 0 or the failure.
+    virtual int RestoreFrom(const QString &backupPath) = 0;
+    // What the last successful restore did.
+    virtual DbRestoreInfo LastRestore() = 0;
+    // Whether the open database holds a table of that name (false without a handle or when the file
+    // cannot be read).
+    virtual bool HasTable(const char *name) = 0;
     // 0, 1003 or 1004 for the most recent SQLite call on the handle; 1000 without a handle.
     virtual int GetLastStatus() = 0;
     // 0 healthy, 1 damaged, 1000 without a handle.

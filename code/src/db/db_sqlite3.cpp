@@ -5,9 +5,11 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -95,6 +97,30 @@ bool holdsSchema(sqlite3 *db)
         any = sqlite3_column_int(stmt, 0) > 0;
     sqlite3_finalize(stmt);
     return any;
+}
+
+// Rows of tbl_device; 0 when the table is missing or unreadable.
+int deviceCount(sqlite3 *db)
+{
+    sqlite3_stmt *stmt = nullptr;
+    int count = 0;
+    if (sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM tbl_device;", -1, &stmt, nullptr) == SQLITE_OK && stmt &&
+        sqlite3_step(stmt) == SQLITE_ROW)
+        count = sqlite3_column_int(stmt, 0);
+    sqlite3_finalize(stmt);
+    return count;
+}
+
+CSqlite3Connection::BackupStepHook &backupStepHook()
+{
+    static CSqlite3Connection::BackupStepHook hook;
+    return hook;
+}
+
+// False when the test seam stops the backup after this step.
+bool continueBackup(int step)
+{
+    return !backupStepHook() || backupStepHook()(step);
 }
 
 // Copies every page of source into destination through SQLite's online backup; 0 or the failure.
@@ -259,18 +285,47 @@ void CSqlite3Connection::ReleaseStatement(IStatement *statement)
     delete statement;
 }
 
+void CSqlite3Connection::setBackupStepHook(BackupStepHook hook)
+{
+    backupStepHook() = std::move(hook);
+}
+
 int CSqlite3Connection::Backup()
 {
     if (!m_pDb) {
         LOG_ERROR(QString("sqlite3_open failed: %1").arg(QStringLiteral("no database handle")));
         return DB_ERR_NO_HANDLE;
     }
-    // The copy goes to a side file first, so a backup that fails half-way never replaces a good one.
-    const QString backupPath = backupPathFor(m_strPath);
-    const QString partPath = backupPath + QStringLiteral(".part");
+    // The copy is complete before any backup moves, and every move is one rename, so a kill between
+    // any two steps leaves every older good backup in place: at worst one generation is missing.
+    const QString partPath = backupPartPathFor(m_strPath);
     const int rc = copyDatabaseToNewFile(m_pDb, partPath);
     if (rc != DB_OK)
         return rc;
+    int step = 1;
+    if (!continueBackup(step))
+        return DB_OK;
+    // The backups there are, newest first, move up one place each (the oldest of three drops out). A
+    // place left empty by an earlier cut rotation is filled instead of moving past it.
+    QList<int> existing;
+    for (int generation = 0; generation < kBackupGenerations; ++generation) {
+        if (QFileInfo::exists(backupPathFor(m_strPath, generation)))
+            existing << generation;
+    }
+    for (int target = kBackupGenerations - 1; target > 0; --target) {
+        if (target - 1 >= existing.size() || existing.at(target - 1) == target)
+            continue;
+        const QString from = backupPathFor(m_strPath, existing.at(target - 1));
+        const QString to = backupPathFor(m_strPath, target);
+        if (!renameFile(from, to)) {
+            LOG_ERROR(QString("cannot rotate %1: %2").arg(from, QString::fromLocal8Bit(std::strerror(errno))));
+            removeDatabaseFile(partPath);
+            return DB_ERR_STATEMENT;
+        }
+        if (!continueBackup(++step))
+            return DB_OK;
+    }
+    const QString backupPath = backupPathFor(m_strPath);
     if (!renameFile(partPath, backupPath)) {
         LOG_ERROR(QString("cannot replace %1: %2").arg(backupPath, QString::fromLocal8Bit(std::strerror(errno))));
         removeDatabaseFile(partPath);
@@ -279,14 +334,54 @@ int CSqlite3Connection::Backup()
     return DB_OK;
 }
 
+bool CSqlite3Connection::FindBackup(bool withDevices, QString *path, QDateTime *taken)
+{
+    // Newest first, by the time each was written. A complete copy whose rotation was cut short is the
+    // newest of all; one cut short while it was written fails its checks below.
+    QStringList names{backupPartPathFor(m_strPath), backupPathFor(m_strPath)};
+    for (int generation = 1; generation < kBackupGenerations; ++generation)
+        names << backupPathFor(m_strPath, generation);
+    QFileInfoList candidates;
+    for (const QString &name : names) {
+        const QFileInfo info(name);
+        if (info.exists())
+            candidates << info;
+    }
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const QFileInfo &a, const QFileInfo &b) { return a.lastModified() > b.lastModified(); });
+    for (const QFileInfo &info : candidates) {
+        const QString candidate = info.filePath();
+        sqlite3 *db = openSideHandle(candidate, SQLITE_OPEN_READONLY);
+        if (!db)
+            continue;
+        const bool usable = passesIntegrityCheck(db) && holdsSchema(db) && (!withDevices || deviceCount(db) > 0);
+        sqlite3_close(db);
+        if (!usable) {
+            LOG_WARN(QString("backup is not usable: %1").arg(candidate));
+            continue;
+        }
+        *path = candidate;
+        *taken = info.lastModified();
+        return true;
+    }
+    return false;
+}
+
 int CSqlite3Connection::Restore()
 {
-    const QString dbPath = m_strPath;
-    const QString backupPath = backupPathFor(dbPath);
-    if (!QFileInfo::exists(backupPath)) {
-        LOG_ERROR(QString("no backup to restore from: %1").arg(backupPath));
+    QString backupPath;
+    QDateTime taken;
+    if (!FindBackup(false, &backupPath, &taken)) {
+        LOG_ERROR(QString("no backup to restore from: %1").arg(backupPathFor(m_strPath)));
         return DB_ERR_NO_HANDLE;
     }
+    return RestoreFrom(backupPath);
+}
+
+int CSqlite3Connection::RestoreFrom(const QString &backupPath)
+{
+    const QString dbPath = m_strPath;
+    const QDateTime taken = QFileInfo(backupPath).lastModified();
     sqlite3 *backupDb = openSideHandle(backupPath, SQLITE_OPEN_READONLY);
     if (!backupDb)
         return DB_ERR_NO_HANDLE;
@@ -295,7 +390,8 @@ int CSqlite3Connection::Restore()
         sqlite3_close(backupDb);
         return DB_ERR_CORRUPT;
     }
-    // The damaged database stays untouched until a complete copy of the backup sits beside it.
+    // The damaged database stays untouched until a complete copy of the backup sits beside it; the
+    // backup itself is only read, so it survives whatever happens next.
     const QString restorePath = dbPath + QStringLiteral(".restore");
     int rc = copyDatabaseToNewFile(backupDb, restorePath);
     sqlite3_close(backupDb);
@@ -305,6 +401,9 @@ int CSqlite3Connection::Restore()
     sqlite3_close(m_pDb);
     m_pDb = nullptr;
     const QString corruptPath = freeCorruptPath(dbPath);
+    // An empty file (what opening a missing database leaves) holds nothing worth keeping aside.
+    if (QFileInfo(dbPath).size() == 0)
+        QFile::remove(dbPath);
     const bool hadDb = QFileInfo::exists(dbPath);
     if (hadDb && !renameFile(dbPath, corruptPath)) {
         LOG_ERROR(QString("cannot move damaged database aside: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
@@ -325,11 +424,27 @@ int CSqlite3Connection::Restore()
         Open(dbPath);
         return DB_ERR_STATEMENT;
     }
-    LOG_WARN(QString("database restored from backup, damaged file kept as %1").arg(corruptPath));
+    LOG_ERROR(QString("database restored from backup %1 taken %2, damaged file kept as %3")
+                  .arg(backupPath, taken.toString(Qt::ISODate), hadDb ? corruptPath : QStringLiteral("(none)")));
+    m_lastRestore = DbRestoreInfo{backupPath, taken, hadDb ? corruptPath : QString()};
     rc = Open(dbPath);
     if (rc == DB_OK && !m_bAutoCommit)
         ExecuteSql(kBeginSql);
     return rc;
+}
+
+bool CSqlite3Connection::HasTable(const char *name)
+{
+    if (!m_pDb)
+        return false;
+    sqlite3_stmt *stmt = nullptr;
+    bool found = false;
+    if (sqlite3_prepare_v2(m_pDb, "SELECT COUNT(*) FROM sqlite_master WHERE type='table' AND name=?1;", -1, &stmt,
+                           nullptr) == SQLITE_OK &&
+        stmt && sqlite3_bind_text(stmt, 1, name, -1, SQLITE_TRANSIENT) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
+        found = sqlite3_column_int(stmt, 0) > 0;
+    sqlite3_finalize(stmt);
+    return found;
 }
 
 int CSqlite3Connection::GetLastStatus()

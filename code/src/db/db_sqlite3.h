@@ -9,6 +9,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -40,6 +42,10 @@ public:
     void ReleaseStatement(IStatement *statement) override;
     int Backup() override;
     int Restore() override;
+    bool FindBackup(bool withDevices, QString *path, QDateTime *taken) override;
+    int RestoreFrom(const QString &backupPath) override;
+    DbRestoreInfo LastRestore() override { return m_lastRestore; }
+    bool HasTable(const char *name) override;
     int GetLastStatus() override;
     int IntegrityCheck() override;
 
@@ -51,13 +57,29 @@ public:
     QString path() const { return m_strPath; }
     bool isOpen() const { return m_pDb != nullptr; }
 
-    // File names beside the database: the backup, and where a damaged database is kept after restore.
-    static QString backupPathFor(const QString &dbPath) { return dbPath + QStringLiteral(".backup"); }
+    // Backups kept beside the database, newest first.
+    static constexpr int kBackupGenerations = 3;
+
+    // File names beside the database: the backups (generation 0 the newest), and where a damaged
+    // database is kept after restore.
+    static QString backupPathFor(const QString &dbPath, int generation = 0)
+    {
+        return generation == 0 ? dbPath + QStringLiteral(".backup")
+                               : dbPath + QStringLiteral(".backup.%1").arg(generation);
+    }
     static QString corruptPathFor(const QString &dbPath) { return dbPath + QStringLiteral(".corrupt"); }
+    // The copy a backup is written to before it takes its place.
+    static QString backupPartPathFor(const QString &dbPath) { return backupPathFor(dbPath) + QStringLiteral(".part"); }
+
+    // Test seam: called after each step of a backup (1 the copy is complete, 2 generation 1 moved to
+    // 2, 3 generation 0 moved to 1); returning false stops the backup there, as a kill would.
+    using BackupStepHook = std::function<bool(int step)>;
+    static void setBackupStepHook(BackupStepHook hook);
 
 private:
     sqlite3 *m_pDb = nullptr;
     int m_bAutoCommit = 1;
+    DbRestoreInfo m_lastRestore;
     QString m_strPath;
 };
 

@@ -17,6 +17,32 @@ namespace {
 QMutex g_connectionMutex;
 IConnection *g_pConnection = nullptr;
 
+// What the last start-up restore did, for the notice the main window shows.
+CDbManager::RestoreNotice g_lastRestore;
+
+// Brings the schema to the program's version and stamps it. The version is stamped only after the
+// schema step succeeded, so a failed migration is tried again on the next start instead of being
+// taken as done.
+int bringSchemaUpToDate()
+{
+    CDbCompatible holder;
+    int result = holder.CheckVersion();
+    if (result == DB_OK)
+        result = holder.SetDbVersion();
+    else
+        LOG_ERROR(QString("schema step failed(err:%1), version not recorded").arg(result));
+    return result;
+}
+
+void noteRestore(IConnection *connection)
+{
+    const DbRestoreInfo info = connection->LastRestore();
+    g_lastRestore.bRestored = true;
+    g_lastRestore.strBackupPath = info.strBackupPath;
+    g_lastRestore.backupTime = info.backupTime;
+    g_lastRestore.strDamagedPath = info.strDamagedPath;
+}
+
 } // namespace
 
 IConnection *CDbManager::GetConnection()
@@ -49,30 +75,39 @@ void CDbManager::CloseConnection()
 int CDbManager::InitDatabase()
 {
     QMutexLocker locker(&GetDbMutex());
+    g_lastRestore = RestoreNotice();
     IConnection *connection = GetConnection();
     if (!connection) {
         LOG_ERROR("GetConnection failed");
         return DB_ERR_NO_HANDLE;
     }
 
-    // The version is stamped only after the schema step succeeded, so a failed migration is tried
-    // again on the next start instead of being taken as done.
+    // A missing, empty or table-less file passes the integrity check, but beside a backup that holds
+    // devices it is damage: the devices come back from the backup, and the backup is never overwritten
+    // with the empty file.
     int result = DB_OK;
-    {
-        CDbCompatible holder;
-        result = holder.CheckVersion();
-        if (result == DB_OK)
-            result = holder.SetDbVersion();
-        else
-            LOG_ERROR(QString("schema step failed(err:%1), version not recorded").arg(result));
+    if (connection->GetLastStatus() != DB_ERR_NO_HANDLE && !connection->HasTable("tbl_device")) {
+        QString backup;
+        QDateTime taken;
+        if (connection->FindBackup(true, &backup, &taken)) {
+            LOG_ERROR(QString("database holds no device table, restoring from %1").arg(backup));
+            result = connection->RestoreFrom(backup);
+            if (result == DB_OK)
+                noteRestore(connection);
+        }
     }
+    if (result == DB_OK)
+        result = bringSchemaUpToDate();
 
     const int integrity = connection->IntegrityCheck();
     if (integrity == 0) {
         // A sound file is copied aside at every start, so a later restore has something to restore.
-        const int backupRc = connection->Backup();
-        if (backupRc != DB_OK)
-            LOG_ERROR(QString("database backup failed(err:%1)").arg(backupRc));
+        // After a restore the backups already hold this content.
+        if (!g_lastRestore.bRestored) {
+            const int backupRc = connection->Backup();
+            if (backupRc != DB_OK)
+                LOG_ERROR(QString("database backup failed(err:%1)").arg(backupRc));
+        }
         return result;
     }
 
@@ -85,13 +120,35 @@ int CDbManager::InitDatabase()
         LOG_INFO(QString("Run Recovery,lRet = %1 .").arg(lastStatus));
         result = connection->Restore();
         if (result == DB_OK) {
-            CDbCompatible holder;
-            result = holder.CheckVersion();
-            if (result == DB_OK)
-                result = holder.SetDbVersion();
+            noteRestore(connection);
+            result = bringSchemaUpToDate();
         }
     }
     return result;
+}
+
+int CDbManager::BackupOnExit()
+{
+    QMutexLocker locker(&GetDbMutex());
+    IConnection *connection = GetConnection();
+    if (!connection)
+        return DB_ERR_NO_HANDLE;
+    // Only a file that passes its check becomes a backup.
+    const int integrity = connection->IntegrityCheck();
+    if (integrity != 0) {
+        LOG_ERROR(QString("database not backed up at exit: integrity check answered %1").arg(integrity));
+        return integrity == DB_ERR_NO_HANDLE ? DB_ERR_NO_HANDLE : DB_ERR_CORRUPT;
+    }
+    const int rc = connection->Backup();
+    if (rc != DB_OK)
+        LOG_ERROR(QString("database backup failed(err:%1)").arg(rc));
+    return rc;
+}
+
+CDbManager::RestoreNotice CDbManager::LastRestore()
+{
+    QMutexLocker locker(&GetDbMutex());
+    return g_lastRestore;
 }
 
 int CDbManager::Vacuum()

@@ -8,7 +8,9 @@
 // it from its begin to its end, so no other thread's statement lands inside it. The stores may take
 // their cache locks while they hold the database mutex, never the other way round.
 
+#include <QDateTime>
 #include <QRecursiveMutex>
+#include <QString>
 
 class IConnection;
 
@@ -25,9 +27,25 @@ public:
     // it again.
     static QRecursiveMutex &GetDbMutex();
 
+    // What the last InitDatabase restored, for the notice the user gets.
+    struct RestoreNotice
+    {
+        bool bRestored = false;
+        QString strBackupPath;
+        QDateTime backupTime;
+        QString strDamagedPath; // empty when there was no file to keep
+    };
+
     // Brings the schema to the program's version, checks the file, keeps a backup of a sound file and
-    // restores a damaged one from that backup. 0, or the failure that start-up met.
+    // restores a damaged one from the newest sound backup. A missing, empty or table-less file beside
+    // a backup that holds devices counts as damaged. 0, or the failure that start-up met.
     static int InitDatabase();
+
+    // The restore of the last InitDatabase (bRestored false when there was none).
+    static RestoreNotice LastRestore();
+
+    // Keeps a backup of the file at a clean exit, when it passes its integrity check; 0 or the failure.
+    static int BackupOnExit();
 
     // Rewrites the whole file ("vacuum"); 0 or the statement's failure.
     static int Vacuum();

@@ -1,7 +1,7 @@
 #include "device/dev_devProducer.h"
 
-#include "common/common_devfunc.h"
 #include "common/vx_logThread.h"
+#include "device/common_devfunc.h"
 #include "device/dev_loginMgr.h"
 #include "device/dev_operateStatus.h"
 

@@ -1,5 +1,6 @@
 #include "device/dev_pwzDevLogin.h"
 
+#include "common/common_docLimits.h"
 #include "common/common_func.h"
 #include "common/vx_cryptopp.h"
 #include "common/vx_customizedProduct.h"
@@ -105,15 +106,30 @@ QString CPWZDevLogin::loginSignature(const QString &user, const QString &accessC
         CVXCryptopp::md5Hex(userBase64 + accessCode.toUtf8().toStdString() + passwordMd5, true));
 }
 
+bool CPWZDevLogin::parseReply(const QByteArray &body, QJsonObject *object, QString *why)
+{
+    // The server's reply is bounded in size and depth before Qt's recursive parser sees it.
+    if (!CDocLimits::checkJson(body, kMaxReplyBytes, why))
+        return false;
+    QJsonParseError parseError{};
+    const QJsonDocument document = QJsonDocument::fromJson(body, &parseError);
+    if (parseError.error != QJsonParseError::NoError || !document.isObject()) {
+        if (why)
+            *why = QStringLiteral("parse reply data failed with error code %1").arg(parseError.error);
+        return false;
+    }
+    *object = document.object();
+    return true;
+}
+
 QList<CUIDeviceBean> CPWZDevLogin::parseDeviceList(const QByteArray &data)
 {
     QList<CUIDeviceBean> devices;
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(data, &error);
-    if (error.error != QJsonParseError::NoError)
+    QJsonObject reply;
+    if (!parseReply(data, &reply, nullptr))
         return devices;
     const QJsonArray list =
-        document.object().value(QStringLiteral("data")).toObject().value(QStringLiteral("deviceList")).toArray();
+        reply.value(QStringLiteral("data")).toObject().value(QStringLiteral("deviceList")).toArray();
     for (const QJsonValue &element : list) {
         if (!element.isObject())
             continue;
@@ -222,16 +238,14 @@ void CPWZDevLogin::slotNetworkFinished(QNetworkReply *reply)
                  .arg(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt())
                  .arg(body.size()));
 
-    QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(body, &parseError);
-    if (parseError.error != QJsonParseError::NoError || !document.isObject()) {
-        QString message =
-            QStringLiteral("slotNetworkFinished parse reply data failed with error code %1").arg(parseError.error);
+    QJsonObject object;
+    QString why;
+    if (!parseReply(body, &object, &why)) {
+        QString message = QStringLiteral("slotNetworkFinished %1").arg(why);
         LOG_INFO(message);
         emit sigGetError(message);
         return;
     }
-    const QJsonObject object = document.object();
 
     if (path == kLoginPath) {
         if (object.contains(QStringLiteral("ErrMsg"))) {

@@ -19,6 +19,7 @@
 #include <QStringList>
 #include <QUrl>
 
+class QJsonObject;
 class QNetworkAccessManager;
 class QNetworkReply;
 class QTimer;
@@ -54,6 +55,10 @@ public:
 
     // The devices of a step-5 reply, one fresh bean per device object, passwords still encrypted.
     static QList<CUIDeviceBean> parseDeviceList(const QByteArray &data);
+
+    // A reply body as a JSON object: false, with the reason, when it is over the size or depth bounds,
+    // not JSON, or not an object.
+    static bool parseReply(const QByteArray &body, QJsonObject *object, QString *why);
     // MD5 hex of Base64(user) + access code + MD5 hex(password), all lower case.
     static QString loginSignature(const QString &user, const QString &accessCode, const QString &password);
 

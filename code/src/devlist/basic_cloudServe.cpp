@@ -1,10 +1,10 @@
 #include "devlist/basic_cloudServe.h"
 
-#include "common/common_devfunc.h"
 #include "common/common_func.h"
 #include "common/vx_logThread.h"
-#include "device/dev_formStyle.h"
+#include "device/common_devfunc.h"
 #include "widgets/dialogtitle.h"
+#include "widgets/formstyle.h"
 #include "widgets/msgdlg.h"
 #include "widgets/waitdlg.h"
 

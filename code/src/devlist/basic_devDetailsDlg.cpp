@@ -1,9 +1,9 @@
 #include "devlist/basic_devDetailsDlg.h"
 
-#include "common/common_devfunc.h"
 #include "common/vx_logThread.h"
-#include "device/dev_formStyle.h"
+#include "device/common_devfunc.h"
 #include "devlist/basic_tableModel.h"
+#include "widgets/formstyle.h"
 
 #include <QFrame>
 #include <QGridLayout>

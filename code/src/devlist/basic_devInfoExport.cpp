@@ -1,5 +1,6 @@
 #include "devlist/basic_devInfoExport.h"
 
+#include "common/common_csv.h"
 #include "common/common_func.h"
 #include "common/vx_logThread.h"
 #include "device/dev_deviceBean.h"
@@ -41,28 +42,18 @@ QString dataRow(const CUIDeviceBean &bean)
                               bean.m_strGateway,
                               QString::number(bean.m_nPort),
                               CBasicTableModel::getOperateStatusText(bean)};
+    // The device's own texts may start like a formula; the port and the status are the program's.
+    constexpr int kDeviceTexts = 8;
     QStringList row;
-    for (const QString &field : fields)
-        row << CDevInfoExport::csvField(field);
+    for (int i = 0; i < int(sizeof(fields) / sizeof(fields[0])); ++i)
+        row << (i < kDeviceTexts ? CDevInfoExport::csvField(fields[i]) : CCsvField::quoted(fields[i]));
     return row.join(QLatin1Char(',')) + QLatin1Char('\n');
 }
 } // namespace
 
 QString CDevInfoExport::csvField(const QString &text)
 {
-    static const QString special = QStringLiteral(",\"\r\n");
-    bool needsQuotes = false;
-    for (QChar c : text) {
-        if (special.contains(c)) {
-            needsQuotes = true;
-            break;
-        }
-    }
-    if (!needsQuotes)
-        return text;
-    QString quoted = text;
-    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + quoted + QLatin1Char('"');
+    return CCsvField::forPeople(text);
 }
 
 QString CDevInfoExport::loadExportPath()

@@ -19,8 +19,8 @@ class QWidget;
 class CDevInfoExport
 {
 public:
-    // RFC 4180: a field holding a comma, a double quote, CR or LF is enclosed in double quotes with
-    // its quotes doubled; other fields are written as they are.
+    // A field of a CSV written for people (CCsvField::forPeople): text a spreadsheet would run as a
+    // formula gets a leading apostrophe, then RFC 4180 quoting.
     static QString csvField(const QString &text);
 
     // The remembered export folder (group and key "DevInfoExportPath" of res/config.ini), ending

@@ -1,5 +1,7 @@
 #include "devlist/basic_devListCache.h"
 
+#include "common/common_csv.h"
+#include "common/common_fieldCheck.h"
 #include "common/common_func.h"
 #include "common/common_pswd.h"
 #include "common/vx_logThread.h"
@@ -41,12 +43,15 @@ QString unscrambled(const QString &field)
     return QString::fromStdString(out);
 }
 
+// Field 3 is the password: quoted, so that any scrambled text reads back; the others lose separators.
+constexpr int kPasswordField = 3;
+
 QString joinRow(const QStringList &fields)
 {
     QStringList clean;
     clean.reserve(fields.size());
-    for (const QString &field : fields)
-        clean << CDevListCache::plainField(field);
+    for (int i = 0; i < fields.size(); ++i)
+        clean << (i == kPasswordField ? CCsvField::secret(fields.at(i)) : CDevListCache::plainField(fields.at(i)));
     return clean.join(QLatin1Char(',')) + QLatin1Char('\n');
 }
 
@@ -93,19 +98,19 @@ bool CDevListCache::savePjtDevList(const QList<CUIDeviceBean> &devices,
 
     QString text;
     text += QStringLiteral("1\n");
-    const char *const header[] = {"Port",
-                                  "Username",
-                                  "Password",
-                                  "Device Name",
-                                  "Model",
-                                  "Version",
-                                  "MAC",
-                                  "Serial No.",
-                                  "Subnet Mask",
-                                  "Gateway",
-                                  "Type",
-                                  "Ownership Relationship",
-                                  "Operation Status"};
+    const char *const header[] = {QT_TRANSLATE_NOOP("CBasicMainWgt", "Port"),
+                                  QT_TRANSLATE_NOOP("CBasicMainWgt", "Username"),
+                                  QT_TRANSLATE_NOOP("CBasicMainWgt", "Password"),
+                                  QT_TRANSLATE_NOOP("CBasicMainWgt", "Device Name"),
+                                  QT_TRANSLATE_NOOP("CBasicMainWgt", "Model"),
+                                  QT_TRANSLATE_NOOP("CBasicMainWgt", "Version"),
+                                  QT_TRANSLATE_NOOP("CBasicMainWgt", "MAC"),
+                                  QT_TRANSLATE_NOOP("CBasicMainWgt", "Serial No."),
+                                  QT_TRANSLATE_NOOP("CBasicMainWgt", "Subnet Mask"),
+                                  QT_TRANSLATE_NOOP("CBasicMainWgt", "Gateway"),
+                                  QT_TRANSLATE_NOOP("CBasicMainWgt", "Type"),
+                                  QT_TRANSLATE_NOOP("CBasicMainWgt", "Ownership Relationship"),
+                                  QT_TRANSLATE_NOOP("CBasicMainWgt", "Operation Status")};
     QStringList headerFields{QStringLiteral("IP")};
     for (const char *title : header)
         headerFields << QCoreApplication::translate("CBasicMainWgt", title);
@@ -162,21 +167,21 @@ QList<CUIDeviceBean> CDevListCache::readPjtDevList(const QString &path)
         LOG_INFO(QStringLiteral("readPjtDevList open file failed with named:%1").arg(path));
         return {};
     }
-    // The snapshot of a few thousand devices is well below this; anything larger is not ours.
-    constexpr qint64 kMaxBytes = 64 * 1024 * 1024;
     if (file.size() > kMaxBytes) {
         LOG_INFO(QStringLiteral("readPjtDevList: the file is invalid"));
         return {};
     }
-    const QString text = cacheCodec()->toUnicode(file.readAll());
-    QStringList lines = text.split(QLatin1Char('\n'));
-    for (QString &line : lines) {
-        if (line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
-    }
+    return parsePjtDevList(file.read(kMaxBytes));
+}
 
-    const QStringList first = lines.value(0).split(QLatin1Char(','));
-    if (lines.isEmpty() || first.isEmpty() || first.first().isEmpty()) {
+QList<CUIDeviceBean> CDevListCache::parsePjtDevList(const QByteArray &bytes)
+{
+    const CsvTable table = CCsvReader::parseBytes(bytes, kMaxLines);
+    for (const CsvRowError &error : table.errors)
+        LOG_INFO(QStringLiteral("readPjtDevList: %1").arg(CCsvReader::lineMessage(error)));
+
+    const QStringList first = table.records.isEmpty() ? QStringList() : table.records.first().fields;
+    if (first.isEmpty() || first.first().isEmpty()) {
         LOG_INFO(QStringLiteral("readPjtDevList: the file is invalid"));
         return {};
     }
@@ -186,7 +191,7 @@ QList<CUIDeviceBean> CDevListCache::readPjtDevList(const QString &path)
         LOG_ERROR(QStringLiteral("readPjtDevList: The imported file type is invalid,CsvType[%1]").arg(type));
         return {};
     }
-    const QStringList header = lines.value(1).split(QLatin1Char(','));
+    const QStringList header = table.records.value(1).fields;
     if (header.size() <= 13) {
         LOG_INFO(QStringLiteral("readPjtDevList::the file header is invalid with size:%1").arg(header.size()));
         return {};
@@ -194,21 +199,27 @@ QList<CUIDeviceBean> CDevListCache::readPjtDevList(const QString &path)
 
     // Address and port as a pair: "10.0.0.1" at 180 and "10.0.0.11" at 80 are two devices.
     QMap<QPair<QString, quint32>, CUIDeviceBean> records;
-    for (int i = 2; i < lines.size(); ++i) {
-        const QString &line = lines.at(i);
-        if (line.isEmpty())
+    for (int i = 2; i < table.records.size(); ++i) {
+        const CsvRecord &record = table.records.at(i);
+        if (record.isBlank())
             continue;
-        const QStringList f = line.split(QLatin1Char(','));
+        const QStringList &f = record.fields;
         const int n = f.size();
         if (n < 4)
             continue;
+        // A port that is no number reads as 0, as older files wrote; a number must be a port.
+        qint64 port = 0;
+        bool isNumber = false;
+        f.at(1).toLongLong(&isNumber);
+        if (isNumber && !CFieldCheck::toBoundedInt(f.at(1), 0, 65535, &port)) {
+            LOG_INFO(QStringLiteral("readPjtDevList: line %1: the port is out of range").arg(record.nLine));
+            continue;
+        }
         CUIDeviceBean bean;
         bean.m_strIP = f.at(0);
-        bool ok = false;
-        const quint32 port = f.at(1).toUInt(&ok);
-        bean.m_nPort = ok ? static_cast<qint32>(port) : 0;
+        bean.m_nPort = static_cast<qint32>(port);
         bean.m_strUser = f.at(2);
-        bean.m_strPassword = unscrambled(f.at(3));
+        bean.m_strPassword = unscrambled(CCsvField::readSecret(f.at(3)));
         if (n >= 5 && n <= 14) {
             bean.m_strDevName = f.at(4);
             if (n >= 6)

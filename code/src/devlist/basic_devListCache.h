@@ -3,7 +3,8 @@
 // The device-list cache file UpgradeBag/DeviceListCache.csv: a snapshot of the page's devices with the
 // channel devices of each NVR and the devices each management server lists, read back when the NVR
 // page needs channels of a device it cannot log in to. GBK text without byte-order mark, fields joined
-// by "," without quoting: the writer strips separators and line breaks from every field. One writer at
+// by ",": the writer strips separators and line breaks from every field but the password, which it
+// quotes (RFC 4180); the reader is the program's CSV routine. One writer at
 // a time replaces the file atomically; the file holds scrambled passwords and is owner-only.
 
 #include "device/dev_deviceBean.h"
@@ -29,6 +30,12 @@ public:
     // One record per distinct address and port, in ascending order of address text and then port;
     // a later row replaces an earlier one only when it names an owner. Empty on any file error.
     static QList<CUIDeviceBean> readPjtDevList(const QString &path = filePath());
+    // The same for the file's bytes.
+    static QList<CUIDeviceBean> parsePjtDevList(const QByteArray &bytes);
+
+    // The snapshot of a few thousand devices is well below these; anything larger is not ours.
+    static constexpr qint64 kMaxBytes = 64 * 1024 * 1024;
+    static constexpr int kMaxLines = 500000;
 
     // A field as the format can hold it: without "," and line breaks.
     static QString plainField(const QString &text);

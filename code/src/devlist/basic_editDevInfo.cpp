@@ -1,6 +1,6 @@
 #include "devlist/basic_editDevInfo.h"
 
-#include "device/dev_formStyle.h"
+#include "widgets/formstyle.h"
 #include "widgets/msgdlg.h"
 #include "widgets/vxlineedit.h"
 

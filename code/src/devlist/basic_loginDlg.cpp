@@ -2,7 +2,7 @@
 
 #include "common/common_func.h"
 #include "common/vx_customizedProduct.h"
-#include "device/dev_formStyle.h"
+#include "widgets/formstyle.h"
 #include "widgets/ipwidget.h"
 #include "widgets/msgdlg.h"
 #include "widgets/vxlineedit.h"

@@ -12,8 +12,6 @@
 #include "device/dev_loginMgr.h"
 #include "device/dev_metaTypes.h"
 #include "device/dev_pwzDevLogin.h"
-#include "device/dev_searchCfg.h"
-#include "device/dev_searchDevWgt.h"
 #include "device/thread_devLogin.h"
 #include "devlist/basic_devListCache.h"
 #include "devlist/basic_editDevInfo.h"
@@ -21,6 +19,8 @@
 #include "devlist/basic_tableModel.h"
 #include "devlist/basic_tableView.h"
 #include "mdfip/basic_modifyIPWgt.h"
+#include "search/dev_searchCfg.h"
+#include "search/dev_searchDevWgt.h"
 #include "widgets/commonpagewdt.h"
 #include "widgets/filtercolumn.h"
 #include "widgets/hoverimgbtn.h"
@@ -376,6 +376,7 @@ void CBasicMainWgt::setupTable()
 {
     m_pHeaderView = new CBasicTableHeaderView(Qt::Horizontal, m_pTableView);
     m_pTableView->setHorizontalHeader(m_pHeaderView);
+    CBasicTableModel::registerModelTypes();
     m_pModel = static_cast<CBasicTableModel *>(
         CTableModelFactory::instance()->createTableModel(CTableModelFactory::TYPE_BASIC, m_pTableView, &m_devList));
     m_pModel->setParent(this);

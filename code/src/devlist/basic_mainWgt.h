@@ -8,6 +8,7 @@
 // lock; GUI-thread timers hand discovered devices to the login pipeline (200 ms) and turn login results
 // into the page's steps, at most 40 in flight (1 s).
 
+#include "basic/basic_mtnInfo.h"
 #include "db/projectbean.h"
 #include "device/dev_batchEditNetAddrBean.h"
 #include "device/dev_customMadeBean.h"
@@ -16,7 +17,6 @@
 #include "device/dev_plainBeans.h"
 #include "device/dev_searchModeBean.h"
 #include "device/dev_subject.h"
-#include "devlist/basic_mtnInfo.h"
 #include "devlist/basic_sqlQueue.h"
 #include "orvexsdk.h"
 #include "widgets/filtercondition.h"

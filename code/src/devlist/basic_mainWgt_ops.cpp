@@ -12,6 +12,7 @@
 #include "devlist/basic_pswdDlg.h"
 #include "devlist/basic_tableModel.h"
 #include "devlist/basic_tableView.h"
+#include "nvr/nvr_livePreviewDlg.h"
 #include "widgets/hoverimgbtn.h"
 #include "widgets/msgdlg.h"
 #include "widgets/waitingdlg.h"
@@ -374,9 +375,15 @@ void CBasicMainWgt::slotPreviewBtnClicked()
 
 void CBasicMainWgt::onPreviewLogin(CUIDeviceBean &bean)
 {
-    // This build has no live-preview window: the device ends through the normal finish, which hides
-    // the overlay, gives back the unit in flight and logs the device out.
-    LOG_INFO(QStringLiteral("Live preview of %1 is not available").arg(bean.m_strIP));
+    // The dialog runs only when the stream plays; deleting it stops the stream. Then the device ends
+    // through the normal finish, which hides the overlay, gives back the unit in flight and logs the
+    // device out, so no handle outlives the preview.
+    {
+        CLivePreviewDlg dialog(this);
+        CUIDeviceBean device = bean;
+        if (dialog.startRealPlay(device))
+            dialog.exec();
+    }
     finishLoginEvent(bean);
 }
 

@@ -1,7 +1,7 @@
 #include "devlist/basic_pswdDlg.h"
 
-#include "device/dev_formStyle.h"
 #include "devlist/basic_mdfPswdWgt.h"
+#include "widgets/formstyle.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

@@ -1,5 +1,7 @@
 #include "devlist/basic_tableModel.h"
 
+#include "widgets/tablemodelfactory.h"
+
 #include "common/common_func.h"
 #include "device/dev_operateStatus.h"
 
@@ -10,6 +12,14 @@ CBasicTableModel::CBasicTableModel(QTableView *view, QList<CUIDeviceBean> *rows,
     : CVXTableModel(view, rows, parent)
 {
     retranslateHeader();
+}
+
+void CBasicTableModel::registerModelTypes()
+{
+    for (int type : {CTableModelFactory::TYPE_BASIC, CTableModelFactory::TYPE_DEVICE_CONFIG})
+        CTableModelFactory::instance()->registerModel<CUIDeviceBean>(
+            type,
+            [](QTableView *view, QList<CUIDeviceBean> *rows) { return new CBasicTableModel(view, rows, nullptr); });
 }
 
 int CBasicTableModel::columnCount(const QModelIndex &) const

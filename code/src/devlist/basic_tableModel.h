@@ -12,6 +12,9 @@ class CBasicTableModel : public CVXTableModel
 public:
     CBasicTableModel(QTableView *view, QList<CUIDeviceBean> *rows, QObject *parent = nullptr);
 
+    // Makes this the factory's model of the device list (0) and device configuration (14) tables.
+    static void registerModelTypes();
+
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role) const override;
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;

@@ -249,6 +249,7 @@ void CMdfIpDlg::buildForm()
     setTabOrder(m_pSubnet, m_pGateway);
     setStyleSheet(QString::fromLatin1(kStyle));
 
+    CBasicMdfIpTableModel::registerModelTypes();
     m_pModel = static_cast<CBasicMdfIpTableModel *>(
         CTableModelFactory::instance()->createMdfIpTableModel(CTableModelFactory::TYPE_BASIC, m_pTable, &m_lstRows));
     m_pDelegate = new CMdfIpDelegate(m_pTable, &m_lstRows, this);

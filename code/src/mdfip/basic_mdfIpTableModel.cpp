@@ -1,6 +1,7 @@
 #include "mdfip/basic_mdfIpTableModel.h"
 
 #include "device/dev_operateStatus.h"
+#include "widgets/tablemodelfactory.h"
 
 namespace {
 // Alignment answered for the tick column: centred both ways.
@@ -18,6 +19,14 @@ CBasicMdfIpTableModel::CBasicMdfIpTableModel(QTableView *view, QList<CBatchEditN
 }
 
 CBasicMdfIpTableModel::~CBasicMdfIpTableModel() = default;
+
+void CBasicMdfIpTableModel::registerModelTypes()
+{
+    CTableModelFactory::instance()->registerModel<CBatchEditNetAddrBean>(
+        CTableModelFactory::TYPE_BASIC, [](QTableView *view, QList<CBatchEditNetAddrBean> *rows) {
+            return new CBasicMdfIpTableModel(view, rows, nullptr);
+        });
+}
 
 int CBasicMdfIpTableModel::rowCount(const QModelIndex &) const
 {

@@ -27,6 +27,9 @@ public:
     };
 
     CBasicMdfIpTableModel(QTableView *view, QList<CBatchEditNetAddrBean> *rows, QObject *parent = nullptr);
+
+    // Makes this the factory's model of the address-change table (type 0).
+    static void registerModelTypes();
     ~CBasicMdfIpTableModel() override;
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;

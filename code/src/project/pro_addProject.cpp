@@ -1,7 +1,7 @@
 #include "project/pro_addProject.h"
 
 #include "db/promanager.h"
-#include "device/dev_formStyle.h"
+#include "widgets/formstyle.h"
 #include "widgets/msgdlg.h"
 #include "widgets/vxlineedit.h"
 

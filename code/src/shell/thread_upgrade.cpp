@@ -1,10 +1,11 @@
 #include "shell/thread_upgrade.h"
 
+#include "common/ugd_protocol.h"
 #include "common/vx_customizedProduct.h"
 #include "common/vx_logThread.h"
 #include "device/dev_operateStatus.h"
-#include "shell/ugd_protocol.h"
 #include "shell/vx_buildInfo.h"
+#include "upgrade/ugd_beanFields.h"
 
 #include <QCoreApplication>
 #include <QNetworkAccessManager>
@@ -185,11 +186,7 @@ void CUgdThread::onCheckUpdateFinished(QNetworkReply *reply)
         if (answer.valid) {
             m_oWorkBean.m_strSerialNum = answer.sn;
             if (answer.uf == QLatin1String("true")) {
-                m_oWorkBean.m_strNewVersion = answer.ev;
-                m_oWorkBean.m_strReleaseDate = answer.date;
-                m_oWorkBean.m_strPackageUrl = answer.url;
-                m_oWorkBean.m_strVersionDesc = answer.vd;
-                m_oWorkBean.m_strPackageSize = answer.size;
+                setNewVersionInfo(m_oWorkBean, answer);
             } else {
                 m_oWorkBean.m_strVersionDesc = tr("Already the latest");
                 LOG_DEBUG(QStringLiteral("return content for checking upgrade:\r\n %1").arg(QString::fromUtf8(body)));

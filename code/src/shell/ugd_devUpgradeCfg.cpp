@@ -14,10 +14,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QSpinBox>
-
-namespace {
-const QString kTimeFormat = QStringLiteral("yyyy-MM-dd hh:mm");
-} // namespace
+#include <QTime>
 
 DevUpgradeCfg::DevUpgradeCfg(QWidget *parent)
     : QWidget(parent)
@@ -45,7 +42,7 @@ DevUpgradeCfg::DevUpgradeCfg(QWidget *parent)
     grid->addWidget(m_pTimeEnable, row++, 1, 1, 3);
     auto *times = new QHBoxLayout();
     for (QDateTimeEdit *edit : {m_pStart, m_pEnd}) {
-        edit->setDisplayFormat(kTimeFormat);
+        edit->setDisplayFormat(CUpgParamCfg::kTimeFormat);
         edit->setCalendarPopup(true);
         edit->setFixedHeight(30);
     }
@@ -76,41 +73,27 @@ DevUpgradeCfg::~DevUpgradeCfg() = default;
 
 void DevUpgradeCfg::loadUpgradeCfg()
 {
-    QSettings settings(cfgFilePath(), QSettings::IniFormat);
-    auto value = [&settings](const char *key) {
-        return settings.value(QStringLiteral("%1/%1").arg(QLatin1String(key)));
-    };
-    const int threads = value("ThreadCount").toInt();
-    m_oLoaded.ThreadCount = threads >= 1 && threads <= 60 ? threads : 10;
-    m_oLoaded.UpgradeTimeEnable = value("UpgradeTimeEnable").toBool();
-    m_oLoaded.UpgradeStartTime = QDateTime::fromString(value("UpgradeStartTime").toString(), kTimeFormat);
-    m_oLoaded.UpgradeEndTime = QDateTime::fromString(value("UpgradeEndTime").toString(), kTimeFormat);
-    m_oLoaded.UpgradeOnlinePath = value("UpgradeOnlinePath").toString();
-    m_oLoaded.UpgradeTaskEnable = value("UpgradeTaskEnable").toBool();
-    m_oLoaded.UpgradeAutoCheck = value("UpgradeAutoCheck").toBool();
-
+    m_oLoaded = CUpgParamCfg();
     const QDate today = QDate::currentDate();
-    m_pThreadCount->setValue(m_oLoaded.ThreadCount);
-    m_pTimeEnable->setChecked(m_oLoaded.UpgradeTimeEnable);
-    m_pStart->setDateTime(m_oLoaded.UpgradeStartTime.isValid() ? m_oLoaded.UpgradeStartTime
-                                                               : QDateTime(today, QTime(0, 0)));
-    m_pEnd->setDateTime(m_oLoaded.UpgradeEndTime.isValid() ? m_oLoaded.UpgradeEndTime
-                                                           : QDateTime(today, QTime(23, 59)));
-    m_pStart->setEnabled(m_oLoaded.UpgradeTimeEnable);
-    m_pEnd->setEnabled(m_oLoaded.UpgradeTimeEnable);
-    m_pPath->setText(m_oLoaded.UpgradeOnlinePath);
-    m_pAutoCheck->setChecked(m_oLoaded.UpgradeAutoCheck);
+    m_pThreadCount->setValue(m_oLoaded.nThreadCount);
+    m_pTimeEnable->setChecked(m_oLoaded.bTimeEnable);
+    m_pStart->setDateTime(m_oLoaded.oStartTime.isValid() ? m_oLoaded.oStartTime : QDateTime(today, QTime(0, 0)));
+    m_pEnd->setDateTime(m_oLoaded.oEndTime.isValid() ? m_oLoaded.oEndTime : QDateTime(today, QTime(23, 59)));
+    m_pStart->setEnabled(m_oLoaded.bTimeEnable);
+    m_pEnd->setEnabled(m_oLoaded.bTimeEnable);
+    m_pPath->setText(m_oLoaded.strOnlinePath);
+    m_pAutoCheck->setChecked(m_oLoaded.bAutoCheck);
 }
 
 CUpgParamCfg DevUpgradeCfg::currentParams() const
 {
     CUpgParamCfg param = m_oLoaded;
-    param.ThreadCount = m_pThreadCount->value();
-    param.UpgradeTimeEnable = m_pTimeEnable->isChecked();
-    param.UpgradeStartTime = m_pStart->dateTime();
-    param.UpgradeEndTime = m_pEnd->dateTime();
-    param.UpgradeOnlinePath = m_pPath->text();
-    param.UpgradeAutoCheck = m_pAutoCheck->isChecked();
+    param.nThreadCount = m_pThreadCount->value();
+    param.bTimeEnable = m_pTimeEnable->isChecked();
+    param.oStartTime = m_pStart->dateTime();
+    param.oEndTime = m_pEnd->dateTime();
+    param.strOnlinePath = m_pPath->text();
+    param.bAutoCheck = m_pAutoCheck->isChecked();
     return param;
 }
 
@@ -125,40 +108,39 @@ void DevUpgradeCfg::slotBrowse()
 int DevUpgradeCfg::saveUpgradeCfg()
 {
     CUpgParamCfg param = currentParams();
-    if (param.UpgradeTimeEnable && (!param.UpgradeStartTime.isValid() || !param.UpgradeEndTime.isValid() ||
-                                    param.UpgradeStartTime >= param.UpgradeEndTime)) {
+    if (param.bTimeEnable &&
+        (!param.oStartTime.isValid() || !param.oEndTime.isValid() || param.oStartTime >= param.oEndTime)) {
         auto *dlg = new CMsgDlg(tr("Message"), tr("The start time should be earlier than the end time."), 2, this);
         dlg->exec();
         delete dlg;
         return -1;
     }
     const CUpgParamCfg &old = m_oLoaded;
-    if (!param.UpgradeTimeEnable && old.UpgradeTimeEnable && old.UpgradeTaskEnable) {
+    if (!param.bTimeEnable && old.bTimeEnable && old.bTaskEnable) {
         auto *dlg = new CMsgDlg(tr("Message"), tr("Do you want to start the upgrade task now?"), 0, this);
         dlg->setBtnText(tr("Yes"), tr("No"));
         if (dlg->exec() == 1)
-            param.UpgradeTaskEnable = false;
+            param.bTaskEnable = false;
         delete dlg;
     }
-    const bool changed = param.ThreadCount != old.ThreadCount || param.UpgradeTimeEnable != old.UpgradeTimeEnable ||
-                         param.UpgradeStartTime != old.UpgradeStartTime || param.UpgradeEndTime != old.UpgradeEndTime ||
-                         param.UpgradeOnlinePath != old.UpgradeOnlinePath ||
-                         param.UpgradeTaskEnable != old.UpgradeTaskEnable ||
-                         param.UpgradeAutoCheck != old.UpgradeAutoCheck;
+    const bool changed = param.nThreadCount != old.nThreadCount || param.bTimeEnable != old.bTimeEnable ||
+                         param.oStartTime != old.oStartTime || param.oEndTime != old.oEndTime ||
+                         param.strOnlinePath != old.strOnlinePath || param.bTaskEnable != old.bTaskEnable ||
+                         param.bAutoCheck != old.bAutoCheck;
     if (!changed)
         return 0;
     QSettings settings(cfgFilePath(), QSettings::IniFormat);
     auto write = [&settings](const char *key, const QVariant &value) {
         settings.setValue(QStringLiteral("%1/%1").arg(QLatin1String(key)), value);
     };
-    write("ThreadCount", param.ThreadCount);
-    write("UpgradeTimeEnable", param.UpgradeTimeEnable);
-    write("UpgradeStartTime", param.UpgradeStartTime.toString(kTimeFormat));
-    write("UpgradeEndTime", param.UpgradeEndTime.toString(kTimeFormat));
-    write("UpgradeOnlinePath", param.UpgradeOnlinePath);
-    write("UpgradeAutoCheck", param.UpgradeAutoCheck);
-    if (param.UpgradeTaskEnable != old.UpgradeTaskEnable)
-        write("UpgradeTaskEnable", param.UpgradeTaskEnable);
+    write("ThreadCount", param.nThreadCount);
+    write("UpgradeTimeEnable", param.bTimeEnable);
+    write("UpgradeStartTime", param.oStartTime.toString(CUpgParamCfg::kTimeFormat));
+    write("UpgradeEndTime", param.oEndTime.toString(CUpgParamCfg::kTimeFormat));
+    write("UpgradeOnlinePath", param.strOnlinePath);
+    write("UpgradeAutoCheck", param.bAutoCheck);
+    if (param.bTaskEnable != old.bTaskEnable)
+        write("UpgradeTaskEnable", param.bTaskEnable);
     settings.sync();
     if (settings.status() != QSettings::NoError)
         return -2;

@@ -4,7 +4,7 @@
 // time window, the folder of downloaded packages and automatic upgrade detection, read from
 // res/config.ini at construction and written back by saveUpgradeCfg.
 
-#include "shell/ugd_upgParamCfg.h"
+#include "upgrade/ugd_upgParamCfg.h"
 
 #include <QWidget>
 

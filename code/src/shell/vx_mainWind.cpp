@@ -239,6 +239,23 @@ void CVXKMainWind::slotTimeOut()
     if (CDbManager::InitDatabase() != 0)
         LOG_INFO(QStringLiteral("db init failed"));
     CDevManager::instance();
+    const CDbManager::RestoreNotice restore = CDbManager::LastRestore();
+    if (restore.bRestored) {
+        // Told once the window is up, so the box stands in front of it.
+        QTimer::singleShot(0, this, [this, restore]() { showRestoreNotice(restore); });
+    }
+}
+
+void CVXKMainWind::showRestoreNotice(const CDbManager::RestoreNotice &restore)
+{
+    // The box is small: the backup's name and time here, the full paths in the log.
+    QString text = tr("The device list was damaged and has been restored from the backup %1 of %2.")
+                       .arg(QFileInfo(restore.strBackupPath).fileName(),
+                            restore.backupTime.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    if (!restore.strDamagedPath.isEmpty())
+        text += QLatin1Char(' ') + tr("The damaged file was kept.");
+    CMsgDlg box(tr("Message"), text, CMsgDlg::MsgWarning, this);
+    box.exec();
 }
 
 void CVXKMainWind::onClearTimerOut()

@@ -6,6 +6,7 @@
 // dialogs, cleans up one stale self-update package at start, routes the project commands and asks
 // before it closes. main creates exactly one on its stack.
 
+#include "db/dbmanager.h"
 #include "db/projectbean.h"
 #include "device/dev_customMadeBean.h"
 #include "device/dev_deviceBean.h"
@@ -121,6 +122,8 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // Tells the user that the database was restored, from which backup and of when.
+    void showRestoreNotice(const CDbManager::RestoreNotice &restore);
     QPointer<QWidget> m_pBasicPageWidget;
     CBasicMainWgt *basicPage() const;
     void refreshProjectList(bool save);

@@ -3,6 +3,7 @@
 #include "device/dev_batchEditNetAddrBean.h"
 #include "device/dev_deviceBean.h"
 #include "orvexsdk.h"
+#include "upgrade/ugd_upgParamCfg.h"
 #include "widgets/vxtablemodel.h"
 
 #include <QByteArray>
@@ -41,9 +42,10 @@ const char *const kMetaTypeNames[] = {
     "ORVEX_OSD_CONTENT_S &",
     "ORVEX_OSD_CONTENT_STYLE_S &",
     "CVXTableModel *",
-    "QMap<ULONG, void*>",
+    "QMap<ULONG, QByteArray>",
     "QList <CBatchEditNetAddrBean>&",
     "QMap<QStringList, QList<CUIDeviceBean>>&",
+    "CUpgParamCfg",
 };
 
 } // namespace
@@ -79,9 +81,10 @@ void registerStartupMetaTypes()
     qRegisterMetaType<ORVEX_OSD_CONTENT_S>(kMetaTypeNames[6]);
     qRegisterMetaType<ORVEX_OSD_CONTENT_STYLE_S>(kMetaTypeNames[7]);
     qRegisterMetaType<CVXTableModel *>(kMetaTypeNames[8]);
-    qRegisterMetaType<QMap<ULONG, void *>>(kMetaTypeNames[9]);
+    qRegisterMetaType<QMap<ULONG, QByteArray>>(kMetaTypeNames[9]);
     qRegisterMetaType<QList<CBatchEditNetAddrBean>>(kMetaTypeNames[10]);
     qRegisterMetaType<QMap<QStringList, QList<CUIDeviceBean>>>(kMetaTypeNames[11]);
+    qRegisterMetaType<CUpgParamCfg>(kMetaTypeNames[12]);
 }
 
 QStringList startupMetaTypeNames()

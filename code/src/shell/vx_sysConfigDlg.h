@@ -4,7 +4,7 @@
 // files, device save prompt) that OK saves in that order into res/config.ini. It relays the upgrade
 // page's sigUpParamChanged so the opener can pass new upgrade parameters on.
 
-#include "shell/ugd_upgParamCfg.h"
+#include "upgrade/ugd_upgParamCfg.h"
 #include "widgets/dialogex.h"
 
 #include <QMap>

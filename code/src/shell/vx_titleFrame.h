@@ -7,7 +7,7 @@
 
 #include "common/vx_customizedProduct.h"
 #include "device/dev_deviceBean.h"
-#include "shell/ugd_upgParamCfg.h"
+#include "upgrade/ugd_upgParamCfg.h"
 
 #include <QList>
 #include <QMap>

@@ -1,8 +1,9 @@
 #include "widgets/tablemodelfactory.h"
 
-#include "devlist/basic_tableModel.h"
-#include "mdfip/basic_mdfIpTableModel.h"
+#include "device/dev_batchEditNetAddrBean.h"
 #include "widgets/vxtablemodel.h"
+
+#include <QMutexLocker>
 
 CTableModelFactory *CTableModelFactory::instance()
 {
@@ -31,18 +32,37 @@ bool CTableModelFactory::isKnownType(int type)
     }
 }
 
+void CTableModelFactory::registerErased(std::type_index row, int type, ErasedMaker maker)
+{
+    QMutexLocker lock(&m_mutex);
+    m_makers[{row, type}] = std::move(maker);
+}
+
+CVXTableModel *CTableModelFactory::createErased(std::type_index row, int type, QTableView *view, void *rows) const
+{
+    ErasedMaker maker;
+    {
+        QMutexLocker lock(&m_mutex);
+        const auto it = m_makers.find({row, type});
+        if (it == m_makers.end())
+            return nullptr;
+        maker = it->second;
+    }
+    // Built outside the lock: a model's constructor may itself ask the factory.
+    return maker(view, rows);
+}
+
 CVXTableModel *CTableModelFactory::createTableModel(int type, QTableView *view, QList<CUIDeviceBean> *rows) const
 {
     if (!isKnownType(type))
         return nullptr;
-    if (type == TYPE_BASIC || type == TYPE_DEVICE_CONFIG)
-        return new CBasicTableModel(view, rows, nullptr);
-    // Every known type is served by the base device-table model until its own model is written.
+    if (CVXTableModel *model = createModel(type, view, rows))
+        return model;
     return new CVXTableModel(view, rows, nullptr);
 }
 
 CVXTableModel *CTableModelFactory::createMdfIpTableModel(int type, QTableView *view,
                                                          QList<CBatchEditNetAddrBean> *rows) const
 {
-    return type == TYPE_BASIC ? new CBasicMdfIpTableModel(view, rows, nullptr) : nullptr;
+    return createModel(type, view, rows);
 }

@@ -17,7 +17,8 @@ const char *const kOverlayStyle =
     "QPushButton#btnStopWaitWidget:hover { background-color: rgb(223, 238, 255); }"
     "QPushButton#btnStopWaitWidget:pressed { background-color: rgb(212, 234, 244); }"
     "QLabel#btnProgressLab { color: rgb(67, 141, 224); font-size: 14px; font-weight: bold;"
-    " background: transparent; }";
+    " background: transparent; }"
+    "QLabel#oWaitCaptionLbl { color: rgb(255, 255, 255); font-size: 14px; background: transparent; }";
 }
 
 WaitWidget::WaitWidget(bool showStopBtn, bool showProgress, bool clearBackground, bool compactPlacement)
@@ -33,6 +34,10 @@ WaitWidget::WaitWidget(bool showStopBtn, bool showProgress, bool clearBackground
     m_pProgressLabel->setFixedSize(50, 24);
     m_pProgressLabel->setObjectName(QStringLiteral("btnProgressLab"));
     m_pProgressLabel->setAlignment(Qt::AlignCenter);
+    m_pCaptionLabel = new QLabel(this);
+    m_pCaptionLabel->setObjectName(QStringLiteral("oWaitCaptionLbl"));
+    m_pCaptionLabel->setAlignment(Qt::AlignCenter);
+    m_pCaptionLabel->hide();
 
     setAttribute(Qt::WA_TranslucentBackground);
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
@@ -89,6 +94,18 @@ QString WaitWidget::progressText() const
     return m_pProgressLabel->text();
 }
 
+void WaitWidget::setCaption(const QString &text)
+{
+    m_pCaptionLabel->setText(text);
+    m_pCaptionLabel->setVisible(!text.isEmpty());
+    placeChildren();
+}
+
+QString WaitWidget::caption() const
+{
+    return m_pCaptionLabel->text();
+}
+
 void WaitWidget::slotProgress(int value)
 {
     if (value < 1 || value > 100) {
@@ -110,6 +127,8 @@ void WaitWidget::placeChildren()
     }
     m_pStopBtn->move(halfWidth - 60, halfHeight + 40);
     m_pProgressLabel->move(halfWidth - 32, halfHeight - 30);
+    m_pCaptionLabel->adjustSize();
+    m_pCaptionLabel->move(halfWidth - m_pCaptionLabel->width() / 2, halfHeight + (m_bShowStopBtn ? 80 : 40));
 }
 
 bool WaitWidget::eventFilter(QObject *watched, QEvent *event)

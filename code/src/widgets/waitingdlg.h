@@ -26,6 +26,10 @@ public:
 
     QString progressText() const;
 
+    // A line of text under the animation (for example a count of rows read); empty hides it.
+    void setCaption(const QString &text);
+    QString caption() const;
+
 signals:
     void sigStop();
 
@@ -45,6 +49,7 @@ private:
     QMovie *m_pMovie = nullptr;
     QLabel *m_pMovieLabel = nullptr;
     QLabel *m_pProgressLabel = nullptr;
+    QLabel *m_pCaptionLabel = nullptr;
     QPushButton *m_pStopBtn = nullptr;
     QWidget *m_pOwner = nullptr;
     bool m_bShowStopBtn = false;

@@ -75,8 +75,21 @@ typedef void *ORVEX_PLAY_HANDLE;
 #define ORVEX_CHL_BASIC_INFO_SIZE 836 /* model at 4, serial number at 68, version at 132, 64 bytes each */
 #define ORVEX_CHL_DETAIL_SIZE 84      /* channel at 0, state at 8 (1 online), UTF-8 name at 16 */
 #define ORVEX_CHL_DETAIL_NAME_LEN 68
-#define ORVEX_CHL_DETAIL_EX_SIZE 264 /* channel id at 0, state at 8 (1 online), UTF-8 name at 16 */
-#define ORVEX_REV_TIMEOUT_SIZE 136   /* SDK time-out (ms) at 0, upgrade time-out (s) at 4 */
+/* One recorder channel: id at 0; status at 8 (1 online, 2 no camera bound, other offline); channel type
+ * at 16 (1 analog, also read as the device HTTP API flag); camera address at 28 (64 bytes) and port at
+ * 92; UTF-8 device-side name at 96; access type at 232. */
+#define ORVEX_CHL_DETAIL_EX_SIZE 264
+#define ORVEX_CHL_EX_OFF_STATUS 8
+#define ORVEX_CHL_EX_OFF_TYPE 16
+#define ORVEX_CHL_EX_OFF_ADDR 28
+#define ORVEX_CHL_EX_ADDR_LEN 64
+#define ORVEX_CHL_EX_OFF_PORT 92
+#define ORVEX_CHL_EX_OFF_NAME 96
+#define ORVEX_CHL_EX_NAME_LEN 136
+#define ORVEX_CHL_EX_OFF_ACCESS 232
+#define ORVEX_CHL_STATUS_ONLINE 1
+#define ORVEX_CHL_STATUS_UNBOUND 2
+#define ORVEX_REV_TIMEOUT_SIZE 136 /* SDK time-out (ms) at 0, upgrade time-out (s) at 4 */
 
 #define ORVEX_DEV_INFO_CFG_SIZE 768 /* command 100: model 0, serial 64, version 128, MAC 192, name 256 */
 #define ORVEX_NET_ADDR_CFG_SIZE 584 /* command 170: address 0, gateway 40, subnet mask 72 (32 each) */
@@ -100,10 +113,39 @@ typedef void *ORVEX_PLAY_HANDLE;
 #define ORVEX_ADDR_MODE_DHCP 2
 #define ORVEX_CLOUD_INFO_SIZE 592 /* enabled 0, server 12, user 140, status 368, register code 372 */
 #define ORVEX_UPGRADE_STATUS_SIZE 268
+/* Upgrade-status record: 32-bit status code, percentage and the channel it speaks of. */
+#define ORVEX_UPGRADE_STATUS_OFF_CODE 0
+#define ORVEX_UPGRADE_STATUS_OFF_PERCENT 4
+#define ORVEX_UPGRADE_STATUS_OFF_CHANNEL 8
+#define ORVEX_UPGRADE_CODE_IDLE 0
+#define ORVEX_UPGRADE_CODE_PREPARING 1
+#define ORVEX_UPGRADE_CODE_READY 3 /* ready for the package; also while it uploads */
+#define ORVEX_UPGRADE_CODE_PROGRESS 4
+#define ORVEX_UPGRADE_CODE_FAILED 5
+#define ORVEX_UPGRADE_CODE_DONE 8
+#define ORVEX_UPGRADE_CODE_MISMATCH 10 /* the package does not match the device */
+#define ORVEX_UPGRADE_CODE_TIMEOUT 12
+#define ORVEX_UPGRADE_KIND_FIRMWARE 3 /* kind of ORVEX_UpgradeDevice and type of a channel request */
 #define ORVEX_UPGRADE_WORK_SIZE 64
 #define ORVEX_UPGRADE_CHL_WORK_SIZE 512
 #define ORVEX_UPGRADE_CHL_REQUEST_SIZE 2440
+/* Channel-upgrade request: type, channel count (0: the device itself), 32-bit channel ids, and the
+ * package path (UTF-8, NUL-terminated inside its field). */
+#define ORVEX_UPGRADE_CHL_OFF_TYPE 0
+#define ORVEX_UPGRADE_CHL_OFF_COUNT 4
+#define ORVEX_UPGRADE_CHL_OFF_IDS 8
+#define ORVEX_UPGRADE_CHL_MAX_IDS 512
+#define ORVEX_UPGRADE_CHL_OFF_PATH 2056
+#define ORVEX_UPGRADE_CHL_PATH_LEN 384
 #define ORVEX_PREVIEW_INFO_SIZE 288
+/* ORVEX_RealPlayByUrl preview record: 32-bit channel at 0, stream at 4 (ORVEX_STREAM_*), link mode at 8
+ * (1 TCP), the caller's native window handle (64-bit) at 16; the rest zero. */
+#define ORVEX_PREVIEW_OFF_CHANNEL 0
+#define ORVEX_PREVIEW_OFF_STREAM 4
+#define ORVEX_PREVIEW_OFF_LINK_MODE 8
+#define ORVEX_PREVIEW_OFF_WINDOW 16
+#define ORVEX_STREAM_MAIN 0
+#define ORVEX_STREAM_SUB 1
 #define ORVEX_STREAM_URL_LEN 512
 #define ORVEX_DIAG_URL_LEN 512
 #define ORVEX_ADD_CHANNEL_REQUEST_SIZE 3140
@@ -120,7 +162,9 @@ typedef void *ORVEX_PLAY_HANDLE;
 #define ORVEX_MODIFY_ADDR_TEXT_LEN 24
 
 /* Records of the basic settings: sizes, and the fields that callers set. */
-#define ORVEX_TIME_CFG_SIZE 288 /* system time, and daylight saving (command 260/261) */
+#define ORVEX_TIME_CFG_SIZE 288 /* system time (ORVEX_GetSystemTimeCfg / ORVEX_SetSystemTimeCfg) */
+#define ORVEX_DST_CFG_SIZE 168  /* daylight-saving record, as command 260 answers it */
+#define ORVEX_DST_SET_SIZE 288  /* command 261: the daylight-saving record in a block of this size, zero past it */
 #define ORVEX_NTP_CFG_SIZE 1576 /* command 112/113: 64-bit "given" marker at 0, 32-bit enable at 8 */
 #define ORVEX_NTP_OFF_ENABLE 8
 #define ORVEX_NTP_MODE_SIZE 260 /* command 512/513: 32-bit mode at 0 (3 NTP, 0 manual) */
@@ -343,8 +387,23 @@ typedef struct ORVEX_RELATED_RESULT_LIST_S_TAG
 /* One discovery answer: record is ORVEX_DISCOVERY_RECORD_SIZE bytes, valid during the call only. */
 typedef void (*ORVEX_DISCOVERY_CALLBACK)(void *record, void *userData);
 
-/* One decoded picture of a live view; the picture record is valid during the call only. */
+/* One decoded picture of a live view; the picture record (an ORVEX_PICTURE_DATA_S) and its planes are
+ * valid during the call only. */
 typedef void (*ORVEX_DECODE_VIDEO_CALLBACK)(ORVEX_PLAY_HANDLE play, void *picture, void *userData);
+
+/* A decoded YUV 4:2:0 picture (56 bytes): the planes Y, U, V and an unused fourth (null) at 0, their
+ * line sizes in bytes at 32, then the picture's height at 48 and its width at 52, in pixels. */
+typedef struct ORVEX_PICTURE_DATA_S_TAG
+{
+    uint8_t *pucData[4];
+    INT32 alLineSize[4];
+    UINT32 ulPicHeight;
+    UINT32 ulPicWidth;
+} ORVEX_PICTURE_DATA_S, *LPORVEX_PICTURE_DATA_S;
+#define ORVEX_PICTURE_DATA_SIZE 56
+#define ORVEX_PICTURE_OFF_LINE_SIZE 32
+#define ORVEX_PICTURE_OFF_HEIGHT 48
+#define ORVEX_PICTURE_OFF_WIDTH 52
 
 /* ---- Life cycle --------------------------------------------------------------------------------- */
 ORVEX_RESULT ORVEX_SetLogPath(const char *path);
@@ -375,6 +434,19 @@ ORVEX_RESULT ORVEX_GetDevChlBasicInfo(ORVEX_HANDLE handle, INT32 channel, void *
 ORVEX_RESULT ORVEX_QueryVideoChlDetailList(ORVEX_HANDLE handle, INT32 *count, void *entries);
 ORVEX_RESULT ORVEX_QueryVideoChlDetailListEx(ORVEX_HANDLE handle, INT32 *count, LPORVEX_VIDEO_CHL_DETAIL_S entries);
 ORVEX_RESULT ORVEX_QZ_GetChannelsInfoList(ORVEX_HANDLE handle, LPORVEX_QZ_CHANNELS_LIST_S list);
+/* Capability records by type: buffer of at least the type's size; fails with 8 for an unknown type. */
+#define ORVEX_CAPABILITY_OSD 2
+#define ORVEX_CAPABILITY_OSD_SIZE 804
+#define ORVEX_CAPABILITY_ENCODE 4
+#define ORVEX_CAPABILITY_ENCODE_SIZE 12612
+#define ORVEX_CAPABILITY_IMAGE 5
+#define ORVEX_CAPABILITY_IMAGE_SIZE 15328
+#define ORVEX_CAPABILITY_AUDIO 6
+#define ORVEX_CAPABILITY_AUDIO_SIZE 11024
+#define ORVEX_CAPABILITY_NIC 11
+#define ORVEX_CAPABILITY_NIC_SIZE 652
+#define ORVEX_CAPABILITY_ALARM 13
+#define ORVEX_CAPABILITY_ALARM_SIZE 1956
 ORVEX_RESULT ORVEX_GetDeviceCapability(ORVEX_HANDLE handle, INT32 channel, UINT32 capabilityType, void *buffer,
                                        UINT32 bufferSize, UINT32 *bytesReturned);
 
@@ -473,11 +545,18 @@ ORVEX_FIND_HANDLE ORVEX_FindDevChnList(ORVEX_HANDLE handle, INT64 value, INT32 k
 /* Answers 1 while it wrote one ORVEX_DEV_CHN_INFO_S into the buffer; any other value ends the list. */
 INT32 ORVEX_FindNextDevChn(ORVEX_FIND_HANDLE find, void *buffer, UINT32 bufferSize, UINT32 *bytesReturned);
 ORVEX_RESULT ORVEX_FindCloseDevChn(ORVEX_FIND_HANDLE find);
-/* url has room for ORVEX_STREAM_URL_LEN bytes. */
+/* The address of a channel's live stream (ORVEX_STREAM_*); url has room for ORVEX_STREAM_URL_LEN bytes. */
 ORVEX_RESULT ORVEX_GetStreamUrl(ORVEX_HANDLE handle, INT32 channel, INT32 stream, char *url);
+/* Opens the stream of url (as ORVEX_GetStreamUrl gave it) on the login handle; previewInfo is an
+ * ORVEX_PREVIEW_INFO_SIZE record (ORVEX_PREVIEW_OFF_*). Answers the play handle, null on failure. Pictures
+ * flow from now on, 25 a second, to the decode callback once one is set. */
 ORVEX_PLAY_HANDLE ORVEX_RealPlayByUrl(ORVEX_HANDLE handle, const char *url, const void *previewInfo, void *reserved1,
                                       void *reserved2);
+/* Ends the stream and closes the play handle. Once it returns, the decode callback of that play is no
+ * longer running and is never called again. */
 ORVEX_RESULT ORVEX_StopRealPlay(ORVEX_PLAY_HANDLE play);
+/* Sets (or, with a null callback, clears) the callback that receives each decoded picture of the play, on
+ * an SDK thread; flags are reserved (0). */
 ORVEX_RESULT ORVEX_SetPlayDecodeVideoCB(ORVEX_PLAY_HANDLE play, ORVEX_DECODE_VIDEO_CALLBACK callback, INT32 flags,
                                         void *userData);
 

@@ -59,7 +59,8 @@
  * gain 44/48/52, WDR mode 56, level 60, open 64, close 68, anti-flicker 72, metering mode 76,
  * reference brightness 80, hold time 84, area top-left 88/92, bottom-right 96/100, day/night mode 104,
  * sensitivity 108, time 112, AE recovery 116 */
-#define ORVEX_ILLUMINATION_SIZE 288  /* enabled 0, type 4, mode 8, near 12, middle 16, far 20, super-far 24, laser 28  \
+#define ORVEX_ILLUMINATION_SIZE                                                                                        \
+    288                              /* enabled 0, type 4, mode 8, near 12, middle 16, far 20, super-far 24, laser 28  \
                                       */
 #define ORVEX_WHITE_BALANCE_SIZE 268 /* mode 0, red offset 4, blue offset 8 */
 
@@ -106,6 +107,9 @@
 #define ORVEX_MOTION_LINK_SIZE 657656
 
 /* ---- Channel lists -------------------------------------------------------------------------------- */
-#define ORVEX_QZ_VIDEO_IN_SIZE 212 /* channel id at 0, state at 8 (1 online) */
+#define ORVEX_QZ_VIDEO_IN_SIZE 212 /* channel id at 0, status at 12 (1 online), UTF-8 name at 20 */
+#define ORVEX_QZ_VIDEO_IN_OFF_STATUS 12
+#define ORVEX_QZ_VIDEO_IN_OFF_NAME 20
+#define ORVEX_QZ_VIDEO_IN_NAME_LEN 64
 
 #endif /* ORVEXSDK_ADVCFG_H */

@@ -21,8 +21,8 @@ extern "C" {
 #define ORVEX_SIM_RECORD_FORMATS 0x7F000004u
 #define ORVEX_SIM_RECORD_IMPORTS 0x7F000005u
 
-/* Replaces the fleet with the one in the file (JSON). Open handles become invalid; a running
- * search ends first. Answers 1, or 0 when the file cannot be read or parsed (the old fleet stays). */
+/* Replaces the fleet with the one in the file (JSON). Open handles become invalid; running searches
+ * and live streams end first. Answers 1, or 0 when the file cannot be read or parsed (the old fleet stays). */
 ORVEX_RESULT ORVEX_Sim_LoadFleetFile(const char *path);
 
 /* The same with the JSON text itself. */
@@ -43,6 +43,9 @@ INT32 ORVEX_Sim_UnknownLogoutCount(void);
  * for an unknown address. */
 INT32 ORVEX_Sim_RelationInfo(const char *ip, char *json, INT32 room);
 
+/* Number of open live streams (play handles not yet stopped). */
+INT32 ORVEX_Sim_OpenPlayCount(void);
+
 /* Forgets the fleet and its state; the next call loads the default fleet again. */
 void ORVEX_Sim_Reset(void);
 
@@ -57,6 +60,11 @@ char *ORVEX_Sim_TakeJournal(void);
 /* Makes the nth call (1 = the next) of the configuration command (read or write) on the device at
  * the address fail with 7; may be given several times. Answers 0 on a bad argument. */
 ORVEX_RESULT ORVEX_Sim_FailCommandCall(const char *ip, UINT32 command, INT32 nth);
+
+/* Gives the device at ip this capability record of the type on the channel (0 for the device), in place
+ * of its default; a shorter record reads with zeros after it. Answers 0 for an unknown address or type. */
+ORVEX_RESULT ORVEX_Sim_SetCapability(const char *ip, INT32 channel, UINT32 capabilityType, const void *data,
+                                     UINT32 size);
 
 /* Forgets every failure given with ORVEX_Sim_FailCommandCall. */
 void ORVEX_Sim_ClearFailures(void);

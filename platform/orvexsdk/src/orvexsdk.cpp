@@ -7,6 +7,7 @@
 #include "sim_advcfg.h"
 #include "sim_capserver.h"
 #include "sim_state.h"
+#include "sim_stream.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -539,6 +540,7 @@ ORVEX_RESULT ORVEX_Cleanup(void)
 {
     SimState &s = state();
     s.stopAllSearches();
+    stopAllPlays();
     std::lock_guard<std::mutex> lock(s.mutex);
     s.sessions.clear();
     // Devices keep their state; a later ORVEX_Init serves their documents again.
@@ -716,6 +718,14 @@ ORVEX_RESULT ORVEX_GetDevChlBasicInfo(ORVEX_HANDLE handle, INT32 channel, void *
 
 namespace {
 
+// Status word of a recorder channel: 1 online, 2 no camera bound, 0 offline.
+int32_t channelStatus(const SimChannel &ch)
+{
+    if (!ch.bound)
+        return ORVEX_CHL_STATUS_UNBOUND;
+    return ch.online ? ORVEX_CHL_STATUS_ONLINE : 0;
+}
+
 ORVEX_RESULT queryChannels(ORVEX_HANDLE handle, INT32 *count, void *entries, size_t entrySize)
 {
     if (!count || *count < 0 || (*count > 0 && !entries))
@@ -729,8 +739,19 @@ ORVEX_RESULT queryChannels(ORVEX_HANDLE handle, INT32 *count, void *entries, siz
             uint8_t *e = p + size_t(i) * entrySize;
             std::memset(e, 0, entrySize);
             putInt32(e + 0, ch.id);
-            putInt32(e + 8, ch.online ? 1 : 0);
-            putText(e + 16, qMin<size_t>(ORVEX_CHL_DETAIL_NAME_LEN, entrySize - 16), ch.name);
+            if (entrySize == ORVEX_CHL_DETAIL_EX_SIZE) {
+                putInt32(e + ORVEX_CHL_EX_OFF_STATUS, channelStatus(ch));
+                putInt32(e + ORVEX_CHL_EX_OFF_TYPE, ch.type);
+                if (ch.bound) {
+                    putText(e + ORVEX_CHL_EX_OFF_ADDR, ORVEX_CHL_EX_ADDR_LEN, ch.address);
+                    putInt32(e + ORVEX_CHL_EX_OFF_PORT, ch.port);
+                }
+                putText(e + ORVEX_CHL_EX_OFF_NAME, ORVEX_CHL_EX_NAME_LEN, ch.name);
+                putInt32(e + ORVEX_CHL_EX_OFF_ACCESS, ch.accessType);
+            } else {
+                putInt32(e + 8, ch.online ? 1 : 0);
+                putText(e + 16, ORVEX_CHL_DETAIL_NAME_LEN, ch.name);
+            }
         }
         // A misbehaving device reports every channel it has, whatever the room it was given.
         *count = dev.faults.overreportChannels ? dev.channels.size() : written;
@@ -748,11 +769,6 @@ ORVEX_RESULT ORVEX_QueryVideoChlDetailList(ORVEX_HANDLE handle, INT32 *count, vo
 ORVEX_RESULT ORVEX_QueryVideoChlDetailListEx(ORVEX_HANDLE handle, INT32 *count, LPORVEX_VIDEO_CHL_DETAIL_S entries)
 {
     return queryChannels(handle, count, entries, ORVEX_CHL_DETAIL_EX_SIZE);
-}
-
-ORVEX_RESULT ORVEX_GetDeviceCapability(ORVEX_HANDLE, INT32, UINT32, void *, UINT32, UINT32 *)
-{
-    return notSupported();
 }
 
 // ---- Configuration by command --------------------------------------------------------------------
@@ -1056,6 +1072,7 @@ ORVEX_RESULT loadFleet(const QByteArray &json, const QString &source)
     }
     SimState &s = state();
     s.stopAllSearches();
+    stopAllPlays();
     std::lock_guard<std::mutex> lock(s.mutex);
     s.install(std::move(parsed), source);
     return succeed();
@@ -1108,6 +1125,7 @@ void ORVEX_Sim_Reset(void)
 {
     SimState &s = state();
     s.stopAllSearches();
+    stopAllPlays();
     std::lock_guard<std::mutex> lock(s.mutex);
     s.capServer.reset();
     s.fleet = SimFleet();

@@ -134,6 +134,12 @@ uint32_t recordSizeOf(uint32_t command)
     case ORVEX_SET_SPECIFIC_SCENE - 1:
     case ORVEX_SET_SPECIFIC_SCENE:
         return ORVEX_SPECIFIC_SCENE_SIZE;
+    // A device answers its daylight-saving record to any room that holds it, and takes it back only
+    // in the block of the write command.
+    case ORVEX_GET_DST_CFG:
+        return ORVEX_DST_CFG_SIZE;
+    case ORVEX_SET_DST_CFG:
+        return ORVEX_DST_SET_SIZE;
     default:
         return 0;
     }
@@ -292,7 +298,8 @@ ORVEX_RESULT ORVEX_QZ_GetChannelsInfoList(ORVEX_HANDLE handle, LPORVEX_QZ_CHANNE
             uint8_t *e = list->pstVideoInInfo[i].abyData;
             std::memset(e, 0, ORVEX_QZ_VIDEO_IN_SIZE);
             putInt32(e + 0, ch.id);
-            putInt32(e + 8, ch.online ? 1 : 0);
+            putInt32(e + ORVEX_QZ_VIDEO_IN_OFF_STATUS, ch.online ? 1 : 0);
+            putText(e + ORVEX_QZ_VIDEO_IN_OFF_NAME, ORVEX_QZ_VIDEO_IN_NAME_LEN, ch.name);
         }
         // A misbehaving device reports every channel it has, whatever the room it was given.
         list->ulNum = UINT32(dev.faults.overreportChannels ? dev.channels.size() : written);

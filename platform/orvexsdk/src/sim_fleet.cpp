@@ -126,6 +126,11 @@ bool parseDevice(const QJsonObject &o, int index, SimDevice &dev, QString *error
         ch.id = num(c, "id", dev.channels.size() + 1);
         ch.name = str(c, "name");
         ch.online = flag(c, "online", true);
+        ch.bound = flag(c, "bound", true);
+        ch.type = num(c, "type", 0);
+        ch.address = str(c, "address");
+        ch.port = num(c, "port", ch.address.isEmpty() ? 0 : 80);
+        ch.accessType = num(c, "accessType", 0);
         ch.model = str(c, "model");
         ch.serial = str(c, "serial");
         ch.version = str(c, "version");
@@ -178,11 +183,18 @@ bool parseDevice(const QJsonObject &o, int index, SimDevice &dev, QString *error
     dev.upgrade = o.value(QLatin1String("upgrade")).toObject();
     dev.maintenance = o.value(QLatin1String("maintenance")).toObject();
 
+    const auto recordBytes = [](const QJsonObject &r) {
+        return r.contains(QLatin1String("hex")) ? QByteArray::fromHex(str(r, "hex").toLatin1())
+                                                : QByteArray::fromBase64(str(r, "base64").toLatin1());
+    };
+    for (const QJsonValue &v : o.value(QLatin1String("capabilityRecords")).toArray()) {
+        const QJsonObject r = v.toObject();
+        dev.capabilityRecords.insert(SimDevice::recordKey(num(r, "channel", 0), uint32_t(num(r, "type", 0))),
+                                     recordBytes(r));
+    }
     for (const QJsonValue &v : o.value(QLatin1String("records")).toArray()) {
         const QJsonObject r = v.toObject();
-        const QByteArray data = r.contains(QLatin1String("hex")) ? QByteArray::fromHex(str(r, "hex").toLatin1())
-                                                                 : QByteArray::fromBase64(str(r, "base64").toLatin1());
-        dev.records.insert(SimDevice::recordKey(num(r, "channel", 0), uint32_t(num(r, "command", 0))), data);
+        dev.records.insert(SimDevice::recordKey(num(r, "channel", 0), uint32_t(num(r, "command", 0))), recordBytes(r));
     }
     const QJsonObject http = o.value(QLatin1String("http")).toObject();
     for (auto it = http.begin(); it != http.end(); ++it)
@@ -273,6 +285,7 @@ bool SimFleet::generate(const QJsonObject &generator, QString *error)
                 completeChannel(dev, ch);
         }
         dev.faults.offline = offlineEvery > 0 && (i + 1) % offlineEvery == 0;
+        dev.upgrade = generator.value(QLatin1String("upgrade")).toObject();
         dev.keepFactoryState();
         devices.append(std::move(dev));
         ++addr;

@@ -22,6 +22,11 @@ struct SimChannel
     int id = 0;
     QString name;
     bool online = true;
+    bool bound = true; // a recorder channel with no camera bound reports status 2
+    int type = 0;      // 1: analog channel (also read as the device HTTP API flag)
+    QString address;   // address and port of the bound camera
+    int port = 0;
+    int accessType = 0;
     QString model;
     QString serial;
     QString version;
@@ -55,6 +60,29 @@ struct SimFaults
     QHash<QString, int> failAfterCalls;        // named calls that succeed this many times, then fail with 7
     QSet<QString> refuseRelatedAddresses;      // related devices answered with result code 1
     bool overreportRelatedResults = false;     // reports more related-device results than the room given
+};
+
+// One firmware upgrade in progress on a device (channel 0) or on one of its channels, as the firmware
+// calls move it along (see sim_upgrade.cpp).
+struct SimUpgradeRun
+{
+    enum Phase
+    {
+        Idle,
+        Preparing,
+        Ready,
+        Uploading,
+        Upgrading,
+        Ended
+    };
+    Phase phase = Idle;
+    int polls = 0;                                 // status queries answered in this phase
+    std::chrono::steady_clock::time_point since{}; // start of this phase
+    int phaseMs = 0;                               // planned length of an upload
+    int32_t code = 0;                              // status code once ended
+    int32_t percent = 0;
+    // The behaviour the fleet gave this run.
+    QJsonObject script;
 };
 
 // What a factory reset brings back: the device's settings as the fleet gave them.
@@ -101,6 +129,8 @@ struct SimDevice
     int packQueries = 0;     // status queries of the diagnosis package answered so far
     // Records set or given in the fleet, by (channel, command).
     QHash<uint64_t, QByteArray> records;
+    // Capability records given in the fleet or set by a test, by (channel, capability type).
+    QHash<uint64_t, QByteArray> capabilityRecords;
     // HTTP API documents by path.
     QHash<QString, QJsonObject> http;
     // Restart time of this device; below 0 the fleet's setting holds.
@@ -110,6 +140,8 @@ struct SimDevice
     SimFactoryState factory;
     // Video-intercom state (location, related devices, call counts), see ORVEX_Sim_RelationInfo.
     QJsonObject relation;
+    // Firmware upgrades in progress or ended, by channel (0: the device itself).
+    QHash<int32_t, SimUpgradeRun> upgradeRuns;
 
     // True while the device answers nothing: switched offline, or restarting.
     bool unreachable() const { return faults.offline || std::chrono::steady_clock::now() < downUntil; }

@@ -1,0 +1,13 @@
+#pragma once
+
+// File names built from outside text (device fields, server replies, URLs): reduced to safe characters
+// and kept inside the folder the user chose, so that no name can climb out of it or name a device file.
+
+#include <QString>
+
+// A part of a file name made of outside text: only ASCII letters and digits, '.', '-', '_' and '@'
+// stay, every other character becomes '_'; a part of dots only (or an empty one) becomes "_".
+QString safeFileNamePart(const QString &text);
+
+// The folder, "/" and the name, when that file lies directly inside the folder; empty otherwise.
+QString fileInFolder(const QString &folder, const QString &name);

@@ -1,0 +1,74 @@
+#include "nvr/nvr_livePreviewDlg.h"
+
+#include "device/dev_deviceBean.h"
+#include "nvr/dev_videoWidget.h"
+#include "widgets/msgdlg.h"
+
+#include <QGridLayout>
+
+struct CLivePreviewDlg::Form
+{
+    QGridLayout *gridLayout = nullptr;
+    CVideoWidget *oLivePlayWidget = nullptr;
+
+    void setupUi(QDialog *dlg)
+    {
+        if (dlg->objectName().isEmpty())
+            dlg->setObjectName(QStringLiteral("CLivePreviewDlg"));
+        dlg->resize(600, 430);
+        dlg->setMinimumHeight(420);
+        dlg->setMaximumSize(600, 430);
+
+        gridLayout = new QGridLayout(dlg);
+        gridLayout->setObjectName(QStringLiteral("gridLayout"));
+        gridLayout->setSpacing(0);
+        // Room for the dialog base's 30-px title bar along the top edge.
+        gridLayout->setContentsMargins(0, 30, 0, 0);
+
+        oLivePlayWidget = new CVideoWidget(dlg);
+        oLivePlayWidget->setObjectName(QStringLiteral("oLivePlayWidget"));
+        oLivePlayWidget->setMinimumHeight(400);
+        oLivePlayWidget->setMaximumSize(600, 400);
+        oLivePlayWidget->setStyleSheet(QString());
+        gridLayout->addWidget(oLivePlayWidget, 0, 0);
+
+        dlg->setWindowTitle(CLivePreviewDlg::tr("Preview Live Video"));
+        QMetaObject::connectSlotsByName(dlg);
+    }
+};
+
+CLivePreviewDlg::CLivePreviewDlg(QWidget *parent)
+    : DialogEx(parent)
+    , m_pForm(new Form)
+{
+    m_pForm->setupUi(this);
+    setMaxBtnVisible(false);
+    m_pForm->oLivePlayWidget->setPreviewOnly();
+}
+
+CLivePreviewDlg::~CLivePreviewDlg()
+{
+    // The video widget is a child of the dialog and goes with it, stopping its stream.
+    delete m_pForm;
+}
+
+bool CLivePreviewDlg::startRealPlay(CUIDeviceBean &device)
+{
+    if (device.m_lChannelNum > 1)
+        device.m_lChannelId = 1;
+    if (m_pForm->oLivePlayWidget->startRealPlay(device) == 0)
+        return true;
+    CMsgDlg box(tr("Error"), tr("Failed to open media stream!"), CMsgDlg::MsgError, this);
+    box.exec();
+    return false;
+}
+
+bool CLivePreviewDlg::stopRealPlay()
+{
+    return m_pForm->oLivePlayWidget->stopRealPlay() == 0;
+}
+
+CVideoWidget *CLivePreviewDlg::videoWidget() const
+{
+    return m_pForm->oLivePlayWidget;
+}

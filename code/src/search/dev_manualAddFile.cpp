@@ -1,0 +1,257 @@
+#include "search/dev_manualAddFile.h"
+
+#include "common/common_csv.h"
+#include "common/common_fieldCheck.h"
+#include "common/common_func.h"
+#include "common/common_pswd.h"
+#include "common/vx_logThread.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QMap>
+#include <QPair>
+
+#include <sys/stat.h>
+
+namespace {
+
+// Initial states of the beans a file adds: operation status, login state and login reason.
+constexpr qint64 kNewOperateStatus = 2;
+constexpr qint32 kFileLoginState = 2;
+constexpr qint32 kAddEventType = 31;
+
+using DeviceKey = QPair<QString, int>;
+
+// Everything one file is turned into while its rows are read.
+struct FileReader
+{
+    int nKind = 0;
+    QList<CUIDeviceBean> listed;        // kind 1, in file order
+    QHash<DeviceKey, int> listedAt;     // kind 1: where a device already is in listed
+    QMap<DeviceKey, CUIDeviceBean> set; // kinds 2 and 3, one per address and port
+    QList<stAddFailInfo> fails;
+
+    int distinct() const { return nKind == 1 ? listed.size() : set.size(); }
+    bool holds(const DeviceKey &key) const { return nKind == 1 ? listedAt.contains(key) : set.contains(key); }
+    void readRow(const CsvRecord &record);
+    void refuse(const QStringList &fields, int port, const QString &reason);
+};
+
+void initNewBean(CUIDeviceBean &bean)
+{
+    bean.m_lOperateStatus = kNewOperateStatus;
+    bean.m_nLoginState = kFileLoginState;
+    bean.m_nEventType = kAddEventType;
+}
+
+void FileReader::refuse(const QStringList &fields, int port, const QString &reason)
+{
+    stAddFailInfo fail;
+    fail.strIP = fields.value(0);
+    fail.nPort = port;
+    if (nKind != 2) {
+        fail.strUser = fields.value(2);
+        fail.strPassword = CCsvField::readSecret(fields.value(3));
+    }
+    fail.strFailInfo = reason;
+    fails.append(fail);
+}
+
+void FileReader::readRow(const CsvRecord &record)
+{
+    const QStringList &fields = record.fields;
+    if (fields.size() <= 3)
+        return;
+    const QString ip = fields.at(0);
+    // Only plain dotted addresses: a leading zero must never be read as octal further on.
+    if (!CFieldCheck::isDottedIPv4(ip) || !isValidIP(ip)) {
+        refuse(fields, fields.at(1).toInt(), CManualAddFile::tr("Invalid IP Address"));
+        return;
+    }
+    int port = 0;
+    const CFieldCheck::PortCheck portCheck = CFieldCheck::checkPort(fields.at(1), &port);
+    if (portCheck != CFieldCheck::PortOk) {
+        refuse(fields, 0, CFieldCheck::portMessage(portCheck, CManualAddFile::tr("The port cannot be empty")));
+        return;
+    }
+
+    // Every line starts from a fresh bean: a row that lacks a field must not inherit the row above.
+    CUIDeviceBean bean;
+    bean.m_strIP = ip;
+    bean.m_nPort = port;
+    if (nKind != 2) {
+        bean.m_strUser = fields.at(2);
+        std::string password;
+        if (decryptPswd(CCsvField::readSecret(fields.at(3)).toStdString(), password) != PSWD_OK) {
+            stAddFailInfo fail;
+            fail.strIP = bean.m_strIP;
+            fail.nPort = bean.m_nPort;
+            fail.strUser = bean.m_strUser;
+            fail.strFailInfo = CManualAddFile::tr("Invalid password");
+            fails.append(fail);
+            return;
+        }
+        bean.m_strPassword = QString::fromStdString(password);
+    }
+
+    const DeviceKey key(bean.m_strIP, bean.m_nPort);
+    if (nKind == 3) {
+        stAddFailInfo fail;
+        if (!CManualAddFile::checkTemplateRow(bean, fail)) {
+            fails.append(fail);
+            return;
+        }
+        initNewBean(bean);
+        set.insert(key, bean);
+        return;
+    }
+
+    if (nKind == 1) {
+        const int count = fields.size();
+        if (count >= 5 && count <= 14) {
+            QString *const texts[] = {&bean.m_strDevName,   &bean.m_strModel, &bean.m_strVersion, &bean.m_strMac,
+                                      &bean.m_strSerialNum, &bean.m_strMask,  &bean.m_strGateway};
+            for (int f = 4; f < count && f <= 10; ++f)
+                *texts[f - 4] = fields.at(f);
+            if (count > 11)
+                bean.m_lDevType = fields.at(11).toLongLong();
+            if (count > 12)
+                bean.m_strParentIP = fields.at(12);
+        }
+        initNewBean(bean);
+        // One device per address and port: a repeated row replaces the earlier one in its place.
+        const auto at = listedAt.constFind(key);
+        if (at != listedAt.constEnd()) {
+            listed[at.value()] = bean;
+        } else {
+            listedAt.insert(key, listed.size());
+            listed.append(bean);
+        }
+        return;
+    }
+
+    // Kind 2: devices to be added offline, in the upgrade center's device-file form.
+    const int count = fields.size();
+    if (count >= 4 && count <= 8) {
+        bean.m_strModel = fields.value(2);
+        bean.m_strVersion = fields.value(3);
+        if (count > 4)
+            bean.m_strSerialNum = fields.at(4);
+        if (count > 5)
+            bean.m_strProtoName = fields.at(5);
+        if (count > 6)
+            bean.m_lDevType = fields.at(6).toLongLong();
+        if (count > 7)
+            bean.m_strUpgradePath = fields.at(7);
+    }
+    QString reason;
+    if (!bean.m_strUpgradePath.isEmpty() && !CManualAddFile::checkUpgradePath(bean.m_strUpgradePath, &reason)) {
+        refuse(fields, bean.m_nPort, reason);
+        return;
+    }
+    set.insert(key, bean);
+}
+
+} // namespace
+
+stManualAddFile CManualAddFile::parse(const QByteArray &bytes, std::atomic<int> *rowsRead)
+{
+    stManualAddFile out;
+    const CsvTable table = CCsvReader::parseBytes(bytes, kMaxLines, rowsRead);
+    const QList<CsvRecord> &records = table.records;
+    const int kind = records.isEmpty() ? 0 : records.at(0).fields.value(0).toInt();
+    if (kind != 1 && kind != 2 && kind != 3) {
+        out.strError = tr("The imported file is invalid.");
+        return out;
+    }
+    if (records.size() < 2 || records.at(1).fields.size() <= 3) {
+        out.strError = tr("The imported file is invalid. Please download the template and try again.");
+        return out;
+    }
+    out.nKind = kind;
+
+    FileReader reader;
+    reader.nKind = kind;
+    // Rows the CSV routine could not read are reported first, each with its line.
+    for (const CsvRowError &error : table.errors) {
+        stAddFailInfo fail;
+        fail.nPort = 0;
+        fail.strFailInfo = CCsvReader::lineMessage(error);
+        reader.fails.append(fail);
+    }
+    for (int i = 2; i < records.size(); ++i) {
+        const CsvRecord &record = records.at(i);
+        if (record.isBlank())
+            continue;
+        if (reader.distinct() >= kMaxDevices &&
+            !reader.holds(DeviceKey(record.fields.value(0), record.fields.value(1).trimmed().toInt()))) {
+            LOG_DEBUG(QStringLiteral("The number of devices to be searched cannot exceed %1.").arg(kMaxDevices));
+            stAddFailInfo fail;
+            fail.nPort = 0;
+            fail.strFailInfo =
+                CCsvReader::lineMessage({record.nLine, tr("The number of devices to be added cannot exceed %1, "
+                                                          "the rest of the file was not read.")
+                                                           .arg(kMaxDevices)});
+            reader.fails.append(fail);
+            break;
+        }
+        reader.readRow(record);
+    }
+    out.devices = kind == 1 ? reader.listed : reader.set.values();
+    out.fails = reader.fails;
+    return out;
+}
+
+bool CManualAddFile::checkTemplateRow(const CUIDeviceBean &bean, stAddFailInfo &fail)
+{
+    fail = stAddFailInfo();
+    fail.strIP = bean.m_strIP;
+    fail.nPort = bean.m_nPort;
+    fail.strUser = bean.m_strUser;
+    fail.strPassword = bean.m_strPassword;
+    if (bean.m_nPort == 0) {
+        fail.strFailInfo = tr("The port cannot be empty");
+        fail.nPort = 0;
+        return false;
+    }
+    if (bean.m_strUser.isEmpty()) {
+        fail.strFailInfo = tr("The username cannot be empty");
+        fail.strUser.clear();
+        return false;
+    }
+    if (bean.m_nPort == 81) {
+        fail.strFailInfo = tr("The port 81 is disabled");
+        return false;
+    }
+    return true;
+}
+
+bool CManualAddFile::checkUpgradePath(const QString &path, QString *reason)
+{
+    // The path comes from a file anyone may have written: it has to name a package, nothing else.
+    const QString canonical = QDir::isAbsolutePath(path) ? QFileInfo(path).canonicalFilePath() : QString();
+    if (canonical.isEmpty()) {
+        *reason = tr("The upgrade file does not exist");
+        return false;
+    }
+    for (const char *system : {"/proc", "/sys", "/dev"}) {
+        const QString root = QLatin1String(system);
+        if (canonical == root || canonical.startsWith(root + QLatin1Char('/'))) {
+            *reason = tr("The upgrade file is not a regular file");
+            return false;
+        }
+    }
+    struct stat info = {};
+    if (::stat(QFile::encodeName(canonical).constData(), &info) != 0 || !S_ISREG(info.st_mode) ||
+        !QFileInfo(canonical).isReadable()) {
+        *reason = tr("The upgrade file is not a regular file");
+        return false;
+    }
+    if (qint64(info.st_size) > kMaxUpgradeFileSize) {
+        *reason = tr("The upgrade file is larger than 2 GB");
+        return false;
+    }
+    return true;
+}

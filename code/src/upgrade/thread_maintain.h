@@ -1,0 +1,219 @@
+#pragma once
+
+// The device upgrade engine. It upgrades the firmware of many devices at once, at most ThreadCount
+// (1 to 60) at a time, and keeps the others waiting grouped by the package they get; it asks the
+// maker's update service whether newer packages exist and downloads them. Its owner (the upgrade center,
+// an online upgrade dialog) builds it without a parent, moves it to a QThread of its own and drives it
+// by queued signals; results come back as queued copies of device beans. A few operations are called
+// directly from the owner's thread and guard what they touch with the engine's mutexes.
+
+#include "device/dev_deviceBean.h"
+#include "device/dev_operateStatus.h"
+#include "upgrade/ugd_packageFile.h"
+#include "upgrade/ugd_stopFlag.h"
+#include "upgrade/ugd_upgParamCfg.h"
+
+#include "orvexsdk.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QMap>
+#include <QMutex>
+#include <QNetworkReply>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QThreadPool>
+#include <QUrl>
+
+#include <atomic>
+#include <functional>
+#include <list>
+#include <memory>
+
+class CUpFileDownload;
+class QNetworkAccessManager;
+class QThread;
+class QTimer;
+
+// One package URL of the parallel downloads: where its file lies once downloaded (empty after a
+// failure) and the devices that wait for it (copies held in the engine's downloading list).
+struct stUgdDownloadInfo
+{
+    QString strLocalPath;
+    bool bStarted = false;
+    bool bFinished = false;
+    QList<CUIDeviceBean *> lstWaiting;
+};
+
+class CMaintainThread : public QObject
+{
+    Q_OBJECT
+public:
+    // The pauses and timers of the engine. A test runs a 30 s login retry in milliseconds.
+    struct stTimings
+    {
+        int loginRetryMs = 30000;   // between two login attempts
+        int pollMs = 1000;          // between two status polls (readiness, upload progress, upgrade)
+        int slowPollMs = 2000;      // a channel poll that takes this long counts its whole seconds
+        int checkTimeoutMs = 5000;  // an unanswered version check is reported this long after the last
+        int downloadSettleMs = 400; // pause after a finished download before its reply is closed
+    };
+
+    // Process-wide, read at each use.
+    static void setTimings(const stTimings &timings);
+    static stTimings timings();
+    // The clock of the time window; the real one when none is given.
+    static void setClock(std::function<QDateTime()> now);
+    static QDateTime now();
+
+    // Status a version check gets at once when no update service is configured: nothing is sent.
+    static constexpr qint64 kStatusServiceNotConfigured = OPERATE_UPDATE_SERVER_UNKNOWN;
+    // Status of a device that left the queue without being upgraded or downloaded (the time window
+    // ended, or the user cancelled the waiting work); shown as "--".
+    static constexpr qint64 kStatusDropped = OPERATE_NONE;
+    // The sub-folder of the download folder that holds device packages.
+    static const QString kPackageFolder;
+
+    explicit CMaintainThread(QObject *owner);
+    // Stops the worker threads (upgrade tasks, progress polls, downloaders) and waits for them.
+    ~CMaintainThread() override;
+
+    // Moves the engine to its thread. When that thread stops, the engine's network work (pending
+    // replies, the check timer, an unfinished single download) ends on it, before the owner deletes the
+    // engine from its own thread.
+    void moveToWorkerThread(QThread *thread);
+
+    // Admits one device with its own local package path, or queues it under that path.
+    void startOrQueueUpgrade(const CUIDeviceBean &bean);
+    // Bookkeeping at every end of an upgrade task: the time window, the next waiting device, the end.
+    void upgradeTaskEnded();
+    // Moves every waiting device, in package-path order, to the end of the caller's list.
+    void takeWaitingDevices(QList<CUIDeviceBean> &devices);
+    // Hands a device whose package is on disk to the check-and-download batches (operation codes 39
+    // and 42); the device keeps the package path and its download status.
+    void recordCheckDownload(CUIDeviceBean &bean, const QString &strPath);
+    // The progress poll of one upload (status 17 with half the upload's percentage), until the upload
+    // ends (uploadDone), the device stops reporting it or the upgrade time-out passes.
+    void QueryTranStatus(CUIDeviceBean &bean, const std::shared_ptr<CUgdStopFlag> &uploadDone);
+
+    // The parameters as the engine holds them now.
+    CUpgParamCfg params() const;
+
+    // Writes a status for one channel of the bean: channel 0 is the device's own upgrade status, any
+    // other the per-channel status of the first index holding that channel id (none: nothing).
+    static void setChannelStatus(CUIDeviceBean &bean, qint64 channel, int status);
+
+signals:
+    void sigResult(CUIDeviceBean &oBean);
+    void sigCheckResult(CUIDeviceBean &oBean);
+    void sigUpgrade(QString strPath, CUIDeviceBean &oBean);
+    void sigWaitForDownLoad(CUIDeviceBean &oBean);
+    void sigStartDownLoad();
+    void sigStartDownload();
+    void sigUpgradeFinish();
+    void sigCheckDwdFinish(QString strPath, QList<CUIDeviceBean> &oDevList, int nType);
+    void sigCheckDwdProg(int nDone, int nTotal);
+
+public slots:
+    void on_devUpgradeThread(QString strPath, QList<CUIDeviceBean> &oUpgradeDevList);
+    ULONG devUpgrade(QString strPath, CUIDeviceBean &oBean);
+    void slotLocalUpgrade(QList<CUIDeviceBean> &oDevList);
+    void queryUpgradeSvc();
+    void checkUpdate(CUIDeviceBean &oBean);
+    void downloadSlot(CUIDeviceBean &oBean);
+    void slotDownload(CUIDeviceBean &oBean);
+    void slotMaxUpThreadChanged(CUpgParamCfg oParam);
+    void slotCheckUgdTimeout();
+    void slotDelUpgradeDev(QList<CUIDeviceBean> &oDevList);
+    void SvcQueryFinished(QNetworkReply *reply);
+    void replyFinished(QNetworkReply *reply);
+    void httpFinished();
+    void httpReadyRead();
+    void slotDownLoadFinish(QString strPath, CUIDeviceBean &oBean);
+
+private slots:
+    void slotThreadFinished();
+
+private:
+    // ---- upgrades (thread_maintain.cpp) ----
+    int threadCount() const;
+    // Runs devUpgrade for the device on the pool; the caller has counted it as running.
+    void runUpgradeTask(const QString &strPath, const CUIDeviceBean &bean);
+    void startNextWaiting();
+    // Gives each device that leaves a queue without its work its one final status.
+    void reportDropped(QList<CUIDeviceBean> devices, const char *why);
+
+    // ---- the procedure (thread_maintain_upgrade.cpp) ----
+    ULONG runUpgrade(const QString &strPath, CUIDeviceBean &bean);
+    // False when the device never got ready for the package.
+    bool uploadPath(const QString &strPath, CUIDeviceBean &bean);
+    void channelPath(CUIDeviceBean &bean);
+    void followChannel(CUIDeviceBean &bean, qint32 channel);
+    // Pauses for ms; false when the engine is being destroyed.
+    bool pause(int ms);
+
+    // ---- update service and downloads (thread_maintain_net.cpp) ----
+    void initUpgradeSvcUrl();
+    void takeCheckedDevice(CUIDeviceBean &bean);
+    void startWaitingDownloads();
+    void startFileDownload(const CUIDeviceBean &bean);
+    // Ends the downloader of the URL: its thread stopped and waited for, both deleted.
+    void stopDownloader(const QString &strUrl);
+    // Reports the single download's end (status 40 or 41) and lets the dialog send its next device.
+    void finishSingleDownload(bool bOk);
+
+    QObject *m_pOwner;
+
+    // Update service.
+    QUrl m_oUpdateUrl;
+    QUrl m_oQueryUrl;
+    QString m_strClientSerial;
+    QNetworkAccessManager *m_pQueryMgr = nullptr;
+    QNetworkAccessManager *m_pCheckMgr = nullptr;
+
+    // The single download of downloadSlot: its reply, its file (temporary and final path) and device.
+    QNetworkReply *m_pReply = nullptr;
+    CPackageFile m_oPackage;
+    CUIDeviceBean m_oCurBean;
+    int m_nDownloadIdle = 1;
+    int m_nLastReplyOk = 1;
+
+    // Upgrades.
+    quint64 m_nRunningUpgrades = 0;
+    QMutex m_oUpgradeMutex;
+    QMap<QString, QList<CUIDeviceBean>> m_mapWaiting;
+    QThreadPool m_oUpgradePool;
+    // Upload-progress polls run here, so that the engine can wait for them when it ends.
+    QThreadPool m_oProgressPool;
+
+    // Parameters; the owner replaces them from its own thread.
+    mutable QMutex m_oParamMutex;
+    CUpgParamCfg m_oParam;
+    std::atomic<int> m_nThreadCount{CUpgParamCfg::kMinThreadCount};
+    int m_nSdkTimeOut = 0;
+    int m_nUpgradeTimeOut = 0;
+
+    // Version checks.
+    QMutex m_oCheckMutex;
+    QList<CUIDeviceBean> m_lstCheck;
+    QTimer *m_pCheckTimer = nullptr;
+
+    // Parallel downloads.
+    struct stDownloader
+    {
+        CUpFileDownload *pDownloader = nullptr;
+        QThread *pThread = nullptr;
+    };
+    int m_nRunningDownloads = 0;
+    QMap<QString, stDownloader> m_mapDownloader;
+    QMap<QString, stUgdDownloadInfo> m_mapDownload;
+    QMutex m_oDownloadMapMutex;
+    // Copies of the devices that wait for downloads; a list node never moves, so the download entries
+    // can point at it.
+    std::list<CUIDeviceBean> m_lstDownloading;
+    QMutex m_oDownloadingMutex;
+
+    // Set when the engine is destroyed: every pause ends at once and no further work starts.
+    CUgdStopFlag m_oStopping;
+};

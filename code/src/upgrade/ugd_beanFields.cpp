@@ -1,0 +1,79 @@
+#include "upgrade/ugd_beanFields.h"
+
+#include "common/ugd_protocol.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr int kCountOffset = 0;
+constexpr int kIdsOffset = 16;
+static_assert(kIdsOffset + kMaxUpgradeChannels * int(sizeof(qint32)) <= CUIDeviceBean::kExtraSize,
+              "the channel ids must fit the bean's block");
+
+} // namespace
+
+int getUpgradeScope(const CUIDeviceBean &bean)
+{
+    return bean.m_nAux;
+}
+
+void setUpgradeScope(CUIDeviceBean &bean, int scope)
+{
+    bean.m_nAux = scope;
+}
+
+bool scopeHasDevice(const CUIDeviceBean &bean)
+{
+    return (bean.m_nAux & kUpgradeScopeDevice) != 0;
+}
+
+bool scopeHasChannels(const CUIDeviceBean &bean)
+{
+    return (bean.m_nAux & kUpgradeScopeChannels) != 0;
+}
+
+qint64 getUpgradeChannelCount(const CUIDeviceBean &bean)
+{
+    qint64 count = 0;
+    std::memcpy(&count, bean.m_abyExtra + kCountOffset, sizeof(count));
+    return count;
+}
+
+QVector<qint32> getUpgradeChannelIds(const CUIDeviceBean &bean)
+{
+    const int count = int(qBound<qint64>(0, getUpgradeChannelCount(bean), kMaxUpgradeChannels));
+    QVector<qint32> ids(count);
+    if (count > 0)
+        std::memcpy(ids.data(), bean.m_abyExtra + kIdsOffset, size_t(count) * sizeof(qint32));
+    return ids;
+}
+
+void setUpgradeChannels(CUIDeviceBean &bean, const QVector<qint32> &ids)
+{
+    const qint64 count = ids.size();
+    std::memcpy(bean.m_abyExtra + kCountOffset, &count, sizeof(count));
+    const int kept = qMin(ids.size(), kMaxUpgradeChannels);
+    std::memset(bean.m_abyExtra + kIdsOffset, 0, size_t(kMaxUpgradeChannels) * sizeof(qint32));
+    if (kept > 0)
+        std::memcpy(bean.m_abyExtra + kIdsOffset, ids.constData(), size_t(kept) * sizeof(qint32));
+}
+
+QString getTargetVersion(const CUIDeviceBean &bean)
+{
+    return bean.m_strAux4;
+}
+
+void setTargetVersion(CUIDeviceBean &bean, const QString &version)
+{
+    bean.m_strAux4 = version;
+}
+
+void setNewVersionInfo(CUIDeviceBean &bean, const stUgdUpdateReply &answer)
+{
+    bean.m_strNewVersion = answer.ev;
+    bean.m_strReleaseDate = answer.date;
+    bean.m_strPackageUrl = answer.url;
+    bean.m_strVersionDesc = answer.vd;
+    bean.m_strPackageSize = answer.size;
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+// The upgrade request a device bean carries, read and written under the names the upgrade code uses.
+// Most of it has named members of its own: per-channel package paths (m_lstUpgradeFiles), per-channel
+// statuses (m_lstUpgradeChannels), channel package URLs (m_lstDownloads), local package path
+// (m_strUpgradePath), progress (m_lProgress), current channel (m_lUpgradeChannel), status copy
+// (m_nUpgradeResult), operation code (m_nEventType) and row kind (m_strDevKind). The rest lives in
+// members the bean keeps for its pages, and only these functions touch them:
+// - upgrade scope: m_nAux (bit 1 the device itself, bit 2 its channels);
+// - channel count and channel ids: the bean's opaque block, a 64-bit count at byte 0 and room for
+//   512 32-bit ids from byte 16;
+// - target version of a solution upgrade: m_strAux4.
+
+#include "device/dev_deviceBean.h"
+
+#include "orvexsdk.h"
+
+#include <QString>
+#include <QVector>
+
+struct stUgdUpdateReply;
+
+// Upgrade scope bits.
+constexpr int kUpgradeScopeDevice = 1;
+constexpr int kUpgradeScopeChannels = 2;
+
+// Channel ids a bean and one channel-upgrade request have room for.
+constexpr int kMaxUpgradeChannels = ORVEX_UPGRADE_CHL_MAX_IDS;
+
+// The row kind of a recorder's channel listed as a bean of its own.
+inline QString channelRowKind()
+{
+    return QStringLiteral("Channel");
+}
+
+int getUpgradeScope(const CUIDeviceBean &bean);
+void setUpgradeScope(CUIDeviceBean &bean, int scope);
+bool scopeHasDevice(const CUIDeviceBean &bean);
+bool scopeHasChannels(const CUIDeviceBean &bean);
+
+// The channel count as stored, which may exceed the room for ids (a request over the room is refused).
+qint64 getUpgradeChannelCount(const CUIDeviceBean &bean);
+// The stored ids, at most kMaxUpgradeChannels of them; a negative count gives none.
+QVector<qint32> getUpgradeChannelIds(const CUIDeviceBean &bean);
+// Stores the count and the ids (ids beyond the room are not kept; the count says how many were given).
+void setUpgradeChannels(CUIDeviceBean &bean, const QVector<qint32> &ids);
+
+QString getTargetVersion(const CUIDeviceBean &bean);
+void setTargetVersion(CUIDeviceBean &bean, const QString &version);
+
+// Takes the new version an update-service answer offers (ev, date, url, vd, size) into the bean.
+void setNewVersionInfo(CUIDeviceBean &bean, const stUgdUpdateReply &answer);

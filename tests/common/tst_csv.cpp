@@ -1,0 +1,340 @@
+// The program's one CSV reading routine, the field forms its writers share, the field checks of every
+// reader and the size and depth bounds of XML and JSON documents.
+
+#include "common/common_csv.h"
+#include "common/common_docLimits.h"
+#include "common/common_fieldCheck.h"
+
+#include <QTextCodec>
+#include <QtTest>
+
+using Records = QList<QStringList>;
+using Lines = QList<int>;
+
+class TestCsv : public QObject
+{
+    Q_OBJECT
+private slots:
+    void splitsRecords_data();
+    void splitsRecords();
+    void unterminatedQuoteRejectsOnlyItsRow_data();
+    void unterminatedQuoteRejectsOnlyItsRow();
+    void stopsAtTheLineCap();
+    void countsRowsForProgress();
+    void decodesByContent_data();
+    void decodesByContent();
+    void secretsRoundTrip_data();
+    void secretsRoundTrip();
+    void peopleFieldsNeverRunAsFormulas_data();
+    void peopleFieldsNeverRunAsFormulas();
+
+    void portChecks_data();
+    void portChecks();
+    void dottedAddresses_data();
+    void dottedAddresses();
+    void boundedIntegers_data();
+    void boundedIntegers();
+
+    void documentBounds_data();
+    void documentBounds();
+};
+
+static Records fieldsOf(const CsvTable &table)
+{
+    Records records;
+    for (const CsvRecord &record : table.records)
+        records << record.fields;
+    return records;
+}
+
+void TestCsv::splitsRecords_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<Records>("records");
+    QTest::addColumn<Lines>("lines");
+    // Without quotes the routine splits as a plain split at line feeds and commas would.
+    QTest::newRow("plain") << "a,b,,d\n\ne,f\n,\n"
+                           << Records{{"a", "b", "", "d"}, {""}, {"e", "f"}, {"", ""}} << Lines{1, 2, 3, 4};
+    QTest::newRow("quoted comma, quote and line break") << "x,\"a \"\"b\"\", c\nd\",y\nz\n"
+                                                        << Records{{"x", "a \"b\", c\nd", "y"}, {"z"}} << Lines{1, 3};
+    QTest::newRow("crlf") << "a,b\r\nc,\"d\r\ne\"\r\n" << Records{{"a", "b"}, {"c", "d\ne"}} << Lines{1, 2};
+    QTest::newRow("no final line feed") << "a,b" << Records{{"a", "b"}} << Lines{1};
+    QTest::newRow("quote inside unquoted text") << "a\"b,c\n" << Records{{"a\"b", "c"}} << Lines{1};
+    QTest::newRow("text after closing quote") << "\"ab\"c,d\n" << Records{{"abc", "d"}} << Lines{1};
+    QTest::newRow("empty quoted field") << "\"\",x\n" << Records{{"", "x"}} << Lines{1};
+    QTest::newRow("empty text") << "" << Records{} << Lines{};
+}
+
+void TestCsv::splitsRecords()
+{
+    QFETCH(QString, text);
+    QFETCH(Records, records);
+    QFETCH(Lines, lines);
+    const CsvTable table = CCsvReader::parse(text);
+    QCOMPARE(fieldsOf(table), records);
+    Lines found;
+    for (const CsvRecord &record : table.records)
+        found << record.nLine;
+    QCOMPARE(found, lines);
+    QVERIFY(table.errors.isEmpty());
+    QVERIFY(!table.bTruncated);
+}
+
+void TestCsv::unterminatedQuoteRejectsOnlyItsRow_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<Records>("records");
+    QTest::addColumn<Lines>("errorLines");
+
+    QString many = QStringLiteral("h\n1,\"pw\n");
+    Records manyRecords{{"h"}};
+    for (int i = 0; i < 50000; ++i) {
+        many += QStringLiteral("10.0.%1.%2,80\n").arg(i / 250).arg(i % 250 + 1);
+        manyRecords << QStringList{QStringLiteral("10.0.%1.%2").arg(i / 250).arg(i % 250 + 1), "80"};
+    }
+    // Once the 50,000 rows after it would have become one password.
+    QTest::newRow("before 50000 rows") << many << manyRecords << Lines{2};
+    QTest::newRow("on the last line") << "a\nb,\"c" << Records{{"a"}} << Lines{2};
+    // Two stray quotes pair up, as in any RFC 4180 reader: what lies between them is one field.
+    QTest::newRow("a later quote closes it") << "\"a\nb\n\"c\nd\n" << Records{{"a\nb\nc"}, {"d"}} << Lines{};
+    // A quote that stays open past the bound of one record is refused, and reading goes on.
+    QTest::newRow("open past the record bound")
+        << QStringLiteral("\"x\n") + QStringLiteral("y\n").repeated(CCsvReader::kMaxRecordLines + 2) +
+               QStringLiteral("\"z\n")
+        << QVector<QStringList>(CCsvReader::kMaxRecordLines + 2, QStringList{"y"}).toList() << Lines{1, 68};
+    // A quote that closes on a later line still joins those lines, up to the bound of one record.
+    QTest::newRow("closed three lines on") << "\"a\nb\nc\",d\ne\n" << Records{{"a\nb\nc", "d"}, {"e"}} << Lines{};
+}
+
+void TestCsv::unterminatedQuoteRejectsOnlyItsRow()
+{
+    QFETCH(QString, text);
+    QFETCH(Records, records);
+    QFETCH(Lines, errorLines);
+    const CsvTable table = CCsvReader::parse(text);
+    QCOMPARE(fieldsOf(table), records);
+    Lines found;
+    for (const CsvRowError &error : table.errors) {
+        found << error.nLine;
+        QVERIFY(CCsvReader::lineMessage(error).startsWith(QStringLiteral("Line %1: ").arg(error.nLine)));
+    }
+    QCOMPARE(found, errorLines);
+}
+
+void TestCsv::stopsAtTheLineCap()
+{
+    const CsvTable table = CCsvReader::parse(QStringLiteral("a\nb\nc\nd\n"), 2);
+    QCOMPARE(fieldsOf(table), (Records{{"a"}, {"b"}}));
+    QVERIFY(table.bTruncated);
+    QCOMPARE(table.errors.size(), 1);
+    QCOMPARE(table.errors.first().nLine, 3);
+}
+
+void TestCsv::countsRowsForProgress()
+{
+    std::atomic<int> rows{0};
+    CCsvReader::parseBytes(QByteArray("a\nb\nc\n"), CCsvReader::kDefaultMaxLines, &rows);
+    QCOMPARE(rows.load(), 3);
+}
+
+void TestCsv::decodesByContent_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+    const QString umlauts = QString::fromUtf8("p\xC3\xA4ssw\xC3\xB6rd");
+    const QString chinese = QString::fromUtf8("\xE5\xA4\xA7\xE9\x97\xA8");
+    QTextCodec *gbk = QTextCodec::codecForName("GBK");
+    QTest::newRow("UTF-8 with BOM") << QByteArray("\xEF\xBB\xBF") + umlauts.toUtf8() << umlauts;
+    QTest::newRow("UTF-8 without BOM") << umlauts.toUtf8() << umlauts;
+    QTest::newRow("Chinese UTF-8 without BOM") << chinese.toUtf8() << chinese;
+    QTest::newRow("GBK") << gbk->fromUnicode(chinese) << chinese;
+    QTest::newRow("ASCII") << QByteArray("admin,80") << QStringLiteral("admin,80");
+    QTest::newRow("UTF-8 cut inside a character is GBK") << QByteArray("ab\xC3") << gbk->toUnicode("ab\xC3");
+}
+
+void TestCsv::decodesByContent()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    QCOMPARE(CCsvReader::decode(bytes), text);
+}
+
+void TestCsv::secretsRoundTrip_data()
+{
+    QTest::addColumn<QString>("secret");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("plain") << "admin123"
+                           << "\"admin123\"";
+    QTest::newRow("comma") << "ab,cd"
+                           << "\"ab,cd\"";
+    QTest::newRow("quotes") << "a\"b\"\""
+                            << "\"a\"\"b\"\"\"\"\"";
+    QTest::newRow("line break") << "line1\nline2"
+                                << "\"line1\nline2\"";
+    QTest::newRow("formula") << "=1+2"
+                             << "\"\t=1+2\"";
+    QTest::newRow("at sign") << "@x"
+                             << "\"\t@x\"";
+    QTest::newRow("empty") << ""
+                           << "\"\"";
+}
+
+void TestCsv::secretsRoundTrip()
+{
+    QFETCH(QString, secret);
+    QFETCH(QString, written);
+    QCOMPARE(CCsvField::secret(secret), written);
+    const CsvTable table = CCsvReader::parse(QStringLiteral("x,") + written + QStringLiteral(",y\n"));
+    QCOMPARE(table.records.size(), 1);
+    QCOMPARE(table.records.first().fields.size(), 3);
+    QCOMPARE(CCsvField::readSecret(table.records.first().fields.at(1)), secret);
+}
+
+void TestCsv::peopleFieldsNeverRunAsFormulas_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("equals") << "=HYPERLINK(\"x\")"
+                            << "\"'=HYPERLINK(\"\"x\"\")\"";
+    QTest::newRow("plus") << "+1"
+                          << "'+1";
+    QTest::newRow("minus") << "-2"
+                           << "'-2";
+    QTest::newRow("at") << "@SUM(A1)"
+                        << "'@SUM(A1)";
+    QTest::newRow("plain") << "Gate 1"
+                           << "Gate 1";
+    QTest::newRow("comma") << "a,b"
+                           << "\"a,b\"";
+    QTest::newRow("inner equals") << "a=b"
+                                  << "a=b";
+}
+
+void TestCsv::peopleFieldsNeverRunAsFormulas()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, written);
+    QCOMPARE(CCsvField::forPeople(text), written);
+}
+
+void TestCsv::portChecks_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("check");
+    QTest::addColumn<int>("port");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("80") << "80" << int(CFieldCheck::PortOk) << 80 << "";
+    QTest::newRow("blanks") << " 8000 " << int(CFieldCheck::PortOk) << 8000 << "";
+    QTest::newRow("1") << "1" << int(CFieldCheck::PortOk) << 1 << "";
+    QTest::newRow("65535") << "65535" << int(CFieldCheck::PortOk) << 65535 << "";
+    QTest::newRow("empty") << "" << int(CFieldCheck::PortEmpty) << 0 << "EMPTY";
+    QTest::newRow("abc") << "abc" << int(CFieldCheck::PortNotNumber) << 0 << "The port is not a number";
+    QTest::newRow("-80") << "-80" << int(CFieldCheck::PortOutOfRange) << 0 << "The port is out of range (1-65535)";
+    QTest::newRow("0") << "0" << int(CFieldCheck::PortOutOfRange) << 0 << "The port is out of range (1-65535)";
+    QTest::newRow("99999") << "99999" << int(CFieldCheck::PortOutOfRange) << 0 << "The port is out of range (1-65535)";
+    QTest::newRow("huge") << "99999999999999999999" << int(CFieldCheck::PortNotNumber) << 0
+                          << "The port is not a number";
+}
+
+void TestCsv::portChecks()
+{
+    QFETCH(QString, text);
+    QFETCH(int, check);
+    QFETCH(int, port);
+    QFETCH(QString, message);
+    int parsed = 0;
+    const CFieldCheck::PortCheck result = CFieldCheck::checkPort(text, &parsed);
+    QCOMPARE(int(result), check);
+    QCOMPARE(parsed, port);
+    QCOMPARE(CFieldCheck::portMessage(result, QStringLiteral("EMPTY")), message);
+}
+
+void TestCsv::dottedAddresses_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("valid");
+    QTest::newRow("plain") << "192.168.1.64" << true;
+    QTest::newRow("zeros") << "0.0.0.0" << true;
+    QTest::newRow("top") << "255.255.255.255" << true;
+    QTest::newRow("leading zeros") << "01.02.03.04" << false;
+    QTest::newRow("octal-looking") << "010.1.1.1" << false;
+    QTest::newRow("256") << "10.1.1.256" << false;
+    QTest::newRow("three parts") << "10.1.1" << false;
+    QTest::newRow("five parts") << "10.1.1.1.1" << false;
+    QTest::newRow("empty part") << "10..1.1" << false;
+    QTest::newRow("sign") << "+10.1.1.1" << false;
+    QTest::newRow("blank") << " 10.1.1.1" << false;
+    QTest::newRow("hex") << "0x0A.1.1.1" << false;
+    QTest::newRow("Arabic-Indic digits") << QString::fromUtf8("\xD9\xA1.1.1.1") << false;
+}
+
+void TestCsv::dottedAddresses()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, valid);
+    QCOMPARE(CFieldCheck::isDottedIPv4(text), valid);
+}
+
+void TestCsv::boundedIntegers_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<qint64>("value");
+    QTest::newRow("in") << "45" << true << qint64(45);
+    QTest::newRow("bound") << "9999" << true << qint64(9999);
+    QTest::newRow("over") << "10000" << false << qint64(-1);
+    QTest::newRow("overflow") << "99999999" << false << qint64(-1);
+    QTest::newRow("negative") << "-1" << false << qint64(-1);
+    QTest::newRow("text") << "x" << false << qint64(-1);
+}
+
+void TestCsv::boundedIntegers()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, ok);
+    QFETCH(qint64, value);
+    qint64 parsed = -1;
+    QCOMPARE(CFieldCheck::toBoundedInt(text, 0, 9999, &parsed), ok);
+    QCOMPARE(parsed, value);
+}
+
+void TestCsv::documentBounds_data()
+{
+    QTest::addColumn<QByteArray>("xml");
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<qint64>("cap");
+    QTest::addColumn<bool>("accepted");
+    const auto nestedXml = [](int depth) {
+        return QByteArray("<a>").repeated(depth) + QByteArray("x") + QByteArray("</a>").repeated(depth);
+    };
+    const auto nestedJson = [](int depth) { return QByteArray("[").repeated(depth) + QByteArray("]").repeated(depth); };
+    const qint64 mib = 1024 * 1024;
+    QTest::newRow("64 levels") << nestedXml(64) << nestedJson(64) << mib << true;
+    QTest::newRow("65 levels") << nestedXml(65) << nestedJson(65) << mib << false;
+    QTest::newRow("50000 levels") << nestedXml(50000) << nestedJson(50000) << mib << false;
+    // Brackets inside strings are text, not levels.
+    QTest::newRow("brackets in text") << QByteArray("<a>[[[[</a>")
+                                      << QByteArray("{\"a\":\"") + QByteArray("[").repeated(100) + "\\\"\"}" << mib
+                                      << true;
+    QTest::newRow("over the size cap") << QByteArray("<a>") + QByteArray(2000, 'x') + "</a>"
+                                       << QByteArray("\"") + QByteArray(2000, 'x') + "\"" << qint64(1024) << false;
+    QTest::newRow("not well-formed xml") << QByteArray("<a><b></a>") << QByteArray("{}") << mib << false;
+}
+
+void TestCsv::documentBounds()
+{
+    QFETCH(QByteArray, xml);
+    QFETCH(QByteArray, json);
+    QFETCH(qint64, cap);
+    QFETCH(bool, accepted);
+    QString why;
+    QCOMPARE(CDocLimits::checkXml(xml, cap, &why), accepted);
+    QCOMPARE(CDocLimits::checkXml(QString::fromUtf8(xml), cap, &why), accepted);
+    if (QByteArray(QTest::currentDataTag()) != "not well-formed xml")
+        QCOMPARE(CDocLimits::checkJson(json, cap, &why), accepted);
+    if (!accepted)
+        QVERIFY(!why.isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestCsv)
+#include "tst_csv.moc"

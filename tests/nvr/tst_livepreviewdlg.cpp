@@ -1,0 +1,182 @@
+// The live preview dialog: its form, the channel it plays, the error box when the stream cannot be
+// opened, stopping, the stream ending with the dialog, and how the dialog looks with the moving
+// picture in it.
+
+#include "nvr/dev_videoWidget.h"
+#include "nvr/nvr_livePreviewDlg.h"
+#include "support/enginefixture.h"
+#include "support/livefixture.h"
+#include "widgets/dialogtitle.h"
+#include "widgets/msgdlg.h"
+
+#include "orvexsim.h"
+#include "ovdisplaysim.h"
+
+#include <QDir>
+#include <QGridLayout>
+#include <QLabel>
+#include <QScreen>
+#include <QtTest>
+
+#include <memory>
+
+class TestLivePreviewDlg : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+
+    void formAsBuilt();
+    void channelPlayed_data();
+    void channelPlayed();
+    void streamThatCannotOpenShowsTheErrorBox_data();
+    void streamThatCannotOpenShowsTheErrorBox();
+    void streamEndsWithTheDialog();
+    void rendersMovingPicture();
+
+private:
+    CEngineTestEnv m_env;
+    QStringList m_boxes; // "title|text" of each message box
+};
+
+void TestLivePreviewDlg::initTestCase()
+{
+    m_env.setUp();
+}
+
+void TestLivePreviewDlg::cleanupTestCase()
+{
+    m_env.tearDown();
+    ORVEX_Sim_Reset();
+}
+
+void TestLivePreviewDlg::init()
+{
+    QVERIFY(loadLiveFleet());
+    m_boxes.clear();
+    CMsgDlg::setExecHook([this](CMsgDlg *box) {
+        m_boxes << box->windowTitle() + QLatin1Char('|') + box->messageLabel()->text();
+        return int(QDialog::Accepted);
+    });
+}
+
+void TestLivePreviewDlg::cleanup()
+{
+    CMsgDlg::setExecHook(nullptr);
+}
+
+void TestLivePreviewDlg::formAsBuilt()
+{
+    CLivePreviewDlg dialog;
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("Preview Live Video"));
+    QCOMPARE(dialog.size(), QSize(600, 430));
+    QCOMPARE(dialog.minimumHeight(), 420);
+    QCOMPARE(dialog.maximumSize(), QSize(600, 430));
+    QVERIFY(!dialog.canMaximize());
+    QVERIFY(!dialog.titleBar()->isMaxBtnVisible());
+
+    auto *grid = dialog.findChild<QGridLayout *>(QStringLiteral("gridLayout"));
+    QVERIFY(grid);
+    QCOMPARE(grid->spacing(), 0);
+    QCOMPARE(grid->contentsMargins(), QMargins(0, 30, 0, 0));
+    CVideoWidget *video = dialog.findChild<CVideoWidget *>(QStringLiteral("oLivePlayWidget"));
+    QVERIFY(video);
+    QCOMPARE(video, dialog.videoWidget());
+    QCOMPARE(grid->itemAtPosition(0, 0)->widget(), video);
+    QCOMPARE(video->minimumHeight(), 400);
+    QCOMPARE(video->maximumSize(), QSize(600, 400));
+    QVERIFY(video->isPreviewOnly());
+}
+
+void TestLivePreviewDlg::channelPlayed_data()
+{
+    QTest::addColumn<QString>("ip");
+    QTest::addColumn<qint64>("channel");
+    QTest::addColumn<qint64>("channelCount");
+    QTest::addColumn<qint64>("played");
+
+    QTest::newRow("camera without channels keeps its number") << "127.0.1.10" << qint64(-1) << qint64(0) << qint64(-1);
+    QTest::newRow("one channel keeps its number") << "127.0.1.10" << qint64(1) << qint64(1) << qint64(1);
+    // Channel 3 of the recorder is offline; the dialog plays channel 1 all the same.
+    QTest::newRow("several channels start on the first") << "127.0.1.20" << qint64(3) << qint64(3) << qint64(1);
+}
+
+void TestLivePreviewDlg::channelPlayed()
+{
+    QFETCH(QString, ip);
+    QFETCH(qint64, channel);
+    QFETCH(qint64, channelCount);
+    QFETCH(qint64, played);
+    CLivePreviewDlg dialog;
+    CUIDeviceBean device = liveDevice(ip, channel, channelCount);
+    QVERIFY(dialog.startRealPlay(device));
+    QCOMPARE(device.m_lChannelId, played);
+    QCOMPARE(dialog.videoWidget()->device().m_lChannelId, played);
+    QVERIFY(m_boxes.isEmpty());
+    QCOMPARE(ORVEX_Sim_OpenPlayCount(), 1);
+    QVERIFY(dialog.stopRealPlay());
+    QCOMPARE(ORVEX_Sim_OpenPlayCount(), 0);
+}
+
+void TestLivePreviewDlg::streamThatCannotOpenShowsTheErrorBox_data()
+{
+    QTest::addColumn<bool>("loggedIn");
+    QTest::addColumn<qint64>("channel");
+    QTest::newRow("not logged in") << false << qint64(-1);
+    QTest::newRow("offline channel") << true << qint64(3);
+}
+
+void TestLivePreviewDlg::streamThatCannotOpenShowsTheErrorBox()
+{
+    QFETCH(bool, loggedIn);
+    QFETCH(qint64, channel);
+    CLivePreviewDlg dialog;
+    CUIDeviceBean device =
+        loggedIn ? liveDevice(QStringLiteral("127.0.1.20"), channel, 1) : simDevice(QStringLiteral("127.0.1.10"));
+    QVERIFY(!dialog.startRealPlay(device));
+    QCOMPARE(m_boxes, QStringList{QStringLiteral("Error|Failed to open media stream!")});
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(ORVEX_Sim_OpenPlayCount(), 0);
+    // Nothing plays: stopping answers as the widget does, true only with a login.
+    QCOMPARE(dialog.stopRealPlay(), loggedIn);
+}
+
+void TestLivePreviewDlg::streamEndsWithTheDialog()
+{
+    auto dialog = std::make_unique<CLivePreviewDlg>();
+    CUIDeviceBean device = liveDevice(QStringLiteral("127.0.1.10"));
+    QVERIFY(dialog->startRealPlay(device));
+    QCOMPARE(ORVEX_Sim_OpenPlayCount(), 1);
+    QCOMPARE(OVDisplay_Sim_UserCount(), 1);
+    dialog.reset();
+    QCOMPARE(ORVEX_Sim_OpenPlayCount(), 0);
+    QCOMPARE(OVDisplay_Sim_UserCount(), 0);
+}
+
+void TestLivePreviewDlg::rendersMovingPicture()
+{
+    CLivePreviewDlg dialog;
+    CUIDeviceBean device = liveDevice(QStringLiteral("127.0.1.10"));
+    QVERIFY(dialog.startRealPlay(device));
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    void *play = dialog.videoWidget()->playHandle();
+    QTRY_VERIFY_WITH_TIMEOUT(OVDisplay_Sim_ShownFrames(play) >= 2, 10000);
+    const QImage first = dialog.grab().toImage();
+    const qint64 shown = OVDisplay_Sim_ShownFrames(play);
+    QTRY_VERIFY_WITH_TIMEOUT(OVDisplay_Sim_ShownFrames(play) >= shown + 10, 10000);
+    const QImage later = dialog.grab().toImage();
+    QVERIFY(distinctColours(later.copy(dialog.videoWidget()->geometry())) > 8);
+    QVERIFY(first != later);
+    QVERIFY(first.save(QDir::tempPath() + QStringLiteral("/live_preview_first.png")));
+    QVERIFY(later.save(QDir::tempPath() + QStringLiteral("/live_preview_later.png")));
+    // What the window system shows (on a real display the picture lands in a native child window).
+    const QPixmap screen = dialog.screen()->grabWindow(0, dialog.x(), dialog.y(), dialog.width(), dialog.height());
+    screen.save(QDir::tempPath() + QStringLiteral("/live_preview_screen.png"));
+}
+
+QTEST_MAIN(TestLivePreviewDlg)
+#include "tst_livepreviewdlg.moc"

@@ -1,0 +1,124 @@
+// The device list page in the main window: its place in the page stack, the default project at start,
+// the filter bar and the project menu reaching it, and a rendering of the whole window.
+
+#include "db/dbmanager.h"
+#include "db/devmanager.h"
+#include "db/promanager.h"
+#include "devlist/basic_mainWgt.h"
+#include "shell/shelltestutil.h"
+#include "shell/vx_mainWind.h"
+#include "shell/vx_menuFrame.h"
+#include "shell/vx_pageInstall.h"
+#include "support/testenv.h"
+#include "widgets/filterframe.h"
+#include "widgets/msgdlg.h"
+
+#include <QStackedWidget>
+#include <QtTest>
+
+#include <memory>
+
+class TestPageInstall : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void pageFillsDeviceListPlaceWithDefaultProject();
+
+private:
+    std::unique_ptr<CTestAppDir> m_appDir;
+    std::unique_ptr<CShellTestResources> m_resources;
+};
+
+void TestPageInstall::initTestCase()
+{
+    m_appDir = std::make_unique<CTestAppDir>();
+    m_resources = std::make_unique<CShellTestResources>();
+    CDbManager::CloseConnection();
+    QCOMPARE(CDbManager::InitDatabase(), 0);
+    CProManager::instance()->ReloadCache();
+    CDevManager::instance()->ReloadCache();
+    CMsgDlg::setExecHook([](CMsgDlg *) { return int(QDialog::Rejected); });
+}
+
+void TestPageInstall::cleanupTestCase()
+{
+    CMsgDlg::setExecHook(nullptr);
+    CDbManager::CloseConnection();
+    m_resources.reset();
+    m_appDir.reset();
+}
+
+void TestPageInstall::pageFillsDeviceListPlaceWithDefaultProject()
+{
+    QList<CUIDeviceBean> stored;
+    for (int i = 1; i <= 2; ++i) {
+        CUIDeviceBean bean;
+        bean.m_lDevId = 100 + i;
+        bean.m_strIP = QStringLiteral("127.0.2.%1").arg(i);
+        bean.m_nPort = 80;
+        bean.m_lDevType = 1;
+        bean.m_strDevName = QStringLiteral("Stored %1").arg(i);
+        bean.m_strUser = QStringLiteral("admin");
+        bean.m_setProjectIds = {2};
+        stored << bean;
+    }
+    QCOMPARE(CDevManager::instance()->AddElements(stored), 0);
+
+    applyShellStyleSheet();
+    CVXKMainWind window;
+    CBasicMainWgt *page = installDeviceListPage(&window);
+    QVERIFY(page);
+    QCOMPARE(window.pageStack()->currentIndex(), int(CVXKMainWind::PageDeviceList));
+    QVERIFY(window.pageStack()->currentWidget()->isAncestorOf(page));
+    QCOMPARE(page->getCurProjectId(), qint64(1));
+    QVERIFY(page->isSearching());
+
+    // Devices found in the default project, as discovery will hand them over.
+    QList<CUIDeviceBean> found;
+    const char *names[] = {"Lobby", "Parking North", "Parking South", "Gate", "Warehouse", "Recorder"};
+    for (int i = 0; i < 6; ++i) {
+        CUIDeviceBean bean;
+        bean.m_lDevId = i + 1;
+        bean.m_strIP = QStringLiteral("127.0.1.%1").arg(i + 11);
+        bean.m_nPort = 80;
+        bean.m_lDevType = i == 5 ? 101 : 1;
+        bean.m_strDevName = QLatin1String(names[i]);
+        bean.m_strModel = i == 5 ? QStringLiteral("VX-NVR-16") : QStringLiteral("VX-IPC-2%1").arg(i);
+        bean.m_strVersion = QStringLiteral("V2.4.%1").arg(i);
+        bean.m_strMac = QStringLiteral("0c1a2b3c4d%1").arg(i + 10);
+        bean.m_strSerialNum = QStringLiteral("VX2026%1").arg(i + 1, 6, 10, QLatin1Char('0'));
+        bean.m_nLoginState = i == 3 ? 2 : 1;
+        bean.m_lOperateStatus = i == 3 ? 1 : 0;
+        found << bean;
+    }
+    page->setDevicesForTest(found);
+    QCOMPARE(page->currentPageDevices().size(), 6);
+
+    // The filter bar narrows the page's table.
+    stFilterCondition condition = window.filterFrame()->getFilterCondition();
+    condition.keyword = QStringLiteral("Parking");
+    emit window.filterFrame()->sigFilter(condition);
+    QCOMPARE(page->currentPageDevices().size(), 2);
+    condition.keyword.clear();
+    emit window.filterFrame()->sigFilter(condition);
+    QCOMPARE(page->currentPageDevices().size(), 6);
+
+    window.resize(1366, 768);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(page->isVisible());
+    QCOMPARE(page->size(), page->parentWidget()->size());
+    QVERIFY(window.grab().save(QDir::tempPath() + QStringLiteral("/devlist_mainwind.png")));
+
+    // Choosing another project in the menu shows its stored devices; the default one comes back.
+    emit window.menuFrame()->sigSelectProject(2);
+    QCOMPARE(page->getCurProjectId(), qint64(2));
+    QCOMPARE(page->currentPageDevices().size(), 2);
+    emit window.menuFrame()->sigSelectProject(1);
+    QCOMPARE(page->currentPageDevices().size(), 6);
+}
+
+QTEST_MAIN(TestPageInstall)
+#include "tst_pageinstall.moc"

@@ -1,0 +1,443 @@
+// One device's upgrade on the stand-in fleet, step by step: every scripted outcome of the upload path
+// with its statuses and progress, the channel path with its groups by package path, the requests that do
+// not fit the channel call, the deadline of the polls, the version a successful upgrade leaves, and
+// every session logged out again.
+
+#include "device/common_devfunc.h"
+#include "common/common_func.h"
+#include "device/dev_operateStatus.h"
+#include "support/enginefixture.h"
+#include "support/upgradefixture.h"
+#include "upgrade/ugd_beanFields.h"
+
+#include "orvexsdk.h"
+#include "orvexsim.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QtTest>
+
+#include <cstring>
+
+namespace {
+
+constexpr int kWaitMs = 30000;
+const QString kCamera = QStringLiteral("127.0.4.10");
+const QString kRecorder = QStringLiteral("127.0.4.20");
+
+using Statuses = QList<qint64>;
+
+QJsonObject json(const char *text)
+{
+    return QJsonDocument::fromJson(QByteArray(text)).object();
+}
+
+QJsonObject recorderDevice(const QJsonObject &script)
+{
+    QJsonArray channels;
+    for (int id = 1; id <= 3; ++id)
+        channels.append(QJsonObject{{QStringLiteral("id"), id}, {QStringLiteral("version"), QStringLiteral("C1.0.0")}});
+    return QJsonObject{{QStringLiteral("ip"), kRecorder},
+                       {QStringLiteral("type"), 101},
+                       {QStringLiteral("model"), QStringLiteral("VX-NVR-3216")},
+                       {QStringLiteral("version"), QStringLiteral("N1.0.0")},
+                       {QStringLiteral("channels"), channels},
+                       {QStringLiteral("upgrade"), script}};
+}
+
+// The version the device (channel 0) or one of its channels reports now.
+QString reportedVersion(const QString &ip, int channel = 0)
+{
+    CUIDeviceBean bean = simDevice(ip);
+    bean.m_lpUserID = devLogin(bean);
+    if (!bean.m_lpUserID)
+        return QStringLiteral("<no login>");
+    QString version;
+    if (channel == 0) {
+        loginGetDevInfo(bean);
+        version = bean.m_strVersion;
+    } else {
+        char info[ORVEX_CHL_BASIC_INFO_SIZE] = {};
+        if (ORVEX_GetDevChlBasicInfo(bean.m_lpUserID, channel, info))
+            version = QString::fromUtf8(info + 132, int(strnlen(info + 132, 64)));
+    }
+    ORVEX_Logout(bean.m_lpUserID);
+    return version;
+}
+
+} // namespace
+
+class TestDevUpgrade : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+
+    void uploadPathOutcomes_data();
+    void uploadPathOutcomes();
+    void upgradeProgressClimbsInStepsAndStopsAt98();
+    void uploadProgressBelongsToItsOwnUpload();
+    void successChangesTheReportedVersion();
+    void channelGroupsFormByPackagePath();
+    void channelOutcomes_data();
+    void channelOutcomes();
+    void recorderItselfThroughTheChannelCall_data();
+    void recorderItselfThroughTheChannelCall();
+    void channelRowLogsInAtItsRecorder();
+    void requestsThatDoNotFitAreRefused_data();
+    void requestsThatDoNotFitAreRefused();
+    void onlineUpgradeWithoutPackageEndsAtOnce();
+
+private:
+    // A camera bean with its package, as the upgrade center sends it.
+    CUIDeviceBean camera(const QString &ip = kCamera) const;
+    // The recorder with channels 1 to 3 and per-channel packages.
+    CUIDeviceBean recorder(int scope, const QStringList &channelPaths) const;
+    QString package(const QString &name) const { return writePackage(getAppDirPath() + "pkg/" + name); }
+    void runOne(const CUIDeviceBean &bean);
+
+    CUpgradeTestEnv m_env;
+};
+
+void TestDevUpgrade::initTestCase()
+{
+    m_env.setUp();
+}
+
+void TestDevUpgrade::cleanupTestCase()
+{
+    m_env.tearDown();
+}
+
+void TestDevUpgrade::init()
+{
+    m_env.startCase(4);
+}
+
+void TestDevUpgrade::cleanup()
+{
+    m_env.endCase();
+}
+
+CUIDeviceBean TestDevUpgrade::camera(const QString &ip) const
+{
+    CUIDeviceBean bean = simDevice(ip);
+    bean.m_nEventType = 12;
+    setUpgradeScope(bean, kUpgradeScopeDevice);
+    bean.m_strUpgradePath = writePackage(getAppDirPath() + QStringLiteral("pkg/camera.bin"));
+    return bean;
+}
+
+CUIDeviceBean TestDevUpgrade::recorder(int scope, const QStringList &channelPaths) const
+{
+    CUIDeviceBean bean = simDevice(kRecorder, 101);
+    bean.m_nEventType = 12;
+    setUpgradeScope(bean, scope);
+    setUpgradeChannels(bean, {1, 2, 3});
+    bean.m_lstUpgradeFiles = channelPaths;
+    bean.m_strUpgradePath = writePackage(getAppDirPath() + QStringLiteral("pkg/recorder.bin"));
+    return bean;
+}
+
+void TestDevUpgrade::runOne(const CUIDeviceBean &bean)
+{
+    m_env.rig().start();
+    m_env.rig().owner.localUpgrade({bean});
+    QTRY_COMPARE_WITH_TIMEOUT(m_env.rig().recorder.finished(), 1, kWaitMs);
+}
+
+void TestDevUpgrade::uploadPathOutcomes_data()
+{
+    QTest::addColumn<QJsonObject>("device");
+    QTest::addColumn<int>("upgradeTimeOut");
+    QTest::addColumn<Statuses>("statuses");
+    QTest::addColumn<qint64>("finalProgress");
+    QTest::addColumn<int>("loginState");
+    const QJsonObject done = simUpgradeCamera(kCamera);
+    QTest::newRow("done") << done << 60 << Statuses{14, 15, 17, 20, 7} << qint64(100) << 1;
+    QTest::newRow("failed (5)") << simUpgradeCamera(kCamera, json(R"({"result": "failed"})")) << 60
+                                << Statuses{14, 15, 17, 20, 8} << qint64(56) << 1;
+    QTest::newRow("version mismatch (10)") << simUpgradeCamera(kCamera, json(R"({"result": "mismatch"})")) << 60
+                                           << Statuses{14, 15, 17, 20, 10} << qint64(56) << 1;
+    QTest::newRow("device timed out (12)") << simUpgradeCamera(kCamera, json(R"({"result": "timeout"})")) << 60
+                                           << Statuses{14, 15, 17, 20, 9} << qint64(56) << 1;
+    QTest::newRow("never ready") << simUpgradeCamera(kCamera, json(R"({"result": "neverReady"})")) << 60
+                                 << Statuses{14, 15, 16} << qint64(0) << 1;
+    QTest::newRow("upload refused") << simUpgradeCamera(kCamera, json(R"({"result": "uploadFails"})")) << 60
+                                    << Statuses{14, 15, 17, 19} << qint64(1) << 1;
+    // The engine hands UpgradeTimeOut to the SDK, which gives up an upload that would take longer.
+    QTest::newRow("upload longer than the upgrade time-out")
+        << simUpgradeCamera(kCamera, json(R"({"uploadMs": 1500})")) << 1 << Statuses{14, 15, 17, 19} << qint64(1) << 1;
+    // Failing status polls end the upgrade from the 301st on.
+    QTest::newRow("status polls fail") << simUpgradeCamera(kCamera, json(R"({"result": "statusFails"})")) << 60
+                                       << Statuses{14, 15, 17, 20, 8} << qint64(50) << 1;
+    // A device that keeps upgrading for ever has timed out once UpgradeTimeOut has passed.
+    QTest::newRow("never ends") << simUpgradeCamera(kCamera, json(R"({"result": "stuck"})")) << 1
+                                << Statuses{14, 15, 17, 20, 9} << qint64(98) << 1;
+    QJsonObject wrongPassword = done;
+    wrongPassword.insert(QStringLiteral("faults"), QJsonObject{{QStringLiteral("wrongPassword"), true}});
+    QTest::newRow("login fails") << wrongPassword << 60 << Statuses{14, 68} << qint64(0) << 2;
+}
+
+void TestDevUpgrade::uploadPathOutcomes()
+{
+    QFETCH(QJsonObject, device);
+    QFETCH(int, upgradeTimeOut);
+    QFETCH(Statuses, statuses);
+    QFETCH(qint64, finalProgress);
+    QFETCH(int, loginState);
+    QVERIFY(loadSimFleet(QJsonArray{device}));
+    setCfgValue(QStringLiteral("UpgradeTimeOut"), upgradeTimeOut);
+    runOne(camera());
+    QCOMPARE(m_env.rig().recorder.statuses(kCamera), statuses);
+    const CUIDeviceBean last = m_env.rig().recorder.last(kCamera);
+    QCOMPARE(last.m_lProgress, finalProgress);
+    QCOMPARE(last.m_nLoginState, loginState);
+    if (loginState == 2)
+        QVERIFY(m_env.newLogText().contains(kCamera + QStringLiteral(" devUpgrade::ORVEX_Login failed,waiting for "
+                                                                     "relogin,times:4")));
+}
+
+void TestDevUpgrade::upgradeProgressClimbsInStepsAndStopsAt98()
+{
+    QVERIFY(loadSimFleet(QJsonArray{simUpgradeCamera(kCamera, json(R"({"upgradePolls": 40})"))}));
+    runOne(camera());
+    QList<qint64> whileUpgrading;
+    QList<qint64> all;
+    {
+        QMutexLocker locker(&m_env.rig().recorder.mutex);
+        for (const CUIDeviceBean &bean : m_env.rig().recorder.results.value(kCamera)) {
+            all.append(bean.m_lProgress);
+            if (bean.m_lUpgradeStatus == OPERATE_UPGRADING)
+                whileUpgrading.append(bean.m_lProgress);
+        }
+    }
+    QList<qint64> expected;
+    for (qint64 p = 50; p <= 90; p += 2)
+        expected.append(p);
+    for (qint64 p = 91; p <= 98; ++p)
+        expected.append(p);
+    while (expected.size() < whileUpgrading.size())
+        expected.append(98);
+    QCOMPARE(whileUpgrading, expected);
+    QCOMPARE(all.first(), qint64(0));
+    QCOMPARE(all.last(), qint64(100));
+}
+
+void TestDevUpgrade::uploadProgressBelongsToItsOwnUpload()
+{
+    const QString slow = QStringLiteral("127.0.4.11");
+    const QString quick = QStringLiteral("127.0.4.12");
+    QVERIFY(loadSimFleet(QJsonArray{simUpgradeCamera(slow, json(R"({"uploadMs": 600})")),
+                                    simUpgradeCamera(quick, json(R"({"uploadMs": 10})"))}));
+    m_env.rig().start();
+    CUIDeviceBean slowBean = camera(slow);
+    CUIDeviceBean quickBean = camera(quick);
+    m_env.rig().owner.localUpgrade({slowBean, quickBean});
+    QTRY_COMPARE_WITH_TIMEOUT(m_env.rig().recorder.finished(), 1, kWaitMs);
+
+    QList<CUIDeviceBean> sequence;
+    {
+        QMutexLocker locker(&m_env.rig().recorder.mutex);
+        sequence = m_env.rig().recorder.sequence;
+    }
+    int quickUploaded = -1;
+    int slowUpgrading = -1;
+    int slowProgressAfter = 0;
+    qint64 slowLastUploadProgress = 0;
+    for (int i = 0; i < sequence.size(); ++i) {
+        const CUIDeviceBean &b = sequence.at(i);
+        if (b.m_strIP == quick && b.m_lUpgradeStatus == OPERATE_UPGRADING && quickUploaded < 0)
+            quickUploaded = i;
+        if (b.m_strIP == slow && b.m_lUpgradeStatus == OPERATE_UPGRADING && slowUpgrading < 0)
+            slowUpgrading = i;
+        if (b.m_strIP == slow && b.m_lUpgradeStatus == OPERATE_UPLOADING) {
+            QVERIFY2(slowUpgrading < 0, "upload progress after the upgrade step");
+            if (quickUploaded >= 0 && b.m_lProgress > 1)
+                ++slowProgressAfter;
+            slowLastUploadProgress = b.m_lProgress;
+        }
+    }
+    QVERIFY(quickUploaded >= 0 && slowUpgrading > quickUploaded);
+    // The slow upload still reports its own progress after the quick one ended.
+    QVERIFY(slowProgressAfter > 0);
+    QVERIFY(slowLastUploadProgress <= 49);
+}
+
+void TestDevUpgrade::successChangesTheReportedVersion()
+{
+    const QString given = QStringLiteral("127.0.4.13");
+    QVERIFY(
+        loadSimFleet(QJsonArray{simUpgradeCamera(kCamera), simUpgradeCamera(given, json(R"({"version": "V7.7.7"})"))}));
+    QCOMPARE(reportedVersion(kCamera), QStringLiteral("V1.0.0"));
+    m_env.rig().start();
+    m_env.rig().owner.localUpgrade({camera(kCamera), camera(given)});
+    QTRY_COMPARE_WITH_TIMEOUT(m_env.rig().recorder.finished(), 1, kWaitMs);
+    QCOMPARE(reportedVersion(kCamera), QStringLiteral("V1.0.1"));
+    QCOMPARE(reportedVersion(given), QStringLiteral("V7.7.7"));
+}
+
+void TestDevUpgrade::channelGroupsFormByPackagePath()
+{
+    QVERIFY(loadSimFleet(QJsonArray{recorderDevice(QJsonObject())}));
+    const QString a = package(QStringLiteral("a.bin"));
+    const QString b = package(QStringLiteral("b.bin"));
+    runOne(recorder(kUpgradeScopeChannels, {a, b, a}));
+    const QString log = m_env.newLogText();
+    const int groupA = log.indexOf(QStringLiteral("oChnList : 1_3_, Path : ") + a);
+    const int groupB = log.indexOf(QStringLiteral("oChnList : 2_, Path : ") + b);
+    QVERIFY2(groupA >= 0 && groupB > groupA, qPrintable(log));
+    const CUIDeviceBean last = m_env.rig().recorder.last(kRecorder);
+    QCOMPARE(last.m_lstUpgradeChannels, (QList<int>{7, 7, 7}));
+    QCOMPARE(last.m_lUpgradeStatus, qint64(OPERATE_CHN_UPGRADE_SUCCEED));
+    QCOMPARE(last.m_lProgress, qint64(100));
+    for (int channel = 1; channel <= 3; ++channel)
+        QCOMPARE(reportedVersion(kRecorder, channel), QStringLiteral("C1.0.1"));
+    QCOMPARE(reportedVersion(kRecorder), QStringLiteral("N1.0.0"));
+}
+
+void TestDevUpgrade::channelOutcomes_data()
+{
+    QTest::addColumn<QJsonObject>("script");
+    QTest::addColumn<QList<int>>("channelStatuses");
+    QTest::addColumn<qint64>("failedStatus");
+    QTest::newRow("channel fails (5)") << json(R"({"channels": {"2": {"result": "failed"}}})") << QList<int>{7, 8, 7}
+                                       << qint64(OPERATE_CHN_UPGRADE_FAILED);
+    // A channel whose device times out ends as failed and never stays "upgrading".
+    QTest::newRow("channel times out (12)") << json(R"({"channels": {"2": {"result": "timeout"}}})")
+                                            << QList<int>{7, 8, 7} << qint64(OPERATE_CHN_UPGRADE_FAILED);
+    QTest::newRow("every channel done") << QJsonObject() << QList<int>{7, 7, 7} << qint64(-1);
+}
+
+void TestDevUpgrade::channelOutcomes()
+{
+    QFETCH(QJsonObject, script);
+    QFETCH(QList<int>, channelStatuses);
+    QFETCH(qint64, failedStatus);
+    QVERIFY(loadSimFleet(QJsonArray{recorderDevice(script)}));
+    const QString a = package(QStringLiteral("a.bin"));
+    runOne(recorder(kUpgradeScopeChannels, {a, a, a}));
+    QCOMPARE(m_env.rig().recorder.last(kRecorder).m_lstUpgradeChannels, channelStatuses);
+    const Statuses seen = m_env.rig().recorder.statuses(kRecorder);
+    QCOMPARE(seen.contains(failedStatus), failedStatus >= 0);
+    QCOMPARE(seen.mid(0, 3), (Statuses{14, 15, 17}));
+}
+
+void TestDevUpgrade::recorderItselfThroughTheChannelCall_data()
+{
+    QTest::addColumn<QJsonObject>("script");
+    QTest::addColumn<qint64>("finalStatus");
+    QTest::addColumn<QString>("version");
+    QTest::newRow("done as 4 with 100 percent") << json(R"({"doneCode": 4, "version": "N2.0.0"})")
+                                                << qint64(OPERATE_UPGRADE_SUCCEED) << QStringLiteral("N2.0.0");
+    QTest::newRow("done as 8") << QJsonObject() << qint64(OPERATE_UPGRADE_SUCCEED) << QStringLiteral("N1.0.1");
+    QTest::newRow("failed") << json(R"({"result": "failed"})") << qint64(OPERATE_UPGRADE_FAILED)
+                            << QStringLiteral("N1.0.0");
+    QTest::newRow("timed out (12)") << json(R"({"result": "timeout"})") << qint64(OPERATE_UPGRADE_FAILED)
+                                    << QStringLiteral("N1.0.0");
+}
+
+void TestDevUpgrade::recorderItselfThroughTheChannelCall()
+{
+    QFETCH(QJsonObject, script);
+    QFETCH(qint64, finalStatus);
+    QFETCH(QString, version);
+    QVERIFY(loadSimFleet(QJsonArray{recorderDevice(script)}));
+    runOne(recorder(kUpgradeScopeDevice, {}));
+    QVERIFY(m_env.newLogText().contains(QStringLiteral("oChnList : 0_, Path : ") + getAppDirPath() +
+                                        QStringLiteral("pkg/recorder.bin")));
+    const CUIDeviceBean last = m_env.rig().recorder.last(kRecorder);
+    QCOMPARE(m_env.rig().recorder.statuses(kRecorder).mid(0, 4), (Statuses{14, 15, 17, 20}));
+    QCOMPARE(last.m_lUpgradeStatus, finalStatus);
+    // The recorder restarts after its own upgrade, whatever the outcome.
+    QCOMPARE(last.m_nLoginState, 2);
+    QCOMPARE(reportedVersion(kRecorder), version);
+}
+
+void TestDevUpgrade::channelRowLogsInAtItsRecorder()
+{
+    QVERIFY(loadSimFleet(QJsonArray{recorderDevice(QJsonObject())}));
+    CUIDeviceBean row = simDevice(kRecorder + QStringLiteral("_Channel2"));
+    row.m_strDevKind = channelRowKind();
+    row.m_strParentIP = kRecorder;
+    row.m_lChannelId = 2;
+    row.m_nEventType = 12;
+    setUpgradeScope(row, kUpgradeScopeChannels);
+    setUpgradeChannels(row, {2});
+    row.m_lstUpgradeFiles = QStringList{package(QStringLiteral("c.bin"))};
+    runOne(row);
+    const CUIDeviceBean last = m_env.rig().recorder.last(row.m_strIP);
+    QCOMPARE(last.m_lUpgradeStatus, qint64(OPERATE_CHN_UPGRADE_SUCCEED));
+    QCOMPARE(last.m_lstUpgradeChannels, QList<int>{7});
+    QCOMPARE(reportedVersion(kRecorder, 2), QStringLiteral("C1.0.1"));
+    QCOMPARE(reportedVersion(kRecorder, 1), QStringLiteral("C1.0.0"));
+}
+
+void TestDevUpgrade::requestsThatDoNotFitAreRefused_data()
+{
+    QTest::addColumn<int>("channelCount");
+    QTest::addColumn<int>("pathBytes");
+    QTest::addColumn<QList<int>>("channelStatuses");
+    QTest::newRow("path of 383 bytes fits") << 3 << 383 << QList<int>{7, 7, 7};
+    QTest::newRow("path of 384 bytes") << 3 << 384 << QList<int>{19, 19, 19};
+    QTest::newRow("more than 512 channels") << 600 << 40 << QList<int>();
+    QTest::newRow("no package for the channels") << 3 << 0 << QList<int>{66, 66, 66};
+}
+
+void TestDevUpgrade::requestsThatDoNotFitAreRefused()
+{
+    QFETCH(int, channelCount);
+    QFETCH(int, pathBytes);
+    QFETCH(QList<int>, channelStatuses);
+    QVERIFY(loadSimFleet(QJsonArray{recorderDevice(QJsonObject())}));
+    QString path;
+    if (pathBytes > 0) {
+        // Folders of "é" (two bytes in UTF-8) pad the whole path to the wanted length.
+        QString folders = getAppDirPath() + QStringLiteral("pkg/");
+        QString file = QStringLiteral("p.bin");
+        int left = pathBytes - folders.toUtf8().size() - file.size();
+        if (left == 1) {
+            file.prepend(QLatin1Char('x'));
+            left = 0;
+        }
+        while (left > 0) {
+            // Each folder takes its name and a "/": at most 201 bytes, at least 2.
+            const int name = left > 201 ? (left - 201 >= 2 ? 200 : left - 3) : left - 1;
+            folders += QString(name / 2, QChar(0xE9)) + QString(name % 2, QLatin1Char('x')) + QLatin1Char('/');
+            left -= name + 1;
+        }
+        path = writePackage(folders + file);
+        QCOMPARE(path.toUtf8().size(), pathBytes);
+    }
+    CUIDeviceBean bean = recorder(kUpgradeScopeChannels, {});
+    QVector<qint32> ids;
+    for (int i = 0; i < channelCount; ++i)
+        ids.append(1 + i % 3);
+    setUpgradeChannels(bean, ids);
+    for (int i = 0; i < channelCount; ++i)
+        bean.m_lstUpgradeFiles.append(path);
+    runOne(bean);
+    const CUIDeviceBean last = m_env.rig().recorder.last(kRecorder);
+    if (!channelStatuses.isEmpty())
+        QCOMPARE(last.m_lstUpgradeChannels, channelStatuses);
+    const qint64 expected = channelStatuses.value(0, OPERATE_UPLOAD_FAILED) == 7 ? qint64(OPERATE_CHN_UPGRADE_SUCCEED)
+                                                                                 : channelStatuses.value(0, 19);
+    QCOMPARE(last.m_lUpgradeStatus, expected);
+}
+
+void TestDevUpgrade::onlineUpgradeWithoutPackageEndsAtOnce()
+{
+    QVERIFY(loadSimFleet(QJsonArray{simUpgradeCamera(kCamera)}));
+    CUIDeviceBean bean = camera();
+    bean.m_nEventType = 13;
+    bean.m_strUpgradePath.clear();
+    runOne(bean);
+    QCOMPARE(m_env.rig().recorder.statuses(kCamera), Statuses{66});
+    QCOMPARE(reportedVersion(kCamera), QStringLiteral("V1.0.0"));
+}
+
+QTEST_GUILESS_MAIN(TestDevUpgrade)
+#include "tst_devupgrade.moc"

@@ -705,12 +705,77 @@ static inline void ud_load_entries(const int16_t *psU, const int16_t *psV, int i
     *pv = _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, _MM_SHUFFLE(2, 3, 0, 1)), _MM_SHUFFLE(2, 3, 0, 1));
 }
 
+/* Copies eight samples of an output row from source positions (x, y) in 16-bit lanes: the inside ones from
+ * the source, the others black. Positions and pitches must fit 16-bit lanes. */
+static inline void ud_put8(const UDSourceSt *src, const UDOutRowSt *o, int32_t j, __m128i x, __m128i y, __m128i inside)
+{
+    const __m128i pitchPairs = _mm_set1_epi32((int32_t)(((uint32_t)src->usPitch << 16) | 1u));
+    const __m128i chromaPairs = _mm_set1_epi32((int32_t)(((uint32_t)(src->usPitch / 2) << 16) | 1u));
+    int32_t offsets[8] __attribute__((aligned(16)));
+    /* Offsets y * pitch + x from (x, y) word pairs; outside samples read offset 0 and are blackened. */
+    const __m128i xs = _mm_and_si128(x, inside), ys = _mm_and_si128(y, inside);
+    _mm_store_si128((__m128i *)offsets, _mm_madd_epi16(_mm_unpacklo_epi16(xs, ys), pitchPairs));
+    _mm_store_si128((__m128i *)(offsets + 4), _mm_madd_epi16(_mm_unpackhi_epi16(xs, ys), pitchPairs));
+    /* Gather eight bytes, blacken the outside ones with the lane mask, store them at once. */
+    uint64_t bytes = 0;
+    for (int l = 0; l < 8; ++l)
+        bytes |= (uint64_t)src->pucY[offsets[l]] << (8 * l);
+    const __m128i keep = _mm_packs_epi16(inside, inside);
+    uint64_t keep64;
+    _mm_storel_epi64((__m128i *)&keep64, keep);
+    bytes &= keep64;
+    memcpy(o->pucY + j, &bytes, 8);
+    if (o->pucU == NULL)
+        return;
+    const __m128i xc = _mm_srai_epi16(xs, 1), yc = _mm_srai_epi16(ys, 1);
+    _mm_store_si128((__m128i *)offsets, _mm_madd_epi16(_mm_unpacklo_epi16(xc, yc), chromaPairs));
+    _mm_store_si128((__m128i *)(offsets + 4), _mm_madd_epi16(_mm_unpackhi_epi16(xc, yc), chromaPairs));
+    uint32_t us = 0, vs = 0, keepC = 0;
+    for (int l = 0; l < 4; ++l) {
+        us |= (uint32_t)src->pucU[offsets[2 * l]] << (8 * l);
+        vs |= (uint32_t)src->pucV[offsets[2 * l]] << (8 * l);
+        keepC |= (uint32_t)((keep64 >> (16 * l)) & 0xFFu) << (8 * l);
+    }
+    us = (us & keepC) | (0x80808080u & ~keepC);
+    vs = (vs & keepC) | (0x80808080u & ~keepC);
+    memcpy(o->pucU + (j >> 1), &us, 4);
+    memcpy(o->pucV + (j >> 1), &vs, 4);
+}
+
+/* Coverage of eight samples: the mask cell (cellRow, cellCol) of every lane set in marked. A cell repeated
+ * from the previous sample is not marked again (marking twice would be harmless); unmarked samples count as
+ * cell -1, so a marked one after them is never taken for a repeat. *piLast carries the last lane's cell. */
+static inline void ud_mark8(uint8_t *pucMask, int32_t iSide, __m128i cellRow, __m128i cellCol, __m128i marked,
+                            uint8_t bit, int32_t *piLast)
+{
+    const __m128i sidePairs = _mm_set1_epi32((int32_t)(((uint32_t)iSide << 16) | 1u)), none = _mm_set1_epi32(-1);
+    const __m128i markLo = _mm_unpacklo_epi16(marked, marked), markHi = _mm_unpackhi_epi16(marked, marked);
+    const __m128i lo =
+        _mm_or_si128(_mm_madd_epi16(_mm_unpacklo_epi16(cellCol, cellRow), sidePairs), _mm_andnot_si128(markLo, none));
+    const __m128i hi =
+        _mm_or_si128(_mm_madd_epi16(_mm_unpackhi_epi16(cellCol, cellRow), sidePairs), _mm_andnot_si128(markHi, none));
+    const __m128i prevLo = _mm_or_si128(_mm_slli_si128(lo, 4), _mm_cvtsi32_si128(*piLast));
+    const __m128i prevHi = _mm_or_si128(_mm_slli_si128(hi, 4), _mm_srli_si128(lo, 12));
+    const __m128i newLo = _mm_andnot_si128(_mm_cmpeq_epi32(lo, prevLo), markLo);
+    const __m128i newHi = _mm_andnot_si128(_mm_cmpeq_epi32(hi, prevHi), markHi);
+    int marks = _mm_movemask_ps(_mm_castsi128_ps(newLo)) | (_mm_movemask_ps(_mm_castsi128_ps(newHi)) << 4);
+    if (marks != 0) {
+        int32_t cells[8] __attribute__((aligned(16)));
+        _mm_store_si128((__m128i *)cells, lo);
+        _mm_store_si128((__m128i *)(cells + 4), hi);
+        while (marks != 0) {
+            pucMask[cells[__builtin_ctz((unsigned)marks)]] |= bit;
+            marks &= marks - 1;
+        }
+    }
+    *piLast = _mm_cvtsi128_si32(_mm_srli_si128(hi, 12));
+}
+
 /* A moving PTZ window, eight samples a step: positions, offsets, coverage cells and the inside test in SSE2,
  * the copies one by one. Positions and pitches must fit 16-bit lanes (the caller checks). */
 static void ud_direct_ptz_sse2(const UDComposeJobSt *job, const UDJobViewSt *v, int32_t a, int32_t b, uint8_t *pucMask)
 {
     const UDSourceSt *src = &job->stSource;
-    const uint8_t *const sy = src->pucY, *const su = src->pucU, *const sv = src->pucV;
     const int16_t *const mapU = v->psU, *const mapV = v->psV;
     const int32_t w = v->stPlace.iWidth, h = v->stPlace.iHeight, R = job->iRadius, n = job->iMaskSide;
     const int rotate = job->iRotate;
@@ -718,11 +783,6 @@ static void ud_direct_ptz_sse2(const UDComposeJobSt *job, const UDJobViewSt *v, 
     const __m128i cx = _mm_set1_epi16((int16_t)job->pstHandle->iCentreX), cy = _mm_set1_epi16((int16_t)R);
     const __m128i columns = _mm_set1_epi16((int16_t)src->usWidth), rows = _mm_set1_epi16((int16_t)src->usHeight);
     const __m128i minus1 = _mm_set1_epi16(-1), side = _mm_set1_epi16((int16_t)n);
-    const __m128i pitchPairs = _mm_set1_epi32((int32_t)(((uint32_t)src->usPitch << 16) | 1u));
-    const __m128i sidePairs = _mm_set1_epi32((int32_t)(((uint32_t)n << 16) | 1u));
-    const __m128i chromaPairs = _mm_set1_epi32((int32_t)(((uint32_t)(src->usPitch / 2) << 16) | 1u));
-    int32_t offsets[8] __attribute__((aligned(16))), chroma[8] __attribute__((aligned(16)));
-    int32_t cells[8] __attribute__((aligned(16)));
     for (int32_t i = a; i < b; ++i) {
         const ptrdiff_t k0 = rotate ? (ptrdiff_t)w * h - 1 - (ptrdiff_t)i * w : (ptrdiff_t)i * w;
         const UDOutRowSt o = ud_out_row(job, v, i);
@@ -734,57 +794,14 @@ static void ud_direct_ptz_sse2(const UDComposeJobSt *job, const UDJobViewSt *v, 
             const __m128i x = _mm_add_epi16(cx, u), y = _mm_sub_epi16(cy, vv);
             const __m128i inside = _mm_and_si128(_mm_and_si128(_mm_cmpgt_epi16(x, minus1), _mm_cmplt_epi16(x, columns)),
                                                  _mm_and_si128(_mm_cmpgt_epi16(y, minus1), _mm_cmplt_epi16(y, rows)));
-            /* Offsets y * pitch + x from (x, y) word pairs; outside samples read offset 0 and are blackened. */
-            const __m128i xs = _mm_and_si128(x, inside), ys = _mm_and_si128(y, inside);
-            _mm_store_si128((__m128i *)offsets, _mm_madd_epi16(_mm_unpacklo_epi16(xs, ys), pitchPairs));
-            _mm_store_si128((__m128i *)(offsets + 4), _mm_madd_epi16(_mm_unpackhi_epi16(xs, ys), pitchPairs));
-            /* Gather eight bytes, blacken the outside ones with the lane mask, store them at once. */
-            uint64_t bytes = 0;
-            for (int l = 0; l < 8; ++l)
-                bytes |= (uint64_t)sy[offsets[l]] << (8 * l);
-            const __m128i keep = _mm_packs_epi16(inside, inside);
-            uint64_t keep64;
-            _mm_storel_epi64((__m128i *)&keep64, keep);
-            bytes &= keep64;
-            memcpy(o.pucY + j, &bytes, 8);
-            if (o.pucU != NULL) {
-                const __m128i xc = _mm_srai_epi16(xs, 1), yc = _mm_srai_epi16(ys, 1);
-                _mm_store_si128((__m128i *)chroma, _mm_madd_epi16(_mm_unpacklo_epi16(xc, yc), chromaPairs));
-                _mm_store_si128((__m128i *)(chroma + 4), _mm_madd_epi16(_mm_unpackhi_epi16(xc, yc), chromaPairs));
-                uint32_t us = 0, vs = 0, keepC = 0;
-                for (int l = 0; l < 4; ++l) {
-                    us |= (uint32_t)su[chroma[2 * l]] << (8 * l);
-                    vs |= (uint32_t)sv[chroma[2 * l]] << (8 * l);
-                    keepC |= (uint32_t)((keep64 >> (16 * l)) & 0xFFu) << (8 * l);
-                }
-                us = (us & keepC) | (0x80808080u & ~keepC);
-                vs = (vs & keepC) | (0x80808080u & ~keepC);
-                memcpy(o.pucU + (j >> 1), &us, 4);
-                memcpy(o.pucV + (j >> 1), &vs, 4);
-            }
-            /* Coverage: the 4 x 4 cell of every sample; a cell repeated from the previous sample is not marked
-             * again (marking twice would be harmless). */
+            ud_put8(src, &o, j, x, y, inside);
+            /* Coverage: the 4 x 4 cell of every sample. */
             const __m128i cellRow = _mm_srai_epi16(_mm_sub_epi16(cy, vv), 2);
             const __m128i cellCol = _mm_srai_epi16(_mm_add_epi16(u, cy), 2);
             const __m128i inMask =
                 _mm_and_si128(_mm_and_si128(_mm_cmpgt_epi16(cellRow, minus1), _mm_cmplt_epi16(cellRow, side)),
                               _mm_and_si128(_mm_cmpgt_epi16(cellCol, minus1), _mm_cmplt_epi16(cellCol, side)));
-            const __m128i lo = _mm_madd_epi16(_mm_unpacklo_epi16(cellCol, cellRow), sidePairs);
-            const __m128i hi = _mm_madd_epi16(_mm_unpackhi_epi16(cellCol, cellRow), sidePairs);
-            const __m128i prevLo = _mm_or_si128(_mm_slli_si128(lo, 4), _mm_cvtsi32_si128(last));
-            const __m128i prevHi = _mm_or_si128(_mm_slli_si128(hi, 4), _mm_srli_si128(lo, 12));
-            const __m128i newLo = _mm_andnot_si128(_mm_cmpeq_epi32(lo, prevLo), _mm_unpacklo_epi16(inMask, inMask));
-            const __m128i newHi = _mm_andnot_si128(_mm_cmpeq_epi32(hi, prevHi), _mm_unpackhi_epi16(inMask, inMask));
-            int marks = _mm_movemask_ps(_mm_castsi128_ps(newLo)) | (_mm_movemask_ps(_mm_castsi128_ps(newHi)) << 4);
-            if (marks != 0) {
-                _mm_store_si128((__m128i *)cells, lo);
-                _mm_store_si128((__m128i *)(cells + 4), hi);
-                while (marks != 0) {
-                    pucMask[cells[__builtin_ctz((unsigned)marks)]] |= bit;
-                    marks &= marks - 1;
-                }
-            }
-            last = _mm_cvtsi128_si32(_mm_srli_si128(hi, 12));
+            ud_mark8(pucMask, n, cellRow, cellCol, inMask, bit, &last);
         }
     }
 }
@@ -836,7 +853,6 @@ static void ud_direct_wall_sse2(const UDComposeJobSt *job, const UDJobViewSt *v,
 {
     const UDWallBandSt *wb = &v->stWall;
     const UDSourceSt *src = &job->stSource;
-    const uint8_t *const sy = src->pucY, *const su = src->pucU, *const sv = src->pucV;
     const int16_t *const mapCol = wb->psMapCol, *const mapRow = wb->psMapRow;
     const int16_t *const wallX = wb->psWallX, *const wallY = wb->psWallY;
     const int32_t w = v->stPlace.iWidth, n = job->iMaskSide;
@@ -847,11 +863,7 @@ static void ud_direct_wall_sse2(const UDComposeJobSt *job, const UDJobViewSt *v,
     const __m128i columns = _mm_set1_epi16((int16_t)src->usWidth), rows = _mm_set1_epi16((int16_t)src->usHeight);
     const __m128i minus1 = _mm_set1_epi16(-1), side = _mm_set1_epi16((int16_t)n);
     const __m128i entryPairs = _mm_set1_epi32((int32_t)(((uint32_t)wb->usMapWidth << 16) | 1u));
-    const __m128i pitchPairs = _mm_set1_epi32((int32_t)(((uint32_t)src->usPitch << 16) | 1u));
-    const __m128i sidePairs = _mm_set1_epi32((int32_t)(((uint32_t)n << 16) | 1u));
-    const __m128i chromaPairs = _mm_set1_epi32((int32_t)(((uint32_t)(src->usPitch / 2) << 16) | 1u));
-    int32_t entries[8] __attribute__((aligned(16))), offsets[8] __attribute__((aligned(16)));
-    int32_t chroma[8] __attribute__((aligned(16))), cells[8] __attribute__((aligned(16)));
+    int32_t entries[8] __attribute__((aligned(16)));
     int16_t xs16[8] __attribute__((aligned(16))), ys16[8] __attribute__((aligned(16)));
     for (int32_t i = a; i < b; ++i) {
         const size_t k0 = (size_t)i * (size_t)w;
@@ -881,56 +893,12 @@ static void ud_direct_wall_sse2(const UDComposeJobSt *job, const UDJobViewSt *v,
             const __m128i inside =
                 _mm_and_si128(ok, _mm_and_si128(_mm_and_si128(_mm_cmpgt_epi16(x, minus1), _mm_cmplt_epi16(x, columns)),
                                                 _mm_and_si128(_mm_cmpgt_epi16(y, minus1), _mm_cmplt_epi16(y, rows))));
-            const __m128i xs = _mm_and_si128(x, inside), ys = _mm_and_si128(y, inside);
-            _mm_store_si128((__m128i *)offsets, _mm_madd_epi16(_mm_unpacklo_epi16(xs, ys), pitchPairs));
-            _mm_store_si128((__m128i *)(offsets + 4), _mm_madd_epi16(_mm_unpackhi_epi16(xs, ys), pitchPairs));
-            uint64_t bytes = 0;
-            for (int l = 0; l < 8; ++l)
-                bytes |= (uint64_t)sy[offsets[l]] << (8 * l);
-            const __m128i keep = _mm_packs_epi16(inside, inside);
-            uint64_t keep64;
-            _mm_storel_epi64((__m128i *)&keep64, keep);
-            bytes &= keep64;
-            memcpy(o.pucY + j, &bytes, 8);
-            if (o.pucU != NULL) {
-                const __m128i xc = _mm_srai_epi16(xs, 1), yc = _mm_srai_epi16(ys, 1);
-                _mm_store_si128((__m128i *)chroma, _mm_madd_epi16(_mm_unpacklo_epi16(xc, yc), chromaPairs));
-                _mm_store_si128((__m128i *)(chroma + 4), _mm_madd_epi16(_mm_unpackhi_epi16(xc, yc), chromaPairs));
-                uint32_t us = 0, vs = 0, keepC = 0;
-                for (int l = 0; l < 4; ++l) {
-                    us |= (uint32_t)su[chroma[2 * l]] << (8 * l);
-                    vs |= (uint32_t)sv[chroma[2 * l]] << (8 * l);
-                    keepC |= (uint32_t)((keep64 >> (16 * l)) & 0xFFu) << (8 * l);
-                }
-                us = (us & keepC) | (0x80808080u & ~keepC);
-                vs = (vs & keepC) | (0x80808080u & ~keepC);
-                memcpy(o.pucU + (j >> 1), &us, 4);
-                memcpy(o.pucV + (j >> 1), &vs, 4);
-            }
-            /* Coverage of every valid sample's wall-table cell, as in ud_direct_ptz_sse2. */
+            ud_put8(src, &o, j, x, y, inside);
+            /* Coverage of every valid sample's wall-table cell. */
             const __m128i cellRow = _mm_srai_epi16(u, 2), cellCol = _mm_srai_epi16(t, 2);
             const __m128i inMask =
                 _mm_and_si128(ok, _mm_and_si128(_mm_cmplt_epi16(cellRow, side), _mm_cmplt_epi16(cellCol, side)));
-            /* Unmarked samples count as cell -1, so a marked one after them is never taken for a repeat. */
-            const __m128i markLo = _mm_unpacklo_epi16(inMask, inMask), markHi = _mm_unpackhi_epi16(inMask, inMask);
-            const __m128i lo = _mm_or_si128(_mm_madd_epi16(_mm_unpacklo_epi16(cellCol, cellRow), sidePairs),
-                                            _mm_andnot_si128(markLo, _mm_set1_epi32(-1)));
-            const __m128i hi = _mm_or_si128(_mm_madd_epi16(_mm_unpackhi_epi16(cellCol, cellRow), sidePairs),
-                                            _mm_andnot_si128(markHi, _mm_set1_epi32(-1)));
-            const __m128i prevLo = _mm_or_si128(_mm_slli_si128(lo, 4), _mm_cvtsi32_si128(last));
-            const __m128i prevHi = _mm_or_si128(_mm_slli_si128(hi, 4), _mm_srli_si128(lo, 12));
-            const __m128i newLo = _mm_andnot_si128(_mm_cmpeq_epi32(lo, prevLo), markLo);
-            const __m128i newHi = _mm_andnot_si128(_mm_cmpeq_epi32(hi, prevHi), markHi);
-            int marks = _mm_movemask_ps(_mm_castsi128_ps(newLo)) | (_mm_movemask_ps(_mm_castsi128_ps(newHi)) << 4);
-            if (marks != 0) {
-                _mm_store_si128((__m128i *)cells, lo);
-                _mm_store_si128((__m128i *)(cells + 4), hi);
-                while (marks != 0) {
-                    pucMask[cells[__builtin_ctz((unsigned)marks)]] |= bit;
-                    marks &= marks - 1;
-                }
-            }
-            last = _mm_cvtsi128_si32(_mm_srli_si128(hi, 12));
+            ud_mark8(pucMask, n, cellRow, cellCol, inMask, bit, &last);
         }
     }
 }

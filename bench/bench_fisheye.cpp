@@ -18,6 +18,8 @@
 #include <opencv2/core/utility.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include <sched.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -208,10 +210,19 @@ int main(int argc, char **argv)
     const std::string onlySize = argc > 3 ? argv[3] : "";
     cv::setNumThreads(kThreads);
     const double bandwidth = memoryBandwidth();
-    std::printf("threads: %d on both sides (libfovella's %d bands, cv::setNumThreads(%d)); cores: %u; "
+    // The cores this process may run on (taskset, a CI runner's limit), not the machine's: with fewer cores
+    // than threads OpenCV's pool shrinks to the cores while the library still runs its four bands.
+    cpu_set_t usable;
+    CPU_ZERO(&usable);
+    const int cores = sched_getaffinity(0, sizeof(usable), &usable) == 0
+                          ? CPU_COUNT(&usable)
+                          : static_cast<int>(std::thread::hardware_concurrency());
+    std::printf("threads: %d on both sides (libfovella's %d bands, cv::setNumThreads(%d)); cores: %d of %u; "
                 "memory bandwidth %.1f GB/s (read + write, %d threads)\n",
-                kThreads, kThreads, cv::getNumThreads(), std::thread::hardware_concurrency(), bandwidth / 1e9,
+                kThreads, kThreads, cv::getNumThreads(), cores, std::thread::hardware_concurrency(), bandwidth / 1e9,
                 kThreads);
+    if (cores < kThreads)
+        std::printf("note: fewer cores than threads; OpenCV may run fewer threads than it was given\n");
 
     static const Geometry geometries[] = {
         {"1920x1080", 1920, 1080, 540}, {"2592x1944", 2592, 1944, 950}, {"3000x3000", 3000, 3000, 1500}};

@@ -1069,6 +1069,37 @@
     </message>
 </context>
 <context>
+    <name>CCustomUgdTableModel</name>
+    <message>
+        <source>Update Error</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Waitting for upgrade</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Waitting for download</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Uploading:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Upgrading:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Upgrading channel%1:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Login failed (device restarting or incorrect username or password)</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>CDevDetailsDlg</name>
     <message>
         <source>Device Name: </source>
@@ -2269,6 +2300,69 @@
         <source>Login failed (device restarting or incorrect username or password)</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Device/Channel Name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>IP/Channel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Model</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Current Version</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Lowest Solution Version</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Highest Solution Version</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Target Version</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Operation</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Waitting for upgrade</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Waitting for download</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Uploading:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Upgrading:</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CSolutionDevTableView</name>
+    <message>
+        <source>ReDownload</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ReUpgrade</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>CTimeSelect</name>
@@ -2384,6 +2478,33 @@
     </message>
 </context>
 <context>
+    <name>CUgdWgtTableModel</name>
+    <message>
+        <source>Login failed (device restarting or incorrect username or password)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Channel%1 upgraded successfully.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Upgrading channel%1 failed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Upgrading channel%1...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Modification failed(invalid IP)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Not supported</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>CUpgradeCardWgt</name>
     <message>
         <source>Upgrade Center</source>
@@ -2395,6 +2516,25 @@
     </message>
     <message>
         <source>Custom Upgrade</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CUpgradeCaseTableModel</name>
+    <message>
+        <source>Model</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Upgradeable Device Count</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Lowest Solution Version</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Highest Solution Version</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

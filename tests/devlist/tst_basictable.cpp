@@ -3,7 +3,7 @@
 
 #include "devlist/basic_tableHeaderView.h"
 #include "devlist/basic_tableModel.h"
-#include "devlist/basic_tableView.h"
+#include "widgets/basic_tableView.h"
 #include "widgets/tablemodelfactory.h"
 
 #include <QMouseEvent>

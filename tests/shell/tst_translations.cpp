@@ -40,6 +40,13 @@ const QSet<QString> kUntranslated = {
     QStringLiteral("CMultiComboBox"), QStringLiteral("IPC"),           QStringLiteral("NVR"),
 };
 
+// Unit symbols and codec names, shown alike in every language.
+const QSet<QString> kSymbols = {QStringLiteral("MJPEG"), QStringLiteral("TB"), QStringLiteral("GB"),
+                                QStringLiteral("%1MB")};
+
+// Designer-style names of the apps page's parts that are never windows of their own.
+const QSet<QString> kFormNames = {QStringLiteral("CAllAppTab"), QStringLiteral("CAppDetailWgt")};
+
 } // namespace
 
 class TestTranslations : public QObject
@@ -90,7 +97,8 @@ void TestTranslations::userVisibleLiteralsGoThroughTranslation()
         while (matches.hasNext()) {
             const QRegularExpressionMatch match = matches.next();
             const QString literal = match.captured(1);
-            if (!looksLikeText(literal) || kUntranslated.contains(literal))
+            if (!looksLikeText(literal) || kUntranslated.contains(literal) || kSymbols.contains(literal) ||
+                kFormNames.contains(literal))
                 continue;
             const int line = text.leftRef(match.capturedStart()).count(QLatin1Char('\n')) + 1;
             misses << QStringLiteral("%1:%2: \"%3\"")

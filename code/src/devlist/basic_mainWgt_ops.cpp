@@ -11,8 +11,8 @@
 #include "devlist/basic_mdfPswdWgt.h"
 #include "devlist/basic_pswdDlg.h"
 #include "devlist/basic_tableModel.h"
-#include "devlist/basic_tableView.h"
 #include "nvr/nvr_livePreviewDlg.h"
+#include "widgets/basic_tableView.h"
 #include "widgets/hoverimgbtn.h"
 #include "widgets/msgdlg.h"
 #include "widgets/waitingdlg.h"
@@ -423,6 +423,14 @@ void CBasicMainWgt::slotCapResult(CUIDeviceBean &bean)
     if (bean.m_lpUserID) {
         CUIDeviceBean copy = bean;
         emit sigLogout(copy);
+        // The capacity login wrote the handle into the map; once logged out, no copy may hand it out.
+        bean.m_lpUserID = nullptr;
+        QWriteLocker locker(&m_oDevMapLock);
+        for (QMap<qint64, CUIDeviceBean> *map : {&m_oDevMap, &m_oDefaultProDevMap}) {
+            auto it = map->find(bean.m_lDevId);
+            if (it != map->end() && it->m_lpUserID == copy.m_lpUserID)
+                it->m_lpUserID = nullptr;
+        }
     }
     slotFilter(m_oFilterCondition);
 }

@@ -11,7 +11,7 @@
 #include "devlist/basic_devInfoExport.h"
 #include "devlist/basic_tableHeaderView.h"
 #include "devlist/basic_tableModel.h"
-#include "devlist/basic_tableView.h"
+#include "widgets/basic_tableView.h"
 #include "widgets/commonpagewdt.h"
 #include "widgets/hoverimgbtn.h"
 #include "widgets/waitingdlg.h"

@@ -1,8 +1,10 @@
 #include "shell/vx_startup.h"
 
+#include "capacity/cap_chanBean.h"
 #include "device/dev_batchEditNetAddrBean.h"
 #include "device/dev_deviceBean.h"
 #include "orvexsdk.h"
+#include "solution/ugd_solutionTypes.h"
 #include "upgrade/ugd_upgParamCfg.h"
 #include "widgets/vxtablemodel.h"
 
@@ -46,6 +48,9 @@ const char *const kMetaTypeNames[] = {
     "QList <CBatchEditNetAddrBean>&",
     "QMap<QStringList, QList<CUIDeviceBean>>&",
     "CUpgParamCfg",
+    "QList <stDevCapacityInfo>&",
+    "stDevCapacityInfo &",
+    "CUgdCaseDetailInfo &",
 };
 
 } // namespace
@@ -85,6 +90,9 @@ void registerStartupMetaTypes()
     qRegisterMetaType<QList<CBatchEditNetAddrBean>>(kMetaTypeNames[10]);
     qRegisterMetaType<QMap<QStringList, QList<CUIDeviceBean>>>(kMetaTypeNames[11]);
     qRegisterMetaType<CUpgParamCfg>(kMetaTypeNames[12]);
+    qRegisterMetaType<QList<stDevCapacityInfo>>(kMetaTypeNames[13]);
+    qRegisterMetaType<stDevCapacityInfo>(kMetaTypeNames[14]);
+    qRegisterMetaType<CUgdCaseDetailInfo>(kMetaTypeNames[15]);
 }
 
 QStringList startupMetaTypeNames()

@@ -16,6 +16,7 @@
 
 class CBatchEditNetAddrBean;
 class CProjectBean;
+class CUIChanBean;
 class CVXTableView;
 class QProgressBar;
 class QTableView;
@@ -43,9 +44,11 @@ public:
     CVXNoFocusDelegate(QTableView *view, int kind, QObject *parent = nullptr);
     // Special cells on. The page's row list is only a marker of the table family; it is left as it is.
     CVXNoFocusDelegate(QTableView *view, QList<CUIDeviceBean> *rows, int kind, QObject *parent = nullptr);
-    // Tables of other row types (address changes, projects): special cells on; the list is not used.
+    // Tables of other row types (address changes, projects, capacity channel groups): special cells on;
+    // the list is not used.
     CVXNoFocusDelegate(QTableView *view, QList<CBatchEditNetAddrBean> *rows, int kind, QObject *parent = nullptr);
     CVXNoFocusDelegate(QTableView *view, QList<CProjectBean> *rows, int kind, QObject *parent = nullptr);
+    CVXNoFocusDelegate(QTableView *view, QList<CUIChanBean> *rows, int kind, QObject *parent = nullptr);
     ~CVXNoFocusDelegate() override;
 
     void setCustomDraw(bool on) { m_bCustomDraw = on; }
@@ -53,6 +56,17 @@ public:
     int kind() const { return m_nKind; }
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+
+    // A progress status cell of the solution tables: its text role (VX_ROLE_TEXT) holds the upgrade
+    // status times 65536 plus the percent, and the channel it speaks of comes in VX_ROLE_CHANNEL.
+    struct ProgressCell
+    {
+        qint64 status = 0;
+        qint64 channel = 0;
+        int percent = 0;
+    };
+    static qint64 packProgress(qint64 status, int percent);
+    static ProgressCell progressCell(const QModelIndex &index);
 
     // Operation button geometry shared with the views' hit tests.
     static constexpr int kBtnSize = 24;

@@ -1,4 +1,4 @@
-#include "devlist/basic_tableView.h"
+#include "widgets/basic_tableView.h"
 
 #include "common/vx_customizedProduct.h"
 #include "widgets/vxtablemodel.h"

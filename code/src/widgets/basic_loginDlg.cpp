@@ -1,4 +1,4 @@
-#include "devlist/basic_loginDlg.h"
+#include "widgets/basic_loginDlg.h"
 
 #include "common/common_func.h"
 #include "common/vx_customizedProduct.h"

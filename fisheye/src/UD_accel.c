@@ -1,0 +1,1324 @@
+/*
+ * The handle's compositor, used by Work. It writes the same bytes and keeps the same bookkeeping as
+ * UD_fill_image, but per frame it only resamples:
+ *
+ * - Each view has a resampling plan: its rows cut into segments of up to UD_SEGMENT samples, each segment
+ *   either coded (the offset of its first source byte, then one byte per sample giving the step to the next
+ *   source position, at most 8 pixels each way), raw (the offset of every source byte, -1 for black) or
+ *   black. Chroma samples have plans of their own. A view's plan is rebuilt from its table only when that
+ *   table changed (a window moved, the panorama turned, the layout or orientation changed), so a frame that
+ *   changes nothing reads about one plan byte per output sample.
+ * - The bands are the four row bands of every view, run on the handle's worker threads in one dispatch; each
+ *   band walks its rows in tiles of UD_TILE_ROWS rows, so neighbouring samples find their source in cache.
+ * - Each band marks the coverage of the windows it resamples in a mask of its own; the shared mask is the
+ *   union of the four, formed over disjoint cells, so no byte is written by two threads.
+ * - Only output bytes outside the composed frame that an earlier frame wrote are cleared, and rows no view
+ *   covers are blackened when the layout changes.
+ */
+#include "UD_internal.h"
+
+#include <stdlib.h>
+#include <string.h>
+
+enum
+{
+    UD_SEGMENT = 64,   /* luma samples per segment; chroma segments hold half as many */
+    UD_TILE_ROWS = 16, /* rows of a band walked together */
+    UD_CODED = 0,
+    UD_RAW = 1,
+    UD_BLACK = 2,
+    UD_STEP_NONE = 0x88 /* the code of a step of (0, 0) */
+};
+
+/* Segments of one plane: kind, first offset, step codes and raw offsets, in fixed slots. */
+typedef struct UDPlanSt
+{
+    uint8_t *pucKind;
+    int32_t *piStart;
+    uint8_t *pucCodes; /* iSamples per segment */
+    int32_t *piRaw;    /* iSamples per segment */
+    int32_t iSamples;
+    int32_t aiStep[256]; /* offset of each step code: dx + dy * pitch */
+} UDPlanSt;
+
+/* Source positions of one view row, filled before the row's segments are coded. */
+typedef struct UDRowSt
+{
+    int32_t *piX;
+    int32_t *piY;
+    uint8_t *pucInside;
+} UDRowSt;
+
+/* One view of the frame being composed, with the geometry the kernels would use for it. */
+/* What a view's band does this frame. */
+enum
+{
+    UD_KEEP = 0,  /* resample through the plan */
+    UD_BUILD = 1, /* build the plan from the view's table, then resample through it */
+    UD_DIRECT = 2 /* the table moved this frame: resample straight from it and build the plan when it rests */
+};
+
+typedef struct UDJobViewSt
+{
+    UDLayoutViewSt stPlace;
+    int iAction;
+    int iWindow;        /* PTZ or wall window (mask bit) */
+    size_t szLuma;      /* first luma segment of the view */
+    size_t szChroma;    /* first chroma segment */
+    int32_t iSegments;  /* segments per row */
+    const int16_t *psU; /* PTZ and wall windows: their map slot */
+    const int16_t *psV;
+    UDOriginBandSt stOrigin;
+    UDWallBandSt stWall;
+    UDPanoFillBandSt stPano;
+    const int32_t *piCols;               /* panorama: stored table column of each view column */
+    const UDProjectionSt *pstProjection; /* a window whose map this frame's bands rebuild first */
+    tagDWRImageSt stDst;
+} UDJobViewSt;
+
+typedef struct UDComposeJobSt
+{
+    tagDwrUDParamSt *pstHandle;
+    struct UDAccel *pstAccel;
+    UDSourceSt stSource;
+    UDLayoutSt stLayout;
+    UDJobViewSt astView[DWR_MAX_WINDOWS];
+    int32_t iWindows; /* PTZ or wall windows of the layout */
+    int iWall;
+    int iRotate;
+    int iFullReset;      /* new layout or orientation: every plan and band mask starts again */
+    uint8_t ucDirtyBits; /* windows whose coverage is marked again */
+    int32_t iRadius;
+    int32_t iMaskSide;
+    int32_t iBlackTop; /* rows no view covers: [0, top) and [bottom, H) */
+    int32_t iBlackBottom;
+    uint8_t *pucOutY;
+    uint8_t *pucOutU;
+    uint8_t *pucOutV;
+} UDComposeJobSt;
+
+typedef struct UDComposeBandSt
+{
+    UDComposeJobSt *pstJob;
+    int32_t iBand;
+} UDComposeBandSt;
+
+struct UDAccel
+{
+    UDPool *pstPool;
+    UDPlanSt stLuma;
+    UDPlanSt stChroma;
+    UDRowSt astRow[DWR_BANDS];
+    int32_t *piPanoCols; /* stored table column per column of up to two panorama views */
+    int32_t iWidest;
+    int iKeyValid; /* the plans belong to uiKeyMode / iKeyRotate */
+    uint32_t uiKeyMode;
+    int iKeyRotate;
+    uint32_t uiPlanValid;  /* views (by id) whose plan matches their table */
+    int32_t iLastTurn;     /* deferred panorama turn of the previous frame */
+    uint32_t uiDirtySlots; /* window maps rebuilt since the previous frame */
+    /* Offset in the circle band of every entry of the stored 360-degree table (-1: outside the band), for
+     * resampling a turning panorama without building its plan. Built when first needed. */
+    int32_t *piPanoOffsets;
+    int iPanoOffsetsValid;
+    uint8_t *apucBandMask[DWR_BANDS];
+    int iMaskSynced; /* the shared mask is the union of the band masks */
+    int iMaskZero;   /* the shared mask is all zero */
+    size_t szUsedY;  /* output bytes an earlier frame may have written */
+    size_t szUsedUV;
+    UDPanCacheSt stPanCache;
+    /* Map rebuilds handed over by Work's map update, carried out by the bands that resample the windows. */
+    int iDeferring;
+    uint32_t uiPending;
+    UDProjectionSt astPending[8];
+    UDComposeJobSt stJob;
+};
+
+/* ---- Set-up ------------------------------------------------------------------------------------------------ */
+
+static int32_t ud_segments_per_row(int32_t iWidth)
+{
+    return (iWidth + UD_SEGMENT - 1) / UD_SEGMENT;
+}
+
+/* Largest segment counts of any layout, and the widest composed frame. */
+static void ud_plan_capacity(const tagDwrViewSizeSt *pstSizes, size_t *pszLuma, size_t *pszChroma, int32_t *piWidest)
+{
+    *pszLuma = *pszChroma = 0;
+    *piWidest = 0;
+    for (uint32_t mode = 1; mode <= 12; ++mode) {
+        UDLayoutSt l;
+        if (!ud_layout(mode, pstSizes, &l))
+            continue;
+        size_t luma = 0, chroma = 0;
+        for (int32_t id = 0; id < l.iCount; ++id) {
+            luma += (size_t)l.astView[id].iHeight * (size_t)ud_segments_per_row(l.astView[id].iWidth);
+            chroma += (size_t)(l.astView[id].iHeight / 2) * (size_t)ud_segments_per_row(l.astView[id].iWidth);
+        }
+        *pszLuma = luma > *pszLuma ? luma : *pszLuma;
+        *pszChroma = chroma > *pszChroma ? chroma : *pszChroma;
+        *piWidest = l.iWidth > *piWidest ? l.iWidth : *piWidest;
+    }
+}
+
+static int ud_plan_alloc(UDPlanSt *p, size_t szSegments, int32_t iSamples, int32_t iPitch)
+{
+    const size_t n = szSegments > 0 ? szSegments : 1;
+    p->iSamples = iSamples;
+    p->pucKind = malloc(n);
+    p->piStart = malloc(n * sizeof(int32_t));
+    p->pucCodes = malloc(n * (size_t)iSamples);
+    p->piRaw = malloc(n * (size_t)iSamples * sizeof(int32_t));
+    for (int32_t code = 0; code < 256; ++code)
+        p->aiStep[code] = ((code & 15) - 8) + ((code >> 4) - 8) * iPitch;
+    return p->pucKind && p->piStart && p->pucCodes && p->piRaw;
+}
+
+static void ud_plan_free(UDPlanSt *p)
+{
+    free(p->pucKind);
+    free(p->piStart);
+    free(p->pucCodes);
+    free(p->piRaw);
+}
+
+int32_t ud_accel_create(tagDwrUDParamSt *h)
+{
+    struct UDAccel *a = calloc(1, sizeof(*a));
+    if (a == NULL)
+        return DWR_STATUS_NO_MEMORY;
+    h->pstAccel = a;
+    size_t luma, chroma;
+    ud_plan_capacity(h->pstSizes, &luma, &chroma, &a->iWidest);
+    const int32_t widest = a->iWidest > 0 ? a->iWidest : 1;
+    const size_t cells = (size_t)UD_maskSide((int32_t)h->uiRadius) * (size_t)UD_maskSide((int32_t)h->uiRadius);
+    int ok = ud_plan_alloc(&a->stLuma, luma, UD_SEGMENT, (int32_t)h->uiPitch) &&
+             ud_plan_alloc(&a->stChroma, chroma, UD_SEGMENT / 2, (int32_t)(h->uiPitch / 2));
+    a->piPanoCols = malloc((size_t)(2 * widest) * sizeof(int32_t));
+    a->piPanoOffsets = malloc((size_t)h->pst360Work->usWidth * (size_t)h->pst360Work->usHeight * sizeof(int32_t));
+    ok = ok && a->piPanoCols && a->piPanoOffsets;
+    size_t window = 0;
+    for (uint32_t mode = 2; mode <= 8; ++mode) {
+        int32_t w = 0, hh = 0;
+        ud_window_size(h->pstSizes, mode, &w, &hh);
+        window = (size_t)w * (size_t)hh > window ? (size_t)w * (size_t)hh : window;
+    }
+    a->stPanCache.pfP = malloc((window > 0 ? window : 1) * sizeof(float));
+    a->stPanCache.pfQ = malloc((window > 0 ? window : 1) * sizeof(float));
+    ok = ok && a->stPanCache.pfP && a->stPanCache.pfQ;
+    for (int t = 0; t < DWR_BANDS; ++t) {
+        a->apucBandMask[t] = calloc(cells > 0 ? cells : 1, 1);
+        a->astRow[t].piX = malloc((size_t)widest * sizeof(int32_t));
+        a->astRow[t].piY = malloc((size_t)widest * sizeof(int32_t));
+        a->astRow[t].pucInside = malloc((size_t)widest);
+        ok = ok && a->apucBandMask[t] && a->astRow[t].piX && a->astRow[t].piY && a->astRow[t].pucInside;
+    }
+    if (!ok || ud_pool_create(&a->pstPool) != DWR_STATUS_OK) {
+        ud_accel_destroy(h);
+        return DWR_STATUS_NO_MEMORY;
+    }
+    ud_accel_invalidate(h);
+    /* Init leaves the output cleared. */
+    a->szUsedY = 0;
+    a->szUsedUV = 0;
+    return DWR_STATUS_OK;
+}
+
+void ud_accel_destroy(tagDwrUDParamSt *h)
+{
+    struct UDAccel *a = h->pstAccel;
+    if (a == NULL)
+        return;
+    ud_pool_destroy(a->pstPool);
+    ud_plan_free(&a->stLuma);
+    ud_plan_free(&a->stChroma);
+    free(a->piPanoCols);
+    free(a->piPanoOffsets);
+    free(a->stPanCache.pfP);
+    free(a->stPanCache.pfQ);
+    for (int t = 0; t < DWR_BANDS; ++t) {
+        free(a->apucBandMask[t]);
+        free(a->astRow[t].piX);
+        free(a->astRow[t].piY);
+        free(a->astRow[t].pucInside);
+    }
+    free(a);
+    h->pstAccel = NULL;
+}
+
+void ud_accel_deferring(tagDwrUDParamSt *h, int iOn)
+{
+    if (h->pstAccel)
+        h->pstAccel->iDeferring = iOn;
+}
+
+int ud_accel_defer(tagDwrUDParamSt *h, int32_t iSlot, const UDProjectionSt *p)
+{
+    struct UDAccel *a = h->pstAccel;
+    if (a == NULL || !a->iDeferring || iSlot < 0 || iSlot >= 8)
+        return 0;
+    a->astPending[iSlot] = *p;
+    a->uiPending |= 1u << iSlot;
+    return 1;
+}
+
+void ud_accel_settle(tagDwrUDParamSt *h)
+{
+    struct UDAccel *a = h->pstAccel;
+    if (a == NULL)
+        return;
+    for (int32_t k = 0; k < 8; ++k)
+        if ((a->uiPending >> k) & 1u)
+            ud_projection_run(a->pstPool, &a->astPending[k]);
+    a->uiPending = 0;
+}
+
+UDPanCacheSt *ud_accel_pan_cache(const tagDwrUDParamSt *h)
+{
+    return h->pstAccel ? &h->pstAccel->stPanCache : NULL;
+}
+
+UDPool *ud_accel_pool(const tagDwrUDParamSt *h)
+{
+    return h->pstAccel ? h->pstAccel->pstPool : NULL;
+}
+
+void ud_accel_window_changed(tagDwrUDParamSt *h, int32_t iSlot)
+{
+    if (h->pstAccel && iSlot >= 0 && iSlot < 8)
+        h->pstAccel->uiDirtySlots |= 1u << iSlot;
+}
+
+void ud_accel_invalidate(tagDwrUDParamSt *h)
+{
+    struct UDAccel *a = h->pstAccel;
+    if (a == NULL)
+        return;
+    a->iKeyValid = 0;
+    a->uiPlanValid = 0;
+    a->iPanoOffsetsValid = 0;
+    a->iMaskSynced = 0;
+    a->iMaskZero = 0;
+    a->szUsedY = DWR_OUTPUT_Y_BYTES;
+    a->szUsedUV = DWR_OUTPUT_UV_BYTES;
+}
+
+/* ---- Plans ------------------------------------------------------------------------------------------------ */
+
+/* Codes one segment of n samples from their source positions (stride: every stride-th entry of the row). */
+static void ud_code_segment(const UDPlanSt *p, size_t szSegment, const UDRowSt *row, int32_t iFirst, int32_t n,
+                            int32_t iStride, int32_t iShift, int32_t iPitch)
+{
+    int any = 0, all = 1;
+    for (int32_t s = 0; s < n; ++s) {
+        const int inside = row->pucInside[iFirst + s * iStride];
+        any |= inside;
+        all &= inside;
+    }
+    if (!any) {
+        p->pucKind[szSegment] = UD_BLACK;
+        return;
+    }
+    uint8_t *codes = p->pucCodes + szSegment * (size_t)p->iSamples;
+    int near = all;
+    int32_t px = row->piX[iFirst] >> iShift, py = row->piY[iFirst] >> iShift;
+    codes[0] = UD_STEP_NONE;
+    for (int32_t s = 1; s < n && near; ++s) {
+        const int32_t x = row->piX[iFirst + s * iStride] >> iShift, y = row->piY[iFirst + s * iStride] >> iShift;
+        const uint32_t dx = (uint32_t)(x - px + 8), dy = (uint32_t)(y - py + 8);
+        near = dx < 16 && dy < 16;
+        codes[s] = (uint8_t)(dx | (dy << 4));
+        px = x;
+        py = y;
+    }
+    if (near) {
+        p->pucKind[szSegment] = UD_CODED;
+        p->piStart[szSegment] = (row->piY[iFirst] >> iShift) * iPitch + (row->piX[iFirst] >> iShift);
+        return;
+    }
+    p->pucKind[szSegment] = UD_RAW;
+    int32_t *raw = p->piRaw + szSegment * (size_t)p->iSamples;
+    for (int32_t s = 0; s < n; ++s) {
+        const int32_t e = iFirst + s * iStride;
+        raw[s] = row->pucInside[e] ? (row->piY[e] >> iShift) * iPitch + (row->piX[e] >> iShift) : -1;
+    }
+}
+
+/* Source position of sample j of a view row, for the segment coder; PTZ and wall windows also mark the
+ * coverage of the sample on the way (marking twice is harmless). */
+typedef void (*UDPositionFn)(void *pvContext, int32_t j, int32_t *px, int32_t *py);
+
+/* Codes segment s of view row i from the positions the function gives: the common case (every sample inside
+ * the source, every step short) is coded in one pass; any other segment is coded again from positions kept in
+ * the row. Inlined with each position function, so the pass keeps its state in registers. */
+static inline __attribute__((always_inline)) void ud_code_segment_of(const UDComposeJobSt *job, const UDJobViewSt *v,
+                                                                     const UDRowSt *row, int32_t i, int32_t s,
+                                                                     int32_t iColumns, UDPositionFn position,
+                                                                     void *pvContext)
+{
+    const struct UDAccel *acc = job->pstAccel;
+    const int32_t w = v->stPlace.iWidth, pitch = job->stSource.usPitch, rows = job->stSource.usHeight;
+    const int32_t first = s * UD_SEGMENT, count = (w - first) < UD_SEGMENT ? (w - first) : UD_SEGMENT;
+    const size_t segL = v->szLuma + (size_t)i * (size_t)v->iSegments + (size_t)s;
+    const size_t segC = v->szChroma + (size_t)(i / 2) * (size_t)v->iSegments + (size_t)s;
+    const int chroma = (i & 1) == 0;
+    uint8_t *codes = acc->stLuma.pucCodes + segL * UD_SEGMENT;
+    /* Odd rows have no chroma samples: their chroma codes go nowhere. */
+    uint8_t unused[UD_SEGMENT / 2];
+    uint8_t *codesC = chroma ? acc->stChroma.pucCodes + segC * (UD_SEGMENT / 2) : unused;
+    int32_t x0, y0;
+    position(pvContext, first, &x0, &y0);
+    int32_t px = x0, py = y0, qx = x0 >> 1, qy = y0 >> 1;
+    uint32_t all = 1, near = 1, nearC = 1;
+    /* Samples in pairs: the even one also gives the chroma sample. Segments hold an even count. */
+    for (int32_t j = 0; j < count; j += 2) {
+        int32_t x, y, x1, y1;
+        position(pvContext, first + j, &x, &y);
+        position(pvContext, first + j + 1, &x1, &y1);
+        all &= ((uint32_t)x < (uint32_t)iColumns) & ((uint32_t)y < (uint32_t)rows) &
+               ((uint32_t)x1 < (uint32_t)iColumns) & ((uint32_t)y1 < (uint32_t)rows);
+        const uint32_t dx = (uint32_t)(x - px + 8), dy = (uint32_t)(y - py + 8);
+        const uint32_t dx1 = (uint32_t)(x1 - x + 8), dy1 = (uint32_t)(y1 - y + 8);
+        near &= (dx | dy | dx1 | dy1) < 16;
+        codes[j] = (uint8_t)(dx | (dy << 4));
+        codes[j + 1] = (uint8_t)(dx1 | (dy1 << 4));
+        px = x1;
+        py = y1;
+        const uint32_t cdx = (uint32_t)((x >> 1) - qx + 8), cdy = (uint32_t)((y >> 1) - qy + 8);
+        nearC &= (cdx | cdy) < 16;
+        codesC[j >> 1] = (uint8_t)(cdx | (cdy << 4));
+        qx = x >> 1;
+        qy = y >> 1;
+    }
+    if (all && near) {
+        acc->stLuma.pucKind[segL] = UD_CODED;
+        acc->stLuma.piStart[segL] = y0 * pitch + x0;
+    }
+    if (chroma && all && nearC) {
+        acc->stChroma.pucKind[segC] = UD_CODED;
+        acc->stChroma.piStart[segC] = (y0 >> 1) * (pitch / 2) + (x0 >> 1);
+    }
+    if (all && near && (!chroma || nearC))
+        return;
+    UDRowSt *keep = (UDRowSt *)row;
+    for (int32_t j = first; j < first + count; ++j) {
+        int32_t x, y;
+        position(pvContext, j, &x, &y);
+        keep->piX[j] = x;
+        keep->piY[j] = y;
+        keep->pucInside[j] = (uint32_t)x < (uint32_t)iColumns && (uint32_t)y < (uint32_t)rows;
+    }
+    if (!(all && near))
+        ud_code_segment(&acc->stLuma, segL, row, first, count, 1, 0, pitch);
+    if (chroma && !(all && nearC))
+        ud_code_segment(&acc->stChroma, segC, row, first, count / 2, 2, 1, pitch / 2);
+}
+
+/* Marks a coverage cell, skipping the repeats that neighbouring samples bring. */
+static inline void ud_mark_cell(uint8_t *pucMask, int32_t iSide, int32_t cellRow, int32_t cellCol, uint8_t bit,
+                                int32_t *piLast)
+{
+    if ((uint32_t)cellRow < (uint32_t)iSide && (uint32_t)cellCol < (uint32_t)iSide) {
+        const int32_t cell = cellRow * iSide + cellCol;
+        if (cell != *piLast)
+            pucMask[cell] |= bit;
+        *piLast = cell;
+    }
+}
+
+typedef struct UDPtzRowSt
+{
+    const int16_t *psU; /* entry of the row's first sample */
+    const int16_t *psV;
+    ptrdiff_t iStep; /* 1, or -1 when the window is turned */
+    int32_t iCentreX, iRadius, iSide;
+    uint8_t *pucMask;
+    uint8_t ucBit;
+    int32_t iLast;
+} UDPtzRowSt;
+
+static inline void ud_ptz_position(void *pv, int32_t j, int32_t *px, int32_t *py)
+{
+    UDPtzRowSt *c = pv;
+    const int32_t u = c->psU[c->iStep * j], v = c->psV[c->iStep * j];
+    *px = c->iCentreX + u;
+    *py = c->iRadius - v;
+    ud_mark_cell(c->pucMask, c->iSide, (c->iRadius - v) >> 2, (u + c->iRadius) >> 2, c->ucBit, &c->iLast);
+}
+
+static void ud_plan_ptz(const UDComposeJobSt *job, const UDJobViewSt *v, const UDRowSt *row, int32_t a, int32_t b,
+                        uint8_t *pucMask)
+{
+    const int32_t w = v->stPlace.iWidth, h = v->stPlace.iHeight;
+    UDPtzRowSt c = {NULL,
+                    NULL,
+                    job->iRotate ? -1 : 1,
+                    job->pstHandle->iCentreX,
+                    job->iRadius,
+                    job->iMaskSide,
+                    pucMask,
+                    (uint8_t)(1u << v->iWindow),
+                    -1};
+    for (int32_t i = a; i < b; ++i) {
+        const size_t k0 = job->iRotate ? (size_t)w * (size_t)h - 1 - (size_t)i * (size_t)w : (size_t)i * (size_t)w;
+        c.psU = v->psU + k0;
+        c.psV = v->psV + k0;
+        for (int32_t s = 0; s < v->iSegments; ++s)
+            ud_code_segment_of(job, v, row, i, s, job->stSource.usWidth, ud_ptz_position, &c);
+    }
+}
+
+typedef struct UDWallRowSt
+{
+    const UDWallBandSt *pstWall;
+    size_t szRow; /* entry of the row's first sample */
+    int32_t iSide;
+    uint8_t *pucMask;
+    uint8_t ucBit;
+    int32_t iLast;
+} UDWallRowSt;
+
+static inline void ud_wall_position(void *pv, int32_t j, int32_t *px, int32_t *py)
+{
+    UDWallRowSt *c = pv;
+    int32_t t, u;
+    *px = *py = -1;
+    if (ud_wall_source(c->pstWall, c->szRow + (size_t)j, px, py, &t, &u))
+        ud_mark_cell(c->pucMask, c->iSide, u >> 2, t >> 2, c->ucBit, &c->iLast);
+}
+
+static void ud_plan_wall(const UDComposeJobSt *job, const UDJobViewSt *v, const UDRowSt *row, int32_t a, int32_t b,
+                         uint8_t *pucMask)
+{
+    UDWallRowSt c = {&v->stWall, 0, job->iMaskSide, pucMask, (uint8_t)(1u << v->iWindow), -1};
+    for (int32_t i = a; i < b; ++i) {
+        c.szRow = (size_t)i * (size_t)v->stPlace.iWidth;
+        for (int32_t s = 0; s < v->iSegments; ++s)
+            ud_code_segment_of(job, v, row, i, s, job->stSource.usWidth, ud_wall_position, &c);
+    }
+}
+
+typedef struct UDPanoRowSt
+{
+    const int16_t *psU; /* the table row */
+    const int16_t *psV;
+    const int32_t *piCols;
+    int32_t iCentreX, iCentreY;
+} UDPanoRowSt;
+
+static inline void ud_pano_position(void *pv, int32_t j, int32_t *px, int32_t *py)
+{
+    const UDPanoRowSt *c = pv;
+    *px = c->iCentreX + c->psU[c->piCols[j]];
+    *py = c->iCentreY + c->psV[c->piCols[j]];
+}
+
+static void ud_plan_pano(const UDComposeJobSt *job, const UDJobViewSt *v, const UDRowSt *row, int32_t a, int32_t b)
+{
+    const UDPanoFillBandSt *pb = &v->stPano;
+    UDPanoRowSt c = {NULL, NULL, v->piCols, pb->iCentreX, pb->iCentreY};
+    for (int32_t i = a; i < b; ++i) {
+        c.psU = pb->psU + (size_t)ud_pano_row(pb, i) * pb->uiTablePitch;
+        c.psV = pb->psV + (size_t)ud_pano_row(pb, i) * pb->uiTablePitch;
+        for (int32_t s = 0; s < v->iSegments; ++s)
+            ud_code_segment_of(job, v, row, i, s, job->stSource.usWidth, ud_pano_position, &c);
+    }
+}
+
+typedef struct UDOriginRowSt
+{
+    const UDOriginBandSt *pstOrigin;
+    int32_t iRow;
+} UDOriginRowSt;
+
+static inline void ud_origin_position(void *pv, int32_t j, int32_t *px, int32_t *py)
+{
+    const UDOriginRowSt *c = pv;
+    *px = *py = -1;
+    ud_origin_source(c->pstOrigin, c->iRow, j, px, py);
+}
+
+static void ud_plan_origin(const UDComposeJobSt *job, const UDJobViewSt *v, const UDRowSt *row, int32_t a, int32_t b)
+{
+    UDOriginRowSt c = {&v->stOrigin, 0};
+    for (int32_t i = a; i < b; ++i) {
+        c.iRow = i;
+        /* The overview clamps to the pitch, so its positions are never black inside the circle. */
+        for (int32_t s = 0; s < v->iSegments; ++s)
+            ud_code_segment_of(job, v, row, i, s, job->stSource.usPitch, ud_origin_position, &c);
+    }
+}
+
+/* ---- Resampling ------------------------------------------------------------------------------------------------ */
+
+static inline void ud_decode(const UDPlanSt *p, size_t szSegment, int32_t n, const uint8_t *src, uint8_t *dst,
+                             uint8_t ucBlack)
+{
+    switch (p->pucKind[szSegment]) {
+    case UD_CODED: {
+        const uint8_t *codes = p->pucCodes + szSegment * (size_t)p->iSamples;
+        const int32_t *step = p->aiStep;
+        int32_t o = p->piStart[szSegment], s = 0;
+        for (; s + 4 <= n; s += 4) {
+            o += step[codes[s]];
+            dst[s] = src[o];
+            o += step[codes[s + 1]];
+            dst[s + 1] = src[o];
+            o += step[codes[s + 2]];
+            dst[s + 2] = src[o];
+            o += step[codes[s + 3]];
+            dst[s + 3] = src[o];
+        }
+        for (; s < n; ++s) {
+            o += step[codes[s]];
+            dst[s] = src[o];
+        }
+        break;
+    }
+    case UD_RAW: {
+        const int32_t *raw = p->piRaw + szSegment * (size_t)p->iSamples;
+        for (int32_t s = 0; s < n; ++s) {
+            const int32_t o = raw[s], black = o >> 31;
+            dst[s] = (uint8_t)((src[o & ~black] & ~black) | (ucBlack & black));
+        }
+        break;
+    }
+    default:
+        memset(dst, ucBlack, (size_t)n);
+        break;
+    }
+}
+
+/* Chroma: one plan for both planes. */
+static inline void ud_decode_chroma(const UDPlanSt *p, size_t szSegment, int32_t n, const uint8_t *su,
+                                    const uint8_t *sv, uint8_t *du, uint8_t *dv)
+{
+    switch (p->pucKind[szSegment]) {
+    case UD_CODED: {
+        const uint8_t *codes = p->pucCodes + szSegment * (size_t)p->iSamples;
+        const int32_t *step = p->aiStep;
+        int32_t o = p->piStart[szSegment], s = 0;
+        for (; s + 2 <= n; s += 2) {
+            o += step[codes[s]];
+            du[s] = su[o];
+            dv[s] = sv[o];
+            o += step[codes[s + 1]];
+            du[s + 1] = su[o];
+            dv[s + 1] = sv[o];
+        }
+        for (; s < n; ++s) {
+            o += step[codes[s]];
+            du[s] = su[o];
+            dv[s] = sv[o];
+        }
+        break;
+    }
+    case UD_RAW: {
+        const int32_t *raw = p->piRaw + szSegment * (size_t)p->iSamples;
+        for (int32_t s = 0; s < n; ++s) {
+            const int32_t o = raw[s], black = o >> 31, at = o & ~black;
+            du[s] = (uint8_t)((su[at] & ~black) | (128 & black));
+            dv[s] = (uint8_t)((sv[at] & ~black) | (128 & black));
+        }
+        break;
+    }
+    default:
+        memset(du, 128, (size_t)n);
+        memset(dv, 128, (size_t)n);
+        break;
+    }
+}
+
+/* Resamples view rows [a, b) through the view's plan, a tile of rows at a time. */
+static void ud_resample(const UDComposeJobSt *job, const UDJobViewSt *v, int32_t a, int32_t b)
+{
+    const struct UDAccel *acc = job->pstAccel;
+    const UDSourceSt *src = &job->stSource;
+    const int32_t W = job->stLayout.iWidth, w = v->stPlace.iWidth, x0 = v->stPlace.iX, y0 = v->stPlace.iY;
+    for (int32_t t0 = a; t0 < b; t0 += UD_TILE_ROWS) {
+        const int32_t t1 = t0 + UD_TILE_ROWS < b ? t0 + UD_TILE_ROWS : b;
+        for (int32_t s = 0; s < v->iSegments; ++s) {
+            const int32_t first = s * UD_SEGMENT, n = (w - first) < UD_SEGMENT ? (w - first) : UD_SEGMENT;
+            for (int32_t i = t0; i < t1; ++i) {
+                const size_t row = (size_t)(y0 + i) * (size_t)W + (size_t)(x0 + first);
+                ud_decode(&acc->stLuma, v->szLuma + (size_t)i * (size_t)v->iSegments + (size_t)s, n, src->pucY,
+                          job->pucOutY + row, 0);
+                if (i & 1)
+                    continue;
+                const size_t chroma = (size_t)((y0 + i) / 2) * (size_t)(W / 2) + (size_t)((x0 + first) / 2);
+                ud_decode_chroma(&acc->stChroma, v->szChroma + (size_t)(i / 2) * (size_t)v->iSegments + (size_t)s,
+                                 n / 2, src->pucU, src->pucV, job->pucOutU + chroma, job->pucOutV + chroma);
+            }
+        }
+    }
+}
+
+/* ---- Resampling straight from the tables ------------------------------------------------------------------ */
+
+/* Output rows of a view: luma row i and, on even rows, its chroma rows. */
+typedef struct UDOutRowSt
+{
+    uint8_t *pucY;
+    uint8_t *pucU; /* null on odd rows */
+    uint8_t *pucV;
+} UDOutRowSt;
+
+static inline UDOutRowSt ud_out_row(const UDComposeJobSt *job, const UDJobViewSt *v, int32_t i)
+{
+    const int32_t W = job->stLayout.iWidth, y = v->stPlace.iY + i, x = v->stPlace.iX;
+    UDOutRowSt o = {job->pucOutY + (size_t)y * (size_t)W + (size_t)x, NULL, NULL};
+    if ((i & 1) == 0) {
+        const size_t c = (size_t)(y / 2) * (size_t)(W / 2) + (size_t)(x / 2);
+        o.pucU = job->pucOutU + c;
+        o.pucV = job->pucOutV + c;
+    }
+    return o;
+}
+
+/* Copies sample j of an output row from source position (x, y), black outside the source. */
+static inline void ud_direct_put(const UDComposeJobSt *job, const UDOutRowSt *o, int32_t j, int32_t x, int32_t y,
+                                 int32_t iColumns)
+{
+    const UDSourceSt *s = &job->stSource;
+    const int inside = (uint32_t)x < (uint32_t)iColumns && (uint32_t)y < (uint32_t)s->usHeight;
+    o->pucY[j] = inside ? s->pucY[(size_t)y * s->usPitch + (size_t)x] : 0;
+    if (o->pucU != NULL && (j & 1) == 0) {
+        const size_t c = (size_t)(y >> 1) * (size_t)(s->usPitch / 2) + (size_t)(x >> 1);
+        o->pucU[j >> 1] = inside ? s->pucU[c] : 128;
+        o->pucV[j >> 1] = inside ? s->pucV[c] : 128;
+    }
+}
+
+/* Eight map entries of a PTZ window (backwards when the window is turned) as 16-bit lanes, first sample first. */
+static inline void ud_load_entries(const int16_t *psU, const int16_t *psV, int iRotate, __m128i *pu, __m128i *pv)
+{
+    if (!iRotate) {
+        *pu = _mm_loadu_si128((const __m128i *)psU);
+        *pv = _mm_loadu_si128((const __m128i *)psV);
+        return;
+    }
+    /* The eight entries end at the given one; reverse their order. */
+    __m128i u = _mm_loadu_si128((const __m128i *)(psU - 7)), v = _mm_loadu_si128((const __m128i *)(psV - 7));
+    u = _mm_shuffle_epi32(u, _MM_SHUFFLE(0, 1, 2, 3));
+    v = _mm_shuffle_epi32(v, _MM_SHUFFLE(0, 1, 2, 3));
+    *pu = _mm_shufflehi_epi16(_mm_shufflelo_epi16(u, _MM_SHUFFLE(2, 3, 0, 1)), _MM_SHUFFLE(2, 3, 0, 1));
+    *pv = _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, _MM_SHUFFLE(2, 3, 0, 1)), _MM_SHUFFLE(2, 3, 0, 1));
+}
+
+/* Copies eight samples of an output row from source positions (x, y) in 16-bit lanes: the inside ones from
+ * the source, the others black. Positions and pitches must fit 16-bit lanes. */
+static inline void ud_put8(const UDSourceSt *src, const UDOutRowSt *o, int32_t j, __m128i x, __m128i y, __m128i inside)
+{
+    const __m128i pitchPairs = _mm_set1_epi32((int32_t)(((uint32_t)src->usPitch << 16) | 1u));
+    const __m128i chromaPairs = _mm_set1_epi32((int32_t)(((uint32_t)(src->usPitch / 2) << 16) | 1u));
+    int32_t offsets[8] __attribute__((aligned(16)));
+    /* Offsets y * pitch + x from (x, y) word pairs; outside samples read offset 0 and are blackened. */
+    const __m128i xs = _mm_and_si128(x, inside), ys = _mm_and_si128(y, inside);
+    _mm_store_si128((__m128i *)offsets, _mm_madd_epi16(_mm_unpacklo_epi16(xs, ys), pitchPairs));
+    _mm_store_si128((__m128i *)(offsets + 4), _mm_madd_epi16(_mm_unpackhi_epi16(xs, ys), pitchPairs));
+    /* Gather eight bytes, blacken the outside ones with the lane mask, store them at once. */
+    uint64_t bytes = 0;
+    for (int l = 0; l < 8; ++l)
+        bytes |= (uint64_t)src->pucY[offsets[l]] << (8 * l);
+    const __m128i keep = _mm_packs_epi16(inside, inside);
+    uint64_t keep64;
+    _mm_storel_epi64((__m128i *)&keep64, keep);
+    bytes &= keep64;
+    memcpy(o->pucY + j, &bytes, 8);
+    if (o->pucU == NULL)
+        return;
+    const __m128i xc = _mm_srai_epi16(xs, 1), yc = _mm_srai_epi16(ys, 1);
+    _mm_store_si128((__m128i *)offsets, _mm_madd_epi16(_mm_unpacklo_epi16(xc, yc), chromaPairs));
+    _mm_store_si128((__m128i *)(offsets + 4), _mm_madd_epi16(_mm_unpackhi_epi16(xc, yc), chromaPairs));
+    uint32_t us = 0, vs = 0, keepC = 0;
+    for (int l = 0; l < 4; ++l) {
+        us |= (uint32_t)src->pucU[offsets[2 * l]] << (8 * l);
+        vs |= (uint32_t)src->pucV[offsets[2 * l]] << (8 * l);
+        keepC |= (uint32_t)((keep64 >> (16 * l)) & 0xFFu) << (8 * l);
+    }
+    us = (us & keepC) | (0x80808080u & ~keepC);
+    vs = (vs & keepC) | (0x80808080u & ~keepC);
+    memcpy(o->pucU + (j >> 1), &us, 4);
+    memcpy(o->pucV + (j >> 1), &vs, 4);
+}
+
+/* Coverage of eight samples: the mask cell (cellRow, cellCol) of every lane set in marked. A cell repeated
+ * from the previous sample is not marked again (marking twice would be harmless); unmarked samples count as
+ * cell -1, so a marked one after them is never taken for a repeat. *piLast carries the last lane's cell. */
+static inline void ud_mark8(uint8_t *pucMask, int32_t iSide, __m128i cellRow, __m128i cellCol, __m128i marked,
+                            uint8_t bit, int32_t *piLast)
+{
+    const __m128i sidePairs = _mm_set1_epi32((int32_t)(((uint32_t)iSide << 16) | 1u)), none = _mm_set1_epi32(-1);
+    const __m128i markLo = _mm_unpacklo_epi16(marked, marked), markHi = _mm_unpackhi_epi16(marked, marked);
+    const __m128i lo =
+        _mm_or_si128(_mm_madd_epi16(_mm_unpacklo_epi16(cellCol, cellRow), sidePairs), _mm_andnot_si128(markLo, none));
+    const __m128i hi =
+        _mm_or_si128(_mm_madd_epi16(_mm_unpackhi_epi16(cellCol, cellRow), sidePairs), _mm_andnot_si128(markHi, none));
+    const __m128i prevLo = _mm_or_si128(_mm_slli_si128(lo, 4), _mm_cvtsi32_si128(*piLast));
+    const __m128i prevHi = _mm_or_si128(_mm_slli_si128(hi, 4), _mm_srli_si128(lo, 12));
+    const __m128i newLo = _mm_andnot_si128(_mm_cmpeq_epi32(lo, prevLo), markLo);
+    const __m128i newHi = _mm_andnot_si128(_mm_cmpeq_epi32(hi, prevHi), markHi);
+    int marks = _mm_movemask_ps(_mm_castsi128_ps(newLo)) | (_mm_movemask_ps(_mm_castsi128_ps(newHi)) << 4);
+    if (marks != 0) {
+        int32_t cells[8] __attribute__((aligned(16)));
+        _mm_store_si128((__m128i *)cells, lo);
+        _mm_store_si128((__m128i *)(cells + 4), hi);
+        while (marks != 0) {
+            pucMask[cells[__builtin_ctz((unsigned)marks)]] |= bit;
+            marks &= marks - 1;
+        }
+    }
+    *piLast = _mm_cvtsi128_si32(_mm_srli_si128(hi, 12));
+}
+
+/* A moving PTZ window, eight samples a step: positions, offsets, coverage cells and the inside test in SSE2,
+ * the copies one by one. Positions and pitches must fit 16-bit lanes (the caller checks). */
+static void ud_direct_ptz_sse2(const UDComposeJobSt *job, const UDJobViewSt *v, int32_t a, int32_t b, uint8_t *pucMask)
+{
+    const UDSourceSt *src = &job->stSource;
+    const int16_t *const mapU = v->psU, *const mapV = v->psV;
+    const int32_t w = v->stPlace.iWidth, h = v->stPlace.iHeight, R = job->iRadius, n = job->iMaskSide;
+    const int rotate = job->iRotate;
+    const uint8_t bit = (uint8_t)(1u << v->iWindow);
+    const __m128i cx = _mm_set1_epi16((int16_t)job->pstHandle->iCentreX), cy = _mm_set1_epi16((int16_t)R);
+    const __m128i columns = _mm_set1_epi16((int16_t)src->usWidth), rows = _mm_set1_epi16((int16_t)src->usHeight);
+    const __m128i minus1 = _mm_set1_epi16(-1), side = _mm_set1_epi16((int16_t)n);
+    for (int32_t i = a; i < b; ++i) {
+        const ptrdiff_t k0 = rotate ? (ptrdiff_t)w * h - 1 - (ptrdiff_t)i * w : (ptrdiff_t)i * w;
+        const UDOutRowSt o = ud_out_row(job, v, i);
+        int32_t last = -1;
+        for (int32_t j = 0; j < w; j += 8) {
+            const ptrdiff_t k = rotate ? k0 - j : k0 + j;
+            __m128i u, vv;
+            ud_load_entries(mapU + k, mapV + k, rotate, &u, &vv);
+            const __m128i x = _mm_add_epi16(cx, u), y = _mm_sub_epi16(cy, vv);
+            const __m128i inside = _mm_and_si128(_mm_and_si128(_mm_cmpgt_epi16(x, minus1), _mm_cmplt_epi16(x, columns)),
+                                                 _mm_and_si128(_mm_cmpgt_epi16(y, minus1), _mm_cmplt_epi16(y, rows)));
+            ud_put8(src, &o, j, x, y, inside);
+            /* Coverage: the 4 x 4 cell of every sample. */
+            const __m128i cellRow = _mm_srai_epi16(_mm_sub_epi16(cy, vv), 2);
+            const __m128i cellCol = _mm_srai_epi16(_mm_add_epi16(u, cy), 2);
+            const __m128i inMask =
+                _mm_and_si128(_mm_and_si128(_mm_cmpgt_epi16(cellRow, minus1), _mm_cmplt_epi16(cellRow, side)),
+                              _mm_and_si128(_mm_cmpgt_epi16(cellCol, minus1), _mm_cmplt_epi16(cellCol, side)));
+            ud_mark8(pucMask, n, cellRow, cellCol, inMask, bit, &last);
+        }
+    }
+}
+
+static void ud_direct_ptz(const UDComposeJobSt *job, const UDJobViewSt *v, int32_t a, int32_t b, uint8_t *pucMask)
+{
+    const int32_t w = v->stPlace.iWidth, h = v->stPlace.iHeight;
+    const int32_t cx = job->pstHandle->iCentreX, R = job->iRadius;
+    /* Widths are multiples of 8; positions and pitches within 16-bit lanes take the eight-at-a-time path. */
+    if (w % 8 == 0 && cx + 2 * R < 32767 && job->stSource.usPitch < 32768 && job->stSource.usWidth < 32768) {
+        ud_direct_ptz_sse2(job, v, a, b, pucMask);
+        return;
+    }
+    UDPtzRowSt c = {NULL, NULL, job->iRotate ? -1 : 1, cx, R, job->iMaskSide, pucMask, (uint8_t)(1u << v->iWindow), -1};
+    for (int32_t i = a; i < b; ++i) {
+        const size_t k0 = job->iRotate ? (size_t)w * (size_t)h - 1 - (size_t)i * (size_t)w : (size_t)i * (size_t)w;
+        c.psU = v->psU + k0;
+        c.psV = v->psV + k0;
+        const UDOutRowSt o = ud_out_row(job, v, i);
+        for (int32_t j = 0; j < w; ++j) {
+            int32_t x, y;
+            ud_ptz_position(&c, j, &x, &y);
+            ud_direct_put(job, &o, j, x, y, job->stSource.usWidth);
+        }
+    }
+}
+
+/* Four signed 16-bit lanes (the low or high half) widened to 32 bits. */
+static inline __m128i ud_widen_lo(__m128i v)
+{
+    return _mm_srai_epi32(_mm_unpacklo_epi16(v, v), 16);
+}
+
+static inline __m128i ud_widen_hi(__m128i v)
+{
+    return _mm_srai_epi32(_mm_unpackhi_epi16(v, v), 16);
+}
+
+/* Lanes of four 32-bit values that lie in [0, limit). */
+static inline __m128i ud_within(__m128i v, __m128i limit)
+{
+    return _mm_and_si128(_mm_cmpgt_epi32(v, _mm_set1_epi32(-1)), _mm_cmplt_epi32(v, limit));
+}
+
+/* A moving wall window, eight samples a step like ud_direct_ptz_sse2: the window map's wall-table cell of
+ * each sample, its validity and coverage cell in SSE2, the wall-table and source reads one by one. Source
+ * positions, pitches and the wall table's sides must fit 16-bit lanes (the caller checks). */
+static void ud_direct_wall_sse2(const UDComposeJobSt *job, const UDJobViewSt *v, int32_t a, int32_t b, uint8_t *pucMask)
+{
+    const UDWallBandSt *wb = &v->stWall;
+    const UDSourceSt *src = &job->stSource;
+    const int16_t *const mapCol = wb->psMapCol, *const mapRow = wb->psMapRow;
+    const int16_t *const wallX = wb->psWallX, *const wallY = wb->psWallY;
+    const int32_t w = v->stPlace.iWidth, n = job->iMaskSide;
+    const uint8_t bit = (uint8_t)(1u << v->iWindow);
+    const __m128i radius = _mm_set1_epi32(wb->usRadius), radius08 = _mm_set1_epi32(wb->usRadius08);
+    const __m128i mapWidth = _mm_set1_epi32(wb->usMapWidth), mapHeight = _mm_set1_epi32(wb->usMapHeight);
+    const __m128i cx = _mm_set1_epi16((int16_t)wb->iCentreX), cy = _mm_set1_epi16((int16_t)wb->iCentreY);
+    const __m128i columns = _mm_set1_epi16((int16_t)src->usWidth), rows = _mm_set1_epi16((int16_t)src->usHeight);
+    const __m128i minus1 = _mm_set1_epi16(-1), side = _mm_set1_epi16((int16_t)n);
+    const __m128i entryPairs = _mm_set1_epi32((int32_t)(((uint32_t)wb->usMapWidth << 16) | 1u));
+    int32_t entries[8] __attribute__((aligned(16)));
+    int16_t xs16[8] __attribute__((aligned(16))), ys16[8] __attribute__((aligned(16)));
+    for (int32_t i = a; i < b; ++i) {
+        const size_t k0 = (size_t)i * (size_t)w;
+        const UDOutRowSt o = ud_out_row(job, v, i);
+        int32_t last = -1;
+        for (int32_t j = 0; j < w; j += 8) {
+            const __m128i col = _mm_loadu_si128((const __m128i *)(mapCol + k0 + (size_t)j));
+            const __m128i row = _mm_loadu_si128((const __m128i *)(mapRow + k0 + (size_t)j));
+            /* Wall-table cells in 32-bit lanes, as the scalar rule adds them. */
+            const __m128i tLo = _mm_add_epi32(ud_widen_lo(col), radius), tHi = _mm_add_epi32(ud_widen_hi(col), radius);
+            const __m128i uLo = _mm_add_epi32(ud_widen_lo(row), radius08),
+                          uHi = _mm_add_epi32(ud_widen_hi(row), radius08);
+            const __m128i okLo = _mm_and_si128(ud_within(tLo, mapWidth), ud_within(uLo, mapHeight));
+            const __m128i okHi = _mm_and_si128(ud_within(tHi, mapWidth), ud_within(uHi, mapHeight));
+            const __m128i ok = _mm_packs_epi32(okLo, okHi);
+            /* Valid cells fit 16 bits; the others read entry 0 and are blackened. */
+            const __m128i t = _mm_and_si128(_mm_packs_epi32(tLo, tHi), ok),
+                          u = _mm_and_si128(_mm_packs_epi32(uLo, uHi), ok);
+            _mm_store_si128((__m128i *)entries, _mm_madd_epi16(_mm_unpacklo_epi16(t, u), entryPairs));
+            _mm_store_si128((__m128i *)(entries + 4), _mm_madd_epi16(_mm_unpackhi_epi16(t, u), entryPairs));
+            for (int l = 0; l < 8; ++l) {
+                xs16[l] = wallX[entries[l]];
+                ys16[l] = wallY[entries[l]];
+            }
+            const __m128i x = _mm_add_epi16(cx, _mm_load_si128((const __m128i *)xs16));
+            const __m128i y = _mm_add_epi16(cy, _mm_load_si128((const __m128i *)ys16));
+            const __m128i inside =
+                _mm_and_si128(ok, _mm_and_si128(_mm_and_si128(_mm_cmpgt_epi16(x, minus1), _mm_cmplt_epi16(x, columns)),
+                                                _mm_and_si128(_mm_cmpgt_epi16(y, minus1), _mm_cmplt_epi16(y, rows))));
+            ud_put8(src, &o, j, x, y, inside);
+            /* Coverage of every valid sample's wall-table cell. */
+            const __m128i cellRow = _mm_srai_epi16(u, 2), cellCol = _mm_srai_epi16(t, 2);
+            const __m128i inMask =
+                _mm_and_si128(ok, _mm_and_si128(_mm_cmplt_epi16(cellRow, side), _mm_cmplt_epi16(cellCol, side)));
+            ud_mark8(pucMask, n, cellRow, cellCol, inMask, bit, &last);
+        }
+    }
+}
+
+static void ud_direct_wall(const UDComposeJobSt *job, const UDJobViewSt *v, int32_t a, int32_t b, uint8_t *pucMask)
+{
+    const UDWallBandSt *wb = &v->stWall;
+    /* Widths are multiples of 8; positions, pitches and table sides within 16-bit lanes take the SSE2 path. */
+    if (v->stPlace.iWidth % 8 == 0 && wb->iCentreX + 2 * (int32_t)wb->usRadius < 32767 &&
+        wb->iCentreY + 2 * (int32_t)wb->usRadius < 32767 && job->stSource.usPitch < 32768 &&
+        job->stSource.usWidth < 32768 && job->stSource.usHeight < 32768 && wb->usMapWidth < 32768 &&
+        wb->usMapHeight < 32768) {
+        ud_direct_wall_sse2(job, v, a, b, pucMask);
+        return;
+    }
+    UDWallRowSt c = {&v->stWall, 0, job->iMaskSide, pucMask, (uint8_t)(1u << v->iWindow), -1};
+    for (int32_t i = a; i < b; ++i) {
+        c.szRow = (size_t)i * (size_t)v->stPlace.iWidth;
+        const UDOutRowSt o = ud_out_row(job, v, i);
+        for (int32_t j = 0; j < v->stPlace.iWidth; ++j) {
+            int32_t x, y;
+            ud_wall_position(&c, j, &x, &y);
+            ud_direct_put(job, &o, j, x, y, job->stSource.usWidth);
+        }
+    }
+}
+
+/* A turning 360-degree panorama: luma through the table's offsets, chroma from its positions. Everything the
+ * loops read is held in locals: their byte stores could alias any field read through a pointer. */
+static void ud_direct_pano(const UDComposeJobSt *job, const UDJobViewSt *v, int32_t a, int32_t b)
+{
+    const UDPanoFillBandSt *pb = &v->stPano;
+    const UDSourceSt *s = &job->stSource;
+    const int32_t *const offsets = job->pstAccel->piPanoOffsets, *const cols = v->piCols;
+    const int16_t *const tableX = pb->psU, *const tableY = pb->psV;
+    const uint8_t *const sy = s->pucY, *const su = s->pucU, *const sv = s->pucV;
+    const int32_t w = v->stPlace.iWidth, cx = pb->iCentreX, cy = pb->iCentreY;
+    const uint32_t columns = s->usWidth, rows = s->usHeight;
+    const size_t chromaPitch = s->usPitch / 2;
+    for (int32_t i = a; i < b; ++i) {
+        const size_t base = (size_t)ud_pano_row(pb, i) * pb->uiTablePitch;
+        const UDOutRowSt o = ud_out_row(job, v, i);
+        uint8_t *const dy = o.pucY;
+        for (int32_t j = 0; j < w; ++j) {
+            const int32_t at = offsets[base + (size_t)cols[j]], black = at >> 31;
+            dy[j] = (uint8_t)(sy[at & ~black] & ~black);
+        }
+        if (o.pucU == NULL)
+            continue;
+        uint8_t *const du = o.pucU, *const dv = o.pucV;
+        for (int32_t j = 0; j < w; j += 2) {
+            const size_t e = base + (size_t)cols[j];
+            const int32_t x = cx + tableX[e], y = cy + tableY[e];
+            const int inside = (uint32_t)x < columns && (uint32_t)y < rows;
+            const size_t c = inside ? (size_t)(y >> 1) * chromaPitch + (size_t)(x >> 1) : 0;
+            du[j >> 1] = inside ? su[c] : 128;
+            dv[j >> 1] = inside ? sv[c] : 128;
+        }
+    }
+}
+
+/* Offsets of the stored 360-degree table's entries, over the band's quarter of its rows. */
+static void *ud_pano_offsets_band(void *pvBand)
+{
+    const UDComposeBandSt *cb = pvBand;
+    const UDComposeJobSt *job = cb->pstJob;
+    const tagDwr360WorkSt *p = job->pstHandle->pst360Work;
+    const UDSourceSt *s = &job->stSource;
+    const int32_t cx = job->pstHandle->iCentreX, cy = job->iRadius;
+    int32_t first, end;
+    ud_band_rows(p->usHeight, cb->iBand, &first, &end);
+    for (size_t e = (size_t)first * p->usPitch; e < (size_t)end * p->usPitch; ++e) {
+        const int32_t x = cx + p->psMapX[e], y = cy + p->psMapY[e];
+        const int inside = (uint32_t)x < (uint32_t)s->usWidth && (uint32_t)y < (uint32_t)s->usHeight;
+        job->pstAccel->piPanoOffsets[e] = inside ? y * (int32_t)s->usPitch + x : -1;
+    }
+    return NULL;
+}
+
+static void *ud_compose_band(void *pvBand)
+{
+    const UDComposeBandSt *cb = pvBand;
+    const UDComposeJobSt *job = cb->pstJob;
+    struct UDAccel *a = job->pstAccel;
+    uint8_t *bandMask = a->apucBandMask[cb->iBand];
+    const UDRowSt *row = &a->astRow[cb->iBand];
+    const size_t cells = (size_t)job->iMaskSide * (size_t)job->iMaskSide;
+    if (job->iWindows > 0) {
+        if (job->iFullReset) {
+            memset(bandMask, 0, cells);
+        } else if (job->ucDirtyBits != 0) {
+            const uint8_t keep = (uint8_t)~job->ucDirtyBits;
+            const __m128i keep16 = _mm_set1_epi8((char)keep);
+            size_t c = 0;
+            for (; c + 16 <= cells; c += 16) {
+                __m128i *at = (__m128i *)(bandMask + c);
+                _mm_storeu_si128(at, _mm_and_si128(_mm_loadu_si128(at), keep16));
+            }
+            for (; c < cells; ++c)
+                bandMask[c] &= keep;
+        }
+    }
+    if (job->iFullReset) {
+        /* Rows no view covers stay black until the layout changes. */
+        const int32_t W = job->stLayout.iWidth, H = job->stLayout.iHeight;
+        const int32_t ranges[2][2] = {{0, job->iBlackTop}, {job->iBlackBottom, H}};
+        for (int r = 0; r < 2; ++r) {
+            int32_t first, end;
+            ud_band_rows(ranges[r][1] - ranges[r][0], cb->iBand, &first, &end);
+            first += ranges[r][0];
+            end += ranges[r][0];
+            if (first >= end)
+                continue;
+            memset(job->pucOutY + (size_t)first * (size_t)W, 0, (size_t)(end - first) * (size_t)W);
+            const size_t c0 = (size_t)(first / 2) * (size_t)(W / 2), c1 = (size_t)((end + 1) / 2) * (size_t)(W / 2);
+            memset(job->pucOutU + c0, 128, c1 - c0);
+            memset(job->pucOutV + c0, 128, c1 - c0);
+        }
+    }
+    for (int32_t id = 0; id < job->stLayout.iCount; ++id) {
+        const UDJobViewSt *v = &job->astView[id];
+        int32_t first, end;
+        ud_band_rows(v->stPlace.iHeight, cb->iBand, &first, &end);
+        if (first >= end)
+            continue;
+        if (v->iAction == UD_DIRECT) {
+            /* The map rows this band resamples: the same rows, or the mirrored ones for a turned window. */
+            if (v->pstProjection != NULL) {
+                const int mirrored = job->iRotate && !job->iWall;
+                const int32_t h = v->stPlace.iHeight;
+                ud_projection_rows(v->pstProjection, mirrored ? h - end : first, mirrored ? h - first : end);
+            }
+            if (id >= job->iWindows)
+                ud_direct_pano(job, v, first, end);
+            else if (job->iWall)
+                ud_direct_wall(job, v, first, end, bandMask);
+            else
+                ud_direct_ptz(job, v, first, end, bandMask);
+            continue;
+        }
+        if (v->iAction == UD_BUILD) {
+            if (id < job->iWindows) {
+                if (job->iWall)
+                    ud_plan_wall(job, v, row, first, end, bandMask);
+                else
+                    ud_plan_ptz(job, v, row, first, end, bandMask);
+            } else if (v->stPlace.uiKind == DWR_VIEW_FISHEYE) {
+                ud_plan_origin(job, v, row, first, end);
+            } else {
+                ud_plan_pano(job, v, row, first, end);
+            }
+        }
+        ud_resample(job, v, first, end);
+    }
+    return NULL;
+}
+
+/* The shared mask as the union of the band masks, over one quarter of the cells. */
+static void *ud_merge_band(void *pvBand)
+{
+    const UDComposeBandSt *cb = pvBand;
+    const UDComposeJobSt *job = cb->pstJob;
+    const size_t cells = (size_t)job->iMaskSide * (size_t)job->iMaskSide;
+    const size_t from = cells * (size_t)cb->iBand / DWR_BANDS, to = cells * (size_t)(cb->iBand + 1) / DWR_BANDS;
+    uint8_t *const *m = job->pstAccel->apucBandMask;
+    uint8_t *out = job->pstHandle->pucMask;
+    size_t c = from;
+    for (; c + 16 <= to; c += 16) {
+        const __m128i any = _mm_or_si128(
+            _mm_or_si128(_mm_loadu_si128((const __m128i *)(m[0] + c)), _mm_loadu_si128((const __m128i *)(m[1] + c))),
+            _mm_or_si128(_mm_loadu_si128((const __m128i *)(m[2] + c)), _mm_loadu_si128((const __m128i *)(m[3] + c))));
+        _mm_storeu_si128((__m128i *)(out + c), any);
+    }
+    for (; c < to; ++c)
+        out[c] = (uint8_t)(m[0][c] | m[1][c] | m[2][c] | m[3][c]);
+    return NULL;
+}
+
+/* ---- Composition -------------------------------------------------------------------------------------------- */
+
+static void ud_clear_unused(tagDwrUDParamSt *h, struct UDAccel *a, size_t szY, size_t szUV)
+{
+    if (a->szUsedY > szY)
+        memset(h->pucOutY + szY, 0, a->szUsedY - szY);
+    if (a->szUsedUV > szUV)
+        memset(h->pucOutUV + szUV, 128, a->szUsedUV - szUV);
+    a->szUsedY = szY;
+    a->szUsedUV = szUV;
+}
+
+/* Geometry of every view, as the kernels would get it, and which plans must be built again. */
+static void ud_prepare_views(UDComposeJobSt *job, uint32_t uiMode)
+{
+    tagDwrUDParamSt *h = job->pstHandle;
+    struct UDAccel *a = job->pstAccel;
+    const int32_t r = job->iRadius;
+    tagDwrUDResultSt out;
+    memset(&out, 0, sizeof(out));
+    out.pucY = h->pucOutY;
+    out.pucUV = h->pucOutUV;
+    const tagDWRImageSt src = {job->stSource.usWidth, job->stSource.usHeight, job->stSource.usPitch, 0, NULL, NULL};
+    int32_t w = 0, hh = 0;
+    ud_window_size(h->pstSizes, uiMode, &w, &hh);
+    tagDwrPicDataCoordsSt wallCoords;
+    ud_panorama_coords(h, 9, 0, &wallCoords);
+    const int32_t turn = h->pst360Work->iDeferredTurn, r4 = (int32_t)h->uiPanoWidth;
+    int32_t *cols = a->piPanoCols;
+    size_t luma = 0, chroma = 0;
+    job->iBlackTop = job->stLayout.iHeight;
+    job->iBlackBottom = 0;
+    for (int32_t id = 0; id < job->stLayout.iCount; ++id) {
+        UDJobViewSt *v = &job->astView[id];
+        v->stPlace = job->stLayout.astView[id];
+        job->iBlackTop = v->stPlace.iY < job->iBlackTop ? v->stPlace.iY : job->iBlackTop;
+        const int32_t bottom = v->stPlace.iY + v->stPlace.iHeight;
+        job->iBlackBottom = bottom > job->iBlackBottom ? bottom : job->iBlackBottom;
+        ud_view_image(&out, &job->stLayout, id, &v->stDst);
+        v->iSegments = ud_segments_per_row(v->stPlace.iWidth);
+        v->szLuma = luma;
+        v->szChroma = chroma;
+        luma += (size_t)v->stPlace.iHeight * (size_t)v->iSegments;
+        chroma += (size_t)(v->stPlace.iHeight / 2) * (size_t)v->iSegments;
+        v->iWindow = id < job->iWindows ? id : 0;
+        v->piCols = NULL;
+        v->pstProjection = NULL;
+        if (id < job->iWindows) {
+            const size_t slot = (size_t)id * (size_t)w * (size_t)hh;
+            v->psU = h->pstPtzWork->psMapX + slot;
+            v->psV = h->pstPtzWork->psMapY + slot;
+            if (job->iWall)
+                ud_wall_band(&src, &v->stDst, v->psU, v->psV, &wallCoords, r, 0, hh, &v->stWall);
+            v->pstProjection = NULL;
+            if ((a->uiDirtySlots >> id) & 1u) {
+                v->iAction = UD_DIRECT;
+                job->ucDirtyBits |= (uint8_t)(1u << id);
+                if ((a->uiPending >> id) & 1u)
+                    v->pstProjection = &a->astPending[id];
+            } else {
+                v->iAction = ((a->uiPlanValid >> id) & 1u) ? UD_KEEP : UD_BUILD;
+            }
+        } else if (v->stPlace.uiKind == DWR_VIEW_FISHEYE) {
+            ud_origin_band(&src, &v->stDst, (uint32_t)h->iCentreX, (uint32_t)r, r, h->uiCircleInside ? 0 : 1,
+                           &v->stOrigin);
+            v->iAction = ((a->uiPlanValid >> id) & 1u) ? UD_KEEP : UD_BUILD;
+        } else {
+            tagDwrPicDataCoordsSt coords;
+            ud_panorama_coords(h, uiMode, id, &coords);
+            ud_pano_band(&src, &v->stDst, &coords, job->iRotate, 0, v->stPlace.iHeight, &v->stPano);
+            if (uiMode <= 3 && turn != a->iLastTurn)
+                v->iAction = UD_DIRECT;
+            else
+                v->iAction = ((a->uiPlanValid >> id) & 1u) ? UD_KEEP : UD_BUILD;
+            if (v->iAction == UD_KEEP)
+                continue;
+            /* The plan reads the stored tables: logical column c of the 360-degree table is stored at
+             * (c + turn) mod 4r. */
+            const int32_t first = uiMode <= 3 ? (int32_t)(coords.psX - h->pst360Work->psMapX) : 0;
+            const int32_t shift = uiMode <= 3 ? turn : 0;
+            const int32_t length = uiMode <= 3 ? r4 : (int32_t)coords.uiPitch;
+            v->stPano.psU -= first;
+            v->stPano.psV -= first;
+            for (int32_t j = 0; j < v->stPlace.iWidth && j < a->iWidest; ++j)
+                cols[j] =
+                    (int32_t)(((uint32_t)first + ud_pano_col(&v->stPano, j) + (uint32_t)shift) % (uint32_t)length);
+            v->piCols = cols;
+            cols += a->iWidest;
+        }
+    }
+    if (job->iBlackTop > job->iBlackBottom)
+        job->iBlackTop = job->iBlackBottom = job->stLayout.iHeight;
+}
+
+/* The bookkeeping of UD_fill_image after the pixels: window centres, outlines, direction test, borders. */
+static void ud_bookkeeping(UDComposeJobSt *job, uint32_t uiMode, int16_t sDirection)
+{
+    tagDwrUDParamSt *h = job->pstHandle;
+    tagCorrectContourSt *contour = h->pstContour;
+    const int32_t r = job->iRadius;
+    const int o = job->iRotate ? 1 : 0;
+    tagDwrAreaMaskSt mask = {h->pucMask, (uint16_t)r, 0, 0, 0, 0, sDirection};
+    ud_contour_reset(contour);
+    int32_t offset = 0;
+    for (int32_t k = 0; k < job->iWindows; ++k) {
+        UDJobViewSt *v = &job->astView[k];
+        const int32_t w = v->stPlace.iWidth, hh = v->stPlace.iHeight;
+        tagTTTTmpTrySt collector = {0, contour->psX + offset, contour->psY + offset, DWR_CONTOUR_POINTS - offset};
+        mask.iIndex = k;
+        mask.iSelected = ud_window_selected(h, k);
+        if (mask.iSelected)
+            contour->psThick[k] = 1;
+        int32_t holds;
+        if (job->iWall) {
+            holds = ud_wall_walk(&v->stWall, w, hh, sDirection, &collector);
+            ud_wall_centre(v->psU, v->psV, w, hh, r, &mask);
+        } else {
+            ud_ptz_centre(v->psU, v->psV, w, hh, r, &mask);
+            holds = ud_ptz_walk(v->psU, v->psV, w, hh, h->iCentreX, r, job->iRotate, sDirection, &collector);
+        }
+        UDViewSt view;
+        ud_view_of(&v->stDst, &view);
+        ud_window_border(&view, holds, &mask);
+        h->ausCentre[k][0] = (uint16_t)mask.sCentreX;
+        h->ausCentre[k][1] = (uint16_t)mask.sCentreY;
+        contour->pusId[k] = (uint16_t)k;
+        contour->pusCount[k] = (uint16_t)collector.sCount;
+        offset += collector.sCount;
+    }
+    for (int32_t id = job->iWindows; id < job->stLayout.iCount; ++id) {
+        UDJobViewSt *v = &job->astView[id];
+        mask.iIndex = id;
+        mask.iSelected = h->stCurParam.iSelected == id;
+        if (mask.iSelected)
+            for (int32_t k = 0; k < job->iWindows; ++k)
+                contour->psThin[k] = 1;
+        if (uiMode == 8 || uiMode == 12) {
+            contour->iCentreLayout = 1;
+            memcpy(contour->ausCentre, h->ausCentre, sizeof(contour->ausCentre));
+        }
+        if (v->stPlace.uiKind == DWR_VIEW_FISHEYE) {
+            ud_origin_finish(&v->stDst, &v->stOrigin, &mask, contour);
+        } else {
+            tagDwrPicDataCoordsSt coords;
+            ud_panorama_coords(h, uiMode, id, &coords);
+            const int32_t kind = uiMode >= 9 ? DWR_VIEW_WALL : DWR_VIEW_PANORAMA_360;
+            const int32_t rotation = (uiMode == 2 || uiMode == 3) ? h->aiRotation[(uiMode == 2 ? 0 : 2) + o] : 0;
+            ud_pano_finish(&v->stDst, &coords, job->iRotate, kind, rotation, &mask, contour);
+        }
+    }
+}
+
+int32_t ud_accel_compose(tagDwrUDParamSt *h, const UDSourceSt *pstSource, uint32_t uiMode, uint32_t uiInstall,
+                         int16_t sDirection)
+{
+    struct UDAccel *a = h->pstAccel;
+    if (a == NULL || pstSource == NULL || h->pucMask == NULL || h->pstContour == NULL) {
+        UD_LOC(UD_UNIT);
+        return DWR_STATUS_BAD_ARG;
+    }
+    const int32_t r = (int32_t)h->uiRadius;
+    const size_t cells = (size_t)UD_maskSide(r) * (size_t)UD_maskSide(r);
+    UDComposeJobSt *job = &a->stJob;
+    memset(job, 0, sizeof(*job));
+    job->pstHandle = h;
+    job->pstAccel = a;
+    job->stSource = *pstSource;
+    job->iRadius = r;
+    job->iMaskSide = UD_maskSide(r);
+    if (!ud_layout(uiMode, h->pstSizes, &job->stLayout)) {
+        if (uiMode == MODE_FISH_MID_ON_4PTZ)
+            ud_report_text("MODE_FISH_MID_ON_4PTZ IS NOT SUPPORTED RIGHT NOW.\n");
+        else if (uiMode == MODE_FISH_MID_OFF_4PTZ)
+            ud_report_text("MODE_FISH_MID_OFF_4PTZ IS NOT SUPPORTED RIGHT NOW.\n");
+        ud_accel_settle(h);
+        ud_clear_unused(h, a, 0, 0);
+        if (!a->iMaskZero)
+            memset(h->pucMask, 0, cells);
+        a->iMaskZero = 1;
+        a->iMaskSynced = 0;
+        ud_contour_reset(h->pstContour);
+        return DWR_STATUS_OK;
+    }
+    const int32_t W = job->stLayout.iWidth, H = job->stLayout.iHeight;
+    UDPtzGroupSt g;
+    UDWallGroupSt wg;
+    if (ud_ptz_group(h->pstPtzWork, uiMode, &g)) {
+        job->iWindows = g.iCount;
+    } else if (ud_wall_group(h->pstPtzWork, uiMode, &wg)) {
+        job->iWindows = wg.iCount;
+        job->iWall = 1;
+    }
+    job->iRotate = uiInstall == 1;
+    job->iFullReset = !a->iKeyValid || a->uiKeyMode != uiMode || a->iKeyRotate != job->iRotate;
+    if (job->iFullReset)
+        a->uiPlanValid = 0;
+    job->pucOutY = h->pucOutY;
+    job->pucOutU = h->pucOutUV;
+    job->pucOutV = h->pucOutUV + (size_t)(W / 2) * (size_t)(H / 2);
+    ud_prepare_views(job, uiMode);
+
+    UDComposeBandSt bands[DWR_BANDS];
+    for (int t = 0; t < DWR_BANDS; ++t)
+        bands[t] = (UDComposeBandSt){job, t};
+    int turning = 0;
+    for (int32_t id = job->iWindows; id < job->stLayout.iCount; ++id)
+        turning |= job->astView[id].iAction == UD_DIRECT;
+    if (turning && !a->iPanoOffsetsValid) {
+        ud_run_bands(a->pstPool, ud_pano_offsets_band, bands, sizeof(bands[0]));
+        a->iPanoOffsetsValid = 1;
+    }
+    ud_run_bands(a->pstPool, ud_compose_band, bands, sizeof(bands[0]));
+    for (int32_t id = 0; id < job->iWindows; ++id)
+        if (job->astView[id].pstProjection != NULL)
+            a->uiPending &= ~(1u << id);
+    ud_accel_settle(h);
+    a->iKeyValid = 1;
+    a->uiKeyMode = uiMode;
+    a->iKeyRotate = job->iRotate;
+    a->iLastTurn = h->pst360Work->iDeferredTurn;
+    a->uiDirtySlots = 0;
+    for (int32_t id = 0; id < job->stLayout.iCount; ++id) {
+        if (job->astView[id].iAction == UD_DIRECT)
+            a->uiPlanValid &= ~(1u << id);
+        else
+            a->uiPlanValid |= 1u << id;
+    }
+
+    if (job->iWindows > 0) {
+        /* In the calling thread: another dispatch would cost more than the union itself. */
+        if (job->iFullReset || job->ucDirtyBits != 0 || !a->iMaskSynced)
+            for (int t = 0; t < DWR_BANDS; ++t)
+                ud_merge_band(&bands[t]);
+        a->iMaskSynced = 1;
+        a->iMaskZero = 0;
+    } else {
+        if (!a->iMaskZero)
+            memset(h->pucMask, 0, cells);
+        a->iMaskZero = 1;
+        a->iMaskSynced = 0;
+    }
+    ud_clear_unused(h, a, (size_t)W * (size_t)H, (size_t)W * (size_t)H / 2);
+    ud_bookkeeping(job, uiMode, sDirection);
+    return DWR_STATUS_OK;
+}

@@ -1,0 +1,398 @@
+/*
+ * Pieces shared by libfovella's source units and never exported: the location line, the band runner, the
+ * per-element rules that the single-threaded kernels, their twins and the handle's compositor all apply,
+ * and the compositor's entry points.
+ */
+#ifndef DWR_UD_INTERNAL_H
+#define DWR_UD_INTERNAL_H
+
+#include "UD_thread.h"
+
+#include <pthread.h>
+#include <stddef.h>
+
+#define UD_HIDDEN __attribute__((visibility("hidden")))
+
+#define UD_UNIT "UD"
+#define UD_THREAD_UNIT "UD_thread"
+#define UD_INTERFACE_UNIT "dwr_undistort_interface"
+
+/* Prints "DWR error loc: file[unit], line[line]" on standard output; only refused arguments and failed
+ * steps get here, never a frame that succeeds. */
+UD_HIDDEN void ud_report_location(const char *pcUnit, int iLine);
+UD_HIDDEN void ud_report_text(const char *pcText);
+#define UD_LOC(unit) ud_report_location(unit, __LINE__)
+
+/* Table index of the 360-degree panorama's pending turns (tagDwr360WorkSt.aiPending). */
+enum
+{
+    UD_PENDING_MODE2 = 0,
+    UD_PENDING_MODE1 = 2,
+    UD_PENDING_MODE3 = 4
+};
+
+/* ---- Small helpers ------------------------------------------------------------------------------------- */
+
+/* Float to int16 for values already limited to the int16 range or NaN-free by construction. */
+static inline int32_t ud_clamp_i32(int32_t v, int32_t lo, int32_t hi)
+{
+    return v < lo ? lo : (v > hi ? hi : v);
+}
+
+/* Truncates a double toward zero into int32, saturating; NaN gives 0. Keeps conversions defined for
+ * values the formulas can push out of range (a view tilted past the horizon). */
+static inline int32_t ud_trunc_i32(double v)
+{
+    if (!(v == v))
+        return 0;
+    if (v >= 2147483647.0)
+        return 2147483647;
+    if (v <= -2147483648.0)
+        return (-2147483647 - 1);
+    return (int32_t)v;
+}
+
+static inline int16_t ud_trunc_i16(double v)
+{
+    return (int16_t)ud_clamp_i32(ud_trunc_i32(v), -32768, 32767);
+}
+
+/* Rows of band iBand when iRows rows are split into DWR_BANDS bands. */
+static inline void ud_band_rows(int32_t iRows, int32_t iBand, int32_t *piStart, int32_t *piEnd)
+{
+    const int32_t q = iRows / DWR_BANDS;
+    *piStart = iBand * q;
+    *piEnd = (iBand == DWR_BANDS - 1) ? iRows : (iBand + 1) * q;
+}
+
+/* ---- Band runner ------------------------------------------------------------------------------------------ */
+
+typedef struct UDPool UDPool;
+
+/* Starts DWR_BANDS - 1 worker threads that live until ud_pool_destroy. The calling thread and the workers
+ * each claim the next band not yet taken, so a worker that cannot start, or that the system keeps waiting,
+ * leaves its band to whoever is free. Answers 0 or 2. */
+UD_HIDDEN int32_t ud_pool_create(UDPool **ppstPool);
+UD_HIDDEN void ud_pool_destroy(UDPool *pstPool);
+
+/* Runs pfnBand on each of the DWR_BANDS records (pvRecords, spaced szRecord bytes) and returns when all
+ * have ended. Without a pool the bands get threads of their own for this call (a band whose thread cannot
+ * start runs in the calling thread after the others have started). */
+UD_HIDDEN void ud_run_bands(UDPool *pstPool, void *(*pfnBand)(void *), void *pvRecords, size_t szRecord);
+
+/* Bands started by ud_bands_start run while the calling thread does its own part of the work;
+ * ud_bands_finish runs the bands left to the calling thread and waits for the others. */
+typedef struct UDBandRunSt
+{
+    UDPool *pstPool;
+    void *(*pfnBand)(void *);
+    char *pcRecords;
+    size_t szRecord;
+    pthread_t astThread[DWR_BANDS];
+    int aiStarted[DWR_BANDS];
+    unsigned uiJob; /* with a pool: the job whose bands are claimed */
+} UDBandRunSt;
+
+UD_HIDDEN void ud_bands_start(UDBandRunSt *pstRun, UDPool *pstPool, void *(*pfnBand)(void *), void *pvRecords,
+                              size_t szRecord);
+UD_HIDDEN void ud_bands_finish(UDBandRunSt *pstRun);
+
+/* ---- Per-element rules ----------------------------------------------------------------------------------- */
+
+UD_HIDDEN void ud_planes_of(const tagDWRImageSt *pstSrc, const tagDWRImageSt *pstDst, UDPlanesSt *pstPlanes);
+
+/* Luma and chroma of a destination pixel copied from source position (x, y), or black outside the source. */
+static inline void ud_copy_pixel(const UDPlanesSt *p, int32_t i, int32_t j, int32_t x, int32_t y)
+{
+    const size_t d = (size_t)i * p->usDstPitch + (size_t)j;
+    const int inside = x >= 0 && y >= 0 && x < (int32_t)p->usSrcWidth && y < (int32_t)p->usSrcHeight;
+    p->pucDstY[d] = inside ? p->pucSrcY[(size_t)y * p->usSrcPitch + (size_t)x] : 0;
+    if (((i | j) & 1) == 0) {
+        const size_t dc = (size_t)(i >> 1) * (p->usDstPitch >> 1) + (size_t)(j >> 1);
+        if (inside) {
+            const size_t sc = (size_t)(y >> 1) * (p->usSrcPitch >> 1) + (size_t)(x >> 1);
+            p->pucDstU[dc] = p->pucSrcU[sc];
+            p->pucDstV[dc] = p->pucSrcV[sc];
+        } else {
+            p->pucDstU[dc] = 128;
+            p->pucDstV[dc] = 128;
+        }
+    }
+}
+
+/* Columns of the source image a position may use: the image width, or the pitch when no width is given. */
+static inline uint16_t ud_source_columns(const tagDWRImageSt *pstSrc)
+{
+    return (pstSrc->usWidth > 0 && pstSrc->usWidth <= pstSrc->usPitch) ? pstSrc->usWidth : pstSrc->usPitch;
+}
+
+/* Source position of overview pixel (i, j); 0 outside the circle (black). */
+UD_HIDDEN int ud_origin_source(const UDOriginBandSt *b, int32_t i, int32_t j, int32_t *px, int32_t *py);
+
+/* Band records of the fill kernels over rows [iRowStart, iRowEnd) (the overview: all rows; 0 when the view
+ * holds no circle), and the bookkeeping after the pixels. */
+UD_HIDDEN int ud_origin_band(const tagDWRImageSt *pstSrc, const tagDWRImageSt *pstDst, uint32_t uiCentreX,
+                             uint32_t uiCentreY, int32_t iRadius, int32_t iCrop, UDOriginBandSt *b);
+UD_HIDDEN void ud_origin_finish(const tagDWRImageSt *pstDst, const UDOriginBandSt *b, const tagDwrAreaMaskSt *pstMask,
+                                const tagCorrectContourSt *pstContour);
+UD_HIDDEN void ud_ptz_band(const tagDWRImageSt *pstSrc, const tagDWRImageSt *pstDst,
+                           const tagDwrPicDataCoordsSt *pstCoords, int32_t iRotate, int32_t iRowStart, int32_t iRowEnd,
+                           UDPtzBandSt *b);
+UD_HIDDEN void ud_wall_band(const tagDWRImageSt *pstSrc, const tagDWRImageSt *pstDst, const int16_t *psMapCol,
+                            const int16_t *psMapRow, const tagDwrPicDataCoordsSt *pstWall, int32_t R, int32_t iRowStart,
+                            int32_t iRowEnd, UDWallBandSt *b);
+UD_HIDDEN void ud_pano_band(const tagDWRImageSt *pstSrc, const tagDWRImageSt *pstDst,
+                            const tagDwrPicDataCoordsSt *pstCoords, int32_t iRotate, int32_t iRowStart, int32_t iRowEnd,
+                            UDPanoFillBandSt *b);
+UD_HIDDEN void ud_pano_finish(const tagDWRImageSt *pstDst, const tagDwrPicDataCoordsSt *pstCoords, int32_t iRotate,
+                              int32_t iKind, int32_t iRotation, const tagDwrAreaMaskSt *pstMask,
+                              const tagCorrectContourSt *pstContour);
+
+/* Wall window entry k: source position through the wall map; 0 when the map position lies outside the map. */
+static inline int ud_wall_source(const UDWallBandSt *b, size_t k, int32_t *px, int32_t *py, int32_t *pt, int32_t *pu)
+{
+    const int32_t t = b->psMapCol[k] + b->usRadius;
+    const int32_t u = b->psMapRow[k] + b->usRadius08;
+    *pt = t;
+    *pu = u;
+    if (t < 0 || u < 0 || t >= b->usMapWidth || u >= b->usMapHeight)
+        return 0;
+    const size_t e = (size_t)u * b->usMapWidth + (size_t)t;
+    *px = b->iCentreX + b->psWallX[e];
+    *py = b->iCentreY + b->psWallY[e];
+    return 1;
+}
+
+/* Table row of panorama row i and table column of panorama column j (flipped in the second orientation). */
+static inline uint32_t ud_pano_row(const UDPanoFillBandSt *b, int32_t i)
+{
+    const uint32_t row = (uint32_t)(b->iRotate ? b->usHeight - 1 - i : i);
+    return ((uint32_t)b->iTableHeight * row) / b->usHeight;
+}
+
+static inline uint32_t ud_pano_col(const UDPanoFillBandSt *b, int32_t j)
+{
+    const uint32_t col = (uint32_t)(b->iRotate ? b->usWidth - 1 - j : j);
+    return (b->uiTableWidth * col) / b->usWidth;
+}
+
+static inline size_t ud_pano_entry(const UDPanoFillBandSt *b, int32_t i, int32_t j)
+{
+    return (size_t)ud_pano_row(b, i) * b->uiTablePitch + ud_pano_col(b, j);
+}
+
+/* Index into the arccosine table for c * scale, limited to the table (a ray past the horizon gives the rim). */
+static inline int32_t ud_acos_index(float fValue)
+{
+    if (!(fValue > 0.0f))
+        return 0;
+    if (fValue >= (float)(DWR_ACOS_ENTRIES - 1))
+        return DWR_ACOS_ENTRIES - 1;
+    return (int32_t)fValue;
+}
+
+/* Per-column part of UD_find_point_inPano: mapX and the ray's length in the pixel's column. */
+UD_HIDDEN void ud_pano_point_column(int32_t x, float fCosPhi, float fSinPhi, int32_t iZoomedInt, uint16_t usFocal,
+                                    int16_t *psMapX, double *pdNorm);
+
+/* ---- Bookkeeping shared by the kernels, their twins and the compositor -------------------------------------- */
+
+typedef struct UDViewSt
+{
+    uint8_t *pucY;
+    uint8_t *pucU;
+    uint8_t *pucV;
+    int32_t iWidth;
+    int32_t iHeight;
+    int32_t iPitch;
+} UDViewSt;
+
+UD_HIDDEN void ud_view_of(const tagDWRImageSt *pstDst, UDViewSt *pstView);
+UD_HIDDEN void ud_draw_border(const UDViewSt *v, int32_t iColour);
+/* Overview outlines from the contour (centre layout boxes or point lists), circle radius m. */
+UD_HIDDEN void ud_overview_outlines(const UDViewSt *v, int32_t m, int32_t iRadius, int32_t iMaskRadius,
+                                    const tagCorrectContourSt *c);
+UD_HIDDEN void ud_panorama_outlines(const UDViewSt *v, const tagDwrPicDataCoordsSt *pstCoords, int32_t iRotate,
+                                    int32_t iKind, int32_t iRotation, int32_t iMaskRadius,
+                                    const tagCorrectContourSt *c);
+
+/* PTZ window: centre (entry of the middle pixel) into the mask record. */
+UD_HIDDEN void ud_ptz_centre(const int16_t *psU, const int16_t *psV, int32_t W, int32_t H, int32_t R,
+                             tagDwrAreaMaskSt *pstMask);
+/* PTZ window: corners, direction test and outline walk; answers the direction test (0: holds it). */
+UD_HIDDEN int32_t ud_ptz_walk(const int16_t *psU, const int16_t *psV, int32_t W, int32_t H, int32_t cx, int32_t cy,
+                              int32_t iRotate, int16_t sDirection, tagTTTTmpTrySt *pstTry);
+UD_HIDDEN void ud_ptz_mark(const int16_t *psU, const int16_t *psV, size_t szEntries, int32_t R, int32_t iIndex,
+                           uint8_t *pucMask);
+UD_HIDDEN void ud_wall_centre(const int16_t *P, const int16_t *Q, int32_t W, int32_t H, int32_t R,
+                              tagDwrAreaMaskSt *pstMask);
+UD_HIDDEN int32_t ud_wall_walk(const UDWallBandSt *b, int32_t W, int32_t H, int16_t sDirection, tagTTTTmpTrySt *pstTry);
+UD_HIDDEN void ud_wall_mark(const int16_t *P, const int16_t *Q, size_t szEntries, int32_t R, int32_t iMapHeight,
+                            int32_t iIndex, uint8_t *pucMask);
+/* Border after the pixels: colour 9 when the window holds the direction, else colour n when selected. */
+UD_HIDDEN void ud_window_border(const UDViewSt *v, int32_t iHolds, const tagDwrAreaMaskSt *pstMask);
+
+/* ---- Set-up and control pieces --------------------------------------------------------------------------- */
+
+typedef struct UDPtzGroupSt
+{
+    int32_t iCount;
+    float *pfPan[2];
+    float *pfTilt[2];
+    int16_t *psZoom[2];
+    float *pfTiltLimit;
+} UDPtzGroupSt;
+
+typedef struct UDWallGroupSt
+{
+    int32_t iCount;
+    int16_t *psX;
+    int16_t *psY;
+    int16_t *psZoom;
+    int16_t *psXLimit;
+    int16_t *psYLimit;
+} UDWallGroupSt;
+
+/* The group of a PTZ layout (modes 2, 3, 4, 7, 8) or a wall layout (10, 11, 12); 0 for other modes. */
+UD_HIDDEN int ud_ptz_group(tagDwrPtzWorkSt *pstWork, uint32_t uiMode, UDPtzGroupSt *pstGroup);
+UD_HIDDEN int ud_wall_group(tagDwrPtzWorkSt *pstWork, uint32_t uiMode, UDWallGroupSt *pstGroup);
+/* Window size of a PTZ or wall layout. */
+UD_HIDDEN void ud_window_size(const tagDwrViewSizeSt *pstSizes, uint32_t uiMode, int32_t *piWidth, int32_t *piHeight);
+
+/* Composed layout of a mode: size and views in id order. */
+typedef struct UDLayoutViewSt
+{
+    int32_t iX;
+    int32_t iY;
+    int32_t iWidth;
+    int32_t iHeight;
+    uint32_t uiKind;
+} UDLayoutViewSt;
+
+typedef struct UDLayoutSt
+{
+    int32_t iWidth;
+    int32_t iHeight;
+    int32_t iCount;
+    UDLayoutViewSt astView[DWR_MAX_WINDOWS];
+} UDLayoutSt;
+
+/* 0 for modes 5, 6 and modes outside 1 to 12 (nothing composed), else 1. */
+UD_HIDDEN int ud_layout(uint32_t uiMode, const tagDwrViewSizeSt *pstSizes, UDLayoutSt *pstLayout);
+/* Destination record of view id inside the composed frame. */
+UD_HIDDEN void ud_view_image(const tagDwrUDResultSt *pstResult, const UDLayoutSt *pstLayout, int32_t iId,
+                             tagDWRImageSt *pstImage);
+/* Tables of the panorama view iView of a mode: the wall tables in modes 9 to 12, else the 360-degree table
+ * (half of it for each view of mode 1). */
+UD_HIDDEN void ud_panorama_coords(const tagDwrUDParamSt *pstHandle, uint32_t uiMode, int32_t iView,
+                                  tagDwrPicDataCoordsSt *pstCoords);
+
+/* A PTZ window is drawn selected when it is the selected or the target window. */
+static inline int ud_window_selected(const tagDwrUDParamSt *h, int32_t k)
+{
+    return h->stCurParam.iSelected == k || h->stCurParam.iTarget == k;
+}
+
+/* Projection and wall rebuilds, on the handle's workers when it has them. */
+UD_HIDDEN int32_t ud_find_angle_bands(UDPool *pstPool, tagDwrAngleWorkParmSt *pstWork, int32_t iWidth, int32_t iHeight,
+                                      int32_t iStride, uint16_t usRadius, const float *pfAcosTable);
+UD_HIDDEN int32_t ud_find_point_inPano_bands(UDPool *pstPool, tagDwrPanoPointWorkSt *pstWork, int32_t iWidth,
+                                             int32_t iHeight, uint16_t usFocal);
+
+/* Pan-only projection (UD_thread.c): with iTurnOnly 0 it projects like UD_find_angle_thread and keeps each
+ * sample's pan-free part in pfP, pfQ (width x height floats); with 1 it only turns the kept parts to fPan. */
+typedef struct UDPanBandSt
+{
+    UDAngleBandSt stAngle;
+    float *pfP;
+    float *pfQ;
+    float fCosPan, fSinPan, fCosTilt, fSinTilt;
+    int iTurnOnly;
+} UDPanBandSt;
+
+UD_HIDDEN void *ud_pan_band(void *pvBand);
+
+/* One rebuild of a window's map: a projection (full, or through the pan-only cache) or a wall view. Work's
+ * compositor carries it out in its own bands, each projecting the map rows it resamples; anything else runs it
+ * at once on the handle's workers. */
+enum
+{
+    UD_PROJECT_ANGLE = 1,
+    UD_PROJECT_PAN = 2,
+    UD_PROJECT_WALL = 3
+};
+
+typedef struct UDProjectionSt
+{
+    int iKind;
+    float afRotation[9];
+    int16_t *psSphereX;
+    int16_t *psSphereY;
+    int16_t *psSphereZ;
+    int16_t *psMapX;
+    int16_t *psMapY;
+    int32_t iWidth;
+    int32_t iHeight;
+    int32_t iStride;
+    uint16_t usRadius;
+    const float *pfAcosTable;
+    float fPan, fTilt; /* pan-only cache */
+    float *pfP;
+    float *pfQ;
+    int iTurnOnly;
+    tagDwrPanoPointWorkSt stWall; /* wall views: zoom, centre; maps as above */
+    uint16_t usFocal;
+} UDProjectionSt;
+
+/* Map rows [iFirst, iEnd) of the rebuild, in the calling thread; and the whole rebuild on four bands. */
+UD_HIDDEN void ud_projection_rows(const UDProjectionSt *pstProjection, int32_t iFirst, int32_t iEnd);
+UD_HIDDEN void ud_projection_run(UDPool *pstPool, const UDProjectionSt *pstProjection);
+
+/* Hands the rebuild of window slot k to the compositor when Work is updating its maps (1), else 0. */
+UD_HIDDEN int ud_accel_defer(tagDwrUDParamSt *pstHandle, int32_t iSlot, const UDProjectionSt *pstProjection);
+/* Work's map update is running (1) or over (0): rebuilds are deferred only meanwhile. */
+UD_HIDDEN void ud_accel_deferring(tagDwrUDParamSt *pstHandle, int iOn);
+/* Carries out rebuilds still waiting for the compositor. */
+UD_HIDDEN void ud_accel_settle(tagDwrUDParamSt *pstHandle);
+
+/* The handle's pan-only cache: the kept parts of the windows of one layout at one tilt and zoom (they do not
+ * depend on the window or the orientation). */
+typedef struct UDPanCacheSt
+{
+    float *pfP;
+    float *pfQ;
+    int iValid;
+    uint32_t uiMode;
+    float fTilt;
+    int16_t sZoom;
+} UDPanCacheSt;
+
+UD_HIDDEN UDPanCacheSt *ud_accel_pan_cache(const tagDwrUDParamSt *pstHandle);
+
+/* ---- The handle's compositor (UD_accel.c) --------------------------------------------------------------- */
+
+/* Source planes of one frame: the circle band, 2r rows, centre at row r. */
+typedef struct UDSourceSt
+{
+    const uint8_t *pucY;
+    const uint8_t *pucU;
+    const uint8_t *pucV;
+    uint16_t usWidth;
+    uint16_t usPitch;
+    uint16_t usHeight;
+} UDSourceSt;
+
+UD_HIDDEN int32_t ud_accel_create(tagDwrUDParamSt *pstHandle);
+UD_HIDDEN void ud_accel_destroy(tagDwrUDParamSt *pstHandle);
+UD_HIDDEN UDPool *ud_accel_pool(const tagDwrUDParamSt *pstHandle);
+/* The map of window slot k was rebuilt; the output, the mask or the tables changed behind the compositor. */
+UD_HIDDEN void ud_accel_window_changed(tagDwrUDParamSt *pstHandle, int32_t iSlot);
+UD_HIDDEN void ud_accel_invalidate(tagDwrUDParamSt *pstHandle);
+/* Composes the frame of the mode: the same bytes and bookkeeping as UD_fill_image. */
+UD_HIDDEN int32_t ud_accel_compose(tagDwrUDParamSt *pstHandle, const UDSourceSt *pstSource, uint32_t uiMode,
+                                   uint32_t uiInstall, int16_t sDirection);
+
+/* Shared by UD_fill_image and the compositor: clears the contour, sets the selection marks. */
+UD_HIDDEN void ud_contour_reset(tagCorrectContourSt *c);
+
+#endif /* DWR_UD_INTERNAL_H */

@@ -1,0 +1,199 @@
+/*
+ * The band runner. A handle keeps DWR_BANDS - 1 worker threads for its whole life, so a frame does not pay
+ * for starting threads. A job's bands are not tied to threads: the calling thread and each worker take the
+ * next band nobody has taken yet until none is left, so a band whose worker is slow to wake (a busy machine)
+ * or never started is run by a thread that is free. Every band still runs exactly once, on its own record.
+ * Callers without a handle (the exported twins) start a thread per band for the call, and a band whose
+ * thread could not start runs in the calling thread; no band is waited for that did not run.
+ *
+ * Workers spin briefly after a job before they sleep, so back-to-back frames reach them at once while an
+ * idle handle costs no processor time.
+ */
+#include "UD_internal.h"
+
+#include <stdatomic.h>
+#include <stdint.h>
+#include <stdlib.h>
+
+/* Pauses a worker spins for the next job (about 50 microseconds) before it sleeps. */
+#ifndef UD_SPIN_ROUNDS
+#define UD_SPIN_ROUNDS 4000
+#endif
+
+struct UDPool
+{
+    pthread_mutex_t stLock;
+    pthread_cond_t stWake;
+    pthread_cond_t stDone;
+    atomic_uint uiGeneration; /* bumped once per job */
+    /* The job's number in the high bits and its next unclaimed band in the low 8: a thread still holding an
+     * earlier job's number can claim nothing of a later one. */
+    _Atomic uint64_t ulClaim;
+    atomic_int iDone; /* bands of the current job that have ended */
+    int iStop;
+    void *(*pfnBand)(void *);
+    char *pcRecords;
+    size_t szRecord;
+    pthread_t astThread[DWR_BANDS];
+    int aiStarted[DWR_BANDS];
+};
+
+static inline void ud_relax(void)
+{
+    _mm_pause();
+}
+
+/* Runs bands of job uiJob until none is left unclaimed; the thread that ends the last band wakes the caller. */
+static void ud_claim_bands(UDPool *p, unsigned uiJob, void *(*pfnBand)(void *), char *pcRecords, size_t szRecord)
+{
+    uint64_t w = atomic_load_explicit(&p->ulClaim, memory_order_acquire);
+    for (;;) {
+        if ((unsigned)(w >> 8) != uiJob || (w & 0xffu) >= DWR_BANDS)
+            return;
+        if (!atomic_compare_exchange_weak_explicit(&p->ulClaim, &w, w + 1, memory_order_acq_rel, memory_order_acquire))
+            continue;
+        pfnBand(pcRecords + (size_t)(w & 0xffu) * szRecord);
+        if (atomic_fetch_add_explicit(&p->iDone, 1, memory_order_acq_rel) == DWR_BANDS - 1) {
+            pthread_mutex_lock(&p->stLock);
+            pthread_cond_signal(&p->stDone);
+            pthread_mutex_unlock(&p->stLock);
+        }
+        w = atomic_load_explicit(&p->ulClaim, memory_order_acquire);
+    }
+}
+
+static void *ud_worker(void *pvArg)
+{
+    UDPool *p = pvArg;
+    /* Jobs are counted from the pool's creation: one may be dispatched before this thread first runs. */
+    unsigned seen = 0;
+    for (;;) {
+        unsigned g = seen;
+        for (int n = 0; n < UD_SPIN_ROUNDS && g == seen; ++n) {
+            ud_relax();
+            g = atomic_load_explicit(&p->uiGeneration, memory_order_acquire);
+        }
+        pthread_mutex_lock(&p->stLock);
+        while ((g = atomic_load_explicit(&p->uiGeneration, memory_order_acquire)) == seen && !p->iStop)
+            pthread_cond_wait(&p->stWake, &p->stLock);
+        const int stop = p->iStop;
+        void *(*band)(void *) = p->pfnBand;
+        char *records = p->pcRecords;
+        const size_t size = p->szRecord;
+        pthread_mutex_unlock(&p->stLock);
+        if (stop)
+            return NULL;
+        seen = g;
+        ud_claim_bands(p, g, band, records, size);
+    }
+}
+
+int32_t ud_pool_create(UDPool **ppstPool)
+{
+    UDPool *p = calloc(1, sizeof(*p));
+    if (p == NULL)
+        return DWR_STATUS_NO_MEMORY;
+    if (pthread_mutex_init(&p->stLock, NULL) != 0) {
+        free(p);
+        return DWR_STATUS_NO_MEMORY;
+    }
+    if (pthread_cond_init(&p->stWake, NULL) != 0) {
+        pthread_mutex_destroy(&p->stLock);
+        free(p);
+        return DWR_STATUS_NO_MEMORY;
+    }
+    if (pthread_cond_init(&p->stDone, NULL) != 0) {
+        pthread_cond_destroy(&p->stWake);
+        pthread_mutex_destroy(&p->stLock);
+        free(p);
+        return DWR_STATUS_NO_MEMORY;
+    }
+    atomic_init(&p->uiGeneration, 0u);
+    atomic_init(&p->ulClaim, (uint64_t)DWR_BANDS);
+    atomic_init(&p->iDone, 0);
+    for (int t = 1; t < DWR_BANDS; ++t)
+        p->aiStarted[t] = pthread_create(&p->astThread[t], NULL, ud_worker, p) == 0;
+    *ppstPool = p;
+    return DWR_STATUS_OK;
+}
+
+void ud_pool_destroy(UDPool *p)
+{
+    if (p == NULL)
+        return;
+    pthread_mutex_lock(&p->stLock);
+    p->iStop = 1;
+    atomic_fetch_add_explicit(&p->uiGeneration, 1u, memory_order_release);
+    pthread_cond_broadcast(&p->stWake);
+    pthread_mutex_unlock(&p->stLock);
+    for (int t = 1; t < DWR_BANDS; ++t)
+        if (p->aiStarted[t])
+            pthread_join(p->astThread[t], NULL);
+    pthread_cond_destroy(&p->stDone);
+    pthread_cond_destroy(&p->stWake);
+    pthread_mutex_destroy(&p->stLock);
+    free(p);
+}
+
+void ud_bands_start(UDBandRunSt *r, UDPool *pstPool, void *(*pfnBand)(void *), void *pvRecords, size_t szRecord)
+{
+    r->pstPool = pstPool;
+    r->pfnBand = pfnBand;
+    r->pcRecords = pvRecords;
+    r->szRecord = szRecord;
+    if (pstPool != NULL) {
+        int workers = 0;
+        for (int t = 1; t < DWR_BANDS; ++t)
+            workers += pstPool->aiStarted[t];
+        if (workers == 0) {
+            /* Every band is the calling thread's. */
+            r->pstPool = NULL;
+            for (int t = 0; t < DWR_BANDS; ++t)
+                r->aiStarted[t] = 0;
+            return;
+        }
+        pthread_mutex_lock(&pstPool->stLock);
+        pstPool->pfnBand = pfnBand;
+        pstPool->pcRecords = pvRecords;
+        pstPool->szRecord = szRecord;
+        r->uiJob = atomic_load_explicit(&pstPool->uiGeneration, memory_order_relaxed) + 1u;
+        atomic_store_explicit(&pstPool->iDone, 0, memory_order_relaxed);
+        atomic_store_explicit(&pstPool->ulClaim, (uint64_t)r->uiJob << 8, memory_order_release);
+        atomic_store_explicit(&pstPool->uiGeneration, r->uiJob, memory_order_release);
+        pthread_cond_broadcast(&pstPool->stWake);
+        pthread_mutex_unlock(&pstPool->stLock);
+        return;
+    }
+    for (int t = 0; t < DWR_BANDS; ++t)
+        r->aiStarted[t] = pthread_create(&r->astThread[t], NULL, pfnBand, r->pcRecords + (size_t)t * szRecord) == 0;
+}
+
+void ud_bands_finish(UDBandRunSt *r)
+{
+    UDPool *p = r->pstPool;
+    if (p == NULL) {
+        for (int t = 0; t < DWR_BANDS; ++t)
+            if (!r->aiStarted[t])
+                r->pfnBand(r->pcRecords + (size_t)t * r->szRecord);
+        for (int t = 0; t < DWR_BANDS; ++t)
+            if (r->aiStarted[t])
+                pthread_join(r->astThread[t], NULL);
+        return;
+    }
+    ud_claim_bands(p, r->uiJob, r->pfnBand, r->pcRecords, r->szRecord);
+    for (int n = 0; n < UD_SPIN_ROUNDS && atomic_load_explicit(&p->iDone, memory_order_acquire) != DWR_BANDS; ++n)
+        ud_relax();
+    if (atomic_load_explicit(&p->iDone, memory_order_acquire) != DWR_BANDS) {
+        pthread_mutex_lock(&p->stLock);
+        while (atomic_load_explicit(&p->iDone, memory_order_acquire) != DWR_BANDS)
+            pthread_cond_wait(&p->stDone, &p->stLock);
+        pthread_mutex_unlock(&p->stLock);
+    }
+}
+
+void ud_run_bands(UDPool *pstPool, void *(*pfnBand)(void *), void *pvRecords, size_t szRecord)
+{
+    UDBandRunSt run;
+    ud_bands_start(&run, pstPool, pfnBand, pvRecords, szRecord);
+    ud_bands_finish(&run);
+}

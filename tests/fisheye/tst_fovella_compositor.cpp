@@ -1,0 +1,196 @@
+// Work composes through the handle's compositor (resampling plans, long-lived workers, partial clears). These
+// tests run Work and the documented pipeline (UD_fill_image with the threaded kernels) side by side on twin
+// handles over long scripted sessions and require the same bytes and the same bookkeeping after every frame.
+
+#include "fisheye_fixture.h"
+
+#include <QtTest>
+
+using namespace fisheye;
+
+namespace {
+
+// A small deterministic generator, so that a failing step can be replayed.
+class Script
+{
+public:
+    explicit Script(uint32_t seed)
+        : m_state(seed)
+    {}
+    uint32_t next(uint32_t n)
+    {
+        m_state = m_state * 1664525u + 1013904223u;
+        return (m_state >> 8) % n;
+    }
+
+private:
+    uint32_t m_state;
+};
+
+int32_t groupOf(uint32_t mode)
+{
+    if (mode == 4 || mode == 7 || mode == 8)
+        return 1;
+    if (mode >= 1 && mode <= 3)
+        return 2;
+    return mode >= 10 && mode <= 12 ? 3 : 0;
+}
+
+struct Twin
+{
+    Frame frame;
+    HitScript fastHits, referenceHits;
+    Handle fast, reference;
+};
+
+} // namespace
+
+class TestFovellaCompositor : public QObject
+{
+    Q_OBJECT
+private slots:
+    void workEqualsDocumentedPipeline_data();
+    void workEqualsDocumentedPipeline();
+    void steadyFramesAfterModeChangesStayEqual();
+
+private:
+    void compareHandles(Twin &t, const tagDwrUDResultSt &fast, const tagDwrUDResultSt &reference, int step);
+};
+
+void TestFovellaCompositor::compareHandles(Twin &t, const tagDwrUDResultSt &a, const tagDwrUDResultSt &b, int step)
+{
+    const tagDwrUDParamSt *ha = t.fast.get(), *hb = t.reference.get();
+    const QByteArray where = QByteArray("step ") + QByteArray::number(step);
+    QVERIFY2(a.uiWidth == b.uiWidth && a.uiHeight == b.uiHeight && a.uiPitch == b.uiPitch, where);
+    QVERIFY2(a.stWindows.uiCount == b.stWindows.uiCount, where);
+    for (uint32_t i = 0; i < a.stWindows.uiCount && i < DWR_MAX_WINDOWS; ++i) {
+        const tagDwrWindowSt &wa = a.stWindows.astWindow[i], &wb = b.stWindows.astWindow[i];
+        QVERIFY2(wa.uiId == wb.uiId && wa.uiWidth == wb.uiWidth && wa.uiHeight == wb.uiHeight &&
+                     wa.uiViewKind == wb.uiViewKind && wa.usLeft == wb.usLeft && wa.usBottom == wb.usBottom &&
+                     wa.pucY - a.pucY == wb.pucY - b.pucY && wa.pucU - a.pucUV == wb.pucU - b.pucUV,
+                 where);
+    }
+    const auto firstDifference = [](const uint8_t *x, const uint8_t *y, size_t size) {
+        if (std::memcmp(x, y, size) == 0)
+            return size;
+        size_t at = 0;
+        while (x[at] == y[at])
+            ++at;
+        return at;
+    };
+    const size_t y = firstDifference(ha->pucOutY, hb->pucOutY, DWR_OUTPUT_Y_BYTES);
+    QVERIFY2(y == DWR_OUTPUT_Y_BYTES, qPrintable(where + " Y byte " + QByteArray::number(qulonglong(y))));
+    const size_t uv = firstDifference(ha->pucOutUV, hb->pucOutUV, DWR_OUTPUT_UV_BYTES);
+    QVERIFY2(uv == DWR_OUTPUT_UV_BYTES, qPrintable(where + " chroma byte " + QByteArray::number(qulonglong(uv))));
+    const int n = UD_maskSide(static_cast<int>(ha->uiRadius));
+    QVERIFY2(std::memcmp(ha->pucMask, hb->pucMask, static_cast<size_t>(n) * n) == 0, where + " coverage mask");
+    QVERIFY2(std::memcmp(ha->ausCentre, hb->ausCentre, sizeof(ha->ausCentre)) == 0, where + " window centres");
+    QVERIFY2(std::memcmp(&ha->stOrigin, &hb->stOrigin, sizeof(ha->stOrigin)) == 0, where + " pointer state");
+    QVERIFY2(std::memcmp(&ha->stCurParam, &hb->stCurParam, sizeof(ha->stCurParam)) == 0, where + " selection");
+    QVERIFY2(std::memcmp(ha->aiRotation, hb->aiRotation, sizeof(ha->aiRotation)) == 0, where + " rotations");
+    QVERIFY2(std::memcmp(ha->pst360Work->aiPending, hb->pst360Work->aiPending, sizeof(ha->pst360Work->aiPending)) == 0,
+             where + " pending turns");
+    QVERIFY2(ha->uiLastMode == hb->uiLastMode && ha->uiLastInstall == hb->uiLastInstall, where);
+    const tagCorrectContourSt *ca = ha->pstContour, *cb = hb->pstContour;
+    QVERIFY2(std::memcmp(ca->pusCount, cb->pusCount, 9 * sizeof(uint16_t)) == 0 &&
+                 std::memcmp(ca->psThick, cb->psThick, 9 * sizeof(int16_t)) == 0 &&
+                 std::memcmp(ca->psThin, cb->psThin, 9 * sizeof(int16_t)) == 0 &&
+                 std::memcmp(ca->psX, cb->psX, DWR_CONTOUR_POINTS * sizeof(int16_t)) == 0 &&
+                 std::memcmp(ca->psY, cb->psY, DWR_CONTOUR_POINTS * sizeof(int16_t)) == 0 &&
+                 ca->iCentreLayout == cb->iCentreLayout,
+             where + " contour");
+    QCOMPARE(t.fastHits.calls, t.referenceHits.calls);
+    QVERIFY2(std::memcmp(&t.fastHits.last, &t.referenceHits.last, sizeof(tagDwrHitInfoSt)) == 0, where + " hit record");
+}
+
+void TestFovellaCompositor::workEqualsDocumentedPipeline_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<int>("pitch");
+    QTest::addColumn<int>("cx");
+    QTest::addColumn<int>("cy");
+    QTest::addColumn<int>("radius");
+    QTest::addColumn<uint>("seed");
+    QTest::newRow("circle inside, padded pitch") << 640 << 480 << 672 << 320 << 240 << 200 << 7u;
+    QTest::newRow("odd radius past top and bottom") << 704 << 480 << 704 << 352 << 240 << 261 << 11u;
+    QTest::newRow("circle past the left edge") << 640 << 480 << 640 << 150 << 240 << 199 << 13u;
+    QTest::newRow("smallest radius") << 352 << 288 << 352 << 176 << 144 << 38 << 17u;
+}
+
+void TestFovellaCompositor::workEqualsDocumentedPipeline()
+{
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(int, pitch);
+    QFETCH(int, cx);
+    QFETCH(int, cy);
+    QFETCH(int, radius);
+    QFETCH(uint, seed);
+    Twin t;
+    t.frame = makeFrame(width, height, pitch, cx, cy, radius);
+    t.fast = makeHandle(t.frame, &t.fastHits);
+    t.reference = makeHandle(t.frame, &t.referenceHits);
+    QVERIFY(t.fast && t.reference);
+
+    static const uint32_t modes[] = {1, 2, 3, 4, 7, 8, 9, 10, 11, 12, 5, 13};
+    static const uint32_t commands[] = {0,     0x102, 0x104, 0x202, 0x204, 0x302, 0x304,
+                                        0x402, 0x404, 0x502, 0x504, 0x301, 0x103, 0x999};
+    Script rnd(seed);
+    Step s;
+    tagDwrUDResultSt a{}, b{};
+    for (int step = 0; step < 90; ++step) {
+        if (step % 6 == 0)
+            s.mode = modes[rnd.next(sizeof(modes) / sizeof(modes[0]))];
+        if (rnd.next(8) == 0)
+            s.install = rnd.next(3);
+        s.command = commands[rnd.next(sizeof(commands) / sizeof(commands[0]))];
+        s.hSpeed = rnd.next(4) == 0 ? 0 : rnd.next(30);
+        s.vSpeed = rnd.next(30);
+        s.pointerX = static_cast<uint16_t>(rnd.next(10001));
+        s.pointerY = static_cast<uint16_t>(rnd.next(10001));
+        s.direction = static_cast<int16_t>(rnd.next(3) == 0 ? 361 : rnd.next(361));
+        tagDwrHitReplySt reply{rnd.next(3) == 0 ? int32_t(rnd.next(9)) : DWR_NO_WINDOW, int32_t(rnd.next(10)),
+                               rnd.next(6) == 0 ? int32_t(rnd.next(4)) : groupOf(s.mode), int32_t(rnd.next(41)) - 20,
+                               int32_t(rnd.next(41)) - 20};
+        t.fastHits.reply = reply;
+        t.referenceHits.reply = reply;
+        StdoutCapture quiet;
+        const int32_t ra = work(t.fast.get(), t.frame, s, &a);
+        const int32_t rb = referenceWork(t.reference.get(), t.frame, s, &b);
+        quiet.take();
+        QCOMPARE(ra, rb);
+        compareHandles(t, a, b, step);
+        if (QTest::currentTestFailed())
+            return;
+    }
+}
+
+void TestFovellaCompositor::steadyFramesAfterModeChangesStayEqual()
+{
+    // Frames that change nothing reuse the plans; a shorter layout after a taller one must still leave the
+    // rest of the output cleared, and returning to a layout restores its plans.
+    Twin t;
+    t.frame = makeFrame(800, 600, 800, 400, 300, 290);
+    t.fast = makeHandle(t.frame, &t.fastHits);
+    t.reference = makeHandle(t.frame, &t.referenceHits);
+    QVERIFY(t.fast && t.reference);
+    tagDwrUDResultSt a{}, b{};
+    static const uint32_t modes[] = {8, 8, 8, 9, 9, 3, 3, 6, 3, 1, 1, 1, 4, 4};
+    int step = 0;
+    for (uint32_t mode : modes) {
+        Step s;
+        s.mode = mode;
+        s.command = mode == 1 ? 0x304 : 0;
+        s.hSpeed = 3;
+        StdoutCapture quiet;
+        QCOMPARE(work(t.fast.get(), t.frame, s, &a), referenceWork(t.reference.get(), t.frame, s, &b));
+        quiet.take();
+        compareHandles(t, a, b, step++);
+        if (QTest::currentTestFailed())
+            return;
+    }
+}
+
+QTEST_GUILESS_MAIN(TestFovellaCompositor)
+#include "tst_fovella_compositor.moc"

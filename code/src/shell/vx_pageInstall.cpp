@@ -21,7 +21,10 @@ void fillPlace(QWidget *place, QWidget *page)
 {
     if (!place || !page)
         return;
-    qDeleteAll(place->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly));
+    for (QWidget *child : place->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (child != page)
+            delete child;
+    }
     delete place->layout();
     auto *layout = new QVBoxLayout(place);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -15,6 +15,7 @@
 #include <memory>
 
 class CBatchEditNetAddrBean;
+class CBatchEditQZCfgBean;
 class CProjectBean;
 class CVXTableView;
 class QProgressBar;
@@ -41,6 +42,8 @@ public:
 
     // Special cells on only for kinds 9, 10 and 11.
     CVXNoFocusDelegate(QTableView *view, int kind, QObject *parent = nullptr);
+    // The display-control rows: plain text cells of the kind given (2); the list is not used.
+    CVXNoFocusDelegate(QTableView *view, QList<CBatchEditQZCfgBean> *rows, int kind, QObject *parent = nullptr);
     // Special cells on. The page's row list is only a marker of the table family; it is left as it is.
     CVXNoFocusDelegate(QTableView *view, QList<CUIDeviceBean> *rows, int kind, QObject *parent = nullptr);
     // Tables of other row types (address changes, projects): special cells on; the list is not used.

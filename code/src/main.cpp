@@ -86,6 +86,7 @@ int main(int argc, char *argv[])
     {
         CVXKMainWind window;
         installDeviceListPage(&window);
+        installNvrPage(&window);
         window.show();
         app.setMainWindow(&window);
         result = app.exec();

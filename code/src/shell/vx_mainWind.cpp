@@ -1,6 +1,7 @@
 #include "shell/vx_mainWind.h"
 
 #include "devlist/basic_mainWgt.h"
+#include "nvr/nvr_mainWgt.h"
 
 #include "common/common_func.h"
 #include "common/vx_customizedProduct.h"
@@ -421,6 +422,8 @@ void CVXKMainWind::onShowUgdMainWgt(int code)
 void CVXKMainWind::onShowNvrMainWgt()
 {
     QGuiApplication::restoreOverrideCursor();
+    if (m_pNvrPage)
+        m_pNvrPage->refreshDevList(deviceMap());
     ui->oFunctionWgt->setCurrentWidget(m_pNvrMainWgt);
     m_pTitleFrame->showDevCount();
     m_pFilterFrame->hide();
@@ -458,6 +461,8 @@ void CVXKMainWind::slotFrameFilter(const stFilterCondition &)
 void CVXKMainWind::slotUpdateDevCount(int count)
 {
     m_pTitleFrame->setDevCount(count);
+    if (m_pNvrPage && ui->oFunctionWgt->currentIndex() == PageNvr)
+        m_pNvrPage->refreshDevList(deviceMap());
 }
 
 void CVXKMainWind::slotGetDevList()
@@ -549,6 +554,23 @@ void CVXKMainWind::setDeviceListPage(CBasicMainWgt *page)
 CBasicMainWgt *CVXKMainWind::basicPage() const
 {
     return qobject_cast<CBasicMainWgt *>(m_pBasicPageWidget.data());
+}
+
+void CVXKMainWind::setNvrPage(CNvrMainWgt *page)
+{
+    m_pNvrPage = page;
+}
+
+CNvrMainWgt *CVXKMainWind::nvrPage() const
+{
+    return m_pNvrPage;
+}
+
+QMap<qlonglong, CUIDeviceBean> CVXKMainWind::deviceMap() const
+{
+    if (CBasicMainWgt *page = basicPage())
+        return page->getDevMap();
+    return {};
 }
 
 void CVXKMainWind::showProjectDialog(bool save)

@@ -28,6 +28,7 @@ class QThreadPool;
 class QTimer;
 
 class CBasicMainWgt;
+class CNvrMainWgt;
 
 class CVXKMainWind : public QWidget
 {
@@ -37,6 +38,10 @@ public:
     // The device list page, placed into its slot of the page stack once it is built; project saving and
     // deleting go through it.
     void setDeviceListPage(CBasicMainWgt *page);
+    // The NVR channel page, placed into its slot of the page stack once it is built; it is handed a
+    // copy of the device map when shown and when the device count changes while it is shown.
+    void setNvrPage(CNvrMainWgt *page);
+    CNvrMainWgt *nvrPage() const;
 
     // Page-stack indices; the solution-upgrade and apps pages exist only in a standard build, and the
     // custom-upgrade page moves to index 4 in a customized one.
@@ -125,6 +130,9 @@ private:
     // Tells the user that the database was restored, from which backup and of when.
     void showRestoreNotice(const CDbManager::RestoreNotice &restore);
     QPointer<QWidget> m_pBasicPageWidget;
+    QPointer<CNvrMainWgt> m_pNvrPage;
+    // A copy of the device list page's devices, empty without that page.
+    QMap<qlonglong, CUIDeviceBean> deviceMap() const;
     CBasicMainWgt *basicPage() const;
     void refreshProjectList(bool save);
     void showProjectDialog(bool save);

@@ -1,6 +1,7 @@
 #include "shell/vx_pageInstall.h"
 
 #include "devlist/basic_mainWgt.h"
+#include "nvr/nvr_mainWgt.h"
 #include "shell/vx_mainWind.h"
 #include "shell/vx_menuFrame.h"
 #include "widgets/filterframe.h"
@@ -38,5 +39,23 @@ CBasicMainWgt *installDeviceListPage(CVXKMainWind *window)
 
     page->setFilterCondition(filter->getFilterCondition());
     page->switchProject(int(CBasicMainWgt::kDefaultProjectId));
+    return page;
+}
+
+CNvrMainWgt *installNvrPage(CVXKMainWind *window)
+{
+    QWidget *place = window->pageStack()->widget(CVXKMainWind::PageNvr);
+    if (!place)
+        return nullptr;
+    // The page fills the window's own page widget in place of whatever held the place until now.
+    qDeleteAll(place->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly));
+    delete place->layout();
+    auto *layout = new QVBoxLayout(place);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto *page = new CNvrMainWgt(place);
+    layout->addWidget(page);
+    window->setNvrPage(page);
+    page->show();
     return page;
 }

@@ -5,6 +5,11 @@
 // after building the window; the page then shows the default project.
 
 class CBasicMainWgt;
+class CNvrMainWgt;
 class CVXKMainWind;
 
 CBasicMainWgt *installDeviceListPage(CVXKMainWind *window);
+
+// Puts the NVR channel page into the window's NVR place of the page stack; the window then hands it
+// the device map whenever it is shown or the device count changes while it is shown.
+CNvrMainWgt *installNvrPage(CVXKMainWind *window);

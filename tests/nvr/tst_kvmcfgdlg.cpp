@@ -8,6 +8,7 @@
 #include "nvr/nvr_kvmCfgDlg.h"
 #include "nvr/nvr_kvmCfgTableModel.h"
 #include "support/enginefixture.h"
+#include "support/msgboxrecorder.h"
 #include "widgets/basic_tableView.h"
 #include "widgets/hoverimgbtn.h"
 #include "widgets/msgdlg.h"
@@ -101,8 +102,7 @@ private:
     void select(CKVMCfgDlg &dialog, const QStringList &ips);
 
     CEngineTestEnv m_env;
-    QStringList m_boxes;
-    int m_answer = 1;
+    CMsgBoxRecorder m_boxes;
 };
 
 void TestKvmCfgDlg::initTestCase()
@@ -120,17 +120,12 @@ void TestKvmCfgDlg::cleanupTestCase()
 void TestKvmCfgDlg::init()
 {
     QVERIFY(loadSimFleet(QByteArray(kFleet)));
-    m_boxes.clear();
-    m_answer = 1;
-    CMsgDlg::setExecHook([this](CMsgDlg *box) {
-        m_boxes << box->messageLabel()->text();
-        return m_answer;
-    });
+    m_boxes.install();
 }
 
 void TestKvmCfgDlg::cleanup()
 {
-    CMsgDlg::setExecHook(nullptr);
+    m_boxes.uninstall();
 }
 
 void TestKvmCfgDlg::select(CKVMCfgDlg &dialog, const QStringList &ips)
@@ -266,7 +261,7 @@ void TestKvmCfgDlg::noSelectionWarns()
     dialog.setDevRows(pageRows());
     QSignalSpy sent(&dialog, &CKVMCfgDlg::sigSetAduCfgInfo);
     dialog.kvmButton()->click();
-    QCOMPARE(m_boxes, QStringList{QStringLiteral("Please select a display control device.")});
+    QCOMPARE(m_boxes.texts, QStringList{QStringLiteral("Please select a display control device.")});
     QCOMPARE(sent.count(), 0);
 }
 
@@ -276,9 +271,9 @@ void TestKvmCfgDlg::answeringNoChangesNothing()
     dialog.setDevRows(pageRows());
     select(dialog, {QStringLiteral("127.0.1.41")});
     QSignalSpy sent(&dialog, &CKVMCfgDlg::sigSetAduCfgInfo);
-    m_answer = 0;
+    m_boxes.answer = 0;
     dialog.refreshButton()->click();
-    QCOMPARE(m_boxes, QStringList{QStringLiteral("This operation will refresh the device. Continue?")});
+    QCOMPARE(m_boxes.texts, QStringList{QStringLiteral("This operation will refresh the device. Continue?")});
     QCOMPARE(sent.count(), 0);
     QVERIFY(dialog.waitWidget()->isHidden());
     QCOMPARE(columnTexts(dialog, 0).last(), QStringLiteral("-"));
@@ -334,7 +329,7 @@ void TestKvmCfgDlg::actions()
     QList<CHoverImgBtn *> buttons{dialog.refreshButton(), dialog.enableManageButton(), dialog.disableManageButton(),
                                   dialog.kvmButton(), dialog.splicingButton()};
     buttons.at(button)->click();
-    QCOMPARE(m_boxes, QStringList{question});
+    QCOMPARE(m_boxes.texts, QStringList{question});
     QCOMPARE(sent.count(), 1);
     // The requests: the selected rows in list order, with the operation and the request kind.
     const QList<CUIDeviceBean> &requests = dialog.requestList();

@@ -6,6 +6,7 @@
 #include "device/dev_deviceBean.h"
 #include "nvr/nvr_mainWgt.h"
 #include "support/enginefixture.h"
+#include "support/msgboxrecorder.h"
 #include "widgets/basic_loginDlg.h"
 #include "widgets/embedbtn.h"
 #include "widgets/hoverimgbtn.h"
@@ -166,8 +167,7 @@ private:
 
     CEngineTestEnv m_env;
     std::unique_ptr<CNvrMainWgt> m_page;
-    QStringList m_boxes; // the texts of the message boxes shown
-    int m_answer = 1;    // what every question is answered
+    CMsgBoxRecorder m_boxes;
 };
 
 void TestNvrMainWgt::initTestCase()
@@ -184,12 +184,7 @@ void TestNvrMainWgt::cleanupTestCase()
 void TestNvrMainWgt::init()
 {
     QVERIFY(loadSimFleet(QByteArray(kFleet)));
-    m_boxes.clear();
-    m_answer = 1;
-    CMsgDlg::setExecHook([this](CMsgDlg *box) {
-        m_boxes << box->messageLabel()->text();
-        return m_answer;
-    });
+    m_boxes.install();
     m_page = std::make_unique<CNvrMainWgt>();
     m_page->resize(1100, 640);
     m_env.newLogText();
@@ -198,7 +193,7 @@ void TestNvrMainWgt::init()
 void TestNvrMainWgt::cleanup()
 {
     m_page.reset();
-    CMsgDlg::setExecHook(nullptr);
+    m_boxes.uninstall();
     // Every session the page opened, it closed.
     QCOMPARE(ORVEX_Sim_OpenHandleCount(), 0);
     QCOMPARE(ORVEX_Sim_UnknownLogoutCount(), 0);
@@ -346,8 +341,9 @@ void TestNvrMainWgt::offlineRecorderKeepsItsChannels()
     check(m_page->ipcModel(), cameraRow(QStringLiteral("127.0.1.11")));
     check(m_page->nvrModel(), b);
     m_page->importButton()->click();
-    QCOMPARE(m_boxes, QStringList{QStringLiteral("The number of IP cameras managed by the selected NVR has reached the "
-                                                 "upper limit.  NVR: 127.0.1.21")});
+    QCOMPARE(m_boxes.texts,
+             QStringList{QStringLiteral("The number of IP cameras managed by the selected NVR has reached the "
+                                        "upper limit.  NVR: 127.0.1.21")});
 
     // Other credentials in the window's list make it another device: what the old ones read is gone.
     QMap<qlonglong, CUIDeviceBean> devices = windowDevices();
@@ -409,21 +405,22 @@ void TestNvrMainWgt::importRefusals()
 {
     QVERIFY(refreshAndWait(windowDevices()));
     m_page->importButton()->click();
-    QCOMPARE(m_boxes, QStringList{QStringLiteral("Please select at least one IPC.")});
+    QCOMPARE(m_boxes.texts, QStringList{QStringLiteral("Please select at least one IPC.")});
 
-    m_boxes.clear();
+    m_boxes.texts.clear();
     check(m_page->ipcModel(), cameraRow(QStringLiteral("127.0.1.11")));
     m_page->importButton()->click();
-    QCOMPARE(m_boxes, QStringList{QStringLiteral("Please select an online NVR.")});
+    QCOMPARE(m_boxes.texts, QStringList{QStringLiteral("Please select an online NVR.")});
 
     // Three cameras, and A has two free channels: A is named and left out; nothing is added.
-    m_boxes.clear();
+    m_boxes.texts.clear();
     check(m_page->ipcModel(), cameraRow(QStringLiteral("127.0.1.12")));
     check(m_page->ipcModel(), cameraRow(QStringLiteral("127.0.1.13")));
     check(m_page->nvrModel(), nvrRow(kA));
     m_page->importButton()->click();
-    QCOMPARE(m_boxes, QStringList{QStringLiteral("The number of IP cameras managed by the selected NVR has reached the "
-                                                 "upper limit.  NVR: 127.0.1.20")});
+    QCOMPARE(m_boxes.texts,
+             QStringList{QStringLiteral("The number of IP cameras managed by the selected NVR has reached the "
+                                        "upper limit.  NVR: 127.0.1.20")});
     QCOMPARE(simFreeChannels(kA), 2);
     QVERIFY(m_env.newLogText().contains(QStringLiteral("GetSelectedNVR(), selected list is empty.")));
 }
@@ -436,7 +433,7 @@ void TestNvrMainWgt::importAddsEveryCameraToEveryRecorder()
     check(m_page->nvrModel(), nvrRow(kA));
     check(m_page->nvrModel(), nvrRow(kB));
     m_page->importButton()->click();
-    QCOMPARE(m_boxes, QStringList{QStringLiteral("Completed. 4 channel(s) succeeded, 0 channel(s) failed.")});
+    QCOMPARE(m_boxes.texts, QStringList{QStringLiteral("Completed. 4 channel(s) succeeded, 0 channel(s) failed.")});
     for (const QString &nvr : {kA, kB}) {
         stNvrInfo info;
         QVERIFY(m_page->store().nvrInfo(nvr, &info));
@@ -499,7 +496,7 @@ void TestNvrMainWgt::manualAdd()
     });
     m_page->manualAddButton()->click();
     QCOMPARE(title, QStringLiteral("Add"));
-    QCOMPARE(m_boxes, QStringList{message});
+    QCOMPARE(m_boxes.texts, QStringList{message});
     QCOMPARE(simFreeChannels(nvr), freeAfter);
     const bool added = m_page->succeededCount() == 1;
     QCOMPARE(bool(channelRow(nvr, QStringLiteral("10.20.30.64"))), added);
@@ -527,16 +524,16 @@ void TestNvrMainWgt::deleteRefusesAnalogChannels()
     QVERIFY(refreshAndWait(windowDevices()));
     check(m_page->nvrModel(), nvrRow(kA));
     m_page->deleteButton()->click();
-    QCOMPARE(m_boxes, QStringList{QStringLiteral("Cannot delete analog channels.")});
+    QCOMPARE(m_boxes.texts, QStringList{QStringLiteral("Cannot delete analog channels.")});
     QVERIFY(!m_page->isBusy());
 
     // The analog row's delete icon refuses without asking.
-    m_boxes.clear();
+    m_boxes.texts.clear();
     m_page->nvrTree()->setCurrentIndex(
         m_page->nvrModel()->indexFromItem(channelRow(kA, QStringLiteral("Analog Channel"))));
     QModelIndex index = m_page->nvrTree()->currentIndex();
     emit m_page->nvrTree()->onClickButtonUp(1, index);
-    QCOMPARE(m_boxes, QStringList{QStringLiteral("Cannot delete analog channels.")});
+    QCOMPARE(m_boxes.texts, QStringList{QStringLiteral("Cannot delete analog channels.")});
     QCOMPARE(simFreeChannels(kA), 2);
 }
 
@@ -547,8 +544,8 @@ void TestNvrMainWgt::deleteTakesOnlyCheckedChannels()
     check(m_page->nvrModel(), channelRow(kA, QStringLiteral("127.0.1.10")));
     m_page->deleteButton()->click();
     QVERIFY(waitIdle());
-    QCOMPARE(m_boxes, (QStringList{QStringLiteral("Delete the channel?"),
-                                   QStringLiteral("Completed. 1 channel(s) succeeded, 0 channel(s) failed.")}));
+    QCOMPARE(m_boxes.texts, (QStringList{QStringLiteral("Delete the channel?"),
+                                         QStringLiteral("Completed. 1 channel(s) succeeded, 0 channel(s) failed.")}));
     QVERIFY(!channelRow(kA, QStringLiteral("127.0.1.10")));
     QVERIFY(channelRow(kB, QStringLiteral("127.0.1.10")));
     QCOMPARE(simFreeChannels(kA), 3);
@@ -561,11 +558,11 @@ void TestNvrMainWgt::deleteTakesOnlyCheckedChannels()
     QVERIFY(!m_page->waitWidget()->isVisible());
 
     // Answering No changes nothing.
-    m_boxes.clear();
-    m_answer = 0;
+    m_boxes.texts.clear();
+    m_boxes.answer = 0;
     check(m_page->nvrModel(), channelRow(kB, QStringLiteral("127.0.1.10")));
     m_page->deleteButton()->click();
-    QCOMPARE(m_boxes, QStringList{QStringLiteral("Delete the channel?")});
+    QCOMPARE(m_boxes.texts, QStringList{QStringLiteral("Delete the channel?")});
     QVERIFY(!m_page->isBusy());
     QCOMPARE(simFreeChannels(kB), 2);
 }
@@ -577,21 +574,21 @@ void TestNvrMainWgt::deleteIconDeletesItsRow()
     QModelIndex index = m_page->nvrTree()->currentIndex();
     // Other buttons of the row do nothing.
     emit m_page->nvrTree()->onClickButtonUp(0, index);
-    QVERIFY(m_boxes.isEmpty());
+    QVERIFY(m_boxes.texts.isEmpty());
     emit m_page->nvrTree()->onClickButtonUp(1, index);
-    QCOMPARE(m_boxes, (QStringList{QStringLiteral("Delete the channel?"),
-                                   QStringLiteral("Completed. 1 channel(s) succeeded, 0 channel(s) failed.")}));
+    QCOMPARE(m_boxes.texts, (QStringList{QStringLiteral("Delete the channel?"),
+                                         QStringLiteral("Completed. 1 channel(s) succeeded, 0 channel(s) failed.")}));
     QVERIFY(!channelRow(kB, QStringLiteral("127.0.1.10")));
     QCOMPARE(simFreeChannels(kB), 3);
     QVERIFY(cameraRow(QStringLiteral("127.0.1.10"))->isOrange());
 
     // The recorder refuses: nothing changes and nothing more is shown.
-    m_boxes.clear();
+    m_boxes.texts.clear();
     simDeleteChannel(kA, 1);
     m_page->nvrTree()->setCurrentIndex(m_page->nvrModel()->indexFromItem(channelRow(kA, QStringLiteral("127.0.1.10"))));
     index = m_page->nvrTree()->currentIndex();
     emit m_page->nvrTree()->onClickButtonUp(1, index);
-    QCOMPARE(m_boxes, QStringList{QStringLiteral("Delete the channel?")});
+    QCOMPARE(m_boxes.texts, QStringList{QStringLiteral("Delete the channel?")});
     QVERIFY(channelRow(kA, QStringLiteral("127.0.1.10")));
     QVERIFY(m_env.newLogText().contains(
         QStringLiteral("ERROR:  127.0.1.20 ORVEX_DeleteVideoChannel failed,bRet:0, last error: 1")));
@@ -605,12 +602,12 @@ void TestNvrMainWgt::hiddenRowsAreNotSelected()
     // The keyword hides the checked camera: what is not shown is not added.
     m_page->ipcSearchEdit()->setText(QStringLiteral("127.0.1.12"));
     m_page->importButton()->click();
-    QCOMPARE(m_boxes, QStringList{QStringLiteral("Please select at least one IPC.")});
+    QCOMPARE(m_boxes.texts, QStringList{QStringLiteral("Please select at least one IPC.")});
     // A keyword in another case still shows the rows, and they count.
-    m_boxes.clear();
+    m_boxes.texts.clear();
     m_page->ipcSearchEdit()->setText(QStringLiteral("ipc 127.0.1.11"));
     m_page->importButton()->click();
-    QCOMPARE(m_boxes, QStringList{QStringLiteral("Completed. 1 channel(s) succeeded, 0 channel(s) failed.")});
+    QCOMPARE(m_boxes.texts, QStringList{QStringLiteral("Completed. 1 channel(s) succeeded, 0 channel(s) failed.")});
 }
 
 void TestNvrMainWgt::refreshWaitsForRunningPass()

@@ -149,23 +149,11 @@ bool CKVMCfgTabelModel::setData(const QModelIndex &index, const QVariant &value,
     return true;
 }
 
-void CKVMCfgTabelModel::selectAllRows()
+qint64 CKVMCfgTabelModel::rowDevId(int row) const
 {
-    m_lstSelectIds.clear();
-    if (!m_bAllSelected) {
-        const int rows = rowCount();
-        for (int row = 0; row < rows; ++row) {
-            // Only what the view shows is selected, by the rule its keyword filter hides rows with.
-            if (m_pView && m_pView->isRowHidden(row))
-                continue;
-            m_lstSelectIds.append(m_pRows->at(row).m_lDevId);
-        }
-        m_bAllSelected = true;
-    } else {
-        m_bAllSelected = false;
-    }
-    emit sigChangeSelect();
-    resetWithFilter();
+    if (!m_pRows || row < 0 || row >= m_pRows->size())
+        return -1;
+    return m_pRows->at(row).m_lDevId;
 }
 
 void CKVMCfgTabelModel::retranslateHeader()

@@ -38,8 +38,6 @@ public:
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role) const override;
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
-    // The header's check box: selects every row the view shows, or, pressed again, none.
-    void selectAllRows() override;
     void retranslateHeader() override;
 
     // Resets the model after its owner changed the rows.
@@ -56,6 +54,7 @@ public slots:
 
 protected:
     void applyRowOrder(const QVector<int> &order) override;
+    qint64 rowDevId(int row) const override;
 
 private:
     QList<CBatchEditQZCfgBean> *m_pRows;

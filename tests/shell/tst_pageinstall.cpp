@@ -171,6 +171,11 @@ void TestPageInstall::nvrPageIsFedWhileShown()
     QCOMPARE(nvr->nvrNumberLabel()->text(), QStringLiteral("NVR: 1"));
     QTRY_VERIFY(nvr->nvrModel()->findTopItem(QStringLiteral("127.0.3.9")));
     QCOMPARE(nvr->nvrModel()->findTopItem(QStringLiteral("127.0.3.9"))->childCount(), 1);
+    window.resize(1366, 768);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(nvr->size(), nvr->parentWidget()->size());
+    QVERIFY(window.grab().save(QDir::tempPath() + QStringLiteral("/nvr_mainwind.png")));
 
     // Another page shown: count changes no longer reach the NVR page.
     emit window.menuFrame()->sigShowBasicMainWgt();

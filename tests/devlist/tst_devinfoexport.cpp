@@ -153,9 +153,12 @@ void TestDevInfoExport::exportRemembersFolderAndShowsTip()
     m_answer = target.path() + QStringLiteral("/list.csv");
     QVERIFY(CDevInfoExport::exportSelected(nullptr, m_model.get(), m_rows, exportPath));
     QCOMPARE(m_asked.at(0), QStringLiteral("Export Device Info"));
-    QVERIFY(QRegularExpression(QStringLiteral("^%1dev_info_\\d{14}$").arg(QRegularExpression::escape(getAppDirPath())))
-                .match(m_asked.at(1))
-                .hasMatch());
+    // Nothing remembered yet: the home folder is proposed.
+    QVERIFY(
+        QRegularExpression(
+            QStringLiteral("^%1dev_info_\\d{14}$").arg(QRegularExpression::escape(QDir::homePath() + QLatin1Char('/'))))
+            .match(m_asked.at(1))
+            .hasMatch());
     QCOMPARE(m_asked.at(2), QStringLiteral("csv Files(*.csv)"));
     QCOMPARE(exportPath, target.path() + QLatin1Char('/'));
     QCOMPARE(getCfgValue(QStringLiteral("DevInfoExportPath")).toString(), target.path() + QLatin1Char('/'));

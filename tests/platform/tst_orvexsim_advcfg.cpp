@@ -16,6 +16,8 @@
 
 #include <cstring>
 
+#include <cstring>
+
 namespace {
 
 const char kFleet[] = R"({
@@ -85,17 +87,22 @@ void TestOrvexSimAdvCfg::recordsRoundTripAtTheirSize_data()
     QTest::addColumn<int>("set");
     QTest::addColumn<int>("get");
     QTest::addColumn<int>("size");
+    // Records a device starts with a realistic default of its own instead of zeros.
+    QTest::addColumn<bool>("hasDefault");
 
-    QTest::newRow("enhancement") << ORVEX_SET_IMAGE_ENHANCE << ORVEX_SET_IMAGE_ENHANCE + 1 << ORVEX_ENHANCE_SIZE;
-    QTest::newRow("exposure") << ORVEX_SET_EXPOSURE << ORVEX_SET_EXPOSURE - 1 << ORVEX_EXPOSURE_SIZE;
-    QTest::newRow("all scenes") << ORVEX_SET_ALL_SCENES << ORVEX_SET_ALL_SCENES - 1 << ORVEX_ALL_SCENES_SIZE;
-    QTest::newRow("streams") << ORVEX_SET_STREAM_CFG << ORVEX_GET_STREAM_CFG << ORVEX_STREAM_CFG_LIST_SIZE;
-    QTest::newRow("capture mode") << ORVEX_SET_CAPTURE_MODE << ORVEX_GET_CAPTURE_MODE << ORVEX_CAPTURE_MODE_SIZE;
-    QTest::newRow("OSD contents") << ORVEX_SET_OSD_CONTENT << ORVEX_GET_OSD_CONTENT << ORVEX_OSD_CONTENT_SIZE;
-    QTest::newRow("OSD style") << ORVEX_SET_OSD_STYLE << ORVEX_GET_OSD_STYLE << ORVEX_OSD_STYLE_SIZE;
-    QTest::newRow("audio") << ORVEX_SET_AUDIO_CFG << ORVEX_SET_AUDIO_CFG - 1 << ORVEX_AUDIO_CFG_SIZE;
-    QTest::newRow("motion linkage") << ORVEX_SET_MOTION_LINK << ORVEX_SET_MOTION_LINK - 1 << ORVEX_MOTION_LINK_SIZE;
-    QTest::newRow("week plan") << ORVEX_SET_ARMING_PLAN << ORVEX_GET_ARMING_PLAN << ORVEX_ARMING_PLAN_SIZE;
+    QTest::newRow("enhancement") << ORVEX_SET_IMAGE_ENHANCE << ORVEX_SET_IMAGE_ENHANCE + 1 << ORVEX_ENHANCE_SIZE
+                                 << false;
+    QTest::newRow("exposure") << ORVEX_SET_EXPOSURE << ORVEX_SET_EXPOSURE - 1 << ORVEX_EXPOSURE_SIZE << false;
+    QTest::newRow("all scenes") << ORVEX_SET_ALL_SCENES << ORVEX_SET_ALL_SCENES - 1 << ORVEX_ALL_SCENES_SIZE << false;
+    QTest::newRow("streams") << ORVEX_SET_STREAM_CFG << ORVEX_GET_STREAM_CFG << ORVEX_STREAM_CFG_LIST_SIZE << true;
+    QTest::newRow("capture mode") << ORVEX_SET_CAPTURE_MODE << ORVEX_GET_CAPTURE_MODE << ORVEX_CAPTURE_MODE_SIZE
+                                  << false;
+    QTest::newRow("OSD contents") << ORVEX_SET_OSD_CONTENT << ORVEX_GET_OSD_CONTENT << ORVEX_OSD_CONTENT_SIZE << false;
+    QTest::newRow("OSD style") << ORVEX_SET_OSD_STYLE << ORVEX_GET_OSD_STYLE << ORVEX_OSD_STYLE_SIZE << false;
+    QTest::newRow("audio") << ORVEX_SET_AUDIO_CFG << ORVEX_SET_AUDIO_CFG - 1 << ORVEX_AUDIO_CFG_SIZE << false;
+    QTest::newRow("motion linkage") << ORVEX_SET_MOTION_LINK << ORVEX_SET_MOTION_LINK - 1 << ORVEX_MOTION_LINK_SIZE
+                                    << false;
+    QTest::newRow("week plan") << ORVEX_SET_ARMING_PLAN << ORVEX_GET_ARMING_PLAN << ORVEX_ARMING_PLAN_SIZE << false;
 }
 
 void TestOrvexSimAdvCfg::recordsRoundTripAtTheirSize()
@@ -103,6 +110,7 @@ void TestOrvexSimAdvCfg::recordsRoundTripAtTheirSize()
     QFETCH(int, set);
     QFETCH(int, get);
     QFETCH(int, size);
+    QFETCH(bool, hasDefault);
 
     ORVEX_HANDLE h = simLogin("127.0.1.10");
     QVERIFY(h);
@@ -115,7 +123,16 @@ void TestOrvexSimAdvCfg::recordsRoundTripAtTheirSize()
     QByteArray back(size, '\x55');
     UINT32 n = 0;
     QCOMPARE(ORVEX_GetDevConfig(h, 2, UINT32(get), back.data(), UINT32(size), &n), 1);
-    QCOMPARE(back, QByteArray(size, '\0'));
+    if (hasDefault) {
+        // The camera's own streams: a stream count first, then filled stream records.
+        qint32 streams = 0;
+        memcpy(&streams, back.constData(), sizeof(streams));
+        QVERIFY2(streams >= 1 && streams <= 16, qPrintable(QString::number(streams)));
+        QVERIFY(back != QByteArray(size, '\0'));
+        QVERIFY(!back.contains(QByteArray(8, '\x55')));
+    } else {
+        QCOMPARE(back, QByteArray(size, '\0'));
+    }
     QCOMPARE(ORVEX_GetDevConfig(h, 2, UINT32(get), back.data(), UINT32(size - 1), &n), 0);
     QCOMPARE(ORVEX_GetLastError(), ULONG(ORVEX_ERR_BUFFER_TOO_SMALL));
 

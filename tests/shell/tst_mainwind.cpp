@@ -1,6 +1,7 @@
 // The main window: screen fit, the start-up clean-up of stale program packages, the close question,
 // page switching and the project commands it routes.
 
+#include "apps/app_mainWgt.h"
 #include "db/dbmanager.h"
 #include "db/promanager.h"
 #include "shell/vx_mainWind.h"
@@ -139,6 +140,8 @@ void TestMainWind::clearTimerRemovesOneStalePackagePerStart()
     CVXKMainWind window;
     QVERIFY(window.clearTimer()->isSingleShot());
     QCOMPARE(window.clearTimer()->interval(), 1000);
+    // Building the pages runs no event loop, so the clean-up has not run yet however slow the start.
+    QVERIFY(window.clearTimer()->isActive());
     window.onClearTimerOut();
     QVERIFY(!QFile::exists(bag + QStringLiteral("A_Vantix_1.pkg")));
     QVERIFY(QFile::exists(bag + QStringLiteral("b_Vantix_2.pkg")));
@@ -217,9 +220,15 @@ void TestMainWind::pagesFollowTheMenu()
     QCOMPARE(stack->currentIndex(), 1);
     QVERIFY(!window.filterFrame()->isHidden());
     QSignalSpy appSpy(&window, &CVXKMainWind::sigAppCheckUpdate);
+    auto *apps = qobject_cast<CAppMainWgt *>(stack->widget(6));
+    QVERIFY(apps);
+    QCOMPARE(apps->objectName(), QStringLiteral("oAppPage"));
+    // Every visit of the apps page reaches the page, which passes it on to its catalogue.
+    QSignalSpy pageSpy(apps, &CAppMainWgt::sigAppCheckUpdate);
     window.onShowAppMainWgt();
     QCOMPARE(stack->currentIndex(), 6);
     QCOMPARE(appSpy.count(), 1);
+    QCOMPARE(pageSpy.count(), 1);
     window.slotToDevManager();
     QCOMPARE(stack->currentIndex(), 0);
     QCOMPARE(window.menuFrame()->entry(QStringLiteral("oDevAct"))->menuState(), QStringLiteral("checked"));

@@ -68,6 +68,8 @@ void TestStartup::everyMetaTypeResolvesByItsExactName_data()
         {"QList <CBatchEditNetAddrBean>&", "QList<CBatchEditNetAddrBean>&"},
         {"QMap<QStringList, QList<CUIDeviceBean>>&", "QMap<QStringList,QList<CUIDeviceBean> >&"},
         {"CUpgParamCfg", "CUpgParamCfg"},
+        {"QList <stDevCapacityInfo>&", "QList<stDevCapacityInfo>&"},
+        {"stDevCapacityInfo &", "stDevCapacityInfo&"},
     };
     for (const auto &pair : names)
         QTest::newRow(pair[0]) << QByteArray(pair[0]) << QByteArray(pair[1]);

@@ -490,7 +490,11 @@ int CCfgCenterThread::sendHttpApiRequest(stHttpApiRequest &request)
     }
     // The reply may carry credentials of the device's services: its length is logged, not its text.
     CFG_LOG(kLogInfo, QStringLiteral("ORVEX_HttpSendWithWait ReturnData %1 bytes").arg(text.size()));
+    return judgeHttpApiReply(text);
+}
 
+int CCfgCenterThread::judgeHttpApiReply(const QByteArray &text)
+{
     QJsonDocument doc;
     QString why;
     if (!CDocLimits::parseJson(text, kMaxHttpReply, &doc, &why)) {
@@ -533,6 +537,11 @@ int CCfgCenterThread::queryHttpApiData(void *handle, const QString &url, int met
         CFG_LOG(kLogError, QStringLiteral("ORVEX_HttpSendWithWait reply longer than %1 bytes").arg(kMaxHttpReply));
         return 1;
     }
+    return readHttpApiReply(text, reply);
+}
+
+int CCfgCenterThread::readHttpApiReply(const QByteArray &text, QJsonObject &reply)
+{
     QJsonDocument doc;
     QString why;
     if (!CDocLimits::parseJson(text, kMaxHttpReply, &doc, &why)) {

@@ -78,6 +78,11 @@ public:
     static int queryHttpApiData(void *handle, const QString &url, int method, const QJsonObject &body,
                                 QJsonObject &reply);
 
+    // The two judgements of a reply's text, apart from the sending: the answers of sendHttpApiRequest
+    // and of queryHttpApiData for a reply that arrived.
+    static int judgeHttpApiReply(const QByteArray &text);
+    static int readHttpApiReply(const QByteArray &text, QJsonObject &reply);
+
     // Pause between two status queries of a diagnosis package, and how long a package may take to
     // be packed before its export fails (tests shorten both).
     static void setPackPollTiming(int nPollMs, int nDeadlineMs);

@@ -1,7 +1,7 @@
 #include "devlist/basic_devInfoExport.h"
 
 #include "common/common_csv.h"
-#include "common/common_func.h"
+#include "common/common_export.h"
 #include "common/vx_logThread.h"
 #include "device/dev_deviceBean.h"
 #include "devlist/basic_tableModel.h"
@@ -58,15 +58,12 @@ QString CDevInfoExport::csvField(const QString &text)
 
 QString CDevInfoExport::loadExportPath()
 {
-    const QString stored = getCfgValue(QStringLiteral("DevInfoExportPath")).toString();
-    return stored.isEmpty() ? getAppDirPath() : stored;
+    return readExportPath();
 }
 
 QString CDevInfoExport::saveExportPath(const QString &chosenFile)
 {
-    const QString folder = chosenFile.left(chosenFile.lastIndexOf(QLatin1Char('/')) + 1);
-    setCfgValue(QStringLiteral("DevInfoExportPath"), folder);
-    return folder;
+    return writeExportPath(chosenFile);
 }
 
 QString CDevInfoExport::proposedFileName(const QString &folder, const QDateTime &when)

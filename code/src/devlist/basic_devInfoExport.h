@@ -24,7 +24,7 @@ public:
     static QString csvField(const QString &text);
 
     // The remembered export folder (group and key "DevInfoExportPath" of res/config.ini), ending
-    // with "/"; the application folder when none is stored.
+    // with "/"; the home folder when none is stored.
     static QString loadExportPath();
     // Remembers the folder of the chosen file (up to and including its last "/") and answers it.
     static QString saveExportPath(const QString &chosenFile);

@@ -98,19 +98,19 @@ bool CDevListCache::savePjtDevList(const QList<CUIDeviceBean> &devices,
 
     QString text;
     text += QStringLiteral("1\n");
-    const char *const header[] = {"Port",
-                                  "Username",
-                                  "Password",
-                                  "Device Name",
-                                  "Model",
-                                  "Version",
-                                  "MAC",
-                                  "Serial No.",
-                                  "Subnet Mask",
-                                  "Gateway",
-                                  "Type",
-                                  "Ownership Relationship",
-                                  "Operation Status"};
+    const char *const header[] = {QT_TRANSLATE_NOOP("CBasicMainWgt", "Port"),
+                                  QT_TRANSLATE_NOOP("CBasicMainWgt", "Username"),
+                                  QT_TRANSLATE_NOOP("CBasicMainWgt", "Password"),
+                                  QT_TRANSLATE_NOOP("CBasicMainWgt", "Device Name"),
+                                  QT_TRANSLATE_NOOP("CBasicMainWgt", "Model"),
+                                  QT_TRANSLATE_NOOP("CBasicMainWgt", "Version"),
+                                  QT_TRANSLATE_NOOP("CBasicMainWgt", "MAC"),
+                                  QT_TRANSLATE_NOOP("CBasicMainWgt", "Serial No."),
+                                  QT_TRANSLATE_NOOP("CBasicMainWgt", "Subnet Mask"),
+                                  QT_TRANSLATE_NOOP("CBasicMainWgt", "Gateway"),
+                                  QT_TRANSLATE_NOOP("CBasicMainWgt", "Type"),
+                                  QT_TRANSLATE_NOOP("CBasicMainWgt", "Ownership Relationship"),
+                                  QT_TRANSLATE_NOOP("CBasicMainWgt", "Operation Status")};
     QStringList headerFields{QStringLiteral("IP")};
     for (const char *title : header)
         headerFields << QCoreApplication::translate("CBasicMainWgt", title);

@@ -423,6 +423,14 @@ void CBasicMainWgt::slotCapResult(CUIDeviceBean &bean)
     if (bean.m_lpUserID) {
         CUIDeviceBean copy = bean;
         emit sigLogout(copy);
+        // The capacity login wrote the handle into the map; once logged out, no copy may hand it out.
+        bean.m_lpUserID = nullptr;
+        QWriteLocker locker(&m_oDevMapLock);
+        for (QMap<qint64, CUIDeviceBean> *map : {&m_oDevMap, &m_oDefaultProDevMap}) {
+            auto it = map->find(bean.m_lDevId);
+            if (it != map->end() && it->m_lpUserID == copy.m_lpUserID)
+                it->m_lpUserID = nullptr;
+        }
     }
     slotFilter(m_oFilterCondition);
 }

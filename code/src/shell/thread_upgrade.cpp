@@ -1,5 +1,6 @@
 #include "shell/thread_upgrade.h"
 
+#include "common/common_native.h"
 #include "common/ugd_protocol.h"
 #include "common/vx_customizedProduct.h"
 #include "common/vx_logThread.h"
@@ -35,19 +36,6 @@ struct CUgdThreadMaker
     }
 } g_ugdThreadMaker;
 
-#ifdef Q_OS_WIN
-QString readRegistryText(const QString &location, const QString &key)
-{
-    QSettings settings(location, QSettings::NativeFormat);
-    return settings.value(key).toString();
-}
-#else
-// The processor and graphics names live in the Windows registry only; elsewhere they read empty.
-QString readRegistryText(const QString &, const QString &)
-{
-    return QString();
-}
-#endif
 } // namespace
 
 CUgdThread::CUgdThread(QObject *parent)
@@ -246,8 +234,8 @@ QString CUgdThread::getHwInfo()
 QString CUgdThread::getCpuInfo()
 {
     return QStringLiteral("CPU:%1").arg(
-        readRegistryText(QStringLiteral("HKEY_LOCAL_MACHINE\\HARDWARE\\DESCRIPTION\\System\\CentralProcessor\\0"),
-                         QStringLiteral("ProcessorNameString")));
+        readNativeSetting(QStringLiteral("HKEY_LOCAL_MACHINE\\HARDWARE\\DESCRIPTION\\System\\CentralProcessor\\0"),
+                          QStringLiteral("ProcessorNameString")));
 }
 
 QString CUgdThread::getGpuInfo()
@@ -260,7 +248,7 @@ QString CUgdThread::getGpuInfo()
     QString result;
     bool first = true;
     for (const char *location : locations) {
-        const QString text = readRegistryText(QString::fromLatin1(location), QStringLiteral("Device Description"));
+        const QString text = readNativeSetting(QString::fromLatin1(location), QStringLiteral("Device Description"));
         if (text.isEmpty())
             continue;
         if (first)

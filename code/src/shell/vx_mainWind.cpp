@@ -1,5 +1,8 @@
 #include "shell/vx_mainWind.h"
 
+#include "apps/app_mainWgt.h"
+#include "apps/app_player.h"
+#include "capacity/cap_mainWgt.h"
 #include "devlist/basic_mainWgt.h"
 #include "nvr/nvr_mainWgt.h"
 
@@ -11,6 +14,7 @@
 #include "db/promanager.h"
 #include "project/pro_addProject.h"
 #include "project/pro_projectDialog.h"
+#include "shell/thread_upgrade.h"
 #include "shell/vx_aboutDlg.h"
 #include "shell/vx_appFAQ.h"
 #include "shell/vx_buildInfo.h"
@@ -165,14 +169,26 @@ CVXKMainWind::CVXKMainWind(QWidget *parent)
     m_pBasicMainWgt = makePage("oDeviceListPage");
     m_pDevCfgMainWgt = makePage("oDevConfigPage");
     m_pNvrMainWgt = makePage("oNvrPage");
-    m_pCapMainWgt = makePage("oCapacityPage");
+    m_pCapMainWgt = new CCapMainWgt(this);
+    m_pCapMainWgt->setObjectName(QStringLiteral("oCapacityPage"));
     if (!m_bCustomized)
         m_pSolutionUgdWgt = makePage("oSolutionUpgradePage");
     m_pCustomUgdWgt = makePage("oCustomUpgradePage");
-    if (!m_bCustomized)
-        m_pAppMainWgt = makePage("oAppPage");
-    for (QWidget *page : {m_pBasicMainWgt, m_pDevCfgMainWgt, m_pNvrMainWgt, m_pCapMainWgt, m_pSolutionUgdWgt,
-                          m_pCustomUgdWgt, m_pAppMainWgt}) {
+    if (!m_bCustomized) {
+        // The apps page's usage report tells what the tool's own update service knows of this machine.
+        CAppPlayer::setMachineInfoSource([]() {
+            return stAppMachineInfo{CUgdThread::getMacAddress(),   CUgdThread::getModelName(),
+                                    CUgdThread::getModelVersion(), CUgdThread::getCpuInfo(),
+                                    CUgdThread::getHwInfo(),       CUgdThread::getGpuInfo(),
+                                    CUgdThread::getAppLanguage()};
+        });
+        auto *apps = new CAppMainWgt(this);
+        apps->setObjectName(QStringLiteral("oAppPage"));
+        connect(this, &CVXKMainWind::sigAppCheckUpdate, apps, &CAppMainWgt::sigAppCheckUpdate);
+        m_pAppMainWgt = apps;
+    }
+    for (QWidget *page : {m_pBasicMainWgt, m_pDevCfgMainWgt, m_pNvrMainWgt, static_cast<QWidget *>(m_pCapMainWgt),
+                          m_pSolutionUgdWgt, m_pCustomUgdWgt, m_pAppMainWgt}) {
         if (page)
             ui->oFunctionWgt->addWidget(page);
     }
@@ -197,6 +213,8 @@ CVXKMainWind::CVXKMainWind(QWidget *parent)
     connect(m_pMenuFrame, &CMenuFrame::sigShowProjectDlg, this, &CVXKMainWind::slotShowProjectDlg);
     connect(m_pMenuFrame, &CMenuFrame::sigSelectProject, this, &CVXKMainWind::slotSelectProject);
     connect(m_pTitleFrame, &CTitleFrame::sigSaveDev, this, &CVXKMainWind::slotSaveProject);
+    connect(m_pCapMainWgt, &CCapMainWgt::sendResult, this, &CVXKMainWind::onBasicCfgRet);
+    connect(m_pCapMainWgt, &CCapMainWgt::sigGetDevList, this, &CVXKMainWind::slotGetDevList);
     // The desktop's size changes reach the window through each screen's available geometry.
     for (QScreen *screen : QGuiApplication::screens())
         connect(screen, &QScreen::availableGeometryChanged, this, &CVXKMainWind::onDesktopResize);
@@ -467,11 +485,18 @@ void CVXKMainWind::slotUpdateDevCount(int count)
 
 void CVXKMainWind::slotGetDevList()
 {
-    // The capacity page receives the device list page's devices once both exist.
+    // Without the device list page the capacity page still gets its answer, an empty list.
+    QList<CUIDeviceBean> devices;
+    if (CBasicMainWgt *page = basicPage())
+        devices = page->getDevMap().values();
+    m_pCapMainWgt->sendDevinfoList(devices);
 }
 
-void CVXKMainWind::onBasicCfgRet(CUIDeviceBean &)
+void CVXKMainWind::onBasicCfgRet(CUIDeviceBean &bean)
 {
+    // The device list page takes the bean only when the device is in its map.
+    if (CBasicMainWgt *page = basicPage())
+        page->updateDevInfo(bean);
     emit sigRefreshList();
 }
 

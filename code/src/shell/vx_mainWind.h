@@ -28,6 +28,7 @@ class QThreadPool;
 class QTimer;
 
 class CBasicMainWgt;
+class CCapMainWgt;
 class CNvrMainWgt;
 
 class CVXKMainWind : public QWidget
@@ -79,6 +80,7 @@ public:
     CTitleFrame *titleFrame() const { return m_pTitleFrame; }
     CFilterFrame *filterFrame() const { return m_pFilterFrame; }
     QStackedWidget *pageStack() const;
+    CCapMainWgt *capacityPage() const { return m_pCapMainWgt; }
     QTimer *clearTimer() const { return m_pClearTimer; }
 
 signals:
@@ -147,7 +149,7 @@ private:
     QWidget *m_pBasicMainWgt;
     QWidget *m_pDevCfgMainWgt;
     QWidget *m_pNvrMainWgt;
-    QWidget *m_pCapMainWgt;
+    CCapMainWgt *m_pCapMainWgt;
     QWidget *m_pAppMainWgt;
     QWidget *m_pSolutionUgdWgt;
     QWidget *m_pCustomUgdWgt;

@@ -1,5 +1,6 @@
 #include "shell/vx_pageInstall.h"
 
+#include "capacity/cap_mainWgt.h"
 #include "devlist/basic_mainWgt.h"
 #include "nvr/nvr_mainWgt.h"
 #include "shell/vx_mainWind.h"
@@ -36,6 +37,13 @@ CBasicMainWgt *installDeviceListPage(CVXKMainWind *window)
     QObject::connect(page, &CBasicMainWgt::sigUpdateDevCount, window, &CVXKMainWind::slotUpdateDevCount);
     QObject::connect(page, &CBasicMainWgt::sigFilteredListChanged, window, &CVXKMainWind::slotFilteredListChanged);
     QObject::connect(page, &CBasicMainWgt::sigUpdateColumn, window, &CVXKMainWind::slotUpdateBasicColumn);
+
+    // The capacity page logs cameras in through the device list page, which logs them out after import.
+    CCapMainWgt *capacity = window->capacityPage();
+    QObject::connect(capacity, &CCapMainWgt::sigloginCap, page, &CBasicMainWgt::slotCapLogin);
+    QObject::connect(capacity, &CCapMainWgt::sendResult, page, &CBasicMainWgt::slotCapResult);
+    QObject::connect(page, &CBasicMainWgt::sigloginResultCap, capacity, &CCapMainWgt::onsigloginResultCapslot);
+    QObject::connect(page, &CBasicMainWgt::sigLoginAllResultCap, capacity, &CCapMainWgt::slotUpdateDev);
 
     page->setFilterCondition(filter->getFilterCondition());
     page->switchProject(int(CBasicMainWgt::kDefaultProjectId));

@@ -1,7 +1,8 @@
 #pragma once
 
 // Puts the device list page into the main window's device-list place of the page stack and connects
-// it with the window's filter bar, project menu and project commands. The shell calls it once, right
+// it with the window's filter bar, project menu and project commands, and with the capacity page,
+// whose camera logins it runs. The shell calls it once, right
 // after building the window; the page then shows the default project.
 
 class CBasicMainWgt;

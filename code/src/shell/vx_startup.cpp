@@ -1,5 +1,6 @@
 #include "shell/vx_startup.h"
 
+#include "capacity/cap_chanBean.h"
 #include "device/dev_batchEditNetAddrBean.h"
 #include "device/dev_deviceBean.h"
 #include "orvexsdk.h"
@@ -46,6 +47,8 @@ const char *const kMetaTypeNames[] = {
     "QList <CBatchEditNetAddrBean>&",
     "QMap<QStringList, QList<CUIDeviceBean>>&",
     "CUpgParamCfg",
+    "QList <stDevCapacityInfo>&",
+    "stDevCapacityInfo &",
 };
 
 } // namespace
@@ -85,6 +88,8 @@ void registerStartupMetaTypes()
     qRegisterMetaType<QList<CBatchEditNetAddrBean>>(kMetaTypeNames[10]);
     qRegisterMetaType<QMap<QStringList, QList<CUIDeviceBean>>>(kMetaTypeNames[11]);
     qRegisterMetaType<CUpgParamCfg>(kMetaTypeNames[12]);
+    qRegisterMetaType<QList<stDevCapacityInfo>>(kMetaTypeNames[13]);
+    qRegisterMetaType<stDevCapacityInfo>(kMetaTypeNames[14]);
 }
 
 QStringList startupMetaTypeNames()

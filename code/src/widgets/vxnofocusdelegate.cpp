@@ -83,6 +83,12 @@ CVXNoFocusDelegate::CVXNoFocusDelegate(QTableView *view, QList<CProjectBean> *, 
     init(view);
 }
 
+CVXNoFocusDelegate::CVXNoFocusDelegate(QTableView *view, QList<CUIChanBean> *, int kind, QObject *parent)
+    : CVXNoFocusDelegate(view, kind, parent)
+{
+    m_bCustomDraw = true;
+}
+
 CVXNoFocusDelegate::~CVXNoFocusDelegate() = default;
 
 void CVXNoFocusDelegate::init(QTableView *view)

@@ -17,6 +17,7 @@
 class CBatchEditNetAddrBean;
 class CBatchEditQZCfgBean;
 class CProjectBean;
+class CUIChanBean;
 class CVXTableView;
 class QProgressBar;
 class QTableView;
@@ -46,9 +47,11 @@ public:
     CVXNoFocusDelegate(QTableView *view, QList<CBatchEditQZCfgBean> *rows, int kind, QObject *parent = nullptr);
     // Special cells on. The page's row list is only a marker of the table family; it is left as it is.
     CVXNoFocusDelegate(QTableView *view, QList<CUIDeviceBean> *rows, int kind, QObject *parent = nullptr);
-    // Tables of other row types (address changes, projects): special cells on; the list is not used.
+    // Tables of other row types (address changes, projects, capacity channel groups): special cells on;
+    // the list is not used.
     CVXNoFocusDelegate(QTableView *view, QList<CBatchEditNetAddrBean> *rows, int kind, QObject *parent = nullptr);
     CVXNoFocusDelegate(QTableView *view, QList<CProjectBean> *rows, int kind, QObject *parent = nullptr);
+    CVXNoFocusDelegate(QTableView *view, QList<CUIChanBean> *rows, int kind, QObject *parent = nullptr);
     ~CVXNoFocusDelegate() override;
 
     void setCustomDraw(bool on) { m_bCustomDraw = on; }

@@ -57,7 +57,9 @@ WaitWidget::WaitWidget(bool showStopBtn, bool showProgress, bool clearBackground
     m_pMovie->start();
     m_pMovieLabel->adjustSize();
 
-    slotProgress(1);
+    // The first percentage is shown without slotProgress: a constructor must not run the event loop, or
+    // timers and queued calls of the half-built owner would fire inside its construction.
+    m_pProgressLabel->setText(QStringLiteral("1%"));
     hide();
 }
 

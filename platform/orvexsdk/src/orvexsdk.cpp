@@ -6,6 +6,7 @@
 #include "orvexsim.h"
 #include "sim_advcfg.h"
 #include "sim_capserver.h"
+#include "sim_encoding.h"
 #include "sim_state.h"
 #include "sim_stream.h"
 
@@ -800,6 +801,9 @@ ORVEX_RESULT ORVEX_GetDevConfig(ORVEX_HANDLE handle, INT32 channel, UINT32 comma
                 break;
             case ORVEX_GET_NETWORK_CARDS:
                 rec = netCardsRecord(dev);
+                break;
+            case ORVEX_GET_STREAM_CFG:
+                rec = streamCfgRecord(dev, chn);
                 break;
             case ORVEX_GET_ADD_WITHOUT_SIGNUP: {
                 if (!dev.cloud.supported || dev.cloud.addWithoutSignup < 0) {

@@ -1,5 +1,7 @@
 #include "sim_fleet.h"
 
+#include "sim_encoding.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -118,6 +120,10 @@ bool parseDevice(const QJsonObject &o, int index, SimDevice &dev, QString *error
     dev.httpApi = flag(o, "httpApi", true);
     for (const QJsonValue &v : o.value(QLatin1String("capabilities")).toArray())
         dev.capabilities.append(v.toString());
+    if (!parseStreams(o, dev.streams, error)) {
+        *error = QStringLiteral("device %1: %2").arg(index).arg(*error);
+        return false;
+    }
 
     const QJsonArray channels = o.value(QLatin1String("channels")).toArray();
     for (const QJsonValue &v : channels) {

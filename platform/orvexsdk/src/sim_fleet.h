@@ -32,6 +32,18 @@ struct SimChannel
     QString version;
 };
 
+// One encoding stream of a device (command 122): format 0 MJPEG, 1 H.264, 2 H.265; smart mode 0 off,
+// 1 basic, 2 advanced.
+struct SimStream
+{
+    int format = 1;
+    int width = 1920;
+    int height = 1080;
+    int kbps = 4096;
+    int fps = 25;
+    int smart = 0;
+};
+
 struct SimCloud
 {
     bool supported = false;
@@ -122,7 +134,8 @@ struct SimDevice
     QVector<SimChannel> channels;
     SimCloud cloud;
     bool httpApi = true;
-    QStringList capabilities; // element names of the capability document
+    QStringList capabilities;   // element names of the capability document
+    QVector<SimStream> streams; // encoding streams given in the fleet, main stream first
     SimFaults faults;
     QJsonObject upgrade;     // upgrade behaviour, read by the firmware calls
     QJsonObject maintenance; // maintenance-file behaviour, read by the diagnosis and configuration-file calls

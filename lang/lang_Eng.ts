@@ -1,0 +1,2800 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en" sourcelanguage="en">
+<context>
+    <name>CAboutDlg</name>
+    <message>
+        <source>Name:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Version:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Updates</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Built on</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CAddProject</name>
+    <message>
+        <source>Project Name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remarks</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>0 to 256 characters</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Message</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The project name cannot be empty.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The name already exists.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CAppFAQ</name>
+    <message>
+        <source>FAQ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Scan the QR code to view tutorials.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CBasicImportDlg</name>
+    <message>
+        <source>Export</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Export Config</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Import File</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Device Name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>OSD</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Intelligent Server</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Management Server</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Modify IP</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Platform Communication Type</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Protocol</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Export Device Name Config</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Export OSD Config</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Export Server Config</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Export Device IP</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Import Device Name </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Import Device OSD</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Import Server Config</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Import Device IP</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Message</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please select import file.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failed to open the file.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The imported file is invalid. Please export the config and try again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Completed. %1 device(s) succeeded, %2 device(s) failed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Completed. %1 channel(s) succeeded, %2 channel(s) failed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CBasicMainWgt</name>
+    <message>
+        <source>Message</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please select devices.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Export Device Info</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>csv Files(*.csv)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unable to export.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Exported!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Port</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Username</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Device Name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Model</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Version</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>MAC</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Serial No.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Subnet Mask</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Gateway</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ownership Relationship</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Operation Status</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Restart</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Restore Defaults (Restore all factory default settings except network and user settings)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Restore Factory Defaults (Restore all factory default settings)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Maintenance</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Refresh</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Change Password</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>System Config</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Selected:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>device(s)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save Device</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please do not operate the device that is upgrading.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Refreshing... Please try again later.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Searching... Please try again later.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>There are duplicate IPs and ports among the devices awaiting refresh. Please edit the IP and then refresh.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>An added device has the same IP and port as this device. Please modify the IP before editing.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Some of the selected devices have the same IP and port. Please modify the IP before editing.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Are you sure you want to clear all devices under the project?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The number of devices to be added cannot exceed %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Saved successfully.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Incorrect username or password</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>{%1} succeeded and {%2} failed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failure information</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unsupported device type.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Manage Device Password (%1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Manage Device Password (%1 device(s) selected )</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Restart the devices?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Restoring defaults may cause network disconnection. Continue?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Restoring factory defaults may cause network disconnection. Continue?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please select devices of the same type.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Maintenance (%1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Maintenance (%1 devices selected)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Uploading:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Upgrading:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Upgrading channel%1:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Modify IP (%1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Modify IP (%1 device(s) selected )</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CBasicMdfIpTableModel</name>
+    <message>
+        <source>Logged in</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Not logged in</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Modifying...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Modification succeeded</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Modification failed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Modification failed(conflicting IP)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Modification failed(invalid IP)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>IP(old)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>IP(new)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Subnet Mask</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Gateway</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Username</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Device Status</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CBasicPswdDlg</name>
+    <message>
+        <source>OK</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CBasicTableModel</name>
+    <message>
+        <source>Login succeeded</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Login failed (incorrect username or password)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Logging in...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Operation succeeded</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Operation failed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Configuring...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Upgrade succeeded</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Upgrade failed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Upgrade timeout</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The version does not match</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Channel upgrade succeeded</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Channel upgrade fail.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Channel upgrade timeout</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Preparing for upgrade</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Upgrade preparation failed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Uploading...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Upload succeeded</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Upload failed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Upgrading...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Upgrading channel%1:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Exported</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unable to export</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Exporting...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Import succeeded</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Import failed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Importing...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Modifying...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Modification succeeded</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Modification failed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Modification failed(conflicting IP)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Modification failed(invalid IP) </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Downloading...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Download completed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Download failed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Function not supported</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Login failed (weak password)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Login failed (request timed out)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Restarting...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Restart succeeded</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Restart failed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Restoring defaults...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Defaults restored successfully</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failed to restore defaults</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Restoring factory defaults...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Factory defaults restored successfully</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failed to restore factory defaults</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Upgradeable.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Already the latest</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Exception occurred while connecting to the cloud server.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Upgrade path is empty.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Import failed (the device name is too long)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failed to get configurations</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Configuring related devices.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Related devices configured successfully.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failed to configure related devices.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Device Name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>IP</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Model</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Version</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>MAC</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Serial No.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Subnet Mask</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Gateway</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Port</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Operation Status</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Operation</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CBasicTableView</name>
+    <message>
+        <source>Edit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Details</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cloud Service</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remote Web</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Preview Live Video</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CCfgCenterThread</name>
+    <message>
+        <source>IP(old)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Serial No.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>MAC</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Device Type</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Port</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>IP(new)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Subnet Mask</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Gateway</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Username</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Invalid IP address: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The port cannot be empty</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Invalid subnet mask or gateway</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The username or password of %1 is longer than %2 bytes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>IP</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Channel ID</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Effect(0-Background  1-Stroke  2-Hollow  3-Normal)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Font Size(0-X-large  1-Large  2-Medium  3-Small)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Font Color</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Min. Margin(0-None  1-Single  2-Double)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Date Format</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Time Format</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>OSD%1 Area(1 to 8)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>OSD%1 Enable(0-Close  1-On)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>OSD%1 Type(0-Nonuse  1-Custom  2-Date&amp;Time  3-PTZ Controller  4-PTZ Coordinates  5-Patrol  6-Zoom  7-Preset  8-Alarm  9-Encode  10-Serial Port  11-Direction  12-Name  13-Debug  14-People Counting  15-Network Port  16-Time  17-Date  18-Smart Content  19-Battery  20-Scroll OSD  21-Picture Overlay  22-Vehicle Flow  23-Non-Vehicle Flow  24-Pedestrian Flow  26-Ambient Sound Volume  27-Device Latitude and Longitude Coordinates  28-Motor Vehicle&amp;Non-Motor Vehicle&amp;Pedestrian Count)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>OSD%1 Content</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>OSD%1 Align(0-Left  1-Right)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>OSD%1 X Axis(0 to 9999)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>OSD%1 Y Axis(0 to 9999)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Device Name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The OSD position is out of range (0-%1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unable to export.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Completed. %1 channel(s) succeeded, %2 channel(s) failed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Completed. %1 device(s) succeeded, %2 device(s) failed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CCheckPswdStrengthWdt</name>
+    <message>
+        <source>Weak</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Medium</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Strong</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CCloudServeDlg</name>
+    <message>
+        <source>On </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Off</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add Without Signup:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Scan QR Code:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Server Address:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Register Code:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Username:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Device Status:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Service Agreement:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Refresh</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cloud Service (%1) </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failed to get the cloud configurations.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Message</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This device does not support the cloud service.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Online</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Offline</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Nimbrel:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Operation succeeded. Please click Refresh.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failed to set the cloud service.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Operation succeeded.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failed to set Add Without Signup.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete the device from the cloud account?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failed to delete the device from the cloud account.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CCsvReader</name>
+    <message>
+        <source>The file has more than %1 lines; the rest of the file was not read.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A quote is not closed; the row was not read.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Line %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CDevDetailsDlg</name>
+    <message>
+        <source>Device Name: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Device Model: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Serial No.:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Version: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>MAC: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Port: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>IP: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Subnet Mask: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Gateway: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Details</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CEditDevInfo</name>
+    <message>
+        <source>Username</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Message</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The username cannot be empty.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CExitDlg</name>
+    <message>
+        <source>There are still device(s) in the default project that haven&apos;t been saved to a custom project. Save before exiting?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Don&apos;t show again</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>When selected, the prompt will not appear again. But you can enable it in the client configuration.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Do Not Save</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Message</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CFieldCheck</name>
+    <message>
+        <source>The port is not a number</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The port is out of range (1-65535)</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CFilterColumn</name>
+    <message>
+        <source>Select field(s) to display</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>All</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Version</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>MAC</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Serial No.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Subnet Mask</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Gateway</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Port</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CFilterFrame</name>
+    <message>
+        <source>Device Type</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Device Status:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Keyword</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please enter keywords</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>All Status</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Logged in</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Not logged in</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Display Control</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Access Control/Door Station</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Indoor Station</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Others</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CImportBtn</name>
+    <message>
+        <source>Browse</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CLivePreviewDlg</name>
+    <message>
+        <source>Preview Live Video</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failed to open media stream!</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CLoginDlg</name>
+    <message>
+        <source>IP Address</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Port</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Username</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Note: Please enter the correct username and password.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Login</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Message</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please enter valid IP addresses.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The port cannot be empty.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The username cannot be empty.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The port 81 is disabled.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CMaintainThread</name>
+    <message>
+        <source>Already the latest</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CManualAdd</name>
+    <message>
+        <source>Add</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add By</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>IP</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>IP Range</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Imported File</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>IP Address</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Port</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Username</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add Offline Device</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Export Template</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Import File</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Message</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The port cannot be empty.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The username cannot be empty.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The port 81 is disabled.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please enter valid IP addresses.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The end IP address must be greater than the start IP address.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The first two segments of the IP address should be the same.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The number of devices to be searched cannot exceed %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please select the import file.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Import file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The imported file is invalid.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 rows read</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>note:Up to 10000 devices are allowed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Export template successfully!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Export template unsuccessfully!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Invalid IP Address</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The port cannot be empty</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Invalid password</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The imported file is invalid. Please download the template and try again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The number of devices to be added cannot exceed %1, the rest of the file was not read.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The username cannot be empty</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The port 81 is disabled</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The upgrade file does not exist</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The upgrade file is not a regular file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The upgrade file is larger than 2 GB</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CMdfIpDelegate</name>
+    <message>
+        <source>%1~%2 characters.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CMdfIpDlg</name>
+    <message>
+        <source>Edit Password</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Username:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Password:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Mode:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Static</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>IP Range:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Subnet Mask:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Gateway:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>New IP:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Message</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please enter valid IP addresses.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The subnet mask cannot be empty.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The gateway cannot be empty.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please enter valid subnet mask.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please select devices.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CMdfIpFileImport</name>
+    <message>
+        <source>(%1 more rows not read)</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CMdfPswdWgt</name>
+    <message>
+        <source>Username</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Old Password</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>New Password</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Email</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>You can use letters, digits, and special characters (@ - _ + .), and the first character must be a letter, digit or underscore.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Message</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Note: Incorrect username or password.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Note: The entered passwords do not match. Please try again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Invalid format of verification info.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CMenuFrame</name>
+    <message>
+        <source>Device Management</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Device Configuration</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>NVR Channel Manager</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Space Calculation</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Upgrade Center</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>APP Center</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Project Management</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add Project</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Project List</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Default Project</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Historical Project</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Message</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Switching the project will interrupt the ongoing upgrade or download task(s). Continue?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CModifyIPWgt</name>
+    <message>
+        <source>Modify Network Parameters</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Batch Import Modifications</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CMsgDlg</name>
+    <message>
+        <source>View Failure Details</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CMtnmaintainDlg</name>
+    <message>
+        <source>Diagnosis Info</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Storage Path</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Config Management</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Import Settings</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Import</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Export Settings</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Message</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Export Diagnosis Info</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>tgz Files (*.tgz);; All Files (*)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>xml Files(*.xml)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select Configuration File</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Export Device Config</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please select a path first.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unsupported device type.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please select the configuration file.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Decrypt File</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This operation will cause the device to restart. Continue?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Encrypt File</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CMultiComboBox</name>
+    <message>
+        <source>Display Control</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Access Control/Door Station</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Indoor Station</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Others</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>All</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CPasswordDlg</name>
+    <message>
+        <source>Please enter the password</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The password cannot be empty.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CPlatformCsv</name>
+    <message>
+        <source>Intelligent Server:Platform Communication Type %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Management Server:Protocol %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>IP</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Serial No.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Server IP</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Server Port</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Camera No.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Device No.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Device ID</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Username</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Platform Access Code</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Coordinate Mode</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Connection Mode</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Report Data Type</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Video Channel ID</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Audio Channel ID</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Device Name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Server ID</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Expiration Date(s)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Online</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Offline</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failed to get configurations</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The port cannot be empty</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Invalid IP Address</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CPlatformCsvExport</name>
+    <message>
+        <source>Unable to export.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Completed. %1 device(s) succeeded, %2 device(s) failed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CProjectCardWgt</name>
+    <message>
+        <source>Project Management</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Project List</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add Project</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Default Project</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Historical Project</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CProjectDialog</name>
+    <message>
+        <source>Add Project</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please enter keywords</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Historical Project</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Message</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please select projects.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Deleting the project will interrupt all upgrade tasks. Continue?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Edit Project</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Switching the project will interrupt the ongoing upgrade or download task(s). Continue?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please select one project.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CProjectTableModel</name>
+    <message>
+        <source>Project Name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Device Count</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Creation Time</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Last Modified Time</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remarks</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Operation</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CProjectTableView</name>
+    <message>
+        <source>Edit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Switch Project</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CSearchCfg</name>
+    <message>
+        <source>Search By</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Auto Search</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Specified Segment</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Username</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Search Settings</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please enter valid IP addresses.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CSearchDevWgt</name>
+    <message>
+        <source>Search</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Search Settings</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CSolutionDevTableModel</name>
+    <message>
+        <source>Login failed (incorrect username or password)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Upgrade succeeded</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Upgrade failed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Upgrade timeout</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The version does not match</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Channel upgrade succeeded</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Channel upgrade fail.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Channel upgrade timeout</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Preparing for upgrade</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Upgrade preparation failed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Uploading...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Upload succeeded</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Upload failed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Upgrading...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Upgrading channel%1:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Downloading...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Download completed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Download failed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Function not supported</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Login failed (request timed out)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Upgradeable.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Already the latest</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Exception occurred while connecting to the cloud server.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Upgrade path is empty.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Import failed (the device name is too long)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Configuring related devices.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Related devices configured successfully.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failed to configure related devices.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Update Error</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Network error</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The version server does not have matching version.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Login failed (device restarting or incorrect username or password)</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CTimeSelect</name>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CTitleFrame</name>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Total</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>device(s)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>New Version</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>English</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Client Configuration</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Minimize</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Maximize</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>User Manual</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open Source Notices</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>About %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Message</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>You have changed the system language. The change will take effect at your next login.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The upgrade task will begin at %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Device upgrading...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Downloading the upgrade package, %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Restore</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>An upgrade task is currently in progress. The upgrade progress will be lost if you close the program now. Continue?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Do you want to quit?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CUgdThread</name>
+    <message>
+        <source>Already the latest</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CUpgradeCardWgt</name>
+    <message>
+        <source>Upgrade Center</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Solution Upgrade</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Custom Upgrade</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CVXKMainWind</name>
+    <message>
+        <source>The device list was damaged and has been restored from the backup %1 of %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The damaged file was kept.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Message</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No user manual is found.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failed to open user manual. Please check PDF tools.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No file is found.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failed to open the file.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Default Project</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Historical Project</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save Device (%1 device(s) selected )</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Project List</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add Project</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>An upgrade task is currently in progress. The upgrade progress will be lost if you close the program now. Continue?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Do you want to quit?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CVXLineEdit</name>
+    <message>
+        <source>%1~%2 characters.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1~%2 characters, including letters(a-b, A-Z), digits(0-9), underscore(_), hyphen(-), plus sign(+) and dot(.).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1~%2 characters; cannot include ` and spaces for NVR.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1~%2 characters, including letters(a-b, A-Z), digits(0-9), underscores(_) and hyphens(-).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1~%2 characters, including letters(a-b, A-Z), digits(0-9), underscore(_), hyphen(-), and sign(@).</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CVXTableModel</name>
+    <message>
+        <source>Device Name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>IP</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Model</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Version</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>MAC</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Serial No.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Subnet Mask</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Gateway</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Port</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Operation Status</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Operation</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CVersionDlg</name>
+    <message>
+        <source>Close</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Updates</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&lt;p&gt;1. Supports custom UI display size.&lt;br&gt;2. Supports camera preview.&lt;br&gt;3. Supports multi-channel camera configuration.&lt;br&gt;4. Supports more parameter configurations.&lt;br&gt;5. Bug fixes.&lt;/p&gt;</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CVideoWidget</name>
+    <message>
+        <source>Full Screen</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Exit Full Screen</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CWaitDlg</name>
+    <message>
+        <source>Processing... Please wait.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CommonPageWdt</name>
+    <message>
+        <source>Go To</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Page</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 per page</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Total 0</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Total %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CustomStepBtn</name>
+    <message>
+        <source>Step %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CustomUpgradeMenu</name>
+    <message>
+        <source>Solution Upgrade</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Custom Upgrade</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CustomerServiceDlg</name>
+    <message>
+        <source>Customer Service Hot Line</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Customer Service</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DevUpgradeCfg</name>
+    <message>
+        <source>Enable</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Browse</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Max Upgrades</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Max. Simultaneous Upgrades:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Upgrade Time</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Online Upgrade Path</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Auto Upgrade Detection</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select folder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Message</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The start time should be earlier than the end time.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Do you want to start the upgrade task now?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>IpRangeWidget</name>
+    <message>
+        <source>IP Address</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please enter valid IP addresses.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The end IP address must be greater than the start IP address.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The first two segments of the IP address should be the same.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The number of devices to be searched cannot exceed %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The number of devices discovered has exceeded the limit %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Discovered device(s): %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SearchEditBox</name>
+    <message>
+        <source>Please enter keywords</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SysConfigDevSaveTip</name>
+    <message>
+        <source>Don&apos;t Show Again</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ask Every Time</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1.When enabled, you&apos;ll be asked whether to save the device(s) in the default project each time before exiting.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>2.When disabled, you won&apos;t be asked, and the device(s) in the default project won&apos;t be saved when exiting.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SysConfigDlg</name>
+    <message>
+        <source>OK</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Client Configuration</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Upgrade Config</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Storage Path Config</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Device Save Prompt</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failed to save client configurations.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Client configurations saved successfully.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SysConfigFilePath</name>
+    <message>
+        <source>Exception File Storage Path</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>File Path:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Browse</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select folder</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>WaitWidget</name>
+    <message>
+        <source>Stop Refreshing</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,137 @@
+// Translations as shipped: the language menu offers only the languages whose catalogue is built (English),
+// English corrections of source texts reach the screen, and no user-visible text in the program's
+// source bypasses translation.
+
+#include "common/vx_customizedProduct.h"
+#include "shell/vx_titleFrame.h"
+#include "support/testenv.h"
+
+#include <QAction>
+#include <QDir>
+#include <QDirIterator>
+#include <QRegularExpression>
+#include <QTranslator>
+#include <QtTest>
+
+namespace {
+
+QString sourceRoot()
+{
+    // VANTIX_TEST_DATA is tests/<area>/data in the source tree.
+    return QDir::cleanPath(qEnvironmentVariable("VANTIX_TEST_DATA") + QStringLiteral("/../../.."));
+}
+
+// A literal reads as text when something other than markup, placeholders, digits and punctuation is
+// left, and it holds a word of two letters or more.
+bool looksLikeText(QString literal)
+{
+    literal.remove(QRegularExpression(QStringLiteral("<[^>]*>")));
+    literal.remove(QRegularExpression(QStringLiteral("%\\d+")));
+    return literal.contains(QRegularExpression(QStringLiteral("[A-Za-z]{2,}")));
+}
+
+// Literals that are shown as they are in every language: protocol and standard names, and the names
+// Designer-style set-up code gives to widgets that are never windows of their own.
+const QSet<QString> kUntranslated = {
+    QStringLiteral("DHCP"),           QStringLiteral("P2P:"),          QStringLiteral("GA/T1400"),
+    QStringLiteral("GB/T28181"),      QStringLiteral("VORN"),          QStringLiteral("IpRangeWidget"),
+    QStringLiteral("CSearchDevWgt"),  QStringLiteral("CExitDlg"),      QStringLiteral("CustomMenu"),
+    QStringLiteral("CustomStepBtn"),  QStringLiteral("CommonPageWdt"), QStringLiteral("CustomStep"),
+    QStringLiteral("CMultiComboBox"), QStringLiteral("IPC"),           QStringLiteral("NVR"),
+};
+
+// Unit symbols and codec names, shown alike in every language.
+const QSet<QString> kSymbols = {QStringLiteral("MJPEG"), QStringLiteral("TB"), QStringLiteral("GB"),
+                                QStringLiteral("%1MB")};
+
+// Designer-style names of the apps page's parts that are never windows of their own.
+const QSet<QString> kFormNames = {QStringLiteral("CAllAppTab"), QStringLiteral("CAppDetailWgt")};
+
+} // namespace
+
+class TestTranslations : public QObject
+{
+    Q_OBJECT
+private slots:
+    void shippedLanguagesAreEnglishOnly();
+    void userVisibleLiteralsGoThroughTranslation();
+    void textsLookedUpAtRunTimeAreMarkedForTheCatalogue();
+};
+
+void TestTranslations::shippedLanguagesAreEnglishOnly()
+{
+    // The build's own resources folder (VANTIX_RESOURCES_DIR under CTest) with res/language.xml's
+    // sixteen entries and the catalogues the build made.
+    CTestAppDir appDir;
+    CCustomizedProduct::instance()->load();
+    CTitleFrame bar;
+    QStringList offered;
+    for (QAction *action : bar.languageActions())
+        offered << action->text();
+    QCOMPARE(offered, QStringList{QStringLiteral("English")});
+    QTranslator english;
+    QVERIFY(english.load(CCustomizedProduct::instance()->qmFilePath(QStringLiteral("Eng"))));
+}
+
+void TestTranslations::userVisibleLiteralsGoThroughTranslation()
+{
+    // A literal handed straight to what shows text: setters, item and tab lists, actions and widgets
+    // built with a caption. tr("...") never matches, since the argument then starts with tr(.
+    static const QRegularExpression sink(QStringLiteral(
+        "\\b(?:setText|setWindowTitle|setToolTip|setPlaceholderText|setStatusTip|setWhatsThis|addItem|"
+        "insertItem|setItemText|setTitle|addTab|insertTab|setTabText|addAction|addMenu|setLabelText|showTip|"
+        "setBtnText|new\\s+(?:QLabel|QPushButton|QCheckBox|QRadioButton|QAction|QGroupBox|QMenu|QToolButton))"
+        "\\s*\\((?:[^()\"]*,\\s*)?(?:QStringLiteral\\s*\\(|QLatin1String\\s*\\(|QString\\s*\\()?\\s*\"((?:[^\"\\\\]|"
+        "\\\\.)*)\""));
+    const QString root = sourceRoot() + QStringLiteral("/code/src");
+    QVERIFY2(QDir(root).exists(), qPrintable(root));
+    QStringList misses;
+    int files = 0;
+    QDirIterator it(root, {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile file(it.next());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(file.readAll());
+        ++files;
+        auto matches = sink.globalMatch(text);
+        while (matches.hasNext()) {
+            const QRegularExpressionMatch match = matches.next();
+            const QString literal = match.captured(1);
+            if (!looksLikeText(literal) || kUntranslated.contains(literal) || kSymbols.contains(literal) ||
+                kFormNames.contains(literal))
+                continue;
+            const int line = text.leftRef(match.capturedStart()).count(QLatin1Char('\n')) + 1;
+            misses << QStringLiteral("%1:%2: \"%3\"")
+                          .arg(QDir(root).relativeFilePath(file.fileName()))
+                          .arg(line)
+                          .arg(literal);
+        }
+    }
+    QVERIFY(files > 100);
+    QVERIFY2(misses.isEmpty(), qPrintable(QStringLiteral("shown without tr():\n") + misses.join(QLatin1Char('\n'))));
+}
+
+void TestTranslations::textsLookedUpAtRunTimeAreMarkedForTheCatalogue()
+{
+    // tr(variable) and translate("Context", variable) find a translation only when the texts the
+    // variable holds were collected: such a file marks them with QT_TR_NOOP or QT_TRANSLATE_NOOP.
+    static const QRegularExpression lookup(
+        QStringLiteral("(?:\\btr\\s*\\(\\s*(?![\"\\s)]|QString)|translate\\s*\\(\\s*\"[^\"]*\"\\s*,\\s*(?![\"\\s]))"));
+    const QString root = sourceRoot() + QStringLiteral("/code/src");
+    QVERIFY2(QDir(root).exists(), qPrintable(root));
+    QStringList unmarked;
+    QDirIterator it(root, {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile file(it.next());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(file.readAll());
+        if (text.contains(lookup) && !text.contains(QLatin1String("QT_TR_NOOP")) &&
+            !text.contains(QLatin1String("QT_TRANSLATE_NOOP")))
+            unmarked << QDir(root).relativeFilePath(file.fileName());
+    }
+    QVERIFY2(unmarked.isEmpty(),
+             qPrintable(QStringLiteral("texts translated at run time but never marked:\n") + unmarked.join('\n')));
+}
+
+QTEST_MAIN(TestTranslations)
+#include "tst_translations.moc"

@@ -486,9 +486,7 @@ void CVXKMainWind::slotUpdateDevCount(int count)
 void CVXKMainWind::slotGetDevList()
 {
     // Without the device list page the capacity page still gets its answer, an empty list.
-    QList<CUIDeviceBean> devices;
-    if (CBasicMainWgt *page = basicPage())
-        devices = page->getDevMap().values();
+    QList<CUIDeviceBean> devices = deviceMap().values();
     m_pCapMainWgt->sendDevinfoList(devices);
 }
 

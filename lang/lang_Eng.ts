@@ -71,6 +71,97 @@
     </message>
 </context>
 <context>
+    <name>CBasicCfgDlg</name>
+    <message>
+        <source>Device Name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>DST</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Network</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>DNS</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Port</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ZIV</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>SNMP</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Storage</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Message</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The device name is too long.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Saved!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unable to save!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The DST start and end months cannot be the same.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Modifying network settings may cause network disconnection. Do you want to continue?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Formatted successfully!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Completed. %1 device(s) succeeded, %2 device(s) failed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failed to format!</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>CBasicImportDlg</name>
     <message>
         <source>Export</source>
@@ -499,6 +590,61 @@
     </message>
     <message>
         <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CBasicStorageTableModel</name>
+    <message>
+        <source>No exists</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unformatted</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Formatting</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Noraml</source>
+        <translation>Normal</translation>
+    </message>
+    <message>
+        <source>Sleep</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Abnormal</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Switching</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Uninstalled</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Initializing</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Device Name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remaining Capacity(GB)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Total Capacity(GB)</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1065,6 +1211,172 @@
     </message>
     <message>
         <source>Line %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CDNSCfgWgt</name>
+    <message>
+        <source>Preferred DNS Server</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Alternate DNS Server</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failed to get DNS configurations.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Message</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The first field of the IP address must be within the range of 1-223 and cannot be 127.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CDSTCfgWgt</name>
+    <message>
+        <source>Jan</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Feb</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Mar</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Apr</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>May</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Jun</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Jul</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Aug</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sep</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Oct</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Nov</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Dec</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>First</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Second</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Third</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Fourth</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Last</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sun</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Mon</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tue</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Wed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Thu</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Fri</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sat</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 min</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>DST</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>On</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Off</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Start Time</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>o&apos;clock </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>End Time</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Bias</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failed to get DST configurations.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1833,6 +2145,199 @@
     </message>
 </context>
 <context>
+    <name>CNameCfgWgt</name>
+    <message>
+        <source>Device Name</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CNetworkCfgWgt</name>
+    <message>
+        <source>Auto-Negotiation</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>10M Full-Duplex</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>10M Half-Duplex</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>100M Full-Duplex</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>100M Half-Duplex</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1000M Full-Duplex</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>10M Auto-Negotiation</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>100M Auto-Negotiation</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1000M Auto-Negotiation</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Wi-Fi</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Wi-Fi Hotspot</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sniffer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>4G</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select NIC</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>IP Obtain Mode</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>IP Address</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Subnet Mask</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Gateway</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Username</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Port Type</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Operating Mode</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Static IP Address</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>PPPoE</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>DHCP</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Copper Port</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>SFP Port</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>EPON Port</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>LRE Port</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>NIC%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Message</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Device offline!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failed to get network configurations.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failed to get network capabilities.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please enter valid IP addresses.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The subnet mask cannot be empty.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The gateway cannot be empty.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CONVIFCfgWgt</name>
+    <message>
+        <source>Authentication Mode</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Standard</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Compatible</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failed to get onvif configurations.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Message</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Switching to compatible mode may cause security risks. Continue?</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>CPasswordDlg</name>
     <message>
         <source>Please enter the password</source>
@@ -1970,6 +2475,33 @@
     </message>
 </context>
 <context>
+    <name>CPotrCfgWgt</name>
+    <message>
+        <source>HTTPS Port</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>HTTP Port</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failed to get port configurations.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Message</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unsupported port.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>CProjectCardWgt</name>
     <message>
         <source>Project Management</source>
@@ -2082,6 +2614,136 @@
     </message>
     <message>
         <source>Switch Project</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CQNTCfgWgt</name>
+    <message>
+        <source>ZIV Service</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>On</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Off</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Server Address</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Server Port</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Authenticate</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Username</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failed to get ZIV configurations.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CSNMPCfgWgt</name>
+    <message>
+        <source>On</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Off</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>SNMP Type</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Read Community</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Username</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Authentication Mode</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Authentication Password</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Confirm Authentication Password</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Encryption Mode</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Encryption Password</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Confirm Encryption Password</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failed to get SNMP configuration.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Message</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The content cannot be empty.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Note: The entered authentication passwords do not match. Please try again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Note: The entered encryption passwords do not match. Please try again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The valid password should have 8~32 characters, Please try again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Note: There are risks using SNMPv2. SNMPv3 is recommended. Continue to use SNMPv2?</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -2267,6 +2929,315 @@
     </message>
     <message>
         <source>Login failed (device restarting or incorrect username or password)</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CStorageCfgWgt</name>
+    <message>
+        <source>Manual Recording &amp; Alarm Recording</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Scheduled Recording &amp; Alarm Recording</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Alarm Recording Only</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Main Stream</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sub Stream</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Format Storage Card</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Format</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Storage Resource Status</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>View Details</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Video Storage Configuration</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Storage Policy</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Storage Stream</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Message</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Are you sure you want to format the storage card?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CStorageDetailsDlg</name>
+    <message>
+        <source>Storage Resource Status</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please enter keywords</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CTimeCfgWgt</name>
+    <message>
+        <source>(UTC-12:00)International Date Line West</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>(UTC-11:00)Samoa Islands</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>(UTC-10:00)Hawaii, Papeete</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>(UTC-09:00)Alaska</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>(UTC-08:00)Pacific Standard Time(Los Angeles, Vancouver, Tijuana)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>(UTC-07:00)Mountain Standard Time(Phoenix, Denver, Calgary, Juarez)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>(UTC-06:00)Central Standard Time(Chicago, Guatemala, Mexico, San Jose)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>(UTC-05:00)Eastern Standard Time(New York, Toronto, Bogota)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>(UTC-04:30)Caracas</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>(UTC-04:00)Atlantic Standard Time(Santiago, Santo Domingo)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>(UTC-03:30)Newfoundland</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>(UTC-03:00)San Paulo, Buenos Aires</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>(UTC-02:00)Atlantic Ocean</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>(UTC-01:00)Praia, Azores Islands</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>(UTC+00:00)London, Dublin, Lisbon</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>(UTC+01:00)Berlin, Rome, Paris, Madrid, Warsaw</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>(UTC+02:00)Cairo, Jerusalem, Athens</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>(UTC+03:00)Moscow, Istanbul, Baghdad, Doha</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>(UTC+03:30)Tehran</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>(UTC+04:00)Abu Dhabi, Baku</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>(UTC+04:30)Kabul</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>(UTC+05:00)Islamabad, Karachi, Tashkent, Yekaterinburg</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>(UTC+05:30)Mumbai, New Delhi, Colombo</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>(UTC+05:45)Kathmandu</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>(UTC+06:00)Dhaka, Almaty, Omsk</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>(UTC+06:30)Yangon</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>(UTC+07:00)Jakarta, Bangkok, Ho Chi Minh City, Hanoi</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>(UTC+08:00)Beijing, Hong Kong,Urumqi,Singapore, Taipei, Perth</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>(UTC+09:00)Tokyo, Osaka, Seoul, Yakutsk</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>(UTC+09:30)Adelaide, Darwin</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>(UTC+10:00)Melbourne, Sydney, Vladivostok</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>(UTC+11:00)Solomon Islands, Magadan</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>(UTC+12:00)Wellington, Auckland, Suva</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>(UTC+13:00)Phoenix Islands, Tokelau</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>5m</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>10m</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>15m</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>30m</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1h</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Enter an integer in the range of[1-65535].</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Time Zone</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>System Time</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sync with Computer Time</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel Sync</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Auto Update</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>On</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Off</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>NTP Server Address</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>NTP Port</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Update Interval</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failed to get NTP configurations.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failed to get time configurations.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Message</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The first field of the IP address must be within the range of 1-223 and cannot be 127.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The server address must be a valid IP.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The server address must be a valid domain name.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -335,15 +335,25 @@ void TestAdvJobs::imageHttpBodies()
             put(caps, ORVEX_IMGCAP_OFF_ILLUM_FIRST + 4, 1);
             const int second = ORVEX_IMGCAP_OFF_ILLUM_FIRST + ORVEX_IMGCAP_ILLUM_SIZE;
             put(caps, second, 2);
-            put(caps, second + 4, 1);  // mode
-            put(caps, second + 16, 1); // far level
+            put(caps, second + ORVEX_IMGCAP_ILLUM_OFF_MODE_COUNT, 1); // mode
+            put(caps, second + ORVEX_IMGCAP_ILLUM_OFF_FAR, 1);        // far level
         }
     }
-    // Record values count up from 1 in field order (the exposure's AE recovery time is 30).
+    // Record values count up from 1 in field order: the first 29 words, then the exposure's fields
+    // beyond them (shutter 7 to 11, gain 12 to 14, WDR 15 to 19, day/night 27 to 29); its AE recovery
+    // time is 30.
     QByteArray record(ORVEX_EXPOSURE_SIZE, '\0');
     for (int i = 0; i < 29; ++i)
         put(record, 4 * i, i + 1);
-    put(record, 116, 30);
+    put(record, ORVEX_EXPO_OFF_AE_RECOVERY, 30);
+    for (int i = 0; i < 5; ++i)
+        put(record, ORVEX_EXPO_OFF_SHUTTER + 4 * i, 7 + i);
+    for (int i = 0; i < 3; ++i)
+        put(record, ORVEX_EXPO_OFF_GAIN + 4 * i, 12 + i);
+    for (int i = 0; i < 5; ++i)
+        put(record, ORVEX_EXPO_OFF_WDR + 4 * i, 15 + i);
+    for (int i = 0; i < 3; ++i)
+        put(record, ORVEX_EXPO_OFF_DAYNIGHT + 4 * i, 27 + i);
     CUIDeviceBean bean = loggedIn(QStringLiteral("127.4.0.1"), 1, true, 3);
     takeSimJournal();
 

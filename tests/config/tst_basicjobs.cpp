@@ -108,47 +108,6 @@ CUIDeviceBean beanFor(const QString &ip, const QString &password = QStringLitera
     return bean;
 }
 
-// The record a device keeps under the command (or simulation record number); empty when unreadable.
-QByteArray deviceRecord(const QString &ip, UINT32 command, int size, const QString &password = "123456")
-{
-    void *h = devLogin(beanFor(ip, password));
-    if (!h)
-        return QByteArray();
-    QByteArray rec(size, '\0');
-    UINT32 n = 0;
-    const bool ok = ORVEX_GetDevConfig(h, 0, command, rec.data(), UINT32(size), &n) == 1;
-    ORVEX_Logout(h);
-    return ok ? rec : QByteArray();
-}
-
-int32_t int32At(const QByteArray &rec, int offset)
-{
-    int32_t v = 0;
-    std::memcpy(&v, rec.constData() + offset, 4);
-    return v;
-}
-
-QJsonObject planDocument(const QString &ip)
-{
-    void *h = devLogin(beanFor(ip));
-    if (!h)
-        return QJsonObject();
-    char *reply = nullptr;
-    INT32 length = 0;
-    QJsonObject data;
-    if (ORVEX_HttpSendWithWait(h, kPlanPath, ORVEX_HTTP_GET, "", &reply, &length) == 1) {
-        data = QJsonDocument::fromJson(QByteArray(reply, length))
-                   .object()
-                   .value(QStringLiteral("Response"))
-                   .toObject()
-                   .value(QStringLiteral("Data"))
-                   .toObject();
-    }
-    ORVEX_HttpSendDataFree(reply);
-    ORVEX_Logout(h);
-    return data;
-}
-
 QByteArray pattern(int size, char fill)
 {
     QByteArray rec(size, fill);
@@ -344,7 +303,7 @@ void TestBasicJobs::passwordWithEmailStoresTheAddress()
     QCOMPARE(ORVEX_Sim_OpenHandleCount(), 0);
     if (changed) {
         const QByteArray email =
-            deviceRecord(ip, ORVEX_GET_EMAIL_CFG, ORVEX_EMAIL_CFG_SIZE, QStringLiteral("N3w-pass"));
+            readSimRecord(ip, ORVEX_GET_EMAIL_CFG, ORVEX_EMAIL_CFG_SIZE, 0, QStringLiteral("N3w-pass"));
         QCOMPARE(QByteArray(email.constData()), QByteArray("ops@example.org"));
     }
 }
@@ -394,6 +353,8 @@ void TestBasicJobs::timeJobs()
     // Daylight saving carries its own record only.
     const QByteArray dstRecord = pattern(ORVEX_DST_CFG_SIZE, 'D');
 
+    // Devices start with daylight-saving rules of their own; a time job leaves them as they are.
+    const QByteArray dstBefore = readSimRecord(ip, ORVEX_GET_DST_CFG, ORVEX_DST_CFG_SIZE);
     CUIDeviceBean bean = beanFor(ip);
     bean.m_lDevType = type;
     bean.m_lpUserID = devLogin(bean);
@@ -404,21 +365,21 @@ void TestBasicJobs::timeJobs()
     QCOMPARE(m_rig.recorder()->flags.value(ip), QList<bool>{status == OPERATE_SUCCEED});
     ORVEX_Logout(bean.m_lpUserID);
 
-    const QByteArray dst = deviceRecord(ip, ORVEX_GET_DST_CFG, ORVEX_DST_CFG_SIZE);
-    const QByteArray time = deviceRecord(ip, ORVEX_SIM_RECORD_TIME, ORVEX_TIME_CFG_SIZE);
-    const QByteArray ntpRec = deviceRecord(ip, ORVEX_GET_NTP_CFG, ORVEX_NTP_CFG_SIZE);
-    const QByteArray modeRec = deviceRecord(ip, ORVEX_GET_NTP_MODE, ORVEX_NTP_MODE_SIZE);
+    const QByteArray dst = readSimRecord(ip, ORVEX_GET_DST_CFG, ORVEX_DST_CFG_SIZE);
+    const QByteArray time = readSimRecord(ip, ORVEX_SIM_RECORD_TIME, ORVEX_TIME_CFG_SIZE);
+    const QByteArray ntpRec = readSimRecord(ip, ORVEX_GET_NTP_CFG, ORVEX_NTP_CFG_SIZE);
+    const QByteArray modeRec = readSimRecord(ip, ORVEX_GET_NTP_MODE, ORVEX_NTP_MODE_SIZE);
     const QByteArray sentTime = buffer.left(ORVEX_TIME_CFG_SIZE);
     if (cmd != 0) {
         QCOMPARE(dst == dstRecord, status == OPERATE_SUCCEED);
         QVERIFY(time != sentTime);
         QVERIFY(ntpRec != buffer.mid(ORVEX_TIME_CFG_SIZE));
     } else {
-        QCOMPARE(dst.count('\0'), dst.size());
+        QCOMPARE(dst, dstBefore);
         QCOMPARE(time == sentTime, ip != QLatin1String("127.0.1.12"));
         QCOMPARE(ntpRec == buffer.mid(ORVEX_TIME_CFG_SIZE), ip != QLatin1String("127.0.1.15"));
     }
-    QCOMPARE(int32At(modeRec, 0), qMax(mode, 0));
+    QCOMPARE(recordInt32(modeRec, 0), qMax(mode, 0));
     if (mode == 0)
         QVERIFY(modeRec.count('\0') == modeRec.size());
     const QString log = m_env.newLogText();
@@ -470,7 +431,7 @@ void TestBasicJobs::networkSettingsReachTheDevice()
     QCOMPARE(m_rig.recorder()->flags.value(ip), QList<bool>{status == OPERATE_SUCCEED});
     ORVEX_Logout(bean.m_lpUserID);
     if (size > 0)
-        QCOMPARE(deviceRecord(ip, UINT32(readCommand), size) == record.left(size), status == OPERATE_SUCCEED);
+        QCOMPARE(readSimRecord(ip, UINT32(readCommand), size) == record.left(size), status == OPERATE_SUCCEED);
     const QString log = m_env.newLogText();
     if (!logLine.isEmpty())
         QVERIFY2(log.contains(logLine), qPrintable(log));
@@ -501,8 +462,8 @@ void TestBasicJobs::snmpAndOnvifReachTheDevice()
     }
     ORVEX_Logout(bean.m_lpUserID);
     const bool taken = status == OPERATE_SUCCEED;
-    QCOMPARE(deviceRecord(ip, ORVEX_SIM_RECORD_SNMP, ORVEX_SNMP_CFG_SIZE) == snmp, taken);
-    QCOMPARE(int32At(deviceRecord(ip, ORVEX_SIM_RECORD_AUTH_MODE, 4), 0), taken ? 2 : 0);
+    QCOMPARE(readSimRecord(ip, ORVEX_SIM_RECORD_SNMP, ORVEX_SNMP_CFG_SIZE) == snmp, taken);
+    QCOMPARE(recordInt32(readSimRecord(ip, ORVEX_SIM_RECORD_AUTH_MODE, 4), 0), taken ? 2 : 0);
     const QString log = m_env.newLogText();
     QCOMPARE(log.contains(ip + QLatin1String(" ORVEX_SetSNMPInfo failed,ErrorCode:7")), !taken);
     QCOMPARE(log.contains(ip + QLatin1String(" ORVEX_SetAuthModeInfo failed,ErrorCode:7")), !taken);
@@ -514,7 +475,7 @@ void TestBasicJobs::storagePolicy_data()
     QTest::addColumn<QString>("password");
     QTest::addColumn<int>("policy");
     QTest::addColumn<qint64>("status");
-    QTest::addColumn<int>("plan"); // the SD-card plan's "Enable" afterwards, -1 never written
+    QTest::addColumn<int>("plan"); // the SD-card plan's "Enable" written, -1 never written
     QTest::addColumn<QString>("logLine");
     const QString cam = QStringLiteral("127.0.1.10");
     QTest::newRow("scheduled recording") << cam << "123456" << 1 << qint64(OPERATE_SUCCEED) << 1 << QString();
@@ -526,7 +487,7 @@ void TestBasicJobs::storagePolicy_data()
     QTest::newRow("strategy refused fails despite the plan")
         << QStringLiteral("127.0.1.13") << "123456" << 1 << qint64(OPERATE_FAILED) << 1
         << QStringLiteral("127.0.1.13 ORVEX_SET_CHL_STORAGE_STRATEGY failed,ErrorCode:7");
-    QTest::newRow("plan refused") << QStringLiteral("127.0.1.14") << "123456" << 1 << qint64(OPERATE_FAILED) << -1
+    QTest::newRow("plan refused") << QStringLiteral("127.0.1.14") << "123456" << 1 << qint64(OPERATE_FAILED) << 1
                                   << QStringLiteral("SetPlanSDStorage failed,ErrorCode:Failed");
     QTest::newRow("login refused") << cam << "wrong" << 1 << qint64(OPERATE_LOGIN_FAILED) << -1
                                    << QStringLiteral("127.0.1.10 ORVEX_Login failed,ErrorCode:2");
@@ -542,20 +503,39 @@ void TestBasicJobs::storagePolicy()
     QFETCH(QString, logLine);
     const int32_t settings[2] = {policy, 1};
     CUIDeviceBean bean = beanFor(ip, password);
+    ORVEX_Sim_SetJournal(1);
     emit m_rig.page()->sigSetStorageCfg(QByteArray(reinterpret_cast<const char *>(settings), sizeof(settings)), bean);
     QTRY_COMPARE(m_rig.recorder()->count(), 1);
+    // Devices answer a plan of their own before any write: what was written shows in the journal.
+    int written = -1;
+    for (const QJsonValue &entry : takeSimJournal()) {
+        const QJsonObject e = entry.toObject();
+        if (e.value(QStringLiteral("path")).toString() == QLatin1String(kPlanPath) &&
+            e.value(QStringLiteral("command")).toInt() == ORVEX_HTTP_SET)
+            written = QJsonDocument::fromJson(e.value(QStringLiteral("body")).toString().toUtf8())
+                          .object()
+                          .value(QStringLiteral("Enable"))
+                          .toInt(-2);
+    }
+    ORVEX_Sim_SetJournal(0);
+    QCOMPARE(written, plan);
     const CUIDeviceBean got = m_rig.recorder()->only(ip);
     QCOMPARE(got.m_lOperateStatus, status);
     QCOMPARE(m_rig.recorder()->flags.value(ip), QList<bool>{status == OPERATE_SUCCEED});
     QVERIFY(!got.m_lpUserID);
     QCOMPARE(ORVEX_Sim_OpenHandleCount(), 0);
-    const QJsonObject doc = planDocument(ip);
-    QCOMPARE(doc.contains(QStringLiteral("Enable")) ? doc.value(QStringLiteral("Enable")).toInt() : -1, plan);
+    // A device that refused the plan has none to show.
+    const QJsonObject doc = readSimPlanData(ip);
+    if (plan >= 0 && !doc.isEmpty())
+        QCOMPARE(doc.value(QStringLiteral("Enable")).toInt(-1), plan);
     if (status == OPERATE_SUCCEED) {
         QCOMPARE(got.m_bStorageFlag, policy == 1);
-        const QByteArray rec = deviceRecord(ip, ORVEX_GET_CHL_STORAGE_STRATEGY, ORVEX_STORAGE_STRATEGY_SIZE);
-        QCOMPARE(int32At(rec, ORVEX_STORAGE_OFF_ENABLE), policy == 0 ? 0 : 1);
-        QCOMPARE(int32At(rec, ORVEX_STORAGE_OFF_STREAM + 4 * policy), 1);
+        const QByteArray rec = readSimRecord(ip, ORVEX_GET_CHL_STORAGE_STRATEGY, ORVEX_STORAGE_STRATEGY_SIZE);
+        QCOMPARE(recordInt32(rec, ORVEX_STORAGE_OFF_ENABLE), policy == 0 ? 0 : 1);
+        // The stream goes to the field of the policy, where the storage page reads it back.
+        const int streamField[] = {ORVEX_STORAGE_OFF_STREAM_MANUAL, ORVEX_STORAGE_OFF_STREAM_SCHEDULED,
+                                   ORVEX_STORAGE_OFF_STREAM_ALARM};
+        QCOMPARE(recordInt32(rec, streamField[policy]), 1);
     }
     const QString log = m_env.newLogText();
     if (!logLine.isEmpty())
@@ -595,7 +575,7 @@ void TestBasicJobs::sdFormat()
     QCOMPARE(m_rig.recorder()->only(ip).m_lOperateStatus, status);
     QCOMPARE(ORVEX_Sim_OpenHandleCount(), 0);
     if (ip != QLatin1String("127.0.1.16"))
-        QCOMPARE(int32At(deviceRecord(ip, ORVEX_SIM_RECORD_FORMATS, 4), 0), status == OPERATE_SUCCEED ? 1 : 0);
+        QCOMPARE(recordInt32(readSimRecord(ip, ORVEX_SIM_RECORD_FORMATS, 4), 0), status == OPERATE_SUCCEED ? 1 : 0);
     const QString log = m_env.newLogText();
     if (!logLine.isEmpty())
         QVERIFY2(log.contains(logLine), qPrintable(log));
@@ -655,7 +635,7 @@ void TestBasicJobs::daylightSavingSendsItsRecordAndZeros()
     const QByteArray block = record + QByteArray(ORVEX_DST_SET_SIZE - ORVEX_DST_CFG_SIZE, '\0');
     QCOMPARE(writtenRecords(journal, ORVEX_SET_DST_CFG), QList<QByteArray>{block});
     QCOMPARE(journal.size(), 1);
-    QCOMPARE(deviceRecord(ip, ORVEX_GET_DST_CFG, ORVEX_DST_CFG_SIZE), record);
+    QCOMPARE(readSimRecord(ip, ORVEX_GET_DST_CFG, ORVEX_DST_CFG_SIZE), record);
 }
 
 void TestBasicJobs::queuedRecordOutlivesTheSendersBuffer()
@@ -683,7 +663,7 @@ void TestBasicJobs::queuedRecordOutlivesTheSendersBuffer()
     QTRY_COMPARE(m_rig.recorder()->count(), 1);
     QCOMPARE(m_rig.recorder()->only(ip).m_lOperateStatus, qint64(OPERATE_SUCCEED));
     ORVEX_Logout(bean.m_lpUserID);
-    QCOMPARE(deviceRecord(ip, ORVEX_GET_DST_CFG, ORVEX_DST_CFG_SIZE), expected);
+    QCOMPARE(readSimRecord(ip, ORVEX_GET_DST_CFG, ORVEX_DST_CFG_SIZE), expected);
 }
 
 void TestBasicJobs::wrongSizedRecordsAreRefused_data()
@@ -714,6 +694,7 @@ void TestBasicJobs::wrongSizedRecordsAreRefused()
     QFETCH(int, expected);
     QFETCH(qint64, status);
     const QString ip = QStringLiteral("127.0.1.10");
+    const QByteArray snmpBefore = readSimRecord(ip, ORVEX_SIM_RECORD_SNMP, ORVEX_SNMP_CFG_SIZE);
     CUIDeviceBean bean = beanFor(ip);
     bean.m_lpUserID = devLogin(bean);
     ORVEX_Sim_SetJournal(1);
@@ -748,7 +729,7 @@ void TestBasicJobs::wrongSizedRecordsAreRefused()
     ORVEX_Sim_SetJournal(0);
     ORVEX_Logout(bean.m_lpUserID);
     if (job == 3)
-        QCOMPARE(deviceRecord(ip, ORVEX_SIM_RECORD_SNMP, ORVEX_SNMP_CFG_SIZE).count('\0'), ORVEX_SNMP_CFG_SIZE);
+        QCOMPARE(readSimRecord(ip, ORVEX_SIM_RECORD_SNMP, ORVEX_SNMP_CFG_SIZE), snmpBefore);
     const QString log = m_env.newLogText();
     QVERIFY2(log.contains(QStringLiteral("%1 bytes refused, %2 bytes expected").arg(given).arg(expected)),
              qPrintable(log));

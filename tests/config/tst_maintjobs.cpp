@@ -97,6 +97,7 @@ private slots:
     void queuedProtectedImportsKeepTheirPassword();
     void protectedExportsRunOneAtATime();
     void unknownMaintenanceKindStillReports();
+    void filePasswordKeepsEveryCharacter();
 
 private:
     void startEngine();
@@ -432,6 +433,35 @@ void TestMaintJobs::unknownMaintenanceKindStillReports()
     QCOMPARE(got.m_lOperateStatus, qint64(OPERATE_FAILED));
     QCOMPARE(m_rig.recorder()->flags.value(QStringLiteral("127.0.1.10")), QList<bool>{false});
     QVERIFY(m_env.newLogText().contains(QLatin1String("127.0.1.10 unknown maintenance kind 2")));
+}
+
+void TestMaintJobs::filePasswordKeepsEveryCharacter()
+{
+    // Two passwords that differ only in characters an 8-bit encoding lacks are two passwords: the file
+    // exported with one is refused with the other.
+    const QString key = QStringLiteral("k\u0915\U0001F511");
+    const QString other = QStringLiteral("k\u0916\U0001F512");
+    const QString folder = m_out->filePath(QStringLiteral("chosen"));
+    const CUIDeviceBean exported =
+        runOne(beanFor(QStringLiteral("127.0.1.10"), 2, QStringLiteral("CAM-1")),
+               [&](CUIDeviceBean &b) { emit m_rig.page()->sigDevMtnExport(folder, key, b); });
+    QCOMPARE(exported.m_lOperateStatus, qint64(OPERATE_EXPORT_SUCCEED));
+    const QStringList files = QDir(folder).entryList(QDir::Files);
+    QCOMPARE(files.size(), 1);
+    const QString file = QDir(folder).filePath(files.first());
+    const QString ip = QStringLiteral("127.0.1.11");
+    const auto import = [&](const QString &password) {
+        {
+            QMutexLocker lock(&m_rig.recorder()->mutex);
+            m_rig.recorder()->results.clear();
+            m_rig.recorder()->resultCount = 0;
+        }
+        return runOne(beanFor(ip, 101), [&](CUIDeviceBean &b) { emit m_rig.page()->sigDevMtn(file, password, b); })
+            .m_lOperateStatus;
+    };
+    QCOMPARE(import(other), qint64(OPERATE_IMPORT_FAILED));
+    QCOMPARE(import(key), qint64(OPERATE_IMPORT_SUCCEED));
+    QCOMPARE(importsTaken(ip), 1);
 }
 
 QTEST_GUILESS_MAIN(TestMaintJobs)

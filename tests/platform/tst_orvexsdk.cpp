@@ -1,3 +1,5 @@
+#include "support/simfleet.h"
+
 #include "orvexsdk.h"
 #include "orvexsim.h"
 
@@ -84,31 +86,6 @@ struct DiscoveryCollector
         return out;
     }
 };
-
-// The shipped default fleet, with its latency and HTTP serving switched off for side-by-side tests.
-QByteArray shippedFleetForTest()
-{
-    QFile file(qEnvironmentVariable("VANTIX_RESOURCES_DIR") + QStringLiteral("/res/simfleet.json"));
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray();
-    QJsonObject root = QJsonDocument::fromJson(file.readAll()).object();
-    QJsonObject settings = root.value(QStringLiteral("settings")).toObject();
-    settings.insert(QStringLiteral("latencyMs"), 0);
-    settings.insert(QStringLiteral("discoveryDelayMs"), 0);
-    settings.insert(QStringLiteral("serveHttp"), false);
-    root.insert(QStringLiteral("settings"), settings);
-    QJsonArray devices = root.value(QStringLiteral("devices")).toArray();
-    for (int i = 0; i < devices.size(); ++i) {
-        QJsonObject d = devices.at(i).toObject();
-        QJsonObject faults = d.value(QStringLiteral("faults")).toObject();
-        faults.remove(QStringLiteral("latencyMs"));
-        faults.remove(QStringLiteral("timeoutMs"));
-        d.insert(QStringLiteral("faults"), faults);
-        devices[i] = d;
-    }
-    root.insert(QStringLiteral("devices"), devices);
-    return QJsonDocument(root).toJson();
-}
 
 bool loadFleet(const QByteArray &json)
 {

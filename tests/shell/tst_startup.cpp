@@ -70,6 +70,7 @@ void TestStartup::everyMetaTypeResolvesByItsExactName_data()
         {"CUpgParamCfg", "CUpgParamCfg"},
         {"QList <stDevCapacityInfo>&", "QList<stDevCapacityInfo>&"},
         {"stDevCapacityInfo &", "stDevCapacityInfo&"},
+        {"CUgdCaseDetailInfo &", "CUgdCaseDetailInfo&"},
     };
     for (const auto &pair : names)
         QTest::newRow(pair[0]) << QByteArray(pair[0]) << QByteArray(pair[1]);

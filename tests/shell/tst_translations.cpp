@@ -33,11 +33,25 @@ bool looksLikeText(QString literal)
 // Literals that are shown as they are in every language: protocol and standard names, and the names
 // Designer-style set-up code gives to widgets that are never windows of their own.
 const QSet<QString> kUntranslated = {
-    QStringLiteral("DHCP"),           QStringLiteral("P2P:"),          QStringLiteral("GA/T1400"),
-    QStringLiteral("GB/T28181"),      QStringLiteral("VORN"),          QStringLiteral("IpRangeWidget"),
-    QStringLiteral("CSearchDevWgt"),  QStringLiteral("CExitDlg"),      QStringLiteral("CustomMenu"),
-    QStringLiteral("CustomStepBtn"),  QStringLiteral("CommonPageWdt"), QStringLiteral("CustomStep"),
-    QStringLiteral("CMultiComboBox"), QStringLiteral("IPC"),           QStringLiteral("NVR"),
+    QStringLiteral("DHCP"),
+    QStringLiteral("P2P:"),
+    QStringLiteral("GA/T1400"),
+    QStringLiteral("GB/T28181"),
+    QStringLiteral("VORN"),
+    QStringLiteral("IpRangeWidget"),
+    QStringLiteral("CSearchDevWgt"),
+    QStringLiteral("CExitDlg"),
+    QStringLiteral("CustomMenu"),
+    QStringLiteral("CustomStepBtn"),
+    QStringLiteral("CommonPageWdt"),
+    QStringLiteral("CustomStep"),
+    QStringLiteral("CMultiComboBox"),
+    QStringLiteral("IPC"),
+    QStringLiteral("NVR"),
+    QStringLiteral("SNMPv2"),
+    QStringLiteral("SNMPv3"),
+    QStringLiteral("MD5"),
+    QStringLiteral("DES"),
 };
 
 // Unit symbols and codec names, shown alike in every language.

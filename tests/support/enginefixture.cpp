@@ -1,6 +1,7 @@
 #include "support/enginefixture.h"
 
 #include "common/vx_logThread.h"
+#include "device/common_devfunc.h"
 
 #include "orvexsim.h"
 
@@ -9,6 +10,8 @@
 #include <QMutexLocker>
 #include <QThread>
 #include <QtTest>
+
+#include <cstring>
 
 void CEngineTestEnv::setUp()
 {
@@ -74,6 +77,63 @@ CUIDeviceBean simDevice(const QString &ip, qint64 type, const QString &password)
     bean.m_strPassword = password;
     bean.m_lDevType = type;
     return bean;
+}
+
+QByteArray readSimRecord(const QString &ip, UINT32 command, int size, INT32 channel, const QString &password)
+{
+    ORVEX_HANDLE handle = devLogin(simDevice(ip, 1, password));
+    if (!handle)
+        return QByteArray();
+    QByteArray record(size, '\0');
+    UINT32 returned = 0;
+    const bool ok = ORVEX_GetDevConfig(handle, channel, command, record.data(), UINT32(size), &returned) != 0;
+    ORVEX_Logout(handle);
+    return ok ? record : QByteArray();
+}
+
+QJsonObject readSimPlanData(const QString &ip)
+{
+    ORVEX_HANDLE handle = devLogin(simDevice(ip, 1));
+    if (!handle)
+        return QJsonObject();
+    char *reply = nullptr;
+    INT32 length = 0;
+    QJsonObject data;
+    if (ORVEX_HttpSendWithWait(handle, "/QOAP/V1.0/Channel/0/Plan/WeekPlanStatus/SDStorage", ORVEX_HTTP_GET, "{}",
+                               &reply, &length) != 0)
+        data = QJsonDocument::fromJson(QByteArray(reply, length))
+                   .object()
+                   .value(QStringLiteral("Response"))
+                   .toObject()
+                   .value(QStringLiteral("Data"))
+                   .toObject();
+    ORVEX_HttpSendDataFree(reply);
+    ORVEX_Logout(handle);
+    return data;
+}
+
+int32_t recordInt32(const QByteArray &record, int offset)
+{
+    int32_t value = 0;
+    if (offset >= 0 && offset + 4 <= record.size())
+        std::memcpy(&value, record.constData() + offset, sizeof(value));
+    return value;
+}
+
+int64_t recordInt64(const QByteArray &record, int offset)
+{
+    int64_t value = 0;
+    if (offset >= 0 && offset + 8 <= record.size())
+        std::memcpy(&value, record.constData() + offset, sizeof(value));
+    return value;
+}
+
+QString recordText(const QByteArray &record, int offset)
+{
+    if (offset < 0 || offset >= record.size())
+        return QString();
+    const char *field = record.constData() + offset;
+    return QString::fromUtf8(field, int(qstrnlen(field, uint(record.size() - offset))));
 }
 
 CCfgCenterThread *CEngineOnThread::create()

@@ -9,6 +9,8 @@
 #include "support/logtail.h"
 #include "support/testenv.h"
 
+#include "orvexsdk.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QJsonArray>
@@ -20,6 +22,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <memory>
 
 class QThread;
@@ -58,6 +61,19 @@ QList<QByteArray> writtenRecords(const QJsonArray &entries, int command);
 // A device of the stand-in fleet as a page hands it to the engine: its address on port 80 with the
 // fleet's default user, not logged in.
 CUIDeviceBean simDevice(const QString &ip, qint64 type = 1, const QString &password = QStringLiteral("123456"));
+
+// The record of the command (or ORVEX_SIM_RECORD_* number) that the stand-in device at ip keeps, read
+// over a session of its own; empty when the login or the read failed.
+QByteArray readSimRecord(const QString &ip, UINT32 command, int size, INT32 channel = 0,
+                         const QString &password = QStringLiteral("123456"));
+// The Data object of the device's SD-card plan document ("/QOAP/V1.0/Channel/0/Plan/WeekPlanStatus/SDStorage"),
+// read over a session of its own; empty when the read failed.
+QJsonObject readSimPlanData(const QString &ip);
+
+// Fields of a device record, read within the record (0 or empty outside it).
+int32_t recordInt32(const QByteArray &record, int offset);
+int64_t recordInt64(const QByteArray &record, int offset);
+QString recordText(const QByteArray &record, int offset);
 
 // The engine on a thread of its own, as the program runs it.
 class CEngineOnThread

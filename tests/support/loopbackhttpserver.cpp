@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QHostAddress>
+#include <QSslSocket>
 #include <QTcpSocket>
 #include <QTimer>
 
@@ -69,6 +70,35 @@ CLoopbackHttpServer::Reply CLoopbackHttpServer::Reply::slowBody(const QByteArray
     r.chunkBytes = qMax(1, chunkBytes);
     r.chunkIntervalMs = qMax(0, intervalMs);
     return r;
+}
+
+void CLoopbackTcpServer::setTls(const QSslCertificate &certificate, const QSslKey &key)
+{
+    m_certificate = certificate;
+    m_key = key;
+}
+
+void CLoopbackTcpServer::incomingConnection(qintptr descriptor)
+{
+    if (m_certificate.isNull()) {
+        QTcpServer::incomingConnection(descriptor);
+        return;
+    }
+    auto *socket = new QSslSocket(this);
+    if (!socket->setSocketDescriptor(descriptor)) {
+        delete socket;
+        return;
+    }
+    socket->setLocalCertificate(m_certificate);
+    socket->setPrivateKey(m_key);
+    socket->setPeerVerifyMode(QSslSocket::VerifyNone);
+    // A client that refuses the certificate closes the connection before it is ever encrypted.
+    connect(socket, &QAbstractSocket::disconnected, this, [this, socket]() {
+        if (!socket->isEncrypted())
+            ++m_failedHandshakes;
+    });
+    addPendingConnection(socket);
+    socket->startServerEncryption();
 }
 
 CLoopbackHttpServer::CLoopbackHttpServer(QObject *parent)

@@ -1,6 +1,7 @@
 #pragma once
 
-// A small HTTP/1.1 server on 127.0.0.1 for tests of the program's web clients. It records every
+// A small HTTP/1.1 server on 127.0.0.1 for tests of the program's web clients, plain or over TLS
+// (useTls before start; the certificate usually comes from CTestCertAuthority). It records every
 // request it reads (method, path, headers, body) and answers with scripted replies: per path in the
 // order they were queued, else the path's standing reply, else 404. A reply can also stay silent (the
 // connection is held open and never answered), for tests of time-outs. Runs on the test's thread.
@@ -12,6 +13,8 @@
 #include <QPair>
 #include <QPointer>
 #include <QQueue>
+#include <QSslCertificate>
+#include <QSslKey>
 #include <QString>
 #include <QTcpServer>
 
@@ -20,6 +23,25 @@
 
 class QHostAddress;
 class QTcpSocket;
+
+// The listening socket: plain TCP, or TLS on every accepted connection when a certificate is set.
+class CLoopbackTcpServer : public QTcpServer
+{
+    Q_OBJECT
+public:
+    using QTcpServer::QTcpServer;
+    void setTls(const QSslCertificate &certificate, const QSslKey &key);
+    // TLS connections whose handshake failed (the client refused the certificate, say).
+    int failedHandshakes() const { return m_failedHandshakes; }
+
+protected:
+    void incomingConnection(qintptr descriptor) override;
+
+private:
+    QSslCertificate m_certificate;
+    QSslKey m_key;
+    int m_failedHandshakes = 0;
+};
 
 class CLoopbackHttpServer : public QObject
 {
@@ -65,6 +87,10 @@ public:
     explicit CLoopbackHttpServer(QObject *parent = nullptr);
     ~CLoopbackHttpServer() override;
 
+    // Serves HTTPS with this certificate and key from the next connection on.
+    void useTls(const QSslCertificate &certificate, const QSslKey &key) { m_server.setTls(certificate, key); }
+    int failedHandshakes() const { return m_server.failedHandshakes(); }
+
     // Listens on 127.0.0.1 at a free port chosen by the system.
     bool start();
     // Listens on the given loopback address (127.0.0.0/8) at the given port, or a free one when port is 0:
@@ -98,7 +124,7 @@ private:
     // Sends the body in the reply's chunks on a timer owned by the socket, then closes.
     void sendSlowly(QTcpSocket *socket, const Reply &reply);
 
-    QTcpServer m_server;
+    CLoopbackTcpServer m_server;
     QList<Request> m_requests;
     QHash<QByteArray, QQueue<Reply>> m_queued;
     QHash<QByteArray, Reply> m_standing;

@@ -109,6 +109,10 @@ void CCustomizedProduct::load()
         integer("usermanual", info.usermanual);
         integer("cloud", info.cloud);
         text("cloudweb", info.cloudweb);
+        QString brand;
+        text("brand", brand);
+        if (!brand.isEmpty())
+            info.brand = brand;
         xml.getLongValue(QStringLiteral("cloudport"), info.cloudport, &info.cloudport);
         text("deflang", info.deflang);
         text("defuser", info.defuser);

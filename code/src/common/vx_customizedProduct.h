@@ -24,6 +24,7 @@ struct stProductInfo
     int32_t cloud = 0;
     int32_t autoupdate = 1;
     QString cloudweb; // host of the maker's cloud services, replacing the built-in one when set
+    QString brand = QStringLiteral("quartel"); // the brand the solution service lists solutions for
     qint64 cloudport = -1;
     QString deflang;                  // interface language code, e.g. "Eng"
     QString defuser;                  // default user name of device logins

@@ -6,6 +6,7 @@
 #include "common/common_docLimits.h"
 #include "common/vx_logThread.h"
 #include "config/cfg_osdCsv.h"
+#include "config/cfg_sceneBlock.h"
 #include "config/cfg_taskUtil.h"
 #include "config/thread_configuration.h"
 #include "device/common_devfunc.h"
@@ -27,18 +28,6 @@
 using namespace cfgtask;
 
 namespace {
-
-// Layout of the scene block the image page writes.
-constexpr int kSceneOffCurrent = 0;
-constexpr int kSceneOffAll = kSceneOffCurrent + ORVEX_CURRENT_SCENE_SIZE;
-constexpr int kSceneOffSwitch = kSceneOffAll + ORVEX_ALL_SCENES_SIZE;
-constexpr int kSceneOffDefault = kSceneOffSwitch + ORVEX_SCENE_SWITCH_SIZE;
-constexpr int kSceneOffSpecific = kSceneOffDefault + ORVEX_DEFAULT_SCENE_SIZE;
-constexpr int kSceneOffOps = kSceneOffSpecific + ORVEX_SPECIFIC_SCENE_SIZE;
-constexpr int kSceneMaxOps = 10;
-constexpr int kSceneOffOpCount = kSceneOffOps + 4 * kSceneMaxOps;
-constexpr int kSceneBlockSize = kSceneOffOpCount + 4;
-static_assert(kSceneBlockSize == 23380, "scene block layout");
 
 // The overload below would hide the shared one inside this namespace.
 using cfgtask::int32At;
@@ -197,52 +186,55 @@ QJsonObject exposureBody(const uint8_t *rec, const uint8_t *caps)
     auto cap = [caps](int offset) { return int32At(caps + offset) != 0; };
     QJsonObject body;
     if (cap(ORVEX_IMGCAP_OFF_EXPOSURE_COUNT))
-        body.insert(QStringLiteral("Mode"), v(0));
+        body.insert(QStringLiteral("Mode"), v(ORVEX_EXPO_OFF_MODE));
     if (cap(ORVEX_IMGCAP_OFF_COMPENSATION))
-        body.insert(QStringLiteral("CompensationLevel"), v(4));
+        body.insert(QStringLiteral("CompensationLevel"), v(ORVEX_EXPO_OFF_COMPENSATION));
     if (cap(ORVEX_IMGCAP_OFF_HLC))
-        body.insert(QStringLiteral("HLCSensitivity"), v(8));
-    body.insert(QStringLiteral("AERecoveryTime"), v(116));
+        body.insert(QStringLiteral("HLCSensitivity"), v(ORVEX_EXPO_OFF_HLC));
+    body.insert(QStringLiteral("AERecoveryTime"), v(ORVEX_EXPO_OFF_AE_RECOVERY));
     if (cap(ORVEX_IMGCAP_OFF_IRIS))
-        body.insert(QStringLiteral("IrisInfo"), QJsonObject{{QStringLiteral("Iris"), v(12)},
-                                                            {QStringLiteral("MinIris"), v(16)},
-                                                            {QStringLiteral("MaxIris"), v(20)}});
+        body.insert(QStringLiteral("IrisInfo"), QJsonObject{{QStringLiteral("Iris"), v(ORVEX_EXPO_OFF_IRIS)},
+                                                            {QStringLiteral("MinIris"), v(ORVEX_EXPO_OFF_IRIS + 4)},
+                                                            {QStringLiteral("MaxIris"), v(ORVEX_EXPO_OFF_IRIS + 8)}});
     if (cap(ORVEX_IMGCAP_OFF_SHUTTER)) {
-        QJsonObject shutter{{QStringLiteral("Shutter"), v(24)},
-                            {QStringLiteral("MinShutter"), v(28)},
-                            {QStringLiteral("MaxShutter"), v(32)}};
+        QJsonObject shutter{{QStringLiteral("Shutter"), v(ORVEX_EXPO_OFF_SHUTTER)},
+                            {QStringLiteral("MinShutter"), v(ORVEX_EXPO_OFF_SHUTTER + 4)},
+                            {QStringLiteral("MaxShutter"), v(ORVEX_EXPO_OFF_SHUTTER + 8)}};
         if (cap(ORVEX_IMGCAP_OFF_SLOW_SHUTTER)) {
-            shutter.insert(QStringLiteral("IsEnableSlowShutter"), v(36));
-            shutter.insert(QStringLiteral("SlowestShutter"), v(40));
+            shutter.insert(QStringLiteral("IsEnableSlowShutter"), v(ORVEX_EXPO_OFF_SLOW_SHUTTER));
+            shutter.insert(QStringLiteral("SlowestShutter"), v(ORVEX_EXPO_OFF_SLOWEST_SHUTTER));
         }
         body.insert(QStringLiteral("ShutterInfo"), shutter);
     }
-    body.insert(QStringLiteral("GainInfo"), QJsonObject{{QStringLiteral("Gain"), v(44)},
-                                                        {QStringLiteral("MinGain"), v(48)},
-                                                        {QStringLiteral("MaxGain"), v(52)}});
+    body.insert(QStringLiteral("GainInfo"), QJsonObject{{QStringLiteral("Gain"), v(ORVEX_EXPO_OFF_GAIN)},
+                                                        {QStringLiteral("MinGain"), v(ORVEX_EXPO_OFF_GAIN + 4)},
+                                                        {QStringLiteral("MaxGain"), v(ORVEX_EXPO_OFF_GAIN + 8)}});
     if (cap(ORVEX_IMGCAP_OFF_WDR))
-        body.insert(QStringLiteral("WideDynamic"), QJsonObject{{QStringLiteral("Mode"), v(56)},
-                                                               {QStringLiteral("Level"), v(60)},
-                                                               {QStringLiteral("OpenSensitivity"), v(64)},
-                                                               {QStringLiteral("CloseSensitivity"), v(68)},
-                                                               {QStringLiteral("AntiFlicker"), v(72)}});
+        body.insert(QStringLiteral("WideDynamic"),
+                    QJsonObject{{QStringLiteral("Mode"), v(ORVEX_EXPO_OFF_WDR)},
+                                {QStringLiteral("Level"), v(ORVEX_EXPO_OFF_WDR + 4)},
+                                {QStringLiteral("OpenSensitivity"), v(ORVEX_EXPO_OFF_WDR + 8)},
+                                {QStringLiteral("CloseSensitivity"), v(ORVEX_EXPO_OFF_WDR + 12)},
+                                {QStringLiteral("AntiFlicker"), v(ORVEX_EXPO_OFF_WDR + 16)}});
     if (cap(ORVEX_IMGCAP_OFF_METERING1) && cap(ORVEX_IMGCAP_OFF_METERING2)) {
-        const QJsonObject area{
-            {QStringLiteral("TopLeft"), QJsonObject{{QStringLiteral("X"), v(88)}, {QStringLiteral("Y"), v(92)}}},
-            {QStringLiteral("BottomRight"), QJsonObject{{QStringLiteral("X"), v(96)}, {QStringLiteral("Y"), v(100)}}}};
-        body.insert(QStringLiteral("Metering"), QJsonObject{{QStringLiteral("Mode"), v(76)},
-                                                            {QStringLiteral("RefBrightness"), v(80)},
-                                                            {QStringLiteral("HoldTime"), v(84)},
+        const int m = ORVEX_EXPO_OFF_METERING;
+        const QJsonObject area{{QStringLiteral("TopLeft"),
+                                QJsonObject{{QStringLiteral("X"), v(m + 12)}, {QStringLiteral("Y"), v(m + 16)}}},
+                               {QStringLiteral("BottomRight"),
+                                QJsonObject{{QStringLiteral("X"), v(m + 20)}, {QStringLiteral("Y"), v(m + 24)}}}};
+        body.insert(QStringLiteral("Metering"), QJsonObject{{QStringLiteral("Mode"), v(m)},
+                                                            {QStringLiteral("RefBrightness"), v(m + 4)},
+                                                            {QStringLiteral("HoldTime"), v(m + 8)},
                                                             {QStringLiteral("Area"), area}});
     }
     if (cap(ORVEX_IMGCAP_OFF_DAYNIGHT)) {
         QJsonObject dayNight;
         if (cap(ORVEX_IMGCAP_OFF_DAYNIGHT_COUNT))
-            dayNight.insert(QStringLiteral("Mode"), v(104));
+            dayNight.insert(QStringLiteral("Mode"), v(ORVEX_EXPO_OFF_DAYNIGHT));
         if (cap(ORVEX_IMGCAP_OFF_DAYNIGHT_SENS))
-            dayNight.insert(QStringLiteral("Sensitivity"), v(108));
+            dayNight.insert(QStringLiteral("Sensitivity"), v(ORVEX_EXPO_OFF_DAYNIGHT + 4));
         if (cap(ORVEX_IMGCAP_OFF_DAYNIGHT_TIME))
-            dayNight.insert(QStringLiteral("Time"), v(112));
+            dayNight.insert(QStringLiteral("Time"), v(ORVEX_EXPO_OFF_DAYNIGHT + 8));
         body.insert(QStringLiteral("DayNight"), dayNight);
     }
     return body;
@@ -260,11 +252,18 @@ QJsonObject lampBody(const uint8_t *rec, const uint8_t *caps)
         const uint8_t *entry = caps + ORVEX_IMGCAP_OFF_ILLUM_FIRST + i * ORVEX_IMGCAP_ILLUM_SIZE;
         if (int32At(entry) != type)
             continue;
-        static const char *const kKeys[6] = {"Mode",     "NearLevel",     "MiddleLevel",
-                                             "FarLevel", "SuperFarLevel", "LaserAngle"};
+        // Each key goes when the entry's flag for it is set: the control modes, then the levels.
+        static const struct
+        {
+            const char *key;
+            int flag;
+        } kKeys[6] = {
+            {"Mode", ORVEX_IMGCAP_ILLUM_OFF_MODE_COUNT},         {"NearLevel", ORVEX_IMGCAP_ILLUM_OFF_NEAR},
+            {"MiddleLevel", ORVEX_IMGCAP_ILLUM_OFF_MIDDLE},      {"FarLevel", ORVEX_IMGCAP_ILLUM_OFF_FAR},
+            {"SuperFarLevel", ORVEX_IMGCAP_ILLUM_OFF_SUPER_FAR}, {"LaserAngle", ORVEX_IMGCAP_ILLUM_OFF_LASER}};
         for (int k = 0; k < 6; ++k) {
-            if (int32At(entry + 4 + 4 * k))
-                body.insert(QLatin1String(kKeys[k]), int32At(rec + 8 + 4 * k));
+            if (int32At(entry + kKeys[k].flag))
+                body.insert(QLatin1String(kKeys[k].key), int32At(rec + 8 + 4 * k));
         }
         break;
     }
@@ -520,7 +519,7 @@ void CCfgCenterThread::onReadyModifyScene(const QByteArray &abyScene, CUIDeviceB
     stCfgJob job;
     job.nKind = JobModifyScene;
     job.oBean = oBean;
-    submitJob(job, takeSettings(job, "modify scenes", {{abyScene, kSceneBlockSize}}));
+    submitJob(job, takeSettings(job, "modify scenes", {{abyScene, sceneblock::kSize}}));
 }
 
 bool CCfgCenterThread::modifySceneTask(CUIDeviceBean &oBean, const QByteArray &settings)
@@ -535,23 +534,23 @@ bool CCfgCenterThread::modifySceneTask(CUIDeviceBean &oBean, const QByteArray &s
         const char *failure;
     };
     static const SceneOp kOps[] = {
-        {6, "%1 SCENE_CURRENT_ID", ORVEX_SET_CURRENT_SCENE, kSceneOffCurrent, ORVEX_CURRENT_SCENE_SIZE,
-         "%1 ORVEX_SetCurrentScene failed,ErrorCode:%2"},
-        {7, "%1 ORVEX_SetAllSceneTemplate", ORVEX_SET_ALL_SCENES, kSceneOffAll, ORVEX_ALL_SCENES_SIZE,
-         "%1 ORVEX_SetAllSceneTemplate failed,ErrorCode:%2"},
-        {8, "%1 ORVEX_AutoSwitch", ORVEX_SET_SCENE_SWITCH, kSceneOffSwitch, ORVEX_SCENE_SWITCH_SIZE,
-         "%1 ORVEX_SetSceneSwitch failed,ErrorCode:%2"},
-        {9, "%1 ORVEX_SetDefaultScene", ORVEX_SET_DEFAULT_SCENE, kSceneOffDefault, ORVEX_DEFAULT_SCENE_SIZE,
-         "%1 ORVEX_SetDefaultScene failed,ErrorCode:%2"},
-        {10, "%1 SCENE_QUERY_INFO", ORVEX_SET_SPECIFIC_SCENE, kSceneOffSpecific, ORVEX_SPECIFIC_SCENE_SIZE,
-         "%1 ORVEX_SetSpecificScene failed,ErrorCode:%2"},
+        {sceneblock::SCENE_STEP_CURRENT, "%1 SCENE_CURRENT_ID", ORVEX_SET_CURRENT_SCENE, sceneblock::kOffCurrent,
+         ORVEX_CURRENT_SCENE_SIZE, "%1 ORVEX_SetCurrentScene failed,ErrorCode:%2"},
+        {sceneblock::SCENE_STEP_ALL, "%1 ORVEX_SetAllSceneTemplate", ORVEX_SET_ALL_SCENES, sceneblock::kOffAll,
+         ORVEX_ALL_SCENES_SIZE, "%1 ORVEX_SetAllSceneTemplate failed,ErrorCode:%2"},
+        {sceneblock::SCENE_STEP_SWITCH, "%1 ORVEX_AutoSwitch", ORVEX_SET_SCENE_SWITCH, sceneblock::kOffSwitch,
+         ORVEX_SCENE_SWITCH_SIZE, "%1 ORVEX_SetSceneSwitch failed,ErrorCode:%2"},
+        {sceneblock::SCENE_STEP_DEFAULT, "%1 ORVEX_SetDefaultScene", ORVEX_SET_DEFAULT_SCENE, sceneblock::kOffDefault,
+         ORVEX_DEFAULT_SCENE_SIZE, "%1 ORVEX_SetDefaultScene failed,ErrorCode:%2"},
+        {sceneblock::SCENE_STEP_SPECIFIC, "%1 SCENE_QUERY_INFO", ORVEX_SET_SPECIFIC_SCENE, sceneblock::kOffSpecific,
+         ORVEX_SPECIFIC_SCENE_SIZE, "%1 ORVEX_SetSpecificScene failed,ErrorCode:%2"},
     };
     // The block has room for ten codes; a larger count is taken as ten.
-    const int count = qBound(0, int(int32At(settings, kSceneOffOpCount)), kSceneMaxOps);
+    const int count = qBound(0, int(int32At(settings, sceneblock::kOffStepCount)), sceneblock::kMaxSteps);
     bool bResult = true;
     int attempted = 0;
     for (int i = 0; i < count; ++i) {
-        const int32_t code = int32At(settings, kSceneOffOps + 4 * i);
+        const int32_t code = int32At(settings, sceneblock::kOffSteps + 4 * i);
         for (const SceneOp &op : kOps) {
             if (op.code != code)
                 continue;

@@ -528,17 +528,17 @@ bool CCfgCenterThread::modifyStorageTask(CUIDeviceBean &oBean, const QByteArray 
         case 0:
             putInt32(p + ORVEX_STORAGE_OFF_ENABLE, 0);
             oBean.m_bStorageFlag = false;
-            putInt32(p + ORVEX_STORAGE_OFF_STREAM, stream);
+            putInt32(p + ORVEX_STORAGE_OFF_STREAM_MANUAL, stream);
             break;
         case 1:
             putInt32(p + ORVEX_STORAGE_OFF_ENABLE, 1);
             oBean.m_bStorageFlag = true;
-            putInt32(p + ORVEX_STORAGE_OFF_STREAM + 4, stream);
+            putInt32(p + ORVEX_STORAGE_OFF_STREAM_SCHEDULED, stream);
             break;
         case 2:
             putInt32(p + ORVEX_STORAGE_OFF_ENABLE, 1);
             oBean.m_bStorageFlag = false;
-            putInt32(p + ORVEX_STORAGE_OFF_STREAM + 8, stream);
+            putInt32(p + ORVEX_STORAGE_OFF_STREAM_ALARM, stream);
             break;
         default:
             break;

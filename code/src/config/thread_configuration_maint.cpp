@@ -15,7 +15,6 @@
 #include <QFileInfo>
 #include <QHostAddress>
 #include <QMutexLocker>
-#include <QTextCodec>
 #include <QThread>
 #include <QUrl>
 
@@ -72,12 +71,11 @@ void sendConfigFile(CUIDeviceBean &oBean, const QString &strFile, ConfigFileCall
                            .arg(oBean.m_strIP, QLatin1String(callName), QString::number(ORVEX_GetLastError())));
 }
 
-// The file password as the device expects it: the program's 8-bit encoding (GBK).
+// The file password as the device takes it: UTF-8, so that every character the user typed counts (an
+// 8-bit encoding would turn the ones it lacks into "?", and two different passwords into one).
 QByteArray filePasswordBytes(const QString &strPassword)
 {
-    if (QTextCodec *codec = QTextCodec::codecForName("GBK"))
-        return codec->fromUnicode(strPassword);
-    return strPassword.toLocal8Bit();
+    return strPassword.toUtf8();
 }
 
 // The diagnosis package is fetched only from the device itself, over http or https.

@@ -114,6 +114,9 @@ public:
     bool m_bFlagAux = false;
     bool m_bSupportQoap = false;
     QList<CUIDeviceBean> m_lstChannels;
+    // Storage state of the storage pages: m_nStorage1 the disk state (0 none, 3 normal, ...; -1 unknown),
+    // m_nStorage2 the remaining and m_nStorage3 the total capacity in whole GB; m_bStorageFlag the
+    // SD-card plan (scheduled recording). m_nStorage4 and m_nStorage5 are kept for other pages.
     qint32 m_nStorage1 = -1;
     qint32 m_nStorage2 = -1;
     qint32 m_nStorage3 = -1;

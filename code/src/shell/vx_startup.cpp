@@ -4,6 +4,7 @@
 #include "device/dev_batchEditNetAddrBean.h"
 #include "device/dev_deviceBean.h"
 #include "orvexsdk.h"
+#include "solution/ugd_solutionTypes.h"
 #include "upgrade/ugd_upgParamCfg.h"
 #include "widgets/vxtablemodel.h"
 
@@ -49,6 +50,7 @@ const char *const kMetaTypeNames[] = {
     "CUpgParamCfg",
     "QList <stDevCapacityInfo>&",
     "stDevCapacityInfo &",
+    "CUgdCaseDetailInfo &",
 };
 
 } // namespace
@@ -90,6 +92,7 @@ void registerStartupMetaTypes()
     qRegisterMetaType<CUpgParamCfg>(kMetaTypeNames[12]);
     qRegisterMetaType<QList<stDevCapacityInfo>>(kMetaTypeNames[13]);
     qRegisterMetaType<stDevCapacityInfo>(kMetaTypeNames[14]);
+    qRegisterMetaType<CUgdCaseDetailInfo>(kMetaTypeNames[15]);
 }
 
 QStringList startupMetaTypeNames()

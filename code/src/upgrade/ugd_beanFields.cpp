@@ -13,6 +13,21 @@ static_assert(kIdsOffset + kMaxUpgradeChannels * int(sizeof(qint32)) <= CUIDevic
 
 } // namespace
 
+QString deviceRowKey(const CUIDeviceBean &bean)
+{
+    return QStringLiteral("%1_%2").arg(bean.m_strIP).arg(bean.m_nPort);
+}
+
+bool isRowExpanded(const CUIDeviceBean &bean)
+{
+    return bean.m_bChecked;
+}
+
+void setRowExpanded(CUIDeviceBean &bean, bool expanded)
+{
+    bean.m_bChecked = expanded;
+}
+
 int getUpgradeScope(const CUIDeviceBean &bean)
 {
     return bean.m_nAux;

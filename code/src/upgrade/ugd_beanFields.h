@@ -9,7 +9,8 @@
 // - upgrade scope: m_nAux (bit 1 the device itself, bit 2 its channels);
 // - channel count and channel ids: the bean's opaque block, a 64-bit count at byte 0 and room for
 //   512 32-bit ids from byte 16;
-// - target version of a solution upgrade: m_strAux4.
+// - target version of a solution upgrade: m_strAux4;
+// - expanded flag of a tree row (a recorder that shows its channels): m_bChecked.
 
 #include "device/dev_deviceBean.h"
 
@@ -32,6 +33,12 @@ inline QString channelRowKind()
 {
     return QStringLiteral("Channel");
 }
+
+// The key of a device among the rows reached through it: "%1_%2" of its address and port.
+QString deviceRowKey(const CUIDeviceBean &bean);
+
+bool isRowExpanded(const CUIDeviceBean &bean);
+void setRowExpanded(CUIDeviceBean &bean, bool expanded);
 
 int getUpgradeScope(const CUIDeviceBean &bean);
 void setUpgradeScope(CUIDeviceBean &bean, int scope);

@@ -31,13 +31,13 @@ inline QString vxFormStyleSheet()
 
 // The forms are laid out for a 12-pixel interface font. The dialog and every child it has at the time
 // of the call take it (a child with its own sheet would not inherit it), except the title bar, which
-// keeps its own; the dialog gets the shared sheet with its own extra rules appended.
-inline void applyVxFormLook(DialogEx *dialog, const QString &extraRules = QString())
+// keeps its own; the dialog gets the shared sheet with its own extra rules appended. This form serves
+// dialogs that carry a title bar of their own rather than DialogEx's.
+inline void applyVxFormLook(QWidget *dialog, QWidget *title, const QString &extraRules = QString())
 {
     QFont font = dialog->font();
     font.setPixelSize(12);
     dialog->setFont(font);
-    QWidget *title = dialog->titleBar();
     for (QWidget *child : dialog->findChildren<QWidget *>()) {
         if (title && (child == title || title->isAncestorOf(child)))
             continue;
@@ -46,4 +46,9 @@ inline void applyVxFormLook(DialogEx *dialog, const QString &extraRules = QStrin
         child->setFont(childFont);
     }
     dialog->setStyleSheet(vxFormStyleSheet() + extraRules);
+}
+
+inline void applyVxFormLook(DialogEx *dialog, const QString &extraRules = QString())
+{
+    applyVxFormLook(dialog, dialog->titleBar(), extraRules);
 }

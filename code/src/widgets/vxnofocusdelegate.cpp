@@ -186,9 +186,10 @@ void CVXNoFocusDelegate::drawRetryBtn(QPainter *painter, const QModelIndex &inde
     if (!bean)
         return;
     int type = -1;
-    if (isOneOf(bean->m_lUpgradeStatus, {41, 42}))
+    // The icon must promise what a click does: the views re-download 41 and 67 and re-upgrade the rest.
+    if (isOneOf(bean->m_lUpgradeStatus, {41, 67}))
         type = 11;
-    else if (isOneOf(bean->m_lUpgradeStatus, {8, 16, 19, 66, 67, 68}))
+    else if (isOneOf(bean->m_lUpgradeStatus, {8, 16, 19, 66, 68}))
         type = 12;
     if (type < 0)
         return;
@@ -253,17 +254,30 @@ void CVXNoFocusDelegate::drawSolutionUgdStatus(QPainter *painter, const QModelIn
     drawUpgradeStatus(painter, index, cell, true);
 }
 
-bool CVXNoFocusDelegate::drawProgress(QPainter *painter, const QModelIndex &index, const QRect &cell) const
+qint64 CVXNoFocusDelegate::packProgress(qint64 status, int percent)
+{
+    return status * 65536 + qBound(0, percent, 100);
+}
+
+CVXNoFocusDelegate::ProgressCell CVXNoFocusDelegate::progressCell(const QModelIndex &index)
 {
     const qint64 packed = index.data(VX_ROLE_TEXT).toLongLong();
-    const int status = int((packed >> 16) & 0xFF);
-    const int channel = int((packed >> 8) & 0xFF);
-    const int percent = int(packed & 0xFF);
-    if (!isOneOf(status, {15, 17, 20, 21}))
+    ProgressCell cell;
+    cell.status = packed / 65536;
+    cell.percent = int(qBound<qint64>(0, packed % 65536, 100));
+    cell.channel = index.data(VX_ROLE_CHANNEL).toLongLong();
+    return cell;
+}
+
+bool CVXNoFocusDelegate::drawProgress(QPainter *painter, const QModelIndex &index, const QRect &cell) const
+{
+    const ProgressCell progress = progressCell(index);
+    const int percent = progress.percent;
+    if (!isOneOf(progress.status, {15, 17, 20, 21}))
         return false;
     CUIDeviceBean bean;
-    bean.m_lUpgradeStatus = status;
-    bean.m_lUpgradeChannel = channel;
+    bean.m_lUpgradeStatus = progress.status;
+    bean.m_lUpgradeChannel = progress.channel;
     const QString sentence = solutionStatusDescText(bean);
     painter->setFont(pixelFont(painter->font(), 12));
     const QString elided = QFontMetrics(painter->font()).elidedText(sentence, Qt::ElideRight, 100);
@@ -309,8 +323,12 @@ void CVXNoFocusDelegate::drawIndentText(QPainter *painter, const QModelIndex &in
         }
         painter->restore();
     }
-    painter->drawText(QRectF(x + 20, cell.top(), cell.right() - (x + 20) + 1, cell.height()),
-                      Qt::AlignLeft | Qt::AlignVCenter, index.data(VX_ROLE_TEXT).toString());
+    // The same 12 px font and eliding as every other cell of the table.
+    painter->setFont(pixelFont(painter->font(), 12));
+    const int textWidth = cell.right() - (x + 20) + 1;
+    const QString text =
+        QFontMetrics(painter->font()).elidedText(index.data(VX_ROLE_TEXT).toString(), Qt::ElideRight, textWidth);
+    painter->drawText(QRectF(x + 20, cell.top(), textWidth, cell.height()), Qt::AlignLeft | Qt::AlignVCenter, text);
 }
 
 void CVXNoFocusDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const

@@ -60,6 +60,17 @@ public:
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
+    // A progress status cell of the solution tables: its text role (VX_ROLE_TEXT) holds the upgrade
+    // status times 65536 plus the percent, and the channel it speaks of comes in VX_ROLE_CHANNEL.
+    struct ProgressCell
+    {
+        qint64 status = 0;
+        qint64 channel = 0;
+        int percent = 0;
+    };
+    static qint64 packProgress(qint64 status, int percent);
+    static ProgressCell progressCell(const QModelIndex &index);
+
     // Operation button geometry shared with the views' hit tests.
     static constexpr int kBtnSize = 24;
     static constexpr int kBtnPitch = 32;

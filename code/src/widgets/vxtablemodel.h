@@ -22,7 +22,10 @@ enum VXTableRole
     VX_ROLE_INDENT = 259,      // indent level
     VX_ROLE_CELL_TYPE = 261,   // cell type of the solution tables
     VX_ROLE_LOGIN_STATE = 262, // the device's login state
-    VX_ROLE_DEV_TYPE = 263     // the device-type code
+    VX_ROLE_DEV_TYPE = 263,    // the device-type code
+    // The channel a status cell speaks of ("Upgrading channel%1:"), as a number of its own: a recorder
+    // may have more channels than any bit field packed with the status would hold.
+    VX_ROLE_CHANNEL = 264
 };
 
 class CVXTableModel : public QAbstractTableModel

@@ -198,7 +198,6 @@ typedef void *ORVEX_PLAY_HANDLE;
 #define ORVEX_STORAGE_STRATEGY_SIZE 1320 /* command 504/505: 32-bit fields below */
 #define ORVEX_STORAGE_OFF_FIRST 0
 #define ORVEX_STORAGE_OFF_ENABLE 4
-#define ORVEX_STORAGE_OFF_STREAM 8 /* one 32-bit stream per storage policy 0, 1, 2 */
 /* ORVEX_ModifyPassword: NUL-terminated UTF-8 texts in an ORVEX_PASSWORD_RECORD_SIZE record. */
 #define ORVEX_PSWD_OFF_USER 0
 #define ORVEX_PSWD_USER_LEN 260
@@ -219,6 +218,94 @@ typedef void *ORVEX_PLAY_HANDLE;
 /* States of ORVEX_QueryPackStatus. */
 #define ORVEX_PACK_FAILED 0
 #define ORVEX_PACK_READY 2
+
+/* Fields of the basic-settings records, as the basic configuration pages read and write them. 32-bit
+ * integers unless a line says otherwise; texts are NUL-terminated UTF-8 within the room given. */
+/* System time (ORVEX_GetSystemTimeCfg, ORVEX_TIME_CFG_SIZE): the zone index (a row of the program's zone
+ * table) and the device's local standard time. */
+#define ORVEX_TIME_OFF_ZONE 0
+#define ORVEX_TIME_OFF_YEAR 4
+#define ORVEX_TIME_OFF_MONTH 8
+#define ORVEX_TIME_OFF_DAY 12
+#define ORVEX_TIME_OFF_HOUR 16
+#define ORVEX_TIME_OFF_MINUTE 20
+#define ORVEX_TIME_OFF_SECOND 24
+/* NTP (commands 112/113): 64-bit fields, except the enable (ORVEX_NTP_OFF_ENABLE). */
+#define ORVEX_NTP_OFF_GIVEN 0
+#define ORVEX_NTP_OFF_ADDR_TYPE 16 /* ORVEX_NTP_ADDR_* */
+#define ORVEX_NTP_OFF_IPV4 24
+#define ORVEX_NTP_OFF_DOMAIN 88
+#define ORVEX_NTP_ADDR_LEN 64
+#define ORVEX_NTP_OFF_PORT 152
+#define ORVEX_NTP_OFF_INTERVAL 160 /* seconds */
+#define ORVEX_NTP_ADDR_IPV4 0
+#define ORVEX_NTP_ADDR_DOMAIN 2
+/* Daylight saving (commands 260/261): on at 0, then the start and the end rule (month 1-12, week 1-5 with
+ * 5 the last, weekday 0 Sunday to 6, hour), then the offset in minutes. */
+#define ORVEX_DST_OFF_ENABLE 0
+#define ORVEX_DST_OFF_START 4
+#define ORVEX_DST_OFF_END 20
+#define ORVEX_DST_OFF_BIAS 36
+/* The device's clock (command 526, read on ORVEX_DEVICE_CHANNEL): 64-bit seconds since 1970 UTC. */
+#define ORVEX_GET_DEVICE_CLOCK 526
+#define ORVEX_DEVICE_CLOCK_SIZE 240
+#define ORVEX_DEVICE_CLOCK_OFF_UTC 8
+/* DNS (commands 174/175): dotted IPv4 texts. */
+#define ORVEX_DNS_OFF_PREFERRED 8
+#define ORVEX_DNS_OFF_ALTERNATE 268
+#define ORVEX_DNS_ADDR_LEN 260
+/* Ports (commands 178/179). */
+#define ORVEX_PORT_OFF_HTTP 0
+#define ORVEX_PORT_OFF_HTTPS 4
+/* Network-passport service (commands 172/173). */
+#define ORVEX_ZIV_OFF_ENABLE 0
+#define ORVEX_ZIV_OFF_RESERVED 4 /* answered by the device, sent back unchanged */
+#define ORVEX_ZIV_OFF_AUTH 8
+#define ORVEX_ZIV_OFF_USER 20
+#define ORVEX_ZIV_USER_LEN 64
+#define ORVEX_ZIV_OFF_PASSWORD 84
+#define ORVEX_ZIV_PASSWORD_LEN 256
+#define ORVEX_ZIV_OFF_SERVER 344
+#define ORVEX_ZIV_SERVER_LEN 64
+#define ORVEX_ZIV_OFF_PORT 408
+/* SNMP (ORVEX_GetSNMPInfo / ORVEX_SetSNMPInfo, ORVEX_SNMP_CFG_SIZE). */
+#define ORVEX_SNMP_OFF_ENABLE 0
+#define ORVEX_SNMP_OFF_VERSION 4 /* 0 SNMPv2, 1 SNMPv3 */
+#define ORVEX_SNMP_OFF_COMMUNITY 8
+#define ORVEX_SNMP_COMMUNITY_LEN 328
+#define ORVEX_SNMP_OFF_USER 336
+#define ORVEX_SNMP_USER_LEN 32
+#define ORVEX_SNMP_OFF_AUTH_MODE 368 /* algorithm name, e.g. "MD5" */
+#define ORVEX_SNMP_MODE_LEN 16
+#define ORVEX_SNMP_OFF_AUTH_PASSWORD 384
+#define ORVEX_SNMP_PASSWORD_LEN 64
+#define ORVEX_SNMP_OFF_ENC_MODE 448 /* algorithm name, e.g. "DES" */
+#define ORVEX_SNMP_OFF_ENC_PASSWORD 464
+/* Further fields of the network cards (commands 176/177): the count of cards in use at 0, the record's
+ * listing key at 8; of each card its NIC id (from 1) at 0, its listing key and the PPPoE account. */
+#define ORVEX_NET_CARDS_OFF_COUNT 0
+#define ORVEX_NET_CARDS_OFF_LIST_KEY 8
+#define ORVEX_NET_CARD_OFF_ID 0
+#define ORVEX_NET_CARD_OFF_LIST_KEY 260
+#define ORVEX_NET_CARD_OFF_PPPOE_USER 712
+#define ORVEX_NET_CARD_PPPOE_USER_LEN 64
+#define ORVEX_NET_CARD_OFF_PPPOE_PASSWORD 776
+#define ORVEX_NET_CARD_PPPOE_PASSWORD_LEN 132
+/* NIC capability (ORVEX_CAPABILITY_NIC): the count of operating modes at 40, the modes from 44. */
+#define ORVEX_NIC_CAP_OFF_COUNT 40
+#define ORVEX_NIC_CAP_OFF_MODES 44
+#define ORVEX_NIC_CAP_MODE_MAX 152
+/* Storage status (command 472): capacities in MB and the disk state (0 none, 1 unformatted, 2 formatting,
+ * 3 normal, 4 sleeping, 5 abnormal, 6 switching, 7 uninstalled, 8 initialising). */
+#define ORVEX_STORAGE_STATUS_SIZE 40064
+#define ORVEX_STORAGE_OFF_FREE_MB 7052
+#define ORVEX_STORAGE_OFF_TOTAL_MB 7056
+#define ORVEX_STORAGE_OFF_DISK_STATE 7124
+/* Storage strategy (commands 504/505): the recording mode (ORVEX_STORAGE_OFF_ENABLE) and the stream kept
+ * for each policy: scheduled, manual and alarm recording. */
+#define ORVEX_STORAGE_OFF_STREAM_SCHEDULED 12
+#define ORVEX_STORAGE_OFF_STREAM_MANUAL 16
+#define ORVEX_STORAGE_OFF_STREAM_ALARM 20
 
 /* Platform-access records: intelligent server (commands 486/487) and management server (492/493).
  * Texts are NUL-terminated Latin-1 of at most ORVEX_SRV_TEXT_LEN bytes with the terminator. */
@@ -333,6 +420,7 @@ typedef void *ORVEX_PLAY_HANDLE;
         uint8_t abyData[size];                                                                                         \
     } name, *LP##name
 
+ORVEX_RECORD(ORVEX_ALARM_CAP_S, 1956);
 ORVEX_RECORD(ORVEX_ARMING_PERIOD_S, 68);
 ORVEX_RECORD(ORVEX_ARMING_DAY_S, 552);
 ORVEX_RECORD(ORVEX_ARMING_PLAN_S, 4936);
@@ -348,6 +436,7 @@ ORVEX_RECORD(ORVEX_SCENE_LIST_S, 18840);
 ORVEX_RECORD(ORVEX_DEV_CHN_INFO_S, 680);
 ORVEX_RECORD(ORVEX_EXPOSURE_S, 1524);
 ORVEX_RECORD(ORVEX_IMAGE_ENHANCE_S, 280);
+ORVEX_RECORD(tagORVEXImageCapabilities, 15328);
 ORVEX_RECORD(ORVEX_SMART_ILLUMINATION_S, 288);
 ORVEX_RECORD(ORVEX_WHITE_BALANCE_S, 268);
 ORVEX_RECORD(ORVEX_LINK_ALARM_OUT_S, 12);

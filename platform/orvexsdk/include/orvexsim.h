@@ -20,6 +20,8 @@ extern "C" {
 #define ORVEX_SIM_RECORD_AUTH_MODE 0x7F000003u
 #define ORVEX_SIM_RECORD_FORMATS 0x7F000004u
 #define ORVEX_SIM_RECORD_IMPORTS 0x7F000005u
+/* How far the device's clock runs ahead of the host's UTC once a system time was set (64-bit seconds). */
+#define ORVEX_SIM_RECORD_CLOCK 0x7F000006u
 
 /* Replaces the fleet with the one in the file (JSON). Open handles become invalid; running searches
  * and live streams end first. Answers 1, or 0 when the file cannot be read or parsed (the old fleet stays). */

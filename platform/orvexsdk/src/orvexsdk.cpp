@@ -5,6 +5,7 @@
 #include "orvexsdk.h"
 #include "orvexsim.h"
 #include "sim_advcfg.h"
+#include "sim_basicdefaults.h"
 #include "sim_capserver.h"
 #include "sim_encoding.h"
 #include "sim_state.h"
@@ -195,16 +196,28 @@ QByteArray netCardsRecord(const SimDevice &dev)
 {
     QByteArray rec(ORVEX_NET_CARDS_SIZE, '\0');
     auto *p = reinterpret_cast<uint8_t *>(rec.data());
-    putInt32(p + 0, 1); // cards in use
-    putInt32(p + 8, 1); // listing key
+    // Recorders carry a second card on a network of their own cameras.
+    const bool twoCards = dev.type >= 101 && dev.type <= 103;
+    putInt32(p + ORVEX_NET_CARDS_OFF_COUNT, twoCards ? 2 : 1);
+    putInt32(p + ORVEX_NET_CARDS_OFF_LIST_KEY, 1);
     uint8_t *card = p + ORVEX_NET_CARDS_OFF_FIRST;
-    putInt32(card + 0, 1);                                       // NIC id
-    putInt32(card + 260, 1);                                     // listing key of the card
+    putInt32(card + ORVEX_NET_CARD_OFF_ID, 1);
+    putInt32(card + ORVEX_NET_CARD_OFF_LIST_KEY, 1);
     putInt32(card + ORVEX_NET_CARD_OFF_WORK_MODE, dev.workMode); // operating mode (0 automatic)
     putInt32(card + ORVEX_NET_CARD_OFF_ADDR_MODE, dev.dhcp ? ORVEX_ADDR_MODE_DHCP : ORVEX_ADDR_MODE_STATIC);
     putText(card + ORVEX_NET_CARD_OFF_IP, ORVEX_NET_CARD_TEXT_LEN, dev.ip, false);
     putText(card + ORVEX_NET_CARD_OFF_MASK, ORVEX_NET_CARD_TEXT_LEN, dev.mask, false);
     putText(card + ORVEX_NET_CARD_OFF_GATEWAY, ORVEX_NET_CARD_TEXT_LEN, dev.gateway, false);
+    if (twoCards) {
+        card += ORVEX_NET_CARD_SIZE;
+        const QString host = dev.ip.section(QLatin1Char('.'), 3, 3);
+        putInt32(card + ORVEX_NET_CARD_OFF_ID, 2);
+        putInt32(card + ORVEX_NET_CARD_OFF_LIST_KEY, 1);
+        putInt32(card + ORVEX_NET_CARD_OFF_ADDR_MODE, ORVEX_ADDR_MODE_STATIC);
+        putText(card + ORVEX_NET_CARD_OFF_IP, ORVEX_NET_CARD_TEXT_LEN, QStringLiteral("192.168.254.") + host, false);
+        putText(card + ORVEX_NET_CARD_OFF_MASK, ORVEX_NET_CARD_TEXT_LEN, QStringLiteral("255.255.255.0"), false);
+        putText(card + ORVEX_NET_CARD_OFF_GATEWAY, ORVEX_NET_CARD_TEXT_LEN, QStringLiteral("192.168.254.1"), false);
+    }
     return rec;
 }
 
@@ -790,7 +803,7 @@ ORVEX_RESULT ORVEX_GetDevConfig(ORVEX_HANDLE handle, INT32 channel, UINT32 comma
             return false;
         }
         const int32_t chn = normalizeChannel(channel);
-        QByteArray rec = dev.records.value(SimDevice::recordKey(chn, command));
+        QByteArray rec = dev.record(chn, command);
         if (rec.isNull()) {
             switch (command) {
             case ORVEX_GET_DEVICE_INFO_CFG:
@@ -815,8 +828,10 @@ ORVEX_RESULT ORVEX_GetDevConfig(ORVEX_HANDLE handle, INT32 channel, UINT32 comma
                 break;
             }
             default:
-                // A record never set reads as the device's empty default.
-                rec = QByteArray(int(bufferSize), '\0');
+                // A record never set reads as the device's default, empty for most commands.
+                rec = basicDefaultRecord(dev, command);
+                if (rec.isNull())
+                    rec = QByteArray(int(bufferSize), '\0');
                 break;
             }
         }
@@ -1017,7 +1032,7 @@ ORVEX_RESULT ORVEX_HttpSendWithWait(ORVEX_HANDLE handle, const char *path, INT32
         }
         switch (method) {
         case ORVEX_HTTP_GET:
-            text = httpEnvelope(route, true, 0, dev.http.value(route));
+            text = httpEnvelope(route, true, 0, httpDocument(dev, route));
             return true;
         case ORVEX_HTTP_SET:
         case ORVEX_HTTP_POST: {
@@ -1027,7 +1042,7 @@ ORVEX_RESULT ORVEX_HttpSendWithWait(ORVEX_HANDLE handle, const char *path, INT32
                 text = httpEnvelope(route, false, 400, {});
                 return true;
             }
-            QJsonObject stored = dev.http.value(route);
+            QJsonObject stored = httpDocument(dev, route);
             const QJsonObject update = doc.object();
             for (auto it = update.begin(); it != update.end(); ++it)
                 stored.insert(it.key(), it.value());

@@ -69,6 +69,14 @@ namespace orvexsim {
 uint32_t recordSizeOf(uint32_t command)
 {
     switch (command) {
+    // Storage state and strategy, and the device clock.
+    case ORVEX_GET_STORAGE_STATUS:
+        return ORVEX_STORAGE_STATUS_SIZE;
+    case ORVEX_GET_CHL_STORAGE_STRATEGY:
+    case ORVEX_SET_CHL_STORAGE_STRATEGY:
+        return ORVEX_STORAGE_STRATEGY_SIZE;
+    case ORVEX_GET_DEVICE_CLOCK:
+        return ORVEX_DEVICE_CLOCK_SIZE;
     case ORVEX_GET_STREAM_CFG:
     case ORVEX_SET_STREAM_CFG:
         return ORVEX_STREAM_CFG_LIST_SIZE;

@@ -1,9 +1,11 @@
 // The stand-in SDK's named calls of the basic settings: system time, SNMP, ONVIF authentication mode,
 // password change and storage format. Each device keeps what it was given, so that a later read
-// answers it; the fault switch "failCalls" makes any of them fail with 7.
+// answers it (the time as its clock runs on from it); before that it answers its defaults. The fault
+// switch "failCalls" makes any of them fail with 7.
 
 #include "orvexsdk.h"
 #include "orvexsim.h"
+#include "sim_basicdefaults.h"
 #include "sim_state.h"
 
 #include <cstring>
@@ -35,17 +37,25 @@ ORVEX_RESULT storeRecord(ORVEX_HANDLE handle, const char *name, uint32_t key, co
         SimDevice &dev = s.fleet.devices[index];
         if (callRefused(dev, name, error))
             return false;
-        dev.records.insert(SimDevice::recordKey(0, key), rec);
+        if (key == kTimeRecord)
+            takeSystemTime(dev, rec);
+        else
+            dev.records.insert(SimDevice::recordKey(0, key), rec);
         return true;
     });
 }
 
-ORVEX_RESULT readRecord(ORVEX_HANDLE handle, uint32_t key, void *record, int size)
+ORVEX_RESULT readRecord(ORVEX_HANDLE handle, const char *name, uint32_t key, void *record, int size)
 {
     if (!record)
         return setCallResult(ORVEX_ERR_INVALID_PARAM);
-    return runOnSession(handle, [&](SimState &s, int index, ULONG &) {
-        const QByteArray rec = s.fleet.devices.at(index).records.value(SimDevice::recordKey(0, key));
+    return runOnSession(handle, [&](SimState &s, int index, ULONG &error) {
+        const SimDevice &dev = s.fleet.devices.at(index);
+        if (callRefused(dev, name, error))
+            return false;
+        QByteArray rec = key == kTimeRecord ? currentTimeRecord(dev) : dev.records.value(SimDevice::recordKey(0, key));
+        if (rec.isNull())
+            rec = basicDefaultRecord(dev, key);
         std::memset(record, 0, size_t(size));
         std::memcpy(record, rec.constData(), size_t(qMin(size, rec.size())));
         return true;
@@ -56,7 +66,7 @@ ORVEX_RESULT readRecord(ORVEX_HANDLE handle, uint32_t key, void *record, int siz
 
 ORVEX_RESULT ORVEX_GetSystemTimeCfg(ORVEX_HANDLE handle, void *timeCfg)
 {
-    return readRecord(handle, kTimeRecord, timeCfg, ORVEX_TIME_CFG_SIZE);
+    return readRecord(handle, "ORVEX_GetSystemTimeCfg", kTimeRecord, timeCfg, ORVEX_TIME_CFG_SIZE);
 }
 
 ORVEX_RESULT ORVEX_SetSystemTimeCfg(ORVEX_HANDLE handle, const void *timeCfg)
@@ -66,7 +76,7 @@ ORVEX_RESULT ORVEX_SetSystemTimeCfg(ORVEX_HANDLE handle, const void *timeCfg)
 
 ORVEX_RESULT ORVEX_GetSNMPInfo(ORVEX_HANDLE handle, void *snmpInfo)
 {
-    return readRecord(handle, kSnmpRecord, snmpInfo, ORVEX_SNMP_CFG_SIZE);
+    return readRecord(handle, "ORVEX_GetSNMPInfo", kSnmpRecord, snmpInfo, ORVEX_SNMP_CFG_SIZE);
 }
 
 ORVEX_RESULT ORVEX_SetSNMPInfo(ORVEX_HANDLE handle, const void *snmpInfo)
@@ -78,7 +88,7 @@ ORVEX_RESULT ORVEX_GetAuthModeInfo(ORVEX_HANDLE handle, INT32 channel, INT32 *mo
 {
     if (!mode || channel < 0)
         return setCallResult(ORVEX_ERR_INVALID_PARAM);
-    return readRecord(handle, kAuthModeRecord, mode, int(sizeof(INT32)));
+    return readRecord(handle, "ORVEX_GetAuthModeInfo", kAuthModeRecord, mode, int(sizeof(INT32)));
 }
 
 ORVEX_RESULT ORVEX_SetAuthModeInfo(ORVEX_HANDLE handle, INT32 channel, INT32 mode)

@@ -2,7 +2,9 @@
 
 #include "orvexsdk.h"
 #include "orvexsim.h"
+#include "sim_advcaps.h"
 #include "sim_advcfg.h"
+#include "sim_niccap.h"
 #include "sim_state.h"
 
 #include <cstring>
@@ -40,7 +42,11 @@ QByteArray capabilityRecord(const SimDevice &dev, int32_t channel, uint32_t type
         given.resize(int(size));
         return given;
     }
-    // No defaults are modelled yet for this type: the device declares nothing.
+    if (type == ORVEX_CAPABILITY_NIC)
+        return nicCapabilityRecord(dev);
+    if (QByteArray built = advCapabilityRecord(dev, channel, type); !built.isNull())
+        return built;
+    // No defaults are modelled for this type: the device declares nothing.
     return QByteArray(int(size), '\0');
 }
 

@@ -1,5 +1,7 @@
 #include "sim_fleet.h"
 
+#include "sim_advcfg.h"
+#include "sim_capability.h"
 #include "sim_encoding.h"
 
 #include <QJsonArray>
@@ -89,7 +91,114 @@ void completeChannel(const SimDevice &dev, SimChannel &ch)
         ch.version = QStringLiteral("V1.0.0");
 }
 
-bool parseDevice(const QJsonObject &o, int index, SimDevice &dev, QString *error)
+// Writes one field value of a record given by its fields; false when it does not fit the record.
+bool putFieldValue(QByteArray &rec, int offset, const QJsonValue &value)
+{
+    auto *base = reinterpret_cast<uint8_t *>(rec.data());
+    auto fits = [&rec, offset](qint64 bytes) { return offset >= 0 && offset + bytes <= rec.size(); };
+    if (value.isDouble()) {
+        if (!fits(4))
+            return false;
+        putInt32(base + offset, int32_t(qint64(value.toDouble())));
+        return true;
+    }
+    if (value.isString()) {
+        const QByteArray text = value.toString().toUtf8();
+        if (!fits(text.size() + 1))
+            return false;
+        putText(base + offset, size_t(text.size()) + 1, value.toString());
+        return true;
+    }
+    if (value.isArray()) {
+        const QJsonArray list = value.toArray();
+        if (!fits(4 * qint64(list.size())))
+            return false;
+        for (int i = 0; i < list.size(); ++i)
+            putInt32(base + offset + 4 * i, int32_t(qint64(list.at(i).toDouble())));
+        return true;
+    }
+    // {"u16": value or list, "count": n}: 16-bit words, one value repeated n times or the list.
+    const QJsonObject words = value.toObject();
+    const QJsonValue u16 = words.value(QLatin1String("u16"));
+    QVector<quint16> list;
+    if (u16.isArray()) {
+        for (const QJsonValue &v : u16.toArray())
+            list.append(quint16(v.toInt()));
+    } else if (u16.isDouble()) {
+        list.fill(quint16(u16.toInt()), qBound(0, num(words, "count", 1), 65536));
+    } else {
+        return false;
+    }
+    if (!fits(2 * qint64(list.size())))
+        return false;
+    for (int i = 0; i < list.size(); ++i)
+        std::memcpy(base + offset + 2 * i, &list.at(i), 2);
+    return true;
+}
+
+// The bytes of a record entry: "hex", "base64", or "fields" (byte offset -> value) on a record of
+// fieldsSize bytes ("size" where that is 0: commands of any size). Null, with the reason, when the
+// entry is malformed.
+QByteArray recordBytes(const QJsonObject &r, uint32_t fieldsSize, uint32_t command, QString *error)
+{
+    if (r.contains(QLatin1String("hex")))
+        return QByteArray::fromHex(str(r, "hex").toLatin1());
+    if (!r.contains(QLatin1String("fields")))
+        return QByteArray::fromBase64(str(r, "base64").toLatin1());
+    const int size = fieldsSize ? int(fieldsSize) : num(r, "size", 0);
+    if (size <= 0 || size > 1024 * 1024) {
+        *error = QStringLiteral("record %1: give its size").arg(command);
+        return QByteArray();
+    }
+    QByteArray rec(size, '\0');
+    const QJsonObject fields = r.value(QLatin1String("fields")).toObject();
+    for (auto it = fields.begin(); it != fields.end(); ++it) {
+        bool ok = false;
+        const int offset = it.key().toInt(&ok);
+        if (!ok || !putFieldValue(rec, offset, it.value())) {
+            *error = QStringLiteral("record %1: field %2 does not fit").arg(command).arg(it.key());
+            return QByteArray();
+        }
+    }
+    return rec;
+}
+
+// Adds the records of the named sets ("recordSet": a name or a list of names), then the device's own
+// "records", which win.
+bool addRecords(SimDevice &dev, const QJsonObject &o, const QJsonObject &recordSets, QString *error)
+{
+    QJsonArray entries;
+    const QJsonValue named = o.value(QLatin1String("recordSet"));
+    const QJsonArray names = named.isArray() ? named.toArray() : QJsonArray{named};
+    for (const QJsonValue &name : names) {
+        if (name.isUndefined() || name.isNull())
+            continue;
+        if (!recordSets.value(name.toString()).isArray()) {
+            *error = QStringLiteral("unknown record set \"%1\"").arg(name.toString());
+            return false;
+        }
+        for (const QJsonValue &v : recordSets.value(name.toString()).toArray())
+            entries.append(v);
+    }
+    for (const QJsonValue &v : o.value(QLatin1String("records")).toArray())
+        entries.append(v);
+    for (const QJsonValue &v : entries) {
+        const QJsonObject r = v.toObject();
+        const uint32_t command = uint32_t(num(r, "command", 0));
+        const bool all = r.value(QLatin1String("channel")).toString() == QLatin1String("all");
+        const int32_t channel = all ? SimDevice::kAllChannels : qMax(0, num(r, "channel", 0));
+        QString reason;
+        const QByteArray bytes = recordBytes(r, recordSizeOf(command), command, &reason);
+        if (!reason.isEmpty()) {
+            *error = reason;
+            return false;
+        }
+        dev.records.insert(SimDevice::recordKey(channel, command), bytes);
+    }
+    return true;
+}
+
+bool parseDevice(const QJsonObject &o, int index, const QJsonObject &recordSets, SimDevice &dev, QString *error)
 {
     dev.ip = str(o, "ip");
     uint32_t addr = 0;
@@ -124,6 +233,7 @@ bool parseDevice(const QJsonObject &o, int index, SimDevice &dev, QString *error
         *error = QStringLiteral("device %1: %2").arg(index).arg(*error);
         return false;
     }
+    dev.media = o.value(QLatin1String("media")).toObject();
 
     const QJsonArray channels = o.value(QLatin1String("channels")).toArray();
     for (const QJsonValue &v : channels) {
@@ -140,11 +250,15 @@ bool parseDevice(const QJsonObject &o, int index, SimDevice &dev, QString *error
         ch.model = str(c, "model");
         ch.serial = str(c, "serial");
         ch.version = str(c, "version");
+        ch.media = c.value(QLatin1String("media")).toObject();
         dev.channels.append(ch);
     }
     dev.channelCount = num(o, "channelCount", dev.channels.size());
     if (channels.isEmpty() && dev.channelCount > 0)
         fillChannels(dev, dev.channelCount);
+    // A camera or station that the fleet gives no channels reports its one video channel.
+    if (channels.isEmpty() && !o.contains(QLatin1String("channelCount")) && dev.type >= 1 && dev.type <= 6)
+        dev.channelCount = 1;
     for (SimChannel &ch : dev.channels)
         completeChannel(dev, ch);
 
@@ -188,19 +302,22 @@ bool parseDevice(const QJsonObject &o, int index, SimDevice &dev, QString *error
 
     dev.upgrade = o.value(QLatin1String("upgrade")).toObject();
     dev.maintenance = o.value(QLatin1String("maintenance")).toObject();
+    dev.basic = o.value(QLatin1String("basic")).toObject();
 
-    const auto recordBytes = [](const QJsonObject &r) {
-        return r.contains(QLatin1String("hex")) ? QByteArray::fromHex(str(r, "hex").toLatin1())
-                                                : QByteArray::fromBase64(str(r, "base64").toLatin1());
-    };
     for (const QJsonValue &v : o.value(QLatin1String("capabilityRecords")).toArray()) {
         const QJsonObject r = v.toObject();
-        dev.capabilityRecords.insert(SimDevice::recordKey(num(r, "channel", 0), uint32_t(num(r, "type", 0))),
-                                     recordBytes(r));
+        const uint32_t type = uint32_t(num(r, "type", 0));
+        QString reason;
+        const QByteArray bytes = recordBytes(r, capabilitySizeOf(type), type, &reason);
+        if (!reason.isEmpty()) {
+            *error = QStringLiteral("device %1: %2").arg(index).arg(reason);
+            return false;
+        }
+        dev.capabilityRecords.insert(SimDevice::recordKey(num(r, "channel", 0), type), bytes);
     }
-    for (const QJsonValue &v : o.value(QLatin1String("records")).toArray()) {
-        const QJsonObject r = v.toObject();
-        dev.records.insert(SimDevice::recordKey(num(r, "channel", 0), uint32_t(num(r, "command", 0))), recordBytes(r));
+    if (!addRecords(dev, o, recordSets, error)) {
+        *error = QStringLiteral("device %1: %2").arg(index).arg(*error);
+        return false;
     }
     const QJsonObject http = o.value(QLatin1String("http")).toObject();
     for (auto it = http.begin(); it != http.end(); ++it)
@@ -228,16 +345,17 @@ bool SimFleet::loadJson(const QByteArray &json, QString *error)
     fleet.settings.rebootMs = qMax(0, num(s, "rebootMs", SimSettings::kDefaultRebootMs));
 
     const QJsonObject defaults = root.value(QLatin1String("defaults")).toObject();
+    const QJsonObject recordSets = root.value(QLatin1String("recordSets")).toObject();
     const QJsonArray list = root.value(QLatin1String("devices")).toArray();
     fleet.devices.reserve(list.size());
     for (int i = 0; i < list.size(); ++i) {
         SimDevice dev;
-        if (!parseDevice(merged(defaults, list.at(i).toObject()), i, dev, error))
+        if (!parseDevice(merged(defaults, list.at(i).toObject()), i, recordSets, dev, error))
             return false;
         fleet.devices.append(std::move(dev));
     }
     for (const QJsonValue &g : root.value(QLatin1String("generate")).toArray()) {
-        if (!fleet.generate(merged(defaults, g.toObject()), error))
+        if (!fleet.generate(merged(defaults, g.toObject()), recordSets, error))
             return false;
     }
     fleet.reindex();
@@ -245,8 +363,15 @@ bool SimFleet::loadJson(const QByteArray &json, QString *error)
     return true;
 }
 
-bool SimFleet::generate(const QJsonObject &generator, QString *error)
+bool SimFleet::generate(const QJsonObject &generator, const QJsonObject &recordSets, QString *error)
 {
+    // Every generated device starts with the same records and camera.
+    SimDevice shared;
+    if (!addRecords(shared, generator, recordSets, error)) {
+        *error = QStringLiteral("generate: %1").arg(*error);
+        return false;
+    }
+    shared.media = generator.value(QLatin1String("media")).toObject();
     const int count = num(generator, "count", 0);
     if (count < 0 || count > kMaxGenerated) {
         *error = QStringLiteral("generate: count must be 0 to %1").arg(kMaxGenerated);
@@ -284,13 +409,15 @@ bool SimFleet::generate(const QJsonObject &generator, QString *error)
         dev.mask = str(generator, "mask", QStringLiteral("255.255.0.0"));
         dev.gateway = ipv4Text((addr & 0xFFFF0000u) | 1u);
         dev.protoName = model;
-        dev.channelCount = channels;
+        dev.channelCount = channels > 0 || type < 1 || type > 6 ? channels : 1;
         if (channels > 0) {
             fillChannels(dev, channels);
             for (SimChannel &ch : dev.channels)
                 completeChannel(dev, ch);
         }
         dev.faults.offline = offlineEvery > 0 && (i + 1) % offlineEvery == 0;
+        dev.records = shared.records;
+        dev.media = shared.media;
         dev.upgrade = generator.value(QLatin1String("upgrade")).toObject();
         dev.keepFactoryState();
         devices.append(std::move(dev));

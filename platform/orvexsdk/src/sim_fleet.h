@@ -30,6 +30,7 @@ struct SimChannel
     QString model;
     QString serial;
     QString version;
+    QJsonObject media; // the bound camera's video and audio (see the fleet's "media" key)
 };
 
 // One encoding stream of a device (command 122): format 0 MJPEG, 1 H.264, 2 H.265; smart mode 0 off,
@@ -132,6 +133,7 @@ struct SimDevice
     int32_t workMode = 0; // work mode of the first network port (command 177)
     int channelCount = 0; // reported channel count; channels may list fewer or more
     QVector<SimChannel> channels;
+    QJsonObject media; // what the device's camera can do, for the default capability records
     SimCloud cloud;
     bool httpApi = true;
     QStringList capabilities;   // element names of the capability document
@@ -139,6 +141,7 @@ struct SimDevice
     SimFaults faults;
     QJsonObject upgrade;     // upgrade behaviour, read by the firmware calls
     QJsonObject maintenance; // maintenance-file behaviour, read by the diagnosis and configuration-file calls
+    QJsonObject basic;       // basic settings the device starts with (sim_basicdefaults.cpp)
     int packQueries = 0;     // status queries of the diagnosis package answered so far
     // Records set or given in the fleet, by (channel, command).
     QHash<uint64_t, QByteArray> records;
@@ -166,6 +169,16 @@ struct SimDevice
     {
         return (uint64_t(uint32_t(channel)) << 32) | command;
     }
+
+    // Channel under which the fleet keeps a record given for every channel ("channel": "all").
+    static constexpr int32_t kAllChannels = -1;
+
+    // The record kept for the channel and command, else the one given for every channel, else null.
+    QByteArray record(int32_t channel, uint32_t command) const
+    {
+        const QByteArray own = records.value(recordKey(channel, command));
+        return own.isNull() ? records.value(recordKey(kAllChannels, command)) : own;
+    }
 };
 
 struct SimSettings
@@ -192,8 +205,9 @@ public:
     // Rebuilds the address index after an address change.
     void reindex();
 
-    // Appends count generated devices starting at firstIp (see README).
-    bool generate(const QJsonObject &generator, QString *error);
+    // Appends count generated devices starting at firstIp (see README); recordSets are the fleet's
+    // named record sets that the generator may name.
+    bool generate(const QJsonObject &generator, const QJsonObject &recordSets, QString *error);
 
 private:
     QHash<QString, QVector<int>> m_byIp;

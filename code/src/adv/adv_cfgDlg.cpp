@@ -1,0 +1,1039 @@
+// The advanced configuration dialog: form, construction, initialisation and menu layouts, the saves
+// for the dialog's own device, their re-emission for the batch's further devices, and the results.
+// Loading the settings is in adv_cfgDlg_load.cpp, the copy to channels in adv_cfgDlg_copy.cpp.
+
+#include "adv/adv_cfgDlg.h"
+
+#include "adv/adv_audioPage.h"
+#include "adv/adv_channelListDlg.h"
+#include "adv/adv_codingPage.h"
+#include "adv/adv_imagePage.h"
+#include "adv/adv_motionPage.h"
+#include "adv/adv_osdPage.h"
+#include "adv/adv_pageRegistry.h"
+#include "adv/adv_serverPage.h"
+#include "common/vx_logThread.h"
+#include "config/cfg_metaTypes.h"
+#include "config/thread_configuration.h"
+#include "device/common_devfunc.h"
+#include "device/dev_deviceTypes.h"
+#include "device/dev_metaTypes.h"
+#include "device/dev_operateStatus.h"
+#include "widgets/custombasecombobox.h"
+#include "widgets/dialogtitle.h"
+#include "widgets/formstyle.h"
+#include "widgets/msgdlg.h"
+#include "widgets/waitingdlg.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+// The result line disappears this long after it was shown.
+constexpr int kResultShowMs = 2000;
+
+const char *const kSucceedIcon = "QLabel{background-image:url(:/images/dev_cfg_succeed.png);}";
+const char *const kFailedIcon = "QLabel{background-image:url(:/images/dev_cfg_failed.png);}";
+
+const char *const kDialogSheet =
+    "QDialog#DialogBK{background-color:#FFFFFF;border:1px solid #DBDFE3;}"
+    "QFrame#oAdvFun{background-color:#F5F7FA;border:none;border-right:1px solid #DBDFE3;}"
+    "QFrame#oAdvFun QPushButton{background-color:transparent;color:#333333;border:none;text-align:left;"
+    "padding-left:24px;}"
+    "QFrame#oAdvFun QPushButton:hover{color:#438DE0;}"
+    "QFrame#oAdvFun QPushButton:checked{background-color:#FFFFFF;color:#438DE0;border-left:3px solid #438DE0;"
+    "padding-left:21px;}"
+    "QFrame#oAdvFrame,QFrame#oChannelFrame,QFrame#oAdvSave{background-color:#FFFFFF;border:none;}"
+    "QFrame#oAdvSave{border-top:1px solid #DBDFE3;}"
+    "QLabel{color:#333333;}"
+    "QLineEdit#oNameEdt{border:1px solid #DBDFE3;border-radius:2px;background-color:#FFFFFF;color:#333333;"
+    "padding-left:6px;}"
+    "QPushButton#oSaveBtn,QPushButton#oCopyBtn{background-color:#438DE0;color:#FFFFFF;border:none;"
+    "border-radius:2px;}"
+    "QPushButton#oSaveBtn:hover,QPushButton#oCopyBtn:hover{background-color:#58A1F4;}"
+    "QPushButton#oGetParBtn,QPushButton#oRedefaultBtn{background-color:#FFFFFF;color:#666666;"
+    "border:1px solid #DBDFE3;border-radius:2px;}"
+    "QPushButton#oGetParBtn:hover,QPushButton#oRedefaultBtn:hover{color:#438DE0;border-color:#438DE0;}";
+
+bool isType(qint64 type, std::initializer_list<qint64> types)
+{
+    for (qint64 t : types) {
+        if (type == t)
+            return true;
+    }
+    return false;
+}
+
+QPushButton *makeButton(QWidget *parent, const char *name, QSize size)
+{
+    auto *button = new QPushButton(parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setFixedSize(size);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setCursor(Qt::PointingHandCursor);
+    return button;
+}
+
+} // namespace
+
+CAdvCfgDlg::CAdvCfgDlg(QWidget *parent)
+    : QDialog(parent)
+    , m_pRecords(std::make_unique<stAdvRecords>())
+    , m_reader(*m_pRecords)
+{
+    registerDeviceMetaTypes();
+    registerConfigMetaTypes();
+    setupUi();
+    setObjectName(QStringLiteral("DialogBK"));
+
+    m_pTitleWgt->setMaxBtnVisible(false);
+    connect(m_pTitleWgt, &DialogTitle::closeWdtSig, this, &CAdvCfgDlg::onCloseDialog);
+    // A tool window without frame; the window-manager bypass of other platforms is left out so that
+    // the dialog takes keyboard focus.
+    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+
+    m_pWaitWgt = new WaitWidget(false, false, true, false);
+    m_pWaitWgt->setParentWgt(this);
+    m_pWaitWgt->setGeometry(0, 0, width() + 32, height() + 50);
+    m_pWaitWgt->hide();
+    connect(m_pWaitWgt, &WaitWidget::sigStop, this, qOverload<>(&CAdvCfgDlg::hideWaitDlg));
+
+    createPages();
+
+    m_pMenuGroup = new QButtonGroup(this);
+    m_pMenuGroup->setExclusive(true);
+    for (QPushButton *button : {m_pImageBtn, m_pEncodeBtn, m_pOSDBtn, m_pAudioBtn, m_pMotionBtn, m_pServerBtn}) {
+        button->setCheckable(true);
+        m_pMenuGroup->addButton(button);
+    }
+    m_pImageBtn->setChecked(true);
+
+    connect(m_pImageBtn, &QPushButton::clicked, this, &CAdvCfgDlg::on_oImageBtn_clicked);
+    connect(m_pEncodeBtn, &QPushButton::clicked, this, &CAdvCfgDlg::on_oEncodeBtn_clicked);
+    connect(m_pOSDBtn, &QPushButton::clicked, this, &CAdvCfgDlg::on_oOSDBtn_clicked);
+    connect(m_pAudioBtn, &QPushButton::clicked, this, &CAdvCfgDlg::on_oAudioBtn_clicked);
+    connect(m_pMotionBtn, &QPushButton::clicked, this, &CAdvCfgDlg::slotMotionBtnClicked);
+    connect(m_pServerBtn, &QPushButton::clicked, this, &CAdvCfgDlg::slotServerBtnClicked);
+    connect(m_pSaveBtn, &QPushButton::clicked, this, &CAdvCfgDlg::on_oSaveBtn_clicked);
+    connect(m_pRedefaultBtn, &QPushButton::clicked, this, &CAdvCfgDlg::on_oRedefaultBtn_clicked);
+    connect(m_pGetParBtn, &QPushButton::clicked, this, &CAdvCfgDlg::on_oGetParBtn_clicked);
+    connect(m_pCopyBtn, &QPushButton::clicked, this, &CAdvCfgDlg::on_oCopyBtn_clicked);
+
+    if (m_pImageWgt) {
+        connect(m_pImageWgt, &CAdvImagePage::sigSceneChanged, this, &CAdvCfgDlg::onSceneCfgChanged);
+        connect(m_pImageWgt, &CAdvImagePage::sigCfgChanged, this, &CAdvCfgDlg::onImageCfgChanged);
+        connect(m_pImageWgt, &CAdvImagePage::sigExposCfgChanged, this, &CAdvCfgDlg::onExposCfgChanged);
+        connect(m_pImageWgt, &CAdvImagePage::sigSmartLightCfgChanged, this, &CAdvCfgDlg::onLampCtrlCfgChanged);
+        connect(m_pImageWgt, &CAdvImagePage::sigWhiteCfgChanged, this, &CAdvCfgDlg::onWhiteBalancedCfgChanged);
+        connect(m_pImageWgt, &CAdvImagePage::sigFullScreen, this, &CAdvCfgDlg::slotFullScreen);
+        connect(m_pImageWgt, &CAdvImagePage::sigNormalScreen, this, &CAdvCfgDlg::slotNormalScreen);
+    }
+    if (m_pCodingWgt)
+        connect(m_pCodingWgt, &CAdvCodingPage::sigCaptureModeChanged, this, &CAdvCfgDlg::slotSavedCaptureMode);
+    if (m_pOSDWgt) {
+        connect(m_pOSDWgt, &CAdvOSDPage::sigStyleChanged, this, &CAdvCfgDlg::onOSDStyleChanged);
+        connect(m_pOSDWgt, &CAdvOSDPage::sigContentChanged, this, &CAdvCfgDlg::onOSDInfoChanged);
+        connect(m_pOSDWgt, &CAdvOSDPage::sigPicFileUpload, this, &CAdvCfgDlg::onUploadPicFile);
+    }
+    // A change of the detection areas is saved at once.
+    if (m_pMotionWgt)
+        connect(m_pMotionWgt, &CAdvMotionPage::sigAreaUIChanged, this, &CAdvCfgDlg::on_oSaveBtn_clicked);
+
+    m_pSaveBtn->hide();
+    m_pCopyBtn->hide();
+    for (QPushButton *button : {m_pImageBtn, m_pEncodeBtn, m_pOSDBtn, m_pAudioBtn, m_pMotionBtn, m_pRedefaultBtn,
+                                m_pSaveBtn, m_pGetParBtn, m_pCopyBtn})
+        button->setToolTip(button->text());
+
+    m_pResultTimer = new QTimer(this);
+    m_pResultTimer->setSingleShot(true);
+    connect(m_pResultTimer, &QTimer::timeout, this, &CAdvCfgDlg::onResetCfgResultTimer);
+
+    m_pNameFrame->hide();
+    applyMenuButtons();
+    showPage(AdvPageImage);
+}
+
+CAdvCfgDlg::~CAdvCfgDlg() = default;
+
+void CAdvCfgDlg::setupUi()
+{
+    resize(1043, 705);
+    setMinimumSize(0, 705);
+    setMaximumSize(1050, 705);
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(1, 1, 1, 1);
+    outer->setSpacing(0);
+    m_pTitleWgt = new DialogTitle(this);
+    m_pTitleWgt->setObjectName(QStringLiteral("oTitleWgt"));
+    outer->addWidget(m_pTitleWgt);
+
+    auto *body = new QHBoxLayout;
+    body->setContentsMargins(0, 0, 0, 0);
+    body->setSpacing(0);
+    outer->addLayout(body, 1);
+
+    // The menu on the left.
+    m_pAdvFun = new QFrame(this);
+    m_pAdvFun->setObjectName(QStringLiteral("oAdvFun"));
+    m_pAdvFun->setFixedWidth(141);
+    m_pAdvFun->setMinimumHeight(625);
+    auto *menu = new QVBoxLayout(m_pAdvFun);
+    menu->setContentsMargins(0, 10, 0, 0);
+    menu->setSpacing(0);
+    const QSize menuSize(140, 35);
+    m_pImageBtn = makeButton(m_pAdvFun, "oImageBtn", menuSize);
+    m_pEncodeBtn = makeButton(m_pAdvFun, "oEncodeBtn", menuSize);
+    m_pOSDBtn = makeButton(m_pAdvFun, "oOSDBtn", menuSize);
+    m_pAudioBtn = makeButton(m_pAdvFun, "oAudioBtn", menuSize);
+    m_pMotionBtn = makeButton(m_pAdvFun, "oMotionBtn", menuSize);
+    m_pServerBtn = makeButton(m_pAdvFun, "oServerBtn", menuSize);
+    for (QPushButton *button : {m_pImageBtn, m_pEncodeBtn, m_pOSDBtn, m_pAudioBtn, m_pMotionBtn, m_pServerBtn}) {
+        QFont font = button->font();
+        font.setWeight(50);
+        button->setFont(font);
+        menu->addWidget(button);
+    }
+    menu->addStretch(1);
+    body->addWidget(m_pAdvFun);
+
+    // The work frame: channel selector, pages, Copy To and the bottom bar.
+    m_pAdvFrame = new QFrame(this);
+    m_pAdvFrame->setObjectName(QStringLiteral("oAdvFrame"));
+    m_pAdvFrame->setFixedWidth(900);
+    m_pAdvFrame->setMinimumHeight(625);
+    auto *work = new QVBoxLayout(m_pAdvFrame);
+    work->setContentsMargins(0, 0, 0, 0);
+    work->setSpacing(0);
+    body->addWidget(m_pAdvFrame);
+
+    m_pChannelFrame = new QFrame(m_pAdvFrame);
+    m_pChannelFrame->setObjectName(QStringLiteral("oChannelFrame"));
+    m_pChannelFrame->setMinimumSize(820, 50);
+    m_pChannelFrame->setMaximumSize(896, 70);
+    auto *channelRow = new QHBoxLayout(m_pChannelFrame);
+    channelRow->setSpacing(22);
+    channelRow->setContentsMargins(27, 5, 10, 5);
+    m_pIDFrame = new QFrame(m_pChannelFrame);
+    m_pIDFrame->setObjectName(QStringLiteral("oIDFrame"));
+    m_pIDFrame->setFixedWidth(290);
+    auto *idRow = new QHBoxLayout(m_pIDFrame);
+    idRow->setContentsMargins(0, 0, 0, 0);
+    m_pIDLbl = new QLabel(m_pIDFrame);
+    m_pIDLbl->setObjectName(QStringLiteral("oIDLbl"));
+    m_pIDLbl->setFixedSize(120, 25);
+    m_pIDCmb = new CustomBaseComboBox(m_pIDFrame);
+    m_pIDCmb->setObjectName(QStringLiteral("oIDCmb"));
+    m_pIDCmb->setFixedSize(160, 30);
+    m_pIDCmb->setFocusPolicy(Qt::NoFocus);
+    idRow->addWidget(m_pIDLbl);
+    idRow->addWidget(m_pIDCmb);
+    channelRow->addWidget(m_pIDFrame);
+    auto *gap = new QLabel(m_pChannelFrame);
+    gap->setFixedWidth(96);
+    channelRow->addWidget(gap);
+    m_pNameFrame = new QFrame(m_pChannelFrame);
+    m_pNameFrame->setObjectName(QStringLiteral("oNameFrame"));
+    auto *nameRow = new QHBoxLayout(m_pNameFrame);
+    nameRow->setContentsMargins(0, 0, 0, 0);
+    m_pNameLbl = new QLabel(m_pNameFrame);
+    m_pNameLbl->setObjectName(QStringLiteral("oNameLbl"));
+    m_pNameLbl->setFixedSize(120, 25);
+    m_pNameEdt = new QLineEdit(m_pNameFrame);
+    m_pNameEdt->setObjectName(QStringLiteral("oNameEdt"));
+    m_pNameEdt->setFixedSize(160, 30);
+    m_pNameEdt->setFocusPolicy(Qt::NoFocus);
+    nameRow->addWidget(m_pNameLbl);
+    nameRow->addWidget(m_pNameEdt);
+    channelRow->addWidget(m_pNameFrame);
+    channelRow->addStretch(1);
+    work->addWidget(m_pChannelFrame);
+
+    m_pFunctionWgt = new QStackedWidget(m_pAdvFrame);
+    m_pFunctionWgt->setObjectName(QStringLiteral("oFunctionWgt"));
+    m_pFunctionWgt->setMinimumHeight(525);
+    work->addWidget(m_pFunctionWgt, 1);
+
+    auto *copyRow = new QHBoxLayout;
+    copyRow->setContentsMargins(30, 0, 0, 10);
+    m_pCopyBtn = makeButton(m_pAdvFrame, "oCopyBtn", QSize(120, 30));
+    copyRow->addWidget(m_pCopyBtn);
+    copyRow->addStretch(1);
+    work->addLayout(copyRow);
+
+    auto *save = new QFrame(m_pAdvFrame);
+    save->setObjectName(QStringLiteral("oAdvSave"));
+    save->setFixedHeight(50);
+    auto *saveRow = new QHBoxLayout(save);
+    saveRow->setContentsMargins(30, 0, 20, 0);
+    m_pReportFrame = new QFrame(save);
+    m_pReportFrame->setObjectName(QStringLiteral("oReportFrame"));
+    m_pReportFrame->setFixedHeight(35);
+    auto *reportRow = new QHBoxLayout(m_pReportFrame);
+    reportRow->setContentsMargins(0, 0, 0, 0);
+    reportRow->setSpacing(6);
+    m_pIconLbl = new QLabel(m_pReportFrame);
+    m_pIconLbl->setObjectName(QStringLiteral("oIconLbl"));
+    m_pIconLbl->setFixedSize(16, 16);
+    m_pMsgLbl = new QLabel(m_pReportFrame);
+    m_pMsgLbl->setObjectName(QStringLiteral("oMsgLbl"));
+    m_pMsgLbl->setMinimumSize(120, 20);
+    reportRow->addWidget(m_pIconLbl);
+    reportRow->addWidget(m_pMsgLbl, 1);
+    saveRow->addWidget(m_pReportFrame, 1);
+    auto *buttons = new QFrame(save);
+    buttons->setObjectName(QStringLiteral("oBtnFrame"));
+    buttons->setFixedHeight(35);
+    auto *buttonRow = new QHBoxLayout(buttons);
+    buttonRow->setContentsMargins(0, 0, 0, 0);
+    buttonRow->setSpacing(10);
+    m_pGetParBtn = makeButton(buttons, "oGetParBtn", QSize(120, 30));
+    m_pRedefaultBtn = makeButton(buttons, "oRedefaultBtn", QSize(120, 30));
+    m_pSaveBtn = makeButton(buttons, "oSaveBtn", QSize(120, 30));
+    buttonRow->addWidget(m_pGetParBtn);
+    buttonRow->addWidget(m_pRedefaultBtn);
+    buttonRow->addWidget(m_pSaveBtn);
+    saveRow->addWidget(buttons);
+    work->addWidget(save);
+
+    setTabOrder(m_pImageBtn, m_pEncodeBtn);
+    setTabOrder(m_pEncodeBtn, m_pOSDBtn);
+    setTabOrder(m_pOSDBtn, m_pAudioBtn);
+    setTabOrder(m_pAudioBtn, m_pIDCmb);
+    setTabOrder(m_pIDCmb, m_pNameEdt);
+    retranslateUi();
+    applyVxFormLook(this, m_pTitleWgt, QString::fromLatin1(kDialogSheet));
+}
+
+void CAdvCfgDlg::retranslateUi()
+{
+    m_pImageBtn->setText(tr("Image"));
+    m_pEncodeBtn->setText(tr("Encoding"));
+    m_pOSDBtn->setText(tr("OSD"));
+    m_pAudioBtn->setText(tr("Audio"));
+    m_pMotionBtn->setText(tr("Motion Detection"));
+    m_pServerBtn->setText(tr("Intelligent Server"));
+    m_pIDLbl->setText(tr("Current Channel"));
+    m_pNameLbl->setText(tr("Channel Name"));
+    m_pCopyBtn->setText(tr("Copy To"));
+    m_pGetParBtn->setText(tr("Get Configuration"));
+    m_pRedefaultBtn->setText(tr("Restore Default"));
+    m_pSaveBtn->setText(tr("Save"));
+}
+
+void CAdvCfgDlg::createPages()
+{
+    // In this order, each with the page stack as parent; pages not registered stay absent.
+    CAdvPageRegistry *registry = CAdvPageRegistry::instance();
+    auto make = [this, registry](AdvPage kind) { return registry->createPage(kind, m_pFunctionWgt); };
+    m_pOSDWgt = qobject_cast<CAdvOSDPage *>(make(AdvPageOSD));
+    m_pImageWgt = qobject_cast<CAdvImagePage *>(make(AdvPageImage));
+    m_pAudioWgt = qobject_cast<CAdvAudioPage *>(make(AdvPageAudio));
+    m_pCodingWgt = qobject_cast<CAdvCodingPage *>(make(AdvPageEncode));
+    m_pMotionWgt = qobject_cast<CAdvMotionPage *>(make(AdvPageMotion));
+    m_pServerWgt = qobject_cast<CAdvServerPage *>(make(AdvPageServer));
+    for (QWidget *page : std::initializer_list<QWidget *>{m_pImageWgt, m_pCodingWgt, m_pOSDWgt, m_pAudioWgt,
+                                                          m_pMotionWgt, m_pServerWgt}) {
+        if (page)
+            m_pFunctionWgt->addWidget(page);
+    }
+}
+
+void CAdvCfgDlg::connectEngine(CCfgCenterThread *engine)
+{
+    using Engine = CCfgCenterThread;
+    connect(this, &CAdvCfgDlg::sigSetImageCfg, engine, &Engine::onReadyModifyImage);
+    connect(this, &CAdvCfgDlg::sigSetSceneCfg, engine, &Engine::onReadyModifyScene);
+    connect(this, &CAdvCfgDlg::sigSetEncodeCfg, engine, &Engine::onReadyModifyEncode);
+    connect(this, &CAdvCfgDlg::sigSetEncodeAndMode, engine, &Engine::onSetEncodeAndMode);
+    connect(this, &CAdvCfgDlg::sigSetCaptureMode, engine, &Engine::onReadyModifyCaptureMode);
+    connect(this, &CAdvCfgDlg::sigSetOSDCfg, engine,
+            qOverload<ULONG, const QByteArray &, CUIDeviceBean &>(&Engine::onReadyModifyOSD));
+    connect(this, &CAdvCfgDlg::sigSetOSDCopyCfg, engine,
+            qOverload<const QByteArray &, const QByteArray &, CUIDeviceBean &>(&Engine::onReadyModifyOSD));
+    connect(this, &CAdvCfgDlg::sigSetOSDPicCfg, engine, &Engine::onReadyModifyOSDPic);
+    connect(this, &CAdvCfgDlg::sigSetAudioCfg, engine, &Engine::onReadyModifyAudio);
+    connect(this, &CAdvCfgDlg::sigSetServerCfg, engine, &Engine::onReadyModifyServer);
+    connect(this, &CAdvCfgDlg::sigSetNVRMotionCfg, engine,
+            qOverload<const QByteArray &, const QByteArray &, const QByteArray &, CUIDeviceBean &>(
+                &Engine::onReadyModifyMotion));
+    connect(this, &CAdvCfgDlg::sigSetIPCMotionCfg, engine,
+            qOverload<const QByteArray &, const QByteArray &, const QByteArray &, const QByteArray &,
+                      const QByteArray &, CUIDeviceBean &>(&Engine::onReadyModifyMotion));
+    connect(this, &CAdvCfgDlg::sigMotionMode, engine, &Engine::slotMotionMode);
+    connect(this, &CAdvCfgDlg::sigCfgChnTotalNum, engine, &Engine::slotCfgChnTotalNum);
+    connect(this, &CAdvCfgDlg::sigChnCopyCfg, engine, &Engine::onReadyCopyCfg);
+
+    connect(engine, &Engine::sigBasicAdvResult, this, qOverload<bool>(&CAdvCfgDlg::hideWaitDlg));
+    connect(engine, &Engine::sigBasicAdvResult, this, &CAdvCfgDlg::slotCodingTypeChange);
+    connect(engine, &Engine::sigOSDResult, this, &CAdvCfgDlg::OSDResult);
+    connect(engine, &Engine::sigCopyParametersResult, this, &CAdvCfgDlg::slotCopyParametersResult);
+    connect(engine, &Engine::sigCaptureModeResult, this, &CAdvCfgDlg::slotCaptureChangedResult);
+    connect(engine, &Engine::sigExportEnd, this, &CAdvCfgDlg::slotExportEndDlg);
+    // The engine declares these three but never sends them; batches end by counting results.
+    connect(engine, &Engine::sigshowWaitDlg, this, &CAdvCfgDlg::slotshowWaitDlg);
+    connect(engine, qOverload<QString, ULONG>(&Engine::sigImportEnd), this,
+            qOverload<QString, ULONG>(&CAdvCfgDlg::slotImportEndDlg));
+    connect(
+        engine, qOverload<QString, ULONG, ORVEX_OSD_CONTENT_STYLE_S &, ORVEX_OSD_CONTENT_S &>(&Engine::sigImportEnd),
+        this,
+        qOverload<QString, ULONG, ORVEX_OSD_CONTENT_STYLE_S &, ORVEX_OSD_CONTENT_S &>(&CAdvCfgDlg::slotImportEndDlg));
+}
+
+// ---- Layouts -----------------------------------------------------------------------------------------
+
+bool CAdvCfgDlg::layoutOffers(AdvPage page) const
+{
+    switch (page) {
+    case AdvPageImage:
+    case AdvPageEncode:
+        return true;
+    case AdvPageAudio:
+        return m_iMenuLayout != LayoutRecorder;
+    case AdvPageServer:
+        return m_iMenuLayout == LayoutSingleChannel || m_iMenuLayout == LayoutMultiChannel;
+    default:
+        // The OSD and motion pages are reached through no menu path.
+        return false;
+    }
+}
+
+void CAdvCfgDlg::applyMenuButtons()
+{
+    const std::pair<QPushButton *, QWidget *> buttons[] = {{m_pImageBtn, m_pImageWgt},   {m_pEncodeBtn, m_pCodingWgt},
+                                                           {m_pOSDBtn, m_pOSDWgt},       {m_pAudioBtn, m_pAudioWgt},
+                                                           {m_pMotionBtn, m_pMotionWgt}, {m_pServerBtn, m_pServerWgt}};
+    for (int page = 0; page < AdvPageCount; ++page)
+        buttons[page].first->setVisible(buttons[page].second && layoutOffers(AdvPage(page)));
+}
+
+void CAdvCfgDlg::updateChannelFrame(int page)
+{
+    if (page < 0 || page > AdvPageServer)
+        return;
+    const bool withChannel = page != AdvPageAudio && page != AdvPageServer;
+    switch (m_iMenuLayout) {
+    case LayoutRecorder:
+    case LayoutMultiChannel:
+        m_pChannelFrame->setVisible(withChannel);
+        m_pCopyBtn->setVisible(withChannel);
+        break;
+    case LayoutDisplayMulti:
+        m_pChannelFrame->setVisible(withChannel);
+        m_pCopyBtn->hide();
+        break;
+    default:
+        m_pChannelFrame->hide();
+        m_pCopyBtn->hide();
+        break;
+    }
+}
+
+void CAdvCfgDlg::showPage(AdvPage page)
+{
+    m_nCurPage = page;
+    const std::pair<QPushButton *, QWidget *> pages[] = {{m_pImageBtn, m_pImageWgt},   {m_pEncodeBtn, m_pCodingWgt},
+                                                         {m_pOSDBtn, m_pOSDWgt},       {m_pAudioBtn, m_pAudioWgt},
+                                                         {m_pMotionBtn, m_pMotionWgt}, {m_pServerBtn, m_pServerWgt}};
+    pages[page].first->setChecked(true);
+    if (pages[page].second)
+        m_pFunctionWgt->setCurrentWidget(pages[page].second);
+}
+
+void CAdvCfgDlg::SetCfgDevTotalNum(QList<CUIDeviceBean> &devices)
+{
+    CfgDevTotalNum = devices.size();
+}
+
+void CAdvCfgDlg::setTitle(const QString &title)
+{
+    m_pTitleWgt->setTitle(title);
+}
+
+bool CAdvCfgDlg::isConfigurableRecorderChannel() const
+{
+    return !m_lstDevList.isEmpty() && isRecorderType(m_lstDevList.first().m_lDevType) && m_lChnAccessType == 2;
+}
+
+bool CAdvCfgDlg::initAdvCfg(QList<CUIDeviceBean> devices)
+{
+    m_lstDevList = devices;
+    m_lstChannels.clear();
+    showPage(AdvPageImage);
+    if (m_lstDevList.isEmpty())
+        return false;
+    CUIDeviceBean &device = firstDevice();
+    getDevTypeInfo(device);
+
+    if (device.m_lDevType == DEV_TYPE_DECODER) {
+        if (device.m_lChannelNum > 1) {
+            m_iMenuLayout = LayoutDisplayMulti;
+            m_pChannelFrame->show();
+            m_pCopyBtn->show();
+        } else {
+            m_iMenuLayout = LayoutDisplaySingle;
+            m_pChannelFrame->hide();
+            m_pAdvFrame->setContentsMargins(0, 20, 0, 0);
+            m_pCopyBtn->hide();
+        }
+        getDisplayChannelList();
+        if (!iniChannelCmb()) {
+            LOG_ERROR(QStringLiteral("iniChannelCmb failed"));
+            return false;
+        }
+        device.m_lChannelId = m_lstChannels.first().m_lChannelId;
+    } else {
+        device.m_lChannelId = 1;
+        getVideoChannelList();
+        if (isRecorderType(device.m_lDevType)) {
+            m_iMenuLayout = LayoutRecorder;
+            m_pChannelFrame->show();
+            if (!iniChannelCmb())
+                return false;
+            const CChannelBean &first = m_lstChannels.first();
+            device.m_lChannelId = first.m_lChannelId;
+            device.m_bSupportQoap = (first.m_lChnQoap & 0xFF) == 1;
+            if (m_pImageWgt) {
+                m_pImageWgt->setChannelAccessType(first.m_lChnValue);
+                m_pImageWgt->setHttpApiFlag(device.m_bSupportQoap);
+                m_pImageWgt->hideDenoise3D();
+                m_pImageWgt->setCompactLayout();
+            }
+            if (m_pOSDWgt)
+                m_pOSDWgt->hideAlignment();
+            if (first.m_lChnValue == 2) {
+                m_lChnAccessType = 2;
+                m_pCopyBtn->show();
+            }
+        } else {
+            if (device.m_lChannelNum == 1) {
+                m_pChannelFrame->hide();
+                m_pAdvFrame->setContentsMargins(0, 20, 0, 0);
+                m_iMenuLayout = LayoutSingleChannel;
+                m_pCopyBtn->hide();
+            } else {
+                iniChannelCmb();
+                m_pChannelFrame->show();
+                m_pNameFrame->hide();
+                m_iMenuLayout = LayoutMultiChannel;
+                m_pCopyBtn->show();
+            }
+            if (m_pImageWgt)
+                m_pImageWgt->setFullLayout();
+        }
+    }
+    m_pNameFrame->hide();
+    applyMenuButtons();
+    connect(m_pIDCmb, qOverload<int>(&QComboBox::currentIndexChanged), this, &CAdvCfgDlg::onChannelCmbChanged,
+            Qt::UniqueConnection);
+
+    m_bImageLoaded = getImageCfg(device);
+    m_pRedefaultBtn->setVisible(m_bImageLoaded);
+    if (!m_bImageLoaded) {
+        m_pCopyBtn->hide();
+        m_pSaveBtn->hide();
+        m_pGetParBtn->hide();
+    }
+    if (m_pImageWgt) {
+        m_pImageWgt->setImageCfgEnabled(m_bImageLoaded);
+        m_pImageWgt->setSceneSupported(m_bSceneSupported);
+        m_pImageWgt->setDevList(m_lstDevList);
+    }
+    showImageCfg();
+    // Until the image page is built, the dialog opens on the first page it can offer.
+    if (!m_pImageWgt) {
+        for (QPushButton *button : {m_pEncodeBtn, m_pAudioBtn, m_pServerBtn}) {
+            if (!button->isHidden()) {
+                button->click();
+                break;
+            }
+        }
+    }
+    return true;
+}
+
+// ---- Saves for the dialog's device --------------------------------------------------------------------
+
+void CAdvCfgDlg::showWaitDlg()
+{
+    m_pWaitWgt->setGeometry(0, 0, width() + 32, height() + 50);
+    m_pWaitWgt->show();
+    m_pWaitWgt->raise();
+}
+
+void CAdvCfgDlg::startBatch(enAdvMenuType kind)
+{
+    m_stCfgType.enAdvMenuType = kind;
+    emit sigStartBatchCfg();
+}
+
+void CAdvCfgDlg::refuseDevice(CUIDeviceBean &device, qint64 status)
+{
+    device.m_lOperateStatus = status;
+    LOG_ERROR(QStringLiteral("%1 advanced save kind %2 not sent: status %3")
+                  .arg(device.m_strIP)
+                  .arg(m_stCfgType.enAdvMenuType)
+                  .arg(status));
+    emit sigFinishedResult(device, false);
+}
+
+QByteArray CAdvCfgDlg::imagePartRecord(qint64 part) const
+{
+    switch (part) {
+    case ImageSaveEnhance:
+        return recordBytes(m_pRecords->enhance);
+    case ImageSaveExposure:
+        return recordBytes(m_pRecords->exposure);
+    case ImageSaveLamp:
+        return recordBytes(m_pRecords->lamp);
+    case ImageSaveWhiteBalance:
+        return recordBytes(m_pRecords->whiteBalance);
+    default:
+        return QByteArray();
+    }
+}
+
+void CAdvCfgDlg::collectImagePart(qint64 part)
+{
+    if (!m_pImageWgt)
+        return;
+    switch (part) {
+    case ImageSaveEnhance:
+        m_pImageWgt->getImageEnhanceCfg(&m_pRecords->enhance);
+        break;
+    case ImageSaveExposure:
+        m_pImageWgt->getExposureCfg(&m_pRecords->exposure);
+        break;
+    case ImageSaveLamp:
+        m_pImageWgt->getLampCtrlCfg(&m_pRecords->lamp);
+        break;
+    case ImageSaveWhiteBalance:
+        m_pImageWgt->getWhiteBalanceCfg(&m_pRecords->whiteBalance);
+        break;
+    default:
+        break;
+    }
+}
+
+void CAdvCfgDlg::sendImagePart(ImageSaveType part)
+{
+    if (!m_pImageWgt || m_lstDevList.isEmpty())
+        return;
+    collectImagePart(part);
+    showWaitDlg();
+    emit sigSetImageCfg(part, imagePartRecord(part), firstDevice(), recordBytes(m_pRecords->imageCap));
+    m_lImageSaveType = part;
+    m_bCopyMode = false;
+    startBatch(ADV_MENU_IMAGE);
+}
+
+void CAdvCfgDlg::onImageCfgChanged()
+{
+    sendImagePart(ImageSaveEnhance);
+}
+
+void CAdvCfgDlg::onExposCfgChanged()
+{
+    sendImagePart(ImageSaveExposure);
+}
+
+void CAdvCfgDlg::onLampCtrlCfgChanged()
+{
+    sendImagePart(ImageSaveLamp);
+}
+
+void CAdvCfgDlg::onWhiteBalancedCfgChanged()
+{
+    sendImagePart(ImageSaveWhiteBalance);
+}
+
+void CAdvCfgDlg::on_oRedefaultBtn_clicked()
+{
+    if (m_lstDevList.isEmpty())
+        return;
+    showWaitDlg();
+    emit sigSetImageCfg(ImageSaveRestore, QByteArray(), firstDevice(), recordBytes(m_pRecords->imageCap));
+    m_lImageSaveType = ImageSaveRestore;
+    startBatch(ADV_MENU_IMAGE);
+}
+
+void CAdvCfgDlg::onSceneCfgChanged()
+{
+    if (!m_pImageWgt || m_lstDevList.isEmpty())
+        return;
+    // A block whose records were never all read is never written back: it would reset the device's scenes.
+    if (!m_bSceneSupported) {
+        LOG_ERROR(
+            QStringLiteral("%1 scene change ignored: the channel's scenes were not read").arg(firstDevice().m_strIP));
+        return;
+    }
+    m_pImageWgt->getSceneCfg(&m_pRecords->sceneBlock);
+    showWaitDlg();
+    emit sigSetSceneCfg(recordBytes(m_pRecords->sceneBlock), firstDevice());
+    startBatch(ADV_MENU_SCENE);
+}
+
+void CAdvCfgDlg::onOSDStyleChanged()
+{
+    if (!m_pOSDWgt || m_lstDevList.isEmpty())
+        return;
+    m_pOSDWgt->getOSDStyleCfg(&m_pRecords->osdStyle);
+    showWaitDlg();
+    emit sigSetOSDCfg(OSDSaveStyle, recordBytes(m_pRecords->osdStyle), firstDevice());
+    m_lOSDSaveType = OSDSaveStyle;
+    m_bCopyMode = false;
+    startBatch(ADV_MENU_OSD);
+}
+
+void CAdvCfgDlg::onOSDInfoChanged()
+{
+    if (!m_pOSDWgt || m_lstDevList.isEmpty())
+        return;
+    m_pOSDWgt->getOSDContentCfg(&m_pRecords->osdContent, m_pNameEdt->text());
+    showWaitDlg();
+    emit sigSetOSDCfg(OSDSaveContent, recordBytes(m_pRecords->osdContent), firstDevice());
+    m_lOSDSaveType = OSDSaveContent;
+    m_bCopyMode = false;
+    startBatch(ADV_MENU_OSD);
+}
+
+void CAdvCfgDlg::onUploadPicFile()
+{
+    if (!m_pOSDWgt || m_lstDevList.isEmpty())
+        return;
+    m_strPicPath = m_pOSDWgt->getPicFilePath();
+    emit sigSetOSDPicCfg(m_strPicPath, firstDevice());
+}
+
+void CAdvCfgDlg::on_oSaveBtn_clicked()
+{
+    m_bCopyMode = false;
+    if (m_lstDevList.isEmpty())
+        return;
+    CUIDeviceBean &device = firstDevice();
+    stAdvRecords &r = *m_pRecords;
+    switch (m_nCurPage) {
+    case AdvPageEncode:
+        if (!m_pCodingWgt)
+            return;
+        m_pCodingWgt->getEncodeCfg(&r.streamCfg, device.m_lDevType);
+        showWaitDlg();
+        emit sigSetEncodeCfg(recordBytes(r.streamCfg), device);
+        m_lEncodeType = PageSaveOwn;
+        startBatch(ADV_MENU_ENCODE);
+        break;
+    case AdvPageOSD:
+        if (!m_pOSDWgt)
+            return;
+        m_pOSDWgt->getOSDStyleCfg(&r.osdStyle);
+        m_pOSDWgt->getOSDContentCfg(&r.osdContent, m_pNameEdt->text());
+        showWaitDlg();
+        emit sigSetOSDCopyCfg(recordBytes(r.osdContent), recordBytes(r.osdStyle), device);
+        m_lOSDSaveType = OSDSaveBoth;
+        startBatch(ADV_MENU_OSD);
+        break;
+    case AdvPageAudio:
+        if (!m_pAudioWgt)
+            return;
+        m_pAudioWgt->getAudioCfg(&r.audioCfg);
+        showWaitDlg();
+        emit sigSetAudioCfg(recordBytes(r.audioCfg), device);
+        startBatch(ADV_MENU_AUDIO);
+        break;
+    case AdvPageMotion:
+        if (!m_pMotionWgt)
+            return;
+        m_pMotionWgt->getMotionCfg(&r.motionType, &r.motionArea, &r.motionGrid, &r.motionInterval, &r.armingPlan,
+                                   &r.motionLink);
+        showWaitDlg();
+        if (isRecorderType(device.m_lDevType))
+            emit sigSetNVRMotionCfg(recordBytes(r.motionGrid), recordBytes(r.armingPlan), recordBytes(r.motionLink),
+                                    device);
+        else
+            emit sigSetIPCMotionCfg(recordBytes(r.motionType), recordBytes(r.motionArea), recordBytes(r.motionGrid),
+                                    recordBytes(r.motionInterval), recordBytes(r.armingPlan), device);
+        m_lMotionSaveType = PageSaveOwn;
+        startBatch(ADV_MENU_MOTION);
+        break;
+    case AdvPageServer: {
+        if (!m_pServerWgt || !m_pServerWgt->getServerCfg(&r.server))
+            return;
+        showWaitDlg();
+        const bool takesServer = device.m_lDevType >= DEV_TYPE_IPC && device.m_lDevType <= DEV_TYPE_INDOOR_STATION;
+        if (takesServer)
+            emit sigSetServerCfg(recordBytes(r.server), device);
+        startBatch(ADV_MENU_SERVER);
+        // A device that cannot take the settings is answered at once, so that its batch ends.
+        if (!takesServer) {
+            CUIDeviceBean refused = device;
+            refuseDevice(refused, OPERATE_NOT_SUPPORTED);
+        }
+        break;
+    }
+    default:
+        // The image page applies its changes as they are made.
+        break;
+    }
+}
+
+// ---- Re-emission for the batch's further devices ------------------------------------------------------------
+
+void CAdvCfgDlg::saveBeanCfgByInfo(const stAdvCfgType *saved, CUIDeviceBean &device)
+{
+    const int32_t kind = saved ? saved->enAdvMenuType : ADV_MENU_NONE;
+    LOG_INFO(QStringLiteral("saveBeanCfgByInfo, ip:%1, enAdvMenuType:%2, m_lEncodeType:%3")
+                 .arg(device.m_strIP)
+                 .arg(kind)
+                 .arg(m_lEncodeType));
+    if (m_lstDevList.isEmpty()) {
+        refuseDevice(device, OPERATE_FAILED);
+        return;
+    }
+    const qint64 type = device.m_lDevType;
+    const qint64 channel = firstDevice().m_lChannelId;
+    auto takeOver = [&device, channel](bool yes) {
+        if (yes)
+            device.m_lChannelId = channel;
+    };
+    const stAdvRecords &r = *m_pRecords;
+    const QByteArray caps = recordBytes(r.imageCap);
+    switch (kind) {
+    case ADV_MENU_IMAGE:
+        if (m_lImageSaveType >= ImageSaveEnhance && m_lImageSaveType <= ImageSaveWhiteBalance) {
+            takeOver(!isType(type, {DEV_TYPE_NVR, DEV_TYPE_NVR_2, DEV_TYPE_DECODER}));
+            emit sigSetImageCfg(ULONG(m_lImageSaveType), imagePartRecord(m_lImageSaveType), device, caps);
+        } else if (m_lImageSaveType == ImageSaveRestore) {
+            takeOver(!isType(type, {DEV_TYPE_NVR, DEV_TYPE_NVR_2}));
+            emit sigSetImageCfg(ImageSaveRestore, QByteArray(), device, caps);
+        } else if (m_lImageSaveType == ImageSaveCopy) {
+            emitCopyJob(device, false);
+        } else {
+            refuseDevice(device, OPERATE_FAILED);
+        }
+        break;
+    case ADV_MENU_ENCODE:
+        if (m_lEncodeType == PageSaveOwn) {
+            if (isType(type, {DEV_TYPE_NVR, DEV_TYPE_NVR_2})) {
+                emit sigSetEncodeCfg(recordBytes(r.streamCfg), device);
+            } else if (type == DEV_TYPE_DECODER) {
+                takeOver(true);
+                emit sigSetEncodeCfg(recordBytes(r.streamCfg), device);
+            } else {
+                takeOver(true);
+                emit sigSetEncodeAndMode(recordBytes(r.captureMode), recordBytes(r.streamCfg), device);
+            }
+        } else if (m_lEncodeType == PageSaveCopy) {
+            emitCopyJob(device, false);
+        } else {
+            refuseDevice(device, OPERATE_FAILED);
+        }
+        break;
+    case ADV_MENU_OSD:
+        switch (m_lOSDSaveType) {
+        case OSDSaveContent:
+            takeOver(true);
+            emit sigSetOSDCfg(OSDSaveContent, recordBytes(r.osdContent), device);
+            break;
+        case OSDSaveStyle:
+            takeOver(true);
+            emit sigSetOSDCfg(OSDSaveStyle, recordBytes(r.osdStyle), device);
+            break;
+        case OSDSaveBoth:
+            takeOver(!isType(type, {DEV_TYPE_NVR, DEV_TYPE_NVR_2, DEV_TYPE_DECODER}));
+            emit sigSetOSDCopyCfg(recordBytes(r.osdContent), recordBytes(r.osdStyle), device);
+            break;
+        case OSDSaveCopy:
+            emitCopyJob(device, false);
+            break;
+        default:
+            refuseDevice(device, OPERATE_FAILED);
+            break;
+        }
+        break;
+    case ADV_MENU_AUDIO:
+        takeOver(!isType(type, {DEV_TYPE_NVR, DEV_TYPE_NVR_2, DEV_TYPE_DECODER}));
+        emit sigSetAudioCfg(recordBytes(r.audioCfg), device);
+        break;
+    case ADV_MENU_MOTION:
+        if (m_lMotionSaveType == PageSaveOwn) {
+            if (isRecorderType(type)) {
+                emit sigSetNVRMotionCfg(recordBytes(r.motionGrid), recordBytes(r.armingPlan), recordBytes(r.motionLink),
+                                        device);
+            } else {
+                takeOver(true);
+                emit sigSetIPCMotionCfg(recordBytes(r.motionType), recordBytes(r.motionArea), recordBytes(r.motionGrid),
+                                        recordBytes(r.motionInterval), recordBytes(r.armingPlan), device);
+            }
+        } else if (m_lMotionSaveType == PageSaveCopy) {
+            emitCopyJob(device, true);
+        } else {
+            refuseDevice(device, OPERATE_FAILED);
+        }
+        break;
+    case ADV_MENU_SERVER:
+        // Every type the first save reached takes the settings; the others are answered at once.
+        if (type >= DEV_TYPE_IPC && type <= DEV_TYPE_INDOOR_STATION) {
+            takeOver(true);
+            emit sigSetServerCfg(recordBytes(r.server), device);
+        } else {
+            refuseDevice(device, OPERATE_NOT_SUPPORTED);
+        }
+        break;
+    case ADV_MENU_SCENE:
+        emit sigSetSceneCfg(recordBytes(r.sceneBlock), device);
+        break;
+    default:
+        refuseDevice(device, OPERATE_FAILED);
+        break;
+    }
+}
+
+// ---- Results ------------------------------------------------------------------------------------------
+
+void CAdvCfgDlg::onCfgResult(QString strText, ULONG ulKind)
+{
+    m_pResultTimer->stop();
+    m_pMsgLbl->setText(strText);
+    if (ulKind == 0 || ulKind == 2)
+        m_pIconLbl->setStyleSheet(QString::fromLatin1(kSucceedIcon));
+    else if (ulKind == 1)
+        m_pIconLbl->setStyleSheet(QString::fromLatin1(kFailedIcon));
+    m_pMsgLbl->show();
+    m_pIconLbl->show();
+    m_pResultTimer->start(kResultShowMs);
+}
+
+void CAdvCfgDlg::onResetCfgResultTimer()
+{
+    m_pMsgLbl->hide();
+    m_pIconLbl->hide();
+}
+
+void CAdvCfgDlg::hideWaitDlg()
+{
+    m_pWaitWgt->hide();
+}
+
+void CAdvCfgDlg::hideWaitDlg(bool bResult)
+{
+    m_pWaitWgt->hide();
+    onCfgResult(bResult ? tr("Saved!") : tr("Unable to save!"), bResult ? 0 : 1);
+}
+
+void CAdvCfgDlg::hideWaitDlg(bool bResult, int nSucceeded, int nFailed)
+{
+    m_pWaitWgt->hide();
+    onCfgResult(tr("%1 device(s) succeeded, %2 device(s) failed.").arg(nSucceeded).arg(nFailed), bResult ? 0 : 1);
+}
+
+void CAdvCfgDlg::slotExportEndDlg(QString strText, ULONG ulKind)
+{
+    m_pWaitWgt->hide();
+    onCfgResult(strText, ulKind);
+}
+
+void CAdvCfgDlg::slotshowWaitDlg()
+{
+    showWaitDlg();
+}
+
+void CAdvCfgDlg::slotImportEndDlg(QString strText, ULONG ulKind)
+{
+    m_pWaitWgt->hide();
+    onCfgResult(strText, ulKind);
+}
+
+void CAdvCfgDlg::slotImportEndDlg(QString strText, ULONG ulKind, ORVEX_OSD_CONTENT_STYLE_S &oStyle,
+                                  ORVEX_OSD_CONTENT_S &oContent)
+{
+    m_pRecords->osdStyle = oStyle;
+    m_pRecords->osdContent = oContent;
+    slotImportEndDlg(strText, ulKind);
+    showOSDCfg();
+}
+
+void CAdvCfgDlg::OSDResult(ULONG ulKind, bool bResult)
+{
+    if (m_pOSDWgt)
+        m_pOSDWgt->updateVideoAreas();
+    const int index = m_pIDCmb->currentIndex();
+    if (ulKind == OSDSaveContent && !m_lstChannels.isEmpty() && index >= 0 && index < m_lstChannels.size())
+        m_pNameEdt->setText(m_lstChannels.at(index).m_strChnName);
+    hideWaitDlg(bResult);
+}
+
+void CAdvCfgDlg::slotCodingTypeChange(bool bResult)
+{
+    if (!bResult || m_nCurPage != AdvPageEncode || !m_pCodingWgt)
+        return;
+    const ORVEX_VIDEO_STREAM_CFG_LIST_S &streams = m_pRecords->streamCfg;
+    const uint32_t count = qMin<uint32_t>(uint32_t(recordInt32(streams, 0)), ORVEX_STREAM_CFG_MAX);
+    // A stream without an entry keeps "none recorded".
+    qint64 bitTypes[3] = {-1, -1, -1};
+    for (uint32_t i = 0; i < count; ++i) {
+        const size_t entry = ORVEX_STREAM_CFG_OFF_FIRST + i * ORVEX_STREAM_CFG_SIZE;
+        const int32_t stream = recordInt32(streams, entry + ORVEX_STREAM_OFF_TYPE);
+        const int32_t bitType = recordInt32(streams, entry + ORVEX_STREAM_OFF_BIT_TYPE);
+        if (stream == 0 && recordInt32(streams, entry + ORVEX_STREAM_OFF_MAIN_KIND) == 0)
+            bitTypes[0] = bitType;
+        else if (stream == 1 || stream == 2)
+            bitTypes[stream] = bitType;
+    }
+    m_pCodingWgt->setSavedBitTypes(bitTypes[0], bitTypes[1], bitTypes[2]);
+}
+
+void CAdvCfgDlg::slotCaptureChangedResult(bool bResult)
+{
+    if (bResult)
+        reloadCurrentPage();
+    hideWaitDlg(bResult);
+}
+
+// ---- Other slots ------------------------------------------------------------------------------------------
+
+void CAdvCfgDlg::on_oGetParBtn_clicked()
+{
+    if (m_lstDevList.isEmpty())
+        return;
+    getImageCfg(firstDevice());
+    showImageCfg();
+}
+
+void CAdvCfgDlg::onCloseDialog()
+{
+    close();
+    emit sigCloseWindow();
+}
+
+void CAdvCfgDlg::slotFullScreen()
+{
+    hide();
+}
+
+void CAdvCfgDlg::slotNormalScreen()
+{
+    show();
+}
+
+void CAdvCfgDlg::showMessage(int kind, const QString &text)
+{
+    auto *box = new CMsgDlg(kind == CMsgDlg::MsgError ? tr("Error") : tr("Message"), text, kind, this);
+    box->exec();
+    delete box;
+}
+
+void CAdvCfgDlg::showNotices()
+{
+    for (const CAdvSettingsReader::Notice &notice : m_reader.takeNotices())
+        showMessage(notice.nKind, notice.strText);
+}

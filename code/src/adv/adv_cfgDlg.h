@@ -1,0 +1,334 @@
+#pragma once
+
+// The advanced configuration dialog: the image, encoding, audio and intelligent-server settings of one
+// device, or of one channel of a recorder or display device, applied to every device of the batch that
+// the device-configuration page has selected, and copied to other channels. It hosts the pages that
+// are registered (CAdvPageRegistry), reads the device's settings into its own records when a page is
+// first shown, and hands every change to the configuration engine as owned copies of those records,
+// so that the dialog may close while jobs still wait. The page creates it when the batch's first
+// device has logged in, wires it to its engine (connectEngine) and to itself, and re-emits the last
+// save for every further device (saveBeanCfgByInfo).
+
+#include "adv/adv_pageKinds.h"
+#include "adv/adv_records.h"
+#include "adv/adv_settingsReader.h"
+#include "device/dev_channelBean.h"
+#include "device/dev_deviceBean.h"
+
+#include "orvexsdk.h"
+
+#include <QByteArray>
+#include <QDialog>
+#include <QList>
+#include <QMap>
+#include <QString>
+
+#include <memory>
+
+class CAdvAudioPage;
+class CAdvCodingPage;
+class CAdvImagePage;
+class CAdvMotionPage;
+class CAdvOSDPage;
+class CAdvServerPage;
+class CCfgCenterThread;
+class CChannelListDlg;
+class DialogTitle;
+class QButtonGroup;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStackedWidget;
+class QTimer;
+class WaitWidget;
+
+class CAdvCfgDlg : public QDialog
+{
+    Q_OBJECT
+public:
+    // Menu layouts, chosen by initAdvCfg from the device type and channel count.
+    enum MenuLayout
+    {
+        LayoutRecorder = 0,      // types 101 to 103: Image, Encoding; channel selector
+        LayoutSingleChannel = 1, // other types, one channel: Image, Encoding, Audio, Intelligent Server
+        LayoutMultiChannel = 2,  // other types, several channels: the same, with the channel selector
+        LayoutDisplaySingle = 3, // type 301, at most one channel: Image, Encoding, Audio
+        LayoutDisplayMulti = 4,  // type 301, several channels: the same, with the channel selector
+        LayoutNone = 255,
+    };
+    // What the last image save carried (m_lImageSaveType).
+    enum ImageSaveType
+    {
+        ImageSaveEnhance = 0,
+        ImageSaveExposure = 1,
+        ImageSaveLamp = 2,
+        ImageSaveWhiteBalance = 3,
+        ImageSaveRestore = 4,
+        ImageSaveCopy = 5,
+    };
+    // What the last OSD save carried (m_lOSDSaveType).
+    enum OSDSaveType
+    {
+        OSDSaveContent = 0,
+        OSDSaveStyle = 1,
+        OSDSaveBoth = 2,
+        OSDSaveCopy = 3,
+    };
+    // Encoding and motion saves (m_lEncodeType, m_lMotionSaveType): the page's own, or a copy.
+    enum PageSaveType
+    {
+        PageSaveOwn = 0,
+        PageSaveCopy = 1,
+    };
+    // The parameter groups a copy to channels sends, by the id the picker gives them.
+    enum CopyParam : ULONG
+    {
+        CopyEnhance = 0,
+        CopyExposure = 1,
+        CopyLamp = 2,
+        CopyWhiteBalance = 3,
+        CopyMainStream = 4,
+        CopySubStream = 5,
+        CopyOSDStyle = 6,
+        CopyMotionArea = 7,
+        CopyArmingPlan = 8,
+    };
+
+    explicit CAdvCfgDlg(QWidget *parent = nullptr);
+    ~CAdvCfgDlg() override;
+
+    // Connects the dialog's jobs to the engine's slots and the engine's results to the dialog (queued:
+    // the engine runs in its own thread). The page makes its own connections besides.
+    void connectEngine(CCfgCenterThread *engine);
+
+    // The page's whole batch: the devices that a save or copy will reach.
+    void SetCfgDevTotalNum(QList<CUIDeviceBean> &devices);
+    void setTitle(const QString &title);
+    // Prepares the dialog for the first device of the list; false when no channel can be offered.
+    bool initAdvCfg(QList<CUIDeviceBean> devices);
+    // The descriptor of the last save: index -1 and its kind.
+    stAdvCfgType getCfgType() const { return m_stCfgType; }
+    bool isCopyMode() const { return m_bCopyMode; }
+    void setCopyMode(bool copyMode) { m_bCopyMode = copyMode; }
+    // Re-emits the save the descriptor names for one more device of the batch; a device the save
+    // cannot reach is answered at once with sigFinishedResult and false.
+    void saveBeanCfgByInfo(const stAdvCfgType *saved, CUIDeviceBean &device);
+
+    int menuLayout() const { return m_iMenuLayout; }
+    const QList<CChannelBean> &channelList() const { return m_lstChannels; }
+    const QList<CUIDeviceBean> &deviceList() const { return m_lstDevList; }
+    const stAdvRecords &records() const { return *m_pRecords; }
+    CAdvImagePage *imagePage() const { return m_pImageWgt; }
+    CAdvCodingPage *codingPage() const { return m_pCodingWgt; }
+    CAdvOSDPage *osdPage() const { return m_pOSDWgt; }
+    CAdvAudioPage *audioPage() const { return m_pAudioWgt; }
+    CAdvMotionPage *motionPage() const { return m_pMotionWgt; }
+    CAdvServerPage *serverPage() const { return m_pServerWgt; }
+    CChannelListDlg *channelPicker() const { return m_pChannelListDlg; }
+    // The page on show (AdvPage), whether or not it is registered.
+    int currentPage() const { return m_nCurPage; }
+    bool isPageLoaded(AdvPage page) const;
+    bool isSceneSupported() const { return m_bSceneSupported; }
+
+    // Loads of the device's settings (the first device of the list); each shows its messages.
+    void getDisplayChannelList();
+    bool getVideoChannelList();
+    bool getImageCfg(const CUIDeviceBean &device);
+    bool getEncodeCfg(const CUIDeviceBean &device);
+    bool getOSDCfg(const CUIDeviceBean &device);
+    bool getAudioCfg(const CUIDeviceBean &device);
+    bool getMotionCfg(const CUIDeviceBean &device);
+    bool getServerCfg(const CUIDeviceBean &device);
+    // Clears the loaded flags and loads the page on show again; always true.
+    bool reloadCurrentPage();
+
+    // The copy to channels: the channels offered, and the three arguments of one device's copy job.
+    static QList<CChannelBean> getCopyableChannels(const QList<CChannelBean> &channels);
+    static QList<CChannelBean> filterChannelsByApiFlag(const QList<CChannelBean> &channels, bool httpApi);
+    QMap<ULONG, QByteArray> buildCopyParamMap(const QList<ULONG> &params);
+    QList<CUIDeviceBean> buildCopyTargets(CUIDeviceBean device, const QList<ULONG> &channelIds) const;
+    QMap<ULONG, QByteArray> buildCopyCapMap(const QList<CUIDeviceBean> &targets);
+
+signals:
+    // Jobs for the engine; every record is an owned copy of the dialog's record.
+    void sigSetImageCfg(ULONG ulKind, const QByteArray &abyRecord, CUIDeviceBean &oBean,
+                        const QByteArray &abyCapabilities);
+    void sigSetEncodeCfg(const QByteArray &abyEncode, CUIDeviceBean &oBean);
+    void sigSetEncodeAndMode(const QByteArray &abyConfigMode, const QByteArray &abyConfigEncode, CUIDeviceBean &oBean);
+    void sigSetOSDCfg(ULONG ulKind, const QByteArray &abyRecord, CUIDeviceBean &oBean);
+    void sigSetOSDCopyCfg(const QByteArray &abyContent, const QByteArray &abyStyle, CUIDeviceBean &oBean);
+    void sigSetOSDPicCfg(QString strPath, CUIDeviceBean &oBean);
+    void sigSetAudioCfg(const QByteArray &abyAudio, CUIDeviceBean &oBean);
+    void sigSetNVRMotionCfg(const QByteArray &abyGrid, const QByteArray &abyWeekPlan, const QByteArray &abyLinkage,
+                            CUIDeviceBean &oBean);
+    void sigSetIPCMotionCfg(const QByteArray &abyMode, const QByteArray &abyArea, const QByteArray &abyGrid,
+                            const QByteArray &abyInterval, const QByteArray &abyWeekPlan, CUIDeviceBean &oBean);
+    void sigSetSceneCfg(const QByteArray &abyScene, CUIDeviceBean &oBean);
+    void sigSetServerCfg(const QByteArray &abyServer, CUIDeviceBean &oBean);
+    void sigSetCaptureMode(const QByteArray &abyMode, CUIDeviceBean &oBean);
+    void sigChnCopyCfg(QList<CUIDeviceBean> &oList, const QMap<ULONG, QByteArray> &mapSettings,
+                       const QMap<ULONG, QByteArray> &mapCaps);
+    void sigMotionMode(const QByteArray &abyMode);
+    void sigCfgChnTotalNum(int nTotal);
+    // To the page: a save or copy waits for the batch's further devices; the dialog has closed.
+    void sigStartBatchCfg();
+    void sigCloseWindow();
+    // A device of the batch that the save cannot reach, answered by the dialog itself (status set).
+    void sigFinishedResult(CUIDeviceBean &oBean, bool bResult);
+
+public slots:
+    // Result line and busy overlay.
+    void hideWaitDlg();
+    void hideWaitDlg(bool bResult);
+    void hideWaitDlg(bool bResult, int nSucceeded, int nFailed);
+    void onCfgResult(QString strText, ULONG ulKind);
+    void onResetCfgResultTimer();
+    void slotExportEndDlg(QString strText, ULONG ulKind);
+    void slotshowWaitDlg();
+    void slotImportEndDlg(QString strText, ULONG ulKind);
+    void slotImportEndDlg(QString strText, ULONG ulKind, ORVEX_OSD_CONTENT_STYLE_S &oStyle,
+                          ORVEX_OSD_CONTENT_S &oContent);
+    // Engine results.
+    void OSDResult(ULONG ulKind, bool bResult);
+    void slotCodingTypeChange(bool bResult);
+    void slotCaptureChangedResult(bool bResult);
+    void slotCopyParametersResult(ULONG ulSucceeded, ULONG ulFailed);
+    // A device of a copy batch that did not log in: all its target channels count as failed.
+    void slotCopyDeviceFailed(const CUIDeviceBean &oBean);
+
+    // Menu and channel selector.
+    void on_oImageBtn_clicked();
+    void on_oEncodeBtn_clicked();
+    void on_oOSDBtn_clicked();
+    void on_oAudioBtn_clicked();
+    void slotMotionBtnClicked();
+    void slotServerBtnClicked();
+    void onChannelCmbChanged();
+    // Buttons of the bottom bar and the copy.
+    void on_oSaveBtn_clicked();
+    void on_oRedefaultBtn_clicked();
+    void on_oGetParBtn_clicked();
+    void on_oCopyBtn_clicked();
+    void onCloseDialog();
+    // Changes the pages apply at once.
+    void onImageCfgChanged();
+    void onExposCfgChanged();
+    void onLampCtrlCfgChanged();
+    void onWhiteBalancedCfgChanged();
+    void onSceneCfgChanged();
+    void onOSDStyleChanged();
+    void onOSDInfoChanged();
+    void onUploadPicFile();
+    void slotSavedCaptureMode();
+    void onNVROSDInit(ORVEX_OSD_CONTENT_S oContent);
+    void slotFullScreen();
+    void slotNormalScreen();
+
+private:
+    void setupUi();
+    void retranslateUi();
+    void createPages();
+    // Shows the menu buttons that the layout offers and whose page is registered.
+    void applyMenuButtons();
+    bool layoutOffers(AdvPage page) const;
+    void updateChannelFrame(int page);
+    // Switches to the page (the stack shows it when it is registered) and checks its button.
+    void showPage(AdvPage page);
+    bool iniChannelCmb();
+    bool showImageCfg();
+    bool showOSDCfg();
+    bool showMotionCfg();
+    // The source channel of a copy: the selector's entry, else the device's channel.
+    qint64 sourceChannelId() const;
+    // Runs one of the reader's page loads on the device and shows its messages.
+    bool runLoad(bool (CAdvSettingsReader::*read)(const CUIDeviceBean &), const CUIDeviceBean &device);
+    // Shows the reader's messages, one modal box each.
+    void showNotices();
+    void showMessage(int kind, const QString &text);
+    void showWaitDlg();
+    // An image part's record (ImageSaveType 0 to 3) as sent; collected from the image page; and sent
+    // for the dialog's device.
+    QByteArray imagePartRecord(qint64 part) const;
+    void collectImagePart(qint64 part);
+    void sendImagePart(ImageSaveType part);
+    // Stores the kind of a save and asks the page to start the batch.
+    void startBatch(enAdvMenuType kind);
+    // Answers a device the batch cannot reach at once, so that the batch still ends.
+    void refuseDevice(CUIDeviceBean &device, qint64 status);
+    // The copy job of one device of the batch; a motion copy sends the motion mode with it.
+    void emitCopyJob(CUIDeviceBean &device, bool withMotionMode);
+    // Counts a copy's results and shows the completion line when every channel has reported.
+    void checkCopyCompleted();
+    // Whether the first device is a recorder whose selected channel the dialog fully configures.
+    bool isConfigurableRecorderChannel() const;
+    CUIDeviceBean &firstDevice() { return m_lstDevList.first(); }
+
+    // Form.
+    DialogTitle *m_pTitleWgt = nullptr;
+    QFrame *m_pAdvFun = nullptr;
+    QFrame *m_pAdvFrame = nullptr;
+    QPushButton *m_pImageBtn = nullptr;
+    QPushButton *m_pEncodeBtn = nullptr;
+    QPushButton *m_pOSDBtn = nullptr;
+    QPushButton *m_pAudioBtn = nullptr;
+    QPushButton *m_pMotionBtn = nullptr;
+    QPushButton *m_pServerBtn = nullptr;
+    QFrame *m_pChannelFrame = nullptr;
+    QFrame *m_pIDFrame = nullptr;
+    QLabel *m_pIDLbl = nullptr;
+    QComboBox *m_pIDCmb = nullptr;
+    QFrame *m_pNameFrame = nullptr;
+    QLabel *m_pNameLbl = nullptr;
+    QLineEdit *m_pNameEdt = nullptr;
+    QStackedWidget *m_pFunctionWgt = nullptr;
+    QPushButton *m_pCopyBtn = nullptr;
+    QFrame *m_pReportFrame = nullptr;
+    QLabel *m_pIconLbl = nullptr;
+    QLabel *m_pMsgLbl = nullptr;
+    QPushButton *m_pGetParBtn = nullptr;
+    QPushButton *m_pRedefaultBtn = nullptr;
+    QPushButton *m_pSaveBtn = nullptr;
+
+    WaitWidget *m_pWaitWgt = nullptr;
+    CAdvOSDPage *m_pOSDWgt = nullptr;
+    CAdvImagePage *m_pImageWgt = nullptr;
+    CAdvAudioPage *m_pAudioWgt = nullptr;
+    CAdvCodingPage *m_pCodingWgt = nullptr;
+    CAdvMotionPage *m_pMotionWgt = nullptr;
+    CAdvServerPage *m_pServerWgt = nullptr;
+    CChannelListDlg *m_pChannelListDlg = nullptr;
+    int CfgDevTotalNum = 0;
+    int CfgChnTotalNum = 0;
+    int CfgSucceedNum = 0;
+    int CfgFailedNum = 0;
+    QString m_strSrcDevIP;
+    QList<CUIDeviceBean> m_lstDevList;
+    QList<CChannelBean> m_lstChannels;
+    QMap<ULONG, QByteArray> m_mapCopyParams;
+    QList<CUIDeviceBean> m_lstCopyTargets;
+    QMap<ULONG, QByteArray> m_mapCopyCaps;
+    QButtonGroup *m_pMenuGroup = nullptr;
+    QString m_strPicPath;
+    qint64 m_lChnAccessType = 0;
+    int m_iMenuLayout = LayoutNone;
+    stAdvCfgType m_stCfgType;
+    qint64 m_lImageSaveType = ImageSaveEnhance;
+    qint64 m_lOSDSaveType = OSDSaveContent;
+    qint64 m_lEncodeType = PageSaveOwn;
+    qint64 m_lMotionSaveType = PageSaveOwn;
+    QTimer *m_pResultTimer = nullptr;
+    bool m_bImageLoaded = false;
+    bool m_bSceneSupported = false;
+    bool m_bEncodeLoaded = false;
+    bool m_bOSDLoaded = false;
+    bool m_bAudioLoaded = false;
+    bool m_bMotionLoaded = false;
+    bool m_bCopyMode = false;
+    bool m_bServerLoaded = false;
+    // The page on show, by its place in the menu, whether or not it is registered.
+    int m_nCurPage = AdvPageImage;
+    std::unique_ptr<stAdvRecords> m_pRecords;
+    CAdvSettingsReader m_reader;
+};

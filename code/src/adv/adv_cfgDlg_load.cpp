@@ -1,0 +1,368 @@
+// Loading a device's advanced settings into the dialog: the channel selector, the page-button slots
+// that load a page on its first visit and hand its records over, the reload after a channel change or
+// a capture-mode change, and the capture-mode save of the encoding page.
+
+#include "adv/adv_cfgDlg.h"
+
+#include "adv/adv_audioPage.h"
+#include "adv/adv_codingPage.h"
+#include "adv/adv_imagePage.h"
+#include "adv/adv_motionPage.h"
+#include "adv/adv_osdPage.h"
+#include "adv/adv_serverPage.h"
+#include "common/vx_logThread.h"
+#include "device/dev_deviceTypes.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QIcon>
+#include <QLineEdit>
+#include <QPushButton>
+
+// ---- Loads ------------------------------------------------------------------------------------------
+
+void CAdvCfgDlg::getDisplayChannelList()
+{
+    if (m_lstDevList.isEmpty())
+        return;
+    m_reader.readDisplayChannels(firstDevice(), m_lstChannels);
+    showNotices();
+}
+
+bool CAdvCfgDlg::getVideoChannelList()
+{
+    if (m_lstDevList.isEmpty())
+        return false;
+    const bool answered = m_reader.readVideoChannels(firstDevice(), m_lstChannels);
+    showNotices();
+    return answered;
+}
+
+bool CAdvCfgDlg::getImageCfg(const CUIDeviceBean &device)
+{
+    const bool loaded = m_reader.readImage(device, m_bSceneSupported);
+    showNotices();
+    return loaded;
+}
+
+bool CAdvCfgDlg::runLoad(bool (CAdvSettingsReader::*read)(const CUIDeviceBean &), const CUIDeviceBean &device)
+{
+    const bool loaded = (m_reader.*read)(device);
+    showNotices();
+    return loaded;
+}
+
+bool CAdvCfgDlg::getEncodeCfg(const CUIDeviceBean &device)
+{
+    return runLoad(&CAdvSettingsReader::readEncode, device);
+}
+
+bool CAdvCfgDlg::getOSDCfg(const CUIDeviceBean &device)
+{
+    return runLoad(&CAdvSettingsReader::readOSD, device);
+}
+
+bool CAdvCfgDlg::getAudioCfg(const CUIDeviceBean &device)
+{
+    return runLoad(&CAdvSettingsReader::readAudio, device);
+}
+
+bool CAdvCfgDlg::getMotionCfg(const CUIDeviceBean &device)
+{
+    return runLoad(&CAdvSettingsReader::readMotion, device);
+}
+
+bool CAdvCfgDlg::getServerCfg(const CUIDeviceBean &device)
+{
+    return runLoad(&CAdvSettingsReader::readServer, device);
+}
+
+bool CAdvCfgDlg::isPageLoaded(AdvPage page) const
+{
+    switch (page) {
+    case AdvPageImage:
+        return m_bImageLoaded;
+    case AdvPageEncode:
+        return m_bEncodeLoaded;
+    case AdvPageOSD:
+        return m_bOSDLoaded;
+    case AdvPageAudio:
+        return m_bAudioLoaded;
+    case AdvPageMotion:
+        return m_bMotionLoaded;
+    case AdvPageServer:
+        return m_bServerLoaded;
+    default:
+        return false;
+    }
+}
+
+bool CAdvCfgDlg::iniChannelCmb()
+{
+    if (m_lstChannels.isEmpty())
+        return false;
+    // Filling the selector must not reload the pages.
+    const QSignalBlocker block(m_pIDCmb);
+    for (const CChannelBean &channel : qAsConst(m_lstChannels))
+        m_pIDCmb->addItem(QIcon(), channel.m_strLabel);
+    m_pIDCmb->setCurrentIndex(0);
+    m_pNameEdt->setText(m_lstChannels.first().m_strChnName);
+    return true;
+}
+
+// ---- Hand-overs -------------------------------------------------------------------------------------
+
+bool CAdvCfgDlg::showImageCfg()
+{
+    if (!m_pImageWgt || m_lstDevList.isEmpty())
+        return false;
+    if (!m_pImageWgt->startRealPlay(firstDevice())) {
+        m_pImageWgt->setImageCfgEnabled(false);
+        return false;
+    }
+    if (!m_bImageLoaded)
+        return false;
+    const stAdvRecords &r = *m_pRecords;
+    m_pImageWgt->initImageCfg(r.imageCap, r.enhance, r.lamp, r.exposure, r.whiteBalance, r.sceneBlock);
+    return true;
+}
+
+bool CAdvCfgDlg::showOSDCfg()
+{
+    if (!m_pOSDWgt || m_lstDevList.isEmpty())
+        return false;
+    if (!m_pOSDWgt->startRealPlay(firstDevice()))
+        return false;
+    if (!m_bOSDLoaded)
+        return true;
+    const stAdvRecords &r = *m_pRecords;
+    m_pOSDWgt->initOSDCfg(firstDevice().m_lDevType, r.osdCap, r.osdContent, r.osdStyle);
+    return true;
+}
+
+bool CAdvCfgDlg::showMotionCfg()
+{
+    if (!m_pMotionWgt || m_lstDevList.isEmpty())
+        return false;
+    if (!m_pMotionWgt->startRealPlay(firstDevice()))
+        return false;
+    const stAdvRecords &r = *m_pRecords;
+    m_pMotionWgt->initMotionCfg(firstDevice().m_lDevType, r.motionType, r.motionArea, r.motionGrid, r.motionInterval,
+                                r.armingPlan, r.motionLink);
+    return true;
+}
+
+// ---- Page buttons -------------------------------------------------------------------------------------
+
+void CAdvCfgDlg::on_oImageBtn_clicked()
+{
+    showPage(AdvPageImage);
+    updateChannelFrame(AdvPageImage);
+    m_pRedefaultBtn->show();
+    m_pGetParBtn->show();
+    m_pNameFrame->hide();
+    m_pSaveBtn->hide();
+    if (!m_bImageLoaded && !m_lstDevList.isEmpty()) {
+        m_bImageLoaded = getImageCfg(firstDevice());
+        if (!m_bImageLoaded) {
+            m_pRedefaultBtn->hide();
+            m_pGetParBtn->hide();
+        }
+        if (m_pImageWgt) {
+            m_pImageWgt->setImageCfgEnabled(m_bImageLoaded);
+            m_pImageWgt->setSceneSupported(m_bSceneSupported);
+        }
+        showImageCfg();
+    }
+    if (m_pImageWgt)
+        emit m_pImageWgt->sigEventTypeChange(0);
+    if (isConfigurableRecorderChannel())
+        m_pCopyBtn->show();
+}
+
+void CAdvCfgDlg::on_oEncodeBtn_clicked()
+{
+    showPage(AdvPageEncode);
+    updateChannelFrame(AdvPageEncode);
+    m_pRedefaultBtn->hide();
+    m_pGetParBtn->hide();
+    m_pNameFrame->hide();
+    m_pSaveBtn->show();
+    if (!m_bEncodeLoaded && !m_lstDevList.isEmpty()) {
+        m_bEncodeLoaded = getEncodeCfg(firstDevice());
+        m_pSaveBtn->setVisible(m_bEncodeLoaded);
+        if (m_pCodingWgt) {
+            m_pCodingWgt->setStreamGroupsEnabled(m_bEncodeLoaded);
+            if (m_bEncodeLoaded) {
+                const stAdvRecords &r = *m_pRecords;
+                m_pCodingWgt->initEncodeCfg(firstDevice().m_lDevType, r.encodeCap, r.streamCfg, r.captureMode);
+            }
+        }
+    }
+    if (isConfigurableRecorderChannel())
+        m_pCopyBtn->setVisible(m_bEncodeLoaded);
+}
+
+void CAdvCfgDlg::on_oOSDBtn_clicked()
+{
+    showPage(AdvPageOSD);
+    updateChannelFrame(AdvPageOSD);
+    m_pRedefaultBtn->hide();
+    m_pGetParBtn->hide();
+    m_pSaveBtn->hide();
+    if (!m_bOSDLoaded && !m_lstDevList.isEmpty()) {
+        m_bOSDLoaded = getOSDCfg(firstDevice());
+        if (m_pOSDWgt)
+            m_pOSDWgt->setOSDEnabled(m_bOSDLoaded);
+        showOSDCfg();
+    }
+    if (m_pOSDWgt)
+        emit m_pOSDWgt->sigEventTypeChange(2);
+    m_pNameEdt->setEnabled(m_bOSDLoaded);
+    if (isConfigurableRecorderChannel()) {
+        m_pNameFrame->show();
+        m_pCopyBtn->setVisible(m_bOSDLoaded);
+    } else {
+        m_pNameFrame->hide();
+    }
+}
+
+void CAdvCfgDlg::on_oAudioBtn_clicked()
+{
+    showPage(AdvPageAudio);
+    updateChannelFrame(AdvPageAudio);
+    m_pRedefaultBtn->hide();
+    m_pGetParBtn->hide();
+    m_pNameFrame->hide();
+    m_pSaveBtn->show();
+    if (!m_bAudioLoaded && !m_lstDevList.isEmpty()) {
+        m_bAudioLoaded = getAudioCfg(firstDevice());
+        m_pSaveBtn->setVisible(m_bAudioLoaded);
+        if (m_pAudioWgt) {
+            m_pAudioWgt->setAudioGroupEnabled(m_bAudioLoaded);
+            if (m_bAudioLoaded)
+                m_pAudioWgt->initAudioCfg(m_pRecords->audioCap, m_pRecords->audioCfg);
+        }
+    }
+    if (isConfigurableRecorderChannel())
+        m_pCopyBtn->setVisible(m_bAudioLoaded);
+}
+
+void CAdvCfgDlg::slotMotionBtnClicked()
+{
+    showPage(AdvPageMotion);
+    updateChannelFrame(AdvPageMotion);
+    m_pRedefaultBtn->hide();
+    m_pGetParBtn->hide();
+    m_pNameFrame->hide();
+    m_pSaveBtn->show();
+    if (!m_bMotionLoaded && !m_lstDevList.isEmpty()) {
+        m_bMotionLoaded = getMotionCfg(firstDevice());
+        if (m_pMotionWgt)
+            m_pMotionWgt->setMotionCfgEnabled(m_bMotionLoaded);
+        showMotionCfg();
+    }
+    if (m_pMotionWgt)
+        emit m_pMotionWgt->sigEventTypeChange(4);
+    if (isConfigurableRecorderChannel())
+        m_pCopyBtn->setVisible(m_bMotionLoaded);
+}
+
+void CAdvCfgDlg::slotServerBtnClicked()
+{
+    showPage(AdvPageServer);
+    updateChannelFrame(AdvPageServer);
+    m_pRedefaultBtn->hide();
+    m_pGetParBtn->hide();
+    m_pNameFrame->hide();
+    m_pSaveBtn->show();
+    if (!m_bServerLoaded && !m_lstDevList.isEmpty()) {
+        m_bServerLoaded = getServerCfg(firstDevice());
+        m_pSaveBtn->setVisible(m_bServerLoaded);
+        if (m_pServerWgt) {
+            m_pServerWgt->setServerCfgEnabled(m_bServerLoaded);
+            if (m_bServerLoaded)
+                m_pServerWgt->initServerCfg(&m_pRecords->server);
+        }
+    }
+}
+
+// ---- Channel change and reload ----------------------------------------------------------------------------
+
+void CAdvCfgDlg::onChannelCmbChanged()
+{
+    const int index = m_pIDCmb->currentIndex();
+    if (m_lstDevList.isEmpty() || index < 0 || index >= m_lstChannels.size())
+        return;
+    const CChannelBean &channel = m_lstChannels.at(index);
+    CUIDeviceBean &device = firstDevice();
+    device.m_lChannelId = channel.m_lChannelId;
+    device.m_bSupportQoap = (channel.m_lChnQoap & 0xFF) == 1;
+    m_pNameEdt->setText(channel.m_strChnName);
+    m_lChnAccessType = channel.m_lChnValue;
+    if (m_pImageWgt) {
+        m_pImageWgt->setChannelAccessType(channel.m_lChnValue);
+        m_pImageWgt->setHttpApiFlag(device.m_bSupportQoap);
+    }
+    reloadCurrentPage();
+}
+
+bool CAdvCfgDlg::reloadCurrentPage()
+{
+    m_bImageLoaded = false;
+    m_bEncodeLoaded = false;
+    m_bOSDLoaded = false;
+    m_bAudioLoaded = false;
+    m_bMotionLoaded = false;
+    m_bServerLoaded = false;
+    if (m_pOSDWgt)
+        m_pOSDWgt->stopRealPlay();
+    if (m_pImageWgt)
+        m_pImageWgt->stopRealPlay();
+    switch (m_nCurPage) {
+    case AdvPageImage:
+        on_oImageBtn_clicked();
+        break;
+    case AdvPageEncode:
+        on_oEncodeBtn_clicked();
+        break;
+    case AdvPageOSD:
+        on_oOSDBtn_clicked();
+        break;
+    case AdvPageAudio:
+        on_oAudioBtn_clicked();
+        break;
+    case AdvPageMotion:
+        slotMotionBtnClicked();
+        break;
+    case AdvPageServer:
+        slotServerBtnClicked();
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+// ---- Capture mode and OSD contents written directly -----------------------------------------------------------
+
+void CAdvCfgDlg::slotSavedCaptureMode()
+{
+    if (!m_pCodingWgt || m_lstDevList.isEmpty())
+        return;
+    m_pCodingWgt->getCaptureMode(&m_pRecords->captureMode, m_pRecords->encodeCap);
+    showWaitDlg();
+    emit sigSetCaptureMode(recordBytes(m_pRecords->captureMode), firstDevice());
+}
+
+void CAdvCfgDlg::onNVROSDInit(ORVEX_OSD_CONTENT_S oContent)
+{
+    if (m_lstDevList.isEmpty())
+        return;
+    const CUIDeviceBean &device = firstDevice();
+    if (ORVEX_SetDevConfig(device.m_lpUserID, INT32(device.m_lChannelId), ORVEX_SET_OSD_CONTENT, oContent.abyData,
+                           ORVEX_OSD_CONTENT_SIZE) != 1)
+        LOG_ERROR(QStringLiteral("Dev(addr:%1) ORVEX_SetDevConfig-OSDContent failed, ErrorCode:%2")
+                      .arg(device.m_strIP)
+                      .arg(ORVEX_GetLastError()));
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+// What the advanced dialog needs of its image page: the page shows a channel's picture, exposure,
+// smart illumination, white balance and scene settings beside a live view, and raises one change
+// signal per group, on which the dialog collects that group's record and sends it at once. The page
+// itself derives from this class and registers with CAdvPageRegistry (AdvPageImage).
+
+#include "config/cfg_sceneBlock.h"
+#include "device/dev_deviceBean.h"
+
+#include "orvexsdk.h"
+
+#include <QList>
+#include <QWidget>
+
+class CAdvImagePage : public QWidget
+{
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
+
+    // Fills the page from the records; the page keeps its own copies.
+    virtual bool initImageCfg(const tagORVEXImageCapabilities &caps, const ORVEX_IMAGE_ENHANCE_S &enhance,
+                              const ORVEX_SMART_ILLUMINATION_S &lamp, const ORVEX_EXPOSURE_S &exposure,
+                              const ORVEX_WHITE_BALANCE_S &whiteBalance, const stSceneCfgBlock &scenes) = 0;
+    // Each writes the page's current values into the dialog's record (only the fields it owns).
+    virtual bool getImageEnhanceCfg(ORVEX_IMAGE_ENHANCE_S *enhance) = 0;
+    virtual bool getExposureCfg(ORVEX_EXPOSURE_S *exposure) = 0;
+    virtual bool getLampCtrlCfg(ORVEX_SMART_ILLUMINATION_S *lamp) = 0;
+    virtual bool getWhiteBalanceCfg(ORVEX_WHITE_BALANCE_S *whiteBalance) = 0;
+    virtual void getSceneCfg(stSceneCfgBlock *scenes) = 0;
+
+    // Enables the controls; disabling also hides the minimum and maximum shutter and gain.
+    virtual void setImageCfgEnabled(bool enabled) = 0;
+    virtual void setSceneSupported(bool supported) = 0;
+    // Access type of the selected recorder channel (1 or 2; 0 for a camera).
+    virtual void setChannelAccessType(qint64 accessType) = 0;
+    // Whether the channel's exposure and white balance travel over the device HTTP API.
+    virtual void setHttpApiFlag(bool httpApi) = 0;
+    virtual void hideDenoise3D() = 0;
+    // Recorder channels take the compact layout, every other device the full one.
+    virtual void setCompactLayout() = 0;
+    virtual void setFullLayout() = 0;
+    // The devices the dialog configures (two or more make a batch).
+    virtual void setDevList(const QList<CUIDeviceBean> &devices) = 0;
+
+    // Starts the live view of the device's channel; false, after the page's own message, when it
+    // does not start.
+    virtual bool startRealPlay(const CUIDeviceBean &device) = 0;
+    virtual void stopRealPlay() = 0;
+
+signals:
+    void sigSceneChanged();
+    void sigCfgChanged(); // image enhancement
+    void sigExposCfgChanged();
+    void sigSmartLightCfgChanged();
+    void sigWhiteCfgChanged();
+    void sigFullScreen();
+    void sigNormalScreen();
+    // The dialog raises it with 0 whenever the page is opened; the page connects it to its live view.
+    void sigEventTypeChange(ulong type);
+};

@@ -1,0 +1,42 @@
+#pragma once
+
+// What the advanced dialog needs of its OSD page: a channel's overlay contents and style beside a live
+// view; a change of either is sent at once, a picture upload on request. The page derives from this
+// class and registers with CAdvPageRegistry (AdvPageOSD).
+
+#include "device/dev_deviceBean.h"
+
+#include "orvexsdk.h"
+
+#include <QString>
+#include <QWidget>
+
+class CAdvOSDPage : public QWidget
+{
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
+
+    // Fills the page (up to eight areas); the page keeps its own copies of the records.
+    virtual bool initOSDCfg(qint64 devType, const ORVEX_OSD_CAP_S &caps, const ORVEX_OSD_CONTENT_S &content,
+                            const ORVEX_OSD_CONTENT_STYLE_S &style) = 0;
+    virtual void getOSDStyleCfg(ORVEX_OSD_CONTENT_STYLE_S *style) = 0;
+    // Writes the contents, with the channel name the dialog shows.
+    virtual void getOSDContentCfg(ORVEX_OSD_CONTENT_S *content, const QString &channelName) = 0;
+    // The picture typed on the page for upload.
+    virtual QString getPicFilePath() const = 0;
+    // Redraws the areas on the live view.
+    virtual void updateVideoAreas() = 0;
+    virtual void hideAlignment() = 0;
+    virtual void setOSDEnabled(bool enabled) = 0;
+    // Starts the live view; false, after "Failed to open media stream!", when it does not start.
+    virtual bool startRealPlay(const CUIDeviceBean &device) = 0;
+    virtual void stopRealPlay() = 0;
+
+signals:
+    void sigStyleChanged();
+    void sigContentChanged();
+    void sigPicFileUpload();
+    // The dialog raises it with 2 whenever the page is opened.
+    void sigEventTypeChange(ulong type);
+};

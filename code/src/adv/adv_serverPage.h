@@ -1,0 +1,22 @@
+#pragma once
+
+// What the advanced dialog needs of its intelligent-server page: how a device reports to an
+// intelligent server, saved with the dialog's Save. The page derives from this class and registers
+// with CAdvPageRegistry (AdvPageServer).
+
+#include "orvexsdk.h"
+
+#include <QWidget>
+
+class CAdvServerPage : public QWidget
+{
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
+
+    // Fills the page; the page keeps its own copy of the record.
+    virtual void initServerCfg(const ORVEX_SERVER_CFG_S *server) = 0;
+    // Writes the record; false, after telling the user why, when the input is not valid.
+    virtual bool getServerCfg(ORVEX_SERVER_CFG_S *server) = 0;
+    virtual void setServerCfgEnabled(bool enabled) = 0;
+};

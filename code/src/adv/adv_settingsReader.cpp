@@ -1,0 +1,490 @@
+#include "adv/adv_settingsReader.h"
+
+#include "common/common_docLimits.h"
+#include "common/vx_logThread.h"
+#include "device/dev_deviceTypes.h"
+
+#include "orvexsdk_advcfg.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <cstring>
+#include <initializer_list>
+#include <memory>
+#include <new>
+#include <utility>
+
+namespace {
+
+// Message-box kinds of the notices (CMsgDlg).
+constexpr int kNote = 1;
+constexpr int kWarning = 2;
+constexpr int kError = 3;
+
+// Replies of the device HTTP API longer than this are refused.
+constexpr qint64 kMaxHttpReply = 8 * 1024 * 1024;
+
+// UTF-8 text of a fixed field, never read past the field.
+QString fieldText(const uint8_t *field, size_t room)
+{
+    const char *text = reinterpret_cast<const char *>(field);
+    return QString::fromUtf8(text, int(strnlen(text, room)));
+}
+
+// Lowers the unsigned 32-bit field of the record to the limit when it is larger.
+template<class TRecord> void capField(TRecord &record, size_t offset, uint32_t limit)
+{
+    if (uint32_t(recordInt32(record, offset)) > limit)
+        setRecordInt32(record, offset, int32_t(limit));
+}
+
+// The room a channel query gets: the device's channel count, bounded; 0 refuses the query.
+int channelRoom(const CUIDeviceBean &device)
+{
+    return int(qBound<qint64>(0, device.m_lChannelNum, CAdvSettingsReader::kMaxChannels));
+}
+
+// Frees the SDK's reply whichever way the reader leaves.
+struct HttpReply
+{
+    char *text = nullptr;
+    INT32 length = 0;
+    ~HttpReply() { ORVEX_HttpSendDataFree(text); }
+};
+
+// Copies the integer members present in the object into 32-bit fields of the record.
+template<class TRecord>
+void copyMembers(const QJsonObject &object, TRecord &record, std::initializer_list<std::pair<const char *, int>> fields)
+{
+    for (const auto &field : fields) {
+        const QJsonValue value = object.value(QLatin1String(field.first));
+        if (value.isDouble())
+            setRecordInt32(record, size_t(field.second), int32_t(value.toInt()));
+    }
+}
+
+} // namespace
+
+CAdvSettingsReader::CAdvSettingsReader(stAdvRecords &records)
+    : m_records(records)
+{}
+
+QList<CAdvSettingsReader::Notice> CAdvSettingsReader::takeNotices()
+{
+    QList<Notice> notices;
+    notices.swap(m_notices);
+    return notices;
+}
+
+QString CAdvSettingsReader::channelLabel(int position)
+{
+    return QStringLiteral("%1 %2").arg(tr("Channel")).arg(position, 3, 10, QLatin1Char('0'));
+}
+
+void CAdvSettingsReader::note(int kind, const QString &text)
+{
+    m_notices.append(Notice{kind, text});
+}
+
+bool CAdvSettingsReader::online(const CUIDeviceBean &device)
+{
+    if (device.m_lpUserID)
+        return true;
+    note(kWarning, tr("Device offline!"));
+    return false;
+}
+
+bool CAdvSettingsReader::readRecord(ReadCall call, const CUIDeviceBean &device, UINT32 number, uint8_t *buffer,
+                                    UINT32 size, const QString &failText, const char *logLine)
+{
+    std::memset(buffer, 0, size);
+    UINT32 returned = 0;
+    if (call(device.m_lpUserID, INT32(device.m_lChannelId), number, buffer, size, &returned) == 1)
+        return true;
+    const ULONG error = ORVEX_GetLastError();
+    if (!failText.isEmpty())
+        note(kError, failText);
+    LOG_ERROR(QString::fromLatin1(logLine).arg(device.m_strIP).arg(error));
+    return false;
+}
+
+bool CAdvSettingsReader::readConfig(const CUIDeviceBean &device, UINT32 command, uint8_t *buffer, UINT32 size,
+                                    const QString &failText, const char *logLine)
+{
+    return readRecord(ORVEX_GetDevConfig, device, command, buffer, size, failText, logLine);
+}
+
+bool CAdvSettingsReader::readCapability(const CUIDeviceBean &device, UINT32 type, uint8_t *buffer, UINT32 size,
+                                        const QString &failText, const char *logLine)
+{
+    return readRecord(ORVEX_GetDeviceCapability, device, type, buffer, size, failText, logLine);
+}
+
+// ---- Channel lists --------------------------------------------------------------------------------
+
+void CAdvSettingsReader::readDisplayChannels(const CUIDeviceBean &device, QList<CChannelBean> &channels)
+{
+    if (!online(device))
+        return;
+    const int room = channelRoom(device);
+    if (room == 0) {
+        LOG_ERROR(QStringLiteral("%1 reports no video inputs; the channel list is not queried").arg(device.m_strIP));
+        return;
+    }
+    std::unique_ptr<ORVEX_QZ_CHANNELS_LIST_S> list(new (std::nothrow) ORVEX_QZ_CHANNELS_LIST_S{});
+    if (!list) {
+        LOG_ERROR(QStringLiteral("Malloc LPORVEX_QZ_CHANNELS_LIST_S failed"));
+        return;
+    }
+    std::unique_ptr<ORVEX_QZ_VIDEO_IN_INFO_S[]> entries(new (std::nothrow) ORVEX_QZ_VIDEO_IN_INFO_S[size_t(room)]);
+    if (!entries) {
+        LOG_ERROR(QStringLiteral("Malloc LPORVEX_QZ_VIDEO_IN_INFO_S failed"));
+        return;
+    }
+    std::memset(entries.get(), 0, sizeof(ORVEX_QZ_VIDEO_IN_INFO_S) * size_t(room));
+    list->ulNum = UINT32(room);
+    list->pstVideoInInfo = entries.get();
+    if (ORVEX_QZ_GetChannelsInfoList(device.m_lpUserID, list.get()) != 1) {
+        LOG_ERROR(QStringLiteral("%1 ORVEX_QZ_GetChannelsInfoList failed(errcode:%2)")
+                      .arg(device.m_strIP)
+                      .arg(ORVEX_GetLastError()));
+        return;
+    }
+    // A device may claim more entries than the room it was given.
+    const int count = int(qMin<UINT32>(list->ulNum, UINT32(room)));
+    for (int i = 0; i < count; ++i) {
+        const ORVEX_QZ_VIDEO_IN_INFO_S &e = entries[i];
+        const int32_t status = recordInt32(e, ORVEX_QZ_VIDEO_IN_OFF_STATUS);
+        if (status != 1)
+            continue;
+        CChannelBean channel;
+        channel.m_lpUserID = device.m_lpUserID;
+        channel.m_strKind = QStringLiteral("EC_Channel");
+        channel.m_strDevIP = device.m_strIP;
+        channel.m_nState = 1;
+        channel.m_lDevId = device.m_lDevId;
+        channel.m_lChannelId = i;
+        channel.m_strLabel = channelLabel(i + 1);
+        channel.m_strChnName = fieldText(e.abyData + ORVEX_QZ_VIDEO_IN_OFF_NAME, ORVEX_QZ_VIDEO_IN_NAME_LEN);
+        channel.m_nChnStatus = status;
+        channels.append(channel);
+    }
+}
+
+bool CAdvSettingsReader::readVideoChannels(const CUIDeviceBean &device, QList<CChannelBean> &channels)
+{
+    if (!online(device))
+        return false;
+    const int room = channelRoom(device);
+    if (room == 0) {
+        LOG_ERROR(QStringLiteral("%1 reports no channels; the channel list is not queried").arg(device.m_strIP));
+        return false;
+    }
+    std::unique_ptr<ORVEX_VIDEO_CHL_DETAIL_S[]> entries(new (std::nothrow) ORVEX_VIDEO_CHL_DETAIL_S[size_t(room)]);
+    if (!entries) {
+        LOG_ERROR(QStringLiteral("Malloc size(%1) failed").arg(qint64(room) * ORVEX_CHL_DETAIL_EX_SIZE));
+        return false;
+    }
+    std::memset(entries.get(), 0, sizeof(ORVEX_VIDEO_CHL_DETAIL_S) * size_t(room));
+    INT32 count = room;
+    if (ORVEX_QueryVideoChlDetailListEx(device.m_lpUserID, &count, entries.get()) != 1) {
+        LOG_ERROR(QStringLiteral("DT NVR/DVR QueryCameraList failed(errcode:%1)").arg(ORVEX_GetLastError()));
+        return false;
+    }
+    count = qBound<INT32>(0, count, room);
+    for (int i = 0; i < count; ++i) {
+        const ORVEX_VIDEO_CHL_DETAIL_S &e = entries[i];
+        const int32_t status = recordInt32(e, ORVEX_CHL_EX_OFF_STATUS);
+        if (status != ORVEX_CHL_STATUS_ONLINE)
+            continue;
+        CChannelBean channel;
+        channel.m_lpUserID = device.m_lpUserID;
+        channel.m_strKind = QStringLiteral("Channel");
+        channel.m_strDevIP = device.m_strIP;
+        channel.m_nState = 1;
+        channel.m_lDevId = device.m_lDevId;
+        channel.m_lChannelId = recordInt32(e, 0);
+        channel.m_strLabel = channelLabel(i + 1);
+        channel.m_strChnName = fieldText(e.abyData + ORVEX_CHL_EX_OFF_NAME, ORVEX_CHL_EX_NAME_LEN);
+        channel.m_nChnStatus = status;
+        channel.m_lChnValue = recordInt32(e, ORVEX_CHL_EX_OFF_ACCESS);
+        channel.m_lChnQoap = recordInt32(e, ORVEX_CHL_EX_OFF_TYPE) == 1 ? 1 : 0;
+        channels.append(channel);
+    }
+    return true;
+}
+
+// ---- Image ---------------------------------------------------------------------------------------
+
+bool CAdvSettingsReader::readImage(const CUIDeviceBean &device, bool &sceneSupported)
+{
+    if (!online(device))
+        return false;
+    stAdvRecords &r = m_records;
+    const char *const kConfigLog = "Dev(addr:%1) ORVEX_GetDevConfig failed, ErrorCode:%2";
+    bool result = readCapability(device, ORVEX_CAPABILITY_IMAGE, r.imageCap.abyData, ORVEX_IMAGE_CAP_SIZE,
+                                 tr("Failed to get image capabilities."),
+                                 "Dev(addr:%1) ORVEX_GetChnImgCapabilities failed, ErrorCode:%2");
+    result = result && readConfig(device, ORVEX_SET_IMAGE_ENHANCE + 1, r.enhance.abyData, ORVEX_ENHANCE_SIZE,
+                                  tr("Failed to get image configurations."),
+                                  "Dev(addr:%1) ORVEX_GetChnImgEnhance failed, ErrorCode:%2");
+    result = result && readConfig(device, ORVEX_SET_ILLUMINATION - 1, r.lamp.abyData, ORVEX_ILLUMINATION_SIZE,
+                                  tr("Failed to get smart illumination configurations."), kConfigLog);
+    if (result) {
+        zeroRecord(r.exposure);
+        if (device.m_bSupportQoap)
+            readExposureOverHttp(device);
+        else
+            result = readConfig(device, ORVEX_SET_EXPOSURE - 1, r.exposure.abyData, ORVEX_EXPOSURE_SIZE,
+                                tr("Failed to get exposure configurations."), kConfigLog);
+    }
+    if (result) {
+        zeroRecord(r.whiteBalance);
+        if (device.m_bSupportQoap) {
+            // An HTTP-API channel without white-balance modes has none to read.
+            if (recordInt32(r.imageCap, ORVEX_IMGCAP_OFF_WB_COUNT) != 0)
+                readWhiteBalanceOverHttp(device);
+        } else {
+            result = readConfig(device, ORVEX_SET_WHITE_BALANCE - 1, r.whiteBalance.abyData, ORVEX_WHITE_BALANCE_SIZE,
+                                tr("Failed to get white balance configurations."), kConfigLog);
+        }
+    }
+    // Only cameras and stations keep scenes; any other device has no block to offer or write back.
+    sceneSupported =
+        device.m_lDevType >= DEV_TYPE_IPC && device.m_lDevType <= DEV_TYPE_INDOOR_STATION && readScenes(device);
+    return result;
+}
+
+bool CAdvSettingsReader::readScenes(const CUIDeviceBean &device)
+{
+    stAdvRecords &r = m_records;
+    zeroRecord(r.sceneBlock);
+    struct SceneRead
+    {
+        UINT32 command;
+        uint8_t *scratch;
+        UINT32 size;
+        int blockOffset;
+        const char *log;
+    };
+    const SceneRead reads[] = {
+        {sceneblock::kGetCurrentScene, r.currentScene.abyData, ORVEX_CURRENT_SCENE_SIZE, sceneblock::kOffCurrent,
+         "Dev(addr:%1) ORVEX_GetDevConfig(CurrentSceneTemplate) failed, ErrorCode:%2"},
+        {sceneblock::kGetSceneSwitch, r.sceneSwitch.abyData, ORVEX_SCENE_SWITCH_SIZE, sceneblock::kOffSwitch,
+         "Dev(addr:%1) ORVEX_GetDevConfig(AutoSwitch) failed, ErrorCode:%2"},
+        {sceneblock::kGetDefaultScene, r.defaultScene.abyData, ORVEX_DEFAULT_SCENE_SIZE, sceneblock::kOffDefault,
+         "Dev(addr:%1) ORVEX_GetDevConfig(DefaultSceneTemplate) failed, ErrorCode:%2"},
+        {sceneblock::kGetSpecificScene, r.specificScene.abyData, ORVEX_SPECIFIC_SCENE_SIZE, sceneblock::kOffSpecific,
+         "Dev(addr:%1) ORVEX_GetDevConfig(SpecificSceneTemplate) failed, ErrorCode:%2"},
+        {sceneblock::kGetAllScenes, r.allScenes.abyData, ORVEX_ALL_SCENES_SIZE, sceneblock::kOffAll,
+         "Dev(addr:%1) ORVEX_GetDevConfig(AllScenes) failed, ErrorCode:%2"},
+    };
+    for (const SceneRead &read : reads) {
+        std::memset(read.scratch, 0, read.size);
+        // The specific-scene request names the current scene, whose template the device returns.
+        if (read.command == sceneblock::kGetSpecificScene)
+            setRecordInt32(r.specificScene, sceneblock::kSpecificRequestSceneAt, recordInt32(r.currentScene, 0));
+        UINT32 returned = 0;
+        if (ORVEX_GetDevConfig(device.m_lpUserID, INT32(device.m_lChannelId), read.command, read.scratch, read.size,
+                               &returned) != 1) {
+            const ULONG error = ORVEX_GetLastError();
+            note(kError, tr("Failed to get scene configurations."));
+            LOG_ERROR(QString::fromLatin1(read.log).arg(device.m_strIP).arg(error));
+            return false;
+        }
+        std::memcpy(r.sceneBlock.abyData + read.blockOffset, read.scratch, read.size);
+    }
+    return true;
+}
+
+bool CAdvSettingsReader::getImageDocument(const CUIDeviceBean &device, const QString &routine, const QString &suffix,
+                                          QJsonObject &data)
+{
+    LOG_INFO(routine + QStringLiteral(" Begin"));
+    const QByteArray path =
+        (QStringLiteral("/QOAP/V1.0/Channels/") + QString::number(device.m_lChannelId) + suffix).toUtf8();
+    HttpReply reply;
+    if (ORVEX_HttpSendWithWait(device.m_lpUserID, path.constData(), ORVEX_HTTP_GET, "a", &reply.text, &reply.length) !=
+        1) {
+        LOG_ERROR(routine + QStringLiteral(" ORVEX_HttpSendWithWait failed, errorcode[%1]").arg(ORVEX_GetLastError()));
+        return false;
+    }
+    const QByteArray text =
+        reply.text ? QByteArray(reply.text, int(strnlen(reply.text, size_t(kMaxHttpReply) + 1))) : QByteArray();
+    LOG_INFO(QStringLiteral("ReturnData %1").arg(QString::fromUtf8(text.left(int(kMaxHttpReply)))));
+    QString parseError;
+    QJsonDocument doc;
+    if (!CDocLimits::parseJson(text, kMaxHttpReply, &doc, &parseError)) {
+        LOG_ERROR(QStringLiteral("String2Json failed,ErrorCode:%1").arg(parseError));
+        return false;
+    }
+    const QJsonValue response = doc.object().value(QLatin1String("Response"));
+    if (!response.isObject()) {
+        LOG_ERROR(QStringLiteral("Json2Response failed,ErrorCode"));
+        return false;
+    }
+    const QJsonValue word = response.toObject().value(QLatin1String("ResponseString"));
+    const QString answer = word.isString() ? word.toString() : QString();
+    if (answer != QLatin1String("Succeed")) {
+        LOG_ERROR(routine + QStringLiteral(" failed,ErrorCode:%1").arg(answer));
+        return false;
+    }
+    data = response.toObject().value(QLatin1String("Data")).toObject();
+    LOG_INFO(routine + QStringLiteral(" Succeed"));
+    return true;
+}
+
+void CAdvSettingsReader::readExposureOverHttp(const CUIDeviceBean &device)
+{
+    QJsonObject data;
+    if (!getImageDocument(device, QStringLiteral("GetExposureInfo"), QStringLiteral("/Image/Advanced/Exposure"), data))
+        return;
+    ORVEX_EXPOSURE_S &rec = m_records.exposure;
+    copyMembers(data, rec,
+                {{"Mode", ORVEX_EXPO_OFF_MODE},
+                 {"CompensationLevel", ORVEX_EXPO_OFF_COMPENSATION},
+                 {"HLCSensitivity", ORVEX_EXPO_OFF_HLC}});
+    // Each group is read only when it is an object; what is missing stays zero.
+    copyMembers(
+        data.value(QLatin1String("IrisInfo")).toObject(), rec,
+        {{"Iris", ORVEX_EXPO_OFF_IRIS}, {"MinIris", ORVEX_EXPO_OFF_IRIS + 4}, {"MaxIris", ORVEX_EXPO_OFF_IRIS + 8}});
+    copyMembers(data.value(QLatin1String("ShutterInfo")).toObject(), rec,
+                {{"Shutter", ORVEX_EXPO_OFF_SHUTTER},
+                 {"MinShutter", ORVEX_EXPO_OFF_SHUTTER + 4},
+                 {"MaxShutter", ORVEX_EXPO_OFF_SHUTTER + 8},
+                 {"IsEnableSlowShutter", ORVEX_EXPO_OFF_SLOW_SHUTTER},
+                 {"SlowestShutter", ORVEX_EXPO_OFF_SLOWEST_SHUTTER}});
+    copyMembers(
+        data.value(QLatin1String("GainInfo")).toObject(), rec,
+        {{"Gain", ORVEX_EXPO_OFF_GAIN}, {"MinGain", ORVEX_EXPO_OFF_GAIN + 4}, {"MaxGain", ORVEX_EXPO_OFF_GAIN + 8}});
+    copyMembers(data.value(QLatin1String("WideDynamic")).toObject(), rec,
+                {{"Mode", ORVEX_EXPO_OFF_WDR},
+                 {"Level", ORVEX_EXPO_OFF_WDR + 4},
+                 {"OpenSensitivity", ORVEX_EXPO_OFF_WDR + 8},
+                 {"CloseSensitivity", ORVEX_EXPO_OFF_WDR + 12},
+                 {"AntiFlicker", ORVEX_EXPO_OFF_WDR + 16}});
+    copyMembers(data.value(QLatin1String("DayNight")).toObject(), rec,
+                {{"Mode", ORVEX_EXPO_OFF_DAYNIGHT},
+                 {"Sensitivity", ORVEX_EXPO_OFF_DAYNIGHT + 4},
+                 {"Time", ORVEX_EXPO_OFF_DAYNIGHT + 8}});
+}
+
+void CAdvSettingsReader::readWhiteBalanceOverHttp(const CUIDeviceBean &device)
+{
+    QJsonObject data;
+    if (!getImageDocument(device, QStringLiteral("GetWhiteBalanceInfo"), QStringLiteral("/Image/WhiteBalance"), data))
+        return;
+    copyMembers(data, m_records.whiteBalance, {{"Mode", 0}, {"RedOffset", 4}, {"BlueOffset", 8}});
+}
+
+// ---- Encoding, OSD, audio, motion, server ------------------------------------------------------------
+
+bool CAdvSettingsReader::readEncode(const CUIDeviceBean &device)
+{
+    if (!online(device))
+        return false;
+    stAdvRecords &r = m_records;
+    const QString configText = tr("Failed to get encoding configurations.");
+    const char *const configLog = "Dev(addr:%1) ORVEX_GetDevConfig-Encode failed, ErrorCode:%2";
+    return readCapability(device, ORVEX_CAPABILITY_ENCODE, r.encodeCap.abyData, ORVEX_CAPABILITY_ENCODE_SIZE,
+                          tr("Failed to get encoding capabilities."),
+                          "Dev(addr:%1) ORVEX_GetDeviceCapability-Encode failed, ErrorCode:%2") &&
+           readConfig(device, ORVEX_GET_STREAM_CFG, r.streamCfg.abyData, ORVEX_STREAM_CFG_LIST_SIZE, configText,
+                      configLog) &&
+           readConfig(device, ORVEX_GET_CAPTURE_MODE, r.captureMode.abyData, ORVEX_CAPTURE_MODE_SIZE, configText,
+                      configLog);
+}
+
+bool CAdvSettingsReader::readOSD(const CUIDeviceBean &device)
+{
+    if (!online(device))
+        return false;
+    stAdvRecords &r = m_records;
+    const bool capsRead = readCapability(device, ORVEX_CAPABILITY_OSD, r.osdCap.abyData, ORVEX_CAPABILITY_OSD_SIZE,
+                                         tr("Failed to get OSD capabilities."),
+                                         "Dev(addr:%1) ORVEX_GetDeviceCapability-OSD failed, ErrorCode:%2");
+    // The page offers at most eight areas, rows and table entries, whatever the device claims.
+    for (int offset : {ORVEX_OSDCAP_OFF_AREA_COUNT, ORVEX_OSDCAP_OFF_ROW_COUNT, ORVEX_OSDCAP_OFF_TABLE})
+        capField(r.osdCap, size_t(offset), ORVEX_OSDCAP_LIMIT);
+    if (!capsRead)
+        return false;
+    if (!readConfig(device, ORVEX_GET_OSD_CONTENT, r.osdContent.abyData, ORVEX_OSD_CONTENT_SIZE,
+                    tr("Failed to get OSD contents."), "Dev(addr:%1) ORVEX_GetDevConfig-OSDInfo failed, ErrorCode:%2"))
+        return false;
+    capField(r.osdContent, 0, ORVEX_OSD_AREA_MAX);
+    const int areas = recordInt32(r.osdContent, 0);
+    for (int n = 0; n < areas; ++n)
+        capField(r.osdContent,
+                 size_t(ORVEX_OSD_OFF_FIRST_AREA + n * ORVEX_OSD_AREA_SIZE + ORVEX_OSD_AREA_OFF_ITEM_COUNT),
+                 ORVEX_OSD_ITEM_MAX);
+    return readConfig(device, ORVEX_GET_OSD_STYLE, r.osdStyle.abyData, ORVEX_OSD_STYLE_SIZE,
+                      tr("Failed to get OSD style."), "Dev(addr:%1) ORVEX_GetDevConfig-OSDStyle failed, ErrorCode:%2");
+}
+
+bool CAdvSettingsReader::readAudio(const CUIDeviceBean &device)
+{
+    if (!online(device))
+        return false;
+    stAdvRecords &r = m_records;
+    if (!readCapability(device, ORVEX_CAPABILITY_AUDIO, r.audioCap.abyData, ORVEX_CAPABILITY_AUDIO_SIZE,
+                        tr("Failed to get audio capabilities."),
+                        "Dev(addr:%1) ORVEX_GetChnAudioCap failed, ErrorCode:%2"))
+        return false;
+    if (recordInt32(r.audioCap, ORVEX_AUDIOCAP_OFF_INPUTS) == 0) {
+        note(kNote, tr("The channel does not have any supported audio input."));
+        return false;
+    }
+    return readConfig(device, ORVEX_SET_AUDIO_CFG - 1, r.audioCfg.abyData, ORVEX_AUDIO_CFG_SIZE,
+                      tr("Failed to get audio configurations."),
+                      "Dev(addr:%1) ORVEX_GetDevConfig-Audio failed, ErrorCode:%2");
+}
+
+bool CAdvSettingsReader::readMotion(const CUIDeviceBean &device)
+{
+    if (!online(device))
+        return false;
+    stAdvRecords &r = m_records;
+    const QString capsText = tr("Failed to get motion detection capabilities.");
+    if (!readCapability(device, ORVEX_CAPABILITY_ALARM, r.motionCap.abyData, ORVEX_CAPABILITY_ALARM_SIZE, capsText,
+                        "Dev(addr:%1) ORVEX_GetDeviceCapability-Alarm failed, ErrorCode:%2"))
+        return false;
+    if (recordInt32(r.motionCap, ORVEX_ALARMCAP_OFF_MOTION) == 0) {
+        note(kError, capsText);
+        LOG_ERROR(QStringLiteral("Dev(addr:%1, channel ID:%2) ORVEX_GetDeviceCapability bIsSupportDetectionCfg:[0]")
+                      .arg(device.m_strIP)
+                      .arg(device.m_lChannelId));
+        return false;
+    }
+    if (!readConfig(device, ORVEX_SET_MOTION_MODE - 1, r.motionType.abyData, ORVEX_MOTION_MODE_SIZE,
+                    tr("Failed to get detection mode configurations."),
+                    "Dev(addr:%1) ORVEX_GetDevConfig-MotionType failed, ErrorCode:%2") ||
+        !readConfig(device, ORVEX_SET_MOTION_GRID - 1, r.motionGrid.abyData, ORVEX_MOTION_GRID_SIZE,
+                    tr("Failed to get grid configurations."),
+                    "Dev(addr:%1) ORVEX_GetDevConfig-MotionGrid failed, ErrorCode:%2") ||
+        !readConfig(device, ORVEX_GET_ARMING_PLAN, r.armingPlan.abyData, ORVEX_ARMING_PLAN_SIZE,
+                    tr("Failed to get arming schedule configurations."),
+                    "Dev(addr:%1) ORVEX_GetDevConfig-MotionPlan failed, ErrorCode:%2"))
+        return false;
+    if (isRecorderType(device.m_lDevType))
+        return readConfig(device, ORVEX_SET_MOTION_LINK - 1, r.motionLink.abyData, ORVEX_MOTION_LINK_SIZE,
+                          tr("Failed to get trigger actions configurations."),
+                          "Dev(addr:%1) ORVEX_GetDevConfig-MotionLink failed, ErrorCode:%2");
+    return readConfig(device, ORVEX_SET_MOTION_AREA - 1, r.motionArea.abyData, ORVEX_MOTION_AREA_LIST_SIZE,
+                      tr("Failed to get area configurations."),
+                      "Dev(addr:%1) ORVEX_GetDevConfig-MotionArea failed, ErrorCode:%2") &&
+           readConfig(device, ORVEX_SET_MOTION_INTERVAL - 1, r.motionInterval.abyData, ORVEX_MOTION_INTERVAL_SIZE,
+                      tr("Failed to get alarm suppress/clear configurations."),
+                      "Dev(addr:%1) ORVEX_GetDevConfig-MotionInterval failed, ErrorCode:%2");
+}
+
+bool CAdvSettingsReader::readServer(const CUIDeviceBean &device)
+{
+    if (!online(device))
+        return false;
+    if (device.m_lDevType < DEV_TYPE_IPC || device.m_lDevType > DEV_TYPE_INDOOR_STATION)
+        return true;
+    return readConfig(device, ORVEX_GET_INTELLIGENT_SERVER, m_records.server.abyData, ORVEX_SERVER_CFG_SIZE,
+                      tr("Failed to get intelligent server configurations."),
+                      "Dev(addr:%1) ORVEX_GetDevConfig-Server failed, ErrorCode:%2");
+}

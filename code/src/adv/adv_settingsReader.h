@@ -1,0 +1,85 @@
+#pragma once
+
+// Reads one device's advanced settings into the advanced dialog's records: the channel lists, the image
+// settings (through the SDK or, for exposure and white balance of an HTTP-API channel, the device HTTP
+// API) with the scene records, and the encoding, OSD, audio, motion-detection and intelligent-server
+// records. Every read blocks the calling (GUI) thread; each failure is logged here, where the device and
+// the call are known, and left as a notice (a message for the user) that the dialog shows.
+
+#include "adv/adv_records.h"
+#include "device/dev_channelBean.h"
+#include "device/dev_deviceBean.h"
+
+#include <QCoreApplication>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+
+class CAdvSettingsReader
+{
+    // Its messages belong to the dialog that shows them.
+    Q_DECLARE_TR_FUNCTIONS(CAdvCfgDlg)
+
+public:
+    // One message for the user: its message-box kind (CMsgDlg: 1 note, 2 warning, 3 error) and text.
+    struct Notice
+    {
+        int nKind = 0;
+        QString strText;
+    };
+
+    // Channels queried at most: a device reporting more is read up to this many.
+    static constexpr qint64 kMaxChannels = 4096;
+
+    explicit CAdvSettingsReader(stAdvRecords &records);
+
+    // The notices since the last call, in the order they arose.
+    QList<Notice> takeNotices();
+
+    // "Channel 001": the word and the 1-based place in the device's list as three digits.
+    static QString channelLabel(int position);
+
+    // Appends the display device's online video inputs (numbered by their place in its list).
+    void readDisplayChannels(const CUIDeviceBean &device, QList<CChannelBean> &channels);
+    // Appends the online channels of a recorder or camera; true when the device answered.
+    bool readVideoChannels(const CUIDeviceBean &device, QList<CChannelBean> &channels);
+
+    // Image capability and records of the device's channel, then, for device types 1 to 6, the scene
+    // records; true when the image records were read. sceneSupported says whether all scene records
+    // were read (never for other device types, so that no block they never sent is written back).
+    bool readImage(const CUIDeviceBean &device, bool &sceneSupported);
+    // Exposure and white balance of an HTTP-API channel; failures are only logged.
+    void readExposureOverHttp(const CUIDeviceBean &device);
+    void readWhiteBalanceOverHttp(const CUIDeviceBean &device);
+
+    // Each reads one page's records; true when all of them were read.
+    bool readEncode(const CUIDeviceBean &device);
+    bool readOSD(const CUIDeviceBean &device);
+    bool readAudio(const CUIDeviceBean &device);
+    bool readMotion(const CUIDeviceBean &device);
+    bool readServer(const CUIDeviceBean &device);
+
+private:
+    // The device has a login handle; otherwise notes "Device offline!".
+    bool online(const CUIDeviceBean &device);
+    // A record read of the SDK: configuration by command, or capability by type.
+    using ReadCall = ORVEX_RESULT (*)(ORVEX_HANDLE, INT32, UINT32, void *, UINT32, UINT32 *);
+    // Reads a record of the channel into a zeroed buffer; on failure notes the error text (empty: no
+    // notice) and logs the line with the address and the SDK's last error.
+    bool readRecord(ReadCall call, const CUIDeviceBean &device, UINT32 number, uint8_t *buffer, UINT32 size,
+                    const QString &failText, const char *logLine);
+    bool readConfig(const CUIDeviceBean &device, UINT32 command, uint8_t *buffer, UINT32 size, const QString &failText,
+                    const char *logLine);
+    bool readCapability(const CUIDeviceBean &device, UINT32 type, uint8_t *buffer, UINT32 size, const QString &failText,
+                        const char *logLine);
+    // Reads the scene records into the block; false at the first that fails.
+    bool readScenes(const CUIDeviceBean &device);
+    // GETs a document of the channel's image over the device HTTP API; the "Data" object of a reply
+    // whose "ResponseString" is "Succeed", else false (each step logged with the routine's name).
+    bool getImageDocument(const CUIDeviceBean &device, const QString &routine, const QString &suffix,
+                          QJsonObject &data);
+    void note(int kind, const QString &text);
+
+    stAdvRecords &m_records;
+    QList<Notice> m_notices;
+};

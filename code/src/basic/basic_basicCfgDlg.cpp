@@ -1,0 +1,706 @@
+#include "basic/basic_basicCfgDlg.h"
+
+#include "basic/basic_dnsCfgWgt.h"
+#include "basic/basic_dstCfgWgt.h"
+#include "basic/basic_nameCfgWgt.h"
+#include "basic/basic_networkCfgWgt.h"
+#include "basic/basic_onvifCfgWgt.h"
+#include "basic/basic_pageUtil.h"
+#include "basic/basic_portCfgWgt.h"
+#include "basic/basic_qntCfgWgt.h"
+#include "basic/basic_snmpCfgWgt.h"
+#include "basic/basic_storageWgt.h"
+#include "basic/basic_timeCfgWgt.h"
+#include "common/vx_customizedProduct.h"
+#include "common/vx_logThread.h"
+#include "device/dev_operateStatus.h"
+#include "widgets/dialogtitle.h"
+#include "widgets/formstyle.h"
+#include "widgets/msgdlg.h"
+#include "widgets/waitingdlg.h"
+
+#include <QButtonGroup>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <cstring>
+
+namespace {
+
+constexpr int kTimeBlockSize = ORVEX_TIME_CFG_SIZE + ORVEX_NTP_CFG_SIZE;
+constexpr int kStoragePairSize = 2 * int(sizeof(int32_t));
+// A device name takes at most 63 bytes of UTF-8 (its field holds 64 with the NUL).
+constexpr int kMaxNameBytes = 63;
+
+const char *const kExtraSheet =
+    "QFrame#oBasicCfgMenu{background-color:#FBFBFB;border:none;border-right:1px solid #DBDFE3;}"
+    "QPushButton#oCfgBtn{background-color:transparent;border:none;border-left:3px solid transparent;"
+    "color:#333333;text-align:left;padding-left:22px;font-size:13px;}"
+    "QPushButton#oCfgBtn:hover{background-color:#F0F6FD;color:#438DE0;}"
+    "QPushButton#oCfgBtn:checked{background-color:#DFEEFF;color:#438DE0;border-left:3px solid #438DE0;}"
+    "QFrame#oBasicFrame,QStackedWidget#oBasicCfgSwgt{background-color:#FFFFFF;border:none;}"
+    "QLabel#oMsgLbl{color:#333333;}"
+    "QFrame#oIPWgt{border:1px solid #DBDFE3;border-radius:2px;}"
+    "QLabel[enabled=\"false\"]{color:#BBBBBB;}"
+    "QPushButton#oSynSysTimeBtn,QPushButton#oCelSyncBtn,QPushButton#oFormatBtn"
+    "{background-color:#FFFFFF;color:#438DE0;border:1px solid #438DE0;border-radius:2px;padding:0 10px;}"
+    "QPushButton#oSynSysTimeBtn:hover,QPushButton#oCelSyncBtn:hover,QPushButton#oFormatBtn:hover"
+    "{background-color:#EEF5FD;}"
+    "QPushButton#oSynSysTimeBtn:disabled,QPushButton#oFormatBtn:disabled{color:#BBBBBB;border-color:#DBDFE3;}"
+    "QPushButton#oSaveBtn:disabled{background-color:#A9C9EE;}"
+    "QFrame#LeftLabelFrame{background-color:#438DE0;border:none;}"
+    "QLabel#label_8{color:#333333;font-weight:bold;}"
+    "QDateTimeEdit{border:1px solid #DBDFE3;border-radius:2px;padding:0 4px;color:#333333;background:#FFFFFF;}"
+    "QDateTimeEdit::up-button,QDateTimeEdit::down-button{subcontrol-origin:border;width:18px;border:none;"
+    "background:transparent;}"
+    "QDateTimeEdit::up-button{subcontrol-position:top right;}"
+    "QDateTimeEdit::down-button{subcontrol-position:bottom right;}"
+    "QDateTimeEdit::up-arrow{image:url(:/images/spin_up.png);width:12px;height:11px;}"
+    "QDateTimeEdit::up-arrow:hover{image:url(:/images/spin_up_hover.png);}"
+    "QDateTimeEdit::down-arrow{image:url(:/images/spin_down.png);width:12px;height:11px;}"
+    "QDateTimeEdit::down-arrow:hover{image:url(:/images/spin_down_hover.png);}"
+    "QDateTimeEdit:focus{border-color:#438DE0;}"
+    "QDateTimeEdit:disabled{color:#BBBBBB;background:#F5F7FA;}"
+    "CVXLineEdit:disabled{background-color:#F5F7FA;color:#BBBBBB;}";
+
+} // namespace
+
+CBasicCfgDlg::CBasicCfgDlg(QWidget *parent)
+    : DialogEx(parent)
+    , m_abyTime(kTimeBlockSize, '\0')
+    , m_abyDst(CDSTCfgWgt::kDstRecordSize, '\0')
+    , m_abyNetwork(ORVEX_NET_CARDS_SIZE, '\0')
+    , m_abyDns(ORVEX_DNS_CFG_SIZE, '\0')
+    , m_abyPort(ORVEX_PORT_CFG_SIZE, '\0')
+    , m_abyZiv(ORVEX_ZIV_CFG_SIZE, '\0')
+    , m_abySnmp(ORVEX_SNMP_CFG_SIZE, '\0')
+    , m_abyStorage(kStoragePairSize, '\0')
+{
+    setObjectName(QStringLiteral("CBasicCfgDlg"));
+    setMaxBtnVisible(false);
+    m_bCustomized = CCustomizedProduct::instance()->product().customized != 0;
+    buildForm();
+
+    m_pNameWgt = new CNameCfgWgt(m_pStack);
+    m_pTimeWgt = new CTimeCfgWgt(m_pStack);
+    m_pDstWgt = new CDSTCfgWgt(m_pStack);
+    m_pNetworkWgt = new CNetworkCfgWgt(m_pStack);
+    m_pDnsWgt = new CDNSCfgWgt(m_pStack);
+    m_pPortWgt = new CPotrCfgWgt(m_pStack);
+    m_pZivWgt = new CQNTCfgWgt(m_pStack);
+    m_pSnmpWgt = new CSNMPCfgWgt(m_pStack);
+    m_pOnvifWgt = new CONVIFCfgWgt(m_pStack);
+    m_pStorageWgt = new CStorageCfgWgt(m_pStack);
+    const QList<QWidget *> pages = {m_pNameWgt, m_pTimeWgt, m_pDstWgt,  m_pNetworkWgt, m_pDnsWgt,
+                                    m_pPortWgt, m_pZivWgt,  m_pSnmpWgt, m_pOnvifWgt,   m_pStorageWgt};
+    for (int type = CfgName; type < CfgTypeCount; ++type)
+        addPage(type, pages.at(type));
+
+    m_pWait = new WaitWidget(true, false);
+    m_pWait->setParentWgt(this);
+    m_pWait->hide();
+    m_pResultTimer = new QTimer(this);
+    m_pResultTimer->setSingleShot(true);
+
+    // The style sheets name these buttons by these object names; renamed before the look is set, since
+    // a name changed later would not be styled.
+    for (QPushButton *btn : qAsConst(m_menuBtns))
+        btn->setObjectName(QStringLiteral("oCfgBtn"));
+    m_pCloseBtn->setObjectName(QStringLiteral("BasicBtn"));
+    applyVxFormLook(this, QString::fromLatin1(kExtraSheet));
+
+    connect(m_menuBtns.value(CfgName), &QPushButton::clicked, this, &CBasicCfgDlg::on_oDevNameBtn_clicked);
+    connect(m_menuBtns.value(CfgTime), &QPushButton::clicked, this, &CBasicCfgDlg::on_oTimeBtn_clicked);
+    connect(m_menuBtns.value(CfgDst), &QPushButton::clicked, this, &CBasicCfgDlg::on_oDstBtn_clicked);
+    connect(m_menuBtns.value(CfgNetwork), &QPushButton::clicked, this, &CBasicCfgDlg::on_oNetworkBtn_clicked);
+    connect(m_menuBtns.value(CfgDns), &QPushButton::clicked, this, &CBasicCfgDlg::on_oDNSBtn_clicked);
+    connect(m_menuBtns.value(CfgPort), &QPushButton::clicked, this, &CBasicCfgDlg::on_oPortBtn_clicked);
+    connect(m_menuBtns.value(CfgZiv), &QPushButton::clicked, this, &CBasicCfgDlg::on_oZIVBtn_clicked);
+    connect(m_menuBtns.value(CfgSnmp), &QPushButton::clicked, this, &CBasicCfgDlg::on_oSNMPBtn_clicked);
+    connect(m_menuBtns.value(CfgOnvif), &QPushButton::clicked, this, &CBasicCfgDlg::on_oOnvifBtn_clicked);
+    connect(m_menuBtns.value(CfgStorage), &QPushButton::clicked, this, &CBasicCfgDlg::slotStorageBtnClicked);
+    connect(m_pStorageWgt, &CStorageCfgWgt::sigFormatBtnClicked, this, &CBasicCfgDlg::slotStorageFormat);
+    connect(m_pSaveBtn, &QPushButton::clicked, this, &CBasicCfgDlg::on_oSaveBtn_clicked);
+    connect(m_pCloseBtn, &QPushButton::clicked, this, &CBasicCfgDlg::on_oBasicCloseBtn_clicked);
+    // The title bar's close goes the way of the Close button.
+    disconnect(titleBar(), &DialogTitle::closeWdtSig, this, &DialogEx::OnCloseWindow);
+    connect(titleBar(), &DialogTitle::closeWdtSig, this, &CBasicCfgDlg::on_oBasicCloseBtn_clicked);
+    connect(m_pResultTimer, &QTimer::timeout, this, &CBasicCfgDlg::onTimerSlot);
+    connect(m_pWait, &WaitWidget::sigStop, this, QOverload<>::of(&CBasicCfgDlg::hideWaitDlg));
+
+    openPage(CfgName);
+}
+
+CBasicCfgDlg::~CBasicCfgDlg() = default;
+
+void CBasicCfgDlg::buildForm()
+{
+    resize(814, 425);
+    setMinimumSize(814, 425);
+    auto *outer = new QHBoxLayout(this);
+    // Room for the title bar that DialogEx places by hand.
+    outer->setContentsMargins(0, 31, 0, 0);
+    outer->setSpacing(0);
+
+    m_pMenuFrame = new QFrame(this);
+    m_pMenuFrame->setObjectName(QStringLiteral("oBasicCfgMenu"));
+    m_pMenuFrame->setFixedWidth(142);
+    auto *menu = new QVBoxLayout(m_pMenuFrame);
+    menu->setContentsMargins(0, 10, 0, 0);
+    menu->setSpacing(0);
+    m_pMenuGroup = new QButtonGroup(this);
+    m_pMenuGroup->setExclusive(true);
+    const struct
+    {
+        int type;
+        const char *name;
+        QString text;
+    } entries[] = {
+        {CfgName, "oDevNameBtn", tr("Device Name")},
+        {CfgTime, "oTimeBtn", tr("Time")},
+        {CfgDst, "oDstBtn", tr("DST")},
+        {CfgNetwork, "oNetworkBtn", tr("Network")},
+        {CfgDns, "oDNSBtn", tr("DNS")},
+        {CfgPort, "oPortBtn", tr("Port")},
+        {CfgZiv, "oZIVBtn", tr("ZIV")},
+        {CfgSnmp, "oSNMPBtn", tr("SNMP")},
+        {CfgOnvif, "oOnvifBtn", QStringLiteral("ONVIF")},
+        {CfgStorage, "oStorageBtn", tr("Storage")},
+    };
+    for (const auto &entry : entries)
+        menu->addWidget(addMenuButton(entry.type, entry.name, entry.text));
+    menu->addStretch();
+    outer->addWidget(m_pMenuFrame);
+
+    auto *basicFrame = new QFrame(this);
+    basicFrame->setObjectName(QStringLiteral("oBasicFrame"));
+    basicFrame->setMinimumWidth(590);
+    auto *right = new QVBoxLayout(basicFrame);
+    right->setContentsMargins(0, 0, 0, 0);
+    right->setSpacing(0);
+    m_pStack = new QStackedWidget(basicFrame);
+    m_pStack->setObjectName(QStringLiteral("oBasicCfgSwgt"));
+    m_pStack->setMinimumSize(590, 356);
+    right->addWidget(m_pStack, 1);
+
+    auto *bottom = new QFrame(basicFrame);
+    bottom->setObjectName(QStringLiteral("oBottomFrm"));
+    bottom->setFixedHeight(50);
+    auto *bar = new QHBoxLayout(bottom);
+    bar->setContentsMargins(20, 0, 20, 0);
+    bar->setSpacing(8);
+    bar->addStretch();
+    m_pIconLbl = new QLabel(bottom);
+    m_pIconLbl->setObjectName(QStringLiteral("oIconLbl"));
+    m_pIconLbl->setFixedSize(16, 16);
+    m_pMsgLbl = new QLabel(bottom);
+    m_pMsgLbl->setObjectName(QStringLiteral("oMsgLbl"));
+    m_pMsgLbl->setMinimumSize(120, 20);
+    m_pIconLbl->hide();
+    m_pMsgLbl->hide();
+    bar->addWidget(m_pIconLbl);
+    bar->addWidget(m_pMsgLbl);
+    bar->addStretch();
+    m_pSaveBtn = new QPushButton(tr("Save"), bottom);
+    m_pSaveBtn->setObjectName(QStringLiteral("oSaveBtn"));
+    m_pSaveBtn->setToolTip(tr("Save"));
+    m_pCloseBtn = new QPushButton(tr("Close"), bottom);
+    m_pCloseBtn->setObjectName(QStringLiteral("oBasicCloseBtn"));
+    for (QPushButton *btn : {m_pSaveBtn, m_pCloseBtn}) {
+        btn->setFixedSize(80, 30);
+        btn->setCursor(Qt::PointingHandCursor);
+        bar->addWidget(btn);
+    }
+    right->addWidget(bottom);
+    outer->addWidget(basicFrame, 1);
+
+    setTabOrder(m_pSaveBtn, m_pCloseBtn);
+    QWidget *previous = m_pCloseBtn;
+    for (int type = CfgName; type <= CfgPort; ++type) {
+        setTabOrder(previous, m_menuBtns.value(type));
+        previous = m_menuBtns.value(type);
+    }
+}
+
+QPushButton *CBasicCfgDlg::addMenuButton(int type, const char *name, const QString &text)
+{
+    auto *btn = new QPushButton(text, m_pMenuFrame);
+    btn->setObjectName(QString::fromLatin1(name));
+    btn->setFixedSize(140, 36);
+    btn->setCheckable(true);
+    btn->setToolTip(text);
+    btn->setCursor(Qt::PointingHandCursor);
+    m_pMenuGroup->addButton(btn, type);
+    m_menuBtns.insert(type, btn);
+    return btn;
+}
+
+void CBasicCfgDlg::addPage(int type, QWidget *page)
+{
+    m_pages.insert(type, page);
+    m_pStack->insertWidget(type, page);
+}
+
+int CBasicCfgDlg::shownType() const
+{
+    return m_pages.key(m_pStack->currentWidget(), CfgNone);
+}
+
+void CBasicCfgDlg::openPage(int type)
+{
+    if (QWidget *page = m_pages.value(type))
+        m_pStack->setCurrentWidget(page);
+    if (QPushButton *btn = m_menuBtns.value(type))
+        btn->setChecked(true);
+}
+
+// ---- Loading -------------------------------------------------------------------------------------
+
+void CBasicCfgDlg::initDevList(QList<CUIDeviceBean> &list)
+{
+    m_lstDev = list;
+    if (m_lstDev.isEmpty())
+        return;
+    m_pNameWgt->initDevList(m_lstDev);
+    m_pTimeWgt->initDevList(m_lstDev);
+    m_pDstWgt->initDevList(m_lstDev);
+    m_pNetworkWgt->initDevList(m_lstDev);
+    m_pDnsWgt->initDevList(m_lstDev);
+    m_pPortWgt->initDevList(m_lstDev);
+    m_pZivWgt->initDevList(m_lstDev);
+    m_pStorageWgt->initDevList(m_lstDev);
+    // SNMP and ONVIF are settings of cameras, access-control, door and indoor stations only.
+    const qint64 type = m_lstDev.first().m_lDevType;
+    if (type >= 1 && type <= 6) {
+        m_pSnmpWgt->setDevList(m_lstDev);
+        m_pOnvifWgt->initDevList(m_lstDev);
+    } else {
+        m_pStack->removeWidget(m_pSnmpWgt);
+        m_pStack->removeWidget(m_pOnvifWgt);
+        m_menuBtns.value(CfgSnmp)->hide();
+        m_menuBtns.value(CfgOnvif)->hide();
+    }
+    m_menuBtns.value(CfgZiv)->setVisible(!m_bCustomized);
+    m_menuBtns.value(CfgDst)->show();
+    openPage(CfgName);
+    m_pSaveBtn->setEnabled(true);
+}
+
+void CBasicCfgDlg::setSelectedDevList(QList<CUIDeviceBean> &list)
+{
+    m_lstSelectedDev = list;
+}
+
+void CBasicCfgDlg::setBatchMode(bool many)
+{
+    m_menuBtns.value(CfgName)->setVisible(!many);
+    m_menuBtns.value(CfgNetwork)->setVisible(!many);
+    if (many) {
+        openPage(CfgTime);
+        m_pTimeWgt->refreshTimeState();
+    } else {
+        openPage(CfgName);
+    }
+}
+
+qint64 CBasicCfgDlg::getCfgType() const
+{
+    return qint64((quint64(0xFFFFFFFFu) << 32) | quint32(m_nCfgType));
+}
+
+// ---- Menu ----------------------------------------------------------------------------------------
+
+void CBasicCfgDlg::on_oDevNameBtn_clicked()
+{
+    openPage(CfgName);
+}
+
+void CBasicCfgDlg::on_oTimeBtn_clicked()
+{
+    openPage(CfgTime);
+    m_pSaveBtn->setEnabled(m_pTimeWgt->checkCfgLoaded());
+}
+
+void CBasicCfgDlg::on_oDstBtn_clicked()
+{
+    openPage(CfgDst);
+    m_pSaveBtn->setEnabled(m_pDstWgt->checkCfgLoaded());
+}
+
+void CBasicCfgDlg::on_oNetworkBtn_clicked()
+{
+    openPage(CfgNetwork);
+    m_pSaveBtn->setEnabled(m_pNetworkWgt->checkCfgLoaded());
+}
+
+void CBasicCfgDlg::on_oDNSBtn_clicked()
+{
+    openPage(CfgDns);
+    m_pSaveBtn->setEnabled(m_pDnsWgt->checkCfgLoaded());
+}
+
+void CBasicCfgDlg::on_oPortBtn_clicked()
+{
+    openPage(CfgPort);
+    m_pSaveBtn->setEnabled(m_pPortWgt->checkCfgLoaded());
+}
+
+void CBasicCfgDlg::on_oZIVBtn_clicked()
+{
+    openPage(CfgZiv);
+    m_pSaveBtn->setEnabled(m_pZivWgt->checkCfgLoaded());
+}
+
+void CBasicCfgDlg::on_oSNMPBtn_clicked()
+{
+    openPage(CfgSnmp);
+    m_pSaveBtn->setEnabled(m_pSnmpWgt->isCfgLoaded());
+}
+
+void CBasicCfgDlg::on_oOnvifBtn_clicked()
+{
+    openPage(CfgOnvif);
+    m_pSaveBtn->setEnabled(m_pOnvifWgt->checkCfgLoaded());
+}
+
+void CBasicCfgDlg::slotStorageBtnClicked()
+{
+    m_pSaveBtn->setEnabled(true);
+    openPage(CfgStorage);
+    m_pStorageWgt->showWait();
+    m_pStorageWgt->loadStorageInfo(m_lstSelectedDev);
+}
+
+// ---- Saving --------------------------------------------------------------------------------------
+
+void CBasicCfgDlg::on_oSaveBtn_clicked()
+{
+    const int type = shownType();
+    if (type == CfgNone)
+        return;
+    m_nCfgType = type;
+    bool send = false;
+    switch (type) {
+    case CfgName:
+        saveName();
+        return;
+    case CfgTime:
+        send = saveTime();
+        break;
+    case CfgDst:
+        send = saveDst();
+        break;
+    case CfgNetwork:
+        send = saveNetwork();
+        break;
+    case CfgDns:
+        send = saveDns();
+        break;
+    case CfgPort:
+        send = savePort();
+        break;
+    case CfgZiv:
+        m_abyZiv = m_pZivWgt->getZivCfg();
+        send = true;
+        break;
+    case CfgSnmp:
+        send = saveSnmp();
+        break;
+    case CfgOnvif:
+        send = saveOnvif();
+        break;
+    case CfgStorage:
+        send = saveStorage();
+        break;
+    default:
+        break;
+    }
+    if (send)
+        sendFirst(type);
+}
+
+bool CBasicCfgDlg::saveName()
+{
+    const QString name = m_pNameWgt->getDevName();
+    if (name.toUtf8().size() > kMaxNameBytes) {
+        basicpage::showMsg(this, tr("Message"), tr("The device name is too long."), CMsgDlg::MsgWarning);
+        return false;
+    }
+    m_strNewDevName = name;
+    for (CUIDeviceBean &bean : m_lstDev)
+        renameDevice(bean);
+    return true;
+}
+
+void CBasicCfgDlg::renameDevice(CUIDeviceBean &bean)
+{
+    const QByteArray utf8 = m_strNewDevName.toUtf8();
+    const bool ok = ORVEX_ModifyDeviceName(bean.m_lpUserID, utf8.constData()) != 0;
+    if (ok) {
+        bean.m_lOperateStatus = OPERATE_SUCCEED;
+        bean.m_strDevName = m_strNewDevName;
+        showResult(tr("Saved!"), true);
+    } else {
+        bean.m_lOperateStatus = OPERATE_FAILED;
+        LOG_ERROR(QStringLiteral("%1 ORVEX_ModifyDeviceName failed,ErrorCode:%2")
+                      .arg(bean.m_strIP)
+                      .arg(ORVEX_GetLastError()));
+        showResult(tr("Unable to save!"), false);
+    }
+    (ok ? m_nBatchSucceeded : m_nBatchFailed)++;
+    emit sigBasicMdf(bean, ok);
+}
+
+bool CBasicCfgDlg::saveTime()
+{
+    QByteArray ntp(ORVEX_NTP_CFG_SIZE, '\0');
+    // Without NTP settings read, the NTP part stays empty and the engine sets only the time.
+    if (m_pTimeWgt->isNtpCfgLoaded() && !m_pTimeWgt->getNtpCfg(ntp))
+        return false;
+    // The daylight-saving rules of the time are the ones stored on the device, read now.
+    QByteArray dst;
+    m_pDstWgt->readDevDstCfg(CDSTCfgWgt::kDstCfgType, &dst);
+    m_pTimeWgt->setDstCfg(dst);
+    QByteArray time;
+    m_pTimeWgt->getTimeCfg(time);
+    time.resize(ORVEX_TIME_CFG_SIZE);
+    ntp.resize(ORVEX_NTP_CFG_SIZE);
+    m_abyTime = time + ntp;
+    return true;
+}
+
+bool CBasicCfgDlg::saveDst()
+{
+    m_pDstWgt->getDstCfg(m_abyDst);
+    int32_t startMonth = 0;
+    int32_t endMonth = 0;
+    std::memcpy(&startMonth, m_abyDst.constData() + ORVEX_DST_OFF_START, sizeof(startMonth));
+    std::memcpy(&endMonth, m_abyDst.constData() + ORVEX_DST_OFF_END, sizeof(endMonth));
+    if (startMonth == endMonth) {
+        basicpage::showMsg(this, tr("Message"), tr("The DST start and end months cannot be the same."),
+                           CMsgDlg::MsgWarning);
+        return false;
+    }
+    return true;
+}
+
+int CBasicCfgDlg::askDisconnection(bool yesNo)
+{
+    return basicpage::showMsg(
+        this, tr("Message"), tr("Modifying network settings may cause network disconnection. Do you want to continue?"),
+        CMsgDlg::MsgQuery, yesNo ? tr("Yes") : QString(), yesNo ? tr("No") : QString());
+}
+
+bool CBasicCfgDlg::saveNetwork()
+{
+    QByteArray record(ORVEX_NET_CARDS_SIZE, '\0');
+    if (!m_pNetworkWgt->getNetworkCfg(record))
+        return false;
+    const bool dhcp = m_pNetworkWgt->isDhcpMode();
+    if (askDisconnection(true) != 1)
+        return false;
+    if (!dhcp)
+        m_pNetworkWgt->normalizeAddrFields();
+    m_abyNetwork = record;
+    return true;
+}
+
+bool CBasicCfgDlg::saveDns()
+{
+    QByteArray record;
+    if (!m_pDnsWgt->getDnsCfg(record))
+        return false;
+    m_abyDns = record;
+    return true;
+}
+
+bool CBasicCfgDlg::savePort()
+{
+    if (askDisconnection(false) != 1)
+        return false;
+    QByteArray record;
+    if (!m_pPortWgt->getPortCfg(record))
+        return false;
+    m_abyPort = record;
+    return true;
+}
+
+bool CBasicCfgDlg::saveSnmp()
+{
+    QByteArray record;
+    if (!m_pSnmpWgt->getSNMPCfg(record))
+        return false;
+    m_abySnmp = record;
+    return true;
+}
+
+bool CBasicCfgDlg::saveOnvif()
+{
+    m_nOnvifMode = -1;
+    return m_pOnvifWgt->getOnvifCfg(m_nOnvifMode);
+}
+
+bool CBasicCfgDlg::saveStorage()
+{
+    int pair[2] = {-1, -1};
+    if (!m_pStorageWgt->getStorageCfg(pair))
+        return false;
+    const int32_t values[2] = {int32_t(pair[0]), int32_t(pair[1])};
+    m_abyStorage = QByteArray(reinterpret_cast<const char *>(values), kStoragePairSize);
+    return true;
+}
+
+void CBasicCfgDlg::slotStorageFormat()
+{
+    m_nCfgType = CfgStorage;
+    sendFirst(CfgStorage);
+}
+
+// ---- Sending -------------------------------------------------------------------------------------
+
+void CBasicCfgDlg::sendFirst(int type)
+{
+    if (m_lstDev.isEmpty())
+        return;
+    m_nBatchSucceeded = 0;
+    m_nBatchFailed = 0;
+    showWaitDlg();
+    sendDevice(type, m_lstDev.first());
+    emit sigStartBatchCfg();
+}
+
+void CBasicCfgDlg::sendDevice(int type, CUIDeviceBean &bean)
+{
+    switch (type) {
+    case CfgName:
+        renameDevice(bean);
+        break;
+    case CfgTime:
+        emit sigSetTimeCfg(0, m_abyTime, bean);
+        break;
+    case CfgDst:
+        emit sigSetTimeCfg(CDSTCfgWgt::kDstCfgType, m_abyDst, bean);
+        break;
+    case CfgNetwork:
+        emit sigSetIPCfg(m_abyNetwork, bean);
+        break;
+    case CfgDns:
+        emit sigSetNetCfg(0, m_abyDns, bean);
+        break;
+    case CfgPort:
+        emit sigSetNetCfg(1, m_abyPort, bean);
+        break;
+    case CfgZiv:
+        emit sigSetNetCfg(2, m_abyZiv, bean);
+        break;
+    case CfgSnmp:
+        emit sigSetSNMPCfg(m_abySnmp, bean);
+        break;
+    case CfgOnvif:
+        emit sigSetOnvifCfg(m_nOnvifMode, bean);
+        break;
+    case CfgStorage:
+        if (m_pStorageWgt->isFormatMode())
+            emit sigSDStorageFormat(bean);
+        else
+            emit sigSetStorageCfg(m_abyStorage, bean);
+        break;
+    default:
+        break;
+    }
+}
+
+void CBasicCfgDlg::startDevCfg(qint64 descriptor, CUIDeviceBean &bean)
+{
+    const int type = int(qint32(descriptor & 0xFFFFFFFF));
+    // The network page is never offered for more than one device.
+    if (type == CfgNetwork)
+        return;
+    sendDevice(type, bean);
+}
+
+// ---- Results -------------------------------------------------------------------------------------
+
+void CBasicCfgDlg::slotDevCfgFinished(CUIDeviceBean &, bool ok)
+{
+    (ok ? m_nBatchSucceeded : m_nBatchFailed)++;
+}
+
+void CBasicCfgDlg::setCfgResult(bool ok)
+{
+    hideWaitDlg(ok);
+}
+
+void CBasicCfgDlg::hideWaitDlg(bool ok)
+{
+    m_pWait->hide();
+    const bool format = shownType() == CfgStorage && m_pStorageWgt->isFormatMode();
+    const bool allGood = ok && m_nBatchFailed == 0;
+    if (allGood) {
+        showResult(format ? tr("Formatted successfully!") : tr("Saved!"), true);
+    } else if (m_nBatchSucceeded + m_nBatchFailed > 1 && m_nBatchFailed > 0) {
+        // Part of a batch failed: the counts say how much.
+        showResult(
+            tr("Completed. %1 device(s) succeeded, %2 device(s) failed.").arg(m_nBatchSucceeded).arg(m_nBatchFailed),
+            false);
+    } else {
+        showResult(format ? tr("Failed to format!") : tr("Unable to save!"), false);
+    }
+    if (format)
+        m_pStorageWgt->setFormatMode(false);
+}
+
+void CBasicCfgDlg::hideWaitDlg()
+{
+    m_pWait->hide();
+}
+
+void CBasicCfgDlg::showWaitDlg()
+{
+    m_pWait->setGeometry(rect());
+    m_pWait->show();
+    m_pWait->raise();
+}
+
+void CBasicCfgDlg::showResult(const QString &text, bool ok)
+{
+    m_pIconLbl->show();
+    m_pMsgLbl->show();
+    m_pMsgLbl->setText(text);
+    m_pMsgLbl->setToolTip(text);
+    m_pIconLbl->setStyleSheet(ok ? QStringLiteral("QLabel{background-image:url(:/images/dev_cfg_succeed.png);}")
+                                 : QStringLiteral("QLabel{background-image:url(:/images/dev_cfg_failed.png);}"));
+    m_pResultTimer->start(kResultMs);
+}
+
+void CBasicCfgDlg::onTimerSlot()
+{
+    m_pIconLbl->hide();
+    m_pMsgLbl->hide();
+    m_pResultTimer->stop();
+}
+
+void CBasicCfgDlg::slotDstCfgFinished(bool ok)
+{
+    if (ok)
+        m_pTimeWgt->getDevTimeConfigParam();
+    hideWaitDlg(ok);
+}
+
+void CBasicCfgDlg::on_oBasicCloseBtn_clicked()
+{
+    close();
+    emit sigCloseWindow();
+}
+
+void CBasicCfgDlg::slotCloseDlg()
+{
+    hideWaitDlg(false);
+    emit sigRemoveDev(m_lstDev);
+    close();
+}

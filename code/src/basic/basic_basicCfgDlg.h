@@ -1,0 +1,203 @@
+#pragma once
+
+// The basic configuration dialog: a menu of pages (device name, time, daylight saving, network, DNS,
+// ports, network-passport service, SNMP, ONVIF, storage) around a page stack, with Save, Close and a
+// result line. The device-configuration page fills it from the first selected device that logged in.
+// Save asks the page shown for its record, keeps it in the dialog's buffer of that kind and sends a
+// copy with the first device to the configuration engine, then asks the page to start the batch; the
+// page hands every further device back through startDevCfg, which sends it the same buffer. Only the
+// device name is changed here directly. Records leave the dialog as owned copies (QByteArray), so no
+// job ever reads the dialog's memory, whenever it runs and whether or not the dialog still exists.
+
+#include "device/dev_deviceBean.h"
+#include "widgets/dialogex.h"
+
+#include "orvexsdk.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+
+class CDNSCfgWgt;
+class CDSTCfgWgt;
+class CNameCfgWgt;
+class CNetworkCfgWgt;
+class CONVIFCfgWgt;
+class CPotrCfgWgt;
+class CQNTCfgWgt;
+class CSNMPCfgWgt;
+class CStorageCfgWgt;
+class CTimeCfgWgt;
+class QButtonGroup;
+class QFrame;
+class QLabel;
+class QPushButton;
+class QStackedWidget;
+class QTimer;
+class WaitWidget;
+
+class CBasicCfgDlg : public DialogEx
+{
+    Q_OBJECT
+public:
+    // The configuration types: each page's fixed place in the stack and what a save of it sends.
+    enum CfgType
+    {
+        CfgNone = -1,
+        CfgName = 0,
+        CfgTime,
+        CfgDst,
+        CfgNetwork,
+        CfgDns,
+        CfgPort,
+        CfgZiv,
+        CfgSnmp,
+        CfgOnvif,
+        CfgStorage,
+        CfgTypeCount
+    };
+    // How long a result stays on the result line.
+    static constexpr int kResultMs = 5000;
+
+    explicit CBasicCfgDlg(QWidget *parent = nullptr);
+    ~CBasicCfgDlg() override;
+
+    // Copies the devices configured directly (the page passes its first logged-in device) and lets
+    // every page read its settings from the first of them.
+    void initDevList(QList<CUIDeviceBean> &list);
+    // Every device selected on the page; the storage page collects their storage state.
+    void setSelectedDevList(QList<CUIDeviceBean> &list);
+    // With more than one device, the name and network pages are not offered and the time page opens.
+    void setBatchMode(bool many);
+    // Low 32 bits the type of the last save (-1 before any), high 32 bits -1.
+    qint64 getCfgType() const;
+    // Sends a further device of the batch the buffer of the descriptor's type.
+    void startDevCfg(qint64 descriptor, CUIDeviceBean &bean);
+    // The batch has ended: hides the overlay and shows its result.
+    void setCfgResult(bool ok);
+
+    QPushButton *menuButton(int type) const { return m_menuBtns.value(type); }
+    QWidget *page(int type) const { return m_pages.value(type); }
+    QStackedWidget *pageStack() const { return m_pStack; }
+    QPushButton *saveButton() const { return m_pSaveBtn; }
+    QPushButton *closeButton() const { return m_pCloseBtn; }
+    QLabel *resultIcon() const { return m_pIconLbl; }
+    QLabel *resultText() const { return m_pMsgLbl; }
+    WaitWidget *waitWidget() const { return m_pWait; }
+    QTimer *resultTimer() const { return m_pResultTimer; }
+    CNameCfgWgt *namePage() const { return m_pNameWgt; }
+    CTimeCfgWgt *timePage() const { return m_pTimeWgt; }
+    CDSTCfgWgt *dstPage() const { return m_pDstWgt; }
+    CNetworkCfgWgt *networkPage() const { return m_pNetworkWgt; }
+    CDNSCfgWgt *dnsPage() const { return m_pDnsWgt; }
+    CPotrCfgWgt *portPage() const { return m_pPortWgt; }
+    CQNTCfgWgt *zivPage() const { return m_pZivWgt; }
+    CSNMPCfgWgt *snmpPage() const { return m_pSnmpWgt; }
+    CONVIFCfgWgt *onvifPage() const { return m_pOnvifWgt; }
+    CStorageCfgWgt *storagePage() const { return m_pStorageWgt; }
+    // The type of the page shown.
+    int shownType() const;
+
+signals:
+    void sigBasicMdf(CUIDeviceBean &bean, bool ok);
+    void sigSetTimeCfg(ULONG ulKind, const QByteArray &abyRecord, CUIDeviceBean &bean);
+    void sigSetNetCfg(ULONG ulKind, const QByteArray &abyRecord, CUIDeviceBean &bean);
+    void sigSetSNMPCfg(const QByteArray &abyRecord, CUIDeviceBean &bean);
+    void sigSetOnvifCfg(int nMode, CUIDeviceBean &bean);
+    void sigSetIPCfg(const QByteArray &abyRecord, CUIDeviceBean &bean);
+    void sigRemoveDev(QList<CUIDeviceBean> &list);
+    void sigSDStorageFormat(CUIDeviceBean &bean);
+    void sigSetStorageCfg(const QByteArray &abyPair, CUIDeviceBean &bean);
+    void sigStartBatchCfg();
+
+public slots:
+    void on_oDevNameBtn_clicked();
+    void on_oTimeBtn_clicked();
+    void on_oDstBtn_clicked();
+    void on_oNetworkBtn_clicked();
+    void on_oDNSBtn_clicked();
+    void on_oPortBtn_clicked();
+    void on_oZIVBtn_clicked();
+    void on_oSNMPBtn_clicked();
+    void on_oOnvifBtn_clicked();
+    void slotStorageBtnClicked();
+    void slotStorageFormat();
+    void on_oSaveBtn_clicked();
+    void on_oBasicCloseBtn_clicked();
+    void onTimerSlot();
+    void showWaitDlg();
+    void hideWaitDlg();
+    void hideWaitDlg(bool ok);
+    void slotCloseDlg();
+    void slotDstCfgFinished(bool ok);
+    // One device's result of the running batch (the engine's sigFinishedResult); the batch's end
+    // tells "Saved!" only when none failed.
+    void slotDevCfgFinished(CUIDeviceBean &bean, bool ok);
+
+private:
+    void buildForm();
+    QPushButton *addMenuButton(int type, const char *name, const QString &text);
+    void addPage(int type, QWidget *page);
+    // Shows the page of the type and checks its button.
+    void openPage(int type);
+    // Shows the result for 5 seconds.
+    void showResult(const QString &text, bool ok);
+    // Shows the overlay, sends the first device and asks the page to start the batch.
+    void sendFirst(int type);
+    // Sends one device the buffer of the type (no overlay, no batch start).
+    void sendDevice(int type, CUIDeviceBean &bean);
+    // Renames the device with the saved name; status 4 or 5 and sigBasicMdf.
+    void renameDevice(CUIDeviceBean &bean);
+    bool saveName();
+    bool saveTime();
+    bool saveDst();
+    bool saveNetwork();
+    bool saveDns();
+    bool savePort();
+    bool saveSnmp();
+    bool saveOnvif();
+    bool saveStorage();
+    int askDisconnection(bool yesNo);
+
+    QList<CUIDeviceBean> m_lstDev;
+    QList<CUIDeviceBean> m_lstSelectedDev;
+    int m_nCfgType = CfgNone;
+    QString m_strNewDevName;
+    bool m_bCustomized = false;
+    // The buffers of the save steps, sent unchanged to every device of the batch.
+    QByteArray m_abyTime;
+    QByteArray m_abyDst;
+    QByteArray m_abyNetwork;
+    QByteArray m_abyDns;
+    QByteArray m_abyPort;
+    QByteArray m_abyZiv;
+    QByteArray m_abySnmp;
+    int m_nOnvifMode = -1;
+    QByteArray m_abyStorage;
+    // Results of the running batch.
+    int m_nBatchSucceeded = 0;
+    int m_nBatchFailed = 0;
+
+    QHash<int, QPushButton *> m_menuBtns;
+    QHash<int, QWidget *> m_pages;
+    QButtonGroup *m_pMenuGroup = nullptr;
+    QFrame *m_pMenuFrame = nullptr;
+    QStackedWidget *m_pStack = nullptr;
+    QLabel *m_pIconLbl = nullptr;
+    QLabel *m_pMsgLbl = nullptr;
+    QPushButton *m_pSaveBtn = nullptr;
+    QPushButton *m_pCloseBtn = nullptr;
+    QTimer *m_pResultTimer = nullptr;
+    WaitWidget *m_pWait = nullptr;
+
+    CNameCfgWgt *m_pNameWgt = nullptr;
+    CTimeCfgWgt *m_pTimeWgt = nullptr;
+    CDSTCfgWgt *m_pDstWgt = nullptr;
+    CNetworkCfgWgt *m_pNetworkWgt = nullptr;
+    CDNSCfgWgt *m_pDnsWgt = nullptr;
+    CPotrCfgWgt *m_pPortWgt = nullptr;
+    CQNTCfgWgt *m_pZivWgt = nullptr;
+    CSNMPCfgWgt *m_pSnmpWgt = nullptr;
+    CONVIFCfgWgt *m_pOnvifWgt = nullptr;
+    CStorageCfgWgt *m_pStorageWgt = nullptr;
+};

@@ -1,0 +1,81 @@
+#include "basic/basic_devRecord.h"
+
+#include <cstring>
+
+CDevRecord::CDevRecord(int size)
+    : m_data(qMax(size, 0), '\0')
+{}
+
+CDevRecord CDevRecord::fromBytes(const QByteArray &bytes, int size)
+{
+    CDevRecord record(size);
+    std::memcpy(record.m_data.data(), bytes.constData(), size_t(qMin(bytes.size(), record.size())));
+    return record;
+}
+
+void CDevRecord::clear()
+{
+    m_data.fill('\0');
+}
+
+bool CDevRecord::holds(int offset, int length) const
+{
+    return offset >= 0 && length >= 0 && offset <= m_data.size() - length;
+}
+
+int32_t CDevRecord::int32At(int offset) const
+{
+    int32_t value = 0;
+    if (holds(offset, int(sizeof(value))))
+        std::memcpy(&value, m_data.constData() + offset, sizeof(value));
+    return value;
+}
+
+void CDevRecord::setInt32(int offset, int32_t value)
+{
+    if (holds(offset, int(sizeof(value))))
+        std::memcpy(m_data.data() + offset, &value, sizeof(value));
+}
+
+int64_t CDevRecord::int64At(int offset) const
+{
+    int64_t value = 0;
+    if (holds(offset, int(sizeof(value))))
+        std::memcpy(&value, m_data.constData() + offset, sizeof(value));
+    return value;
+}
+
+void CDevRecord::setInt64(int offset, int64_t value)
+{
+    if (holds(offset, int(sizeof(value))))
+        std::memcpy(m_data.data() + offset, &value, sizeof(value));
+}
+
+QString CDevRecord::textAt(int offset, int room) const
+{
+    if (!holds(offset, room))
+        return QString();
+    const char *field = m_data.constData() + offset;
+    return QString::fromUtf8(field, int(qstrnlen(field, uint(room))));
+}
+
+bool CDevRecord::setText(int offset, int room, const QString &text)
+{
+    if (room <= 0 || !holds(offset, room))
+        return false;
+    const QByteArray utf8 = text.toUtf8();
+    int n = qMin(utf8.size(), room - 1);
+    // A cut never ends inside a character's byte sequence.
+    while (n > 0 && n < utf8.size() && (uchar(utf8.at(n)) & 0xC0) == 0x80)
+        --n;
+    char *field = m_data.data() + offset;
+    std::memset(field, 0, size_t(room));
+    std::memcpy(field, utf8.constData(), size_t(n));
+    return n == utf8.size();
+}
+
+void CDevRecord::zero(int offset, int length)
+{
+    if (holds(offset, length))
+        std::memset(m_data.data() + offset, 0, size_t(length));
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+// The DNS page of the basic configuration dialog: the preferred and alternate DNS servers of the first
+// device, read once when the dialog gets its devices. The record it builds keeps every other byte as
+// the device returned it; the configuration engine writes it to each device of the batch.
+
+#include "basic/basic_devRecord.h"
+#include "device/dev_deviceBean.h"
+
+#include <QList>
+#include <QWidget>
+
+class IpWidget;
+class QLabel;
+
+class CDNSCfgWgt : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit CDNSCfgWgt(QWidget *parent = nullptr);
+    ~CDNSCfgWgt() override;
+
+    // Keeps the first device and reads its DNS settings.
+    void initDevList(QList<CUIDeviceBean> &list);
+    // Opening the page: tells a failed read and enables the editors by it; answers whether it was read.
+    bool checkCfgLoaded();
+    // Fills the 652-byte record with the editors' servers; false, after a warning, when refused.
+    bool getDnsCfg(QByteArray &record);
+
+    IpWidget *preferredEdit() const { return m_pPrefDnsWgt; }
+    IpWidget *alternateEdit() const { return m_pAlterDnsWgt; }
+    bool isCfgRead() const { return m_bLoaded; }
+
+private:
+    void readDnsCfg();
+
+    CUIDeviceBean m_oDev;
+    CDevRecord m_oRecord;
+    bool m_bLoaded = false;
+    QLabel *m_pPrefDnsLbl = nullptr;
+    QLabel *m_pAlterDnsLbl = nullptr;
+    IpWidget *m_pPrefDnsWgt = nullptr;
+    IpWidget *m_pAlterDnsWgt = nullptr;
+};

@@ -1,0 +1,244 @@
+#include "basic/basic_dstCfgWgt.h"
+
+#include "basic/basic_pageUtil.h"
+#include "common/vx_logThread.h"
+#include "widgets/custombasecombobox.h"
+#include "widgets/msgdlg.h"
+
+#include "orvexsdk.h"
+
+#include <QButtonGroup>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// Record fields of one rule, from the rule's start.
+constexpr int kRuleMonth = 0;
+constexpr int kRuleWeek = 4;
+constexpr int kRuleWeekday = 8;
+constexpr int kRuleHour = 12;
+
+// The lowest byte of a field: the page shows nothing wider.
+int lowByte(int32_t value)
+{
+    return value & 0xFF;
+}
+
+} // namespace
+
+CDSTCfgWgt::CDSTCfgWgt(QWidget *parent)
+    : QWidget(parent)
+    , m_oRecord(kDstRecordSize)
+{
+    setObjectName(QStringLiteral("CDSTCfgWgt"));
+    setFixedSize(basicpage::kPageWidth, basicpage::kPageHeight);
+    buildForm();
+
+    const QStringList months = {tr("Jan"), tr("Feb"), tr("Mar"), tr("Apr"), tr("May"), tr("Jun"),
+                                tr("Jul"), tr("Aug"), tr("Sep"), tr("Oct"), tr("Nov"), tr("Dec")};
+    const QStringList weeks = {tr("First"), tr("Second"), tr("Third"), tr("Fourth"), tr("Last")};
+    const QStringList weekdays = {tr("Sun"), tr("Mon"), tr("Tue"), tr("Wed"), tr("Thu"), tr("Fri"), tr("Sat")};
+    for (CustomBaseComboBox *list : {m_pStartMonCmb, m_pEndMonCmb}) {
+        for (int i = 0; i < months.size(); ++i)
+            list->addItem(months.at(i), i + 1);
+    }
+    for (CustomBaseComboBox *list : {m_pStartWekNumCmb, m_pEndWekNumCmb}) {
+        for (int i = 0; i < weeks.size(); ++i)
+            list->addItem(weeks.at(i), i + 1);
+    }
+    for (CustomBaseComboBox *list : {m_pStartDayCmb, m_pEndDayCmb}) {
+        for (int i = 0; i < weekdays.size(); ++i)
+            list->addItem(weekdays.at(i), i);
+    }
+    for (CustomBaseComboBox *list : {m_pStartHourCmb, m_pEndHourCmb}) {
+        for (int hour = 0; hour < 24; ++hour)
+            list->addItem(QStringLiteral("%1").arg(hour, 2, 10, QLatin1Char('0')), hour);
+    }
+    for (int minutes : {30, 60, 90, 120})
+        m_pBiasCmb->addItem(tr("%1 min").arg(minutes), minutes);
+
+    for (CustomBaseComboBox *list : lists())
+        connect(list, &QComboBox::textHighlighted, this, &CDSTCfgWgt::showTip);
+}
+
+CDSTCfgWgt::~CDSTCfgWgt() = default;
+
+CustomBaseComboBox *CDSTCfgWgt::makeList(const char *name, int width)
+{
+    auto *list = new CustomBaseComboBox(this);
+    list->setObjectName(QString::fromLatin1(name));
+    list->setFixedSize(width, 30);
+    return list;
+}
+
+void CDSTCfgWgt::buildForm()
+{
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(30, 20, 30, 10);
+    outer->setSpacing(12);
+    auto *grid = new QGridLayout;
+    grid->setHorizontalSpacing(10);
+    grid->setVerticalSpacing(12);
+
+    auto *dstLbl = basicpage::makeLabel(tr("DST"), "oDstLbl", this);
+    dstLbl->setFixedWidth(90);
+    m_pOpenRbtn = new QRadioButton(tr("On"), this);
+    m_pOpenRbtn->setObjectName(QStringLiteral("oOpenRbtn"));
+    m_pCloseRbtn = new QRadioButton(tr("Off"), this);
+    m_pCloseRbtn->setObjectName(QStringLiteral("oCloseRbtn"));
+    auto *group = new QButtonGroup(this);
+    for (QRadioButton *radio : {m_pOpenRbtn, m_pCloseRbtn}) {
+        radio->setToolTip(radio->text());
+        group->addButton(radio);
+    }
+    grid->addWidget(dstLbl, 0, 0);
+    grid->addWidget(m_pOpenRbtn, 0, 1);
+    grid->addWidget(m_pCloseRbtn, 0, 2);
+
+    auto *startLbl = basicpage::makeLabel(tr("Start Time"), "oStartTmLbl", this);
+    m_pStartMonCmb = makeList("oStartMonCmb", 75);
+    m_pStartWekNumCmb = makeList("oStartWekNumCmb", 75);
+    m_pStartDayCmb = makeList("oStartDayCmb", 75);
+    m_pStartHourCmb = makeList("oStartHourCmb", 75);
+    auto *startHourLbl = basicpage::makeLabel(tr("o'clock "), "oStartHourLbl", this);
+    auto *endLbl = basicpage::makeLabel(tr("End Time"), "oEndTmLbl", this);
+    m_pEndMonCmb = makeList("oEndMonCmb", 75);
+    m_pEndWekNumCmb = makeList("oEndWekNumCmb", 75);
+    m_pEndDayCmb = makeList("oEndDayCmb", 75);
+    m_pEndHourCmb = makeList("oEndHourCmb", 75);
+    auto *endHourLbl = basicpage::makeLabel(tr("o'clock "), "oEndHourLbl", this);
+    int column = 0;
+    for (QWidget *w : std::initializer_list<QWidget *>{startLbl, m_pStartMonCmb, m_pStartWekNumCmb, m_pStartDayCmb,
+                                                       m_pStartHourCmb, startHourLbl})
+        grid->addWidget(w, 1, column++);
+    column = 0;
+    for (QWidget *w : std::initializer_list<QWidget *>{endLbl, m_pEndMonCmb, m_pEndWekNumCmb, m_pEndDayCmb,
+                                                       m_pEndHourCmb, endHourLbl})
+        grid->addWidget(w, 2, column++);
+    grid->setColumnStretch(6, 1);
+    outer->addLayout(grid);
+
+    auto *biasRow = new QHBoxLayout;
+    biasRow->setSpacing(10);
+    auto *biasLbl = basicpage::makeLabel(tr("Bias"), "oBiasLbl", this);
+    biasLbl->setFixedWidth(90);
+    m_pBiasCmb = makeList("oBiasCmb", 200);
+    biasRow->addWidget(biasLbl);
+    biasRow->addWidget(m_pBiasCmb);
+    biasRow->addStretch();
+    outer->addLayout(biasRow);
+    outer->addStretch();
+
+    setTabOrder(m_pOpenRbtn, m_pCloseRbtn);
+    QWidget *previous = m_pCloseRbtn;
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{m_pStartMonCmb, m_pStartWekNumCmb, m_pStartDayCmb, m_pStartHourCmb,
+                                          m_pEndMonCmb, m_pEndWekNumCmb, m_pEndDayCmb, m_pEndHourCmb, m_pBiasCmb}) {
+        setTabOrder(previous, w);
+        previous = w;
+    }
+}
+
+QList<CustomBaseComboBox *> CDSTCfgWgt::lists() const
+{
+    return {m_pStartMonCmb,  m_pStartWekNumCmb, m_pStartDayCmb, m_pStartHourCmb, m_pEndMonCmb,
+            m_pEndWekNumCmb, m_pEndDayCmb,      m_pEndHourCmb,  m_pBiasCmb};
+}
+
+int CDSTCfgWgt::initDevList(QList<CUIDeviceBean> &list)
+{
+    m_lstDev = list;
+    if (m_lstDev.isEmpty())
+        return 1;
+    m_oDev = m_lstDev.first();
+    return loadDstCfg();
+}
+
+int CDSTCfgWgt::loadDstCfg()
+{
+    const int result = readDevDstCfg(kDstCfgType);
+    if (result == 0)
+        showRecord();
+    return result;
+}
+
+int CDSTCfgWgt::readDevDstCfg(int cfgType, QByteArray *buffer)
+{
+    if (cfgType != kDstCfgType)
+        return 0;
+    CDevRecord read(kDstRecordSize);
+    m_bLoaded = basicpage::readDevConfig(m_oDev, int(m_oDev.m_lChannelId), ORVEX_GET_DST_CFG, read);
+    if (!m_bLoaded) {
+        LOG_ERROR(
+            QStringLiteral("%1 ORVEX_GetDevConfig failed,ErrorCode:%2").arg(m_oDev.m_strIP).arg(ORVEX_GetLastError()));
+        // Whatever a failed read left behind is no rule: the caller gets daylight saving off.
+        read.clear();
+    }
+    if (buffer)
+        *buffer = read.bytes();
+    else
+        m_oRecord = read;
+    return m_bLoaded ? 0 : 1;
+}
+
+void CDSTCfgWgt::showRecord()
+{
+    (m_oRecord.int32At(ORVEX_DST_OFF_ENABLE) != 0 ? m_pOpenRbtn : m_pCloseRbtn)->setChecked(true);
+    const struct
+    {
+        int offset;
+        CustomBaseComboBox *month, *week, *weekday, *hour;
+    } rules[] = {{ORVEX_DST_OFF_START, m_pStartMonCmb, m_pStartWekNumCmb, m_pStartDayCmb, m_pStartHourCmb},
+                 {ORVEX_DST_OFF_END, m_pEndMonCmb, m_pEndWekNumCmb, m_pEndDayCmb, m_pEndHourCmb}};
+    for (const auto &rule : rules) {
+        rule.month->setCurrentIndex(lowByte(m_oRecord.int32At(rule.offset + kRuleMonth)) - 1);
+        rule.week->setCurrentIndex(lowByte(m_oRecord.int32At(rule.offset + kRuleWeek)) - 1);
+        rule.weekday->setCurrentIndex(lowByte(m_oRecord.int32At(rule.offset + kRuleWeekday)));
+        rule.hour->setCurrentIndex(lowByte(m_oRecord.int32At(rule.offset + kRuleHour)));
+    }
+    const int bias = m_oRecord.int32At(ORVEX_DST_OFF_BIAS) & 0xFFFF;
+    m_pBiasCmb->setCurrentIndex(bias / 30 - 1);
+}
+
+void CDSTCfgWgt::getDstCfg(QByteArray &buffer)
+{
+    CDevRecord built(kDstRecordSize);
+    built.setInt32(ORVEX_DST_OFF_ENABLE, m_pOpenRbtn->isChecked() ? 1 : 0);
+    const auto valueOf = [](const CustomBaseComboBox *list) {
+        return list->currentIndex() < 0 ? 0 : lowByte(list->currentData().toInt());
+    };
+    const struct
+    {
+        int offset;
+        const CustomBaseComboBox *month, *week, *weekday, *hour;
+    } rules[] = {{ORVEX_DST_OFF_START, m_pStartMonCmb, m_pStartWekNumCmb, m_pStartDayCmb, m_pStartHourCmb},
+                 {ORVEX_DST_OFF_END, m_pEndMonCmb, m_pEndWekNumCmb, m_pEndDayCmb, m_pEndHourCmb}};
+    for (const auto &rule : rules) {
+        built.setInt32(rule.offset + kRuleMonth, valueOf(rule.month));
+        built.setInt32(rule.offset + kRuleWeek, valueOf(rule.week));
+        built.setInt32(rule.offset + kRuleWeekday, valueOf(rule.weekday));
+        built.setInt32(rule.offset + kRuleHour, valueOf(rule.hour));
+    }
+    built.setInt32(ORVEX_DST_OFF_BIAS, m_pBiasCmb->currentIndex() < 0 ? 0 : m_pBiasCmb->currentData().toInt());
+    buffer = built.bytes();
+}
+
+bool CDSTCfgWgt::checkCfgLoaded()
+{
+    if (!m_bLoaded)
+        basicpage::showMsg(this, tr("Error"), tr("Failed to get DST configurations."), CMsgDlg::MsgError);
+    m_pOpenRbtn->setEnabled(m_bLoaded);
+    m_pCloseRbtn->setEnabled(m_bLoaded);
+    for (CustomBaseComboBox *list : lists())
+        list->setEnabled(m_bLoaded);
+    return m_bLoaded;
+}
+
+void CDSTCfgWgt::showTip(const QString &text)
+{
+    basicpage::showTipAtCursor(text);
+}

@@ -1,0 +1,96 @@
+#include "basic/basic_onvifCfgWgt.h"
+
+#include "basic/basic_pageUtil.h"
+#include "common/vx_logThread.h"
+#include "widgets/msgdlg.h"
+
+#include "orvexsdk.h"
+
+#include <QButtonGroup>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+CONVIFCfgWgt::CONVIFCfgWgt(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("CONVIFCfgWgt"));
+    setFixedSize(basicpage::kPageWidth, basicpage::kPageHeight);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(30, 20, 30, 10);
+    auto *row = new QHBoxLayout;
+    row->setSpacing(10);
+    QLabel *label = basicpage::makeLabel(tr("Authentication Mode"), "label", this);
+    label->setMinimumSize(130, 25);
+    m_pStandardRtn = new QRadioButton(tr("Standard"), this);
+    m_pStandardRtn->setObjectName(QStringLiteral("oStandardRtn"));
+    m_pCompaRtn = new QRadioButton(tr("Compatible"), this);
+    m_pCompaRtn->setObjectName(QStringLiteral("oCompaRtn"));
+    m_pGroup = new QButtonGroup(this);
+    m_pGroup->addButton(m_pStandardRtn, AuthStandard);
+    m_pGroup->addButton(m_pCompaRtn, AuthCompatible);
+    row->addWidget(label);
+    for (QRadioButton *radio : {m_pStandardRtn, m_pCompaRtn}) {
+        radio->setFixedHeight(25);
+        radio->setMinimumWidth(100);
+        radio->setToolTip(radio->text());
+        row->addWidget(radio);
+    }
+    row->addStretch();
+    outer->addLayout(row);
+    outer->addStretch();
+    m_pStandardRtn->setChecked(true);
+    connect(m_pGroup, &QButtonGroup::idToggled, this, &CONVIFCfgWgt::slotButtonToggled);
+}
+
+CONVIFCfgWgt::~CONVIFCfgWgt() = default;
+
+void CONVIFCfgWgt::initDevList(QList<CUIDeviceBean> &list)
+{
+    if (list.isEmpty())
+        return;
+    m_oDev = list.first();
+    readOnvifCfg();
+}
+
+void CONVIFCfgWgt::readOnvifCfg()
+{
+    INT32 mode = -1;
+    if (!ORVEX_GetAuthModeInfo(m_oDev.m_lpUserID, 0, &mode)) {
+        LOG_ERROR(QStringLiteral("%1 ORVEX_GetAuthModeInfo failed,ErrorCode:%2")
+                      .arg(m_oDev.m_strIP)
+                      .arg(ORVEX_GetLastError()));
+        m_bLoaded = false;
+        return;
+    }
+    m_bLoaded = true;
+    // Showing the device's own mode asks nothing.
+    const QSignalBlocker quiet(m_pGroup);
+    (mode == AuthStandard ? m_pStandardRtn : m_pCompaRtn)->setChecked(true);
+}
+
+bool CONVIFCfgWgt::checkCfgLoaded()
+{
+    if (!m_bLoaded)
+        basicpage::showMsg(this, tr("Error"), tr("Failed to get onvif configurations."), CMsgDlg::MsgError);
+    setEnabled(m_bLoaded);
+    return m_bLoaded;
+}
+
+bool CONVIFCfgWgt::getOnvifCfg(int &mode) const
+{
+    mode = m_pStandardRtn->isChecked() ? AuthStandard : AuthCompatible;
+    return true;
+}
+
+void CONVIFCfgWgt::slotButtonToggled(int id, bool checked)
+{
+    if (id != AuthCompatible || !checked)
+        return;
+    if (basicpage::showMsg(this, tr("Message"), tr("Switching to compatible mode may cause security risks. Continue?"),
+                           CMsgDlg::MsgQuery) == 1)
+        return;
+    const QSignalBlocker quiet(m_pGroup);
+    m_pStandardRtn->setChecked(true);
+}

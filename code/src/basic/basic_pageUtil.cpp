@@ -1,0 +1,54 @@
+#include "basic/basic_pageUtil.h"
+
+#include "basic/basic_devRecord.h"
+#include "device/dev_deviceBean.h"
+#include "widgets/msgdlg.h"
+
+#include "orvexsdk.h"
+
+#include <QCursor>
+#include <QLabel>
+#include <QToolTip>
+
+namespace basicpage {
+
+int showMsg(QWidget *parent, const QString &title, const QString &text, int kind, const QString &first,
+            const QString &second)
+{
+    CMsgDlg box(title, text, kind, parent);
+    if (!first.isEmpty() || !second.isEmpty())
+        box.setBtnText(first, second);
+    return box.exec();
+}
+
+QLabel *makeLabel(const QString &text, const char *objectName, QWidget *parent, const QSize &fixed)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(QString::fromLatin1(objectName));
+    label->setToolTip(text);
+    if (fixed.isValid())
+        label->setFixedSize(fixed);
+    return label;
+}
+
+void showTipAtCursor(const QString &text)
+{
+    QToolTip::showText(QCursor::pos(), text);
+}
+
+void setLabelsEnabledLook(std::initializer_list<QLabel *> labels, bool enabled)
+{
+    const QString sheet = enabled ? QStringLiteral("QLabel{color:#666666;}") : QStringLiteral("QLabel{color:#EBEBEB;}");
+    for (QLabel *label : labels)
+        label->setStyleSheet(sheet);
+}
+
+bool readDevConfig(const CUIDeviceBean &bean, int channel, unsigned command, CDevRecord &record)
+{
+    record.clear();
+    UINT32 returned = 0;
+    return ORVEX_GetDevConfig(bean.m_lpUserID, INT32(channel), UINT32(command), record.data(), UINT32(record.size()),
+                              &returned) != 0;
+}
+
+} // namespace basicpage

@@ -1,0 +1,63 @@
+#pragma once
+
+// The network-passport (ZIV) service page of the basic configuration dialog: the service on or off,
+// its server address and port, and optionally the account the device authenticates with. The record
+// read from the first device is the base of every save; the page never refuses a save.
+
+#include "basic/basic_devRecord.h"
+#include "device/dev_deviceBean.h"
+
+#include <QList>
+#include <QWidget>
+
+class CVXLineEdit;
+class IpWidget;
+class QLabel;
+class QRadioButton;
+
+class CQNTCfgWgt : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit CQNTCfgWgt(QWidget *parent = nullptr);
+    ~CQNTCfgWgt() override;
+
+    // Keeps the first device and reads its service settings.
+    void initDevList(QList<CUIDeviceBean> &list);
+    bool checkCfgLoaded();
+    // Writes the inputs into the record read and answers a copy of it (864 bytes).
+    QByteArray getZivCfg();
+
+    QRadioButton *onButton() const { return m_pOpenRbtn; }
+    QRadioButton *offButton() const { return m_pCloseRbtn; }
+    QRadioButton *authYesButton() const { return m_pIdeYesRbtn; }
+    QRadioButton *authNoButton() const { return m_pIdFalseRbtn; }
+    IpWidget *serverEdit() const { return m_pServerAddrWgt; }
+    CVXLineEdit *portEdit() const { return m_pServerPortEdt; }
+    CVXLineEdit *userEdit() const { return m_pUseEdt; }
+    CVXLineEdit *passwordEdit() const { return m_pPswdEdt; }
+
+public slots:
+    void onAuthentiOpenClicked();
+    void onAuthentiCloseClicked();
+
+private:
+    void readZivCfg();
+    void setAccountRowsVisible(bool visible);
+
+    CUIDeviceBean m_oDev;
+    CDevRecord m_oRecord;
+    bool m_bLoaded = false;
+
+    QList<QLabel *> m_lstLabels;
+    QRadioButton *m_pOpenRbtn = nullptr;
+    QRadioButton *m_pCloseRbtn = nullptr;
+    IpWidget *m_pServerAddrWgt = nullptr;
+    CVXLineEdit *m_pServerPortEdt = nullptr;
+    QRadioButton *m_pIdeYesRbtn = nullptr;
+    QRadioButton *m_pIdFalseRbtn = nullptr;
+    QLabel *m_pUserLbl = nullptr;
+    CVXLineEdit *m_pUseEdt = nullptr;
+    QLabel *m_pPswdLbl = nullptr;
+    CVXLineEdit *m_pPswdEdt = nullptr;
+};

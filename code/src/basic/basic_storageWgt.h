@@ -1,0 +1,97 @@
+#pragma once
+
+// The storage page of the basic configuration dialog. It shows and edits the first device's recording
+// strategy and recorded stream (the dialog applies the pair to every selected device), asks for the
+// storage cards of the selected devices to be formatted, and collects the storage state of every
+// selected device in the background for the storage details dialog. The collection works on its own
+// copies of the devices and hands its results back by value, so the page may close while it runs.
+
+#include "basic/basic_devRecord.h"
+#include "device/dev_deviceBean.h"
+
+#include <QFutureWatcher>
+#include <QList>
+#include <QWidget>
+
+#include <memory>
+
+class CBasicStorageTableView;
+class CStorageDetailsDlg;
+class CustomBaseComboBox;
+class CVXTableModel;
+class QPushButton;
+class WaitWidget;
+
+class CStorageCfgWgt : public QWidget
+{
+    Q_OBJECT
+public:
+    // Strategies of the policy list and streams of the stream list, by index.
+    enum Strategy
+    {
+        StrategyManual = 0,
+        StrategyScheduled = 1,
+        StrategyAlarmOnly = 2
+    };
+
+    explicit CStorageCfgWgt(QWidget *parent = nullptr);
+    ~CStorageCfgWgt() override;
+
+    // Takes the first device and reads its strategy and SD-card plan.
+    void initDevList(QList<CUIDeviceBean> &list);
+    // Copies the devices and starts collecting their storage state; returns at once.
+    void loadStorageInfo(QList<CUIDeviceBean> &list);
+    // Lays the busy overlay over the page.
+    void showWait();
+    // out[0] the strategy index, out[1] the stream index (-1 when nothing is selected); always true.
+    bool getStorageCfg(int out[2]) const;
+    bool isFormatMode() const { return m_bFormatMode; }
+    void setFormatMode(bool on) { m_bFormatMode = on; }
+
+    // Reads the device's SD-card plan flag over the device HTTP API into the bean; false when the
+    // device answered no success.
+    static bool GetPlanSDStorage(CUIDeviceBean &bean);
+    // Logs each device in, reads its storage state into it and logs it out, one after another; the
+    // devices come back with their results. Runs on a pool thread and touches nothing else.
+    static QList<CUIDeviceBean> queryStorageStatus(QList<CUIDeviceBean> list);
+
+    CustomBaseComboBox *strategyCombo() const { return m_pStrategyCmb; }
+    CustomBaseComboBox *streamCombo() const { return m_pStreamCmb; }
+    QPushButton *formatButton() const { return m_pFormatBtn; }
+    QPushButton *detailsButton() const { return m_pDetailsBtn; }
+    CStorageDetailsDlg *detailsDlg() const { return m_pDetailsDlg; }
+    WaitWidget *waitWidget() const { return m_pWait; }
+    const QList<CUIDeviceBean> &pageList() const { return m_lstPage; }
+    bool isCollecting() const { return m_watcher.isRunning(); }
+    const CUIDeviceBean &device() const { return m_oDev; }
+
+signals:
+    void sigFormatBtnClicked();
+    void sigStorageWgtFinshed();
+
+public slots:
+    void slotFormatBtnClicked();
+    void slotDetailsBtnClicked();
+    void slotStorageWgtFinshed();
+    void slotStrategyChanged(int index);
+
+private:
+    void buildForm();
+    void readStorageCfg();
+    void takeCollection();
+
+    CUIDeviceBean m_oDev;
+    QList<CUIDeviceBean> m_lstPage;
+    CDevRecord m_oStrategy;
+    bool m_bFormatMode = false;
+    WaitWidget *m_pWait = nullptr;
+    CStorageDetailsDlg *m_pDetailsDlg = nullptr;
+    CBasicStorageTableView *m_pTable = nullptr;
+    std::unique_ptr<CVXTableModel> m_pModel;
+    QFutureWatcher<QList<CUIDeviceBean>> m_watcher;
+
+    QPushButton *m_pFormatBtn = nullptr;
+    QPushButton *m_pDetailsBtn = nullptr;
+    CustomBaseComboBox *m_pStrategyCmb = nullptr;
+    CustomBaseComboBox *m_pStreamCmb = nullptr;
+};

@@ -1,0 +1,475 @@
+#include "basic/basic_timeCfgWgt.h"
+
+#include "basic/basic_pageUtil.h"
+#include "common/vx_logThread.h"
+#include "device/dev_deviceTypes.h"
+#include "widgets/custombasecombobox.h"
+#include "widgets/msgdlg.h"
+#include "widgets/vxlineedit.h"
+
+#include "orvexsdk.h"
+
+#include <QButtonGroup>
+#include <QDateTimeEdit>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListView>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QStyledItemDelegate>
+#include <QTimeZone>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int kTickMs = 1000;
+// Labels take the width of the longest, "NTP Server Address".
+constexpr int kLabelWidth = 130;
+// The NTP address fields hold 63 bytes and their NUL.
+constexpr int kMaxNtpAddressBytes = ORVEX_NTP_ADDR_LEN - 1;
+
+const char kIpPattern[] = "^((25[0-5]|2[0-4][0-9]|[01]?[0-9][0-9]?)\\.){3}(25[0-5]|2[0-4][0-9]|[01]?[0-9][0-9]?)$";
+const char kDomainPattern[] =
+    "^((https|http|ftp|rstp|mms)?://)?(([0-9a-z_!~*'().&=+$%-]+: )?[0-9a-z_!~*'().&=+$%-]+@)?(([0-9a-z_!~*'()-]+.)*"
+    "([0-9a-z][0-9a-z-]{0,61})?[0-9a-z].[a-z]{2,6})((/?)|(/[0-9a-z_!~*'().;?:@&=+$,%#-]+)+/?)$";
+
+// The first number of the text when it reads as four numbers with one character between each and
+// nothing after the fourth; otherwise the text is no address shape.
+bool scanIpShape(const QString &text, int *first)
+{
+    const QByteArray bytes = text.toUtf8();
+    int parts[4] = {0, 0, 0, 0};
+    char seps[4] = {0, 0, 0, 0};
+    const int n = std::sscanf(bytes.constData(), "%d%c%d%c%d%c%d%c", &parts[0], &seps[0], &parts[1], &seps[1],
+                              &parts[2], &seps[2], &parts[3], &seps[3]);
+    *first = parts[0];
+    return n == 7;
+}
+
+} // namespace
+
+CTimeCfgWgt::ClockHook CTimeCfgWgt::s_clockHook;
+
+void CTimeCfgWgt::setClockHook(ClockHook hook)
+{
+    s_clockHook = std::move(hook);
+}
+
+QDateTime CTimeCfgWgt::nowUtc()
+{
+    return s_clockHook ? s_clockHook().toUTC() : QDateTime::currentDateTimeUtc();
+}
+
+CTimeCfgWgt::CTimeCfgWgt(QWidget *parent)
+    : QWidget(parent)
+    , m_oTimeRecord(ORVEX_TIME_CFG_SIZE)
+    , m_oNtpRecord(ORVEX_NTP_CFG_SIZE)
+    , m_oNtpModeRecord(ORVEX_NTP_MODE_SIZE)
+{
+    setObjectName(QStringLiteral("CTimeCfgWgt"));
+    setFixedSize(basicpage::kPageWidth, basicpage::kPageHeight);
+    buildForm();
+
+    for (int i = 0; i < basictime::kZoneCount; ++i)
+        m_pTimeZoneCmb->addItem(basictime::zoneLabel(i), i);
+    for (int i = 0; i < basictime::kIntervalCount; ++i)
+        m_pIntervalCmb->addItem(basictime::intervalLabel(i), i);
+    m_pPortEdt->setRange(65535, 1, CVXLineEdit::InputRangeNumber);
+    m_pPortEdt->setToolTip(tr("Enter an integer in the range of[1-65535]."));
+    m_pOffRadioBtn->setChecked(true);
+    m_pNTPWgt->hide();
+    m_pCelSyncBtn->hide();
+
+    m_pTimer = new QTimer(this);
+    m_pTimer->setInterval(kTickMs);
+    connect(m_pTimer, &QTimer::timeout, this, &CTimeCfgWgt::timeSlot);
+    connect(m_pSynSysTimeBtn, &QPushButton::clicked, this, &CTimeCfgWgt::on_oSynSysTimeBtn_clicked);
+    connect(m_pCelSyncBtn, &QPushButton::clicked, this, &CTimeCfgWgt::on_oCelSyncBtn_clicked);
+    connect(m_pTimeZoneCmb, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &CTimeCfgWgt::onChangeSysTime);
+    connect(m_pOnRadioBtn, &QRadioButton::toggled, this, &CTimeCfgWgt::OnChangRadioBtn);
+    connect(m_pTimeZoneCmb, &QComboBox::textHighlighted, this, &CTimeCfgWgt::onShowTip);
+    connect(m_pIntervalCmb, &QComboBox::textHighlighted, this, &CTimeCfgWgt::onShowTip);
+}
+
+CTimeCfgWgt::~CTimeCfgWgt()
+{
+    m_pTimer->stop();
+}
+
+void CTimeCfgWgt::buildForm()
+{
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(30, 20, 30, 10);
+    outer->setSpacing(10);
+
+    auto *grid = new QGridLayout;
+    grid->setHorizontalSpacing(10);
+    grid->setVerticalSpacing(10);
+    m_pTimeZoneLbl = basicpage::makeLabel(tr("Time Zone"), "oTimeZoneLbl", this);
+    m_pTimeZoneLbl->setFixedWidth(kLabelWidth);
+    m_pTimeZoneCmb = new CustomBaseComboBox(this);
+    m_pTimeZoneCmb->setObjectName(QStringLiteral("oTimeZoneCmb"));
+    m_pTimeZoneCmb->setMinimumWidth(263);
+    m_pTimeZoneCmb->setFixedHeight(30);
+    QFont zoneFont = m_pTimeZoneCmb->font();
+    zoneFont.setFamily(QStringLiteral("微软雅黑"));
+    m_pTimeZoneCmb->setFont(zoneFont);
+    m_pTimeZoneCmb->setView(new QListView(m_pTimeZoneCmb));
+    m_pTimeZoneCmb->setItemDelegate(new QStyledItemDelegate(m_pTimeZoneCmb));
+    m_pSysTimeLbl = basicpage::makeLabel(tr("System Time"), "oSysTimeLbl", this);
+    m_pDateEdt = new QDateTimeEdit(this);
+    m_pDateEdt->setObjectName(QStringLiteral("oDateEdt"));
+    // Wide enough for a full date and time beside its arrows.
+    m_pDateEdt->setFixedSize(170, 30);
+    // The edit holds a wall-clock time of the selected zone, not of this computer.
+    m_pDateEdt->setTimeSpec(Qt::UTC);
+    m_pDateEdt->setDisplayFormat(QStringLiteral("yyyy-M-d HH:mm:ss"));
+    m_pDateEdt->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
+    m_pDateEdt->setDateTime(QDateTime(QDate(2000, 1, 1), QTime(0, 0, 0), Qt::UTC));
+    m_pSynSysTimeBtn = new QPushButton(tr("Sync with Computer Time"), this);
+    m_pSynSysTimeBtn->setObjectName(QStringLiteral("oSynSysTimeBtn"));
+    m_pCelSyncBtn = new QPushButton(tr("Cancel Sync"), this);
+    m_pCelSyncBtn->setObjectName(QStringLiteral("oCelSyncBtn"));
+    for (QPushButton *btn : {m_pSynSysTimeBtn, m_pCelSyncBtn}) {
+        btn->setToolTip(btn->text());
+        btn->setMinimumWidth(120);
+        btn->setFixedHeight(30);
+        btn->setCursor(Qt::PointingHandCursor);
+    }
+    grid->addWidget(m_pTimeZoneLbl, 0, 0);
+    grid->addWidget(m_pTimeZoneCmb, 0, 1, 1, 2);
+    grid->addWidget(m_pSysTimeLbl, 1, 0);
+    grid->addWidget(m_pDateEdt, 1, 1);
+    auto *syncRow = new QHBoxLayout;
+    syncRow->setSpacing(10);
+    syncRow->addWidget(m_pSynSysTimeBtn);
+    syncRow->addWidget(m_pCelSyncBtn);
+    syncRow->addStretch();
+    grid->addLayout(syncRow, 1, 2);
+    grid->setColumnStretch(3, 1);
+    outer->addLayout(grid);
+
+    auto *radioRow = new QHBoxLayout;
+    radioRow->setSpacing(10);
+    m_pAutoUpdateLbl = basicpage::makeLabel(tr("Auto Update"), "oAutoUpdateLbl", this);
+    m_pAutoUpdateLbl->setFixedWidth(kLabelWidth);
+    m_pOnRadioBtn = new QRadioButton(tr("On"), this);
+    m_pOnRadioBtn->setObjectName(QStringLiteral("oOnRadioBtn"));
+    m_pOffRadioBtn = new QRadioButton(tr("Off"), this);
+    m_pOffRadioBtn->setObjectName(QStringLiteral("oOffRadioBtn"));
+    auto *group = new QButtonGroup(this);
+    for (QRadioButton *radio : {m_pOnRadioBtn, m_pOffRadioBtn}) {
+        radio->setToolTip(radio->text());
+        radio->setMinimumWidth(80);
+        group->addButton(radio);
+    }
+    radioRow->addWidget(m_pAutoUpdateLbl);
+    radioRow->addWidget(m_pOnRadioBtn);
+    radioRow->addWidget(m_pOffRadioBtn);
+    radioRow->addStretch();
+    outer->addLayout(radioRow);
+
+    m_pNTPWgt = new QWidget(this);
+    m_pNTPWgt->setObjectName(QStringLiteral("oNTPWgt"));
+    auto *form = new QFormLayout(m_pNTPWgt);
+    form->setContentsMargins(0, 0, 0, 0);
+    form->setHorizontalSpacing(10);
+    form->setVerticalSpacing(10);
+    form->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_pAddressLbl = basicpage::makeLabel(tr("NTP Server Address"), "oAddressLbl", m_pNTPWgt);
+    m_pAddressEdt = new CVXLineEdit(m_pNTPWgt);
+    m_pAddressEdt->setObjectName(QStringLiteral("oAddressEdt"));
+    m_pPortLbl = basicpage::makeLabel(tr("NTP Port"), "oPortLbl", m_pNTPWgt);
+    m_pPortEdt = new CVXLineEdit(m_pNTPWgt);
+    m_pPortEdt->setObjectName(QStringLiteral("oPortEdt"));
+    m_pIntervalLbl = basicpage::makeLabel(tr("Update Interval"), "oIntervalLbl", m_pNTPWgt);
+    m_pIntervalCmb = new CustomBaseComboBox(m_pNTPWgt);
+    m_pIntervalCmb->setObjectName(QStringLiteral("oIntervalCmb"));
+    m_pIntervalCmb->setItemDelegate(new QStyledItemDelegate(m_pIntervalCmb));
+    for (QLabel *label : {m_pAddressLbl, m_pPortLbl, m_pIntervalLbl})
+        label->setFixedWidth(kLabelWidth);
+    for (QWidget *input : std::initializer_list<QWidget *>{m_pAddressEdt, m_pPortEdt, m_pIntervalCmb})
+        input->setFixedSize(263, 30);
+    form->addRow(m_pAddressLbl, m_pAddressEdt);
+    form->addRow(m_pPortLbl, m_pPortEdt);
+    form->addRow(m_pIntervalLbl, m_pIntervalCmb);
+    outer->addWidget(m_pNTPWgt);
+    outer->addStretch();
+}
+
+int CTimeCfgWgt::initDevList(QList<CUIDeviceBean> &list)
+{
+    m_lstDev = list;
+    if (m_lstDev.isEmpty())
+        return 1;
+    m_oDev = m_lstDev.first();
+    return getDevTimeConfigParam();
+}
+
+int CTimeCfgWgt::getDevTimeConfigParam()
+{
+    m_oTimeRecord.clear();
+    if (!ORVEX_GetSystemTimeCfg(m_oDev.m_lpUserID, m_oTimeRecord.data())) {
+        m_bTimeRead = false;
+        LOG_ERROR(QStringLiteral("%1 getDevTimeConfigParam failed,ErrorCode:%2")
+                      .arg(m_oDev.m_strIP)
+                      .arg(ORVEX_GetLastError()));
+        return 1;
+    }
+    m_bTimeRead = true;
+    m_pTimeZoneCmb->setCurrentIndex(m_pTimeZoneCmb->findData(m_oTimeRecord.int32At(ORVEX_TIME_OFF_ZONE)));
+    const QString text = QStringLiteral("%1-%2-%3 %4:%5:%6")
+                             .arg(m_oTimeRecord.int32At(ORVEX_TIME_OFF_YEAR), 4, 10, QLatin1Char('0'))
+                             .arg(m_oTimeRecord.int32At(ORVEX_TIME_OFF_MONTH), 2, 10, QLatin1Char('0'))
+                             .arg(m_oTimeRecord.int32At(ORVEX_TIME_OFF_DAY), 2, 10, QLatin1Char('0'))
+                             .arg(m_oTimeRecord.int32At(ORVEX_TIME_OFF_HOUR), 2, 10, QLatin1Char('0'))
+                             .arg(m_oTimeRecord.int32At(ORVEX_TIME_OFF_MINUTE), 2, 10, QLatin1Char('0'))
+                             .arg(m_oTimeRecord.int32At(ORVEX_TIME_OFF_SECOND), 2, 10, QLatin1Char('0'));
+    QDateTime shown = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    shown.setTimeSpec(Qt::UTC);
+    if (shown.isValid())
+        m_pDateEdt->setDateTime(shown);
+    on_oCelSyncBtn_clicked();
+
+    if (!getDevNTPConfigParam()) {
+        m_bNtpRead = false;
+        LOG_ERROR(QStringLiteral("%1 getDevNTPConfigParam failed,ErrorCode:%2")
+                      .arg(m_oDev.m_strIP)
+                      .arg(ORVEX_GetLastError()));
+        return 1;
+    }
+    m_bNtpRead = true;
+    return 0;
+}
+
+bool CTimeCfgWgt::getDevNTPConfigParam()
+{
+    m_bCameraMode = false;
+    const int channel = int(m_oDev.m_lChannelId);
+    if (!basicpage::readDevConfig(m_oDev, channel, ORVEX_GET_NTP_CFG, m_oNtpRecord)) {
+        m_bNtpRead = false;
+        return false;
+    }
+    if (isCameraType(m_oDev.m_lDevType)) {
+        m_bCameraMode = true;
+        if (!basicpage::readDevConfig(m_oDev, channel, ORVEX_GET_NTP_MODE, m_oNtpModeRecord)) {
+            m_bNtpRead = false;
+            return false;
+        }
+    }
+    const bool on = m_bCameraMode ? m_oNtpModeRecord.int32At(0) == ORVEX_NTP_MODE_NTP
+                                  : m_oNtpRecord.int32At(ORVEX_NTP_OFF_ENABLE) != 0;
+    // The server stands in the field its type names; it is shown also while NTP is off, ready for On.
+    switch (m_oNtpRecord.int64At(ORVEX_NTP_OFF_ADDR_TYPE)) {
+    case ORVEX_NTP_ADDR_DOMAIN:
+        m_pAddressEdt->setText(m_oNtpRecord.textAt(ORVEX_NTP_OFF_DOMAIN, ORVEX_NTP_ADDR_LEN));
+        break;
+    case ORVEX_NTP_ADDR_IPV4:
+        m_pAddressEdt->setText(m_oNtpRecord.textAt(ORVEX_NTP_OFF_IPV4, ORVEX_NTP_ADDR_LEN));
+        break;
+    default:
+        break;
+    }
+    if (on) {
+        m_pOnRadioBtn->setChecked(true);
+        m_pNTPWgt->show();
+        m_pSynSysTimeBtn->setEnabled(false);
+    } else {
+        m_pOffRadioBtn->setChecked(true);
+        m_pNTPWgt->hide();
+    }
+    m_pPortEdt->setText(QString::number(m_oNtpRecord.int64At(ORVEX_NTP_OFF_PORT)));
+    const int interval = int32_t(m_oNtpRecord.int64At(ORVEX_NTP_OFF_INTERVAL) & 0xFFFFFFFF);
+    m_pIntervalCmb->setCurrentIndex(basictime::intervalIndexFor(interval, m_pIntervalCmb->currentIndex()));
+    return true;
+}
+
+void CTimeCfgWgt::setControlsEnabled(bool enabled)
+{
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{m_pTimeZoneCmb, m_pDateEdt, m_pSynSysTimeBtn, m_pOnRadioBtn, m_pOffRadioBtn})
+        w->setEnabled(enabled);
+}
+
+bool CTimeCfgWgt::checkCfgLoaded()
+{
+    if (m_bTimeRead && !m_bNtpRead)
+        basicpage::showMsg(this, tr("Error"), tr("Failed to get NTP configurations."), CMsgDlg::MsgError);
+    else if (!m_bTimeRead)
+        basicpage::showMsg(this, tr("Error"), tr("Failed to get time configurations."), CMsgDlg::MsgError);
+    refreshTimeState();
+    return m_bTimeRead;
+}
+
+void CTimeCfgWgt::refreshTimeState()
+{
+    setControlsEnabled(m_bTimeRead);
+    if (m_bTimeRead && !m_bNtpRead) {
+        m_pOnRadioBtn->setEnabled(false);
+        m_pOffRadioBtn->setEnabled(false);
+        m_pOffRadioBtn->setChecked(true);
+        m_pNTPWgt->hide();
+    }
+}
+
+bool CTimeCfgWgt::getNtpCfg(QByteArray &buffer)
+{
+    const auto refuse = [this, &buffer](const QString &text) {
+        basicpage::showMsg(this, tr("Message"), text, CMsgDlg::MsgWarning);
+        buffer.fill('\0');
+        return false;
+    };
+    CDevRecord record = CDevRecord::fromBytes(buffer, ORVEX_NTP_CFG_SIZE);
+    if (!m_pOnRadioBtn->isChecked()) {
+        // Off: only the apply marker, so that the engine switches NTP off.
+        record.setInt64(ORVEX_NTP_OFF_GIVEN, 1);
+        buffer = record.bytes();
+        return true;
+    }
+    const QString address = m_pAddressEdt->text();
+    int first = 0;
+    record.clear();
+    if (scanIpShape(address, &first)) {
+        if (first == 0 || first == 127 || first > 223)
+            return refuse(tr("The first field of the IP address must be within the range of 1-223 and cannot be 127."));
+        if (!QRegularExpression(QString::fromLatin1(kIpPattern)).match(address).hasMatch())
+            return refuse(tr("The server address must be a valid IP."));
+        record.setText(ORVEX_NTP_OFF_IPV4, ORVEX_NTP_ADDR_LEN, address);
+        record.setInt64(ORVEX_NTP_OFF_ADDR_TYPE, ORVEX_NTP_ADDR_IPV4);
+    } else {
+        // A name longer than its field would run into the port and the interval.
+        if (address.isEmpty() || address.toUtf8().size() > kMaxNtpAddressBytes ||
+            !QRegularExpression(QString::fromLatin1(kDomainPattern)).match(address).hasMatch())
+            return refuse(tr("The server address must be a valid domain name."));
+        record.setText(ORVEX_NTP_OFF_DOMAIN, ORVEX_NTP_ADDR_LEN, address);
+        record.setInt64(ORVEX_NTP_OFF_ADDR_TYPE, ORVEX_NTP_ADDR_DOMAIN);
+    }
+    if (m_pPortEdt->text().isEmpty())
+        m_pPortEdt->setText(QStringLiteral("1"));
+    record.setInt64(ORVEX_NTP_OFF_PORT, m_pPortEdt->text().toLongLong());
+    record.setInt64(ORVEX_NTP_OFF_INTERVAL, basictime::intervalSeconds(m_pIntervalCmb->currentIndex()));
+    record.setInt32(ORVEX_NTP_OFF_ENABLE, 1);
+    record.setInt64(ORVEX_NTP_OFF_GIVEN, 1);
+    buffer = record.bytes();
+    return true;
+}
+
+void CTimeCfgWgt::setDstCfg(const QByteArray &dstRecord)
+{
+    m_oDstCfg = DSTTimeCfg::fromDstRecord(dstRecord);
+}
+
+int CTimeCfgWgt::selectedZoneOffset() const
+{
+    return basictime::zoneOffsetSeconds(m_pTimeZoneCmb->currentData().isValid() ? m_pTimeZoneCmb->currentData().toInt()
+                                                                                : -1);
+}
+
+bool CTimeCfgWgt::readDeviceClock(qint64 *utc)
+{
+    CDevRecord clock(ORVEX_DEVICE_CLOCK_SIZE);
+    if (!basicpage::readDevConfig(m_oDev, ORVEX_DEVICE_CHANNEL, ORVEX_GET_DEVICE_CLOCK, clock)) {
+        LOG_ERROR(QStringLiteral("%1 ORVEX_GetDevConfig Get Dev_UTC  failed,ErrorCode:%2")
+                      .arg(m_oDev.m_strIP)
+                      .arg(ORVEX_GetLastError()));
+        return false;
+    }
+    *utc = clock.int64At(ORVEX_DEVICE_CLOCK_OFF_UTC);
+    return true;
+}
+
+bool CTimeCfgWgt::IsDayLightTime(qint64 t)
+{
+    const QDateTime now = nowUtc().toOffsetFromUtc(selectedZoneOffset());
+    return basictime::isDaylightTime(t, now, m_oDstCfg, [this](qint64 *utc) { return readDeviceClock(utc); });
+}
+
+QDateTime CTimeCfgWgt::getCfgDateTime()
+{
+    const int offset = selectedZoneOffset();
+    const QDateTime shown = m_pDateEdt->dateTime();
+    const QDateTime wall(shown.date(), shown.time(), Qt::OffsetFromUTC, offset);
+    qint64 t = wall.toSecsSinceEpoch();
+    if (m_oDstCfg.enabled != 0 && IsDayLightTime(t))
+        t -= qint64(m_oDstCfg.offset) * 60;
+    return QDateTime::fromSecsSinceEpoch(t, Qt::OffsetFromUTC, offset);
+}
+
+void CTimeCfgWgt::getTimeCfg(QByteArray &buffer)
+{
+    if (m_pTimeZoneCmb->currentIndex() >= 0)
+        m_oTimeRecord.setInt32(ORVEX_TIME_OFF_ZONE, m_pTimeZoneCmb->currentData().toInt());
+    const QDateTime when = getCfgDateTime();
+    m_oTimeRecord.setInt32(ORVEX_TIME_OFF_YEAR, when.date().year());
+    m_oTimeRecord.setInt32(ORVEX_TIME_OFF_MONTH, when.date().month());
+    m_oTimeRecord.setInt32(ORVEX_TIME_OFF_DAY, when.date().day());
+    m_oTimeRecord.setInt32(ORVEX_TIME_OFF_HOUR, when.time().hour());
+    m_oTimeRecord.setInt32(ORVEX_TIME_OFF_MINUTE, when.time().minute());
+    m_oTimeRecord.setInt32(ORVEX_TIME_OFF_SECOND, when.time().second());
+    buffer = m_oTimeRecord.bytes();
+}
+
+int CTimeCfgWgt::getSysTimeZone()
+{
+    const QTimeZone zone = QTimeZone::systemTimeZone();
+    return basictime::zoneIndexForStandardOffset(zone.standardTimeOffset(QDateTime::currentDateTime()));
+}
+
+bool CTimeCfgWgt::isSyncing() const
+{
+    return m_pTimer->isActive();
+}
+
+void CTimeCfgWgt::on_oSynSysTimeBtn_clicked()
+{
+    m_pTimeZoneCmb->setCurrentIndex(m_pTimeZoneCmb->findData(getSysTimeZone()));
+    timeSlot();
+    m_pDateEdt->setEnabled(false);
+    m_pSynSysTimeBtn->hide();
+    m_pCelSyncBtn->show();
+    m_pOnRadioBtn->setEnabled(false);
+    m_pOffRadioBtn->setEnabled(false);
+    m_pTimer->start(kTickMs);
+}
+
+void CTimeCfgWgt::on_oCelSyncBtn_clicked()
+{
+    m_pCelSyncBtn->hide();
+    m_pSynSysTimeBtn->show();
+    m_pDateEdt->setEnabled(true);
+    m_pOnRadioBtn->setEnabled(m_bNtpRead);
+    m_pOffRadioBtn->setEnabled(m_bNtpRead);
+    m_pTimer->stop();
+}
+
+void CTimeCfgWgt::timeSlot()
+{
+    const QDateTime local = QDateTime::currentDateTime();
+    m_pDateEdt->setDateTime(QDateTime(local.date(), local.time(), Qt::UTC));
+}
+
+void CTimeCfgWgt::onChangeSysTime()
+{
+    const int index = m_pTimeZoneCmb->currentData().isValid() ? m_pTimeZoneCmb->currentData().toInt() : -1;
+    const int offset = index >= 0 && index < basictime::kZoneCount ? basictime::zoneOffsetSeconds(index) : 0;
+    const QDateTime zoneNow = nowUtc().addSecs(offset);
+    m_pDateEdt->setDateTime(QDateTime(zoneNow.date(), zoneNow.time(), Qt::UTC));
+}
+
+void CTimeCfgWgt::OnChangRadioBtn()
+{
+    const bool on = m_pOnRadioBtn->isChecked();
+    m_pNTPWgt->setVisible(on);
+    m_pSynSysTimeBtn->setEnabled(!on);
+}
+
+void CTimeCfgWgt::onShowTip(const QString &text)
+{
+    basicpage::showTipAtCursor(text);
+}

@@ -1,0 +1,123 @@
+#pragma once
+
+// The time page of the basic configuration dialog: the first device's time zone, date and time, and
+// its NTP client (on or off, server, port, update interval), read once when the dialog gets its
+// devices. It can follow the computer's clock, and it builds the time and NTP records of a save. When
+// the time to set falls in the device's daylight saving (by the rules the save step reads from the
+// device), the offset is taken out, since the device keeps standard time.
+
+#include "basic/basic_devRecord.h"
+#include "basic/basic_dstTime.h"
+#include "device/dev_deviceBean.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QWidget>
+
+#include <functional>
+
+class CustomBaseComboBox;
+class CVXLineEdit;
+class QDateTimeEdit;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+class QTimer;
+
+class CTimeCfgWgt : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit CTimeCfgWgt(QWidget *parent = nullptr);
+    ~CTimeCfgWgt() override;
+
+    // Keeps the list and its first device, then reads the device: 0 when the time and the NTP
+    // settings were both read, 1 otherwise.
+    int initDevList(QList<CUIDeviceBean> &list);
+    // Opening the page from the menu: tells what could not be read, enables the controls by it and
+    // answers whether the time was read.
+    bool checkCfgLoaded();
+    // The same enabled state, without messages (the dialog opens the page itself for a batch).
+    void refreshTimeState();
+    // The time and the NTP settings were both read.
+    bool isNtpCfgLoaded() const { return m_bTimeRead && m_bNtpRead; }
+    // Checks the NTP input and writes the 1,576-byte NTP record into the zeroed buffer; false, after a
+    // warning and with the buffer zeroed, when the input is refused.
+    bool getNtpCfg(QByteArray &buffer);
+    // Takes the daylight-saving rules of a 168-byte daylight-saving record.
+    void setDstCfg(const QByteArray &dstRecord);
+    // Writes the 288-byte time record: the zone and the date and time to set.
+    void getTimeCfg(QByteArray &buffer);
+    // Reads the device's time and NTP settings again; 0 when both were read.
+    int getDevTimeConfigParam();
+
+    // Test seam for the present moment (UTC) the page reckons with; an empty hook means the real one.
+    using ClockHook = std::function<QDateTime()>;
+    static void setClockHook(ClockHook hook);
+
+    CustomBaseComboBox *zoneCombo() const { return m_pTimeZoneCmb; }
+    QDateTimeEdit *dateEdit() const { return m_pDateEdt; }
+    QPushButton *syncButton() const { return m_pSynSysTimeBtn; }
+    QPushButton *cancelSyncButton() const { return m_pCelSyncBtn; }
+    QRadioButton *onButton() const { return m_pOnRadioBtn; }
+    QRadioButton *offButton() const { return m_pOffRadioBtn; }
+    QWidget *ntpGroup() const { return m_pNTPWgt; }
+    CVXLineEdit *addressEdit() const { return m_pAddressEdt; }
+    CVXLineEdit *portEdit() const { return m_pPortEdt; }
+    CustomBaseComboBox *intervalCombo() const { return m_pIntervalCmb; }
+    bool isSyncing() const;
+    const DSTTimeCfg &dstCfg() const { return m_oDstCfg; }
+
+public slots:
+    // The row of the zone table that the computer's standard UTC offset picks.
+    int getSysTimeZone();
+    void on_oSynSysTimeBtn_clicked();
+    void on_oCelSyncBtn_clicked();
+    void timeSlot();
+    void onChangeSysTime();
+    void OnChangRadioBtn();
+    void onShowTip(const QString &text);
+
+private:
+    void buildForm();
+    bool getDevNTPConfigParam();
+    void setControlsEnabled(bool enabled);
+    // The date edit's date and time in the selected zone, less the daylight-saving offset when it
+    // falls in daylight saving.
+    QDateTime getCfgDateTime();
+    bool IsDayLightTime(qint64 t);
+    // Reads the device's clock (seconds since 1970 UTC).
+    bool readDeviceClock(qint64 *utc);
+    int selectedZoneOffset() const;
+    static QDateTime nowUtc();
+
+    QList<CUIDeviceBean> m_lstDev;
+    CUIDeviceBean m_oDev;
+    bool m_bTimeRead = false;
+    bool m_bNtpRead = false;
+    bool m_bCameraMode = false;
+    CDevRecord m_oTimeRecord;
+    CDevRecord m_oNtpRecord;
+    CDevRecord m_oNtpModeRecord;
+    DSTTimeCfg m_oDstCfg;
+    QTimer *m_pTimer = nullptr;
+
+    QLabel *m_pTimeZoneLbl = nullptr;
+    CustomBaseComboBox *m_pTimeZoneCmb = nullptr;
+    QLabel *m_pSysTimeLbl = nullptr;
+    QDateTimeEdit *m_pDateEdt = nullptr;
+    QPushButton *m_pSynSysTimeBtn = nullptr;
+    QPushButton *m_pCelSyncBtn = nullptr;
+    QLabel *m_pAutoUpdateLbl = nullptr;
+    QRadioButton *m_pOnRadioBtn = nullptr;
+    QRadioButton *m_pOffRadioBtn = nullptr;
+    QWidget *m_pNTPWgt = nullptr;
+    QLabel *m_pAddressLbl = nullptr;
+    CVXLineEdit *m_pAddressEdt = nullptr;
+    QLabel *m_pPortLbl = nullptr;
+    CVXLineEdit *m_pPortEdt = nullptr;
+    QLabel *m_pIntervalLbl = nullptr;
+    CustomBaseComboBox *m_pIntervalCmb = nullptr;
+
+    static ClockHook s_clockHook;
+};

@@ -1,0 +1,368 @@
+// The basic configuration dialog with the configuration engine on a thread of its own, wired as the
+// device-configuration page wires them: each page loads the simulated device's settings and saves them
+// back through the engine, for one device and for a batch of 50 (every further device handed to the
+// dialog as it would log in); the batch end counts a device that fails; records reach the devices at
+// their own sizes.
+
+#include "basic/basic_basicCfgDlg.h"
+#include "basic/basic_dnsCfgWgt.h"
+#include "basic/basic_dstCfgWgt.h"
+#include "basic/basic_nameCfgWgt.h"
+#include "basic/basic_onvifCfgWgt.h"
+#include "basic/basic_portCfgWgt.h"
+#include "basic/basic_qntCfgWgt.h"
+#include "basic/basic_snmpCfgWgt.h"
+#include "basic/basic_storageWgt.h"
+#include "basic/basic_timeCfgWgt.h"
+#include "config/thread_configuration.h"
+#include "device/common_devfunc.h"
+#include "support/basicfixture.h"
+#include "support/enginefixture.h"
+#include "widgets/custombasecombobox.h"
+#include "widgets/ipwidget.h"
+#include "widgets/vxlineedit.h"
+#include "widgets/waitingdlg.h"
+
+#include "orvexsdk.h"
+#include "orvexsim.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QtTest>
+
+#include <cstring>
+
+namespace {
+
+const char kFleet[] = R"({
+  "defaults": {"user": "admin", "password": "123456"},
+  "devices": [
+    {"ip": "127.0.1.99", "type": 1, "faults": {
+      "failCommands": [113, 173, 174, 178, 261, 505, 513],
+      "failCalls": ["ORVEX_SetSystemTimeCfg", "ORVEX_SetSNMPInfo", "ORVEX_SetAuthModeInfo", "ORVEX_FormatContainers"]}}
+  ],
+  "generate": [{"count": 50, "firstIp": "127.4.0.1", "type": 1, "model": "IPC-B50"}]
+})";
+
+// What a page save sets, and how each device shows it afterwards.
+enum Change
+{
+    ChangeDns,
+    ChangePort,
+    ChangeZiv,
+    ChangeSnmp,
+    ChangeOnvif,
+    ChangeTime,
+    ChangeDst,
+    ChangeStorage,
+    ChangeFormat
+};
+
+QString ipOf(int index)
+{
+    return QStringLiteral("127.4.0.%1").arg(index + 1);
+}
+
+} // namespace
+
+// Stands in for the device-configuration page: when the dialog starts a batch it hands over every
+// further device, and when the last device has reported it gives the dialog the batch's result.
+class CBatchPage : public QObject
+{
+    Q_OBJECT
+public:
+    CBasicCfgDlg *dlg = nullptr;
+    QList<CUIDeviceBean> further;
+    int expected = 0;
+    int reported = 0;
+    bool allOk = true;
+    QStringList failed;
+    int batchEnds = 0;
+
+public slots:
+    void onStartBatch()
+    {
+        reported = 0;
+        allOk = true;
+        failed.clear();
+        expected = 1 + further.size();
+        const qint64 descriptor = dlg->getCfgType();
+        for (CUIDeviceBean &bean : further)
+            dlg->startDevCfg(descriptor, bean);
+    }
+
+    void onResult(CUIDeviceBean &bean, bool ok)
+    {
+        ++reported;
+        allOk = allOk && ok;
+        if (!ok)
+            failed.append(bean.m_strIP);
+        if (reported == expected) {
+            ++batchEnds;
+            dlg->setCfgResult(allOk);
+        }
+    }
+};
+
+class TestBasicCfgBatch : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { m_rig.setUp(); }
+    void cleanupTestCase() { m_rig.tearDown(); }
+    void init();
+    void cleanup();
+
+    void pageSavesBackThroughTheEngine_data();
+    void pageSavesBackThroughTheEngine();
+    void batchEndCountsTheFailingDevice();
+    void nameIsChangedDirectly();
+
+private:
+    // The dialog for the first device, the engine on its thread and the page for the others.
+    void wire(int devices, bool withFailing = false);
+    void change(Change what);
+    void verify(Change what, const QString &ip);
+
+    CBasicTestRig m_rig;
+    std::unique_ptr<CEngineOnThread> m_engine;
+    std::unique_ptr<CBasicCfgDlg> m_dlg;
+    std::unique_ptr<CBatchPage> m_page;
+};
+
+void TestBasicCfgBatch::init()
+{
+    QVERIFY(m_rig.begin(QByteArray(kFleet)));
+}
+
+void TestBasicCfgBatch::cleanup()
+{
+    // The engine first: its last reports still reach the page and the dialog.
+    m_engine.reset();
+    m_dlg.reset();
+    m_page.reset();
+    m_rig.end();
+    QCOMPARE(ORVEX_Sim_OpenHandleCount(), 0);
+}
+
+void TestBasicCfgBatch::wire(int devices, bool withFailing)
+{
+    for (int i = 0; i < devices; ++i)
+        m_rig.open.append(loggedInDevice(ipOf(i), 1));
+    if (withFailing)
+        m_rig.open.append(loggedInDevice(QStringLiteral("127.0.1.99"), 1));
+    for (const CUIDeviceBean &bean : qAsConst(m_rig.open))
+        QVERIFY(bean.m_lpUserID);
+
+    m_engine = std::make_unique<CEngineOnThread>();
+    CCfgCenterThread *engine = m_engine->create();
+    m_dlg = std::make_unique<CBasicCfgDlg>();
+    m_page = std::make_unique<CBatchPage>();
+    m_page->dlg = m_dlg.get();
+    m_page->further = m_rig.open.mid(1);
+    CBasicCfgDlg *dlg = m_dlg.get();
+    connect(dlg, &CBasicCfgDlg::sigSetTimeCfg, engine, &CCfgCenterThread::onReadyModifyTime);
+    connect(dlg, &CBasicCfgDlg::sigSetNetCfg, engine, &CCfgCenterThread::onReadyModifyNet);
+    connect(dlg, &CBasicCfgDlg::sigSetSNMPCfg, engine, &CCfgCenterThread::onReadyModifySNMP);
+    connect(dlg, &CBasicCfgDlg::sigSetOnvifCfg, engine, &CCfgCenterThread::onReadyModifyOnvif);
+    connect(dlg, &CBasicCfgDlg::sigSetIPCfg, engine, &CCfgCenterThread::onModifyDevIP);
+    connect(dlg, &CBasicCfgDlg::sigSDStorageFormat, engine, &CCfgCenterThread::onReadySDStorageFormat);
+    connect(dlg, &CBasicCfgDlg::sigSetStorageCfg, engine, &CCfgCenterThread::onReadyModifyStorage);
+    // The dialog counts each result before the page may end the batch.
+    connect(engine, &CCfgCenterThread::sigFinishedResult, dlg, &CBasicCfgDlg::slotDevCfgFinished);
+    connect(engine, &CCfgCenterThread::sigFinishedResult, m_page.get(), &CBatchPage::onResult);
+    connect(dlg, &CBasicCfgDlg::sigBasicMdf, m_page.get(), &CBatchPage::onResult);
+    connect(dlg, &CBasicCfgDlg::sigStartBatchCfg, m_page.get(), &CBatchPage::onStartBatch);
+    m_engine->start();
+
+    QList<CUIDeviceBean> first{m_rig.open.first()};
+    dlg->initDevList(first);
+    dlg->setSelectedDevList(m_rig.open);
+    dlg->setBatchMode(m_rig.open.size() > 1);
+}
+
+void TestBasicCfgBatch::change(Change what)
+{
+    CBasicCfgDlg *dlg = m_dlg.get();
+    switch (what) {
+    case ChangeDns:
+        dlg->menuButton(CBasicCfgDlg::CfgDns)->click();
+        dlg->dnsPage()->preferredEdit()->setText(QStringLiteral("9.9.9.9"));
+        break;
+    case ChangePort:
+        dlg->menuButton(CBasicCfgDlg::CfgPort)->click();
+        dlg->portPage()->httpEdit()->setText(QStringLiteral("8081"));
+        break;
+    case ChangeZiv:
+        dlg->menuButton(CBasicCfgDlg::CfgZiv)->click();
+        dlg->zivPage()->onButton()->setChecked(true);
+        dlg->zivPage()->serverEdit()->setText(QStringLiteral("10.9.9.9"));
+        break;
+    case ChangeSnmp:
+        dlg->menuButton(CBasicCfgDlg::CfgSnmp)->click();
+        dlg->snmpPage()->onButton()->setChecked(true);
+        for (CVXLineEdit *edit : {dlg->snmpPage()->authPasswordEdit(), dlg->snmpPage()->authConfirmEdit(),
+                                  dlg->snmpPage()->encryptPasswordEdit(), dlg->snmpPage()->encryptConfirmEdit()})
+            edit->setText(QStringLiteral("Batch#Pass1"));
+        break;
+    case ChangeOnvif:
+        dlg->menuButton(CBasicCfgDlg::CfgOnvif)->click();
+        dlg->onvifPage()->compatibleButton()->click();
+        break;
+    case ChangeTime:
+        dlg->menuButton(CBasicCfgDlg::CfgTime)->click();
+        dlg->timePage()->zoneCombo()->setCurrentIndex(15);
+        dlg->timePage()->onButton()->setChecked(true);
+        dlg->timePage()->addressEdit()->setText(QStringLiteral("time.example.org"));
+        break;
+    case ChangeDst:
+        dlg->menuButton(CBasicCfgDlg::CfgDst)->click();
+        dlg->dstPage()->onButton()->setChecked(true);
+        dlg->dstPage()->lists().at(0)->setCurrentIndex(3);
+        break;
+    case ChangeStorage:
+    case ChangeFormat:
+        dlg->menuButton(CBasicCfgDlg::CfgStorage)->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!dlg->storagePage()->isCollecting(), 20000);
+        dlg->storagePage()->strategyCombo()->setCurrentIndex(2);
+        dlg->storagePage()->streamCombo()->setCurrentIndex(1);
+        break;
+    }
+    if (what == ChangeFormat)
+        dlg->storagePage()->formatButton()->click();
+    else
+        dlg->saveButton()->click();
+}
+
+void TestBasicCfgBatch::verify(Change what, const QString &ip)
+{
+    switch (what) {
+    case ChangeDns:
+        QCOMPARE(recordText(readSimRecord(ip, ORVEX_GET_DNS_CFG, ORVEX_DNS_CFG_SIZE), ORVEX_DNS_OFF_PREFERRED),
+                 QStringLiteral("9.9.9.9"));
+        break;
+    case ChangePort:
+        QCOMPARE(recordInt32(readSimRecord(ip, ORVEX_GET_DEV_PORT, ORVEX_PORT_CFG_SIZE), ORVEX_PORT_OFF_HTTP), 8081);
+        break;
+    case ChangeZiv: {
+        const QByteArray ziv = readSimRecord(ip, ORVEX_GET_ZIV_CFG, ORVEX_ZIV_CFG_SIZE);
+        QCOMPARE(recordInt32(ziv, ORVEX_ZIV_OFF_ENABLE), 1);
+        QCOMPARE(recordText(ziv, ORVEX_ZIV_OFF_SERVER), QStringLiteral("10.9.9.9"));
+        break;
+    }
+    case ChangeSnmp: {
+        const QByteArray snmp = readSimRecord(ip, ORVEX_SIM_RECORD_SNMP, ORVEX_SNMP_CFG_SIZE);
+        QCOMPARE(recordInt32(snmp, ORVEX_SNMP_OFF_ENABLE), 1);
+        QCOMPARE(recordText(snmp, ORVEX_SNMP_OFF_AUTH_PASSWORD), QStringLiteral("Batch#Pass1"));
+        break;
+    }
+    case ChangeOnvif: {
+        void *h = devLogin(simDevice(ip, 1));
+        INT32 mode = -1;
+        QVERIFY(ORVEX_GetAuthModeInfo(h, 0, &mode));
+        ORVEX_Logout(h);
+        QCOMPARE(mode, 1);
+        break;
+    }
+    case ChangeTime: {
+        QCOMPARE(recordInt32(readSimRecord(ip, ORVEX_SIM_RECORD_TIME, ORVEX_TIME_CFG_SIZE), ORVEX_TIME_OFF_ZONE), 15);
+        const QByteArray ntp = readSimRecord(ip, ORVEX_GET_NTP_CFG, ORVEX_NTP_CFG_SIZE);
+        QCOMPARE(recordInt32(ntp, ORVEX_NTP_OFF_ENABLE), 1);
+        QCOMPARE(recordText(ntp, ORVEX_NTP_OFF_DOMAIN), QStringLiteral("time.example.org"));
+        QCOMPARE(recordInt32(readSimRecord(ip, ORVEX_GET_NTP_MODE, ORVEX_NTP_MODE_SIZE), 0), ORVEX_NTP_MODE_NTP);
+        break;
+    }
+    case ChangeDst: {
+        const QByteArray dst = readSimRecord(ip, ORVEX_GET_DST_CFG, ORVEX_DST_CFG_SIZE);
+        QCOMPARE(recordInt32(dst, ORVEX_DST_OFF_ENABLE), 1);
+        QCOMPARE(recordInt32(dst, ORVEX_DST_OFF_START), 4);
+        QCOMPARE(recordInt32(dst, ORVEX_DST_OFF_END), 10);
+        break;
+    }
+    case ChangeStorage: {
+        const QByteArray strategy = readSimRecord(ip, ORVEX_GET_CHL_STORAGE_STRATEGY, ORVEX_STORAGE_STRATEGY_SIZE);
+        QCOMPARE(recordInt32(strategy, ORVEX_STORAGE_OFF_ENABLE), 1);
+        QCOMPARE(recordInt32(strategy, ORVEX_STORAGE_OFF_STREAM_ALARM), 1);
+        QCOMPARE(readSimPlanData(ip).value(QStringLiteral("Enable")).toInt(-1), 0);
+        break;
+    }
+    case ChangeFormat:
+        QCOMPARE(recordInt32(readSimRecord(ip, ORVEX_SIM_RECORD_FORMATS, 4), 0), 1);
+        break;
+    }
+}
+
+void TestBasicCfgBatch::pageSavesBackThroughTheEngine_data()
+{
+    QTest::addColumn<int>("what");
+    QTest::addColumn<int>("devices");
+    const struct
+    {
+        const char *name;
+        Change what;
+    } changes[] = {{"DNS", ChangeDns},   {"ports", ChangePort},      {"passport service", ChangeZiv},
+                   {"SNMP", ChangeSnmp}, {"ONVIF", ChangeOnvif},     {"time", ChangeTime},
+                   {"DST", ChangeDst},   {"storage", ChangeStorage}, {"format", ChangeFormat}};
+    for (const auto &c : changes) {
+        QTest::newRow(QByteArray(c.name).append(", one device").constData()) << int(c.what) << 1;
+        QTest::newRow(QByteArray(c.name).append(", batch of 50").constData()) << int(c.what) << 50;
+    }
+}
+
+void TestBasicCfgBatch::pageSavesBackThroughTheEngine()
+{
+    QFETCH(int, what);
+    QFETCH(int, devices);
+    wire(devices);
+    m_dlg->show();
+    change(Change(what));
+    QTRY_COMPARE_WITH_TIMEOUT(m_page->batchEnds, 1, 30000);
+    QCOMPARE(m_page->reported, devices);
+    QCOMPARE(m_page->failed, QStringList());
+    QCOMPARE(m_dlg->resultText()->text(),
+             what == ChangeFormat ? QStringLiteral("Formatted successfully!") : QStringLiteral("Saved!"));
+    QVERIFY(!m_dlg->waitWidget()->isVisible());
+    for (int i = 0; i < devices; ++i)
+        verify(Change(what), ipOf(i));
+    // Nothing but the expected questions and no error on the way.
+    for (const CMsgBoxRecorder::Box &box : qAsConst(m_rig.boxes().boxes))
+        QVERIFY2(box.kind == QLatin1String("query"), qPrintable(box.text));
+    const QString log = m_rig.newLogText();
+    QVERIFY2(!log.contains(QLatin1String("ERROR")), qPrintable(log));
+}
+
+void TestBasicCfgBatch::batchEndCountsTheFailingDevice()
+{
+    wire(50, true);
+    m_dlg->show();
+    change(ChangeDns);
+    QTRY_COMPARE_WITH_TIMEOUT(m_page->batchEnds, 1, 30000);
+    QCOMPARE(m_page->failed, QStringList{QStringLiteral("127.0.1.99")});
+    QCOMPARE(m_dlg->resultText()->text(), QStringLiteral("Completed. 50 device(s) succeeded, 1 device(s) failed."));
+    QVERIFY(m_dlg->resultIcon()->styleSheet().contains(QLatin1String("dev_cfg_failed.png")));
+    QVERIFY(m_rig.newLogText().contains(QLatin1String("127.0.1.99 ORVEX_SetDeviceDNSInfo failed,ErrorCode:7")));
+    verify(ChangeDns, ipOf(49));
+    // The next save of the batch counts afresh: the time as well fails on that device alone.
+    change(ChangeTime);
+    QTRY_COMPARE_WITH_TIMEOUT(m_page->batchEnds, 2, 30000);
+    QCOMPARE(m_page->failed, QStringList{QStringLiteral("127.0.1.99")});
+    QCOMPARE(m_dlg->resultText()->text(), QStringLiteral("Completed. 50 device(s) succeeded, 1 device(s) failed."));
+}
+
+void TestBasicCfgBatch::nameIsChangedDirectly()
+{
+    wire(1);
+    m_dlg->namePage()->nameEdit()->setText(QStringLiteral("Gate North"));
+    m_dlg->saveButton()->click();
+    QCOMPARE(m_page->batchEnds, 0);
+    QCOMPARE(m_page->reported, 1);
+    QCOMPARE(m_dlg->resultText()->text(), QStringLiteral("Saved!"));
+    QCOMPARE(recordText(readSimRecord(ipOf(0), ORVEX_GET_DEVICE_INFO_CFG, ORVEX_DEV_INFO_CFG_SIZE), 256),
+             QStringLiteral("Gate North"));
+}
+
+QTEST_MAIN(TestBasicCfgBatch)
+#include "tst_basiccfgbatch.moc"

@@ -1,0 +1,132 @@
+#pragma once
+
+// Stand-ins for the advanced dialog's pages, for the dialog's tests: each records the calls the dialog
+// makes, keeps what it was filled with, writes a marker into the records it is asked to collect, and
+// answers its live view and input checks as the test says.
+
+#include "adv/adv_audioPage.h"
+#include "adv/adv_codingPage.h"
+#include "adv/adv_imagePage.h"
+#include "adv/adv_motionPage.h"
+#include "adv/adv_osdPage.h"
+#include "adv/adv_pageKinds.h"
+#include "adv/adv_serverPage.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QStringList>
+
+// What every fake page shares.
+struct CFakePageState
+{
+    QStringList calls;
+    // Collected records get this 32-bit value at their first byte (0: left as they are).
+    int32_t marker = 0;
+    bool liveOk = true;
+    bool enabled = true;
+    QList<QByteArray> filled; // the records of the last fill, in argument order
+    QList<ulong> eventTypes;  // what the dialog told the page's live view, in order
+};
+
+class CFakeImagePage : public CAdvImagePage, public CFakePageState
+{
+public:
+    explicit CFakeImagePage(QWidget *parent = nullptr);
+    bool initImageCfg(const tagORVEXImageCapabilities &caps, const ORVEX_IMAGE_ENHANCE_S &enhance,
+                      const ORVEX_SMART_ILLUMINATION_S &lamp, const ORVEX_EXPOSURE_S &exposure,
+                      const ORVEX_WHITE_BALANCE_S &whiteBalance, const stSceneCfgBlock &scenes) override;
+    bool getImageEnhanceCfg(ORVEX_IMAGE_ENHANCE_S *enhance) override;
+    bool getExposureCfg(ORVEX_EXPOSURE_S *exposure) override;
+    bool getLampCtrlCfg(ORVEX_SMART_ILLUMINATION_S *lamp) override;
+    bool getWhiteBalanceCfg(ORVEX_WHITE_BALANCE_S *whiteBalance) override;
+    void getSceneCfg(stSceneCfgBlock *scenes) override;
+    void setImageCfgEnabled(bool on) override;
+    void setSceneSupported(bool supported) override;
+    void setChannelAccessType(qint64 accessType) override;
+    void setHttpApiFlag(bool httpApi) override;
+    void hideDenoise3D() override;
+    void setCompactLayout() override;
+    void setFullLayout() override;
+    void setDevList(const QList<CUIDeviceBean> &devices) override;
+    bool startRealPlay(const CUIDeviceBean &device) override;
+    void stopRealPlay() override;
+
+    bool sceneSupported = false;
+    qint64 accessType = 0;
+    bool httpApi = false;
+};
+
+class CFakeCodingPage : public CAdvCodingPage, public CFakePageState
+{
+public:
+    using CAdvCodingPage::CAdvCodingPage;
+    bool initEncodeCfg(qint64 devType, const ORVEX_VIDEO_ENCODE_CAP_S &caps,
+                       const ORVEX_VIDEO_STREAM_CFG_LIST_S &streams,
+                       const ORVEX_VIDEO_CAPTURE_MODE_S &captureMode) override;
+    void getEncodeCfg(ORVEX_VIDEO_STREAM_CFG_LIST_S *streams, qint64 devType) override;
+    void getCaptureMode(ORVEX_VIDEO_CAPTURE_MODE_S *captureMode, const ORVEX_VIDEO_ENCODE_CAP_S &caps) override;
+    void setSavedBitTypes(qint64 mainType, qint64 subType, qint64 thirdType) override;
+    void setStreamGroupsEnabled(bool on) override;
+
+    QList<qint64> savedBitTypes;
+};
+
+class CFakeAudioPage : public CAdvAudioPage, public CFakePageState
+{
+public:
+    using CAdvAudioPage::CAdvAudioPage;
+    bool initAudioCfg(const ORVEX_AUDIO_CAP_S &caps, const ORVEX_AUDIO_CFG_S &audio) override;
+    void getAudioCfg(ORVEX_AUDIO_CFG_S *audio) override;
+    void setAudioGroupEnabled(bool on) override;
+};
+
+class CFakeOSDPage : public CAdvOSDPage, public CFakePageState
+{
+public:
+    explicit CFakeOSDPage(QWidget *parent = nullptr);
+    bool initOSDCfg(qint64 devType, const ORVEX_OSD_CAP_S &caps, const ORVEX_OSD_CONTENT_S &content,
+                    const ORVEX_OSD_CONTENT_STYLE_S &style) override;
+    void getOSDStyleCfg(ORVEX_OSD_CONTENT_STYLE_S *style) override;
+    void getOSDContentCfg(ORVEX_OSD_CONTENT_S *content, const QString &channelName) override;
+    QString getPicFilePath() const override { return picturePath; }
+    void updateVideoAreas() override;
+    void hideAlignment() override;
+    void setOSDEnabled(bool on) override;
+    bool startRealPlay(const CUIDeviceBean &device) override;
+    void stopRealPlay() override;
+
+    QString picturePath;
+    QString channelName; // as the last content collect was given it
+};
+
+class CFakeMotionPage : public CAdvMotionPage, public CFakePageState
+{
+public:
+    explicit CFakeMotionPage(QWidget *parent = nullptr);
+    bool initMotionCfg(qint64 devType, const ORVEX_MOTION_TYPE_S &mode, const ORVEX_MOTION_AREA_LIST_S &areas,
+                       const ORVEX_MOTION_GRID_S &grid, const ORVEX_MOTION_INTERVAL_S &interval,
+                       const ORVEX_ARMING_PLAN_S &plan, const ORVEX_MOTION_LINK_S &link) override;
+    void getMotionCfg(ORVEX_MOTION_TYPE_S *mode, ORVEX_MOTION_AREA_LIST_S *areas, ORVEX_MOTION_GRID_S *grid,
+                      ORVEX_MOTION_INTERVAL_S *interval, ORVEX_ARMING_PLAN_S *plan, ORVEX_MOTION_LINK_S *link) override;
+    void setMotionCfgEnabled(bool on) override;
+    bool startRealPlay(const CUIDeviceBean &device) override;
+
+    // The detection mode the page writes when it collects (-1: left as it is).
+    int32_t detectionMode = -1;
+};
+
+class CFakeServerPage : public CAdvServerPage, public CFakePageState
+{
+public:
+    using CAdvServerPage::CAdvServerPage;
+    void initServerCfg(const ORVEX_SERVER_CFG_S *server) override;
+    bool getServerCfg(ORVEX_SERVER_CFG_S *server) override;
+    void setServerCfgEnabled(bool on) override;
+
+    bool inputValid = true;
+};
+
+// Registers the fakes of the given pages with the page registry and unregisters every other page.
+void registerFakeAdvPages(const QList<AdvPage> &pages);
+// All six pages.
+QList<AdvPage> allAdvPages();

@@ -1,0 +1,68 @@
+#pragma once
+
+// What the advanced dialog's tests share: the test fleet (tests/adv/data/advfleet.json with the shipped
+// record sets), logged-in devices, the message boxes the dialog shows (answered without a loop) and a
+// recorder of everything the dialog emits.
+
+#include "adv/adv_cfgDlg.h"
+#include "device/dev_deviceBean.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+// The 32-bit field at the offset of a record as the dialog sent it or a page was filled with it.
+int32_t int32Of(const QByteArray &record, int offset);
+
+// Loads the advanced dialog's test fleet; true when the stand-in took it.
+bool loadAdvTestFleet();
+
+// A device of the test fleet, logged in (its handle is logged out by logoutAll).
+CUIDeviceBean loggedInAdvDevice(const QString &ip, qint64 type = 1);
+// Logs out every device loggedInAdvDevice logged in.
+void logoutAllAdvDevices();
+
+// Answers every message box with its first button and keeps its title and text, while it lives.
+class CAdvMessages
+{
+public:
+    CAdvMessages();
+    ~CAdvMessages();
+    CAdvMessages(const CAdvMessages &) = delete;
+    CAdvMessages &operator=(const CAdvMessages &) = delete;
+
+    // "title: text" of each box shown since the last call.
+    QStringList take();
+};
+
+// One thing the dialog emitted.
+struct stAdvEmitted
+{
+    QString signal; // the signal's name without "sig"
+    ULONG kind = ULONG(-1);
+    QList<QByteArray> records;
+    CUIDeviceBean bean;
+    bool result = false;
+    QList<CUIDeviceBean> targets;
+    QMap<ULONG, QByteArray> params;
+    QMap<ULONG, QByteArray> caps;
+    int total = -1;
+};
+
+// Records every signal of the dialog, in order.
+class CAdvDlgSpy : public QObject
+{
+    Q_OBJECT
+public:
+    explicit CAdvDlgSpy(CAdvCfgDlg *dlg);
+
+    QList<stAdvEmitted> emitted;
+    // The names in order ("SetImageCfg", "StartBatchCfg", ...); clear() forgets them.
+    QStringList names() const;
+    void clear() { emitted.clear(); }
+    // The last emission of the signal, or an empty one.
+    stAdvEmitted last(const QString &signal) const;
+};

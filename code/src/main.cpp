@@ -92,6 +92,7 @@ int main(int argc, char *argv[])
         CVXKMainWind window;
         CBasicMainWgt *deviceList = installDeviceListPage(&window);
         installUpgradeCenter(&window, deviceList);
+        installNvrPage(&window);
         window.show();
         app.setMainWindow(&window);
         result = app.exec();

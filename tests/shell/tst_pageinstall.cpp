@@ -1,27 +1,34 @@
 // The device list page in the main window: its place in the page stack, the default project at start,
 // the filter bar and the project menu reaching it, and a rendering of the whole window. The upgrade
 // center beside it: its pages in their places and every connection it makes with the title bar, the
-// window and the device list page, each checked by its effect.
+// window and the device list page, each checked by its effect. The NVR page in its place,
+// fed with the device list page's devices when shown and when the count changes meanwhile.
 
 #include "db/dbmanager.h"
 #include "db/devmanager.h"
 #include "db/promanager.h"
 #include "devlist/basic_mainWgt.h"
+#include "nvr/nvr_mainWgt.h"
 #include "shell/shelltestutil.h"
 #include "shell/vx_mainWind.h"
 #include "shell/vx_menuFrame.h"
 #include "shell/vx_pageInstall.h"
 #include "shell/vx_titleFrame.h"
+#include "support/enginefixture.h"
 #include "support/testenv.h"
 #include "upgrade/ugd_beanFields.h"
 #include "upgrade/ugd_centerForm.h"
 #include "upgrade/ugd_customForm.h"
 #include "upgrade/ugd_mainWgt.h"
-
 #include "widgets/filterframe.h"
 #include "widgets/msgdlg.h"
-#include <QLabel>
+#include "widgets/treeitem.h"
+#include "widgets/treemodel.h"
+#include "widgets/treeviewex.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStackedWidget>
@@ -38,6 +45,7 @@ private slots:
     void pageFillsDeviceListPlaceWithDefaultProject();
     void upgradeCenterIsWiredIntoTheWindow();
     void customUpgradePageMidUpgrade();
+    void nvrPageIsFedWhileShown();
 
 private:
     std::unique_ptr<CTestAppDir> m_appDir;
@@ -273,7 +281,59 @@ void TestPageInstall::customUpgradePageMidUpgrade()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QVERIFY(custom->isVisible());
     QVERIFY(window.grab().save(QDir::tempPath() + QStringLiteral("/custom_upgrade_mainwind.png")));
-}
+    void TestPageInstall::nvrPageIsFedWhileShown()
+    {
+        QVERIFY(loadSimFleet(QJsonArray{
+            QJsonObject{{"ip", "127.0.3.1"}, {"type", 1}},
+            QJsonObject{{"ip", "127.0.3.2"}, {"type", 1}},
+            QJsonObject{{"ip", "127.0.3.9"},
+                        {"type", 101},
+                        {"channels", QJsonArray{QJsonObject{{"id", 1}, {"address", "127.0.3.1"}},
+                                                QJsonObject{{"id", 2}, {"bound", false}}}}},
+        }));
+        QList<CUIDeviceBean> found;
+        for (const char *ip : {"127.0.3.1", "127.0.3.2", "127.0.3.9"}) {
+            CUIDeviceBean bean = simDevice(QLatin1String(ip), QByteArray(ip).endsWith('9') ? 101 : 1);
+            bean.m_lDevId = found.size() + 1;
+            bean.m_strModel = QStringLiteral("VX-%1").arg(found.size() + 1);
+            found << bean;
+        }
 
-QTEST_MAIN(TestPageInstall)
+        CVXKMainWind window;
+        CBasicMainWgt *devices = installDeviceListPage(&window);
+        CNvrMainWgt *nvr = installNvrPage(&window);
+        QVERIFY(nvr);
+        QCOMPARE(window.nvrPage(), nvr);
+        QVERIFY(window.pageStack()->widget(CVXKMainWind::PageNvr)->isAncestorOf(nvr));
+        devices->setDevicesForTest(found.mid(0, 2));
+        // Not shown yet: the page has not been handed anything.
+        QVERIFY(nvr->store().devices().isEmpty());
+
+        emit window.menuFrame()->sigShowNvrMainWgt();
+        QCOMPARE(window.pageStack()->currentIndex(), int(CVXKMainWind::PageNvr));
+        QTRY_VERIFY(!nvr->isBusy());
+        QCOMPARE(nvr->store().devices().size(), 2);
+        QCOMPARE(nvr->ipcNumberLabel()->text(), QStringLiteral("IPC: 2"));
+
+        // The count changes while the page is shown: the recorder arrives and is read.
+        devices->setDevicesForTest(found);
+        QTRY_VERIFY(!nvr->isBusy());
+        QCOMPARE(nvr->store().devices().size(), 3);
+        QCOMPARE(nvr->nvrNumberLabel()->text(), QStringLiteral("NVR: 1"));
+        QTRY_VERIFY(nvr->nvrModel()->findTopItem(QStringLiteral("127.0.3.9")));
+        QCOMPARE(nvr->nvrModel()->findTopItem(QStringLiteral("127.0.3.9"))->childCount(), 1);
+        window.resize(1366, 768);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(nvr->size(), nvr->parentWidget()->size());
+        QVERIFY(window.grab().save(QDir::tempPath() + QStringLiteral("/nvr_mainwind.png")));
+
+        // Another page shown: count changes no longer reach the NVR page.
+        emit window.menuFrame()->sigShowBasicMainWgt();
+        devices->setDevicesForTest(found.mid(0, 1));
+        QTest::qWait(50);
+        QCOMPARE(nvr->store().devices().size(), 3);
+    }
+
+    QTEST_MAIN(TestPageInstall)
 #include "tst_pageinstall.moc"

@@ -4,6 +4,7 @@
 #include "apps/app_player.h"
 #include "capacity/cap_mainWgt.h"
 #include "devlist/basic_mainWgt.h"
+#include "nvr/nvr_mainWgt.h"
 
 #include "common/common_func.h"
 #include "common/vx_customizedProduct.h"
@@ -469,6 +470,8 @@ void CVXKMainWind::onShowUgdMainWgt(int code)
 void CVXKMainWind::onShowNvrMainWgt()
 {
     QGuiApplication::restoreOverrideCursor();
+    if (m_pNvrPage)
+        m_pNvrPage->refreshDevList(deviceMap());
     ui->oFunctionWgt->setCurrentWidget(m_pNvrMainWgt);
     m_pTitleFrame->showDevCount();
     m_pFilterFrame->hide();
@@ -507,14 +510,14 @@ void CVXKMainWind::slotFrameFilter(const stFilterCondition &condition)
 void CVXKMainWind::slotUpdateDevCount(int count)
 {
     m_pTitleFrame->setDevCount(count);
+    if (m_pNvrPage && ui->oFunctionWgt->currentIndex() == PageNvr)
+        m_pNvrPage->refreshDevList(deviceMap());
 }
 
 void CVXKMainWind::slotGetDevList()
 {
     // Without the device list page the capacity page still gets its answer, an empty list.
-    QList<CUIDeviceBean> devices;
-    if (CBasicMainWgt *page = basicPage())
-        devices = page->getDevMap().values();
+    QList<CUIDeviceBean> devices = deviceMap().values();
     m_pCapMainWgt->sendDevinfoList(devices);
 }
 
@@ -641,6 +644,23 @@ CUpgradeCenterForm *CVXKMainWind::upgradeCenter() const
 CBasicMainWgt *CVXKMainWind::basicPage() const
 {
     return m_pBasicPage.data();
+}
+
+void CVXKMainWind::setNvrPage(CNvrMainWgt *page)
+{
+    m_pNvrPage = page;
+}
+
+CNvrMainWgt *CVXKMainWind::nvrPage() const
+{
+    return m_pNvrPage;
+}
+
+QMap<qlonglong, CUIDeviceBean> CVXKMainWind::deviceMap() const
+{
+    if (CBasicMainWgt *page = basicPage())
+        return page->getDevMap();
+    return {};
 }
 
 void CVXKMainWind::showProjectDialog(bool save)

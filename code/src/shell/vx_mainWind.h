@@ -31,6 +31,7 @@ class CBasicMainWgt;
 class CCapMainWgt;
 class CUgdMainWgt;
 class CUpgradeCenterForm;
+class CNvrMainWgt;
 
 class CVXKMainWind : public QWidget
 {
@@ -49,6 +50,11 @@ public:
     QWidget *solutionUpgradePlace() const { return m_pSolutionUgdWgt; }
     QWidget *customUpgradePlace() const { return m_pCustomUgdWgt; }
     CUgdMainWgt *ugdMainWgt() const { return m_pUgdMainWgt; }
+
+    // The NVR channel page, placed into its slot of the page stack once it is built; it is handed a
+    // copy of the device map when shown and when the device count changes while it is shown.
+    void setNvrPage(CNvrMainWgt *page);
+    CNvrMainWgt *nvrPage() const;
 
     // Page-stack indices; the solution-upgrade and apps pages exist only in a standard build, and the
     // custom-upgrade page moves to index 4 in a customized one.
@@ -142,6 +148,9 @@ private:
     QPointer<CBasicMainWgt> m_pBasicPage;
     QPointer<QWidget> m_pUpgradeCenterWidget;
     CUgdMainWgt *m_pUgdMainWgt = nullptr;
+    QPointer<CNvrMainWgt> m_pNvrPage;
+    // A copy of the device list page's devices, empty without that page.
+    QMap<qlonglong, CUIDeviceBean> deviceMap() const;
     CBasicMainWgt *basicPage() const;
     // A page whose function is not built yet: its place in the stack says so in one line.
     QWidget *makePlaceholderPage(const char *objectName, const QString &function);

@@ -2,6 +2,7 @@
 
 #include "capacity/cap_mainWgt.h"
 #include "devlist/basic_mainWgt.h"
+#include "nvr/nvr_mainWgt.h"
 #include "shell/vx_mainWind.h"
 #include "shell/vx_menuFrame.h"
 #include "shell/vx_sysConfigDlg.h"
@@ -56,7 +57,6 @@ CBasicMainWgt *installDeviceListPage(CVXKMainWind *window)
     return page;
 }
 
-
 CUpgradeCenterForm *installUpgradeCenter(CVXKMainWind *window, CBasicMainWgt *deviceList)
 {
     // The upgrade dialog's settings button opens the client configuration dialog, which lives here.
@@ -97,4 +97,15 @@ CUpgradeCenterForm *installUpgradeCenter(CVXKMainWind *window, CBasicMainWgt *de
                          &CUpgradeCenterForm::slotUpdateDevChannelFinished);
     }
     return center;
+}
+
+CNvrMainWgt *installNvrPage(CVXKMainWind *window)
+{
+    QWidget *place = window->pageStack()->widget(CVXKMainWind::PageNvr);
+    if (!place)
+        return nullptr;
+    auto *page = new CNvrMainWgt(place);
+    fillPlace(place, page);
+    window->setNvrPage(page);
+    return page;
 }

@@ -7,6 +7,7 @@
 
 class CBasicMainWgt;
 class CUpgradeCenterForm;
+class CNvrMainWgt;
 class CVXKMainWind;
 
 CBasicMainWgt *installDeviceListPage(CVXKMainWind *window);
@@ -15,3 +16,7 @@ CBasicMainWgt *installDeviceListPage(CVXKMainWind *window);
 // page into their places of the page stack and connects it with the title bar, the window and the
 // device list page (when given). Called once, after installDeviceListPage.
 CUpgradeCenterForm *installUpgradeCenter(CVXKMainWind *window, CBasicMainWgt *deviceList);
+
+// Puts the NVR channel page into the window's NVR place of the page stack; the window then hands it
+// the device map whenever it is shown or the device count changes while it is shown.
+CNvrMainWgt *installNvrPage(CVXKMainWind *window);

@@ -1,6 +1,7 @@
 #include "widgets/tablemodelfactory.h"
 
 #include "device/dev_batchEditNetAddrBean.h"
+#include "device/dev_batchEditQZCfgBean.h"
 #include "widgets/vxtablemodel.h"
 
 #include <QMutexLocker>
@@ -63,6 +64,12 @@ CVXTableModel *CTableModelFactory::createTableModel(int type, QTableView *view, 
 
 CVXTableModel *CTableModelFactory::createMdfIpTableModel(int type, QTableView *view,
                                                          QList<CBatchEditNetAddrBean> *rows) const
+{
+    return createModel(type, view, rows);
+}
+
+CVXTableModel *CTableModelFactory::createKVMTableModel(int type, QTableView *view,
+                                                       QList<CBatchEditQZCfgBean> *rows) const
 {
     return createModel(type, view, rows);
 }

@@ -18,6 +18,7 @@
 #include <utility>
 
 class CBatchEditNetAddrBean;
+class CBatchEditQZCfgBean;
 class CVXTableModel;
 class QTableView;
 
@@ -67,6 +68,9 @@ public:
 
     // The address-change table's model over the dialog's rows; null when none is registered.
     CVXTableModel *createMdfIpTableModel(int type, QTableView *view, QList<CBatchEditNetAddrBean> *rows) const;
+
+    // The display-control table's model (type 16) over the dialog's rows; null when none is registered.
+    CVXTableModel *createKVMTableModel(int type, QTableView *view, QList<CBatchEditQZCfgBean> *rows) const;
 
     // Whether createTableModel knows the type.
     static bool isKnownType(int type);

@@ -505,6 +505,20 @@ QList<TreeItem *> TreeModel::checkedInOrder() const
     return items;
 }
 
+bool TreeModel::isShown(TreeItem *item) const
+{
+    if (!item || item == m_root || item->data().isPlaceholder()) {
+        return false;
+    }
+    for (TreeItem *node = item; node != m_root; node = node->parentItem()) {
+        TreeItem *parentItem = node->parentItem();
+        if (!parentItem || rowHidden(node->row(), indexFromItem(parentItem))) {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool TreeModel::isChildChecked(const QString &parentName, const QString &childName) const
 {
     if (!m_bCheckedPairsValid) {

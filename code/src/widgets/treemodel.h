@@ -67,6 +67,10 @@ public:
     void getCheckedChannelNames(QStringList &names) const;
     void getCheckedOnlineNames(QStringList &names) const;
     void getCheckedParentNames(QStringList &names) const;
+    // The checked nodes in the order they were checked, and whether a node is shown: neither it nor an
+    // ancestor is hidden in the view. Owners that act only on what the user sees combine the two.
+    QList<TreeItem *> checkedItems() const { return checkedInOrder(); }
+    bool isShown(TreeItem *item) const;
 
     TreeItem *rootItem() const { return m_root; }
     TreeItem *itemFromIndex(const QModelIndex &index) const;

@@ -50,6 +50,10 @@ CVXNoFocusDelegate::CVXNoFocusDelegate(QTableView *view, int kind, QObject *pare
     init(view);
 }
 
+CVXNoFocusDelegate::CVXNoFocusDelegate(QTableView *view, QList<CBatchEditQZCfgBean> *, int kind, QObject *parent)
+    : CVXNoFocusDelegate(view, kind, parent)
+{}
+
 CVXNoFocusDelegate::CVXNoFocusDelegate(QTableView *view, QList<CUIDeviceBean> *rows, int kind, QObject *parent)
     : QStyledItemDelegate(parent)
     , m_bCustomDraw(true)

@@ -15,6 +15,7 @@
 #include <memory>
 
 class CBatchEditNetAddrBean;
+class CBatchEditQZCfgBean;
 class CProjectBean;
 class CUIChanBean;
 class CVXTableView;
@@ -42,6 +43,8 @@ public:
 
     // Special cells on only for kinds 9, 10 and 11.
     CVXNoFocusDelegate(QTableView *view, int kind, QObject *parent = nullptr);
+    // The display-control rows: plain text cells of the kind given (2); the list is not used.
+    CVXNoFocusDelegate(QTableView *view, QList<CBatchEditQZCfgBean> *rows, int kind, QObject *parent = nullptr);
     // Special cells on. The page's row list is only a marker of the table family; it is left as it is.
     CVXNoFocusDelegate(QTableView *view, QList<CUIDeviceBean> *rows, int kind, QObject *parent = nullptr);
     // Tables of other row types (address changes, projects, capacity channel groups): special cells on;

@@ -110,7 +110,8 @@ protected:
     void resetWithFilter();
     // The text of a base device-table cell.
     static QString deviceCellText(const CUIDeviceBean &bean, int column);
-    qint64 rowDevId(int row) const;
+    // The identity of a row, which selections hold; models with rows of another type override it.
+    virtual qint64 rowDevId(int row) const;
 
     int m_nHoverRow;
     bool m_bCheckColumn;

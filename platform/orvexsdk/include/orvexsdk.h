@@ -149,6 +149,26 @@ typedef void *ORVEX_PLAY_HANDLE;
 #define ORVEX_STREAM_URL_LEN 512
 #define ORVEX_DIAG_URL_LEN 512
 #define ORVEX_ADD_CHANNEL_REQUEST_SIZE 3140
+/* ORVEX_AddVideoChannel request: the camera's address (local 8-bit text), port, user name and password
+ * (NUL-terminated inside their fields), then the access protocol (32-bit, 2), a 16-bit 1 and a 32-bit 1;
+ * every other byte 0. */
+#define ORVEX_ADD_CHANNEL_OFF_IP 8
+#define ORVEX_ADD_CHANNEL_IP_LEN 128
+#define ORVEX_ADD_CHANNEL_OFF_PORT 136
+#define ORVEX_ADD_CHANNEL_OFF_USER 140
+#define ORVEX_ADD_CHANNEL_USER_LEN 256
+#define ORVEX_ADD_CHANNEL_OFF_PASSWORD 396
+#define ORVEX_ADD_CHANNEL_PASSWORD_LEN 256
+#define ORVEX_ADD_CHANNEL_OFF_PROTOCOL 652
+#define ORVEX_ADD_CHANNEL_OFF_STREAM 656 /* 16-bit */
+#define ORVEX_ADD_CHANNEL_OFF_ENABLE 660
+#define ORVEX_ADD_CHANNEL_PROTOCOL_PRIVATE 2
+/* The channel list of ORVEX_AddVideoChannel's result and of ORVEX_DeleteVideoChannel's request: a 32-bit
+ * count, then that many 32-bit channel numbers. The result names the channel created. */
+#define ORVEX_CHANNEL_LIST_SIZE 2180
+#define ORVEX_CHANNEL_LIST_OFF_COUNT 0
+#define ORVEX_CHANNEL_LIST_OFF_IDS 4
+#define ORVEX_CHANNEL_LIST_MAX_IDS 544
 #define ORVEX_PASSWORD_RECORD_SIZE 900
 #define ORVEX_MODIFY_ADDR_SIZE 864
 /* ORVEX_ModifyDeviceAddr record: UTF-8 texts of at most ORVEX_MODIFY_ADDR_TEXT_LEN bytes, NUL-terminated */
@@ -627,8 +647,11 @@ ORVEX_RESULT ORVEX_UpgradeDeviceChl(ORVEX_HANDLE handle, const void *request, vo
 ORVEX_RESULT ORVEX_GetUpgradeStatus(ORVEX_HANDLE handle, INT32 channel, void *status);
 
 /* ---- Channels and live view --------------------------------------------------------------------- */
+/* Binds the camera of the request (ORVEX_ADD_CHANNEL_REQUEST_SIZE) to the recorder's first channel without
+ * one; result (ORVEX_CHANNEL_LIST_SIZE) receives its number. Fails with 9 when no channel is free. */
 ORVEX_RESULT ORVEX_AddVideoChannel(ORVEX_HANDLE handle, const void *request, void *result);
 ORVEX_RESULT ORVEX_AddChannel(ORVEX_HANDLE handle, const void *request, void *result);
+/* Frees the channels the request (ORVEX_CHANNEL_LIST_SIZE) lists; analog channels cannot be freed. */
 ORVEX_RESULT ORVEX_DeleteVideoChannel(ORVEX_HANDLE handle, const void *request);
 ORVEX_FIND_HANDLE ORVEX_FindDevChnList(ORVEX_HANDLE handle, INT64 value, INT32 kind);
 /* Answers 1 while it wrote one ORVEX_DEV_CHN_INFO_S into the buffer; any other value ends the list. */

@@ -1,0 +1,3 @@
+#include "device/dev_batchEditQZCfgBean.h"
+
+CBatchEditQZCfgBean::~CBatchEditQZCfgBean() = default;

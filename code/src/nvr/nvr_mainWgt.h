@@ -1,0 +1,207 @@
+#pragma once
+
+// The NVR channel page: the IP cameras of the device list on the left, every recorder with the channels
+// it reports on the right. The user adds checked cameras (or one typed by hand) to checked recorders and
+// deletes channels again; every change goes to the recorder in a session of its own, and the page then
+// edits its data and trees in place. The main window hands the page a copy of its device map whenever
+// the page is shown or the device count changes while it is shown.
+//
+// Reading recorders and the batch delete run on Qt's global pool, one pass at a time: a refresh that
+// arrives while a pass runs waits as the one pending request (a later one replaces it, device maps
+// merge into it) and starts when the pass ends. Workers touch only the store and the device SDK; the
+// trees, labels and message boxes belong to the GUI thread.
+
+#include "device/dev_deviceBean.h"
+#include "nvr/nvr_store.h"
+
+#include <QFuture>
+#include <QMap>
+#include <QModelIndex>
+#include <QMutex>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <atomic>
+
+class CEmbedBtn;
+class CHoverImgBtn;
+class QFrame;
+class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSizeGrip;
+class TreeItem;
+class TreeModel;
+class TreeViewEx;
+class WaitWidget;
+
+class CNvrMainWgt : public QWidget
+{
+    Q_OBJECT
+public:
+    // Device-type codes the page sorts into its trees.
+    static constexpr qint64 kFirstCameraType = 1;
+    static constexpr qint64 kLastCameraType = 6;
+
+    explicit CNvrMainWgt(QWidget *parent = nullptr);
+    // Waits for a running worker, so that no worker outlives the page.
+    ~CNvrMainWgt() override;
+
+    // Takes the window's devices (the map is not changed; only its values are used), shows the overlay
+    // and reads the recorders that are new since the last call.
+    void refreshDevList(const QMap<qlonglong, CUIDeviceBean> &devices);
+
+    // Sessions. LoginDev logs the device in and keeps the handle in the bean; on failure it logs the
+    // SDK's error and marks the bean as failed. LoginNVR opens the recorder's session (its handle kept
+    // in the recorder's record); LogoutNVR closes it.
+    bool LoginDev(CUIDeviceBean &bean);
+    bool LoginNVR(const QString &ip);
+    void LogoutNVR(const QString &ip);
+
+    // Adding and deleting channels (see the .cpp for the steps of each).
+    bool GetSelectedIPC(QList<CUIDeviceBean> &cameras);
+    bool GetSelectedNVR(QStringList &nvrs, int cameraCount);
+    bool AddNVRChannel(const QString &nvrIp, CUIDeviceBean &camera);
+    bool AddNVRChanInfo(const QString &nvrIp, const CUIDeviceBean &camera);
+    void ShowResultMsg();
+    bool GetManualAddInfo(CUIDeviceBean &camera);
+    bool GetSelectedChannel(QStringList &addresses);
+    QStringList DeleteNVRChannel(const QString &nvrIp, const QStringList &addresses, bool checkedOnly);
+    bool RemoveNVRChanInfo(const QString &nvrIp, const QStringList &addresses);
+
+    // Whether a refresh, a delete or a change of channels is under way.
+    bool isBusy() const { return m_ePass != Pass::Idle; }
+    qint64 succeededCount() const { return m_lSucceeded; }
+    qint64 failedCount() const { return m_lFailed; }
+    const CNvrStore &store() const { return m_store; }
+
+    TreeViewEx *ipcTree() const { return m_pIPCTree; }
+    TreeViewEx *nvrTree() const { return m_pNVRTree; }
+    TreeModel *ipcModel() const { return m_pIPCModel; }
+    TreeModel *nvrModel() const { return m_pNVRModel; }
+    QLineEdit *ipcSearchEdit() const { return m_pIPCSearchEdit; }
+    QLineEdit *nvrSearchEdit() const { return m_pNVRSearchEdit; }
+    CEmbedBtn *ipcClearBtn() const { return m_pIPCClearBtn; }
+    CEmbedBtn *nvrClearBtn() const { return m_pNVRClearBtn; }
+    QLabel *ipcNumberLabel() const { return m_pIPCNumberLbl; }
+    QLabel *nvrNumberLabel() const { return m_pNVRNumberLbl; }
+    QPushButton *importButton() const { return m_pImportBtn; }
+    CHoverImgBtn *manualAddButton() const { return m_pManuaAddBtn; }
+    CHoverImgBtn *deleteButton() const { return m_pDeleteBtn; }
+    CHoverImgBtn *refreshButton() const { return m_pNVRRefreshBtn; }
+    WaitWidget *waitWidget() const { return m_pWait; }
+
+signals:
+    void sigInitFinish();
+    void sigDeleteFinish();
+    void sigUpProgress(qint32 percent);
+    // A refresh worker has read its recorders; the GUI thread ends the pass.
+    void sigNvrsRead();
+
+public slots:
+    void onIPCFilterCleared();
+    void onNVRFilterCleared();
+    void onIPCFilterChanged();
+    void onNVRFilterChanged();
+    void showWaitDlg();
+    void hideWaitDlg();
+    void on_oNVRRefreshBtn_clicked();
+    void on_oImportBtn_clicked();
+    void on_oManuaAddBtn_clicked();
+    void on_oDeleteBtn_clicked();
+    void on_oDeleteImg_clicked(int type, QModelIndex &index);
+    void slotShowResult();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    enum class Pass
+    {
+        Idle,
+        Refresh,
+        Delete,
+        Edit
+    };
+    // What waits while a pass runs: the latest device map and the recorders a Refresh asked for.
+    struct stPendingRefresh
+    {
+        bool bDevices = false;
+        QMap<qlonglong, CUIDeviceBean> devices;
+        bool bForce = false;
+        bool bForceAll = false;
+        QStringList forcedIps;
+    };
+    // Runs an operation on the GUI thread as a pass of its own, so that refreshes wait for it.
+    class EditPass;
+
+    void buildForm();
+    void styleForm();
+
+    // Refresh passes.
+    void startRefreshPass(const QList<CUIDeviceBean> &devices, bool force);
+    void UpdateDevInfo(QList<CUIDeviceBean> devices, bool force);
+    void UpdateNVRList(CUIDeviceBean bean);
+    void slotNvrsRead();
+    void UpdateChanIPList();
+    void UpdateNVRTree();
+    void UpdateIPCTree();
+    void endPass();
+    void runPendingRefresh();
+
+    // Delete passes.
+    void DeleteChannels(QStringList addresses, QStringList nvrs);
+
+    // Tree helpers: the checked rows the view shows (the same rule as the keyword filter).
+    QStringList shownCheckedChildValues(TreeModel *model) const;
+    QStringList shownCheckedParentValues(TreeModel *model) const;
+    QStringList shownCheckedNvrValues(TreeModel *model) const;
+    QStringList shownCheckedOnlineValues(TreeModel *model) const;
+    void refreshModels();
+    void applyFilters();
+    void applyFilter(QLineEdit *edit, CEmbedBtn *clearBtn, TreeModel *model);
+    void fillChannelRow(TreeItem &row, const stNvrChanInfo &channel) const;
+    void showMessage(const QString &text, int kind);
+    bool askDeleteChannel();
+    static void logoutSession(CUIDeviceBean bean);
+
+    CNvrStore m_store;
+    Pass m_ePass = Pass::Idle;
+    stPendingRefresh m_pending;
+    QFuture<void> m_future;
+    std::atomic<qint64> m_lSucceeded{0};
+    std::atomic<qint64> m_lFailed{0};
+    // The checked channel rows of a batch delete, as (recorder, address), taken before its worker starts.
+    QSet<QPair<QString, QString>> m_deleteChecked;
+    // What the delete worker deleted, by recorder in pass order; read once the pass has ended.
+    QMutex m_deletedMutex;
+    QList<QPair<QString, QStringList>> m_deleted;
+
+    QLabel *m_pLabel = nullptr;
+    QLabel *m_pIPCNumberLbl = nullptr;
+    QWidget *m_pLeftWidget = nullptr;
+    QLineEdit *m_pIPCSearchEdit = nullptr;
+    TreeViewEx *m_pIPCTree = nullptr;
+    QFrame *m_pFrame = nullptr;
+    QPushButton *m_pImportBtn = nullptr;
+    QLabel *m_pLabel3 = nullptr;
+    QLabel *m_pLabel2 = nullptr;
+    QLabel *m_pNVRNumberLbl = nullptr;
+    CHoverImgBtn *m_pManuaAddBtn = nullptr;
+    CHoverImgBtn *m_pDeleteBtn = nullptr;
+    CHoverImgBtn *m_pNVRRefreshBtn = nullptr;
+    QWidget *m_pRightWidget = nullptr;
+    QLineEdit *m_pNVRSearchEdit = nullptr;
+    TreeViewEx *m_pNVRTree = nullptr;
+    QHBoxLayout *m_pBottomLayout = nullptr;
+    QSizeGrip *m_pSizeGrip = nullptr;
+
+    TreeModel *m_pIPCModel = nullptr;
+    TreeModel *m_pNVRModel = nullptr;
+    CEmbedBtn *m_pIPCClearBtn = nullptr;
+    CEmbedBtn *m_pNVRClearBtn = nullptr;
+    WaitWidget *m_pWait = nullptr;
+};

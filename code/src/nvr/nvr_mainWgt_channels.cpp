@@ -1,0 +1,434 @@
+// The NVR page's channel changes: adding checked or typed cameras to recorders and deleting channels,
+// each in a session of its own per recorder, with the page's data and trees edited in place.
+
+#include "nvr/nvr_mainWgt.h"
+
+#include "common/vx_logThread.h"
+#include "device/dev_plainBeans.h"
+#include "orvexsdk.h"
+#include "widgets/basic_loginDlg.h"
+#include "widgets/msgdlg.h"
+#include "widgets/treeitem.h"
+#include "widgets/treemodel.h"
+#include "widgets/treeviewex.h"
+
+#include <QMutexLocker>
+#include <QtConcurrent>
+
+#include <algorithm>
+
+namespace {
+const QString kFolderValue = QStringLiteral("IPC");
+} // namespace
+
+// An operation that runs on the GUI thread from start to end still counts as a pass: a refresh that
+// arrives meanwhile (its message boxes run event loops) waits for it.
+class CNvrMainWgt::EditPass
+{
+public:
+    explicit EditPass(CNvrMainWgt *page)
+        : m_page(page)
+        , m_bStarted(page->m_ePass == Pass::Idle)
+    {
+        if (m_bStarted)
+            page->m_ePass = Pass::Edit;
+    }
+    ~EditPass()
+    {
+        if (m_bStarted)
+            m_page->endPass();
+    }
+    EditPass(const EditPass &) = delete;
+    EditPass &operator=(const EditPass &) = delete;
+
+    bool started() const { return m_bStarted; }
+    // Hands the page over to a pass that goes on after this operation (the batch delete's worker).
+    void handOver(Pass next)
+    {
+        m_page->m_ePass = next;
+        m_bStarted = false;
+    }
+
+private:
+    CNvrMainWgt *m_page;
+    bool m_bStarted;
+};
+
+bool CNvrMainWgt::GetSelectedIPC(QList<CUIDeviceBean> &cameras)
+{
+    cameras.clear();
+    const QStringList values = shownCheckedChildValues(m_pIPCModel);
+    if (values.isEmpty()) {
+        showMessage(tr("Please select at least one IPC."), CMsgDlg::MsgWarning);
+        return false;
+    }
+    for (const QString &ip : values) {
+        CUIDeviceBean bean;
+        if (m_store.firstByIp(ip, &bean))
+            cameras.append(bean);
+    }
+    if (cameras.isEmpty()) {
+        LOG_ERROR(QStringLiteral("GetSelectedIPC(), selected list is empty."));
+        return false;
+    }
+    return true;
+}
+
+bool CNvrMainWgt::GetSelectedNVR(QStringList &nvrs, int cameraCount)
+{
+    nvrs.clear();
+    const QStringList collected =
+        cameraCount == 0 ? shownCheckedParentValues(m_pNVRModel) : shownCheckedOnlineValues(m_pNVRModel);
+    if (collected.isEmpty()) {
+        showMessage(tr("Please select an online NVR."), CMsgDlg::MsgWarning);
+        return false;
+    }
+    if (cameraCount == 0) {
+        nvrs = collected;
+        return true;
+    }
+    for (const QString &ip : collected) {
+        stNvrInfo info;
+        if (!m_store.nvrInfo(ip, &info) || quint64(info.lFreeChannels) < quint64(cameraCount)) {
+            showMessage(QStringLiteral("%1 NVR: %2")
+                            .arg(tr("The number of IP cameras managed by the selected NVR has reached the upper "
+                                    "limit. "),
+                                 ip),
+                        CMsgDlg::MsgNote);
+            continue;
+        }
+        nvrs.append(ip);
+    }
+    if (nvrs.isEmpty()) {
+        LOG_ERROR(QStringLiteral("GetSelectedNVR(), selected list is empty."));
+        return false;
+    }
+    return true;
+}
+
+bool CNvrMainWgt::AddNVRChannel(const QString &nvrIp, CUIDeviceBean &camera)
+{
+    stNvrInfo info;
+    m_store.nvrInfo(nvrIp, &info);
+    QByteArray request = nvrrecords::addChannelRequest(camera);
+    if (request.isEmpty()) {
+        ++m_lFailed;
+        LOG_ERROR(QStringLiteral("%1 ORVEX_AddChannel refused: the address, user name or password of %2 does not fit "
+                                 "its field (user name %3 bytes, password %4 bytes)")
+                      .arg(nvrIp, camera.m_strIP)
+                      .arg(camera.m_strUser.toUtf8().size())
+                      .arg(camera.m_strPassword.toUtf8().size()));
+        return false;
+    }
+    QByteArray result(ORVEX_CHANNEL_LIST_SIZE, '\0');
+    const ORVEX_RESULT added = ORVEX_AddVideoChannel(info.lpUserID, request.constData(), result.data());
+    const ULONG error = ORVEX_GetLastError();
+    // The request carried the camera's password; it does not outlive the call.
+    request.fill('\0');
+    if (!added) {
+        ++m_lFailed;
+        LOG_ERROR(QStringLiteral("%1 ORVEX_AddChannel failed,bRet:%2, last error: %3").arg(nvrIp).arg(0).arg(error));
+        return false;
+    }
+    ++m_lSucceeded;
+    camera.m_lChannelId = nvrrecords::addedChannelOf(result);
+    m_store.addFreeChannels(nvrIp, -1);
+    m_store.addChannelAddress(camera.m_strIP);
+    return true;
+}
+
+bool CNvrMainWgt::AddNVRChanInfo(const QString &nvrIp, const CUIDeviceBean &camera)
+{
+    stNvrChanInfo channel;
+    channel.strAddress = camera.m_strIP;
+    channel.strKey = QStringLiteral("%1_%2").arg(camera.m_strIP).arg(camera.m_nPort);
+    channel.lPort = camera.m_nPort;
+    channel.lChannel = camera.m_lChannelId;
+    channel.bOnline = false;
+    m_store.appendChannel(nvrIp, channel);
+
+    TreeItem *nvrRow = m_pNVRModel->findTopItem(nvrIp);
+    if (!nvrRow) {
+        LOG_ERROR(QStringLiteral("AddNVRChanInfo(), NVR ParentItem is null. NVR: %1").arg(nvrIp));
+        return false;
+    }
+    // Blue until the next read of the recorder tells whether the camera answers it.
+    TreeItem row;
+    fillChannelRow(row, channel);
+    row.setBlue(true);
+    m_pNVRModel->addItem(row, nvrRow);
+
+    TreeItem *folder = m_pIPCModel->findTopItem(kFolderValue);
+    if (!folder) {
+        LOG_ERROR(QStringLiteral("AddNVRChanInfo(), Online ParentItem is null. IPC: %1").arg(camera.m_strIP));
+        return false;
+    }
+    TreeItem *cameraRow = m_pIPCModel->findChildItem(camera.m_strIP, folder);
+    if (!cameraRow) {
+        LOG_ERROR(QStringLiteral("AddNVRChanInfo(), Online LeafItem is null. IPC: %1").arg(camera.m_strIP));
+        return false;
+    }
+    cameraRow->setOrange(true);
+    return true;
+}
+
+void CNvrMainWgt::ShowResultMsg()
+{
+    showMessage(QStringLiteral("%1 %2 %3 %4 %5")
+                    .arg(tr("Completed."))
+                    .arg(m_lSucceeded.load())
+                    .arg(tr("channel(s) succeeded,"))
+                    .arg(m_lFailed.load())
+                    .arg(tr("channel(s) failed.")),
+                CMsgDlg::MsgNote);
+}
+
+void CNvrMainWgt::on_oImportBtn_clicked()
+{
+    EditPass pass(this);
+    if (!pass.started())
+        return;
+    m_lSucceeded = 0;
+    m_lFailed = 0;
+    QList<CUIDeviceBean> cameras;
+    if (!GetSelectedIPC(cameras))
+        return;
+    QStringList nvrs;
+    if (!GetSelectedNVR(nvrs, cameras.size()))
+        return;
+    for (const QString &nvrIp : qAsConst(nvrs)) {
+        if (!LoginNVR(nvrIp))
+            continue;
+        for (const CUIDeviceBean &camera : qAsConst(cameras)) {
+            CUIDeviceBean copy = camera;
+            if (AddNVRChannel(nvrIp, copy))
+                AddNVRChanInfo(nvrIp, copy);
+        }
+        LogoutNVR(nvrIp);
+    }
+    refreshModels();
+    applyFilters();
+    ShowResultMsg();
+}
+
+bool CNvrMainWgt::GetManualAddInfo(CUIDeviceBean &camera)
+{
+    CLoginDlg dialog(0, this);
+    dialog.setWindowTitle(tr("Add"));
+    dialog.showAddrInput(true);
+    dialog.setDefaultUserInfo();
+    if (dialog.exec() != 1)
+        return false;
+    stDevLoginInfo info;
+    dialog.getLoginInfo(info);
+    camera.m_strIP = info.strIP;
+    camera.m_nPort = int(info.nPort);
+    camera.m_strUser = info.strUser;
+    camera.m_strPassword = info.strPassword;
+    return true;
+}
+
+void CNvrMainWgt::on_oManuaAddBtn_clicked()
+{
+    EditPass pass(this);
+    if (!pass.started())
+        return;
+    m_lSucceeded = 0;
+    m_lFailed = 0;
+    CUIDeviceBean camera;
+    QStringList nvrs;
+    if (!GetSelectedNVR(nvrs, 1) || !GetManualAddInfo(camera))
+        return;
+    for (const QString &nvrIp : qAsConst(nvrs)) {
+        if (!LoginNVR(nvrIp))
+            continue;
+        if (AddNVRChannel(nvrIp, camera))
+            AddNVRChanInfo(nvrIp, camera);
+        LogoutNVR(nvrIp);
+    }
+    refreshModels();
+    applyFilters();
+    ShowResultMsg();
+}
+
+bool CNvrMainWgt::askDeleteChannel()
+{
+    CMsgDlg box(tr("Message"), tr("Delete the channel?"), CMsgDlg::MsgQuery, this);
+    box.setBtnText(tr("Yes"), tr("No"));
+    return box.exec() == 1;
+}
+
+bool CNvrMainWgt::GetSelectedChannel(QStringList &addresses)
+{
+    addresses = shownCheckedChildValues(m_pNVRModel);
+    if (addresses.isEmpty()) {
+        showMessage(tr("Please select at least one IPC."), CMsgDlg::MsgWarning);
+        return false;
+    }
+    if (addresses.contains(nvrrecords::analogValue())) {
+        showMessage(tr("Cannot delete analog channels."), CMsgDlg::MsgWarning);
+        return false;
+    }
+    return askDeleteChannel();
+}
+
+QStringList CNvrMainWgt::DeleteNVRChannel(const QString &nvrIp, const QStringList &addresses, bool checkedOnly)
+{
+    QStringList deleted;
+    if (!LoginNVR(nvrIp))
+        return deleted;
+    stNvrInfo info;
+    m_store.nvrInfo(nvrIp, &info);
+    const QList<stNvrChanInfo> channels = m_store.channels(nvrIp);
+    for (const QString &address : addresses) {
+        const auto found = std::find_if(channels.cbegin(), channels.cend(),
+                                        [&address](const stNvrChanInfo &c) { return c.strAddress == address; });
+        if (found == channels.cend())
+            continue;
+        if (checkedOnly && !m_deleteChecked.contains(qMakePair(nvrIp, address)))
+            continue;
+        const QByteArray request = nvrrecords::deleteChannelRequest(found->lChannel);
+        if (ORVEX_DeleteVideoChannel(info.lpUserID, request.constData())) {
+            ++m_lSucceeded;
+            m_store.addFreeChannels(nvrIp, 1);
+            deleted.append(address);
+        } else {
+            ++m_lFailed;
+            LOG_ERROR(QStringLiteral("%1 ORVEX_DeleteVideoChannel failed,bRet:%2, last error: %3")
+                          .arg(nvrIp)
+                          .arg(0)
+                          .arg(ORVEX_GetLastError()));
+        }
+    }
+    for (const QString &address : qAsConst(deleted))
+        m_store.removeChannelAddressOnce(address);
+    LogoutNVR(nvrIp);
+    return deleted;
+}
+
+bool CNvrMainWgt::RemoveNVRChanInfo(const QString &nvrIp, const QStringList &addresses)
+{
+    for (const QString &address : addresses)
+        m_store.removeChannel(nvrIp, address);
+    TreeItem *nvrRow = m_pNVRModel->findTopItem(nvrIp);
+    if (!nvrRow) {
+        LOG_ERROR(QStringLiteral("RemoveNVRChanInfo(), NVR ParentItem is null, NVR: %1").arg(nvrIp));
+        return false;
+    }
+    for (const QString &address : addresses) {
+        TreeItem *leaf = m_pNVRModel->findChildItem(address, nvrRow);
+        if (!leaf) {
+            LOG_ERROR(QStringLiteral("RemoveNVRChanInfo(), LeafItem is null, Channel: %1").arg(address));
+            continue;
+        }
+        m_pNVRModel->removeItem(leaf, nvrRow);
+        TreeItem *folder = m_pIPCModel->findTopItem(kFolderValue);
+        if (!folder) {
+            LOG_ERROR(QStringLiteral("RemoveNVRChanInfo(), Online ParentItem is null, IPC: %1").arg(address));
+            continue;
+        }
+        TreeItem *cameraRow = m_pIPCModel->findChildItem(address, folder);
+        if (!cameraRow) {
+            LOG_ERROR(QStringLiteral("RemoveNVRChanInfo(), Online LeafItem is null, IPC: %1").arg(address));
+            continue;
+        }
+        // A camera that is still a channel of another recorder stays marked.
+        cameraRow->setOrange(m_store.isChannelAddress(address));
+    }
+    return true;
+}
+
+void CNvrMainWgt::on_oDeleteBtn_clicked()
+{
+    EditPass pass(this);
+    if (!pass.started())
+        return;
+    m_lSucceeded = 0;
+    m_lFailed = 0;
+    QStringList addresses;
+    if (!GetSelectedChannel(addresses))
+        return;
+    showWaitDlg();
+    QStringList nvrs;
+    if (!GetSelectedNVR(nvrs, 0)) {
+        hideWaitDlg();
+        return;
+    }
+    // The worker never reads the tree: it gets the checked channel rows as they stand now.
+    m_deleteChecked.clear();
+    for (TreeItem *item : m_pNVRModel->checkedItems()) {
+        if (item->parentItem() != m_pNVRModel->rootItem() && m_pNVRModel->isShown(item))
+            m_deleteChecked.insert(qMakePair(item->parentItem()->data().valueText(), item->data().valueText()));
+    }
+    pass.handOver(Pass::Delete);
+    m_future = QtConcurrent::run([this, addresses, nvrs] { DeleteChannels(addresses, nvrs); });
+}
+
+void CNvrMainWgt::DeleteChannels(QStringList addresses, QStringList nvrs)
+{
+    const int total = nvrs.size();
+    for (int i = 0; i < total; ++i) {
+        const QStringList deleted = DeleteNVRChannel(nvrs.at(i), addresses, true);
+        {
+            QMutexLocker lock(&m_deletedMutex);
+            m_deleted.append(qMakePair(nvrs.at(i), deleted));
+        }
+        emit sigUpProgress((i + 1) * 100 / total);
+    }
+    emit sigDeleteFinish();
+}
+
+void CNvrMainWgt::slotShowResult()
+{
+    QList<QPair<QString, QStringList>> deleted;
+    {
+        QMutexLocker lock(&m_deletedMutex);
+        deleted.swap(m_deleted);
+    }
+    // The trees are changed here, on the GUI thread, once the worker's device calls are done.
+    for (const auto &entry : qAsConst(deleted))
+        RemoveNVRChanInfo(entry.first, entry.second);
+    refreshModels();
+    applyFilters();
+    ShowResultMsg();
+    hideWaitDlg();
+    m_deleteChecked.clear();
+    endPass();
+}
+
+void CNvrMainWgt::on_oDeleteImg_clicked(int type, QModelIndex &)
+{
+    m_lSucceeded = 0;
+    m_lFailed = 0;
+    if (type != 1)
+        return;
+    EditPass pass(this);
+    if (!pass.started())
+        return;
+    TreeItem *current = m_pNVRTree->currentItem();
+    if (!current) {
+        LOG_ERROR(QStringLiteral("on_oDeleteImg_clicked(), Current Item is empty."));
+        return;
+    }
+    const QString address = current->data().valueText();
+    if (address == nvrrecords::analogValue()) {
+        showMessage(tr("Cannot delete analog channels."), CMsgDlg::MsgWarning);
+        return;
+    }
+    if (!askDeleteChannel())
+        return;
+    TreeItem *parentRow = current->parentItem();
+    const QString nvrIp = parentRow ? parentRow->data().valueText() : QString();
+    if (!m_store.nvrInfo(nvrIp)) {
+        LOG_ERROR(QStringLiteral("on_oDeleteImg_clicked(), Current Item no parent item. NVR: %1, IPC: %2")
+                      .arg(nvrIp, address));
+        return;
+    }
+    const QStringList deleted = DeleteNVRChannel(nvrIp, {address}, false);
+    if (deleted.isEmpty())
+        return;
+    RemoveNVRChanInfo(nvrIp, deleted);
+    refreshModels();
+    applyFilters();
+    ShowResultMsg();
+}

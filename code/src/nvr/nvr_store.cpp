@@ -1,0 +1,207 @@
+#include "nvr/nvr_store.h"
+
+#include "device/dev_deviceTypes.h"
+
+#include <QHash>
+#include <QMutexLocker>
+
+#include <algorithm>
+
+QString CNvrStore::credentialKey(const CUIDeviceBean &bean)
+{
+    // Kept in memory only: it tells a device whose credentials changed from one that did not.
+    return bean.m_strIP + QChar(0) + bean.m_strUser + QChar(0) + bean.m_strPassword;
+}
+
+void CNvrStore::merge(const QMap<qlonglong, CUIDeviceBean> &devices)
+{
+    QMutexLocker lock(&m_mutex);
+    QList<CUIDeviceBean> old;
+    old.swap(m_devices);
+    // Positions of the earlier entries by credentials, so the merge stays linear in the devices.
+    QHash<QString, QList<int>> oldByKey;
+    for (int i = 0; i < old.size(); ++i)
+        oldByKey[credentialKey(old.at(i))].append(i);
+    QVector<bool> matched(old.size(), false);
+
+    m_newKeys.clear();
+    m_devices.reserve(devices.size());
+    for (const CUIDeviceBean &bean : devices) {
+        const QString key = credentialKey(bean);
+        auto it = oldByKey.find(key);
+        if (it != oldByKey.end() && !it->isEmpty()) {
+            matched[it->takeFirst()] = true;
+        } else {
+            m_newKeys.insert(key);
+        }
+        m_devices.append(bean);
+    }
+    for (int i = 0; i < old.size(); ++i) {
+        if (!matched.at(i)) {
+            m_nvrMap.remove(old.at(i).m_strIP);
+            m_channelMap.remove(old.at(i).m_strIP);
+        }
+    }
+    // Addresses sort as text, so 10.0.0.10 comes before 10.0.0.9.
+    std::stable_sort(m_devices.begin(), m_devices.end(), [](const CUIDeviceBean &a, const CUIDeviceBean &b) {
+        return a.m_strIP.toLower() < b.m_strIP.toLower();
+    });
+}
+
+void CNvrStore::markNew(const QString &ip)
+{
+    QMutexLocker lock(&m_mutex);
+    for (const CUIDeviceBean &bean : qAsConst(m_devices)) {
+        if (bean.m_strIP == ip)
+            m_newKeys.insert(credentialKey(bean));
+    }
+}
+
+bool CNvrStore::isNew(const CUIDeviceBean &bean) const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_newKeys.contains(credentialKey(bean));
+}
+
+QList<CUIDeviceBean> CNvrStore::devices() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_devices;
+}
+
+bool CNvrStore::firstByIp(const QString &ip, CUIDeviceBean *bean) const
+{
+    QMutexLocker lock(&m_mutex);
+    for (const CUIDeviceBean &entry : m_devices) {
+        if (entry.m_strIP == ip) {
+            if (bean)
+                *bean = entry;
+            return true;
+        }
+    }
+    return false;
+}
+
+QMap<QString, stNvrInfo> CNvrStore::nvrMap() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_nvrMap;
+}
+
+bool CNvrStore::nvrInfo(const QString &ip, stNvrInfo *info) const
+{
+    QMutexLocker lock(&m_mutex);
+    const auto it = m_nvrMap.constFind(ip);
+    if (it == m_nvrMap.constEnd())
+        return false;
+    if (info)
+        *info = it.value();
+    return true;
+}
+
+void CNvrStore::setNvrInfo(const QString &ip, const stNvrInfo &info)
+{
+    QMutexLocker lock(&m_mutex);
+    m_nvrMap.insert(ip, info);
+}
+
+void CNvrStore::setNvrHandle(const QString &ip, void *handle)
+{
+    QMutexLocker lock(&m_mutex);
+    m_nvrMap[ip].lpUserID = handle;
+}
+
+void CNvrStore::addFreeChannels(const QString &ip, qint64 delta)
+{
+    QMutexLocker lock(&m_mutex);
+    const auto it = m_nvrMap.find(ip);
+    if (it != m_nvrMap.end())
+        it->lFreeChannels += delta;
+}
+
+QMap<QString, QList<stNvrChanInfo>> CNvrStore::channelMap() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_channelMap;
+}
+
+QList<stNvrChanInfo> CNvrStore::channels(const QString &ip) const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_channelMap.value(ip);
+}
+
+void CNvrStore::setChannels(const QString &ip, const QList<stNvrChanInfo> &channels)
+{
+    QMutexLocker lock(&m_mutex);
+    m_channelMap.insert(ip, channels);
+}
+
+void CNvrStore::appendChannel(const QString &ip, const stNvrChanInfo &channel)
+{
+    QMutexLocker lock(&m_mutex);
+    m_channelMap[ip].append(channel);
+}
+
+bool CNvrStore::removeChannel(const QString &ip, const QString &address)
+{
+    QMutexLocker lock(&m_mutex);
+    const auto it = m_channelMap.find(ip);
+    if (it == m_channelMap.end())
+        return false;
+    for (int i = 0; i < it->size(); ++i) {
+        if (it->at(i).strAddress == address) {
+            it->removeAt(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+void CNvrStore::rebuildLists()
+{
+    QMutexLocker lock(&m_mutex);
+    m_ipcList.clear();
+    for (const CUIDeviceBean &bean : qAsConst(m_devices)) {
+        if (bean.m_lDevType >= DEV_TYPE_IPC && bean.m_lDevType <= DEV_TYPE_INDOOR_STATION)
+            m_ipcList.append(bean.m_strIP);
+    }
+    // One entry per channel: a camera recorded by two NVRs stays marked until both channels are gone.
+    m_chanAddresses.clear();
+    for (const QList<stNvrChanInfo> &channels : qAsConst(m_channelMap)) {
+        for (const stNvrChanInfo &channel : channels) {
+            if (channel.strAddress != nvrrecords::analogValue())
+                m_chanAddresses.append(channel.strAddress);
+        }
+    }
+}
+
+QStringList CNvrStore::ipcList() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_ipcList;
+}
+
+QStringList CNvrStore::channelAddresses() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_chanAddresses;
+}
+
+bool CNvrStore::isChannelAddress(const QString &ip) const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_chanAddresses.contains(ip);
+}
+
+void CNvrStore::addChannelAddress(const QString &ip)
+{
+    QMutexLocker lock(&m_mutex);
+    m_chanAddresses.append(ip);
+}
+
+void CNvrStore::removeChannelAddressOnce(const QString &ip)
+{
+    QMutexLocker lock(&m_mutex);
+    m_chanAddresses.removeOne(ip);
+}

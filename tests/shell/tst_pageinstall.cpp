@@ -281,59 +281,61 @@ void TestPageInstall::customUpgradePageMidUpgrade()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QVERIFY(custom->isVisible());
     QVERIFY(window.grab().save(QDir::tempPath() + QStringLiteral("/custom_upgrade_mainwind.png")));
-    void TestPageInstall::nvrPageIsFedWhileShown()
-    {
-        QVERIFY(loadSimFleet(QJsonArray{
-            QJsonObject{{"ip", "127.0.3.1"}, {"type", 1}},
-            QJsonObject{{"ip", "127.0.3.2"}, {"type", 1}},
-            QJsonObject{{"ip", "127.0.3.9"},
-                        {"type", 101},
-                        {"channels", QJsonArray{QJsonObject{{"id", 1}, {"address", "127.0.3.1"}},
-                                                QJsonObject{{"id", 2}, {"bound", false}}}}},
-        }));
-        QList<CUIDeviceBean> found;
-        for (const char *ip : {"127.0.3.1", "127.0.3.2", "127.0.3.9"}) {
-            CUIDeviceBean bean = simDevice(QLatin1String(ip), QByteArray(ip).endsWith('9') ? 101 : 1);
-            bean.m_lDevId = found.size() + 1;
-            bean.m_strModel = QStringLiteral("VX-%1").arg(found.size() + 1);
-            found << bean;
-        }
+}
 
-        CVXKMainWind window;
-        CBasicMainWgt *devices = installDeviceListPage(&window);
-        CNvrMainWgt *nvr = installNvrPage(&window);
-        QVERIFY(nvr);
-        QCOMPARE(window.nvrPage(), nvr);
-        QVERIFY(window.pageStack()->widget(CVXKMainWind::PageNvr)->isAncestorOf(nvr));
-        devices->setDevicesForTest(found.mid(0, 2));
-        // Not shown yet: the page has not been handed anything.
-        QVERIFY(nvr->store().devices().isEmpty());
-
-        emit window.menuFrame()->sigShowNvrMainWgt();
-        QCOMPARE(window.pageStack()->currentIndex(), int(CVXKMainWind::PageNvr));
-        QTRY_VERIFY(!nvr->isBusy());
-        QCOMPARE(nvr->store().devices().size(), 2);
-        QCOMPARE(nvr->ipcNumberLabel()->text(), QStringLiteral("IPC: 2"));
-
-        // The count changes while the page is shown: the recorder arrives and is read.
-        devices->setDevicesForTest(found);
-        QTRY_VERIFY(!nvr->isBusy());
-        QCOMPARE(nvr->store().devices().size(), 3);
-        QCOMPARE(nvr->nvrNumberLabel()->text(), QStringLiteral("NVR: 1"));
-        QTRY_VERIFY(nvr->nvrModel()->findTopItem(QStringLiteral("127.0.3.9")));
-        QCOMPARE(nvr->nvrModel()->findTopItem(QStringLiteral("127.0.3.9"))->childCount(), 1);
-        window.resize(1366, 768);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QCOMPARE(nvr->size(), nvr->parentWidget()->size());
-        QVERIFY(window.grab().save(QDir::tempPath() + QStringLiteral("/nvr_mainwind.png")));
-
-        // Another page shown: count changes no longer reach the NVR page.
-        emit window.menuFrame()->sigShowBasicMainWgt();
-        devices->setDevicesForTest(found.mid(0, 1));
-        QTest::qWait(50);
-        QCOMPARE(nvr->store().devices().size(), 3);
+void TestPageInstall::nvrPageIsFedWhileShown()
+{
+    QVERIFY(loadSimFleet(QJsonArray{
+        QJsonObject{{"ip", "127.0.3.1"}, {"type", 1}},
+        QJsonObject{{"ip", "127.0.3.2"}, {"type", 1}},
+        QJsonObject{{"ip", "127.0.3.9"},
+                    {"type", 101},
+                    {"channels", QJsonArray{QJsonObject{{"id", 1}, {"address", "127.0.3.1"}},
+                                            QJsonObject{{"id", 2}, {"bound", false}}}}},
+    }));
+    QList<CUIDeviceBean> found;
+    for (const char *ip : {"127.0.3.1", "127.0.3.2", "127.0.3.9"}) {
+        CUIDeviceBean bean = simDevice(QLatin1String(ip), QByteArray(ip).endsWith('9') ? 101 : 1);
+        bean.m_lDevId = found.size() + 1;
+        bean.m_strModel = QStringLiteral("VX-%1").arg(found.size() + 1);
+        found << bean;
     }
 
-    QTEST_MAIN(TestPageInstall)
+    CVXKMainWind window;
+    CBasicMainWgt *devices = installDeviceListPage(&window);
+    CNvrMainWgt *nvr = installNvrPage(&window);
+    QVERIFY(nvr);
+    QCOMPARE(window.nvrPage(), nvr);
+    QVERIFY(window.pageStack()->widget(CVXKMainWind::PageNvr)->isAncestorOf(nvr));
+    devices->setDevicesForTest(found.mid(0, 2));
+    // Not shown yet: the page has not been handed anything.
+    QVERIFY(nvr->store().devices().isEmpty());
+
+    emit window.menuFrame()->sigShowNvrMainWgt();
+    QCOMPARE(window.pageStack()->currentIndex(), int(CVXKMainWind::PageNvr));
+    QTRY_VERIFY(!nvr->isBusy());
+    QCOMPARE(nvr->store().devices().size(), 2);
+    QCOMPARE(nvr->ipcNumberLabel()->text(), QStringLiteral("IPC: 2"));
+
+    // The count changes while the page is shown: the recorder arrives and is read.
+    devices->setDevicesForTest(found);
+    QTRY_VERIFY(!nvr->isBusy());
+    QCOMPARE(nvr->store().devices().size(), 3);
+    QCOMPARE(nvr->nvrNumberLabel()->text(), QStringLiteral("NVR: 1"));
+    QTRY_VERIFY(nvr->nvrModel()->findTopItem(QStringLiteral("127.0.3.9")));
+    QCOMPARE(nvr->nvrModel()->findTopItem(QStringLiteral("127.0.3.9"))->childCount(), 1);
+    window.resize(1366, 768);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(nvr->size(), nvr->parentWidget()->size());
+    QVERIFY(window.grab().save(QDir::tempPath() + QStringLiteral("/nvr_mainwind.png")));
+
+    // Another page shown: count changes no longer reach the NVR page.
+    emit window.menuFrame()->sigShowBasicMainWgt();
+    devices->setDevicesForTest(found.mid(0, 1));
+    QTest::qWait(50);
+    QCOMPARE(nvr->store().devices().size(), 3);
+}
+
+QTEST_MAIN(TestPageInstall)
 #include "tst_pageinstall.moc"

@@ -60,6 +60,226 @@
     </message>
 </context>
 <context>
+    <name>CAdvCfgDlg</name>
+    <message>
+        <source>Image</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Encoding</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>OSD</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Audio</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Motion Detection</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Intelligent Server</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Current Channel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Channel Name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Copy To</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Get Configuration</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Restore Default</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Saved!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unable to save!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 device(s) succeeded, %2 device(s) failed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Message</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Device offline!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failed to get image capabilities.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Completed. %1 channel(s) succeeded, %2 channel(s) failed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Channel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failed to get image configurations.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failed to get smart illumination configurations.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failed to get exposure configurations.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failed to get white balance configurations.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failed to get scene configurations.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failed to get encoding configurations.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failed to get encoding capabilities.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failed to get OSD capabilities.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failed to get OSD contents.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failed to get OSD style.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failed to get audio capabilities.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The channel does not have any supported audio input.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failed to get audio configurations.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failed to get motion detection capabilities.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failed to get detection mode configurations.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failed to get grid configurations.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failed to get arming schedule configurations.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failed to get trigger actions configurations.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failed to get area configurations.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failed to get alarm suppress/clear configurations.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failed to get intelligent server configurations.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CAllAppTab</name>
+    <message>
+        <source>The app service is not configured: versions and downloads are unavailable.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Video management with rich features and central management of your devices.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A player for recorded video files and live network streams in all common formats.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ZEQ-Link</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A simplified video surveillance app for your phone.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A video surveillance app.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Configures decoders and display controllers and runs video walls.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CAllAppWgt</name>
+    <message>
+        <source>CAllAppWgt</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>All</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CAppDetailWgt</name>
+    <message>
+        <source>Introduction:</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>CAppFAQ</name>
     <message>
         <source>FAQ</source>
@@ -67,6 +287,37 @@
     </message>
     <message>
         <source>Scan the QR code to view tutorials.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CAppMainWgt</name>
+    <message>
+        <source>Designed for small and mid-sized video surveillance.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ZEQ-Link(APP)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Simplified video surveillance app</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The app reaches the maker&apos;s surveillance products through the cloud and brings live view, playback, PTZ control, two-way audio, alarm notifications, remote configuration and device sharing to your phone.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ostrel is a video player for local recording files (.ts and .mp4) and network video streams. It plays several videos in step, detects watermarks, takes snapshots and cuts clips from a recording.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Dormak is video management software for small and medium sites such as supermarkets, car parks and residential areas. It offers live view, playback, device management, recording schedules, alarm configuration, sequences, video walls, people counting, e-maps and face monitoring.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Trevane is the client of small display-and-control systems: it manages encoding devices and operates video walls.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -522,6 +773,18 @@
         <source>Modify IP (%1 device(s) selected )</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Failed to delete the project.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failed to save devices.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 added device(s) are hidden by the device type filter.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>CBasicMdfIpTableModel</name>
@@ -943,6 +1206,459 @@
     </message>
 </context>
 <context>
+    <name>CCapAddDlg</name>
+    <message>
+        <source>Channel Number</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Compression</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Resolution</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Frame Rate</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Environmental Complexity</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Bit Rate(Kbps)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Best Bit Rate(Kbps)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Smart Encoding</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Off</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Basic Mode</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Advanced Mode</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Low</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Medium</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>High</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CCapDiskWgt</name>
+    <message>
+        <source>Usable Space: %1 GB</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Space Needed: 0 GB</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Daily Recording Time:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Hour(s)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Disk Mode</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>RAID Mode</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Disk Capacity:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>RAID Type:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>RAID Disks:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Recording Time:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Days</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Note: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Actual space(GB)=Disk capacity(GB)*(1000^3)/1024^3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A minimum of %1 disk is required.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Space Needed:%1 GB</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CCapMainWgt</name>
+    <message>
+        <source>Disk Mode</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Compression</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Channels</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Resolution</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Frame Rate(fps)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Bit Rate(Kbps)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Best Bit Rate(Kbps)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Total Bandwidth(Kbps)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Daily Recording Time(H)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Space Neededed</source>
+        <translation>Space Needed</translation>
+    </message>
+    <message>
+        <source>Mode</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>RAID Type</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>RAID Disks</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Disk Capacity</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Usable Space</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Recording Time(D)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Retention Time(D)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Disk Needed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Search to Add</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Calculate Days</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Calculate Disks</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Message</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No more records allowed. The maximum number is %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please select the device.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please add channels.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please select devices.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Export Capacity Calculations Info</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>csv Files(*.csv)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unable to export.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Exported!</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CCapRecordWgt</name>
+    <message>
+        <source>%1 to %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Retention Time:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Day(s)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Daily Recording Time:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Hour(s)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Space Needed:0 GB</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Disk Mode</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>RAID Mode</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Disk Capacity:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>RAID Type:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Disks Needed:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Usable Space:0 GB</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Disks</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Note: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Actual space(GB)=Disk capacity(GB)*(1000^3)/1024^3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Usable Space: %1 GB</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Space Needed:%1 GB</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>RAID Disks:</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CCapSearchAddDlg</name>
+    <message>
+        <source>Please enter keywords</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Search to Add</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Message</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please select devices.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CCapTableModel</name>
+    <message>
+        <source>Compression</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Channels</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Resolution</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Frame Rate(fps)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Bit Rate(Kbps)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Total Bandwidth(Kbps)</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CCapWgtTableModel</name>
+    <message>
+        <source>Login failed (incorrect username or password)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Import failed (already exists)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Import failed (not logged in)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Login failed (weak password)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Login failed (request timed out)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Import failed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Import succeeded</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Logging in...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Not logged in</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Logged in</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>IP</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Model</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Operation Status</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>CCfgCenterThread</name>
     <message>
         <source>IP(old)</source>
@@ -1082,6 +1798,77 @@
     </message>
 </context>
 <context>
+    <name>CChannelListDlg</name>
+    <message>
+        <source>Parameters</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Channel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>All</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>OSD Style</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Main Stream</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sub Stream</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Image Enhancement</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Exposure</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Smart Illumination</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>White Balance</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Detection Area</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Arming Schedule</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Channel %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Message</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please select channel(s).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please select parameter(s).</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>CCheckPswdStrengthWdt</name>
     <message>
         <source>Weak</source>
@@ -1211,6 +1998,128 @@
     </message>
     <message>
         <source>Line %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CCustomUgdForm</name>
+    <message>
+        <source>Check for Updates</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Check and Download</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>CCustomUgdForm</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Device Upgrade</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Channel Upgrade</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Export Upgrade Report</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Total: %1; Upgrading: %2; Downloading: %3.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Message</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please select devices.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unsupported device type.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please do not operate the device that is upgrading.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please select an NVR.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The upgrade package has been downloaded. Check it now?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Check</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CCustomUgdTableModel</name>
+    <message>
+        <source>Device/Channel Name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>IP/Channel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Model</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Serial No.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Current Version</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Target Version</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Update Error</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Waitting for upgrade</source>
+        <translation>Waiting for upgrade</translation>
+    </message>
+    <message>
+        <source>Waitting for download</source>
+        <translation>Waiting for download</translation>
+    </message>
+    <message>
+        <source>Uploading:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Upgrading:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Upgrading channel%1:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Login failed (device restarting or incorrect username or password)</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1428,6 +2337,177 @@
     </message>
 </context>
 <context>
+    <name>CDeviceUpgrade</name>
+    <message>
+        <source>Upgrade</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Template File</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Online Upgrade</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>File Upgrade</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Upgrade Mode:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Check and Download</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Check and Download:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Export Template:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Browse</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>File Path:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Note: This mode uses a template that specifies paths to upgrade packages on your computer and uses them to upgrade different types of devices.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Upgrade Config</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Max Upgrades:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Upgrade Time:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Online Upgrade Path:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Message</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Note: This mode obtains upgrade packages from the cloud to upgrade various types of devices.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Note: This mode uploads upgrade files to upgrade devices of the same type.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select Upgrade File</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please select the upgrade file.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>An upgrade task already exists. Overwrite it?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Do you want to upgrade the software?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failed to open file.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The imported file is invalid. Please download the template and try again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Export Upgrade Template</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Upgrade Template</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Upgrade Template(*.csv)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Export template successfully!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Downloading...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>IP/Channel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Port</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Username</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Model</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Version</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Serial No.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Device Prototype Name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Path</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Result</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>CEditDevInfo</name>
     <message>
         <source>Username</source>
@@ -1578,6 +2658,124 @@
     <name>CImportBtn</name>
     <message>
         <source>Browse</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CKVMCfgDlg</name>
+    <message>
+        <source>Display and Control Config</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Enable Management</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Disable Management</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Splicing Mode</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>KVM Mode</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Refresh</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Message</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please select a display control device.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This operation will cause the device to restart. Continue?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This operation will refresh the device. Continue?</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CKVMCfgTabelModel</name>
+    <message>
+        <source>Auto-Negotiation</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Login succeeded</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Login failed(device offline)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Configuration modified successfully(device restarting)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Configuration modification failed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Enabled</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Disabled</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>KVM Mode</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Splicing Mode</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Device Name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>IP</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Model</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Management Status</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Mode</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Network Port Speed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Status</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1948,6 +3146,14 @@
         <source>Invalid format of verification info.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>The username cannot be empty.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The old password cannot be empty.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>CMenuFrame</name>
@@ -2307,6 +3513,104 @@
     </message>
 </context>
 <context>
+    <name>CNewVersionDlg</name>
+    <message>
+        <source>New Version:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>New features</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CNvrMainWgt</name>
+    <message>
+        <source>Import</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Refresh</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>IPC: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>NVR: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please enter keywords</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Message</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please select at least one IPC.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please select an online NVR.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The number of IP cameras managed by the selected NVR has reached the upper limit. </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Completed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>channel(s) succeeded,</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>channel(s) failed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete the channel?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cannot delete analog channels.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Analog Channel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>IPC</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>CONVIFCfgWgt</name>
     <message>
         <source>Authentication Mode</source>
@@ -2334,6 +3638,52 @@
     </message>
     <message>
         <source>Switching to compatible mode may cause security risks. Continue?</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>COfflineUgdDlgTableModel</name>
+    <message>
+        <source>IP/Channel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Device/Channel Name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Model</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Current Version</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>COnlineUgdDlgTableModel</name>
+    <message>
+        <source>IP/Channel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Device/Channel Name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Model</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Current Version</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>New Version</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Release Time</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -2802,6 +4152,128 @@
     </message>
 </context>
 <context>
+    <name>CSoftWareDetailWgt</name>
+    <message>
+        <source>Size:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>New version:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Release date:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>New features</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Version:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>(DownLoad Failed)</source>
+        <translation>(Download Failed)</translation>
+    </message>
+    <message>
+        <source>Introduction:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Download</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Installed version:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Upgrade</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Network Error</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unavailable</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Install</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CSoftWareWgt</name>
+    <message>
+        <source>(Not installed)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Download</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>(Installed)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>(Upgradable)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Upgrade</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>(Network Error)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Network Error</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>(Service not configured)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>（Download Failed）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1MB</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>(Installable)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Install</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>CSolutionDevTableModel</name>
     <message>
         <source>Login failed (incorrect username or password)</source>
@@ -2929,6 +4401,69 @@
     </message>
     <message>
         <source>Login failed (device restarting or incorrect username or password)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Device/Channel Name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>IP/Channel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Model</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Current Version</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Lowest Solution Version</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Highest Solution Version</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Target Version</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Operation</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Waitting for upgrade</source>
+        <translation>Waiting for upgrade</translation>
+    </message>
+    <message>
+        <source>Waitting for download</source>
+        <translation>Waiting for download</translation>
+    </message>
+    <message>
+        <source>Uploading:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Upgrading:</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CSolutionDevTableView</name>
+    <message>
+        <source>ReDownload</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ReUpgrade</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -3348,9 +4883,256 @@
     </message>
 </context>
 <context>
+    <name>CUgdDownload</name>
+    <message>
+        <source>Download Result</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Saved To:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Note: The upgrade configuration file will also be downloaded.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Upgrade</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Download: %1 succeed, %2 failed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Succeeded!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failed!</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CUgdMainWgt</name>
+    <message>
+        <source>Login</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Selected:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>device(s)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Upgrade</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Local Upgrade</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Online Upgrade</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Message</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please select devices of the same type: IPC,NVR or Display.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please do not select devices that are upgrading.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Device upgrade completed. Please click Refresh first.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please select devices.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Offline Upgrade (%1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Offline Upgrade (%1 devices selected)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Online Upgrade (%1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Online Upgrade (%1 devices selected)</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CUgdOfflineDlg</name>
+    <message>
+        <source>Upgrade File</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please choose the correct upgrade file.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select Upgrade File</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Message</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please select the upgrade file.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please select devices.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Do you want to upgrade the software?</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CUgdOnlineDlg</name>
+    <message>
+        <source>Select Device</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Selected channel(s): %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select the channels under the NVR to upgrade</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Message</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please select devices.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>CUgdThread</name>
     <message>
         <source>Already the latest</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CUgdWgtTableModel</name>
+    <message>
+        <source>Login failed (device restarting or incorrect username or password)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Channel%1 upgraded successfully.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Upgrading channel%1 failed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Upgrading channel%1...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Modification failed(invalid IP)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Not supported</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Device Name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>IP</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Model</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Version</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>MAC</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Subnet Mask</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Gateway</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Serial No.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Device Status</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Upgrade Progress</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Operation Status</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Logged in</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Not logged in</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -3366,6 +5148,60 @@
     </message>
     <message>
         <source>Custom Upgrade</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CUpgradeCaseTableModel</name>
+    <message>
+        <source>Model</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Upgradeable Device Count</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Lowest Solution Version</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Highest Solution Version</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CUpgradeCenterForm</name>
+    <message>
+        <source>Default Project</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The upgrade time window has ended. No upgrade was started.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Message</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Already the latest version.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The upgrade task could not be saved. It will not be kept after a restart.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This will only cancel the task(s) waiting in the queue. The ongoing task(s) will not be cancelled. Continue?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -3437,6 +5273,42 @@
     </message>
     <message>
         <source>No</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Device Management</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Device Configuration</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>NVR Channel Manager</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Solution Upgrade</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Custom Upgrade</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is not available in this version.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failed to save the project.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failed to delete the project.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failed to modify the project.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -3598,10 +5470,6 @@
 <context>
     <name>DevUpgradeCfg</name>
     <message>
-        <source>Enable</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Browse</source>
         <translation type="unfinished"></translation>
     </message>
@@ -3626,10 +5494,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Select folder</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Message</source>
         <translation type="unfinished"></translation>
     </message>
@@ -3642,11 +5506,74 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Yes</source>
+        <source>Upgrade Config</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>No</source>
+        <source>Auto Upgrade Detection:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Note: Auto detection will start after device import or software startup.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Upgrade Time:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>File Path:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select Upgrade File</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ExportUgdReoprt</name>
+    <message>
+        <source>Unupgraded</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Export Report</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Total device(s):</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Device(s) to upgrade:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Succeeded:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failed:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Upgrade Report</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Message</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failed to open file.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Exported!</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -3682,9 +5609,35 @@
     </message>
 </context>
 <context>
+    <name>QDialog</name>
+    <message>
+        <source>Channels (%1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>SearchEditBox</name>
     <message>
         <source>Please enter keywords</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SingleApplication</name>
+    <message>
+        <source>Vantix is already running for the folder %1. Its window has been brought to the front.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Vantix is already running for the folder %1, but it does not answer. Close it (or wait until it has started) and try again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Vantix cannot start: the folder %1 cannot be locked for this program (%2).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Message</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

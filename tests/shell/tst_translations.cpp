@@ -2,16 +2,23 @@
 // English corrections of source texts reach the screen, and no user-visible text in the program's
 // source bypasses translation.
 
+#include "basic/basic_storageDetailsDlg.h"
+#include "basic/basic_storageTableModel.h"
+#include "basic/basic_storageTableView.h"
 #include "common/vx_customizedProduct.h"
 #include "shell/vx_titleFrame.h"
 #include "support/testenv.h"
+#include "widgets/tablemodelfactory.h"
+#include "widgets/vxtablemodel.h"
 
 #include <QAction>
 #include <QDir>
 #include <QDirIterator>
 #include <QRegularExpression>
 #include <QTranslator>
+
 #include <QtTest>
+#include <memory>
 
 namespace {
 
@@ -68,6 +75,7 @@ class TestTranslations : public QObject
     Q_OBJECT
 private slots:
     void shippedLanguagesAreEnglishOnly();
+    void correctedTextShowsInARenderedTable();
     void userVisibleLiteralsGoThroughTranslation();
     void textsLookedUpAtRunTimeAreMarkedForTheCatalogue();
 };
@@ -85,6 +93,40 @@ void TestTranslations::shippedLanguagesAreEnglishOnly()
     QCOMPARE(offered, QStringList{QStringLiteral("English")});
     QTranslator english;
     QVERIFY(english.load(CCustomizedProduct::instance()->qmFilePath(QStringLiteral("Eng"))));
+}
+
+void TestTranslations::correctedTextShowsInARenderedTable()
+{
+    // The disk state keeps its misspelt source text (stored reports and tests of peers use it); the
+    // shipped English catalogue corrects it on screen.
+    CTestAppDir appDir;
+    CCustomizedProduct::instance()->load();
+    QTranslator english;
+    QVERIFY(english.load(CCustomizedProduct::instance()->qmFilePath(QStringLiteral("Eng"))));
+    QVERIFY(QCoreApplication::installTranslator(&english));
+    CBasicStorageTableModel::registerModelTypes();
+    CUIDeviceBean disk;
+    disk.m_lDevId = 1;
+    disk.m_strDevName = QStringLiteral("Cam-01");
+    disk.m_nStorage1 = CBasicStorageTableModel::kDiskNormal;
+    disk.m_nStorage2 = 1023;
+    disk.m_nStorage3 = 3725;
+    QList<CUIDeviceBean> rows{disk};
+    CStorageDetailsDlg dialog;
+    dialog.setTableModel(nullptr);
+    dialog.setDevList(rows);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QVERIFY(dialog.grab().save(QDir::tempPath() + QStringLiteral("/vx_translated_storage.png")));
+    auto *view = dialog.findChild<CBasicStorageTableView *>();
+    QVERIFY(view && view->model());
+    const QAbstractItemModel *model = view->model();
+    QStringList shown;
+    for (int column = 0; column < model->columnCount(); ++column)
+        shown << model->index(0, column).data(VX_ROLE_TEXT).toString();
+    QCoreApplication::removeTranslator(&english);
+    QVERIFY2(shown.contains(QStringLiteral("Normal")), qPrintable(shown.join(QLatin1Char('|'))));
+    QVERIFY(!shown.contains(QStringLiteral("Noraml")));
 }
 
 void TestTranslations::userVisibleLiteralsGoThroughTranslation()

@@ -436,7 +436,7 @@ void TestView::spareWidthGoesToDataColumns()
     QCOMPARE(view->columnWidth(CVXTableModel::COL_OPERATION),
              CBasicMainWgt::columnWidth(CVXTableModel::COL_OPERATION, cloud));
     QCOMPARE(view->columnWidth(CVXTableModel::COL_CHECK), CBasicMainWgt::columnWidth(CVXTableModel::COL_CHECK, cloud));
-    // Wide enough: no data column is narrower than what the spec gives it.
+    // Wide enough: no data column is narrower than the column widths the page sets.
     for (int column = CVXTableModel::COL_NAME; column < CVXTableModel::COL_OPERATION; ++column) {
         if (!view->isColumnHidden(column))
             QVERIFY(view->columnWidth(column) >= CBasicMainWgt::columnWidth(column, cloud) * 8 / 10);

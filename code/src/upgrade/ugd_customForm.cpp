@@ -153,8 +153,10 @@ void CCustomUgdForm::buildForm()
     m_pDevNumLbl = new QLabel(this);
     m_pDevNumLbl->setObjectName(QStringLiteral("labDevNum"));
     m_pDevNumLbl->setMinimumWidth(50);
-    horizontalLayout_2->addWidget(m_pDevNumLbl);
-    horizontalLayout_2->addStretch(1);
+    // A label's own minimum is its whole text: without this the buttons would be squeezed first.
+    m_pDevNumLbl->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // The label takes the gap before the search box.
+    horizontalLayout_2->addWidget(m_pDevNumLbl, 1);
     m_pSearchEdt = new SearchEditBox(this);
     m_pSearchEdt->setObjectName(QStringLiteral("oSearchEdt"));
     m_pSearchEdt->setFixedSize(200, 32);

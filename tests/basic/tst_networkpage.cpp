@@ -64,6 +64,7 @@ private slots:
     void modeRowsFollowTheMode();
     void addressChecks_data();
     void addressChecks();
+    void loopbackHostOnlyOnTheSimulatedSite();
     void recorderEditsTheChosenCard();
     void failedReadsLockTheSave();
     void deviceWithoutHandle();
@@ -282,4 +283,16 @@ void TestNetworkPage::deviceWithoutHandle()
 }
 
 QTEST_MAIN(TestNetworkPage)
+void TestNetworkPage::loopbackHostOnlyOnTheSimulatedSite()
+{
+    // Real devices never sit on loopback; the simulated site's devices all do.
+    QByteArray site = R"({"settings": {"simulatedSite": true}, "devices": [{"ip": "127.0.1.10"}]})";
+    QCOMPARE(ORVEX_Sim_LoadFleetJson(site.constData(), site.size()), 1);
+    QVERIFY(CNetworkCfgWgt::isValidHostIp(QStringLiteral("127.0.1.61")));
+    QVERIFY(!CNetworkCfgWgt::isValidHostIp(QStringLiteral("127.0.1.255")));
+    ORVEX_Sim_Reset();
+    QVERIFY(!CNetworkCfgWgt::isValidHostIp(QStringLiteral("127.0.1.61")));
+    QVERIFY(CNetworkCfgWgt::isValidHostIp(QStringLiteral("10.1.2.61")));
+}
+
 #include "tst_networkpage.moc"

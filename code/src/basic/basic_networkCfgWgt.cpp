@@ -1,6 +1,7 @@
 #include "basic/basic_networkCfgWgt.h"
 
 #include "basic/basic_pageUtil.h"
+#include "common/common_func.h"
 #include "common/vx_logThread.h"
 #include "device/dev_deviceTypes.h"
 #include "widgets/custombasecombobox.h"
@@ -359,13 +360,13 @@ bool CNetworkCfgWgt::checkCfgLoaded()
 
 bool CNetworkCfgWgt::isValidHostIp(const QString &ip)
 {
-    if (ip.isEmpty() || ip == QLatin1String("0.0.0.0") || ip == QLatin1String("255.255.255.255") ||
-        ip.startsWith(QLatin1String("127")))
+    if (ip.isEmpty() || ip == QLatin1String("0.0.0.0") || ip == QLatin1String("255.255.255.255"))
         return false;
     const QStringList parts = ip.split(QLatin1Char('.'));
     if (parts.size() != 4)
         return false;
-    return parts.first().toInt() <= 223 && parts.last().toInt() != 255;
+    // Loopback only on the simulated site, whose devices live there.
+    return !isRefusedFirstOctet(parts.first().toInt()) && parts.last().toInt() != 255;
 }
 
 bool CNetworkCfgWgt::isDhcpMode() const

@@ -153,6 +153,8 @@ void TestPageInstall::upgradeCenterIsWiredIntoTheWindow()
     QCOMPARE(window.upgradeCenter(), center);
     CCustomUgdForm *custom = center->customPage();
     QVERIFY(window.customUpgradePlace()->isAncestorOf(custom));
+    // The page takes the place of the "not available" note.
+    QVERIFY(!window.customUpgradePlace()->findChild<QLabel *>(QStringLiteral("oNotAvailableLbl")));
     // The older upgrade widget is built hidden, outside the stack.
     QVERIFY(window.ugdMainWgt() && window.ugdMainWgt()->isHidden());
     QCOMPARE(window.pageStack()->indexOf(window.ugdMainWgt()), -1);
@@ -304,6 +306,8 @@ void TestPageInstall::nvrPageIsFedWhileShown()
     CVXKMainWind window;
     CBasicMainWgt *devices = installDeviceListPage(&window);
     CNvrMainWgt *nvr = installNvrPage(&window);
+    QVERIFY(
+        !window.pageStack()->widget(CVXKMainWind::PageNvr)->findChild<QLabel *>(QStringLiteral("oNotAvailableLbl")));
     QVERIFY(nvr);
     QCOMPARE(window.nvrPage(), nvr);
     QVERIFY(window.pageStack()->widget(CVXKMainWind::PageNvr)->isAncestorOf(nvr));

@@ -10,6 +10,7 @@
 #include "shell/vx_pageInstall.h"
 #include "shell/vx_singleApplication.h"
 #include "shell/vx_startup.h"
+#include "solution/ugd_soultionForm.h"
 
 #include <QDebug>
 #include <QDir>
@@ -91,6 +92,8 @@ int main(int argc, char *argv[])
     {
         CVXKMainWind window;
         CBasicMainWgt *deviceList = installDeviceListPage(&window);
+        // The upgrade center builds the solution page through the maker registered here.
+        CSoultionUgdForm::registerPage();
         installUpgradeCenter(&window, deviceList);
         installNvrPage(&window);
         window.show();

@@ -29,8 +29,10 @@ QString executableDir()
     return QCoreApplication::applicationDirPath();
 }
 
-// Creates an empty owner-only file so that later rewrites (which keep the permissions of the file they
-// replace) never expose its content to other users.
+} // namespace
+
+// Later rewrites keep the permissions of the file they replace, so its content is never exposed to other
+// users.
 void createOwnerOnlyIfMissing(const QString &filePath)
 {
     if (QFileInfo::exists(filePath))
@@ -42,8 +44,6 @@ void createOwnerOnlyIfMissing(const QString &filePath)
         file.close();
     }
 }
-
-} // namespace
 
 QString getAppDirPath()
 {

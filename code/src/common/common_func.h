@@ -49,6 +49,8 @@ QString withCsvSuffix(const QString &path);
 
 // Restricts a file to its owner (read and write only); used for files that hold credentials.
 bool restrictToOwner(const QString &filePath);
+// Creates an empty owner-only file (and its folder) when none is there yet.
+void createOwnerOnlyIfMissing(const QString &filePath);
 
 // ---- IPv4 addresses ------------------------------------------------------------------------------
 

@@ -537,7 +537,6 @@ void TestSolutionPage::addressQueriesGoOneAtATime()
         QCOMPARE(getUpgradeScope(bean), int(kUpgradeScopeDevice));
     }
     QVERIFY(page->waitWidget()->isHidden());
-    QVERIFY(page->syncTimer()->isActive());
 
     // A device whose package arrived goes at once, without a query.
     CUIDeviceBean ready = camera(4);

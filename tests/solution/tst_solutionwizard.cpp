@@ -99,6 +99,7 @@ private slots:
     void caseTableOnlyOnStepOne();
     void changeModeHidesTheStepsAndTopBackCancels();
     void checkPageCountsDevicesAndChannels();
+    void expandingKeepsTheChannelRowsApart();
     void checkDialogActions_data();
     void checkDialogActions();
     void caseDialogTicksAndModes();
@@ -423,6 +424,37 @@ void TestSolutionWizard::checkPageCountsDevicesAndChannels()
     QCOMPARE(page.tableView()->shownRows().size(), 1);
     page.searchBox()->clear();
     QCOMPARE(page.tableView()->shownRows().size(), 3);
+}
+
+void TestSolutionWizard::expandingKeepsTheChannelRowsApart()
+{
+    CUpgradeCheck page;
+    const CUIDeviceBean recorder = device(10, 101);
+    SolutionDevTree map;
+    map[QStringList()] = {recorder};
+    for (int id = 1; id <= 2; ++id) {
+        // Channel rows carry their recorder's address.
+        CUIDeviceBean ch = recorder;
+        ch.m_lDevId = 100 + id;
+        ch.m_lDevType = 1;
+        ch.m_lChannelId = id;
+        ch.m_strDevKind = channelRowKind();
+        ch.m_lstParentKeys = QStringList{deviceRowKey(recorder)};
+        map[ch.m_lstParentKeys].append(ch);
+    }
+    page.setDevChnMap(map);
+    CSolutionDevTableView *view = page.tableView();
+    QCOMPARE(view->shownRows().size(), 1);
+    emit view->sigExpandRow(0);
+    QCOMPARE(view->shownRows().size(), 3);
+    // A press beside a channel's name: nothing toggles, both channels stay as they were.
+    emit view->sigExpandRow(1);
+    emit view->sigExpandRow(2);
+    QCOMPARE(view->shownRows().size(), 3);
+    QCOMPARE(view->shownRows().at(1).m_lChannelId, qint64(1));
+    QCOMPARE(view->shownRows().at(2).m_lChannelId, qint64(2));
+    emit view->sigExpandRow(0);
+    QCOMPARE(view->shownRows().size(), 1);
 }
 
 void TestSolutionWizard::checkDialogActions_data()

@@ -632,8 +632,9 @@ void CSoultionUgdForm::slotWizardOperType(int code)
     switch (code) {
     case CUpgradeWizard::OPER_DOWNLOAD:
         showDeviceView();
-        m_bWizard = false;
+        // The parents of the rows come from the wizard's check page, so the flag is cleared after.
         slotDownloadDev(m_pWizard->getDevList());
+        m_bWizard = false;
         break;
     case CUpgradeWizard::OPER_NEXT:
         m_nPageState = STATE_WIZARD_CHECK;
@@ -641,8 +642,8 @@ void CSoultionUgdForm::slotWizardOperType(int code)
         break;
     case CUpgradeWizard::OPER_DOWNLOAD_UPGRADE:
         showDeviceView();
-        m_bWizard = false;
         slotUpgradeDev(m_pWizard->getDevList());
+        m_bWizard = false;
         break;
     case CUpgradeWizard::OPER_SAVE: {
         const bool smart = setting(SolutionSettings::kSmartMode, false).toBool();
@@ -909,6 +910,10 @@ void CSoultionUgdForm::updateDevStatus(QList<CUIDeviceBean> &devices)
     CSolutionTracking::mergeResults(m_mapTable, m_mapDevices, devices);
     updateCounters();
     refreshRows();
+    // Results can still arrive after the controls unlocked (the center merges them on its own tick):
+    // they reach the store on the next tick too.
+    if (!m_pSyncTimer->isActive())
+        m_pSyncTimer->start();
 }
 
 void CSoultionUgdForm::cancelWaitingUpgrade(QList<CUIDeviceBean> &devices)
@@ -986,6 +991,8 @@ void CSoultionUgdForm::slotSyncTimerOut()
     QList<CUIDeviceBean> changed = m_oSyncRecord.takeChanged(m_pTableView->getAllDevList());
     if (!changed.isEmpty())
         emit sigSyncDevStatusToSql(changed);
+    else if (m_bUpgradeIdle && m_bDownloadIdle)
+        m_pSyncTimer->stop();
 }
 
 void CSoultionUgdForm::setProjectName(const QString &name)

@@ -54,6 +54,7 @@ private slots:
     void resultReachesEveryGroupOfItsDevice();
     void recorderRecordSetsItsChannelRows_data();
     void recorderRecordSetsItsChannelRows();
+    void channelsWithoutSerialsKeepTheirRows();
     void countersCountChannelRows();
     void statusGroups_data();
     void statusGroups();
@@ -137,6 +138,25 @@ void TestSolutionTracking::recorderRecordSetsItsChannelRows()
     QCOMPARE(tree.value(key).at(0).m_lProgress, qint64(55));
     QCOMPARE(tree.value(key).at(1).m_lUpgradeStatus, qint64(-1));
     QCOMPARE(tree.value(key).at(2).m_lUpgradeStatus, qint64(OPERATE_UPGRADE_SUCCEED));
+}
+
+void TestSolutionTracking::channelsWithoutSerialsKeepTheirRows()
+{
+    SolutionDevTree tree;
+    CSolutionMatcher::updateDevRow(tree, kRecorder);
+    CUIDeviceBean first = channel(101, kRecorder, 1);
+    CUIDeviceBean second = channel(102, kRecorder, 2);
+    first.m_strSerialNum.clear();
+    second.m_strSerialNum.clear();
+    CSolutionMatcher::updateDevRow(tree, first);
+    CSolutionMatcher::updateDevRow(tree, second);
+    second.m_lUpgradeStatus = OPERATE_DOWNLOADING;
+    CSolutionMatcher::updateDevRow(tree, second);
+    const QList<CUIDeviceBean> rows = tree.value(QStringList{deviceRowKey(kRecorder)});
+    QCOMPARE(rows.size(), 2);
+    QCOMPARE(rows.at(0).m_lChannelId, qint64(1));
+    QCOMPARE(rows.at(1).m_lChannelId, qint64(2));
+    QCOMPARE(rows.at(1).m_lUpgradeStatus, qint64(OPERATE_DOWNLOADING));
 }
 
 void TestSolutionTracking::countersCountChannelRows()

@@ -50,7 +50,7 @@ QLabel *helpTip(QWidget *parent, const QString &tip)
     auto *label = new QLabel(parent);
     label->setObjectName(QStringLiteral("oHelpTipLbl"));
     label->setFixedSize(24, 24);
-    label->setPixmap(QPixmap(QStringLiteral(":/images/upgrade_tips.png")));
+    label->setPixmap(QPixmap(QStringLiteral(":/images/title_help.png")));
     label->setAlignment(Qt::AlignCenter);
     label->setToolTip(tip);
     return label;

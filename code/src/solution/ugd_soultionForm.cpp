@@ -106,6 +106,8 @@ CSoultionUgdForm::CSoultionUgdForm(QWidget *parent)
 {
     buildForm();
     m_pSizeGrip = new QSizeGrip(this);
+    findChild<QHBoxLayout *>(QStringLiteral("horizontalLayout_10"))
+        ->addWidget(m_pSizeGrip, 0, Qt::AlignRight | Qt::AlignBottom);
     m_nReplyError = -1;
     m_bWizard = false;
 
@@ -171,6 +173,7 @@ void CSoultionUgdForm::buildForm()
                                  "QPushButton#oCheckLatestBtn:hover{text-decoration:underline;}"
                                  "QPushButton#oCheckLatestBtn:disabled{color:#B0B0B0;}"
                                  "QLabel#oNoteLbl{color:#999999;}"
+                                 "QFrame#oUgdCaseFrm{background-color:#FFFFFF;}"
                                  "QLabel{color:#333333;}"));
     auto *page = new QVBoxLayout(this);
     page->setSpacing(0);
@@ -256,14 +259,14 @@ void CSoultionUgdForm::buildForm()
                       "project for NVR channel upgrades."),
                    m_pMainFrm);
     note->setObjectName(QStringLiteral("oNoteLbl"));
-    // The note wraps in a narrow window rather than widening the page.
-    note->setWordWrap(true);
+    // In a narrow window the note is cut rather than widening the page.
+    note->setMinimumWidth(1);
     noteRow->addWidget(note);
     auto *help = new QLabel(m_pMainFrm);
     help->setObjectName(QStringLiteral("oHelpTipLbl"));
     help->setFixedSize(24, 24);
     help->setAlignment(Qt::AlignCenter);
-    help->setPixmap(QPixmap(QStringLiteral(":/images/upgrade_tips.png")));
+    help->setPixmap(QPixmap(QStringLiteral(":/images/title_help.png")));
     help->setToolTip(
         tr("Only IPCs, NVRs, and encoding devices added to PWZ via the private protocol can be upgraded."));
     noteRow->addWidget(help);

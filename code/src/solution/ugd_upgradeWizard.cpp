@@ -89,7 +89,7 @@ void CUpgradeWizard::buildForm()
 
     m_pStepFrm = new QFrame(this);
     m_pStepFrm->setObjectName(QStringLiteral("oStepFrm"));
-    m_pStepFrm->setFrameShape(QFrame::StyledPanel);
+    m_pStepFrm->setFrameShape(QFrame::NoFrame);
     auto *stepLayout = new QHBoxLayout(m_pStepFrm);
     stepLayout->setContentsMargins(0, 8, 0, 8);
     m_pStep = new CustomStep(m_pStepFrm);
@@ -99,7 +99,7 @@ void CUpgradeWizard::buildForm()
 
     m_pBackFrm = new QFrame(this);
     m_pBackFrm->setObjectName(QStringLiteral("oBackFrm"));
-    m_pBackFrm->setFrameShape(QFrame::StyledPanel);
+    m_pBackFrm->setFrameShape(QFrame::NoFrame);
     auto *backLayout = new QHBoxLayout(m_pBackFrm);
     backLayout->setSpacing(0);
     backLayout->setContentsMargins(5, 4, 0, 4);

@@ -60,6 +60,8 @@ CUpgradeWizard::CUpgradeWizard(QWidget *parent)
     connect(m_pCasePage, &CUpgradeCase::sigGetCaseDetails, this, &CUpgradeWizard::sigGetCaseDetails);
     connect(m_pCasePage, &CUpgradeCase::sigUgdModeChanged, this, &CUpgradeWizard::sigUgdModeChanged);
     m_pCheckPage->titleBar()->hide();
+    // Embedded, the page follows the wizard's size; its dialog form keeps its own minimum.
+    m_pCheckPage->setMinimumSize(0, 0);
 }
 
 CUpgradeWizard::~CUpgradeWizard() = default;

@@ -782,42 +782,37 @@ void CSoultionUgdForm::slotGetFilterDevList(QList<CUIDeviceBean> &devices)
     devices = kept;
 }
 
-void CSoultionUgdForm::slotBatchReDownload()
+QList<CUIDeviceBean> CSoultionUgdForm::tickedInGroup(bool (*inGroup)(qint64), const QString &emptyLog)
 {
     const QList<CUIDeviceBean> ticked = m_pTableView->getSelectedDevList();
     if (ticked.isEmpty()) {
         message(CMsgDlg::MsgWarning, tr("Please select devices."));
-        return;
+        return ticked;
     }
     QList<CUIDeviceBean> failed;
     for (const CUIDeviceBean &device : ticked) {
-        if (CSolutionTracking::isDownloadFailed(device.m_lUpgradeStatus))
+        if (inGroup(device.m_lUpgradeStatus))
             failed.append(device);
     }
-    if (failed.isEmpty()) {
-        LOG_ERROR(QStringLiteral("slotBatchReDownload::The checked list is empty!"));
-        return;
-    }
-    slotDownloadDev(failed);
+    if (failed.isEmpty())
+        LOG_ERROR(emptyLog);
+    return failed;
+}
+
+void CSoultionUgdForm::slotBatchReDownload()
+{
+    const QList<CUIDeviceBean> failed = tickedInGroup(
+        &CSolutionTracking::isDownloadFailed, QStringLiteral("slotBatchReDownload::The checked list is empty!"));
+    if (!failed.isEmpty())
+        slotDownloadDev(failed);
 }
 
 void CSoultionUgdForm::slotBatchReUpgrade()
 {
-    const QList<CUIDeviceBean> ticked = m_pTableView->getSelectedDevList();
-    if (ticked.isEmpty()) {
-        message(CMsgDlg::MsgWarning, tr("Please select devices."));
-        return;
-    }
-    QList<CUIDeviceBean> failed;
-    for (const CUIDeviceBean &device : ticked) {
-        if (CSolutionTracking::isUpgradeFailed(device.m_lUpgradeStatus))
-            failed.append(device);
-    }
-    if (failed.isEmpty()) {
-        LOG_ERROR(QStringLiteral("slotBatchReUpgrade::The checked list is empty!"));
-        return;
-    }
-    slotUpgradeDev(failed);
+    const QList<CUIDeviceBean> failed = tickedInGroup(&CSolutionTracking::isUpgradeFailed,
+                                                      QStringLiteral("slotBatchReUpgrade::The checked list is empty!"));
+    if (!failed.isEmpty())
+        slotUpgradeDev(failed);
 }
 
 void CSoultionUgdForm::slotEditChange(const QString &text)

@@ -157,6 +157,8 @@ private:
     QList<CUIDeviceBean> channelRequest(const QList<CUIDeviceBean> &devices) const;
     void runCheckDialog(const QList<CUIDeviceBean> &devices);
     QList<CUIDeviceBean> keptInIdOrder() const;
+    // The ticked rows in a failure group; tells the user when nothing is ticked, logs when none is in it.
+    QList<CUIDeviceBean> tickedInGroup(bool (*inGroup)(qint64), const QString &emptyLog);
     QList<CUIDeviceBean> parentsOf(const QList<CUIDeviceBean> &rows) const;
     void postAddressQuery();
     void sendBatch(const QList<CUIDeviceBean> &rows);

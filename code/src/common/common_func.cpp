@@ -156,6 +156,24 @@ bool isValidIP(const QString &ip)
     return checkIPRange(ip, true);
 }
 
+bool isContiguousMask(const QString &mask)
+{
+    const QStringList parts = mask.split(QLatin1Char('.'));
+    if (parts.size() != 4)
+        return false;
+    uint32_t value = 0;
+    for (const QString &part : parts) {
+        bool ok = false;
+        const int octet = part.toInt(&ok);
+        if (!ok || part.isEmpty() || part.size() > 3 || !part.at(0).isDigit() || octet < 0 || octet > 255)
+            return false;
+        value = (value << 8) | uint32_t(octet);
+    }
+    // Contiguous ones from the top: the complement is a run of low ones, so adding one clears it.
+    const uint32_t hostBits = ~value;
+    return (hostBits & (hostBits + 1)) == 0;
+}
+
 uint32_t ipToULong(const char *ip)
 {
     if (!ip)

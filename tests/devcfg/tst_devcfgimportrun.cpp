@@ -284,8 +284,9 @@ void TestDevCfgImportRun::namesRoundTripForABatch()
 void TestDevCfgImportRun::osdRoundTripSkipsABadArea()
 {
     const QJsonArray twoChannels{QJsonObject{{"id", 1}, {"name", "ch1"}}, QJsonObject{{"id", 2}, {"name", "ch2"}}};
-    QVERIFY(loadSimFleet({QJsonObject{{"ip", "127.7.0.1"}, {"type", 101}, {"serial", "NVR1"}, {"channels", twoChannels}},
-                          QJsonObject{{"ip", "127.7.0.2"}, {"type", 101}, {"serial", "NVR2"}, {"channels", twoChannels}}}));
+    QVERIFY(
+        loadSimFleet({QJsonObject{{"ip", "127.7.0.1"}, {"type", 101}, {"serial", "NVR1"}, {"channels", twoChannels}},
+                      QJsonObject{{"ip", "127.7.0.2"}, {"type", 101}, {"serial", "NVR2"}, {"channels", twoChannels}}}));
     CPageStub &page = *m_page;
     page.devList = {listed(1, "127.7.0.1", "NVR1", 101), listed(2, "127.7.0.2", "NVR2", 101)};
     QTemporaryDir dir;
@@ -310,7 +311,8 @@ void TestDevCfgImportRun::osdRoundTripSkipsABadArea()
     QCOMPARE(page.importResults.count(qMakePair(qint64(OPERATE_IMPORT_SUCCEED), 1)), 3);
     QCOMPARE(page.status(0), qint64(OPERATE_IMPORT_SUCCEED));
     QCOMPARE(page.status(1), qint64(OPERATE_IMPORT_FAILED));
-    const QByteArray content = readSimRecord(QStringLiteral("127.7.0.2"), ORVEX_GET_OSD_CONTENT, ORVEX_OSD_CONTENT_SIZE, 1);
+    const QByteArray content =
+        readSimRecord(QStringLiteral("127.7.0.2"), ORVEX_GET_OSD_CONTENT, ORVEX_OSD_CONTENT_SIZE, 1);
     const int area1 = ORVEX_OSD_OFF_FIRST_AREA + ORVEX_OSD_AREA_SIZE;
     QCOMPARE(int32In(content, area1 + ORVEX_OSD_AREA_OFF_ENABLE), 1);
     QCOMPARE(int32In(content, area1 + ORVEX_OSD_AREA_OFF_X), 4000);
@@ -331,9 +333,10 @@ void TestDevCfgImportRun::osdRoundTripSkipsABadArea()
     QCOMPARE(exported.count(QStringLiteral(",\t+Gate,")), 3);
     const QList<stOSDImportInfo> rows = OsdCsv::parseOSDRows(exported);
     QCOMPARE(rows.size(), 4);
-    QCOMPARE(recordText(QByteArray(reinterpret_cast<const char *>(rows.first().oContent.abyData), ORVEX_OSD_CONTENT_SIZE),
-                        area1 + ORVEX_OSD_AREA_OFF_ITEMS + 4),
-             QStringLiteral("+Gate"));
+    QCOMPARE(
+        recordText(QByteArray(reinterpret_cast<const char *>(rows.first().oContent.abyData), ORVEX_OSD_CONTENT_SIZE),
+                   area1 + ORVEX_OSD_AREA_OFF_ITEMS + 4),
+        QStringLiteral("+Gate"));
     QCOMPARE(page.inHand, 0);
 }
 

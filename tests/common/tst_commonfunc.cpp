@@ -183,6 +183,7 @@ void TestCommonFunc::contiguousMaskTable_data()
     QTest::newRow("three parts") << "255.255.0" << false;
     QTest::newRow("empty part") << "255..255.0" << false;
     QTest::newRow("sign") << "255.255.+255.0" << false;
+    QTest::newRow("blank") << "255.255.255.0 " << false;
     QTest::newRow("letters") << "255.255.x.0" << false;
     QTest::newRow("empty") << "" << false;
 }

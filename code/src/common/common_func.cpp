@@ -1,5 +1,7 @@
 #include "common/common_func.h"
 
+#include "common/common_fieldCheck.h"
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -158,17 +160,11 @@ bool isValidIP(const QString &ip)
 
 bool isContiguousMask(const QString &mask)
 {
-    const QStringList parts = mask.split(QLatin1Char('.'));
-    if (parts.size() != 4)
+    if (!CFieldCheck::isDottedIPv4(mask))
         return false;
     uint32_t value = 0;
-    for (const QString &part : parts) {
-        bool ok = false;
-        const int octet = part.toInt(&ok);
-        if (!ok || part.isEmpty() || part.size() > 3 || !part.at(0).isDigit() || octet < 0 || octet > 255)
-            return false;
-        value = (value << 8) | uint32_t(octet);
-    }
+    for (const QString &part : mask.split(QLatin1Char('.')))
+        value = (value << 8) | uint32_t(part.toInt());
     // Contiguous ones from the top: the complement is a run of low ones, so adding one clears it.
     const uint32_t hostBits = ~value;
     return (hostBits & (hostBits + 1)) == 0;

@@ -238,35 +238,28 @@ bool ImportBackground::isSerialNoEmpty() const
 
 void ImportBackground::matchBySerialNo()
 {
-    for (CUIDeviceBean &device : m_lstDevs) {
-        device.m_vecChildDevs.clear();
+    matchBy([](const CUIDeviceBean &row, const CUIDeviceBean &device) {
         // A device without a serial number cannot be told apart from rows without one.
-        if (device.m_strSerialNum.isEmpty())
-            continue;
-        const CUIDeviceBean *match = nullptr;
-        for (const QVector<CUIDeviceBean> *rows : {&m_vecDoor, &m_vecIndoor, &m_vecZone}) {
-            for (const CUIDeviceBean &row : *rows) {
-                if (row.m_strSerialNum == device.m_strSerialNum) {
-                    match = &row;
-                    break;
-                }
-            }
-            if (match)
-                break;
-        }
-        if (match)
-            m_lstResult.append(setRelatedDevices(device, *match));
-    }
+        return !device.m_strSerialNum.isEmpty() && row.m_strSerialNum == device.m_strSerialNum;
+    });
 }
 
 void ImportBackground::matchByIp()
 {
+    matchBy([](const CUIDeviceBean &row, const CUIDeviceBean &device) {
+        return relfields::address(row) == device.m_strIP;
+    });
+}
+
+void ImportBackground::matchBy(const std::function<bool(const CUIDeviceBean &, const CUIDeviceBean &)> &matches)
+{
     for (CUIDeviceBean &device : m_lstDevs) {
         device.m_vecChildDevs.clear();
+        // Door, indoor, then zone stations, each in file order; management stations are never matched.
         const CUIDeviceBean *match = nullptr;
         for (const QVector<CUIDeviceBean> *rows : {&m_vecDoor, &m_vecIndoor, &m_vecZone}) {
             for (const CUIDeviceBean &row : *rows) {
-                if (relfields::address(row) == device.m_strIP) {
+                if (matches(row, device)) {
                     match = &row;
                     break;
                 }

@@ -17,6 +17,8 @@
 #include <QStringList>
 #include <QVector>
 
+#include <functional>
+
 class ImportBackground : public QObject
 {
     Q_OBJECT
@@ -81,6 +83,8 @@ private:
     bool isSerialNoEmpty() const;
     void matchBySerialNo();
     void matchByIp();
+    // Appends each device that a door, indoor or zone row matches, with its relationship fields.
+    void matchBy(const std::function<bool(const CUIDeviceBean &row, const CUIDeviceBean &device)> &matches);
     // The device with the row's relationship fields, code 44 and the rows it is related to.
     CUIDeviceBean setRelatedDevices(const CUIDeviceBean &oDevice, const CUIDeviceBean &oRow) const;
 

@@ -244,11 +244,8 @@ void CDevCfgImportRun::slotImportDeviceName(QString strPath, QList<CUIDeviceBean
 {
     m_mapDevNameImport.clear();
     QString text;
-    if (!OsdCsv::readFileText(strPath, &text)) {
-        LOG_ERROR(QStringLiteral("open file failed."));
-        emit sigExportEndDlg(tr("Import failed."), 2);
+    if (!readImportText(strPath, &text))
         return;
-    }
     m_mapDevNameImport = OsdCsv::parseDevNameRows(text);
     loginAgain(oList);
 }
@@ -257,13 +254,20 @@ void CDevCfgImportRun::slotImportOSDCfg(QString strPath, QList<CUIDeviceBean> &o
 {
     m_lstOSDImport.clear();
     QString text;
-    if (!OsdCsv::readFileText(strPath, &text)) {
-        LOG_ERROR(QStringLiteral("open file failed."));
-        emit sigExportEndDlg(tr("Import failed."), 2);
+    if (!readImportText(strPath, &text))
         return;
-    }
     m_lstOSDImport = OsdCsv::parseOSDRows(text);
     loginAgain(oList);
+}
+
+bool CDevCfgImportRun::readImportText(const QString &strPath, QString *pText)
+{
+    if (OsdCsv::readFileText(strPath, pText))
+        return true;
+    LOG_ERROR(QStringLiteral("open file failed."));
+    // The dialog waits for the run's end; the devices are already logged out.
+    emit sigExportEndDlg(tr("Import failed."), 2);
+    return false;
 }
 
 void CDevCfgImportRun::loginAgain(const QList<CUIDeviceBean> &oList)

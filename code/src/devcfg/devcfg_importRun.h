@@ -151,6 +151,8 @@ private:
     void onServerExportLogined(CUIDeviceBean oBean);
     void onServerImportLogined(CUIDeviceBean oBean);
     bool readServerFile(const QString &strPath);
+    // The text of a name or OSD file; on failure the run ends with "Import failed.".
+    bool readImportText(const QString &strPath, QString *pText);
     // The device leaves the pending list (found by its address) and the page releases it; false when
     // it was no longer there.
     bool finishDevice(const CUIDeviceBean &oBean);

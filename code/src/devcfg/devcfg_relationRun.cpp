@@ -8,15 +8,11 @@
 #include "device/dev_operateStatus.h"
 #include "mdfip/mdfip_pageRecords.h"
 
-#include <QThread>
-
 CDevCfgRelationRun::CDevCfgRelationRun(QObject *parent)
     : QObject(parent)
-    , m_pThread(new QThread)
-    , m_pWorker(new ImportBackground)
+    , m_pWorker(m_workers.add(new ImportBackground))
 {
     registerDeviceMetaTypes();
-    m_pWorker->moveToThread(m_pThread);
     connect(this, &CDevCfgRelationRun::sigImportFile, m_pWorker, &ImportBackground::slotImportFile,
             Qt::QueuedConnection);
     connect(m_pWorker, &ImportBackground::sigStartConfig, this, &CDevCfgRelationRun::slotStartConfig,
@@ -29,15 +25,6 @@ CDevCfgRelationRun::CDevCfgRelationRun(QObject *parent)
     connect(
         m_pWorker, &ImportBackground::sigRowsRefused, this, [this](QStringList lines) { m_lstRefusedRows = lines; },
         Qt::QueuedConnection);
-    m_pThread->start();
-}
-
-CDevCfgRelationRun::~CDevCfgRelationRun()
-{
-    m_pThread->quit();
-    m_pThread->wait();
-    delete m_pWorker;
-    delete m_pThread;
 }
 
 void CDevCfgRelationRun::attachEngine(CCfgCenterThread *pEngine)

@@ -21,6 +21,7 @@
 // - sigRelationMdfIpSuccess(entry) and sigCfgFinish() -> the page's signals of the same names.
 // slotDownloadTemplateTriggered writes the template with ImportBackground::writeTemplate.
 
+#include "common/common_pageWorkers.h"
 #include "device/dev_batchEditNetAddrBean.h"
 #include "device/dev_deviceBean.h"
 
@@ -32,15 +33,12 @@
 
 class CCfgCenterThread;
 class ImportBackground;
-class QThread;
 
 class CDevCfgRelationRun : public QObject
 {
     Q_OBJECT
 public:
     explicit CDevCfgRelationRun(QObject *parent = nullptr);
-    // Stops the worker's thread and deletes the worker.
-    ~CDevCfgRelationRun() override;
 
     void attachEngine(CCfgCenterThread *pEngine);
 
@@ -83,7 +81,8 @@ private:
     QString withRefusedRows(const QString &strSummary) const;
     int relationSuccesses() const;
 
-    QThread *m_pThread = nullptr;
+    // The worker's thread is stopped before the worker is deleted, when the run goes.
+    CPageWorkers m_workers;
     ImportBackground *m_pWorker = nullptr;
     QPointer<CCfgCenterThread> m_pEngine;
 

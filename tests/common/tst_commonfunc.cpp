@@ -25,6 +25,8 @@ private slots:
     void validIpTable_data();
     void validIpTable();
     void checkIpRangeWithoutZeroHostTest();
+    void contiguousMaskTable_data();
+    void contiguousMaskTable();
     void loopbackAcceptedOnlyOnSimulatedSite_data();
     void loopbackAcceptedOnlyOnSimulatedSite();
     void ipConversionsRoundTrip_data();
@@ -163,6 +165,34 @@ void TestCommonFunc::validIpTable()
     QFETCH(QString, ip);
     QFETCH(bool, valid);
     QCOMPARE(isValidIP(ip), valid);
+}
+
+void TestCommonFunc::contiguousMaskTable_data()
+{
+    QTest::addColumn<QString>("mask");
+    QTest::addColumn<bool>("valid");
+    QTest::newRow("/24") << "255.255.255.0" << true;
+    QTest::newRow("/23") << "255.255.254.0" << true;
+    QTest::newRow("/1") << "128.0.0.0" << true;
+    QTest::newRow("none") << "0.0.0.0" << true;
+    QTest::newRow("all") << "255.255.255.255" << true;
+    QTest::newRow("gap between octets") << "255.0.255.0" << false;
+    QTest::newRow("gap inside octet") << "255.255.253.0" << false;
+    QTest::newRow("low bit") << "255.255.255.1" << false;
+    QTest::newRow("octet 256") << "255.255.256.0" << false;
+    QTest::newRow("three parts") << "255.255.0" << false;
+    QTest::newRow("empty part") << "255..255.0" << false;
+    QTest::newRow("sign") << "255.255.+255.0" << false;
+    QTest::newRow("blank") << "255.255.255.0 " << false;
+    QTest::newRow("letters") << "255.255.x.0" << false;
+    QTest::newRow("empty") << "" << false;
+}
+
+void TestCommonFunc::contiguousMaskTable()
+{
+    QFETCH(QString, mask);
+    QFETCH(bool, valid);
+    QCOMPARE(isContiguousMask(mask), valid);
 }
 
 void TestCommonFunc::checkIpRangeWithoutZeroHostTest()

@@ -1,5 +1,7 @@
 #include "common/common_func.h"
 
+#include "common/common_fieldCheck.h"
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -154,6 +156,18 @@ bool isValidIP(const QString &ip)
     if (!pattern.match(ip).hasMatch())
         return false;
     return checkIPRange(ip, true);
+}
+
+bool isContiguousMask(const QString &mask)
+{
+    if (!CFieldCheck::isDottedIPv4(mask))
+        return false;
+    uint32_t value = 0;
+    for (const QString &part : mask.split(QLatin1Char('.')))
+        value = (value << 8) | uint32_t(part.toInt());
+    // Contiguous ones from the top: the complement is a run of low ones, so adding one clears it.
+    const uint32_t hostBits = ~value;
+    return (hostBits & (hostBits + 1)) == 0;
 }
 
 uint32_t ipToULong(const char *ip)

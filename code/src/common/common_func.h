@@ -57,6 +57,10 @@ void createOwnerOnlyIfMissing(const QString &filePath);
 // A well-formed dotted address that is a usable unicast host address (last octet not 0).
 bool isValidIP(const QString &ip);
 
+// A well-formed dotted subnet mask whose one bits are contiguous from the top ("255.255.254.0" yes,
+// "255.0.255.0" no). "0.0.0.0" and "255.255.255.255" are contiguous; callers that cannot use them say so.
+bool isContiguousMask(const QString &mask);
+
 // True while the program runs on the stand-in SDK's simulated site, whose devices live on 127.0.0.0/8
 // (the stand-in says so through a call of its own).
 bool isSimulatedSite();

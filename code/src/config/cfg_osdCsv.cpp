@@ -16,14 +16,6 @@ using cfgtask::putInt32;
 
 namespace {
 
-// A text as one field of the program's own fixed format: no separator, no line break.
-QString fieldText(const QString &text)
-{
-    QString out = text;
-    out.remove(QLatin1Char(',')).remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
-    return out;
-}
-
 uint8_t *areaAt(ORVEX_OSD_CONTENT_S &content, int area)
 {
     return content.abyData + ORVEX_OSD_OFF_FIRST_AREA + size_t(area) * ORVEX_OSD_AREA_SIZE;
@@ -128,8 +120,9 @@ QStringList osdRowFields(const CUIDeviceBean &oBean, qint64 lChannel, const ORVE
     const uint8_t *style = oStyle.abyData;
     const QString model = oBean.m_strModel.isEmpty() ? oBean.m_strModelFull : oBean.m_strModel;
     QStringList fields;
-    fields << fieldText(oBean.m_strIP) << fieldText(oBean.m_strSerialNum) << QString::number(lChannel)
-           << fieldText(model) << QString::number(uint32_t(int32At(style + ORVEX_OSD_STYLE_OFF_EFFECT)))
+    fields << CCsvField::fixedFormat(oBean.m_strIP) << CCsvField::fixedFormat(oBean.m_strSerialNum)
+           << QString::number(lChannel) << CCsvField::fixedFormat(model)
+           << QString::number(uint32_t(int32At(style + ORVEX_OSD_STYLE_OFF_EFFECT)))
            << QString::number(uint32_t(int32At(style + ORVEX_OSD_STYLE_OFF_FONT_SIZE)))
            << QString::number(uint32_t(int32At(style + ORVEX_OSD_STYLE_OFF_FONT_COLOR)))
            << QString::number(uint32_t(int32At(style + ORVEX_OSD_STYLE_OFF_MIN_MARGIN)))
@@ -151,7 +144,7 @@ QStringList osdRowFields(const CUIDeviceBean &oBean, qint64 lChannel, const ORVE
                 continue;
             const char *text = reinterpret_cast<const char *>(item + 4);
             const QString content =
-                type == 1 ? fieldText(QString::fromUtf8(text, int(strnlen(text, ORVEX_OSD_ITEM_TEXT_LEN))))
+                type == 1 ? CCsvField::fixedFormat(QString::fromUtf8(text, int(strnlen(text, ORVEX_OSD_ITEM_TEXT_LEN))))
                           : QStringLiteral(" ");
             fields << QString::number(a + 1) << QString::number(enabled) << QString::number(type) << content
                    << QString::number(int32At(style + ORVEX_OSD_STYLE_OFF_ALIGN + 4 * a))
@@ -163,7 +156,11 @@ QStringList osdRowFields(const CUIDeviceBean &oBean, qint64 lChannel, const ORVE
 
 QString joinRow(const QStringList &fields)
 {
-    return fields.join(QLatin1Char(',')) + QLatin1Char('\n');
+    QStringList cells;
+    cells.reserve(fields.size());
+    for (const QString &field : fields)
+        cells << CCsvField::fixedFormat(field);
+    return cells.join(QLatin1Char(',')) + QLatin1Char('\n');
 }
 
 bool readFileText(const QString &strPath, QString *pText)
@@ -185,8 +182,12 @@ QList<CsvRecord> dataRows(const QString &text, QList<CsvRowError> *errors)
     errors->append(table.errors);
     QList<CsvRecord> rows;
     for (int i = 1; i < table.records.size(); ++i) {
-        if (!table.records.at(i).isBlank())
-            rows.append(table.records.at(i));
+        if (table.records.at(i).isBlank())
+            continue;
+        CsvRecord record = table.records.at(i);
+        for (QString &field : record.fields)
+            field = CCsvField::readFixed(field);
+        rows.append(record);
     }
     return rows;
 }

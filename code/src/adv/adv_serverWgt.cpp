@@ -356,7 +356,12 @@ bool CAdvServerWgt::getServerCfg(ORVEX_SERVER_CFG_S *server)
         refuse(tr("Please enter platform communication type."));
         return false;
     }
-    setRecordInt32(r, kOffServerPort, m_pServerPortEdt->text().toInt());
+    // The integer validator lets a number of five digits above the range through while it is typed;
+    // what is saved is always a port of the range, and the edit shows it.
+    const int port = qBound(kPortMin, m_pServerPortEdt->text().toInt(), kPortMax);
+    if (m_pServerPortEdt->text() != QString::number(port))
+        m_pServerPortEdt->setText(QString::number(port));
+    setRecordInt32(r, kOffServerPort, port);
     setRecordInt32(r, kOffPlatformType, m_pPlatformTypeCbo->currentData().toInt());
     if (index == 0) {
         setRecordText(r, kOffCameraNo, kCameraNoRoom, m_pCamerNoEdt->text());

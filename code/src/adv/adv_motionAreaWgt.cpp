@@ -160,8 +160,8 @@ void CMotionAreaWgt::setupUi()
     setObjectName(QStringLiteral("CMotionAreaWgt"));
     resize(779, 562);
     auto *outer = new QHBoxLayout(this);
-    outer->setContentsMargins(11, 11, 11, 11);
-    outer->setSpacing(20);
+    outer->setContentsMargins(6, 11, 6, 11);
+    outer->setSpacing(12);
 
     m_pLeftFrame = new QFrame(this);
     m_pLeftFrame->setObjectName(QStringLiteral("oLeftFrame"));

@@ -38,7 +38,7 @@ constexpr int kReportMotor = 4;
 constexpr int kReportNonMotor = 8;
 
 const char *const kSheet =
-    "QFrame#frame{background-color:#FFFFFF;}"
+    "QFrame#oIPWgt{border:1px solid #DBDFE3;border-radius:2px;}"
     "QLabel{color:#333333;}"
     "QLabel#label_4,QLabel#label_3{font-weight:bold;color:#333333;}"
     "QLabel#label_4[state=\"disable\"],QLabel#label_3[state=\"disable\"]{color:#BBBBBB;}"

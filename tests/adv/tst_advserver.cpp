@@ -2,11 +2,16 @@
 // messages, the port's floor, the access code that is never shown and only written when typed, the
 // report mask, the disabled page, and device text logged with its control characters escaped.
 
+#include "adv/adv_cfgDlg.h"
+#include "adv/adv_pageRegistry.h"
 #include "adv/adv_records.h"
 #include "adv/adv_serverWgt.h"
+#include "device/dev_operateStatus.h"
 #include "support/advfixture.h"
 #include "support/enginefixture.h"
 #include "widgets/ipwidget.h"
+
+#include "orvexsim.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -63,6 +68,7 @@ private slots:
     void reportMaskKeepsTheFourShownBits();
     void framesFollowThePlatformType();
     void disabledPageAndEscapedLog();
+    void saveThroughTheEngine();
 
 private:
     CEngineTestEnv m_env;
@@ -286,6 +292,39 @@ void TestAdvServer::disabledPageAndEscapedLog()
     QString log;
     QTRY_VERIFY((log += m_env.newLogText()).contains(QStringLiteral("device number DEV\\x0aERROR: forged")));
     QVERIFY(!log.contains(QStringLiteral("Secret#Code")));
+}
+
+void TestAdvServer::saveThroughTheEngine()
+{
+    QVERIFY(loadAdvTestFleet());
+    CAdvServerWgt::registerPage();
+    CEngineOnThread onThread;
+    CEngineRecorder recorder;
+    recorder.watch(onThread.create());
+    auto dlg = std::make_unique<CAdvCfgDlg>();
+    dlg->connectEngine(onThread.engine());
+    onThread.start();
+    const CUIDeviceBean camera = loggedInAdvDevice(QStringLiteral("127.0.5.1"));
+    QList<CUIDeviceBean> batch{camera};
+    dlg->SetCfgDevTotalNum(batch);
+    QVERIFY(dlg->initAdvCfg(batch));
+    dlg->slotServerBtnClicked();
+    auto *page = qobject_cast<CAdvServerWgt *>(dlg->serverPage());
+    QVERIFY(page);
+    child<QLineEdit>(page, "oDevNoEdt")->setText(QStringLiteral("GATE-0001"));
+    child<IpWidget>(page, "oServerIPWgt")->setText(QStringLiteral("10.20.30.40"));
+    dlg->on_oSaveBtn_clicked();
+    QTRY_COMPARE(recorder.count(), 1);
+    QCOMPARE(recorder.status(QStringLiteral("127.0.5.1")), qint64(OPERATE_SUCCEED));
+    const QByteArray saved = readSimRecord(QStringLiteral("127.0.5.1"), 486, ORVEX_SERVER_CFG_SIZE, 1);
+    QCOMPARE(QString::fromUtf8(saved.constData() + kOffDeviceNo), QStringLiteral("GATE-0001"));
+    QCOMPARE(QString::fromUtf8(saved.constData() + kOffServerIp), QStringLiteral("10.20.30.40"));
+    QCOMPARE(recordInt32(saved, int(kOffServerPort)), 5196);
+    dlg.reset();
+    onThread.stop();
+    logoutAllAdvDevices();
+    CAdvPageRegistry::instance()->unregisterPage(AdvPageServer);
+    QVERIFY(m_messages->take().isEmpty());
 }
 
 QTEST_MAIN(TestAdvServer)

@@ -4,6 +4,7 @@
 
 #include "orvexsdk.h"
 #include "orvexsim.h"
+#include "support/simfleet.h"
 #include "support/simsession.h"
 
 #include <QtTest>
@@ -63,6 +64,7 @@ private slots:
     void refusesWhatItCannotList();
     void searchesEndCleanly();
     void malformedOutputsRefuseTheFleet();
+    void shippedFleetVariesPerDevice();
 };
 
 void TestOrvexSimAlarmOut::init()
@@ -140,6 +142,52 @@ void TestOrvexSimAlarmOut::malformedOutputsRefuseTheFleet()
                               R"({"devices": [{"ip": "127.0.1.9", "alarmOutputs": [0]}]})"}) {
         QCOMPARE(ORVEX_Sim_LoadFleetJson(fleet, int(std::strlen(fleet))), 0);
     }
+}
+
+namespace {
+
+QByteArray config(ORVEX_HANDLE h, INT32 channel, UINT32 command, int size)
+{
+    QByteArray record(size, '\0');
+    UINT32 returned = 0;
+    if (!ORVEX_GetDevConfig(h, channel, command, record.data(), UINT32(size), &returned))
+        return QByteArray();
+    return record;
+}
+
+int32_t int32At(const QByteArray &record, int offset)
+{
+    int32_t v = 0;
+    std::memcpy(&v, record.constData() + offset, 4);
+    return v;
+}
+
+} // namespace
+
+void TestOrvexSimAlarmOut::shippedFleetVariesPerDevice()
+{
+    const QByteArray fleet = shippedFleetForTest();
+    QVERIFY(!fleet.isEmpty());
+    QCOMPARE(ORVEX_Sim_LoadFleetJson(fleet.constData(), fleet.size()), 1);
+    // The warehouse DVR lists more alarm outputs than a trigger record holds (64).
+    ORVEX_HANDLE dvr = simLogin("127.0.1.33");
+    QVERIFY(dvr);
+    QVERIFY(listOutputs(dvr).size() > 64);
+    ORVEX_Logout(dvr);
+    // Cameras differ in detection mode, schedule and intelligent server.
+    ORVEX_HANDLE entrance = simLogin("127.0.1.11");
+    ORVEX_HANDLE parking = simLogin("127.0.1.12");
+    QVERIFY(entrance && parking);
+    QCOMPARE(int32At(config(entrance, 1, 440, 132), 0), 0);
+    QCOMPARE(int32At(config(parking, 1, 440, 132), 0), 1);
+    QCOMPARE(int32At(config(entrance, 1, 486, 5476), 12), 51);
+    QCOMPARE(int32At(config(parking, 1, 486, 5476), 12), 1);
+    const QByteArray plan = config(entrance, 1, 280, 4936);
+    QCOMPARE(QByteArray(plan.constData() + 16), QByteArray("08:00:00"));
+    QCOMPARE(QByteArray(plan.constData() + 8 + 6 * 552 + 8), QByteArray("24:00:00"));
+    QVERIFY(config(parking, 1, 280, 4936) != plan);
+    ORVEX_Logout(entrance);
+    ORVEX_Logout(parking);
 }
 
 QTEST_MAIN(TestOrvexSimAlarmOut)

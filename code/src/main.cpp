@@ -1,3 +1,5 @@
+#include "adv/adv_motionDetWgt.h"
+#include "adv/adv_serverWgt.h"
 #include "common/common_func.h"
 #include "common/vx_customizedProduct.h"
 #include "common/vx_logThread.h"
@@ -90,6 +92,8 @@ int main(int argc, char *argv[])
 
     int result = 0;
     {
+        CAdvMotionDetWgt::registerPage();
+        CAdvServerWgt::registerPage();
         CVXKMainWind window;
         CBasicMainWgt *deviceList = installDeviceListPage(&window);
         // The upgrade center builds the solution page through the maker registered here.

@@ -12,6 +12,8 @@ class TestCommonFunc : public QObject
 {
     Q_OBJECT
 private slots:
+    void deviceTextEscapedForTheLog_data();
+    void deviceTextEscapedForTheLog();
     void appDirComesFromEnvironmentWithOneSlash_data();
     void appDirComesFromEnvironmentWithOneSlash();
     void resourcesDirReplacesLastElement_data();
@@ -385,6 +387,24 @@ void TestCommonFunc::spaceCodeRepair()
     replaceSpaceCode(first, second);
     QCOMPARE(first, firstOut);
     QCOMPARE(second, secondOut);
+}
+
+void TestCommonFunc::deviceTextEscapedForTheLog_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("logged");
+    QTest::newRow("plain") << QStringLiteral("Gate 1 \u00e9") << QStringLiteral("Gate 1 \u00e9");
+    QTest::newRow("forged line") << QStringLiteral("a\nERROR: b\r") << QStringLiteral("a\\x0aERROR: b\\x0d");
+    QTest::newRow("tab, NUL and DEL") << QString::fromUtf8("x\ty\0z\x7f", 6) << QStringLiteral("x\\x09y\\x00z\\x7f");
+    QTest::newRow("C1 and separators") << QStringLiteral("\u0085\u2028") << QStringLiteral("\\x85\\u2028");
+    QTest::newRow("backslash stays unambiguous") << QStringLiteral("\\x0a") << QStringLiteral("\\\\x0a");
+}
+
+void TestCommonFunc::deviceTextEscapedForTheLog()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, logged);
+    QCOMPARE(escapeControlChars(text), logged);
 }
 
 QTEST_GUILESS_MAIN(TestCommonFunc)

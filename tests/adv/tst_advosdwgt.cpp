@@ -175,6 +175,7 @@ private slots:
     void headerChecksAndUnchecksAllRows();
     void styleCollectWritesOnlyWhatThePageOwns();
     void fontColourFollowsTheColourDialog();
+    void fullScreenDisconnectsTheControls();
     void pictureFileIsCheckedBeforeUpload_data();
     void pictureFileIsCheckedBeforeUpload();
     void pictureFolderIsRemembered();
@@ -699,6 +700,27 @@ void TestAdvOSDWgt::fontColourFollowsTheColourDialog()
     ORVEX_OSD_CONTENT_STYLE_S out{};
     page->getOSDStyleCfg(&out);
     QCOMPARE(recordInt32(out, ORVEX_OSD_STYLE_OFF_FONT_COLOR), 0xFF0000);
+}
+
+void TestAdvOSDWgt::fullScreenDisconnectsTheControls()
+{
+    CAdvOSDWgt page;
+    QSignalSpy style(&page, &CAdvOSDPage::sigStyleChanged);
+    auto *size = page.findChild<QComboBox *>(QStringLiteral("oFontSizeCbo"));
+    size->addItems({QStringLiteral("a"), QStringLiteral("b")});
+    // Before the first fill nothing is connected, also after the live view leaves full screen.
+    emit page.videoWidget()->sigLiveRestoreScreen();
+    size->setCurrentIndex(1);
+    QCOMPARE(style.count(), 0);
+
+    const OsdRecords r = cameraRecords();
+    page.initOSDCfg(1, r.cap, r.content, r.style);
+    emit page.videoWidget()->sigLiveFullScreen();
+    size->setCurrentIndex(0);
+    QCOMPARE(style.count(), 0);
+    emit page.videoWidget()->sigLiveRestoreScreen();
+    size->setCurrentIndex(1);
+    QCOMPARE(style.count(), 1);
 }
 
 // ---- Picture -----------------------------------------------------------------------------------------

@@ -72,6 +72,8 @@ void CCustomOSDContent::onContentIDChanged(int index)
         return;
     }
     m_strContent = m_pContentCmb->currentText();
+    // A narrow cell shows the start of the type's text.
+    m_pTextEdit->setCursorPosition(0);
     emit sigCmbChanged(index);
 }
 

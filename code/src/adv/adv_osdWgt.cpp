@@ -350,6 +350,7 @@ bool CAdvOSDWgt::initOSDCfg(qint64 devType, const ORVEX_OSD_CAP_S &caps, const O
         return false;
 
     slotDisconnectAll();
+    m_bFilled = true;
     for (int n = 0; n < areas; ++n) {
         const uint8_t *area = OsdRecord::areaAt(m_content, n);
         m_areaPos[n] =
@@ -466,6 +467,9 @@ void CAdvOSDWgt::getOSDStyleCfg(ORVEX_OSD_CONTENT_STYLE_S *style)
 
 void CAdvOSDWgt::slotConnectAll()
 {
+    // Until the first fill the controls stay unconnected, also when the live view leaves full screen.
+    if (!m_bFilled)
+        return;
     slotDisconnectAll();
     for (CustomBaseComboBox *combo : {m_pDateFmtCbo, m_pTimeFmtCbo, m_pFontSizeCbo, m_pFontStyleCbo, m_pMinMarginCbo})
         m_connections << connect(combo, qOverload<int>(&QComboBox::currentIndexChanged), this,

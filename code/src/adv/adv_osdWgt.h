@@ -162,6 +162,7 @@ private:
     // Live area positions (1/10000 of the picture), changed by dragging and typing.
     QPoint m_areaPos[kAreaCount];
     int m_nSelArea = 0;
+    bool m_bFilled = false;
     bool m_bPeopleCount = false;
     qint64 m_lDevType = 0;
     int m_nFontColor = 0;

@@ -1,4 +1,5 @@
 #include "adv/adv_motionDetWgt.h"
+#include "adv/adv_osdWgt.h"
 #include "adv/adv_serverWgt.h"
 #include "common/common_func.h"
 #include "common/vx_customizedProduct.h"
@@ -94,6 +95,7 @@ int main(int argc, char *argv[])
     {
         CAdvMotionDetWgt::registerPage();
         CAdvServerWgt::registerPage();
+        CAdvOSDWgt::registerPage();
         CVXKMainWind window;
         CBasicMainWgt *deviceList = installDeviceListPage(&window);
         // The upgrade center builds the solution page through the maker registered here.

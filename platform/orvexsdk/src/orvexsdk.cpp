@@ -8,6 +8,7 @@
 #include "sim_basicdefaults.h"
 #include "sim_capserver.h"
 #include "sim_encoding.h"
+#include "sim_osd.h"
 #include "sim_state.h"
 #include "sim_stream.h"
 
@@ -817,6 +818,10 @@ ORVEX_RESULT ORVEX_GetDevConfig(ORVEX_HANDLE handle, INT32 channel, UINT32 comma
                 break;
             case ORVEX_GET_STREAM_CFG:
                 rec = streamCfgRecord(dev, chn);
+                break;
+            case ORVEX_GET_OSD_CONTENT:
+            case ORVEX_GET_OSD_STYLE:
+                rec = osdDefaultRecord(dev, chn, command);
                 break;
             case ORVEX_GET_ADD_WITHOUT_SIGNUP: {
                 if (!dev.cloud.supported || dev.cloud.addWithoutSignup < 0) {

@@ -1,3 +1,5 @@
+#include "adv/adv_audioWgt.h"
+#include "adv/adv_codingWgt.h"
 #include "common/common_func.h"
 #include "common/vx_customizedProduct.h"
 #include "common/vx_logThread.h"
@@ -93,6 +95,8 @@ int main(int argc, char *argv[])
         CBasicMainWgt *deviceList = installDeviceListPage(&window);
         installUpgradeCenter(&window, deviceList);
         installNvrPage(&window);
+        CAdvCodingWgt::registerPage();
+        CAdvAudioWgt::registerPage();
         window.show();
         app.setMainWindow(&window);
         result = app.exec();

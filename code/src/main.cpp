@@ -1,3 +1,5 @@
+#include "adv/adv_audioWgt.h"
+#include "adv/adv_codingWgt.h"
 #include "adv/adv_motionDetWgt.h"
 #include "adv/adv_osdWgt.h"
 #include "adv/adv_serverWgt.h"
@@ -96,6 +98,8 @@ int main(int argc, char *argv[])
         CAdvMotionDetWgt::registerPage();
         CAdvServerWgt::registerPage();
         CAdvOSDWgt::registerPage();
+        CAdvCodingWgt::registerPage();
+        CAdvAudioWgt::registerPage();
         CVXKMainWind window;
         CBasicMainWgt *deviceList = installDeviceListPage(&window);
         // The upgrade center builds the solution page through the maker registered here.

@@ -324,6 +324,12 @@ void TestCommonFunc::recommendBitRateTable_data()
     QTest::newRow("h265 12MP high") << "4000*3000" << 8704u << 2 << 40 << 0u << 12928u;
     QTest::newRow("h265 1080p general") << "1920*1080" << 2048u << 2 << 25 << 1u << 1536u;
     QTest::newRow("rounded up") << "1280*720" << 2000u << 1 << 25 << 0u << 2048u;
+    QTest::newRow("1080p h265") << "1920*1080" << 2048u << 2 << 25 << 0u << 2048u;
+    QTest::newRow("5MP h265 low adv") << "2592*1944" << 4608u << 2 << 25 << 2u << 2176u;
+    QTest::newRow("4cif mjpeg") << "704*576" << 512u << 0 << 25 << 0u << 512u;
+    QTest::newRow("4cif mjpeg 50fps") << "704*576" << 512u << 0 << 50 << 0u << 768u;
+    QTest::newRow("cif mjpeg high") << "352*288" << 128u << 0 << 50 << 0u << 256u;
+    QTest::newRow("not in the table, typed 3000") << "960*960" << 3000u << 1 << 25 << 0u << 3072u;
 }
 
 void TestCommonFunc::recommendBitRateTable()

@@ -1,3 +1,4 @@
+#include "adv/adv_imageWgt.h"
 #include "common/common_func.h"
 #include "common/vx_customizedProduct.h"
 #include "common/vx_logThread.h"
@@ -93,6 +94,7 @@ int main(int argc, char *argv[])
         CBasicMainWgt *deviceList = installDeviceListPage(&window);
         installUpgradeCenter(&window, deviceList);
         installNvrPage(&window);
+        CAdvImageWgt::registerPage();
         window.show();
         app.setMainWindow(&window);
         result = app.exec();

@@ -8,6 +8,7 @@
 #include "sim_basicdefaults.h"
 #include "sim_capserver.h"
 #include "sim_encoding.h"
+#include "sim_image.h"
 #include "sim_state.h"
 #include "sim_stream.h"
 
@@ -830,6 +831,8 @@ ORVEX_RESULT ORVEX_GetDevConfig(ORVEX_HANDLE handle, INT32 channel, UINT32 comma
             default:
                 // A record never set reads as the device's default, empty for most commands.
                 rec = basicDefaultRecord(dev, command);
+                if (rec.isNull())
+                    rec = imageDefaultRecord(dev, chn, command);
                 if (rec.isNull())
                     rec = QByteArray(int(bufferSize), '\0');
                 break;

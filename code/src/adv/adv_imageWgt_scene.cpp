@@ -193,6 +193,8 @@ void CAdvImageWgt::initSceneTable()
             table->setCellWidget(n, 5, row->operationCell());
         }
         row->numberCell()->label()->setText(QString::number(n + 1));
+        for (QWidget *cell : row->cells())
+            cell->setFont(table->font());
     }
     table->verticalHeader()->hide();
 

@@ -256,7 +256,7 @@ public:
         int r = 0;
         for (const SliderRow &s : sliders) {
             *s.label = make<QLabel>(oEnhanceGbx, s.labelName);
-            (*s.label)->setFixedWidth(80);
+            (*s.label)->setFixedWidth(96);
             rowLabels.append(*s.label);
             *s.slider = make<::CSlider>(oEnhanceGbx, s.sliderName);
             grid->addWidget(*s.label, r, 0);
@@ -264,7 +264,7 @@ public:
             ++r;
         }
         oMirrorLbl = make<QLabel>(oEnhanceGbx, "oMirrorLbl");
-        oMirrorLbl->setFixedWidth(80);
+        oMirrorLbl->setFixedWidth(96);
         rowLabels.append(oMirrorLbl);
         oMirrorCombo = combo(oEnhanceGbx, "oMirrorCombo");
         grid->addWidget(oMirrorLbl, r, 0);

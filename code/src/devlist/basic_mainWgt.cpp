@@ -189,20 +189,9 @@ CBasicMainWgt::~CBasicMainWgt()
     delete m_pSearchTimer;
     delete m_pLoginEventTimer;
 
-    for (QThread *thread : {m_pDevThreadThread, m_pPwzThread, m_pCfgCenterThreadThread, m_pRemoteCfgThreadThread}) {
-        thread->quit();
-        thread->wait();
-    }
-    delete m_pDevThread;
-    delete m_pPwzLogin;
-    // The engine waits for its running tasks and reports the waiting ones; its thread has stopped, so
+    // The engine waits for its running tasks and reports the waiting ones; its thread has stopped first, so
     // nothing it emits reaches the page any more.
-    delete m_pCfgCenterThread;
-    delete m_pRemoteCfgThread;
-    delete m_pDevThreadThread;
-    delete m_pPwzThread;
-    delete m_pCfgCenterThreadThread;
-    delete m_pRemoteCfgThreadThread;
+    m_oWorkers.stop();
 
     // Pending store writes end before the page's members go.
     m_pSqlQueue->waitForDone();
@@ -406,27 +395,16 @@ void CBasicMainWgt::setupTable()
 
 void CBasicMainWgt::setupWorkers()
 {
-    m_pPwzThread = new QThread();
-    m_pPwzLogin = new CPWZDevLogin();
-    m_pPwzLogin->moveToThread(m_pPwzThread);
-    m_pPwzThread->start(QThread::InheritPriority);
+    m_pPwzLogin = m_oWorkers.add(new CPWZDevLogin());
     connect(this, &CBasicMainWgt::sigPwzLogin, m_pPwzLogin, &CPWZDevLogin::slotStartLogin);
 
-    m_pDevThreadThread = new QThread();
-    m_pDevThread = new CDevThread();
-    m_pDevThread->moveToThread(m_pDevThreadThread);
+    m_pDevThread = m_oWorkers.add(new CDevThread());
     connect(this, &CBasicMainWgt::sigLogout, m_pDevThread, &CDevThread::devLogoutSlot);
-    m_pDevThreadThread->start(QThread::InheritPriority);
 
-    m_pRemoteCfgThreadThread = new QThread();
-    m_pRemoteCfgThread = new CRemoteCfgThread();
-    m_pRemoteCfgThread->moveToThread(m_pRemoteCfgThreadThread);
+    m_pRemoteCfgThread = m_oWorkers.add(new CRemoteCfgThread());
     connect(this, &CBasicMainWgt::sigRemoteCfg, m_pRemoteCfgThread, &CRemoteCfgThread::devRecoteCfgSlot);
-    m_pRemoteCfgThreadThread->start(QThread::InheritPriority);
 
-    m_pCfgCenterThreadThread = new QThread();
-    m_pCfgCenterThread = new CCfgCenterThread();
-    m_pCfgCenterThread->moveToThread(m_pCfgCenterThreadThread);
+    m_pCfgCenterThread = m_oWorkers.add(new CCfgCenterThread());
     CCfgCenterThread *engine = m_pCfgCenterThread;
     using Engine = CCfgCenterThread;
     using Page = CBasicMainWgt;
@@ -453,7 +431,6 @@ void CBasicMainWgt::setupWorkers()
     connect(engine, &Engine::sigUpdateCfgStatus, this, &Page::slotUpdateDeviceCfgStatus);
     connect(engine, &Engine::sigFinishedResult, this, &Page::slotDevCfgFinished);
     connect(engine, &Engine::sigConfigFinished, this, &Page::hideWaitDlg);
-    m_pCfgCenterThreadThread->start(QThread::InheritPriority);
 }
 
 QWidget *CBasicMainWgt::clearButton() const

@@ -9,6 +9,7 @@
 // into the page's steps, at most 40 in flight (1 s).
 
 #include "basic/basic_mtnInfo.h"
+#include "common/common_pageWorkers.h"
 #include "db/projectbean.h"
 #include "device/dev_batchEditNetAddrBean.h"
 #include "device/dev_customMadeBean.h"
@@ -477,13 +478,10 @@ private:
     QTimer *m_pSearchTimer = nullptr;
     QTimer *m_pLoginEventTimer = nullptr;
 
-    QThread *m_pPwzThread = nullptr;
+    CPageWorkers m_oWorkers;
     CPWZDevLogin *m_pPwzLogin = nullptr;
-    QThread *m_pDevThreadThread = nullptr;
     CDevThread *m_pDevThread = nullptr;
-    QThread *m_pCfgCenterThreadThread = nullptr;
     CCfgCenterThread *m_pCfgCenterThread = nullptr;
-    QThread *m_pRemoteCfgThreadThread = nullptr;
     CRemoteCfgThread *m_pRemoteCfgThread = nullptr;
 
     // Device records.

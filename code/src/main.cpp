@@ -1,5 +1,6 @@
 #include "adv/adv_audioWgt.h"
 #include "adv/adv_codingWgt.h"
+#include "adv/adv_imageWgt.h"
 #include "adv/adv_motionDetWgt.h"
 #include "adv/adv_osdWgt.h"
 #include "adv/adv_serverWgt.h"
@@ -100,6 +101,7 @@ int main(int argc, char *argv[])
         CAdvOSDWgt::registerPage();
         CAdvCodingWgt::registerPage();
         CAdvAudioWgt::registerPage();
+        CAdvImageWgt::registerPage();
         CVXKMainWind window;
         CBasicMainWgt *deviceList = installDeviceListPage(&window);
         // The upgrade center builds the solution page through the maker registered here.

@@ -9,6 +9,7 @@
 #include "sim_basicdefaults.h"
 #include "sim_capserver.h"
 #include "sim_encoding.h"
+#include "sim_image.h"
 #include "sim_osd.h"
 #include "sim_state.h"
 #include "sim_stream.h"
@@ -838,6 +839,8 @@ ORVEX_RESULT ORVEX_GetDevConfig(ORVEX_HANDLE handle, INT32 channel, UINT32 comma
                 rec = basicDefaultRecord(dev, command);
                 if (rec.isNull())
                     rec = advConfigDefault(dev, chn, command);
+                if (rec.isNull())
+                    rec = imageDefaultRecord(dev, chn, command);
                 if (rec.isNull())
                     rec = QByteArray(int(bufferSize), '\0');
                 break;

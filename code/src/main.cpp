@@ -91,6 +91,7 @@ int main(int argc, char *argv[])
     {
         CVXKMainWind window;
         CBasicMainWgt *deviceList = installDeviceListPage(&window);
+        installDevConfigPage(&window);
         installUpgradeCenter(&window, deviceList);
         installNvrPage(&window);
         window.show();

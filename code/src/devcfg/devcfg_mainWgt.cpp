@@ -27,6 +27,7 @@
 #include "widgets/filtercolumn.h"
 #include "widgets/hoverimgbtn.h"
 #include "widgets/msgdlg.h"
+#include "widgets/spreadcolumns.h"
 #include "widgets/tablemodelfactory.h"
 #include "widgets/vxnofocusdelegate.h"
 #include "widgets/waitingdlg.h"
@@ -51,7 +52,7 @@ namespace {
 const char kPageSheet[] =
     "CDevCfgMainWgt{background-color:#FFFFFF;}"
     "QPushButton#BasicBtn,QPushButton#ServerCfgBtn,QPushButton#ImportBtn{background-color:#FFFFFF;color:#333333;"
-    "border:1px solid #DBDFE3;border-radius:2px;padding:0 12px;text-align:center;}"
+    "border:1px solid #DBDFE3;border-radius:2px;padding:0 10px;text-align:center;}"
     "QPushButton#BasicBtn:hover,QPushButton#ServerCfgBtn:hover,QPushButton#ImportBtn:hover{color:#438DE0;"
     "border-color:#438DE0;}"
     "QPushButton#ServerCfgBtn::menu-indicator,QPushButton#ImportBtn::menu-indicator{image:none;width:0px;}"
@@ -173,7 +174,7 @@ void CDevCfgMainWgt::buildForm()
 
     // Buttons row.
     auto *buttons = new QHBoxLayout();
-    buttons->setSpacing(8);
+    buttons->setSpacing(6);
     m_pBasicCfgBtn = makeImgBtn(this, "oBasicCfgBtn", QStringLiteral(":/images/config_inactive.png"),
                                 QStringLiteral(":/images/config_active.png"), 140);
     m_pAdvanceCfgBtn = makeImgBtn(this, "oAdvanceCfgBtn", QStringLiteral(":/images/advance_cfg_normal.png"),
@@ -190,7 +191,6 @@ void CDevCfgMainWgt::buildForm()
                                                        m_pModifyOSDBtn, m_pImportBtn, m_pAduBtn})
         buttons->addWidget(w);
     buttons->addStretch(1);
-    buttons->addWidget(m_pServerCfgBtn);
     buttons->addSpacing(16);
     column->addLayout(buttons);
 
@@ -219,6 +219,9 @@ void CDevCfgMainWgt::buildForm()
     counter->addWidget(m_pSelectCntLbl);
     counter->addWidget(m_pDevicesLbl);
     counter->addStretch(1);
+    // On the right of the counter line: the first row is full with the configuration buttons.
+    counter->addWidget(m_pServerCfgBtn);
+    counter->addSpacing(16);
     column->addLayout(counter);
 
     // Empty page.
@@ -328,6 +331,9 @@ void CDevCfgMainWgt::initTableView()
     applyColumnFilter(columns);
     m_pTableView->setSortingEnabled(true);
     m_pTableView->setSortIndicator(m_nSortColumn, m_eSortOrder);
+    // The spare width goes to the data columns (spreadSpareWidth), not to the last one.
+    m_pHeaderView->setStretchLastSection(false);
+    m_pTableView->viewport()->installEventFilter(this);
     m_pTableView->verticalHeader()->setDefaultSectionSize(48);
     connect(m_pTableView, &QAbstractItemView::entered, this, &CDevCfgMainWgt::onMouseEnterEncView);
     connect(m_pHeaderView, &QHeaderView::sectionPressed, this, &CDevCfgMainWgt::onEncTableViewHeaderClicked);
@@ -439,6 +445,7 @@ void CDevCfgMainWgt::refreshPage()
     m_pTableView->resetHoverState();
     m_pPageWgt->setTotalCount(m_pDevList->size());
     m_pModel->sort(m_nSortColumn, m_eSortOrder);
+    spreadSpareWidth();
 }
 
 void CDevCfgMainWgt::slotPageChanged(int startItem, int count)
@@ -545,6 +552,22 @@ void CDevCfgMainWgt::applyColumnFilter(const CUICustomMadeBean &bean)
     m_pTableView->setColumnHidden(CVXTableModel::COL_MASK, !bean.m_bShowSubnetMask);
     m_pTableView->setColumnHidden(CVXTableModel::COL_GATEWAY, !bean.m_bShowGateway);
     m_pTableView->setColumnHidden(CVXTableModel::COL_PORT, !bean.m_bShowPort);
+    spreadSpareWidth();
+}
+
+void CDevCfgMainWgt::spreadSpareWidth()
+{
+    const bool cloud = m_pTableView->cloudService();
+    spreadSpareColumnWidth(m_pTableView, {CVXTableModel::COL_CHECK, CVXTableModel::COL_OPERATION},
+                           [cloud](int column) { return columnWidth(column, cloud); });
+}
+
+bool CDevCfgMainWgt::eventFilter(QObject *watched, QEvent *event)
+{
+    // The viewport, not the view: a scroll bar that comes or goes changes only the viewport's width.
+    if (watched == m_pTableView->viewport() && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
+        spreadSpareWidth();
+    return QWidget::eventFilter(watched, event);
 }
 
 void CDevCfgMainWgt::setColumnFilter(CUICustomMadeBean &bean)

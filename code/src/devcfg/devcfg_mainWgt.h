@@ -185,6 +185,8 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    // The table's resizes: its spare width goes to the data columns.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildForm();
@@ -194,6 +196,7 @@ private:
     void initMenus();
     void initThreads();
     void applyColumnFilter(const CUICustomMadeBean &bean);
+    void spreadSpareWidth();
     void hideWaitDlg();
     int showMessage(int kind, const QString &text);
     // The checked devices of the shown list, in shown order.

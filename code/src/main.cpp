@@ -104,6 +104,7 @@ int main(int argc, char *argv[])
         CAdvImageWgt::registerPage();
         CVXKMainWind window;
         CBasicMainWgt *deviceList = installDeviceListPage(&window);
+        installDevConfigPage(&window);
         // The upgrade center builds the solution page through the maker registered here.
         CSoultionUgdForm::registerPage();
         installUpgradeCenter(&window, deviceList);

@@ -12,6 +12,8 @@ class TestCommonFunc : public QObject
 {
     Q_OBJECT
 private slots:
+    void deviceTextEscapedForTheLog_data();
+    void deviceTextEscapedForTheLog();
     void appDirComesFromEnvironmentWithOneSlash_data();
     void appDirComesFromEnvironmentWithOneSlash();
     void resourcesDirReplacesLastElement_data();
@@ -25,6 +27,8 @@ private slots:
     void validIpTable_data();
     void validIpTable();
     void checkIpRangeWithoutZeroHostTest();
+    void contiguousMaskTable_data();
+    void contiguousMaskTable();
     void loopbackAcceptedOnlyOnSimulatedSite_data();
     void loopbackAcceptedOnlyOnSimulatedSite();
     void ipConversionsRoundTrip_data();
@@ -163,6 +167,34 @@ void TestCommonFunc::validIpTable()
     QFETCH(QString, ip);
     QFETCH(bool, valid);
     QCOMPARE(isValidIP(ip), valid);
+}
+
+void TestCommonFunc::contiguousMaskTable_data()
+{
+    QTest::addColumn<QString>("mask");
+    QTest::addColumn<bool>("valid");
+    QTest::newRow("/24") << "255.255.255.0" << true;
+    QTest::newRow("/23") << "255.255.254.0" << true;
+    QTest::newRow("/1") << "128.0.0.0" << true;
+    QTest::newRow("none") << "0.0.0.0" << true;
+    QTest::newRow("all") << "255.255.255.255" << true;
+    QTest::newRow("gap between octets") << "255.0.255.0" << false;
+    QTest::newRow("gap inside octet") << "255.255.253.0" << false;
+    QTest::newRow("low bit") << "255.255.255.1" << false;
+    QTest::newRow("octet 256") << "255.255.256.0" << false;
+    QTest::newRow("three parts") << "255.255.0" << false;
+    QTest::newRow("empty part") << "255..255.0" << false;
+    QTest::newRow("sign") << "255.255.+255.0" << false;
+    QTest::newRow("blank") << "255.255.255.0 " << false;
+    QTest::newRow("letters") << "255.255.x.0" << false;
+    QTest::newRow("empty") << "" << false;
+}
+
+void TestCommonFunc::contiguousMaskTable()
+{
+    QFETCH(QString, mask);
+    QFETCH(bool, valid);
+    QCOMPARE(isContiguousMask(mask), valid);
 }
 
 void TestCommonFunc::checkIpRangeWithoutZeroHostTest()
@@ -361,6 +393,24 @@ void TestCommonFunc::spaceCodeRepair()
     replaceSpaceCode(first, second);
     QCOMPARE(first, firstOut);
     QCOMPARE(second, secondOut);
+}
+
+void TestCommonFunc::deviceTextEscapedForTheLog_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("logged");
+    QTest::newRow("plain") << QStringLiteral("Gate 1 \u00e9") << QStringLiteral("Gate 1 \u00e9");
+    QTest::newRow("forged line") << QStringLiteral("a\nERROR: b\r") << QStringLiteral("a\\x0aERROR: b\\x0d");
+    QTest::newRow("tab, NUL and DEL") << QString::fromUtf8("x\ty\0z\x7f", 6) << QStringLiteral("x\\x09y\\x00z\\x7f");
+    QTest::newRow("C1 and separators") << QStringLiteral("\u0085\u2028") << QStringLiteral("\\x85\\u2028");
+    QTest::newRow("backslash stays unambiguous") << QStringLiteral("\\x0a") << QStringLiteral("\\\\x0a");
+}
+
+void TestCommonFunc::deviceTextEscapedForTheLog()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, logged);
+    QCOMPARE(escapeControlChars(text), logged);
 }
 
 QTEST_GUILESS_MAIN(TestCommonFunc)

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QJsonObject>
+#include <QJsonValue>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -158,6 +159,8 @@ struct SimDevice
     SimFactoryState factory;
     // Video-intercom state (location, related devices, call counts), see ORVEX_Sim_RelationInfo.
     QJsonObject relation;
+    // The fleet's "alarmOutputs" (null: the outputs of the device's class), see sim_alarmout.h.
+    QJsonValue alarmOutputs;
     // Firmware upgrades in progress or ended, by channel (0: the device itself).
     QHash<int32_t, SimUpgradeRun> upgradeRuns;
 

@@ -18,7 +18,11 @@
 #include "shell/vx_menuFrame.h"
 #include "shell/vx_pageInstall.h"
 #include "shell/vx_titleFrame.h"
+#include "solution/ugd_solutionSettings.h"
+#include "solution/ugd_soultionForm.h"
+#include "solution/ugd_upgradeWizard.h"
 #include "support/testenv.h"
+#include "upgrade/ugd_centerForm.h"
 #include "widgets/basic_tableView.h"
 #include "widgets/dialogex.h"
 #include "widgets/filtercombobox.h"
@@ -81,6 +85,8 @@ private:
     // Devices found by a search in the default project, as discovery hands them over.
     void findDevices(int count);
     qlonglong storeProject(const QString &name);
+    // The upgrade center with the solution page, installed as the program does.
+    CSoultionUgdForm *installSolutionPage();
     QList<qint64> storedIds(qlonglong project) const;
     void registerChecks();
 
@@ -147,6 +153,7 @@ void TestMainWiring::init()
 
 void TestMainWiring::cleanup()
 {
+    CUgdSolutionPage::registerMaker(nullptr);
     m_page = nullptr;
     m_config = nullptr;
     m_window.reset();
@@ -189,6 +196,13 @@ qlonglong TestMainWiring::storeProject(const QString &name)
     return m_window->addProject(project, false);
 }
 
+CSoultionUgdForm *TestMainWiring::installSolutionPage()
+{
+    CSoultionUgdForm::registerPage();
+    CUpgradeCenterForm *center = installUpgradeCenter(m_window.get(), m_page);
+    return center ? qobject_cast<CSoultionUgdForm *>(center->getUpgradeWgt(1)) : nullptr;
+}
+
 QList<qint64> TestMainWiring::storedIds(qlonglong project) const
 {
     QList<qint64> ids;
@@ -228,6 +242,10 @@ void TestMainWiring::wiringRow_data()
     row("menu frame sigShowBasicMainWgt > window onShowBasicMainWgt");
     row("menu frame sigShowDevCfgMainWgt > window slotShowDevCfgMainWgt");
     row("menu frame sigShowUgdWgt > window onShowUgdMainWgt");
+    row("menu frame sigShowUgdWgt > window onShowUgdMainWgt: solution page");
+    row("menu frame sigSelectProject > solution page setProjectName");
+    row("solution page sigUpdateDevChnList > device list slotUpdateDevChannelInfo");
+    row("solution page sigSyncDevStatusToSql > device list slotSyncDevUpgradeStatus");
     row("menu frame sigShowNvrMainWgt > window onShowNvrMainWgt");
     row("menu frame sigShowCapMainWgt > window onShowCapMainWgt");
     row("menu frame sigShowAppMainWgt > window onShowAppMainWgt");
@@ -386,6 +404,62 @@ void TestMainWiring::registerChecks()
     pageSwitch(
         "menu frame sigShowAppMainWgt > window onShowAppMainWgt",
         [this] { emit m_window->menuFrame()->sigShowAppMainWgt(); }, CVXKMainWind::PageApps);
+    m_checks.insert(QStringLiteral("menu frame sigShowUgdWgt > window onShowUgdMainWgt: solution page"), [this] {
+        CSoultionUgdForm *solution = installSolutionPage();
+        QVERIFY(solution);
+        QCOMPARE(solution->parentWidget(), m_window->solutionUpgradePlace());
+        m_window->pageStack()->setCurrentIndex(CVXKMainWind::PageDeviceList);
+        emit m_window->menuFrame()->sigShowUgdWgt(1);
+        QCOMPARE(m_window->pageStack()->currentIndex(), int(CVXKMainWind::PageSolutionUpgrade));
+        // No solution stored and no service configured: the wizard, its controls locked.
+        QVERIFY(solution->isWizardShown());
+        QCOMPARE(solution->pageState(), 0);
+        QVERIFY(!solution->wizard()->bottomFrame()->isEnabled());
+    });
+    m_checks.insert(QStringLiteral("menu frame sigSelectProject > solution page setProjectName"), [this] {
+        CSoultionUgdForm *solution = installSolutionPage();
+        QVERIFY(solution);
+        const qlonglong site = storeProject(QStringLiteral("Solar site"));
+        SolutionSettings::setValue(QStringLiteral("Solar site"), SolutionSettings::kCaseName,
+                                   QStringLiteral("IPC-Standard"));
+        SolutionSettings::setValue(QStringLiteral("Solar site"), SolutionSettings::kCaseVersion,
+                                   QStringLiteral("V1.0"));
+        emit m_window->menuFrame()->sigSelectProject(site);
+        QCOMPARE(solution->projectName(), QStringLiteral("Solar site"));
+        // The project's stored solution: the device view, the stored solution standing in for the list.
+        QVERIFY(!solution->isWizardShown());
+        QCOMPARE(solution->caseDetail().version, QStringLiteral("V1.0"));
+        emit m_window->menuFrame()->sigSelectProject(1);
+        QCOMPARE(solution->projectName(), QStringLiteral("Default Project"));
+        QVERIFY(solution->isWizardShown());
+    });
+    m_checks.insert(QStringLiteral("solution page sigUpdateDevChnList > device list slotUpdateDevChannelInfo"), [this] {
+        CSoultionUgdForm *solution = installSolutionPage();
+        QVERIFY(solution);
+        int handed = 0;
+        // The device list's login hand-off is where the channel requests end up.
+        m_page->setLoginHandOff([&handed](QList<CUIDeviceBean> &devices) { handed += devices.size(); });
+        CUIDeviceBean recorder;
+        recorder.m_lDevId = 5;
+        recorder.m_strIP = QStringLiteral("127.0.2.5");
+        recorder.m_nPort = 80;
+        recorder.m_lDevType = 101;
+        recorder.m_nEventType = 40;
+        QList<CUIDeviceBean> request{recorder};
+        emit solution->sigUpdateDevChnList(request);
+        QTRY_COMPARE(handed, 1);
+    });
+    m_checks.insert(QStringLiteral("solution page sigSyncDevStatusToSql > device list slotSyncDevUpgradeStatus"),
+                    [this] {
+                        CSoultionUgdForm *solution = installSolutionPage();
+                        QVERIFY(solution);
+                        findDevices(1);
+                        CUIDeviceBean upgraded = m_page->getDevMap().first();
+                        upgraded.m_lUpgradeStatus = 7;
+                        QList<CUIDeviceBean> statuses{upgraded};
+                        emit solution->sigSyncDevStatusToSql(statuses);
+                        QCOMPARE(m_page->getDevMap().first().m_lUpgradeStatus, qint64(7));
+                    });
     m_checks.insert(QStringLiteral("menu frame sigAddProjectDlg > window slotAddProjectDlg"), [this] {
         emit m_window->menuFrame()->sigAddProjectDlg(false);
         QCOMPARE(m_dialogs, QStringList{QStringLiteral("CAddProject:Add Project")});

@@ -104,13 +104,12 @@ void CBasicMainWgt::filterChangedRows(const QList<qint64> &ids)
 {
     // The filtered list keeps the map's id order, so each changed device finds its place by halving.
     const auto byId = [](const CUIDeviceBean &bean, qint64 id) { return bean.m_lDevId < id; };
-    {
-        QReadLocker locker(&m_oDevMapLock);
+    m_oStore.read([&](const CDevListStore::DevMap &shown, const CDevListStore::DevMap &) {
         for (qint64 id : ids) {
             auto place = std::lower_bound(m_oFilterDevList.begin(), m_oFilterDevList.end(), id, byId);
             const bool listed = place != m_oFilterDevList.end() && place->m_lDevId == id;
-            const auto held = m_oDevMap.constFind(id);
-            if (held != m_oDevMap.constEnd() && isDevMatchFilter(held.value())) {
+            const auto held = shown.constFind(id);
+            if (held != shown.constEnd() && isDevMatchFilter(held.value())) {
                 if (listed)
                     *place = held.value();
                 else
@@ -119,7 +118,7 @@ void CBasicMainWgt::filterChangedRows(const QList<qint64> &ids)
                 m_oFilterDevList.erase(place);
             }
         }
-    }
+    });
     refreshPage();
     emit sigFilteredListChanged();
 }
@@ -243,17 +242,12 @@ void CBasicMainWgt::setColumnFilter(CUICustomMadeBean &bean)
 
 void CBasicMainWgt::slotUpdateProbeData()
 {
+    CDevListStore::DevMap probed;
+    if (!m_oStore.takeProbe(probed))
+        return;
     QList<CUIDeviceBean> devices;
-    {
-        QMutexLocker locker(&m_oProbeMutex);
-        if (!m_bProbeDirty)
-            return;
-        m_bProbeDirty = false;
-        if (m_lCurProjectId != kDefaultProjectId)
-            devices = m_oProbeDevMap.values();
-        m_oProbeDevMap.clear();
-    }
-    // Queued after the lock is released: the intake takes the same lock on the discovery thread.
+    if (!m_oStore.isDefaultProject())
+        devices = probed.values();
     if (!devices.isEmpty())
         addSqlTask(SQL_PROBE, devices);
     slotFilter(m_oFilterCondition);
@@ -327,14 +321,7 @@ void CBasicMainWgt::forgetDialogHandle(CUIDeviceBean &bean)
     if (!handle)
         return;
     bean.m_lpUserID = nullptr;
-    {
-        QWriteLocker locker(&m_oDevMapLock);
-        for (QMap<qint64, CUIDeviceBean> *map : {&m_oDevMap, &m_oDefaultProDevMap}) {
-            auto it = map->find(bean.m_lDevId);
-            if (it != map->end() && it->m_lpUserID == handle)
-                it->m_lpUserID = nullptr;
-        }
-    }
+    m_oStore.forgetHandle(bean.m_lDevId, handle);
     QWriteLocker locker(&m_oLoginEventLock);
     for (CUIDeviceBean &member : m_oBatchCfgList) {
         if (member.m_lpUserID == handle)

@@ -139,7 +139,8 @@ CDevCfgMainWgt::~CDevCfgMainWgt()
 void CDevCfgMainWgt::buildForm()
 {
     setObjectName(QStringLiteral("CDevCfgMainWgt"));
-    setWindowTitle(QStringLiteral("CDevCfgMainWgt"));
+    // A page of the window's stack: its title is never shown, it only names the page.
+    setWindowTitle(objectName());
     resize(1145, 613);
     setAttribute(Qt::WA_StyledBackground, true);
 

@@ -27,6 +27,7 @@
 #include "widgets/hoverimgbtn.h"
 #include "widgets/moviebtn.h"
 #include "widgets/msgdlg.h"
+#include "widgets/selectcounter.h"
 #include "widgets/tablemodelfactory.h"
 #include "widgets/tipinfo.h"
 #include "widgets/vxnofocusdelegate.h"
@@ -72,23 +73,6 @@ const char kPageSheet[] =
 void insertPair(const CUIDeviceBean &bean, QSet<QPair<QString, qint32>> &set)
 {
     set.insert(qMakePair(bean.m_strIP, bean.m_nPort));
-}
-
-CHoverImgBtn *makeImgBtn(QWidget *parent, const QString &name, const QString &normal, const QString &hover,
-                         int minWidth)
-{
-    auto *btn = new CHoverImgBtn(parent);
-    btn->setObjectName(name);
-    btn->setMinimumSize(minWidth, 30);
-    btn->setFixedHeight(30);
-    btn->setIconSize(QSize(24, 24));
-    btn->setFocusPolicy(Qt::NoFocus);
-    btn->setCursor(Qt::PointingHandCursor);
-    if (!normal.isEmpty()) {
-        btn->setIcon(QIcon(normal));
-        btn->setImages(hover, normal);
-    }
-    return btn;
 }
 
 } // namespace
@@ -228,17 +212,19 @@ void CBasicMainWgt::buildForm()
     m_pRefreshBtn->setCursor(Qt::PointingHandCursor);
     m_pSearchWgt = new CSearchDevWgt(this);
     m_pSearchWgt->setObjectName(QStringLiteral("oSearchWgt"));
-    m_pManuSearchBtn =
-        makeImgBtn(this, QStringLiteral("oManuSearchBtn"), QStringLiteral(":/images/autosearch_add_normal.png"),
-                   QStringLiteral(":/images/autosearch_add_active.png"), 100);
-    m_pEdtBtn = makeImgBtn(this, QStringLiteral("oEdtBtn"), QStringLiteral(":/images/edit_new_inactive.png"),
-                           QStringLiteral(":/images/edit_new_active.png"), 100);
-    m_pDeleteBtn = makeImgBtn(this, QStringLiteral("oDeleteBtn"), QStringLiteral(":/images/delete_inactive.png"),
-                              QStringLiteral(":/images/delete_active.png"), 100);
-    m_pPswdManageBtn =
-        makeImgBtn(this, QStringLiteral("oPswdManageBtn"), QStringLiteral(":/images/modifypwd_inactive.png"),
-                   QStringLiteral(":/images/modifypwd_active.png"), 140);
-    m_pSysCfgBtn = makeImgBtn(this, QStringLiteral("oSysCfgBtn"), QString(), QString(), 140);
+    m_pManuSearchBtn = CHoverImgBtn::makeToolButton(this, QStringLiteral("oManuSearchBtn"),
+                                                    QStringLiteral(":/images/autosearch_add_normal.png"),
+                                                    QStringLiteral(":/images/autosearch_add_active.png"), 100);
+    m_pEdtBtn =
+        CHoverImgBtn::makeToolButton(this, QStringLiteral("oEdtBtn"), QStringLiteral(":/images/edit_new_inactive.png"),
+                                     QStringLiteral(":/images/edit_new_active.png"), 100);
+    m_pDeleteBtn =
+        CHoverImgBtn::makeToolButton(this, QStringLiteral("oDeleteBtn"), QStringLiteral(":/images/delete_inactive.png"),
+                                     QStringLiteral(":/images/delete_active.png"), 100);
+    m_pPswdManageBtn = CHoverImgBtn::makeToolButton(this, QStringLiteral("oPswdManageBtn"),
+                                                    QStringLiteral(":/images/modifypwd_inactive.png"),
+                                                    QStringLiteral(":/images/modifypwd_active.png"), 140);
+    m_pSysCfgBtn = CHoverImgBtn::makeToolButton(this, QStringLiteral("oSysCfgBtn"), QString(), QString(), 140);
     QFont small = m_pPswdManageBtn->font();
     small.setPointSize(9);
     m_pPswdManageBtn->setFont(small);
@@ -256,40 +242,25 @@ void CBasicMainWgt::buildForm()
     m_pMdfIPWgt = new CModifyIPWgt(this);
     m_pMdfIPWgt->setObjectName(QStringLiteral("oMdfIPWgt"));
     horizontalLayout_3->addWidget(m_pMdfIPWgt);
-    m_pExportBtn = makeImgBtn(this, QStringLiteral("oExportBtn"), QStringLiteral(":/images/export_new_inactive.png"),
-                              QStringLiteral(":/images/export_new_active.png"), 100);
+    m_pExportBtn = CHoverImgBtn::makeToolButton(this, QStringLiteral("oExportBtn"),
+                                                QStringLiteral(":/images/export_new_inactive.png"),
+                                                QStringLiteral(":/images/export_new_active.png"), 100);
     horizontalLayout_3->addWidget(m_pExportBtn);
     auto *horizontalLayout_8 = new QHBoxLayout();
     horizontalLayout_8->setSpacing(6);
     horizontalLayout_8->setContentsMargins(12, 0, 15, 0);
-    m_pSelectedLbl = new QLabel(this);
-    m_pSelectedLbl->setObjectName(QStringLiteral("label_2"));
-    m_pSelectedLbl->setStyleSheet(QStringLiteral("color: rgb(102, 102, 102);\n"));
-    m_pSelectCntLbl = new QLabel(this);
-    m_pSelectCntLbl->setObjectName(QStringLiteral("oSelectCntLbl"));
-    m_pSelectCntLbl->setMinimumWidth(10);
-    QFont bold = m_pSelectCntLbl->font();
-    bold.setPointSize(12);
-    bold.setBold(true);
-    m_pSelectCntLbl->setFont(bold);
-    QPalette countPalette = m_pSelectCntLbl->palette();
-    countPalette.setColor(QPalette::Active, QPalette::WindowText, QColor(67, 141, 224));
-    countPalette.setColor(QPalette::Inactive, QPalette::WindowText, QColor(67, 141, 224));
-    countPalette.setColor(QPalette::Disabled, QPalette::WindowText, QColor(120, 120, 120));
-    m_pSelectCntLbl->setPalette(countPalette);
-    m_pDevicesLbl = new QLabel(this);
-    m_pDevicesLbl->setObjectName(QStringLiteral("label_3"));
-    m_pDevicesLbl->setStyleSheet(QStringLiteral("color: rgb(102, 102, 102);\n"));
-    horizontalLayout_8->addWidget(m_pSelectedLbl);
-    horizontalLayout_8->addWidget(m_pSelectCntLbl);
-    horizontalLayout_8->addWidget(m_pDevicesLbl);
+    const stSelectCounter counter = addSelectCounter(this, horizontalLayout_8);
+    m_pSelectedLbl = counter.selected;
+    m_pSelectCntLbl = counter.count;
+    m_pDevicesLbl = counter.devices;
     horizontalLayout_3->addLayout(horizontalLayout_8);
     horizontalLayout_3->addStretch(1);
-    m_pClearBtn = makeImgBtn(this, QStringLiteral("oClearBtn"), QStringLiteral(":/images/clear_nomal.png"),
-                             QStringLiteral(":/images/clear_active.png"), 100);
-    m_pSaveProjectBtn =
-        makeImgBtn(this, QStringLiteral("oSaveProjectBtn"), QStringLiteral(":/images/save_dev_normal.png"),
-                   QStringLiteral(":/images/save_dev_hover.png"), 100);
+    m_pClearBtn =
+        CHoverImgBtn::makeToolButton(this, QStringLiteral("oClearBtn"), QStringLiteral(":/images/clear_nomal.png"),
+                                     QStringLiteral(":/images/clear_active.png"), 100);
+    m_pSaveProjectBtn = CHoverImgBtn::makeToolButton(this, QStringLiteral("oSaveProjectBtn"),
+                                                     QStringLiteral(":/images/save_dev_normal.png"),
+                                                     QStringLiteral(":/images/save_dev_hover.png"), 100);
     horizontalLayout_3->addWidget(m_pClearBtn);
     horizontalLayout_3->addWidget(m_pSaveProjectBtn);
     horizontalLayout_3->addSpacing(16);
@@ -1384,16 +1355,7 @@ void CBasicMainWgt::slotFilterColumn()
         slotUpdateFilterColumns();
         return;
     }
-    m_pFilterColumn->loadColumnConfig();
-    m_pFilterColumn->adjustSize();
-    const int scrollWidth =
-        m_pTableView->verticalScrollBar()->isVisible() ? m_pTableView->verticalScrollBar()->width() : 0;
-    const QPoint pagePos(width() - m_pFilterColumn->width() - scrollWidth,
-                         m_pTableView->geometry().top() + m_pTableView->horizontalHeader()->height());
-    QWidget *owner = m_pFilterColumn->parentWidget();
-    m_pFilterColumn->move(owner ? owner->mapFromGlobal(mapToGlobal(pagePos)) : pagePos);
-    m_pFilterColumn->show();
-    m_pFilterColumn->raise();
+    m_pFilterColumn->showUnderHeader(this, m_pTableView, m_pTableView->geometry().top());
 }
 
 void CBasicMainWgt::slotUpdateFilterColumns()

@@ -161,7 +161,7 @@ void TestDiscoveryIntake::handOffSplitsServersAndStoresAdds()
     QCOMPARE(m_handOffs.first().size(), 2);
     QCOMPARE(servers.size(), 1);
     QCOMPARE(servers.first().first().value<QList<CUIDeviceBean>>().size(), 1);
-    QVERIFY(page->isAcceptingLoginEvents());
+    QVERIFY(page->dispatcher().isAccepting());
     QTRY_COMPARE(CDevManager::instance()->GetProDevList(2).size(), 3);
 }
 
@@ -189,13 +189,13 @@ void queueMaintenanceBatch(CBasicMainWgt &page, int count)
 void TestDiscoveryIntake::dispatcherKeepsAtMostFortyInFlight()
 {
     auto page = makePage(CBasicMainWgt::kDefaultProjectId); // the default project accepts events
-    QVERIFY(page->isAcceptingLoginEvents());
+    QVERIFY(page->dispatcher().isAccepting());
     QSignalSpy maintenance(page.get(), &CBasicMainWgt::sigMaintenance);
     queueMaintenanceBatch(*page, 100);
-    QCOMPARE(page->queuedLoginEvents(), 100);
+    QCOMPARE(page->dispatcher().queued(), 100);
 
     page->slotDealWithLoginedEvent();
-    QCOMPARE(page->eventsInFlight(), 40);
+    QCOMPARE(page->dispatcher().inFlight(), 40);
     QCOMPARE(maintenance.size(), 40);
     page->slotDealWithLoginedEvent();
     QCOMPARE(maintenance.size(), 40);
@@ -204,12 +204,12 @@ void TestDiscoveryIntake::dispatcherKeepsAtMostFortyInFlight()
     CUIDeviceBean done = maintenance.first().at(0).value<CUIDeviceBean>();
     done.m_lOperateStatus = 4;
     page->slotDevCfgFinished(done, true);
-    QCOMPARE(page->eventsInFlight(), 39);
+    QCOMPARE(page->dispatcher().inFlight(), 39);
     QCOMPARE(page->getDevMap().value(done.m_lDevId).m_lpUserID, nullptr);
     page->slotDealWithLoginedEvent();
-    QCOMPARE(page->eventsInFlight(), 40);
+    QCOMPARE(page->dispatcher().inFlight(), 40);
     QCOMPARE(maintenance.size(), 41);
-    QCOMPARE(page->queuedLoginEvents(), 59);
+    QCOMPARE(page->dispatcher().queued(), 59);
 }
 
 void TestDiscoveryIntake::dispatcherDoesNotReenter()
@@ -222,13 +222,13 @@ void TestDiscoveryIntake::dispatcherDoesNotReenter()
         // A modal step would run the event loop here, and the 1 s timer with it.
         if (++emitted == 1) {
             page->slotDealWithLoginedEvent();
-            nestedQueued = page->queuedLoginEvents();
+            nestedQueued = page->dispatcher().queued();
         }
     });
     page->slotDealWithLoginedEvent();
     QCOMPARE(nestedQueued, 5);
     QCOMPARE(emitted, 40);
-    QCOMPARE(page->eventsInFlight(), 40);
+    QCOMPARE(page->dispatcher().inFlight(), 40);
 }
 
 void TestDiscoveryIntake::eventsOutsideBatchOrMapAreDropped()
@@ -247,7 +247,7 @@ void TestDiscoveryIntake::eventsOutsideBatchOrMapAreDropped()
     for (CUIDeviceBean *bean : {&gone, &stray, &searched})
         page->Update(*bean);
     page->slotDealWithLoginedEvent();
-    QCOMPARE(page->eventsInFlight(), 0);
+    QCOMPARE(page->dispatcher().inFlight(), 0);
     QCOMPARE(page->getDevMap().size(), 1);
     QCOMPARE(page->getDevMap().value(1).m_strModel, QStringLiteral("VX IPC"));
     QCOMPARE(page->getDevMap().value(1).m_nLoginState, 1);
@@ -258,7 +258,7 @@ void TestDiscoveryIntake::eventsOutsideBatchOrMapAreDropped()
 void TestDiscoveryIntake::resultsShownWithoutWaitingForTick()
 {
     auto page = makePage(CBasicMainWgt::kDefaultProjectId);
-    page->setLoginEventTickInterval(3600 * 1000);
+    page->dispatcher().setTickInterval(3600 * 1000);
     page->setDevicesForTest({listed(1, answer("127.0.12.1", "T1", "02:00:00:00:04:01"))});
     CUIDeviceBean searched = page->getDevMap().value(1);
     searched.m_nEventType = loginEventCode(ELoginEvent::Search);
@@ -274,25 +274,25 @@ void TestDiscoveryIntake::resultsShownWithoutWaitingForTick()
 void TestDiscoveryIntake::freedPlaceTakesNextEventAtOnce()
 {
     auto page = makePage(CBasicMainWgt::kDefaultProjectId);
-    page->setLoginEventTickInterval(3600 * 1000);
+    page->dispatcher().setTickInterval(3600 * 1000);
     QSignalSpy maintenance(page.get(), &CBasicMainWgt::sigMaintenance);
     queueMaintenanceBatch(*page, 45);
     QCoreApplication::processEvents();
-    QCOMPARE(page->eventsInFlight(), 40);
+    QCOMPARE(page->dispatcher().inFlight(), 40);
     QCOMPARE(maintenance.size(), 40);
     CUIDeviceBean done = maintenance.first().at(0).value<CUIDeviceBean>();
     done.m_lOperateStatus = OPERATE_SUCCEED;
     page->slotDevCfgFinished(done, true);
     QCoreApplication::processEvents();
     QCOMPARE(maintenance.size(), 41);
-    QCOMPARE(page->eventsInFlight(), 40);
-    QCOMPARE(page->queuedLoginEvents(), 4);
+    QCOMPARE(page->dispatcher().inFlight(), 40);
+    QCOMPARE(page->dispatcher().queued(), 4);
 }
 
 void TestDiscoveryIntake::changedRowsEnterAndLeaveFilteredList()
 {
     auto page = makePage(CBasicMainWgt::kDefaultProjectId);
-    page->setLoginEventTickInterval(3600 * 1000);
+    page->dispatcher().setTickInterval(3600 * 1000);
     QList<CUIDeviceBean> devices;
     for (int i = 1; i <= 4; ++i)
         devices << listed(i, answer(QStringLiteral("127.0.13.%1").arg(i), QStringLiteral("F%1").arg(i),
@@ -364,7 +364,7 @@ void TestDiscoveryIntake::searchFillsTableLogsInAndEnds()
     for (const CUIDeviceBean &bean : map)
         QCOMPARE(bean.m_lpUserID, nullptr);
     QCOMPARE(logouts.size(), 2);
-    QCOMPARE(page->eventsInFlight(), 0);
+    QCOMPARE(page->dispatcher().inFlight(), 0);
     QCOMPARE(page->tableModel()->rowCount(), 3);
     QTRY_COMPARE(CDevManager::instance()->GetProDevList(2).size(), 3);
     QTRY_COMPARE_WITH_TIMEOUT(ORVEX_Sim_OpenHandleCount(), 0, 5000);

@@ -16,6 +16,7 @@
 #include "device/thread_devLogin.h"
 #include "devlist/basic_devListCache.h"
 #include "devlist/basic_editDevInfo.h"
+#include "devlist/basic_loginEventDispatcher.h"
 #include "devlist/basic_tableHeaderView.h"
 #include "devlist/basic_tableModel.h"
 #include "mdfip/basic_modifyIPWgt.h"
@@ -123,13 +124,11 @@ CBasicMainWgt::CBasicMainWgt(QWidget *parent)
     // A coarse timer may fire up to 5 % early; a search and a refresh last at least their 2 s.
     m_pSearchTimer->setTimerType(Qt::PreciseTimer);
     m_pRefreshTimer->setTimerType(Qt::PreciseTimer);
-    m_pLoginEventTimer = new QTimer(this);
-    m_pLoginEventTimer->setInterval(1000);
     connect(m_pDiscoveryTimer, &QTimer::timeout, this, &CBasicMainWgt::slotUptDcvDevTOut);
     connect(m_pRefreshTimer, &QTimer::timeout, this, &CBasicMainWgt::slotCheckRefreshTOut);
     connect(m_pSearchTimer, &QTimer::timeout, this, &CBasicMainWgt::slotCheckSearchTOut);
-    connect(m_pLoginEventTimer, &QTimer::timeout, this, &CBasicMainWgt::slotDealWithLoginedEvent);
-    m_pLoginEventTimer->start();
+    m_pDispatcher = new CLoginEventDispatcher(this);
+    setupLoginHandlers();
 
     const QString appDir = getAppDirPath();
     QSettings ini(cfgFilePath(), QSettings::IniFormat);
@@ -187,7 +186,6 @@ CBasicMainWgt::~CBasicMainWgt()
     delete m_pDiscoveryTimer;
     delete m_pRefreshTimer;
     delete m_pSearchTimer;
-    delete m_pLoginEventTimer;
 
     // The engine waits for its running tasks and reports the waiting ones; its thread has stopped first, so
     // nothing it emits reaches the page any more.
@@ -448,35 +446,8 @@ QWidget *CBasicMainWgt::saveProjectButton() const
 void CBasicMainWgt::Update(CUIDeviceBean &bean)
 {
     // Logins of other pages share the manager; their results are not ours.
-    if (isOtherPageLoginEvent(bean.m_nEventType))
-        return;
-    {
-        QWriteLocker locker(&m_oLoginEventLock);
-        if (!m_bAcceptLoginEvent)
-            return;
-        m_oLoginEventList.append(bean);
-    }
-    // Shown as soon as a place is free, not at the next tick: the tick only catches what is left.
-    postDispatch();
-}
-
-void CBasicMainWgt::setLoginEventTickInterval(int ms)
-{
-    m_pLoginEventTimer->setInterval(ms);
-}
-
-void CBasicMainWgt::postDispatch()
-{
-    if (m_bDispatchPosted.exchange(true))
-        return;
-    // Posted to the page itself: a page destroyed meanwhile drops the call with its other events.
-    QMetaObject::invokeMethod(
-        this,
-        [this]() {
-            m_bDispatchPosted = false;
-            dispatchWaitingEvents();
-        },
-        Qt::QueuedConnection);
+    if (!isOtherPageLoginEvent(bean.m_nEventType))
+        m_pDispatcher->post(bean);
 }
 
 void CBasicMainWgt::Update(stDiscoveryBean &answer)
@@ -489,12 +460,6 @@ void CBasicMainWgt::Update(stDiscoveryBean &answer)
     }
 }
 
-int CBasicMainWgt::queuedLoginEvents()
-{
-    QReadLocker locker(&m_oLoginEventLock);
-    return m_oLoginEventList.size();
-}
-
 // ---- timers: hand-off, dispatch, end of search and refresh, cancel -------------------------------
 
 void CBasicMainWgt::slotUptDcvDevTOut()
@@ -505,10 +470,7 @@ void CBasicMainWgt::slotUptDcvDevTOut()
     if (!m_oStore.isDefaultProject())
         addSqlTask(SQL_ADD, taken);
     slotFilter(m_oFilterCondition);
-    {
-        QWriteLocker locker(&m_oLoginEventLock);
-        m_bAcceptLoginEvent = true;
-    }
+    m_pDispatcher->setAccepting(true);
     QList<CUIDeviceBean> servers;
     QList<CUIDeviceBean> others;
     for (const CUIDeviceBean &bean : qAsConst(taken))
@@ -521,195 +483,92 @@ void CBasicMainWgt::slotUptDcvDevTOut()
 
 void CBasicMainWgt::slotDealWithLoginedEvent()
 {
-    // A modal step runs the event loop, and this timer with it: the nested tick must not dispatch.
-    if (m_bDispatching)
-        return;
-    if (queuedLoginEvents() == 0) {
-        // Results are dispatched as they come, so an empty queue alone does not mean the logins are
-        // over: drained is a whole tick without a result.
-        if (!m_bDispatchedSinceTick)
-            m_bEventQueueDrained = true;
-        m_bDispatchedSinceTick = false;
-        return;
-    }
-    dispatchWaitingEvents();
+    m_pDispatcher->tick();
 }
 
-void CBasicMainWgt::dispatchWaitingEvents()
+void CBasicMainWgt::setupLoginHandlers()
 {
-    if (m_bDispatching || m_nCurrentBatchCfgNum >= kMaxEventsInFlight || queuedLoginEvents() == 0)
-        return;
-    m_bDispatching = true;
-    QList<CUIDeviceBean> events;
-    {
-        QWriteLocker locker(&m_oLoginEventLock);
-        const int n = qMin(kMaxEventsInFlight - m_nCurrentBatchCfgNum, m_oLoginEventList.size());
-        events = m_oLoginEventList.mid(0, n);
-        m_oLoginEventList.erase(m_oLoginEventList.begin(), m_oLoginEventList.begin() + n);
-    }
-    m_oStore.read([&events](const CDevListStore::DevMap &shown, const CDevListStore::DevMap &) {
-        for (int i = events.size() - 1; i >= 0; --i) {
-            const int type = events.at(i).m_nEventType;
-            const bool ownRow =
-                type == loginEventCode(ELoginEvent::Refresh) || type == loginEventCode(ELoginEvent::Search);
-            if (ownRow && !shown.contains(events.at(i).m_lDevId))
-                events.removeAt(i);
-        }
-    });
-    using E = ELoginEvent;
-    static const QSet<int> batchTypes = [] {
-        QSet<int> codes;
-        for (E event :
-             {E::PasswordChange, E::Restart, E::UpgradeCheck, E::UpgradeCheckBatch, E::UpgradeCheckCustom,
-              E::CapacityImport, E::RestoreDefaults, E::RestoreFactoryDefaults, E::Maintenance, E::CloudService,
-              E::Details, E::ManualAdd, E::SwitchToDhcp, E::UpgradeCheckInfo, E::ChannelList, E::Edit, E::LivePreview})
-            codes.insert(loginEventCode(event));
-        return codes;
-    }();
-    bool dispatched = false;
-    // Search and refresh results change their own rows only; any other step may change more.
-    bool onlyOwnRows = true;
-    QList<qint64> changed;
-    for (CUIDeviceBean &event : events) {
-        const int type = event.m_nEventType;
-        if (batchTypes.contains(type)) {
-            bool member = false;
-            for (const CUIDeviceBean &bean : qAsConst(m_oBatchCfgList)) {
-                if (bean.m_lDevId == event.m_lDevId) {
-                    member = true;
-                    break;
-                }
-            }
-            if (!member)
-                continue;
-        } else if (type == loginEventCode(ELoginEvent::Refresh)) {
-            LOG_INFO(QStringLiteral("dealLoginEvent devid:%1, devip:%2").arg(event.m_lDevId).arg(event.m_strIP));
-        } else if (type != loginEventCode(ELoginEvent::Search)) {
-            continue;
-        }
-        if (batchTypes.contains(type))
-            onlyOwnRows = false;
-        ++m_nCurrentBatchCfgNum;
-        dispatched = true;
-        m_bDispatchedSinceTick = true;
-        changed.append(event.m_lDevId);
-        dealLoginEvent(event, loginEventOf(type));
-    }
-    if (dispatched) {
+    using Kind = CLoginEventDispatcher::EHandlerKind;
+    CLoginEventDispatcher *d = m_pDispatcher;
+    d->setListedCheck([this](qint64 id) { return m_oStore.contains(id); });
+    d->setOnDispatched([this](const QList<qint64> &changed, bool onlyOwnRows) {
         emit sigUpdateDevCount(m_oStore.size());
         if (onlyOwnRows)
             filterChangedRows(changed);
         else
             slotFilter(m_oFilterCondition);
-    }
-    m_bDispatching = false;
-    if (m_nCurrentBatchCfgNum < kMaxEventsInFlight && queuedLoginEvents() > 0)
-        postDispatch();
-}
-
-void CBasicMainWgt::releaseEventUnit()
-{
-    if (m_nCurrentBatchCfgNum > 0)
-        --m_nCurrentBatchCfgNum;
-    // A freed place takes the next waiting event now rather than at the tick.
-    if (queuedLoginEvents() > 0)
-        postDispatch();
-}
-
-void CBasicMainWgt::dealLoginEvent(CUIDeviceBean &bean, ELoginEvent type)
-{
-    const bool loggedIn = bean.m_lpUserID != nullptr;
-    switch (type) {
-    case ELoginEvent::Search:
-        onSearchLogin(bean);
-        break;
-    case ELoginEvent::Refresh:
+    });
+    d->setHandler(ELoginEvent::Search, Kind::OwnRow, [this](CUIDeviceBean &bean) { onSearchLogin(bean); });
+    d->setHandler(ELoginEvent::Refresh, Kind::OwnRow, [this](CUIDeviceBean &bean) {
+        LOG_INFO(QStringLiteral("dealLoginEvent devid:%1, devip:%2").arg(bean.m_lDevId).arg(bean.m_strIP));
         // The child-device list, not the channels: the refresh step records a recorder's channels.
         bean.m_vecChildDevs.clear();
         onRefreshLogin(bean);
-        break;
-    case ELoginEvent::Edit:
-        onEditLogin(bean);
-        break;
-    case ELoginEvent::Restart:
-    case ELoginEvent::RestoreDefaults:
-    case ELoginEvent::RestoreFactoryDefaults:
-        if (!loggedIn) {
-            updateDevInfo(bean);
-            finishLoginEvent(bean);
-        } else if (m_nConfirmState == 1) {
-            if (type == ELoginEvent::Restart)
-                emit sigMtnRestart(bean);
-            else
-                emit sigMtnDevReset(type == ELoginEvent::RestoreDefaults ? 0 : 1, bean);
-        } else {
-            // Not confirmed: nothing goes to the device; the unit and the handle are given back.
-            finishLoginEvent(bean);
-        }
-        break;
-    case ELoginEvent::Maintenance:
-        if (!loggedIn) {
-            updateDevInfo(bean);
-            finishLoginEvent(bean);
-        } else {
-            emit sigMaintenance(bean);
-            dispatchMtnRequest(bean);
-        }
-        break;
-    case ELoginEvent::SwitchToDhcp:
-        if (!loggedIn) {
-            updateDevInfo(bean);
-            finishLoginEvent(bean);
-            emit sigModfiyDHCPResult(bean, OPERATE_MODIFY_FAILED);
-            bool empty = false;
-            {
-                QReadLocker locker(&m_oLoginEventLock);
-                empty = m_oBatchCfgList.isEmpty();
-            }
-            if (empty)
-                emit sigModifyResult();
-        } else {
-            emit sigModifyDHCP(bean);
-        }
-        break;
-    case ELoginEvent::UpgradeCheck:
-    case ELoginEvent::UpgradeCheckBatch:
-    case ELoginEvent::UpgradeCheckCustom:
-        emit sigCheckUpgrade(bean);
-        finishLoginEvent(bean);
-        break;
-    case ELoginEvent::UpgradeCheckInfo:
-        emit sigGetUgdCheckInfoFinish(bean);
-        finishLoginEvent(bean);
-        break;
-    case ELoginEvent::PasswordChange:
-        onPswdLogin(bean);
-        break;
-    case ELoginEvent::CapacityImport:
-        onCapacityLogin(bean);
-        break;
-    case ELoginEvent::CloudService:
-        onCloudLogin(bean);
-        finishLoginEvent(bean);
-        break;
-    case ELoginEvent::Details:
-        onDetailsLogin(bean);
-        finishLoginEvent(bean);
-        break;
-    case ELoginEvent::ManualAdd:
-        onAddLogin(bean);
-        break;
-    case ELoginEvent::ChannelList:
-        onChannelListLogin(bean);
-        break;
-    case ELoginEvent::LivePreview:
-        onPreviewLogin(bean);
-        break;
-    default:
+    });
+    d->setHandler(ELoginEvent::Edit, Kind::BatchMember, [this](CUIDeviceBean &bean) { onEditLogin(bean); });
+    // A device that did not log in keeps its failed row and gives its place back.
+    const auto failed = [this](CUIDeviceBean &bean) {
+        if (bean.m_lpUserID)
+            return false;
         updateDevInfo(bean);
         finishLoginEvent(bean);
-        break;
+        return true;
+    };
+    for (ELoginEvent type : {ELoginEvent::Restart, ELoginEvent::RestoreDefaults, ELoginEvent::RestoreFactoryDefaults}) {
+        d->setHandler(type, Kind::BatchMember, [this, failed, type](CUIDeviceBean &bean) {
+            if (failed(bean))
+                return;
+            if (m_nConfirmState != 1) {
+                // Not confirmed: nothing goes to the device; the unit and the handle are given back.
+                finishLoginEvent(bean);
+            } else if (type == ELoginEvent::Restart) {
+                emit sigMtnRestart(bean);
+            } else {
+                emit sigMtnDevReset(type == ELoginEvent::RestoreDefaults ? 0 : 1, bean);
+            }
+        });
     }
+    d->setHandler(ELoginEvent::Maintenance, Kind::BatchMember, [this, failed](CUIDeviceBean &bean) {
+        if (failed(bean))
+            return;
+        emit sigMaintenance(bean);
+        dispatchMtnRequest(bean);
+    });
+    d->setHandler(ELoginEvent::SwitchToDhcp, Kind::BatchMember, [this, failed](CUIDeviceBean &bean) {
+        if (!failed(bean)) {
+            emit sigModifyDHCP(bean);
+            return;
+        }
+        emit sigModfiyDHCPResult(bean, OPERATE_MODIFY_FAILED);
+        if (m_pDispatcher->isBatchEmpty())
+            emit sigModifyResult();
+    });
+    for (ELoginEvent type :
+         {ELoginEvent::UpgradeCheck, ELoginEvent::UpgradeCheckBatch, ELoginEvent::UpgradeCheckCustom}) {
+        d->setHandler(type, Kind::BatchMember, [this](CUIDeviceBean &bean) {
+            emit sigCheckUpgrade(bean);
+            finishLoginEvent(bean);
+        });
+    }
+    d->setHandler(ELoginEvent::UpgradeCheckInfo, Kind::BatchMember, [this](CUIDeviceBean &bean) {
+        emit sigGetUgdCheckInfoFinish(bean);
+        finishLoginEvent(bean);
+    });
+    d->setHandler(ELoginEvent::PasswordChange, Kind::BatchMember, [this](CUIDeviceBean &bean) { onPswdLogin(bean); });
+    d->setHandler(ELoginEvent::CapacityImport, Kind::BatchMember,
+                  [this](CUIDeviceBean &bean) { onCapacityLogin(bean); });
+    d->setHandler(ELoginEvent::CloudService, Kind::BatchMember, [this](CUIDeviceBean &bean) {
+        onCloudLogin(bean);
+        finishLoginEvent(bean);
+    });
+    d->setHandler(ELoginEvent::Details, Kind::BatchMember, [this](CUIDeviceBean &bean) {
+        onDetailsLogin(bean);
+        finishLoginEvent(bean);
+    });
+    d->setHandler(ELoginEvent::ManualAdd, Kind::BatchMember, [this](CUIDeviceBean &bean) { onAddLogin(bean); });
+    d->setHandler(ELoginEvent::ChannelList, Kind::BatchMember,
+                  [this](CUIDeviceBean &bean) { onChannelListLogin(bean); });
+    d->setHandler(ELoginEvent::LivePreview, Kind::BatchMember, [this](CUIDeviceBean &bean) { onPreviewLogin(bean); });
 }
 
 void CBasicMainWgt::onSearchLogin(CUIDeviceBean &bean)
@@ -727,7 +586,7 @@ void CBasicMainWgt::keepLoggedInDevice(CUIDeviceBean &bean, QList<CUIDeviceBean>
     replaceSpaceCode(bean.m_strModel, bean.m_strDevName);
     getNvrChannelList(bean);
     updates.append(bean);
-    releaseEventUnit();
+    m_pDispatcher->release();
     if (bean.m_lpUserID) {
         CUIDeviceBean copy = bean;
         emit sigLogout(copy);
@@ -736,7 +595,7 @@ void CBasicMainWgt::keepLoggedInDevice(CUIDeviceBean &bean, QList<CUIDeviceBean>
         updates.last().m_lpUserID = nullptr;
     }
     m_oStore.put(bean);
-    m_bEventQueueDrained = false;
+    m_pDispatcher->markBusy();
 }
 
 void CBasicMainWgt::onEditLogin(CUIDeviceBean &bean)
@@ -749,11 +608,8 @@ void CBasicMainWgt::onEditLogin(CUIDeviceBean &bean)
     stored.m_lpUserID = nullptr;
     m_oBatchUpdateList.append(stored);
     finishLoginEvent(bean);
-    {
-        QReadLocker locker(&m_oLoginEventLock);
-        if (!m_oBatchCfgList.isEmpty())
-            return;
-    }
+    if (!m_pDispatcher->isBatchEmpty())
+        return;
     QList<CUIDeviceBean> loggedIn;
     const bool defaultProject = m_oStore.isDefaultProject();
     for (const CUIDeviceBean &edited : qAsConst(m_oBatchUpdateList)) {
@@ -770,7 +626,7 @@ void CBasicMainWgt::onEditLogin(CUIDeviceBean &bean)
 
 void CBasicMainWgt::slotCheckSearchTOut()
 {
-    if (!m_bEventQueueDrained)
+    if (!m_pDispatcher->isDrained())
         return;
     CDevDiscovery::instance()->m_oSubject.detach(this);
     m_pDiscoveryTimer->stop();
@@ -788,7 +644,7 @@ void CBasicMainWgt::slotCheckSearchTOut()
 
 void CBasicMainWgt::slotCheckRefreshTOut()
 {
-    if (!m_bEventQueueDrained)
+    if (!m_pDispatcher->isDrained())
         return;
     m_bRefreshing = false;
     m_pRefreshTimer->stop();
@@ -813,13 +669,10 @@ void CBasicMainWgt::slotTaskFinished()
         return;
     m_nBatchDoneCount = 0;
     m_nBatchTotalCount = 0;
-    m_nCurrentBatchCfgNum = 0;
+    m_pDispatcher->resetInFlight();
     m_nConfirmState = -1;
     m_bCancelRequested = false;
-    {
-        QWriteLocker locker(&m_oLoginEventLock);
-        m_oBatchCfgList.clear();
-    }
+    m_pDispatcher->clearBatch();
     m_oStore.edit([this](CDevListStore::DevMap &shown, CDevListStore::DevMap &) {
         for (const CUIDeviceBean &bean : qAsConst(m_oBatchUpdateList))
             shown.insert(bean.m_lDevId, bean);
@@ -898,10 +751,7 @@ void CBasicMainWgt::setDevicesForTest(const QList<CUIDeviceBean> &devices)
 
 void CBasicMainWgt::setBatchCfgList(const QList<CUIDeviceBean> &devices)
 {
-    {
-        QWriteLocker locker(&m_oLoginEventLock);
-        m_oBatchCfgList = devices;
-    }
+    m_pDispatcher->setBatch(devices);
     m_nBatchDoneCount = 0;
     m_nBatchTotalCount = devices.size();
 }
@@ -960,24 +810,11 @@ bool CBasicMainWgt::isModifyIpSupported(const QList<CUIDeviceBean> &devices) con
     return true;
 }
 
-bool CBasicMainWgt::leaveBatch(qint64 devId, bool &batchEmpty)
-{
-    QWriteLocker locker(&m_oLoginEventLock);
-    for (int i = 0; i < m_oBatchCfgList.size(); ++i) {
-        if (m_oBatchCfgList.at(i).m_lDevId == devId) {
-            m_oBatchCfgList.removeAt(i);
-            batchEmpty = m_oBatchCfgList.isEmpty();
-            return true;
-        }
-    }
-    return false;
-}
-
 void CBasicMainWgt::finishLoginEvent(CUIDeviceBean &bean)
 {
     bool empty = false;
     // Not a member (the batch was cancelled or already ended it): nothing to give back.
-    if (!leaveBatch(bean.m_lDevId, empty))
+    if (!m_pDispatcher->leaveBatch(bean.m_lDevId, empty))
         return;
     if (empty) {
         hideWaitDlg();
@@ -986,7 +823,7 @@ void CBasicMainWgt::finishLoginEvent(CUIDeviceBean &bean)
         m_nBatchTotalCount = 0;
         slotFilter(m_oFilterCondition);
     }
-    releaseEventUnit();
+    m_pDispatcher->release();
     if (bean.m_lpUserID) {
         CUIDeviceBean copy = bean;
         emit sigLogout(copy);
@@ -1026,11 +863,7 @@ void CBasicMainWgt::slotDevCfgFinished(CUIDeviceBean &bean, bool)
     } else if (code == 32) {
         emit sigModfiyDHCPResult(copy, static_cast<OPERATE_STATUS_E>(copy.m_lOperateStatus));
         finishLoginEvent(copy);
-        bool empty = false;
-        {
-            QReadLocker locker(&m_oLoginEventLock);
-            empty = m_oBatchCfgList.isEmpty();
-        }
+        const bool empty = m_pDispatcher->isBatchEmpty();
         if (empty)
             emit sigModifyResult();
         slotFilter(m_oFilterCondition);
@@ -1106,17 +939,10 @@ void CBasicMainWgt::showProgress(int total)
     }
 }
 
-void CBasicMainWgt::stopAcceptingLoginEvents()
-{
-    QWriteLocker locker(&m_oLoginEventLock);
-    m_bAcceptLoginEvent = false;
-    m_oLoginEventList.clear();
-}
-
 void CBasicMainWgt::resetPageActivity()
 {
     clearSelection();
-    stopAcceptingLoginEvents();
+    m_pDispatcher->stopAccepting();
     m_pDiscoveryTimer->stop();
     m_oStore.clearPending();
     m_pRefreshTimer->stop();
@@ -1182,14 +1008,11 @@ void CBasicMainWgt::slotSearchBtnClicked()
     // The stored list and the next id change only while discovery cannot see the page.
     CDevDiscovery::instance()->m_oSubject.detach(this);
     m_bSearching = true;
-    m_bEventQueueDrained = false;
+    m_pDispatcher->markBusy();
     m_searchDevList.clear();
     m_oSearchUpdateList.clear();
     loadStoredDevices();
-    {
-        QWriteLocker locker(&m_oLoginEventLock);
-        m_bAcceptLoginEvent = true;
-    }
+    m_pDispatcher->setAccepting(true);
     startDiscovery();
     emit sigDevChange(true);
 }
@@ -1225,7 +1048,7 @@ void CBasicMainWgt::slotRefreshBtnClicked()
         return;
     }
     m_bRefreshing = true;
-    m_bEventQueueDrained = false;
+    m_pDispatcher->markBusy();
     m_refreshDevList.clear();
     m_oRefreshUpdateList.clear();
     m_pRefreshBtn->startMovie();
@@ -1235,10 +1058,7 @@ void CBasicMainWgt::slotRefreshBtnClicked()
             m_refreshDevList.append(bean);
         }
     }
-    {
-        QWriteLocker locker(&m_oLoginEventLock);
-        m_bAcceptLoginEvent = true;
-    }
+    m_pDispatcher->setAccepting(true);
     handToLogin(normal);
     if (!servers.isEmpty())
         emit sigPwzLogin(servers);
@@ -1251,10 +1071,7 @@ void CBasicMainWgt::slotEditBtnClicked()
         showMessage(CMsgDlg::MsgWarning, tr("Please select devices."));
         return;
     }
-    {
-        QWriteLocker locker(&m_oLoginEventLock);
-        m_oBatchCfgList.clear();
-    }
+    m_pDispatcher->clearBatch();
     QList<CUIDeviceBean> devices;
     if (!collectSelectedDevs(devices))
         return;
@@ -1313,11 +1130,8 @@ void CBasicMainWgt::slotEditBtnClicked()
     QList<CUIDeviceBean> servers;
     for (const CUIDeviceBean &bean : qAsConst(devices))
         (bean.m_lDevType == DEV_TYPE_MANAGEMENT_SERVER ? servers : normal).append(bean);
-    {
-        QWriteLocker locker(&m_oLoginEventLock);
-        m_bAcceptLoginEvent = true;
-        m_oBatchCfgList = devices;
-    }
+    m_pDispatcher->setAccepting(true);
+    m_pDispatcher->setBatch(devices);
     handToLogin(normal);
     if (!servers.isEmpty())
         emit sigPwzLogin(servers);
@@ -1462,7 +1276,7 @@ void CBasicMainWgt::switchProject(int projectId)
     m_oRefreshUpdateList.clear();
     m_searchDevList.clear();
     m_oSearchUpdateList.clear();
-    m_bEventQueueDrained = false;
+    m_pDispatcher->markBusy();
     m_oStore.takeAll();
     slotFilter(m_oFilterCondition);
     m_oStore.setCurrentProjectId(projectId);
@@ -1473,10 +1287,7 @@ void CBasicMainWgt::switchProject(int projectId)
         if (m_oStore.isDefaultProjectEmpty()) {
             m_oStore.setManualAddMode(false);
             loadStoredDevices();
-            {
-                QWriteLocker locker(&m_oLoginEventLock);
-                m_bAcceptLoginEvent = true;
-            }
+            m_pDispatcher->setAccepting(true);
             m_bSearching = true;
             startDiscovery();
             emit sigDevChange(true);

@@ -14,6 +14,7 @@
 #include "widgets/basic_tableView.h"
 #include "widgets/commonpagewdt.h"
 #include "widgets/hoverimgbtn.h"
+#include "widgets/spreadcolumns.h"
 #include "widgets/waitingdlg.h"
 
 #include <QApplication>
@@ -228,71 +229,9 @@ void CBasicMainWgt::applyColumnLayout(const CUICustomMadeBean &bean)
 
 void CBasicMainWgt::spreadSpareWidth()
 {
-    // The table shows every operation icon and no horizontal scroll bar: the check and operation columns
-    // keep their widths and the data columns share the rest, each in proportion to what its texts need
-    // (header and the rows of the page), so that spare width goes to the data and, when the room is
-    // short, every column gives up its share. A hidden table keeps the widths set above.
-    if (!m_pTableView->isVisible())
-        return;
     const bool cloud = m_pTableView->cloudService();
-    const QFontMetrics cellMetrics = m_pTableView->fontMetrics();
-    const QFontMetrics headMetrics = m_pTableView->horizontalHeader()->fontMetrics();
-    constexpr int kPadding = 32;
-    constexpr int kHeaderPadding = 34; // room for the sort indicator
-    constexpr int kSampledRows = 100;
-    constexpr int kLeastWidth = 48;
-    constexpr int kMostNeed = 320;
-    int room = m_pTableView->viewport()->width();
-    QList<int> columns;
-    QList<int> needs;
-    for (int column = 0; column < CVXTableModel::COL_COUNT; ++column) {
-        if (m_pTableView->isColumnHidden(column))
-            continue;
-        if (column == CVXTableModel::COL_CHECK || column == CVXTableModel::COL_OPERATION) {
-            room -= columnWidth(column, cloud);
-            continue;
-        }
-        int need =
-            headMetrics.horizontalAdvance(m_pModel->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString()) +
-            kHeaderPadding;
-        const int rows = qMin(m_pModel->rowCount(), kSampledRows);
-        for (int row = 0; row < rows; ++row) {
-            const QString text = m_pModel->index(row, column).data(VX_ROLE_TEXT).toString();
-            need = qMax(need, cellMetrics.horizontalAdvance(text) + kPadding);
-        }
-        columns << column;
-        needs << qBound(kLeastWidth, need, kMostNeed);
-    }
-    int total = 0;
-    for (int need : qAsConst(needs))
-        total += need;
-    if (columns.isEmpty() || total <= 0 || room <= 0)
-        return;
-    QVector<int> widths(columns.size());
-    if (total <= room) {
-        // Spare room goes to the data columns in proportion to their needs.
-        int given = 0;
-        for (int i = 0; i < columns.size(); ++i) {
-            widths[i] = i + 1 == columns.size() ? room - given : needs.at(i) * room / total;
-            given += widths.at(i);
-        }
-    } else {
-        // Short room: the columns that need least keep all they need, the widest give up the rest, so
-        // an address or a MAC is never cut for the sake of a long status text.
-        QVector<int> order(columns.size());
-        std::iota(order.begin(), order.end(), 0);
-        std::sort(order.begin(), order.end(), [&needs](int a, int b) { return needs.at(a) < needs.at(b); });
-        int left = room;
-        for (int k = 0; k < order.size(); ++k) {
-            const int share = left / (order.size() - k);
-            widths[order.at(k)] = qMax(kLeastWidth, qMin(needs.at(order.at(k)), share));
-            left -= widths.at(order.at(k));
-        }
-    }
-    for (int i = 0; i < columns.size(); ++i)
-        m_pTableView->setColumnWidth(columns.at(i), widths.at(i));
-    m_pTableView->setColumnWidth(CVXTableModel::COL_CHECK, columnWidth(CVXTableModel::COL_CHECK, cloud));
-    m_pTableView->setColumnWidth(CVXTableModel::COL_OPERATION, columnWidth(CVXTableModel::COL_OPERATION, cloud));
+    spreadSpareColumnWidth(m_pTableView, {CVXTableModel::COL_CHECK, CVXTableModel::COL_OPERATION},
+                           [cloud](int column) { return columnWidth(column, cloud); });
 }
 
 bool CBasicMainWgt::eventFilter(QObject *watched, QEvent *event)

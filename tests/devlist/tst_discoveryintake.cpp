@@ -9,6 +9,7 @@
 #include "devlist/basic_mainWgt.h"
 #include "devlist/basic_tableModel.h"
 #include "orvexsim.h"
+#include "support/discoveryfixture.h"
 #include "support/testenv.h"
 #include "widgets/msgdlg.h"
 
@@ -18,34 +19,6 @@
 #include <memory>
 
 namespace {
-
-stDiscoveryBean answer(const QString &ip, const QString &serial, const QString &mac, int port = 80, quint64 type = 1)
-{
-    stDiscoveryBean bean;
-    bean.strIP = ip;
-    bean.nPort = port;
-    bean.strSerialNum = serial;
-    bean.strMac = mac;
-    bean.strModel = QStringLiteral("VX-IPC@R2");
-    bean.strVersion = QStringLiteral("V1.0");
-    bean.lDevType = type;
-    bean.strDevName = QStringLiteral("cam");
-    bean.strKey = serial + ip + mac + QString::number(port);
-    return bean;
-}
-
-CUIDeviceBean listed(qint64 id, const stDiscoveryBean &from)
-{
-    CUIDeviceBean bean;
-    bean.m_lDevId = id;
-    bean.m_strIP = from.strIP;
-    bean.m_nPort = from.nPort;
-    bean.m_strSerialNum = from.strSerialNum;
-    bean.m_strMac = from.strMac;
-    bean.m_strDevKey = from.strKey;
-    bean.m_lDevType = qint64(from.lDevType);
-    return bean;
-}
 
 const char kFleet[] = R"({
   "settings": {"latencyMs": 0, "discoveryDelayMs": 0, "serveHttp": false},
@@ -125,14 +98,14 @@ std::unique_ptr<CBasicMainWgt> TestDiscoveryIntake::makePage(qint64 project)
 
 void TestDiscoveryIntake::storedDeviceKeepsIdAndProjects()
 {
-    CUIDeviceBean stored = listed(7, answer("127.0.9.20", "ST", "02:00:00:00:00:20"));
+    CUIDeviceBean stored = makeListedFromAnswer(7, makeDiscoveryAnswer("127.0.9.20", "ST", "02:00:00:00:00:20"));
     stored.m_setProjectIds = {3};
     QList<CUIDeviceBean> list{stored};
     QCOMPARE(CDevManager::instance()->AddElements(list), 0);
 
     auto page = makePage(2);
     page->slotSearchBtnClicked();
-    stDiscoveryBean incoming = answer("127.0.9.20", "ST", "02:00:00:00:00:20");
+    stDiscoveryBean incoming = makeDiscoveryAnswer("127.0.9.20", "ST", "02:00:00:00:00:20");
     page->Update(incoming);
     const QMap<qint64, CUIDeviceBean> map = page->getDevMap();
     QCOMPARE(map.size(), 1);
@@ -140,7 +113,7 @@ void TestDiscoveryIntake::storedDeviceKeepsIdAndProjects()
     QCOMPARE(map.value(7).m_setProjectIds, (QSet<qint64>{3, 2}));
 
     // The same device at a new address with another key: the stored address moves.
-    stDiscoveryBean moved = answer("127.0.9.21", "ST", "02:00:00:00:00:20");
+    stDiscoveryBean moved = makeDiscoveryAnswer("127.0.9.21", "ST", "02:00:00:00:00:20");
     page->Update(moved);
     QTRY_COMPARE_WITH_TIMEOUT(CDevManager::instance()->GetAllDevList().value(0).m_strIP, QStringLiteral("127.0.9.21"),
                               30000);
@@ -152,8 +125,9 @@ void TestDiscoveryIntake::handOffSplitsServersAndStoresAdds()
     page->slotSearchBtnClicked();
     QSignalSpy servers(page.get(), &CBasicMainWgt::sigPwzLogin);
     for (int i = 1; i <= 3; ++i) {
-        stDiscoveryBean bean = answer(QStringLiteral("127.0.9.%1").arg(60 + i), QStringLiteral("H%1").arg(i),
-                                      QStringLiteral("02:00:00:00:01:%1").arg(i), 80, i == 2 ? 861 : 1);
+        stDiscoveryBean bean =
+            makeDiscoveryAnswer(QStringLiteral("127.0.9.%1").arg(60 + i), QStringLiteral("H%1").arg(i),
+                                QStringLiteral("02:00:00:00:01:%1").arg(i), 80, i == 2 ? 861 : 1);
         page->Update(bean);
     }
     page->slotUptDcvDevTOut();
@@ -172,8 +146,9 @@ void queueMaintenanceBatch(CBasicMainWgt &page, int count)
 {
     QList<CUIDeviceBean> batch;
     for (int i = 1; i <= count; ++i) {
-        CUIDeviceBean bean = listed(i, answer(QStringLiteral("127.0.10.%1").arg(i), QStringLiteral("K%1").arg(i),
-                                              QStringLiteral("02:00:00:00:02:%1").arg(i)));
+        CUIDeviceBean bean = makeListedFromAnswer(i, makeDiscoveryAnswer(QStringLiteral("127.0.10.%1").arg(i),
+                                                                         QStringLiteral("K%1").arg(i),
+                                                                         QStringLiteral("02:00:00:00:02:%1").arg(i)));
         bean.m_nEventType = 21;
         bean.m_lpUserID = reinterpret_cast<void *>(quintptr(0x1000 + i));
         batch << bean;
@@ -234,9 +209,9 @@ void TestDiscoveryIntake::dispatcherDoesNotReenter()
 void TestDiscoveryIntake::eventsOutsideBatchOrMapAreDropped()
 {
     auto page = makePage(CBasicMainWgt::kDefaultProjectId);
-    CUIDeviceBean kept = listed(1, answer("127.0.11.1", "R1", "02:00:00:00:03:01"));
+    CUIDeviceBean kept = makeListedFromAnswer(1, makeDiscoveryAnswer("127.0.11.1", "R1", "02:00:00:00:03:01"));
     page->setDevicesForTest({kept});
-    CUIDeviceBean gone = listed(2, answer("127.0.11.2", "R2", "02:00:00:00:03:02"));
+    CUIDeviceBean gone = makeListedFromAnswer(2, makeDiscoveryAnswer("127.0.11.2", "R2", "02:00:00:00:03:02"));
     gone.m_nEventType = 27;
     CUIDeviceBean stray = kept;
     stray.m_nEventType = 43; // not in the batch
@@ -259,7 +234,7 @@ void TestDiscoveryIntake::resultsShownWithoutWaitingForTick()
 {
     auto page = makePage(CBasicMainWgt::kDefaultProjectId);
     page->dispatcher().setTickInterval(3600 * 1000);
-    page->setDevicesForTest({listed(1, answer("127.0.12.1", "T1", "02:00:00:00:04:01"))});
+    page->setDevicesForTest({makeListedFromAnswer(1, makeDiscoveryAnswer("127.0.12.1", "T1", "02:00:00:00:04:01"))});
     CUIDeviceBean searched = page->getDevMap().value(1);
     searched.m_nEventType = loginEventCode(ELoginEvent::Search);
     searched.m_nLoginState = 1;
@@ -295,8 +270,9 @@ void TestDiscoveryIntake::changedRowsEnterAndLeaveFilteredList()
     page->dispatcher().setTickInterval(3600 * 1000);
     QList<CUIDeviceBean> devices;
     for (int i = 1; i <= 4; ++i)
-        devices << listed(i, answer(QStringLiteral("127.0.13.%1").arg(i), QStringLiteral("F%1").arg(i),
-                                    QStringLiteral("02:00:00:00:05:0%1").arg(i)));
+        devices << makeListedFromAnswer(i, makeDiscoveryAnswer(QStringLiteral("127.0.13.%1").arg(i),
+                                                               QStringLiteral("F%1").arg(i),
+                                                               QStringLiteral("02:00:00:00:05:0%1").arg(i)));
     page->setDevicesForTest(devices);
     stFilterCondition succeeded;
     succeeded.all = true;

@@ -288,12 +288,8 @@ bool CBasicMainWgt::startRowLoginEvent(int eventType)
         return false;
     CUIDeviceBean bean = m_devList.at(row);
     bean.m_nEventType = eventType;
-    {
-        QWriteLocker locker(&m_oLoginEventLock);
-        m_oBatchCfgList.clear();
-        m_oBatchCfgList.append(bean);
-        m_bAcceptLoginEvent = true;
-    }
+    m_pDispatcher->setBatch({bean});
+    m_pDispatcher->setAccepting(true);
     if (m_pWaitWidget) {
         m_pWaitWidget->setStopBtnVisible(false);
         m_pWaitWidget->setProgressVisible(false);
@@ -322,11 +318,7 @@ void CBasicMainWgt::forgetDialogHandle(CUIDeviceBean &bean)
         return;
     bean.m_lpUserID = nullptr;
     m_oStore.forgetHandle(bean.m_lDevId, handle);
-    QWriteLocker locker(&m_oLoginEventLock);
-    for (CUIDeviceBean &member : m_oBatchCfgList) {
-        if (member.m_lpUserID == handle)
-            member.m_lpUserID = nullptr;
-    }
+    m_pDispatcher->forgetBatchHandle(handle);
 }
 
 void CBasicMainWgt::onCloudLogin(CUIDeviceBean &bean)

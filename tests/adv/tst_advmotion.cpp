@@ -13,6 +13,7 @@
 #include "adv/adv_records.h"
 #include "device/dev_operateStatus.h"
 #include "nvr/dev_videoWidget.h"
+#include "support/advdialogrig.h"
 #include "support/advfixture.h"
 #include "support/enginefixture.h"
 
@@ -598,16 +599,10 @@ void TestAdvMotion::saveThroughTheEngine()
 {
     QVERIFY(loadAdvTestFleet());
     CAdvMotionDetWgt::registerPage();
-    CEngineOnThread onThread;
-    CEngineRecorder recorder;
-    recorder.watch(onThread.create());
-    auto dlg = std::make_unique<CAdvCfgDlg>();
-    dlg->connectEngine(onThread.engine());
-    onThread.start();
-    const CUIDeviceBean camera = loggedInAdvDevice(QStringLiteral("127.0.5.1"));
-    QList<CUIDeviceBean> batch{camera};
-    dlg->SetCfgDevTotalNum(batch);
-    QVERIFY(dlg->initAdvCfg(batch));
+    CAdvDialogRig rig;
+    QVERIFY(rig.open(QStringLiteral("127.0.5.1")));
+    CAdvCfgDlg *dlg = rig.dialog();
+    CEngineRecorder &recorder = rig.recorder();
     dlg->slotMotionBtnClicked();
     auto *page = qobject_cast<CAdvMotionDetWgt *>(dlg->motionPage());
     QVERIFY(page);
@@ -629,8 +624,6 @@ void TestAdvMotion::saveThroughTheEngine()
     const QByteArray grid =
         readSimRecord(QStringLiteral("127.0.5.1"), ORVEX_SET_MOTION_GRID - 1, ORVEX_MOTION_GRID_SIZE, 1);
     QCOMPARE(recordInt32(grid, kGridOffSensitivity), 42);
-    dlg.reset();
-    onThread.stop();
     CAdvPageRegistry::instance()->unregisterPage(AdvPageMotion);
     QVERIFY(m_messages->take().isEmpty());
 }

@@ -7,6 +7,7 @@
 #include "adv/adv_records.h"
 #include "adv/adv_serverWgt.h"
 #include "device/dev_operateStatus.h"
+#include "support/advdialogrig.h"
 #include "support/advfixture.h"
 #include "support/enginefixture.h"
 #include "widgets/ipwidget.h"
@@ -93,6 +94,7 @@ void TestAdvServer::init()
 void TestAdvServer::cleanup()
 {
     m_messages.reset();
+    logoutAllAdvDevices();
 }
 
 void TestAdvServer::serverAddressChecks_data()
@@ -298,16 +300,10 @@ void TestAdvServer::saveThroughTheEngine()
 {
     QVERIFY(loadAdvTestFleet());
     CAdvServerWgt::registerPage();
-    CEngineOnThread onThread;
-    CEngineRecorder recorder;
-    recorder.watch(onThread.create());
-    auto dlg = std::make_unique<CAdvCfgDlg>();
-    dlg->connectEngine(onThread.engine());
-    onThread.start();
-    const CUIDeviceBean camera = loggedInAdvDevice(QStringLiteral("127.0.5.1"));
-    QList<CUIDeviceBean> batch{camera};
-    dlg->SetCfgDevTotalNum(batch);
-    QVERIFY(dlg->initAdvCfg(batch));
+    CAdvDialogRig rig;
+    QVERIFY(rig.open(QStringLiteral("127.0.5.1")));
+    CAdvCfgDlg *dlg = rig.dialog();
+    CEngineRecorder &recorder = rig.recorder();
     dlg->slotServerBtnClicked();
     auto *page = qobject_cast<CAdvServerWgt *>(dlg->serverPage());
     QVERIFY(page);
@@ -320,9 +316,6 @@ void TestAdvServer::saveThroughTheEngine()
     QCOMPARE(QString::fromUtf8(saved.constData() + kOffDeviceNo), QStringLiteral("GATE-0001"));
     QCOMPARE(QString::fromUtf8(saved.constData() + kOffServerIp), QStringLiteral("10.20.30.40"));
     QCOMPARE(recordInt32(saved, int(kOffServerPort)), 5196);
-    dlg.reset();
-    onThread.stop();
-    logoutAllAdvDevices();
     CAdvPageRegistry::instance()->unregisterPage(AdvPageServer);
     QVERIFY(m_messages->take().isEmpty());
 }

@@ -54,13 +54,6 @@ const char *const kSheet =
     "CustomBaseComboBox{border:1px solid #DBDFE3;border-radius:2px;background:#FFFFFF;color:#333333;"
     "padding-left:6px;}";
 
-int fieldAt(const uint8_t *data, int offset)
-{
-    int32_t value = 0;
-    std::memcpy(&value, data + offset, sizeof(value));
-    return value;
-}
-
 } // namespace
 
 CMotionAreaWgt::CMotionAreaWgt(QWidget *parent)
@@ -362,7 +355,7 @@ int32_t CMotionAreaWgt::areaField(int entry, int offset) const
 {
     if (entry < 0 || entry >= kAreaEntries)
         return 0;
-    return fieldAt(m_areas.abyData, kAreaOffFirst + entry * kAreaSize + offset);
+    return recordInt32(m_areas, size_t(kAreaOffFirst + entry * kAreaSize + offset));
 }
 
 void CMotionAreaWgt::setAreaField(int entry, int offset, int32_t value)
@@ -396,6 +389,9 @@ void CMotionAreaWgt::initAreaCfg(ulong devType, ORVEX_MOTION_TYPE_S type, ORVEX_
     const int gridSensitivity = recordInt32(m_grid, kGridOffSensitivity);
     if (isRecorderType(qint64(devType))) {
         m_pModeGbx->hide();
+        // Recorders have the grid only, whatever an earlier fill showed.
+        m_pGridEditGbx->show();
+        m_pAreaEditGbx->hide();
         m_pSenGridSlider->setValue(gridSensitivity);
         m_pSenGridEdit->setText(QString::number(gridSensitivity));
         m_pLivePlayWgt->m_motionMode = CVideoWidget::MotionGrid;

@@ -98,7 +98,6 @@ CAdvMotionDetWgt::~CAdvMotionDetWgt() = default;
 
 void CAdvMotionDetWgt::setupUi()
 {
-    setWindowTitle(QStringLiteral("adv_motionDetWgt"));
     resize(785, 493);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(10, 10, 10, 10);

@@ -19,16 +19,8 @@ namespace {
 
 constexpr int kChannelDetailSize = 264;
 constexpr int kChannelStatusOffset = 8;
-constexpr int kAlarmOutputInfoSize = 680;
 // Channels asked for at most, whatever count the device reported at login.
 constexpr qint64 kMaxChannels = 4096;
-
-int32_t int32At(const uint8_t *data, int offset)
-{
-    int32_t value = 0;
-    std::memcpy(&value, data + offset, sizeof(value));
-    return value;
-}
 
 } // namespace
 
@@ -38,7 +30,6 @@ CMotionLinkWgt::CMotionLinkWgt(QWidget *parent)
 {
     zeroRecord(*m_pRecord);
     setObjectName(QStringLiteral("CMotionLinkWgt"));
-    setWindowTitle(QStringLiteral("CMotionLinkWgt"));
     resize(773, 376);
     auto *layout = new QVBoxLayout(this);
     layout->setSpacing(0);
@@ -55,8 +46,8 @@ CMotionLinkWgt::~CMotionLinkWgt() = default;
 QList<int32_t> CMotionLinkWgt::alarmOutputIds() const
 {
     QList<int32_t> ids;
-    for (const QByteArray &info : m_outputs)
-        ids << int32At(reinterpret_cast<const uint8_t *>(info.constData()), 0);
+    for (const ORVEX_DEV_CHN_INFO_S &info : m_outputs)
+        ids << recordInt32(info, 0);
     return ids;
 }
 
@@ -98,11 +89,11 @@ void CMotionLinkWgt::readChannels()
     // A device may report more entries than the room it was given; only the room was written.
     const int filled = std::clamp<int>(count, 0, int(n));
     for (int i = 0; i < filled && m_channels.size() < kRecordRoom; ++i) {
-        const uint32_t status = uint32_t(int32At(entries[size_t(i)].abyData, kChannelStatusOffset));
+        const uint32_t status = uint32_t(recordInt32(entries[size_t(i)], kChannelStatusOffset));
         if (status != 0 && status != 1)
             continue;
         CChannelBean channel;
-        channel.m_lChannelId = int32At(entries[size_t(i)].abyData, 0);
+        channel.m_lChannelId = recordInt32(entries[size_t(i)], 0);
         m_channels << channel;
     }
 }
@@ -117,15 +108,16 @@ void CMotionLinkWgt::readAlarmOutputs()
                       .arg(ORVEX_GetLastError()));
         return;
     }
-    QByteArray buffer(kAlarmOutputInfoSize, '\0');
+    ORVEX_DEV_CHN_INFO_S info;
+    zeroRecord(info);
     UINT32 returned = 0;
     int listed = 0;
-    while (ORVEX_FindNextDevChn(find, buffer.data(), UINT32(buffer.size()), &returned) == 1) {
+    while (ORVEX_FindNextDevChn(find, info.abyData, UINT32(sizeof(info.abyData)), &returned) == 1) {
         ++listed;
         // The tab has room for as many outputs as the record; the rest of the list is read and dropped.
         if (m_outputs.size() < kOutputRoom)
-            m_outputs << buffer;
-        buffer.fill('\0');
+            m_outputs << info;
+        zeroRecord(info);
     }
     ORVEX_FindCloseDevChn(find);
     if (listed > kOutputRoom)

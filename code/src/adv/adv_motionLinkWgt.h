@@ -10,7 +10,6 @@
 
 #include "orvexsdk.h"
 
-#include <QByteArray>
 #include <QList>
 #include <QPair>
 #include <QWidget>
@@ -64,7 +63,7 @@ private:
 
     CUIDeviceBean m_device;
     std::unique_ptr<ORVEX_MOTION_LINK_S> m_pRecord;
-    QList<QByteArray> m_outputs;
+    QList<ORVEX_DEV_CHN_INFO_S> m_outputs;
     QList<CChannelBean> m_channels;
     int m_nChannelCount = 0;
     // Entries of the loaded record that name no listed output or channel: kept on save.

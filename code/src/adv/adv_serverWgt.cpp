@@ -124,8 +124,10 @@ CAdvServerWgt::CAdvServerWgt(QWidget *parent)
     m_pCamerNoEdt->setInputType(CVXLineEdit::InputServerFreeText, kTextMax, 0);
     zeroRecord(*m_pRecord);
 
-    for (QLabel *label : findChildren<QLabel *>())
-        label->setToolTip(label->text());
+    for (QLabel *label : findChildren<QLabel *>()) {
+        if (!m_pServerIPWgt->isAncestorOf(label))
+            label->setToolTip(label->text());
+    }
     for (QCheckBox *box : {m_pMotorCheckbx, m_pNonMotorCheckbx, m_pPersonCheckbx, m_pFaceCheckbx})
         box->setToolTip(box->text());
     for (CustomBaseComboBox *combo : {m_pPlatformTypeCbo, m_pCoordModeCbo, m_pConnModeCbo})
@@ -156,7 +158,6 @@ CAdvServerWgt::~CAdvServerWgt() = default;
 void CAdvServerWgt::setupUi()
 {
     setObjectName(QStringLiteral("CAdvServerWgt"));
-    setWindowTitle(QStringLiteral("CAdvServierWgt"));
     resize(672, 604);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);

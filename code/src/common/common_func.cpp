@@ -31,8 +31,10 @@ QString executableDir()
     return QCoreApplication::applicationDirPath();
 }
 
-// Creates an empty owner-only file so that later rewrites (which keep the permissions of the file they
-// replace) never expose its content to other users.
+} // namespace
+
+// Later rewrites keep the permissions of the file they replace, so its content is never exposed to other
+// users.
 void createOwnerOnlyIfMissing(const QString &filePath)
 {
     if (QFileInfo::exists(filePath))
@@ -44,8 +46,6 @@ void createOwnerOnlyIfMissing(const QString &filePath)
         file.close();
     }
 }
-
-} // namespace
 
 QString getAppDirPath()
 {
@@ -303,6 +303,24 @@ void replaceSpaceCode(QString &first, QString &second)
         while (text->contains(QLatin1String("%20")))
             text->replace(QLatin1String("%20"), QLatin1String(" "));
     }
+}
+
+QString escapeControlChars(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        const ushort u = c.unicode();
+        if (u == '\\')
+            out += QLatin1String("\\\\");
+        else if (u < 0x20 || (u >= 0x7F && u <= 0x9F))
+            out += QStringLiteral("\\x%1").arg(u, 2, 16, QLatin1Char('0'));
+        else if (u == 0x2028 || u == 0x2029)
+            out += QStringLiteral("\\u%1").arg(u, 4, 16, QLatin1Char('0'));
+        else
+            out += c;
+    }
+    return out;
 }
 
 QPixmap createQRCode(const QString &text, int edge)

@@ -49,6 +49,8 @@ QString withCsvSuffix(const QString &path);
 
 // Restricts a file to its owner (read and write only); used for files that hold credentials.
 bool restrictToOwner(const QString &filePath);
+// Creates an empty owner-only file (and its folder) when none is there yet.
+void createOwnerOnlyIfMissing(const QString &filePath);
 
 // ---- IPv4 addresses ------------------------------------------------------------------------------
 
@@ -108,6 +110,10 @@ std::string getUtcTimeStr(uint32_t secondsSince1970);
 
 // Replaces every "%20" in both texts by one blank, until none is left.
 void replaceSpaceCode(QString &first, QString &second);
+// Device text made safe for one log line: control characters (C0, DEL, C1, line and paragraph
+// separators) become "\xNN" or "\uNNNN" and a backslash becomes "\\", so that no device can forge or
+// break log lines and the escapes stay unambiguous.
+QString escapeControlChars(const QString &text);
 
 // The QR picture of the cloud and FAQ dialogs. No code is rendered: the result is a null pixmap.
 QPixmap createQRCode(const QString &text, int edge);

@@ -2,6 +2,7 @@
 
 #include "common/common_fieldCheck.h"
 #include "common/vx_logThread.h"
+#include "config/cfg_osdRecord.h"
 #include "config/cfg_taskUtil.h"
 #include "device/dev_operateStatus.h"
 
@@ -9,51 +10,13 @@
 #include <QRegularExpression>
 #include <QVector>
 
-#include <cstring>
-
 using cfgtask::int32At;
 using cfgtask::putInt32;
+using OsdRecord::areaAt;
+using OsdRecord::clampCount;
+using OsdRecord::itemAt;
 
 namespace {
-
-uint8_t *areaAt(ORVEX_OSD_CONTENT_S &content, int area)
-{
-    return content.abyData + ORVEX_OSD_OFF_FIRST_AREA + size_t(area) * ORVEX_OSD_AREA_SIZE;
-}
-
-const uint8_t *areaAt(const ORVEX_OSD_CONTENT_S &content, int area)
-{
-    return content.abyData + ORVEX_OSD_OFF_FIRST_AREA + size_t(area) * ORVEX_OSD_AREA_SIZE;
-}
-
-uint8_t *itemAt(uint8_t *area, int item)
-{
-    return area + ORVEX_OSD_AREA_OFF_ITEMS + size_t(item) * ORVEX_OSD_ITEM_SIZE;
-}
-
-const uint8_t *itemAt(const uint8_t *area, int item)
-{
-    return area + ORVEX_OSD_AREA_OFF_ITEMS + size_t(item) * ORVEX_OSD_ITEM_SIZE;
-}
-
-// A count read from a device record, clamped to the room the record has.
-int clampCount(int32_t count, int room)
-{
-    return count < 0 ? 0 : (count > room ? room : int(count));
-}
-
-// The UTF-8 bytes of a text cut to at most max bytes, never inside a character.
-QByteArray boundedUtf8(const QString &text, int max)
-{
-    QByteArray bytes = text.toUtf8();
-    if (bytes.size() <= max)
-        return bytes;
-    int n = max;
-    // Step back over continuation bytes so that the cut falls on a character's first byte.
-    while (n > 0 && (uchar(bytes.at(n)) & 0xC0) == 0x80)
-        --n;
-    return bytes.left(n);
-}
 
 // A number field; one that does not parse, or does not fit the record's 32 bits, reads as 0.
 int32_t number(const QString &field)
@@ -142,10 +105,7 @@ QStringList osdRowFields(const CUIDeviceBean &oBean, qint64 lChannel, const ORVE
             const int32_t type = int32At(item);
             if (type == 0)
                 continue;
-            const char *text = reinterpret_cast<const char *>(item + 4);
-            const QString content =
-                type == 1 ? CCsvField::fixedFormat(QString::fromUtf8(text, int(strnlen(text, ORVEX_OSD_ITEM_TEXT_LEN))))
-                          : QStringLiteral(" ");
+            const QString content = type == 1 ? CCsvField::fixedFormat(OsdRecord::itemText(item)) : QStringLiteral(" ");
             fields << QString::number(a + 1) << QString::number(enabled) << QString::number(type) << content
                    << QString::number(int32At(style + ORVEX_OSD_STYLE_OFF_ALIGN + 4 * a))
                    << QString::number(int32At(area + 12) / 100) << QString::number(int32At(area + 16) / 100);
@@ -280,10 +240,8 @@ QList<stOSDImportInfo> parseOSDRows(const QString &strText, QList<CsvRowError> *
                 if (int32At(item) != 0)
                     continue;
                 putInt32(item, type);
-                if (type == 1) {
-                    const QByteArray text = boundedUtf8(row.at(at + 3), kMaxTextBytes);
-                    std::memcpy(item + 4, text.constData(), size_t(text.size()));
-                }
+                if (type == 1)
+                    OsdRecord::setItemText(item, row.at(at + 3));
                 break;
             }
         }

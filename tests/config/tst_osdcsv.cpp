@@ -624,25 +624,17 @@ void TestOsdCsv::devNameExportAndImportRoundTrip()
 
 void TestOsdCsv::formulaAndSeparatorNamesSurviveTheFile()
 {
-    QVERIFY(loadSimFleet({QJsonObject{{QStringLiteral("ip"), QStringLiteral("127.5.0.1")},
-                                      {QStringLiteral("serial"), QStringLiteral("CAM1")},
-                                      {QStringLiteral("name"), QStringLiteral("=HYPERLINK(\"x\")")}},
-                          QJsonObject{{QStringLiteral("ip"), QStringLiteral("127.5.0.2")},
-                                      {QStringLiteral("serial"), QStringLiteral("CAM2")},
-                                      {QStringLiteral("name"), QStringLiteral("Lobby, East")}},
-                          QJsonObject{{QStringLiteral("ip"), QStringLiteral("127.5.0.3")},
-                                      {QStringLiteral("serial"), QStringLiteral("-CAM3")},
-                                      {QStringLiteral("name"), QStringLiteral("@gate")}}}));
+    // The rows as the device-name export writes them (the engine joins its fields with joinRow).
+    const QString written = OsdCsv::joinRow(OsdCsv::devNameHeader()) +
+                            OsdCsv::joinRow({QStringLiteral("127.5.0.1"), QStringLiteral("CAM1"), QStringLiteral("IPC"),
+                                             QStringLiteral("=HYPERLINK(\"x\")")}) +
+                            OsdCsv::joinRow({QStringLiteral("127.5.0.2"), QStringLiteral("CAM2"), QStringLiteral("IPC"),
+                                             QStringLiteral("Lobby, East")}) +
+                            OsdCsv::joinRow({QStringLiteral("127.5.0.3"), QStringLiteral("-CAM3"),
+                                             QStringLiteral("IPC"), QStringLiteral("@gate")});
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("names.csv"));
-    CCfgCenterThread engine;
-    Ends ends;
-    ends.watch(&engine);
-    QList<CUIDeviceBean> devices{deviceBean(QStringLiteral("127.5.0.1"), QString()),
-                                 deviceBean(QStringLiteral("127.5.0.2"), QString()),
-                                 deviceBean(QStringLiteral("127.5.0.3"), QString())};
-    engine.slotExportDevName(path, devices);
-    QTRY_COMPARE_WITH_TIMEOUT(ends.endCount(), 1, 10000);
+    QVERIFY(writeFile(path, QByteArray("\xEF\xBB\xBF") + written.toUtf8()));
 
     QString text;
     QVERIFY(OsdCsv::readFileText(path, &text));

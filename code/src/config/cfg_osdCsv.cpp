@@ -18,14 +18,6 @@ using OsdRecord::itemAt;
 
 namespace {
 
-// A text as one field of the program's own fixed format: no separator, no line break.
-QString fieldText(const QString &text)
-{
-    QString out = text;
-    out.remove(QLatin1Char(',')).remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
-    return out;
-}
-
 // A number field; one that does not parse, or does not fit the record's 32 bits, reads as 0.
 int32_t number(const QString &field)
 {
@@ -91,8 +83,9 @@ QStringList osdRowFields(const CUIDeviceBean &oBean, qint64 lChannel, const ORVE
     const uint8_t *style = oStyle.abyData;
     const QString model = oBean.m_strModel.isEmpty() ? oBean.m_strModelFull : oBean.m_strModel;
     QStringList fields;
-    fields << fieldText(oBean.m_strIP) << fieldText(oBean.m_strSerialNum) << QString::number(lChannel)
-           << fieldText(model) << QString::number(uint32_t(int32At(style + ORVEX_OSD_STYLE_OFF_EFFECT)))
+    fields << CCsvField::fixedFormat(oBean.m_strIP) << CCsvField::fixedFormat(oBean.m_strSerialNum)
+           << QString::number(lChannel) << CCsvField::fixedFormat(model)
+           << QString::number(uint32_t(int32At(style + ORVEX_OSD_STYLE_OFF_EFFECT)))
            << QString::number(uint32_t(int32At(style + ORVEX_OSD_STYLE_OFF_FONT_SIZE)))
            << QString::number(uint32_t(int32At(style + ORVEX_OSD_STYLE_OFF_FONT_COLOR)))
            << QString::number(uint32_t(int32At(style + ORVEX_OSD_STYLE_OFF_MIN_MARGIN)))
@@ -112,7 +105,7 @@ QStringList osdRowFields(const CUIDeviceBean &oBean, qint64 lChannel, const ORVE
             const int32_t type = int32At(item);
             if (type == 0)
                 continue;
-            const QString content = type == 1 ? fieldText(OsdRecord::itemText(item)) : QStringLiteral(" ");
+            const QString content = type == 1 ? CCsvField::fixedFormat(OsdRecord::itemText(item)) : QStringLiteral(" ");
             fields << QString::number(a + 1) << QString::number(enabled) << QString::number(type) << content
                    << QString::number(int32At(style + ORVEX_OSD_STYLE_OFF_ALIGN + 4 * a))
                    << QString::number(int32At(area + 12) / 100) << QString::number(int32At(area + 16) / 100);
@@ -123,7 +116,11 @@ QStringList osdRowFields(const CUIDeviceBean &oBean, qint64 lChannel, const ORVE
 
 QString joinRow(const QStringList &fields)
 {
-    return fields.join(QLatin1Char(',')) + QLatin1Char('\n');
+    QStringList cells;
+    cells.reserve(fields.size());
+    for (const QString &field : fields)
+        cells << CCsvField::fixedFormat(field);
+    return cells.join(QLatin1Char(',')) + QLatin1Char('\n');
 }
 
 bool readFileText(const QString &strPath, QString *pText)
@@ -145,8 +142,12 @@ QList<CsvRecord> dataRows(const QString &text, QList<CsvRowError> *errors)
     errors->append(table.errors);
     QList<CsvRecord> rows;
     for (int i = 1; i < table.records.size(); ++i) {
-        if (!table.records.at(i).isBlank())
-            rows.append(table.records.at(i));
+        if (table.records.at(i).isBlank())
+            continue;
+        CsvRecord record = table.records.at(i);
+        for (QString &field : record.fields)
+            field = CCsvField::readFixed(field);
+        rows.append(record);
     }
     return rows;
 }

@@ -107,6 +107,22 @@
 #define ORVEX_SCENE_SWITCH_SIZE 260
 #define ORVEX_DEFAULT_SCENE_SIZE 260
 #define ORVEX_SPECIFIC_SCENE_SIZE 3716
+/* The scene list holds five scene entries (ORVEX_SCENE_INFO_S) from byte 4. Fields of an entry: name
+ * (NUL-terminated UTF-8 in 128 bytes), in the schedule 128, template 136, schedule start and end as
+ * "hh:mm:ss" (16-byte fields at 148 and 164), illumination range 188/192, elevation range 456/460. */
+#define ORVEX_SCENE_LIST_OFF_FIRST 4
+#define ORVEX_SCENE_LIST_COUNT 5
+#define ORVEX_SCENE_OFF_NAME 0
+#define ORVEX_SCENE_NAME_LEN 128
+#define ORVEX_SCENE_OFF_SCHEDULED 128
+#define ORVEX_SCENE_OFF_TEMPLATE 136
+#define ORVEX_SCENE_OFF_START 148
+#define ORVEX_SCENE_OFF_END 164
+#define ORVEX_SCENE_TIME_LEN 16
+#define ORVEX_SCENE_OFF_ILLU_START 188
+#define ORVEX_SCENE_OFF_ILLU_END 192
+#define ORVEX_SCENE_OFF_ELEV_START 456
+#define ORVEX_SCENE_OFF_ELEV_END 460
 
 /* ---- Encoding ------------------------------------------------------------------------------------ */
 #define ORVEX_STREAM_CFG_LIST_SIZE 964 /* entry count (unsigned) at 0, entries from 4 */

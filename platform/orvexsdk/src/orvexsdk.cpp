@@ -4,10 +4,12 @@
 
 #include "orvexsdk.h"
 #include "orvexsim.h"
+#include "sim_advcaps.h"
 #include "sim_advcfg.h"
 #include "sim_basicdefaults.h"
 #include "sim_capserver.h"
 #include "sim_encoding.h"
+#include "sim_image.h"
 #include "sim_osd.h"
 #include "sim_state.h"
 #include "sim_stream.h"
@@ -835,6 +837,10 @@ ORVEX_RESULT ORVEX_GetDevConfig(ORVEX_HANDLE handle, INT32 channel, UINT32 comma
             default:
                 // A record never set reads as the device's default, empty for most commands.
                 rec = basicDefaultRecord(dev, command);
+                if (rec.isNull())
+                    rec = advConfigDefault(dev, chn, command);
+                if (rec.isNull())
+                    rec = imageDefaultRecord(dev, chn, command);
                 if (rec.isNull())
                     rec = QByteArray(int(bufferSize), '\0');
                 break;

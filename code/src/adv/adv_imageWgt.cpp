@@ -1,0 +1,947 @@
+#include "adv/adv_imageWgt.h"
+#include "adv/adv_imageWgt_ui.h"
+
+#include "adv/adv_imageOptions.h"
+#include "adv/adv_imageSceneCells.h"
+#include "adv/adv_pageRegistry.h"
+#include "adv/adv_records.h"
+#include "nvr/dev_videoWidget.h"
+#include "widgets/custombasecombobox.h"
+#include "widgets/formstyle.h"
+#include "widgets/msgdlg.h"
+#include "widgets/slider.h"
+#include "widgets/vxlineedit.h"
+
+#include "orvexsdk_advcfg.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QCursor>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegExpValidator>
+#include <QScrollArea>
+#include <QTableWidget>
+#include <QTimer>
+#include <QToolTip>
+#include <QVBoxLayout>
+
+using namespace advimage;
+
+namespace {
+
+constexpr int kMirrorDebounceMs = 50;
+constexpr int kCollapsedHeight = 18;
+constexpr int kExpandedHeight = 16777215;
+
+const char kPageStyle[] =
+    "QLabel#oEnhanceLbl{font-weight:bold;color:#333333;}"
+    "QTableWidget{selection-background-color:#DDEBFB;selection-color:#333333;}"
+    "QHeaderView::section{background-color:#F5F7FA;color:#333333;border:none;"
+    "border-right:1px solid #E0E3E6;border-bottom:1px solid #E0E3E6;padding:0px 2px;}"
+    "CCustomSceneContent QComboBox::drop-down{border:none;width:16px;}"
+    "CCustomSceneContent QComboBox::down-arrow{image:url(:/images/multicombo_arrow.png);width:12px;height:12px;}"
+    "QPushButton#SceneBtn{border:1px solid #BFC5CC;border-radius:7px;background-color:#FFFFFF;"
+    "min-width:14px;max-width:14px;min-height:14px;max-height:14px;}"
+    "QPushButton#SceneBtn:checked{border:4px solid #438DE0;}"
+    "QPushButton#SceneBtn:disabled{border-color:#DBDFE3;}"
+    "QPushButton#oSceneTimeBtn{border:none;image:url(:/images/spin_down.png);}"
+    "QPushButton#oSceneTimeBtn:hover{image:url(:/images/spin_down_hover.png);}"
+    "QPushButton#oIlluBtn,QPushButton#oElevBtn{border:none;image:url(:/images/retry_download.png);}";
+
+// The collapsible groups: a bold title whose arrow shows whether the group is open.
+const char kGroupStyle[] =
+    "QGroupBox{border:none;border-top:1px solid #E0E3E6;margin-top:24px;padding-top:4px;font-weight:bold;"
+    "color:#333333;}"
+    "QGroupBox::title{subcontrol-origin:margin;subcontrol-position:top left;left:0px;padding:0px 4px 0px 0px;}"
+    "QGroupBox::indicator{width:16px;height:16px;}"
+    "QGroupBox::indicator:checked{image:url(:/images/app_fold_down.png);}"
+    "QGroupBox::indicator:unchecked{image:url(:/images/search_menu_arrow.png);}"
+    "QLabel,QRadioButton,QCheckBox{font-weight:normal;}";
+
+} // namespace
+
+// ---- Construction --------------------------------------------------------------------------------
+
+CAdvImageWgt::CAdvImageWgt(QWidget *parent)
+    : CAdvImagePage(parent)
+    , m_pUi(new Ui::CAdvImageWgt)
+{
+    Ui::CAdvImageWgt &ui = *m_pUi;
+    ui.setupUi(this);
+    ui.retranslateUi();
+    applyVxFormLook(this, nullptr, QString::fromLatin1(kPageStyle));
+    for (QGroupBox *group : {ui.oSceneGbx, ui.oExposureGbx, ui.oSmartlightGbx, ui.oWhitebalanceGbx})
+        group->setStyleSheet(QString::fromLatin1(kGroupStyle));
+    // The scene table and its cells take a small font (8 points at the usual 96 dpi).
+    QFont tableFont = ui.oTableWidget->font();
+    tableFont.setPixelSize(11);
+    ui.oTableWidget->setFont(tableFont);
+    ui.oTableWidget->viewport()->setFont(tableFont);
+
+    for (CSlider *s : {ui.oBrightnessSlider, ui.oContrastSlider, ui.oSaturationSlider, ui.oSharpnessSlider,
+                       ui.oDenoise2DSlider, ui.oDenoise3DSlider})
+        s->setRange(0, 255);
+    ui.oExpoCompensSlider->setRange(-100, 100);
+    ui.oExpoCompensSlider->setInputType(CVXLineEdit::InputSignedNumber, 4, 1);
+    ui.oWidedynamicSlider->setRange(1, 9);
+    for (CSlider *s : {ui.oRedOffsetSlider, ui.oBlueOffsetSlider}) {
+        s->setRange(-127, 127);
+        s->setInputType(CVXLineEdit::InputSignedNumber, 4, 1);
+    }
+    for (CVXLineEdit *e : {ui.oNearIrLevelEdit, ui.oMidIrLevelEdit, ui.oFarIrLevelEdit})
+        e->setRange(1000, 0);
+    ui.oSwitchtimeEdit->setRange(120, 3);
+    ui.oSensitivityCbo->addItems({tr("Ultra-low"), tr("Low"), tr("Medium"), tr("High")});
+    for (QLabel *label : ui.rowLabels)
+        label->setToolTip(label->text());
+    // The seven numeric edits take plain numbers until a range is set again.
+    m_pNumValidator = new QRegExpValidator(QRegExp(QStringLiteral("^(0|[1-9][0-9]*)$")), this);
+    for (CVXLineEdit *e : {ui.oGainEdit, ui.oMinGainEdit, ui.oMaxGainEdit, ui.oSwitchtimeEdit, ui.oNearIrLevelEdit,
+                           ui.oMidIrLevelEdit, ui.oFarIrLevelEdit})
+        e->setValidator(m_pNumValidator);
+
+    // Scene controls start in the single-scene view without a table.
+    ui.oSceModeCbo->addItem(tr("Single Scene"), 0);
+    ui.oSceModeCbo->addItem(tr("Multiple Scenes"), 1);
+    ui.oChooseSceLbl->show();
+    ui.oChooseSceCbo->show();
+    for (QWidget *w : {static_cast<QWidget *>(ui.oTableWidget), static_cast<QWidget *>(ui.oSwitchWgt),
+                       ui.oIlluminationWgt, ui.oElevationWgt})
+        w->hide();
+
+    for (QComboBox *c : ui.combos)
+        connect(c, &QComboBox::textHighlighted, this, &CAdvImageWgt::onShowTip);
+    connect(ui.oExposureGbx, &QGroupBox::clicked, this, &CAdvImageWgt::exposureGroupSlot);
+    connect(ui.oSmartlightGbx, &QGroupBox::clicked, this, &CAdvImageWgt::smartIPGroupSlot);
+    connect(ui.oWhitebalanceGbx, &QGroupBox::clicked, this, &CAdvImageWgt::whiteGroupSlot);
+    connect(ui.oSceneGbx, &QGroupBox::clicked, this, &CAdvImageWgt::scenceGroupSlot);
+    connect(ui.oSceModeCbo, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &CAdvImageWgt::sceneModeSlot);
+    connect(ui.oLivePlayWidget, &CVideoWidget::sigLiveFullScreen, this, &CAdvImageWgt::slotDisConnectAll);
+    connect(ui.oLivePlayWidget, &CVideoWidget::sigLiveFullScreen, this, &CAdvImageWgt::sigFullScreen);
+    connect(ui.oLivePlayWidget, &CVideoWidget::sigLiveRestoreScreen, this, &CAdvImageWgt::slotConnectAll);
+    connect(ui.oLivePlayWidget, &CVideoWidget::sigLiveRestoreScreen, this, &CAdvImageWgt::sigNormalScreen);
+    connect(this, &CAdvImageWgt::sigEventTypeChange, ui.oLivePlayWidget, &CVideoWidget::slotEventTypeChange);
+}
+
+CAdvImageWgt::~CAdvImageWgt()
+{
+    slotDisConnectAll();
+    for (CVXLineEdit *e : findChildren<CVXLineEdit *>()) {
+        if (e->validator() == m_pNumValidator)
+            e->setValidator(nullptr);
+    }
+    delete m_pNumValidator;
+    deleteSceneRows();
+    delete m_pUi;
+}
+
+void CAdvImageWgt::registerPage()
+{
+    CAdvPageRegistry::instance()->registerPage<CAdvImageWgt>();
+}
+
+void CAdvImageWgt::setControlConnections(bool on)
+{
+    Ui::CAdvImageWgt &ui = *m_pUi;
+    auto link = [this, on](auto *sender, auto signal, auto slot) {
+        if (on)
+            connect(sender, signal, this, slot, Qt::UniqueConnection);
+        else
+            disconnect(sender, signal, this, slot);
+    };
+    const auto sliderMoved = &CSlider::valueChanged;
+    const auto indexChanged = QOverload<int>::of(&QComboBox::currentIndexChanged);
+    link(ui.oBrightnessSlider, sliderMoved, &CAdvImageWgt::onBrightnesChanged);
+    link(ui.oContrastSlider, sliderMoved, &CAdvImageWgt::onContrastChanged);
+    link(ui.oSaturationSlider, sliderMoved, &CAdvImageWgt::onSaturationChanged);
+    link(ui.oSharpnessSlider, sliderMoved, &CAdvImageWgt::onSharpChanged);
+    link(ui.oDenoise2DSlider, sliderMoved, &CAdvImageWgt::onDenoise2DChanged);
+    link(ui.oDenoise3DSlider, sliderMoved, &CAdvImageWgt::onDenoise3DChanged);
+    link(ui.oMirrorCombo, indexChanged, &CAdvImageWgt::onMirrorChanged);
+    link(ui.oExpomodeCbo, indexChanged, &CAdvImageWgt::onExposureChanged);
+    link(ui.oSensitivityCbo, indexChanged, &CAdvImageWgt::sigExposCfgChanged);
+    link(ui.oShuttertimeCbo, indexChanged, &CAdvImageWgt::onExposureChanged);
+    link(ui.oMinShutterCbo, indexChanged, &CAdvImageWgt::onExposureChanged);
+    link(ui.oMaxShutterCbo, indexChanged, &CAdvImageWgt::onExposureChanged);
+    link(ui.oGainEdit, &QLineEdit::editingFinished, &CAdvImageWgt::onGainFinished);
+    link(ui.oMinGainEdit, &QLineEdit::editingFinished, &CAdvImageWgt::onMinGainFinishied);
+    link(ui.oMaxGainEdit, &QLineEdit::editingFinished, &CAdvImageWgt::onMaxGainFinished);
+    link(ui.oSlowestshutterCbo, indexChanged, &CAdvImageWgt::onExposureChanged);
+    link(ui.oSlowshterOnBtn, &QRadioButton::clicked, &CAdvImageWgt::onSlowShutterChanged);
+    link(ui.oSlowshterOffBtn, &QRadioButton::clicked, &CAdvImageWgt::onSlowShutterChanged);
+    link(ui.oLampOpenBtn, &QRadioButton::clicked, &CAdvImageWgt::onLampCtrlchanged);
+    link(ui.oLampCloseBtn, &QRadioButton::clicked, &CAdvImageWgt::onLampCtrlchanged);
+    link(ui.oLightingTypeCbo, indexChanged, &CAdvImageWgt::onLightingTypeChanged);
+    link(ui.oSwitchtimeEdit, &QLineEdit::editingFinished, &CAdvImageWgt::onSwitchTimeFinishied);
+    link(ui.oDandNmodeCbo, indexChanged, &CAdvImageWgt::onDayNightchanged);
+    link(ui.oWidedynamicCbo, indexChanged, &CAdvImageWgt::onWDRchanged);
+    link(ui.oIrCtrlCombo, indexChanged, &CAdvImageWgt::onLampCtrlchanged);
+    link(ui.oWhiteModeCombo, indexChanged, &CAdvImageWgt::onWhiteBalancedChanged);
+    link(ui.oExpoCompensSlider, sliderMoved, &CAdvImageWgt::onCompensationChanged);
+    link(ui.oWidedynamicSlider, sliderMoved, &CAdvImageWgt::onWDRLevelChanged);
+    link(ui.oNearIrLevelEdit, &QLineEdit::editingFinished, &CAdvImageWgt::onNearIrFinished);
+    link(ui.oMidIrLevelEdit, &QLineEdit::editingFinished, &CAdvImageWgt::onMidIrFinished);
+    link(ui.oFarIrLevelEdit, &QLineEdit::editingFinished, &CAdvImageWgt::onFarIrFinishied);
+    link(ui.oRedOffsetSlider, sliderMoved, &CAdvImageWgt::onRedOffsetChanged);
+    link(ui.oBlueOffsetSlider, sliderMoved, &CAdvImageWgt::onBlueOffsetChanged);
+    link(ui.oTableWidget->horizontalHeader(), &QHeaderView::sectionPressed, &CAdvImageWgt::onTableHeaderClicked);
+    link(ui.oSwitchCbx, &QCheckBox::clicked, &CAdvImageWgt::onSwitchCbxClicked);
+    link(ui.oIlluBtn, &QPushButton::clicked, &CAdvImageWgt::onIlluBtnClicked);
+    link(ui.oElevBtn, &QPushButton::clicked, &CAdvImageWgt::onElevBtnClicked);
+    link(ui.oChooseSceCbo, indexChanged, &CAdvImageWgt::onSceneChanged);
+}
+
+void CAdvImageWgt::slotConnectAll()
+{
+    setControlConnections(true);
+}
+
+void CAdvImageWgt::slotDisConnectAll()
+{
+    setControlConnections(false);
+}
+
+// ---- Helpers -------------------------------------------------------------------------------------
+
+namespace {
+
+// Selects the item carrying exactly the value; none when no item does.
+void selectByData(QComboBox *combo, int value)
+{
+    combo->setCurrentIndex(combo->findData(value));
+}
+
+int currentValue(const QComboBox *combo)
+{
+    return combo->currentIndex() < 0 ? 0 : combo->currentData().toInt();
+}
+
+// The decimal value of an edit's text; 0 for an empty or non-numeric text.
+int32_t editValue(const QLineEdit *edit)
+{
+    return int32_t(edit->text().toLongLong());
+}
+
+void fillCombo(QComboBox *combo, OptionList list, const QVector<int> &values)
+{
+    combo->clear();
+    for (const auto &item : optionItems(list, values))
+        combo->addItem(item.second, item.first);
+}
+
+template<class TRecord> int32_t fieldOf(const TRecord &record, int offset)
+{
+    return recordInt32(record, size_t(offset));
+}
+
+} // namespace
+
+int CAdvImageWgt::showMessage(int kind, const QString &title, const QString &text)
+{
+    auto *box = new CMsgDlg(title, text, kind, this);
+    const int answer = box->exec();
+    delete box;
+    return answer;
+}
+
+bool CAdvImageWgt::acceptEditText(CVXLineEdit *edit, QString &lastAccepted)
+{
+    // The edit's own clamp can run after this handler once it has re-made its connection; clamping
+    // here first means no number outside the range is ever accepted.
+    edit->onEditEnd();
+    if (edit->text() == lastAccepted)
+        return false;
+    lastAccepted = edit->text();
+    return true;
+}
+
+int CAdvImageWgt::exposureMode() const
+{
+    return currentValue(m_pUi->oExpomodeCbo);
+}
+
+void CAdvImageWgt::onShowTip(const QString &text)
+{
+    QToolTip::showText(QCursor::pos(), text);
+}
+
+// ---- Fill ----------------------------------------------------------------------------------------
+
+bool CAdvImageWgt::initImageCfg(const tagORVEXImageCapabilities &caps, const ORVEX_IMAGE_ENHANCE_S &enhance,
+                                const ORVEX_SMART_ILLUMINATION_S &lamp, const ORVEX_EXPOSURE_S &exposure,
+                                const ORVEX_WHITE_BALANCE_S &whiteBalance, const stSceneCfgBlock &scenes)
+{
+    Ui::CAdvImageWgt &ui = *m_pUi;
+    m_caps = caps;
+    m_sceneBlock = scenes;
+    const CImageCapsView view(m_caps);
+    for (CVXLineEdit *e : {ui.oGainEdit, ui.oMinGainEdit, ui.oMaxGainEdit})
+        e->setRange(view.maxGain(), view.minGain());
+    ui.oSwitchtimeEdit->setRange(120, 3);
+    slotDisConnectAll();
+    initImageOptions(m_caps, lamp);
+    initImageEnhanceCfg(enhance);
+    initLampCtrlCfg(lamp);
+    initExposureCfg(exposure);
+    ui.oExpoCompensSlider->setEnabled(compensationEnabled(exposureMode()));
+    updateSlowShutterEnabled();
+    updateGainControls();
+    updateWDRLevelEnabled();
+    updateDayNightEnabled();
+    initWhiteBalanceCfg(whiteBalance);
+    updateShutterControls();
+    initSceneCfg(m_caps);
+    slotConnectAll();
+    if (!m_pMirrorTimer) {
+        m_pMirrorTimer = new QTimer(this);
+        m_pMirrorTimer->setSingleShot(true);
+        connect(m_pMirrorTimer, &QTimer::timeout, this, &CAdvImageWgt::onSaveMirrorTimer);
+    }
+    return true;
+}
+
+void CAdvImageWgt::initImageOptions(tagORVEXImageCapabilities caps, ORVEX_SMART_ILLUMINATION_S lamp)
+{
+    Ui::CAdvImageWgt &ui = *m_pUi;
+    const CImageCapsView view(caps);
+
+    const QVector<int> mirrors = view.mirrorModes();
+    ui.oMirrorCombo->clear();
+    ui.oMirrorLbl->setVisible(!mirrors.isEmpty());
+    ui.oMirrorCombo->setVisible(!mirrors.isEmpty());
+    fillCombo(ui.oMirrorCombo, OptionList::Mirror, mirrors);
+
+    const QVector<LightingEntry> lights = view.lightingEntries();
+    const QList<QWidget *> lampControls{ui.oLmpCtrlLbl,      ui.oLampOpenBtn, ui.oLampCloseBtn, ui.oLightingTypeLbl,
+                                        ui.oLightingTypeCbo, ui.oIrCtrlLabel, ui.oIrCtrlCombo};
+    for (QWidget *w : lampControls)
+        w->setEnabled(!lights.isEmpty());
+    ui.oLightingTypeCbo->clear();
+    if (!lights.isEmpty()) {
+        if (m_bHttpApi || m_lAccessType == 2)
+            ui.oSmartlightGbx->show();
+        QVector<int> types;
+        for (const LightingEntry &e : lights)
+            types.append(e.type);
+        fillCombo(ui.oLightingTypeCbo, OptionList::LightingType, types);
+    } else {
+        ui.oSmartlightGbx->hide();
+    }
+    LightingEntry entry;
+    const bool found = view.lightingEntry(fieldOf(lamp, rec::kLampType), &entry);
+    fillCombo(ui.oIrCtrlCombo, OptionList::ControlMode, found ? entry.controlModes : QVector<int>());
+
+    const bool compensation = view.flag(ORVEX_IMGCAP_OFF_COMPENSATION);
+    ui.oExpoCompensSlider->setEnabled(compensation);
+    ui.oCompenFrame->setVisible(compensation);
+
+    const bool shutter = view.flag(ORVEX_IMGCAP_OFF_SHUTTER);
+    for (QWidget *w : {ui.oShuttertimeCbo, ui.oMaxShutterCbo, ui.oMinShutterCbo})
+        w->setEnabled(shutter);
+    ui.oShutterFrame->setVisible(shutter);
+
+    const bool slow = view.flag(ORVEX_IMGCAP_OFF_SLOW_SHUTTER);
+    ui.oSlowshterOnBtn->setEnabled(slow);
+    ui.oSlowshterOffBtn->setEnabled(slow);
+    if (!slow) {
+        ui.oSlowShutterWgt->hide();
+        ui.oSlowestShutterWgt->hide();
+    } else if (m_bHttpApi || m_lAccessType == 2) {
+        ui.oSlowShutterWgt->show();
+        ui.oSlowestShutterWgt->show();
+    }
+
+    const bool wdr = view.flag(ORVEX_IMGCAP_OFF_WDR);
+    ui.oWidedynamicCbo->setEnabled(wdr);
+    ui.oWidedynamicFrame->setVisible(wdr);
+    ui.oWidedynamicLevelFrame->setVisible(wdr);
+
+    const bool dayNight = view.flag(ORVEX_IMGCAP_OFF_DAYNIGHT);
+    ui.oDandNmodeCbo->setEnabled(dayNight);
+    ui.oDaynightModeFrame->setVisible(dayNight);
+    const bool sensitivity = view.flag(ORVEX_IMGCAP_OFF_DAYNIGHT_SENS);
+    ui.oSensitivityCbo->setEnabled(sensitivity);
+    ui.oSensitivityFrame->setVisible(sensitivity);
+    const bool switchTime = view.flag(ORVEX_IMGCAP_OFF_DAYNIGHT_TIME);
+    ui.oSwitchtimeEdit->setEnabled(switchTime);
+    ui.oSwitchtimeFrame->setVisible(switchTime);
+
+    ui.oGainFrame->setVisible(!(view.minGain() == 0 && view.maxGain() == 0));
+
+    const QVector<int> exposureModes = view.exposureModes();
+    ui.oExpomodeCbo->clear();
+    ui.oExposureModeFrame->setVisible(!exposureModes.isEmpty());
+    ui.oExposureGbx->setVisible(!exposureModes.isEmpty());
+    fillCombo(ui.oExpomodeCbo, OptionList::ExposureMode, exposureModes);
+
+    // The three shutter combos hold one list, so that they share indexes.
+    const QVector<int> shutters = view.shutterValues();
+    for (QComboBox *c : {ui.oShuttertimeCbo, ui.oMaxShutterCbo, ui.oMinShutterCbo})
+        fillCombo(c, OptionList::Shutter, shutters);
+    fillCombo(ui.oSlowestshutterCbo, OptionList::Shutter, view.slowestShutterValues());
+    fillCombo(ui.oDandNmodeCbo, OptionList::DayNight, view.dayNightModes());
+    fillCombo(ui.oWidedynamicCbo, OptionList::Wdr, view.wdrModes());
+
+    const QVector<int> whiteModes = view.whiteBalanceModes();
+    ui.oWhiteModeCombo->clear();
+    ui.oWhitebalanceGbx->setVisible(!whiteModes.isEmpty());
+    fillCombo(ui.oWhiteModeCombo, OptionList::WhiteBalance, whiteModes);
+}
+
+void CAdvImageWgt::initImageEnhanceCfg(const ORVEX_IMAGE_ENHANCE_S &enhance)
+{
+    Ui::CAdvImageWgt &ui = *m_pUi;
+    ui.oBrightnessSlider->setValue(fieldOf(enhance, rec::kEnhBrightness));
+    ui.oContrastSlider->setValue(fieldOf(enhance, rec::kEnhContrast));
+    ui.oSaturationSlider->setValue(fieldOf(enhance, rec::kEnhSaturation));
+    ui.oSharpnessSlider->setValue(fieldOf(enhance, rec::kEnhSharpness));
+    ui.oDenoise2DSlider->setValue(fieldOf(enhance, rec::kEnhDenoise2D));
+    ui.oDenoise3DSlider->setValue(fieldOf(enhance, rec::kEnhDenoise3D));
+    selectByData(ui.oMirrorCombo, fieldOf(enhance, rec::kEnhMirror));
+    const CImageCapsView view(m_caps);
+    const bool sharpness = view.flag(ORVEX_IMGCAP_OFF_SHARPNESS);
+    ui.oSharpnessLbl->setVisible(sharpness);
+    ui.oSharpnessSlider->setVisible(sharpness);
+    const bool denoise2D = view.flag(ORVEX_IMGCAP_OFF_NR2D);
+    ui.oDenoise2DLbl->setVisible(denoise2D);
+    ui.oDenoise2DSlider->setVisible(denoise2D);
+}
+
+void CAdvImageWgt::initLampCtrlCfg(const ORVEX_SMART_ILLUMINATION_S &lamp)
+{
+    Ui::CAdvImageWgt &ui = *m_pUi;
+    const bool on = fieldOf(lamp, rec::kLampOn) != 0;
+    ui.oLampOpenBtn->setChecked(on);
+    ui.oLampCloseBtn->setChecked(!on);
+    const int type = fieldOf(lamp, rec::kLampType);
+    selectByData(ui.oLightingTypeCbo, type);
+    ui.oIrCtrlFrm->setVisible(type != 0);
+    const int mode = fieldOf(lamp, rec::kLampMode);
+    selectByData(ui.oIrCtrlCombo, mode);
+
+    QFrame *frames[] = {ui.oNearIrLevelFrm, ui.oMidIrLevelFrm, ui.oFarIrLevelFrm};
+    if (!levelRowsPossibleAtFill(m_bHttpApi, type, mode)) {
+        for (QFrame *f : frames)
+            f->hide();
+    } else {
+        LightingEntry entry;
+        if (CImageCapsView(m_caps).lightingEntry(type, &entry)) {
+            ui.oNearIrLevelFrm->setVisible(entry.nearLevel);
+            ui.oMidIrLevelFrm->setVisible(entry.middleLevel);
+            ui.oFarIrLevelFrm->setVisible(entry.farLevel);
+        }
+    }
+    const int top = m_bHttpApi ? 10 : 1000;
+    struct Level
+    {
+        CVXLineEdit *edit;
+        int offset;
+        QString *accepted;
+    };
+    const Level levels[] = {{ui.oNearIrLevelEdit, rec::kLampNear, &m_strNearLevel},
+                            {ui.oMidIrLevelEdit, rec::kLampMiddle, &m_strMidLevel},
+                            {ui.oFarIrLevelEdit, rec::kLampFar, &m_strFarLevel}};
+    for (const Level &l : levels) {
+        l.edit->setText(QString::number(fieldOf(lamp, l.offset)));
+        l.edit->setRange(top, 0);
+        *l.accepted = l.edit->text();
+    }
+}
+
+void CAdvImageWgt::initExposureCfg(const ORVEX_EXPOSURE_S &exposure)
+{
+    Ui::CAdvImageWgt &ui = *m_pUi;
+    selectByData(ui.oExpomodeCbo, fieldOf(exposure, ORVEX_EXPO_OFF_MODE));
+    selectByData(ui.oShuttertimeCbo, fieldOf(exposure, ORVEX_EXPO_OFF_SHUTTER));
+    ui.oMinShutterCbo->setCurrentIndex(ui.oShuttertimeCbo->findData(fieldOf(exposure, ORVEX_EXPO_OFF_SHUTTER + 4)));
+    ui.oMaxShutterCbo->setCurrentIndex(ui.oShuttertimeCbo->findData(fieldOf(exposure, ORVEX_EXPO_OFF_SHUTTER + 8)));
+    ui.oGainEdit->setText(QString::number(uint32_t(fieldOf(exposure, ORVEX_EXPO_OFF_GAIN))));
+    ui.oMinGainEdit->setText(QString::number(uint32_t(fieldOf(exposure, ORVEX_EXPO_OFF_GAIN + 4))));
+    ui.oMaxGainEdit->setText(QString::number(uint32_t(fieldOf(exposure, ORVEX_EXPO_OFF_GAIN + 8))));
+    const bool slow = fieldOf(exposure, ORVEX_EXPO_OFF_SLOW_SHUTTER) != 0;
+    ui.oSlowshterOnBtn->setChecked(slow);
+    ui.oSlowshterOffBtn->setChecked(!slow);
+    selectByData(ui.oSlowestshutterCbo, fieldOf(exposure, ORVEX_EXPO_OFF_SLOWEST_SHUTTER));
+    ui.oExpoCompensSlider->setValue(fieldOf(exposure, ORVEX_EXPO_OFF_COMPENSATION));
+    selectByData(ui.oDandNmodeCbo, fieldOf(exposure, ORVEX_EXPO_OFF_DAYNIGHT));
+    ui.oSensitivityCbo->setCurrentIndex(sensitivityIndex(uint32_t(fieldOf(exposure, ORVEX_EXPO_OFF_DAYNIGHT + 4))));
+    ui.oSwitchtimeEdit->setText(QString::number(uint32_t(fieldOf(exposure, ORVEX_EXPO_OFF_DAYNIGHT + 8))));
+    selectByData(ui.oWidedynamicCbo, fieldOf(exposure, ORVEX_EXPO_OFF_WDR));
+    ui.oWidedynamicSlider->setValue(fieldOf(exposure, ORVEX_EXPO_OFF_WDR + 4));
+    m_strGain = ui.oGainEdit->text();
+    m_strMaxGain = ui.oMaxGainEdit->text();
+    m_strMinGain = ui.oMinGainEdit->text();
+    m_strSwitchTime = ui.oSwitchtimeEdit->text();
+}
+
+void CAdvImageWgt::initWhiteBalanceCfg(const ORVEX_WHITE_BALANCE_S &whiteBalance)
+{
+    Ui::CAdvImageWgt &ui = *m_pUi;
+    selectByData(ui.oWhiteModeCombo, fieldOf(whiteBalance, rec::kWbMode));
+    ui.oRedOffsetSlider->setValue(fieldOf(whiteBalance, rec::kWbRed));
+    ui.oBlueOffsetSlider->setValue(fieldOf(whiteBalance, rec::kWbBlue));
+    const bool offsets = whiteBalanceOffsetsEnabled(currentValue(ui.oWhiteModeCombo));
+    ui.oRedOffsetSlider->setEnabled(offsets);
+    ui.oBlueOffsetSlider->setEnabled(offsets);
+}
+
+// ---- Mode rules ----------------------------------------------------------------------------------
+
+void CAdvImageWgt::updateShutterControls()
+{
+    Ui::CAdvImageWgt &ui = *m_pUi;
+    const PairView v = shutterView(exposureMode());
+    for (QWidget *w : {static_cast<QWidget *>(ui.oMaxShutterCbo), static_cast<QWidget *>(ui.oMinShutterCbo),
+                       static_cast<QWidget *>(ui.oShutterlbl)})
+        w->setVisible(v.pairShown);
+    ui.oShuttertimeCbo->setVisible(v.singleShown);
+    if (v.singleShown)
+        ui.oShuttertimeCbo->setEnabled(v.singleEnabled);
+}
+
+void CAdvImageWgt::updateGainControls()
+{
+    Ui::CAdvImageWgt &ui = *m_pUi;
+    const PairView v = gainView(exposureMode());
+    for (QWidget *w : {static_cast<QWidget *>(ui.oMinGainEdit), static_cast<QWidget *>(ui.oMaxGainEdit),
+                       static_cast<QWidget *>(ui.oGainlbl)})
+        w->setVisible(v.pairShown);
+    ui.oGainEdit->setVisible(v.singleShown);
+    if (v.singleShown)
+        ui.oGainEdit->setEnabled(v.singleEnabled);
+}
+
+void CAdvImageWgt::updateSlowShutterEnabled()
+{
+    Ui::CAdvImageWgt &ui = *m_pUi;
+    const bool enabled = slowShutterEnabled(exposureMode());
+    ui.oSlowshterOnBtn->setEnabled(enabled);
+    ui.oSlowshterOffBtn->setEnabled(enabled);
+    ui.oSlowestshutterCbo->setEnabled(ui.oSlowshterOnBtn->isChecked());
+}
+
+void CAdvImageWgt::updateWDRLevelEnabled()
+{
+    m_pUi->oWidedynamicSlider->setEnabled(wdrLevelEnabled(currentValue(m_pUi->oWidedynamicCbo), exposureMode()));
+}
+
+void CAdvImageWgt::updateDayNightEnabled()
+{
+    const bool enabled = dayNightDetailsEnabled(currentValue(m_pUi->oDandNmodeCbo));
+    m_pUi->oSensitivityCbo->setEnabled(enabled);
+    m_pUi->oSwitchtimeEdit->setEnabled(enabled);
+}
+
+void CAdvImageWgt::updateIrControlModes(tagORVEXImageCapabilities caps)
+{
+    Ui::CAdvImageWgt &ui = *m_pUi;
+    const int type = currentValue(ui.oLightingTypeCbo);
+    ui.oIrCtrlCombo->clear();
+    ui.oIrCtrlFrm->setVisible(type != 0);
+    LightingEntry entry;
+    const bool found = CImageCapsView(caps).lightingEntry(type, &entry);
+    fillCombo(ui.oIrCtrlCombo, OptionList::ControlMode, found ? entry.controlModes : QVector<int>());
+    if (!m_bHttpApi)
+        return;
+    ui.oNearIrLevelFrm->setVisible(type == 1 && found && entry.nearLevel);
+    ui.oMidIrLevelFrm->setVisible(type == 1 && found && entry.middleLevel);
+    ui.oFarIrLevelFrm->setVisible(type == 1 && found && entry.farLevel);
+}
+
+void CAdvImageWgt::updateIrLevelFrames()
+{
+    Ui::CAdvImageWgt &ui = *m_pUi;
+    if (!levelRowsForControlMode(currentValue(ui.oIrCtrlCombo))) {
+        for (QFrame *f : {ui.oNearIrLevelFrm, ui.oMidIrLevelFrm, ui.oFarIrLevelFrm})
+            f->hide();
+        return;
+    }
+    const int type = currentValue(ui.oLightingTypeCbo);
+    for (const LightingEntry &e : CImageCapsView(m_caps).lightingEntries()) {
+        if (e.type != type)
+            continue;
+        ui.oNearIrLevelFrm->setVisible(e.nearLevel);
+        ui.oMidIrLevelFrm->setVisible(e.middleLevel);
+        ui.oFarIrLevelFrm->setVisible(e.farLevel);
+    }
+}
+
+// ---- Collect -------------------------------------------------------------------------------------
+
+bool CAdvImageWgt::getImageEnhanceCfg(ORVEX_IMAGE_ENHANCE_S *enhance)
+{
+    if (!enhance)
+        return false;
+    Ui::CAdvImageWgt &ui = *m_pUi;
+    setRecordInt32(*enhance, rec::kEnhBrightness, ui.oBrightnessSlider->value());
+    setRecordInt32(*enhance, rec::kEnhContrast, ui.oContrastSlider->value());
+    setRecordInt32(*enhance, rec::kEnhSaturation, ui.oSaturationSlider->value());
+    setRecordInt32(*enhance, rec::kEnhSharpness, ui.oSharpnessSlider->value());
+    setRecordInt32(*enhance, rec::kEnhMirror, currentValue(ui.oMirrorCombo));
+    setRecordInt32(*enhance, rec::kEnhDenoise2D, ui.oDenoise2DSlider->value());
+    setRecordInt32(*enhance, rec::kEnhDenoise3D, ui.oDenoise3DSlider->value());
+    return true;
+}
+
+bool CAdvImageWgt::getLampCtrlCfg(ORVEX_SMART_ILLUMINATION_S *lamp)
+{
+    if (!lamp)
+        return false;
+    Ui::CAdvImageWgt &ui = *m_pUi;
+    setRecordInt32(*lamp, rec::kLampOn, ui.oLampOpenBtn->isChecked() ? 1 : 0);
+    setRecordInt32(*lamp, rec::kLampType, currentValue(ui.oLightingTypeCbo));
+    setRecordInt32(*lamp, rec::kLampMode, currentValue(ui.oIrCtrlCombo));
+    setRecordInt32(*lamp, rec::kLampNear, editValue(ui.oNearIrLevelEdit));
+    setRecordInt32(*lamp, rec::kLampMiddle, editValue(ui.oMidIrLevelEdit));
+    setRecordInt32(*lamp, rec::kLampFar, editValue(ui.oFarIrLevelEdit));
+    return true;
+}
+
+bool CAdvImageWgt::getExposureCfg(ORVEX_EXPOSURE_S *exposure)
+{
+    if (!exposure)
+        return false;
+    Ui::CAdvImageWgt &ui = *m_pUi;
+    setRecordInt32(*exposure, ORVEX_EXPO_OFF_MODE, currentValue(ui.oExpomodeCbo));
+    setRecordInt32(*exposure, ORVEX_EXPO_OFF_SHUTTER, currentValue(ui.oShuttertimeCbo));
+    setRecordInt32(*exposure, ORVEX_EXPO_OFF_SHUTTER + 4, currentValue(ui.oMinShutterCbo));
+    setRecordInt32(*exposure, ORVEX_EXPO_OFF_SHUTTER + 8, currentValue(ui.oMaxShutterCbo));
+    setRecordInt32(*exposure, ORVEX_EXPO_OFF_GAIN, editValue(ui.oGainEdit));
+    setRecordInt32(*exposure, ORVEX_EXPO_OFF_GAIN + 4, editValue(ui.oMinGainEdit));
+    setRecordInt32(*exposure, ORVEX_EXPO_OFF_GAIN + 8, editValue(ui.oMaxGainEdit));
+    // Recorder channels of access type 1 have no slow shutter of their own: its fields go back as read.
+    if (!m_bHttpApi && (m_lAccessType == 0 || m_lAccessType == 2)) {
+        setRecordInt32(*exposure, ORVEX_EXPO_OFF_SLOW_SHUTTER, ui.oSlowshterOnBtn->isChecked() ? 1 : 0);
+        setRecordInt32(*exposure, ORVEX_EXPO_OFF_SLOWEST_SHUTTER, currentValue(ui.oSlowestshutterCbo));
+    }
+    setRecordInt32(*exposure, ORVEX_EXPO_OFF_COMPENSATION, ui.oExpoCompensSlider->value());
+    setRecordInt32(*exposure, ORVEX_EXPO_OFF_DAYNIGHT, currentValue(ui.oDandNmodeCbo));
+    setRecordInt32(*exposure, ORVEX_EXPO_OFF_DAYNIGHT + 4,
+                   int32_t(sensitivityValue(ui.oSensitivityCbo->currentIndex())));
+    const int32_t switchTime = editValue(ui.oSwitchtimeEdit);
+    setRecordInt32(*exposure, ORVEX_EXPO_OFF_DAYNIGHT + 8, switchTime > 2 ? switchTime : 3);
+    setRecordInt32(*exposure, ORVEX_EXPO_OFF_WDR, currentValue(ui.oWidedynamicCbo));
+    setRecordInt32(*exposure, ORVEX_EXPO_OFF_WDR + 4, ui.oWidedynamicSlider->value());
+    return true;
+}
+
+bool CAdvImageWgt::getWhiteBalanceCfg(ORVEX_WHITE_BALANCE_S *whiteBalance)
+{
+    if (!whiteBalance)
+        return false;
+    Ui::CAdvImageWgt &ui = *m_pUi;
+    setRecordInt32(*whiteBalance, rec::kWbMode, currentValue(ui.oWhiteModeCombo));
+    setRecordInt32(*whiteBalance, rec::kWbRed, ui.oRedOffsetSlider->value());
+    setRecordInt32(*whiteBalance, rec::kWbBlue, ui.oBlueOffsetSlider->value());
+    return true;
+}
+
+// ---- Change handling -----------------------------------------------------------------------------
+
+void CAdvImageWgt::onBrightnesChanged()
+{
+    emit sigCfgChanged();
+}
+
+void CAdvImageWgt::onContrastChanged()
+{
+    emit sigCfgChanged();
+}
+
+void CAdvImageWgt::onSaturationChanged()
+{
+    emit sigCfgChanged();
+}
+
+void CAdvImageWgt::onSharpChanged()
+{
+    emit sigCfgChanged();
+}
+
+void CAdvImageWgt::onDenoise2DChanged()
+{
+    emit sigCfgChanged();
+}
+
+void CAdvImageWgt::onDenoise3DChanged()
+{
+    emit sigCfgChanged();
+}
+
+void CAdvImageWgt::onMirrorChanged()
+{
+    if (m_pMirrorTimer)
+        m_pMirrorTimer->start(kMirrorDebounceMs);
+}
+
+void CAdvImageWgt::onSaveMirrorTimer()
+{
+    if (m_pMirrorTimer->isActive())
+        m_pMirrorTimer->stop();
+    emit sigCfgChanged();
+}
+
+void CAdvImageWgt::onCompensationChanged()
+{
+    emit sigExposCfgChanged();
+}
+
+void CAdvImageWgt::onWDRLevelChanged()
+{
+    emit sigExposCfgChanged();
+}
+
+void CAdvImageWgt::onRedOffsetChanged()
+{
+    emit sigWhiteCfgChanged();
+}
+
+void CAdvImageWgt::onBlueOffsetChanged()
+{
+    emit sigWhiteCfgChanged();
+}
+
+void CAdvImageWgt::onGainFinished()
+{
+    if (acceptEditText(m_pUi->oGainEdit, m_strGain))
+        onExposureChanged();
+}
+
+void CAdvImageWgt::onMinGainFinishied()
+{
+    if (acceptEditText(m_pUi->oMinGainEdit, m_strMinGain))
+        onExposureChanged();
+}
+
+void CAdvImageWgt::onMaxGainFinished()
+{
+    if (acceptEditText(m_pUi->oMaxGainEdit, m_strMaxGain))
+        onExposureChanged();
+}
+
+void CAdvImageWgt::onSwitchTimeFinishied()
+{
+    if (acceptEditText(m_pUi->oSwitchtimeEdit, m_strSwitchTime))
+        onExposureChanged();
+}
+
+void CAdvImageWgt::onNearIrFinished()
+{
+    if (acceptEditText(m_pUi->oNearIrLevelEdit, m_strNearLevel))
+        emit sigSmartLightCfgChanged();
+}
+
+void CAdvImageWgt::onMidIrFinished()
+{
+    if (acceptEditText(m_pUi->oMidIrLevelEdit, m_strMidLevel))
+        emit sigSmartLightCfgChanged();
+}
+
+void CAdvImageWgt::onFarIrFinishied()
+{
+    if (acceptEditText(m_pUi->oFarIrLevelEdit, m_strFarLevel))
+        emit sigSmartLightCfgChanged();
+}
+
+void CAdvImageWgt::onExposureChanged()
+{
+    Ui::CAdvImageWgt &ui = *m_pUi;
+    if (!ui.oMaxGainEdit->isHidden()) {
+        if (!CheckShutterValue())
+            return;
+        if (!CheckGainValue())
+            return;
+    }
+    updateSlowShutterEnabled();
+    updateWDRLevelEnabled();
+    ui.oExpoCompensSlider->setEnabled(compensationEnabled(exposureMode()));
+    updateShutterControls();
+    updateGainControls();
+    emit sigExposCfgChanged();
+}
+
+void CAdvImageWgt::onSlowShutterChanged()
+{
+    m_pUi->oSlowestshutterCbo->setEnabled(m_pUi->oSlowshterOnBtn->isChecked());
+    emit sigExposCfgChanged();
+}
+
+void CAdvImageWgt::onWDRchanged()
+{
+    updateWDRLevelEnabled();
+    emit sigExposCfgChanged();
+}
+
+void CAdvImageWgt::onDayNightchanged()
+{
+    updateDayNightEnabled();
+    emit sigExposCfgChanged();
+}
+
+void CAdvImageWgt::onLampCtrlchanged()
+{
+    if (!m_bHttpApi)
+        updateIrLevelFrames();
+    emit sigSmartLightCfgChanged();
+}
+
+void CAdvImageWgt::onLightingTypeChanged()
+{
+    updateIrControlModes(m_caps);
+    emit sigSmartLightCfgChanged();
+}
+
+void CAdvImageWgt::onWhiteBalancedChanged()
+{
+    const bool offsets = whiteBalanceOffsetsEnabled(currentValue(m_pUi->oWhiteModeCombo));
+    m_pUi->oRedOffsetSlider->setEnabled(offsets);
+    m_pUi->oBlueOffsetSlider->setEnabled(offsets);
+    emit sigWhiteCfgChanged();
+}
+
+bool CAdvImageWgt::CheckShutterValue()
+{
+    Ui::CAdvImageWgt &ui = *m_pUi;
+    const uint32_t maximum = uint32_t(currentValue(ui.oMaxShutterCbo));
+    const uint32_t minimum = uint32_t(currentValue(ui.oMinShutterCbo));
+    if (maximum <= minimum)
+        return true;
+    showMessage(CMsgDlg::MsgWarning, tr("Message"), tr("Slowest shutter must be slower than fastest shutter."));
+    ui.oMinShutterCbo->setCurrentIndex(ui.oMaxShutterCbo->currentIndex());
+    return false;
+}
+
+bool CAdvImageWgt::CheckGainValue()
+{
+    Ui::CAdvImageWgt &ui = *m_pUi;
+    if (ui.oMinGainEdit->hasFocus() || ui.oMaxGainEdit->hasFocus())
+        return false;
+    const uint32_t minimum = uint32_t(ui.oMinGainEdit->text().toLongLong());
+    const uint32_t maximum = uint32_t(ui.oMaxGainEdit->text().toLongLong());
+    if (maximum >= minimum)
+        return true;
+    showMessage(CMsgDlg::MsgWarning, tr("Message"), tr("Min. gain must be less than Max. gain."));
+    ui.oMinGainEdit->setText(QString::number(maximum));
+    return false;
+}
+
+void CAdvImageWgt::exposureGroupSlot(bool open)
+{
+    m_pUi->oExposureGbx->setMaximumHeight(open ? kExpandedHeight : kCollapsedHeight);
+}
+
+void CAdvImageWgt::smartIPGroupSlot(bool open)
+{
+    m_pUi->oSmartlightGbx->setMaximumHeight(open ? kExpandedHeight : kCollapsedHeight);
+}
+
+void CAdvImageWgt::whiteGroupSlot(bool open)
+{
+    m_pUi->oWhitebalanceGbx->setMaximumHeight(open ? kExpandedHeight : kCollapsedHeight);
+}
+
+void CAdvImageWgt::scenceGroupSlot(bool open)
+{
+    m_pUi->oSceneGbx->setMaximumHeight(open ? kExpandedHeight : kCollapsedHeight);
+}
+
+void CAdvImageWgt::keyPressEvent(QKeyEvent *event)
+{
+    // Return applies the exposure at once; every other key stops at the page.
+    if (event->key() == Qt::Key_Return)
+        onExposureChanged();
+}
+
+// ---- Live view and layouts -----------------------------------------------------------------------
+
+bool CAdvImageWgt::startRealPlay(const CUIDeviceBean &device)
+{
+    CUIDeviceBean bean = device;
+    if (m_pUi->oLivePlayWidget->startRealPlay(bean) != 0) {
+        showMessage(CMsgDlg::MsgError, tr("Error"), tr("Failed to open media stream!"));
+        return false;
+    }
+    return true;
+}
+
+void CAdvImageWgt::stopRealPlay()
+{
+    stopLiveView();
+}
+
+bool CAdvImageWgt::stopLiveView()
+{
+    return m_pUi->oLivePlayWidget->stopRealPlay() == 0;
+}
+
+void CAdvImageWgt::setImageCfgEnabled(bool enabled)
+{
+    Ui::CAdvImageWgt &ui = *m_pUi;
+    ui.oEnhanceLbl->setEnabled(enabled);
+    ui.oEnhanceGbx->setEnabled(enabled);
+    ui.scrollArea->setEnabled(enabled);
+    if (enabled)
+        return;
+    for (QWidget *w : {static_cast<QWidget *>(ui.oMaxShutterCbo), static_cast<QWidget *>(ui.oMinShutterCbo),
+                       static_cast<QWidget *>(ui.oShutterlbl), static_cast<QWidget *>(ui.oMinGainEdit),
+                       static_cast<QWidget *>(ui.oMaxGainEdit), static_cast<QWidget *>(ui.oGainlbl)})
+        w->hide();
+}
+
+void CAdvImageWgt::setChannelAccessType(qint64 accessType)
+{
+    Ui::CAdvImageWgt &ui = *m_pUi;
+    m_lAccessType = accessType;
+    const QList<QWidget *> rows{ui.oSlowShutterWgt, ui.oSlowestShutterWgt, ui.oSmartlightGbx};
+    if (accessType == 1 && !m_bHttpApi) {
+        for (QWidget *w : rows)
+            w->hide();
+    }
+    if (m_bHttpApi || accessType == 2) {
+        for (QWidget *w : rows)
+            w->show();
+    }
+}
+
+void CAdvImageWgt::setHttpApiFlag(bool httpApi)
+{
+    m_bHttpApi = httpApi;
+}
+
+void CAdvImageWgt::hideDenoise3D()
+{
+    m_pUi->oDenoise3DLbl->hide();
+    m_pUi->oDenoise3DSlider->hide();
+}
+
+void CAdvImageWgt::setFullLayout()
+{
+    Ui::CAdvImageWgt &ui = *m_pUi;
+    ui.oSceneGbx->setMinimumWidth(550);
+    ui.scrollArea->setMinimumSize(570, 500);
+    ui.scrollArea->setMaximumSize(580, 525);
+    ui.scrollAreaWidgetContents->setMinimumSize(550, 0);
+    ui.oEnhanceGbx->setMinimumSize(260, 0);
+    ui.oLivePlayWidget->setMinimumSize(260, 180);
+    ui.oSceModeCbo->setEnabled(true);
+    ui.oSceneGbx->show();
+}
+
+void CAdvImageWgt::setCompactLayout()
+{
+    Ui::CAdvImageWgt &ui = *m_pUi;
+    ui.oSceneGbx->hide();
+    ui.scrollArea->setFixedWidth(400);
+    ui.scrollAreaWidgetContents->setFixedWidth(340);
+    ui.oEnhanceGbx->setFixedWidth(290);
+    ui.oLivePlayWidget->setFixedWidth(290);
+    setContentsMargins(10, 0, 0, 0);
+}

@@ -1,0 +1,441 @@
+// The scene section of the image page: the scene mode, the template of the current scene, the five-row
+// scene schedule and its switch, and the block that a scene change sends.
+
+#include "adv/adv_imageOptions.h"
+#include "adv/adv_imageSceneCells.h"
+#include "adv/adv_imageScenes.h"
+#include "adv/adv_imageWgt.h"
+#include "adv/adv_imageWgt_ui.h"
+#include "widgets/custombasecombobox.h"
+#include "widgets/msgdlg.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+
+namespace {
+
+constexpr int kRowHeight = 38;
+
+struct SceneColumn
+{
+    const char *title;
+    int width;
+};
+
+const SceneColumn kColumnsWithElevation[] = {
+    {"\u221A", 25},
+    {QT_TRANSLATE_NOOP("CAdvImageWgt", "No."), 30},
+    {QT_TRANSLATE_NOOP("CAdvImageWgt", "Scene"), 96},
+    {QT_TRANSLATE_NOOP("CAdvImageWgt", "Schedule"), 159},
+    {QT_TRANSLATE_NOOP("CAdvImageWgt", "Illumination"), 80},
+    {QT_TRANSLATE_NOOP("CAdvImageWgt", "Elevation"), 80},
+    {QT_TRANSLATE_NOOP("CAdvImageWgt", "Operation"), 65},
+};
+const SceneColumn kColumns[] = {
+    {"\u221A", 25},
+    {QT_TRANSLATE_NOOP("CAdvImageWgt", "No."), 39},
+    {QT_TRANSLATE_NOOP("CAdvImageWgt", "Scene"), 116},
+    {QT_TRANSLATE_NOOP("CAdvImageWgt", "Schedule"), 170},
+    {QT_TRANSLATE_NOOP("CAdvImageWgt", "Illumination"), 100},
+    {QT_TRANSLATE_NOOP("CAdvImageWgt", "Operation"), 65},
+};
+
+} // namespace
+
+CQTableRowData *CAdvImageWgt::sceneRow(int row) const
+{
+    return row >= 0 && row < advscene::kSceneCount ? m_rows[row] : nullptr;
+}
+
+void CAdvImageWgt::sceneTypeName(QString &out, uint value)
+{
+    if (value < uint(advscene::kTemplateCount))
+        out = advscene::templateName(int(value));
+}
+
+void CAdvImageWgt::setDevList(const QList<CUIDeviceBean> &devices)
+{
+    m_devList = devices;
+}
+
+void CAdvImageWgt::deleteSceneRows()
+{
+    for (CQTableRowData *&row : m_rows) {
+        delete row;
+        row = nullptr;
+    }
+}
+
+void CAdvImageWgt::setSceneSupported(bool supported)
+{
+    m_bSceneSupported = supported;
+    if (supported)
+        return;
+    m_pUi->oSceModeCbo->setEnabled(false);
+    m_pUi->oChooseSceCbo->setEnabled(false);
+    for (QWidget *w : {static_cast<QWidget *>(m_pUi->oSwitchWgt), static_cast<QWidget *>(m_pUi->oTableWidget),
+                       m_pUi->oIlluminationWgt, m_pUi->oElevationWgt})
+        w->hide();
+}
+
+void CAdvImageWgt::setImageGroupsEnabled(bool enabled)
+{
+    for (QWidget *w : {static_cast<QWidget *>(m_pUi->oEnhanceLbl), static_cast<QWidget *>(m_pUi->oEnhanceGbx),
+                       static_cast<QWidget *>(m_pUi->oExposureGbx), static_cast<QWidget *>(m_pUi->oSmartlightGbx),
+                       static_cast<QWidget *>(m_pUi->oWhitebalanceGbx)})
+        w->setEnabled(enabled);
+}
+
+void CAdvImageWgt::initSceneCfg(tagORVEXImageCapabilities caps)
+{
+    auto *modeCbo = m_pUi->oSceModeCbo;
+    auto *chooseCbo = m_pUi->oChooseSceCbo;
+    disconnect(modeCbo, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &CAdvImageWgt::sceneModeSlot);
+    modeCbo->clear();
+    chooseCbo->clear();
+    modeCbo->addItem(tr("Single Scene"), 0);
+    modeCbo->addItem(tr("Multiple Scenes"), 1);
+    connect(modeCbo, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &CAdvImageWgt::sceneModeSlot,
+            Qt::UniqueConnection);
+    modeCbo->setCurrentIndex(m_nSceneMode);
+
+    const advimage::CImageCapsView view(caps);
+    if (!view.scenesSupported() || !m_bSceneSupported) {
+        chooseCbo->setCurrentIndex(-1);
+        chooseCbo->setEnabled(false);
+        modeCbo->setEnabled(false);
+        return;
+    }
+    modeCbo->setEnabled(true);
+    chooseCbo->setEnabled(true);
+    for (int value : view.sceneTemplates()) {
+        if (value >= 0 && value < advscene::kTemplateCount)
+            chooseCbo->addItem(advscene::templateText(value, "CAdvImageWgt"), value);
+    }
+    // A current scene outside the list preselects no template.
+    const int current = advscene::sceneIndexAt(m_sceneBlock, sceneblock::kOffCurrent);
+    const int index = current < 0 ? -1 : chooseCbo->findData(advscene::readEntry(m_sceneBlock, current).templ);
+    chooseCbo->setCurrentIndex(index);
+    m_nAcceptedTemplate = index;
+    initSceneTable();
+}
+
+void CAdvImageWgt::initSceneTable()
+{
+    QTableWidget *table = m_pUi->oTableWidget;
+    const advimage::CImageCapsView view(m_caps);
+    const QVector<int> conditions = view.sceneConditions();
+    m_bIlluSupported = conditions.contains(0);
+    m_bElevSupported = conditions.size() == 2;
+
+    table->clearContents();
+    table->setRowCount(0);
+    QStringList titles;
+    const SceneColumn *columns = m_bElevSupported ? kColumnsWithElevation : kColumns;
+    const int columnCount = m_bElevSupported ? int(std::size(kColumnsWithElevation)) : int(std::size(kColumns));
+    table->setColumnCount(columnCount);
+    for (int c = 0; c < columnCount; ++c) {
+        auto *item = new QTableWidgetItem(c == 0 ? QString::fromUtf8(columns[c].title) : tr(columns[c].title));
+        if (c > 0)
+            item->setToolTip(item->text());
+        table->setHorizontalHeaderItem(c, item);
+    }
+    table->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    for (int c = 0; c < columnCount; ++c)
+        table->setColumnWidth(c, columns[c].width);
+
+    deleteSceneRows();
+    delete m_pSceneBtnGroup;
+    m_pSceneBtnGroup = new QButtonGroup(this);
+    m_pSceneBtnGroup->setExclusive(true);
+    const QVector<int> templates = view.sceneTemplates();
+    for (int n = 0; n < advscene::kSceneCount; ++n) {
+        const advscene::SceneEntry entry = advscene::readEntry(m_sceneBlock, n);
+        table->insertRow(n);
+        table->setRowHeight(n, kRowHeight);
+        m_rows[n] = new CQTableRowData(n);
+        CQTableRowData *row = m_rows[n];
+        row->checkCell()->checkBox()->setChecked(entry.scheduled);
+        row->initSceneList(templates);
+        CCustomSceneContent *scene = row->sceneCell();
+        scene->comboBox()->setCurrentIndex(scene->comboBox()->findData(entry.templ));
+        if (entry.templ == 0 && !entry.name.isEmpty()) {
+            scene->lineEdit()->setText(entry.name);
+            scene->setCustomText(entry.name);
+        }
+        const QTime start = QTime::fromString(entry.start, QStringLiteral("hh:mm:ss"));
+        const QTime end = QTime::fromString(entry.end, QStringLiteral("hh:mm:ss"));
+        if (start.isValid())
+            row->scheduleCell()->startEdit()->setTime(start);
+        if (end.isValid())
+            row->scheduleCell()->endEdit()->setTime(end);
+        row->illuminationCell()->firstEdit()->setText(QString::number(uint32_t(entry.illuStart)));
+        row->illuminationCell()->secondEdit()->setText(QString::number(uint32_t(entry.illuEnd)));
+        if (m_bElevSupported) {
+            row->elevationCell()->firstEdit()->setText(QString::number(uint32_t(entry.elevStart)));
+            row->elevationCell()->secondEdit()->setText(QString::number(uint32_t(entry.elevEnd)));
+        }
+        m_pSceneBtnGroup->addButton(row->operationCell()->button(), n);
+        table->setCellWidget(n, 0, row->checkCell());
+        table->setCellWidget(n, 1, row->numberCell());
+        table->setCellWidget(n, 2, row->sceneCell());
+        table->setCellWidget(n, 3, row->scheduleCell());
+        table->setCellWidget(n, 4, row->illuminationCell());
+        if (m_bElevSupported) {
+            table->setCellWidget(n, 5, row->elevationCell());
+            table->setCellWidget(n, 6, row->operationCell());
+        } else {
+            table->setCellWidget(n, 5, row->operationCell());
+        }
+        row->numberCell()->label()->setText(QString::number(n + 1));
+        for (QWidget *cell : row->cells())
+            cell->setFont(table->font());
+    }
+    table->verticalHeader()->hide();
+
+    // A default or current scene outside the list marks no row.
+    const int defaultRow = advscene::sceneIndexAt(m_sceneBlock, sceneblock::kOffDefault);
+    m_nDefaultRow = defaultRow;
+    if (defaultRow >= 0) {
+        m_rows[defaultRow]->operationCell()->button()->setChecked(true);
+        setRowDefault(defaultRow, true);
+    }
+    const int current = advscene::sceneIndexAt(m_sceneBlock, sceneblock::kOffCurrent);
+    if (current >= 0)
+        table->selectRow(current);
+
+    if (advscene::blockInt(m_sceneBlock, sceneblock::kOffSwitch) != 0) {
+        setImageGroupsEnabled(false);
+        table->setEnabled(false);
+        m_pUi->oChooseSceCbo->setEnabled(false);
+        m_pUi->oSwitchCbx->setChecked(true);
+        table->setFocus();
+    } else {
+        resetSceneSwitch();
+    }
+    for (CQTableRowData *row : m_rows) {
+        connect(row, &CQTableRowData::sigSelectRow, this, &CAdvImageWgt::onSelectRow);
+        connect(row, &CQTableRowData::sigBtnClicked, this, &CAdvImageWgt::onOperatBtnClicked);
+    }
+}
+
+void CAdvImageWgt::setRowDefault(int row, bool isDefault)
+{
+    CQTableRowData *data = sceneRow(row);
+    if (!data)
+        return;
+    for (QWidget *cell :
+         {static_cast<QWidget *>(data->illuminationCell()), static_cast<QWidget *>(data->elevationCell()),
+          static_cast<QWidget *>(data->scheduleCell()), static_cast<QWidget *>(data->checkCell())}) {
+        if (cell)
+            cell->setEnabled(!isDefault);
+    }
+}
+
+void CAdvImageWgt::getSceneCfg(stSceneCfgBlock *out)
+{
+    if (!out)
+        return;
+    *out = m_sceneBlock;
+    const bool batch = m_devList.size() >= 2;
+    auto *modeCbo = m_pUi->oSceModeCbo;
+    if (modeCbo->currentIndex() == 0) {
+        auto *chooseCbo = m_pUi->oChooseSceCbo;
+        const int templ = chooseCbo->currentIndex() < 0 ? 0 : chooseCbo->currentData().toInt();
+        advscene::setBlockInt(*out, sceneblock::kOffSpecific + ORVEX_SCENE_OFF_TEMPLATE, templ);
+        advscene::putText(out->abyData + sceneblock::kOffSpecific + ORVEX_SCENE_OFF_NAME, ORVEX_SCENE_NAME_LEN,
+                          advscene::templateName(templ));
+        if (batch) {
+            // The other devices take the same template on the same scene, with switching off.
+            advscene::setBlockInt(*out, sceneblock::kOffSwitch, 0);
+            advscene::setSteps(
+                *out, {sceneblock::SCENE_STEP_SPECIFIC, sceneblock::SCENE_STEP_CURRENT, sceneblock::SCENE_STEP_SWITCH});
+        } else {
+            advscene::setSteps(*out, {sceneblock::SCENE_STEP_SPECIFIC});
+        }
+        return;
+    }
+    if (m_nDefaultRow != advscene::blockInt(m_sceneBlock, sceneblock::kOffDefault)) {
+        advscene::setBlockInt(m_sceneBlock, sceneblock::kOffDefault, m_nDefaultRow);
+        advscene::setBlockInt(*out, sceneblock::kOffDefault, m_nDefaultRow);
+        advscene::setSteps(*out, {sceneblock::SCENE_STEP_DEFAULT});
+        return;
+    }
+    if (advscene::blockInt(m_sceneBlock, sceneblock::kOffSwitch) != 0) {
+        advscene::setBlockInt(*out, sceneblock::kOffSwitch, 1);
+        if (batch)
+            advscene::setSteps(
+                *out, {sceneblock::SCENE_STEP_ALL, sceneblock::SCENE_STEP_SWITCH, sceneblock::SCENE_STEP_DEFAULT});
+        else
+            advscene::setSteps(*out, {sceneblock::SCENE_STEP_ALL, sceneblock::SCENE_STEP_SWITCH});
+    } else {
+        advscene::setBlockInt(*out, sceneblock::kOffSwitch, 0);
+        advscene::setSteps(*out, {sceneblock::SCENE_STEP_SWITCH});
+    }
+    for (int n = 0; n < advscene::kSceneCount; ++n) {
+        const CQTableRowData *row = m_rows[n];
+        if (!row)
+            continue;
+        advscene::SceneEntry entry = advscene::readEntry(*out, n);
+        entry.scheduled = row->checkCell()->checkBox()->isChecked();
+        entry.templ = row->sceneCell()->templateValue();
+        entry.name = advscene::templateName(entry.templ);
+        if (entry.templ == 0) {
+            const QString custom = row->sceneCell()->customText();
+            entry.name = custom.isEmpty() ? QStringLiteral("Custom") : custom;
+        }
+        entry.start = row->scheduleCell()->startEdit()->text();
+        entry.end = row->scheduleCell()->endEdit()->text();
+        entry.illuStart = row->illuminationCell()->firstEdit()->value();
+        entry.illuEnd = row->illuminationCell()->secondEdit()->value();
+        entry.elevStart = row->elevationCell()->firstEdit()->value();
+        entry.elevEnd = row->elevationCell()->secondEdit()->value();
+        advscene::writeEntry(*out, n, entry, m_bIlluSupported, m_bElevSupported);
+    }
+}
+
+bool CAdvImageWgt::checkSceneRow(int n)
+{
+    const CQTableRowData *row = sceneRow(n);
+    if (!row)
+        return false;
+    QString problem;
+    if (!(row->scheduleCell()->startEdit()->text() < row->scheduleCell()->endEdit()->text()))
+        problem = tr("Invalid time setting,The End time must be greater than the start time.");
+    else if (row->illuminationCell()->secondEdit()->value() < row->illuminationCell()->firstEdit()->value())
+        problem = tr("Invalid lighting setting,The start value must be less than the end value.");
+    else if (row->elevationCell()->secondEdit()->value() < row->elevationCell()->firstEdit()->value())
+        problem = tr("Invalid setting for PTZ elevation,The start value must be less than the end value.");
+    if (problem.isEmpty())
+        return true;
+    auto *box = new CMsgDlg(tr("Message"), problem, CMsgDlg::MsgWarning, this);
+    box->exec();
+    delete box;
+    return false;
+}
+
+void CAdvImageWgt::onSwitchCbxClicked(bool checked)
+{
+    if (!checked) {
+        resetSceneSwitch();
+        return;
+    }
+    bool anyChecked = false;
+    for (int n = 0; n < advscene::kSceneCount; ++n) {
+        if (!m_rows[n] || !m_rows[n]->checkCell()->checkBox()->isChecked())
+            continue;
+        anyChecked = true;
+        if (!checkSceneRow(n)) {
+            resetSceneSwitch();
+            return;
+        }
+    }
+    if (!anyChecked) {
+        resetSceneSwitch();
+        return;
+    }
+    QTableWidget *table = m_pUi->oTableWidget;
+    setImageGroupsEnabled(false);
+    table->setEnabled(false);
+    m_pUi->oChooseSceCbo->setEnabled(false);
+    table->setFocus();
+    advscene::setBlockInt(m_sceneBlock, sceneblock::kOffSwitch, 1);
+    emit sigSceneChanged();
+}
+
+void CAdvImageWgt::resetSceneSwitch()
+{
+    QTableWidget *table = m_pUi->oTableWidget;
+    setImageGroupsEnabled(true);
+    table->setEnabled(true);
+    m_pUi->oChooseSceCbo->setEnabled(true);
+    m_pUi->oSwitchCbx->setChecked(false);
+    table->setFocus();
+    if (advscene::blockInt(m_sceneBlock, sceneblock::kOffSwitch) != 0) {
+        advscene::setBlockInt(m_sceneBlock, sceneblock::kOffSwitch, 0);
+        emit sigSceneChanged();
+    }
+}
+
+void CAdvImageWgt::onSceneChanged(int index)
+{
+    auto *chooseCbo = m_pUi->oChooseSceCbo;
+    auto *box = new CMsgDlg(
+        tr("Message"),
+        tr("Replacing scene template will overwrite current image parameters of the scene.Do you want to continue?"),
+        CMsgDlg::MsgQuery, this);
+    const int answer = box->exec();
+    delete box;
+    if (answer == 1) {
+        m_nAcceptedTemplate = index;
+        emit sigSceneChanged();
+        return;
+    }
+    disconnect(chooseCbo, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &CAdvImageWgt::onSceneChanged);
+    chooseCbo->setCurrentIndex(m_nAcceptedTemplate);
+    connect(chooseCbo, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &CAdvImageWgt::onSceneChanged,
+            Qt::UniqueConnection);
+}
+
+void CAdvImageWgt::onOperatBtnClicked(int row)
+{
+    if (row == m_nDefaultRow)
+        return;
+    if (!checkSceneRow(row)) {
+        if (CQTableRowData *previous = sceneRow(m_nDefaultRow))
+            previous->operationCell()->button()->setChecked(true);
+        else if (CQTableRowData *clicked = sceneRow(row))
+            clicked->operationCell()->button()->setChecked(false);
+        return;
+    }
+    setRowDefault(row, true);
+    setRowDefault(advscene::sceneIndexAt(m_sceneBlock, sceneblock::kOffDefault), false);
+    m_nDefaultRow = row;
+    emit sigSceneChanged();
+}
+
+void CAdvImageWgt::onTableHeaderClicked(int section)
+{
+    if (section != 0)
+        return;
+    bool allChecked = true;
+    for (const CQTableRowData *row : m_rows) {
+        if (!row)
+            continue;
+        const QCheckBox *box = row->checkCell()->checkBox();
+        if (!box->isChecked() && row->checkCell()->isEnabled())
+            allChecked = false;
+    }
+    for (CQTableRowData *row : m_rows) {
+        if (!row || !row->checkCell()->isEnabled())
+            continue;
+        disconnect(row, &CQTableRowData::sigSelectRow, this, &CAdvImageWgt::onSelectRow);
+        row->checkCell()->checkBox()->setChecked(!allChecked);
+        connect(row, &CQTableRowData::sigSelectRow, this, &CAdvImageWgt::onSelectRow);
+    }
+}
+
+void CAdvImageWgt::sceneModeSlot(int index)
+{
+    const bool single = index == 0;
+    if (index != 0 && index != 1)
+        return;
+    m_pUi->oChooseSceLbl->setVisible(single);
+    m_pUi->oChooseSceCbo->setVisible(single);
+    m_pUi->oTableWidget->setVisible(!single);
+    m_pUi->oSwitchWgt->setVisible(!single);
+    m_pUi->oIlluminationWgt->hide();
+    m_pUi->oElevationWgt->hide();
+    m_nSceneMode = index;
+}
+
+void CAdvImageWgt::onSelectRow(int) {}
+
+void CAdvImageWgt::onIlluBtnClicked() {}
+
+void CAdvImageWgt::onElevBtnClicked() {}

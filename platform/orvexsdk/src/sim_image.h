@@ -1,0 +1,20 @@
+#pragma once
+
+// Default image and scene records of the simulated devices (commands 237, 162, 164, 166 and the scene
+// reads 514 to 522), built from what the channel's image capability record offers, so that every value
+// a record holds is one the device would list. Values differ a little from device to device (and from
+// channel to channel on a recorder), as installed cameras do.
+
+#include "sim_fleet.h"
+
+#include <QByteArray>
+
+#include <cstdint>
+
+namespace orvexsim {
+
+// The record a device answers for the command before anything was written; a null array for any
+// command that is not an image or scene read, or a device whose channel has no picture settings.
+QByteArray imageDefaultRecord(const SimDevice &dev, int32_t channel, uint32_t command);
+
+} // namespace orvexsim

@@ -198,11 +198,13 @@ void TestAdvCodingTables::writtenEntryKeepsWhatThePageDoesNotOwn()
     sub.enabled = 1;
     ORVEX_VIDEO_STREAM_CFG_LIST_S list = streamList({stStreamEntry{}, sub});
     const QByteArray before = bytesOf(list);
-    StreamValues v;
+    StreamEntry v = readStreamEntries(list).at(1);
+    v.enabled = 0;
+    v.width = 640;
     v.codec = 2;
     v.bitRate = 640;
     v.frameRate = 15;
-    writeStreamEntry(list, 1, v);
+    writeStreamEntry(list, v, false, false);
     QCOMPARE(streamField(list, 1, ORVEX_STREAM_OFF_ENABLE), 1); // not the user's switch here
     QCOMPARE(streamField(list, 1, ORVEX_STREAM_OFF_MAIN_KIND), 7);
     QCOMPARE(streamField(list, 1, 12), 0x1234);
@@ -215,7 +217,8 @@ void TestAdvCodingTables::writtenEntryKeepsWhatThePageDoesNotOwn()
              before.left(ORVEX_STREAM_CFG_OFF_FIRST + ORVEX_STREAM_CFG_SIZE));
     QCOMPARE(after.mid(ORVEX_STREAM_CFG_OFF_FIRST + 2 * ORVEX_STREAM_CFG_SIZE),
              before.mid(ORVEX_STREAM_CFG_OFF_FIRST + 2 * ORVEX_STREAM_CFG_SIZE));
-    writeStreamEntry(list, ORVEX_STREAM_CFG_MAX, v);
+    v.position = ORVEX_STREAM_CFG_MAX;
+    writeStreamEntry(list, v, true, true);
     QCOMPARE(bytesOf(list), after);
 }
 

@@ -15,6 +15,7 @@
 #include "widgets/ipwidget.h"
 #include "widgets/vxlineedit.h"
 #include "widgets/vxtablemodel.h"
+#include "widgets/waitingdlg.h"
 
 #include "orvexsim.h"
 
@@ -77,6 +78,8 @@ private slots:
     void basicBatchCountsEveryDevice();
     void advancedBatchCountsEveryDevice();
     void closingTheDialogMidBatchEndsTheBatch();
+    void aFirstDeviceThatFailsGivesWayToTheNext();
+    void aBatchWhoseDevicesAllFailOpensNoDialog();
 
 private:
     // Statuses of the page's device list: status -> number of devices.
@@ -253,6 +256,37 @@ void TestDevCfgBatch::closingTheDialogMidBatchEndsTheBatch()
     QCOMPARE(m_page->loginQueue().inFlight(), 1);
     m_page->basicDialog()->closeButton()->click();
     QCOMPARE(m_page->loginQueue().inFlight(), 0);
+}
+
+void TestDevCfgBatch::aFirstDeviceThatFailsGivesWayToTheNext()
+{
+    m_page->tableModel()->clearSelectRows();
+    // Rows follow the addresses: row 9 is 127.5.0.10, whose password is refused.
+    for (int row : {9, 10, 11})
+        m_page->tableModel()->setData(m_page->tableModel()->index(row, 0), Qt::Checked, Qt::CheckStateRole);
+    CBasicCfgDlg *dlg = openBasicDialog();
+    QVERIFY(dlg);
+    QCOMPARE(dlg->windowTitle(), QStringLiteral("Basic Config (2 devices selected)"));
+    QCOMPARE(m_list.at(9).m_lOperateStatus, qint64(OPERATE_LOGIN_FAILED));
+    QCOMPARE(m_page->batchCfgList().size(), 2);
+    dlg->closeButton()->click();
+    QCOMPARE(m_page->loginQueue().inFlight(), 0);
+}
+
+void TestDevCfgBatch::aBatchWhoseDevicesAllFailOpensNoDialog()
+{
+    m_page->tableModel()->clearSelectRows();
+    for (int row : {9, 19, 39})
+        m_page->tableModel()->setData(m_page->tableModel()->index(row, 0), Qt::Checked, Qt::CheckStateRole);
+    QSignalSpy finished(m_page.get(), &CDevCfgMainWgt::sigCfgFinish);
+    m_page->slotAdvanceCfgBtnClicked();
+    QVERIFY(!m_page->waitWidget()->isHidden());
+    QVERIFY(tickUntil([&] { return finished.size() == 1; }, 20000));
+    QVERIFY(m_page->waitWidget()->isHidden());
+    QVERIFY(!m_page->advDialog());
+    QVERIFY(m_page->batchCfgList().isEmpty());
+    QCOMPARE(m_page->loginQueue().inFlight(), 0);
+    QCOMPARE(m_page->batchState(), int(CDevCfgMainWgt::BatchIdle));
 }
 
 QTEST_MAIN(TestDevCfgBatch)

@@ -417,7 +417,7 @@ void TestAddChannels::onlineRangeAddReportsWrongCredentials()
         QCOMPARE(bean.m_lpUserID, nullptr);
     QCOMPARE(counts.last().at(0).toInt(), 2);
     QVERIFY(!page->waitWidget()->isVisibleTo(page.get()));
-    QCOMPARE(page->eventsInFlight(), 0);
+    QCOMPARE(page->dispatcher().inFlight(), 0);
 
     const QStringList lines = readLines(page->failReportPath());
     QCOMPARE(lines.size(), 2);
@@ -436,7 +436,7 @@ void TestAddChannels::onlineAddOfListedDevicesStartsNothing()
                 [](CManualAdd *d) { fillAddress(d, QStringLiteral("10.4.0.1"), QStringLiteral("10.4.0.2"), false); });
     QVERIFY(m_handOffs.isEmpty());
     QVERIFY(m_messages.isEmpty());
-    QVERIFY(page->batchCfgList().isEmpty());
+    QVERIFY(page->dispatcher().batch().isEmpty());
     QVERIFY(!page->waitWidget()->isVisibleTo(page.get()));
 }
 
@@ -632,7 +632,7 @@ void TestAddChannels::onlineNvrChannelsFormOneBranch()
     for (const CUIDeviceBean &top : tree.value(QStringList()))
         QCOMPARE(top.m_lpUserID, nullptr);
     QCOMPARE(page->nvrChannelMap().value(1).size(), 4);
-    QCOMPARE(page->eventsInFlight(), 0);
+    QCOMPARE(page->dispatcher().inFlight(), 0);
 }
 
 void TestAddChannels::serverAdoptsTopLevelNvr()

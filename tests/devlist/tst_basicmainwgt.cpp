@@ -238,8 +238,8 @@ void TestBasicMainWgt::editCancelledHandsNothingOver()
     });
     page->slotEditBtnClicked();
     QVERIFY(m_handOffs.isEmpty());
-    QVERIFY(page->batchCfgList().isEmpty());
-    QVERIFY(!page->isAcceptingLoginEvents());
+    QVERIFY(page->dispatcher().batch().isEmpty());
+    QVERIFY(!page->dispatcher().isAccepting());
     QVERIFY(!page->waitWidget()->isVisible());
     page->sqlQueue()->waitForDone();
     for (const CUIDeviceBean &bean : store->GetProDevList(2))

@@ -3,42 +3,11 @@
 
 #include "device/dev_loginEvent.h"
 #include "devlist/basic_devListStore.h"
+#include "support/discoveryfixture.h"
 
 #include <QtTest>
 
 #include <thread>
-
-namespace {
-
-stDiscoveryBean answer(const QString &ip, const QString &serial, const QString &mac, int port = 80, quint64 type = 1)
-{
-    stDiscoveryBean bean;
-    bean.strIP = ip;
-    bean.nPort = port;
-    bean.strSerialNum = serial;
-    bean.strMac = mac;
-    bean.strModel = QStringLiteral("VX-IPC@R2");
-    bean.strVersion = QStringLiteral("V1.0");
-    bean.lDevType = type;
-    bean.strDevName = QStringLiteral("cam");
-    bean.strKey = serial + ip + mac + QString::number(port);
-    return bean;
-}
-
-CUIDeviceBean listed(qint64 id, const stDiscoveryBean &from)
-{
-    CUIDeviceBean bean;
-    bean.m_lDevId = id;
-    bean.m_strIP = from.strIP;
-    bean.m_nPort = from.nPort;
-    bean.m_strSerialNum = from.strSerialNum;
-    bean.m_strMac = from.strMac;
-    bean.m_strDevKey = from.strKey;
-    bean.m_lDevType = qint64(from.lDevType);
-    return bean;
-}
-
-} // namespace
 
 class TestDevListStore : public QObject
 {
@@ -99,8 +68,8 @@ void TestDevListStore::answersMatchListedDevices()
     CDevListStore store;
     store.setCurrentProjectId(CDevListStore::kDefaultProjectId);
     store.setDiscoveryLogin(QStringLiteral("admin"), QStringLiteral("pw"));
-    store.replaceAll({listed(1, answer("127.0.9.1", "A1", "02:00:00:00:00:01"))});
-    const stDiscoveryBean incoming = answer(ip, serial, mac, port);
+    store.replaceAll({makeListedFromAnswer(1, makeDiscoveryAnswer("127.0.9.1", "A1", "02:00:00:00:00:01"))});
+    const stDiscoveryBean incoming = makeDiscoveryAnswer(ip, serial, mac, port);
     QVERIFY(store.intake(incoming).isEmpty());
 
     const CDevListStore::DevMap map = store.devMap();
@@ -130,11 +99,11 @@ void TestDevListStore::storedDeviceKeepsIdAndProjectsAndReportsMove()
 {
     CDevListStore store;
     store.setCurrentProjectId(2);
-    CUIDeviceBean stored = listed(7, answer("127.0.9.20", "ST", "02:00:00:00:00:20"));
+    CUIDeviceBean stored = makeListedFromAnswer(7, makeDiscoveryAnswer("127.0.9.20", "ST", "02:00:00:00:00:20"));
     stored.m_setProjectIds = {3};
     store.setStoredList({stored});
 
-    QVERIFY(store.intake(answer("127.0.9.20", "ST", "02:00:00:00:00:20")).isEmpty());
+    QVERIFY(store.intake(makeDiscoveryAnswer("127.0.9.20", "ST", "02:00:00:00:00:20")).isEmpty());
     const CDevListStore::DevMap map = store.devMap();
     QCOMPARE(map.keys(), QList<qint64>{7});
     QCOMPARE(map.value(7).m_setProjectIds, (QSet<qint64>{3, 2}));
@@ -142,7 +111,7 @@ void TestDevListStore::storedDeviceKeepsIdAndProjectsAndReportsMove()
     QVERIFY(store.isDefaultProjectEmpty());
 
     // The same device at a new address with another key: its stored row moves, same serial only.
-    const QList<CUIDeviceBean> moved = store.intake(answer("127.0.9.21", "ST", "02:00:00:00:00:20"));
+    const QList<CUIDeviceBean> moved = store.intake(makeDiscoveryAnswer("127.0.9.21", "ST", "02:00:00:00:00:20"));
     QCOMPARE(moved.size(), 1);
     QCOMPARE(moved.first().m_lDevId, qint64(7));
     QCOMPARE(moved.first().m_strIP, QStringLiteral("127.0.9.21"));
@@ -151,25 +120,25 @@ void TestDevListStore::storedDeviceKeepsIdAndProjectsAndReportsMove()
     QVERIFY(store.takePending(pending));
     QCOMPARE(pending.size(), 1);
     QCOMPARE(pending.first().m_strIP, QStringLiteral("127.0.9.21"));
-    QVERIFY(store.intake(answer("127.0.9.22", "OTHER", "02:00:00:00:00:20")).isEmpty());
+    QVERIFY(store.intake(makeDiscoveryAnswer("127.0.9.22", "OTHER", "02:00:00:00:00:20")).isEmpty());
 }
 
 void TestDevListStore::newIdsStayAboveEveryHeldId()
 {
     CDevListStore store;
     store.setCurrentProjectId(CDevListStore::kDefaultProjectId);
-    store.replaceAll({listed(50, answer("127.0.9.50", "U50", "02:00:00:00:00:50"))});
+    store.replaceAll({makeListedFromAnswer(50, makeDiscoveryAnswer("127.0.9.50", "U50", "02:00:00:00:00:50"))});
     store.setCurrentProjectId(2);
     store.takeAll();
     // The database's highest id is lower than the default project's unsaved device.
     store.resetLastDevId(10);
     QCOMPARE(store.lastDevId(), qint64(50));
-    store.intake(answer("127.0.9.51", "N51", "02:00:00:00:00:51"));
+    store.intake(makeDiscoveryAnswer("127.0.9.51", "N51", "02:00:00:00:00:51"));
     const QList<qint64> ids = store.devMap().keys();
     QCOMPARE(ids.size(), 1);
     QVERIFY(ids.first() > 50);
     // Devices listed since the last reset are above it too.
-    store.put(listed(90, answer("127.0.9.90", "N90", "02:00:00:00:00:90")));
+    store.put(makeListedFromAnswer(90, makeDiscoveryAnswer("127.0.9.90", "N90", "02:00:00:00:00:90")));
     QCOMPARE(store.allocateId(), qint64(91));
 }
 
@@ -186,11 +155,11 @@ void TestDevListStore::manualAddModeCompletesOnlyUnkeyedListedDevices()
     store.setManualAddMode(true);
     QVERIFY(store.isManualAddMode());
 
-    store.intake(answer("127.0.9.31", "X", "02:00:00:00:00:31"));
+    store.intake(makeDiscoveryAnswer("127.0.9.31", "X", "02:00:00:00:00:31"));
     QCOMPARE(store.size(), 1);
     QVERIFY(store.probeDevMap().isEmpty());
 
-    store.intake(answer("127.0.9.30", "M30", "02:00:00:00:00:30"));
+    store.intake(makeDiscoveryAnswer("127.0.9.30", "M30", "02:00:00:00:00:30"));
     CUIDeviceBean completed;
     QVERIFY(store.find(4, completed));
     QCOMPARE(completed.m_strSerialNum, QStringLiteral("M30"));
@@ -211,17 +180,20 @@ void TestDevListStore::projectLimitRejectsTheRest()
     store.setCurrentProjectId(2);
     QList<CUIDeviceBean> full;
     for (int i = 1; i < CDevListStore::kProjectDevLimit; ++i)
-        full.append(listed(i, answer(QStringLiteral("127.1.%1.%2").arg(i / 250).arg(i % 250), "F", "")));
+        full.append(makeListedFromAnswer(
+            i, makeDiscoveryAnswer(QStringLiteral("127.1.%1.%2").arg(i / 250).arg(i % 250), "F", "")));
     store.replaceAll(full);
     QList<CUIDeviceBean> rejected;
-    const QList<CUIDeviceBean> added = store.putWithinLimit(
-        {listed(20001, answer("127.0.0.2", "A", "")), listed(20002, answer("127.0.0.3", "B", ""))}, rejected);
+    const QList<CUIDeviceBean> added =
+        store.putWithinLimit({makeListedFromAnswer(20001, makeDiscoveryAnswer("127.0.0.2", "A", "")),
+                              makeListedFromAnswer(20002, makeDiscoveryAnswer("127.0.0.3", "B", ""))},
+                             rejected);
     QCOMPARE(added.size(), 1);
     QCOMPARE(added.first().m_lDevId, qint64(20001));
     QCOMPARE(rejected.size(), 1);
     QCOMPARE(rejected.first().m_lDevId, qint64(20002));
     // A full list takes no discovered device either.
-    store.intake(answer("127.0.0.9", "Z", "02:00:00:00:09:09"));
+    store.intake(makeDiscoveryAnswer("127.0.0.9", "Z", "02:00:00:00:09:09"));
     QCOMPARE(store.size(), CDevListStore::kProjectDevLimit);
 }
 
@@ -229,13 +201,13 @@ void TestDevListStore::defaultProjectKeepsItsOwnCopy()
 {
     CDevListStore store;
     store.setCurrentProjectId(CDevListStore::kDefaultProjectId);
-    const CUIDeviceBean one = listed(1, answer("127.0.9.1", "A1", ""));
+    const CUIDeviceBean one = makeListedFromAnswer(1, makeDiscoveryAnswer("127.0.9.1", "A1", ""));
     store.put(one);
     CUIDeviceBean changed = one;
     changed.m_strDevName = QStringLiteral("renamed");
     QVERIFY(store.update(changed));
     QCOMPARE(store.defaultProjectMap().value(1).m_strDevName, QStringLiteral("renamed"));
-    CUIDeviceBean absent = listed(2, answer("127.0.9.2", "A2", ""));
+    CUIDeviceBean absent = makeListedFromAnswer(2, makeDiscoveryAnswer("127.0.9.2", "A2", ""));
     QVERIFY(!store.update(absent));
     QVERIFY(!store.contains(2));
 
@@ -253,7 +225,7 @@ void TestDevListStore::forgetHandleClearsOnlyThatHandle()
     store.setCurrentProjectId(CDevListStore::kDefaultProjectId);
     int a = 0;
     int b = 0;
-    CUIDeviceBean one = listed(1, answer("127.0.9.1", "A1", ""));
+    CUIDeviceBean one = makeListedFromAnswer(1, makeDiscoveryAnswer("127.0.9.1", "A1", ""));
     one.m_lpUserID = &a;
     store.put(one);
     store.forgetHandle(1, &b);
@@ -270,7 +242,7 @@ void TestDevListStore::listReadSharesDevices()
 {
     CDevListStore store;
     store.setCurrentProjectId(2);
-    CUIDeviceBean one = listed(1, answer("127.0.9.1", "A1", ""));
+    CUIDeviceBean one = makeListedFromAnswer(1, makeDiscoveryAnswer("127.0.9.1", "A1", ""));
     one.m_strDevName = QStringLiteral("shared name");
     store.put(one);
     const QList<CUIDeviceBean> first = store.devices();
@@ -292,8 +264,8 @@ void TestDevListStore::intakeAndReadsRunConcurrently()
     // The discovery thread takes answers while the window thread reads and writes.
     std::thread discovery([&store] {
         for (int i = 0; i < 2000; ++i)
-            store.intake(answer(QStringLiteral("127.2.%1.%2").arg(i / 250).arg(i % 250), QStringLiteral("T%1").arg(i),
-                                QStringLiteral("02:00:00:01:%1").arg(i)));
+            store.intake(makeDiscoveryAnswer(QStringLiteral("127.2.%1.%2").arg(i / 250).arg(i % 250),
+                                             QStringLiteral("T%1").arg(i), QStringLiteral("02:00:00:01:%1").arg(i)));
     });
     int reads = 0;
     while (store.size() < 2000) {

@@ -9,6 +9,7 @@
 #include "devlist/basic_mainWgt.h"
 #include "devlist/basic_tableModel.h"
 #include "orvexsim.h"
+#include "support/discoveryfixture.h"
 #include "support/testenv.h"
 #include "widgets/msgdlg.h"
 
@@ -18,34 +19,6 @@
 #include <memory>
 
 namespace {
-
-stDiscoveryBean answer(const QString &ip, const QString &serial, const QString &mac, int port = 80, quint64 type = 1)
-{
-    stDiscoveryBean bean;
-    bean.strIP = ip;
-    bean.nPort = port;
-    bean.strSerialNum = serial;
-    bean.strMac = mac;
-    bean.strModel = QStringLiteral("VX-IPC@R2");
-    bean.strVersion = QStringLiteral("V1.0");
-    bean.lDevType = type;
-    bean.strDevName = QStringLiteral("cam");
-    bean.strKey = serial + ip + mac + QString::number(port);
-    return bean;
-}
-
-CUIDeviceBean listed(qint64 id, const stDiscoveryBean &from)
-{
-    CUIDeviceBean bean;
-    bean.m_lDevId = id;
-    bean.m_strIP = from.strIP;
-    bean.m_nPort = from.nPort;
-    bean.m_strSerialNum = from.strSerialNum;
-    bean.m_strMac = from.strMac;
-    bean.m_strDevKey = from.strKey;
-    bean.m_lDevType = qint64(from.lDevType);
-    return bean;
-}
 
 const char kFleet[] = R"({
   "settings": {"latencyMs": 0, "discoveryDelayMs": 0, "serveHttp": false},
@@ -125,14 +98,14 @@ std::unique_ptr<CBasicMainWgt> TestDiscoveryIntake::makePage(qint64 project)
 
 void TestDiscoveryIntake::storedDeviceKeepsIdAndProjects()
 {
-    CUIDeviceBean stored = listed(7, answer("127.0.9.20", "ST", "02:00:00:00:00:20"));
+    CUIDeviceBean stored = makeListedFromAnswer(7, makeDiscoveryAnswer("127.0.9.20", "ST", "02:00:00:00:00:20"));
     stored.m_setProjectIds = {3};
     QList<CUIDeviceBean> list{stored};
     QCOMPARE(CDevManager::instance()->AddElements(list), 0);
 
     auto page = makePage(2);
     page->slotSearchBtnClicked();
-    stDiscoveryBean incoming = answer("127.0.9.20", "ST", "02:00:00:00:00:20");
+    stDiscoveryBean incoming = makeDiscoveryAnswer("127.0.9.20", "ST", "02:00:00:00:00:20");
     page->Update(incoming);
     const QMap<qint64, CUIDeviceBean> map = page->getDevMap();
     QCOMPARE(map.size(), 1);
@@ -140,7 +113,7 @@ void TestDiscoveryIntake::storedDeviceKeepsIdAndProjects()
     QCOMPARE(map.value(7).m_setProjectIds, (QSet<qint64>{3, 2}));
 
     // The same device at a new address with another key: the stored address moves.
-    stDiscoveryBean moved = answer("127.0.9.21", "ST", "02:00:00:00:00:20");
+    stDiscoveryBean moved = makeDiscoveryAnswer("127.0.9.21", "ST", "02:00:00:00:00:20");
     page->Update(moved);
     QTRY_COMPARE_WITH_TIMEOUT(CDevManager::instance()->GetAllDevList().value(0).m_strIP, QStringLiteral("127.0.9.21"),
                               30000);
@@ -152,8 +125,9 @@ void TestDiscoveryIntake::handOffSplitsServersAndStoresAdds()
     page->slotSearchBtnClicked();
     QSignalSpy servers(page.get(), &CBasicMainWgt::sigPwzLogin);
     for (int i = 1; i <= 3; ++i) {
-        stDiscoveryBean bean = answer(QStringLiteral("127.0.9.%1").arg(60 + i), QStringLiteral("H%1").arg(i),
-                                      QStringLiteral("02:00:00:00:01:%1").arg(i), 80, i == 2 ? 861 : 1);
+        stDiscoveryBean bean =
+            makeDiscoveryAnswer(QStringLiteral("127.0.9.%1").arg(60 + i), QStringLiteral("H%1").arg(i),
+                                QStringLiteral("02:00:00:00:01:%1").arg(i), 80, i == 2 ? 861 : 1);
         page->Update(bean);
     }
     page->slotUptDcvDevTOut();
@@ -161,7 +135,7 @@ void TestDiscoveryIntake::handOffSplitsServersAndStoresAdds()
     QCOMPARE(m_handOffs.first().size(), 2);
     QCOMPARE(servers.size(), 1);
     QCOMPARE(servers.first().first().value<QList<CUIDeviceBean>>().size(), 1);
-    QVERIFY(page->isAcceptingLoginEvents());
+    QVERIFY(page->dispatcher().isAccepting());
     QTRY_COMPARE(CDevManager::instance()->GetProDevList(2).size(), 3);
 }
 
@@ -172,8 +146,9 @@ void queueMaintenanceBatch(CBasicMainWgt &page, int count)
 {
     QList<CUIDeviceBean> batch;
     for (int i = 1; i <= count; ++i) {
-        CUIDeviceBean bean = listed(i, answer(QStringLiteral("127.0.10.%1").arg(i), QStringLiteral("K%1").arg(i),
-                                              QStringLiteral("02:00:00:00:02:%1").arg(i)));
+        CUIDeviceBean bean = makeListedFromAnswer(i, makeDiscoveryAnswer(QStringLiteral("127.0.10.%1").arg(i),
+                                                                         QStringLiteral("K%1").arg(i),
+                                                                         QStringLiteral("02:00:00:00:02:%1").arg(i)));
         bean.m_nEventType = 21;
         bean.m_lpUserID = reinterpret_cast<void *>(quintptr(0x1000 + i));
         batch << bean;
@@ -189,13 +164,13 @@ void queueMaintenanceBatch(CBasicMainWgt &page, int count)
 void TestDiscoveryIntake::dispatcherKeepsAtMostFortyInFlight()
 {
     auto page = makePage(CBasicMainWgt::kDefaultProjectId); // the default project accepts events
-    QVERIFY(page->isAcceptingLoginEvents());
+    QVERIFY(page->dispatcher().isAccepting());
     QSignalSpy maintenance(page.get(), &CBasicMainWgt::sigMaintenance);
     queueMaintenanceBatch(*page, 100);
-    QCOMPARE(page->queuedLoginEvents(), 100);
+    QCOMPARE(page->dispatcher().queued(), 100);
 
     page->slotDealWithLoginedEvent();
-    QCOMPARE(page->eventsInFlight(), 40);
+    QCOMPARE(page->dispatcher().inFlight(), 40);
     QCOMPARE(maintenance.size(), 40);
     page->slotDealWithLoginedEvent();
     QCOMPARE(maintenance.size(), 40);
@@ -204,12 +179,12 @@ void TestDiscoveryIntake::dispatcherKeepsAtMostFortyInFlight()
     CUIDeviceBean done = maintenance.first().at(0).value<CUIDeviceBean>();
     done.m_lOperateStatus = 4;
     page->slotDevCfgFinished(done, true);
-    QCOMPARE(page->eventsInFlight(), 39);
+    QCOMPARE(page->dispatcher().inFlight(), 39);
     QCOMPARE(page->getDevMap().value(done.m_lDevId).m_lpUserID, nullptr);
     page->slotDealWithLoginedEvent();
-    QCOMPARE(page->eventsInFlight(), 40);
+    QCOMPARE(page->dispatcher().inFlight(), 40);
     QCOMPARE(maintenance.size(), 41);
-    QCOMPARE(page->queuedLoginEvents(), 59);
+    QCOMPARE(page->dispatcher().queued(), 59);
 }
 
 void TestDiscoveryIntake::dispatcherDoesNotReenter()
@@ -222,21 +197,21 @@ void TestDiscoveryIntake::dispatcherDoesNotReenter()
         // A modal step would run the event loop here, and the 1 s timer with it.
         if (++emitted == 1) {
             page->slotDealWithLoginedEvent();
-            nestedQueued = page->queuedLoginEvents();
+            nestedQueued = page->dispatcher().queued();
         }
     });
     page->slotDealWithLoginedEvent();
     QCOMPARE(nestedQueued, 5);
     QCOMPARE(emitted, 40);
-    QCOMPARE(page->eventsInFlight(), 40);
+    QCOMPARE(page->dispatcher().inFlight(), 40);
 }
 
 void TestDiscoveryIntake::eventsOutsideBatchOrMapAreDropped()
 {
     auto page = makePage(CBasicMainWgt::kDefaultProjectId);
-    CUIDeviceBean kept = listed(1, answer("127.0.11.1", "R1", "02:00:00:00:03:01"));
+    CUIDeviceBean kept = makeListedFromAnswer(1, makeDiscoveryAnswer("127.0.11.1", "R1", "02:00:00:00:03:01"));
     page->setDevicesForTest({kept});
-    CUIDeviceBean gone = listed(2, answer("127.0.11.2", "R2", "02:00:00:00:03:02"));
+    CUIDeviceBean gone = makeListedFromAnswer(2, makeDiscoveryAnswer("127.0.11.2", "R2", "02:00:00:00:03:02"));
     gone.m_nEventType = 27;
     CUIDeviceBean stray = kept;
     stray.m_nEventType = 43; // not in the batch
@@ -247,7 +222,7 @@ void TestDiscoveryIntake::eventsOutsideBatchOrMapAreDropped()
     for (CUIDeviceBean *bean : {&gone, &stray, &searched})
         page->Update(*bean);
     page->slotDealWithLoginedEvent();
-    QCOMPARE(page->eventsInFlight(), 0);
+    QCOMPARE(page->dispatcher().inFlight(), 0);
     QCOMPARE(page->getDevMap().size(), 1);
     QCOMPARE(page->getDevMap().value(1).m_strModel, QStringLiteral("VX IPC"));
     QCOMPARE(page->getDevMap().value(1).m_nLoginState, 1);
@@ -258,8 +233,8 @@ void TestDiscoveryIntake::eventsOutsideBatchOrMapAreDropped()
 void TestDiscoveryIntake::resultsShownWithoutWaitingForTick()
 {
     auto page = makePage(CBasicMainWgt::kDefaultProjectId);
-    page->setLoginEventTickInterval(3600 * 1000);
-    page->setDevicesForTest({listed(1, answer("127.0.12.1", "T1", "02:00:00:00:04:01"))});
+    page->dispatcher().setTickInterval(3600 * 1000);
+    page->setDevicesForTest({makeListedFromAnswer(1, makeDiscoveryAnswer("127.0.12.1", "T1", "02:00:00:00:04:01"))});
     CUIDeviceBean searched = page->getDevMap().value(1);
     searched.m_nEventType = loginEventCode(ELoginEvent::Search);
     searched.m_nLoginState = 1;
@@ -274,29 +249,30 @@ void TestDiscoveryIntake::resultsShownWithoutWaitingForTick()
 void TestDiscoveryIntake::freedPlaceTakesNextEventAtOnce()
 {
     auto page = makePage(CBasicMainWgt::kDefaultProjectId);
-    page->setLoginEventTickInterval(3600 * 1000);
+    page->dispatcher().setTickInterval(3600 * 1000);
     QSignalSpy maintenance(page.get(), &CBasicMainWgt::sigMaintenance);
     queueMaintenanceBatch(*page, 45);
     QCoreApplication::processEvents();
-    QCOMPARE(page->eventsInFlight(), 40);
+    QCOMPARE(page->dispatcher().inFlight(), 40);
     QCOMPARE(maintenance.size(), 40);
     CUIDeviceBean done = maintenance.first().at(0).value<CUIDeviceBean>();
     done.m_lOperateStatus = OPERATE_SUCCEED;
     page->slotDevCfgFinished(done, true);
     QCoreApplication::processEvents();
     QCOMPARE(maintenance.size(), 41);
-    QCOMPARE(page->eventsInFlight(), 40);
-    QCOMPARE(page->queuedLoginEvents(), 4);
+    QCOMPARE(page->dispatcher().inFlight(), 40);
+    QCOMPARE(page->dispatcher().queued(), 4);
 }
 
 void TestDiscoveryIntake::changedRowsEnterAndLeaveFilteredList()
 {
     auto page = makePage(CBasicMainWgt::kDefaultProjectId);
-    page->setLoginEventTickInterval(3600 * 1000);
+    page->dispatcher().setTickInterval(3600 * 1000);
     QList<CUIDeviceBean> devices;
     for (int i = 1; i <= 4; ++i)
-        devices << listed(i, answer(QStringLiteral("127.0.13.%1").arg(i), QStringLiteral("F%1").arg(i),
-                                    QStringLiteral("02:00:00:00:05:0%1").arg(i)));
+        devices << makeListedFromAnswer(i, makeDiscoveryAnswer(QStringLiteral("127.0.13.%1").arg(i),
+                                                               QStringLiteral("F%1").arg(i),
+                                                               QStringLiteral("02:00:00:00:05:0%1").arg(i)));
     page->setDevicesForTest(devices);
     stFilterCondition succeeded;
     succeeded.all = true;
@@ -364,7 +340,7 @@ void TestDiscoveryIntake::searchFillsTableLogsInAndEnds()
     for (const CUIDeviceBean &bean : map)
         QCOMPARE(bean.m_lpUserID, nullptr);
     QCOMPARE(logouts.size(), 2);
-    QCOMPARE(page->eventsInFlight(), 0);
+    QCOMPARE(page->dispatcher().inFlight(), 0);
     QCOMPARE(page->tableModel()->rowCount(), 3);
     QTRY_COMPARE(CDevManager::instance()->GetProDevList(2).size(), 3);
     QTRY_COMPARE_WITH_TIMEOUT(ORVEX_Sim_OpenHandleCount(), 0, 5000);

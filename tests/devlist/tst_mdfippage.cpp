@@ -524,12 +524,12 @@ void TestMdfIpPage::dhcpBatchSwitchesLoggedInDevices()
     rows[0].m_lIndex = 77;
     rows[1].m_lIndex = 78;
     page->slotModifyDHCP(rows, true);
-    QCOMPARE(page->batchCfgList().size(), 2);
+    QCOMPARE(page->dispatcher().batch().size(), 2);
     QTRY_COMPARE_WITH_TIMEOUT(ends, 1, 10000);
     std::sort(reported.begin(), reported.end());
     QCOMPARE(reported, (QList<QPair<QString, int>>{{QStringLiteral("127.0.9.12"), int(OPERATE_MODIFY_SUCCEED)},
                                                    {QStringLiteral("127.0.9.13"), int(OPERATE_MODIFY_FAILED)}}));
-    QVERIFY(page->batchCfgList().isEmpty());
+    QVERIFY(page->dispatcher().batch().isEmpty());
     QCOMPARE(addressMode(QStringLiteral("127.0.9.12")), ORVEX_ADDR_MODE_DHCP);
     // The result written back keeps what the dialog's row does not carry.
     QCOMPARE(page->getDevMap().size(), 2);

@@ -159,7 +159,7 @@ private:
     // Runs answer once on every dialog of class T that becomes modal.
     template<class T> void watchDialogs(std::function<void(T *)> answer);
     void watchPswdDialogs(std::function<void(CBasicPswdDlg *)> answer) { watchDialogs<CBasicPswdDlg>(answer); }
-    bool batchEnded(CBasicMainWgt &page) const { return page.batchCfgList().isEmpty(); }
+    bool batchEnded(CBasicMainWgt &page) const { return page.dispatcher().batch().isEmpty(); }
 
     std::unique_ptr<CTestAppDir> m_logDir;
     std::unique_ptr<CTestAppDir> m_dir;
@@ -310,7 +310,7 @@ void TestOperations::passwordBatchChangesMatchingDevices()
     QVERIFY(canLogin("127.0.9.2", kNewPswd));
     QVERIFY(!canLogin("127.0.9.1", kOldPswd));
     QVERIFY(canLogin("127.0.9.6", kOldPswd));
-    QCOMPARE(page->eventsInFlight(), 0);
+    QCOMPARE(page->dispatcher().inFlight(), 0);
     QVERIFY(page->waitWidget()->isHidden());
     QTRY_COMPARE_WITH_TIMEOUT(ORVEX_Sim_OpenHandleCount(), 0, 5000);
 
@@ -357,7 +357,7 @@ void TestOperations::cancelledPasswordDialogEndsEachDevice()
     QCOMPARE(m_dialogTitles, QStringList{title});
     QCOMPARE(logouts.size(), selected.size());
     QVERIFY(changes.isEmpty());
-    QCOMPARE(page->eventsInFlight(), 0);
+    QCOMPARE(page->dispatcher().inFlight(), 0);
     QVERIFY(page->waitWidget()->isHidden());
     QTRY_COMPARE_WITH_TIMEOUT(ORVEX_Sim_OpenHandleCount(), 0, 5000);
     QVERIFY(canLogin("127.0.9.1", kOldPswd));
@@ -540,8 +540,8 @@ void TestOperations::guardsRefuseMixedTypes()
     commands.value(command)();
     QCOMPARE(m_messages, QStringList{message});
     QVERIFY(m_handOffs.isEmpty());
-    QVERIFY(page->batchCfgList().isEmpty());
-    QVERIFY(!page->isAcceptingLoginEvents());
+    QVERIFY(page->dispatcher().batch().isEmpty());
+    QVERIFY(!page->dispatcher().isAccepting());
     QVERIFY(page->waitWidget()->isHidden());
 }
 
@@ -575,7 +575,7 @@ void TestOperations::devicesNoLongerShownTakeNoPart()
     QCOMPARE(m_messages, QStringList{"Please select devices."});
     QVERIFY(m_handOffs.isEmpty());
     QVERIFY(page->waitWidget()->isHidden());
-    QVERIFY(!page->isAcceptingLoginEvents());
+    QVERIFY(!page->dispatcher().isAccepting());
 }
 
 void TestOperations::maintenanceGroups_data()
@@ -635,7 +635,7 @@ void TestOperations::maintenanceImportReachesEachDevice()
     QCOMPARE(page->cfgImportPath(), QStringLiteral("/Users/a/conf"));
     // The engine answers each device; the batch ends.
     QTRY_VERIFY_WITH_TIMEOUT(batchEnded(*page), 10000);
-    QCOMPARE(page->eventsInFlight(), 0);
+    QCOMPARE(page->dispatcher().inFlight(), 0);
 }
 
 void TestOperations::maintenanceExportsReachTheDevice_data()
@@ -693,7 +693,7 @@ void TestOperations::cancelledMaintenanceStartsNothing()
     QCOMPARE(m_dialogTitles, QStringList{"Maintenance (127.0.9.4)"});
     QCOMPARE(page->confirmState(), 2);
     QVERIFY(m_handOffs.isEmpty());
-    QVERIFY(page->batchCfgList().isEmpty());
+    QVERIFY(page->dispatcher().batch().isEmpty());
     QVERIFY(page->waitWidget()->isHidden());
 }
 
@@ -708,8 +708,8 @@ void TestOperations::declinedRestartStartsNothing()
     QCOMPARE(m_messages, QStringList{"Restoring factory defaults may cause network disconnection. Continue?"});
     QCOMPARE(m_buttons, QStringList{"Yes/No"});
     QVERIFY(m_handOffs.isEmpty());
-    QVERIFY(page->batchCfgList().isEmpty());
-    QVERIFY(!page->isAcceptingLoginEvents());
+    QVERIFY(page->dispatcher().batch().isEmpty());
+    QVERIFY(!page->dispatcher().isAccepting());
     QCOMPARE(page->confirmState(), 2);
     for (const CUIDeviceBean &row : page->currentPageDevices())
         QCOMPARE(row.m_nEventType, 0);
@@ -742,7 +742,7 @@ void TestOperations::restartReachesTheDevices()
     QCOMPARE(map.value(4).m_lOperateStatus, qint64(OPERATE_RESTART_SUCCEED));
     QCOMPARE(map.value(2).m_lOperateStatus, qint64(-1));
     QCOMPARE(page->confirmState(), 2);
-    QCOMPARE(page->eventsInFlight(), 0);
+    QCOMPARE(page->dispatcher().inFlight(), 0);
     QTRY_COMPARE_WITH_TIMEOUT(ORVEX_Sim_OpenHandleCount(), 0, 5000);
 }
 
@@ -768,7 +768,7 @@ void TestOperations::previewEndsThroughNormalFinish()
     // A handle the SDK does not know opens no stream: the error box, and no preview dialog.
     QCOMPARE(m_messages, QStringList{QStringLiteral("Failed to open media stream!")});
     QCOMPARE(logouts.size(), 1);
-    QCOMPARE(page->eventsInFlight(), 0);
+    QCOMPARE(page->dispatcher().inFlight(), 0);
     QVERIFY(page->waitWidget()->isHidden());
 }
 
@@ -798,7 +798,7 @@ void TestOperations::previewPlaysThenLogsTheDeviceOut()
     QCOMPARE(ORVEX_Sim_OpenPlayCount(), 0);
     QTRY_COMPARE_WITH_TIMEOUT(ORVEX_Sim_OpenHandleCount(), 0, 5000);
     QCOMPARE(ORVEX_Sim_UnknownLogoutCount(), unknownLogouts);
-    QCOMPARE(page->eventsInFlight(), 0);
+    QCOMPARE(page->dispatcher().inFlight(), 0);
     QVERIFY(page->waitWidget()->isHidden());
 }
 
@@ -825,7 +825,7 @@ void TestOperations::capacityLoginsReportOnceAllAreIn()
     QCOMPARE(page->capLoginList().size(), 2);
     // The capacity page reads channels with the handles: nothing is logged out here.
     QVERIFY(logouts.isEmpty());
-    QCOMPARE(page->eventsInFlight(), 0);
+    QCOMPARE(page->dispatcher().inFlight(), 0);
     QCOMPARE(page->getDevMap().value(2).m_nLoginState, 2);
 
     CUIDeviceBean done = page->capLoginList().first();
@@ -909,7 +909,7 @@ void TestOperations::upgradeCenterLoginsAreHandedOver()
     QList<CUIDeviceBean> none;
     page->slotCusUgdBatchLoginDev(none);
     QVERIFY(m_handOffs.isEmpty());
-    QVERIFY(!page->isAcceptingLoginEvents());
+    QVERIFY(!page->dispatcher().isAccepting());
 
     QList<CUIDeviceBean> checks = site().mid(0, 2);
     for (CUIDeviceBean &bean : checks)
@@ -917,8 +917,8 @@ void TestOperations::upgradeCenterLoginsAreHandedOver()
     page->slotCusUgdBatchLoginDev(checks);
     QCOMPARE(m_handOffs.size(), 1);
     QCOMPARE(m_handOffs.first().first().m_nEventType, 25);
-    QVERIFY(page->isAcceptingLoginEvents());
-    QCOMPARE(page->batchCfgList().size(), 2);
+    QVERIFY(page->dispatcher().isAccepting());
+    QCOMPARE(page->dispatcher().batch().size(), 2);
 }
 
 QTEST_MAIN(TestOperations)

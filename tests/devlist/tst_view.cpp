@@ -603,7 +603,7 @@ void TestView::rowButtonsWithoutCurrentRowStartNothing()
     emit page->tableView()->sigCloudServe();
     emit page->tableView()->sigRemote();
     QVERIFY(m_handOffs.isEmpty());
-    QCOMPARE(page->batchCfgList().size(), 1);
+    QCOMPARE(page->dispatcher().batch().size(), 1);
     QVERIFY(!QApplication::overrideCursor());
     QVERIFY(page->waitWidget()->isHidden());
 
@@ -615,9 +615,9 @@ void TestView::rowButtonsWithoutCurrentRowStartNothing()
     QCOMPARE(m_handOffs.first().size(), 1);
     QCOMPARE(m_handOffs.first().first().m_lDevId, page->currentPageDevices().at(3).m_lDevId);
     QCOMPARE(m_handOffs.first().first().m_nEventType, 22);
-    QCOMPARE(page->batchCfgList().size(), 1);
-    QCOMPARE(page->batchCfgList().first().m_lDevId, page->currentPageDevices().at(3).m_lDevId);
-    QVERIFY(page->isAcceptingLoginEvents());
+    QCOMPARE(page->dispatcher().batch().size(), 1);
+    QCOMPARE(page->dispatcher().batch().first().m_lDevId, page->currentPageDevices().at(3).m_lDevId);
+    QVERIFY(page->dispatcher().isAccepting());
     QVERIFY(!page->waitWidget()->isHidden());
 }
 
@@ -682,13 +682,13 @@ void TestView::rowStepsLogEachHandleOutOnce()
         emit page->tableView()->sigDetails();
     else
         emit page->tableView()->sigCloudServe();
-    QCOMPARE(page->batchCfgList().size(), 1);
-    QCOMPARE(page->batchCfgList().first().m_nEventType, eventType);
+    QCOMPARE(page->dispatcher().batch().size(), 1);
+    QCOMPARE(page->dispatcher().batch().first().m_nEventType, eventType);
     QVERIFY(!page->waitWidget()->isHidden());
-    QTRY_VERIFY_WITH_TIMEOUT(page->batchCfgList().isEmpty(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(page->dispatcher().batch().isEmpty(), 10000);
     QCOMPARE(shown, dialogs);
     QCOMPARE(m_messages, messages);
-    QCOMPARE(page->eventsInFlight(), 0);
+    QCOMPARE(page->dispatcher().inFlight(), 0);
     QVERIFY(page->waitWidget()->isHidden());
     for (const CUIDeviceBean &bean : page->getDevMap())
         QCOMPARE(bean.m_lpUserID, nullptr);

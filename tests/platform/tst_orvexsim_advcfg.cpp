@@ -96,10 +96,10 @@ void TestOrvexSimAdvCfg::recordsRoundTripAtTheirSize_data()
     QTest::newRow("all scenes") << ORVEX_SET_ALL_SCENES << ORVEX_SET_ALL_SCENES - 1 << ORVEX_ALL_SCENES_SIZE << false;
     QTest::newRow("streams") << ORVEX_SET_STREAM_CFG << ORVEX_GET_STREAM_CFG << ORVEX_STREAM_CFG_LIST_SIZE << true;
     QTest::newRow("capture mode") << ORVEX_SET_CAPTURE_MODE << ORVEX_GET_CAPTURE_MODE << ORVEX_CAPTURE_MODE_SIZE
-                                  << false;
+                                  << true;
     QTest::newRow("OSD contents") << ORVEX_SET_OSD_CONTENT << ORVEX_GET_OSD_CONTENT << ORVEX_OSD_CONTENT_SIZE << true;
     QTest::newRow("OSD style") << ORVEX_SET_OSD_STYLE << ORVEX_GET_OSD_STYLE << ORVEX_OSD_STYLE_SIZE << true;
-    QTest::newRow("audio") << ORVEX_SET_AUDIO_CFG << ORVEX_SET_AUDIO_CFG - 1 << ORVEX_AUDIO_CFG_SIZE << false;
+    QTest::newRow("audio") << ORVEX_SET_AUDIO_CFG << ORVEX_SET_AUDIO_CFG - 1 << ORVEX_AUDIO_CFG_SIZE << true;
     QTest::newRow("motion linkage") << ORVEX_SET_MOTION_LINK << ORVEX_SET_MOTION_LINK - 1 << ORVEX_MOTION_LINK_SIZE
                                     << false;
     QTest::newRow("week plan") << ORVEX_SET_ARMING_PLAN << ORVEX_GET_ARMING_PLAN << ORVEX_ARMING_PLAN_SIZE << false;
@@ -124,10 +124,13 @@ void TestOrvexSimAdvCfg::recordsRoundTripAtTheirSize()
     UINT32 n = 0;
     QCOMPARE(ORVEX_GetDevConfig(h, 2, UINT32(get), back.data(), UINT32(size), &n), 1);
     if (hasDefault) {
-        // The camera's own record: a count (streams, OSD areas) or a style field first, then filled entries.
-        qint32 streams = 0;
-        memcpy(&streams, back.constData(), sizeof(streams));
-        QVERIFY2(streams >= 1 && streams <= 16, qPrintable(QString::number(streams)));
+        // The camera's own record: a count (streams, OSD areas) or a style field first, then filled entries;
+        // the capture mode and audio input are the camera's sensor mode and input settings.
+        if (get != ORVEX_GET_CAPTURE_MODE && get != ORVEX_SET_AUDIO_CFG - 1) {
+            qint32 streams = 0;
+            memcpy(&streams, back.constData(), sizeof(streams));
+            QVERIFY2(streams >= 1 && streams <= 16, qPrintable(QString::number(streams)));
+        }
         QVERIFY(back != QByteArray(size, '\0'));
         QVERIFY(!back.contains(QByteArray(8, '\x55')));
     } else {

@@ -209,29 +209,29 @@ QVector<StreamEntry> shownStreams(const EncodeCap &cap, const QVector<StreamEntr
     return shown;
 }
 
-void writeStreamEntry(ORVEX_VIDEO_STREAM_CFG_LIST_S &record, int position, const StreamValues &v)
+void writeStreamEntry(ORVEX_VIDEO_STREAM_CFG_LIST_S &record, const StreamEntry &e, bool withEnable, bool withSize)
 {
-    if (position < 0 || position >= ORVEX_STREAM_CFG_MAX)
+    if (e.position < 0 || e.position >= ORVEX_STREAM_CFG_MAX)
         return;
-    const size_t at = ORVEX_STREAM_CFG_OFF_FIRST + size_t(position) * ORVEX_STREAM_CFG_SIZE;
+    const size_t at = ORVEX_STREAM_CFG_OFF_FIRST + size_t(e.position) * ORVEX_STREAM_CFG_SIZE;
     const auto put = [&record, at](size_t offset, uint32_t value) {
         setRecordInt32(record, at + offset, int32_t(value));
     };
-    if (v.writeEnabled)
-        put(ORVEX_STREAM_OFF_ENABLE, v.enabled);
-    put(ORVEX_STREAM_OFF_CODEC, uint32_t(v.codec));
-    if (v.writeSize) {
-        put(ORVEX_STREAM_OFF_WIDTH, v.width);
-        put(ORVEX_STREAM_OFF_HEIGHT, v.height);
+    if (withEnable)
+        put(ORVEX_STREAM_OFF_ENABLE, e.enabled);
+    put(ORVEX_STREAM_OFF_CODEC, uint32_t(e.codec));
+    if (withSize) {
+        put(ORVEX_STREAM_OFF_WIDTH, e.width);
+        put(ORVEX_STREAM_OFF_HEIGHT, e.height);
     }
-    put(ORVEX_STREAM_OFF_BIT_RATE, v.bitRate);
-    put(ORVEX_STREAM_OFF_BIT_TYPE, uint32_t(v.bitType));
-    put(ORVEX_STREAM_OFF_FRAME_RATE, uint32_t(v.frameRate));
-    put(ORVEX_STREAM_OFF_GOP, uint32_t(v.gop));
-    put(ORVEX_STREAM_OFF_I_INTERVAL, v.iInterval);
-    put(ORVEX_STREAM_OFF_QUALITY, uint32_t(v.quality));
-    put(ORVEX_STREAM_OFF_SMOOTHING, uint32_t(v.smoothing));
-    put(ORVEX_STREAM_OFF_ZCOMP, uint32_t(v.zcomp));
+    put(ORVEX_STREAM_OFF_BIT_RATE, e.bitRate);
+    put(ORVEX_STREAM_OFF_BIT_TYPE, uint32_t(e.bitType));
+    put(ORVEX_STREAM_OFF_FRAME_RATE, uint32_t(e.frameRate));
+    put(ORVEX_STREAM_OFF_GOP, uint32_t(e.gop));
+    put(ORVEX_STREAM_OFF_I_INTERVAL, e.iInterval);
+    put(ORVEX_STREAM_OFF_QUALITY, uint32_t(e.quality));
+    put(ORVEX_STREAM_OFF_SMOOTHING, uint32_t(e.smoothing));
+    put(ORVEX_STREAM_OFF_ZCOMP, uint32_t(e.zcomp));
 }
 
 bool splitResolutionKey(const QString &key, uint32_t *width, uint32_t *height)

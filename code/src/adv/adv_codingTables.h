@@ -144,26 +144,10 @@ QVector<StreamEntry> readStreamEntries(const ORVEX_VIDEO_STREAM_CFG_LIST_S &reco
 // kind 1; none when the capability lists no stream. Order is kept.
 QVector<StreamEntry> shownStreams(const EncodeCap &cap, const QVector<StreamEntry> &entries);
 
-// The page's values of one stream, written into an entry of the dialog's list. Fields the page does not
-// own (type, main-stream kind and the word after it) keep what the device sent.
-struct StreamValues
-{
-    bool writeEnabled = false; // the switch is the user's (device type 1)
-    uint32_t enabled = 0;
-    int codec = 0;
-    bool writeSize = false; // a resolution is chosen
-    uint32_t width = 0;
-    uint32_t height = 0;
-    uint32_t bitRate = 0;
-    int bitType = 0;
-    int frameRate = 0;
-    int gop = 0;
-    uint32_t iInterval = 0;
-    int quality = 0;
-    int smoothing = 0;
-    int zcomp = 0;
-};
-void writeStreamEntry(ORVEX_VIDEO_STREAM_CFG_LIST_S &record, int position, const StreamValues &values);
+// Writes the page's values of one stream into the entry at its position. The enable flag only with
+// withEnable (the switch is the user's on a camera), width and height only with withSize (a resolution
+// is chosen); type, main-stream kind and the word after it keep what the device sent.
+void writeStreamEntry(ORVEX_VIDEO_STREAM_CFG_LIST_S &record, const StreamEntry &entry, bool withEnable, bool withSize);
 
 // The "%1*%2" key split into width and height; false when it is not two decimal numbers.
 bool splitResolutionKey(const QString &key, uint32_t *width, uint32_t *height);

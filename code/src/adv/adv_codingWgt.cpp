@@ -13,6 +13,7 @@
 
 #include "orvexsdk_advcfg.h"
 
+#include <QCoreApplication>
 #include <QCursor>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -218,26 +219,25 @@ public:
 
     void retranslateUi()
     {
-        const auto tr = [](const char *text) { return ::CAdvCodingWgt::tr(text); };
-        label->setText(tr("Capture Mode"));
-        oMainGroup->setTitle(tr("Main"));
-        oSubGroup->setTitle(tr("Enable Sub"));
-        oThirdGroup->setTitle(tr("Enable Third"));
+        label->setText(QCoreApplication::translate("CAdvCodingWgt", "Capture Mode"));
+        oMainGroup->setTitle(QCoreApplication::translate("CAdvCodingWgt", "Main"));
+        oSubGroup->setTitle(QCoreApplication::translate("CAdvCodingWgt", "Enable Sub"));
+        oThirdGroup->setTitle(QCoreApplication::translate("CAdvCodingWgt", "Enable Third"));
         for (Stream &st : streams) {
-            st.resolutionLbl->setText(tr("Resolution"));
-            st.frameLbl->setText(tr("Frame Rate(fps)"));
-            st.compressLbl->setText(tr("Compression"));
-            st.qualityLbl->setText(tr("Image Quality"));
-            st.bitLbl->setText(tr("Bit Rate(Kbps)"));
-            st.zcompLbl->setText(tr("Z-Comp"));
-            st.bitTypeLbl->setText(tr("Bit Rate Type"));
-            st.iFrameLbl->setText(tr("I Frame Interval"));
-            st.gopLbl->setText(tr("GOP"));
-            st.smoothingLbl->setText(tr("Smoothing"));
-            st.clearLbl->setText(tr("Clear"));
-            st.smoothLbl->setText(tr("Smooth"));
-            st.qualityLowLbl->setText(tr("Bit Rate"));
-            st.qualityHighLbl->setText(tr("Quality"));
+            st.resolutionLbl->setText(QCoreApplication::translate("CAdvCodingWgt", "Resolution"));
+            st.frameLbl->setText(QCoreApplication::translate("CAdvCodingWgt", "Frame Rate(fps)"));
+            st.compressLbl->setText(QCoreApplication::translate("CAdvCodingWgt", "Compression"));
+            st.qualityLbl->setText(QCoreApplication::translate("CAdvCodingWgt", "Image Quality"));
+            st.bitLbl->setText(QCoreApplication::translate("CAdvCodingWgt", "Bit Rate(Kbps)"));
+            st.zcompLbl->setText(QCoreApplication::translate("CAdvCodingWgt", "Z-Comp"));
+            st.bitTypeLbl->setText(QCoreApplication::translate("CAdvCodingWgt", "Bit Rate Type"));
+            st.iFrameLbl->setText(QCoreApplication::translate("CAdvCodingWgt", "I Frame Interval"));
+            st.gopLbl->setText(QCoreApplication::translate("CAdvCodingWgt", "GOP"));
+            st.smoothingLbl->setText(QCoreApplication::translate("CAdvCodingWgt", "Smoothing"));
+            st.clearLbl->setText(QCoreApplication::translate("CAdvCodingWgt", "Clear"));
+            st.smoothLbl->setText(QCoreApplication::translate("CAdvCodingWgt", "Smooth"));
+            st.qualityLowLbl->setText(QCoreApplication::translate("CAdvCodingWgt", "Bit Rate"));
+            st.qualityHighLbl->setText(QCoreApplication::translate("CAdvCodingWgt", "Quality"));
         }
     }
 
@@ -1070,16 +1070,17 @@ void CAdvCodingWgt::getEncodeCfg(ORVEX_VIDEO_STREAM_CFG_LIST_S *streams, qint64 
         if (s < 0 || s >= StreamCount)
             continue;
         const StreamControls &c = m_streams[s];
-        StreamValues v;
+        StreamEntry v = e;
+        bool withEnable = false;
         if (s == StreamMain) {
-            v.writeEnabled = true;
+            withEnable = true;
             v.enabled = 1;
         } else if (devType == 1) {
-            v.writeEnabled = true;
+            withEnable = true;
             v.enabled = c.group->isChecked() ? 1 : 0;
         }
         v.codec = comboValue(c.compress);
-        v.writeSize = splitResolutionKey(c.resolution->currentData().toString(), &v.width, &v.height);
+        const bool withSize = splitResolutionKey(c.resolution->currentData().toString(), &v.width, &v.height);
         v.bitRate = c.bitRate->text().toUInt();
         if (v.bitRate == 0) {
             v.bitRate = kMinBitRate;
@@ -1096,7 +1097,7 @@ void CAdvCodingWgt::getEncodeCfg(ORVEX_VIDEO_STREAM_CFG_LIST_S *streams, qint64 
         v.quality = c.qualitySlider->value();
         v.smoothing = c.smoothSlider->value();
         v.zcomp = comboValue(c.zcomp);
-        writeStreamEntry(*streams, e.position, v);
+        writeStreamEntry(*streams, v, withEnable, withSize);
     }
 }
 

@@ -25,7 +25,7 @@ public:
         ColCount
     };
     // The centred alignment (horizontal and vertical) of the check column under role 27.
-    static constexpr int kCheckAlignRole = 27;
+    static constexpr int kCheckAlignRole = Qt::DisplayPropertyRole;
 
     CAdvTableModel(QTableView *view, QList<CUIDeviceBean> *rows, QObject *parent = nullptr);
     ~CAdvTableModel() override;

@@ -19,6 +19,7 @@
 #include "device/thread_devLogin.h"
 #include "devlist/basic_cloudServe.h"
 #include "devlist/basic_devDetailsDlg.h"
+#include "devlist/basic_mainWgt.h"
 #include "devlist/basic_tableHeaderView.h"
 #include "devlist/basic_tableModel.h"
 #include "nvr/nvr_kvmCfgDlg.h"
@@ -27,7 +28,8 @@
 #include "widgets/filtercolumn.h"
 #include "widgets/hoverimgbtn.h"
 #include "widgets/msgdlg.h"
-#include "widgets/spreadcolumns.h"
+#include "widgets/selectcounter.h"
+#include "widgets/tablecolumns.h"
 #include "widgets/tablemodelfactory.h"
 #include "widgets/vxnofocusdelegate.h"
 #include "widgets/waitingdlg.h"
@@ -41,8 +43,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
-#include <QScrollBar>
-#include <QSettings>
 #include <QSizeGrip>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -63,22 +63,6 @@ const char kPageSheet[] =
     "QMenu::item{padding:6px 16px;color:#333333;}"
     "QMenu::item:selected{background-color:#DFEEFF;color:#438DE0;}"
     "QTableView{border:none;background-color:#FFFFFF;}";
-
-CHoverImgBtn *makeImgBtn(QWidget *parent, const char *name, const QString &normal, const QString &hover, int minWidth)
-{
-    auto *btn = new CHoverImgBtn(parent);
-    btn->setObjectName(QString::fromLatin1(name));
-    btn->setMinimumSize(minWidth, 30);
-    btn->setFixedHeight(30);
-    btn->setIconSize(QSize(24, 24));
-    btn->setFocusPolicy(Qt::NoFocus);
-    btn->setCursor(Qt::PointingHandCursor);
-    if (!normal.isEmpty()) {
-        btn->setIcon(QIcon(normal));
-        btn->setImages(hover, normal);
-    }
-    return btn;
-}
 
 bool cloudServiceOn()
 {
@@ -155,7 +139,8 @@ CDevCfgMainWgt::~CDevCfgMainWgt()
 void CDevCfgMainWgt::buildForm()
 {
     setObjectName(QStringLiteral("CDevCfgMainWgt"));
-    setWindowTitle(QStringLiteral("CDevCfgMainWgt"));
+    // A page of the window's stack: its title is never shown, it only names the page.
+    setWindowTitle(objectName());
     resize(1145, 613);
     setAttribute(Qt::WA_StyledBackground, true);
 
@@ -175,18 +160,23 @@ void CDevCfgMainWgt::buildForm()
     // Buttons row.
     auto *buttons = new QHBoxLayout();
     buttons->setSpacing(6);
-    m_pBasicCfgBtn = makeImgBtn(this, "oBasicCfgBtn", QStringLiteral(":/images/config_inactive.png"),
-                                QStringLiteral(":/images/config_active.png"), 140);
-    m_pAdvanceCfgBtn = makeImgBtn(this, "oAdvanceCfgBtn", QStringLiteral(":/images/advance_cfg_normal.png"),
-                                  QStringLiteral(":/images/advance_cfg_hover.png"), 140);
-    m_pModifyDevNameBtn = makeImgBtn(this, "oModifyDevNameBtn", QStringLiteral(":/images/edit_devname_normal.png"),
-                                     QStringLiteral(":/images/edit_devname_hover.png"), 140);
-    m_pModifyOSDBtn = makeImgBtn(this, "oModifyOSDBtn", QStringLiteral(":/images/edit_osd_normal.png"),
-                                 QStringLiteral(":/images/edit_osd_hover.png"), 140);
-    m_pImportBtn = makeImgBtn(this, "oImportBtn", QString(), QString(), 150);
-    m_pAduBtn = makeImgBtn(this, "oAduBtn", QStringLiteral(":/image/images/display_manager_inactive.png"),
-                           QStringLiteral(":/image/images/display_manager_active.png"), 140);
-    m_pServerCfgBtn = makeImgBtn(this, "oServerCfgBtn", QString(), QString(), 140);
+    m_pBasicCfgBtn = CHoverImgBtn::makeToolButton(this, QStringLiteral("oBasicCfgBtn"),
+                                                  QStringLiteral(":/images/config_inactive.png"),
+                                                  QStringLiteral(":/images/config_active.png"), 140);
+    m_pAdvanceCfgBtn = CHoverImgBtn::makeToolButton(this, QStringLiteral("oAdvanceCfgBtn"),
+                                                    QStringLiteral(":/images/advance_cfg_normal.png"),
+                                                    QStringLiteral(":/images/advance_cfg_hover.png"), 140);
+    m_pModifyDevNameBtn = CHoverImgBtn::makeToolButton(this, QStringLiteral("oModifyDevNameBtn"),
+                                                       QStringLiteral(":/images/edit_devname_normal.png"),
+                                                       QStringLiteral(":/images/edit_devname_hover.png"), 140);
+    m_pModifyOSDBtn = CHoverImgBtn::makeToolButton(this, QStringLiteral("oModifyOSDBtn"),
+                                                   QStringLiteral(":/images/edit_osd_normal.png"),
+                                                   QStringLiteral(":/images/edit_osd_hover.png"), 140);
+    m_pImportBtn = CHoverImgBtn::makeToolButton(this, QStringLiteral("oImportBtn"), QString(), QString(), 150);
+    m_pAduBtn = CHoverImgBtn::makeToolButton(this, QStringLiteral("oAduBtn"),
+                                             QStringLiteral(":/image/images/display_manager_inactive.png"),
+                                             QStringLiteral(":/image/images/display_manager_active.png"), 140);
+    m_pServerCfgBtn = CHoverImgBtn::makeToolButton(this, QStringLiteral("oServerCfgBtn"), QString(), QString(), 140);
     for (QWidget *w : std::initializer_list<QWidget *>{m_pBasicCfgBtn, m_pAdvanceCfgBtn, m_pModifyDevNameBtn,
                                                        m_pModifyOSDBtn, m_pImportBtn, m_pAduBtn})
         buttons->addWidget(w);
@@ -197,27 +187,10 @@ void CDevCfgMainWgt::buildForm()
     // Counter line.
     auto *counter = new QHBoxLayout();
     counter->setSpacing(6);
-    m_pSelectedLbl = new QLabel(this);
-    m_pSelectedLbl->setObjectName(QStringLiteral("label_2"));
-    m_pSelectedLbl->setStyleSheet(QStringLiteral("color: rgb(102, 102, 102);"));
-    m_pSelectCntLbl = new QLabel(this);
-    m_pSelectCntLbl->setObjectName(QStringLiteral("oSelectCntLbl"));
-    m_pSelectCntLbl->setMinimumWidth(10);
-    QFont bold = m_pSelectCntLbl->font();
-    bold.setPointSize(12);
-    bold.setBold(true);
-    m_pSelectCntLbl->setFont(bold);
-    QPalette countPalette = m_pSelectCntLbl->palette();
-    countPalette.setColor(QPalette::Active, QPalette::WindowText, QColor(67, 141, 224));
-    countPalette.setColor(QPalette::Inactive, QPalette::WindowText, QColor(67, 141, 224));
-    countPalette.setColor(QPalette::Disabled, QPalette::WindowText, QColor(120, 120, 120));
-    m_pSelectCntLbl->setPalette(countPalette);
-    m_pDevicesLbl = new QLabel(this);
-    m_pDevicesLbl->setObjectName(QStringLiteral("label_3"));
-    m_pDevicesLbl->setStyleSheet(QStringLiteral("color: rgb(102, 102, 102);"));
-    counter->addWidget(m_pSelectedLbl);
-    counter->addWidget(m_pSelectCntLbl);
-    counter->addWidget(m_pDevicesLbl);
+    const stSelectCounter labels = addSelectCounter(this, counter);
+    m_pSelectedLbl = labels.selected;
+    m_pSelectCntLbl = labels.count;
+    m_pDevicesLbl = labels.devices;
     counter->addStretch(1);
     // On the right of the counter line: the first row is full with the configuration buttons.
     counter->addWidget(m_pServerCfgBtn);
@@ -324,7 +297,7 @@ void CDevCfgMainWgt::initTableView()
 {
     m_pTableView->setViewType(CTableModelFactory::TYPE_DEVICE_CONFIG);
     CUICustomMadeBean columns;
-    readColumnSettings(columns);
+    CBasicMainWgt::loadListItems(columns);
     m_pHeaderView = new CBasicTableHeaderView(Qt::Horizontal, m_pTableView);
     m_pTableView->setHorizontalHeader(m_pHeaderView);
     connect(m_pHeaderView, &CBasicTableHeaderView::sigFilterBtnClicked, this, &CDevCfgMainWgt::slotFilterColumn);
@@ -518,41 +491,17 @@ QList<CUIDeviceBean> CDevCfgMainWgt::selectedDevices() const
 
 int CDevCfgMainWgt::columnWidth(int column, bool cloudService)
 {
-    static const int widths[CVXTableModel::COL_COUNT] = {30, 110, 100, 120, 170, 120, 175, 130, 130, 50, 120, 140};
+    // The list page's widths; this Operation cell holds only details, cloud service and web page.
     if (column == CVXTableModel::COL_OPERATION)
         return cloudService ? 140 : 115;
-    return (column >= 0 && column < CVXTableModel::COL_COUNT) ? widths[column] : 0;
-}
-
-void CDevCfgMainWgt::readColumnSettings(CUICustomMadeBean &bean)
-{
-    QSettings ini(cfgFilePath(), QSettings::IniFormat);
-    ini.beginGroup(QStringLiteral("ListItems"));
-    if (ini.value(QStringLiteral("ShowVersion")).toString().isEmpty())
-        return;
-    bean.m_bShowVersion = ini.value(QStringLiteral("ShowVersion")).toBool();
-    bean.m_bShowMac = ini.value(QStringLiteral("ShowMAC")).toBool();
-    bean.m_bShowSerialNo = ini.value(QStringLiteral("ShowSerialNo")).toBool();
-    bean.m_bShowSubnetMask = ini.value(QStringLiteral("ShowSubnetMask")).toBool();
-    bean.m_bShowGateway = ini.value(QStringLiteral("ShowGateway")).toBool();
-    bean.m_bShowDeviceStatus = ini.value(QStringLiteral("ShowDeviceStatus")).toBool();
-    bean.m_bShowPort = ini.value(QStringLiteral("ShowPort")).toBool();
+    return CBasicMainWgt::columnWidth(column, cloudService);
 }
 
 void CDevCfgMainWgt::applyColumnFilter(const CUICustomMadeBean &bean)
 {
     const bool cloud = m_pTableView->cloudService();
-    QHeaderView *header = m_pTableView->horizontalHeader();
-    header->setMinimumSectionSize(qMin(header->minimumSectionSize(), columnWidth(CVXTableModel::COL_CHECK, cloud)));
-    for (int column = 0; column < CVXTableModel::COL_COUNT; ++column)
-        m_pTableView->setColumnWidth(column, columnWidth(column, cloud));
-    m_pTableView->setColumnHidden(CVXTableModel::COL_VERSION, !bean.m_bShowVersion);
-    m_pTableView->setColumnHidden(CVXTableModel::COL_MAC, !bean.m_bShowMac);
-    m_pTableView->setColumnHidden(CVXTableModel::COL_SERIAL, !bean.m_bShowSerialNo);
-    m_pTableView->setColumnHidden(CVXTableModel::COL_MASK, !bean.m_bShowSubnetMask);
-    m_pTableView->setColumnHidden(CVXTableModel::COL_GATEWAY, !bean.m_bShowGateway);
-    m_pTableView->setColumnHidden(CVXTableModel::COL_PORT, !bean.m_bShowPort);
-    spreadSpareWidth();
+    applyDeviceColumns(m_pTableView, bean, {CVXTableModel::COL_CHECK, CVXTableModel::COL_OPERATION},
+                       [cloud](int column) { return columnWidth(column, cloud); });
 }
 
 void CDevCfgMainWgt::spreadSpareWidth()
@@ -581,16 +530,7 @@ void CDevCfgMainWgt::slotFilterColumn()
         slotUpdateFilterColumns();
         return;
     }
-    m_pFilterColumn->loadColumnConfig();
-    m_pFilterColumn->adjustSize();
-    const int scrollWidth =
-        m_pTableView->verticalScrollBar()->isVisible() ? m_pTableView->verticalScrollBar()->width() : 0;
-    const QPoint pagePos(width() - m_pFilterColumn->width() - scrollWidth,
-                         m_pTableFrame->geometry().top() + m_pTableView->horizontalHeader()->height());
-    QWidget *owner = m_pFilterColumn->parentWidget();
-    m_pFilterColumn->move(owner ? owner->mapFromGlobal(mapToGlobal(pagePos)) : pagePos);
-    m_pFilterColumn->show();
-    m_pFilterColumn->raise();
+    m_pFilterColumn->showUnderHeader(this, m_pTableView, m_pTableFrame->geometry().top());
 }
 
 void CDevCfgMainWgt::slotUpdateFilterColumns()
@@ -787,6 +727,7 @@ void CDevCfgMainWgt::openImportDlg(int kind)
         connect(this, &CDevCfgMainWgt::sigExportOSDCfg, m_pCfgCenter, &CCfgCenterThread::slotExportOSDCfg);
         connect(this, &CDevCfgMainWgt::sigExportDeviceName, m_pCfgCenter, &CCfgCenterThread::slotExportDevName);
         connect(this, &CDevCfgMainWgt::sigServerCfgExport, m_pCfgCenter, &CCfgCenterThread::onReadyExportServerCfg);
+        connect(this, &CDevCfgMainWgt::sigServerCfgImport, m_pCfgCenter, &CCfgCenterThread::onReadyImportServerCfg);
     }
     m_pImportDlg->setType(kind);
     m_pImportDlg->show();

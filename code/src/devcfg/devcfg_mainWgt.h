@@ -10,6 +10,7 @@
 
 #include "adv/adv_pageKinds.h"
 #include "common/common_pageWorkers.h"
+#include "config/cfg_serverImport.h"
 #include "devcfg/devcfg_loginQueue.h"
 #include "device/dev_batchEditNetAddrBean.h"
 #include "device/dev_batchEditQZCfgBean.h"
@@ -91,9 +92,7 @@ public:
     // management server, after checking the selected devices.
     void openImportDlg(int kind);
 
-    // Column flags from [ListItems] of res/config.ini (the defaults when ShowVersion is unset), and
-    // the Operation column's width with and without the cloud-service icon.
-    static void readColumnSettings(CUICustomMadeBean &bean);
+    // A column's width; the Operation column's with and without the cloud-service icon.
     static int columnWidth(int column, bool cloudService);
 
     // Seams for tests and for the window.
@@ -167,6 +166,8 @@ signals:
     void sigImportDevName(CUIDeviceBean &bean);
     void sigImportOSDCfg(CUIDeviceBean &bean, ORVEX_OSD_CONTENT_S &content, ORVEX_OSD_CONTENT_STYLE_S &style);
     void sigServerCfgExport(CUIDeviceBean &bean);
+    // The server-settings row travels with its device as an owned record.
+    void sigServerCfgImport(CUIDeviceBean &bean, const tagServerCfgImport &record);
     void sigToDevManager();
     void sigRemoteCfg(CUIDeviceBean &oBean);
     void sigUpdateColumn(CUICustomMadeBean &bean);

@@ -19,25 +19,11 @@ bool isBasicBatchType(qint64 type)
     return (type >= 1 && type <= 5) || isRecorderType(type);
 }
 
-// Codes whose login results this page dispatches.
+// Codes whose login results this page dispatches: its batches and runs, details and cloud service.
 bool isDispatchedCode(qint32 code)
 {
-    switch (code) {
-    case 1:
-    case 2:
-    case 22:
-    case 23:
-    case 28:
-    case 29:
-    case 33:
-    case 34:
-    case 35:
-    case 36:
-    case 44:
-        return true;
-    default:
-        return false;
-    }
+    return isOtherPageLoginEvent(code) || code == loginEventCode(ELoginEvent::CloudService) ||
+           code == loginEventCode(ELoginEvent::Details);
 }
 
 } // namespace

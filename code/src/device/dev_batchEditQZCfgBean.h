@@ -18,13 +18,15 @@ public:
     CBatchEditQZCfgBean &operator=(const CBatchEditQZCfgBean &) = default;
     virtual ~CBatchEditQZCfgBean();
 
-    qint64 m_lDevId = -1; // identity of the device: selections and results are matched by it
-    qint32 m_nLoginState = 0;
-    QString m_strName;     // model, "_", address
-    qint64 m_lDevType = 0; // 201, 202 or 301
-    QString m_strModel;
+    qint64 m_lLeading = 0; // not set by the page
+    qint64 m_lDevId = -1;  // identity of the device: selections and results are matched by it
+    qint32 m_nLoginState = -1;
+    QString m_strName;      // model, "_", address
+    qint64 m_lDevType = -1; // 201, 202 or 301
+    // U+00FF until a device fills the row.
+    QString m_strModel = QString(QChar(0x00FF));
     QString m_strIP;
-    qint32 m_nPort = 0;
+    qint32 m_nPort = -1;
     QString m_strUser;
     QString m_strPassword;
     QString m_strLoginPassword; // the password the device was logged in with

@@ -16,6 +16,7 @@
 #include "device/thread_devLogin.h"
 #include "devlist/basic_devListCache.h"
 #include "devlist/basic_editDevInfo.h"
+#include "devlist/basic_loginEventDispatcher.h"
 #include "devlist/basic_tableHeaderView.h"
 #include "devlist/basic_tableModel.h"
 #include "mdfip/basic_modifyIPWgt.h"
@@ -53,42 +54,10 @@
 
 namespace {
 
-const char kPageSheet[] =
-    "CBasicMainWgt{background-color:#FFFFFF;}"
-    "QPushButton#BasicBtn,QPushButton#ConfigBtn,QPushButton#ClearBtn{background-color:#FFFFFF;color:#333333;"
-    "border:1px solid #DBDFE3;border-radius:2px;padding:0 12px;text-align:center;}"
-    "QPushButton#BasicBtn:hover,QPushButton#ConfigBtn:hover,QPushButton#ClearBtn:hover{color:#438DE0;"
-    "border-color:#438DE0;}"
-    "QPushButton#BasicBtn:disabled,QPushButton#ConfigBtn:disabled{color:#B0B0B0;}"
-    "QPushButton#ConfigBtn::menu-indicator{image:none;width:0px;}"
-    "QPushButton#MovieBtn{background-color:#438DE0;color:#FFFFFF;border:none;border-radius:2px;padding:0 12px;}"
-    "QPushButton#MovieBtn:hover{background-color:#58A1F4;}"
-    "QMenu{background-color:#FFFFFF;border:1px solid #DBDFE3;padding:4px 0;}"
-    "QMenu::item{padding:6px 16px;color:#333333;}"
-    "QMenu::item:selected{background-color:#DFEEFF;color:#438DE0;}"
-    "QTableView{border:none;background-color:#FFFFFF;}";
-
 // Address and port as one key: a device is a duplicate only when both are equal.
 void insertPair(const CUIDeviceBean &bean, QSet<QPair<QString, qint32>> &set)
 {
     set.insert(qMakePair(bean.m_strIP, bean.m_nPort));
-}
-
-CHoverImgBtn *makeImgBtn(QWidget *parent, const QString &name, const QString &normal, const QString &hover,
-                         int minWidth)
-{
-    auto *btn = new CHoverImgBtn(parent);
-    btn->setObjectName(name);
-    btn->setMinimumSize(minWidth, 30);
-    btn->setFixedHeight(30);
-    btn->setIconSize(QSize(24, 24));
-    btn->setFocusPolicy(Qt::NoFocus);
-    btn->setCursor(Qt::PointingHandCursor);
-    if (!normal.isEmpty()) {
-        btn->setIcon(QIcon(normal));
-        btn->setImages(hover, normal);
-    }
-    return btn;
 }
 
 } // namespace
@@ -123,13 +92,11 @@ CBasicMainWgt::CBasicMainWgt(QWidget *parent)
     // A coarse timer may fire up to 5 % early; a search and a refresh last at least their 2 s.
     m_pSearchTimer->setTimerType(Qt::PreciseTimer);
     m_pRefreshTimer->setTimerType(Qt::PreciseTimer);
-    m_pLoginEventTimer = new QTimer(this);
-    m_pLoginEventTimer->setInterval(1000);
     connect(m_pDiscoveryTimer, &QTimer::timeout, this, &CBasicMainWgt::slotUptDcvDevTOut);
     connect(m_pRefreshTimer, &QTimer::timeout, this, &CBasicMainWgt::slotCheckRefreshTOut);
     connect(m_pSearchTimer, &QTimer::timeout, this, &CBasicMainWgt::slotCheckSearchTOut);
-    connect(m_pLoginEventTimer, &QTimer::timeout, this, &CBasicMainWgt::slotDealWithLoginedEvent);
-    m_pLoginEventTimer->start();
+    m_pDispatcher = new CLoginEventDispatcher(this);
+    setupLoginHandlers();
 
     const QString appDir = getAppDirPath();
     QSettings ini(cfgFilePath(), QSettings::IniFormat);
@@ -187,7 +154,6 @@ CBasicMainWgt::~CBasicMainWgt()
     delete m_pDiscoveryTimer;
     delete m_pRefreshTimer;
     delete m_pSearchTimer;
-    delete m_pLoginEventTimer;
 
     // The engine waits for its running tasks and reports the waiting ones; its thread has stopped first, so
     // nothing it emits reaches the page any more.
@@ -195,202 +161,6 @@ CBasicMainWgt::~CBasicMainWgt()
 
     // Pending store writes end before the page's members go.
     m_pSqlQueue->waitForDone();
-}
-
-void CBasicMainWgt::buildForm()
-{
-    setObjectName(QStringLiteral("CBasicMainWgt"));
-    resize(1145, 613);
-    setAttribute(Qt::WA_StyledBackground, true);
-
-    auto *verticalLayout_2 = new QVBoxLayout(this);
-    verticalLayout_2->setSpacing(6);
-    verticalLayout_2->setContentsMargins(16, 12, 0, 0);
-    auto *horizontalLayout_4 = new QHBoxLayout();
-    horizontalLayout_4->setSpacing(0);
-    auto *verticalLayout = new QVBoxLayout();
-    verticalLayout->setSpacing(6);
-    m_pGripLayout = new QHBoxLayout();
-    m_pGripLayout->setSpacing(0);
-    horizontalLayout_4->addLayout(verticalLayout);
-    horizontalLayout_4->addLayout(m_pGripLayout);
-    verticalLayout_2->addLayout(horizontalLayout_4);
-
-    // Tool row.
-    auto *horizontalLayout_2 = new QHBoxLayout();
-    auto *horizontalLayout = new QHBoxLayout();
-    horizontalLayout->setSpacing(8);
-    m_pRefreshBtn = new CMovieBtn(this);
-    m_pRefreshBtn->setObjectName(QStringLiteral("oRefreshBtn"));
-    m_pRefreshBtn->setMinimumSize(100, 30);
-    m_pRefreshBtn->setFixedHeight(30);
-    m_pRefreshBtn->setFocusPolicy(Qt::NoFocus);
-    m_pRefreshBtn->setCursor(Qt::PointingHandCursor);
-    m_pSearchWgt = new CSearchDevWgt(this);
-    m_pSearchWgt->setObjectName(QStringLiteral("oSearchWgt"));
-    m_pManuSearchBtn =
-        makeImgBtn(this, QStringLiteral("oManuSearchBtn"), QStringLiteral(":/images/autosearch_add_normal.png"),
-                   QStringLiteral(":/images/autosearch_add_active.png"), 100);
-    m_pEdtBtn = makeImgBtn(this, QStringLiteral("oEdtBtn"), QStringLiteral(":/images/edit_new_inactive.png"),
-                           QStringLiteral(":/images/edit_new_active.png"), 100);
-    m_pDeleteBtn = makeImgBtn(this, QStringLiteral("oDeleteBtn"), QStringLiteral(":/images/delete_inactive.png"),
-                              QStringLiteral(":/images/delete_active.png"), 100);
-    m_pPswdManageBtn =
-        makeImgBtn(this, QStringLiteral("oPswdManageBtn"), QStringLiteral(":/images/modifypwd_inactive.png"),
-                   QStringLiteral(":/images/modifypwd_active.png"), 140);
-    m_pSysCfgBtn = makeImgBtn(this, QStringLiteral("oSysCfgBtn"), QString(), QString(), 140);
-    QFont small = m_pPswdManageBtn->font();
-    small.setPointSize(9);
-    m_pPswdManageBtn->setFont(small);
-    m_pSysCfgBtn->setFont(small);
-    for (QWidget *w : std::initializer_list<QWidget *>{m_pRefreshBtn, m_pSearchWgt, m_pManuSearchBtn, m_pEdtBtn,
-                                                       m_pDeleteBtn, m_pPswdManageBtn, m_pSysCfgBtn})
-        horizontalLayout->addWidget(w);
-    horizontalLayout_2->addLayout(horizontalLayout);
-    horizontalLayout_2->addStretch(1);
-    verticalLayout->addLayout(horizontalLayout_2);
-
-    // Second row.
-    auto *horizontalLayout_3 = new QHBoxLayout();
-    horizontalLayout_3->setSpacing(6);
-    m_pMdfIPWgt = new CModifyIPWgt(this);
-    m_pMdfIPWgt->setObjectName(QStringLiteral("oMdfIPWgt"));
-    horizontalLayout_3->addWidget(m_pMdfIPWgt);
-    m_pExportBtn = makeImgBtn(this, QStringLiteral("oExportBtn"), QStringLiteral(":/images/export_new_inactive.png"),
-                              QStringLiteral(":/images/export_new_active.png"), 100);
-    horizontalLayout_3->addWidget(m_pExportBtn);
-    auto *horizontalLayout_8 = new QHBoxLayout();
-    horizontalLayout_8->setSpacing(6);
-    horizontalLayout_8->setContentsMargins(12, 0, 15, 0);
-    m_pSelectedLbl = new QLabel(this);
-    m_pSelectedLbl->setObjectName(QStringLiteral("label_2"));
-    m_pSelectedLbl->setStyleSheet(QStringLiteral("color: rgb(102, 102, 102);\n"));
-    m_pSelectCntLbl = new QLabel(this);
-    m_pSelectCntLbl->setObjectName(QStringLiteral("oSelectCntLbl"));
-    m_pSelectCntLbl->setMinimumWidth(10);
-    QFont bold = m_pSelectCntLbl->font();
-    bold.setPointSize(12);
-    bold.setBold(true);
-    m_pSelectCntLbl->setFont(bold);
-    QPalette countPalette = m_pSelectCntLbl->palette();
-    countPalette.setColor(QPalette::Active, QPalette::WindowText, QColor(67, 141, 224));
-    countPalette.setColor(QPalette::Inactive, QPalette::WindowText, QColor(67, 141, 224));
-    countPalette.setColor(QPalette::Disabled, QPalette::WindowText, QColor(120, 120, 120));
-    m_pSelectCntLbl->setPalette(countPalette);
-    m_pDevicesLbl = new QLabel(this);
-    m_pDevicesLbl->setObjectName(QStringLiteral("label_3"));
-    m_pDevicesLbl->setStyleSheet(QStringLiteral("color: rgb(102, 102, 102);\n"));
-    horizontalLayout_8->addWidget(m_pSelectedLbl);
-    horizontalLayout_8->addWidget(m_pSelectCntLbl);
-    horizontalLayout_8->addWidget(m_pDevicesLbl);
-    horizontalLayout_3->addLayout(horizontalLayout_8);
-    horizontalLayout_3->addStretch(1);
-    m_pClearBtn = makeImgBtn(this, QStringLiteral("oClearBtn"), QStringLiteral(":/images/clear_nomal.png"),
-                             QStringLiteral(":/images/clear_active.png"), 100);
-    m_pSaveProjectBtn =
-        makeImgBtn(this, QStringLiteral("oSaveProjectBtn"), QStringLiteral(":/images/save_dev_normal.png"),
-                   QStringLiteral(":/images/save_dev_hover.png"), 100);
-    horizontalLayout_3->addWidget(m_pClearBtn);
-    horizontalLayout_3->addWidget(m_pSaveProjectBtn);
-    horizontalLayout_3->addSpacing(16);
-    verticalLayout->addLayout(horizontalLayout_3);
-
-    m_pTableView = new CBasicTableView(this);
-    m_pTableView->setObjectName(QStringLiteral("oTableView"));
-    m_pTableView->setFrameShape(QFrame::NoFrame);
-    m_pTableView->setLineWidth(0);
-    verticalLayout->addWidget(m_pTableView, 1);
-    m_pPageWgt = new CommonPageWdt(this);
-    m_pPageWgt->setObjectName(QStringLiteral("oPageWgt"));
-    verticalLayout->addWidget(m_pPageWgt);
-    verticalLayout->addSpacing(8);
-    setTabOrder(m_pExportBtn, m_pTableView);
-
-    retranslateUi();
-
-    // The sheet styles the buttons by kind; the names by form stay in the texts' lookups above.
-    for (QWidget *w :
-         std::initializer_list<QWidget *>{m_pManuSearchBtn, m_pEdtBtn, m_pDeleteBtn, m_pExportBtn, m_pPswdManageBtn})
-        w->setObjectName(QStringLiteral("BasicBtn"));
-    m_pSysCfgBtn->setObjectName(QStringLiteral("ConfigBtn"));
-    m_pSaveProjectBtn->setObjectName(QStringLiteral("ClearBtn"));
-    m_pClearBtn->setObjectName(QStringLiteral("ClearBtn"));
-    m_pRefreshBtn->setObjectName(QStringLiteral("MovieBtn"));
-    m_pRefreshBtn->setMovieFile(QStringLiteral(":/gif/refresh_normal.gif"), QStringLiteral(":/gif/refresh_hover.gif"));
-    for (CHoverImgBtn *btn :
-         {m_pManuSearchBtn, m_pEdtBtn, m_pDeleteBtn, m_pPswdManageBtn, m_pSaveProjectBtn, m_pClearBtn})
-        btn->setToolTip(btn->text());
-
-    m_pSysCfgMenu = new QMenu(this);
-    m_pSysCfgMenu->setMinimumWidth(140);
-    m_pSysCfgMenu->setToolTipsVisible(true);
-    m_pSysCfgMenu->setWindowFlag(Qt::NoDropShadowWindowHint, true);
-    m_pSysCfgMenu->addAction(new QAction(tr("Restart"), this));
-    m_pSysCfgMenu->addAction(new QAction(
-        tr("Restore Defaults (Restore all factory default settings except network and user settings)"), this));
-    m_pSysCfgMenu->addAction(new QAction(tr("Restore Factory Defaults (Restore all factory default settings)"), this));
-    m_pSysCfgMenu->addAction(new QAction(tr("Maintenance"), this));
-    m_pSysCfgBtn->setMenu(m_pSysCfgMenu);
-    m_pSysCfgBtn->setToolTip(m_pSysCfgBtn->text());
-    m_pSysCfgBtn->adjustSize();
-
-    QFont pageFont = font();
-    pageFont.setPixelSize(12);
-    setFont(pageFont);
-    setStyleSheet(QString::fromLatin1(kPageSheet));
-
-    connect(m_pRefreshBtn, &QPushButton::clicked, this, &CBasicMainWgt::slotRefreshBtnClicked);
-    connect(m_pDeleteBtn, &QPushButton::clicked, this, &CBasicMainWgt::slotDeleteBtnClicked);
-    connect(m_pEdtBtn, &QPushButton::clicked, this, &CBasicMainWgt::slotEditBtnClicked);
-    connect(m_pClearBtn, &QPushButton::clicked, this, &CBasicMainWgt::slotClearBtnClicked);
-    connect(m_pSaveProjectBtn, &QPushButton::clicked, this, &CBasicMainWgt::sigSaveDefaultProject);
-}
-
-void CBasicMainWgt::retranslateUi()
-{
-    m_pRefreshBtn->setText(tr("Refresh"));
-    m_pManuSearchBtn->setText(tr("Add"));
-    m_pEdtBtn->setText(tr("Edit"));
-    m_pDeleteBtn->setText(tr("Delete"));
-    m_pPswdManageBtn->setText(tr("Change Password"));
-    m_pSysCfgBtn->setText(tr("System Config"));
-    m_pExportBtn->setText(tr("Export"));
-    m_pSelectedLbl->setText(tr("Selected:"));
-    m_pSelectCntLbl->setText(QString());
-    m_pDevicesLbl->setText(tr("device(s)"));
-    m_pClearBtn->setText(tr("Clear"));
-    m_pSaveProjectBtn->setText(tr("Save Device"));
-}
-
-void CBasicMainWgt::setupTable()
-{
-    m_pHeaderView = new CBasicTableHeaderView(Qt::Horizontal, m_pTableView);
-    m_pTableView->setHorizontalHeader(m_pHeaderView);
-    CBasicTableModel::registerModelTypes();
-    m_pModel = static_cast<CBasicTableModel *>(
-        CTableModelFactory::instance()->createTableModel(CTableModelFactory::TYPE_BASIC, m_pTableView, &m_devList));
-    m_pModel->setParent(this);
-    m_pTableView->setModel(m_pModel);
-    m_pDelegate = new CVXNoFocusDelegate(m_pTableView, &m_devList, CVXNoFocusDelegate::KIND_DEVICE_LIST, this);
-    m_pTableView->setItemDelegate(m_pDelegate);
-    m_pModel->setIpColumn(2);
-    const bool cloud = CCustomizedProduct::instance()->product().cloudservice != 0;
-    m_pTableView->setCloudService(cloud);
-    m_pTableView->setOperateIconCount(cloud ? 5 : 4);
-    m_pTableView->verticalHeader()->setDefaultSectionSize(48);
-    m_pTableView->setSortingEnabled(true);
-
-    // The spare width goes to the data columns (spreadSpareWidth), not to the last one.
-    m_pHeaderView->setStretchLastSection(false);
-    m_pTableView->viewport()->installEventFilter(this);
-    CUICustomMadeBean columns;
-    loadListItems(columns);
-    applyColumnLayout(columns);
-
-    connect(m_pModel, qOverload<>(&CVXTableModel::sigChangeSelect), this, &CBasicMainWgt::slotChangeSelectCnt);
-    connect(m_pModel, &CVXTableModel::sigSortColumnChanged, this, &CBasicMainWgt::slotSortColumnChanged);
-    connect(m_pHeaderView, &CBasicTableHeaderView::sigFilterBtnClicked, this, &CBasicMainWgt::slotFilterColumn);
-    connect(m_pTableView, &CBasicTableView::sigEdit, this, &CBasicMainWgt::slotEditBtnClicked);
 }
 
 void CBasicMainWgt::setupWorkers()
@@ -448,35 +218,8 @@ QWidget *CBasicMainWgt::saveProjectButton() const
 void CBasicMainWgt::Update(CUIDeviceBean &bean)
 {
     // Logins of other pages share the manager; their results are not ours.
-    if (isOtherPageLoginEvent(bean.m_nEventType))
-        return;
-    {
-        QWriteLocker locker(&m_oLoginEventLock);
-        if (!m_bAcceptLoginEvent)
-            return;
-        m_oLoginEventList.append(bean);
-    }
-    // Shown as soon as a place is free, not at the next tick: the tick only catches what is left.
-    postDispatch();
-}
-
-void CBasicMainWgt::setLoginEventTickInterval(int ms)
-{
-    m_pLoginEventTimer->setInterval(ms);
-}
-
-void CBasicMainWgt::postDispatch()
-{
-    if (m_bDispatchPosted.exchange(true))
-        return;
-    // Posted to the page itself: a page destroyed meanwhile drops the call with its other events.
-    QMetaObject::invokeMethod(
-        this,
-        [this]() {
-            m_bDispatchPosted = false;
-            dispatchWaitingEvents();
-        },
-        Qt::QueuedConnection);
+    if (!isOtherPageLoginEvent(bean.m_nEventType))
+        m_pDispatcher->post(bean);
 }
 
 void CBasicMainWgt::Update(stDiscoveryBean &answer)
@@ -489,12 +232,6 @@ void CBasicMainWgt::Update(stDiscoveryBean &answer)
     }
 }
 
-int CBasicMainWgt::queuedLoginEvents()
-{
-    QReadLocker locker(&m_oLoginEventLock);
-    return m_oLoginEventList.size();
-}
-
 // ---- timers: hand-off, dispatch, end of search and refresh, cancel -------------------------------
 
 void CBasicMainWgt::slotUptDcvDevTOut()
@@ -505,10 +242,7 @@ void CBasicMainWgt::slotUptDcvDevTOut()
     if (!m_oStore.isDefaultProject())
         addSqlTask(SQL_ADD, taken);
     slotFilter(m_oFilterCondition);
-    {
-        QWriteLocker locker(&m_oLoginEventLock);
-        m_bAcceptLoginEvent = true;
-    }
+    m_pDispatcher->setAccepting(true);
     QList<CUIDeviceBean> servers;
     QList<CUIDeviceBean> others;
     for (const CUIDeviceBean &bean : qAsConst(taken))
@@ -521,256 +255,12 @@ void CBasicMainWgt::slotUptDcvDevTOut()
 
 void CBasicMainWgt::slotDealWithLoginedEvent()
 {
-    // A modal step runs the event loop, and this timer with it: the nested tick must not dispatch.
-    if (m_bDispatching)
-        return;
-    if (queuedLoginEvents() == 0) {
-        // Results are dispatched as they come, so an empty queue alone does not mean the logins are
-        // over: drained is a whole tick without a result.
-        if (!m_bDispatchedSinceTick)
-            m_bEventQueueDrained = true;
-        m_bDispatchedSinceTick = false;
-        return;
-    }
-    dispatchWaitingEvents();
-}
-
-void CBasicMainWgt::dispatchWaitingEvents()
-{
-    if (m_bDispatching || m_nCurrentBatchCfgNum >= kMaxEventsInFlight || queuedLoginEvents() == 0)
-        return;
-    m_bDispatching = true;
-    QList<CUIDeviceBean> events;
-    {
-        QWriteLocker locker(&m_oLoginEventLock);
-        const int n = qMin(kMaxEventsInFlight - m_nCurrentBatchCfgNum, m_oLoginEventList.size());
-        events = m_oLoginEventList.mid(0, n);
-        m_oLoginEventList.erase(m_oLoginEventList.begin(), m_oLoginEventList.begin() + n);
-    }
-    m_oStore.read([&events](const CDevListStore::DevMap &shown, const CDevListStore::DevMap &) {
-        for (int i = events.size() - 1; i >= 0; --i) {
-            const int type = events.at(i).m_nEventType;
-            const bool ownRow =
-                type == loginEventCode(ELoginEvent::Refresh) || type == loginEventCode(ELoginEvent::Search);
-            if (ownRow && !shown.contains(events.at(i).m_lDevId))
-                events.removeAt(i);
-        }
-    });
-    using E = ELoginEvent;
-    static const QSet<int> batchTypes = [] {
-        QSet<int> codes;
-        for (E event :
-             {E::PasswordChange, E::Restart, E::UpgradeCheck, E::UpgradeCheckBatch, E::UpgradeCheckCustom,
-              E::CapacityImport, E::RestoreDefaults, E::RestoreFactoryDefaults, E::Maintenance, E::CloudService,
-              E::Details, E::ManualAdd, E::SwitchToDhcp, E::UpgradeCheckInfo, E::ChannelList, E::Edit, E::LivePreview})
-            codes.insert(loginEventCode(event));
-        return codes;
-    }();
-    bool dispatched = false;
-    // Search and refresh results change their own rows only; any other step may change more.
-    bool onlyOwnRows = true;
-    QList<qint64> changed;
-    for (CUIDeviceBean &event : events) {
-        const int type = event.m_nEventType;
-        if (batchTypes.contains(type)) {
-            bool member = false;
-            for (const CUIDeviceBean &bean : qAsConst(m_oBatchCfgList)) {
-                if (bean.m_lDevId == event.m_lDevId) {
-                    member = true;
-                    break;
-                }
-            }
-            if (!member)
-                continue;
-        } else if (type == loginEventCode(ELoginEvent::Refresh)) {
-            LOG_INFO(QStringLiteral("dealLoginEvent devid:%1, devip:%2").arg(event.m_lDevId).arg(event.m_strIP));
-        } else if (type != loginEventCode(ELoginEvent::Search)) {
-            continue;
-        }
-        if (batchTypes.contains(type))
-            onlyOwnRows = false;
-        ++m_nCurrentBatchCfgNum;
-        dispatched = true;
-        m_bDispatchedSinceTick = true;
-        changed.append(event.m_lDevId);
-        dealLoginEvent(event, loginEventOf(type));
-    }
-    if (dispatched) {
-        emit sigUpdateDevCount(m_oStore.size());
-        if (onlyOwnRows)
-            filterChangedRows(changed);
-        else
-            slotFilter(m_oFilterCondition);
-    }
-    m_bDispatching = false;
-    if (m_nCurrentBatchCfgNum < kMaxEventsInFlight && queuedLoginEvents() > 0)
-        postDispatch();
-}
-
-void CBasicMainWgt::releaseEventUnit()
-{
-    if (m_nCurrentBatchCfgNum > 0)
-        --m_nCurrentBatchCfgNum;
-    // A freed place takes the next waiting event now rather than at the tick.
-    if (queuedLoginEvents() > 0)
-        postDispatch();
-}
-
-void CBasicMainWgt::dealLoginEvent(CUIDeviceBean &bean, ELoginEvent type)
-{
-    const bool loggedIn = bean.m_lpUserID != nullptr;
-    switch (type) {
-    case ELoginEvent::Search:
-        onSearchLogin(bean);
-        break;
-    case ELoginEvent::Refresh:
-        // The child-device list, not the channels: the refresh step records a recorder's channels.
-        bean.m_vecChildDevs.clear();
-        onRefreshLogin(bean);
-        break;
-    case ELoginEvent::Edit:
-        onEditLogin(bean);
-        break;
-    case ELoginEvent::Restart:
-    case ELoginEvent::RestoreDefaults:
-    case ELoginEvent::RestoreFactoryDefaults:
-        if (!loggedIn) {
-            updateDevInfo(bean);
-            finishLoginEvent(bean);
-        } else if (m_nConfirmState == 1) {
-            if (type == ELoginEvent::Restart)
-                emit sigMtnRestart(bean);
-            else
-                emit sigMtnDevReset(type == ELoginEvent::RestoreDefaults ? 0 : 1, bean);
-        } else {
-            // Not confirmed: nothing goes to the device; the unit and the handle are given back.
-            finishLoginEvent(bean);
-        }
-        break;
-    case ELoginEvent::Maintenance:
-        if (!loggedIn) {
-            updateDevInfo(bean);
-            finishLoginEvent(bean);
-        } else {
-            emit sigMaintenance(bean);
-            dispatchMtnRequest(bean);
-        }
-        break;
-    case ELoginEvent::SwitchToDhcp:
-        if (!loggedIn) {
-            updateDevInfo(bean);
-            finishLoginEvent(bean);
-            emit sigModfiyDHCPResult(bean, OPERATE_MODIFY_FAILED);
-            bool empty = false;
-            {
-                QReadLocker locker(&m_oLoginEventLock);
-                empty = m_oBatchCfgList.isEmpty();
-            }
-            if (empty)
-                emit sigModifyResult();
-        } else {
-            emit sigModifyDHCP(bean);
-        }
-        break;
-    case ELoginEvent::UpgradeCheck:
-    case ELoginEvent::UpgradeCheckBatch:
-    case ELoginEvent::UpgradeCheckCustom:
-        emit sigCheckUpgrade(bean);
-        finishLoginEvent(bean);
-        break;
-    case ELoginEvent::UpgradeCheckInfo:
-        emit sigGetUgdCheckInfoFinish(bean);
-        finishLoginEvent(bean);
-        break;
-    case ELoginEvent::PasswordChange:
-        onPswdLogin(bean);
-        break;
-    case ELoginEvent::CapacityImport:
-        onCapacityLogin(bean);
-        break;
-    case ELoginEvent::CloudService:
-        onCloudLogin(bean);
-        finishLoginEvent(bean);
-        break;
-    case ELoginEvent::Details:
-        onDetailsLogin(bean);
-        finishLoginEvent(bean);
-        break;
-    case ELoginEvent::ManualAdd:
-        onAddLogin(bean);
-        break;
-    case ELoginEvent::ChannelList:
-        onChannelListLogin(bean);
-        break;
-    case ELoginEvent::LivePreview:
-        onPreviewLogin(bean);
-        break;
-    default:
-        updateDevInfo(bean);
-        finishLoginEvent(bean);
-        break;
-    }
-}
-
-void CBasicMainWgt::onSearchLogin(CUIDeviceBean &bean)
-{
-    keepLoggedInDevice(bean, m_oSearchUpdateList);
-}
-
-void CBasicMainWgt::onRefreshLogin(CUIDeviceBean &bean)
-{
-    keepLoggedInDevice(bean, m_oRefreshUpdateList);
-}
-
-void CBasicMainWgt::keepLoggedInDevice(CUIDeviceBean &bean, QList<CUIDeviceBean> &updates)
-{
-    replaceSpaceCode(bean.m_strModel, bean.m_strDevName);
-    getNvrChannelList(bean);
-    updates.append(bean);
-    releaseEventUnit();
-    if (bean.m_lpUserID) {
-        CUIDeviceBean copy = bean;
-        emit sigLogout(copy);
-        // Logged out once: no stored copy keeps the handle.
-        bean.m_lpUserID = nullptr;
-        updates.last().m_lpUserID = nullptr;
-    }
-    m_oStore.put(bean);
-    m_bEventQueueDrained = false;
-}
-
-void CBasicMainWgt::onEditLogin(CUIDeviceBean &bean)
-{
-    ++m_nBatchDoneCount;
-    if (m_nBatchTotalCount != 0)
-        emit sigUpProgress(m_nBatchDoneCount * 100 / m_nBatchTotalCount);
-    getNvrChannelList(bean);
-    CUIDeviceBean stored = bean;
-    stored.m_lpUserID = nullptr;
-    m_oBatchUpdateList.append(stored);
-    finishLoginEvent(bean);
-    {
-        QReadLocker locker(&m_oLoginEventLock);
-        if (!m_oBatchCfgList.isEmpty())
-            return;
-    }
-    QList<CUIDeviceBean> loggedIn;
-    const bool defaultProject = m_oStore.isDefaultProject();
-    for (const CUIDeviceBean &edited : qAsConst(m_oBatchUpdateList)) {
-        m_oStore.put(edited);
-        if (!defaultProject && edited.m_lOperateStatus == 0)
-            loggedIn.append(edited);
-    }
-    startSavePjtDevList();
-    if (!defaultProject && !loggedIn.isEmpty())
-        addSqlTask(SQL_MODIFY, loggedIn);
-    m_oBatchUpdateList.clear();
-    slotFilter(m_oFilterCondition);
+    m_pDispatcher->tick();
 }
 
 void CBasicMainWgt::slotCheckSearchTOut()
 {
-    if (!m_bEventQueueDrained)
+    if (!m_pDispatcher->isDrained())
         return;
     CDevDiscovery::instance()->m_oSubject.detach(this);
     m_pDiscoveryTimer->stop();
@@ -788,7 +278,7 @@ void CBasicMainWgt::slotCheckSearchTOut()
 
 void CBasicMainWgt::slotCheckRefreshTOut()
 {
-    if (!m_bEventQueueDrained)
+    if (!m_pDispatcher->isDrained())
         return;
     m_bRefreshing = false;
     m_pRefreshTimer->stop();
@@ -813,13 +303,10 @@ void CBasicMainWgt::slotTaskFinished()
         return;
     m_nBatchDoneCount = 0;
     m_nBatchTotalCount = 0;
-    m_nCurrentBatchCfgNum = 0;
+    m_pDispatcher->resetInFlight();
     m_nConfirmState = -1;
     m_bCancelRequested = false;
-    {
-        QWriteLocker locker(&m_oLoginEventLock);
-        m_oBatchCfgList.clear();
-    }
+    m_pDispatcher->clearBatch();
     m_oStore.edit([this](CDevListStore::DevMap &shown, CDevListStore::DevMap &) {
         for (const CUIDeviceBean &bean : qAsConst(m_oBatchUpdateList))
             shown.insert(bean.m_lDevId, bean);
@@ -898,10 +385,7 @@ void CBasicMainWgt::setDevicesForTest(const QList<CUIDeviceBean> &devices)
 
 void CBasicMainWgt::setBatchCfgList(const QList<CUIDeviceBean> &devices)
 {
-    {
-        QWriteLocker locker(&m_oLoginEventLock);
-        m_oBatchCfgList = devices;
-    }
+    m_pDispatcher->setBatch(devices);
     m_nBatchDoneCount = 0;
     m_nBatchTotalCount = devices.size();
 }
@@ -960,24 +444,11 @@ bool CBasicMainWgt::isModifyIpSupported(const QList<CUIDeviceBean> &devices) con
     return true;
 }
 
-bool CBasicMainWgt::leaveBatch(qint64 devId, bool &batchEmpty)
-{
-    QWriteLocker locker(&m_oLoginEventLock);
-    for (int i = 0; i < m_oBatchCfgList.size(); ++i) {
-        if (m_oBatchCfgList.at(i).m_lDevId == devId) {
-            m_oBatchCfgList.removeAt(i);
-            batchEmpty = m_oBatchCfgList.isEmpty();
-            return true;
-        }
-    }
-    return false;
-}
-
 void CBasicMainWgt::finishLoginEvent(CUIDeviceBean &bean)
 {
     bool empty = false;
     // Not a member (the batch was cancelled or already ended it): nothing to give back.
-    if (!leaveBatch(bean.m_lDevId, empty))
+    if (!m_pDispatcher->leaveBatch(bean.m_lDevId, empty))
         return;
     if (empty) {
         hideWaitDlg();
@@ -986,7 +457,7 @@ void CBasicMainWgt::finishLoginEvent(CUIDeviceBean &bean)
         m_nBatchTotalCount = 0;
         slotFilter(m_oFilterCondition);
     }
-    releaseEventUnit();
+    m_pDispatcher->release();
     if (bean.m_lpUserID) {
         CUIDeviceBean copy = bean;
         emit sigLogout(copy);
@@ -1026,11 +497,7 @@ void CBasicMainWgt::slotDevCfgFinished(CUIDeviceBean &bean, bool)
     } else if (code == 32) {
         emit sigModfiyDHCPResult(copy, static_cast<OPERATE_STATUS_E>(copy.m_lOperateStatus));
         finishLoginEvent(copy);
-        bool empty = false;
-        {
-            QReadLocker locker(&m_oLoginEventLock);
-            empty = m_oBatchCfgList.isEmpty();
-        }
+        const bool empty = m_pDispatcher->isBatchEmpty();
         if (empty)
             emit sigModifyResult();
         slotFilter(m_oFilterCondition);
@@ -1106,17 +573,10 @@ void CBasicMainWgt::showProgress(int total)
     }
 }
 
-void CBasicMainWgt::stopAcceptingLoginEvents()
-{
-    QWriteLocker locker(&m_oLoginEventLock);
-    m_bAcceptLoginEvent = false;
-    m_oLoginEventList.clear();
-}
-
 void CBasicMainWgt::resetPageActivity()
 {
     clearSelection();
-    stopAcceptingLoginEvents();
+    m_pDispatcher->stopAccepting();
     m_pDiscoveryTimer->stop();
     m_oStore.clearPending();
     m_pRefreshTimer->stop();
@@ -1182,14 +642,11 @@ void CBasicMainWgt::slotSearchBtnClicked()
     // The stored list and the next id change only while discovery cannot see the page.
     CDevDiscovery::instance()->m_oSubject.detach(this);
     m_bSearching = true;
-    m_bEventQueueDrained = false;
+    m_pDispatcher->markBusy();
     m_searchDevList.clear();
     m_oSearchUpdateList.clear();
     loadStoredDevices();
-    {
-        QWriteLocker locker(&m_oLoginEventLock);
-        m_bAcceptLoginEvent = true;
-    }
+    m_pDispatcher->setAccepting(true);
     startDiscovery();
     emit sigDevChange(true);
 }
@@ -1225,7 +682,7 @@ void CBasicMainWgt::slotRefreshBtnClicked()
         return;
     }
     m_bRefreshing = true;
-    m_bEventQueueDrained = false;
+    m_pDispatcher->markBusy();
     m_refreshDevList.clear();
     m_oRefreshUpdateList.clear();
     m_pRefreshBtn->startMovie();
@@ -1235,10 +692,7 @@ void CBasicMainWgt::slotRefreshBtnClicked()
             m_refreshDevList.append(bean);
         }
     }
-    {
-        QWriteLocker locker(&m_oLoginEventLock);
-        m_bAcceptLoginEvent = true;
-    }
+    m_pDispatcher->setAccepting(true);
     handToLogin(normal);
     if (!servers.isEmpty())
         emit sigPwzLogin(servers);
@@ -1251,10 +705,7 @@ void CBasicMainWgt::slotEditBtnClicked()
         showMessage(CMsgDlg::MsgWarning, tr("Please select devices."));
         return;
     }
-    {
-        QWriteLocker locker(&m_oLoginEventLock);
-        m_oBatchCfgList.clear();
-    }
+    m_pDispatcher->clearBatch();
     QList<CUIDeviceBean> devices;
     if (!collectSelectedDevs(devices))
         return;
@@ -1313,11 +764,8 @@ void CBasicMainWgt::slotEditBtnClicked()
     QList<CUIDeviceBean> servers;
     for (const CUIDeviceBean &bean : qAsConst(devices))
         (bean.m_lDevType == DEV_TYPE_MANAGEMENT_SERVER ? servers : normal).append(bean);
-    {
-        QWriteLocker locker(&m_oLoginEventLock);
-        m_bAcceptLoginEvent = true;
-        m_oBatchCfgList = devices;
-    }
+    m_pDispatcher->setAccepting(true);
+    m_pDispatcher->setBatch(devices);
     handToLogin(normal);
     if (!servers.isEmpty())
         emit sigPwzLogin(servers);
@@ -1384,16 +832,7 @@ void CBasicMainWgt::slotFilterColumn()
         slotUpdateFilterColumns();
         return;
     }
-    m_pFilterColumn->loadColumnConfig();
-    m_pFilterColumn->adjustSize();
-    const int scrollWidth =
-        m_pTableView->verticalScrollBar()->isVisible() ? m_pTableView->verticalScrollBar()->width() : 0;
-    const QPoint pagePos(width() - m_pFilterColumn->width() - scrollWidth,
-                         m_pTableView->geometry().top() + m_pTableView->horizontalHeader()->height());
-    QWidget *owner = m_pFilterColumn->parentWidget();
-    m_pFilterColumn->move(owner ? owner->mapFromGlobal(mapToGlobal(pagePos)) : pagePos);
-    m_pFilterColumn->show();
-    m_pFilterColumn->raise();
+    m_pFilterColumn->showUnderHeader(this, m_pTableView, m_pTableView->geometry().top());
 }
 
 void CBasicMainWgt::slotUpdateFilterColumns()
@@ -1403,201 +842,4 @@ void CBasicMainWgt::slotUpdateFilterColumns()
     applyColumnLayout(bean);
     emit sigUpdateColumn(bean);
     m_pFilterColumn->hide();
-}
-
-// ---- database queue and projects -------------------------------------------------------------
-
-void CBasicMainWgt::addSqlTask(int kind, QList<CUIDeviceBean> &devices)
-{
-    stSqlTask task;
-    task.nType = kind;
-    switch (kind) {
-    case SQL_DELETE:
-        task.devices = devices;
-        task.lProjectId = m_oStore.currentProjectId();
-        break;
-    case SQL_SAVE_PROJECT:
-        task.devices = m_saveDevList;
-        task.lProjectId = m_saveProjectId;
-        break;
-    case SQL_DEL_PROJECTS:
-    case SQL_CLEAR_DEVICE:
-        task.projects = m_delProjectList;
-        break;
-    default:
-        task.devices = devices;
-        break;
-    }
-    m_pSqlQueue->addSqlTask(task);
-}
-
-void CBasicMainWgt::onSqlTaskFinished(int kind, int status, QList<CProjectBean> projects)
-{
-    const bool projectDeletion = kind == SQL_DEL_PROJECTS || kind == SQL_CLEAR_DEVICE;
-    if (status != 0) {
-        // A write that did not reach the store is never shown as done. The projects of a failed
-        // deletion stay, since their devices still name them.
-        TipInfo::instance()->showTip(TipInfo::TIP_ERROR, projectDeletion ? tr("Failed to delete the project.")
-                                                                         : tr("Failed to save devices."));
-        return;
-    }
-    if (kind == SQL_SAVE_PROJECT) {
-        emit sigDevChange(false);
-        if (m_bSaveLimitHit)
-            TipInfo::instance()->showTip(
-                TipInfo::TIP_ERROR, tr("The number of devices to be added cannot exceed %1").arg(kProjectDevLimit));
-        else
-            TipInfo::instance()->showTip(TipInfo::TIP_SUCCESS, tr("Saved successfully."));
-    }
-    if (projectDeletion)
-        emit sigDeleteProFinished(projects);
-}
-
-void CBasicMainWgt::switchProject(int projectId)
-{
-    CDevDiscovery::instance()->m_oSubject.detach(this);
-    CDevLoginMgr::instance()->stop();
-    resetPageActivity();
-    m_refreshDevList.clear();
-    m_oRefreshUpdateList.clear();
-    m_searchDevList.clear();
-    m_oSearchUpdateList.clear();
-    m_bEventQueueDrained = false;
-    m_oStore.takeAll();
-    slotFilter(m_oFilterCondition);
-    m_oStore.setCurrentProjectId(projectId);
-
-    if (projectId == kDefaultProjectId) {
-        m_pClearBtn->hide();
-        m_pSaveProjectBtn->show();
-        if (m_oStore.isDefaultProjectEmpty()) {
-            m_oStore.setManualAddMode(false);
-            loadStoredDevices();
-            {
-                QWriteLocker locker(&m_oLoginEventLock);
-                m_bAcceptLoginEvent = true;
-            }
-            m_bSearching = true;
-            startDiscovery();
-            emit sigDevChange(true);
-        } else {
-            const QList<CUIDeviceBean> stored = CDevManager::instance()->GetAllDevList();
-            const int count = m_oStore.edit([&stored](CDevListStore::DevMap &shown, CDevListStore::DevMap &defaults) {
-                for (CUIDeviceBean &bean : defaults)
-                    bean.m_setProjectIds.clear();
-                for (const CUIDeviceBean &bean : stored) {
-                    auto it = defaults.find(bean.m_lDevId);
-                    if (it == defaults.end())
-                        continue;
-                    it->m_strDevName = bean.m_strDevName;
-                    it->m_strIP = bean.m_strIP;
-                    it->m_strUser = bean.m_strUser;
-                    it->m_strPassword = bean.m_strPassword;
-                    it->m_setProjectIds = bean.m_setProjectIds;
-                    it->m_lUpgradeStatus = bean.m_lUpgradeStatus;
-                }
-                shown = defaults;
-                return shown.size();
-            });
-            slotFilter(m_oFilterCondition);
-            emit sigUpdateDevCount(count);
-        }
-    } else {
-        m_pClearBtn->show();
-        m_pSaveProjectBtn->hide();
-        QList<CUIDeviceBean> devices = CDevManager::instance()->GetProDevList(projectId);
-        for (CUIDeviceBean &bean : devices) {
-            bean.m_lOperateStatus = 2;
-            bean.m_nLoginState = 3;
-            m_oStore.put(bean);
-        }
-        slotFilter(m_oFilterCondition);
-        emit sigUpdateDevCount(m_oStore.size());
-    }
-}
-
-int CBasicMainWgt::prepareSaveDevList()
-{
-    m_saveDevList = m_pModel->selectedIds().isEmpty() ? m_oStore.devices() : m_oStore.heldCopies(selectedDevsOfPage());
-    return m_saveDevList.size();
-}
-
-void CBasicMainWgt::slotSaveToPro(qlonglong projectId)
-{
-    m_saveDevList.clear();
-    m_saveProjectId = projectId;
-    const QList<CUIDeviceBean> held = CDevManager::instance()->GetProDevList(projectId);
-    const int existing = held.size();
-    const QString limitText = tr("The number of devices to be added cannot exceed %1").arg(kProjectDevLimit);
-    if (existing >= kProjectDevLimit) {
-        TipInfo::instance()->showTip(2, limitText);
-        return;
-    }
-    QSet<qint64> heldIds;
-    for (const CUIDeviceBean &bean : held)
-        heldIds.insert(bean.m_lDevId);
-
-    QList<CUIDeviceBean> candidates;
-    if (!m_oStore.isDefaultProject())
-        candidates = m_oStore.defaultProjectMap().values();
-    else if (m_pModel->selectedIds().isEmpty())
-        candidates = m_oStore.devices();
-    else
-        candidates = m_oStore.heldCopies(selectedDevsOfPage());
-    bool limitHit = false;
-    for (const CUIDeviceBean &bean : qAsConst(candidates)) {
-        if (m_saveDevList.size() + existing >= kProjectDevLimit) {
-            limitHit = true;
-            break;
-        }
-        if (!heldIds.contains(bean.m_lDevId))
-            m_saveDevList.append(bean);
-    }
-    // The outcome is shown when the store has answered (onSqlTaskFinished).
-    m_bSaveLimitHit = limitHit;
-    QList<CUIDeviceBean> none;
-    addSqlTask(SQL_SAVE_PROJECT, none);
-}
-
-void CBasicMainWgt::deleteProjects(QList<CProjectBean> &projects)
-{
-    QList<CProjectBean> all;
-    CProManager::instance()->GetProElements(all);
-    m_delProjectList = projects;
-    QList<CUIDeviceBean> none;
-    if (projects.size() + 1 == all.size())
-        addSqlTask(SQL_CLEAR_DEVICE, none);
-    else
-        addSqlTask(SQL_DEL_PROJECTS, none);
-}
-
-void CBasicMainWgt::slotDefaultProjectDevIsNull(bool &isNull)
-{
-    isNull = m_oStore.isDefaultProjectEmpty();
-}
-
-// ---- device-list cache -----------------------------------------------------------------------
-
-void CBasicMainWgt::startSavePjtDevList()
-{
-    const QList<CUIDeviceBean> devices = m_oStore.devices();
-    const QMap<qint64, QList<CUIDeviceBean>> channels = m_oNvrChannelMap;
-    const QMap<QString, QList<CUIDeviceBean>> members = m_pPwzLogin->getDevMap();
-    QPointer<CBasicMainWgt> page(this);
-    QtConcurrent::run([page, devices, channels, members] {
-        CDevListCache::savePjtDevList(devices, channels, members);
-        // The next reader loads the new file. The page is checked on the GUI thread, where it can go.
-        QMetaObject::invokeMethod(
-            qApp,
-            [page] {
-                if (page)
-                    page->m_oCachedDevList.clear();
-            },
-            Qt::QueuedConnection);
-    });
-}
-
-QList<CUIDeviceBean> CBasicMainWgt::readPjtDevList() const
-{
-    return CDevListCache::readPjtDevList();
 }

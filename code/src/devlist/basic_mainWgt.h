@@ -20,6 +20,7 @@
 #include "device/dev_searchModeBean.h"
 #include "device/dev_subject.h"
 #include "devlist/basic_devListStore.h"
+#include "devlist/basic_loginEventDispatcher.h"
 #include "devlist/basic_sqlQueue.h"
 #include "orvexsdk.h"
 #include "widgets/filtercondition.h"
@@ -27,12 +28,9 @@
 #include <QHash>
 #include <QMap>
 #include <QModelIndex>
-#include <QMutex>
-#include <QReadWriteLock>
 #include <QSet>
 #include <QWidget>
 
-#include <atomic>
 #include <functional>
 
 class CBasicImportDlg;
@@ -74,7 +72,7 @@ public:
     static constexpr qint64 kDefaultProjectId = CDevListStore::kDefaultProjectId;
     static constexpr int kProjectDevLimit = CDevListStore::kProjectDevLimit;
     // Login results turned into steps at the same time; the rest wait for the next tick.
-    static constexpr int kMaxEventsInFlight = 40;
+    static constexpr int kMaxEventsInFlight = CLoginEventDispatcher::kMaxEventsInFlight;
 
     explicit CBasicMainWgt(QWidget *parent = nullptr);
     ~CBasicMainWgt() override;
@@ -114,6 +112,8 @@ public:
 
     // The page's device records.
     CDevListStore &store() { return m_oStore; }
+    // The page's login results on their way to its steps.
+    CLoginEventDispatcher &dispatcher() { return *m_pDispatcher; }
     // Seams for tests and for the wiring of later steps.
     void setLoginHandOff(LoginHandOff handOff) { m_loginHandOff = std::move(handOff); }
     void setDiscoverFn(DiscoverFn discover) { m_discoverFn = std::move(discover); }
@@ -126,17 +126,11 @@ public:
     QWidget *saveProjectButton() const;
     QLabel *selectCountLabel() const { return m_pSelectCntLbl; }
     QList<CUIDeviceBean> &currentPageDevices() { return m_devList; }
-    const QList<CUIDeviceBean> &batchCfgList() const { return m_oBatchCfgList; }
     bool isSearching() const { return m_bSearching; }
     bool isRefreshing() const { return m_bRefreshing; }
-    bool isAcceptingLoginEvents() const { return m_bAcceptLoginEvent; }
     int batchDoneCount() const { return m_nBatchDoneCount; }
-    int eventsInFlight() const { return m_nCurrentBatchCfgNum; }
-    int queuedLoginEvents();
     int confirmState() const { return m_nConfirmState; }
     void setSearchModeBean(const CUISearchModeBean &bean) { m_oSearchModeBean = bean; }
-    // The dispatcher's tick (1 s); results that find a free place are dispatched without waiting for it.
-    void setLoginEventTickInterval(int ms);
     const QList<CUIDeviceBean> &searchUpdateList() const { return m_oSearchUpdateList; }
     // Starts a batch over the devices as the page's operation commands do before their hand-off.
     void setBatchCfgList(const QList<CUIDeviceBean> &devices);
@@ -353,17 +347,14 @@ private:
     QList<CUIDeviceBean> selectedDevsOfPage() const;
     void showProgress(int total);
     void resetPageActivity();
-    void stopAcceptingLoginEvents();
-    void dealLoginEvent(CUIDeviceBean &bean, ELoginEvent type);
+    // The dispatcher's table: one handler per login event type.
+    void setupLoginHandlers();
     void onSearchLogin(CUIDeviceBean &bean);
     void onRefreshLogin(CUIDeviceBean &bean);
     // Keeps a logged-in device of a search or refresh batch: its update row, its map entry, and its
     // handle logged out once.
     void keepLoggedInDevice(CUIDeviceBean &bean, QList<CUIDeviceBean> &updates);
     void onEditLogin(CUIDeviceBean &bean);
-    void releaseEventUnit();
-    // Removes the device's entry from the running batch; false when it was not a member.
-    bool leaveBatch(qint64 devId, bool &batchEmpty);
     void handToLogin(QList<CUIDeviceBean> &devices);
     void startDiscovery();
     // True, with the user told which, while a search or a refresh runs: neither starts over the other.
@@ -374,10 +365,6 @@ private:
     bool isDevMatchFilter(const CUIDeviceBean &bean) const;
     // Applies the filter to the given devices only, in the id-ordered filtered list, and shows the page.
     void filterChangedRows(const QList<qint64> &ids);
-    // Hands waiting login results to their steps while places are free (at most 40 in flight).
-    void dispatchWaitingEvents();
-    // Runs the dispatcher soon on the window thread, once however often it is asked before it runs.
-    void postDispatch();
     int showMessage(int kind, const QString &text);
     void onSqlTaskFinished(int kind, int status, QList<CProjectBean> projects);
     // Each share of the page makes its own connections at construction.
@@ -463,7 +450,6 @@ private:
     QTimer *m_pDiscoveryTimer = nullptr;
     QTimer *m_pRefreshTimer = nullptr;
     QTimer *m_pSearchTimer = nullptr;
-    QTimer *m_pLoginEventTimer = nullptr;
 
     CPageWorkers m_oWorkers;
     CPWZDevLogin *m_pPwzLogin = nullptr;
@@ -485,18 +471,7 @@ private:
     QList<CUIDeviceBean> m_oBatchUpdateList;
 
     // Login events.
-    QReadWriteLock m_oLoginEventLock;
-    QList<CUIDeviceBean> m_oLoginEventList;
-    QList<CUIDeviceBean> m_oBatchCfgList;
-    int m_nCurrentBatchCfgNum = 0;
-    bool m_bAcceptLoginEvent = false;
-    bool m_bEventQueueDrained = false;
-    // Set while the dispatcher runs: a modal step re-entering the event loop must not dispatch again.
-    bool m_bDispatching = false;
-    // A dispatch is posted to the window thread and not yet run: arrivals and freed places add no other.
-    std::atomic<bool> m_bDispatchPosted{false};
-    // A result was dispatched since the last tick: the logins are not over yet.
-    bool m_bDispatchedSinceTick = false;
+    CLoginEventDispatcher *m_pDispatcher = nullptr;
 
     // State on the GUI thread.
     bool m_bSearching = false;

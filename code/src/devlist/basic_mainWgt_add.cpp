@@ -150,10 +150,7 @@ void CBasicMainWgt::slotManualBtnClicked()
         return;
     }
 
-    {
-        QWriteLocker locker(&m_oLoginEventLock);
-        m_bAcceptLoginEvent = true;
-    }
+    m_pDispatcher->setAccepting(true);
     m_oAddRangeList.clear();
     QList<CUIDeviceBean> devices = dialog->getDevList();
     const int mode = dialog->getAddMode();
@@ -307,10 +304,7 @@ void CBasicMainWgt::endAddProbe()
 void CBasicMainWgt::addOnline(const QList<CUIDeviceBean> &devices, int addCount)
 {
     m_oStore.setManualAddMode(false);
-    {
-        QWriteLocker locker(&m_oLoginEventLock);
-        m_oBatchCfgList = devices;
-    }
+    m_pDispatcher->setBatch(devices);
     m_nAddCount = addCount;
     m_nBatchTotalCount = addCount;
     if (devices.isEmpty()) {
@@ -324,10 +318,7 @@ void CBasicMainWgt::addOnline(const QList<CUIDeviceBean> &devices, int addCount)
     }
     m_oBatchUpdateList.clear();
     showWaitDlg(false, true);
-    {
-        QWriteLocker locker(&m_oLoginEventLock);
-        m_bAcceptLoginEvent = true;
-    }
+    m_pDispatcher->setAccepting(true);
     QList<CUIDeviceBean> copy = devices;
     handToLogin(copy);
     if (m_oStore.isDefaultProject())
@@ -359,11 +350,8 @@ void CBasicMainWgt::onAddLogin(CUIDeviceBean &bean)
                                                    : getOperateStatusText(bean)));
     }
     finishLoginEvent(bean);
-    {
-        QReadLocker locker(&m_oLoginEventLock);
-        if (!m_oBatchCfgList.isEmpty())
-            return;
-    }
+    if (!m_pDispatcher->isBatchEmpty())
+        return;
 
     for (const CUIDeviceBean &added : qAsConst(m_oBatchUpdateList))
         m_oStore.put(added);
@@ -507,11 +495,8 @@ void CBasicMainWgt::slotUpdateDevChannelInfo(QList<CUIDeviceBean> &devices)
 {
     m_oChannelTreeMap.clear();
     m_oChannelTreeMap.insert(QStringList(), devices);
-    {
-        QWriteLocker locker(&m_oLoginEventLock);
-        m_oBatchCfgList = devices;
-        m_bAcceptLoginEvent = true;
-    }
+    m_pDispatcher->setBatch(devices);
+    m_pDispatcher->setAccepting(true);
     if (devices.isEmpty()) {
         // Nothing will log in: the NVR page gets its (empty) tree at once.
         emit sigUpdateDevChannelFinished(m_oChannelTreeMap);
@@ -571,11 +556,8 @@ void CBasicMainWgt::onChannelListLogin(CUIDeviceBean &bean)
         }
     }
     finishLoginEvent(bean);
-    {
-        QReadLocker locker(&m_oLoginEventLock);
-        if (!m_oBatchCfgList.isEmpty())
-            return;
-    }
+    if (!m_pDispatcher->isBatchEmpty())
+        return;
     completeChannelTree();
 }
 

@@ -171,11 +171,8 @@ void CBasicMainWgt::slotModifyDHCP(QList<CBatchEditNetAddrBean> &rows, bool)
             batch.append(bean);
         }
     }
-    {
-        QWriteLocker locker(&m_oLoginEventLock);
-        m_oBatchCfgList = batch;
-        m_bAcceptLoginEvent = true;
-    }
+    m_pDispatcher->setBatch(batch);
+    m_pDispatcher->setAccepting(true);
     QList<CUIDeviceBean> copy = batch;
     handToLogin(copy);
 }

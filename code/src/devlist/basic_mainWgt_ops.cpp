@@ -100,10 +100,7 @@ void CBasicMainWgt::on_oPswdManageBtn_clicked()
     m_nConfirmState = -1;
     m_oPswdManageInfo = stPswdManageInfo();
     setBatchCfgList(devices);
-    {
-        QWriteLocker locker(&m_oLoginEventLock);
-        m_bAcceptLoginEvent = true;
-    }
+    m_pDispatcher->setAccepting(true);
     LOG_INFO(QStringLiteral("Manage password: %1 device(s) handed to login").arg(devices.size()));
     handToLogin(devices);
 }
@@ -222,10 +219,7 @@ void CBasicMainWgt::startConfirmedBatch(const QList<CUIDeviceBean> &devices)
 {
     showProgress(devices.size());
     setBatchCfgList(devices);
-    {
-        QWriteLocker locker(&m_oLoginEventLock);
-        m_bAcceptLoginEvent = true;
-    }
+    m_pDispatcher->setAccepting(true);
     QList<CUIDeviceBean> handOff = devices;
     handToLogin(handOff);
 }
@@ -365,10 +359,7 @@ void CBasicMainWgt::slotPreviewBtnClicked()
     CUIDeviceBean device = m_devList.at(row);
     device.m_nEventType = loginEventCode(ELoginEvent::LivePreview);
     setBatchCfgList({device});
-    {
-        QWriteLocker locker(&m_oLoginEventLock);
-        m_bAcceptLoginEvent = true;
-    }
+    m_pDispatcher->setAccepting(true);
     QList<CUIDeviceBean> handOff{device};
     handToLogin(handOff);
 }
@@ -394,10 +385,7 @@ void CBasicMainWgt::slotCapLogin(QList<CUIDeviceBean> &devices, ULONG)
     for (CUIDeviceBean &bean : batch)
         bean.m_nEventType = loginEventCode(ELoginEvent::CapacityImport);
     setBatchCfgList(batch);
-    {
-        QWriteLocker locker(&m_oLoginEventLock);
-        m_bAcceptLoginEvent = true;
-    }
+    m_pDispatcher->setAccepting(true);
     handToLogin(batch);
 }
 
@@ -408,9 +396,9 @@ void CBasicMainWgt::onCapacityLogin(CUIDeviceBean &bean)
         m_oCapLoginList.append(bean);
     updateDevInfo(bean);
     bool empty = false;
-    if (!leaveBatch(bean.m_lDevId, empty))
+    if (!m_pDispatcher->leaveBatch(bean.m_lDevId, empty))
         return;
-    releaseEventUnit();
+    m_pDispatcher->release();
     if (empty) {
         slotFilter(m_oFilterCondition);
         m_nConfirmState = 2;
@@ -479,10 +467,7 @@ void CBasicMainWgt::slotCusUgdBatchLoginDev(QList<CUIDeviceBean> &devices)
         return;
     }
     setBatchCfgList(devices);
-    {
-        QWriteLocker locker(&m_oLoginEventLock);
-        m_bAcceptLoginEvent = true;
-    }
+    m_pDispatcher->setAccepting(true);
     QList<CUIDeviceBean> handOff = devices;
     handToLogin(handOff);
 }

@@ -14,7 +14,7 @@
 #include "widgets/basic_tableView.h"
 #include "widgets/commonpagewdt.h"
 #include "widgets/hoverimgbtn.h"
-#include "widgets/spreadcolumns.h"
+#include "widgets/tablecolumns.h"
 #include "widgets/waitingdlg.h"
 
 #include <QApplication>
@@ -207,24 +207,15 @@ void CBasicMainWgt::loadListItems(CUICustomMadeBean &bean)
     bean.m_bShowSerialNo = ini.value(QStringLiteral("ShowSerialNo")).toBool();
     bean.m_bShowSubnetMask = ini.value(QStringLiteral("ShowSubnetMask")).toBool();
     bean.m_bShowGateway = ini.value(QStringLiteral("ShowGateway")).toBool();
+    bean.m_bShowDeviceStatus = ini.value(QStringLiteral("ShowDeviceStatus")).toBool();
     bean.m_bShowPort = ini.value(QStringLiteral("ShowPort")).toBool();
 }
 
 void CBasicMainWgt::applyColumnLayout(const CUICustomMadeBean &bean)
 {
     const bool cloud = m_pTableView->cloudService();
-    // The style's minimum section size would widen the narrow check column.
-    QHeaderView *header = m_pTableView->horizontalHeader();
-    header->setMinimumSectionSize(qMin(header->minimumSectionSize(), columnWidth(CVXTableModel::COL_CHECK, cloud)));
-    for (int column = 0; column < CVXTableModel::COL_COUNT; ++column)
-        m_pTableView->setColumnWidth(column, columnWidth(column, cloud));
-    m_pTableView->setColumnHidden(CVXTableModel::COL_VERSION, !bean.m_bShowVersion);
-    m_pTableView->setColumnHidden(CVXTableModel::COL_MAC, !bean.m_bShowMac);
-    m_pTableView->setColumnHidden(CVXTableModel::COL_SERIAL, !bean.m_bShowSerialNo);
-    m_pTableView->setColumnHidden(CVXTableModel::COL_MASK, !bean.m_bShowSubnetMask);
-    m_pTableView->setColumnHidden(CVXTableModel::COL_GATEWAY, !bean.m_bShowGateway);
-    m_pTableView->setColumnHidden(CVXTableModel::COL_PORT, !bean.m_bShowPort);
-    spreadSpareWidth();
+    applyDeviceColumns(m_pTableView, bean, {CVXTableModel::COL_CHECK, CVXTableModel::COL_OPERATION},
+                       [cloud](int column) { return columnWidth(column, cloud); });
 }
 
 void CBasicMainWgt::spreadSpareWidth()
@@ -297,12 +288,8 @@ bool CBasicMainWgt::startRowLoginEvent(int eventType)
         return false;
     CUIDeviceBean bean = m_devList.at(row);
     bean.m_nEventType = eventType;
-    {
-        QWriteLocker locker(&m_oLoginEventLock);
-        m_oBatchCfgList.clear();
-        m_oBatchCfgList.append(bean);
-        m_bAcceptLoginEvent = true;
-    }
+    m_pDispatcher->setBatch({bean});
+    m_pDispatcher->setAccepting(true);
     if (m_pWaitWidget) {
         m_pWaitWidget->setStopBtnVisible(false);
         m_pWaitWidget->setProgressVisible(false);
@@ -331,11 +318,7 @@ void CBasicMainWgt::forgetDialogHandle(CUIDeviceBean &bean)
         return;
     bean.m_lpUserID = nullptr;
     m_oStore.forgetHandle(bean.m_lDevId, handle);
-    QWriteLocker locker(&m_oLoginEventLock);
-    for (CUIDeviceBean &member : m_oBatchCfgList) {
-        if (member.m_lpUserID == handle)
-            member.m_lpUserID = nullptr;
-    }
+    m_pDispatcher->forgetBatchHandle(handle);
 }
 
 void CBasicMainWgt::onCloudLogin(CUIDeviceBean &bean)

@@ -7,8 +7,11 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
+#include <QScrollBar>
 #include <QSettings>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace {
@@ -188,4 +191,16 @@ void CFilterColumn::leaveEvent(QEvent *event)
     emit sigUpdateFilterColumns();
     hide();
     QWidget::leaveEvent(event);
+}
+
+void CFilterColumn::showUnderHeader(QWidget *page, QTableView *table, int tableTop)
+{
+    loadColumnConfig();
+    adjustSize();
+    const int scrollWidth = table->verticalScrollBar()->isVisible() ? table->verticalScrollBar()->width() : 0;
+    const QPoint pagePos(page->width() - width() - scrollWidth, tableTop + table->horizontalHeader()->height());
+    QWidget *owner = parentWidget();
+    move(owner ? owner->mapFromGlobal(page->mapToGlobal(pagePos)) : pagePos);
+    show();
+    raise();
 }

@@ -9,6 +9,7 @@
 
 class CUICustomMadeBean;
 class QCheckBox;
+class QTableView;
 
 class CFilterColumn : public QWidget
 {
@@ -18,6 +19,9 @@ public:
     ~CFilterColumn() override;
 
     void loadColumnConfig();
+    // Reloads the boxes and shows the panel at the right edge of the page, just below the table's
+    // header (tableTop in page coordinates), left of the table's vertical scroll bar.
+    void showUnderHeader(QWidget *page, QTableView *table, int tableTop);
 
     // The six column states, in the order version, MAC, serial number, subnet mask, gateway, port; a
     // partially checked box counts as checked.

@@ -25,3 +25,20 @@ void CHoverImgBtn::leaveEvent(QEvent *event)
     if (isEnabled())
         setIcon(QIcon(m_strNormalImg));
 }
+
+CHoverImgBtn *CHoverImgBtn::makeToolButton(QWidget *parent, const QString &name, const QString &normal,
+                                           const QString &hover, int minWidth)
+{
+    auto *btn = new CHoverImgBtn(parent);
+    btn->setObjectName(name);
+    btn->setMinimumSize(minWidth, 30);
+    btn->setFixedHeight(30);
+    btn->setIconSize(QSize(24, 24));
+    btn->setFocusPolicy(Qt::NoFocus);
+    btn->setCursor(Qt::PointingHandCursor);
+    if (!normal.isEmpty()) {
+        btn->setIcon(QIcon(normal));
+        btn->setImages(hover, normal);
+    }
+    return btn;
+}

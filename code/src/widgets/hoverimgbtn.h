@@ -11,6 +11,11 @@ class CHoverImgBtn : public QPushButton
 public:
     explicit CHoverImgBtn(QWidget *parent = nullptr);
 
+    // A page's tool button: 30 px high, at least minWidth wide, 24 x 24 icon, pointing-hand cursor, no
+    // focus; with the normal image as icon and the hover image on hover (no icon when normal is empty).
+    static CHoverImgBtn *makeToolButton(QWidget *parent, const QString &name, const QString &normal,
+                                        const QString &hover, int minWidth);
+
     // The hover image comes first.
     void setImages(const QString &hoverImage, const QString &normalImage);
     QString hoverImage() const { return m_strHoverImg; }

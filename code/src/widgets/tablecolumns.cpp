@@ -1,4 +1,6 @@
-#include "widgets/spreadcolumns.h"
+#include "widgets/tablecolumns.h"
+
+#include "device/dev_customMadeBean.h"
 
 #include "widgets/vxtablemodel.h"
 
@@ -67,4 +69,21 @@ void spreadSpareColumnWidth(QTableView *view, const QSet<int> &fixedColumns, con
         view->setColumnWidth(columns.at(i), widths.at(i));
     for (int column : fixedColumns)
         view->setColumnWidth(column, fixedWidth(column));
+}
+
+void applyDeviceColumns(QTableView *view, const CUICustomMadeBean &choice, const QSet<int> &fixedColumns,
+                        const std::function<int(int)> &width)
+{
+    // The style's minimum section size would widen the narrow check column.
+    QHeaderView *header = view->horizontalHeader();
+    header->setMinimumSectionSize(qMin(header->minimumSectionSize(), width(CVXTableModel::COL_CHECK)));
+    for (int column = 0; column < CVXTableModel::COL_COUNT; ++column)
+        view->setColumnWidth(column, width(column));
+    view->setColumnHidden(CVXTableModel::COL_VERSION, !choice.m_bShowVersion);
+    view->setColumnHidden(CVXTableModel::COL_MAC, !choice.m_bShowMac);
+    view->setColumnHidden(CVXTableModel::COL_SERIAL, !choice.m_bShowSerialNo);
+    view->setColumnHidden(CVXTableModel::COL_MASK, !choice.m_bShowSubnetMask);
+    view->setColumnHidden(CVXTableModel::COL_GATEWAY, !choice.m_bShowGateway);
+    view->setColumnHidden(CVXTableModel::COL_PORT, !choice.m_bShowPort);
+    spreadSpareColumnWidth(view, fixedColumns, width);
 }

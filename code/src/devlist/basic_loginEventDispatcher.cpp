@@ -1,0 +1,194 @@
+#include "devlist/basic_loginEventDispatcher.h"
+
+#include <QTimer>
+
+CLoginEventDispatcher::CLoginEventDispatcher(QObject *parent)
+    : QObject(parent)
+    , m_pTick(new QTimer(this))
+{
+    m_pTick->setInterval(kTickMs);
+    connect(m_pTick, &QTimer::timeout, this, &CLoginEventDispatcher::tick);
+    m_pTick->start();
+}
+
+void CLoginEventDispatcher::setHandler(ELoginEvent type, EHandlerKind kind, Handler handler)
+{
+    m_handlers.insert(loginEventCode(type), Entry{kind, std::move(handler)});
+}
+
+void CLoginEventDispatcher::setTickInterval(int ms)
+{
+    m_pTick->setInterval(ms);
+}
+
+void CLoginEventDispatcher::post(const CUIDeviceBean &bean)
+{
+    {
+        QWriteLocker locker(&m_lock);
+        if (!m_bAccepting)
+            return;
+        m_queue.append(bean);
+    }
+    // Shown as soon as a place is free, not at the next tick: the tick only catches what is left.
+    postDispatch();
+}
+
+void CLoginEventDispatcher::setAccepting(bool on)
+{
+    QWriteLocker locker(&m_lock);
+    m_bAccepting = on;
+}
+
+bool CLoginEventDispatcher::isAccepting() const
+{
+    QReadLocker locker(&m_lock);
+    return m_bAccepting;
+}
+
+void CLoginEventDispatcher::stopAccepting()
+{
+    QWriteLocker locker(&m_lock);
+    m_bAccepting = false;
+    m_queue.clear();
+}
+
+int CLoginEventDispatcher::queued() const
+{
+    QReadLocker locker(&m_lock);
+    return m_queue.size();
+}
+
+void CLoginEventDispatcher::release()
+{
+    if (m_nInFlight > 0)
+        --m_nInFlight;
+    // A freed place takes the next waiting event now rather than at the tick.
+    if (queued() > 0)
+        postDispatch();
+}
+
+void CLoginEventDispatcher::setBatch(const QList<CUIDeviceBean> &devices)
+{
+    QWriteLocker locker(&m_lock);
+    m_batch = devices;
+}
+
+QList<CUIDeviceBean> CLoginEventDispatcher::batch() const
+{
+    QReadLocker locker(&m_lock);
+    return m_batch;
+}
+
+bool CLoginEventDispatcher::isBatchEmpty() const
+{
+    QReadLocker locker(&m_lock);
+    return m_batch.isEmpty();
+}
+
+void CLoginEventDispatcher::clearBatch()
+{
+    QWriteLocker locker(&m_lock);
+    m_batch.clear();
+}
+
+bool CLoginEventDispatcher::leaveBatch(qint64 devId, bool &batchEmpty)
+{
+    QWriteLocker locker(&m_lock);
+    for (int i = 0; i < m_batch.size(); ++i) {
+        if (m_batch.at(i).m_lDevId == devId) {
+            m_batch.removeAt(i);
+            batchEmpty = m_batch.isEmpty();
+            return true;
+        }
+    }
+    return false;
+}
+
+void CLoginEventDispatcher::forgetBatchHandle(void *handle)
+{
+    QWriteLocker locker(&m_lock);
+    for (CUIDeviceBean &member : m_batch) {
+        if (member.m_lpUserID == handle)
+            member.m_lpUserID = nullptr;
+    }
+}
+
+bool CLoginEventDispatcher::isBatchMember(qint64 devId) const
+{
+    QReadLocker locker(&m_lock);
+    for (const CUIDeviceBean &bean : m_batch) {
+        if (bean.m_lDevId == devId)
+            return true;
+    }
+    return false;
+}
+
+void CLoginEventDispatcher::postDispatch()
+{
+    if (m_bPosted.exchange(true))
+        return;
+    // Posted to the dispatcher itself: one destroyed meanwhile drops the call with its other events.
+    QMetaObject::invokeMethod(
+        this,
+        [this]() {
+            m_bPosted = false;
+            dispatch();
+        },
+        Qt::QueuedConnection);
+}
+
+void CLoginEventDispatcher::tick()
+{
+    // A modal step runs the event loop, and this timer with it: the nested tick must not dispatch.
+    if (m_bDispatching)
+        return;
+    if (queued() == 0) {
+        // Results are dispatched as they come, so an empty queue alone does not mean the logins are
+        // over: drained is a whole tick without a result.
+        if (!m_bDispatchedSinceTick)
+            m_bDrained = true;
+        m_bDispatchedSinceTick = false;
+        return;
+    }
+    dispatch();
+}
+
+void CLoginEventDispatcher::dispatch()
+{
+    if (m_bDispatching || m_nInFlight >= kMaxEventsInFlight || queued() == 0)
+        return;
+    m_bDispatching = true;
+    QList<CUIDeviceBean> events;
+    {
+        QWriteLocker locker(&m_lock);
+        const int n = qMin(kMaxEventsInFlight - m_nInFlight, m_queue.size());
+        events = m_queue.mid(0, n);
+        m_queue.erase(m_queue.begin(), m_queue.begin() + n);
+    }
+    bool dispatched = false;
+    bool onlyOwnRows = true;
+    QList<qint64> changed;
+    for (CUIDeviceBean &event : events) {
+        const auto entry = m_handlers.constFind(event.m_nEventType);
+        if (entry == m_handlers.constEnd())
+            continue;
+        if (entry->kind == EHandlerKind::OwnRow) {
+            if (m_listed && !m_listed(event.m_lDevId))
+                continue;
+        } else {
+            if (!isBatchMember(event.m_lDevId))
+                continue;
+            onlyOwnRows = false;
+        }
+        ++m_nInFlight;
+        dispatched = true;
+        m_bDispatchedSinceTick = true;
+        changed.append(event.m_lDevId);
+        entry->handler(event);
+    }
+    if (dispatched && m_onDispatched)
+        m_onDispatched(changed, onlyOwnRows);
+    m_bDispatching = false;
+    if (m_nInFlight < kMaxEventsInFlight && queued() > 0)
+        postDispatch();
+}

@@ -1,0 +1,194 @@
+// The device list page's login steps: the dispatcher's table of handlers, one per login event type, and
+// the steps of search, refresh and edit results.
+
+#include "devlist/basic_mainWgt.h"
+
+#include "common/common_func.h"
+#include "common/vx_customizedProduct.h"
+#include "common/vx_logThread.h"
+#include "config/cfg_metaTypes.h"
+#include "config/thread_configuration.h"
+#include "config/thread_remoteCfg.h"
+#include "db/devmanager.h"
+#include "db/promanager.h"
+#include "device/dev_deviceTypes.h"
+#include "device/dev_discovery.h"
+#include "device/dev_loginMgr.h"
+#include "device/dev_metaTypes.h"
+#include "device/dev_pwzDevLogin.h"
+#include "device/thread_devLogin.h"
+#include "devlist/basic_devListCache.h"
+#include "devlist/basic_editDevInfo.h"
+#include "devlist/basic_loginEventDispatcher.h"
+#include "devlist/basic_tableHeaderView.h"
+#include "devlist/basic_tableModel.h"
+#include "mdfip/basic_modifyIPWgt.h"
+#include "search/dev_searchCfg.h"
+#include "search/dev_searchDevWgt.h"
+#include "widgets/basic_tableView.h"
+#include "widgets/commonpagewdt.h"
+#include "widgets/filtercolumn.h"
+#include "widgets/hoverimgbtn.h"
+#include "widgets/moviebtn.h"
+#include "widgets/msgdlg.h"
+#include "widgets/tablemodelfactory.h"
+#include "widgets/tipinfo.h"
+#include "widgets/vxnofocusdelegate.h"
+#include "widgets/waitingdlg.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QCursor>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPair>
+#include <QPointer>
+#include <QScrollBar>
+#include <QSettings>
+#include <QSizeGrip>
+#include <QThread>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QtConcurrent>
+
+void CBasicMainWgt::setupLoginHandlers()
+{
+    using Kind = CLoginEventDispatcher::EHandlerKind;
+    CLoginEventDispatcher *d = m_pDispatcher;
+    d->setListedCheck([this](qint64 id) { return m_oStore.contains(id); });
+    d->setOnDispatched([this](const QList<qint64> &changed, bool onlyOwnRows) {
+        emit sigUpdateDevCount(m_oStore.size());
+        if (onlyOwnRows)
+            filterChangedRows(changed);
+        else
+            slotFilter(m_oFilterCondition);
+    });
+    d->setHandler(ELoginEvent::Search, Kind::OwnRow, [this](CUIDeviceBean &bean) { onSearchLogin(bean); });
+    d->setHandler(ELoginEvent::Refresh, Kind::OwnRow, [this](CUIDeviceBean &bean) {
+        LOG_INFO(QStringLiteral("dealLoginEvent devid:%1, devip:%2").arg(bean.m_lDevId).arg(bean.m_strIP));
+        // The child-device list, not the channels: the refresh step records a recorder's channels.
+        bean.m_vecChildDevs.clear();
+        onRefreshLogin(bean);
+    });
+    d->setHandler(ELoginEvent::Edit, Kind::BatchMember, [this](CUIDeviceBean &bean) { onEditLogin(bean); });
+    // A device that did not log in keeps its failed row and gives its place back.
+    const auto failed = [this](CUIDeviceBean &bean) {
+        if (bean.m_lpUserID)
+            return false;
+        updateDevInfo(bean);
+        finishLoginEvent(bean);
+        return true;
+    };
+    for (ELoginEvent type : {ELoginEvent::Restart, ELoginEvent::RestoreDefaults, ELoginEvent::RestoreFactoryDefaults}) {
+        d->setHandler(type, Kind::BatchMember, [this, failed, type](CUIDeviceBean &bean) {
+            if (failed(bean))
+                return;
+            if (m_nConfirmState != 1) {
+                // Not confirmed: nothing goes to the device; the unit and the handle are given back.
+                finishLoginEvent(bean);
+            } else if (type == ELoginEvent::Restart) {
+                emit sigMtnRestart(bean);
+            } else {
+                emit sigMtnDevReset(type == ELoginEvent::RestoreDefaults ? 0 : 1, bean);
+            }
+        });
+    }
+    d->setHandler(ELoginEvent::Maintenance, Kind::BatchMember, [this, failed](CUIDeviceBean &bean) {
+        if (failed(bean))
+            return;
+        emit sigMaintenance(bean);
+        dispatchMtnRequest(bean);
+    });
+    d->setHandler(ELoginEvent::SwitchToDhcp, Kind::BatchMember, [this, failed](CUIDeviceBean &bean) {
+        if (!failed(bean)) {
+            emit sigModifyDHCP(bean);
+            return;
+        }
+        emit sigModfiyDHCPResult(bean, OPERATE_MODIFY_FAILED);
+        if (m_pDispatcher->isBatchEmpty())
+            emit sigModifyResult();
+    });
+    for (ELoginEvent type :
+         {ELoginEvent::UpgradeCheck, ELoginEvent::UpgradeCheckBatch, ELoginEvent::UpgradeCheckCustom}) {
+        d->setHandler(type, Kind::BatchMember, [this](CUIDeviceBean &bean) {
+            emit sigCheckUpgrade(bean);
+            finishLoginEvent(bean);
+        });
+    }
+    d->setHandler(ELoginEvent::UpgradeCheckInfo, Kind::BatchMember, [this](CUIDeviceBean &bean) {
+        emit sigGetUgdCheckInfoFinish(bean);
+        finishLoginEvent(bean);
+    });
+    d->setHandler(ELoginEvent::PasswordChange, Kind::BatchMember, [this](CUIDeviceBean &bean) { onPswdLogin(bean); });
+    d->setHandler(ELoginEvent::CapacityImport, Kind::BatchMember,
+                  [this](CUIDeviceBean &bean) { onCapacityLogin(bean); });
+    d->setHandler(ELoginEvent::CloudService, Kind::BatchMember, [this](CUIDeviceBean &bean) {
+        onCloudLogin(bean);
+        finishLoginEvent(bean);
+    });
+    d->setHandler(ELoginEvent::Details, Kind::BatchMember, [this](CUIDeviceBean &bean) {
+        onDetailsLogin(bean);
+        finishLoginEvent(bean);
+    });
+    d->setHandler(ELoginEvent::ManualAdd, Kind::BatchMember, [this](CUIDeviceBean &bean) { onAddLogin(bean); });
+    d->setHandler(ELoginEvent::ChannelList, Kind::BatchMember,
+                  [this](CUIDeviceBean &bean) { onChannelListLogin(bean); });
+    d->setHandler(ELoginEvent::LivePreview, Kind::BatchMember, [this](CUIDeviceBean &bean) { onPreviewLogin(bean); });
+}
+
+void CBasicMainWgt::onSearchLogin(CUIDeviceBean &bean)
+{
+    keepLoggedInDevice(bean, m_oSearchUpdateList);
+}
+
+void CBasicMainWgt::onRefreshLogin(CUIDeviceBean &bean)
+{
+    keepLoggedInDevice(bean, m_oRefreshUpdateList);
+}
+
+void CBasicMainWgt::keepLoggedInDevice(CUIDeviceBean &bean, QList<CUIDeviceBean> &updates)
+{
+    replaceSpaceCode(bean.m_strModel, bean.m_strDevName);
+    getNvrChannelList(bean);
+    updates.append(bean);
+    m_pDispatcher->release();
+    if (bean.m_lpUserID) {
+        CUIDeviceBean copy = bean;
+        emit sigLogout(copy);
+        // Logged out once: no stored copy keeps the handle.
+        bean.m_lpUserID = nullptr;
+        updates.last().m_lpUserID = nullptr;
+    }
+    m_oStore.put(bean);
+    m_pDispatcher->markBusy();
+}
+
+void CBasicMainWgt::onEditLogin(CUIDeviceBean &bean)
+{
+    ++m_nBatchDoneCount;
+    if (m_nBatchTotalCount != 0)
+        emit sigUpProgress(m_nBatchDoneCount * 100 / m_nBatchTotalCount);
+    getNvrChannelList(bean);
+    CUIDeviceBean stored = bean;
+    stored.m_lpUserID = nullptr;
+    m_oBatchUpdateList.append(stored);
+    finishLoginEvent(bean);
+    if (!m_pDispatcher->isBatchEmpty())
+        return;
+    QList<CUIDeviceBean> loggedIn;
+    const bool defaultProject = m_oStore.isDefaultProject();
+    for (const CUIDeviceBean &edited : qAsConst(m_oBatchUpdateList)) {
+        m_oStore.put(edited);
+        if (!defaultProject && edited.m_lOperateStatus == 0)
+            loggedIn.append(edited);
+    }
+    startSavePjtDevList();
+    if (!defaultProject && !loggedIn.isEmpty())
+        addSqlTask(SQL_MODIFY, loggedIn);
+    m_oBatchUpdateList.clear();
+    slotFilter(m_oFilterCondition);
+}

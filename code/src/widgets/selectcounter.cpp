@@ -1,0 +1,31 @@
+#include "widgets/selectcounter.h"
+
+#include <QBoxLayout>
+#include <QLabel>
+
+stSelectCounter addSelectCounter(QWidget *parent, QBoxLayout *layout)
+{
+    stSelectCounter counter;
+    counter.selected = new QLabel(parent);
+    counter.selected->setObjectName(QStringLiteral("label_2"));
+    counter.selected->setStyleSheet(QStringLiteral("color: rgb(102, 102, 102);\n"));
+    counter.count = new QLabel(parent);
+    counter.count->setObjectName(QStringLiteral("oSelectCntLbl"));
+    counter.count->setMinimumWidth(10);
+    QFont bold = counter.count->font();
+    bold.setPointSize(12);
+    bold.setBold(true);
+    counter.count->setFont(bold);
+    QPalette palette = counter.count->palette();
+    palette.setColor(QPalette::Active, QPalette::WindowText, QColor(67, 141, 224));
+    palette.setColor(QPalette::Inactive, QPalette::WindowText, QColor(67, 141, 224));
+    palette.setColor(QPalette::Disabled, QPalette::WindowText, QColor(120, 120, 120));
+    counter.count->setPalette(palette);
+    counter.devices = new QLabel(parent);
+    counter.devices->setObjectName(QStringLiteral("label_3"));
+    counter.devices->setStyleSheet(QStringLiteral("color: rgb(102, 102, 102);\n"));
+    layout->addWidget(counter.selected);
+    layout->addWidget(counter.count);
+    layout->addWidget(counter.devices);
+    return counter;
+}

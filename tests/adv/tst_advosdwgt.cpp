@@ -23,6 +23,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QImage>
 #include <QJsonArray>
@@ -869,6 +870,32 @@ void TestAdvOSDWgt::changeReachesTheSimulatedDevice()
     QCOMPARE(int32Of(styles.first(), ORVEX_OSD_STYLE_OFF_FONT_SIZE), 0);
     // The rest of the style is what the device answered.
     QCOMPARE(int32Of(styles.first(), ORVEX_OSD_STYLE_OFF_FONT_COLOR), 0xFFFFFF);
+
+    // A checked picture is uploaded to the channel; a refused one never leaves the page.
+    QTemporaryDir dir;
+    const QString picture = dir.path() + QStringLiteral("/logo.bmp");
+    QImage logo(40, 20, QImage::Format_RGB888);
+    logo.fill(Qt::blue);
+    QVERIFY(logo.save(picture, "BMP"));
+    const QString tooLarge = dir.path() + QStringLiteral("/banner.bmp");
+    QImage banner(400, 200, QImage::Format_RGB888);
+    banner.fill(Qt::blue);
+    QVERIFY(banner.save(tooLarge, "BMP"));
+    auto *path = page->findChild<QLineEdit *>(QStringLiteral("oUploadPicFileEdt"));
+    auto *upload = page->findChild<QPushButton *>(QStringLiteral("oSaveBtn"));
+    path->setText(tooLarge);
+    upload->click();
+    path->setText(picture);
+    upload->click();
+    QList<qint64> imported;
+    QTRY_VERIFY([&] {
+        for (const QJsonValue &v : takeSimJournal()) {
+            if (v.toObject().value(QStringLiteral("call")).toString() == QLatin1String("ORVEX_ImportFile"))
+                imported << qint64(v.toObject().value(QStringLiteral("size")).toDouble());
+        }
+        return !imported.isEmpty();
+    }());
+    QCOMPARE(imported, QList<qint64>{QFileInfo(picture).size()});
     dlg.reset();
     engine.stop();
     CAdvPageRegistry::instance()->unregisterPage(AdvPageOSD);

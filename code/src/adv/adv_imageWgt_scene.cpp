@@ -193,8 +193,12 @@ void CAdvImageWgt::initSceneTable()
             table->setCellWidget(n, 5, row->operationCell());
         }
         row->numberCell()->label()->setText(QString::number(n + 1));
-        for (QWidget *cell : row->cells())
+        // Cells with a style sheet of their own would not take the table's font by themselves.
+        for (QWidget *cell : row->cells()) {
             cell->setFont(table->font());
+            for (QWidget *inner : cell->findChildren<QWidget *>())
+                inner->setFont(table->font());
+        }
     }
     table->verticalHeader()->hide();
 

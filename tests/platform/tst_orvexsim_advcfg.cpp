@@ -91,9 +91,9 @@ void TestOrvexSimAdvCfg::recordsRoundTripAtTheirSize_data()
     QTest::addColumn<bool>("hasDefault");
 
     QTest::newRow("enhancement") << ORVEX_SET_IMAGE_ENHANCE << ORVEX_SET_IMAGE_ENHANCE + 1 << ORVEX_ENHANCE_SIZE
-                                 << false;
-    QTest::newRow("exposure") << ORVEX_SET_EXPOSURE << ORVEX_SET_EXPOSURE - 1 << ORVEX_EXPOSURE_SIZE << false;
-    QTest::newRow("all scenes") << ORVEX_SET_ALL_SCENES << ORVEX_SET_ALL_SCENES - 1 << ORVEX_ALL_SCENES_SIZE << false;
+                                 << true;
+    QTest::newRow("exposure") << ORVEX_SET_EXPOSURE << ORVEX_SET_EXPOSURE - 1 << ORVEX_EXPOSURE_SIZE << true;
+    QTest::newRow("all scenes") << ORVEX_SET_ALL_SCENES << ORVEX_SET_ALL_SCENES - 1 << ORVEX_ALL_SCENES_SIZE << true;
     QTest::newRow("streams") << ORVEX_SET_STREAM_CFG << ORVEX_GET_STREAM_CFG << ORVEX_STREAM_CFG_LIST_SIZE << true;
     QTest::newRow("capture mode") << ORVEX_SET_CAPTURE_MODE << ORVEX_GET_CAPTURE_MODE << ORVEX_CAPTURE_MODE_SIZE
                                   << false;
@@ -124,10 +124,12 @@ void TestOrvexSimAdvCfg::recordsRoundTripAtTheirSize()
     UINT32 n = 0;
     QCOMPARE(ORVEX_GetDevConfig(h, 2, UINT32(get), back.data(), UINT32(size), &n), 1);
     if (hasDefault) {
-        // The camera's own streams: a stream count first, then filled stream records.
-        qint32 streams = 0;
-        memcpy(&streams, back.constData(), sizeof(streams));
-        QVERIFY2(streams >= 1 && streams <= 16, qPrintable(QString::number(streams)));
+        if (set == ORVEX_SET_STREAM_CFG) {
+            // The camera's own streams: a stream count first, then filled stream records.
+            qint32 streams = 0;
+            memcpy(&streams, back.constData(), sizeof(streams));
+            QVERIFY2(streams >= 1 && streams <= 16, qPrintable(QString::number(streams)));
+        }
         QVERIFY(back != QByteArray(size, '\0'));
         QVERIFY(!back.contains(QByteArray(8, '\x55')));
     } else {

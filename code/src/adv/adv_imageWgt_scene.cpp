@@ -264,7 +264,8 @@ void CAdvImageWgt::getSceneCfg(stSceneCfgBlock *out)
         }
         return;
     }
-    if (m_nDefaultRow != advscene::blockInt(m_sceneBlock, sceneblock::kOffDefault)) {
+    // No row is the default when the device named none of the five: nothing to change then.
+    if (m_nDefaultRow >= 0 && m_nDefaultRow != advscene::blockInt(m_sceneBlock, sceneblock::kOffDefault)) {
         advscene::setBlockInt(m_sceneBlock, sceneblock::kOffDefault, m_nDefaultRow);
         advscene::setBlockInt(*out, sceneblock::kOffDefault, m_nDefaultRow);
         advscene::setSteps(*out, {sceneblock::SCENE_STEP_DEFAULT});

@@ -1,12 +1,15 @@
 // The device store against raw SQLite: 10,000 devices saved into a project through CDevManager (one
 // list call) and read back, compared in the same run with prepared inserts of the same rows in one
 // transaction and a read of them. Prints the median times and the ratio raw / store (goal: 0.8 or more).
+// The list reads as the device list page makes them (the store's project list, and the page's own
+// store handing out its devices) against the raw SELECT of the same rows (goal: at most 2x).
 //
 // Usage: bench_devstore [devices] [repetitions]
 
 #include "common/common_pswd.h"
 #include "db/dbmanager.h"
 #include "db/devmanager.h"
+#include "devlist/basic_devListStore.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -176,6 +179,20 @@ Timing runStore(QList<CUIDeviceBean> &devices)
     return timing;
 }
 
+// The page's store holding the project's devices: one read of its whole list. Milliseconds; -1 when the
+// read misses a device.
+double runPageStoreRead(const QList<CUIDeviceBean> &devices)
+{
+    CDevListStore pageStore;
+    pageStore.setCurrentProjectId(kProjectId);
+    pageStore.replaceAll(devices);
+    QElapsedTimer timer;
+    timer.start();
+    const QList<CUIDeviceBean> read = pageStore.devices();
+    const double readMs = timer.nsecsElapsed() / 1e6;
+    return read.size() == devices.size() ? readMs : -1;
+}
+
 double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -206,7 +223,7 @@ int main(int argc, char **argv)
         rows.push_back(rawRowOf(devices.last()));
     }
 
-    std::vector<double> storeInsert, storeRead, rawInsert, rawRead;
+    std::vector<double> storeInsert, storeRead, rawInsert, rawRead, pageRead;
     for (int r = 0; r < repetitions; ++r) {
         const Timing store = runStore(devices);
         const Timing raw = runRaw(dir.filePath(QStringLiteral("raw.db")), rows);
@@ -218,6 +235,11 @@ int main(int argc, char **argv)
         storeRead.push_back(store.readMs);
         rawInsert.push_back(raw.insertMs);
         rawRead.push_back(raw.readMs);
+        pageRead.push_back(runPageStoreRead(devices));
+        if (pageRead.back() < 0) {
+            std::fprintf(stderr, "run %d: the page store's read missed devices\n", r);
+            return 1;
+        }
     }
     const double si = median(storeInsert), sr = median(storeRead);
     const double ri = median(rawInsert), rr = median(rawRead);
@@ -226,6 +248,10 @@ int main(int argc, char **argv)
     std::printf("read    store GetProDevList: %8.1f ms   raw SELECT of every row:               %8.1f ms\n", sr, rr);
     std::printf("ratio raw/store, insert: %.2f (goal >= 0.80)\n", ri / si);
     std::printf("ratio raw/store, insert + read back: %.2f\n", (ri + rr) / (si + sr));
+    const double pr = median(pageRead);
+    std::printf("read    page store devices(): %8.3f ms\n", pr);
+    std::printf("ratio store list read/raw SELECT: %.2f (goal <= 2.00)\n", sr / rr);
+    std::printf("ratio page store list read/raw SELECT: %.3f (goal <= 2.00)\n", pr / rr);
     CDbManager::CloseConnection();
     return 0;
 }

@@ -1,4 +1,9 @@
+#include "adv/adv_audioWgt.h"
+#include "adv/adv_codingWgt.h"
 #include "adv/adv_imageWgt.h"
+#include "adv/adv_motionDetWgt.h"
+#include "adv/adv_osdWgt.h"
+#include "adv/adv_serverWgt.h"
 #include "common/common_func.h"
 #include "common/vx_customizedProduct.h"
 #include "common/vx_logThread.h"
@@ -11,6 +16,7 @@
 #include "shell/vx_pageInstall.h"
 #include "shell/vx_singleApplication.h"
 #include "shell/vx_startup.h"
+#include "solution/ugd_soultionForm.h"
 
 #include <QDebug>
 #include <QDir>
@@ -90,11 +96,19 @@ int main(int argc, char *argv[])
 
     int result = 0;
     {
+        CAdvMotionDetWgt::registerPage();
+        CAdvServerWgt::registerPage();
+        CAdvOSDWgt::registerPage();
+        CAdvCodingWgt::registerPage();
+        CAdvAudioWgt::registerPage();
+        CAdvImageWgt::registerPage();
         CVXKMainWind window;
         CBasicMainWgt *deviceList = installDeviceListPage(&window);
+        installDevConfigPage(&window);
+        // The upgrade center builds the solution page through the maker registered here.
+        CSoultionUgdForm::registerPage();
         installUpgradeCenter(&window, deviceList);
         installNvrPage(&window);
-        CAdvImageWgt::registerPage();
         window.show();
         app.setMainWindow(&window);
         result = app.exec();

@@ -21,14 +21,21 @@ enum
     UD_COLOUR_DIRECTION = 9
 };
 
+/* The V plane follows U directly. A geometry-only record (planes not yet known, while views are planned)
+ * has no U plane and so no V plane: no offset may be applied to its null pointer. */
+static uint8_t *ud_v_plane(uint8_t *pucU, uint16_t usPitch, uint16_t usPlaneHeight)
+{
+    return pucU ? pucU + (size_t)(usPitch / 2) * (size_t)(usPlaneHeight / 2) : NULL;
+}
+
 void ud_planes_of(const tagDWRImageSt *pstSrc, const tagDWRImageSt *pstDst, UDPlanesSt *p)
 {
     p->pucSrcY = pstSrc->pucY;
     p->pucSrcU = pstSrc->pucU;
-    p->pucSrcV = pstSrc->pucU + (size_t)(pstSrc->usPitch / 2) * (size_t)(pstSrc->usHeight / 2);
+    p->pucSrcV = ud_v_plane(pstSrc->pucU, pstSrc->usPitch, pstSrc->usHeight);
     p->pucDstY = pstDst->pucY;
     p->pucDstU = pstDst->pucU;
-    p->pucDstV = pstDst->pucU + (size_t)(pstDst->usPitch / 2) * (size_t)(pstDst->usPlaneHeight / 2);
+    p->pucDstV = ud_v_plane(pstDst->pucU, pstDst->usPitch, pstDst->usPlaneHeight);
     p->usSrcPitch = pstSrc->usPitch;
     p->usSrcWidth = ud_source_columns(pstSrc);
     p->usSrcHeight = pstSrc->usHeight;
@@ -39,7 +46,7 @@ void ud_view_of(const tagDWRImageSt *pstDst, UDViewSt *v)
 {
     v->pucY = pstDst->pucY;
     v->pucU = pstDst->pucU;
-    v->pucV = pstDst->pucU + (size_t)(pstDst->usPitch / 2) * (size_t)(pstDst->usPlaneHeight / 2);
+    v->pucV = ud_v_plane(pstDst->pucU, pstDst->usPitch, pstDst->usPlaneHeight);
     v->iWidth = pstDst->usWidth;
     v->iHeight = pstDst->usHeight;
     v->iPitch = pstDst->usPitch;

@@ -322,7 +322,7 @@ void TestAdvCfgDlg::loadsACameraPageByPage()
     auto *osd = static_cast<CFakeOSDPage *>(dlg->osdPage());
     QCOMPARE(osd->eventTypes, QList<ulong>{2});
     QCOMPARE(static_cast<CFakeMotionPage *>(dlg->motionPage())->eventTypes, QList<ulong>{4});
-    QCOMPARE(int32Of(osd->filled.at(1), 0), 2);                                                // two areas
+    QCOMPARE(int32Of(osd->filled.at(1), 0), 8);                                                // eight areas
     QCOMPARE(int32Of(static_cast<CFakeMotionPage *>(dlg->motionPage())->filled.at(3), 0), 30); // suppress
     QVERIFY(m_messages->take().isEmpty());
 }

@@ -12,6 +12,8 @@ class TestCommonFunc : public QObject
 {
     Q_OBJECT
 private slots:
+    void deviceTextEscapedForTheLog_data();
+    void deviceTextEscapedForTheLog();
     void appDirComesFromEnvironmentWithOneSlash_data();
     void appDirComesFromEnvironmentWithOneSlash();
     void resourcesDirReplacesLastElement_data();
@@ -25,6 +27,8 @@ private slots:
     void validIpTable_data();
     void validIpTable();
     void checkIpRangeWithoutZeroHostTest();
+    void contiguousMaskTable_data();
+    void contiguousMaskTable();
     void loopbackAcceptedOnlyOnSimulatedSite_data();
     void loopbackAcceptedOnlyOnSimulatedSite();
     void ipConversionsRoundTrip_data();
@@ -165,6 +169,34 @@ void TestCommonFunc::validIpTable()
     QCOMPARE(isValidIP(ip), valid);
 }
 
+void TestCommonFunc::contiguousMaskTable_data()
+{
+    QTest::addColumn<QString>("mask");
+    QTest::addColumn<bool>("valid");
+    QTest::newRow("/24") << "255.255.255.0" << true;
+    QTest::newRow("/23") << "255.255.254.0" << true;
+    QTest::newRow("/1") << "128.0.0.0" << true;
+    QTest::newRow("none") << "0.0.0.0" << true;
+    QTest::newRow("all") << "255.255.255.255" << true;
+    QTest::newRow("gap between octets") << "255.0.255.0" << false;
+    QTest::newRow("gap inside octet") << "255.255.253.0" << false;
+    QTest::newRow("low bit") << "255.255.255.1" << false;
+    QTest::newRow("octet 256") << "255.255.256.0" << false;
+    QTest::newRow("three parts") << "255.255.0" << false;
+    QTest::newRow("empty part") << "255..255.0" << false;
+    QTest::newRow("sign") << "255.255.+255.0" << false;
+    QTest::newRow("blank") << "255.255.255.0 " << false;
+    QTest::newRow("letters") << "255.255.x.0" << false;
+    QTest::newRow("empty") << "" << false;
+}
+
+void TestCommonFunc::contiguousMaskTable()
+{
+    QFETCH(QString, mask);
+    QFETCH(bool, valid);
+    QCOMPARE(isContiguousMask(mask), valid);
+}
+
 void TestCommonFunc::checkIpRangeWithoutZeroHostTest()
 {
     QVERIFY(checkIPRange(QStringLiteral("192.168.1.0"), false));
@@ -292,6 +324,12 @@ void TestCommonFunc::recommendBitRateTable_data()
     QTest::newRow("h265 12MP high") << "4000*3000" << 8704u << 2 << 40 << 0u << 12928u;
     QTest::newRow("h265 1080p general") << "1920*1080" << 2048u << 2 << 25 << 1u << 1536u;
     QTest::newRow("rounded up") << "1280*720" << 2000u << 1 << 25 << 0u << 2048u;
+    QTest::newRow("1080p h265") << "1920*1080" << 2048u << 2 << 25 << 0u << 2048u;
+    QTest::newRow("5MP h265 low adv") << "2592*1944" << 4608u << 2 << 25 << 2u << 2176u;
+    QTest::newRow("4cif mjpeg") << "704*576" << 512u << 0 << 25 << 0u << 512u;
+    QTest::newRow("4cif mjpeg 50fps") << "704*576" << 512u << 0 << 50 << 0u << 768u;
+    QTest::newRow("cif mjpeg high") << "352*288" << 128u << 0 << 50 << 0u << 256u;
+    QTest::newRow("not in the table, typed 3000") << "960*960" << 3000u << 1 << 25 << 0u << 3072u;
 }
 
 void TestCommonFunc::recommendBitRateTable()
@@ -355,6 +393,24 @@ void TestCommonFunc::spaceCodeRepair()
     replaceSpaceCode(first, second);
     QCOMPARE(first, firstOut);
     QCOMPARE(second, secondOut);
+}
+
+void TestCommonFunc::deviceTextEscapedForTheLog_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("logged");
+    QTest::newRow("plain") << QStringLiteral("Gate 1 \u00e9") << QStringLiteral("Gate 1 \u00e9");
+    QTest::newRow("forged line") << QStringLiteral("a\nERROR: b\r") << QStringLiteral("a\\x0aERROR: b\\x0d");
+    QTest::newRow("tab, NUL and DEL") << QString::fromUtf8("x\ty\0z\x7f", 6) << QStringLiteral("x\\x09y\\x00z\\x7f");
+    QTest::newRow("C1 and separators") << QStringLiteral("\u0085\u2028") << QStringLiteral("\\x85\\u2028");
+    QTest::newRow("backslash stays unambiguous") << QStringLiteral("\\x0a") << QStringLiteral("\\\\x0a");
+}
+
+void TestCommonFunc::deviceTextEscapedForTheLog()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, logged);
+    QCOMPARE(escapeControlChars(text), logged);
 }
 
 QTEST_GUILESS_MAIN(TestCommonFunc)

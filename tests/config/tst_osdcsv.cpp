@@ -145,6 +145,8 @@ private slots:
     void osdExportCountsChannels();
     void osdExportListsDisplayAndOverreportedChannels();
     void devNameExportAndImportRoundTrip();
+    void formulaAndSeparatorNamesSurviveTheFile();
+    void formulaCustomTextRoundTrips();
     void osdImportSetsContentsAndStyle();
     void exportToAnUnwritablePathReportsError();
 
@@ -618,6 +620,69 @@ void TestOsdCsv::devNameExportAndImportRoundTrip()
     QTRY_COMPARE(ends.beanCount(), 4);
     QCOMPARE(ends.beans.last().m_lOperateStatus, qint64(OPERATE_IMPORT_FAILED));
     devLogout(first);
+}
+
+void TestOsdCsv::formulaAndSeparatorNamesSurviveTheFile()
+{
+    QVERIFY(loadSimFleet({QJsonObject{{QStringLiteral("ip"), QStringLiteral("127.5.0.1")},
+                                      {QStringLiteral("serial"), QStringLiteral("CAM1")},
+                                      {QStringLiteral("name"), QStringLiteral("=HYPERLINK(\"x\")")}},
+                          QJsonObject{{QStringLiteral("ip"), QStringLiteral("127.5.0.2")},
+                                      {QStringLiteral("serial"), QStringLiteral("CAM2")},
+                                      {QStringLiteral("name"), QStringLiteral("Lobby, East")}},
+                          QJsonObject{{QStringLiteral("ip"), QStringLiteral("127.5.0.3")},
+                                      {QStringLiteral("serial"), QStringLiteral("-CAM3")},
+                                      {QStringLiteral("name"), QStringLiteral("@gate")}}}));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("names.csv"));
+    CCfgCenterThread engine;
+    Ends ends;
+    ends.watch(&engine);
+    QList<CUIDeviceBean> devices{deviceBean(QStringLiteral("127.5.0.1"), QString()),
+                                 deviceBean(QStringLiteral("127.5.0.2"), QString()),
+                                 deviceBean(QStringLiteral("127.5.0.3"), QString())};
+    engine.slotExportDevName(path, devices);
+    QTRY_COMPARE_WITH_TIMEOUT(ends.endCount(), 1, 10000);
+
+    QString text;
+    QVERIFY(OsdCsv::readFileText(path, &text));
+    // No cell starts like a formula: such texts sit behind the tab the format uses for number-like cells.
+    QVERIFY(text.contains(QStringLiteral(",\t=HYPERLINK(\"x\")\n")));
+    QVERIFY(text.contains(QStringLiteral(",\t-CAM3,")));
+    QVERIFY(text.contains(QStringLiteral(",\t@gate\n")));
+    QVERIFY(text.contains(QStringLiteral(",Lobby East\n")));
+    const QMap<QString, stDevNameImportInfo> rows = OsdCsv::parseDevNameRows(text);
+    QCOMPARE(rows.size(), 3);
+    QCOMPARE(rows.value(QStringLiteral("CAM1")).strName, QStringLiteral("=HYPERLINK(\"x\")"));
+    // The separator is gone, the row's other cells stay in their columns.
+    QCOMPARE(rows.value(QStringLiteral("CAM2")).strName, QStringLiteral("Lobby East"));
+    QCOMPARE(rows.value(QStringLiteral("CAM2")).strIP, QStringLiteral("127.5.0.2"));
+    QCOMPARE(rows.value(QStringLiteral("-CAM3")).strName, QStringLiteral("@gate"));
+    QCOMPARE(rows.value(QStringLiteral("-CAM3")).strIP, QStringLiteral("127.5.0.3"));
+}
+
+void TestOsdCsv::formulaCustomTextRoundTrips()
+{
+    ORVEX_OSD_CONTENT_S content;
+    ORVEX_OSD_CONTENT_STYLE_S style;
+    sampleOsd(content, style);
+    std::strcpy(reinterpret_cast<char *>(item(content, 0, 0) + 4), "+1 Gate");
+    const CUIDeviceBean bean = deviceBean(QStringLiteral("127.0.1.10"), QStringLiteral("=SN1"));
+    const QString line = OsdCsv::joinRow(OsdCsv::osdRowFields(bean, 1, content, style));
+    QVERIFY(line.startsWith(QStringLiteral("127.0.1.10,\t=SN1,1,")));
+    QVERIFY(line.contains(QStringLiteral(",\t+1 Gate,")));
+    // Writing a row twice adds nothing: the form is applied once.
+    QCOMPARE(OsdCsv::joinRow(line.chopped(1).split(QLatin1Char(','))), line);
+
+    const QList<stOSDImportInfo> rows = OsdCsv::parseOSDRows(OsdCsv::joinRow(OsdCsv::osdHeader()) + line);
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows.first().strSerial, QStringLiteral("=SN1"));
+    QCOMPARE(itemText(rows.first().oContent, 0, 0), QStringLiteral("+1 Gate"));
+    // A number-like cell written with its tab reads as the number.
+    QString tabbed = line;
+    tabbed.replace(QStringLiteral("127.0.1.10,\t=SN1,1,"), QStringLiteral("127.0.1.10,\t=SN1,\t1,"));
+    QCOMPARE(OsdCsv::parseOSDRows(OsdCsv::joinRow(OsdCsv::osdHeader()) + tabbed).first().strChannelId,
+             QStringLiteral("1"));
 }
 
 void TestOsdCsv::osdImportSetsContentsAndStyle()

@@ -84,6 +84,7 @@ private slots:
     void faultyRowsAreRefusedWithTheirLine_data();
     void faultyRowsAreRefusedWithTheirLine();
     void passwordWithSeparatorsRoundTrips();
+    void formulaTextsAreWrittenBehindATab();
     void utf8ReadsWithAndWithoutByteOrderMark_data();
     void utf8ReadsWithAndWithoutByteOrderMark();
 };
@@ -331,6 +332,37 @@ void TestPlatformCsv::passwordWithSeparatorsRoundTrips()
     QCOMPARE(QByteArray(password), QByteArray("=a,\"b\""));
     const char *name = reinterpret_cast<const char *>(record.abyManageServer + ORVEX_MSRV_OFF_DEVICE_NAME);
     QCOMPARE(QByteArray(name), QByteArray("GateNorth"));
+}
+
+void TestPlatformCsv::formulaTextsAreWrittenBehindATab()
+{
+    QByteArray rec = manageRecord(0);
+    auto *p = reinterpret_cast<uint8_t *>(rec.data());
+    std::memset(p + ORVEX_MSRV_OFF_DEVICE_NAME, 0, ORVEX_SRV_TEXT_LEN);
+    putText(p, ORVEX_MSRV_OFF_DEVICE_NAME, "=cmd|' /C calc'!A0");
+    std::memset(p + ORVEX_MSRV_OFF_DEVICE_ID, 0, ORVEX_SRV_TEXT_LEN);
+    putText(p, ORVEX_MSRV_OFF_DEVICE_ID, "+3402");
+    CUIDeviceBean device = bean(0);
+    device.m_strSerialNum = QStringLiteral("@SN0");
+    const QString line = CPlatformCsv::row(CPlatformCsv::LayoutC, device, p, 1);
+    const QStringList cells = line.split(QLatin1Char(','));
+    // No cell begins like a formula; the Device ID, a tabbed column, carries one tab only.
+    for (const QString &cell : cells)
+        QVERIFY2(!CCsvField::startsLikeFormula(cell), qPrintable(cell));
+    QCOMPARE(cells.at(1), QStringLiteral("\t@SN0"));
+    QCOMPARE(cells.at(2), QStringLiteral("\t+3402"));
+    QCOMPARE(cells.at(6), QStringLiteral("\t=cmd|' /C calc'!A0"));
+
+    const QByteArray text = "Management Server:Protocol GB/T28181\nIP,SN,a,b,c,d,e,f,g,h,i,j\n" + line.toUtf8() + "\n";
+    const QList<CPlatformCsv::Row> rows = CPlatformCsv::readRows(text, 4, nullptr);
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows.first().strSerialNum, QStringLiteral("@SN0"));
+    tagServerCfgImport record;
+    CPlatformCsv::applyRow(CPlatformCsv::LayoutC, rows.first(), record);
+    QCOMPARE(QByteArray(reinterpret_cast<const char *>(record.abyManageServer + ORVEX_MSRV_OFF_DEVICE_NAME)),
+             QByteArray("=cmd|' /C calc'!A0"));
+    QCOMPARE(QByteArray(reinterpret_cast<const char *>(record.abyManageServer + ORVEX_MSRV_OFF_DEVICE_ID)),
+             QByteArray("+3402"));
 }
 
 void TestPlatformCsv::utf8ReadsWithAndWithoutByteOrderMark_data()

@@ -428,7 +428,7 @@ void TestBasicMainWgt::switchingProjectsShowsTheirDevices()
     auto page = makePage(1);
     QCOMPARE(page->getCurProjectId(), qint64(1));
     QVERIFY(page->isSearching());
-    QVERIFY(page->lastDevId() >= 11);
+    QVERIFY(page->store().lastDevId() >= 11);
     page->setDevicesForTest({dev(50, QStringLiteral("127.0.1.50"))});
 
     page->switchProject(2);

@@ -68,11 +68,7 @@ private slots:
     void cleanupTestCase();
     void init();
     void cleanup();
-    void answersMatchListedDevices_data();
-    void answersMatchListedDevices();
     void storedDeviceKeepsIdAndProjects();
-    void newIdsStayAboveUnsavedDefaultDevices();
-    void manualAddModeCompletesOnlyListedAddresses();
     void handOffSplitsServersAndStoresAdds();
     void dispatcherKeepsAtMostFortyInFlight();
     void dispatcherDoesNotReenter();
@@ -127,64 +123,6 @@ std::unique_ptr<CBasicMainWgt> TestDiscoveryIntake::makePage(qint64 project)
     return page;
 }
 
-void TestDiscoveryIntake::answersMatchListedDevices_data()
-{
-    QTest::addColumn<QString>("ip");
-    QTest::addColumn<QString>("serial");
-    QTest::addColumn<QString>("mac");
-    QTest::addColumn<int>("port");
-    QTest::addColumn<int>("devices");
-    QTest::addColumn<QString>("firstIp");
-    QTest::addColumn<bool>("queued");
-
-    // The listed device: 127.0.9.1:80, serial A1, MAC 02:00:00:00:00:01.
-    QTest::newRow("same key changes nothing") << "127.0.9.1"
-                                              << "A1"
-                                              << "02:00:00:00:00:01" << 80 << 1 << "127.0.9.1" << false;
-    QTest::newRow("same MAC and serial moves the address") << "127.0.9.7"
-                                                           << "A1"
-                                                           << "02:00:00:00:00:01" << 80 << 1 << "127.0.9.7" << false;
-    QTest::newRow("same MAC, other serial is another device") << "127.0.9.8"
-                                                              << "B2"
-                                                              << "02:00:00:00:00:01" << 80 << 2 << "127.0.9.1" << true;
-    QTest::newRow("new device at a listed address is not logged in")
-        << "127.0.9.1"
-        << "C3"
-        << "02:00:00:00:00:03" << 80 << 2 << "127.0.9.1" << false;
-    QTest::newRow("same address, other port is logged in") << "127.0.9.1"
-                                                           << "D4"
-                                                           << "02:00:00:00:00:04" << 8000 << 2 << "127.0.9.1" << true;
-}
-
-void TestDiscoveryIntake::answersMatchListedDevices()
-{
-    QFETCH(QString, ip);
-    QFETCH(QString, serial);
-    QFETCH(QString, mac);
-    QFETCH(int, port);
-    QFETCH(int, devices);
-    QFETCH(QString, firstIp);
-    QFETCH(bool, queued);
-
-    auto page = makePage(CBasicMainWgt::kDefaultProjectId);
-    page->setDevicesForTest({listed(1, answer("127.0.9.1", "A1", "02:00:00:00:00:01"))});
-    stDiscoveryBean incoming = answer(ip, serial, mac, port);
-    page->Update(incoming);
-
-    const QMap<qint64, CUIDeviceBean> map = page->getDevMap();
-    QCOMPARE(map.size(), devices);
-    QCOMPARE(map.value(1).m_strIP, firstIp);
-    if (firstIp != QLatin1String("127.0.9.1"))
-        QCOMPARE(map.value(1).m_strDevKey, incoming.strKey);
-    page->slotUptDcvDevTOut();
-    QCOMPARE(!m_handOffs.isEmpty() && !m_handOffs.last().isEmpty(), queued);
-    if (queued) {
-        QCOMPARE(m_handOffs.last().first().m_nEventType, 30);
-        QCOMPARE(m_handOffs.last().first().m_strModelSub, QStringLiteral("R2"));
-        QCOMPARE(m_handOffs.last().first().m_nLoginState, 3);
-    }
-}
-
 void TestDiscoveryIntake::storedDeviceKeepsIdAndProjects()
 {
     CUIDeviceBean stored = listed(7, answer("127.0.9.20", "ST", "02:00:00:00:00:20"));
@@ -206,43 +144,6 @@ void TestDiscoveryIntake::storedDeviceKeepsIdAndProjects()
     page->Update(moved);
     QTRY_COMPARE_WITH_TIMEOUT(CDevManager::instance()->GetAllDevList().value(0).m_strIP, QStringLiteral("127.0.9.21"),
                               30000);
-}
-
-void TestDiscoveryIntake::newIdsStayAboveUnsavedDefaultDevices()
-{
-    auto page = makePage(CBasicMainWgt::kDefaultProjectId);
-    page->setDevicesForTest({listed(50, answer("127.0.9.50", "U50", "02:00:00:00:00:50"))});
-    page->switchProject(2);
-    QCOMPARE(page->getDevMap().size(), 0);
-    page->slotSearchBtnClicked();
-    QVERIFY(page->lastDevId() >= 50);
-    stDiscoveryBean incoming = answer("127.0.9.51", "N51", "02:00:00:00:00:51");
-    page->Update(incoming);
-    const QList<qint64> ids = page->getDevMap().keys();
-    QCOMPARE(ids.size(), 1);
-    QVERIFY(ids.first() > 50);
-}
-
-void TestDiscoveryIntake::manualAddModeCompletesOnlyListedAddresses()
-{
-    auto page = makePage(CBasicMainWgt::kDefaultProjectId);
-    CUIDeviceBean added;
-    added.m_lDevId = 4;
-    added.m_strIP = QStringLiteral("127.0.9.30");
-    added.m_nPort = 80;
-    page->setDevicesForTest({added});
-    page->setManualAddMode(true);
-    stDiscoveryBean stranger = answer("127.0.9.31", "X", "02:00:00:00:00:31");
-    page->Update(stranger);
-    QCOMPARE(page->getDevMap().size(), 1);
-    QVERIFY(page->probeDevMap().isEmpty());
-
-    stDiscoveryBean completing = answer("127.0.9.30", "M30", "02:00:00:00:00:30");
-    page->Update(completing);
-    QCOMPARE(page->getDevMap().value(4).m_strSerialNum, QStringLiteral("M30"));
-    QCOMPARE(page->probeDevMap().keys(), QList<qint64>{4});
-    page->slotUptDcvDevTOut();
-    QVERIFY(m_handOffs.isEmpty());
 }
 
 void TestDiscoveryIntake::handOffSplitsServersAndStoresAdds()

@@ -487,7 +487,7 @@ void TestView::probeFlushWritesOnlyOutsideDefaultProject()
         added.m_strDevKey.clear();
         added.m_strSerialNum.clear();
         page->setDevicesForTest({added});
-        page->setManualAddMode(true);
+        page->store().setManualAddMode(true);
         stDiscoveryBean answer;
         answer.strIP = added.m_strIP;
         answer.nPort = added.m_nPort;
@@ -495,13 +495,13 @@ void TestView::probeFlushWritesOnlyOutsideDefaultProject()
         answer.strMac = QStringLiteral("02:00:00:00:00:51");
         answer.strKey = QStringLiteral("PROBE01127.0.5.1");
         page->Update(answer);
-        QCOMPARE(page->probeDevMap().size(), 1);
+        QCOMPARE(page->store().probeDevMap().size(), 1);
         // Listed but not shown yet: the table still has the old row.
         QVERIFY(page->getFilterDevList().first().m_strSerialNum.isEmpty());
 
         QSignalSpy tasks(page->sqlQueue(), &CDevListSqlQueue::sigTaskFinished);
         page->slotUpdateProbeData();
-        QVERIFY(page->probeDevMap().isEmpty());
+        QVERIFY(page->store().probeDevMap().isEmpty());
         QCOMPARE(page->getFilterDevList().first().m_strSerialNum, QStringLiteral("PROBE01"));
         page->sqlQueue()->waitForDone();
         QCoreApplication::processEvents();

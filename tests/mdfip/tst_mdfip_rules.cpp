@@ -251,6 +251,12 @@ private slots:
         QTest::newRow("no gateway") << "192.168.1.5"
                                     << "255.255.255.0"
                                     << "" << 3;
+        QTest::newRow("mask with a gap") << "192.168.1.5"
+                                         << "255.0.255.0"
+                                         << "192.168.1.1" << 4;
+        QTest::newRow("mask not dotted") << "192.168.1.5"
+                                         << "255.255.255"
+                                         << "192.168.1.1" << 4;
     }
     void okChecksFirstFailingRow()
     {

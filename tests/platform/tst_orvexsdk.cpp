@@ -698,7 +698,7 @@ void TestOrvexSdk::undeclaredBehaviourIsNotSupported()
     ORVEX_HANDLE h = loginV30("127.0.1.10");
     QCOMPARE(ORVEX_Reset(h, 0), 0);
     QCOMPARE(ORVEX_GetLastError(), ULONG(ORVEX_ERR_NOT_SUPPORTED));
-    QVERIFY(!ORVEX_FindDevChnList(h, -1, 2));
+    QCOMPARE(ORVEX_AddChannel(h, nullptr, nullptr), 0);
     QCOMPARE(ORVEX_GetLastError(), ULONG(ORVEX_ERR_NOT_SUPPORTED));
     ORVEX_Logout(h);
 }

@@ -97,8 +97,8 @@ void TestOrvexSimAdvCfg::recordsRoundTripAtTheirSize_data()
     QTest::newRow("streams") << ORVEX_SET_STREAM_CFG << ORVEX_GET_STREAM_CFG << ORVEX_STREAM_CFG_LIST_SIZE << true;
     QTest::newRow("capture mode") << ORVEX_SET_CAPTURE_MODE << ORVEX_GET_CAPTURE_MODE << ORVEX_CAPTURE_MODE_SIZE
                                   << false;
-    QTest::newRow("OSD contents") << ORVEX_SET_OSD_CONTENT << ORVEX_GET_OSD_CONTENT << ORVEX_OSD_CONTENT_SIZE << false;
-    QTest::newRow("OSD style") << ORVEX_SET_OSD_STYLE << ORVEX_GET_OSD_STYLE << ORVEX_OSD_STYLE_SIZE << false;
+    QTest::newRow("OSD contents") << ORVEX_SET_OSD_CONTENT << ORVEX_GET_OSD_CONTENT << ORVEX_OSD_CONTENT_SIZE << true;
+    QTest::newRow("OSD style") << ORVEX_SET_OSD_STYLE << ORVEX_GET_OSD_STYLE << ORVEX_OSD_STYLE_SIZE << true;
     QTest::newRow("audio") << ORVEX_SET_AUDIO_CFG << ORVEX_SET_AUDIO_CFG - 1 << ORVEX_AUDIO_CFG_SIZE << false;
     QTest::newRow("motion linkage") << ORVEX_SET_MOTION_LINK << ORVEX_SET_MOTION_LINK - 1 << ORVEX_MOTION_LINK_SIZE
                                     << false;
@@ -124,8 +124,8 @@ void TestOrvexSimAdvCfg::recordsRoundTripAtTheirSize()
     UINT32 n = 0;
     QCOMPARE(ORVEX_GetDevConfig(h, 2, UINT32(get), back.data(), UINT32(size), &n), 1);
     if (hasDefault) {
-        if (set == ORVEX_SET_STREAM_CFG) {
-            // The camera's own streams: a stream count first, then filled stream records.
+        // Streams and OSD records: a count (streams, OSD areas) or a style field first, then filled entries.
+        if (set == ORVEX_SET_STREAM_CFG || set == ORVEX_SET_OSD_CONTENT || set == ORVEX_SET_OSD_STYLE) {
             qint32 streams = 0;
             memcpy(&streams, back.constData(), sizeof(streams));
             QVERIFY2(streams >= 1 && streams <= 16, qPrintable(QString::number(streams)));

@@ -207,7 +207,10 @@ void TestOrvexSimAdvDefaults::recordsByFieldSetAndChannel()
     const QByteArray osd = config(h, 0, 144, ORVEX_OSD_CONTENT_SIZE);
     QCOMPARE(QByteArray(osd.constData() + 24), QByteArray("Gate"));
     QCOMPARE(QByteArray(osd.constData() + 8, 6), QByteArray::fromHex("010002000300"));
-    QCOMPARE(config(h, 1, 144, ORVEX_OSD_CONTENT_SIZE), QByteArray(ORVEX_OSD_CONTENT_SIZE, '\0'));
+    // Another channel reads the camera's own default, not channel 0's record.
+    const QByteArray other = config(h, 1, 144, ORVEX_OSD_CONTENT_SIZE);
+    QCOMPARE(int32At(other, 0), 8);
+    QCOMPARE(int32At(other, ORVEX_OSD_OFF_FIRST_AREA + ORVEX_OSD_AREA_OFF_ITEMS), 2);
     const QByteArray grid = config(h, 3, 442, ORVEX_MOTION_GRID_SIZE);
     QCOMPARE(int(grid.count('\x01')), 396);
     // A write keeps its channel; the other channels still read the fleet's record.

@@ -1,5 +1,9 @@
 // The stand-in SDK's encoding streams (command 122): the fleet's streams, the defaults of devices with
-// video, the record of devices without, the round trip of a written record and a refused fleet entry.
+// video, the record of devices without, the round trip of a written record and a refused fleet entry;
+// the capture mode and audio input a camera starts with, the encoding calls of their own, and the
+// shipped fleet's square and upright streams.
+
+#include "support/simfleet.h"
 
 #include "orvexsdk.h"
 #include "orvexsdk_advcfg.h"
@@ -21,7 +25,11 @@ const char kFleet[] = R"({
     {"ip": "127.0.1.11", "type": 1, "serial": "VX2026000011"},
     {"ip": "127.0.1.12", "type": 6},
     {"ip": "127.0.1.13", "type": 1, "faults": {"failCommands": [122]}},
-    {"ip": "127.0.1.14", "type": 101, "serial": "VXNVR0014", "channelCount": 4}
+    {"ip": "127.0.1.14", "type": 101, "serial": "VXNVR0014", "channelCount": 4},
+    {"ip": "127.0.1.15", "type": 1, "media": {"width": 2688, "height": 1520, "fps": 30}, "streams": [
+        {"codec": "H.264", "width": 2688, "height": 1520, "kbps": 6144, "fps": 30},
+        {"codec": "H.264", "width": 1280, "height": 720, "kbps": 1024, "fps": 15, "type": 2, "enabled": false}]},
+    {"ip": "127.0.1.16", "type": 201}
   ]
 })";
 
@@ -78,6 +86,10 @@ private slots:
     void devicesWithoutVideoAnswerZeros();
     void writtenRecordIsReadBack();
     void failingCommandAndBadFleetEntry();
+    void streamsMayNameTheirType();
+    void captureModeAndAudioFollowTheCamera();
+    void encodingCallsOfTheirOwn();
+    void shippedFisheyeAndCorridorStreams();
 };
 
 void TestOrvexSimEncoding::init()
@@ -181,6 +193,131 @@ void TestOrvexSimEncoding::failingCommandAndBadFleetEntry()
     QCOMPARE(ORVEX_Logout(handle), 1);
     const char bad[] = R"({"devices": [{"ip": "127.0.1.10", "streams": [{"codec": "H.266", "width": 1920}]}]})";
     QCOMPARE(ORVEX_Sim_LoadFleetJson(bad, int(sizeof(bad) - 1)), 0);
+}
+
+void TestOrvexSimEncoding::streamsMayNameTheirType()
+{
+    ORVEX_HANDLE handle = login("127.0.1.15");
+    const QByteArray record = readStreams(handle, 1);
+    QCOMPARE(at(record, 0), 2);
+    QCOMPARE(streamAt(record, 0).type, 0);
+    const Stream third = streamAt(record, 1);
+    QCOMPARE(third.type, 2);
+    QCOMPARE(third.enabled, 0);
+    QCOMPARE(third.fps, 15);
+    // What a camera keeps besides: VBR, an I-frame every two seconds, quality 7 and smoothing 5.
+    const int entry = ORVEX_STREAM_CFG_OFF_FIRST + ORVEX_STREAM_CFG_SIZE;
+    QCOMPARE(at(record, entry + ORVEX_STREAM_OFF_BIT_TYPE), 1);
+    QCOMPARE(at(record, entry + ORVEX_STREAM_OFF_I_INTERVAL), 30);
+    QCOMPARE(at(record, entry + ORVEX_STREAM_OFF_QUALITY), 7);
+    QCOMPARE(at(record, entry + ORVEX_STREAM_OFF_SMOOTHING), 5);
+    QCOMPARE(ORVEX_Logout(handle), 1);
+    const char bad[] = R"({"devices": [{"ip": "127.0.1.10", "streams": [{"codec": "H.264", "type": 3}]}]})";
+    QCOMPARE(ORVEX_Sim_LoadFleetJson(bad, int(sizeof(bad) - 1)), 0);
+}
+
+void TestOrvexSimEncoding::captureModeAndAudioFollowTheCamera()
+{
+    ORVEX_HANDLE handle = login("127.0.1.15");
+    QByteArray mode(ORVEX_CAPTURE_MODE_SIZE, '\0');
+    QCOMPARE(ORVEX_GetDevConfig(handle, 1, ORVEX_GET_CAPTURE_MODE, mode.data(), UINT32(mode.size()), nullptr), 1);
+    QCOMPARE(at(mode, 0), 2688);
+    QCOMPARE(at(mode, 4), 1520);
+    QCOMPARE(at(mode, 8), 30);
+    // The audio input uses a format and rate the camera offers, with a gain in range.
+    QByteArray caps(ORVEX_CAPABILITY_AUDIO_SIZE, '\0');
+    QCOMPARE(ORVEX_GetDeviceCapability(handle, 1, ORVEX_CAPABILITY_AUDIO, caps.data(), UINT32(caps.size()), nullptr),
+             1);
+    QByteArray audio(ORVEX_AUDIO_CFG_SIZE, '\0');
+    QCOMPARE(ORVEX_GetDevConfig(handle, 1, ORVEX_SET_AUDIO_CFG - 1, audio.data(), UINT32(audio.size()), nullptr), 1);
+    bool offered = false;
+    for (int i = 0; i < at(caps, ORVEX_AUDIOCAP_OFF_FORMAT_COUNT); ++i) {
+        const int entry = ORVEX_AUDIOCAP_OFF_FORMATS + i * ORVEX_AUDIOCAP_FORMAT_SIZE;
+        if (at(caps, entry) != at(audio, 8))
+            continue;
+        for (int r = 0; r < at(caps, entry + 4); ++r)
+            offered |= at(caps, entry + 8 + 4 * r) == at(audio, 12);
+    }
+    QVERIFY(offered);
+    QVERIFY(at(audio, 16) > 0 && at(audio, 16) <= 255);
+    QCOMPARE(ORVEX_Logout(handle), 1);
+
+    // A display-control device has no camera: nothing to answer but zeros.
+    handle = login("127.0.1.16");
+    QCOMPARE(ORVEX_GetDevConfig(handle, 1, ORVEX_GET_CAPTURE_MODE, mode.data(), UINT32(mode.size()), nullptr), 1);
+    QCOMPARE(mode, QByteArray(ORVEX_CAPTURE_MODE_SIZE, '\0'));
+    QCOMPARE(ORVEX_Logout(handle), 1);
+}
+
+void TestOrvexSimEncoding::encodingCallsOfTheirOwn()
+{
+    ORVEX_HANDLE handle = login("127.0.1.11");
+    ORVEX_VIDEO_STREAM_CFG_LIST_S streams{};
+    const int32_t values[] = {1, 1, 0, 0, 0, 0, 2, 1280, 720, 1024};
+    std::memcpy(streams.abyData, values, sizeof(values));
+    QCOMPARE(ORVEX_SetEncodeParam(handle, 1, &streams), 1);
+    QCOMPARE(readStreams(handle, 1),
+             QByteArray(reinterpret_cast<const char *>(streams.abyData), ORVEX_STREAM_CFG_LIST_SIZE));
+    ORVEX_VIDEO_CAPTURE_MODE_S mode{};
+    const int32_t capture[] = {1920, 1080, 30};
+    std::memcpy(mode.abyData, capture, sizeof(capture));
+    QCOMPARE(ORVEX_SetDeviceCapture(handle, 1, &mode), 1);
+    QByteArray read(ORVEX_CAPTURE_MODE_SIZE, '\0');
+    QCOMPARE(ORVEX_GetDevConfig(handle, 1, ORVEX_GET_CAPTURE_MODE, read.data(), UINT32(read.size()), nullptr), 1);
+    QCOMPARE(at(read, 8), 30);
+    ORVEX_AUDIO_CAP_S audio{};
+    QCOMPARE(ORVEX_GetChnAudioCap(handle, 1, &audio), 1);
+    QByteArray caps(ORVEX_CAPABILITY_AUDIO_SIZE, '\0');
+    QCOMPARE(ORVEX_GetDeviceCapability(handle, 1, ORVEX_CAPABILITY_AUDIO, caps.data(), UINT32(caps.size()), nullptr),
+             1);
+    QCOMPARE(QByteArray(reinterpret_cast<const char *>(audio.abyData), ORVEX_CAPABILITY_AUDIO_SIZE), caps);
+    // Null records are refused, not answered.
+    QCOMPARE(ORVEX_SetEncodeParam(handle, 1, nullptr), 0);
+    QCOMPARE(ORVEX_GetLastError(), ULONG(ORVEX_ERR_INVALID_PARAM));
+    QCOMPARE(ORVEX_SetDeviceCapture(handle, 1, nullptr), 0);
+    QCOMPARE(ORVEX_GetChnAudioCap(handle, 1, nullptr), 0);
+    QCOMPARE(ORVEX_Logout(handle), 1);
+    QCOMPARE(ORVEX_SetEncodeParam(handle, 1, &streams), 0);
+    QCOMPARE(ORVEX_GetLastError(), ULONG(ORVEX_ERR_INVALID_HANDLE));
+}
+
+void TestOrvexSimEncoding::shippedFisheyeAndCorridorStreams()
+{
+    const QByteArray fleet = shippedFleetForTest();
+    QCOMPARE(ORVEX_Sim_LoadFleetJson(fleet.constData(), fleet.size()), 1);
+    struct Expected
+    {
+        const char *ip;
+        const char *password;
+        int stream;
+        int width;
+        int height;
+    };
+    const Expected expected[] = {{"127.0.1.15", "123456", 1, 960, 960},
+                                 {"127.0.1.16", "Vantix#2019", 1, 576, 704},
+                                 {"127.0.1.16", "Vantix#2019", 0, 1080, 1920}};
+    for (const Expected &e : expected) {
+        ORVEX_HANDLE handle = ORVEX_Login(e.ip, 80, "admin", e.password, nullptr);
+        QVERIFY2(handle, e.ip);
+        const QByteArray record = readStreams(handle, 1);
+        const int entry = ORVEX_STREAM_CFG_OFF_FIRST + e.stream * ORVEX_STREAM_CFG_SIZE;
+        QCOMPARE(at(record, entry + ORVEX_STREAM_OFF_WIDTH), e.width);
+        QCOMPARE(at(record, entry + ORVEX_STREAM_OFF_HEIGHT), e.height);
+        // The capability of the stream lists the size.
+        QByteArray caps(ORVEX_CAPABILITY_ENCODE_SIZE, '\0');
+        QCOMPARE(
+            ORVEX_GetDeviceCapability(handle, 1, ORVEX_CAPABILITY_ENCODE, caps.data(), UINT32(caps.size()), nullptr),
+            1);
+        const int cap = ORVEX_ENCCAP_OFF_STREAMS + e.stream * ORVEX_STREAMCAP_SIZE;
+        QCOMPARE(at(caps, cap + ORVEX_STREAMCAP_OFF_TYPE), e.stream);
+        bool listed = false;
+        for (int r = 0; r < at(caps, cap + ORVEX_STREAMCAP_OFF_RES_COUNT); ++r) {
+            const int res = cap + ORVEX_STREAMCAP_OFF_RESOLUTIONS + r * ORVEX_RESCAP_SIZE;
+            listed |= at(caps, res) == e.width && at(caps, res + 4) == e.height;
+        }
+        QVERIFY2(listed, e.ip);
+        QCOMPARE(ORVEX_Logout(handle), 1);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestOrvexSimEncoding)

@@ -7,6 +7,7 @@
 #include "db/dbmanager.h"
 #include "db/devmanager.h"
 #include "db/promanager.h"
+#include "devcfg/devcfg_mainWgt.h"
 #include "devlist/basic_mainWgt.h"
 #include "project/pro_addProject.h"
 #include "project/pro_projectDialog.h"
@@ -17,11 +18,17 @@
 #include "shell/vx_menuFrame.h"
 #include "shell/vx_pageInstall.h"
 #include "shell/vx_titleFrame.h"
+#include "solution/ugd_solutionSettings.h"
+#include "solution/ugd_soultionForm.h"
+#include "solution/ugd_upgradeWizard.h"
 #include "support/testenv.h"
+#include "upgrade/ugd_centerForm.h"
+#include "widgets/basic_tableView.h"
 #include "widgets/dialogex.h"
 #include "widgets/filtercombobox.h"
 #include "widgets/filterframe.h"
 #include "widgets/msgdlg.h"
+#include "widgets/vxtablemodel.h"
 
 #include <QAbstractButton>
 #include <QGuiApplication>
@@ -40,7 +47,6 @@
 namespace {
 
 const char kUpgradeCenter[] = "the upgrade center";
-const char kConfigPage[] = "the device configuration page";
 const char kCapacityPage[] = "the capacity page";
 const char kAppsPage[] = "the apps page";
 
@@ -79,6 +85,8 @@ private:
     // Devices found by a search in the default project, as discovery hands them over.
     void findDevices(int count);
     qlonglong storeProject(const QString &name);
+    // The upgrade center with the solution page, installed as the program does.
+    CSoultionUgdForm *installSolutionPage();
     QList<qint64> storedIds(qlonglong project) const;
     void registerChecks();
 
@@ -86,6 +94,7 @@ private:
     std::unique_ptr<CShellTestResources> m_resources;
     std::unique_ptr<CVXKMainWind> m_window;
     CBasicMainWgt *m_page = nullptr;
+    CDevCfgMainWgt *m_config = nullptr;
     QStringList m_messages;
     QStringList m_dialogs;
     int m_exitPrompts = 0;
@@ -137,11 +146,16 @@ void TestMainWiring::init()
     // Logins are the login pipeline's own business; here they go nowhere.
     m_page->setLoginHandOff([](QList<CUIDeviceBean> &) {});
     m_page->setDiscoverFn([](const QString &, const QString &) { return 1; });
+    m_config = installDevConfigPage(m_window.get());
+    QVERIFY(m_config);
+    m_config->setLoginHandOff([](QList<CUIDeviceBean> &) {});
 }
 
 void TestMainWiring::cleanup()
 {
+    CUgdSolutionPage::registerMaker(nullptr);
     m_page = nullptr;
+    m_config = nullptr;
     m_window.reset();
     DialogEx::setExecHook(nullptr);
     CExitDlg::setExecHook(nullptr);
@@ -180,6 +194,13 @@ qlonglong TestMainWiring::storeProject(const QString &name)
     CProjectBean project;
     project.strProName = name;
     return m_window->addProject(project, false);
+}
+
+CSoultionUgdForm *TestMainWiring::installSolutionPage()
+{
+    CSoultionUgdForm::registerPage();
+    CUpgradeCenterForm *center = installUpgradeCenter(m_window.get(), m_page);
+    return center ? qobject_cast<CSoultionUgdForm *>(center->getUpgradeWgt(1)) : nullptr;
 }
 
 QList<qint64> TestMainWiring::storedIds(qlonglong project) const
@@ -221,6 +242,10 @@ void TestMainWiring::wiringRow_data()
     row("menu frame sigShowBasicMainWgt > window onShowBasicMainWgt");
     row("menu frame sigShowDevCfgMainWgt > window slotShowDevCfgMainWgt");
     row("menu frame sigShowUgdWgt > window onShowUgdMainWgt");
+    row("menu frame sigShowUgdWgt > window onShowUgdMainWgt: solution page");
+    row("menu frame sigSelectProject > solution page setProjectName");
+    row("solution page sigUpdateDevChnList > device list slotUpdateDevChannelInfo");
+    row("solution page sigSyncDevStatusToSql > device list slotSyncDevUpgradeStatus");
     row("menu frame sigShowNvrMainWgt > window onShowNvrMainWgt");
     row("menu frame sigShowCapMainWgt > window onShowCapMainWgt");
     row("menu frame sigShowAppMainWgt > window onShowAppMainWgt");
@@ -237,18 +262,18 @@ void TestMainWiring::wiringRow_data()
     row("device list sigLoginAllResultCap > capacity page slotUpdateDev", kCapacityPage);
     row("window sigAppCheckUpdate > apps page sigAppCheckUpdate", kAppsPage);
     row("desktop resized > window onDesktopResize");
-    row("device list sigFilteredListChanged > window slotFilteredListChanged", kConfigPage);
-    row("configuration page sigToDevManager > window slotToDevManager", kConfigPage);
-    row("configuration page sigCfgFinish > device list slotCfgFinishRefresh", kConfigPage);
-    row("device list sigDeleteDev > configuration page slotClearCheckList", kConfigPage);
-    row("configuration page sigRelationMdfIpSuccess > device list slotRelationModifyIPSuccess", kConfigPage);
-    row("configuration page sigUpdateDevState > device list slotUpdateDevState", kConfigPage);
+    row("device list sigFilteredListChanged > window slotFilteredListChanged");
+    row("configuration page sigToDevManager > window slotToDevManager");
+    row("configuration page sigCfgFinish > device list slotCfgFinishRefresh");
+    row("device list sigDeleteDev > configuration page slotClearCheckList");
+    row("configuration page sigRelationMdfIpSuccess > device list slotRelationModifyIPSuccess");
+    row("configuration page sigUpdateDevState > device list slotUpdateDevState");
     row("device list sigDeleteProFinished > window slotDeleteProFinished");
     row("device list sigSaveDefaultProject > window slotSaveProject");
     row("device list sigDevChange > title bar slotDevChange");
     row("title bar sigSaveDev > window slotSaveProject");
     row("device list sigUpdateColumn > window slotUpdateDevCfgColumn");
-    row("configuration page sigUpdateColumn > window slotUpdateBasicColumn", kConfigPage);
+    row("configuration page sigUpdateColumn > window slotUpdateBasicColumn");
     // The project list dialog's rows, made while it is open.
     row("project dialog sigAddProject > window slotAddProjectDlg");
     row("project dialog sigDeleteProject > window slotDeleteProject");
@@ -379,6 +404,62 @@ void TestMainWiring::registerChecks()
     pageSwitch(
         "menu frame sigShowAppMainWgt > window onShowAppMainWgt",
         [this] { emit m_window->menuFrame()->sigShowAppMainWgt(); }, CVXKMainWind::PageApps);
+    m_checks.insert(QStringLiteral("menu frame sigShowUgdWgt > window onShowUgdMainWgt: solution page"), [this] {
+        CSoultionUgdForm *solution = installSolutionPage();
+        QVERIFY(solution);
+        QCOMPARE(solution->parentWidget(), m_window->solutionUpgradePlace());
+        m_window->pageStack()->setCurrentIndex(CVXKMainWind::PageDeviceList);
+        emit m_window->menuFrame()->sigShowUgdWgt(1);
+        QCOMPARE(m_window->pageStack()->currentIndex(), int(CVXKMainWind::PageSolutionUpgrade));
+        // No solution stored and no service configured: the wizard, its controls locked.
+        QVERIFY(solution->isWizardShown());
+        QCOMPARE(solution->pageState(), 0);
+        QVERIFY(!solution->wizard()->bottomFrame()->isEnabled());
+    });
+    m_checks.insert(QStringLiteral("menu frame sigSelectProject > solution page setProjectName"), [this] {
+        CSoultionUgdForm *solution = installSolutionPage();
+        QVERIFY(solution);
+        const qlonglong site = storeProject(QStringLiteral("Solar site"));
+        SolutionSettings::setValue(QStringLiteral("Solar site"), SolutionSettings::kCaseName,
+                                   QStringLiteral("IPC-Standard"));
+        SolutionSettings::setValue(QStringLiteral("Solar site"), SolutionSettings::kCaseVersion,
+                                   QStringLiteral("V1.0"));
+        emit m_window->menuFrame()->sigSelectProject(site);
+        QCOMPARE(solution->projectName(), QStringLiteral("Solar site"));
+        // The project's stored solution: the device view, the stored solution standing in for the list.
+        QVERIFY(!solution->isWizardShown());
+        QCOMPARE(solution->caseDetail().version, QStringLiteral("V1.0"));
+        emit m_window->menuFrame()->sigSelectProject(1);
+        QCOMPARE(solution->projectName(), QStringLiteral("Default Project"));
+        QVERIFY(solution->isWizardShown());
+    });
+    m_checks.insert(QStringLiteral("solution page sigUpdateDevChnList > device list slotUpdateDevChannelInfo"), [this] {
+        CSoultionUgdForm *solution = installSolutionPage();
+        QVERIFY(solution);
+        int handed = 0;
+        // The device list's login hand-off is where the channel requests end up.
+        m_page->setLoginHandOff([&handed](QList<CUIDeviceBean> &devices) { handed += devices.size(); });
+        CUIDeviceBean recorder;
+        recorder.m_lDevId = 5;
+        recorder.m_strIP = QStringLiteral("127.0.2.5");
+        recorder.m_nPort = 80;
+        recorder.m_lDevType = 101;
+        recorder.m_nEventType = 40;
+        QList<CUIDeviceBean> request{recorder};
+        emit solution->sigUpdateDevChnList(request);
+        QTRY_COMPARE(handed, 1);
+    });
+    m_checks.insert(QStringLiteral("solution page sigSyncDevStatusToSql > device list slotSyncDevUpgradeStatus"),
+                    [this] {
+                        CSoultionUgdForm *solution = installSolutionPage();
+                        QVERIFY(solution);
+                        findDevices(1);
+                        CUIDeviceBean upgraded = m_page->getDevMap().first();
+                        upgraded.m_lUpgradeStatus = 7;
+                        QList<CUIDeviceBean> statuses{upgraded};
+                        emit solution->sigSyncDevStatusToSql(statuses);
+                        QCOMPARE(m_page->getDevMap().first().m_lUpgradeStatus, qint64(7));
+                    });
     m_checks.insert(QStringLiteral("menu frame sigAddProjectDlg > window slotAddProjectDlg"), [this] {
         emit m_window->menuFrame()->sigAddProjectDlg(false);
         QCOMPARE(m_dialogs, QStringList{QStringLiteral("CAddProject:Add Project")});
@@ -487,6 +568,76 @@ void TestMainWiring::registerChecks()
         emit m_page->sigUpdateColumn(choice);
         QCOMPARE(m_window->devCfgColumns().m_bShowVersion, false);
         QCOMPARE(m_window->devCfgColumns().m_bShowPort, true);
+        QVERIFY(m_config->tableView()->isColumnHidden(CVXTableModel::COL_VERSION));
+        QVERIFY(!m_config->tableView()->isColumnHidden(CVXTableModel::COL_PORT));
+    });
+    m_checks.insert(QStringLiteral("configuration page sigUpdateColumn > window slotUpdateBasicColumn"), [this] {
+        auto *table = m_page->findChild<QTableView *>(QStringLiteral("oTableView"));
+        QVERIFY(!table->isColumnHidden(CVXTableModel::COL_MAC));
+        CUICustomMadeBean choice;
+        choice.m_bShowMac = false;
+        choice.m_bShowGateway = true;
+        emit m_config->sigUpdateColumn(choice);
+        QVERIFY(table->isColumnHidden(CVXTableModel::COL_MAC));
+        QVERIFY(!table->isColumnHidden(CVXTableModel::COL_GATEWAY));
+    });
+    m_checks.insert(QStringLiteral("device list sigFilteredListChanged > window slotFilteredListChanged"), [this] {
+        // The configuration page shows what the device list page's filter lets through, as it changes.
+        QVERIFY(!m_config->deviceList());
+        findDevices(3);
+        QCOMPARE(m_config->deviceList(), &m_page->getFilterDevList());
+        QCOMPARE(m_config->tableModel()->rowCount(), 3);
+        stFilterCondition condition = m_window->filterFrame()->getFilterCondition();
+        condition.keyword = QStringLiteral("Camera 2");
+        emit m_window->filterFrame()->sigFilter(condition);
+        QCOMPARE(m_config->tableModel()->rowCount(), 1);
+    });
+    m_checks.insert(QStringLiteral("configuration page sigToDevManager > window slotToDevManager"), [this] {
+        emit m_window->menuFrame()->sigShowDevCfgMainWgt();
+        QCOMPARE(m_window->pageStack()->currentIndex(), int(CVXKMainWind::PageDevConfig));
+        // The empty page's link.
+        auto *link = m_config->findChild<QPushButton *>(QStringLiteral("ToDevManagerBtn"));
+        QVERIFY(link);
+        link->click();
+        QCOMPARE(m_window->pageStack()->currentIndex(), int(CVXKMainWind::PageDeviceList));
+    });
+    m_checks.insert(QStringLiteral("configuration page sigCfgFinish > device list slotCfgFinishRefresh"), [this] {
+        // A result the configuration page writes into the shared filtered list shows on the device list
+        // page when the configuration run ends.
+        findDevices(2);
+        CUIDeviceBean result = m_page->getFilterDevList().first();
+        result.m_strDevName = QStringLiteral("Renamed");
+        m_config->slotDevCfgFinished(result, true);
+        QVERIFY(!shownNames().contains(QStringLiteral("Renamed")));
+        emit m_config->sigCfgFinish();
+        QVERIFY(shownNames().contains(QStringLiteral("Renamed")));
+    });
+    m_checks.insert(QStringLiteral("device list sigDeleteDev > configuration page slotClearCheckList"), [this] {
+        findDevices(3);
+        m_config->tableModel()->selectAllRows();
+        QCOMPARE(m_config->selectCountLabel()->text(), QStringLiteral("3"));
+        emit m_page->sigDeleteDev();
+        QVERIFY(m_config->tableModel()->selectedIds().isEmpty());
+        QCOMPARE(m_config->selectCountLabel()->text(), QStringLiteral("0"));
+    });
+    m_checks.insert(
+        QStringLiteral("configuration page sigRelationMdfIpSuccess > device list slotRelationModifyIPSuccess"), [this] {
+            findDevices(1);
+            const CUIDeviceBean found = m_page->getDevMap().first();
+            CBatchEditNetAddrBean change;
+            change.m_lIndex = found.m_lDevId;
+            change.m_strText3 = QStringLiteral("127.0.3.33");
+            change.m_strText4 = QStringLiteral("255.255.255.0");
+            change.m_strText5 = QStringLiteral("127.0.3.1");
+            emit m_config->sigRelationMdfIpSuccess(change);
+            QCOMPARE(m_page->getDevMap().value(found.m_lDevId).m_strIP, QStringLiteral("127.0.3.33"));
+        });
+    m_checks.insert(QStringLiteral("configuration page sigUpdateDevState > device list slotUpdateDevState"), [this] {
+        findDevices(1);
+        CUIDeviceBean result = m_page->getDevMap().first();
+        result.m_lOperateStatus = OPERATE_SUCCEED;
+        emit m_config->sigUpdateDevState(result);
+        QCOMPARE(m_page->getDevMap().value(result.m_lDevId).m_lOperateStatus, qint64(OPERATE_SUCCEED));
     });
     m_checks.insert(QStringLiteral("project dialog sigAddProject > window slotAddProjectDlg"), [this] {
         m_answerDialog = [](DialogEx *dialog) {

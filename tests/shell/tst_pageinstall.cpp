@@ -7,6 +7,7 @@
 #include "db/dbmanager.h"
 #include "db/devmanager.h"
 #include "db/promanager.h"
+#include "devcfg/devcfg_mainWgt.h"
 #include "devlist/basic_mainWgt.h"
 #include "nvr/nvr_mainWgt.h"
 #include "shell/shelltestutil.h"
@@ -15,6 +16,7 @@
 #include "shell/vx_pageInstall.h"
 #include "shell/vx_titleFrame.h"
 #include "support/enginefixture.h"
+#include "support/simfleet.h"
 #include "support/testenv.h"
 #include "upgrade/ugd_beanFields.h"
 #include "upgrade/ugd_centerForm.h"
@@ -25,6 +27,7 @@
 #include "widgets/treeitem.h"
 #include "widgets/treemodel.h"
 #include "widgets/treeviewex.h"
+#include "widgets/vxtablemodel.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -46,16 +49,20 @@ private slots:
     void upgradeCenterIsWiredIntoTheWindow();
     void customUpgradePageMidUpgrade();
     void nvrPageIsFedWhileShown();
+    void configPageShowsTheListPagesDevices();
 
 private:
     std::unique_ptr<CTestAppDir> m_appDir;
     std::unique_ptr<CShellTestResources> m_resources;
+    // The fleet the program ships, read before the test's own resources take the folder's place.
+    QJsonObject m_shippedFleet;
     int m_questions = 0;
 };
 
 void TestPageInstall::initTestCase()
 {
     m_appDir = std::make_unique<CTestAppDir>();
+    m_shippedFleet = shippedSimFleet();
     m_resources = std::make_unique<CShellTestResources>();
     CDbManager::CloseConnection();
     QCOMPARE(CDbManager::InitDatabase(), 0);
@@ -339,6 +346,57 @@ void TestPageInstall::nvrPageIsFedWhileShown()
     devices->setDevicesForTest(found.mid(0, 1));
     QTest::qWait(50);
     QCOMPARE(nvr->store().devices().size(), 3);
+}
+
+void TestPageInstall::configPageShowsTheListPagesDevices()
+{
+    // The devices of the fleet the program ships, as the device list page holds them after a search.
+    QList<CUIDeviceBean> found;
+    const QJsonArray shipped = m_shippedFleet.value(QStringLiteral("devices")).toArray();
+    for (const QJsonValue &value : shipped) {
+        const QJsonObject d = value.toObject();
+        CUIDeviceBean bean;
+        bean.m_lDevId = found.size() + 1;
+        bean.m_strIP = d.value(QStringLiteral("ip")).toString();
+        bean.m_nPort = 80;
+        bean.m_lDevType = d.value(QStringLiteral("type")).toInt(1);
+        bean.m_strModel = d.value(QStringLiteral("model")).toString();
+        bean.m_strDevName = d.value(QStringLiteral("name")).toString();
+        bean.m_strSerialNum =
+            d.value(QStringLiteral("serial")).toString(QStringLiteral("VX%1").arg(1000 + found.size()));
+        bean.m_strMac = d.value(QStringLiteral("mac")).toString(QStringLiteral("0c1a2b3c4d%1").arg(10 + found.size()));
+        bean.m_strVersion = d.value(QStringLiteral("version")).toString(QStringLiteral("V2.4.1"));
+        bean.m_lOperateStatus = found.size() % 3 == 0 ? OPERATE_LOGIN_SUCCEED : OPERATE_NONE;
+        found << bean;
+    }
+    QVERIFY(found.size() >= 5);
+
+    CVXKMainWind window;
+    CBasicMainWgt *devices = installDeviceListPage(&window);
+    CDevCfgMainWgt *config = installDevConfigPage(&window);
+    QVERIFY(config);
+    QCOMPARE(window.devCfgPage(), config);
+    QVERIFY(window.pageStack()->widget(CVXKMainWind::PageDevConfig)->isAncestorOf(config));
+    QVERIFY(!window.pageStack()
+                 ->widget(CVXKMainWind::PageDevConfig)
+                 ->findChild<QLabel *>(QStringLiteral("oNotAvailableLbl")));
+    // Nothing found yet: the empty page with its link to the device list.
+    emit window.menuFrame()->sigShowDevCfgMainWgt();
+    QVERIFY(!config->emptyFrame()->isHidden());
+
+    devices->setDevicesForTest(found);
+    QCOMPARE(window.pageStack()->currentIndex(), int(CVXKMainWind::PageDevConfig));
+    QVERIFY(config->emptyFrame()->isHidden());
+    QCOMPARE(config->tableModel()->rowCount(), found.size());
+    QCOMPARE(config->tableModel()->index(0, CVXTableModel::COL_IP).data(VX_ROLE_TEXT).toString(),
+             found.first().m_strIP);
+    window.resize(1366, 768);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(config->size(), config->parentWidget()->size());
+    config->tableModel()->setData(config->tableModel()->index(1, CVXTableModel::COL_CHECK), Qt::Checked,
+                                  Qt::CheckStateRole);
+    QVERIFY(window.grab().save(QDir::tempPath() + QStringLiteral("/devcfg_mainwind.png")));
 }
 
 QTEST_MAIN(TestPageInstall)

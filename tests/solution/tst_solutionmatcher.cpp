@@ -333,10 +333,14 @@ void TestSolutionMatcher::storedSolutionNameSplitsAtTheFirstDash_data()
     QTest::addColumn<QString>("type");
     QTest::addColumn<QString>("name");
 
-    QTest::newRow("plain") << "IPC-Standard" << true << "IPC" << "Standard";
-    QTest::newRow("dash in the name") << "NVR-East-Wing" << true << "NVR" << "East-Wing";
-    QTest::newRow("empty type") << "-Standard" << true << "" << "Standard";
-    QTest::newRow("no dash") << "Standard" << false << "old type" << "old name";
+    QTest::newRow("plain") << "IPC-Standard" << true << "IPC"
+                           << "Standard";
+    QTest::newRow("dash in the name") << "NVR-East-Wing" << true << "NVR"
+                                      << "East-Wing";
+    QTest::newRow("empty type") << "-Standard" << true << ""
+                                << "Standard";
+    QTest::newRow("no dash") << "Standard" << false << "old type"
+                             << "old name";
 }
 
 void TestSolutionMatcher::storedSolutionNameSplitsAtTheFirstDash()

@@ -1,4 +1,5 @@
-// The combo boxes: CustomBaseComboBox, FilterComboBox and CompleterDelegate.
+// The combo boxes: CustomBaseComboBox, CClickComboBox, FilterComboBox and CompleterDelegate.
+#include "widgets/clickcombobox.h"
 #include "widgets/completerdelegate.h"
 #include "widgets/custombasecombobox.h"
 #include "widgets/filtercombobox.h"
@@ -22,6 +23,7 @@ private slots:
     void returnOpensFilterComboList();
     void otherKeysBehaveAsComboBox();
     void completerRowsAreThirtyPixels();
+    void clickComboReportsLeftPressBeforeItsList();
     void render();
 };
 
@@ -140,6 +142,26 @@ void TestComboBoxes::render()
     page.show();
     QVERIFY(QTest::qWaitForWindowExposed(&page));
     QVERIFY(page.grab().save(QStringLiteral("/tmp/vx_combos.png")));
+}
+
+void TestComboBoxes::clickComboReportsLeftPressBeforeItsList()
+{
+    CClickComboBox combo;
+    combo.addItems({QStringLiteral("1920*1080@25"), QStringLiteral("1920*1080@30")});
+    combo.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&combo));
+    QVERIFY(combo.view()->window()->windowFlags() & Qt::FramelessWindowHint);
+    QSignalSpy clicked(&combo, &CClickComboBox::clicked);
+    bool listOpenAtClick = true;
+    connect(&combo, &CClickComboBox::clicked, [&] { listOpenAtClick = combo.view()->isVisible(); });
+    QTest::mousePress(&combo, Qt::RightButton);
+    QCOMPARE(clicked.count(), 0);
+    combo.hidePopup();
+    QTest::mousePress(&combo, Qt::LeftButton);
+    QCOMPARE(clicked.count(), 1);
+    QVERIFY(!listOpenAtClick);
+    QTRY_VERIFY(combo.view()->isVisible());
+    combo.hidePopup();
 }
 
 QTEST_MAIN(TestComboBoxes)

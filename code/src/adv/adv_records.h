@@ -9,7 +9,9 @@
 #include "orvexsdk.h"
 
 #include <QByteArray>
+#include <QString>
 
+#include <algorithm>
 #include <cstring>
 
 struct stAdvRecords
@@ -74,4 +76,33 @@ template<class TRecord> void setRecordInt32(TRecord &record, size_t offset, int3
 {
     if (offset + sizeof(value) <= sizeof(record.abyData))
         std::memcpy(record.abyData + offset, &value, sizeof(value));
+}
+
+// The NUL-terminated UTF-8 text of a field of `room` bytes at the offset, read no further than the
+// field or the record.
+template<class TRecord> QString recordText(const TRecord &record, size_t offset, size_t room)
+{
+    if (offset >= sizeof(record.abyData))
+        return QString();
+    room = std::min(room, sizeof(record.abyData) - offset);
+    const uint8_t *field = record.abyData + offset;
+    const void *nul = std::memchr(field, 0, room);
+    const size_t length = nul ? size_t(static_cast<const uint8_t *>(nul) - field) : room;
+    return QString::fromUtf8(reinterpret_cast<const char *>(field), int(length));
+}
+
+// Writes the text as UTF-8 into the field of `room` bytes, zero-filled, with at most room - 1 bytes
+// (never a partial character), so that the field always ends in a NUL.
+template<class TRecord> void setRecordText(TRecord &record, size_t offset, size_t room, const QString &text)
+{
+    if (offset >= sizeof(record.abyData) || room == 0)
+        return;
+    room = std::min(room, sizeof(record.abyData) - offset);
+    QByteArray bytes = text.toUtf8();
+    int cut = std::min(bytes.size(), int(room) - 1);
+    while (cut > 0 && cut < bytes.size() && (static_cast<unsigned char>(bytes.at(cut)) & 0xC0) == 0x80)
+        --cut;
+    bytes.truncate(cut);
+    std::memset(record.abyData + offset, 0, room);
+    std::memcpy(record.abyData + offset, bytes.constData(), size_t(bytes.size()));
 }

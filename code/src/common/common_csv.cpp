@@ -188,6 +188,18 @@ QString CCsvField::readSecret(const QString &field)
     return field;
 }
 
+QString CCsvField::fixedFormat(const QString &text)
+{
+    QString out = text;
+    out.remove(QLatin1Char(',')).remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
+    return startsLikeFormula(out) ? QLatin1Char('\t') + out : out;
+}
+
+QString CCsvField::readFixed(const QString &field)
+{
+    return field.startsWith(QLatin1Char('\t')) ? field.mid(1) : field;
+}
+
 QString CCsvField::forPeople(const QString &text)
 {
     return quoted(startsLikeFormula(text) ? QLatin1Char('\'') + text : text);

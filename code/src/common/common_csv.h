@@ -88,6 +88,15 @@ public:
     // The reverse of the tab that secret() adds; other text is returned as it is.
     static QString readSecret(const QString &field);
 
+    // A text cell of a file the program reads back in its own fixed format, whose cells are never
+    // quoted: separators and line breaks are stripped, and a leading "=", "+", "-" or "@" gets the tab
+    // the formats already use for number-like cells, so a spreadsheet does not run it as a formula.
+    // Applying it twice changes nothing.
+    static QString fixedFormat(const QString &text);
+
+    // A cell of such a file as read: one leading tab (the form above, or a number-like cell) removed.
+    static QString readFixed(const QString &field);
+
     // Device-supplied text in a CSV written for people: a leading "=", "+", "-" or "@" gets an
     // apostrophe so a spreadsheet shows it as text; then quoted() as above.
     static QString forPeople(const QString &text);

@@ -96,7 +96,10 @@ bool CDocLimits::readFile(const QString &path, qint64 maxBytes, QByteArray *byte
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return refuse(why, QStringLiteral("the file cannot be opened"));
-    *bytes = file.read(maxBytes + 1);
+    // Asking for the cap itself would allocate the whole cap for every small file; a file's own size
+    // (plus one byte, to see one that grew past the cap meanwhile) is enough.
+    const qint64 want = file.isSequential() ? maxBytes + 1 : qMin(maxBytes + 1, file.size() + 1);
+    *bytes = file.read(want);
     if (bytes->size() > maxBytes) {
         bytes->clear();
         return refuse(why, QStringLiteral("the file is larger than %1 bytes").arg(maxBytes));

@@ -1,5 +1,7 @@
 #include "common/common_func.h"
 
+#include "common/common_fieldCheck.h"
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -29,8 +31,10 @@ QString executableDir()
     return QCoreApplication::applicationDirPath();
 }
 
-// Creates an empty owner-only file so that later rewrites (which keep the permissions of the file they
-// replace) never expose its content to other users.
+} // namespace
+
+// Later rewrites keep the permissions of the file they replace, so its content is never exposed to other
+// users.
 void createOwnerOnlyIfMissing(const QString &filePath)
 {
     if (QFileInfo::exists(filePath))
@@ -42,8 +46,6 @@ void createOwnerOnlyIfMissing(const QString &filePath)
         file.close();
     }
 }
-
-} // namespace
 
 QString getAppDirPath()
 {
@@ -154,6 +156,18 @@ bool isValidIP(const QString &ip)
     if (!pattern.match(ip).hasMatch())
         return false;
     return checkIPRange(ip, true);
+}
+
+bool isContiguousMask(const QString &mask)
+{
+    if (!CFieldCheck::isDottedIPv4(mask))
+        return false;
+    uint32_t value = 0;
+    for (const QString &part : mask.split(QLatin1Char('.')))
+        value = (value << 8) | uint32_t(part.toInt());
+    // Contiguous ones from the top: the complement is a run of low ones, so adding one clears it.
+    const uint32_t hostBits = ~value;
+    return (hostBits & (hostBits + 1)) == 0;
 }
 
 uint32_t ipToULong(const char *ip)
@@ -289,6 +303,24 @@ void replaceSpaceCode(QString &first, QString &second)
         while (text->contains(QLatin1String("%20")))
             text->replace(QLatin1String("%20"), QLatin1String(" "));
     }
+}
+
+QString escapeControlChars(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        const ushort u = c.unicode();
+        if (u == '\\')
+            out += QLatin1String("\\\\");
+        else if (u < 0x20 || (u >= 0x7F && u <= 0x9F))
+            out += QStringLiteral("\\x%1").arg(u, 2, 16, QLatin1Char('0'));
+        else if (u == 0x2028 || u == 0x2029)
+            out += QStringLiteral("\\u%1").arg(u, 4, 16, QLatin1Char('0'));
+        else
+            out += c;
+    }
+    return out;
 }
 
 QPixmap createQRCode(const QString &text, int edge)

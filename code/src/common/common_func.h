@@ -49,11 +49,17 @@ QString withCsvSuffix(const QString &path);
 
 // Restricts a file to its owner (read and write only); used for files that hold credentials.
 bool restrictToOwner(const QString &filePath);
+// Creates an empty owner-only file (and its folder) when none is there yet.
+void createOwnerOnlyIfMissing(const QString &filePath);
 
 // ---- IPv4 addresses ------------------------------------------------------------------------------
 
 // A well-formed dotted address that is a usable unicast host address (last octet not 0).
 bool isValidIP(const QString &ip);
+
+// A well-formed dotted subnet mask whose one bits are contiguous from the top ("255.255.254.0" yes,
+// "255.0.255.0" no). "0.0.0.0" and "255.255.255.255" are contiguous; callers that cannot use them say so.
+bool isContiguousMask(const QString &mask);
 
 // True while the program runs on the stand-in SDK's simulated site, whose devices live on 127.0.0.0/8
 // (the stand-in says so through a call of its own).
@@ -104,6 +110,10 @@ std::string getUtcTimeStr(uint32_t secondsSince1970);
 
 // Replaces every "%20" in both texts by one blank, until none is left.
 void replaceSpaceCode(QString &first, QString &second);
+// Device text made safe for one log line: control characters (C0, DEL, C1, line and paragraph
+// separators) become "\xNN" or "\uNNNN" and a backslash becomes "\\", so that no device can forge or
+// break log lines and the escapes stay unambiguous.
+QString escapeControlChars(const QString &text);
 
 // The QR picture of the cloud and FAQ dialogs. No code is rendered: the result is a null pixmap.
 QPixmap createQRCode(const QString &text, int edge);

@@ -2,6 +2,7 @@
 
 #include "common/common_fieldCheck.h"
 #include "common/vx_logThread.h"
+#include "config/cfg_osdRecord.h"
 #include "config/cfg_taskUtil.h"
 #include "device/dev_operateStatus.h"
 
@@ -9,59 +10,13 @@
 #include <QRegularExpression>
 #include <QVector>
 
-#include <cstring>
-
 using cfgtask::int32At;
 using cfgtask::putInt32;
+using OsdRecord::areaAt;
+using OsdRecord::clampCount;
+using OsdRecord::itemAt;
 
 namespace {
-
-// A text as one field of the program's own fixed format: no separator, no line break.
-QString fieldText(const QString &text)
-{
-    QString out = text;
-    out.remove(QLatin1Char(',')).remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
-    return out;
-}
-
-uint8_t *areaAt(ORVEX_OSD_CONTENT_S &content, int area)
-{
-    return content.abyData + ORVEX_OSD_OFF_FIRST_AREA + size_t(area) * ORVEX_OSD_AREA_SIZE;
-}
-
-const uint8_t *areaAt(const ORVEX_OSD_CONTENT_S &content, int area)
-{
-    return content.abyData + ORVEX_OSD_OFF_FIRST_AREA + size_t(area) * ORVEX_OSD_AREA_SIZE;
-}
-
-uint8_t *itemAt(uint8_t *area, int item)
-{
-    return area + ORVEX_OSD_AREA_OFF_ITEMS + size_t(item) * ORVEX_OSD_ITEM_SIZE;
-}
-
-const uint8_t *itemAt(const uint8_t *area, int item)
-{
-    return area + ORVEX_OSD_AREA_OFF_ITEMS + size_t(item) * ORVEX_OSD_ITEM_SIZE;
-}
-
-// A count read from a device record, clamped to the room the record has.
-int clampCount(int32_t count, int room)
-{
-    return count < 0 ? 0 : (count > room ? room : int(count));
-}
-
-// The UTF-8 bytes of a text cut to at most max bytes, never inside a character.
-QByteArray boundedUtf8(const QString &text, int max)
-{
-    QByteArray bytes = text.toUtf8();
-    if (bytes.size() <= max)
-        return bytes;
-    int n = max;
-    // Step back over continuation bytes so that the cut falls on a character's first byte.
-    while (n > 0 && (uchar(bytes.at(n)) & 0xC0) == 0x80)
-        --n;
-    return bytes.left(n);
-}
 
 // A number field; one that does not parse, or does not fit the record's 32 bits, reads as 0.
 int32_t number(const QString &field)
@@ -128,8 +83,9 @@ QStringList osdRowFields(const CUIDeviceBean &oBean, qint64 lChannel, const ORVE
     const uint8_t *style = oStyle.abyData;
     const QString model = oBean.m_strModel.isEmpty() ? oBean.m_strModelFull : oBean.m_strModel;
     QStringList fields;
-    fields << fieldText(oBean.m_strIP) << fieldText(oBean.m_strSerialNum) << QString::number(lChannel)
-           << fieldText(model) << QString::number(uint32_t(int32At(style + ORVEX_OSD_STYLE_OFF_EFFECT)))
+    fields << CCsvField::fixedFormat(oBean.m_strIP) << CCsvField::fixedFormat(oBean.m_strSerialNum)
+           << QString::number(lChannel) << CCsvField::fixedFormat(model)
+           << QString::number(uint32_t(int32At(style + ORVEX_OSD_STYLE_OFF_EFFECT)))
            << QString::number(uint32_t(int32At(style + ORVEX_OSD_STYLE_OFF_FONT_SIZE)))
            << QString::number(uint32_t(int32At(style + ORVEX_OSD_STYLE_OFF_FONT_COLOR)))
            << QString::number(uint32_t(int32At(style + ORVEX_OSD_STYLE_OFF_MIN_MARGIN)))
@@ -149,10 +105,7 @@ QStringList osdRowFields(const CUIDeviceBean &oBean, qint64 lChannel, const ORVE
             const int32_t type = int32At(item);
             if (type == 0)
                 continue;
-            const char *text = reinterpret_cast<const char *>(item + 4);
-            const QString content =
-                type == 1 ? fieldText(QString::fromUtf8(text, int(strnlen(text, ORVEX_OSD_ITEM_TEXT_LEN))))
-                          : QStringLiteral(" ");
+            const QString content = type == 1 ? CCsvField::fixedFormat(OsdRecord::itemText(item)) : QStringLiteral(" ");
             fields << QString::number(a + 1) << QString::number(enabled) << QString::number(type) << content
                    << QString::number(int32At(style + ORVEX_OSD_STYLE_OFF_ALIGN + 4 * a))
                    << QString::number(int32At(area + 12) / 100) << QString::number(int32At(area + 16) / 100);
@@ -163,7 +116,11 @@ QStringList osdRowFields(const CUIDeviceBean &oBean, qint64 lChannel, const ORVE
 
 QString joinRow(const QStringList &fields)
 {
-    return fields.join(QLatin1Char(',')) + QLatin1Char('\n');
+    QStringList cells;
+    cells.reserve(fields.size());
+    for (const QString &field : fields)
+        cells << CCsvField::fixedFormat(field);
+    return cells.join(QLatin1Char(',')) + QLatin1Char('\n');
 }
 
 bool readFileText(const QString &strPath, QString *pText)
@@ -185,8 +142,12 @@ QList<CsvRecord> dataRows(const QString &text, QList<CsvRowError> *errors)
     errors->append(table.errors);
     QList<CsvRecord> rows;
     for (int i = 1; i < table.records.size(); ++i) {
-        if (!table.records.at(i).isBlank())
-            rows.append(table.records.at(i));
+        if (table.records.at(i).isBlank())
+            continue;
+        CsvRecord record = table.records.at(i);
+        for (QString &field : record.fields)
+            field = CCsvField::readFixed(field);
+        rows.append(record);
     }
     return rows;
 }
@@ -279,10 +240,8 @@ QList<stOSDImportInfo> parseOSDRows(const QString &strText, QList<CsvRowError> *
                 if (int32At(item) != 0)
                     continue;
                 putInt32(item, type);
-                if (type == 1) {
-                    const QByteArray text = boundedUtf8(row.at(at + 3), kMaxTextBytes);
-                    std::memcpy(item + 4, text.constData(), size_t(text.size()));
-                }
+                if (type == 1)
+                    OsdRecord::setItemText(item, row.at(at + 3));
                 break;
             }
         }

@@ -4,7 +4,8 @@
 // export writes it, and the readers that turn an imported file into records for the engine. Both
 // files are UTF-8 with a byte-order mark, fields joined by "," without quoting, every line ended by a
 // line feed; they are read through the program's CSV routine (common_csv). The program reads these files back in
-// its own fixed format, so separators and line breaks are stripped from the texts it writes.
+// its own fixed format, so separators and line breaks are stripped from the texts it writes, and a
+// text a spreadsheet would run as a formula is written behind a tab that the readers remove.
 
 #include "common/common_csv.h"
 #include "device/dev_deviceBean.h"
@@ -60,19 +61,22 @@ QStringList devNameHeader();
 QStringList osdRowFields(const CUIDeviceBean &oBean, qint64 lChannel, const ORVEX_OSD_CONTENT_S &oContent,
                          const ORVEX_OSD_CONTENT_STYLE_S &oStyle);
 
-// A line of fields as the files write it: joined by ",", ended by a line feed.
+// A line of fields as the files write it: each in the fixed form (CCsvField::fixedFormat), joined by
+// ",", ended by a line feed.
 QString joinRow(const QStringList &fields);
 
 // Reads an imported file's text: a byte-order mark or valid UTF-8 reads as UTF-8, anything else as
 // GBK. False when the file cannot be opened or is larger than kMaxFileSize.
 bool readFileText(const QString &strPath, QString *pText);
 
-// The data rows of an OSD file (the header line dropped, fields per RFC 4180); rows with too few
+// The data rows of an OSD file (the header line dropped, fields per RFC 4180, a leading tab removed
+// from each); rows with too few
 // fields are skipped. A row with an unterminated quote or an X or Y outside 0 to 9999 is refused into
 // *errors with its line, and logged.
 QList<stOSDImportInfo> parseOSDRows(const QString &strText, QList<CsvRowError> *errors = nullptr);
 
-// The data rows of a device-name file by Serial No.; a later row replaces an earlier one.
+// The data rows of a device-name file by Serial No. (fields read as above); a later row replaces an
+// earlier one.
 QMap<QString, stDevNameImportInfo> parseDevNameRows(const QString &strText, QList<CsvRowError> *errors = nullptr);
 
 // The rows that apply to the logged-in device: same Serial No. and IP, a Channel ID given; each row's

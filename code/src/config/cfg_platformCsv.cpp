@@ -40,11 +40,6 @@ void putTextAt(uint8_t *record, int offset, const QString &text)
     std::memcpy(record + offset, bytes.constData(), size_t(n));
 }
 
-QString plainCell(QString text)
-{
-    return text.remove(QLatin1Char(',')).remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
-}
-
 QString tabbed(const QString &value)
 {
     return QStringLiteral("\t%1").arg(value);
@@ -207,15 +202,18 @@ QString CPlatformCsv::stateText(int state)
 
 QString CPlatformCsv::row(Layout layout, const CUIDeviceBean &bean, const uint8_t *record, int state)
 {
-    // The program reads this file back: texts lose separators and line breaks, the password is quoted.
-    QStringList cells{plainCell(bean.m_strIP), plainCell(bean.m_strSerialNum)};
+    // The program reads this file back: texts lose separators and line breaks and a formula-like text
+    // gets a leading tab (the reader removes tabs), the password is quoted.
+    QStringList cells{CCsvField::fixedFormat(bean.m_strIP), CCsvField::fixedFormat(bean.m_strSerialNum)};
     for (const Field &f : fieldsOf(layout)) {
         if (layout == LayoutC && f.offset == ORVEX_MSRV_OFF_PASSWORD) {
             cells << CCsvField::secret(textAt(record, f.offset));
             continue;
         }
-        const QString value = f.text ? plainCell(textAt(record, f.offset)) : QString::number(intAt(record, f.offset));
-        cells << (isTabbed(layout, f.offset) ? tabbed(value) : value);
+        const QString value =
+            f.text ? CCsvField::fixedFormat(textAt(record, f.offset)) : QString::number(intAt(record, f.offset));
+        // A formula-like text already carries its tab.
+        cells << (isTabbed(layout, f.offset) && !value.startsWith(QLatin1Char('\t')) ? tabbed(value) : value);
     }
     if (layout == LayoutC || layout == LayoutD)
         cells << stateText(state);
@@ -306,23 +304,30 @@ CPlatformCsvExport::CPlatformCsvExport(const QString &path, CPlatformCsv::Layout
 
 CPlatformCsvExport::~CPlatformCsvExport() = default;
 
-bool CPlatformCsvExport::openFile()
+std::unique_ptr<QFile> CPlatformCsv::createExportFile(const QString &path, Layout layout)
 {
-    auto file = std::make_unique<QFile>(m_strPath);
+    if (layout == LayoutNone)
+        return nullptr;
+    auto file = std::make_unique<QFile>(path);
     if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
+        return nullptr;
     // Restricted before the first byte: rows can carry a password and a platform access code.
-    if (!restrictToOwner(m_strPath)) {
+    if (!restrictToOwner(path)) {
         file->close();
-        return false;
+        return nullptr;
     }
     QByteArray head(kBom);
-    head += CPlatformCsv::titleLine(m_eLayout).toUtf8() + '\n';
-    head += CPlatformCsv::columnTitles(m_eLayout).join(QLatin1Char(',')).toUtf8() + '\n';
+    head += titleLine(layout).toUtf8() + '\n';
+    head += columnTitles(layout).join(QLatin1Char(',')).toUtf8() + '\n';
     if (file->write(head) != head.size())
-        return false;
-    m_file = std::move(file);
-    return true;
+        return nullptr;
+    return file;
+}
+
+bool CPlatformCsvExport::openFile()
+{
+    m_file = CPlatformCsv::createExportFile(m_strPath, m_eLayout);
+    return m_file != nullptr;
 }
 
 void CPlatformCsvExport::addReport(bool bResult, const CUIDeviceBean &oBean, const QByteArray &abyRecord, int nState)

@@ -71,6 +71,11 @@ public:
     static QList<Row> readRows(const QByteArray &bytes, int kind, Layout *layout, QList<CsvRowError> *errors = nullptr);
     // Puts the row's cells back into the fields of the import record they came from.
     static void applyRow(Layout layout, const Row &row, tagServerCfgImport &record);
+
+    // Creates the export file (owner-only before its first byte, as rows can hold a password and an
+    // access code) and writes the byte-order mark, the title line and the column titles; rows follow
+    // with row() and a line feed. Null when the file cannot be created or the layout is none.
+    static std::unique_ptr<QFile> createExportFile(const QString &path, Layout layout);
 };
 
 class CPlatformCsvExport : public QObject

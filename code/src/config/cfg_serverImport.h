@@ -55,9 +55,13 @@ inline qint64 workMode(const CUIDeviceBean &bean)
 // Video intercom: the relation type (0 door, 1 indoor, 2 zone, 3 management station, 4 not recognised)
 // in m_nAux2, the relation address and the residential compound in m_strRelation1 and m_strRelation2,
 // phase, building, unit, room, extension number and linked door-station button in m_nRelation1 to
-// m_nRelation6, and the related devices in m_vecChildDevs.
+// m_nRelation6, and the related devices in m_vecChildDevs. Each has a writable and a read-only form.
 namespace relfields {
 inline int &type(CUIDeviceBean &b)
+{
+    return b.m_nAux2;
+}
+inline int type(const CUIDeviceBean &b)
 {
     return b.m_nAux2;
 }
@@ -65,7 +69,15 @@ inline QString &address(CUIDeviceBean &b)
 {
     return b.m_strRelation1;
 }
+inline const QString &address(const CUIDeviceBean &b)
+{
+    return b.m_strRelation1;
+}
 inline QString &compound(CUIDeviceBean &b)
+{
+    return b.m_strRelation2;
+}
+inline const QString &compound(const CUIDeviceBean &b)
 {
     return b.m_strRelation2;
 }
@@ -73,7 +85,15 @@ inline int &phase(CUIDeviceBean &b)
 {
     return b.m_nRelation1;
 }
+inline int phase(const CUIDeviceBean &b)
+{
+    return b.m_nRelation1;
+}
 inline int &building(CUIDeviceBean &b)
+{
+    return b.m_nRelation2;
+}
+inline int building(const CUIDeviceBean &b)
 {
     return b.m_nRelation2;
 }
@@ -81,7 +101,15 @@ inline int &unit(CUIDeviceBean &b)
 {
     return b.m_nRelation3;
 }
+inline int unit(const CUIDeviceBean &b)
+{
+    return b.m_nRelation3;
+}
 inline int &room(CUIDeviceBean &b)
+{
+    return b.m_nRelation4;
+}
+inline int room(const CUIDeviceBean &b)
 {
     return b.m_nRelation4;
 }
@@ -89,7 +117,15 @@ inline int &extension(CUIDeviceBean &b)
 {
     return b.m_nRelation5;
 }
+inline int extension(const CUIDeviceBean &b)
+{
+    return b.m_nRelation5;
+}
 inline int &button(CUIDeviceBean &b)
+{
+    return b.m_nRelation6;
+}
+inline int button(const CUIDeviceBean &b)
 {
     return b.m_nRelation6;
 }

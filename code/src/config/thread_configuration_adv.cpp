@@ -1330,10 +1330,8 @@ void CCfgCenterThread::exportDevNameTask(QString strPath, QList<CUIDeviceBean> o
                 bean.m_lOperateStatus = OPERATE_EXPORT_FAILED;
             }
             const QString model = bean.m_strModel.isEmpty() ? bean.m_strModelFull : bean.m_strModel;
-            QStringList fields{bean.m_strIP, bean.m_strSerialNum, model, bean.m_strDevName};
-            for (QString &field : fields)
-                field.remove(QLatin1Char(',')).remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
-            stream << OsdCsv::joinRow(fields);
+            // joinRow writes each field in the file's fixed form (no separators, formulas behind a tab).
+            stream << OsdCsv::joinRow({bean.m_strIP, bean.m_strSerialNum, model, bean.m_strDevName});
         });
     if (!bOpened) {
         emit sigExportEnd(tr("Unable to export."), 2);

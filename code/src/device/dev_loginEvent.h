@@ -9,6 +9,8 @@
 enum class ELoginEvent : qint32
 {
     None = 0,
+    AdvancedConfig = 1,
+    BasicConfig = 2,
     PasswordChange = 3,
     Restart = 9,
     UpgradeCheck = 13,
@@ -20,15 +22,23 @@ enum class ELoginEvent : qint32
     Details = 23,
     UpgradeCheckBatch = 25,
     Refresh = 27,
+    NameOsdFirstLogin = 28,
+    NameOsdImport = 29,
     Search = 30,
     ManualAdd = 31,
     SwitchToDhcp = 32,
+    IntelServerExport = 33,
+    ManageServerExport = 34,
+    IntelServerImport = 35,
+    ManageServerImport = 36,
     AddressChange = 37,
     UpgradeCheckInfo = 38,
     UpgradeCheckCustom = 39,
     ChannelList = 40,
     Edit = 43,
+    Relationship = 44,
     LivePreview = 47,
+    DisplayControl = 48,
 };
 
 inline ELoginEvent loginEventOf(qint32 code)
@@ -55,6 +65,29 @@ inline bool isOtherPageLoginEvent(qint32 code)
     case 35:
     case 36:
     case 44:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Logins that the device list page asks of the shared login manager (3, 9, 18 to 21, 27, 30 to 32, 43,
+// 47): the device configuration page leaves their results alone.
+inline bool isDeviceListLoginEvent(qint32 code)
+{
+    switch (code) {
+    case 3:
+    case 9:
+    case 18:
+    case 19:
+    case 20:
+    case 21:
+    case 27:
+    case 30:
+    case 31:
+    case 32:
+    case 43:
+    case 47:
         return true;
     default:
         return false;

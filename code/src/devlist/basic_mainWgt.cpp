@@ -481,218 +481,12 @@ void CBasicMainWgt::postDispatch()
 
 void CBasicMainWgt::Update(stDiscoveryBean &answer)
 {
-    if (m_bManualAddMode)
-        intakeManualAnswer(answer);
-    else
-        intakeAnswer(answer);
-}
-
-void CBasicMainWgt::rebuildDevIndex()
-{
-    m_oKeyIndex.clear();
-    m_oMacIndex.clear();
-    m_oAddrIndex.clear();
-    // The map iterates in id order, so the first entry of a key or MAC is its lowest id.
-    for (auto it = m_oDevMap.constBegin(); it != m_oDevMap.constEnd(); ++it) {
-        const CUIDeviceBean &bean = it.value();
-        if (!m_oKeyIndex.contains(bean.m_strDevKey))
-            m_oKeyIndex.insert(bean.m_strDevKey, it.key());
-        if (!bean.m_strMac.isEmpty() && !m_oMacIndex.contains(bean.m_strMac))
-            m_oMacIndex.insert(bean.m_strMac, it.key());
-        ++m_oAddrIndex[qMakePair(bean.m_strIP, bean.m_nPort)];
+    // A stored device that moved keeps its stored row current; the write goes through the queue.
+    QList<CUIDeviceBean> moved = m_oStore.intake(answer);
+    for (const CUIDeviceBean &bean : qAsConst(moved)) {
+        QList<CUIDeviceBean> one{bean};
+        addSqlTask(SQL_MODIFY_IP, one);
     }
-    m_bDevIndexStale = false;
-}
-
-void CBasicMainWgt::rebuildStoredIndex()
-{
-    m_oStoredKeyIndex.clear();
-    m_oStoredMacIndex.clear();
-    for (int i = 0; i < m_oAllStoredDevList.size(); ++i) {
-        const CUIDeviceBean &bean = m_oAllStoredDevList.at(i);
-        if (!m_oStoredKeyIndex.contains(bean.m_strDevKey))
-            m_oStoredKeyIndex.insert(bean.m_strDevKey, i);
-        if (!bean.m_strMac.isEmpty())
-            m_oStoredMacIndex[bean.m_strMac].append(i);
-    }
-}
-
-CUIDeviceBean CBasicMainWgt::makeDiscoveredBean(qint64 id, const stDiscoveryBean &answer) const
-{
-    CUIDeviceBean bean;
-    bean.m_lDevId = id;
-    bean.m_strIP = answer.strIP;
-    bean.m_nPort = answer.nPort;
-    bean.m_strSerialNum = answer.strSerialNum;
-    bean.m_strMac = answer.strMac;
-    bean.m_strVersion = answer.strVersion;
-    bean.m_lDevType = qint64(answer.lDevType);
-    bean.m_strDevName = answer.strDevName;
-    bean.m_strDevKey = answer.strKey;
-    bean.m_strModel = answer.strModel;
-    bean.m_strModelSub = answer.strModel;
-    bean.m_strUser = m_oSearchModeBean.m_strUser;
-    bean.m_strPassword = m_oSearchModeBean.m_strPassword;
-    const QStringList parts = answer.strModel.split(QLatin1Char('@'));
-    if (parts.size() >= 2)
-        bean.m_strModelSub = parts.at(1);
-    bean.m_strMask.clear();
-    bean.m_strGateway.clear();
-    bean.m_lOperateStatus = 2;
-    bean.m_nLoginState = 3;
-    bean.m_nEventType = loginEventCode(ELoginEvent::Search);
-    return bean;
-}
-
-bool CBasicMainWgt::findUnkeyedDevice(const stDiscoveryBean &answer, CUIDeviceBean &out)
-{
-    QReadLocker locker(&m_oDevMapLock);
-    for (const CUIDeviceBean &bean : qAsConst(m_oDevMap)) {
-        if (bean.m_strDevKey.isEmpty() && bean.m_strIP == answer.strIP && bean.m_nPort == answer.nPort) {
-            out = bean;
-            return true;
-        }
-    }
-    return false;
-}
-
-void CBasicMainWgt::intakeAnswer(const stDiscoveryBean &answer)
-{
-    const QPair<QString, qint32> address = qMakePair(answer.strIP, answer.nPort);
-    bool toLogin = false;
-    bool known = false;
-    bool flagPending = false;
-    {
-        QWriteLocker locker(&m_oDevMapLock);
-        if (m_oDevMap.size() >= kProjectDevLimit)
-            return;
-        if (m_bDevIndexStale)
-            rebuildDevIndex();
-        toLogin = !m_oAddrIndex.contains(address);
-        // The first listed device, in id order, with the answer's key or (another key and) its MAC.
-        const auto keyHit = m_oKeyIndex.constFind(answer.strKey);
-        qint64 macId = -1;
-        if (!answer.strMac.isEmpty()) {
-            const auto macHit = m_oMacIndex.constFind(answer.strMac);
-            if (macHit != m_oMacIndex.constEnd() && m_oDevMap.value(macHit.value()).m_strDevKey != answer.strKey)
-                macId = macHit.value();
-        }
-        if (keyHit != m_oKeyIndex.constEnd() && (macId < 0 || keyHit.value() < macId)) {
-            known = true;
-        } else if (macId >= 0) {
-            CUIDeviceBean &held = m_oDevMap[macId];
-            // A MAC alone can be copied or mistyped: the address moves only for the same serial number.
-            if (held.m_strSerialNum == answer.strSerialNum) {
-                held.m_strIP = answer.strIP;
-                held.m_strDevKey = answer.strKey;
-                held.m_nPort = answer.nPort;
-                m_bDevIndexStale = true;
-                known = true;
-                flagPending = true;
-            }
-        }
-    }
-    if (flagPending) {
-        QMutexLocker locker(&m_oPendingMutex);
-        m_bHasPendingDev = true;
-    }
-
-    // A stored device seen at a new address: move its stored address (same serial number only).
-    if (!answer.strMac.isEmpty()) {
-        const auto positions = m_oStoredMacIndex.constFind(answer.strMac);
-        if (positions != m_oStoredMacIndex.constEnd()) {
-            for (int index : positions.value()) {
-                const CUIDeviceBean &storedDev = m_oAllStoredDevList.at(index);
-                if (storedDev.m_strDevKey == answer.strKey)
-                    continue;
-                if (storedDev.m_strSerialNum == answer.strSerialNum) {
-                    LOG_INFO(QStringLiteral("Update:: Macth dev with mac[%1],update ip: old ip[%2] new ip[%3]")
-                                 .arg(answer.strMac, storedDev.m_strIP, answer.strIP));
-                    CUIDeviceBean moved = storedDev;
-                    moved.m_strIP = answer.strIP;
-                    moved.m_strDevKey = answer.strKey;
-                    moved.m_nPort = answer.nPort;
-                    QList<CUIDeviceBean> one{moved};
-                    addSqlTask(SQL_MODIFY_IP, one);
-                    QMutexLocker locker(&m_oPendingMutex);
-                    m_bHasPendingDev = true;
-                }
-                break;
-            }
-        }
-    }
-    if (known)
-        return;
-
-    CUIDeviceBean record;
-    {
-        QWriteLocker locker(&m_oDevMapLock);
-        if (m_bDevIndexStale)
-            rebuildDevIndex();
-        const auto storedHit = m_oStoredKeyIndex.constFind(answer.strKey);
-        if (storedHit != m_oStoredKeyIndex.constEnd()) {
-            const CUIDeviceBean &storedDev = m_oAllStoredDevList.at(storedHit.value());
-            record = makeDiscoveredBean(storedDev.m_lDevId, answer);
-            record.m_setProjectIds = storedDev.m_setProjectIds;
-            if (m_lCurProjectId != kDefaultProjectId)
-                record.m_setProjectIds.insert(m_lCurProjectId);
-        } else {
-            // Above every id held now, too: devices may have joined the map since the last reset.
-            m_lLastDevId = qMax(m_lLastDevId, highestHeldId()) + 1;
-            record = makeDiscoveredBean(m_lLastDevId, answer);
-            if (m_lCurProjectId != kDefaultProjectId)
-                record.m_setProjectIds.insert(m_lCurProjectId);
-        }
-        if (m_lCurProjectId == kDefaultProjectId)
-            m_oDefaultProDevMap.insert(record.m_lDevId, record);
-        const auto previous = m_oDevMap.constFind(record.m_lDevId);
-        if (previous != m_oDevMap.constEnd()) {
-            // A replaced entry may have carried other identities: rebuild on the next answer.
-            m_bDevIndexStale = true;
-        } else {
-            const auto key = m_oKeyIndex.constFind(record.m_strDevKey);
-            if (key == m_oKeyIndex.constEnd() || key.value() > record.m_lDevId)
-                m_oKeyIndex.insert(record.m_strDevKey, record.m_lDevId);
-            if (!record.m_strMac.isEmpty()) {
-                const auto mac = m_oMacIndex.constFind(record.m_strMac);
-                if (mac == m_oMacIndex.constEnd() || mac.value() > record.m_lDevId)
-                    m_oMacIndex.insert(record.m_strMac, record.m_lDevId);
-            }
-            ++m_oAddrIndex[address];
-        }
-        m_oDevMap.insert(record.m_lDevId, record);
-    }
-    m_oDiscoveredList.append(record);
-    if (toLogin) {
-        QMutexLocker locker(&m_oPendingMutex);
-        m_bHasPendingDev = true;
-        m_oPendingDevList.append(record);
-    }
-}
-
-void CBasicMainWgt::intakeManualAnswer(const stDiscoveryBean &answer)
-{
-    CUIDeviceBean found;
-    if (!findUnkeyedDevice(answer, found))
-        return;
-    CUIDeviceBean record = makeDiscoveredBean(found.m_lDevId, answer);
-    record.m_setProjectIds = found.m_setProjectIds;
-    {
-        QWriteLocker locker(&m_oDevMapLock);
-        m_oDevMap.insert(record.m_lDevId, record);
-        if (m_lCurProjectId == kDefaultProjectId)
-            m_oDefaultProDevMap.insert(record.m_lDevId, record);
-        m_bDevIndexStale = true;
-    }
-    QMutexLocker locker(&m_oProbeMutex);
-    m_bProbeDirty = true;
-    m_oProbeDevMap.insert(record.m_lDevId, record);
-}
-
-QMap<qint64, CUIDeviceBean> CBasicMainWgt::probeDevMap()
-{
-    QMutexLocker locker(&m_oProbeMutex);
-    return m_oProbeDevMap;
 }
 
 int CBasicMainWgt::queuedLoginEvents()
@@ -706,14 +500,9 @@ int CBasicMainWgt::queuedLoginEvents()
 void CBasicMainWgt::slotUptDcvDevTOut()
 {
     QList<CUIDeviceBean> taken;
-    {
-        QMutexLocker locker(&m_oPendingMutex);
-        if (!m_bHasPendingDev)
-            return;
-        m_bHasPendingDev = false;
-        taken.swap(m_oPendingDevList);
-    }
-    if (m_lCurProjectId != kDefaultProjectId)
+    if (!m_oStore.takePending(taken))
+        return;
+    if (!m_oStore.isDefaultProject())
         addSqlTask(SQL_ADD, taken);
     slotFilter(m_oFilterCondition);
     {
@@ -726,12 +515,7 @@ void CBasicMainWgt::slotUptDcvDevTOut()
         (bean.m_lDevType == DEV_TYPE_MANAGEMENT_SERVER ? servers : others).append(bean);
     if (m_loginHandOff)
         m_loginHandOff(others);
-    int count = 0;
-    {
-        QReadLocker locker(&m_oDevMapLock);
-        count = m_oDevMap.size();
-    }
-    emit sigUpdateDevCount(count);
+    emit sigUpdateDevCount(m_oStore.size());
     emit sigPwzLogin(servers);
 }
 
@@ -763,16 +547,15 @@ void CBasicMainWgt::dispatchWaitingEvents()
         events = m_oLoginEventList.mid(0, n);
         m_oLoginEventList.erase(m_oLoginEventList.begin(), m_oLoginEventList.begin() + n);
     }
-    {
-        QReadLocker locker(&m_oDevMapLock);
+    m_oStore.read([&events](const CDevListStore::DevMap &shown, const CDevListStore::DevMap &) {
         for (int i = events.size() - 1; i >= 0; --i) {
             const int type = events.at(i).m_nEventType;
             const bool ownRow =
                 type == loginEventCode(ELoginEvent::Refresh) || type == loginEventCode(ELoginEvent::Search);
-            if (ownRow && !m_oDevMap.contains(events.at(i).m_lDevId))
+            if (ownRow && !shown.contains(events.at(i).m_lDevId))
                 events.removeAt(i);
         }
-    }
+    });
     using E = ELoginEvent;
     static const QSet<int> batchTypes = [] {
         QSet<int> codes;
@@ -813,12 +596,7 @@ void CBasicMainWgt::dispatchWaitingEvents()
         dealLoginEvent(event, loginEventOf(type));
     }
     if (dispatched) {
-        int count = 0;
-        {
-            QReadLocker locker(&m_oDevMapLock);
-            count = m_oDevMap.size();
-        }
-        emit sigUpdateDevCount(count);
+        emit sigUpdateDevCount(m_oStore.size());
         if (onlyOwnRows)
             filterChangedRows(changed);
         else
@@ -957,13 +735,7 @@ void CBasicMainWgt::keepLoggedInDevice(CUIDeviceBean &bean, QList<CUIDeviceBean>
         bean.m_lpUserID = nullptr;
         updates.last().m_lpUserID = nullptr;
     }
-    {
-        QWriteLocker locker(&m_oDevMapLock);
-        m_oDevMap.insert(bean.m_lDevId, bean);
-        if (m_lCurProjectId == kDefaultProjectId)
-            m_oDefaultProDevMap.insert(bean.m_lDevId, bean);
-        m_bDevIndexStale = true;
-    }
+    m_oStore.put(bean);
     m_bEventQueueDrained = false;
 }
 
@@ -983,19 +755,14 @@ void CBasicMainWgt::onEditLogin(CUIDeviceBean &bean)
             return;
     }
     QList<CUIDeviceBean> loggedIn;
-    {
-        QWriteLocker locker(&m_oDevMapLock);
-        for (const CUIDeviceBean &edited : qAsConst(m_oBatchUpdateList)) {
-            m_oDevMap.insert(edited.m_lDevId, edited);
-            if (m_lCurProjectId == kDefaultProjectId)
-                m_oDefaultProDevMap.insert(edited.m_lDevId, edited);
-            else if (edited.m_lOperateStatus == 0)
-                loggedIn.append(edited);
-        }
-        m_bDevIndexStale = true;
+    const bool defaultProject = m_oStore.isDefaultProject();
+    for (const CUIDeviceBean &edited : qAsConst(m_oBatchUpdateList)) {
+        m_oStore.put(edited);
+        if (!defaultProject && edited.m_lOperateStatus == 0)
+            loggedIn.append(edited);
     }
     startSavePjtDevList();
-    if (m_lCurProjectId != kDefaultProjectId && !loggedIn.isEmpty())
+    if (!defaultProject && !loggedIn.isEmpty())
         addSqlTask(SQL_MODIFY, loggedIn);
     m_oBatchUpdateList.clear();
     slotFilter(m_oFilterCondition);
@@ -1007,22 +774,14 @@ void CBasicMainWgt::slotCheckSearchTOut()
         return;
     CDevDiscovery::instance()->m_oSubject.detach(this);
     m_pDiscoveryTimer->stop();
-    {
-        QMutexLocker locker(&m_oPendingMutex);
-        m_oPendingDevList.clear();
-    }
+    m_oStore.clearPending();
     m_bSearching = false;
     m_pSearchTimer->stop();
-    if (m_lCurProjectId != kDefaultProjectId && !m_oSearchUpdateList.isEmpty())
+    if (!m_oStore.isDefaultProject() && !m_oSearchUpdateList.isEmpty())
         addSqlTask(SQL_MODIFY, m_oSearchUpdateList);
-    int count = 0;
-    {
-        QReadLocker locker(&m_oDevMapLock);
-        count = m_oDevMap.size();
-    }
-    emit sigUpdateDevCount(count);
+    emit sigUpdateDevCount(m_oStore.size());
     startSavePjtDevList();
-    m_oDiscoveredList.clear();
+    m_oStore.clearDiscovered();
     m_oSearchUpdateList.clear();
     m_pSearchWgt->stopMovie();
 }
@@ -1033,7 +792,7 @@ void CBasicMainWgt::slotCheckRefreshTOut()
         return;
     m_bRefreshing = false;
     m_pRefreshTimer->stop();
-    if (m_lCurProjectId != kDefaultProjectId && !m_oRefreshUpdateList.isEmpty())
+    if (!m_oStore.isDefaultProject() && !m_oRefreshUpdateList.isEmpty())
         addSqlTask(SQL_MODIFY, m_oRefreshUpdateList);
     startSavePjtDevList();
     m_oRefreshUpdateList.clear();
@@ -1061,16 +820,12 @@ void CBasicMainWgt::slotTaskFinished()
         QWriteLocker locker(&m_oLoginEventLock);
         m_oBatchCfgList.clear();
     }
-    int count = 0;
-    {
-        QWriteLocker locker(&m_oDevMapLock);
+    m_oStore.edit([this](CDevListStore::DevMap &shown, CDevListStore::DevMap &) {
         for (const CUIDeviceBean &bean : qAsConst(m_oBatchUpdateList))
-            m_oDevMap.insert(bean.m_lDevId, bean);
-        m_bDevIndexStale = true;
-        count = m_oDevMap.size();
-    }
+            shown.insert(bean.m_lDevId, bean);
+    });
     slotFilter(m_oFilterCondition);
-    emit sigUpdateDevCount(count);
+    emit sigUpdateDevCount(m_oStore.size());
     if (!m_oBatchUpdateList.isEmpty())
         addSqlTask(SQL_MODIFY, m_oBatchUpdateList);
     m_oBatchUpdateList.clear();
@@ -1083,15 +838,14 @@ void CBasicMainWgt::slotFilter(stFilterCondition condition)
 {
     m_oFilterCondition = condition;
     m_oFilterDevList.clear();
-    {
-        // Tested on the map itself: a device is copied once, and only when it is shown.
-        QReadLocker locker(&m_oDevMapLock);
-        m_oFilterDevList.reserve(m_oDevMap.size());
-        for (const CUIDeviceBean &bean : qAsConst(m_oDevMap)) {
+    // Tested on the map itself: a device is copied once, and only when it is shown.
+    m_oStore.read([this](const CDevListStore::DevMap &shown, const CDevListStore::DevMap &) {
+        m_oFilterDevList.reserve(shown.size());
+        for (const CUIDeviceBean &bean : shown) {
             if (isDevMatchFilter(bean))
                 m_oFilterDevList.append(bean);
         }
-    }
+    });
     refreshPage();
     emit sigFilteredListChanged();
 }
@@ -1116,8 +870,7 @@ void CBasicMainWgt::setFrameFilter(const stFilterCondition &condition)
 
 QMap<qint64, CUIDeviceBean> CBasicMainWgt::getDevMap()
 {
-    QReadLocker locker(&m_oDevMapLock);
-    return m_oDevMap;
+    return m_oStore.devMap();
 }
 
 void CBasicMainWgt::setSelectCount(int count)
@@ -1138,19 +891,9 @@ void CBasicMainWgt::slotSortColumnChanged(int column, Qt::SortOrder order)
 
 void CBasicMainWgt::setDevicesForTest(const QList<CUIDeviceBean> &devices)
 {
-    int count = 0;
-    {
-        QWriteLocker locker(&m_oDevMapLock);
-        m_oDevMap.clear();
-        for (const CUIDeviceBean &bean : devices)
-            m_oDevMap.insert(bean.m_lDevId, bean);
-        m_bDevIndexStale = true;
-        if (m_lCurProjectId == kDefaultProjectId)
-            m_oDefaultProDevMap = m_oDevMap;
-        count = m_oDevMap.size();
-    }
+    m_oStore.replaceAll(devices);
     slotFilter(m_oFilterCondition);
-    emit sigUpdateDevCount(count);
+    emit sigUpdateDevCount(m_oStore.size());
 }
 
 void CBasicMainWgt::setBatchCfgList(const QList<CUIDeviceBean> &devices)
@@ -1165,18 +908,7 @@ void CBasicMainWgt::setBatchCfgList(const QList<CUIDeviceBean> &devices)
 
 void CBasicMainWgt::updateDevInfo(CUIDeviceBean &bean)
 {
-    bool present = false;
-    {
-        QWriteLocker locker(&m_oDevMapLock);
-        auto it = m_oDevMap.find(bean.m_lDevId);
-        if (it != m_oDevMap.end()) {
-            it.value() = bean;
-            m_bDevIndexStale = true;
-            present = true;
-            if (m_lCurProjectId == kDefaultProjectId && m_oDefaultProDevMap.contains(bean.m_lDevId))
-                m_oDefaultProDevMap[bean.m_lDevId] = bean;
-        }
-    }
+    const bool present = m_oStore.update(bean);
     if (present && (bean.m_lOperateStatus == 4 || bean.m_lOperateStatus == 28 || bean.m_lOperateStatus == 34)) {
         // The store write goes through the queue, never on the GUI thread.
         QList<CUIDeviceBean> devices{bean};
@@ -1260,12 +992,7 @@ void CBasicMainWgt::finishLoginEvent(CUIDeviceBean &bean)
         emit sigLogout(copy);
         // The handle is logged out once: no stored copy may hand it out again.
         bean.m_lpUserID = nullptr;
-        QWriteLocker locker(&m_oDevMapLock);
-        for (QMap<qint64, CUIDeviceBean> *map : {&m_oDevMap, &m_oDefaultProDevMap}) {
-            auto it = map->find(bean.m_lDevId);
-            if (it != map->end() && it->m_lpUserID == copy.m_lpUserID)
-                it->m_lpUserID = nullptr;
-        }
+        m_oStore.forgetHandle(bean.m_lDevId, copy.m_lpUserID);
     }
 }
 
@@ -1277,16 +1004,13 @@ void CBasicMainWgt::slotDevCfgFinished(CUIDeviceBean &bean, bool)
     if (bean.m_nEventType == loginEventCode(ELoginEvent::PasswordChange) &&
         bean.m_lOperateStatus == OPERATE_MODIFY_SUCCEED)
         copy.m_nLoginState = 1;
-    {
-        QReadLocker locker(&m_oDevMapLock);
-        const auto stored = m_oDevMap.constFind(bean.m_lDevId);
-        if (stored != m_oDevMap.constEnd()) {
-            if (stored->m_lOperateStatus == OPERATE_IMPORT_FAILED && bean.m_lOperateStatus == OPERATE_IMPORT_SUCCEED) {
-                if (bean.m_nEventType != 35 && bean.m_nEventType != 36)
-                    copy.m_lOperateStatus = OPERATE_IMPORT_FAILED;
-            } else if (bean.m_lOperateStatus == OPERATE_IMPORT_FAILED) {
-                copy.m_strDevName = stored->m_strDevName;
-            }
+    CUIDeviceBean held;
+    if (m_oStore.find(bean.m_lDevId, held)) {
+        if (held.m_lOperateStatus == OPERATE_IMPORT_FAILED && bean.m_lOperateStatus == OPERATE_IMPORT_SUCCEED) {
+            if (bean.m_nEventType != 35 && bean.m_nEventType != 36)
+                copy.m_lOperateStatus = OPERATE_IMPORT_FAILED;
+        } else if (bean.m_lOperateStatus == OPERATE_IMPORT_FAILED) {
+            copy.m_strDevName = held.m_strDevName;
         }
     }
     updateDevInfo(copy);
@@ -1394,11 +1118,7 @@ void CBasicMainWgt::resetPageActivity()
     clearSelection();
     stopAcceptingLoginEvents();
     m_pDiscoveryTimer->stop();
-    {
-        QMutexLocker locker(&m_oPendingMutex);
-        m_oPendingDevList.clear();
-        m_bHasPendingDev = false;
-    }
+    m_oStore.clearPending();
     m_pRefreshTimer->stop();
     m_pRefreshBtn->stopMovie();
     m_bRefreshing = false;
@@ -1413,16 +1133,6 @@ void CBasicMainWgt::handToLogin(QList<CUIDeviceBean> &devices)
         m_loginHandOff(devices);
 }
 
-qint64 CBasicMainWgt::highestHeldId() const
-{
-    qint64 highest = 0;
-    if (!m_oDevMap.isEmpty())
-        highest = qMax(highest, m_oDevMap.lastKey());
-    if (!m_oDefaultProDevMap.isEmpty())
-        highest = qMax(highest, m_oDefaultProDevMap.lastKey());
-    return highest;
-}
-
 void CBasicMainWgt::loadStoredDevices()
 {
     QList<CUIDeviceBean> stored = CDevManager::instance()->GetAllDevList();
@@ -1430,18 +1140,17 @@ void CBasicMainWgt::loadStoredDevices()
     qint64 maxId = 0;
     if (CDevManager::instance()->GetMaxDevId(maxId) != 0) {
         // A failed query is not an id: keep the ids handed out so far, never go back below them.
-        LOG_WARN(QStringLiteral("GetMaxDevId failed; keeping the last device id %1").arg(m_lLastDevId));
-        maxId = m_lLastDevId;
+        maxId = m_oStore.lastDevId();
+        LOG_WARN(QStringLiteral("GetMaxDevId failed; keeping the last device id %1").arg(maxId));
     }
-    QWriteLocker locker(&m_oDevMapLock);
     // The next id lies above every id the page holds, shown or unsaved in the default project, so a
     // new device never takes the id of one that is listed but not stored.
-    m_lLastDevId = qMax(maxId, highestHeldId());
-    m_bDevIndexStale = true;
+    m_oStore.resetLastDevId(maxId);
 }
 
 void CBasicMainWgt::startDiscovery()
 {
+    m_oStore.setDiscoveryLogin(m_oSearchModeBean.m_strUser, m_oSearchModeBean.m_strPassword);
     CDevDiscovery::instance()->m_oSubject.attach(this);
     for (const auto &range : qAsConst(m_oSearchModeBean.m_lstRanges)) {
         if (m_discoverFn)
@@ -1469,7 +1178,7 @@ void CBasicMainWgt::slotSearchBtnClicked()
 {
     if (isSearchOrRefreshRunning())
         return;
-    m_bManualAddMode = false;
+    m_oStore.setManualAddMode(false);
     // The stored list and the next id change only while discovery cannot see the page.
     CDevDiscovery::instance()->m_oSubject.detach(this);
     m_bSearching = true;
@@ -1496,19 +1205,8 @@ void CBasicMainWgt::slotRefreshBtnClicked()
 {
     if (isSearchOrRefreshRunning())
         return;
-    QList<CUIDeviceBean> candidates;
-    {
-        QReadLocker locker(&m_oDevMapLock);
-        if (m_pModel->selectedIds().isEmpty()) {
-            candidates = m_oDevMap.values();
-        } else {
-            for (const CUIDeviceBean &row : selectedDevsOfPage()) {
-                const auto held = m_oDevMap.constFind(row.m_lDevId);
-                if (held != m_oDevMap.constEnd())
-                    candidates.append(held.value());
-            }
-        }
-    }
+    const QList<CUIDeviceBean> candidates =
+        m_pModel->selectedIds().isEmpty() ? m_oStore.devices() : m_oStore.heldCopies(selectedDevsOfPage());
     QList<CUIDeviceBean> normal;
     QList<CUIDeviceBean> servers;
     for (const CUIDeviceBean &bean : qAsConst(candidates)) {
@@ -1566,13 +1264,14 @@ void CBasicMainWgt::slotEditBtnClicked()
     }
     if (devices.size() == 1) {
         const CUIDeviceBean &one = devices.first();
-        int matches = 0;
-        QReadLocker locker(&m_oDevMapLock);
-        for (const CUIDeviceBean &bean : qAsConst(m_oDevMap)) {
-            if (bean.m_strIP == one.m_strIP && bean.m_nPort == one.m_nPort && ++matches == 2)
-                break;
-        }
-        locker.unlock();
+        const int matches = m_oStore.read([&one](const CDevListStore::DevMap &shown, const CDevListStore::DevMap &) {
+            int found = 0;
+            for (const CUIDeviceBean &bean : shown) {
+                if (bean.m_strIP == one.m_strIP && bean.m_nPort == one.m_nPort && ++found == 2)
+                    break;
+            }
+            return found;
+        });
         if (matches >= 2) {
             showMessage(CMsgDlg::MsgWarning, tr("An added device has the same IP and port as this device. "
                                                 "Please modify the IP before editing."));
@@ -1631,19 +1330,8 @@ void CBasicMainWgt::slotDeleteBtnClicked()
         return;
     showProgress(devices.size());
     QCoreApplication::processEvents();
-    bool mapEmpty = false;
-    int remaining = 0;
-    {
-        QWriteLocker locker(&m_oDevMapLock);
-        for (const CUIDeviceBean &bean : qAsConst(devices)) {
-            m_oDevMap.remove(bean.m_lDevId);
-            m_bDevIndexStale = true;
-            if (m_lCurProjectId == kDefaultProjectId)
-                m_oDefaultProDevMap.remove(bean.m_lDevId);
-        }
-        remaining = m_oDevMap.size();
-        mapEmpty = m_oDevMap.isEmpty();
-    }
+    const int remaining = m_oStore.remove(devices);
+    const bool mapEmpty = remaining == 0;
     clearSelection();
     emit sigDeleteDev();
     slotFilter(m_oFilterCondition);
@@ -1652,7 +1340,7 @@ void CBasicMainWgt::slotDeleteBtnClicked()
         m_pWaitWidget->hide();
         emit sigUpProgress(1);
     }
-    if (m_lCurProjectId != kDefaultProjectId) {
+    if (!m_oStore.isDefaultProject()) {
         addSqlTask(SQL_DELETE, devices);
         if (mapEmpty)
             resetPageActivity();
@@ -1666,22 +1354,13 @@ void CBasicMainWgt::slotDeleteBtnClicked()
 
 void CBasicMainWgt::slotClearBtnClicked()
 {
-    {
-        QReadLocker locker(&m_oDevMapLock);
-        if (m_oDevMap.isEmpty())
-            return;
-    }
+    if (m_oStore.isEmpty())
+        return;
     if (showMessage(CMsgDlg::MsgQuery, tr("Are you sure you want to clear all devices under the project?")) !=
         QDialog::Accepted)
         return;
     resetPageActivity();
-    QList<CUIDeviceBean> removed;
-    {
-        QWriteLocker locker(&m_oDevMapLock);
-        removed = m_oDevMap.values();
-        m_oDevMap.clear();
-        m_bDevIndexStale = true;
-    }
+    QList<CUIDeviceBean> removed = m_oStore.takeAll();
     emit sigDeleteDev();
     slotFilter(m_oFilterCondition);
     emit sigUpdateDevCount(0);
@@ -1735,7 +1414,7 @@ void CBasicMainWgt::addSqlTask(int kind, QList<CUIDeviceBean> &devices)
     switch (kind) {
     case SQL_DELETE:
         task.devices = devices;
-        task.lProjectId = m_lCurProjectId;
+        task.lProjectId = m_oStore.currentProjectId();
         break;
     case SQL_SAVE_PROJECT:
         task.devices = m_saveDevList;
@@ -1784,24 +1463,15 @@ void CBasicMainWgt::switchProject(int projectId)
     m_searchDevList.clear();
     m_oSearchUpdateList.clear();
     m_bEventQueueDrained = false;
-    {
-        QWriteLocker locker(&m_oDevMapLock);
-        m_oDevMap.clear();
-        m_bDevIndexStale = true;
-    }
+    m_oStore.takeAll();
     slotFilter(m_oFilterCondition);
-    m_lCurProjectId = projectId;
+    m_oStore.setCurrentProjectId(projectId);
 
     if (projectId == kDefaultProjectId) {
         m_pClearBtn->hide();
         m_pSaveProjectBtn->show();
-        bool empty = false;
-        {
-            QReadLocker locker(&m_oDevMapLock);
-            empty = m_oDefaultProDevMap.isEmpty();
-        }
-        if (empty) {
-            m_bManualAddMode = false;
+        if (m_oStore.isDefaultProjectEmpty()) {
+            m_oStore.setManualAddMode(false);
             loadStoredDevices();
             {
                 QWriteLocker locker(&m_oLoginEventLock);
@@ -1812,14 +1482,12 @@ void CBasicMainWgt::switchProject(int projectId)
             emit sigDevChange(true);
         } else {
             const QList<CUIDeviceBean> stored = CDevManager::instance()->GetAllDevList();
-            int count = 0;
-            {
-                QWriteLocker locker(&m_oDevMapLock);
-                for (CUIDeviceBean &bean : m_oDefaultProDevMap)
+            const int count = m_oStore.edit([&stored](CDevListStore::DevMap &shown, CDevListStore::DevMap &defaults) {
+                for (CUIDeviceBean &bean : defaults)
                     bean.m_setProjectIds.clear();
                 for (const CUIDeviceBean &bean : stored) {
-                    auto it = m_oDefaultProDevMap.find(bean.m_lDevId);
-                    if (it == m_oDefaultProDevMap.end())
+                    auto it = defaults.find(bean.m_lDevId);
+                    if (it == defaults.end())
                         continue;
                     it->m_strDevName = bean.m_strDevName;
                     it->m_strIP = bean.m_strIP;
@@ -1828,10 +1496,9 @@ void CBasicMainWgt::switchProject(int projectId)
                     it->m_setProjectIds = bean.m_setProjectIds;
                     it->m_lUpgradeStatus = bean.m_lUpgradeStatus;
                 }
-                m_oDevMap = m_oDefaultProDevMap;
-                m_bDevIndexStale = true;
-                count = m_oDevMap.size();
-            }
+                shown = defaults;
+                return shown.size();
+            });
             slotFilter(m_oFilterCondition);
             emit sigUpdateDevCount(count);
         }
@@ -1839,35 +1506,19 @@ void CBasicMainWgt::switchProject(int projectId)
         m_pClearBtn->show();
         m_pSaveProjectBtn->hide();
         QList<CUIDeviceBean> devices = CDevManager::instance()->GetProDevList(projectId);
-        int count = 0;
-        {
-            QWriteLocker locker(&m_oDevMapLock);
-            for (CUIDeviceBean &bean : devices) {
-                bean.m_lOperateStatus = 2;
-                bean.m_nLoginState = 3;
-                m_oDevMap.insert(bean.m_lDevId, bean);
-                m_bDevIndexStale = true;
-            }
-            count = m_oDevMap.size();
+        for (CUIDeviceBean &bean : devices) {
+            bean.m_lOperateStatus = 2;
+            bean.m_nLoginState = 3;
+            m_oStore.put(bean);
         }
         slotFilter(m_oFilterCondition);
-        emit sigUpdateDevCount(count);
+        emit sigUpdateDevCount(m_oStore.size());
     }
 }
 
 int CBasicMainWgt::prepareSaveDevList()
 {
-    m_saveDevList.clear();
-    QReadLocker locker(&m_oDevMapLock);
-    if (m_pModel->selectedIds().isEmpty()) {
-        m_saveDevList = m_oDevMap.values();
-    } else {
-        for (const CUIDeviceBean &row : selectedDevsOfPage()) {
-            const auto held = m_oDevMap.constFind(row.m_lDevId);
-            if (held != m_oDevMap.constEnd())
-                m_saveDevList.append(held.value());
-        }
-    }
+    m_saveDevList = m_pModel->selectedIds().isEmpty() ? m_oStore.devices() : m_oStore.heldCopies(selectedDevsOfPage());
     return m_saveDevList.size();
 }
 
@@ -1887,22 +1538,12 @@ void CBasicMainWgt::slotSaveToPro(qlonglong projectId)
         heldIds.insert(bean.m_lDevId);
 
     QList<CUIDeviceBean> candidates;
-    {
-        QReadLocker locker(&m_oDevMapLock);
-        if (m_lCurProjectId == kDefaultProjectId) {
-            if (m_pModel->selectedIds().isEmpty()) {
-                candidates = m_oDevMap.values();
-            } else {
-                for (const CUIDeviceBean &row : selectedDevsOfPage()) {
-                    const auto it = m_oDevMap.constFind(row.m_lDevId);
-                    if (it != m_oDevMap.constEnd())
-                        candidates.append(it.value());
-                }
-            }
-        } else {
-            candidates = m_oDefaultProDevMap.values();
-        }
-    }
+    if (!m_oStore.isDefaultProject())
+        candidates = m_oStore.defaultProjectMap().values();
+    else if (m_pModel->selectedIds().isEmpty())
+        candidates = m_oStore.devices();
+    else
+        candidates = m_oStore.heldCopies(selectedDevsOfPage());
     bool limitHit = false;
     for (const CUIDeviceBean &bean : qAsConst(candidates)) {
         if (m_saveDevList.size() + existing >= kProjectDevLimit) {
@@ -1932,19 +1573,14 @@ void CBasicMainWgt::deleteProjects(QList<CProjectBean> &projects)
 
 void CBasicMainWgt::slotDefaultProjectDevIsNull(bool &isNull)
 {
-    QReadLocker locker(&m_oDevMapLock);
-    isNull = m_oDefaultProDevMap.isEmpty();
+    isNull = m_oStore.isDefaultProjectEmpty();
 }
 
 // ---- device-list cache -----------------------------------------------------------------------
 
 void CBasicMainWgt::startSavePjtDevList()
 {
-    QList<CUIDeviceBean> devices;
-    {
-        QReadLocker locker(&m_oDevMapLock);
-        devices = m_oDevMap.values();
-    }
+    const QList<CUIDeviceBean> devices = m_oStore.devices();
     const QMap<qint64, QList<CUIDeviceBean>> channels = m_oNvrChannelMap;
     const QMap<QString, QList<CUIDeviceBean>> members = m_pPwzLogin->getDevMap();
     QPointer<CBasicMainWgt> page(this);

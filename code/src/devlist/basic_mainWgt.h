@@ -19,6 +19,7 @@
 #include "device/dev_plainBeans.h"
 #include "device/dev_searchModeBean.h"
 #include "device/dev_subject.h"
+#include "devlist/basic_devListStore.h"
 #include "devlist/basic_sqlQueue.h"
 #include "orvexsdk.h"
 #include "widgets/filtercondition.h"
@@ -70,8 +71,8 @@ public:
     // Starts one discovery pass over a range; the default is the process-wide discovery.
     using DiscoverFn = std::function<int(const QString &, const QString &)>;
 
-    static constexpr qint64 kDefaultProjectId = 1;
-    static constexpr int kProjectDevLimit = 10000;
+    static constexpr qint64 kDefaultProjectId = CDevListStore::kDefaultProjectId;
+    static constexpr int kProjectDevLimit = CDevListStore::kProjectDevLimit;
     // Login results turned into steps at the same time; the rest wait for the next tick.
     static constexpr int kMaxEventsInFlight = 40;
 
@@ -95,10 +96,6 @@ public:
     // Ends a batch member's event: leaves the batch, returns its unit in flight, logs it out.
     void finishLoginEvent(CUIDeviceBean &bean);
 
-    // Discovery intake helpers (discovery thread).
-    bool findUnkeyedDevice(const stDiscoveryBean &answer, CUIDeviceBean &out);
-    CUIDeviceBean makeDiscoveredBean(qint64 id, const stDiscoveryBean &answer) const;
-
     // Guards of the page's commands.
     bool isDevUpgrading(const CUIDeviceBean &bean);
     static bool isSupportDevType(const QList<CUIDeviceBean> &devices, const QSet<qint64> &extraTypes = {});
@@ -107,7 +104,7 @@ public:
     // Projects and the database queue.
     void addSqlTask(int kind, QList<CUIDeviceBean> &devices);
     void switchProject(int projectId);
-    qint64 getCurProjectId() const { return m_lCurProjectId; }
+    qint64 getCurProjectId() const { return m_oStore.currentProjectId(); }
     int prepareSaveDevList();
     void deleteProjects(QList<CProjectBean> &projects);
 
@@ -115,6 +112,8 @@ public:
     void startSavePjtDevList();
     QList<CUIDeviceBean> readPjtDevList() const;
 
+    // The page's device records.
+    CDevListStore &store() { return m_oStore; }
     // Seams for tests and for the wiring of later steps.
     void setLoginHandOff(LoginHandOff handOff) { m_loginHandOff = std::move(handOff); }
     void setDiscoverFn(DiscoverFn discover) { m_discoverFn = std::move(discover); }
@@ -131,16 +130,13 @@ public:
     bool isSearching() const { return m_bSearching; }
     bool isRefreshing() const { return m_bRefreshing; }
     bool isAcceptingLoginEvents() const { return m_bAcceptLoginEvent; }
-    qint64 lastDevId() const { return m_lLastDevId; }
     int batchDoneCount() const { return m_nBatchDoneCount; }
     int eventsInFlight() const { return m_nCurrentBatchCfgNum; }
     int queuedLoginEvents();
     int confirmState() const { return m_nConfirmState; }
-    void setManualAddMode(bool on) { m_bManualAddMode = on; }
     void setSearchModeBean(const CUISearchModeBean &bean) { m_oSearchModeBean = bean; }
     // The dispatcher's tick (1 s); results that find a free place are dispatched without waiting for it.
     void setLoginEventTickInterval(int ms);
-    QMap<qint64, CUIDeviceBean> probeDevMap();
     const QList<CUIDeviceBean> &searchUpdateList() const { return m_oSearchUpdateList; }
     // Starts a batch over the devices as the page's operation commands do before their hand-off.
     void setBatchCfgList(const QList<CUIDeviceBean> &devices);
@@ -368,12 +364,6 @@ private:
     void releaseEventUnit();
     // Removes the device's entry from the running batch; false when it was not a member.
     bool leaveBatch(qint64 devId, bool &batchEmpty);
-    // Intake of one answer; the first for normal mode, the second for completing added devices.
-    void intakeAnswer(const stDiscoveryBean &answer);
-    void intakeManualAnswer(const stDiscoveryBean &answer);
-    void rebuildDevIndex();
-    void rebuildStoredIndex();
-    qint64 highestHeldId() const;
     void handToLogin(QList<CUIDeviceBean> &devices);
     void startDiscovery();
     // True, with the user told which, while a search or a refresh runs: neither starts over the other.
@@ -432,9 +422,6 @@ private:
     void runMaintenanceDialog(const QList<CUIDeviceBean> &devices);
     // Starts a confirmed restart, restore or maintenance batch.
     void startConfirmedBatch(const QList<CUIDeviceBean> &devices);
-    // Writes the device into m_oDevMap and, in the default project, m_oDefaultProDevMap; the caller
-    // holds the write lock of m_oDevMapLock.
-    void writeDevIntoMaps(const CUIDeviceBean &bean);
 
     // -- address change: private --
     // The selected devices of an address change; false (with the user told why) when it cannot start.
@@ -485,12 +472,7 @@ private:
     CRemoteCfgThread *m_pRemoteCfgThread = nullptr;
 
     // Device records.
-    QReadWriteLock m_oDevMapLock;
-    QMap<qint64, CUIDeviceBean> m_oDevMap;
-    QMap<qint64, CUIDeviceBean> m_oDefaultProDevMap;
-    qint64 m_lLastDevId = 0;
-    qint64 m_lCurProjectId = -1;
-    QList<CUIDeviceBean> m_oAllStoredDevList;
+    CDevListStore m_oStore;
     stFilterCondition m_oFilterCondition;
     QList<CUIDeviceBean> m_oFilterDevList;
     QList<CUIDeviceBean> m_devList;
@@ -500,28 +482,7 @@ private:
     QList<CUIDeviceBean> m_searchDevList;
     QMap<qint64, QList<CUIDeviceBean>> m_oNvrChannelMap;
     QList<CUIDeviceBean> m_oCachedDevList;
-    QList<CUIDeviceBean> m_oDiscoveredList;
     QList<CUIDeviceBean> m_oBatchUpdateList;
-
-    // Hash indexes of m_oDevMap for the discovery intake, kept under m_oDevMapLock. Writers outside
-    // the intake mark them stale; the intake rebuilds them once and then keeps them current.
-    bool m_bDevIndexStale = true;
-    QHash<QString, qint64> m_oKeyIndex;              // discovery key -> lowest id
-    QHash<QString, qint64> m_oMacIndex;              // MAC -> lowest id
-    QHash<QPair<QString, qint32>, int> m_oAddrIndex; // address and port -> devices listed there
-    // Indexes of m_oAllStoredDevList; built when the list is loaded (discovery detached).
-    QHash<QString, int> m_oStoredKeyIndex;        // key -> first position
-    QHash<QString, QList<int>> m_oStoredMacIndex; // MAC -> positions in list order
-
-    // Devices completed in manual-add mode.
-    QMutex m_oProbeMutex;
-    QMap<qint64, CUIDeviceBean> m_oProbeDevMap;
-    bool m_bProbeDirty = false;
-
-    // Discovery answers waiting for the intake, and discovered devices waiting for the login hand-off.
-    QMutex m_oPendingMutex;
-    QList<CUIDeviceBean> m_oPendingDevList;
-    bool m_bHasPendingDev = false;
 
     // Login events.
     QReadWriteLock m_oLoginEventLock;
@@ -540,8 +501,6 @@ private:
     // State on the GUI thread.
     bool m_bSearching = false;
     bool m_bRefreshing = false;
-    // Read on the discovery thread for every answer, set on the window thread: atomic, never torn.
-    std::atomic<bool> m_bManualAddMode{false};
     bool m_bCancelRequested = false;
     int m_nBatchDoneCount = 0;
     int m_nBatchTotalCount = 0;

@@ -80,8 +80,7 @@ bool CBasicMainWgt::isAddProbeRunning() const
 
 void CBasicMainWgt::setAllDevList(QList<CUIDeviceBean> &list)
 {
-    m_oAllStoredDevList = list;
-    rebuildStoredIndex();
+    m_oStore.setStoredList(list);
 }
 
 void CBasicMainWgt::showWaitDlg()
@@ -193,14 +192,15 @@ void CBasicMainWgt::slotManualBtnClicked()
 QList<CUIDeviceBean> CBasicMainWgt::checkDuplicatesAndIds(const QList<CUIDeviceBean> &devices, bool keepResponsive)
 {
     QSet<QPair<QString, qint32>> listed;
-    {
-        QReadLocker locker(&m_oDevMapLock);
-        for (const CUIDeviceBean &bean : qAsConst(m_oDevMap))
+    m_oStore.read([&listed](const CDevListStore::DevMap &shown, const CDevListStore::DevMap &) {
+        for (const CUIDeviceBean &bean : shown)
             listed.insert(addressPair(bean));
-    }
+    });
+    const QList<CUIDeviceBean> stored = m_oStore.storedList();
+    const qint64 projectId = m_oStore.currentProjectId();
     QHash<QPair<QString, qint32>, int> storedAt;
-    for (int i = 0; i < m_oAllStoredDevList.size(); ++i) {
-        const QPair<QString, qint32> key = addressPair(m_oAllStoredDevList.at(i));
+    for (int i = 0; i < stored.size(); ++i) {
+        const QPair<QString, qint32> key = addressPair(stored.at(i));
         if (!storedAt.contains(key))
             storedAt.insert(key, i);
     }
@@ -211,20 +211,14 @@ QList<CUIDeviceBean> CBasicMainWgt::checkDuplicatesAndIds(const QList<CUIDeviceB
         if (!listed.contains(key)) {
             const auto hit = storedAt.constFind(key);
             if (hit != storedAt.constEnd()) {
-                const CUIDeviceBean &storedDev = m_oAllStoredDevList.at(hit.value());
+                const CUIDeviceBean &storedDev = stored.at(hit.value());
                 bean.m_lDevId = storedDev.m_lDevId;
                 bean.m_setProjectIds = storedDev.m_setProjectIds;
-                if (m_lCurProjectId != kDefaultProjectId)
-                    bean.m_setProjectIds.insert(m_lCurProjectId);
             } else {
-                {
-                    QWriteLocker locker(&m_oDevMapLock);
-                    m_lLastDevId = qMax(m_lLastDevId, highestHeldId()) + 1;
-                    bean.m_lDevId = m_lLastDevId;
-                }
-                if (m_lCurProjectId != kDefaultProjectId)
-                    bean.m_setProjectIds.insert(m_lCurProjectId);
+                bean.m_lDevId = m_oStore.allocateId();
             }
+            if (projectId != kDefaultProjectId)
+                bean.m_setProjectIds.insert(projectId);
             kept.append(bean);
         }
         if (keepResponsive)
@@ -246,29 +240,17 @@ stAddFailInfo CBasicMainWgt::addFailure(const CUIDeviceBean &bean, const QString
 
 void CBasicMainWgt::addOffline(const QList<CUIDeviceBean> &devices, int importTotal)
 {
-    m_bManualAddMode = true;
+    m_oStore.setManualAddMode(true);
     m_nBatchDoneCount = 0;
     m_nBatchTotalCount = devices.size();
     showWaitDlg(false, false);
 
     const QString limitText = tr("The number of devices to be added cannot exceed %1").arg(kProjectDevLimit);
-    QList<CUIDeviceBean> added;
-    int count = 0;
-    {
-        QWriteLocker locker(&m_oDevMapLock);
-        for (const CUIDeviceBean &bean : devices) {
-            if (m_oDevMap.size() >= kProjectDevLimit) {
-                m_oAddFailList.append(addFailure(bean, limitText));
-                continue;
-            }
-            m_oDevMap.insert(bean.m_lDevId, bean);
-            if (m_lCurProjectId == kDefaultProjectId)
-                m_oDefaultProDevMap.insert(bean.m_lDevId, bean);
-            added.append(bean);
-        }
-        m_bDevIndexStale = true;
-        count = m_oDevMap.size();
-    }
+    QList<CUIDeviceBean> rejected;
+    QList<CUIDeviceBean> added = m_oStore.putWithinLimit(devices, rejected);
+    for (const CUIDeviceBean &bean : rejected)
+        m_oAddFailList.append(addFailure(bean, limitText));
+    const int count = m_oStore.size();
     hideWaitDlg();
     slotFilter(m_oFilterCondition);
     emit sigUpdateDevCount(count);
@@ -280,7 +262,7 @@ void CBasicMainWgt::addOffline(const QList<CUIDeviceBean> &devices, int importTo
         TipInfo::instance()->showTip(TipInfo::TIP_INFO,
                                      tr("%1 added device(s) are hidden by the device type filter.").arg(hidden));
     if (!added.isEmpty()) {
-        if (m_lCurProjectId == kDefaultProjectId)
+        if (m_oStore.isDefaultProject())
             emit sigDevChange(true);
         else
             addSqlTask(SQL_ADD, added);
@@ -324,7 +306,7 @@ void CBasicMainWgt::endAddProbe()
 
 void CBasicMainWgt::addOnline(const QList<CUIDeviceBean> &devices, int addCount)
 {
-    m_bManualAddMode = false;
+    m_oStore.setManualAddMode(false);
     {
         QWriteLocker locker(&m_oLoginEventLock);
         m_oBatchCfgList = devices;
@@ -348,7 +330,7 @@ void CBasicMainWgt::addOnline(const QList<CUIDeviceBean> &devices, int addCount)
     }
     QList<CUIDeviceBean> copy = devices;
     handToLogin(copy);
-    if (m_lCurProjectId == kDefaultProjectId)
+    if (m_oStore.isDefaultProject())
         emit sigDevChange(true);
 }
 
@@ -358,11 +340,7 @@ void CBasicMainWgt::onAddLogin(CUIDeviceBean &bean)
     if (m_nBatchTotalCount != 0)
         emit sigUpProgress(m_nBatchDoneCount * 100 / m_nBatchTotalCount);
     if (bean.m_lpUserID) {
-        int held = 0;
-        {
-            QReadLocker locker(&m_oDevMapLock);
-            held = m_oDevMap.size();
-        }
+        const int held = m_oStore.size();
         if (held + m_oBatchUpdateList.size() >= kProjectDevLimit) {
             m_oAddFailList.append(
                 addFailure(bean, tr("The number of devices to be added cannot exceed %1").arg(kProjectDevLimit)));
@@ -387,19 +365,10 @@ void CBasicMainWgt::onAddLogin(CUIDeviceBean &bean)
             return;
     }
 
-    int count = 0;
-    {
-        QWriteLocker locker(&m_oDevMapLock);
-        for (const CUIDeviceBean &added : qAsConst(m_oBatchUpdateList)) {
-            m_oDevMap.insert(added.m_lDevId, added);
-            if (m_lCurProjectId == kDefaultProjectId)
-                m_oDefaultProDevMap.insert(added.m_lDevId, added);
-        }
-        m_bDevIndexStale = true;
-        count = m_oDevMap.size();
-    }
-    emit sigUpdateDevCount(count);
-    if (m_lCurProjectId != kDefaultProjectId && !m_oBatchUpdateList.isEmpty())
+    for (const CUIDeviceBean &added : qAsConst(m_oBatchUpdateList))
+        m_oStore.put(added);
+    emit sigUpdateDevCount(m_oStore.size());
+    if (!m_oStore.isDefaultProject() && !m_oBatchUpdateList.isEmpty())
         addSqlTask(SQL_ADD, m_oBatchUpdateList);
     m_oBatchUpdateList.clear();
     if (!m_oAddFailList.isEmpty()) {

@@ -118,9 +118,8 @@ void CBasicMainWgt::slotMdfIP(QList<CUIDeviceBean> &devices)
 
 void CBasicMainWgt::syncMdfIpAddress(const CUIDeviceBean &d)
 {
-    {
-        QWriteLocker locker(&m_oDevMapLock);
-        for (CUIDeviceBean &stored : m_oDevMap) {
+    m_oStore.edit([&d](CDevListStore::DevMap &shown, CDevListStore::DevMap &) {
+        for (CUIDeviceBean &stored : shown) {
             if (stored.m_strIP == d.m_strIP && stored.m_nPort == d.m_nPort &&
                 stored.m_strSerialNum == d.m_strSerialNum) {
                 stored.m_strMask = d.m_strMask;
@@ -129,7 +128,7 @@ void CBasicMainWgt::syncMdfIpAddress(const CUIDeviceBean &d)
                 break;
             }
         }
-    }
+    });
     mdfippage::seedHistory(m_oMdfIpSuccessList, d);
 }
 
@@ -143,8 +142,8 @@ void CBasicMainWgt::slotSaveMdifList(QList<CBatchEditNetAddrBean> &list)
 void CBasicMainWgt::slotModifyDHCP(QList<CBatchEditNetAddrBean> &rows, bool)
 {
     QList<CUIDeviceBean> batch;
+    const CDevListStore::DevMap held = m_oStore.devMap();
     {
-        QReadLocker locker(&m_oDevMapLock);
         for (const CBatchEditNetAddrBean &row : rows) {
             qint64 id = row.m_lIndex;
             for (const CUIDeviceBean &shown : qAsConst(m_devList)) {
@@ -155,7 +154,7 @@ void CBasicMainWgt::slotModifyDHCP(QList<CBatchEditNetAddrBean> &rows, bool)
             }
             // The result is written back into the map whole: start from the stored device so that
             // what the row does not carry (name, channels, projects, key) survives the change.
-            CUIDeviceBean bean = m_oDevMap.value(id);
+            CUIDeviceBean bean = held.value(id);
             bean.m_lDevId = id;
             bean.m_lDevType = row.m_lValue2;
             bean.m_strIP = row.m_strText2;
@@ -227,11 +226,10 @@ void CBasicMainWgt::readMdfIpFile(QString path, QList<CUIDeviceBean> &devices)
 
 void CBasicMainWgt::applyAddressChange(const CBatchEditNetAddrBean &result, bool anyStatus)
 {
-    QList<CUIDeviceBean> all;
-    {
-        QWriteLocker locker(&m_oDevMapLock);
-        auto it = m_oDevMap.find(result.m_lIndex);
-        if (it != m_oDevMap.end() && (anyStatus || result.m_lStatus == OPERATE_MODIFY_SUCCEED)) {
+    const bool defaultProject = m_oStore.isDefaultProject();
+    QList<CUIDeviceBean> all = m_oStore.edit([&](CDevListStore::DevMap &shown, CDevListStore::DevMap &defaults) {
+        auto it = shown.find(result.m_lIndex);
+        if (it != shown.end() && (anyStatus || result.m_lStatus == OPERATE_MODIFY_SUCCEED)) {
             CUIDeviceBean moved = it.value();
             moved.m_strIP = result.m_strText3;
             moved.m_strMask = result.m_strText4;
@@ -239,12 +237,11 @@ void CBasicMainWgt::applyAddressChange(const CBatchEditNetAddrBean &result, bool
             // The next search recognises the device under its new address.
             moved.m_strDevKey = makeDevKey(moved.m_strSerialNum, moved.m_strIP, moved.m_strMac, int(moved.m_nPort));
             it.value() = moved;
-            if (m_lCurProjectId == kDefaultProjectId)
-                m_oDefaultProDevMap.insert(moved.m_lDevId, moved);
-            m_bDevIndexStale = true;
+            if (defaultProject)
+                defaults.insert(moved.m_lDevId, moved);
         }
-        all = m_oDevMap.values();
-    }
+        return shown.values();
+    });
     slotFilter(m_oFilterCondition);
     addSqlTask(SQL_MODIFY, all);
 }

@@ -425,37 +425,25 @@ void CBasicMainWgt::slotCapResult(CUIDeviceBean &bean)
         emit sigLogout(copy);
         // The capacity login wrote the handle into the map; once logged out, no copy may hand it out.
         bean.m_lpUserID = nullptr;
-        QWriteLocker locker(&m_oDevMapLock);
-        for (QMap<qint64, CUIDeviceBean> *map : {&m_oDevMap, &m_oDefaultProDevMap}) {
-            auto it = map->find(bean.m_lDevId);
-            if (it != map->end() && it->m_lpUserID == copy.m_lpUserID)
-                it->m_lpUserID = nullptr;
-        }
+        m_oStore.forgetHandle(bean.m_lDevId, copy.m_lpUserID);
     }
     slotFilter(m_oFilterCondition);
 }
 
 // ---- results reported by other pages -----------------------------------------------------------
 
-void CBasicMainWgt::writeDevIntoMaps(const CUIDeviceBean &bean)
-{
-    // Callers hold the write lock of m_oDevMapLock.
-    m_oDevMap.insert(bean.m_lDevId, bean);
-    if (m_lCurProjectId == kDefaultProjectId)
-        m_oDefaultProDevMap.insert(bean.m_lDevId, bean);
-    m_bDevIndexStale = true;
-}
-
 void CBasicMainWgt::slotUpdateDevState(const CUIDeviceBean &bean)
 {
-    QWriteLocker locker(&m_oDevMapLock);
-    const auto it = m_oDevMap.constFind(bean.m_lDevId);
-    if (it == m_oDevMap.constEnd())
-        return;
-    CUIDeviceBean copy = it.value();
-    copy.m_lOperateStatus = bean.m_lOperateStatus;
-    copy.m_nLoginState = bean.m_nLoginState;
-    writeDevIntoMaps(copy);
+    const bool defaultProject = m_oStore.isDefaultProject();
+    m_oStore.edit([&](CDevListStore::DevMap &shown, CDevListStore::DevMap &defaults) {
+        const auto it = shown.find(bean.m_lDevId);
+        if (it == shown.end())
+            return;
+        it->m_lOperateStatus = bean.m_lOperateStatus;
+        it->m_nLoginState = bean.m_nLoginState;
+        if (defaultProject)
+            defaults.insert(it->m_lDevId, it.value());
+    });
 }
 
 void CBasicMainWgt::slotCfgFinishRefresh()
@@ -467,19 +455,18 @@ void CBasicMainWgt::slotSyncDevUpgradeStatus(QList<CUIDeviceBean> &devices)
 {
     bool changed = false;
     QList<CUIDeviceBean> finished;
-    {
-        QWriteLocker locker(&m_oDevMapLock);
+    m_oStore.edit([&](CDevListStore::DevMap &shown, CDevListStore::DevMap &) {
         for (const CUIDeviceBean &reported : qAsConst(devices)) {
-            auto it = m_oDevMap.find(reported.m_lDevId);
-            if (it == m_oDevMap.end() || it->m_lUpgradeStatus == reported.m_lUpgradeStatus)
+            auto it = shown.find(reported.m_lDevId);
+            if (it == shown.end() || it->m_lUpgradeStatus == reported.m_lUpgradeStatus)
                 continue;
             it->m_lUpgradeStatus = reported.m_lUpgradeStatus;
             changed = true;
             if (kStoredUpgradeStatuses.contains(reported.m_lUpgradeStatus))
                 finished.append(it.value());
         }
-    }
-    if (m_lCurProjectId != kDefaultProjectId && !finished.isEmpty())
+    });
+    if (!m_oStore.isDefaultProject() && !finished.isEmpty())
         addSqlTask(SQL_MODIFY, finished);
     if (changed)
         slotFilter(m_oFilterCondition);

@@ -14,6 +14,7 @@
 #include "widgets/basic_tableView.h"
 #include "widgets/commonpagewdt.h"
 #include "widgets/hoverimgbtn.h"
+#include "widgets/spreadcolumns.h"
 #include "widgets/waitingdlg.h"
 
 #include <QApplication>
@@ -103,13 +104,12 @@ void CBasicMainWgt::filterChangedRows(const QList<qint64> &ids)
 {
     // The filtered list keeps the map's id order, so each changed device finds its place by halving.
     const auto byId = [](const CUIDeviceBean &bean, qint64 id) { return bean.m_lDevId < id; };
-    {
-        QReadLocker locker(&m_oDevMapLock);
+    m_oStore.read([&](const CDevListStore::DevMap &shown, const CDevListStore::DevMap &) {
         for (qint64 id : ids) {
             auto place = std::lower_bound(m_oFilterDevList.begin(), m_oFilterDevList.end(), id, byId);
             const bool listed = place != m_oFilterDevList.end() && place->m_lDevId == id;
-            const auto held = m_oDevMap.constFind(id);
-            if (held != m_oDevMap.constEnd() && isDevMatchFilter(held.value())) {
+            const auto held = shown.constFind(id);
+            if (held != shown.constEnd() && isDevMatchFilter(held.value())) {
                 if (listed)
                     *place = held.value();
                 else
@@ -118,7 +118,7 @@ void CBasicMainWgt::filterChangedRows(const QList<qint64> &ids)
                 m_oFilterDevList.erase(place);
             }
         }
-    }
+    });
     refreshPage();
     emit sigFilteredListChanged();
 }
@@ -229,71 +229,9 @@ void CBasicMainWgt::applyColumnLayout(const CUICustomMadeBean &bean)
 
 void CBasicMainWgt::spreadSpareWidth()
 {
-    // The table shows every operation icon and no horizontal scroll bar: the check and operation columns
-    // keep their widths and the data columns share the rest, each in proportion to what its texts need
-    // (header and the rows of the page), so that spare width goes to the data and, when the room is
-    // short, every column gives up its share. A hidden table keeps the widths set above.
-    if (!m_pTableView->isVisible())
-        return;
     const bool cloud = m_pTableView->cloudService();
-    const QFontMetrics cellMetrics = m_pTableView->fontMetrics();
-    const QFontMetrics headMetrics = m_pTableView->horizontalHeader()->fontMetrics();
-    constexpr int kPadding = 32;
-    constexpr int kHeaderPadding = 34; // room for the sort indicator
-    constexpr int kSampledRows = 100;
-    constexpr int kLeastWidth = 48;
-    constexpr int kMostNeed = 320;
-    int room = m_pTableView->viewport()->width();
-    QList<int> columns;
-    QList<int> needs;
-    for (int column = 0; column < CVXTableModel::COL_COUNT; ++column) {
-        if (m_pTableView->isColumnHidden(column))
-            continue;
-        if (column == CVXTableModel::COL_CHECK || column == CVXTableModel::COL_OPERATION) {
-            room -= columnWidth(column, cloud);
-            continue;
-        }
-        int need =
-            headMetrics.horizontalAdvance(m_pModel->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString()) +
-            kHeaderPadding;
-        const int rows = qMin(m_pModel->rowCount(), kSampledRows);
-        for (int row = 0; row < rows; ++row) {
-            const QString text = m_pModel->index(row, column).data(VX_ROLE_TEXT).toString();
-            need = qMax(need, cellMetrics.horizontalAdvance(text) + kPadding);
-        }
-        columns << column;
-        needs << qBound(kLeastWidth, need, kMostNeed);
-    }
-    int total = 0;
-    for (int need : qAsConst(needs))
-        total += need;
-    if (columns.isEmpty() || total <= 0 || room <= 0)
-        return;
-    QVector<int> widths(columns.size());
-    if (total <= room) {
-        // Spare room goes to the data columns in proportion to their needs.
-        int given = 0;
-        for (int i = 0; i < columns.size(); ++i) {
-            widths[i] = i + 1 == columns.size() ? room - given : needs.at(i) * room / total;
-            given += widths.at(i);
-        }
-    } else {
-        // Short room: the columns that need least keep all they need, the widest give up the rest, so
-        // an address or a MAC is never cut for the sake of a long status text.
-        QVector<int> order(columns.size());
-        std::iota(order.begin(), order.end(), 0);
-        std::sort(order.begin(), order.end(), [&needs](int a, int b) { return needs.at(a) < needs.at(b); });
-        int left = room;
-        for (int k = 0; k < order.size(); ++k) {
-            const int share = left / (order.size() - k);
-            widths[order.at(k)] = qMax(kLeastWidth, qMin(needs.at(order.at(k)), share));
-            left -= widths.at(order.at(k));
-        }
-    }
-    for (int i = 0; i < columns.size(); ++i)
-        m_pTableView->setColumnWidth(columns.at(i), widths.at(i));
-    m_pTableView->setColumnWidth(CVXTableModel::COL_CHECK, columnWidth(CVXTableModel::COL_CHECK, cloud));
-    m_pTableView->setColumnWidth(CVXTableModel::COL_OPERATION, columnWidth(CVXTableModel::COL_OPERATION, cloud));
+    spreadSpareColumnWidth(m_pTableView, {CVXTableModel::COL_CHECK, CVXTableModel::COL_OPERATION},
+                           [cloud](int column) { return columnWidth(column, cloud); });
 }
 
 bool CBasicMainWgt::eventFilter(QObject *watched, QEvent *event)
@@ -313,17 +251,12 @@ void CBasicMainWgt::setColumnFilter(CUICustomMadeBean &bean)
 
 void CBasicMainWgt::slotUpdateProbeData()
 {
+    CDevListStore::DevMap probed;
+    if (!m_oStore.takeProbe(probed))
+        return;
     QList<CUIDeviceBean> devices;
-    {
-        QMutexLocker locker(&m_oProbeMutex);
-        if (!m_bProbeDirty)
-            return;
-        m_bProbeDirty = false;
-        if (m_lCurProjectId != kDefaultProjectId)
-            devices = m_oProbeDevMap.values();
-        m_oProbeDevMap.clear();
-    }
-    // Queued after the lock is released: the intake takes the same lock on the discovery thread.
+    if (!m_oStore.isDefaultProject())
+        devices = probed.values();
     if (!devices.isEmpty())
         addSqlTask(SQL_PROBE, devices);
     slotFilter(m_oFilterCondition);
@@ -397,14 +330,7 @@ void CBasicMainWgt::forgetDialogHandle(CUIDeviceBean &bean)
     if (!handle)
         return;
     bean.m_lpUserID = nullptr;
-    {
-        QWriteLocker locker(&m_oDevMapLock);
-        for (QMap<qint64, CUIDeviceBean> *map : {&m_oDevMap, &m_oDefaultProDevMap}) {
-            auto it = map->find(bean.m_lDevId);
-            if (it != map->end() && it->m_lpUserID == handle)
-                it->m_lpUserID = nullptr;
-        }
-    }
+    m_oStore.forgetHandle(bean.m_lDevId, handle);
     QWriteLocker locker(&m_oLoginEventLock);
     for (CUIDeviceBean &member : m_oBatchCfgList) {
         if (member.m_lpUserID == handle)

@@ -455,6 +455,9 @@ void CMdfIpDlg::on_oOkBtn_clicked()
     case 3:
         warn(tr("The gateway cannot be empty."));
         return;
+    case 4:
+        warn(tr("Please enter valid subnet mask."));
+        return;
     default:
         break;
     }

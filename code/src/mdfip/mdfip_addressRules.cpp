@@ -208,6 +208,8 @@ int checkRows(const QList<CBatchEditNetAddrBean> &rows, int *row)
             return 2;
         if (r.m_strText5.isEmpty())
             return 3;
+        if (!isContiguousMask(r.m_strText4))
+            return 4;
     }
     *row = -1;
     return 0;

@@ -3,6 +3,7 @@
 #include "apps/app_mainWgt.h"
 #include "apps/app_player.h"
 #include "capacity/cap_mainWgt.h"
+#include "devcfg/devcfg_mainWgt.h"
 #include "devlist/basic_mainWgt.h"
 #include "nvr/nvr_mainWgt.h"
 
@@ -446,6 +447,8 @@ void CVXKMainWind::slotShowDevCfgMainWgt()
 {
     QGuiApplication::restoreOverrideCursor();
     ui->oFunctionWgt->setCurrentWidget(m_pDevCfgMainWgt);
+    if (m_pDevCfgPage && basicPage())
+        m_pDevCfgPage->setFilteredList(&basicPage()->getFilterDevList());
     m_pTitleFrame->showDevCount();
     m_pFilterFrame->show();
 }
@@ -531,14 +534,16 @@ void CVXKMainWind::onBasicCfgRet(CUIDeviceBean &bean)
 
 void CVXKMainWind::slotFilteredListChanged()
 {
-    // The configuration page takes the device list page's filtered list once both exist.
+    if (m_pDevCfgPage && basicPage())
+        m_pDevCfgPage->setFilteredList(&basicPage()->getFilterDevList());
 }
 
 void CVXKMainWind::slotUpdateDevCfgColumn(CUICustomMadeBean &bean)
 {
-    // Kept for the configuration page, which shows the same optional columns as the device list; it
-    // is applied to that page as well once the page exists.
+    // Both tables show the same optional columns.
     m_oDevCfgColumns = bean;
+    if (m_pDevCfgPage)
+        m_pDevCfgPage->setColumnFilter(bean);
 }
 
 void CVXKMainWind::slotUpdateBasicColumn(CUICustomMadeBean &bean)
@@ -624,6 +629,35 @@ void CVXKMainWind::setDeviceListPage(CBasicMainWgt *page)
     connect(page, &CBasicMainWgt::sigDevChange, m_pTitleFrame, &CTitleFrame::slotDevChange);
     connect(page, &CBasicMainWgt::sigUpdateColumn, this, &CVXKMainWind::slotUpdateDevCfgColumn);
     page->setFilterCondition(m_pFilterFrame->getFilterCondition());
+    connectPages();
+}
+
+void CVXKMainWind::setDevCfgPage(CDevCfgMainWgt *page)
+{
+    m_pDevCfgPage = page;
+    if (!page)
+        return;
+    connect(page, &CDevCfgMainWgt::sigToDevManager, this, &CVXKMainWind::slotToDevManager);
+    connect(page, &CDevCfgMainWgt::sigUpdateColumn, this, &CVXKMainWind::slotUpdateBasicColumn);
+    connectPages();
+}
+
+CDevCfgMainWgt *CVXKMainWind::devCfgPage() const
+{
+    return m_pDevCfgPage.data();
+}
+
+void CVXKMainWind::connectPages()
+{
+    CBasicMainWgt *list = basicPage();
+    CDevCfgMainWgt *config = m_pDevCfgPage.data();
+    if (!list || !config)
+        return;
+    connect(config, &CDevCfgMainWgt::sigCfgFinish, list, &CBasicMainWgt::slotCfgFinishRefresh, Qt::UniqueConnection);
+    connect(config, &CDevCfgMainWgt::sigRelationMdfIpSuccess, list, &CBasicMainWgt::slotRelationModifyIPSuccess,
+            Qt::UniqueConnection);
+    connect(config, &CDevCfgMainWgt::sigUpdateDevState, list, &CBasicMainWgt::slotUpdateDevState, Qt::UniqueConnection);
+    connect(list, &CBasicMainWgt::sigDeleteDev, config, &CDevCfgMainWgt::slotClearCheckList, Qt::UniqueConnection);
 }
 
 CBasicMainWgt *CVXKMainWind::deviceListPage() const

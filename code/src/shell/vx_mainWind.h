@@ -32,6 +32,7 @@ class CCapMainWgt;
 class CUgdMainWgt;
 class CUpgradeCenterForm;
 class CNvrMainWgt;
+class CDevCfgMainWgt;
 
 class CVXKMainWind : public QWidget
 {
@@ -55,6 +56,12 @@ public:
     // copy of the device map when shown and when the device count changes while it is shown.
     void setNvrPage(CNvrMainWgt *page);
     CNvrMainWgt *nvrPage() const;
+
+    // The device configuration page, placed into its slot of the page stack once it is built. The window
+    // makes the page's rows of its wiring table here and hands it the device list page's filtered list
+    // whenever it is shown or that filter changes.
+    void setDevCfgPage(CDevCfgMainWgt *page);
+    CDevCfgMainWgt *devCfgPage() const;
 
     // Page-stack indices; the solution-upgrade and apps pages exist only in a standard build, and the
     // custom-upgrade page moves to index 4 in a customized one.
@@ -149,6 +156,9 @@ private:
     QPointer<QWidget> m_pUpgradeCenterWidget;
     CUgdMainWgt *m_pUgdMainWgt = nullptr;
     QPointer<CNvrMainWgt> m_pNvrPage;
+    QPointer<CDevCfgMainWgt> m_pDevCfgPage;
+    // The device list page's rows toward the configuration page, made once both pages exist.
+    void connectPages();
     // A copy of the device list page's devices, empty without that page.
     QMap<qlonglong, CUIDeviceBean> deviceMap() const;
     CBasicMainWgt *basicPage() const;

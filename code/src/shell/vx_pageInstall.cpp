@@ -1,6 +1,7 @@
 #include "shell/vx_pageInstall.h"
 
 #include "capacity/cap_mainWgt.h"
+#include "devcfg/devcfg_mainWgt.h"
 #include "devlist/basic_mainWgt.h"
 #include "nvr/nvr_mainWgt.h"
 #include "shell/vx_mainWind.h"
@@ -107,5 +108,16 @@ CNvrMainWgt *installNvrPage(CVXKMainWind *window)
     auto *page = new CNvrMainWgt(place);
     fillPlace(place, page);
     window->setNvrPage(page);
+    return page;
+}
+
+CDevCfgMainWgt *installDevConfigPage(CVXKMainWind *window)
+{
+    QWidget *place = window->pageStack()->widget(CVXKMainWind::PageDevConfig);
+    if (!place)
+        return nullptr;
+    auto *page = new CDevCfgMainWgt(place);
+    fillPlace(place, page);
+    window->setDevCfgPage(page);
     return page;
 }

@@ -8,6 +8,7 @@
 class CBasicMainWgt;
 class CUpgradeCenterForm;
 class CNvrMainWgt;
+class CDevCfgMainWgt;
 class CVXKMainWind;
 
 CBasicMainWgt *installDeviceListPage(CVXKMainWind *window);
@@ -20,3 +21,8 @@ CUpgradeCenterForm *installUpgradeCenter(CVXKMainWind *window, CBasicMainWgt *de
 // Puts the NVR channel page into the window's NVR place of the page stack; the window then hands it
 // the device map whenever it is shown or the device count changes while it is shown.
 CNvrMainWgt *installNvrPage(CVXKMainWind *window);
+
+// Puts the device configuration page into the window's configuration place of the page stack and hands
+// it to the window, which connects it with itself and the device list page (their rows of the wiring
+// table). Called once, after installDeviceListPage.
+CDevCfgMainWgt *installDevConfigPage(CVXKMainWind *window);

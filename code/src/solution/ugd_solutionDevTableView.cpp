@@ -149,14 +149,20 @@ void CSolutionDevTableView::soltExpandRow(int row)
     if (row < 0 || row >= m_lstShownRows.size())
         return;
     CUIDeviceBean copy = m_lstShownRows.at(row);
+    // Only a row with children expands (its name cell draws the box); a press beside a channel's name
+    // changes nothing.
+    if (!m_pModel || m_pModel->index(row, 1).data(VX_ROLE_EXPAND).toInt() == 0)
+        return;
     setRowExpanded(copy, !isRowExpanded(copy));
     if (m_pDevTree) {
         auto group = m_pDevTree->find(copy.m_lstParentKeys);
         if (group != m_pDevTree->end()) {
+            // Channel rows share their recorder's address: the row is found by its id and channel.
             for (CUIDeviceBean &bean : *group) {
-                if (bean.m_lstParentKeys == copy.m_lstParentKeys && bean.m_strIP == copy.m_strIP &&
-                    bean.m_nPort == copy.m_nPort)
-                    bean = copy;
+                if (bean.m_lDevId == copy.m_lDevId && bean.m_lChannelId == copy.m_lChannelId) {
+                    setRowExpanded(bean, isRowExpanded(copy));
+                    break;
+                }
             }
         }
     }

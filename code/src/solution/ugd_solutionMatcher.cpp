@@ -253,7 +253,9 @@ void CSolutionMatcher::updateDevRow(SolutionDevTree &tree, const CUIDeviceBean &
     auto group = tree.find(key);
     if (group != tree.end()) {
         for (CUIDeviceBean &row : *group) {
-            if (row.m_lstParentKeys == key && row.m_strSerialNum == dev.m_strSerialNum && row.m_strIP == dev.m_strIP) {
+            // Channel rows share their recorder's address (and may lack a serial number of their own).
+            if (row.m_lstParentKeys == key && row.m_strSerialNum == dev.m_strSerialNum && row.m_strIP == dev.m_strIP &&
+                row.m_lChannelId == dev.m_lChannelId) {
                 row = dev;
                 return;
             }

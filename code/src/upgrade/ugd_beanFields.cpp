@@ -104,6 +104,16 @@ void setTargetVersion(CUIDeviceBean &bean, const QString &version)
     bean.m_strAux4 = version;
 }
 
+bool isSolutionDownloaded(const CUIDeviceBean &bean)
+{
+    return bean.m_bFlagAux;
+}
+
+void setSolutionDownloaded(CUIDeviceBean &bean, bool downloaded)
+{
+    bean.m_bFlagAux = downloaded;
+}
+
 void setNewVersionInfo(CUIDeviceBean &bean, const stUgdUpdateReply &answer)
 {
     bean.m_strNewVersion = answer.ev;

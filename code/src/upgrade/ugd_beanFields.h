@@ -11,7 +11,8 @@
 //   512 32-bit ids from byte 16;
 // - target version of a solution upgrade: m_strAux4;
 // - local row key of the local-file upgrade dialog's rows: m_lUserData;
-// - expanded flag of a tree row (a recorder that shows its channels): m_bChecked.
+// - expanded flag of a tree row (a recorder that shows its channels): m_bChecked;
+// - downloaded flag of the solution page (its package download for the device has ended): m_bFlagAux.
 
 #include "device/dev_deviceBean.h"
 
@@ -69,6 +70,9 @@ void setUpgradeChannels(CUIDeviceBean &bean, const QVector<qint32> &ids);
 
 QString getTargetVersion(const CUIDeviceBean &bean);
 void setTargetVersion(CUIDeviceBean &bean, const QString &version);
+
+bool isSolutionDownloaded(const CUIDeviceBean &bean);
+void setSolutionDownloaded(CUIDeviceBean &bean, bool downloaded);
 
 // Takes the new version an update-service answer offers (ev, date, url, vd, size) into the bean.
 void setNewVersionInfo(CUIDeviceBean &bean, const stUgdUpdateReply &answer);

@@ -5,6 +5,7 @@
 #include "common/vx_logThread.h"
 #include "upgrade/ugd_beanFields.h"
 #include "upgrade/ugd_style.h"
+#include "upgrade/ugd_upgradeTemplateFile.h"
 #include "widgets/filedialog.h"
 #include "widgets/msgdlg.h"
 #include "widgets/tipinfo.h"
@@ -28,11 +29,9 @@
 
 namespace {
 
-constexpr int kLocalUpgrade = 12;
+constexpr int kLocalUpgrade = CUpgradeTemplateFile::kLocalUpgrade;
 constexpr int kOnlineUpgrade = 13;
 constexpr int kTemplateLogin = 38;
-// A template lists at most the devices of a project with their channels.
-constexpr qint64 kMaxTemplateBytes = 16 * 1024 * 1024;
 
 enum Row
 {
@@ -65,23 +64,6 @@ bool isPackageName(const QString &text)
 {
     return text.contains(QLatin1String(".zip")) || text.contains(QLatin1String(".bin")) ||
            text.contains(QLatin1String(".tgz"));
-}
-
-// A package named in a template must be a file that exists; anything else counts as no package.
-QString checkedPackage(const QString &path, int line)
-{
-    if (path.isEmpty())
-        return path;
-    const QFileInfo info(path);
-    if (info.exists() && info.isFile() && !info.isSymLink())
-        return path;
-    LOG_ERROR(QStringLiteral("Upgrade template line %1: the package is not an existing file").arg(line));
-    return QString();
-}
-
-QString addressKey(const QString &ip, const QString &port)
-{
-    return ip + QLatin1Char('_') + port;
 }
 
 } // namespace
@@ -411,103 +393,15 @@ void CDeviceUpgrade::slotCancelClicked()
 
 bool CDeviceUpgrade::importTemplateFile(const QString &path)
 {
-    m_oUpgradeDevList.clear();
-    QByteArray bytes;
-    if (!CCsvReader::readFile(path, kMaxTemplateBytes, &bytes)) {
+    switch (CUpgradeTemplateFile::read(path, m_oDevList, &m_oUpgradeDevList)) {
+    case CUpgradeTemplateFile::OpenFailed:
         warn(tr("Failed to open file."));
         return false;
-    }
-    const CsvTable table = CCsvReader::parseBytes(bytes);
-    for (const CsvRowError &error : table.errors)
-        LOG_ERROR(QStringLiteral("Upgrade template: %1").arg(CCsvReader::lineMessage(error)));
-    const QString invalid = tr("The imported file is invalid. Please download the template and try again.");
-    bool numeric = false;
-    const int marker = table.records.isEmpty() ? 0 : table.records.first().fields.value(0).trimmed().toInt(&numeric);
-    if (!numeric || marker != 2 || table.records.size() < 2) {
-        warn(invalid);
+    case CUpgradeTemplateFile::Invalid:
+        warn(tr("The imported file is invalid. Please download the template and try again."));
         return false;
-    }
-    const int columns = table.records.at(1).fields.size();
-    if (columns != 8 && columns != 5) {
-        warn(invalid);
-        return false;
-    }
-
-    QList<CUIDeviceBean> candidates = m_oDevList;
-    for (CUIDeviceBean &candidate : candidates) {
-        const int channels = getUpgradeChannelIds(candidate).size();
-        if (channels > 0) {
-            candidate.m_lstUpgradeFiles.clear();
-            for (int i = 0; i < channels; ++i)
-                candidate.m_lstUpgradeFiles.append(QString());
-        }
-    }
-    const QString folder = QFileInfo(path).absolutePath();
-
-    for (int r = 2; r < table.records.size(); ++r) {
-        const CsvRecord &record = table.records.at(r);
-        const QStringList &fields = record.fields;
-        if (fields.size() < 2)
-            continue;
-        QString rowPath = fields.size() >= columns ? fields.at(columns - 1).trimmed() : QString();
-        const int at = fields.at(0).indexOf(channelRowKind());
-        if (at < 0) {
-            int match = -1;
-            for (int i = 0; i < candidates.size() && match < 0; ++i) {
-                if (candidates.at(i).m_strIP == fields.at(0) &&
-                    QString::number(candidates.at(i).m_nPort) == fields.at(1))
-                    match = i;
-            }
-            if (match < 0)
-                continue;
-            if (!rowPath.isEmpty() && QFileInfo(rowPath).fileName() == rowPath)
-                rowPath = folder + QLatin1Char('/') + rowPath;
-            CUIDeviceBean entry = candidates.takeAt(match);
-            entry.m_strUpgradePath = checkedPackage(rowPath, record.nLine);
-            entry.m_nEventType = kLocalUpgrade;
-            setUpgradeScope(entry, getUpgradeScope(entry) == kUpgradeScopeChannels
-                                       ? kUpgradeScopeDevice | kUpgradeScopeChannels
-                                       : kUpgradeScopeDevice);
-            m_oUpgradeDevList.append(entry);
-            continue;
-        }
-        const QString ip = fields.at(0).left(qMax(0, at - 1));
-        const qint32 channel = fields.at(0).mid(at + channelRowKind().size()).toInt();
-        const QString channelPath = checkedPackage(rowPath, record.nLine);
-        const QString key = addressKey(ip, fields.at(1));
-        auto setChannelPath = [channel, &channelPath](CUIDeviceBean &device) {
-            const QVector<qint32> ids = getUpgradeChannelIds(device);
-            while (device.m_lstUpgradeFiles.size() < ids.size())
-                device.m_lstUpgradeFiles.append(QString());
-            const int index = ids.indexOf(channel);
-            if (index < 0)
-                return false;
-            device.m_lstUpgradeFiles[index] = channelPath;
-            return !channelPath.isEmpty();
-        };
-        bool found = false;
-        for (CUIDeviceBean &entry : m_oUpgradeDevList) {
-            if (addressKey(entry.m_strIP, QString::number(entry.m_nPort)) != key)
-                continue;
-            found = true;
-            const bool hasChannelPath = setChannelPath(entry);
-            // A device row without a package of its own upgrades only the channels given a package.
-            if (!entry.m_strUpgradePath.isEmpty())
-                setUpgradeScope(entry, kUpgradeScopeDevice | kUpgradeScopeChannels);
-            else if (hasChannelPath)
-                setUpgradeScope(entry, kUpgradeScopeChannels);
-        }
-        if (found)
-            continue;
-        for (const CUIDeviceBean &candidate : qAsConst(candidates)) {
-            if (addressKey(candidate.m_strIP, QString::number(candidate.m_nPort)) != key)
-                continue;
-            CUIDeviceBean entry = candidate;
-            setChannelPath(entry);
-            setUpgradeScope(entry, kUpgradeScopeChannels);
-            entry.m_nEventType = kLocalUpgrade;
-            m_oUpgradeDevList.append(entry);
-        }
+    case CUpgradeTemplateFile::Read:
+        break;
     }
     return true;
 }

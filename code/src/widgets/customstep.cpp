@@ -46,7 +46,7 @@ CustomStep::CustomStep(QWidget *parent)
 {
     m_pForm->setupUi(this);
     m_pForm->frame->setStyleSheet(
-        QStringLiteral("QFrame#frame{background-color:#FFFFFF;border-bottom:1px solid #E7E7E7;}"));
+        QStringLiteral("QFrame#frame{background-color:#FFFFFF;border:none;border-bottom:1px solid #E7E7E7;}"));
 }
 
 CustomStep::~CustomStep()

@@ -29,22 +29,30 @@ inline QString vxFormStyleSheet()
         "QTableWidget,QTableView{border:1px solid #DBDFE3;background-color:#FFFFFF;}");
 }
 
+// Gives a widget and every child it has at the time of the call the forms' 12-pixel font, except the
+// children of skip (and skip itself). A page with a style sheet of its own, built inside a styled
+// dialog, calls it for itself: it does not pass the dialog's font on to its children.
+inline void applyVxFormFont(QWidget *widget, QWidget *skip = nullptr)
+{
+    QFont font = widget->font();
+    font.setPixelSize(12);
+    widget->setFont(font);
+    for (QWidget *child : widget->findChildren<QWidget *>()) {
+        if (skip && (child == skip || skip->isAncestorOf(child)))
+            continue;
+        QFont childFont = child->font();
+        childFont.setPixelSize(12);
+        child->setFont(childFont);
+    }
+}
+
 // The forms are laid out for a 12-pixel interface font. The dialog and every child it has at the time
 // of the call take it (a child with its own sheet would not inherit it), except the title bar, which
 // keeps its own; the dialog gets the shared sheet with its own extra rules appended. This form serves
 // dialogs that carry a title bar of their own rather than DialogEx's.
 inline void applyVxFormLook(QWidget *dialog, QWidget *title, const QString &extraRules = QString())
 {
-    QFont font = dialog->font();
-    font.setPixelSize(12);
-    dialog->setFont(font);
-    for (QWidget *child : dialog->findChildren<QWidget *>()) {
-        if (title && (child == title || title->isAncestorOf(child)))
-            continue;
-        QFont childFont = child->font();
-        childFont.setPixelSize(12);
-        child->setFont(childFont);
-    }
+    applyVxFormFont(dialog, title);
     dialog->setStyleSheet(vxFormStyleSheet() + extraRules);
 }
 

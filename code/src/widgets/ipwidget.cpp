@@ -174,12 +174,7 @@ bool IpWidget::isFirstPartValid() const
 
 bool IpWidget::isValidMask() const
 {
-    quint32 value = 0;
-    for (IpPartLineEdit *p : m_pForm->parts)
-        value = (value << 8) | (quint32(p->text().toInt()) & 0xFFu);
-    while (value & 0x80000000u)
-        value <<= 1;
-    return value == 0;
+    return isContiguousMask(text());
 }
 
 void IpWidget::setErrorStyle(bool error)

@@ -53,6 +53,9 @@ INT32 ORVEX_Sim_RelationInfo(const char *ip, char *json, INT32 room);
 /* Number of open live streams (play handles not yet stopped). */
 INT32 ORVEX_Sim_OpenPlayCount(void);
 
+/* Number of open channel searches (ORVEX_FindDevChnList handles not yet closed). */
+INT32 ORVEX_Sim_OpenFindCount(void);
+
 /* Forgets the fleet and its state; the next call loads the default fleet again. */
 void ORVEX_Sim_Reset(void);
 

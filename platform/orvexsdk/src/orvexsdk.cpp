@@ -4,11 +4,13 @@
 
 #include "orvexsdk.h"
 #include "orvexsim.h"
+#include "sim_advcaps.h"
 #include "sim_advcfg.h"
 #include "sim_basicdefaults.h"
 #include "sim_capserver.h"
 #include "sim_encoding.h"
 #include "sim_image.h"
+#include "sim_osd.h"
 #include "sim_state.h"
 #include "sim_stream.h"
 
@@ -819,6 +821,10 @@ ORVEX_RESULT ORVEX_GetDevConfig(ORVEX_HANDLE handle, INT32 channel, UINT32 comma
             case ORVEX_GET_STREAM_CFG:
                 rec = streamCfgRecord(dev, chn);
                 break;
+            case ORVEX_GET_OSD_CONTENT:
+            case ORVEX_GET_OSD_STYLE:
+                rec = osdDefaultRecord(dev, chn, command);
+                break;
             case ORVEX_GET_ADD_WITHOUT_SIGNUP: {
                 if (!dev.cloud.supported || dev.cloud.addWithoutSignup < 0) {
                     error = ORVEX_ERR_NOT_SUPPORTED;
@@ -831,6 +837,8 @@ ORVEX_RESULT ORVEX_GetDevConfig(ORVEX_HANDLE handle, INT32 channel, UINT32 comma
             default:
                 // A record never set reads as the device's default, empty for most commands.
                 rec = basicDefaultRecord(dev, command);
+                if (rec.isNull())
+                    rec = advConfigDefault(dev, chn, command);
                 if (rec.isNull())
                     rec = imageDefaultRecord(dev, chn, command);
                 if (rec.isNull())

@@ -9,11 +9,13 @@
 #include "orvexsdk.h"
 #include "orvexsdk_advcfg.h"
 
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QVector>
 
 #include <algorithm>
+#include <utility>
 
 namespace orvexsim {
 
@@ -41,6 +43,9 @@ struct Media
     bool motion = false;
     bool scenes = false;
     bool ptz = false;
+    bool fisheye = false;
+    // Corridor mode: the picture is turned upright, so every stream is taller than wide.
+    bool corridor = false;
 };
 
 Media classDefaults(int32_t type)
@@ -62,6 +67,7 @@ Media classDefaults(int32_t type)
             m.width = 2560;
             m.height = 2560;
             m.lighting = {2, 1};
+            m.fisheye = true;
         }
         break;
     case 4:
@@ -111,6 +117,7 @@ void applyMedia(Media &m, const QJsonObject &o)
     m.osdAreas = qBound(0, number("osdAreas", m.osdAreas), ORVEX_OSD_AREA_MAX);
     m.motion = flag("motion", m.motion);
     m.scenes = flag("scenes", m.scenes);
+    m.corridor = flag("corridor", m.corridor);
     if (o.value(QLatin1String("lighting")).isArray()) {
         m.lighting.clear();
         for (const QJsonValue &v : o.value(QLatin1String("lighting")).toArray())
@@ -194,6 +201,16 @@ const QVector<QPair<int, int>> kMainLadder = {{3840, 2160}, {3072, 2048}, {2688,
                                               {2304, 1296}, {1920, 1080}, {1280, 960},  {1280, 720}};
 const QVector<QPair<int, int>> kSubLadder = {{720, 576}, {640, 480}, {640, 360}, {352, 288}};
 const QVector<QPair<int, int>> kThirdLadder = {{1280, 720}, {720, 576}, {352, 288}};
+// A fisheye lens keeps its circle whole in the smaller streams too.
+const QVector<QPair<int, int>> kFisheyeSubLadder = {{960, 960}, {720, 720}, {480, 480}};
+const QVector<QPair<int, int>> kFisheyeThirdLadder = {{1280, 1280}, {1024, 1024}, {960, 960}};
+
+QVector<QPair<int, int>> upright(QVector<QPair<int, int>> sizes)
+{
+    for (auto &size : sizes)
+        std::swap(size.first, size.second);
+    return sizes;
+}
 
 // Highest bit rate offered for a frame size, in Kbps: about 2 bits per pixel and second at 25 fps.
 int maxBitRate(int width, int height)
@@ -270,11 +287,19 @@ QByteArray encodeCapability(const Media &m)
         if (int64_t(size.first) * size.second < int64_t(m.width) * m.height && size.first <= m.width)
             mainSizes.append(size);
     }
+    QVector<QPair<int, int>> subSizes = m.fisheye ? kFisheyeSubLadder : kSubLadder;
+    QVector<QPair<int, int>> thirdSizes = m.fisheye ? kFisheyeThirdLadder : kThirdLadder;
+    if (m.corridor) {
+        mainSizes = upright(mainSizes);
+        // Turned upright, 4CIF is what a corridor sub stream usually runs at.
+        subSizes = upright({{704, 576}, {640, 360}, {352, 288}});
+        thirdSizes = upright(thirdSizes);
+    }
     int streams = 0;
     putStream(r, streams++, 0, mainSizes, m.fps, m.kind != MediaClass::Decoder);
-    putStream(r, streams++, 1, kSubLadder, m.fps, m.kind != MediaClass::Decoder);
+    putStream(r, streams++, 1, subSizes, m.fps, m.kind != MediaClass::Decoder);
     if (camera)
-        putStream(r, streams++, 2, kThirdLadder, m.fps, true);
+        putStream(r, streams++, 2, thirdSizes, m.fps, true);
     r.put(ORVEX_ENCCAP_OFF_STREAM_COUNT, streams);
     return r.bytes();
 }
@@ -374,7 +399,56 @@ QByteArray alarmCapability(const Media &m)
     return r.bytes();
 }
 
+// The sensor's own mode (the first the capability lists).
+QByteArray captureModeRecord(const Media &m)
+{
+    if (m.kind == MediaClass::None)
+        return QByteArray();
+    Record r(ORVEX_CAPTURE_MODE_SIZE);
+    r.put(0, m.width);
+    r.put(4, m.height);
+    r.put(8, m.fps);
+    return r.bytes();
+}
+
+// Audio input as installers leave it: a format and rate the capability offers and a gain, varying
+// from device to device (and from channel to channel) by serial number.
+QByteArray audioConfigRecord(const SimDevice &dev, int32_t channel, const Media &m)
+{
+    if (m.kind == MediaClass::None || m.audioInputs == 0)
+        return QByteArray();
+    struct Setting
+    {
+        int format;
+        int rate;
+    };
+    // G.711A and G.711U at 8 kHz, AAC-LC at 16 and 48 kHz.
+    const Setting settings[] = {{1, 0}, {2, 0}, {6, 1}, {1, 0}, {6, 6}};
+    const int gains[] = {128, 100, 160, 64, 192, 128};
+    const uint key = qHash(dev.serial) + uint(channel);
+    const Setting &setting = settings[key % (sizeof(settings) / sizeof(settings[0]))];
+    Record r(ORVEX_AUDIO_CFG_SIZE);
+    // One device in seven has its input switched off.
+    r.put(0, key % 7 == 3 ? 1 : 0);
+    r.put(8, setting.format);
+    r.put(12, setting.rate);
+    r.put(16, gains[(key / 7) % (sizeof(gains) / sizeof(gains[0]))]);
+    return r.bytes();
+}
+
 } // namespace
+
+QByteArray advConfigDefault(const SimDevice &dev, int32_t channel, uint32_t command)
+{
+    switch (command) {
+    case ORVEX_GET_CAPTURE_MODE:
+        return captureModeRecord(mediaOf(dev, channel));
+    case ORVEX_SET_AUDIO_CFG - 1:
+        return audioConfigRecord(dev, channel, mediaOf(dev, channel));
+    default:
+        return QByteArray();
+    }
+}
 
 QByteArray advCapabilityRecord(const SimDevice &dev, int32_t channel, uint32_t type)
 {

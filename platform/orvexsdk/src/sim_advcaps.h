@@ -16,4 +16,9 @@ namespace orvexsim {
 // any other type, which another builder answers.
 QByteArray advCapabilityRecord(const SimDevice &dev, int32_t channel, uint32_t type);
 
+// The record a channel answers for a configuration command never written, when the camera behind it
+// decides it: the capture mode (124) and the audio input (240). A null array for any other command,
+// and for a channel without video or audio.
+QByteArray advConfigDefault(const SimDevice &dev, int32_t channel, uint32_t command);
+
 } // namespace orvexsim

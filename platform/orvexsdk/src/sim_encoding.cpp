@@ -1,5 +1,6 @@
 #include "sim_encoding.h"
 
+#include "orvexsdk.h"
 #include "orvexsdk_advcfg.h"
 
 #include <QJsonArray>
@@ -9,16 +10,6 @@
 namespace orvexsim {
 
 namespace {
-
-// Fields of one 60-byte stream entry.
-constexpr int kOffEnable = 0;
-constexpr int kOffStreamType = 4;
-constexpr int kOffFormat = 16;
-constexpr int kOffWidth = 20;
-constexpr int kOffHeight = 24;
-constexpr int kOffBitRate = 28;
-constexpr int kOffFrameRate = 36;
-constexpr int kOffSmartMode = 56;
 
 // Main streams of common cameras: format (0 MJPEG, 1 H.264, 2 H.265), size, Kbps, fps, smart mode.
 const SimStream kProfiles[] = {
@@ -45,16 +36,23 @@ int formatFromText(const QString &text)
     return -1;
 }
 
-void putStream(uint8_t *entry, const SimStream &stream, int type)
+// An entry as a camera keeps it: VBR, IP frames with an I-frame every two seconds, image quality 7 and
+// smoothing 5 of 9.
+void putStream(uint8_t *entry, const SimStream &stream, int position)
 {
-    putInt32(entry + kOffEnable, 1);
-    putInt32(entry + kOffStreamType, type);
-    putInt32(entry + kOffFormat, stream.format);
-    putInt32(entry + kOffWidth, stream.width);
-    putInt32(entry + kOffHeight, stream.height);
-    putInt32(entry + kOffBitRate, stream.kbps);
-    putInt32(entry + kOffFrameRate, stream.fps);
-    putInt32(entry + kOffSmartMode, stream.smart);
+    putInt32(entry + ORVEX_STREAM_OFF_ENABLE, stream.enabled ? 1 : 0);
+    putInt32(entry + ORVEX_STREAM_OFF_TYPE, stream.type >= 0 ? stream.type : position);
+    putInt32(entry + ORVEX_STREAM_OFF_CODEC, stream.format);
+    putInt32(entry + ORVEX_STREAM_OFF_WIDTH, stream.width);
+    putInt32(entry + ORVEX_STREAM_OFF_HEIGHT, stream.height);
+    putInt32(entry + ORVEX_STREAM_OFF_BIT_RATE, stream.kbps);
+    putInt32(entry + ORVEX_STREAM_OFF_BIT_TYPE, 1);
+    putInt32(entry + ORVEX_STREAM_OFF_FRAME_RATE, stream.fps);
+    putInt32(entry + ORVEX_STREAM_OFF_GOP, 0);
+    putInt32(entry + ORVEX_STREAM_OFF_I_INTERVAL, 2 * stream.fps);
+    putInt32(entry + ORVEX_STREAM_OFF_QUALITY, 7);
+    putInt32(entry + ORVEX_STREAM_OFF_SMOOTHING, 5);
+    putInt32(entry + ORVEX_STREAM_OFF_ZCOMP, stream.smart);
 }
 
 } // namespace
@@ -91,8 +89,10 @@ bool parseStreams(const QJsonObject &device, QVector<SimStream> &streams, QStrin
         stream.kbps = s.value(QLatin1String("kbps")).toInt(4096);
         stream.fps = s.value(QLatin1String("fps")).toInt(25);
         stream.smart = s.value(QLatin1String("smart")).toInt(0);
+        stream.type = s.value(QLatin1String("type")).toInt(-1);
+        stream.enabled = s.value(QLatin1String("enabled")).toBool(true);
         if (stream.format < 0 || stream.width <= 0 || stream.height <= 0 || stream.kbps < 0 || stream.fps <= 0 ||
-            stream.smart < 0 || stream.smart > 2) {
+            stream.smart < 0 || stream.smart > 2 || stream.type < -1 || stream.type > 2) {
             *error = QStringLiteral("invalid stream %1").arg(streams.size());
             return false;
         }
@@ -102,3 +102,22 @@ bool parseStreams(const QJsonObject &device, QVector<SimStream> &streams, QStrin
 }
 
 } // namespace orvexsim
+
+// The encoding and audio calls of their own are the configuration and capability commands under
+// another name: the same checks, journal entries and stored records.
+
+ORVEX_RESULT ORVEX_SetEncodeParam(ORVEX_HANDLE handle, INT32 channel, const ORVEX_VIDEO_STREAM_CFG_LIST_S *cfg)
+{
+    return ORVEX_SetDevConfig(handle, channel, ORVEX_SET_STREAM_CFG, cfg, cfg ? ORVEX_STREAM_CFG_LIST_SIZE : 0);
+}
+
+ORVEX_RESULT ORVEX_SetDeviceCapture(ORVEX_HANDLE handle, INT32 channel, const ORVEX_VIDEO_CAPTURE_MODE_S *mode)
+{
+    return ORVEX_SetDevConfig(handle, channel, ORVEX_SET_CAPTURE_MODE, mode, mode ? ORVEX_CAPTURE_MODE_SIZE : 0);
+}
+
+ORVEX_RESULT ORVEX_GetChnAudioCap(ORVEX_HANDLE handle, INT32 channel, LPORVEX_AUDIO_CAP_S capabilities)
+{
+    return ORVEX_GetDeviceCapability(handle, channel, ORVEX_CAPABILITY_AUDIO, capabilities,
+                                     capabilities ? ORVEX_CAPABILITY_AUDIO_SIZE : 0, nullptr);
+}

@@ -1,6 +1,7 @@
 #include "sim_fleet.h"
 
 #include "sim_advcfg.h"
+#include "sim_alarmout.h"
 #include "sim_capability.h"
 #include "sim_encoding.h"
 
@@ -261,6 +262,11 @@ bool parseDevice(const QJsonObject &o, int index, const QJsonObject &recordSets,
         dev.channelCount = 1;
     for (SimChannel &ch : dev.channels)
         completeChannel(dev, ch);
+    dev.alarmOutputs = o.value(QLatin1String("alarmOutputs"));
+    if (QString reason; !checkAlarmOutputs(dev.alarmOutputs, &reason)) {
+        *error = QStringLiteral("device %1: %2").arg(index).arg(reason);
+        return false;
+    }
 
     const QJsonObject cloud = o.value(QLatin1String("cloud")).toObject();
     if (!cloud.isEmpty()) {

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QJsonObject>
+#include <QJsonValue>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -34,7 +35,7 @@ struct SimChannel
 };
 
 // One encoding stream of a device (command 122): format 0 MJPEG, 1 H.264, 2 H.265; smart mode 0 off,
-// 1 basic, 2 advanced.
+// 1 basic, 2 advanced; type 0 main, 1 sub, 2 third (-1: by its place in the list).
 struct SimStream
 {
     int format = 1;
@@ -43,6 +44,8 @@ struct SimStream
     int kbps = 4096;
     int fps = 25;
     int smart = 0;
+    int type = -1;
+    bool enabled = true;
 };
 
 struct SimCloud
@@ -156,6 +159,8 @@ struct SimDevice
     SimFactoryState factory;
     // Video-intercom state (location, related devices, call counts), see ORVEX_Sim_RelationInfo.
     QJsonObject relation;
+    // The fleet's "alarmOutputs" (null: the outputs of the device's class), see sim_alarmout.h.
+    QJsonValue alarmOutputs;
     // Firmware upgrades in progress or ended, by channel (0: the device itself).
     QHash<int32_t, SimUpgradeRun> upgradeRuns;
 

@@ -1,0 +1,157 @@
+#pragma once
+
+// The "Detection Area" tab of the motion-detection page: the channel's live picture with up to four
+// detection areas (each with its sensitivity) or the 22 x 18 detection grid (one sensitivity) drawn over
+// it. It owns copies of the motion type, area and grid records; the live view edits the area and grid
+// copies in place with the mouse, the tab's buttons and sliders edit them too, and every change is
+// reported (sigMotionCfgChanged) so that the page saves it at once. Recorder channels offer the grid only.
+
+#include "device/dev_deviceBean.h"
+
+#include "orvexsdk.h"
+
+#include <QMetaObject>
+#include <QSet>
+#include <QWidget>
+
+#include <set>
+
+class CCustomSlider;
+class CHoverImgBtn;
+class CVideoWidget;
+class CVXLineEdit;
+class CustomBaseComboBox;
+class QButtonGroup;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QSlider;
+
+// Layout of the area list and grid records.
+namespace motionrec {
+constexpr int kAreaOffCount = 0;
+constexpr int kAreaOffFirst = 4;
+constexpr int kAreaSize = 164;
+constexpr int kAreaEntries = 8;
+constexpr int kAreaButtons = 4;
+constexpr int kAreaOffIndex = 0;
+constexpr int kAreaOffEnabled = 4;
+constexpr int kAreaOffSensitivity = 8;
+constexpr int kAreaOffObjectSize = 16;
+constexpr int kAreaOffLeft = 20;
+constexpr int kGridOffEnabled = 0;
+constexpr int kGridOffSensitivity = 4;
+constexpr int kGridOffCells = 8;
+constexpr int kGridCellsSize = 792;
+constexpr int kTypeOffMode = 0;
+} // namespace motionrec
+
+class CMotionAreaWgt : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit CMotionAreaWgt(QWidget *parent = nullptr);
+    ~CMotionAreaWgt() override;
+
+    void initAreaCfg(ulong devType, ORVEX_MOTION_TYPE_S type, ORVEX_MOTION_AREA_LIST_S areas, ORVEX_MOTION_GRID_S grid);
+    // Plays the device's channel in the live view; false (after the error box) when it does not start.
+    bool startRealPlay(const CUIDeviceBean &device);
+    int stopRealPlay();
+
+    const ORVEX_MOTION_TYPE_S &typeRecord() const { return m_type; }
+    const ORVEX_MOTION_AREA_LIST_S &areaRecord() const { return m_areas; }
+    const ORVEX_MOTION_GRID_S &gridRecord() const { return m_grid; }
+    CVideoWidget *liveView() const { return m_pLivePlayWgt; }
+    // The areas whose buttons are shown, in rising order.
+    QList<int> shownAreas() const { return QList<int>(m_shownAreas.begin(), m_shownAreas.end()); }
+    int checkedArea() const;
+
+signals:
+    void sigEventTypeChange(ulong type);
+    // The tab's type, area and grid copies, after every change the user makes (direct connection:
+    // receivers copy them during the call).
+    void sigMotionCfgChanged(void *type, void *areas, void *grid);
+
+public slots:
+    void slotModeChange();
+    void slotEventTypeChange(ulong type);
+    void slotDrawEnableChange();
+    void slotAddAreaBtnClicked();
+    void slotArea1BtnClicked();
+    void slotArea2BtnClicked();
+    void slotArea3BtnClicked();
+    void slotArea4BtnClicked();
+    void slotArea1DeleteBtnClicked();
+    void slotArea2DeleteBtnClicked();
+    void slotArea3DeleteBtnClicked();
+    void slotArea4DeleteBtnClicked();
+    void slotAreaSenChanged();
+    void slotAreaSenPressed();
+    void slotAreaSenReleased();
+    void slotAreaSizeChanged();
+    void slotAreaSizePressed();
+    void slotAreaSizeReleased();
+    void slotGridSenChanged();
+    void slotGridSenPressed();
+    void slotGridSenReleased();
+    void slotAreaSenEditChanged();
+    void slotGridSenEditChanged();
+    void slotClearAllGrid();
+    void slotMotionInfoChanged();
+    void slotAreaInfoChanged();
+    void slotLineEditChanged();
+    void slotShowTip(const QString &text);
+
+private:
+    void setupUi();
+    QWidget *makeSliderRow(QWidget *parent, const char *name, CCustomSlider **slider, CVXLineEdit **edit,
+                           QLabel **caption, QLabel **low, QLabel **high);
+    void connectAll();
+    void disconnectAll();
+    // Attaches or detaches a slider's value-changed handler.
+    void attachValueHandler(CCustomSlider *slider, bool attach);
+    void refreshAreaBtns();
+    void showAreaPara(bool enabled, int index);
+    void selectArea(int index);
+    void deleteArea(int index);
+    void reportChange();
+    void setDrawButton(bool drawing);
+    // The 32-bit field of area entry n (n 0 to 7).
+    int32_t areaField(int entry, int offset) const;
+    void setAreaField(int entry, int offset, int32_t value);
+
+    ORVEX_MOTION_TYPE_S m_type;
+    ORVEX_MOTION_AREA_LIST_S m_areas;
+    ORVEX_MOTION_GRID_S m_grid;
+    ulong m_devType = 0;
+    std::set<int> m_shownAreas;
+    QButtonGroup *m_pAreaGroup = nullptr;
+    QList<QMetaObject::Connection> m_connections;
+    QMetaObject::Connection m_areaSenValue;
+    QMetaObject::Connection m_sizeValue;
+    QMetaObject::Connection m_gridSenValue;
+
+    QFrame *m_pLeftFrame = nullptr;
+    QGroupBox *m_pModeGbx = nullptr;
+    QLabel *m_pModeLbl = nullptr;
+    CustomBaseComboBox *m_pDetModeCbo = nullptr;
+    CVideoWidget *m_pLivePlayWgt = nullptr;
+    QGroupBox *m_pAreaEditGbx = nullptr;
+    CHoverImgBtn *m_pAddAreaBtn = nullptr;
+    QGroupBox *m_pAreaAllGbx = nullptr;
+    QPushButton *m_pAreaBtns[motionrec::kAreaButtons] = {};
+    CHoverImgBtn *m_pAreaDeleteBtns[motionrec::kAreaButtons] = {};
+    CCustomSlider *m_pSenAreaSlider = nullptr;
+    CVXLineEdit *m_pSenAreaEdit = nullptr;
+    QWidget *m_pSizeWgt = nullptr;
+    CCustomSlider *m_pSizelSlider = nullptr;
+    CVXLineEdit *m_pSizeEdit = nullptr;
+    QFrame *m_pFrame = nullptr;
+    QGroupBox *m_pGridEditGbx = nullptr;
+    CCustomSlider *m_pSenGridSlider = nullptr;
+    CVXLineEdit *m_pSenGridEdit = nullptr;
+    QPushButton *m_pDrawEnableBtn = nullptr;
+    QPushButton *m_pClearAreaBtn = nullptr;
+    QList<QLabel *> m_captions;
+};

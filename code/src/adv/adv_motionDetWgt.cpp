@@ -1,0 +1,340 @@
+#include "adv/adv_motionDetWgt.h"
+
+#include "adv/adv_motionAreaWgt.h"
+#include "adv/adv_motionLinkWgt.h"
+#include "adv/adv_motionPlanWgt.h"
+#include "adv/adv_pageRegistry.h"
+#include "adv/adv_records.h"
+#include "device/dev_deviceTypes.h"
+#include "widgets/vxlineedit.h"
+
+#include <QButtonGroup>
+#include <QFrame>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kSuppressMin = 5;
+constexpr int kSuppressMax = 3600;
+constexpr int kClearMin = 1;
+constexpr int kClearMax = 600;
+constexpr size_t kIntervalOffSuppress = 0;
+constexpr size_t kIntervalOffClear = 4;
+
+const char *const kSheet =
+    "QLabel,QRadioButton{color:#333333;}"
+    "CVXLineEdit{border:1px solid #DBDFE3;border-radius:2px;background-color:#FFFFFF;color:#333333;"
+    "padding-left:4px;}"
+    "CVXLineEdit:focus{border-color:#438DE0;}"
+    "QFrame#oMotionFrame{border:none;border-bottom:1px solid #DBDFE3;}"
+    "QPushButton#oAreaBtn{border:none;color:#333333;background-color:#FFFFFF;border-bottom:1px solid #DBDFE3;}"
+    "QPushButton#oAreaBtn:checked{background-color:#DFEEFF;border-bottom:3px solid #438DE0;color:#438DE0;}"
+    "QPushButton#oPlanBtn,QPushButton#oLinkActBtn{border:none;color:#333333;background-color:transparent;}"
+    "QPushButton#oPlanBtn:checked,QPushButton#oLinkActBtn:checked{color:#438DE0;}";
+
+} // namespace
+
+struct CAdvMotionDetWgt::Records
+{
+    ORVEX_MOTION_TYPE_S type;
+    ORVEX_MOTION_AREA_LIST_S areas;
+    ORVEX_MOTION_GRID_S grid;
+    ORVEX_MOTION_INTERVAL_S interval;
+    ORVEX_ARMING_PLAN_S plan;
+    ORVEX_MOTION_LINK_S link;
+};
+
+void CAdvMotionDetWgt::registerPage()
+{
+    CAdvPageRegistry::instance()->registerPage<CAdvMotionDetWgt>();
+}
+
+CAdvMotionDetWgt::CAdvMotionDetWgt(QWidget *parent)
+    : CAdvMotionPage(parent)
+    , m_pRecords(std::make_unique<Records>())
+{
+    zeroRecord(m_pRecords->type);
+    zeroRecord(m_pRecords->areas);
+    zeroRecord(m_pRecords->grid);
+    zeroRecord(m_pRecords->interval);
+    zeroRecord(m_pRecords->plan);
+    zeroRecord(m_pRecords->link);
+    setupUi();
+    for (QLabel *label : {m_pSupTimeLbl, m_pClearTimeLbl, m_pMotionLbl})
+        label->setToolTip(label->text());
+    for (QRadioButton *button : {m_pOpenMotionBtn, m_pCloseMotionBtn})
+        button->setToolTip(button->text());
+
+    m_pAreaWgt = new CMotionAreaWgt(this);
+    m_pPlanWgt = new CMotionPlanWgt(this);
+    m_pLinkWgt = new CMotionLinkWgt(this);
+    m_pModulesWgt->insertWidget(0, m_pAreaWgt);
+    m_pModulesWgt->insertWidget(1, m_pPlanWgt);
+    m_pModulesWgt->insertWidget(2, m_pLinkWgt);
+    m_pModulesWgt->setCurrentIndex(0);
+
+    m_pTabGroup = new QButtonGroup(this);
+    m_pTabGroup->setExclusive(true);
+    for (QPushButton *button : {m_pAreaBtn, m_pLinkActBtn, m_pPlanBtn}) {
+        button->setCheckable(true);
+        m_pTabGroup->addButton(button);
+    }
+    m_pAreaBtn->setChecked(true);
+    m_pAreaBtn->setText(tr("Detection Area"));
+    m_pAreaBtn->setToolTip(tr("Detection Area"));
+    m_pPlanBtn->setText(tr("Arming Schedule"));
+    m_pPlanBtn->setToolTip(tr("Arming Schedule"));
+    m_pLinkActBtn->setText(tr("Trigger Actions"));
+    m_pLinkActBtn->setToolTip(tr("Trigger Actions"));
+}
+
+CAdvMotionDetWgt::~CAdvMotionDetWgt() = default;
+
+void CAdvMotionDetWgt::setupUi()
+{
+    setWindowTitle(QStringLiteral("adv_motionDetWgt"));
+    resize(785, 493);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(10, 10, 10, 10);
+    outer->setSpacing(10);
+
+    m_pHeadGbx = new QGroupBox(this);
+    m_pHeadGbx->setObjectName(QStringLiteral("oHeadGbx"));
+    m_pHeadGbx->setMinimumHeight(50);
+    auto *head = new QHBoxLayout(m_pHeadGbx);
+    head->setContentsMargins(0, 0, 0, 0);
+    head->setSpacing(20);
+
+    m_pAlarmTimeGbx = new QGroupBox(m_pHeadGbx);
+    m_pAlarmTimeGbx->setObjectName(QStringLiteral("oAlarmTimeGbx"));
+    auto *alarm = new QHBoxLayout(m_pAlarmTimeGbx);
+    alarm->setContentsMargins(0, 0, 0, 0);
+    alarm->setSpacing(10);
+    m_pSupTimeLbl = new QLabel(tr("Suppress Alarm(s)"), m_pAlarmTimeGbx);
+    m_pSupTimeLbl->setObjectName(QStringLiteral("label_2"));
+    m_pSupTimeEdt = new CVXLineEdit(m_pAlarmTimeGbx);
+    m_pSupTimeEdt->setObjectName(QStringLiteral("oSupTimeEdt"));
+    m_pSupTimeEdt->setFixedSize(160, 30);
+    m_pClearTimeLbl = new QLabel(tr("Clear Alarm(s)"), m_pAlarmTimeGbx);
+    m_pClearTimeLbl->setObjectName(QStringLiteral("label_3"));
+    m_pClearTimeEdt = new CVXLineEdit(m_pAlarmTimeGbx);
+    m_pClearTimeEdt->setObjectName(QStringLiteral("oClearTimeEdt"));
+    m_pClearTimeEdt->setFixedSize(160, 30);
+    alarm->addWidget(m_pSupTimeLbl);
+    alarm->addWidget(m_pSupTimeEdt);
+    alarm->addSpacing(20);
+    alarm->addWidget(m_pClearTimeLbl);
+    alarm->addWidget(m_pClearTimeEdt);
+    head->addWidget(m_pAlarmTimeGbx);
+
+    m_pMotionEnableGbx = new QGroupBox(m_pHeadGbx);
+    m_pMotionEnableGbx->setObjectName(QStringLiteral("oMotionEnableGbx"));
+    auto *enable = new QHBoxLayout(m_pMotionEnableGbx);
+    enable->setContentsMargins(0, 0, 0, 0);
+    enable->setSpacing(20);
+    m_pMotionLbl = new QLabel(tr("Motion Detection"), m_pMotionEnableGbx);
+    m_pMotionLbl->setObjectName(QStringLiteral("label_4"));
+    m_pOpenMotionBtn = new QRadioButton(tr("On"), m_pMotionEnableGbx);
+    m_pOpenMotionBtn->setObjectName(QStringLiteral("oOpenMotionBtn"));
+    m_pCloseMotionBtn = new QRadioButton(tr("Off"), m_pMotionEnableGbx);
+    m_pCloseMotionBtn->setObjectName(QStringLiteral("oCloseMotionBtn"));
+    enable->addWidget(m_pMotionLbl);
+    enable->addWidget(m_pOpenMotionBtn);
+    enable->addWidget(m_pCloseMotionBtn);
+    head->addWidget(m_pMotionEnableGbx);
+    head->addStretch(1);
+    outer->addWidget(m_pHeadGbx);
+
+    m_pMotionFrame = new QFrame(this);
+    m_pMotionFrame->setObjectName(QStringLiteral("oMotionFrame"));
+    auto *tabs = new QHBoxLayout(m_pMotionFrame);
+    tabs->setContentsMargins(0, 0, 0, 0);
+    tabs->setSpacing(0);
+    m_pAreaBtn = new QPushButton(m_pMotionFrame);
+    m_pAreaBtn->setObjectName(QStringLiteral("oAreaBtn"));
+    m_pAreaBtn->setFixedSize(135, 36);
+    m_pPlanBtn = new QPushButton(m_pMotionFrame);
+    m_pPlanBtn->setObjectName(QStringLiteral("oPlanBtn"));
+    m_pPlanBtn->setMinimumSize(151, 36);
+    m_pLinkActBtn = new QPushButton(m_pMotionFrame);
+    m_pLinkActBtn->setObjectName(QStringLiteral("oLinkActBtn"));
+    m_pLinkActBtn->setMinimumSize(135, 36);
+    for (QPushButton *button : {m_pAreaBtn, m_pPlanBtn, m_pLinkActBtn}) {
+        button->setCursor(Qt::PointingHandCursor);
+        tabs->addWidget(button);
+    }
+    tabs->addStretch(1);
+    outer->addWidget(m_pMotionFrame);
+
+    m_pModulesWgt = new QStackedWidget(this);
+    m_pModulesWgt->setObjectName(QStringLiteral("oModulesWgt"));
+    m_pModulesWgt->setMinimumSize(766, 350);
+    m_pModulesWgt->setFrameShape(QFrame::NoFrame);
+    outer->addWidget(m_pModulesWgt, 1);
+    setStyleSheet(QString::fromLatin1(kSheet));
+}
+
+bool CAdvMotionDetWgt::isRecorder() const
+{
+    return isRecorderType(m_lDevType);
+}
+
+void CAdvMotionDetWgt::connectAll()
+{
+    disconnectAll();
+    m_connections << connect(m_pAreaBtn, &QPushButton::clicked, this, &CAdvMotionDetWgt::slotAreaBtnClicked)
+                  << connect(m_pPlanBtn, &QPushButton::clicked, this, &CAdvMotionDetWgt::slotPlanBtnClicked)
+                  << connect(m_pLinkActBtn, &QPushButton::clicked, this, &CAdvMotionDetWgt::slotLinkBtnClicked)
+                  << connect(this, &CAdvMotionPage::sigEventTypeChange, m_pAreaWgt,
+                             &CMotionAreaWgt::slotEventTypeChange)
+                  << connect(m_pAreaWgt, &CMotionAreaWgt::sigMotionCfgChanged, this,
+                             &CAdvMotionDetWgt::slotGetUIAreaPara);
+}
+
+void CAdvMotionDetWgt::disconnectAll()
+{
+    for (const QMetaObject::Connection &c : qAsConst(m_connections))
+        disconnect(c);
+    m_connections.clear();
+}
+
+bool CAdvMotionDetWgt::startRealPlay(const CUIDeviceBean &device)
+{
+    m_device = device;
+    return m_pAreaWgt->startRealPlay(device);
+}
+
+bool CAdvMotionDetWgt::initMotionCfg(qint64 devType, const ORVEX_MOTION_TYPE_S &type,
+                                     const ORVEX_MOTION_AREA_LIST_S &areas, const ORVEX_MOTION_GRID_S &grid,
+                                     const ORVEX_MOTION_INTERVAL_S &interval, const ORVEX_ARMING_PLAN_S &plan,
+                                     const ORVEX_MOTION_LINK_S &link)
+{
+    disconnectAll();
+    m_lDevType = devType;
+    Records &r = *m_pRecords;
+    r.type = type;
+    r.areas = areas;
+    r.grid = grid;
+    r.interval = interval;
+    r.plan = plan;
+    r.link = link;
+    for (QGroupBox *box : {m_pAlarmTimeGbx, m_pHeadGbx, m_pMotionEnableGbx})
+        box->setStyleSheet(QStringLiteral("QGroupBox{border:none}"));
+    m_pAreaBtn->setChecked(true);
+    if (isRecorder()) {
+        m_pAlarmTimeGbx->hide();
+        m_pMotionEnableGbx->show();
+        m_pLinkActBtn->show();
+        const bool on = recordInt32(r.grid, 0) != 0;
+        m_pOpenMotionBtn->setChecked(on);
+        m_pCloseMotionBtn->setChecked(!on);
+    } else {
+        m_pLinkActBtn->hide();
+        m_pMotionEnableGbx->hide();
+        m_pAlarmTimeGbx->show();
+        m_pSupTimeEdt->setRange(kSuppressMax, kSuppressMin, CVXLineEdit::InputRangeNumber, nullptr);
+        m_pClearTimeEdt->setRange(kClearMax, kClearMin, CVXLineEdit::InputRangeNumber, nullptr);
+        m_pSupTimeEdt->setText(QString::number(uint32_t(recordInt32(r.interval, kIntervalOffSuppress))));
+        m_pClearTimeEdt->setText(QString::number(uint32_t(recordInt32(r.interval, kIntervalOffClear))));
+    }
+    connectAll();
+    m_bAreaFilled = false;
+    m_bPlanFilled = false;
+    m_bLinkFilled = false;
+    slotAreaBtnClicked();
+    return true;
+}
+
+void CAdvMotionDetWgt::slotAreaBtnClicked()
+{
+    m_pPlanBtn->setStyleSheet(QStringLiteral("QPushButton{image:url(:/images/adv_motionplanleft.png)}"));
+    m_pLinkActBtn->setStyleSheet(QStringLiteral("QPushButton{image:url(:/images/adv_motionlink.png)}"));
+    if (!m_bAreaFilled) {
+        const Records &r = *m_pRecords;
+        m_pAreaWgt->initAreaCfg(ulong(m_lDevType), r.type, r.areas, r.grid);
+        m_bAreaFilled = true;
+    }
+    m_pModulesWgt->setCurrentIndex(0);
+}
+
+void CAdvMotionDetWgt::slotPlanBtnClicked()
+{
+    m_pPlanBtn->setStyleSheet(QStringLiteral("QPushButton{image:url(:/images/adv_motionplanclicked.png)}"));
+    m_pLinkActBtn->setStyleSheet(QStringLiteral("QPushButton{image:url(:/images/adv_motionlink.png)}"));
+    if (!m_bPlanFilled) {
+        m_pPlanWgt->initPlanCfg(m_lDevType, m_pRecords->plan);
+        m_bPlanFilled = true;
+    }
+    m_pModulesWgt->setCurrentIndex(1);
+}
+
+void CAdvMotionDetWgt::slotLinkBtnClicked()
+{
+    m_pPlanBtn->setStyleSheet(QStringLiteral("QPushButton{image:url(:/images/adv_motionplanright.png)}"));
+    m_pLinkActBtn->setStyleSheet(QStringLiteral("QPushButton{image:url(:/images/adv_motionlinkclicked.png)}"));
+    if (!m_bLinkFilled) {
+        m_pLinkWgt->initLinkCfg(m_device, m_pRecords->link);
+        m_bLinkFilled = true;
+    }
+    m_pModulesWgt->setCurrentIndex(2);
+}
+
+void CAdvMotionDetWgt::slotGetUIAreaPara(void *type, void *areas, void *grid)
+{
+    Records &r = *m_pRecords;
+    if (isCameraType(m_lDevType)) {
+        if (type)
+            r.type = *static_cast<const ORVEX_MOTION_TYPE_S *>(type);
+        if (areas)
+            r.areas = *static_cast<const ORVEX_MOTION_AREA_LIST_S *>(areas);
+    }
+    if (grid)
+        r.grid = *static_cast<const ORVEX_MOTION_GRID_S *>(grid);
+    emit sigAreaUIChanged();
+}
+
+void CAdvMotionDetWgt::getMotionCfg(ORVEX_MOTION_TYPE_S *type, ORVEX_MOTION_AREA_LIST_S *areas,
+                                    ORVEX_MOTION_GRID_S *grid, ORVEX_MOTION_INTERVAL_S *interval,
+                                    ORVEX_ARMING_PLAN_S *plan, ORVEX_MOTION_LINK_S *link)
+{
+    Records &r = *m_pRecords;
+    if (isRecorder()) {
+        setRecordInt32(r.grid, 0, m_pOpenMotionBtn->isChecked() ? 1 : 0);
+        if (m_bLinkFilled)
+            m_pLinkWgt->getLinkCfg(&r.link);
+        if (link)
+            *link = r.link;
+    } else {
+        setRecordInt32(r.interval, kIntervalOffSuppress, int32_t(m_pSupTimeEdt->text().toUInt()));
+        setRecordInt32(r.interval, kIntervalOffClear, int32_t(m_pClearTimeEdt->text().toUInt()));
+        if (interval)
+            *interval = r.interval;
+    }
+    if (m_bPlanFilled)
+        m_pPlanWgt->getPlanCfg(&r.plan);
+    if (type)
+        *type = r.type;
+    if (areas)
+        *areas = r.areas;
+    if (grid)
+        *grid = r.grid;
+    if (plan)
+        *plan = r.plan;
+}
+
+void CAdvMotionDetWgt::setMotionCfgEnabled(bool enabled)
+{
+    if (isRecorder())
+        m_pAlarmTimeGbx->hide();
+    else
+        m_pMotionEnableGbx->hide();
+    for (QWidget *widget :
+         std::initializer_list<QWidget *>{m_pAlarmTimeGbx, m_pMotionEnableGbx, m_pMotionFrame, m_pModulesWgt})
+        widget->setEnabled(enabled);
+}

@@ -1,0 +1,88 @@
+#pragma once
+
+// The motion-detection page of the advanced dialog: a header (alarm timing of a camera channel, or the
+// on/off switch of a recorder channel) above three tabs: detection area, arming schedule and, for
+// recorder channels, trigger actions. It keeps copies of the channel's six motion records, fills each
+// tab from them the first time the tab is shown after a fill, and gathers them back with the tabs'
+// changes when the dialog saves. A change in the area tab is passed on at once (sigAreaUIChanged).
+
+#include "adv/adv_motionPage.h"
+
+#include <memory>
+
+class CMotionAreaWgt;
+class CMotionLinkWgt;
+class CMotionPlanWgt;
+class CVXLineEdit;
+class QButtonGroup;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+class QStackedWidget;
+
+class CAdvMotionDetWgt : public CAdvMotionPage
+{
+    Q_OBJECT
+public:
+    explicit CAdvMotionDetWgt(QWidget *parent = nullptr);
+    ~CAdvMotionDetWgt() override;
+
+    // Makes the page known to the advanced dialog.
+    static void registerPage();
+
+    bool startRealPlay(const CUIDeviceBean &device) override;
+    bool initMotionCfg(qint64 devType, const ORVEX_MOTION_TYPE_S &type, const ORVEX_MOTION_AREA_LIST_S &areas,
+                       const ORVEX_MOTION_GRID_S &grid, const ORVEX_MOTION_INTERVAL_S &interval,
+                       const ORVEX_ARMING_PLAN_S &plan, const ORVEX_MOTION_LINK_S &link) override;
+    void getMotionCfg(ORVEX_MOTION_TYPE_S *type, ORVEX_MOTION_AREA_LIST_S *areas, ORVEX_MOTION_GRID_S *grid,
+                      ORVEX_MOTION_INTERVAL_S *interval, ORVEX_ARMING_PLAN_S *plan, ORVEX_MOTION_LINK_S *link) override;
+    void setMotionCfgEnabled(bool enabled) override;
+
+    CMotionAreaWgt *areaTab() const { return m_pAreaWgt; }
+    CMotionPlanWgt *planTab() const { return m_pPlanWgt; }
+    CMotionLinkWgt *linkTab() const { return m_pLinkWgt; }
+
+public slots:
+    void slotAreaBtnClicked();
+    void slotPlanBtnClicked();
+    void slotLinkBtnClicked();
+    void slotGetUIAreaPara(void *type, void *areas, void *grid);
+
+private:
+    struct Records;
+
+    void setupUi();
+    void connectAll();
+    void disconnectAll();
+    bool isRecorder() const;
+
+    std::unique_ptr<Records> m_pRecords;
+    qint64 m_lDevType = 0;
+    CUIDeviceBean m_device;
+    bool m_bAreaFilled = false;
+    bool m_bPlanFilled = false;
+    bool m_bLinkFilled = false;
+    QList<QMetaObject::Connection> m_connections;
+    QButtonGroup *m_pTabGroup = nullptr;
+
+    QGroupBox *m_pHeadGbx = nullptr;
+    QGroupBox *m_pAlarmTimeGbx = nullptr;
+    QLabel *m_pSupTimeLbl = nullptr;
+    CVXLineEdit *m_pSupTimeEdt = nullptr;
+    QLabel *m_pClearTimeLbl = nullptr;
+    CVXLineEdit *m_pClearTimeEdt = nullptr;
+    QGroupBox *m_pMotionEnableGbx = nullptr;
+    QLabel *m_pMotionLbl = nullptr;
+    QRadioButton *m_pOpenMotionBtn = nullptr;
+    QRadioButton *m_pCloseMotionBtn = nullptr;
+    QFrame *m_pMotionFrame = nullptr;
+    QPushButton *m_pAreaBtn = nullptr;
+    QPushButton *m_pPlanBtn = nullptr;
+    QPushButton *m_pLinkActBtn = nullptr;
+    QStackedWidget *m_pModulesWgt = nullptr;
+    CMotionAreaWgt *m_pAreaWgt = nullptr;
+    CMotionPlanWgt *m_pPlanWgt = nullptr;
+    CMotionLinkWgt *m_pLinkWgt = nullptr;
+};

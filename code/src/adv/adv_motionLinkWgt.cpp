@@ -1,0 +1,244 @@
+#include "adv/adv_motionLinkWgt.h"
+
+#include "adv/adv_records.h"
+#include "common/vx_logThread.h"
+
+#include <QCheckBox>
+#include <QHeaderView>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <vector>
+
+using namespace linkrec;
+
+namespace {
+
+constexpr int kChannelDetailSize = 264;
+constexpr int kChannelStatusOffset = 8;
+constexpr int kAlarmOutputInfoSize = 680;
+// Channels asked for at most, whatever count the device reported at login.
+constexpr qint64 kMaxChannels = 4096;
+
+int32_t int32At(const uint8_t *data, int offset)
+{
+    int32_t value = 0;
+    std::memcpy(&value, data + offset, sizeof(value));
+    return value;
+}
+
+} // namespace
+
+CMotionLinkWgt::CMotionLinkWgt(QWidget *parent)
+    : QWidget(parent)
+    , m_pRecord(std::make_unique<ORVEX_MOTION_LINK_S>())
+{
+    zeroRecord(*m_pRecord);
+    setObjectName(QStringLiteral("CMotionLinkWgt"));
+    setWindowTitle(QStringLiteral("CMotionLinkWgt"));
+    resize(773, 376);
+    auto *layout = new QVBoxLayout(this);
+    layout->setSpacing(0);
+    layout->setContentsMargins(0, 0, 2, 0);
+    m_pTable = new QTableWidget(this);
+    m_pTable->setObjectName(QStringLiteral("oTableWidget"));
+    m_pTable->setFrameShape(QFrame::NoFrame);
+    m_pTable->horizontalHeader()->setObjectName(QStringLiteral("oPlanHeader"));
+    layout->addWidget(m_pTable);
+}
+
+CMotionLinkWgt::~CMotionLinkWgt() = default;
+
+QList<int32_t> CMotionLinkWgt::alarmOutputIds() const
+{
+    QList<int32_t> ids;
+    for (const QByteArray &info : m_outputs)
+        ids << int32At(reinterpret_cast<const uint8_t *>(info.constData()), 0);
+    return ids;
+}
+
+void CMotionLinkWgt::setupTable()
+{
+    m_pTable->clear();
+    m_pTable->setColumnCount(3);
+    m_pTable->setHorizontalHeaderLabels({tr("Conventional Linkage"), tr("Alarm Output"), tr("Recording")});
+    m_pTable->setColumnWidth(0, 200);
+    m_pTable->setColumnWidth(1, 280);
+    m_pTable->setColumnWidth(2, 280);
+    m_pTable->setStyleSheet(QStringLiteral("QTableView::Item{background-color:#FFFFFF}"));
+    m_pTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_pTable->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_pTable->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_pTable->verticalHeader()->hide();
+    m_pTable->setShowGrid(true);
+    m_pTable->horizontalHeader()->setStretchLastSection(true);
+}
+
+void CMotionLinkWgt::readChannels()
+{
+    m_channels.clear();
+    const qint64 n = std::clamp<qint64>(m_device.m_lChannelNum, 0, kMaxChannels);
+    std::vector<ORVEX_VIDEO_CHL_DETAIL_S> entries;
+    try {
+        entries.resize(size_t(n));
+    } catch (const std::bad_alloc &) {
+        LOG_ERROR(QStringLiteral("Malloc size(%1) failed").arg(n * kChannelDetailSize));
+        return;
+    }
+    for (ORVEX_VIDEO_CHL_DETAIL_S &entry : entries)
+        std::memset(entry.abyData, 0, sizeof(entry.abyData));
+    INT32 count = INT32(n);
+    if (!ORVEX_QueryVideoChlDetailListEx(m_device.m_lpUserID, &count, entries.data())) {
+        LOG_ERROR(QStringLiteral("DT NVR/DVR QueryCameraList failed(errcode:%1)").arg(ORVEX_GetLastError()));
+        return;
+    }
+    // A device may report more entries than the room it was given; only the room was written.
+    const int filled = std::clamp<int>(count, 0, int(n));
+    for (int i = 0; i < filled && m_channels.size() < kRecordRoom; ++i) {
+        const uint32_t status = uint32_t(int32At(entries[size_t(i)].abyData, kChannelStatusOffset));
+        if (status != 0 && status != 1)
+            continue;
+        CChannelBean channel;
+        channel.m_lChannelId = int32At(entries[size_t(i)].abyData, 0);
+        m_channels << channel;
+    }
+}
+
+void CMotionLinkWgt::readAlarmOutputs()
+{
+    m_outputs.clear();
+    ORVEX_FIND_HANDLE find = ORVEX_FindDevChnList(m_device.m_lpUserID, m_device.m_lChannelId, kFindAlarmOutputs);
+    if (!find) {
+        LOG_ERROR(QStringLiteral("Dev(addr:%1) ORVEX_FindDevChnList failed, ErrorCode:%2")
+                      .arg(m_device.m_strIP)
+                      .arg(ORVEX_GetLastError()));
+        return;
+    }
+    QByteArray buffer(kAlarmOutputInfoSize, '\0');
+    UINT32 returned = 0;
+    int listed = 0;
+    while (ORVEX_FindNextDevChn(find, buffer.data(), UINT32(buffer.size()), &returned) == 1) {
+        ++listed;
+        // The tab has room for as many outputs as the record; the rest of the list is read and dropped.
+        if (m_outputs.size() < kOutputRoom)
+            m_outputs << buffer;
+        buffer.fill('\0');
+    }
+    ORVEX_FindCloseDevChn(find);
+    if (listed > kOutputRoom)
+        LOG_WARN(QStringLiteral("Dev(addr:%1) lists %2 alarm outputs, the first %3 are offered")
+                     .arg(m_device.m_strIP)
+                     .arg(listed)
+                     .arg(kOutputRoom));
+}
+
+void CMotionLinkWgt::initLinkCfg(const CUIDeviceBean &device, const ORVEX_MOTION_LINK_S &record)
+{
+    m_device = device;
+    *m_pRecord = record;
+    setupTable();
+    readChannels();
+    readAlarmOutputs();
+    const int rows = std::max({2, int(m_outputs.size()), int(m_channels.size())});
+    m_pTable->setRowCount(rows);
+    m_pTable->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_pTable->horizontalHeader()->setStretchLastSection(true);
+    const ORVEX_MOTION_LINK_S &r = *m_pRecord;
+
+    m_pBuzzer = new QCheckBox(tr("Buzzer"));
+    m_pBuzzer->setChecked(recordInt32(r, kOffBuzzer) != 0);
+    m_pEmail = new QCheckBox(tr("Email"));
+    m_pEmail->setChecked(recordInt32(r, kOffEmail) != 0);
+    m_pTable->setCellWidget(0, 0, m_pBuzzer);
+    m_pTable->setCellWidget(1, 0, m_pEmail);
+
+    // Loaded counts beyond the record's room read only the room.
+    const int outputCount = std::clamp<int>(recordInt32(r, kOffOutputCount), 0, kOutputRoom);
+    QList<QPair<int32_t, int32_t>> loadedOutputs;
+    for (int k = 0; k < outputCount; ++k) {
+        const size_t at = size_t(kOffOutputs + k * kOutputSize);
+        loadedOutputs << qMakePair(recordInt32(r, at + kOutputOffNumber), recordInt32(r, at + kOutputOffDevice));
+    }
+    const QList<int32_t> ids = alarmOutputIds();
+    m_outputBoxes.clear();
+    for (int i = 0; i < ids.size(); ++i) {
+        const int32_t id = ids.at(i);
+        const QString text =
+            id < 100 ? QStringLiteral("A->%1").arg(id) : QStringLiteral("D%1->%2").arg(id / 100).arg(id % 100);
+        auto *box = new QCheckBox(text);
+        box->setChecked(std::any_of(loadedOutputs.cbegin(), loadedOutputs.cend(), [id](const auto &entry) {
+            return qint64(entry.second) * 100 + entry.first == id;
+        }));
+        m_pTable->setCellWidget(i, 1, box);
+        m_outputBoxes << box;
+    }
+    // Entries that name no output at all (number outside 1 to 99) are not carried on.
+    m_keptOutputs.clear();
+    for (const auto &entry : loadedOutputs) {
+        const bool real = entry.first > 0 && entry.first < 100 && entry.second >= 0;
+        if (real && !ids.contains(int32_t(qint64(entry.second) * 100 + entry.first)) && !m_keptOutputs.contains(entry))
+            m_keptOutputs << entry;
+    }
+
+    const int recordCount = std::clamp<int>(recordInt32(r, kOffRecordCount), 0, kRecordRoom);
+    QList<int32_t> loadedChannels;
+    for (int k = 0; k < recordCount; ++k)
+        loadedChannels << recordInt32(r, size_t(kOffRecordIds + k * 4));
+    m_channelBoxes.clear();
+    QList<int32_t> listedChannels;
+    for (int j = 0; j < m_channels.size(); ++j) {
+        const int32_t id = int32_t(m_channels.at(j).m_lChannelId);
+        listedChannels << id;
+        auto *box = new QCheckBox(QStringLiteral("D%1").arg(id));
+        box->setChecked(loadedChannels.contains(id));
+        m_pTable->setCellWidget(j, 2, box);
+        m_channelBoxes << box;
+    }
+    m_nChannelCount = m_channels.size();
+    m_keptChannels.clear();
+    for (int32_t id : loadedChannels) {
+        if (id > 0 && !listedChannels.contains(id) && !m_keptChannels.contains(id))
+            m_keptChannels << id;
+    }
+}
+
+void CMotionLinkWgt::getLinkCfg(ORVEX_MOTION_LINK_S *out)
+{
+    ORVEX_MOTION_LINK_S &r = *m_pRecord;
+    setRecordInt32(r, kOffBuzzer, m_pBuzzer && m_pBuzzer->isChecked() ? 1 : 0);
+    setRecordInt32(r, kOffEmail, m_pEmail && m_pEmail->isChecked() ? 1 : 0);
+
+    std::memset(r.abyData + kOffOutputCount, 0, 4 + kOutputRoom * kOutputSize);
+    QList<QPair<int32_t, int32_t>> outputs;
+    const QList<int32_t> ids = alarmOutputIds();
+    for (int i = 0; i < m_outputBoxes.size(); ++i) {
+        if (m_outputBoxes.at(i)->isChecked())
+            outputs << qMakePair(ids.at(i) % 100, ids.at(i) / 100);
+    }
+    // Outputs the recorder no longer lists stay switched as they were.
+    outputs << m_keptOutputs;
+    const int outputCount = std::min<int>(outputs.size(), kOutputRoom);
+    for (int k = 0; k < outputCount; ++k) {
+        const size_t at = size_t(kOffOutputs + k * kOutputSize);
+        setRecordInt32(r, at + kOutputOffNumber, outputs.at(k).first);
+        setRecordInt32(r, at + kOutputOffDevice, outputs.at(k).second);
+    }
+    setRecordInt32(r, kOffOutputCount, outputCount);
+
+    std::memset(r.abyData + kOffRecordCount, 0, 4 + kRecordRoom * 4);
+    QList<int32_t> channels;
+    for (int j = 0; j < m_nChannelCount && j < m_channelBoxes.size(); ++j) {
+        if (m_channelBoxes.at(j)->isChecked())
+            channels << int32_t(m_channels.at(j).m_lChannelId);
+    }
+    channels << m_keptChannels;
+    const int channelCount = std::min<int>(channels.size(), kRecordRoom);
+    for (int k = 0; k < channelCount; ++k)
+        setRecordInt32(r, size_t(kOffRecordIds + k * 4), channels.at(k));
+    setRecordInt32(r, kOffRecordCount, channelCount);
+    if (out)
+        *out = r;
+}

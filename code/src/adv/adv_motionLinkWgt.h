@@ -1,0 +1,78 @@
+#pragma once
+
+// The trigger-actions tab of the motion-detection page, for recorder channels: what the recorder does
+// when motion is detected on the channel (buzzer, e-mail, some of its alarm outputs, recording on some
+// of its channels), as check boxes in three columns. When filled it lists the recorder's channels and
+// alarm outputs straight from the device SDK; it reads and writes the page's trigger-actions record.
+
+#include "device/dev_channelBean.h"
+#include "device/dev_deviceBean.h"
+
+#include "orvexsdk.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QWidget>
+
+#include <memory>
+
+class QCheckBox;
+class QTableWidget;
+
+// Layout of the trigger-actions record.
+namespace linkrec {
+constexpr int kOffBuzzer = 73052;
+constexpr int kOffEmail = 146096;
+constexpr int kOffRecordCount = 219980;
+constexpr int kOffRecordIds = 219984;
+constexpr int kRecordRoom = 512;
+constexpr int kOffOutputCount = 365296;
+constexpr int kOffOutputs = 365300;
+constexpr int kOutputRoom = 64;
+constexpr int kOutputSize = 12;
+constexpr int kOutputOffNumber = 0;
+constexpr int kOutputOffDevice = 4;
+// Kind of list ORVEX_FindDevChnList gives: the alarm outputs.
+constexpr INT32 kFindAlarmOutputs = 2;
+} // namespace linkrec
+
+class CMotionLinkWgt : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit CMotionLinkWgt(QWidget *parent = nullptr);
+    ~CMotionLinkWgt() override;
+
+    void initLinkCfg(const CUIDeviceBean &device, const ORVEX_MOTION_LINK_S &record);
+    // Writes the check boxes into the tab's record and copies it to the caller's.
+    void getLinkCfg(ORVEX_MOTION_LINK_S *out);
+
+    // Alarm output ids in the order the device listed them, and the listed channels.
+    QList<int32_t> alarmOutputIds() const;
+    const QList<CChannelBean> &channels() const { return m_channels; }
+    QTableWidget *table() const { return m_pTable; }
+    QCheckBox *buzzerBox() const { return m_pBuzzer; }
+    QCheckBox *emailBox() const { return m_pEmail; }
+    QCheckBox *outputBox(int i) const { return m_outputBoxes.value(i); }
+    QCheckBox *channelBox(int j) const { return m_channelBoxes.value(j); }
+
+private:
+    void setupTable();
+    void readChannels();
+    void readAlarmOutputs();
+
+    CUIDeviceBean m_device;
+    std::unique_ptr<ORVEX_MOTION_LINK_S> m_pRecord;
+    QList<QByteArray> m_outputs;
+    QList<CChannelBean> m_channels;
+    int m_nChannelCount = 0;
+    // Entries of the loaded record that name no listed output or channel: kept on save.
+    QList<QPair<int32_t, int32_t>> m_keptOutputs;
+    QList<int32_t> m_keptChannels;
+    QTableWidget *m_pTable = nullptr;
+    QCheckBox *m_pBuzzer = nullptr;
+    QCheckBox *m_pEmail = nullptr;
+    QList<QCheckBox *> m_outputBoxes;
+    QList<QCheckBox *> m_channelBoxes;
+};

@@ -1,0 +1,401 @@
+#include "adv/adv_serverWgt.h"
+
+#include "adv/adv_pageRegistry.h"
+#include "adv/adv_records.h"
+#include "common/common_func.h"
+#include "common/vx_customizedProduct.h"
+#include "common/vx_logThread.h"
+#include "widgets/custombasecombobox.h"
+#include "widgets/ipwidget.h"
+#include "widgets/msgdlg.h"
+
+#include <QCheckBox>
+#include <QCursor>
+#include <QFocusEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QIntValidator>
+#include <QLabel>
+#include <QRegExpValidator>
+#include <QStyle>
+#include <QStyledItemDelegate>
+#include <QToolTip>
+#include <QVBoxLayout>
+
+using namespace serverrec;
+
+namespace {
+
+constexpr int kPortMin = 1025;
+constexpr int kPortMax = 65535;
+constexpr int kTextMax = 32;
+constexpr int kDeviceIdMax = 20;
+// Report data types the page shows: face 1, person 2, motor vehicle 4, non-motor vehicle 8.
+constexpr int kReportFace = 1;
+constexpr int kReportPerson = 2;
+constexpr int kReportMotor = 4;
+constexpr int kReportNonMotor = 8;
+
+const char *const kSheet =
+    "QFrame#oIPWgt{border:1px solid #DBDFE3;border-radius:2px;}"
+    "QLabel{color:#333333;}"
+    "QLabel#label_4,QLabel#label_3{font-weight:bold;color:#333333;}"
+    "QLabel#label_4[state=\"disable\"],QLabel#label_3[state=\"disable\"]{color:#BBBBBB;}"
+    "CVXLineEdit,CustomEdt{border:1px solid #DBDFE3;border-radius:2px;background-color:#FFFFFF;color:#333333;"
+    "padding-left:4px;}"
+    "CVXLineEdit:focus,CustomEdt:focus{border-color:#438DE0;}"
+    "CVXLineEdit:disabled,CustomEdt:disabled{background-color:#F5F7FA;color:#BBBBBB;}"
+    "CustomBaseComboBox{border:1px solid #DBDFE3;border-radius:2px;background:#FFFFFF;color:#333333;"
+    "padding-left:6px;}"
+    "QCheckBox{color:#333333;spacing:6px;}";
+
+QLabel *formLabel(QWidget *parent, const char *name, const QString &text)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setMinimumWidth(200);
+    return label;
+}
+
+template<class TEdit> TEdit *formEdit(QWidget *parent, const char *name)
+{
+    auto *edit = new TEdit(parent);
+    edit->setObjectName(QString::fromLatin1(name));
+    edit->setFixedSize(240, 30);
+    return edit;
+}
+
+// A frame whose rows are label and field.
+QGridLayout *formGrid(QFrame *frame)
+{
+    auto *grid = new QGridLayout(frame);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setHorizontalSpacing(20);
+    grid->setVerticalSpacing(14);
+    grid->setColumnStretch(2, 1);
+    return grid;
+}
+
+} // namespace
+
+// ---- CustomEdt ---------------------------------------------------------------------------------------
+
+CustomEdt::CustomEdt(QWidget *parent)
+    : CVXLineEdit(parent)
+{
+    setInputType(InputPassword, kTextMax, 1);
+    setInputMethodHints(Qt::ImhHiddenText | Qt::ImhSensitiveData | Qt::ImhNoPredictiveText);
+    setPasswordMode(true);
+}
+
+void CustomEdt::mousePressEvent(QMouseEvent *)
+{
+    // A click neither moves the cursor nor drops the selection that taking the focus made.
+}
+
+void CustomEdt::focusInEvent(QFocusEvent *event)
+{
+    if (!text().isEmpty())
+        selectAll();
+    CVXLineEdit::focusInEvent(event);
+}
+
+// ---- CAdvServerWgt -----------------------------------------------------------------------------------
+
+void CAdvServerWgt::registerPage()
+{
+    CAdvPageRegistry::instance()->registerPage<CAdvServerWgt>();
+}
+
+CAdvServerWgt::CAdvServerWgt(QWidget *parent)
+    : CAdvServerPage(parent)
+    , m_pRecord(std::make_unique<ORVEX_SERVER_CFG_S>())
+{
+    setupUi();
+    m_pServerPortEdt->setRange(kPortMax, kPortMin, CVXLineEdit::InputRangeNumber, nullptr);
+    m_pServerPortEdt->setToolTip(QStringLiteral("[%1~%2]").arg(kPortMin).arg(kPortMax));
+    connect(m_pServerPortEdt, &CVXLineEdit::sigFocusInOut, this, &CAdvServerWgt::slotFocusInOut);
+    m_pDeviceIDEdt->setValidator(
+        new QRegExpValidator(QRegExp(QStringLiteral("[0-9]{%1,%2}").arg(0).arg(kDeviceIdMax)), m_pDeviceIDEdt));
+    m_pDeviceIDEdt->setToolTip(tr("1~20 digits."));
+    m_pUsernameEdt->setInputType(CVXLineEdit::InputServerText, kTextMax, 1);
+    m_pDevNoEdt->setInputType(CVXLineEdit::InputServerText, kTextMax, 1);
+    m_pCamerNoEdt->setInputType(CVXLineEdit::InputServerFreeText, kTextMax, 0);
+    zeroRecord(*m_pRecord);
+
+    for (QLabel *label : findChildren<QLabel *>())
+        label->setToolTip(label->text());
+    for (QCheckBox *box : {m_pMotorCheckbx, m_pNonMotorCheckbx, m_pPersonCheckbx, m_pFaceCheckbx})
+        box->setToolTip(box->text());
+    for (CustomBaseComboBox *combo : {m_pPlatformTypeCbo, m_pCoordModeCbo, m_pConnModeCbo})
+        connect(combo, qOverload<const QString &>(&QComboBox::textHighlighted), this, &CAdvServerWgt::onShowTip);
+    setServerCfgEnabled(true);
+
+    const bool customized = CCustomizedProduct::instance()->product().customized != 0;
+    m_pPlatformTypeCbo->addItem(customized ? QStringLiteral("ZQ-V2") : tr("ZEQ"), kPlatformProtocol);
+    m_pPlatformTypeCbo->addItem(tr("Video&Image Database"), kPlatformImageDatabase);
+    m_pCoordModeCbo->addItem(tr("Percentage Mode"), 0);
+    m_pCoordModeCbo->addItem(tr("Pixel Mode"), 1);
+    m_pCoordModeCbo->addItem(tr("Normalized Mode"), 2);
+    m_pConnModeCbo->addItem(tr("Standard"), 0);
+    m_pConnModeCbo->addItem(tr("Short Connection"), 1);
+    connect(m_pPlatformTypeCbo, qOverload<int>(&QComboBox::currentIndexChanged), this,
+            &CAdvServerWgt::soltPlatformTypeChange);
+
+    m_pFrame->setEnabled(true);
+    m_pUserLabelFrm->hide();
+    m_pImageLabelFrm->hide();
+    m_pPlatformTypeCbo->setCurrentIndex(0);
+    for (CustomBaseComboBox *combo : {m_pPlatformTypeCbo, m_pCoordModeCbo, m_pConnModeCbo})
+        combo->setItemDelegate(new QStyledItemDelegate(combo));
+}
+
+CAdvServerWgt::~CAdvServerWgt() = default;
+
+void CAdvServerWgt::setupUi()
+{
+    setObjectName(QStringLiteral("CAdvServerWgt"));
+    setWindowTitle(QStringLiteral("CAdvServierWgt"));
+    resize(672, 604);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    m_pFrame = new QFrame(this);
+    m_pFrame->setObjectName(QStringLiteral("frame"));
+    outer->addWidget(m_pFrame);
+    auto *page = new QVBoxLayout(m_pFrame);
+    page->setContentsMargins(30, 20, 30, 20);
+    page->setSpacing(14);
+
+    m_pTitleLbl = new QLabel(tr("Intelligent Server"), m_pFrame);
+    m_pTitleLbl->setObjectName(QStringLiteral("label_4"));
+    page->addWidget(m_pTitleLbl);
+
+    auto *serverFrm = new QFrame(m_pFrame);
+    QGridLayout *server = formGrid(serverFrm);
+    m_pServerIPWgt = new IpWidget(serverFrm);
+    m_pServerIPWgt->setObjectName(QStringLiteral("oServerIPWgt"));
+    m_pServerIPWgt->setMinimumSize(160, 30);
+    m_pServerIPWgt->setMaximumSize(240, 30);
+    m_pServerPortEdt = formEdit<CVXLineEdit>(serverFrm, "oServerPortEdt");
+    m_pPlatformTypeCbo = new CustomBaseComboBox(serverFrm);
+    m_pPlatformTypeCbo->setObjectName(QStringLiteral("oPlatformTypeCbo"));
+    m_pPlatformTypeCbo->setMaximumWidth(240);
+    m_pPlatformTypeCbo->setFixedHeight(30);
+    m_pPlatformTypeCbo->setMinimumWidth(240);
+    server->addWidget(formLabel(serverFrm, "oServerIPLbl", tr("Server IP")), 0, 0);
+    server->addWidget(m_pServerIPWgt, 0, 1);
+    server->addWidget(formLabel(serverFrm, "oServerPortLbl", tr("Server Port")), 1, 0);
+    server->addWidget(m_pServerPortEdt, 1, 1);
+    server->addWidget(formLabel(serverFrm, "oPlatformTypeLbl", tr("Platform Communication Type")), 2, 0);
+    server->addWidget(m_pPlatformTypeCbo, 2, 1);
+    page->addWidget(serverFrm);
+
+    m_pDevLabelFrm = new QFrame(m_pFrame);
+    m_pDevLabelFrm->setObjectName(QStringLiteral("oDevLabelFrm"));
+    QGridLayout *dev = formGrid(m_pDevLabelFrm);
+    m_pCamerNoEdt = formEdit<CVXLineEdit>(m_pDevLabelFrm, "oCamerNoEdt");
+    m_pDevNoEdt = formEdit<CVXLineEdit>(m_pDevLabelFrm, "oDevNoEdt");
+    dev->addWidget(formLabel(m_pDevLabelFrm, "oCamerNoLbl", tr("Camera No.")), 0, 0);
+    dev->addWidget(m_pCamerNoEdt, 0, 1);
+    dev->addWidget(formLabel(m_pDevLabelFrm, "oDevNoLbl", tr("Device No.")), 1, 0);
+    dev->addWidget(m_pDevNoEdt, 1, 1);
+    page->addWidget(m_pDevLabelFrm);
+
+    m_pUserLabelFrm = new QFrame(m_pFrame);
+    m_pUserLabelFrm->setObjectName(QStringLiteral("oUserLabelFrm"));
+    QGridLayout *user = formGrid(m_pUserLabelFrm);
+    m_pDeviceIDEdt = formEdit<CVXLineEdit>(m_pUserLabelFrm, "oDeviceIDEdt");
+    m_pUsernameEdt = formEdit<CVXLineEdit>(m_pUserLabelFrm, "oUsernameEdt");
+    m_pAccessCodeEdt = formEdit<CustomEdt>(m_pUserLabelFrm, "oAccessCodeEdt");
+    user->addWidget(formLabel(m_pUserLabelFrm, "oDeviceIDLbl", tr("Device ID")), 0, 0);
+    user->addWidget(m_pDeviceIDEdt, 0, 1);
+    user->addWidget(formLabel(m_pUserLabelFrm, "oUsernameLbl", tr("Username")), 1, 0);
+    user->addWidget(m_pUsernameEdt, 1, 1);
+    user->addWidget(formLabel(m_pUserLabelFrm, "oAccessCodeLbl", tr("Platform Access Code")), 2, 0);
+    user->addWidget(m_pAccessCodeEdt, 2, 1);
+    page->addWidget(m_pUserLabelFrm);
+
+    m_pImageLabelFrm = new QFrame(m_pFrame);
+    m_pImageLabelFrm->setObjectName(QStringLiteral("oImageLabelFrm"));
+    auto *image = new QVBoxLayout(m_pImageLabelFrm);
+    image->setContentsMargins(0, 10, 0, 0);
+    image->setSpacing(14);
+    m_pImageTitleLbl = new QLabel(tr("Video&Image Database Settings"), m_pImageLabelFrm);
+    m_pImageTitleLbl->setObjectName(QStringLiteral("label_3"));
+    image->addWidget(m_pImageTitleLbl);
+    auto *imageFields = new QFrame(m_pImageLabelFrm);
+    QGridLayout *fields = formGrid(imageFields);
+    m_pCoordModeCbo = formEdit<CustomBaseComboBox>(imageFields, "oCoordModeCbo");
+    m_pConnModeCbo = formEdit<CustomBaseComboBox>(imageFields, "oConnModeCbo");
+    fields->addWidget(formLabel(imageFields, "oCoordModeLbl", tr("Coordinate Mode")), 0, 0);
+    fields->addWidget(m_pCoordModeCbo, 0, 1);
+    fields->addWidget(formLabel(imageFields, "oConnModeLbl", tr("Connection Mode")), 1, 0);
+    fields->addWidget(m_pConnModeCbo, 1, 1);
+    fields->addWidget(formLabel(imageFields, "oReportTypeLbl", tr("Report Data Type")), 2, 0);
+    auto *boxes = new QHBoxLayout;
+    boxes->setSpacing(16);
+    auto makeBox = [imageFields, boxes](const char *name, const QString &text) {
+        auto *box = new QCheckBox(text, imageFields);
+        box->setObjectName(QString::fromLatin1(name));
+        boxes->addWidget(box);
+        return box;
+    };
+    m_pMotorCheckbx = makeBox("oMotorCheckbx", tr("Motor Vehicle"));
+    m_pNonMotorCheckbx = makeBox("oNon_MotorCheckbx", tr("Non-Motor Vehicle"));
+    m_pPersonCheckbx = makeBox("oPersonCheckbx", tr("Person"));
+    m_pFaceCheckbx = makeBox("oFaceCheckbx", tr("Face"));
+    boxes->addStretch(1);
+    fields->addLayout(boxes, 2, 1, 1, 2);
+    image->addWidget(imageFields);
+    page->addWidget(m_pImageLabelFrm);
+    page->addStretch(1);
+    setStyleSheet(QString::fromLatin1(kSheet));
+}
+
+void CAdvServerWgt::soltPlatformTypeChange(int index)
+{
+    if (index == 0) {
+        m_pDevLabelFrm->show();
+        m_pUserLabelFrm->hide();
+        m_pImageLabelFrm->hide();
+    } else if (index == 1) {
+        m_pDevLabelFrm->hide();
+        m_pUserLabelFrm->show();
+        m_pImageLabelFrm->show();
+    }
+}
+
+void CAdvServerWgt::setServerCfgEnabled(bool enabled)
+{
+    m_pFrame->setEnabled(enabled);
+    for (QLabel *title : {m_pImageTitleLbl, m_pTitleLbl}) {
+        title->setProperty("state", enabled ? QStringLiteral("enable") : QStringLiteral("disable"));
+        title->style()->unpolish(title);
+        title->style()->polish(title);
+    }
+}
+
+void CAdvServerWgt::slotFocusInOut(bool focused)
+{
+    if (!focused && m_pServerPortEdt->text().toInt() <= 1024)
+        m_pServerPortEdt->setText(QString::number(kPortMin));
+}
+
+void CAdvServerWgt::onShowTip(const QString &text)
+{
+    QToolTip::showText(QCursor::pos(), text);
+}
+
+void CAdvServerWgt::initServerCfg(const ORVEX_SERVER_CFG_S *server)
+{
+    if (!server)
+        return;
+    ORVEX_SERVER_CFG_S &r = *m_pRecord;
+    r = *server;
+    const QString address = recordText(r, kOffServerIp, kServerIpRoom);
+    const uint32_t port = uint32_t(recordInt32(r, kOffServerPort));
+    const int type = recordInt32(r, kOffPlatformType);
+    LOG_INFO(QStringLiteral("Intelligent server: type %1, server %2:%3, device number %4")
+                 .arg(type)
+                 .arg(escapeControlChars(address))
+                 .arg(port)
+                 .arg(escapeControlChars(recordText(r, kOffDeviceNo, kDeviceNoRoom))));
+    m_pServerIPWgt->setText(address);
+    m_pServerPortEdt->setText(QString::number(port));
+    m_pServerPortEdt->setValidator(new QIntValidator(kPortMin, kPortMax, m_pServerPortEdt));
+
+    const int index = m_pPlatformTypeCbo->findData(type);
+    if (index < 0) {
+        m_pFrame->setEnabled(true);
+        m_pUserLabelFrm->hide();
+        m_pImageLabelFrm->hide();
+    }
+    m_pPlatformTypeCbo->setCurrentIndex(index);
+
+    m_pDeviceIDEdt->setText(recordText(r, kOffDeviceId, kDeviceIdRoom));
+    m_pUsernameEdt->setText(recordText(r, kOffUser, kUserRoom));
+    // The code read from the device is never shown; the edit only says whether one is set, and a code
+    // the user types replaces it.
+    m_pAccessCodeEdt->clear();
+    m_pAccessCodeEdt->setModified(false);
+    m_pAccessCodeEdt->setPlaceholderText(recordText(r, kOffAccessCode, kAccessCodeRoom).isEmpty()
+                                             ? QString()
+                                             : QStringLiteral("\u25CF\u25CF\u25CF\u25CF\u25CF\u25CF"));
+    m_pCamerNoEdt->setText(recordText(r, kOffCameraNo, kCameraNoRoom));
+    m_pDevNoEdt->setText(recordText(r, kOffDeviceNo, kDeviceNoRoom));
+    m_pCoordModeCbo->setCurrentIndex(m_pCoordModeCbo->findData(recordInt32(r, kOffCoordMode)));
+    m_pConnModeCbo->setCurrentIndex(m_pConnModeCbo->findData(recordInt32(r, kOffConnMode)));
+    const int mask = recordInt32(r, kOffReportTypes);
+    const std::pair<QCheckBox *, int> boxes[] = {{m_pFaceCheckbx, kReportFace},
+                                                 {m_pPersonCheckbx, kReportPerson},
+                                                 {m_pMotorCheckbx, kReportMotor},
+                                                 {m_pNonMotorCheckbx, kReportNonMotor}};
+    for (const auto &box : boxes)
+        box.first->setChecked((mask & box.second) != 0);
+}
+
+void CAdvServerWgt::refuse(const QString &text)
+{
+    auto *box = new CMsgDlg(tr("Message"), text, CMsgDlg::MsgWarning, this);
+    box->exec();
+    delete box;
+}
+
+bool CAdvServerWgt::getServerCfg(ORVEX_SERVER_CFG_S *server)
+{
+    ORVEX_SERVER_CFG_S r = *m_pRecord;
+    const QString address = m_pServerIPWgt->getText(false);
+    if (address != QLatin1String("0.0.0.0") && !checkIPRange(address, false)) {
+        refuse(tr("Please enter valid IP addresses."));
+        return false;
+    }
+    setRecordText(r, kOffServerIp, kServerIpRoom, address);
+    const int index = m_pPlatformTypeCbo->currentIndex();
+    if (index < 0) {
+        refuse(tr("Please enter platform communication type."));
+        return false;
+    }
+    // The integer validator lets a number of five digits above the range through while it is typed;
+    // what is saved is always a port of the range, and the edit shows it.
+    const int port = qBound(kPortMin, m_pServerPortEdt->text().toInt(), kPortMax);
+    if (m_pServerPortEdt->text() != QString::number(port))
+        m_pServerPortEdt->setText(QString::number(port));
+    setRecordInt32(r, kOffServerPort, port);
+    setRecordInt32(r, kOffPlatformType, m_pPlatformTypeCbo->currentData().toInt());
+    if (index == 0) {
+        setRecordText(r, kOffCameraNo, kCameraNoRoom, m_pCamerNoEdt->text());
+        if (m_pDevNoEdt->text().isEmpty()) {
+            refuse(tr("The device number cannot be empty."));
+            return false;
+        }
+        setRecordText(r, kOffDeviceNo, kDeviceNoRoom, m_pDevNoEdt->text());
+    } else if (index == 1) {
+        if (m_pDeviceIDEdt->text().isEmpty()) {
+            refuse(tr("The device ID cannot be empty."));
+            return false;
+        }
+        setRecordText(r, kOffDeviceId, kDeviceIdRoom, m_pDeviceIDEdt->text());
+        if (m_pUsernameEdt->text().isEmpty()) {
+            refuse(tr("The username cannot be empty."));
+            return false;
+        }
+        setRecordText(r, kOffUser, kUserRoom, m_pUsernameEdt->text());
+        // Only a code the user typed is written; an edit left alone keeps the device's code.
+        if (m_pAccessCodeEdt->isModified() && !m_pAccessCodeEdt->text().isEmpty()) {
+            setRecordText(r, kOffAccessCode, kAccessCodeRoom, m_pAccessCodeEdt->text());
+            setRecordInt32(r, kOffAccessCodeSet, 1);
+        }
+        setRecordInt32(r, kOffCoordMode, m_pCoordModeCbo->currentData().toInt());
+        setRecordInt32(r, kOffConnMode, m_pConnModeCbo->currentData().toInt());
+        int mask = 0;
+        mask += m_pNonMotorCheckbx->isChecked() ? kReportNonMotor : 0;
+        mask += m_pMotorCheckbx->isChecked() ? kReportMotor : 0;
+        mask += m_pPersonCheckbx->isChecked() ? kReportPerson : 0;
+        mask += m_pFaceCheckbx->isChecked() ? kReportFace : 0;
+        setRecordInt32(r, kOffReportTypes, mask);
+    }
+    if (server)
+        *server = r;
+    return true;
+}

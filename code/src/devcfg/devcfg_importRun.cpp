@@ -1,0 +1,491 @@
+#include "devcfg/devcfg_importRun.h"
+
+#include "basicimport/basic_importDlg.h"
+#include "common/common_csv.h"
+#include "common/vx_logThread.h"
+#include "config/cfg_metaTypes.h"
+#include "config/thread_configuration.h"
+#include "device/common_devfunc.h"
+#include "device/dev_devCap.h"
+#include "device/dev_metaTypes.h"
+
+#include <QPointer>
+
+const char CDevCfgImportRun::kIntelligentTag[] = "Rozaviv";
+const char CDevCfgImportRun::kManagementTag[] = "DUZerazu";
+
+CDevCfgImportRun::CDevCfgImportRun(QObject *parent)
+    : QObject(parent)
+    , m_pDevCap(new CDevCap(this))
+{
+    registerDeviceMetaTypes();
+    registerConfigMetaTypes();
+    connect(m_pDevCap, &CDevCap::sigGetDevCapFinished, this, &CDevCfgImportRun::slotGetDevCapFinished);
+}
+
+CDevCfgImportRun::~CDevCfgImportRun() = default;
+
+void CDevCfgImportRun::attachDialog(CBasicImportDlg *pDlg)
+{
+    connect(pDlg, &CBasicImportDlg::sigUpdateDevList, this, &CDevCfgImportRun::slotGetDevList);
+    connect(this, &CDevCfgImportRun::sigImportResult, pDlg, &CBasicImportDlg::slotImportResult);
+    connect(this, &CDevCfgImportRun::sigSetDevList, pDlg, &CBasicImportDlg::slotSetDevList);
+    connect(this, &CDevCfgImportRun::sigExportEndDlg, pDlg, &CBasicImportDlg::slotExportEndDlg);
+    QPointer<CBasicImportDlg> dlg(pDlg);
+    m_fnProtocol = [dlg]() { return dlg ? dlg->getProtocolType() : -1; };
+}
+
+void CDevCfgImportRun::attachEngine(CCfgCenterThread *pEngine)
+{
+    connect(this, &CDevCfgImportRun::sigExportDeviceName, pEngine, &CCfgCenterThread::slotExportDevName);
+    connect(this, &CDevCfgImportRun::sigExportOSDCfg, pEngine, &CCfgCenterThread::slotExportOSDCfg);
+    connect(this, &CDevCfgImportRun::sigImportDevName, pEngine, &CCfgCenterThread::slotImportDevName);
+    connect(this, &CDevCfgImportRun::sigImportOSDCfg, pEngine, &CCfgCenterThread::slotImportOSDCfg);
+    connect(this, &CDevCfgImportRun::sigServerCfgExport, pEngine, &CCfgCenterThread::onReadyExportServerCfg);
+    connect(this, &CDevCfgImportRun::sigServerCfgImport, pEngine, &CCfgCenterThread::onReadyImportServerCfg);
+    connect(pEngine, &CCfgCenterThread::sigServerExportResult, this, &CDevCfgImportRun::slotExportServerCfgResult);
+    connect(pEngine, &CCfgCenterThread::sigExportEnd, this, &CDevCfgImportRun::slotEngineExportEnd);
+}
+
+bool CDevCfgImportRun::isRunEvent(qint32 nCode)
+{
+    switch (nCode) {
+    case NameOsdFirstLogin:
+    case NameOsdImportLogin:
+    case IntelligentExport:
+    case ManagementExport:
+    case IntelligentImport:
+    case ManagementImport:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool CDevCfgImportRun::isPending(qint64 lDevId) const
+{
+    for (const CUIDeviceBean &bean : m_oBatchCfgList) {
+        if (bean.m_lDevId == lDevId)
+            return true;
+    }
+    return false;
+}
+
+// ---- Starting a run -----------------------------------------------------------------------------
+
+void CDevCfgImportRun::slotGetDevList(QString strPath, bool bExport)
+{
+    m_nSucceedNum = 0;
+    m_strPath = strPath;
+    m_bExport = bExport;
+    m_oBatchCfgList.clear();
+    m_oLoggedInList.clear();
+    m_mapExpected.clear();
+    closeExportFile();
+    m_bExportFileFailed = false;
+    m_bEngineExportRunning = false;
+
+    const QList<CUIDeviceBean> selected = m_fnSelection ? m_fnSelection() : QList<CUIDeviceBean>();
+    m_nSelectedNum = selected.size();
+
+    if (!isServerType()) {
+        for (CUIDeviceBean bean : selected) {
+            bean.m_nEventType = NameOsdFirstLogin;
+            m_oBatchCfgList.append(bean);
+        }
+        if (m_oBatchCfgList.isEmpty())
+            runNameOsdJob();
+        else
+            emit sigLogin(m_oBatchCfgList);
+        return;
+    }
+
+    const bool bIntelligent = m_nImportType == IntelligentServer;
+    for (CUIDeviceBean bean : selected) {
+        bean.m_lChannelId = 1;
+        if (bExport)
+            bean.m_nEventType = bIntelligent ? IntelligentExport : ManagementExport;
+        else
+            bean.m_nEventType = bIntelligent ? IntelligentImport : ManagementImport;
+        m_oBatchCfgList.append(bean);
+    }
+
+    if (bExport) {
+        // The logins wait for the capability answers (slotGetDevCapFinished).
+        for (const CUIDeviceBean &bean : m_oBatchCfgList)
+            m_pDevCap->getDevCap(bean.m_strIP, QString::fromLatin1(bIntelligent ? kIntelligentTag : kManagementTag));
+        // Nothing queried gets no closing answer: the run ends here.
+        if (m_oBatchCfgList.isEmpty())
+            completeServerRun();
+        return;
+    }
+
+    if (!readServerFile(strPath)) {
+        LOG_ERROR(QStringLiteral("open file failed."));
+        m_oBatchCfgList.clear();
+        // The dialog waits for the run's end; tell it the import did not start.
+        emit sigExportEndDlg(tr("Import failed."), 2);
+        return;
+    }
+    if (m_oBatchCfgList.isEmpty()) {
+        completeServerRun();
+        return;
+    }
+    emit sigLogin(m_oBatchCfgList);
+}
+
+void CDevCfgImportRun::slotGetDevCapFinished(QString strIP, QPair<QString, bool> result)
+{
+    // Only a server export queries capabilities.
+    if (!isServerType() || !m_bExport)
+        return;
+    if (strIP != CDevCap::kEndAddress) {
+        for (int i = 0; i < m_oBatchCfgList.size(); ++i) {
+            if (m_oBatchCfgList.at(i).m_strIP != strIP)
+                continue;
+            if (!result.second) {
+                CUIDeviceBean refused = m_oBatchCfgList.takeAt(i);
+                refused.m_lOperateStatus = OPERATE_NOT_SUPPORTED;
+                refused.m_nLoginState = 2;
+                emit sigUpdateDevice(refused);
+            }
+            break;
+        }
+        emit sigCfgFinish();
+        return;
+    }
+    if (m_oBatchCfgList.isEmpty())
+        completeServerRun();
+    else
+        emit sigLogin(m_oBatchCfgList);
+}
+
+bool CDevCfgImportRun::readServerFile(const QString &strPath)
+{
+    m_lstServerImport.clear();
+    QByteArray bytes;
+    if (!CCsvReader::readFile(strPath, OsdCsv::kMaxFileSize, &bytes))
+        return false;
+    CPlatformCsv::Layout layout = CPlatformCsv::LayoutNone;
+    // A file of the other kind names no layout of this one and yields no rows.
+    const QList<CPlatformCsv::Row> rows = CPlatformCsv::readRows(bytes, m_nImportType, &layout);
+    for (const CPlatformCsv::Row &row : rows) {
+        tagServerCfgImport record;
+        CPlatformCsv::applyRow(layout, row, record);
+        m_lstServerImport.append(record);
+    }
+    return true;
+}
+
+// ---- Login results ------------------------------------------------------------------------------
+
+void CDevCfgImportRun::dealLoginEvent(const CUIDeviceBean &oBean)
+{
+    switch (oBean.m_nEventType) {
+    case NameOsdFirstLogin:
+        onNameOsdJobLogined(oBean);
+        break;
+    case NameOsdImportLogin:
+        onNameOsdImportLogined(oBean);
+        break;
+    case IntelligentExport:
+    case ManagementExport:
+        onServerExportLogined(oBean);
+        break;
+    case IntelligentImport:
+    case ManagementImport:
+        onServerImportLogined(oBean);
+        break;
+    default:
+        break;
+    }
+}
+
+void CDevCfgImportRun::onNameOsdJobLogined(CUIDeviceBean oBean)
+{
+    if (oBean.m_lpUserID) {
+        getDevTypeInfo(oBean);
+        CUIDeviceBean joined = oBean;
+        joined.m_nEventType = NameOsdImportLogin;
+        // finishDevice below has the page log this session out; no copy may carry it on.
+        joined.m_lpUserID = nullptr;
+        m_oLoggedInList.append(joined);
+    }
+    emit sigUpdateDevice(oBean);
+    finishDevice(oBean);
+    emit sigRefreshTable();
+    if (m_oBatchCfgList.isEmpty())
+        runNameOsdJob();
+}
+
+void CDevCfgImportRun::runNameOsdJob()
+{
+    if (m_oLoggedInList.isEmpty()) {
+        emit sigExportEndDlg(m_bExport ? tr("Unable to export.") : tr("Import failed."), 2);
+        return;
+    }
+    emit sigSetDevList(m_oLoggedInList);
+    QList<CUIDeviceBean> list = m_oLoggedInList;
+    if (m_bExport) {
+        m_bEngineExportRunning = true;
+        if (m_nImportType == DeviceName)
+            emit sigExportDeviceName(m_strPath, list);
+        else
+            emit sigExportOSDCfg(m_strPath, list);
+        return;
+    }
+    if (m_nImportType == DeviceName)
+        slotImportDeviceName(m_strPath, list);
+    else
+        slotImportOSDCfg(m_strPath, list);
+}
+
+void CDevCfgImportRun::slotImportDeviceName(QString strPath, QList<CUIDeviceBean> &oList)
+{
+    m_mapDevNameImport.clear();
+    QString text;
+    if (!readImportText(strPath, &text))
+        return;
+    m_mapDevNameImport = OsdCsv::parseDevNameRows(text);
+    loginAgain(oList);
+}
+
+void CDevCfgImportRun::slotImportOSDCfg(QString strPath, QList<CUIDeviceBean> &oList)
+{
+    m_lstOSDImport.clear();
+    QString text;
+    if (!readImportText(strPath, &text))
+        return;
+    m_lstOSDImport = OsdCsv::parseOSDRows(text);
+    loginAgain(oList);
+}
+
+bool CDevCfgImportRun::readImportText(const QString &strPath, QString *pText)
+{
+    if (OsdCsv::readFileText(strPath, pText))
+        return true;
+    LOG_ERROR(QStringLiteral("open file failed."));
+    // The dialog waits for the run's end; the devices are already logged out.
+    emit sigExportEndDlg(tr("Import failed."), 2);
+    return false;
+}
+
+void CDevCfgImportRun::loginAgain(const QList<CUIDeviceBean> &oList)
+{
+    m_oBatchCfgList = oList;
+    m_mapExpected.clear();
+    if (m_oBatchCfgList.isEmpty()) {
+        emit sigExportEndDlg(tr("Import failed."), 2);
+        return;
+    }
+    emit sigLogin(m_oBatchCfgList);
+}
+
+void CDevCfgImportRun::onNameOsdImportLogined(CUIDeviceBean oBean)
+{
+    if (!oBean.m_lpUserID) {
+        emit sigImportResult(OPERATE_LOGIN_FAILED, int(oBean.m_lChannelNum));
+        emit sigUpdateDevice(oBean);
+        finishDevice(oBean);
+        emit sigRefreshTable();
+        return;
+    }
+    if (m_nImportType == DeviceName)
+        importDevName(oBean);
+    else
+        importOSD(oBean);
+}
+
+void CDevCfgImportRun::importDevName(CUIDeviceBean oBean)
+{
+    CUIDeviceBean named = oBean;
+    const qint64 lStatus = OsdCsv::matchDevName(named, m_mapDevNameImport);
+    if (lStatus == 0) {
+        m_mapExpected.insert(oBean.m_lDevId, 1);
+        emit sigImportDevName(named);
+        return;
+    }
+    emit sigImportResult(OPERATE_LOGIN_FAILED, 1);
+    finishDevice(oBean);
+    oBean.m_lOperateStatus = lStatus;
+    emit sigUpdateDevice(oBean);
+    emit sigRefreshTable();
+}
+
+void CDevCfgImportRun::importOSD(CUIDeviceBean oBean)
+{
+    getDevTypeInfo(oBean);
+    const QList<stOSDImportInfo> rows = OsdCsv::matchOSDRows(oBean, m_lstOSDImport);
+    if (!rows.isEmpty())
+        m_mapExpected.insert(oBean.m_lDevId, rows.size());
+    for (const stOSDImportInfo &row : rows) {
+        CUIDeviceBean target = row.oBean;
+        ORVEX_OSD_CONTENT_S content = row.oContent;
+        ORVEX_OSD_CONTENT_STYLE_S style = row.oStyle;
+        emit sigImportOSDCfg(target, content, style);
+    }
+    const qint64 applied = rows.size();
+    // A device whose channel count is unknown (or 0) and that got no row still fails once, so that it
+    // leaves the run.
+    if (applied >= oBean.m_lChannelNum && applied > 0)
+        return;
+    const qint64 missing = qMax<qint64>(oBean.m_lChannelNum - applied, applied == 0 ? 1 : 0);
+    emit sigImportResult(OPERATE_IMPORT_FAILED, int(missing));
+    if (applied == 0)
+        finishDevice(oBean);
+    oBean.m_lOperateStatus = OPERATE_IMPORT_FAILED;
+    emit sigUpdateDevice(oBean);
+    emit sigRefreshTable();
+}
+
+void CDevCfgImportRun::onServerExportLogined(CUIDeviceBean oBean)
+{
+    if (oBean.m_lpUserID && !m_bExportFileFailed) {
+        emit sigServerCfgExport(oBean);
+        return;
+    }
+    // Not logged in, or the export file could not be created: nothing is read from the device.
+    if (oBean.m_lpUserID)
+        oBean.m_lOperateStatus = OPERATE_EXPORT_FAILED;
+    emit sigUpdateDevice(oBean);
+    finishDevice(oBean);
+    if (m_oBatchCfgList.isEmpty())
+        completeServerRun();
+}
+
+void CDevCfgImportRun::onServerImportLogined(CUIDeviceBean oBean)
+{
+    if (oBean.m_lpUserID) {
+        for (const tagServerCfgImport &record : m_lstServerImport) {
+            if (record.strIP == oBean.m_strIP && record.strSerialNum == oBean.m_strSerialNum) {
+                emit sigServerCfgImport(oBean, record);
+                return;
+            }
+        }
+        oBean.m_lOperateStatus = OPERATE_FAILED;
+        oBean.m_nLoginState = 2;
+        LOG_ERROR(
+            QStringLiteral("batchServerImport:device IP %1 can not find in configuration files").arg(oBean.m_strIP));
+    }
+    emit sigUpdateDevice(oBean);
+    finishDevice(oBean);
+    if (m_oBatchCfgList.isEmpty())
+        completeServerRun();
+}
+
+// ---- Engine results -----------------------------------------------------------------------------
+
+void CDevCfgImportRun::onJobFinished(const CUIDeviceBean &oResult, bool bOk)
+{
+    if (oResult.m_nEventType == NameOsdImportLogin) {
+        emit sigImportResult(OPERATE_STATUS_E(oResult.m_lOperateStatus), 1);
+        const auto it = m_mapExpected.find(oResult.m_lDevId);
+        if (it != m_mapExpected.end() && --it.value() <= 0) {
+            m_mapExpected.erase(it);
+            finishDevice(oResult);
+        }
+        emit sigRefreshTable();
+        return;
+    }
+    if (oResult.m_nEventType != IntelligentImport && oResult.m_nEventType != ManagementImport)
+        return;
+    if (!finishDevice(oResult))
+        return;
+    if (bOk)
+        ++m_nSucceedNum;
+    if (m_oBatchCfgList.isEmpty())
+        completeServerRun();
+}
+
+void CDevCfgImportRun::slotExportServerCfgResult(bool bOk, CUIDeviceBean &oBean, const QByteArray &abyRecord,
+                                                 int nState)
+{
+    CUIDeviceBean result = oBean;
+    bool bWritten = false;
+    if (bOk && !m_bExportFileFailed) {
+        if (!m_pExportFile) {
+            const int nProtocol = m_fnProtocol ? m_fnProtocol() : -1;
+            m_eExportLayout = CPlatformCsv::layoutFor(m_nImportType, nProtocol);
+            m_pExportFile = CPlatformCsv::createExportFile(m_strPath, m_eExportLayout);
+            if (!m_pExportFile) {
+                // No further device is exported; each fails as it reports and the run still ends.
+                m_bExportFileFailed = true;
+                LOG_ERROR(QStringLiteral("server export: cannot create the file"));
+                emit sigExportEndDlg(tr("Unable to export."), 2);
+            }
+        }
+        const int nSize = m_nImportType == IntelligentServer ? ORVEX_INTELLIGENT_SERVER_SIZE : ORVEX_MANAGE_SERVER_SIZE;
+        // A record of another size is never read past its end: the device counts as failed.
+        if (m_pExportFile && abyRecord.size() == nSize) {
+            const QByteArray line = CPlatformCsv::row(m_eExportLayout, result,
+                                                      reinterpret_cast<const uint8_t *>(abyRecord.constData()), nState)
+                                        .toUtf8() +
+                                    '\n';
+            bWritten = m_pExportFile->write(line) == line.size();
+        }
+    }
+    if (bWritten)
+        ++m_nSucceedNum;
+    else if (bOk)
+        result.m_lOperateStatus = OPERATE_EXPORT_FAILED;
+    emit sigUpdateDevice(result);
+    if (finishDevice(result) && m_oBatchCfgList.isEmpty())
+        completeServerRun();
+}
+
+void CDevCfgImportRun::slotEngineExportEnd(QString strText, ULONG ulTipType)
+{
+    emit sigExportEndDlg(strText, ulTipType);
+    if (!m_bEngineExportRunning)
+        return;
+    m_bEngineExportRunning = false;
+    if (ulTipType == 2) {
+        // The engine could not create the file and reported none of the devices: they fail here.
+        for (CUIDeviceBean bean : m_oLoggedInList) {
+            bean.m_lOperateStatus = OPERATE_EXPORT_FAILED;
+            emit sigUpdateDevice(bean);
+        }
+        emit sigRefreshTable();
+    }
+    m_oLoggedInList.clear();
+    emit sigCfgFinish();
+}
+
+// ---- Ends ---------------------------------------------------------------------------------------
+
+bool CDevCfgImportRun::finishDevice(const CUIDeviceBean &oBean)
+{
+    for (int i = 0; i < m_oBatchCfgList.size(); ++i) {
+        if (m_oBatchCfgList.at(i).m_strIP != oBean.m_strIP)
+            continue;
+        m_oBatchCfgList.removeAt(i);
+        if (m_oBatchCfgList.isEmpty()) {
+            emit sigRunIdle();
+            emit sigCfgFinish();
+        }
+        emit sigDeviceFinished(oBean);
+        return true;
+    }
+    return false;
+}
+
+void CDevCfgImportRun::completeServerRun()
+{
+    // After "Unable to export." the dialog keeps that message.
+    if (!m_bExportFileFailed)
+        emit sigExportEndDlg(tr("Completed. %1 device(s) succeeded, %2 device(s) failed.")
+                                 .arg(m_nSucceedNum)
+                                 .arg(m_nSelectedNum - m_nSucceedNum),
+                             0);
+    m_nSucceedNum = 0;
+    closeExportFile();
+}
+
+void CDevCfgImportRun::closeExportFile()
+{
+    if (!m_pExportFile)
+        return;
+    m_pExportFile->flush();
+    m_pExportFile->close();
+    m_pExportFile.reset();
+}

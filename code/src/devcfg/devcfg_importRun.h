@@ -1,0 +1,189 @@
+#pragma once
+
+// One import or export run of the device configuration page: device names (kind 1), OSD settings (2),
+// intelligent-server (3) and management-server access (4), from the import dialog's request
+// (slotGetDevList) to its completion message. It holds the run's state and does the run's work:
+// builds the batch, asks the capability fetcher, reads and matches the import file after login, hands
+// devices to the configuration engine, writes the server export file and reports through the dialog.
+// The page owns one and plays the login pipeline for it.
+//
+// What the page connects, once (all on the GUI thread):
+// - attachEngine(engine) after making its engine: the run's engine signals to the engine's slots and
+//   the engine's sigServerExportResult and sigExportEnd to the run. (The page then no longer connects
+//   the engine's sigExportEnd to the import dialog itself: the run forwards it.)
+// - attachDialog(dialog) after making its import dialog: the dialog's sigUpdateDevList to
+//   slotGetDevList, the run's sigImportResult, sigSetDevList and sigExportEndDlg to the dialog's
+//   slots, and the dialog's protocol choice.
+// - setSelectionSource(...): the checked devices of the shown table page, in shown order.
+// - openImportDlg: setImportType(kind) before the dialog is shown.
+// - sigLogin(list) -> CDevLoginMgr::instance()->login(list).
+// - The login-event timer: a result whose code isRunEvent() and whose device isPending() counts as in
+//   hand (m_nCurrentBatchCfgNum + 1) and goes to dealLoginEvent().
+// - slotDevCfgFinished: after its own write-back, a result of code 29, 35 or 36 goes to
+//   onJobFinished() with the result as it came and the flag.
+// - sigDeviceFinished(bean) -> m_nCurrentBatchCfgNum - 1, sigLogout when the bean has a login handle,
+//   refreshPage. sigRunIdle() -> hide the wait overlay, sigUpProgress(1), m_nBatchState 2.
+// - sigUpdateDevice(bean) -> updateDevice; sigRefreshTable() -> refreshPage; sigCfgFinish() -> the
+//   page's sigCfgFinish().
+
+#include "config/cfg_osdCsv.h"
+#include "config/cfg_platformCsv.h"
+#include "config/cfg_serverImport.h"
+#include "device/dev_deviceBean.h"
+#include "device/dev_operateStatus.h"
+
+#include "orvexsdk.h"
+#include "orvexsdk_advcfg.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QPair>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class CBasicImportDlg;
+class CCfgCenterThread;
+class CDevCap;
+
+class CDevCfgImportRun : public QObject
+{
+    Q_OBJECT
+public:
+    // Import kinds, as the import dialog numbers them.
+    enum ImportType
+    {
+        DeviceName = 1,
+        OSD = 2,
+        IntelligentServer = 3,
+        ManagementServer = 4,
+    };
+    // Pending-operation codes of a run's logins.
+    enum EventCode
+    {
+        NameOsdFirstLogin = 28,
+        NameOsdImportLogin = 29,
+        IntelligentExport = 33,
+        ManagementExport = 34,
+        IntelligentImport = 35,
+        ManagementImport = 36,
+    };
+    // Capability elements a server export needs, by kind.
+    static const char kIntelligentTag[];
+    static const char kManagementTag[];
+
+    explicit CDevCfgImportRun(QObject *parent = nullptr);
+    ~CDevCfgImportRun() override;
+
+    using SelectionSource = std::function<QList<CUIDeviceBean>()>;
+    void setSelectionSource(SelectionSource source) { m_fnSelection = std::move(source); }
+    // The protocol entry of the server kinds (0 to 3); attachDialog sets it to the dialog's choice.
+    using ProtocolSource = std::function<int()>;
+    void setProtocolSource(ProtocolSource source) { m_fnProtocol = std::move(source); }
+    void attachDialog(CBasicImportDlg *pDlg);
+    void attachEngine(CCfgCenterThread *pEngine);
+
+    void setImportType(int nType) { m_nImportType = nType; }
+    int importType() const { return m_nImportType; }
+
+    // True for the pending-operation codes whose logins belong to a run.
+    static bool isRunEvent(qint32 nCode);
+    // True while the device (by id) waits in the run's pending list.
+    bool isPending(qint64 lDevId) const;
+    // One login result of a run device, handed on by the page's login-event timer.
+    void dealLoginEvent(const CUIDeviceBean &oBean);
+    // One engine result of a name or OSD import (code 29) or a server import (35, 36).
+    void onJobFinished(const CUIDeviceBean &oResult, bool bOk);
+
+    CDevCap *devCap() const { return m_pDevCap; }
+    const QList<CUIDeviceBean> &batchList() const { return m_oBatchCfgList; }
+    const QList<CUIDeviceBean> &loggedInList() const { return m_oLoggedInList; }
+    int succeedNum() const { return m_nSucceedNum; }
+
+public slots:
+    // Starts a run for the checked devices: the import dialog's sigUpdateDevList.
+    void slotGetDevList(QString strPath, bool bExport);
+    // Reads the name or OSD file once the first logins are in, and logs the devices in again.
+    void slotImportDeviceName(QString strPath, QList<CUIDeviceBean> &oList);
+    void slotImportOSDCfg(QString strPath, QList<CUIDeviceBean> &oList);
+    // One device's server access record from the engine (sigServerExportResult).
+    void slotExportServerCfgResult(bool bOk, CUIDeviceBean &oBean, const QByteArray &abyRecord, int nState);
+    // One capability answer; the address "255" closes the queries.
+    void slotGetDevCapFinished(QString strIP, QPair<QString, bool> result);
+    // The engine's end of a name or OSD export (or its refusal to create the file).
+    void slotEngineExportEnd(QString strText, ULONG ulTipType);
+
+signals:
+    // To the page's login pipeline.
+    void sigLogin(QList<CUIDeviceBean> oList);
+    void sigDeviceFinished(CUIDeviceBean oBean);
+    void sigRunIdle();
+    void sigUpdateDevice(CUIDeviceBean oBean);
+    void sigRefreshTable();
+    void sigCfgFinish();
+
+    // To the import dialog (attachDialog); sigExportEndDlg also ends every run that has no per-device
+    // count in the dialog.
+    void sigImportResult(OPERATE_STATUS_E eStatus, int nCount);
+    void sigSetDevList(QList<CUIDeviceBean> &oList);
+    void sigExportEndDlg(QString strText, ULONG ulTipType);
+
+    // To the configuration engine (attachEngine).
+    void sigExportDeviceName(QString strPath, QList<CUIDeviceBean> &oList);
+    void sigExportOSDCfg(QString strPath, QList<CUIDeviceBean> &oList);
+    void sigImportDevName(CUIDeviceBean &oBean);
+    void sigImportOSDCfg(CUIDeviceBean &oBean, ORVEX_OSD_CONTENT_S &oContent, ORVEX_OSD_CONTENT_STYLE_S &oStyle);
+    void sigServerCfgExport(CUIDeviceBean &oBean);
+    void sigServerCfgImport(CUIDeviceBean &oBean, const tagServerCfgImport &oRecord);
+
+private:
+    bool isServerType() const { return m_nImportType == IntelligentServer || m_nImportType == ManagementServer; }
+    void onNameOsdJobLogined(CUIDeviceBean oBean);
+    void runNameOsdJob();
+    void onNameOsdImportLogined(CUIDeviceBean oBean);
+    void importDevName(CUIDeviceBean oBean);
+    void importOSD(CUIDeviceBean oBean);
+    void onServerExportLogined(CUIDeviceBean oBean);
+    void onServerImportLogined(CUIDeviceBean oBean);
+    bool readServerFile(const QString &strPath);
+    // The text of a name or OSD file; on failure the run ends with "Import failed.".
+    bool readImportText(const QString &strPath, QString *pText);
+    // The device leaves the pending list (found by its address) and the page releases it; false when
+    // it was no longer there.
+    bool finishDevice(const CUIDeviceBean &oBean);
+    // The server run's last message, once the pending list is empty; closes the export file.
+    void completeServerRun();
+    void closeExportFile();
+    // Hands the second-login list of a name or OSD import to the login pipeline; an empty list ends.
+    void loginAgain(const QList<CUIDeviceBean> &oList);
+
+    SelectionSource m_fnSelection;
+    ProtocolSource m_fnProtocol;
+    CDevCap *m_pDevCap = nullptr;
+
+    int m_nImportType = DeviceName;
+    QString m_strPath;
+    bool m_bExport = false;
+    int m_nSucceedNum = 0;
+    // Checked devices when the run started: the base of the completion counts.
+    int m_nSelectedNum = 0;
+    QList<CUIDeviceBean> m_oBatchCfgList;
+    QList<CUIDeviceBean> m_oLoggedInList;
+    // Engine results a logged-in device still expects, by device id.
+    QHash<qint64, int> m_mapExpected;
+    QMap<QString, stDevNameImportInfo> m_mapDevNameImport;
+    QList<stOSDImportInfo> m_lstOSDImport;
+    QList<tagServerCfgImport> m_lstServerImport;
+    // The server export file: open from the first exported device to the end of the run.
+    std::unique_ptr<QFile> m_pExportFile;
+    CPlatformCsv::Layout m_eExportLayout = CPlatformCsv::LayoutNone;
+    // The export file could not be created: no further device is exported and the run ends failed.
+    bool m_bExportFileFailed = false;
+    // A name or OSD export has gone to the engine and its end has not come back.
+    bool m_bEngineExportRunning = false;
+};

@@ -1,0 +1,794 @@
+#include "devcfg/devcfg_mainWgt.h"
+
+#include "devcfg/devcfg_advTableModel.h"
+
+#include "adv/adv_cfgDlg.h"
+#include "basic/basic_basicCfgDlg.h"
+#include "basicimport/basic_importDlg.h"
+#include "common/common_func.h"
+#include "common/vx_customizedProduct.h"
+#include "common/vx_logThread.h"
+#include "config/cfg_metaTypes.h"
+#include "config/thread_configuration.h"
+#include "config/thread_remoteCfg.h"
+#include "device/common_devfunc.h"
+#include "device/dev_devCap.h"
+#include "device/dev_deviceTypes.h"
+#include "device/dev_loginEvent.h"
+#include "device/dev_loginMgr.h"
+#include "device/thread_devLogin.h"
+#include "devlist/basic_cloudServe.h"
+#include "devlist/basic_devDetailsDlg.h"
+#include "devlist/basic_tableHeaderView.h"
+#include "devlist/basic_tableModel.h"
+#include "nvr/nvr_kvmCfgDlg.h"
+#include "widgets/basic_tableView.h"
+#include "widgets/commonpagewdt.h"
+#include "widgets/filtercolumn.h"
+#include "widgets/hoverimgbtn.h"
+#include "widgets/msgdlg.h"
+#include "widgets/spreadcolumns.h"
+#include "widgets/tablemodelfactory.h"
+#include "widgets/vxnofocusdelegate.h"
+#include "widgets/waitingdlg.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSettings>
+#include <QSizeGrip>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+const char kPageSheet[] =
+    "CDevCfgMainWgt{background-color:#FFFFFF;}"
+    "QPushButton#BasicBtn,QPushButton#ServerCfgBtn,QPushButton#ImportBtn{background-color:#FFFFFF;color:#333333;"
+    "border:1px solid #DBDFE3;border-radius:2px;padding:0 10px;text-align:center;}"
+    "QPushButton#BasicBtn:hover,QPushButton#ServerCfgBtn:hover,QPushButton#ImportBtn:hover{color:#438DE0;"
+    "border-color:#438DE0;}"
+    "QPushButton#ServerCfgBtn::menu-indicator,QPushButton#ImportBtn::menu-indicator{image:none;width:0px;}"
+    "QPushButton#ToDevManagerBtn{background:transparent;border:none;color:#438DE0;text-decoration:underline;}"
+    "QLabel#ToDevManager{background-image:url(:/images/no_device.png);background-repeat:no-repeat;"
+    "background-position:center;}"
+    "QMenu{background-color:#FFFFFF;border:1px solid #DBDFE3;padding:4px 0;}"
+    "QMenu::item{padding:6px 16px;color:#333333;}"
+    "QMenu::item:selected{background-color:#DFEEFF;color:#438DE0;}"
+    "QTableView{border:none;background-color:#FFFFFF;}";
+
+CHoverImgBtn *makeImgBtn(QWidget *parent, const char *name, const QString &normal, const QString &hover, int minWidth)
+{
+    auto *btn = new CHoverImgBtn(parent);
+    btn->setObjectName(QString::fromLatin1(name));
+    btn->setMinimumSize(minWidth, 30);
+    btn->setFixedHeight(30);
+    btn->setIconSize(QSize(24, 24));
+    btn->setFocusPolicy(Qt::NoFocus);
+    btn->setCursor(Qt::PointingHandCursor);
+    if (!normal.isEmpty()) {
+        btn->setIcon(QIcon(normal));
+        btn->setImages(hover, normal);
+    }
+    return btn;
+}
+
+bool cloudServiceOn()
+{
+    return CCustomizedProduct::instance()->product().cloudservice != 0;
+}
+
+} // namespace
+
+CDevCfgMainWgt::CDevCfgMainWgt(QWidget *parent)
+    : QWidget(parent)
+{
+    // The queued signals to the workers carry beans and records by reference; start-up registers them
+    // too.
+    registerConfigMetaTypes();
+    m_loginHandOff = [](QList<CUIDeviceBean> &devices) { CDevLoginMgr::instance()->login(devices); };
+
+    buildForm();
+    m_pSizeGrip = new QSizeGrip(this);
+    m_pGripLayout->addWidget(m_pSizeGrip, 0, Qt::AlignRight | Qt::AlignBottom);
+    initTableModel();
+    initTableView();
+    initMenus();
+
+    connect(m_pBasicCfgBtn, &QPushButton::clicked, this, &CDevCfgMainWgt::slotBasicCfgBtnClicked);
+    connect(m_pAdvanceCfgBtn, &QPushButton::clicked, this, &CDevCfgMainWgt::slotAdvanceCfgBtnClicked);
+    connect(m_pModifyDevNameBtn, &QPushButton::clicked, this, &CDevCfgMainWgt::slotModifyDevNameBtnClicked);
+    connect(m_pModifyOSDBtn, &QPushButton::clicked, this, &CDevCfgMainWgt::slotoModifyOSDBtnClicked);
+    connect(m_pAduBtn, &QPushButton::clicked, this, &CDevCfgMainWgt::slotAduBtnClicked);
+    connect(this, &CDevCfgMainWgt::sigGetAduCfgInfoFinish, this, &CDevCfgMainWgt::slotAduMdfCfg);
+
+    m_pDevCap = new CDevCap(this);
+    connect(m_pDevCap, &CDevCap::sigGetDevCapFinished, this, &CDevCfgMainWgt::slotGetDevCapFinished);
+
+    m_pLoginEventTimer = new QTimer(this);
+    m_pLoginEventTimer->setInterval(1000);
+    connect(m_pLoginEventTimer, &QTimer::timeout, this, &CDevCfgMainWgt::slotDealWithLoginedEvent);
+    m_pLoginEventTimer->start();
+
+    connect(m_pToDevManagerBtn, &QPushButton::clicked, this, &CDevCfgMainWgt::sigToDevManager);
+    setSelectCount(0);
+
+    m_pFilterColumn = new CFilterColumn(this);
+    m_pFilterColumn->hide();
+    connect(m_pFilterColumn, &CFilterColumn::sigUpdateFilterColumns, this, &CDevCfgMainWgt::slotUpdateFilterColumns);
+
+    m_pPageWgt->setPerPageList({50, 100, 200, 500, 1000, 2000, 5000, 10000});
+    m_pPageWgt->setPerPageIndex(3);
+    connect(m_pPageWgt, &CommonPageWdt::sigPageChange, this, &CDevCfgMainWgt::slotPageChanged);
+
+    m_pWaitWidget = new WaitWidget(true, true, false, false);
+    m_pWaitWidget->setParentWgt(this);
+    m_pWaitWidget->setGeometry(0, 0, width() + 32, height() + 50);
+    m_pWaitWidget->hide();
+    connect(this, &CDevCfgMainWgt::sigUpProgress, m_pWaitWidget, &WaitWidget::slotProgress);
+
+    initThreads();
+    CDevLoginMgr::instance()->m_oSubject.attach(this);
+}
+
+CDevCfgMainWgt::~CDevCfgMainWgt()
+{
+    // No login result may reach a page that is going away.
+    CDevLoginMgr::instance()->m_oSubject.detach(this);
+    // The workers stop before the dialogs they answer go.
+    m_oWorkers.stop();
+    delete m_pAdvCfgDlg.data();
+    delete m_pBasicCfgDlg.data();
+    delete m_pImportDlg;
+    m_pImportDlg = nullptr;
+}
+
+// ---- form ------------------------------------------------------------------------------------------
+
+void CDevCfgMainWgt::buildForm()
+{
+    setObjectName(QStringLiteral("CDevCfgMainWgt"));
+    setWindowTitle(QStringLiteral("CDevCfgMainWgt"));
+    resize(1145, 613);
+    setAttribute(Qt::WA_StyledBackground, true);
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setSpacing(6);
+    outer->setContentsMargins(16, 12, 0, 0);
+    auto *body = new QHBoxLayout();
+    body->setSpacing(0);
+    auto *column = new QVBoxLayout();
+    column->setSpacing(6);
+    m_pGripLayout = new QHBoxLayout();
+    m_pGripLayout->setSpacing(0);
+    body->addLayout(column);
+    body->addLayout(m_pGripLayout);
+    outer->addLayout(body);
+
+    // Buttons row.
+    auto *buttons = new QHBoxLayout();
+    buttons->setSpacing(6);
+    m_pBasicCfgBtn = makeImgBtn(this, "oBasicCfgBtn", QStringLiteral(":/images/config_inactive.png"),
+                                QStringLiteral(":/images/config_active.png"), 140);
+    m_pAdvanceCfgBtn = makeImgBtn(this, "oAdvanceCfgBtn", QStringLiteral(":/images/advance_cfg_normal.png"),
+                                  QStringLiteral(":/images/advance_cfg_hover.png"), 140);
+    m_pModifyDevNameBtn = makeImgBtn(this, "oModifyDevNameBtn", QStringLiteral(":/images/edit_devname_normal.png"),
+                                     QStringLiteral(":/images/edit_devname_hover.png"), 140);
+    m_pModifyOSDBtn = makeImgBtn(this, "oModifyOSDBtn", QStringLiteral(":/images/edit_osd_normal.png"),
+                                 QStringLiteral(":/images/edit_osd_hover.png"), 140);
+    m_pImportBtn = makeImgBtn(this, "oImportBtn", QString(), QString(), 150);
+    m_pAduBtn = makeImgBtn(this, "oAduBtn", QStringLiteral(":/image/images/display_manager_inactive.png"),
+                           QStringLiteral(":/image/images/display_manager_active.png"), 140);
+    m_pServerCfgBtn = makeImgBtn(this, "oServerCfgBtn", QString(), QString(), 140);
+    for (QWidget *w : std::initializer_list<QWidget *>{m_pBasicCfgBtn, m_pAdvanceCfgBtn, m_pModifyDevNameBtn,
+                                                       m_pModifyOSDBtn, m_pImportBtn, m_pAduBtn})
+        buttons->addWidget(w);
+    buttons->addStretch(1);
+    buttons->addSpacing(16);
+    column->addLayout(buttons);
+
+    // Counter line.
+    auto *counter = new QHBoxLayout();
+    counter->setSpacing(6);
+    m_pSelectedLbl = new QLabel(this);
+    m_pSelectedLbl->setObjectName(QStringLiteral("label_2"));
+    m_pSelectedLbl->setStyleSheet(QStringLiteral("color: rgb(102, 102, 102);"));
+    m_pSelectCntLbl = new QLabel(this);
+    m_pSelectCntLbl->setObjectName(QStringLiteral("oSelectCntLbl"));
+    m_pSelectCntLbl->setMinimumWidth(10);
+    QFont bold = m_pSelectCntLbl->font();
+    bold.setPointSize(12);
+    bold.setBold(true);
+    m_pSelectCntLbl->setFont(bold);
+    QPalette countPalette = m_pSelectCntLbl->palette();
+    countPalette.setColor(QPalette::Active, QPalette::WindowText, QColor(67, 141, 224));
+    countPalette.setColor(QPalette::Inactive, QPalette::WindowText, QColor(67, 141, 224));
+    countPalette.setColor(QPalette::Disabled, QPalette::WindowText, QColor(120, 120, 120));
+    m_pSelectCntLbl->setPalette(countPalette);
+    m_pDevicesLbl = new QLabel(this);
+    m_pDevicesLbl->setObjectName(QStringLiteral("label_3"));
+    m_pDevicesLbl->setStyleSheet(QStringLiteral("color: rgb(102, 102, 102);"));
+    counter->addWidget(m_pSelectedLbl);
+    counter->addWidget(m_pSelectCntLbl);
+    counter->addWidget(m_pDevicesLbl);
+    counter->addStretch(1);
+    // On the right of the counter line: the first row is full with the configuration buttons.
+    counter->addWidget(m_pServerCfgBtn);
+    counter->addSpacing(16);
+    column->addLayout(counter);
+
+    // Empty page.
+    m_pEmptyFrame = new QFrame(this);
+    m_pEmptyFrame->setObjectName(QStringLiteral("oEmptyFrame"));
+    auto *emptyLayout = new QVBoxLayout(m_pEmptyFrame);
+    emptyLayout->addStretch(1);
+    m_pEmptyPic = new QLabel(m_pEmptyFrame);
+    m_pEmptyPic->setObjectName(QStringLiteral("ToDevManager"));
+    m_pEmptyPic->setFixedSize(100, 100);
+    emptyLayout->addWidget(m_pEmptyPic, 0, Qt::AlignHCenter);
+    auto *emptyLine = new QHBoxLayout();
+    emptyLine->addStretch(1);
+    m_pEmptyText = new QLabel(m_pEmptyFrame);
+    m_pEmptyText->setObjectName(QStringLiteral("labelText"));
+    m_pEmptyText->setStyleSheet(QStringLiteral("color: rgb(102, 102, 102);"));
+    m_pToDevManagerBtn = new QPushButton(m_pEmptyFrame);
+    m_pToDevManagerBtn->setObjectName(QStringLiteral("ToDevManagerBtn"));
+    m_pToDevManagerBtn->setCursor(Qt::PointingHandCursor);
+    m_pToDevManagerBtn->setFlat(true);
+    emptyLine->addWidget(m_pEmptyText);
+    emptyLine->addWidget(m_pToDevManagerBtn);
+    emptyLine->addStretch(1);
+    emptyLayout->addLayout(emptyLine);
+    emptyLayout->addStretch(2);
+    column->addWidget(m_pEmptyFrame, 1);
+
+    // Table.
+    m_pTableFrame = new QFrame(this);
+    m_pTableFrame->setObjectName(QStringLiteral("oTableFrame"));
+    auto *tableLayout = new QVBoxLayout(m_pTableFrame);
+    tableLayout->setContentsMargins(0, 0, 16, 0);
+    tableLayout->setSpacing(0);
+    m_pTableView = new CBasicTableView(m_pTableFrame);
+    m_pTableView->setObjectName(QStringLiteral("oTableView"));
+    m_pTableView->setFrameShape(QFrame::NoFrame);
+    tableLayout->addWidget(m_pTableView, 1);
+    m_pPageWgt = new CommonPageWdt(m_pTableFrame);
+    m_pPageWgt->setObjectName(QStringLiteral("oPageWgt"));
+    tableLayout->addWidget(m_pPageWgt);
+    tableLayout->addSpacing(8);
+    column->addWidget(m_pTableFrame, 1);
+    // No device list yet: the empty page until the window hands one over.
+    m_pTableFrame->hide();
+
+    retranslateUi();
+
+    for (CHoverImgBtn *btn : {m_pBasicCfgBtn, m_pAdvanceCfgBtn, m_pModifyDevNameBtn, m_pModifyOSDBtn, m_pImportBtn,
+                              m_pAduBtn, m_pServerCfgBtn})
+        btn->setToolTip(btn->text());
+    // The sheet styles the buttons by kind.
+    for (QWidget *w : std::initializer_list<QWidget *>{m_pBasicCfgBtn, m_pAdvanceCfgBtn, m_pModifyDevNameBtn,
+                                                       m_pModifyOSDBtn, m_pAduBtn})
+        w->setObjectName(QStringLiteral("BasicBtn"));
+    m_pServerCfgBtn->setObjectName(QStringLiteral("ServerCfgBtn"));
+    m_pImportBtn->setObjectName(QStringLiteral("ImportBtn"));
+
+    QFont pageFont = font();
+    pageFont.setPixelSize(12);
+    setFont(pageFont);
+    setStyleSheet(QString::fromLatin1(kPageSheet));
+}
+
+void CDevCfgMainWgt::retranslateUi()
+{
+    m_pBasicCfgBtn->setText(tr("Basic Config"));
+    m_pAdvanceCfgBtn->setText(tr("Advanced Config"));
+    m_pModifyDevNameBtn->setText(tr("Modify Device Name"));
+    m_pModifyOSDBtn->setText(tr("Modify OSD"));
+    m_pImportBtn->setText(tr("Building Config"));
+    m_pAduBtn->setText(tr("Display and Control Config"));
+    m_pServerCfgBtn->setText(tr("Server Config"));
+    m_pSelectedLbl->setText(tr("Selected:"));
+    m_pSelectCntLbl->setText(QString());
+    m_pDevicesLbl->setText(tr("device(s)"));
+    m_pEmptyPic->setText(QString());
+    m_pEmptyText->setText(tr("No devices. Please add in"));
+    m_pToDevManagerBtn->setText(tr("Device Management"));
+}
+
+void CDevCfgMainWgt::initTableModel()
+{
+    CBasicTableModel::registerModelTypes();
+    // The advanced device table's model is this area's too.
+    CAdvTableModel::registerModelTypes();
+    m_pModel = CTableModelFactory::instance()->createTableModel(CTableModelFactory::TYPE_DEVICE_CONFIG, m_pTableView,
+                                                                &m_oShownList);
+    m_pModel->setParent(this);
+    const bool cloud = cloudServiceOn();
+    m_pTableView->setCloudService(cloud);
+    m_pTableView->setOperateIconCount(cloud ? 3 : 2);
+    m_pTableView->setModel(m_pModel);
+    m_pDelegate = new CVXNoFocusDelegate(m_pTableView, &m_oShownList, CVXNoFocusDelegate::KIND_DEVICE_CONFIG, this);
+    m_pTableView->setItemDelegate(m_pDelegate);
+    m_pModel->setIpColumn(CVXTableModel::COL_IP);
+    connect(m_pModel, qOverload<>(&CVXTableModel::sigChangeSelect), this, &CDevCfgMainWgt::slotChangeSelectCnt);
+}
+
+void CDevCfgMainWgt::initTableView()
+{
+    m_pTableView->setViewType(CTableModelFactory::TYPE_DEVICE_CONFIG);
+    CUICustomMadeBean columns;
+    readColumnSettings(columns);
+    m_pHeaderView = new CBasicTableHeaderView(Qt::Horizontal, m_pTableView);
+    m_pTableView->setHorizontalHeader(m_pHeaderView);
+    connect(m_pHeaderView, &CBasicTableHeaderView::sigFilterBtnClicked, this, &CDevCfgMainWgt::slotFilterColumn);
+    applyColumnFilter(columns);
+    m_pTableView->setSortingEnabled(true);
+    m_pTableView->setSortIndicator(m_nSortColumn, m_eSortOrder);
+    // The spare width goes to the data columns (spreadSpareWidth), not to the last one.
+    m_pHeaderView->setStretchLastSection(false);
+    m_pTableView->viewport()->installEventFilter(this);
+    m_pTableView->verticalHeader()->setDefaultSectionSize(48);
+    connect(m_pTableView, &QAbstractItemView::entered, this, &CDevCfgMainWgt::onMouseEnterEncView);
+    connect(m_pHeaderView, &QHeaderView::sectionPressed, this, &CDevCfgMainWgt::onEncTableViewHeaderClicked);
+    connect(m_pTableView, &CBasicTableView::sigDetails, this, &CDevCfgMainWgt::onDetails);
+    connect(m_pTableView, &CBasicTableView::sigRemote, this, &CDevCfgMainWgt::onRemote);
+    if (cloudServiceOn())
+        connect(m_pTableView, &CBasicTableView::sigCloudServe, this, &CDevCfgMainWgt::onCloudServe);
+    connect(m_pModel, &CVXTableModel::sigSortColumnChanged, this, &CDevCfgMainWgt::slotSortColumnChanged);
+}
+
+void CDevCfgMainWgt::initMenus()
+{
+    m_pIntegServerAction = new QAction(tr("Intelligent Server"), this);
+    m_pManagServerAction = new QAction(tr("Management Server"), this);
+    m_pServerMenu = new QMenu(this);
+    m_pServerMenu->setMinimumWidth(140);
+    m_pServerMenu->setWindowFlag(Qt::NoDropShadowWindowHint, true);
+    m_pServerMenu->addAction(m_pManagServerAction);
+    m_pServerMenu->addAction(m_pIntegServerAction);
+    m_pServerCfgBtn->setMenu(m_pServerMenu);
+    connect(m_pIntegServerAction, &QAction::triggered, this, &CDevCfgMainWgt::slotIntegServerTriggered);
+    connect(m_pManagServerAction, &QAction::triggered, this, &CDevCfgMainWgt::sloyManagServerTriggered);
+
+    // The Building Config entries start the relationship run, which the import run owns.
+    m_pDownloadTemplateAction = new QAction(tr("Download Template"), this);
+    m_pImportAction = new QAction(tr("Import"), this);
+    m_pImportMenu = new QMenu(this);
+    m_pImportMenu->setMinimumWidth(150);
+    m_pImportMenu->setToolTipsVisible(true);
+    m_pImportMenu->setWindowFlag(Qt::NoDropShadowWindowHint, true);
+    m_pImportMenu->addAction(m_pDownloadTemplateAction);
+    m_pImportMenu->addAction(m_pImportAction);
+    m_pImportBtn->setMenu(m_pImportMenu);
+}
+
+void CDevCfgMainWgt::initThreads()
+{
+    m_pRemoteCfg = m_oWorkers.add(new CRemoteCfgThread());
+    connect(this, &CDevCfgMainWgt::sigRemoteCfg, m_pRemoteCfg, &CRemoteCfgThread::devRecoteCfgSlot);
+    connect(m_pRemoteCfg, &CRemoteCfgThread::sigOpenFinish, this, &CDevCfgMainWgt::OnRemoteCfgFinish);
+
+    m_pDevThread = m_oWorkers.add(new CDevThread());
+    connect(this, &CDevCfgMainWgt::sigLogout, m_pDevThread, &CDevThread::devLogoutSlot);
+
+    m_pCfgCenter = m_oWorkers.add(new CCfgCenterThread());
+    using Engine = CCfgCenterThread;
+    using Page = CDevCfgMainWgt;
+    connect(this, &Page::sigMtnRelation, m_pCfgCenter, &Engine::slotConfigRelation);
+    connect(this, &Page::sigMdfIp, m_pCfgCenter, &Engine::onReadyBasicModifyIP);
+    connect(this, &Page::sigImportOSDCfg, m_pCfgCenter, &Engine::slotImportOSDCfg);
+    connect(this, &Page::sigImportDevName, m_pCfgCenter, &Engine::slotImportDevName);
+    connect(this, &Page::sigGetAduCfgInfo, m_pCfgCenter, &Engine::slotReadyModifyQZCfg);
+    connect(m_pCfgCenter, &Engine::sigFinishedResult, this, &Page::slotDevCfgFinished);
+}
+
+CBasicCfgDlg *CDevCfgMainWgt::basicDialog() const
+{
+    return m_pBasicCfgDlg.data();
+}
+
+CAdvCfgDlg *CDevCfgMainWgt::advDialog() const
+{
+    return m_pAdvCfgDlg.data();
+}
+
+CKVMCfgDlg *CDevCfgMainWgt::kvmDialog() const
+{
+    return m_pKvmCfgDlg.data();
+}
+
+void CDevCfgMainWgt::setLoginEventTickInterval(int ms)
+{
+    m_pLoginEventTimer->setInterval(ms);
+}
+
+// ---- device list, paging, sorting, selection ---------------------------------------------------------
+
+void CDevCfgMainWgt::setFilteredList(QList<CUIDeviceBean> *list)
+{
+    if (!list)
+        return;
+    if (list->isEmpty()) {
+        m_pEmptyFrame->show();
+        m_pTableFrame->hide();
+        return;
+    }
+    m_pEmptyFrame->hide();
+    m_pTableFrame->show();
+    m_pDevList = list;
+    refreshPage();
+}
+
+void CDevCfgMainWgt::refreshPage()
+{
+    if (!m_pDevList)
+        return;
+    const int perPage = m_pPageWgt->getPerNumber();
+    const int page = qMax(1, m_pPageWgt->getCurrentPage());
+    int start = perPage * (page - 1);
+    QList<CUIDeviceBean> shown;
+    {
+        QReadLocker locker(&m_oDevListLock);
+        if (start >= m_pDevList->size())
+            start = 0;
+        shown = m_pDevList->mid(start, perPage > 0 ? perPage : -1);
+    }
+    m_oShownList = shown;
+    m_pModel->setRowList(&m_oShownList);
+    m_pTableView->resetHoverState();
+    m_pPageWgt->setTotalCount(m_pDevList->size());
+    m_pModel->sort(m_nSortColumn, m_eSortOrder);
+    spreadSpareWidth();
+}
+
+void CDevCfgMainWgt::slotPageChanged(int startItem, int count)
+{
+    if (!m_pDevList)
+        return;
+    showWaitDlg(false, false);
+    QCoreApplication::processEvents();
+    m_pPageWgt->setTotalCount(m_pDevList->size());
+    m_pModel->clearSelectRows();
+    {
+        QReadLocker locker(&m_oDevListLock);
+        m_oShownList = m_pDevList->mid(qMax(0, startItem), count > 0 ? count : -1);
+    }
+    m_pModel->setRowList(&m_oShownList);
+    m_pTableView->resetHoverState();
+    m_pModel->sort(m_nSortColumn, m_eSortOrder);
+    QCoreApplication::processEvents();
+    hideWaitDlg();
+}
+
+void CDevCfgMainWgt::slotSortColumnChanged(int column, Qt::SortOrder order)
+{
+    m_nSortColumn = column;
+    m_eSortOrder = order;
+}
+
+void CDevCfgMainWgt::onEncTableViewHeaderClicked(int column)
+{
+    if (column == CVXTableModel::COL_CHECK)
+        m_pModel->selectAllRows();
+    m_pHeaderView->setSortIndicatorShown(column != CVXTableModel::COL_CHECK);
+}
+
+void CDevCfgMainWgt::slotChangeSelectCnt()
+{
+    setSelectCount(m_pModel->selectedIds().size());
+}
+
+void CDevCfgMainWgt::setSelectCount(int count)
+{
+    m_pSelectCntLbl->setText(QStringLiteral("%1").arg(count));
+}
+
+void CDevCfgMainWgt::slotClearCheckList()
+{
+    if (!m_pModel->selectedIds().isEmpty())
+        m_pModel->clearSelectRows();
+    m_pModel->setAllSelected(false);
+    setSelectCount(0);
+}
+
+void CDevCfgMainWgt::onMouseEnterEncView(const QModelIndex &index)
+{
+    m_pModel->setHoverRow(index.row());
+}
+
+QList<CUIDeviceBean> CDevCfgMainWgt::selectedDevices() const
+{
+    const QList<qint64> &ids = m_pModel->selectedIds();
+    QList<CUIDeviceBean> devices;
+    for (const CUIDeviceBean &bean : m_oShownList) {
+        if (ids.contains(bean.m_lDevId))
+            devices.append(bean);
+    }
+    return devices;
+}
+
+// ---- columns -----------------------------------------------------------------------------------------
+
+int CDevCfgMainWgt::columnWidth(int column, bool cloudService)
+{
+    static const int widths[CVXTableModel::COL_COUNT] = {30, 110, 100, 120, 170, 120, 175, 130, 130, 50, 120, 140};
+    if (column == CVXTableModel::COL_OPERATION)
+        return cloudService ? 140 : 115;
+    return (column >= 0 && column < CVXTableModel::COL_COUNT) ? widths[column] : 0;
+}
+
+void CDevCfgMainWgt::readColumnSettings(CUICustomMadeBean &bean)
+{
+    QSettings ini(cfgFilePath(), QSettings::IniFormat);
+    ini.beginGroup(QStringLiteral("ListItems"));
+    if (ini.value(QStringLiteral("ShowVersion")).toString().isEmpty())
+        return;
+    bean.m_bShowVersion = ini.value(QStringLiteral("ShowVersion")).toBool();
+    bean.m_bShowMac = ini.value(QStringLiteral("ShowMAC")).toBool();
+    bean.m_bShowSerialNo = ini.value(QStringLiteral("ShowSerialNo")).toBool();
+    bean.m_bShowSubnetMask = ini.value(QStringLiteral("ShowSubnetMask")).toBool();
+    bean.m_bShowGateway = ini.value(QStringLiteral("ShowGateway")).toBool();
+    bean.m_bShowDeviceStatus = ini.value(QStringLiteral("ShowDeviceStatus")).toBool();
+    bean.m_bShowPort = ini.value(QStringLiteral("ShowPort")).toBool();
+}
+
+void CDevCfgMainWgt::applyColumnFilter(const CUICustomMadeBean &bean)
+{
+    const bool cloud = m_pTableView->cloudService();
+    QHeaderView *header = m_pTableView->horizontalHeader();
+    header->setMinimumSectionSize(qMin(header->minimumSectionSize(), columnWidth(CVXTableModel::COL_CHECK, cloud)));
+    for (int column = 0; column < CVXTableModel::COL_COUNT; ++column)
+        m_pTableView->setColumnWidth(column, columnWidth(column, cloud));
+    m_pTableView->setColumnHidden(CVXTableModel::COL_VERSION, !bean.m_bShowVersion);
+    m_pTableView->setColumnHidden(CVXTableModel::COL_MAC, !bean.m_bShowMac);
+    m_pTableView->setColumnHidden(CVXTableModel::COL_SERIAL, !bean.m_bShowSerialNo);
+    m_pTableView->setColumnHidden(CVXTableModel::COL_MASK, !bean.m_bShowSubnetMask);
+    m_pTableView->setColumnHidden(CVXTableModel::COL_GATEWAY, !bean.m_bShowGateway);
+    m_pTableView->setColumnHidden(CVXTableModel::COL_PORT, !bean.m_bShowPort);
+    spreadSpareWidth();
+}
+
+void CDevCfgMainWgt::spreadSpareWidth()
+{
+    const bool cloud = m_pTableView->cloudService();
+    spreadSpareColumnWidth(m_pTableView, {CVXTableModel::COL_CHECK, CVXTableModel::COL_OPERATION},
+                           [cloud](int column) { return columnWidth(column, cloud); });
+}
+
+bool CDevCfgMainWgt::eventFilter(QObject *watched, QEvent *event)
+{
+    // The viewport, not the view: a scroll bar that comes or goes changes only the viewport's width.
+    if (watched == m_pTableView->viewport() && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
+        spreadSpareWidth();
+    return QWidget::eventFilter(watched, event);
+}
+
+void CDevCfgMainWgt::setColumnFilter(CUICustomMadeBean &bean)
+{
+    applyColumnFilter(bean);
+}
+
+void CDevCfgMainWgt::slotFilterColumn()
+{
+    if (m_pFilterColumn->isVisible()) {
+        slotUpdateFilterColumns();
+        return;
+    }
+    m_pFilterColumn->loadColumnConfig();
+    m_pFilterColumn->adjustSize();
+    const int scrollWidth =
+        m_pTableView->verticalScrollBar()->isVisible() ? m_pTableView->verticalScrollBar()->width() : 0;
+    const QPoint pagePos(width() - m_pFilterColumn->width() - scrollWidth,
+                         m_pTableFrame->geometry().top() + m_pTableView->horizontalHeader()->height());
+    QWidget *owner = m_pFilterColumn->parentWidget();
+    m_pFilterColumn->move(owner ? owner->mapFromGlobal(mapToGlobal(pagePos)) : pagePos);
+    m_pFilterColumn->show();
+    m_pFilterColumn->raise();
+}
+
+void CDevCfgMainWgt::slotUpdateFilterColumns()
+{
+    CUICustomMadeBean bean;
+    m_pFilterColumn->getColumnState(bean);
+    applyColumnFilter(bean);
+    emit sigUpdateColumn(bean);
+    m_pFilterColumn->hide();
+}
+
+// ---- overlay, messages, guards -------------------------------------------------------------------------
+
+void CDevCfgMainWgt::showWaitDlg(bool bStop, bool bProgress)
+{
+    m_pWaitWidget->setStopBtnVisible(bStop);
+    m_pWaitWidget->setProgressVisible(bProgress);
+    m_pWaitWidget->show();
+    m_pWaitWidget->raise();
+}
+
+void CDevCfgMainWgt::showWaitDlg(bool bStop)
+{
+    showWaitDlg(bStop, false);
+}
+
+void CDevCfgMainWgt::showWaitDlg()
+{
+    showWaitDlg(false, false);
+}
+
+void CDevCfgMainWgt::hideWaitDlg()
+{
+    m_pWaitWidget->hide();
+    emit sigUpProgress(1);
+}
+
+void CDevCfgMainWgt::resizeEvent(QResizeEvent *event)
+{
+    if (m_pWaitWidget)
+        m_pWaitWidget->setGeometry(0, 0, width() + 32, height() + 50);
+    QWidget::resizeEvent(event);
+}
+
+int CDevCfgMainWgt::showMessage(int kind, const QString &text)
+{
+    CMsgDlg box(tr("Message"), text, kind, this);
+    return box.exec();
+}
+
+bool CDevCfgMainWgt::isDevUpgrading(const CUIDeviceBean &bean)
+{
+    if (!isUpgradeBusyStatus(bean.m_lUpgradeStatus))
+        return false;
+    hideWaitDlg();
+    showMessage(CMsgDlg::MsgNote, tr("Please do not operate the device that is upgrading."));
+    return true;
+}
+
+void CDevCfgMainWgt::refreshDevInfo(CUIDeviceBean &bean)
+{
+    getDevTypeInfo(bean);
+}
+
+// ---- per-row operations ----------------------------------------------------------------------------------
+
+void CDevCfgMainWgt::startRowLogin(int code)
+{
+    const QModelIndex current = m_pTableView->currentIndex();
+    const int row = current.isValid() ? current.row() : -1;
+    if (row < 0 || row >= m_oShownList.size())
+        return;
+    m_oBatchCfgList.clear();
+    CUIDeviceBean bean = m_oShownList.at(row);
+    bean.m_nEventType = code;
+    m_oBatchCfgList.append(bean);
+    showWaitDlg(false, false);
+    handToLogin(bean);
+}
+
+void CDevCfgMainWgt::onDetails()
+{
+    startRowLogin(loginEventCode(ELoginEvent::Details));
+}
+
+void CDevCfgMainWgt::onCloudServe()
+{
+    startRowLogin(loginEventCode(ELoginEvent::CloudService));
+}
+
+void CDevCfgMainWgt::onDetailsLogined(CUIDeviceBean &bean)
+{
+    hideWaitDlg();
+    // The dialog opens whether or not the login succeeded; deleting it logs the device out, so the end
+    // of the operation must not log the handle out a second time.
+    CDevDetailsDlg::execForDevice(this, bean);
+    bean.m_lpUserID = nullptr;
+    finishDevice(bean);
+}
+
+void CDevCfgMainWgt::onCloudLogined(CUIDeviceBean &bean)
+{
+    hideWaitDlg();
+    CCloudServeDlg::execForDevice(this, bean);
+    bean.m_lpUserID = nullptr;
+    finishDevice(bean);
+}
+
+void CDevCfgMainWgt::onRemote()
+{
+    const QModelIndex current = m_pTableView->currentIndex();
+    const int row = current.isValid() ? current.row() : -1;
+    if (row < 0 || row >= m_oShownList.size())
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    CUIDeviceBean bean = m_oShownList.at(row);
+    emit sigRemoteCfg(bean);
+}
+
+void CDevCfgMainWgt::OnRemoteCfgFinish()
+{
+    QApplication::restoreOverrideCursor();
+}
+
+void CDevCfgMainWgt::slotGetDevCapFinished(QString address, QPair<QString, bool> result)
+{
+    // "255" closes a run of queries.
+    LOG_INFO(QStringLiteral("devcap %1 %2 %3").arg(address, result.first).arg(result.second));
+}
+
+// ---- import dialog -----------------------------------------------------------------------------------------
+
+void CDevCfgMainWgt::slotIntegServerTriggered()
+{
+    openImportDlg(3);
+}
+
+void CDevCfgMainWgt::sloyManagServerTriggered()
+{
+    openImportDlg(4);
+}
+
+void CDevCfgMainWgt::slotModifyDevNameBtnClicked()
+{
+    openImportDlg(1);
+}
+
+void CDevCfgMainWgt::slotoModifyOSDBtnClicked()
+{
+    openImportDlg(2);
+}
+
+void CDevCfgMainWgt::openImportDlg(int kind)
+{
+    m_nImportType = kind;
+    if (!collectBatch(loginEventCode(ELoginEvent::NameOsdFirstLogin)))
+        return;
+    const auto isIpcOrEc = [](qint64 type) { return type >= 1 && type <= 6; };
+    const auto nameOsdType = [&](qint64 type) {
+        return isIpcOrEc(type) || (type >= 101 && type <= 103) || type == DEV_TYPE_DECODER;
+    };
+    const CUIDeviceBean &first = m_oBatchCfgList.first();
+    if (kind == 2 && !isIpcOrEc(first.m_lDevType) && first.m_lDevType != DEV_TYPE_DECODER) {
+        showMessage(CMsgDlg::MsgWarning, tr("Please select IPC or EC devices of the same model."));
+        return;
+    }
+    if (kind == 3 || kind == 4) {
+        for (const CUIDeviceBean &bean : qAsConst(m_oBatchCfgList)) {
+            if (!isIpcOrEc(bean.m_lDevType)) {
+                showMessage(CMsgDlg::MsgWarning, tr("This operation only applies to IPC."));
+                return;
+            }
+        }
+    }
+    if (kind == 1 || kind == 2) {
+        for (const CUIDeviceBean &bean : qAsConst(m_oBatchCfgList)) {
+            if (!nameOsdType(bean.m_lDevType)) {
+                showMessage(CMsgDlg::MsgWarning, tr("This operation only applies to IPC,NVR or EC."));
+                return;
+            }
+            if (kind == 2 && bean.m_strModel != first.m_strModel) {
+                showMessage(CMsgDlg::MsgWarning, tr("Please select IPC or EC devices of the same model."));
+                return;
+            }
+        }
+    }
+    if (!m_pImportDlg) {
+        // Kept for the page's life; the import run reads and writes the files it asks for.
+        m_pImportDlg = new CBasicImportDlg();
+        connect(this, &CDevCfgMainWgt::sigExportEnd, m_pImportDlg, &CBasicImportDlg::slotExportEnd);
+        connect(this, &CDevCfgMainWgt::sigImportResult, m_pImportDlg, &CBasicImportDlg::slotImportResult);
+        connect(this, &CDevCfgMainWgt::sigSetDevList, m_pImportDlg, &CBasicImportDlg::slotSetDevList);
+        connect(m_pCfgCenter, &CCfgCenterThread::sigExportEnd, m_pImportDlg, &CBasicImportDlg::slotExportEndDlg);
+        connect(this, &CDevCfgMainWgt::sigExportOSDCfg, m_pCfgCenter, &CCfgCenterThread::slotExportOSDCfg);
+        connect(this, &CDevCfgMainWgt::sigExportDeviceName, m_pCfgCenter, &CCfgCenterThread::slotExportDevName);
+        connect(this, &CDevCfgMainWgt::sigServerCfgExport, m_pCfgCenter, &CCfgCenterThread::onReadyExportServerCfg);
+    }
+    m_pImportDlg->setType(kind);
+    m_pImportDlg->show();
+    m_pImportDlg->activateWindow();
+}

@@ -1,0 +1,473 @@
+#include "devlist/basic_devListStore.h"
+
+#include "common/vx_logThread.h"
+#include "device/dev_loginEvent.h"
+
+#include <QStringList>
+
+qint64 CDevListStore::currentProjectId() const
+{
+    QReadLocker locker(&m_lock);
+    return m_curProjectId;
+}
+
+void CDevListStore::setCurrentProjectId(qint64 projectId)
+{
+    QWriteLocker locker(&m_lock);
+    m_curProjectId = projectId;
+}
+
+bool CDevListStore::isDefaultProject() const
+{
+    return currentProjectId() == kDefaultProjectId;
+}
+
+bool CDevListStore::isManualAddMode() const
+{
+    QReadLocker locker(&m_lock);
+    return m_bManualAddMode;
+}
+
+void CDevListStore::setManualAddMode(bool on)
+{
+    QWriteLocker locker(&m_lock);
+    m_bManualAddMode = on;
+}
+
+void CDevListStore::setDiscoveryLogin(const QString &user, const QString &password)
+{
+    QWriteLocker locker(&m_lock);
+    m_strUser = user;
+    m_strPassword = password;
+}
+
+CDevListStore::DevMap CDevListStore::devMap() const
+{
+    QReadLocker locker(&m_lock);
+    return m_devMap;
+}
+
+CDevListStore::DevMap CDevListStore::defaultProjectMap() const
+{
+    QReadLocker locker(&m_lock);
+    return m_defaultProDevMap;
+}
+
+QList<CUIDeviceBean> CDevListStore::devices() const
+{
+    QReadLocker locker(&m_lock);
+    return m_devMap.values();
+}
+
+int CDevListStore::size() const
+{
+    QReadLocker locker(&m_lock);
+    return m_devMap.size();
+}
+
+bool CDevListStore::isEmpty() const
+{
+    return size() == 0;
+}
+
+bool CDevListStore::isDefaultProjectEmpty() const
+{
+    QReadLocker locker(&m_lock);
+    return m_defaultProDevMap.isEmpty();
+}
+
+bool CDevListStore::contains(qint64 id) const
+{
+    QReadLocker locker(&m_lock);
+    return m_devMap.contains(id);
+}
+
+bool CDevListStore::find(qint64 id, CUIDeviceBean &out) const
+{
+    QReadLocker locker(&m_lock);
+    const auto it = m_devMap.constFind(id);
+    if (it == m_devMap.constEnd())
+        return false;
+    out = it.value();
+    return true;
+}
+
+QList<CUIDeviceBean> CDevListStore::heldCopies(const QList<CUIDeviceBean> &devices) const
+{
+    QList<CUIDeviceBean> held;
+    QReadLocker locker(&m_lock);
+    for (const CUIDeviceBean &bean : devices) {
+        const auto it = m_devMap.constFind(bean.m_lDevId);
+        if (it != m_devMap.constEnd())
+            held.append(it.value());
+    }
+    return held;
+}
+
+void CDevListStore::putLocked(const CUIDeviceBean &bean)
+{
+    m_devMap.insert(bean.m_lDevId, bean);
+    if (m_curProjectId == kDefaultProjectId)
+        m_defaultProDevMap.insert(bean.m_lDevId, bean);
+    m_bIndexStale = true;
+}
+
+void CDevListStore::put(const CUIDeviceBean &bean)
+{
+    QWriteLocker locker(&m_lock);
+    putLocked(bean);
+}
+
+QList<CUIDeviceBean> CDevListStore::putWithinLimit(const QList<CUIDeviceBean> &devices, QList<CUIDeviceBean> &rejected)
+{
+    QList<CUIDeviceBean> listed;
+    QWriteLocker locker(&m_lock);
+    for (const CUIDeviceBean &bean : devices) {
+        if (m_devMap.size() >= kProjectDevLimit) {
+            rejected.append(bean);
+            continue;
+        }
+        putLocked(bean);
+        listed.append(bean);
+    }
+    return listed;
+}
+
+bool CDevListStore::update(const CUIDeviceBean &bean)
+{
+    QWriteLocker locker(&m_lock);
+    auto it = m_devMap.find(bean.m_lDevId);
+    if (it == m_devMap.end())
+        return false;
+    it.value() = bean;
+    m_bIndexStale = true;
+    if (m_curProjectId == kDefaultProjectId) {
+        auto copy = m_defaultProDevMap.find(bean.m_lDevId);
+        if (copy != m_defaultProDevMap.end())
+            copy.value() = bean;
+    }
+    return true;
+}
+
+int CDevListStore::remove(const QList<CUIDeviceBean> &devices)
+{
+    QWriteLocker locker(&m_lock);
+    for (const CUIDeviceBean &bean : devices) {
+        m_devMap.remove(bean.m_lDevId);
+        if (m_curProjectId == kDefaultProjectId)
+            m_defaultProDevMap.remove(bean.m_lDevId);
+    }
+    m_bIndexStale = true;
+    return m_devMap.size();
+}
+
+QList<CUIDeviceBean> CDevListStore::takeAll()
+{
+    QWriteLocker locker(&m_lock);
+    const QList<CUIDeviceBean> removed = m_devMap.values();
+    m_devMap.clear();
+    m_bIndexStale = true;
+    return removed;
+}
+
+void CDevListStore::replaceAll(const QList<CUIDeviceBean> &devices)
+{
+    QWriteLocker locker(&m_lock);
+    m_devMap.clear();
+    for (const CUIDeviceBean &bean : devices)
+        m_devMap.insert(bean.m_lDevId, bean);
+    m_bIndexStale = true;
+    if (m_curProjectId == kDefaultProjectId)
+        m_defaultProDevMap = m_devMap;
+}
+
+void CDevListStore::forgetHandle(qint64 id, void *handle)
+{
+    if (!handle)
+        return;
+    QWriteLocker locker(&m_lock);
+    for (DevMap *map : {&m_devMap, &m_defaultProDevMap}) {
+        auto it = map->find(id);
+        if (it != map->end() && it->m_lpUserID == handle)
+            it->m_lpUserID = nullptr;
+    }
+}
+
+qint64 CDevListStore::lastDevId() const
+{
+    QReadLocker locker(&m_lock);
+    return m_lastDevId;
+}
+
+qint64 CDevListStore::highestHeldId() const
+{
+    qint64 highest = 0;
+    if (!m_devMap.isEmpty())
+        highest = qMax(highest, m_devMap.lastKey());
+    if (!m_defaultProDevMap.isEmpty())
+        highest = qMax(highest, m_defaultProDevMap.lastKey());
+    return highest;
+}
+
+qint64 CDevListStore::allocateId()
+{
+    QWriteLocker locker(&m_lock);
+    // Above every id held now, too: devices may have joined the map since the last reset.
+    m_lastDevId = qMax(m_lastDevId, highestHeldId()) + 1;
+    return m_lastDevId;
+}
+
+void CDevListStore::resetLastDevId(qint64 storedMaxId)
+{
+    QWriteLocker locker(&m_lock);
+    // A device listed but not stored (the default project's unsaved ones) keeps its id too.
+    m_lastDevId = qMax(storedMaxId, highestHeldId());
+    m_bIndexStale = true;
+}
+
+void CDevListStore::setStoredList(const QList<CUIDeviceBean> &list)
+{
+    QWriteLocker locker(&m_lock);
+    m_storedList = list;
+    rebuildStoredIndex();
+}
+
+QList<CUIDeviceBean> CDevListStore::storedList() const
+{
+    QReadLocker locker(&m_lock);
+    return m_storedList;
+}
+
+void CDevListStore::rebuildIndex()
+{
+    m_keyIndex.clear();
+    m_macIndex.clear();
+    m_addrIndex.clear();
+    // The map iterates in id order, so the first entry of a key or MAC is its lowest id.
+    for (auto it = m_devMap.constBegin(); it != m_devMap.constEnd(); ++it) {
+        const CUIDeviceBean &bean = it.value();
+        if (!m_keyIndex.contains(bean.m_strDevKey))
+            m_keyIndex.insert(bean.m_strDevKey, it.key());
+        if (!bean.m_strMac.isEmpty() && !m_macIndex.contains(bean.m_strMac))
+            m_macIndex.insert(bean.m_strMac, it.key());
+        ++m_addrIndex[qMakePair(bean.m_strIP, bean.m_nPort)];
+    }
+    m_bIndexStale = false;
+}
+
+void CDevListStore::rebuildStoredIndex()
+{
+    m_storedKeyIndex.clear();
+    m_storedMacIndex.clear();
+    for (int i = 0; i < m_storedList.size(); ++i) {
+        const CUIDeviceBean &bean = m_storedList.at(i);
+        if (!m_storedKeyIndex.contains(bean.m_strDevKey))
+            m_storedKeyIndex.insert(bean.m_strDevKey, i);
+        if (!bean.m_strMac.isEmpty())
+            m_storedMacIndex[bean.m_strMac].append(i);
+    }
+}
+
+CUIDeviceBean CDevListStore::makeDiscoveredBean(qint64 id, const stDiscoveryBean &answer) const
+{
+    CUIDeviceBean bean;
+    bean.m_lDevId = id;
+    bean.m_strIP = answer.strIP;
+    bean.m_nPort = answer.nPort;
+    bean.m_strSerialNum = answer.strSerialNum;
+    bean.m_strMac = answer.strMac;
+    bean.m_strVersion = answer.strVersion;
+    bean.m_lDevType = qint64(answer.lDevType);
+    bean.m_strDevName = answer.strDevName;
+    bean.m_strDevKey = answer.strKey;
+    bean.m_strModel = answer.strModel;
+    bean.m_strModelSub = answer.strModel;
+    bean.m_strUser = m_strUser;
+    bean.m_strPassword = m_strPassword;
+    const QStringList parts = answer.strModel.split(QLatin1Char('@'));
+    if (parts.size() >= 2)
+        bean.m_strModelSub = parts.at(1);
+    bean.m_strMask.clear();
+    bean.m_strGateway.clear();
+    bean.m_lOperateStatus = 2;
+    bean.m_nLoginState = 3;
+    bean.m_nEventType = loginEventCode(ELoginEvent::Search);
+    return bean;
+}
+
+QList<CUIDeviceBean> CDevListStore::intake(const stDiscoveryBean &answer)
+{
+    QList<CUIDeviceBean> moved;
+    QWriteLocker locker(&m_lock);
+    if (m_bManualAddMode)
+        intakeManual(answer);
+    else
+        intakeListed(answer, moved);
+    return moved;
+}
+
+void CDevListStore::intakeManual(const stDiscoveryBean &answer)
+{
+    // Completes the first device listed at the answer's address without a key (added by hand).
+    for (const CUIDeviceBean &bean : qAsConst(m_devMap)) {
+        if (!bean.m_strDevKey.isEmpty() || bean.m_strIP != answer.strIP || bean.m_nPort != answer.nPort)
+            continue;
+        CUIDeviceBean record = makeDiscoveredBean(bean.m_lDevId, answer);
+        record.m_setProjectIds = bean.m_setProjectIds;
+        putLocked(record);
+        m_bProbeDirty = true;
+        m_probeDevMap.insert(record.m_lDevId, record);
+        return;
+    }
+}
+
+void CDevListStore::intakeListed(const stDiscoveryBean &answer, QList<CUIDeviceBean> &moved)
+{
+    if (m_devMap.size() >= kProjectDevLimit)
+        return;
+    if (m_bIndexStale)
+        rebuildIndex();
+    const QPair<QString, qint32> address = qMakePair(answer.strIP, answer.nPort);
+    const bool toLogin = !m_addrIndex.contains(address);
+    bool known = false;
+    // The first listed device, in id order, with the answer's key or (another key and) its MAC.
+    const auto keyHit = m_keyIndex.constFind(answer.strKey);
+    qint64 macId = -1;
+    if (!answer.strMac.isEmpty()) {
+        const auto macHit = m_macIndex.constFind(answer.strMac);
+        if (macHit != m_macIndex.constEnd() && m_devMap.value(macHit.value()).m_strDevKey != answer.strKey)
+            macId = macHit.value();
+    }
+    if (keyHit != m_keyIndex.constEnd() && (macId < 0 || keyHit.value() < macId)) {
+        known = true;
+    } else if (macId >= 0) {
+        CUIDeviceBean &held = m_devMap[macId];
+        // A MAC alone can be copied or mistyped: the address moves only for the same serial number.
+        if (held.m_strSerialNum == answer.strSerialNum) {
+            held.m_strIP = answer.strIP;
+            held.m_strDevKey = answer.strKey;
+            held.m_nPort = answer.nPort;
+            // A copy still waiting for the hand-off moves too, or its store write would put the old
+            // address back.
+            for (CUIDeviceBean &waiting : m_pendingList) {
+                if (waiting.m_lDevId == macId) {
+                    waiting.m_strIP = answer.strIP;
+                    waiting.m_strDevKey = answer.strKey;
+                    waiting.m_nPort = answer.nPort;
+                }
+            }
+            m_bIndexStale = true;
+            known = true;
+            m_bHasPending = true;
+        }
+    }
+
+    // A stored device seen at a new address: move its stored address (same serial number only).
+    if (!answer.strMac.isEmpty()) {
+        const auto positions = m_storedMacIndex.constFind(answer.strMac);
+        if (positions != m_storedMacIndex.constEnd()) {
+            for (int index : positions.value()) {
+                const CUIDeviceBean &storedDev = m_storedList.at(index);
+                if (storedDev.m_strDevKey == answer.strKey)
+                    continue;
+                if (storedDev.m_strSerialNum == answer.strSerialNum) {
+                    LOG_INFO(QStringLiteral("Update:: Macth dev with mac[%1],update ip: old ip[%2] new ip[%3]")
+                                 .arg(answer.strMac, storedDev.m_strIP, answer.strIP));
+                    CUIDeviceBean movedDev = storedDev;
+                    movedDev.m_strIP = answer.strIP;
+                    movedDev.m_strDevKey = answer.strKey;
+                    movedDev.m_nPort = answer.nPort;
+                    moved.append(movedDev);
+                    m_bHasPending = true;
+                }
+                break;
+            }
+        }
+    }
+    if (known)
+        return;
+
+    if (m_bIndexStale)
+        rebuildIndex();
+    CUIDeviceBean record;
+    const auto storedHit = m_storedKeyIndex.constFind(answer.strKey);
+    if (storedHit != m_storedKeyIndex.constEnd()) {
+        const CUIDeviceBean &storedDev = m_storedList.at(storedHit.value());
+        record = makeDiscoveredBean(storedDev.m_lDevId, answer);
+        record.m_setProjectIds = storedDev.m_setProjectIds;
+    } else {
+        m_lastDevId = qMax(m_lastDevId, highestHeldId()) + 1;
+        record = makeDiscoveredBean(m_lastDevId, answer);
+    }
+    if (m_curProjectId != kDefaultProjectId)
+        record.m_setProjectIds.insert(m_curProjectId);
+    else
+        m_defaultProDevMap.insert(record.m_lDevId, record);
+    if (m_devMap.contains(record.m_lDevId)) {
+        // A replaced entry may have carried other identities: rebuild on the next answer.
+        m_bIndexStale = true;
+    } else {
+        const auto key = m_keyIndex.constFind(record.m_strDevKey);
+        if (key == m_keyIndex.constEnd() || key.value() > record.m_lDevId)
+            m_keyIndex.insert(record.m_strDevKey, record.m_lDevId);
+        if (!record.m_strMac.isEmpty()) {
+            const auto mac = m_macIndex.constFind(record.m_strMac);
+            if (mac == m_macIndex.constEnd() || mac.value() > record.m_lDevId)
+                m_macIndex.insert(record.m_strMac, record.m_lDevId);
+        }
+        ++m_addrIndex[address];
+    }
+    m_devMap.insert(record.m_lDevId, record);
+    m_discoveredList.append(record);
+    if (toLogin) {
+        m_bHasPending = true;
+        m_pendingList.append(record);
+    }
+}
+
+bool CDevListStore::takePending(QList<CUIDeviceBean> &out)
+{
+    QWriteLocker locker(&m_lock);
+    if (!m_bHasPending)
+        return false;
+    m_bHasPending = false;
+    out.swap(m_pendingList);
+    m_pendingList.clear();
+    return true;
+}
+
+void CDevListStore::clearPending()
+{
+    QWriteLocker locker(&m_lock);
+    m_pendingList.clear();
+    m_bHasPending = false;
+}
+
+CDevListStore::DevMap CDevListStore::probeDevMap() const
+{
+    QReadLocker locker(&m_lock);
+    return m_probeDevMap;
+}
+
+bool CDevListStore::takeProbe(DevMap &out)
+{
+    QWriteLocker locker(&m_lock);
+    if (!m_bProbeDirty)
+        return false;
+    m_bProbeDirty = false;
+    out.swap(m_probeDevMap);
+    m_probeDevMap.clear();
+    return true;
+}
+
+QList<CUIDeviceBean> CDevListStore::discoveredList() const
+{
+    QReadLocker locker(&m_lock);
+    return m_discoveredList;
+}
+
+void CDevListStore::clearDiscovered()
+{
+    QWriteLocker locker(&m_lock);
+    m_discoveredList.clear();
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+// The project's solution choice in res/config.ini: group "SolutionCase_<project name>" with the keys
+// SolutionCaseName ("<type>-<name>"), SolutionCaseVersion, EnableSmartMode and SolutionDescription.
+// Each call opens the file afresh, so the pages that share the group never read a stale copy.
+
+#include <QString>
+#include <QVariant>
+
+namespace SolutionSettings {
+extern const QString kCaseName;    // "SolutionCaseName"
+extern const QString kCaseVersion; // "SolutionCaseVersion"
+extern const QString kSmartMode;   // "EnableSmartMode"
+extern const QString kDescription; // "SolutionDescription"
+
+QString groupName(const QString &project);
+QVariant value(const QString &project, const QString &key, const QVariant &fallback = QVariant());
+void setValue(const QString &project, const QString &key, const QVariant &value);
+} // namespace SolutionSettings

@@ -1,0 +1,28 @@
+#pragma once
+
+// The upgrade template the user fills in (exported by the upgrade dialog): an operation-code row (2), the
+// header, then device rows (address, port, ..., package) and channel rows ("address-channel N", port,
+// ..., package). Reading it prepares, from the devices the dialog was opened with, the devices to
+// upgrade with their packages; packages must be existing files, relative names are taken from the
+// template's folder.
+
+#include "device/dev_deviceBean.h"
+
+#include <QList>
+#include <QString>
+
+class CUpgradeTemplateFile
+{
+public:
+    // Operation code of a device prepared for a local-package upgrade.
+    static constexpr int kLocalUpgrade = 12;
+
+    enum Result
+    {
+        Read,       // prepared holds the matched devices (possibly none)
+        OpenFailed, // the file could not be read (or is over its size cap)
+        Invalid     // not an upgrade template: wrong marker row or header width
+    };
+
+    static Result read(const QString &path, const QList<CUIDeviceBean> &devices, QList<CUIDeviceBean> *prepared);
+};

@@ -1,0 +1,639 @@
+// The motion-detection page with its tabs: the trigger-actions table read from a recorder (channels by
+// status, alarm outputs beyond the record's room, entries kept that are no longer listed), the detection
+// areas and grid edited by buttons, sliders, edits and the live view, the page's header per device class
+// and what it hands back, and a save that goes through the configuration engine to the device.
+
+#include "adv/adv_cfgDlg.h"
+#include "adv/adv_motionAreaWgt.h"
+#include "adv/adv_motionDetWgt.h"
+#include "adv/adv_motionLinkWgt.h"
+#include "adv/adv_motionPlanWgt.h"
+#include "adv/adv_pageRegistry.h"
+#include "adv/adv_planRecords.h"
+#include "adv/adv_records.h"
+#include "device/dev_operateStatus.h"
+#include "nvr/dev_videoWidget.h"
+#include "support/advfixture.h"
+#include "support/enginefixture.h"
+
+#include "orvexsdk_advcfg.h"
+#include "orvexsim.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QTableWidget>
+#include <QtTest>
+
+#include <cstring>
+#include <memory>
+
+using namespace motionrec;
+using namespace linkrec;
+
+namespace {
+
+QJsonArray linkFleet()
+{
+    auto channel = [](int id, bool online, bool bound) {
+        return QJsonObject{{"id", id}, {"online", online}, {"bound", bound}, {"address", "127.0.6.9"}};
+    };
+    return QJsonArray{
+        QJsonObject{{"ip", "127.0.6.2"},
+                    {"type", 101},
+                    {"channels", QJsonArray{channel(1, true, true), channel(2, true, false), channel(3, false, true)}},
+                    {"alarmOutputs", QJsonArray{1, 2, 301}}},
+        QJsonObject{{"ip", "127.0.6.3"},
+                    {"type", 103},
+                    {"channelCount", 16},
+                    {"alarmOutputs", QJsonObject{{"own", 4}, {"perChannel", 4}}}},
+        QJsonObject{{"ip", "127.0.6.4"},
+                    {"type", 102},
+                    {"channelCount", 0},
+                    {"faults", QJsonObject{{"failCalls", QJsonArray{"ORVEX_FindDevChnList"}}}}},
+    };
+}
+
+CUIDeviceBean recorderChannel(const QString &ip, qint64 type, qint64 channels)
+{
+    CUIDeviceBean bean = loggedInAdvDevice(ip, type);
+    bean.m_lChannelNum = channels;
+    bean.m_lChannelId = 1;
+    return bean;
+}
+
+void putOutput(ORVEX_MOTION_LINK_S &link, int k, int number, int device)
+{
+    setRecordInt32(link, size_t(kOffOutputs + k * kOutputSize + kOutputOffNumber), number);
+    setRecordInt32(link, size_t(kOffOutputs + k * kOutputSize + kOutputOffDevice), device);
+}
+
+struct Records
+{
+    Records()
+    {
+        zeroRecord(type);
+        zeroRecord(areas);
+        zeroRecord(grid);
+        zeroRecord(interval);
+        zeroRecord(plan);
+        zeroRecord(link);
+    }
+    ORVEX_MOTION_TYPE_S type;
+    ORVEX_MOTION_AREA_LIST_S areas;
+    ORVEX_MOTION_GRID_S grid;
+    ORVEX_MOTION_INTERVAL_S interval;
+    ORVEX_ARMING_PLAN_S plan;
+    ORVEX_MOTION_LINK_S link;
+};
+
+// An area list with entries 0 to 3 of the given enabled flags and sensitivities 10, 20, 30, 40.
+void setAreas(ORVEX_MOTION_AREA_LIST_S &areas, std::initializer_list<int> enabled, int count = 4)
+{
+    setRecordInt32(areas, kAreaOffCount, count);
+    int n = 0;
+    for (int on : enabled) {
+        const size_t at = size_t(kAreaOffFirst + n * kAreaSize);
+        setRecordInt32(areas, at + kAreaOffIndex, n);
+        setRecordInt32(areas, at + kAreaOffEnabled, on);
+        setRecordInt32(areas, at + kAreaOffSensitivity, 10 * (n + 1));
+        setRecordInt32(areas, at + kAreaOffObjectSize, 5);
+        ++n;
+    }
+}
+
+int areaField(const ORVEX_MOTION_AREA_LIST_S &areas, int entry, int offset)
+{
+    return recordInt32(areas, size_t(kAreaOffFirst + entry * kAreaSize + offset));
+}
+
+QByteArray bytesOf(const ORVEX_MOTION_GRID_S &grid)
+{
+    return recordBytes(grid);
+}
+
+template<class T> T *child(QWidget *parent, const char *name)
+{
+    return parent->findChild<T *>(QString::fromLatin1(name));
+}
+
+// The sliders all carry the style's object name; each is found by its row.
+QSlider *slider(QWidget *tab, const char *row)
+{
+    return child<QWidget>(tab, row)->findChild<QSlider *>();
+}
+
+} // namespace
+
+class TestAdvMotion : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+
+    void triggerTableListsChannelsAndOutputs();
+    void triggerSaveKeepsEntriesNoLongerListed();
+    void triggerTableForMoreOutputsThanTheRecordHolds();
+    void triggerTableWithoutListsShowsBuzzerAndEmail();
+    void areasWithoutAnyEnabled();
+    void addingAreas_data();
+    void addingAreas();
+    void deletingAreas();
+    void areaSensitivityFromSliderAndEdit();
+    void gridEditsAndModes();
+    void recorderOffersTheGridOnly();
+    void liveViewDragWritesTheSelectedArea();
+    void pageHeaderAndCollectPerDeviceClass();
+    void pageRefillsItsTabs();
+    void saveThroughTheEngine();
+
+private:
+    CEngineTestEnv m_env;
+    std::unique_ptr<CAdvMessages> m_messages;
+};
+
+void TestAdvMotion::initTestCase()
+{
+    m_env.setUp();
+}
+
+void TestAdvMotion::cleanupTestCase()
+{
+    m_env.tearDown();
+}
+
+void TestAdvMotion::init()
+{
+    QVERIFY(loadSimFleet(linkFleet()));
+    m_messages = std::make_unique<CAdvMessages>();
+}
+
+void TestAdvMotion::cleanup()
+{
+    m_messages.reset();
+    logoutAllAdvDevices();
+    ORVEX_Sim_SetJournal(0);
+}
+
+// ---- Trigger actions ---------------------------------------------------------------------------------
+
+void TestAdvMotion::triggerTableListsChannelsAndOutputs()
+{
+    const CUIDeviceBean nvr = recorderChannel(QStringLiteral("127.0.6.2"), 101, 3);
+    ORVEX_MOTION_LINK_S link;
+    zeroRecord(link);
+    setRecordInt32(link, kOffBuzzer, 7);
+    setRecordInt32(link, kOffOutputCount, 1);
+    putOutput(link, 0, 1, 3);
+    setRecordInt32(link, kOffRecordCount, 1);
+    setRecordInt32(link, kOffRecordIds, 3);
+    CMotionLinkWgt tab;
+    tab.initLinkCfg(nvr, link);
+    QCOMPARE(ORVEX_Sim_OpenFindCount(), 0);
+    QCOMPARE(tab.table()->rowCount(), 3);
+    QCOMPARE(tab.table()->horizontalHeader()->objectName(), QStringLiteral("oPlanHeader"));
+    QVERIFY(tab.buzzerBox()->isChecked());
+    QVERIFY(!tab.emailBox()->isChecked());
+    QCOMPARE(tab.outputBox(0)->text(), QStringLiteral("A->1"));
+    QCOMPARE(tab.outputBox(1)->text(), QStringLiteral("A->2"));
+    QCOMPARE(tab.outputBox(2)->text(), QStringLiteral("D3->1"));
+    QVERIFY(tab.outputBox(2)->isChecked());
+    QVERIFY(!tab.outputBox(0)->isChecked());
+    // Status 1 and 0 are listed, 2 (no camera) is not: the boxes of channels 1 and 3 in rows 0 and 1.
+    QCOMPARE(tab.channelBox(0)->text(), QStringLiteral("D1"));
+    QCOMPARE(tab.channelBox(1)->text(), QStringLiteral("D3"));
+    QCOMPARE(tab.table()->cellWidget(1, 2), tab.channelBox(1));
+    QVERIFY(tab.channelBox(1)->isChecked());
+
+    tab.channelBox(1)->setChecked(false);
+    tab.outputBox(0)->setChecked(true);
+    tab.emailBox()->setChecked(true);
+    ORVEX_MOTION_LINK_S out;
+    std::memset(out.abyData, 0x33, sizeof(out.abyData));
+    tab.getLinkCfg(&out);
+    QCOMPARE(recordInt32(out, kOffBuzzer), 1);
+    QCOMPARE(recordInt32(out, kOffEmail), 1);
+    QCOMPARE(recordInt32(out, kOffRecordCount), 0);
+    QCOMPARE(recordInt32(out, kOffOutputCount), 2);
+    QCOMPARE(recordInt32(out, kOffOutputs + kOutputOffNumber), 1);
+    QCOMPARE(recordInt32(out, kOffOutputs + kOutputOffDevice), 0);
+    QCOMPARE(recordInt32(out, kOffOutputs + kOutputSize + kOutputOffNumber), 1);
+    QCOMPARE(recordInt32(out, kOffOutputs + kOutputSize + kOutputOffDevice), 3);
+    QCOMPARE(recordInt32(out, kOffOutputs + 2 * kOutputSize), 0);
+    // Every other byte is the loaded record's.
+    QCOMPARE(recordInt32(out, 8), 0);
+}
+
+void TestAdvMotion::triggerSaveKeepsEntriesNoLongerListed()
+{
+    const CUIDeviceBean nvr = recorderChannel(QStringLiteral("127.0.6.2"), 101, 3);
+    ORVEX_MOTION_LINK_S link;
+    zeroRecord(link);
+    // Channel 2 has no camera now and output 907 is not listed: both stay as they were.
+    setRecordInt32(link, kOffRecordCount, 2);
+    setRecordInt32(link, kOffRecordIds, 2);
+    setRecordInt32(link, kOffRecordIds + 4, 1);
+    setRecordInt32(link, kOffOutputCount, 2);
+    putOutput(link, 0, 7, 9);
+    putOutput(link, 1, 2, 0);
+    CMotionLinkWgt tab;
+    tab.initLinkCfg(nvr, link);
+    QVERIFY(tab.channelBox(0)->isChecked());
+    QVERIFY(tab.outputBox(1)->isChecked());
+    ORVEX_MOTION_LINK_S out;
+    tab.getLinkCfg(&out);
+    QCOMPARE(recordInt32(out, kOffRecordCount), 2);
+    QCOMPARE(recordInt32(out, kOffRecordIds), 1);
+    QCOMPARE(recordInt32(out, kOffRecordIds + 4), 2);
+    QCOMPARE(recordInt32(out, kOffOutputCount), 2);
+    QCOMPARE(recordInt32(out, kOffOutputs + kOutputOffNumber), 2);
+    QCOMPARE(recordInt32(out, kOffOutputs + kOutputSize + kOutputOffNumber), 7);
+    QCOMPARE(recordInt32(out, kOffOutputs + kOutputSize + kOutputOffDevice), 9);
+}
+
+void TestAdvMotion::triggerTableForMoreOutputsThanTheRecordHolds()
+{
+    const CUIDeviceBean dvr = recorderChannel(QStringLiteral("127.0.6.3"), 103, 16);
+    auto link = std::make_unique<ORVEX_MOTION_LINK_S>();
+    zeroRecord(*link);
+    // Counts beyond the record's room read only the room.
+    setRecordInt32(*link, kOffOutputCount, 1000);
+    setRecordInt32(*link, kOffRecordCount, 100000);
+    for (int k = 0; k < kOutputRoom; ++k)
+        putOutput(*link, k, 1 + k % 4, k / 4 + 1);
+    for (int k = 0; k < 16; ++k)
+        setRecordInt32(*link, size_t(kOffRecordIds + 4 * k), k + 1);
+    CMotionLinkWgt tab;
+    tab.initLinkCfg(dvr, *link);
+    QCOMPARE(ORVEX_Sim_OpenFindCount(), 0);
+    QCOMPARE(tab.alarmOutputIds().size(), kOutputRoom);
+    QCOMPARE(tab.table()->rowCount(), kOutputRoom);
+    QCOMPARE(tab.outputBox(kOutputRoom - 1)->text(), QStringLiteral("D15->4"));
+    QVERIFY(tab.outputBox(4)->isChecked()); // D1->1
+    QVERIFY(!tab.outputBox(0)->isChecked());
+    QCOMPARE(tab.channels().size(), 16);
+    QVERIFY(tab.channelBox(15)->isChecked());
+    auto out = std::make_unique<ORVEX_MOTION_LINK_S>();
+    tab.getLinkCfg(out.get());
+    QCOMPARE(recordInt32(*out, kOffOutputCount), kOutputRoom);
+    QCOMPARE(recordInt32(*out, kOffRecordCount), 16);
+}
+
+void TestAdvMotion::triggerTableWithoutListsShowsBuzzerAndEmail()
+{
+    const CUIDeviceBean nvr = recorderChannel(QStringLiteral("127.0.6.4"), 102, 0);
+    ORVEX_MOTION_LINK_S link;
+    zeroRecord(link);
+    setRecordInt32(link, kOffEmail, 1);
+    CMotionLinkWgt tab;
+    tab.initLinkCfg(nvr, link);
+    QCOMPARE(tab.table()->rowCount(), 2);
+    QVERIFY(tab.emailBox()->isChecked());
+    QVERIFY(!tab.outputBox(0));
+    ORVEX_MOTION_LINK_S out;
+    tab.getLinkCfg(&out);
+    QCOMPARE(recordInt32(out, kOffOutputCount), 0);
+    QCOMPARE(recordInt32(out, kOffRecordCount), 0);
+}
+
+// ---- Detection areas ---------------------------------------------------------------------------------
+
+void TestAdvMotion::areasWithoutAnyEnabled()
+{
+    CMotionAreaWgt tab;
+    Records r;
+    setAreas(r.areas, {0, 0, 0, 0});
+    tab.initAreaCfg(1, r.type, r.areas, r.grid);
+    QVERIFY(tab.shownAreas().isEmpty());
+    QCOMPARE(tab.liveView()->m_curAreaIndex, -1);
+    QVERIFY(!slider(&tab, "oSenAreaWgt")->isEnabled());
+    QVERIFY(!child<QLineEdit>(&tab, "oSenAreaEdit")->isEnabled());
+    QVERIFY(!slider(&tab, "oSizeWgt")->isEnabled());
+    for (int n = 1; n <= 4; ++n)
+        QVERIFY(!tab.findChild<QPushButton *>(QStringLiteral("oArea%1Btn").arg(n))->isVisibleTo(&tab));
+    QVERIFY(child<QWidget>(&tab, "oAreaEditGbx")->isVisibleTo(&tab));
+}
+
+void TestAdvMotion::addingAreas_data()
+{
+    QTest::addColumn<QList<int>>("enabled");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QList<int>>("shownAfter");
+    QTest::addColumn<int>("reports");
+    QTest::newRow("none enabled") << QList<int>{0, 0, 0, 0} << 4 << QList<int>{0} << 1;
+    QTest::newRow("areas 1, 2 and 4") << QList<int>{1, 1, 0, 1} << 4 << QList<int>{0, 1, 2, 3} << 1;
+    QTest::newRow("all four") << QList<int>{1, 1, 1, 1} << 4 << QList<int>{0, 1, 2, 3} << 0;
+    // A count beyond the eight entries reads the eight.
+    QTest::newRow("count too large") << QList<int>{0, 1, 0, 0} << 1000 << QList<int>{0, 1} << 1;
+}
+
+void TestAdvMotion::addingAreas()
+{
+    QFETCH(QList<int>, enabled);
+    QFETCH(int, count);
+    QFETCH(QList<int>, shownAfter);
+    QFETCH(int, reports);
+    CMotionAreaWgt tab;
+    Records r;
+    setAreas(r.areas, {enabled[0], enabled[1], enabled[2], enabled[3]}, count);
+    // An entry naming an area outside Area1 to Area4 is left alone.
+    setRecordInt32(r.areas, kAreaOffFirst + 5 * kAreaSize + kAreaOffIndex, 9);
+    setRecordInt32(r.areas, kAreaOffFirst + 5 * kAreaSize + kAreaOffEnabled, 1);
+    tab.initAreaCfg(1, r.type, r.areas, r.grid);
+    QSignalSpy spy(&tab, &CMotionAreaWgt::sigMotionCfgChanged);
+    const QByteArray before = recordBytes(tab.areaRecord());
+    child<QPushButton>(&tab, "oAddAreaBtn")->click();
+    QCOMPARE(spy.count(), reports);
+    QCOMPARE(tab.shownAreas(), shownAfter);
+    if (reports == 0) {
+        QCOMPARE(m_messages->take(), QStringList{QStringLiteral("Message: No more detection area allowed.")});
+        QCOMPARE(recordBytes(tab.areaRecord()), before);
+        return;
+    }
+    const int added = tab.checkedArea();
+    QCOMPARE(areaField(tab.areaRecord(), added, kAreaOffEnabled), 1);
+    QCOMPARE(tab.liveView()->m_curAreaIndex, added);
+    // The new area shows the sensitivity it had in the record.
+    QCOMPARE(slider(&tab, "oSenAreaWgt")->value(), 10 * (added + 1));
+    QCOMPARE(recordInt32(tab.areaRecord(), kAreaOffCount), count);
+}
+
+void TestAdvMotion::deletingAreas()
+{
+    CMotionAreaWgt tab;
+    Records r;
+    setAreas(r.areas, {1, 1, 0, 0});
+    tab.initAreaCfg(2, r.type, r.areas, r.grid);
+    QCOMPARE(tab.checkedArea(), 0);
+    QSignalSpy spy(&tab, &CMotionAreaWgt::sigMotionCfgChanged);
+    // An area that is not selected: the selection and the controls stay.
+    child<QPushButton>(&tab, "oArea2DeleteBtn")->click();
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(areaField(tab.areaRecord(), 1, kAreaOffEnabled), 0);
+    QCOMPARE(areaField(tab.areaRecord(), 1, kAreaOffSensitivity), 20);
+    QCOMPARE(slider(&tab, "oSenAreaWgt")->value(), 10);
+    QVERIFY(slider(&tab, "oSenAreaWgt")->isEnabled());
+    // The selected area: its controls are disabled and read 0, the live view draws none.
+    child<QPushButton>(&tab, "oArea1DeleteBtn")->click();
+    QCOMPARE(spy.count(), 2);
+    QCOMPARE(areaField(tab.areaRecord(), 0, kAreaOffEnabled), 0);
+    QCOMPARE(areaField(tab.areaRecord(), 0, kAreaOffSensitivity), 10);
+    QVERIFY(!slider(&tab, "oSenAreaWgt")->isEnabled());
+    QCOMPARE(child<QLineEdit>(&tab, "oSenAreaEdit")->text(), QStringLiteral("0"));
+    QCOMPARE(tab.liveView()->m_curAreaIndex, -1);
+    QVERIFY(tab.shownAreas().isEmpty());
+}
+
+void TestAdvMotion::areaSensitivityFromSliderAndEdit()
+{
+    CMotionAreaWgt tab;
+    Records r;
+    setAreas(r.areas, {1, 0, 0, 0});
+    setRecordInt32(r.areas, kAreaOffFirst + kAreaOffSensitivity, 50);
+    tab.initAreaCfg(1, r.type, r.areas, r.grid);
+    QSignalSpy spy(&tab, &CMotionAreaWgt::sigMotionCfgChanged);
+    auto *sensitivity = slider(&tab, "oSenAreaWgt");
+    auto *edit = child<QLineEdit>(&tab, "oSenAreaEdit");
+    // A drag reports once, with the value where it ends.
+    sensitivity->setSliderDown(true);
+    for (int v : {55, 65, 80})
+        sensitivity->setValue(v);
+    QCOMPARE(spy.count(), 0);
+    sensitivity->setSliderDown(false);
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(areaField(tab.areaRecord(), 0, kAreaOffSensitivity), 80);
+    QCOMPARE(edit->text(), QStringLiteral("80"));
+    // A value set without a drag (a click on the groove) is written and reported at once.
+    sensitivity->setValue(60);
+    QCOMPARE(spy.count(), 2);
+    // 150 typed: the slider takes 100, the entry gets it and the edit shows it.
+    edit->setText(QStringLiteral("150"));
+    emit edit->editingFinished();
+    QCOMPARE(areaField(tab.areaRecord(), 0, kAreaOffSensitivity), 100);
+    QCOMPARE(spy.count(), 3);
+    // 150 again with the slider at 100: nothing is written and the edit keeps what was typed.
+    edit->setText(QStringLiteral("150"));
+    QMetaObject::invokeMethod(&tab, "slotAreaSenEditChanged");
+    QCOMPARE(spy.count(), 3);
+    QCOMPARE(edit->text(), QStringLiteral("150"));
+}
+
+void TestAdvMotion::gridEditsAndModes()
+{
+    CMotionAreaWgt tab;
+    Records r;
+    setAreas(r.areas, {1, 0, 0, 0});
+    setRecordInt32(r.type, kTypeOffMode, 1);
+    setRecordInt32(r.grid, kGridOffEnabled, 1);
+    setRecordInt32(r.grid, kGridOffSensitivity, 40);
+    std::memset(r.grid.abyData + kGridOffCells, 1, kGridCellsSize);
+    std::memset(r.grid.abyData + 800, 0x44, ORVEX_MOTION_GRID_SIZE - 800);
+    tab.initAreaCfg(3, r.type, r.areas, r.grid);
+    QVERIFY(child<QWidget>(&tab, "oGridEditGbx")->isVisibleTo(&tab));
+    QCOMPARE(slider(&tab, "oSenGridWgt")->value(), 40);
+    QSignalSpy spy(&tab, &CMotionAreaWgt::sigMotionCfgChanged);
+    // Clear All: every cell 0, reported once; the switch, the sensitivity and the tail stay.
+    child<QPushButton>(&tab, "oClearAreaBtn")->click();
+    QCOMPARE(spy.count(), 1);
+    const QByteArray grid = bytesOf(tab.gridRecord());
+    QCOMPARE(grid.mid(kGridOffCells, kGridCellsSize), QByteArray(kGridCellsSize, '\0'));
+    QCOMPARE(recordInt32(tab.gridRecord(), kGridOffEnabled), 1);
+    QCOMPARE(recordInt32(tab.gridRecord(), kGridOffSensitivity), 40);
+    QCOMPARE(grid.mid(800), QByteArray(ORVEX_MOTION_GRID_SIZE - 800, '\x44'));
+    // Drawing is toggled without a report.
+    auto *draw = child<QPushButton>(&tab, "oDrawEnableBtn");
+    draw->click();
+    QVERIFY(tab.liveView()->m_drawEnabled);
+    QCOMPARE(draw->text(), QStringLiteral("Finish Drawing"));
+    QCOMPARE(draw->property("state").toString(), QStringLiteral("finish"));
+    QCOMPARE(spy.count(), 1);
+    // Switching modes reports each switch and leaves areas and cells alone.
+    const QByteArray areas = recordBytes(tab.areaRecord());
+    auto *mode = child<QComboBox>(&tab, "oDetModeCbo");
+    mode->setCurrentIndex(0);
+    QCOMPARE(recordInt32(tab.typeRecord(), kTypeOffMode), 0);
+    QCOMPARE(tab.liveView()->m_motionMode, ulong(CVideoWidget::MotionAreas));
+    mode->setCurrentIndex(1);
+    QCOMPARE(spy.count(), 3);
+    QCOMPARE(recordBytes(tab.areaRecord()), areas);
+    QCOMPARE(bytesOf(tab.gridRecord()), grid);
+    // A second fill: the combo still holds exactly its two items, drawing is off again.
+    tab.initAreaCfg(3, r.type, r.areas, r.grid);
+    QCOMPARE(mode->count(), 2);
+    QVERIFY(!tab.liveView()->m_drawEnabled);
+    QCOMPARE(draw->text(), QStringLiteral("Draw Area"));
+    QCOMPARE(spy.count(), 3);
+}
+
+void TestAdvMotion::recorderOffersTheGridOnly()
+{
+    CMotionAreaWgt tab;
+    Records r;
+    setRecordInt32(r.type, kTypeOffMode, 0);
+    setRecordInt32(r.grid, kGridOffSensitivity, 77);
+    tab.initAreaCfg(102, r.type, r.areas, r.grid);
+    QVERIFY(!child<QWidget>(&tab, "oModeGbx")->isVisibleTo(&tab));
+    QVERIFY(child<QWidget>(&tab, "oGridEditGbx")->isVisibleTo(&tab));
+    QCOMPARE(child<QLineEdit>(&tab, "oSenGridEdit")->text(), QStringLiteral("77"));
+    QCOMPARE(tab.liveView()->m_motionMode, ulong(CVideoWidget::MotionGrid));
+    QCOMPARE(recordInt32(tab.typeRecord(), kTypeOffMode), 0);
+}
+
+void TestAdvMotion::liveViewDragWritesTheSelectedArea()
+{
+    CMotionAreaWgt tab;
+    Records r;
+    setAreas(r.areas, {0, 1, 0, 0});
+    tab.initAreaCfg(1, r.type, r.areas, r.grid);
+    tab.slotEventTypeChange(CVideoWidget::kMotionEventType);
+    QCOMPARE(tab.liveView()->eventType(), ulong(CVideoWidget::kMotionEventType));
+    QSignalSpy spy(&tab, &CMotionAreaWgt::sigMotionCfgChanged);
+    CVideoWidget *view = tab.liveView();
+    QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, QPoint(200, 150));
+    QMouseEvent move(QEvent::MouseMove, QPoint(50, 20), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view, &move);
+    QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, QPoint(50, 20));
+    QCOMPARE(spy.count(), 1);
+    const int left = areaField(tab.areaRecord(), 1, kAreaOffLeft);
+    const int right = areaField(tab.areaRecord(), 1, kAreaOffLeft + 8);
+    QCOMPARE(left, 50 * 10000 / view->width());
+    QCOMPARE(right, 200 * 10000 / view->width());
+    QCOMPARE(areaField(tab.areaRecord(), 0, kAreaOffLeft), 0);
+}
+
+// ---- The page ----------------------------------------------------------------------------------------
+
+void TestAdvMotion::pageHeaderAndCollectPerDeviceClass()
+{
+    CAdvMotionDetWgt page;
+    Records r;
+    setRecordInt32(r.grid, kGridOffEnabled, 7);
+    setRecordInt32(r.link, kOffBuzzer, 1);
+    setRecordInt32(r.interval, 0, 30);
+    QVERIFY(page.initMotionCfg(101, r.type, r.areas, r.grid, r.interval, r.plan, r.link));
+    QVERIFY(child<QRadioButton>(&page, "oOpenMotionBtn")->isChecked());
+    QVERIFY(!child<QWidget>(&page, "oAlarmTimeGbx")->isVisibleTo(&page));
+    QVERIFY(child<QWidget>(&page, "oLinkActBtn")->isVisibleTo(&page));
+    // Saving before the schedule and trigger tabs were shown: those records go back as loaded.
+    auto out = std::make_unique<Records>();
+    std::memset(out->interval.abyData, 0x55, sizeof(out->interval.abyData));
+    page.getMotionCfg(&out->type, &out->areas, &out->grid, &out->interval, &out->plan, &out->link);
+    QCOMPARE(recordInt32(out->grid, kGridOffEnabled), 1);
+    QCOMPARE(recordBytes(out->link), recordBytes(r.link));
+    QCOMPARE(recordBytes(out->plan), recordBytes(r.plan));
+    QCOMPARE(recordInt32(out->interval, 0), 0x55555555);
+    child<QRadioButton>(&page, "oCloseMotionBtn")->click();
+    page.getMotionCfg(&out->type, &out->areas, &out->grid, &out->interval, &out->plan, &out->link);
+    QCOMPARE(recordInt32(out->grid, kGridOffEnabled), 0);
+
+    // A camera: alarm timing, no trigger actions; the link record is not written.
+    setRecordInt32(r.interval, 0, 0);
+    setRecordInt32(r.interval, 4, 10);
+    QVERIFY(page.initMotionCfg(1, r.type, r.areas, r.grid, r.interval, r.plan, r.link));
+    QVERIFY(!child<QWidget>(&page, "oLinkActBtn")->isVisibleTo(&page));
+    QVERIFY(child<QWidget>(&page, "oAlarmTimeGbx")->isVisibleTo(&page));
+    auto *suppress = child<QLineEdit>(&page, "oSupTimeEdt");
+    QCOMPARE(suppress->text(), QStringLiteral("0"));
+    std::memset(out->link.abyData, 0x66, sizeof(out->link.abyData));
+    page.getMotionCfg(&out->type, &out->areas, &out->grid, &out->interval, &out->plan, &out->link);
+    QCOMPARE(recordInt32(out->interval, 0), 0);
+    QCOMPARE(recordInt32(out->interval, 4), 10);
+    QCOMPARE(recordInt32(out->link, kOffBuzzer), 0x66666666);
+    // 2 typed and left becomes 5.
+    suppress->setText(QStringLiteral("2"));
+    emit suppress->editingFinished();
+    QCOMPARE(suppress->text(), QStringLiteral("5"));
+
+    page.setMotionCfgEnabled(false);
+    QVERIFY(!child<QWidget>(&page, "oModulesWgt")->isEnabled());
+    QVERIFY(!child<QWidget>(&page, "oMotionEnableGbx")->isVisibleTo(&page));
+}
+
+void TestAdvMotion::pageRefillsItsTabs()
+{
+    CAdvMotionDetWgt page;
+    QSignalSpy changed(&page, &CAdvMotionPage::sigAreaUIChanged);
+    Records r;
+    setAreas(r.areas, {1, 0, 0, 0});
+    stWeekPlan week;
+    week.periodsPerDay = 8;
+    week.dayCount = 8;
+    week.days[0].periods[0] = stPlanPeriod{QStringLiteral("01:00:00"), QStringLiteral("02:00:00")};
+    planToArmingRecord(101, week, r.plan);
+    QVERIFY(page.initMotionCfg(101, r.type, r.areas, r.grid, r.interval, r.plan, r.link));
+    QVERIFY(page.initMotionCfg(101, r.type, r.areas, r.grid, r.interval, r.plan, r.link));
+    // One report per change however often the page was filled; a recorder keeps its type and areas.
+    child<QPushButton>(page.areaTab(), "oClearAreaBtn")->click();
+    QCOMPARE(changed.count(), 1);
+    setRecordInt32(r.grid, kGridOffSensitivity, 33);
+    setRecordInt32(r.areas, kAreaOffCount, 2);
+    page.slotGetUIAreaPara(&r.type, &r.areas, &r.grid);
+    auto out = std::make_unique<Records>();
+    page.getMotionCfg(&out->type, &out->areas, &out->grid, &out->interval, &out->plan, &out->link);
+    QCOMPARE(recordInt32(out->grid, kGridOffSensitivity), 33);
+    QCOMPARE(recordInt32(out->areas, kAreaOffCount), 4);
+
+    // Edits in the schedule tab are dropped by the next fill, which shows the new schedule.
+    child<QPushButton>(&page, "oPlanBtn")->click();
+    QCOMPARE(page.planTab()->plan().days[0].periods[0].start, QStringLiteral("01:00:00"));
+    page.planTab()->plan().days[0].periods[0].start = QStringLiteral("00:30:00");
+    week.days[0].periods[0] = stPlanPeriod{QStringLiteral("05:00:00"), QStringLiteral("06:00:00")};
+    planToArmingRecord(101, week, r.plan);
+    QVERIFY(page.initMotionCfg(101, r.type, r.areas, r.grid, r.interval, r.plan, r.link));
+    child<QPushButton>(&page, "oPlanBtn")->click();
+    QCOMPARE(page.planTab()->plan().days[0].periods[0].start, QStringLiteral("05:00:00"));
+}
+
+void TestAdvMotion::saveThroughTheEngine()
+{
+    QVERIFY(loadAdvTestFleet());
+    CAdvMotionDetWgt::registerPage();
+    CEngineOnThread onThread;
+    CEngineRecorder recorder;
+    recorder.watch(onThread.create());
+    auto dlg = std::make_unique<CAdvCfgDlg>();
+    dlg->connectEngine(onThread.engine());
+    onThread.start();
+    const CUIDeviceBean camera = loggedInAdvDevice(QStringLiteral("127.0.5.1"));
+    QList<CUIDeviceBean> batch{camera};
+    dlg->SetCfgDevTotalNum(batch);
+    QVERIFY(dlg->initAdvCfg(batch));
+    dlg->slotMotionBtnClicked();
+    auto *page = qobject_cast<CAdvMotionDetWgt *>(dlg->motionPage());
+    QVERIFY(page);
+    // A change of the areas is saved at once: the grid sensitivity reaches the device.
+    ORVEX_Sim_SetJournal(1);
+    slider(page->areaTab(), "oSenGridWgt")->setValue(42);
+    QTRY_COMPARE(recorder.count(), 1);
+    QCOMPARE(recorder.status(QStringLiteral("127.0.5.1")), qint64(OPERATE_SUCCEED));
+    const QJsonArray journal = takeSimJournal();
+    QCOMPARE(writtenRecords(journal, ORVEX_SET_MOTION_GRID).size(), 1);
+    QCOMPARE(recordInt32(writtenRecords(journal, ORVEX_SET_MOTION_GRID).first(), kGridOffSensitivity), 42);
+    // The suppress time is saved with the dialog's Save and read back from the device.
+    page->findChild<QLineEdit *>(QStringLiteral("oSupTimeEdt"))->setText(QStringLiteral("120"));
+    dlg->on_oSaveBtn_clicked();
+    QTRY_COMPARE(recorder.count(), 2);
+    const QByteArray interval =
+        readSimRecord(QStringLiteral("127.0.5.1"), ORVEX_SET_MOTION_INTERVAL - 1, ORVEX_MOTION_INTERVAL_SIZE, 1);
+    QCOMPARE(recordInt32(interval, 0), 120);
+    const QByteArray grid =
+        readSimRecord(QStringLiteral("127.0.5.1"), ORVEX_SET_MOTION_GRID - 1, ORVEX_MOTION_GRID_SIZE, 1);
+    QCOMPARE(recordInt32(grid, kGridOffSensitivity), 42);
+    dlg.reset();
+    onThread.stop();
+    CAdvPageRegistry::instance()->unregisterPage(AdvPageMotion);
+    QVERIFY(m_messages->take().isEmpty());
+}
+
+QTEST_MAIN(TestAdvMotion)
+#include "tst_advmotion.moc"

@@ -1,0 +1,331 @@
+// The intelligent-server page: the record shown per platform type, the checks of Save with their
+// messages, the port's floor, the access code that is never shown and only written when typed, the
+// report mask, the disabled page, and device text logged with its control characters escaped.
+
+#include "adv/adv_cfgDlg.h"
+#include "adv/adv_pageRegistry.h"
+#include "adv/adv_records.h"
+#include "adv/adv_serverWgt.h"
+#include "device/dev_operateStatus.h"
+#include "support/advfixture.h"
+#include "support/enginefixture.h"
+#include "widgets/ipwidget.h"
+
+#include "orvexsim.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QtTest>
+
+#include <memory>
+
+using namespace serverrec;
+
+namespace {
+
+// A record of the platform type with a device number, a device ID and a user, server 10.1.2.3:5196.
+std::unique_ptr<ORVEX_SERVER_CFG_S> serverRecord(int type)
+{
+    auto r = std::make_unique<ORVEX_SERVER_CFG_S>();
+    zeroRecord(*r);
+    setRecordInt32(*r, kOffPlatformType, type);
+    setRecordText(*r, kOffServerIp, kServerIpRoom, QStringLiteral("10.1.2.3"));
+    setRecordInt32(*r, kOffServerPort, 5196);
+    setRecordText(*r, kOffDeviceNo, kDeviceNoRoom, QStringLiteral("DEV-01"));
+    setRecordText(*r, kOffCameraNo, kCameraNoRoom, QStringLiteral("7"));
+    setRecordText(*r, kOffDeviceId, kDeviceIdRoom, QStringLiteral("34010000001320000001"));
+    setRecordText(*r, kOffUser, kUserRoom, QStringLiteral("viid"));
+    setRecordInt32(*r, kOffCoordMode, 1);
+    setRecordInt32(*r, kOffConnMode, 1);
+    return r;
+}
+
+template<class T> T *child(QWidget *parent, const char *name)
+{
+    return parent->findChild<T *>(QString::fromLatin1(name));
+}
+
+} // namespace
+
+class TestAdvServer : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+
+    void serverAddressChecks_data();
+    void serverAddressChecks();
+    void requiredFieldsPerPlatformType_data();
+    void requiredFieldsPerPlatformType();
+    void portFloorAndValidator();
+    void accessCodeIsNeverShownAndWrittenOnlyWhenTyped();
+    void reportMaskKeepsTheFourShownBits();
+    void framesFollowThePlatformType();
+    void disabledPageAndEscapedLog();
+    void saveThroughTheEngine();
+
+private:
+    CEngineTestEnv m_env;
+    std::unique_ptr<CAdvMessages> m_messages;
+};
+
+void TestAdvServer::initTestCase()
+{
+    m_env.setUp();
+}
+
+void TestAdvServer::cleanupTestCase()
+{
+    m_env.tearDown();
+}
+
+void TestAdvServer::init()
+{
+    m_messages = std::make_unique<CAdvMessages>();
+}
+
+void TestAdvServer::cleanup()
+{
+    m_messages.reset();
+}
+
+void TestAdvServer::serverAddressChecks_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("no server") << "0.0.0.0" << true;
+    QTest::newRow("server") << "10.1.2.3" << true;
+    QTest::newRow("host part 0") << "10.1.2.0" << true;
+    QTest::newRow("loopback") << "127.0.0.1" << false;
+    QTest::newRow("first octet 0") << "0.1.2.3" << false;
+    QTest::newRow("multicast") << "224.0.0.1" << false;
+    QTest::newRow("broadcast") << "255.255.255.255" << false;
+}
+
+void TestAdvServer::serverAddressChecks()
+{
+    QFETCH(QString, address);
+    QFETCH(bool, accepted);
+    CAdvServerWgt page;
+    auto record = serverRecord(kPlatformProtocol);
+    page.initServerCfg(record.get());
+    child<IpWidget>(&page, "oServerIPWgt")->setText(address);
+    auto out = std::make_unique<ORVEX_SERVER_CFG_S>();
+    QCOMPARE(page.getServerCfg(out.get()), accepted);
+    QCOMPARE(m_messages->take(),
+             accepted ? QStringList() : QStringList{QStringLiteral("Message: Please enter valid IP addresses.")});
+    if (accepted) {
+        QCOMPARE(recordText(*out, kOffServerIp, kServerIpRoom), address);
+        QCOMPARE(recordInt32(*out, kOffServerPort), 5196);
+        QCOMPARE(recordInt32(*out, kOffPlatformType), kPlatformProtocol);
+    }
+}
+
+void TestAdvServer::requiredFieldsPerPlatformType_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("emptied");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("device number") << kPlatformProtocol << "oDevNoEdt"
+                                   << "The device number cannot be empty.";
+    QTest::newRow("camera number may be empty") << kPlatformProtocol << "oCamerNoEdt"
+                                                << "";
+    QTest::newRow("device ID") << kPlatformImageDatabase << "oDeviceIDEdt"
+                               << "The device ID cannot be empty.";
+    QTest::newRow("user name") << kPlatformImageDatabase << "oUsernameEdt"
+                               << "The username cannot be empty.";
+}
+
+void TestAdvServer::requiredFieldsPerPlatformType()
+{
+    QFETCH(int, type);
+    QFETCH(QString, emptied);
+    QFETCH(QString, message);
+    CAdvServerWgt page;
+    auto record = serverRecord(type);
+    page.initServerCfg(record.get());
+    page.findChild<QLineEdit *>(emptied)->clear();
+    auto out = std::make_unique<ORVEX_SERVER_CFG_S>();
+    zeroRecord(*out);
+    QCOMPARE(page.getServerCfg(out.get()), message.isEmpty());
+    QCOMPARE(m_messages->take(),
+             message.isEmpty() ? QStringList() : QStringList{QStringLiteral("Message: ") + message});
+    if (message.isEmpty()) {
+        QCOMPARE(recordText(*out, kOffCameraNo, kCameraNoRoom), QString());
+        QCOMPARE(recordText(*out, kOffDeviceNo, kDeviceNoRoom), QStringLiteral("DEV-01"));
+    } else {
+        // A refused save leaves the caller's record alone.
+        QCOMPARE(recordInt32(*out, kOffPlatformType), 0);
+    }
+}
+
+void TestAdvServer::portFloorAndValidator()
+{
+    CAdvServerWgt page;
+    auto record = serverRecord(kPlatformProtocol);
+    page.initServerCfg(record.get());
+    auto *port = child<QLineEdit>(&page, "oServerPortEdt");
+    QCOMPARE(port->text(), QStringLiteral("5196"));
+    port->setText(QStringLiteral("80"));
+    page.slotFocusInOut(false);
+    QCOMPARE(port->text(), QStringLiteral("1025"));
+    port->setText(QStringLiteral("65535"));
+    page.slotFocusInOut(false);
+    QCOMPARE(port->text(), QStringLiteral("65535"));
+    // A number above the range that the validator lets through while typing is saved as the largest port.
+    port->clear();
+    QTest::keyClicks(port, QStringLiteral("70000"));
+    auto out = std::make_unique<ORVEX_SERVER_CFG_S>();
+    QVERIFY(page.getServerCfg(out.get()));
+    QCOMPARE(recordInt32(*out, kOffServerPort), 65535);
+    QCOMPARE(port->text(), QStringLiteral("65535"));
+    QTest::keyClicks(port, QStringLiteral("9"));
+    QCOMPARE(port->text(), QStringLiteral("65535"));
+}
+
+void TestAdvServer::accessCodeIsNeverShownAndWrittenOnlyWhenTyped()
+{
+    CAdvServerWgt page;
+    auto *code = child<QLineEdit>(&page, "oAccessCodeEdt");
+    QVERIFY(code->text().isEmpty());
+    QCOMPARE(code->echoMode(), QLineEdit::Password);
+    auto record = serverRecord(kPlatformImageDatabase);
+    setRecordText(*record, kOffAccessCode, kAccessCodeRoom, QStringLiteral("Device#Code1"));
+    page.initServerCfg(record.get());
+    // The device's code never reaches the edit; the edit only says that one is set.
+    QVERIFY(code->text().isEmpty());
+    QVERIFY(!code->placeholderText().isEmpty());
+    auto out = std::make_unique<ORVEX_SERVER_CFG_S>();
+    QVERIFY(page.getServerCfg(out.get()));
+    QCOMPARE(recordText(*out, kOffAccessCode, kAccessCodeRoom), QStringLiteral("Device#Code1"));
+    QCOMPARE(recordInt32(*out, kOffAccessCodeSet), 0);
+    // A typed code is written with the flag.
+    code->setFocus();
+    QTest::keyClicks(code, QStringLiteral("New#Code2"));
+    QVERIFY(page.getServerCfg(out.get()));
+    QCOMPARE(recordText(*out, kOffAccessCode, kAccessCodeRoom), QStringLiteral("New#Code2"));
+    QCOMPARE(recordInt32(*out, kOffAccessCodeSet), 1);
+    // A new fill empties the edit again; an empty code in the record shows no mask.
+    auto empty = serverRecord(kPlatformImageDatabase);
+    page.initServerCfg(empty.get());
+    QVERIFY(code->text().isEmpty());
+    QVERIFY(code->placeholderText().isEmpty());
+    QVERIFY(page.getServerCfg(out.get()));
+    QCOMPARE(recordText(*out, kOffAccessCode, kAccessCodeRoom), QString());
+    QCOMPARE(recordInt32(*out, kOffAccessCodeSet), 0);
+}
+
+void TestAdvServer::reportMaskKeepsTheFourShownBits()
+{
+    CAdvServerWgt page;
+    auto record = serverRecord(kPlatformImageDatabase);
+    setRecordInt32(*record, kOffReportTypes, 5);
+    page.initServerCfg(record.get());
+    QVERIFY(child<QCheckBox>(&page, "oFaceCheckbx")->isChecked());
+    QVERIFY(child<QCheckBox>(&page, "oMotorCheckbx")->isChecked());
+    QVERIFY(!child<QCheckBox>(&page, "oPersonCheckbx")->isChecked());
+    auto out = std::make_unique<ORVEX_SERVER_CFG_S>();
+    QVERIFY(page.getServerCfg(out.get()));
+    QCOMPARE(recordInt32(*out, kOffReportTypes), 5);
+    QCOMPARE(recordInt32(*out, kOffCoordMode), 1);
+    setRecordInt32(*record, kOffReportTypes, 16);
+    page.initServerCfg(record.get());
+    QVERIFY(!child<QCheckBox>(&page, "oFaceCheckbx")->isChecked());
+    QVERIFY(page.getServerCfg(out.get()));
+    QCOMPARE(recordInt32(*out, kOffReportTypes), 0);
+    // The platform protocol writes the mask back as loaded.
+    auto zeq = serverRecord(kPlatformProtocol);
+    setRecordInt32(*zeq, kOffReportTypes, 16);
+    page.initServerCfg(zeq.get());
+    QVERIFY(page.getServerCfg(out.get()));
+    QCOMPARE(recordInt32(*out, kOffReportTypes), 16);
+}
+
+void TestAdvServer::framesFollowThePlatformType()
+{
+    CAdvServerWgt page;
+    auto *dev = child<QFrame>(&page, "oDevLabelFrm");
+    auto *user = child<QFrame>(&page, "oUserLabelFrm");
+    auto *image = child<QFrame>(&page, "oImageLabelFrm");
+    QVERIFY(dev->isVisibleTo(&page));
+    QVERIFY(!user->isVisibleTo(&page));
+    auto database = serverRecord(kPlatformImageDatabase);
+    page.initServerCfg(database.get());
+    QVERIFY(!dev->isVisibleTo(&page));
+    QVERIFY(user->isVisibleTo(&page));
+    QVERIFY(image->isVisibleTo(&page));
+    // An unknown type selects nothing and hides the account fields; Save asks for a type.
+    auto unknown = serverRecord(7);
+    page.initServerCfg(unknown.get());
+    QCOMPARE(child<QComboBox>(&page, "oPlatformTypeCbo")->currentIndex(), -1);
+    QVERIFY(!user->isVisibleTo(&page));
+    QVERIFY(!image->isVisibleTo(&page));
+    auto out = std::make_unique<ORVEX_SERVER_CFG_S>();
+    QVERIFY(!page.getServerCfg(out.get()));
+    QCOMPARE(m_messages->take(), QStringList{QStringLiteral("Message: Please enter platform communication type.")});
+}
+
+void TestAdvServer::disabledPageAndEscapedLog()
+{
+    CAdvServerWgt page;
+    page.setServerCfgEnabled(false);
+    QVERIFY(!child<QFrame>(&page, "frame")->isEnabled());
+    QCOMPARE(child<QLabel>(&page, "label_4")->property("state").toString(), QStringLiteral("disable"));
+    page.setServerCfgEnabled(true);
+    QCOMPARE(child<QFrame>(&page, "oImageLabelFrm")
+                 ->findChild<QLabel *>(QStringLiteral("label_3"))
+                 ->property("state")
+                 .toString(),
+             QStringLiteral("enable"));
+
+    m_env.newLogText();
+    auto record = serverRecord(kPlatformProtocol);
+    setRecordText(*record, kOffDeviceNo, kDeviceNoRoom, QStringLiteral("DEV\nERROR: forged"));
+    setRecordText(*record, kOffAccessCode, kAccessCodeRoom, QStringLiteral("Secret#Code"));
+    page.initServerCfg(record.get());
+    QString log;
+    QTRY_VERIFY((log += m_env.newLogText()).contains(QStringLiteral("device number DEV\\x0aERROR: forged")));
+    QVERIFY(!log.contains(QStringLiteral("Secret#Code")));
+}
+
+void TestAdvServer::saveThroughTheEngine()
+{
+    QVERIFY(loadAdvTestFleet());
+    CAdvServerWgt::registerPage();
+    CEngineOnThread onThread;
+    CEngineRecorder recorder;
+    recorder.watch(onThread.create());
+    auto dlg = std::make_unique<CAdvCfgDlg>();
+    dlg->connectEngine(onThread.engine());
+    onThread.start();
+    const CUIDeviceBean camera = loggedInAdvDevice(QStringLiteral("127.0.5.1"));
+    QList<CUIDeviceBean> batch{camera};
+    dlg->SetCfgDevTotalNum(batch);
+    QVERIFY(dlg->initAdvCfg(batch));
+    dlg->slotServerBtnClicked();
+    auto *page = qobject_cast<CAdvServerWgt *>(dlg->serverPage());
+    QVERIFY(page);
+    child<QLineEdit>(page, "oDevNoEdt")->setText(QStringLiteral("GATE-0001"));
+    child<IpWidget>(page, "oServerIPWgt")->setText(QStringLiteral("10.20.30.40"));
+    dlg->on_oSaveBtn_clicked();
+    QTRY_COMPARE(recorder.count(), 1);
+    QCOMPARE(recorder.status(QStringLiteral("127.0.5.1")), qint64(OPERATE_SUCCEED));
+    const QByteArray saved = readSimRecord(QStringLiteral("127.0.5.1"), 486, ORVEX_SERVER_CFG_SIZE, 1);
+    QCOMPARE(QString::fromUtf8(saved.constData() + kOffDeviceNo), QStringLiteral("GATE-0001"));
+    QCOMPARE(QString::fromUtf8(saved.constData() + kOffServerIp), QStringLiteral("10.20.30.40"));
+    QCOMPARE(recordInt32(saved, int(kOffServerPort)), 5196);
+    dlg.reset();
+    onThread.stop();
+    logoutAllAdvDevices();
+    CAdvPageRegistry::instance()->unregisterPage(AdvPageServer);
+    QVERIFY(m_messages->take().isEmpty());
+}
+
+QTEST_MAIN(TestAdvServer)
+#include "tst_advserver.moc"

@@ -1,0 +1,124 @@
+// Display controllers and decoders handed from the device configuration page to the display-and-control
+// dialog: every display device of the list is read through the page's engine, whether checked or not,
+// the progress follows the answers, the dialog gets one row per device without a login handle, a second
+// hand-off while it runs changes nothing, and every handle the reading opened is logged out.
+
+#include "db/dbmanager.h"
+#include "devcfg/devcfg_mainWgt.h"
+#include "device/dev_loginEvent.h"
+#include "nvr/nvr_kvmCfgDlg.h"
+#include "support/enginefixture.h"
+#include "support/msgboxrecorder.h"
+#include "widgets/dialogex.h"
+#include "widgets/waitingdlg.h"
+
+#include "orvexsim.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <memory>
+
+class TestDevCfgAdu : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void displayDevicesReachTheDialog();
+
+private:
+    CEngineTestEnv m_env;
+};
+
+void TestDevCfgAdu::initTestCase()
+{
+    m_env.setUp();
+    QCOMPARE(CDbManager::InitDatabase(), 0);
+    QVERIFY(loadSimFleet(QJsonArray{
+        QJsonObject{{"ip", "127.0.6.1"}, {"type", 1}},
+        QJsonObject{{"ip", "127.0.6.41"}, {"type", 201}, {"model", "DC-2616-4K"}},
+        QJsonObject{{"ip", "127.0.6.42"}, {"type", 202}, {"model", "DC-KVM-1200"}},
+        QJsonObject{{"ip", "127.0.6.43"}, {"type", 301}, {"model", "DEC-2104-H"}},
+    }));
+}
+
+void TestDevCfgAdu::cleanupTestCase()
+{
+    CDbManager::CloseConnection();
+    m_env.tearDown();
+}
+
+void TestDevCfgAdu::displayDevicesReachTheDialog()
+{
+    QList<CUIDeviceBean> list;
+    const QList<QPair<QString, qint64>> fleet{
+        {"127.0.6.1", 1}, {"127.0.6.41", 201}, {"127.0.6.42", 202}, {"127.0.6.43", 301}};
+    for (const auto &entry : fleet) {
+        CUIDeviceBean bean = simDevice(entry.first, entry.second);
+        bean.m_lDevId = list.size() + 1;
+        bean.m_strModel = QStringLiteral("M%1").arg(entry.second);
+        list << bean;
+    }
+    CMsgBoxRecorder boxes;
+    boxes.install();
+    CDevCfgMainWgt page;
+    page.setFilteredList(&list);
+    QSignalSpy progress(&page, &CDevCfgMainWgt::sigUpProgress);
+
+    QList<CBatchEditQZCfgBean> rows;
+    QStringList titles;
+    int runs = 0;
+    DialogEx::setExecHook([&](DialogEx *dialog) {
+        auto *kvm = qobject_cast<CKVMCfgDlg *>(dialog);
+        if (!kvm)
+            return int(QDialog::Rejected);
+        ++runs;
+        titles << kvm->windowTitle();
+        rows = kvm->rows();
+        // A second hand-off while the dialog runs changes nothing.
+        QList<CUIDeviceBean> again = list;
+        page.slotAduMdfCfg(again);
+        return int(QDialog::Rejected);
+    });
+
+    // Nothing checked: display devices are collected all the same.
+    page.slotAduBtnClicked();
+    QCOMPARE(page.batchCfgList().size(), 3);
+    for (const CUIDeviceBean &bean : page.batchCfgList())
+        QCOMPARE(bean.m_nEventType, loginEventCode(ELoginEvent::DisplayControl));
+    QVERIFY(!page.waitWidget()->isHidden());
+    QTRY_COMPARE_WITH_TIMEOUT(runs, 1, 20000);
+    DialogEx::setExecHook(nullptr);
+
+    QCOMPARE(titles, QStringList{QStringLiteral("Display and Control Config")});
+    QCOMPARE(rows.size(), 3);
+    QStringList ips;
+    for (const CBatchEditQZCfgBean &row : qAsConst(rows)) {
+        ips << row.m_strIP;
+        QVERIFY(row.m_lpUserID == nullptr);
+        QCOMPARE(row.m_strName, row.m_strModel + QLatin1Char('_') + row.m_strIP);
+    }
+    ips.sort();
+    QCOMPARE(ips, (QStringList{"127.0.6.41", "127.0.6.42", "127.0.6.43"}));
+    QVERIFY(!page.kvmDialog());
+    QVERIFY(page.batchCfgList().isEmpty());
+    QCOMPARE(page.loginQueue().inFlight(), 0);
+    // 33 and 66 as the first two answers arrive, then 100 before the dialog runs.
+    QList<int> values;
+    QStringList shown;
+    for (const QList<QVariant> &args : qAsConst(progress)) {
+        values << args.first().toInt();
+        shown << args.first().toString();
+    }
+    QVERIFY2(values.contains(33) && values.contains(66) && values.indexOf(33) < values.indexOf(66),
+             qPrintable(shown.join(QLatin1Char(' '))));
+    QTRY_COMPARE_WITH_TIMEOUT(ORVEX_Sim_OpenHandleCount(), 0, 10000);
+    QVERIFY(boxes.texts.isEmpty());
+    boxes.uninstall();
+}
+
+QTEST_MAIN(TestDevCfgAdu)
+#include "tst_devcfgadu.moc"

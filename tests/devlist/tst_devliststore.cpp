@@ -1,0 +1,310 @@
+// The device list page's store without a page: discovery answers matched against listed and stored
+// devices, id allocation, the manual-add mode, the project limit and the handle bookkeeping.
+
+#include "device/dev_loginEvent.h"
+#include "devlist/basic_devListStore.h"
+
+#include <QtTest>
+
+#include <thread>
+
+namespace {
+
+stDiscoveryBean answer(const QString &ip, const QString &serial, const QString &mac, int port = 80, quint64 type = 1)
+{
+    stDiscoveryBean bean;
+    bean.strIP = ip;
+    bean.nPort = port;
+    bean.strSerialNum = serial;
+    bean.strMac = mac;
+    bean.strModel = QStringLiteral("VX-IPC@R2");
+    bean.strVersion = QStringLiteral("V1.0");
+    bean.lDevType = type;
+    bean.strDevName = QStringLiteral("cam");
+    bean.strKey = serial + ip + mac + QString::number(port);
+    return bean;
+}
+
+CUIDeviceBean listed(qint64 id, const stDiscoveryBean &from)
+{
+    CUIDeviceBean bean;
+    bean.m_lDevId = id;
+    bean.m_strIP = from.strIP;
+    bean.m_nPort = from.nPort;
+    bean.m_strSerialNum = from.strSerialNum;
+    bean.m_strMac = from.strMac;
+    bean.m_strDevKey = from.strKey;
+    bean.m_lDevType = qint64(from.lDevType);
+    return bean;
+}
+
+} // namespace
+
+class TestDevListStore : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void answersMatchListedDevices_data();
+    void answersMatchListedDevices();
+    void storedDeviceKeepsIdAndProjectsAndReportsMove();
+    void newIdsStayAboveEveryHeldId();
+    void manualAddModeCompletesOnlyUnkeyedListedDevices();
+    void projectLimitRejectsTheRest();
+    void defaultProjectKeepsItsOwnCopy();
+    void forgetHandleClearsOnlyThatHandle();
+    void listReadSharesDevices();
+    void intakeAndReadsRunConcurrently();
+};
+
+void TestDevListStore::answersMatchListedDevices_data()
+{
+    QTest::addColumn<QString>("ip");
+    QTest::addColumn<QString>("serial");
+    QTest::addColumn<QString>("mac");
+    QTest::addColumn<int>("port");
+    QTest::addColumn<int>("devices");
+    QTest::addColumn<QString>("firstIp");
+    QTest::addColumn<bool>("queued");
+
+    // The listed device: 127.0.9.1:80, serial A1, MAC 02:00:00:00:00:01.
+    QTest::newRow("same key changes nothing") << "127.0.9.1"
+                                              << "A1"
+                                              << "02:00:00:00:00:01" << 80 << 1 << "127.0.9.1" << false;
+    QTest::newRow("same MAC and serial moves the address") << "127.0.9.7"
+                                                           << "A1"
+                                                           << "02:00:00:00:00:01" << 80 << 1 << "127.0.9.7" << false;
+    QTest::newRow("same MAC, other serial is another device") << "127.0.9.8"
+                                                              << "B2"
+                                                              << "02:00:00:00:00:01" << 80 << 2 << "127.0.9.1" << true;
+    QTest::newRow("new device at a listed address is not logged in")
+        << "127.0.9.1"
+        << "C3"
+        << "02:00:00:00:00:03" << 80 << 2 << "127.0.9.1" << false;
+    QTest::newRow("same address, other port is logged in") << "127.0.9.1"
+                                                           << "D4"
+                                                           << "02:00:00:00:00:04" << 8000 << 2 << "127.0.9.1" << true;
+}
+
+void TestDevListStore::answersMatchListedDevices()
+{
+    QFETCH(QString, ip);
+    QFETCH(QString, serial);
+    QFETCH(QString, mac);
+    QFETCH(int, port);
+    QFETCH(int, devices);
+    QFETCH(QString, firstIp);
+    QFETCH(bool, queued);
+
+    CDevListStore store;
+    store.setCurrentProjectId(CDevListStore::kDefaultProjectId);
+    store.setDiscoveryLogin(QStringLiteral("admin"), QStringLiteral("pw"));
+    store.replaceAll({listed(1, answer("127.0.9.1", "A1", "02:00:00:00:00:01"))});
+    const stDiscoveryBean incoming = answer(ip, serial, mac, port);
+    QVERIFY(store.intake(incoming).isEmpty());
+
+    const CDevListStore::DevMap map = store.devMap();
+    QCOMPARE(map.size(), devices);
+    QCOMPARE(map.value(1).m_strIP, firstIp);
+    if (firstIp != QLatin1String("127.0.9.1"))
+        QCOMPARE(map.value(1).m_strDevKey, incoming.strKey);
+    // A new device of the default project is the default project's too.
+    QCOMPARE(store.defaultProjectMap().size(), devices);
+    QList<CUIDeviceBean> pending;
+    store.takePending(pending);
+    QCOMPARE(!pending.isEmpty(), queued);
+    if (queued) {
+        const CUIDeviceBean &bean = pending.first();
+        QCOMPARE(bean.m_nEventType, loginEventCode(ELoginEvent::Search));
+        QCOMPARE(bean.m_strModelSub, QStringLiteral("R2"));
+        QCOMPARE(bean.m_nLoginState, 3);
+        QCOMPARE(bean.m_strUser, QStringLiteral("admin"));
+        QCOMPARE(bean.m_strPassword, QStringLiteral("pw"));
+        QCOMPARE(store.discoveredList().size(), 1);
+    }
+    // Taken once: nothing waits any more.
+    QVERIFY(!store.takePending(pending));
+}
+
+void TestDevListStore::storedDeviceKeepsIdAndProjectsAndReportsMove()
+{
+    CDevListStore store;
+    store.setCurrentProjectId(2);
+    CUIDeviceBean stored = listed(7, answer("127.0.9.20", "ST", "02:00:00:00:00:20"));
+    stored.m_setProjectIds = {3};
+    store.setStoredList({stored});
+
+    QVERIFY(store.intake(answer("127.0.9.20", "ST", "02:00:00:00:00:20")).isEmpty());
+    const CDevListStore::DevMap map = store.devMap();
+    QCOMPARE(map.keys(), QList<qint64>{7});
+    QCOMPARE(map.value(7).m_setProjectIds, (QSet<qint64>{3, 2}));
+    // Another project's device is not the default project's.
+    QVERIFY(store.isDefaultProjectEmpty());
+
+    // The same device at a new address with another key: its stored row moves, same serial only.
+    const QList<CUIDeviceBean> moved = store.intake(answer("127.0.9.21", "ST", "02:00:00:00:00:20"));
+    QCOMPARE(moved.size(), 1);
+    QCOMPARE(moved.first().m_lDevId, qint64(7));
+    QCOMPARE(moved.first().m_strIP, QStringLiteral("127.0.9.21"));
+    // The copy waiting for the hand-off (and its store write) carries the new address as well.
+    QList<CUIDeviceBean> pending;
+    QVERIFY(store.takePending(pending));
+    QCOMPARE(pending.size(), 1);
+    QCOMPARE(pending.first().m_strIP, QStringLiteral("127.0.9.21"));
+    QVERIFY(store.intake(answer("127.0.9.22", "OTHER", "02:00:00:00:00:20")).isEmpty());
+}
+
+void TestDevListStore::newIdsStayAboveEveryHeldId()
+{
+    CDevListStore store;
+    store.setCurrentProjectId(CDevListStore::kDefaultProjectId);
+    store.replaceAll({listed(50, answer("127.0.9.50", "U50", "02:00:00:00:00:50"))});
+    store.setCurrentProjectId(2);
+    store.takeAll();
+    // The database's highest id is lower than the default project's unsaved device.
+    store.resetLastDevId(10);
+    QCOMPARE(store.lastDevId(), qint64(50));
+    store.intake(answer("127.0.9.51", "N51", "02:00:00:00:00:51"));
+    const QList<qint64> ids = store.devMap().keys();
+    QCOMPARE(ids.size(), 1);
+    QVERIFY(ids.first() > 50);
+    // Devices listed since the last reset are above it too.
+    store.put(listed(90, answer("127.0.9.90", "N90", "02:00:00:00:00:90")));
+    QCOMPARE(store.allocateId(), qint64(91));
+}
+
+void TestDevListStore::manualAddModeCompletesOnlyUnkeyedListedDevices()
+{
+    CDevListStore store;
+    store.setCurrentProjectId(CDevListStore::kDefaultProjectId);
+    CUIDeviceBean added;
+    added.m_lDevId = 4;
+    added.m_strIP = QStringLiteral("127.0.9.30");
+    added.m_nPort = 80;
+    added.m_setProjectIds = {5};
+    store.replaceAll({added});
+    store.setManualAddMode(true);
+    QVERIFY(store.isManualAddMode());
+
+    store.intake(answer("127.0.9.31", "X", "02:00:00:00:00:31"));
+    QCOMPARE(store.size(), 1);
+    QVERIFY(store.probeDevMap().isEmpty());
+
+    store.intake(answer("127.0.9.30", "M30", "02:00:00:00:00:30"));
+    CUIDeviceBean completed;
+    QVERIFY(store.find(4, completed));
+    QCOMPARE(completed.m_strSerialNum, QStringLiteral("M30"));
+    QCOMPARE(completed.m_setProjectIds, QSet<qint64>{5});
+    QCOMPARE(store.probeDevMap().keys(), QList<qint64>{4});
+    QList<CUIDeviceBean> pending;
+    QVERIFY(!store.takePending(pending));
+
+    CDevListStore::DevMap probed;
+    QVERIFY(store.takeProbe(probed));
+    QCOMPARE(probed.keys(), QList<qint64>{4});
+    QVERIFY(!store.takeProbe(probed));
+}
+
+void TestDevListStore::projectLimitRejectsTheRest()
+{
+    CDevListStore store;
+    store.setCurrentProjectId(2);
+    QList<CUIDeviceBean> full;
+    for (int i = 1; i < CDevListStore::kProjectDevLimit; ++i)
+        full.append(listed(i, answer(QStringLiteral("127.1.%1.%2").arg(i / 250).arg(i % 250), "F", "")));
+    store.replaceAll(full);
+    QList<CUIDeviceBean> rejected;
+    const QList<CUIDeviceBean> added = store.putWithinLimit(
+        {listed(20001, answer("127.0.0.2", "A", "")), listed(20002, answer("127.0.0.3", "B", ""))}, rejected);
+    QCOMPARE(added.size(), 1);
+    QCOMPARE(added.first().m_lDevId, qint64(20001));
+    QCOMPARE(rejected.size(), 1);
+    QCOMPARE(rejected.first().m_lDevId, qint64(20002));
+    // A full list takes no discovered device either.
+    store.intake(answer("127.0.0.9", "Z", "02:00:00:00:09:09"));
+    QCOMPARE(store.size(), CDevListStore::kProjectDevLimit);
+}
+
+void TestDevListStore::defaultProjectKeepsItsOwnCopy()
+{
+    CDevListStore store;
+    store.setCurrentProjectId(CDevListStore::kDefaultProjectId);
+    const CUIDeviceBean one = listed(1, answer("127.0.9.1", "A1", ""));
+    store.put(one);
+    CUIDeviceBean changed = one;
+    changed.m_strDevName = QStringLiteral("renamed");
+    QVERIFY(store.update(changed));
+    QCOMPARE(store.defaultProjectMap().value(1).m_strDevName, QStringLiteral("renamed"));
+    CUIDeviceBean absent = listed(2, answer("127.0.9.2", "A2", ""));
+    QVERIFY(!store.update(absent));
+    QVERIFY(!store.contains(2));
+
+    // Clearing the shown list keeps the default project's copy; removing drops both.
+    QCOMPARE(store.takeAll().size(), 1);
+    QVERIFY(!store.isDefaultProjectEmpty());
+    store.put(one);
+    QCOMPARE(store.remove({one}), 0);
+    QVERIFY(store.isDefaultProjectEmpty());
+}
+
+void TestDevListStore::forgetHandleClearsOnlyThatHandle()
+{
+    CDevListStore store;
+    store.setCurrentProjectId(CDevListStore::kDefaultProjectId);
+    int a = 0;
+    int b = 0;
+    CUIDeviceBean one = listed(1, answer("127.0.9.1", "A1", ""));
+    one.m_lpUserID = &a;
+    store.put(one);
+    store.forgetHandle(1, &b);
+    CUIDeviceBean held;
+    QVERIFY(store.find(1, held));
+    QCOMPARE(held.m_lpUserID, static_cast<void *>(&a));
+    store.forgetHandle(1, &a);
+    QVERIFY(store.find(1, held));
+    QCOMPARE(held.m_lpUserID, nullptr);
+    QCOMPARE(store.defaultProjectMap().value(1).m_lpUserID, nullptr);
+}
+
+void TestDevListStore::listReadSharesDevices()
+{
+    CDevListStore store;
+    store.setCurrentProjectId(2);
+    CUIDeviceBean one = listed(1, answer("127.0.9.1", "A1", ""));
+    one.m_strDevName = QStringLiteral("shared name");
+    store.put(one);
+    const QList<CUIDeviceBean> first = store.devices();
+    const QList<CUIDeviceBean> second = store.devices();
+    // The texts of both reads are one copy: a read copies no device's data.
+    QCOMPARE(first.first().m_strDevName.constData(), second.first().m_strDevName.constData());
+    // A change through the store is not seen by an earlier read.
+    CUIDeviceBean renamed = one;
+    renamed.m_strDevName = QStringLiteral("other");
+    store.update(renamed);
+    QCOMPARE(first.first().m_strDevName, QStringLiteral("shared name"));
+    QCOMPARE(store.devices().first().m_strDevName, QStringLiteral("other"));
+}
+
+void TestDevListStore::intakeAndReadsRunConcurrently()
+{
+    CDevListStore store;
+    store.setCurrentProjectId(2);
+    // The discovery thread takes answers while the window thread reads and writes.
+    std::thread discovery([&store] {
+        for (int i = 0; i < 2000; ++i)
+            store.intake(answer(QStringLiteral("127.2.%1.%2").arg(i / 250).arg(i % 250), QStringLiteral("T%1").arg(i),
+                                QStringLiteral("02:00:00:01:%1").arg(i)));
+    });
+    int reads = 0;
+    while (store.size() < 2000) {
+        reads += store.devices().size() >= 0 ? 1 : 0;
+        store.setManualAddMode(false);
+    }
+    discovery.join();
+    QVERIFY(reads > 0);
+    QCOMPARE(store.devMap().size(), 2000);
+    QCOMPARE(store.discoveredList().size(), 2000);
+}
+
+QTEST_GUILESS_MAIN(TestDevListStore)
+#include "tst_devliststore.moc"

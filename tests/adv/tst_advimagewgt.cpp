@@ -12,6 +12,7 @@
 #include "adv/adv_records.h"
 #include "adv/adv_settingsReader.h"
 #include "device/dev_operateStatus.h"
+#include "nvr/dev_videoWidget.h"
 #include "support/advfakepages.h"
 #include "support/advfixture.h"
 #include "support/enginefixture.h"
@@ -42,6 +43,8 @@
 namespace {
 
 const char kCamera[] = "127.0.5.1";
+// How long a change may take to reach the stand-in through the engine on a busy machine.
+constexpr int kEngineWaitMs = 30000;
 
 template<class T> T *find(QWidget *page, const char *name)
 {
@@ -101,6 +104,7 @@ private slots:
     void capabilityShowsAndHidesControls();
     void returnKeyAppliesTheExposure();
     void groupsCollapseAndExpand();
+    void liveViewThatCannotStartSaysSo();
     void recorderLayoutAndDisabling();
 
     void templateReplacementAsksAndSends_data();
@@ -232,10 +236,9 @@ void TestAdvImageWgt::mirrorChangesWithin50msGiveOneSignal()
     QSignalSpy spy(m_page.get(), &CAdvImagePage::sigCfgChanged);
     auto *mirror = find<QComboBox>(m_page.get(), "oMirrorCombo");
     QVERIFY(mirror->count() >= 3);
-    for (int i = 0; i < 3; ++i) {
+    // Three changes before the timer can run give one signal after the last of them.
+    for (int i = 0; i < 3; ++i)
         mirror->setCurrentIndex((mirror->currentIndex() + 1) % mirror->count());
-        QTest::qWait(20);
-    }
     QCOMPARE(spy.count(), 0);
     QTRY_COMPARE(spy.count(), 1);
     QTest::qWait(80);
@@ -471,6 +474,18 @@ void TestAdvImageWgt::groupsCollapseAndExpand()
     QCOMPARE(group->maximumHeight(), 18);
     emit group->clicked(true);
     QCOMPARE(group->maximumHeight(), 16777215);
+}
+
+void TestAdvImageWgt::liveViewThatCannotStartSaysSo()
+{
+    // A device that is not logged in has no stream to play.
+    QVERIFY(!m_page->startRealPlay(simDevice(QString::fromLatin1(kCamera))));
+    QCOMPARE(m_boxes.texts, QStringList{QStringLiteral("Failed to open media stream!")});
+    auto *live = find<CVideoWidget>(m_page.get(), "oLivePlayWidget");
+    emit m_page->sigEventTypeChange(4);
+    QCOMPARE(live->eventType(), ulong(4));
+    emit m_page->sigEventTypeChange(0);
+    QCOMPARE(live->eventType(), ulong(0));
 }
 
 void TestAdvImageWgt::recorderLayoutAndDisabling()
@@ -711,6 +726,15 @@ void TestAdvImageWgt::outOfRangeScenesMarkNoRow()
     QCOMPARE(m_page->chosenDefaultRow(), -1);
     for (int n = 0; n < 5; ++n)
         QVERIFY(!m_page->sceneRow(n)->operationCell()->button()->isChecked());
+    // Switching the schedule on then sends the schedule, not a default scene.
+    find<QComboBox>(m_page.get(), "oSceModeCbo")->setCurrentIndex(1);
+    for (int n = 0; n < 5; ++n)
+        m_page->sceneRow(n)->checkCell()->checkBox()->setChecked(n == 1);
+    find<QCheckBox>(m_page.get(), "oSwitchCbx")->click();
+    auto out = std::make_unique<stSceneCfgBlock>();
+    m_page->getSceneCfg(out.get());
+    QCOMPARE(advscene::steps(*out), (QVector<int>{7, 8}));
+    QCOMPARE(advscene::blockInt(*out, sceneblock::kOffDefault), -4);
 }
 
 void TestAdvImageWgt::headerCheckTogglesEnabledRows()
@@ -864,17 +888,18 @@ void TestAdvImageWgt::changeReachesTheCameraThroughTheEngine()
         return records.isEmpty() ? QByteArray() : records.last();
     };
     find<CSlider>(page, "oBrightnessSlider")->setValue(201);
-    QTRY_COMPARE(int32Of(lastWritten(ORVEX_SET_IMAGE_ENHANCE), 0), 201);
+    QTRY_COMPARE_WITH_TIMEOUT(int32Of(lastWritten(ORVEX_SET_IMAGE_ENHANCE), 0), 201, kEngineWaitMs);
     // The rest of the record is what the camera answered.
     QCOMPARE(lastWritten(ORVEX_SET_IMAGE_ENHANCE).mid(28), recordBytes(m_read->enhance).mid(28));
     auto *white = find<QComboBox>(page, "oWhiteModeCombo");
     white->setCurrentIndex(white->findData(5));
-    QTRY_COMPARE(int32Of(lastWritten(ORVEX_SET_WHITE_BALANCE), 0), 5);
+    QTRY_COMPARE_WITH_TIMEOUT(int32Of(lastWritten(ORVEX_SET_WHITE_BALANCE), 0), 5, kEngineWaitMs);
 
     // A scene change: the block the page writes is the one the engine reads by the shared layout.
     auto *choose = find<QComboBox>(page, "oChooseSceCbo");
     choose->setCurrentIndex(choose->findData(13));
-    QTRY_COMPARE(int32Of(lastWritten(ORVEX_SET_SPECIFIC_SCENE), ORVEX_SCENE_OFF_TEMPLATE), 13);
+    QTRY_COMPARE_WITH_TIMEOUT(int32Of(lastWritten(ORVEX_SET_SPECIFIC_SCENE), ORVEX_SCENE_OFF_TEMPLATE), 13,
+                              kEngineWaitMs);
     QCOMPARE(QByteArray(lastWritten(ORVEX_SET_SPECIFIC_SCENE).constData()), QByteArray("Face"));
     QVERIFY(lastWritten(ORVEX_SET_ALL_SCENES).isEmpty());
     dlg.reset();

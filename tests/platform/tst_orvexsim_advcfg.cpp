@@ -91,9 +91,9 @@ void TestOrvexSimAdvCfg::recordsRoundTripAtTheirSize_data()
     QTest::addColumn<bool>("hasDefault");
 
     QTest::newRow("enhancement") << ORVEX_SET_IMAGE_ENHANCE << ORVEX_SET_IMAGE_ENHANCE + 1 << ORVEX_ENHANCE_SIZE
-                                 << false;
-    QTest::newRow("exposure") << ORVEX_SET_EXPOSURE << ORVEX_SET_EXPOSURE - 1 << ORVEX_EXPOSURE_SIZE << false;
-    QTest::newRow("all scenes") << ORVEX_SET_ALL_SCENES << ORVEX_SET_ALL_SCENES - 1 << ORVEX_ALL_SCENES_SIZE << false;
+                                 << true;
+    QTest::newRow("exposure") << ORVEX_SET_EXPOSURE << ORVEX_SET_EXPOSURE - 1 << ORVEX_EXPOSURE_SIZE << true;
+    QTest::newRow("all scenes") << ORVEX_SET_ALL_SCENES << ORVEX_SET_ALL_SCENES - 1 << ORVEX_ALL_SCENES_SIZE << true;
     QTest::newRow("streams") << ORVEX_SET_STREAM_CFG << ORVEX_GET_STREAM_CFG << ORVEX_STREAM_CFG_LIST_SIZE << true;
     QTest::newRow("capture mode") << ORVEX_SET_CAPTURE_MODE << ORVEX_GET_CAPTURE_MODE << ORVEX_CAPTURE_MODE_SIZE
                                   << true;
@@ -124,9 +124,8 @@ void TestOrvexSimAdvCfg::recordsRoundTripAtTheirSize()
     UINT32 n = 0;
     QCOMPARE(ORVEX_GetDevConfig(h, 2, UINT32(get), back.data(), UINT32(size), &n), 1);
     if (hasDefault) {
-        // The camera's own record: a count (streams, OSD areas) or a style field first, then filled entries;
-        // the capture mode and audio input are the camera's sensor mode and input settings.
-        if (get != ORVEX_GET_CAPTURE_MODE && get != ORVEX_SET_AUDIO_CFG - 1) {
+        // Streams and OSD records: a count (streams, OSD areas) or a style field first, then filled entries.
+        if (set == ORVEX_SET_STREAM_CFG || set == ORVEX_SET_OSD_CONTENT || set == ORVEX_SET_OSD_STYLE) {
             qint32 streams = 0;
             memcpy(&streams, back.constData(), sizeof(streams));
             QVERIFY2(streams >= 1 && streams <= 16, qPrintable(QString::number(streams)));

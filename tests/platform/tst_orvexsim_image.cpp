@@ -3,6 +3,8 @@
 // scene records of a camera with scenes (none for a channel without), and the image and scene calls
 // by name writing what the commands read back.
 
+#include "support/enginefixture.h"
+
 #include "orvexsdk.h"
 #include "orvexsdk_advcfg.h"
 #include "orvexsim.h"
@@ -28,19 +30,11 @@ const char kFleet[] = R"({
   ]
 })";
 
-int32_t int32At(const QByteArray &record, int offset)
-{
-    int32_t value = 0;
-    if (offset >= 0 && offset + 4 <= record.size())
-        std::memcpy(&value, record.constData() + offset, sizeof(value));
-    return value;
-}
-
 QList<int32_t> listAt(const QByteArray &record, int countAt, int listAt)
 {
     QList<int32_t> values;
-    for (int i = 0; i < int32At(record, countAt); ++i)
-        values << int32At(record, listAt + 4 * i);
+    for (int i = 0; i < recordInt32(record, countAt) && i < ORVEX_IMGCAP_LIST_MAX * 4; ++i)
+        values << recordInt32(record, listAt + 4 * i);
     return values;
 }
 
@@ -105,26 +99,26 @@ void TestOrvexSimImage::defaultsAreOnesTheChannelOffers()
     const QByteArray lamp = config(h, channel, ORVEX_SET_ILLUMINATION - 1, ORVEX_ILLUMINATION_SIZE);
     const QByteArray white = config(h, channel, ORVEX_SET_WHITE_BALANCE - 1, ORVEX_WHITE_BALANCE_SIZE);
     for (int offset : {0, 4, 8, 12, 20, 24})
-        QVERIFY(int32At(enhance, offset) > 0 && int32At(enhance, offset) <= 255);
-    QVERIFY(
-        listAt(caps, ORVEX_IMGCAP_OFF_ROTATION_COUNT, ORVEX_IMGCAP_OFF_ROTATION_LIST).contains(int32At(enhance, 16)));
+        QVERIFY(recordInt32(enhance, offset) > 0 && recordInt32(enhance, offset) <= 255);
+    QVERIFY(listAt(caps, ORVEX_IMGCAP_OFF_ROTATION_COUNT, ORVEX_IMGCAP_OFF_ROTATION_LIST)
+                .contains(recordInt32(enhance, 16)));
     QVERIFY(listAt(caps, ORVEX_IMGCAP_OFF_EXPOSURE_COUNT, ORVEX_IMGCAP_OFF_EXPOSURE_LIST)
-                .contains(int32At(exposure, ORVEX_EXPO_OFF_MODE)));
+                .contains(recordInt32(exposure, ORVEX_EXPO_OFF_MODE)));
     const QList<int32_t> shutters = listAt(caps, ORVEX_IMGCAP_OFF_SHUTTER_COUNT, ORVEX_IMGCAP_OFF_SHUTTER_LIST);
     for (int offset : {ORVEX_EXPO_OFF_SHUTTER, ORVEX_EXPO_OFF_SHUTTER + 4, ORVEX_EXPO_OFF_SHUTTER + 8})
-        QVERIFY(shutters.contains(int32At(exposure, offset)));
+        QVERIFY(shutters.contains(recordInt32(exposure, offset)));
     // The slowest shutter allowed is no faster than the fastest.
-    const uint32_t fastest = uint32_t(int32At(exposure, ORVEX_EXPO_OFF_SHUTTER + 4));
-    const uint32_t slowest = uint32_t(int32At(exposure, ORVEX_EXPO_OFF_SHUTTER + 8));
+    const uint32_t fastest = uint32_t(recordInt32(exposure, ORVEX_EXPO_OFF_SHUTTER + 4));
+    const uint32_t slowest = uint32_t(recordInt32(exposure, ORVEX_EXPO_OFF_SHUTTER + 8));
     QVERIFY(slowest <= fastest);
-    const int32_t minGain = int32At(exposure, ORVEX_EXPO_OFF_GAIN + 4);
-    const int32_t maxGain = int32At(exposure, ORVEX_EXPO_OFF_GAIN + 8);
-    QVERIFY(minGain <= maxGain && maxGain <= int32At(caps, ORVEX_IMGCAP_OFF_MAX_GAIN));
+    const int32_t minGain = recordInt32(exposure, ORVEX_EXPO_OFF_GAIN + 4);
+    const int32_t maxGain = recordInt32(exposure, ORVEX_EXPO_OFF_GAIN + 8);
+    QVERIFY(minGain <= maxGain && maxGain <= recordInt32(caps, ORVEX_IMGCAP_OFF_MAX_GAIN));
     QVERIFY(listAt(caps, ORVEX_IMGCAP_OFF_WDR_COUNT, ORVEX_IMGCAP_OFF_WDR_LIST)
-                .contains(int32At(exposure, ORVEX_EXPO_OFF_WDR)));
-    QVERIFY(int32At(exposure, ORVEX_EXPO_OFF_DAYNIGHT + 8) >= 3);
-    QCOMPARE(int32At(lamp, 4), int32At(caps, ORVEX_IMGCAP_OFF_ILLUM_FIRST));
-    QVERIFY(listAt(caps, ORVEX_IMGCAP_OFF_WB_COUNT, ORVEX_IMGCAP_OFF_WB_LIST).contains(int32At(white, 0)));
+                .contains(recordInt32(exposure, ORVEX_EXPO_OFF_WDR)));
+    QVERIFY(recordInt32(exposure, ORVEX_EXPO_OFF_DAYNIGHT + 8) >= 3);
+    QCOMPARE(recordInt32(lamp, 4), recordInt32(caps, ORVEX_IMGCAP_OFF_ILLUM_FIRST));
+    QVERIFY(listAt(caps, ORVEX_IMGCAP_OFF_WB_COUNT, ORVEX_IMGCAP_OFF_WB_LIST).contains(recordInt32(white, 0)));
     ORVEX_Logout(h);
 }
 
@@ -153,8 +147,8 @@ void TestOrvexSimImage::defaultsDifferBetweenDevicesAndChannels()
 void TestOrvexSimImage::fleetRecordsWinOverTheDefaults()
 {
     ORVEX_HANDLE h = login("127.0.9.5");
-    QCOMPARE(int32At(config(h, 1, ORVEX_SET_IMAGE_ENHANCE + 1, ORVEX_ENHANCE_SIZE), 0), 11);
-    QVERIFY(int32At(config(h, 1, ORVEX_SET_WHITE_BALANCE - 1, ORVEX_WHITE_BALANCE_SIZE), 0) >= 0);
+    QCOMPARE(recordInt32(config(h, 1, ORVEX_SET_IMAGE_ENHANCE + 1, ORVEX_ENHANCE_SIZE), 0), 11);
+    QVERIFY(recordInt32(config(h, 1, ORVEX_SET_WHITE_BALANCE - 1, ORVEX_WHITE_BALANCE_SIZE), 0) >= 0);
     ORVEX_Logout(h);
 }
 
@@ -167,12 +161,12 @@ void TestOrvexSimImage::scenesOfACameraAndNoneWithoutScenes()
     const QByteArray list = config(h, 1, ORVEX_SET_ALL_SCENES - 1, ORVEX_ALL_SCENES_SIZE);
     for (int n = 0; n < ORVEX_SCENE_LIST_COUNT; ++n) {
         const int at = ORVEX_SCENE_LIST_OFF_FIRST + n * ORVEX_SPECIFIC_SCENE_SIZE;
-        QVERIFY(templates.contains(int32At(list, at + ORVEX_SCENE_OFF_TEMPLATE)));
+        QVERIFY(templates.contains(recordInt32(list, at + ORVEX_SCENE_OFF_TEMPLATE)));
         QVERIFY(!QByteArray(list.constData() + at).isEmpty());
         const QByteArray start(list.constData() + at + ORVEX_SCENE_OFF_START);
         const QByteArray end(list.constData() + at + ORVEX_SCENE_OFF_END);
         QVERIFY2(start < end, start + " " + end);
-        QVERIFY(int32At(list, at + ORVEX_SCENE_OFF_ILLU_START) <= int32At(list, at + ORVEX_SCENE_OFF_ILLU_END));
+        QVERIFY(recordInt32(list, at + ORVEX_SCENE_OFF_ILLU_START) <= recordInt32(list, at + ORVEX_SCENE_OFF_ILLU_END));
     }
     // The specific scene is the current scene's entry.
     const QByteArray specific = config(h, 1, ORVEX_SET_SPECIFIC_SCENE - 1, ORVEX_SPECIFIC_SCENE_SIZE);
@@ -196,7 +190,7 @@ void TestOrvexSimImage::callsByNameRoundTrip()
     ORVEX_EXPOSURE_S exposure{};
     exposure.abyData[0] = 7;
     QCOMPARE(ORVEX_SetImageExpouse(h, 1, &exposure), 1);
-    QCOMPARE(int32At(config(h, 1, ORVEX_SET_EXPOSURE - 1, ORVEX_EXPOSURE_SIZE), 0), 7);
+    QCOMPARE(recordInt32(config(h, 1, ORVEX_SET_EXPOSURE - 1, ORVEX_EXPOSURE_SIZE), 0), 7);
     ORVEX_IMAGE_ENHANCE_S enhance{};
     enhance.abyData[0] = 99;
     QCOMPARE(ORVEX_SetDeviceImageEnhance(h, 1, &enhance), 1);
@@ -206,22 +200,22 @@ void TestOrvexSimImage::callsByNameRoundTrip()
     ORVEX_SMART_ILLUMINATION_S lamp{};
     lamp.abyData[4] = 1;
     QCOMPARE(ORVEX_SetImageLamp(h, 1, &lamp), 1);
-    QCOMPARE(int32At(config(h, 1, ORVEX_SET_ILLUMINATION - 1, ORVEX_ILLUMINATION_SIZE), 4), 1);
+    QCOMPARE(recordInt32(config(h, 1, ORVEX_SET_ILLUMINATION - 1, ORVEX_ILLUMINATION_SIZE), 4), 1);
     ORVEX_WHITE_BALANCE_S white{};
     white.abyData[0] = 3;
     QCOMPARE(ORVEX_SetWhiteBalance(h, 1, &white), 1);
-    QCOMPARE(int32At(config(h, 1, ORVEX_SET_WHITE_BALANCE - 1, ORVEX_WHITE_BALANCE_SIZE), 0), 3);
+    QCOMPARE(recordInt32(config(h, 1, ORVEX_SET_WHITE_BALANCE - 1, ORVEX_WHITE_BALANCE_SIZE), 0), 3);
     ORVEX_SCENE_SWITCH_S sceneSwitch{};
     sceneSwitch.abyData[0] = 1;
     QCOMPARE(ORVEX_SetSceneSwitch(h, 1, &sceneSwitch), 1);
-    QCOMPARE(int32At(config(h, 1, ORVEX_SET_SCENE_SWITCH - 1, ORVEX_SCENE_SWITCH_SIZE), 0), 1);
+    QCOMPARE(recordInt32(config(h, 1, ORVEX_SET_SCENE_SWITCH - 1, ORVEX_SCENE_SWITCH_SIZE), 0), 1);
     sceneSwitch.abyData[0] = 0;
     QCOMPARE(ORVEX_AutoSwitch(h, 1, &sceneSwitch), 1);
-    QCOMPARE(int32At(config(h, 1, ORVEX_SET_SCENE_SWITCH - 1, ORVEX_SCENE_SWITCH_SIZE), 0), 0);
+    QCOMPARE(recordInt32(config(h, 1, ORVEX_SET_SCENE_SWITCH - 1, ORVEX_SCENE_SWITCH_SIZE), 0), 0);
     ORVEX_DEFAULT_SCENE_S defaultScene{};
     defaultScene.abyData[0] = 4;
     QCOMPARE(ORVEX_SetDefaultScene(h, 1, &defaultScene), 1);
-    QCOMPARE(int32At(config(h, 1, ORVEX_SET_DEFAULT_SCENE - 1, ORVEX_DEFAULT_SCENE_SIZE), 0), 4);
+    QCOMPARE(recordInt32(config(h, 1, ORVEX_SET_DEFAULT_SCENE - 1, ORVEX_DEFAULT_SCENE_SIZE), 0), 4);
     QCOMPARE(ORVEX_SetWhiteBalance(h, 1, nullptr), 0);
     QCOMPARE(ORVEX_GetLastError(), ULONG(ORVEX_ERR_INVALID_PARAM));
     ORVEX_Logout(h);

@@ -40,6 +40,8 @@ namespace {
 constexpr int kMirrorDebounceMs = 50;
 constexpr int kCollapsedHeight = 18;
 constexpr int kExpandedHeight = 16777215;
+constexpr int kCompactLabelWidth = 120;
+constexpr int kCompactSliderWidth = 180;
 
 const char kPageStyle[] =
     "QLabel#oEnhanceLbl{font-weight:bold;color:#333333;}"
@@ -85,6 +87,7 @@ CAdvImageWgt::CAdvImageWgt(QWidget *parent)
     tableFont.setPixelSize(11);
     ui.oTableWidget->setFont(tableFont);
     ui.oTableWidget->viewport()->setFont(tableFont);
+    ui.oTableWidget->horizontalHeader()->setFont(tableFont);
 
     for (CSlider *s : {ui.oBrightnessSlider, ui.oContrastSlider, ui.oSaturationSlider, ui.oSharpnessSlider,
                        ui.oDenoise2DSlider, ui.oDenoise3DSlider})
@@ -944,4 +947,11 @@ void CAdvImageWgt::setCompactLayout()
     ui.oEnhanceGbx->setFixedWidth(290);
     ui.oLivePlayWidget->setFixedWidth(290);
     setContentsMargins(10, 0, 0, 0);
+    // The narrower column takes narrower captions and sliders.
+    for (QLabel *label : ui.rowLabels) {
+        if (ui.scrollAreaWidgetContents->isAncestorOf(label))
+            label->setFixedWidth(kCompactLabelWidth);
+    }
+    for (CSlider *slider : {ui.oExpoCompensSlider, ui.oWidedynamicSlider, ui.oRedOffsetSlider, ui.oBlueOffsetSlider})
+        slider->setFixedWidth(kCompactSliderWidth);
 }

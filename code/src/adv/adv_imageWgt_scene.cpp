@@ -193,8 +193,12 @@ void CAdvImageWgt::initSceneTable()
             table->setCellWidget(n, 5, row->operationCell());
         }
         row->numberCell()->label()->setText(QString::number(n + 1));
-        for (QWidget *cell : row->cells())
+        // Cells with a style sheet of their own would not take the table's font by themselves.
+        for (QWidget *cell : row->cells()) {
             cell->setFont(table->font());
+            for (QWidget *inner : cell->findChildren<QWidget *>())
+                inner->setFont(table->font());
+        }
     }
     table->verticalHeader()->hide();
 
@@ -260,7 +264,8 @@ void CAdvImageWgt::getSceneCfg(stSceneCfgBlock *out)
         }
         return;
     }
-    if (m_nDefaultRow != advscene::blockInt(m_sceneBlock, sceneblock::kOffDefault)) {
+    // No row is the default when the device named none of the five: nothing to change then.
+    if (m_nDefaultRow >= 0 && m_nDefaultRow != advscene::blockInt(m_sceneBlock, sceneblock::kOffDefault)) {
         advscene::setBlockInt(m_sceneBlock, sceneblock::kOffDefault, m_nDefaultRow);
         advscene::setBlockInt(*out, sceneblock::kOffDefault, m_nDefaultRow);
         advscene::setSteps(*out, {sceneblock::SCENE_STEP_DEFAULT});

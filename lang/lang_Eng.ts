@@ -60,6 +60,61 @@
     </message>
 </context>
 <context>
+    <name>CAdvAudioWgt</name>
+    <message>
+        <source>MPEG1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>G.711A</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>G.711U</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ADPCM</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>OGG</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>AAC-LC</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Audio Input</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>On</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Off</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Audio Input Gain        </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Encoding Format</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sampling Rate(KHz)</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>CAdvCfgDlg</name>
     <message>
         <source>Image</source>
@@ -227,6 +282,847 @@
     </message>
     <message>
         <source>Failed to get intelligent server configurations.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CAdvCodingWgt</name>
+    <message>
+        <source>IP</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>IBP</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>IBBP</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>I</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Off</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Basic Mode</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Advanced Mode</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>CBR</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>VBR</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Capture Mode</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Main</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Enable Sub</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Enable Third</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Resolution</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Frame Rate(fps)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Compression</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Image Quality</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Bit Rate(Kbps)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Z-Comp</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Bit Rate Type</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>I Frame Interval</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>GOP</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Smoothing</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Smooth</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Bit Rate</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Quality</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Smart Encoding</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Message</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This operation will also disable the third stream. Continue?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Changing the snapshot mode will restore the default encoding settings and can cause the device to restart for some models. Do you want to continue?</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CAdvImageWgt</name>
+    <message>
+        <source>Normal</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Flip Vertical</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Flip Horizontal</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>180%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>90%1 Clockwise</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>90%1 Anti-clockwise</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No Illumination</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>White Light</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Infrared</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Laser Device</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Housing IR illuminator</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Global Mode</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Overexposure Restrain</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Road</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Manual</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Park</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Auto Sensitivity Control</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Indoor Auto</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Manual-Always On</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Nighttime Video Detection</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Automatic</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Custom</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Shutter Priority</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Iris Priority</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Gain Priority</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Indoor 50Hz</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Indoor 60Hz</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Low Motion Blur</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Day-color</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Night-monochrome</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Trigger Color-to-Monochrome</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Off</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>On</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Fine Tune</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Indoor</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Outdoor</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Auto Mercury Lamp</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Night Fine Tune</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Auto Sodium Lamp</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Lock</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Adaptive Night Fine Tune</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Auto 2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Common</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>License Plate</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Starlight</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Test</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>High Photographic</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Road Highlight Compensation(HLC)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>WDR</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Standard</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Bright</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Vivid</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Park Highlight Compensation(HLC)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Face</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Clarity</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Person And Vehicle</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ultra-low</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Low</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Medium</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>High</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Single Scene</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Multiple Scenes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Message</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Slowest shutter must be slower than fastest shutter.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Min. gain must be less than Max. gain.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failed to open media stream!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Scene</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Schedule</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Illumination</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Elevation</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Operation</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Invalid time setting,The End time must be greater than the start time.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Invalid lighting setting,The start value must be less than the end value.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Invalid setting for PTZ elevation,The start value must be less than the end value.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Replacing scene template will overwrite current image parameters of the scene.Do you want to continue?</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CAdvMotionDetWgt</name>
+    <message>
+        <source>Detection Area</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Arming Schedule</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Trigger Actions</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Suppress Alarm(s)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Clear Alarm(s)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Motion Detection</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>On</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Off</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CAdvOSDWgt</name>
+    <message>
+        <source>Background</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stroke</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Hollow</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Normal</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>X-large</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Large</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Medium</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Small</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Single</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Double</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Left</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Right</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Display Style</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Effect</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Font Size</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Font Color</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Min.Margin</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Date Format</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Time Format</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Area 1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Aligning</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Upload Picture</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Upload</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Note: The uploaded picture should be a 24-bit or 32-bit BMP/PNG file, with max size 64K. </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failed to open media stream!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select Picture File</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>PNG Pictures (*.png);;BMP Pictures (*.bmp)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please select a picture file.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The picture file cannot be read.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The picture is larger than 64K.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The picture should be a 24-bit or 32-bit BMP/PNG file.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Message</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Position</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Overlay OSD Content</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The area of row %1 holds no further content; choose another area for it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Area%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Overlay Area%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CAdvServerWgt</name>
+    <message>
+        <source>1~20 digits.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ZEQ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Video&amp;Image Database</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Percentage Mode</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Pixel Mode</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Normalized Mode</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Standard</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Short Connection</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Intelligent Server</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Server IP</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Server Port</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Platform Communication Type</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Camera No.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Device No.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Device ID</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Username</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Platform Access Code</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Video&amp;Image Database Settings</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Coordinate Mode</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Connection Mode</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Report Data Type</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Motor Vehicle</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Non-Motor Vehicle</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Person</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Face</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Message</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please enter valid IP addresses.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please enter platform communication type.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The device number cannot be empty.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The device ID cannot be empty.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The username cannot be empty.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CAdvTableModel</name>
+    <message>
+        <source>Device Name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Model</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>IP</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Port</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Version</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Serial No.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>MAC</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Operation</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Added</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Not Added</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CAdvTableView</name>
+    <message>
+        <source>Add</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Reset Password</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remote Web</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -2002,6 +2898,20 @@
     </message>
 </context>
 <context>
+    <name>CCustomOSDContent</name>
+    <message>
+        <source>Transparency:</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CCustomSceneContent</name>
+    <message>
+        <source>Custom</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>CCustomUgdForm</name>
     <message>
         <source>Check for Updates</source>
@@ -2286,6 +3196,223 @@
     </message>
     <message>
         <source>Failed to get DST configurations.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CDevCfgImportRun</name>
+    <message>
+        <source>Import failed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unable to export.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Completed. %1 device(s) succeeded, %2 device(s) failed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CDevCfgMainWgt</name>
+    <message>
+        <source>Serial No.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>IP(*)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Subnet Mask(*)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Gateway(*)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Device Type(Indoor Station Door Station Zone Station Management Station)(*)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Residential Compound(0 to 21 characters)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Phase</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Building</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Room</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Extension Station</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Linked Door Station Button No.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Basic Config</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Advanced Config</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Modify Device Name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Modify OSD</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Building Config</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Display and Control Config</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Server Config</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Selected:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>device(s)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No devices. Please add in</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Device Management</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Intelligent Server</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Management Server</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Download Template</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Import</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Message</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please do not operate the device that is upgrading.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please select IPC or EC devices of the same model.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This operation only applies to IPC.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This operation only applies to IPC,NVR or EC.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please add a display control device.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please select devices.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unsupported device type.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please select devices of the same model.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please select one NVR.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Basic Config (%1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Basic Config (%1 devices selected)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Advanced Config (%1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Advanced Config (%1 devices selected)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No online channels of the NVR.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CDevCfgRelationRun</name>
+    <message>
+        <source>Import failed. No devices were added.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Import failed. Failed to read template.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Import failed. Device relationship was not found in the template.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Import failed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Configuration result of related devices: {%1} succeded, {%2} failed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Configuration result of related devices: {%1} succeded, {%2} failed; IP change result: {%3} succeeded, {%4} failed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Template rows not imported:</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -3230,6 +4357,115 @@
     </message>
 </context>
 <context>
+    <name>CMotionAreaWgt</name>
+    <message>
+        <source>Area%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Detection Area</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Clear All</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sensitivity</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Low</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>High</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Object Size</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Small</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Large</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Detection Mode</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Area</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Grid</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Finish Drawing</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Draw Area</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failed to open media stream!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Message</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No more detection area allowed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CMotionLinkWgt</name>
+    <message>
+        <source>Conventional Linkage</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Alarm Output</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Recording</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Buzzer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Email</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CMotionPlanWgt</name>
+    <message>
+        <source>Edit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>CMsgDlg</name>
     <message>
         <source>View Failure Details</source>
@@ -3707,6 +4943,132 @@
     </message>
 </context>
 <context>
+    <name>CPlanEditDlg</name>
+    <message>
+        <source>Operation succeeded</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Mon</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tue</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Wed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Thu</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Fri</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sat</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sun</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Holiday</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>All</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Start Time</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>End Time</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Message</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The start time of the arming schedule must be earlier than the end time.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Overlapping periods are not allowed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CPlanTableView</name>
+    <message>
+        <source>Mon</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tue</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Wed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Thu</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Fri</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sat</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sun</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Holiday</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Message</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Up to %1 periods allowed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>CPlatformCsv</name>
     <message>
         <source>Intelligent Server:Platform Communication Type %1</source>
@@ -4015,6 +5377,17 @@
     </message>
     <message>
         <source>Failed to get ZIV configurations.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CQTableRowData</name>
+    <message>
+        <source>Integer[0~100]</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Integer[0~90]</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -4468,6 +5841,137 @@
     </message>
 </context>
 <context>
+    <name>CSoultionUgdForm</name>
+    <message>
+        <source>Upgrade failed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Download failed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select Mode &amp; Solution:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Get Latest Version</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Change Solution</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Note: PWZ devices cannot be upgraded, while NVRs managed by PWZ need to be added to the project for NVR channel upgrades.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Only IPCs, NVRs, and encoding devices added to PWZ via the private protocol can be upgraded.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Keyword</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Check for Updates</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Export Upgrade Report</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Retry Download</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Retry Upgrade</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Smart Upgrade</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Full Upgrade</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>All</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Download Failed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Upgrade Failed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Message</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Total: %1; Upgrading: %2; Downloading: %3.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failed to get solution list.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>After switching to smart upgrade mode, devices lower than the lowest solution version will be upgraded to the highest solution version. Continue?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>After switching to full upgrade mode, you will be upgraded directly to the latest version. Do you confirm the switch?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please select devices.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Export Device Info</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Export failed!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Exported!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failed to get latest solution version.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Already the latest version.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Latest solution version obtained successfully.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failed to parse the solution matching table file.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failed to download the solution matching table file.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>CStorageCfgWgt</name>
     <message>
         <source>Manual Recording &amp; Alarm Recording</source>
@@ -4542,6 +6046,121 @@
     </message>
     <message>
         <source>Please enter keywords</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CTableRowData</name>
+    <message>
+        <source>&lt;Custom&gt;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&lt;Date &amp; Time&gt;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&lt;PTZ Controller&gt;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&lt;PTZ Coordinates&gt;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&lt;Patrol&gt;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&lt;Zoom&gt;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&lt;Preset&gt;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&lt;Alarm&gt;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&lt;Encode&gt;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&lt;Serial Port&gt;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&lt;Direction&gt;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&lt;Name&gt;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&lt;Debug&gt;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&lt;People Counting&gt;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&lt;Network Port&gt;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&lt;Time&gt;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&lt;Date&gt;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&lt;Smart Content&gt;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&lt;Battery&gt;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&lt;Scroll OSD&gt;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&lt;Picture Overlay&gt;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&lt;Vehicle Flow&gt;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&lt;Non-Vehicle Flow&gt;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&lt;Pedestrian Flow&gt;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&lt;Ambient Sound Volume&gt;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&lt;Device Latitude and Longitude Coordinates&gt;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&lt;Motor Vehicle&amp;Non-Motor Vehicle&amp;Pedestrian Count&gt;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Area%1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -4773,6 +6392,17 @@
     </message>
     <message>
         <source>The server address must be a valid domain name.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CTimeEditPack</name>
+    <message>
+        <source>Start Time</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>End Time</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -5058,6 +6688,33 @@
     </message>
 </context>
 <context>
+    <name>CUgdUpdateCase</name>
+    <message>
+        <source>Solution Upgrade</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>View Version Details</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Check for Updates</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Message</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please select devices.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>CUgdWgtTableModel</name>
     <message>
         <source>Login failed (device restarting or incorrect username or password)</source>
@@ -5152,6 +6809,73 @@
     </message>
 </context>
 <context>
+    <name>CUpgradeCase</name>
+    <message>
+        <source>Select Mode &amp; Solution</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Note: Please choose an upgrade mode and solution to upgrade your devices.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select Upgrade Mode</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Smart Upgrade</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Upgrades the device to the highest solution version if the current device version is lower than the lowest solution version.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Full Upgrade</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Upgrades the device to the highest solution version if the current device version is lower than the highest solution version.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select Solution</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select Solution Version</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Solution Matching Table</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Note: Only manageable device types are displayed in this table.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>View Version Details</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select a solution to view the corresponding table.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>After switching to smart upgrade mode, devices lower than the lowest solution version will be upgraded to the highest solution version. Continue?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>After switching to full upgrade mode, devices lower than the highest solution version will be upgraded to the highest solution version. Continue?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Message</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>CUpgradeCaseTableModel</name>
     <message>
         <source>Model</source>
@@ -5202,6 +6926,100 @@
     </message>
     <message>
         <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CUpgradeCheck</name>
+    <message>
+        <source>Check for Updates</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Total</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>device(s)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Download Upgrade</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Download and Upgrade</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Message</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please select devices.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The download may take some time. Do not disconnect network.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The upgrade may take some time. Do not disconnect network.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CUpgradeWizard</name>
+    <message>
+        <source>Select Mode &amp; Solution</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Device Upgrade</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Back</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save &amp;&amp; Check for Upgrades</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Download Upgrade</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Download and Upgrade</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Next</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Message</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please select devices.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The download may take some time. Do not disconnect network.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The upgrade may take some time. Do not disconnect network.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -5531,6 +7349,13 @@
     </message>
 </context>
 <context>
+    <name>DevWebConfig</name>
+    <message>
+        <source>Not supported</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>ExportUgdReoprt</name>
     <message>
         <source>Unupgraded</source>
@@ -5574,6 +7399,37 @@
     </message>
     <message>
         <source>Exported!</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ImportBackground</name>
+    <message>
+        <source>Indoor Station</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Door Station</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Zone Station</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Management Station</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Invalid IP Address</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Invalid subnet mask</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Invalid gateway</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -5711,6 +7567,157 @@
     </message>
     <message>
         <source>Select folder</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Ui::CAdvImageWgt::T</name>
+    <message>
+        <source>Image Enhancement</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Brightness  </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Contrast    </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Saturation</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sharpness    </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>2D NR</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>3D NR</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Image Rotation</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Exposure</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Exposure Mode</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Shutter</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Gain(dB)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Slow Shutter</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>On</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Off</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Slowest Shutter</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Compensation</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>WDR</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>WDR Level</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Day&amp;Night Mode</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Day&amp;Night Sensitivity</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Day&amp;Night Switching(s)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Smart Illumination</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Lighting Type</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Control Mode</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Near-illumination Level</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Mid-illumination Level</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Far-illumination Level</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>White Balance</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Red Offset</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Blue Offset</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Scenes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Mode </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select Scene</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Current Illumination</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Current Elevation</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Enable Scene Schedule</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -48,20 +48,20 @@ void ImportBackground::setDevList(QList<CUIDeviceBean> &oList)
 
 QStringList ImportBackground::templateHeader()
 {
-    const auto tr = [](const char *text) { return QCoreApplication::translate("CDevCfgMainWgt", text); };
-    return {tr("Serial No."),
-            tr("IP(*)"),
-            tr("Subnet Mask(*)"),
-            tr("Gateway(*)"),
+    return {QCoreApplication::translate("CDevCfgMainWgt", "Serial No."),
+            QCoreApplication::translate("CDevCfgMainWgt", "IP(*)"),
+            QCoreApplication::translate("CDevCfgMainWgt", "Subnet Mask(*)"),
+            QCoreApplication::translate("CDevCfgMainWgt", "Gateway(*)"),
             QStringLiteral("\"\"\"%1\"\"\"")
-                .arg(tr("Device Type(Indoor Station Door Station Zone Station Management Station)(*)")),
-            tr("Residential Compound(0 to 21 characters)"),
-            tr("Phase"),
-            tr("Building"),
-            tr("Unit"),
-            tr("Room"),
-            tr("Extension Station"),
-            tr("Linked Door Station Button No.")};
+                .arg(QCoreApplication::translate(
+                    "CDevCfgMainWgt", "Device Type(Indoor Station Door Station Zone Station Management Station)(*)")),
+            QCoreApplication::translate("CDevCfgMainWgt", "Residential Compound(0 to 21 characters)"),
+            QCoreApplication::translate("CDevCfgMainWgt", "Phase"),
+            QCoreApplication::translate("CDevCfgMainWgt", "Building"),
+            QCoreApplication::translate("CDevCfgMainWgt", "Unit"),
+            QCoreApplication::translate("CDevCfgMainWgt", "Room"),
+            QCoreApplication::translate("CDevCfgMainWgt", "Extension Station"),
+            QCoreApplication::translate("CDevCfgMainWgt", "Linked Door Station Button No.")};
 }
 
 bool ImportBackground::writeTemplate(const QString &strPath)
@@ -77,14 +77,13 @@ bool ImportBackground::writeTemplate(const QString &strPath)
 
 int ImportBackground::getRelationType(const QString &strCell)
 {
-    const auto tr = [](const char *text) { return QCoreApplication::translate("ImportBackground", text); };
-    if (strCell.contains(tr("Indoor Station")))
+    if (strCell.contains(QCoreApplication::translate("ImportBackground", "Indoor Station")))
         return IndoorStation;
-    if (strCell.contains(tr("Door Station")))
+    if (strCell.contains(QCoreApplication::translate("ImportBackground", "Door Station")))
         return DoorStation;
-    if (strCell.contains(tr("Zone Station")))
+    if (strCell.contains(QCoreApplication::translate("ImportBackground", "Zone Station")))
         return ZoneStation;
-    if (strCell.contains(tr("Management Station")))
+    if (strCell.contains(QCoreApplication::translate("ImportBackground", "Management Station")))
         return ManagementStation;
     return NoRole;
 }
@@ -115,13 +114,12 @@ bool ImportBackground::parseRow(const QStringList &cells, CUIDeviceBean &oRow, Q
         relfields::room(oRow) == -1)
         return false;
     // The template may re-address the devices: nothing unusable may reach a device.
-    const auto tr = [](const char *text) { return QCoreApplication::translate("ImportBackground", text); };
     if (!isValidIP(relfields::address(oRow)))
-        *reason = tr("Invalid IP Address");
+        *reason = QCoreApplication::translate("ImportBackground", "Invalid IP Address");
     else if (!isContiguousMask(oRow.m_strMask) || ipStrToULong(oRow.m_strMask) == 0)
-        *reason = tr("Invalid subnet mask");
+        *reason = QCoreApplication::translate("ImportBackground", "Invalid subnet mask");
     else if (!isValidIP(oRow.m_strGateway))
-        *reason = tr("Invalid gateway");
+        *reason = QCoreApplication::translate("ImportBackground", "Invalid gateway");
     return reason->isEmpty();
 }
 

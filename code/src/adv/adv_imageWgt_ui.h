@@ -277,7 +277,11 @@ public:
         scrollArea = make<QScrollArea>(w, "scrollArea");
         scrollArea->setWidgetResizable(true);
         scrollArea->setFrameShape(QFrame::NoFrame);
-        scrollArea->viewport()->setStyleSheet(QStringLiteral("background-color:transparent;"));
+        // Only the viewport and the page it scrolls are see-through: a sheet without a selector would also
+        // make every combo box in the groups transparent (drawn black under the application's sheet).
+        scrollArea->viewport()->setObjectName(QStringLiteral("oImageScrollViewport"));
+        scrollArea->viewport()->setStyleSheet(QStringLiteral(
+            "QWidget#oImageScrollViewport,QWidget#scrollAreaWidgetContents{background-color:transparent;}"));
         scrollAreaWidgetContents = make<QWidget>(nullptr, "scrollAreaWidgetContents");
         auto *right = new QVBoxLayout(scrollAreaWidgetContents);
         right->setContentsMargins(0, 0, 10, 10);

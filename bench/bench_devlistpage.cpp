@@ -1,10 +1,12 @@
 // The search as the user waits on it: the real device list page (offscreen) over a generated fleet of
 // 1,000 and then 10,000 devices at 50 ms per SDK call, from the search an empty default project starts
 // when it is shown (as on a fresh start, the same path as Search) to the last row showing its login
-// result. The floor is what 40 logins at a time allow: calls per login x latency x devices / 40, with
+// result (the page is on the screen and painted before the search starts, as when the user clicks
+// Search). The floor is what 40 logins at a time allow: calls per login x latency x devices / 40, with
 // the calls per login counted by timing one login alone. Also printed: the longest stall of the window
 // thread during the run, the open handles when the last result shows, and, at 10,000, the peak resident
-// memory the run added per listed device.
+// memory the run added per listed device (the simulated fleet, which stands in for the devices on the
+// network, is made before the run and not counted).
 // Each result is one line "name: value (goal ...)". Exit code 1 when a goal is missed.
 
 #include "benchfleet.h"
@@ -25,6 +27,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 #include <cstdio>
@@ -117,23 +120,36 @@ struct RunResult
     int openHandles = 0;
 };
 
-bool everyRowShowsResult(CBasicMainWgt &page, int count)
+// firstWaiting: where the last look found a row still waiting. Once every device is listed the rows
+// keep their places and only go from waiting to done, so each look starts there.
+bool everyRowShowsResult(CBasicMainWgt &page, int count, int &firstWaiting)
 {
-    const QMap<qint64, CUIDeviceBean> map = page.getDevMap();
-    if (map.size() < count || page.getFilterDevList().size() < count)
-        return false;
     // What the table shows: the filtered list the page slices its rows from.
-    for (const CUIDeviceBean &row : page.getFilterDevList()) {
-        if (row.m_nLoginState != 1)
+    const CSharedBeanList &rows = page.getFilterDevList();
+    if (page.store().size() < count || rows.size() < count)
+        return false;
+    for (; firstWaiting < rows.size(); ++firstWaiting) {
+        if (rows.at(firstWaiting)->m_nLoginState != 1)
             return false;
     }
     return true;
 }
 
+// Lets the window come up and paint once: the first show is not part of a search.
+void settle(QWidget &window)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 2000 && !(window.windowHandle() && window.windowHandle()->isExposed()))
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    clock.restart();
+    while (clock.elapsed() < 300)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+}
+
 RunResult runSearch(int count, int calls)
 {
     RunResult result;
-    loadFleet(count);
     auto page = std::make_unique<CBasicMainWgt>();
     CUISearchModeBean mode;
     mode.m_strUser = QStringLiteral("admin");
@@ -142,6 +158,7 @@ RunResult runSearch(int count, int calls)
     page->setSearchModeBean(mode);
     page->resize(1280, 800);
     page->show();
+    settle(*page);
 
     result.floorMs = double(calls) * kLatencyMs * count / CDevProducer::kMaxRunning;
     CStallMeter stalls;
@@ -151,8 +168,9 @@ RunResult runSearch(int count, int calls)
     page->switchProject(int(CBasicMainWgt::kDefaultProjectId));
     QTimer poll;
     QEventLoop loop;
+    int firstWaiting = 0;
     QObject::connect(&poll, &QTimer::timeout, [&]() {
-        if (everyRowShowsResult(*page, count) || clock.elapsed() > 20 * result.floorMs)
+        if (everyRowShowsResult(*page, count, firstWaiting) || clock.elapsed() > 20 * result.floorMs)
             loop.quit();
     });
     poll.start(20);
@@ -193,6 +211,10 @@ int main(int argc, char *argv[])
 
     bool met = true;
     for (int count : {1000, 10000}) {
+        if (!loadFleet(count)) {
+            std::fprintf(stderr, "fleet of %d not loaded\n", count);
+            return 2;
+        }
         const qint64 before = statusBytes("VmRSS:");
         const RunResult run = runSearch(count, calls);
         const double ratio = run.floorMs / run.measuredMs;

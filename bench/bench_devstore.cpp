@@ -188,7 +188,7 @@ double runPageStoreRead(const QList<CUIDeviceBean> &devices)
     pageStore.replaceAll(devices);
     QElapsedTimer timer;
     timer.start();
-    const QList<CUIDeviceBean> read = pageStore.devices();
+    const CSharedBeanList read = pageStore.devices();
     const double readMs = timer.nsecsElapsed() / 1e6;
     return read.size() == devices.size() ? readMs : -1;
 }

@@ -53,7 +53,7 @@ void TestDevCfgAdu::cleanupTestCase()
 
 void TestDevCfgAdu::displayDevicesReachTheDialog()
 {
-    QList<CUIDeviceBean> list;
+    CSharedBeanList list;
     const QList<QPair<QString, qint64>> fleet{
         {"127.0.6.1", 1}, {"127.0.6.41", 201}, {"127.0.6.42", 202}, {"127.0.6.43", 301}};
     for (const auto &entry : fleet) {
@@ -79,7 +79,7 @@ void TestDevCfgAdu::displayDevicesReachTheDialog()
         titles << kvm->windowTitle();
         rows = kvm->rows();
         // A second hand-off while the dialog runs changes nothing.
-        QList<CUIDeviceBean> again = list;
+        QList<CUIDeviceBean> again = toBeanList(list);
         page.slotAduMdfCfg(again);
         return int(QDialog::Rejected);
     });

@@ -93,7 +93,7 @@ private:
 
     CEngineTestEnv m_env;
     std::unique_ptr<CDevCfgMainWgt> m_page;
-    QList<CUIDeviceBean> m_list;
+    CSharedBeanList m_list;
     CMsgBoxRecorder m_boxes;
     int m_unknownLogouts = 0;
 };
@@ -267,7 +267,7 @@ void TestDevCfgBatch::aFirstDeviceThatFailsGivesWayToTheNext()
     CBasicCfgDlg *dlg = openBasicDialog();
     QVERIFY(dlg);
     QCOMPARE(dlg->windowTitle(), QStringLiteral("Basic Config (2 devices selected)"));
-    QCOMPARE(m_list.at(9).m_lOperateStatus, qint64(OPERATE_LOGIN_FAILED));
+    QCOMPARE(m_list.at(9)->m_lOperateStatus, qint64(OPERATE_LOGIN_FAILED));
     QCOMPARE(m_page->batchCfgList().size(), 2);
     dlg->closeButton()->click();
     QCOMPARE(m_page->loginQueue().inFlight(), 0);

@@ -80,7 +80,7 @@ private:
 
     std::unique_ptr<CTestAppDir> m_appDir;
     std::unique_ptr<CDevCfgMainWgt> m_page;
-    QList<CUIDeviceBean> m_list;
+    CSharedBeanList m_list;
     QList<CUIDeviceBean> m_handed;
     CMsgBoxRecorder m_boxes;
     QStringList m_dialogs;
@@ -136,7 +136,7 @@ void TestDevCfgPage::showsTheListItIsGivenAndKeepsItOnAnEmptyOne()
     QVERIFY(m_page->tableFrame()->isHidden());
     QVERIFY(!m_page->deviceList());
 
-    m_list = devices(3);
+    m_list = toSharedList(devices(3));
     m_page->setFilteredList(&m_list);
     QVERIFY(m_page->emptyFrame()->isHidden());
     QVERIFY(!m_page->tableFrame()->isHidden());
@@ -144,7 +144,7 @@ void TestDevCfgPage::showsTheListItIsGivenAndKeepsItOnAnEmptyOne()
     QCOMPARE(m_page->tableModel()->index(0, CVXTableModel::COL_IP).data(VX_ROLE_TEXT).toString(),
              QStringLiteral("127.5.0.1"));
 
-    QList<CUIDeviceBean> empty;
+    CSharedBeanList empty;
     m_page->setFilteredList(&empty);
     QVERIFY(!m_page->emptyFrame()->isHidden());
     QVERIFY(m_page->tableFrame()->isHidden());
@@ -183,7 +183,7 @@ void TestDevCfgPage::columnsFollowTheSettings()
 
 void TestDevCfgPage::pageChangeClearsChecksAndKeepsTheSort()
 {
-    m_list = devices(120);
+    m_list = toSharedList(devices(120));
     m_page->pageWidget()->setPerPageIndex(0); // 50 per page
     m_page->setFilteredList(&m_list);
     QCOMPARE(m_page->tableModel()->rowCount(), 50);
@@ -247,12 +247,12 @@ void TestDevCfgPage::buttonsRefuse()
     QFETCH(QStringList, models);
     QFETCH(qint64, upgradeStatus);
     QFETCH(QString, text);
-    m_list = devices(3);
+    m_list = toSharedList(devices(3));
     for (int i = 0; i < types.size(); ++i) {
-        m_list[i].m_lDevType = types.at(i);
-        m_list[i].m_strModel = models.at(i);
+        m_list[i].edit().m_lDevType = types.at(i);
+        m_list[i].edit().m_strModel = models.at(i);
     }
-    m_list[1].m_lUpgradeStatus = upgradeStatus;
+    m_list[1].edit().m_lUpgradeStatus = upgradeStatus;
     m_page->setFilteredList(&m_list);
     QList<int> rows;
     for (int i = 0; i < types.size(); ++i)
@@ -300,7 +300,7 @@ void TestDevCfgPage::loginQueueHandsAtMost40()
 
 void TestDevCfgPage::resultsOfOtherPagesAndNonMembersAreDropped()
 {
-    m_list = devices(3);
+    m_list = toSharedList(devices(3));
     m_page->setFilteredList(&m_list);
     CUIDeviceBean listPage = device(0);
     listPage.m_nEventType = loginEventCode(ELoginEvent::Refresh);
@@ -320,7 +320,7 @@ void TestDevCfgPage::resultsOfOtherPagesAndNonMembersAreDropped()
 
 void TestDevCfgPage::detailsOpenAfterAFailedLoginAndTheDeviceLeaves()
 {
-    m_list = devices(3);
+    m_list = toSharedList(devices(3));
     m_page->setFilteredList(&m_list);
     m_page->tableView()->setCurrentIndex(m_page->tableModel()->index(1, CVXTableModel::COL_NAME));
     QSignalSpy finished(m_page.get(), &CDevCfgMainWgt::sigCfgFinish);
@@ -348,7 +348,7 @@ void TestDevCfgPage::webPageOpensWithoutLogin()
         opened << url;
         return true;
     });
-    m_list = devices(2);
+    m_list = toSharedList(devices(2));
     m_page->setFilteredList(&m_list);
     m_page->tableView()->setCurrentIndex(m_page->tableModel()->index(0, CVXTableModel::COL_NAME));
     m_page->onRemote();
@@ -363,8 +363,8 @@ void TestDevCfgPage::webPageOpensWithoutLogin()
 
 void TestDevCfgPage::writtenBackResultCarriesNoHandle()
 {
-    m_list = devices(2);
-    m_list[1].m_setProjectIds = {1};
+    m_list = toSharedList(devices(2));
+    m_list[1].edit().m_setProjectIds = {1};
     QList<CUIDeviceBean> stored{m_list.at(1)};
     QCOMPARE(CDevManager::instance()->AddElements(stored), 0);
     m_page->setFilteredList(&m_list);
@@ -378,14 +378,14 @@ void TestDevCfgPage::writtenBackResultCarriesNoHandle()
     result.m_nEventType = 0;
     m_page->slotDevCfgFinished(result, true);
 
-    QCOMPARE(m_list.at(1).m_strDevName, QStringLiteral("Renamed"));
-    QVERIFY(m_list.at(1).m_lpUserID == nullptr);
+    QCOMPARE(m_list.at(1)->m_strDevName, QStringLiteral("Renamed"));
+    QVERIFY(m_list.at(1)->m_lpUserID == nullptr);
     QCOMPARE(states.size(), 1);
     QVERIFY(states.first().first().value<CUIDeviceBean>().m_lpUserID == nullptr);
     // Status 4 reaches the device store as well.
     QString storedName;
     for (const CUIDeviceBean &bean : CDevManager::instance()->GetAllDevList()) {
-        if (bean.m_lDevId == m_list.at(1).m_lDevId)
+        if (bean.m_lDevId == m_list.at(1)->m_lDevId)
             storedName = bean.m_strDevName;
     }
     QCOMPARE(storedName, QStringLiteral("Renamed"));
@@ -395,22 +395,22 @@ void TestDevCfgPage::writtenBackResultCarriesNoHandle()
 
 void TestDevCfgPage::failedImportStaysFailed()
 {
-    m_list = devices(2);
-    m_list[0].m_lOperateStatus = OPERATE_IMPORT_FAILED;
+    m_list = toSharedList(devices(2));
+    m_list[0].edit().m_lOperateStatus = OPERATE_IMPORT_FAILED;
     m_page->setFilteredList(&m_list);
     CUIDeviceBean later = m_list.at(0);
     later.m_lOperateStatus = OPERATE_IMPORT_SUCCEED;
     later.m_nEventType = loginEventCode(ELoginEvent::NameOsdImport);
     m_page->slotDevCfgFinished(later, true);
-    QCOMPARE(m_list.at(0).m_lOperateStatus, qint64(OPERATE_IMPORT_FAILED));
+    QCOMPARE(m_list.at(0)->m_lOperateStatus, qint64(OPERATE_IMPORT_FAILED));
 
     CUIDeviceBean nameFailed = m_list.at(1);
     nameFailed.m_lOperateStatus = OPERATE_IMPORT_FAILED;
     nameFailed.m_strDevName = QStringLiteral("Too long");
     nameFailed.m_nEventType = loginEventCode(ELoginEvent::NameOsdImport);
     m_page->slotDevCfgFinished(nameFailed, false);
-    QCOMPARE(m_list.at(1).m_strDevName, QStringLiteral("Device 001"));
-    QCOMPARE(m_list.at(1).m_lOperateStatus, qint64(OPERATE_IMPORT_FAILED));
+    QCOMPARE(m_list.at(1)->m_strDevName, QStringLiteral("Device 001"));
+    QCOMPARE(m_list.at(1)->m_lOperateStatus, qint64(OPERATE_IMPORT_FAILED));
 }
 
 QTEST_MAIN(TestDevCfgPage)

@@ -8,6 +8,7 @@
 #include "device/dev_operateStatus.h"
 #include "device/dev_plainBeans.h"
 #include "device/dev_searchModeBean.h"
+#include "device/dev_sharedBean.h"
 
 #include "common/common_func.h"
 #include "support/testenv.h"
@@ -15,6 +16,7 @@
 #include <QtTest>
 
 #include <functional>
+#include <thread>
 
 Q_DECLARE_METATYPE(std::function<void(CUIDeviceBean &)>)
 
@@ -44,6 +46,8 @@ private slots:
     void copyHasIndependentChildLists();
     void plainBlockIsCopiedWhole();
     void extraBlockIsSharedUntilWritten();
+    void sharedBeanCopiesOnWrite();
+    void sharedBeanReadOnOtherThreads();
     void beanTravelsThroughQueuedSignal();
     void companionBeansHaveDefaults();
     void searchModeTakesPasswordFromProductData();
@@ -316,6 +320,64 @@ void TestDeviceBean::busyUpgradeStatuses()
     QFETCH(qint64, status);
     QFETCH(bool, busy);
     QCOMPARE(isUpgradeBusyStatus(status), busy);
+}
+
+void TestDeviceBean::sharedBeanCopiesOnWrite()
+{
+    CUIDeviceBean bean;
+    bean.m_lDevId = 4;
+    bean.m_strIP = QStringLiteral("127.0.0.4");
+    const CSharedBean held(bean);
+    CSharedBean copy = held;
+    QVERIFY(copy.isSharedWith(held));
+    // Reading, in any of its forms, keeps the one bean.
+    const CUIDeviceBean &read = copy;
+    QCOMPARE(read.m_strIP, QStringLiteral("127.0.0.4"));
+    QCOMPARE(copy->m_lDevId, qint64(4));
+    QVERIFY(copy.isSharedWith(held));
+    // A write gives the writer its own bean; the other holder keeps the value it had.
+    copy.edit().m_strIP = QStringLiteral("127.0.0.5");
+    QVERIFY(!copy.isSharedWith(held));
+    QCOMPARE(held->m_strIP, QStringLiteral("127.0.0.4"));
+    QCOMPARE(copy->m_strIP, QStringLiteral("127.0.0.5"));
+    // A holder alone writes in place.
+    CUIDeviceBean *own = &copy.edit();
+    copy.edit().m_nPort = 81;
+    QCOMPARE(&copy.edit(), own);
+    // Lists convert both ways, and a default holder is a default bean.
+    const CSharedBeanList list = toSharedList({bean, bean});
+    QCOMPARE(list.size(), 2);
+    QVERIFY(!list.at(0).isSharedWith(list.at(1)));
+    QCOMPARE(toBeanList(list).at(1).m_strIP, bean.m_strIP);
+    QCOMPARE(CSharedBean()->m_lDevId, CUIDeviceBean().m_lDevId);
+}
+
+void TestDeviceBean::sharedBeanReadOnOtherThreads()
+{
+    // The list a worker reads while the window thread rewrites its own holders of the same beans.
+    CSharedBeanList mine;
+    for (int i = 0; i < 200; ++i) {
+        CUIDeviceBean bean;
+        bean.m_lDevId = i;
+        bean.m_strDevName = QStringLiteral("dev %1").arg(i);
+        mine.append(bean);
+    }
+    const CSharedBeanList theirs = mine;
+    qint64 sum = 0;
+    std::thread reader([theirs, &sum]() {
+        for (int round = 0; round < 50; ++round) {
+            for (const CUIDeviceBean &bean : theirs)
+                sum += bean.m_lDevId + bean.m_strDevName.size();
+        }
+    });
+    for (int round = 0; round < 50; ++round) {
+        for (CSharedBean &held : mine)
+            held.edit().m_strDevName = QStringLiteral("renamed %1").arg(round);
+    }
+    reader.join();
+    QCOMPARE(theirs.at(7)->m_strDevName, QStringLiteral("dev 7"));
+    QCOMPARE(mine.at(7)->m_strDevName, QStringLiteral("renamed 49"));
+    QVERIFY(sum > 0);
 }
 
 QTEST_GUILESS_MAIN(TestDeviceBean)

@@ -686,7 +686,7 @@ void TestAddChannels::serverAdoptsTopLevelNvr()
 
 void TestAddChannels::serverDeviceIdFormula()
 {
-    const QList<CUIDeviceBean> filtered{dev(42, QStringLiteral("10.0.0.1"), 80)};
+    const CSharedBeanList filtered{dev(42, QStringLiteral("10.0.0.1"), 80)};
     CUIDeviceBean listed = dev(-1, QStringLiteral("10.0.0.1"), 80);
     QCOMPARE(CBasicMainWgt::pwzDevId(listed, filtered), qint64(42));
     CUIDeviceBean otherPort = dev(-1, QStringLiteral("10.0.0.1"), 8080);

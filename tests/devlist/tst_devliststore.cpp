@@ -23,6 +23,7 @@ private slots:
     void defaultProjectKeepsItsOwnCopy();
     void forgetHandleClearsOnlyThatHandle();
     void listReadSharesDevices();
+    void intakeReportsChangedIdsOnce();
     void intakeAndReadsRunConcurrently();
 };
 
@@ -74,12 +75,12 @@ void TestDevListStore::answersMatchListedDevices()
 
     const CDevListStore::DevMap map = store.devMap();
     QCOMPARE(map.size(), devices);
-    QCOMPARE(map.value(1).m_strIP, firstIp);
+    QCOMPARE(map.value(1)->m_strIP, firstIp);
     if (firstIp != QLatin1String("127.0.9.1"))
-        QCOMPARE(map.value(1).m_strDevKey, incoming.strKey);
+        QCOMPARE(map.value(1)->m_strDevKey, incoming.strKey);
     // A new device of the default project is the default project's too.
     QCOMPARE(store.defaultProjectMap().size(), devices);
-    QList<CUIDeviceBean> pending;
+    CSharedBeanList pending;
     store.takePending(pending);
     QCOMPARE(!pending.isEmpty(), queued);
     if (queued) {
@@ -106,7 +107,7 @@ void TestDevListStore::storedDeviceKeepsIdAndProjectsAndReportsMove()
     QVERIFY(store.intake(makeDiscoveryAnswer("127.0.9.20", "ST", "02:00:00:00:00:20")).isEmpty());
     const CDevListStore::DevMap map = store.devMap();
     QCOMPARE(map.keys(), QList<qint64>{7});
-    QCOMPARE(map.value(7).m_setProjectIds, (QSet<qint64>{3, 2}));
+    QCOMPARE(map.value(7)->m_setProjectIds, (QSet<qint64>{3, 2}));
     // Another project's device is not the default project's.
     QVERIFY(store.isDefaultProjectEmpty());
 
@@ -116,10 +117,10 @@ void TestDevListStore::storedDeviceKeepsIdAndProjectsAndReportsMove()
     QCOMPARE(moved.first().m_lDevId, qint64(7));
     QCOMPARE(moved.first().m_strIP, QStringLiteral("127.0.9.21"));
     // The copy waiting for the hand-off (and its store write) carries the new address as well.
-    QList<CUIDeviceBean> pending;
+    CSharedBeanList pending;
     QVERIFY(store.takePending(pending));
     QCOMPARE(pending.size(), 1);
-    QCOMPARE(pending.first().m_strIP, QStringLiteral("127.0.9.21"));
+    QCOMPARE(pending.first()->m_strIP, QStringLiteral("127.0.9.21"));
     QVERIFY(store.intake(makeDiscoveryAnswer("127.0.9.22", "OTHER", "02:00:00:00:00:20")).isEmpty());
 }
 
@@ -165,7 +166,7 @@ void TestDevListStore::manualAddModeCompletesOnlyUnkeyedListedDevices()
     QCOMPARE(completed.m_strSerialNum, QStringLiteral("M30"));
     QCOMPARE(completed.m_setProjectIds, QSet<qint64>{5});
     QCOMPARE(store.probeDevMap().keys(), QList<qint64>{4});
-    QList<CUIDeviceBean> pending;
+    CSharedBeanList pending;
     QVERIFY(!store.takePending(pending));
 
     CDevListStore::DevMap probed;
@@ -206,7 +207,7 @@ void TestDevListStore::defaultProjectKeepsItsOwnCopy()
     CUIDeviceBean changed = one;
     changed.m_strDevName = QStringLiteral("renamed");
     QVERIFY(store.update(changed));
-    QCOMPARE(store.defaultProjectMap().value(1).m_strDevName, QStringLiteral("renamed"));
+    QCOMPARE(store.defaultProjectMap().value(1)->m_strDevName, QStringLiteral("renamed"));
     CUIDeviceBean absent = makeListedFromAnswer(2, makeDiscoveryAnswer("127.0.9.2", "A2", ""));
     QVERIFY(!store.update(absent));
     QVERIFY(!store.contains(2));
@@ -235,26 +236,48 @@ void TestDevListStore::forgetHandleClearsOnlyThatHandle()
     store.forgetHandle(1, &a);
     QVERIFY(store.find(1, held));
     QCOMPARE(held.m_lpUserID, nullptr);
-    QCOMPARE(store.defaultProjectMap().value(1).m_lpUserID, nullptr);
+    QCOMPARE(store.defaultProjectMap().value(1)->m_lpUserID, nullptr);
 }
 
 void TestDevListStore::listReadSharesDevices()
 {
     CDevListStore store;
-    store.setCurrentProjectId(2);
+    store.setCurrentProjectId(CDevListStore::kDefaultProjectId);
     CUIDeviceBean one = makeListedFromAnswer(1, makeDiscoveryAnswer("127.0.9.1", "A1", ""));
     one.m_strDevName = QStringLiteral("shared name");
     store.put(one);
-    const QList<CUIDeviceBean> first = store.devices();
-    const QList<CUIDeviceBean> second = store.devices();
-    // The texts of both reads are one copy: a read copies no device's data.
-    QCOMPARE(first.first().m_strDevName.constData(), second.first().m_strDevName.constData());
+    const CSharedBeanList first = store.devices();
+    const CSharedBeanList second = store.devices();
+    // Both reads, the shown map and the default project's map hold one bean: a read copies no device.
+    QVERIFY(first.first().isSharedWith(second.first()));
+    QVERIFY(first.first().isSharedWith(store.defaultProjectMap().value(1)));
     // A change through the store is not seen by an earlier read.
     CUIDeviceBean renamed = one;
     renamed.m_strDevName = QStringLiteral("other");
     store.update(renamed);
-    QCOMPARE(first.first().m_strDevName, QStringLiteral("shared name"));
-    QCOMPARE(store.devices().first().m_strDevName, QStringLiteral("other"));
+    QCOMPARE(first.first()->m_strDevName, QStringLiteral("shared name"));
+    QCOMPARE(store.devices().first()->m_strDevName, QStringLiteral("other"));
+    QVERIFY(!first.first().isSharedWith(store.devices().first()));
+    // Writing a held device through edit() leaves what was read before as it was.
+    const CSharedBeanList before = store.devices();
+    store.edit([](CDevListStore::DevMap &shown, CDevListStore::DevMap &) { shown[1].edit().m_nPort = 9000; });
+    QCOMPARE(before.first()->m_nPort, one.m_nPort);
+    QCOMPARE(store.devices().first()->m_nPort, 9000);
+}
+
+void TestDevListStore::intakeReportsChangedIdsOnce()
+{
+    CDevListStore store;
+    store.setCurrentProjectId(2);
+    store.intake(makeDiscoveryAnswer("127.0.9.1", "A1", "02:00:00:00:00:01"));
+    store.intake(makeDiscoveryAnswer("127.0.9.2", "A2", "02:00:00:00:00:02"));
+    // The same device again, and then at a new address: listed once, changed once more.
+    store.intake(makeDiscoveryAnswer("127.0.9.1", "A1", "02:00:00:00:00:01"));
+    const QList<qint64> ids = store.takeChangedIds();
+    QCOMPARE(ids.size(), 2);
+    QVERIFY(store.takeChangedIds().isEmpty());
+    store.intake(makeDiscoveryAnswer("127.0.9.9", "A1", "02:00:00:00:00:01"));
+    QCOMPARE(store.takeChangedIds(), QList<qint64>{ids.first()});
 }
 
 void TestDevListStore::intakeAndReadsRunConcurrently()

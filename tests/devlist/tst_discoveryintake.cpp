@@ -242,7 +242,7 @@ void TestDiscoveryIntake::resultsShownWithoutWaitingForTick()
     page->Update(searched);
     QCoreApplication::processEvents();
     QCOMPARE(page->getDevMap().value(1).m_nLoginState, 1);
-    QCOMPARE(page->getFilterDevList().value(0).m_nLoginState, 1);
+    QCOMPARE(page->getFilterDevList().value(0)->m_nLoginState, 1);
     QCOMPARE(page->currentPageDevices().value(0).m_nLoginState, 1);
 }
 

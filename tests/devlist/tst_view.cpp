@@ -273,7 +273,7 @@ void TestView::filtersByKindAndKeyword()
     condition.others = chosen.contains(QStringLiteral("others"));
     condition.keyword = keyword;
     page->setFilterCondition(condition);
-    QCOMPARE(idsOf(page->getFilterDevList()), expected);
+    QCOMPARE(idsOf(toBeanList(page->getFilterDevList())), expected);
     QCOMPARE(idsOf(page->currentPageDevices()), expected);
     QCOMPARE(page->tableModel()->rowCount(), expected.size());
 }
@@ -497,12 +497,12 @@ void TestView::probeFlushWritesOnlyOutsideDefaultProject()
         page->Update(answer);
         QCOMPARE(page->store().probeDevMap().size(), 1);
         // Listed but not shown yet: the table still has the old row.
-        QVERIFY(page->getFilterDevList().first().m_strSerialNum.isEmpty());
+        QVERIFY(page->getFilterDevList().first()->m_strSerialNum.isEmpty());
 
         QSignalSpy tasks(page->sqlQueue(), &CDevListSqlQueue::sigTaskFinished);
         page->slotUpdateProbeData();
         QVERIFY(page->store().probeDevMap().isEmpty());
-        QCOMPARE(page->getFilterDevList().first().m_strSerialNum, QStringLiteral("PROBE01"));
+        QCOMPARE(page->getFilterDevList().first()->m_strSerialNum, QStringLiteral("PROBE01"));
         page->sqlQueue()->waitForDone();
         QCoreApplication::processEvents();
         int probes = 0;

@@ -384,7 +384,7 @@ void CDevCfgMainWgt::setLoginEventTickInterval(int ms)
 
 // ---- device list, paging, sorting, selection ---------------------------------------------------------
 
-void CDevCfgMainWgt::setFilteredList(QList<CUIDeviceBean> *list)
+void CDevCfgMainWgt::setFilteredList(CSharedBeanList *list)
 {
     if (!list)
         return;
@@ -411,7 +411,7 @@ void CDevCfgMainWgt::refreshPage()
         QReadLocker locker(&m_oDevListLock);
         if (start >= m_pDevList->size())
             start = 0;
-        shown = m_pDevList->mid(start, perPage > 0 ? perPage : -1);
+        shown = toBeanList(m_pDevList->mid(start, perPage > 0 ? perPage : -1));
     }
     m_oShownList = shown;
     m_pModel->setRowList(&m_oShownList);
@@ -431,7 +431,7 @@ void CDevCfgMainWgt::slotPageChanged(int startItem, int count)
     m_pModel->clearSelectRows();
     {
         QReadLocker locker(&m_oDevListLock);
-        m_oShownList = m_pDevList->mid(qMax(0, startItem), count > 0 ? count : -1);
+        m_oShownList = toBeanList(m_pDevList->mid(qMax(0, startItem), count > 0 ? count : -1));
     }
     m_pModel->setRowList(&m_oShownList);
     m_pTableView->resetHoverState();

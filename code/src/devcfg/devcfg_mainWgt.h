@@ -17,6 +17,7 @@
 #include "device/dev_customMadeBean.h"
 #include "device/dev_deviceBean.h"
 #include "device/dev_operateStatus.h"
+#include "device/dev_sharedBean.h"
 #include "device/dev_subject.h"
 #include "orvexsdk.h"
 
@@ -78,7 +79,7 @@ public:
     void Update(CUIDeviceBean &bean) override;
 
     // The device list page's filtered list; the page keeps the pointer and writes results into it.
-    void setFilteredList(QList<CUIDeviceBean> *list);
+    void setFilteredList(CSharedBeanList *list);
     // A column choice made on the device list page.
     void setColumnFilter(CUICustomMadeBean &bean);
 
@@ -106,7 +107,7 @@ public:
     QLabel *selectCountLabel() const { return m_pSelectCntLbl; }
     QWidget *emptyFrame() const { return m_pEmptyFrame; }
     QWidget *tableFrame() const { return m_pTableFrame; }
-    QList<CUIDeviceBean> *deviceList() const { return m_pDevList; }
+    CSharedBeanList *deviceList() const { return m_pDevList; }
     const QList<CUIDeviceBean> &shownList() const { return m_oShownList; }
     const QList<CUIDeviceBean> &batchCfgList() const { return m_oBatchCfgList; }
     int batchState() const { return m_nBatchState; }
@@ -285,7 +286,7 @@ private:
     QPointer<CBasicCfgDlg> m_pBasicCfgDlg;
     CUIDeviceBean m_oCurDev;
     qint64 m_lCfgType = -1;
-    QList<CUIDeviceBean> *m_pDevList = nullptr;
+    CSharedBeanList *m_pDevList = nullptr;
     int m_nSortColumn = 2;
     Qt::SortOrder m_eSortOrder = Qt::AscendingOrder;
     int m_nSucceedNum = 0;

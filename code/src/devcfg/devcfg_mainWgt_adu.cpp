@@ -13,7 +13,7 @@
 
 void CDevCfgMainWgt::slotAduBtnClicked()
 {
-    QList<CUIDeviceBean> all;
+    CSharedBeanList all;
     if (m_pDevList) {
         QReadLocker locker(&m_oDevListLock);
         all = *m_pDevList;

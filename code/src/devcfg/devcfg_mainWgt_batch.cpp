@@ -156,8 +156,8 @@ void CDevCfgMainWgt::updateDevice(const CUIDeviceBean &bean)
     written.m_lpUserID = nullptr;
     emit sigUpdateDevState(written);
     QWriteLocker locker(&m_oDevListLock);
-    for (CUIDeviceBean &held : *m_pDevList) {
-        if (held.m_lDevId != written.m_lDevId)
+    for (CSharedBean &held : *m_pDevList) {
+        if (held->m_lDevId != written.m_lDevId)
             continue;
         held = written;
         const qint64 status = written.m_lOperateStatus;

@@ -11,8 +11,10 @@
 #include <QMetaObject>
 #include <QMutexLocker>
 #include <QRunnable>
+#include <QSemaphore>
 #include <QThreadPool>
 
+#include <memory>
 #include <utility>
 
 // One device's login on the pool; carries its own copy of the bean.
@@ -45,6 +47,28 @@ CDevProducer::CDevProducer(CDevLoginMgr *pMgr, QObject *parent)
 {
     m_pPool->setMaxThreadCount(kMaxRunning);
     m_pPool->setExpiryTimeout(-1);
+}
+
+void CDevProducer::prestartThreads()
+{
+    if (m_bPrestarted.exchange(true))
+        return;
+    QThreadPool *pool = m_pPool;
+    QThreadPool::globalInstance()->start([pool]() {
+        // The pool makes a thread only when none is idle: every task waits until all have begun.
+        auto arrived = std::make_shared<QSemaphore>(0);
+        auto go = std::make_shared<QSemaphore>(0);
+        const int count = pool->maxThreadCount();
+        for (int i = 0; i < count; ++i) {
+            pool->start([arrived, go]() {
+                arrived->release();
+                go->acquire();
+            });
+        }
+        // Logins handed in meanwhile queue behind these on the pool and start as they end.
+        arrived->acquire(count);
+        go->release(count);
+    });
 }
 
 CDevProducer::~CDevProducer()

@@ -11,6 +11,7 @@
 #include <QList>
 #include <QObject>
 
+#include <atomic>
 #include <deque>
 #include <functional>
 
@@ -55,6 +56,10 @@ public:
     // True for the reasons of a login that need the device's details read.
     static bool readsDetails(int eventType);
 
+    // Makes the pool's 40 threads from a helper thread, once, so that the first batch does not pay
+    // for making them on the thread that hands it in (a window would stall for each). Returns at once.
+    void prestartThreads();
+
     QThreadPool *pool() const { return m_pPool; }
     int runningCount() const;
     int pendingCount() const;
@@ -94,6 +99,7 @@ private:
     int m_nPending = 0;                         // devices waiting in all of them
     QHash<QRunnable *, qint64> m_mapNotStarted; // logins handed to the pool that have not begun
     qint64 m_nHandedIn = 0;                     // devices handed in since the start
-    int m_nEndsPosted = 0;                      // end notices on their way to handleFinished
+    std::atomic<bool> m_bPrestarted{false};
+    int m_nEndsPosted = 0; // end notices on their way to handleFinished
     LoginFunction m_fnLogin;
 };

@@ -89,7 +89,7 @@ QString CDevListCache::plainField(const QString &text)
     return field;
 }
 
-bool CDevListCache::savePjtDevList(const QList<CUIDeviceBean> &devices,
+bool CDevListCache::savePjtDevList(const CSharedBeanList &devices,
                                    const QMap<qint64, QList<CUIDeviceBean>> &nvrChannels,
                                    const QMap<QString, QList<CUIDeviceBean>> &pwzDevices, const QString &path)
 {

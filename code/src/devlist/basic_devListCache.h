@@ -8,6 +8,7 @@
 // a time replaces the file atomically; the file holds scrambled passwords and is owner-only.
 
 #include "device/dev_deviceBean.h"
+#include "device/dev_sharedBean.h"
 
 #include <QList>
 #include <QMap>
@@ -23,9 +24,14 @@ public:
     // from nvrChannels (by device id), each management server (type 861) by the devices that
     // pwzDevices lists for its address. False when the file could not be written; the old file is
     // then left as it was.
+    static bool savePjtDevList(const CSharedBeanList &devices, const QMap<qint64, QList<CUIDeviceBean>> &nvrChannels,
+                               const QMap<QString, QList<CUIDeviceBean>> &pwzDevices, const QString &path = filePath());
     static bool savePjtDevList(const QList<CUIDeviceBean> &devices,
                                const QMap<qint64, QList<CUIDeviceBean>> &nvrChannels,
-                               const QMap<QString, QList<CUIDeviceBean>> &pwzDevices, const QString &path = filePath());
+                               const QMap<QString, QList<CUIDeviceBean>> &pwzDevices, const QString &path = filePath())
+    {
+        return savePjtDevList(toSharedList(devices), nvrChannels, pwzDevices, path);
+    }
 
     // One record per distinct address and port, in ascending order of address text and then port;
     // a later row replaces an earlier one only when it names an owner. Empty on any file error.

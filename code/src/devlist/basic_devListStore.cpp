@@ -53,7 +53,7 @@ CDevListStore::DevMap CDevListStore::defaultProjectMap() const
     return m_defaultProDevMap;
 }
 
-QList<CUIDeviceBean> CDevListStore::devices() const
+CSharedBeanList CDevListStore::devices() const
 {
     QReadLocker locker(&m_lock);
     return m_devMap.values();
@@ -88,13 +88,13 @@ bool CDevListStore::find(qint64 id, CUIDeviceBean &out) const
     const auto it = m_devMap.constFind(id);
     if (it == m_devMap.constEnd())
         return false;
-    out = it.value();
+    out = it->bean();
     return true;
 }
 
-QList<CUIDeviceBean> CDevListStore::heldCopies(const QList<CUIDeviceBean> &devices) const
+CSharedBeanList CDevListStore::heldCopies(const QList<CUIDeviceBean> &devices) const
 {
-    QList<CUIDeviceBean> held;
+    CSharedBeanList held;
     QReadLocker locker(&m_lock);
     for (const CUIDeviceBean &bean : devices) {
         const auto it = m_devMap.constFind(bean.m_lDevId);
@@ -104,15 +104,34 @@ QList<CUIDeviceBean> CDevListStore::heldCopies(const QList<CUIDeviceBean> &devic
     return held;
 }
 
-void CDevListStore::putLocked(const CUIDeviceBean &bean)
+bool CDevListStore::keepsIdentityLocked(const CUIDeviceBean &bean) const
 {
-    m_devMap.insert(bean.m_lDevId, bean);
-    if (m_curProjectId == kDefaultProjectId)
-        m_defaultProDevMap.insert(bean.m_lDevId, bean);
-    m_bIndexStale = true;
+    const auto held = m_devMap.constFind(bean.m_lDevId);
+    return held != m_devMap.constEnd() && held.value()->m_strDevKey == bean.m_strDevKey &&
+           held.value()->m_strMac == bean.m_strMac && held.value()->m_strIP == bean.m_strIP &&
+           held.value()->m_nPort == bean.m_nPort;
 }
 
-void CDevListStore::put(const CUIDeviceBean &bean)
+void CDevListStore::putLocked(const CSharedBean &bean)
+{
+    // A login result rewrites a listed device under the same key, MAC and address: the intake's
+    // indexes stay as they are rather than being rebuilt, under the lock, on the next answer.
+    if (!keepsIdentityLocked(bean))
+        m_bIndexStale = true;
+    m_devMap.insert(bean->m_lDevId, bean);
+    if (m_curProjectId == kDefaultProjectId)
+        m_defaultProDevMap.insert(bean->m_lDevId, bean);
+}
+
+void CDevListStore::noteChanged(qint64 id)
+{
+    if (!m_changedSet.contains(id)) {
+        m_changedSet.insert(id);
+        m_changedIds.append(id);
+    }
+}
+
+void CDevListStore::put(const CSharedBean &bean)
 {
     QWriteLocker locker(&m_lock);
     putLocked(bean);
@@ -133,16 +152,17 @@ QList<CUIDeviceBean> CDevListStore::putWithinLimit(const QList<CUIDeviceBean> &d
     return listed;
 }
 
-bool CDevListStore::update(const CUIDeviceBean &bean)
+bool CDevListStore::update(const CSharedBean &bean)
 {
     QWriteLocker locker(&m_lock);
-    auto it = m_devMap.find(bean.m_lDevId);
+    auto it = m_devMap.find(bean->m_lDevId);
     if (it == m_devMap.end())
         return false;
+    if (!keepsIdentityLocked(bean))
+        m_bIndexStale = true;
     it.value() = bean;
-    m_bIndexStale = true;
     if (m_curProjectId == kDefaultProjectId) {
-        auto copy = m_defaultProDevMap.find(bean.m_lDevId);
+        auto copy = m_defaultProDevMap.find(bean->m_lDevId);
         if (copy != m_defaultProDevMap.end())
             copy.value() = bean;
     }
@@ -164,7 +184,7 @@ int CDevListStore::remove(const QList<CUIDeviceBean> &devices)
 QList<CUIDeviceBean> CDevListStore::takeAll()
 {
     QWriteLocker locker(&m_lock);
-    const QList<CUIDeviceBean> removed = m_devMap.values();
+    const QList<CUIDeviceBean> removed = toBeanList(m_devMap.values());
     m_devMap.clear();
     m_bIndexStale = true;
     return removed;
@@ -188,8 +208,8 @@ void CDevListStore::forgetHandle(qint64 id, void *handle)
     QWriteLocker locker(&m_lock);
     for (DevMap *map : {&m_devMap, &m_defaultProDevMap}) {
         auto it = map->find(id);
-        if (it != map->end() && it->m_lpUserID == handle)
-            it->m_lpUserID = nullptr;
+        if (it != map->end() && it.value()->m_lpUserID == handle)
+            it.value().edit().m_lpUserID = nullptr;
     }
 }
 
@@ -312,11 +332,12 @@ void CDevListStore::intakeManual(const stDiscoveryBean &answer)
     for (const CUIDeviceBean &bean : qAsConst(m_devMap)) {
         if (!bean.m_strDevKey.isEmpty() || bean.m_strIP != answer.strIP || bean.m_nPort != answer.nPort)
             continue;
-        CUIDeviceBean record = makeDiscoveredBean(bean.m_lDevId, answer);
-        record.m_setProjectIds = bean.m_setProjectIds;
+        CUIDeviceBean completed = makeDiscoveredBean(bean.m_lDevId, answer);
+        completed.m_setProjectIds = bean.m_setProjectIds;
+        const CSharedBean record(std::move(completed));
         putLocked(record);
         m_bProbeDirty = true;
-        m_probeDevMap.insert(record.m_lDevId, record);
+        m_probeDevMap.insert(record->m_lDevId, record);
         return;
     }
 }
@@ -335,27 +356,30 @@ void CDevListStore::intakeListed(const stDiscoveryBean &answer, QList<CUIDeviceB
     qint64 macId = -1;
     if (!answer.strMac.isEmpty()) {
         const auto macHit = m_macIndex.constFind(answer.strMac);
-        if (macHit != m_macIndex.constEnd() && m_devMap.value(macHit.value()).m_strDevKey != answer.strKey)
+        if (macHit != m_macIndex.constEnd() && m_devMap.value(macHit.value())->m_strDevKey != answer.strKey)
             macId = macHit.value();
     }
     if (keyHit != m_keyIndex.constEnd() && (macId < 0 || keyHit.value() < macId)) {
         known = true;
     } else if (macId >= 0) {
-        CUIDeviceBean &held = m_devMap[macId];
+        CSharedBean &held = m_devMap[macId];
         // A MAC alone can be copied or mistyped: the address moves only for the same serial number.
-        if (held.m_strSerialNum == answer.strSerialNum) {
-            held.m_strIP = answer.strIP;
-            held.m_strDevKey = answer.strKey;
-            held.m_nPort = answer.nPort;
+        if (held->m_strSerialNum == answer.strSerialNum) {
+            CUIDeviceBean &moved = held.edit();
+            moved.m_strIP = answer.strIP;
+            moved.m_strDevKey = answer.strKey;
+            moved.m_nPort = answer.nPort;
             // A copy still waiting for the hand-off moves too, or its store write would put the old
             // address back.
-            for (CUIDeviceBean &waiting : m_pendingList) {
-                if (waiting.m_lDevId == macId) {
-                    waiting.m_strIP = answer.strIP;
-                    waiting.m_strDevKey = answer.strKey;
-                    waiting.m_nPort = answer.nPort;
+            for (CSharedBean &waiting : m_pendingList) {
+                if (waiting->m_lDevId == macId) {
+                    CUIDeviceBean &copy = waiting.edit();
+                    copy.m_strIP = answer.strIP;
+                    copy.m_strDevKey = answer.strKey;
+                    copy.m_nPort = answer.nPort;
                 }
             }
+            noteChanged(macId);
             m_bIndexStale = true;
             known = true;
             m_bHasPending = true;
@@ -389,20 +413,23 @@ void CDevListStore::intakeListed(const stDiscoveryBean &answer, QList<CUIDeviceB
 
     if (m_bIndexStale)
         rebuildIndex();
-    CUIDeviceBean record;
+    CUIDeviceBean found;
     const auto storedHit = m_storedKeyIndex.constFind(answer.strKey);
     if (storedHit != m_storedKeyIndex.constEnd()) {
         const CUIDeviceBean &storedDev = m_storedList.at(storedHit.value());
-        record = makeDiscoveredBean(storedDev.m_lDevId, answer);
-        record.m_setProjectIds = storedDev.m_setProjectIds;
+        found = makeDiscoveredBean(storedDev.m_lDevId, answer);
+        found.m_setProjectIds = storedDev.m_setProjectIds;
     } else {
         m_lastDevId = qMax(m_lastDevId, highestHeldId()) + 1;
-        record = makeDiscoveredBean(m_lastDevId, answer);
+        found = makeDiscoveredBean(m_lastDevId, answer);
     }
     if (m_curProjectId != kDefaultProjectId)
-        record.m_setProjectIds.insert(m_curProjectId);
-    else
-        m_defaultProDevMap.insert(record.m_lDevId, record);
+        found.m_setProjectIds.insert(m_curProjectId);
+    // One bean for the map, the default project, the discovered list and the hand-off.
+    const CSharedBean shared(std::move(found));
+    const CUIDeviceBean &record = shared.bean();
+    if (m_curProjectId == kDefaultProjectId)
+        m_defaultProDevMap.insert(record.m_lDevId, shared);
     if (m_devMap.contains(record.m_lDevId)) {
         // A replaced entry may have carried other identities: rebuild on the next answer.
         m_bIndexStale = true;
@@ -417,15 +444,25 @@ void CDevListStore::intakeListed(const stDiscoveryBean &answer, QList<CUIDeviceB
         }
         ++m_addrIndex[address];
     }
-    m_devMap.insert(record.m_lDevId, record);
-    m_discoveredList.append(record);
+    m_devMap.insert(record.m_lDevId, shared);
+    m_discoveredList.append(shared);
+    noteChanged(record.m_lDevId);
     if (toLogin) {
         m_bHasPending = true;
-        m_pendingList.append(record);
+        m_pendingList.append(shared);
     }
 }
 
-bool CDevListStore::takePending(QList<CUIDeviceBean> &out)
+QList<qint64> CDevListStore::takeChangedIds()
+{
+    QWriteLocker locker(&m_lock);
+    QList<qint64> ids;
+    ids.swap(m_changedIds);
+    m_changedSet.clear();
+    return ids;
+}
+
+bool CDevListStore::takePending(CSharedBeanList &out)
 {
     QWriteLocker locker(&m_lock);
     if (!m_bHasPending)
@@ -460,7 +497,7 @@ bool CDevListStore::takeProbe(DevMap &out)
     return true;
 }
 
-QList<CUIDeviceBean> CDevListStore::discoveredList() const
+CSharedBeanList CDevListStore::discoveredList() const
 {
     QReadLocker locker(&m_lock);
     return m_discoveredList;

@@ -4,16 +4,19 @@
 // the stored devices of every project as read from the database, the hash indexes the discovery intake
 // looks answers up in, the next free device id and the manual-add mode, all under one lock. The page
 // writes it on the window thread; the discovery intake writes it on the SDK's discovery thread. Reads
-// hand out implicitly shared copies, so a list read copies no device.
+// hand out the held devices themselves (each device is held once and shared, see CSharedBean), so a
+// list read copies no device.
 
 #include "device/dev_deviceBean.h"
 #include "device/dev_plainBeans.h"
+#include "device/dev_sharedBean.h"
 
 #include <QHash>
 #include <QList>
 #include <QMap>
 #include <QPair>
 #include <QReadWriteLock>
+#include <QSet>
 #include <QString>
 
 #include <utility>
@@ -21,7 +24,7 @@
 class CDevListStore
 {
 public:
-    using DevMap = QMap<qint64, CUIDeviceBean>;
+    using DevMap = QMap<qint64, CSharedBean>;
 
     static constexpr qint64 kDefaultProjectId = 1;
     static constexpr int kProjectDevLimit = 10000;
@@ -44,7 +47,7 @@ public:
     // -- reads: shared copies, taken under the lock --
     DevMap devMap() const;
     DevMap defaultProjectMap() const;
-    QList<CUIDeviceBean> devices() const;
+    CSharedBeanList devices() const;
     int size() const;
     bool isEmpty() const;
     bool isDefaultProjectEmpty() const;
@@ -52,7 +55,7 @@ public:
     // False, with out untouched, when no device has the id.
     bool find(qint64 id, CUIDeviceBean &out) const;
     // The held copies of the given devices, in their order; devices no longer held are left out.
-    QList<CUIDeviceBean> heldCopies(const QList<CUIDeviceBean> &devices) const;
+    CSharedBeanList heldCopies(const QList<CUIDeviceBean> &devices) const;
     // Runs f(const DevMap &shown, const DevMap &defaultProject) under the read lock.
     template<class F> auto read(F &&f) const
     {
@@ -61,14 +64,15 @@ public:
     }
 
     // -- writes --
-    // Lists the device, and in the default project keeps the default project's copy too.
-    void put(const CUIDeviceBean &bean);
+    // Lists the device, and in the default project keeps the default project's copy too (the same
+    // shared bean).
+    void put(const CSharedBean &bean);
     // As put for each device while the shown list is under the project limit; returns the devices
     // listed, in order, and appends those that did not fit to rejected.
     QList<CUIDeviceBean> putWithinLimit(const QList<CUIDeviceBean> &devices, QList<CUIDeviceBean> &rejected);
     // Replaces a listed device (and the default project's copy where it holds one); false when the
     // device is not listed.
-    bool update(const CUIDeviceBean &bean);
+    bool update(const CSharedBean &bean);
     // Unlists the devices (and in the default project drops the default project's copies); returns the
     // number left listed.
     int remove(const QList<CUIDeviceBean> &devices);
@@ -78,8 +82,8 @@ public:
     void replaceAll(const QList<CUIDeviceBean> &devices);
     // A logged-out handle is forgotten by every held copy that still carries it.
     void forgetHandle(qint64 id, void *handle);
-    // Runs f(DevMap &shown, DevMap &defaultProject) under the write lock; the indexes are rebuilt
-    // before the next intake.
+    // Runs f(DevMap &shown, DevMap &defaultProject) under the write lock (write a held device through
+    // CSharedBean::edit()); the indexes are rebuilt before the next intake.
     template<class F> auto edit(F &&f)
     {
         QWriteLocker locker(&m_lock);
@@ -104,13 +108,16 @@ public:
     QList<CUIDeviceBean> intake(const stDiscoveryBean &answer);
     CUIDeviceBean makeDiscoveredBean(qint64 id, const stDiscoveryBean &answer) const;
     // Devices discovered for the login hand-off: false when nothing new arrived since the last take.
-    bool takePending(QList<CUIDeviceBean> &out);
+    bool takePending(CSharedBeanList &out);
+    // The ids the intake listed or moved since the last take, in arrival order (each once), for the
+    // page to filter just those rows.
+    QList<qint64> takeChangedIds();
     void clearPending();
     // Devices completed in manual-add mode since the last take; dirty says whether any arrived.
     DevMap probeDevMap() const;
     bool takeProbe(DevMap &out);
     // Devices the running search listed.
-    QList<CUIDeviceBean> discoveredList() const;
+    CSharedBeanList discoveredList() const;
     void clearDiscovered();
 
 private:
@@ -119,7 +126,10 @@ private:
     void rebuildIndex();
     void rebuildStoredIndex();
     qint64 highestHeldId() const;
-    void putLocked(const CUIDeviceBean &bean);
+    void putLocked(const CSharedBean &bean);
+    // True when the device is listed with the bean's key, MAC, address and port (the indexed fields).
+    bool keepsIdentityLocked(const CUIDeviceBean &bean) const;
+    void noteChanged(qint64 id);
 
     mutable QReadWriteLock m_lock;
     DevMap m_devMap;
@@ -141,9 +151,11 @@ private:
     QHash<QString, int> m_storedKeyIndex;        // key -> first position
     QHash<QString, QList<int>> m_storedMacIndex; // MAC -> positions in list order
 
-    QList<CUIDeviceBean> m_pendingList;
+    CSharedBeanList m_pendingList;
     bool m_bHasPending = false;
+    QList<qint64> m_changedIds;
+    QSet<qint64> m_changedSet;
     DevMap m_probeDevMap;
     bool m_bProbeDirty = false;
-    QList<CUIDeviceBean> m_discoveredList;
+    CSharedBeanList m_discoveredList;
 };

@@ -8,6 +8,7 @@
 #include "config/thread_remoteCfg.h"
 #include "db/devmanager.h"
 #include "db/promanager.h"
+#include "device/dev_devProducer.h"
 #include "device/dev_deviceTypes.h"
 #include "device/dev_discovery.h"
 #include "device/dev_loginMgr.h"
@@ -75,6 +76,19 @@ CBasicMainWgt::CBasicMainWgt(QWidget *parent)
     m_discoverFn = [](const QString &first, const QString &last) {
         return CDevDiscovery::instance()->discover(first, last);
     };
+
+    // Filtered rows and found devices beyond a slice go on these timers, a slice a turn of the event loop.
+    m_pRowSliceTimer = new QTimer(this);
+    m_pRowSliceTimer->setSingleShot(true);
+    m_pRowSliceTimer->setInterval(0);
+    connect(m_pRowSliceTimer, &QTimer::timeout, this, &CBasicMainWgt::filterRowSlice);
+    m_pLoginSliceTimer = new QTimer(this);
+    m_pLoginSliceTimer->setSingleShot(true);
+    m_pLoginSliceTimer->setInterval(0);
+    connect(m_pLoginSliceTimer, &QTimer::timeout, this, &CBasicMainWgt::handOffLoginSlice);
+
+    // Making the 40 login threads holds the thread that starts the first logins: made now, by a helper.
+    CDevLoginMgr::instance()->producer()->prestartThreads();
 
     buildForm();
     setupTable();
@@ -236,20 +250,38 @@ void CBasicMainWgt::Update(stDiscoveryBean &answer)
 
 void CBasicMainWgt::slotUptDcvDevTOut()
 {
-    QList<CUIDeviceBean> taken;
+    CSharedBeanList taken;
     if (!m_oStore.takePending(taken))
         return;
-    if (!m_oStore.isDefaultProject())
-        addSqlTask(SQL_ADD, taken);
-    slotFilter(m_oFilterCondition);
+    if (!m_oStore.isDefaultProject()) {
+        QList<CUIDeviceBean> added = toBeanList(taken);
+        addSqlTask(SQL_ADD, added);
+    }
+    // Only the rows the intake listed or moved since the last hand-off are filtered.
+    filterChangedRows(m_oStore.takeChangedIds());
     m_pDispatcher->setAccepting(true);
+    m_lstLoginWaiting += taken;
+    if (m_lstLoginWaiting.size() <= kLoginsPerTurn && !m_pLoginSliceTimer->isActive())
+        handOffLoginSlice();
+    else
+        m_pLoginSliceTimer->start();
+    emit sigUpdateDevCount(m_oStore.size());
+}
+
+void CBasicMainWgt::handOffLoginSlice()
+{
+    // The login pipeline takes plain beans, a copy each: thousands found at once go a slice a turn of
+    // the event loop, in the order they were found.
+    const CSharedBeanList slice = m_lstLoginWaiting.mid(0, kLoginsPerTurn);
+    m_lstLoginWaiting.erase(m_lstLoginWaiting.begin(), m_lstLoginWaiting.begin() + slice.size());
+    if (!m_lstLoginWaiting.isEmpty())
+        m_pLoginSliceTimer->start();
     QList<CUIDeviceBean> servers;
     QList<CUIDeviceBean> others;
-    for (const CUIDeviceBean &bean : qAsConst(taken))
+    for (const CUIDeviceBean &bean : slice)
         (bean.m_lDevType == DEV_TYPE_MANAGEMENT_SERVER ? servers : others).append(bean);
     if (m_loginHandOff)
         m_loginHandOff(others);
-    emit sigUpdateDevCount(m_oStore.size());
     emit sigPwzLogin(servers);
 }
 
@@ -265,10 +297,14 @@ void CBasicMainWgt::slotCheckSearchTOut()
     CDevDiscovery::instance()->m_oSubject.detach(this);
     m_pDiscoveryTimer->stop();
     m_oStore.clearPending();
+    m_lstLoginWaiting.clear();
+    m_pLoginSliceTimer->stop();
     m_bSearching = false;
     m_pSearchTimer->stop();
-    if (!m_oStore.isDefaultProject() && !m_oSearchUpdateList.isEmpty())
-        addSqlTask(SQL_MODIFY, m_oSearchUpdateList);
+    if (!m_oStore.isDefaultProject() && !m_oSearchUpdateList.isEmpty()) {
+        QList<CUIDeviceBean> updates = toBeanList(m_oSearchUpdateList);
+        addSqlTask(SQL_MODIFY, updates);
+    }
     emit sigUpdateDevCount(m_oStore.size());
     startSavePjtDevList();
     m_oStore.clearDiscovered();
@@ -282,8 +318,10 @@ void CBasicMainWgt::slotCheckRefreshTOut()
         return;
     m_bRefreshing = false;
     m_pRefreshTimer->stop();
-    if (!m_oStore.isDefaultProject() && !m_oRefreshUpdateList.isEmpty())
-        addSqlTask(SQL_MODIFY, m_oRefreshUpdateList);
+    if (!m_oStore.isDefaultProject() && !m_oRefreshUpdateList.isEmpty()) {
+        QList<CUIDeviceBean> updates = toBeanList(m_oRefreshUpdateList);
+        addSqlTask(SQL_MODIFY, updates);
+    }
     startSavePjtDevList();
     m_oRefreshUpdateList.clear();
     m_refreshDevList.clear();
@@ -325,10 +363,14 @@ void CBasicMainWgt::slotFilter(stFilterCondition condition)
 {
     m_oFilterCondition = condition;
     m_oFilterDevList.clear();
-    // Tested on the map itself: a device is copied once, and only when it is shown.
+    // A full pass: what the intake changed meanwhile, and the rows still to filter, are part of it.
+    m_oStore.takeChangedIds();
+    m_lstRowsToFilter.clear();
+    m_pRowSliceTimer->stop();
+    // Tested on the map itself; the list shares the map's beans.
     m_oStore.read([this](const CDevListStore::DevMap &shown, const CDevListStore::DevMap &) {
         m_oFilterDevList.reserve(shown.size());
-        for (const CUIDeviceBean &bean : shown) {
+        for (const CSharedBean &bean : shown) {
             if (isDevMatchFilter(bean))
                 m_oFilterDevList.append(bean);
         }
@@ -357,7 +399,12 @@ void CBasicMainWgt::setFrameFilter(const stFilterCondition &condition)
 
 QMap<qint64, CUIDeviceBean> CBasicMainWgt::getDevMap()
 {
-    return m_oStore.devMap();
+    QMap<qint64, CUIDeviceBean> copies;
+    m_oStore.read([&copies](const CDevListStore::DevMap &shown, const CDevListStore::DevMap &) {
+        for (auto it = shown.constBegin(); it != shown.constEnd(); ++it)
+            copies.insert(it.key(), it.value());
+    });
+    return copies;
 }
 
 void CBasicMainWgt::setSelectCount(int count)
@@ -579,6 +626,8 @@ void CBasicMainWgt::resetPageActivity()
     m_pDispatcher->stopAccepting();
     m_pDiscoveryTimer->stop();
     m_oStore.clearPending();
+    m_lstLoginWaiting.clear();
+    m_pLoginSliceTimer->stop();
     m_pRefreshTimer->stop();
     m_pRefreshBtn->stopMovie();
     m_bRefreshing = false;
@@ -662,7 +711,7 @@ void CBasicMainWgt::slotRefreshBtnClicked()
 {
     if (isSearchOrRefreshRunning())
         return;
-    const QList<CUIDeviceBean> candidates =
+    const CSharedBeanList candidates =
         m_pModel->selectedIds().isEmpty() ? m_oStore.devices() : m_oStore.heldCopies(selectedDevsOfPage());
     QList<CUIDeviceBean> normal;
     QList<CUIDeviceBean> servers;

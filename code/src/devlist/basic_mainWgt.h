@@ -85,7 +85,7 @@ public:
     void setFilterCondition(const stFilterCondition &condition);
     void setFrameFilter(const stFilterCondition &condition);
     QMap<qint64, CUIDeviceBean> getDevMap();
-    QList<CUIDeviceBean> &getFilterDevList() { return m_oFilterDevList; }
+    CSharedBeanList &getFilterDevList() { return m_oFilterDevList; }
     void refreshPage();
     void clearSelection();
     void setSelectCount(int count);
@@ -131,7 +131,7 @@ public:
     int batchDoneCount() const { return m_nBatchDoneCount; }
     int confirmState() const { return m_nConfirmState; }
     void setSearchModeBean(const CUISearchModeBean &bean) { m_oSearchModeBean = bean; }
-    const QList<CUIDeviceBean> &searchUpdateList() const { return m_oSearchUpdateList; }
+    const CSharedBeanList &searchUpdateList() const { return m_oSearchUpdateList; }
     // Starts a batch over the devices as the page's operation commands do before their hand-off.
     void setBatchCfgList(const QList<CUIDeviceBean> &devices);
     const QList<CUIDeviceBean> &cachedDevList() const { return m_oCachedDevList; }
@@ -159,7 +159,7 @@ public:
     static QList<QPair<QString, QString>> collectAddRanges(const QList<CUIDeviceBean> &devices);
     // Id of a device a management server lists: the id of the filtered row with its address and port,
     // else port * 2^32 + its IPv4 address, which no store id reaches.
-    static qint64 pwzDevId(const CUIDeviceBean &bean, const QList<CUIDeviceBean> &filtered);
+    static qint64 pwzDevId(const CUIDeviceBean &bean, const CSharedBeanList &filtered);
     void setAllDevList(QList<CUIDeviceBean> &list);
     // Writes the import-failure report from m_oAddFailList; false when it could not be written.
     bool exportFailureReport();
@@ -353,7 +353,7 @@ private:
     void onRefreshLogin(CUIDeviceBean &bean);
     // Keeps a logged-in device of a search or refresh batch: its update row, its map entry, and its
     // handle logged out once.
-    void keepLoggedInDevice(CUIDeviceBean &bean, QList<CUIDeviceBean> &updates);
+    void keepLoggedInDevice(CUIDeviceBean &bean, CSharedBeanList &updates);
     void onEditLogin(CUIDeviceBean &bean);
     void handToLogin(QList<CUIDeviceBean> &devices);
     void startDiscovery();
@@ -363,8 +363,16 @@ private:
     void applyColumnLayout(const CUICustomMadeBean &bean);
     void spreadSpareWidth();
     bool isDevMatchFilter(const CUIDeviceBean &bean) const;
-    // Applies the filter to the given devices only, in the id-ordered filtered list, and shows the page.
+    // Applies the filter to the given devices only, in the id-ordered filtered list, and shows the page;
+    // beyond kRowsPerTurn devices the rest follow on the next turns of the event loop.
     void filterChangedRows(const QList<qint64> &ids);
+    void filterRowSlice();
+    // Hands the next slice of the found devices to the login pipeline.
+    void handOffLoginSlice();
+    // Brings the table page up to date after the given devices changed in the filtered list: rows
+    // added, removed and rewritten one by one, never a reset.
+    void showChangedRows(const QList<qint64> &ids);
+    void scheduleSpreadSpareWidth();
     int showMessage(int kind, const QString &text);
     void onSqlTaskFinished(int kind, int status, QList<CProjectBean> projects);
     // Each share of the page makes its own connections at construction.
@@ -460,10 +468,11 @@ private:
     // Device records.
     CDevListStore m_oStore;
     stFilterCondition m_oFilterCondition;
-    QList<CUIDeviceBean> m_oFilterDevList;
+    // The shown devices that pass the filter, in id order: the store's own beans, shared.
+    CSharedBeanList m_oFilterDevList;
     QList<CUIDeviceBean> m_devList;
-    QList<CUIDeviceBean> m_oSearchUpdateList;
-    QList<CUIDeviceBean> m_oRefreshUpdateList;
+    CSharedBeanList m_oSearchUpdateList;
+    CSharedBeanList m_oRefreshUpdateList;
     QList<CUIDeviceBean> m_refreshDevList;
     QList<CUIDeviceBean> m_searchDevList;
     QMap<qint64, QList<CUIDeviceBean>> m_oNvrChannelMap;
@@ -484,6 +493,14 @@ private:
     Qt::SortOrder m_eSortOrder = Qt::AscendingOrder;
     int m_nPageStart = 0;
     int m_nPageSize = 500;
+    bool m_bSpreadPending = false;
+    static constexpr int kRowsPerTurn = 64;
+    QList<qint64> m_lstRowsToFilter;
+    QTimer *m_pRowSliceTimer = nullptr;
+    // Found devices on their way to the login pipeline.
+    static constexpr int kLoginsPerTurn = 500;
+    CSharedBeanList m_lstLoginWaiting;
+    QTimer *m_pLoginSliceTimer = nullptr;
     QString m_strDevInfoExportPath;
     CUISearchModeBean m_oSearchModeBean;
 

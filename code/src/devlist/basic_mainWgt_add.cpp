@@ -433,7 +433,7 @@ bool CBasicMainWgt::exportFailureReport()
 
 // ---- channel lists -----------------------------------------------------------------------------
 
-qint64 CBasicMainWgt::pwzDevId(const CUIDeviceBean &bean, const QList<CUIDeviceBean> &filtered)
+qint64 CBasicMainWgt::pwzDevId(const CUIDeviceBean &bean, const CSharedBeanList &filtered)
 {
     for (const CUIDeviceBean &row : filtered) {
         if (row.m_strIP == bean.m_strIP && row.m_nPort == bean.m_nPort)

@@ -150,20 +150,21 @@ void CBasicMainWgt::onRefreshLogin(CUIDeviceBean &bean)
     keepLoggedInDevice(bean, m_oRefreshUpdateList);
 }
 
-void CBasicMainWgt::keepLoggedInDevice(CUIDeviceBean &bean, QList<CUIDeviceBean> &updates)
+void CBasicMainWgt::keepLoggedInDevice(CUIDeviceBean &bean, CSharedBeanList &updates)
 {
     replaceSpaceCode(bean.m_strModel, bean.m_strDevName);
     getNvrChannelList(bean);
-    updates.append(bean);
     m_pDispatcher->release();
     if (bean.m_lpUserID) {
         CUIDeviceBean copy = bean;
         emit sigLogout(copy);
         // Logged out once: no stored copy keeps the handle.
         bean.m_lpUserID = nullptr;
-        updates.last().m_lpUserID = nullptr;
     }
-    m_oStore.put(bean);
+    // One bean for the update row and the map entry.
+    const CSharedBean kept(bean);
+    updates.append(kept);
+    m_oStore.put(kept);
     m_pDispatcher->markBusy();
 }
 

@@ -119,9 +119,10 @@ void CBasicMainWgt::slotMdfIP(QList<CUIDeviceBean> &devices)
 void CBasicMainWgt::syncMdfIpAddress(const CUIDeviceBean &d)
 {
     m_oStore.edit([&d](CDevListStore::DevMap &shown, CDevListStore::DevMap &) {
-        for (CUIDeviceBean &stored : shown) {
-            if (stored.m_strIP == d.m_strIP && stored.m_nPort == d.m_nPort &&
-                stored.m_strSerialNum == d.m_strSerialNum) {
+        for (CSharedBean &entry : shown) {
+            if (entry->m_strIP == d.m_strIP && entry->m_nPort == d.m_nPort &&
+                entry->m_strSerialNum == d.m_strSerialNum) {
+                CUIDeviceBean &stored = entry.edit();
                 stored.m_strMask = d.m_strMask;
                 stored.m_strGateway = d.m_strGateway;
                 stored.m_lpUserID = d.m_lpUserID;
@@ -235,9 +236,9 @@ void CBasicMainWgt::applyAddressChange(const CBatchEditNetAddrBean &result, bool
             moved.m_strDevKey = makeDevKey(moved.m_strSerialNum, moved.m_strIP, moved.m_strMac, int(moved.m_nPort));
             it.value() = moved;
             if (defaultProject)
-                defaults.insert(moved.m_lDevId, moved);
+                defaults.insert(moved.m_lDevId, it.value());
         }
-        return shown.values();
+        return toBeanList(shown.values());
     });
     slotFilter(m_oFilterCondition);
     addSqlTask(SQL_MODIFY, all);

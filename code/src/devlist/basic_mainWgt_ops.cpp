@@ -427,10 +427,11 @@ void CBasicMainWgt::slotUpdateDevState(const CUIDeviceBean &bean)
         const auto it = shown.find(bean.m_lDevId);
         if (it == shown.end())
             return;
-        it->m_lOperateStatus = bean.m_lOperateStatus;
-        it->m_nLoginState = bean.m_nLoginState;
+        CUIDeviceBean &held = it->edit();
+        held.m_lOperateStatus = bean.m_lOperateStatus;
+        held.m_nLoginState = bean.m_nLoginState;
         if (defaultProject)
-            defaults.insert(it->m_lDevId, it.value());
+            defaults.insert(held.m_lDevId, it.value());
     });
 }
 
@@ -446,9 +447,9 @@ void CBasicMainWgt::slotSyncDevUpgradeStatus(QList<CUIDeviceBean> &devices)
     m_oStore.edit([&](CDevListStore::DevMap &shown, CDevListStore::DevMap &) {
         for (const CUIDeviceBean &reported : qAsConst(devices)) {
             auto it = shown.find(reported.m_lDevId);
-            if (it == shown.end() || it->m_lUpgradeStatus == reported.m_lUpgradeStatus)
+            if (it == shown.end() || it.value()->m_lUpgradeStatus == reported.m_lUpgradeStatus)
                 continue;
-            it->m_lUpgradeStatus = reported.m_lUpgradeStatus;
+            it->edit().m_lUpgradeStatus = reported.m_lUpgradeStatus;
             changed = true;
             if (kStoredUpgradeStatuses.contains(reported.m_lUpgradeStatus))
                 finished.append(it.value());

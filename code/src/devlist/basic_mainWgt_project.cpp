@@ -130,18 +130,19 @@ void CBasicMainWgt::switchProject(int projectId)
         } else {
             const QList<CUIDeviceBean> stored = CDevManager::instance()->GetAllDevList();
             const int count = m_oStore.edit([&stored](CDevListStore::DevMap &shown, CDevListStore::DevMap &defaults) {
-                for (CUIDeviceBean &bean : defaults)
-                    bean.m_setProjectIds.clear();
+                for (CSharedBean &bean : defaults)
+                    bean.edit().m_setProjectIds.clear();
                 for (const CUIDeviceBean &bean : stored) {
                     auto it = defaults.find(bean.m_lDevId);
                     if (it == defaults.end())
                         continue;
-                    it->m_strDevName = bean.m_strDevName;
-                    it->m_strIP = bean.m_strIP;
-                    it->m_strUser = bean.m_strUser;
-                    it->m_strPassword = bean.m_strPassword;
-                    it->m_setProjectIds = bean.m_setProjectIds;
-                    it->m_lUpgradeStatus = bean.m_lUpgradeStatus;
+                    CUIDeviceBean &held = it->edit();
+                    held.m_strDevName = bean.m_strDevName;
+                    held.m_strIP = bean.m_strIP;
+                    held.m_strUser = bean.m_strUser;
+                    held.m_strPassword = bean.m_strPassword;
+                    held.m_setProjectIds = bean.m_setProjectIds;
+                    held.m_lUpgradeStatus = bean.m_lUpgradeStatus;
                 }
                 shown = defaults;
                 return shown.size();
@@ -165,7 +166,8 @@ void CBasicMainWgt::switchProject(int projectId)
 
 int CBasicMainWgt::prepareSaveDevList()
 {
-    m_saveDevList = m_pModel->selectedIds().isEmpty() ? m_oStore.devices() : m_oStore.heldCopies(selectedDevsOfPage());
+    m_saveDevList =
+        toBeanList(m_pModel->selectedIds().isEmpty() ? m_oStore.devices() : m_oStore.heldCopies(selectedDevsOfPage()));
     return m_saveDevList.size();
 }
 
@@ -184,7 +186,7 @@ void CBasicMainWgt::slotSaveToPro(qlonglong projectId)
     for (const CUIDeviceBean &bean : held)
         heldIds.insert(bean.m_lDevId);
 
-    QList<CUIDeviceBean> candidates;
+    CSharedBeanList candidates;
     if (!m_oStore.isDefaultProject())
         candidates = m_oStore.defaultProjectMap().values();
     else if (m_pModel->selectedIds().isEmpty())
@@ -227,7 +229,8 @@ void CBasicMainWgt::slotDefaultProjectDevIsNull(bool &isNull)
 
 void CBasicMainWgt::startSavePjtDevList()
 {
-    const QList<CUIDeviceBean> devices = m_oStore.devices();
+    // The held devices themselves: the worker reads them while the page's writes take copies of their own.
+    const CSharedBeanList devices = m_oStore.devices();
     const QMap<qint64, QList<CUIDeviceBean>> channels = m_oNvrChannelMap;
     const QMap<QString, QList<CUIDeviceBean>> members = m_pPwzLogin->getDevMap();
     QPointer<CBasicMainWgt> page(this);

@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <vector>
 
 namespace {
 
@@ -102,12 +103,30 @@ bool CBasicMainWgt::isDevMatchFilter(const CUIDeviceBean &bean) const
 
 void CBasicMainWgt::filterChangedRows(const QList<qint64> &ids)
 {
+    m_lstRowsToFilter += ids;
+    // A few rows are shown at once; more take their turns of the event loop, a slice each, so that
+    // a hand-off of thousands of devices never holds the window.
+    if (m_lstRowsToFilter.size() <= kRowsPerTurn && !m_pRowSliceTimer->isActive())
+        filterRowSlice();
+    else
+        m_pRowSliceTimer->start();
+}
+
+void CBasicMainWgt::filterRowSlice()
+{
+    if (m_lstRowsToFilter.isEmpty())
+        return;
+    const QList<qint64> ids = m_lstRowsToFilter.mid(0, kRowsPerTurn);
+    m_lstRowsToFilter.erase(m_lstRowsToFilter.begin(), m_lstRowsToFilter.begin() + ids.size());
+    // A timer, not a posted call: posted calls run back to back in one turn, timers one a turn.
+    if (!m_lstRowsToFilter.isEmpty())
+        m_pRowSliceTimer->start();
     // The filtered list keeps the map's id order, so each changed device finds its place by halving.
     const auto byId = [](const CUIDeviceBean &bean, qint64 id) { return bean.m_lDevId < id; };
     m_oStore.read([&](const CDevListStore::DevMap &shown, const CDevListStore::DevMap &) {
         for (qint64 id : ids) {
             auto place = std::lower_bound(m_oFilterDevList.begin(), m_oFilterDevList.end(), id, byId);
-            const bool listed = place != m_oFilterDevList.end() && place->m_lDevId == id;
+            const bool listed = place != m_oFilterDevList.end() && (*place)->m_lDevId == id;
             const auto held = shown.constFind(id);
             if (held != shown.constEnd() && isDevMatchFilter(held.value())) {
                 if (listed)
@@ -119,8 +138,97 @@ void CBasicMainWgt::filterChangedRows(const QList<qint64> &ids)
             }
         }
     });
-    refreshPage();
+    showChangedRows(ids);
     emit sigFilteredListChanged();
+}
+
+void CBasicMainWgt::showChangedRows(const QList<qint64> &ids)
+{
+    // A keyword hides rows in the view, which only a reset applies again.
+    if (!m_pModel->keyword().isEmpty()) {
+        refreshPage();
+        return;
+    }
+    const int total = m_oFilterDevList.size();
+    const int perPage = m_pPageWgt->getPerNumber();
+    int start = perPage * (qMax(1, m_pPageWgt->getCurrentPage()) - 1);
+    if (start >= total)
+        start = 0;
+    const int end = perPage > 0 ? qMin(total, start + perPage) : total;
+    // The table page's slice of the filtered list is in id order: a device is found in it by halving.
+    const auto sliceBegin = m_oFilterDevList.cbegin() + start;
+    const auto sliceEnd = m_oFilterDevList.cbegin() + end;
+    const auto sliceAt = [&](qint64 id) -> const CSharedBean * {
+        const auto it = std::lower_bound(sliceBegin, sliceEnd, id,
+                                         [](const CSharedBean &bean, qint64 key) { return bean->m_lDevId < key; });
+        return it != sliceEnd && (*it)->m_lDevId == id ? &*it : nullptr;
+    };
+
+    // Rows that left the table page go, the ones that came are added, the changed ones are rewritten:
+    // only those rows reach the view.
+    bool layoutChanged = false;
+    for (int row = m_devList.size() - 1; row >= 0; --row) {
+        if (!sliceAt(m_devList.at(row).m_lDevId)) {
+            m_pModel->removeRowAt(row);
+            layoutChanged = true;
+        }
+    }
+    // Every row left is in the slice, so as many rows as the slice holds means none came.
+    QList<CUIDeviceBean> came;
+    if (m_devList.size() != end - start) {
+        std::vector<qint64> shown;
+        shown.reserve(size_t(m_devList.size()));
+        for (const CUIDeviceBean &row : qAsConst(m_devList))
+            shown.push_back(row.m_lDevId);
+        std::sort(shown.begin(), shown.end());
+        for (auto it = sliceBegin; it != sliceEnd; ++it) {
+            if (!std::binary_search(shown.cbegin(), shown.cend(), (*it)->m_lDevId))
+                came.append(it->bean());
+        }
+    }
+    if (!came.isEmpty()) {
+        m_pModel->appendRows(came);
+        layoutChanged = true;
+    }
+    bool orderMayChange = layoutChanged;
+    for (qint64 id : ids) {
+        const CSharedBean *held = sliceAt(id);
+        if (!held)
+            continue;
+        for (int row = 0; row < m_devList.size(); ++row) {
+            const CUIDeviceBean &shown = m_devList.at(row);
+            if (shown.m_lDevId != id)
+                continue;
+            orderMayChange = orderMayChange || CBasicTableModel::cellText(shown, m_nSortColumn) !=
+                                                   CBasicTableModel::cellText(held->bean(), m_nSortColumn);
+            m_pModel->replaceRow(row, held->bean());
+            break;
+        }
+    }
+    if (orderMayChange)
+        m_pModel->keepSorted(m_nSortColumn, m_eSortOrder);
+    if (layoutChanged)
+        m_pTableView->resetHoverState();
+    // The page bar lays itself out again on every count, and the widths follow the page's texts: both
+    // once the last slice of a hand-off is in, and only when something changed.
+    if (!m_lstRowsToFilter.isEmpty())
+        return;
+    if (m_pPageWgt->getTotalCount() != total)
+        m_pPageWgt->setTotalCount(total);
+    scheduleSpreadSpareWidth();
+}
+
+void CBasicMainWgt::scheduleSpreadSpareWidth()
+{
+    // The widths follow the texts of the page, but measuring them is dear: once a turn of the event
+    // loop at most, however many rows changed.
+    if (m_bSpreadPending)
+        return;
+    m_bSpreadPending = true;
+    QTimer::singleShot(0, this, [this]() {
+        m_bSpreadPending = false;
+        spreadSpareWidth();
+    });
 }
 
 void CBasicMainWgt::slotSyncFilter(stFilterCondition condition)
@@ -144,7 +252,7 @@ void CBasicMainWgt::refreshPage()
     // A filter that left fewer devices than the current page starts at shows the first page.
     if (start >= m_oFilterDevList.size())
         start = 0;
-    m_devList = m_oFilterDevList.mid(int(start), perPage > 0 ? int(perPage) : -1);
+    m_devList = toBeanList(m_oFilterDevList.mid(int(start), perPage > 0 ? int(perPage) : -1));
     m_pModel->setRowList(&m_devList);
     m_pTableView->resetHoverState();
     m_pPageWgt->setTotalCount(m_oFilterDevList.size());
@@ -159,7 +267,7 @@ void CBasicMainWgt::slotPageChanged(int startItem, int pageSize)
     m_pPageWgt->setTotalCount(m_oFilterDevList.size());
     // The selection belongs to the page that was shown.
     m_pModel->clearSelectRows();
-    m_devList = m_oFilterDevList.mid(qMax(0, startItem), pageSize > 0 ? pageSize : -1);
+    m_devList = toBeanList(m_oFilterDevList.mid(qMax(0, startItem), pageSize > 0 ? pageSize : -1));
     m_pModel->setRowList(&m_devList);
     m_pTableView->resetHoverState();
     m_pModel->sort(m_nSortColumn, m_eSortOrder);
@@ -247,7 +355,7 @@ void CBasicMainWgt::slotUpdateProbeData()
         return;
     QList<CUIDeviceBean> devices;
     if (!m_oStore.isDefaultProject())
-        devices = probed.values();
+        devices = toBeanList(probed.values());
     if (!devices.isEmpty())
         addSqlTask(SQL_PROBE, devices);
     slotFilter(m_oFilterCondition);

@@ -158,6 +158,61 @@ QVector<int> CBasicTableModel::basicSortOrder(int column, Qt::SortOrder order) c
     return positions;
 }
 
+void CBasicTableModel::replaceRow(int row, const CUIDeviceBean &bean)
+{
+    if (!m_pRowList || row < 0 || row >= m_pRowList->size())
+        return;
+    (*m_pRowList)[row] = bean;
+    // Cell by cell: a view repaints a changed cell only where it shows, but any range changed in one
+    // call anywhere in the whole viewport.
+    for (int column = 0; column < columnCount(); ++column) {
+        const QModelIndex cell = index(row, column);
+        emit dataChanged(cell, cell);
+    }
+}
+
+void CBasicTableModel::removeRowAt(int row)
+{
+    if (!m_pRowList || row < 0 || row >= m_pRowList->size())
+        return;
+    beginRemoveRows(QModelIndex(), row, row);
+    m_pRowList->removeAt(row);
+    endRemoveRows();
+}
+
+void CBasicTableModel::appendRows(const QList<CUIDeviceBean> &beans)
+{
+    if (!m_pRowList || beans.isEmpty())
+        return;
+    const int first = m_pRowList->size();
+    beginInsertRows(QModelIndex(), first, first + beans.size() - 1);
+    m_pRowList->append(beans);
+    endInsertRows();
+}
+
+void CBasicTableModel::keepSorted(int column, Qt::SortOrder order)
+{
+    const QVector<int> positions = basicSortOrder(column, order);
+    bool moved = false;
+    for (int i = 0; i < positions.size() && !moved; ++i)
+        moved = positions.at(i) != i;
+    if (!moved)
+        return;
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    // Old row positions.at(i) moves to row i; the view's current and selected indexes follow.
+    QVector<int> newRow(positions.size());
+    for (int i = 0; i < positions.size(); ++i)
+        newRow[positions.at(i)] = i;
+    const QModelIndexList before = persistentIndexList();
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (const QModelIndex &old : before)
+        after.append(index(newRow.value(old.row(), old.row()), old.column()));
+    applyRowOrder(positions);
+    changePersistentIndexList(before, after);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
 void CBasicTableModel::sort(int column, Qt::SortOrder order)
 {
     if (column <= COL_CHECK || column >= COL_OPERATION)

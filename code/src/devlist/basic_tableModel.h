@@ -30,6 +30,14 @@ public:
     // The display text of a column of the bean (role Qt::UserRole + 1).
     static QString cellText(const CUIDeviceBean &bean, int column);
 
+    // Changes of a few rows without a reset, for a page whose list changed in a few places: each
+    // writes the page's row list and tells the view just those rows.
+    void replaceRow(int row, const CUIDeviceBean &bean);
+    void removeRowAt(int row);
+    void appendRows(const QList<CUIDeviceBean> &beans);
+    // Puts the rows back in the order of the column with a layout change (no reset) when a change moved one.
+    void keepSorted(int column, Qt::SortOrder order);
+
     // The row order a sort would give (position i takes the old row order[i]); empty when the column
     // is not sortable or nothing would move.
     QVector<int> basicSortOrder(int column, Qt::SortOrder order) const;

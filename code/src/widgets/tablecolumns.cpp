@@ -4,18 +4,53 @@
 
 #include "widgets/vxtablemodel.h"
 
+#include <QHash>
 #include <QHeaderView>
 #include <QTableView>
 
 #include <algorithm>
 #include <numeric>
 
+namespace {
+// Widths of the cell texts in one font. A page whose rows change a few at a time measures mostly the
+// same texts again, and shaping a text is what sharing the width costs; the memo forgets everything
+// when the font changes or it grows past a few pages of texts.
+class CTextWidthMemo
+{
+public:
+    // Starts a measuring pass in the font.
+    void begin(const QFont &font)
+    {
+        const QString fontKey = font.key();
+        if (fontKey != m_fontKey || m_widths.size() > kMostTexts) {
+            m_widths.clear();
+            m_fontKey = fontKey;
+        }
+    }
+    int width(const QFontMetrics &metrics, const QString &text)
+    {
+        auto it = m_widths.constFind(text);
+        if (it == m_widths.constEnd())
+            it = m_widths.insert(text, metrics.horizontalAdvance(text));
+        return it.value();
+    }
+
+private:
+    static constexpr int kMostTexts = 8192;
+    QString m_fontKey;
+    QHash<QString, int> m_widths;
+};
+} // namespace
+
 void spreadSpareColumnWidth(QTableView *view, const QSet<int> &fixedColumns, const std::function<int(int)> &fixedWidth)
 {
+    // Item views live on the window thread, and so does the memo.
+    static CTextWidthMemo cellWidths;
     QAbstractItemModel *model = view ? view->model() : nullptr;
     if (!model || !view->isVisible())
         return;
     const QFontMetrics cellMetrics = view->fontMetrics();
+    cellWidths.begin(view->font());
     const QFontMetrics headMetrics = view->horizontalHeader()->fontMetrics();
     constexpr int kPadding = 32;
     constexpr int kHeaderPadding = 34; // room for the sort indicator
@@ -38,7 +73,7 @@ void spreadSpareColumnWidth(QTableView *view, const QSet<int> &fixedColumns, con
         const int rows = qMin(model->rowCount(), kSampledRows);
         for (int row = 0; row < rows; ++row) {
             const QString text = model->index(row, column).data(VX_ROLE_TEXT).toString();
-            need = qMax(need, cellMetrics.horizontalAdvance(text) + kPadding);
+            need = qMax(need, cellWidths.width(cellMetrics, text) + kPadding);
         }
         columns << column;
         needs << qBound(kLeastWidth, need, kMostNeed);

@@ -9,11 +9,27 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QProgressBar>
 #include <QStyleOptionProgressBar>
 #include <QTableView>
 
 namespace {
+// The row icons, looked up by their path alone: a QPixmap made from a path asks the file for its time
+// on every paint, and a table of changing rows repaints many times a second.
+QPixmap iconPixmap(const QString &path)
+{
+    if (path.isEmpty())
+        return QPixmap();
+    const QString key = QStringLiteral("vx-row-icon:") + path;
+    QPixmap image;
+    if (!QPixmapCache::find(key, &image)) {
+        image = QPixmap(path);
+        QPixmapCache::insert(key, image);
+    }
+    return image;
+}
+
 const QColor kCellLine(0xD8, 0xD8, 0xD8);
 const QColor kHighlight(0x58, 0x8D, 0xE8);
 const QColor kFailRed(0xFF, 0x4D, 0x4F);
@@ -135,7 +151,7 @@ void CVXNoFocusDelegate::drawCellBtn(QPainter *painter, int row, int dx, int typ
         return;
     running.setLeft(running.left() + dx);
     running = QRect(running.left(), running.top(), kBtnSize, kBtnSize);
-    const QPixmap image(view->getBtnIconPath(row, type));
+    const QPixmap image = iconPixmap(view->getBtnIconPath(row, type));
     const QString fill = view->getBtnTextColor(row, type);
     if (!fill.isEmpty())
         painter->fillRect(running, QColor(fill));
@@ -223,7 +239,7 @@ void CVXNoFocusDelegate::drawUpgradeStatus(QPainter *painter, const QModelIndex 
     painter->setFont(pixelFont(painter->font(), 12));
     const QFontMetrics fm(painter->font());
     if (failed) {
-        painter->drawPixmap(left + 10, top + 4, QPixmap(QStringLiteral(":/images/ugd_status_failed.png")));
+        painter->drawPixmap(left + 10, top + 4, iconPixmap(QStringLiteral(":/images/ugd_status_failed.png")));
         painter->setPen(kFailRed);
         painter->drawText(QRectF(left + 35, top + 4, width - 35, 24), Qt::AlignLeft | Qt::AlignVCenter,
                           fm.elidedText(text, Qt::ElideRight, width - 45));
@@ -231,7 +247,7 @@ void CVXNoFocusDelegate::drawUpgradeStatus(QPainter *painter, const QModelIndex 
         painter->drawText(QRectF(left + 18, top + 24, width - 8, 24), Qt::AlignLeft | Qt::AlignVCenter,
                           fm.elidedText(solutionFailReasonText(*bean), Qt::ElideRight, width - 18));
     } else if (isOneOf(status, {7, 40})) {
-        painter->drawPixmap(left + 10, top + 11, QPixmap(QStringLiteral(":/images/ugd_status_success.png")));
+        painter->drawPixmap(left + 10, top + 11, iconPixmap(QStringLiteral(":/images/ugd_status_success.png")));
         painter->setPen(kSuccessGreen);
         painter->drawText(QRectF(left + 35, top + 7, width - 35, 35), Qt::AlignLeft | Qt::AlignVCenter,
                           fm.elidedText(text, Qt::ElideRight, width - 35));

@@ -583,23 +583,28 @@ INT32 ORVEX_Discovery(const char *firstIP, const char *lastIP)
         return failWith(ORVEX_ERR_INVALID_PARAM);
 
     SimState &s = state();
-    std::vector<QByteArray> answers;
-    int delay = 0;
     {
         std::lock_guard<std::mutex> lock(s.mutex);
         s.ensureLoaded();
-        delay = s.fleet.settings.discoveryDelayMs;
-        for (const SimDevice &dev : s.fleet.devices) {
-            if (dev.unreachable())
-                continue;
-            if (automatic || addressInRange(dev.ip, from, to))
-                answers.push_back(discoveryRecord(dev));
-        }
     }
 
     auto done = std::make_shared<std::atomic<bool>>(false);
-    std::thread worker([answers = std::move(answers), delay, done]() {
+    // The answers are made on the search's own thread, as a network's would come: the caller (a
+    // window, often) gets control back at once however large the fleet.
+    std::thread worker([automatic, from, to, done]() {
         SimState &st = state();
+        std::vector<QByteArray> answers;
+        int delay = 0;
+        {
+            std::lock_guard<std::mutex> lock(st.mutex);
+            delay = st.fleet.settings.discoveryDelayMs;
+            for (const SimDevice &dev : st.fleet.devices) {
+                if (dev.unreachable())
+                    continue;
+                if (automatic || addressInRange(dev.ip, from, to))
+                    answers.push_back(discoveryRecord(dev));
+            }
+        }
         for (const QByteArray &answer : answers) {
             sleepMs(delay);
             if (st.stopSearches)

@@ -12,6 +12,7 @@
 #include "devlist/basic_cloudServe.h"
 #include "devlist/basic_devDetailsDlg.h"
 #include "devlist/basic_devInfoExport.h"
+#include "devlist/basic_devListColumns.h"
 #include "devlist/basic_mainWgt.h"
 #include "devlist/basic_sqlQueue.h"
 #include "devlist/basic_tableModel.h"
@@ -285,7 +286,7 @@ void TestView::statusKeywordTextsFollowTableTexts()
         CUIDeviceBean bean = dev(1, QStringLiteral("127.0.1.1"), 1, code);
         bean.m_lProgress = 12;
         bean.m_lUpgradeChannel = 2;
-        const QString text = CBasicMainWgt::operateStatusKeywordText(bean);
+        const QString text = devlistcolumns::operateStatusKeywordText(bean);
         if (code == 17)
             QCOMPARE(text, QStringLiteral("Uploading: 12%"));
         else if (code == 20)
@@ -393,12 +394,12 @@ void TestView::columnsFollowListItemsWithWidths()
         QCOMPARE(view->isColumnHidden(column), !shown.at(column - CVXTableModel::COL_VERSION));
     const int widths[] = {30, 110, 100, 120, 170, 120, 175, 130, 130, 50, 120};
     for (int column = 0; column < CVXTableModel::COL_OPERATION; ++column) {
-        QCOMPARE(CBasicMainWgt::columnWidth(column, true), widths[column]);
+        QCOMPARE(devlistcolumns::columnWidth(column, true), widths[column]);
         if (!view->isColumnHidden(column))
             QCOMPARE(view->columnWidth(column), widths[column]);
     }
-    QCOMPARE(CBasicMainWgt::columnWidth(CVXTableModel::COL_OPERATION, true), 170);
-    QCOMPARE(CBasicMainWgt::columnWidth(CVXTableModel::COL_OPERATION, false), 145);
+    QCOMPARE(devlistcolumns::columnWidth(CVXTableModel::COL_OPERATION, true), 170);
+    QCOMPARE(devlistcolumns::columnWidth(CVXTableModel::COL_OPERATION, false), 145);
 
     // The main window's column choice: every optional column shown, then none.
     CUICustomMadeBean every;
@@ -435,19 +436,19 @@ void TestView::spareWidthGoesToDataColumns()
     // fills its width and needs no scroll bar to show every icon.
     QTRY_COMPARE(shownTotal(), view->viewport()->width());
     QCOMPARE(view->columnWidth(CVXTableModel::COL_OPERATION),
-             CBasicMainWgt::columnWidth(CVXTableModel::COL_OPERATION, cloud));
-    QCOMPARE(view->columnWidth(CVXTableModel::COL_CHECK), CBasicMainWgt::columnWidth(CVXTableModel::COL_CHECK, cloud));
+             devlistcolumns::columnWidth(CVXTableModel::COL_OPERATION, cloud));
+    QCOMPARE(view->columnWidth(CVXTableModel::COL_CHECK), devlistcolumns::columnWidth(CVXTableModel::COL_CHECK, cloud));
     // Wide enough: no data column is narrower than the column widths the page sets.
     for (int column = CVXTableModel::COL_NAME; column < CVXTableModel::COL_OPERATION; ++column) {
         if (!view->isColumnHidden(column))
-            QVERIFY(view->columnWidth(column) >= CBasicMainWgt::columnWidth(column, cloud) * 8 / 10);
+            QVERIFY(view->columnWidth(column) >= devlistcolumns::columnWidth(column, cloud) * 8 / 10);
     }
     const int wideStatus = view->columnWidth(CVXTableModel::COL_STATUS);
     // Narrower: the data columns give up width, the icons stay whole.
     page->resize(1000, 600);
     QTRY_COMPARE(shownTotal(), view->viewport()->width());
     QCOMPARE(view->columnWidth(CVXTableModel::COL_OPERATION),
-             CBasicMainWgt::columnWidth(CVXTableModel::COL_OPERATION, cloud));
+             devlistcolumns::columnWidth(CVXTableModel::COL_OPERATION, cloud));
     QVERIFY(view->columnWidth(CVXTableModel::COL_STATUS) < wideStatus);
 }
 

@@ -40,6 +40,7 @@ class CCfgCenterThread;
 class CDevListAddCommands;
 class CDevListMdfIpCommands;
 class CDevListOperationCommands;
+class CDevListRowCommands;
 class CDevThread;
 class CFilterColumn;
 class CHoverImgBtn;
@@ -137,16 +138,7 @@ public:
     CCfgCenterThread *cfgCenter() const { return m_pCfgCenterThread; }
     CRemoteCfgThread *remoteCfg() const { return m_pRemoteCfgThread; }
 
-    // -- view: filter, status keywords, paging, columns, row buttons, login dialog --
-    // Whether the keyword text of the device's operation status contains the keyword (any case).
-    static bool isOperateStatusMatch(const CUIDeviceBean &dev, const QString &keyword);
-    // The status text the keyword is matched against: the table's text with the progress of uploads
-    // and upgrades, "--" for statuses without a text of their own.
-    static QString operateStatusKeywordText(const CUIDeviceBean &dev);
-    // Column flags from group [ListItems] of res/config.ini; unchanged when "ShowVersion" is unset.
-    static void loadListItems(CUICustomMadeBean &bean);
-    // Width of a device-table column in pixels.
-    static int columnWidth(int column, bool cloudService);
+    // -- view: sort, columns --
     int sortColumn() const { return m_nSortColumn; }
     Qt::SortOrder sortOrder() const { return m_eSortOrder; }
     QTimer *probeTimer() const { return m_pProbeTimer; }
@@ -183,10 +175,6 @@ public slots:
     void slotSortColumnChanged(int column, Qt::SortOrder order);
 
     // -- view slots --
-    void onRemote();
-    void OnRemoteCfgFinish();
-    void onCloudServe();
-    void onDetails();
     void on_oExportBtn_clicked();
     void slotUpdateProbeData();
     void slotSyncFilter(stFilterCondition condition);
@@ -300,17 +288,6 @@ private:
     void setupViewCommands();
     // The command groups and their connections to the form, the workers and the page's signals.
     void setupCommandGroups();
-    // Steps of the row dialogs' login events.
-    void onCloudLogin(CUIDeviceBean &bean);
-    void onDetailsLogin(CUIDeviceBean &bean);
-
-    // -- view: private --
-    // Hands the device of the table's current row to the login manager for a one-device event (22
-    // cloud service, 23 details). False when no row is current.
-    bool startRowLoginEvent(int eventType);
-    // A per-device dialog has taken the bean's login handle and logged it out (or kept it for an
-    // upgrade): the bean and every stored copy forget the handle, so the event's end logs out nothing.
-    void forgetDialogHandle(CUIDeviceBean &bean);
 
     // Form.
     QHBoxLayout *m_pGripLayout = nullptr;
@@ -367,6 +344,7 @@ private:
     CDevListAddCommands *m_pAddCommands = nullptr;
     CDevListOperationCommands *m_pOperations = nullptr;
     CDevListMdfIpCommands *m_pMdfIpCommands = nullptr;
+    CDevListRowCommands *m_pRowCommands = nullptr;
 
     // State on the GUI thread.
     bool m_bSearching = false;

@@ -87,14 +87,6 @@ void CBasicMainWgt::setupLoginHandlers()
         emit sigGetUgdCheckInfoFinish(bean);
         finishLoginEvent(bean);
     });
-    d->setHandler(ELoginEvent::CloudService, Kind::BatchMember, [this](CUIDeviceBean &bean) {
-        onCloudLogin(bean);
-        finishLoginEvent(bean);
-    });
-    d->setHandler(ELoginEvent::Details, Kind::BatchMember, [this](CUIDeviceBean &bean) {
-        onDetailsLogin(bean);
-        finishLoginEvent(bean);
-    });
 }
 
 void CBasicMainWgt::onSearchLogin(CUIDeviceBean &bean)

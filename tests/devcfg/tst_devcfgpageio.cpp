@@ -69,17 +69,6 @@ template<class F> bool withSession(const QString &ip, F f)
     return ok;
 }
 
-QString deviceName(const QString &ip)
-{
-    QString name;
-    withSession(ip, [&name](CUIDeviceBean &bean) {
-        if (loginGetDevInfo(bean) == 1)
-            name = bean.m_strDevName;
-        return true;
-    });
-    return name;
-}
-
 bool writeRecord(const QString &ip, UINT32 command, const QByteArray &record, INT32 channel = 1)
 {
     return withSession(ip, [&](CUIDeviceBean &bean) {
@@ -142,20 +131,6 @@ struct Station
 
 const Station kStations[] = {
     {"127.8.1.10", "DS1", 5}, {"127.8.1.11", "IS1", 6}, {"127.8.1.20", "ZS1", 4}, {"127.8.1.14", "IS4", 6}};
-
-QJsonObject relationInfo(const QString &ip)
-{
-    QByteArray buf(1 << 20, '\0');
-    const INT32 n = ORVEX_Sim_RelationInfo(ip.toLatin1().constData(), buf.data(), buf.size());
-    if (n <= 0 || n > buf.size())
-        return {};
-    return QJsonDocument::fromJson(buf.left(n - 1)).object();
-}
-
-bool answersAt(const QString &ip)
-{
-    return withSession(ip, [](CUIDeviceBean &) { return true; });
-}
 
 } // namespace
 
@@ -278,10 +253,10 @@ void TestDevCfgPageIo::namesRoundTripThroughTheDialog()
                               15000);
     QTRY_VERIFY(pageIdle());
     QVERIFY(!finished.isEmpty());
-    QCOMPARE(deviceName("127.8.2.1"), QStringLiteral("Entrance"));
-    QCOMPARE(deviceName("127.8.2.2"), QStringLiteral("=SUM(A1)"));
+    QCOMPARE(readSimDeviceName("127.8.2.1"), QStringLiteral("Entrance"));
+    QCOMPARE(readSimDeviceName("127.8.2.2"), QStringLiteral("=SUM(A1)"));
     // The separator could not be held by the file; the rest of the name survives.
-    QCOMPARE(deviceName("127.8.2.3"), QStringLiteral("Lobby East"));
+    QCOMPARE(readSimDeviceName("127.8.2.3"), QStringLiteral("Lobby East"));
     for (int i = 0; i < 3; ++i)
         QCOMPARE(status(i), qint64(OPERATE_IMPORT_SUCCEED));
     QCOMPARE(m_list.at(0).m_strDevName, QStringLiteral("Entrance"));
@@ -455,13 +430,13 @@ void TestDevCfgPageIo::buildingImportThroughTheMenu()
     QCOMPARE(newAddresses, (QStringList{"127.8.0.10", "127.8.0.11", "127.8.0.20"}));
     // The door station knows the two indoor stations of its unit and the manager, the zone station the
     // site's indoor stations and the manager; the refused row is nobody's relation.
-    QCOMPARE(relationInfo(QStringLiteral("127.8.0.10")).value("entries").toArray().size(), 3);
-    QCOMPARE(relationInfo(QStringLiteral("127.8.0.20")).value("entries").toArray().size(), 3);
-    QCOMPARE(relationInfo(QStringLiteral("127.8.0.11")).value("entries").toArray().size(), 3);
-    QVERIFY(answersAt(QStringLiteral("127.8.0.11")));
+    QCOMPARE(readSimRelationInfo(QStringLiteral("127.8.0.10")).value("entries").toArray().size(), 3);
+    QCOMPARE(readSimRelationInfo(QStringLiteral("127.8.0.20")).value("entries").toArray().size(), 3);
+    QCOMPARE(readSimRelationInfo(QStringLiteral("127.8.0.11")).value("entries").toArray().size(), 3);
+    QVERIFY(simAnswersAt(QStringLiteral("127.8.0.11")));
     // The station of the refused row keeps its address and gets no relation.
-    QVERIFY(answersAt(QStringLiteral("127.8.1.14")));
-    QVERIFY(relationInfo(QStringLiteral("127.8.1.14")).value("entries").toArray().isEmpty());
+    QVERIFY(simAnswersAt(QStringLiteral("127.8.1.14")));
+    QVERIFY(readSimRelationInfo(QStringLiteral("127.8.1.14")).value("entries").toArray().isEmpty());
 }
 
 void TestDevCfgPageIo::buildingImportRefusals()

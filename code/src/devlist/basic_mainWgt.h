@@ -366,11 +366,11 @@ private:
     int m_nPageStart = 0;
     int m_nPageSize = 500;
     bool m_bSpreadPending = false;
-    static constexpr int kRowsPerTurn = 64;
+    static constexpr int kRowsPerTurn = 32;
     QList<qint64> m_lstRowsToFilter;
     QTimer *m_pRowSliceTimer = nullptr;
     // Found devices on their way to the login pipeline.
-    static constexpr int kLoginsPerTurn = 500;
+    static constexpr int kLoginsPerTurn = 200;
     CSharedBeanList m_lstLoginWaiting;
     QTimer *m_pLoginSliceTimer = nullptr;
     QString m_strDevInfoExportPath;

@@ -156,12 +156,12 @@ private:
     void showPage();
     // The last tip the user was shown.
     static QString lastTip() { return TipInfo::instance()->messageLabel()->text(); }
-    qint64 status(int i) const { return m_list.at(i).m_lOperateStatus; }
+    qint64 status(int i) const { return m_list.at(i)->m_lOperateStatus; }
     bool pageIdle() const;
 
     CEngineTestEnv m_env;
     CMsgBoxRecorder m_boxes;
-    QList<CUIDeviceBean> m_list;
+    CSharedBeanList m_list;
     std::unique_ptr<CDevCfgMainWgt> m_page;
     QTemporaryDir m_dir;
     QString m_filePath;
@@ -259,7 +259,7 @@ void TestDevCfgPageIo::namesRoundTripThroughTheDialog()
     QCOMPARE(readSimDeviceName("127.8.2.3"), QStringLiteral("Lobby East"));
     for (int i = 0; i < 3; ++i)
         QCOMPARE(status(i), qint64(OPERATE_IMPORT_SUCCEED));
-    QCOMPARE(m_list.at(0).m_strDevName, QStringLiteral("Entrance"));
+    QCOMPARE(m_list.at(0)->m_strDevName, QStringLiteral("Entrance"));
     QVERIFY(!dlg->isVisible());
 }
 
@@ -403,7 +403,7 @@ void TestDevCfgPageIo::buildingImportThroughTheMenu()
         const QString mac = QStringLiteral("02:6B:00:00:00:%1").arg(devices.size() + 10);
         devices.append(QJsonObject{{"ip", s.ip}, {"serial", s.serial}, {"type", s.type}, {"mac", mac}});
         m_list << listed(m_list.size() + 1, QString::fromLatin1(s.ip), QString::fromLatin1(s.serial), s.type);
-        m_list.last().m_strMac = mac;
+        m_list.last().edit().m_strMac = mac;
     }
     QVERIFY(loadSimFleet(devices, QJsonObject{{"simulatedSite", true}}));
     showPage();

@@ -191,7 +191,7 @@ void TestDevListCache::writersTakeTurns()
         QList<CUIDeviceBean> devices;
         for (int i = 0; i < 50; ++i)
             devices << dev(w * 100 + i, QStringLiteral("10.%1.0.%2").arg(w).arg(i + 1), 80, 1);
-        writers << QtConcurrent::run([devices] { return CDevListCache::savePjtDevList(devices, {}, {}); });
+        writers << QtConcurrent::run([devices] { return CDevListCache::savePjtDevList(toSharedList(devices), {}, {}); });
     }
     for (QFuture<bool> &writer : writers)
         QVERIFY(writer.result());
@@ -272,7 +272,7 @@ void TestDevListCache::anyPasswordRoundTrips()
         bean.m_strPassword = password + QString::number(i);
         devices << bean;
     }
-    QVERIFY(CDevListCache::savePjtDevList(devices, {}, {}));
+    QVERIFY(CDevListCache::savePjtDevList(toSharedList(devices), {}, {}));
     const QList<CUIDeviceBean> read = CDevListCache::readPjtDevList();
     QCOMPARE(read.size(), 3);
     for (int i = 1; i <= 3; ++i)

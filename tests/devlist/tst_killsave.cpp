@@ -88,7 +88,7 @@ int saveCacheForever()
     for (int generation = qEnvironmentVariableIntValue(kGenerationVariable);; ++generation) {
         const QList<CUIDeviceBean> devices = batch(generation);
         say("begin", generation);
-        if (!CDevListCache::savePjtDevList(devices, {}, {}))
+        if (!CDevListCache::savePjtDevList(toSharedList(devices), {}, {}))
             return 4;
         say("done", generation);
     }
@@ -191,7 +191,7 @@ void TestKillSave::killedWhileWritingTheCacheLeavesOneWholeSnapshot()
     CTestAppDir appDir;
     const QString path = CDevListCache::filePath();
     QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
-    QVERIFY(CDevListCache::savePjtDevList(batch(0), {}, {}));
+    QVERIFY(CDevListCache::savePjtDevList(toSharedList(batch(0)), {}, {}));
     int stored = 0;
     int midWrite = 0;
     for (int round = 0; round < kRounds; ++round) {

@@ -26,12 +26,6 @@ public:
     // then left as it was.
     static bool savePjtDevList(const CSharedBeanList &devices, const QMap<qint64, QList<CUIDeviceBean>> &nvrChannels,
                                const QMap<QString, QList<CUIDeviceBean>> &pwzDevices, const QString &path = filePath());
-    static bool savePjtDevList(const QList<CUIDeviceBean> &devices,
-                               const QMap<qint64, QList<CUIDeviceBean>> &nvrChannels,
-                               const QMap<QString, QList<CUIDeviceBean>> &pwzDevices, const QString &path = filePath())
-    {
-        return savePjtDevList(toSharedList(devices), nvrChannels, pwzDevices, path);
-    }
 
     // One record per distinct address and port, in ascending order of address text and then port;
     // a later row replaces an earlier one only when it names an owner. Empty on any file error.

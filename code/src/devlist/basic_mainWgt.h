@@ -131,12 +131,10 @@ public:
     QLabel *selectCountLabel() const { return m_pSelectCntLbl; }
     bool isSearching() const override { return m_bSearching; }
     bool isRefreshing() const { return m_bRefreshing; }
-    int batchDoneCount() const { return m_nBatchDoneCount; }
     void setSearchModeBean(const CUISearchModeBean &bean) { m_oSearchModeBean = bean; }
     // Starts a batch over the devices as the page's operation commands do before their hand-off.
     void setBatchCfgList(const QList<CUIDeviceBean> &devices);
     CCfgCenterThread *cfgCenter() const { return m_pCfgCenterThread; }
-    CRemoteCfgThread *remoteCfg() const { return m_pRemoteCfgThread; }
 
     // -- view: sort, columns --
     int sortColumn() const { return m_nSortColumn; }
@@ -177,7 +175,6 @@ public slots:
     // -- view slots --
     void on_oExportBtn_clicked();
     void slotUpdateProbeData();
-    void slotSyncFilter(stFilterCondition condition);
     void onMouseEnterEncView(const QModelIndex &index);
     void onEncTableViewHeaderClicked(int column);
 
@@ -251,7 +248,6 @@ private:
     // (nothing selected, or a device under upgrade).
     bool collectSelectedDevs(QList<CUIDeviceBean> &devices) override;
     QList<CUIDeviceBean> selectedDevsOfPage() const override;
-    void showProgress(int total);
     // The rest of what the command groups ask of the page.
     QWidget *dialogParent() override { return this; }
     void showWaitDlg(bool stopButton, bool progress) override;

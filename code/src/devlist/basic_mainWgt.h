@@ -6,7 +6,8 @@
 // device-list cache snapshot. Created once by the main window; observes the login manager always and
 // the discovery subject while a search runs. The observer entries only record what arrives under a
 // lock; GUI-thread timers hand discovered devices to the login pipeline (200 ms) and turn login results
-// into the page's steps, at most 40 in flight (1 s).
+// into the page's steps, at most 40 in flight (1 s). The adding, operation, address-change and per-row
+// commands live in collaborators the page owns; they reach the page through IDevListCommandHost.
 
 #include "common/common_pageWorkers.h"
 #include "db/projectbean.h"

@@ -3388,6 +3388,18 @@
         <source>No online channels of the NVR.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Failed to open file.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Template downloaded successfully.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select File</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>CDevCfgRelationRun</name>

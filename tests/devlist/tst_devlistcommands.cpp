@@ -10,6 +10,7 @@
 #include "devlist/basic_mdfIpCommands.h"
 #include "devlist/basic_operationCommands.h"
 #include "devlist/basic_sqlQueue.h"
+#include "support/devfixture.h"
 #include "widgets/msgdlg.h"
 
 #include <QDialog>
@@ -23,14 +24,7 @@ namespace {
 
 CUIDeviceBean dev(qint64 id, const QString &ip, qint64 type = 1)
 {
-    CUIDeviceBean bean;
-    bean.m_lDevId = id;
-    bean.m_strIP = ip;
-    bean.m_nPort = 80;
-    bean.m_lDevType = type;
-    bean.m_strSerialNum = QStringLiteral("SN%1").arg(id);
-    bean.m_strMac = QStringLiteral("02:00:00:00:00:%1").arg(id, 2, 10, QLatin1Char('0'));
-    return bean;
+    return makeListedDevice(id, ip, 80, type);
 }
 
 void *fakeHandle(quintptr n)

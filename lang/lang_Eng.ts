@@ -3032,6 +3032,10 @@
         <source>Login failed (device restarting or incorrect username or password)</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Upgrade service not configured</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>CDNSCfgWgt</name>
@@ -5838,6 +5842,10 @@
     </message>
     <message>
         <source>Upgrading:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Upgrade service not configured</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

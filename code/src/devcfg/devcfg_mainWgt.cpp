@@ -22,6 +22,7 @@
 #include "device/thread_devLogin.h"
 #include "devlist/basic_cloudServe.h"
 #include "devlist/basic_devDetailsDlg.h"
+#include "devlist/basic_devListColumns.h"
 #include "devlist/basic_mainWgt.h"
 #include "devlist/basic_tableHeaderView.h"
 #include "devlist/basic_tableModel.h"
@@ -300,7 +301,7 @@ void CDevCfgMainWgt::initTableView()
 {
     m_pTableView->setViewType(CTableModelFactory::TYPE_DEVICE_CONFIG);
     CUICustomMadeBean columns;
-    CBasicMainWgt::loadListItems(columns);
+    devlistcolumns::loadListItems(columns);
     m_pHeaderView = new CBasicTableHeaderView(Qt::Horizontal, m_pTableView);
     m_pTableView->setHorizontalHeader(m_pHeaderView);
     connect(m_pHeaderView, &CBasicTableHeaderView::sigFilterBtnClicked, this, &CDevCfgMainWgt::slotFilterColumn);
@@ -526,7 +527,7 @@ int CDevCfgMainWgt::columnWidth(int column, bool cloudService)
     // The list page's widths; this Operation cell holds only details, cloud service and web page.
     if (column == CVXTableModel::COL_OPERATION)
         return cloudService ? 140 : 115;
-    return CBasicMainWgt::columnWidth(column, cloudService);
+    return devlistcolumns::columnWidth(column, cloudService);
 }
 
 void CDevCfgMainWgt::applyColumnFilter(const CUICustomMadeBean &bean)

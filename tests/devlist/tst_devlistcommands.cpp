@@ -19,6 +19,8 @@
 #include <QtTest>
 
 #include <memory>
+#include <type_traits>
+#include <utility>
 
 namespace {
 
@@ -71,7 +73,9 @@ public:
     int selectedCount() const override { return selected.size(); }
     const QList<CUIDeviceBean> &pageDevices() const override { return rows; }
     int currentRow() const override { return row; }
-    const QList<CUIDeviceBean> &filteredDevices() const override { return rows; }
+    // Whatever list type the page keeps its filtered devices in.
+    using FilteredList = std::decay_t<decltype(std::declval<const IDevListCommandHost &>().filteredDevices())>;
+    const FilteredList &filteredDevices() const override { return filtered; }
     bool isDevMatchFilter(const CUIDeviceBean &) const override { return true; }
     void refilter() override { ++refilters; }
     void handToLogin(QList<CUIDeviceBean> &devices) override { handOffs << devices; }
@@ -91,6 +95,7 @@ public:
 
     QList<CUIDeviceBean> selected;
     QList<CUIDeviceBean> rows;
+    FilteredList filtered;
     int row = -1;
     QStringList messages;
     bool waitShown = false;

@@ -164,7 +164,7 @@ int main(int argc, char *argv[])
     const double paging = median(pageMs);
     std::printf("filter change over %d devices (last shows %d, page of %d): median %.2f ms, worst %.2f ms, "
                 "%.2f frames of %.0f ms\n",
-                last10k.listed, shown, page->currentPageDevices().size(), filter,
+                last10k.listed, shown, page->tableModel()->rowList()->size(), filter,
                 *std::max_element(filterMs.begin(), filterMs.end()), filter / kFrameMs, kFrameMs);
     std::printf("page change (500 rows, sorted by address): median %.2f ms, %.2f frames\n", paging, paging / kFrameMs);
     return ratio < kRatioLimit ? 0 : 1;

@@ -3032,6 +3032,10 @@
         <source>Login failed (device restarting or incorrect username or password)</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Upgrade service not configured</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>CDNSCfgWgt</name>
@@ -3382,6 +3386,18 @@
     </message>
     <message>
         <source>No online channels of the NVR.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failed to open file.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Template downloaded successfully.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select File</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -5826,6 +5842,10 @@
     </message>
     <message>
         <source>Upgrading:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Upgrade service not configured</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

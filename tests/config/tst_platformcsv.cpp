@@ -165,16 +165,25 @@ void TestPlatformCsv::layoutsWriteTwoOfThreeAndReadBack()
             ? QByteArray(reinterpret_cast<const char *>(record.abyIntelligentServer), ORVEX_INTELLIGENT_SERVER_SIZE)
             : QByteArray(reinterpret_cast<const char *>(record.abyManageServer), ORVEX_MANAGE_SERVER_SIZE);
     QByteArray expected = rec2;
-    putInt(reinterpret_cast<uint8_t *>(expected.data()), 0, protocol % 2); // the protocol of the layout
+    // The import enables the record and names the layout's protocol.
+    auto *e = reinterpret_cast<uint8_t *>(expected.data());
+    putInt(e, intelligent ? ORVEX_ISRV_OFF_ENABLE : ORVEX_MSRV_OFF_ENABLE, 1);
+    if (intelligent) {
+        putInt(e, ORVEX_ISRV_OFF_FLAG, 1);
+        putInt(e, ORVEX_ISRV_OFF_TYPE, protocol == 0 ? ORVEX_ISRV_TYPE_PLATFORM : ORVEX_ISRV_TYPE_IMAGE_DATABASE);
+    } else {
+        putInt(e, ORVEX_MSRV_OFF_PROTOCOL, protocol == 2 ? ORVEX_MSRV_PROTOCOL_GB28181 : ORVEX_MSRV_PROTOCOL_VORN);
+    }
     if (protocol == 0) {
         // Layout A carries neither the device ID nor the GA/T1400 fields.
         std::memset(expected.data() + ORVEX_ISRV_OFF_DEVICE_ID, 0,
                     ORVEX_ISRV_OFF_REPORT_TYPE + 4 - ORVEX_ISRV_OFF_DEVICE_ID);
     } else if (protocol == 1) {
-        std::memset(expected.data() + ORVEX_ISRV_OFF_CAMERA_NO, 0, ORVEX_ISRV_OFF_DEVICE_ID - ORVEX_ISRV_OFF_CAMERA_NO);
+        std::memset(expected.data() + ORVEX_ISRV_OFF_CAMERA_NO, 0, ORVEX_ISRV_OFF_SERVER_IP - ORVEX_ISRV_OFF_CAMERA_NO);
+        // The access code the row gives is marked present.
+        putInt(e, ORVEX_ISRV_OFF_ACCESS_SET, 1);
     } else if (protocol == 3) {
-        std::memset(expected.data() + ORVEX_MSRV_OFF_PASSWORD, 0, ORVEX_MSRV_OFF_SERVER_IP - ORVEX_MSRV_OFF_PASSWORD);
-        std::memset(expected.data() + ORVEX_MSRV_OFF_EXPIRATION, 0, 4);
+        std::memset(expected.data() + ORVEX_MSRV_OFF_SERVER_ID, 0, ORVEX_MSRV_OFF_SERVER_IP - ORVEX_MSRV_OFF_SERVER_ID);
     }
     QCOMPARE(back, expected);
 }
@@ -276,11 +285,11 @@ void TestPlatformCsv::longCellIsCutToItsField()
     std::memset(record.abyManageServer, 0x55, sizeof(record.abyManageServer));
     CPlatformCsv::applyRow(CPlatformCsv::LayoutD, row, record);
     const char *id = reinterpret_cast<const char *>(record.abyManageServer + ORVEX_MSRV_OFF_DEVICE_ID);
-    QCOMPARE(QByteArray(id), QByteArray(ORVEX_SRV_TEXT_LEN - 1, '7'));
+    QCOMPARE(QByteArray(id), QByteArray(ORVEX_MSRV_LEN_DEVICE_ID - 1, '7'));
     QCOMPARE(QByteArray(reinterpret_cast<const char *>(record.abyManageServer + ORVEX_MSRV_OFF_SERVER_IP)),
              QByteArray("10.0.0.1"));
     // The byte after the field is untouched.
-    QCOMPARE(record.abyManageServer[ORVEX_MSRV_OFF_DEVICE_ID + ORVEX_SRV_TEXT_LEN], uint8_t(0x55));
+    QCOMPARE(record.abyManageServer[ORVEX_MSRV_OFF_DEVICE_ID + ORVEX_MSRV_LEN_DEVICE_ID], uint8_t(0x55));
 }
 
 void TestPlatformCsv::faultyRowsAreRefusedWithTheirLine_data()
@@ -319,7 +328,7 @@ void TestPlatformCsv::passwordWithSeparatorsRoundTrips()
 {
     QByteArray rec = manageRecord(0);
     auto *p = reinterpret_cast<uint8_t *>(rec.data());
-    std::memset(p + ORVEX_MSRV_OFF_PASSWORD, 0, ORVEX_SRV_TEXT_LEN);
+    std::memset(p + ORVEX_MSRV_OFF_PASSWORD, 0, ORVEX_MSRV_LEN_PASSWORD);
     putText(p, ORVEX_MSRV_OFF_PASSWORD, "=a,\"b\"");
     putText(p, ORVEX_MSRV_OFF_DEVICE_NAME, "Gate,\nNorth");
     const QString line = CPlatformCsv::row(CPlatformCsv::LayoutC, bean(0), p, 1);
@@ -338,9 +347,9 @@ void TestPlatformCsv::formulaTextsAreWrittenBehindATab()
 {
     QByteArray rec = manageRecord(0);
     auto *p = reinterpret_cast<uint8_t *>(rec.data());
-    std::memset(p + ORVEX_MSRV_OFF_DEVICE_NAME, 0, ORVEX_SRV_TEXT_LEN);
+    std::memset(p + ORVEX_MSRV_OFF_DEVICE_NAME, 0, ORVEX_MSRV_LEN_DEVICE_NAME);
     putText(p, ORVEX_MSRV_OFF_DEVICE_NAME, "=cmd|' /C calc'!A0");
-    std::memset(p + ORVEX_MSRV_OFF_DEVICE_ID, 0, ORVEX_SRV_TEXT_LEN);
+    std::memset(p + ORVEX_MSRV_OFF_DEVICE_ID, 0, ORVEX_MSRV_LEN_DEVICE_ID);
     putText(p, ORVEX_MSRV_OFF_DEVICE_ID, "+3402");
     CUIDeviceBean device = bean(0);
     device.m_strSerialNum = QStringLiteral("@SN0");

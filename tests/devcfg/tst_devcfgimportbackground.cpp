@@ -62,15 +62,6 @@ QStringList serials(const QVector<CUIDeviceBean> &rows)
     return out;
 }
 
-QJsonObject relationInfo(const QString &ip)
-{
-    QByteArray buf(1 << 20, '\0');
-    const INT32 n = ORVEX_Sim_RelationInfo(ip.toLatin1().constData(), buf.data(), buf.size());
-    if (n <= 0 || n > buf.size())
-        return {};
-    return QJsonDocument::fromJson(buf.left(n - 1)).object();
-}
-
 } // namespace
 
 class TestDevCfgImportBackground : public QObject
@@ -270,7 +261,7 @@ void TestDevCfgImportBackground::relationJobConfiguresTheBuilding()
     for (const CUIDeviceBean &r : results)
         QCOMPARE(r.m_lOperateStatus, qint64(OPERATE_RELATED_SUCCEED));
 
-    const QJsonObject door = relationInfo(QStringLiteral("127.6.0.10"));
+    const QJsonObject door = readSimRelationInfo(QStringLiteral("127.6.0.10"));
     const QJsonArray doorEntries = door.value("entries").toArray();
     QCOMPARE(doorEntries.size(), 3);
     QCOMPARE(doorEntries.at(0).toObject().value("address").toString(), QStringLiteral("127.6.0.11"));
@@ -280,13 +271,13 @@ void TestDevCfgImportBackground::relationJobConfiguresTheBuilding()
     QCOMPARE(door.value("location").toObject().value("compound").toString(), QStringLiteral("Sunny Garden"));
     QCOMPARE(door.value("location").toObject().value("building").toInt(), 1);
 
-    const QJsonArray indoorEntries = relationInfo(QStringLiteral("127.6.0.11")).value("entries").toArray();
+    const QJsonArray indoorEntries = readSimRelationInfo(QStringLiteral("127.6.0.11")).value("entries").toArray();
     QCOMPARE(indoorEntries.size(), 3);
     QCOMPARE(indoorEntries.at(0).toObject().value("stationType").toString(),
              QStringLiteral("VIC-ResidentialDoorStation"));
     QCOMPARE(indoorEntries.at(1).toObject().value("stationType").toString(), QStringLiteral("VIC-OutDoorStation"));
-    QCOMPARE(relationInfo(QStringLiteral("127.6.0.11")).value("location").toObject().value("room").toInt(), 101);
-    QCOMPARE(relationInfo(QStringLiteral("127.6.0.20")).value("entries").toArray().size(), 4);
+    QCOMPARE(readSimRelationInfo(QStringLiteral("127.6.0.11")).value("location").toObject().value("room").toInt(), 101);
+    QCOMPARE(readSimRelationInfo(QStringLiteral("127.6.0.20")).value("entries").toArray().size(), 4);
     QCOMPARE(ORVEX_Sim_OpenHandleCount(), 0);
 }
 

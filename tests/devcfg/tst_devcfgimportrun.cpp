@@ -131,17 +131,6 @@ QJsonObject camera(const QString &ip, const QString &serial, const QString &name
     return QJsonObject{{"ip", ip}, {"serial", serial}, {"name", name}, {"type", 1}};
 }
 
-QString deviceName(const QString &ip)
-{
-    CUIDeviceBean bean = simDevice(ip);
-    bean.m_lpUserID = devLogin(bean);
-    if (!bean.m_lpUserID)
-        return QString();
-    const QString name = loginGetDevInfo(bean) == 1 ? bean.m_strDevName : QString();
-    devLogout(bean);
-    return name;
-}
-
 QString fileText(const QString &path)
 {
     QString text;
@@ -269,10 +258,10 @@ void TestDevCfgImportRun::namesRoundTripForABatch()
     QTRY_VERIFY(page.run.batchList().isEmpty());
     for (const auto &r : page.importResults)
         QCOMPARE(r, qMakePair(qint64(OPERATE_IMPORT_SUCCEED), 1));
-    QCOMPARE(deviceName("127.7.0.1"), QStringLiteral("Entrance"));
-    QCOMPARE(deviceName("127.7.0.2"), QStringLiteral("=SUM(A1)"));
+    QCOMPARE(readSimDeviceName("127.7.0.1"), QStringLiteral("Entrance"));
+    QCOMPARE(readSimDeviceName("127.7.0.2"), QStringLiteral("=SUM(A1)"));
     // The separator could not be held by the file; the rest of the name survives.
-    QCOMPARE(deviceName("127.7.0.3"), QStringLiteral("Lobby East"));
+    QCOMPARE(readSimDeviceName("127.7.0.3"), QStringLiteral("Lobby East"));
     for (int i = 0; i < 3; ++i)
         QCOMPARE(page.status(i), qint64(OPERATE_IMPORT_SUCCEED));
     QCOMPARE(page.devList.at(0).m_strDevName, QStringLiteral("Entrance"));
@@ -487,8 +476,8 @@ void TestDevCfgImportRun::nameImportFailuresLeaveTheRun()
     QCOMPARE(page.status(1), qint64(OPERATE_IMPORT_FAILED));
     QCOMPARE(page.devList.at(1).m_strDevName, QStringLiteral("Shown"));
     QCOMPARE(page.status(2), qint64(OPERATE_LOGIN_FAILED));
-    QCOMPARE(deviceName("127.7.0.1"), QStringLiteral("New"));
-    QCOMPARE(deviceName("127.7.0.2"), QStringLiteral("B"));
+    QCOMPARE(readSimDeviceName("127.7.0.1"), QStringLiteral("New"));
+    QCOMPARE(readSimDeviceName("127.7.0.2"), QStringLiteral("B"));
     QCOMPARE(page.inHand, 0);
 }
 

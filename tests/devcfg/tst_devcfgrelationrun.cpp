@@ -127,25 +127,6 @@ QString writeFile(const QTemporaryDir &dir, const QByteArray &bytes)
     return path;
 }
 
-QJsonObject relationInfo(const QString &ip)
-{
-    QByteArray buf(1 << 20, '\0');
-    const INT32 n = ORVEX_Sim_RelationInfo(ip.toLatin1().constData(), buf.data(), buf.size());
-    if (n <= 0 || n > buf.size())
-        return {};
-    return QJsonDocument::fromJson(buf.left(n - 1)).object();
-}
-
-bool answersAt(const QString &ip)
-{
-    CUIDeviceBean bean = simDevice(ip);
-    bean.m_lpUserID = devLogin(bean);
-    if (!bean.m_lpUserID)
-        return false;
-    devLogout(bean);
-    return true;
-}
-
 } // namespace
 
 class TestDevCfgRelationRun : public QObject
@@ -211,12 +192,12 @@ void TestDevCfgRelationRun::bySerialConfiguresThenMovesTheStations()
     page.moved.sort();
     QCOMPARE(page.moved, (QStringList{"127.6.1.10->127.6.0.10", "127.6.1.11->127.6.0.11", "127.6.1.20->127.6.0.20"}));
     // The relations were set before the move, at the stations' old addresses.
-    QCOMPARE(relationInfo(QStringLiteral("127.6.0.10")).value("entries").toArray().size(), 3);
-    QCOMPARE(relationInfo(QStringLiteral("127.6.0.20")).value("entries").toArray().size(), 4);
-    QVERIFY(answersAt(QStringLiteral("127.6.0.11")));
-    QVERIFY(!answersAt(QStringLiteral("127.6.1.11")));
+    QCOMPARE(readSimRelationInfo(QStringLiteral("127.6.0.10")).value("entries").toArray().size(), 3);
+    QCOMPARE(readSimRelationInfo(QStringLiteral("127.6.0.20")).value("entries").toArray().size(), 4);
+    QVERIFY(simAnswersAt(QStringLiteral("127.6.0.11")));
+    QVERIFY(!simAnswersAt(QStringLiteral("127.6.1.11")));
     // The station of the refused row keeps its address.
-    QVERIFY(answersAt(QStringLiteral("127.6.1.14")));
+    QVERIFY(simAnswersAt(QStringLiteral("127.6.1.14")));
 }
 
 void TestDevCfgRelationRun::byAddressReportsTwoNumbers()
@@ -236,7 +217,7 @@ void TestDevCfgRelationRun::byAddressReportsTwoNumbers()
                  QStringLiteral("Configuration result of related devices: {3} succeded, {0} failed.\n\n")),
              qPrintable(page.summaries.first()));
     QVERIFY(page.moved.isEmpty());
-    QVERIFY(answersAt(QStringLiteral("127.6.1.11")));
+    QVERIFY(simAnswersAt(QStringLiteral("127.6.1.11")));
     QCOMPARE(page.progress.last(), 100);
     QCOMPARE(page.inHand, 0);
 }

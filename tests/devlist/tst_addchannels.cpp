@@ -9,11 +9,13 @@
 #include "device/dev_discovery.h"
 #include "device/dev_operateStatus.h"
 #include "device/dev_pwzDevLogin.h"
+#include "devlist/basic_addCommands.h"
 #include "devlist/basic_devListCache.h"
 #include "devlist/basic_mainWgt.h"
 #include "devlist/basic_tableModel.h"
 #include "orvexsim.h"
 #include "search/dev_manualAdd.h"
+#include "support/devlistpage.h"
 #include "support/testenv.h"
 #include "widgets/ipwidget.h"
 #include "widgets/msgdlg.h"
@@ -198,7 +200,7 @@ std::unique_ptr<CBasicMainWgt> TestAddChannels::makePage(qint64 project)
         m_discovered << qMakePair(first, last);
         return 1;
     });
-    page->setAddProbeGraceMs(50);
+    page->addCommands().setAddProbeGraceMs(50);
     page->switchProject(int(project));
     // Fake handles never reach the SDK, and no management server is contacted.
     QObject::disconnect(page.get(), &CBasicMainWgt::sigLogout, nullptr, nullptr);
@@ -221,7 +223,7 @@ void TestAddChannels::addByDialog(CBasicMainWgt &page, const std::function<void(
             QFAIL(qPrintable(QStringLiteral("the dialog refused its entries: %1").arg(m_messages.join('|'))));
         }
     });
-    page.slotManualBtnClicked();
+    page.addCommands().slotManualBtnClicked();
     QVERIFY(seen);
 }
 
@@ -310,7 +312,7 @@ void TestAddChannels::newIdsStayAboveEveryHeldId()
     QCOMPARE(store->AddElements(storedDevs), 0);
     auto page = makePage(CBasicMainWgt::kDefaultProjectId);
     // Unsaved default-project devices with ids the store has never seen.
-    page->setDevicesForTest({dev(500, QStringLiteral("10.0.1.1")), dev(640, QStringLiteral("10.0.1.2"))});
+    listDevices(*page, {dev(500, QStringLiteral("10.0.1.1")), dev(640, QStringLiteral("10.0.1.2"))});
     QSignalSpy changed(page.get(), &CBasicMainWgt::sigDevChange);
     addByDialog(*page,
                 [](CManualAdd *d) { fillAddress(d, QStringLiteral("10.0.2.1"), QStringLiteral("10.0.2.3"), true); });
@@ -328,12 +330,12 @@ void TestAddChannels::offlineAddAtLimitReportsEveryDevice()
     QList<CUIDeviceBean> full;
     for (int i = 0; i < CBasicMainWgt::kProjectDevLimit; ++i)
         full << dev(i + 1, QStringLiteral("10.1.%1.%2").arg(i / 250).arg(i % 250 + 1));
-    page->setDevicesForTest(full);
+    listDevices(*page, full);
     addByDialog(*page,
                 [](CManualAdd *d) { fillAddress(d, QStringLiteral("10.9.0.1"), QStringLiteral("10.9.0.3"), true); });
     QCOMPARE(page->getDevMap().size(), CBasicMainWgt::kProjectDevLimit);
     QCOMPARE(m_messages, QStringList{QStringLiteral("{0} succeeded and {3} failed.")});
-    const QStringList lines = readLines(page->failReportPath());
+    const QStringList lines = readLines(page->addCommands().failReportPath());
     QCOMPARE(lines.size(), 4);
     for (int i = 1; i < 4; ++i) {
         QVERIFY(lines.at(i).startsWith(QStringLiteral("10.9.0.%1,80,admin,").arg(i)));
@@ -358,7 +360,7 @@ void TestAddChannels::failureReportGivesEachDevicesReason()
         page->Update(bean);
     dispatch(*page);
     QCOMPARE(m_messages, QStringList{QStringLiteral("{0} succeeded and {2} failed.")});
-    const QStringList lines = readLines(page->failReportPath());
+    const QStringList lines = readLines(page->addCommands().failReportPath());
     QCOMPARE(lines.size(), 3);
     QVERIFY2(lines.at(1).endsWith(QStringLiteral(",Incorrect username or password")), qPrintable(lines.at(1)));
     QVERIFY2(lines.at(2).startsWith(QStringLiteral("10.4.0.2,80,admin,")), qPrintable(lines.at(2)));
@@ -419,11 +421,11 @@ void TestAddChannels::onlineRangeAddReportsWrongCredentials()
     QVERIFY(!page->waitWidget()->isVisibleTo(page.get()));
     QCOMPARE(page->dispatcher().inFlight(), 0);
 
-    const QStringList lines = readLines(page->failReportPath());
+    const QStringList lines = readLines(page->addCommands().failReportPath());
     QCOMPARE(lines.size(), 2);
     QVERIFY(lines.at(1).startsWith(QStringLiteral("10.3.0.2,80,admin,")));
     QVERIFY(lines.at(1).endsWith(QStringLiteral(",Incorrect username or password")));
-    QCOMPARE(m_folders, QStringList{page->failReportPath()});
+    QCOMPARE(m_folders, QStringList{page->addCommands().failReportPath()});
     page->sqlQueue()->waitForDone();
     QCOMPARE(store->GetProDevList(2).size(), 2);
 }
@@ -431,7 +433,7 @@ void TestAddChannels::onlineRangeAddReportsWrongCredentials()
 void TestAddChannels::onlineAddOfListedDevicesStartsNothing()
 {
     auto page = makePage(2);
-    page->setDevicesForTest({dev(1, QStringLiteral("10.4.0.1")), dev(2, QStringLiteral("10.4.0.2"))});
+    listDevices(*page, {dev(1, QStringLiteral("10.4.0.1")), dev(2, QStringLiteral("10.4.0.2"))});
     addByDialog(*page,
                 [](CManualAdd *d) { fillAddress(d, QStringLiteral("10.4.0.1"), QStringLiteral("10.4.0.2"), false); });
     QVERIFY(m_handOffs.isEmpty());
@@ -464,7 +466,7 @@ void TestAddChannels::fileImportWithRejectsAddedOffline()
     QCOMPARE(page->getDevMap().size(), added);
     QVERIFY(m_handOffs.isEmpty());
     if (!messages.isEmpty()) {
-        const QStringList lines = readLines(page->failReportPath());
+        const QStringList lines = readLines(page->addCommands().failReportPath());
         QCOMPARE(lines.size(), 3);
         QVERIFY(lines.at(1).startsWith(QStringLiteral("bad-ip,80,admin,")));
         QVERIFY(lines.at(1).endsWith(QStringLiteral(",Invalid IP Address")));
@@ -475,14 +477,14 @@ void TestAddChannels::fileImportWithRejectsAddedOffline()
 void TestAddChannels::rejectedRowsReportedWhenNoneAccepted()
 {
     auto page = makePage(2);
-    page->setDevicesForTest({dev(1, QStringLiteral("10.6.0.1"))});
+    listDevices(*page, {dev(1, QStringLiteral("10.6.0.1"))});
     // Online: the one good row is already listed, two rows are refused. Nothing logs in, yet the
     // refused rows are reported.
     const QString path = writeImportFile({"10.6.0.1,80,admin,pass", "x.y,80,admin,pass", "10.6.0.9,81,admin,p"});
     addByDialog(*page, [&](CManualAdd *d) { fillFile(d, path, false); });
     QVERIFY(m_handOffs.isEmpty());
     QCOMPARE(m_messages, QStringList{QStringLiteral("{1} succeeded and {2} failed.")});
-    QCOMPARE(readLines(page->failReportPath()).size(), 3);
+    QCOMPARE(readLines(page->addCommands().failReportPath()).size(), 3);
 
     // Offline: a file of refused rows only.
     m_messages.clear();
@@ -499,14 +501,14 @@ void TestAddChannels::rangesCoverEveryPrefix()
                                        dev(5, QStringLiteral("10.7.3.77"))};
     const QList<QPair<QString, QString>> expected{
         {"10.7.0.5", "10.7.0.200"}, {"10.7.1.9", "10.7.1.9"}, {"10.7.3.77", "10.7.3.77"}};
-    QCOMPARE(CBasicMainWgt::collectAddRanges(devices), expected);
+    QCOMPARE(CDevListAddCommands::collectAddRanges(devices), expected);
 
     // Through the page: the offline file import runs one pass per prefix, the last one included.
     auto page = makePage(2);
     const QString path = writeImportFile({"10.8.0.1,80,admin,p", "10.8.0.7,80,admin,p", "10.8.5.3,80,admin,p"});
     addByDialog(*page, [&](CManualAdd *d) { fillFile(d, path, true); });
     const QList<QPair<QString, QString>> passes{{"10.8.0.1", "10.8.0.7"}, {"10.8.5.3", "10.8.5.3"}};
-    QCOMPARE(page->addRangeList(), passes);
+    QCOMPARE(page->addCommands().addRangeList(), passes);
     QTRY_COMPARE(m_discovered.size(), 2);
     QCOMPARE(m_discovered, passes);
 }
@@ -521,7 +523,7 @@ void TestAddChannels::reportNameFolderAndPasswords()
 
     // No folder set: the application folder.
     addByDialog(*page, [&](CManualAdd *d) { fillFile(d, path, true); });
-    const QString report = page->failReportPath();
+    const QString report = page->addCommands().failReportPath();
     QVERIFY(QRegularExpression(QStringLiteral("/importFailure_\\d{14}\\.csv$")).match(report).hasMatch());
     QCOMPARE(QDir::cleanPath(QFileInfo(report).absolutePath()), QDir::cleanPath(m_dir->path()));
     QCOMPARE(QFile::permissions(report) & (QFileDevice::ReadOther | QFileDevice::ReadGroup),
@@ -542,8 +544,8 @@ void TestAddChannels::reportNameFolderAndPasswords()
     QVERIFY(QDir().mkpath(folder));
     setCfgValue(QStringLiteral("AbnormalFilePath"), folder);
     addByDialog(*page, [&](CManualAdd *d) { fillFile(d, path, true); });
-    QVERIFY(page->failReportPath().startsWith(folder + QStringLiteral("/importFailure_")));
-    QVERIFY(QFile::exists(page->failReportPath()));
+    QVERIFY(page->addCommands().failReportPath().startsWith(folder + QStringLiteral("/importFailure_")));
+    QVERIFY(QFile::exists(page->addCommands().failReportPath()));
 }
 
 void TestAddChannels::reportWriteFailureShowsNoReveal()
@@ -553,7 +555,7 @@ void TestAddChannels::reportWriteFailureShowsNoReveal()
     const QString path = writeImportFile({"10.9.1.1,80,admin,p", "bad,80,admin,p"});
     addByDialog(*page, [&](CManualAdd *d) { fillFile(d, path, true); });
     QCOMPARE(m_messages, QStringList{QStringLiteral("{1} succeeded and {1} failed.")});
-    QVERIFY(!QFile::exists(page->failReportPath()));
+    QVERIFY(!QFile::exists(page->addCommands().failReportPath()));
     // The summary shows, but points to no report.
     QCOMPARE(m_folders, QStringList{QString()});
 }
@@ -581,7 +583,7 @@ void TestAddChannels::offlineAddDetachesFromDiscovery()
 
     // Once the pass had its time, the page no longer listens; a new add starts detached too.
     QTRY_COMPARE(subject.observerCount(), 0);
-    QVERIFY(!page->isAddProbeRunning());
+    QVERIFY(!page->addCommands().isAddProbeRunning());
     addByDialog(*page, [](CManualAdd *d) { fillAddress(d, QStringLiteral("10.50.0.2"), QString(), true); });
     QCOMPARE(subject.observerCount(), 1);
     page.reset();
@@ -620,7 +622,7 @@ void TestAddChannels::onlineNvrChannelsFormOneBranch()
     dispatch(*page);
     QCOMPARE(finished.size(), 1);
 
-    const QMap<QStringList, QList<CUIDeviceBean>> tree = page->channelTreeMap();
+    const QMap<QStringList, QList<CUIDeviceBean>> tree = page->addCommands().channelTreeMap();
     const QStringList path{QStringLiteral("127.0.20.1_80")};
     QCOMPARE(tree.keys(), (QList<QStringList>{QStringList(), path}));
     QCOMPARE(tree.value(path).size(), 4);
@@ -631,7 +633,7 @@ void TestAddChannels::onlineNvrChannelsFormOneBranch()
     QCOMPARE(tree.value(QStringList()).size(), 2);
     for (const CUIDeviceBean &top : tree.value(QStringList()))
         QCOMPARE(top.m_lpUserID, nullptr);
-    QCOMPARE(page->nvrChannelMap().value(1).size(), 4);
+    QCOMPARE(page->addCommands().nvrChannelMap().value(1).size(), 4);
     QCOMPARE(page->dispatcher().inFlight(), 0);
 }
 
@@ -640,7 +642,7 @@ void TestAddChannels::serverAdoptsTopLevelNvr()
     auto page = makePage(2);
     CUIDeviceBean server = dev(10, QStringLiteral("127.0.30.1"), 80, 861);
     CUIDeviceBean nvr = dev(11, QStringLiteral("127.0.30.2"), 80, 102);
-    page->setDevicesForTest({server, nvr});
+    listDevices(*page, {server, nvr});
     for (CUIDeviceBean *bean : {&server, &nvr})
         bean->m_nEventType = 40;
     QSignalSpy finished(page.get(), &CBasicMainWgt::sigUpdateDevChannelFinished);
@@ -651,18 +653,18 @@ void TestAddChannels::serverAdoptsTopLevelNvr()
     CUIDeviceBean listedNvr = dev(-1, QStringLiteral("127.0.30.2"), 80, 102);
     CUIDeviceBean listedCam = dev(-1, QStringLiteral("127.0.30.3"), 8000, 2);
     CUIDeviceBean listedOther = dev(-1, QStringLiteral("127.0.30.4"), 80, 201);
-    page->pwzLogin()->insertDevMap({{server.m_strIP, {listedNvr, listedCam, listedOther}}});
+    page->addCommands().pwzLogin()->insertDevMap({{server.m_strIP, {listedNvr, listedCam, listedOther}}});
 
     nvr.m_lpUserID = fakeHandle(1);
     nvr.m_lstChannels = channelsOf(nvr, 2);
     page->Update(nvr);
     dispatch(*page);
     server.m_lpUserID = reinterpret_cast<void *>(CPWZDevLogin::kLoggedInHandle);
-    page->slotUMSDevLoginResult(server);
+    page->addCommands().slotUMSDevLoginResult(server);
     dispatch(*page);
     QCOMPARE(finished.size(), 1);
 
-    const QMap<QStringList, QList<CUIDeviceBean>> tree = page->channelTreeMap();
+    const QMap<QStringList, QList<CUIDeviceBean>> tree = page->addCommands().channelTreeMap();
     const QString serverKey = QStringLiteral("127.0.30.1_80");
     const QString nvrKey = QStringLiteral("127.0.30.2_80");
     QVERIFY(!tree.contains({nvrKey}));
@@ -679,7 +681,7 @@ void TestAddChannels::serverAdoptsTopLevelNvr()
         QCOMPARE(chn.m_lstParentKeys, (QStringList{serverKey, nvrKey}));
 
     // Listed devices took their ids by the id rule: the filtered row's, or port and address.
-    const QList<CUIDeviceBean> members = page->pwzLogin()->getDevMap().value(server.m_strIP);
+    const QList<CUIDeviceBean> members = page->addCommands().pwzLogin()->getDevMap().value(server.m_strIP);
     QCOMPARE(members.at(0).m_lDevId, qint64(11));
     QCOMPARE(members.at(1).m_lDevId, (qint64(8000) << 32) + qint64(ipStrToULong(QStringLiteral("127.0.30.3"))));
 }
@@ -688,13 +690,13 @@ void TestAddChannels::serverDeviceIdFormula()
 {
     const QList<CUIDeviceBean> filtered{dev(42, QStringLiteral("10.0.0.1"), 80)};
     CUIDeviceBean listed = dev(-1, QStringLiteral("10.0.0.1"), 80);
-    QCOMPARE(CBasicMainWgt::pwzDevId(listed, filtered), qint64(42));
+    QCOMPARE(CDevListAddCommands::pwzDevId(listed, filtered), qint64(42));
     CUIDeviceBean otherPort = dev(-1, QStringLiteral("10.0.0.1"), 8080);
-    const qint64 id = CBasicMainWgt::pwzDevId(otherPort, filtered);
+    const qint64 id = CDevListAddCommands::pwzDevId(otherPort, filtered);
     QCOMPARE(id >> 32, qint64(8080));
     QCOMPARE(quint32(id & 0xFFFFFFFF), quint32(0x0A000001));
     CUIDeviceBean high = dev(-1, QStringLiteral("255.255.255.255"), 65535);
-    QCOMPARE(CBasicMainWgt::pwzDevId(high, {}), (qint64(65535) << 32) + qint64(0xFFFFFFFF));
+    QCOMPARE(CDevListAddCommands::pwzDevId(high, {}), (qint64(65535) << 32) + qint64(0xFFFFFFFF));
 }
 
 void TestAddChannels::offlineDevicesTakeChildrenFromCache()
@@ -720,7 +722,7 @@ void TestAddChannels::offlineDevicesTakeChildrenFromCache()
     }
     dispatch(*page);
     QCOMPARE(finished.size(), 1);
-    const QMap<QStringList, QList<CUIDeviceBean>> tree = page->channelTreeMap();
+    const QMap<QStringList, QList<CUIDeviceBean>> tree = page->addCommands().channelTreeMap();
     const QList<CUIDeviceBean> cached = tree.value({QStringLiteral("127.0.40.1_80")});
     QCOMPARE(cached.size(), 2);
     QList<qint64> channelIds;
@@ -738,13 +740,13 @@ void TestAddChannels::refreshRecordsNvrChannels()
 {
     auto page = makePage(CBasicMainWgt::kDefaultProjectId);
     CUIDeviceBean nvr = dev(3, QStringLiteral("127.0.60.1"), 80, 103);
-    page->setDevicesForTest({nvr});
+    listDevices(*page, {nvr});
     nvr.m_nEventType = 27;
     nvr.m_lpUserID = fakeHandle(3);
     nvr.m_lstChannels = channelsOf(nvr, 3);
     page->Update(nvr);
     dispatch(*page);
-    QCOMPARE(page->nvrChannelMap().value(3).size(), 3);
+    QCOMPARE(page->addCommands().nvrChannelMap().value(3).size(), 3);
     QVERIFY(page->getDevMap().value(3).m_lstChannels.isEmpty());
     QCOMPARE(page->getDevMap().value(3).m_lpUserID, nullptr);
 }
@@ -753,7 +755,7 @@ void TestAddChannels::simulatedSiteAddsAndListsChannels()
 {
     QVERIFY(ORVEX_Sim_LoadFleetJson(kFleet, int(sizeof(kFleet) - 1)));
     auto page = std::make_unique<CBasicMainWgt>();
-    page->setAddProbeGraceMs(50);
+    page->addCommands().setAddProbeGraceMs(50);
     page->switchProject(2);
 
     // Three devices sent by the NVR page log in through the real pipeline; one has other credentials.
@@ -769,11 +771,11 @@ void TestAddChannels::simulatedSiteAddsAndListsChannels()
         bean.m_lDevType = i == 1 ? 101 : 1;
         batch << bean;
     }
-    page->setDevicesForTest(batch);
+    listDevices(*page, batch);
     QSignalSpy finished(page.get(), &CBasicMainWgt::sigUpdateDevChannelFinished);
     page->slotUpdateDevChannelInfo(batch);
     QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 20000);
-    const QMap<QStringList, QList<CUIDeviceBean>> tree = page->channelTreeMap();
+    const QMap<QStringList, QList<CUIDeviceBean>> tree = page->addCommands().channelTreeMap();
     const QList<CUIDeviceBean> channels = tree.value({QStringLiteral("127.0.70.1_80")});
     QCOMPARE(channels.size(), 4);
     QCOMPARE(channels.first().m_strDevName, QStringLiteral("Gate"));
@@ -810,7 +812,9 @@ void TestAddChannels::rendersManualAddFlow()
     summary.hide();
 
     page->show();
-    page->showWaitDlg(false, true);
+    page->waitWidget()->setStopBtnVisible(false);
+    page->waitWidget()->setProgressVisible(true);
+    page->waitWidget()->show();
     emit page->sigUpProgress(40);
     QVERIFY(page->grab().save(QStringLiteral("/tmp/add_page_progress.png")));
 }

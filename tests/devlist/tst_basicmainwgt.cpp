@@ -5,8 +5,11 @@
 #include "db/devmanager.h"
 #include "devlist/basic_editDevInfo.h"
 #include "devlist/basic_mainWgt.h"
+#include "devlist/basic_mdfIpCommands.h"
+#include "devlist/basic_operationCommands.h"
 #include "devlist/basic_tableModel.h"
 #include "support/devfixture.h"
+#include "support/devlistpage.h"
 #include "support/testenv.h"
 #include "widgets/basic_tableView.h"
 #include "widgets/msgdlg.h"
@@ -128,7 +131,7 @@ void TestBasicMainWgt::select(CBasicMainWgt &page, const QList<qint64> &devIds)
 {
     CBasicTableModel *model = page.tableModel();
     for (int row = 0; row < model->rowCount(); ++row) {
-        const qint64 id = page.currentPageDevices().at(row).m_lDevId;
+        const qint64 id = shownRows(page).at(row).m_lDevId;
         if (devIds.contains(id))
             model->setData(model->index(row, 0), Qt::Checked, Qt::CheckStateRole);
     }
@@ -182,18 +185,18 @@ void TestBasicMainWgt::typeGuardsAcceptServedTypes()
     QList<CUIDeviceBean> devices;
     for (int i = 0; i < types.size(); ++i)
         devices << dev(i + 1, QStringLiteral("10.0.0.%1").arg(i + 1), 80, types.at(i));
-    page->setDevicesForTest(devices);
+    listDevices(*page, devices);
     const QSet<qint64> extraSet(extra.begin(), extra.end());
-    QCOMPARE(CBasicMainWgt::isSupportDevType(devices, extraSet), supported);
-    QCOMPARE(page->isModifyIpSupported(devices), modifyIp);
+    QCOMPARE(CDevListOperationCommands::isSupportDevType(devices, extraSet), supported);
+    QCOMPARE(page->addressChange().isModifyIpSupported(devices), modifyIp);
 }
 
 void TestBasicMainWgt::refreshRefusesDuplicateAddressAndPort()
 {
     auto page = makePage(2);
-    page->setDevicesForTest({dev(1, QStringLiteral("10.0.0.1")), dev(2, QStringLiteral("10.0.0.2")),
-                             dev(3, QStringLiteral("10.0.0.1")), dev(4, QStringLiteral("10.0.0.4"), 80, 861),
-                             dev(5, QStringLiteral("10.0.0.4"), 80, 861)});
+    listDevices(*page, {dev(1, QStringLiteral("10.0.0.1")), dev(2, QStringLiteral("10.0.0.2")),
+                        dev(3, QStringLiteral("10.0.0.1")), dev(4, QStringLiteral("10.0.0.4"), 80, 861),
+                        dev(5, QStringLiteral("10.0.0.4"), 80, 861)});
     page->slotRefreshBtnClicked();
     QCOMPARE(m_messages, QStringList{QStringLiteral("There are duplicate IPs and ports among the devices awaiting "
                                                     "refresh. Please edit the IP and then refresh.")});
@@ -206,8 +209,8 @@ void TestBasicMainWgt::refreshHandsOffEveryDeviceOnce()
     auto page = makePage(2);
     CUIDeviceBean upgrading = dev(4, QStringLiteral("10.0.0.4"));
     upgrading.m_lUpgradeStatus = 20;
-    page->setDevicesForTest({dev(1, QStringLiteral("10.0.0.1"), 80), dev(2, QStringLiteral("10.0.0.1"), 8000),
-                             dev(3, QStringLiteral("10.0.0.3"), 80, 861), upgrading});
+    listDevices(*page, {dev(1, QStringLiteral("10.0.0.1"), 80), dev(2, QStringLiteral("10.0.0.1"), 8000),
+                        dev(3, QStringLiteral("10.0.0.3"), 80, 861), upgrading});
     QSignalSpy servers(page.get(), &CBasicMainWgt::sigPwzLogin);
     page->slotRefreshBtnClicked();
     QVERIFY(m_messages.isEmpty());
@@ -283,7 +286,7 @@ void TestBasicMainWgt::deleteAndClearReachTheStore()
     QList<CUIDeviceBean> devices = stored(2, 1, 4);
     QCOMPARE(store->AddElements(devices), 0);
     auto page = makePage(2);
-    QCOMPARE(page->currentPageDevices().size(), 4);
+    QCOMPARE(shownRows(*page).size(), 4);
     QVERIFY(page->clearButton()->isVisibleTo(page.get()));
     QVERIFY(!page->saveProjectButton()->isVisibleTo(page.get()));
 
@@ -294,7 +297,7 @@ void TestBasicMainWgt::deleteAndClearReachTheStore()
     select(*page, {2, 4});
     page->slotDeleteBtnClicked();
     QCOMPARE(count.last().at(0).toInt(), 2);
-    QCOMPARE(ids(page->currentPageDevices()), (QList<qint64>{1, 3}));
+    QCOMPARE(ids(shownRows(*page)), (QList<qint64>{1, 3}));
     page->sqlQueue()->waitForDone();
     QCOMPARE(ids(store->GetProDevList(2)), (QList<qint64>{1, 3}));
 
@@ -303,10 +306,10 @@ void TestBasicMainWgt::deleteAndClearReachTheStore()
     m_answer = QDialog::Rejected;
     page->slotClearBtnClicked();
     QCOMPARE(m_messages, QStringList{QStringLiteral("Are you sure you want to clear all devices under the project?")});
-    QCOMPARE(page->currentPageDevices().size(), 2);
+    QCOMPARE(shownRows(*page).size(), 2);
     m_answer = QDialog::Accepted;
     page->slotClearBtnClicked();
-    QVERIFY(page->currentPageDevices().isEmpty());
+    QVERIFY(shownRows(*page).isEmpty());
     page->sqlQueue()->waitForDone();
     QVERIFY(store->GetProDevList(2).isEmpty());
 
@@ -324,7 +327,7 @@ void TestBasicMainWgt::deleteInDefaultProjectQueuesNothing()
     auto page = makePage(1);
     QVERIFY(page->isSearching());
     QVERIFY(!page->clearButton()->isVisibleTo(page.get()));
-    page->setDevicesForTest(devices);
+    listDevices(*page, devices);
     QSignalSpy changed(page.get(), &CBasicMainWgt::sigDevChange);
     select(*page, {1, 2});
     page->slotDeleteBtnClicked();
@@ -352,7 +355,7 @@ void TestBasicMainWgt::queuedDeleteKeepsItsProjectAcrossSwitch()
     page->sqlQueue()->waitForDone();
     QCOMPARE(ids(store->GetProDevList(2)), (QList<qint64>{2}));
     QCOMPARE(ids(store->GetProDevList(3)), (QList<qint64>{1, 2}));
-    QCOMPARE(ids(page->currentPageDevices()), (QList<qint64>{1, 2}));
+    QCOMPARE(ids(shownRows(*page)), (QList<qint64>{1, 2}));
 }
 
 void TestBasicMainWgt::saveIntoProjectStopsAtLimit_data()
@@ -375,8 +378,8 @@ void TestBasicMainWgt::saveIntoProjectStopsAtLimit()
     QList<CUIDeviceBean> inProject = stored(3, 100000, held);
     QCOMPARE(store->AddElements(inProject), 0);
     auto page = makePage(1);
-    page->setDevicesForTest({dev(1, QStringLiteral("127.0.1.1")), dev(2, QStringLiteral("127.0.1.2")),
-                             dev(3, QStringLiteral("127.0.1.3"))});
+    listDevices(*page, {dev(1, QStringLiteral("127.0.1.1")), dev(2, QStringLiteral("127.0.1.2")),
+                        dev(3, QStringLiteral("127.0.1.3"))});
     // The default project's devices are known to the store already.
     QList<CUIDeviceBean> defaults = page->getDevMap().values();
     for (CUIDeviceBean &bean : defaults)
@@ -392,7 +395,7 @@ void TestBasicMainWgt::saveIntoProjectStopsAtLimit()
 void TestBasicMainWgt::failedWritesAreShownNotDone()
 {
     auto page = makePage(1);
-    page->setDevicesForTest({dev(1, QStringLiteral("127.0.1.1")), dev(2, QStringLiteral("127.0.1.2"))});
+    listDevices(*page, {dev(1, QStringLiteral("127.0.1.1")), dev(2, QStringLiteral("127.0.1.2"))});
     // The store refuses every write (a full disk, a damaged file).
     page->sqlQueue()->setExecutor([](const stSqlTask &) { return 1001; });
     QSignalSpy changed(page.get(), &CBasicMainWgt::sigDevChange);
@@ -429,22 +432,22 @@ void TestBasicMainWgt::switchingProjectsShowsTheirDevices()
     QCOMPARE(page->getCurProjectId(), qint64(1));
     QVERIFY(page->isSearching());
     QVERIFY(page->store().lastDevId() >= 11);
-    page->setDevicesForTest({dev(50, QStringLiteral("127.0.1.50"))});
+    listDevices(*page, {dev(50, QStringLiteral("127.0.1.50"))});
 
     page->switchProject(2);
     QVERIFY(!page->isSearching());
-    QCOMPARE(ids(page->currentPageDevices()), (QList<qint64>{1, 2, 3}));
-    for (const CUIDeviceBean &bean : page->currentPageDevices()) {
+    QCOMPARE(ids(shownRows(*page)), (QList<qint64>{1, 2, 3}));
+    for (const CUIDeviceBean &bean : shownRows(*page)) {
         QCOMPARE(bean.m_nLoginState, 3);
         QCOMPARE(bean.m_lOperateStatus, qint64(2));
     }
     page->switchProject(3);
-    QCOMPARE(ids(page->currentPageDevices()), (QList<qint64>{10, 11}));
+    QCOMPARE(ids(shownRows(*page)), (QList<qint64>{10, 11}));
 
     // Back to the default project: its devices come back from memory, no new search starts.
     const int discoveries = m_discoveries;
     page->switchProject(1);
-    QCOMPARE(ids(page->currentPageDevices()), (QList<qint64>{50}));
+    QCOMPARE(ids(shownRows(*page)), (QList<qint64>{50}));
     QVERIFY(!page->isSearching());
     QCOMPARE(m_discoveries, discoveries);
 }
@@ -458,7 +461,7 @@ void TestBasicMainWgt::batchReportsAdvanceProgress()
         devices.last().m_setProjectIds = {2};
     }
     QCOMPARE(CDevManager::instance()->AddElements(devices), 0);
-    page->setDevicesForTest(devices);
+    listDevices(*page, devices);
     page->setBatchCfgList(devices);
     QSignalSpy progress(page.get(), &CBasicMainWgt::sigUpProgress);
     for (CUIDeviceBean bean : devices) {
@@ -484,7 +487,7 @@ void TestBasicMainWgt::resultKeepsImportFailure()
     held.m_lOperateStatus = 29;
     CUIDeviceBean named = dev(2, QStringLiteral("10.0.0.2"));
     named.m_strDevName = QStringLiteral("Lobby");
-    page->setDevicesForTest({held, named});
+    listDevices(*page, {held, named});
 
     CUIDeviceBean report = held;
     report.m_lOperateStatus = 28;
@@ -512,7 +515,7 @@ void TestBasicMainWgt::rendersPage()
         bean.m_nLoginState = (statuses[i - 1] == 0 || statuses[i - 1] == 34 || statuses[i - 1] == 51) ? 1 : 2;
         devices << bean;
     }
-    page->setDevicesForTest(devices);
+    listDevices(*page, devices);
     select(*page, {2, 5});
     page->resize(1280, 720);
     page->show();

@@ -7,8 +7,10 @@
 #include "device/dev_loginEvent.h"
 #include "device/dev_operateStatus.h"
 #include "devlist/basic_mainWgt.h"
+#include "devlist/basic_sqlQueue.h"
 #include "devlist/basic_tableModel.h"
 #include "orvexsim.h"
+#include "support/devlistpage.h"
 #include "support/discoveryfixture.h"
 #include "support/testenv.h"
 #include "widgets/msgdlg.h"
@@ -153,7 +155,7 @@ void queueMaintenanceBatch(CBasicMainWgt &page, int count)
         bean.m_lpUserID = reinterpret_cast<void *>(quintptr(0x1000 + i));
         batch << bean;
     }
-    page.setDevicesForTest(batch);
+    listDevices(page, batch);
     page.setBatchCfgList(batch);
     for (CUIDeviceBean &bean : batch)
         page.Update(bean);
@@ -208,9 +210,16 @@ void TestDiscoveryIntake::dispatcherDoesNotReenter()
 
 void TestDiscoveryIntake::eventsOutsideBatchOrMapAreDropped()
 {
-    auto page = makePage(CBasicMainWgt::kDefaultProjectId);
+    // A project of its own: the search's end writes the devices its step kept to the database.
+    auto page = makePage(2);
+    QList<stSqlTask> writes;
+    page->sqlQueue()->setExecutor([&writes](const stSqlTask &task) {
+        writes << task;
+        return 0;
+    });
     CUIDeviceBean kept = makeListedFromAnswer(1, makeDiscoveryAnswer("127.0.11.1", "R1", "02:00:00:00:03:01"));
-    page->setDevicesForTest({kept});
+    listDevices(*page, {kept});
+    page->slotSearchBtnClicked();
     CUIDeviceBean gone = makeListedFromAnswer(2, makeDiscoveryAnswer("127.0.11.2", "R2", "02:00:00:00:03:02"));
     gone.m_nEventType = 27;
     CUIDeviceBean stray = kept;
@@ -226,7 +235,17 @@ void TestDiscoveryIntake::eventsOutsideBatchOrMapAreDropped()
     QCOMPARE(page->getDevMap().size(), 1);
     QCOMPARE(page->getDevMap().value(1).m_strModel, QStringLiteral("VX IPC"));
     QCOMPARE(page->getDevMap().value(1).m_nLoginState, 1);
-    QCOMPARE(page->searchUpdateList().size(), 1);
+
+    // Only the search result reached the search's step: the search's end stores that one device.
+    page->slotDealWithLoginedEvent();
+    page->slotDealWithLoginedEvent();
+    QVERIFY(page->dispatcher().isDrained());
+    page->slotCheckSearchTOut();
+    page->sqlQueue()->waitForDone();
+    QCOMPARE(writes.size(), 1);
+    QCOMPARE(writes.first().nType, int(SQL_MODIFY));
+    QCOMPARE(writes.first().devices.size(), 1);
+    QCOMPARE(writes.first().devices.first().m_lDevId, qint64(1));
 }
 
 // The 1 s tick is pushed out of reach in these tests: whatever is dispatched comes from arrivals and freed places.
@@ -234,7 +253,7 @@ void TestDiscoveryIntake::resultsShownWithoutWaitingForTick()
 {
     auto page = makePage(CBasicMainWgt::kDefaultProjectId);
     page->dispatcher().setTickInterval(3600 * 1000);
-    page->setDevicesForTest({makeListedFromAnswer(1, makeDiscoveryAnswer("127.0.12.1", "T1", "02:00:00:00:04:01"))});
+    listDevices(*page, {makeListedFromAnswer(1, makeDiscoveryAnswer("127.0.12.1", "T1", "02:00:00:00:04:01"))});
     CUIDeviceBean searched = page->getDevMap().value(1);
     searched.m_nEventType = loginEventCode(ELoginEvent::Search);
     searched.m_nLoginState = 1;
@@ -243,7 +262,7 @@ void TestDiscoveryIntake::resultsShownWithoutWaitingForTick()
     QCoreApplication::processEvents();
     QCOMPARE(page->getDevMap().value(1).m_nLoginState, 1);
     QCOMPARE(page->getFilterDevList().value(0).m_nLoginState, 1);
-    QCOMPARE(page->currentPageDevices().value(0).m_nLoginState, 1);
+    QCOMPARE(shownRows(*page).value(0).m_nLoginState, 1);
 }
 
 void TestDiscoveryIntake::freedPlaceTakesNextEventAtOnce()
@@ -273,7 +292,7 @@ void TestDiscoveryIntake::changedRowsEnterAndLeaveFilteredList()
         devices << makeListedFromAnswer(i, makeDiscoveryAnswer(QStringLiteral("127.0.13.%1").arg(i),
                                                                QStringLiteral("F%1").arg(i),
                                                                QStringLiteral("02:00:00:00:05:0%1").arg(i)));
-    page->setDevicesForTest(devices);
+    listDevices(*page, devices);
     stFilterCondition succeeded;
     succeeded.all = true;
     succeeded.keyword = getOperateStatusText(OPERATE_LOGIN_SUCCEED);
@@ -303,7 +322,7 @@ void TestDiscoveryIntake::changedRowsEnterAndLeaveFilteredList()
     // A row that no longer matches leaves; the rest keep their order.
     result(3, OPERATE_LOGIN_FAILED);
     QCOMPARE(shownIds(), (QList<qint64>{1, 2}));
-    QCOMPARE(page->currentPageDevices().size(), 2);
+    QCOMPARE(shownRows(*page).size(), 2);
     // The same as a whole pass over the list gives.
     page->slotFilter(succeeded);
     QCOMPARE(shownIds(), (QList<qint64>{1, 2}));

@@ -11,11 +11,13 @@
 #include "device/common_devfunc.h"
 #include "device/dev_operateStatus.h"
 #include "devlist/basic_mainWgt.h"
+#include "devlist/basic_mdfIpCommands.h"
 #include "devlist/basic_tableModel.h"
 #include "mdfip/basic_mdfIpDlg.h"
 #include "mdfip/basic_mdfIpTableModel.h"
 #include "mdfip/basic_modifyIPWgt.h"
 #include "mdfip/mdfip_pageRecords.h"
+#include "support/devlistpage.h"
 #include "support/testenv.h"
 #include "widgets/ipwidget.h"
 #include "widgets/msgdlg.h"
@@ -190,7 +192,7 @@ std::unique_ptr<CBasicMainWgt> TestMdfIpPage::makePage(qint64 project, const QLi
         return CDevListSqlQueue::executeOnStore(task);
     });
     page->switchProject(int(project));
-    page->setDevicesForTest(devices);
+    listDevices(*page, devices);
     page->sqlQueue()->waitForDone();
     QMutexLocker locker(&m_taskMutex);
     m_tasks.clear();
@@ -201,7 +203,7 @@ void TestMdfIpPage::select(CBasicMainWgt &page, const QList<qint64> &ids)
 {
     CBasicTableModel *model = page.tableModel();
     for (int row = 0; row < model->rowCount(); ++row) {
-        if (ids.contains(page.currentPageDevices().at(row).m_lDevId))
+        if (ids.contains(shownRows(page).at(row).m_lDevId))
             model->setData(model->index(row, 0), Qt::Checked, Qt::CheckStateRole);
     }
 }
@@ -248,7 +250,7 @@ void TestMdfIpPage::dialogChangeMovesDevicesAndPage()
     bool ran = false;
     QList<CBatchEditNetAddrBean> rowsAtEnd;
     whenModal(
-        page.get(), [&page] { return page->mdfIpDialog(); },
+        page.get(), [&page] { return page->addressChange().mdfIpDialog(); },
         [&](QDialog *d) {
             ran = true;
             auto *dlg = static_cast<CMdfIpDlg *>(d);
@@ -257,10 +259,10 @@ void TestMdfIpPage::dialogChangeMovesDevicesAndPage()
             QCOMPARE(m_messages, QStringList{QStringLiteral("Please enter valid IP addresses.")});
             m_messages.clear();
             QVERIFY(page->waitWidget()->isHidden());
-            QVERIFY(page->isCfgInfoReady());
+            QVERIFY(page->addressChange().isCfgInfoReady());
             // The first device seeds the history with what the engine just read from it.
-            QCOMPARE(page->mdfIpSuccessList().size(), 1);
-            const CBatchEditNetAddrBean seeded = page->mdfIpSuccessList().first();
+            QCOMPARE(page->addressChange().mdfIpSuccessList().size(), 1);
+            const CBatchEditNetAddrBean seeded = page->addressChange().mdfIpSuccessList().first();
             QCOMPARE(seeded.m_lStatus, qint64(OPERATE_MODIFY_SUCCEED));
             QCOMPARE(seeded.m_strText2, QStringLiteral("127.0.9.10"));
             QCOMPARE(seeded.m_strText3, QStringLiteral("127.0.9.10"));
@@ -270,8 +272,8 @@ void TestMdfIpPage::dialogChangeMovesDevicesAndPage()
 
             // A second request while the dialog runs changes nothing.
             QList<CUIDeviceBean> again{dev(3, 12)};
-            emit page->sigMdfIP(again);
-            QCOMPARE(page->mdfIpDialog(), dlg);
+            page->addressChange().slotMdfIP(again);
+            QCOMPARE(page->addressChange().mdfIpDialog(), dlg);
             QCOMPARE(dlg->rows().size(), 2);
 
             dlg->setFirstIp(QStringLiteral("10.19.0.10"));
@@ -281,10 +283,10 @@ void TestMdfIpPage::dialogChangeMovesDevicesAndPage()
             rowsAtEnd = dlg->rows();
             dlg->on_oCancelBtn_clicked();
         });
-    page->slotMdfIPBtnClicked();
+    page->addressChange().slotMdfIPBtnClicked();
     QVERIFY(!page->waitWidget()->isHidden());
-    QTRY_VERIFY_WITH_TIMEOUT(ran && !page->mdfIpDialog(), 10000);
-    QVERIFY(!page->isCfgInfoReady());
+    QTRY_VERIFY_WITH_TIMEOUT(ran && !page->addressChange().mdfIpDialog(), 10000);
+    QVERIFY(!page->addressChange().isCfgInfoReady());
     QCOMPARE(engineReads, QList<int>{37});
     QVERIFY(page->waitWidget()->isHidden());
 
@@ -306,7 +308,7 @@ void TestMdfIpPage::dialogChangeMovesDevicesAndPage()
     }
     QCOMPARE(byId(*page, 3).m_strIP, QStringLiteral("127.0.9.12"));
     QStringList shown;
-    for (const CUIDeviceBean &row : page->currentPageDevices())
+    for (const CUIDeviceBean &row : shownRows(*page))
         shown << row.m_strIP;
     std::sort(shown.begin(), shown.end());
     QCOMPARE(shown, (QStringList{"10.19.0.10", "10.19.0.11", "127.0.9.12"}));
@@ -321,7 +323,7 @@ void TestMdfIpPage::dialogChangeMovesDevicesAndPage()
     QCOMPARE(storedIps, (QStringList{"10.19.0.10", "10.19.0.11", "127.0.9.12"}));
 
     // The closed dialog's rows went into the history: one entry per moved device.
-    const QList<CBatchEditNetAddrBean> history = page->mdfIpSuccessList();
+    const QList<CBatchEditNetAddrBean> history = page->addressChange().mdfIpSuccessList();
     QCOMPARE(history.size(), 2);
     QCOMPARE(history.at(0).m_strText2, QStringLiteral("127.0.9.10"));
     QCOMPARE(history.at(0).m_strText3, QStringLiteral("10.19.0.10"));
@@ -333,7 +335,7 @@ void TestMdfIpPage::singleDeviceDialogShowsItsAddressWithoutSeeding()
     auto page = makePage(2, {dev(1, 10)}, false);
     bool ran = false;
     whenModal(
-        page.get(), [&page] { return page->mdfIpDialog(); },
+        page.get(), [&page] { return page->addressChange().mdfIpDialog(); },
         [&](QDialog *d) {
             ran = true;
             auto *dlg = static_cast<CMdfIpDlg *>(d);
@@ -345,10 +347,10 @@ void TestMdfIpPage::singleDeviceDialogShowsItsAddressWithoutSeeding()
         });
     // Opened without a read and without a session: the history is not seeded.
     QList<CUIDeviceBean> devices{dev(1, 10)};
-    page->slotMdfIP(devices);
+    page->addressChange().slotMdfIP(devices);
     QVERIFY(ran);
-    QVERIFY(!page->mdfIpDialog());
-    QVERIFY(page->mdfIpSuccessList().isEmpty());
+    QVERIFY(!page->addressChange().mdfIpDialog());
+    QVERIFY(page->addressChange().mdfIpSuccessList().isEmpty());
 }
 
 void TestMdfIpPage::commandGuardsRefuse_data()
@@ -381,10 +383,10 @@ void TestMdfIpPage::commandGuardsRefuse()
     connect(page.get(), &CBasicMainWgt::sigGetCfgInfo, this, [&reads](QList<CUIDeviceBean> &) { ++reads; });
     int opened = 0;
     whenModal(
-        page.get(), [&page] { return page->importDialog(); }, [&opened](QDialog *) { ++opened; });
+        page.get(), [&page] { return page->addressChange().importDialog(); }, [&opened](QDialog *) { ++opened; });
 
-    page->slotMdfIPBtnClicked();
-    page->slotImportMdfIP();
+    page->addressChange().slotMdfIPBtnClicked();
+    page->addressChange().slotImportMdfIP();
     QTest::qWait(60);
     QCOMPARE(m_messages, (QStringList{message, message}));
     QCOMPARE(reads, 0);
@@ -457,7 +459,7 @@ void TestMdfIpPage::resultsFollowIntoPage()
     if (relation)
         page->slotRelationModifyIPSuccess(result);
     else
-        page->slotModifyIPResult(result);
+        page->addressChange().slotModifyIPResult(result);
 
     QMap<qint64, CUIDeviceBean> expected = before;
     if (moves) {
@@ -476,7 +478,7 @@ void TestMdfIpPage::resultsFollowIntoPage()
         QCOMPARE(after.value(key).m_strDevKey, expected.value(key).m_strDevKey);
     }
     QStringList shown;
-    for (const CUIDeviceBean &row : page->currentPageDevices())
+    for (const CUIDeviceBean &row : shownRows(*page))
         shown << row.m_strIP;
     QVERIFY(shown.contains(expected.value(1).m_strIP));
 
@@ -523,7 +525,7 @@ void TestMdfIpPage::dhcpBatchSwitchesLoggedInDevices()
     // The dialog's ids need not be the page's: the page finds its devices by address and serial.
     rows[0].m_lIndex = 77;
     rows[1].m_lIndex = 78;
-    page->slotModifyDHCP(rows, true);
+    page->addressChange().slotModifyDHCP(rows, true);
     QCOMPARE(page->dispatcher().batch().size(), 2);
     QTRY_COMPARE_WITH_TIMEOUT(ends, 1, 10000);
     std::sort(reported.begin(), reported.end());
@@ -568,7 +570,7 @@ void TestMdfIpPage::importAppliesMatchedRowsAndFailsTheRest()
 
     bool closedItself = false;
     whenModal(
-        page.get(), [&page] { return page->importDialog(); },
+        page.get(), [&page] { return page->addressChange().importDialog(); },
         [&](QDialog *d) {
             auto *dlg = static_cast<CBasicImportDlg *>(d);
             QCOMPARE(dlg->type(), 5);
@@ -578,9 +580,9 @@ void TestMdfIpPage::importAppliesMatchedRowsAndFailsTheRest()
             QTRY_VERIFY_WITH_TIMEOUT(!dlg->isVisible(), 10000);
             closedItself = true;
         });
-    page->slotImportMdfIP();
+    page->addressChange().slotImportMdfIP();
     QVERIFY(closedItself);
-    QVERIFY(!page->importDialog());
+    QVERIFY(!page->addressChange().importDialog());
     QVERIFY(m_messages.isEmpty());
 
     QCOMPARE(imported, (QList<QPair<int, int>>{{int(OPERATE_MODIFY_FAILED), 1}, {int(OPERATE_MODIFY_SUCCEED), 1}}));
@@ -588,7 +590,7 @@ void TestMdfIpPage::importAppliesMatchedRowsAndFailsTheRest()
     QCOMPARE(handed.first().size(), 1);
     QCOMPARE(handed.first().first().m_lIndex, qint64(1));
     QCOMPARE(handed.first().first().m_strText3, QStringLiteral("127.0.29.10"));
-    QCOMPARE(page->importDevList().size(), 2);
+    QCOMPARE(page->addressChange().importDevList().size(), 2);
     QCOMPARE(byId(*page, 1).m_strIP, QStringLiteral("127.0.29.10"));
     QCOMPARE(byId(*page, 2).m_strIP, QStringLiteral("127.0.9.11"));
     QVERIFY(answersAt(QStringLiteral("127.0.29.10")));
@@ -626,7 +628,7 @@ void TestMdfIpPage::unreadableOrEmptyFileFailsEveryDevice()
     connect(page.get(), &CBasicMainWgt::sigSetDevList, this,
             [&expected](QList<CUIDeviceBean> &list) { expected = list.size(); });
 
-    page->slotGetDevList(path, false);
+    page->addressChange().slotGetDevList(path, false);
     QCOMPARE(expected, 2);
     // The import dialog counts one report per device: a file that cannot be read still completes it.
     const QPair<int, int> failed{int(OPERATE_MODIFY_FAILED), 1};
@@ -645,7 +647,7 @@ void TestMdfIpPage::exportWritesOwnerOnlyTenColumnFile()
         [path](bool save, const QString &, const QString &) { return save ? path : QString(); });
     QList<QString> exported;
     whenModal(
-        page.get(), [&page] { return page->importDialog(); },
+        page.get(), [&page] { return page->addressChange().importDialog(); },
         [&](QDialog *d) {
             auto *dlg = static_cast<CBasicImportDlg *>(d);
             connect(page->cfgCenter(), &CCfgCenterThread::sigExportEnd, this,
@@ -656,7 +658,7 @@ void TestMdfIpPage::exportWritesOwnerOnlyTenColumnFile()
             // The engine's end reaches the dialog, which takes its overlay down.
             QTRY_VERIFY(dlg->waitWidget()->isHidden());
         });
-    page->slotImportMdfIP();
+    page->addressChange().slotImportMdfIP();
     QCOMPARE(exported, QList<QString>{QStringLiteral("Completed. 2 device(s) succeeded, 0 device(s) failed.")});
 
     QFile file(path);
@@ -688,15 +690,15 @@ void TestMdfIpPage::historyKeepsOneEntryPerMovedDevice()
     };
     // An empty history takes the first batch whole, failed entries included.
     QList<CBatchEditNetAddrBean> first{entry("10.0.0.5", "10.0.0.6", 34), entry("10.0.0.7", "10.0.0.8", 35)};
-    page->slotSaveMdifList(first);
-    QCOMPARE(page->mdfIpSuccessList().size(), 2);
-    QCOMPARE(page->mdfIpSuccessList().at(1).m_lStatus, qint64(35));
+    page->addressChange().slotSaveMdifList(first);
+    QCOMPARE(page->addressChange().mdfIpSuccessList().size(), 2);
+    QCOMPARE(page->addressChange().mdfIpSuccessList().at(1).m_lStatus, qint64(35));
 
     // The device moved on from B to C keeps one entry; a failure and a new device behave apart.
     QList<CBatchEditNetAddrBean> second{entry("10.0.0.6", "10.0.0.9", 34), entry("10.0.0.8", "10.0.0.50", 35),
                                         entry("10.0.0.20", "10.0.0.21", 34)};
-    page->slotSaveMdifList(second);
-    const QList<CBatchEditNetAddrBean> history = page->mdfIpSuccessList();
+    page->addressChange().slotSaveMdifList(second);
+    const QList<CBatchEditNetAddrBean> history = page->addressChange().mdfIpSuccessList();
     QCOMPARE(history.size(), 3);
     QCOMPARE(history.at(0).m_strText2, QStringLiteral("10.0.0.6"));
     QCOMPARE(history.at(0).m_strText3, QStringLiteral("10.0.0.9"));
@@ -721,11 +723,11 @@ void TestMdfIpPage::rendersDialogWithDozenRows()
     QImage pageImage = page->grab().toImage();
     QVERIFY(!pageImage.isNull());
     pageImage.save(QStringLiteral("/tmp/mdfip_page.png"));
-    QVERIFY(page->modifyIPWidget()->isVisible());
+    QVERIFY(page->findChild<CModifyIPWgt *>(QStringLiteral("oMdfIPWgt"))->isVisible());
 
     QImage image;
     whenModal(
-        page.get(), [&page] { return page->mdfIpDialog(); },
+        page.get(), [&page] { return page->addressChange().mdfIpDialog(); },
         [&image](QDialog *d) {
             auto *dlg = static_cast<CMdfIpDlg *>(d);
             QCOMPARE(dlg->windowTitle(), QStringLiteral("Modify IP (12 device(s) selected )"));
@@ -733,7 +735,7 @@ void TestMdfIpPage::rendersDialogWithDozenRows()
             QTest::qWait(50);
             image = dlg->grab().toImage();
         });
-    page->slotMdfIP(devices);
+    page->addressChange().slotMdfIP(devices);
     QVERIFY(!image.isNull());
     image.save(QStringLiteral("/tmp/mdfip_page_dialog.png"));
 }

@@ -12,11 +12,13 @@
 #include "db/devmanager.h"
 #include "devlist/basic_mainWgt.h"
 #include "devlist/basic_mdfPswdWgt.h"
+#include "devlist/basic_operationCommands.h"
 #include "devlist/basic_pswdDlg.h"
 #include "devlist/basic_tableModel.h"
 #include "nvr/dev_videoWidget.h"
 #include "nvr/nvr_livePreviewDlg.h"
 #include "orvexsim.h"
+#include "support/devlistpage.h"
 #include "support/testenv.h"
 #include "widgets/basic_tableView.h"
 #include "widgets/msgdlg.h"
@@ -227,7 +229,7 @@ std::unique_ptr<CBasicMainWgt> TestOperations::makePage(bool fakeLogin)
     page->switchProject(2);
     QList<CUIDeviceBean> devices = site();
     CDevManager::instance()->AddElements(devices);
-    page->setDevicesForTest(devices);
+    listDevices(*page, devices);
     return page;
 }
 
@@ -235,7 +237,7 @@ void TestOperations::select(CBasicMainWgt &page, const QList<qint64> &devIds)
 {
     CBasicTableModel *model = page.tableModel();
     for (int row = 0; row < model->rowCount(); ++row) {
-        if (devIds.contains(page.currentPageDevices().at(row).m_lDevId))
+        if (devIds.contains(shownRows(page).at(row).m_lDevId))
             model->setData(model->index(row, 0), Qt::Checked, Qt::CheckStateRole);
     }
 }
@@ -288,7 +290,7 @@ void TestOperations::passwordBatchChangesMatchingDevices()
         dialog->okButton()->click();
     });
     select(*page, {1, 2, 3});
-    page->on_oPswdManageBtn_clicked();
+    page->operations().slotPswdManage();
     QVERIFY(!page->waitWidget()->isHidden());
     QTRY_VERIFY_WITH_TIMEOUT(batchEnded(*page), 20000);
 
@@ -351,7 +353,7 @@ void TestOperations::cancelledPasswordDialogEndsEachDevice()
         dialog->cancelButton()->click();
     });
     select(*page, selected);
-    page->on_oPswdManageBtn_clicked();
+    page->operations().slotPswdManage();
     QTRY_VERIFY_WITH_TIMEOUT(batchEnded(*page), 20000);
 
     QCOMPARE(m_dialogTitles, QStringList{title});
@@ -382,7 +384,7 @@ void TestOperations::unchangedEmailStaysOnEachDevice()
         dialog->okButton()->click();
     });
     select(*page, {1, 6});
-    page->on_oPswdManageBtn_clicked();
+    page->operations().slotPswdManage();
     QCOMPARE(m_handOffs.size(), 1);
     // The device with a stored address logs in first and opens the dialog.
     QList<CUIDeviceBean> logged = m_handOffs.first();
@@ -532,11 +534,11 @@ void TestOperations::guardsRefuseMixedTypes()
     QFETCH(QString, message);
     auto page = makePage(true);
     select(*page, selected);
-    const QMap<QString, std::function<void()>> commands{{"restart", [&] { page->slotRestart(); }},
-                                                        {"easy", [&] { page->slotEasyRestore(); }},
-                                                        {"factory", [&] { page->slotAllRestore(); }},
-                                                        {"maintain", [&] { page->slotMaintain(); }},
-                                                        {"password", [&] { page->on_oPswdManageBtn_clicked(); }}};
+    const QMap<QString, std::function<void()>> commands{{"restart", [&] { page->operations().slotRestart(); }},
+                                                        {"easy", [&] { page->operations().slotEasyRestore(); }},
+                                                        {"factory", [&] { page->operations().slotAllRestore(); }},
+                                                        {"maintain", [&] { page->operations().slotMaintain(); }},
+                                                        {"password", [&] { page->operations().slotPswdManage(); }}};
     commands.value(command)();
     QCOMPARE(m_messages, QStringList{message});
     QVERIFY(m_handOffs.isEmpty());
@@ -563,14 +565,14 @@ void TestOperations::devicesNoLongerShownTakeNoPart()
     condition.all = true;
     condition.keyword = QStringLiteral("127.0.9.2");
     page->setFilterCondition(condition);
-    QCOMPARE(page->currentPageDevices().size(), 1);
+    QCOMPARE(shownRows(*page).size(), 1);
     QCOMPARE(page->tableModel()->selectedIds(), QList<qint64>{1});
     if (command == QLatin1String("password"))
-        page->on_oPswdManageBtn_clicked();
+        page->operations().slotPswdManage();
     else if (command == QLatin1String("restart"))
-        page->slotRestart();
+        page->operations().slotRestart();
     else
-        page->slotMaintain();
+        page->operations().slotMaintain();
     // A command with no device would leave the overlay up with nothing to end it.
     QCOMPARE(m_messages, QStringList{"Please select devices."});
     QVERIFY(m_handOffs.isEmpty());
@@ -599,7 +601,7 @@ void TestOperations::maintenanceGroups()
     QList<CUIDeviceBean> devices;
     for (qint64 type : types)
         devices << dev(devices.size() + 1, QStringLiteral("127.0.9.1"), type);
-    QCOMPARE(CBasicMainWgt::isSameDevGroup(devices), same);
+    QCOMPARE(CDevListOperationCommands::isSameDevGroup(devices), same);
 }
 
 void TestOperations::maintenanceImportReachesEachDevice()
@@ -613,12 +615,12 @@ void TestOperations::maintenanceImportReachesEachDevice()
         dialog->importButton()->click();
     });
     select(*page, {1, 2});
-    page->sysCfgMenu()->actions().at(3)->trigger();
+    page->findChild<QPushButton *>(QStringLiteral("ConfigBtn"))->menu()->actions().at(3)->trigger();
 
     QCOMPARE(m_dialogTitles, QStringList{"Maintenance (2 devices selected)"});
     QCOMPARE(m_messages, QStringList{"This operation will cause the device to restart. Continue?"});
-    QCOMPARE(page->confirmState(), 1);
-    QCOMPARE(page->mtnInfo().m_nOperateType, 2);
+    QCOMPARE(page->operations().confirmation(), CDevListOperationCommands::EConfirm::Confirmed);
+    QCOMPARE(page->operations().mtnInfo().m_nOperateType, 2);
     QCOMPARE(m_handOffs.size(), 1);
     QCOMPARE(ids(m_handOffs.first()), (QList<qint64>{1, 2}));
     for (CUIDeviceBean bean : m_handOffs.first()) {
@@ -632,7 +634,7 @@ void TestOperations::maintenanceImportReachesEachDevice()
         QCOMPARE(args.at(1).toString(), file);
     }
     QVERIFY(protectedRequests.isEmpty());
-    QCOMPARE(page->cfgImportPath(), QStringLiteral("/Users/a/conf"));
+    QCOMPARE(page->operations().cfgImportPath(), QStringLiteral("/Users/a/conf"));
     // The engine answers each device; the batch ends.
     QTRY_VERIFY_WITH_TIMEOUT(batchEnded(*page), 10000);
     QCOMPARE(page->dispatcher().inFlight(), 0);
@@ -664,7 +666,7 @@ void TestOperations::maintenanceExportsReachTheDevice()
         }
     });
     select(*page, {device});
-    page->slotMaintain();
+    page->operations().slotMaintain();
     QCOMPARE(m_handOffs.size(), 1);
     CUIDeviceBean logged = m_handOffs.first().first();
     logged.m_lpUserID = reinterpret_cast<void *>(quintptr(0x30));
@@ -673,12 +675,12 @@ void TestOperations::maintenanceExportsReachTheDevice()
         QTRY_COMPARE_WITH_TIMEOUT(diagnosis.size(), 1, 5000);
         QCOMPARE(diagnosis.first().at(0).value<ULONG>(), ULONG(0));
         QCOMPARE(diagnosis.first().at(1).toString(), folder);
-        QCOMPARE(page->diagnosisPath(), folder);
+        QCOMPARE(page->operations().diagnosisPath(), folder);
         QVERIFY(exports.isEmpty());
     } else {
         QTRY_COMPARE_WITH_TIMEOUT(exports.size(), 1, 5000);
         QCOMPARE(exports.first().at(0).toString(), folder);
-        QCOMPARE(page->cfgExportPath(), folder);
+        QCOMPARE(page->operations().cfgExportPath(), folder);
         QVERIFY(diagnosis.isEmpty());
     }
     QTRY_VERIFY_WITH_TIMEOUT(batchEnded(*page), 10000);
@@ -689,9 +691,9 @@ void TestOperations::cancelledMaintenanceStartsNothing()
     auto page = makePage(true);
     watchDialogs<CMtnmaintainDlg>([](CMtnmaintainDlg *dialog) { dialog->reject(); });
     select(*page, {4});
-    page->slotMaintain();
+    page->operations().slotMaintain();
     QCOMPARE(m_dialogTitles, QStringList{"Maintenance (127.0.9.4)"});
-    QCOMPARE(page->confirmState(), 2);
+    QCOMPARE(page->operations().confirmation(), CDevListOperationCommands::EConfirm::Ended);
     QVERIFY(m_handOffs.isEmpty());
     QVERIFY(page->dispatcher().batch().isEmpty());
     QVERIFY(page->waitWidget()->isHidden());
@@ -704,18 +706,18 @@ void TestOperations::declinedRestartStartsNothing()
     QSignalSpy resets(page.get(), &CBasicMainWgt::sigMtnDevReset);
     m_answer = QDialog::Rejected;
     select(*page, {1, 2});
-    page->slotAllRestore();
+    page->operations().slotAllRestore();
     QCOMPARE(m_messages, QStringList{"Restoring factory defaults may cause network disconnection. Continue?"});
     QCOMPARE(m_buttons, QStringList{"Yes/No"});
     QVERIFY(m_handOffs.isEmpty());
     QVERIFY(page->dispatcher().batch().isEmpty());
     QVERIFY(!page->dispatcher().isAccepting());
-    QCOMPARE(page->confirmState(), 2);
-    for (const CUIDeviceBean &row : page->currentPageDevices())
+    QCOMPARE(page->operations().confirmation(), CDevListOperationCommands::EConfirm::Ended);
+    for (const CUIDeviceBean &row : shownRows(*page))
         QCOMPARE(row.m_nEventType, 0);
 
     // A late login event of these devices does nothing.
-    CUIDeviceBean late = page->currentPageDevices().first();
+    CUIDeviceBean late = shownRows(*page).first();
     late.m_nEventType = 20;
     late.m_lpUserID = reinterpret_cast<void *>(0x1);
     page->Update(late);
@@ -730,10 +732,10 @@ void TestOperations::restartReachesTheDevices()
     QSignalSpy restarts(page.get(), &CBasicMainWgt::sigMtnRestart);
     select(*page, {1, 4});
     // Through the menu as the user starts it.
-    page->sysCfgMenu()->actions().at(0)->trigger();
+    page->findChild<QPushButton *>(QStringLiteral("ConfigBtn"))->menu()->actions().at(0)->trigger();
     QCOMPARE(m_messages, QStringList{"Restart the devices?"});
     QCOMPARE(m_buttons, QStringList{"Yes/No"});
-    QCOMPARE(page->confirmState(), 1);
+    QCOMPARE(page->operations().confirmation(), CDevListOperationCommands::EConfirm::Confirmed);
     QVERIFY(!page->waitWidget()->isHidden());
     QTRY_VERIFY_WITH_TIMEOUT(batchEnded(*page), 20000);
     QCOMPARE(restarts.size(), 2);
@@ -741,7 +743,7 @@ void TestOperations::restartReachesTheDevices()
     QCOMPARE(map.value(1).m_lOperateStatus, qint64(OPERATE_RESTART_SUCCEED));
     QCOMPARE(map.value(4).m_lOperateStatus, qint64(OPERATE_RESTART_SUCCEED));
     QCOMPARE(map.value(2).m_lOperateStatus, qint64(-1));
-    QCOMPARE(page->confirmState(), 2);
+    QCOMPARE(page->operations().confirmation(), CDevListOperationCommands::EConfirm::Ended);
     QCOMPARE(page->dispatcher().inFlight(), 0);
     QTRY_COMPARE_WITH_TIMEOUT(ORVEX_Sim_OpenHandleCount(), 0, 5000);
 }
@@ -752,16 +754,16 @@ void TestOperations::previewEndsThroughNormalFinish()
 {
     auto page = makePage(true);
     QSignalSpy logouts(page.get(), &CBasicMainWgt::sigLogout);
-    page->slotPreviewBtnClicked();
+    page->operations().slotPreviewBtnClicked();
     QVERIFY(m_handOffs.isEmpty());
 
     page->tableView()->setCurrentIndex(page->tableModel()->index(1, 1));
-    page->slotPreviewBtnClicked();
+    page->operations().slotPreviewBtnClicked();
     QCOMPARE(m_handOffs.size(), 1);
     QCOMPARE(m_handOffs.first().size(), 1);
     CUIDeviceBean logged = m_handOffs.first().first();
     QCOMPARE(logged.m_nEventType, 47);
-    QCOMPARE(logged.m_lDevId, page->currentPageDevices().at(1).m_lDevId);
+    QCOMPARE(logged.m_lDevId, shownRows(*page).at(1).m_lDevId);
     logged.m_lpUserID = reinterpret_cast<void *>(0x2);
     page->Update(logged);
     QTRY_VERIFY_WITH_TIMEOUT(batchEnded(*page), 5000);
@@ -783,12 +785,12 @@ void TestOperations::previewPlaysThenLogsTheDeviceOut()
         previewOnly = dialog->videoWidget()->isPreviewOnly() && dialog->videoWidget()->playHandle();
         dialog->reject();
     });
-    const QList<CUIDeviceBean> rows = page->currentPageDevices();
+    const QList<CUIDeviceBean> rows = shownRows(*page);
     int row = 0;
     while (rows.at(row).m_lDevId != 1)
         ++row;
     page->tableView()->setCurrentIndex(page->tableModel()->index(row, 1));
-    page->slotPreviewBtnClicked();
+    page->operations().slotPreviewBtnClicked();
     QTRY_VERIFY_WITH_TIMEOUT(batchEnded(*page), 20000);
     QCOMPARE(m_dialogTitles, QStringList{QStringLiteral("Preview Live Video")});
     QCOMPARE(playsWhileShown, 1);
@@ -822,13 +824,13 @@ void TestOperations::capacityLoginsReportOnceAllAreIn()
     QTRY_VERIFY_WITH_TIMEOUT(batchEnded(*page), 5000);
     QCOMPARE(each.size(), 3);
     QCOMPARE(all.size(), 1);
-    QCOMPARE(page->capLoginList().size(), 2);
+    QCOMPARE(page->operations().capLoginList().size(), 2);
     // The capacity page reads channels with the handles: nothing is logged out here.
     QVERIFY(logouts.isEmpty());
     QCOMPARE(page->dispatcher().inFlight(), 0);
     QCOMPARE(page->getDevMap().value(2).m_nLoginState, 2);
 
-    CUIDeviceBean done = page->capLoginList().first();
+    CUIDeviceBean done = page->operations().capLoginList().first();
     page->slotCapResult(done);
     QCOMPARE(logouts.size(), 1);
 }
@@ -873,7 +875,7 @@ void TestOperations::devStateAndPasswordResultsAreWrittenBack()
     page->setLoginHandOff([this](QList<CUIDeviceBean> &devices) { m_handOffs << devices; });
     page->setDiscoverFn([](const QString &, const QString &) { return 1; });
     page->switchProject(int(CBasicMainWgt::kDefaultProjectId));
-    page->setDevicesForTest(site());
+    listDevices(*page, site());
     CUIDeviceBean report = dev(2, QStringLiteral("10.9.9.9"));
     report.m_lOperateStatus = OPERATE_LOGIN_FAILED;
     report.m_nLoginState = 2;
@@ -891,12 +893,12 @@ void TestOperations::devStateAndPasswordResultsAreWrittenBack()
     page->slotUpdateDevState(unknown);
     QVERIFY(!page->getDevMap().contains(99));
 
-    page->slotMdfPswdFinished(false, QStringLiteral("Ignored#1"), 1);
+    page->operations().slotMdfPswdFinished(false, QStringLiteral("Ignored#1"), 1);
     QVERIFY(storedDefaultPassword(QStringLiteral("IPCUserInfo")).isEmpty());
-    page->slotMdfPswdFinished(true, QStringLiteral("Nvr#Pass9"), 102);
+    page->operations().slotMdfPswdFinished(true, QStringLiteral("Nvr#Pass9"), 102);
     QCOMPARE(storedDefaultPassword(QStringLiteral("NVRUserInfo")), QStringLiteral("Nvr#Pass9"));
     QVERIFY(storedDefaultPassword(QStringLiteral("IPCUserInfo")).isEmpty());
-    page->slotMdfPswdFinished(true, QStringLiteral("Ipc#Pass9"), 1);
+    page->operations().slotMdfPswdFinished(true, QStringLiteral("Ipc#Pass9"), 1);
     QCOMPARE(storedDefaultPassword(QStringLiteral("IPCUserInfo")), QStringLiteral("Ipc#Pass9"));
     QCOMPARE(storedDefaultPassword(QStringLiteral("NVRUserInfo")), QStringLiteral("Nvr#Pass9"));
     QCOMPARE(QFile(cfgFilePath()).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup),

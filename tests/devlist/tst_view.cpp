@@ -12,11 +12,13 @@
 #include "devlist/basic_cloudServe.h"
 #include "devlist/basic_devDetailsDlg.h"
 #include "devlist/basic_devInfoExport.h"
+#include "devlist/basic_devListColumns.h"
 #include "devlist/basic_mainWgt.h"
 #include "devlist/basic_sqlQueue.h"
 #include "devlist/basic_tableModel.h"
 #include "orvexsim.h"
 #include "support/devfixture.h"
+#include "support/devlistpage.h"
 #include "support/testenv.h"
 #include "widgets/basic_loginDlg.h"
 #include "widgets/basic_tableView.h"
@@ -199,7 +201,7 @@ void TestView::select(CBasicMainWgt &page, const QList<qint64> &devIds)
 {
     CBasicTableModel *model = page.tableModel();
     for (int row = 0; row < model->rowCount(); ++row) {
-        if (devIds.contains(page.currentPageDevices().at(row).m_lDevId))
+        if (devIds.contains(shownRows(page).at(row).m_lDevId))
             model->setData(model->index(row, 0), Qt::Checked, Qt::CheckStateRole);
     }
 }
@@ -261,7 +263,7 @@ void TestView::filtersByKindAndKeyword()
     QFETCH(QString, keyword);
     QFETCH(QList<qint64>, expected);
     auto page = makePage(2);
-    page->setDevicesForTest(filterFixture());
+    listDevices(*page, filterFixture());
     stFilterCondition condition;
     const QStringList chosen = kinds.split(QLatin1Char(','), Qt::SkipEmptyParts);
     condition.all = chosen.contains(QStringLiteral("all"));
@@ -274,7 +276,7 @@ void TestView::filtersByKindAndKeyword()
     condition.keyword = keyword;
     page->setFilterCondition(condition);
     QCOMPARE(idsOf(page->getFilterDevList()), expected);
-    QCOMPARE(idsOf(page->currentPageDevices()), expected);
+    QCOMPARE(idsOf(shownRows(*page)), expected);
     QCOMPARE(page->tableModel()->rowCount(), expected.size());
 }
 
@@ -284,7 +286,7 @@ void TestView::statusKeywordTextsFollowTableTexts()
         CUIDeviceBean bean = dev(1, QStringLiteral("127.0.1.1"), 1, code);
         bean.m_lProgress = 12;
         bean.m_lUpgradeChannel = 2;
-        const QString text = CBasicMainWgt::operateStatusKeywordText(bean);
+        const QString text = devlistcolumns::operateStatusKeywordText(bean);
         if (code == 17)
             QCOMPARE(text, QStringLiteral("Uploading: 12%"));
         else if (code == 20)
@@ -304,11 +306,11 @@ void TestView::pageSliceFallsBackToFirstPage()
     QList<CUIDeviceBean> devices;
     for (int id = 1; id <= 1100; ++id)
         devices << dev(id, QStringLiteral("10.0.%1.%2").arg(id / 200).arg(id % 200 + 1), id <= 800 ? 1 : 101);
-    page->setDevicesForTest(devices);
+    listDevices(*page, devices);
     CommonPageWdt *pager = page->pageWidget();
     QCOMPARE(pager->getPerNumber(), 500);
-    QCOMPARE(page->currentPageDevices().size(), 500);
-    QCOMPARE(page->currentPageDevices().first().m_lDevId, 1);
+    QCOMPARE(shownRows(*page).size(), 500);
+    QCOMPARE(shownRows(*page).first().m_lDevId, 1);
 
     QPushButton *third = nullptr;
     for (int i = 0; i < CommonPageWdt::kPageButtonCount; ++i) {
@@ -321,17 +323,17 @@ void TestView::pageSliceFallsBackToFirstPage()
     QList<qint64> expected;
     for (int id = 1001; id <= 1100; ++id)
         expected << id;
-    QCOMPARE(idsOf(page->currentPageDevices(), false), expected);
+    QCOMPARE(idsOf(shownRows(*page), false), expected);
 
     // A refresh on page 3 keeps page 3; a filter that leaves 800 devices falls back to the first 500.
     page->refreshPage();
-    QCOMPARE(page->currentPageDevices().size(), 100);
+    QCOMPARE(shownRows(*page).size(), 100);
     stFilterCondition cameras;
     cameras.ipc = true;
     page->setFilterCondition(cameras);
     QCOMPARE(page->getFilterDevList().size(), 800);
-    QCOMPARE(page->currentPageDevices().size(), 500);
-    QCOMPARE(page->currentPageDevices().first().m_lDevId, 1);
+    QCOMPARE(shownRows(*page).size(), 500);
+    QCOMPARE(shownRows(*page).first().m_lDevId, 1);
     QCOMPARE(pager->getTotalCount(), 800);
 }
 
@@ -341,7 +343,7 @@ void TestView::pageChangeCutsSliceAndKeepsSort()
     QList<CUIDeviceBean> devices;
     for (int id = 1; id <= 200; ++id)
         devices << dev(id, QStringLiteral("10.1.0.%1").arg(id));
-    page->setDevicesForTest(devices);
+    listDevices(*page, devices);
     QCOMPARE(page->sortColumn(), 2);
     // The user sorts by name, descending: later pages follow the same order.
     page->tableModel()->sort(CVXTableModel::COL_NAME, Qt::DescendingOrder);
@@ -351,16 +353,16 @@ void TestView::pageChangeCutsSliceAndKeepsSort()
     QCOMPARE(page->selectCountLabel()->text(), QStringLiteral("2"));
 
     page->slotPageChanged(100, 50);
-    QCOMPARE(page->currentPageDevices().size(), 50);
-    QCOMPARE(idsOf(page->currentPageDevices()).first(), 101);
-    QCOMPARE(idsOf(page->currentPageDevices()).last(), 150);
+    QCOMPARE(shownRows(*page).size(), 50);
+    QCOMPARE(idsOf(shownRows(*page)).first(), 101);
+    QCOMPARE(idsOf(shownRows(*page)).last(), 150);
     // Descending by name: "Camera 150" ... "Camera 101" (as text).
-    QCOMPARE(page->currentPageDevices().first().m_strDevName, QStringLiteral("Camera 150"));
+    QCOMPARE(shownRows(*page).first().m_strDevName, QStringLiteral("Camera 150"));
     QVERIFY(page->tableModel()->selectedIds().isEmpty());
     QCOMPARE(page->selectCountLabel()->text(), QStringLiteral("0"));
 
     page->slotPageChanged(5000, 50);
-    QVERIFY(page->currentPageDevices().isEmpty());
+    QVERIFY(shownRows(*page).isEmpty());
     QCOMPARE(page->pageWidget()->getTotalCount(), 200);
 }
 
@@ -392,12 +394,12 @@ void TestView::columnsFollowListItemsWithWidths()
         QCOMPARE(view->isColumnHidden(column), !shown.at(column - CVXTableModel::COL_VERSION));
     const int widths[] = {30, 110, 100, 120, 170, 120, 175, 130, 130, 50, 120};
     for (int column = 0; column < CVXTableModel::COL_OPERATION; ++column) {
-        QCOMPARE(CBasicMainWgt::columnWidth(column, true), widths[column]);
+        QCOMPARE(devlistcolumns::columnWidth(column, true), widths[column]);
         if (!view->isColumnHidden(column))
             QCOMPARE(view->columnWidth(column), widths[column]);
     }
-    QCOMPARE(CBasicMainWgt::columnWidth(CVXTableModel::COL_OPERATION, true), 170);
-    QCOMPARE(CBasicMainWgt::columnWidth(CVXTableModel::COL_OPERATION, false), 145);
+    QCOMPARE(devlistcolumns::columnWidth(CVXTableModel::COL_OPERATION, true), 170);
+    QCOMPARE(devlistcolumns::columnWidth(CVXTableModel::COL_OPERATION, false), 145);
 
     // The main window's column choice: every optional column shown, then none.
     CUICustomMadeBean every;
@@ -434,26 +436,26 @@ void TestView::spareWidthGoesToDataColumns()
     // fills its width and needs no scroll bar to show every icon.
     QTRY_COMPARE(shownTotal(), view->viewport()->width());
     QCOMPARE(view->columnWidth(CVXTableModel::COL_OPERATION),
-             CBasicMainWgt::columnWidth(CVXTableModel::COL_OPERATION, cloud));
-    QCOMPARE(view->columnWidth(CVXTableModel::COL_CHECK), CBasicMainWgt::columnWidth(CVXTableModel::COL_CHECK, cloud));
+             devlistcolumns::columnWidth(CVXTableModel::COL_OPERATION, cloud));
+    QCOMPARE(view->columnWidth(CVXTableModel::COL_CHECK), devlistcolumns::columnWidth(CVXTableModel::COL_CHECK, cloud));
     // Wide enough: no data column is narrower than the column widths the page sets.
     for (int column = CVXTableModel::COL_NAME; column < CVXTableModel::COL_OPERATION; ++column) {
         if (!view->isColumnHidden(column))
-            QVERIFY(view->columnWidth(column) >= CBasicMainWgt::columnWidth(column, cloud) * 8 / 10);
+            QVERIFY(view->columnWidth(column) >= devlistcolumns::columnWidth(column, cloud) * 8 / 10);
     }
     const int wideStatus = view->columnWidth(CVXTableModel::COL_STATUS);
     // Narrower: the data columns give up width, the icons stay whole.
     page->resize(1000, 600);
     QTRY_COMPARE(shownTotal(), view->viewport()->width());
     QCOMPARE(view->columnWidth(CVXTableModel::COL_OPERATION),
-             CBasicMainWgt::columnWidth(CVXTableModel::COL_OPERATION, cloud));
+             devlistcolumns::columnWidth(CVXTableModel::COL_OPERATION, cloud));
     QVERIFY(view->columnWidth(CVXTableModel::COL_STATUS) < wideStatus);
 }
 
 void TestView::checkColumnHeaderTogglesSelection()
 {
     auto page = makePage(2);
-    page->setDevicesForTest(filterFixture());
+    listDevices(*page, filterFixture());
     page->onEncTableViewHeaderClicked(0);
     QCOMPARE(page->tableModel()->selectedIds().size(), 8);
     QCOMPARE(page->selectCountLabel()->text(), QStringLiteral("8"));
@@ -486,7 +488,7 @@ void TestView::probeFlushWritesOnlyOutsideDefaultProject()
         CUIDeviceBean added = dev(1, QStringLiteral("127.0.5.1"));
         added.m_strDevKey.clear();
         added.m_strSerialNum.clear();
-        page->setDevicesForTest({added});
+        listDevices(*page, {added});
         page->store().setManualAddMode(true);
         stDiscoveryBean answer;
         answer.strIP = added.m_strIP;
@@ -520,7 +522,7 @@ void TestView::probeFlushWritesOnlyOutsideDefaultProject()
 void TestView::exportButtonWritesFileOrReportsFailure()
 {
     auto page = makePage(2);
-    page->setDevicesForTest(filterFixture());
+    listDevices(*page, filterFixture());
     QPushButton *exportBtn = nullptr;
     for (QPushButton *button : page->findChildren<QPushButton *>()) {
         if (button->text() == QStringLiteral("Export"))
@@ -575,7 +577,7 @@ void TestView::remoteWebOpensDeviceUrl()
     server.m_nWebPort = 8443;
     CUIDeviceBean camera = dev(2, QStringLiteral("127.0.6.2"), 1);
     camera.m_nPort = 8080;
-    page->setDevicesForTest({server, camera});
+    listDevices(*page, {server, camera});
     CBasicTableView *view = page->tableView();
 
     for (int row = 0; row < 2; ++row) {
@@ -587,7 +589,7 @@ void TestView::remoteWebOpensDeviceUrl()
     }
     QMutexLocker locker(&mutex);
     const QStringList urls{opened.at(0).toString(), opened.at(1).toString()};
-    const QStringList rowIps{page->currentPageDevices().at(0).m_strIP, page->currentPageDevices().at(1).m_strIP};
+    const QStringList rowIps{shownRows(*page).at(0).m_strIP, shownRows(*page).at(1).m_strIP};
     const int serverRow = rowIps.indexOf(QStringLiteral("127.0.6.1"));
     QCOMPARE(urls.at(serverRow), QStringLiteral("http://127.0.6.1:8443"));
     QCOMPARE(urls.at(1 - serverRow), QStringLiteral("http://127.0.6.2:8080"));
@@ -596,7 +598,7 @@ void TestView::remoteWebOpensDeviceUrl()
 void TestView::rowButtonsWithoutCurrentRowStartNothing()
 {
     auto page = makePage(2);
-    page->setDevicesForTest(filterFixture());
+    listDevices(*page, filterFixture());
     page->setBatchCfgList({dev(1, QStringLiteral("127.0.1.1"))});
     page->tableView()->setCurrentIndex(QModelIndex());
     emit page->tableView()->sigDetails();
@@ -613,10 +615,10 @@ void TestView::rowButtonsWithoutCurrentRowStartNothing()
     emit page->tableView()->sigCloudServe();
     QCOMPARE(m_handOffs.size(), 1);
     QCOMPARE(m_handOffs.first().size(), 1);
-    QCOMPARE(m_handOffs.first().first().m_lDevId, page->currentPageDevices().at(3).m_lDevId);
+    QCOMPARE(m_handOffs.first().first().m_lDevId, shownRows(*page).at(3).m_lDevId);
     QCOMPARE(m_handOffs.first().first().m_nEventType, 22);
     QCOMPARE(page->dispatcher().batch().size(), 1);
-    QCOMPARE(page->dispatcher().batch().first().m_lDevId, page->currentPageDevices().at(3).m_lDevId);
+    QCOMPARE(page->dispatcher().batch().first().m_lDevId, shownRows(*page).at(3).m_lDevId);
     QVERIFY(page->dispatcher().isAccepting());
     QVERIFY(!page->waitWidget()->isHidden());
 }
@@ -653,10 +655,10 @@ void TestView::rowStepsLogEachHandleOutOnce()
         bean.m_lOperateStatus = 2;
         devices << bean;
     }
-    page->setDevicesForTest(devices);
+    listDevices(*page, devices);
     int row = -1;
-    for (int i = 0; i < page->currentPageDevices().size(); ++i) {
-        if (page->currentPageDevices().at(i).m_strIP == ip)
+    for (int i = 0; i < shownRows(*page).size(); ++i) {
+        if (shownRows(*page).at(i).m_strIP == ip)
             row = i;
     }
     QVERIFY(row >= 0);
@@ -837,7 +839,7 @@ void TestView::rendersPageAndLoginDialog()
     QList<CUIDeviceBean> devices = filterFixture();
     for (int id = 9; id <= 40; ++id)
         devices << dev(id, QStringLiteral("127.0.9.%1").arg(id), id % 5 ? 1 : 101, id % 7 ? 0 : 1);
-    page->setDevicesForTest(devices);
+    listDevices(*page, devices);
     select(*page, {2, 5});
     page->resize(1280, 720);
     page->show();

@@ -12,6 +12,7 @@
 #include "shell/vx_mainWind.h"
 #include "shell/vx_pageInstall.h"
 #include "shell/vx_startup.h"
+#include "support/devlistpage.h"
 #include "support/testenv.h"
 #include "widgets/msgdlg.h"
 
@@ -94,9 +95,9 @@ void TestCapWiring::init()
     QVERIFY(m_capacity);
     // Nothing reaches a real device: logins are taken here.
     m_page->setLoginHandOff([](QList<CUIDeviceBean> &) {});
-    m_page->setDevicesForTest({listed(1, 1, QStringLiteral("127.0.3.1")), listed(2, 101, QStringLiteral("127.0.3.2")),
-                               listed(3, 2, QStringLiteral("127.0.3.3")), listed(4, 3, QStringLiteral("127.0.3.4")),
-                               listed(5, 201, QStringLiteral("127.0.3.5"))});
+    listDevices(*m_page, {listed(1, 1, QStringLiteral("127.0.3.1")), listed(2, 101, QStringLiteral("127.0.3.2")),
+                          listed(3, 2, QStringLiteral("127.0.3.3")), listed(4, 3, QStringLiteral("127.0.3.4")),
+                          listed(5, 201, QStringLiteral("127.0.3.5"))});
     m_dialogRuns = 0;
 }
 

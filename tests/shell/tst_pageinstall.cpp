@@ -15,6 +15,7 @@
 #include "shell/vx_menuFrame.h"
 #include "shell/vx_pageInstall.h"
 #include "shell/vx_titleFrame.h"
+#include "support/devlistpage.h"
 #include "support/enginefixture.h"
 #include "support/simfleet.h"
 #include "support/testenv.h"
@@ -125,17 +126,17 @@ void TestPageInstall::pageFillsDeviceListPlaceWithDefaultProject()
         bean.m_lOperateStatus = i == 3 ? 1 : 0;
         found << bean;
     }
-    page->setDevicesForTest(found);
-    QCOMPARE(page->currentPageDevices().size(), 6);
+    listDevices(*page, found);
+    QCOMPARE(shownRows(*page).size(), 6);
 
     // The filter bar narrows the page's table.
     stFilterCondition condition = window.filterFrame()->getFilterCondition();
     condition.keyword = QStringLiteral("Parking");
     emit window.filterFrame()->sigFilter(condition);
-    QCOMPARE(page->currentPageDevices().size(), 2);
+    QCOMPARE(shownRows(*page).size(), 2);
     condition.keyword.clear();
     emit window.filterFrame()->sigFilter(condition);
-    QCOMPARE(page->currentPageDevices().size(), 6);
+    QCOMPARE(shownRows(*page).size(), 6);
 
     window.resize(1366, 768);
     window.show();
@@ -147,9 +148,9 @@ void TestPageInstall::pageFillsDeviceListPlaceWithDefaultProject()
     // Choosing another project in the menu shows its stored devices; the default one comes back.
     emit window.menuFrame()->sigSelectProject(2);
     QCOMPARE(page->getCurProjectId(), qint64(2));
-    QCOMPARE(page->currentPageDevices().size(), 2);
+    QCOMPARE(shownRows(*page).size(), 2);
     emit window.menuFrame()->sigSelectProject(1);
-    QCOMPARE(page->currentPageDevices().size(), 6);
+    QCOMPARE(shownRows(*page).size(), 6);
 }
 
 void TestPageInstall::upgradeCenterIsWiredIntoTheWindow()
@@ -176,13 +177,13 @@ void TestPageInstall::upgradeCenterIsWiredIntoTheWindow()
         bean.m_strDevKey = bean.m_strIP;
         found << bean;
     }
-    page->setDevicesForTest(found);
+    listDevices(*page, found);
     // 3 s after start the center gets the project's devices (and looks for a saved task).
     QTRY_COMPARE_WITH_TIMEOUT(custom->pageDevices().size(), 3, 8000);
 
     // Showing the custom page from the device list hands the center the devices again.
     found.removeLast();
-    page->setDevicesForTest(found);
+    listDevices(*page, found);
     emit window.menuFrame()->sigShowUgdWgt(2);
     QCOMPARE(window.pageStack()->currentWidget(), window.customUpgradePlace());
     QCOMPARE(custom->pageDevices().size(), 2);
@@ -271,7 +272,7 @@ void TestPageInstall::customUpgradePageMidUpgrade()
         bean.m_strSerialNum = QStringLiteral("VX2026%1").arg(i + 1, 6, 10, QLatin1Char('0'));
         found << bean;
     }
-    page->setDevicesForTest(found);
+    listDevices(*page, found);
     emit window.menuFrame()->sigShowUgdWgt(2);
     for (int i = 0; i < 7; ++i) {
         CUIDeviceBean result = found.at(i);
@@ -318,7 +319,9 @@ void TestPageInstall::nvrPageIsFedWhileShown()
     QVERIFY(nvr);
     QCOMPARE(window.nvrPage(), nvr);
     QVERIFY(window.pageStack()->widget(CVXKMainWind::PageNvr)->isAncestorOf(nvr));
-    devices->setDevicesForTest(found.mid(0, 2));
+    listDevices(*devices, found.mid(0, 2));
+    // The list announces its new count as a search or an add does.
+    emit devices->sigUpdateDevCount(devices->store().size());
     // Not shown yet: the page has not been handed anything.
     QVERIFY(nvr->store().devices().isEmpty());
 
@@ -329,7 +332,9 @@ void TestPageInstall::nvrPageIsFedWhileShown()
     QCOMPARE(nvr->ipcNumberLabel()->text(), QStringLiteral("IPC: 2"));
 
     // The count changes while the page is shown: the recorder arrives and is read.
-    devices->setDevicesForTest(found);
+    listDevices(*devices, found);
+    // The list announces its new count as a search or an add does.
+    emit devices->sigUpdateDevCount(devices->store().size());
     QTRY_VERIFY(!nvr->isBusy());
     QCOMPARE(nvr->store().devices().size(), 3);
     QCOMPARE(nvr->nvrNumberLabel()->text(), QStringLiteral("NVR: 1"));
@@ -343,7 +348,9 @@ void TestPageInstall::nvrPageIsFedWhileShown()
 
     // Another page shown: count changes no longer reach the NVR page.
     emit window.menuFrame()->sigShowBasicMainWgt();
-    devices->setDevicesForTest(found.mid(0, 1));
+    listDevices(*devices, found.mid(0, 1));
+    // The list announces its new count as a search or an add does.
+    emit devices->sigUpdateDevCount(devices->store().size());
     QTest::qWait(50);
     QCOMPARE(nvr->store().devices().size(), 3);
 }
@@ -384,7 +391,7 @@ void TestPageInstall::configPageShowsTheListPagesDevices()
     emit window.menuFrame()->sigShowDevCfgMainWgt();
     QVERIFY(!config->emptyFrame()->isHidden());
 
-    devices->setDevicesForTest(found);
+    listDevices(*devices, found);
     QCOMPARE(window.pageStack()->currentIndex(), int(CVXKMainWind::PageDevConfig));
     QVERIFY(config->emptyFrame()->isHidden());
     QCOMPARE(config->tableModel()->rowCount(), found.size());

@@ -91,6 +91,36 @@ QByteArray readSimRecord(const QString &ip, UINT32 command, int size, INT32 chan
     return ok ? record : QByteArray();
 }
 
+QJsonObject readSimRelationInfo(const QString &ip)
+{
+    QByteArray buf(1 << 20, '\0');
+    const INT32 n = ORVEX_Sim_RelationInfo(ip.toLatin1().constData(), buf.data(), buf.size());
+    if (n <= 0 || n > buf.size())
+        return {};
+    return QJsonDocument::fromJson(buf.left(n - 1)).object();
+}
+
+bool simAnswersAt(const QString &ip)
+{
+    CUIDeviceBean bean = simDevice(ip);
+    bean.m_lpUserID = devLogin(bean);
+    if (!bean.m_lpUserID)
+        return false;
+    devLogout(bean);
+    return true;
+}
+
+QString readSimDeviceName(const QString &ip)
+{
+    CUIDeviceBean bean = simDevice(ip);
+    bean.m_lpUserID = devLogin(bean);
+    if (!bean.m_lpUserID)
+        return QString();
+    const QString name = loginGetDevInfo(bean) == 1 ? bean.m_strDevName : QString();
+    devLogout(bean);
+    return name;
+}
+
 QJsonObject readSimPlanData(const QString &ip)
 {
     ORVEX_HANDLE handle = devLogin(simDevice(ip, 1));

@@ -70,6 +70,14 @@ QByteArray readSimRecord(const QString &ip, UINT32 command, int size, INT32 chan
 // read over a session of its own; empty when the read failed.
 QJsonObject readSimPlanData(const QString &ip);
 
+// The related devices and location the stand-in device at ip keeps (ORVEX_Sim_RelationInfo), as JSON;
+// empty when it answers nothing.
+QJsonObject readSimRelationInfo(const QString &ip);
+// True when the stand-in device at ip takes a login with the fleet's default account.
+bool simAnswersAt(const QString &ip);
+// The name the stand-in device at ip reports over a session of its own; empty when it cannot be read.
+QString readSimDeviceName(const QString &ip);
+
 // Fields of a device record, read within the record (0 or empty outside it).
 int32_t recordInt32(const QByteArray &record, int offset);
 int64_t recordInt64(const QByteArray &record, int offset);

@@ -331,6 +331,9 @@ void TestUpgradeFiles::statusTextsOfTheUpgradeTables_data()
     QTest::newRow("21 channel 300") << 21 << 10 << true << "Upgrading channel300: 10%"
                                     << "Upgrading channel300: 10%"
                                     << "Upgrading channel300...";
+    QTest::newRow("22 no upgrade service") << 22 << 0 << false << "Upgrade service not configured"
+                                           << "Upgrade service not configured"
+                                           << "--";
     QTest::newRow("37") << 37 << 0 << false << "Modification failed(invalid IP) "
                         << "Modification failed(invalid IP) "
                         << "Modification failed(invalid IP)";

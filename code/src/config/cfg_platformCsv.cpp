@@ -24,19 +24,21 @@ void putIntAt(uint8_t *record, int offset, int32_t v)
     std::memcpy(record + offset, &v, sizeof(v));
 }
 
-// A text field of the record: Latin-1, read up to its terminator and never past the field.
-QString textAt(const uint8_t *record, int offset)
+// A text field of the record: UTF-8, read up to its terminator and never past the field.
+QString textAt(const uint8_t *record, int offset, int room)
 {
     const char *field = reinterpret_cast<const char *>(record + offset);
-    return QString::fromLatin1(field, int(strnlen(field, ORVEX_SRV_TEXT_LEN)));
+    return QString::fromUtf8(field, int(strnlen(field, size_t(room))));
 }
 
-// A cell back into its field: cut to the field's width and always terminated.
-void putTextAt(uint8_t *record, int offset, const QString &text)
+// A cell back into its field: cut to the field's room at a character boundary and always terminated.
+void putTextAt(uint8_t *record, int offset, int room, const QString &text)
 {
-    const QByteArray bytes = text.toLatin1();
-    const int n = qMin(bytes.size(), ORVEX_SRV_TEXT_LEN - 1);
-    std::memset(record + offset, 0, ORVEX_SRV_TEXT_LEN);
+    const QByteArray bytes = text.toUtf8();
+    int n = qMin(bytes.size(), room - 1);
+    while (n > 0 && n < bytes.size() && (static_cast<unsigned char>(bytes.at(n)) & 0xC0) == 0x80)
+        --n;
+    std::memset(record + offset, 0, size_t(room));
     std::memcpy(record + offset, bytes.constData(), size_t(n));
 }
 
@@ -48,7 +50,8 @@ QString tabbed(const QString &value)
 struct Field
 {
     int offset;
-    bool text;
+    // The room of a text field; 0 for a number.
+    int room;
 };
 
 // The record fields behind the cells after IP and serial number, in column order ("Status" has none).
@@ -56,24 +59,33 @@ QVector<Field> fieldsOf(CPlatformCsv::Layout layout)
 {
     switch (layout) {
     case CPlatformCsv::LayoutA:
-        return {{ORVEX_ISRV_OFF_SERVER_IP, true},
-                {ORVEX_ISRV_OFF_SERVER_PORT, false},
-                {ORVEX_ISRV_OFF_CAMERA_NO, true},
-                {ORVEX_ISRV_OFF_DEVICE_NO, true}};
+        return {{ORVEX_ISRV_OFF_SERVER_IP, ORVEX_ISRV_LEN_SERVER_IP},
+                {ORVEX_ISRV_OFF_SERVER_PORT, 0},
+                {ORVEX_ISRV_OFF_CAMERA_NO, ORVEX_ISRV_LEN_CAMERA_NO},
+                {ORVEX_ISRV_OFF_DEVICE_NO, ORVEX_ISRV_LEN_DEVICE_NO}};
     case CPlatformCsv::LayoutB:
-        return {{ORVEX_ISRV_OFF_SERVER_IP, true},   {ORVEX_ISRV_OFF_SERVER_PORT, false},
-                {ORVEX_ISRV_OFF_DEVICE_ID, true},   {ORVEX_ISRV_OFF_USER, true},
-                {ORVEX_ISRV_OFF_ACCESS_CODE, true}, {ORVEX_ISRV_OFF_COORD_MODE, false},
-                {ORVEX_ISRV_OFF_CONN_MODE, false},  {ORVEX_ISRV_OFF_REPORT_TYPE, false}};
+        return {{ORVEX_ISRV_OFF_SERVER_IP, ORVEX_ISRV_LEN_SERVER_IP},
+                {ORVEX_ISRV_OFF_SERVER_PORT, 0},
+                {ORVEX_ISRV_OFF_DEVICE_ID, ORVEX_ISRV_LEN_DEVICE_ID},
+                {ORVEX_ISRV_OFF_USER, ORVEX_ISRV_LEN_USER},
+                {ORVEX_ISRV_OFF_ACCESS_CODE, ORVEX_ISRV_LEN_ACCESS_CODE},
+                {ORVEX_ISRV_OFF_COORD_MODE, 0},
+                {ORVEX_ISRV_OFF_CONN_MODE, 0},
+                {ORVEX_ISRV_OFF_REPORT_TYPE, 0}};
     case CPlatformCsv::LayoutC:
-        return {{ORVEX_MSRV_OFF_DEVICE_ID, true},    {ORVEX_MSRV_OFF_PASSWORD, true},
-                {ORVEX_MSRV_OFF_VIDEO_CHL_ID, true}, {ORVEX_MSRV_OFF_AUDIO_CHL_ID, true},
-                {ORVEX_MSRV_OFF_DEVICE_NAME, true},  {ORVEX_MSRV_OFF_SERVER_ID, true},
-                {ORVEX_MSRV_OFF_SERVER_IP, true},    {ORVEX_MSRV_OFF_SERVER_PORT, false},
-                {ORVEX_MSRV_OFF_EXPIRATION, false}};
+        return {{ORVEX_MSRV_OFF_DEVICE_ID, ORVEX_MSRV_LEN_DEVICE_ID},
+                {ORVEX_MSRV_OFF_PASSWORD, ORVEX_MSRV_LEN_PASSWORD},
+                {ORVEX_MSRV_OFF_VIDEO_CHL_ID, ORVEX_MSRV_LEN_VIDEO_CHL_ID},
+                {ORVEX_MSRV_OFF_AUDIO_CHL_ID, ORVEX_MSRV_LEN_AUDIO_CHL_ID},
+                {ORVEX_MSRV_OFF_DEVICE_NAME, ORVEX_MSRV_LEN_DEVICE_NAME},
+                {ORVEX_MSRV_OFF_SERVER_ID, ORVEX_MSRV_LEN_SERVER_ID},
+                {ORVEX_MSRV_OFF_SERVER_IP, ORVEX_MSRV_LEN_SERVER_IP},
+                {ORVEX_MSRV_OFF_SERVER_PORT, 0},
+                {ORVEX_MSRV_OFF_EXPIRATION, 0}};
     case CPlatformCsv::LayoutD:
-        return {
-            {ORVEX_MSRV_OFF_DEVICE_ID, true}, {ORVEX_MSRV_OFF_SERVER_IP, true}, {ORVEX_MSRV_OFF_SERVER_PORT, false}};
+        return {{ORVEX_MSRV_OFF_DEVICE_ID, ORVEX_MSRV_LEN_DEVICE_ID},
+                {ORVEX_MSRV_OFF_SERVER_IP, ORVEX_MSRV_LEN_SERVER_IP},
+                {ORVEX_MSRV_OFF_SERVER_PORT, 0}};
     default:
         return {};
     }
@@ -207,11 +219,11 @@ QString CPlatformCsv::row(Layout layout, const CUIDeviceBean &bean, const uint8_
     QStringList cells{CCsvField::fixedFormat(bean.m_strIP), CCsvField::fixedFormat(bean.m_strSerialNum)};
     for (const Field &f : fieldsOf(layout)) {
         if (layout == LayoutC && f.offset == ORVEX_MSRV_OFF_PASSWORD) {
-            cells << CCsvField::secret(textAt(record, f.offset));
+            cells << CCsvField::secret(textAt(record, f.offset, f.room));
             continue;
         }
-        const QString value =
-            f.text ? CCsvField::fixedFormat(textAt(record, f.offset)) : QString::number(intAt(record, f.offset));
+        const QString value = f.room ? CCsvField::fixedFormat(textAt(record, f.offset, f.room))
+                                     : QString::number(intAt(record, f.offset));
         // A formula-like text already carries its tab.
         cells << (isTabbed(layout, f.offset) && !value.startsWith(QLatin1Char('\t')) ? tabbed(value) : value);
     }
@@ -280,15 +292,26 @@ void CPlatformCsv::applyRow(Layout layout, const Row &row, tagServerCfgImport &r
     const QVector<Field> fields = fieldsOf(layout);
     for (int i = 0; i < fields.size() && i + 2 < row.cells.size(); ++i) {
         const QString &cell = row.cells.at(i + 2);
-        if (fields.at(i).text)
-            putTextAt(target, fields.at(i).offset, cell);
+        // A platform access code is written only when the row gives one, and then marked present.
+        if (layout == LayoutB && fields.at(i).offset == ORVEX_ISRV_OFF_ACCESS_CODE && cell.isEmpty())
+            continue;
+        if (fields.at(i).room)
+            putTextAt(target, fields.at(i).offset, fields.at(i).room, cell);
         else
             putIntAt(target, fields.at(i).offset, cell.trimmed().toInt());
+        if (layout == LayoutB && fields.at(i).offset == ORVEX_ISRV_OFF_ACCESS_CODE)
+            putIntAt(target, ORVEX_ISRV_OFF_ACCESS_SET, 1);
     }
-    if (layout == LayoutA || layout == LayoutB)
-        putIntAt(record.abyIntelligentServer, ORVEX_ISRV_OFF_PROTOCOL, layout == LayoutA ? 0 : 1);
-    else
-        putIntAt(record.abyManageServer, ORVEX_MSRV_OFF_PROTOCOL, layout == LayoutC ? 0 : 1);
+    if (layout == LayoutA || layout == LayoutB) {
+        putIntAt(target, ORVEX_ISRV_OFF_ENABLE, 1);
+        putIntAt(target, ORVEX_ISRV_OFF_FLAG, 1);
+        putIntAt(target, ORVEX_ISRV_OFF_TYPE,
+                 layout == LayoutA ? ORVEX_ISRV_TYPE_PLATFORM : ORVEX_ISRV_TYPE_IMAGE_DATABASE);
+    } else {
+        putIntAt(target, ORVEX_MSRV_OFF_ENABLE, 1);
+        putIntAt(target, ORVEX_MSRV_OFF_PROTOCOL,
+                 layout == LayoutC ? ORVEX_MSRV_PROTOCOL_GB28181 : ORVEX_MSRV_PROTOCOL_VORN);
+    }
     record.strIP = row.strIP;
     record.strSerialNum = row.strSerialNum;
 }

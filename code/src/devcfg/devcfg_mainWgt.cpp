@@ -1,6 +1,9 @@
 #include "devcfg/devcfg_mainWgt.h"
 
 #include "devcfg/devcfg_advTableModel.h"
+#include "devcfg/devcfg_importBackground.h"
+#include "devcfg/devcfg_importRun.h"
+#include "devcfg/devcfg_relationRun.h"
 
 #include "adv/adv_cfgDlg.h"
 #include "basic/basic_basicCfgDlg.h"
@@ -19,6 +22,7 @@
 #include "device/thread_devLogin.h"
 #include "devlist/basic_cloudServe.h"
 #include "devlist/basic_devDetailsDlg.h"
+#include "devlist/basic_devListColumns.h"
 #include "devlist/basic_mainWgt.h"
 #include "devlist/basic_tableHeaderView.h"
 #include "devlist/basic_tableModel.h"
@@ -31,6 +35,8 @@
 #include "widgets/selectcounter.h"
 #include "widgets/tablecolumns.h"
 #include "widgets/tablemodelfactory.h"
+#include "widgets/tipinfo.h"
+#include "widgets/vxfiledialog.h"
 #include "widgets/vxnofocusdelegate.h"
 #include "widgets/waitingdlg.h"
 
@@ -93,9 +99,6 @@ CDevCfgMainWgt::CDevCfgMainWgt(QWidget *parent)
     connect(m_pAduBtn, &QPushButton::clicked, this, &CDevCfgMainWgt::slotAduBtnClicked);
     connect(this, &CDevCfgMainWgt::sigGetAduCfgInfoFinish, this, &CDevCfgMainWgt::slotAduMdfCfg);
 
-    m_pDevCap = new CDevCap(this);
-    connect(m_pDevCap, &CDevCap::sigGetDevCapFinished, this, &CDevCfgMainWgt::slotGetDevCapFinished);
-
     m_pLoginEventTimer = new QTimer(this);
     m_pLoginEventTimer->setInterval(1000);
     connect(m_pLoginEventTimer, &QTimer::timeout, this, &CDevCfgMainWgt::slotDealWithLoginedEvent);
@@ -119,6 +122,7 @@ CDevCfgMainWgt::CDevCfgMainWgt(QWidget *parent)
     connect(this, &CDevCfgMainWgt::sigUpProgress, m_pWaitWidget, &WaitWidget::slotProgress);
 
     initThreads();
+    initRuns();
     CDevLoginMgr::instance()->m_oSubject.attach(this);
 }
 
@@ -297,7 +301,7 @@ void CDevCfgMainWgt::initTableView()
 {
     m_pTableView->setViewType(CTableModelFactory::TYPE_DEVICE_CONFIG);
     CUICustomMadeBean columns;
-    CBasicMainWgt::loadListItems(columns);
+    devlistcolumns::loadListItems(columns);
     m_pHeaderView = new CBasicTableHeaderView(Qt::Horizontal, m_pTableView);
     m_pTableView->setHorizontalHeader(m_pHeaderView);
     connect(m_pHeaderView, &CBasicTableHeaderView::sigFilterBtnClicked, this, &CDevCfgMainWgt::slotFilterColumn);
@@ -330,7 +334,7 @@ void CDevCfgMainWgt::initMenus()
     connect(m_pIntegServerAction, &QAction::triggered, this, &CDevCfgMainWgt::slotIntegServerTriggered);
     connect(m_pManagServerAction, &QAction::triggered, this, &CDevCfgMainWgt::sloyManagServerTriggered);
 
-    // The Building Config entries start the relationship run, which the import run owns.
+    // The Building Config entries: the relationship template and its import.
     m_pDownloadTemplateAction = new QAction(tr("Download Template"), this);
     m_pImportAction = new QAction(tr("Import"), this);
     m_pImportMenu = new QMenu(this);
@@ -340,6 +344,8 @@ void CDevCfgMainWgt::initMenus()
     m_pImportMenu->addAction(m_pDownloadTemplateAction);
     m_pImportMenu->addAction(m_pImportAction);
     m_pImportBtn->setMenu(m_pImportMenu);
+    connect(m_pDownloadTemplateAction, &QAction::triggered, this, &CDevCfgMainWgt::slotDownloadTemplateTriggered);
+    connect(m_pImportAction, &QAction::triggered, this, &CDevCfgMainWgt::slotImportTriggered);
 }
 
 void CDevCfgMainWgt::initThreads()
@@ -354,12 +360,39 @@ void CDevCfgMainWgt::initThreads()
     m_pCfgCenter = m_oWorkers.add(new CCfgCenterThread());
     using Engine = CCfgCenterThread;
     using Page = CDevCfgMainWgt;
-    connect(this, &Page::sigMtnRelation, m_pCfgCenter, &Engine::slotConfigRelation);
-    connect(this, &Page::sigMdfIp, m_pCfgCenter, &Engine::onReadyBasicModifyIP);
-    connect(this, &Page::sigImportOSDCfg, m_pCfgCenter, &Engine::slotImportOSDCfg);
-    connect(this, &Page::sigImportDevName, m_pCfgCenter, &Engine::slotImportDevName);
     connect(this, &Page::sigGetAduCfgInfo, m_pCfgCenter, &Engine::slotReadyModifyQZCfg);
     connect(m_pCfgCenter, &Engine::sigFinishedResult, this, &Page::slotDevCfgFinished);
+}
+
+void CDevCfgMainWgt::initRuns()
+{
+    // The runs' jobs go to this page's engine; the page logs their devices in and takes the results.
+    m_pImportRun = new CDevCfgImportRun(this);
+    m_pImportRun->setSelectionSource([this]() { return selectedDevices(); });
+    m_pImportRun->attachEngine(m_pCfgCenter);
+    connect(m_pImportRun, &CDevCfgImportRun::sigLogin, this,
+            [this](QList<CUIDeviceBean> devices) { handToLogin(devices); });
+    connect(m_pImportRun, &CDevCfgImportRun::sigDeviceFinished, this, &CDevCfgMainWgt::onRunDeviceFinished);
+    connect(m_pImportRun, &CDevCfgImportRun::sigRunIdle, this, &CDevCfgMainWgt::onRunIdle);
+    connect(m_pImportRun, &CDevCfgImportRun::sigUpdateDevice, this, &CDevCfgMainWgt::updateDevice);
+    connect(m_pImportRun, &CDevCfgImportRun::sigRefreshTable, this, &CDevCfgMainWgt::refreshPage);
+    connect(m_pImportRun, &CDevCfgImportRun::sigCfgFinish, this, &CDevCfgMainWgt::sigCfgFinish);
+
+    m_pRelationRun = new CDevCfgRelationRun(this);
+    m_pRelationRun->attachEngine(m_pCfgCenter);
+    connect(m_pRelationRun, &CDevCfgRelationRun::sigImportFile, this, &CDevCfgMainWgt::sigImportFile);
+    connect(m_pRelationRun, &CDevCfgRelationRun::sigImportFaild, this, &CDevCfgMainWgt::slotRelationImportFaild);
+    connect(m_pRelationRun, &CDevCfgRelationRun::sigLogin, this,
+            [this](QList<CUIDeviceBean> devices) { handToLogin(devices); });
+    connect(m_pRelationRun, &CDevCfgRelationRun::sigDeviceFinished, this, &CDevCfgMainWgt::onRunDeviceFinished);
+    connect(m_pRelationRun, &CDevCfgRelationRun::sigUpdateDevice, this, &CDevCfgMainWgt::updateDevice);
+    connect(m_pRelationRun, &CDevCfgRelationRun::sigUpProgress, this, &CDevCfgMainWgt::sigUpProgress);
+    connect(m_pRelationRun, &CDevCfgRelationRun::sigRunIdle, this, &CDevCfgMainWgt::onRunIdle);
+    connect(m_pRelationRun, &CDevCfgRelationRun::sigSummary, this,
+            [this](QString text) { showMessage(CMsgDlg::MsgWarning, text); });
+    connect(m_pRelationRun, &CDevCfgRelationRun::sigRelationMdfIpSuccess, this,
+            &CDevCfgMainWgt::sigRelationMdfIpSuccess);
+    connect(m_pRelationRun, &CDevCfgRelationRun::sigCfgFinish, this, &CDevCfgMainWgt::sigCfgFinish);
 }
 
 CBasicCfgDlg *CDevCfgMainWgt::basicDialog() const
@@ -494,7 +527,7 @@ int CDevCfgMainWgt::columnWidth(int column, bool cloudService)
     // The list page's widths; this Operation cell holds only details, cloud service and web page.
     if (column == CVXTableModel::COL_OPERATION)
         return cloudService ? 140 : 115;
-    return CBasicMainWgt::columnWidth(column, cloudService);
+    return devlistcolumns::columnWidth(column, cloudService);
 }
 
 void CDevCfgMainWgt::applyColumnFilter(const CUICustomMadeBean &bean)
@@ -655,12 +688,6 @@ void CDevCfgMainWgt::OnRemoteCfgFinish()
     QApplication::restoreOverrideCursor();
 }
 
-void CDevCfgMainWgt::slotGetDevCapFinished(QString address, QPair<QString, bool> result)
-{
-    // "255" closes a run of queries.
-    LOG_INFO(QStringLiteral("devcap %1 %2 %3").arg(address, result.first).arg(result.second));
-}
-
 // ---- import dialog -----------------------------------------------------------------------------------------
 
 void CDevCfgMainWgt::slotIntegServerTriggered()
@@ -717,19 +744,64 @@ void CDevCfgMainWgt::openImportDlg(int kind)
             }
         }
     }
+    // The run builds its own list from the checked devices when the dialog asks for it.
+    m_oBatchCfgList.clear();
     if (!m_pImportDlg) {
-        // Kept for the page's life; the import run reads and writes the files it asks for.
+        // Kept for the page's life; the import run reads and writes the files it asks for and reports
+        // through it.
         m_pImportDlg = new CBasicImportDlg();
-        connect(this, &CDevCfgMainWgt::sigExportEnd, m_pImportDlg, &CBasicImportDlg::slotExportEnd);
-        connect(this, &CDevCfgMainWgt::sigImportResult, m_pImportDlg, &CBasicImportDlg::slotImportResult);
-        connect(this, &CDevCfgMainWgt::sigSetDevList, m_pImportDlg, &CBasicImportDlg::slotSetDevList);
-        connect(m_pCfgCenter, &CCfgCenterThread::sigExportEnd, m_pImportDlg, &CBasicImportDlg::slotExportEndDlg);
-        connect(this, &CDevCfgMainWgt::sigExportOSDCfg, m_pCfgCenter, &CCfgCenterThread::slotExportOSDCfg);
-        connect(this, &CDevCfgMainWgt::sigExportDeviceName, m_pCfgCenter, &CCfgCenterThread::slotExportDevName);
-        connect(this, &CDevCfgMainWgt::sigServerCfgExport, m_pCfgCenter, &CCfgCenterThread::onReadyExportServerCfg);
-        connect(this, &CDevCfgMainWgt::sigServerCfgImport, m_pCfgCenter, &CCfgCenterThread::onReadyImportServerCfg);
+        m_pImportRun->attachDialog(m_pImportDlg);
     }
+    m_pImportRun->setImportType(kind);
     m_pImportDlg->setType(kind);
     m_pImportDlg->show();
     m_pImportDlg->activateWindow();
+}
+
+// ---- building relationships ----------------------------------------------------------------------------
+
+void CDevCfgMainWgt::slotDownloadTemplateTriggered()
+{
+    const QString path = CVXFileDialog::getSaveFileName(this, tr("Download Template"), QStringLiteral("Template"),
+                                                        QStringLiteral("csv Files(*.csv)"));
+    if (path.isEmpty())
+        return;
+    if (!ImportBackground::writeTemplate(path)) {
+        TipInfo::instance()->showTip(TipInfo::TIP_WARNING, tr("Failed to open file."));
+        return;
+    }
+    TipInfo::instance()->showTip(TipInfo::TIP_SUCCESS, tr("Template downloaded successfully."));
+}
+
+void CDevCfgMainWgt::slotImportTriggered()
+{
+    if (m_pModel->selectedIds().isEmpty()) {
+        showMessage(CMsgDlg::MsgWarning, tr("Please select devices."));
+        return;
+    }
+    QList<CUIDeviceBean> devices;
+    for (const CUIDeviceBean &bean : selectedDevices()) {
+        if (isDevUpgrading(bean))
+            return;
+        devices.append(bean);
+    }
+    // Only intercom stations take a building relationship.
+    for (const CUIDeviceBean &bean : qAsConst(devices)) {
+        if (bean.m_lDevType < DEV_TYPE_ACCESS_CONTROL || bean.m_lDevType > DEV_TYPE_INDOOR_STATION) {
+            showMessage(CMsgDlg::MsgError, tr("Unsupported device type."));
+            return;
+        }
+    }
+    const QString path =
+        CVXFileDialog::getOpenFileName(this, tr("Select File"), QString(), QStringLiteral("csv Files(*.csv)"));
+    if (path.isEmpty())
+        return;
+    showWaitDlg(false, true);
+    m_pRelationRun->startImport(devices, path);
+}
+
+void CDevCfgMainWgt::slotRelationImportFaild(int code)
+{
+    hideWaitDlg();
+    TipInfo::instance()->showTip(TipInfo::TIP_ERROR, CDevCfgRelationRun::failureText(code));
 }

@@ -6,11 +6,12 @@
 // server settings). Every operation that needs a logged-in device marks the devices with a pending
 // code and hands them to the login manager; the results are queued where they arrive and a 1 s timer
 // hands them, at most 40 in hand, to the handler of their code. The page owns its own configuration
-// engine, web-page opener and logout worker, each on a thread of its own.
+// engine, web-page opener and logout worker, each on a thread of its own, and the two runs that move
+// settings between devices and files: the name, OSD and server-settings run behind the import dialog
+// and the building-relationship run behind the Building Config menu.
 
 #include "adv/adv_pageKinds.h"
 #include "common/common_pageWorkers.h"
-#include "config/cfg_serverImport.h"
 #include "devcfg/devcfg_loginQueue.h"
 #include "device/dev_batchEditNetAddrBean.h"
 #include "device/dev_batchEditQZCfgBean.h"
@@ -23,7 +24,6 @@
 #include <QFrame>
 #include <QList>
 #include <QModelIndex>
-#include <QPair>
 #include <QPointer>
 #include <QReadWriteLock>
 #include <QSet>
@@ -38,6 +38,8 @@ class CBasicTableHeaderView;
 class CBasicTableView;
 class CCfgCenterThread;
 class CDevCap;
+class CDevCfgImportRun;
+class CDevCfgRelationRun;
 class CDevThread;
 class CFilterColumn;
 class CHoverImgBtn;
@@ -116,6 +118,11 @@ public:
     CBasicImportDlg *importDialog() const { return m_pImportDlg; }
     CCfgCenterThread *cfgCenter() const { return m_pCfgCenter; }
     CRemoteCfgThread *remoteCfg() const { return m_pRemoteCfg; }
+    CDevCfgImportRun *importRun() const { return m_pImportRun; }
+    CDevCfgRelationRun *relationRun() const { return m_pRelationRun; }
+    QMenu *importMenu() const { return m_pImportMenu; }
+    QAction *downloadTemplateAction() const { return m_pDownloadTemplateAction; }
+    QAction *relationImportAction() const { return m_pImportAction; }
     int importType() const { return m_nImportType; }
     int sortColumn() const { return m_nSortColumn; }
     Qt::SortOrder sortOrder() const { return m_eSortOrder; }
@@ -148,33 +155,25 @@ public slots:
     void onEncTableViewHeaderClicked(int column);
     void slotClearCheckList();
     void slotUpdateFilterColumns();
-    void slotGetDevCapFinished(QString address, QPair<QString, bool> result);
+    // Building Config: writes an empty template; imports a filled-in one for the checked devices.
+    void slotDownloadTemplateTriggered();
+    void slotImportTriggered();
+    void slotRelationImportFaild(int code);
     void slotGetQZCheckList(QList<CUIDeviceBean> &devices);
     void slotAduBtnClicked();
     void slotAduMdfCfg(QList<CUIDeviceBean> &devices);
 
 signals:
     void sigUpProgress(int value);
-    void sigExportEnd();
     void sigLogout(CUIDeviceBean &bean);
-    void sigImportResult(OPERATE_STATUS_E status, int count);
     void sigModfiyDHCPResult(CUIDeviceBean &bean, OPERATE_STATUS_E status);
     void sigModifyResult();
-    void sigSetDevList(QList<CUIDeviceBean> &devices);
-    void sigExportDeviceName(QString path, QList<CUIDeviceBean> &devices);
-    void sigExportOSDCfg(QString path, QList<CUIDeviceBean> &devices);
-    void sigImportDevName(CUIDeviceBean &bean);
-    void sigImportOSDCfg(CUIDeviceBean &bean, ORVEX_OSD_CONTENT_S &content, ORVEX_OSD_CONTENT_STYLE_S &style);
-    void sigServerCfgExport(CUIDeviceBean &bean);
-    // The server-settings row travels with its device as an owned record.
-    void sigServerCfgImport(CUIDeviceBean &bean, const tagServerCfgImport &record);
     void sigToDevManager();
     void sigRemoteCfg(CUIDeviceBean &oBean);
     void sigUpdateColumn(CUICustomMadeBean &bean);
     void sigCfgFinish();
-    void sigMtnRelation(CUIDeviceBean &bean);
+    // The relationship worker was handed a template to read.
     void sigImportFile(QString path);
-    void sigMdfIp(QList<CBatchEditNetAddrBean> &entries, bool dhcp);
     void sigRelationMdfIpSuccess(CBatchEditNetAddrBean &result);
     void sigUpdateDevState(const CUIDeviceBean &bean);
     void sigGetAduCfgInfo(QList<CUIDeviceBean> &devices);
@@ -196,6 +195,11 @@ private:
     void initTableView();
     void initMenus();
     void initThreads();
+    // Makes the two runs and plays the login pipeline for them.
+    void initRuns();
+    // A device a run has finished with: its place is given back, a session it holds is logged out.
+    void onRunDeviceFinished(const CUIDeviceBean &bean);
+    void onRunIdle();
     void applyColumnFilter(const CUICustomMadeBean &bean);
     void spreadSpareWidth();
     void hideWaitDlg();
@@ -225,8 +229,10 @@ private:
     void openAdvDlg(CUIDeviceBean &bean);
     void onDetailsLogined(CUIDeviceBean &bean);
     void onCloudLogined(CUIDeviceBean &bean);
+    // True when the result's code is a run's and its device is one that run waits for.
+    bool isRunDevice(const CUIDeviceBean &bean) const;
     // Login results and engine results of the import runs (names, OSD, servers, relationships).
-    void onImportRunEvent(CUIDeviceBean &bean);
+    void onImportRunEvent(CUIDeviceBean &bean, bool loginResult, bool success);
     void onQZCfgResult(CUIDeviceBean &bean);
     // Counts one result of a basic or advanced batch; the last one ends the batch.
     void countBatchResult(const CUIDeviceBean &bean, bool success);
@@ -290,7 +296,8 @@ private:
     Qt::SortOrder m_eSortOrder = Qt::AscendingOrder;
     int m_nSucceedNum = 0;
     QPointer<CAdvCfgDlg> m_pAdvCfgDlg;
-    CDevCap *m_pDevCap = nullptr;
+    CDevCfgImportRun *m_pImportRun = nullptr;
+    CDevCfgRelationRun *m_pRelationRun = nullptr;
     CRemoteCfgThread *m_pRemoteCfg = nullptr;
     CFilterColumn *m_pFilterColumn = nullptr;
     CDevThread *m_pDevThread = nullptr;

@@ -8,6 +8,9 @@
 #include "common/vx_logThread.h"
 #include "config/thread_configuration.h"
 #include "db/devmanager.h"
+#include "devcfg/devcfg_importBackground.h"
+#include "devcfg/devcfg_importRun.h"
+#include "devcfg/devcfg_relationRun.h"
 #include "device/dev_deviceTypes.h"
 #include "device/dev_loginEvent.h"
 #include "widgets/msgdlg.h"
@@ -51,10 +54,14 @@ void CDevCfgMainWgt::slotDealWithLoginedEvent()
     for (CUIDeviceBean &event : events) {
         // Results of other pages' operations, or of devices no longer pending, are dropped: a 22, 23
         // or 48 of the device list page never names a device of this page's pending list.
-        if (!isDispatchedCode(event.m_nEventType) || !isInBatch(event.m_lDevId))
+        const bool runLogin = isRunDevice(event);
+        if (!runLogin && (!isDispatchedCode(event.m_nEventType) || !isInBatch(event.m_lDevId)))
             continue;
         m_oLoginQueue.acquire(event.m_lDevId);
-        dealLoginEvent(event);
+        if (runLogin)
+            onImportRunEvent(event, true, false);
+        else
+            dealLoginEvent(event);
     }
     m_bDispatching = false;
 }
@@ -75,10 +82,19 @@ void CDevCfgMainWgt::dealLoginEvent(CUIDeviceBean &bean)
         onDetailsLogined(bean);
         break;
     default:
+        // A run's code for a device no run waits for: written back and given up.
         updateDevice(bean);
-        onImportRunEvent(bean);
+        finishDevice(bean);
         break;
     }
+}
+
+bool CDevCfgMainWgt::isRunDevice(const CUIDeviceBean &bean) const
+{
+    const qint32 code = bean.m_nEventType;
+    if (code == ImportBackground::kRelationEvent)
+        return m_pRelationRun->isPending(bean.m_lDevId);
+    return CDevCfgImportRun::isRunEvent(code) && m_pImportRun->isPending(bean.m_lDevId);
 }
 
 bool CDevCfgMainWgt::isInBatch(qint64 devId) const
@@ -478,7 +494,7 @@ void CDevCfgMainWgt::slotDevCfgFinished(CUIDeviceBean &bean, bool success)
     case 35:
     case 36:
     case 44:
-        onImportRunEvent(bean);
+        onImportRunEvent(bean, false, success);
         break;
     case 48:
         onQZCfgResult(bean);
@@ -600,11 +616,36 @@ void CDevCfgMainWgt::disconnectAdvDlg()
 
 // ---- the import runs ------------------------------------------------------------------------------------
 
-void CDevCfgMainWgt::onImportRunEvent(CUIDeviceBean &bean)
+void CDevCfgMainWgt::onImportRunEvent(CUIDeviceBean &bean, bool loginResult, bool success)
 {
-    // The login and engine results of the name, OSD, server-settings and building-relationship runs
-    // (28, 29, 33 to 36, 44) belong to the page's import run. Without a run to take them, the device
-    // ends here (written back already), so that its place is given back and the operation still ends.
-    LOG_INFO(QStringLiteral("%1 result of code %2 without an import run").arg(bean.m_strIP).arg(bean.m_nEventType));
-    finishDevice(bean);
+    // The name, OSD and server-settings run takes the logins of 28, 29 and 33 to 36 and the engine's
+    // results of 29, 35 and 36; the relationship run the logins and results of 44.
+    if (!isRunDevice(bean)) {
+        // A late result of a device its run has given up: only a place it still holds is given back.
+        m_oLoginQueue.release(bean.m_lDevId);
+        return;
+    }
+    if (bean.m_nEventType == ImportBackground::kRelationEvent) {
+        if (loginResult)
+            m_pRelationRun->dealLoginEvent(bean);
+        else
+            m_pRelationRun->onRelationResult(bean);
+        return;
+    }
+    if (loginResult)
+        m_pImportRun->dealLoginEvent(bean);
+    else
+        m_pImportRun->onJobFinished(bean, success);
+}
+
+void CDevCfgMainWgt::onRunDeviceFinished(const CUIDeviceBean &bean)
+{
+    releaseDevice(bean);
+    refreshPage();
+}
+
+void CDevCfgMainWgt::onRunIdle()
+{
+    hideWaitDlg();
+    m_nBatchState = BatchIdle;
 }

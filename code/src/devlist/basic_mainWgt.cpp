@@ -14,9 +14,12 @@
 #include "device/dev_metaTypes.h"
 #include "device/dev_pwzDevLogin.h"
 #include "device/thread_devLogin.h"
+#include "devlist/basic_addCommands.h"
 #include "devlist/basic_devListCache.h"
 #include "devlist/basic_editDevInfo.h"
 #include "devlist/basic_loginEventDispatcher.h"
+#include "devlist/basic_mdfIpCommands.h"
+#include "devlist/basic_operationCommands.h"
 #include "devlist/basic_tableHeaderView.h"
 #include "devlist/basic_tableModel.h"
 #include "mdfip/basic_modifyIPWgt.h"
@@ -44,6 +47,7 @@
 #include <QMenu>
 #include <QPair>
 #include <QPointer>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSettings>
 #include <QSizeGrip>
@@ -140,9 +144,7 @@ CBasicMainWgt::CBasicMainWgt(QWidget *parent)
     connect(m_pSearchWgt, &CSearchDevWgt::sigSearchSettingClick, this, &CBasicMainWgt::slotSearchSettingClicked);
 
     setupViewCommands();
-    setupAddCommands();
-    setupOperationCommands();
-    setupMdfIpCommands();
+    setupCommandGroups();
 }
 
 CBasicMainWgt::~CBasicMainWgt()
@@ -201,6 +203,64 @@ void CBasicMainWgt::setupWorkers()
     connect(engine, &Engine::sigUpdateCfgStatus, this, &Page::slotUpdateDeviceCfgStatus);
     connect(engine, &Engine::sigFinishedResult, this, &Page::slotDevCfgFinished);
     connect(engine, &Engine::sigConfigFinished, this, &Page::hideWaitDlg);
+}
+
+void CBasicMainWgt::setupCommandGroups()
+{
+    using Page = CBasicMainWgt;
+
+    m_pAddCommands = new CDevListAddCommands(*this, m_oStore, *m_pDispatcher, m_pPwzLogin, this);
+    using Add = CDevListAddCommands;
+    connect(m_pManuSearchBtn, &QPushButton::clicked, m_pAddCommands, &Add::slotManualBtnClicked);
+    connect(m_pAddCommands, &Add::sigUpdateDevCount, this, &Page::sigUpdateDevCount);
+    connect(m_pAddCommands, &Add::sigDevChange, this, &Page::sigDevChange);
+    connect(m_pAddCommands, &Add::sigPwzLogin, this, &Page::sigPwzLogin);
+    connect(m_pAddCommands, &Add::sigUpdateDevChannelFinished, this, &Page::sigUpdateDevChannelFinished);
+
+    m_pOperations = new CDevListOperationCommands(*this, m_oStore, *m_pDispatcher, this);
+    using Ops = CDevListOperationCommands;
+    connect(m_pPswdManageBtn, &QPushButton::clicked, m_pOperations, &Ops::slotPswdManage);
+    const QList<QAction *> actions = m_pSysCfgMenu->actions();
+    if (actions.size() >= 4) {
+        connect(actions.at(0), &QAction::triggered, m_pOperations, &Ops::slotRestart);
+        connect(actions.at(1), &QAction::triggered, m_pOperations, &Ops::slotEasyRestore);
+        connect(actions.at(2), &QAction::triggered, m_pOperations, &Ops::slotAllRestore);
+        connect(actions.at(3), &QAction::triggered, m_pOperations, &Ops::slotMaintain);
+    }
+    connect(m_pTableView, &CBasicTableView::sigPreview, m_pOperations, &Ops::slotPreviewBtnClicked);
+    connect(m_pCfgCenterThread, &CCfgCenterThread::sigMdfPswdFinished, m_pOperations, &Ops::slotMdfPswdFinished);
+    connect(m_pOperations, &Ops::sigDevCfgFinished, this, &Page::slotDevCfgFinished);
+    connect(m_pOperations, &Ops::sigMtnRestart, this, &Page::sigMtnRestart);
+    connect(m_pOperations, &Ops::sigMtnDevReset, this, &Page::sigMtnDevReset);
+    connect(m_pOperations, &Ops::sigMaintenance, this, &Page::sigMaintenance);
+    connect(m_pOperations, qOverload<QString, CUIDeviceBean &>(&Ops::sigModifyPasswd), this,
+            qOverload<QString, CUIDeviceBean &>(&Page::sigModifyPasswd));
+    connect(m_pOperations, qOverload<QString, QString, CUIDeviceBean &>(&Ops::sigModifyPasswd), this,
+            qOverload<QString, QString, CUIDeviceBean &>(&Page::sigModifyPasswd));
+    connect(m_pOperations, qOverload<ULONG, QString, CUIDeviceBean &>(&Ops::sigDevMtn), this,
+            qOverload<ULONG, QString, CUIDeviceBean &>(&Page::sigDevMtn));
+    connect(m_pOperations, qOverload<QString, QString, CUIDeviceBean &>(&Ops::sigDevMtn), this,
+            qOverload<QString, QString, CUIDeviceBean &>(&Page::sigDevMtn));
+    connect(m_pOperations, qOverload<QString, CUIDeviceBean &>(&Ops::sigDevMtnExport), this,
+            qOverload<QString, CUIDeviceBean &>(&Page::sigDevMtnExport));
+    connect(m_pOperations, qOverload<QString, QString, CUIDeviceBean &>(&Ops::sigDevMtnExport), this,
+            qOverload<QString, QString, CUIDeviceBean &>(&Page::sigDevMtnExport));
+    connect(m_pOperations, &Ops::sigLoginAllResultCap, this, &Page::sigLoginAllResultCap);
+    connect(m_pOperations, &Ops::sigloginResultCap, this, &Page::sigloginResultCap);
+
+    m_pMdfIpCommands = new CDevListMdfIpCommands(*this, m_oStore, *m_pDispatcher, m_pCfgCenterThread, this);
+    using MdfIp = CDevListMdfIpCommands;
+    connect(m_pMdfIPWgt, &CModifyIPWgt::sigMdfIPBtnClick, m_pMdfIpCommands, &MdfIp::slotMdfIPBtnClicked);
+    connect(m_pMdfIPWgt, &CModifyIPWgt::sigImportClick, m_pMdfIpCommands, &MdfIp::slotImportMdfIP);
+    connect(m_pMdfIpCommands, &MdfIp::sigGetCfgInfo, this, &Page::sigGetCfgInfo);
+    connect(m_pMdfIpCommands, &MdfIp::sigMdfIp, this, &Page::sigMdfIp);
+    connect(m_pMdfIpCommands, &MdfIp::sigModifyDHCP, this, &Page::sigModifyDHCP);
+    connect(m_pMdfIpCommands, &MdfIp::sigExportMdfIPCfg, this, &Page::sigExportMdfIPCfg);
+    connect(m_pMdfIpCommands, &MdfIp::sigModifyIPResult, this, &Page::sigModifyIPResult);
+    connect(m_pMdfIpCommands, &MdfIp::sigModfiyDHCPResult, this, &Page::sigModfiyDHCPResult);
+    connect(m_pMdfIpCommands, &MdfIp::sigModifyResult, this, &Page::sigModifyResult);
+    connect(m_pMdfIpCommands, &MdfIp::sigImportResult, this, &Page::sigImportResult);
+    connect(m_pMdfIpCommands, &MdfIp::sigSetDevList, this, &Page::sigSetDevList);
 }
 
 QWidget *CBasicMainWgt::clearButton() const
@@ -304,9 +364,11 @@ void CBasicMainWgt::slotTaskFinished()
     m_nBatchDoneCount = 0;
     m_nBatchTotalCount = 0;
     m_pDispatcher->resetInFlight();
-    m_nConfirmState = -1;
+    m_pOperations->batchCancelled();
     m_bCancelRequested = false;
     m_pDispatcher->clearBatch();
+    // Devices an add had logged in are kept like the edited ones.
+    m_oBatchUpdateList.append(m_pAddCommands->takeLoggedInAdds());
     m_oStore.edit([this](CDevListStore::DevMap &shown, CDevListStore::DevMap &) {
         for (const CUIDeviceBean &bean : qAsConst(m_oBatchUpdateList))
             shown.insert(bean.m_lDevId, bean);
@@ -376,18 +438,10 @@ void CBasicMainWgt::slotSortColumnChanged(int column, Qt::SortOrder order)
     m_eSortOrder = order;
 }
 
-void CBasicMainWgt::setDevicesForTest(const QList<CUIDeviceBean> &devices)
-{
-    m_oStore.replaceAll(devices);
-    slotFilter(m_oFilterCondition);
-    emit sigUpdateDevCount(m_oStore.size());
-}
-
 void CBasicMainWgt::setBatchCfgList(const QList<CUIDeviceBean> &devices)
 {
     m_pDispatcher->setBatch(devices);
-    m_nBatchDoneCount = 0;
-    m_nBatchTotalCount = devices.size();
+    resetBatchProgress(devices.size());
 }
 
 void CBasicMainWgt::updateDevInfo(CUIDeviceBean &bean)
@@ -420,30 +474,6 @@ bool CBasicMainWgt::isDevUpgrading(const CUIDeviceBean &bean)
     return true;
 }
 
-bool CBasicMainWgt::isSupportDevType(const QList<CUIDeviceBean> &devices, const QSet<qint64> &extraTypes)
-{
-    for (const CUIDeviceBean &bean : devices) {
-        const qint64 type = bean.m_lDevType;
-        const bool known = (type >= 1 && type <= 6) || (type >= 101 && type <= 103) || extraTypes.contains(type);
-        if (!known)
-            return false;
-    }
-    return true;
-}
-
-bool CBasicMainWgt::isModifyIpSupported(const QList<CUIDeviceBean> &devices) const
-{
-    QHash<qint64, qint64> typeById;
-    for (const CUIDeviceBean &row : m_devList)
-        typeById.insert(row.m_lDevId, row.m_lDevType);
-    for (const CUIDeviceBean &bean : devices) {
-        const auto it = typeById.constFind(bean.m_lDevId);
-        if (it != typeById.constEnd() && (it.value() == DEV_TYPE_OTHER_501 || it.value() == DEV_TYPE_MANAGEMENT_SERVER))
-            return false;
-    }
-    return true;
-}
-
 void CBasicMainWgt::finishLoginEvent(CUIDeviceBean &bean)
 {
     bool empty = false;
@@ -452,7 +482,7 @@ void CBasicMainWgt::finishLoginEvent(CUIDeviceBean &bean)
         return;
     if (empty) {
         hideWaitDlg();
-        m_nConfirmState = 2;
+        m_pOperations->batchEnded();
         m_nBatchDoneCount = 0;
         m_nBatchTotalCount = 0;
         slotFilter(m_oFilterCondition);
@@ -490,17 +520,10 @@ void CBasicMainWgt::slotDevCfgFinished(CUIDeviceBean &bean, bool)
     if (code > 37) {
         finishLoginEvent(copy);
     } else if (code == 3 || code == 9 || code == 19 || code == 20 || code == 21) {
-        ++m_nBatchDoneCount;
-        if (m_nBatchTotalCount != 0)
-            emit sigUpProgress(m_nBatchDoneCount * 100 / m_nBatchTotalCount);
+        stepBatchProgress();
         finishLoginEvent(copy);
     } else if (code == 32) {
-        emit sigModfiyDHCPResult(copy, static_cast<OPERATE_STATUS_E>(copy.m_lOperateStatus));
-        finishLoginEvent(copy);
-        const bool empty = m_pDispatcher->isBatchEmpty();
-        if (empty)
-            emit sigModifyResult();
-        slotFilter(m_oFilterCondition);
+        m_pMdfIpCommands->dhcpResult(copy);
     } else {
         if (code == 37) {
             m_pWaitWidget->hide();
@@ -563,14 +586,47 @@ bool CBasicMainWgt::collectSelectedDevs(QList<CUIDeviceBean> &devices)
 
 void CBasicMainWgt::showProgress(int total)
 {
+    resetBatchProgress(total);
+    showWaitDlg(false, true);
+}
+
+void CBasicMainWgt::showWaitDlg(bool stopButton, bool progress)
+{
+    m_pWaitWidget->setStopBtnVisible(stopButton);
+    m_pWaitWidget->setProgressVisible(progress);
+    m_pWaitWidget->show();
+    m_pWaitWidget->raise();
+}
+
+void CBasicMainWgt::resetBatchProgress(int total)
+{
     m_nBatchDoneCount = 0;
     m_nBatchTotalCount = total;
-    if (m_pWaitWidget) {
-        m_pWaitWidget->setStopBtnVisible(false);
-        m_pWaitWidget->setProgressVisible(true);
-        m_pWaitWidget->show();
-        m_pWaitWidget->raise();
-    }
+}
+
+void CBasicMainWgt::stepBatchProgress()
+{
+    ++m_nBatchDoneCount;
+    if (m_nBatchTotalCount != 0)
+        emit sigUpProgress(m_nBatchDoneCount * 100 / m_nBatchTotalCount);
+}
+
+int CBasicMainWgt::selectedCount() const
+{
+    return m_pModel->selectedIds().size();
+}
+
+int CBasicMainWgt::currentRow() const
+{
+    return m_pTableView->currentIndex().row();
+}
+
+void CBasicMainWgt::setDiscoveryAttached(bool attached)
+{
+    if (attached)
+        CDevDiscovery::instance()->m_oSubject.attach(this);
+    else
+        CDevDiscovery::instance()->m_oSubject.detach(this);
 }
 
 void CBasicMainWgt::resetPageActivity()
@@ -595,8 +651,7 @@ void CBasicMainWgt::handToLogin(QList<CUIDeviceBean> &devices)
 
 void CBasicMainWgt::loadStoredDevices()
 {
-    QList<CUIDeviceBean> stored = CDevManager::instance()->GetAllDevList();
-    setAllDevList(stored);
+    m_oStore.setStoredList(CDevManager::instance()->GetAllDevList());
     qint64 maxId = 0;
     if (CDevManager::instance()->GetMaxDevId(maxId) != 0) {
         // A failed query is not an id: keep the ids handed out so far, never go back below them.

@@ -8,7 +8,6 @@
 // lock; GUI-thread timers hand discovered devices to the login pipeline (200 ms) and turn login results
 // into the page's steps, at most 40 in flight (1 s).
 
-#include "basic/basic_mtnInfo.h"
 #include "common/common_pageWorkers.h"
 #include "db/projectbean.h"
 #include "device/dev_batchEditNetAddrBean.h"
@@ -19,6 +18,7 @@
 #include "device/dev_plainBeans.h"
 #include "device/dev_searchModeBean.h"
 #include "device/dev_subject.h"
+#include "devlist/basic_devListCommandHost.h"
 #include "devlist/basic_devListStore.h"
 #include "devlist/basic_loginEventDispatcher.h"
 #include "devlist/basic_sqlQueue.h"
@@ -33,19 +33,19 @@
 
 #include <functional>
 
-class CBasicImportDlg;
 class CBasicTableHeaderView;
 class CBasicTableModel;
 class CBasicTableView;
 class CCfgCenterThread;
+class CDevListAddCommands;
+class CDevListMdfIpCommands;
+class CDevListOperationCommands;
+class CDevListRowCommands;
 class CDevThread;
 class CFilterColumn;
 class CHoverImgBtn;
-class CMdfIpDlg;
-class CMdfIpFileImport;
 class CModifyIPWgt;
 class CMovieBtn;
-class CMtnmaintainDlg;
 class CPWZDevLogin;
 class CRemoteCfgThread;
 class CSearchCfg;
@@ -60,14 +60,17 @@ class QThread;
 class QTimer;
 class WaitWidget;
 
-class CBasicMainWgt : public QWidget, public IObserver<CUIDeviceBean>, public IObserver<stDiscoveryBean>
+class CBasicMainWgt : public QWidget,
+                      public IObserver<CUIDeviceBean>,
+                      public IObserver<stDiscoveryBean>,
+                      private IDevListCommandHost
 {
     Q_OBJECT
 public:
     // Hands devices to the login pipeline; the default is the process-wide login manager.
     using LoginHandOff = std::function<void(QList<CUIDeviceBean> &)>;
     // Starts one discovery pass over a range; the default is the process-wide discovery.
-    using DiscoverFn = std::function<int(const QString &, const QString &)>;
+    using DiscoverFn = IDevListCommandHost::DiscoverFn;
 
     static constexpr qint64 kDefaultProjectId = CDevListStore::kDefaultProjectId;
     static constexpr int kProjectDevLimit = CDevListStore::kProjectDevLimit;
@@ -90,17 +93,15 @@ public:
     void clearSelection();
     void setSelectCount(int count);
     void setColumnFilter(CUICustomMadeBean &bean);
-    void updateDevInfo(CUIDeviceBean &bean);
+    void updateDevInfo(CUIDeviceBean &bean) override;
     // Ends a batch member's event: leaves the batch, returns its unit in flight, logs it out.
-    void finishLoginEvent(CUIDeviceBean &bean);
+    void finishLoginEvent(CUIDeviceBean &bean) override;
 
     // Guards of the page's commands.
     bool isDevUpgrading(const CUIDeviceBean &bean);
-    static bool isSupportDevType(const QList<CUIDeviceBean> &devices, const QSet<qint64> &extraTypes = {});
-    bool isModifyIpSupported(const QList<CUIDeviceBean> &devices) const;
 
     // Projects and the database queue.
-    void addSqlTask(int kind, QList<CUIDeviceBean> &devices);
+    void addSqlTask(int kind, QList<CUIDeviceBean> &devices) override;
     void switchProject(int projectId);
     qint64 getCurProjectId() const { return m_oStore.currentProjectId(); }
     int prepareSaveDevList();
@@ -108,12 +109,15 @@ public:
 
     // The device-list cache: a snapshot of the map with the channel lists, written off the GUI thread.
     void startSavePjtDevList();
-    QList<CUIDeviceBean> readPjtDevList() const;
 
     // The page's device records.
     CDevListStore &store() { return m_oStore; }
     // The page's login results on their way to its steps.
     CLoginEventDispatcher &dispatcher() { return *m_pDispatcher; }
+    // The page's command groups.
+    CDevListAddCommands &addCommands() { return *m_pAddCommands; }
+    CDevListOperationCommands &operations() { return *m_pOperations; }
+    CDevListMdfIpCommands &addressChange() { return *m_pMdfIpCommands; }
     // Seams for tests and for the wiring of later steps.
     void setLoginHandOff(LoginHandOff handOff) { m_loginHandOff = std::move(handOff); }
     void setDiscoverFn(DiscoverFn discover) { m_discoverFn = std::move(discover); }
@@ -125,89 +129,24 @@ public:
     QWidget *clearButton() const;
     QWidget *saveProjectButton() const;
     QLabel *selectCountLabel() const { return m_pSelectCntLbl; }
-    QList<CUIDeviceBean> &currentPageDevices() { return m_devList; }
-    bool isSearching() const { return m_bSearching; }
+    bool isSearching() const override { return m_bSearching; }
     bool isRefreshing() const { return m_bRefreshing; }
     int batchDoneCount() const { return m_nBatchDoneCount; }
-    int confirmState() const { return m_nConfirmState; }
     void setSearchModeBean(const CUISearchModeBean &bean) { m_oSearchModeBean = bean; }
-    const QList<CUIDeviceBean> &searchUpdateList() const { return m_oSearchUpdateList; }
     // Starts a batch over the devices as the page's operation commands do before their hand-off.
     void setBatchCfgList(const QList<CUIDeviceBean> &devices);
-    const QList<CUIDeviceBean> &cachedDevList() const { return m_oCachedDevList; }
-    // Replaces the shown project's devices (and the default project's copy in the default project).
-    void setDevicesForTest(const QList<CUIDeviceBean> &devices);
     CCfgCenterThread *cfgCenter() const { return m_pCfgCenterThread; }
     CRemoteCfgThread *remoteCfg() const { return m_pRemoteCfgThread; }
 
-    // -- view: filter, status keywords, paging, columns, row buttons, login dialog --
-    // Whether the keyword text of the device's operation status contains the keyword (any case).
-    static bool isOperateStatusMatch(const CUIDeviceBean &dev, const QString &keyword);
-    // The status text the keyword is matched against: the table's text with the progress of uploads
-    // and upgrades, "--" for statuses without a text of their own.
-    static QString operateStatusKeywordText(const CUIDeviceBean &dev);
-    // Column flags from group [ListItems] of res/config.ini; unchanged when "ShowVersion" is unset.
-    static void loadListItems(CUICustomMadeBean &bean);
-    // Width of a device-table column in pixels.
-    static int columnWidth(int column, bool cloudService);
+    // -- view: sort, columns --
     int sortColumn() const { return m_nSortColumn; }
     Qt::SortOrder sortOrder() const { return m_eSortOrder; }
     QTimer *probeTimer() const { return m_pProbeTimer; }
 
-    // -- add: adding by hand, import-failure report, channel lists --
-    // Address prefixes (first three octets) of an import, each with its lowest and highest last octet.
-    static QList<QPair<QString, QString>> collectAddRanges(const QList<CUIDeviceBean> &devices);
-    // Id of a device a management server lists: the id of the filtered row with its address and port,
-    // else port * 2^32 + its IPv4 address, which no store id reaches.
-    static qint64 pwzDevId(const CUIDeviceBean &bean, const QList<CUIDeviceBean> &filtered);
-    void setAllDevList(QList<CUIDeviceBean> &list);
-    // Writes the import-failure report from m_oAddFailList; false when it could not be written.
-    bool exportFailureReport();
-    // One discovery pass per range, in order; runs on the global pool after an offline add.
-    void discoverAddedRanges(const QList<QPair<QString, QString>> &ranges);
-    // Records the channel children of a logged-in NVR, or of one that is offline from the cache file.
-    void getNvrChannelList(CUIDeviceBean &bean);
-    QString failReportPath() const { return m_strFailReportPath; }
-    const QList<QPair<QString, QString>> &addRangeList() const { return m_oAddRangeList; }
-    const QMap<qint64, QList<CUIDeviceBean>> &nvrChannelMap() const { return m_oNvrChannelMap; }
-    const QMap<QStringList, QList<CUIDeviceBean>> &channelTreeMap() const { return m_oChannelTreeMap; }
-    CPWZDevLogin *pwzLogin() const { return m_pPwzLogin; }
-    // Test seam: how long an offline add stays attached to discovery after its last pass started.
-    void setAddProbeGraceMs(int ms);
-    bool isAddProbeRunning() const;
-
-    // -- operations: password, restart, restore, maintenance, preview, capacity, result sync --
-    // Stores the password as the remembered default login password of the device class of typeCode
-    // (res/config.ini, [NVRUserInfo] for 101 to 103, else [IPCUserInfo], encoded).
-    static void saveDefaultPassword(const QString &password, qint64 typeCode);
-    // Groups of device types that one maintenance may mix: {1,2,3}, {4,5}, {6}, {101,102}, the rest.
-    static bool isSameDevGroup(QList<CUIDeviceBean> &devices);
-    // Turns a logged-in maintenance device into the request the running maintenance chose.
-    void dispatchMtnRequest(CUIDeviceBean &bean);
-    QMenu *sysCfgMenu() const { return m_pSysCfgMenu; }
-    QWidget *pswdManageButton() const;
-    const stMtnInfo &mtnInfo() const { return m_mtnInfo; }
-    QString cfgExportPath() const { return m_strCfgExportPath; }
-    QString cfgImportPath() const { return m_strCfgImportPath; }
-    QString diagnosisPath() const { return m_strDiagnosisPath; }
-    const QList<CUIDeviceBean> &capLoginList() const { return m_oCapLoginList; }
-
-    // -- address change: network-address dialog, modify-IP import and export, results --
-    // The address-change history: successful changes since start-up, handed to each new dialog.
-    const QList<CBatchEditNetAddrBean> &mdfIpSuccessList() const { return m_oMdfIpSuccessList; }
-    // The open network-address dialog and batch import dialog (null while none runs).
-    CMdfIpDlg *mdfIpDialog() const { return m_pMdfIpDlg; }
-    CBasicImportDlg *importDialog() const { return m_pImportDlg; }
-    CModifyIPWgt *modifyIPWidget() const { return m_pMdfIPWgt; }
-    bool isCfgInfoReady() const { return m_bCfgInfoReady; }
-    const QList<CUIDeviceBean> &importDevList() const { return m_importDevList; }
-    // Reads a modify-IP file, matches its rows with the devices and hands the matched rows to the engine.
-    void readMdfIpFile(QString path, QList<CUIDeviceBean> &devices);
-
 public slots:
     void slotFilter(stFilterCondition condition);
     void slotRefreList();
-    void hideWaitDlg();
+    void hideWaitDlg() override;
 
     void slotSearchBtnClicked();
     void slotSearchSettingClicked();
@@ -236,48 +175,20 @@ public slots:
     void slotSortColumnChanged(int column, Qt::SortOrder order);
 
     // -- view slots --
-    void onRemote();
-    void OnRemoteCfgFinish();
-    void onCloudServe();
-    void onDetails();
     void on_oExportBtn_clicked();
     void slotUpdateProbeData();
     void slotSyncFilter(stFilterCondition condition);
     void onMouseEnterEncView(const QModelIndex &index);
     void onEncTableViewHeaderClicked(int column);
 
-    // -- add slots --
-    void slotManualBtnClicked();
-    void showWaitDlg();
-    void showWaitDlg(bool bStop);
-    void showWaitDlg(bool bStop, bool bProgress);
+    // -- results of the window's other pages --
     void slotUpdateDevChannelInfo(QList<CUIDeviceBean> &devices);
-    void slotUMSDevLoginResult(CUIDeviceBean &bean);
-
-    // -- operation slots --
-    void on_oPswdManageBtn_clicked();
-    void slotRestart();
-    void slotEasyRestore();
-    void slotAllRestore();
-    void slotMaintain();
-    void slotPreviewBtnClicked();
     void slotCapLogin(QList<CUIDeviceBean> &devices, ULONG kind);
     void slotCapResult(CUIDeviceBean &bean);
     void slotUpdateDevState(const CUIDeviceBean &bean);
     void slotCfgFinishRefresh();
-    void slotMdfPswdFinished(bool changed, QString password, ULONG devType);
     void slotSyncDevUpgradeStatus(QList<CUIDeviceBean> &devices);
     void slotCusUgdBatchLoginDev(QList<CUIDeviceBean> &devices);
-
-    // -- address-change slots --
-    void slotMdfIPBtnClicked();
-    void slotGetCfgInfoFinish(QList<CUIDeviceBean> &devices);
-    void slotMdfIP(QList<CUIDeviceBean> &devices);
-    void slotSaveMdifList(QList<CBatchEditNetAddrBean> &list);
-    void slotModifyDHCP(QList<CBatchEditNetAddrBean> &rows, bool dhcp);
-    void slotImportMdfIP();
-    void slotGetDevList(QString strPath, bool bExport);
-    void slotModifyIPResult(CBatchEditNetAddrBean &result);
     void slotRelationModifyIPSuccess(CBatchEditNetAddrBean &result);
 
 signals:
@@ -314,20 +225,15 @@ signals:
     void sigImportDevName(CUIDeviceBean &bean);
     void sigGetCfgInfo(QList<CUIDeviceBean> &devices);
     void sigExportMdfIPCfg(QString path, QList<CUIDeviceBean> &devices);
-
-    // -- add signals --
+    // The channel tree of the NVR page's devices.
     void sigUpdateDevChannelFinished(QMap<QStringList, QList<CUIDeviceBean>> &tree);
-
-    // -- operation signals --
+    // The capacity page's login results.
     void sigLoginAllResultCap(CUIDeviceBean &bean);
     void sigloginResultCap(QList<CUIDeviceBean> &devices);
-
-    // -- address-change signals --
-    void sigMdfIP(QList<CUIDeviceBean> &devices);
+    // Address-change results to the open dialogs.
     void sigModifyIPResult(CBatchEditNetAddrBean &result);
     void sigImportResult(OPERATE_STATUS_E status, qint32 count);
     void sigSetDevList(QList<CUIDeviceBean> &devices);
-    void sigExportEnd();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -343,9 +249,21 @@ private:
 
     // The selected devices of the current table page, in row order. False when the command must stop
     // (nothing selected, or a device under upgrade).
-    bool collectSelectedDevs(QList<CUIDeviceBean> &devices);
-    QList<CUIDeviceBean> selectedDevsOfPage() const;
+    bool collectSelectedDevs(QList<CUIDeviceBean> &devices) override;
+    QList<CUIDeviceBean> selectedDevsOfPage() const override;
     void showProgress(int total);
+    // The rest of what the command groups ask of the page.
+    QWidget *dialogParent() override { return this; }
+    void showWaitDlg(bool stopButton, bool progress) override;
+    void resetBatchProgress(int total) override;
+    void stepBatchProgress() override;
+    int selectedCount() const override;
+    const QList<CUIDeviceBean> &pageDevices() const override { return m_devList; }
+    int currentRow() const override;
+    const QList<CUIDeviceBean> &filteredDevices() const override { return m_oFilterDevList; }
+    void refilter() override { slotFilter(m_oFilterCondition); }
+    void setDiscoveryAttached(bool attached) override;
+    DiscoverFn discoverFn() const override { return m_discoverFn; }
     void resetPageActivity();
     // The dispatcher's table: one handler per login event type.
     void setupLoginHandlers();
@@ -355,69 +273,21 @@ private:
     // handle logged out once.
     void keepLoggedInDevice(CUIDeviceBean &bean, QList<CUIDeviceBean> &updates);
     void onEditLogin(CUIDeviceBean &bean);
-    void handToLogin(QList<CUIDeviceBean> &devices);
+    void handToLogin(QList<CUIDeviceBean> &devices) override;
     void startDiscovery();
     // True, with the user told which, while a search or a refresh runs: neither starts over the other.
     bool isSearchOrRefreshRunning();
-    void loadStoredDevices();
+    void loadStoredDevices() override;
     void applyColumnLayout(const CUICustomMadeBean &bean);
     void spreadSpareWidth();
-    bool isDevMatchFilter(const CUIDeviceBean &bean) const;
+    bool isDevMatchFilter(const CUIDeviceBean &bean) const override;
     // Applies the filter to the given devices only, in the id-ordered filtered list, and shows the page.
     void filterChangedRows(const QList<qint64> &ids);
-    int showMessage(int kind, const QString &text);
+    int showMessage(int kind, const QString &text) override;
     void onSqlTaskFinished(int kind, int status, QList<CProjectBean> projects);
-    // Each share of the page makes its own connections at construction.
     void setupViewCommands();
-    void setupAddCommands();
-    void setupOperationCommands();
-    void setupMdfIpCommands();
-    // Steps of login events whose pages hand over elsewhere (one per event type).
-    void onPswdLogin(CUIDeviceBean &bean);        // 3
-    void onCapacityLogin(CUIDeviceBean &bean);    // 18
-    void onCloudLogin(CUIDeviceBean &bean);       // 22
-    void onDetailsLogin(CUIDeviceBean &bean);     // 23
-    void onAddLogin(CUIDeviceBean &bean);         // 31
-    void onChannelListLogin(CUIDeviceBean &bean); // 40
-    void onPreviewLogin(CUIDeviceBean &bean);     // 47
-
-    // -- view: private --
-    // Hands the device of the table's current row to the login manager for a one-device event (22
-    // cloud service, 23 details). False when no row is current.
-    bool startRowLoginEvent(int eventType);
-    // A per-device dialog has taken the bean's login handle and logged it out (or kept it for an
-    // upgrade): the bean and every stored copy forget the handle, so the event's end logs out nothing.
-    void forgetDialogHandle(CUIDeviceBean &bean);
-
-    // -- add: private --
-    // Drops devices already listed, gives the others their ids; processEvents after each when asked.
-    QList<CUIDeviceBean> checkDuplicatesAndIds(const QList<CUIDeviceBean> &devices, bool keepResponsive);
-    void addOffline(const QList<CUIDeviceBean> &devices, int importTotal);
-    void addOnline(const QList<CUIDeviceBean> &devices, int addCount);
-    void reportAddFailures(int total);
-    void endAddProbe();
-    stAddFailInfo addFailure(const CUIDeviceBean &bean, const QString &reason) const;
-    void loadCachedDevList();
-    void completeChannelTree();
-
-    // -- operations: private --
-    // Restart and the two restores: one procedure with the pending code and the question.
-    void startDeviceOperation(int code, const QString &question);
-    // The selected devices of the table page marked with the code; false when the command stops.
-    bool collectOperationDevs(int code, QList<CUIDeviceBean> &devices);
-    // Asks the maintenance dialog for the request and starts the batch when it is confirmed.
-    void runMaintenanceDialog(const QList<CUIDeviceBean> &devices);
-    // Starts a confirmed restart, restore or maintenance batch.
-    void startConfirmedBatch(const QList<CUIDeviceBean> &devices);
-
-    // -- address change: private --
-    // The selected devices of an address change; false (with the user told why) when it cannot start.
-    bool collectModifyIpDevs(QList<CUIDeviceBean> &devices);
-    // Seeds the address-change history (and the map's mask, gateway and handle) with device d.
-    void syncMdfIpAddress(const CUIDeviceBean &d);
-    // Moves the result's device to its new address in the maps (only a success unless anyStatus),
-    // refreshes the table and queues the store update of every device of the page.
-    void applyAddressChange(const CBatchEditNetAddrBean &result, bool anyStatus);
+    // The command groups and their connections to the form, the workers and the page's signals.
+    void setupCommandGroups();
 
     // Form.
     QHBoxLayout *m_pGripLayout = nullptr;
@@ -466,12 +336,15 @@ private:
     QList<CUIDeviceBean> m_oRefreshUpdateList;
     QList<CUIDeviceBean> m_refreshDevList;
     QList<CUIDeviceBean> m_searchDevList;
-    QMap<qint64, QList<CUIDeviceBean>> m_oNvrChannelMap;
-    QList<CUIDeviceBean> m_oCachedDevList;
     QList<CUIDeviceBean> m_oBatchUpdateList;
 
     // Login events.
     CLoginEventDispatcher *m_pDispatcher = nullptr;
+    // Command groups.
+    CDevListAddCommands *m_pAddCommands = nullptr;
+    CDevListOperationCommands *m_pOperations = nullptr;
+    CDevListMdfIpCommands *m_pMdfIpCommands = nullptr;
+    CDevListRowCommands *m_pRowCommands = nullptr;
 
     // State on the GUI thread.
     bool m_bSearching = false;
@@ -479,7 +352,6 @@ private:
     bool m_bCancelRequested = false;
     int m_nBatchDoneCount = 0;
     int m_nBatchTotalCount = 0;
-    int m_nConfirmState = -1;
     int m_nSortColumn = 2;
     Qt::SortOrder m_eSortOrder = Qt::AscendingOrder;
     int m_nPageStart = 0;
@@ -498,34 +370,5 @@ private:
 
     // -- view: members --
     QTimer *m_pProbeTimer = nullptr;
-
-    // -- add: members --
-    QList<stAddFailInfo> m_oAddFailList;
-    QString m_strFailReportPath;
-    int m_nAddCount = 0;
-    QList<QPair<QString, QString>> m_oAddRangeList;
-    QMap<QStringList, QList<CUIDeviceBean>> m_oChannelTreeMap;
-    // Ends the discovery attachment of an offline add once its answers had time to arrive.
-    QTimer *m_pAddProbeTimer = nullptr;
-    // Set while an add runs: its loops call processEvents, and a second click must not start another.
-    bool m_bAddRunning = false;
-
-    // -- operations: members --
-    stPswdManageInfo m_oPswdManageInfo;
-    QList<CUIDeviceBean> m_oCapLoginList;
-    stMtnInfo m_mtnInfo;
-    CMtnmaintainDlg *m_pMtnDlg = nullptr;
-    QString m_strCfgExportPath;
-    QString m_strCfgImportPath;
-    QString m_strDiagnosisPath;
-
-    // -- address change: members --
     CModifyIPWgt *m_pMdfIPWgt = nullptr;
-    CMdfIpDlg *m_pMdfIpDlg = nullptr;
-    CBasicImportDlg *m_pImportDlg = nullptr;
-    CMdfIpFileImport *m_pMdfIpFileImport = nullptr;
-    // Set when the engine has read the devices' network settings for the dialog about to open.
-    bool m_bCfgInfoReady = false;
-    QList<CBatchEditNetAddrBean> m_oMdfIpSuccessList;
-    QList<CUIDeviceBean> m_importDevList;
 };

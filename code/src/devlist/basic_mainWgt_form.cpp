@@ -18,6 +18,7 @@
 #include "device/dev_pwzDevLogin.h"
 #include "device/thread_devLogin.h"
 #include "devlist/basic_devListCache.h"
+#include "devlist/basic_devListColumns.h"
 #include "devlist/basic_editDevInfo.h"
 #include "devlist/basic_loginEventDispatcher.h"
 #include "devlist/basic_tableHeaderView.h"
@@ -249,7 +250,7 @@ void CBasicMainWgt::setupTable()
     m_pHeaderView->setStretchLastSection(false);
     m_pTableView->viewport()->installEventFilter(this);
     CUICustomMadeBean columns;
-    loadListItems(columns);
+    devlistcolumns::loadListItems(columns);
     applyColumnLayout(columns);
 
     connect(m_pModel, qOverload<>(&CVXTableModel::sigChangeSelect), this, &CBasicMainWgt::slotChangeSelectCnt);

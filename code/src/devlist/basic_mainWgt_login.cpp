@@ -17,6 +17,7 @@
 #include "device/dev_metaTypes.h"
 #include "device/dev_pwzDevLogin.h"
 #include "device/thread_devLogin.h"
+#include "devlist/basic_addCommands.h"
 #include "devlist/basic_devListCache.h"
 #include "devlist/basic_editDevInfo.h"
 #include "devlist/basic_loginEventDispatcher.h"
@@ -75,43 +76,6 @@ void CBasicMainWgt::setupLoginHandlers()
         onRefreshLogin(bean);
     });
     d->setHandler(ELoginEvent::Edit, Kind::BatchMember, [this](CUIDeviceBean &bean) { onEditLogin(bean); });
-    // A device that did not log in keeps its failed row and gives its place back.
-    const auto failed = [this](CUIDeviceBean &bean) {
-        if (bean.m_lpUserID)
-            return false;
-        updateDevInfo(bean);
-        finishLoginEvent(bean);
-        return true;
-    };
-    for (ELoginEvent type : {ELoginEvent::Restart, ELoginEvent::RestoreDefaults, ELoginEvent::RestoreFactoryDefaults}) {
-        d->setHandler(type, Kind::BatchMember, [this, failed, type](CUIDeviceBean &bean) {
-            if (failed(bean))
-                return;
-            if (m_nConfirmState != 1) {
-                // Not confirmed: nothing goes to the device; the unit and the handle are given back.
-                finishLoginEvent(bean);
-            } else if (type == ELoginEvent::Restart) {
-                emit sigMtnRestart(bean);
-            } else {
-                emit sigMtnDevReset(type == ELoginEvent::RestoreDefaults ? 0 : 1, bean);
-            }
-        });
-    }
-    d->setHandler(ELoginEvent::Maintenance, Kind::BatchMember, [this, failed](CUIDeviceBean &bean) {
-        if (failed(bean))
-            return;
-        emit sigMaintenance(bean);
-        dispatchMtnRequest(bean);
-    });
-    d->setHandler(ELoginEvent::SwitchToDhcp, Kind::BatchMember, [this, failed](CUIDeviceBean &bean) {
-        if (!failed(bean)) {
-            emit sigModifyDHCP(bean);
-            return;
-        }
-        emit sigModfiyDHCPResult(bean, OPERATE_MODIFY_FAILED);
-        if (m_pDispatcher->isBatchEmpty())
-            emit sigModifyResult();
-    });
     for (ELoginEvent type :
          {ELoginEvent::UpgradeCheck, ELoginEvent::UpgradeCheckBatch, ELoginEvent::UpgradeCheckCustom}) {
         d->setHandler(type, Kind::BatchMember, [this](CUIDeviceBean &bean) {
@@ -123,21 +87,6 @@ void CBasicMainWgt::setupLoginHandlers()
         emit sigGetUgdCheckInfoFinish(bean);
         finishLoginEvent(bean);
     });
-    d->setHandler(ELoginEvent::PasswordChange, Kind::BatchMember, [this](CUIDeviceBean &bean) { onPswdLogin(bean); });
-    d->setHandler(ELoginEvent::CapacityImport, Kind::BatchMember,
-                  [this](CUIDeviceBean &bean) { onCapacityLogin(bean); });
-    d->setHandler(ELoginEvent::CloudService, Kind::BatchMember, [this](CUIDeviceBean &bean) {
-        onCloudLogin(bean);
-        finishLoginEvent(bean);
-    });
-    d->setHandler(ELoginEvent::Details, Kind::BatchMember, [this](CUIDeviceBean &bean) {
-        onDetailsLogin(bean);
-        finishLoginEvent(bean);
-    });
-    d->setHandler(ELoginEvent::ManualAdd, Kind::BatchMember, [this](CUIDeviceBean &bean) { onAddLogin(bean); });
-    d->setHandler(ELoginEvent::ChannelList, Kind::BatchMember,
-                  [this](CUIDeviceBean &bean) { onChannelListLogin(bean); });
-    d->setHandler(ELoginEvent::LivePreview, Kind::BatchMember, [this](CUIDeviceBean &bean) { onPreviewLogin(bean); });
 }
 
 void CBasicMainWgt::onSearchLogin(CUIDeviceBean &bean)
@@ -153,7 +102,7 @@ void CBasicMainWgt::onRefreshLogin(CUIDeviceBean &bean)
 void CBasicMainWgt::keepLoggedInDevice(CUIDeviceBean &bean, QList<CUIDeviceBean> &updates)
 {
     replaceSpaceCode(bean.m_strModel, bean.m_strDevName);
-    getNvrChannelList(bean);
+    m_pAddCommands->getNvrChannelList(bean);
     updates.append(bean);
     m_pDispatcher->release();
     if (bean.m_lpUserID) {
@@ -169,10 +118,8 @@ void CBasicMainWgt::keepLoggedInDevice(CUIDeviceBean &bean, QList<CUIDeviceBean>
 
 void CBasicMainWgt::onEditLogin(CUIDeviceBean &bean)
 {
-    ++m_nBatchDoneCount;
-    if (m_nBatchTotalCount != 0)
-        emit sigUpProgress(m_nBatchDoneCount * 100 / m_nBatchTotalCount);
-    getNvrChannelList(bean);
+    stepBatchProgress();
+    m_pAddCommands->getNvrChannelList(bean);
     CUIDeviceBean stored = bean;
     stored.m_lpUserID = nullptr;
     m_oBatchUpdateList.append(stored);

@@ -17,6 +17,7 @@
 #include "device/dev_metaTypes.h"
 #include "device/dev_pwzDevLogin.h"
 #include "device/thread_devLogin.h"
+#include "devlist/basic_addCommands.h"
 #include "devlist/basic_devListCache.h"
 #include "devlist/basic_editDevInfo.h"
 #include "devlist/basic_loginEventDispatcher.h"
@@ -228,23 +229,18 @@ void CBasicMainWgt::slotDefaultProjectDevIsNull(bool &isNull)
 void CBasicMainWgt::startSavePjtDevList()
 {
     const QList<CUIDeviceBean> devices = m_oStore.devices();
-    const QMap<qint64, QList<CUIDeviceBean>> channels = m_oNvrChannelMap;
+    const QMap<qint64, QList<CUIDeviceBean>> channels = m_pAddCommands->nvrChannelMap();
     const QMap<QString, QList<CUIDeviceBean>> members = m_pPwzLogin->getDevMap();
-    QPointer<CBasicMainWgt> page(this);
-    QtConcurrent::run([page, devices, channels, members] {
+    QPointer<CDevListAddCommands> commands(m_pAddCommands);
+    QtConcurrent::run([commands, devices, channels, members] {
         CDevListCache::savePjtDevList(devices, channels, members);
         // The next reader loads the new file. The page is checked on the GUI thread, where it can go.
         QMetaObject::invokeMethod(
             qApp,
-            [page] {
-                if (page)
-                    page->m_oCachedDevList.clear();
+            [commands] {
+                if (commands)
+                    commands->forgetCachedList();
             },
             Qt::QueuedConnection);
     });
-}
-
-QList<CUIDeviceBean> CBasicMainWgt::readPjtDevList() const
-{
-    return CDevListCache::readPjtDevList();
 }

@@ -6,9 +6,9 @@
 
 #include "common/common_func.h"
 #include "config/thread_remoteCfg.h"
-#include "devlist/basic_cloudServe.h"
-#include "devlist/basic_devDetailsDlg.h"
 #include "devlist/basic_devInfoExport.h"
+#include "devlist/basic_devListColumns.h"
+#include "devlist/basic_rowCommands.h"
 #include "devlist/basic_tableHeaderView.h"
 #include "devlist/basic_tableModel.h"
 #include "widgets/basic_tableView.h"
@@ -29,12 +29,6 @@
 
 namespace {
 
-// Statuses whose text is not searchable: "Function not supported" and the codes from 66 on.
-bool isUnsearchableStatus(qint64 status)
-{
-    return status == OPERATE_NOT_SUPPORTED || status >= 66;
-}
-
 // Interval of the flush of devices that discovery completed while adding by hand.
 constexpr int kProbeFlushMs = 10000;
 
@@ -42,12 +36,15 @@ constexpr int kProbeFlushMs = 10000;
 
 void CBasicMainWgt::setupViewCommands()
 {
-    connect(m_pTableView, &CBasicTableView::sigDetails, this, &CBasicMainWgt::onDetails);
-    connect(m_pTableView, &CBasicTableView::sigRemote, this, &CBasicMainWgt::onRemote);
-    connect(m_pTableView, &CBasicTableView::sigCloudServe, this, &CBasicMainWgt::onCloudServe);
+    m_pRowCommands = new CDevListRowCommands(*this, m_oStore, *m_pDispatcher, this);
+    using Rows = CDevListRowCommands;
+    connect(m_pTableView, &CBasicTableView::sigDetails, m_pRowCommands, &Rows::onDetails);
+    connect(m_pTableView, &CBasicTableView::sigRemote, m_pRowCommands, &Rows::onRemote);
+    connect(m_pTableView, &CBasicTableView::sigCloudServe, m_pRowCommands, &Rows::onCloudServe);
+    connect(m_pRowCommands, &Rows::sigRemoteCfg, this, &CBasicMainWgt::sigRemoteCfg);
     connect(m_pTableView, &QAbstractItemView::entered, this, &CBasicMainWgt::onMouseEnterEncView);
     connect(m_pHeaderView, &QHeaderView::sectionPressed, this, &CBasicMainWgt::onEncTableViewHeaderClicked);
-    connect(m_pRemoteCfgThread, &CRemoteCfgThread::sigOpenFinish, this, &CBasicMainWgt::OnRemoteCfgFinish);
+    connect(m_pRemoteCfgThread, &CRemoteCfgThread::sigOpenFinish, m_pRowCommands, &Rows::OnRemoteCfgFinish);
     connect(m_pExportBtn, &QPushButton::clicked, this, &CBasicMainWgt::on_oExportBtn_clicked);
 
     m_pProbeTimer = new QTimer(this);
@@ -58,31 +55,6 @@ void CBasicMainWgt::setupViewCommands()
 
 // ---- filter and status keywords ----------------------------------------------------------------
 
-QString CBasicMainWgt::operateStatusKeywordText(const CUIDeviceBean &dev)
-{
-    const qint64 status = dev.m_lOperateStatus;
-    const QString progress = QStringLiteral(" %1%").arg(dev.m_lProgress);
-    switch (status) {
-    case OPERATE_UPLOADING:
-        return tr("Uploading:") + progress;
-    case OPERATE_UPGRADING:
-        return tr("Upgrading:") + progress;
-    case OPERATE_CHN_UPGRADING:
-        return tr("Upgrading channel%1:").arg(dev.m_lUpgradeChannel) + progress;
-    default:
-        break;
-    }
-    // The keywords are the texts the status column shows, so a user finds what they see.
-    if (isUnsearchableStatus(status) || !operateStatusSourceText(status))
-        return tr("--");
-    return getOperateStatusText(status);
-}
-
-bool CBasicMainWgt::isOperateStatusMatch(const CUIDeviceBean &dev, const QString &keyword)
-{
-    return operateStatusKeywordText(dev).contains(keyword, Qt::CaseInsensitive);
-}
-
 bool CBasicMainWgt::isDevMatchFilter(const CUIDeviceBean &bean) const
 {
     const QString &keyword = m_oFilterCondition.keyword;
@@ -92,7 +64,7 @@ bool CBasicMainWgt::isDevMatchFilter(const CUIDeviceBean &bean) const
                            bean.m_strModel.contains(keyword, Qt::CaseInsensitive) ||
                            bean.m_strSerialNum.contains(keyword, Qt::CaseInsensitive) ||
                            bean.m_strVersion.contains(keyword, Qt::CaseInsensitive) ||
-                           isOperateStatusMatch(bean, keyword);
+                           devlistcolumns::isOperateStatusMatch(bean, keyword);
         if (!found)
             return false;
     }
@@ -188,41 +160,18 @@ void CBasicMainWgt::onMouseEnterEncView(const QModelIndex &index)
 
 // ---- columns -----------------------------------------------------------------------------------
 
-int CBasicMainWgt::columnWidth(int column, bool cloudService)
-{
-    static const int widths[CVXTableModel::COL_COUNT] = {30, 110, 100, 120, 170, 120, 175, 130, 130, 50, 120, 170};
-    if (column == CVXTableModel::COL_OPERATION)
-        return cloudService ? 170 : 145;
-    return (column >= 0 && column < CVXTableModel::COL_COUNT) ? widths[column] : 0;
-}
-
-void CBasicMainWgt::loadListItems(CUICustomMadeBean &bean)
-{
-    QSettings ini(cfgFilePath(), QSettings::IniFormat);
-    ini.beginGroup(QStringLiteral("ListItems"));
-    if (ini.value(QStringLiteral("ShowVersion")).toString().isEmpty())
-        return;
-    bean.m_bShowVersion = ini.value(QStringLiteral("ShowVersion")).toBool();
-    bean.m_bShowMac = ini.value(QStringLiteral("ShowMAC")).toBool();
-    bean.m_bShowSerialNo = ini.value(QStringLiteral("ShowSerialNo")).toBool();
-    bean.m_bShowSubnetMask = ini.value(QStringLiteral("ShowSubnetMask")).toBool();
-    bean.m_bShowGateway = ini.value(QStringLiteral("ShowGateway")).toBool();
-    bean.m_bShowDeviceStatus = ini.value(QStringLiteral("ShowDeviceStatus")).toBool();
-    bean.m_bShowPort = ini.value(QStringLiteral("ShowPort")).toBool();
-}
-
 void CBasicMainWgt::applyColumnLayout(const CUICustomMadeBean &bean)
 {
     const bool cloud = m_pTableView->cloudService();
     applyDeviceColumns(m_pTableView, bean, {CVXTableModel::COL_CHECK, CVXTableModel::COL_OPERATION},
-                       [cloud](int column) { return columnWidth(column, cloud); });
+                       [cloud](int column) { return devlistcolumns::columnWidth(column, cloud); });
 }
 
 void CBasicMainWgt::spreadSpareWidth()
 {
     const bool cloud = m_pTableView->cloudService();
     spreadSpareColumnWidth(m_pTableView, {CVXTableModel::COL_CHECK, CVXTableModel::COL_OPERATION},
-                           [cloud](int column) { return columnWidth(column, cloud); });
+                           [cloud](int column) { return devlistcolumns::columnWidth(column, cloud); });
 }
 
 bool CBasicMainWgt::eventFilter(QObject *watched, QEvent *event)
@@ -258,82 +207,4 @@ void CBasicMainWgt::slotUpdateProbeData()
 void CBasicMainWgt::on_oExportBtn_clicked()
 {
     CDevInfoExport::exportSelected(this, m_pModel, m_devList, m_strDevInfoExportPath);
-}
-
-// ---- per-row buttons ---------------------------------------------------------------------------
-
-void CBasicMainWgt::onRemote()
-{
-    const QModelIndex current = m_pTableView->currentIndex();
-    const int row = current.isValid() ? current.row() : -1;
-    if (row < 0 || row >= m_devList.size())
-        return;
-    // Busy until the worker has asked the browser to open the page; override cursors stack, so each
-    // request's answer takes back its own.
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    CUIDeviceBean bean = m_devList.at(row);
-    emit sigRemoteCfg(bean);
-}
-
-void CBasicMainWgt::OnRemoteCfgFinish()
-{
-    QApplication::restoreOverrideCursor();
-}
-
-bool CBasicMainWgt::startRowLoginEvent(int eventType)
-{
-    const QModelIndex current = m_pTableView->currentIndex();
-    const int row = current.isValid() ? current.row() : -1;
-    if (row < 0 || row >= m_devList.size())
-        return false;
-    CUIDeviceBean bean = m_devList.at(row);
-    bean.m_nEventType = eventType;
-    m_pDispatcher->setBatch({bean});
-    m_pDispatcher->setAccepting(true);
-    if (m_pWaitWidget) {
-        m_pWaitWidget->setStopBtnVisible(false);
-        m_pWaitWidget->setProgressVisible(false);
-        m_pWaitWidget->show();
-        m_pWaitWidget->raise();
-    }
-    QList<CUIDeviceBean> one{bean};
-    handToLogin(one);
-    return true;
-}
-
-void CBasicMainWgt::onCloudServe()
-{
-    startRowLoginEvent(22);
-}
-
-void CBasicMainWgt::onDetails()
-{
-    startRowLoginEvent(23);
-}
-
-void CBasicMainWgt::forgetDialogHandle(CUIDeviceBean &bean)
-{
-    void *const handle = bean.m_lpUserID;
-    if (!handle)
-        return;
-    bean.m_lpUserID = nullptr;
-    m_oStore.forgetHandle(bean.m_lDevId, handle);
-    m_pDispatcher->forgetBatchHandle(handle);
-}
-
-void CBasicMainWgt::onCloudLogin(CUIDeviceBean &bean)
-{
-    hideWaitDlg();
-    // The dialog owns the handle from here: it logs the device out when it closes (or keeps the
-    // session while an upgrade needs it). The dispatcher's end of the event must not log it out again.
-    CCloudServeDlg::execForDevice(this, bean);
-    forgetDialogHandle(bean);
-}
-
-void CBasicMainWgt::onDetailsLogin(CUIDeviceBean &bean)
-{
-    hideWaitDlg();
-    // The dialog opens whether or not the login succeeded; deleting it logs the device out.
-    CDevDetailsDlg::execForDevice(this, bean);
-    forgetDialogHandle(bean);
 }

@@ -44,6 +44,9 @@ QString customUgdStatusText(const CUIDeviceBean &bean)
     case OPERATE_UPGRADE_LOGIN_FAILED:
         return QCoreApplication::translate("CCustomUgdTableModel",
                                            "Login failed (device restarting or incorrect username or password)");
+    case OPERATE_UPDATE_SERVER_UNKNOWN:
+        // No upgrade service is set up: the check sent nothing, and the row says why instead of "--".
+        return QCoreApplication::translate("CCustomUgdTableModel", "Upgrade service not configured");
     default:
         return getOperateStatusText(bean.m_lUpgradeStatus, bean.m_lUpgradeChannel);
     }
@@ -69,6 +72,8 @@ QString solutionUgdStatusText(const CUIDeviceBean &bean)
     case OPERATE_UPGRADE_PREPARE_FAILED:
     case OPERATE_UPLOAD_FAILED:
         return QCoreApplication::translate("CSolutionDevTableModel", "Upgrade failed");
+    case OPERATE_UPDATE_SERVER_UNKNOWN:
+        return QCoreApplication::translate("CSolutionDevTableModel", "Upgrade service not configured");
     case OPERATE_UPLOADING:
         return withPercent(QCoreApplication::translate("CSolutionDevTableModel", "Uploading:"), bean, percent);
     case OPERATE_UPGRADING:

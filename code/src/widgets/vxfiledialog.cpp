@@ -22,3 +22,11 @@ QString CVXFileDialog::getSaveFileName(QWidget *parent, const QString &caption, 
         return hook()(caption, proposed, filter);
     return QFileDialog::getSaveFileName(parent, caption, proposed, filter);
 }
+
+QString CVXFileDialog::getOpenFileName(QWidget *parent, const QString &caption, const QString &folder,
+                                       const QString &filter)
+{
+    if (hook())
+        return hook()(caption, folder, filter);
+    return QFileDialog::getOpenFileName(parent, caption, folder, filter);
+}

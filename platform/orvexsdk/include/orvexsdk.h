@@ -308,31 +308,52 @@ typedef void *ORVEX_PLAY_HANDLE;
 #define ORVEX_STORAGE_OFF_STREAM_ALARM 20
 
 /* Platform-access records: intelligent server (commands 486/487) and management server (492/493).
- * Texts are NUL-terminated Latin-1 of at most ORVEX_SRV_TEXT_LEN bytes with the terminator. */
-#define ORVEX_SRV_TEXT_LEN 64
+ * Texts are NUL-terminated UTF-8 within the room (_LEN bytes, terminator included) their field has;
+ * numbers are 32-bit. Every byte not named here is carried through unchanged. */
 #define ORVEX_INTELLIGENT_SERVER_SIZE 5476
-#define ORVEX_ISRV_OFF_PROTOCOL 0 /* 32-bit: 0 ZEQ or ZQ-V2, 1 GA/T1400 */
-#define ORVEX_ISRV_OFF_SERVER_IP 4
-#define ORVEX_ISRV_OFF_SERVER_PORT 68 /* 32-bit */
-#define ORVEX_ISRV_OFF_CAMERA_NO 72
-#define ORVEX_ISRV_OFF_DEVICE_NO 136
-#define ORVEX_ISRV_OFF_DEVICE_ID 200
-#define ORVEX_ISRV_OFF_USER 264
-#define ORVEX_ISRV_OFF_ACCESS_CODE 328
-#define ORVEX_ISRV_OFF_COORD_MODE 392  /* 32-bit */
-#define ORVEX_ISRV_OFF_CONN_MODE 396   /* 32-bit */
-#define ORVEX_ISRV_OFF_REPORT_TYPE 400 /* 32-bit */
+#define ORVEX_ISRV_OFF_ENABLE 0
+#define ORVEX_ISRV_OFF_FLAG 8  /* set to 1 with the enable */
+#define ORVEX_ISRV_OFF_TYPE 12 /* platform communication type */
+#define ORVEX_ISRV_TYPE_PLATFORM 1
+#define ORVEX_ISRV_TYPE_IMAGE_DATABASE 51
+#define ORVEX_ISRV_OFF_CAMERA_NO 16
+#define ORVEX_ISRV_LEN_CAMERA_NO 128
+#define ORVEX_ISRV_OFF_DEVICE_NO 144
+#define ORVEX_ISRV_LEN_DEVICE_NO 128
+#define ORVEX_ISRV_OFF_SERVER_IP 272
+#define ORVEX_ISRV_LEN_SERVER_IP 32
+#define ORVEX_ISRV_OFF_SERVER_PORT 304
+#define ORVEX_ISRV_OFF_DEVICE_ID 436
+#define ORVEX_ISRV_LEN_DEVICE_ID 128
+#define ORVEX_ISRV_OFF_USER 564
+#define ORVEX_ISRV_LEN_USER 132
+#define ORVEX_ISRV_OFF_ACCESS_SET 696 /* 1: an access code is present */
+#define ORVEX_ISRV_OFF_ACCESS_CODE 700
+#define ORVEX_ISRV_LEN_ACCESS_CODE 384
+#define ORVEX_ISRV_OFF_COORD_MODE 1084
+#define ORVEX_ISRV_OFF_CONN_MODE 1152
+#define ORVEX_ISRV_OFF_REPORT_TYPE 1156
 #define ORVEX_MANAGE_SERVER_SIZE 2884
-#define ORVEX_MSRV_OFF_PROTOCOL 0 /* 32-bit: 0 GB/T28181, 1 VORN */
-#define ORVEX_MSRV_OFF_DEVICE_ID 4
-#define ORVEX_MSRV_OFF_PASSWORD 68
-#define ORVEX_MSRV_OFF_VIDEO_CHL_ID 132
-#define ORVEX_MSRV_OFF_AUDIO_CHL_ID 196
-#define ORVEX_MSRV_OFF_DEVICE_NAME 260
-#define ORVEX_MSRV_OFF_SERVER_ID 324
-#define ORVEX_MSRV_OFF_SERVER_IP 388
-#define ORVEX_MSRV_OFF_SERVER_PORT 452 /* 32-bit */
-#define ORVEX_MSRV_OFF_EXPIRATION 456  /* 32-bit */
+#define ORVEX_MSRV_OFF_ENABLE 0
+#define ORVEX_MSRV_OFF_PROTOCOL 8 /* 1 GB/T28181, 0 VORN */
+#define ORVEX_MSRV_PROTOCOL_GB28181 1
+#define ORVEX_MSRV_PROTOCOL_VORN 0
+#define ORVEX_MSRV_OFF_DEVICE_ID 12
+#define ORVEX_MSRV_LEN_DEVICE_ID 64
+#define ORVEX_MSRV_OFF_SERVER_ID 76
+#define ORVEX_MSRV_LEN_SERVER_ID 64
+#define ORVEX_MSRV_OFF_DEVICE_NAME 140
+#define ORVEX_MSRV_LEN_DEVICE_NAME 64
+#define ORVEX_MSRV_OFF_PASSWORD 204
+#define ORVEX_MSRV_LEN_PASSWORD 32
+#define ORVEX_MSRV_OFF_VIDEO_CHL_ID 236
+#define ORVEX_MSRV_LEN_VIDEO_CHL_ID 64
+#define ORVEX_MSRV_OFF_AUDIO_CHL_ID 300
+#define ORVEX_MSRV_LEN_AUDIO_CHL_ID 64
+#define ORVEX_MSRV_OFF_EXPIRATION 364
+#define ORVEX_MSRV_OFF_SERVER_IP 368
+#define ORVEX_MSRV_LEN_SERVER_IP 64
+#define ORVEX_MSRV_OFF_SERVER_PORT 432
 /* Video-intercom records. Texts are NUL-terminated of at most ORVEX_RELATION_TEXT_LEN bytes with the
  * terminator; a unit list is a 32-bit count and a pointer to ORVEX_UNIT_LIST_MAX 32-bit unit numbers. */
 #define ORVEX_RELATION_TEXT_LEN 64

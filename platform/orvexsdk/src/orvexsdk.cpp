@@ -743,16 +743,34 @@ int32_t channelStatus(const SimChannel &ch)
     return ch.online ? ORVEX_CHL_STATUS_ONLINE : 0;
 }
 
+// The channels a device lists: a camera or intercom station that the fleet gives no channels lists its
+// own video channel 1, which is the device itself.
+QVector<SimChannel> listedChannels(const SimDevice &dev)
+{
+    if (!dev.channels.isEmpty() || dev.type < 1 || dev.type > 6 || dev.channelCount < 1)
+        return dev.channels;
+    SimChannel own;
+    own.id = 1;
+    own.name = dev.name;
+    own.address = dev.ip;
+    own.port = dev.port;
+    own.model = dev.model;
+    own.serial = dev.serial;
+    own.version = dev.version;
+    return {own};
+}
+
 ORVEX_RESULT queryChannels(ORVEX_HANDLE handle, INT32 *count, void *entries, size_t entrySize)
 {
     if (!count || *count < 0 || (*count > 0 && !entries))
         return failWith(ORVEX_ERR_INVALID_PARAM);
     return onDevice(handle, [&](SimDevice &dev, ULONG &) {
+        const QVector<SimChannel> channels = listedChannels(dev);
         const int room = *count;
-        const int written = qMin(room, dev.channels.size());
+        const int written = qMin(room, channels.size());
         auto *p = static_cast<uint8_t *>(entries);
         for (int i = 0; i < written; ++i) {
-            const SimChannel &ch = dev.channels.at(i);
+            const SimChannel &ch = channels.at(i);
             uint8_t *e = p + size_t(i) * entrySize;
             std::memset(e, 0, entrySize);
             putInt32(e + 0, ch.id);
@@ -771,7 +789,7 @@ ORVEX_RESULT queryChannels(ORVEX_HANDLE handle, INT32 *count, void *entries, siz
             }
         }
         // A misbehaving device reports every channel it has, whatever the room it was given.
-        *count = dev.faults.overreportChannels ? dev.channels.size() : written;
+        *count = dev.faults.overreportChannels ? channels.size() : written;
         return true;
     });
 }

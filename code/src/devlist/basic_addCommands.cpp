@@ -1,30 +1,31 @@
-// The device list page's adding share: devices added by hand (one address, a range or a file, online
-// or offline) with the import-failure report and its summary, and the channel lists of NVRs and
-// management servers that the NVR page shows as a tree.
+// The device list page's adding commands: devices added by hand with the import-failure report, and
+// the channel lists of recorders and management servers.
 
-#include "devlist/basic_mainWgt.h"
+#include "devlist/basic_addCommands.h"
 
 #include "common/common_func.h"
 #include "common/common_pswd.h"
 #include "common/vx_logThread.h"
-#include "db/devmanager.h"
 #include "device/dev_deviceTypes.h"
-#include "device/dev_discovery.h"
+#include "device/dev_loginEvent.h"
 #include "device/dev_operateStatus.h"
 #include "device/dev_pwzDevLogin.h"
 #include "devlist/basic_devInfoExport.h"
+#include "devlist/basic_devListCache.h"
+#include "devlist/basic_devListCommandHost.h"
+#include "devlist/basic_devListStore.h"
+#include "devlist/basic_loginEventDispatcher.h"
+#include "devlist/basic_sqlQueue.h"
 #include "search/dev_manualAdd.h"
-#include "widgets/hoverimgbtn.h"
 #include "widgets/msgdlg.h"
 #include "widgets/tipinfo.h"
-#include "widgets/waitingdlg.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
 #include <QHash>
 #include <QPointer>
-#include <QPushButton>
+#include <QSet>
 #include <QSettings>
 #include <QTimer>
 #include <QtConcurrent>
@@ -52,56 +53,55 @@ QPair<QString, qint32> addressPair(const CUIDeviceBean &bean)
     return qMakePair(bean.m_strIP, bean.m_nPort);
 }
 
+stAddFailInfo addFailure(const CUIDeviceBean &bean, const QString &reason)
+{
+    stAddFailInfo fail;
+    fail.strIP = bean.m_strIP;
+    fail.nPort = bean.m_nPort;
+    fail.strUser = bean.m_strUser;
+    fail.strPassword = bean.m_strPassword;
+    fail.strFailInfo = reason;
+    return fail;
+}
+
 } // namespace
 
-void CBasicMainWgt::setupAddCommands()
+CDevListAddCommands::CDevListAddCommands(IDevListCommandHost &host, CDevListStore &store,
+                                         CLoginEventDispatcher &dispatcher, CPWZDevLogin *pwzLogin, QObject *parent)
+    : QObject(parent)
+    , m_host(host)
+    , m_store(store)
+    , m_dispatcher(dispatcher)
+    , m_pPwzLogin(pwzLogin)
 {
-    connect(m_pManuSearchBtn, &QPushButton::clicked, this, &CBasicMainWgt::slotManualBtnClicked);
+    using Kind = CLoginEventDispatcher::EHandlerKind;
+    m_dispatcher.setHandler(ELoginEvent::ManualAdd, Kind::BatchMember,
+                            [this](CUIDeviceBean &bean) { onAddLogin(bean); });
+    m_dispatcher.setHandler(ELoginEvent::ChannelList, Kind::BatchMember,
+                            [this](CUIDeviceBean &bean) { onChannelListLogin(bean); });
     // Management-server logins end on the client's thread; their results join the page's login events.
-    connect(m_pPwzLogin, &CPWZDevLogin::sigPwzLoginResult, this, &CBasicMainWgt::slotUMSDevLoginResult,
-            Qt::QueuedConnection);
+    if (m_pPwzLogin)
+        connect(m_pPwzLogin, &CPWZDevLogin::sigPwzLoginResult, this, &CDevListAddCommands::slotUMSDevLoginResult,
+                Qt::QueuedConnection);
     m_pAddProbeTimer = new QTimer(this);
     m_pAddProbeTimer->setSingleShot(true);
     m_pAddProbeTimer->setInterval(kAddProbeGraceMs);
-    connect(m_pAddProbeTimer, &QTimer::timeout, this, &CBasicMainWgt::endAddProbe);
+    connect(m_pAddProbeTimer, &QTimer::timeout, this, &CDevListAddCommands::endAddProbe);
 }
 
-void CBasicMainWgt::setAddProbeGraceMs(int ms)
+void CDevListAddCommands::setAddProbeGraceMs(int ms)
 {
     m_pAddProbeTimer->setInterval(ms);
 }
 
-bool CBasicMainWgt::isAddProbeRunning() const
+bool CDevListAddCommands::isAddProbeRunning() const
 {
     return m_pAddProbeTimer->isActive();
 }
 
 // ---- adding by hand ----------------------------------------------------------------------------
 
-void CBasicMainWgt::setAllDevList(QList<CUIDeviceBean> &list)
-{
-    m_oStore.setStoredList(list);
-}
-
-void CBasicMainWgt::showWaitDlg()
-{
-    showWaitDlg(false, false);
-}
-
-void CBasicMainWgt::showWaitDlg(bool bStop)
-{
-    showWaitDlg(bStop, false);
-}
-
-void CBasicMainWgt::showWaitDlg(bool bStop, bool bProgress)
-{
-    m_pWaitWidget->setStopBtnVisible(bStop);
-    m_pWaitWidget->setProgressVisible(bProgress);
-    m_pWaitWidget->show();
-    m_pWaitWidget->raise();
-}
-
-QList<QPair<QString, QString>> CBasicMainWgt::collectAddRanges(const QList<CUIDeviceBean> &devices)
+QList<QPair<QString, QString>> CDevListAddCommands::collectAddRanges(const QList<CUIDeviceBean> &devices)
 {
     // Every distinct prefix gets its range, in the order the prefixes first appear.
     QStringList prefixes;
@@ -126,7 +126,7 @@ QList<QPair<QString, QString>> CBasicMainWgt::collectAddRanges(const QList<CUIDe
     return ranges;
 }
 
-void CBasicMainWgt::slotManualBtnClicked()
+void CDevListAddCommands::slotManualBtnClicked()
 {
     if (m_bAddRunning)
         return;
@@ -134,23 +134,22 @@ void CBasicMainWgt::slotManualBtnClicked()
 
     // The stored list, its indexes and the next id are read by the discovery thread: they change only
     // while discovery cannot see the page. A running search gets the page back below.
-    CDevDiscovery::instance()->m_oSubject.detach(this);
+    m_host.setDiscoveryAttached(false);
     m_pAddProbeTimer->stop();
 
-    loadStoredDevices();
+    m_host.loadStoredDevices();
     m_oAddFailList.clear();
     m_nAddCount = 0;
-    m_nBatchDoneCount = 0;
 
-    std::unique_ptr<CManualAdd> dialog(new CManualAdd(this));
+    std::unique_ptr<CManualAdd> dialog(new CManualAdd(m_host.dialogParent()));
     if (dialog->exec() != QDialog::Accepted) {
-        if (m_bSearching)
-            CDevDiscovery::instance()->m_oSubject.attach(this);
+        if (m_host.isSearching())
+            m_host.setDiscoveryAttached(true);
         m_bAddRunning = false;
         return;
     }
 
-    m_pDispatcher->setAccepting(true);
+    m_dispatcher.setAccepting(true);
     m_oAddRangeList.clear();
     QList<CUIDeviceBean> devices = dialog->getDevList();
     const int mode = dialog->getAddMode();
@@ -163,13 +162,13 @@ void CBasicMainWgt::slotManualBtnClicked()
         m_oAddFailList.append(dialog->getFailList());
     if (!devices.isEmpty()) {
         if (mode == CManualAdd::ModeFile || mode == CManualAdd::ModeIpRange) {
-            showWaitDlg(false, false);
+            m_host.showWaitDlg(false, false);
             if (mode == CManualAdd::ModeFile)
                 m_oAddRangeList = collectAddRanges(devices);
             else
                 m_oAddRangeList.append(qMakePair(devices.first().m_strIP, devices.last().m_strIP));
             devices = checkDuplicatesAndIds(devices, true);
-            hideWaitDlg();
+            m_host.hideWaitDlg();
         } else {
             m_oAddRangeList.append(qMakePair(devices.first().m_strIP, devices.first().m_strIP));
             devices = checkDuplicatesAndIds(devices.mid(0, 1), false);
@@ -179,22 +178,23 @@ void CBasicMainWgt::slotManualBtnClicked()
     if (dialog->isAddOffline()) {
         addOffline(devices, devCount + rejectedCount);
     } else {
-        if (m_bSearching)
-            CDevDiscovery::instance()->m_oSubject.attach(this);
+        if (m_host.isSearching())
+            m_host.setDiscoveryAttached(true);
         addOnline(devices, mode == CManualAdd::ModeFile ? devCount + rejectedCount : devices.size());
     }
     m_bAddRunning = false;
 }
 
-QList<CUIDeviceBean> CBasicMainWgt::checkDuplicatesAndIds(const QList<CUIDeviceBean> &devices, bool keepResponsive)
+QList<CUIDeviceBean> CDevListAddCommands::checkDuplicatesAndIds(const QList<CUIDeviceBean> &devices,
+                                                                bool keepResponsive)
 {
     QSet<QPair<QString, qint32>> listed;
-    m_oStore.read([&listed](const CDevListStore::DevMap &shown, const CDevListStore::DevMap &) {
+    m_store.read([&listed](const CDevListStore::DevMap &shown, const CDevListStore::DevMap &) {
         for (const CUIDeviceBean &bean : shown)
             listed.insert(addressPair(bean));
     });
-    const QList<CUIDeviceBean> stored = m_oStore.storedList();
-    const qint64 projectId = m_oStore.currentProjectId();
+    const QList<CUIDeviceBean> stored = m_store.storedList();
+    const qint64 projectId = m_store.currentProjectId();
     QHash<QPair<QString, qint32>, int> storedAt;
     for (int i = 0; i < stored.size(); ++i) {
         const QPair<QString, qint32> key = addressPair(stored.at(i));
@@ -212,9 +212,9 @@ QList<CUIDeviceBean> CBasicMainWgt::checkDuplicatesAndIds(const QList<CUIDeviceB
                 bean.m_lDevId = storedDev.m_lDevId;
                 bean.m_setProjectIds = storedDev.m_setProjectIds;
             } else {
-                bean.m_lDevId = m_oStore.allocateId();
+                bean.m_lDevId = m_store.allocateId();
             }
-            if (projectId != kDefaultProjectId)
+            if (projectId != CDevListStore::kDefaultProjectId)
                 bean.m_setProjectIds.insert(projectId);
             kept.append(bean);
         }
@@ -224,124 +224,111 @@ QList<CUIDeviceBean> CBasicMainWgt::checkDuplicatesAndIds(const QList<CUIDeviceB
     return kept;
 }
 
-stAddFailInfo CBasicMainWgt::addFailure(const CUIDeviceBean &bean, const QString &reason) const
+void CDevListAddCommands::addOffline(const QList<CUIDeviceBean> &devices, int importTotal)
 {
-    stAddFailInfo fail;
-    fail.strIP = bean.m_strIP;
-    fail.nPort = bean.m_nPort;
-    fail.strUser = bean.m_strUser;
-    fail.strPassword = bean.m_strPassword;
-    fail.strFailInfo = reason;
-    return fail;
-}
+    m_store.setManualAddMode(true);
+    m_host.resetBatchProgress(devices.size());
+    m_host.showWaitDlg(false, false);
 
-void CBasicMainWgt::addOffline(const QList<CUIDeviceBean> &devices, int importTotal)
-{
-    m_oStore.setManualAddMode(true);
-    m_nBatchDoneCount = 0;
-    m_nBatchTotalCount = devices.size();
-    showWaitDlg(false, false);
-
-    const QString limitText = tr("The number of devices to be added cannot exceed %1").arg(kProjectDevLimit);
+    const QString limitText =
+        tr("The number of devices to be added cannot exceed %1").arg(CDevListStore::kProjectDevLimit);
     QList<CUIDeviceBean> rejected;
-    QList<CUIDeviceBean> added = m_oStore.putWithinLimit(devices, rejected);
+    QList<CUIDeviceBean> added = m_store.putWithinLimit(devices, rejected);
     for (const CUIDeviceBean &bean : rejected)
         m_oAddFailList.append(addFailure(bean, limitText));
-    const int count = m_oStore.size();
-    hideWaitDlg();
-    slotFilter(m_oFilterCondition);
+    const int count = m_store.size();
+    m_host.hideWaitDlg();
+    m_host.refilter();
     emit sigUpdateDevCount(count);
     // Listed but hidden by the filter: the count grows while the table does not, so say why.
     int hidden = 0;
     for (const CUIDeviceBean &bean : qAsConst(added))
-        hidden += isDevMatchFilter(bean) ? 0 : 1;
+        hidden += m_host.isDevMatchFilter(bean) ? 0 : 1;
     if (hidden > 0)
         TipInfo::instance()->showTip(TipInfo::TIP_INFO,
                                      tr("%1 added device(s) are hidden by the device type filter.").arg(hidden));
     if (!added.isEmpty()) {
-        if (m_oStore.isDefaultProject())
+        if (m_store.isDefaultProject())
             emit sigDevChange(true);
         else
-            addSqlTask(SQL_ADD, added);
+            m_host.addSqlTask(SQL_ADD, added);
     }
 
     // The pass completes the added devices through the discovery intake, which in this mode only
     // fills in devices already listed.
-    CDevDiscovery::instance()->m_oSubject.attach(this);
+    m_host.setDiscoveryAttached(true);
     discoverAddedRanges(m_oAddRangeList);
 
     if (!m_oAddFailList.isEmpty())
         reportAddFailures(importTotal);
 }
 
-void CBasicMainWgt::discoverAddedRanges(const QList<QPair<QString, QString>> &ranges)
+void CDevListAddCommands::discoverAddedRanges(const QList<QPair<QString, QString>> &ranges)
 {
-    const DiscoverFn discover = m_discoverFn;
-    QPointer<CBasicMainWgt> page(this);
-    QtConcurrent::run([page, ranges, discover] {
+    const IDevListCommandHost::DiscoverFn discover = m_host.discoverFn();
+    QPointer<CDevListAddCommands> commands(this);
+    QtConcurrent::run([commands, ranges, discover] {
         for (const auto &range : ranges) {
             if (discover)
                 discover(range.first, range.second);
         }
-        // The page may be gone by now; it is looked at on the GUI thread only.
+        // The page and its commands may be gone by now; they are looked at on the GUI thread only.
         QMetaObject::invokeMethod(
             qApp,
-            [page] {
-                if (page)
-                    page->m_pAddProbeTimer->start();
+            [commands] {
+                if (commands)
+                    commands->m_pAddProbeTimer->start();
             },
             Qt::QueuedConnection);
     });
 }
 
-void CBasicMainWgt::endAddProbe()
+void CDevListAddCommands::endAddProbe()
 {
     // A search started meanwhile owns the attachment and ends it itself.
-    if (!m_bSearching)
-        CDevDiscovery::instance()->m_oSubject.detach(this);
+    if (!m_host.isSearching())
+        m_host.setDiscoveryAttached(false);
 }
 
-void CBasicMainWgt::addOnline(const QList<CUIDeviceBean> &devices, int addCount)
+void CDevListAddCommands::addOnline(const QList<CUIDeviceBean> &devices, int addCount)
 {
-    m_oStore.setManualAddMode(false);
-    m_pDispatcher->setBatch(devices);
+    m_store.setManualAddMode(false);
+    m_dispatcher.setBatch(devices);
     m_nAddCount = addCount;
-    m_nBatchTotalCount = addCount;
+    m_host.resetBatchProgress(addCount);
     if (devices.isEmpty()) {
         // Nothing to log in, but refused rows still get their report and summary.
         if (!m_oAddFailList.isEmpty()) {
             reportAddFailures(m_nAddCount);
             m_nAddCount = 0;
         }
-        m_nBatchTotalCount = 0;
+        m_host.resetBatchProgress(0);
         return;
     }
-    m_oBatchUpdateList.clear();
-    showWaitDlg(false, true);
-    m_pDispatcher->setAccepting(true);
+    m_oAddedList.clear();
+    m_host.showWaitDlg(false, true);
+    m_dispatcher.setAccepting(true);
     QList<CUIDeviceBean> copy = devices;
-    handToLogin(copy);
-    if (m_oStore.isDefaultProject())
+    m_host.handToLogin(copy);
+    if (m_store.isDefaultProject())
         emit sigDevChange(true);
 }
 
-void CBasicMainWgt::onAddLogin(CUIDeviceBean &bean)
+void CDevListAddCommands::onAddLogin(CUIDeviceBean &bean)
 {
-    ++m_nBatchDoneCount;
-    if (m_nBatchTotalCount != 0)
-        emit sigUpProgress(m_nBatchDoneCount * 100 / m_nBatchTotalCount);
+    m_host.stepBatchProgress();
     if (bean.m_lpUserID) {
-        const int held = m_oStore.size();
-        if (held + m_oBatchUpdateList.size() >= kProjectDevLimit) {
-            m_oAddFailList.append(
-                addFailure(bean, tr("The number of devices to be added cannot exceed %1").arg(kProjectDevLimit)));
+        const int held = m_store.size();
+        if (held + m_oAddedList.size() >= CDevListStore::kProjectDevLimit) {
+            m_oAddFailList.append(addFailure(
+                bean, tr("The number of devices to be added cannot exceed %1").arg(CDevListStore::kProjectDevLimit)));
         } else {
             // finishLoginEvent logs the handle out: the kept copy must not hand it out again.
             CUIDeviceBean kept = bean;
             kept.m_lpUserID = nullptr;
             for (CUIDeviceBean &channel : kept.m_lstChannels)
                 channel.m_lpUserID = nullptr;
-            m_oBatchUpdateList.append(kept);
+            m_oAddedList.append(kept);
         }
     } else {
         // The device's own reason: a time-out or an unreachable address is no wrong password.
@@ -349,28 +336,28 @@ void CBasicMainWgt::onAddLogin(CUIDeviceBean &bean)
                                                    ? tr("Incorrect username or password")
                                                    : getOperateStatusText(bean)));
     }
-    finishLoginEvent(bean);
-    if (!m_pDispatcher->isBatchEmpty())
+    m_host.finishLoginEvent(bean);
+    if (!m_dispatcher.isBatchEmpty())
         return;
 
-    for (const CUIDeviceBean &added : qAsConst(m_oBatchUpdateList))
-        m_oStore.put(added);
-    emit sigUpdateDevCount(m_oStore.size());
-    if (!m_oStore.isDefaultProject() && !m_oBatchUpdateList.isEmpty())
-        addSqlTask(SQL_ADD, m_oBatchUpdateList);
-    m_oBatchUpdateList.clear();
+    for (const CUIDeviceBean &added : qAsConst(m_oAddedList))
+        m_store.put(added);
+    emit sigUpdateDevCount(m_store.size());
+    if (!m_store.isDefaultProject() && !m_oAddedList.isEmpty())
+        m_host.addSqlTask(SQL_ADD, m_oAddedList);
+    m_oAddedList.clear();
     if (!m_oAddFailList.isEmpty()) {
         reportAddFailures(m_nAddCount);
         m_nAddCount = 0;
     }
 }
 
-void CBasicMainWgt::reportAddFailures(int total)
+void CDevListAddCommands::reportAddFailures(int total)
 {
     const bool written = exportFailureReport();
     const int failed = m_oAddFailList.size();
     CMsgDlg box(tr("Message"), tr("{%1} succeeded and {%2} failed.").arg(total - failed).arg(failed),
-                CMsgDlg::MsgWarning, this);
+                CMsgDlg::MsgWarning, m_host.dialogParent());
     // The reveal button leads only to a report that exists.
     if (written) {
         box.showOpenFolderBtn();
@@ -380,7 +367,7 @@ void CBasicMainWgt::reportAddFailures(int total)
     m_oAddFailList.clear();
 }
 
-bool CBasicMainWgt::exportFailureReport()
+bool CDevListAddCommands::exportFailureReport()
 {
     QSettings ini(cfgFilePath(), QSettings::IniFormat);
     QString folder = ini.value(QStringLiteral("AbnormalFilePath/AbnormalFilePath")).toString();
@@ -433,7 +420,7 @@ bool CBasicMainWgt::exportFailureReport()
 
 // ---- channel lists -----------------------------------------------------------------------------
 
-qint64 CBasicMainWgt::pwzDevId(const CUIDeviceBean &bean, const QList<CUIDeviceBean> &filtered)
+qint64 CDevListAddCommands::pwzDevId(const CUIDeviceBean &bean, const QList<CUIDeviceBean> &filtered)
 {
     for (const CUIDeviceBean &row : filtered) {
         if (row.m_strIP == bean.m_strIP && row.m_nPort == bean.m_nPort)
@@ -442,13 +429,13 @@ qint64 CBasicMainWgt::pwzDevId(const CUIDeviceBean &bean, const QList<CUIDeviceB
     return (qint64(quint32(bean.m_nPort)) << 32) + qint64(ipStrToULong(bean.m_strIP));
 }
 
-void CBasicMainWgt::loadCachedDevList()
+void CDevListAddCommands::loadCachedDevList()
 {
     if (m_oCachedDevList.isEmpty())
-        m_oCachedDevList = readPjtDevList();
+        m_oCachedDevList = CDevListCache::readPjtDevList();
 }
 
-void CBasicMainWgt::getNvrChannelList(CUIDeviceBean &bean)
+void CDevListAddCommands::getNvrChannelList(CUIDeviceBean &bean)
 {
     if (bean.m_lpUserID) {
         if (!isNvrType(bean.m_lDevType))
@@ -491,12 +478,12 @@ void CBasicMainWgt::getNvrChannelList(CUIDeviceBean &bean)
     }
 }
 
-void CBasicMainWgt::slotUpdateDevChannelInfo(QList<CUIDeviceBean> &devices)
+void CDevListAddCommands::slotUpdateDevChannelInfo(QList<CUIDeviceBean> &devices)
 {
     m_oChannelTreeMap.clear();
     m_oChannelTreeMap.insert(QStringList(), devices);
-    m_pDispatcher->setBatch(devices);
-    m_pDispatcher->setAccepting(true);
+    m_dispatcher.setBatch(devices);
+    m_dispatcher.setAccepting(true);
     if (devices.isEmpty()) {
         // Nothing will log in: the NVR page gets its (empty) tree at once.
         emit sigUpdateDevChannelFinished(m_oChannelTreeMap);
@@ -508,20 +495,21 @@ void CBasicMainWgt::slotUpdateDevChannelInfo(QList<CUIDeviceBean> &devices)
         (bean.m_lDevType == kPwzServerType ? servers : others).append(bean);
     if (!servers.isEmpty())
         emit sigPwzLogin(servers);
-    handToLogin(others);
+    m_host.handToLogin(others);
 }
 
-void CBasicMainWgt::slotUMSDevLoginResult(CUIDeviceBean &bean)
+void CDevListAddCommands::slotUMSDevLoginResult(CUIDeviceBean &bean)
 {
-    Update(bean);
+    if (!isOtherPageLoginEvent(bean.m_nEventType))
+        m_dispatcher.post(bean);
 }
 
-void CBasicMainWgt::onChannelListLogin(CUIDeviceBean &bean)
+void CDevListAddCommands::onChannelListLogin(CUIDeviceBean &bean)
 {
     const bool server = bean.m_lDevType == kPwzServerType;
     if (!bean.m_lpUserID) {
-        updateDevInfo(bean);
-        finishLoginEvent(bean);
+        m_host.updateDevInfo(bean);
+        m_host.finishLoginEvent(bean);
         if (server) {
             loadCachedDevList();
             QMap<QString, QList<CUIDeviceBean>> members;
@@ -529,7 +517,7 @@ void CBasicMainWgt::onChannelListLogin(CUIDeviceBean &bean)
             for (CUIDeviceBean cached : qAsConst(m_oCachedDevList)) {
                 if (cached.m_strParentIP != bean.m_strIP)
                     continue;
-                cached.m_lDevId = pwzDevId(cached, m_oFilterDevList);
+                cached.m_lDevId = pwzDevId(cached, m_host.filteredDevices());
                 listedOn.append(cached);
             }
             m_pPwzLogin->insertDevMap(members);
@@ -541,7 +529,7 @@ void CBasicMainWgt::onChannelListLogin(CUIDeviceBean &bean)
         QMap<QString, QList<CUIDeviceBean>> members = m_pPwzLogin->getDevMap();
         for (QList<CUIDeviceBean> &list : members) {
             for (CUIDeviceBean &member : list)
-                member.m_lDevId = pwzDevId(member, m_oFilterDevList);
+                member.m_lDevId = pwzDevId(member, m_host.filteredDevices());
         }
         m_pPwzLogin->insertDevMap(members);
     }
@@ -555,13 +543,13 @@ void CBasicMainWgt::onChannelListLogin(CUIDeviceBean &bean)
             break;
         }
     }
-    finishLoginEvent(bean);
-    if (!m_pDispatcher->isBatchEmpty())
+    m_host.finishLoginEvent(bean);
+    if (!m_dispatcher.isBatchEmpty())
         return;
     completeChannelTree();
 }
 
-void CBasicMainWgt::completeChannelTree()
+void CDevListAddCommands::completeChannelTree()
 {
     const QMap<QString, QList<CUIDeviceBean>> members = m_pPwzLogin->getDevMap();
     // Worked on as a copy: the map changes below, and it may share its data with a queued receiver.
@@ -615,4 +603,11 @@ void CBasicMainWgt::completeChannelTree()
             bean.m_lstParentKeys = it.key();
     }
     emit sigUpdateDevChannelFinished(m_oChannelTreeMap);
+}
+
+QList<CUIDeviceBean> CDevListAddCommands::takeLoggedInAdds()
+{
+    QList<CUIDeviceBean> added;
+    added.swap(m_oAddedList);
+    return added;
 }

@@ -1,0 +1,98 @@
+// The device list page's slots for the results of the window's other pages: configuration and upgrade
+// states written back into the list, and the logins the capacity, upgrade, NVR and configuration pages
+// run through the page.
+
+#include "devlist/basic_mainWgt.h"
+
+#include "common/vx_logThread.h"
+#include "devlist/basic_addCommands.h"
+#include "devlist/basic_mdfIpCommands.h"
+#include "devlist/basic_operationCommands.h"
+
+#include <QSet>
+
+namespace {
+
+// Final upgrade and download outcomes: stored in the database when they change.
+const QSet<qint64> kStoredUpgradeStatuses{7, 8, 16, 19, 40, 41, 42, 66, 67, 68};
+
+} // namespace
+
+void CBasicMainWgt::slotCapLogin(QList<CUIDeviceBean> &devices, ULONG kind)
+{
+    m_pOperations->slotCapLogin(devices, kind);
+}
+
+void CBasicMainWgt::slotCapResult(CUIDeviceBean &bean)
+{
+    if (bean.m_lpUserID) {
+        CUIDeviceBean copy = bean;
+        emit sigLogout(copy);
+        // The capacity login wrote the handle into the map; once logged out, no copy may hand it out.
+        bean.m_lpUserID = nullptr;
+        m_oStore.forgetHandle(bean.m_lDevId, copy.m_lpUserID);
+    }
+    slotFilter(m_oFilterCondition);
+}
+
+void CBasicMainWgt::slotUpdateDevChannelInfo(QList<CUIDeviceBean> &devices)
+{
+    m_pAddCommands->slotUpdateDevChannelInfo(devices);
+}
+
+void CBasicMainWgt::slotRelationModifyIPSuccess(CBatchEditNetAddrBean &result)
+{
+    m_pMdfIpCommands->applyAddressChange(result, true);
+}
+
+void CBasicMainWgt::slotUpdateDevState(const CUIDeviceBean &bean)
+{
+    const bool defaultProject = m_oStore.isDefaultProject();
+    m_oStore.edit([&](CDevListStore::DevMap &shown, CDevListStore::DevMap &defaults) {
+        const auto it = shown.find(bean.m_lDevId);
+        if (it == shown.end())
+            return;
+        it->m_lOperateStatus = bean.m_lOperateStatus;
+        it->m_nLoginState = bean.m_nLoginState;
+        if (defaultProject)
+            defaults.insert(it->m_lDevId, it.value());
+    });
+}
+
+void CBasicMainWgt::slotCfgFinishRefresh()
+{
+    refreshPage();
+}
+
+void CBasicMainWgt::slotSyncDevUpgradeStatus(QList<CUIDeviceBean> &devices)
+{
+    bool changed = false;
+    QList<CUIDeviceBean> finished;
+    m_oStore.edit([&](CDevListStore::DevMap &shown, CDevListStore::DevMap &) {
+        for (const CUIDeviceBean &reported : qAsConst(devices)) {
+            auto it = shown.find(reported.m_lDevId);
+            if (it == shown.end() || it->m_lUpgradeStatus == reported.m_lUpgradeStatus)
+                continue;
+            it->m_lUpgradeStatus = reported.m_lUpgradeStatus;
+            changed = true;
+            if (kStoredUpgradeStatuses.contains(reported.m_lUpgradeStatus))
+                finished.append(it.value());
+        }
+    });
+    if (!m_oStore.isDefaultProject() && !finished.isEmpty())
+        addSqlTask(SQL_MODIFY, finished);
+    if (changed)
+        slotFilter(m_oFilterCondition);
+}
+
+void CBasicMainWgt::slotCusUgdBatchLoginDev(QList<CUIDeviceBean> &devices)
+{
+    if (devices.isEmpty()) {
+        LOG_ERROR(QStringLiteral("slotCusUgdBatchLoginDev DevList is Empty."));
+        return;
+    }
+    setBatchCfgList(devices);
+    m_pDispatcher->setAccepting(true);
+    QList<CUIDeviceBean> handOff = devices;
+    handToLogin(handOff);
+}

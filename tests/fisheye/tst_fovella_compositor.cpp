@@ -57,6 +57,9 @@ private slots:
 
 private:
     void compareHandles(Twin &t, const tagDwrUDResultSt &fast, const tagDwrUDResultSt &reference, int step);
+    // One frame on both handles with the same host reply into their result records, then the comparison.
+    void stepBoth(Twin &t, const Step &s, const tagDwrHitReplySt &reply, tagDwrUDResultSt &a, tagDwrUDResultSt &b,
+                  int step);
 };
 
 void TestFovellaCompositor::compareHandles(Twin &t, const tagDwrUDResultSt &a, const tagDwrUDResultSt &b, int step)
@@ -103,6 +106,19 @@ void TestFovellaCompositor::compareHandles(Twin &t, const tagDwrUDResultSt &a, c
              where + " contour");
     QCOMPARE(t.fastHits.calls, t.referenceHits.calls);
     QVERIFY2(std::memcmp(&t.fastHits.last, &t.referenceHits.last, sizeof(tagDwrHitInfoSt)) == 0, where + " hit record");
+}
+
+void TestFovellaCompositor::stepBoth(Twin &t, const Step &s, const tagDwrHitReplySt &reply, tagDwrUDResultSt &a,
+                                     tagDwrUDResultSt &b, int step)
+{
+    t.fastHits.reply = reply;
+    t.referenceHits.reply = reply;
+    StdoutCapture quiet;
+    const int32_t ra = work(t.fast.get(), t.frame, s, &a);
+    const int32_t rb = referenceWork(t.reference.get(), t.frame, s, &b);
+    quiet.take();
+    QCOMPARE(ra, rb);
+    compareHandles(t, a, b, step);
 }
 
 void TestFovellaCompositor::workEqualsDocumentedPipeline_data()
@@ -152,17 +168,10 @@ void TestFovellaCompositor::workEqualsDocumentedPipeline()
         s.pointerX = static_cast<uint16_t>(rnd.next(10001));
         s.pointerY = static_cast<uint16_t>(rnd.next(10001));
         s.direction = static_cast<int16_t>(rnd.next(3) == 0 ? 361 : rnd.next(361));
-        tagDwrHitReplySt reply{rnd.next(3) == 0 ? int32_t(rnd.next(9)) : DWR_NO_WINDOW, int32_t(rnd.next(10)),
-                               rnd.next(6) == 0 ? int32_t(rnd.next(4)) : groupOf(s.mode), int32_t(rnd.next(41)) - 20,
-                               int32_t(rnd.next(41)) - 20};
-        t.fastHits.reply = reply;
-        t.referenceHits.reply = reply;
-        StdoutCapture quiet;
-        const int32_t ra = work(t.fast.get(), t.frame, s, &a);
-        const int32_t rb = referenceWork(t.reference.get(), t.frame, s, &b);
-        quiet.take();
-        QCOMPARE(ra, rb);
-        compareHandles(t, a, b, step);
+        const tagDwrHitReplySt reply{rnd.next(3) == 0 ? int32_t(rnd.next(9)) : DWR_NO_WINDOW, int32_t(rnd.next(10)),
+                                     rnd.next(6) == 0 ? int32_t(rnd.next(4)) : groupOf(s.mode),
+                                     int32_t(rnd.next(41)) - 20, int32_t(rnd.next(41)) - 20};
+        stepBoth(t, s, reply, a, b, step);
         if (QTest::currentTestFailed())
             return;
     }
@@ -252,15 +261,7 @@ void TestFovellaCompositor::movingViewsEveryFrameStayEqual()
         s.hSpeed = 1 + rnd.next(40);
         s.vSpeed = 1 + rnd.next(40);
         const int32_t target = step % 5 == 4 ? int32_t(rnd.next(8)) : DWR_NO_WINDOW;
-        const tagDwrHitReplySt reply{target, 0, groupOf(mode), 0, 0};
-        t.fastHits.reply = reply;
-        t.referenceHits.reply = reply;
-        StdoutCapture quiet;
-        const int32_t ra = work(t.fast.get(), t.frame, s, &a);
-        const int32_t rb = referenceWork(t.reference.get(), t.frame, s, &b);
-        quiet.take();
-        QCOMPARE(ra, rb);
-        compareHandles(t, a, b, step);
+        stepBoth(t, s, {target, 0, groupOf(mode), 0, 0}, a, b, step);
         if (QTest::currentTestFailed())
             return;
     }

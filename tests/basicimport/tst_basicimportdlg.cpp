@@ -310,6 +310,18 @@ void TestBasicImportDlg::rendersTheForm()
     const QImage image = dlg.grab().toImage();
     QVERIFY(!image.isNull());
     image.save(QDir::tempPath() + QStringLiteral("/vantix_basicimport_kind4.png"));
+    dlg.setType(3);
+    QTest::qWait(20);
+    dlg.grab().toImage().save(QDir::tempPath() + QStringLiteral("/vantix_basicimport_kind3.png"));
+    // The longest caption is shown whole, wrapped in its column.
+    auto *typeLbl = dlg.findChild<QLabel *>(QStringLiteral("oTypeLbl"));
+    QVERIFY(typeLbl);
+    QVERIFY(typeLbl->wordWrap());
+    QVERIFY2(typeLbl->heightForWidth(typeLbl->width()) <= typeLbl->height(),
+             qPrintable(QStringLiteral("%1 px wide, needs %2 px, has %3")
+                            .arg(typeLbl->width())
+                            .arg(typeLbl->heightForWidth(typeLbl->width()))
+                            .arg(typeLbl->height())));
     dlg.setType(1);
     QTest::qWait(20);
     dlg.grab().toImage().save(QDir::tempPath() + QStringLiteral("/vantix_basicimport_kind1.png"));

@@ -234,6 +234,10 @@ void TestDevCfgPageIo::namesRoundTripThroughTheDialog()
     QTRY_VERIFY(pageIdle());
     for (int i = 0; i < 3; ++i)
         QCOMPARE(status(i), qint64(OPERATE_EXPORT_SUCCEED));
+    // The table shows it too, once the export has ended.
+    QCOMPARE(m_page->shownList().size(), 3);
+    for (const CUIDeviceBean &shown : m_page->shownList())
+        QCOMPARE(shown.m_lOperateStatus, qint64(OPERATE_EXPORT_SUCCEED));
 
     // The user renames the first device in the file and the devices drift meanwhile.
     QString text = fileText(m_filePath);

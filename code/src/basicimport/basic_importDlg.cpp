@@ -89,7 +89,10 @@ void CBasicImportDlg::buildForm()
     m_pTypeLbl = new QLabel(body);
     m_pTypeLbl->setObjectName(QStringLiteral("oTypeLbl"));
     m_pTypeLbl->setMinimumSize(100, 30);
-    m_pTypeLbl->setMaximumSize(200, 30);
+    // The import field leaves this column about 100 px: longer captions ("Platform Communication Type")
+    // wrap instead of being cut.
+    m_pTypeLbl->setMaximumSize(200, 48);
+    m_pTypeLbl->setWordWrap(true);
     m_pTypeFrame = new QFrame(body);
     m_pTypeFrame->setObjectName(QStringLiteral("frame"));
     auto *frameLayout = new QHBoxLayout(m_pTypeFrame);

@@ -445,8 +445,9 @@ void CDevCfgImportRun::slotEngineExportEnd(QString strText, ULONG ulTipType)
             bean.m_lOperateStatus = OPERATE_EXPORT_FAILED;
             emit sigUpdateDevice(bean);
         }
-        emit sigRefreshTable();
     }
+    // The engine's per-device results were written back as they came; the table shows them now.
+    emit sigRefreshTable();
     m_oLoggedInList.clear();
     emit sigCfgFinish();
 }

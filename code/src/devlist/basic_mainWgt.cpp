@@ -584,12 +584,6 @@ bool CBasicMainWgt::collectSelectedDevs(QList<CUIDeviceBean> &devices)
     return true;
 }
 
-void CBasicMainWgt::showProgress(int total)
-{
-    resetBatchProgress(total);
-    showWaitDlg(false, true);
-}
-
 void CBasicMainWgt::showWaitDlg(bool stopButton, bool progress)
 {
     m_pWaitWidget->setStopBtnVisible(stopButton);
@@ -805,7 +799,8 @@ void CBasicMainWgt::slotEditBtnClicked()
         // repeats the command its pending code still names.
         return;
     }
-    showProgress(devices.size());
+    resetBatchProgress(devices.size());
+    showWaitDlg(false, true);
     stDevLoginInfo info;
     dialog.getLoginInfo(info);
     for (CUIDeviceBean &bean : devices) {
@@ -831,7 +826,8 @@ void CBasicMainWgt::slotDeleteBtnClicked()
     QList<CUIDeviceBean> devices;
     if (!collectSelectedDevs(devices))
         return;
-    showProgress(devices.size());
+    resetBatchProgress(devices.size());
+    showWaitDlg(false, true);
     QCoreApplication::processEvents();
     const int remaining = m_oStore.remove(devices);
     const bool mapEmpty = remaining == 0;

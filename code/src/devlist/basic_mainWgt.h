@@ -6,7 +6,8 @@
 // device-list cache snapshot. Created once by the main window; observes the login manager always and
 // the discovery subject while a search runs. The observer entries only record what arrives under a
 // lock; GUI-thread timers hand discovered devices to the login pipeline (200 ms) and turn login results
-// into the page's steps, at most 40 in flight (1 s).
+// into the page's steps, at most 40 in flight (1 s). The adding, operation, address-change and per-row
+// commands live in collaborators the page owns; they reach the page through IDevListCommandHost.
 
 #include "common/common_pageWorkers.h"
 #include "db/projectbean.h"
@@ -131,12 +132,10 @@ public:
     QLabel *selectCountLabel() const { return m_pSelectCntLbl; }
     bool isSearching() const override { return m_bSearching; }
     bool isRefreshing() const { return m_bRefreshing; }
-    int batchDoneCount() const { return m_nBatchDoneCount; }
     void setSearchModeBean(const CUISearchModeBean &bean) { m_oSearchModeBean = bean; }
     // Starts a batch over the devices as the page's operation commands do before their hand-off.
     void setBatchCfgList(const QList<CUIDeviceBean> &devices);
     CCfgCenterThread *cfgCenter() const { return m_pCfgCenterThread; }
-    CRemoteCfgThread *remoteCfg() const { return m_pRemoteCfgThread; }
 
     // -- view: sort, columns --
     int sortColumn() const { return m_nSortColumn; }
@@ -177,7 +176,6 @@ public slots:
     // -- view slots --
     void on_oExportBtn_clicked();
     void slotUpdateProbeData();
-    void slotSyncFilter(stFilterCondition condition);
     void onMouseEnterEncView(const QModelIndex &index);
     void onEncTableViewHeaderClicked(int column);
 
@@ -251,7 +249,6 @@ private:
     // (nothing selected, or a device under upgrade).
     bool collectSelectedDevs(QList<CUIDeviceBean> &devices) override;
     QList<CUIDeviceBean> selectedDevsOfPage() const override;
-    void showProgress(int total);
     // The rest of what the command groups ask of the page.
     QWidget *dialogParent() override { return this; }
     void showWaitDlg(bool stopButton, bool progress) override;

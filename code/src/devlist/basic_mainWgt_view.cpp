@@ -95,17 +95,6 @@ void CBasicMainWgt::filterChangedRows(const QList<qint64> &ids)
     emit sigFilteredListChanged();
 }
 
-void CBasicMainWgt::slotSyncFilter(stFilterCondition condition)
-{
-    m_oFilterCondition.all = condition.all;
-    m_oFilterCondition.ipc = condition.ipc;
-    m_oFilterCondition.nvr = condition.nvr;
-    m_oFilterCondition.displayControl = condition.displayControl;
-    m_oFilterCondition.doorStation = condition.doorStation;
-    m_oFilterCondition.indoorStation = condition.indoorStation;
-    m_oFilterCondition.others = condition.others;
-}
-
 // ---- table page, sort and selection ------------------------------------------------------------
 
 void CBasicMainWgt::refreshPage()

@@ -1,0 +1,327 @@
+// The device list page's command groups driven without any widget: a host stands in for the page, and
+// the groups work on a real store and login dispatcher.
+
+#include "device/dev_loginEvent.h"
+#include "device/dev_operateStatus.h"
+#include "devlist/basic_addCommands.h"
+#include "devlist/basic_devListCommandHost.h"
+#include "devlist/basic_devListStore.h"
+#include "devlist/basic_loginEventDispatcher.h"
+#include "devlist/basic_mdfIpCommands.h"
+#include "devlist/basic_operationCommands.h"
+#include "devlist/basic_sqlQueue.h"
+#include "support/devfixture.h"
+#include "widgets/msgdlg.h"
+
+#include <QDialog>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <memory>
+#include <type_traits>
+#include <utility>
+
+namespace {
+
+CUIDeviceBean dev(qint64 id, const QString &ip, qint64 type = 1)
+{
+    return makeListedDevice(id, ip, 80, type);
+}
+
+void *fakeHandle(quintptr n)
+{
+    return reinterpret_cast<void *>(n);
+}
+
+QList<qint64> ids(const QList<CUIDeviceBean> &devices)
+{
+    QList<qint64> out;
+    for (const CUIDeviceBean &bean : devices)
+        out << bean.m_lDevId;
+    return out;
+}
+
+// What the page does for its command groups, recorded.
+class CFakeHost : public IDevListCommandHost
+{
+public:
+    explicit CFakeHost(CLoginEventDispatcher &dispatcher)
+        : m_dispatcher(dispatcher)
+    {}
+
+    QWidget *dialogParent() override { return nullptr; }
+    int showMessage(int, const QString &text) override
+    {
+        messages << text;
+        return QDialog::Accepted;
+    }
+    void showWaitDlg(bool, bool) override { waitShown = true; }
+    void hideWaitDlg() override { waitShown = false; }
+    void resetBatchProgress(int total) override { progressTotal = total; }
+    void stepBatchProgress() override { ++progressDone; }
+    bool collectSelectedDevs(QList<CUIDeviceBean> &devices) override
+    {
+        devices = selected;
+        if (selected.isEmpty()) {
+            messages << QStringLiteral("Please select devices.");
+            return false;
+        }
+        return true;
+    }
+    QList<CUIDeviceBean> selectedDevsOfPage() const override { return selected; }
+    int selectedCount() const override { return selected.size(); }
+    const QList<CUIDeviceBean> &pageDevices() const override { return rows; }
+    int currentRow() const override { return row; }
+    // Whatever list type the page keeps its filtered devices in.
+    using FilteredList = std::decay_t<decltype(std::declval<const IDevListCommandHost &>().filteredDevices())>;
+    const FilteredList &filteredDevices() const override { return filtered; }
+    bool isDevMatchFilter(const CUIDeviceBean &) const override { return true; }
+    void refilter() override { ++refilters; }
+    void handToLogin(QList<CUIDeviceBean> &devices) override { handOffs << devices; }
+    void finishLoginEvent(CUIDeviceBean &bean) override
+    {
+        bool empty = false;
+        if (m_dispatcher.leaveBatch(bean.m_lDevId, empty))
+            m_dispatcher.release();
+        finished << bean.m_lDevId;
+    }
+    void updateDevInfo(CUIDeviceBean &bean) override { updated << bean.m_lDevId; }
+    void addSqlTask(int kind, QList<CUIDeviceBean> &devices) override { sqlTasks << qMakePair(kind, ids(devices)); }
+    void loadStoredDevices() override {}
+    bool isSearching() const override { return false; }
+    void setDiscoveryAttached(bool attached) override { discoveryAttached = attached; }
+    DiscoverFn discoverFn() const override { return {}; }
+
+    QList<CUIDeviceBean> selected;
+    QList<CUIDeviceBean> rows;
+    FilteredList filtered;
+    int row = -1;
+    QStringList messages;
+    bool waitShown = false;
+    bool discoveryAttached = false;
+    int progressTotal = -1;
+    int progressDone = 0;
+    int refilters = 0;
+    QList<QList<CUIDeviceBean>> handOffs;
+    QList<qint64> finished;
+    QList<qint64> updated;
+    QList<QPair<int, QList<qint64>>> sqlTasks;
+
+private:
+    CLoginEventDispatcher &m_dispatcher;
+};
+
+} // namespace
+
+class TestDevListCommands : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void restartReachesTheEngineOnlyWhenConfirmed_data();
+    void restartReachesTheEngineOnlyWhenConfirmed();
+    void operationsRefuseUnservedTypes();
+    void addressResultMovesTheDeviceAndStoresThePage_data();
+    void addressResultMovesTheDeviceAndStoresThePage();
+    void addressChangeRefusesTypesWithoutIt();
+    void loggedInRecorderLeavesItsChannelsWithoutHandles();
+    void emptyChannelRequestAnswersAtOnce();
+
+private:
+    std::unique_ptr<CDevListStore> m_store;
+    std::unique_ptr<CLoginEventDispatcher> m_dispatcher;
+    std::unique_ptr<CFakeHost> m_host;
+    int m_answer = QDialog::Accepted;
+    QStringList m_questions;
+};
+
+void TestDevListCommands::init()
+{
+    m_store = std::make_unique<CDevListStore>();
+    m_store->setCurrentProjectId(2);
+    m_dispatcher = std::make_unique<CLoginEventDispatcher>();
+    // Dispatches only when the test ticks.
+    m_dispatcher->setTickInterval(3600 * 1000);
+    m_host = std::make_unique<CFakeHost>(*m_dispatcher);
+    m_questions.clear();
+    CMsgDlg::setExecHook([this](CMsgDlg *box) {
+        m_questions << box->messageLabel()->text();
+        return m_answer;
+    });
+}
+
+void TestDevListCommands::cleanup()
+{
+    CMsgDlg::setExecHook(nullptr);
+    m_host.reset();
+    m_dispatcher.reset();
+    m_store.reset();
+}
+
+void TestDevListCommands::restartReachesTheEngineOnlyWhenConfirmed_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::newRow("confirmed") << int(QDialog::Accepted);
+    QTest::newRow("declined") << int(QDialog::Rejected);
+}
+
+void TestDevListCommands::restartReachesTheEngineOnlyWhenConfirmed()
+{
+    QFETCH(int, answer);
+    m_answer = answer;
+    CDevListOperationCommands ops(*m_host, *m_store, *m_dispatcher);
+    QList<qint64> restarts;
+    connect(&ops, &CDevListOperationCommands::sigMtnRestart, this,
+            [&restarts](CUIDeviceBean &bean) { restarts << bean.m_lDevId; });
+    m_host->selected = {dev(1, QStringLiteral("10.0.0.1")), dev(2, QStringLiteral("10.0.0.2"), 101)};
+
+    ops.slotRestart();
+    QCOMPARE(m_questions, QStringList{QStringLiteral("Restart the devices?")});
+    if (answer != QDialog::Accepted) {
+        QCOMPARE(ops.confirmation(), CDevListOperationCommands::EConfirm::Ended);
+        QVERIFY(m_host->handOffs.isEmpty());
+        QVERIFY(m_dispatcher->batch().isEmpty());
+        return;
+    }
+    QCOMPARE(ops.confirmation(), CDevListOperationCommands::EConfirm::Confirmed);
+    QCOMPARE(m_host->handOffs.size(), 1);
+    QCOMPARE(ids(m_host->handOffs.first()), (QList<qint64>{1, 2}));
+    for (const CUIDeviceBean &bean : m_host->handOffs.first())
+        QCOMPARE(bean.m_nEventType, loginEventCode(ELoginEvent::Restart));
+    // The selection the page shows keeps its own code: only the handed-over copies carry the command.
+    QCOMPARE(m_host->selected.first().m_nEventType, 0);
+    QCOMPARE(m_host->progressTotal, 2);
+    QVERIFY(m_host->waitShown);
+
+    // Device 1 logs in and goes to the engine; device 2 does not and ends with its failed row.
+    CUIDeviceBean in = m_host->handOffs.first().at(0);
+    in.m_lpUserID = fakeHandle(1);
+    CUIDeviceBean out = m_host->handOffs.first().at(1);
+    out.m_lOperateStatus = OPERATE_LOGIN_FAILED;
+    m_dispatcher->post(in);
+    m_dispatcher->post(out);
+    m_dispatcher->tick();
+    QCOMPARE(restarts, QList<qint64>{1});
+    QCOMPARE(m_host->updated, QList<qint64>{2});
+    QCOMPARE(m_host->finished, QList<qint64>{2});
+}
+
+void TestDevListCommands::operationsRefuseUnservedTypes()
+{
+    CDevListOperationCommands ops(*m_host, *m_store, *m_dispatcher);
+    m_host->selected = {dev(1, QStringLiteral("10.0.0.1")), dev(2, QStringLiteral("10.0.0.2"), 7)};
+    ops.slotRestart();
+    ops.slotPswdManage();
+    QCOMPARE(m_host->messages,
+             (QStringList{QStringLiteral("Unsupported device type."), QStringLiteral("Unsupported device type.")}));
+    QVERIFY(m_questions.isEmpty());
+    QVERIFY(m_host->handOffs.isEmpty());
+
+    m_host->selected.clear();
+    m_host->messages.clear();
+    ops.slotMaintain();
+    QCOMPARE(m_host->messages, QStringList{QStringLiteral("Please select devices.")});
+    QVERIFY(m_host->handOffs.isEmpty());
+}
+
+void TestDevListCommands::addressResultMovesTheDeviceAndStoresThePage_data()
+{
+    QTest::addColumn<qint64>("status");
+    QTest::addColumn<bool>("anyStatus");
+    QTest::addColumn<bool>("moved");
+    QTest::newRow("success") << qint64(OPERATE_MODIFY_SUCCEED) << false << true;
+    QTest::newRow("failure") << qint64(OPERATE_MODIFY_FAILED) << false << false;
+    QTest::newRow("related page, any status") << qint64(OPERATE_MODIFY_FAILED) << true << true;
+}
+
+void TestDevListCommands::addressResultMovesTheDeviceAndStoresThePage()
+{
+    QFETCH(qint64, status);
+    QFETCH(bool, anyStatus);
+    QFETCH(bool, moved);
+    CDevListMdfIpCommands mdfIp(*m_host, *m_store, *m_dispatcher, nullptr);
+    m_store->replaceAll({dev(5, QStringLiteral("10.0.0.5")), dev(6, QStringLiteral("10.0.0.6"))});
+
+    CBatchEditNetAddrBean result;
+    result.m_lIndex = 5;
+    result.m_lStatus = status;
+    result.m_strText3 = QStringLiteral("10.0.1.50");
+    result.m_strText4 = QStringLiteral("255.255.0.0");
+    result.m_strText5 = QStringLiteral("10.0.0.1");
+    mdfIp.applyAddressChange(result, anyStatus);
+
+    CUIDeviceBean held;
+    QVERIFY(m_store->find(5, held));
+    QCOMPARE(held.m_strIP, moved ? QStringLiteral("10.0.1.50") : QStringLiteral("10.0.0.5"));
+    if (moved) {
+        QCOMPARE(held.m_strMask, QStringLiteral("255.255.0.0"));
+        QCOMPARE(held.m_strGateway, QStringLiteral("10.0.0.1"));
+        // The next search recognises the device under its new address.
+        QCOMPARE(held.m_strDevKey, makeDevKey(held.m_strSerialNum, held.m_strIP, held.m_strMac, int(held.m_nPort)));
+    }
+    QCOMPARE(m_host->refilters, 1);
+    QCOMPARE(m_host->sqlTasks.size(), 1);
+    QCOMPARE(m_host->sqlTasks.first().first, int(SQL_MODIFY));
+    QCOMPARE(m_host->sqlTasks.first().second, (QList<qint64>{5, 6}));
+}
+
+void TestDevListCommands::addressChangeRefusesTypesWithoutIt()
+{
+    CDevListMdfIpCommands mdfIp(*m_host, *m_store, *m_dispatcher, nullptr);
+    m_host->rows = {dev(1, QStringLiteral("10.0.0.1")), dev(2, QStringLiteral("10.0.0.2"), 861),
+                    dev(3, QStringLiteral("10.0.0.3"), 501)};
+    QVERIFY(mdfIp.isModifyIpSupported({m_host->rows.at(0)}));
+    QVERIFY(!mdfIp.isModifyIpSupported({m_host->rows.at(0), m_host->rows.at(1)}));
+    QVERIFY(!mdfIp.isModifyIpSupported({m_host->rows.at(2)}));
+
+    m_host->selected = {m_host->rows.at(1)};
+    QSignalSpy reads(&mdfIp, &CDevListMdfIpCommands::sigGetCfgInfo);
+    mdfIp.slotMdfIPBtnClicked();
+    QCOMPARE(m_host->messages, QStringList{QStringLiteral("Unsupported device type.")});
+    QCOMPARE(reads.size(), 0);
+}
+
+void TestDevListCommands::loggedInRecorderLeavesItsChannelsWithoutHandles()
+{
+    CDevListAddCommands add(*m_host, *m_store, *m_dispatcher, nullptr);
+    CUIDeviceBean nvr = dev(9, QStringLiteral("10.0.0.9"), 101);
+    nvr.m_lpUserID = fakeHandle(9);
+    for (int i = 1; i <= 2; ++i) {
+        CUIDeviceBean channel = dev(100 + i, QStringLiteral("10.0.0.9"));
+        channel.m_lChannelId = i;
+        channel.m_lpUserID = fakeHandle(9);
+        nvr.m_lstChannels << channel;
+    }
+    add.getNvrChannelList(nvr);
+
+    QVERIFY(nvr.m_lstChannels.isEmpty());
+    const QList<CUIDeviceBean> channels = add.nvrChannelMap().value(9);
+    QCOMPARE(channels.size(), 2);
+    for (const CUIDeviceBean &channel : channels)
+        QCOMPARE(channel.m_lpUserID, nullptr);
+    QCOMPARE(add.channelTreeMap().value({QStringLiteral("10.0.0.9_80")}).size(), 2);
+
+    // A camera has no channel list of its own.
+    CUIDeviceBean camera = dev(10, QStringLiteral("10.0.0.10"));
+    camera.m_lpUserID = fakeHandle(10);
+    add.getNvrChannelList(camera);
+    QVERIFY(!add.nvrChannelMap().contains(10));
+}
+
+void TestDevListCommands::emptyChannelRequestAnswersAtOnce()
+{
+    CDevListAddCommands add(*m_host, *m_store, *m_dispatcher, nullptr);
+    QSignalSpy finished(&add, &CDevListAddCommands::sigUpdateDevChannelFinished);
+    QList<CUIDeviceBean> none;
+    add.slotUpdateDevChannelInfo(none);
+    QCOMPARE(finished.size(), 1);
+    QVERIFY(m_host->handOffs.isEmpty());
+    QVERIFY(m_dispatcher->isAccepting());
+}
+
+QTEST_MAIN(TestDevListCommands)
+#include "tst_devlistcommands.moc"

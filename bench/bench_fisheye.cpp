@@ -6,9 +6,11 @@
 // frames that encode their coordinates, so both sides copy the same bytes.
 //
 // Prints per case "<mode> <size> ratio: X (goal 1.5)", the output Mpx/s of ours divided by remap's ("<mode>+ptz"
-// for the PTZ-change case), with both sides on the same number of threads, and how far our frame time is from
-// the memory-bandwidth floor (one read of each sampled source byte and one write of each output byte at the
-// bandwidth measured here with the same thread count).
+// for the PTZ-change case), with both sides on the same number of threads, and "<mode> <size> floor ratio: X",
+// how many times the memory-bandwidth floor our frame takes: one read of each distinct source byte the frame
+// samples and one write of each output byte, at the copy bandwidth measured here (memcpy of large buffers on
+// the same number of threads). The machine's load average is printed before and after, since a shared machine
+// moves every figure.
 //
 // Usage: bench_fisheye [seconds per measurement, default 0.4] [only this mode] [only this size, e.g. 1920x1080]
 
@@ -120,6 +122,37 @@ std::vector<double> interleavedMedians(const std::vector<std::function<void()>> 
     return medians;
 }
 
+std::string loadAverage()
+{
+    char text[64] = {};
+    if (FILE *f = std::fopen("/proc/loadavg", "r")) {
+        if (!std::fgets(text, sizeof(text), f))
+            text[0] = 0;
+        std::fclose(f);
+    }
+    std::string s(text);
+    while (!s.empty() && s.back() == '\n')
+        s.pop_back();
+    return s.empty() ? "unknown" : s;
+}
+
+// Distinct source samples a map reads (entries of -1 are black and read nothing).
+size_t distinctSamples(const cv::Mat &map, int width, int height)
+{
+    std::vector<bool> seen(static_cast<size_t>(width) * height);
+    size_t n = 0;
+    for (int i = 0; i < map.rows; ++i)
+        for (int j = 0; j < map.cols; ++j) {
+            const cv::Vec2s p = map.at<cv::Vec2s>(i, j);
+            if (p[0] < 0 || p[1] < 0 || p[0] >= width || p[1] >= height)
+                continue;
+            const size_t at = static_cast<size_t>(p[1]) * width + p[0];
+            n += !seen[at];
+            seen[at] = true;
+        }
+    return n;
+}
+
 // Read plus write bandwidth of kThreads threads each copying its own 64 MiB, in bytes per second.
 double memoryBandwidth()
 {
@@ -217,6 +250,7 @@ int main(int argc, char **argv)
     const int cores = sched_getaffinity(0, sizeof(usable), &usable) == 0
                           ? CPU_COUNT(&usable)
                           : static_cast<int>(std::thread::hardware_concurrency());
+    std::printf("load average at start: %s\n", loadAverage().c_str());
     std::printf("threads: %d on both sides (libfovella's %d bands, cv::setNumThreads(%d)); cores: %d of %u; "
                 "memory bandwidth %.1f GB/s (read + write, %d threads)\n",
                 kThreads, kThreads, cv::getNumThreads(), cores, std::thread::hardware_concurrency(), bandwidth / 1e9,
@@ -272,7 +306,12 @@ int main(int argc, char **argv)
             for (int i = 0; i < dstY.rows; ++i)
                 for (int j = 0; j < dstY.cols; ++j)
                     differing += dstY.at<uint8_t>(i, j) != r.pucY[static_cast<size_t>(i) * r.uiWidth + j];
-            const double floorSeconds = 3.0 * mpx * 1e6 / bandwidth;
+            // One read of every distinct sampled source byte (luma, and U and V alike) and one write of every
+            // output byte, at the measured copy bandwidth (which counts reads and writes).
+            const double floorBytes =
+                static_cast<double>(distinctSamples(maps.luma, g.width, g.height)) +
+                2.0 * static_cast<double>(distinctSamples(maps.chroma, g.width / 2, g.height / 2)) + 1.5 * mpx * 1e6;
+            const double floorSeconds = floorBytes / bandwidth;
 
             int flip = 0;
             const std::vector<double> t =
@@ -289,6 +328,7 @@ int main(int argc, char **argv)
                 const double ratio = remapSeconds / c.s;
                 worst = std::min(worst, ratio);
                 std::printf("%u%s %s ratio: %.2f (goal %.1f)\n", mode, c.suffix, g.name, ratio, kGoal);
+                std::printf("%u%s %s floor ratio: %.1f\n", mode, c.suffix, g.name, c.s / floorSeconds);
                 std::printf("    %ux%u: ours %.2f ms (%.0f Mpx/s), remap %.2f ms (%.0f Mpx/s); floor %.3f ms, "
                             "ours %.1fx floor, remap %.1fx floor; samples differing from remap %.2f%%\n",
                             r.uiWidth, r.uiHeight, c.s * 1e3, mpx / c.s, remapSeconds * 1e3, mpx / remapSeconds,
@@ -300,5 +340,6 @@ int main(int argc, char **argv)
         DWR_Undistort_InterfaceDestroy(h);
     }
     std::printf("lowest ratio: %.2f (goal %.1f)\n", worst, kGoal);
+    std::printf("load average at end: %s\n", loadAverage().c_str());
     return 0;
 }

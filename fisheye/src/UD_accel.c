@@ -167,8 +167,8 @@ static int ud_plan_alloc(UDPlanSt *p, size_t szSegments, int32_t iSamples, int32
     p->iSamples = iSamples;
     p->pucKind = malloc(n);
     p->piStart = malloc(n * sizeof(int32_t));
-    p->pucCodes = malloc(n * (size_t)iSamples);
-    p->piRaw = malloc(n * (size_t)iSamples * sizeof(int32_t));
+    p->pucCodes = ud_alloc_large(n * (size_t)iSamples, 0);
+    p->piRaw = ud_alloc_large(n * (size_t)iSamples * sizeof(int32_t), 0);
     for (int32_t code = 0; code < 256; ++code)
         p->aiStep[code] = ((code & 15) - 8) + ((code >> 4) - 8) * iPitch;
     return p->pucKind && p->piStart && p->pucCodes && p->piRaw;
@@ -195,7 +195,8 @@ int32_t ud_accel_create(tagDwrUDParamSt *h)
     int ok = ud_plan_alloc(&a->stLuma, luma, UD_SEGMENT, (int32_t)h->uiPitch) &&
              ud_plan_alloc(&a->stChroma, chroma, UD_SEGMENT / 2, (int32_t)(h->uiPitch / 2));
     a->piPanoCols = malloc((size_t)(2 * widest) * sizeof(int32_t));
-    a->piPanoOffsets = malloc((size_t)h->pst360Work->usWidth * (size_t)h->pst360Work->usHeight * sizeof(int32_t));
+    a->piPanoOffsets =
+        ud_alloc_large((size_t)h->pst360Work->usWidth * (size_t)h->pst360Work->usHeight * sizeof(int32_t), 0);
     ok = ok && a->piPanoCols && a->piPanoOffsets;
     size_t window = 0;
     for (uint32_t mode = 2; mode <= 8; ++mode) {
@@ -203,8 +204,8 @@ int32_t ud_accel_create(tagDwrUDParamSt *h)
         ud_window_size(h->pstSizes, mode, &w, &hh);
         window = (size_t)w * (size_t)hh > window ? (size_t)w * (size_t)hh : window;
     }
-    a->stPanCache.pfP = malloc((window > 0 ? window : 1) * sizeof(float));
-    a->stPanCache.pfQ = malloc((window > 0 ? window : 1) * sizeof(float));
+    a->stPanCache.pfP = ud_alloc_large(window * sizeof(float), 0);
+    a->stPanCache.pfQ = ud_alloc_large(window * sizeof(float), 0);
     ok = ok && a->stPanCache.pfP && a->stPanCache.pfQ;
     for (int t = 0; t < DWR_BANDS; ++t) {
         a->apucBandMask[t] = calloc(cells > 0 ? cells : 1, 1);
@@ -1025,18 +1026,24 @@ static void *ud_compose_band(void *pvBand)
         if (first >= end)
             continue;
         if (v->iAction == UD_DIRECT) {
-            /* The map rows this band resamples: the same rows, or the mirrored ones for a turned window. */
-            if (v->pstProjection != NULL) {
-                const int mirrored = job->iRotate && !job->iWall;
-                const int32_t h = v->stPlace.iHeight;
-                ud_projection_rows(v->pstProjection, mirrored ? h - end : first, mirrored ? h - first : end);
+            /* A PTZ map is projected a tile of rows at a time, each tile resampled while its map rows are still
+             * in cache; a wall map's rows share per-column work, so the band's rows are projected at once. */
+            if (v->pstProjection != NULL && job->iWall)
+                ud_projection_rows(v->pstProjection, first, end);
+            for (int32_t t0 = first; t0 < end; t0 += UD_TILE_ROWS) {
+                const int32_t t1 = t0 + UD_TILE_ROWS < end ? t0 + UD_TILE_ROWS : end;
+                /* The map rows the tile resamples: the same rows, or the mirrored ones for a turned window. */
+                if (v->pstProjection != NULL && !job->iWall) {
+                    const int32_t h = v->stPlace.iHeight;
+                    ud_projection_rows(v->pstProjection, job->iRotate ? h - t1 : t0, job->iRotate ? h - t0 : t1);
+                }
+                if (id >= job->iWindows)
+                    ud_direct_pano(job, v, t0, t1);
+                else if (job->iWall)
+                    ud_direct_wall(job, v, t0, t1, bandMask);
+                else
+                    ud_direct_ptz(job, v, t0, t1, bandMask);
             }
-            if (id >= job->iWindows)
-                ud_direct_pano(job, v, first, end);
-            else if (job->iWall)
-                ud_direct_wall(job, v, first, end, bandMask);
-            else
-                ud_direct_ptz(job, v, first, end, bandMask);
             continue;
         }
         if (v->iAction == UD_BUILD) {

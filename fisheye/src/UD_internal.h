@@ -23,6 +23,9 @@ UD_HIDDEN void ud_report_location(const char *pcUnit, int iLine);
 UD_HIDDEN void ud_report_text(const char *pcText);
 #define UD_LOC(unit) ud_report_location(unit, __LINE__)
 
+/* malloc (iZero 0) or calloc (1) for the handle's large buffers and tables; released with free(). */
+UD_HIDDEN void *ud_alloc_large(size_t szBytes, int iZero);
+
 /* Table index of the 360-degree panorama's pending turns (tagDwr360WorkSt.aiPending). */
 enum
 {

@@ -7,9 +7,13 @@
  * thread could not start runs in the calling thread; no band is waited for that did not run.
  *
  * Workers spin briefly after a job before they sleep, so back-to-back frames reach them at once while an
- * idle handle costs no processor time.
+ * idle handle costs no processor time. With fewer processors than threads (a small machine, or a process held
+ * to a few cores) nobody spins: a spinning thread would take the processor from one that has work.
  */
+#define _GNU_SOURCE
 #include "UD_internal.h"
+
+#include <sched.h>
 
 #include <stdatomic.h>
 #include <stdint.h>
@@ -36,6 +40,7 @@ struct UDPool
     size_t szRecord;
     pthread_t astThread[DWR_BANDS];
     int aiStarted[DWR_BANDS];
+    int iSpin; /* pauses to spin before sleeping */
 };
 
 static inline void ud_relax(void)
@@ -69,7 +74,7 @@ static void *ud_worker(void *pvArg)
     unsigned seen = 0;
     for (;;) {
         unsigned g = seen;
-        for (int n = 0; n < UD_SPIN_ROUNDS && g == seen; ++n) {
+        for (int n = 0; n < p->iSpin && g == seen; ++n) {
             ud_relax();
             g = atomic_load_explicit(&p->uiGeneration, memory_order_acquire);
         }
@@ -108,6 +113,10 @@ int32_t ud_pool_create(UDPool **ppstPool)
         free(p);
         return DWR_STATUS_NO_MEMORY;
     }
+    cpu_set_t usable;
+    CPU_ZERO(&usable);
+    const int cores = sched_getaffinity(0, sizeof(usable), &usable) == 0 ? CPU_COUNT(&usable) : 1;
+    p->iSpin = cores >= DWR_BANDS ? UD_SPIN_ROUNDS : 0;
     atomic_init(&p->uiGeneration, 0u);
     atomic_init(&p->ulClaim, (uint64_t)DWR_BANDS);
     atomic_init(&p->iDone, 0);
@@ -181,7 +190,7 @@ void ud_bands_finish(UDBandRunSt *r)
         return;
     }
     ud_claim_bands(p, r->uiJob, r->pfnBand, r->pcRecords, r->szRecord);
-    for (int n = 0; n < UD_SPIN_ROUNDS && atomic_load_explicit(&p->iDone, memory_order_acquire) != DWR_BANDS; ++n)
+    for (int n = 0; n < p->iSpin && atomic_load_explicit(&p->iDone, memory_order_acquire) != DWR_BANDS; ++n)
         ud_relax();
     if (atomic_load_explicit(&p->iDone, memory_order_acquire) != DWR_BANDS) {
         pthread_mutex_lock(&p->stLock);

@@ -249,11 +249,11 @@ int32_t UD_ptzWorkInit(tagDwrPtzWorkSt *pstWork, int32_t iRadius, const tagDwrVi
 
     const size_t mapEntries = (size_t)(s[20] > 1024 ? s[20] : 1024) * (size_t)(s[21] > 640 ? s[21] : 640);
     const size_t level = (size_t)s[0] * (size_t)s[1];
-    pstWork->psMapX = calloc(mapEntries, sizeof(int16_t));
-    pstWork->psMapY = calloc(mapEntries, sizeof(int16_t));
-    pstWork->psSphereX = malloc(DWR_ZOOM_LEVELS * level * sizeof(int16_t));
-    pstWork->psSphereY = malloc(DWR_ZOOM_LEVELS * level * sizeof(int16_t));
-    pstWork->psSphereZ = malloc(DWR_ZOOM_LEVELS * level * sizeof(int16_t));
+    pstWork->psMapX = ud_alloc_large(mapEntries * sizeof(int16_t), 1);
+    pstWork->psMapY = ud_alloc_large(mapEntries * sizeof(int16_t), 1);
+    pstWork->psSphereX = ud_alloc_large(DWR_ZOOM_LEVELS * level * sizeof(int16_t), 0);
+    pstWork->psSphereY = ud_alloc_large(DWR_ZOOM_LEVELS * level * sizeof(int16_t), 0);
+    pstWork->psSphereZ = ud_alloc_large(DWR_ZOOM_LEVELS * level * sizeof(int16_t), 0);
     if (!pstWork->psMapX || !pstWork->psMapY || !pstWork->psSphereX || !pstWork->psSphereY || !pstWork->psSphereZ) {
         UD_LOC(UD_UNIT);
         int16_t **bufs[5] = {&pstWork->psMapX, &pstWork->psMapY, &pstWork->psSphereX, &pstWork->psSphereY,
@@ -281,8 +281,8 @@ int32_t UD_prWorkInit(tagDwrPrWorkSt *pstWork, const int32_t *piRadius)
     }
     const int32_t r = *piRadius;
     const int32_t W = 2 * r, H = 2 * (int32_t)(0.8 * r);
-    pstWork->psMapX = calloc((size_t)W * (size_t)H, sizeof(int16_t));
-    pstWork->psMapY = calloc((size_t)W * (size_t)H, sizeof(int16_t));
+    pstWork->psMapX = ud_alloc_large((size_t)W * (size_t)H * sizeof(int16_t), 1);
+    pstWork->psMapY = ud_alloc_large((size_t)W * (size_t)H * sizeof(int16_t), 1);
     if (pstWork->psMapX == NULL || pstWork->psMapY == NULL) {
         UD_LOC(UD_UNIT);
         free(pstWork->psMapX);
@@ -335,8 +335,8 @@ int32_t UD_360WorkInit(tagDwr360WorkSt *pstWork, const int32_t *piRadius)
     const int32_t r = *piRadius;
     const int32_t W = 4 * r;
     const int32_t f = (uint16_t)(r * 2 / DWR_PI);
-    pstWork->psMapX = calloc((size_t)W * (size_t)f, sizeof(int16_t));
-    pstWork->psMapY = calloc((size_t)W * (size_t)f, sizeof(int16_t));
+    pstWork->psMapX = ud_alloc_large((size_t)W * (size_t)f * sizeof(int16_t), 1);
+    pstWork->psMapY = ud_alloc_large((size_t)W * (size_t)f * sizeof(int16_t), 1);
     if (pstWork->psMapX == NULL || pstWork->psMapY == NULL) {
         UD_LOC(UD_UNIT);
         free(pstWork->psMapX);

@@ -8,6 +8,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/mman.h>
 
 static const char kVersion[DWR_VERSION_LENGTH + 1] = "FOVELLAV100B2025001";
 
@@ -21,6 +22,31 @@ void ud_report_text(const char *pcText)
 {
     fputs(pcText, stdout);
     fflush(stdout);
+}
+
+void *ud_alloc_large(size_t szBytes, int iZero)
+{
+    /* Buffers of a megabyte or more start on a 2 MiB boundary and are offered to the kernel for large pages:
+     * the kernels read them at scattered places on every frame, and with small pages each read risks a
+     * translation miss. The memory is released with free(). */
+    enum
+    {
+        UD_LARGE_PAGE = 2 << 20
+    };
+    void *pv = NULL;
+    if (szBytes >= (1u << 20)) {
+        const size_t rounded = (szBytes + UD_LARGE_PAGE - 1) / UD_LARGE_PAGE * UD_LARGE_PAGE;
+        if (posix_memalign(&pv, UD_LARGE_PAGE, rounded) != 0)
+            return NULL;
+        (void)madvise(pv, rounded, MADV_HUGEPAGE);
+    } else {
+        pv = malloc(szBytes > 0 ? szBytes : 1);
+        if (pv == NULL)
+            return NULL;
+    }
+    if (iZero)
+        memset(pv, 0, szBytes);
+    return pv;
 }
 
 /* Frees every buffer the handle owns, each pointer then cleared, and last the handle. */
@@ -97,8 +123,8 @@ int32_t DWR_Undistort_InterfaceInit(const tagDwrUDInitParamSt *pstInitParam, tag
         UD_LOC(UD_INTERFACE_UNIT);
         return DWR_STATUS_NO_MEMORY;
     }
-    h->pucBandY = malloc((size_t)pitch * (size_t)r * 2);
-    h->pucBandUV = malloc((size_t)pitch * (size_t)r);
+    h->pucBandY = ud_alloc_large((size_t)pitch * (size_t)r * 2, 0);
+    h->pucBandUV = ud_alloc_large((size_t)pitch * (size_t)r, 0);
     h->pucMask = malloc(cells);
     h->pstSizes = calloc(1, sizeof(*h->pstSizes));
     h->pfAcosTable = calloc(DWR_ACOS_ENTRIES, sizeof(float));
@@ -106,8 +132,8 @@ int32_t DWR_Undistort_InterfaceInit(const tagDwrUDInitParamSt *pstInitParam, tag
     h->pstPrWork = calloc(1, sizeof(*h->pstPrWork));
     h->pst360Work = calloc(1, sizeof(*h->pst360Work));
     h->pstContour = calloc(1, sizeof(*h->pstContour));
-    h->pucOutY = malloc(DWR_OUTPUT_Y_BYTES);
-    h->pucOutUV = malloc(DWR_OUTPUT_UV_BYTES);
+    h->pucOutY = ud_alloc_large(DWR_OUTPUT_Y_BYTES, 0);
+    h->pucOutUV = ud_alloc_large(DWR_OUTPUT_UV_BYTES, 0);
     if (!h->pucBandY || !h->pucBandUV || !h->pucMask || !h->pstSizes || !h->pfAcosTable || !h->pstPtzWork ||
         !h->pstPrWork || !h->pst360Work || !h->pstContour || !h->pucOutY || !h->pucOutUV) {
         UD_LOC(UD_INTERFACE_UNIT);

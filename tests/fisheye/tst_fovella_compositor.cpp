@@ -52,9 +52,14 @@ private slots:
     void workEqualsDocumentedPipeline_data();
     void workEqualsDocumentedPipeline();
     void steadyFramesAfterModeChangesStayEqual();
+    void movingViewsEveryFrameStayEqual_data();
+    void movingViewsEveryFrameStayEqual();
 
 private:
     void compareHandles(Twin &t, const tagDwrUDResultSt &fast, const tagDwrUDResultSt &reference, int step);
+    // One frame on both handles with the same host reply into their result records, then the comparison.
+    void stepBoth(Twin &t, const Step &s, const tagDwrHitReplySt &reply, tagDwrUDResultSt &a, tagDwrUDResultSt &b,
+                  int step);
 };
 
 void TestFovellaCompositor::compareHandles(Twin &t, const tagDwrUDResultSt &a, const tagDwrUDResultSt &b, int step)
@@ -101,6 +106,19 @@ void TestFovellaCompositor::compareHandles(Twin &t, const tagDwrUDResultSt &a, c
              where + " contour");
     QCOMPARE(t.fastHits.calls, t.referenceHits.calls);
     QVERIFY2(std::memcmp(&t.fastHits.last, &t.referenceHits.last, sizeof(tagDwrHitInfoSt)) == 0, where + " hit record");
+}
+
+void TestFovellaCompositor::stepBoth(Twin &t, const Step &s, const tagDwrHitReplySt &reply, tagDwrUDResultSt &a,
+                                     tagDwrUDResultSt &b, int step)
+{
+    t.fastHits.reply = reply;
+    t.referenceHits.reply = reply;
+    StdoutCapture quiet;
+    const int32_t ra = work(t.fast.get(), t.frame, s, &a);
+    const int32_t rb = referenceWork(t.reference.get(), t.frame, s, &b);
+    quiet.take();
+    QCOMPARE(ra, rb);
+    compareHandles(t, a, b, step);
 }
 
 void TestFovellaCompositor::workEqualsDocumentedPipeline_data()
@@ -150,17 +168,10 @@ void TestFovellaCompositor::workEqualsDocumentedPipeline()
         s.pointerX = static_cast<uint16_t>(rnd.next(10001));
         s.pointerY = static_cast<uint16_t>(rnd.next(10001));
         s.direction = static_cast<int16_t>(rnd.next(3) == 0 ? 361 : rnd.next(361));
-        tagDwrHitReplySt reply{rnd.next(3) == 0 ? int32_t(rnd.next(9)) : DWR_NO_WINDOW, int32_t(rnd.next(10)),
-                               rnd.next(6) == 0 ? int32_t(rnd.next(4)) : groupOf(s.mode), int32_t(rnd.next(41)) - 20,
-                               int32_t(rnd.next(41)) - 20};
-        t.fastHits.reply = reply;
-        t.referenceHits.reply = reply;
-        StdoutCapture quiet;
-        const int32_t ra = work(t.fast.get(), t.frame, s, &a);
-        const int32_t rb = referenceWork(t.reference.get(), t.frame, s, &b);
-        quiet.take();
-        QCOMPARE(ra, rb);
-        compareHandles(t, a, b, step);
+        const tagDwrHitReplySt reply{rnd.next(3) == 0 ? int32_t(rnd.next(9)) : DWR_NO_WINDOW, int32_t(rnd.next(10)),
+                                     rnd.next(6) == 0 ? int32_t(rnd.next(4)) : groupOf(s.mode),
+                                     int32_t(rnd.next(41)) - 20, int32_t(rnd.next(41)) - 20};
+        stepBoth(t, s, reply, a, b, step);
         if (QTest::currentTestFailed())
             return;
     }
@@ -187,6 +198,70 @@ void TestFovellaCompositor::steadyFramesAfterModeChangesStayEqual()
         QCOMPARE(work(t.fast.get(), t.frame, s, &a), referenceWork(t.reference.get(), t.frame, s, &b));
         quiet.take();
         compareHandles(t, a, b, step++);
+        if (QTest::currentTestFailed())
+            return;
+    }
+}
+
+void TestFovellaCompositor::movingViewsEveryFrameStayEqual_data()
+{
+    // A window or panorama that moves on every frame is projected and resampled by rows inside the frame's
+    // threads; turned installs mirror the rows a thread projects. Odd radii, a circle past the frame's edge and
+    // windows tilted past the horizon, in every moving layout.
+    QTest::addColumn<uint>("mode");
+    QTest::addColumn<int>("radius");
+    QTest::addColumn<int>("cx");
+    QTest::addColumn<bool>("pastHorizon");
+    for (uint mode : {1u, 2u, 3u, 4u, 7u, 8u, 10u, 12u}) {
+        const QByteArray m = "mode " + QByteArray::number(mode);
+        QTest::newRow(m + ", odd radius") << mode << 261 << 352 << false;
+        QTest::newRow(m + ", odd radius past the left edge") << mode << 283 << 200 << false;
+        if (mode >= 2 && mode <= 8)
+            QTest::newRow(m + ", tilted past the horizon") << mode << 199 << 352 << true;
+    }
+}
+
+void TestFovellaCompositor::movingViewsEveryFrameStayEqual()
+{
+    QFETCH(uint, mode);
+    QFETCH(int, radius);
+    QFETCH(int, cx);
+    QFETCH(bool, pastHorizon);
+    Twin t;
+    t.frame = makeFrame(704, 576, 704, cx, 288, radius);
+    t.fast = makeHandle(t.frame, &t.fastHits);
+    t.reference = makeHandle(t.frame, &t.referenceHits);
+    QVERIFY(t.fast && t.reference);
+    if (pastHorizon)
+        for (tagDwrUDParamSt *h : {t.fast.get(), t.reference.get()}) {
+            tagDwrPtzWorkSt *w = h->pstPtzWork;
+            for (int o = 0; o < 2; ++o) {
+                w->stMode2.afTilt[o][0] = 2.9f;
+                for (int k = 0; k < 6; ++k)
+                    w->stMode3.afTilt[o][k] = 2.4f;
+                for (int k = 0; k < 3; ++k)
+                    w->stMode4.afTilt[o][k] = 2.4f;
+                for (int k = 0; k < 4; ++k)
+                    w->stMode7.afTilt[o][k] = 3.1f;
+                for (int k = 0; k < 8; ++k)
+                    w->stMode8.afTilt[o][k] = 2.0f + 0.1f * float(k);
+            }
+        }
+    // Pans both ways, tilts, zooms and drags; the selected window changes now and then, the install turns
+    // half way through.
+    static const uint32_t commands[] = {DWR_PTZ_LEFT, DWR_PTZ_RIGHT,   DWR_PTZ_RIGHT,   DWR_PTZ_DOWN,
+                                        DWR_PTZ_UP,   DWR_PTZ_ZOOM_IN, DWR_PTZ_ZOOM_OUT};
+    Script rnd(mode * 131u + uint32_t(radius));
+    tagDwrUDResultSt a{}, b{};
+    for (int step = 0; step < 28; ++step) {
+        Step s;
+        s.mode = mode;
+        s.install = step >= 14 ? 1 : 0;
+        s.command = commands[rnd.next(sizeof(commands) / sizeof(commands[0]))];
+        s.hSpeed = 1 + rnd.next(40);
+        s.vSpeed = 1 + rnd.next(40);
+        const int32_t target = step % 5 == 4 ? int32_t(rnd.next(8)) : DWR_NO_WINDOW;
+        stepBoth(t, s, {target, 0, groupOf(mode), 0, 0}, a, b, step);
         if (QTest::currentTestFailed())
             return;
     }

@@ -1590,62 +1590,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Incorrect username or password</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>{%1} succeeded and {%2} failed.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Failure information</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Unsupported device type.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Manage Device Password (%1)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Manage Device Password (%1 device(s) selected )</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Yes</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>No</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Restart the devices?</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Restoring defaults may cause network disconnection. Continue?</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Restoring factory defaults may cause network disconnection. Continue?</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Please select devices of the same type.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Maintenance (%1)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Maintenance (%1 devices selected)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Uploading:</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1675,10 +1619,6 @@
     </message>
     <message>
         <source>Failed to save devices.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 added device(s) are hidden by the device type filter.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -3476,6 +3416,111 @@
     </message>
     <message>
         <source>Details</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CDevListAddCommands</name>
+    <message>
+        <source>The number of devices to be added cannot exceed %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 added device(s) are hidden by the device type filter.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Incorrect username or password</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Message</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>{%1} succeeded and {%2} failed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Port</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Username</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failure information</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CDevListMdfIpCommands</name>
+    <message>
+        <source>Please select devices.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unsupported device type.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CDevListOperationCommands</name>
+    <message>
+        <source>Unsupported device type.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Manage Device Password (%1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Manage Device Password (%1 device(s) selected )</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please select devices.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Message</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Restart the devices?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Restoring defaults may cause network disconnection. Continue?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Restoring factory defaults may cause network disconnection. Continue?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please select devices of the same type.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Maintenance (%1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Maintenance (%1 devices selected)</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -71,6 +71,7 @@ public:
     }
     QList<CUIDeviceBean> selectedDevsOfPage() const override { return selected; }
     int selectedCount() const override { return selected.size(); }
+    void clearSelection() override { selected.clear(); }
     const QList<CUIDeviceBean> &pageDevices() const override { return rows; }
     int currentRow() const override { return row; }
     // Whatever list type the page keeps its filtered devices in.

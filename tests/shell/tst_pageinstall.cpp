@@ -105,8 +105,8 @@ void TestPageInstall::pageFillsDeviceListPlaceWithDefaultProject()
     QVERIFY(page);
     QCOMPARE(window.pageStack()->currentIndex(), int(CVXKMainWind::PageDeviceList));
     QVERIFY(window.pageStack()->currentWidget()->isAncestorOf(page));
-    QCOMPARE(page->getCurProjectId(), qint64(1));
-    QVERIFY(page->isSearching());
+    QCOMPARE(page->store().currentProjectId(), qint64(1));
+    QVERIFY(page->search().isSearching());
 
     // Devices found in the default project, as discovery will hand them over.
     QList<CUIDeviceBean> found;
@@ -147,7 +147,7 @@ void TestPageInstall::pageFillsDeviceListPlaceWithDefaultProject()
 
     // Choosing another project in the menu shows its stored devices; the default one comes back.
     emit window.menuFrame()->sigSelectProject(2);
-    QCOMPARE(page->getCurProjectId(), qint64(2));
+    QCOMPARE(page->store().currentProjectId(), qint64(2));
     QCOMPARE(shownRows(*page).size(), 2);
     emit window.menuFrame()->sigSelectProject(1);
     QCOMPARE(shownRows(*page).size(), 6);

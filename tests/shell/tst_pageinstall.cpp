@@ -144,6 +144,11 @@ void TestPageInstall::pageFillsDeviceListPlaceWithDefaultProject()
     QVERIFY(page->isVisible());
     QCOMPARE(page->size(), page->parentWidget()->size());
     QVERIFY(window.grab().save(QDir::tempPath() + QStringLiteral("/devlist_mainwind.png")));
+    window.resize(window.minimumSize());
+    QTest::qWait(20);
+    const QStringList clipped = clippedButtons(page);
+    QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QStringLiteral("; "))));
+    window.resize(1366, 768);
 
     // Choosing another project in the menu shows its stored devices; the default one comes back.
     emit window.menuFrame()->sigSelectProject(2);
@@ -404,6 +409,11 @@ void TestPageInstall::configPageShowsTheListPagesDevices()
     config->tableModel()->setData(config->tableModel()->index(1, CVXTableModel::COL_CHECK), Qt::Checked,
                                   Qt::CheckStateRole);
     QVERIFY(window.grab().save(QDir::tempPath() + QStringLiteral("/devcfg_mainwind.png")));
+    // At the window's smallest size every command still shows its whole name.
+    window.resize(window.minimumSize());
+    QTest::qWait(20);
+    const QStringList clipped = clippedButtons(config);
+    QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QStringLiteral("; "))));
 }
 
 QTEST_MAIN(TestPageInstall)

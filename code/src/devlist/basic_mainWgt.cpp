@@ -147,6 +147,7 @@ CBasicMainWgt::~CBasicMainWgt()
 {
     // The search ends first: its timers stop and discovery no longer reaches the page's store.
     delete m_pSearch;
+    m_pSearch = nullptr;
     CDevLoginMgr::instance()->m_oSubject.detach(this);
     CDevLoginMgr::instance()->stop();
 

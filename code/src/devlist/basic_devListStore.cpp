@@ -121,6 +121,7 @@ void CDevListStore::putLocked(const CSharedBean &bean)
     m_devMap.insert(bean->m_lDevId, bean);
     if (m_curProjectId == kDefaultProjectId)
         m_defaultProDevMap.insert(bean->m_lDevId, bean);
+    noteChanged(bean->m_lDevId);
 }
 
 void CDevListStore::noteChanged(qint64 id)
@@ -166,6 +167,7 @@ bool CDevListStore::update(const CSharedBean &bean)
         if (copy != m_defaultProDevMap.end())
             copy.value() = bean;
     }
+    noteChanged(bean->m_lDevId);
     return true;
 }
 
@@ -176,6 +178,7 @@ int CDevListStore::remove(const QList<CUIDeviceBean> &devices)
         m_devMap.remove(bean.m_lDevId);
         if (m_curProjectId == kDefaultProjectId)
             m_defaultProDevMap.remove(bean.m_lDevId);
+        noteChanged(bean.m_lDevId);
     }
     m_bIndexStale = true;
     return m_devMap.size();
@@ -451,6 +454,13 @@ void CDevListStore::intakeListed(const stDiscoveryBean &answer, QList<CUIDeviceB
         m_bHasPending = true;
         m_pendingList.append(shared);
     }
+}
+
+void CDevListStore::markChanged(const QList<qint64> &ids)
+{
+    QWriteLocker locker(&m_lock);
+    for (qint64 id : ids)
+        noteChanged(id);
 }
 
 QList<qint64> CDevListStore::takeChangedIds()

@@ -90,6 +90,9 @@ public:
         m_bIndexStale = true;
         return std::forward<F>(f)(m_devMap, m_defaultProDevMap);
     }
+    // Adds the devices an edit() wrote to the changed ids (edit() cannot tell which it wrote); called
+    // after the edit, outside it.
+    void markChanged(const QList<qint64> &ids);
 
     // -- ids --
     qint64 lastDevId() const;
@@ -109,8 +112,8 @@ public:
     CUIDeviceBean makeDiscoveredBean(qint64 id, const stDiscoveryBean &answer) const;
     // Devices discovered for the login hand-off: false when nothing new arrived since the last take.
     bool takePending(CSharedBeanList &out);
-    // The ids the intake listed or moved since the last take, in arrival order (each once), for the
-    // page to filter just those rows.
+    // The ids listed, rewritten or unlisted since the last take (by the intake, put, update and remove,
+    // and those marked), in order of change (each once), for the page to filter just those rows.
     QList<qint64> takeChangedIds();
     void clearPending();
     // Devices completed in manual-add mode since the last take; dirty says whether any arrived.

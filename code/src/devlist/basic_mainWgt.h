@@ -258,7 +258,7 @@ private:
     const QList<CUIDeviceBean> &pageDevices() const override { return m_devList; }
     int currentRow() const override;
     const CSharedBeanList &filteredDevices() const override { return m_oFilterDevList; }
-    void refilter() override { slotFilter(m_oFilterCondition); }
+    void refilter(const QList<qint64> &ids) override { filterChangedRows(ids); }
     void setDiscoveryAttached(bool attached) override;
     DiscoverFn discoverFn() const override { return m_discoverFn; }
     void resetPageActivity();
@@ -278,8 +278,10 @@ private:
     void applyColumnLayout(const CUICustomMadeBean &bean);
     void spreadSpareWidth();
     bool isDevMatchFilter(const CUIDeviceBean &bean) const override;
-    // Applies the filter to the given devices only, in the id-ordered filtered list, and shows the page;
-    // beyond kRowsPerTurn devices the rest follow on the next turns of the event loop.
+    // Applies the filter to the given devices and to those the store noted as changed, in the id-ordered
+    // filtered list, and shows the page; beyond kRowsPerTurn devices the rest follow on the next turns
+    // of the event loop. Results take this path; a whole pass (slotFilter) only a new filter, page or
+    // project.
     void filterChangedRows(const QList<qint64> &ids);
     void filterRowSlice();
     // Hands the next slice of the found devices to the login pipeline.

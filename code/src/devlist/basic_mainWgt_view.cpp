@@ -75,7 +75,18 @@ bool CBasicMainWgt::isDevMatchFilter(const CUIDeviceBean &bean) const
 
 void CBasicMainWgt::filterChangedRows(const QList<qint64> &ids)
 {
-    m_lstRowsToFilter += ids;
+    // What else the store saw change since the last filter (results, the intake) goes along, each once.
+    const QList<qint64> noted = m_oStore.takeChangedIds();
+    m_lstRowsToFilter += noted;
+    if (noted.isEmpty()) {
+        m_lstRowsToFilter += ids;
+    } else if (!ids.isEmpty()) {
+        const QSet<qint64> seen(noted.cbegin(), noted.cend());
+        for (qint64 id : ids) {
+            if (!seen.contains(id))
+                m_lstRowsToFilter.append(id);
+        }
+    }
     // A few rows are shown at once; more take their turns of the event loop, a slice each, so that
     // a hand-off of thousands of devices never holds the window.
     if (m_lstRowsToFilter.size() <= kRowsPerTurn && !m_pRowSliceTimer->isActive())
@@ -296,7 +307,7 @@ void CBasicMainWgt::slotUpdateProbeData()
         devices = toBeanList(probed.values());
     if (!devices.isEmpty())
         addSqlTask(SQL_PROBE, devices);
-    slotFilter(m_oFilterCondition);
+    filterChangedRows(probed.keys());
 }
 
 // ---- Export ------------------------------------------------------------------------------------

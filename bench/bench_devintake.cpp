@@ -9,10 +9,13 @@
 
 #include "db/dbmanager.h"
 #include "devlist/basic_mainWgt.h"
+#include "devlist/basic_projectCommands.h"
+#include "devlist/basic_searchCommands.h"
 #include "devlist/basic_tableModel.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QTableView>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -21,6 +24,13 @@
 #include <vector>
 
 namespace {
+
+// The rows of the page's table page.
+int shownRowCount(const CBasicMainWgt &page)
+{
+    const auto *view = page.findChild<QTableView *>(QStringLiteral("oTableView"));
+    return static_cast<const CBasicTableModel *>(view->model())->rowList()->size();
+}
 
 constexpr double kRatioLimit = 2.0;
 constexpr double kFrameMs = 16.0;
@@ -48,10 +58,10 @@ std::unique_ptr<CBasicMainWgt> makePage(int &handedOff)
 {
     auto page = std::make_unique<CBasicMainWgt>();
     page->setLoginHandOff([&handedOff](QList<CUIDeviceBean> &devices) { handedOff += devices.size(); });
-    page->setDiscoverFn([](const QString &, const QString &) { return 0; });
+    page->search().setDiscoverFn([](const QString &, const QString &) { return 0; });
     // The default project, as on a fresh start: the page attaches to discovery and the store sees
     // nothing of the intake (the seams stand in for the SDK search and the login pipeline).
-    page->switchProject(int(CBasicMainWgt::kDefaultProjectId));
+    page->projects().switchProject(int(CBasicMainWgt::kDefaultProjectId));
     // Logins are not made here, so there is nothing to log out.
     QObject::disconnect(page.get(), &CBasicMainWgt::sigLogout, nullptr, nullptr);
     return page;
@@ -76,10 +86,10 @@ IntakeResult runIntake(int count, std::unique_ptr<CBasicMainWgt> *keep = nullptr
     QElapsedTimer clock;
     clock.start();
     for (stDiscoveryBean &answer : answers)
-        page->Update(answer);
+        page->search().Update(answer);
     const qint64 intakeNs = clock.nsecsElapsed();
     clock.restart();
-    page->slotUptDcvDevTOut();
+    page->search().slotUptDcvDevTOut();
     const qint64 handOffNs = clock.nsecsElapsed();
     IntakeResult result{double(intakeNs) / 1000.0 / count, double(handOffNs) / 1e6, page->getDevMap().size(),
                         handedOff};
@@ -164,7 +174,7 @@ int main(int argc, char *argv[])
     const double paging = median(pageMs);
     std::printf("filter change over %d devices (last shows %d, page of %d): median %.2f ms, worst %.2f ms, "
                 "%.2f frames of %.0f ms\n",
-                last10k.listed, shown, page->tableModel()->rowList()->size(), filter,
+                last10k.listed, shown, shownRowCount(*page), filter,
                 *std::max_element(filterMs.begin(), filterMs.end()), filter / kFrameMs, kFrameMs);
     std::printf("page change (500 rows, sorted by address): median %.2f ms, %.2f frames\n", paging, paging / kFrameMs);
     return ratio < kRatioLimit ? 0 : 1;

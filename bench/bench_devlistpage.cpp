@@ -17,6 +17,8 @@
 #include "device/dev_loginMgr.h"
 #include "device/dev_metaTypes.h"
 #include "devlist/basic_mainWgt.h"
+#include "devlist/basic_projectCommands.h"
+#include "devlist/basic_searchCommands.h"
 #include "widgets/msgdlg.h"
 
 #include <orvexsim.h>
@@ -155,7 +157,7 @@ RunResult runSearch(int count, int calls)
     mode.m_strUser = QStringLiteral("admin");
     mode.m_strPassword = QStringLiteral("123456");
     mode.m_lstRanges = {qMakePair(generatedAddress(20, 0), generatedAddress(20, count - 1))};
-    page->setSearchModeBean(mode);
+    page->search().setSearchModeBean(mode);
     page->resize(1280, 800);
     page->show();
     settle(*page);
@@ -165,7 +167,7 @@ RunResult runSearch(int count, int calls)
     QElapsedTimer clock;
     clock.start();
     // An empty default project searches as soon as it is shown, as on a fresh start.
-    page->switchProject(int(CBasicMainWgt::kDefaultProjectId));
+    page->projects().switchProject(int(CBasicMainWgt::kDefaultProjectId));
     QTimer poll;
     QEventLoop loop;
     int firstWaiting = 0;

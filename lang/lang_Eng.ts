@@ -1558,18 +1558,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Refreshing... Please try again later.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Searching... Please try again later.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>There are duplicate IPs and ports among the devices awaiting refresh. Please edit the IP and then refresh.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>An added device has the same IP and port as this device. Please modify the IP before editing.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1579,14 +1567,6 @@
     </message>
     <message>
         <source>Are you sure you want to clear all devices under the project?</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>The number of devices to be added cannot exceed %1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Saved successfully.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -1611,14 +1591,6 @@
     </message>
     <message>
         <source>Modify IP (%1 device(s) selected )</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Failed to delete the project.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Failed to save devices.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -3521,6 +3493,40 @@
     </message>
     <message>
         <source>Maintenance (%1 devices selected)</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CDevListProjectCommands</name>
+    <message>
+        <source>Failed to delete the project.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failed to save devices.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The number of devices to be added cannot exceed %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Saved successfully.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CDevListSearchCommands</name>
+    <message>
+        <source>Refreshing... Please try again later.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Searching... Please try again later.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>There are duplicate IPs and ports among the devices awaiting refresh. Please edit the IP and then refresh.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

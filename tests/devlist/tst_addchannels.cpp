@@ -195,13 +195,13 @@ std::unique_ptr<CBasicMainWgt> TestAddChannels::makePage(qint64 project)
 {
     auto page = std::make_unique<CBasicMainWgt>();
     page->setLoginHandOff([this](QList<CUIDeviceBean> &devices) { m_handOffs << devices; });
-    page->setDiscoverFn([this](const QString &first, const QString &last) {
+    page->search().setDiscoverFn([this](const QString &first, const QString &last) {
         QMutexLocker locker(&m_discoveredMutex);
         m_discovered << qMakePair(first, last);
         return 1;
     });
     page->addCommands().setAddProbeGraceMs(50);
-    page->switchProject(int(project));
+    page->projects().switchProject(int(project));
     // Fake handles never reach the SDK, and no management server is contacted.
     QObject::disconnect(page.get(), &CBasicMainWgt::sigLogout, nullptr, nullptr);
     QObject::disconnect(page.get(), &CBasicMainWgt::sigPwzLogin, nullptr, nullptr);
@@ -267,7 +267,7 @@ QString TestAddChannels::writeImportFile(const QStringList &rows)
 
 void TestAddChannels::dispatch(CBasicMainWgt &page)
 {
-    page.slotDealWithLoginedEvent();
+    page.dispatcher().tick();
 }
 
 // ---- adding by hand ------------------------------------------------------------------------------
@@ -300,7 +300,7 @@ void TestAddChannels::addDropsListedAndReusesStoredIds()
     QCOMPARE(page->getDevMap().keys(), (QList<qint64>{5, 7, 8}));
     QCOMPARE(page->getDevMap().value(8).m_setProjectIds, (QSet<qint64>{2}));
     QVERIFY(m_messages.isEmpty());
-    page->sqlQueue()->waitForDone();
+    page->projects().sqlQueue()->waitForDone();
     QCOMPARE(store->GetProDevList(2).size(), 3);
 }
 
@@ -320,7 +320,7 @@ void TestAddChannels::newIdsStayAboveEveryHeldId()
     QVERIFY(page->getDevMap().value(641).m_setProjectIds.isEmpty());
     QCOMPARE(changed.last().at(0).toBool(), true);
     // The default project writes nothing to the store.
-    page->sqlQueue()->waitForDone();
+    page->projects().sqlQueue()->waitForDone();
     QCOMPARE(store->GetAllDevList().size(), 1);
 }
 
@@ -393,7 +393,7 @@ void TestAddChannels::onlineRangeAddReportsWrongCredentials()
     QCOMPARE(m_handOffs.size(), 1);
     QList<CUIDeviceBean> batch = m_handOffs.first();
     QCOMPARE(batch.size(), 3);
-    QVERIFY(page->waitWidget()->isVisibleTo(page.get()));
+    QVERIFY(pageWait(*page)->isVisibleTo(page.get()));
     for (int i = 0; i < batch.size(); ++i) {
         CUIDeviceBean &bean = batch[i];
         QCOMPARE(bean.m_nEventType, 31);
@@ -418,7 +418,7 @@ void TestAddChannels::onlineRangeAddReportsWrongCredentials()
     for (const CUIDeviceBean &bean : page->getDevMap())
         QCOMPARE(bean.m_lpUserID, nullptr);
     QCOMPARE(counts.last().at(0).toInt(), 2);
-    QVERIFY(!page->waitWidget()->isVisibleTo(page.get()));
+    QVERIFY(!pageWait(*page)->isVisibleTo(page.get()));
     QCOMPARE(page->dispatcher().inFlight(), 0);
 
     const QStringList lines = readLines(page->addCommands().failReportPath());
@@ -426,7 +426,7 @@ void TestAddChannels::onlineRangeAddReportsWrongCredentials()
     QVERIFY(lines.at(1).startsWith(QStringLiteral("10.3.0.2,80,admin,")));
     QVERIFY(lines.at(1).endsWith(QStringLiteral(",Incorrect username or password")));
     QCOMPARE(m_folders, QStringList{page->addCommands().failReportPath()});
-    page->sqlQueue()->waitForDone();
+    page->projects().sqlQueue()->waitForDone();
     QCOMPARE(store->GetProDevList(2).size(), 2);
 }
 
@@ -439,7 +439,7 @@ void TestAddChannels::onlineAddOfListedDevicesStartsNothing()
     QVERIFY(m_handOffs.isEmpty());
     QVERIFY(m_messages.isEmpty());
     QVERIFY(page->dispatcher().batch().isEmpty());
-    QVERIFY(!page->waitWidget()->isVisibleTo(page.get()));
+    QVERIFY(!pageWait(*page)->isVisibleTo(page.get()));
 }
 
 void TestAddChannels::fileImportWithRejectsAddedOffline_data()
@@ -756,7 +756,7 @@ void TestAddChannels::simulatedSiteAddsAndListsChannels()
     QVERIFY(ORVEX_Sim_LoadFleetJson(kFleet, int(sizeof(kFleet) - 1)));
     auto page = std::make_unique<CBasicMainWgt>();
     page->addCommands().setAddProbeGraceMs(50);
-    page->switchProject(2);
+    page->projects().switchProject(2);
 
     // Three devices sent by the NVR page log in through the real pipeline; one has other credentials.
     QList<CUIDeviceBean> batch;
@@ -812,9 +812,9 @@ void TestAddChannels::rendersManualAddFlow()
     summary.hide();
 
     page->show();
-    page->waitWidget()->setStopBtnVisible(false);
-    page->waitWidget()->setProgressVisible(true);
-    page->waitWidget()->show();
+    pageWait(*page)->setStopBtnVisible(false);
+    pageWait(*page)->setProgressVisible(true);
+    pageWait(*page)->show();
     emit page->sigUpProgress(40);
     QVERIFY(page->grab().save(QStringLiteral("/tmp/add_page_progress.png")));
 }

@@ -119,17 +119,17 @@ std::unique_ptr<CBasicMainWgt> TestBasicMainWgt::makePage(qint64 project)
 {
     auto page = std::make_unique<CBasicMainWgt>();
     page->setLoginHandOff([this](QList<CUIDeviceBean> &devices) { m_handOffs << devices; });
-    page->setDiscoverFn([this](const QString &, const QString &) {
+    page->search().setDiscoverFn([this](const QString &, const QString &) {
         ++m_discoveries;
         return 0;
     });
-    page->switchProject(int(project));
+    page->projects().switchProject(int(project));
     return page;
 }
 
 void TestBasicMainWgt::select(CBasicMainWgt &page, const QList<qint64> &devIds)
 {
-    CBasicTableModel *model = page.tableModel();
+    CBasicTableModel *model = pageModel(page);
     for (int row = 0; row < model->rowCount(); ++row) {
         const qint64 id = shownRows(page).at(row).m_lDevId;
         if (devIds.contains(id))
@@ -197,11 +197,11 @@ void TestBasicMainWgt::refreshRefusesDuplicateAddressAndPort()
     listDevices(*page, {dev(1, QStringLiteral("10.0.0.1")), dev(2, QStringLiteral("10.0.0.2")),
                         dev(3, QStringLiteral("10.0.0.1")), dev(4, QStringLiteral("10.0.0.4"), 80, 861),
                         dev(5, QStringLiteral("10.0.0.4"), 80, 861)});
-    page->slotRefreshBtnClicked();
+    page->search().slotRefreshBtnClicked();
     QCOMPARE(m_messages, QStringList{QStringLiteral("There are duplicate IPs and ports among the devices awaiting "
                                                     "refresh. Please edit the IP and then refresh.")});
     QVERIFY(m_handOffs.isEmpty());
-    QVERIFY(!page->isRefreshing());
+    QVERIFY(!page->search().isRefreshing());
 }
 
 void TestBasicMainWgt::refreshHandsOffEveryDeviceOnce()
@@ -212,16 +212,16 @@ void TestBasicMainWgt::refreshHandsOffEveryDeviceOnce()
     listDevices(*page, {dev(1, QStringLiteral("10.0.0.1"), 80), dev(2, QStringLiteral("10.0.0.1"), 8000),
                         dev(3, QStringLiteral("10.0.0.3"), 80, 861), upgrading});
     QSignalSpy servers(page.get(), &CBasicMainWgt::sigPwzLogin);
-    page->slotRefreshBtnClicked();
+    page->search().slotRefreshBtnClicked();
     QVERIFY(m_messages.isEmpty());
     QCOMPARE(m_handOffs.size(), 1);
     QCOMPARE(ids(m_handOffs.first()), (QList<qint64>{1, 2}));
     for (const CUIDeviceBean &bean : m_handOffs.first())
         QCOMPARE(bean.m_nEventType, 27);
     QCOMPARE(servers.count(), 1);
-    QVERIFY(page->isRefreshing());
+    QVERIFY(page->search().isRefreshing());
     // A second Refresh while the first runs is refused.
-    page->slotRefreshBtnClicked();
+    page->search().slotRefreshBtnClicked();
     QCOMPARE(m_messages, QStringList{QStringLiteral("Refreshing... Please try again later.")});
     QCOMPARE(m_handOffs.size(), 1);
 }
@@ -243,8 +243,8 @@ void TestBasicMainWgt::editCancelledHandsNothingOver()
     QVERIFY(m_handOffs.isEmpty());
     QVERIFY(page->dispatcher().batch().isEmpty());
     QVERIFY(!page->dispatcher().isAccepting());
-    QVERIFY(!page->waitWidget()->isVisible());
-    page->sqlQueue()->waitForDone();
+    QVERIFY(!pageWait(*page)->isVisible());
+    page->projects().sqlQueue()->waitForDone();
     for (const CUIDeviceBean &bean : store->GetProDevList(2))
         QCOMPARE(bean.m_strUser, QStringLiteral("admin"));
 }
@@ -271,7 +271,7 @@ void TestBasicMainWgt::editAcceptedStoresCredentialsThroughQueue()
         QCOMPARE(bean.m_nEventType, 43);
         QCOMPARE(bean.m_strUser, QStringLiteral("operator"));
     }
-    page->sqlQueue()->waitForDone();
+    page->projects().sqlQueue()->waitForDone();
     QMap<qint64, QString> users;
     for (const CUIDeviceBean &bean : store->GetProDevList(2))
         users[bean.m_lDevId] = bean.m_strUser;
@@ -287,8 +287,8 @@ void TestBasicMainWgt::deleteAndClearReachTheStore()
     QCOMPARE(store->AddElements(devices), 0);
     auto page = makePage(2);
     QCOMPARE(shownRows(*page).size(), 4);
-    QVERIFY(page->clearButton()->isVisibleTo(page.get()));
-    QVERIFY(!page->saveProjectButton()->isVisibleTo(page.get()));
+    QVERIFY(pageChild<QWidget>(*page, "ClearBtn")->isVisibleTo(page.get()));
+    QVERIFY(!pageChild<QWidget>(*page, "SaveProjectBtn")->isVisibleTo(page.get()));
 
     // Nothing selected: refused, nothing removed.
     page->slotDeleteBtnClicked();
@@ -298,7 +298,7 @@ void TestBasicMainWgt::deleteAndClearReachTheStore()
     page->slotDeleteBtnClicked();
     QCOMPARE(count.last().at(0).toInt(), 2);
     QCOMPARE(ids(shownRows(*page)), (QList<qint64>{1, 3}));
-    page->sqlQueue()->waitForDone();
+    page->projects().sqlQueue()->waitForDone();
     QCOMPARE(ids(store->GetProDevList(2)), (QList<qint64>{1, 3}));
 
     // Clear asks first; "No" keeps everything.
@@ -310,7 +310,7 @@ void TestBasicMainWgt::deleteAndClearReachTheStore()
     m_answer = QDialog::Accepted;
     page->slotClearBtnClicked();
     QVERIFY(shownRows(*page).isEmpty());
-    page->sqlQueue()->waitForDone();
+    page->projects().sqlQueue()->waitForDone();
     QVERIFY(store->GetProDevList(2).isEmpty());
 
     // An empty project asks nothing.
@@ -325,19 +325,19 @@ void TestBasicMainWgt::deleteInDefaultProjectQueuesNothing()
     QList<CUIDeviceBean> devices = stored(1, 1, 2);
     QCOMPARE(store->AddElements(devices), 0);
     auto page = makePage(1);
-    QVERIFY(page->isSearching());
-    QVERIFY(!page->clearButton()->isVisibleTo(page.get()));
+    QVERIFY(page->search().isSearching());
+    QVERIFY(!pageChild<QWidget>(*page, "ClearBtn")->isVisibleTo(page.get()));
     listDevices(*page, devices);
     QSignalSpy changed(page.get(), &CBasicMainWgt::sigDevChange);
     select(*page, {1, 2});
     page->slotDeleteBtnClicked();
     QCOMPARE(changed.last().at(0).toBool(), false);
-    QVERIFY(!page->isSearching());
-    QCOMPARE(page->sqlQueue()->pendingCount(), 0);
-    page->sqlQueue()->waitForDone();
+    QVERIFY(!page->search().isSearching());
+    QCOMPARE(page->projects().sqlQueue()->pendingCount(), 0);
+    page->projects().sqlQueue()->waitForDone();
     QCOMPARE(store->GetAllDevList().size(), 2);
     bool isNull = false;
-    page->slotDefaultProjectDevIsNull(isNull);
+    page->projects().slotDefaultProjectDevIsNull(isNull);
     QVERIFY(isNull);
 }
 
@@ -351,8 +351,8 @@ void TestBasicMainWgt::queuedDeleteKeepsItsProjectAcrossSwitch()
     auto page = makePage(2);
     select(*page, {1});
     page->slotDeleteBtnClicked();
-    page->switchProject(3);
-    page->sqlQueue()->waitForDone();
+    page->projects().switchProject(3);
+    page->projects().sqlQueue()->waitForDone();
     QCOMPARE(ids(store->GetProDevList(2)), (QList<qint64>{2}));
     QCOMPARE(ids(store->GetProDevList(3)), (QList<qint64>{1, 2}));
     QCOMPARE(ids(shownRows(*page)), (QList<qint64>{1, 2}));
@@ -385,8 +385,8 @@ void TestBasicMainWgt::saveIntoProjectStopsAtLimit()
     for (CUIDeviceBean &bean : defaults)
         bean.m_setProjectIds = {1};
     QCOMPARE(store->AddElements(defaults), 0);
-    page->slotSaveToPro(3);
-    page->sqlQueue()->waitForDone();
+    page->projects().slotSaveToPro(3);
+    page->projects().sqlQueue()->waitForDone();
     QCOMPARE(store->GetProDevList(3).size(), expected);
     // The outcome is told once the store has answered.
     QTRY_COMPARE(TipInfo::instance()->messageLabel()->text(), tip);
@@ -397,13 +397,13 @@ void TestBasicMainWgt::failedWritesAreShownNotDone()
     auto page = makePage(1);
     listDevices(*page, {dev(1, QStringLiteral("127.0.1.1")), dev(2, QStringLiteral("127.0.1.2"))});
     // The store refuses every write (a full disk, a damaged file).
-    page->sqlQueue()->setExecutor([](const stSqlTask &) { return 1001; });
+    page->projects().sqlQueue()->setExecutor([](const stSqlTask &) { return 1001; });
     QSignalSpy changed(page.get(), &CBasicMainWgt::sigDevChange);
     QSignalSpy deleted(page.get(), &CBasicMainWgt::sigDeleteProFinished);
     TipInfo::instance()->showTip(TipInfo::TIP_INFO, QStringLiteral("before"));
 
-    page->slotSaveToPro(3);
-    page->sqlQueue()->waitForDone();
+    page->projects().slotSaveToPro(3);
+    page->projects().sqlQueue()->waitForDone();
     QTRY_COMPARE(TipInfo::instance()->messageLabel()->text(), QStringLiteral("Failed to save devices."));
     // Still unsaved: quitting goes on offering to save them.
     for (const QList<QVariant> &args : qAsConst(changed))
@@ -412,8 +412,8 @@ void TestBasicMainWgt::failedWritesAreShownNotDone()
     CProjectBean project;
     project.llProId = 3;
     QList<CProjectBean> projects{project};
-    page->deleteProjects(projects);
-    page->sqlQueue()->waitForDone();
+    page->projects().deleteProjects(projects);
+    page->projects().sqlQueue()->waitForDone();
     QTRY_COMPARE(TipInfo::instance()->messageLabel()->text(), QStringLiteral("Failed to delete the project."));
     // The window is not told to drop projects whose devices still name them.
     QCoreApplication::processEvents();
@@ -429,26 +429,26 @@ void TestBasicMainWgt::switchingProjectsShowsTheirDevices()
     QCOMPARE(store->AddElements(third), 0);
 
     auto page = makePage(1);
-    QCOMPARE(page->getCurProjectId(), qint64(1));
-    QVERIFY(page->isSearching());
+    QCOMPARE(page->store().currentProjectId(), qint64(1));
+    QVERIFY(page->search().isSearching());
     QVERIFY(page->store().lastDevId() >= 11);
     listDevices(*page, {dev(50, QStringLiteral("127.0.1.50"))});
 
-    page->switchProject(2);
-    QVERIFY(!page->isSearching());
+    page->projects().switchProject(2);
+    QVERIFY(!page->search().isSearching());
     QCOMPARE(ids(shownRows(*page)), (QList<qint64>{1, 2, 3}));
     for (const CUIDeviceBean &bean : shownRows(*page)) {
         QCOMPARE(bean.m_nLoginState, 3);
         QCOMPARE(bean.m_lOperateStatus, qint64(2));
     }
-    page->switchProject(3);
+    page->projects().switchProject(3);
     QCOMPARE(ids(shownRows(*page)), (QList<qint64>{10, 11}));
 
     // Back to the default project: its devices come back from memory, no new search starts.
     const int discoveries = m_discoveries;
-    page->switchProject(1);
+    page->projects().switchProject(1);
     QCOMPARE(ids(shownRows(*page)), (QList<qint64>{50}));
-    QVERIFY(!page->isSearching());
+    QVERIFY(!page->search().isSearching());
     QCOMPARE(m_discoveries, discoveries);
 }
 
@@ -475,7 +475,7 @@ void TestBasicMainWgt::batchReportsAdvanceProgress()
         values << args.at(0).toInt();
     QCOMPARE(values.mid(0, 5), (QList<int>{20, 40, 60, 80, 100}));
     // Successful results reach the store through the queue.
-    page->sqlQueue()->waitForDone();
+    page->projects().sqlQueue()->waitForDone();
     for (const CUIDeviceBean &bean : CDevManager::instance()->GetProDevList(2))
         QCOMPARE(bean.m_strDevName, QStringLiteral("Changed %1").arg(bean.m_lDevId));
 }
@@ -520,7 +520,7 @@ void TestBasicMainWgt::rendersPage()
     page->resize(1280, 720);
     page->show();
     QVERIFY(QTest::qWaitForWindowExposed(page.get()));
-    QCOMPARE(page->selectCountLabel()->text(), QStringLiteral("2"));
+    QCOMPARE(pageSelectCount(*page)->text(), QStringLiteral("2"));
     const QString out = QDir::tempPath() + QStringLiteral("/devlist_page.png");
     QVERIFY(page->grab().save(out));
 }

@@ -2,6 +2,7 @@
 // the groups work on a real store and login dispatcher.
 
 #include "device/dev_loginEvent.h"
+#include "device/dev_metaTypes.h"
 #include "device/dev_operateStatus.h"
 #include "devlist/basic_addCommands.h"
 #include "devlist/basic_devListCommandHost.h"
@@ -9,8 +10,11 @@
 #include "devlist/basic_loginEventDispatcher.h"
 #include "devlist/basic_mdfIpCommands.h"
 #include "devlist/basic_operationCommands.h"
+#include "devlist/basic_searchCommands.h"
 #include "devlist/basic_sqlQueue.h"
 #include "support/devfixture.h"
+#include "support/discoveryfixture.h"
+#include "support/testenv.h"
 #include "widgets/msgdlg.h"
 
 #include <QDialog>
@@ -18,6 +22,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 #include <type_traits>
 #include <utility>
@@ -71,6 +76,7 @@ public:
     }
     QList<CUIDeviceBean> selectedDevsOfPage() const override { return selected; }
     int selectedCount() const override { return selected.size(); }
+    void clearSelection() override { selected.clear(); }
     const QList<CUIDeviceBean> &pageDevices() const override { return rows; }
     int currentRow() const override { return row; }
     // Whatever list type the page keeps its filtered devices in.
@@ -78,6 +84,7 @@ public:
     const FilteredList &filteredDevices() const override { return filtered; }
     bool isDevMatchFilter(const CUIDeviceBean &) const override { return true; }
     void refilter(const QList<qint64> &ids) override { refilters << ids; }
+    void refilterAll() override { ++wholeRefilters; }
     void handToLogin(QList<CUIDeviceBean> &devices) override { handOffs << devices; }
     void finishLoginEvent(CUIDeviceBean &bean) override
     {
@@ -104,6 +111,7 @@ public:
     int progressDone = 0;
     // The devices of each refilter asked for.
     QList<QList<qint64>> refilters;
+    int wholeRefilters = 0;
     QList<QList<CUIDeviceBean>> handOffs;
     QList<qint64> finished;
     QList<qint64> updated;
@@ -120,6 +128,7 @@ class TestDevListCommands : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { registerDeviceMetaTypes(); }
     void init();
     void cleanup();
 
@@ -131,8 +140,19 @@ private slots:
     void addressChangeRefusesTypesWithoutIt();
     void loggedInRecorderLeavesItsChannelsWithoutHandles();
     void emptyChannelRequestAnswersAtOnce();
+    void foundDevicesGoToLoginInSlices();
+    void refreshLogsInTheChosenDevicesAndStoresThem();
 
 private:
+    // A search group over the fake host, with the adding group it keeps channel lists in.
+    struct SearchRig
+    {
+        explicit SearchRig(TestDevListCommands &test);
+        CTestAppDir dir;
+        CDevListAddCommands add;
+        CDevListSearchCommands search;
+    };
+
     std::unique_ptr<CDevListStore> m_store;
     std::unique_ptr<CLoginEventDispatcher> m_dispatcher;
     std::unique_ptr<CFakeHost> m_host;
@@ -323,6 +343,136 @@ void TestDevListCommands::emptyChannelRequestAnswersAtOnce()
     QCOMPARE(finished.size(), 1);
     QVERIFY(m_host->handOffs.isEmpty());
     QVERIFY(m_dispatcher->isAccepting());
+}
+
+TestDevListCommands::SearchRig::SearchRig(TestDevListCommands &test)
+    : add(*test.m_host, *test.m_store, *test.m_dispatcher, nullptr)
+    , search(*test.m_host, *test.m_store, *test.m_dispatcher, add)
+{
+    search.setDiscoverFn([](const QString &, const QString &) { return 1; });
+}
+
+void TestDevListCommands::foundDevicesGoToLoginInSlices()
+{
+    SearchRig rig(*this);
+    CDevListSearchCommands &search = rig.search;
+    QSignalSpy servers(&search, &CDevListSearchCommands::sigPwzLogin);
+    QSignalSpy changed(&search, &CDevListSearchCommands::sigDevicesChanged);
+    QSignalSpy counts(&search, &CDevListSearchCommands::sigUpdateDevCount);
+    int found = 0;
+    const auto discover = [&](int count) {
+        for (int end = found + count; found < end; ++found) {
+            stDiscoveryBean answer = makeDiscoveryAnswer(
+                QStringLiteral("127.0.%1.%2").arg(20 + found / 200).arg(1 + found % 200),
+                QStringLiteral("SL%1").arg(found),
+                QStringLiteral("02:00:00:01:%1:%2").arg(found / 200).arg(found % 200), 80, found == 3 ? 861 : 1);
+            search.Update(answer);
+        }
+        search.slotUptDcvDevTOut();
+    };
+
+    // A few found devices: listed, stored, shown through their changed rows and handed to the logins
+    // at once, the management server through its own client.
+    discover(10);
+    QCOMPARE(m_store->size(), 10);
+    QCOMPARE(m_host->sqlTasks.size(), 1);
+    QCOMPARE(m_host->sqlTasks.first().first, int(SQL_ADD));
+    QCOMPARE(m_host->sqlTasks.first().second.size(), 10);
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(changed.first().first().value<QList<qint64>>().size(), 10);
+    QCOMPARE(counts.last().first().toInt(), 10);
+    QVERIFY(m_dispatcher->isAccepting());
+    QCOMPARE(m_host->handOffs.size(), 1);
+    QCOMPARE(m_host->handOffs.first().size(), 9);
+    QCOMPARE(servers.size(), 1);
+    QCOMPARE(servers.first().first().value<QList<CUIDeviceBean>>().size(), 1);
+    QCOMPARE(servers.first().first().value<QList<CUIDeviceBean>>().first().m_lDevType, qint64(861));
+
+    // Thousands at once go a slice a turn of the event loop, in the order they were found.
+    const int many = 2 * CDevListSearchCommands::kLoginsPerTurn + 50;
+    discover(many);
+    QCOMPARE(m_store->size(), 10 + many);
+    QCOMPARE(m_host->handOffs.size(), 1);
+    QTRY_COMPARE(m_host->handOffs.size(), 4);
+    QCOMPARE(m_host->handOffs.at(1).size(), CDevListSearchCommands::kLoginsPerTurn);
+    QCOMPARE(m_host->handOffs.at(2).size(), CDevListSearchCommands::kLoginsPerTurn);
+    QCOMPARE(m_host->handOffs.at(3).size(), 50);
+    QList<qint64> order;
+    for (const QList<CUIDeviceBean> &slice : qAsConst(m_host->handOffs))
+        order += ids(slice);
+    QVERIFY(std::is_sorted(order.cbegin(), order.cend()));
+    QCOMPARE(order.size(), found - 1);
+}
+
+void TestDevListCommands::refreshLogsInTheChosenDevicesAndStoresThem()
+{
+    SearchRig rig(*this);
+    CDevListSearchCommands &search = rig.search;
+    CUIDeviceBean busy = dev(3, QStringLiteral("127.0.30.3"));
+    busy.m_lUpgradeStatus = OPERATE_UPGRADING;
+    const QList<CUIDeviceBean> listed{dev(1, QStringLiteral("127.0.30.1")), dev(2, QStringLiteral("127.0.30.2"), 861),
+                                      busy, dev(4, QStringLiteral("127.0.30.4")), dev(5, QStringLiteral("127.0.30.1"))};
+    m_store->replaceAll(listed);
+
+    // Two selected devices at one address and port: nothing is refreshed.
+    m_host->selected = {listed.at(0), listed.at(4)};
+    search.slotRefreshBtnClicked();
+    QCOMPARE(m_host->messages.size(), 1);
+    QVERIFY(m_host->messages.first().startsWith(QStringLiteral("There are duplicate IPs and ports")));
+    QVERIFY(!search.isRefreshing());
+    QVERIFY(m_host->handOffs.isEmpty());
+
+    // The selected devices but the one under upgrade; servers through their client.
+    m_host->selected = listed.mid(0, 4);
+    QSignalSpy running(&search, &CDevListSearchCommands::sigRefreshRunning);
+    QSignalSpy servers(&search, &CDevListSearchCommands::sigPwzLogin);
+    QSignalSpy logouts(&search, &CDevListSearchCommands::sigLogout);
+    QSignalSpy settled(&search, &CDevListSearchCommands::sigDevListSettled);
+    search.slotRefreshBtnClicked();
+    QVERIFY(search.isRefreshing());
+    QCOMPARE(running.size(), 1);
+    QCOMPARE(running.first().first().toBool(), true);
+    QCOMPARE(m_host->handOffs.size(), 1);
+    QCOMPARE(ids(m_host->handOffs.first()), (QList<qint64>{1, 4}));
+    for (const CUIDeviceBean &bean : m_host->handOffs.first())
+        QCOMPARE(bean.m_nEventType, loginEventCode(ELoginEvent::Refresh));
+    QCOMPARE(servers.size(), 1);
+    // Neither a search nor another refresh starts over it.
+    m_host->messages.clear();
+    search.slotRefreshBtnClicked();
+    search.slotSearchBtnClicked();
+    QCOMPARE(m_host->messages, (QStringList{QStringLiteral("Refreshing... Please try again later."),
+                                            QStringLiteral("Refreshing... Please try again later.")}));
+    QCOMPARE(m_host->handOffs.size(), 1);
+
+    // Device 1 logs in: its row keeps the result without the handle, which is logged out once.
+    CUIDeviceBean result = m_host->handOffs.first().first();
+    result.m_lpUserID = fakeHandle(1);
+    result.m_nLoginState = 1;
+    result.m_strModel = QStringLiteral("VX%20IPC");
+    m_dispatcher->post(result);
+    m_dispatcher->tick();
+    QCOMPARE(logouts.size(), 1);
+    CUIDeviceBean held;
+    QVERIFY(m_store->find(1, held));
+    QCOMPARE(held.m_nLoginState, 1);
+    QCOMPARE(held.m_strModel, QStringLiteral("VX IPC"));
+    QCOMPARE(held.m_lpUserID, nullptr);
+
+    // Still busy until a whole tick passes without a result; then the refresh ends and stores its device.
+    search.slotCheckRefreshTOut();
+    QVERIFY(search.isRefreshing());
+    m_dispatcher->tick();
+    search.slotCheckRefreshTOut();
+    QVERIFY(search.isRefreshing());
+    m_dispatcher->tick();
+    search.slotCheckRefreshTOut();
+    QVERIFY(!search.isRefreshing());
+    QCOMPARE(m_host->sqlTasks.size(), 1);
+    QCOMPARE(m_host->sqlTasks.first().first, int(SQL_MODIFY));
+    QCOMPARE(m_host->sqlTasks.first().second, QList<qint64>{1});
+    QCOMPARE(settled.size(), 1);
+    QCOMPARE(running.last().first().toBool(), false);
 }
 
 QTEST_MAIN(TestDevListCommands)

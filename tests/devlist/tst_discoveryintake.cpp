@@ -91,8 +91,8 @@ std::unique_ptr<CBasicMainWgt> TestDiscoveryIntake::makePage(qint64 project)
 {
     auto page = std::make_unique<CBasicMainWgt>();
     page->setLoginHandOff([this](QList<CUIDeviceBean> &devices) { m_handOffs << devices; });
-    page->setDiscoverFn([](const QString &, const QString &) { return 1; });
-    page->switchProject(int(project));
+    page->search().setDiscoverFn([](const QString &, const QString &) { return 1; });
+    page->projects().switchProject(int(project));
     // Logout requests of fake handles must not reach the SDK.
     QObject::disconnect(page.get(), &CBasicMainWgt::sigLogout, nullptr, nullptr);
     return page;
@@ -106,9 +106,9 @@ void TestDiscoveryIntake::storedDeviceKeepsIdAndProjects()
     QCOMPARE(CDevManager::instance()->AddElements(list), 0);
 
     auto page = makePage(2);
-    page->slotSearchBtnClicked();
+    page->search().slotSearchBtnClicked();
     stDiscoveryBean incoming = makeDiscoveryAnswer("127.0.9.20", "ST", "02:00:00:00:00:20");
-    page->Update(incoming);
+    page->search().Update(incoming);
     const QMap<qint64, CUIDeviceBean> map = page->getDevMap();
     QCOMPARE(map.size(), 1);
     QVERIFY(map.contains(7));
@@ -116,7 +116,7 @@ void TestDiscoveryIntake::storedDeviceKeepsIdAndProjects()
 
     // The same device at a new address with another key: the stored address moves.
     stDiscoveryBean moved = makeDiscoveryAnswer("127.0.9.21", "ST", "02:00:00:00:00:20");
-    page->Update(moved);
+    page->search().Update(moved);
     QTRY_COMPARE_WITH_TIMEOUT(CDevManager::instance()->GetAllDevList().value(0).m_strIP, QStringLiteral("127.0.9.21"),
                               30000);
 }
@@ -124,15 +124,15 @@ void TestDiscoveryIntake::storedDeviceKeepsIdAndProjects()
 void TestDiscoveryIntake::handOffSplitsServersAndStoresAdds()
 {
     auto page = makePage(2);
-    page->slotSearchBtnClicked();
+    page->search().slotSearchBtnClicked();
     QSignalSpy servers(page.get(), &CBasicMainWgt::sigPwzLogin);
     for (int i = 1; i <= 3; ++i) {
         stDiscoveryBean bean =
             makeDiscoveryAnswer(QStringLiteral("127.0.9.%1").arg(60 + i), QStringLiteral("H%1").arg(i),
                                 QStringLiteral("02:00:00:00:01:%1").arg(i), 80, i == 2 ? 861 : 1);
-        page->Update(bean);
+        page->search().Update(bean);
     }
-    page->slotUptDcvDevTOut();
+    page->search().slotUptDcvDevTOut();
     QCOMPARE(m_handOffs.size(), 1);
     QCOMPARE(m_handOffs.first().size(), 2);
     QCOMPARE(servers.size(), 1);
@@ -171,10 +171,10 @@ void TestDiscoveryIntake::dispatcherKeepsAtMostFortyInFlight()
     queueMaintenanceBatch(*page, 100);
     QCOMPARE(page->dispatcher().queued(), 100);
 
-    page->slotDealWithLoginedEvent();
+    page->dispatcher().tick();
     QCOMPARE(page->dispatcher().inFlight(), 40);
     QCOMPARE(maintenance.size(), 40);
-    page->slotDealWithLoginedEvent();
+    page->dispatcher().tick();
     QCOMPARE(maintenance.size(), 40);
 
     // One step finishes: one more is dispatched on the next tick, and its handle is dropped from the map.
@@ -183,7 +183,7 @@ void TestDiscoveryIntake::dispatcherKeepsAtMostFortyInFlight()
     page->slotDevCfgFinished(done, true);
     QCOMPARE(page->dispatcher().inFlight(), 39);
     QCOMPARE(page->getDevMap().value(done.m_lDevId).m_lpUserID, nullptr);
-    page->slotDealWithLoginedEvent();
+    page->dispatcher().tick();
     QCOMPARE(page->dispatcher().inFlight(), 40);
     QCOMPARE(maintenance.size(), 41);
     QCOMPARE(page->dispatcher().queued(), 59);
@@ -198,11 +198,11 @@ void TestDiscoveryIntake::dispatcherDoesNotReenter()
     connect(page.get(), &CBasicMainWgt::sigMaintenance, this, [&](CUIDeviceBean &) {
         // A modal step would run the event loop here, and the 1 s timer with it.
         if (++emitted == 1) {
-            page->slotDealWithLoginedEvent();
+            page->dispatcher().tick();
             nestedQueued = page->dispatcher().queued();
         }
     });
-    page->slotDealWithLoginedEvent();
+    page->dispatcher().tick();
     QCOMPARE(nestedQueued, 5);
     QCOMPARE(emitted, 40);
     QCOMPARE(page->dispatcher().inFlight(), 40);
@@ -213,13 +213,13 @@ void TestDiscoveryIntake::eventsOutsideBatchOrMapAreDropped()
     // A project of its own: the search's end writes the devices its step kept to the database.
     auto page = makePage(2);
     QList<stSqlTask> writes;
-    page->sqlQueue()->setExecutor([&writes](const stSqlTask &task) {
+    page->projects().sqlQueue()->setExecutor([&writes](const stSqlTask &task) {
         writes << task;
         return 0;
     });
     CUIDeviceBean kept = makeListedFromAnswer(1, makeDiscoveryAnswer("127.0.11.1", "R1", "02:00:00:00:03:01"));
     listDevices(*page, {kept});
-    page->slotSearchBtnClicked();
+    page->search().slotSearchBtnClicked();
     CUIDeviceBean gone = makeListedFromAnswer(2, makeDiscoveryAnswer("127.0.11.2", "R2", "02:00:00:00:03:02"));
     gone.m_nEventType = 27;
     CUIDeviceBean stray = kept;
@@ -230,18 +230,18 @@ void TestDiscoveryIntake::eventsOutsideBatchOrMapAreDropped()
     searched.m_nLoginState = 1;
     for (CUIDeviceBean *bean : {&gone, &stray, &searched})
         page->Update(*bean);
-    page->slotDealWithLoginedEvent();
+    page->dispatcher().tick();
     QCOMPARE(page->dispatcher().inFlight(), 0);
     QCOMPARE(page->getDevMap().size(), 1);
     QCOMPARE(page->getDevMap().value(1).m_strModel, QStringLiteral("VX IPC"));
     QCOMPARE(page->getDevMap().value(1).m_nLoginState, 1);
 
     // Only the search result reached the search's step: the search's end stores that one device.
-    page->slotDealWithLoginedEvent();
-    page->slotDealWithLoginedEvent();
+    page->dispatcher().tick();
+    page->dispatcher().tick();
     QVERIFY(page->dispatcher().isDrained());
-    page->slotCheckSearchTOut();
-    page->sqlQueue()->waitForDone();
+    page->search().slotCheckSearchTOut();
+    page->projects().sqlQueue()->waitForDone();
     QCOMPARE(writes.size(), 1);
     QCOMPARE(writes.first().nType, int(SQL_MODIFY));
     QCOMPARE(writes.first().devices.size(), 1);
@@ -332,19 +332,19 @@ void TestDiscoveryIntake::searchFillsTableLogsInAndEnds()
 {
     QVERIFY(ORVEX_Sim_LoadFleetJson(kFleet, int(sizeof(kFleet) - 1)));
     auto page = std::make_unique<CBasicMainWgt>();
-    page->switchProject(2);
+    page->projects().switchProject(2);
     CUISearchModeBean mode;
     mode.m_strUser = QStringLiteral("admin");
     mode.m_strPassword = QStringLiteral("123456");
     mode.m_lstRanges = {qMakePair(QStringLiteral("127.0.7.1"), QStringLiteral("127.0.7.254"))};
-    page->setSearchModeBean(mode);
+    page->search().setSearchModeBean(mode);
     QSignalSpy logouts(page.get(), &CBasicMainWgt::sigLogout);
 
     QElapsedTimer clock;
     clock.start();
-    page->slotSearchBtnClicked();
-    QVERIFY(page->isSearching());
-    QTRY_VERIFY_WITH_TIMEOUT(!page->isSearching(), 20000);
+    page->search().slotSearchBtnClicked();
+    QVERIFY(page->search().isSearching());
+    QTRY_VERIFY_WITH_TIMEOUT(!page->search().isSearching(), 20000);
     QVERIFY(clock.elapsed() >= 2000);
 
     const QMap<qint64, CUIDeviceBean> map = page->getDevMap();
@@ -360,7 +360,7 @@ void TestDiscoveryIntake::searchFillsTableLogsInAndEnds()
         QCOMPARE(bean.m_lpUserID, nullptr);
     QCOMPARE(logouts.size(), 2);
     QCOMPARE(page->dispatcher().inFlight(), 0);
-    QCOMPARE(page->tableModel()->rowCount(), 3);
+    QCOMPARE(pageModel(*page)->rowCount(), 3);
     QTRY_COMPARE(CDevManager::instance()->GetProDevList(2).size(), 3);
     QTRY_COMPARE_WITH_TIMEOUT(ORVEX_Sim_OpenHandleCount(), 0, 5000);
 }

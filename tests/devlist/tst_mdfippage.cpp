@@ -183,17 +183,17 @@ std::unique_ptr<CBasicMainWgt> TestMdfIpPage::makePage(qint64 project, const QLi
     }
     auto page = std::make_unique<CBasicMainWgt>();
     page->setLoginHandOff([](QList<CUIDeviceBean> &) {});
-    page->setDiscoverFn([](const QString &, const QString &) { return 0; });
-    page->sqlQueue()->setExecutor([this](const stSqlTask &task) {
+    page->search().setDiscoverFn([](const QString &, const QString &) { return 0; });
+    page->projects().sqlQueue()->setExecutor([this](const stSqlTask &task) {
         {
             QMutexLocker locker(&m_taskMutex);
             m_tasks << task;
         }
         return CDevListSqlQueue::executeOnStore(task);
     });
-    page->switchProject(int(project));
+    page->projects().switchProject(int(project));
     listDevices(*page, devices);
-    page->sqlQueue()->waitForDone();
+    page->projects().sqlQueue()->waitForDone();
     QMutexLocker locker(&m_taskMutex);
     m_tasks.clear();
     return page;
@@ -201,7 +201,7 @@ std::unique_ptr<CBasicMainWgt> TestMdfIpPage::makePage(qint64 project, const QLi
 
 void TestMdfIpPage::select(CBasicMainWgt &page, const QList<qint64> &ids)
 {
-    CBasicTableModel *model = page.tableModel();
+    CBasicTableModel *model = pageModel(page);
     for (int row = 0; row < model->rowCount(); ++row) {
         if (ids.contains(shownRows(page).at(row).m_lDevId))
             model->setData(model->index(row, 0), Qt::Checked, Qt::CheckStateRole);
@@ -244,7 +244,7 @@ void TestMdfIpPage::dialogChangeMovesDevicesAndPage()
     connect(page.get(), &CBasicMainWgt::sigModifyIPResult, this,
             [&results](CBatchEditNetAddrBean &r) { results << r; });
     QList<int> engineReads;
-    connect(page->cfgCenter(), &CCfgCenterThread::sigFinishedResult, this,
+    connect(page->addressChange().engine(), &CCfgCenterThread::sigFinishedResult, this,
             [&engineReads](CUIDeviceBean &bean, bool) { engineReads << bean.m_nEventType; });
 
     bool ran = false;
@@ -258,7 +258,7 @@ void TestMdfIpPage::dialogChangeMovesDevicesAndPage()
             // The simulated devices sit on loopback, which the dialog refuses as a first address.
             QCOMPARE(m_messages, QStringList{QStringLiteral("Please enter valid IP addresses.")});
             m_messages.clear();
-            QVERIFY(page->waitWidget()->isHidden());
+            QVERIFY(pageWait(*page)->isHidden());
             QVERIFY(page->addressChange().isCfgInfoReady());
             // The first device seeds the history with what the engine just read from it.
             QCOMPARE(page->addressChange().mdfIpSuccessList().size(), 1);
@@ -284,11 +284,11 @@ void TestMdfIpPage::dialogChangeMovesDevicesAndPage()
             dlg->on_oCancelBtn_clicked();
         });
     page->addressChange().slotMdfIPBtnClicked();
-    QVERIFY(!page->waitWidget()->isHidden());
+    QVERIFY(!pageWait(*page)->isHidden());
     QTRY_VERIFY_WITH_TIMEOUT(ran && !page->addressChange().mdfIpDialog(), 10000);
     QVERIFY(!page->addressChange().isCfgInfoReady());
     QCOMPARE(engineReads, QList<int>{37});
-    QVERIFY(page->waitWidget()->isHidden());
+    QVERIFY(pageWait(*page)->isHidden());
 
     // The dialog showed each result, and the devices really moved.
     QCOMPARE(rowsAtEnd.size(), 2);
@@ -314,7 +314,7 @@ void TestMdfIpPage::dialogChangeMovesDevicesAndPage()
     QCOMPARE(shown, (QStringList{"10.19.0.10", "10.19.0.11", "127.0.9.12"}));
 
     // Each result queued the store update of every device; the store holds the new addresses.
-    page->sqlQueue()->waitForDone();
+    page->projects().sqlQueue()->waitForDone();
     QCOMPARE(modifyTasks().size(), 2);
     QStringList storedIps;
     for (const CUIDeviceBean &bean : CDevManager::instance()->GetProDevList(2))
@@ -391,7 +391,7 @@ void TestMdfIpPage::commandGuardsRefuse()
     QCOMPARE(m_messages, (QStringList{message, message}));
     QCOMPARE(reads, 0);
     QCOMPARE(opened, 0);
-    QVERIFY(page->waitWidget()->isHidden());
+    QVERIFY(pageWait(*page)->isHidden());
 }
 
 void TestMdfIpPage::addressTakenGivesConflictStatus()
@@ -414,7 +414,7 @@ void TestMdfIpPage::addressTakenGivesConflictStatus()
     QCOMPARE(imported, (QList<QPair<int, int>>{{int(OPERATE_MODIFY_IP_CONFLICT), 1}}));
     QCOMPARE(byId(*page, 1).m_strIP, QStringLiteral("127.0.9.10"));
     QVERIFY(answersAt(QStringLiteral("127.0.9.10")));
-    page->sqlQueue()->waitForDone();
+    page->projects().sqlQueue()->waitForDone();
     QCOMPARE(modifyTasks().size(), 1);
 }
 
@@ -483,7 +483,7 @@ void TestMdfIpPage::resultsFollowIntoPage()
     QVERIFY(shown.contains(expected.value(1).m_strIP));
 
     // Whatever the result, the store update of every device of the page is queued.
-    page->sqlQueue()->waitForDone();
+    page->projects().sqlQueue()->waitForDone();
     const QList<stSqlTask> tasks = modifyTasks();
     QCOMPARE(tasks.size(), 1);
     QCOMPARE(tasks.first().devices.size(), 2);
@@ -498,8 +498,8 @@ void TestMdfIpPage::resultsFollowIntoPage()
 
     if (project == 1 && moves) {
         // The default project's own copy moved too: leaving it and coming back shows the new address.
-        page->switchProject(2);
-        page->switchProject(1);
+        page->projects().switchProject(2);
+        page->projects().switchProject(1);
         QCOMPARE(byId(*page, 1).m_strIP, QStringLiteral("127.0.39.10"));
     }
 }
@@ -540,7 +540,7 @@ void TestMdfIpPage::dhcpBatchSwitchesLoggedInDevices()
     QCOMPARE(byId(*page, 4).m_strDevName, QStringLiteral("Camera 4"));
     QTest::qWait(100);
     QCOMPARE(ends, 1);
-    page->sqlQueue()->waitForDone();
+    page->projects().sqlQueue()->waitForDone();
 }
 
 void TestMdfIpPage::importAppliesMatchedRowsAndFailsTheRest()
@@ -595,7 +595,7 @@ void TestMdfIpPage::importAppliesMatchedRowsAndFailsTheRest()
     QCOMPARE(byId(*page, 2).m_strIP, QStringLiteral("127.0.9.11"));
     QVERIFY(answersAt(QStringLiteral("127.0.29.10")));
     QVERIFY(answersAt(QStringLiteral("127.0.9.11")));
-    page->sqlQueue()->waitForDone();
+    page->projects().sqlQueue()->waitForDone();
 }
 
 void TestMdfIpPage::unreadableOrEmptyFileFailsEveryDevice_data()
@@ -650,7 +650,7 @@ void TestMdfIpPage::exportWritesOwnerOnlyTenColumnFile()
         page.get(), [&page] { return page->addressChange().importDialog(); },
         [&](QDialog *d) {
             auto *dlg = static_cast<CBasicImportDlg *>(d);
-            connect(page->cfgCenter(), &CCfgCenterThread::sigExportEnd, this,
+            connect(page->addressChange().engine(), &CCfgCenterThread::sigExportEnd, this,
                     [&exported](QString text, ULONG) { exported << text; });
             dlg->slotExportTmpBtn();
             QVERIFY(!dlg->waitWidget()->isHidden());

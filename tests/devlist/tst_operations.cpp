@@ -225,8 +225,8 @@ std::unique_ptr<CBasicMainWgt> TestOperations::makePage(bool fakeLogin)
         // Fake handles never reach the SDK's logout.
         QObject::disconnect(page.get(), &CBasicMainWgt::sigLogout, nullptr, nullptr);
     }
-    page->setDiscoverFn([](const QString &, const QString &) { return 1; });
-    page->switchProject(2);
+    page->search().setDiscoverFn([](const QString &, const QString &) { return 1; });
+    page->projects().switchProject(2);
     QList<CUIDeviceBean> devices = site();
     CDevManager::instance()->AddElements(devices);
     listDevices(*page, devices);
@@ -235,7 +235,7 @@ std::unique_ptr<CBasicMainWgt> TestOperations::makePage(bool fakeLogin)
 
 void TestOperations::select(CBasicMainWgt &page, const QList<qint64> &devIds)
 {
-    CBasicTableModel *model = page.tableModel();
+    CBasicTableModel *model = pageModel(page);
     for (int row = 0; row < model->rowCount(); ++row) {
         if (devIds.contains(shownRows(page).at(row).m_lDevId))
             model->setData(model->index(row, 0), Qt::Checked, Qt::CheckStateRole);
@@ -280,7 +280,7 @@ void TestOperations::passwordDialogNamesEmptyEntriesFirst()
 void TestOperations::passwordBatchChangesMatchingDevices()
 {
     auto page = makePage(false);
-    QSignalSpy finished(page->cfgCenter(), &CCfgCenterThread::sigMdfPswdFinished);
+    QSignalSpy finished(page->addressChange().engine(), &CCfgCenterThread::sigMdfPswdFinished);
     watchPswdDialogs([](CBasicPswdDlg *dialog) {
         CMdfPswdWgt *form = dialog->passwordForm();
         form->userNameEdit()->setText(QStringLiteral("admin"));
@@ -291,7 +291,7 @@ void TestOperations::passwordBatchChangesMatchingDevices()
     });
     select(*page, {1, 2, 3});
     page->operations().slotPswdManage();
-    QVERIFY(!page->waitWidget()->isHidden());
+    QVERIFY(!pageWait(*page)->isHidden());
     QTRY_VERIFY_WITH_TIMEOUT(batchEnded(*page), 20000);
 
     // One dialog for the whole batch.
@@ -313,7 +313,7 @@ void TestOperations::passwordBatchChangesMatchingDevices()
     QVERIFY(!canLogin("127.0.9.1", kOldPswd));
     QVERIFY(canLogin("127.0.9.6", kOldPswd));
     QCOMPARE(page->dispatcher().inFlight(), 0);
-    QVERIFY(page->waitWidget()->isHidden());
+    QVERIFY(pageWait(*page)->isHidden());
     QTRY_COMPARE_WITH_TIMEOUT(ORVEX_Sim_OpenHandleCount(), 0, 5000);
 
     QTRY_VERIFY(!finished.isEmpty());
@@ -360,7 +360,7 @@ void TestOperations::cancelledPasswordDialogEndsEachDevice()
     QCOMPARE(logouts.size(), selected.size());
     QVERIFY(changes.isEmpty());
     QCOMPARE(page->dispatcher().inFlight(), 0);
-    QVERIFY(page->waitWidget()->isHidden());
+    QVERIFY(pageWait(*page)->isHidden());
     QTRY_COMPARE_WITH_TIMEOUT(ORVEX_Sim_OpenHandleCount(), 0, 5000);
     QVERIFY(canLogin("127.0.9.1", kOldPswd));
     // The first device logged in shows its stored verification address when it has one.
@@ -544,7 +544,7 @@ void TestOperations::guardsRefuseMixedTypes()
     QVERIFY(m_handOffs.isEmpty());
     QVERIFY(page->dispatcher().batch().isEmpty());
     QVERIFY(!page->dispatcher().isAccepting());
-    QVERIFY(page->waitWidget()->isHidden());
+    QVERIFY(pageWait(*page)->isHidden());
 }
 
 void TestOperations::devicesNoLongerShownTakeNoPart_data()
@@ -566,7 +566,7 @@ void TestOperations::devicesNoLongerShownTakeNoPart()
     condition.keyword = QStringLiteral("127.0.9.2");
     page->setFilterCondition(condition);
     QCOMPARE(shownRows(*page).size(), 1);
-    QCOMPARE(page->tableModel()->selectedIds(), QList<qint64>{1});
+    QCOMPARE(pageModel(*page)->selectedIds(), QList<qint64>{1});
     if (command == QLatin1String("password"))
         page->operations().slotPswdManage();
     else if (command == QLatin1String("restart"))
@@ -576,7 +576,7 @@ void TestOperations::devicesNoLongerShownTakeNoPart()
     // A command with no device would leave the overlay up with nothing to end it.
     QCOMPARE(m_messages, QStringList{"Please select devices."});
     QVERIFY(m_handOffs.isEmpty());
-    QVERIFY(page->waitWidget()->isHidden());
+    QVERIFY(pageWait(*page)->isHidden());
     QVERIFY(!page->dispatcher().isAccepting());
 }
 
@@ -696,7 +696,7 @@ void TestOperations::cancelledMaintenanceStartsNothing()
     QCOMPARE(page->operations().confirmation(), CDevListOperationCommands::EConfirm::Ended);
     QVERIFY(m_handOffs.isEmpty());
     QVERIFY(page->dispatcher().batch().isEmpty());
-    QVERIFY(page->waitWidget()->isHidden());
+    QVERIFY(pageWait(*page)->isHidden());
 }
 
 void TestOperations::declinedRestartStartsNothing()
@@ -736,7 +736,7 @@ void TestOperations::restartReachesTheDevices()
     QCOMPARE(m_messages, QStringList{"Restart the devices?"});
     QCOMPARE(m_buttons, QStringList{"Yes/No"});
     QCOMPARE(page->operations().confirmation(), CDevListOperationCommands::EConfirm::Confirmed);
-    QVERIFY(!page->waitWidget()->isHidden());
+    QVERIFY(!pageWait(*page)->isHidden());
     QTRY_VERIFY_WITH_TIMEOUT(batchEnded(*page), 20000);
     QCOMPARE(restarts.size(), 2);
     const QMap<qint64, CUIDeviceBean> map = page->getDevMap();
@@ -757,7 +757,7 @@ void TestOperations::previewEndsThroughNormalFinish()
     page->operations().slotPreviewBtnClicked();
     QVERIFY(m_handOffs.isEmpty());
 
-    page->tableView()->setCurrentIndex(page->tableModel()->index(1, 1));
+    pageTable(*page)->setCurrentIndex(pageModel(*page)->index(1, 1));
     page->operations().slotPreviewBtnClicked();
     QCOMPARE(m_handOffs.size(), 1);
     QCOMPARE(m_handOffs.first().size(), 1);
@@ -771,7 +771,7 @@ void TestOperations::previewEndsThroughNormalFinish()
     QCOMPARE(m_messages, QStringList{QStringLiteral("Failed to open media stream!")});
     QCOMPARE(logouts.size(), 1);
     QCOMPARE(page->dispatcher().inFlight(), 0);
-    QVERIFY(page->waitWidget()->isHidden());
+    QVERIFY(pageWait(*page)->isHidden());
 }
 
 void TestOperations::previewPlaysThenLogsTheDeviceOut()
@@ -789,7 +789,7 @@ void TestOperations::previewPlaysThenLogsTheDeviceOut()
     int row = 0;
     while (rows.at(row).m_lDevId != 1)
         ++row;
-    page->tableView()->setCurrentIndex(page->tableModel()->index(row, 1));
+    pageTable(*page)->setCurrentIndex(pageModel(*page)->index(row, 1));
     page->operations().slotPreviewBtnClicked();
     QTRY_VERIFY_WITH_TIMEOUT(batchEnded(*page), 20000);
     QCOMPARE(m_dialogTitles, QStringList{QStringLiteral("Preview Live Video")});
@@ -801,7 +801,7 @@ void TestOperations::previewPlaysThenLogsTheDeviceOut()
     QTRY_COMPARE_WITH_TIMEOUT(ORVEX_Sim_OpenHandleCount(), 0, 5000);
     QCOMPARE(ORVEX_Sim_UnknownLogoutCount(), unknownLogouts);
     QCOMPARE(page->dispatcher().inFlight(), 0);
-    QVERIFY(page->waitWidget()->isHidden());
+    QVERIFY(pageWait(*page)->isHidden());
 }
 
 void TestOperations::capacityLoginsReportOnceAllAreIn()
@@ -844,7 +844,7 @@ void TestOperations::upgradeStatusSyncQueuesFinalOutcomes()
     start[0].m_lUpgradeStatus = 20;
     start[1].m_lUpgradeStatus = 17;
     page->slotSyncDevUpgradeStatus(start);
-    page->sqlQueue()->waitForDone();
+    page->projects().sqlQueue()->waitForDone();
     // Busy states only refresh the page.
     for (const CUIDeviceBean &bean : CDevManager::instance()->GetProDevList(2))
         QCOMPARE(bean.m_lUpgradeStatus, qint64(-1));
@@ -856,7 +856,7 @@ void TestOperations::upgradeStatusSyncQueuesFinalOutcomes()
     QSignalSpy filtered(page.get(), &CBasicMainWgt::sigFilteredListChanged);
     page->slotSyncDevUpgradeStatus(report);
     QCOMPARE(filtered.size(), 1);
-    page->sqlQueue()->waitForDone();
+    page->projects().sqlQueue()->waitForDone();
     QMap<qint64, qint64> storedStatus;
     for (const CUIDeviceBean &bean : CDevManager::instance()->GetProDevList(2))
         storedStatus.insert(bean.m_lDevId, bean.m_lUpgradeStatus);
@@ -873,8 +873,8 @@ void TestOperations::devStateAndPasswordResultsAreWrittenBack()
 {
     auto page = std::make_unique<CBasicMainWgt>();
     page->setLoginHandOff([this](QList<CUIDeviceBean> &devices) { m_handOffs << devices; });
-    page->setDiscoverFn([](const QString &, const QString &) { return 1; });
-    page->switchProject(int(CBasicMainWgt::kDefaultProjectId));
+    page->search().setDiscoverFn([](const QString &, const QString &) { return 1; });
+    page->projects().switchProject(int(CBasicMainWgt::kDefaultProjectId));
     listDevices(*page, site());
     CUIDeviceBean report = dev(2, QStringLiteral("10.9.9.9"));
     report.m_lOperateStatus = OPERATE_LOGIN_FAILED;
@@ -886,8 +886,8 @@ void TestOperations::devStateAndPasswordResultsAreWrittenBack()
     // Only the state is taken over.
     QCOMPARE(held.m_strIP, QStringLiteral("127.0.9.2"));
     // The default project's copy follows: switching away and back shows the state.
-    page->switchProject(2);
-    page->switchProject(int(CBasicMainWgt::kDefaultProjectId));
+    page->projects().switchProject(2);
+    page->projects().switchProject(int(CBasicMainWgt::kDefaultProjectId));
     QCOMPARE(page->getDevMap().value(2).m_nLoginState, 2);
     CUIDeviceBean unknown = dev(99, QStringLiteral("127.0.9.99"));
     page->slotUpdateDevState(unknown);

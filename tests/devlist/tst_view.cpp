@@ -192,14 +192,14 @@ std::unique_ptr<CBasicMainWgt> TestView::makePage(qint64 project)
 {
     auto page = std::make_unique<CBasicMainWgt>();
     page->setLoginHandOff([this](QList<CUIDeviceBean> &devices) { m_handOffs << devices; });
-    page->setDiscoverFn([](const QString &, const QString &) { return 0; });
-    page->switchProject(int(project));
+    page->search().setDiscoverFn([](const QString &, const QString &) { return 0; });
+    page->projects().switchProject(int(project));
     return page;
 }
 
 void TestView::select(CBasicMainWgt &page, const QList<qint64> &devIds)
 {
-    CBasicTableModel *model = page.tableModel();
+    CBasicTableModel *model = pageModel(page);
     for (int row = 0; row < model->rowCount(); ++row) {
         if (devIds.contains(shownRows(page).at(row).m_lDevId))
             model->setData(model->index(row, 0), Qt::Checked, Qt::CheckStateRole);
@@ -277,7 +277,7 @@ void TestView::filtersByKindAndKeyword()
     page->setFilterCondition(condition);
     QCOMPARE(idsOf(toBeanList(page->getFilterDevList())), expected);
     QCOMPARE(idsOf(shownRows(*page)), expected);
-    QCOMPARE(page->tableModel()->rowCount(), expected.size());
+    QCOMPARE(pageModel(*page)->rowCount(), expected.size());
 }
 
 void TestView::statusKeywordTextsFollowTableTexts()
@@ -307,7 +307,7 @@ void TestView::pageSliceFallsBackToFirstPage()
     for (int id = 1; id <= 1100; ++id)
         devices << dev(id, QStringLiteral("10.0.%1.%2").arg(id / 200).arg(id % 200 + 1), id <= 800 ? 1 : 101);
     listDevices(*page, devices);
-    CommonPageWdt *pager = page->pageWidget();
+    CommonPageWdt *pager = pagePager(*page);
     QCOMPARE(pager->getPerNumber(), 500);
     QCOMPARE(shownRows(*page).size(), 500);
     QCOMPARE(shownRows(*page).first().m_lDevId, 1);
@@ -344,13 +344,12 @@ void TestView::pageChangeCutsSliceAndKeepsSort()
     for (int id = 1; id <= 200; ++id)
         devices << dev(id, QStringLiteral("10.1.0.%1").arg(id));
     listDevices(*page, devices);
-    QCOMPARE(page->sortColumn(), 2);
+    // Shown sorted by address at first.
+    QCOMPARE(pageTable(*page)->horizontalHeader()->sortIndicatorSection(), 2);
     // The user sorts by name, descending: later pages follow the same order.
-    page->tableModel()->sort(CVXTableModel::COL_NAME, Qt::DescendingOrder);
-    QCOMPARE(page->sortColumn(), int(CVXTableModel::COL_NAME));
-    QCOMPARE(page->sortOrder(), Qt::DescendingOrder);
+    pageModel(*page)->sort(CVXTableModel::COL_NAME, Qt::DescendingOrder);
     select(*page, {3, 4});
-    QCOMPARE(page->selectCountLabel()->text(), QStringLiteral("2"));
+    QCOMPARE(pageSelectCount(*page)->text(), QStringLiteral("2"));
 
     page->slotPageChanged(100, 50);
     QCOMPARE(shownRows(*page).size(), 50);
@@ -358,12 +357,14 @@ void TestView::pageChangeCutsSliceAndKeepsSort()
     QCOMPARE(idsOf(shownRows(*page)).last(), 150);
     // Descending by name: "Camera 150" ... "Camera 101" (as text).
     QCOMPARE(shownRows(*page).first().m_strDevName, QStringLiteral("Camera 150"));
-    QVERIFY(page->tableModel()->selectedIds().isEmpty());
-    QCOMPARE(page->selectCountLabel()->text(), QStringLiteral("0"));
+    for (int row = 1; row < shownRows(*page).size(); ++row)
+        QVERIFY(shownRows(*page).at(row - 1).m_strDevName > shownRows(*page).at(row).m_strDevName);
+    QVERIFY(pageModel(*page)->selectedIds().isEmpty());
+    QCOMPARE(pageSelectCount(*page)->text(), QStringLiteral("0"));
 
     page->slotPageChanged(5000, 50);
     QVERIFY(shownRows(*page).isEmpty());
-    QCOMPARE(page->pageWidget()->getTotalCount(), 200);
+    QCOMPARE(pagePager(*page)->getTotalCount(), 200);
 }
 
 void TestView::columnsFollowListItemsWithWidths_data()
@@ -389,7 +390,7 @@ void TestView::columnsFollowListItemsWithWidths()
         ini.setValue(QStringLiteral("ShowPort"), true);
     }
     auto page = makePage(2);
-    CBasicTableView *view = page->tableView();
+    CBasicTableView *view = pageTable(*page);
     for (int column = CVXTableModel::COL_VERSION; column <= CVXTableModel::COL_PORT; ++column)
         QCOMPARE(view->isColumnHidden(column), !shown.at(column - CVXTableModel::COL_VERSION));
     const int widths[] = {30, 110, 100, 120, 170, 120, 175, 130, 130, 50, 120};
@@ -424,7 +425,7 @@ void TestView::spareWidthGoesToDataColumns()
     page->resize(1600, 600);
     page->show();
     QVERIFY(QTest::qWaitForWindowExposed(page.get()));
-    CBasicTableView *view = page->tableView();
+    CBasicTableView *view = pageTable(*page);
     const bool cloud = view->cloudService();
     const auto shownTotal = [view] {
         int total = 0;
@@ -456,35 +457,36 @@ void TestView::checkColumnHeaderTogglesSelection()
 {
     auto page = makePage(2);
     listDevices(*page, filterFixture());
-    page->onEncTableViewHeaderClicked(0);
-    QCOMPARE(page->tableModel()->selectedIds().size(), 8);
-    QCOMPARE(page->selectCountLabel()->text(), QStringLiteral("8"));
-    QVERIFY(!page->tableView()->horizontalHeader()->isSortIndicatorShown());
-    page->onEncTableViewHeaderClicked(0);
-    QVERIFY(page->tableModel()->selectedIds().isEmpty());
-    page->onEncTableViewHeaderClicked(CVXTableModel::COL_MODEL);
-    QVERIFY(page->tableView()->horizontalHeader()->isSortIndicatorShown());
-    QVERIFY(page->tableModel()->selectedIds().isEmpty());
+    // Presses on the header's sections and the pointer entering a row, as the view reports them.
+    emit pageTable(*page)->horizontalHeader()->sectionPressed(0);
+    QCOMPARE(pageModel(*page)->selectedIds().size(), 8);
+    QCOMPARE(pageSelectCount(*page)->text(), QStringLiteral("8"));
+    QVERIFY(!pageTable(*page)->horizontalHeader()->isSortIndicatorShown());
+    emit pageTable(*page)->horizontalHeader()->sectionPressed(0);
+    QVERIFY(pageModel(*page)->selectedIds().isEmpty());
+    emit pageTable(*page)->horizontalHeader()->sectionPressed(CVXTableModel::COL_MODEL);
+    QVERIFY(pageTable(*page)->horizontalHeader()->isSortIndicatorShown());
+    QVERIFY(pageModel(*page)->selectedIds().isEmpty());
 
     // Clearing drops the select-all state too: the next header click selects all again.
-    page->onEncTableViewHeaderClicked(0);
+    emit pageTable(*page)->horizontalHeader()->sectionPressed(0);
     page->clearSelection();
-    QVERIFY(page->tableModel()->selectedIds().isEmpty());
-    QVERIFY(!page->tableModel()->isAllSelected());
-    QCOMPARE(page->selectCountLabel()->text(), QStringLiteral("0"));
-    page->onEncTableViewHeaderClicked(0);
-    QCOMPARE(page->tableModel()->selectedIds().size(), 8);
+    QVERIFY(pageModel(*page)->selectedIds().isEmpty());
+    QVERIFY(!pageModel(*page)->isAllSelected());
+    QCOMPARE(pageSelectCount(*page)->text(), QStringLiteral("0"));
+    emit pageTable(*page)->horizontalHeader()->sectionPressed(0);
+    QCOMPARE(pageModel(*page)->selectedIds().size(), 8);
 
-    page->onMouseEnterEncView(page->tableModel()->index(2, 1));
-    QCOMPARE(page->tableModel()->hoverRow(), 2);
+    emit pageTable(*page)->entered(pageModel(*page)->index(2, 1));
+    QCOMPARE(pageModel(*page)->hoverRow(), 2);
 }
 
 void TestView::probeFlushWritesOnlyOutsideDefaultProject()
 {
     for (qint64 project : {qint64(2), CBasicMainWgt::kDefaultProjectId}) {
         auto page = makePage(project);
-        QCOMPARE(page->probeTimer()->interval(), 10000);
-        QVERIFY(page->probeTimer()->isActive());
+        QCOMPARE(pageChild<QTimer>(*page, "oProbeTimer")->interval(), 10000);
+        QVERIFY(pageChild<QTimer>(*page, "oProbeTimer")->isActive());
         CUIDeviceBean added = dev(1, QStringLiteral("127.0.5.1"));
         added.m_strDevKey.clear();
         added.m_strSerialNum.clear();
@@ -496,16 +498,16 @@ void TestView::probeFlushWritesOnlyOutsideDefaultProject()
         answer.strSerialNum = QStringLiteral("PROBE01");
         answer.strMac = QStringLiteral("02:00:00:00:00:51");
         answer.strKey = QStringLiteral("PROBE01127.0.5.1");
-        page->Update(answer);
+        page->search().Update(answer);
         QCOMPARE(page->store().probeDevMap().size(), 1);
         // Listed but not shown yet: the table still has the old row.
         QVERIFY(page->getFilterDevList().first()->m_strSerialNum.isEmpty());
 
-        QSignalSpy tasks(page->sqlQueue(), &CDevListSqlQueue::sigTaskFinished);
+        QSignalSpy tasks(page->projects().sqlQueue(), &CDevListSqlQueue::sigTaskFinished);
         page->slotUpdateProbeData();
         QVERIFY(page->store().probeDevMap().isEmpty());
         QCOMPARE(page->getFilterDevList().first()->m_strSerialNum, QStringLiteral("PROBE01"));
-        page->sqlQueue()->waitForDone();
+        page->projects().sqlQueue()->waitForDone();
         QCoreApplication::processEvents();
         int probes = 0;
         for (const QList<QVariant> &task : tasks)
@@ -513,7 +515,7 @@ void TestView::probeFlushWritesOnlyOutsideDefaultProject()
         QCOMPARE(probes, project == CBasicMainWgt::kDefaultProjectId ? 0 : 1);
         // Nothing new: the next tick does nothing at all.
         page->slotUpdateProbeData();
-        page->sqlQueue()->waitForDone();
+        page->projects().sqlQueue()->waitForDone();
         QCoreApplication::processEvents();
         QCOMPARE(tasks.size(), probes);
     }
@@ -578,10 +580,10 @@ void TestView::remoteWebOpensDeviceUrl()
     CUIDeviceBean camera = dev(2, QStringLiteral("127.0.6.2"), 1);
     camera.m_nPort = 8080;
     listDevices(*page, {server, camera});
-    CBasicTableView *view = page->tableView();
+    CBasicTableView *view = pageTable(*page);
 
     for (int row = 0; row < 2; ++row) {
-        view->setCurrentIndex(page->tableModel()->index(row, CVXTableModel::COL_NAME));
+        view->setCurrentIndex(pageModel(*page)->index(row, CVXTableModel::COL_NAME));
         emit view->sigRemote();
         QVERIFY(QApplication::overrideCursor());
         QTRY_COMPARE(count.load(), row + 1);
@@ -600,19 +602,19 @@ void TestView::rowButtonsWithoutCurrentRowStartNothing()
     auto page = makePage(2);
     listDevices(*page, filterFixture());
     page->setBatchCfgList({dev(1, QStringLiteral("127.0.1.1"))});
-    page->tableView()->setCurrentIndex(QModelIndex());
-    emit page->tableView()->sigDetails();
-    emit page->tableView()->sigCloudServe();
-    emit page->tableView()->sigRemote();
+    pageTable(*page)->setCurrentIndex(QModelIndex());
+    emit pageTable(*page)->sigDetails();
+    emit pageTable(*page)->sigCloudServe();
+    emit pageTable(*page)->sigRemote();
     QVERIFY(m_handOffs.isEmpty());
     QCOMPARE(page->dispatcher().batch().size(), 1);
     QVERIFY(!QApplication::overrideCursor());
-    QVERIFY(page->waitWidget()->isHidden());
+    QVERIFY(pageWait(*page)->isHidden());
 
     // With a current row, the row's device replaces whatever the operation list held.
     page->setBatchCfgList(filterFixture());
-    page->tableView()->setCurrentIndex(page->tableModel()->index(3, CVXTableModel::COL_NAME));
-    emit page->tableView()->sigCloudServe();
+    pageTable(*page)->setCurrentIndex(pageModel(*page)->index(3, CVXTableModel::COL_NAME));
+    emit pageTable(*page)->sigCloudServe();
     QCOMPARE(m_handOffs.size(), 1);
     QCOMPARE(m_handOffs.first().size(), 1);
     QCOMPARE(m_handOffs.first().first().m_lDevId, shownRows(*page).at(3).m_lDevId);
@@ -620,7 +622,7 @@ void TestView::rowButtonsWithoutCurrentRowStartNothing()
     QCOMPARE(page->dispatcher().batch().size(), 1);
     QCOMPARE(page->dispatcher().batch().first().m_lDevId, shownRows(*page).at(3).m_lDevId);
     QVERIFY(page->dispatcher().isAccepting());
-    QVERIFY(!page->waitWidget()->isHidden());
+    QVERIFY(!pageWait(*page)->isHidden());
 }
 
 void TestView::rowStepsLogEachHandleOutOnce_data()
@@ -647,7 +649,7 @@ void TestView::rowStepsLogEachHandleOutOnce()
     const int unknownBefore = ORVEX_Sim_UnknownLogoutCount();
 
     auto page = std::make_unique<CBasicMainWgt>();
-    page->switchProject(2);
+    page->projects().switchProject(2);
     QList<CUIDeviceBean> devices;
     for (int i = 1; i <= 3; ++i) {
         CUIDeviceBean bean = dev(i, QStringLiteral("127.0.11.%1").arg(i));
@@ -662,7 +664,7 @@ void TestView::rowStepsLogEachHandleOutOnce()
             row = i;
     }
     QVERIFY(row >= 0);
-    page->tableView()->setCurrentIndex(page->tableModel()->index(row, CVXTableModel::COL_NAME));
+    pageTable(*page)->setCurrentIndex(pageModel(*page)->index(row, CVXTableModel::COL_NAME));
 
     // The modal dialog is closed as soon as it shows, from the title bar for the cloud dialog.
     int shown = 0;
@@ -681,17 +683,17 @@ void TestView::rowStepsLogEachHandleOutOnce()
     closer.start();
 
     if (eventType == 23)
-        emit page->tableView()->sigDetails();
+        emit pageTable(*page)->sigDetails();
     else
-        emit page->tableView()->sigCloudServe();
+        emit pageTable(*page)->sigCloudServe();
     QCOMPARE(page->dispatcher().batch().size(), 1);
     QCOMPARE(page->dispatcher().batch().first().m_nEventType, eventType);
-    QVERIFY(!page->waitWidget()->isHidden());
+    QVERIFY(!pageWait(*page)->isHidden());
     QTRY_VERIFY_WITH_TIMEOUT(page->dispatcher().batch().isEmpty(), 10000);
     QCOMPARE(shown, dialogs);
     QCOMPARE(m_messages, messages);
     QCOMPARE(page->dispatcher().inFlight(), 0);
-    QVERIFY(page->waitWidget()->isHidden());
+    QVERIFY(pageWait(*page)->isHidden());
     for (const CUIDeviceBean &bean : page->getDevMap())
         QCOMPARE(bean.m_lpUserID, nullptr);
     QTRY_COMPARE_WITH_TIMEOUT(ORVEX_Sim_OpenHandleCount(), 0, 5000);
@@ -844,7 +846,7 @@ void TestView::rendersPageAndLoginDialog()
     page->resize(1280, 720);
     page->show();
     QVERIFY(QTest::qWaitForWindowExposed(page.get()));
-    page->onMouseEnterEncView(page->tableModel()->index(1, 1));
+    emit pageTable(*page)->entered(pageModel(*page)->index(1, 1));
     QVERIFY(page->grab().save(QDir::tempPath() + QStringLiteral("/view_devlist_page.png")));
 
     CLoginDlg dialog;

@@ -6,6 +6,7 @@
 #include "common/common_func.h"
 #include "common/vx_customizedProduct.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QByteArray>
 #include <QDir>
@@ -86,4 +87,16 @@ inline void applyShellStyleSheet()
     QFile qss(sourceResPath() + QStringLiteral("style.qss"));
     if (qss.open(QIODevice::ReadOnly))
         qApp->setStyleSheet(QString::fromUtf8(qss.readAll()));
+}
+
+// Visible buttons of the widget that show less than their whole text at its current size.
+inline QStringList clippedButtons(const QWidget *root)
+{
+    QStringList clipped;
+    for (const QAbstractButton *button : root->findChildren<QAbstractButton *>()) {
+        if (button->isVisible() && !button->text().isEmpty() && button->width() < button->sizeHint().width())
+            clipped << QStringLiteral("\"%1\" %2 px of %3").arg(button->text()).arg(button->width()).arg(
+                           button->sizeHint().width());
+    }
+    return clipped;
 }

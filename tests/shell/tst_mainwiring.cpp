@@ -9,6 +9,7 @@
 #include "db/promanager.h"
 #include "devcfg/devcfg_mainWgt.h"
 #include "devlist/basic_mainWgt.h"
+#include "devlist/basic_searchCommands.h"
 #include "project/pro_addProject.h"
 #include "project/pro_projectDialog.h"
 #include "project/pro_projectTableModel.h"
@@ -145,7 +146,7 @@ void TestMainWiring::init()
     QVERIFY(m_page);
     // Logins are the login pipeline's own business; here they go nowhere.
     m_page->setLoginHandOff([](QList<CUIDeviceBean> &) {});
-    m_page->setDiscoverFn([](const QString &, const QString &) { return 1; });
+    m_page->search().setDiscoverFn([](const QString &, const QString &) { return 1; });
     m_config = installDevConfigPage(m_window.get());
     QVERIFY(m_config);
     m_config->setLoginHandOff([](QList<CUIDeviceBean> &) {});
@@ -183,9 +184,9 @@ void TestMainWiring::findDevices(int count)
 {
     for (int i = 0; i < count; ++i) {
         stDiscoveryBean found = answer(i);
-        m_page->Update(found);
+        m_page->search().Update(found);
     }
-    m_page->slotUptDcvDevTOut();
+    m_page->search().slotUptDcvDevTOut();
 }
 
 qlonglong TestMainWiring::storeProject(const QString &name)
@@ -481,10 +482,10 @@ void TestMainWiring::registerChecks()
         QCOMPARE(CDevManager::instance()->AddElements(one), 0);
         // A new project is shown at once; back to the default project, where a search finds devices.
         emit m_window->menuFrame()->sigSelectProject(1);
-        QCOMPARE(m_page->getCurProjectId(), qint64(1));
+        QCOMPARE(m_page->store().currentProjectId(), qint64(1));
         findDevices(2);
         emit m_window->menuFrame()->sigSelectProject(site);
-        QCOMPARE(m_page->getCurProjectId(), site);
+        QCOMPARE(m_page->store().currentProjectId(), site);
         QCOMPARE(shownNames(), QStringList{QStringLiteral("Stored gate")});
     });
     m_checks.insert(QStringLiteral("device list sigUpdateDevCount > window slotUpdateDevCount"), [this] {
@@ -762,7 +763,7 @@ void TestMainWiring::registerChecks()
         QCOMPARE(CDevManager::instance()->AddElements(one), 0);
         // The new project is shown at once; the user goes back to the default project in the menu.
         m_window->menuFrame()->projectCombo()->setCurrentIndex(0);
-        QCOMPARE(m_page->getCurProjectId(), qint64(1));
+        QCOMPARE(m_page->store().currentProjectId(), qint64(1));
         QCOMPARE(m_window->menuFrame()->currentProjectName(), QStringLiteral("Default Project"));
         findDevices(2);
         m_answerDialog = [site](DialogEx *dialog) {
@@ -772,7 +773,7 @@ void TestMainWiring::registerChecks()
         };
         emit m_window->menuFrame()->sigShowProjectDlg();
         // The table shows the chosen project's devices, the menu its name; Delete then acts on it.
-        QCOMPARE(m_page->getCurProjectId(), site);
+        QCOMPARE(m_page->store().currentProjectId(), site);
         QCOMPARE(shownNames(), QStringList{QStringLiteral("Site B camera")});
         QCOMPARE(m_window->menuFrame()->currentProjectName(), QStringLiteral("Site B"));
         // And back to the default project, whose found devices come back.
@@ -782,7 +783,7 @@ void TestMainWiring::registerChecks()
             return int(QDialog::Rejected);
         };
         emit m_window->menuFrame()->sigShowProjectDlg();
-        QCOMPARE(m_page->getCurProjectId(), qint64(1));
+        QCOMPARE(m_page->store().currentProjectId(), qint64(1));
         QCOMPARE(shownNames(), (QStringList{QStringLiteral("Camera 0"), QStringLiteral("Camera 1")}));
     });
 }

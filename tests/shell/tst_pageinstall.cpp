@@ -105,8 +105,8 @@ void TestPageInstall::pageFillsDeviceListPlaceWithDefaultProject()
     QVERIFY(page);
     QCOMPARE(window.pageStack()->currentIndex(), int(CVXKMainWind::PageDeviceList));
     QVERIFY(window.pageStack()->currentWidget()->isAncestorOf(page));
-    QCOMPARE(page->getCurProjectId(), qint64(1));
-    QVERIFY(page->isSearching());
+    QCOMPARE(page->store().currentProjectId(), qint64(1));
+    QVERIFY(page->search().isSearching());
 
     // Devices found in the default project, as discovery will hand them over.
     QList<CUIDeviceBean> found;
@@ -144,10 +144,15 @@ void TestPageInstall::pageFillsDeviceListPlaceWithDefaultProject()
     QVERIFY(page->isVisible());
     QCOMPARE(page->size(), page->parentWidget()->size());
     QVERIFY(window.grab().save(QDir::tempPath() + QStringLiteral("/devlist_mainwind.png")));
+    window.resize(window.minimumSize());
+    QTest::qWait(20);
+    const QStringList clipped = clippedButtons(page);
+    QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QStringLiteral("; "))));
+    window.resize(1366, 768);
 
     // Choosing another project in the menu shows its stored devices; the default one comes back.
     emit window.menuFrame()->sigSelectProject(2);
-    QCOMPARE(page->getCurProjectId(), qint64(2));
+    QCOMPARE(page->store().currentProjectId(), qint64(2));
     QCOMPARE(shownRows(*page).size(), 2);
     emit window.menuFrame()->sigSelectProject(1);
     QCOMPARE(shownRows(*page).size(), 6);
@@ -404,6 +409,11 @@ void TestPageInstall::configPageShowsTheListPagesDevices()
     config->tableModel()->setData(config->tableModel()->index(1, CVXTableModel::COL_CHECK), Qt::Checked,
                                   Qt::CheckStateRole);
     QVERIFY(window.grab().save(QDir::tempPath() + QStringLiteral("/devcfg_mainwind.png")));
+    // At the window's smallest size every command still shows its whole name.
+    window.resize(window.minimumSize());
+    QTest::qWait(20);
+    const QStringList clipped = clippedButtons(config);
+    QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QStringLiteral("; "))));
 }
 
 QTEST_MAIN(TestPageInstall)

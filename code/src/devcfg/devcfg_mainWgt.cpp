@@ -182,7 +182,7 @@ void CDevCfgMainWgt::buildForm()
                                              QStringLiteral(":/image/images/display_manager_active.png"), 140);
     m_pServerCfgBtn = CHoverImgBtn::makeToolButton(this, QStringLiteral("oServerCfgBtn"), QString(), QString(), 140);
     for (QWidget *w : std::initializer_list<QWidget *>{m_pBasicCfgBtn, m_pAdvanceCfgBtn, m_pModifyDevNameBtn,
-                                                       m_pModifyOSDBtn, m_pImportBtn, m_pAduBtn})
+                                                       m_pModifyOSDBtn, m_pImportBtn})
         buttons->addWidget(w);
     buttons->addStretch(1);
     buttons->addSpacing(16);
@@ -196,7 +196,9 @@ void CDevCfgMainWgt::buildForm()
     m_pSelectCntLbl = labels.count;
     m_pDevicesLbl = labels.devices;
     counter->addStretch(1);
-    // On the right of the counter line: the first row is full with the configuration buttons.
+    // On the right of the counter line: the first row is full with the configuration buttons, and at the
+    // window's smallest width these two would cut the names of the others.
+    counter->addWidget(m_pAduBtn);
     counter->addWidget(m_pServerCfgBtn);
     counter->addSpacing(16);
     column->addLayout(counter);

@@ -1,9 +1,9 @@
 #pragma once
 
-// What the device list page's command groups (adding, operations, address changes) ask of the page that
-// owns them: its dialogs and overlay, the selection and rows of the shown table page, the filter, the
-// login hand-off and the end of a batch member's event, and the database queue. The page implements it;
-// a test implements it to drive a group without any widget.
+// What the device list page's command groups (adding, operations, address changes, search, projects)
+// ask of the page that owns them: its dialogs and overlay, the selection and rows of the shown table
+// page, the filter, the login hand-off and the end of a batch member's event, and the database queue.
+// The page implements it; a test implements it to drive a group without any widget.
 
 #include "device/dev_deviceBean.h"
 #include "device/dev_sharedBean.h"
@@ -40,6 +40,7 @@ public:
     virtual bool collectSelectedDevs(QList<CUIDeviceBean> &devices) = 0;
     virtual QList<CUIDeviceBean> selectedDevsOfPage() const = 0;
     virtual int selectedCount() const = 0;
+    virtual void clearSelection() = 0;
     // The rows of the table page and its current row (-1 when none).
     virtual const QList<CUIDeviceBean> &pageDevices() const = 0;
     virtual int currentRow() const = 0;
@@ -50,6 +51,8 @@ public:
     // since the last filter, and brings just their rows of the table page up to date: the other rows
     // keep their order and selection.
     virtual void refilter(const QList<qint64> &ids) = 0;
+    // Applies the filter to the whole list again and shows the table page: for another project.
+    virtual void refilterAll() = 0;
 
     // -- logins, store writes, discovery --
     virtual void handToLogin(QList<CUIDeviceBean> &devices) = 0;

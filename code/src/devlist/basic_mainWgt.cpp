@@ -21,6 +21,10 @@
 #include "devlist/basic_loginEventDispatcher.h"
 #include "devlist/basic_mdfIpCommands.h"
 #include "devlist/basic_operationCommands.h"
+#include "devlist/basic_projectCommands.h"
+#include "devlist/basic_rowCommands.h"
+#include "devlist/basic_searchCommands.h"
+#include "devlist/basic_sqlQueue.h"
 #include "devlist/basic_tableHeaderView.h"
 #include "devlist/basic_tableModel.h"
 #include "mdfip/basic_modifyIPWgt.h"
@@ -77,19 +81,12 @@ CBasicMainWgt::CBasicMainWgt(QWidget *parent)
     // Until the main window hands over its filter bar's condition, every device is shown.
     m_oFilterCondition.all = true;
     m_loginHandOff = [](QList<CUIDeviceBean> &devices) { CDevLoginMgr::instance()->login(devices); };
-    m_discoverFn = [](const QString &first, const QString &last) {
-        return CDevDiscovery::instance()->discover(first, last);
-    };
 
-    // Filtered rows and found devices beyond a slice go on these timers, a slice a turn of the event loop.
+    // Filtered rows beyond a slice go on this timer, a slice a turn of the event loop.
     m_pRowSliceTimer = new QTimer(this);
     m_pRowSliceTimer->setSingleShot(true);
     m_pRowSliceTimer->setInterval(0);
     connect(m_pRowSliceTimer, &QTimer::timeout, this, &CBasicMainWgt::filterRowSlice);
-    m_pLoginSliceTimer = new QTimer(this);
-    m_pLoginSliceTimer->setSingleShot(true);
-    m_pLoginSliceTimer->setInterval(0);
-    connect(m_pLoginSliceTimer, &QTimer::timeout, this, &CBasicMainWgt::handOffLoginSlice);
 
     // Making the 40 login threads holds the thread that starts the first logins: made now, by a helper.
     CDevLoginMgr::instance()->producer()->prestartThreads();
@@ -100,21 +97,7 @@ CBasicMainWgt::CBasicMainWgt(QWidget *parent)
     m_pSizeGrip = new QSizeGrip(this);
     m_pGripLayout->addWidget(m_pSizeGrip, 0, Qt::AlignRight | Qt::AlignBottom);
 
-    // The discovery hand-off, the end of a refresh and the end of a search run on these timers.
-    m_pDiscoveryTimer = new QTimer(this);
-    m_pDiscoveryTimer->setInterval(200);
-    m_pRefreshTimer = new QTimer(this);
-    m_pRefreshTimer->setInterval(2000);
-    m_pSearchTimer = new QTimer(this);
-    m_pSearchTimer->setInterval(2000);
-    // A coarse timer may fire up to 5 % early; a search and a refresh last at least their 2 s.
-    m_pSearchTimer->setTimerType(Qt::PreciseTimer);
-    m_pRefreshTimer->setTimerType(Qt::PreciseTimer);
-    connect(m_pDiscoveryTimer, &QTimer::timeout, this, &CBasicMainWgt::slotUptDcvDevTOut);
-    connect(m_pRefreshTimer, &QTimer::timeout, this, &CBasicMainWgt::slotCheckRefreshTOut);
-    connect(m_pSearchTimer, &QTimer::timeout, this, &CBasicMainWgt::slotCheckSearchTOut);
     m_pDispatcher = new CLoginEventDispatcher(this);
-    setupLoginHandlers();
 
     const QString appDir = getAppDirPath();
     QSettings ini(cfgFilePath(), QSettings::IniFormat);
@@ -122,7 +105,7 @@ CBasicMainWgt::CBasicMainWgt(QWidget *parent)
     m_strDevInfoExportPath = exportPath.isEmpty() ? appDir : exportPath;
 
     m_pExportBtn->setToolTip(tr("Export"));
-    setSelectCount(0);
+    slotChangeSelectCnt();
     m_pTableView->setSortColumn(2);
 
     setupWorkers();
@@ -133,6 +116,7 @@ CBasicMainWgt::CBasicMainWgt(QWidget *parent)
     connect(m_pPageWgt, &CommonPageWdt::sigPageChange, this, &CBasicMainWgt::slotPageChanged);
 
     m_pWaitWidget = new WaitWidget(this);
+    m_pWaitWidget->setObjectName(QStringLiteral("oWaitWidget"));
     m_pWaitWidget->setStopBtnVisible(true);
     m_pWaitWidget->setProgressVisible(true);
     m_pWaitWidget->setParentWgt(this);
@@ -143,40 +127,35 @@ CBasicMainWgt::CBasicMainWgt(QWidget *parent)
     connect(CDevLoginMgr::instance(), &CDevLoginMgr::sigTaskFinished, this, &CBasicMainWgt::slotTaskFinished,
             Qt::QueuedConnection);
 
-    m_pSqlQueue = new CDevListSqlQueue(this);
-    connect(m_pSqlQueue, &CDevListSqlQueue::sigTaskFinished, this, &CBasicMainWgt::onSqlTaskFinished);
-
     CDevLoginMgr::instance()->m_oSubject.attach(this);
 
     m_pFilterColumn = new CFilterColumn(this);
     m_pFilterColumn->hide();
     connect(m_pFilterColumn, &CFilterColumn::sigUpdateFilterColumns, this, &CBasicMainWgt::slotUpdateFilterColumns);
-    m_pSearchCfg = new CSearchCfg(this);
-    m_pSearchCfg->hide();
-    m_pSearchCfg->getSearchModeBean(m_oSearchModeBean);
-    connect(m_pSearchWgt, &CSearchDevWgt::sigSearchBtnClick, this, &CBasicMainWgt::slotSearchBtnClicked);
-    connect(m_pSearchWgt, &CSearchDevWgt::sigSearchSettingClick, this, &CBasicMainWgt::slotSearchSettingClicked);
 
-    setupViewCommands();
+    // Devices that discovery completed while adding by hand are flushed every 10 s.
+    m_pProbeTimer = new QTimer(this);
+    m_pProbeTimer->setObjectName(QStringLiteral("oProbeTimer"));
+    m_pProbeTimer->setInterval(10000);
+    connect(m_pProbeTimer, &QTimer::timeout, this, &CBasicMainWgt::slotUpdateProbeData);
+    m_pProbeTimer->start();
+
     setupCommandGroups();
 }
 
 CBasicMainWgt::~CBasicMainWgt()
 {
-    CDevDiscovery::instance()->m_oSubject.detach(this);
+    // The search ends first: its timers stop and discovery no longer reaches the page's store.
+    delete m_pSearch;
     CDevLoginMgr::instance()->m_oSubject.detach(this);
     CDevLoginMgr::instance()->stop();
-
-    delete m_pDiscoveryTimer;
-    delete m_pRefreshTimer;
-    delete m_pSearchTimer;
 
     // The engine waits for its running tasks and reports the waiting ones; its thread has stopped first, so
     // nothing it emits reaches the page any more.
     m_oWorkers.stop();
 
     // Pending store writes end before the page's members go.
-    m_pSqlQueue->waitForDone();
+    m_pProjects->sqlQueue()->waitForDone();
 }
 
 void CBasicMainWgt::setupWorkers()
@@ -275,16 +254,41 @@ void CBasicMainWgt::setupCommandGroups()
     connect(m_pMdfIpCommands, &MdfIp::sigModifyResult, this, &Page::sigModifyResult);
     connect(m_pMdfIpCommands, &MdfIp::sigImportResult, this, &Page::sigImportResult);
     connect(m_pMdfIpCommands, &MdfIp::sigSetDevList, this, &Page::sigSetDevList);
-}
 
-QWidget *CBasicMainWgt::clearButton() const
-{
-    return m_pClearBtn;
-}
+    m_pRowCommands = new CDevListRowCommands(*this, m_oStore, *m_pDispatcher, this);
+    using Rows = CDevListRowCommands;
+    connect(m_pTableView, &CBasicTableView::sigDetails, m_pRowCommands, &Rows::onDetails);
+    connect(m_pTableView, &CBasicTableView::sigRemote, m_pRowCommands, &Rows::onRemote);
+    connect(m_pTableView, &CBasicTableView::sigCloudServe, m_pRowCommands, &Rows::onCloudServe);
+    connect(m_pRowCommands, &Rows::sigRemoteCfg, this, &Page::sigRemoteCfg);
+    connect(m_pRemoteCfgThread, &CRemoteCfgThread::sigOpenFinish, m_pRowCommands, &Rows::OnRemoteCfgFinish);
 
-QWidget *CBasicMainWgt::saveProjectButton() const
-{
-    return m_pSaveProjectBtn;
+    m_pSearch = new CDevListSearchCommands(*this, m_oStore, *m_pDispatcher, *m_pAddCommands, this);
+    using Search = CDevListSearchCommands;
+    connect(m_pSearchWgt, &CSearchDevWgt::sigSearchBtnClick, m_pSearch, &Search::slotSearchBtnClicked);
+    connect(m_pSearchWgt, &CSearchDevWgt::sigSearchSettingClick, m_pSearch, &Search::slotSearchSettingClicked);
+    connect(m_pRefreshBtn, &QPushButton::clicked, m_pSearch, &Search::slotRefreshBtnClicked);
+    connect(m_pSearch, &Search::sigSearchRunning, this,
+            [this](bool running) { running ? m_pSearchWgt->startMovie() : m_pSearchWgt->stopMovie(); });
+    connect(m_pSearch, &Search::sigRefreshRunning, this,
+            [this](bool running) { running ? m_pRefreshBtn->startMovie() : m_pRefreshBtn->stopMovie(); });
+    connect(m_pSearch, &Search::sigDevicesChanged, this, [this](const QList<qint64> &ids) { filterChangedRows(ids); });
+    connect(m_pSearch, &Search::sigUpdateDevCount, this, &Page::sigUpdateDevCount);
+    connect(m_pSearch, &Search::sigDevChange, this, &Page::sigDevChange);
+    connect(m_pSearch, &Search::sigPwzLogin, this, &Page::sigPwzLogin);
+    connect(m_pSearch, &Search::sigLogout, this, &Page::sigLogout);
+
+    m_pProjects = new CDevListProjectCommands(*this, m_oStore, *m_pDispatcher, *m_pSearch, *m_pAddCommands, this);
+    using Projects = CDevListProjectCommands;
+    connect(m_pProjects, &Projects::sigProjectShown, this, [this](bool defaultProject) {
+        m_pClearBtn->setVisible(!defaultProject);
+        m_pSaveProjectBtn->setVisible(defaultProject);
+    });
+    connect(m_pProjects, &Projects::sigUpdateDevCount, this, &Page::sigUpdateDevCount);
+    connect(m_pProjects, &Projects::sigDevChange, this, &Page::sigDevChange);
+    connect(m_pProjects, &Projects::sigDeleteProFinished, this, &Page::sigDeleteProFinished);
+
+    setupLoginHandlers();
 }
 
 // ---- observers --------------------------------------------------------------------------------
@@ -296,97 +300,7 @@ void CBasicMainWgt::Update(CUIDeviceBean &bean)
         m_pDispatcher->post(bean);
 }
 
-void CBasicMainWgt::Update(stDiscoveryBean &answer)
-{
-    // A stored device that moved keeps its stored row current; the write goes through the queue.
-    QList<CUIDeviceBean> moved = m_oStore.intake(answer);
-    for (const CUIDeviceBean &bean : qAsConst(moved)) {
-        QList<CUIDeviceBean> one{bean};
-        addSqlTask(SQL_MODIFY_IP, one);
-    }
-}
-
-// ---- timers: hand-off, dispatch, end of search and refresh, cancel -------------------------------
-
-void CBasicMainWgt::slotUptDcvDevTOut()
-{
-    CSharedBeanList taken;
-    if (!m_oStore.takePending(taken))
-        return;
-    if (!m_oStore.isDefaultProject()) {
-        QList<CUIDeviceBean> added = toBeanList(taken);
-        addSqlTask(SQL_ADD, added);
-    }
-    // Only the rows the intake listed or moved since the last hand-off are filtered.
-    filterChangedRows(m_oStore.takeChangedIds());
-    m_pDispatcher->setAccepting(true);
-    m_lstLoginWaiting += taken;
-    if (m_lstLoginWaiting.size() <= kLoginsPerTurn && !m_pLoginSliceTimer->isActive())
-        handOffLoginSlice();
-    else
-        m_pLoginSliceTimer->start();
-    emit sigUpdateDevCount(m_oStore.size());
-}
-
-void CBasicMainWgt::handOffLoginSlice()
-{
-    // The login pipeline takes plain beans, a copy each: thousands found at once go a slice a turn of
-    // the event loop, in the order they were found.
-    const CSharedBeanList slice = m_lstLoginWaiting.mid(0, kLoginsPerTurn);
-    m_lstLoginWaiting.erase(m_lstLoginWaiting.begin(), m_lstLoginWaiting.begin() + slice.size());
-    if (!m_lstLoginWaiting.isEmpty())
-        m_pLoginSliceTimer->start();
-    QList<CUIDeviceBean> servers;
-    QList<CUIDeviceBean> others;
-    for (const CUIDeviceBean &bean : slice)
-        (bean.m_lDevType == DEV_TYPE_MANAGEMENT_SERVER ? servers : others).append(bean);
-    if (m_loginHandOff)
-        m_loginHandOff(others);
-    emit sigPwzLogin(servers);
-}
-
-void CBasicMainWgt::slotDealWithLoginedEvent()
-{
-    m_pDispatcher->tick();
-}
-
-void CBasicMainWgt::slotCheckSearchTOut()
-{
-    if (!m_pDispatcher->isDrained())
-        return;
-    CDevDiscovery::instance()->m_oSubject.detach(this);
-    m_pDiscoveryTimer->stop();
-    m_oStore.clearPending();
-    m_lstLoginWaiting.clear();
-    m_pLoginSliceTimer->stop();
-    m_bSearching = false;
-    m_pSearchTimer->stop();
-    if (!m_oStore.isDefaultProject() && !m_oSearchUpdateList.isEmpty()) {
-        QList<CUIDeviceBean> updates = toBeanList(m_oSearchUpdateList);
-        addSqlTask(SQL_MODIFY, updates);
-    }
-    emit sigUpdateDevCount(m_oStore.size());
-    startSavePjtDevList();
-    m_oStore.clearDiscovered();
-    m_oSearchUpdateList.clear();
-    m_pSearchWgt->stopMovie();
-}
-
-void CBasicMainWgt::slotCheckRefreshTOut()
-{
-    if (!m_pDispatcher->isDrained())
-        return;
-    m_bRefreshing = false;
-    m_pRefreshTimer->stop();
-    if (!m_oStore.isDefaultProject() && !m_oRefreshUpdateList.isEmpty()) {
-        QList<CUIDeviceBean> updates = toBeanList(m_oRefreshUpdateList);
-        addSqlTask(SQL_MODIFY, updates);
-    }
-    startSavePjtDevList();
-    m_oRefreshUpdateList.clear();
-    m_refreshDevList.clear();
-    m_pRefreshBtn->stopMovie();
-}
+// ---- cancel ----------------------------------------------------------------------------------
 
 void CBasicMainWgt::slotCancelTask()
 {
@@ -472,20 +386,9 @@ QMap<qint64, CUIDeviceBean> CBasicMainWgt::getDevMap()
     return copies;
 }
 
-void CBasicMainWgt::setSelectCount(int count)
-{
-    m_pSelectCntLbl->setText(QStringLiteral("%1").arg(count));
-}
-
 void CBasicMainWgt::slotChangeSelectCnt()
 {
-    setSelectCount(m_pModel->selectedIds().size());
-}
-
-void CBasicMainWgt::slotSortColumnChanged(int column, Qt::SortOrder order)
-{
-    m_nSortColumn = column;
-    m_eSortOrder = order;
+    m_pSelectCntLbl->setText(QStringLiteral("%1").arg(m_pModel->selectedIds().size()));
 }
 
 void CBasicMainWgt::setBatchCfgList(const QList<CUIDeviceBean> &devices)
@@ -666,139 +569,35 @@ int CBasicMainWgt::currentRow() const
     return m_pTableView->currentIndex().row();
 }
 
-void CBasicMainWgt::setDiscoveryAttached(bool attached)
+bool CBasicMainWgt::isSearching() const
 {
-    if (attached)
-        CDevDiscovery::instance()->m_oSubject.attach(this);
-    else
-        CDevDiscovery::instance()->m_oSubject.detach(this);
+    return m_pSearch->isSearching();
 }
 
-void CBasicMainWgt::resetPageActivity()
+void CBasicMainWgt::setDiscoveryAttached(bool attached)
 {
-    clearSelection();
-    m_pDispatcher->stopAccepting();
-    m_pDiscoveryTimer->stop();
-    m_oStore.clearPending();
-    m_lstLoginWaiting.clear();
-    m_pLoginSliceTimer->stop();
-    m_pRefreshTimer->stop();
-    m_pRefreshBtn->stopMovie();
-    m_bRefreshing = false;
-    m_pSearchTimer->stop();
-    m_pSearchWgt->stopMovie();
-    m_bSearching = false;
+    m_pSearch->setDiscoveryAttached(attached);
+}
+
+IDevListCommandHost::DiscoverFn CBasicMainWgt::discoverFn() const
+{
+    return m_pSearch->discoverFn();
+}
+
+void CBasicMainWgt::loadStoredDevices()
+{
+    m_pSearch->loadStoredDevices();
+}
+
+void CBasicMainWgt::addSqlTask(int kind, QList<CUIDeviceBean> &devices)
+{
+    m_pProjects->addSqlTask(kind, devices);
 }
 
 void CBasicMainWgt::handToLogin(QList<CUIDeviceBean> &devices)
 {
     if (!devices.isEmpty() && m_loginHandOff)
         m_loginHandOff(devices);
-}
-
-void CBasicMainWgt::loadStoredDevices()
-{
-    m_oStore.setStoredList(CDevManager::instance()->GetAllDevList());
-    qint64 maxId = 0;
-    if (CDevManager::instance()->GetMaxDevId(maxId) != 0) {
-        // A failed query is not an id: keep the ids handed out so far, never go back below them.
-        maxId = m_oStore.lastDevId();
-        LOG_WARN(QStringLiteral("GetMaxDevId failed; keeping the last device id %1").arg(maxId));
-    }
-    // The next id lies above every id the page holds, shown or unsaved in the default project, so a
-    // new device never takes the id of one that is listed but not stored.
-    m_oStore.resetLastDevId(maxId);
-}
-
-void CBasicMainWgt::startDiscovery()
-{
-    m_oStore.setDiscoveryLogin(m_oSearchModeBean.m_strUser, m_oSearchModeBean.m_strPassword);
-    CDevDiscovery::instance()->m_oSubject.attach(this);
-    for (const auto &range : qAsConst(m_oSearchModeBean.m_lstRanges)) {
-        if (m_discoverFn)
-            m_discoverFn(range.first, range.second);
-    }
-    m_pDiscoveryTimer->start();
-    m_pSearchTimer->start();
-    m_pSearchWgt->startMovie();
-}
-
-bool CBasicMainWgt::isSearchOrRefreshRunning()
-{
-    if (m_bRefreshing) {
-        showMessage(CMsgDlg::MsgWarning, tr("Refreshing... Please try again later."));
-        return true;
-    }
-    if (m_bSearching) {
-        showMessage(CMsgDlg::MsgWarning, tr("Searching... Please try again later."));
-        return true;
-    }
-    return false;
-}
-
-void CBasicMainWgt::slotSearchBtnClicked()
-{
-    if (isSearchOrRefreshRunning())
-        return;
-    m_oStore.setManualAddMode(false);
-    // The stored list and the next id change only while discovery cannot see the page.
-    CDevDiscovery::instance()->m_oSubject.detach(this);
-    m_bSearching = true;
-    m_pDispatcher->markBusy();
-    m_searchDevList.clear();
-    m_oSearchUpdateList.clear();
-    loadStoredDevices();
-    m_pDispatcher->setAccepting(true);
-    startDiscovery();
-    emit sigDevChange(true);
-}
-
-void CBasicMainWgt::slotSearchSettingClicked()
-{
-    m_pSearchCfg->loadSearchCfg(m_oSearchModeBean);
-    if (m_pSearchCfg->exec() == QDialog::Accepted)
-        m_pSearchCfg->getSearchModeBean(m_oSearchModeBean);
-}
-
-void CBasicMainWgt::slotRefreshBtnClicked()
-{
-    if (isSearchOrRefreshRunning())
-        return;
-    const CSharedBeanList candidates =
-        m_pModel->selectedIds().isEmpty() ? m_oStore.devices() : m_oStore.heldCopies(selectedDevsOfPage());
-    QList<CUIDeviceBean> normal;
-    QList<CUIDeviceBean> servers;
-    for (const CUIDeviceBean &bean : qAsConst(candidates)) {
-        if (isUpgradeBusyStatus(bean.m_lUpgradeStatus))
-            continue;
-        (bean.m_lDevType == DEV_TYPE_MANAGEMENT_SERVER ? servers : normal).append(bean);
-    }
-    QSet<QPair<QString, qint32>> pairs;
-    for (const CUIDeviceBean &bean : qAsConst(normal))
-        insertPair(bean, pairs);
-    LOG_INFO(
-        QStringLiteral("Normal device list size:%1, normal device set size:%2").arg(normal.size()).arg(pairs.size()));
-    if (pairs.size() != normal.size()) {
-        showMessage(CMsgDlg::MsgWarning, tr("There are duplicate IPs and ports among the devices awaiting refresh. "
-                                            "Please edit the IP and then refresh."));
-        return;
-    }
-    m_bRefreshing = true;
-    m_pDispatcher->markBusy();
-    m_refreshDevList.clear();
-    m_oRefreshUpdateList.clear();
-    m_pRefreshBtn->startMovie();
-    for (QList<CUIDeviceBean> *list : {&normal, &servers}) {
-        for (CUIDeviceBean &bean : *list) {
-            bean.m_nEventType = loginEventCode(ELoginEvent::Refresh);
-            m_refreshDevList.append(bean);
-        }
-    }
-    m_pDispatcher->setAccepting(true);
-    handToLogin(normal);
-    if (!servers.isEmpty())
-        emit sigPwzLogin(servers);
-    m_pRefreshTimer->start();
 }
 
 void CBasicMainWgt::slotEditBtnClicked()
@@ -895,12 +694,12 @@ void CBasicMainWgt::slotDeleteBtnClicked()
     if (!m_oStore.isDefaultProject()) {
         addSqlTask(SQL_DELETE, devices);
         if (mapEmpty)
-            resetPageActivity();
+            m_pSearch->resetPageActivity();
     } else if (!mapEmpty) {
         emit sigDevChange(true);
     } else {
         emit sigDevChange(false);
-        resetPageActivity();
+        m_pSearch->resetPageActivity();
     }
 }
 
@@ -911,7 +710,7 @@ void CBasicMainWgt::slotClearBtnClicked()
     if (showMessage(CMsgDlg::MsgQuery, tr("Are you sure you want to clear all devices under the project?")) !=
         QDialog::Accepted)
         return;
-    resetPageActivity();
+    m_pSearch->resetPageActivity();
     QList<CUIDeviceBean> removed = m_oStore.takeAll();
     emit sigDeleteDev();
     slotFilter(m_oFilterCondition);

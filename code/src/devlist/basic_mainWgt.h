@@ -1,13 +1,11 @@
 #pragma once
 
 // The device list page, page 0 of the main window: the devices of the current project in a paged,
-// sortable table with the page's list commands (search, refresh, edit, delete, clear), the project
-// switch and save, the database task queue that carries every store write off the GUI thread, and the
-// device-list cache snapshot. Created once by the main window; observes the login manager always and
-// the discovery subject while a search runs. The observer entries only record what arrives under a
-// lock; GUI-thread timers hand discovered devices to the login pipeline (200 ms) and turn login results
-// into the page's steps, at most 40 in flight (1 s). The adding, operation, address-change and per-row
-// commands live in collaborators the page owns; they reach the page through IDevListCommandHost.
+// sortable table with the page's list commands (edit, delete, clear). Created once by the main window;
+// observes the login manager always, and hands the login results to its dispatcher, which turns them
+// into the page's steps, at most 40 in flight. The search and refresh, the projects with the database
+// queue, and the adding, operation, address-change and per-row commands live in collaborators the page
+// owns; they reach the page through IDevListCommandHost.
 
 #include "common/common_pageWorkers.h"
 #include "db/projectbean.h"
@@ -17,7 +15,6 @@
 #include "device/dev_loginEvent.h"
 #include "device/dev_operateStatus.h"
 #include "device/dev_plainBeans.h"
-#include "device/dev_searchModeBean.h"
 #include "device/dev_subject.h"
 #include "devlist/basic_devListCommandHost.h"
 #include "devlist/basic_devListStore.h"
@@ -41,7 +38,9 @@ class CCfgCenterThread;
 class CDevListAddCommands;
 class CDevListMdfIpCommands;
 class CDevListOperationCommands;
+class CDevListProjectCommands;
 class CDevListRowCommands;
+class CDevListSearchCommands;
 class CDevThread;
 class CFilterColumn;
 class CHoverImgBtn;
@@ -49,7 +48,6 @@ class CModifyIPWgt;
 class CMovieBtn;
 class CPWZDevLogin;
 class CRemoteCfgThread;
-class CSearchCfg;
 class CSearchDevWgt;
 class CVXNoFocusDelegate;
 class CommonPageWdt;
@@ -61,17 +59,12 @@ class QThread;
 class QTimer;
 class WaitWidget;
 
-class CBasicMainWgt : public QWidget,
-                      public IObserver<CUIDeviceBean>,
-                      public IObserver<stDiscoveryBean>,
-                      private IDevListCommandHost
+class CBasicMainWgt : public QWidget, public IObserver<CUIDeviceBean>, private IDevListCommandHost
 {
     Q_OBJECT
 public:
     // Hands devices to the login pipeline; the default is the process-wide login manager.
     using LoginHandOff = std::function<void(QList<CUIDeviceBean> &)>;
-    // Starts one discovery pass over a range; the default is the process-wide discovery.
-    using DiscoverFn = IDevListCommandHost::DiscoverFn;
 
     static constexpr qint64 kDefaultProjectId = CDevListStore::kDefaultProjectId;
     static constexpr int kProjectDevLimit = CDevListStore::kProjectDevLimit;
@@ -81,9 +74,8 @@ public:
     explicit CBasicMainWgt(QWidget *parent = nullptr);
     ~CBasicMainWgt() override;
 
-    // Observer entries, called on the login pool's and the SDK's discovery threads: copy and return.
+    // Observer entry, called on the login pool's threads: copy and return.
     void Update(CUIDeviceBean &bean) override;
-    void Update(stDiscoveryBean &answer) override;
 
     // Filtering and the table page.
     void setFilterCondition(const stFilterCondition &condition);
@@ -91,8 +83,7 @@ public:
     QMap<qint64, CUIDeviceBean> getDevMap();
     CSharedBeanList &getFilterDevList() { return m_oFilterDevList; }
     void refreshPage();
-    void clearSelection();
-    void setSelectCount(int count);
+    void clearSelection() override;
     void setColumnFilter(CUICustomMadeBean &bean);
     void updateDevInfo(CUIDeviceBean &bean) override;
     // Ends a batch member's event: leaves the batch, returns its unit in flight, logs it out.
@@ -100,16 +91,6 @@ public:
 
     // Guards of the page's commands.
     bool isDevUpgrading(const CUIDeviceBean &bean);
-
-    // Projects and the database queue.
-    void addSqlTask(int kind, QList<CUIDeviceBean> &devices) override;
-    void switchProject(int projectId);
-    qint64 getCurProjectId() const { return m_oStore.currentProjectId(); }
-    int prepareSaveDevList();
-    void deleteProjects(QList<CProjectBean> &projects);
-
-    // The device-list cache: a snapshot of the map with the channel lists, written off the GUI thread.
-    void startSavePjtDevList();
 
     // The page's device records.
     CDevListStore &store() { return m_oStore; }
@@ -119,37 +100,19 @@ public:
     CDevListAddCommands &addCommands() { return *m_pAddCommands; }
     CDevListOperationCommands &operations() { return *m_pOperations; }
     CDevListMdfIpCommands &addressChange() { return *m_pMdfIpCommands; }
-    // Seams for tests and for the wiring of later steps.
+    // The search and refresh, and the projects with the database queue.
+    CDevListSearchCommands &search() { return *m_pSearch; }
+    CDevListProjectCommands &projects() { return *m_pProjects; }
+    // Seam for tests and for the wiring of later steps.
     void setLoginHandOff(LoginHandOff handOff) { m_loginHandOff = std::move(handOff); }
-    void setDiscoverFn(DiscoverFn discover) { m_discoverFn = std::move(discover); }
-    CDevListSqlQueue *sqlQueue() const { return m_pSqlQueue; }
-    CBasicTableModel *tableModel() const { return m_pModel; }
-    CBasicTableView *tableView() const { return m_pTableView; }
-    CommonPageWdt *pageWidget() const { return m_pPageWgt; }
-    WaitWidget *waitWidget() const { return m_pWaitWidget; }
-    QWidget *clearButton() const;
-    QWidget *saveProjectButton() const;
-    QLabel *selectCountLabel() const { return m_pSelectCntLbl; }
-    bool isSearching() const override { return m_bSearching; }
-    bool isRefreshing() const { return m_bRefreshing; }
-    void setSearchModeBean(const CUISearchModeBean &bean) { m_oSearchModeBean = bean; }
     // Starts a batch over the devices as the page's operation commands do before their hand-off.
     void setBatchCfgList(const QList<CUIDeviceBean> &devices);
-    CCfgCenterThread *cfgCenter() const { return m_pCfgCenterThread; }
-
-    // -- view: sort, columns --
-    int sortColumn() const { return m_nSortColumn; }
-    Qt::SortOrder sortOrder() const { return m_eSortOrder; }
-    QTimer *probeTimer() const { return m_pProbeTimer; }
 
 public slots:
     void slotFilter(stFilterCondition condition);
     void slotRefreList();
     void hideWaitDlg() override;
 
-    void slotSearchBtnClicked();
-    void slotSearchSettingClicked();
-    void slotRefreshBtnClicked();
     void slotEditBtnClicked();
     void slotDeleteBtnClicked();
     void slotClearBtnClicked();
@@ -159,25 +122,14 @@ public slots:
     void slotDevCfgFinished(CUIDeviceBean &bean, bool success);
     void slotUpdateDeviceCfgStatus(CUIDeviceBean &bean);
 
-    void slotUptDcvDevTOut();
-    void slotDealWithLoginedEvent();
-    void slotCheckSearchTOut();
-    void slotCheckRefreshTOut();
     void slotCancelTask();
     void slotTaskFinished();
 
-    void slotSaveToPro(qlonglong projectId);
-    void slotDefaultProjectDevIsNull(bool &isNull);
-
     void slotChangeSelectCnt();
     void slotPageChanged(int startItem, int pageSize);
-    void slotSortColumnChanged(int column, Qt::SortOrder order);
 
-    // -- view slots --
-    void on_oExportBtn_clicked();
+    // Stores the devices discovery completed while adding by hand (every 10 s).
     void slotUpdateProbeData();
-    void onMouseEnterEncView(const QModelIndex &index);
-    void onEncTableViewHeaderClicked(int column);
 
     // -- results of the window's other pages --
     void slotUpdateDevChannelInfo(QList<CUIDeviceBean> &devices);
@@ -243,7 +195,6 @@ private:
     void buildForm();
     void setupTable();
     void setupWorkers();
-    void retranslateUi();
 
     // The selected devices of the current table page, in row order. False when the command must stop
     // (nothing selected, or a device under upgrade).
@@ -259,22 +210,17 @@ private:
     int currentRow() const override;
     const CSharedBeanList &filteredDevices() const override { return m_oFilterDevList; }
     void refilter(const QList<qint64> &ids) override { filterChangedRows(ids); }
+    void refilterAll() override { slotFilter(m_oFilterCondition); }
+    // What the adding commands ask of the search: its discovery and the stored devices.
+    bool isSearching() const override;
     void setDiscoveryAttached(bool attached) override;
-    DiscoverFn discoverFn() const override { return m_discoverFn; }
-    void resetPageActivity();
-    // The dispatcher's table: one handler per login event type.
+    DiscoverFn discoverFn() const override;
+    void loadStoredDevices() override;
+    void addSqlTask(int kind, QList<CUIDeviceBean> &devices) override;
+    // The dispatcher's table: one handler per login event type the page's own steps take.
     void setupLoginHandlers();
-    void onSearchLogin(CUIDeviceBean &bean);
-    void onRefreshLogin(CUIDeviceBean &bean);
-    // Keeps a logged-in device of a search or refresh batch: its update row, its map entry, and its
-    // handle logged out once.
-    void keepLoggedInDevice(CUIDeviceBean &bean, CSharedBeanList &updates);
     void onEditLogin(CUIDeviceBean &bean);
     void handToLogin(QList<CUIDeviceBean> &devices) override;
-    void startDiscovery();
-    // True, with the user told which, while a search or a refresh runs: neither starts over the other.
-    bool isSearchOrRefreshRunning();
-    void loadStoredDevices() override;
     void applyColumnLayout(const CUICustomMadeBean &bean);
     void spreadSpareWidth();
     bool isDevMatchFilter(const CUIDeviceBean &bean) const override;
@@ -284,15 +230,11 @@ private:
     // project.
     void filterChangedRows(const QList<qint64> &ids);
     void filterRowSlice();
-    // Hands the next slice of the found devices to the login pipeline.
-    void handOffLoginSlice();
     // Brings the table page up to date after the given devices changed in the filtered list: rows
     // added, removed and rewritten one by one, never a reset.
     void showChangedRows(const QList<qint64> &ids);
     void scheduleSpreadSpareWidth();
     int showMessage(int kind, const QString &text) override;
-    void onSqlTaskFinished(int kind, int status, QList<CProjectBean> projects);
-    void setupViewCommands();
     // The command groups and their connections to the form, the workers and the page's signals.
     void setupCommandGroups();
 
@@ -321,12 +263,6 @@ private:
     CVXNoFocusDelegate *m_pDelegate = nullptr;
     WaitWidget *m_pWaitWidget = nullptr;
     CFilterColumn *m_pFilterColumn = nullptr;
-    CSearchCfg *m_pSearchCfg = nullptr;
-    CDevListSqlQueue *m_pSqlQueue = nullptr;
-
-    QTimer *m_pDiscoveryTimer = nullptr;
-    QTimer *m_pRefreshTimer = nullptr;
-    QTimer *m_pSearchTimer = nullptr;
 
     CPageWorkers m_oWorkers;
     CPWZDevLogin *m_pPwzLogin = nullptr;
@@ -340,10 +276,6 @@ private:
     // The shown devices that pass the filter, in id order: the store's own beans, shared.
     CSharedBeanList m_oFilterDevList;
     QList<CUIDeviceBean> m_devList;
-    CSharedBeanList m_oSearchUpdateList;
-    CSharedBeanList m_oRefreshUpdateList;
-    QList<CUIDeviceBean> m_refreshDevList;
-    QList<CUIDeviceBean> m_searchDevList;
     QList<CUIDeviceBean> m_oBatchUpdateList;
 
     // Login events.
@@ -353,10 +285,10 @@ private:
     CDevListOperationCommands *m_pOperations = nullptr;
     CDevListMdfIpCommands *m_pMdfIpCommands = nullptr;
     CDevListRowCommands *m_pRowCommands = nullptr;
+    CDevListSearchCommands *m_pSearch = nullptr;
+    CDevListProjectCommands *m_pProjects = nullptr;
 
     // State on the GUI thread.
-    bool m_bSearching = false;
-    bool m_bRefreshing = false;
     bool m_bCancelRequested = false;
     int m_nBatchDoneCount = 0;
     int m_nBatchTotalCount = 0;
@@ -368,21 +300,9 @@ private:
     static constexpr int kRowsPerTurn = 32;
     QList<qint64> m_lstRowsToFilter;
     QTimer *m_pRowSliceTimer = nullptr;
-    // Found devices on their way to the login pipeline.
-    static constexpr int kLoginsPerTurn = 200;
-    CSharedBeanList m_lstLoginWaiting;
-    QTimer *m_pLoginSliceTimer = nullptr;
     QString m_strDevInfoExportPath;
-    CUISearchModeBean m_oSearchModeBean;
-
-    // Projects.
-    qint64 m_saveProjectId = -1;
-    bool m_bSaveLimitHit = false;
-    QList<CUIDeviceBean> m_saveDevList;
-    QList<CProjectBean> m_delProjectList;
 
     LoginHandOff m_loginHandOff;
-    DiscoverFn m_discoverFn;
 
     // -- view: members --
     QTimer *m_pProbeTimer = nullptr;

@@ -17,6 +17,7 @@
 #include "device/dev_metaTypes.h"
 #include "device/dev_pwzDevLogin.h"
 #include "device/thread_devLogin.h"
+#include "devlist/basic_devInfoExport.h"
 #include "devlist/basic_devListCache.h"
 #include "devlist/basic_devListColumns.h"
 #include "devlist/basic_editDevInfo.h"
@@ -61,9 +62,11 @@ namespace {
 
 const char kPageSheet[] =
     "CBasicMainWgt{background-color:#FFFFFF;}"
-    "QPushButton#BasicBtn,QPushButton#ConfigBtn,QPushButton#ClearBtn{background-color:#FFFFFF;color:#333333;"
+    "QPushButton#BasicBtn,QPushButton#ConfigBtn,QPushButton#ClearBtn,QPushButton#SaveProjectBtn{"
+    "background-color:#FFFFFF;color:#333333;"
     "border:1px solid #DBDFE3;border-radius:2px;padding:0 12px;text-align:center;}"
-    "QPushButton#BasicBtn:hover,QPushButton#ConfigBtn:hover,QPushButton#ClearBtn:hover{color:#438DE0;"
+    "QPushButton#BasicBtn:hover,QPushButton#ConfigBtn:hover,QPushButton#ClearBtn:hover,"
+    "QPushButton#SaveProjectBtn:hover{color:#438DE0;"
     "border-color:#438DE0;}"
     "QPushButton#BasicBtn:disabled,QPushButton#ConfigBtn:disabled{color:#B0B0B0;}"
     "QPushButton#ConfigBtn::menu-indicator{image:none;width:0px;}"
@@ -172,14 +175,26 @@ void CBasicMainWgt::buildForm()
     verticalLayout->addSpacing(8);
     setTabOrder(m_pExportBtn, m_pTableView);
 
-    retranslateUi();
+    // The texts.
+    m_pRefreshBtn->setText(tr("Refresh"));
+    m_pManuSearchBtn->setText(tr("Add"));
+    m_pEdtBtn->setText(tr("Edit"));
+    m_pDeleteBtn->setText(tr("Delete"));
+    m_pPswdManageBtn->setText(tr("Change Password"));
+    m_pSysCfgBtn->setText(tr("System Config"));
+    m_pExportBtn->setText(tr("Export"));
+    m_pSelectedLbl->setText(tr("Selected:"));
+    m_pSelectCntLbl->setText(QString());
+    m_pDevicesLbl->setText(tr("device(s)"));
+    m_pClearBtn->setText(tr("Clear"));
+    m_pSaveProjectBtn->setText(tr("Save Device"));
 
     // The sheet styles the buttons by kind; the names by form stay in the texts' lookups above.
     for (QWidget *w :
          std::initializer_list<QWidget *>{m_pManuSearchBtn, m_pEdtBtn, m_pDeleteBtn, m_pExportBtn, m_pPswdManageBtn})
         w->setObjectName(QStringLiteral("BasicBtn"));
     m_pSysCfgBtn->setObjectName(QStringLiteral("ConfigBtn"));
-    m_pSaveProjectBtn->setObjectName(QStringLiteral("ClearBtn"));
+    m_pSaveProjectBtn->setObjectName(QStringLiteral("SaveProjectBtn"));
     m_pClearBtn->setObjectName(QStringLiteral("ClearBtn"));
     m_pRefreshBtn->setObjectName(QStringLiteral("MovieBtn"));
     m_pRefreshBtn->setMovieFile(QStringLiteral(":/gif/refresh_normal.gif"), QStringLiteral(":/gif/refresh_hover.gif"));
@@ -205,27 +220,10 @@ void CBasicMainWgt::buildForm()
     setFont(pageFont);
     setStyleSheet(QString::fromLatin1(kPageSheet));
 
-    connect(m_pRefreshBtn, &QPushButton::clicked, this, &CBasicMainWgt::slotRefreshBtnClicked);
     connect(m_pDeleteBtn, &QPushButton::clicked, this, &CBasicMainWgt::slotDeleteBtnClicked);
     connect(m_pEdtBtn, &QPushButton::clicked, this, &CBasicMainWgt::slotEditBtnClicked);
     connect(m_pClearBtn, &QPushButton::clicked, this, &CBasicMainWgt::slotClearBtnClicked);
     connect(m_pSaveProjectBtn, &QPushButton::clicked, this, &CBasicMainWgt::sigSaveDefaultProject);
-}
-
-void CBasicMainWgt::retranslateUi()
-{
-    m_pRefreshBtn->setText(tr("Refresh"));
-    m_pManuSearchBtn->setText(tr("Add"));
-    m_pEdtBtn->setText(tr("Edit"));
-    m_pDeleteBtn->setText(tr("Delete"));
-    m_pPswdManageBtn->setText(tr("Change Password"));
-    m_pSysCfgBtn->setText(tr("System Config"));
-    m_pExportBtn->setText(tr("Export"));
-    m_pSelectedLbl->setText(tr("Selected:"));
-    m_pSelectCntLbl->setText(QString());
-    m_pDevicesLbl->setText(tr("device(s)"));
-    m_pClearBtn->setText(tr("Clear"));
-    m_pSaveProjectBtn->setText(tr("Save Device"));
 }
 
 void CBasicMainWgt::setupTable()
@@ -254,7 +252,20 @@ void CBasicMainWgt::setupTable()
     applyColumnLayout(columns);
 
     connect(m_pModel, qOverload<>(&CVXTableModel::sigChangeSelect), this, &CBasicMainWgt::slotChangeSelectCnt);
-    connect(m_pModel, &CVXTableModel::sigSortColumnChanged, this, &CBasicMainWgt::slotSortColumnChanged);
+    connect(m_pModel, &CVXTableModel::sigSortColumnChanged, this, [this](int column, Qt::SortOrder order) {
+        m_nSortColumn = column;
+        m_eSortOrder = order;
+    });
     connect(m_pHeaderView, &CBasicTableHeaderView::sigFilterBtnClicked, this, &CBasicMainWgt::slotFilterColumn);
     connect(m_pTableView, &CBasicTableView::sigEdit, this, &CBasicMainWgt::slotEditBtnClicked);
+    // The check column's header selects the page's rows and shows no sort indicator.
+    connect(m_pHeaderView, &QHeaderView::sectionPressed, this, [this](int column) {
+        if (column == CVXTableModel::COL_CHECK)
+            m_pModel->selectAllRows();
+        m_pHeaderView->setSortIndicatorShown(column != CVXTableModel::COL_CHECK);
+    });
+    connect(m_pTableView, &QAbstractItemView::entered, this,
+            [this](const QModelIndex &index) { m_pModel->setHoverRow(index.row()); });
+    connect(m_pExportBtn, &QPushButton::clicked, this,
+            [this] { CDevInfoExport::exportSelected(this, m_pModel, m_devList, m_strDevInfoExportPath); });
 }

@@ -1,14 +1,10 @@
-// The device list page's view share: the filter test with its status keywords, the table page and its
-// columns, the header and hover handling, the probe flush, the Export button, and the per-row buttons
-// (remote web, cloud service, details) with the steps that open their dialogs after the login.
+// The device list page's view share: the filter test with its status keywords, the changed rows shown
+// without a reset, the table page and its columns, and the probe flush.
 
 #include "devlist/basic_mainWgt.h"
 
 #include "common/common_func.h"
-#include "config/thread_remoteCfg.h"
-#include "devlist/basic_devInfoExport.h"
 #include "devlist/basic_devListColumns.h"
-#include "devlist/basic_rowCommands.h"
 #include "devlist/basic_tableHeaderView.h"
 #include "devlist/basic_tableModel.h"
 #include "widgets/basic_tableView.h"
@@ -20,39 +16,12 @@
 #include <QApplication>
 #include <QCursor>
 #include <QHeaderView>
-#include <QPushButton>
 #include <QSettings>
 #include <QTimer>
 
 #include <algorithm>
 #include <numeric>
 #include <vector>
-
-namespace {
-
-// Interval of the flush of devices that discovery completed while adding by hand.
-constexpr int kProbeFlushMs = 10000;
-
-} // namespace
-
-void CBasicMainWgt::setupViewCommands()
-{
-    m_pRowCommands = new CDevListRowCommands(*this, m_oStore, *m_pDispatcher, this);
-    using Rows = CDevListRowCommands;
-    connect(m_pTableView, &CBasicTableView::sigDetails, m_pRowCommands, &Rows::onDetails);
-    connect(m_pTableView, &CBasicTableView::sigRemote, m_pRowCommands, &Rows::onRemote);
-    connect(m_pTableView, &CBasicTableView::sigCloudServe, m_pRowCommands, &Rows::onCloudServe);
-    connect(m_pRowCommands, &Rows::sigRemoteCfg, this, &CBasicMainWgt::sigRemoteCfg);
-    connect(m_pTableView, &QAbstractItemView::entered, this, &CBasicMainWgt::onMouseEnterEncView);
-    connect(m_pHeaderView, &QHeaderView::sectionPressed, this, &CBasicMainWgt::onEncTableViewHeaderClicked);
-    connect(m_pRemoteCfgThread, &CRemoteCfgThread::sigOpenFinish, m_pRowCommands, &Rows::OnRemoteCfgFinish);
-    connect(m_pExportBtn, &QPushButton::clicked, this, &CBasicMainWgt::on_oExportBtn_clicked);
-
-    m_pProbeTimer = new QTimer(this);
-    m_pProbeTimer->setInterval(kProbeFlushMs);
-    connect(m_pProbeTimer, &QTimer::timeout, this, &CBasicMainWgt::slotUpdateProbeData);
-    m_pProbeTimer->start();
-}
 
 // ---- filter and status keywords ----------------------------------------------------------------
 
@@ -251,19 +220,7 @@ void CBasicMainWgt::clearSelection()
     if (!m_pModel->selectedIds().isEmpty())
         m_pModel->clearSelectRows();
     m_pModel->setAllSelected(false);
-    setSelectCount(0);
-}
-
-void CBasicMainWgt::onEncTableViewHeaderClicked(int column)
-{
-    if (column == CVXTableModel::COL_CHECK)
-        m_pModel->selectAllRows();
-    m_pHeaderView->setSortIndicatorShown(column != CVXTableModel::COL_CHECK);
-}
-
-void CBasicMainWgt::onMouseEnterEncView(const QModelIndex &index)
-{
-    m_pModel->setHoverRow(index.row());
+    slotChangeSelectCnt();
 }
 
 // ---- columns -----------------------------------------------------------------------------------
@@ -308,11 +265,4 @@ void CBasicMainWgt::slotUpdateProbeData()
     if (!devices.isEmpty())
         addSqlTask(SQL_PROBE, devices);
     filterChangedRows(probed.keys());
-}
-
-// ---- Export ------------------------------------------------------------------------------------
-
-void CBasicMainWgt::on_oExportBtn_clicked()
-{
-    CDevInfoExport::exportSelected(this, m_pModel, m_devList, m_strDevInfoExportPath);
 }

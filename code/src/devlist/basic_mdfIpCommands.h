@@ -36,6 +36,8 @@ public:
     // The open network-address dialog and batch import dialog (null while none runs).
     CMdfIpDlg *mdfIpDialog() const { return m_pMdfIpDlg; }
     CBasicImportDlg *importDialog() const { return m_pImportDlg; }
+    // The configuration engine the changes and the list export go to (null without one).
+    CCfgCenterThread *engine() const { return m_pEngine; }
     // Whether the engine has read the devices' network settings for the dialog about to open.
     bool isCfgInfoReady() const { return m_bCfgInfoReady; }
     // The devices the running modify-IP import matches its rows with.

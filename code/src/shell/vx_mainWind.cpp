@@ -5,6 +5,7 @@
 #include "capacity/cap_mainWgt.h"
 #include "devcfg/devcfg_mainWgt.h"
 #include "devlist/basic_mainWgt.h"
+#include "devlist/basic_projectCommands.h"
 #include "nvr/nvr_mainWgt.h"
 
 #include "common/common_func.h"
@@ -620,7 +621,8 @@ void CVXKMainWind::setDeviceListPage(CBasicMainWgt *page)
         return;
     // The device list page's rows of the wiring table; the rows whose other end is a page not built
     // yet join when that page does.
-    connect(m_pTitleFrame, &CTitleFrame::sigDefaultProjectDevIsNull, page, &CBasicMainWgt::slotDefaultProjectDevIsNull);
+    connect(m_pTitleFrame, &CTitleFrame::sigDefaultProjectDevIsNull, &page->projects(),
+            &CDevListProjectCommands::slotDefaultProjectDevIsNull);
     connect(page, &CBasicMainWgt::sigUpdateDevCount, this, &CVXKMainWind::slotUpdateDevCount);
     connect(this, &CVXKMainWind::sigRefreshList, page, &CBasicMainWgt::slotRefreList);
     connect(page, &CBasicMainWgt::sigFilteredListChanged, this, &CVXKMainWind::slotFilteredListChanged);
@@ -701,7 +703,7 @@ void CVXKMainWind::showProjectDialog(bool save)
 {
     m_pProjectDlg = new CProjectDialog(this);
     if (save) {
-        m_nSaveDevCount = basicPage() ? basicPage()->prepareSaveDevList() : 0;
+        m_nSaveDevCount = basicPage() ? basicPage()->projects().prepareSaveDevList() : 0;
         m_pProjectDlg->setWindowTitle(tr("Save Device (%1 device(s) selected )").arg(m_nSaveDevCount));
         m_pProjectDlg->setSelectMode();
     } else {
@@ -712,7 +714,8 @@ void CVXKMainWind::showProjectDialog(bool save)
     connect(m_pProjectDlg, &CProjectDialog::sigDeleteProject, this, &CVXKMainWind::slotDeleteProject);
     connect(this, &CVXKMainWind::sigSaveToProList, m_pProjectDlg, &CProjectDialog::slotSaveToProject);
     if (CBasicMainWgt *page = basicPage())
-        connect(m_pProjectDlg, &CProjectDialog::sigSaveToProList, page, &CBasicMainWgt::slotSaveToPro);
+        connect(m_pProjectDlg, &CProjectDialog::sigSaveToProList, &page->projects(),
+                &CDevListProjectCommands::slotSaveToPro);
     connect(m_pProjectDlg, &CProjectDialog::sigUpdateProject, this, &CVXKMainWind::slotUpdateProject);
     connect(m_pProjectDlg, &CProjectDialog::sigSelectProject, this, &CVXKMainWind::slotSwitchProject);
     m_pProjectDlg->exec();
@@ -733,7 +736,7 @@ void CVXKMainWind::slotSaveProject()
 void CVXKMainWind::slotAddProjectDlg(bool save)
 {
     if (save)
-        m_nSaveDevCount = basicPage() ? basicPage()->prepareSaveDevList() : 0;
+        m_nSaveDevCount = basicPage() ? basicPage()->projects().prepareSaveDevList() : 0;
     m_pAddProjectDlg = new CAddProject(this);
     m_pAddProjectDlg->setMode(CAddProject::ModeNew);
     m_pAddProjectDlg->setWindowTitle(save ? tr("Save Device (%1 device(s) selected )").arg(m_nSaveDevCount)
@@ -752,7 +755,7 @@ void CVXKMainWind::slotDeleteProject(QList<CProjectBean> projects)
     // The page releases the projects' devices on its ordered database queue and answers with
     // sigDeleteProFinished; without the page the store is changed here in the same order.
     if (CBasicMainWgt *page = basicPage()) {
-        page->deleteProjects(projects);
+        page->projects().deleteProjects(projects);
         return;
     }
     if (CDevManager::instance()->DeleteProjects(projects) != 0) {
@@ -789,8 +792,8 @@ void CVXKMainWind::slotUpdateProject(CProjectBean project)
 void CVXKMainWind::slotSelectProject(qlonglong id)
 {
     CBasicMainWgt *page = basicPage();
-    if (page && id != page->getCurProjectId())
-        page->switchProject(int(id));
+    if (page && id != page->store().currentProjectId())
+        page->projects().switchProject(int(id));
     // The upgrade center follows with the new project's devices.
     if (CUpgradeCenterForm *center = upgradeCenter()) {
         center->switchProject(id, m_pMenuFrame->currentProjectName());

@@ -3,6 +3,7 @@
 #include "capacity/cap_mainWgt.h"
 #include "devcfg/devcfg_mainWgt.h"
 #include "devlist/basic_mainWgt.h"
+#include "devlist/basic_projectCommands.h"
 #include "nvr/nvr_mainWgt.h"
 #include "shell/vx_mainWind.h"
 #include "shell/vx_menuFrame.h"
@@ -54,7 +55,7 @@ CBasicMainWgt *installDeviceListPage(CVXKMainWind *window)
     QObject::connect(capacity, &CCapMainWgt::sendResult, page, &CBasicMainWgt::slotCapResult);
     QObject::connect(page, &CBasicMainWgt::sigloginResultCap, capacity, &CCapMainWgt::onsigloginResultCapslot);
     QObject::connect(page, &CBasicMainWgt::sigLoginAllResultCap, capacity, &CCapMainWgt::slotUpdateDev);
-    page->switchProject(int(CBasicMainWgt::kDefaultProjectId));
+    page->projects().switchProject(int(CBasicMainWgt::kDefaultProjectId));
     return page;
 }
 

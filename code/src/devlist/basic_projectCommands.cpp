@@ -1,71 +1,48 @@
-// The device list page's projects: the database task queue, switching, saving into and deleting
-// projects, and the device-list cache snapshot.
+#include "devlist/basic_projectCommands.h"
 
-#include "devlist/basic_mainWgt.h"
-
-#include "common/common_func.h"
-#include "common/vx_customizedProduct.h"
-#include "common/vx_logThread.h"
-#include "config/cfg_metaTypes.h"
-#include "config/thread_configuration.h"
-#include "config/thread_remoteCfg.h"
 #include "db/devmanager.h"
 #include "db/promanager.h"
-#include "device/dev_deviceTypes.h"
-#include "device/dev_discovery.h"
 #include "device/dev_loginMgr.h"
-#include "device/dev_metaTypes.h"
 #include "device/dev_pwzDevLogin.h"
-#include "device/thread_devLogin.h"
 #include "devlist/basic_addCommands.h"
 #include "devlist/basic_devListCache.h"
-#include "devlist/basic_editDevInfo.h"
+#include "devlist/basic_devListCommandHost.h"
+#include "devlist/basic_devListStore.h"
 #include "devlist/basic_loginEventDispatcher.h"
-#include "devlist/basic_tableHeaderView.h"
-#include "devlist/basic_tableModel.h"
-#include "mdfip/basic_modifyIPWgt.h"
-#include "search/dev_searchCfg.h"
-#include "search/dev_searchDevWgt.h"
-#include "widgets/basic_tableView.h"
-#include "widgets/commonpagewdt.h"
-#include "widgets/filtercolumn.h"
-#include "widgets/hoverimgbtn.h"
-#include "widgets/moviebtn.h"
-#include "widgets/msgdlg.h"
-#include "widgets/tablemodelfactory.h"
+#include "devlist/basic_searchCommands.h"
+#include "devlist/basic_sqlQueue.h"
 #include "widgets/tipinfo.h"
-#include "widgets/vxnofocusdelegate.h"
-#include "widgets/waitingdlg.h"
 
-#include <QAction>
 #include <QApplication>
-#include <QClipboard>
-#include <QCursor>
-#include <QHBoxLayout>
-#include <QHeaderView>
-#include <QKeyEvent>
-#include <QLabel>
-#include <QMenu>
-#include <QPair>
 #include <QPointer>
-#include <QScrollBar>
-#include <QSettings>
-#include <QSizeGrip>
-#include <QThread>
-#include <QTimer>
-#include <QVBoxLayout>
+#include <QSet>
 #include <QtConcurrent>
 
-// ---- database queue and projects -------------------------------------------------------------
+CDevListProjectCommands::CDevListProjectCommands(IDevListCommandHost &host, CDevListStore &store,
+                                                 CLoginEventDispatcher &dispatcher, CDevListSearchCommands &search,
+                                                 CDevListAddCommands &channels, QObject *parent)
+    : QObject(parent)
+    , m_host(host)
+    , m_store(store)
+    , m_dispatcher(dispatcher)
+    , m_search(search)
+    , m_channels(channels)
+{
+    m_pSqlQueue = new CDevListSqlQueue(this);
+    connect(m_pSqlQueue, &CDevListSqlQueue::sigTaskFinished, this, &CDevListProjectCommands::onSqlTaskFinished);
+    connect(&m_search, &CDevListSearchCommands::sigDevListSettled, this, &CDevListProjectCommands::startSavePjtDevList);
+}
 
-void CBasicMainWgt::addSqlTask(int kind, QList<CUIDeviceBean> &devices)
+// ---- database queue ---------------------------------------------------------------------------
+
+void CDevListProjectCommands::addSqlTask(int kind, QList<CUIDeviceBean> &devices)
 {
     stSqlTask task;
     task.nType = kind;
     switch (kind) {
     case SQL_DELETE:
         task.devices = devices;
-        task.lProjectId = m_oStore.currentProjectId();
+        task.lProjectId = m_store.currentProjectId();
         break;
     case SQL_SAVE_PROJECT:
         task.devices = m_saveDevList;
@@ -82,7 +59,7 @@ void CBasicMainWgt::addSqlTask(int kind, QList<CUIDeviceBean> &devices)
     m_pSqlQueue->addSqlTask(task);
 }
 
-void CBasicMainWgt::onSqlTaskFinished(int kind, int status, QList<CProjectBean> projects)
+void CDevListProjectCommands::onSqlTaskFinished(int kind, int status, QList<CProjectBean> projects)
 {
     const bool projectDeletion = kind == SQL_DEL_PROJECTS || kind == SQL_CLEAR_DEVICE;
     if (status != 0) {
@@ -96,7 +73,8 @@ void CBasicMainWgt::onSqlTaskFinished(int kind, int status, QList<CProjectBean> 
         emit sigDevChange(false);
         if (m_bSaveLimitHit)
             TipInfo::instance()->showTip(
-                TipInfo::TIP_ERROR, tr("The number of devices to be added cannot exceed %1").arg(kProjectDevLimit));
+                TipInfo::TIP_ERROR,
+                tr("The number of devices to be added cannot exceed %1").arg(CDevListStore::kProjectDevLimit));
         else
             TipInfo::instance()->showTip(TipInfo::TIP_SUCCESS, tr("Saved successfully."));
     }
@@ -104,33 +82,25 @@ void CBasicMainWgt::onSqlTaskFinished(int kind, int status, QList<CProjectBean> 
         emit sigDeleteProFinished(projects);
 }
 
-void CBasicMainWgt::switchProject(int projectId)
-{
-    CDevDiscovery::instance()->m_oSubject.detach(this);
-    CDevLoginMgr::instance()->stop();
-    resetPageActivity();
-    m_refreshDevList.clear();
-    m_oRefreshUpdateList.clear();
-    m_searchDevList.clear();
-    m_oSearchUpdateList.clear();
-    m_pDispatcher->markBusy();
-    m_oStore.takeAll();
-    slotFilter(m_oFilterCondition);
-    m_oStore.setCurrentProjectId(projectId);
+// ---- projects ---------------------------------------------------------------------------------
 
-    if (projectId == kDefaultProjectId) {
-        m_pClearBtn->hide();
-        m_pSaveProjectBtn->show();
-        if (m_oStore.isDefaultProjectEmpty()) {
-            m_oStore.setManualAddMode(false);
-            loadStoredDevices();
-            m_pDispatcher->setAccepting(true);
-            m_bSearching = true;
-            startDiscovery();
-            emit sigDevChange(true);
+void CDevListProjectCommands::switchProject(int projectId)
+{
+    m_search.setDiscoveryAttached(false);
+    CDevLoginMgr::instance()->stop();
+    m_search.resetPageActivity();
+    m_dispatcher.markBusy();
+    m_store.takeAll();
+    m_host.refilterAll();
+    m_store.setCurrentProjectId(projectId);
+
+    if (projectId == CDevListStore::kDefaultProjectId) {
+        emit sigProjectShown(true);
+        if (m_store.isDefaultProjectEmpty()) {
+            m_search.startSearch();
         } else {
             const QList<CUIDeviceBean> stored = CDevManager::instance()->GetAllDevList();
-            const int count = m_oStore.edit([&stored](CDevListStore::DevMap &shown, CDevListStore::DevMap &defaults) {
+            const int count = m_store.edit([&stored](CDevListStore::DevMap &shown, CDevListStore::DevMap &defaults) {
                 for (CSharedBean &bean : defaults)
                     bean.edit().m_setProjectIds.clear();
                 for (const CUIDeviceBean &bean : stored) {
@@ -148,38 +118,38 @@ void CBasicMainWgt::switchProject(int projectId)
                 shown = defaults;
                 return shown.size();
             });
-            slotFilter(m_oFilterCondition);
+            m_host.refilterAll();
             emit sigUpdateDevCount(count);
         }
     } else {
-        m_pClearBtn->show();
-        m_pSaveProjectBtn->hide();
+        emit sigProjectShown(false);
         QList<CUIDeviceBean> devices = CDevManager::instance()->GetProDevList(projectId);
         for (CUIDeviceBean &bean : devices) {
             bean.m_lOperateStatus = 2;
             bean.m_nLoginState = 3;
-            m_oStore.put(bean);
+            m_store.put(bean);
         }
-        slotFilter(m_oFilterCondition);
-        emit sigUpdateDevCount(m_oStore.size());
+        m_host.refilterAll();
+        emit sigUpdateDevCount(m_store.size());
     }
 }
 
-int CBasicMainWgt::prepareSaveDevList()
+int CDevListProjectCommands::prepareSaveDevList()
 {
     m_saveDevList =
-        toBeanList(m_pModel->selectedIds().isEmpty() ? m_oStore.devices() : m_oStore.heldCopies(selectedDevsOfPage()));
+        toBeanList(m_host.selectedCount() == 0 ? m_store.devices() : m_store.heldCopies(m_host.selectedDevsOfPage()));
     return m_saveDevList.size();
 }
 
-void CBasicMainWgt::slotSaveToPro(qlonglong projectId)
+void CDevListProjectCommands::slotSaveToPro(qlonglong projectId)
 {
     m_saveDevList.clear();
     m_saveProjectId = projectId;
     const QList<CUIDeviceBean> held = CDevManager::instance()->GetProDevList(projectId);
     const int existing = held.size();
-    const QString limitText = tr("The number of devices to be added cannot exceed %1").arg(kProjectDevLimit);
-    if (existing >= kProjectDevLimit) {
+    const int limit = CDevListStore::kProjectDevLimit;
+    const QString limitText = tr("The number of devices to be added cannot exceed %1").arg(limit);
+    if (existing >= limit) {
         TipInfo::instance()->showTip(2, limitText);
         return;
     }
@@ -188,15 +158,15 @@ void CBasicMainWgt::slotSaveToPro(qlonglong projectId)
         heldIds.insert(bean.m_lDevId);
 
     CSharedBeanList candidates;
-    if (!m_oStore.isDefaultProject())
-        candidates = m_oStore.defaultProjectMap().values();
-    else if (m_pModel->selectedIds().isEmpty())
-        candidates = m_oStore.devices();
+    if (!m_store.isDefaultProject())
+        candidates = m_store.defaultProjectMap().values();
+    else if (m_host.selectedCount() == 0)
+        candidates = m_store.devices();
     else
-        candidates = m_oStore.heldCopies(selectedDevsOfPage());
+        candidates = m_store.heldCopies(m_host.selectedDevsOfPage());
     bool limitHit = false;
     for (const CUIDeviceBean &bean : qAsConst(candidates)) {
-        if (m_saveDevList.size() + existing >= kProjectDevLimit) {
+        if (m_saveDevList.size() + existing >= limit) {
             limitHit = true;
             break;
         }
@@ -209,7 +179,7 @@ void CBasicMainWgt::slotSaveToPro(qlonglong projectId)
     addSqlTask(SQL_SAVE_PROJECT, none);
 }
 
-void CBasicMainWgt::deleteProjects(QList<CProjectBean> &projects)
+void CDevListProjectCommands::deleteProjects(QList<CProjectBean> &projects)
 {
     QList<CProjectBean> all;
     CProManager::instance()->GetProElements(all);
@@ -221,20 +191,21 @@ void CBasicMainWgt::deleteProjects(QList<CProjectBean> &projects)
         addSqlTask(SQL_DEL_PROJECTS, none);
 }
 
-void CBasicMainWgt::slotDefaultProjectDevIsNull(bool &isNull)
+void CDevListProjectCommands::slotDefaultProjectDevIsNull(bool &isNull)
 {
-    isNull = m_oStore.isDefaultProjectEmpty();
+    isNull = m_store.isDefaultProjectEmpty();
 }
 
-// ---- device-list cache -----------------------------------------------------------------------
+// ---- device-list cache ------------------------------------------------------------------------
 
-void CBasicMainWgt::startSavePjtDevList()
+void CDevListProjectCommands::startSavePjtDevList()
 {
     // The held devices themselves: the worker reads them while the page's writes take copies of their own.
-    const CSharedBeanList devices = m_oStore.devices();
-    const QMap<qint64, QList<CUIDeviceBean>> channels = m_pAddCommands->nvrChannelMap();
-    const QMap<QString, QList<CUIDeviceBean>> members = m_pPwzLogin->getDevMap();
-    QPointer<CDevListAddCommands> commands(m_pAddCommands);
+    const CSharedBeanList devices = m_store.devices();
+    const QMap<qint64, QList<CUIDeviceBean>> channels = m_channels.nvrChannelMap();
+    const QMap<QString, QList<CUIDeviceBean>> members =
+        m_channels.pwzLogin() ? m_channels.pwzLogin()->getDevMap() : QMap<QString, QList<CUIDeviceBean>>();
+    QPointer<CDevListAddCommands> commands(&m_channels);
     QtConcurrent::run([commands, devices, channels, members] {
         CDevListCache::savePjtDevList(devices, channels, members);
         // The next reader loads the new file. The page is checked on the GUI thread, where it can go.

@@ -1,0 +1,119 @@
+#pragma once
+
+// The device list page's search and refresh: the search over the ranges of the search settings, the
+// discovery answers taken into the store (on the SDK's discovery thread) and handed to the login
+// pipeline a slice a turn (200 ms timer), the refresh of the listed or selected devices, the steps of
+// their login results (registered with the page's login dispatcher), and their ends once the logins are
+// over (2 s timers). Owned by the page; asks the page for its dialogs, selection and hand-offs through
+// IDevListCommandHost. While a search runs it hears the discovery answers.
+
+#include "device/dev_deviceBean.h"
+#include "device/dev_plainBeans.h"
+#include "device/dev_searchModeBean.h"
+#include "device/dev_sharedBean.h"
+#include "device/dev_subject.h"
+#include "devlist/basic_devListCommandHost.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+
+class CDevListAddCommands;
+class CDevListStore;
+class CLoginEventDispatcher;
+class CSearchCfg;
+class QTimer;
+
+class CDevListSearchCommands : public QObject, public IObserver<stDiscoveryBean>
+{
+    Q_OBJECT
+public:
+    using DiscoverFn = IDevListCommandHost::DiscoverFn;
+
+    // Found devices handed to the login pipeline in one turn of the event loop.
+    static constexpr int kLoginsPerTurn = 200;
+
+    CDevListSearchCommands(IDevListCommandHost &host, CDevListStore &store, CLoginEventDispatcher &dispatcher,
+                           CDevListAddCommands &channels, QObject *parent = nullptr);
+    ~CDevListSearchCommands() override;
+
+    // Observer entry, called on the SDK's discovery thread: the answer goes into the store; a stored
+    // device that moved has its stored row rewritten through the database queue.
+    void Update(stDiscoveryBean &answer) override;
+
+    bool isSearching() const { return m_bSearching; }
+    bool isRefreshing() const { return m_bRefreshing; }
+    // True, with the user told which, while a search or a refresh runs: neither starts over the other.
+    bool isSearchOrRefreshRunning();
+
+    // The search settings: the ranges, and the login the found devices try.
+    const CUISearchModeBean &searchModeBean() const { return m_oSearchModeBean; }
+    void setSearchModeBean(const CUISearchModeBean &bean) { m_oSearchModeBean = bean; }
+    // Starts one discovery pass over a range; the default is the process-wide discovery.
+    void setDiscoverFn(DiscoverFn discover) { m_discoverFn = std::move(discover); }
+    DiscoverFn discoverFn() const { return m_discoverFn; }
+    // Whether the discovery answers reach Update().
+    void setDiscoveryAttached(bool attached);
+    // Reads the stored devices of every project and the highest id into the store.
+    void loadStoredDevices();
+
+    // Starts a search without asking whether one runs (the first load of an empty default project).
+    void startSearch();
+    // Ends the running search and refresh where they stand, without storing their results, with the
+    // page's selection and waiting login results (a project switch, the last device removed).
+    void resetPageActivity();
+
+public slots:
+    void slotSearchBtnClicked();
+    void slotSearchSettingClicked();
+    void slotRefreshBtnClicked();
+    // The 200 ms hand-off of what discovery found since the last one.
+    void slotUptDcvDevTOut();
+    // The 2 s checks: once the logins are over, the search or refresh ends and stores its results.
+    void slotCheckSearchTOut();
+    void slotCheckRefreshTOut();
+
+signals:
+    // The buttons' animations follow these.
+    void sigSearchRunning(bool running);
+    void sigRefreshRunning(bool running);
+    void sigUpdateDevCount(int count);
+    // The devices discovery listed or moved since the last hand-off: their rows are filtered again.
+    void sigDevicesChanged(const QList<qint64> &ids);
+    void sigDevChange(bool changed);
+    void sigPwzLogin(QList<CUIDeviceBean> &servers);
+    void sigLogout(CUIDeviceBean &bean);
+    // The listed devices changed enough for the device-list cache to be written again.
+    void sigDevListSettled();
+
+private:
+    void startDiscovery();
+    // Hands the next slice of the found devices to the login pipeline.
+    void handOffLoginSlice();
+    // Keeps a logged-in device of a search or refresh batch: its update row, its map entry, and its
+    // handle logged out once.
+    void keepLoggedInDevice(CUIDeviceBean &bean, CSharedBeanList &updates);
+    // Stores the devices a search or refresh updated (not in the default project) and forgets them.
+    void storeUpdates(CSharedBeanList &updates);
+
+    IDevListCommandHost &m_host;
+    CDevListStore &m_store;
+    CLoginEventDispatcher &m_dispatcher;
+    CDevListAddCommands &m_channels;
+
+    QTimer *m_pDiscoveryTimer = nullptr;
+    QTimer *m_pRefreshTimer = nullptr;
+    QTimer *m_pSearchTimer = nullptr;
+    // Found devices on their way to the login pipeline.
+    QTimer *m_pLoginSliceTimer = nullptr;
+    CSharedBeanList m_lstLoginWaiting;
+    // The devices the running search and refresh logged in.
+    CSharedBeanList m_oSearchUpdateList;
+    CSharedBeanList m_oRefreshUpdateList;
+    bool m_bSearching = false;
+    bool m_bRefreshing = false;
+
+    CUISearchModeBean m_oSearchModeBean;
+    QPointer<CSearchCfg> m_pSearchCfg;
+    DiscoverFn m_discoverFn;
+};

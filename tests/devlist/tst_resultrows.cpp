@@ -12,8 +12,6 @@
 #include "devlist/basic_tableModel.h"
 #include "support/devlistpage.h"
 #include "support/testenv.h"
-#include "widgets/basic_tableView.h"
-#include "widgets/commonpagewdt.h"
 #include "widgets/msgdlg.h"
 
 #include <QSignalSpy>
@@ -114,8 +112,8 @@ void TestResultRows::resultRewritesOnlyItsRow()
 
     CBasicMainWgt page;
     page.setLoginHandOff([](QList<CUIDeviceBean> &) {});
-    page.setDiscoverFn([](const QString &, const QString &) { return 0; });
-    page.switchProject(int(CBasicMainWgt::kDefaultProjectId));
+    page.search().setDiscoverFn([](const QString &, const QString &) { return 0; });
+    page.projects().switchProject(int(CBasicMainWgt::kDefaultProjectId));
     QList<CUIDeviceBean> devices;
     for (qint64 id = 1; id <= 6; ++id) {
         CUIDeviceBean bean;
@@ -128,7 +126,7 @@ void TestResultRows::resultRewritesOnlyItsRow()
         devices << bean;
     }
     listDevices(page, devices);
-    page.slotSortColumnChanged(CVXTableModel::COL_NAME, Qt::DescendingOrder);
+    pageModel(page)->sort(CVXTableModel::COL_NAME, Qt::DescendingOrder);
     stFilterCondition condition;
     condition.all = true;
     condition.keyword = keyword;
@@ -136,7 +134,7 @@ void TestResultRows::resultRewritesOnlyItsRow()
     QCOMPARE(shownIds(page), before);
 
     // The user's check marks and current row, which a reset of the table would drop.
-    CBasicTableModel *model = page.tableModel();
+    CBasicTableModel *model = pageModel(page);
     QList<qint64> checked;
     for (int row = 0; row < model->rowCount(); ++row) {
         const qint64 id = shownRows(page).at(row).m_lDevId;
@@ -148,7 +146,7 @@ void TestResultRows::resultRewritesOnlyItsRow()
     std::sort(checked.begin(), checked.end());
     const bool hasCurrent = !before.isEmpty();
     if (hasCurrent)
-        page.tableView()->setCurrentIndex(model->index(before.size() - 1, CVXTableModel::COL_NAME));
+        pageTable(page)->setCurrentIndex(model->index(before.size() - 1, CVXTableModel::COL_NAME));
     QSignalSpy resets(model, &QAbstractItemModel::modelReset);
 
     CUIDeviceBean bean = page.getDevMap().value(target);
@@ -185,13 +183,13 @@ void TestResultRows::resultRewritesOnlyItsRow()
 
     QCOMPARE(resets.count(), 0);
     QCOMPARE(shownIds(page), after);
-    QCOMPARE(page.pageWidget()->getTotalCount(), after.size());
+    QCOMPARE(pagePager(page)->getTotalCount(), after.size());
     QList<qint64> stillChecked = model->selectedIds();
     std::sort(stillChecked.begin(), stillChecked.end());
     QCOMPARE(stillChecked, checked);
     if (hasCurrent) {
-        QVERIFY(page.tableView()->currentIndex().isValid());
-        QCOMPARE(shownRows(page).at(page.tableView()->currentIndex().row()).m_lDevId, before.last());
+        QVERIFY(pageTable(page)->currentIndex().isValid());
+        QCOMPARE(shownRows(page).at(pageTable(page)->currentIndex().row()).m_lDevId, before.last());
     }
     const int row = after.indexOf(target);
     if (row >= 0) {

@@ -24,6 +24,8 @@ enum
 {
     UD_SEGMENT = 64,   /* luma samples per segment; chroma segments hold half as many */
     UD_TILE_ROWS = 16, /* rows of a band walked together */
+    UD_PIECES = 16,    /* pieces of a frame that the handle's threads claim as they come free */
+    UD_AHEAD = 48,     /* samples between a source line's prefetch and its use */
     UD_CODED = 0,
     UD_RAW = 1,
     UD_BLACK = 2,
@@ -86,8 +88,9 @@ typedef struct UDComposeJobSt
     int32_t iWindows; /* PTZ or wall windows of the layout */
     int iWall;
     int iRotate;
-    int iFullReset;      /* new layout or orientation: every plan and band mask starts again */
-    uint8_t ucDirtyBits; /* windows whose coverage is marked again */
+    int iFullReset;             /* new layout or orientation: every plan and band mask starts again */
+    uint8_t ucDirtyBits;        /* windows whose coverage is marked again */
+    int aiMaskReady[DWR_BANDS]; /* thread masks made ready for this frame (each written by its thread only) */
     int32_t iRadius;
     int32_t iMaskSide;
     int32_t iBlackTop; /* rows no view covers: [0, top) and [bottom, H) */
@@ -630,7 +633,55 @@ static inline void ud_decode_chroma(const UDPlanSt *p, size_t szSegment, int32_t
     }
 }
 
-/* Resamples view rows [a, b) through the view's plan, a tile of rows at a time. */
+/* Asks for the source lines of one segment ahead of its decoding: prefetches retire at once, so far more of
+ * them are in flight than loads that hold up the core, and the scattered source reads overlap. */
+static inline void ud_prefetch_segment(const UDPlanSt *p, size_t szSegment, int32_t n, const uint8_t *src)
+{
+    const int32_t *step = p->aiStep;
+    switch (p->pucKind[szSegment]) {
+    case UD_CODED: {
+        const uint8_t *codes = p->pucCodes + szSegment * (size_t)p->iSamples;
+        int32_t o = p->piStart[szSegment], line = -1;
+        for (int32_t s = 0; s < n; ++s) {
+            o += step[codes[s]];
+            if ((o >> 6) != line) {
+                line = o >> 6;
+                _mm_prefetch((const char *)(src + o), _MM_HINT_T0);
+            }
+        }
+        break;
+    }
+    case UD_RAW: {
+        const int32_t *raw = p->piRaw + szSegment * (size_t)p->iSamples;
+        for (int32_t s = 0; s < n; s += 4)
+            if (raw[s] >= 0)
+                _mm_prefetch((const char *)(src + raw[s]), _MM_HINT_T0);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+/* The source lines of segment s of view rows [t0, t1). */
+static void ud_prefetch_block(const UDComposeJobSt *job, const UDJobViewSt *v, int32_t t0, int32_t t1, int32_t s)
+{
+    const struct UDAccel *acc = job->pstAccel;
+    const UDSourceSt *src = &job->stSource;
+    const int32_t w = v->stPlace.iWidth, first = s * UD_SEGMENT,
+                  n = (w - first) < UD_SEGMENT ? (w - first) : UD_SEGMENT;
+    for (int32_t i = t0; i < t1; ++i) {
+        ud_prefetch_segment(&acc->stLuma, v->szLuma + (size_t)i * (size_t)v->iSegments + (size_t)s, n, src->pucY);
+        if ((i & 1) == 0) {
+            const size_t c = v->szChroma + (size_t)(i / 2) * (size_t)v->iSegments + (size_t)s;
+            ud_prefetch_segment(&acc->stChroma, c, n / 2, src->pucU);
+            ud_prefetch_segment(&acc->stChroma, c, n / 2, src->pucV);
+        }
+    }
+}
+
+/* Resamples view rows [a, b) through the view's plan, a tile of rows at a time, each block of a tile (a
+ * segment's columns) asking for the next block's source lines before it is copied. */
 static void ud_resample(const UDComposeJobSt *job, const UDJobViewSt *v, int32_t a, int32_t b)
 {
     const struct UDAccel *acc = job->pstAccel;
@@ -638,7 +689,13 @@ static void ud_resample(const UDComposeJobSt *job, const UDJobViewSt *v, int32_t
     const int32_t W = job->stLayout.iWidth, w = v->stPlace.iWidth, x0 = v->stPlace.iX, y0 = v->stPlace.iY;
     for (int32_t t0 = a; t0 < b; t0 += UD_TILE_ROWS) {
         const int32_t t1 = t0 + UD_TILE_ROWS < b ? t0 + UD_TILE_ROWS : b;
+        if (t0 == a)
+            ud_prefetch_block(job, v, t0, t1, 0);
         for (int32_t s = 0; s < v->iSegments; ++s) {
+            if (s + 1 < v->iSegments)
+                ud_prefetch_block(job, v, t0, t1, s + 1);
+            else if (t1 < b)
+                ud_prefetch_block(job, v, t1, t1 + UD_TILE_ROWS < b ? t1 + UD_TILE_ROWS : b, 0);
             const int32_t first = s * UD_SEGMENT, n = (w - first) < UD_SEGMENT ? (w - first) : UD_SEGMENT;
             for (int32_t i = t0; i < t1; ++i) {
                 const size_t row = (size_t)(y0 + i) * (size_t)W + (size_t)(x0 + first);
@@ -943,7 +1000,16 @@ static void ud_direct_pano(const UDComposeJobSt *job, const UDJobViewSt *v, int3
         const size_t base = (size_t)ud_pano_row(pb, i) * pb->uiTablePitch;
         const UDOutRowSt o = ud_out_row(job, v, i);
         uint8_t *const dy = o.pucY;
-        for (int32_t j = 0; j < w; ++j) {
+        /* The source line of the sample UD_AHEAD columns on is asked for before this one is copied. */
+        const int32_t ahead = w > UD_AHEAD ? w - UD_AHEAD : 0;
+        int32_t j = 0;
+        for (; j < ahead; ++j) {
+            const int32_t next = offsets[base + (size_t)cols[j + UD_AHEAD]];
+            _mm_prefetch((const char *)(sy + (next & ~(next >> 31))), _MM_HINT_T0);
+            const int32_t at = offsets[base + (size_t)cols[j]], black = at >> 31;
+            dy[j] = (uint8_t)(sy[at & ~black] & ~black);
+        }
+        for (; j < w; ++j) {
             const int32_t at = offsets[base + (size_t)cols[j]], black = at >> 31;
             dy[j] = (uint8_t)(sy[at & ~black] & ~black);
         }
@@ -951,6 +1017,14 @@ static void ud_direct_pano(const UDComposeJobSt *job, const UDJobViewSt *v, int3
             continue;
         uint8_t *const du = o.pucU, *const dv = o.pucV;
         for (int32_t j = 0; j < w; j += 2) {
+            if (j + UD_AHEAD < w) {
+                const size_t e = base + (size_t)cols[j + UD_AHEAD];
+                const int32_t x = cx + tableX[e], y = cy + tableY[e];
+                const size_t c =
+                    (uint32_t)x < columns && (uint32_t)y < rows ? (size_t)(y >> 1) * chromaPitch + (size_t)(x >> 1) : 0;
+                _mm_prefetch((const char *)(su + c), _MM_HINT_T0);
+                _mm_prefetch((const char *)(sv + c), _MM_HINT_T0);
+            }
             const size_t e = base + (size_t)cols[j];
             const int32_t x = cx + tableX[e], y = cy + tableY[e];
             const int inside = (uint32_t)x < columns && (uint32_t)y < rows;
@@ -979,28 +1053,45 @@ static void *ud_pano_offsets_band(void *pvBand)
     return NULL;
 }
 
-static void *ud_compose_band(void *pvBand)
+/* Rows of piece iPiece when iRows rows are cut into UD_PIECES pieces. */
+static inline void ud_piece_rows(int32_t iRows, int32_t iPiece, int32_t *piStart, int32_t *piEnd)
 {
-    const UDComposeBandSt *cb = pvBand;
-    const UDComposeJobSt *job = cb->pstJob;
-    struct UDAccel *a = job->pstAccel;
-    uint8_t *bandMask = a->apucBandMask[cb->iBand];
-    const UDRowSt *row = &a->astRow[cb->iBand];
+    *piStart = iRows * iPiece / UD_PIECES;
+    *piEnd = iRows * (iPiece + 1) / UD_PIECES;
+}
+
+/* A thread's coverage mask at its first piece of a frame: the windows marked again this frame start empty. */
+static void ud_ready_thread_mask(const UDComposeJobSt *job, uint8_t *pucMask)
+{
     const size_t cells = (size_t)job->iMaskSide * (size_t)job->iMaskSide;
-    if (job->iWindows > 0) {
-        if (job->iFullReset) {
-            memset(bandMask, 0, cells);
-        } else if (job->ucDirtyBits != 0) {
-            const uint8_t keep = (uint8_t)~job->ucDirtyBits;
-            const __m128i keep16 = _mm_set1_epi8((char)keep);
-            size_t c = 0;
-            for (; c + 16 <= cells; c += 16) {
-                __m128i *at = (__m128i *)(bandMask + c);
-                _mm_storeu_si128(at, _mm_and_si128(_mm_loadu_si128(at), keep16));
-            }
-            for (; c < cells; ++c)
-                bandMask[c] &= keep;
-        }
+    if (job->iFullReset) {
+        memset(pucMask, 0, cells);
+        return;
+    }
+    if (job->ucDirtyBits == 0)
+        return;
+    const uint8_t keep = (uint8_t)~job->ucDirtyBits;
+    const __m128i keep16 = _mm_set1_epi8((char)keep);
+    size_t c = 0;
+    for (; c + 16 <= cells; c += 16) {
+        __m128i *at = (__m128i *)(pucMask + c);
+        _mm_storeu_si128(at, _mm_and_si128(_mm_loadu_si128(at), keep16));
+    }
+    for (; c < cells; ++c)
+        pucMask[c] &= keep;
+}
+
+/* One piece of the frame: its share of the rows of every view. The thread that runs it marks coverage in its
+ * own mask and codes rows in its own scratch. */
+static void ud_compose_piece(void *pvJob, int32_t iPiece, int32_t iThread)
+{
+    UDComposeJobSt *job = pvJob;
+    struct UDAccel *a = job->pstAccel;
+    uint8_t *bandMask = a->apucBandMask[iThread];
+    const UDRowSt *row = &a->astRow[iThread];
+    if (job->iWindows > 0 && !job->aiMaskReady[iThread]) {
+        ud_ready_thread_mask(job, bandMask);
+        job->aiMaskReady[iThread] = 1;
     }
     if (job->iFullReset) {
         /* Rows no view covers stay black until the layout changes. */
@@ -1008,7 +1099,7 @@ static void *ud_compose_band(void *pvBand)
         const int32_t ranges[2][2] = {{0, job->iBlackTop}, {job->iBlackBottom, H}};
         for (int r = 0; r < 2; ++r) {
             int32_t first, end;
-            ud_band_rows(ranges[r][1] - ranges[r][0], cb->iBand, &first, &end);
+            ud_piece_rows(ranges[r][1] - ranges[r][0], iPiece, &first, &end);
             first += ranges[r][0];
             end += ranges[r][0];
             if (first >= end)
@@ -1022,7 +1113,7 @@ static void *ud_compose_band(void *pvBand)
     for (int32_t id = 0; id < job->stLayout.iCount; ++id) {
         const UDJobViewSt *v = &job->astView[id];
         int32_t first, end;
-        ud_band_rows(v->stPlace.iHeight, cb->iBand, &first, &end);
+        ud_piece_rows(v->stPlace.iHeight, iPiece, &first, &end);
         if (first >= end)
             continue;
         if (v->iAction == UD_DIRECT) {
@@ -1060,7 +1151,6 @@ static void *ud_compose_band(void *pvBand)
         }
         ud_resample(job, v, first, end);
     }
-    return NULL;
 }
 
 /* The shared mask as the union of the band masks, over one quarter of the cells. */
@@ -1295,7 +1385,12 @@ int32_t ud_accel_compose(tagDwrUDParamSt *h, const UDSourceSt *pstSource, uint32
         ud_run_bands(a->pstPool, ud_pano_offsets_band, bands, sizeof(bands[0]));
         a->iPanoOffsetsValid = 1;
     }
-    ud_run_bands(a->pstPool, ud_compose_band, bands, sizeof(bands[0]));
+    ud_run_pieces(a->pstPool, ud_compose_piece, job, UD_PIECES);
+    /* A thread that ran no piece left its mask as it was; the windows marked again lose their old cells there
+     * too. */
+    for (int t = 0; t < DWR_BANDS && job->iWindows > 0; ++t)
+        if (!job->aiMaskReady[t])
+            ud_ready_thread_mask(job, a->apucBandMask[t]);
     for (int32_t id = 0; id < job->iWindows; ++id)
         if (job->astView[id].pstProjection != NULL)
             a->uiPending &= ~(1u << id);

@@ -72,6 +72,9 @@ static inline void ud_band_rows(int32_t iRows, int32_t iBand, int32_t *piStart, 
 
 typedef struct UDPool UDPool;
 
+/* One piece of a job: the piece's number and the thread that runs it (0 to DWR_BANDS - 1). */
+typedef void (*UDPieceFn)(void *pvContext, int32_t iPiece, int32_t iThread);
+
 /* Starts DWR_BANDS - 1 worker threads that live until ud_pool_destroy. The calling thread and the workers
  * each claim the next band not yet taken, so a worker that cannot start, or that the system keeps waiting,
  * leaves its band to whoever is free. Answers 0 or 2. */
@@ -82,6 +85,10 @@ UD_HIDDEN void ud_pool_destroy(UDPool *pstPool);
  * have ended. Without a pool the bands get threads of their own for this call (a band whose thread cannot
  * start runs in the calling thread after the others have started). */
 UD_HIDDEN void ud_run_bands(UDPool *pstPool, void *(*pfnBand)(void *), void *pvRecords, size_t szRecord);
+
+/* Runs pieces 0 to iPieces - 1 (at most 255) on the pool's threads, each exactly once, and returns when all
+ * have ended; without a pool (or without workers) the calling thread runs them all. */
+UD_HIDDEN void ud_run_pieces(UDPool *pstPool, UDPieceFn pfnPiece, void *pvContext, int32_t iPieces);
 
 /* Bands started by ud_bands_start run while the calling thread does its own part of the work;
  * ud_bands_finish runs the bands left to the calling thread and waits for the others. */

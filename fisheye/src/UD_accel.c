@@ -130,6 +130,7 @@ struct UDAccel
     size_t szUsedY;  /* output bytes an earlier frame may have written */
     size_t szUsedUV;
     UDPanCacheSt stPanCache;
+    UDOutlineMemoSt astOutline[6]; /* the 360-degree panorama's outline of each PTZ window */
     /* Map rebuilds handed over by Work's map update, carried out by the bands that resample the windows. */
     int iDeferring;
     uint32_t uiPending;
@@ -210,6 +211,15 @@ int32_t ud_accel_create(tagDwrUDParamSt *h)
     a->stPanCache.pfP = ud_alloc_large(window * sizeof(float), 0);
     a->stPanCache.pfQ = ud_alloc_large(window * sizeof(float), 0);
     ok = ok && a->stPanCache.pfP && a->stPanCache.pfQ;
+    for (int k = 0; k < 6; ++k) {
+        UDOutlineMemoSt *m = &a->astOutline[k];
+        m->psX = malloc(DWR_CONTOUR_POINTS * sizeof(int16_t));
+        m->psY = malloc(DWR_CONTOUR_POINTS * sizeof(int16_t));
+        m->pdAzimuth = malloc(DWR_CONTOUR_POINTS * sizeof(double));
+        m->piRow = malloc(DWR_CONTOUR_POINTS * sizeof(int32_t));
+        m->iCount = -1;
+        ok = ok && m->psX && m->psY && m->pdAzimuth && m->piRow;
+    }
     for (int t = 0; t < DWR_BANDS; ++t) {
         a->apucBandMask[t] = calloc(cells > 0 ? cells : 1, 1);
         a->astRow[t].piX = malloc((size_t)widest * sizeof(int32_t));
@@ -240,6 +250,12 @@ void ud_accel_destroy(tagDwrUDParamSt *h)
     free(a->piPanoOffsets);
     free(a->stPanCache.pfP);
     free(a->stPanCache.pfQ);
+    for (int k = 0; k < 6; ++k) {
+        free(a->astOutline[k].psX);
+        free(a->astOutline[k].psY);
+        free(a->astOutline[k].pdAzimuth);
+        free(a->astOutline[k].piRow);
+    }
     for (int t = 0; t < DWR_BANDS; ++t) {
         free(a->apucBandMask[t]);
         free(a->astRow[t].piX);
@@ -1268,6 +1284,46 @@ static void ud_prepare_views(UDComposeJobSt *job, uint32_t uiMode)
         job->iBlackTop = job->iBlackBottom = job->stLayout.iHeight;
 }
 
+/* Outline conversions for the 360-degree panorama that its memos do not hold yet, shared among the threads. */
+typedef struct UDOutlineJobSt
+{
+    UDOutlineMemoSt *apstMemo[6];
+    int32_t iWindows;
+} UDOutlineJobSt;
+
+static void ud_outline_piece(void *pvJob, int32_t iPiece, int32_t iThread)
+{
+    const UDOutlineJobSt *job = pvJob;
+    (void)iThread;
+    for (int32_t k = 0; k < job->iWindows; ++k) {
+        UDOutlineMemoSt *m = job->apstMemo[k];
+        ud_outline_memo_convert(m, (int32_t)((int64_t)m->iCount * iPiece / DWR_BANDS),
+                                (int32_t)((int64_t)m->iCount * (iPiece + 1) / DWR_BANDS));
+    }
+}
+
+/* Makes the memo of every outlined window hold its points before the panorama draws them: the conversion
+ * costs trigonometry per point, a moving window's each frame. */
+static void ud_prime_outlines(UDComposeJobSt *job, const tagCorrectContourSt *c)
+{
+    struct UDAccel *a = job->pstAccel;
+    const uint16_t f = ud_outline_focal(job->iRadius);
+    UDOutlineJobSt work = {{NULL}, 0};
+    int32_t at = 0;
+    for (int32_t k = 0; k < 6 && f != 0; ++k) {
+        const int32_t count = c->pusCount[k];
+        const int32_t points = count < DWR_CONTOUR_POINTS - at ? count : DWR_CONTOUR_POINTS - at;
+        const int marked = c->psThick[k] == 1 || c->psThin[k] == 1;
+        if (marked && points > 0 && !ud_outline_memo_holds(&a->astOutline[k], c->psX + at, c->psY + at, points, f)) {
+            ud_outline_memo_take(&a->astOutline[k], c->psX + at, c->psY + at, points, f);
+            work.apstMemo[work.iWindows++] = &a->astOutline[k];
+        }
+        at += count;
+    }
+    if (work.iWindows > 0)
+        ud_run_pieces(a->pstPool, ud_outline_piece, &work, DWR_BANDS);
+}
+
 /* The bookkeeping of UD_fill_image after the pixels: window centres, outlines, direction test, borders. */
 static void ud_bookkeeping(UDComposeJobSt *job, uint32_t uiMode, int16_t sDirection)
 {
@@ -1320,8 +1376,10 @@ static void ud_bookkeeping(UDComposeJobSt *job, uint32_t uiMode, int16_t sDirect
             tagDwrPicDataCoordsSt coords;
             ud_panorama_coords(h, uiMode, id, &coords);
             const int32_t kind = uiMode >= 9 ? DWR_VIEW_WALL : DWR_VIEW_PANORAMA_360;
+            if (kind == DWR_VIEW_PANORAMA_360)
+                ud_prime_outlines(job, contour);
             const int32_t rotation = (uiMode == 2 || uiMode == 3) ? h->aiRotation[(uiMode == 2 ? 0 : 2) + o] : 0;
-            ud_pano_finish(&v->stDst, &coords, job->iRotate, kind, rotation, &mask, contour);
+            ud_pano_finish(&v->stDst, &coords, job->iRotate, kind, rotation, &mask, contour, job->pstAccel->astOutline);
         }
     }
 }

@@ -154,9 +154,31 @@ UD_HIDDEN void ud_wall_band(const tagDWRImageSt *pstSrc, const tagDWRImageSt *ps
 UD_HIDDEN void ud_pano_band(const tagDWRImageSt *pstSrc, const tagDWRImageSt *pstDst,
                             const tagDwrPicDataCoordsSt *pstCoords, int32_t iRotate, int32_t iRowStart, int32_t iRowEnd,
                             UDPanoFillBandSt *b);
+/* The 360-degree panorama's conversion of one window's outline points (the trigonometry of each point), kept
+ * while the points stay the same: a window that does not move is outlined again each frame without it. */
+typedef struct UDOutlineMemoSt
+{
+    int16_t *psX; /* the points converted, DWR_CONTOUR_POINTS each */
+    int16_t *psY;
+    double *pdAzimuth; /* (atan2(y, x) + pi) * f, before the rotation offset */
+    int32_t *piRow;    /* table row of the point */
+    int32_t iCount;    /* -1: nothing kept */
+    uint16_t usFocal;
+} UDOutlineMemoSt;
+
+/* The memo holds exactly these points for this focal length (1), else 0. */
+UD_HIDDEN int ud_outline_memo_holds(const UDOutlineMemoSt *pstMemo, const int16_t *psX, const int16_t *psY,
+                                    int32_t iCount, uint16_t usFocal);
+/* Keeps the points (to be converted next), and converts points [iFirst, iEnd) of the kept ones. */
+UD_HIDDEN void ud_outline_memo_take(UDOutlineMemoSt *pstMemo, const int16_t *psX, const int16_t *psY, int32_t iCount,
+                                    uint16_t usFocal);
+UD_HIDDEN void ud_outline_memo_convert(UDOutlineMemoSt *pstMemo, int32_t iFirst, int32_t iEnd);
+/* The focal length of the outline conversion for a mask radius. */
+UD_HIDDEN uint16_t ud_outline_focal(int32_t iMaskRadius);
+
 UD_HIDDEN void ud_pano_finish(const tagDWRImageSt *pstDst, const tagDwrPicDataCoordsSt *pstCoords, int32_t iRotate,
                               int32_t iKind, int32_t iRotation, const tagDwrAreaMaskSt *pstMask,
-                              const tagCorrectContourSt *pstContour);
+                              const tagCorrectContourSt *pstContour, UDOutlineMemoSt *pstMemo);
 
 /* Wall window entry k: source position through the wall map; 0 when the map position lies outside the map. */
 static inline int ud_wall_source(const UDWallBandSt *b, size_t k, int32_t *px, int32_t *py, int32_t *pt, int32_t *pu)
@@ -222,9 +244,10 @@ UD_HIDDEN void ud_draw_border(const UDViewSt *v, int32_t iColour);
 /* Overview outlines from the contour (centre layout boxes or point lists), circle radius m. */
 UD_HIDDEN void ud_overview_outlines(const UDViewSt *v, int32_t m, int32_t iRadius, int32_t iMaskRadius,
                                     const tagCorrectContourSt *c);
+/* pstMemo: null, or one memo per window of the 360-degree panorama's outlines (windows 0 to 5). */
 UD_HIDDEN void ud_panorama_outlines(const UDViewSt *v, const tagDwrPicDataCoordsSt *pstCoords, int32_t iRotate,
-                                    int32_t iKind, int32_t iRotation, int32_t iMaskRadius,
-                                    const tagCorrectContourSt *c);
+                                    int32_t iKind, int32_t iRotation, int32_t iMaskRadius, const tagCorrectContourSt *c,
+                                    UDOutlineMemoSt *pstMemo);
 
 /* PTZ window: centre (entry of the middle pixel) into the mask record. */
 UD_HIDDEN void ud_ptz_centre(const int16_t *psU, const int16_t *psV, int32_t W, int32_t H, int32_t R,

@@ -587,6 +587,6 @@ int32_t UD_pr_360_fill_thread(const tagDWRImageSt *pstSrc, tagDWRImageSt *pstDst
         ud_pano_band(pstSrc, pstDst, pstCoords, iRotate, first, end, &bands[t]);
     }
     ud_run_bands(NULL, Thread_pr_360_fill, bands, sizeof(*bands));
-    ud_pano_finish(pstDst, pstCoords, iRotate, iKind, iRotation, pstMask, pstContour);
+    ud_pano_finish(pstDst, pstCoords, iRotate, iKind, iRotation, pstMask, pstContour, NULL);
     return DWR_STATUS_OK;
 }

@@ -217,8 +217,10 @@ int32_t ud_accel_create(tagDwrUDParamSt *h)
         m->psY = malloc(DWR_CONTOUR_POINTS * sizeof(int16_t));
         m->pdAzimuth = malloc(DWR_CONTOUR_POINTS * sizeof(double));
         m->piRow = malloc(DWR_CONTOUR_POINTS * sizeof(int32_t));
+        m->piViewRow = malloc(DWR_CONTOUR_POINTS * sizeof(int32_t));
+        m->piViewCol = malloc(DWR_CONTOUR_POINTS * sizeof(int32_t));
         m->iCount = -1;
-        ok = ok && m->psX && m->psY && m->pdAzimuth && m->piRow;
+        ok = ok && m->psX && m->psY && m->pdAzimuth && m->piRow && m->piViewRow && m->piViewCol;
     }
     for (int t = 0; t < DWR_BANDS; ++t) {
         a->apucBandMask[t] = calloc(cells > 0 ? cells : 1, 1);
@@ -255,6 +257,8 @@ void ud_accel_destroy(tagDwrUDParamSt *h)
         free(a->astOutline[k].psY);
         free(a->astOutline[k].pdAzimuth);
         free(a->astOutline[k].piRow);
+        free(a->astOutline[k].piViewRow);
+        free(a->astOutline[k].piViewCol);
     }
     for (int t = 0; t < DWR_BANDS; ++t) {
         free(a->apucBandMask[t]);

@@ -347,6 +347,7 @@ void ud_outline_memo_take(UDOutlineMemoSt *m, const int16_t *psX, const int16_t 
     memcpy(m->psY, psY, (size_t)iCount * sizeof(int16_t));
     m->iCount = iCount;
     m->usFocal = usFocal;
+    m->aiPlace[0] = 0;
 }
 
 void ud_outline_memo_convert(UDOutlineMemoSt *m, int32_t iFirst, int32_t iEnd)
@@ -385,7 +386,14 @@ void ud_panorama_outlines(const UDViewSt *v, const tagDwrPicDataCoordsSt *pstCoo
                 ud_outline_memo_take(memo, c->psX + at, c->psY + at, points, f);
                 ud_outline_memo_convert(memo, 0, points);
             }
+            /* A kept outline placed for this turn and geometry is drawn as it was placed. */
+            const int32_t place[7] = {1, iRotation, iRotate != 0, P, H, E, F};
+            const int placed = memo != NULL && memcmp(memo->aiPlace, place, sizeof(place)) == 0;
             for (int32_t n = 0; mark != 0 && n < points; ++n) {
+                if (placed) {
+                    ud_outline_point(v, mark, memo->piViewRow[n], memo->piViewCol[n], c->pusId[k], &last);
+                    continue;
+                }
                 double azimuth;
                 int32_t s;
                 if (memo != NULL) {
@@ -406,8 +414,14 @@ void ud_panorama_outlines(const UDViewSt *v, const tagDwrPicDataCoordsSt *pstCoo
                     col = (q * P) / F;
                     row = (s * H) / E;
                 }
+                if (memo != NULL) {
+                    memo->piViewRow[n] = row;
+                    memo->piViewCol[n] = col;
+                }
                 ud_outline_point(v, mark, row, col, c->pusId[k], &last);
             }
+            if (memo != NULL && !placed)
+                memcpy(memo->aiPlace, place, sizeof(place));
             at += count;
         }
         return;

@@ -164,6 +164,11 @@ typedef struct UDOutlineMemoSt
     int32_t *piRow;    /* table row of the point */
     int32_t iCount;    /* -1: nothing kept */
     uint16_t usFocal;
+    /* The points' view positions, for one rotation offset and view geometry (aiPlace: valid, rotation, turned,
+     * pitch, height, table height, table pitch). */
+    int32_t *piViewRow;
+    int32_t *piViewCol;
+    int32_t aiPlace[7];
 } UDOutlineMemoSt;
 
 /* The memo holds exactly these points for this focal length (1), else 0. */

@@ -29,6 +29,7 @@ enum
     UD_CODED = 0,
     UD_RAW = 1,
     UD_BLACK = 2,
+    UD_EDGED = 3,       /* coded between black ends (a view's edge of the circle); the raw slot holds both lengths */
     UD_STEP_NONE = 0x88 /* the code of a step of (0, 0) */
 };
 
@@ -329,39 +330,45 @@ void ud_accel_invalidate(tagDwrUDParamSt *h)
 
 /* ---- Plans ------------------------------------------------------------------------------------------------ */
 
-/* Codes one segment of n samples from their source positions (stride: every stride-th entry of the row). */
+/* Codes one segment of n samples from their source positions (stride: every stride-th entry of the row): black
+ * when no sample is inside the source, coded when the inside ones are one run of short steps (with black ends
+ * when the run does not fill the segment), else raw. */
 static void ud_code_segment(const UDPlanSt *p, size_t szSegment, const UDRowSt *row, int32_t iFirst, int32_t n,
                             int32_t iStride, int32_t iShift, int32_t iPitch)
 {
-    int any = 0, all = 1;
-    for (int32_t s = 0; s < n; ++s) {
-        const int inside = row->pucInside[iFirst + s * iStride];
-        any |= inside;
-        all &= inside;
-    }
-    if (!any) {
+#define UD_INSIDE(s) (row->pucInside[iFirst + (s)*iStride])
+    int32_t lead = 0, end = n;
+    while (lead < n && !UD_INSIDE(lead))
+        ++lead;
+    if (lead == n) {
         p->pucKind[szSegment] = UD_BLACK;
         return;
     }
+    while (!UD_INSIDE(end - 1))
+        --end;
     uint8_t *codes = p->pucCodes + szSegment * (size_t)p->iSamples;
-    int near = all;
-    int32_t px = row->piX[iFirst] >> iShift, py = row->piY[iFirst] >> iShift;
-    codes[0] = UD_STEP_NONE;
-    for (int32_t s = 1; s < n && near; ++s) {
+    int near = 1;
+    int32_t px = row->piX[iFirst + lead * iStride] >> iShift, py = row->piY[iFirst + lead * iStride] >> iShift;
+    codes[lead] = UD_STEP_NONE;
+    for (int32_t s = lead + 1; s < end && near; ++s) {
         const int32_t x = row->piX[iFirst + s * iStride] >> iShift, y = row->piY[iFirst + s * iStride] >> iShift;
         const uint32_t dx = (uint32_t)(x - px + 8), dy = (uint32_t)(y - py + 8);
-        near = dx < 16 && dy < 16;
+        near = UD_INSIDE(s) && dx < 16 && dy < 16;
         codes[s] = (uint8_t)(dx | (dy << 4));
         px = x;
         py = y;
     }
+#undef UD_INSIDE
+    int32_t *raw = p->piRaw + szSegment * (size_t)p->iSamples;
     if (near) {
-        p->pucKind[szSegment] = UD_CODED;
-        p->piStart[szSegment] = (row->piY[iFirst] >> iShift) * iPitch + (row->piX[iFirst] >> iShift);
+        p->pucKind[szSegment] = (lead == 0 && end == n) ? UD_CODED : UD_EDGED;
+        p->piStart[szSegment] =
+            (row->piY[iFirst + lead * iStride] >> iShift) * iPitch + (row->piX[iFirst + lead * iStride] >> iShift);
+        raw[0] = lead;
+        raw[1] = end;
         return;
     }
     p->pucKind[szSegment] = UD_RAW;
-    int32_t *raw = p->piRaw + szSegment * (size_t)p->iSamples;
     for (int32_t s = 0; s < n; ++s) {
         const int32_t e = iFirst + s * iStride;
         raw[s] = row->pucInside[e] ? (row->piY[e] >> iShift) * iPitch + (row->piX[e] >> iShift) : -1;
@@ -575,28 +582,41 @@ static void ud_plan_origin(const UDComposeJobSt *job, const UDJobViewSt *v, cons
 
 /* ---- Resampling ------------------------------------------------------------------------------------------------ */
 
+/* Samples [s0, s1) of a coded segment whose first coded sample is s0. */
+static inline void ud_decode_run(const UDPlanSt *p, size_t szSegment, int32_t s0, int32_t s1, const uint8_t *src,
+                                 uint8_t *dst)
+{
+    const uint8_t *codes = p->pucCodes + szSegment * (size_t)p->iSamples;
+    const int32_t *step = p->aiStep;
+    int32_t o = p->piStart[szSegment], s = s0;
+    for (; s + 4 <= s1; s += 4) {
+        o += step[codes[s]];
+        dst[s] = src[o];
+        o += step[codes[s + 1]];
+        dst[s + 1] = src[o];
+        o += step[codes[s + 2]];
+        dst[s + 2] = src[o];
+        o += step[codes[s + 3]];
+        dst[s + 3] = src[o];
+    }
+    for (; s < s1; ++s) {
+        o += step[codes[s]];
+        dst[s] = src[o];
+    }
+}
+
 static inline void ud_decode(const UDPlanSt *p, size_t szSegment, int32_t n, const uint8_t *src, uint8_t *dst,
                              uint8_t ucBlack)
 {
     switch (p->pucKind[szSegment]) {
-    case UD_CODED: {
-        const uint8_t *codes = p->pucCodes + szSegment * (size_t)p->iSamples;
-        const int32_t *step = p->aiStep;
-        int32_t o = p->piStart[szSegment], s = 0;
-        for (; s + 4 <= n; s += 4) {
-            o += step[codes[s]];
-            dst[s] = src[o];
-            o += step[codes[s + 1]];
-            dst[s + 1] = src[o];
-            o += step[codes[s + 2]];
-            dst[s + 2] = src[o];
-            o += step[codes[s + 3]];
-            dst[s + 3] = src[o];
-        }
-        for (; s < n; ++s) {
-            o += step[codes[s]];
-            dst[s] = src[o];
-        }
+    case UD_CODED:
+        ud_decode_run(p, szSegment, 0, n, src, dst);
+        break;
+    case UD_EDGED: {
+        const int32_t *ends = p->piRaw + szSegment * (size_t)p->iSamples;
+        memset(dst, ucBlack, (size_t)ends[0]);
+        ud_decode_run(p, szSegment, ends[0], ends[1], src, dst);
+        memset(dst + ends[1], ucBlack, (size_t)(n - ends[1]));
         break;
     }
     case UD_RAW: {
@@ -613,28 +633,43 @@ static inline void ud_decode(const UDPlanSt *p, size_t szSegment, int32_t n, con
     }
 }
 
+/* Chroma samples [s0, s1) of a coded segment, both planes. */
+static inline void ud_decode_chroma_run(const UDPlanSt *p, size_t szSegment, int32_t s0, int32_t s1, const uint8_t *su,
+                                        const uint8_t *sv, uint8_t *du, uint8_t *dv)
+{
+    const uint8_t *codes = p->pucCodes + szSegment * (size_t)p->iSamples;
+    const int32_t *step = p->aiStep;
+    int32_t o = p->piStart[szSegment], s = s0;
+    for (; s + 2 <= s1; s += 2) {
+        o += step[codes[s]];
+        du[s] = su[o];
+        dv[s] = sv[o];
+        o += step[codes[s + 1]];
+        du[s + 1] = su[o];
+        dv[s + 1] = sv[o];
+    }
+    for (; s < s1; ++s) {
+        o += step[codes[s]];
+        du[s] = su[o];
+        dv[s] = sv[o];
+    }
+}
+
 /* Chroma: one plan for both planes. */
 static inline void ud_decode_chroma(const UDPlanSt *p, size_t szSegment, int32_t n, const uint8_t *su,
                                     const uint8_t *sv, uint8_t *du, uint8_t *dv)
 {
     switch (p->pucKind[szSegment]) {
-    case UD_CODED: {
-        const uint8_t *codes = p->pucCodes + szSegment * (size_t)p->iSamples;
-        const int32_t *step = p->aiStep;
-        int32_t o = p->piStart[szSegment], s = 0;
-        for (; s + 2 <= n; s += 2) {
-            o += step[codes[s]];
-            du[s] = su[o];
-            dv[s] = sv[o];
-            o += step[codes[s + 1]];
-            du[s + 1] = su[o];
-            dv[s + 1] = sv[o];
-        }
-        for (; s < n; ++s) {
-            o += step[codes[s]];
-            du[s] = su[o];
-            dv[s] = sv[o];
-        }
+    case UD_CODED:
+        ud_decode_chroma_run(p, szSegment, 0, n, su, sv, du, dv);
+        break;
+    case UD_EDGED: {
+        const int32_t *ends = p->piRaw + szSegment * (size_t)p->iSamples;
+        memset(du, 128, (size_t)ends[0]);
+        memset(dv, 128, (size_t)ends[0]);
+        ud_decode_chroma_run(p, szSegment, ends[0], ends[1], su, sv, du, dv);
+        memset(du + ends[1], 128, (size_t)(n - ends[1]));
+        memset(dv + ends[1], 128, (size_t)(n - ends[1]));
         break;
     }
     case UD_RAW: {
@@ -659,10 +694,13 @@ static inline void ud_prefetch_segment(const UDPlanSt *p, size_t szSegment, int3
 {
     const int32_t *step = p->aiStep;
     switch (p->pucKind[szSegment]) {
-    case UD_CODED: {
+    case UD_CODED:
+    case UD_EDGED: {
         const uint8_t *codes = p->pucCodes + szSegment * (size_t)p->iSamples;
+        const int32_t *ends = p->piRaw + szSegment * (size_t)p->iSamples;
+        const int edged = p->pucKind[szSegment] == UD_EDGED;
         int32_t o = p->piStart[szSegment], line = -1;
-        for (int32_t s = 0; s < n; ++s) {
+        for (int32_t s = edged ? ends[0] : 0; s < (edged ? ends[1] : n); ++s) {
             o += step[codes[s]];
             if ((o >> 6) != line) {
                 line = o >> 6;

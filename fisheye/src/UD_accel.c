@@ -132,6 +132,9 @@ struct UDAccel
     size_t szUsedUV;
     UDPanCacheSt stPanCache;
     UDOutlineMemoSt astOutline[6]; /* the 360-degree panorama's outline of each PTZ window */
+    /* Per-column parts of the wall windows rebuilt this frame, iWidest columns per window slot. */
+    int16_t *psWallColumns;
+    double *pdWallNorms;
     /* Map rebuilds handed over by Work's map update, carried out by the bands that resample the windows. */
     int iDeferring;
     uint32_t uiPending;
@@ -212,6 +215,9 @@ int32_t ud_accel_create(tagDwrUDParamSt *h)
     a->stPanCache.pfP = ud_alloc_large(window * sizeof(float), 0);
     a->stPanCache.pfQ = ud_alloc_large(window * sizeof(float), 0);
     ok = ok && a->stPanCache.pfP && a->stPanCache.pfQ;
+    a->psWallColumns = malloc((size_t)(8 * widest) * sizeof(int16_t));
+    a->pdWallNorms = malloc((size_t)(8 * widest) * sizeof(double));
+    ok = ok && a->psWallColumns && a->pdWallNorms;
     for (int k = 0; k < 6; ++k) {
         UDOutlineMemoSt *m = &a->astOutline[k];
         m->psX = malloc(DWR_CONTOUR_POINTS * sizeof(int16_t));
@@ -253,6 +259,8 @@ void ud_accel_destroy(tagDwrUDParamSt *h)
     free(a->piPanoOffsets);
     free(a->stPanCache.pfP);
     free(a->stPanCache.pfQ);
+    free(a->psWallColumns);
+    free(a->pdWallNorms);
     for (int k = 0; k < 6; ++k) {
         free(a->astOutline[k].psX);
         free(a->astOutline[k].psY);
@@ -1177,8 +1185,13 @@ static void ud_compose_piece(void *pvJob, int32_t iPiece, int32_t iThread)
         if (v->iAction == UD_DIRECT) {
             /* A PTZ map is projected a tile of rows at a time, each tile resampled while its map rows are still
              * in cache; a wall map's rows share per-column work, so the band's rows are projected at once. */
-            if (v->pstProjection != NULL && job->iWall)
-                ud_projection_rows(v->pstProjection, first, end);
+            if (v->pstProjection != NULL && job->iWall) {
+                const size_t slot = (size_t)id * (size_t)a->iWidest;
+                if (v->pstProjection->iKind == UD_PROJECT_WALL)
+                    ud_wall_rows(v->pstProjection, first, end, a->psWallColumns + slot, a->pdWallNorms + slot);
+                else
+                    ud_projection_rows(v->pstProjection, first, end);
+            }
             for (int32_t t0 = first; t0 < end; t0 += UD_TILE_ROWS) {
                 const int32_t t1 = t0 + UD_TILE_ROWS < end ? t0 + UD_TILE_ROWS : end;
                 /* The map rows the tile resamples: the same rows, or the mirrored ones for a turned window. */
@@ -1208,6 +1221,22 @@ static void ud_compose_piece(void *pvJob, int32_t iPiece, int32_t iThread)
             }
         }
         ud_resample(job, v, first, end);
+    }
+}
+
+/* A quarter of the columns of every wall window rebuilt this frame: what the rows of the window share. */
+static void ud_wall_columns_piece(void *pvJob, int32_t iPiece, int32_t iThread)
+{
+    const UDComposeJobSt *job = pvJob;
+    const struct UDAccel *a = job->pstAccel;
+    (void)iThread;
+    for (int32_t id = 0; id < job->iWindows; ++id) {
+        const UDProjectionSt *p = job->astView[id].pstProjection;
+        if (p == NULL || p->iKind != UD_PROJECT_WALL)
+            continue;
+        const size_t slot = (size_t)id * (size_t)a->iWidest;
+        ud_wall_columns(p, p->iWidth * iPiece / DWR_BANDS, p->iWidth * (iPiece + 1) / DWR_BANDS,
+                        a->psWallColumns + slot, a->pdWallNorms + slot);
     }
 }
 
@@ -1485,6 +1514,11 @@ int32_t ud_accel_compose(tagDwrUDParamSt *h, const UDSourceSt *pstSource, uint32
         ud_run_bands(a->pstPool, ud_pano_offsets_band, bands, sizeof(bands[0]));
         a->iPanoOffsetsValid = 1;
     }
+    int walls = 0;
+    for (int32_t id = 0; id < job->iWindows && job->iWall; ++id)
+        walls |= job->astView[id].pstProjection != NULL;
+    if (walls)
+        ud_run_pieces(a->pstPool, ud_wall_columns_piece, job, DWR_BANDS);
     ud_run_pieces(a->pstPool, ud_compose_piece, job, UD_PIECES);
     /* A thread that ran no piece left its mask as it was; the windows marked again lose their old cells there
      * too. */

@@ -382,6 +382,13 @@ typedef struct UDProjectionSt
     uint16_t usFocal;
 } UDProjectionSt;
 
+/* A wall view's rebuild in two steps: the per-column part of columns [iFirst, iEnd), then map rows
+ * [iFirst, iEnd) from the per-column parts of every column. The same map as ud_projection_rows. */
+UD_HIDDEN void ud_wall_columns(const UDProjectionSt *pstProjection, int32_t iFirst, int32_t iEnd, int16_t *psMapX,
+                               double *pdNorm);
+UD_HIDDEN void ud_wall_rows(const UDProjectionSt *pstProjection, int32_t iFirst, int32_t iEnd, const int16_t *psMapX,
+                            const double *pdNorm);
+
 /* Map rows [iFirst, iEnd) of the rebuild, in the calling thread; and the whole rebuild on four bands. */
 UD_HIDDEN void ud_projection_rows(const UDProjectionSt *pstProjection, int32_t iFirst, int32_t iEnd);
 UD_HIDDEN void ud_projection_run(UDPool *pstPool, const UDProjectionSt *pstProjection);

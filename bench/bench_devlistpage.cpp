@@ -4,10 +4,15 @@
 // result (the page is on the screen and painted before the search starts, as when the user clicks
 // Search). The floor is what 40 logins at a time allow: calls per login x latency x devices / 40, with
 // the calls per login counted by timing one login alone. Also printed: the longest stall of the window
-// thread during the run, the open handles when the last result shows, and, at 10,000, the peak resident
+// thread during the run, the same less the time the thread waited for a processor (on a shared machine
+// the scheduler alone can hold a thread that long), the 99th percentile of its gaps between turns, the
+// open handles when the last
+// result shows, and, at 10,000, the peak resident
 // memory the run added per listed device (the simulated fleet, which stands in for the devices on the
 // network, is made before the run and not counted).
-// Each result is one line "name: value (goal ...)". Exit code 1 when a goal is missed.
+// Each result is one line "name: value (goal ...)". Exit code 1 when a goal is missed. With
+// VANTIX_BENCH_TRACE=1 each stall over the goal also prints the events that ran in it and how much of
+// it the window thread spent working.
 
 #include "benchfleet.h"
 #include "db/dbmanager.h"
@@ -28,13 +33,26 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <QWindow>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include <execinfo.h>
+#include <fcntl.h>
+#include <pthread.h>
+#include <unistd.h>
 
 namespace {
 
@@ -87,8 +105,136 @@ int callsPerLogin()
     return qMax(1, int(clock.elapsed() / kLatencyMs));
 }
 
+// The time the window thread has waited, ready to run, for a processor (the scheduler's run-queue
+// delay, /proc/thread-self/schedstat), in nanoseconds; 0 where the kernel does not keep it. On a
+// machine shared with other work this is time the program could not have used.
+class CRunQueueWait
+{
+public:
+    CRunQueueWait()
+        : m_fd(open("/proc/thread-self/schedstat", O_RDONLY | O_CLOEXEC))
+    {}
+    ~CRunQueueWait()
+    {
+        if (m_fd >= 0)
+            close(m_fd);
+    }
+    CRunQueueWait(const CRunQueueWait &) = delete;
+    CRunQueueWait &operator=(const CRunQueueWait &) = delete;
+    qint64 ns() const
+    {
+        char text[96] = {};
+        if (m_fd < 0 || pread(m_fd, text, sizeof(text) - 1, 0) <= 0)
+            return 0;
+        unsigned long long onCpu = 0;
+        unsigned long long waited = 0;
+        return std::sscanf(text, "%llu %llu", &onCpu, &waited) == 2 ? qint64(waited) : 0;
+    }
+
+private:
+    int m_fd = -1;
+};
+
+// The window thread's processor time, in nanoseconds: a gap it did not spend working was spent waiting
+// (a lock, or other programs on the machine).
+qint64 threadCpuNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+// With VANTIX_BENCH_TRACE=2, a watcher thread also prints where the window thread is (its stack) when it
+// has not beaten for 8 ms: a stall that is not work shows the lock or call it waits in.
+std::atomic<qint64> g_lastBeatNs{0};
+pthread_t g_windowThread;
+
+void printStack(int)
+{
+    void *frames[48];
+    const int count = backtrace(frames, 48);
+    static const char kHead[] = "  -- window thread stack --\n";
+    (void)!write(STDERR_FILENO, kHead, sizeof(kHead) - 1);
+    backtrace_symbols_fd(frames, count, STDERR_FILENO);
+}
+
+qint64 steadyNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+void startStackWatcher()
+{
+    static bool started = false;
+    if (std::exchange(started, true))
+        return;
+    g_windowThread = pthread_self();
+    g_lastBeatNs = steadyNs();
+    signal(SIGUSR2, printStack);
+    std::thread([]() {
+        qint64 sampledBeat = -1;
+        for (;;) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            const qint64 last = g_lastBeatNs.load();
+            if (last != sampledBeat && steadyNs() - last > 8000000) {
+                sampledBeat = last;
+                pthread_kill(g_windowThread, SIGUSR2);
+            }
+        }
+    }).detach();
+}
+
+// With VANTIX_BENCH_TRACE set, every event the window thread handles is timed, and a gap over the
+// goal prints what ran in it: to find what holds the window, not part of the figures.
+class CTracedApp : public QApplication
+{
+public:
+    using QApplication::QApplication;
+
+    bool notify(QObject *receiver, QEvent *event) override
+    {
+        if (!m_bTrace || m_nDepth > 0 || QThread::currentThread() != thread())
+            return QApplication::notify(receiver, event);
+        ++m_nDepth;
+        const qint64 start = m_clock.nsecsElapsed();
+        const bool done = QApplication::notify(receiver, event);
+        const qint64 took = m_clock.nsecsElapsed() - start;
+        --m_nDepth;
+        if (took > 200000 && m_events.size() < 200) {
+            QString name = QString::fromLatin1(receiver->metaObject()->className());
+            if (!receiver->objectName().isEmpty())
+                name += QLatin1Char('/') + receiver->objectName();
+            else if (receiver->parent())
+                name += QStringLiteral("<") + QString::fromLatin1(receiver->parent()->metaObject()->className());
+            m_events.append(
+                QStringLiteral("%1 type %2 %3 ms").arg(name).arg(int(event->type())).arg(took / 1e6, 0, 'f', 2));
+        }
+        return done;
+    }
+    void startTrace()
+    {
+        m_bTrace = qEnvironmentVariableIsSet("VANTIX_BENCH_TRACE");
+        m_clock.start();
+    }
+    bool tracing() const { return m_bTrace; }
+    // What ran since the last beat; emptied.
+    QStringList takeEvents()
+    {
+        QStringList events;
+        events.swap(m_events);
+        return events;
+    }
+
+private:
+    bool m_bTrace = false;
+    int m_nDepth = 0;
+    QElapsedTimer m_clock;
+    QStringList m_events;
+};
+
 // Gaps between the beats of a 1 ms timer on the window thread: the longest, less the beat, is the
-// longest time the window could not answer.
+// longest time the window could not answer; all of them give the 99th percentile.
 class CStallMeter
 {
 public:
@@ -96,21 +242,61 @@ public:
     {
         m_timer.setTimerType(Qt::PreciseTimer);
         m_timer.setInterval(1);
-        QObject::connect(&m_timer, &QTimer::timeout, [this]() {
-            const qint64 now = m_clock.nsecsElapsed();
-            m_longestNs = std::max(m_longestNs, now - m_lastNs);
-            m_lastNs = now;
-        });
+        m_gapsUs.reserve(1 << 16);
+        QObject::connect(&m_timer, &QTimer::timeout, [this]() { beat(); });
         m_clock.start();
+        m_lastCpuNs = threadCpuNs();
+        m_lastWaitedNs = m_runQueue.ns();
         m_timer.start();
+        if (qgetenv("VANTIX_BENCH_TRACE") == "2")
+            startStackWatcher();
     }
     double longestMs() const { return std::max(0.0, m_longestNs / 1e6 - 1.0); }
+    // The longest gap less the time the thread waited for a processor in it.
+    double longestOwnMs() const { return std::max(0.0, m_longestOwnNs / 1e6 - 1.0); }
+    double percentileMs(double share) const
+    {
+        if (m_gapsUs.empty())
+            return 0;
+        std::vector<qint64> gaps = m_gapsUs;
+        const size_t at = std::min(gaps.size() - 1, size_t(share * double(gaps.size())));
+        std::nth_element(gaps.begin(), gaps.begin() + std::ptrdiff_t(at), gaps.end());
+        return std::max(0.0, gaps.at(at) / 1e3 - 1.0);
+    }
 
 private:
+    void beat()
+    {
+        const qint64 now = m_clock.nsecsElapsed();
+        const qint64 cpu = threadCpuNs();
+        const qint64 waited = m_runQueue.ns();
+        const qint64 gap = now - m_lastNs;
+        m_longestOwnNs = std::max(m_longestOwnNs, gap - (waited - m_lastWaitedNs));
+        g_lastBeatNs = steadyNs();
+        m_longestNs = std::max(m_longestNs, gap);
+        m_gapsUs.push_back(gap / 1000);
+        auto *app = static_cast<CTracedApp *>(QCoreApplication::instance());
+        const QStringList events = app->takeEvents();
+        if (app->tracing() && gap / 1e6 - 1.0 > kStallGoalMs) {
+            std::printf("  gap %.1f ms at %.3f s (window thread busy %.1f ms, waiting for a processor %.1f ms)\n",
+                        gap / 1e6, now / 1e9, (cpu - m_lastCpuNs) / 1e6, (waited - m_lastWaitedNs) / 1e6);
+            for (const QString &event : events)
+                std::printf("    %s\n", qPrintable(event));
+        }
+        m_lastNs = now;
+        m_lastCpuNs = cpu;
+        m_lastWaitedNs = waited;
+    }
+
     QTimer m_timer;
     QElapsedTimer m_clock;
     qint64 m_lastNs = 0;
+    qint64 m_lastCpuNs = 0;
+    qint64 m_lastWaitedNs = 0;
     qint64 m_longestNs = 0;
+    qint64 m_longestOwnNs = 0;
+    CRunQueueWait m_runQueue;
+    std::vector<qint64> m_gapsUs;
 };
 
 struct RunResult
@@ -118,6 +304,8 @@ struct RunResult
     double measuredMs = 0;
     double floorMs = 0;
     double stallMs = 0;
+    double gap99Ms = 0;
+    double ownStallMs = 0;
     int shown = 0;
     int openHandles = 0;
 };
@@ -126,9 +314,11 @@ struct RunResult
 // keep their places and only go from waiting to done, so each look starts there.
 bool everyRowShowsResult(CBasicMainWgt &page, int count, int &firstWaiting)
 {
-    // What the table shows: the filtered list the page slices its rows from.
+    // What the table shows: the filtered list the page slices its rows from (every device, as nothing
+    // is filtered out). Not the store's size: that takes the store's lock, which the discovery thread
+    // holds while it lists answers, and the look would stall the window it measures.
     const CSharedBeanList &rows = page.getFilterDevList();
-    if (page.store().size() < count || rows.size() < count)
+    if (rows.size() < count)
         return false;
     for (; firstWaiting < rows.size(); ++firstWaiting) {
         if (rows.at(firstWaiting)->m_nLoginState != 1)
@@ -179,6 +369,8 @@ RunResult runSearch(int count, int calls)
     loop.exec();
     result.measuredMs = double(clock.elapsed());
     result.stallMs = stalls.longestMs();
+    result.gap99Ms = stalls.percentileMs(0.99);
+    result.ownStallMs = stalls.longestOwnMs();
     result.shown = page->getFilterDevList().size();
     result.openHandles = ORVEX_Sim_OpenHandleCount();
     return result;
@@ -194,7 +386,8 @@ int main(int argc, char *argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir appDir;
     qputenv("VANTIX_APP_DIR", appDir.path().toLocal8Bit());
-    QApplication app(argc, argv);
+    CTracedApp app(argc, argv);
+    app.startTrace();
     registerDeviceMetaTypes();
     CDevDiscovery::instance()->init();
     // A question would stop the run: every message box is answered at once.
@@ -224,6 +417,9 @@ int main(int argc, char *argv[])
         std::printf("search %d to last result ms: %.0f (rows shown %d)\n", count, run.measuredMs, run.shown);
         std::printf("search %d ratio floor/measured: %.3f (goal >= %.1f)\n", count, ratio, kRatioGoal);
         std::printf("search %d longest window stall ms: %.1f (goal <= %.0f)\n", count, run.stallMs, kStallGoalMs);
+        std::printf("search %d 99th percentile window gap ms: %.2f (goal <= %.0f)\n", count, run.gap99Ms, kStallGoalMs);
+        std::printf("search %d longest window stall less run-queue wait ms: %.1f (goal <= %.0f)\n", count,
+                    run.ownStallMs, kStallGoalMs);
         std::printf("search %d open handles at last result: %d (goal <= %d)\n", count, run.openHandles,
                     CDevProducer::kMaxRunning);
         met = met && ratio >= kRatioGoal && run.stallMs <= kStallGoalMs && run.shown == count;

@@ -83,7 +83,8 @@ public:
     using FilteredList = std::decay_t<decltype(std::declval<const IDevListCommandHost &>().filteredDevices())>;
     const FilteredList &filteredDevices() const override { return filtered; }
     bool isDevMatchFilter(const CUIDeviceBean &) const override { return true; }
-    void refilter() override { ++refilters; }
+    void refilter(const QList<qint64> &ids) override { refilters << ids; }
+    void refilterAll() override { ++wholeRefilters; }
     void handToLogin(QList<CUIDeviceBean> &devices) override { handOffs << devices; }
     void finishLoginEvent(CUIDeviceBean &bean) override
     {
@@ -103,7 +104,9 @@ public:
     bool waitShown = false;
     int progressTotal = -1;
     int progressDone = 0;
-    int refilters = 0;
+    // The devices of each refilter asked for.
+    QList<QList<qint64>> refilters;
+    int wholeRefilters = 0;
     QList<QList<CUIDeviceBean>> handOffs;
     QList<qint64> finished;
     QList<qint64> updated;
@@ -276,7 +279,8 @@ void TestDevListCommands::addressResultMovesTheDeviceAndStoresThePage()
         // The next search recognises the device under its new address.
         QCOMPARE(held.m_strDevKey, makeDevKey(held.m_strSerialNum, held.m_strIP, held.m_strMac, int(held.m_nPort)));
     }
-    QCOMPARE(m_host->refilters, 1);
+    // Only the device the result names is filtered again.
+    QCOMPARE(m_host->refilters, (QList<QList<qint64>>{QList<qint64>{5}}));
     QCOMPARE(m_host->sqlTasks.size(), 1);
     QCOMPARE(m_host->sqlTasks.first().first, int(SQL_MODIFY));
     QCOMPARE(m_host->sqlTasks.first().second, (QList<qint64>{5, 6}));

@@ -24,6 +24,8 @@ private slots:
     void forgetHandleClearsOnlyThatHandle();
     void listReadSharesDevices();
     void intakeReportsChangedIdsOnce();
+    void writesReportChangedIds();
+    void tryReadNeverWaitsForAWriter();
     void intakeAndReadsRunConcurrently();
 };
 
@@ -278,6 +280,48 @@ void TestDevListStore::intakeReportsChangedIdsOnce()
     QVERIFY(store.takeChangedIds().isEmpty());
     store.intake(makeDiscoveryAnswer("127.0.9.9", "A1", "02:00:00:00:00:01"));
     QCOMPARE(store.takeChangedIds(), QList<qint64>{ids.first()});
+}
+
+void TestDevListStore::writesReportChangedIds()
+{
+    CDevListStore store;
+    store.setCurrentProjectId(2);
+    CUIDeviceBean one;
+    one.m_lDevId = 1;
+    CUIDeviceBean two;
+    two.m_lDevId = 2;
+    CUIDeviceBean absent;
+    absent.m_lDevId = 9;
+    store.put(one);
+    store.put(two);
+    store.update(one);
+    // Not listed: nothing changed.
+    store.update(absent);
+    QCOMPARE(store.takeChangedIds(), (QList<qint64>{1, 2}));
+    store.remove({two});
+    store.edit([](CDevListStore::DevMap &shown, CDevListStore::DevMap &) { shown[1].edit().m_nPort = 81; });
+    store.markChanged({1});
+    QCOMPARE(store.takeChangedIds(), (QList<qint64>{2, 1}));
+    QVERIFY(store.takeChangedIds().isEmpty());
+}
+
+void TestDevListStore::tryReadNeverWaitsForAWriter()
+{
+    CDevListStore store;
+    CUIDeviceBean one;
+    one.m_lDevId = 1;
+    store.put(one);
+    int seen = 0;
+    const auto count = [&seen](const CDevListStore::DevMap &shown, const CDevListStore::DevMap &) {
+        seen = shown.size();
+    };
+    // While a write holds the store the read is refused at once, and f does not run.
+    bool refused = false;
+    store.edit([&](CDevListStore::DevMap &, CDevListStore::DevMap &) { refused = !store.tryRead(count); });
+    QVERIFY(refused);
+    QCOMPARE(seen, 0);
+    QVERIFY(store.tryRead(count));
+    QCOMPARE(seen, 1);
 }
 
 void TestDevListStore::intakeAndReadsRunConcurrently()

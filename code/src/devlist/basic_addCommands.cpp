@@ -241,7 +241,10 @@ void CDevListAddCommands::addOffline(const QList<CUIDeviceBean> &devices, int im
         m_oAddFailList.append(addFailure(bean, limitText));
     const int count = m_store.size();
     m_host.hideWaitDlg();
-    m_host.refilter();
+    QList<qint64> addedIds;
+    for (const CUIDeviceBean &bean : qAsConst(added))
+        addedIds.append(bean.m_lDevId);
+    m_host.refilter(addedIds);
     emit sigUpdateDevCount(count);
     // Listed but hidden by the filter: the count grows while the table does not, so say why.
     int hidden = 0;

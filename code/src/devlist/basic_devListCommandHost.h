@@ -42,8 +42,12 @@ public:
     // Every device the filter lets through, in id order.
     virtual const CSharedBeanList &filteredDevices() const = 0;
     virtual bool isDevMatchFilter(const CUIDeviceBean &bean) const = 0;
-    // Applies the filter to the whole list again and shows the table page.
-    virtual void refilter() = 0;
+    // Applies the filter again to the given devices and to every device the store noted as changed
+    // since the last filter, and brings just their rows of the table page up to date: the other rows
+    // keep their order and selection.
+    virtual void refilter(const QList<qint64> &ids) = 0;
+    // Applies the filter to the whole list again and shows the table page: for another project.
+    virtual void refilterAll() = 0;
 
     // -- logins and store writes --
     virtual void handToLogin(QList<CUIDeviceBean> &devices) = 0;

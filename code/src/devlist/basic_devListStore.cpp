@@ -3,17 +3,19 @@
 #include "common/vx_logThread.h"
 #include "device/dev_loginEvent.h"
 
+#include <QElapsedTimer>
 #include <QStringList>
+#include <QThread>
 
 qint64 CDevListStore::currentProjectId() const
 {
-    QReadLocker locker(&m_lock);
+    const ReadGuard locker(*this);
     return m_curProjectId;
 }
 
 void CDevListStore::setCurrentProjectId(qint64 projectId)
 {
-    QWriteLocker locker(&m_lock);
+    const WriteGuard locker(*this);
     m_curProjectId = projectId;
 }
 
@@ -24,44 +26,44 @@ bool CDevListStore::isDefaultProject() const
 
 bool CDevListStore::isManualAddMode() const
 {
-    QReadLocker locker(&m_lock);
+    const ReadGuard locker(*this);
     return m_bManualAddMode;
 }
 
 void CDevListStore::setManualAddMode(bool on)
 {
-    QWriteLocker locker(&m_lock);
+    const WriteGuard locker(*this);
     m_bManualAddMode = on;
 }
 
 void CDevListStore::setDiscoveryLogin(const QString &user, const QString &password)
 {
-    QWriteLocker locker(&m_lock);
+    const WriteGuard locker(*this);
     m_strUser = user;
     m_strPassword = password;
 }
 
 CDevListStore::DevMap CDevListStore::devMap() const
 {
-    QReadLocker locker(&m_lock);
+    const ReadGuard locker(*this);
     return m_devMap;
 }
 
 CDevListStore::DevMap CDevListStore::defaultProjectMap() const
 {
-    QReadLocker locker(&m_lock);
+    const ReadGuard locker(*this);
     return m_defaultProDevMap;
 }
 
 CSharedBeanList CDevListStore::devices() const
 {
-    QReadLocker locker(&m_lock);
+    const ReadGuard locker(*this);
     return m_devMap.values();
 }
 
 int CDevListStore::size() const
 {
-    QReadLocker locker(&m_lock);
+    const ReadGuard locker(*this);
     return m_devMap.size();
 }
 
@@ -72,19 +74,19 @@ bool CDevListStore::isEmpty() const
 
 bool CDevListStore::isDefaultProjectEmpty() const
 {
-    QReadLocker locker(&m_lock);
+    const ReadGuard locker(*this);
     return m_defaultProDevMap.isEmpty();
 }
 
 bool CDevListStore::contains(qint64 id) const
 {
-    QReadLocker locker(&m_lock);
+    const ReadGuard locker(*this);
     return m_devMap.contains(id);
 }
 
 bool CDevListStore::find(qint64 id, CUIDeviceBean &out) const
 {
-    QReadLocker locker(&m_lock);
+    const ReadGuard locker(*this);
     const auto it = m_devMap.constFind(id);
     if (it == m_devMap.constEnd())
         return false;
@@ -95,7 +97,7 @@ bool CDevListStore::find(qint64 id, CUIDeviceBean &out) const
 CSharedBeanList CDevListStore::heldCopies(const QList<CUIDeviceBean> &devices) const
 {
     CSharedBeanList held;
-    QReadLocker locker(&m_lock);
+    const ReadGuard locker(*this);
     for (const CUIDeviceBean &bean : devices) {
         const auto it = m_devMap.constFind(bean.m_lDevId);
         if (it != m_devMap.constEnd())
@@ -121,6 +123,7 @@ void CDevListStore::putLocked(const CSharedBean &bean)
     m_devMap.insert(bean->m_lDevId, bean);
     if (m_curProjectId == kDefaultProjectId)
         m_defaultProDevMap.insert(bean->m_lDevId, bean);
+    noteChanged(bean->m_lDevId);
 }
 
 void CDevListStore::noteChanged(qint64 id)
@@ -133,14 +136,14 @@ void CDevListStore::noteChanged(qint64 id)
 
 void CDevListStore::put(const CSharedBean &bean)
 {
-    QWriteLocker locker(&m_lock);
+    const WriteGuard locker(*this);
     putLocked(bean);
 }
 
 QList<CUIDeviceBean> CDevListStore::putWithinLimit(const QList<CUIDeviceBean> &devices, QList<CUIDeviceBean> &rejected)
 {
     QList<CUIDeviceBean> listed;
-    QWriteLocker locker(&m_lock);
+    const WriteGuard locker(*this);
     for (const CUIDeviceBean &bean : devices) {
         if (m_devMap.size() >= kProjectDevLimit) {
             rejected.append(bean);
@@ -154,7 +157,7 @@ QList<CUIDeviceBean> CDevListStore::putWithinLimit(const QList<CUIDeviceBean> &d
 
 bool CDevListStore::update(const CSharedBean &bean)
 {
-    QWriteLocker locker(&m_lock);
+    const WriteGuard locker(*this);
     auto it = m_devMap.find(bean->m_lDevId);
     if (it == m_devMap.end())
         return false;
@@ -166,16 +169,18 @@ bool CDevListStore::update(const CSharedBean &bean)
         if (copy != m_defaultProDevMap.end())
             copy.value() = bean;
     }
+    noteChanged(bean->m_lDevId);
     return true;
 }
 
 int CDevListStore::remove(const QList<CUIDeviceBean> &devices)
 {
-    QWriteLocker locker(&m_lock);
+    const WriteGuard locker(*this);
     for (const CUIDeviceBean &bean : devices) {
         m_devMap.remove(bean.m_lDevId);
         if (m_curProjectId == kDefaultProjectId)
             m_defaultProDevMap.remove(bean.m_lDevId);
+        noteChanged(bean.m_lDevId);
     }
     m_bIndexStale = true;
     return m_devMap.size();
@@ -183,7 +188,7 @@ int CDevListStore::remove(const QList<CUIDeviceBean> &devices)
 
 QList<CUIDeviceBean> CDevListStore::takeAll()
 {
-    QWriteLocker locker(&m_lock);
+    const WriteGuard locker(*this);
     const QList<CUIDeviceBean> removed = toBeanList(m_devMap.values());
     m_devMap.clear();
     m_bIndexStale = true;
@@ -192,7 +197,7 @@ QList<CUIDeviceBean> CDevListStore::takeAll()
 
 void CDevListStore::replaceAll(const QList<CUIDeviceBean> &devices)
 {
-    QWriteLocker locker(&m_lock);
+    const WriteGuard locker(*this);
     m_devMap.clear();
     for (const CUIDeviceBean &bean : devices)
         m_devMap.insert(bean.m_lDevId, bean);
@@ -205,7 +210,7 @@ void CDevListStore::forgetHandle(qint64 id, void *handle)
 {
     if (!handle)
         return;
-    QWriteLocker locker(&m_lock);
+    const WriteGuard locker(*this);
     for (DevMap *map : {&m_devMap, &m_defaultProDevMap}) {
         auto it = map->find(id);
         if (it != map->end() && it.value()->m_lpUserID == handle)
@@ -215,7 +220,7 @@ void CDevListStore::forgetHandle(qint64 id, void *handle)
 
 qint64 CDevListStore::lastDevId() const
 {
-    QReadLocker locker(&m_lock);
+    const ReadGuard locker(*this);
     return m_lastDevId;
 }
 
@@ -231,7 +236,7 @@ qint64 CDevListStore::highestHeldId() const
 
 qint64 CDevListStore::allocateId()
 {
-    QWriteLocker locker(&m_lock);
+    const WriteGuard locker(*this);
     // Above every id held now, too: devices may have joined the map since the last reset.
     m_lastDevId = qMax(m_lastDevId, highestHeldId()) + 1;
     return m_lastDevId;
@@ -239,7 +244,7 @@ qint64 CDevListStore::allocateId()
 
 void CDevListStore::resetLastDevId(qint64 storedMaxId)
 {
-    QWriteLocker locker(&m_lock);
+    const WriteGuard locker(*this);
     // A device listed but not stored (the default project's unsaved ones) keeps its id too.
     m_lastDevId = qMax(storedMaxId, highestHeldId());
     m_bIndexStale = true;
@@ -247,14 +252,14 @@ void CDevListStore::resetLastDevId(qint64 storedMaxId)
 
 void CDevListStore::setStoredList(const QList<CUIDeviceBean> &list)
 {
-    QWriteLocker locker(&m_lock);
+    const WriteGuard locker(*this);
     m_storedList = list;
     rebuildStoredIndex();
 }
 
 QList<CUIDeviceBean> CDevListStore::storedList() const
 {
-    QReadLocker locker(&m_lock);
+    const ReadGuard locker(*this);
     return m_storedList;
 }
 
@@ -315,9 +320,23 @@ CUIDeviceBean CDevListStore::makeDiscoveredBean(qint64 id, const stDiscoveryBean
     return bean;
 }
 
+void CDevListStore::giveWay() const
+{
+    // The intake takes the lock back to back for thousands of answers, and the lock lets a writer that
+    // just released it in again before a waiting reader wakes: the window thread would wait for the
+    // whole burst. So the intake waits while anyone else waits, for a few milliseconds at most.
+    if (m_nWaiting.load() == 0)
+        return;
+    QElapsedTimer waited;
+    waited.start();
+    while (m_nWaiting.load() > 0 && waited.nsecsElapsed() < kGiveWayNs)
+        QThread::yieldCurrentThread();
+}
+
 QList<CUIDeviceBean> CDevListStore::intake(const stDiscoveryBean &answer)
 {
     QList<CUIDeviceBean> moved;
+    giveWay();
     QWriteLocker locker(&m_lock);
     if (m_bManualAddMode)
         intakeManual(answer);
@@ -453,9 +472,16 @@ void CDevListStore::intakeListed(const stDiscoveryBean &answer, QList<CUIDeviceB
     }
 }
 
+void CDevListStore::markChanged(const QList<qint64> &ids)
+{
+    const WriteGuard locker(*this);
+    for (qint64 id : ids)
+        noteChanged(id);
+}
+
 QList<qint64> CDevListStore::takeChangedIds()
 {
-    QWriteLocker locker(&m_lock);
+    const WriteGuard locker(*this);
     QList<qint64> ids;
     ids.swap(m_changedIds);
     m_changedSet.clear();
@@ -464,7 +490,7 @@ QList<qint64> CDevListStore::takeChangedIds()
 
 bool CDevListStore::takePending(CSharedBeanList &out)
 {
-    QWriteLocker locker(&m_lock);
+    const WriteGuard locker(*this);
     if (!m_bHasPending)
         return false;
     m_bHasPending = false;
@@ -475,20 +501,20 @@ bool CDevListStore::takePending(CSharedBeanList &out)
 
 void CDevListStore::clearPending()
 {
-    QWriteLocker locker(&m_lock);
+    const WriteGuard locker(*this);
     m_pendingList.clear();
     m_bHasPending = false;
 }
 
 CDevListStore::DevMap CDevListStore::probeDevMap() const
 {
-    QReadLocker locker(&m_lock);
+    const ReadGuard locker(*this);
     return m_probeDevMap;
 }
 
 bool CDevListStore::takeProbe(DevMap &out)
 {
-    QWriteLocker locker(&m_lock);
+    const WriteGuard locker(*this);
     if (!m_bProbeDirty)
         return false;
     m_bProbeDirty = false;
@@ -499,12 +525,12 @@ bool CDevListStore::takeProbe(DevMap &out)
 
 CSharedBeanList CDevListStore::discoveredList() const
 {
-    QReadLocker locker(&m_lock);
+    const ReadGuard locker(*this);
     return m_discoveredList;
 }
 
 void CDevListStore::clearDiscovered()
 {
-    QWriteLocker locker(&m_lock);
+    const WriteGuard locker(*this);
     m_discoveredList.clear();
 }

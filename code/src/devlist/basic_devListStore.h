@@ -19,6 +19,7 @@
 #include <QSet>
 #include <QString>
 
+#include <atomic>
 #include <utility>
 
 class CDevListStore
@@ -59,8 +60,22 @@ public:
     // Runs f(const DevMap &shown, const DevMap &defaultProject) under the read lock.
     template<class F> auto read(F &&f) const
     {
-        QReadLocker locker(&m_lock);
+        const ReadGuard locker(*this);
         return std::forward<F>(f)(std::as_const(m_devMap), std::as_const(m_defaultProDevMap));
+    }
+    // As read(), but only when the lock is free now: false, with f not run, while a writer holds it or
+    // waits for it. The window thread tries again on its next turn rather than wait behind the intake.
+    template<class F> bool tryRead(F &&f) const
+    {
+        if (!m_lock.tryLockForRead())
+            return false;
+        struct Unlock
+        {
+            QReadWriteLock &lock;
+            ~Unlock() { lock.unlock(); }
+        } unlock{m_lock};
+        std::forward<F>(f)(std::as_const(m_devMap), std::as_const(m_defaultProDevMap));
+        return true;
     }
 
     // -- writes --
@@ -86,10 +101,13 @@ public:
     // CSharedBean::edit()); the indexes are rebuilt before the next intake.
     template<class F> auto edit(F &&f)
     {
-        QWriteLocker locker(&m_lock);
+        const WriteGuard locker(*this);
         m_bIndexStale = true;
         return std::forward<F>(f)(m_devMap, m_defaultProDevMap);
     }
+    // Adds the devices an edit() wrote to the changed ids (edit() cannot tell which it wrote); called
+    // after the edit, outside it.
+    void markChanged(const QList<qint64> &ids);
 
     // -- ids --
     qint64 lastDevId() const;
@@ -109,8 +127,8 @@ public:
     CUIDeviceBean makeDiscoveredBean(qint64 id, const stDiscoveryBean &answer) const;
     // Devices discovered for the login hand-off: false when nothing new arrived since the last take.
     bool takePending(CSharedBeanList &out);
-    // The ids the intake listed or moved since the last take, in arrival order (each once), for the
-    // page to filter just those rows.
+    // The ids listed, rewritten or unlisted since the last take (by the intake, put, update and remove,
+    // and those marked), in order of change (each once), for the page to filter just those rows.
     QList<qint64> takeChangedIds();
     void clearPending();
     // Devices completed in manual-add mode since the last take; dirty says whether any arrived.
@@ -121,6 +139,34 @@ public:
     void clearDiscovered();
 
 private:
+    // The longest the intake waits for others waiting on the lock.
+    static constexpr qint64 kGiveWayNs = 5000000;
+    // The lock taken by everyone but the intake: counted while waited for (see giveWay()).
+    template<bool Write> class Guard
+    {
+    public:
+        explicit Guard(const CDevListStore &store)
+            : m_store(store)
+        {
+            ++m_store.m_nWaiting;
+            if (Write)
+                m_store.m_lock.lockForWrite();
+            else
+                m_store.m_lock.lockForRead();
+            --m_store.m_nWaiting;
+        }
+        ~Guard() { m_store.m_lock.unlock(); }
+        Guard(const Guard &) = delete;
+        Guard &operator=(const Guard &) = delete;
+
+    private:
+        const CDevListStore &m_store;
+    };
+    using ReadGuard = Guard<false>;
+    using WriteGuard = Guard<true>;
+    // Lets the callers waiting for the lock in before an intake takes it.
+    void giveWay() const;
+
     void intakeListed(const stDiscoveryBean &answer, QList<CUIDeviceBean> &moved);
     void intakeManual(const stDiscoveryBean &answer);
     void rebuildIndex();
@@ -132,6 +178,7 @@ private:
     void noteChanged(qint64 id);
 
     mutable QReadWriteLock m_lock;
+    mutable std::atomic<int> m_nWaiting{0};
     DevMap m_devMap;
     DevMap m_defaultProDevMap;
     qint64 m_lastDevId = 0;

@@ -23,11 +23,15 @@ void CLoginEventDispatcher::setTickInterval(int ms)
 
 void CLoginEventDispatcher::post(const CUIDeviceBean &bean)
 {
+    if (!m_bAccepting)
+        return;
     {
         QWriteLocker locker(&m_lock);
+        // Checked again under the lock: stopAccepting() drops the queue under it.
         if (!m_bAccepting)
             return;
         m_queue.append(bean);
+        m_nQueued = m_queue.size();
     }
     // Shown as soon as a place is free, not at the next tick: the tick only catches what is left.
     postDispatch();
@@ -35,13 +39,12 @@ void CLoginEventDispatcher::post(const CUIDeviceBean &bean)
 
 void CLoginEventDispatcher::setAccepting(bool on)
 {
-    QWriteLocker locker(&m_lock);
+    // Without the lock: the window thread sets this on every hand-off, while forty login threads post.
     m_bAccepting = on;
 }
 
 bool CLoginEventDispatcher::isAccepting() const
 {
-    QReadLocker locker(&m_lock);
     return m_bAccepting;
 }
 
@@ -50,12 +53,12 @@ void CLoginEventDispatcher::stopAccepting()
     QWriteLocker locker(&m_lock);
     m_bAccepting = false;
     m_queue.clear();
+    m_nQueued = 0;
 }
 
 int CLoginEventDispatcher::queued() const
 {
-    QReadLocker locker(&m_lock);
-    return m_queue.size();
+    return m_nQueued;
 }
 
 void CLoginEventDispatcher::release()
@@ -164,6 +167,7 @@ void CLoginEventDispatcher::dispatch()
         const int n = qMin(kMaxEventsInFlight - m_nInFlight, m_queue.size());
         events = m_queue.mid(0, n);
         m_queue.erase(m_queue.begin(), m_queue.begin() + n);
+        m_nQueued = m_queue.size();
     }
     bool dispatched = false;
     bool onlyOwnRows = true;

@@ -102,7 +102,9 @@ private:
     mutable QReadWriteLock m_lock;
     QList<CUIDeviceBean> m_queue;
     QList<CUIDeviceBean> m_batch;
-    bool m_bAccepting = false;
+    // Read without the lock (the window thread asks often, the login threads post under the lock).
+    std::atomic<bool> m_bAccepting{false};
+    std::atomic<int> m_nQueued{0};
 
     int m_nInFlight = 0;
     bool m_bDrained = false;

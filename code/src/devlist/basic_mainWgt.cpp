@@ -324,11 +324,14 @@ void CBasicMainWgt::slotTaskFinished()
     m_pDispatcher->clearBatch();
     // Devices an add had logged in are kept like the edited ones.
     m_oBatchUpdateList.append(m_pAddCommands->takeLoggedInAdds());
-    m_oStore.edit([this](CDevListStore::DevMap &shown, CDevListStore::DevMap &) {
-        for (const CUIDeviceBean &bean : qAsConst(m_oBatchUpdateList))
+    QList<qint64> kept;
+    m_oStore.edit([this, &kept](CDevListStore::DevMap &shown, CDevListStore::DevMap &) {
+        for (const CUIDeviceBean &bean : qAsConst(m_oBatchUpdateList)) {
             shown.insert(bean.m_lDevId, bean);
+            kept.append(bean.m_lDevId);
+        }
     });
-    slotFilter(m_oFilterCondition);
+    filterChangedRows(kept);
     emit sigUpdateDevCount(m_oStore.size());
     if (!m_oBatchUpdateList.isEmpty())
         addSqlTask(SQL_MODIFY, m_oBatchUpdateList);
@@ -438,7 +441,8 @@ void CBasicMainWgt::finishLoginEvent(CUIDeviceBean &bean)
         m_pOperations->batchEnded();
         m_nBatchDoneCount = 0;
         m_nBatchTotalCount = 0;
-        slotFilter(m_oFilterCondition);
+        // The batch's results are in the store's changed ids: their rows, not the whole list.
+        filterChangedRows({});
     }
     m_pDispatcher->release();
     if (bean.m_lpUserID) {
@@ -491,7 +495,7 @@ void CBasicMainWgt::slotDevCfgFinished(CUIDeviceBean &bean, bool)
 void CBasicMainWgt::slotUpdateDeviceCfgStatus(CUIDeviceBean &bean)
 {
     updateDevInfo(bean);
-    slotFilter(m_oFilterCondition);
+    filterChangedRows({bean.m_lDevId});
 }
 
 void CBasicMainWgt::hideWaitDlg()

@@ -209,7 +209,8 @@ private:
     const QList<CUIDeviceBean> &pageDevices() const override { return m_devList; }
     int currentRow() const override;
     const CSharedBeanList &filteredDevices() const override { return m_oFilterDevList; }
-    void refilter() override { slotFilter(m_oFilterCondition); }
+    void refilter(const QList<qint64> &ids) override { filterChangedRows(ids); }
+    void refilterAll() override { slotFilter(m_oFilterCondition); }
     void addSqlTask(int kind, QList<CUIDeviceBean> &devices) override;
     // The dispatcher's table: one handler per login event type the page's own steps take.
     void setupLoginHandlers();
@@ -218,8 +219,10 @@ private:
     void applyColumnLayout(const CUICustomMadeBean &bean);
     void spreadSpareWidth();
     bool isDevMatchFilter(const CUIDeviceBean &bean) const override;
-    // Applies the filter to the given devices only, in the id-ordered filtered list, and shows the page;
-    // beyond kRowsPerTurn devices the rest follow on the next turns of the event loop.
+    // Applies the filter to the given devices and to those the store noted as changed, in the id-ordered
+    // filtered list, and shows the page; beyond kRowsPerTurn devices the rest follow on the next turns
+    // of the event loop. Results take this path; a whole pass (slotFilter) only a new filter, page or
+    // project.
     void filterChangedRows(const QList<qint64> &ids);
     void filterRowSlice();
     // Brings the table page up to date after the given devices changed in the filtered list: rows

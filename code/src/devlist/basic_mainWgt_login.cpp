@@ -12,12 +12,11 @@ void CBasicMainWgt::setupLoginHandlers()
     using Kind = CLoginEventDispatcher::EHandlerKind;
     CLoginEventDispatcher *d = m_pDispatcher;
     d->setListedCheck([this](qint64 id) { return m_oStore.contains(id); });
-    d->setOnDispatched([this](const QList<qint64> &changed, bool onlyOwnRows) {
+    // Batch steps write their devices through the store, which notes them: the filter goes over the
+    // dispatched devices and those, never the whole list.
+    d->setOnDispatched([this](const QList<qint64> &changed, bool) {
         emit sigUpdateDevCount(m_oStore.size());
-        if (onlyOwnRows)
-            filterChangedRows(changed);
-        else
-            slotFilter(m_oFilterCondition);
+        filterChangedRows(changed);
     });
     d->setHandler(ELoginEvent::Edit, Kind::BatchMember, [this](CUIDeviceBean &bean) { onEditLogin(bean); });
     for (ELoginEvent type :
@@ -54,5 +53,5 @@ void CBasicMainWgt::onEditLogin(CUIDeviceBean &bean)
     if (!defaultProject && !loggedIn.isEmpty())
         addSqlTask(SQL_MODIFY, loggedIn);
     m_oBatchUpdateList.clear();
-    slotFilter(m_oFilterCondition);
+    filterChangedRows({});
 }

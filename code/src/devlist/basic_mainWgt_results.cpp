@@ -32,7 +32,7 @@ void CBasicMainWgt::slotCapResult(CUIDeviceBean &bean)
         bean.m_lpUserID = nullptr;
         m_oStore.forgetHandle(bean.m_lDevId, copy.m_lpUserID);
     }
-    slotFilter(m_oFilterCondition);
+    filterChangedRows({bean.m_lDevId});
 }
 
 void CBasicMainWgt::slotUpdateDevChannelInfo(QList<CUIDeviceBean> &devices)
@@ -58,6 +58,8 @@ void CBasicMainWgt::slotUpdateDevState(const CUIDeviceBean &bean)
         if (defaultProject)
             defaults.insert(held.m_lDevId, it.value());
     });
+    // Shown with the next rows the page filters, as the configuration page reports these in passing.
+    m_oStore.markChanged({bean.m_lDevId});
 }
 
 void CBasicMainWgt::slotCfgFinishRefresh()
@@ -67,7 +69,7 @@ void CBasicMainWgt::slotCfgFinishRefresh()
 
 void CBasicMainWgt::slotSyncDevUpgradeStatus(QList<CUIDeviceBean> &devices)
 {
-    bool changed = false;
+    QList<qint64> changed;
     QList<CUIDeviceBean> finished;
     m_oStore.edit([&](CDevListStore::DevMap &shown, CDevListStore::DevMap &) {
         for (const CUIDeviceBean &reported : qAsConst(devices)) {
@@ -75,15 +77,15 @@ void CBasicMainWgt::slotSyncDevUpgradeStatus(QList<CUIDeviceBean> &devices)
             if (it == shown.end() || it.value()->m_lUpgradeStatus == reported.m_lUpgradeStatus)
                 continue;
             it->edit().m_lUpgradeStatus = reported.m_lUpgradeStatus;
-            changed = true;
+            changed.append(reported.m_lDevId);
             if (kStoredUpgradeStatuses.contains(reported.m_lUpgradeStatus))
                 finished.append(it.value());
         }
     });
     if (!m_oStore.isDefaultProject() && !finished.isEmpty())
         addSqlTask(SQL_MODIFY, finished);
-    if (changed)
-        slotFilter(m_oFilterCondition);
+    if (!changed.isEmpty())
+        filterChangedRows(changed);
 }
 
 void CBasicMainWgt::slotCusUgdBatchLoginDev(QList<CUIDeviceBean> &devices)

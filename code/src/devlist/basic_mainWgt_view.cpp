@@ -44,7 +44,18 @@ bool CBasicMainWgt::isDevMatchFilter(const CUIDeviceBean &bean) const
 
 void CBasicMainWgt::filterChangedRows(const QList<qint64> &ids)
 {
-    m_lstRowsToFilter += ids;
+    // What else the store saw change since the last filter (results, the intake) goes along, each once.
+    const QList<qint64> noted = m_oStore.takeChangedIds();
+    m_lstRowsToFilter += noted;
+    if (noted.isEmpty()) {
+        m_lstRowsToFilter += ids;
+    } else if (!ids.isEmpty()) {
+        const QSet<qint64> seen(noted.cbegin(), noted.cend());
+        for (qint64 id : ids) {
+            if (!seen.contains(id))
+                m_lstRowsToFilter.append(id);
+        }
+    }
     // A few rows are shown at once; more take their turns of the event loop, a slice each, so that
     // a hand-off of thousands of devices never holds the window.
     if (m_lstRowsToFilter.size() <= kRowsPerTurn && !m_pRowSliceTimer->isActive())
@@ -58,13 +69,11 @@ void CBasicMainWgt::filterRowSlice()
     if (m_lstRowsToFilter.isEmpty())
         return;
     const QList<qint64> ids = m_lstRowsToFilter.mid(0, kRowsPerTurn);
-    m_lstRowsToFilter.erase(m_lstRowsToFilter.begin(), m_lstRowsToFilter.begin() + ids.size());
-    // A timer, not a posted call: posted calls run back to back in one turn, timers one a turn.
-    if (!m_lstRowsToFilter.isEmpty())
-        m_pRowSliceTimer->start();
     // The filtered list keeps the map's id order, so each changed device finds its place by halving.
     const auto byId = [](const CUIDeviceBean &bean, qint64 id) { return bean.m_lDevId < id; };
-    m_oStore.read([&](const CDevListStore::DevMap &shown, const CDevListStore::DevMap &) {
+    // While the discovery thread lists thousands of answers it holds the store nearly all the time, and
+    // a reader waiting behind it holds the window: the slice waits for a later turn instead.
+    const bool readNow = m_oStore.tryRead([&](const CDevListStore::DevMap &shown, const CDevListStore::DevMap &) {
         for (qint64 id : ids) {
             auto place = std::lower_bound(m_oFilterDevList.begin(), m_oFilterDevList.end(), id, byId);
             const bool listed = place != m_oFilterDevList.end() && (*place)->m_lDevId == id;
@@ -79,6 +88,14 @@ void CBasicMainWgt::filterRowSlice()
             }
         }
     });
+    // A timer, not a posted call: posted calls run back to back in one turn, timers one a turn.
+    if (!readNow) {
+        m_pRowSliceTimer->start();
+        return;
+    }
+    m_lstRowsToFilter.erase(m_lstRowsToFilter.begin(), m_lstRowsToFilter.begin() + ids.size());
+    if (!m_lstRowsToFilter.isEmpty())
+        m_pRowSliceTimer->start();
     showChangedRows(ids);
     emit sigFilteredListChanged();
 }
@@ -253,5 +270,5 @@ void CBasicMainWgt::slotUpdateProbeData()
         devices = toBeanList(probed.values());
     if (!devices.isEmpty())
         addSqlTask(SQL_PROBE, devices);
-    slotFilter(m_oFilterCondition);
+    filterChangedRows(probed.keys());
 }

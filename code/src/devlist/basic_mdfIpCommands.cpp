@@ -70,7 +70,7 @@ void CDevListMdfIpCommands::dhcpResult(CUIDeviceBean &bean)
     m_host.finishLoginEvent(bean);
     if (m_dispatcher.isBatchEmpty())
         emit sigModifyResult();
-    m_host.refilter();
+    m_host.refilter({bean.m_lDevId});
 }
 
 // ---- the network-address dialog ---------------------------------------------------------------
@@ -272,7 +272,7 @@ void CDevListMdfIpCommands::applyAddressChange(const CBatchEditNetAddrBean &resu
         }
         return toBeanList(shown.values());
     });
-    m_host.refilter();
+    m_host.refilter({result.m_lIndex});
     m_host.addSqlTask(SQL_MODIFY, all);
 }
 

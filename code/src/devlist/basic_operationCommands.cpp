@@ -392,7 +392,7 @@ void CDevListOperationCommands::onCapacityLogin(CUIDeviceBean &bean)
         return;
     m_dispatcher.release();
     if (empty) {
-        m_host.refilter();
+        m_host.refilter({bean.m_lDevId});
         m_eConfirm = EConfirm::Ended;
         emit sigloginResultCap(m_oCapLoginList);
     }

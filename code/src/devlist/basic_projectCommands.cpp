@@ -91,7 +91,7 @@ void CDevListProjectCommands::switchProject(int projectId)
     m_search.resetPageActivity();
     m_dispatcher.markBusy();
     m_store.takeAll();
-    m_host.refilter();
+    m_host.refilterAll();
     m_store.setCurrentProjectId(projectId);
 
     if (projectId == CDevListStore::kDefaultProjectId) {
@@ -118,7 +118,7 @@ void CDevListProjectCommands::switchProject(int projectId)
                 shown = defaults;
                 return shown.size();
             });
-            m_host.refilter();
+            m_host.refilterAll();
             emit sigUpdateDevCount(count);
         }
     } else {
@@ -129,7 +129,7 @@ void CDevListProjectCommands::switchProject(int projectId)
             bean.m_nLoginState = 3;
             m_store.put(bean);
         }
-        m_host.refilter();
+        m_host.refilterAll();
         emit sigUpdateDevCount(m_store.size());
     }
 }

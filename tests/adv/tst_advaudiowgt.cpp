@@ -58,6 +58,7 @@ private slots:
     void countsAreHeldToTheRecord();
     void saveKeepsWhatThePageDoesNotOwn();
     void groupFollowsTheLoad();
+    void captionsAreWholeAndApartFromTheirFields();
 };
 
 void TestAdvAudioWgt::formatsAndRatesComeFromTheCapability()
@@ -208,6 +209,26 @@ void TestAdvAudioWgt::groupFollowsTheLoad()
     // Captions and switches explain themselves.
     QCOMPARE(page.onButton()->toolTip(), QStringLiteral("On"));
     QCOMPARE(page.findChild<QLabel *>(QStringLiteral("label_6"))->toolTip(), QStringLiteral("Sampling Rate(KHz)"));
+}
+
+void TestAdvAudioWgt::captionsAreWholeAndApartFromTheirFields()
+{
+    CAdvAudioWgt page;
+    page.resize(894, 594);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    const QWidget *fields[] = {page.onButton(), page.gainEdit(), page.formatCombo(), page.sampleRateCombo()};
+    const char *captions[] = {"label_2", "label_3", "label_5", "label_6"};
+    for (int i = 0; i < 4; ++i) {
+        const auto *caption = page.findChild<QLabel *>(QString::fromLatin1(captions[i]));
+        QVERIFY(caption);
+        // The text ends clear of its field, a few pixels before it.
+        const QString what = caption->text().trimmed();
+        const int textRight = caption->mapTo(&page, QPoint(0, 0)).x() + caption->fontMetrics().horizontalAdvance(what);
+        const int fieldLeft = fields[i]->mapTo(&page, QPoint(0, 0)).x();
+        QVERIFY2(textRight + 4 <= fieldLeft,
+                 qPrintable(QStringLiteral("%1 ends at %2, field at %3").arg(what).arg(textRight).arg(fieldLeft)));
+    }
 }
 
 QTEST_MAIN(TestAdvAudioWgt)

@@ -106,7 +106,8 @@ public:
         oAudioGroup->setFlat(false);
         oAudioGroup->setCheckable(false);
         gridLayout = new QGridLayout(oAudioGroup);
-        gridLayout->setHorizontalSpacing(0);
+        // Captions keep a gap to their fields, or the longest one runs into its combo.
+        gridLayout->setHorizontalSpacing(10);
         gridLayout->setVerticalSpacing(10);
         gridLayout->setContentsMargins(0, 0, 0, 0);
 
@@ -181,7 +182,9 @@ private:
     {
         auto *label = new QLabel(parent);
         label->setObjectName(QString::fromLatin1(name));
-        label->setFixedSize(size);
+        // At least the form's caption width, wider when a translation needs it.
+        label->setMinimumWidth(size.width());
+        label->setFixedHeight(size.height());
         return label;
     }
 };

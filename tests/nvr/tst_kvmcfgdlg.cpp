@@ -97,6 +97,7 @@ private slots:
     void overlayEnds_data();
     void overlayEnds();
     void looksFinished();
+    void columnTitlesAreWhole();
 
 private:
     void select(CKVMCfgDlg &dialog, const QStringList &ips);
@@ -421,6 +422,21 @@ void TestKvmCfgDlg::looksFinished()
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     QVERIFY(dialog.grab().save(QDir::tempPath() + QStringLiteral("/nvr_kvmcfgdlg.png")));
     engine.stop();
+}
+
+void TestKvmCfgDlg::columnTitlesAreWhole()
+{
+    CKVMCfgDlg dialog;
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    CBasicTableView *view = dialog.tableView();
+    const QFontMetrics metrics(view->horizontalHeader()->font());
+    for (int column = 1; column < view->model()->columnCount(); ++column) {
+        const QString title = view->model()->headerData(column, Qt::Horizontal).toString().trimmed();
+        // The title and the header's margins on both sides.
+        QVERIFY2(view->columnWidth(column) >= metrics.horizontalAdvance(title) + 8,
+                 qPrintable(QStringLiteral("%1: %2 px").arg(title).arg(view->columnWidth(column))));
+    }
 }
 
 QTEST_MAIN(TestKvmCfgDlg)

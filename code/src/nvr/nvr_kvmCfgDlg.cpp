@@ -11,6 +11,7 @@
 #include "widgets/vxnofocusdelegate.h"
 #include "widgets/waitingdlg.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QSpacerItem>
@@ -24,6 +25,7 @@ namespace {
 // The view type of the display-control table: no operation column.
 constexpr int kViewType = 16;
 constexpr int kColumnWidths[] = {30, 110, 100, 120, 100, 100, 100, 75};
+constexpr int kTitlePadding = 16;
 
 const char kDialogRules[] = "QPushButton#BasicBtn{padding:0 10px 0 6px;text-align:center;}"
                             "QTableView{border:1px solid #DBDFE3;background-color:#FFFFFF;}";
@@ -157,6 +159,16 @@ CKVMCfgDlg::CKVMCfgDlg(QWidget *parent)
     connect(m_pAnswerTimer, &QTimer::timeout, this, &CKVMCfgDlg::onAnswerTimeout);
 
     applyVxFormLook(this, QString::fromLatin1(kDialogRules));
+
+    // A column is never narrower than its title: "Management Status" and "Network Port Speed" were cut at
+    // their form widths. Measured once the look is applied, with the font the header is drawn in.
+    view->horizontalHeader()->ensurePolished();
+    const QFontMetrics titleMetrics(view->horizontalHeader()->font());
+    for (int column = 0; column < CKVMCfgTabelModel::COL_KVM_COUNT; ++column) {
+        const QString title = m_pModel->headerData(column, Qt::Horizontal).toString();
+        view->setColumnWidth(column,
+                             qMax(view->columnWidth(column), titleMetrics.horizontalAdvance(title) + kTitlePadding));
+    }
 }
 
 CKVMCfgDlg::~CKVMCfgDlg()

@@ -24,9 +24,12 @@ enum
 {
     UD_SEGMENT = 64,   /* luma samples per segment; chroma segments hold half as many */
     UD_TILE_ROWS = 16, /* rows of a band walked together */
+    UD_PIECES = 16,    /* pieces of a frame that the handle's threads claim as they come free */
+    UD_AHEAD = 48,     /* samples between a source line's prefetch and its use */
     UD_CODED = 0,
     UD_RAW = 1,
     UD_BLACK = 2,
+    UD_EDGED = 3,       /* coded between black ends (a view's edge of the circle); the raw slot holds both lengths */
     UD_STEP_NONE = 0x88 /* the code of a step of (0, 0) */
 };
 
@@ -86,8 +89,9 @@ typedef struct UDComposeJobSt
     int32_t iWindows; /* PTZ or wall windows of the layout */
     int iWall;
     int iRotate;
-    int iFullReset;      /* new layout or orientation: every plan and band mask starts again */
-    uint8_t ucDirtyBits; /* windows whose coverage is marked again */
+    int iFullReset;             /* new layout or orientation: every plan and band mask starts again */
+    uint8_t ucDirtyBits;        /* windows whose coverage is marked again */
+    int aiMaskReady[DWR_BANDS]; /* thread masks made ready for this frame (each written by its thread only) */
     int32_t iRadius;
     int32_t iMaskSide;
     int32_t iBlackTop; /* rows no view covers: [0, top) and [bottom, H) */
@@ -127,6 +131,10 @@ struct UDAccel
     size_t szUsedY;  /* output bytes an earlier frame may have written */
     size_t szUsedUV;
     UDPanCacheSt stPanCache;
+    UDOutlineMemoSt astOutline[6]; /* the 360-degree panorama's outline of each PTZ window */
+    /* Per-column parts of the wall windows rebuilt this frame, iWidest columns per window slot. */
+    int16_t *psWallColumns;
+    double *pdWallNorms;
     /* Map rebuilds handed over by Work's map update, carried out by the bands that resample the windows. */
     int iDeferring;
     uint32_t uiPending;
@@ -207,6 +215,20 @@ int32_t ud_accel_create(tagDwrUDParamSt *h)
     a->stPanCache.pfP = ud_alloc_large(window * sizeof(float), 0);
     a->stPanCache.pfQ = ud_alloc_large(window * sizeof(float), 0);
     ok = ok && a->stPanCache.pfP && a->stPanCache.pfQ;
+    a->psWallColumns = malloc((size_t)(8 * widest) * sizeof(int16_t));
+    a->pdWallNorms = malloc((size_t)(8 * widest) * sizeof(double));
+    ok = ok && a->psWallColumns && a->pdWallNorms;
+    for (int k = 0; k < 6; ++k) {
+        UDOutlineMemoSt *m = &a->astOutline[k];
+        m->psX = malloc(DWR_CONTOUR_POINTS * sizeof(int16_t));
+        m->psY = malloc(DWR_CONTOUR_POINTS * sizeof(int16_t));
+        m->pdAzimuth = malloc(DWR_CONTOUR_POINTS * sizeof(double));
+        m->piRow = malloc(DWR_CONTOUR_POINTS * sizeof(int32_t));
+        m->piViewRow = malloc(DWR_CONTOUR_POINTS * sizeof(int32_t));
+        m->piViewCol = malloc(DWR_CONTOUR_POINTS * sizeof(int32_t));
+        m->iCount = -1;
+        ok = ok && m->psX && m->psY && m->pdAzimuth && m->piRow && m->piViewRow && m->piViewCol;
+    }
     for (int t = 0; t < DWR_BANDS; ++t) {
         a->apucBandMask[t] = calloc(cells > 0 ? cells : 1, 1);
         a->astRow[t].piX = malloc((size_t)widest * sizeof(int32_t));
@@ -237,6 +259,16 @@ void ud_accel_destroy(tagDwrUDParamSt *h)
     free(a->piPanoOffsets);
     free(a->stPanCache.pfP);
     free(a->stPanCache.pfQ);
+    free(a->psWallColumns);
+    free(a->pdWallNorms);
+    for (int k = 0; k < 6; ++k) {
+        free(a->astOutline[k].psX);
+        free(a->astOutline[k].psY);
+        free(a->astOutline[k].pdAzimuth);
+        free(a->astOutline[k].piRow);
+        free(a->astOutline[k].piViewRow);
+        free(a->astOutline[k].piViewCol);
+    }
     for (int t = 0; t < DWR_BANDS; ++t) {
         free(a->apucBandMask[t]);
         free(a->astRow[t].piX);
@@ -306,39 +338,45 @@ void ud_accel_invalidate(tagDwrUDParamSt *h)
 
 /* ---- Plans ------------------------------------------------------------------------------------------------ */
 
-/* Codes one segment of n samples from their source positions (stride: every stride-th entry of the row). */
+/* Codes one segment of n samples from their source positions (stride: every stride-th entry of the row): black
+ * when no sample is inside the source, coded when the inside ones are one run of short steps (with black ends
+ * when the run does not fill the segment), else raw. */
 static void ud_code_segment(const UDPlanSt *p, size_t szSegment, const UDRowSt *row, int32_t iFirst, int32_t n,
                             int32_t iStride, int32_t iShift, int32_t iPitch)
 {
-    int any = 0, all = 1;
-    for (int32_t s = 0; s < n; ++s) {
-        const int inside = row->pucInside[iFirst + s * iStride];
-        any |= inside;
-        all &= inside;
-    }
-    if (!any) {
+#define UD_INSIDE(s) (row->pucInside[iFirst + (s)*iStride])
+    int32_t lead = 0, end = n;
+    while (lead < n && !UD_INSIDE(lead))
+        ++lead;
+    if (lead == n) {
         p->pucKind[szSegment] = UD_BLACK;
         return;
     }
+    while (!UD_INSIDE(end - 1))
+        --end;
     uint8_t *codes = p->pucCodes + szSegment * (size_t)p->iSamples;
-    int near = all;
-    int32_t px = row->piX[iFirst] >> iShift, py = row->piY[iFirst] >> iShift;
-    codes[0] = UD_STEP_NONE;
-    for (int32_t s = 1; s < n && near; ++s) {
+    int near = 1;
+    int32_t px = row->piX[iFirst + lead * iStride] >> iShift, py = row->piY[iFirst + lead * iStride] >> iShift;
+    codes[lead] = UD_STEP_NONE;
+    for (int32_t s = lead + 1; s < end && near; ++s) {
         const int32_t x = row->piX[iFirst + s * iStride] >> iShift, y = row->piY[iFirst + s * iStride] >> iShift;
         const uint32_t dx = (uint32_t)(x - px + 8), dy = (uint32_t)(y - py + 8);
-        near = dx < 16 && dy < 16;
+        near = UD_INSIDE(s) && dx < 16 && dy < 16;
         codes[s] = (uint8_t)(dx | (dy << 4));
         px = x;
         py = y;
     }
+#undef UD_INSIDE
+    int32_t *raw = p->piRaw + szSegment * (size_t)p->iSamples;
     if (near) {
-        p->pucKind[szSegment] = UD_CODED;
-        p->piStart[szSegment] = (row->piY[iFirst] >> iShift) * iPitch + (row->piX[iFirst] >> iShift);
+        p->pucKind[szSegment] = (lead == 0 && end == n) ? UD_CODED : UD_EDGED;
+        p->piStart[szSegment] =
+            (row->piY[iFirst + lead * iStride] >> iShift) * iPitch + (row->piX[iFirst + lead * iStride] >> iShift);
+        raw[0] = lead;
+        raw[1] = end;
         return;
     }
     p->pucKind[szSegment] = UD_RAW;
-    int32_t *raw = p->piRaw + szSegment * (size_t)p->iSamples;
     for (int32_t s = 0; s < n; ++s) {
         const int32_t e = iFirst + s * iStride;
         raw[s] = row->pucInside[e] ? (row->piY[e] >> iShift) * iPitch + (row->piX[e] >> iShift) : -1;
@@ -552,28 +590,41 @@ static void ud_plan_origin(const UDComposeJobSt *job, const UDJobViewSt *v, cons
 
 /* ---- Resampling ------------------------------------------------------------------------------------------------ */
 
+/* Samples [s0, s1) of a coded segment whose first coded sample is s0. */
+static inline void ud_decode_run(const UDPlanSt *p, size_t szSegment, int32_t s0, int32_t s1, const uint8_t *src,
+                                 uint8_t *dst)
+{
+    const uint8_t *codes = p->pucCodes + szSegment * (size_t)p->iSamples;
+    const int32_t *step = p->aiStep;
+    int32_t o = p->piStart[szSegment], s = s0;
+    for (; s + 4 <= s1; s += 4) {
+        o += step[codes[s]];
+        dst[s] = src[o];
+        o += step[codes[s + 1]];
+        dst[s + 1] = src[o];
+        o += step[codes[s + 2]];
+        dst[s + 2] = src[o];
+        o += step[codes[s + 3]];
+        dst[s + 3] = src[o];
+    }
+    for (; s < s1; ++s) {
+        o += step[codes[s]];
+        dst[s] = src[o];
+    }
+}
+
 static inline void ud_decode(const UDPlanSt *p, size_t szSegment, int32_t n, const uint8_t *src, uint8_t *dst,
                              uint8_t ucBlack)
 {
     switch (p->pucKind[szSegment]) {
-    case UD_CODED: {
-        const uint8_t *codes = p->pucCodes + szSegment * (size_t)p->iSamples;
-        const int32_t *step = p->aiStep;
-        int32_t o = p->piStart[szSegment], s = 0;
-        for (; s + 4 <= n; s += 4) {
-            o += step[codes[s]];
-            dst[s] = src[o];
-            o += step[codes[s + 1]];
-            dst[s + 1] = src[o];
-            o += step[codes[s + 2]];
-            dst[s + 2] = src[o];
-            o += step[codes[s + 3]];
-            dst[s + 3] = src[o];
-        }
-        for (; s < n; ++s) {
-            o += step[codes[s]];
-            dst[s] = src[o];
-        }
+    case UD_CODED:
+        ud_decode_run(p, szSegment, 0, n, src, dst);
+        break;
+    case UD_EDGED: {
+        const int32_t *ends = p->piRaw + szSegment * (size_t)p->iSamples;
+        memset(dst, ucBlack, (size_t)ends[0]);
+        ud_decode_run(p, szSegment, ends[0], ends[1], src, dst);
+        memset(dst + ends[1], ucBlack, (size_t)(n - ends[1]));
         break;
     }
     case UD_RAW: {
@@ -590,28 +641,43 @@ static inline void ud_decode(const UDPlanSt *p, size_t szSegment, int32_t n, con
     }
 }
 
+/* Chroma samples [s0, s1) of a coded segment, both planes. */
+static inline void ud_decode_chroma_run(const UDPlanSt *p, size_t szSegment, int32_t s0, int32_t s1, const uint8_t *su,
+                                        const uint8_t *sv, uint8_t *du, uint8_t *dv)
+{
+    const uint8_t *codes = p->pucCodes + szSegment * (size_t)p->iSamples;
+    const int32_t *step = p->aiStep;
+    int32_t o = p->piStart[szSegment], s = s0;
+    for (; s + 2 <= s1; s += 2) {
+        o += step[codes[s]];
+        du[s] = su[o];
+        dv[s] = sv[o];
+        o += step[codes[s + 1]];
+        du[s + 1] = su[o];
+        dv[s + 1] = sv[o];
+    }
+    for (; s < s1; ++s) {
+        o += step[codes[s]];
+        du[s] = su[o];
+        dv[s] = sv[o];
+    }
+}
+
 /* Chroma: one plan for both planes. */
 static inline void ud_decode_chroma(const UDPlanSt *p, size_t szSegment, int32_t n, const uint8_t *su,
                                     const uint8_t *sv, uint8_t *du, uint8_t *dv)
 {
     switch (p->pucKind[szSegment]) {
-    case UD_CODED: {
-        const uint8_t *codes = p->pucCodes + szSegment * (size_t)p->iSamples;
-        const int32_t *step = p->aiStep;
-        int32_t o = p->piStart[szSegment], s = 0;
-        for (; s + 2 <= n; s += 2) {
-            o += step[codes[s]];
-            du[s] = su[o];
-            dv[s] = sv[o];
-            o += step[codes[s + 1]];
-            du[s + 1] = su[o];
-            dv[s + 1] = sv[o];
-        }
-        for (; s < n; ++s) {
-            o += step[codes[s]];
-            du[s] = su[o];
-            dv[s] = sv[o];
-        }
+    case UD_CODED:
+        ud_decode_chroma_run(p, szSegment, 0, n, su, sv, du, dv);
+        break;
+    case UD_EDGED: {
+        const int32_t *ends = p->piRaw + szSegment * (size_t)p->iSamples;
+        memset(du, 128, (size_t)ends[0]);
+        memset(dv, 128, (size_t)ends[0]);
+        ud_decode_chroma_run(p, szSegment, ends[0], ends[1], su, sv, du, dv);
+        memset(du + ends[1], 128, (size_t)(n - ends[1]));
+        memset(dv + ends[1], 128, (size_t)(n - ends[1]));
         break;
     }
     case UD_RAW: {
@@ -630,7 +696,58 @@ static inline void ud_decode_chroma(const UDPlanSt *p, size_t szSegment, int32_t
     }
 }
 
-/* Resamples view rows [a, b) through the view's plan, a tile of rows at a time. */
+/* Asks for the source lines of one segment ahead of its decoding: prefetches retire at once, so far more of
+ * them are in flight than loads that hold up the core, and the scattered source reads overlap. */
+static inline void ud_prefetch_segment(const UDPlanSt *p, size_t szSegment, int32_t n, const uint8_t *src)
+{
+    const int32_t *step = p->aiStep;
+    switch (p->pucKind[szSegment]) {
+    case UD_CODED:
+    case UD_EDGED: {
+        const uint8_t *codes = p->pucCodes + szSegment * (size_t)p->iSamples;
+        const int32_t *ends = p->piRaw + szSegment * (size_t)p->iSamples;
+        const int edged = p->pucKind[szSegment] == UD_EDGED;
+        int32_t o = p->piStart[szSegment], line = -1;
+        for (int32_t s = edged ? ends[0] : 0; s < (edged ? ends[1] : n); ++s) {
+            o += step[codes[s]];
+            if ((o >> 6) != line) {
+                line = o >> 6;
+                _mm_prefetch((const char *)(src + o), _MM_HINT_T0);
+            }
+        }
+        break;
+    }
+    case UD_RAW: {
+        const int32_t *raw = p->piRaw + szSegment * (size_t)p->iSamples;
+        for (int32_t s = 0; s < n; s += 4)
+            if (raw[s] >= 0)
+                _mm_prefetch((const char *)(src + raw[s]), _MM_HINT_T0);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+/* The source lines of segment s of view rows [t0, t1). */
+static void ud_prefetch_block(const UDComposeJobSt *job, const UDJobViewSt *v, int32_t t0, int32_t t1, int32_t s)
+{
+    const struct UDAccel *acc = job->pstAccel;
+    const UDSourceSt *src = &job->stSource;
+    const int32_t w = v->stPlace.iWidth, first = s * UD_SEGMENT,
+                  n = (w - first) < UD_SEGMENT ? (w - first) : UD_SEGMENT;
+    for (int32_t i = t0; i < t1; ++i) {
+        ud_prefetch_segment(&acc->stLuma, v->szLuma + (size_t)i * (size_t)v->iSegments + (size_t)s, n, src->pucY);
+        if ((i & 1) == 0) {
+            const size_t c = v->szChroma + (size_t)(i / 2) * (size_t)v->iSegments + (size_t)s;
+            ud_prefetch_segment(&acc->stChroma, c, n / 2, src->pucU);
+            ud_prefetch_segment(&acc->stChroma, c, n / 2, src->pucV);
+        }
+    }
+}
+
+/* Resamples view rows [a, b) through the view's plan, a tile of rows at a time, each block of a tile (a
+ * segment's columns) asking for the next block's source lines before it is copied. */
 static void ud_resample(const UDComposeJobSt *job, const UDJobViewSt *v, int32_t a, int32_t b)
 {
     const struct UDAccel *acc = job->pstAccel;
@@ -638,7 +755,13 @@ static void ud_resample(const UDComposeJobSt *job, const UDJobViewSt *v, int32_t
     const int32_t W = job->stLayout.iWidth, w = v->stPlace.iWidth, x0 = v->stPlace.iX, y0 = v->stPlace.iY;
     for (int32_t t0 = a; t0 < b; t0 += UD_TILE_ROWS) {
         const int32_t t1 = t0 + UD_TILE_ROWS < b ? t0 + UD_TILE_ROWS : b;
+        if (t0 == a)
+            ud_prefetch_block(job, v, t0, t1, 0);
         for (int32_t s = 0; s < v->iSegments; ++s) {
+            if (s + 1 < v->iSegments)
+                ud_prefetch_block(job, v, t0, t1, s + 1);
+            else if (t1 < b)
+                ud_prefetch_block(job, v, t1, t1 + UD_TILE_ROWS < b ? t1 + UD_TILE_ROWS : b, 0);
             const int32_t first = s * UD_SEGMENT, n = (w - first) < UD_SEGMENT ? (w - first) : UD_SEGMENT;
             for (int32_t i = t0; i < t1; ++i) {
                 const size_t row = (size_t)(y0 + i) * (size_t)W + (size_t)(x0 + first);
@@ -943,7 +1066,16 @@ static void ud_direct_pano(const UDComposeJobSt *job, const UDJobViewSt *v, int3
         const size_t base = (size_t)ud_pano_row(pb, i) * pb->uiTablePitch;
         const UDOutRowSt o = ud_out_row(job, v, i);
         uint8_t *const dy = o.pucY;
-        for (int32_t j = 0; j < w; ++j) {
+        /* The source line of the sample UD_AHEAD columns on is asked for before this one is copied. */
+        const int32_t ahead = w > UD_AHEAD ? w - UD_AHEAD : 0;
+        int32_t j = 0;
+        for (; j < ahead; ++j) {
+            const int32_t next = offsets[base + (size_t)cols[j + UD_AHEAD]];
+            _mm_prefetch((const char *)(sy + (next & ~(next >> 31))), _MM_HINT_T0);
+            const int32_t at = offsets[base + (size_t)cols[j]], black = at >> 31;
+            dy[j] = (uint8_t)(sy[at & ~black] & ~black);
+        }
+        for (; j < w; ++j) {
             const int32_t at = offsets[base + (size_t)cols[j]], black = at >> 31;
             dy[j] = (uint8_t)(sy[at & ~black] & ~black);
         }
@@ -951,6 +1083,14 @@ static void ud_direct_pano(const UDComposeJobSt *job, const UDJobViewSt *v, int3
             continue;
         uint8_t *const du = o.pucU, *const dv = o.pucV;
         for (int32_t j = 0; j < w; j += 2) {
+            if (j + UD_AHEAD < w) {
+                const size_t e = base + (size_t)cols[j + UD_AHEAD];
+                const int32_t x = cx + tableX[e], y = cy + tableY[e];
+                const size_t c =
+                    (uint32_t)x < columns && (uint32_t)y < rows ? (size_t)(y >> 1) * chromaPitch + (size_t)(x >> 1) : 0;
+                _mm_prefetch((const char *)(su + c), _MM_HINT_T0);
+                _mm_prefetch((const char *)(sv + c), _MM_HINT_T0);
+            }
             const size_t e = base + (size_t)cols[j];
             const int32_t x = cx + tableX[e], y = cy + tableY[e];
             const int inside = (uint32_t)x < columns && (uint32_t)y < rows;
@@ -979,28 +1119,45 @@ static void *ud_pano_offsets_band(void *pvBand)
     return NULL;
 }
 
-static void *ud_compose_band(void *pvBand)
+/* Rows of piece iPiece when iRows rows are cut into UD_PIECES pieces. */
+static inline void ud_piece_rows(int32_t iRows, int32_t iPiece, int32_t *piStart, int32_t *piEnd)
 {
-    const UDComposeBandSt *cb = pvBand;
-    const UDComposeJobSt *job = cb->pstJob;
-    struct UDAccel *a = job->pstAccel;
-    uint8_t *bandMask = a->apucBandMask[cb->iBand];
-    const UDRowSt *row = &a->astRow[cb->iBand];
+    *piStart = iRows * iPiece / UD_PIECES;
+    *piEnd = iRows * (iPiece + 1) / UD_PIECES;
+}
+
+/* A thread's coverage mask at its first piece of a frame: the windows marked again this frame start empty. */
+static void ud_ready_thread_mask(const UDComposeJobSt *job, uint8_t *pucMask)
+{
     const size_t cells = (size_t)job->iMaskSide * (size_t)job->iMaskSide;
-    if (job->iWindows > 0) {
-        if (job->iFullReset) {
-            memset(bandMask, 0, cells);
-        } else if (job->ucDirtyBits != 0) {
-            const uint8_t keep = (uint8_t)~job->ucDirtyBits;
-            const __m128i keep16 = _mm_set1_epi8((char)keep);
-            size_t c = 0;
-            for (; c + 16 <= cells; c += 16) {
-                __m128i *at = (__m128i *)(bandMask + c);
-                _mm_storeu_si128(at, _mm_and_si128(_mm_loadu_si128(at), keep16));
-            }
-            for (; c < cells; ++c)
-                bandMask[c] &= keep;
-        }
+    if (job->iFullReset) {
+        memset(pucMask, 0, cells);
+        return;
+    }
+    if (job->ucDirtyBits == 0)
+        return;
+    const uint8_t keep = (uint8_t)~job->ucDirtyBits;
+    const __m128i keep16 = _mm_set1_epi8((char)keep);
+    size_t c = 0;
+    for (; c + 16 <= cells; c += 16) {
+        __m128i *at = (__m128i *)(pucMask + c);
+        _mm_storeu_si128(at, _mm_and_si128(_mm_loadu_si128(at), keep16));
+    }
+    for (; c < cells; ++c)
+        pucMask[c] &= keep;
+}
+
+/* One piece of the frame: its share of the rows of every view. The thread that runs it marks coverage in its
+ * own mask and codes rows in its own scratch. */
+static void ud_compose_piece(void *pvJob, int32_t iPiece, int32_t iThread)
+{
+    UDComposeJobSt *job = pvJob;
+    struct UDAccel *a = job->pstAccel;
+    uint8_t *bandMask = a->apucBandMask[iThread];
+    const UDRowSt *row = &a->astRow[iThread];
+    if (job->iWindows > 0 && !job->aiMaskReady[iThread]) {
+        ud_ready_thread_mask(job, bandMask);
+        job->aiMaskReady[iThread] = 1;
     }
     if (job->iFullReset) {
         /* Rows no view covers stay black until the layout changes. */
@@ -1008,7 +1165,7 @@ static void *ud_compose_band(void *pvBand)
         const int32_t ranges[2][2] = {{0, job->iBlackTop}, {job->iBlackBottom, H}};
         for (int r = 0; r < 2; ++r) {
             int32_t first, end;
-            ud_band_rows(ranges[r][1] - ranges[r][0], cb->iBand, &first, &end);
+            ud_piece_rows(ranges[r][1] - ranges[r][0], iPiece, &first, &end);
             first += ranges[r][0];
             end += ranges[r][0];
             if (first >= end)
@@ -1022,14 +1179,19 @@ static void *ud_compose_band(void *pvBand)
     for (int32_t id = 0; id < job->stLayout.iCount; ++id) {
         const UDJobViewSt *v = &job->astView[id];
         int32_t first, end;
-        ud_band_rows(v->stPlace.iHeight, cb->iBand, &first, &end);
+        ud_piece_rows(v->stPlace.iHeight, iPiece, &first, &end);
         if (first >= end)
             continue;
         if (v->iAction == UD_DIRECT) {
             /* A PTZ map is projected a tile of rows at a time, each tile resampled while its map rows are still
              * in cache; a wall map's rows share per-column work, so the band's rows are projected at once. */
-            if (v->pstProjection != NULL && job->iWall)
-                ud_projection_rows(v->pstProjection, first, end);
+            if (v->pstProjection != NULL && job->iWall) {
+                const size_t slot = (size_t)id * (size_t)a->iWidest;
+                if (v->pstProjection->iKind == UD_PROJECT_WALL)
+                    ud_wall_rows(v->pstProjection, first, end, a->psWallColumns + slot, a->pdWallNorms + slot);
+                else
+                    ud_projection_rows(v->pstProjection, first, end);
+            }
             for (int32_t t0 = first; t0 < end; t0 += UD_TILE_ROWS) {
                 const int32_t t1 = t0 + UD_TILE_ROWS < end ? t0 + UD_TILE_ROWS : end;
                 /* The map rows the tile resamples: the same rows, or the mirrored ones for a turned window. */
@@ -1060,7 +1222,22 @@ static void *ud_compose_band(void *pvBand)
         }
         ud_resample(job, v, first, end);
     }
-    return NULL;
+}
+
+/* A quarter of the columns of every wall window rebuilt this frame: what the rows of the window share. */
+static void ud_wall_columns_piece(void *pvJob, int32_t iPiece, int32_t iThread)
+{
+    const UDComposeJobSt *job = pvJob;
+    const struct UDAccel *a = job->pstAccel;
+    (void)iThread;
+    for (int32_t id = 0; id < job->iWindows; ++id) {
+        const UDProjectionSt *p = job->astView[id].pstProjection;
+        if (p == NULL || p->iKind != UD_PROJECT_WALL)
+            continue;
+        const size_t slot = (size_t)id * (size_t)a->iWidest;
+        ud_wall_columns(p, p->iWidth * iPiece / DWR_BANDS, p->iWidth * (iPiece + 1) / DWR_BANDS,
+                        a->psWallColumns + slot, a->pdWallNorms + slot);
+    }
 }
 
 /* The shared mask as the union of the band masks, over one quarter of the cells. */
@@ -1178,6 +1355,46 @@ static void ud_prepare_views(UDComposeJobSt *job, uint32_t uiMode)
         job->iBlackTop = job->iBlackBottom = job->stLayout.iHeight;
 }
 
+/* Outline conversions for the 360-degree panorama that its memos do not hold yet, shared among the threads. */
+typedef struct UDOutlineJobSt
+{
+    UDOutlineMemoSt *apstMemo[6];
+    int32_t iWindows;
+} UDOutlineJobSt;
+
+static void ud_outline_piece(void *pvJob, int32_t iPiece, int32_t iThread)
+{
+    const UDOutlineJobSt *job = pvJob;
+    (void)iThread;
+    for (int32_t k = 0; k < job->iWindows; ++k) {
+        UDOutlineMemoSt *m = job->apstMemo[k];
+        ud_outline_memo_convert(m, (int32_t)((int64_t)m->iCount * iPiece / DWR_BANDS),
+                                (int32_t)((int64_t)m->iCount * (iPiece + 1) / DWR_BANDS));
+    }
+}
+
+/* Makes the memo of every outlined window hold its points before the panorama draws them: the conversion
+ * costs trigonometry per point, a moving window's each frame. */
+static void ud_prime_outlines(UDComposeJobSt *job, const tagCorrectContourSt *c)
+{
+    struct UDAccel *a = job->pstAccel;
+    const uint16_t f = ud_outline_focal(job->iRadius);
+    UDOutlineJobSt work = {{NULL}, 0};
+    int32_t at = 0;
+    for (int32_t k = 0; k < 6 && f != 0; ++k) {
+        const int32_t count = c->pusCount[k];
+        const int32_t points = count < DWR_CONTOUR_POINTS - at ? count : DWR_CONTOUR_POINTS - at;
+        const int marked = c->psThick[k] == 1 || c->psThin[k] == 1;
+        if (marked && points > 0 && !ud_outline_memo_holds(&a->astOutline[k], c->psX + at, c->psY + at, points, f)) {
+            ud_outline_memo_take(&a->astOutline[k], c->psX + at, c->psY + at, points, f);
+            work.apstMemo[work.iWindows++] = &a->astOutline[k];
+        }
+        at += count;
+    }
+    if (work.iWindows > 0)
+        ud_run_pieces(a->pstPool, ud_outline_piece, &work, DWR_BANDS);
+}
+
 /* The bookkeeping of UD_fill_image after the pixels: window centres, outlines, direction test, borders. */
 static void ud_bookkeeping(UDComposeJobSt *job, uint32_t uiMode, int16_t sDirection)
 {
@@ -1230,8 +1447,10 @@ static void ud_bookkeeping(UDComposeJobSt *job, uint32_t uiMode, int16_t sDirect
             tagDwrPicDataCoordsSt coords;
             ud_panorama_coords(h, uiMode, id, &coords);
             const int32_t kind = uiMode >= 9 ? DWR_VIEW_WALL : DWR_VIEW_PANORAMA_360;
+            if (kind == DWR_VIEW_PANORAMA_360)
+                ud_prime_outlines(job, contour);
             const int32_t rotation = (uiMode == 2 || uiMode == 3) ? h->aiRotation[(uiMode == 2 ? 0 : 2) + o] : 0;
-            ud_pano_finish(&v->stDst, &coords, job->iRotate, kind, rotation, &mask, contour);
+            ud_pano_finish(&v->stDst, &coords, job->iRotate, kind, rotation, &mask, contour, job->pstAccel->astOutline);
         }
     }
 }
@@ -1295,7 +1514,17 @@ int32_t ud_accel_compose(tagDwrUDParamSt *h, const UDSourceSt *pstSource, uint32
         ud_run_bands(a->pstPool, ud_pano_offsets_band, bands, sizeof(bands[0]));
         a->iPanoOffsetsValid = 1;
     }
-    ud_run_bands(a->pstPool, ud_compose_band, bands, sizeof(bands[0]));
+    int walls = 0;
+    for (int32_t id = 0; id < job->iWindows && job->iWall; ++id)
+        walls |= job->astView[id].pstProjection != NULL;
+    if (walls)
+        ud_run_pieces(a->pstPool, ud_wall_columns_piece, job, DWR_BANDS);
+    ud_run_pieces(a->pstPool, ud_compose_piece, job, UD_PIECES);
+    /* A thread that ran no piece left its mask as it was; the windows marked again lose their old cells there
+     * too. */
+    for (int t = 0; t < DWR_BANDS && job->iWindows > 0; ++t)
+        if (!job->aiMaskReady[t])
+            ud_ready_thread_mask(job, a->apucBandMask[t]);
     for (int32_t id = 0; id < job->iWindows; ++id)
         if (job->astView[id].pstProjection != NULL)
             a->uiPending &= ~(1u << id);

@@ -324,8 +324,46 @@ static int32_t ud_wall_row(const void *pv, int32_t s)
     return o->E ? (o->H * s) / o->E : 0;
 }
 
+/* Azimuth term and table row of the 360-degree panorama for outline point (x, y). */
+static inline void ud_outline_convert(double x, double y, uint16_t f, double *pdAzimuth, int32_t *piRow)
+{
+    *pdAzimuth = (atan2(y, x) + DWR_PI) * f;
+    float theta = (float)(sqrt(x * x + y * y) / f);
+    theta = theta < 0.0f ? 0.0f : (theta > 1.5707963265f ? 1.5707963265f : theta);
+    *piRow = ud_trunc_i32(cos((double)theta) * f);
+}
+
+int ud_outline_memo_holds(const UDOutlineMemoSt *m, const int16_t *psX, const int16_t *psY, int32_t iCount,
+                          uint16_t usFocal)
+{
+    return m->iCount == iCount && m->usFocal == usFocal && iCount > 0 &&
+           memcmp(m->psX, psX, (size_t)iCount * sizeof(int16_t)) == 0 &&
+           memcmp(m->psY, psY, (size_t)iCount * sizeof(int16_t)) == 0;
+}
+
+void ud_outline_memo_take(UDOutlineMemoSt *m, const int16_t *psX, const int16_t *psY, int32_t iCount, uint16_t usFocal)
+{
+    memcpy(m->psX, psX, (size_t)iCount * sizeof(int16_t));
+    memcpy(m->psY, psY, (size_t)iCount * sizeof(int16_t));
+    m->iCount = iCount;
+    m->usFocal = usFocal;
+    m->aiPlace[0] = 0;
+}
+
+void ud_outline_memo_convert(UDOutlineMemoSt *m, int32_t iFirst, int32_t iEnd)
+{
+    for (int32_t n = iFirst; n < iEnd; ++n)
+        ud_outline_convert(m->psX[n], m->psY[n], m->usFocal, &m->pdAzimuth[n], &m->piRow[n]);
+}
+
+uint16_t ud_outline_focal(int32_t iMaskRadius)
+{
+    return (uint16_t)(2 * iMaskRadius / DWR_PI);
+}
+
 void ud_panorama_outlines(const UDViewSt *v, const tagDwrPicDataCoordsSt *pstCoords, int32_t iRotate, int32_t iKind,
-                          int32_t iRotation, int32_t iMaskRadius, const tagCorrectContourSt *c)
+                          int32_t iRotation, int32_t iMaskRadius, const tagCorrectContourSt *c,
+                          UDOutlineMemoSt *pstMemo)
 {
     if (c == NULL || !c->psThin || !c->psThick || !c->pusId || !c->pusCount || !c->psX || !c->psY)
         return;
@@ -334,7 +372,7 @@ void ud_panorama_outlines(const UDViewSt *v, const tagDwrPicDataCoordsSt *pstCoo
     if (E <= 0 || F <= 0 || D <= 0)
         return;
     if (iKind == 2) {
-        const uint16_t f = (uint16_t)(2 * iMaskRadius / DWR_PI);
+        const uint16_t f = ud_outline_focal(iMaskRadius);
         if (f == 0)
             return;
         int32_t at = 0;
@@ -342,15 +380,32 @@ void ud_panorama_outlines(const UDViewSt *v, const tagDwrPicDataCoordsSt *pstCoo
             const int32_t count = c->pusCount[k];
             const int mark = ud_mark_of(c, k);
             UDLastPointSt last = {-1, -1};
-            for (int32_t n = 0; mark != 0 && n < count && at + n < DWR_CONTOUR_POINTS; ++n) {
-                const double x = c->psX[at + n], y = c->psY[at + n];
-                int32_t q = ud_trunc_i32((atan2(y, x) + DWR_PI) * f - iRotation);
+            const int32_t points = count < DWR_CONTOUR_POINTS - at ? count : DWR_CONTOUR_POINTS - at;
+            UDOutlineMemoSt *memo = pstMemo != NULL && mark != 0 && points > 0 ? &pstMemo[k] : NULL;
+            if (memo != NULL && !ud_outline_memo_holds(memo, c->psX + at, c->psY + at, points, f)) {
+                ud_outline_memo_take(memo, c->psX + at, c->psY + at, points, f);
+                ud_outline_memo_convert(memo, 0, points);
+            }
+            /* A kept outline placed for this turn and geometry is drawn as it was placed. */
+            const int32_t place[7] = {1, iRotation, iRotate != 0, P, H, E, F};
+            const int placed = memo != NULL && memcmp(memo->aiPlace, place, sizeof(place)) == 0;
+            for (int32_t n = 0; mark != 0 && n < points; ++n) {
+                if (placed) {
+                    ud_outline_point(v, mark, memo->piViewRow[n], memo->piViewCol[n], c->pusId[k], &last);
+                    continue;
+                }
+                double azimuth;
+                int32_t s;
+                if (memo != NULL) {
+                    azimuth = memo->pdAzimuth[n];
+                    s = memo->piRow[n];
+                } else {
+                    ud_outline_convert(c->psX[at + n], c->psY[at + n], f, &azimuth, &s);
+                }
+                int32_t q = ud_trunc_i32(azimuth - iRotation);
                 while (q < 0)
                     q += F;
                 q %= F;
-                float theta = (float)(sqrt(x * x + y * y) / f);
-                theta = theta < 0.0f ? 0.0f : (theta > 1.5707963265f ? 1.5707963265f : theta);
-                const int32_t s = ud_trunc_i32(cos((double)theta) * f);
                 int32_t col, row;
                 if (iRotate) {
                     col = P - (P * q) / F;
@@ -359,8 +414,14 @@ void ud_panorama_outlines(const UDViewSt *v, const tagDwrPicDataCoordsSt *pstCoo
                     col = (q * P) / F;
                     row = (s * H) / E;
                 }
+                if (memo != NULL) {
+                    memo->piViewRow[n] = row;
+                    memo->piViewCol[n] = col;
+                }
                 ud_outline_point(v, mark, row, col, c->pusId[k], &last);
             }
+            if (memo != NULL && !placed)
+                memcpy(memo->aiPlace, place, sizeof(place));
             at += count;
         }
         return;
@@ -734,11 +795,12 @@ void ud_pano_band(const tagDWRImageSt *pstSrc, const tagDWRImageSt *pstDst, cons
 }
 
 void ud_pano_finish(const tagDWRImageSt *pstDst, const tagDwrPicDataCoordsSt *pstCoords, int32_t iRotate, int32_t iKind,
-                    int32_t iRotation, const tagDwrAreaMaskSt *pstMask, const tagCorrectContourSt *pstContour)
+                    int32_t iRotation, const tagDwrAreaMaskSt *pstMask, const tagCorrectContourSt *pstContour,
+                    UDOutlineMemoSt *pstMemo)
 {
     UDViewSt view;
     ud_view_of(pstDst, &view);
-    ud_panorama_outlines(&view, pstCoords, iRotate, iKind, iRotation, pstMask->usRadius, pstContour);
+    ud_panorama_outlines(&view, pstCoords, iRotate, iKind, iRotation, pstMask->usRadius, pstContour, pstMemo);
     if (pstMask->iSelected == 1)
         ud_draw_border(&view, UD_COLOUR_SELECTED);
 }
@@ -760,5 +822,5 @@ void UD_pr_360_fill(const tagDWRImageSt *pstSrc, tagDWRImageSt *pstDst, const ta
     UDPanoFillBandSt band;
     ud_pano_band(pstSrc, pstDst, pstCoords, iRotate, 0, pstDst->usHeight, &band);
     Thread_pr_360_fill(&band);
-    ud_pano_finish(pstDst, pstCoords, iRotate, iKind, iRotation, pstMask, pstContour);
+    ud_pano_finish(pstDst, pstCoords, iRotate, iKind, iRotation, pstMask, pstContour, NULL);
 }

@@ -72,6 +72,9 @@ static inline void ud_band_rows(int32_t iRows, int32_t iBand, int32_t *piStart, 
 
 typedef struct UDPool UDPool;
 
+/* One piece of a job: the piece's number and the thread that runs it (0 to DWR_BANDS - 1). */
+typedef void (*UDPieceFn)(void *pvContext, int32_t iPiece, int32_t iThread);
+
 /* Starts DWR_BANDS - 1 worker threads that live until ud_pool_destroy. The calling thread and the workers
  * each claim the next band not yet taken, so a worker that cannot start, or that the system keeps waiting,
  * leaves its band to whoever is free. Answers 0 or 2. */
@@ -82,6 +85,10 @@ UD_HIDDEN void ud_pool_destroy(UDPool *pstPool);
  * have ended. Without a pool the bands get threads of their own for this call (a band whose thread cannot
  * start runs in the calling thread after the others have started). */
 UD_HIDDEN void ud_run_bands(UDPool *pstPool, void *(*pfnBand)(void *), void *pvRecords, size_t szRecord);
+
+/* Runs pieces 0 to iPieces - 1 (at most 255) on the pool's threads, each exactly once, and returns when all
+ * have ended; without a pool (or without workers) the calling thread runs them all. */
+UD_HIDDEN void ud_run_pieces(UDPool *pstPool, UDPieceFn pfnPiece, void *pvContext, int32_t iPieces);
 
 /* Bands started by ud_bands_start run while the calling thread does its own part of the work;
  * ud_bands_finish runs the bands left to the calling thread and waits for the others. */
@@ -147,9 +154,36 @@ UD_HIDDEN void ud_wall_band(const tagDWRImageSt *pstSrc, const tagDWRImageSt *ps
 UD_HIDDEN void ud_pano_band(const tagDWRImageSt *pstSrc, const tagDWRImageSt *pstDst,
                             const tagDwrPicDataCoordsSt *pstCoords, int32_t iRotate, int32_t iRowStart, int32_t iRowEnd,
                             UDPanoFillBandSt *b);
+/* The 360-degree panorama's conversion of one window's outline points (the trigonometry of each point), kept
+ * while the points stay the same: a window that does not move is outlined again each frame without it. */
+typedef struct UDOutlineMemoSt
+{
+    int16_t *psX; /* the points converted, DWR_CONTOUR_POINTS each */
+    int16_t *psY;
+    double *pdAzimuth; /* (atan2(y, x) + pi) * f, before the rotation offset */
+    int32_t *piRow;    /* table row of the point */
+    int32_t iCount;    /* -1: nothing kept */
+    uint16_t usFocal;
+    /* The points' view positions, for one rotation offset and view geometry (aiPlace: valid, rotation, turned,
+     * pitch, height, table height, table pitch). */
+    int32_t *piViewRow;
+    int32_t *piViewCol;
+    int32_t aiPlace[7];
+} UDOutlineMemoSt;
+
+/* The memo holds exactly these points for this focal length (1), else 0. */
+UD_HIDDEN int ud_outline_memo_holds(const UDOutlineMemoSt *pstMemo, const int16_t *psX, const int16_t *psY,
+                                    int32_t iCount, uint16_t usFocal);
+/* Keeps the points (to be converted next), and converts points [iFirst, iEnd) of the kept ones. */
+UD_HIDDEN void ud_outline_memo_take(UDOutlineMemoSt *pstMemo, const int16_t *psX, const int16_t *psY, int32_t iCount,
+                                    uint16_t usFocal);
+UD_HIDDEN void ud_outline_memo_convert(UDOutlineMemoSt *pstMemo, int32_t iFirst, int32_t iEnd);
+/* The focal length of the outline conversion for a mask radius. */
+UD_HIDDEN uint16_t ud_outline_focal(int32_t iMaskRadius);
+
 UD_HIDDEN void ud_pano_finish(const tagDWRImageSt *pstDst, const tagDwrPicDataCoordsSt *pstCoords, int32_t iRotate,
                               int32_t iKind, int32_t iRotation, const tagDwrAreaMaskSt *pstMask,
-                              const tagCorrectContourSt *pstContour);
+                              const tagCorrectContourSt *pstContour, UDOutlineMemoSt *pstMemo);
 
 /* Wall window entry k: source position through the wall map; 0 when the map position lies outside the map. */
 static inline int ud_wall_source(const UDWallBandSt *b, size_t k, int32_t *px, int32_t *py, int32_t *pt, int32_t *pu)
@@ -215,9 +249,10 @@ UD_HIDDEN void ud_draw_border(const UDViewSt *v, int32_t iColour);
 /* Overview outlines from the contour (centre layout boxes or point lists), circle radius m. */
 UD_HIDDEN void ud_overview_outlines(const UDViewSt *v, int32_t m, int32_t iRadius, int32_t iMaskRadius,
                                     const tagCorrectContourSt *c);
+/* pstMemo: null, or one memo per window of the 360-degree panorama's outlines (windows 0 to 5). */
 UD_HIDDEN void ud_panorama_outlines(const UDViewSt *v, const tagDwrPicDataCoordsSt *pstCoords, int32_t iRotate,
-                                    int32_t iKind, int32_t iRotation, int32_t iMaskRadius,
-                                    const tagCorrectContourSt *c);
+                                    int32_t iKind, int32_t iRotation, int32_t iMaskRadius, const tagCorrectContourSt *c,
+                                    UDOutlineMemoSt *pstMemo);
 
 /* PTZ window: centre (entry of the middle pixel) into the mask record. */
 UD_HIDDEN void ud_ptz_centre(const int16_t *psU, const int16_t *psV, int32_t W, int32_t H, int32_t R,
@@ -346,6 +381,13 @@ typedef struct UDProjectionSt
     tagDwrPanoPointWorkSt stWall; /* wall views: zoom, centre; maps as above */
     uint16_t usFocal;
 } UDProjectionSt;
+
+/* A wall view's rebuild in two steps: the per-column part of columns [iFirst, iEnd), then map rows
+ * [iFirst, iEnd) from the per-column parts of every column. The same map as ud_projection_rows. */
+UD_HIDDEN void ud_wall_columns(const UDProjectionSt *pstProjection, int32_t iFirst, int32_t iEnd, int16_t *psMapX,
+                               double *pdNorm);
+UD_HIDDEN void ud_wall_rows(const UDProjectionSt *pstProjection, int32_t iFirst, int32_t iEnd, const int16_t *psMapX,
+                            const double *pdNorm);
 
 /* Map rows [iFirst, iEnd) of the rebuild, in the calling thread; and the whole rebuild on four bands. */
 UD_HIDDEN void ud_projection_rows(const UDProjectionSt *pstProjection, int32_t iFirst, int32_t iEnd);

@@ -1,8 +1,10 @@
 /*
  * The band runner. A handle keeps DWR_BANDS - 1 worker threads for its whole life, so a frame does not pay
- * for starting threads. A job's bands are not tied to threads: the calling thread and each worker take the
- * next band nobody has taken yet until none is left, so a band whose worker is slow to wake (a busy machine)
- * or never started is run by a thread that is free. Every band still runs exactly once, on its own record.
+ * for starting threads. A job is cut into pieces (its bands, or the compositor's finer pieces) that are not
+ * tied to threads: the calling thread and each worker take the next piece nobody has taken yet until none is
+ * left, so a piece whose worker is slow to wake (a busy machine) or never started is run by a thread that is
+ * free. Every piece still runs exactly once; a piece learns which thread runs it (0 for the calling thread),
+ * so it can use that thread's scratch.
  * Callers without a handle (the exported twins) start a thread per band for the call, and a band whose
  * thread could not start runs in the calling thread; no band is waited for that did not run.
  *
@@ -24,21 +26,28 @@
 #define UD_SPIN_ROUNDS 4000
 #endif
 
+typedef struct UDWorkerSt
+{
+    struct UDPool *pstPool;
+    int32_t iThread;
+} UDWorkerSt;
+
 struct UDPool
 {
     pthread_mutex_t stLock;
     pthread_cond_t stWake;
     pthread_cond_t stDone;
     atomic_uint uiGeneration; /* bumped once per job */
-    /* The job's number in the high bits and its next unclaimed band in the low 8: a thread still holding an
+    /* The job's number in the high bits and its next unclaimed piece in the low 8: a thread still holding an
      * earlier job's number can claim nothing of a later one. */
     _Atomic uint64_t ulClaim;
-    atomic_int iDone; /* bands of the current job that have ended */
+    atomic_int iDone; /* pieces of the current job that have ended */
     int iStop;
-    void *(*pfnBand)(void *);
-    char *pcRecords;
-    size_t szRecord;
+    UDPieceFn pfnPiece;
+    void *pvContext;
+    int32_t iPieces;
     pthread_t astThread[DWR_BANDS];
+    UDWorkerSt astWorker[DWR_BANDS];
     int aiStarted[DWR_BANDS];
     int iSpin; /* pauses to spin before sleeping */
 };
@@ -48,17 +57,18 @@ static inline void ud_relax(void)
     _mm_pause();
 }
 
-/* Runs bands of job uiJob until none is left unclaimed; the thread that ends the last band wakes the caller. */
-static void ud_claim_bands(UDPool *p, unsigned uiJob, void *(*pfnBand)(void *), char *pcRecords, size_t szRecord)
+/* Runs pieces of job uiJob until none is left unclaimed; the thread that ends the last piece wakes the caller. */
+static void ud_claim_pieces(UDPool *p, unsigned uiJob, UDPieceFn pfnPiece, void *pvContext, int32_t iPieces,
+                            int32_t iThread)
 {
     uint64_t w = atomic_load_explicit(&p->ulClaim, memory_order_acquire);
     for (;;) {
-        if ((unsigned)(w >> 8) != uiJob || (w & 0xffu) >= DWR_BANDS)
+        if ((unsigned)(w >> 8) != uiJob || (int32_t)(w & 0xffu) >= iPieces)
             return;
         if (!atomic_compare_exchange_weak_explicit(&p->ulClaim, &w, w + 1, memory_order_acq_rel, memory_order_acquire))
             continue;
-        pfnBand(pcRecords + (size_t)(w & 0xffu) * szRecord);
-        if (atomic_fetch_add_explicit(&p->iDone, 1, memory_order_acq_rel) == DWR_BANDS - 1) {
+        pfnPiece(pvContext, (int32_t)(w & 0xffu), iThread);
+        if (atomic_fetch_add_explicit(&p->iDone, 1, memory_order_acq_rel) == iPieces - 1) {
             pthread_mutex_lock(&p->stLock);
             pthread_cond_signal(&p->stDone);
             pthread_mutex_unlock(&p->stLock);
@@ -69,7 +79,8 @@ static void ud_claim_bands(UDPool *p, unsigned uiJob, void *(*pfnBand)(void *), 
 
 static void *ud_worker(void *pvArg)
 {
-    UDPool *p = pvArg;
+    const UDWorkerSt *me = pvArg;
+    UDPool *p = me->pstPool;
     /* Jobs are counted from the pool's creation: one may be dispatched before this thread first runs. */
     unsigned seen = 0;
     for (;;) {
@@ -82,14 +93,14 @@ static void *ud_worker(void *pvArg)
         while ((g = atomic_load_explicit(&p->uiGeneration, memory_order_acquire)) == seen && !p->iStop)
             pthread_cond_wait(&p->stWake, &p->stLock);
         const int stop = p->iStop;
-        void *(*band)(void *) = p->pfnBand;
-        char *records = p->pcRecords;
-        const size_t size = p->szRecord;
+        const UDPieceFn piece = p->pfnPiece;
+        void *context = p->pvContext;
+        const int32_t pieces = p->iPieces;
         pthread_mutex_unlock(&p->stLock);
         if (stop)
             return NULL;
         seen = g;
-        ud_claim_bands(p, g, band, records, size);
+        ud_claim_pieces(p, g, piece, context, pieces, me->iThread);
     }
 }
 
@@ -120,8 +131,10 @@ int32_t ud_pool_create(UDPool **ppstPool)
     atomic_init(&p->uiGeneration, 0u);
     atomic_init(&p->ulClaim, (uint64_t)DWR_BANDS);
     atomic_init(&p->iDone, 0);
-    for (int t = 1; t < DWR_BANDS; ++t)
-        p->aiStarted[t] = pthread_create(&p->astThread[t], NULL, ud_worker, p) == 0;
+    for (int t = 1; t < DWR_BANDS; ++t) {
+        p->astWorker[t] = (UDWorkerSt){p, t};
+        p->aiStarted[t] = pthread_create(&p->astThread[t], NULL, ud_worker, &p->astWorker[t]) == 0;
+    }
     *ppstPool = p;
     return DWR_STATUS_OK;
 }
@@ -144,6 +157,60 @@ void ud_pool_destroy(UDPool *p)
     free(p);
 }
 
+/* Pieces of a band job: band i runs on its own record. */
+static void ud_band_piece(void *pvContext, int32_t iPiece, int32_t iThread)
+{
+    const UDBandRunSt *r = pvContext;
+    (void)iThread;
+    r->pfnBand(r->pcRecords + (size_t)iPiece * r->szRecord);
+}
+
+/* Hands job pieces to the workers; 0 when the pool has no worker (the caller then runs every piece). */
+static int ud_pool_dispatch(UDPool *p, UDPieceFn pfnPiece, void *pvContext, int32_t iPieces, unsigned *puiJob)
+{
+    int workers = 0;
+    for (int t = 1; t < DWR_BANDS; ++t)
+        workers += p->aiStarted[t];
+    if (workers == 0)
+        return 0;
+    pthread_mutex_lock(&p->stLock);
+    p->pfnPiece = pfnPiece;
+    p->pvContext = pvContext;
+    p->iPieces = iPieces;
+    *puiJob = atomic_load_explicit(&p->uiGeneration, memory_order_relaxed) + 1u;
+    atomic_store_explicit(&p->iDone, 0, memory_order_relaxed);
+    atomic_store_explicit(&p->ulClaim, (uint64_t)*puiJob << 8, memory_order_release);
+    atomic_store_explicit(&p->uiGeneration, *puiJob, memory_order_release);
+    pthread_cond_broadcast(&p->stWake);
+    pthread_mutex_unlock(&p->stLock);
+    return 1;
+}
+
+/* The caller's share of a dispatched job, then the wait for the pieces others took. */
+static void ud_pool_finish(UDPool *p, unsigned uiJob, UDPieceFn pfnPiece, void *pvContext, int32_t iPieces)
+{
+    ud_claim_pieces(p, uiJob, pfnPiece, pvContext, iPieces, 0);
+    for (int n = 0; n < p->iSpin && atomic_load_explicit(&p->iDone, memory_order_acquire) != iPieces; ++n)
+        ud_relax();
+    if (atomic_load_explicit(&p->iDone, memory_order_acquire) != iPieces) {
+        pthread_mutex_lock(&p->stLock);
+        while (atomic_load_explicit(&p->iDone, memory_order_acquire) != iPieces)
+            pthread_cond_wait(&p->stDone, &p->stLock);
+        pthread_mutex_unlock(&p->stLock);
+    }
+}
+
+void ud_run_pieces(UDPool *pstPool, UDPieceFn pfnPiece, void *pvContext, int32_t iPieces)
+{
+    unsigned job = 0;
+    if (pstPool == NULL || !ud_pool_dispatch(pstPool, pfnPiece, pvContext, iPieces, &job)) {
+        for (int32_t i = 0; i < iPieces; ++i)
+            pfnPiece(pvContext, i, 0);
+        return;
+    }
+    ud_pool_finish(pstPool, job, pfnPiece, pvContext, iPieces);
+}
+
 void ud_bands_start(UDBandRunSt *r, UDPool *pstPool, void *(*pfnBand)(void *), void *pvRecords, size_t szRecord)
 {
     r->pstPool = pstPool;
@@ -151,26 +218,12 @@ void ud_bands_start(UDBandRunSt *r, UDPool *pstPool, void *(*pfnBand)(void *), v
     r->pcRecords = pvRecords;
     r->szRecord = szRecord;
     if (pstPool != NULL) {
-        int workers = 0;
-        for (int t = 1; t < DWR_BANDS; ++t)
-            workers += pstPool->aiStarted[t];
-        if (workers == 0) {
-            /* Every band is the calling thread's. */
-            r->pstPool = NULL;
-            for (int t = 0; t < DWR_BANDS; ++t)
-                r->aiStarted[t] = 0;
+        if (ud_pool_dispatch(pstPool, ud_band_piece, r, DWR_BANDS, &r->uiJob))
             return;
-        }
-        pthread_mutex_lock(&pstPool->stLock);
-        pstPool->pfnBand = pfnBand;
-        pstPool->pcRecords = pvRecords;
-        pstPool->szRecord = szRecord;
-        r->uiJob = atomic_load_explicit(&pstPool->uiGeneration, memory_order_relaxed) + 1u;
-        atomic_store_explicit(&pstPool->iDone, 0, memory_order_relaxed);
-        atomic_store_explicit(&pstPool->ulClaim, (uint64_t)r->uiJob << 8, memory_order_release);
-        atomic_store_explicit(&pstPool->uiGeneration, r->uiJob, memory_order_release);
-        pthread_cond_broadcast(&pstPool->stWake);
-        pthread_mutex_unlock(&pstPool->stLock);
+        /* Every band is the calling thread's. */
+        r->pstPool = NULL;
+        for (int t = 0; t < DWR_BANDS; ++t)
+            r->aiStarted[t] = 0;
         return;
     }
     for (int t = 0; t < DWR_BANDS; ++t)
@@ -189,15 +242,7 @@ void ud_bands_finish(UDBandRunSt *r)
                 pthread_join(r->astThread[t], NULL);
         return;
     }
-    ud_claim_bands(p, r->uiJob, r->pfnBand, r->pcRecords, r->szRecord);
-    for (int n = 0; n < p->iSpin && atomic_load_explicit(&p->iDone, memory_order_acquire) != DWR_BANDS; ++n)
-        ud_relax();
-    if (atomic_load_explicit(&p->iDone, memory_order_acquire) != DWR_BANDS) {
-        pthread_mutex_lock(&p->stLock);
-        while (atomic_load_explicit(&p->iDone, memory_order_acquire) != DWR_BANDS)
-            pthread_cond_wait(&p->stDone, &p->stLock);
-        pthread_mutex_unlock(&p->stLock);
-    }
+    ud_pool_finish(p, r->uiJob, ud_band_piece, r, DWR_BANDS);
 }
 
 void ud_run_bands(UDPool *pstPool, void *(*pfnBand)(void *), void *pvRecords, size_t szRecord)

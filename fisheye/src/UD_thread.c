@@ -8,6 +8,7 @@
 
 #include <math.h>
 #include <stdlib.h>
+#include <string.h>
 
 /* ---- Lane helpers -------------------------------------------------------------------------------------- */
 
@@ -310,28 +311,57 @@ void *Thread_pr_360_fill(void *pvBand)
 
 /* ---- Map rebuilds by rows ---------------------------------------------------------------------------------- */
 
+/* The band record of a wall view's rebuild over rows [iFirst, iEnd). */
+static UDPanoPointBandSt ud_wall_band_of(const UDProjectionSt *p, int32_t iFirst, int32_t iEnd)
+{
+    const tagDwrPanoPointWorkSt *w = &p->stWall;
+    const double z = 1 + 0.18 * (w->zoomLevel - 3);
+    const float phi = (float)w->centreX / (float)p->usFocal;
+    const UDPanoPointBandSt b = {0,
+                                 p->iWidth,
+                                 p->iWidth / 2,
+                                 iFirst,
+                                 iEnd,
+                                 p->iHeight / 2,
+                                 ud_trunc_i32(w->centreY * z),
+                                 (float)cos((double)phi),
+                                 (float)sin((double)phi),
+                                 (float)((double)p->usFocal + (double)p->usFocal * 0.18 * (w->zoomLevel - 3)),
+                                 p->psMapX,
+                                 p->psMapY,
+                                 p->iWidth,
+                                 p->usFocal};
+    return b;
+}
+
+void ud_wall_columns(const UDProjectionSt *p, int32_t iFirst, int32_t iEnd, int16_t *psMapX, double *pdNorm)
+{
+    const UDPanoPointBandSt b = ud_wall_band_of(p, 0, 0);
+    const int32_t Fi = ud_trunc_i32(b.fZoomed);
+    for (int32_t c = iFirst; c < iEnd; ++c)
+        ud_pano_point_column(c - b.iHalfWidth, b.fCosPhi, b.fSinPhi, Fi, b.usFocal, &psMapX[c], &pdNorm[c]);
+}
+
+void ud_wall_rows(const UDProjectionSt *p, int32_t iFirst, int32_t iEnd, const int16_t *psMapX, const double *pdNorm)
+{
+    const UDPanoPointBandSt b = ud_wall_band_of(p, iFirst, iEnd);
+    const float f = (float)b.usFocal;
+    for (int32_t i = iFirst; i < iEnd; ++i) {
+        const double lift = (double)(f * (float)(i - b.iHalfHeight + b.iTiltOffset));
+        int16_t *outX = b.psMapX + (size_t)i * (size_t)b.iRowLength,
+                *outY = b.psMapY + (size_t)i * (size_t)b.iRowLength;
+        memcpy(outX, psMapX, (size_t)b.iColEnd * sizeof(int16_t));
+        for (int32_t c = 0; c < b.iColEnd; ++c)
+            outY[c] = ud_trunc_i16(lift / pdNorm[c]);
+    }
+}
+
 void ud_projection_rows(const UDProjectionSt *p, int32_t iFirst, int32_t iEnd)
 {
     if (iFirst >= iEnd)
         return;
     if (p->iKind == UD_PROJECT_WALL) {
-        const tagDwrPanoPointWorkSt *w = &p->stWall;
-        const double z = 1 + 0.18 * (w->zoomLevel - 3);
-        const float phi = (float)w->centreX / (float)p->usFocal;
-        UDPanoPointBandSt b = {0,
-                               p->iWidth,
-                               p->iWidth / 2,
-                               iFirst,
-                               iEnd,
-                               p->iHeight / 2,
-                               ud_trunc_i32(w->centreY * z),
-                               (float)cos((double)phi),
-                               (float)sin((double)phi),
-                               (float)((double)p->usFocal + (double)p->usFocal * 0.18 * (w->zoomLevel - 3)),
-                               p->psMapX,
-                               p->psMapY,
-                               p->iWidth,
-                               p->usFocal};
+        UDPanoPointBandSt b = ud_wall_band_of(p, iFirst, iEnd);
         Thread_find_point_inPano(&b);
         return;
     }
@@ -587,6 +617,6 @@ int32_t UD_pr_360_fill_thread(const tagDWRImageSt *pstSrc, tagDWRImageSt *pstDst
         ud_pano_band(pstSrc, pstDst, pstCoords, iRotate, first, end, &bands[t]);
     }
     ud_run_bands(NULL, Thread_pr_360_fill, bands, sizeof(*bands));
-    ud_pano_finish(pstDst, pstCoords, iRotate, iKind, iRotation, pstMask, pstContour);
+    ud_pano_finish(pstDst, pstCoords, iRotate, iKind, iRotation, pstMask, pstContour, NULL);
     return DWR_STATUS_OK;
 }

@@ -54,6 +54,8 @@ private slots:
     void steadyFramesAfterModeChangesStayEqual();
     void movingViewsEveryFrameStayEqual_data();
     void movingViewsEveryFrameStayEqual();
+    void panoramaOutlinesOfRestingWindowsStayEqual_data();
+    void panoramaOutlinesOfRestingWindowsStayEqual();
 
 private:
     void compareHandles(Twin &t, const tagDwrUDResultSt &fast, const tagDwrUDResultSt &reference, int step);
@@ -262,6 +264,68 @@ void TestFovellaCompositor::movingViewsEveryFrameStayEqual()
         s.vSpeed = 1 + rnd.next(40);
         const int32_t target = step % 5 == 4 ? int32_t(rnd.next(8)) : DWR_NO_WINDOW;
         stepBoth(t, s, {target, 0, groupOf(mode), 0, 0}, a, b, step);
+        if (QTest::currentTestFailed())
+            return;
+    }
+}
+
+void TestFovellaCompositor::panoramaOutlinesOfRestingWindowsStayEqual_data()
+{
+    // The 360-degree panorama outlines its PTZ windows; a window that rests keeps its converted outline, which
+    // must still follow a turn of the panorama, a change of selection, of install or of layout, and a move.
+    QTest::addColumn<int>("radius");
+    QTest::addColumn<int>("cx");
+    QTest::addColumn<bool>("pastHorizon");
+    QTest::newRow("odd radius") << 261 << 352 << false;
+    QTest::newRow("odd radius past the left edge") << 283 << 200 << false;
+    QTest::newRow("tilted past the horizon") << 199 << 352 << true;
+}
+
+void TestFovellaCompositor::panoramaOutlinesOfRestingWindowsStayEqual()
+{
+    QFETCH(int, radius);
+    QFETCH(int, cx);
+    QFETCH(bool, pastHorizon);
+    Twin t;
+    t.frame = makeFrame(704, 576, 704, cx, 288, radius);
+    t.fast = makeHandle(t.frame, &t.fastHits);
+    t.reference = makeHandle(t.frame, &t.referenceHits);
+    QVERIFY(t.fast && t.reference);
+    if (pastHorizon)
+        for (tagDwrUDParamSt *h : {t.fast.get(), t.reference.get()})
+            for (int o = 0; o < 2; ++o) {
+                h->pstPtzWork->stMode2.afTilt[o][0] = 2.9f;
+                for (int k = 0; k < 6; ++k)
+                    h->pstPtzWork->stMode3.afTilt[o][k] = 2.0f + 0.15f * float(k);
+            }
+    struct Beat
+    {
+        uint32_t mode, install, command;
+        int32_t target, selected;
+    };
+    // Windows rest (no command) between moves; the panorama (id 1 in mode 2, 6 in mode 3) is dragged or
+    // selected while they rest, so the kept outlines are drawn at new columns or thin.
+    static const Beat beats[] = {
+        {2, 0, 0, DWR_NO_WINDOW, 0}, {2, 0, 0, DWR_NO_WINDOW, 0},   {2, 0, DWR_PTZ_LEFT, 0, 0},
+        {2, 0, 0, DWR_NO_WINDOW, 0}, {2, 0, 0, DWR_NO_WINDOW, 0},   {2, 0, DWR_PTZ_RIGHT, DWR_NO_WINDOW, 1},
+        {2, 0, DWR_PTZ_RIGHT, 1, 1}, {2, 0, 0, DWR_NO_WINDOW, 1},   {2, 0, DWR_PTZ_DOWN, 0, 0},
+        {2, 0, 0, DWR_NO_WINDOW, 0}, {2, 1, 0, DWR_NO_WINDOW, 0},   {2, 1, 0, DWR_NO_WINDOW, 0},
+        {2, 1, DWR_PTZ_LEFT, 1, 1},  {3, 0, 0, DWR_NO_WINDOW, 2},   {3, 0, 0, DWR_NO_WINDOW, 2},
+        {3, 0, DWR_PTZ_UP, 2, 2},    {3, 0, 0, DWR_NO_WINDOW, 2},   {3, 0, DWR_PTZ_LEFT, 6, 6},
+        {3, 0, 0, DWR_NO_WINDOW, 6}, {3, 0, DWR_PTZ_ZOOM_IN, 4, 4}, {3, 0, 0, DWR_NO_WINDOW, 5},
+        {3, 1, 0, DWR_NO_WINDOW, 5}, {3, 1, DWR_PTZ_RIGHT, 6, 6},   {2, 1, 0, DWR_NO_WINDOW, 0},
+        {2, 0, 0, DWR_NO_WINDOW, 0}, {3, 0, 0, DWR_NO_WINDOW, 2},   {3, 0, DWR_PTZ_RIGHT, 6, 0},
+    };
+    tagDwrUDResultSt a{}, b{};
+    int step = 0;
+    for (const Beat &f : beats) {
+        Step s;
+        s.mode = f.mode;
+        s.install = f.install;
+        s.command = f.command;
+        s.hSpeed = 9;
+        s.vSpeed = 7;
+        stepBoth(t, s, {f.target, f.selected, groupOf(f.mode), 0, 0}, a, b, step++);
         if (QTest::currentTestFailed())
             return;
     }

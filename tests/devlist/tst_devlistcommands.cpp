@@ -95,10 +95,6 @@ public:
     }
     void updateDevInfo(CUIDeviceBean &bean) override { updated << bean.m_lDevId; }
     void addSqlTask(int kind, QList<CUIDeviceBean> &devices) override { sqlTasks << qMakePair(kind, ids(devices)); }
-    void loadStoredDevices() override {}
-    bool isSearching() const override { return false; }
-    void setDiscoveryAttached(bool attached) override { discoveryAttached = attached; }
-    DiscoverFn discoverFn() const override { return {}; }
 
     QList<CUIDeviceBean> selected;
     QList<CUIDeviceBean> rows;
@@ -106,7 +102,6 @@ public:
     int row = -1;
     QStringList messages;
     bool waitShown = false;
-    bool discoveryAttached = false;
     int progressTotal = -1;
     int progressDone = 0;
     // The devices of each refilter asked for.
@@ -144,13 +139,13 @@ private slots:
     void refreshLogsInTheChosenDevicesAndStoresThem();
 
 private:
-    // A search group over the fake host, with the adding group it keeps channel lists in.
+    // The search and adding groups over the fake host; the search keeps channel lists in the adding group.
     struct SearchRig
     {
         explicit SearchRig(TestDevListCommands &test);
         CTestAppDir dir;
-        CDevListAddCommands add;
         CDevListSearchCommands search;
+        CDevListAddCommands add;
     };
 
     std::unique_ptr<CDevListStore> m_store;
@@ -309,7 +304,8 @@ void TestDevListCommands::addressChangeRefusesTypesWithoutIt()
 
 void TestDevListCommands::loggedInRecorderLeavesItsChannelsWithoutHandles()
 {
-    CDevListAddCommands add(*m_host, *m_store, *m_dispatcher, nullptr);
+    SearchRig rig(*this);
+    CDevListAddCommands &add = rig.add;
     CUIDeviceBean nvr = dev(9, QStringLiteral("10.0.0.9"), 101);
     nvr.m_lpUserID = fakeHandle(9);
     for (int i = 1; i <= 2; ++i) {
@@ -336,7 +332,8 @@ void TestDevListCommands::loggedInRecorderLeavesItsChannelsWithoutHandles()
 
 void TestDevListCommands::emptyChannelRequestAnswersAtOnce()
 {
-    CDevListAddCommands add(*m_host, *m_store, *m_dispatcher, nullptr);
+    SearchRig rig(*this);
+    CDevListAddCommands &add = rig.add;
     QSignalSpy finished(&add, &CDevListAddCommands::sigUpdateDevChannelFinished);
     QList<CUIDeviceBean> none;
     add.slotUpdateDevChannelInfo(none);
@@ -346,8 +343,9 @@ void TestDevListCommands::emptyChannelRequestAnswersAtOnce()
 }
 
 TestDevListCommands::SearchRig::SearchRig(TestDevListCommands &test)
-    : add(*test.m_host, *test.m_store, *test.m_dispatcher, nullptr)
-    , search(*test.m_host, *test.m_store, *test.m_dispatcher, add)
+    : search(*test.m_host, *test.m_store, *test.m_dispatcher,
+             [this](CUIDeviceBean &bean) { add.getNvrChannelList(bean); })
+    , add(*test.m_host, *test.m_store, *test.m_dispatcher, search, nullptr)
 {
     search.setDiscoverFn([](const QString &, const QString &) { return 1; });
 }

@@ -15,6 +15,7 @@
 #include "devlist/basic_devListCommandHost.h"
 #include "devlist/basic_devListStore.h"
 #include "devlist/basic_loginEventDispatcher.h"
+#include "devlist/basic_searchCommands.h"
 #include "devlist/basic_sqlQueue.h"
 #include "search/dev_manualAdd.h"
 #include "widgets/msgdlg.h"
@@ -67,11 +68,13 @@ stAddFailInfo addFailure(const CUIDeviceBean &bean, const QString &reason)
 } // namespace
 
 CDevListAddCommands::CDevListAddCommands(IDevListCommandHost &host, CDevListStore &store,
-                                         CLoginEventDispatcher &dispatcher, CPWZDevLogin *pwzLogin, QObject *parent)
+                                         CLoginEventDispatcher &dispatcher, CDevListSearchCommands &search,
+                                         CPWZDevLogin *pwzLogin, QObject *parent)
     : QObject(parent)
     , m_host(host)
     , m_store(store)
     , m_dispatcher(dispatcher)
+    , m_search(search)
     , m_pPwzLogin(pwzLogin)
 {
     using Kind = CLoginEventDispatcher::EHandlerKind;
@@ -134,17 +137,17 @@ void CDevListAddCommands::slotManualBtnClicked()
 
     // The stored list, its indexes and the next id are read by the discovery thread: they change only
     // while discovery cannot see the page. A running search gets the page back below.
-    m_host.setDiscoveryAttached(false);
+    m_search.setDiscoveryAttached(false);
     m_pAddProbeTimer->stop();
 
-    m_host.loadStoredDevices();
+    m_search.loadStoredDevices();
     m_oAddFailList.clear();
     m_nAddCount = 0;
 
     std::unique_ptr<CManualAdd> dialog(new CManualAdd(m_host.dialogParent()));
     if (dialog->exec() != QDialog::Accepted) {
-        if (m_host.isSearching())
-            m_host.setDiscoveryAttached(true);
+        if (m_search.isSearching())
+            m_search.setDiscoveryAttached(true);
         m_bAddRunning = false;
         return;
     }
@@ -178,8 +181,8 @@ void CDevListAddCommands::slotManualBtnClicked()
     if (dialog->isAddOffline()) {
         addOffline(devices, devCount + rejectedCount);
     } else {
-        if (m_host.isSearching())
-            m_host.setDiscoveryAttached(true);
+        if (m_search.isSearching())
+            m_search.setDiscoveryAttached(true);
         addOnline(devices, mode == CManualAdd::ModeFile ? devCount + rejectedCount : devices.size());
     }
     m_bAddRunning = false;
@@ -259,7 +262,7 @@ void CDevListAddCommands::addOffline(const QList<CUIDeviceBean> &devices, int im
 
     // The pass completes the added devices through the discovery intake, which in this mode only
     // fills in devices already listed.
-    m_host.setDiscoveryAttached(true);
+    m_search.setDiscoveryAttached(true);
     discoverAddedRanges(m_oAddRangeList);
 
     if (!m_oAddFailList.isEmpty())
@@ -268,7 +271,7 @@ void CDevListAddCommands::addOffline(const QList<CUIDeviceBean> &devices, int im
 
 void CDevListAddCommands::discoverAddedRanges(const QList<QPair<QString, QString>> &ranges)
 {
-    const IDevListCommandHost::DiscoverFn discover = m_host.discoverFn();
+    const CDevListSearchCommands::DiscoverFn discover = m_search.discoverFn();
     QPointer<CDevListAddCommands> commands(this);
     QtConcurrent::run([commands, ranges, discover] {
         for (const auto &range : ranges) {
@@ -289,8 +292,8 @@ void CDevListAddCommands::discoverAddedRanges(const QList<QPair<QString, QString
 void CDevListAddCommands::endAddProbe()
 {
     // A search started meanwhile owns the attachment and ends it itself.
-    if (!m_host.isSearching())
-        m_host.setDiscoveryAttached(false);
+    if (!m_search.isSearching())
+        m_search.setDiscoveryAttached(false);
 }
 
 void CDevListAddCommands::addOnline(const QList<CUIDeviceBean> &devices, int addCount)

@@ -3,12 +3,13 @@
 // The device list page's adding commands: devices added by hand (one address, a range or a file, online
 // or offline) with the import-failure report and its summary, and the channel lists of recorders and
 // management servers that the NVR page shows as a tree. Owned by the page; works on the page's store and
-// login dispatcher (whose add and channel-list steps it registers) and asks the page for its dialogs,
-// selection and hand-offs through IDevListCommandHost.
+// login dispatcher (whose add and channel-list steps it registers), completes offline adds through the
+// search's discovery, and asks the page for its dialogs, selection and hand-offs through
+// IDevListCommandHost.
 
 #include "device/dev_deviceBean.h"
-#include "device/dev_sharedBean.h"
 #include "device/dev_plainBeans.h"
+#include "device/dev_sharedBean.h"
 
 #include <QList>
 #include <QMap>
@@ -17,6 +18,7 @@
 #include <QString>
 #include <QStringList>
 
+class CDevListSearchCommands;
 class CDevListStore;
 class CLoginEventDispatcher;
 class CPWZDevLogin;
@@ -30,7 +32,7 @@ public:
     using ChannelTree = QMap<QStringList, QList<CUIDeviceBean>>;
 
     CDevListAddCommands(IDevListCommandHost &host, CDevListStore &store, CLoginEventDispatcher &dispatcher,
-                        CPWZDevLogin *pwzLogin, QObject *parent = nullptr);
+                        CDevListSearchCommands &search, CPWZDevLogin *pwzLogin, QObject *parent = nullptr);
 
     // Address prefixes (first three octets) of an import, each with its lowest and highest last octet.
     static QList<QPair<QString, QString>> collectAddRanges(const QList<CUIDeviceBean> &devices);
@@ -91,6 +93,7 @@ private:
     IDevListCommandHost &m_host;
     CDevListStore &m_store;
     CLoginEventDispatcher &m_dispatcher;
+    CDevListSearchCommands &m_search;
     CPWZDevLogin *m_pPwzLogin = nullptr;
 
     QList<stAddFailInfo> m_oAddFailList;

@@ -11,16 +11,11 @@
 #include <QList>
 #include <QString>
 
-#include <functional>
-
 class QWidget;
 
 class IDevListCommandHost
 {
 public:
-    // Starts one discovery pass over a range of addresses.
-    using DiscoverFn = std::function<int(const QString &, const QString &)>;
-
     virtual ~IDevListCommandHost() = default;
 
     // -- the page's dialogs and its wait overlay --
@@ -54,7 +49,7 @@ public:
     // Applies the filter to the whole list again and shows the table page: for another project.
     virtual void refilterAll() = 0;
 
-    // -- logins, store writes, discovery --
+    // -- logins and store writes --
     virtual void handToLogin(QList<CUIDeviceBean> &devices) = 0;
     // Ends a batch member's event: leaves the batch, returns its place in flight, logs it out.
     virtual void finishLoginEvent(CUIDeviceBean &bean) = 0;
@@ -62,12 +57,6 @@ public:
     virtual void updateDevInfo(CUIDeviceBean &bean) = 0;
     // Queues a database write of the kind (SQL_* of the page's queue).
     virtual void addSqlTask(int kind, QList<CUIDeviceBean> &devices) = 0;
-    // Reads the stored devices of every project and the highest id into the store.
-    virtual void loadStoredDevices() = 0;
-    virtual bool isSearching() const = 0;
-    // Whether the page hears discovery answers.
-    virtual void setDiscoveryAttached(bool attached) = 0;
-    virtual DiscoverFn discoverFn() const = 0;
 };
 
 // A batch member that did not log in keeps its failed row and gives its place back; true when it ended

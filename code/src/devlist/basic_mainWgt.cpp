@@ -203,7 +203,24 @@ void CBasicMainWgt::setupCommandGroups()
 {
     using Page = CBasicMainWgt;
 
-    m_pAddCommands = new CDevListAddCommands(*this, m_oStore, *m_pDispatcher, m_pPwzLogin, this);
+    // A recorder's channel list goes to the adding commands, which keep the channel tree.
+    const auto keepChannels = [this](CUIDeviceBean &bean) { m_pAddCommands->getNvrChannelList(bean); };
+    m_pSearch = new CDevListSearchCommands(*this, m_oStore, *m_pDispatcher, keepChannels, this);
+    using Search = CDevListSearchCommands;
+    connect(m_pSearchWgt, &CSearchDevWgt::sigSearchBtnClick, m_pSearch, &Search::slotSearchBtnClicked);
+    connect(m_pSearchWgt, &CSearchDevWgt::sigSearchSettingClick, m_pSearch, &Search::slotSearchSettingClicked);
+    connect(m_pRefreshBtn, &QPushButton::clicked, m_pSearch, &Search::slotRefreshBtnClicked);
+    connect(m_pSearch, &Search::sigSearchRunning, this,
+            [this](bool running) { running ? m_pSearchWgt->startMovie() : m_pSearchWgt->stopMovie(); });
+    connect(m_pSearch, &Search::sigRefreshRunning, this,
+            [this](bool running) { running ? m_pRefreshBtn->startMovie() : m_pRefreshBtn->stopMovie(); });
+    connect(m_pSearch, &Search::sigDevicesChanged, this, [this](const QList<qint64> &ids) { filterChangedRows(ids); });
+    connect(m_pSearch, &Search::sigUpdateDevCount, this, &Page::sigUpdateDevCount);
+    connect(m_pSearch, &Search::sigDevChange, this, &Page::sigDevChange);
+    connect(m_pSearch, &Search::sigPwzLogin, this, &Page::sigPwzLogin);
+    connect(m_pSearch, &Search::sigLogout, this, &Page::sigLogout);
+
+    m_pAddCommands = new CDevListAddCommands(*this, m_oStore, *m_pDispatcher, *m_pSearch, m_pPwzLogin, this);
     using Add = CDevListAddCommands;
     connect(m_pManuSearchBtn, &QPushButton::clicked, m_pAddCommands, &Add::slotManualBtnClicked);
     connect(m_pAddCommands, &Add::sigUpdateDevCount, this, &Page::sigUpdateDevCount);
@@ -263,21 +280,6 @@ void CBasicMainWgt::setupCommandGroups()
     connect(m_pTableView, &CBasicTableView::sigCloudServe, m_pRowCommands, &Rows::onCloudServe);
     connect(m_pRowCommands, &Rows::sigRemoteCfg, this, &Page::sigRemoteCfg);
     connect(m_pRemoteCfgThread, &CRemoteCfgThread::sigOpenFinish, m_pRowCommands, &Rows::OnRemoteCfgFinish);
-
-    m_pSearch = new CDevListSearchCommands(*this, m_oStore, *m_pDispatcher, *m_pAddCommands, this);
-    using Search = CDevListSearchCommands;
-    connect(m_pSearchWgt, &CSearchDevWgt::sigSearchBtnClick, m_pSearch, &Search::slotSearchBtnClicked);
-    connect(m_pSearchWgt, &CSearchDevWgt::sigSearchSettingClick, m_pSearch, &Search::slotSearchSettingClicked);
-    connect(m_pRefreshBtn, &QPushButton::clicked, m_pSearch, &Search::slotRefreshBtnClicked);
-    connect(m_pSearch, &Search::sigSearchRunning, this,
-            [this](bool running) { running ? m_pSearchWgt->startMovie() : m_pSearchWgt->stopMovie(); });
-    connect(m_pSearch, &Search::sigRefreshRunning, this,
-            [this](bool running) { running ? m_pRefreshBtn->startMovie() : m_pRefreshBtn->stopMovie(); });
-    connect(m_pSearch, &Search::sigDevicesChanged, this, [this](const QList<qint64> &ids) { filterChangedRows(ids); });
-    connect(m_pSearch, &Search::sigUpdateDevCount, this, &Page::sigUpdateDevCount);
-    connect(m_pSearch, &Search::sigDevChange, this, &Page::sigDevChange);
-    connect(m_pSearch, &Search::sigPwzLogin, this, &Page::sigPwzLogin);
-    connect(m_pSearch, &Search::sigLogout, this, &Page::sigLogout);
 
     m_pProjects = new CDevListProjectCommands(*this, m_oStore, *m_pDispatcher, *m_pSearch, *m_pAddCommands, this);
     using Projects = CDevListProjectCommands;
@@ -568,26 +570,6 @@ int CBasicMainWgt::selectedCount() const
 int CBasicMainWgt::currentRow() const
 {
     return m_pTableView->currentIndex().row();
-}
-
-bool CBasicMainWgt::isSearching() const
-{
-    return m_pSearch->isSearching();
-}
-
-void CBasicMainWgt::setDiscoveryAttached(bool attached)
-{
-    m_pSearch->setDiscoveryAttached(attached);
-}
-
-IDevListCommandHost::DiscoverFn CBasicMainWgt::discoverFn() const
-{
-    return m_pSearch->discoverFn();
-}
-
-void CBasicMainWgt::loadStoredDevices()
-{
-    m_pSearch->loadStoredDevices();
 }
 
 void CBasicMainWgt::addSqlTask(int kind, QList<CUIDeviceBean> &devices)

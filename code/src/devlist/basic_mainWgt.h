@@ -211,11 +211,6 @@ private:
     const CSharedBeanList &filteredDevices() const override { return m_oFilterDevList; }
     void refilter(const QList<qint64> &ids) override { filterChangedRows(ids); }
     void refilterAll() override { slotFilter(m_oFilterCondition); }
-    // What the adding commands ask of the search: its discovery and the stored devices.
-    bool isSearching() const override;
-    void setDiscoveryAttached(bool attached) override;
-    DiscoverFn discoverFn() const override;
-    void loadStoredDevices() override;
     void addSqlTask(int kind, QList<CUIDeviceBean> &devices) override;
     // The dispatcher's table: one handler per login event type the page's own steps take.
     void setupLoginHandlers();

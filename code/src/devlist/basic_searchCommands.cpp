@@ -7,7 +7,6 @@
 #include "device/dev_discovery.h"
 #include "device/dev_loginEvent.h"
 #include "device/dev_operateStatus.h"
-#include "devlist/basic_addCommands.h"
 #include "devlist/basic_devListStore.h"
 #include "devlist/basic_loginEventDispatcher.h"
 #include "devlist/basic_sqlQueue.h"
@@ -37,13 +36,13 @@ QTimer *makeTimer(QObject *owner, int ms, bool singleShot)
 } // namespace
 
 CDevListSearchCommands::CDevListSearchCommands(IDevListCommandHost &host, CDevListStore &store,
-                                               CLoginEventDispatcher &dispatcher, CDevListAddCommands &channels,
+                                               CLoginEventDispatcher &dispatcher, ChannelStep keepChannels,
                                                QObject *parent)
     : QObject(parent)
     , m_host(host)
     , m_store(store)
     , m_dispatcher(dispatcher)
-    , m_channels(channels)
+    , m_keepChannels(std::move(keepChannels))
 {
     m_discoverFn = [](const QString &first, const QString &last) {
         return CDevDiscovery::instance()->discover(first, last);
@@ -286,7 +285,8 @@ void CDevListSearchCommands::slotCheckRefreshTOut()
 void CDevListSearchCommands::keepLoggedInDevice(CUIDeviceBean &bean, CSharedBeanList &updates)
 {
     replaceSpaceCode(bean.m_strModel, bean.m_strDevName);
-    m_channels.getNvrChannelList(bean);
+    if (m_keepChannels)
+        m_keepChannels(bean);
     m_dispatcher.release();
     if (bean.m_lpUserID) {
         CUIDeviceBean copy = bean;

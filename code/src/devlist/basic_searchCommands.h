@@ -5,7 +5,8 @@
 // pipeline a slice a turn (200 ms timer), the refresh of the listed or selected devices, the steps of
 // their login results (registered with the page's login dispatcher), and their ends once the logins are
 // over (2 s timers). Owned by the page; asks the page for its dialogs, selection and hand-offs through
-// IDevListCommandHost. While a search runs it hears the discovery answers.
+// IDevListCommandHost. While a search runs, or an offline add completes its devices, it hears the
+// discovery answers.
 
 #include "device/dev_deviceBean.h"
 #include "device/dev_plainBeans.h"
@@ -18,7 +19,8 @@
 #include <QObject>
 #include <QPointer>
 
-class CDevListAddCommands;
+#include <functional>
+
 class CDevListStore;
 class CLoginEventDispatcher;
 class CSearchCfg;
@@ -28,13 +30,16 @@ class CDevListSearchCommands : public QObject, public IObserver<stDiscoveryBean>
 {
     Q_OBJECT
 public:
-    using DiscoverFn = IDevListCommandHost::DiscoverFn;
+    // Starts one discovery pass over a range of addresses.
+    using DiscoverFn = std::function<int(const QString &, const QString &)>;
+    // Takes a logged-in recorder's channel list out of its bean before the bean is kept.
+    using ChannelStep = std::function<void(CUIDeviceBean &)>;
 
     // Found devices handed to the login pipeline in one turn of the event loop.
     static constexpr int kLoginsPerTurn = 200;
 
     CDevListSearchCommands(IDevListCommandHost &host, CDevListStore &store, CLoginEventDispatcher &dispatcher,
-                           CDevListAddCommands &channels, QObject *parent = nullptr);
+                           ChannelStep keepChannels, QObject *parent = nullptr);
     ~CDevListSearchCommands() override;
 
     // Observer entry, called on the SDK's discovery thread: the answer goes into the store; a stored
@@ -99,7 +104,7 @@ private:
     IDevListCommandHost &m_host;
     CDevListStore &m_store;
     CLoginEventDispatcher &m_dispatcher;
-    CDevListAddCommands &m_channels;
+    ChannelStep m_keepChannels;
 
     QTimer *m_pDiscoveryTimer = nullptr;
     QTimer *m_pRefreshTimer = nullptr;

@@ -201,6 +201,8 @@ public:
         const bool done = QApplication::notify(receiver, event);
         const qint64 took = m_clock.nsecsElapsed() - start;
         --m_nDepth;
+        ++m_nEvents;
+        m_nEventNs += took;
         if (took > 200000 && m_events.size() < 200) {
             QString name = QString::fromLatin1(receiver->metaObject()->className());
             if (!receiver->objectName().isEmpty())
@@ -218,11 +220,14 @@ public:
         m_clock.start();
     }
     bool tracing() const { return m_bTrace; }
-    // What ran since the last beat; emptied.
+    // What ran since the last beat: the events over 0.2 ms, and how many ran in all for how long; emptied.
     QStringList takeEvents()
     {
         QStringList events;
         events.swap(m_events);
+        events.prepend(QStringLiteral("%1 events, %2 ms in all").arg(m_nEvents).arg(m_nEventNs / 1e6, 0, 'f', 2));
+        m_nEvents = 0;
+        m_nEventNs = 0;
         return events;
     }
 
@@ -231,6 +236,8 @@ private:
     int m_nDepth = 0;
     QElapsedTimer m_clock;
     QStringList m_events;
+    int m_nEvents = 0;
+    qint64 m_nEventNs = 0;
 };
 
 // Gaps between the beats of a 1 ms timer on the window thread: the longest, less the beat, is the

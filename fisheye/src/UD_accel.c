@@ -92,6 +92,7 @@ typedef struct UDComposeJobSt
     int iFullReset;             /* new layout or orientation: every plan and band mask starts again */
     uint8_t ucDirtyBits;        /* windows whose coverage is marked again */
     int aiMaskReady[DWR_BANDS]; /* thread masks made ready for this frame (each written by its thread only) */
+    uint8_t ucOutlined;         /* moving windows whose panorama outline the pieces convert as they project its rows */
     int32_t iRadius;
     int32_t iMaskSide;
     int32_t iBlackTop; /* rows no view covers: [0, top) and [bottom, H) */
@@ -1119,6 +1120,44 @@ static void *ud_pano_offsets_band(void *pvBand)
     return NULL;
 }
 
+/* The outline points (the walk of ud_ptz_walk: top and bottom rows in pairs, then the left and right columns
+ * in pairs) that map rows [m0, m1) of a window hold, kept and converted for the panorama while the rows are in
+ * cache. */
+static void ud_outline_rows(const UDJobViewSt *v, UDOutlineMemoSt *m, int32_t m0, int32_t m1)
+{
+    const int32_t W = v->stPlace.iWidth, H = v->stPlace.iHeight;
+    for (int32_t i = m0; i < m1; ++i) {
+        const int16_t *U = v->psU + (size_t)i * (size_t)W, *V = v->psV + (size_t)i * (size_t)W;
+        if (i == 0 || i == H - 1)
+            for (int32_t j = 0; j < W; ++j)
+                ud_outline_memo_put(m, 2 * j + (i == 0 ? 0 : 1), U[j], (int16_t)-V[j]);
+        ud_outline_memo_put(m, 2 * W + 2 * i, U[0], (int16_t)-V[0]);
+        ud_outline_memo_put(m, 2 * W + 2 * i + 1, U[W - 1], (int16_t)-V[W - 1]);
+    }
+}
+
+/* Moving PTZ windows of the panoramic layouts whose whole walk fits the contour: their memos are set to take
+ * the points the pieces convert. */
+static void ud_outline_plan(UDComposeJobSt *job, uint32_t uiMode)
+{
+    struct UDAccel *a = job->pstAccel;
+    job->ucOutlined = 0;
+    if (uiMode != 2 && uiMode != 3)
+        return;
+    for (int32_t id = 0; id < job->iWindows && id < 6; ++id) {
+        const UDJobViewSt *v = &job->astView[id];
+        const int32_t points = 2 * (v->stPlace.iWidth + v->stPlace.iHeight);
+        if (v->pstProjection == NULL || v->stPlace.iHeight < 2 || points > 32767 ||
+            (id + 1) * points > DWR_CONTOUR_POINTS)
+            continue;
+        UDOutlineMemoSt *m = &a->astOutline[id];
+        m->iCount = points;
+        m->usFocal = ud_outline_focal(job->iRadius);
+        m->aiPlace[0] = 0;
+        job->ucOutlined |= (uint8_t)(1u << id);
+    }
+}
+
 /* Rows of piece iPiece when iRows rows are cut into UD_PIECES pieces. */
 static inline void ud_piece_rows(int32_t iRows, int32_t iPiece, int32_t *piStart, int32_t *piEnd)
 {
@@ -1196,8 +1235,11 @@ static void ud_compose_piece(void *pvJob, int32_t iPiece, int32_t iThread)
                 const int32_t t1 = t0 + UD_TILE_ROWS < end ? t0 + UD_TILE_ROWS : end;
                 /* The map rows the tile resamples: the same rows, or the mirrored ones for a turned window. */
                 if (v->pstProjection != NULL && !job->iWall) {
-                    const int32_t h = v->stPlace.iHeight;
-                    ud_projection_rows(v->pstProjection, job->iRotate ? h - t1 : t0, job->iRotate ? h - t0 : t1);
+                    const int32_t h = v->stPlace.iHeight, m0 = job->iRotate ? h - t1 : t0,
+                                  m1 = job->iRotate ? h - t0 : t1;
+                    ud_projection_rows(v->pstProjection, m0, m1);
+                    if ((job->ucOutlined >> id) & 1u)
+                        ud_outline_rows(v, &a->astOutline[id], m0, m1);
                 }
                 if (id >= job->iWindows)
                     ud_direct_pano(job, v, t0, t1);
@@ -1514,6 +1556,7 @@ int32_t ud_accel_compose(tagDwrUDParamSt *h, const UDSourceSt *pstSource, uint32
         ud_run_bands(a->pstPool, ud_pano_offsets_band, bands, sizeof(bands[0]));
         a->iPanoOffsetsValid = 1;
     }
+    ud_outline_plan(job, uiMode);
     int walls = 0;
     for (int32_t id = 0; id < job->iWindows && job->iWall; ++id)
         walls |= job->astView[id].pstProjection != NULL;

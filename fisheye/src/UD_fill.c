@@ -356,6 +356,13 @@ void ud_outline_memo_convert(UDOutlineMemoSt *m, int32_t iFirst, int32_t iEnd)
         ud_outline_convert(m->psX[n], m->psY[n], m->usFocal, &m->pdAzimuth[n], &m->piRow[n]);
 }
 
+void ud_outline_memo_put(UDOutlineMemoSt *m, int32_t n, int16_t sX, int16_t sY)
+{
+    m->psX[n] = sX;
+    m->psY[n] = sY;
+    ud_outline_convert(sX, sY, m->usFocal, &m->pdAzimuth[n], &m->piRow[n]);
+}
+
 uint16_t ud_outline_focal(int32_t iMaskRadius)
 {
     return (uint16_t)(2 * iMaskRadius / DWR_PI);

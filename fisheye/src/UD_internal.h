@@ -178,6 +178,8 @@ UD_HIDDEN int ud_outline_memo_holds(const UDOutlineMemoSt *pstMemo, const int16_
 UD_HIDDEN void ud_outline_memo_take(UDOutlineMemoSt *pstMemo, const int16_t *psX, const int16_t *psY, int32_t iCount,
                                     uint16_t usFocal);
 UD_HIDDEN void ud_outline_memo_convert(UDOutlineMemoSt *pstMemo, int32_t iFirst, int32_t iEnd);
+/* Keeps and converts point n of the memo's iCount points. */
+UD_HIDDEN void ud_outline_memo_put(UDOutlineMemoSt *pstMemo, int32_t n, int16_t sX, int16_t sY);
 /* The focal length of the outline conversion for a mask radius. */
 UD_HIDDEN uint16_t ud_outline_focal(int32_t iMaskRadius);
 

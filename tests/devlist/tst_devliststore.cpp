@@ -286,12 +286,14 @@ void TestDevListStore::writesReportChangedIds()
 {
     CDevListStore store;
     store.setCurrentProjectId(2);
-    CUIDeviceBean one;
-    one.m_lDevId = 1;
-    CUIDeviceBean two;
-    two.m_lDevId = 2;
-    CUIDeviceBean absent;
-    absent.m_lDevId = 9;
+    const auto withId = [](qint64 id) {
+        CUIDeviceBean bean;
+        bean.m_lDevId = id;
+        return bean;
+    };
+    const CUIDeviceBean one = withId(1);
+    const CUIDeviceBean two = withId(2);
+    const CUIDeviceBean absent = withId(9);
     store.put(one);
     store.put(two);
     store.update(one);

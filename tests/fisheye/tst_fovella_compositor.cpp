@@ -43,6 +43,36 @@ struct Twin
     Handle fast, reference;
 };
 
+// Every PTZ window of both handles tilted past the horizon, in both installs.
+void tiltPastHorizon(Twin &t)
+{
+    for (tagDwrUDParamSt *h : {t.fast.get(), t.reference.get()}) {
+        tagDwrPtzWorkSt *w = h->pstPtzWork;
+        for (int o = 0; o < 2; ++o) {
+            w->stMode2.afTilt[o][0] = 2.9f;
+            for (int k = 0; k < 6; ++k)
+                w->stMode3.afTilt[o][k] = 2.4f;
+            for (int k = 0; k < 3; ++k)
+                w->stMode4.afTilt[o][k] = 2.4f;
+            for (int k = 0; k < 4; ++k)
+                w->stMode7.afTilt[o][k] = 3.1f;
+            for (int k = 0; k < 8; ++k)
+                w->stMode8.afTilt[o][k] = 2.0f + 0.1f * float(k);
+        }
+    }
+}
+
+// Twin handles on a 704 x 576 frame whose circle has the given centre column and radius, their PTZ windows
+// tilted past the horizon when asked.
+void openTwin(Twin &t, int cx, int radius, bool pastHorizon)
+{
+    t.frame = makeFrame(704, 576, 704, cx, 288, radius);
+    t.fast = makeHandle(t.frame, &t.fastHits);
+    t.reference = makeHandle(t.frame, &t.referenceHits);
+    if (pastHorizon && t.fast && t.reference)
+        tiltPastHorizon(t);
+}
+
 } // namespace
 
 class TestFovellaCompositor : public QObject
@@ -230,25 +260,8 @@ void TestFovellaCompositor::movingViewsEveryFrameStayEqual()
     QFETCH(int, cx);
     QFETCH(bool, pastHorizon);
     Twin t;
-    t.frame = makeFrame(704, 576, 704, cx, 288, radius);
-    t.fast = makeHandle(t.frame, &t.fastHits);
-    t.reference = makeHandle(t.frame, &t.referenceHits);
+    openTwin(t, cx, radius, pastHorizon);
     QVERIFY(t.fast && t.reference);
-    if (pastHorizon)
-        for (tagDwrUDParamSt *h : {t.fast.get(), t.reference.get()}) {
-            tagDwrPtzWorkSt *w = h->pstPtzWork;
-            for (int o = 0; o < 2; ++o) {
-                w->stMode2.afTilt[o][0] = 2.9f;
-                for (int k = 0; k < 6; ++k)
-                    w->stMode3.afTilt[o][k] = 2.4f;
-                for (int k = 0; k < 3; ++k)
-                    w->stMode4.afTilt[o][k] = 2.4f;
-                for (int k = 0; k < 4; ++k)
-                    w->stMode7.afTilt[o][k] = 3.1f;
-                for (int k = 0; k < 8; ++k)
-                    w->stMode8.afTilt[o][k] = 2.0f + 0.1f * float(k);
-            }
-        }
     // Pans both ways, tilts, zooms and drags; the selected window changes now and then, the install turns
     // half way through.
     static const uint32_t commands[] = {DWR_PTZ_LEFT, DWR_PTZ_RIGHT,   DWR_PTZ_RIGHT,   DWR_PTZ_DOWN,
@@ -287,17 +300,8 @@ void TestFovellaCompositor::panoramaOutlinesOfRestingWindowsStayEqual()
     QFETCH(int, cx);
     QFETCH(bool, pastHorizon);
     Twin t;
-    t.frame = makeFrame(704, 576, 704, cx, 288, radius);
-    t.fast = makeHandle(t.frame, &t.fastHits);
-    t.reference = makeHandle(t.frame, &t.referenceHits);
+    openTwin(t, cx, radius, pastHorizon);
     QVERIFY(t.fast && t.reference);
-    if (pastHorizon)
-        for (tagDwrUDParamSt *h : {t.fast.get(), t.reference.get()})
-            for (int o = 0; o < 2; ++o) {
-                h->pstPtzWork->stMode2.afTilt[o][0] = 2.9f;
-                for (int k = 0; k < 6; ++k)
-                    h->pstPtzWork->stMode3.afTilt[o][k] = 2.0f + 0.15f * float(k);
-            }
     struct Beat
     {
         uint32_t mode, install, command;

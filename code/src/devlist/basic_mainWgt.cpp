@@ -93,6 +93,7 @@ CBasicMainWgt::CBasicMainWgt(QWidget *parent)
 
     buildForm();
     setupTable();
+    warmCellText();
 
     m_pSizeGrip = new QSizeGrip(this);
     m_pGripLayout->addWidget(m_pSizeGrip, 0, Qt::AlignRight | Qt::AlignBottom);

@@ -229,6 +229,8 @@ private:
     // added, removed and rewritten one by one, never a reset.
     void showChangedRows(const QList<qint64> &ids);
     void scheduleSpreadSpareWidth();
+    // Loads the fonts of the table's cells and header and draws their characters once, off screen.
+    void warmCellText();
     int showMessage(int kind, const QString &text) override;
     // The command groups and their connections to the form, the workers and the page's signals.
     void setupCommandGroups();

@@ -16,6 +16,8 @@
 #include <QApplication>
 #include <QCursor>
 #include <QHeaderView>
+#include <QImage>
+#include <QPainter>
 #include <QSettings>
 #include <QTimer>
 
@@ -187,6 +189,25 @@ void CBasicMainWgt::scheduleSpreadSpareWidth()
         m_bSpreadPending = false;
         spreadSpareWidth();
     });
+}
+
+void CBasicMainWgt::warmCellText()
+{
+    // The first rows the table shows would load the fonts of the cells and draw each character for
+    // the first time, some 20 ms of the window thread in the middle of the first search: done here,
+    // once, while the page is made. The delegate draws the cells at 12 px of the table's font.
+    QString sample;
+    for (char c = ' '; c <= '~'; ++c)
+        sample.append(QLatin1Char(c));
+    QFont cell = m_pTableView->font();
+    cell.setPixelSize(12);
+    // Wide enough for the whole sample: glyphs outside the image are never drawn.
+    QImage scratch(1024, 32, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&scratch);
+    for (const QFont &font : {m_pTableView->font(), cell, m_pHeaderView->font()}) {
+        painter.setFont(font);
+        painter.drawText(scratch.rect(), Qt::AlignLeft | Qt::AlignVCenter, sample);
+    }
 }
 
 // ---- table page, sort and selection ------------------------------------------------------------

@@ -21,6 +21,8 @@
 #include <QThread>
 #include <QtTest>
 
+#include <algorithm>
+
 namespace {
 
 const char kFleet[] = R"({
@@ -89,6 +91,7 @@ private slots:
     void cellTexts();
     void headerCheckSelectsAllThenNone();
     void sortingMovesRows();
+    void rowsComeInTheHeadersOrder();
     void noSelectionWarns();
     void answeringNoChangesNothing();
     void actions_data();
@@ -254,6 +257,26 @@ void TestKvmCfgDlg::sortingMovesRows()
     QCOMPARE(dialog.rows().last().m_strModel, QStringLiteral("DC-2616"));
     emit dialog.model()->changePos(0, 3);
     QCOMPARE(dialog.rows().first().m_strModel, QStringLiteral("DC-2616"));
+}
+
+void TestKvmCfgDlg::rowsComeInTheHeadersOrder()
+{
+    CKVMCfgDlg dialog;
+    QList<CBatchEditQZCfgBean> rows = pageRows();
+    std::reverse(rows.begin(), rows.end());
+    rows.first().m_strIP = QStringLiteral("127.0.1.100");
+    // The header shows addresses ascending: the rows stand so, by number, as soon as they are given.
+    dialog.setDevRows(rows);
+    QStringList ips;
+    for (const CBatchEditQZCfgBean &row : dialog.rows())
+        ips << row.m_strIP;
+    QCOMPARE(ips, (QStringList{"127.0.1.41", "127.0.1.42", "127.0.1.43", "127.0.1.100"}));
+
+    // A later list follows the order the user chose.
+    dialog.tableView()->horizontalHeader()->setSortIndicator(CKVMCfgTabelModel::COL_KVM_MODEL, Qt::DescendingOrder);
+    dialog.setDevRows(pageRows());
+    QCOMPARE(dialog.rows().first().m_strModel, QStringLiteral("DEC-2104"));
+    QCOMPARE(dialog.rows().last().m_strModel, QStringLiteral("DC-2616"));
 }
 
 void TestKvmCfgDlg::noSelectionWarns()

@@ -262,6 +262,9 @@ void CKVMCfgDlg::setDevRows(const QList<CBatchEditQZCfgBean> &rows)
 {
     m_rows = rows;
     m_pModel->refresh();
+    // The rows stand in the order the header shows.
+    const QHeaderView *header = m_pForm->tableView->horizontalHeader();
+    m_pModel->sort(header->sortIndicatorSection(), header->sortIndicatorOrder());
 }
 
 void CKVMCfgDlg::updateDevRow(const CUIDeviceBean &result)

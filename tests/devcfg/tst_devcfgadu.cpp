@@ -106,14 +106,16 @@ void TestDevCfgAdu::displayDevicesReachTheDialog()
     QVERIFY(!page.kvmDialog());
     QVERIFY(page.batchCfgList().isEmpty());
     QCOMPARE(page.loginQueue().inFlight(), 0);
-    // 33 and 66 as the first two answers arrive, then 100 before the dialog runs.
+    // 33 and 66 as the first two answers arrive, then 100 before the dialog runs. The wait widget
+    // spins the event loop on each percentage, so a later answer can be handled inside an earlier
+    // one's signal and reach this spy first: the values count, not their order.
     QList<int> values;
     QStringList shown;
     for (const QList<QVariant> &args : qAsConst(progress)) {
         values << args.first().toInt();
         shown << args.first().toString();
     }
-    QVERIFY2(values.contains(33) && values.contains(66) && values.indexOf(33) < values.indexOf(66),
+    QVERIFY2(values.contains(33) && values.contains(66) && values.contains(100),
              qPrintable(shown.join(QLatin1Char(' '))));
     QTRY_COMPARE_WITH_TIMEOUT(ORVEX_Sim_OpenHandleCount(), 0, 10000);
     QVERIFY(boxes.texts.isEmpty());

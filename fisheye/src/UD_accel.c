@@ -127,9 +127,10 @@ struct UDAccel
     int32_t *piPanoOffsets;
     int iPanoOffsetsValid;
     uint8_t *apucBandMask[DWR_BANDS];
-    int iMaskSynced; /* the shared mask is the union of the band masks */
-    int iMaskZero;   /* the shared mask is all zero */
-    size_t szUsedY;  /* output bytes an earlier frame may have written */
+    uint8_t *apucCover[DWR_BANDS]; /* each thread's coverage of the moving window it copies (UDCoverSt) */
+    int iMaskSynced;               /* the shared mask is the union of the band masks */
+    int iMaskZero;                 /* the shared mask is all zero */
+    size_t szUsedY;                /* output bytes an earlier frame may have written */
     size_t szUsedUV;
     UDPanCacheSt stPanCache;
     UDOutlineMemoSt astOutline[6]; /* the 360-degree panorama's outline of each PTZ window */
@@ -232,10 +233,12 @@ int32_t ud_accel_create(tagDwrUDParamSt *h)
     }
     for (int t = 0; t < DWR_BANDS; ++t) {
         a->apucBandMask[t] = calloc(cells > 0 ? cells : 1, 1);
+        a->apucCover[t] = calloc(cells + 1, 1);
         a->astRow[t].piX = malloc((size_t)widest * sizeof(int32_t));
         a->astRow[t].piY = malloc((size_t)widest * sizeof(int32_t));
         a->astRow[t].pucInside = malloc((size_t)widest);
-        ok = ok && a->apucBandMask[t] && a->astRow[t].piX && a->astRow[t].piY && a->astRow[t].pucInside;
+        ok = ok && a->apucBandMask[t] && a->apucCover[t] && a->astRow[t].piX && a->astRow[t].piY &&
+             a->astRow[t].pucInside;
     }
     if (!ok || ud_pool_create(&a->pstPool) != DWR_STATUS_OK) {
         ud_accel_destroy(h);
@@ -272,6 +275,7 @@ void ud_accel_destroy(tagDwrUDParamSt *h)
     }
     for (int t = 0; t < DWR_BANDS; ++t) {
         free(a->apucBandMask[t]);
+        free(a->apucCover[t]);
         free(a->astRow[t].piX);
         free(a->astRow[t].piY);
         free(a->astRow[t].pucInside);
@@ -867,38 +871,87 @@ static inline void ud_put8(const UDSourceSt *src, const UDOutRowSt *o, int32_t j
     memcpy(o->pucV + (j >> 1), &vs, 4);
 }
 
-/* Coverage of eight samples: the mask cell (cellRow, cellCol) of every lane set in marked. A cell repeated
- * from the previous sample is not marked again (marking twice would be harmless); unmarked samples count as
- * cell -1, so a marked one after them is never taken for a repeat. *piLast carries the last lane's cell. */
-static inline void ud_mark8(uint8_t *pucMask, int32_t iSide, __m128i cellRow, __m128i cellCol, __m128i marked,
-                            uint8_t bit, int32_t *piLast)
+/* Coverage of a moving window's samples, one thread's share: a byte per mask cell set by plain stores (no
+ * read, no test for repeats, so no chain through a cell that neighbouring samples share), and the box of cells
+ * touched. Folded into the thread's mask after each tile, which clears the bytes again. The byte after the
+ * mask's cells takes the samples outside the mask and is never folded. */
+typedef struct UDCoverSt
 {
-    const __m128i sidePairs = _mm_set1_epi32((int32_t)(((uint32_t)iSide << 16) | 1u)), none = _mm_set1_epi32(-1);
+    uint8_t *pucCells;
+    int32_t iSide;
+    __m128i least; /* 16-bit lanes: least cell row and column marked (rows in even lanes, columns in odd) */
+    __m128i most;
+} UDCoverSt;
+
+static inline UDCoverSt ud_cover_start(uint8_t *pucCells, int32_t iSide)
+{
+    const UDCoverSt c = {pucCells, iSide, _mm_set1_epi16(0x7FFF), _mm_set1_epi16(-1)};
+    return c;
+}
+
+/* The cells (cellRow, cellCol) of the lanes set in marked. */
+static inline void ud_cover8(UDCoverSt *c, __m128i cellRow, __m128i cellCol, __m128i marked)
+{
+    const __m128i sidePairs = _mm_set1_epi32((int32_t)(((uint32_t)c->iSide << 16) | 1u));
+    const __m128i outside = _mm_set1_epi32(c->iSide * c->iSide);
     const __m128i markLo = _mm_unpacklo_epi16(marked, marked), markHi = _mm_unpackhi_epi16(marked, marked);
-    const __m128i lo =
-        _mm_or_si128(_mm_madd_epi16(_mm_unpacklo_epi16(cellCol, cellRow), sidePairs), _mm_andnot_si128(markLo, none));
-    const __m128i hi =
-        _mm_or_si128(_mm_madd_epi16(_mm_unpackhi_epi16(cellCol, cellRow), sidePairs), _mm_andnot_si128(markHi, none));
-    const __m128i prevLo = _mm_or_si128(_mm_slli_si128(lo, 4), _mm_cvtsi32_si128(*piLast));
-    const __m128i prevHi = _mm_or_si128(_mm_slli_si128(hi, 4), _mm_srli_si128(lo, 12));
-    const __m128i newLo = _mm_andnot_si128(_mm_cmpeq_epi32(lo, prevLo), markLo);
-    const __m128i newHi = _mm_andnot_si128(_mm_cmpeq_epi32(hi, prevHi), markHi);
-    int marks = _mm_movemask_ps(_mm_castsi128_ps(newLo)) | (_mm_movemask_ps(_mm_castsi128_ps(newHi)) << 4);
-    if (marks != 0) {
-        int32_t cells[8] __attribute__((aligned(16)));
-        _mm_store_si128((__m128i *)cells, lo);
-        _mm_store_si128((__m128i *)(cells + 4), hi);
-        while (marks != 0) {
-            pucMask[cells[__builtin_ctz((unsigned)marks)]] |= bit;
-            marks &= marks - 1;
+    const __m128i pairsLo = _mm_unpacklo_epi16(cellCol, cellRow), pairsHi = _mm_unpackhi_epi16(cellCol, cellRow);
+    int32_t cells[8] __attribute__((aligned(16)));
+    _mm_store_si128((__m128i *)cells, _mm_or_si128(_mm_and_si128(markLo, _mm_madd_epi16(pairsLo, sidePairs)),
+                                                   _mm_andnot_si128(markLo, outside)));
+    _mm_store_si128((__m128i *)(cells + 4), _mm_or_si128(_mm_and_si128(markHi, _mm_madd_epi16(pairsHi, sidePairs)),
+                                                         _mm_andnot_si128(markHi, outside)));
+    for (int l = 0; l < 8; ++l)
+        c->pucCells[cells[l]] = 1;
+    /* Unmarked lanes take no part in the box. */
+    c->least = _mm_min_epi16(
+        c->least, _mm_or_si128(_mm_and_si128(markLo, pairsLo), _mm_andnot_si128(markLo, _mm_set1_epi16(0x7FFF))));
+    c->least = _mm_min_epi16(
+        c->least, _mm_or_si128(_mm_and_si128(markHi, pairsHi), _mm_andnot_si128(markHi, _mm_set1_epi16(0x7FFF))));
+    c->most = _mm_max_epi16(c->most, _mm_or_si128(_mm_and_si128(markLo, pairsLo), _mm_andnot_si128(markLo, markLo)));
+    c->most = _mm_max_epi16(c->most, _mm_or_si128(_mm_and_si128(markHi, pairsHi), _mm_andnot_si128(markHi, markHi)));
+}
+
+/* Sets bit in the mask cells the cover marked, and clears the cover. */
+static void ud_cover_fold(UDCoverSt *c, uint8_t *pucMask, uint8_t bit)
+{
+    int16_t least[8] __attribute__((aligned(16))), most[8] __attribute__((aligned(16)));
+    _mm_store_si128((__m128i *)least, c->least);
+    _mm_store_si128((__m128i *)most, c->most);
+    int32_t col0 = 0x7FFF, row0 = 0x7FFF, col1 = -1, row1 = -1;
+    for (int l = 0; l < 8; l += 2) {
+        col0 = least[l] < col0 ? least[l] : col0;
+        row0 = least[l + 1] < row0 ? least[l + 1] : row0;
+        col1 = most[l] > col1 ? most[l] : col1;
+        row1 = most[l + 1] > row1 ? most[l + 1] : row1;
+    }
+    c->least = _mm_set1_epi16(0x7FFF);
+    c->most = _mm_set1_epi16(-1);
+    if (row1 < row0 || col1 < col0)
+        return;
+    const __m128i zero = _mm_setzero_si128(), bits = _mm_set1_epi8((char)bit);
+    for (int32_t row = row0; row <= row1; ++row) {
+        uint8_t *cells = c->pucCells + (size_t)row * (size_t)c->iSide, *mask = pucMask + (size_t)row * (size_t)c->iSide;
+        int32_t at = col0;
+        for (; at + 16 <= col1 + 1; at += 16) {
+            const __m128i empty = _mm_cmpeq_epi8(_mm_loadu_si128((const __m128i *)(cells + at)), zero);
+            if (_mm_movemask_epi8(empty) == 0xFFFF)
+                continue;
+            __m128i *m = (__m128i *)(mask + at);
+            _mm_storeu_si128(m, _mm_or_si128(_mm_loadu_si128(m), _mm_andnot_si128(empty, bits)));
+            _mm_storeu_si128((__m128i *)(cells + at), zero);
+        }
+        for (; at <= col1; ++at) {
+            mask[at] |= cells[at] ? bit : 0;
+            cells[at] = 0;
         }
     }
-    *piLast = _mm_cvtsi128_si32(_mm_srli_si128(hi, 12));
 }
 
 /* A moving PTZ window, eight samples a step: positions, offsets, coverage cells and the inside test in SSE2,
  * the copies one by one. Positions and pitches must fit 16-bit lanes (the caller checks). */
-static void ud_direct_ptz_sse2(const UDComposeJobSt *job, const UDJobViewSt *v, int32_t a, int32_t b, uint8_t *pucMask)
+static void ud_direct_ptz_sse2(const UDComposeJobSt *job, const UDJobViewSt *v, int32_t a, int32_t b, uint8_t *pucMask,
+                               uint8_t *pucCover)
 {
     const UDSourceSt *src = &job->stSource;
     const int16_t *const mapU = v->psU, *const mapV = v->psV;
@@ -908,10 +961,10 @@ static void ud_direct_ptz_sse2(const UDComposeJobSt *job, const UDJobViewSt *v, 
     const __m128i cx = _mm_set1_epi16((int16_t)job->pstHandle->iCentreX), cy = _mm_set1_epi16((int16_t)R);
     const __m128i columns = _mm_set1_epi16((int16_t)src->usWidth), rows = _mm_set1_epi16((int16_t)src->usHeight);
     const __m128i minus1 = _mm_set1_epi16(-1), side = _mm_set1_epi16((int16_t)n);
+    UDCoverSt cover = ud_cover_start(pucCover, n);
     for (int32_t i = a; i < b; ++i) {
         const ptrdiff_t k0 = rotate ? (ptrdiff_t)w * h - 1 - (ptrdiff_t)i * w : (ptrdiff_t)i * w;
         const UDOutRowSt o = ud_out_row(job, v, i);
-        int32_t last = -1;
         for (int32_t j = 0; j < w; j += 8) {
             const ptrdiff_t k = rotate ? k0 - j : k0 + j;
             __m128i u, vv;
@@ -926,18 +979,20 @@ static void ud_direct_ptz_sse2(const UDComposeJobSt *job, const UDJobViewSt *v, 
             const __m128i inMask =
                 _mm_and_si128(_mm_and_si128(_mm_cmpgt_epi16(cellRow, minus1), _mm_cmplt_epi16(cellRow, side)),
                               _mm_and_si128(_mm_cmpgt_epi16(cellCol, minus1), _mm_cmplt_epi16(cellCol, side)));
-            ud_mark8(pucMask, n, cellRow, cellCol, inMask, bit, &last);
+            ud_cover8(&cover, cellRow, cellCol, inMask);
         }
     }
+    ud_cover_fold(&cover, pucMask, bit);
 }
 
-static void ud_direct_ptz(const UDComposeJobSt *job, const UDJobViewSt *v, int32_t a, int32_t b, uint8_t *pucMask)
+static void ud_direct_ptz(const UDComposeJobSt *job, const UDJobViewSt *v, int32_t a, int32_t b, uint8_t *pucMask,
+                          uint8_t *pucCover)
 {
     const int32_t w = v->stPlace.iWidth, h = v->stPlace.iHeight;
     const int32_t cx = job->pstHandle->iCentreX, R = job->iRadius;
     /* Widths are multiples of 8; positions and pitches within 16-bit lanes take the eight-at-a-time path. */
     if (w % 8 == 0 && cx + 2 * R < 32767 && job->stSource.usPitch < 32768 && job->stSource.usWidth < 32768) {
-        ud_direct_ptz_sse2(job, v, a, b, pucMask);
+        ud_direct_ptz_sse2(job, v, a, b, pucMask, pucCover);
         return;
     }
     UDPtzRowSt c = {NULL, NULL, job->iRotate ? -1 : 1, cx, R, job->iMaskSide, pucMask, (uint8_t)(1u << v->iWindow), -1};
@@ -974,7 +1029,8 @@ static inline __m128i ud_within(__m128i v, __m128i limit)
 /* A moving wall window, eight samples a step like ud_direct_ptz_sse2: the window map's wall-table cell of
  * each sample, its validity and coverage cell in SSE2, the wall-table and source reads one by one. Source
  * positions, pitches and the wall table's sides must fit 16-bit lanes (the caller checks). */
-static void ud_direct_wall_sse2(const UDComposeJobSt *job, const UDJobViewSt *v, int32_t a, int32_t b, uint8_t *pucMask)
+static void ud_direct_wall_sse2(const UDComposeJobSt *job, const UDJobViewSt *v, int32_t a, int32_t b, uint8_t *pucMask,
+                                uint8_t *pucCover)
 {
     const UDWallBandSt *wb = &v->stWall;
     const UDSourceSt *src = &job->stSource;
@@ -990,10 +1046,10 @@ static void ud_direct_wall_sse2(const UDComposeJobSt *job, const UDJobViewSt *v,
     const __m128i entryPairs = _mm_set1_epi32((int32_t)(((uint32_t)wb->usMapWidth << 16) | 1u));
     int32_t entries[8] __attribute__((aligned(16)));
     int16_t xs16[8] __attribute__((aligned(16))), ys16[8] __attribute__((aligned(16)));
+    UDCoverSt cover = ud_cover_start(pucCover, n);
     for (int32_t i = a; i < b; ++i) {
         const size_t k0 = (size_t)i * (size_t)w;
         const UDOutRowSt o = ud_out_row(job, v, i);
-        int32_t last = -1;
         for (int32_t j = 0; j < w; j += 8) {
             const __m128i col = _mm_loadu_si128((const __m128i *)(mapCol + k0 + (size_t)j));
             const __m128i row = _mm_loadu_si128((const __m128i *)(mapRow + k0 + (size_t)j));
@@ -1023,12 +1079,14 @@ static void ud_direct_wall_sse2(const UDComposeJobSt *job, const UDJobViewSt *v,
             const __m128i cellRow = _mm_srai_epi16(u, 2), cellCol = _mm_srai_epi16(t, 2);
             const __m128i inMask =
                 _mm_and_si128(ok, _mm_and_si128(_mm_cmplt_epi16(cellRow, side), _mm_cmplt_epi16(cellCol, side)));
-            ud_mark8(pucMask, n, cellRow, cellCol, inMask, bit, &last);
+            ud_cover8(&cover, cellRow, cellCol, inMask);
         }
     }
+    ud_cover_fold(&cover, pucMask, bit);
 }
 
-static void ud_direct_wall(const UDComposeJobSt *job, const UDJobViewSt *v, int32_t a, int32_t b, uint8_t *pucMask)
+static void ud_direct_wall(const UDComposeJobSt *job, const UDJobViewSt *v, int32_t a, int32_t b, uint8_t *pucMask,
+                           uint8_t *pucCover)
 {
     const UDWallBandSt *wb = &v->stWall;
     /* Widths are multiples of 8; positions, pitches and table sides within 16-bit lanes take the SSE2 path. */
@@ -1036,7 +1094,7 @@ static void ud_direct_wall(const UDComposeJobSt *job, const UDJobViewSt *v, int3
         wb->iCentreY + 2 * (int32_t)wb->usRadius < 32767 && job->stSource.usPitch < 32768 &&
         job->stSource.usWidth < 32768 && job->stSource.usHeight < 32768 && wb->usMapWidth < 32768 &&
         wb->usMapHeight < 32768) {
-        ud_direct_wall_sse2(job, v, a, b, pucMask);
+        ud_direct_wall_sse2(job, v, a, b, pucMask, pucCover);
         return;
     }
     UDWallRowSt c = {&v->stWall, 0, job->iMaskSide, pucMask, (uint8_t)(1u << v->iWindow), -1};
@@ -1244,9 +1302,9 @@ static void ud_compose_piece(void *pvJob, int32_t iPiece, int32_t iThread)
                 if (id >= job->iWindows)
                     ud_direct_pano(job, v, t0, t1);
                 else if (job->iWall)
-                    ud_direct_wall(job, v, t0, t1, bandMask);
+                    ud_direct_wall(job, v, t0, t1, bandMask, a->apucCover[iThread]);
                 else
-                    ud_direct_ptz(job, v, t0, t1, bandMask);
+                    ud_direct_ptz(job, v, t0, t1, bandMask, a->apucCover[iThread]);
             }
             continue;
         }

@@ -1195,13 +1195,22 @@ static void ud_outline_rows(const UDJobViewSt *v, UDOutlineMemoSt *m, int32_t m0
 }
 
 /* Moving PTZ windows of the panoramic layouts whose whole walk fits the contour: their memos are set to take
- * the points the pieces convert. */
+ * the points the pieces convert, and to place them in the panorama as it is drawn this frame. */
 static void ud_outline_plan(UDComposeJobSt *job, uint32_t uiMode)
 {
     struct UDAccel *a = job->pstAccel;
+    const tagDwrUDParamSt *h = job->pstHandle;
     job->ucOutlined = 0;
     if (uiMode != 2 && uiMode != 3)
         return;
+    const int32_t pano = job->iWindows;
+    tagDwrPicDataCoordsSt coords;
+    ud_panorama_coords(h, uiMode, pano, &coords);
+    UDViewSt view;
+    ud_view_of(&job->astView[pano].stDst, &view);
+    int32_t place[7];
+    ud_outline_place_of(&view, &coords, job->iRotate, h->aiRotation[(uiMode == 2 ? 0 : 2) + (job->iRotate ? 1 : 0)],
+                        place);
     for (int32_t id = 0; id < job->iWindows && id < 6; ++id) {
         const UDJobViewSt *v = &job->astView[id];
         const int32_t points = 2 * (v->stPlace.iWidth + v->stPlace.iHeight);
@@ -1211,7 +1220,9 @@ static void ud_outline_plan(UDComposeJobSt *job, uint32_t uiMode)
         UDOutlineMemoSt *m = &a->astOutline[id];
         m->iCount = points;
         m->usFocal = ud_outline_focal(job->iRadius);
-        m->aiPlace[0] = 0;
+        /* Placed only when the points can be placed at all (the panorama's tables have rows and columns). */
+        memcpy(m->aiPlace, place, sizeof(place));
+        m->aiPlace[0] = place[5] > 0 && place[6] > 0;
         job->ucOutlined |= (uint8_t)(1u << id);
     }
 }

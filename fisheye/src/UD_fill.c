@@ -356,11 +356,42 @@ void ud_outline_memo_convert(UDOutlineMemoSt *m, int32_t iFirst, int32_t iEnd)
         ud_outline_convert(m->psX[n], m->psY[n], m->usFocal, &m->pdAzimuth[n], &m->piRow[n]);
 }
 
+/* View position of a converted outline point in the panorama placed as aiPlace says (see ud_outline_place_of). */
+static inline void ud_outline_place(const int32_t *aiPlace, double azimuth, int32_t s, int32_t *piRow, int32_t *piCol)
+{
+    const int32_t iRotation = aiPlace[1], P = aiPlace[3], H = aiPlace[4], E = aiPlace[5], F = aiPlace[6];
+    int32_t q = ud_trunc_i32(azimuth - iRotation);
+    while (q < 0)
+        q += F;
+    q %= F;
+    if (aiPlace[2]) {
+        *piCol = P - (P * q) / F;
+        *piRow = H - (H * s) / E;
+    } else {
+        *piCol = (q * P) / F;
+        *piRow = (s * H) / E;
+    }
+}
+
+void ud_outline_place_of(const UDViewSt *v, const tagDwrPicDataCoordsSt *pstCoords, int32_t iRotate, int32_t iRotation,
+                         int32_t aiPlace[7])
+{
+    aiPlace[0] = 1;
+    aiPlace[1] = iRotation;
+    aiPlace[2] = iRotate != 0;
+    aiPlace[3] = v->iPitch;
+    aiPlace[4] = v->iHeight;
+    aiPlace[5] = pstCoords->iHeight;
+    aiPlace[6] = (int32_t)pstCoords->uiPitch;
+}
+
 void ud_outline_memo_put(UDOutlineMemoSt *m, int32_t n, int16_t sX, int16_t sY)
 {
     m->psX[n] = sX;
     m->psY[n] = sY;
     ud_outline_convert(sX, sY, m->usFocal, &m->pdAzimuth[n], &m->piRow[n]);
+    if (m->aiPlace[0] == 1)
+        ud_outline_place(m->aiPlace, m->pdAzimuth[n], m->piRow[n], &m->piViewRow[n], &m->piViewCol[n]);
 }
 
 uint16_t ud_outline_focal(int32_t iMaskRadius)
@@ -374,7 +405,7 @@ void ud_panorama_outlines(const UDViewSt *v, const tagDwrPicDataCoordsSt *pstCoo
 {
     if (c == NULL || !c->psThin || !c->psThick || !c->pusId || !c->pusCount || !c->psX || !c->psY)
         return;
-    const int32_t W = v->iWidth, H = v->iHeight, P = v->iPitch;
+    const int32_t W = v->iWidth, H = v->iHeight;
     const int32_t D = (int32_t)pstCoords->uiWidth, E = pstCoords->iHeight, F = (int32_t)pstCoords->uiPitch;
     if (E <= 0 || F <= 0 || D <= 0)
         return;
@@ -394,7 +425,8 @@ void ud_panorama_outlines(const UDViewSt *v, const tagDwrPicDataCoordsSt *pstCoo
                 ud_outline_memo_convert(memo, 0, points);
             }
             /* A kept outline placed for this turn and geometry is drawn as it was placed. */
-            const int32_t place[7] = {1, iRotation, iRotate != 0, P, H, E, F};
+            int32_t place[7];
+            ud_outline_place_of(v, pstCoords, iRotate, iRotation, place);
             const int placed = memo != NULL && memcmp(memo->aiPlace, place, sizeof(place)) == 0;
             for (int32_t n = 0; mark != 0 && n < points; ++n) {
                 if (placed) {
@@ -409,18 +441,8 @@ void ud_panorama_outlines(const UDViewSt *v, const tagDwrPicDataCoordsSt *pstCoo
                 } else {
                     ud_outline_convert(c->psX[at + n], c->psY[at + n], f, &azimuth, &s);
                 }
-                int32_t q = ud_trunc_i32(azimuth - iRotation);
-                while (q < 0)
-                    q += F;
-                q %= F;
                 int32_t col, row;
-                if (iRotate) {
-                    col = P - (P * q) / F;
-                    row = H - (H * s) / E;
-                } else {
-                    col = (q * P) / F;
-                    row = (s * H) / E;
-                }
+                ud_outline_place(place, azimuth, s, &row, &col);
                 if (memo != NULL) {
                     memo->piViewRow[n] = row;
                     memo->piViewCol[n] = col;

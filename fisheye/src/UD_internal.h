@@ -178,7 +178,7 @@ UD_HIDDEN int ud_outline_memo_holds(const UDOutlineMemoSt *pstMemo, const int16_
 UD_HIDDEN void ud_outline_memo_take(UDOutlineMemoSt *pstMemo, const int16_t *psX, const int16_t *psY, int32_t iCount,
                                     uint16_t usFocal);
 UD_HIDDEN void ud_outline_memo_convert(UDOutlineMemoSt *pstMemo, int32_t iFirst, int32_t iEnd);
-/* Keeps and converts point n of the memo's iCount points. */
+/* Keeps and converts point n of the memo's iCount points; when the memo's place is valid, also places it. */
 UD_HIDDEN void ud_outline_memo_put(UDOutlineMemoSt *pstMemo, int32_t n, int16_t sX, int16_t sY);
 /* The focal length of the outline conversion for a mask radius. */
 UD_HIDDEN uint16_t ud_outline_focal(int32_t iMaskRadius);
@@ -247,6 +247,10 @@ typedef struct UDViewSt
 } UDViewSt;
 
 UD_HIDDEN void ud_view_of(const tagDWRImageSt *pstDst, UDViewSt *pstView);
+/* Where the 360-degree panorama view v (tables pstCoords, turned by iRotation columns) places outline points:
+ * valid, rotation, turned, pitch, height, table height, table pitch. */
+UD_HIDDEN void ud_outline_place_of(const UDViewSt *v, const tagDwrPicDataCoordsSt *pstCoords, int32_t iRotate,
+                                   int32_t iRotation, int32_t aiPlace[7]);
 UD_HIDDEN void ud_draw_border(const UDViewSt *v, int32_t iColour);
 /* Overview outlines from the contour (centre layout boxes or point lists), circle radius m. */
 UD_HIDDEN void ud_overview_outlines(const UDViewSt *v, int32_t m, int32_t iRadius, int32_t iMaskRadius,

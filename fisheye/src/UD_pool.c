@@ -127,11 +127,14 @@ int32_t ud_pool_create(UDPool **ppstPool)
     cpu_set_t usable;
     CPU_ZERO(&usable);
     const int cores = sched_getaffinity(0, sizeof(usable), &usable) == 0 ? CPU_COUNT(&usable) : 1;
-    p->iSpin = cores >= DWR_BANDS ? UD_SPIN_ROUNDS : 0;
+    /* No more threads than the process has cores: the pieces are not tied to threads, so fewer threads run the
+     * same pieces, without taking turns on a core; each then has a core of its own and may spin. */
+    const int threads = cores < DWR_BANDS ? (cores > 1 ? cores : 1) : DWR_BANDS;
+    p->iSpin = UD_SPIN_ROUNDS;
     atomic_init(&p->uiGeneration, 0u);
     atomic_init(&p->ulClaim, (uint64_t)DWR_BANDS);
     atomic_init(&p->iDone, 0);
-    for (int t = 1; t < DWR_BANDS; ++t) {
+    for (int t = 1; t < threads; ++t) {
         p->astWorker[t] = (UDWorkerSt){p, t};
         p->aiStarted[t] = pthread_create(&p->astThread[t], NULL, ud_worker, &p->astWorker[t]) == 0;
     }

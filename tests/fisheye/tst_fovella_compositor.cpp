@@ -6,6 +6,8 @@
 
 #include <QtTest>
 
+#include <sched.h>
+
 using namespace fisheye;
 
 namespace {
@@ -72,6 +74,39 @@ void openTwin(Twin &t, int cx, int radius, bool pastHorizon)
     if (pastHorizon && t.fast && t.reference)
         tiltPastHorizon(t);
 }
+
+// Holds the calling thread to at most two of its cores while it lives (a handle made meanwhile keeps fewer
+// threads than it has bands), then gives it back the cores it had.
+class TwoCores
+{
+public:
+    TwoCores()
+    {
+        CPU_ZERO(&m_had);
+        m_held = sched_getaffinity(0, sizeof(m_had), &m_had) == 0;
+        if (!m_held)
+            return;
+        cpu_set_t two;
+        CPU_ZERO(&two);
+        for (int cpu = 0, kept = 0; cpu < CPU_SETSIZE && kept < 2; ++cpu)
+            if (CPU_ISSET(cpu, &m_had)) {
+                CPU_SET(cpu, &two);
+                ++kept;
+            }
+        m_held = sched_setaffinity(0, sizeof(two), &two) == 0;
+    }
+    ~TwoCores()
+    {
+        if (m_held)
+            sched_setaffinity(0, sizeof(m_had), &m_had);
+    }
+    TwoCores(const TwoCores &) = delete;
+    TwoCores &operator=(const TwoCores &) = delete;
+
+private:
+    cpu_set_t m_had;
+    bool m_held = false;
+};
 
 } // namespace
 
@@ -244,13 +279,18 @@ void TestFovellaCompositor::movingViewsEveryFrameStayEqual_data()
     QTest::addColumn<int>("radius");
     QTest::addColumn<int>("cx");
     QTest::addColumn<bool>("pastHorizon");
+    QTest::addColumn<bool>("twoCores");
     for (uint mode : {1u, 2u, 3u, 4u, 7u, 8u, 10u, 12u}) {
         const QByteArray m = "mode " + QByteArray::number(mode);
-        QTest::newRow(m + ", odd radius") << mode << 261 << 352 << false;
-        QTest::newRow(m + ", odd radius past the left edge") << mode << 283 << 200 << false;
+        QTest::newRow(m + ", odd radius") << mode << 261 << 352 << false << false;
+        QTest::newRow(m + ", odd radius past the left edge") << mode << 283 << 200 << false << false;
         if (mode >= 2 && mode <= 8)
-            QTest::newRow(m + ", tilted past the horizon") << mode << 199 << 352 << true;
+            QTest::newRow(m + ", tilted past the horizon") << mode << 199 << 352 << true << false;
     }
+    // Handles made on a thread held to two cores run the same pieces on fewer threads.
+    for (uint mode : {1u, 2u, 8u, 12u})
+        QTest::newRow("mode " + QByteArray::number(mode) + ", handles made on two cores")
+            << mode << 283 << 200 << (mode == 8) << true;
 }
 
 void TestFovellaCompositor::movingViewsEveryFrameStayEqual()
@@ -259,8 +299,12 @@ void TestFovellaCompositor::movingViewsEveryFrameStayEqual()
     QFETCH(int, radius);
     QFETCH(int, cx);
     QFETCH(bool, pastHorizon);
+    QFETCH(bool, twoCores);
     Twin t;
-    openTwin(t, cx, radius, pastHorizon);
+    {
+        std::unique_ptr<TwoCores> held(twoCores ? new TwoCores : nullptr);
+        openTwin(t, cx, radius, pastHorizon);
+    }
     QVERIFY(t.fast && t.reference);
     // Pans both ways, tilts, zooms and drags; the selected window changes now and then, the install turns
     // half way through.

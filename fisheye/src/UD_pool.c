@@ -9,8 +9,9 @@
  * thread could not start runs in the calling thread; no band is waited for that did not run.
  *
  * Workers spin briefly after a job before they sleep, so back-to-back frames reach them at once while an
- * idle handle costs no processor time. With fewer processors than threads (a small machine, or a process held
- * to a few cores) nobody spins: a spinning thread would take the processor from one that has work.
+ * idle handle costs no processor time. A process held to fewer cores than bands (a small machine, a CI runner,
+ * taskset) gets fewer workers, one per core with the calling thread, so a spinning worker never takes a core
+ * from a thread that has work.
  */
 #define _GNU_SOURCE
 #include "UD_internal.h"

@@ -75,9 +75,9 @@ typedef struct UDPool UDPool;
 /* One piece of a job: the piece's number and the thread that runs it (0 to DWR_BANDS - 1). */
 typedef void (*UDPieceFn)(void *pvContext, int32_t iPiece, int32_t iThread);
 
-/* Starts DWR_BANDS - 1 worker threads that live until ud_pool_destroy. The calling thread and the workers
- * each claim the next band not yet taken, so a worker that cannot start, or that the system keeps waiting,
- * leaves its band to whoever is free. Answers 0 or 2. */
+/* Starts DWR_BANDS - 1 worker threads (fewer when the process has fewer cores) that live until ud_pool_destroy. The
+ * calling thread and the workers each claim the next band not yet taken, so a worker that cannot start, or that the
+ * system keeps waiting, leaves its band to whoever is free. Answers 0 or 2. */
 UD_HIDDEN int32_t ud_pool_create(UDPool **ppstPool);
 UD_HIDDEN void ud_pool_destroy(UDPool *pstPool);
 

@@ -25,7 +25,7 @@ enum
     UD_SEGMENT = 64,   /* luma samples per segment; chroma segments hold half as many */
     UD_TILE_ROWS = 16, /* rows of a band walked together */
     UD_PIECES = 16,    /* pieces of a frame that the handle's threads claim as they come free */
-    UD_AHEAD = 48,     /* samples between a source line's prefetch and its use */
+    UD_AHEAD = 96,     /* samples between a source line's prefetch and its use */
     UD_CODED = 0,
     UD_RAW = 1,
     UD_BLACK = 2,

@@ -311,6 +311,14 @@ void *Thread_pr_360_fill(void *pvBand)
 
 /* ---- Map rebuilds by rows ---------------------------------------------------------------------------------- */
 
+/* ud_trunc_i16 of two doubles, in the low two 32-bit lanes: NaN gives 0, anything else is limited to the
+ * int16 range and truncated toward zero (the same value as saturating to int32 first). */
+static inline __m128i ud_trunc_i16x2(__m128d v)
+{
+    const __m128d limited = _mm_min_pd(_mm_max_pd(v, _mm_set1_pd(-32768.0)), _mm_set1_pd(32767.0));
+    return _mm_cvttpd_epi32(_mm_and_pd(limited, _mm_cmpord_pd(v, v)));
+}
+
 /* The band record of a wall view's rebuild over rows [iFirst, iEnd). */
 static UDPanoPointBandSt ud_wall_band_of(const UDProjectionSt *p, int32_t iFirst, int32_t iEnd)
 {
@@ -351,7 +359,14 @@ void ud_wall_rows(const UDProjectionSt *p, int32_t iFirst, int32_t iEnd, const i
         int16_t *outX = b.psMapX + (size_t)i * (size_t)b.iRowLength,
                 *outY = b.psMapY + (size_t)i * (size_t)b.iRowLength;
         memcpy(outX, psMapX, (size_t)b.iColEnd * sizeof(int16_t));
-        for (int32_t c = 0; c < b.iColEnd; ++c)
+        int32_t c = 0;
+        const __m128d lifts = _mm_set1_pd(lift);
+        for (; c + 4 <= b.iColEnd; c += 4) {
+            const __m128i lo = ud_trunc_i16x2(_mm_div_pd(lifts, _mm_loadu_pd(pdNorm + c)));
+            const __m128i hi = ud_trunc_i16x2(_mm_div_pd(lifts, _mm_loadu_pd(pdNorm + c + 2)));
+            _mm_storel_epi64((__m128i *)(outY + c), _mm_packs_epi32(_mm_unpacklo_epi64(lo, hi), _mm_setzero_si128()));
+        }
+        for (; c < b.iColEnd; ++c)
             outY[c] = ud_trunc_i16(lift / pdNorm[c]);
     }
 }

@@ -8,6 +8,8 @@
 
 #include <sched.h>
 
+#include <algorithm>
+
 using namespace fisheye;
 
 namespace {
@@ -157,6 +159,12 @@ void TestFovellaCompositor::compareHandles(Twin &t, const tagDwrUDResultSt &a, c
     const int n = UD_maskSide(static_cast<int>(ha->uiRadius));
     QVERIFY2(std::memcmp(ha->pucMask, hb->pucMask, static_cast<size_t>(n) * n) == 0, where + " coverage mask");
     QVERIFY2(std::memcmp(ha->ausCentre, hb->ausCentre, sizeof(ha->ausCentre)) == 0, where + " window centres");
+    // The windows' maps, rebuilt in the compositor's pieces on one side and by the map update on the other.
+    const int16_t *sizes = ha->pstSizes->asSize;
+    const size_t mapEntries = size_t(std::max<int>(sizes[20], 1024)) * size_t(std::max<int>(sizes[21], 640));
+    QVERIFY2(std::memcmp(ha->pstPtzWork->psMapX, hb->pstPtzWork->psMapX, mapEntries * sizeof(int16_t)) == 0 &&
+                 std::memcmp(ha->pstPtzWork->psMapY, hb->pstPtzWork->psMapY, mapEntries * sizeof(int16_t)) == 0,
+             where + " window maps");
     QVERIFY2(std::memcmp(&ha->stOrigin, &hb->stOrigin, sizeof(ha->stOrigin)) == 0, where + " pointer state");
     QVERIFY2(std::memcmp(&ha->stCurParam, &hb->stCurParam, sizeof(ha->stCurParam)) == 0, where + " selection");
     QVERIFY2(std::memcmp(ha->aiRotation, hb->aiRotation, sizeof(ha->aiRotation)) == 0, where + " rotations");

@@ -903,13 +903,13 @@ static inline void ud_cover8(UDCoverSt *c, __m128i cellRow, __m128i cellCol, __m
                                                          _mm_andnot_si128(markHi, outside)));
     for (int l = 0; l < 8; ++l)
         c->pucCells[cells[l]] = 1;
-    /* Unmarked lanes take no part in the box. */
-    c->least = _mm_min_epi16(
-        c->least, _mm_or_si128(_mm_and_si128(markLo, pairsLo), _mm_andnot_si128(markLo, _mm_set1_epi16(0x7FFF))));
-    c->least = _mm_min_epi16(
-        c->least, _mm_or_si128(_mm_and_si128(markHi, pairsHi), _mm_andnot_si128(markHi, _mm_set1_epi16(0x7FFF))));
-    c->most = _mm_max_epi16(c->most, _mm_or_si128(_mm_and_si128(markLo, pairsLo), _mm_andnot_si128(markLo, markLo)));
-    c->most = _mm_max_epi16(c->most, _mm_or_si128(_mm_and_si128(markHi, pairsHi), _mm_andnot_si128(markHi, markHi)));
+    /* Unmarked lanes take no part in the box: they count as the largest cell for the least one, and as cell 0,
+     * never above a marked one, for the greatest. */
+    const __m128i largest = _mm_set1_epi16(0x7FFF);
+    c->least = _mm_min_epi16(c->least, _mm_or_si128(_mm_and_si128(markLo, pairsLo), _mm_andnot_si128(markLo, largest)));
+    c->least = _mm_min_epi16(c->least, _mm_or_si128(_mm_and_si128(markHi, pairsHi), _mm_andnot_si128(markHi, largest)));
+    c->most = _mm_max_epi16(c->most, _mm_and_si128(markLo, pairsLo));
+    c->most = _mm_max_epi16(c->most, _mm_and_si128(markHi, pairsHi));
 }
 
 /* Sets bit in the mask cells the cover marked, and clears the cover. */

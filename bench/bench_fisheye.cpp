@@ -6,11 +6,11 @@
 // frames that encode their coordinates, so both sides copy the same bytes.
 //
 // Prints per case "<mode> <size> ratio: X (goal 1.5)", the output Mpx/s of ours divided by remap's ("<mode>+ptz"
-// for the PTZ-change case), with both sides on the same number of threads, and "<mode> <size> floor ratio: X",
-// how many times the memory-bandwidth floor our frame takes: one read of each distinct source byte the frame
-// samples and one write of each output byte, at the copy bandwidth measured here (memcpy of large buffers on
-// the same number of threads). The machine's load average is printed before and after, since a shared machine
-// moves every figure.
+// for the PTZ-change case), with both sides on the same number of threads (four, or one per core when the
+// process has fewer), and "<mode> <size> floor ratio: X", how many times the memory-bandwidth floor our frame
+// takes: one read of each distinct source byte the frame samples and one write of each output byte, at the copy
+// bandwidth measured here (memcpy of large buffers on the same number of threads). The machine's load average is
+// printed before and after, since a shared machine moves every figure.
 //
 // Usage: bench_fisheye [seconds per measurement, default 0.4] [only this mode] [only this size, e.g. 1920x1080]
 
@@ -35,7 +35,7 @@
 
 namespace {
 
-constexpr int kThreads = 4; // the library's band count; OpenCV gets the same
+constexpr int kBands = 4; // the library's band count; it runs them on at most this many threads, one per core
 constexpr double kGoal = 1.5;
 
 using Clock = std::chrono::steady_clock;
@@ -153,21 +153,21 @@ size_t distinctSamples(const cv::Mat &map, int width, int height)
     return n;
 }
 
-// Read plus write bandwidth of kThreads threads each copying its own 64 MiB, in bytes per second.
-double memoryBandwidth()
+// Read plus write bandwidth of `copiers` threads each copying its own 64 MiB, in bytes per second.
+double memoryBandwidth(int copiers)
 {
     const size_t each = 64u << 20;
-    std::vector<std::vector<uint8_t>> from(kThreads, std::vector<uint8_t>(each, 1)),
-        to(kThreads, std::vector<uint8_t>(each, 2));
+    std::vector<std::vector<uint8_t>> from(copiers, std::vector<uint8_t>(each, 1)),
+        to(copiers, std::vector<uint8_t>(each, 2));
     const auto copyAll = [&] {
         std::vector<std::thread> threads;
-        for (int t = 0; t < kThreads; ++t)
+        for (int t = 0; t < copiers; ++t)
             threads.emplace_back([&, t] { std::memcpy(to[t].data(), from[t].data(), each); });
         for (auto &t : threads)
             t.join();
     };
     const double s = interleavedMedians({copyAll}, 1.0, 5)[0];
-    return 2.0 * each * kThreads / s;
+    return 2.0 * each * copiers / s;
 }
 
 // The library's sampling of the current mode: for every output sample the source position it copies, or -1
@@ -241,22 +241,21 @@ int main(int argc, char **argv)
     const double seconds = argc > 1 ? std::atof(argv[1]) : 0.4;
     const uint32_t onlyMode = argc > 2 ? static_cast<uint32_t>(std::atoi(argv[2])) : 0;
     const std::string onlySize = argc > 3 ? argv[3] : "";
-    cv::setNumThreads(kThreads);
-    const double bandwidth = memoryBandwidth();
-    // The cores this process may run on (taskset, a CI runner's limit), not the machine's: with fewer cores
-    // than threads OpenCV's pool shrinks to the cores while the library still runs its four bands.
+    // The cores this process may run on (taskset, a CI runner's limit), not the machine's. The library keeps one
+    // thread per core up to its four bands; OpenCV is given the same number.
     cpu_set_t usable;
     CPU_ZERO(&usable);
     const int cores = sched_getaffinity(0, sizeof(usable), &usable) == 0
                           ? CPU_COUNT(&usable)
                           : static_cast<int>(std::thread::hardware_concurrency());
+    const int threads = std::max(1, std::min(kBands, cores));
+    cv::setNumThreads(threads);
+    const double bandwidth = memoryBandwidth(threads);
     std::printf("load average at start: %s\n", loadAverage().c_str());
-    std::printf("threads: %d on both sides (libfovella's %d bands, cv::setNumThreads(%d)); cores: %d of %u; "
-                "memory bandwidth %.1f GB/s (read + write, %d threads)\n",
-                kThreads, kThreads, cv::getNumThreads(), cores, std::thread::hardware_concurrency(), bandwidth / 1e9,
-                kThreads);
-    if (cores < kThreads)
-        std::printf("note: fewer cores than threads; OpenCV may run fewer threads than it was given\n");
+    std::printf("threads: %d on both sides (libfovella's %d bands on %d threads, cv::setNumThreads(%d)); cores: %d of "
+                "%u; memory bandwidth %.1f GB/s (read + write, %d threads)\n",
+                threads, kBands, threads, cv::getNumThreads(), cores, std::thread::hardware_concurrency(),
+                bandwidth / 1e9, threads);
 
     static const Geometry geometries[] = {
         {"1920x1080", 1920, 1080, 540}, {"2592x1944", 2592, 1944, 950}, {"3000x3000", 3000, 3000, 1500}};

@@ -23,6 +23,7 @@
 #include "orvexsdk.h"
 #include "widgets/filtercondition.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QMap>
 #include <QModelIndex>
@@ -294,6 +295,8 @@ private:
     int m_nPageStart = 0;
     int m_nPageSize = 500;
     bool m_bSpreadPending = false;
+    static constexpr int kSpreadEveryMs = 250;
+    QElapsedTimer m_oSpreadClock;
     static constexpr int kRowsPerTurn = 32;
     QList<qint64> m_lstRowsToFilter;
     QTimer *m_pRowSliceTimer = nullptr;

@@ -80,6 +80,7 @@ public:
 
     // Filtering and the table page.
     void setFilterCondition(const stFilterCondition &condition);
+    const stFilterCondition &filterCondition() const { return m_oFilterCondition; }
     void setFrameFilter(const stFilterCondition &condition);
     QMap<qint64, CUIDeviceBean> getDevMap();
     CSharedBeanList &getFilterDevList() { return m_oFilterDevList; }
@@ -110,7 +111,9 @@ public:
     void setBatchCfgList(const QList<CUIDeviceBean> &devices);
 
 public slots:
+    // A whole pass over the list: a new filter, page or project.
     void slotFilter(stFilterCondition condition);
+    // The rows of the devices the store noted as changed since the last filter.
     void slotRefreList();
     void hideWaitDlg() override;
 

@@ -11,7 +11,8 @@
 // memory the run added per listed device (the simulated fleet, which stands in for the devices on the
 // network, is made before the run and not counted).
 // Beside them, for reference, the longest gap of a thread that only sleeps 1 ms at a time: what the
-// machine alone holds a thread (a window stall near it is not the program's).
+// machine alone holds a thread (a window stall near it is not the program's), and the longest window
+// stall less what the machine held it in it (its wait for a processor, or the idle thread's stall).
 // Each result is one line "name: value (goal ...)". Exit code 1 when a goal is missed. With
 // VANTIX_BENCH_TRACE=1 each stall over the goal (or over VANTIX_BENCH_TRACE_MS) also prints the events
 // that ran in it with their start in the gap, the time outside any event, how much of it the window
@@ -420,6 +421,15 @@ private:
     QHash<QPair<const QMetaObject *, int>, Kind> m_kinds;
 };
 
+// A window gap over 3 ms: its span on the steady clock (ns) and how long the thread waited in it for a
+// processor.
+struct LongGap
+{
+    qint64 start = 0;
+    qint64 end = 0;
+    qint64 waitedNs = 0;
+};
+
 // Gaps between the beats of a 1 ms timer on the window thread: the longest, less the beat, is the
 // longest time the window could not answer; all of them give the 99th percentile.
 class CStallMeter
@@ -443,6 +453,8 @@ public:
             startThreadWatcher();
     }
     double longestMs() const { return std::max(0.0, m_longestNs / 1e6 - 1.0); }
+    // The gaps over 3 ms, as spans of the steady clock (ns).
+    const std::vector<LongGap> &longGaps() const { return m_longGaps; }
     // The longest gap less the time the thread waited for a processor in it.
     double longestOwnMs() const { return std::max(0.0, m_longestOwnNs / 1e6 - 1.0); }
     double percentileMs(double share) const
@@ -465,7 +477,10 @@ private:
         const qint64 waited = m_runQueue.ns();
         const qint64 gap = now - m_lastNs;
         m_longestOwnNs = std::max(m_longestOwnNs, gap - (waited - m_lastWaitedNs));
-        g_lastBeatNs = steadyNs();
+        const qint64 steadyNow = steadyNs();
+        g_lastBeatNs = steadyNow;
+        if (gap > 3000000)
+            m_longGaps.push_back({steadyNow - gap, steadyNow, waited - m_lastWaitedNs});
         m_longestNs = std::max(m_longestNs, gap);
         m_gapsUs.push_back(gap / 1000);
         const QStringList events = app->takeEvents();
@@ -493,6 +508,7 @@ private:
     qint64 m_longestOwnNs = 0;
     CRunQueueWait m_runQueue;
     std::vector<qint64> m_gapsUs;
+    std::vector<LongGap> m_longGaps;
     // VANTIX_BENCH_TRACE_MS: the gaps traced, those over the goal unless set lower.
     const double m_traceOverMs = qEnvironmentVariableIsSet("VANTIX_BENCH_TRACE_MS")
                                      ? qEnvironmentVariable("VANTIX_BENCH_TRACE_MS").toDouble()
@@ -509,31 +525,58 @@ public:
     CIdleThreadMeter()
         : m_thread([this]() { run(); })
     {}
-    ~CIdleThreadMeter()
-    {
-        m_bStop = true;
-        m_thread.join();
-    }
+    ~CIdleThreadMeter() { stop(); }
     CIdleThreadMeter(const CIdleThreadMeter &) = delete;
     CIdleThreadMeter &operator=(const CIdleThreadMeter &) = delete;
-    double longestMs() const { return std::max(0.0, m_longestNs.load() / 1e6 - 1.0); }
+    // Stops the thread; then its longest gap and the spans (steady clock, ns) it was held past its 1 ms.
+    void stop()
+    {
+        if (!std::exchange(m_bStopped, true)) {
+            m_bStop = true;
+            m_thread.join();
+        }
+    }
+    double longestMs() const { return std::max(0.0, m_longestNs / 1e6 - 1.0); }
+    const std::vector<std::pair<qint64, qint64>> &heldSpans() const { return m_held; }
 
 private:
     void run()
     {
+        m_held.reserve(1 << 14);
         qint64 last = steadyNs();
         while (!m_bStop) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
             const qint64 now = steadyNs();
-            m_longestNs = std::max(m_longestNs.load(), now - last);
+            m_longestNs = std::max(m_longestNs, now - last);
+            if (now - last > 2000000)
+                m_held.emplace_back(last + 1000000, now);
             last = now;
         }
     }
 
     std::atomic<bool> m_bStop{false};
-    std::atomic<qint64> m_longestNs{0};
+    bool m_bStopped = false;
+    // Written by the thread only, read after stop().
+    qint64 m_longestNs = 0;
+    std::vector<std::pair<qint64, qint64>> m_held;
     std::thread m_thread;
 };
+
+// The longest window stall less what the machine held it in it: the larger of its wait for a
+// processor and the time the idle thread was held too (a virtual machine's host stops every thread,
+// a busy processor only the one queued on it). An estimate of the program's own share.
+double longestStallLessMachineMs(const std::vector<LongGap> &windowGaps,
+                                 const std::vector<std::pair<qint64, qint64>> &machineHeld)
+{
+    qint64 longest = 0;
+    for (const LongGap &gap : windowGaps) {
+        qint64 shared = 0;
+        for (const auto &[heldFrom, heldTo] : machineHeld)
+            shared += std::max<qint64>(0, std::min(gap.end, heldTo) - std::max(gap.start, heldFrom));
+        longest = std::max(longest, gap.end - gap.start - std::max(shared, gap.waitedNs));
+    }
+    return std::max(0.0, longest / 1e6 - 1.0);
+}
 
 struct RunResult
 {
@@ -543,6 +586,7 @@ struct RunResult
     double gap99Ms = 0;
     double ownStallMs = 0;
     double idleThreadStallMs = 0;
+    double ownShareStallMs = 0;
     int shown = 0;
     int openHandles = 0;
 };
@@ -610,7 +654,9 @@ RunResult runSearch(int count, int calls)
     result.stallMs = stalls.longestMs();
     result.gap99Ms = stalls.percentileMs(0.99);
     result.ownStallMs = stalls.longestOwnMs();
+    machine.stop();
     result.idleThreadStallMs = machine.longestMs();
+    result.ownShareStallMs = longestStallLessMachineMs(stalls.longGaps(), machine.heldSpans());
     result.shown = page->getFilterDevList().size();
     result.openHandles = ORVEX_Sim_OpenHandleCount();
     static_cast<CTracedApp *>(QCoreApplication::instance())->printKinds();
@@ -663,6 +709,8 @@ int main(int argc, char *argv[])
                     run.ownStallMs, kStallGoalMs);
         std::printf("search %d longest stall of an idle thread ms: %.1f (reference: the machine's own, no goal)\n",
                     count, run.idleThreadStallMs);
+        std::printf("search %d longest window stall less what the machine held it ms: %.1f (reference, no goal)\n",
+                    count, run.ownShareStallMs);
         std::printf("search %d open handles at last result: %d (goal <= %d)\n", count, run.openHandles,
                     CDevProducer::kMaxRunning);
         met = met && ratio >= kRatioGoal && run.stallMs <= kStallGoalMs && run.shown == count;

@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -133,7 +134,22 @@ void TestOrvexSimBasicFiles::diagnosisPackageIsWrittenOnceReady()
     QVERIFY(ORVEX_QueryPackStatus(h, "SN10", &state));
     QCOMPARE(state, ORVEX_PACK_READY);
     QVERIFY(ORVEX_DownloadFileStream(h, record.data()));
-    QVERIFY(QFile::exists(QString::fromUtf8(base) + QStringLiteral(".tgz")));
+    const QString package = QString::fromUtf8(base) + QStringLiteral(".tgz");
+    QVERIFY(QFile::exists(package));
+    // A real gzip-compressed tar that any archive tool opens: identity, log and settings.
+    QProcess tar;
+    tar.start(QStringLiteral("tar"), {QStringLiteral("-tzf"), package});
+    QVERIFY(tar.waitForFinished(10000));
+    QCOMPARE(tar.exitCode(), 0);
+    QCOMPARE(QString::fromUtf8(tar.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+             (QStringList{"diagnosis/device_info.txt", "diagnosis/system.log", "diagnosis/config.json"}));
+    tar.start(QStringLiteral("tar"), {QStringLiteral("-xzOf"), package, QStringLiteral("diagnosis/device_info.txt")});
+    QVERIFY(tar.waitForFinished(10000));
+    QCOMPARE(tar.exitCode(), 0);
+    const QString info = QString::fromUtf8(tar.readAllStandardOutput());
+    QVERIFY2(info.contains(QStringLiteral("Serial number: SN10\n")) &&
+                 info.contains(QStringLiteral("IP address: 127.0.1.10\n")),
+             qPrintable(info));
     ORVEX_Logout(h);
 }
 

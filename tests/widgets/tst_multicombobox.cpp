@@ -130,6 +130,14 @@ void TestMultiComboBox::conditionGivesFixedWidthChipsThatFit()
     QCOMPARE(chips.value(2)->width(), 70);
     for (CCustomText *chip : chips)
         QVERIFY(chip->isVisible());
+    // "Display Control" is wider than its 70 px chip: it ends in an ellipsis, whole in the tool tip.
+    auto *label = chips.value(2)->findChild<QLabel *>();
+    QVERIFY(label);
+    QVERIFY2(label->text().endsWith(QChar(0x2026)), qPrintable(label->text()));
+    QVERIFY(label->fontMetrics().horizontalAdvance(label->text()) <= label->width());
+    QCOMPARE(chips.value(2)->toolTip(), QStringLiteral("Display Control"));
+    QCOMPARE(chips.value(0)->findChild<QLabel *>()->text(), QStringLiteral("IPC"));
+    QCOMPARE(chips.value(1)->findChild<QLabel *>()->text(), QStringLiteral("NVR"));
     QVERIFY(box.checkRow(0)->isChecked());
     QVERIFY(!box.checkRow(3)->isChecked());
     QCOMPARE(box.chipInsertPos(), 3);

@@ -1,5 +1,6 @@
 #include "widgets/customtext.h"
 
+#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -28,8 +29,11 @@ CCustomText::CCustomText(int id, const QString &text, QWidget *parent)
     m_pLabel->setFixedHeight(24);
     m_pLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_pLabel->setStyleSheet(QStringLiteral("QLabel{color: #666666;font-size:12px;}"));
+    // The chip's width decides the label's, not the text: a long value ends in an ellipsis instead of
+    // being cut mid-letter, and the tool tip gives it whole.
+    m_pLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     m_pLabel->setText(text);
-    // Fixed-width chips may cut their text; the tool tip gives it whole.
+    m_pLabel->installEventFilter(this);
     setToolTip(text);
     row->addWidget(m_pLabel);
     m_pCloseBtn = new QPushButton(frame);
@@ -40,6 +44,19 @@ CCustomText::CCustomText(int id, const QString &text, QWidget *parent)
     outer->addWidget(frame);
     hide();
     connect(m_pCloseBtn, &QPushButton::clicked, this, &CCustomText::OnClose);
+}
+
+bool CCustomText::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_pLabel && event->type() == QEvent::Resize) {
+        // Short values whose ink fits stay whole even where their advance runs a pixel or two over.
+        const QFontMetrics metrics = m_pLabel->fontMetrics();
+        const int width = m_pLabel->width();
+        m_pLabel->setText(metrics.tightBoundingRect(m_strText).right() < width
+                              ? m_strText
+                              : metrics.elidedText(m_strText, Qt::ElideRight, width));
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void CCustomText::OnClose()

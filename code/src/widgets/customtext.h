@@ -25,6 +25,9 @@ signals:
 public slots:
     void OnClose();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     QLabel *m_pLabel;
     QPushButton *m_pCloseBtn;

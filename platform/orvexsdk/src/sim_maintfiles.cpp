@@ -7,10 +7,13 @@
 #include "sim_state.h"
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QFile>
 #include <QHash>
 #include <QJsonDocument>
 #include <QJsonObject>
+
+#include <zlib.h>
 
 #include <cstring>
 
@@ -79,6 +82,81 @@ QByteArray configBody(const SimDevice &dev)
                            {QStringLiteral("name"), dev.name},
                            {QStringLiteral("records"), dev.records.size()}};
     return QJsonDocument(body).toJson(QJsonDocument::Compact) + '\n';
+}
+
+// One member of a ustar archive: a 512-byte header, then the data padded to 512 bytes.
+void appendTarMember(QByteArray &tar, const QByteArray &name, const QByteArray &data, qint64 mtime)
+{
+    QByteArray header(512, '\0');
+    const auto field = [&header](int at, const QByteArray &value) {
+        std::memcpy(header.data() + at, value.constData(), size_t(value.size()));
+    };
+    field(0, name.left(99));
+    field(100, "0000644");
+    field(108, "0000000");
+    field(116, "0000000");
+    field(124, QByteArray::number(data.size(), 8).rightJustified(11, '0'));
+    field(136, QByteArray::number(mtime, 8).rightJustified(11, '0'));
+    field(148, "        ");
+    header[156] = '0';
+    field(257, QByteArray("ustar\0", 6));
+    field(263, "00");
+    field(265, "root");
+    field(297, "root");
+    unsigned sum = 0;
+    for (char c : qAsConst(header))
+        sum += uchar(c);
+    field(148, QByteArray::number(sum, 8).rightJustified(6, '0') + QByteArray("\0 ", 2));
+    tar += header;
+    tar += data;
+    tar += QByteArray((512 - data.size() % 512) % 512, '\0');
+}
+
+QByteArray gzipped(const QByteArray &data)
+{
+    z_stream stream{};
+    // 15 + 16: a gzip wrapper rather than zlib's own.
+    if (deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        return QByteArray();
+    QByteArray out(int(deflateBound(&stream, uLong(data.size()))), '\0');
+    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.constData()));
+    stream.avail_in = uInt(data.size());
+    stream.next_out = reinterpret_cast<Bytef *>(out.data());
+    stream.avail_out = uInt(out.size());
+    const int result = deflate(&stream, Z_FINISH);
+    out.resize(int(stream.total_out));
+    deflateEnd(&stream);
+    return result == Z_STREAM_END ? out : QByteArray();
+}
+
+// What a device packs for its maker's support: its identity, the last lines of its log and its
+// settings, as a gzip-compressed tar the installer can open anywhere.
+QByteArray diagnosisPackage(const SimDevice &dev)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    const QByteArray info = QStringLiteral("Model: %1\nSerial number: %2\nFirmware version: %3\nMAC address: %4\n"
+                                           "IP address: %5\nSubnet mask: %6\nGateway: %7\nDevice name: %8\n"
+                                           "Channels: %9\nPacked at: %10\n")
+                                .arg(dev.model, dev.serial, dev.version, dev.mac, dev.ip, dev.mask, dev.gateway,
+                                     dev.name, QString::number(dev.channelCount), now.toString(Qt::ISODate))
+                                .toUtf8();
+    const QString stamp = QStringLiteral("yyyy-MM-dd hh:mm:ss");
+    const QByteArray log =
+        QStringLiteral("%1 [INFO] system started, firmware %2\n"
+                       "%3 [INFO] network up on %4/%5, gateway %6\n"
+                       "%7 [INFO] user %8 logged in from the management tool\n"
+                       "%9 [INFO] diagnosis package requested\n")
+            .arg(now.addSecs(-86400).toString(stamp), dev.version, now.addSecs(-86390).toString(stamp), dev.ip,
+                 dev.mask, dev.gateway, now.addSecs(-60).toString(stamp), dev.user, now.toString(stamp))
+            .toUtf8();
+    QByteArray tar;
+    const qint64 mtime = now.toSecsSinceEpoch();
+    appendTarMember(tar, "diagnosis/device_info.txt", info, mtime);
+    appendTarMember(tar, "diagnosis/system.log", log, mtime);
+    appendTarMember(tar, "diagnosis/config.json", configBody(dev), mtime);
+    // Two empty blocks end the archive.
+    tar += QByteArray(1024, '\0');
+    return gzipped(tar);
 }
 
 bool writeFile(const QString &path, const QByteArray &data, ULONG &error)
@@ -168,7 +246,11 @@ ORVEX_RESULT ORVEX_DownloadFileStream(ORVEX_HANDLE handle, void *downloadInfo)
         // A device that claims success without sending anything.
         if (dev.maintenance.value(QLatin1String("downloadWritesNothing")).toBool())
             return true;
-        const QByteArray data = QByteArrayLiteral("diagnosis package\n") + configBody(dev);
+        const QByteArray data = diagnosisPackage(dev);
+        if (data.isEmpty()) {
+            error = ORVEX_ERR_COMMAND_FAILED;
+            return false;
+        }
         return writeFile(path + QStringLiteral(".tgz"), data, error);
     });
 }

@@ -312,15 +312,15 @@ public:
         // the event's).
         Kind &sum = m_kinds[qMakePair(kind, type)];
         ++sum.count;
-        sum.cpuNs += cpuTook;
-        sum.maxCpuNs = std::max(sum.maxCpuNs, cpuTook);
+        sum.ns += cpuTook;
+        sum.maxNs = std::max(sum.maxNs, cpuTook);
         if (cpuTook > 2000000)
             ++sum.over2ms;
         ++m_nEvents;
         m_nEventNs += took;
         if (took <= 200000) {
             // The small ones summed by class and type: many of them can add up to a stall too.
-            Small &small = m_small[qMakePair(kind, type)];
+            Kind &small = m_small[qMakePair(kind, type)];
             ++small.count;
             small.ns += took;
         } else if (m_events.size() < 200) {
@@ -359,13 +359,12 @@ public:
         QVector<QPair<QPair<const QMetaObject *, int>, Kind>> kinds;
         for (auto it = m_kinds.cbegin(); it != m_kinds.cend(); ++it)
             kinds.append(qMakePair(it.key(), it.value()));
-        std::sort(kinds.begin(), kinds.end(),
-                  [](const auto &a, const auto &b) { return a.second.cpuNs > b.second.cpuNs; });
+        std::sort(kinds.begin(), kinds.end(), [](const auto &a, const auto &b) { return a.second.ns > b.second.ns; });
         std::printf("  event kinds by processor time (count, total ms, longest ms, over 2 ms):\n");
         for (int i = 0; i < kinds.size() && i < 15; ++i) {
             const Kind &k = kinds.at(i).second;
             std::printf("    %s type %d: %d, %.1f, %.2f, %d\n", kinds.at(i).first.first->className(),
-                        kinds.at(i).first.second, k.count, k.cpuNs / 1e6, k.maxCpuNs / 1e6, k.over2ms);
+                        kinds.at(i).first.second, k.count, k.ns / 1e6, k.maxNs / 1e6, k.over2ms);
         }
         m_kinds.clear();
     }
@@ -405,19 +404,16 @@ private:
     int m_nEvents = 0;
     qint64 m_nEventNs = 0;
     qint64 m_nGapStartNs = 0;
-    struct Small
-    {
-        int count = 0;
-        qint64 ns = 0;
-    };
-    QHash<QPair<const QMetaObject *, int>, Small> m_small;
+    // Events of one receiver class and type, summed.
     struct Kind
     {
         int count = 0;
-        qint64 cpuNs = 0;
-        qint64 maxCpuNs = 0;
+        qint64 ns = 0;
+        qint64 maxNs = 0;
         int over2ms = 0;
     };
+    // The small events of the gap by wall time, and every event of the run by processor time.
+    QHash<QPair<const QMetaObject *, int>, Kind> m_small;
     QHash<QPair<const QMetaObject *, int>, Kind> m_kinds;
 };
 

@@ -10,9 +10,15 @@
 // result shows, and, at 10,000, the peak resident
 // memory the run added per listed device (the simulated fleet, which stands in for the devices on the
 // network, is made before the run and not counted).
+// Beside them, for reference, the longest gap of a thread that only sleeps 1 ms at a time: what the
+// machine alone holds a thread (a window stall near it is not the program's), and the longest window
+// stall less what the machine held it in it (its wait for a processor, or the idle thread's stall).
 // Each result is one line "name: value (goal ...)". Exit code 1 when a goal is missed. With
-// VANTIX_BENCH_TRACE=1 each stall over the goal also prints the events that ran in it and how much of
-// it the window thread spent working.
+// VANTIX_BENCH_TRACE=1 each stall over the goal (or over VANTIX_BENCH_TRACE_MS) also prints the events
+// that ran in it with their start in the gap, the time outside any event, how much of it the window
+// thread spent working, waiting for a processor, and what the program's other threads took; each run
+// ends with the kinds of events by processor time. =2 adds the window thread's stack at a stall, =3
+// which threads of the program ran in it.
 
 #include "benchfleet.h"
 #include "db/dbmanager.h"
@@ -32,6 +38,9 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QHash>
+#include <QPair>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -49,6 +58,7 @@
 #include <utility>
 #include <vector>
 
+#include <dirent.h>
 #include <execinfo.h>
 #include <fcntl.h>
 #include <pthread.h>
@@ -144,6 +154,15 @@ qint64 threadCpuNs()
     return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
+// The processor time of the whole program (every thread), in nanoseconds: less the window thread's,
+// what its other threads took while the window waited.
+qint64 processCpuNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
 // With VANTIX_BENCH_TRACE=2, a watcher thread also prints where the window thread is (its stack) when it
 // has not beaten for 8 ms: a stall that is not work shows the lock or call it waits in.
 std::atomic<qint64> g_lastBeatNs{0};
@@ -162,6 +181,88 @@ qint64 steadyNs()
 {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
+}
+
+// With VANTIX_BENCH_TRACE=3 the watcher prints instead which threads of the program ran (processor time
+// per thread, from /proc/self/task) in the last 10 ms of a stall.
+struct ThreadTimes
+{
+    qint64 stamp = 0;
+    std::vector<std::pair<int, qint64>> runNs;
+};
+
+ThreadTimes sampleThreads()
+{
+    ThreadTimes times;
+    times.stamp = steadyNs();
+    DIR *dir = opendir("/proc/self/task");
+    if (!dir)
+        return times;
+    while (dirent *entry = readdir(dir)) {
+        const int tid = atoi(entry->d_name);
+        if (tid <= 0)
+            continue;
+        char path[64];
+        std::snprintf(path, sizeof(path), "/proc/self/task/%d/schedstat", tid);
+        const int fd = open(path, O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        char text[96] = {};
+        if (read(fd, text, sizeof(text) - 1) > 0)
+            times.runNs.emplace_back(tid, qint64(std::strtoull(text, nullptr, 10)));
+        close(fd);
+    }
+    closedir(dir);
+    return times;
+}
+
+void printThreadsBetween(const ThreadTimes &before, const ThreadTimes &after)
+{
+    std::string line = "  -- threads in the last " + std::to_string((after.stamp - before.stamp) / 1000000) + " ms:";
+    for (const auto &[tid, ns] : after.runNs) {
+        qint64 was = 0;
+        for (const auto &[oldTid, oldNs] : before.runNs) {
+            if (oldTid == tid)
+                was = oldNs;
+        }
+        if (ns - was < 300000)
+            continue;
+        char name[32] = {};
+        char path[64];
+        std::snprintf(path, sizeof(path), "/proc/self/task/%d/comm", tid);
+        const int fd = open(path, O_RDONLY | O_CLOEXEC);
+        if (fd >= 0) {
+            (void)!read(fd, name, sizeof(name) - 1);
+            close(fd);
+        }
+        for (char &c : name) {
+            if (c == '\n')
+                c = 0;
+        }
+        char entry[96];
+        std::snprintf(entry, sizeof(entry), " %s[%d] %.1f ms;", name, tid, (ns - was) / 1e6);
+        line += entry;
+    }
+    std::printf("%s\n", line.c_str());
+}
+
+void startThreadWatcher()
+{
+    std::thread([]() {
+        std::vector<ThreadTimes> ring;
+        qint64 reportedBeat = -1;
+        for (;;) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            ring.push_back(sampleThreads());
+            if (ring.size() > 6)
+                ring.erase(ring.begin());
+            const qint64 last = g_lastBeatNs.load();
+            if (last != reportedBeat && steadyNs() - last > 12000000 && ring.size() == 6) {
+                reportedBeat = last;
+                printThreadsBetween(ring.front(), ring.back());
+            }
+        }
+    }).detach();
 }
 
 void startStackWatcher()
@@ -198,36 +299,100 @@ public:
             return QApplication::notify(receiver, event);
         ++m_nDepth;
         const qint64 start = m_clock.nsecsElapsed();
+        const qint64 cpuStart = threadCpuNs();
+        // A receiver may delete itself in its event (a single-shot timer does): only the guard tells.
+        const QPointer<QObject> alive(receiver);
+        const QMetaObject *kind = receiver->metaObject();
+        const int type = int(event->type());
         const bool done = QApplication::notify(receiver, event);
         const qint64 took = m_clock.nsecsElapsed() - start;
+        const qint64 cpuTook = threadCpuNs() - cpuStart;
         --m_nDepth;
+        // Per kind over the whole run, by the thread's processor time (a wait for a processor is not
+        // the event's).
+        Kind &sum = m_kinds[qMakePair(kind, type)];
+        ++sum.count;
+        sum.ns += cpuTook;
+        sum.maxNs = std::max(sum.maxNs, cpuTook);
+        if (cpuTook > 2000000)
+            ++sum.over2ms;
         ++m_nEvents;
         m_nEventNs += took;
-        if (took > 200000 && m_events.size() < 200) {
-            QString name = QString::fromLatin1(receiver->metaObject()->className());
-            if (!receiver->objectName().isEmpty())
+        if (took <= 200000) {
+            // The small ones summed by class and type: many of them can add up to a stall too.
+            Kind &small = m_small[qMakePair(kind, type)];
+            ++small.count;
+            small.ns += took;
+        } else if (m_events.size() < 200) {
+            QString name = QString::fromLatin1(kind->className());
+            if (!alive)
+                name += QStringLiteral(" (deleted in the event)");
+            else if (!receiver->objectName().isEmpty())
                 name += QLatin1Char('/') + receiver->objectName();
-            else if (receiver->parent())
-                name += QStringLiteral("<") + QString::fromLatin1(receiver->parent()->metaObject()->className());
-            m_events.append(
-                QStringLiteral("%1 type %2 %3 ms").arg(name).arg(int(event->type())).arg(took / 1e6, 0, 'f', 2));
+            for (QObject *owner = alive ? receiver->parent() : nullptr; owner && receiver->objectName().isEmpty();
+                 owner = owner->parent()) {
+                name += QStringLiteral("<") + QString::fromLatin1(owner->metaObject()->className());
+                if (!owner->objectName().isEmpty())
+                    break;
+            }
+            // Where in the gap it started, so that the time between events shows too.
+            m_events.append(QStringLiteral("at +%1 ms: %2 type %3 %4 ms")
+                                .arg((start - m_nGapStartNs) / 1e6, 0, 'f', 2)
+                                .arg(name)
+                                .arg(type)
+                                .arg(took / 1e6, 0, 'f', 2));
         }
         return done;
     }
     void startTrace()
     {
+        m_kinds.clear();
         m_bTrace = qEnvironmentVariableIsSet("VANTIX_BENCH_TRACE");
         m_clock.start();
     }
     bool tracing() const { return m_bTrace; }
+    // The kinds of events of the run that took the most processor time, then forgets them.
+    void printKinds()
+    {
+        if (!m_bTrace)
+            return;
+        QVector<QPair<QPair<const QMetaObject *, int>, Kind>> kinds;
+        for (auto it = m_kinds.cbegin(); it != m_kinds.cend(); ++it)
+            kinds.append(qMakePair(it.key(), it.value()));
+        std::sort(kinds.begin(), kinds.end(), [](const auto &a, const auto &b) { return a.second.ns > b.second.ns; });
+        std::printf("  event kinds by processor time (count, total ms, longest ms, over 2 ms):\n");
+        for (int i = 0; i < kinds.size() && i < 15; ++i) {
+            const Kind &k = kinds.at(i).second;
+            std::printf("    %s type %d: %d, %.1f, %.2f, %d\n", kinds.at(i).first.first->className(),
+                        kinds.at(i).first.second, k.count, k.ns / 1e6, k.maxNs / 1e6, k.over2ms);
+        }
+        m_kinds.clear();
+    }
+    void forgetKinds() { m_kinds.clear(); }
     // What ran since the last beat: the events over 0.2 ms, and how many ran in all for how long; emptied.
+    // The time outside every event is the event loop's own (polling, timer lists) and what the
+    // thread was not given.
     QStringList takeEvents()
     {
         QStringList events;
         events.swap(m_events);
-        events.prepend(QStringLiteral("%1 events, %2 ms in all").arg(m_nEvents).arg(m_nEventNs / 1e6, 0, 'f', 2));
+        const qint64 now = m_clock.nsecsElapsed();
+        events.prepend(QStringLiteral("%1 events, %2 ms in all, %3 ms outside any event")
+                           .arg(m_nEvents)
+                           .arg(m_nEventNs / 1e6, 0, 'f', 2)
+                           .arg((now - m_nGapStartNs - m_nEventNs) / 1e6, 0, 'f', 2));
+        for (auto it = m_small.cbegin(); it != m_small.cend(); ++it) {
+            if (it->ns > 500000)
+                events.append(QStringLiteral("small: %1 type %2 x%3 %4 ms")
+                                  .arg(QString::fromLatin1(it.key().first->className()))
+                                  .arg(it.key().second)
+                                  .arg(it->count)
+                                  .arg(it->ns / 1e6, 0, 'f', 2));
+        }
+        m_small.clear();
         m_nEvents = 0;
         m_nEventNs = 0;
+        m_nGapStartNs = now;
         return events;
     }
 
@@ -238,6 +403,27 @@ private:
     QStringList m_events;
     int m_nEvents = 0;
     qint64 m_nEventNs = 0;
+    qint64 m_nGapStartNs = 0;
+    // Events of one receiver class and type, summed.
+    struct Kind
+    {
+        int count = 0;
+        qint64 ns = 0;
+        qint64 maxNs = 0;
+        int over2ms = 0;
+    };
+    // The small events of the gap by wall time, and every event of the run by processor time.
+    QHash<QPair<const QMetaObject *, int>, Kind> m_small;
+    QHash<QPair<const QMetaObject *, int>, Kind> m_kinds;
+};
+
+// A window gap over 3 ms: its span on the steady clock (ns) and how long the thread waited in it for a
+// processor.
+struct LongGap
+{
+    qint64 start = 0;
+    qint64 end = 0;
+    qint64 waitedNs = 0;
 };
 
 // Gaps between the beats of a 1 ms timer on the window thread: the longest, less the beat, is the
@@ -253,12 +439,18 @@ public:
         QObject::connect(&m_timer, &QTimer::timeout, [this]() { beat(); });
         m_clock.start();
         m_lastCpuNs = threadCpuNs();
+        m_lastProcessCpuNs = processCpuNs();
         m_lastWaitedNs = m_runQueue.ns();
         m_timer.start();
         if (qgetenv("VANTIX_BENCH_TRACE") == "2")
             startStackWatcher();
+        static bool threadWatcher = false;
+        if (qgetenv("VANTIX_BENCH_TRACE") == "3" && !std::exchange(threadWatcher, true))
+            startThreadWatcher();
     }
     double longestMs() const { return std::max(0.0, m_longestNs / 1e6 - 1.0); }
+    // The gaps over 3 ms, as spans of the steady clock (ns).
+    const std::vector<LongGap> &longGaps() const { return m_longGaps; }
     // The longest gap less the time the thread waited for a processor in it.
     double longestOwnMs() const { return std::max(0.0, m_longestOwnNs / 1e6 - 1.0); }
     double percentileMs(double share) const
@@ -276,22 +468,29 @@ private:
     {
         const qint64 now = m_clock.nsecsElapsed();
         const qint64 cpu = threadCpuNs();
+        auto *app = static_cast<CTracedApp *>(QCoreApplication::instance());
+        const qint64 processCpu = app->tracing() ? processCpuNs() : 0;
         const qint64 waited = m_runQueue.ns();
         const qint64 gap = now - m_lastNs;
         m_longestOwnNs = std::max(m_longestOwnNs, gap - (waited - m_lastWaitedNs));
-        g_lastBeatNs = steadyNs();
+        const qint64 steadyNow = steadyNs();
+        g_lastBeatNs = steadyNow;
+        if (gap > 3000000)
+            m_longGaps.push_back({steadyNow - gap, steadyNow, waited - m_lastWaitedNs});
         m_longestNs = std::max(m_longestNs, gap);
         m_gapsUs.push_back(gap / 1000);
-        auto *app = static_cast<CTracedApp *>(QCoreApplication::instance());
         const QStringList events = app->takeEvents();
-        if (app->tracing() && gap / 1e6 - 1.0 > kStallGoalMs) {
-            std::printf("  gap %.1f ms at %.3f s (window thread busy %.1f ms, waiting for a processor %.1f ms)\n",
-                        gap / 1e6, now / 1e9, (cpu - m_lastCpuNs) / 1e6, (waited - m_lastWaitedNs) / 1e6);
+        if (app->tracing() && gap / 1e6 - 1.0 > m_traceOverMs) {
+            std::printf("  gap %.1f ms at %.3f s (window thread busy %.1f ms, waiting for a processor %.1f ms, "
+                        "other threads busy %.1f ms)\n",
+                        gap / 1e6, now / 1e9, (cpu - m_lastCpuNs) / 1e6, (waited - m_lastWaitedNs) / 1e6,
+                        ((processCpu - m_lastProcessCpuNs) - (cpu - m_lastCpuNs)) / 1e6);
             for (const QString &event : events)
                 std::printf("    %s\n", qPrintable(event));
         }
         m_lastNs = now;
         m_lastCpuNs = cpu;
+        m_lastProcessCpuNs = processCpu;
         m_lastWaitedNs = waited;
     }
 
@@ -299,12 +498,81 @@ private:
     QElapsedTimer m_clock;
     qint64 m_lastNs = 0;
     qint64 m_lastCpuNs = 0;
+    qint64 m_lastProcessCpuNs = 0;
     qint64 m_lastWaitedNs = 0;
     qint64 m_longestNs = 0;
     qint64 m_longestOwnNs = 0;
     CRunQueueWait m_runQueue;
     std::vector<qint64> m_gapsUs;
+    std::vector<LongGap> m_longGaps;
+    // VANTIX_BENCH_TRACE_MS: the gaps traced, those over the goal unless set lower.
+    const double m_traceOverMs = qEnvironmentVariableIsSet("VANTIX_BENCH_TRACE_MS")
+                                     ? qEnvironmentVariable("VANTIX_BENCH_TRACE_MS").toDouble()
+                                     : kStallGoalMs;
 };
+
+// The machine's own stalls, for reference: a thread of its own that only sleeps 1 ms at a time, as the
+// window's beat does, and does nothing else. Its longest gap is what the scheduler (and, in a virtual
+// machine, the host) alone held a thread that asked to run after 1 ms; a window stall near it is not
+// the program's.
+class CIdleThreadMeter
+{
+public:
+    CIdleThreadMeter()
+        : m_thread([this]() { run(); })
+    {}
+    ~CIdleThreadMeter() { stop(); }
+    CIdleThreadMeter(const CIdleThreadMeter &) = delete;
+    CIdleThreadMeter &operator=(const CIdleThreadMeter &) = delete;
+    // Stops the thread; then its longest gap and the spans (steady clock, ns) it was held past its 1 ms.
+    void stop()
+    {
+        if (!std::exchange(m_bStopped, true)) {
+            m_bStop = true;
+            m_thread.join();
+        }
+    }
+    double longestMs() const { return std::max(0.0, m_longestNs / 1e6 - 1.0); }
+    const std::vector<std::pair<qint64, qint64>> &heldSpans() const { return m_held; }
+
+private:
+    void run()
+    {
+        m_held.reserve(1 << 14);
+        qint64 last = steadyNs();
+        while (!m_bStop) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            const qint64 now = steadyNs();
+            m_longestNs = std::max(m_longestNs, now - last);
+            if (now - last > 2000000)
+                m_held.emplace_back(last + 1000000, now);
+            last = now;
+        }
+    }
+
+    std::atomic<bool> m_bStop{false};
+    bool m_bStopped = false;
+    // Written by the thread only, read after stop().
+    qint64 m_longestNs = 0;
+    std::vector<std::pair<qint64, qint64>> m_held;
+    std::thread m_thread;
+};
+
+// The longest window stall less what the machine held it in it: the larger of its wait for a
+// processor and the time the idle thread was held too (a virtual machine's host stops every thread,
+// a busy processor only the one queued on it). An estimate of the program's own share.
+double longestStallLessMachineMs(const std::vector<LongGap> &windowGaps,
+                                 const std::vector<std::pair<qint64, qint64>> &machineHeld)
+{
+    qint64 longest = 0;
+    for (const LongGap &gap : windowGaps) {
+        qint64 shared = 0;
+        for (const auto &[heldFrom, heldTo] : machineHeld)
+            shared += std::max<qint64>(0, std::min(gap.end, heldTo) - std::max(gap.start, heldFrom));
+        longest = std::max(longest, gap.end - gap.start - std::max(shared, gap.waitedNs));
+    }
+    return std::max(0.0, longest / 1e6 - 1.0);
+}
 
 struct RunResult
 {
@@ -313,6 +581,8 @@ struct RunResult
     double stallMs = 0;
     double gap99Ms = 0;
     double ownStallMs = 0;
+    double idleThreadStallMs = 0;
+    double ownShareStallMs = 0;
     int shown = 0;
     int openHandles = 0;
 };
@@ -361,8 +631,10 @@ RunResult runSearch(int count, int calls)
 
     result.floorMs = double(calls) * kLatencyMs * count / CDevProducer::kMaxRunning;
     CStallMeter stalls;
+    CIdleThreadMeter machine;
     QElapsedTimer clock;
     clock.start();
+    static_cast<CTracedApp *>(QCoreApplication::instance())->forgetKinds();
     // An empty default project searches as soon as it is shown, as on a fresh start.
     page->projects().switchProject(int(CBasicMainWgt::kDefaultProjectId));
     QTimer poll;
@@ -378,8 +650,12 @@ RunResult runSearch(int count, int calls)
     result.stallMs = stalls.longestMs();
     result.gap99Ms = stalls.percentileMs(0.99);
     result.ownStallMs = stalls.longestOwnMs();
+    machine.stop();
+    result.idleThreadStallMs = machine.longestMs();
+    result.ownShareStallMs = longestStallLessMachineMs(stalls.longGaps(), machine.heldSpans());
     result.shown = page->getFilterDevList().size();
     result.openHandles = ORVEX_Sim_OpenHandleCount();
+    static_cast<CTracedApp *>(QCoreApplication::instance())->printKinds();
     return result;
 }
 
@@ -427,6 +703,10 @@ int main(int argc, char *argv[])
         std::printf("search %d 99th percentile window gap ms: %.2f (goal <= %.0f)\n", count, run.gap99Ms, kStallGoalMs);
         std::printf("search %d longest window stall less run-queue wait ms: %.1f (goal <= %.0f)\n", count,
                     run.ownStallMs, kStallGoalMs);
+        std::printf("search %d longest stall of an idle thread ms: %.1f (reference: the machine's own, no goal)\n",
+                    count, run.idleThreadStallMs);
+        std::printf("search %d longest window stall less what the machine held it ms: %.1f (reference, no goal)\n",
+                    count, run.ownShareStallMs);
         std::printf("search %d open handles at last result: %d (goal <= %d)\n", count, run.openHandles,
                     CDevProducer::kMaxRunning);
         met = met && ratio >= kRatioGoal && run.stallMs <= kStallGoalMs && run.shown == count;

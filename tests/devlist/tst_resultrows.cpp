@@ -1,5 +1,6 @@
 // Device list page: the results of batch commands and of the window's other pages (the engine's status,
-// the end of a batch, upgrade states, address changes) rewrite only the rows of their devices. The
+// the end of a batch, upgrade states, address changes, the capacity page's results with the window's
+// refresh after them) rewrite only the rows of their devices. The
 // table is never reset, so the other rows keep their order, their check marks and the current row,
 // while a device that stops or starts matching the filter leaves or joins the table page.
 
@@ -26,7 +27,8 @@ enum EResult
     EngineStatus,
     BatchEnd,
     UpgradeStatus,
-    AddressChange
+    AddressChange,
+    CapacityResult
 };
 
 constexpr qint64 kSelected[] = {2, 5};
@@ -97,6 +99,13 @@ void TestResultRows::resultRewritesOnlyItsRow_data()
         << int(UpgradeStatus) << QString() << qint64(5) << qint64(OPERATE_UPGRADE_SUCCEED) << all << all;
     QTest::newRow("address change leaves the filter") << int(AddressChange) << QStringLiteral("127.0.30.") << qint64(4)
                                                       << qint64(4) << all << QList<qint64>{6, 5, 3, 2, 1};
+    QTest::newRow("capacity result rewrites its row")
+        << int(CapacityResult) << QString() << qint64(4) << qint64(OPERATE_FAILED) << all << all;
+    QTest::newRow("capacity result leaves the filter")
+        << int(CapacityResult) << succeeded << qint64(4) << qint64(OPERATE_FAILED) << succeededOnly
+        << QList<qint64>{6, 5, 2, 1};
+    QTest::newRow("capacity result joins the filter")
+        << int(CapacityResult) << succeeded << qint64(3) << qint64(OPERATE_SUCCEED) << succeededOnly << all;
     QTest::newRow("address change joins the filter") << int(AddressChange) << QStringLiteral("10.9.9.") << qint64(3)
                                                      << qint64(3) << QList<qint64>{} << QList<qint64>{3};
 }
@@ -169,6 +178,13 @@ void TestResultRows::resultRewritesOnlyItsRow()
         page.slotSyncDevUpgradeStatus(reported);
         break;
     }
+    case CapacityResult:
+        // As the window passes the capacity page's result on: the page records it, then the window
+        // asks it to refresh its list.
+        bean.m_lOperateStatus = value;
+        page.updateDevInfo(bean);
+        page.slotRefreList();
+        break;
     case AddressChange: {
         CBatchEditNetAddrBean change;
         change.m_lIndex = target;
@@ -197,6 +213,7 @@ void TestResultRows::resultRewritesOnlyItsRow()
         switch (EResult(result)) {
         case EngineStatus:
         case BatchEnd:
+        case CapacityResult:
             QCOMPARE(shown.m_lOperateStatus, value);
             QCOMPARE(model->data(model->index(row, CVXTableModel::COL_STATUS), VX_ROLE_TEXT).toString(),
                      getOperateStatusText(value));

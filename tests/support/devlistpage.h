@@ -56,7 +56,7 @@ inline QLabel *pageSelectCount(const CBasicMainWgt &page)
 inline void listDevices(CBasicMainWgt &page, const QList<CUIDeviceBean> &devices)
 {
     page.store().replaceAll(devices);
-    page.slotRefreList();
+    page.slotFilter(page.filterCondition());
 }
 
 // The rows of the table page as the table model shows them.

@@ -364,7 +364,10 @@ void CBasicMainWgt::slotFilter(stFilterCondition condition)
 
 void CBasicMainWgt::slotRefreList()
 {
-    slotFilter(m_oFilterCondition);
+    // The window asks after another page's result went into the store, which noted the devices it
+    // changed: only their rows are filtered again, the rest of the table keeps its order, check marks
+    // and current row.
+    filterChangedRows({});
 }
 
 void CBasicMainWgt::setFilterCondition(const stFilterCondition &condition)

@@ -23,6 +23,7 @@
 #include "orvexsdk.h"
 #include "widgets/filtercondition.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QMap>
 #include <QModelIndex>
@@ -79,6 +80,7 @@ public:
 
     // Filtering and the table page.
     void setFilterCondition(const stFilterCondition &condition);
+    const stFilterCondition &filterCondition() const { return m_oFilterCondition; }
     void setFrameFilter(const stFilterCondition &condition);
     QMap<qint64, CUIDeviceBean> getDevMap();
     CSharedBeanList &getFilterDevList() { return m_oFilterDevList; }
@@ -109,7 +111,9 @@ public:
     void setBatchCfgList(const QList<CUIDeviceBean> &devices);
 
 public slots:
+    // A whole pass over the list: a new filter, page or project.
     void slotFilter(stFilterCondition condition);
+    // The rows of the devices the store noted as changed since the last filter.
     void slotRefreList();
     void hideWaitDlg() override;
 
@@ -294,6 +298,8 @@ private:
     int m_nPageStart = 0;
     int m_nPageSize = 500;
     bool m_bSpreadPending = false;
+    static constexpr int kSpreadEveryMs = 250;
+    QElapsedTimer m_oSpreadClock;
     static constexpr int kRowsPerTurn = 32;
     QList<qint64> m_lstRowsToFilter;
     QTimer *m_pRowSliceTimer = nullptr;

@@ -180,13 +180,16 @@ void CBasicMainWgt::showChangedRows(const QList<qint64> &ids)
 
 void CBasicMainWgt::scheduleSpreadSpareWidth()
 {
-    // The widths follow the texts of the page, but measuring them is dear: once a turn of the event
-    // loop at most, however many rows changed.
+    // The widths follow the texts of the page, but measuring them is the dearest step of showing a
+    // result (shaping every new text of the sampled rows): once a turn of the event loop at most,
+    // however many rows changed, and while results stream in at most every kSpreadEveryMs.
     if (m_bSpreadPending)
         return;
     m_bSpreadPending = true;
-    QTimer::singleShot(0, this, [this]() {
+    const qint64 since = m_oSpreadClock.isValid() ? m_oSpreadClock.elapsed() : qint64(kSpreadEveryMs);
+    QTimer::singleShot(int(qMax<qint64>(0, kSpreadEveryMs - since)), this, [this]() {
         m_bSpreadPending = false;
+        m_oSpreadClock.start();
         spreadSpareWidth();
     });
 }

@@ -606,9 +606,12 @@ void TestAdvJobs::osdJobsReportOncePerBatch()
     CUIDeviceBean b = loggedIn(QStringLiteral("127.4.0.2"));
     takeSimJournal();
 
-    // Any kind but 0 is a style change.
+    // Any kind but 0 is a style change. Both devices are handed in before either ends: one batch.
+    auto gate = std::make_unique<CResultGate>();
+    gate->hold(m_engine.get());
     m_engine->onReadyModifyOSD(5, style, a);
     m_engine->onReadyModifyOSD(5, style, b);
+    gate.reset();
     waitForResults(2);
     QTRY_COMPARE(m_recorder->osdResults.size(), 1);
     QCOMPARE(m_recorder->osdResults.first(), qMakePair(ULONG(1), true));
@@ -683,6 +686,9 @@ void TestAdvJobs::motionLinkageCopiedOncePerBatch()
     QByteArray grid(ORVEX_MOTION_GRID_SIZE, '\x01'), week(ORVEX_ARMING_PLAN_SIZE, '\x02'),
         link(ORVEX_MOTION_LINK_SIZE, '\x03');
     QList<CUIDeviceBean> beans = loggedInRange(45, 102);
+    // The first 40 keep their places until the engine's queue has been looked at.
+    CResultGate gate;
+    gate.hold(m_engine.get());
     for (CUIDeviceBean &bean : beans)
         m_engine->onReadyModifyMotion(grid, week, link, bean);
     {
@@ -708,6 +714,7 @@ void TestAdvJobs::motionLinkageCopiedOncePerBatch()
         QVERIFY(m_engine->m_lstPendingJobs.last().abySettings.constData() !=
                 m_engine->m_lstPendingJobs.first().abySettings.constData());
     }
+    gate.open();
     waitForResults(46);
     QCOMPARE(m_recorder->advResults.size(), 46);
 }

@@ -535,8 +535,12 @@ void TestCfgSrvJobs::waitingExportReportsWhenTheEngineCloses()
         b.m_strIP = QStringLiteral("127.4.1.%1").arg(i + 1);
         busy.append(b);
     }
+    // The display-control tasks keep their places until the export has been handed in.
+    CResultGate gate;
+    gate.hold(m_engine.get());
     m_engine->slotReadyModifyQZCfg(busy);
     m_engine->onReadyExportServerCfg(bean);
+    gate.open();
     m_engine.reset();
     // Every device was reported once; the waiting export through its own signal, as a failure.
     QCOMPARE(m_collector->count(), 41);
@@ -584,6 +588,9 @@ void TestCfgSrvJobs::queuedImportsTakeTheirOwnRecord()
     std::memcpy(record.abyManageServer + ORVEX_MSRV_OFF_SERVER_IP, "10.5.5.5", 8);
     record.strIP = kDev;
     record.strSerialNum = kSerial;
+    // The display-control tasks keep their places until both imports have been handed in.
+    CResultGate gate;
+    gate.hold(m_engine.get());
     run(
         [&] {
             m_engine->slotReadyModifyQZCfg(busy);
@@ -593,6 +600,7 @@ void TestCfgSrvJobs::queuedImportsTakeTheirOwnRecord()
             record.strSerialNum = second.m_strSerialNum;
             m_engine->onReadyImportServerCfg(second, record);
             std::memset(&record.abyManageServer, 0, sizeof(record.abyManageServer));
+            gate.open();
         },
         42);
     QMutexLocker lock(&m_collector->mutex);

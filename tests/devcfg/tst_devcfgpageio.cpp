@@ -269,8 +269,11 @@ void TestDevCfgPageIo::namesRoundTripThroughTheDialog()
 
 void TestDevCfgPageIo::cameraOsdRoundTrip()
 {
-    // Cameras: each has its own video channel 1 and no channel list of its own in the fleet.
-    QVERIFY(loadSimFleet({fleetDevice("127.8.3.1", "CAM1", "North"), fleetDevice("127.8.3.2", "CAM2", "South")}));
+    // Cameras: each has its own video channel 1 and no channel list of its own in the fleet. The first
+    // answers slowly, so its login comes back last; the file still follows the table.
+    QJsonObject slow = fleetDevice("127.8.3.1", "CAM1", "North");
+    slow.insert(QStringLiteral("faults"), QJsonObject{{QStringLiteral("latencyMs"), 100}});
+    QVERIFY(loadSimFleet({slow, fleetDevice("127.8.3.2", "CAM2", "South")}));
     m_list = {listed(1, "127.8.3.1", "CAM1"), listed(2, "127.8.3.2", "CAM2")};
     showPage();
     m_filePath = m_dir.filePath(QStringLiteral("osd.csv"));

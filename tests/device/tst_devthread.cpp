@@ -13,7 +13,8 @@
 #include <QThread>
 #include <QtTest>
 
-// Plays the owning page: one worker on its own thread, fed through a queued signal.
+// Plays the owning page: one worker on its own thread, fed through a queued signal. The worker's report
+// comes back queued too, so it lands while the test waits for it, never before the wait starts.
 class CLogoutPage : public QObject
 {
     Q_OBJECT
@@ -24,6 +25,7 @@ public:
         m_pWorker = new CDevThread;
         m_pWorker->moveToThread(m_pThread);
         connect(this, &CLogoutPage::sigLogout, m_pWorker, &CDevThread::devLogoutSlot);
+        connect(m_pWorker, &CDevThread::sigLoggedOut, this, &CLogoutPage::sigLoggedOut, Qt::QueuedConnection);
         m_pThread->start();
     }
     ~CLogoutPage() override
@@ -33,10 +35,10 @@ public:
         delete m_pWorker;
         delete m_pThread;
     }
-    CDevThread *worker() const { return m_pWorker; }
 
 signals:
     void sigLogout(CUIDeviceBean &bean);
+    void sigLoggedOut(const CUIDeviceBean &bean);
 
 private:
     QThread *m_pThread = nullptr;
@@ -97,7 +99,7 @@ QString TestDevThread::readLog() const
 void TestDevThread::logsOutAndDropsHandle()
 {
     CLogoutPage page;
-    QSignalSpy spy(page.worker(), &CDevThread::sigLoggedOut);
+    QSignalSpy spy(&page, &CLogoutPage::sigLoggedOut);
     CUIDeviceBean bean = loggedInBean();
     QVERIFY(bean.m_lpUserID);
     const int open = ORVEX_Sim_OpenHandleCount();
@@ -123,7 +125,7 @@ void TestDevThread::keepsLoginWhileUpgradeRuns()
 {
     QFETCH(int, upgradeResult);
     CLogoutPage page;
-    QSignalSpy spy(page.worker(), &CDevThread::sigLoggedOut);
+    QSignalSpy spy(&page, &CLogoutPage::sigLoggedOut);
     CUIDeviceBean busy = loggedInBean();
     busy.m_nUpgradeResult = upgradeResult;
     CUIDeviceBean idle = loggedInBean();
@@ -142,19 +144,23 @@ void TestDevThread::keepsLoginWhileUpgradeRuns()
 void TestDevThread::beanWithoutHandleCausesNoCall()
 {
     CLogoutPage page;
-    QSignalSpy spy(page.worker(), &CDevThread::sigLoggedOut);
+    QSignalSpy spy(&page, &CLogoutPage::sigLoggedOut);
     CUIDeviceBean bean;
     bean.m_strIP = QStringLiteral("127.0.1.55");
     emit page.sigLogout(bean);
-    QTest::qWait(100);
-    QCOMPARE(spy.count(), 0);
+    // A logged-in bean queued behind it: once its report is back, the first one has been handled.
+    CUIDeviceBean after = loggedInBean();
+    emit page.sigLogout(after);
+    QVERIFY(spy.wait(20000));
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(spy.first().first().value<CUIDeviceBean>().m_strIP, QStringLiteral("127.0.1.10"));
     QVERIFY(!readLog().contains(QStringLiteral("127.0.1.55 ORVEX_Logout failed")));
 }
 
 void TestDevThread::failedLogoutIsLoggedAndHandleDropped()
 {
     CLogoutPage page;
-    QSignalSpy spy(page.worker(), &CDevThread::sigLoggedOut);
+    QSignalSpy spy(&page, &CLogoutPage::sigLoggedOut);
     CUIDeviceBean bean = loggedInBean();
     bean.m_strIP = QStringLiteral("127.0.1.66");
     QCOMPARE(ORVEX_Logout(bean.m_lpUserID), 1); // already closed: the worker's call fails

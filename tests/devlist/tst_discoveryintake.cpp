@@ -333,6 +333,10 @@ void TestDiscoveryIntake::searchFillsTableLogsInAndEnds()
     QVERIFY(ORVEX_Sim_LoadFleetJson(kFleet, int(sizeof(kFleet) - 1)));
     auto page = std::make_unique<CBasicMainWgt>();
     page->projects().switchProject(2);
+    // A search ends once a whole tick of the dispatcher has passed without a login result. The site's
+    // logins must answer within the first tick, which a loaded machine under the sanitizers does not
+    // promise in 1 s; a longer tick keeps the rule and gives them the time.
+    page->dispatcher().setTickInterval(5000);
     CUISearchModeBean mode;
     mode.m_strUser = QStringLiteral("admin");
     mode.m_strPassword = QStringLiteral("123456");
@@ -344,7 +348,7 @@ void TestDiscoveryIntake::searchFillsTableLogsInAndEnds()
     clock.start();
     page->search().slotSearchBtnClicked();
     QVERIFY(page->search().isSearching());
-    QTRY_VERIFY_WITH_TIMEOUT(!page->search().isSearching(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!page->search().isSearching(), 60000);
     QVERIFY(clock.elapsed() >= 2000);
 
     const QMap<qint64, CUIDeviceBean> map = page->getDevMap();
@@ -361,8 +365,8 @@ void TestDiscoveryIntake::searchFillsTableLogsInAndEnds()
     QCOMPARE(logouts.size(), 2);
     QCOMPARE(page->dispatcher().inFlight(), 0);
     QCOMPARE(pageModel(*page)->rowCount(), 3);
-    QTRY_COMPARE(CDevManager::instance()->GetProDevList(2).size(), 3);
-    QTRY_COMPARE_WITH_TIMEOUT(ORVEX_Sim_OpenHandleCount(), 0, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(CDevManager::instance()->GetProDevList(2).size(), 3, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(ORVEX_Sim_OpenHandleCount(), 0, 20000);
 }
 
 QTEST_MAIN(TestDiscoveryIntake)

@@ -192,6 +192,25 @@ void CEngineOnThread::stop()
     m_thread = nullptr;
 }
 
+void CResultGate::hold(CCfgCenterThread *engine)
+{
+    connect(
+        engine, &CCfgCenterThread::sigFinishedResult, this,
+        [state = m_state](CUIDeviceBean &, bool) {
+            QMutexLocker lock(&state->mutex);
+            while (state->bShut)
+                state->opened.wait(&state->mutex);
+        },
+        Qt::DirectConnection);
+}
+
+void CResultGate::open()
+{
+    QMutexLocker lock(&m_state->mutex);
+    m_state->bShut = false;
+    m_state->opened.wakeAll();
+}
+
 void CEngineRecorder::watch(CCfgCenterThread *engine)
 {
     connect(

@@ -21,6 +21,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QWaitCondition>
 
 #include <cstdint>
 #include <memory>
@@ -145,6 +146,28 @@ private:
     CEngineOnThread m_onThread;
     std::unique_ptr<TPage> m_page;
     std::unique_ptr<TRecorder> m_recorder;
+};
+
+// Holds the engine's tasks at their result while shut: a task that reports keeps its place in the
+// engine until open() is called, so a test can queue work behind busy tasks however slowly the machine
+// runs. Watch with the recorder first, so that the result is recorded before the task waits.
+class CResultGate : public QObject
+{
+    Q_OBJECT
+public:
+    ~CResultGate() override { open(); }
+    void hold(CCfgCenterThread *engine);
+    void open();
+
+private:
+    // Shared with the tasks waiting on it, which may still be waking when the gate goes.
+    struct stState
+    {
+        QMutex mutex;
+        QWaitCondition opened;
+        bool bShut = true;
+    };
+    std::shared_ptr<stState> m_state = std::make_shared<stState>();
 };
 
 // Records the engine's per-device reports, on the threads that send them: the start of each device

@@ -11,7 +11,12 @@
 #include "orvexsim.h"
 
 #include <QJsonArray>
+#include <QMutex>
+#include <QSet>
+#include <QWaitCondition>
 #include <QtTest>
+
+#include <memory>
 
 namespace {
 
@@ -34,6 +39,58 @@ stArrival parseArrival(const QString &text)
 QString ipOf(const QString &octet)
 {
     return QStringLiteral("127.0.3.") + octet;
+}
+
+// Holds every upgrade at its successful end until the test lets that device go: a slot frees only when
+// the test says so, however late the machine runs each thread.
+class CEndGate : public QObject
+{
+    Q_OBJECT
+public:
+    ~CEndGate() override { open(); }
+    void hold(CMaintainThread *engine)
+    {
+        connect(
+            engine, &CMaintainThread::sigResult, this,
+            [state = m_state](CUIDeviceBean &bean) {
+                if (bean.m_lUpgradeStatus != OPERATE_UPGRADE_SUCCEED)
+                    return;
+                QMutexLocker lock(&state->mutex);
+                while (state->bShut && !state->released.contains(bean.m_strIP))
+                    state->changed.wait(&state->mutex);
+            },
+            Qt::DirectConnection);
+    }
+    void release(const QString &ip)
+    {
+        QMutexLocker lock(&m_state->mutex);
+        m_state->released.insert(ip);
+        m_state->changed.wakeAll();
+    }
+    void open()
+    {
+        QMutexLocker lock(&m_state->mutex);
+        m_state->bShut = false;
+        m_state->changed.wakeAll();
+    }
+
+private:
+    // Shared with the tasks waiting on it, which may still be waking when the gate goes.
+    struct stState
+    {
+        QMutex mutex;
+        QWaitCondition changed;
+        QSet<QString> released;
+        bool bShut = true;
+    };
+    std::shared_ptr<stState> m_state = std::make_shared<stState>();
+};
+
+// Returns once the engine's thread has handled everything sent to it before.
+void drainEngineThread(CMaintainThread *engine)
+{
+    QMetaObject::invokeMethod(
+        engine, [] {}, Qt::BlockingQueuedConnection);
 }
 
 } // namespace
@@ -112,8 +169,9 @@ void TestMaintainQueue::startOrderFollowsPathsWithinTheBound_data()
     QTest::addColumn<int>("threadCount");
     QTest::addColumn<QList<QStringList>>("batches");
     QTest::addColumn<QStringList>("order");
-    // With more than one slot, the first ThreadCount devices start together (in any order); the upgrade
-    // times keep the later ends apart, so the order in which waiting devices start is exact.
+    // With more than one slot, the first ThreadCount devices start together (in any order); the test then
+    // lets running devices end one at a time, the earliest started first, so the order in which waiting
+    // devices start is exact.
     QTest::newRow("one slot, smallest path first")
         << 1 << QList<QStringList>{{"1|b|20", "2|a|20", "3|b|20", "4|a|20"}} << QStringList{"1", "2", "4", "3"};
     QTest::newRow("one slot, later batch by path")
@@ -139,16 +197,26 @@ void TestMaintainQueue::startOrderFollowsPathsWithinTheBound()
     const QList<CUIDeviceBean> beans = fleetFor(arrivals);
     setThreadCount(threadCount);
     m_env.rig().start();
+    CEndGate gate;
+    gate.hold(m_env.rig().engine());
     int at = 0;
     for (const QStringList &batch : batches) {
         m_env.rig().owner.localUpgrade(beans.mid(at, batch.size()));
         at += batch.size();
     }
-    QTRY_COMPARE_WITH_TIMEOUT(m_env.rig().recorder.finished(), 1, kWaitMs);
+    drainEngineThread(m_env.rig().engine());
 
     QStringList expected;
     for (const QString &octet : order)
         expected.append(ipOf(octet));
+    const int total = int(expected.size());
+    QTRY_COMPARE_WITH_TIMEOUT(m_env.rig().recorder.starts().size(), qMin(threadCount, total), kWaitMs);
+    // Each freed slot's next device has started before another slot frees.
+    for (int k = 0; k < total; ++k) {
+        gate.release(m_env.rig().recorder.starts().at(k));
+        QTRY_COMPARE_WITH_TIMEOUT(m_env.rig().recorder.starts().size(), qMin(threadCount + k + 1, total), kWaitMs);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(m_env.rig().recorder.finished(), 1, kWaitMs);
     const QStringList started = m_env.rig().recorder.starts();
     QCOMPARE(started.size(), expected.size());
     QCOMPARE(QSet<QString>(started.begin(), started.begin() + threadCount),
@@ -210,10 +278,15 @@ void TestMaintainQueue::cancelledDevicesEndOnceAndAnEmptiedGroupNeverStopsTheQue
         fleetFor({parseArrival("1|c|200"), parseArrival("2|a|20"), parseArrival("3|b|20"), parseArrival("4|b|20")});
     setThreadCount(1);
     m_env.rig().start();
+    // Device 1 holds the only slot until the cancel has been handled.
+    CEndGate gate;
+    gate.hold(m_env.rig().engine());
     m_env.rig().owner.localUpgrade(beans);
     QTRY_COMPARE_WITH_TIMEOUT(m_env.rig().recorder.starts().size(), 1, kWaitMs);
     // Device 2 is the whole of group "a".
     m_env.rig().owner.cancelWaiting({beans.at(1)});
+    drainEngineThread(m_env.rig().engine());
+    gate.open();
     QTRY_COMPARE_WITH_TIMEOUT(m_env.rig().recorder.finished(), 1, kWaitMs);
     QCOMPARE(m_env.rig().recorder.reportCount(ipOf("2")), 1);
     QCOMPARE(m_env.rig().recorder.last(ipOf("2")).m_lUpgradeStatus, CMaintainThread::kStatusDropped);
@@ -228,10 +301,14 @@ void TestMaintainQueue::takenWaitingDevicesLeaveInPathOrderWithoutAStatus()
         fleetFor({parseArrival("1|c|200"), parseArrival("2|b|20"), parseArrival("3|a|20"), parseArrival("4|b|20")});
     setThreadCount(1);
     m_env.rig().start();
+    // Device 1 holds the only slot until the waiting devices have been taken.
+    CEndGate gate;
+    gate.hold(m_env.rig().engine());
     m_env.rig().owner.localUpgrade(beans);
     QTRY_COMPARE_WITH_TIMEOUT(m_env.rig().recorder.starts().size(), 1, kWaitMs);
     QList<CUIDeviceBean> taken;
     m_env.rig().engine()->takeWaitingDevices(taken);
+    gate.open();
     QStringList takenIps;
     for (const CUIDeviceBean &bean : qAsConst(taken))
         takenIps.append(bean.m_strIP);

@@ -11,6 +11,8 @@
 
 #include <QPointer>
 
+#include <algorithm>
+
 const char CDevCfgImportRun::kIntelligentTag[] = "Rozaviv";
 const char CDevCfgImportRun::kManagementTag[] = "DUZerazu";
 
@@ -87,6 +89,11 @@ void CDevCfgImportRun::slotGetDevList(QString strPath, bool bExport)
 
     const QList<CUIDeviceBean> selected = m_fnSelection ? m_fnSelection() : QList<CUIDeviceBean>();
     m_nSelectedNum = selected.size();
+    m_mapSelectionPos.clear();
+    for (int i = 0; i < selected.size(); ++i) {
+        if (!m_mapSelectionPos.contains(selected.at(i).m_lDevId))
+            m_mapSelectionPos.insert(selected.at(i).m_lDevId, i);
+    }
 
     if (!isServerType()) {
         for (CUIDeviceBean bean : selected) {
@@ -209,7 +216,12 @@ void CDevCfgImportRun::onNameOsdJobLogined(CUIDeviceBean oBean)
         joined.m_nEventType = NameOsdImportLogin;
         // finishDevice below has the page log this session out; no copy may carry it on.
         joined.m_lpUserID = nullptr;
-        m_oLoggedInList.append(joined);
+        // Logins answer in any order; the file and the dialog follow the order of the table.
+        const int pos = m_mapSelectionPos.value(joined.m_lDevId);
+        const auto at = std::upper_bound(
+            m_oLoggedInList.begin(), m_oLoggedInList.end(), pos,
+            [this](int p, const CUIDeviceBean &listed) { return p < m_mapSelectionPos.value(listed.m_lDevId); });
+        m_oLoggedInList.insert(at, joined);
     }
     emit sigUpdateDevice(oBean);
     finishDevice(oBean);

@@ -173,7 +173,10 @@ private:
     // Checked devices when the run started: the base of the completion counts.
     int m_nSelectedNum = 0;
     QList<CUIDeviceBean> m_oBatchCfgList;
+    // In the order of the selection, whatever order the logins answered in.
     QList<CUIDeviceBean> m_oLoggedInList;
+    // Where each selected device stood in the selection, by device id.
+    QHash<qint64, int> m_mapSelectionPos;
     // Engine results a logged-in device still expects, by device id.
     QHash<qint64, int> m_mapExpected;
     QMap<QString, stDevNameImportInfo> m_mapDevNameImport;

@@ -29,6 +29,7 @@ private slots:
     void shapeCheck();
     void okWithoutFileOrUnreadableFileWarns();
     void exportOffersTheRememberedFolder();
+    void exportedNameWithoutExtensionGetsCsv();
     void resultsWhileExportingAreIgnored();
     void channelCountingCompletesAndResets();
     void deviceCountingForAddressesAndNames_data();
@@ -213,6 +214,22 @@ void TestBasicImportDlg::exportOffersTheRememberedFolder()
     dlg.slotImportPathBtn();
     QCOMPARE(m_fileTitles.value(1), QStringLiteral("Import Device Name "));
     QCOMPARE(m_fileStarts.value(1), m_appDir->filePath(QStringLiteral("out/DeviceName_info_")));
+}
+
+void TestBasicImportDlg::exportedNameWithoutExtensionGetsCsv()
+{
+    // Keeping the proposed name (which has no extension) must still write a file the import
+    // dialog's "*.csv" filter lists.
+    CBasicImportDlg dlg;
+    dlg.setType(1);
+    QSignalSpy asks(&dlg, &CBasicImportDlg::sigUpdateDevList);
+    m_fileAnswer = m_appDir->filePath(QStringLiteral("DeviceName_info_20261214133457"));
+    dlg.slotExportTmpBtn();
+    m_fileAnswer = m_appDir->filePath(QStringLiteral("names.CSV"));
+    dlg.slotExportTmpBtn();
+    QCOMPARE(asks.count(), 2);
+    QCOMPARE(asks.at(0).at(0).toString(), m_appDir->filePath(QStringLiteral("DeviceName_info_20261214133457.csv")));
+    QCOMPARE(asks.at(1).at(0).toString(), m_appDir->filePath(QStringLiteral("names.CSV")));
 }
 
 void TestBasicImportDlg::resultsWhileExportingAreIgnored()

@@ -327,7 +327,10 @@ void CBasicImportDlg::slotExportTmpBtn()
 {
     m_bExport = true;
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss"));
-    const QString path = askFile(true, saveTitle(), loadFolder() + stem() + stamp, QString::fromLatin1(kFilter));
+    // The platform's save dialog does not add the filter's extension: a name typed or kept without
+    // one gets ".csv", so the file shows up in the import dialog's filter afterwards.
+    const QString path =
+        withCsvSuffix(askFile(true, saveTitle(), loadFolder() + stem() + stamp, QString::fromLatin1(kFilter)));
     if (path.isEmpty())
         return;
     storeFolder(path);

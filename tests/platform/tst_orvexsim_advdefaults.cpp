@@ -327,6 +327,13 @@ void TestOrvexSimAdvDefaults::shippedFleetAgreesWithItsCapabilities()
             QVERIFY2(listAt(image, ORVEX_IMGCAP_OFF_SHUTTER_COUNT, ORVEX_IMGCAP_OFF_SHUTTER_LIST)
                          .contains(int32At(exposure, ORVEX_EXPO_OFF_SHUTTER)),
                      ip.constData());
+            // A mode the channel does not list leaves the page's selector blank.
+            QVERIFY2(listAt(image, ORVEX_IMGCAP_OFF_WDR_COUNT, ORVEX_IMGCAP_OFF_WDR_LIST)
+                         .contains(int32At(exposure, ORVEX_EXPO_OFF_WDR)),
+                     ip.constData());
+            QVERIFY2(listAt(image, ORVEX_IMGCAP_OFF_DAYNIGHT_COUNT, ORVEX_IMGCAP_OFF_DAYNIGHT_LIST)
+                         .contains(int32At(exposure, ORVEX_EXPO_OFF_DAYNIGHT)),
+                     ip.constData());
             QList<int32_t> lighting;
             for (int i = 0; i < int32At(image, ORVEX_IMGCAP_OFF_ILLUM_COUNT); ++i)
                 lighting << int32At(image, ORVEX_IMGCAP_OFF_ILLUM_FIRST + i * ORVEX_IMGCAP_ILLUM_SIZE);

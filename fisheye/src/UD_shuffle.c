@@ -1,14 +1,22 @@
 /*
- * Byte-shuffle form of the compositor's plan segments. The portable decoder walks a segment one sample at a
- * time (step code, offset, source byte, store); where a segment's samples come from a few short runs of
- * source bytes, one masked load and one byte permutation per run fill all of its samples at once.
+ * Byte-shuffle forms of the compositor's plan segments, for CPUs with AVX-512 VBMI. The portable decoder walks
+ * a segment one sample at a time (step code, offset, source byte, store); these fill a segment's 64 samples
+ * (32 for chroma, both planes) with a few vector instructions and one store.
  *
- * The segment's samples, in source order, are cut into runs of nearby source bytes (a run spans at most 64),
- * and the runs are laid one after the other into tables of 64 bytes (a run that does not fit starts the next
- * table). The code slot holds one lane control per sample (its byte's lane in its table); the raw slot holds
- * the counts, per table the samples it feeds (a bit each) and its number of runs, and per run its length and
- * the offset of its table's lane 0 (the run's first offset less its lane). A run is read with a masked load of
- * exactly its own bytes into its lanes, so a source plane may end at the last byte a view samples.
+ * Run form: a segment whose samples, in source order, make one or two runs of nearby source bytes (a run spans
+ * at most 64) laid one after the other into a 64-byte table. The code slot holds one lane control per sample
+ * (its byte's lane in the table); the raw slot holds the counts, the samples the table feeds (a bit each), and
+ * per run its length and the offset of the table's lane 0 (the run's first offset less its lane). A run is
+ * read with a masked load of exactly its own bytes into its lanes, then one byte permutation places them.
+ *
+ * Gather form: any other segment (samples scattered over many source lines, as in panoramas and wide views).
+ * The raw slot holds each sample's offset less 3 (-1 for black); a 32-bit gather reads the four bytes ending at
+ * each sample and keeps the top one. Segments with a sample in the plane's first three bytes keep the portable
+ * form.
+ *
+ * Neither form reads a byte outside the span of the bytes its samples take (the gather's three bytes before a
+ * sample lie between the plane's start and that sample), so a source plane may end at the last byte a view
+ * samples.
  */
 #include "UD_internal.h"
 
@@ -17,22 +25,14 @@
 
 /* Source bytes up to this far apart join one run (the lanes between are loaded for nothing). */
 #define UD_RUN_GAP 8
-/* What a gather of 16 samples costs, in run loads. */
-#define UD_GATHER_COST 8
 
-/* Runs and tables of a segment: at most these many (more cost more than the portable decoder). */
-static inline int32_t ud_most_runs(int32_t iSamples)
-{
-    return iSamples == 64 ? 32 : 20;
-}
+/* Runs and tables of a segment in the run form. Measured on 3000 x 3000 frames: a segment of three runs or
+ * more (each a masked load merged into its table) decodes slower than by gathers, and runs spread over two
+ * tables or more slower still, so only one or two runs in one table take the run form. */
+#define UD_MOST_RUNS 2
+#define UD_MOST_TABLES 1
 
-static inline int32_t ud_most_tables(int32_t iSamples)
-{
-    return iSamples == 64 ? 8 : 4;
-}
-
-/* Where the parts of a segment's record lie in its raw slot (iSamples * 4 bytes: 240 of 256 for luma, 128 of
- * 128 for chroma). */
+/* Where the parts of a segment's record lie in its raw slot (iSamples * 4 bytes). */
 typedef struct UDRunsSt
 {
     uint8_t *pucCounts; /* tables, runs */
@@ -45,7 +45,7 @@ typedef struct UDRunsSt
 static inline UDRunsSt ud_runs_of(const UDPlanSt *p, size_t szSegment)
 {
     uint8_t *slot = (uint8_t *)(p->piRaw + szSegment * (size_t)p->iSamples);
-    const size_t tables = (size_t)ud_most_tables(p->iSamples), runs = (size_t)ud_most_runs(p->iSamples);
+    const size_t tables = UD_MOST_TABLES, runs = UD_MOST_RUNS;
     UDRunsSt r;
     r.pucCounts = slot;
     r.pucLanes = slot + 8;
@@ -116,10 +116,9 @@ int ud_shuffle_reform(UDPlanSt *p, size_t szSegment, int32_t n)
     }
     if (m == 0)
         return 0;
-    const int32_t mostRuns = ud_most_runs(p->iSamples), mostTables = ud_most_tables(p->iSamples);
-    uint64_t lanes[8] = {0};
-    uint8_t tableRuns[8] = {0}, length[32], control[64];
-    int32_t base[32], tables = 0, runs = 0;
+    uint64_t lanes[UD_MOST_TABLES] = {0};
+    uint8_t tableRuns[UD_MOST_TABLES] = {0}, length[UD_MOST_RUNS], control[64];
+    int32_t base[UD_MOST_RUNS], tables = 0, runs = 0;
     /* The open run holds source bytes [first, last] from lane pos of the open table on. */
     int32_t first = 0, last = 0, pos = 64;
     for (int32_t k = 0; k < m; ++k) {
@@ -129,12 +128,12 @@ int ud_shuffle_reform(UDPlanSt *p, size_t szSegment, int32_t n)
             if (runs > 0)
                 pos += last - first + 1;
             if (near || pos >= 64 || tables == 0) {
-                if (tables == mostTables)
+                if (tables == UD_MOST_TABLES)
                     return ud_gather_form(p, szSegment, n, offsets);
                 ++tables;
                 pos = 0;
             }
-            if (runs == mostRuns)
+            if (runs == UD_MOST_RUNS)
                 return ud_gather_form(p, szSegment, n, offsets);
             first = o;
             base[runs] = o - pos;
@@ -146,9 +145,6 @@ int ud_shuffle_reform(UDPlanSt *p, size_t szSegment, int32_t n)
         control[s] = (uint8_t)(pos + (o - first));
         lanes[tables - 1] |= 1ull << s;
     }
-    /* A load per run and a permutation per table against a gather per 16 samples. */
-    if (runs + 2 * tables > UD_GATHER_COST * ((n + 15) / 16) && ud_gather_form(p, szSegment, n, offsets))
-        return 1;
     uint8_t *codes = p->pucCodes + szSegment * (size_t)p->iSamples;
     for (int32_t s = 0; s < p->iSamples; ++s)
         codes[s] = (s < n && offsets[s] >= 0) ? control[s] : 0;

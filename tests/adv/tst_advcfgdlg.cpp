@@ -10,6 +10,7 @@
 #include "support/advfakepages.h"
 #include "support/advfixture.h"
 #include "support/enginefixture.h"
+#include "widgets/vxlineedit.h"
 
 #include "orvexsdk.h"
 #include "orvexsdk_advcfg.h"
@@ -106,6 +107,7 @@ private slots:
     void reEmissionForFurtherDevices();
     void resultLineShowsAndHides();
     void savedBitTypesFollowTheStreamList();
+    void saveClickFinishesTheEntryBeingTyped();
 
 private:
     // A dialog for the device, with the batch size given.
@@ -791,6 +793,26 @@ void TestAdvCfgDlg::savedBitTypesFollowTheStreamList()
     dlg->on_oImageBtn_clicked();
     dlg->slotCodingTypeChange(true);
     QVERIFY(coding->savedBitTypes.isEmpty());
+}
+
+// A number typed into a range edit and saved with a click, the focus still in the edit: the click ends
+// the entry first, so the page is read with the value pulled into the range.
+void TestAdvCfgDlg::saveClickFinishesTheEntryBeingTyped()
+{
+    auto dlg = openDialog(loggedInAdvDevice(QStringLiteral("127.0.5.1")));
+    QVERIFY(dlg);
+    dlg->on_oEncodeBtn_clicked();
+    auto *edit = new CVXLineEdit(dlg->codingPage());
+    edit->setRange(12288, 128, CVXLineEdit::InputRangeNumber);
+    dlg->show();
+    QVERIFY(QTest::qWaitForWindowActive(dlg.get()));
+    edit->setFocus();
+    QTRY_VERIFY(edit->hasFocus());
+    QTest::keyClicks(edit, QStringLiteral("99999"));
+    QString atSave;
+    connect(dlg.get(), &CAdvCfgDlg::sigSetEncodeCfg, edit, [&atSave, edit]() { atSave = edit->text(); });
+    QTest::mouseClick(dlg->findChild<QPushButton *>(QStringLiteral("oSaveBtn")), Qt::LeftButton);
+    QCOMPARE(atSave, QStringLiteral("12288"));
 }
 
 QTEST_MAIN(TestAdvCfgDlg)

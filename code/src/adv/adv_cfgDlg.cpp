@@ -73,12 +73,14 @@ bool isType(qint64 type, std::initializer_list<qint64> types)
     return false;
 }
 
-QPushButton *makeButton(QWidget *parent, const char *name, QSize size)
+// Menu buttons take no focus. The others do: a click on Save must take the focus from the edit being
+// typed in, so that the edit's range is applied before the page is read.
+QPushButton *makeButton(QWidget *parent, const char *name, QSize size, Qt::FocusPolicy focus = Qt::StrongFocus)
 {
     auto *button = new QPushButton(parent);
     button->setObjectName(QString::fromLatin1(name));
     button->setFixedSize(size);
-    button->setFocusPolicy(Qt::NoFocus);
+    button->setFocusPolicy(focus);
     button->setCursor(Qt::PointingHandCursor);
     return button;
 }
@@ -192,12 +194,12 @@ void CAdvCfgDlg::setupUi()
     menu->setContentsMargins(0, 10, 0, 0);
     menu->setSpacing(0);
     const QSize menuSize(140, 35);
-    m_pImageBtn = makeButton(m_pAdvFun, "oImageBtn", menuSize);
-    m_pEncodeBtn = makeButton(m_pAdvFun, "oEncodeBtn", menuSize);
-    m_pOSDBtn = makeButton(m_pAdvFun, "oOSDBtn", menuSize);
-    m_pAudioBtn = makeButton(m_pAdvFun, "oAudioBtn", menuSize);
-    m_pMotionBtn = makeButton(m_pAdvFun, "oMotionBtn", menuSize);
-    m_pServerBtn = makeButton(m_pAdvFun, "oServerBtn", menuSize);
+    m_pImageBtn = makeButton(m_pAdvFun, "oImageBtn", menuSize, Qt::NoFocus);
+    m_pEncodeBtn = makeButton(m_pAdvFun, "oEncodeBtn", menuSize, Qt::NoFocus);
+    m_pOSDBtn = makeButton(m_pAdvFun, "oOSDBtn", menuSize, Qt::NoFocus);
+    m_pAudioBtn = makeButton(m_pAdvFun, "oAudioBtn", menuSize, Qt::NoFocus);
+    m_pMotionBtn = makeButton(m_pAdvFun, "oMotionBtn", menuSize, Qt::NoFocus);
+    m_pServerBtn = makeButton(m_pAdvFun, "oServerBtn", menuSize, Qt::NoFocus);
     for (QPushButton *button : {m_pImageBtn, m_pEncodeBtn, m_pOSDBtn, m_pAudioBtn, m_pMotionBtn, m_pServerBtn}) {
         QFont font = button->font();
         font.setWeight(50);

@@ -352,6 +352,15 @@ QByteArray basicDefaultRecord(const SimDevice &dev, uint32_t command)
     }
 }
 
+QDateTime deviceLocalNow(const SimDevice &dev)
+{
+    QByteArray rec = dev.records.value(SimDevice::recordKey(0, ORVEX_SIM_RECORD_TIME));
+    if (rec.isNull())
+        rec = defaultTimeRecord(dev);
+    const int zone = getInt32(reinterpret_cast<const uint8_t *>(rec.constData()) + ORVEX_TIME_OFF_ZONE);
+    return QDateTime::fromSecsSinceEpoch(deviceUtcNow(dev) + zoneOffset(zone), Qt::UTC);
+}
+
 QByteArray currentTimeRecord(const SimDevice &dev)
 {
     const uint64_t key = SimDevice::recordKey(0, ORVEX_SIM_RECORD_TIME);
@@ -363,8 +372,7 @@ QByteArray currentTimeRecord(const SimDevice &dev)
         return rec;
     }
     uint8_t *p = bytes(rec);
-    const QDateTime local =
-        QDateTime::fromSecsSinceEpoch(deviceUtcNow(dev) + zoneOffset(getInt32(p + ORVEX_TIME_OFF_ZONE)), Qt::UTC);
+    const QDateTime local = deviceLocalNow(dev);
     putInt32(p + ORVEX_TIME_OFF_YEAR, local.date().year());
     putInt32(p + ORVEX_TIME_OFF_MONTH, local.date().month());
     putInt32(p + ORVEX_TIME_OFF_DAY, local.date().day());

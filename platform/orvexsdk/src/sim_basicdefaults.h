@@ -9,6 +9,7 @@
 #include "sim_fleet.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QJsonObject>
 #include <QString>
 
@@ -24,6 +25,9 @@ QByteArray basicDefaultRecord(const SimDevice &dev, uint32_t command);
 // the default), the date and time its clock shows in that zone. A record set with a date that is not
 // a valid one is answered as it was given.
 QByteArray currentTimeRecord(const SimDevice &dev);
+
+// The date and time the device's clock shows now in the zone its time settings name (as a UTC value).
+QDateTime deviceLocalNow(const SimDevice &dev);
 
 // Keeps a system-time record the device was given; a valid date and time set its clock.
 void takeSystemTime(SimDevice &dev, const QByteArray &record);

@@ -7,6 +7,7 @@
 #include "orvexsdk.h"
 #include "orvexsim.h"
 #include "sim_advcfg.h"
+#include "sim_basicdefaults.h"
 #include "sim_pattern.h"
 #include "sim_state.h"
 
@@ -136,14 +137,16 @@ QByteArray sourceLabel(const SimDevice &dev, int channel)
     return ascii;
 }
 
-// True while the session the stream was opened on is open and its device answers: a broken
-// connection delivers no pictures.
-bool sessionAlive(const SimPlay &play)
+// The clock the picture shows, the device's own in its zone, while the session the stream was opened
+// on is open and its device answers; null when the connection is broken: it delivers no pictures.
+QByteArray sessionClock(const SimPlay &play)
 {
     SimState &s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
     const auto it = s.sessions.constFind(play.session);
-    return it != s.sessions.constEnd() && !s.fleet.devices.at(it.value()).unreachable();
+    if (it == s.sessions.constEnd() || s.fleet.devices.at(it.value()).unreachable())
+        return QByteArray();
+    return deviceLocalNow(s.fleet.devices.at(it.value())).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toLatin1();
 }
 
 void runStream(const std::shared_ptr<SimPlay> &play, ORVEX_PLAY_HANDLE handle)
@@ -165,10 +168,9 @@ void runStream(const std::shared_ptr<SimPlay> &play, ORVEX_PLAY_HANDLE handle)
             if (!play->callback)
                 continue;
         }
-        if (!sessionAlive(*play))
+        const QByteArray clock = sessionClock(*play);
+        if (clock.isNull())
             continue;
-        const QByteArray clock =
-            QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toLatin1();
         pattern.render(frame, clock, play->label);
         ORVEX_PICTURE_DATA_S picture{};
         for (int i = 0; i < 3; ++i) {

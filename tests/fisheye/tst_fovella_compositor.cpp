@@ -188,6 +188,7 @@ private slots:
     void movingViewsEveryFrameStayEqual();
     void panoramaOutlinesOfRestingWindowsStayEqual_data();
     void panoramaOutlinesOfRestingWindowsStayEqual();
+    void planFormsAreCheckedAgainstTheCpu();
     void restingViewsInEachPlanFormStayEqual_data();
     void restingViewsInEachPlanFormStayEqual();
 
@@ -460,6 +461,23 @@ void TestFovellaCompositor::panoramaOutlinesOfRestingWindowsStayEqual()
         if (QTest::currentTestFailed())
             return;
     }
+}
+
+void TestFovellaCompositor::planFormsAreCheckedAgainstTheCpu()
+{
+    // The portable form runs everywhere; a form the CPU lacks, an unknown form or a missing handle is refused
+    // and leaves the handle's form as it was.
+    const uint32_t forms = UD_plan_forms();
+    QVERIFY((forms >> DWR_PLAN_PORTABLE) & 1u);
+    QCOMPARE(forms >> (DWR_PLAN_SHUFFLE + 1), 0u);
+    Frame f = makeFrame(352, 288, 352, 176, 144, 120);
+    Handle h = makeHandle(f, nullptr);
+    QVERIFY(h);
+    QCOMPARE(UD_set_plan_form(nullptr, DWR_PLAN_PORTABLE), 1);
+    QCOMPARE(UD_set_plan_form(h.get(), -1), 1);
+    QCOMPARE(UD_set_plan_form(h.get(), DWR_PLAN_SHUFFLE + 1), 1);
+    QCOMPARE(UD_set_plan_form(h.get(), DWR_PLAN_SHUFFLE), (forms >> DWR_PLAN_SHUFFLE) & 1u ? 0 : 1);
+    QCOMPARE(UD_set_plan_form(h.get(), DWR_PLAN_PORTABLE), 0);
 }
 
 void TestFovellaCompositor::restingViewsInEachPlanFormStayEqual_data()

@@ -449,7 +449,7 @@ typedef struct UDPlanSt
  * and one byte permutation per 64 bytes of runs (AVX-512 VBMI); segments whose samples are scattered over many
  * source lines, with gathers. Lanes no run feeds are black. */
 
-/* The byte-shuffle decoder runs on this CPU (1), else 0. Asked once; the answer is kept. */
+/* The byte-shuffle decoders run on this CPU (1), else 0. A handle asks when it is made. */
 UD_HIDDEN int ud_shuffle_available(void);
 /* Turns segment szSegment of plan p (n samples) into a byte-shuffle form (UD_SHUFFLED or UD_GATHERED) when
  * one fits and costs less than the portable decoder: 1 when it did. Black segments stay as they are. */

@@ -12,8 +12,10 @@
 // bandwidth measured here (memcpy of large buffers on the same number of threads). The machine's load average is
 // printed before and after, since a shared machine moves every figure.
 //
-// Usage: bench_fisheye [seconds per measurement, default 0.4] [only this mode] [only this size, e.g. 1920x1080]
+// Usage: bench_fisheye [seconds per measurement, default 0.4] [only this mode, 0 all] [only this size, e.g.
+// 1920x1080, "all"] [plan form: "portable" forces the library's portable plans; default the best the CPU runs]
 
+#include "UD.h"
 #include "dwr_undistort_interface.h"
 
 #include <opencv2/core.hpp>
@@ -240,7 +242,8 @@ int main(int argc, char **argv)
 {
     const double seconds = argc > 1 ? std::atof(argv[1]) : 0.4;
     const uint32_t onlyMode = argc > 2 ? static_cast<uint32_t>(std::atoi(argv[2])) : 0;
-    const std::string onlySize = argc > 3 ? argv[3] : "";
+    const std::string onlySize = argc > 3 && std::string(argv[3]) != "all" ? argv[3] : "";
+    const bool portable = argc > 4 && std::string(argv[4]) == "portable";
     // The cores this process may run on (taskset, a CI runner's limit), not the machine's. The library keeps one
     // thread per core up to its four bands; OpenCV is given the same number.
     cpu_set_t usable;
@@ -256,6 +259,8 @@ int main(int argc, char **argv)
                 "%u; memory bandwidth %.1f GB/s (read + write, %d threads)\n",
                 threads, kBands, threads, cv::getNumThreads(), cores, std::thread::hardware_concurrency(),
                 bandwidth / 1e9, threads);
+    const bool shuffle = !portable && (UD_plan_forms() >> DWR_PLAN_SHUFFLE) & 1u;
+    std::printf("plan form: %s\n", shuffle ? "byte shuffle (AVX-512 VBMI)" : "portable");
 
     static const Geometry geometries[] = {
         {"1920x1080", 1920, 1080, 540}, {"2592x1944", 2592, 1944, 950}, {"3000x3000", 3000, 3000, 1500}};
@@ -278,6 +283,7 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "Init failed for %s\n", g.name);
             return 1;
         }
+        UD_set_plan_form(h, shuffle ? DWR_PLAN_SHUFFLE : DWR_PLAN_PORTABLE);
         for (uint32_t mode : modes) {
             if (onlyMode != 0 && mode != onlyMode)
                 continue;

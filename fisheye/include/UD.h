@@ -346,6 +346,19 @@ DWR_API void UD_pr_360_fill(const tagDWRImageSt *pstSrc, tagDWRImageSt *pstDst, 
 DWR_API int32_t UD_Soun_IsInRect(int16_t sDirection, int32_t iCentreX, int32_t iCentreY, int32_t iX0, int32_t iY0,
                                  int32_t iX1, int32_t iY1, int32_t iX2, int32_t iY2, int32_t iX3, int32_t iY3);
 
+/* ---- Plan forms of Work's compositor (for the library's own tests) ----------------------------------------- */
+
+/* Work resamples resting views through plans: in the portable form (any x86-64) or, where the CPU has
+ * AVX-512 VBMI, with segments in a byte-shuffle form. A handle takes the best form its CPU runs. */
+#define DWR_PLAN_PORTABLE 0
+#define DWR_PLAN_SHUFFLE 1
+
+/* The forms this CPU runs, a bit (1 << form) each. */
+DWR_API uint32_t UD_plan_forms(void);
+/* Has the handle build its plans in form iForm from its next frame on: 0, or 1 when the handle has no
+ * compositor or the CPU does not run the form. */
+DWR_API int32_t UD_set_plan_form(tagDwrUDParamSt *pstHandle, int32_t iForm);
+
 #ifdef __cplusplus
 }
 #endif

@@ -22,27 +22,12 @@
 
 enum
 {
-    UD_SEGMENT = 64,   /* luma samples per segment; chroma segments hold half as many */
-    UD_TILE_ROWS = 16, /* rows of a band walked together */
-    UD_PIECES = 16,    /* pieces of a frame that the handle's threads claim as they come free */
-    UD_AHEAD = 96,     /* samples between a source line's prefetch and its use */
-    UD_CODED = 0,
-    UD_RAW = 1,
-    UD_BLACK = 2,
-    UD_EDGED = 3,       /* coded between black ends (a view's edge of the circle); the raw slot holds both lengths */
+    UD_SEGMENT = 64,    /* luma samples per segment; chroma segments hold half as many */
+    UD_TILE_ROWS = 16,  /* rows of a band walked together */
+    UD_PIECES = 16,     /* pieces of a frame that the handle's threads claim as they come free */
+    UD_AHEAD = 96,      /* samples between a source line's prefetch and its use */
     UD_STEP_NONE = 0x88 /* the code of a step of (0, 0) */
 };
-
-/* Segments of one plane: kind, first offset, step codes and raw offsets, in fixed slots. */
-typedef struct UDPlanSt
-{
-    uint8_t *pucKind;
-    int32_t *piStart;
-    uint8_t *pucCodes; /* iSamples per segment */
-    int32_t *piRaw;    /* iSamples per segment */
-    int32_t iSamples;
-    int32_t aiStep[256]; /* offset of each step code: dx + dy * pitch */
-} UDPlanSt;
 
 /* Source positions of one view row, filled before the row's segments are coded. */
 typedef struct UDRowSt
@@ -133,6 +118,7 @@ struct UDAccel
     size_t szUsedY;                /* output bytes an earlier frame may have written */
     size_t szUsedUV;
     UDPanCacheSt stPanCache;
+    int iShuffle;                  /* plans are built in the byte-shuffle form where segments fit it */
     UDOutlineMemoSt astOutline[6]; /* the 360-degree panorama's outline of each PTZ window */
     /* Per-column parts of the wall windows rebuilt this frame, iWidest columns per window slot. */
     int16_t *psWallColumns;
@@ -244,6 +230,7 @@ int32_t ud_accel_create(tagDwrUDParamSt *h)
         ud_accel_destroy(h);
         return DWR_STATUS_NO_MEMORY;
     }
+    a->iShuffle = ud_shuffle_available();
     ud_accel_invalidate(h);
     /* Init leaves the output cleared. */
     a->szUsedY = 0;
@@ -309,6 +296,21 @@ void ud_accel_settle(tagDwrUDParamSt *h)
         if ((a->uiPending >> k) & 1u)
             ud_projection_run(a->pstPool, &a->astPending[k]);
     a->uiPending = 0;
+}
+
+uint32_t UD_plan_forms(void)
+{
+    return (1u << DWR_PLAN_PORTABLE) | (ud_shuffle_available() ? 1u << DWR_PLAN_SHUFFLE : 0u);
+}
+
+int32_t UD_set_plan_form(tagDwrUDParamSt *h, int32_t iForm)
+{
+    if (h == NULL || h->pstAccel == NULL || iForm < 0 || iForm > DWR_PLAN_SHUFFLE || !((UD_plan_forms() >> iForm) & 1u))
+        return 1;
+    h->pstAccel->iShuffle = iForm == DWR_PLAN_SHUFFLE;
+    /* Every plan is built again in the new form. */
+    ud_accel_invalidate(h);
+    return 0;
 }
 
 UDPanCacheSt *ud_accel_pan_cache(const tagDwrUDParamSt *h)
@@ -593,6 +595,21 @@ static void ud_plan_origin(const UDComposeJobSt *job, const UDJobViewSt *v, cons
     }
 }
 
+/* Segments of view rows [a, b) that fit the byte-shuffle form take it. */
+static void ud_plan_shuffle(const UDComposeJobSt *job, const UDJobViewSt *v, int32_t a, int32_t b)
+{
+    const struct UDAccel *acc = job->pstAccel;
+    for (int32_t i = a; i < b; ++i)
+        for (int32_t s = 0; s < v->iSegments; ++s) {
+            const int32_t first = s * UD_SEGMENT,
+                          n = (v->stPlace.iWidth - first) < UD_SEGMENT ? (v->stPlace.iWidth - first) : UD_SEGMENT;
+            ud_shuffle_reform((UDPlanSt *)&acc->stLuma, v->szLuma + (size_t)i * (size_t)v->iSegments + (size_t)s, n);
+            if ((i & 1) == 0)
+                ud_shuffle_reform((UDPlanSt *)&acc->stChroma,
+                                  v->szChroma + (size_t)(i / 2) * (size_t)v->iSegments + (size_t)s, n / 2);
+        }
+}
+
 /* ---- Resampling ------------------------------------------------------------------------------------------------ */
 
 /* Samples [s0, s1) of a coded segment whose first coded sample is s0. */
@@ -624,6 +641,10 @@ static inline void ud_decode(const UDPlanSt *p, size_t szSegment, int32_t n, con
     switch (p->pucKind[szSegment]) {
     case UD_CODED:
         ud_decode_run(p, szSegment, 0, n, src, dst);
+        break;
+    case UD_SHUFFLED:
+    case UD_GATHERED:
+        ud_shuffle_luma(p, szSegment, n, src, dst);
         break;
     case UD_EDGED: {
         const int32_t *ends = p->piRaw + szSegment * (size_t)p->iSamples;
@@ -675,6 +696,10 @@ static inline void ud_decode_chroma(const UDPlanSt *p, size_t szSegment, int32_t
     switch (p->pucKind[szSegment]) {
     case UD_CODED:
         ud_decode_chroma_run(p, szSegment, 0, n, su, sv, du, dv);
+        break;
+    case UD_SHUFFLED:
+    case UD_GATHERED:
+        ud_shuffle_chroma(p, szSegment, n, su, sv, du, dv);
         break;
     case UD_EDGED: {
         const int32_t *ends = p->piRaw + szSegment * (size_t)p->iSamples;
@@ -734,7 +759,8 @@ static inline void ud_prefetch_segment(const UDPlanSt *p, size_t szSegment, int3
     }
 }
 
-/* The source lines of segment s of view rows [t0, t1). */
+/* The source lines of segment s of view rows [t0, t1). The shuffle forms are asked for apart: a call inside
+ * ud_prefetch_segment costs the portable walk its speed (three times slower on 1920 x 1080 frames). */
 static void ud_prefetch_block(const UDComposeJobSt *job, const UDJobViewSt *v, int32_t t0, int32_t t1, int32_t s)
 {
     const struct UDAccel *acc = job->pstAccel;
@@ -742,11 +768,20 @@ static void ud_prefetch_block(const UDComposeJobSt *job, const UDJobViewSt *v, i
     const int32_t w = v->stPlace.iWidth, first = s * UD_SEGMENT,
                   n = (w - first) < UD_SEGMENT ? (w - first) : UD_SEGMENT;
     for (int32_t i = t0; i < t1; ++i) {
-        ud_prefetch_segment(&acc->stLuma, v->szLuma + (size_t)i * (size_t)v->iSegments + (size_t)s, n, src->pucY);
+        const size_t l = v->szLuma + (size_t)i * (size_t)v->iSegments + (size_t)s;
+        if (acc->stLuma.pucKind[l] >= UD_SHUFFLED)
+            ud_shuffle_prefetch(&acc->stLuma, l, src->pucY);
+        else
+            ud_prefetch_segment(&acc->stLuma, l, n, src->pucY);
         if ((i & 1) == 0) {
             const size_t c = v->szChroma + (size_t)(i / 2) * (size_t)v->iSegments + (size_t)s;
-            ud_prefetch_segment(&acc->stChroma, c, n / 2, src->pucU);
-            ud_prefetch_segment(&acc->stChroma, c, n / 2, src->pucV);
+            if (acc->stChroma.pucKind[c] >= UD_SHUFFLED) {
+                ud_shuffle_prefetch(&acc->stChroma, c, src->pucU);
+                ud_shuffle_prefetch(&acc->stChroma, c, src->pucV);
+            } else {
+                ud_prefetch_segment(&acc->stChroma, c, n / 2, src->pucU);
+                ud_prefetch_segment(&acc->stChroma, c, n / 2, src->pucV);
+            }
         }
     }
 }
@@ -1330,6 +1365,8 @@ static void ud_compose_piece(void *pvJob, int32_t iPiece, int32_t iThread)
             } else {
                 ud_plan_pano(job, v, row, first, end);
             }
+            if (a->iShuffle)
+                ud_plan_shuffle(job, v, first, end);
         }
         ud_resample(job, v, first, end);
     }

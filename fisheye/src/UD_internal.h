@@ -422,6 +422,46 @@ UD_HIDDEN UDPanCacheSt *ud_accel_pan_cache(const tagDwrUDParamSt *pstHandle);
 
 /* ---- The handle's compositor (UD_accel.c) --------------------------------------------------------------- */
 
+/* Kinds of a plan segment. */
+enum
+{
+    UD_CODED = 0,
+    UD_RAW = 1,
+    UD_BLACK = 2,
+    UD_EDGED = 3,    /* coded between black ends (a view's edge of the circle); the raw slot holds both lengths */
+    UD_SHUFFLED = 4, /* byte-shuffle form (UD_shuffle.c): lane controls in the code slot, runs in the raw slot */
+    UD_GATHERED = 5  /* byte-shuffle form for scattered samples: the raw slot holds each sample's offset less 3 */
+};
+
+/* Segments of one plane: kind, first offset, step codes and raw offsets, in fixed slots. */
+typedef struct UDPlanSt
+{
+    uint8_t *pucKind;
+    int32_t *piStart;
+    uint8_t *pucCodes; /* iSamples per segment */
+    int32_t *piRaw;    /* iSamples per segment */
+    int32_t iSamples;
+    int32_t aiStep[256]; /* offset of each step code: dx + dy * pitch */
+} UDPlanSt;
+
+/* ---- Byte-shuffle plans (UD_shuffle.c) -------------------------------------------------------------------- *
+ * Segments whose samples come from a few runs of nearby source bytes are decoded with one masked load per run
+ * and one byte permutation per 64 bytes of runs (AVX-512 VBMI); segments whose samples are scattered over many
+ * source lines, with gathers. Lanes no run feeds are black. */
+
+/* The byte-shuffle decoders run on this CPU (1), else 0. A handle asks when it is made. */
+UD_HIDDEN int ud_shuffle_available(void);
+/* Turns segment szSegment of plan p (n samples) into a byte-shuffle form (UD_SHUFFLED or UD_GATHERED) when
+ * one fits and costs less than the portable decoder: 1 when it did. Black segments stay as they are. */
+UD_HIDDEN int ud_shuffle_reform(UDPlanSt *p, size_t szSegment, int32_t n);
+/* Decodes a segment of either byte-shuffle form, n samples, into dst (luma, black 0), or into du and dv (chroma, both
+ * planes from one plan, black 128). */
+UD_HIDDEN void ud_shuffle_luma(const UDPlanSt *p, size_t szSegment, int32_t n, const uint8_t *src, uint8_t *dst);
+UD_HIDDEN void ud_shuffle_chroma(const UDPlanSt *p, size_t szSegment, int32_t n, const uint8_t *su, const uint8_t *sv,
+                                 uint8_t *du, uint8_t *dv);
+/* Asks for the source lines of a segment of either byte-shuffle form. */
+UD_HIDDEN void ud_shuffle_prefetch(const UDPlanSt *p, size_t szSegment, const uint8_t *src);
+
 /* Source planes of one frame: the circle band, 2r rows, centre at row r. */
 typedef struct UDSourceSt
 {

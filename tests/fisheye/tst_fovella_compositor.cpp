@@ -7,6 +7,8 @@
 #include <QtTest>
 
 #include <sched.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 
@@ -77,6 +79,69 @@ void openTwin(Twin &t, int cx, int radius, bool pastHorizon)
         tiltPastHorizon(t);
 }
 
+// The plan forms this CPU runs, with a name each for test rows.
+QList<QPair<int32_t, QByteArray>> planForms()
+{
+    QList<QPair<int32_t, QByteArray>> forms{{DWR_PLAN_PORTABLE, "portable plans"}};
+    if ((UD_plan_forms() >> DWR_PLAN_SHUFFLE) & 1u)
+        forms.append({DWR_PLAN_SHUFFLE, "shuffle plans"});
+    return forms;
+}
+
+// A copy of a frame's planes, each at the very end of a mapping followed by a page that may not be touched:
+// a read past the plane's last byte faults.
+class GuardedPlanes
+{
+public:
+    explicit GuardedPlanes(const Frame &f)
+        : m_y(place(f.y))
+        , m_uv(place(f.uv))
+    {}
+    ~GuardedPlanes()
+    {
+        for (const Mapping &m : {m_y, m_uv})
+            if (m.base != MAP_FAILED)
+                munmap(m.base, m.size);
+    }
+    GuardedPlanes(const GuardedPlanes &) = delete;
+    GuardedPlanes &operator=(const GuardedPlanes &) = delete;
+
+    bool ok() const { return m_y.plane != nullptr && m_uv.plane != nullptr; }
+    // Work on the guarded copy: the frame record of the step, pointing at the guarded planes.
+    int32_t work(tagDwrUDParamSt *h, Frame &f, const Step &s, tagDwrUDResultSt *result) const
+    {
+        tagDwrUDFrameSt record = frameRecord(f, s);
+        record.pucY = m_y.plane;
+        record.pucUV = m_uv.plane;
+        return DWR_Undistort_InterfaceWork(h, &record, result);
+    }
+
+private:
+    struct Mapping
+    {
+        void *base = MAP_FAILED;
+        size_t size = 0;
+        uint8_t *plane = nullptr;
+    };
+    static Mapping place(const std::vector<uint8_t> &bytes)
+    {
+        const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+        const size_t data = (bytes.size() + page - 1) / page * page;
+        Mapping m;
+        m.size = data + page;
+        m.base = mmap(nullptr, m.size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (m.base == MAP_FAILED)
+            return m;
+        uint8_t *guard = static_cast<uint8_t *>(m.base) + data;
+        if (mprotect(guard, page, PROT_NONE) != 0)
+            return m;
+        m.plane = guard - bytes.size();
+        std::memcpy(m.plane, bytes.data(), bytes.size());
+        return m;
+    }
+    Mapping m_y, m_uv;
+};
+
 // Holds the calling thread to at most two of its cores while it lives (a handle made meanwhile keeps fewer
 // threads than it has bands), then gives it back the cores it had.
 class TwoCores
@@ -123,6 +188,9 @@ private slots:
     void movingViewsEveryFrameStayEqual();
     void panoramaOutlinesOfRestingWindowsStayEqual_data();
     void panoramaOutlinesOfRestingWindowsStayEqual();
+    void planFormsAreCheckedAgainstTheCpu();
+    void restingViewsInEachPlanFormStayEqual_data();
+    void restingViewsInEachPlanFormStayEqual();
 
 private:
     void compareHandles(Twin &t, const tagDwrUDResultSt &fast, const tagDwrUDResultSt &reference, int step);
@@ -205,10 +273,16 @@ void TestFovellaCompositor::workEqualsDocumentedPipeline_data()
     QTest::addColumn<int>("cy");
     QTest::addColumn<int>("radius");
     QTest::addColumn<uint>("seed");
-    QTest::newRow("circle inside, padded pitch") << 640 << 480 << 672 << 320 << 240 << 200 << 7u;
-    QTest::newRow("odd radius past top and bottom") << 704 << 480 << 704 << 352 << 240 << 261 << 11u;
-    QTest::newRow("circle past the left edge") << 640 << 480 << 640 << 150 << 240 << 199 << 13u;
-    QTest::newRow("smallest radius") << 352 << 288 << 352 << 176 << 144 << 38 << 17u;
+    QTest::addColumn<int>("form");
+    for (const auto &form : planForms()) {
+        QTest::newRow("circle inside, padded pitch, " + form.second)
+            << 640 << 480 << 672 << 320 << 240 << 200 << 7u << form.first;
+        QTest::newRow("odd radius past top and bottom, " + form.second)
+            << 704 << 480 << 704 << 352 << 240 << 261 << 11u << form.first;
+        QTest::newRow("circle past the left edge, " + form.second)
+            << 640 << 480 << 640 << 150 << 240 << 199 << 13u << form.first;
+        QTest::newRow("smallest radius, " + form.second) << 352 << 288 << 352 << 176 << 144 << 38 << 17u << form.first;
+    }
 }
 
 void TestFovellaCompositor::workEqualsDocumentedPipeline()
@@ -220,11 +294,13 @@ void TestFovellaCompositor::workEqualsDocumentedPipeline()
     QFETCH(int, cy);
     QFETCH(int, radius);
     QFETCH(uint, seed);
+    QFETCH(int, form);
     Twin t;
     t.frame = makeFrame(width, height, pitch, cx, cy, radius);
     t.fast = makeHandle(t.frame, &t.fastHits);
     t.reference = makeHandle(t.frame, &t.referenceHits);
     QVERIFY(t.fast && t.reference);
+    QCOMPARE(UD_set_plan_form(t.fast.get(), form), 0);
 
     static const uint32_t modes[] = {1, 2, 3, 4, 7, 8, 9, 10, 11, 12, 5, 13};
     static const uint32_t commands[] = {0,     0x102, 0x104, 0x202, 0x204, 0x302, 0x304,
@@ -385,6 +461,89 @@ void TestFovellaCompositor::panoramaOutlinesOfRestingWindowsStayEqual()
         if (QTest::currentTestFailed())
             return;
     }
+}
+
+void TestFovellaCompositor::planFormsAreCheckedAgainstTheCpu()
+{
+    // The portable form runs everywhere; a form the CPU lacks, an unknown form or a missing handle is refused
+    // and leaves the handle's form as it was.
+    const uint32_t forms = UD_plan_forms();
+    QVERIFY((forms >> DWR_PLAN_PORTABLE) & 1u);
+    QCOMPARE(forms >> (DWR_PLAN_SHUFFLE + 1), 0u);
+    Frame f = makeFrame(352, 288, 352, 176, 144, 120);
+    Handle h = makeHandle(f, nullptr);
+    QVERIFY(h);
+    QCOMPARE(UD_set_plan_form(nullptr, DWR_PLAN_PORTABLE), 1);
+    QCOMPARE(UD_set_plan_form(h.get(), -1), 1);
+    QCOMPARE(UD_set_plan_form(h.get(), DWR_PLAN_SHUFFLE + 1), 1);
+    QCOMPARE(UD_set_plan_form(h.get(), DWR_PLAN_SHUFFLE), (forms >> DWR_PLAN_SHUFFLE) & 1u ? 0 : 1);
+    QCOMPARE(UD_set_plan_form(h.get(), DWR_PLAN_PORTABLE), 0);
+}
+
+void TestFovellaCompositor::restingViewsInEachPlanFormStayEqual_data()
+{
+    // Views at rest are resampled through their plans, in each form the CPU runs: every layout, windows moved
+    // to several pans, tilts and zooms and left to rest, both installs. The frame's planes end where their
+    // mappings end, and the circle touches the frame's right and bottom edges, so the views read up to the
+    // planes' last rows.
+    QTest::addColumn<int>("form");
+    QTest::addColumn<uint>("mode");
+    QTest::addColumn<int>("radius");
+    QTest::addColumn<bool>("pastHorizon");
+    for (const auto &form : planForms())
+        for (uint mode : {1u, 2u, 3u, 4u, 7u, 8u, 9u, 10u, 11u, 12u}) {
+            const QByteArray m = form.second + ", mode " + QByteArray::number(mode);
+            QTest::newRow(m + ", odd radius") << form.first << mode << 287 << false;
+            if (mode >= 2 && mode <= 8)
+                QTest::newRow(m + ", tilted past the horizon") << form.first << mode << 251 << true;
+        }
+}
+
+void TestFovellaCompositor::restingViewsInEachPlanFormStayEqual()
+{
+    QFETCH(int, form);
+    QFETCH(uint, mode);
+    QFETCH(int, radius);
+    QFETCH(bool, pastHorizon);
+    Twin t;
+    const int width = 704, height = 576;
+    t.frame = makeFrame(width, height, width, width - radius, height - radius, radius,
+                        mode >= 9 ? Scene::Wall : Scene::Ceiling);
+    t.fast = makeHandle(t.frame, &t.fastHits);
+    t.reference = makeHandle(t.frame, &t.referenceHits);
+    QVERIFY(t.fast && t.reference);
+    QVERIFY(t.fast->uiCircleInside);
+    if (pastHorizon)
+        tiltPastHorizon(t);
+    QCOMPARE(UD_set_plan_form(t.fast.get(), form), 0);
+    const GuardedPlanes guarded(t.frame);
+    QVERIFY(guarded.ok());
+    // Each move is followed by two frames at rest: the first builds the plans, the second reuses them.
+    static const uint32_t moves[] = {0,          DWR_PTZ_ZOOM_IN, DWR_PTZ_LEFT,     DWR_PTZ_DOWN,  DWR_PTZ_ZOOM_IN,
+                                     DWR_PTZ_UP, DWR_PTZ_RIGHT,   DWR_PTZ_ZOOM_OUT, DWR_PTZ_RIGHT, DWR_PTZ_ZOOM_OUT};
+    tagDwrUDResultSt a{}, b{};
+    int step = 0;
+    for (uint32_t install : {0u, 1u})
+        for (size_t k = 0; k < sizeof(moves) / sizeof(moves[0]); ++k)
+            for (int beat = 0; beat < 3; ++beat) {
+                Step s;
+                s.mode = mode;
+                s.install = install;
+                s.command = beat == 0 ? moves[k] : 0;
+                s.hSpeed = 25 + 10 * static_cast<uint32_t>(k);
+                s.vSpeed = 15 + 5 * static_cast<uint32_t>(k);
+                const tagDwrHitReplySt reply{DWR_NO_WINDOW, static_cast<int32_t>(k % 2), groupOf(mode), 0, 0};
+                t.fastHits.reply = reply;
+                t.referenceHits.reply = reply;
+                StdoutCapture quiet;
+                const int32_t ra = guarded.work(t.fast.get(), t.frame, s, &a);
+                const int32_t rb = referenceWork(t.reference.get(), t.frame, s, &b);
+                quiet.take();
+                QCOMPARE(ra, rb);
+                compareHandles(t, a, b, step++);
+                if (QTest::currentTestFailed())
+                    return;
+            }
 }
 
 QTEST_GUILESS_MAIN(TestFovellaCompositor)

@@ -1,0 +1,285 @@
+/*
+ * Byte-shuffle forms of the compositor's plan segments, for CPUs with AVX-512 VBMI. The portable decoder walks
+ * a segment one sample at a time (step code, offset, source byte, store); these fill a segment's 64 samples
+ * (32 for chroma, both planes) with a few vector instructions and one store.
+ *
+ * Run form: a segment whose samples, in source order, make one or two runs of nearby source bytes (a run spans
+ * at most 64) laid one after the other into a 64-byte table. The code slot holds one lane control per sample
+ * (its byte's lane in the table); the raw slot holds the counts, the samples the table feeds (a bit each), and
+ * per run its length and the offset of the table's lane 0 (the run's first offset less its lane). A run is
+ * read with a masked load of exactly its own bytes into its lanes, then one byte permutation places them.
+ *
+ * Gather form: any other segment (samples scattered over many source lines, as in panoramas and wide views).
+ * The raw slot holds each sample's offset less 3 (-1 for black); a 32-bit gather reads the four bytes ending at
+ * each sample and keeps the top one. Segments with a sample in the plane's first three bytes keep the portable
+ * form.
+ *
+ * Neither form reads a byte outside the span of the bytes its samples take (the gather's three bytes before a
+ * sample lie between the plane's start and that sample), so a source plane may end at the last byte a view
+ * samples.
+ */
+#include "UD_internal.h"
+
+#include <immintrin.h>
+#include <string.h>
+
+/* Source bytes up to this far apart join one run (the lanes between are loaded for nothing). */
+#define UD_RUN_GAP 8
+
+/* Runs and tables of a segment in the run form. Measured on 3000 x 3000 frames: a segment of three runs or
+ * more (each a masked load merged into its table) decodes slower than by gathers, and runs spread over two
+ * tables or more slower still, so only one or two runs in one table take the run form. */
+#define UD_MOST_RUNS 2
+#define UD_MOST_TABLES 1
+
+/* Where the parts of a segment's record lie in its raw slot (iSamples * 4 bytes). */
+typedef struct UDRunsSt
+{
+    uint8_t *pucCounts; /* tables, runs */
+    uint8_t *pucLanes;  /* per table, iSamples / 8 bytes: the samples it feeds */
+    uint8_t *pucTableRuns;
+    uint8_t *pucLength;
+    int32_t *piBase;
+} UDRunsSt;
+
+static inline UDRunsSt ud_runs_of(const UDPlanSt *p, size_t szSegment)
+{
+    uint8_t *slot = (uint8_t *)(p->piRaw + szSegment * (size_t)p->iSamples);
+    const size_t tables = UD_MOST_TABLES, runs = UD_MOST_RUNS;
+    UDRunsSt r;
+    r.pucCounts = slot;
+    r.pucLanes = slot + 8;
+    r.pucTableRuns = r.pucLanes + tables * (size_t)p->iSamples / 8;
+    r.pucLength = r.pucTableRuns + tables;
+    r.piBase = (int32_t *)(slot + ((size_t)(r.pucLength + runs - slot) + 3) / 4 * 4);
+    return r;
+}
+
+int ud_shuffle_available(void)
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+           __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vbmi");
+}
+
+/* Source offset of every sample of a segment, -1 for black. */
+static void ud_segment_offsets(const UDPlanSt *p, size_t szSegment, int32_t n, int32_t *piOffsets)
+{
+    const uint8_t *codes = p->pucCodes + szSegment * (size_t)p->iSamples;
+    const int32_t *raw = p->piRaw + szSegment * (size_t)p->iSamples;
+    const uint8_t kind = p->pucKind[szSegment];
+    if (kind == UD_RAW) {
+        memcpy(piOffsets, raw, (size_t)n * sizeof(int32_t));
+        return;
+    }
+    const int32_t lead = kind == UD_EDGED ? raw[0] : 0, end = kind == UD_EDGED ? raw[1] : n;
+    int32_t o = p->piStart[szSegment];
+    for (int32_t s = 0; s < n; ++s) {
+        if (s >= lead && s < end) {
+            o += p->aiStep[codes[s]];
+            piOffsets[s] = o;
+        } else {
+            piOffsets[s] = -1;
+        }
+    }
+}
+
+/* Writes the gather form of a segment whose inside samples all lie at offset 3 or more (each is read as the
+ * last byte of the four that end at it); 0 when one does not. */
+static int ud_gather_form(UDPlanSt *p, size_t szSegment, int32_t n, const int32_t *piOffsets)
+{
+    for (int32_t s = 0; s < n; ++s)
+        if (piOffsets[s] >= 0 && piOffsets[s] < 3)
+            return 0;
+    int32_t *raw = p->piRaw + szSegment * (size_t)p->iSamples;
+    for (int32_t s = 0; s < p->iSamples; ++s)
+        raw[s] = (s < n && piOffsets[s] >= 0) ? piOffsets[s] - 3 : -1;
+    p->pucKind[szSegment] = UD_GATHERED;
+    return 1;
+}
+
+int ud_shuffle_reform(UDPlanSt *p, size_t szSegment, int32_t n)
+{
+    const uint8_t kind = p->pucKind[szSegment];
+    if (kind != UD_CODED && kind != UD_EDGED && kind != UD_RAW)
+        return 0;
+    int32_t offsets[64], order[64], m = 0;
+    ud_segment_offsets(p, szSegment, n, offsets);
+    /* The inside samples in source order (insertion sort: segments are short and mostly in order already). */
+    for (int32_t s = 0; s < n; ++s) {
+        if (offsets[s] < 0)
+            continue;
+        int32_t k = m++;
+        for (; k > 0 && offsets[order[k - 1]] > offsets[s]; --k)
+            order[k] = order[k - 1];
+        order[k] = s;
+    }
+    if (m == 0)
+        return 0;
+    uint64_t lanes[UD_MOST_TABLES] = {0};
+    uint8_t tableRuns[UD_MOST_TABLES] = {0}, length[UD_MOST_RUNS], control[64];
+    int32_t base[UD_MOST_RUNS], tables = 0, runs = 0;
+    /* The open run holds source bytes [first, last] from lane pos of the open table on. */
+    int32_t first = 0, last = 0, pos = 64;
+    for (int32_t k = 0; k < m; ++k) {
+        const int32_t s = order[k], o = offsets[s];
+        const int near = runs > 0 && o - last <= UD_RUN_GAP;
+        if (!(near && pos + (o - first) < 64)) {
+            if (runs > 0)
+                pos += last - first + 1;
+            if (near || pos >= 64 || tables == 0) {
+                if (tables == UD_MOST_TABLES)
+                    return ud_gather_form(p, szSegment, n, offsets);
+                ++tables;
+                pos = 0;
+            }
+            if (runs == UD_MOST_RUNS)
+                return ud_gather_form(p, szSegment, n, offsets);
+            first = o;
+            base[runs] = o - pos;
+            ++tableRuns[tables - 1];
+            ++runs;
+        }
+        last = o;
+        length[runs - 1] = (uint8_t)(last - first + 1);
+        control[s] = (uint8_t)(pos + (o - first));
+        lanes[tables - 1] |= 1ull << s;
+    }
+    uint8_t *codes = p->pucCodes + szSegment * (size_t)p->iSamples;
+    for (int32_t s = 0; s < p->iSamples; ++s)
+        codes[s] = (s < n && offsets[s] >= 0) ? control[s] : 0;
+    const UDRunsSt r = ud_runs_of(p, szSegment);
+    r.pucCounts[0] = (uint8_t)tables;
+    r.pucCounts[1] = (uint8_t)runs;
+    const size_t laneBytes = (size_t)p->iSamples / 8;
+    for (int32_t t = 0; t < tables; ++t)
+        memcpy(r.pucLanes + (size_t)t * laneBytes, &lanes[t], laneBytes);
+    memcpy(r.pucTableRuns, tableRuns, (size_t)tables);
+    memcpy(r.pucLength, length, (size_t)runs);
+    memcpy(r.piBase, base, (size_t)runs * sizeof(int32_t));
+    p->pucKind[szSegment] = UD_SHUFFLED;
+    return 1;
+}
+
+/* Mask of lanes [uiPos, uiPos + uiLength) (uiLength 1 to 64 - uiPos). */
+static inline uint64_t ud_lanes(uint32_t uiPos, uint32_t uiLength)
+{
+    return (~0ull >> (64 - uiLength)) << uiPos;
+}
+
+/* Address of lane 0 of a run's table: may lie before the plane, whose bytes below the run are never read. */
+static inline const void *ud_run_base(const uint8_t *src, int32_t iBase)
+{
+    return (const void *)((uintptr_t)src + (uintptr_t)(intptr_t)iBase);
+}
+
+#define UD_AVX512 __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi")))
+
+/* Sixteen samples from gather indices (offset less 3, -1 for black): the top byte of the four read. */
+static inline UD_AVX512 __m128i ud_gather16(const int32_t *piIndex, const uint8_t *src, __m512i black)
+{
+    const __m512i index = _mm512_loadu_si512(piIndex);
+    const __mmask16 inside = _mm512_cmpge_epi32_mask(index, _mm512_setzero_si512());
+    const __m512i words = _mm512_mask_i32gather_epi32(black, inside, index, src, 1);
+    return _mm512_cvtepi32_epi8(_mm512_srli_epi32(words, 24));
+}
+
+static UD_AVX512 void ud_gather_luma(const UDPlanSt *p, size_t szSegment, int32_t n, const uint8_t *src, uint8_t *dst)
+{
+    const int32_t *index = p->piRaw + szSegment * (size_t)p->iSamples;
+    const __m512i black = _mm512_setzero_si512();
+    __m512i out = _mm512_castsi128_si512(ud_gather16(index, src, black));
+    out = _mm512_inserti32x4(out, ud_gather16(index + 16, src, black), 1);
+    out = _mm512_inserti32x4(out, ud_gather16(index + 32, src, black), 2);
+    out = _mm512_inserti32x4(out, ud_gather16(index + 48, src, black), 3);
+    _mm512_mask_storeu_epi8(dst, ud_lanes(0, (uint32_t)n), out);
+}
+
+static UD_AVX512 void ud_gather_chroma(const UDPlanSt *p, size_t szSegment, int32_t n, const uint8_t *su,
+                                       const uint8_t *sv, uint8_t *du, uint8_t *dv)
+{
+    const int32_t *index = p->piRaw + szSegment * (size_t)p->iSamples;
+    const __m512i black = _mm512_set1_epi32((int32_t)0x80000000u);
+    const __m256i u = _mm256_inserti128_si256(_mm256_castsi128_si256(ud_gather16(index, su, black)),
+                                              ud_gather16(index + 16, su, black), 1);
+    const __m256i v = _mm256_inserti128_si256(_mm256_castsi128_si256(ud_gather16(index, sv, black)),
+                                              ud_gather16(index + 16, sv, black), 1);
+    const __mmask32 store = (__mmask32)ud_lanes(0, (uint32_t)n);
+    _mm256_mask_storeu_epi8(du, store, u);
+    _mm256_mask_storeu_epi8(dv, store, v);
+}
+
+UD_AVX512 void ud_shuffle_luma(const UDPlanSt *p, size_t szSegment, int32_t n, const uint8_t *src, uint8_t *dst)
+{
+    if (p->pucKind[szSegment] == UD_GATHERED) {
+        ud_gather_luma(p, szSegment, n, src, dst);
+        return;
+    }
+    const UDRunsSt r = ud_runs_of(p, szSegment);
+    const int32_t tables = r.pucCounts[0];
+    const uint64_t *lanes = (const uint64_t *)r.pucLanes;
+    const __m512i control = _mm512_loadu_si512(p->pucCodes + szSegment * (size_t)p->iSamples);
+    __m512i out = _mm512_setzero_si512();
+    for (int32_t t = 0, run = 0; t < tables; ++t) {
+        __m512i table = _mm512_setzero_si512();
+        uint32_t pos = 0;
+        for (int32_t k = r.pucTableRuns[t]; k > 0; --k, ++run) {
+            table = _mm512_mask_loadu_epi8(table, ud_lanes(pos, r.pucLength[run]), ud_run_base(src, r.piBase[run]));
+            pos += r.pucLength[run];
+        }
+        out = _mm512_mask_permutexvar_epi8(out, lanes[t], control, table);
+    }
+    _mm512_mask_storeu_epi8(dst, ud_lanes(0, (uint32_t)n), out);
+}
+
+UD_AVX512 void ud_shuffle_chroma(const UDPlanSt *p, size_t szSegment, int32_t n, const uint8_t *su, const uint8_t *sv,
+                                 uint8_t *du, uint8_t *dv)
+{
+    if (p->pucKind[szSegment] == UD_GATHERED) {
+        ud_gather_chroma(p, szSegment, n, su, sv, du, dv);
+        return;
+    }
+    const UDRunsSt r = ud_runs_of(p, szSegment);
+    const int32_t tables = r.pucCounts[0];
+    const uint32_t *lanes = (const uint32_t *)r.pucLanes;
+    const __m512i control =
+        _mm512_zextsi256_si512(_mm256_loadu_si256((const __m256i *)(p->pucCodes + szSegment * (size_t)p->iSamples)));
+    __m512i u = _mm512_set1_epi8((char)128), v = u;
+    for (int32_t t = 0, run = 0; t < tables; ++t) {
+        __m512i tu = _mm512_setzero_si512(), tv = tu;
+        uint32_t pos = 0;
+        for (int32_t k = r.pucTableRuns[t]; k > 0; --k, ++run) {
+            const __mmask64 load = ud_lanes(pos, r.pucLength[run]);
+            tu = _mm512_mask_loadu_epi8(tu, load, ud_run_base(su, r.piBase[run]));
+            tv = _mm512_mask_loadu_epi8(tv, load, ud_run_base(sv, r.piBase[run]));
+            pos += r.pucLength[run];
+        }
+        u = _mm512_mask_permutexvar_epi8(u, lanes[t], control, tu);
+        v = _mm512_mask_permutexvar_epi8(v, lanes[t], control, tv);
+    }
+    const __mmask64 store = ud_lanes(0, (uint32_t)n);
+    _mm512_mask_storeu_epi8(du, store, u);
+    _mm512_mask_storeu_epi8(dv, store, v);
+}
+
+void ud_shuffle_prefetch(const UDPlanSt *p, size_t szSegment, const uint8_t *src)
+{
+    if (p->pucKind[szSegment] == UD_GATHERED) {
+        const int32_t *index = p->piRaw + szSegment * (size_t)p->iSamples;
+        for (int32_t s = 0; s < p->iSamples; s += 4)
+            if (index[s] >= 0)
+                _mm_prefetch((const char *)(src + index[s] + 3), _MM_HINT_T0);
+        return;
+    }
+    const UDRunsSt r = ud_runs_of(p, szSegment);
+    for (int32_t t = 0, run = 0; t < r.pucCounts[0]; ++t) {
+        int32_t pos = 0;
+        for (int32_t k = r.pucTableRuns[t]; k > 0; --k, ++run) {
+            const int32_t first = r.piBase[run] + pos, last = first + r.pucLength[run] - 1;
+            _mm_prefetch((const char *)(src + first), _MM_HINT_T0);
+            if ((first >> 6) != (last >> 6))
+                _mm_prefetch((const char *)(src + last), _MM_HINT_T0);
+            pos += r.pucLength[run];
+        }
+    }
+}

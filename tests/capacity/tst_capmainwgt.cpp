@@ -17,9 +17,9 @@
 #include "shell/shelltestutil.h"
 #include "shell/vx_startup.h"
 #include "support/enginefixture.h"
+#include "widgets/filedialog.h"
 #include "widgets/msgdlg.h"
 #include "widgets/tipinfo.h"
-#include "widgets/vxfiledialog.h"
 #include "widgets/waitingdlg.h"
 
 #include <QComboBox>
@@ -472,12 +472,13 @@ void TestCapMainWgt::exportWritesTicksInTickOrderAndTheCurrentTab()
     QString caption;
     QString filter;
     const QString target = out.path() + QStringLiteral("/days.csv");
-    CVXFileDialog::setHook([&](const QString &askedCaption, const QString &name, const QString &askedFilter) {
-        proposed = name;
-        caption = askedCaption;
-        filter = askedFilter;
-        return target;
-    });
+    CVXFileDialog::setHook(
+        [&](CVXFileDialog::Kind, const QString &askedCaption, const QString &name, const QString &askedFilter) {
+            proposed = name;
+            caption = askedCaption;
+            filter = askedFilter;
+            return target;
+        });
     page.slotExportBtnClicked();
     QCOMPARE(caption, QStringLiteral("Export Capacity Calculations Info"));
     QCOMPARE(filter, QStringLiteral("csv Files(*.csv)"));
@@ -506,7 +507,7 @@ void TestCapMainWgt::exportWritesTicksInTickOrderAndTheCurrentTab()
     tab->findChild<QRadioButton *>(QStringLiteral("radioButton_2"))->setChecked(true);
     tab->findChild<QComboBox *>(QStringLiteral("oArrayTypeCbo"))->setCurrentIndex(2);
     const QString disks = out.path() + QStringLiteral("/disks.csv");
-    CVXFileDialog::setHook([&](const QString &, const QString &name, const QString &) {
+    CVXFileDialog::setHook([&](CVXFileDialog::Kind, const QString &, const QString &name, const QString &) {
         proposed = name;
         return disks;
     });
@@ -525,7 +526,8 @@ void TestCapMainWgt::exportWritesTicksInTickOrderAndTheCurrentTab()
                                           "Capacity,RAID Type,Usable Space,RAID Disks\n"
                                           "30,24,8543.0 GB,RAID Mode,2 TB,RAID 5,9313.1 GB,6\n"));
     // Cancelling the save dialog writes nothing.
-    CVXFileDialog::setHook([](const QString &, const QString &, const QString &) { return QString(); });
+    CVXFileDialog::setHook(
+        [](CVXFileDialog::Kind, const QString &, const QString &, const QString &) { return QString(); });
     QVERIFY(QFile::remove(disks));
     page.slotExportBtnClicked();
     QVERIFY(!QFile::exists(disks));
@@ -537,7 +539,8 @@ void TestCapMainWgt::exportFailureIsShown()
     CCapMainWgt page;
     addGroups(page, {group(1, 1, QStringLiteral("1920*1080(1080P)"), QStringLiteral("25"), 4096, 4096)});
     const QString target = out.path() + QStringLiteral("/missing/folder/cap.csv");
-    CVXFileDialog::setHook([&](const QString &, const QString &, const QString &) { return target; });
+    CVXFileDialog::setHook(
+        [&](CVXFileDialog::Kind, const QString &, const QString &, const QString &) { return target; });
     TipInfo::instance()->messageLabel()->clear();
     page.slotExportBtnClicked();
     QVERIFY(!QFile::exists(target));
@@ -548,7 +551,7 @@ void TestCapMainWgt::exportNeedsATickedGroup()
 {
     CCapMainWgt page;
     bool asked = false;
-    CVXFileDialog::setHook([&](const QString &, const QString &, const QString &) {
+    CVXFileDialog::setHook([&](CVXFileDialog::Kind, const QString &, const QString &, const QString &) {
         asked = true;
         return QString();
     });

@@ -17,8 +17,8 @@
 #include "support/enginefixture.h"
 #include "support/loopbackhttpserver.h"
 #include "support/msgboxrecorder.h"
+#include "widgets/filedialog.h"
 #include "widgets/tipinfo.h"
-#include "widgets/vxfiledialog.h"
 #include "widgets/vxtablemodel.h"
 #include "widgets/waitingdlg.h"
 
@@ -189,7 +189,8 @@ void TestDevCfgPageIo::init()
     m_list.clear();
     m_filePath.clear();
     CBasicImportDlg::setFileDialogHook([this](bool, const QString &, const QString &) { return m_filePath; });
-    CVXFileDialog::setHook([this](const QString &, const QString &, const QString &) { return m_filePath; });
+    CVXFileDialog::setHook(
+        [this](CVXFileDialog::Kind, const QString &, const QString &, const QString &) { return m_filePath; });
 }
 
 void TestDevCfgPageIo::cleanup()
@@ -453,12 +454,13 @@ void TestDevCfgPageIo::buildingImportRefusals()
     m_page = std::make_unique<CDevCfgMainWgt>();
     m_page->setFilteredList(&m_list);
     int asked = 0;
-    CVXFileDialog::setHook([&asked, this](const QString &caption, const QString &, const QString &filter) {
-        ++asked;
-        if (caption != QStringLiteral("Select File") || filter != QStringLiteral("csv Files(*.csv)"))
-            return QString();
-        return m_filePath;
-    });
+    CVXFileDialog::setHook(
+        [&asked, this](CVXFileDialog::Kind, const QString &caption, const QString &, const QString &filter) {
+            ++asked;
+            if (caption != QStringLiteral("Select File") || filter != QStringLiteral("csv Files(*.csv)"))
+                return QString();
+            return m_filePath;
+        });
 
     // Nothing checked; then a camera among the stations: no file is asked for.
     m_page->relationImportAction()->trigger();

@@ -20,7 +20,7 @@
 #include "support/solutionfixture.h"
 #include "upgrade/ugd_beanFields.h"
 #include "widgets/custombasecombobox.h"
-#include "widgets/vxfiledialog.h"
+#include "widgets/filedialog.h"
 #include "widgets/waitingdlg.h"
 
 #include <QDir>
@@ -412,10 +412,11 @@ void TestSolutionPage::exportWritesTheTableRows()
     }
     // Cancelled: nothing written, nothing remembered.
     QString proposed;
-    CVXFileDialog::setHook([&proposed](const QString &, const QString &name, const QString &filter) {
-        proposed = name;
-        return filter == QLatin1String("csv Files(*.csv)") ? QString() : QStringLiteral("wrong filter");
-    });
+    CVXFileDialog::setHook(
+        [&proposed](CVXFileDialog::Kind, const QString &, const QString &name, const QString &filter) {
+            proposed = name;
+            return filter == QLatin1String("csv Files(*.csv)") ? QString() : QStringLiteral("wrong filter");
+        });
     page->slotExportBtnClicked();
     QVERIFY(proposed.contains(QLatin1String("dev_upgrade_")));
     QVERIFY(!proposed.endsWith(QLatin1String(".csv")));
@@ -423,7 +424,8 @@ void TestSolutionPage::exportWritesTheTableRows()
     const QString folder = getAppDirPath() + QStringLiteral("exports/");
     QDir().mkpath(folder);
     const QString target = folder + QStringLiteral("report_without_suffix");
-    CVXFileDialog::setHook([&target](const QString &, const QString &, const QString &) { return target; });
+    CVXFileDialog::setHook(
+        [&target](CVXFileDialog::Kind, const QString &, const QString &, const QString &) { return target; });
     page->slotExportBtnClicked();
     QFile file(target);
     QVERIFY(file.open(QIODevice::ReadOnly));

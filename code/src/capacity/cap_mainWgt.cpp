@@ -9,11 +9,11 @@
 #include "capacity/cap_tableModel.h"
 #include "capacity/cap_tableView.h"
 #include "common/common_export.h"
+#include "widgets/filedialog.h"
 #include "widgets/hoverimgbtn.h"
 #include "widgets/msgdlg.h"
 #include "widgets/tablemodelfactory.h"
 #include "widgets/tipinfo.h"
-#include "widgets/vxfiledialog.h"
 #include "widgets/vxnofocusdelegate.h"
 #include "widgets/waitingdlg.h"
 

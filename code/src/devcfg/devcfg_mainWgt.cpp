@@ -29,6 +29,7 @@
 #include "nvr/nvr_kvmCfgDlg.h"
 #include "widgets/basic_tableView.h"
 #include "widgets/commonpagewdt.h"
+#include "widgets/filedialog.h"
 #include "widgets/filtercolumn.h"
 #include "widgets/hoverimgbtn.h"
 #include "widgets/msgdlg.h"
@@ -36,7 +37,6 @@
 #include "widgets/tablecolumns.h"
 #include "widgets/tablemodelfactory.h"
 #include "widgets/tipinfo.h"
-#include "widgets/vxfiledialog.h"
 #include "widgets/vxnofocusdelegate.h"
 #include "widgets/waitingdlg.h"
 

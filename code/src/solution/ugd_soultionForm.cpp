@@ -17,11 +17,11 @@
 #include "upgrade/ugd_tooltipHeaderView.h"
 #include "upgrade/ugd_upgradeColumns.h"
 #include "widgets/custombasecombobox.h"
+#include "widgets/filedialog.h"
 #include "widgets/hoverimgbtn.h"
 #include "widgets/msgdlg.h"
 #include "widgets/searcheditbox.h"
 #include "widgets/tipinfo.h"
-#include "widgets/vxfiledialog.h"
 #include "widgets/vxnofocusdelegate.h"
 #include "widgets/waitingdlg.h"
 

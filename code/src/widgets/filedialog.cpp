@@ -42,3 +42,15 @@ QString CVXFileDialog::ask(QWidget *parent, Kind kind, const QString &caption, c
     }
     return QString();
 }
+
+QString CVXFileDialog::getSaveFileName(QWidget *parent, const QString &caption, const QString &proposed,
+                                       const QString &filter)
+{
+    return ask(parent, SaveFile, caption, proposed, filter);
+}
+
+QString CVXFileDialog::getOpenFileName(QWidget *parent, const QString &caption, const QString &folder,
+                                       const QString &filter)
+{
+    return ask(parent, OpenFile, caption, folder, filter);
+}

@@ -25,6 +25,13 @@ public:
     static QString ask(QWidget *parent, Kind kind, const QString &caption, const QString &start,
                        const QString &filter = QString());
 
+    // The save and the open question by themselves: ask() with SaveFile (proposed file) or OpenFile
+    // (start folder).
+    static QString getSaveFileName(QWidget *parent, const QString &caption, const QString &proposed,
+                                   const QString &filter);
+    static QString getOpenFileName(QWidget *parent, const QString &caption, const QString &folder,
+                                   const QString &filter);
+
     using Hook = std::function<QString(Kind kind, const QString &caption, const QString &start, const QString &filter)>;
     static void setHook(Hook hook);
 };

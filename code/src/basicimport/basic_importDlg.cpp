@@ -6,6 +6,7 @@
 #include "config/cfg_platformCsv.h"
 #include "widgets/custombasecombobox.h"
 #include "widgets/dialogtitle.h"
+#include "widgets/filedialog.h"
 #include "widgets/importbtn.h"
 #include "widgets/msgdlg.h"
 #include "widgets/tipinfo.h"
@@ -13,7 +14,6 @@
 
 #include <QDateTime>
 #include <QFile>
-#include <QFileDialog>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -301,8 +301,8 @@ QString CBasicImportDlg::askFile(bool bSave, const QString &title, const QString
 {
     if (s_fileHook)
         return s_fileHook(bSave, title, start);
-    return bSave ? QFileDialog::getSaveFileName(this, title, start, filter)
-                 : QFileDialog::getOpenFileName(this, title, start, filter);
+    return bSave ? CVXFileDialog::getSaveFileName(this, title, start, filter)
+                 : CVXFileDialog::getOpenFileName(this, title, start, filter);
 }
 
 void CBasicImportDlg::showWait()

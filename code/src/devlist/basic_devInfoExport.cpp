@@ -6,13 +6,13 @@
 #include "common/vx_logThread.h"
 #include "device/dev_deviceBean.h"
 #include "devlist/basic_tableModel.h"
+#include "widgets/filedialog.h"
 #include "widgets/msgdlg.h"
 #include "widgets/tipinfo.h"
 #include "widgets/vxtablemodel.h"
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QFileDialog>
 #include <QHash>
 
 namespace {
@@ -128,7 +128,7 @@ bool CDevInfoExport::exportSelected(QWidget *page, const CVXTableModel *model, c
     const QString filter = pageText(QT_TRANSLATE_NOOP("CBasicMainWgt", "csv Files(*.csv)"));
     const QString chosen =
         withCsvSuffix(fileDialogHook() ? fileDialogHook()(caption, proposed, filter)
-                                       : QFileDialog::getSaveFileName(page, caption, proposed, filter));
+                                       : CVXFileDialog::getSaveFileName(page, caption, proposed, filter));
     if (chosen.isEmpty())
         return false;
     exportPath = saveExportPath(chosen);

@@ -8,6 +8,7 @@
 #include "common/vx_logThread.h"
 #include "device/dev_loginEvent.h"
 #include "search/dev_manualAddFile.h"
+#include "widgets/filedialog.h"
 #include "widgets/formstyle.h"
 #include "widgets/importbtn.h"
 #include "widgets/ipwidget.h"
@@ -21,7 +22,6 @@
 #include <QDateTime>
 #include <QEventLoop>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
 #include <QFutureWatcher>
@@ -58,8 +58,8 @@ QString askFile(QWidget *parent, bool save, const QString &caption, const QStrin
 {
     if (fileDialogHook())
         return fileDialogHook()(save, caption, proposed, filter);
-    return save ? QFileDialog::getSaveFileName(parent, caption, proposed, filter)
-                : QFileDialog::getOpenFileName(parent, caption, proposed, filter);
+    return save ? CVXFileDialog::getSaveFileName(parent, caption, proposed, filter)
+                : CVXFileDialog::getOpenFileName(parent, caption, proposed, filter);
 }
 
 // A field of the template written by the program: the reader splits at commas and line breaks, so a

@@ -3,6 +3,7 @@
 #include <QFileDialog>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QRegularExpression>
 
 namespace {
 
@@ -12,6 +13,30 @@ CVXFileDialog::Hook &hook()
 {
     static CVXFileDialog::Hook instance;
     return instance;
+}
+
+// The one extension a filter such as "csv Files(*.csv)" names; empty when it names none or several.
+QString filterSuffix(const QString &filter)
+{
+    static const QRegularExpression pattern(QStringLiteral("\\*\\.([A-Za-z0-9]+)"));
+    QRegularExpressionMatchIterator it = pattern.globalMatch(filter);
+    if (!it.hasNext())
+        return QString();
+    const QString suffix = it.next().captured(1);
+    return it.hasNext() ? QString() : suffix;
+}
+
+// The save dialog as the desktop the program was made for shows it: a name typed without an extension
+// gets the filter's, so an exported file is found again by the filter of the dialog that opens it.
+QString askSaveFile(QWidget *parent, const QString &caption, const QString &start, const QString &filter)
+{
+    QFileDialog dialog(parent, caption, start, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(filterSuffix(filter));
+    if (dialog.exec() != QDialog::Accepted)
+        return QString();
+    return dialog.selectedFiles().value(0);
 }
 
 } // namespace
@@ -36,7 +61,7 @@ QString CVXFileDialog::ask(QWidget *parent, Kind kind, const QString &caption, c
     case OpenFile:
         return QFileDialog::getOpenFileName(parent, caption, start, filter);
     case SaveFile:
-        return QFileDialog::getSaveFileName(parent, caption, start, filter);
+        return askSaveFile(parent, caption, start, filter);
     case Folder:
         return QFileDialog::getExistingDirectory(parent, caption, start, QFileDialog::ShowDirsOnly);
     }

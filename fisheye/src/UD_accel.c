@@ -111,6 +111,7 @@ struct UDAccel
      * resampling a turning panorama without building its plan. Built when first needed. */
     int32_t *piPanoOffsets;
     int iPanoOffsetsValid;
+    UDTurnKeeperSt stTurns; /* plans of the 360-degree panorama layout kept by turn */
     uint8_t *apucBandMask[DWR_BANDS];
     uint8_t *apucCover[DWR_BANDS]; /* each thread's coverage of the moving window it copies (UDCoverSt) */
     int iMaskSynced;               /* the shared mask is the union of the band masks */
@@ -157,7 +158,7 @@ static void ud_plan_capacity(const tagDwrViewSizeSt *pstSizes, size_t *pszLuma, 
     }
 }
 
-static int ud_plan_alloc(UDPlanSt *p, size_t szSegments, int32_t iSamples, int32_t iPitch)
+int ud_plan_alloc(UDPlanSt *p, size_t szSegments, int32_t iSamples, int32_t iPitch)
 {
     const size_t n = szSegments > 0 ? szSegments : 1;
     p->iSamples = iSamples;
@@ -170,7 +171,7 @@ static int ud_plan_alloc(UDPlanSt *p, size_t szSegments, int32_t iSamples, int32
     return p->pucKind && p->piStart && p->pucCodes && p->piRaw;
 }
 
-static void ud_plan_free(UDPlanSt *p)
+void ud_plan_free(UDPlanSt *p)
 {
     free(p->pucKind);
     free(p->piStart);
@@ -194,6 +195,7 @@ int32_t ud_accel_create(tagDwrUDParamSt *h)
     a->piPanoOffsets =
         ud_alloc_large((size_t)h->pst360Work->usWidth * (size_t)h->pst360Work->usHeight * sizeof(int32_t), 0);
     ok = ok && a->piPanoCols && a->piPanoOffsets;
+    ud_turn_keeper_init(&a->stTurns, luma, chroma, UD_SEGMENT, (int32_t)h->uiPitch);
     size_t window = 0;
     for (uint32_t mode = 2; mode <= 8; ++mode) {
         int32_t w = 0, hh = 0;
@@ -246,6 +248,7 @@ void ud_accel_destroy(tagDwrUDParamSt *h)
     ud_pool_destroy(a->pstPool);
     ud_plan_free(&a->stLuma);
     ud_plan_free(&a->stChroma);
+    ud_turn_keeper_free(&a->stTurns);
     free(a->piPanoCols);
     free(a->piPanoOffsets);
     free(a->stPanCache.pfP);
@@ -337,6 +340,7 @@ void ud_accel_invalidate(tagDwrUDParamSt *h)
     a->iKeyValid = 0;
     a->uiPlanValid = 0;
     a->iPanoOffsetsValid = 0;
+    ud_turn_keeper_clear(&a->stTurns);
     a->iMaskSynced = 0;
     a->iMaskZero = 0;
     a->szUsedY = DWR_OUTPUT_Y_BYTES;
@@ -1421,6 +1425,23 @@ static void ud_clear_unused(tagDwrUDParamSt *h, struct UDAccel *a, size_t szY, s
     a->szUsedUV = szUV;
 }
 
+/* What the views of the 360-degree panorama layout do on a frame that turns it: the plans kept for the turn
+ * become the compositor's (UD_KEEP), a turn that comes back is planned (UD_BUILD), any other is resampled
+ * straight from the table (UD_DIRECT). The plans of the turn the views leave are kept first. */
+static int ud_turn_action(UDComposeJobSt *job, uint32_t uiMode, int32_t iTurn)
+{
+    struct UDAccel *a = job->pstAccel;
+    if (uiMode != 1 || iTurn == a->iLastTurn)
+        return UD_DIRECT;
+    const uint32_t views = (1u << job->stLayout.iCount) - 1u;
+    if (!job->iFullReset && (a->uiPlanValid & views) == views)
+        ud_turn_keeper_put(&a->stTurns, &a->stLuma, &a->stChroma, a->iLastTurn, job->iRotate);
+    a->uiPlanValid &= ~views;
+    if (ud_turn_keeper_take(&a->stTurns, &a->stLuma, &a->stChroma, iTurn, job->iRotate))
+        return UD_KEEP;
+    return ud_turn_keeper_returns(&a->stTurns, iTurn, job->iRotate) ? UD_BUILD : UD_DIRECT;
+}
+
 /* Geometry of every view, as the kernels would get it, and which plans must be built again. */
 static void ud_prepare_views(UDComposeJobSt *job, uint32_t uiMode)
 {
@@ -1438,6 +1459,7 @@ static void ud_prepare_views(UDComposeJobSt *job, uint32_t uiMode)
     ud_panorama_coords(h, 9, 0, &wallCoords);
     const int32_t turn = h->pst360Work->iDeferredTurn, r4 = (int32_t)h->uiPanoWidth;
     int32_t *cols = a->piPanoCols;
+    const int turnAction = ud_turn_action(job, uiMode, turn);
     size_t luma = 0, chroma = 0;
     job->iBlackTop = job->stLayout.iHeight;
     job->iBlackBottom = 0;
@@ -1479,7 +1501,9 @@ static void ud_prepare_views(UDComposeJobSt *job, uint32_t uiMode)
             tagDwrPicDataCoordsSt coords;
             ud_panorama_coords(h, uiMode, id, &coords);
             ud_pano_band(&src, &v->stDst, &coords, job->iRotate, 0, v->stPlace.iHeight, &v->stPano);
-            if (uiMode <= 3 && turn != a->iLastTurn)
+            if (uiMode == 1 && turn != a->iLastTurn)
+                v->iAction = turnAction;
+            else if (uiMode <= 3 && turn != a->iLastTurn)
                 v->iAction = UD_DIRECT;
             else
                 v->iAction = ((a->uiPlanValid >> id) & 1u) ? UD_KEEP : UD_BUILD;

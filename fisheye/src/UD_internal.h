@@ -444,6 +444,54 @@ typedef struct UDPlanSt
     int32_t aiStep[256]; /* offset of each step code: dx + dy * pitch */
 } UDPlanSt;
 
+/* Storage for szSegments segments of iSamples samples each over a source of pitch iPitch (1), else 0; freed
+ * by ud_plan_free either way. */
+UD_HIDDEN int ud_plan_alloc(UDPlanSt *p, size_t szSegments, int32_t iSamples, int32_t iPitch);
+UD_HIDDEN void ud_plan_free(UDPlanSt *p);
+
+/* ---- Plans of the 360-degree panorama layout kept by turn (UD_turn.c) ---------------------------------- */
+
+enum
+{
+    UD_TURN_SLOTS = 2, /* plans kept besides the compositor's own */
+    UD_TURN_SEEN = 4   /* turns resampled straight from the table lately, to know one that comes back */
+};
+
+typedef struct UDTurnKeeperSt
+{
+    UDPlanSt astLuma[UD_TURN_SLOTS];
+    UDPlanSt astChroma[UD_TURN_SLOTS];
+    int aiMade[UD_TURN_SLOTS]; /* storage allocated (on first use) */
+    int aiHeld[UD_TURN_SLOTS]; /* holds the plans of aiTurn / aiRotate */
+    int32_t aiTurn[UD_TURN_SLOTS];
+    int aiRotate[UD_TURN_SLOTS];
+    uint32_t auiUsed[UD_TURN_SLOTS];
+    uint32_t uiClock;
+    int32_t aiSeenTurn[UD_TURN_SEEN];
+    int aiSeenRotate[UD_TURN_SEEN];
+    int32_t iSeen; /* entries of the ring in use */
+    int32_t iSeenNext;
+    size_t szLuma; /* the compositor's plan capacity: slots and compositor swap storage */
+    size_t szChroma;
+    int32_t iSamples; /* luma samples per segment; chroma segments hold half as many */
+    int32_t iPitch;
+} UDTurnKeeperSt;
+
+UD_HIDDEN void ud_turn_keeper_init(UDTurnKeeperSt *k, size_t szLuma, size_t szChroma, int32_t iSamples, int32_t iPitch);
+UD_HIDDEN void ud_turn_keeper_free(UDTurnKeeperSt *k);
+/* Forgets every kept plan and every turn seen (the table or the plan form changed). */
+UD_HIDDEN void ud_turn_keeper_clear(UDTurnKeeperSt *k);
+/* Keeps the compositor's plans (those of turn iTurn in orientation iRotate); the compositor gets storage to
+ * plan over in exchange. */
+UD_HIDDEN void ud_turn_keeper_put(UDTurnKeeperSt *k, UDPlanSt *pstLuma, UDPlanSt *pstChroma, int32_t iTurn,
+                                  int iRotate);
+/* Hands the compositor the kept plans of the turn (1), else leaves its plans as they are (0). */
+UD_HIDDEN int ud_turn_keeper_take(UDTurnKeeperSt *k, UDPlanSt *pstLuma, UDPlanSt *pstChroma, int32_t iTurn,
+                                  int iRotate);
+/* The turn, about to be resampled straight from the table, was so lately too (1: worth planning now); else
+ * it is remembered (0). */
+UD_HIDDEN int ud_turn_keeper_returns(UDTurnKeeperSt *k, int32_t iTurn, int iRotate);
+
 /* ---- Byte-shuffle plans (UD_shuffle.c) -------------------------------------------------------------------- *
  * Segments whose samples come from a few runs of nearby source bytes are decoded with one masked load per run
  * and one byte permutation per 64 bytes of runs (AVX-512 VBMI); segments whose samples are scattered over many

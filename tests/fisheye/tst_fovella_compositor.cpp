@@ -191,6 +191,8 @@ private slots:
     void planFormsAreCheckedAgainstTheCpu();
     void restingViewsInEachPlanFormStayEqual_data();
     void restingViewsInEachPlanFormStayEqual();
+    void turningPanoramaStaysEqual_data();
+    void turningPanoramaStaysEqual();
 
 private:
     void compareHandles(Twin &t, const tagDwrUDResultSt &fast, const tagDwrUDResultSt &reference, int step);
@@ -544,6 +546,84 @@ void TestFovellaCompositor::restingViewsInEachPlanFormStayEqual()
                 if (QTest::currentTestFailed())
                     return;
             }
+}
+
+void TestFovellaCompositor::turningPanoramaStaysEqual_data()
+{
+    // The 360-degree panorama turned on every frame, in each plan form: swung back and forth between two and
+    // three turns (the plans kept by turn come back), turned one way past a whole turn and back (every turn
+    // new), resting between swings, in both installs, and left for another layout and back. The planes end
+    // where their mappings end and the circle touches the frame's right and bottom edges, or lies past its
+    // left edge.
+    QTest::addColumn<int>("form");
+    QTest::addColumn<int>("radius");
+    QTest::addColumn<bool>("pastLeft");
+    for (const auto &form : planForms()) {
+        QTest::newRow(form.second + ", odd radius") << form.first << 261 << false;
+        QTest::newRow(form.second + ", even radius") << form.first << 250 << false;
+        QTest::newRow(form.second + ", odd radius past the left edge") << form.first << 283 << true;
+    }
+}
+
+void TestFovellaCompositor::turningPanoramaStaysEqual()
+{
+    QFETCH(int, form);
+    QFETCH(int, radius);
+    QFETCH(bool, pastLeft);
+    Twin t;
+    const int width = 704, height = 576;
+    t.frame = makeFrame(width, height, width, pastLeft ? 200 : width - radius, height - radius, radius);
+    t.fast = makeHandle(t.frame, &t.fastHits);
+    t.reference = makeHandle(t.frame, &t.referenceHits);
+    QVERIFY(t.fast && t.reference);
+    QCOMPARE(UD_set_plan_form(t.fast.get(), form), 0);
+    const GuardedPlanes guarded(t.frame);
+    QVERIFY(guarded.ok());
+    struct Beat
+    {
+        uint32_t command, speed;
+        int repeat;
+    };
+    const uint32_t L = DWR_PTZ_LEFT, R = DWR_PTZ_RIGHT;
+    // A step of speed 30 turns the panorama by about 0.6 radians: a dozen pass a whole turn. The swing of
+    // speed 3 at the end leaves the plans of a turn kept; the other install starts by swinging to the same turn
+    // both ways, and must not take them.
+    static const Beat beats[] = {{0, 0, 2},  {L, 3, 1}, {R, 3, 1},  {R, 3, 1},  {L, 3, 1},  {R, 7, 1},   {L, 7, 1},
+                                 {R, 7, 1},  {L, 7, 1}, {R, 7, 1},  {L, 7, 1},  {R, 7, 1},  {L, 7, 1},   {R, 7, 1},
+                                 {R, 7, 1},  {L, 7, 1}, {L, 7, 1},  {0, 0, 1},  {R, 5, 1},  {R, 5, 1},   {L, 5, 1},
+                                 {L, 5, 1},  {R, 5, 1}, {R, 5, 1},  {L, 5, 1},  {L, 5, 1},  {R, 30, 13}, {L, 30, 13},
+                                 {R, 11, 1}, {0, 0, 1}, {L, 11, 1}, {R, 11, 1}, {L, 11, 1}, {R, 3, 1},   {L, 3, 1},
+                                 {R, 3, 1},  {L, 3, 1}};
+    tagDwrUDResultSt a{}, b{};
+    int step = 0;
+    for (uint32_t install : {0u, 1u, 0u}) {
+        int beatStep = 0;
+        for (const Beat &beat : beats)
+            for (int n = 0; n < beat.repeat; ++n, ++beatStep) {
+                Step s;
+                // Another layout now and then: the turn's kept plans must still fit when the panorama returns.
+                s.mode = (step % 23 == 22) ? 4 : 1;
+                s.install = install;
+                s.command = beat.command;
+                s.hSpeed = beat.speed;
+                const tagDwrHitReplySt reply{DWR_NO_WINDOW, 0, 0, 0, 0};
+                t.fastHits.reply = reply;
+                t.referenceHits.reply = reply;
+                StdoutCapture quiet;
+                // Twice per install both handles compose through the documented pipeline, which turns the stored
+                // table itself: no plan kept before may serve after it. The first time is in the middle of a swing
+                // whose kept plans would come back at once, the second in the middle of a whole turn.
+                const bool documented = beatStep == 12 || beatStep == 33;
+                const int32_t ra = documented ? referenceWork(t.fast.get(), t.frame, s, &a)
+                                              : guarded.work(t.fast.get(), t.frame, s, &a);
+                const int32_t rb = referenceWork(t.reference.get(), t.frame, s, &b);
+                quiet.take();
+                QCOMPARE(ra, rb);
+                compareHandles(t, a, b, step++);
+                if (QTest::currentTestFailed())
+                    return;
+            }
+    }
 }
 
 QTEST_GUILESS_MAIN(TestFovellaCompositor)

@@ -6,10 +6,11 @@
 // frames that encode their coordinates, so both sides copy the same bytes.
 //
 // Prints per case "<mode> <size> ratio: X (goal 1.5)", the output Mpx/s of ours divided by remap's ("<mode>+ptz"
-// for the PTZ-change case), with both sides on the same number of threads (four, or one per core when the
-// process has fewer), and "<mode> <size> floor ratio: X", how many times the memory-bandwidth floor our frame
-// takes: one read of each distinct source byte the frame samples and one write of each output byte, at the copy
-// bandwidth measured here (memcpy of large buffers on the same number of threads). The machine's load average is
+// for the PTZ-change case, and in mode 1 "1+drag" for the panorama turned one way on every frame, so that no
+// turn comes back as it does when it pans back and forth), with both sides on the same number of threads (four, or one
+// per core when the process has fewer), and "<mode> <size> floor ratio: X", how many times the memory-bandwidth floor
+// our frame takes: one read of each distinct source byte the frame samples and one write of each output byte, at the
+// copy bandwidth measured here (memcpy of large buffers on the same number of threads). The machine's load average is
 // printed before and after, since a shared machine moves every figure.
 //
 // Usage: bench_fisheye [seconds per measurement, default 0.4] [only this mode, 0 all] [only this size, e.g.
@@ -319,16 +320,21 @@ int main(int argc, char **argv)
             const double floorSeconds = floorBytes / bandwidth;
 
             int flip = 0;
-            const std::vector<double> t =
-                interleavedMedians({remap, [&] { work(h, in, mode, 0, &r); },
-                                    [&] { work(h, in, mode, (flip++ & 1) ? 0x302 : 0x304, &r); }},
-                                   3 * seconds);
+            std::vector<std::function<void()>> runs = {remap, [&] { work(h, in, mode, 0, &r); },
+                                                       [&] { work(h, in, mode, (flip++ & 1) ? 0x302 : 0x304, &r); }};
+            // The panorama also turned one way on every frame (a drag): no turn comes back.
+            if (mode == 1)
+                runs.push_back([&] { work(h, in, mode, 0x304, &r); });
+            const std::vector<double> t = interleavedMedians(runs, 3 * seconds);
             const double remapSeconds = t[0], steady = t[1], moving = t[2];
-            const struct
+            struct Case
             {
                 const char *suffix;
                 double s;
-            } cases[] = {{"", steady}, {"+ptz", moving}};
+            };
+            std::vector<Case> cases = {{"", steady}, {"+ptz", moving}};
+            if (mode == 1)
+                cases.push_back({"+drag", t[3]});
             for (const auto &c : cases) {
                 const double ratio = remapSeconds / c.s;
                 worst = std::min(worst, ratio);

@@ -41,9 +41,12 @@ typedef struct UDRowSt
 /* What a view's band does this frame. */
 enum
 {
-    UD_KEEP = 0,  /* resample through the plan */
-    UD_BUILD = 1, /* build the plan from the view's table, then resample through it */
-    UD_DIRECT = 2 /* the table moved this frame: resample straight from it and build the plan when it rests */
+    UD_KEEP = 0,   /* resample through the plan */
+    UD_BUILD = 1,  /* build the plan from the view's table, then resample through it */
+    UD_DIRECT = 2, /* the table moved this frame: resample straight from it and build the plan when it rests */
+    /* The 360-degree panorama layout, planned a few pieces a frame: pieces below iPlanned through the plan,
+     * those up to iPlanEnd built, the rest straight from the table. */
+    UD_PART = 3
 };
 
 typedef struct UDJobViewSt
@@ -59,7 +62,9 @@ typedef struct UDJobViewSt
     UDOriginBandSt stOrigin;
     UDWallBandSt stWall;
     UDPanoFillBandSt stPano;
-    const int32_t *piCols;               /* panorama: stored table column of each view column */
+    const int32_t *piCols; /* panorama: stored table column of each view column */
+    int32_t iPlanned;      /* UD_PART: pieces the plan holds, and up to which it is built */
+    int32_t iPlanEnd;
     const UDProjectionSt *pstProjection; /* a window whose map this frame's bands rebuild first */
     tagDWRImageSt stDst;
 } UDJobViewSt;
@@ -106,6 +111,7 @@ struct UDAccel
     int iKeyRotate;
     uint32_t uiPlanValid;  /* views (by id) whose plan matches their table */
     int32_t iLastTurn;     /* deferred panorama turn of the previous frame */
+    int32_t iPanoPieces;   /* pieces of the 360-degree panorama layout the plans hold (that layout only) */
     uint32_t uiDirtySlots; /* window maps rebuilt since the previous frame */
     /* Offset in the circle band of every entry of the stored 360-degree table (-1: outside the band), for
      * resampling a turning panorama without building its plan. Built when first needed. */
@@ -339,6 +345,7 @@ void ud_accel_invalidate(tagDwrUDParamSt *h)
         return;
     a->iKeyValid = 0;
     a->uiPlanValid = 0;
+    a->iPanoPieces = 0;
     a->iPanoOffsetsValid = 0;
     ud_turn_keeper_clear(&a->stTurns);
     a->iMaskSynced = 0;
@@ -1329,7 +1336,10 @@ static void ud_compose_piece(void *pvJob, int32_t iPiece, int32_t iThread)
         ud_piece_rows(v->stPlace.iHeight, iPiece, &first, &end);
         if (first >= end)
             continue;
-        if (v->iAction == UD_DIRECT) {
+        int action = v->iAction;
+        if (action == UD_PART)
+            action = iPiece < v->iPlanned ? UD_KEEP : (iPiece < v->iPlanEnd ? UD_BUILD : UD_DIRECT);
+        if (action == UD_DIRECT) {
             /* A PTZ map is projected a tile of rows at a time, each tile resampled while its map rows are still
              * in cache; a wall map's rows share per-column work, so the band's rows are projected at once. */
             if (v->pstProjection != NULL && job->iWall) {
@@ -1358,7 +1368,7 @@ static void ud_compose_piece(void *pvJob, int32_t iPiece, int32_t iThread)
             }
             continue;
         }
-        if (v->iAction == UD_BUILD) {
+        if (action == UD_BUILD) {
             if (id < job->iWindows) {
                 if (job->iWall)
                     ud_plan_wall(job, v, row, first, end, bandMask);
@@ -1425,21 +1435,43 @@ static void ud_clear_unused(tagDwrUDParamSt *h, struct UDAccel *a, size_t szY, s
     a->szUsedUV = szUV;
 }
 
-/* What the views of the 360-degree panorama layout do on a frame that turns it: the plans kept for the turn
- * become the compositor's (UD_KEEP), a turn that comes back is planned (UD_BUILD), any other is resampled
- * straight from the table (UD_DIRECT). The plans of the turn the views leave are kept first. */
-static int ud_turn_action(UDComposeJobSt *job, uint32_t uiMode, int32_t iTurn)
+/* What the views of the 360-degree panorama layout do (-1: as any view). On a frame that turns it, the plans
+ * of the turn the views leave are kept, and those kept for the new turn become the compositor's (UD_KEEP); a
+ * turn that comes back is planned (UD_PART), any other resampled straight from the table (UD_DIRECT). A plan
+ * is built UD_TURN_PIECES pieces a frame while the panorama turns, so that a frame costs little more than one
+ * resampled straight from the table, and the rest at once when it rests. */
+enum
+{
+    UD_TURN_PIECES = 2
+};
+
+static int ud_turn_action(UDComposeJobSt *job, uint32_t uiMode, int32_t iTurn, int32_t *piPlanned, int32_t *piPlanEnd)
 {
     struct UDAccel *a = job->pstAccel;
-    if (uiMode != 1 || iTurn == a->iLastTurn)
-        return UD_DIRECT;
+    *piPlanned = 0;
+    *piPlanEnd = UD_PIECES;
+    if (uiMode != 1)
+        return -1;
+    const int32_t held = job->iFullReset ? 0 : a->iPanoPieces;
+    if (iTurn == a->iLastTurn) {
+        *piPlanned = held;
+        return held > 0 && held < UD_PIECES ? UD_PART : -1;
+    }
     const uint32_t views = (1u << job->stLayout.iCount) - 1u;
-    if (!job->iFullReset && (a->uiPlanValid & views) == views)
-        ud_turn_keeper_put(&a->stTurns, &a->stLuma, &a->stChroma, a->iLastTurn, job->iRotate);
+    if (held > 0)
+        ud_turn_keeper_put(&a->stTurns, &a->stLuma, &a->stChroma, a->iLastTurn, job->iRotate, held);
     a->uiPlanValid &= ~views;
-    if (ud_turn_keeper_take(&a->stTurns, &a->stLuma, &a->stChroma, iTurn, job->iRotate))
-        return UD_KEEP;
-    return ud_turn_keeper_returns(&a->stTurns, iTurn, job->iRotate) ? UD_BUILD : UD_DIRECT;
+    a->iPanoPieces = 0;
+    int32_t kept = 0;
+    if (ud_turn_keeper_take(&a->stTurns, &a->stLuma, &a->stChroma, iTurn, job->iRotate, &kept)) {
+        if (kept >= UD_PIECES)
+            return UD_KEEP;
+    } else if (!ud_turn_keeper_returns(&a->stTurns, iTurn, job->iRotate)) {
+        return UD_DIRECT;
+    }
+    *piPlanned = kept;
+    *piPlanEnd = kept + UD_TURN_PIECES < UD_PIECES ? kept + UD_TURN_PIECES : UD_PIECES;
+    return UD_PART;
 }
 
 /* Geometry of every view, as the kernels would get it, and which plans must be built again. */
@@ -1459,7 +1491,8 @@ static void ud_prepare_views(UDComposeJobSt *job, uint32_t uiMode)
     ud_panorama_coords(h, 9, 0, &wallCoords);
     const int32_t turn = h->pst360Work->iDeferredTurn, r4 = (int32_t)h->uiPanoWidth;
     int32_t *cols = a->piPanoCols;
-    const int turnAction = ud_turn_action(job, uiMode, turn);
+    int32_t planned, planEnd;
+    const int turnAction = ud_turn_action(job, uiMode, turn, &planned, &planEnd);
     size_t luma = 0, chroma = 0;
     job->iBlackTop = job->stLayout.iHeight;
     job->iBlackBottom = 0;
@@ -1501,7 +1534,9 @@ static void ud_prepare_views(UDComposeJobSt *job, uint32_t uiMode)
             tagDwrPicDataCoordsSt coords;
             ud_panorama_coords(h, uiMode, id, &coords);
             ud_pano_band(&src, &v->stDst, &coords, job->iRotate, 0, v->stPlace.iHeight, &v->stPano);
-            if (uiMode == 1 && turn != a->iLastTurn)
+            v->iPlanned = planned;
+            v->iPlanEnd = planEnd;
+            if (turnAction >= 0)
                 v->iAction = turnAction;
             else if (uiMode <= 3 && turn != a->iLastTurn)
                 v->iAction = UD_DIRECT;
@@ -1681,7 +1716,7 @@ int32_t ud_accel_compose(tagDwrUDParamSt *h, const UDSourceSt *pstSource, uint32
         bands[t] = (UDComposeBandSt){job, t};
     int turning = 0;
     for (int32_t id = job->iWindows; id < job->stLayout.iCount; ++id)
-        turning |= job->astView[id].iAction == UD_DIRECT;
+        turning |= job->astView[id].iAction == UD_DIRECT || job->astView[id].iAction == UD_PART;
     if (turning && !a->iPanoOffsetsValid) {
         ud_run_bands(a->pstPool, ud_pano_offsets_band, bands, sizeof(bands[0]));
         a->iPanoOffsetsValid = 1;
@@ -1707,11 +1742,16 @@ int32_t ud_accel_compose(tagDwrUDParamSt *h, const UDSourceSt *pstSource, uint32
     a->iKeyRotate = job->iRotate;
     a->iLastTurn = h->pst360Work->iDeferredTurn;
     a->uiDirtySlots = 0;
+    a->iPanoPieces = 0;
     for (int32_t id = 0; id < job->stLayout.iCount; ++id) {
-        if (job->astView[id].iAction == UD_DIRECT)
+        const UDJobViewSt *v = &job->astView[id];
+        const int32_t pieces = v->iAction == UD_DIRECT ? 0 : (v->iAction == UD_PART ? v->iPlanEnd : UD_PIECES);
+        if (pieces < UD_PIECES)
             a->uiPlanValid &= ~(1u << id);
         else
             a->uiPlanValid |= 1u << id;
+        if (uiMode == 1)
+            a->iPanoPieces = pieces;
     }
 
     if (job->iWindows > 0) {

@@ -465,6 +465,7 @@ typedef struct UDTurnKeeperSt
     int aiHeld[UD_TURN_SLOTS]; /* holds the plans of aiTurn / aiRotate */
     int32_t aiTurn[UD_TURN_SLOTS];
     int aiRotate[UD_TURN_SLOTS];
+    int32_t aiPieces[UD_TURN_SLOTS]; /* pieces of the frame the plans hold (they are built a few a frame) */
     uint32_t auiUsed[UD_TURN_SLOTS];
     uint32_t uiClock;
     int32_t aiSeenTurn[UD_TURN_SEEN];
@@ -481,13 +482,14 @@ UD_HIDDEN void ud_turn_keeper_init(UDTurnKeeperSt *k, size_t szLuma, size_t szCh
 UD_HIDDEN void ud_turn_keeper_free(UDTurnKeeperSt *k);
 /* Forgets every kept plan and every turn seen (the table or the plan form changed). */
 UD_HIDDEN void ud_turn_keeper_clear(UDTurnKeeperSt *k);
-/* Keeps the compositor's plans (those of turn iTurn in orientation iRotate); the compositor gets storage to
- * plan over in exchange. */
-UD_HIDDEN void ud_turn_keeper_put(UDTurnKeeperSt *k, UDPlanSt *pstLuma, UDPlanSt *pstChroma, int32_t iTurn,
-                                  int iRotate);
-/* Hands the compositor the kept plans of the turn (1), else leaves its plans as they are (0). */
-UD_HIDDEN int ud_turn_keeper_take(UDTurnKeeperSt *k, UDPlanSt *pstLuma, UDPlanSt *pstChroma, int32_t iTurn,
-                                  int iRotate);
+/* Keeps the compositor's plans (those of turn iTurn in orientation iRotate, holding the first iPieces pieces
+ * of the frame); the compositor gets storage to plan over in exchange. */
+UD_HIDDEN void ud_turn_keeper_put(UDTurnKeeperSt *k, UDPlanSt *pstLuma, UDPlanSt *pstChroma, int32_t iTurn, int iRotate,
+                                  int32_t iPieces);
+/* Hands the compositor the kept plans of the turn and the pieces they hold (1), else leaves its plans as they
+ * are (0). */
+UD_HIDDEN int ud_turn_keeper_take(UDTurnKeeperSt *k, UDPlanSt *pstLuma, UDPlanSt *pstChroma, int32_t iTurn, int iRotate,
+                                  int32_t *piPieces);
 /* The turn, about to be resampled straight from the table, was so lately too (1: worth planning now); else
  * it is remembered (0). */
 UD_HIDDEN int ud_turn_keeper_returns(UDTurnKeeperSt *k, int32_t iTurn, int iRotate);

@@ -4,8 +4,10 @@
  * remap's cost. Turns repeat, though: a pan held back and forth, a drag that swings, a joystick that steps
  * left and right all come back to turns seen a moment ago. The plans of the last turns are kept here and
  * swapped in when their turn comes back; a turn seen again shortly after it was resampled straight from the
- * table is planned in that frame, so a pan that swings between a few turns soon runs on plans alone. A drag
- * that goes one way never returns to a turn and keeps the straight path, at no extra cost.
+ * table starts a plan, built a few pieces of the frame each time the turn comes back (a frame costs little
+ * more than the straight path, where building the whole plan at once would cost several times as much), so a
+ * pan that swings between a few turns soon runs on plans alone. A drag that goes one way never returns to a
+ * turn and keeps the straight path, at no extra cost.
  *
  * The plans hold offsets into the stored table's source positions, which change only when the handle's
  * plans are all invalidated (a settled table, a new plan form): the keeper is emptied then.
@@ -77,7 +79,8 @@ static int ud_turn_slot(UDTurnKeeperSt *k, int *piSlot)
     return 1;
 }
 
-void ud_turn_keeper_put(UDTurnKeeperSt *k, UDPlanSt *pstLuma, UDPlanSt *pstChroma, int32_t iTurn, int iRotate)
+void ud_turn_keeper_put(UDTurnKeeperSt *k, UDPlanSt *pstLuma, UDPlanSt *pstChroma, int32_t iTurn, int iRotate,
+                        int32_t iPieces)
 {
     int slot;
     if (!ud_turn_slot(k, &slot))
@@ -88,16 +91,19 @@ void ud_turn_keeper_put(UDTurnKeeperSt *k, UDPlanSt *pstLuma, UDPlanSt *pstChrom
     k->aiHeld[slot] = 1;
     k->aiTurn[slot] = iTurn;
     k->aiRotate[slot] = iRotate;
+    k->aiPieces[slot] = iPieces;
     k->auiUsed[slot] = ++k->uiClock;
 }
 
-int ud_turn_keeper_take(UDTurnKeeperSt *k, UDPlanSt *pstLuma, UDPlanSt *pstChroma, int32_t iTurn, int iRotate)
+int ud_turn_keeper_take(UDTurnKeeperSt *k, UDPlanSt *pstLuma, UDPlanSt *pstChroma, int32_t iTurn, int iRotate,
+                        int32_t *piPieces)
 {
     for (int s = 0; s < UD_TURN_SLOTS; ++s)
         if (k->aiHeld[s] && k->aiTurn[s] == iTurn && k->aiRotate[s] == iRotate) {
             ud_swap_plans(pstLuma, &k->astLuma[s]);
             ud_swap_plans(pstChroma, &k->astChroma[s]);
             k->aiHeld[s] = 0;
+            *piPieces = k->aiPieces[s];
             return 1;
         }
     return 0;

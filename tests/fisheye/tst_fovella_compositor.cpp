@@ -196,9 +196,15 @@ private slots:
 
 private:
     void compareHandles(Twin &t, const tagDwrUDResultSt &fast, const tagDwrUDResultSt &reference, int step);
-    // One frame on both handles with the same host reply into their result records, then the comparison.
+    // One frame on both handles with the same host reply into their result records, then the comparison. The
+    // fast handle works on the guarded planes when given, or composes through the documented pipeline too.
+    enum class Fast
+    {
+        Work,
+        Documented
+    };
     void stepBoth(Twin &t, const Step &s, const tagDwrHitReplySt &reply, tagDwrUDResultSt &a, tagDwrUDResultSt &b,
-                  int step);
+                  int step, const GuardedPlanes *guarded = nullptr, Fast fast = Fast::Work);
 };
 
 void TestFovellaCompositor::compareHandles(Twin &t, const tagDwrUDResultSt &a, const tagDwrUDResultSt &b, int step)
@@ -254,12 +260,14 @@ void TestFovellaCompositor::compareHandles(Twin &t, const tagDwrUDResultSt &a, c
 }
 
 void TestFovellaCompositor::stepBoth(Twin &t, const Step &s, const tagDwrHitReplySt &reply, tagDwrUDResultSt &a,
-                                     tagDwrUDResultSt &b, int step)
+                                     tagDwrUDResultSt &b, int step, const GuardedPlanes *guarded, Fast fast)
 {
     t.fastHits.reply = reply;
     t.referenceHits.reply = reply;
     StdoutCapture quiet;
-    const int32_t ra = work(t.fast.get(), t.frame, s, &a);
+    const int32_t ra = fast == Fast::Documented ? referenceWork(t.fast.get(), t.frame, s, &a)
+                       : guarded != nullptr     ? guarded->work(t.fast.get(), t.frame, s, &a)
+                                                : work(t.fast.get(), t.frame, s, &a);
     const int32_t rb = referenceWork(t.reference.get(), t.frame, s, &b);
     quiet.take();
     QCOMPARE(ra, rb);
@@ -535,14 +543,7 @@ void TestFovellaCompositor::restingViewsInEachPlanFormStayEqual()
                 s.hSpeed = 25 + 10 * static_cast<uint32_t>(k);
                 s.vSpeed = 15 + 5 * static_cast<uint32_t>(k);
                 const tagDwrHitReplySt reply{DWR_NO_WINDOW, static_cast<int32_t>(k % 2), groupOf(mode), 0, 0};
-                t.fastHits.reply = reply;
-                t.referenceHits.reply = reply;
-                StdoutCapture quiet;
-                const int32_t ra = guarded.work(t.fast.get(), t.frame, s, &a);
-                const int32_t rb = referenceWork(t.reference.get(), t.frame, s, &b);
-                quiet.take();
-                QCOMPARE(ra, rb);
-                compareHandles(t, a, b, step++);
+                stepBoth(t, s, reply, a, b, step++, &guarded);
                 if (QTest::currentTestFailed())
                     return;
             }
@@ -606,20 +607,12 @@ void TestFovellaCompositor::turningPanoramaStaysEqual()
                 s.install = install;
                 s.command = beat.command;
                 s.hSpeed = beat.speed;
-                const tagDwrHitReplySt reply{DWR_NO_WINDOW, 0, 0, 0, 0};
-                t.fastHits.reply = reply;
-                t.referenceHits.reply = reply;
-                StdoutCapture quiet;
                 // Twice per install both handles compose through the documented pipeline, which turns the stored
                 // table itself: no plan kept before may serve after it. The first time is in the middle of a swing
                 // whose kept plans would come back at once, the second in the middle of a whole turn.
                 const bool documented = beatStep == 12 || beatStep == 33;
-                const int32_t ra = documented ? referenceWork(t.fast.get(), t.frame, s, &a)
-                                              : guarded.work(t.fast.get(), t.frame, s, &a);
-                const int32_t rb = referenceWork(t.reference.get(), t.frame, s, &b);
-                quiet.take();
-                QCOMPARE(ra, rb);
-                compareHandles(t, a, b, step++);
+                stepBoth(t, s, {DWR_NO_WINDOW, 0, 0, 0, 0}, a, b, step++, &guarded,
+                         documented ? Fast::Documented : Fast::Work);
                 if (QTest::currentTestFailed())
                     return;
             }

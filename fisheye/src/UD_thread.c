@@ -405,6 +405,11 @@ void ud_projection_rows(const UDProjectionSt *p, int32_t iFirst, int32_t iEnd)
     b.fCosTilt = (float)cos((double)p->fTilt);
     b.fSinTilt = (float)sin((double)p->fTilt);
     b.iTurnOnly = p->iTurnOnly;
+    if (p->iTurnOnly && p->iWide) {
+        ud_moving_turn(b.pfP, b.pfQ, (size_t)a->iRows * (size_t)(a->iWidth / 8 * 8), b.fCosPan, b.fSinPan, a->usRadius,
+                       a->psOffsetX, a->psOffsetY);
+        return;
+    }
     ud_pan_band(&b);
 }
 

@@ -88,6 +88,16 @@ QList<QPair<int32_t, QByteArray>> planForms()
     return forms;
 }
 
+// The kernels of moving windows this CPU runs, the widest first, with a name each for test rows.
+QList<QPair<int32_t, QByteArray>> movingKernels()
+{
+    QList<QPair<int32_t, QByteArray>> kernels;
+    if ((UD_moving_kernels() >> DWR_MOVING_WIDE) & 1u)
+        kernels.append({DWR_MOVING_WIDE, "wide kernels"});
+    kernels.append({DWR_MOVING_SSE2, "SSE2 kernels"});
+    return kernels;
+}
+
 // A copy of a frame's planes, each at the very end of a mapping followed by a page that may not be touched:
 // a read past the plane's last byte faults.
 class GuardedPlanes
@@ -189,6 +199,7 @@ private slots:
     void panoramaOutlinesOfRestingWindowsStayEqual_data();
     void panoramaOutlinesOfRestingWindowsStayEqual();
     void planFormsAreCheckedAgainstTheCpu();
+    void movingKernelsAreCheckedAgainstTheCpu();
     void restingViewsInEachPlanFormStayEqual_data();
     void restingViewsInEachPlanFormStayEqual();
 
@@ -358,27 +369,32 @@ void TestFovellaCompositor::movingViewsEveryFrameStayEqual_data()
 {
     // A window or panorama that moves on every frame is projected and resampled by rows inside the frame's
     // threads; turned installs mirror the rows a thread projects. Odd radii, a circle past the frame's edge and
-    // windows tilted past the horizon, in every moving layout.
+    // windows tilted past the horizon, in every moving layout, with each kernel of moving windows the CPU runs.
+    QTest::addColumn<int>("kernel");
     QTest::addColumn<uint>("mode");
     QTest::addColumn<int>("radius");
     QTest::addColumn<int>("cx");
     QTest::addColumn<bool>("pastHorizon");
     QTest::addColumn<bool>("twoCores");
-    for (uint mode : {1u, 2u, 3u, 4u, 7u, 8u, 10u, 12u}) {
-        const QByteArray m = "mode " + QByteArray::number(mode);
-        QTest::newRow(m + ", odd radius") << mode << 261 << 352 << false << false;
-        QTest::newRow(m + ", odd radius past the left edge") << mode << 283 << 200 << false << false;
-        if (mode >= 2 && mode <= 8)
-            QTest::newRow(m + ", tilted past the horizon") << mode << 199 << 352 << true << false;
+    for (const auto &kernel : movingKernels()) {
+        for (uint mode : {1u, 2u, 3u, 4u, 7u, 8u, 10u, 12u}) {
+            const QByteArray m = kernel.second + ", mode " + QByteArray::number(mode);
+            QTest::newRow(m + ", odd radius") << kernel.first << mode << 261 << 352 << false << false;
+            QTest::newRow(m + ", odd radius past the left edge")
+                << kernel.first << mode << 283 << 200 << false << false;
+            if (mode >= 2 && mode <= 8)
+                QTest::newRow(m + ", tilted past the horizon") << kernel.first << mode << 199 << 352 << true << false;
+        }
+        // Handles made on a thread held to two cores run the same pieces on fewer threads.
+        for (uint mode : {1u, 2u, 8u, 12u})
+            QTest::newRow(kernel.second + ", mode " + QByteArray::number(mode) + ", handles made on two cores")
+                << kernel.first << mode << 283 << 200 << (mode == 8) << true;
     }
-    // Handles made on a thread held to two cores run the same pieces on fewer threads.
-    for (uint mode : {1u, 2u, 8u, 12u})
-        QTest::newRow("mode " + QByteArray::number(mode) + ", handles made on two cores")
-            << mode << 283 << 200 << (mode == 8) << true;
 }
 
 void TestFovellaCompositor::movingViewsEveryFrameStayEqual()
 {
+    QFETCH(int, kernel);
     QFETCH(uint, mode);
     QFETCH(int, radius);
     QFETCH(int, cx);
@@ -390,6 +406,7 @@ void TestFovellaCompositor::movingViewsEveryFrameStayEqual()
         openTwin(t, cx, radius, pastHorizon);
     }
     QVERIFY(t.fast && t.reference);
+    QCOMPARE(UD_set_moving_kernel(t.fast.get(), kernel), 0);
     // Pans both ways, tilts, zooms and drags; the selected window changes now and then, the install turns
     // half way through.
     static const uint32_t commands[] = {DWR_PTZ_LEFT, DWR_PTZ_RIGHT,   DWR_PTZ_RIGHT,   DWR_PTZ_DOWN,
@@ -478,6 +495,23 @@ void TestFovellaCompositor::planFormsAreCheckedAgainstTheCpu()
     QCOMPARE(UD_set_plan_form(h.get(), DWR_PLAN_SHUFFLE + 1), 1);
     QCOMPARE(UD_set_plan_form(h.get(), DWR_PLAN_SHUFFLE), (forms >> DWR_PLAN_SHUFFLE) & 1u ? 0 : 1);
     QCOMPARE(UD_set_plan_form(h.get(), DWR_PLAN_PORTABLE), 0);
+}
+
+void TestFovellaCompositor::movingKernelsAreCheckedAgainstTheCpu()
+{
+    // The SSE2 kernels run everywhere; a kernel the CPU lacks, an unknown kernel or a missing handle is refused
+    // and leaves the handle's kernels as they were.
+    const uint32_t kernels = UD_moving_kernels();
+    QVERIFY((kernels >> DWR_MOVING_SSE2) & 1u);
+    QCOMPARE(kernels >> (DWR_MOVING_WIDE + 1), 0u);
+    Frame f = makeFrame(352, 288, 352, 176, 144, 120);
+    Handle h = makeHandle(f, nullptr);
+    QVERIFY(h);
+    QCOMPARE(UD_set_moving_kernel(nullptr, DWR_MOVING_SSE2), 1);
+    QCOMPARE(UD_set_moving_kernel(h.get(), -1), 1);
+    QCOMPARE(UD_set_moving_kernel(h.get(), DWR_MOVING_WIDE + 1), 1);
+    QCOMPARE(UD_set_moving_kernel(h.get(), DWR_MOVING_WIDE), (kernels >> DWR_MOVING_WIDE) & 1u ? 0 : 1);
+    QCOMPARE(UD_set_moving_kernel(h.get(), DWR_MOVING_SSE2), 0);
 }
 
 void TestFovellaCompositor::restingViewsInEachPlanFormStayEqual_data()

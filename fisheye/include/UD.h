@@ -362,8 +362,8 @@ DWR_API int32_t UD_set_plan_form(tagDwrUDParamSt *pstHandle, int32_t iForm);
 /* ---- Kernels of moving windows (for the library's own tests) --------------------------------------------- */
 
 /* A window that moves is projected and sampled straight from its map every frame: by SSE2 kernels (any x86-64)
- * or, where the CPU has AVX-512 (F, BW, VL, DQ) and BMI2, with wide kernels for the pan-only turn and the wall
- * windows' sampling, with the same results. A handle takes the widest its CPU runs. */
+ * or, where the CPU has AVX-512 (F, BW, VL, DQ) and BMI2, with wide kernels for the projections, the pan-only turn
+ * and the wall windows' sampling, with the same results. A handle takes the widest its CPU runs. */
 #define DWR_MOVING_SSE2 0
 #define DWR_MOVING_WIDE 1
 

@@ -355,6 +355,10 @@ typedef struct UDPanBandSt
 } UDPanBandSt;
 
 UD_HIDDEN void *ud_pan_band(void *pvBand);
+/* The same projections as Thread_find_angle and ud_pan_band (not turn-only), 16 rays a step (UD_moving.c):
+ * the same values, for CPUs where ud_moving_available. */
+UD_HIDDEN void ud_moving_angle(const UDAngleBandSt *pstBand);
+UD_HIDDEN void ud_moving_pan(const UDPanBandSt *pstBand);
 
 /* One rebuild of a window's map: a projection (full, or through the pan-only cache) or a wall view. Work's
  * compositor carries it out in its own bands, each projecting the map rows it resamples; anything else runs it

@@ -1,6 +1,8 @@
 /*
- * Wide kernels of the windows that move, where the CPU has AVX-512 (F, BW, VL, DQ) and BMI2: a pan-only change
- * turns a window's kept projection 16 floats a step, and a moving wall window is sampled 32 samples a step
+ * Wide kernels of the windows that move, where the CPU has AVX-512 (F, BW, VL, DQ) and BMI2: a window's map is
+ * projected 16 rays a step (the arccosine table read with one gather; the reciprocal square root still taken
+ * four lanes at a time, since the 16-lane one rounds differently), a pan-only change turns a window's kept
+ * projection 16 floats a step, and a moving wall window is sampled 32 samples a step
  * (wall-table cells, their validity, source positions, inside tests and coverage cells in vector lanes; the
  * table entries and source bytes read one by one). They give the same values, bytes and coverage as the SSE2
  * kernels of UD_thread.c and UD_accel.c, which stay the path of every other CPU; a handle picks its kernels
@@ -319,6 +321,154 @@ UD_WIDE void ud_moving_turn(const float *pfP, const float *pfQ, size_t szSamples
         } else {
             _mm256_mask_storeu_epi16(psU + k, lanes, _mm512_cvtsepi32_epi16(u));
             _mm256_mask_storeu_epi16(psV + k, lanes, _mm512_cvtsepi32_epi16(v));
+        }
+    }
+}
+
+/* ---- Projections ------------------------------------------------------------------------------------------------ */
+
+/* The constants of a projection band, as Thread_find_angle and ud_pan_band form them. */
+typedef struct UDWideProjectSt
+{
+    __m512 f, f2, s, invG, lo, hi;
+} UDWideProjectSt;
+
+static inline UD_WIDE UDWideProjectSt ud_wide_project_of(uint16_t usRadius)
+{
+    const float fs = (float)((double)(float)(2 * usRadius) / DWR_PI);
+    const float ss = 10000.0f / fs;
+    UDWideProjectSt c;
+    c.f = _mm512_set1_ps(fs);
+    c.f2 = _mm512_set1_ps(fs * fs);
+    c.s = _mm512_set1_ps(ss);
+    c.invG = _mm512_set1_ps((float)(1.0 / (double)(float)(ss * 0.0001)));
+    c.hi = _mm512_set1_ps((float)((int32_t)usRadius - 1));
+    c.lo = _mm512_set1_ps((float)(1 - (int32_t)usRadius));
+    return c;
+}
+
+/* Sixteen int16 entries (the first n) as floats. */
+static inline UD_WIDE __m512 ud_wide_load16(const int16_t *ps, __mmask16 lanes, int full)
+{
+    const __m256i v = full ? _mm256_loadu_si256((const __m256i *)ps) : _mm256_maskz_loadu_epi16(lanes, ps);
+    return _mm512_cvtepi32_ps(_mm512_cvtepi16_epi32(v));
+}
+
+/* The factor k from the rim distance to the offset, of the rays' components c along the axis: the same table
+ * entry, the same reciprocal square root (taken four lanes at a time, as the SSE2 bands take it) and the same
+ * products in the same order as the SSE2 bands. */
+static inline UD_WIDE __m512 ud_wide_factor(const UDWideProjectSt *p, __m512 c, const float *pfAcos)
+{
+    c = _mm512_min_ps(c, p->f);
+    const __m512 scaled = _mm512_min_ps(_mm512_max_ps(_mm512_mul_ps(c, p->s), _mm512_setzero_ps()),
+                                        _mm512_set1_ps((float)(DWR_ACOS_ENTRIES - 1)));
+    const __m512 theta = _mm512_i32gather_ps(_mm512_cvttps_epi32(scaled), pfAcos, 4);
+    const __m512 d2 = _mm512_sub_ps(p->f2, _mm512_mul_ps(c, c));
+    const __mmask16 onImage = _mm512_cmp_ps_mask(d2, _mm512_setzero_ps(), _CMP_GT_OS);
+    __m512 r = _mm512_castps128_ps512(_mm_rsqrt_ps(_mm512_castps512_ps128(d2)));
+    r = _mm512_insertf32x4(r, _mm_rsqrt_ps(_mm512_extractf32x4_ps(d2, 1)), 1);
+    r = _mm512_insertf32x4(r, _mm_rsqrt_ps(_mm512_extractf32x4_ps(d2, 2)), 2);
+    r = _mm512_insertf32x4(r, _mm_rsqrt_ps(_mm512_extractf32x4_ps(d2, 3)), 3);
+    r = _mm512_mul_ps(_mm512_mul_ps(_mm512_set1_ps(0.5f), r),
+                      _mm512_sub_ps(_mm512_set1_ps(3.0f), _mm512_mul_ps(_mm512_mul_ps(d2, r), r)));
+    return _mm512_maskz_mov_ps(onImage, _mm512_mul_ps(_mm512_mul_ps(theta, r), p->invG));
+}
+
+/* Offsets limited to the circle, truncated and narrowed to int16 with saturation, as the SSE2 bands store them. */
+static inline UD_WIDE void ud_wide_store_offsets(const UDWideProjectSt *p, __m512 fu, __m512 fv, int16_t *psU,
+                                                 int16_t *psV, __mmask16 lanes, int full)
+{
+    const __m256i u = _mm512_cvtsepi32_epi16(_mm512_cvttps_epi32(_mm512_min_ps(_mm512_max_ps(fu, p->lo), p->hi)));
+    const __m256i v = _mm512_cvtsepi32_epi16(_mm512_cvttps_epi32(_mm512_min_ps(_mm512_max_ps(fv, p->lo), p->hi)));
+    if (full) {
+        _mm256_storeu_si256((__m256i *)psU, u);
+        _mm256_storeu_si256((__m256i *)psV, v);
+    } else {
+        _mm256_mask_storeu_epi16(psU, lanes, u);
+        _mm256_mask_storeu_epi16(psV, lanes, v);
+    }
+}
+
+UD_WIDE void ud_moving_angle(const UDAngleBandSt *b)
+{
+    const UDWideProjectSt p = ud_wide_project_of(b->usRadius);
+    const __m512 tenth = _mm512_set1_ps(0.1f);
+    __m512 m[9];
+    for (int n = 0; n < 9; ++n)
+        m[n] = _mm512_set1_ps(b->pfRotation[n]);
+    /* The rows' first width / 8 * 8 samples, as the SSE2 band takes them. */
+    const int32_t samples = b->iWidth / 8 * 8;
+    int16_t *outX = b->psOffsetX, *outY = b->psOffsetY;
+    for (int32_t row = 0; row < b->iRows; ++row) {
+        const size_t in = (size_t)row * (size_t)b->iStride;
+        for (int32_t j = 0; j < samples; j += 16) {
+            const int left = samples - j, full = left >= 16;
+            const __mmask16 lanes = full ? (__mmask16)0xFFFF : (__mmask16)((1u << left) - 1u);
+            const __m512 x = ud_wide_load16(b->psSphereX + in + (size_t)j, lanes, full);
+            const __m512 y = ud_wide_load16(b->psSphereY + in + (size_t)j, lanes, full);
+            const __m512 z = ud_wide_load16(b->psSphereZ + in + (size_t)j, lanes, full);
+            const __m512 a = _mm512_mul_ps(
+                _mm512_add_ps(_mm512_add_ps(_mm512_mul_ps(x, m[0]), _mm512_mul_ps(y, m[1])), _mm512_mul_ps(z, m[2])),
+                tenth);
+            const __m512 bb = _mm512_mul_ps(
+                _mm512_add_ps(_mm512_add_ps(_mm512_mul_ps(x, m[3]), _mm512_mul_ps(y, m[4])), _mm512_mul_ps(z, m[5])),
+                tenth);
+            const __m512 c = _mm512_mul_ps(
+                _mm512_add_ps(_mm512_add_ps(_mm512_mul_ps(x, m[6]), _mm512_mul_ps(y, m[7])), _mm512_mul_ps(z, m[8])),
+                tenth);
+            const __m512 k = ud_wide_factor(&p, c, b->pfAcosTable);
+            const __m512 u = _mm512_sub_ps(_mm512_setzero_ps(), _mm512_mul_ps(k, a));
+            const __m512 v = _mm512_sub_ps(_mm512_setzero_ps(), _mm512_mul_ps(k, bb));
+            ud_wide_store_offsets(&p, u, v, outX, outY, lanes, full);
+            outX += full ? 16 : left;
+            outY += full ? 16 : left;
+        }
+    }
+}
+
+UD_WIDE void ud_moving_pan(const UDPanBandSt *pb)
+{
+    const UDAngleBandSt *b = &pb->stAngle;
+    const UDWideProjectSt p = ud_wide_project_of(b->usRadius);
+    const __m512 tenth = _mm512_set1_ps(0.1f);
+    const __m512 m6 = _mm512_set1_ps(b->pfRotation[6]), m7 = _mm512_set1_ps(b->pfRotation[7]);
+    const __m512 m8 = _mm512_set1_ps(b->pfRotation[8]);
+    const __m512 cb = _mm512_set1_ps(pb->fCosTilt), sb = _mm512_set1_ps(pb->fSinTilt);
+    const __m512 ca = _mm512_set1_ps(pb->fCosPan), sa = _mm512_set1_ps(pb->fSinPan);
+    const int32_t samples = b->iWidth / 8 * 8;
+    int16_t *outX = b->psOffsetX, *outY = b->psOffsetY;
+    float *P = pb->pfP, *Q = pb->pfQ;
+    for (int32_t row = 0; row < b->iRows; ++row) {
+        const size_t in = (size_t)row * (size_t)b->iStride;
+        for (int32_t j = 0; j < samples; j += 16) {
+            const int left = samples - j, full = left >= 16;
+            const __mmask16 lanes = full ? (__mmask16)0xFFFF : (__mmask16)((1u << left) - 1u);
+            const __m512 x = ud_wide_load16(b->psSphereX + in + (size_t)j, lanes, full);
+            const __m512 y = ud_wide_load16(b->psSphereY + in + (size_t)j, lanes, full);
+            const __m512 z = ud_wide_load16(b->psSphereZ + in + (size_t)j, lanes, full);
+            /* The axis component exactly as the full projection forms it, so both read the same arccosine. */
+            const __m512 c = _mm512_mul_ps(
+                _mm512_add_ps(_mm512_add_ps(_mm512_mul_ps(x, m6), _mm512_mul_ps(y, m7)), _mm512_mul_ps(z, m8)), tenth);
+            const __m512 k = ud_wide_factor(&p, c, b->pfAcosTable);
+            const __m512 pp = _mm512_mul_ps(_mm512_add_ps(_mm512_mul_ps(x, cb), _mm512_mul_ps(z, sb)), tenth);
+            const __m512 q = _mm512_mul_ps(y, tenth);
+            const __m512 pk = _mm512_sub_ps(_mm512_setzero_ps(), _mm512_mul_ps(k, pp));
+            const __m512 qk = _mm512_sub_ps(_mm512_setzero_ps(), _mm512_mul_ps(k, q));
+            if (full) {
+                _mm512_storeu_ps(P, pk);
+                _mm512_storeu_ps(Q, qk);
+            } else {
+                _mm512_mask_storeu_ps(P, lanes, pk);
+                _mm512_mask_storeu_ps(Q, lanes, qk);
+            }
+            const __m512 fu = _mm512_sub_ps(_mm512_mul_ps(ca, pk), _mm512_mul_ps(sa, qk));
+            const __m512 fv = _mm512_add_ps(_mm512_mul_ps(sa, pk), _mm512_mul_ps(ca, qk));
+            ud_wide_store_offsets(&p, fu, fv, outX, outY, lanes, full);
+            const int step = full ? 16 : left;
+            P += step;
+            Q += step;
+            outX += step;
+            outY += step;
         }
     }
 }

@@ -389,10 +389,40 @@ static inline UD_WIDE void ud_wide_store_offsets(const UDWideProjectSt *p, __m51
     }
 }
 
+/* Sixteen rays (x, y, z) of a band's row from column j of its samples: the last step of a row may hold 8. */
+typedef struct UDWideRaysSt
+{
+    __m512 x, y, z;
+    __mmask16 lanes;
+    int full;  /* all 16 lanes hold rays */
+    int count; /* rays held */
+} UDWideRaysSt;
+
+static inline UD_WIDE UDWideRaysSt ud_wide_rays(const UDAngleBandSt *b, size_t szRow, int32_t j, int32_t iSamples)
+{
+    UDWideRaysSt r;
+    const int left = iSamples - j;
+    r.full = left >= 16;
+    r.count = r.full ? 16 : left;
+    r.lanes = r.full ? (__mmask16)0xFFFF : (__mmask16)((1u << left) - 1u);
+    const size_t at = szRow + (size_t)j;
+    r.x = ud_wide_load16(b->psSphereX + at, r.lanes, r.full);
+    r.y = ud_wide_load16(b->psSphereY + at, r.lanes, r.full);
+    r.z = ud_wide_load16(b->psSphereZ + at, r.lanes, r.full);
+    return r;
+}
+
+/* ((x m0 + y m1) + z m2) / 10, each product and sum on its own as in the SSE2 bands. */
+static inline UD_WIDE __m512 ud_wide_component(const UDWideRaysSt *r, __m512 m0, __m512 m1, __m512 m2)
+{
+    return _mm512_mul_ps(
+        _mm512_add_ps(_mm512_add_ps(_mm512_mul_ps(r->x, m0), _mm512_mul_ps(r->y, m1)), _mm512_mul_ps(r->z, m2)),
+        _mm512_set1_ps(0.1f));
+}
+
 UD_WIDE void ud_moving_angle(const UDAngleBandSt *b)
 {
     const UDWideProjectSt p = ud_wide_project_of(b->usRadius);
-    const __m512 tenth = _mm512_set1_ps(0.1f);
     __m512 m[9];
     for (int n = 0; n < 9; ++n)
         m[n] = _mm512_set1_ps(b->pfRotation[n]);
@@ -402,26 +432,15 @@ UD_WIDE void ud_moving_angle(const UDAngleBandSt *b)
     for (int32_t row = 0; row < b->iRows; ++row) {
         const size_t in = (size_t)row * (size_t)b->iStride;
         for (int32_t j = 0; j < samples; j += 16) {
-            const int left = samples - j, full = left >= 16;
-            const __mmask16 lanes = full ? (__mmask16)0xFFFF : (__mmask16)((1u << left) - 1u);
-            const __m512 x = ud_wide_load16(b->psSphereX + in + (size_t)j, lanes, full);
-            const __m512 y = ud_wide_load16(b->psSphereY + in + (size_t)j, lanes, full);
-            const __m512 z = ud_wide_load16(b->psSphereZ + in + (size_t)j, lanes, full);
-            const __m512 a = _mm512_mul_ps(
-                _mm512_add_ps(_mm512_add_ps(_mm512_mul_ps(x, m[0]), _mm512_mul_ps(y, m[1])), _mm512_mul_ps(z, m[2])),
-                tenth);
-            const __m512 bb = _mm512_mul_ps(
-                _mm512_add_ps(_mm512_add_ps(_mm512_mul_ps(x, m[3]), _mm512_mul_ps(y, m[4])), _mm512_mul_ps(z, m[5])),
-                tenth);
-            const __m512 c = _mm512_mul_ps(
-                _mm512_add_ps(_mm512_add_ps(_mm512_mul_ps(x, m[6]), _mm512_mul_ps(y, m[7])), _mm512_mul_ps(z, m[8])),
-                tenth);
-            const __m512 k = ud_wide_factor(&p, c, b->pfAcosTable);
-            const __m512 u = _mm512_sub_ps(_mm512_setzero_ps(), _mm512_mul_ps(k, a));
-            const __m512 v = _mm512_sub_ps(_mm512_setzero_ps(), _mm512_mul_ps(k, bb));
-            ud_wide_store_offsets(&p, u, v, outX, outY, lanes, full);
-            outX += full ? 16 : left;
-            outY += full ? 16 : left;
+            const UDWideRaysSt r = ud_wide_rays(b, in, j, samples);
+            const __m512 k = ud_wide_factor(&p, ud_wide_component(&r, m[6], m[7], m[8]), b->pfAcosTable);
+            const __m512 u =
+                _mm512_sub_ps(_mm512_setzero_ps(), _mm512_mul_ps(k, ud_wide_component(&r, m[0], m[1], m[2])));
+            const __m512 v =
+                _mm512_sub_ps(_mm512_setzero_ps(), _mm512_mul_ps(k, ud_wide_component(&r, m[3], m[4], m[5])));
+            ud_wide_store_offsets(&p, u, v, outX, outY, r.lanes, r.full);
+            outX += r.count;
+            outY += r.count;
         }
     }
 }
@@ -441,34 +460,28 @@ UD_WIDE void ud_moving_pan(const UDPanBandSt *pb)
     for (int32_t row = 0; row < b->iRows; ++row) {
         const size_t in = (size_t)row * (size_t)b->iStride;
         for (int32_t j = 0; j < samples; j += 16) {
-            const int left = samples - j, full = left >= 16;
-            const __mmask16 lanes = full ? (__mmask16)0xFFFF : (__mmask16)((1u << left) - 1u);
-            const __m512 x = ud_wide_load16(b->psSphereX + in + (size_t)j, lanes, full);
-            const __m512 y = ud_wide_load16(b->psSphereY + in + (size_t)j, lanes, full);
-            const __m512 z = ud_wide_load16(b->psSphereZ + in + (size_t)j, lanes, full);
+            const UDWideRaysSt r = ud_wide_rays(b, in, j, samples);
             /* The axis component exactly as the full projection forms it, so both read the same arccosine. */
-            const __m512 c = _mm512_mul_ps(
-                _mm512_add_ps(_mm512_add_ps(_mm512_mul_ps(x, m6), _mm512_mul_ps(y, m7)), _mm512_mul_ps(z, m8)), tenth);
+            const __m512 c = ud_wide_component(&r, m6, m7, m8);
             const __m512 k = ud_wide_factor(&p, c, b->pfAcosTable);
-            const __m512 pp = _mm512_mul_ps(_mm512_add_ps(_mm512_mul_ps(x, cb), _mm512_mul_ps(z, sb)), tenth);
-            const __m512 q = _mm512_mul_ps(y, tenth);
+            const __m512 pp = _mm512_mul_ps(_mm512_add_ps(_mm512_mul_ps(r.x, cb), _mm512_mul_ps(r.z, sb)), tenth);
+            const __m512 q = _mm512_mul_ps(r.y, tenth);
             const __m512 pk = _mm512_sub_ps(_mm512_setzero_ps(), _mm512_mul_ps(k, pp));
             const __m512 qk = _mm512_sub_ps(_mm512_setzero_ps(), _mm512_mul_ps(k, q));
-            if (full) {
+            if (r.full) {
                 _mm512_storeu_ps(P, pk);
                 _mm512_storeu_ps(Q, qk);
             } else {
-                _mm512_mask_storeu_ps(P, lanes, pk);
-                _mm512_mask_storeu_ps(Q, lanes, qk);
+                _mm512_mask_storeu_ps(P, r.lanes, pk);
+                _mm512_mask_storeu_ps(Q, r.lanes, qk);
             }
             const __m512 fu = _mm512_sub_ps(_mm512_mul_ps(ca, pk), _mm512_mul_ps(sa, qk));
             const __m512 fv = _mm512_add_ps(_mm512_mul_ps(sa, pk), _mm512_mul_ps(ca, qk));
-            ud_wide_store_offsets(&p, fu, fv, outX, outY, lanes, full);
-            const int step = full ? 16 : left;
-            P += step;
-            Q += step;
-            outX += step;
-            outY += step;
+            ud_wide_store_offsets(&p, fu, fv, outX, outY, r.lanes, r.full);
+            P += r.count;
+            Q += r.count;
+            outX += r.count;
+            outY += r.count;
         }
     }
 }

@@ -198,8 +198,8 @@ private slots:
     void movingViewsEveryFrameStayEqual();
     void panoramaOutlinesOfRestingWindowsStayEqual_data();
     void panoramaOutlinesOfRestingWindowsStayEqual();
-    void planFormsAreCheckedAgainstTheCpu();
-    void movingKernelsAreCheckedAgainstTheCpu();
+    void choicesAreCheckedAgainstTheCpu_data();
+    void choicesAreCheckedAgainstTheCpu();
     void restingViewsInEachPlanFormStayEqual_data();
     void restingViewsInEachPlanFormStayEqual();
 
@@ -480,38 +480,38 @@ void TestFovellaCompositor::panoramaOutlinesOfRestingWindowsStayEqual()
     }
 }
 
-void TestFovellaCompositor::planFormsAreCheckedAgainstTheCpu()
+void TestFovellaCompositor::choicesAreCheckedAgainstTheCpu_data()
 {
-    // The portable form runs everywhere; a form the CPU lacks, an unknown form or a missing handle is refused
-    // and leaves the handle's form as it was.
-    const uint32_t forms = UD_plan_forms();
-    QVERIFY((forms >> DWR_PLAN_PORTABLE) & 1u);
-    QCOMPARE(forms >> (DWR_PLAN_SHUFFLE + 1), 0u);
-    Frame f = makeFrame(352, 288, 352, 176, 144, 120);
-    Handle h = makeHandle(f, nullptr);
-    QVERIFY(h);
-    QCOMPARE(UD_set_plan_form(nullptr, DWR_PLAN_PORTABLE), 1);
-    QCOMPARE(UD_set_plan_form(h.get(), -1), 1);
-    QCOMPARE(UD_set_plan_form(h.get(), DWR_PLAN_SHUFFLE + 1), 1);
-    QCOMPARE(UD_set_plan_form(h.get(), DWR_PLAN_SHUFFLE), (forms >> DWR_PLAN_SHUFFLE) & 1u ? 0 : 1);
-    QCOMPARE(UD_set_plan_form(h.get(), DWR_PLAN_PORTABLE), 0);
+    // The plan forms of resting views and the kernels of moving windows: the first runs everywhere; one the CPU
+    // lacks, an unknown one or a missing handle is refused and leaves the handle's choice as it was.
+    QTest::addColumn<bool>("kernels");
+    QTest::addColumn<uint>("available");
+    QTest::addColumn<int>("everywhere");
+    QTest::addColumn<int>("widest");
+    QTest::newRow("plan forms") << false << uint(UD_plan_forms()) << DWR_PLAN_PORTABLE << DWR_PLAN_SHUFFLE;
+    QTest::newRow("kernels of moving windows")
+        << true << uint(UD_moving_kernels()) << DWR_MOVING_SSE2 << DWR_MOVING_WIDE;
 }
 
-void TestFovellaCompositor::movingKernelsAreCheckedAgainstTheCpu()
+void TestFovellaCompositor::choicesAreCheckedAgainstTheCpu()
 {
-    // The SSE2 kernels run everywhere; a kernel the CPU lacks, an unknown kernel or a missing handle is refused
-    // and leaves the handle's kernels as they were.
-    const uint32_t kernels = UD_moving_kernels();
-    QVERIFY((kernels >> DWR_MOVING_SSE2) & 1u);
-    QCOMPARE(kernels >> (DWR_MOVING_WIDE + 1), 0u);
+    QFETCH(bool, kernels);
+    QFETCH(uint, available);
+    QFETCH(int, everywhere);
+    QFETCH(int, widest);
+    const auto choose = [kernels](tagDwrUDParamSt *h, int32_t choice) {
+        return kernels ? UD_set_moving_kernel(h, choice) : UD_set_plan_form(h, choice);
+    };
+    QVERIFY((available >> everywhere) & 1u);
+    QCOMPARE(available >> (widest + 1), 0u);
     Frame f = makeFrame(352, 288, 352, 176, 144, 120);
     Handle h = makeHandle(f, nullptr);
     QVERIFY(h);
-    QCOMPARE(UD_set_moving_kernel(nullptr, DWR_MOVING_SSE2), 1);
-    QCOMPARE(UD_set_moving_kernel(h.get(), -1), 1);
-    QCOMPARE(UD_set_moving_kernel(h.get(), DWR_MOVING_WIDE + 1), 1);
-    QCOMPARE(UD_set_moving_kernel(h.get(), DWR_MOVING_WIDE), (kernels >> DWR_MOVING_WIDE) & 1u ? 0 : 1);
-    QCOMPARE(UD_set_moving_kernel(h.get(), DWR_MOVING_SSE2), 0);
+    QCOMPARE(choose(nullptr, everywhere), 1);
+    QCOMPARE(choose(h.get(), -1), 1);
+    QCOMPARE(choose(h.get(), widest + 1), 1);
+    QCOMPARE(choose(h.get(), widest), (available >> widest) & 1u ? 0 : 1);
+    QCOMPARE(choose(h.get(), everywhere), 0);
 }
 
 void TestFovellaCompositor::restingViewsInEachPlanFormStayEqual_data()

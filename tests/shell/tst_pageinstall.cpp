@@ -277,11 +277,8 @@ void TestPageInstall::solutionDownloadAtStartGoesToTheDefaultProjectsSolution()
 
     // Before any project is picked in the menu, a solution download batch names its folder after the
     // solution of the project the window shows.
-    CUIDeviceBean device;
+    CUIDeviceBean device = simDevice(QStringLiteral("127.0.7.1"));
     device.m_lDevId = 1;
-    device.m_strIP = QStringLiteral("127.0.7.1");
-    device.m_nPort = 80;
-    device.m_lDevType = 1;
     device.m_nEventType = 42;
     QList<CUIDeviceBean> batch{device};
     center->slotBatchUpgradeDev(batch, 42);

@@ -14,6 +14,7 @@
 //
 // Usage: bench_fisheye [seconds per measurement, default 0.4] [only this mode, 0 all] [only this size, e.g.
 // 1920x1080, "all"] [plan form: "portable" forces the library's portable plans; default the best the CPU runs]
+// [kernels of moving windows: "sse2" forces the SSE2 kernels; default the widest the CPU runs]
 
 #include "UD.h"
 #include "dwr_undistort_interface.h"
@@ -244,6 +245,7 @@ int main(int argc, char **argv)
     const uint32_t onlyMode = argc > 2 ? static_cast<uint32_t>(std::atoi(argv[2])) : 0;
     const std::string onlySize = argc > 3 && std::string(argv[3]) != "all" ? argv[3] : "";
     const bool portable = argc > 4 && std::string(argv[4]) == "portable";
+    const bool sse2 = argc > 5 && std::string(argv[5]) == "sse2";
     // The cores this process may run on (taskset, a CI runner's limit), not the machine's. The library keeps one
     // thread per core up to its four bands; OpenCV is given the same number.
     cpu_set_t usable;
@@ -261,6 +263,8 @@ int main(int argc, char **argv)
                 bandwidth / 1e9, threads);
     const bool shuffle = !portable && (UD_plan_forms() >> DWR_PLAN_SHUFFLE) & 1u;
     std::printf("plan form: %s\n", shuffle ? "byte shuffle (AVX-512 VBMI)" : "portable");
+    const bool wide = !sse2 && (UD_moving_kernels() >> DWR_MOVING_WIDE) & 1u;
+    std::printf("kernels of moving windows: %s\n", wide ? "wide (AVX-512)" : "SSE2");
 
     static const Geometry geometries[] = {
         {"1920x1080", 1920, 1080, 540}, {"2592x1944", 2592, 1944, 950}, {"3000x3000", 3000, 3000, 1500}};
@@ -284,6 +288,7 @@ int main(int argc, char **argv)
             return 1;
         }
         UD_set_plan_form(h, shuffle ? DWR_PLAN_SHUFFLE : DWR_PLAN_PORTABLE);
+        UD_set_moving_kernel(h, wide ? DWR_MOVING_WIDE : DWR_MOVING_SSE2);
         for (uint32_t mode : modes) {
             if (onlyMode != 0 && mode != onlyMode)
                 continue;

@@ -119,6 +119,7 @@ struct UDAccel
     size_t szUsedUV;
     UDPanCacheSt stPanCache;
     int iShuffle;                  /* plans are built in the byte-shuffle form where segments fit it */
+    int iWide;                     /* moving windows are sampled by the wide kernels (UD_moving.c) */
     UDOutlineMemoSt astOutline[6]; /* the 360-degree panorama's outline of each PTZ window */
     /* Per-column parts of the wall windows rebuilt this frame, iWidest columns per window slot. */
     int16_t *psWallColumns;
@@ -231,6 +232,7 @@ int32_t ud_accel_create(tagDwrUDParamSt *h)
         return DWR_STATUS_NO_MEMORY;
     }
     a->iShuffle = ud_shuffle_available();
+    a->iWide = ud_moving_available();
     ud_accel_invalidate(h);
     /* Init leaves the output cleared. */
     a->szUsedY = 0;
@@ -283,6 +285,7 @@ int ud_accel_defer(tagDwrUDParamSt *h, int32_t iSlot, const UDProjectionSt *p)
     if (a == NULL || !a->iDeferring || iSlot < 0 || iSlot >= 8)
         return 0;
     a->astPending[iSlot] = *p;
+    a->astPending[iSlot].iWide = a->iWide;
     a->uiPending |= 1u << iSlot;
     return 1;
 }
@@ -310,6 +313,20 @@ int32_t UD_set_plan_form(tagDwrUDParamSt *h, int32_t iForm)
     h->pstAccel->iShuffle = iForm == DWR_PLAN_SHUFFLE;
     /* Every plan is built again in the new form. */
     ud_accel_invalidate(h);
+    return 0;
+}
+
+uint32_t UD_moving_kernels(void)
+{
+    return (1u << DWR_MOVING_SSE2) | (ud_moving_available() ? 1u << DWR_MOVING_WIDE : 0u);
+}
+
+int32_t UD_set_moving_kernel(tagDwrUDParamSt *h, int32_t iKernel)
+{
+    if (h == NULL || h->pstAccel == NULL || iKernel < 0 || iKernel > DWR_MOVING_WIDE ||
+        !((UD_moving_kernels() >> iKernel) & 1u))
+        return 1;
+    h->pstAccel->iWide = iKernel == DWR_MOVING_WIDE;
     return 0;
 }
 
@@ -962,25 +979,7 @@ static void ud_cover_fold(UDCoverSt *c, uint8_t *pucMask, uint8_t bit)
     }
     c->least = _mm_set1_epi16(0x7FFF);
     c->most = _mm_set1_epi16(-1);
-    if (row1 < row0 || col1 < col0)
-        return;
-    const __m128i zero = _mm_setzero_si128(), bits = _mm_set1_epi8((char)bit);
-    for (int32_t row = row0; row <= row1; ++row) {
-        uint8_t *cells = c->pucCells + (size_t)row * (size_t)c->iSide, *mask = pucMask + (size_t)row * (size_t)c->iSide;
-        int32_t at = col0;
-        for (; at + 16 <= col1 + 1; at += 16) {
-            const __m128i empty = _mm_cmpeq_epi8(_mm_loadu_si128((const __m128i *)(cells + at)), zero);
-            if (_mm_movemask_epi8(empty) == 0xFFFF)
-                continue;
-            __m128i *m = (__m128i *)(mask + at);
-            _mm_storeu_si128(m, _mm_or_si128(_mm_loadu_si128(m), _mm_andnot_si128(empty, bits)));
-            _mm_storeu_si128((__m128i *)(cells + at), zero);
-        }
-        for (; at <= col1; ++at) {
-            mask[at] |= cells[at] ? bit : 0;
-            cells[at] = 0;
-        }
-    }
+    ud_cover_fold_box(c->pucCells, c->iSide, pucMask, bit, row0, col0, row1, col1);
 }
 
 /* A moving PTZ window, eight samples a step: positions, offsets, coverage cells and the inside test in SSE2,
@@ -1129,6 +1128,23 @@ static void ud_direct_wall(const UDComposeJobSt *job, const UDJobViewSt *v, int3
         wb->iCentreY + 2 * (int32_t)wb->usRadius < 32767 && job->stSource.usPitch < 32768 &&
         job->stSource.usWidth < 32768 && job->stSource.usHeight < 32768 && wb->usMapWidth < 32768 &&
         wb->usMapHeight < 32768) {
+        if (job->pstAccel->iWide) {
+            const UDMovingSt m = {&job->stSource,
+                                  job->pucOutY,
+                                  job->pucOutU,
+                                  job->pucOutV,
+                                  job->stLayout.iWidth,
+                                  v->stPlace.iX,
+                                  v->stPlace.iY,
+                                  v->stPlace.iWidth,
+                                  wb,
+                                  job->iMaskSide,
+                                  pucMask,
+                                  pucCover,
+                                  (uint8_t)(1u << v->iWindow)};
+            ud_moving_wall(&m, a, b);
+            return;
+        }
         ud_direct_wall_sse2(job, v, a, b, pucMask, pucCover);
         return;
     }

@@ -355,6 +355,10 @@ typedef struct UDPanBandSt
 } UDPanBandSt;
 
 UD_HIDDEN void *ud_pan_band(void *pvBand);
+/* The same projections as Thread_find_angle and ud_pan_band (not turn-only), 16 rays a step (UD_moving.c):
+ * the same values, for CPUs where ud_moving_available. */
+UD_HIDDEN void ud_moving_angle(const UDAngleBandSt *pstBand);
+UD_HIDDEN void ud_moving_pan(const UDPanBandSt *pstBand);
 
 /* One rebuild of a window's map: a projection (full, or through the pan-only cache) or a wall view. Work's
  * compositor carries it out in its own bands, each projecting the map rows it resamples; anything else runs it
@@ -384,6 +388,7 @@ typedef struct UDProjectionSt
     float *pfP;
     float *pfQ;
     int iTurnOnly;
+    int iWide;                    /* the turn runs in the wide kernel (the handle's choice) */
     tagDwrPanoPointWorkSt stWall; /* wall views: zoom, centre; maps as above */
     uint16_t usFocal;
 } UDProjectionSt;
@@ -472,6 +477,41 @@ typedef struct UDSourceSt
     uint16_t usPitch;
     uint16_t usHeight;
 } UDSourceSt;
+
+/* ---- Wide kernels of moving windows (UD_moving.c) ------------------------------------------------------- */
+
+/* The CPU runs the wide kernels (AVX-512 F, BW, VL, DQ and BMI2): 1, else 0. A handle asks when it is made. */
+UD_HIDDEN int ud_moving_available(void);
+
+/* One moving wall window's share of a frame, for the wide kernel: where its rows go in the composed frame, its
+ * band record, and the coverage it marks. */
+typedef struct UDMovingSt
+{
+    const UDSourceSt *pstSource;
+    uint8_t *pucOutY; /* the composed frame's planes */
+    uint8_t *pucOutU;
+    uint8_t *pucOutV;
+    int32_t iFrameWidth;
+    int32_t iViewX; /* the view's place in the frame and its width */
+    int32_t iViewY;
+    int32_t iWidth;
+    const UDWallBandSt *pstWall; /* the band record of the whole window */
+    int32_t iMaskSide;
+    uint8_t *pucMask;  /* the thread's coverage mask */
+    uint8_t *pucCover; /* the thread's cover cells (a byte per mask cell, and one more) */
+    uint8_t ucBit;
+} UDMovingSt;
+
+/* Rows [a, b) of a moving wall window: the same bytes and coverage as the SSE2 kernel. The width is a multiple
+ * of 8; source positions, pitches and the wall table's sides fit 16-bit lanes. */
+UD_HIDDEN void ud_moving_wall(const UDMovingSt *pstMoving, int32_t a, int32_t b);
+/* The pan-only turn of szSamples kept samples, with the same values as ud_pan_band's turn. */
+UD_HIDDEN void ud_moving_turn(const float *pfP, const float *pfQ, size_t szSamples, float fCosPan, float fSinPan,
+                              uint16_t usRadius, int16_t *psU, int16_t *psV);
+/* Sets bit in the mask cells of the box [iRow0, iRow1] x [iCol0, iCol1] that the cover cells mark, and clears
+ * the cover cells; an empty box (row1 < row0 or col1 < col0) does nothing. */
+UD_HIDDEN void ud_cover_fold_box(uint8_t *pucCells, int32_t iSide, uint8_t *pucMask, uint8_t ucBit, int32_t iRow0,
+                                 int32_t iCol0, int32_t iRow1, int32_t iCol1);
 
 UD_HIDDEN int32_t ud_accel_create(tagDwrUDParamSt *pstHandle);
 UD_HIDDEN void ud_accel_destroy(tagDwrUDParamSt *pstHandle);

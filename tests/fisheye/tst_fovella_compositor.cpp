@@ -88,6 +88,16 @@ QList<QPair<int32_t, QByteArray>> planForms()
     return forms;
 }
 
+// The kernels of moving windows this CPU runs, the widest first, with a name each for test rows.
+QList<QPair<int32_t, QByteArray>> movingKernels()
+{
+    QList<QPair<int32_t, QByteArray>> kernels;
+    if ((UD_moving_kernels() >> DWR_MOVING_WIDE) & 1u)
+        kernels.append({DWR_MOVING_WIDE, "wide kernels"});
+    kernels.append({DWR_MOVING_SSE2, "SSE2 kernels"});
+    return kernels;
+}
+
 // A copy of a frame's planes, each at the very end of a mapping followed by a page that may not be touched:
 // a read past the plane's last byte faults.
 class GuardedPlanes
@@ -188,7 +198,8 @@ private slots:
     void movingViewsEveryFrameStayEqual();
     void panoramaOutlinesOfRestingWindowsStayEqual_data();
     void panoramaOutlinesOfRestingWindowsStayEqual();
-    void planFormsAreCheckedAgainstTheCpu();
+    void choicesAreCheckedAgainstTheCpu_data();
+    void choicesAreCheckedAgainstTheCpu();
     void restingViewsInEachPlanFormStayEqual_data();
     void restingViewsInEachPlanFormStayEqual();
 
@@ -358,27 +369,32 @@ void TestFovellaCompositor::movingViewsEveryFrameStayEqual_data()
 {
     // A window or panorama that moves on every frame is projected and resampled by rows inside the frame's
     // threads; turned installs mirror the rows a thread projects. Odd radii, a circle past the frame's edge and
-    // windows tilted past the horizon, in every moving layout.
+    // windows tilted past the horizon, in every moving layout, with each kernel of moving windows the CPU runs.
+    QTest::addColumn<int>("kernel");
     QTest::addColumn<uint>("mode");
     QTest::addColumn<int>("radius");
     QTest::addColumn<int>("cx");
     QTest::addColumn<bool>("pastHorizon");
     QTest::addColumn<bool>("twoCores");
-    for (uint mode : {1u, 2u, 3u, 4u, 7u, 8u, 10u, 12u}) {
-        const QByteArray m = "mode " + QByteArray::number(mode);
-        QTest::newRow(m + ", odd radius") << mode << 261 << 352 << false << false;
-        QTest::newRow(m + ", odd radius past the left edge") << mode << 283 << 200 << false << false;
-        if (mode >= 2 && mode <= 8)
-            QTest::newRow(m + ", tilted past the horizon") << mode << 199 << 352 << true << false;
+    for (const auto &kernel : movingKernels()) {
+        for (uint mode : {1u, 2u, 3u, 4u, 7u, 8u, 10u, 12u}) {
+            const QByteArray m = kernel.second + ", mode " + QByteArray::number(mode);
+            QTest::newRow(m + ", odd radius") << kernel.first << mode << 261 << 352 << false << false;
+            QTest::newRow(m + ", odd radius past the left edge")
+                << kernel.first << mode << 283 << 200 << false << false;
+            if (mode >= 2 && mode <= 8)
+                QTest::newRow(m + ", tilted past the horizon") << kernel.first << mode << 199 << 352 << true << false;
+        }
+        // Handles made on a thread held to two cores run the same pieces on fewer threads.
+        for (uint mode : {1u, 2u, 8u, 12u})
+            QTest::newRow(kernel.second + ", mode " + QByteArray::number(mode) + ", handles made on two cores")
+                << kernel.first << mode << 283 << 200 << (mode == 8) << true;
     }
-    // Handles made on a thread held to two cores run the same pieces on fewer threads.
-    for (uint mode : {1u, 2u, 8u, 12u})
-        QTest::newRow("mode " + QByteArray::number(mode) + ", handles made on two cores")
-            << mode << 283 << 200 << (mode == 8) << true;
 }
 
 void TestFovellaCompositor::movingViewsEveryFrameStayEqual()
 {
+    QFETCH(int, kernel);
     QFETCH(uint, mode);
     QFETCH(int, radius);
     QFETCH(int, cx);
@@ -390,6 +406,7 @@ void TestFovellaCompositor::movingViewsEveryFrameStayEqual()
         openTwin(t, cx, radius, pastHorizon);
     }
     QVERIFY(t.fast && t.reference);
+    QCOMPARE(UD_set_moving_kernel(t.fast.get(), kernel), 0);
     // Pans both ways, tilts, zooms and drags; the selected window changes now and then, the install turns
     // half way through.
     static const uint32_t commands[] = {DWR_PTZ_LEFT, DWR_PTZ_RIGHT,   DWR_PTZ_RIGHT,   DWR_PTZ_DOWN,
@@ -463,21 +480,38 @@ void TestFovellaCompositor::panoramaOutlinesOfRestingWindowsStayEqual()
     }
 }
 
-void TestFovellaCompositor::planFormsAreCheckedAgainstTheCpu()
+void TestFovellaCompositor::choicesAreCheckedAgainstTheCpu_data()
 {
-    // The portable form runs everywhere; a form the CPU lacks, an unknown form or a missing handle is refused
-    // and leaves the handle's form as it was.
-    const uint32_t forms = UD_plan_forms();
-    QVERIFY((forms >> DWR_PLAN_PORTABLE) & 1u);
-    QCOMPARE(forms >> (DWR_PLAN_SHUFFLE + 1), 0u);
+    // The plan forms of resting views and the kernels of moving windows: the first runs everywhere; one the CPU
+    // lacks, an unknown one or a missing handle is refused and leaves the handle's choice as it was.
+    QTest::addColumn<bool>("kernels");
+    QTest::addColumn<uint>("available");
+    QTest::addColumn<int>("everywhere");
+    QTest::addColumn<int>("widest");
+    QTest::newRow("plan forms") << false << uint(UD_plan_forms()) << DWR_PLAN_PORTABLE << DWR_PLAN_SHUFFLE;
+    QTest::newRow("kernels of moving windows")
+        << true << uint(UD_moving_kernels()) << DWR_MOVING_SSE2 << DWR_MOVING_WIDE;
+}
+
+void TestFovellaCompositor::choicesAreCheckedAgainstTheCpu()
+{
+    QFETCH(bool, kernels);
+    QFETCH(uint, available);
+    QFETCH(int, everywhere);
+    QFETCH(int, widest);
+    const auto choose = [kernels](tagDwrUDParamSt *h, int32_t choice) {
+        return kernels ? UD_set_moving_kernel(h, choice) : UD_set_plan_form(h, choice);
+    };
+    QVERIFY((available >> everywhere) & 1u);
+    QCOMPARE(available >> (widest + 1), 0u);
     Frame f = makeFrame(352, 288, 352, 176, 144, 120);
     Handle h = makeHandle(f, nullptr);
     QVERIFY(h);
-    QCOMPARE(UD_set_plan_form(nullptr, DWR_PLAN_PORTABLE), 1);
-    QCOMPARE(UD_set_plan_form(h.get(), -1), 1);
-    QCOMPARE(UD_set_plan_form(h.get(), DWR_PLAN_SHUFFLE + 1), 1);
-    QCOMPARE(UD_set_plan_form(h.get(), DWR_PLAN_SHUFFLE), (forms >> DWR_PLAN_SHUFFLE) & 1u ? 0 : 1);
-    QCOMPARE(UD_set_plan_form(h.get(), DWR_PLAN_PORTABLE), 0);
+    QCOMPARE(choose(nullptr, everywhere), 1);
+    QCOMPARE(choose(h.get(), -1), 1);
+    QCOMPARE(choose(h.get(), widest + 1), 1);
+    QCOMPARE(choose(h.get(), widest), (available >> widest) & 1u ? 0 : 1);
+    QCOMPARE(choose(h.get(), everywhere), 0);
 }
 
 void TestFovellaCompositor::restingViewsInEachPlanFormStayEqual_data()

@@ -675,6 +675,19 @@ void TestNvrMainWgt::defaultFleetPage()
     QCOMPARE(info.lFreeChannels, qint64(1));
     QCOMPARE(childTexts(nvrRow(QStringLiteral("127.0.1.33"))).first(), QStringLiteral("Analog Channel 1"));
 
+    // With its own password the annex recorder is read: the cameras bound to it, and its free channels.
+    for (CUIDeviceBean &bean : devices) {
+        if (bean.m_strIP == QLatin1String("127.0.1.35"))
+            bean.m_strPassword = QStringLiteral("Annex#2023");
+    }
+    QVERIFY(refreshAndWait(devices));
+    QCOMPARE(nvrRow(QStringLiteral("127.0.1.35"))->icon(), QStringLiteral(":/images/nvr_online.png"));
+    QCOMPARE(childTexts(nvrRow(QStringLiteral("127.0.1.35"))),
+             (QStringList{QStringLiteral("127.0.1.97_80"), QStringLiteral("127.0.1.98_80"),
+                          QStringLiteral("127.0.1.99_80")}));
+    QVERIFY(m_page->store().nvrInfo(QStringLiteral("127.0.1.35"), &info));
+    QCOMPARE(info.lFreeChannels, qint64(5));
+
     // A camera on its way to the lobby recorder, and a look at the page.
     check(m_page->ipcModel(), cameraRow(QStringLiteral("127.0.1.12")));
     check(m_page->nvrModel(), nvrRow(QStringLiteral("127.0.1.34")));

@@ -477,6 +477,13 @@ void TestOrvexSdk::channelQueriesStayWithinRoom()
     QCOMPARE(ORVEX_GetDevChlBasicInfo(h, 2, basic.data()), 1);
     QVERIFY(!textAt(basic, 4, 64).isEmpty());
     QCOMPARE(ORVEX_GetDevChlBasicInfo(h, 3, basic.data()), 0);
+    // The free channel is no camera: neither list calls it online and it has no basic information.
+    QCOMPARE(ORVEX_GetDevChlBasicInfo(h, 4, basic.data()), 0);
+    QByteArray all(4 * ORVEX_CHL_DETAIL_SIZE, '\0');
+    count = 4;
+    QCOMPARE(ORVEX_QueryVideoChlDetailList(h, &count, all.data()), 1);
+    QCOMPARE(int32At(all, 2 * ORVEX_CHL_DETAIL_SIZE + 8), 0);
+    QCOMPARE(int32At(all, 3 * ORVEX_CHL_DETAIL_SIZE + 8), ORVEX_CHL_STATUS_UNBOUND);
     QCOMPARE(ORVEX_GetDevChlBasicInfo(h, 9, basic.data()), 0);
     ORVEX_Logout(h);
 

@@ -4,6 +4,7 @@
 // window and the device list page, each checked by its effect. The NVR page in its place,
 // fed with the device list page's devices when shown and when the count changes meanwhile.
 
+#include "common/common_func.h"
 #include "db/dbmanager.h"
 #include "db/devmanager.h"
 #include "db/promanager.h"
@@ -30,10 +31,12 @@
 #include "widgets/treeviewex.h"
 #include "widgets/vxtablemodel.h"
 
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QtTest>
@@ -48,6 +51,7 @@ private slots:
     void cleanupTestCase();
     void pageFillsDeviceListPlaceWithDefaultProject();
     void upgradeCenterIsWiredIntoTheWindow();
+    void solutionDownloadAtStartGoesToTheDefaultProjectsSolution();
     void customUpgradePageMidUpgrade();
     void nvrPageIsFedWhileShown();
     void configPageShowsTheListPagesDevices();
@@ -253,6 +257,34 @@ void TestPageInstall::upgradeCenterIsWiredIntoTheWindow()
     // Another project: the center follows with its devices.
     emit window.menuFrame()->sigSelectProject(2);
     QCOMPARE(custom->pageDevices().size(), page->getDevMap().size());
+}
+
+void TestPageInstall::solutionDownloadAtStartGoesToTheDefaultProjectsSolution()
+{
+    // The solution page keeps the default project's solution under its untranslated name.
+    const QString online = getAppDirPath() + QStringLiteral("StartBag");
+    QDir(online).removeRecursively();
+    setCfgValue(QStringLiteral("UpgradeOnlinePath"), online);
+    {
+        QSettings settings(cfgFilePath(), QSettings::IniFormat);
+        settings.setValue(QStringLiteral("SolutionCase_Default Project/SolutionCaseName"),
+                          QStringLiteral("Retail-Shop Basic"));
+    }
+    CVXKMainWind window;
+    CBasicMainWgt *page = installDeviceListPage(&window);
+    CUpgradeCenterForm *center = installUpgradeCenter(&window, page);
+    QVERIFY(center);
+
+    // Before any project is picked in the menu, a solution download batch names its folder after the
+    // solution of the project the window shows.
+    CUIDeviceBean device = simDevice(QStringLiteral("127.0.7.1"));
+    device.m_lDevId = 1;
+    device.m_nEventType = 42;
+    QList<CUIDeviceBean> batch{device};
+    center->slotBatchUpgradeDev(batch, 42);
+    QVERIFY(QDir(online + QStringLiteral("/Retail-Shop_Basic")).exists());
+    QVERIFY(!QDir(online + QStringLiteral("/_")).exists());
+    QDir(online).removeRecursively();
 }
 
 void TestPageInstall::customUpgradePageMidUpgrade()

@@ -104,6 +104,7 @@ private slots:
     void exportWritesTheTableRows_data();
     void exportWritesTheTableRows();
     void columnWidthsFollowThePage();
+    void wizardTakesThePagesHeight();
     void latestVersionIsStoredOnlyWithItsTable_data();
     void latestVersionIsStoredOnlyWithItsTable();
     void addressQueriesGoOneAtATime();
@@ -454,6 +455,19 @@ void TestSolutionPage::columnWidthsFollowThePage()
     const QList<int> expected{30, 120, 100, 90, 120, 120, 120, 120, 60};
     for (int column = 0; column < expected.size(); ++column)
         QCOMPARE(header->sectionSize(column), expected.at(column));
+}
+
+void TestSolutionPage::wizardTakesThePagesHeight()
+{
+    // No stored solution: the page opens on the wizard, whose matching table needs the height.
+    auto page = makePage();
+    QVERIFY(page->isWizardShown());
+    page->resize(1000, 700);
+    page->show();
+    QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+    auto *wizardFrame = page->findChild<QFrame *>(QStringLiteral("oUgdCaseFrm"));
+    QVERIFY(wizardFrame);
+    QVERIFY2(wizardFrame->height() > page->height() * 9 / 10, qPrintable(QString::number(wizardFrame->height())));
 }
 
 void TestSolutionPage::latestVersionIsStoredOnlyWithItsTable_data()

@@ -13,6 +13,7 @@
 #include "upgrade/ugd_customForm.h"
 #include "upgrade/ugd_customUgdTableModel.h"
 #include "upgrade/ugd_deviceUpgrade.h"
+#include "upgrade/ugd_exportReport.h"
 #include "upgrade/ugd_offlineDlg.h"
 #include "upgrade/ugd_offlineUgdDlgTableModel.h"
 #include "upgrade/ugd_onlineDlg.h"
@@ -92,6 +93,7 @@ private slots:
     void hundredCamerasUpgradeTenAtATime();
     void autoCheckSendsOnlyNewDevices();
     void pageFiltersCountsAndRefuses();
+    void channelUpgradeResultsReachTheReport();
     void columnsFollowThePageWidth();
     void deviceTemplateExportedAndImportedAgain();
     void channelTemplateRowsCompleteTheirDevice();
@@ -259,6 +261,27 @@ void TestCustomUpgrade::pageFiltersCountsAndRefuses()
     page.slotUpgradeDetection();
     QCOMPARE(logins.count(), 1);
     QCOMPARE(logins.first().first().value<QList<CUIDeviceBean>>().first().m_nEventType, 25);
+}
+
+void TestCustomUpgrade::channelUpgradeResultsReachTheReport()
+{
+    CCustomUgdForm page;
+    QList<CUIDeviceBean> devices{pageDevice(1, QStringLiteral("10.2.0.9"), 102)};
+    page.setDevList(devices);
+    // The engine's last word on a channel upgrade of the recorder: its two channels and their results.
+    CUIDeviceBean result = devices.first();
+    setUpgradeScope(result, kUpgradeScopeChannels);
+    setUpgradeChannels(result, {1, 2});
+    result.m_lstUpgradeChannels = {int(OPERATE_UPGRADE_SUCCEED), int(OPERATE_UPGRADE_FAILED)};
+    result.m_lUpgradeStatus = OPERATE_UPGRADE_SUCCEED;
+    result.m_nUpgradeResult = OPERATE_UPGRADE_SUCCEED;
+    QList<CUIDeviceBean> results{result};
+    page.updateDevStatus(results);
+
+    const QStringList lines = ExportUgdReoprt::reportText(page.pageDevices()).split(QLatin1Char('\n'));
+    QVERIFY2(lines.size() >= 3, qPrintable(lines.join(QLatin1Char('|'))));
+    QVERIFY(lines.at(1).startsWith(QStringLiteral("10.2.0.9_Channel1,")));
+    QVERIFY(lines.at(2).startsWith(QStringLiteral("10.2.0.9_Channel2,")));
 }
 
 void TestCustomUpgrade::columnsFollowThePageWidth()

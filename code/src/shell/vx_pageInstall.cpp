@@ -74,6 +74,9 @@ CUpgradeCenterForm *installUpgradeCenter(CVXKMainWind *window, CBasicMainWgt *de
     fillPlace(window->solutionUpgradePlace(), center->getUpgradeWgt(1));
     fillPlace(window->customUpgradePlace(), center->getUpgradeWgt(2));
     window->setUpgradeCenter(center);
+    // The window starts on the default project: until the user picks another, the center's solution
+    // downloads go to the folder of that project's solution.
+    center->switchProject(CBasicMainWgt::kDefaultProjectId, QString());
 
     CTitleFrame *title = window->titleFrame();
     QObject::connect(center, &CUpgradeCenterForm::sigUgdParamChanged, title, &CTitleFrame::slotUgdParamChanged);

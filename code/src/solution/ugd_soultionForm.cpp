@@ -456,12 +456,24 @@ void CSoultionUgdForm::showDeviceView()
 {
     m_pUgdCaseFrm->hide();
     m_pMainFrm->show();
+    setViewStretch(false);
 }
 
 void CSoultionUgdForm::showWizardView()
 {
     m_pMainFrm->hide();
     m_pUgdCaseFrm->show();
+    setViewStretch(true);
+}
+
+void CSoultionUgdForm::setViewStretch(bool wizard)
+{
+    // The device view's row keeps the size grip while the wizard shows: without this the empty row
+    // would take half the page and squeeze the wizard's matching table.
+    if (auto *page = qobject_cast<QBoxLayout *>(layout())) {
+        page->setStretch(0, wizard ? 1 : 0);
+        page->setStretch(1, wizard ? 0 : 1);
+    }
 }
 
 void CSoultionUgdForm::setSolutionControlsEnabled(bool enabled)

@@ -141,6 +141,8 @@ private:
     void checkCaseCsvFile();
     void showDeviceView();
     void showWizardView();
+    // Gives the page's spare height to the view that shows.
+    void setViewStretch(bool wizard);
     void setSolutionControlsEnabled(bool enabled);
     void setModeBox(int index);
     void setVersionLabel(const QString &type, const QString &name, const QString &version);

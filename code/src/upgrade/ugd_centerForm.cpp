@@ -197,7 +197,8 @@ void CUpgradeCenterForm::switchProject(qint64 id, const QString &name)
         cancelWaitingUpgrades();
         cancelWaitingDownloads();
     }
-    m_strProjectName = id == 1 ? tr("Default Project") : name;
+    // The name keys the project's solution settings, so the default project's is never translated.
+    m_strProjectName = id == 1 ? QStringLiteral("Default Project") : name;
     if (m_pSolutionForm)
         m_pSolutionForm->setProjectName(m_strProjectName);
 }

@@ -275,6 +275,8 @@ void CCustomUgdForm::updateDevStatus(QList<CUIDeviceBean> &devices)
         device.m_lstUpgradeChannels = result.m_lstUpgradeChannels;
         device.m_lUpgradeChannel = result.m_lUpgradeChannel;
         setUpgradeScope(device, getUpgradeScope(result));
+        // The channels go with their statuses: the upgrade report writes one row per channel upgraded.
+        setUpgradeChannels(device, getUpgradeChannelIds(result));
         device.m_bHasNewVersion = result.m_bHasNewVersion;
         device.m_strNewVersion = result.m_strNewVersion;
         device.m_strReleaseDate = result.m_strReleaseDate;

@@ -721,7 +721,8 @@ ORVEX_RESULT ORVEX_GetDevChlBasicInfo(ORVEX_HANDLE handle, INT32 channel, void *
         for (const SimChannel &ch : dev.channels) {
             if (ch.id != channel)
                 continue;
-            if (!ch.online) {
+            // A channel without a camera has nothing to describe, like one whose camera is offline.
+            if (!ch.online || !ch.bound) {
                 error = ORVEX_ERR_CONNECT_FAILED;
                 return false;
             }
@@ -789,7 +790,7 @@ ORVEX_RESULT queryChannels(ORVEX_HANDLE handle, INT32 *count, void *entries, siz
                 putText(e + ORVEX_CHL_EX_OFF_NAME, ORVEX_CHL_EX_NAME_LEN, ch.name);
                 putInt32(e + ORVEX_CHL_EX_OFF_ACCESS, ch.accessType);
             } else {
-                putInt32(e + 8, ch.online ? 1 : 0);
+                putInt32(e + 8, channelStatus(ch));
                 putText(e + 16, ORVEX_CHL_DETAIL_NAME_LEN, ch.name);
             }
         }

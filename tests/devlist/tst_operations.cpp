@@ -147,6 +147,7 @@ private slots:
     void declinedRestartStartsNothing();
     void restartReachesTheDevices();
     void leavingTheProjectEndsTheBatch();
+    void leavingTheProjectClosesTheSessionsItOpened();
 
     void previewEndsThroughNormalFinish();
     void previewPlaysThenLogsTheDeviceOut();
@@ -784,6 +785,23 @@ void TestOperations::leavingTheProjectEndsTheBatch()
     QCOMPARE(m_messages, QStringList{"Restart the devices?"});
     QCOMPARE(m_handOffs.size(), 2);
     QVERIFY(!pageWait(*page)->isHidden());
+}
+
+void TestOperations::leavingTheProjectClosesTheSessionsItOpened()
+{
+    auto page = makePage(false);
+    const int openBefore = ORVEX_Sim_OpenHandleCount();
+    const int strayLogoutsBefore = ORVEX_Sim_UnknownLogoutCount();
+    QSignalSpy restarts(page.get(), &CBasicMainWgt::sigMtnRestart);
+    select(*page, {1, 4});
+    page->operations().slotRestart();
+    // The logins run while the user picks another project: no step takes their results, and no session
+    // stays open on the devices.
+    page->projects().switchProject(3);
+    QTest::qWait(1200);
+    QTRY_COMPARE_WITH_TIMEOUT(ORVEX_Sim_OpenHandleCount(), openBefore, 5000);
+    QVERIFY(restarts.isEmpty());
+    QCOMPARE(ORVEX_Sim_UnknownLogoutCount(), strayLogoutsBefore);
 }
 
 // ---- preview and capacity --------------------------------------------------------------------

@@ -6,14 +6,16 @@
 // frames that encode their coordinates, so both sides copy the same bytes.
 //
 // Prints per case "<mode> <size> ratio: X (goal 1.5)", the output Mpx/s of ours divided by remap's ("<mode>+ptz"
-// for the PTZ-change case), with both sides on the same number of threads (four, or one per core when the
-// process has fewer), and "<mode> <size> floor ratio: X", how many times the memory-bandwidth floor our frame
-// takes: one read of each distinct source byte the frame samples and one write of each output byte, at the copy
-// bandwidth measured here (memcpy of large buffers on the same number of threads). The machine's load average is
+// for the PTZ-change case, and in mode 1 "1+drag" for the panorama turned one way on every frame, so that no
+// turn comes back as it does when it pans back and forth), with both sides on the same number of threads (four, or one
+// per core when the process has fewer), and "<mode> <size> floor ratio: X", how many times the memory-bandwidth floor
+// our frame takes: one read of each distinct source byte the frame samples and one write of each output byte, at the
+// copy bandwidth measured here (memcpy of large buffers on the same number of threads). The machine's load average is
 // printed before and after, since a shared machine moves every figure.
 //
 // Usage: bench_fisheye [seconds per measurement, default 0.4] [only this mode, 0 all] [only this size, e.g.
 // 1920x1080, "all"] [plan form: "portable" forces the library's portable plans; default the best the CPU runs]
+// [kernels of moving windows: "sse2" forces the SSE2 kernels; default the widest the CPU runs]
 
 #include "UD.h"
 #include "dwr_undistort_interface.h"
@@ -244,6 +246,7 @@ int main(int argc, char **argv)
     const uint32_t onlyMode = argc > 2 ? static_cast<uint32_t>(std::atoi(argv[2])) : 0;
     const std::string onlySize = argc > 3 && std::string(argv[3]) != "all" ? argv[3] : "";
     const bool portable = argc > 4 && std::string(argv[4]) == "portable";
+    const bool sse2 = argc > 5 && std::string(argv[5]) == "sse2";
     // The cores this process may run on (taskset, a CI runner's limit), not the machine's. The library keeps one
     // thread per core up to its four bands; OpenCV is given the same number.
     cpu_set_t usable;
@@ -261,6 +264,8 @@ int main(int argc, char **argv)
                 bandwidth / 1e9, threads);
     const bool shuffle = !portable && (UD_plan_forms() >> DWR_PLAN_SHUFFLE) & 1u;
     std::printf("plan form: %s\n", shuffle ? "byte shuffle (AVX-512 VBMI)" : "portable");
+    const bool wide = !sse2 && (UD_moving_kernels() >> DWR_MOVING_WIDE) & 1u;
+    std::printf("kernels of moving windows: %s\n", wide ? "wide (AVX-512)" : "SSE2");
 
     static const Geometry geometries[] = {
         {"1920x1080", 1920, 1080, 540}, {"2592x1944", 2592, 1944, 950}, {"3000x3000", 3000, 3000, 1500}};
@@ -284,6 +289,7 @@ int main(int argc, char **argv)
             return 1;
         }
         UD_set_plan_form(h, shuffle ? DWR_PLAN_SHUFFLE : DWR_PLAN_PORTABLE);
+        UD_set_moving_kernel(h, wide ? DWR_MOVING_WIDE : DWR_MOVING_SSE2);
         for (uint32_t mode : modes) {
             if (onlyMode != 0 && mode != onlyMode)
                 continue;
@@ -319,16 +325,21 @@ int main(int argc, char **argv)
             const double floorSeconds = floorBytes / bandwidth;
 
             int flip = 0;
-            const std::vector<double> t =
-                interleavedMedians({remap, [&] { work(h, in, mode, 0, &r); },
-                                    [&] { work(h, in, mode, (flip++ & 1) ? 0x302 : 0x304, &r); }},
-                                   3 * seconds);
+            std::vector<std::function<void()>> runs = {remap, [&] { work(h, in, mode, 0, &r); },
+                                                       [&] { work(h, in, mode, (flip++ & 1) ? 0x302 : 0x304, &r); }};
+            // The panorama also turned one way on every frame (a drag): no turn comes back.
+            if (mode == 1)
+                runs.push_back([&] { work(h, in, mode, 0x304, &r); });
+            const std::vector<double> t = interleavedMedians(runs, 3 * seconds);
             const double remapSeconds = t[0], steady = t[1], moving = t[2];
-            const struct
+            struct Case
             {
                 const char *suffix;
                 double s;
-            } cases[] = {{"", steady}, {"+ptz", moving}};
+            };
+            std::vector<Case> cases = {{"", steady}, {"+ptz", moving}};
+            if (mode == 1)
+                cases.push_back({"+drag", t[3]});
             for (const auto &c : cases) {
                 const double ratio = remapSeconds / c.s;
                 worst = std::min(worst, ratio);

@@ -359,6 +359,20 @@ DWR_API uint32_t UD_plan_forms(void);
  * compositor or the CPU does not run the form. */
 DWR_API int32_t UD_set_plan_form(tagDwrUDParamSt *pstHandle, int32_t iForm);
 
+/* ---- Kernels of moving windows (for the library's own tests) --------------------------------------------- */
+
+/* A window that moves is projected and sampled straight from its map every frame: by SSE2 kernels (any x86-64)
+ * or, where the CPU has AVX-512 (F, BW, VL, DQ) and BMI2, with wide kernels for the projections, the pan-only turn
+ * and the wall windows' sampling, with the same results. A handle takes the widest its CPU runs. */
+#define DWR_MOVING_SSE2 0
+#define DWR_MOVING_WIDE 1
+
+/* The kernels this CPU runs, a bit (1 << kernel) each. */
+DWR_API uint32_t UD_moving_kernels(void);
+/* Has the handle sample moving windows with kernel iKernel from its next frame on: 0, or 1 when the handle has
+ * no compositor or the CPU does not run the kernel. */
+DWR_API int32_t UD_set_moving_kernel(tagDwrUDParamSt *pstHandle, int32_t iKernel);
+
 #ifdef __cplusplus
 }
 #endif

@@ -41,9 +41,12 @@ typedef struct UDRowSt
 /* What a view's band does this frame. */
 enum
 {
-    UD_KEEP = 0,  /* resample through the plan */
-    UD_BUILD = 1, /* build the plan from the view's table, then resample through it */
-    UD_DIRECT = 2 /* the table moved this frame: resample straight from it and build the plan when it rests */
+    UD_KEEP = 0,   /* resample through the plan */
+    UD_BUILD = 1,  /* build the plan from the view's table, then resample through it */
+    UD_DIRECT = 2, /* the table moved this frame: resample straight from it and build the plan when it rests */
+    /* The 360-degree panorama layout, planned a few pieces a frame: pieces below iPlanned through the plan,
+     * those up to iPlanEnd built, the rest straight from the table. */
+    UD_PART = 3
 };
 
 typedef struct UDJobViewSt
@@ -59,7 +62,9 @@ typedef struct UDJobViewSt
     UDOriginBandSt stOrigin;
     UDWallBandSt stWall;
     UDPanoFillBandSt stPano;
-    const int32_t *piCols;               /* panorama: stored table column of each view column */
+    const int32_t *piCols; /* panorama: stored table column of each view column */
+    int32_t iPlanned;      /* UD_PART: pieces the plan holds, and up to which it is built */
+    int32_t iPlanEnd;
     const UDProjectionSt *pstProjection; /* a window whose map this frame's bands rebuild first */
     tagDWRImageSt stDst;
 } UDJobViewSt;
@@ -106,11 +111,13 @@ struct UDAccel
     int iKeyRotate;
     uint32_t uiPlanValid;  /* views (by id) whose plan matches their table */
     int32_t iLastTurn;     /* deferred panorama turn of the previous frame */
+    int32_t iPanoPieces;   /* pieces of the 360-degree panorama layout the plans hold (that layout only) */
     uint32_t uiDirtySlots; /* window maps rebuilt since the previous frame */
     /* Offset in the circle band of every entry of the stored 360-degree table (-1: outside the band), for
      * resampling a turning panorama without building its plan. Built when first needed. */
     int32_t *piPanoOffsets;
     int iPanoOffsetsValid;
+    UDTurnKeeperSt stTurns; /* plans of the 360-degree panorama layout kept by turn */
     uint8_t *apucBandMask[DWR_BANDS];
     uint8_t *apucCover[DWR_BANDS]; /* each thread's coverage of the moving window it copies (UDCoverSt) */
     int iMaskSynced;               /* the shared mask is the union of the band masks */
@@ -119,6 +126,7 @@ struct UDAccel
     size_t szUsedUV;
     UDPanCacheSt stPanCache;
     int iShuffle;                  /* plans are built in the byte-shuffle form where segments fit it */
+    int iWide;                     /* moving windows are sampled by the wide kernels (UD_moving.c) */
     UDOutlineMemoSt astOutline[6]; /* the 360-degree panorama's outline of each PTZ window */
     /* Per-column parts of the wall windows rebuilt this frame, iWidest columns per window slot. */
     int16_t *psWallColumns;
@@ -157,7 +165,7 @@ static void ud_plan_capacity(const tagDwrViewSizeSt *pstSizes, size_t *pszLuma, 
     }
 }
 
-static int ud_plan_alloc(UDPlanSt *p, size_t szSegments, int32_t iSamples, int32_t iPitch)
+int ud_plan_alloc(UDPlanSt *p, size_t szSegments, int32_t iSamples, int32_t iPitch)
 {
     const size_t n = szSegments > 0 ? szSegments : 1;
     p->iSamples = iSamples;
@@ -170,7 +178,7 @@ static int ud_plan_alloc(UDPlanSt *p, size_t szSegments, int32_t iSamples, int32
     return p->pucKind && p->piStart && p->pucCodes && p->piRaw;
 }
 
-static void ud_plan_free(UDPlanSt *p)
+void ud_plan_free(UDPlanSt *p)
 {
     free(p->pucKind);
     free(p->piStart);
@@ -194,6 +202,7 @@ int32_t ud_accel_create(tagDwrUDParamSt *h)
     a->piPanoOffsets =
         ud_alloc_large((size_t)h->pst360Work->usWidth * (size_t)h->pst360Work->usHeight * sizeof(int32_t), 0);
     ok = ok && a->piPanoCols && a->piPanoOffsets;
+    ud_turn_keeper_init(&a->stTurns, luma, chroma, UD_SEGMENT, (int32_t)h->uiPitch);
     size_t window = 0;
     for (uint32_t mode = 2; mode <= 8; ++mode) {
         int32_t w = 0, hh = 0;
@@ -231,6 +240,7 @@ int32_t ud_accel_create(tagDwrUDParamSt *h)
         return DWR_STATUS_NO_MEMORY;
     }
     a->iShuffle = ud_shuffle_available();
+    a->iWide = ud_moving_available();
     ud_accel_invalidate(h);
     /* Init leaves the output cleared. */
     a->szUsedY = 0;
@@ -246,6 +256,7 @@ void ud_accel_destroy(tagDwrUDParamSt *h)
     ud_pool_destroy(a->pstPool);
     ud_plan_free(&a->stLuma);
     ud_plan_free(&a->stChroma);
+    ud_turn_keeper_free(&a->stTurns);
     free(a->piPanoCols);
     free(a->piPanoOffsets);
     free(a->stPanCache.pfP);
@@ -283,6 +294,7 @@ int ud_accel_defer(tagDwrUDParamSt *h, int32_t iSlot, const UDProjectionSt *p)
     if (a == NULL || !a->iDeferring || iSlot < 0 || iSlot >= 8)
         return 0;
     a->astPending[iSlot] = *p;
+    a->astPending[iSlot].iWide = a->iWide;
     a->uiPending |= 1u << iSlot;
     return 1;
 }
@@ -313,6 +325,20 @@ int32_t UD_set_plan_form(tagDwrUDParamSt *h, int32_t iForm)
     return 0;
 }
 
+uint32_t UD_moving_kernels(void)
+{
+    return (1u << DWR_MOVING_SSE2) | (ud_moving_available() ? 1u << DWR_MOVING_WIDE : 0u);
+}
+
+int32_t UD_set_moving_kernel(tagDwrUDParamSt *h, int32_t iKernel)
+{
+    if (h == NULL || h->pstAccel == NULL || iKernel < 0 || iKernel > DWR_MOVING_WIDE ||
+        !((UD_moving_kernels() >> iKernel) & 1u))
+        return 1;
+    h->pstAccel->iWide = iKernel == DWR_MOVING_WIDE;
+    return 0;
+}
+
 UDPanCacheSt *ud_accel_pan_cache(const tagDwrUDParamSt *h)
 {
     return h->pstAccel ? &h->pstAccel->stPanCache : NULL;
@@ -336,7 +362,9 @@ void ud_accel_invalidate(tagDwrUDParamSt *h)
         return;
     a->iKeyValid = 0;
     a->uiPlanValid = 0;
+    a->iPanoPieces = 0;
     a->iPanoOffsetsValid = 0;
+    ud_turn_keeper_clear(&a->stTurns);
     a->iMaskSynced = 0;
     a->iMaskZero = 0;
     a->szUsedY = DWR_OUTPUT_Y_BYTES;
@@ -962,25 +990,7 @@ static void ud_cover_fold(UDCoverSt *c, uint8_t *pucMask, uint8_t bit)
     }
     c->least = _mm_set1_epi16(0x7FFF);
     c->most = _mm_set1_epi16(-1);
-    if (row1 < row0 || col1 < col0)
-        return;
-    const __m128i zero = _mm_setzero_si128(), bits = _mm_set1_epi8((char)bit);
-    for (int32_t row = row0; row <= row1; ++row) {
-        uint8_t *cells = c->pucCells + (size_t)row * (size_t)c->iSide, *mask = pucMask + (size_t)row * (size_t)c->iSide;
-        int32_t at = col0;
-        for (; at + 16 <= col1 + 1; at += 16) {
-            const __m128i empty = _mm_cmpeq_epi8(_mm_loadu_si128((const __m128i *)(cells + at)), zero);
-            if (_mm_movemask_epi8(empty) == 0xFFFF)
-                continue;
-            __m128i *m = (__m128i *)(mask + at);
-            _mm_storeu_si128(m, _mm_or_si128(_mm_loadu_si128(m), _mm_andnot_si128(empty, bits)));
-            _mm_storeu_si128((__m128i *)(cells + at), zero);
-        }
-        for (; at <= col1; ++at) {
-            mask[at] |= cells[at] ? bit : 0;
-            cells[at] = 0;
-        }
-    }
+    ud_cover_fold_box(c->pucCells, c->iSide, pucMask, bit, row0, col0, row1, col1);
 }
 
 /* A moving PTZ window, eight samples a step: positions, offsets, coverage cells and the inside test in SSE2,
@@ -1129,6 +1139,23 @@ static void ud_direct_wall(const UDComposeJobSt *job, const UDJobViewSt *v, int3
         wb->iCentreY + 2 * (int32_t)wb->usRadius < 32767 && job->stSource.usPitch < 32768 &&
         job->stSource.usWidth < 32768 && job->stSource.usHeight < 32768 && wb->usMapWidth < 32768 &&
         wb->usMapHeight < 32768) {
+        if (job->pstAccel->iWide) {
+            const UDMovingSt m = {&job->stSource,
+                                  job->pucOutY,
+                                  job->pucOutU,
+                                  job->pucOutV,
+                                  job->stLayout.iWidth,
+                                  v->stPlace.iX,
+                                  v->stPlace.iY,
+                                  v->stPlace.iWidth,
+                                  wb,
+                                  job->iMaskSide,
+                                  pucMask,
+                                  pucCover,
+                                  (uint8_t)(1u << v->iWindow)};
+            ud_moving_wall(&m, a, b);
+            return;
+        }
         ud_direct_wall_sse2(job, v, a, b, pucMask, pucCover);
         return;
     }
@@ -1325,7 +1352,10 @@ static void ud_compose_piece(void *pvJob, int32_t iPiece, int32_t iThread)
         ud_piece_rows(v->stPlace.iHeight, iPiece, &first, &end);
         if (first >= end)
             continue;
-        if (v->iAction == UD_DIRECT) {
+        int action = v->iAction;
+        if (action == UD_PART)
+            action = iPiece < v->iPlanned ? UD_KEEP : (iPiece < v->iPlanEnd ? UD_BUILD : UD_DIRECT);
+        if (action == UD_DIRECT) {
             /* A PTZ map is projected a tile of rows at a time, each tile resampled while its map rows are still
              * in cache; a wall map's rows share per-column work, so the band's rows are projected at once. */
             if (v->pstProjection != NULL && job->iWall) {
@@ -1354,7 +1384,7 @@ static void ud_compose_piece(void *pvJob, int32_t iPiece, int32_t iThread)
             }
             continue;
         }
-        if (v->iAction == UD_BUILD) {
+        if (action == UD_BUILD) {
             if (id < job->iWindows) {
                 if (job->iWall)
                     ud_plan_wall(job, v, row, first, end, bandMask);
@@ -1421,6 +1451,45 @@ static void ud_clear_unused(tagDwrUDParamSt *h, struct UDAccel *a, size_t szY, s
     a->szUsedUV = szUV;
 }
 
+/* What the views of the 360-degree panorama layout do (-1: as any view). On a frame that turns it, the plans
+ * of the turn the views leave are kept, and those kept for the new turn become the compositor's (UD_KEEP); a
+ * turn that comes back is planned (UD_PART), any other resampled straight from the table (UD_DIRECT). A plan
+ * is built UD_TURN_PIECES pieces a frame while the panorama turns, so that a frame costs little more than one
+ * resampled straight from the table, and the rest at once when it rests. */
+enum
+{
+    UD_TURN_PIECES = 2
+};
+
+static int ud_turn_action(UDComposeJobSt *job, uint32_t uiMode, int32_t iTurn, int32_t *piPlanned, int32_t *piPlanEnd)
+{
+    struct UDAccel *a = job->pstAccel;
+    *piPlanned = 0;
+    *piPlanEnd = UD_PIECES;
+    if (uiMode != 1)
+        return -1;
+    const int32_t held = job->iFullReset ? 0 : a->iPanoPieces;
+    if (iTurn == a->iLastTurn) {
+        *piPlanned = held;
+        return held > 0 && held < UD_PIECES ? UD_PART : -1;
+    }
+    const uint32_t views = (1u << job->stLayout.iCount) - 1u;
+    if (held > 0)
+        ud_turn_keeper_put(&a->stTurns, &a->stLuma, &a->stChroma, a->iLastTurn, job->iRotate, held);
+    a->uiPlanValid &= ~views;
+    a->iPanoPieces = 0;
+    int32_t kept = 0;
+    if (ud_turn_keeper_take(&a->stTurns, &a->stLuma, &a->stChroma, iTurn, job->iRotate, &kept)) {
+        if (kept >= UD_PIECES)
+            return UD_KEEP;
+    } else if (!ud_turn_keeper_returns(&a->stTurns, iTurn, job->iRotate)) {
+        return UD_DIRECT;
+    }
+    *piPlanned = kept;
+    *piPlanEnd = kept + UD_TURN_PIECES < UD_PIECES ? kept + UD_TURN_PIECES : UD_PIECES;
+    return UD_PART;
+}
+
 /* Geometry of every view, as the kernels would get it, and which plans must be built again. */
 static void ud_prepare_views(UDComposeJobSt *job, uint32_t uiMode)
 {
@@ -1438,6 +1507,8 @@ static void ud_prepare_views(UDComposeJobSt *job, uint32_t uiMode)
     ud_panorama_coords(h, 9, 0, &wallCoords);
     const int32_t turn = h->pst360Work->iDeferredTurn, r4 = (int32_t)h->uiPanoWidth;
     int32_t *cols = a->piPanoCols;
+    int32_t planned, planEnd;
+    const int turnAction = ud_turn_action(job, uiMode, turn, &planned, &planEnd);
     size_t luma = 0, chroma = 0;
     job->iBlackTop = job->stLayout.iHeight;
     job->iBlackBottom = 0;
@@ -1479,7 +1550,11 @@ static void ud_prepare_views(UDComposeJobSt *job, uint32_t uiMode)
             tagDwrPicDataCoordsSt coords;
             ud_panorama_coords(h, uiMode, id, &coords);
             ud_pano_band(&src, &v->stDst, &coords, job->iRotate, 0, v->stPlace.iHeight, &v->stPano);
-            if (uiMode <= 3 && turn != a->iLastTurn)
+            v->iPlanned = planned;
+            v->iPlanEnd = planEnd;
+            if (turnAction >= 0)
+                v->iAction = turnAction;
+            else if (uiMode <= 3 && turn != a->iLastTurn)
                 v->iAction = UD_DIRECT;
             else
                 v->iAction = ((a->uiPlanValid >> id) & 1u) ? UD_KEEP : UD_BUILD;
@@ -1657,7 +1732,7 @@ int32_t ud_accel_compose(tagDwrUDParamSt *h, const UDSourceSt *pstSource, uint32
         bands[t] = (UDComposeBandSt){job, t};
     int turning = 0;
     for (int32_t id = job->iWindows; id < job->stLayout.iCount; ++id)
-        turning |= job->astView[id].iAction == UD_DIRECT;
+        turning |= job->astView[id].iAction == UD_DIRECT || job->astView[id].iAction == UD_PART;
     if (turning && !a->iPanoOffsetsValid) {
         ud_run_bands(a->pstPool, ud_pano_offsets_band, bands, sizeof(bands[0]));
         a->iPanoOffsetsValid = 1;
@@ -1683,11 +1758,16 @@ int32_t ud_accel_compose(tagDwrUDParamSt *h, const UDSourceSt *pstSource, uint32
     a->iKeyRotate = job->iRotate;
     a->iLastTurn = h->pst360Work->iDeferredTurn;
     a->uiDirtySlots = 0;
+    a->iPanoPieces = 0;
     for (int32_t id = 0; id < job->stLayout.iCount; ++id) {
-        if (job->astView[id].iAction == UD_DIRECT)
+        const UDJobViewSt *v = &job->astView[id];
+        const int32_t pieces = v->iAction == UD_DIRECT ? 0 : (v->iAction == UD_PART ? v->iPlanEnd : UD_PIECES);
+        if (pieces < UD_PIECES)
             a->uiPlanValid &= ~(1u << id);
         else
             a->uiPlanValid |= 1u << id;
+        if (uiMode == 1)
+            a->iPanoPieces = pieces;
     }
 
     if (job->iWindows > 0) {

@@ -355,6 +355,10 @@ typedef struct UDPanBandSt
 } UDPanBandSt;
 
 UD_HIDDEN void *ud_pan_band(void *pvBand);
+/* The same projections as Thread_find_angle and ud_pan_band (not turn-only), 16 rays a step (UD_moving.c):
+ * the same values, for CPUs where ud_moving_available. */
+UD_HIDDEN void ud_moving_angle(const UDAngleBandSt *pstBand);
+UD_HIDDEN void ud_moving_pan(const UDPanBandSt *pstBand);
 
 /* One rebuild of a window's map: a projection (full, or through the pan-only cache) or a wall view. Work's
  * compositor carries it out in its own bands, each projecting the map rows it resamples; anything else runs it
@@ -384,6 +388,7 @@ typedef struct UDProjectionSt
     float *pfP;
     float *pfQ;
     int iTurnOnly;
+    int iWide;                    /* the turn runs in the wide kernel (the handle's choice) */
     tagDwrPanoPointWorkSt stWall; /* wall views: zoom, centre; maps as above */
     uint16_t usFocal;
 } UDProjectionSt;
@@ -444,6 +449,56 @@ typedef struct UDPlanSt
     int32_t aiStep[256]; /* offset of each step code: dx + dy * pitch */
 } UDPlanSt;
 
+/* Storage for szSegments segments of iSamples samples each over a source of pitch iPitch (1), else 0; freed
+ * by ud_plan_free either way. */
+UD_HIDDEN int ud_plan_alloc(UDPlanSt *p, size_t szSegments, int32_t iSamples, int32_t iPitch);
+UD_HIDDEN void ud_plan_free(UDPlanSt *p);
+
+/* ---- Plans of the 360-degree panorama layout kept by turn (UD_turn.c) ---------------------------------- */
+
+enum
+{
+    UD_TURN_SLOTS = 2, /* plans kept besides the compositor's own */
+    UD_TURN_SEEN = 4   /* turns resampled straight from the table lately, to know one that comes back */
+};
+
+typedef struct UDTurnKeeperSt
+{
+    UDPlanSt astLuma[UD_TURN_SLOTS];
+    UDPlanSt astChroma[UD_TURN_SLOTS];
+    int aiMade[UD_TURN_SLOTS]; /* storage allocated (on first use) */
+    int aiHeld[UD_TURN_SLOTS]; /* holds the plans of aiTurn / aiRotate */
+    int32_t aiTurn[UD_TURN_SLOTS];
+    int aiRotate[UD_TURN_SLOTS];
+    int32_t aiPieces[UD_TURN_SLOTS]; /* pieces of the frame the plans hold (they are built a few a frame) */
+    uint32_t auiUsed[UD_TURN_SLOTS];
+    uint32_t uiClock;
+    int32_t aiSeenTurn[UD_TURN_SEEN];
+    int aiSeenRotate[UD_TURN_SEEN];
+    int32_t iSeen; /* entries of the ring in use */
+    int32_t iSeenNext;
+    size_t szLuma; /* the compositor's plan capacity: slots and compositor swap storage */
+    size_t szChroma;
+    int32_t iSamples; /* luma samples per segment; chroma segments hold half as many */
+    int32_t iPitch;
+} UDTurnKeeperSt;
+
+UD_HIDDEN void ud_turn_keeper_init(UDTurnKeeperSt *k, size_t szLuma, size_t szChroma, int32_t iSamples, int32_t iPitch);
+UD_HIDDEN void ud_turn_keeper_free(UDTurnKeeperSt *k);
+/* Forgets every kept plan and every turn seen (the table or the plan form changed). */
+UD_HIDDEN void ud_turn_keeper_clear(UDTurnKeeperSt *k);
+/* Keeps the compositor's plans (those of turn iTurn in orientation iRotate, holding the first iPieces pieces
+ * of the frame); the compositor gets storage to plan over in exchange. */
+UD_HIDDEN void ud_turn_keeper_put(UDTurnKeeperSt *k, UDPlanSt *pstLuma, UDPlanSt *pstChroma, int32_t iTurn, int iRotate,
+                                  int32_t iPieces);
+/* Hands the compositor the kept plans of the turn and the pieces they hold (1), else leaves its plans as they
+ * are (0). */
+UD_HIDDEN int ud_turn_keeper_take(UDTurnKeeperSt *k, UDPlanSt *pstLuma, UDPlanSt *pstChroma, int32_t iTurn, int iRotate,
+                                  int32_t *piPieces);
+/* The turn, about to be resampled straight from the table, was so lately too (1: worth planning now); else
+ * it is remembered (0). */
+UD_HIDDEN int ud_turn_keeper_returns(UDTurnKeeperSt *k, int32_t iTurn, int iRotate);
+
 /* ---- Byte-shuffle plans (UD_shuffle.c) -------------------------------------------------------------------- *
  * Segments whose samples come from a few runs of nearby source bytes are decoded with one masked load per run
  * and one byte permutation per 64 bytes of runs (AVX-512 VBMI); segments whose samples are scattered over many
@@ -472,6 +527,41 @@ typedef struct UDSourceSt
     uint16_t usPitch;
     uint16_t usHeight;
 } UDSourceSt;
+
+/* ---- Wide kernels of moving windows (UD_moving.c) ------------------------------------------------------- */
+
+/* The CPU runs the wide kernels (AVX-512 F, BW, VL, DQ and BMI2): 1, else 0. A handle asks when it is made. */
+UD_HIDDEN int ud_moving_available(void);
+
+/* One moving wall window's share of a frame, for the wide kernel: where its rows go in the composed frame, its
+ * band record, and the coverage it marks. */
+typedef struct UDMovingSt
+{
+    const UDSourceSt *pstSource;
+    uint8_t *pucOutY; /* the composed frame's planes */
+    uint8_t *pucOutU;
+    uint8_t *pucOutV;
+    int32_t iFrameWidth;
+    int32_t iViewX; /* the view's place in the frame and its width */
+    int32_t iViewY;
+    int32_t iWidth;
+    const UDWallBandSt *pstWall; /* the band record of the whole window */
+    int32_t iMaskSide;
+    uint8_t *pucMask;  /* the thread's coverage mask */
+    uint8_t *pucCover; /* the thread's cover cells (a byte per mask cell, and one more) */
+    uint8_t ucBit;
+} UDMovingSt;
+
+/* Rows [a, b) of a moving wall window: the same bytes and coverage as the SSE2 kernel. The width is a multiple
+ * of 8; source positions, pitches and the wall table's sides fit 16-bit lanes. */
+UD_HIDDEN void ud_moving_wall(const UDMovingSt *pstMoving, int32_t a, int32_t b);
+/* The pan-only turn of szSamples kept samples, with the same values as ud_pan_band's turn. */
+UD_HIDDEN void ud_moving_turn(const float *pfP, const float *pfQ, size_t szSamples, float fCosPan, float fSinPan,
+                              uint16_t usRadius, int16_t *psU, int16_t *psV);
+/* Sets bit in the mask cells of the box [iRow0, iRow1] x [iCol0, iCol1] that the cover cells mark, and clears
+ * the cover cells; an empty box (row1 < row0 or col1 < col0) does nothing. */
+UD_HIDDEN void ud_cover_fold_box(uint8_t *pucCells, int32_t iSide, uint8_t *pucMask, uint8_t ucBit, int32_t iRow0,
+                                 int32_t iCol0, int32_t iRow1, int32_t iCol1);
 
 UD_HIDDEN int32_t ud_accel_create(tagDwrUDParamSt *pstHandle);
 UD_HIDDEN void ud_accel_destroy(tagDwrUDParamSt *pstHandle);

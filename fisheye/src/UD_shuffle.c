@@ -98,22 +98,66 @@ static int ud_gather_form(UDPlanSt *p, size_t szSegment, int32_t n, const int32_
     return 1;
 }
 
+/* The inside samples of a segment (offset not -1) in source order, into piOrder; returns their count. The
+ * samples are cut into stretches that run one way through the source, those that run backwards (a panorama's
+ * ring going up the circle's left side, or leftwards along a line) turned round, and the stretches merged:
+ * insertion sort would move each backward sample past all the samples before it. Samples of equal offsets
+ * share a lane, so their order among themselves does not matter. */
+static int32_t ud_source_order(const int32_t *piOffsets, int32_t n, int32_t *piOrder)
+{
+    int32_t m = 0;
+    for (int32_t s = 0; s < n; ++s)
+        if (piOffsets[s] >= 0)
+            piOrder[m++] = s;
+    int32_t bounds[65], merged[65], spare[64], count = 0;
+    for (int32_t a = 0; a < m;) {
+        int32_t b = a + 1;
+        if (b < m && piOffsets[piOrder[b]] < piOffsets[piOrder[a]]) {
+            while (b < m && piOffsets[piOrder[b]] <= piOffsets[piOrder[b - 1]])
+                ++b;
+            for (int32_t i = a, j = b - 1; i < j; ++i, --j) {
+                const int32_t t = piOrder[i];
+                piOrder[i] = piOrder[j];
+                piOrder[j] = t;
+            }
+        } else {
+            while (b < m && piOffsets[piOrder[b]] >= piOffsets[piOrder[b - 1]])
+                ++b;
+        }
+        bounds[count++] = a;
+        a = b;
+    }
+    bounds[count] = m;
+    while (count > 1) {
+        int32_t kept = 0;
+        for (int32_t r = 0; r < count; r += 2) {
+            const int32_t a = bounds[r], mid = bounds[r + 1], b = r + 2 <= count ? bounds[r + 2] : m;
+            int32_t i = a, j = r + 1 < count ? mid : b, k = a;
+            const int32_t endI = r + 1 < count ? mid : b;
+            while (i < endI && j < b)
+                spare[k++] = piOffsets[piOrder[j]] < piOffsets[piOrder[i]] ? piOrder[j++] : piOrder[i++];
+            while (i < endI)
+                spare[k++] = piOrder[i++];
+            while (j < b)
+                spare[k++] = piOrder[j++];
+            merged[kept++] = a;
+        }
+        memcpy(piOrder, spare, (size_t)m * sizeof(int32_t));
+        memcpy(bounds, merged, (size_t)kept * sizeof(int32_t));
+        bounds[kept] = m;
+        count = kept;
+    }
+    return m;
+}
+
 int ud_shuffle_reform(UDPlanSt *p, size_t szSegment, int32_t n)
 {
     const uint8_t kind = p->pucKind[szSegment];
     if (kind != UD_CODED && kind != UD_EDGED && kind != UD_RAW)
         return 0;
-    int32_t offsets[64], order[64], m = 0;
+    int32_t offsets[64], order[64];
     ud_segment_offsets(p, szSegment, n, offsets);
-    /* The inside samples in source order (insertion sort: segments are short and mostly in order already). */
-    for (int32_t s = 0; s < n; ++s) {
-        if (offsets[s] < 0)
-            continue;
-        int32_t k = m++;
-        for (; k > 0 && offsets[order[k - 1]] > offsets[s]; --k)
-            order[k] = order[k - 1];
-        order[k] = s;
-    }
+    const int32_t m = ud_source_order(offsets, n, order);
     if (m == 0)
         return 0;
     uint64_t lanes[UD_MOST_TABLES] = {0};

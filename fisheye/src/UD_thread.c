@@ -394,7 +394,10 @@ void ud_projection_rows(const UDProjectionSt *p, int32_t iFirst, int32_t iEnd)
     a->usRadius = p->usRadius;
     a->pfAcosTable = p->pfAcosTable;
     if (p->iKind == UD_PROJECT_ANGLE) {
-        Thread_find_angle(a);
+        if (p->iWide)
+            ud_moving_angle(a);
+        else
+            Thread_find_angle(a);
         return;
     }
     b.pfP = p->pfP + (size_t)p->iWidth * (size_t)iFirst;
@@ -405,7 +408,13 @@ void ud_projection_rows(const UDProjectionSt *p, int32_t iFirst, int32_t iEnd)
     b.fCosTilt = (float)cos((double)p->fTilt);
     b.fSinTilt = (float)sin((double)p->fTilt);
     b.iTurnOnly = p->iTurnOnly;
-    ud_pan_band(&b);
+    if (p->iWide && p->iTurnOnly)
+        ud_moving_turn(b.pfP, b.pfQ, (size_t)a->iRows * (size_t)(a->iWidth / 8 * 8), b.fCosPan, b.fSinPan, a->usRadius,
+                       a->psOffsetX, a->psOffsetY);
+    else if (p->iWide)
+        ud_moving_pan(&b);
+    else
+        ud_pan_band(&b);
 }
 
 typedef struct UDProjectionBandSt

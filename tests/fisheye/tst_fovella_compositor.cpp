@@ -88,6 +88,16 @@ QList<QPair<int32_t, QByteArray>> planForms()
     return forms;
 }
 
+// The kernels of moving windows this CPU runs, the widest first, with a name each for test rows.
+QList<QPair<int32_t, QByteArray>> movingKernels()
+{
+    QList<QPair<int32_t, QByteArray>> kernels;
+    if ((UD_moving_kernels() >> DWR_MOVING_WIDE) & 1u)
+        kernels.append({DWR_MOVING_WIDE, "wide kernels"});
+    kernels.append({DWR_MOVING_SSE2, "SSE2 kernels"});
+    return kernels;
+}
+
 // A copy of a frame's planes, each at the very end of a mapping followed by a page that may not be touched:
 // a read past the plane's last byte faults.
 class GuardedPlanes
@@ -188,15 +198,24 @@ private slots:
     void movingViewsEveryFrameStayEqual();
     void panoramaOutlinesOfRestingWindowsStayEqual_data();
     void panoramaOutlinesOfRestingWindowsStayEqual();
-    void planFormsAreCheckedAgainstTheCpu();
+    void choicesAreCheckedAgainstTheCpu_data();
+    void choicesAreCheckedAgainstTheCpu();
     void restingViewsInEachPlanFormStayEqual_data();
     void restingViewsInEachPlanFormStayEqual();
+    void turningPanoramaStaysEqual_data();
+    void turningPanoramaStaysEqual();
 
 private:
     void compareHandles(Twin &t, const tagDwrUDResultSt &fast, const tagDwrUDResultSt &reference, int step);
-    // One frame on both handles with the same host reply into their result records, then the comparison.
+    // One frame on both handles with the same host reply into their result records, then the comparison. The
+    // fast handle works on the guarded planes when given, or composes through the documented pipeline too.
+    enum class Fast
+    {
+        Work,
+        Documented
+    };
     void stepBoth(Twin &t, const Step &s, const tagDwrHitReplySt &reply, tagDwrUDResultSt &a, tagDwrUDResultSt &b,
-                  int step);
+                  int step, const GuardedPlanes *guarded = nullptr, Fast fast = Fast::Work);
 };
 
 void TestFovellaCompositor::compareHandles(Twin &t, const tagDwrUDResultSt &a, const tagDwrUDResultSt &b, int step)
@@ -252,12 +271,14 @@ void TestFovellaCompositor::compareHandles(Twin &t, const tagDwrUDResultSt &a, c
 }
 
 void TestFovellaCompositor::stepBoth(Twin &t, const Step &s, const tagDwrHitReplySt &reply, tagDwrUDResultSt &a,
-                                     tagDwrUDResultSt &b, int step)
+                                     tagDwrUDResultSt &b, int step, const GuardedPlanes *guarded, Fast fast)
 {
     t.fastHits.reply = reply;
     t.referenceHits.reply = reply;
     StdoutCapture quiet;
-    const int32_t ra = work(t.fast.get(), t.frame, s, &a);
+    const int32_t ra = fast == Fast::Documented ? referenceWork(t.fast.get(), t.frame, s, &a)
+                       : guarded != nullptr     ? guarded->work(t.fast.get(), t.frame, s, &a)
+                                                : work(t.fast.get(), t.frame, s, &a);
     const int32_t rb = referenceWork(t.reference.get(), t.frame, s, &b);
     quiet.take();
     QCOMPARE(ra, rb);
@@ -358,27 +379,32 @@ void TestFovellaCompositor::movingViewsEveryFrameStayEqual_data()
 {
     // A window or panorama that moves on every frame is projected and resampled by rows inside the frame's
     // threads; turned installs mirror the rows a thread projects. Odd radii, a circle past the frame's edge and
-    // windows tilted past the horizon, in every moving layout.
+    // windows tilted past the horizon, in every moving layout, with each kernel of moving windows the CPU runs.
+    QTest::addColumn<int>("kernel");
     QTest::addColumn<uint>("mode");
     QTest::addColumn<int>("radius");
     QTest::addColumn<int>("cx");
     QTest::addColumn<bool>("pastHorizon");
     QTest::addColumn<bool>("twoCores");
-    for (uint mode : {1u, 2u, 3u, 4u, 7u, 8u, 10u, 12u}) {
-        const QByteArray m = "mode " + QByteArray::number(mode);
-        QTest::newRow(m + ", odd radius") << mode << 261 << 352 << false << false;
-        QTest::newRow(m + ", odd radius past the left edge") << mode << 283 << 200 << false << false;
-        if (mode >= 2 && mode <= 8)
-            QTest::newRow(m + ", tilted past the horizon") << mode << 199 << 352 << true << false;
+    for (const auto &kernel : movingKernels()) {
+        for (uint mode : {1u, 2u, 3u, 4u, 7u, 8u, 10u, 12u}) {
+            const QByteArray m = kernel.second + ", mode " + QByteArray::number(mode);
+            QTest::newRow(m + ", odd radius") << kernel.first << mode << 261 << 352 << false << false;
+            QTest::newRow(m + ", odd radius past the left edge")
+                << kernel.first << mode << 283 << 200 << false << false;
+            if (mode >= 2 && mode <= 8)
+                QTest::newRow(m + ", tilted past the horizon") << kernel.first << mode << 199 << 352 << true << false;
+        }
+        // Handles made on a thread held to two cores run the same pieces on fewer threads.
+        for (uint mode : {1u, 2u, 8u, 12u})
+            QTest::newRow(kernel.second + ", mode " + QByteArray::number(mode) + ", handles made on two cores")
+                << kernel.first << mode << 283 << 200 << (mode == 8) << true;
     }
-    // Handles made on a thread held to two cores run the same pieces on fewer threads.
-    for (uint mode : {1u, 2u, 8u, 12u})
-        QTest::newRow("mode " + QByteArray::number(mode) + ", handles made on two cores")
-            << mode << 283 << 200 << (mode == 8) << true;
 }
 
 void TestFovellaCompositor::movingViewsEveryFrameStayEqual()
 {
+    QFETCH(int, kernel);
     QFETCH(uint, mode);
     QFETCH(int, radius);
     QFETCH(int, cx);
@@ -390,6 +416,7 @@ void TestFovellaCompositor::movingViewsEveryFrameStayEqual()
         openTwin(t, cx, radius, pastHorizon);
     }
     QVERIFY(t.fast && t.reference);
+    QCOMPARE(UD_set_moving_kernel(t.fast.get(), kernel), 0);
     // Pans both ways, tilts, zooms and drags; the selected window changes now and then, the install turns
     // half way through.
     static const uint32_t commands[] = {DWR_PTZ_LEFT, DWR_PTZ_RIGHT,   DWR_PTZ_RIGHT,   DWR_PTZ_DOWN,
@@ -463,21 +490,38 @@ void TestFovellaCompositor::panoramaOutlinesOfRestingWindowsStayEqual()
     }
 }
 
-void TestFovellaCompositor::planFormsAreCheckedAgainstTheCpu()
+void TestFovellaCompositor::choicesAreCheckedAgainstTheCpu_data()
 {
-    // The portable form runs everywhere; a form the CPU lacks, an unknown form or a missing handle is refused
-    // and leaves the handle's form as it was.
-    const uint32_t forms = UD_plan_forms();
-    QVERIFY((forms >> DWR_PLAN_PORTABLE) & 1u);
-    QCOMPARE(forms >> (DWR_PLAN_SHUFFLE + 1), 0u);
+    // The plan forms of resting views and the kernels of moving windows: the first runs everywhere; one the CPU
+    // lacks, an unknown one or a missing handle is refused and leaves the handle's choice as it was.
+    QTest::addColumn<bool>("kernels");
+    QTest::addColumn<uint>("available");
+    QTest::addColumn<int>("everywhere");
+    QTest::addColumn<int>("widest");
+    QTest::newRow("plan forms") << false << uint(UD_plan_forms()) << DWR_PLAN_PORTABLE << DWR_PLAN_SHUFFLE;
+    QTest::newRow("kernels of moving windows")
+        << true << uint(UD_moving_kernels()) << DWR_MOVING_SSE2 << DWR_MOVING_WIDE;
+}
+
+void TestFovellaCompositor::choicesAreCheckedAgainstTheCpu()
+{
+    QFETCH(bool, kernels);
+    QFETCH(uint, available);
+    QFETCH(int, everywhere);
+    QFETCH(int, widest);
+    const auto choose = [kernels](tagDwrUDParamSt *h, int32_t choice) {
+        return kernels ? UD_set_moving_kernel(h, choice) : UD_set_plan_form(h, choice);
+    };
+    QVERIFY((available >> everywhere) & 1u);
+    QCOMPARE(available >> (widest + 1), 0u);
     Frame f = makeFrame(352, 288, 352, 176, 144, 120);
     Handle h = makeHandle(f, nullptr);
     QVERIFY(h);
-    QCOMPARE(UD_set_plan_form(nullptr, DWR_PLAN_PORTABLE), 1);
-    QCOMPARE(UD_set_plan_form(h.get(), -1), 1);
-    QCOMPARE(UD_set_plan_form(h.get(), DWR_PLAN_SHUFFLE + 1), 1);
-    QCOMPARE(UD_set_plan_form(h.get(), DWR_PLAN_SHUFFLE), (forms >> DWR_PLAN_SHUFFLE) & 1u ? 0 : 1);
-    QCOMPARE(UD_set_plan_form(h.get(), DWR_PLAN_PORTABLE), 0);
+    QCOMPARE(choose(nullptr, everywhere), 1);
+    QCOMPARE(choose(h.get(), -1), 1);
+    QCOMPARE(choose(h.get(), widest + 1), 1);
+    QCOMPARE(choose(h.get(), widest), (available >> widest) & 1u ? 0 : 1);
+    QCOMPARE(choose(h.get(), everywhere), 0);
 }
 
 void TestFovellaCompositor::restingViewsInEachPlanFormStayEqual_data()
@@ -533,17 +577,80 @@ void TestFovellaCompositor::restingViewsInEachPlanFormStayEqual()
                 s.hSpeed = 25 + 10 * static_cast<uint32_t>(k);
                 s.vSpeed = 15 + 5 * static_cast<uint32_t>(k);
                 const tagDwrHitReplySt reply{DWR_NO_WINDOW, static_cast<int32_t>(k % 2), groupOf(mode), 0, 0};
-                t.fastHits.reply = reply;
-                t.referenceHits.reply = reply;
-                StdoutCapture quiet;
-                const int32_t ra = guarded.work(t.fast.get(), t.frame, s, &a);
-                const int32_t rb = referenceWork(t.reference.get(), t.frame, s, &b);
-                quiet.take();
-                QCOMPARE(ra, rb);
-                compareHandles(t, a, b, step++);
+                stepBoth(t, s, reply, a, b, step++, &guarded);
                 if (QTest::currentTestFailed())
                     return;
             }
+}
+
+void TestFovellaCompositor::turningPanoramaStaysEqual_data()
+{
+    // The 360-degree panorama turned on every frame, in each plan form: swung back and forth between two and
+    // three turns (the plans kept by turn come back), turned one way past a whole turn and back (every turn
+    // new), resting between swings, in both installs, and left for another layout and back. The planes end
+    // where their mappings end and the circle touches the frame's right and bottom edges, or lies past its
+    // left edge.
+    QTest::addColumn<int>("form");
+    QTest::addColumn<int>("radius");
+    QTest::addColumn<bool>("pastLeft");
+    for (const auto &form : planForms()) {
+        QTest::newRow(form.second + ", odd radius") << form.first << 261 << false;
+        QTest::newRow(form.second + ", even radius") << form.first << 250 << false;
+        QTest::newRow(form.second + ", odd radius past the left edge") << form.first << 283 << true;
+    }
+}
+
+void TestFovellaCompositor::turningPanoramaStaysEqual()
+{
+    QFETCH(int, form);
+    QFETCH(int, radius);
+    QFETCH(bool, pastLeft);
+    Twin t;
+    const int width = 704, height = 576;
+    t.frame = makeFrame(width, height, width, pastLeft ? 200 : width - radius, height - radius, radius);
+    t.fast = makeHandle(t.frame, &t.fastHits);
+    t.reference = makeHandle(t.frame, &t.referenceHits);
+    QVERIFY(t.fast && t.reference);
+    QCOMPARE(UD_set_plan_form(t.fast.get(), form), 0);
+    const GuardedPlanes guarded(t.frame);
+    QVERIFY(guarded.ok());
+    struct Beat
+    {
+        uint32_t command, speed;
+        int repeat;
+    };
+    const uint32_t L = DWR_PTZ_LEFT, R = DWR_PTZ_RIGHT;
+    // A step of speed 30 turns the panorama by about 0.6 radians: a dozen pass a whole turn. The swing of
+    // speed 3 at the end leaves the plans of a turn kept; the other install starts by swinging to the same turn
+    // both ways, and must not take them.
+    static const Beat beats[] = {{0, 0, 2},  {L, 3, 1}, {R, 3, 1},  {R, 3, 1},  {L, 3, 1},  {R, 7, 1},   {L, 7, 1},
+                                 {R, 7, 1},  {L, 7, 1}, {R, 7, 1},  {L, 7, 1},  {R, 7, 1},  {L, 7, 1},   {R, 7, 1},
+                                 {R, 7, 1},  {L, 7, 1}, {L, 7, 1},  {0, 0, 1},  {R, 5, 1},  {R, 5, 1},   {L, 5, 1},
+                                 {L, 5, 1},  {R, 5, 1}, {R, 5, 1},  {L, 5, 1},  {L, 5, 1},  {R, 30, 13}, {L, 30, 13},
+                                 {R, 11, 1}, {0, 0, 1}, {L, 11, 1}, {R, 11, 1}, {L, 11, 1}, {R, 3, 1},   {L, 3, 1},
+                                 {R, 3, 1},  {L, 3, 1}};
+    tagDwrUDResultSt a{}, b{};
+    int step = 0;
+    for (uint32_t install : {0u, 1u, 0u}) {
+        int beatStep = 0;
+        for (const Beat &beat : beats)
+            for (int n = 0; n < beat.repeat; ++n, ++beatStep) {
+                Step s;
+                // Another layout now and then: the turn's kept plans must still fit when the panorama returns.
+                s.mode = (step % 23 == 22) ? 4 : 1;
+                s.install = install;
+                s.command = beat.command;
+                s.hSpeed = beat.speed;
+                // Twice per install both handles compose through the documented pipeline, which turns the stored
+                // table itself: no plan kept before may serve after it. The first time is in the middle of a swing
+                // whose kept plans would come back at once, the second in the middle of a whole turn.
+                const bool documented = beatStep == 12 || beatStep == 33;
+                stepBoth(t, s, {DWR_NO_WINDOW, 0, 0, 0, 0}, a, b, step++, &guarded,
+                         documented ? Fast::Documented : Fast::Work);
+                if (QTest::currentTestFailed())
+                    return;
+            }
+    }
 }
 
 QTEST_GUILESS_MAIN(TestFovellaCompositor)

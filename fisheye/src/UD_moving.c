@@ -1,0 +1,487 @@
+/*
+ * Wide kernels of the windows that move, where the CPU has AVX-512 (F, BW, VL, DQ) and BMI2: a window's map is
+ * projected 16 rays a step (the arccosine table read with one gather; the reciprocal square root still taken
+ * four lanes at a time, since the 16-lane one rounds differently), a pan-only change turns a window's kept
+ * projection 16 floats a step, and a moving wall window is sampled 32 samples a step
+ * (wall-table cells, their validity, source positions, inside tests and coverage cells in vector lanes; the
+ * table entries and source bytes read one by one). They give the same values, bytes and coverage as the SSE2
+ * kernels of UD_thread.c and UD_accel.c, which stay the path of every other CPU; a handle picks its kernels
+ * once, when it is made.
+ *
+ * Of a wall window's coverage cells, only a sample whose cell differs from the sample before is stored: the
+ * samples of a row mostly share their 4 x 4 cell with their neighbours, and the cells marked are the same set.
+ * Masked stores are kept to the last samples of a run: they are slow on some CPUs with AVX-512.
+ */
+#include "UD_internal.h"
+
+#include <immintrin.h>
+#include <string.h>
+
+#define UD_WIDE __attribute__((target("avx512f,avx512bw,avx512vl,avx512dq,bmi2")))
+
+int ud_moving_available(void)
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+           __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("bmi2");
+}
+
+void ud_cover_fold_box(uint8_t *pucCells, int32_t iSide, uint8_t *pucMask, uint8_t ucBit, int32_t iRow0, int32_t iCol0,
+                       int32_t iRow1, int32_t iCol1)
+{
+    if (iRow1 < iRow0 || iCol1 < iCol0)
+        return;
+    const __m128i zero = _mm_setzero_si128(), bits = _mm_set1_epi8((char)ucBit);
+    for (int32_t row = iRow0; row <= iRow1; ++row) {
+        uint8_t *cells = pucCells + (size_t)row * (size_t)iSide, *mask = pucMask + (size_t)row * (size_t)iSide;
+        int32_t at = iCol0;
+        for (; at + 16 <= iCol1 + 1; at += 16) {
+            const __m128i empty = _mm_cmpeq_epi8(_mm_loadu_si128((const __m128i *)(cells + at)), zero);
+            if (_mm_movemask_epi8(empty) == 0xFFFF)
+                continue;
+            __m128i *m = (__m128i *)(mask + at);
+            _mm_storeu_si128(m, _mm_or_si128(_mm_loadu_si128(m), _mm_andnot_si128(empty, bits)));
+            _mm_storeu_si128((__m128i *)(cells + at), zero);
+        }
+        for (; at <= iCol1; ++at) {
+            mask[at] |= cells[at] ? ucBit : 0;
+            cells[at] = 0;
+        }
+    }
+}
+
+/* ---- Coverage ------------------------------------------------------------------------------------------------ */
+
+/* One thread's coverage of a moving window in 32 lanes: the least and greatest cell row and column marked, and
+ * the cell of the last sample of the row so far (-1 at a row's start). */
+typedef struct UDWideCoverSt
+{
+    uint8_t *pucCells;
+    int32_t iSide;
+    __m512i rowLeast, rowMost, colLeast, colMost; /* 16-bit lanes */
+    __m512i last;                                 /* lane 15: the cell of the previous sample */
+} UDWideCoverSt;
+
+static inline UD_WIDE UDWideCoverSt ud_wide_cover_start(uint8_t *pucCells, int32_t iSide)
+{
+    UDWideCoverSt c;
+    c.pucCells = pucCells;
+    c.iSide = iSide;
+    c.rowLeast = c.colLeast = _mm512_set1_epi16(0x7FFF);
+    c.rowMost = c.colMost = _mm512_set1_epi16(-1);
+    c.last = _mm512_set1_epi32(-1);
+    return c;
+}
+
+/* Sixteen cells (-1: not marked) in sample order; stores those that differ from the sample before. */
+static inline UD_WIDE void ud_wide_cover16(UDWideCoverSt *c, __m512i cells)
+{
+    const __m512i before = _mm512_alignr_epi32(cells, c->last, 15);
+    const __mmask16 fresh =
+        _mm512_mask_cmpneq_epi32_mask(_mm512_cmpneq_epi32_mask(cells, _mm512_set1_epi32(-1)), cells, before);
+    c->last = cells;
+    if (fresh == 0)
+        return;
+    int32_t at[16] __attribute__((aligned(64)));
+    _mm512_store_si512(at, _mm512_maskz_compress_epi32(fresh, cells));
+    const int n = __builtin_popcount(fresh);
+    for (int l = 0; l < n; ++l)
+        c->pucCells[at[l]] = 1;
+}
+
+/* The cells (cellRow, cellCol) of the lanes set in marked, of 32 samples (16-bit lanes, sample order). */
+static inline UD_WIDE void ud_wide_cover32(UDWideCoverSt *c, __m512i cellRow, __m512i cellCol, __mmask32 marked)
+{
+    c->rowLeast = _mm512_mask_min_epi16(c->rowLeast, marked, c->rowLeast, cellRow);
+    c->colLeast = _mm512_mask_min_epi16(c->colLeast, marked, c->colLeast, cellCol);
+    c->rowMost = _mm512_mask_max_epi16(c->rowMost, marked, c->rowMost, cellRow);
+    c->colMost = _mm512_mask_max_epi16(c->colMost, marked, c->colMost, cellCol);
+    if (marked == 0) {
+        c->last = _mm512_set1_epi32(-1);
+        return;
+    }
+    const __m512i side = _mm512_set1_epi32(c->iSide), none = _mm512_set1_epi32(-1);
+    for (int half = 0; half < 2; ++half) {
+        const __m256i r = half ? _mm512_extracti64x4_epi64(cellRow, 1) : _mm512_castsi512_si256(cellRow);
+        const __m256i k = half ? _mm512_extracti64x4_epi64(cellCol, 1) : _mm512_castsi512_si256(cellCol);
+        const __mmask16 m = (__mmask16)(half ? marked >> 16 : marked);
+        /* Marked cells lie in the mask, so row * side + column fits 32 bits. */
+        const __m512i cells =
+            _mm512_add_epi32(_mm512_mullo_epi32(_mm512_cvtepi16_epi32(r), side), _mm512_cvtepi16_epi32(k));
+        ud_wide_cover16(c, _mm512_mask_mov_epi32(none, m, cells));
+    }
+}
+
+static inline UD_WIDE int16_t ud_least16(__m512i v)
+{
+    int16_t l[32] __attribute__((aligned(64)));
+    _mm512_store_si512(l, v);
+    int16_t m = l[0];
+    for (int n = 1; n < 32; ++n)
+        m = l[n] < m ? l[n] : m;
+    return m;
+}
+
+static inline UD_WIDE int16_t ud_most16(__m512i v)
+{
+    int16_t l[32] __attribute__((aligned(64)));
+    _mm512_store_si512(l, v);
+    int16_t m = l[0];
+    for (int n = 1; n < 32; ++n)
+        m = l[n] > m ? l[n] : m;
+    return m;
+}
+
+static UD_WIDE void ud_wide_cover_fold(UDWideCoverSt *c, uint8_t *pucMask, uint8_t bit)
+{
+    ud_cover_fold_box(c->pucCells, c->iSide, pucMask, bit, ud_least16(c->rowLeast), ud_least16(c->colLeast),
+                      ud_most16(c->rowMost), ud_most16(c->colMost));
+}
+
+/* ---- Copies ----------------------------------------------------------------------------------------------------- */
+
+/* Copies the first n (at most 32) samples of an output row from source positions (x, y) in 16-bit lanes: the
+ * inside ones from the source, the others black. Positions and pitches must fit 16-bit lanes. */
+static inline UD_WIDE void ud_wide_put(const UDSourceSt *src, uint8_t *dy, uint8_t *du, uint8_t *dv, __m512i x,
+                                       __m512i y, __mmask32 inside, int n)
+{
+    /* Outside samples read offset 0 and are blackened afterwards. */
+    const __m512i xs = _mm512_maskz_mov_epi16(inside, x), ys = _mm512_maskz_mov_epi16(inside, y);
+    /* Offsets y * pitch + x from (x, y) word pairs, in sample order. */
+    const __m512i pitchPairs = _mm512_set1_epi32((int32_t)(((uint32_t)src->usPitch << 16) | 1u));
+    const __m512i lo =
+        _mm512_madd_epi16(_mm512_or_si512(_mm512_cvtepu16_epi32(_mm512_castsi512_si256(xs)),
+                                          _mm512_slli_epi32(_mm512_cvtepu16_epi32(_mm512_castsi512_si256(ys)), 16)),
+                          pitchPairs);
+    const __m512i hi = _mm512_madd_epi16(
+        _mm512_or_si512(_mm512_cvtepu16_epi32(_mm512_extracti64x4_epi64(xs, 1)),
+                        _mm512_slli_epi32(_mm512_cvtepu16_epi32(_mm512_extracti64x4_epi64(ys, 1)), 16)),
+        pitchPairs);
+    int32_t offsets[32] __attribute__((aligned(64)));
+    _mm512_store_si512(offsets, lo);
+    _mm512_store_si512(offsets + 16, hi);
+    /* The bytes are put together in registers and blackened there (no masked store: they are slow on some
+     * CPUs with AVX-512, and bytes stored one by one and read back at once wait for each other). */
+    const uint8_t *const sy = src->pucY;
+    uint64_t quad[4] = {0, 0, 0, 0};
+    if (n == 32) {
+        /* Read back from memory as stored, not taken out of the vector lane by lane. */
+        __asm__ volatile("" : : "m"(offsets) : "memory");
+        for (int q = 0; q < 4; ++q)
+            for (int l = 0; l < 8; ++l)
+                quad[q] |= (uint64_t)sy[offsets[8 * q + l]] << (8 * l);
+    } else {
+        for (int l = 0; l < n; ++l)
+            quad[l >> 3] |= (uint64_t)sy[offsets[l]] << (8 * (l & 7));
+    }
+    const __m256i luma = _mm256_maskz_mov_epi8(
+        inside, _mm256_set_epi64x((long long)quad[3], (long long)quad[2], (long long)quad[1], (long long)quad[0]));
+    if (n == 32) {
+        _mm256_storeu_si256((__m256i *)dy, luma);
+    } else {
+        uint8_t bytes[32] __attribute__((aligned(32)));
+        _mm256_store_si256((__m256i *)bytes, luma);
+        memcpy(dy, bytes, (size_t)n);
+    }
+    if (du == NULL)
+        return;
+    /* Chroma of the even samples: the low word of each 32-bit lane is an even sample. */
+    const __m512i low = _mm512_set1_epi32(0xFFFF);
+    const __m512i xc = _mm512_srai_epi32(_mm512_and_si512(xs, low), 1);
+    const __m512i yc = _mm512_srai_epi32(_mm512_and_si512(ys, low), 1);
+    const __m512i chromaPairs = _mm512_set1_epi32((int32_t)(((uint32_t)(src->usPitch / 2) << 16) | 1u));
+    _mm512_store_si512(offsets, _mm512_madd_epi16(_mm512_or_si512(xc, _mm512_slli_epi32(yc, 16)), chromaPairs));
+    const uint8_t *const su = src->pucU, *const sv = src->pucV;
+    uint64_t uq[2] = {0, 0}, vq[2] = {0, 0};
+    const int half = n / 2;
+    for (int l = 0; l < half; ++l) {
+        uq[l >> 3] |= (uint64_t)su[offsets[l]] << (8 * (l & 7));
+        vq[l >> 3] |= (uint64_t)sv[offsets[l]] << (8 * (l & 7));
+    }
+    const __mmask16 evenInside = (__mmask16)_pext_u32(inside, 0x55555555u);
+    const __m128i grey = _mm_set1_epi8((char)128);
+    const __m128i u = _mm_mask_mov_epi8(grey, evenInside, _mm_set_epi64x((long long)uq[1], (long long)uq[0]));
+    const __m128i v = _mm_mask_mov_epi8(grey, evenInside, _mm_set_epi64x((long long)vq[1], (long long)vq[0]));
+    if (half == 16) {
+        _mm_storeu_si128((__m128i *)du, u);
+        _mm_storeu_si128((__m128i *)dv, v);
+    } else {
+        uint8_t us[16] __attribute__((aligned(16))), vs[16] __attribute__((aligned(16)));
+        _mm_store_si128((__m128i *)us, u);
+        _mm_store_si128((__m128i *)vs, v);
+        memcpy(du, us, (size_t)half);
+        memcpy(dv, vs, (size_t)half);
+    }
+}
+
+/* Output rows of a view: luma row i and, on even rows, its chroma rows. */
+static inline void ud_moving_row(const UDMovingSt *m, int32_t i, uint8_t **py, uint8_t **pu, uint8_t **pv)
+{
+    const int32_t W = m->iFrameWidth, y = m->iViewY + i, x = m->iViewX;
+    *py = m->pucOutY + (size_t)y * (size_t)W + (size_t)x;
+    *pu = *pv = NULL;
+    if ((i & 1) == 0) {
+        const size_t c = (size_t)(y / 2) * (size_t)(W / 2) + (size_t)(x / 2);
+        *pu = m->pucOutU + c;
+        *pv = m->pucOutV + c;
+    }
+}
+
+/* ---- Moving wall windows ------------------------------------------------------------------------------------------
+ */
+
+UD_WIDE void ud_moving_wall(const UDMovingSt *m, int32_t a, int32_t b)
+{
+    const UDWallBandSt *wb = m->pstWall;
+    const UDSourceSt *src = m->pstSource;
+    const int16_t *const mapCol = wb->psMapCol, *const mapRow = wb->psMapRow;
+    const int16_t *const wallX = wb->psWallX, *const wallY = wb->psWallY;
+    const int32_t w = m->iWidth;
+    const __m512i radius = _mm512_set1_epi32(wb->usRadius), radius08 = _mm512_set1_epi32(wb->usRadius08);
+    const __m512i mapWidth = _mm512_set1_epi32(wb->usMapWidth), mapHeight = _mm512_set1_epi32(wb->usMapHeight);
+    const __m512i cx = _mm512_set1_epi16((int16_t)wb->iCentreX), cy = _mm512_set1_epi16((int16_t)wb->iCentreY);
+    const __m512i columns = _mm512_set1_epi16((int16_t)src->usWidth), rows = _mm512_set1_epi16((int16_t)src->usHeight);
+    const __m512i minus1 = _mm512_set1_epi16(-1), side = _mm512_set1_epi16((int16_t)m->iMaskSide);
+    const __m512i zero32 = _mm512_setzero_si512();
+    int32_t entries[32] __attribute__((aligned(64)));
+    int16_t xs16[32] __attribute__((aligned(64))), ys16[32] __attribute__((aligned(64)));
+    UDWideCoverSt cover = ud_wide_cover_start(m->pucCover, m->iMaskSide);
+    for (int32_t i = a; i < b; ++i) {
+        const size_t k0 = (size_t)i * (size_t)w;
+        uint8_t *dy, *du, *dv;
+        ud_moving_row(m, i, &dy, &du, &dv);
+        cover.last = _mm512_set1_epi32(-1);
+        for (int32_t j = 0; j < w; j += 32) {
+            const int n = w - j < 32 ? w - j : 32;
+            const __mmask32 lanes = n == 32 ? 0xFFFFFFFFu : ((1u << n) - 1u);
+            const __m512i col = _mm512_maskz_loadu_epi16(lanes, mapCol + k0 + (size_t)j);
+            const __m512i row = _mm512_maskz_loadu_epi16(lanes, mapRow + k0 + (size_t)j);
+            /* Wall-table cells in 32-bit lanes, as the scalar rule adds them. */
+            __m512i t[2], u[2];
+            __mmask16 ok[2];
+            for (int half = 0; half < 2; ++half) {
+                const __m256i c16 = half ? _mm512_extracti64x4_epi64(col, 1) : _mm512_castsi512_si256(col);
+                const __m256i r16 = half ? _mm512_extracti64x4_epi64(row, 1) : _mm512_castsi512_si256(row);
+                t[half] = _mm512_add_epi32(_mm512_cvtepi16_epi32(c16), radius);
+                u[half] = _mm512_add_epi32(_mm512_cvtepi16_epi32(r16), radius08);
+                ok[half] = (__mmask16)((half ? lanes >> 16 : lanes) & 0xFFFFu) &
+                           _mm512_cmpge_epi32_mask(t[half], zero32) & _mm512_cmplt_epi32_mask(t[half], mapWidth) &
+                           _mm512_cmpge_epi32_mask(u[half], zero32) & _mm512_cmplt_epi32_mask(u[half], mapHeight);
+                /* Valid cells read their entry; the others entry 0, blackened below. */
+                const __m512i e = _mm512_add_epi32(_mm512_mullo_epi32(u[half], mapWidth), t[half]);
+                _mm512_store_si512(entries + 16 * half, _mm512_maskz_mov_epi32(ok[half], e));
+            }
+            for (int l = 0; l < n; ++l) {
+                xs16[l] = wallX[entries[l]];
+                ys16[l] = wallY[entries[l]];
+            }
+            const __mmask32 valid = (__mmask32)ok[0] | ((__mmask32)ok[1] << 16);
+            const __m512i x = _mm512_add_epi16(cx, _mm512_load_si512(xs16));
+            const __m512i y = _mm512_add_epi16(cy, _mm512_load_si512(ys16));
+            const __mmask32 inside = valid & _mm512_cmpgt_epi16_mask(x, minus1) & _mm512_cmplt_epi16_mask(x, columns) &
+                                     _mm512_cmpgt_epi16_mask(y, minus1) & _mm512_cmplt_epi16_mask(y, rows);
+            ud_wide_put(src, dy + j, du ? du + (j >> 1) : NULL, dv ? dv + (j >> 1) : NULL, x, y, inside, n);
+            /* Coverage of every valid sample's wall-table cell (valid cells fit 16 bits). */
+            const __m512i tt =
+                _mm512_inserti64x4(_mm512_castsi256_si512(_mm512_cvtepi32_epi16(t[0])), _mm512_cvtepi32_epi16(t[1]), 1);
+            const __m512i uu =
+                _mm512_inserti64x4(_mm512_castsi256_si512(_mm512_cvtepi32_epi16(u[0])), _mm512_cvtepi32_epi16(u[1]), 1);
+            const __m512i cellRow = _mm512_srai_epi16(uu, 2), cellCol = _mm512_srai_epi16(tt, 2);
+            const __mmask32 inMask =
+                valid & _mm512_cmplt_epi16_mask(cellRow, side) & _mm512_cmplt_epi16_mask(cellCol, side);
+            ud_wide_cover32(&cover, cellRow, cellCol, inMask);
+        }
+    }
+    ud_wide_cover_fold(&cover, m->pucMask, m->ucBit);
+}
+
+/* ---- Pan-only turns ---------------------------------------------------------------------------------------------- */
+
+/* The kept parts of n samples turned to the pan: u = P cos pan - Q sin pan, v = P sin pan + Q cos pan, each
+ * product and sum on its own as in the SSE2 band, limited to the circle and truncated. */
+UD_WIDE void ud_moving_turn(const float *pfP, const float *pfQ, size_t szSamples, float fCosPan, float fSinPan,
+                            uint16_t usRadius, int16_t *psU, int16_t *psV)
+{
+    const __m512 ca = _mm512_set1_ps(fCosPan), sa = _mm512_set1_ps(fSinPan);
+    const __m512 hi = _mm512_set1_ps((float)((int32_t)usRadius - 1)),
+                 lo = _mm512_set1_ps((float)(1 - (int32_t)usRadius));
+    for (size_t k = 0; k < szSamples; k += 16) {
+        const size_t left = szSamples - k;
+        const __mmask16 lanes = left >= 16 ? (__mmask16)0xFFFF : (__mmask16)((1u << left) - 1u);
+        const __m512 p = left >= 16 ? _mm512_loadu_ps(pfP + k) : _mm512_maskz_loadu_ps(lanes, pfP + k);
+        const __m512 q = left >= 16 ? _mm512_loadu_ps(pfQ + k) : _mm512_maskz_loadu_ps(lanes, pfQ + k);
+        const __m512 fu = _mm512_sub_ps(_mm512_mul_ps(ca, p), _mm512_mul_ps(sa, q));
+        const __m512 fv = _mm512_add_ps(_mm512_mul_ps(sa, p), _mm512_mul_ps(ca, q));
+        const __m512i u = _mm512_cvttps_epi32(_mm512_min_ps(_mm512_max_ps(fu, lo), hi));
+        const __m512i v = _mm512_cvttps_epi32(_mm512_min_ps(_mm512_max_ps(fv, lo), hi));
+        /* Masked stores only for the last samples: they are slow on some CPUs with AVX-512. */
+        if (left >= 16) {
+            _mm256_storeu_si256((__m256i *)(psU + k), _mm512_cvtsepi32_epi16(u));
+            _mm256_storeu_si256((__m256i *)(psV + k), _mm512_cvtsepi32_epi16(v));
+        } else {
+            _mm256_mask_storeu_epi16(psU + k, lanes, _mm512_cvtsepi32_epi16(u));
+            _mm256_mask_storeu_epi16(psV + k, lanes, _mm512_cvtsepi32_epi16(v));
+        }
+    }
+}
+
+/* ---- Projections ------------------------------------------------------------------------------------------------ */
+
+/* The constants of a projection band, as Thread_find_angle and ud_pan_band form them. */
+typedef struct UDWideProjectSt
+{
+    __m512 f, f2, s, invG, lo, hi;
+} UDWideProjectSt;
+
+static inline UD_WIDE UDWideProjectSt ud_wide_project_of(uint16_t usRadius)
+{
+    const float fs = (float)((double)(float)(2 * usRadius) / DWR_PI);
+    const float ss = 10000.0f / fs;
+    UDWideProjectSt c;
+    c.f = _mm512_set1_ps(fs);
+    c.f2 = _mm512_set1_ps(fs * fs);
+    c.s = _mm512_set1_ps(ss);
+    c.invG = _mm512_set1_ps((float)(1.0 / (double)(float)(ss * 0.0001)));
+    c.hi = _mm512_set1_ps((float)((int32_t)usRadius - 1));
+    c.lo = _mm512_set1_ps((float)(1 - (int32_t)usRadius));
+    return c;
+}
+
+/* Sixteen int16 entries (the first n) as floats. */
+static inline UD_WIDE __m512 ud_wide_load16(const int16_t *ps, __mmask16 lanes, int full)
+{
+    const __m256i v = full ? _mm256_loadu_si256((const __m256i *)ps) : _mm256_maskz_loadu_epi16(lanes, ps);
+    return _mm512_cvtepi32_ps(_mm512_cvtepi16_epi32(v));
+}
+
+/* The factor k from the rim distance to the offset, of the rays' components c along the axis: the same table
+ * entry, the same reciprocal square root (taken four lanes at a time, as the SSE2 bands take it) and the same
+ * products in the same order as the SSE2 bands. */
+static inline UD_WIDE __m512 ud_wide_factor(const UDWideProjectSt *p, __m512 c, const float *pfAcos)
+{
+    c = _mm512_min_ps(c, p->f);
+    const __m512 scaled = _mm512_min_ps(_mm512_max_ps(_mm512_mul_ps(c, p->s), _mm512_setzero_ps()),
+                                        _mm512_set1_ps((float)(DWR_ACOS_ENTRIES - 1)));
+    const __m512 theta = _mm512_i32gather_ps(_mm512_cvttps_epi32(scaled), pfAcos, 4);
+    const __m512 d2 = _mm512_sub_ps(p->f2, _mm512_mul_ps(c, c));
+    const __mmask16 onImage = _mm512_cmp_ps_mask(d2, _mm512_setzero_ps(), _CMP_GT_OS);
+    __m512 r = _mm512_castps128_ps512(_mm_rsqrt_ps(_mm512_castps512_ps128(d2)));
+    r = _mm512_insertf32x4(r, _mm_rsqrt_ps(_mm512_extractf32x4_ps(d2, 1)), 1);
+    r = _mm512_insertf32x4(r, _mm_rsqrt_ps(_mm512_extractf32x4_ps(d2, 2)), 2);
+    r = _mm512_insertf32x4(r, _mm_rsqrt_ps(_mm512_extractf32x4_ps(d2, 3)), 3);
+    r = _mm512_mul_ps(_mm512_mul_ps(_mm512_set1_ps(0.5f), r),
+                      _mm512_sub_ps(_mm512_set1_ps(3.0f), _mm512_mul_ps(_mm512_mul_ps(d2, r), r)));
+    return _mm512_maskz_mov_ps(onImage, _mm512_mul_ps(_mm512_mul_ps(theta, r), p->invG));
+}
+
+/* Offsets limited to the circle, truncated and narrowed to int16 with saturation, as the SSE2 bands store them. */
+static inline UD_WIDE void ud_wide_store_offsets(const UDWideProjectSt *p, __m512 fu, __m512 fv, int16_t *psU,
+                                                 int16_t *psV, __mmask16 lanes, int full)
+{
+    const __m256i u = _mm512_cvtsepi32_epi16(_mm512_cvttps_epi32(_mm512_min_ps(_mm512_max_ps(fu, p->lo), p->hi)));
+    const __m256i v = _mm512_cvtsepi32_epi16(_mm512_cvttps_epi32(_mm512_min_ps(_mm512_max_ps(fv, p->lo), p->hi)));
+    if (full) {
+        _mm256_storeu_si256((__m256i *)psU, u);
+        _mm256_storeu_si256((__m256i *)psV, v);
+    } else {
+        _mm256_mask_storeu_epi16(psU, lanes, u);
+        _mm256_mask_storeu_epi16(psV, lanes, v);
+    }
+}
+
+/* Sixteen rays (x, y, z) of a band's row from column j of its samples: the last step of a row may hold 8. */
+typedef struct UDWideRaysSt
+{
+    __m512 x, y, z;
+    __mmask16 lanes;
+    int full;  /* all 16 lanes hold rays */
+    int count; /* rays held */
+} UDWideRaysSt;
+
+static inline UD_WIDE UDWideRaysSt ud_wide_rays(const UDAngleBandSt *b, size_t szRow, int32_t j, int32_t iSamples)
+{
+    UDWideRaysSt r;
+    const int left = iSamples - j;
+    r.full = left >= 16;
+    r.count = r.full ? 16 : left;
+    r.lanes = r.full ? (__mmask16)0xFFFF : (__mmask16)((1u << left) - 1u);
+    const size_t at = szRow + (size_t)j;
+    r.x = ud_wide_load16(b->psSphereX + at, r.lanes, r.full);
+    r.y = ud_wide_load16(b->psSphereY + at, r.lanes, r.full);
+    r.z = ud_wide_load16(b->psSphereZ + at, r.lanes, r.full);
+    return r;
+}
+
+/* ((x m0 + y m1) + z m2) / 10, each product and sum on its own as in the SSE2 bands. */
+static inline UD_WIDE __m512 ud_wide_component(const UDWideRaysSt *r, __m512 m0, __m512 m1, __m512 m2)
+{
+    return _mm512_mul_ps(
+        _mm512_add_ps(_mm512_add_ps(_mm512_mul_ps(r->x, m0), _mm512_mul_ps(r->y, m1)), _mm512_mul_ps(r->z, m2)),
+        _mm512_set1_ps(0.1f));
+}
+
+UD_WIDE void ud_moving_angle(const UDAngleBandSt *b)
+{
+    const UDWideProjectSt p = ud_wide_project_of(b->usRadius);
+    __m512 m[9];
+    for (int n = 0; n < 9; ++n)
+        m[n] = _mm512_set1_ps(b->pfRotation[n]);
+    /* The rows' first width / 8 * 8 samples, as the SSE2 band takes them. */
+    const int32_t samples = b->iWidth / 8 * 8;
+    int16_t *outX = b->psOffsetX, *outY = b->psOffsetY;
+    for (int32_t row = 0; row < b->iRows; ++row) {
+        const size_t in = (size_t)row * (size_t)b->iStride;
+        for (int32_t j = 0; j < samples; j += 16) {
+            const UDWideRaysSt r = ud_wide_rays(b, in, j, samples);
+            const __m512 k = ud_wide_factor(&p, ud_wide_component(&r, m[6], m[7], m[8]), b->pfAcosTable);
+            const __m512 u =
+                _mm512_sub_ps(_mm512_setzero_ps(), _mm512_mul_ps(k, ud_wide_component(&r, m[0], m[1], m[2])));
+            const __m512 v =
+                _mm512_sub_ps(_mm512_setzero_ps(), _mm512_mul_ps(k, ud_wide_component(&r, m[3], m[4], m[5])));
+            ud_wide_store_offsets(&p, u, v, outX, outY, r.lanes, r.full);
+            outX += r.count;
+            outY += r.count;
+        }
+    }
+}
+
+UD_WIDE void ud_moving_pan(const UDPanBandSt *pb)
+{
+    const UDAngleBandSt *b = &pb->stAngle;
+    const UDWideProjectSt p = ud_wide_project_of(b->usRadius);
+    const __m512 tenth = _mm512_set1_ps(0.1f);
+    const __m512 m6 = _mm512_set1_ps(b->pfRotation[6]), m7 = _mm512_set1_ps(b->pfRotation[7]);
+    const __m512 m8 = _mm512_set1_ps(b->pfRotation[8]);
+    const __m512 cb = _mm512_set1_ps(pb->fCosTilt), sb = _mm512_set1_ps(pb->fSinTilt);
+    const __m512 ca = _mm512_set1_ps(pb->fCosPan), sa = _mm512_set1_ps(pb->fSinPan);
+    const int32_t samples = b->iWidth / 8 * 8;
+    int16_t *outX = b->psOffsetX, *outY = b->psOffsetY;
+    float *P = pb->pfP, *Q = pb->pfQ;
+    for (int32_t row = 0; row < b->iRows; ++row) {
+        const size_t in = (size_t)row * (size_t)b->iStride;
+        for (int32_t j = 0; j < samples; j += 16) {
+            const UDWideRaysSt r = ud_wide_rays(b, in, j, samples);
+            /* The axis component exactly as the full projection forms it, so both read the same arccosine. */
+            const __m512 c = ud_wide_component(&r, m6, m7, m8);
+            const __m512 k = ud_wide_factor(&p, c, b->pfAcosTable);
+            const __m512 pp = _mm512_mul_ps(_mm512_add_ps(_mm512_mul_ps(r.x, cb), _mm512_mul_ps(r.z, sb)), tenth);
+            const __m512 q = _mm512_mul_ps(r.y, tenth);
+            const __m512 pk = _mm512_sub_ps(_mm512_setzero_ps(), _mm512_mul_ps(k, pp));
+            const __m512 qk = _mm512_sub_ps(_mm512_setzero_ps(), _mm512_mul_ps(k, q));
+            if (r.full) {
+                _mm512_storeu_ps(P, pk);
+                _mm512_storeu_ps(Q, qk);
+            } else {
+                _mm512_mask_storeu_ps(P, r.lanes, pk);
+                _mm512_mask_storeu_ps(Q, r.lanes, qk);
+            }
+            const __m512 fu = _mm512_sub_ps(_mm512_mul_ps(ca, pk), _mm512_mul_ps(sa, qk));
+            const __m512 fv = _mm512_add_ps(_mm512_mul_ps(sa, pk), _mm512_mul_ps(ca, qk));
+            ud_wide_store_offsets(&p, fu, fv, outX, outY, r.lanes, r.full);
+            P += r.count;
+            Q += r.count;
+            outX += r.count;
+            outY += r.count;
+        }
+    }
+}

@@ -1,0 +1,122 @@
+/*
+ * Plans of the 360-degree panorama layout kept by turn. A turn changes the table column every view column
+ * reads, so the resting plan no longer fits and the views are resampled straight from the table, at about
+ * remap's cost. Turns repeat, though: a pan held back and forth, a drag that swings, a joystick that steps
+ * left and right all come back to turns seen a moment ago. The plans of the last turns are kept here and
+ * swapped in when their turn comes back; a turn seen again shortly after it was resampled straight from the
+ * table starts a plan, built a few pieces of the frame each time the turn comes back (a frame costs little
+ * more than the straight path, where building the whole plan at once would cost several times as much), so a
+ * pan that swings between a few turns soon runs on plans alone. A drag that goes one way never returns to a
+ * turn and keeps the straight path, at no extra cost.
+ *
+ * The plans hold offsets into the stored table's source positions, which change only when the handle's
+ * plans are all invalidated (a settled table, a new plan form): the keeper is emptied then.
+ */
+#include "UD_internal.h"
+
+#include <string.h>
+
+void ud_turn_keeper_init(UDTurnKeeperSt *k, size_t szLuma, size_t szChroma, int32_t iSamples, int32_t iPitch)
+{
+    memset(k, 0, sizeof(*k));
+    k->iSamples = iSamples;
+    k->szLuma = szLuma;
+    k->szChroma = szChroma;
+    k->iPitch = iPitch;
+}
+
+void ud_turn_keeper_free(UDTurnKeeperSt *k)
+{
+    for (int s = 0; s < UD_TURN_SLOTS; ++s)
+        if (k->aiMade[s]) {
+            ud_plan_free(&k->astLuma[s]);
+            ud_plan_free(&k->astChroma[s]);
+        }
+    ud_turn_keeper_init(k, k->szLuma, k->szChroma, k->iSamples, k->iPitch);
+}
+
+void ud_turn_keeper_clear(UDTurnKeeperSt *k)
+{
+    for (int s = 0; s < UD_TURN_SLOTS; ++s)
+        k->aiHeld[s] = 0;
+    k->iSeen = 0;
+    k->iSeenNext = 0;
+}
+
+static void ud_swap_plans(UDPlanSt *a, UDPlanSt *b)
+{
+    const UDPlanSt t = *a;
+    *a = *b;
+    *b = t;
+}
+
+/* A slot to take a plan: a free one, else the one used longest ago; its storage made when first needed. 0
+ * when it cannot be made (the plan is then simply not kept). */
+static int ud_turn_slot(UDTurnKeeperSt *k, int *piSlot)
+{
+    int slot = 0;
+    for (int s = 0; s < UD_TURN_SLOTS; ++s) {
+        if (!k->aiHeld[s]) {
+            slot = s;
+            break;
+        }
+        if (k->auiUsed[s] < k->auiUsed[slot])
+            slot = s;
+    }
+    if (!k->aiMade[slot]) {
+        const int ok = ud_plan_alloc(&k->astLuma[slot], k->szLuma, k->iSamples, k->iPitch) &&
+                       ud_plan_alloc(&k->astChroma[slot], k->szChroma, k->iSamples / 2, k->iPitch / 2);
+        if (!ok) {
+            ud_plan_free(&k->astLuma[slot]);
+            ud_plan_free(&k->astChroma[slot]);
+            memset(&k->astLuma[slot], 0, sizeof(k->astLuma[slot]));
+            memset(&k->astChroma[slot], 0, sizeof(k->astChroma[slot]));
+            return 0;
+        }
+        k->aiMade[slot] = 1;
+    }
+    *piSlot = slot;
+    return 1;
+}
+
+void ud_turn_keeper_put(UDTurnKeeperSt *k, UDPlanSt *pstLuma, UDPlanSt *pstChroma, int32_t iTurn, int iRotate,
+                        int32_t iPieces)
+{
+    int slot;
+    if (!ud_turn_slot(k, &slot))
+        return;
+    /* The slot's storage becomes the compositor's, to be planned over. */
+    ud_swap_plans(pstLuma, &k->astLuma[slot]);
+    ud_swap_plans(pstChroma, &k->astChroma[slot]);
+    k->aiHeld[slot] = 1;
+    k->aiTurn[slot] = iTurn;
+    k->aiRotate[slot] = iRotate;
+    k->aiPieces[slot] = iPieces;
+    k->auiUsed[slot] = ++k->uiClock;
+}
+
+int ud_turn_keeper_take(UDTurnKeeperSt *k, UDPlanSt *pstLuma, UDPlanSt *pstChroma, int32_t iTurn, int iRotate,
+                        int32_t *piPieces)
+{
+    for (int s = 0; s < UD_TURN_SLOTS; ++s)
+        if (k->aiHeld[s] && k->aiTurn[s] == iTurn && k->aiRotate[s] == iRotate) {
+            ud_swap_plans(pstLuma, &k->astLuma[s]);
+            ud_swap_plans(pstChroma, &k->astChroma[s]);
+            k->aiHeld[s] = 0;
+            *piPieces = k->aiPieces[s];
+            return 1;
+        }
+    return 0;
+}
+
+int ud_turn_keeper_returns(UDTurnKeeperSt *k, int32_t iTurn, int iRotate)
+{
+    for (int32_t n = 0; n < k->iSeen; ++n)
+        if (k->aiSeenTurn[n] == iTurn && k->aiSeenRotate[n] == iRotate)
+            return 1;
+    k->aiSeenTurn[k->iSeenNext] = iTurn;
+    k->aiSeenRotate[k->iSeenNext] = iRotate;
+    k->iSeenNext = (k->iSeenNext + 1) % UD_TURN_SEEN;
+    k->iSeen = k->iSeen < UD_TURN_SEEN ? k->iSeen + 1 : UD_TURN_SEEN;
+    return 0;
+}

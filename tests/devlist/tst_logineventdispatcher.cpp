@@ -30,6 +30,7 @@ private slots:
     void doesNotReenterFromAHandler();
     void drainedAfterAWholeTickWithoutResults();
     void acceptsOnlyWhileOpen();
+    void droppedSessionsOfItsOwnLoginsAreHandedBack();
 };
 
 void TestLoginEventDispatcher::keepsAtMostFortyInFlightAndTakesFreedPlacesAtOnce()
@@ -203,6 +204,48 @@ void TestLoginEventDispatcher::acceptsOnlyWhileOpen()
     QVERIFY(dispatcher.leaveBatch(2, empty));
     QVERIFY(empty);
     QVERIFY(dispatcher.isBatchEmpty());
+}
+
+void TestLoginEventDispatcher::droppedSessionsOfItsOwnLoginsAreHandedBack()
+{
+    CLoginEventDispatcher dispatcher;
+    dispatcher.setTickInterval(3600 * 1000);
+    const auto none = [](CUIDeviceBean &) {};
+    dispatcher.setHandler(ELoginEvent::Search, CLoginEventDispatcher::EHandlerKind::OwnRow, none);
+    dispatcher.setHandler(ELoginEvent::Restart, CLoginEventDispatcher::EHandlerKind::BatchMember, none);
+    dispatcher.setListedCheck([](qint64 id) { return id != 5; });
+    QList<qint64> handedBack;
+    dispatcher.setOnDropped([&handedBack](const CUIDeviceBean &bean) { handedBack.append(bean.m_lDevId); });
+    int session = 0;
+    const auto result = [&session](qint64 id, ELoginEvent type, bool loggedIn = true) {
+        CUIDeviceBean bean = loginResult(id, type);
+        bean.m_lpUserID = loggedIn ? &session : nullptr;
+        return bean;
+    };
+
+    // Not accepting: a logged-in result of the page's own login comes back; a failed login, or a login
+    // the page did not ask for, does not.
+    dispatcher.post(result(1, ELoginEvent::Search));
+    dispatcher.post(result(2, ELoginEvent::Search, false));
+    dispatcher.post(result(3, ELoginEvent::Details));
+    QCOMPARE(handedBack, QList<qint64>{1});
+
+    // Waiting results are dropped when the page stops accepting.
+    handedBack.clear();
+    dispatcher.setAccepting(true);
+    dispatcher.post(result(4, ELoginEvent::Restart));
+    dispatcher.stopAccepting();
+    QCOMPARE(handedBack, QList<qint64>{4});
+
+    // A device no longer listed, and a step of a batch that has ended.
+    handedBack.clear();
+    dispatcher.setAccepting(true);
+    dispatcher.post(result(5, ELoginEvent::Search));
+    dispatcher.post(result(6, ELoginEvent::Restart));
+    dispatcher.post(result(7, ELoginEvent::Search));
+    dispatcher.dispatch();
+    QCOMPARE(handedBack, (QList<qint64>{5, 6}));
+    QCOMPARE(dispatcher.inFlight(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestLoginEventDispatcher)

@@ -146,6 +146,8 @@ private slots:
     void cancelledMaintenanceStartsNothing();
     void declinedRestartStartsNothing();
     void restartReachesTheDevices();
+    void leavingTheProjectEndsTheBatch();
+    void leavingTheProjectClosesTheSessionsItOpened();
 
     void previewEndsThroughNormalFinish();
     void previewPlaysThenLogsTheDeviceOut();
@@ -746,6 +748,60 @@ void TestOperations::restartReachesTheDevices()
     QCOMPARE(page->operations().confirmation(), CDevListOperationCommands::EConfirm::Ended);
     QCOMPARE(page->dispatcher().inFlight(), 0);
     QTRY_COMPARE_WITH_TIMEOUT(ORVEX_Sim_OpenHandleCount(), 0, 5000);
+}
+
+void TestOperations::leavingTheProjectEndsTheBatch()
+{
+    // The logins are handed off and never answer: the batch is still running when the user picks
+    // another project.
+    auto page = makePage(true);
+    QSignalSpy restarts(page.get(), &CBasicMainWgt::sigMtnRestart);
+    select(*page, {1, 2});
+    page->operations().slotRestart();
+    QCOMPARE(page->operations().confirmation(), CDevListOperationCommands::EConfirm::Confirmed);
+    QCOMPARE(m_handOffs.size(), 1);
+    QVERIFY(!pageWait(*page)->isHidden());
+    QVERIFY(!batchEnded(*page));
+
+    page->projects().switchProject(3);
+    QVERIFY(pageWait(*page)->isHidden());
+    QVERIFY(batchEnded(*page));
+    QCOMPARE(page->dispatcher().inFlight(), 0);
+    QVERIFY(page->operations().confirmation() != CDevListOperationCommands::EConfirm::Confirmed);
+
+    // A login that still comes back restarts nothing.
+    CUIDeviceBean late = site().first();
+    late.m_nEventType = 9;
+    late.m_lpUserID = reinterpret_cast<void *>(0x1);
+    page->Update(late);
+    QTest::qWait(1200);
+    QVERIFY(restarts.isEmpty());
+
+    // Back in the project the page takes the next command.
+    page->projects().switchProject(2);
+    m_messages.clear();
+    select(*page, {4});
+    page->operations().slotRestart();
+    QCOMPARE(m_messages, QStringList{"Restart the devices?"});
+    QCOMPARE(m_handOffs.size(), 2);
+    QVERIFY(!pageWait(*page)->isHidden());
+}
+
+void TestOperations::leavingTheProjectClosesTheSessionsItOpened()
+{
+    auto page = makePage(false);
+    const int openBefore = ORVEX_Sim_OpenHandleCount();
+    const int strayLogoutsBefore = ORVEX_Sim_UnknownLogoutCount();
+    QSignalSpy restarts(page.get(), &CBasicMainWgt::sigMtnRestart);
+    select(*page, {1, 4});
+    page->operations().slotRestart();
+    // The logins run while the user picks another project: no step takes their results, and no session
+    // stays open on the devices.
+    page->projects().switchProject(3);
+    QTest::qWait(1200);
+    QTRY_COMPARE_WITH_TIMEOUT(ORVEX_Sim_OpenHandleCount(), openBefore, 5000);
+    QVERIFY(restarts.isEmpty());
+    QCOMPARE(ORVEX_Sim_UnknownLogoutCount(), strayLogoutsBefore);
 }
 
 // ---- preview and capacity --------------------------------------------------------------------

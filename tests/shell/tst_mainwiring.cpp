@@ -484,9 +484,14 @@ void TestMainWiring::registerChecks()
         emit m_window->menuFrame()->sigSelectProject(1);
         QCOMPARE(m_page->store().currentProjectId(), qint64(1));
         findDevices(2);
+        // Devices checked on the configuration page stay behind with their project.
+        m_config->tableModel()->selectAllRows();
+        QCOMPARE(m_config->selectCountLabel()->text(), QStringLiteral("2"));
         emit m_window->menuFrame()->sigSelectProject(site);
         QCOMPARE(m_page->store().currentProjectId(), site);
         QCOMPARE(shownNames(), QStringList{QStringLiteral("Stored gate")});
+        QVERIFY(m_config->tableModel()->selectedIds().isEmpty());
+        QCOMPARE(m_config->selectCountLabel()->text(), QStringLiteral("0"));
     });
     m_checks.insert(QStringLiteral("device list sigUpdateDevCount > window slotUpdateDevCount"), [this] {
         findDevices(4);

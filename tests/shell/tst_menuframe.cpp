@@ -160,8 +160,11 @@ void TestMenuFrame::upgradeChoiceOnCollapsedCard()
     // The card remembers the choice when it shows again.
     QCoreApplication::sendEvent(header, &enter);
     QVERIFY(menu.upgradeCard()->customButton()->isChecked());
-    // Expanding again: panel folded, header still checked; unfolding checks the remembered sub-item.
+    // Expanding again: the card goes, panel folded, header still checked; unfolding checks the
+    // remembered sub-item.
+    QVERIFY(menu.upgradeCard()->isVisible());
     runAnimation(menu);
+    QVERIFY(!menu.upgradeCard()->isVisible());
     QVERIFY(menu.upgradeMenu()->panel()->isHidden());
     menu.slotUpgradeBtnClicked();
     QVERIFY(!menu.upgradeMenu()->panel()->isHidden());
@@ -361,6 +364,9 @@ void TestMenuFrame::projectCardFollowsAndDrivesTheSelector()
     QEvent enter(QEvent::Enter);
     QCoreApplication::sendEvent(menu.entry(QStringLiteral("oProAct")), &enter);
     QVERIFY(menu.projectCard()->isVisible());
+    // Expanded, the menu's own selector is back and the card does not cover it.
+    runAnimation(menu);
+    QVERIFY(!menu.projectCard()->isVisible());
 }
 
 QTEST_MAIN(TestMenuFrame)

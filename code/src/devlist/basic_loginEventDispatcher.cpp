@@ -23,13 +23,18 @@ void CLoginEventDispatcher::setTickInterval(int ms)
 
 void CLoginEventDispatcher::post(const CUIDeviceBean &bean)
 {
-    if (!m_bAccepting)
+    if (!m_bAccepting) {
+        drop(bean);
         return;
+    }
     {
         QWriteLocker locker(&m_lock);
         // Checked again under the lock: stopAccepting() drops the queue under it.
-        if (!m_bAccepting)
+        if (!m_bAccepting) {
+            locker.unlock();
+            drop(bean);
             return;
+        }
         m_queue.append(bean);
         m_nQueued = m_queue.size();
     }
@@ -50,10 +55,21 @@ bool CLoginEventDispatcher::isAccepting() const
 
 void CLoginEventDispatcher::stopAccepting()
 {
-    QWriteLocker locker(&m_lock);
-    m_bAccepting = false;
-    m_queue.clear();
-    m_nQueued = 0;
+    QList<CUIDeviceBean> dropped;
+    {
+        QWriteLocker locker(&m_lock);
+        m_bAccepting = false;
+        dropped.swap(m_queue);
+        m_nQueued = 0;
+    }
+    for (const CUIDeviceBean &bean : qAsConst(dropped))
+        drop(bean);
+}
+
+void CLoginEventDispatcher::drop(const CUIDeviceBean &bean) const
+{
+    if (bean.m_lpUserID && m_onDropped && m_handlers.contains(bean.m_nEventType))
+        m_onDropped(bean);
 }
 
 int CLoginEventDispatcher::queued() const
@@ -177,11 +193,15 @@ void CLoginEventDispatcher::dispatch()
         if (entry == m_handlers.constEnd())
             continue;
         if (entry->kind == EHandlerKind::OwnRow) {
-            if (m_listed && !m_listed(event.m_lDevId))
+            if (m_listed && !m_listed(event.m_lDevId)) {
+                drop(event);
                 continue;
+            }
         } else {
-            if (!isBatchMember(event.m_lDevId))
+            if (!isBatchMember(event.m_lDevId)) {
+                drop(event);
                 continue;
+            }
             onlyOwnRows = false;
         }
         ++m_nInFlight;

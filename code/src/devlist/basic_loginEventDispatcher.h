@@ -39,12 +39,17 @@ public:
     // After a dispatch: the devices whose results went to their steps, and whether only their own rows
     // changed.
     using DispatchedFn = std::function<void(const QList<qint64> &changed, bool onlyOwnRows)>;
+    // A result of one of the page's own logins that no step takes (not accepted, dropped when the page
+    // stops accepting, or no longer listed or in the batch) and that holds a handle: the session is the
+    // page's to close. May be called on a login thread.
+    using DroppedFn = std::function<void(const CUIDeviceBean &)>;
 
     explicit CLoginEventDispatcher(QObject *parent = nullptr);
 
     void setHandler(ELoginEvent type, EHandlerKind kind, Handler handler);
     void setListedCheck(ListedFn listed) { m_listed = std::move(listed); }
     void setOnDispatched(DispatchedFn done) { m_onDispatched = std::move(done); }
+    void setOnDropped(DroppedFn dropped) { m_onDropped = std::move(dropped); }
     void setTickInterval(int ms);
 
     // -- arrivals (any thread) --
@@ -93,10 +98,13 @@ private:
     // Runs dispatch() soon on the window thread, once however often it is asked before it runs.
     void postDispatch();
     bool isBatchMember(qint64 devId) const;
+    // A result no step takes: its session is handed back when the page asked for the login.
+    void drop(const CUIDeviceBean &bean) const;
 
     QHash<int, Entry> m_handlers;
     ListedFn m_listed;
     DispatchedFn m_onDispatched;
+    DroppedFn m_onDropped;
     QTimer *m_pTick = nullptr;
 
     mutable QReadWriteLock m_lock;

@@ -291,6 +291,9 @@ void CBasicMainWgt::setupCommandGroups()
     connect(m_pProjects, &Projects::sigUpdateDevCount, this, &Page::sigUpdateDevCount);
     connect(m_pProjects, &Projects::sigDevChange, this, &Page::sigDevChange);
     connect(m_pProjects, &Projects::sigDeleteProFinished, this, &Page::sigDeleteProFinished);
+    // The logins of a batch stop with the project it ran in: the batch ends there, as Stop ends it,
+    // or its overlay would stay over the next project for good.
+    connect(m_pProjects, &Projects::sigLeavingProject, this, &Page::endBatch);
 
     setupLoginHandlers();
 }
@@ -317,6 +320,11 @@ void CBasicMainWgt::slotTaskFinished()
 {
     if (!m_bCancelRequested)
         return;
+    endBatch();
+}
+
+void CBasicMainWgt::endBatch()
+{
     m_nBatchDoneCount = 0;
     m_nBatchTotalCount = 0;
     m_pDispatcher->resetInFlight();

@@ -196,6 +196,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Ends the running batch where it stands (Stop, or leaving the project): its devices take no further
+    // step, what it changed is kept, the overlay goes.
+    void endBatch();
     void buildForm();
     void setupTable();
     void setupWorkers();

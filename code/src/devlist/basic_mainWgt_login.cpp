@@ -18,6 +18,12 @@ void CBasicMainWgt::setupLoginHandlers()
         emit sigUpdateDevCount(m_oStore.size());
         filterChangedRows(changed);
     });
+    // A login whose result no step takes (the project was left, the devices deleted, the batch
+    // cancelled) still opened a session on the device: the logout worker closes it.
+    d->setOnDropped([this](const CUIDeviceBean &bean) {
+        CUIDeviceBean copy = bean;
+        emit sigLogout(copy);
+    });
     d->setHandler(ELoginEvent::Edit, Kind::BatchMember, [this](CUIDeviceBean &bean) { onEditLogin(bean); });
     for (ELoginEvent type :
          {ELoginEvent::UpgradeCheck, ELoginEvent::UpgradeCheckBatch, ELoginEvent::UpgradeCheckCustom}) {

@@ -88,6 +88,7 @@ void CDevListProjectCommands::switchProject(int projectId)
 {
     m_search.setDiscoveryAttached(false);
     CDevLoginMgr::instance()->stop();
+    emit sigLeavingProject();
     m_search.resetPageActivity();
     m_dispatcher.markBusy();
     m_store.takeAll();

@@ -48,6 +48,8 @@ signals:
     void sigDevChange(bool changed);
     void sigUpdateDevCount(int count);
     void sigDeleteProFinished(QList<CProjectBean> &projects);
+    // The shown project is left: its logins have stopped and its devices are still listed.
+    void sigLeavingProject();
     // A project is shown: the default project offers saving its devices, the others clearing them.
     void sigProjectShown(bool defaultProject);
 

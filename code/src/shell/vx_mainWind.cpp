@@ -792,8 +792,12 @@ void CVXKMainWind::slotUpdateProject(CProjectBean project)
 void CVXKMainWind::slotSelectProject(qlonglong id)
 {
     CBasicMainWgt *page = basicPage();
-    if (page && id != page->store().currentProjectId())
+    if (page && id != page->store().currentProjectId()) {
         page->projects().switchProject(int(id));
+        // The configuration page's check marks name devices of the project left: none stays selected.
+        if (CDevCfgMainWgt *config = devCfgPage())
+            config->slotClearCheckList();
+    }
     // The upgrade center follows with the new project's devices.
     if (CUpgradeCenterForm *center = upgradeCenter()) {
         center->switchProject(id, m_pMenuFrame->currentProjectName());

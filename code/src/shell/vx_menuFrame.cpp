@@ -449,6 +449,9 @@ void CMenuFrame::slotSliderBtnClicked()
         m_pBtnAnim->setEndValue(movedBtn);
         m_bExpanded = false;
     } else {
+        // The pop-up cards stand in for the strip only: a card still open would cover the expanded menu.
+        m_pProjectCard->hide();
+        m_pUpgradeCard->hide();
         m_pFrameAnim->setStartValue(narrowed);
         m_pFrameAnim->setEndValue(m_rcExpanded);
         m_pBtnAnim->setStartValue(movedBtn);

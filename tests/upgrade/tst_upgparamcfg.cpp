@@ -7,10 +7,10 @@
 #include "upgrade/ugd_upgParamCfg.h"
 
 #include <QSettings>
-#include <QSignalSpy>
 #include <QThread>
 #include <QtTest>
 
+#include <atomic>
 #include <memory>
 
 namespace {
@@ -169,7 +169,11 @@ void TestUpgParamCfg::queuedSignalCarriesEveryField()
     CParamRelay relay;
     QVERIFY(connect(&relay, SIGNAL(sigUpParamChanged(CUpgParamCfg)), &sink, SLOT(slotUpParamChanged(CUpgParamCfg)),
                     Qt::QueuedConnection));
-    QSignalSpy received(&sink, &CParamSink::sigReceived);
+    // The slot runs on the sink's thread and may finish before the wait starts: a flag, not a spy's
+    // wait (which only counts arrivals after it starts), and the thread is stopped before any check.
+    std::atomic<bool> arrived{false};
+    connect(
+        &sink, &CParamSink::sigReceived, &sink, [&arrived]() { arrived = true; }, Qt::DirectConnection);
 
     CUpgParamCfg sent;
     sent.nThreadCount = 17;
@@ -180,9 +184,10 @@ void TestUpgParamCfg::queuedSignalCarriesEveryField()
     sent.bTaskEnable = true;
     sent.bAutoCheck = true;
     emit relay.sigUpParamChanged(sent);
-    QVERIFY(received.wait(5000));
+    const bool delivered = QTest::qWaitFor([&arrived]() { return arrived.load(); }, 5000);
     thread.quit();
     thread.wait();
+    QVERIFY(delivered);
     const CUpgParamCfg &got = sink.received;
     QCOMPARE(got.nThreadCount, 17);
     QVERIFY(got.bTimeEnable);

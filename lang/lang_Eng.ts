@@ -6968,10 +6968,6 @@
 <context>
     <name>CUpgradeCenterForm</name>
     <message>
-        <source>Default Project</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>The upgrade time window has ended. No upgrade was started.</source>
         <translation type="unfinished"></translation>
     </message>

@@ -69,6 +69,7 @@ private slots:
     void fleetRecordsWinOverTheDefaults();
     void scenesOfACameraAndNoneWithoutScenes();
     void callsByNameRoundTrip();
+    void specificSceneWriteChangesTheCurrentEntry();
 };
 
 void TestOrvexSimImage::init()
@@ -221,6 +222,36 @@ void TestOrvexSimImage::callsByNameRoundTrip()
     ORVEX_Logout(h);
     // A closed handle fails cleanly.
     QCOMPARE(ORVEX_SetWhiteBalance(h, 1, &white), 0);
+}
+
+void TestOrvexSimImage::specificSceneWriteChangesTheCurrentEntry()
+{
+    ORVEX_HANDLE h = login("127.0.9.2");
+    QByteArray current(ORVEX_CURRENT_SCENE_SIZE, '\0');
+    current[0] = 1;
+    QCOMPARE(ORVEX_SetDevConfig(h, 1, ORVEX_SET_CURRENT_SCENE, current.constData(), ORVEX_CURRENT_SCENE_SIZE), 1);
+    const QByteArray before = config(h, 1, ORVEX_SET_ALL_SCENES - 1, ORVEX_ALL_SCENES_SIZE);
+
+    // A new template for the scene in force, as the single-scene view sends it.
+    QByteArray scene = config(h, 1, ORVEX_SET_SPECIFIC_SCENE - 1, ORVEX_SPECIFIC_SCENE_SIZE);
+    QVERIFY(!scene.isEmpty());
+    const int32_t newTemplate = recordInt32(scene, ORVEX_SCENE_OFF_TEMPLATE) == 4 ? 1 : 4;
+    std::memcpy(scene.data() + ORVEX_SCENE_OFF_TEMPLATE, &newTemplate, 4);
+    QCOMPARE(ORVEX_SetDevConfig(h, 1, ORVEX_SET_SPECIFIC_SCENE, scene.constData(), ORVEX_SPECIFIC_SCENE_SIZE), 1);
+
+    // The list's entry of the current scene carries it; the other entries stay as they were.
+    const QByteArray after = config(h, 1, ORVEX_SET_ALL_SCENES - 1, ORVEX_ALL_SCENES_SIZE);
+    const int at = ORVEX_SCENE_LIST_OFF_FIRST + ORVEX_SPECIFIC_SCENE_SIZE;
+    QCOMPARE(after.mid(at, ORVEX_SPECIFIC_SCENE_SIZE), scene);
+    QCOMPARE(after.left(at), before.left(at));
+    QCOMPARE(after.mid(at + ORVEX_SPECIFIC_SCENE_SIZE), before.mid(at + ORVEX_SPECIFIC_SCENE_SIZE));
+    QCOMPARE(config(h, 1, ORVEX_SET_SPECIFIC_SCENE - 1, ORVEX_SPECIFIC_SCENE_SIZE), scene);
+
+    // A later list write wins, and the specific scene follows it.
+    QCOMPARE(ORVEX_SetDevConfig(h, 1, ORVEX_SET_ALL_SCENES, before.constData(), ORVEX_ALL_SCENES_SIZE), 1);
+    QCOMPARE(config(h, 1, ORVEX_SET_SPECIFIC_SCENE - 1, ORVEX_SPECIFIC_SCENE_SIZE),
+             before.mid(at, ORVEX_SPECIFIC_SCENE_SIZE));
+    ORVEX_Logout(h);
 }
 
 QTEST_GUILESS_MAIN(TestOrvexSimImage)

@@ -911,6 +911,8 @@ ORVEX_RESULT ORVEX_SetDevConfig(ORVEX_HANDLE handle, INT32 channel, UINT32 comma
             }
             dev.cloud.addWithoutSignup = getInt32(reinterpret_cast<const uint8_t *>(rec.constData())) ? 1 : 0;
             return true;
+        } else if (applySpecificSceneWrite(dev, normalizeChannel(channel), command, rec)) {
+            return true;
         }
         dev.records.insert(SimDevice::recordKey(normalizeChannel(channel), readCommand), rec);
         return true;

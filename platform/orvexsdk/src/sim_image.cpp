@@ -270,6 +270,28 @@ QByteArray imageDefaultRecord(const SimDevice &dev, int32_t channel, uint32_t co
     }
 }
 
+bool applySpecificSceneWrite(SimDevice &dev, int32_t channel, uint32_t command, const QByteArray &rec)
+{
+    if (command != ORVEX_SET_SPECIFIC_SCENE || rec.size() != ORVEX_SPECIFIC_SCENE_SIZE)
+        return false;
+    QByteArray list = dev.record(channel, kGetAllScenes);
+    if (list.size() != ORVEX_ALL_SCENES_SIZE)
+        list = imageDefaultRecord(dev, channel, kGetAllScenes);
+    if (list.size() != ORVEX_ALL_SCENES_SIZE)
+        return false;
+    QByteArray current = dev.record(channel, kGetCurrentScene);
+    if (current.size() < 4)
+        current = imageDefaultRecord(dev, channel, kGetCurrentScene);
+    int index = current.size() >= 4 ? getInt32(reinterpret_cast<const uint8_t *>(current.constData())) : 0;
+    if (index < 0 || index >= ORVEX_SCENE_LIST_COUNT)
+        index = 0;
+    list.replace(ORVEX_SCENE_LIST_OFF_FIRST + index * ORVEX_SPECIFIC_SCENE_SIZE, ORVEX_SPECIFIC_SCENE_SIZE, rec);
+    dev.records.insert(SimDevice::recordKey(channel, kGetAllScenes), list);
+    // The specific-scene read follows the list from now on.
+    dev.records.remove(SimDevice::recordKey(channel, kGetSpecificScene));
+    return true;
+}
+
 } // namespace orvexsim
 
 // ---- The image and scene calls by name: the same records as the commands they stand for --------

@@ -17,4 +17,10 @@ namespace orvexsim {
 // command that is not an image or scene read, or a device whose channel has no picture settings.
 QByteArray imageDefaultRecord(const SimDevice &dev, int32_t channel, uint32_t command);
 
+// A write of the specific scene (a new template or name for the scene in force) changes that scene's
+// entry of the channel's scene list, as a camera does, so the list and the specific-scene read agree
+// afterwards. Answers false for any other command, or when the channel has no scene list; the caller
+// then keeps the record under its own read command.
+bool applySpecificSceneWrite(SimDevice &dev, int32_t channel, uint32_t command, const QByteArray &rec);
+
 } // namespace orvexsim

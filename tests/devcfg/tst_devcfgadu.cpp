@@ -1,8 +1,10 @@
 // Display controllers and decoders handed from the device configuration page to the display-and-control
 // dialog: every display device of the list is read through the page's engine, whether checked or not,
 // the progress follows the answers, the dialog gets one row per device without a login handle, a second
-// hand-off while it runs changes nothing, and every handle the reading opened is logged out.
+// hand-off while it runs changes nothing, every handle the reading opened is logged out, and an
+// operation run from the dialog changes only the display-control state of the page's device.
 
+#include "config/cfg_serverImport.h"
 #include "db/dbmanager.h"
 #include "devcfg/devcfg_mainWgt.h"
 #include "device/dev_loginEvent.h"
@@ -28,6 +30,7 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void displayDevicesReachTheDialog();
+    void answersInTheDialogKeepTheListsDevice();
 
 private:
     CEngineTestEnv m_env;
@@ -119,6 +122,62 @@ void TestDevCfgAdu::displayDevicesReachTheDialog()
              qPrintable(shown.join(QLatin1Char(' '))));
     QTRY_COMPARE_WITH_TIMEOUT(ORVEX_Sim_OpenHandleCount(), 0, 10000);
     QVERIFY(boxes.texts.isEmpty());
+    boxes.uninstall();
+}
+
+void TestDevCfgAdu::answersInTheDialogKeepTheListsDevice()
+{
+    CSharedBeanList list;
+    const QList<QPair<QString, qint64>> fleet{{"127.0.6.41", 201}, {"127.0.6.43", 301}};
+    for (const auto &entry : fleet) {
+        CUIDeviceBean bean = simDevice(entry.first, entry.second);
+        bean.m_lDevId = list.size() + 1;
+        bean.m_strDevName = QStringLiteral("Video wall %1").arg(bean.m_lDevId);
+        bean.m_strModel = QStringLiteral("M%1").arg(entry.second);
+        bean.m_strSerialNum = QStringLiteral("SN-%1").arg(bean.m_lDevId);
+        bean.m_strVersion = QStringLiteral("V1.%1").arg(bean.m_lDevId);
+        bean.m_strMac = QStringLiteral("02:5A:00:00:00:0%1").arg(bean.m_lDevId);
+        list << bean;
+    }
+    CMsgBoxRecorder boxes;
+    boxes.install();
+    CDevCfgMainWgt page;
+    page.setFilteredList(&list);
+
+    QList<CBatchEditQZCfgBean> rows;
+    int runs = 0;
+    DialogEx::setExecHook([&](DialogEx *dialog) {
+        auto *kvm = qobject_cast<CKVMCfgDlg *>(dialog);
+        if (!kvm)
+            return int(QDialog::Rejected);
+        ++runs;
+        // Refresh both rows from the dialog, as the user does, and wait for both answers.
+        kvm->onEncTableViewHeaderClicked(0);
+        kvm->slotRefreshBtnClicked();
+        if (QTest::qWaitFor([kvm] { return kvm->waitWidget()->isHidden(); }, 20000))
+            rows = kvm->rows();
+        return int(QDialog::Rejected);
+    });
+    page.slotAduBtnClicked();
+    QTRY_COMPARE_WITH_TIMEOUT(runs, 1, 20000);
+    DialogEx::setExecHook(nullptr);
+    QCOMPARE(rows.size(), 2);
+
+    for (const CBatchEditQZCfgBean &row : qAsConst(rows)) {
+        const CUIDeviceBean device = *std::find_if(
+            list.cbegin(), list.cend(), [&row](const CUIDeviceBean &b) { return b.m_lDevId == row.m_lDevId; });
+        QCOMPARE(device.m_strDevName, QStringLiteral("Video wall %1").arg(row.m_lDevId));
+        QCOMPARE(device.m_strSerialNum, QStringLiteral("SN-%1").arg(row.m_lDevId));
+        QCOMPARE(device.m_strVersion, QStringLiteral("V1.%1").arg(row.m_lDevId));
+        QCOMPARE(device.m_strMac, QStringLiteral("02:5A:00:00:00:0%1").arg(row.m_lDevId));
+        QCOMPARE(device.m_strModel, row.m_strModel);
+        // The display-control state is the dialog's answer.
+        QCOMPARE(qzfields::flag(device, qzfields::ManageServiceEnabled), row.m_byManageEnabled != 0);
+        QCOMPARE(qzfields::flag(device, qzfields::KvmMode), row.m_byKvmMode != 0);
+        QCOMPARE(qzfields::workMode(device), row.m_lNetMode);
+        QCOMPARE(device.m_lOperateStatus, row.m_lStatus);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(ORVEX_Sim_OpenHandleCount(), 0, 10000);
     boxes.uninstall();
 }
 

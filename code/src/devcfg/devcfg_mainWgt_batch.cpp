@@ -476,6 +476,19 @@ void CDevCfgMainWgt::slotDevCfgFinished(CUIDeviceBean &bean, bool success)
             if (held.m_lDevId != result.m_lDevId)
                 continue;
             const qint32 code = result.m_nEventType;
+            if (code == loginEventCode(ELoginEvent::DisplayControl)) {
+                // A display-control answer carries only what the dialog's row knew of the device (its
+                // name there is model and address; no serial, MAC or version): the list keeps its own
+                // device and takes the display-control state and the status from the answer.
+                CUIDeviceBean merged = held;
+                merged.m_nEventType = code;
+                merged.m_nKvm1 = result.m_nKvm1;
+                merged.m_lKvm2 = result.m_lKvm2;
+                merged.m_nKvm3 = result.m_nKvm3;
+                merged.m_lOperateStatus = result.m_lOperateStatus;
+                result = merged;
+                break;
+            }
             if (held.m_lOperateStatus == OPERATE_IMPORT_FAILED && result.m_lOperateStatus == OPERATE_IMPORT_SUCCEED &&
                 code != 35 && code != 36)
                 result.m_lOperateStatus = OPERATE_IMPORT_FAILED;

@@ -26,7 +26,9 @@ const char kFleet[] = R"({
     {"ip": "127.0.9.4", "type": 101, "serial": "IMG-NVR-01", "channels": [{"id": 1}, {"id": 2}, {"id": 3}]},
     {"ip": "127.0.9.5", "type": 1, "serial": "IMG-SET-01",
      "records": [{"channel": "all", "command": 237, "fields": {"0": 11}}]},
-    {"ip": "127.0.9.6", "type": 201, "serial": "IMG-DC-01"}
+    {"ip": "127.0.9.6", "type": 201, "serial": "IMG-DC-01"},
+    {"ip": "127.0.9.7", "type": 1, "serial": "IMG-FIX-01",
+     "records": [{"channel": "all", "command": 522, "fields": {"0": "Fixed", "136": 2}}]}
   ]
 })";
 
@@ -251,6 +253,16 @@ void TestOrvexSimImage::specificSceneWriteChangesTheCurrentEntry()
     QCOMPARE(ORVEX_SetDevConfig(h, 1, ORVEX_SET_ALL_SCENES, before.constData(), ORVEX_ALL_SCENES_SIZE), 1);
     QCOMPARE(config(h, 1, ORVEX_SET_SPECIFIC_SCENE - 1, ORVEX_SPECIFIC_SCENE_SIZE),
              before.mid(at, ORVEX_SPECIFIC_SCENE_SIZE));
+    ORVEX_Logout(h);
+
+    // A specific-scene record given in the fleet does not stand still while the scene in force changes.
+    h = login("127.0.9.7");
+    const QByteArray list = config(h, 1, ORVEX_SET_ALL_SCENES - 1, ORVEX_ALL_SCENES_SIZE);
+    QCOMPARE(config(h, 1, ORVEX_SET_SPECIFIC_SCENE - 1, ORVEX_SPECIFIC_SCENE_SIZE),
+             list.mid(ORVEX_SCENE_LIST_OFF_FIRST, ORVEX_SPECIFIC_SCENE_SIZE));
+    QCOMPARE(ORVEX_SetDevConfig(h, 1, ORVEX_SET_CURRENT_SCENE, current.constData(), ORVEX_CURRENT_SCENE_SIZE), 1);
+    QCOMPARE(config(h, 1, ORVEX_SET_SPECIFIC_SCENE - 1, ORVEX_SPECIFIC_SCENE_SIZE),
+             list.mid(at, ORVEX_SPECIFIC_SCENE_SIZE));
     ORVEX_Logout(h);
 }
 

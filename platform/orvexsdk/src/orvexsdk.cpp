@@ -830,7 +830,9 @@ ORVEX_RESULT ORVEX_GetDevConfig(ORVEX_HANDLE handle, INT32 channel, UINT32 comma
             return false;
         }
         const int32_t chn = normalizeChannel(channel);
-        QByteArray rec = dev.record(chn, command);
+        QByteArray rec = specificSceneRecord(dev, chn, command);
+        if (rec.isNull())
+            rec = dev.record(chn, command);
         if (rec.isNull()) {
             switch (command) {
             case ORVEX_GET_DEVICE_INFO_CFG:

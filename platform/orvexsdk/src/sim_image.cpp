@@ -256,39 +256,57 @@ QByteArray imageDefaultRecord(const SimDevice &dev, int32_t channel, uint32_t co
         return firstFieldRecord(ORVEX_DEFAULT_SCENE_SIZE, 0);
     case kGetAllScenes:
         return sceneListRecord(caps);
-    default: {
-        // The specific scene is the current scene's entry of the list the device holds.
-        QByteArray list = dev.record(channel, kGetAllScenes);
-        if (list.size() != ORVEX_ALL_SCENES_SIZE)
-            list = sceneListRecord(caps);
-        const QByteArray current = dev.record(channel, kGetCurrentScene);
-        int index = current.size() >= 4 ? getInt32(reinterpret_cast<const uint8_t *>(current.constData())) : 0;
-        if (index < 0 || index >= ORVEX_SCENE_LIST_COUNT)
-            index = 0;
-        return list.mid(ORVEX_SCENE_LIST_OFF_FIRST + index * ORVEX_SPECIFIC_SCENE_SIZE, ORVEX_SPECIFIC_SCENE_SIZE);
+    default:
+        return specificSceneRecord(dev, channel, command);
     }
-    }
+}
+
+namespace {
+
+// The scene list the channel holds (written, given by the fleet, or its default) and the index of
+// the scene in force; a null list when the channel has no scenes.
+QByteArray heldSceneList(const SimDevice &dev, int32_t channel, int &current)
+{
+    QByteArray list = dev.record(channel, kGetAllScenes);
+    if (list.size() != ORVEX_ALL_SCENES_SIZE)
+        list = imageDefaultRecord(dev, channel, kGetAllScenes);
+    if (list.size() != ORVEX_ALL_SCENES_SIZE)
+        return QByteArray();
+    QByteArray index = dev.record(channel, kGetCurrentScene);
+    if (index.size() < 4)
+        index = imageDefaultRecord(dev, channel, kGetCurrentScene);
+    current = index.size() >= 4 ? getInt32(reinterpret_cast<const uint8_t *>(index.constData())) : 0;
+    if (current < 0 || current >= ORVEX_SCENE_LIST_COUNT)
+        current = 0;
+    return list;
+}
+
+int sceneEntryOffset(int index)
+{
+    return ORVEX_SCENE_LIST_OFF_FIRST + index * ORVEX_SPECIFIC_SCENE_SIZE;
+}
+
+} // namespace
+
+QByteArray specificSceneRecord(const SimDevice &dev, int32_t channel, uint32_t command)
+{
+    if (command != kGetSpecificScene)
+        return QByteArray();
+    int current = 0;
+    const QByteArray list = heldSceneList(dev, channel, current);
+    return list.isNull() ? QByteArray() : list.mid(sceneEntryOffset(current), ORVEX_SPECIFIC_SCENE_SIZE);
 }
 
 bool applySpecificSceneWrite(SimDevice &dev, int32_t channel, uint32_t command, const QByteArray &rec)
 {
     if (command != ORVEX_SET_SPECIFIC_SCENE || rec.size() != ORVEX_SPECIFIC_SCENE_SIZE)
         return false;
-    QByteArray list = dev.record(channel, kGetAllScenes);
-    if (list.size() != ORVEX_ALL_SCENES_SIZE)
-        list = imageDefaultRecord(dev, channel, kGetAllScenes);
-    if (list.size() != ORVEX_ALL_SCENES_SIZE)
+    int current = 0;
+    QByteArray list = heldSceneList(dev, channel, current);
+    if (list.isNull())
         return false;
-    QByteArray current = dev.record(channel, kGetCurrentScene);
-    if (current.size() < 4)
-        current = imageDefaultRecord(dev, channel, kGetCurrentScene);
-    int index = current.size() >= 4 ? getInt32(reinterpret_cast<const uint8_t *>(current.constData())) : 0;
-    if (index < 0 || index >= ORVEX_SCENE_LIST_COUNT)
-        index = 0;
-    list.replace(ORVEX_SCENE_LIST_OFF_FIRST + index * ORVEX_SPECIFIC_SCENE_SIZE, ORVEX_SPECIFIC_SCENE_SIZE, rec);
+    list.replace(sceneEntryOffset(current), ORVEX_SPECIFIC_SCENE_SIZE, rec);
     dev.records.insert(SimDevice::recordKey(channel, kGetAllScenes), list);
-    // The specific-scene read follows the list from now on.
-    dev.records.remove(SimDevice::recordKey(channel, kGetSpecificScene));
     return true;
 }
 

@@ -17,6 +17,11 @@ namespace orvexsim {
 // command that is not an image or scene read, or a device whose channel has no picture settings.
 QByteArray imageDefaultRecord(const SimDevice &dev, int32_t channel, uint32_t command);
 
+// The specific-scene read: the entry of the scene in force in the channel's scene list, whatever was
+// written or given for the command itself, so the two reads never disagree. Null when the channel has
+// no scene list, and for any other command.
+QByteArray specificSceneRecord(const SimDevice &dev, int32_t channel, uint32_t command);
+
 // A write of the specific scene (a new template or name for the scene in force) changes that scene's
 // entry of the channel's scene list, as a camera does, so the list and the specific-scene read agree
 // afterwards. Answers false for any other command, or when the channel has no scene list; the caller

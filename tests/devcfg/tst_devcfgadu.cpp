@@ -23,6 +23,28 @@
 
 #include <memory>
 
+namespace {
+
+// The page's device list: the stand-in devices at the addresses, of the types, numbered from 1, each
+// with a name, model, serial number, version and MAC of its own.
+CSharedBeanList pageList(const QList<QPair<QString, qint64>> &fleet)
+{
+    CSharedBeanList list;
+    for (const auto &entry : fleet) {
+        CUIDeviceBean bean = simDevice(entry.first, entry.second);
+        bean.m_lDevId = list.size() + 1;
+        bean.m_strDevName = QStringLiteral("Video wall %1").arg(bean.m_lDevId);
+        bean.m_strModel = QStringLiteral("M%1").arg(entry.second);
+        bean.m_strSerialNum = QStringLiteral("SN-%1").arg(bean.m_lDevId);
+        bean.m_strVersion = QStringLiteral("V1.%1").arg(bean.m_lDevId);
+        bean.m_strMac = QStringLiteral("02:5A:00:00:00:0%1").arg(bean.m_lDevId);
+        list << bean;
+    }
+    return list;
+}
+
+} // namespace
+
 class TestDevCfgAdu : public QObject
 {
     Q_OBJECT
@@ -56,15 +78,7 @@ void TestDevCfgAdu::cleanupTestCase()
 
 void TestDevCfgAdu::displayDevicesReachTheDialog()
 {
-    CSharedBeanList list;
-    const QList<QPair<QString, qint64>> fleet{
-        {"127.0.6.1", 1}, {"127.0.6.41", 201}, {"127.0.6.42", 202}, {"127.0.6.43", 301}};
-    for (const auto &entry : fleet) {
-        CUIDeviceBean bean = simDevice(entry.first, entry.second);
-        bean.m_lDevId = list.size() + 1;
-        bean.m_strModel = QStringLiteral("M%1").arg(entry.second);
-        list << bean;
-    }
+    CSharedBeanList list = pageList({{"127.0.6.1", 1}, {"127.0.6.41", 201}, {"127.0.6.42", 202}, {"127.0.6.43", 301}});
     CMsgBoxRecorder boxes;
     boxes.install();
     CDevCfgMainWgt page;
@@ -127,18 +141,7 @@ void TestDevCfgAdu::displayDevicesReachTheDialog()
 
 void TestDevCfgAdu::answersInTheDialogKeepTheListsDevice()
 {
-    CSharedBeanList list;
-    const QList<QPair<QString, qint64>> fleet{{"127.0.6.41", 201}, {"127.0.6.43", 301}};
-    for (const auto &entry : fleet) {
-        CUIDeviceBean bean = simDevice(entry.first, entry.second);
-        bean.m_lDevId = list.size() + 1;
-        bean.m_strDevName = QStringLiteral("Video wall %1").arg(bean.m_lDevId);
-        bean.m_strModel = QStringLiteral("M%1").arg(entry.second);
-        bean.m_strSerialNum = QStringLiteral("SN-%1").arg(bean.m_lDevId);
-        bean.m_strVersion = QStringLiteral("V1.%1").arg(bean.m_lDevId);
-        bean.m_strMac = QStringLiteral("02:5A:00:00:00:0%1").arg(bean.m_lDevId);
-        list << bean;
-    }
+    CSharedBeanList list = pageList({{"127.0.6.41", 201}, {"127.0.6.43", 301}});
     CMsgBoxRecorder boxes;
     boxes.install();
     CDevCfgMainWgt page;

@@ -34,6 +34,7 @@ private slots:
     void channelPlayed();
     void streamThatCannotOpenShowsTheErrorBox_data();
     void streamThatCannotOpenShowsTheErrorBox();
+    void errorBoxStandsOverTheWindowBehind();
     void streamEndsWithTheDialog();
     void rendersMovingPicture();
 
@@ -142,6 +143,24 @@ void TestLivePreviewDlg::streamThatCannotOpenShowsTheErrorBox()
     QCOMPARE(ORVEX_Sim_OpenPlayCount(), 0);
     // Nothing plays: stopping answers as the widget does, true only with a login.
     QCOMPARE(dialog.stopRealPlay(), loggedIn);
+}
+
+void TestLivePreviewDlg::errorBoxStandsOverTheWindowBehind()
+{
+    QWidget window;
+    window.setGeometry(500, 300, 800, 600);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QPoint boxCentre;
+    CMsgDlg::setExecHook([&boxCentre](CMsgDlg *box) {
+        boxCentre = box->frameGeometry().center();
+        return int(QDialog::Accepted);
+    });
+    CLivePreviewDlg dialog(&window);
+    CUIDeviceBean device = simDevice(QStringLiteral("127.0.1.10"));
+    QVERIFY(!dialog.startRealPlay(device));
+    QVERIFY2(window.frameGeometry().contains(boxCentre),
+             qPrintable(QStringLiteral("box centred at %1,%2").arg(boxCentre.x()).arg(boxCentre.y())));
 }
 
 void TestLivePreviewDlg::streamEndsWithTheDialog()

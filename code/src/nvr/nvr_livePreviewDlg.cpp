@@ -59,6 +59,12 @@ bool CLivePreviewDlg::startRealPlay(CUIDeviceBean &device)
     if (m_pForm->oLivePlayWidget->startRealPlay(device) == 0)
         return true;
     CMsgDlg box(tr("Error"), tr("Failed to open media stream!"), CMsgDlg::MsgError, this);
+    // The preview is never shown when its stream fails, so the box would stand where this hidden dialog
+    // lies (the corner of the screen); it stands over the window the user is looking at instead.
+    if (!isVisible() && parentWidget()) {
+        box.adjustSize();
+        box.move(parentWidget()->window()->frameGeometry().center() - box.rect().center());
+    }
     box.exec();
     return false;
 }

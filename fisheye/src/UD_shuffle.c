@@ -327,3 +327,59 @@ void ud_shuffle_prefetch(const UDPlanSt *p, size_t szSegment, const uint8_t *src
         }
     }
 }
+
+/* Sixteen samples from source offsets (-1: black) in the lanes of mask: those at offset 3 or more through a
+ * gather of the four bytes ending at each, the few below one by one. */
+static inline UD_AVX512 __m128i ud_pick_bytes(__m512i offsets, __mmask16 lanes, const uint8_t *src, __m512i black)
+{
+    const __mmask16 inside = _mm512_mask_cmpge_epi32_mask(lanes, offsets, _mm512_setzero_si512());
+    const __m512i words =
+        _mm512_mask_i32gather_epi32(black, inside, _mm512_sub_epi32(offsets, _mm512_set1_epi32(3)), src, 1);
+    __m128i bytes = _mm512_cvtepi32_epi8(_mm512_srli_epi32(words, 24));
+    const __mmask16 low = _mm512_mask_cmplt_epi32_mask(inside, offsets, _mm512_set1_epi32(3));
+    if (low) {
+        int32_t at[16];
+        uint8_t out[16];
+        _mm512_storeu_si512(at, offsets);
+        _mm_storeu_si128((__m128i *)out, bytes);
+        for (int l = 0; l < 16; ++l)
+            if ((low >> l) & 1u)
+                out[l] = src[at[l]];
+        bytes = _mm_loadu_si128((const __m128i *)out);
+    }
+    return bytes;
+}
+
+UD_AVX512 void ud_shuffle_pick(const int32_t *piRow, const int32_t *piCols, const uint8_t *pucPick, int32_t iWidth,
+                               int iBackwards, const uint8_t *pucSrc, uint8_t *pucDst)
+{
+    const __m512i black = _mm512_setzero_si512();
+    for (int32_t j = 0; j < iWidth; j += UD_RING_BLOCK) {
+        const int32_t n = iWidth - j < UD_RING_BLOCK ? iWidth - j : UD_RING_BLOCK;
+        const __mmask16 lanes = (__mmask16)ud_lanes(0, (uint32_t)n);
+        const int32_t *at = piRow + piCols[iBackwards ? j + n - 1 : j];
+        const __m512i index = _mm512_cvtepu8_epi32(_mm_maskz_loadu_epi8(lanes, pucPick + j));
+        const __m512i offsets = _mm512_permutex2var_epi32(_mm512_loadu_si512(at), index, _mm512_loadu_si512(at + 16));
+        _mm_mask_storeu_epi8(pucDst + j, lanes, ud_pick_bytes(offsets, lanes, pucSrc, black));
+    }
+}
+
+UD_AVX512 void ud_shuffle_pick_chroma(const int32_t *piRow, const int32_t *piCols, const uint8_t *pucPickC,
+                                      int32_t iWidth, int iBackwards, const uint8_t *pucU, const uint8_t *pucV,
+                                      uint8_t *pucDu, uint8_t *pucDv)
+{
+    const __m512i black = _mm512_set1_epi32((int32_t)0x80000000u);
+    const int32_t samples = (iWidth + 1) / 2;
+    for (int32_t k = 0; k < samples; k += UD_RING_BLOCK) {
+        const int32_t n = samples - k < UD_RING_BLOCK ? samples - k : UD_RING_BLOCK;
+        const __mmask16 lanes = (__mmask16)ud_lanes(0, (uint32_t)n);
+        const int32_t *at = piRow + piCols[2 * (iBackwards ? k + n - 1 : k)];
+        const __m512i index = _mm512_cvtepu8_epi32(_mm_maskz_loadu_epi8(lanes, pucPickC + k));
+        /* Distances up to UD_RING_REACH_C: the first 32 columns by one pick, the rest from the third vector. */
+        const __m512i near = _mm512_permutex2var_epi32(_mm512_loadu_si512(at), index, _mm512_loadu_si512(at + 16));
+        const __m512i offsets = _mm512_mask_permutexvar_epi32(
+            near, _mm512_cmpge_epi32_mask(index, _mm512_set1_epi32(32)), index, _mm512_loadu_si512(at + 32));
+        _mm_mask_storeu_epi8(pucDu + k, lanes, ud_pick_bytes(offsets, lanes, pucU, black));
+        _mm_mask_storeu_epi8(pucDv + k, lanes, ud_pick_bytes(offsets, lanes, pucV, black));
+    }
+}

@@ -204,6 +204,8 @@ private slots:
     void restingViewsInEachPlanFormStayEqual();
     void turningPanoramaStaysEqual_data();
     void turningPanoramaStaysEqual();
+    void draggedPanoramaStaysEqual_data();
+    void draggedPanoramaStaysEqual();
 
 private:
     void compareHandles(Twin &t, const tagDwrUDResultSt &fast, const tagDwrUDResultSt &reference, int step);
@@ -645,6 +647,68 @@ void TestFovellaCompositor::turningPanoramaStaysEqual()
                 // table itself: no plan kept before may serve after it. The first time is in the middle of a swing
                 // whose kept plans would come back at once, the second in the middle of a whole turn.
                 const bool documented = beatStep == 12 || beatStep == 33;
+                stepBoth(t, s, {DWR_NO_WINDOW, 0, 0, 0, 0}, a, b, step++, &guarded,
+                         documented ? Fast::Documented : Fast::Work);
+                if (QTest::currentTestFailed())
+                    return;
+            }
+    }
+}
+
+void TestFovellaCompositor::draggedPanoramaStaysEqual_data()
+{
+    // The 360-degree panorama dragged one way frame after frame, so that no turn comes back: slowly (the table
+    // rows are coded a few pieces a frame while the drag goes on), then fast past a whole turn both ways (the
+    // columns a view reads wrap round the table), in each plan form and both installs. Radii odd and even, one so
+    // small that its views are narrower than a block of picked columns; the planes end where their mappings end.
+    QTest::addColumn<int>("form");
+    QTest::addColumn<int>("radius");
+    QTest::addColumn<bool>("pastLeft");
+    for (const auto &form : planForms()) {
+        QTest::newRow(form.second + ", odd radius") << form.first << 277 << false;
+        QTest::newRow(form.second + ", even radius past the left edge") << form.first << 252 << true;
+        QTest::newRow(form.second + ", small odd radius") << form.first << 39 << false;
+    }
+}
+
+void TestFovellaCompositor::draggedPanoramaStaysEqual()
+{
+    QFETCH(int, form);
+    QFETCH(int, radius);
+    QFETCH(bool, pastLeft);
+    Twin t;
+    const int width = 704, height = 576;
+    t.frame = makeFrame(width, height, width, pastLeft ? 190 : width - radius, height - radius, radius);
+    t.fast = makeHandle(t.frame, &t.fastHits);
+    t.reference = makeHandle(t.frame, &t.referenceHits);
+    QVERIFY(t.fast && t.reference);
+    QCOMPARE(UD_set_plan_form(t.fast.get(), form), 0);
+    const GuardedPlanes guarded(t.frame);
+    QVERIFY(guarded.ok());
+    struct Beat
+    {
+        uint32_t command, speed;
+        int repeat;
+    };
+    const uint32_t L = DWR_PTZ_LEFT, R = DWR_PTZ_RIGHT;
+    // Speed 1 turns by a few columns; speed 23 by about a sixteenth of a turn.
+    static const Beat beats[] = {{0, 0, 1},   {R, 1, 12}, {0, 0, 1},   {R, 2, 6}, {L, 1, 5},
+                                 {R, 23, 20}, {0, 0, 1},  {L, 23, 20}, {L, 4, 3}};
+    tagDwrUDResultSt a{}, b{};
+    int step = 0;
+    for (uint32_t install : {0u, 1u, 0u}) {
+        int beatStep = 0;
+        for (const Beat &beat : beats)
+            for (int n = 0; n < beat.repeat; ++n, ++beatStep) {
+                Step s;
+                // Another layout once per install: the coded rows must still fit when the panorama comes back.
+                s.mode = beatStep == 30 ? 8 : 1;
+                s.install = install;
+                s.command = beat.command;
+                s.hSpeed = beat.speed;
+                // Once per install, in the middle of the fast drag, both handles compose through the documented
+                // pipeline, which turns the stored table itself: no row coded before may serve after it.
+                const bool documented = beatStep == 40;
                 stepBoth(t, s, {DWR_NO_WINDOW, 0, 0, 0, 0}, a, b, step++, &guarded,
                          documented ? Fast::Documented : Fast::Work);
                 if (QTest::currentTestFailed())

@@ -1227,26 +1227,33 @@ static void ud_direct_pano(const UDComposeJobSt *job, const UDJobViewSt *v, int3
 }
 
 /* Asks for the source lines of view columns [j0, j1) of rows [t0, t1) read through the offsets of the table
- * rows (every fourth column: neighbouring columns share lines). */
+ * rows (every fourth column: neighbouring columns share lines), and for the offsets the block after them
+ * reads: they lie in rows too many to stay in cache, so a load of one would hold up both the prefetches and the
+ * picks. */
 static void ud_ring_prefetch(const UDComposeJobSt *job, const UDJobViewSt *v, int32_t t0, int32_t t1, int32_t j0,
                              int32_t j1)
 {
     const UDRingSt *ring = &job->pstAccel->stRing;
     const UDSourceSt *src = &job->stSource;
+    const int32_t w = v->stPlace.iWidth, k0 = j1, k1 = j1 + UD_SEGMENT < w ? j1 + UD_SEGMENT : w, pitch = src->usPitch;
+    /* The offsets of the block after: from its least column on, as far as a block reaches. */
+    const int32_t next = k0 < k1 ? v->piCols[job->iRotate ? k1 - 1 : k0] : -1;
+    const int32_t span = (k1 - k0) * 2 + 16;
     for (int32_t i = t0; i < t1; ++i) {
         const int32_t *rowY = ring->piLuma + (size_t)i * (size_t)ring->iStride;
+        const int chroma = (i & 1) == 0;
         for (int32_t j = j0; j < j1; j += 4) {
             const int32_t at = rowY[v->piCols[j]];
             _mm_prefetch((const char *)(src->pucY + (at & ~(at >> 31))), _MM_HINT_T0);
         }
-        if (i & 1)
-            continue;
-        const int32_t *rowC = ring->piChroma + (size_t)(i / 2) * (size_t)ring->iStride;
-        for (int32_t j = j0; j < j1; j += 8) {
-            const int32_t at = rowC[v->piCols[j]], c = at & ~(at >> 31);
+        for (int32_t j = j0; chroma && j < j1; j += 8) {
+            const int32_t at = rowY[v->piCols[j]], y = (at & ~(at >> 31)) / pitch;
+            const size_t c = (size_t)(y >> 1) * (size_t)(pitch / 2) + (size_t)((at & ~(at >> 31)) - y * pitch) / 2;
             _mm_prefetch((const char *)(src->pucU + c), _MM_HINT_T0);
             _mm_prefetch((const char *)(src->pucV + c), _MM_HINT_T0);
         }
+        for (int32_t c = 0; next >= 0 && c < span && next + c < ring->iStride; c += 16)
+            _mm_prefetch((const char *)(rowY + next + c), _MM_HINT_T0);
     }
 }
 
@@ -1273,24 +1280,27 @@ static void ud_ring_views(const UDComposeJobSt *job, int32_t a, int32_t b)
                 const int32_t *cols = v->piCols + j0;
                 for (int32_t i = t0; i < t1; ++i) {
                     const int32_t *rowY = ring->piLuma + (size_t)i * (size_t)ring->iStride;
-                    const int32_t *rowC = ring->piChroma + (size_t)(i / 2) * (size_t)ring->iStride;
                     const int chroma = (i & 1) == 0;
                     const UDOutRowSt o = ud_out_row(job, v, i);
                     if (acc->iShuffle) {
                         ud_shuffle_pick(rowY, cols, ring->pucPick + pick + j0, n, backwards, src->pucY, o.pucY + j0);
                         if (chroma)
-                            ud_shuffle_pick_chroma(rowC, cols, ring->pucPickC + pick / 2 + j0 / 2, n, backwards,
-                                                   src->pucU, src->pucV, o.pucU + j0 / 2, o.pucV + j0 / 2);
+                            ud_shuffle_pick_chroma(rowY, cols, ring->pucPickC + pick / 2 + j0 / 2, n, backwards,
+                                                   src->usPitch, src->pucU, src->pucV, o.pucU + j0 / 2,
+                                                   o.pucV + j0 / 2);
                         continue;
                     }
                     for (int32_t j = 0; j < n; ++j) {
                         const int32_t at = rowY[cols[j]], black = at >> 31;
                         o.pucY[j0 + j] = (uint8_t)(src->pucY[at & ~black] & ~black);
                     }
+                    const int32_t pitch = src->usPitch;
                     for (int32_t j = 0; chroma && j < n; j += 2) {
-                        const int32_t at = rowC[cols[j]], black = at >> 31;
-                        o.pucU[(j0 + j) >> 1] = (uint8_t)((src->pucU[at & ~black] & ~black) | (128 & black));
-                        o.pucV[(j0 + j) >> 1] = (uint8_t)((src->pucV[at & ~black] & ~black) | (128 & black));
+                        const int32_t at = rowY[cols[j]];
+                        const size_t c =
+                            at < 0 ? 0 : (size_t)(at / pitch / 2) * (size_t)(pitch / 2) + (size_t)(at % pitch) / 2;
+                        o.pucU[(j0 + j) >> 1] = at < 0 ? 128 : src->pucU[c];
+                        o.pucV[(j0 + j) >> 1] = at < 0 ? 128 : src->pucV[c];
                     }
                 }
             }
@@ -1298,8 +1308,8 @@ static void ud_ring_views(const UDComposeJobSt *job, int32_t a, int32_t b)
     }
 }
 
-/* The source offsets of the table rows that the band's share of the view rows of the 360-degree panorama layout
- * read: luma for every row, chroma for the even ones, each row's first columns again after its last. */
+/* The luma source offsets of the table rows that the band's share of the view rows of the 360-degree panorama
+ * layout read (the chroma ones follow from them), each row's first columns again after its last. */
 static void *ud_ring_band(void *pvBand)
 {
     const UDComposeBandSt *cb = pvBand;
@@ -1314,17 +1324,12 @@ static void *ud_ring_band(void *pvBand)
         const int16_t *tableX = pb->psU + (size_t)ud_pano_row(pb, i) * pb->uiTablePitch;
         const int16_t *tableY = pb->psV + (size_t)ud_pano_row(pb, i) * pb->uiTablePitch;
         int32_t *rowY = ring->piLuma + (size_t)i * (size_t)ring->iStride;
-        int32_t *rowC = (i & 1) == 0 ? ring->piChroma + (size_t)(i / 2) * (size_t)ring->iStride : NULL;
         for (int32_t c = 0; c < columns; ++c) {
             const int32_t x = pb->iCentreX + tableX[c], y = pb->iCentreY + tableY[c];
             const int inside = (uint32_t)x < s->usWidth && (uint32_t)y < s->usHeight;
             rowY[c] = inside ? y * pitch + x : -1;
-            if (rowC != NULL)
-                rowC[c] = inside ? (y >> 1) * (pitch / 2) + (x >> 1) : -1;
         }
         memcpy(rowY + columns, rowY, UD_RING_PAD * sizeof(int32_t));
-        if (rowC != NULL)
-            memcpy(rowC + columns, rowC, UD_RING_PAD * sizeof(int32_t));
     }
     return NULL;
 }
@@ -1643,6 +1648,12 @@ static int ud_ring_picks(const UDComposeJobSt *job)
     return 1;
 }
 
+/* The offsets of the table rows pay while they stay small enough to share the cache with the source lines the
+ * frame reads. Measured on 2 threads against the straight path: 1920 x 1080 frames (2.5 MB of offsets) turn
+ * 1.8 times as fast; 2592 x 1944 (7.9 MB) and 3000 x 3000 (15.7 MB) frames turn 20 to 30% slower, every gather
+ * of a block then waiting for its offsets and samples. */
+#define UD_RING_MOST_BYTES ((size_t)4 << 20)
+
 /* Whether the turning 360-degree panorama layout reads through the source offsets of its table rows this frame
  * (1), else straight from the table; the offsets are made first when they do not hold. */
 static int ud_prepare_ring(UDComposeJobSt *job, int iTurnAction)
@@ -1653,6 +1664,8 @@ static int ud_prepare_ring(UDComposeJobSt *job, int iTurnAction)
     if (iTurnAction != UD_DIRECT && iTurnAction != UD_PART)
         return 0;
     const int32_t rows = job->stLayout.astView[0].iHeight;
+    if ((size_t)rows * ((size_t)h->uiPanoWidth + UD_RING_PAD) * sizeof(int32_t) > UD_RING_MOST_BYTES)
+        return 0;
     if (!ud_ring_make(ring, rows, (int32_t)h->uiPanoWidth, a->iWidest) || !ud_ring_picks(job))
         return 0;
     if (!ring->iValid || ring->iRotate != job->iRotate) {

@@ -506,10 +506,9 @@ UD_HIDDEN int ud_turn_keeper_returns(UDTurnKeeperSt *k, int32_t iTurn, int iRota
  * stored table changes or the install turns. */
 typedef struct UDRingSt
 {
-    int32_t *piLuma;   /* iRows rows of iStride offsets (-1: black); the first UD_RING_PAD columns again at the end */
-    int32_t *piChroma; /* the same in the chroma planes, for the even view rows (row i / 2) */
-    int iMade;         /* storage allocated (0: not yet; -1: it could not be) */
-    int iValid;        /* the offsets hold for the stored table and orientation iRotate */
+    int32_t *piLuma; /* iRows rows of iStride offsets (-1: black); the first UD_RING_PAD columns again at the end */
+    int iMade;       /* storage allocated (0: not yet; -1: it could not be) */
+    int iValid;      /* the offsets hold for the stored table and orientation iRotate */
     int iRotate;
     int32_t iRows;    /* view rows */
     int32_t iColumns; /* columns of the stored table */
@@ -550,15 +549,16 @@ UD_HIDDEN void ud_shuffle_chroma(const UDPlanSt *p, size_t szSegment, int32_t n,
                                  uint8_t *du, uint8_t *dv);
 /* Asks for the source lines of a segment of either byte-shuffle form. */
 UD_HIDDEN void ud_shuffle_prefetch(const UDPlanSt *p, size_t szSegment, const uint8_t *src);
-/* View columns [0, iWidth) from a row of source offsets (-1: black): column j reads offset piRow[piCols[j]],
- * picked per block from the columns after the block's least one (the last column's when the columns run
- * backwards; pucPick: each column's distance from it). The chroma form fills the even columns' samples of both
- * planes (pucPickC: their distances, blocks of UD_RING_BLOCK samples). */
+/* View columns [0, iWidth) from a row of luma source offsets (-1: black): column j reads offset
+ * piRow[piCols[j]], picked per block from the columns after the block's least one (the last column's when the
+ * columns run backwards; pucPick: each column's distance from it). The chroma form fills the even columns'
+ * samples of both planes from the chroma offsets of those luma offsets over luma pitch iPitch (pucPickC: their
+ * distances, blocks of UD_RING_BLOCK samples). */
 UD_HIDDEN void ud_shuffle_pick(const int32_t *piRow, const int32_t *piCols, const uint8_t *pucPick, int32_t iWidth,
                                int iBackwards, const uint8_t *pucSrc, uint8_t *pucDst);
 UD_HIDDEN void ud_shuffle_pick_chroma(const int32_t *piRow, const int32_t *piCols, const uint8_t *pucPickC,
-                                      int32_t iWidth, int iBackwards, const uint8_t *pucU, const uint8_t *pucV,
-                                      uint8_t *pucDu, uint8_t *pucDv);
+                                      int32_t iWidth, int iBackwards, int32_t iPitch, const uint8_t *pucU,
+                                      const uint8_t *pucV, uint8_t *pucDu, uint8_t *pucDv);
 
 /* Source planes of one frame: the circle band, 2r rows, centre at row r. */
 typedef struct UDSourceSt

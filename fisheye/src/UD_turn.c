@@ -7,7 +7,7 @@
  * table starts a plan, built a few pieces of the frame each time the turn comes back (a frame costs little
  * more than the straight path, where building the whole plan at once would cost several times as much), so a
  * pan that swings between a few turns soon runs on plans alone. A drag that goes one way never returns to a
- * turn and keeps the straight path, at no extra cost.
+ * turn: it reads through the source offsets of the table rows (UDRingSt, below), which hold for every turn.
  *
  * The plans hold offsets into the stored table's source positions, which change only when the handle's
  * plans are all invalidated (a settled table, a new plan form): the keeper is emptied then.
@@ -131,10 +131,9 @@ int ud_ring_make(UDRingSt *r, int32_t iRows, int32_t iColumns, int32_t iWidest)
     r->iStride = iColumns + UD_RING_PAD;
     r->iValid = 0;
     r->piLuma = ud_alloc_large((size_t)iRows * (size_t)r->iStride * sizeof(int32_t), 0);
-    r->piChroma = ud_alloc_large((size_t)((iRows + 1) / 2) * (size_t)r->iStride * sizeof(int32_t), 0);
     r->pucPick = malloc((size_t)(2 * iWidest));
     r->pucPickC = malloc((size_t)iWidest + 2);
-    if (!r->piLuma || !r->piChroma || !r->pucPick || !r->pucPickC) {
+    if (!r->piLuma || !r->pucPick || !r->pucPickC) {
         ud_ring_free(r);
         r->iMade = -1;
         return 0;
@@ -146,7 +145,6 @@ int ud_ring_make(UDRingSt *r, int32_t iRows, int32_t iColumns, int32_t iWidest)
 void ud_ring_free(UDRingSt *r)
 {
     free(r->piLuma);
-    free(r->piChroma);
     free(r->pucPick);
     free(r->pucPickC);
     memset(r, 0, sizeof(*r));

@@ -659,8 +659,8 @@ void TestFovellaCompositor::draggedPanoramaStaysEqual_data()
 {
     // The 360-degree panorama dragged one way frame after frame, so that no turn comes back: slowly (the table
     // rows are coded a few pieces a frame while the drag goes on), then fast past a whole turn both ways (the
-    // columns a view reads wrap round the table), in each plan form and both installs. Radii odd and even, one so
-    // small that its views are narrower than a block of picked columns; the planes end where their mappings end.
+    // columns a view reads wrap round the table), in each plan form and both installs. Radii odd and even, the
+    // smallest a handle takes among them; the planes end where their mappings end.
     QTest::addColumn<int>("form");
     QTest::addColumn<int>("radius");
     QTest::addColumn<bool>("pastLeft");

@@ -36,6 +36,8 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <limits>
+
 #include <functional>
 #include <memory>
 
@@ -201,6 +203,9 @@ std::unique_ptr<CBasicMainWgt> TestAddChannels::makePage(qint64 project)
         return 1;
     });
     page->addCommands().setAddProbeGraceMs(50);
+    // The tests drive the dispatcher by its tick and count what one tick hands out, however slowly
+    // the handlers run here.
+    page->dispatcher().setTurnBudget(std::numeric_limits<qint64>::max());
     page->projects().switchProject(int(project));
     // Fake handles never reach the SDK, and no management server is contacted.
     QObject::disconnect(page.get(), &CBasicMainWgt::sigLogout, nullptr, nullptr);

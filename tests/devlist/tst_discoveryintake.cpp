@@ -18,6 +18,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <limits>
+
 #include <memory>
 
 namespace {
@@ -92,6 +94,9 @@ std::unique_ptr<CBasicMainWgt> TestDiscoveryIntake::makePage(qint64 project)
     auto page = std::make_unique<CBasicMainWgt>();
     page->setLoginHandOff([this](QList<CUIDeviceBean> &devices) { m_handOffs << devices; });
     page->search().setDiscoverFn([](const QString &, const QString &) { return 1; });
+    // The tests drive the dispatcher by its tick and count what one tick hands out, however slowly
+    // the handlers run here.
+    page->dispatcher().setTurnBudget(std::numeric_limits<qint64>::max());
     page->projects().switchProject(int(project));
     // Logout requests of fake handles must not reach the SDK.
     QObject::disconnect(page.get(), &CBasicMainWgt::sigLogout, nullptr, nullptr);

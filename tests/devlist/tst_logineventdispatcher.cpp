@@ -6,6 +6,8 @@
 
 #include <QtTest>
 
+#include <limits>
+
 namespace {
 
 CUIDeviceBean loginResult(qint64 id, ELoginEvent type)
@@ -15,6 +17,9 @@ CUIDeviceBean loginResult(qint64 id, ELoginEvent type)
     bean.m_nEventType = loginEventCode(type);
     return bean;
 }
+
+// One dispatch takes every waiting event however slowly the test runs.
+constexpr qint64 kWholeTurn = std::numeric_limits<qint64>::max();
 
 } // namespace
 
@@ -31,6 +36,7 @@ private slots:
     void drainedAfterAWholeTickWithoutResults();
     void acceptsOnlyWhileOpen();
     void droppedSessionsOfItsOwnLoginsAreHandedBack();
+    void aLongTurnLeavesTheRestForTheNextInOrder();
 };
 
 void TestLoginEventDispatcher::keepsAtMostFortyInFlightAndTakesFreedPlacesAtOnce()
@@ -58,7 +64,7 @@ void TestLoginEventDispatcher::keepsAtMostFortyInFlightAndTakesFreedPlacesAtOnce
     // A cancelled batch gives every place back.
     dispatcher.resetInFlight();
     dispatcher.dispatch();
-    QCOMPARE(handled.size(), 82);
+    QTRY_COMPARE(handled.size(), 82);
 }
 
 void TestLoginEventDispatcher::dropsEventsOutsideBatchOrList_data()
@@ -104,6 +110,7 @@ void TestLoginEventDispatcher::dropsEventsOutsideBatchOrList()
 void TestLoginEventDispatcher::reportsChangedRowsAndWhetherOnlyOwnRowsChanged()
 {
     CLoginEventDispatcher dispatcher;
+    dispatcher.setTurnBudget(kWholeTurn);
     dispatcher.setHandler(ELoginEvent::Search, CLoginEventDispatcher::EHandlerKind::OwnRow, [](CUIDeviceBean &) {});
     dispatcher.setHandler(ELoginEvent::Edit, CLoginEventDispatcher::EHandlerKind::BatchMember, [](CUIDeviceBean &) {});
     QList<qint64> changed;
@@ -209,6 +216,7 @@ void TestLoginEventDispatcher::acceptsOnlyWhileOpen()
 void TestLoginEventDispatcher::droppedSessionsOfItsOwnLoginsAreHandedBack()
 {
     CLoginEventDispatcher dispatcher;
+    dispatcher.setTurnBudget(kWholeTurn);
     dispatcher.setTickInterval(3600 * 1000);
     const auto none = [](CUIDeviceBean &) {};
     dispatcher.setHandler(ELoginEvent::Search, CLoginEventDispatcher::EHandlerKind::OwnRow, none);
@@ -246,6 +254,44 @@ void TestLoginEventDispatcher::droppedSessionsOfItsOwnLoginsAreHandedBack()
     dispatcher.dispatch();
     QCOMPARE(handedBack, (QList<qint64>{5, 6}));
     QCOMPARE(dispatcher.inFlight(), 1);
+}
+
+void TestLoginEventDispatcher::aLongTurnLeavesTheRestForTheNextInOrder()
+{
+    CLoginEventDispatcher dispatcher;
+    dispatcher.setTickInterval(3600 * 1000);
+    // No time for a second handler in a turn: each turn takes one event.
+    dispatcher.setTurnBudget(0);
+    QList<qint64> handled;
+    int reports = 0;
+    int session = 0;
+    dispatcher.setHandler(ELoginEvent::Search, CLoginEventDispatcher::EHandlerKind::OwnRow, [&](CUIDeviceBean &bean) {
+        handled.append(bean.m_lDevId);
+        // A step that ends the results (the project is left) while events wait.
+        if (bean.m_lDevId == 4)
+            dispatcher.stopAccepting();
+    });
+    dispatcher.setOnDispatched([&reports](const QList<qint64> &, bool) { ++reports; });
+    QList<qint64> handedBack;
+    dispatcher.setOnDropped([&handedBack](const CUIDeviceBean &bean) { handedBack.append(bean.m_lDevId); });
+    dispatcher.setAccepting(true);
+    for (int i = 1; i <= 6; ++i) {
+        CUIDeviceBean bean = loginResult(i, ELoginEvent::Search);
+        bean.m_lpUserID = &session;
+        dispatcher.post(bean);
+    }
+    dispatcher.dispatch();
+    QCOMPARE(handled, QList<qint64>{1});
+    QCOMPARE(dispatcher.queued(), 5);
+    // The rest follows turn by turn without the tick, in arrival order, each turn reporting its rows.
+    QTRY_COMPARE(handled.size(), 4);
+    QCOMPARE(handled, (QList<qint64>{1, 2, 3, 4}));
+    QCOMPARE(reports, 4);
+    // Those still waiting when the results stopped are dropped, their sessions handed back.
+    QCOMPARE(handedBack, (QList<qint64>{5, 6}));
+    QCOMPARE(dispatcher.queued(), 0);
+    QTest::qWait(20);
+    QCOMPARE(handled.size(), 4);
 }
 
 QTEST_GUILESS_MAIN(TestLoginEventDispatcher)

@@ -1,5 +1,6 @@
 #include "devlist/basic_loginEventDispatcher.h"
 
+#include <QElapsedTimer>
 #include <QTimer>
 
 CLoginEventDispatcher::CLoginEventDispatcher(QObject *parent)
@@ -142,6 +143,21 @@ bool CLoginEventDispatcher::isBatchMember(qint64 devId) const
     return false;
 }
 
+void CLoginEventDispatcher::putBack(const QList<CUIDeviceBean> &events)
+{
+    {
+        QWriteLocker locker(&m_lock);
+        // A step may have stopped the results meanwhile; those left are then dropped like the waiting ones.
+        if (m_bAccepting) {
+            m_queue = events + m_queue;
+            m_nQueued = m_queue.size();
+            return;
+        }
+    }
+    for (const CUIDeviceBean &bean : events)
+        drop(bean);
+}
+
 void CLoginEventDispatcher::postDispatch()
 {
     if (m_bPosted.exchange(true))
@@ -188,7 +204,15 @@ void CLoginEventDispatcher::dispatch()
     bool dispatched = false;
     bool onlyOwnRows = true;
     QList<qint64> changed;
-    for (CUIDeviceBean &event : events) {
+    QElapsedTimer turn;
+    turn.start();
+    int taken = 0;
+    for (; taken < events.size(); ++taken) {
+        // One turn of the window thread stays short: what is left waits for the next turn, after the
+        // paints and input that queued up meanwhile.
+        if (taken > 0 && turn.nsecsElapsed() > m_turnBudgetNs)
+            break;
+        CUIDeviceBean &event = events[taken];
         const auto entry = m_handlers.constFind(event.m_nEventType);
         if (entry == m_handlers.constEnd())
             continue;
@@ -210,6 +234,8 @@ void CLoginEventDispatcher::dispatch()
         changed.append(event.m_lDevId);
         entry->handler(event);
     }
+    if (taken < events.size())
+        putBack(events.mid(taken));
     if (dispatched && m_onDispatched)
         m_onDispatched(changed, onlyOwnRows);
     m_bDispatching = false;

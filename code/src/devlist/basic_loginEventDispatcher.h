@@ -26,6 +26,8 @@ class CLoginEventDispatcher : public QObject
 public:
     static constexpr int kMaxEventsInFlight = 40;
     static constexpr int kTickMs = 1000;
+    // Handlers run in one turn of the window thread until this much time has gone.
+    static constexpr qint64 kTurnBudgetNs = 1500000;
 
     // Search and refresh results change their own row only; batch steps may change more.
     enum class EHandlerKind
@@ -51,6 +53,8 @@ public:
     void setOnDispatched(DispatchedFn done) { m_onDispatched = std::move(done); }
     void setOnDropped(DroppedFn dropped) { m_onDropped = std::move(dropped); }
     void setTickInterval(int ms);
+    // How long handlers may run in one turn (at least one event is always taken).
+    void setTurnBudget(qint64 ns) { m_turnBudgetNs = ns; }
 
     // -- arrivals (any thread) --
     // Queues the result while results are accepted and asks for a dispatch.
@@ -97,6 +101,8 @@ private:
     };
     // Runs dispatch() soon on the window thread, once however often it is asked before it runs.
     void postDispatch();
+    // Events a turn took but left to the next: back at the head of the queue, in their order.
+    void putBack(const QList<CUIDeviceBean> &events);
     bool isBatchMember(qint64 devId) const;
     // A result no step takes: its session is handed back when the page asked for the login.
     void drop(const CUIDeviceBean &bean) const;
@@ -115,6 +121,7 @@ private:
     std::atomic<int> m_nQueued{0};
 
     int m_nInFlight = 0;
+    qint64 m_turnBudgetNs = kTurnBudgetNs;
     bool m_bDrained = false;
     // Set while dispatching: a modal step re-entering the event loop must not dispatch again.
     bool m_bDispatching = false;

@@ -1118,6 +1118,8 @@ static void ud_direct_wall_sse2(const UDComposeJobSt *job, const UDJobViewSt *v,
                 xs16[l] = wallX[entries[l]];
                 ys16[l] = wallY[entries[l]];
             }
+            if (i + UD_WALL_AHEAD < b)
+                ud_wall_prefetch(wb, k0 + (size_t)UD_WALL_AHEAD * (size_t)w + (size_t)j, 8);
             const __m128i x = _mm_add_epi16(cx, _mm_load_si128((const __m128i *)xs16));
             const __m128i y = _mm_add_epi16(cy, _mm_load_si128((const __m128i *)ys16));
             const __m128i inside =

@@ -202,6 +202,33 @@ static inline int ud_wall_source(const UDWallBandSt *b, size_t k, int32_t *px, i
     return 1;
 }
 
+/* Wall-table rows of a moving wall window's samples lie across its output rows, so a row's table entries are
+ * mostly not in cache yet: a kernel prefetches those of the row UD_WALL_AHEAD rows on (every
+ * UD_WALL_PREFETCH_STEP-th sample; neighbouring samples share lines) while it copies a row. Measured on
+ * 3000 x 3000 frames, the moving wall kernel took a fifth less time; nearer or farther rows and a denser or
+ * sparser step did no better. */
+enum
+{
+    UD_WALL_AHEAD = 2,
+    UD_WALL_PREFETCH_STEP = 8
+};
+
+/* Prefetches the wall-table entries of samples [k, k + n) of a wall window, a sample in UD_WALL_PREFETCH_STEP.
+ * Always inlined: a separate copy, having no effect the compiler counts, is taken for a pure function and its
+ * calls dropped. */
+static inline __attribute__((always_inline)) void ud_wall_prefetch(const UDWallBandSt *b, size_t k, int32_t n)
+{
+    for (int32_t l = 0; l < n; l += UD_WALL_PREFETCH_STEP) {
+        const int32_t t = b->psMapCol[k + (size_t)l] + b->usRadius;
+        const int32_t u = b->psMapRow[k + (size_t)l] + b->usRadius08;
+        if (t >= 0 && u >= 0 && t < b->usMapWidth && u < b->usMapHeight) {
+            const size_t e = (size_t)u * b->usMapWidth + (size_t)t;
+            __builtin_prefetch(b->psWallX + e);
+            __builtin_prefetch(b->psWallY + e);
+        }
+    }
+}
+
 /* Table row of panorama row i and table column of panorama column j (flipped in the second orientation). */
 static inline uint32_t ud_pano_row(const UDPanoFillBandSt *b, int32_t i)
 {

@@ -275,6 +275,8 @@ UD_WIDE void ud_moving_wall(const UDMovingSt *m, int32_t a, int32_t b)
                 xs16[l] = wallX[entries[l]];
                 ys16[l] = wallY[entries[l]];
             }
+            if (i + UD_WALL_AHEAD < b)
+                ud_wall_prefetch(wb, k0 + (size_t)UD_WALL_AHEAD * (size_t)w + (size_t)j, n);
             const __mmask32 valid = (__mmask32)ok[0] | ((__mmask32)ok[1] << 16);
             const __m512i x = _mm512_add_epi16(cx, _mm512_load_si512(xs16));
             const __m512i y = _mm512_add_epi16(cy, _mm512_load_si512(ys16));

@@ -83,6 +83,7 @@ typedef struct UDComposeJobSt
     uint8_t ucDirtyBits;        /* windows whose coverage is marked again */
     int aiMaskReady[DWR_BANDS]; /* thread masks made ready for this frame (each written by its thread only) */
     uint8_t ucOutlined;         /* moving windows whose panorama outline the pieces convert as they project its rows */
+    int iRing; /* the turning 360-degree panorama layout reads through the source offsets of its table rows */
     int32_t iRadius;
     int32_t iMaskSide;
     int32_t iBlackTop; /* rows no view covers: [0, top) and [bottom, H) */
@@ -118,6 +119,7 @@ struct UDAccel
     int32_t *piPanoOffsets;
     int iPanoOffsetsValid;
     UDTurnKeeperSt stTurns; /* plans of the 360-degree panorama layout kept by turn */
+    UDRingSt stRing;        /* the 360-degree panorama layout's table rows coded whole, for any turn */
     uint8_t *apucBandMask[DWR_BANDS];
     uint8_t *apucCover[DWR_BANDS]; /* each thread's coverage of the moving window it copies (UDCoverSt) */
     int iMaskSynced;               /* the shared mask is the union of the band masks */
@@ -257,6 +259,7 @@ void ud_accel_destroy(tagDwrUDParamSt *h)
     ud_plan_free(&a->stLuma);
     ud_plan_free(&a->stChroma);
     ud_turn_keeper_free(&a->stTurns);
+    ud_ring_free(&a->stRing);
     free(a->piPanoCols);
     free(a->piPanoOffsets);
     free(a->stPanCache.pfP);
@@ -365,6 +368,7 @@ void ud_accel_invalidate(tagDwrUDParamSt *h)
     a->iPanoPieces = 0;
     a->iPanoOffsetsValid = 0;
     ud_turn_keeper_clear(&a->stTurns);
+    a->stRing.iValid = 0;
     a->iMaskSynced = 0;
     a->iMaskZero = 0;
     a->szUsedY = DWR_OUTPUT_Y_BYTES;
@@ -1224,6 +1228,114 @@ static void ud_direct_pano(const UDComposeJobSt *job, const UDJobViewSt *v, int3
     }
 }
 
+/* Asks for the source lines of view columns [j0, j1) of rows [t0, t1) read through the offsets of the table
+ * rows (every fourth column: neighbouring columns share lines), and for the offsets the block after them
+ * reads: they lie in rows too many to stay in cache, so a load of one would hold up both the prefetches and the
+ * picks. */
+static void ud_ring_prefetch(const UDComposeJobSt *job, const UDJobViewSt *v, int32_t t0, int32_t t1, int32_t j0,
+                             int32_t j1)
+{
+    const UDRingSt *ring = &job->pstAccel->stRing;
+    const UDSourceSt *src = &job->stSource;
+    const int32_t w = v->stPlace.iWidth, k0 = j1, k1 = j1 + UD_SEGMENT < w ? j1 + UD_SEGMENT : w, pitch = src->usPitch;
+    /* The offsets of the block after: from its least column on, as far as a block reaches. */
+    const int32_t next = k0 < k1 ? v->piCols[job->iRotate ? k1 - 1 : k0] : -1;
+    const int32_t span = (k1 - k0) * 2 + 16;
+    for (int32_t i = t0; i < t1; ++i) {
+        const int32_t *rowY = ring->piLuma + (size_t)i * (size_t)ring->iStride;
+        const int chroma = (i & 1) == 0;
+        for (int32_t j = j0; j < j1; j += 4) {
+            const int32_t at = rowY[v->piCols[j]];
+            _mm_prefetch((const char *)(src->pucY + (at & ~(at >> 31))), _MM_HINT_T0);
+        }
+        for (int32_t j = j0; chroma && j < j1; j += 8) {
+            const int32_t at = rowY[v->piCols[j]], y = (at & ~(at >> 31)) / pitch;
+            const size_t c = (size_t)(y >> 1) * (size_t)(pitch / 2) + (size_t)((at & ~(at >> 31)) - y * pitch) / 2;
+            _mm_prefetch((const char *)(src->pucU + c), _MM_HINT_T0);
+            _mm_prefetch((const char *)(src->pucV + c), _MM_HINT_T0);
+        }
+        for (int32_t c = 0; next >= 0 && c < span && next + c < ring->iStride; c += 16)
+            _mm_prefetch((const char *)(rowY + next + c), _MM_HINT_T0);
+    }
+}
+
+/* Rows [a, b) of both views of the turning 360-degree panorama layout, through the source offsets of the
+ * table rows they read: a tile of rows at a time, a block of UD_SEGMENT columns of every row of the tile after
+ * another (neighbouring rows find their source in cache), each block asking for the next one's source lines. */
+static void ud_ring_views(const UDComposeJobSt *job, int32_t a, int32_t b)
+{
+    const struct UDAccel *acc = job->pstAccel;
+    const UDRingSt *ring = &acc->stRing;
+    const UDSourceSt *src = &job->stSource;
+    const int backwards = job->iRotate;
+    for (int32_t t0 = a; t0 < b; t0 += UD_TILE_ROWS) {
+        const int32_t t1 = t0 + UD_TILE_ROWS < b ? t0 + UD_TILE_ROWS : b;
+        for (int32_t id = 0; id < job->stLayout.iCount; ++id) {
+            const UDJobViewSt *v = &job->astView[id];
+            const int32_t w = v->stPlace.iWidth;
+            const size_t pick = (size_t)id * (size_t)acc->iWidest;
+            ud_ring_prefetch(job, v, t0, t1, 0, w < UD_SEGMENT ? w : UD_SEGMENT);
+            for (int32_t j0 = 0; j0 < w; j0 += UD_SEGMENT) {
+                const int32_t n = w - j0 < UD_SEGMENT ? w - j0 : UD_SEGMENT;
+                if (j0 + n < w)
+                    ud_ring_prefetch(job, v, t0, t1, j0 + n, w - j0 - n < UD_SEGMENT ? w : j0 + n + UD_SEGMENT);
+                const int32_t *cols = v->piCols + j0;
+                for (int32_t i = t0; i < t1; ++i) {
+                    const int32_t *rowY = ring->piLuma + (size_t)i * (size_t)ring->iStride;
+                    const int chroma = (i & 1) == 0;
+                    const UDOutRowSt o = ud_out_row(job, v, i);
+                    if (acc->iShuffle) {
+                        ud_shuffle_pick(rowY, cols, ring->pucPick + pick + j0, n, backwards, src->pucY, o.pucY + j0);
+                        if (chroma)
+                            ud_shuffle_pick_chroma(rowY, cols, ring->pucPickC + pick / 2 + j0 / 2, n, backwards,
+                                                   src->usPitch, src->pucU, src->pucV, o.pucU + j0 / 2,
+                                                   o.pucV + j0 / 2);
+                        continue;
+                    }
+                    for (int32_t j = 0; j < n; ++j) {
+                        const int32_t at = rowY[cols[j]], black = at >> 31;
+                        o.pucY[j0 + j] = (uint8_t)(src->pucY[at & ~black] & ~black);
+                    }
+                    const int32_t pitch = src->usPitch;
+                    for (int32_t j = 0; chroma && j < n; j += 2) {
+                        const int32_t at = rowY[cols[j]];
+                        const size_t c =
+                            at < 0 ? 0 : (size_t)(at / pitch / 2) * (size_t)(pitch / 2) + (size_t)(at % pitch) / 2;
+                        o.pucU[(j0 + j) >> 1] = at < 0 ? 128 : src->pucU[c];
+                        o.pucV[(j0 + j) >> 1] = at < 0 ? 128 : src->pucV[c];
+                    }
+                }
+            }
+        }
+    }
+}
+
+/* The luma source offsets of the table rows that the band's share of the view rows of the 360-degree panorama
+ * layout read (the chroma ones follow from them), each row's first columns again after its last. */
+static void *ud_ring_band(void *pvBand)
+{
+    const UDComposeBandSt *cb = pvBand;
+    const UDComposeJobSt *job = cb->pstJob;
+    const UDRingSt *ring = &job->pstAccel->stRing;
+    const UDPanoFillBandSt *pb = &job->astView[0].stPano;
+    const UDSourceSt *s = &job->stSource;
+    const int32_t columns = ring->iColumns, pitch = s->usPitch;
+    int32_t first, end;
+    ud_band_rows(ring->iRows, cb->iBand, &first, &end);
+    for (int32_t i = first; i < end; ++i) {
+        const int16_t *tableX = pb->psU + (size_t)ud_pano_row(pb, i) * pb->uiTablePitch;
+        const int16_t *tableY = pb->psV + (size_t)ud_pano_row(pb, i) * pb->uiTablePitch;
+        int32_t *rowY = ring->piLuma + (size_t)i * (size_t)ring->iStride;
+        for (int32_t c = 0; c < columns; ++c) {
+            const int32_t x = pb->iCentreX + tableX[c], y = pb->iCentreY + tableY[c];
+            const int inside = (uint32_t)x < s->usWidth && (uint32_t)y < s->usHeight;
+            rowY[c] = inside ? y * pitch + x : -1;
+        }
+        memcpy(rowY + columns, rowY, UD_RING_PAD * sizeof(int32_t));
+    }
+    return NULL;
+}
+
 /* Offsets of the stored 360-degree table's entries, over the band's quarter of its rows. */
 static void *ud_pano_offsets_band(void *pvBand)
 {
@@ -1357,6 +1469,12 @@ static void ud_compose_piece(void *pvJob, int32_t iPiece, int32_t iThread)
         int action = v->iAction;
         if (action == UD_PART)
             action = iPiece < v->iPlanned ? UD_KEEP : (iPiece < v->iPlanEnd ? UD_BUILD : UD_DIRECT);
+        if (action == UD_DIRECT && job->iRing) {
+            /* Both views at once, from the table rows they share. */
+            if (id == 0)
+                ud_ring_views(job, first, end);
+            continue;
+        }
         if (action == UD_DIRECT) {
             /* A PTZ map is projected a tile of rows at a time, each tile resampled while its map rows are still
              * in cache; a wall map's rows share per-column work, so the band's rows are projected at once. */
@@ -1492,6 +1610,77 @@ static int ud_turn_action(UDComposeJobSt *job, uint32_t uiMode, int32_t iTurn, i
     return UD_PART;
 }
 
+/* Where each column (and chroma sample) of the views of the 360-degree panorama layout is picked from in its
+ * block (0 when a block spans more than a pick reaches). */
+static int ud_ring_picks(const UDComposeJobSt *job)
+{
+    const struct UDAccel *a = job->pstAccel;
+    const UDRingSt *ring = &a->stRing;
+    const int backwards = job->iRotate;
+    const int32_t L = ring->iColumns;
+    for (int32_t id = 0; id < job->stLayout.iCount; ++id) {
+        const UDJobViewSt *v = &job->astView[id];
+        const int32_t w = v->stPlace.iWidth, samples = (w + 1) / 2;
+        const int32_t *cols = v->piCols;
+        uint8_t *pick = ring->pucPick + (size_t)id * (size_t)a->iWidest;
+        uint8_t *pickC = ring->pucPickC + (size_t)id * (size_t)a->iWidest / 2;
+        if (cols == NULL || w > a->iWidest)
+            return 0;
+        for (int32_t j0 = 0; j0 < w; j0 += UD_RING_BLOCK) {
+            const int32_t n = w - j0 < UD_RING_BLOCK ? w - j0 : UD_RING_BLOCK;
+            const int32_t base = cols[backwards ? j0 + n - 1 : j0];
+            for (int32_t j = j0; j < j0 + n; ++j) {
+                const int32_t d = ((cols[j] - base) % L + L) % L;
+                if (d >= UD_RING_REACH)
+                    return 0;
+                pick[j] = (uint8_t)d;
+            }
+        }
+        for (int32_t k0 = 0; k0 < samples; k0 += UD_RING_BLOCK) {
+            const int32_t n = samples - k0 < UD_RING_BLOCK ? samples - k0 : UD_RING_BLOCK;
+            const int32_t base = cols[2 * (backwards ? k0 + n - 1 : k0)];
+            for (int32_t k = k0; k < k0 + n; ++k) {
+                const int32_t d = ((cols[2 * k] - base) % L + L) % L;
+                if (d >= UD_RING_REACH_C)
+                    return 0;
+                pickC[k] = (uint8_t)d;
+            }
+        }
+    }
+    return 1;
+}
+
+/* The offsets of the table rows pay while they stay small enough to share the cache with the source lines the
+ * frame reads. Measured on 2 threads against the straight path: 1920 x 1080 frames (2.5 MB of offsets) turn
+ * 1.8 times as fast; 2592 x 1944 (7.9 MB) and 3000 x 3000 (15.7 MB) frames turn 20 to 30% slower, every gather
+ * of a block then waiting for its offsets and samples. */
+#define UD_RING_MOST_BYTES ((size_t)4 << 20)
+
+/* Whether the turning 360-degree panorama layout reads through the source offsets of its table rows this frame
+ * (1), else straight from the table; the offsets are made first when they do not hold. */
+static int ud_prepare_ring(UDComposeJobSt *job, int iTurnAction)
+{
+    struct UDAccel *a = job->pstAccel;
+    tagDwrUDParamSt *h = job->pstHandle;
+    UDRingSt *ring = &a->stRing;
+    if (iTurnAction != UD_DIRECT && iTurnAction != UD_PART)
+        return 0;
+    const int32_t rows = job->stLayout.astView[0].iHeight;
+    if ((size_t)rows * ((size_t)h->uiPanoWidth + UD_RING_PAD) * sizeof(int32_t) > UD_RING_MOST_BYTES)
+        return 0;
+    if (!ud_ring_make(ring, rows, (int32_t)h->uiPanoWidth, a->iWidest) || !ud_ring_picks(job))
+        return 0;
+    if (!ring->iValid || ring->iRotate != job->iRotate) {
+        UDComposeBandSt bands[DWR_BANDS];
+        for (int t = 0; t < DWR_BANDS; ++t)
+            bands[t] = (UDComposeBandSt){job, t};
+        ud_run_bands(a->pstPool, ud_ring_band, bands, sizeof(bands[0]));
+        ring->iValid = 1;
+        ring->iRotate = job->iRotate;
+    }
+    return 1;
+}
+
 /* Geometry of every view, as the kernels would get it, and which plans must be built again. */
 static void ud_prepare_views(UDComposeJobSt *job, uint32_t uiMode)
 {
@@ -1578,6 +1767,7 @@ static void ud_prepare_views(UDComposeJobSt *job, uint32_t uiMode)
     }
     if (job->iBlackTop > job->iBlackBottom)
         job->iBlackTop = job->iBlackBottom = job->stLayout.iHeight;
+    job->iRing = uiMode == 1 && ud_prepare_ring(job, turnAction);
 }
 
 /* Outline conversions for the 360-degree panorama that its memos do not hold yet, shared among the threads. */
@@ -1735,7 +1925,7 @@ int32_t ud_accel_compose(tagDwrUDParamSt *h, const UDSourceSt *pstSource, uint32
     int turning = 0;
     for (int32_t id = job->iWindows; id < job->stLayout.iCount; ++id)
         turning |= job->astView[id].iAction == UD_DIRECT || job->astView[id].iAction == UD_PART;
-    if (turning && !a->iPanoOffsetsValid) {
+    if (turning && !job->iRing && !a->iPanoOffsetsValid) {
         ud_run_bands(a->pstPool, ud_pano_offsets_band, bands, sizeof(bands[0]));
         a->iPanoOffsetsValid = 1;
     }

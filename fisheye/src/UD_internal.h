@@ -526,6 +526,39 @@ UD_HIDDEN int ud_turn_keeper_take(UDTurnKeeperSt *k, UDPlanSt *pstLuma, UDPlanSt
  * it is remembered (0). */
 UD_HIDDEN int ud_turn_keeper_returns(UDTurnKeeperSt *k, int32_t iTurn, int iRotate);
 
+/* The 360-degree panorama layout read by table rows: for each row of its views, the source offset of every
+ * column of the stored table row it reads. A turn only moves which columns a view column takes, so a turning
+ * panorama picks the offsets of a block of view columns from a short stretch of the row and reads their bytes
+ * at once, as a resting plan's scattered segments do. Made on the first turning frame and kept until the
+ * stored table changes or the install turns. */
+typedef struct UDRingSt
+{
+    int32_t *piLuma; /* iRows rows of iStride offsets (-1: black); the first UD_RING_PAD columns again at the end */
+    int iMade;       /* storage allocated (0: not yet; -1: it could not be) */
+    int iValid;      /* the offsets hold for the stored table and orientation iRotate */
+    int iRotate;
+    int32_t iRows;    /* view rows */
+    int32_t iColumns; /* columns of the stored table */
+    int32_t iStride;  /* iColumns + UD_RING_PAD */
+    /* Each view column's distance from the least column of its block (UD_RING_BLOCK columns, per view at
+     * iWidest apart), and the same per chroma sample (blocks of UD_RING_BLOCK samples, the even columns). */
+    uint8_t *pucPick;
+    uint8_t *pucPickC;
+} UDRingSt;
+
+enum
+{
+    UD_RING_BLOCK = 16,   /* view columns (luma) or chroma samples whose offsets are picked together */
+    UD_RING_REACH = 32,   /* columns a luma block may span: one pick from two vectors of offsets */
+    UD_RING_REACH_C = 48, /* columns a chroma block may span: one pick from three */
+    UD_RING_PAD = 64
+};
+
+/* Storage for the offsets of views iRows high over a table of iColumns columns, iWidest view columns per view
+ * (1), else 0 (then never tried again). */
+UD_HIDDEN int ud_ring_make(UDRingSt *r, int32_t iRows, int32_t iColumns, int32_t iWidest);
+UD_HIDDEN void ud_ring_free(UDRingSt *r);
+
 /* ---- Byte-shuffle plans (UD_shuffle.c) -------------------------------------------------------------------- *
  * Segments whose samples come from a few runs of nearby source bytes are decoded with one masked load per run
  * and one byte permutation per 64 bytes of runs (AVX-512 VBMI); segments whose samples are scattered over many
@@ -543,6 +576,16 @@ UD_HIDDEN void ud_shuffle_chroma(const UDPlanSt *p, size_t szSegment, int32_t n,
                                  uint8_t *du, uint8_t *dv);
 /* Asks for the source lines of a segment of either byte-shuffle form. */
 UD_HIDDEN void ud_shuffle_prefetch(const UDPlanSt *p, size_t szSegment, const uint8_t *src);
+/* View columns [0, iWidth) from a row of luma source offsets (-1: black): column j reads offset
+ * piRow[piCols[j]], picked per block from the columns after the block's least one (the last column's when the
+ * columns run backwards; pucPick: each column's distance from it). The chroma form fills the even columns'
+ * samples of both planes from the chroma offsets of those luma offsets over luma pitch iPitch (pucPickC: their
+ * distances, blocks of UD_RING_BLOCK samples). */
+UD_HIDDEN void ud_shuffle_pick(const int32_t *piRow, const int32_t *piCols, const uint8_t *pucPick, int32_t iWidth,
+                               int iBackwards, const uint8_t *pucSrc, uint8_t *pucDst);
+UD_HIDDEN void ud_shuffle_pick_chroma(const int32_t *piRow, const int32_t *piCols, const uint8_t *pucPickC,
+                                      int32_t iWidth, int iBackwards, int32_t iPitch, const uint8_t *pucU,
+                                      const uint8_t *pucV, uint8_t *pucDu, uint8_t *pucDv);
 
 /* Source planes of one frame: the circle band, 2r rows, centre at row r. */
 typedef struct UDSourceSt

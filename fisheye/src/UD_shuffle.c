@@ -327,3 +327,92 @@ void ud_shuffle_prefetch(const UDPlanSt *p, size_t szSegment, const uint8_t *src
         }
     }
 }
+
+/* Sixteen samples from source offsets (-1: black) in the lanes of mask: those at offset 3 or more through a
+ * gather of the four bytes ending at each, the few below one by one. */
+static inline UD_AVX512 __m128i ud_pick_bytes(__m512i offsets, __mmask16 lanes, const uint8_t *src, __m512i black)
+{
+    const __mmask16 inside = _mm512_mask_cmpge_epi32_mask(lanes, offsets, _mm512_setzero_si512());
+    const __m512i words =
+        _mm512_mask_i32gather_epi32(black, inside, _mm512_sub_epi32(offsets, _mm512_set1_epi32(3)), src, 1);
+    __m128i bytes = _mm512_cvtepi32_epi8(_mm512_srli_epi32(words, 24));
+    const __mmask16 low = _mm512_mask_cmplt_epi32_mask(inside, offsets, _mm512_set1_epi32(3));
+    if (low) {
+        int32_t at[16];
+        uint8_t out[16];
+        _mm512_storeu_si512(at, offsets);
+        _mm_storeu_si128((__m128i *)out, bytes);
+        for (int l = 0; l < 16; ++l)
+            if ((low >> l) & 1u)
+                out[l] = src[at[l]];
+        bytes = _mm_loadu_si128((const __m128i *)out);
+    }
+    return bytes;
+}
+
+UD_AVX512 void ud_shuffle_pick(const int32_t *piRow, const int32_t *piCols, const uint8_t *pucPick, int32_t iWidth,
+                               int iBackwards, const uint8_t *pucSrc, uint8_t *pucDst)
+{
+    const __m512i black = _mm512_setzero_si512();
+    for (int32_t j = 0; j < iWidth; j += UD_RING_BLOCK) {
+        const int32_t n = iWidth - j < UD_RING_BLOCK ? iWidth - j : UD_RING_BLOCK;
+        const __mmask16 lanes = (__mmask16)ud_lanes(0, (uint32_t)n);
+        const int32_t *at = piRow + piCols[iBackwards ? j + n - 1 : j];
+        const __m512i index = _mm512_cvtepu8_epi32(_mm_maskz_loadu_epi8(lanes, pucPick + j));
+        const __m512i offsets = _mm512_permutex2var_epi32(_mm512_loadu_si512(at), index, _mm512_loadu_si512(at + 16));
+        const __m128i bytes = ud_pick_bytes(offsets, lanes, pucSrc, black);
+        if (n == UD_RING_BLOCK)
+            _mm_storeu_si128((__m128i *)(pucDst + j), bytes);
+        else
+            _mm_mask_storeu_epi8(pucDst + j, lanes, bytes);
+    }
+}
+
+/* Chroma offsets of luma offsets (-1 stays -1) over a luma pitch iPitch: the row by a float reciprocal, set
+ * right by one where it rounds across a row's end (exact while offsets stay below 2^24; lanes past that by
+ * division). */
+static inline UD_AVX512 __m512i ud_chroma_offsets(__m512i luma, int32_t iPitch)
+{
+    const __m512i pitch = _mm512_set1_epi32(iPitch), zero = _mm512_setzero_si512();
+    const __mmask16 inside = _mm512_cmpge_epi32_mask(luma, zero);
+    __m512i y = _mm512_cvttps_epi32(_mm512_mul_ps(_mm512_cvtepi32_ps(luma), _mm512_set1_ps(1.0f / (float)iPitch)));
+    __m512i x = _mm512_sub_epi32(luma, _mm512_mullo_epi32(y, pitch));
+    const __mmask16 under = _mm512_cmplt_epi32_mask(x, zero), over = _mm512_cmpge_epi32_mask(x, pitch);
+    y = _mm512_mask_sub_epi32(y, under, y, _mm512_set1_epi32(1));
+    x = _mm512_mask_add_epi32(x, under, x, pitch);
+    y = _mm512_mask_add_epi32(y, over, y, _mm512_set1_epi32(1));
+    x = _mm512_mask_sub_epi32(x, over, x, pitch);
+    __m512i c = _mm512_add_epi32(_mm512_mullo_epi32(_mm512_srai_epi32(y, 1), _mm512_set1_epi32(iPitch / 2)),
+                                 _mm512_srai_epi32(x, 1));
+    const __mmask16 far = _mm512_mask_cmpge_epi32_mask(inside, luma, _mm512_set1_epi32(1 << 24));
+    if (far) {
+        int32_t at[16];
+        _mm512_storeu_si512(at, luma);
+        for (int l = 0; l < 16; ++l)
+            if ((far >> l) & 1u)
+                at[l] = (at[l] / iPitch / 2) * (iPitch / 2) + (at[l] % iPitch) / 2;
+        c = _mm512_mask_loadu_epi32(c, far, at);
+    }
+    return _mm512_mask_mov_epi32(_mm512_set1_epi32(-1), inside, c);
+}
+
+UD_AVX512 void ud_shuffle_pick_chroma(const int32_t *piRow, const int32_t *piCols, const uint8_t *pucPickC,
+                                      int32_t iWidth, int iBackwards, int32_t iPitch, const uint8_t *pucU,
+                                      const uint8_t *pucV, uint8_t *pucDu, uint8_t *pucDv)
+{
+    const __m512i black = _mm512_set1_epi32((int32_t)0x80000000u);
+    const int32_t samples = (iWidth + 1) / 2;
+    for (int32_t k = 0; k < samples; k += UD_RING_BLOCK) {
+        const int32_t n = samples - k < UD_RING_BLOCK ? samples - k : UD_RING_BLOCK;
+        const __mmask16 lanes = (__mmask16)ud_lanes(0, (uint32_t)n);
+        const int32_t *at = piRow + piCols[2 * (iBackwards ? k + n - 1 : k)];
+        const __m512i index = _mm512_cvtepu8_epi32(_mm_maskz_loadu_epi8(lanes, pucPickC + k));
+        /* Distances up to UD_RING_REACH_C: the first 32 columns by one pick, the rest from the third vector. */
+        const __m512i near = _mm512_permutex2var_epi32(_mm512_loadu_si512(at), index, _mm512_loadu_si512(at + 16));
+        const __m512i luma = _mm512_mask_permutexvar_epi32(near, _mm512_cmpge_epi32_mask(index, _mm512_set1_epi32(32)),
+                                                           index, _mm512_loadu_si512(at + 32));
+        const __m512i offsets = ud_chroma_offsets(luma, iPitch);
+        _mm_mask_storeu_epi8(pucDu + k, lanes, ud_pick_bytes(offsets, lanes, pucU, black));
+        _mm_mask_storeu_epi8(pucDv + k, lanes, ud_pick_bytes(offsets, lanes, pucV, black));
+    }
+}

@@ -7,13 +7,14 @@
  * table starts a plan, built a few pieces of the frame each time the turn comes back (a frame costs little
  * more than the straight path, where building the whole plan at once would cost several times as much), so a
  * pan that swings between a few turns soon runs on plans alone. A drag that goes one way never returns to a
- * turn and keeps the straight path, at no extra cost.
+ * turn: it reads through the source offsets of the table rows (UDRingSt, below), which hold for every turn.
  *
  * The plans hold offsets into the stored table's source positions, which change only when the handle's
  * plans are all invalidated (a settled table, a new plan form): the keeper is emptied then.
  */
 #include "UD_internal.h"
 
+#include <stdlib.h>
 #include <string.h>
 
 void ud_turn_keeper_init(UDTurnKeeperSt *k, size_t szLuma, size_t szChroma, int32_t iSamples, int32_t iPitch)
@@ -119,4 +120,32 @@ int ud_turn_keeper_returns(UDTurnKeeperSt *k, int32_t iTurn, int iRotate)
     k->iSeenNext = (k->iSeenNext + 1) % UD_TURN_SEEN;
     k->iSeen = k->iSeen < UD_TURN_SEEN ? k->iSeen + 1 : UD_TURN_SEEN;
     return 0;
+}
+
+int ud_ring_make(UDRingSt *r, int32_t iRows, int32_t iColumns, int32_t iWidest)
+{
+    if (r->iMade)
+        return r->iMade > 0;
+    r->iRows = iRows;
+    r->iColumns = iColumns;
+    r->iStride = iColumns + UD_RING_PAD;
+    r->iValid = 0;
+    r->piLuma = ud_alloc_large((size_t)iRows * (size_t)r->iStride * sizeof(int32_t), 0);
+    r->pucPick = malloc((size_t)(2 * iWidest));
+    r->pucPickC = malloc((size_t)iWidest + 2);
+    if (!r->piLuma || !r->pucPick || !r->pucPickC) {
+        ud_ring_free(r);
+        r->iMade = -1;
+        return 0;
+    }
+    r->iMade = 1;
+    return 1;
+}
+
+void ud_ring_free(UDRingSt *r)
+{
+    free(r->piLuma);
+    free(r->pucPick);
+    free(r->pucPickC);
+    memset(r, 0, sizeof(*r));
 }

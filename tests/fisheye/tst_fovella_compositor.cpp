@@ -11,6 +11,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <functional>
+#include <vector>
 
 using namespace fisheye;
 
@@ -185,6 +187,13 @@ private:
     bool m_held = false;
 };
 
+// Frames of one command to the panorama (0: none) at one speed.
+struct PanBeat
+{
+    uint32_t command, speed;
+    int repeat;
+};
+
 } // namespace
 
 class TestFovellaCompositor : public QObject
@@ -204,6 +213,8 @@ private slots:
     void restingViewsInEachPlanFormStayEqual();
     void turningPanoramaStaysEqual_data();
     void turningPanoramaStaysEqual();
+    void draggedPanoramaStaysEqual_data();
+    void draggedPanoramaStaysEqual();
 
 private:
     void compareHandles(Twin &t, const tagDwrUDResultSt &fast, const tagDwrUDResultSt &reference, int step);
@@ -216,6 +227,12 @@ private:
     };
     void stepBoth(Twin &t, const Step &s, const tagDwrHitReplySt &reply, tagDwrUDResultSt &a, tagDwrUDResultSt &b,
                   int step, const GuardedPlanes *guarded = nullptr, Fast fast = Fast::Work);
+    // The 360-degree panorama turned by the beats in each install (0, 1, 0) on twin handles over a 704 x 576
+    // frame whose circle touches its right and bottom edges, or is centred at pastLeftCentre past its left edge;
+    // the fast handle works on guarded planes in the given plan form. modeAt(step, beat step) gives the layout
+    // of a frame; documentedAt(beat step), the frames the fast handle composes through the documented pipeline.
+    void turnPanorama(int form, int radius, bool pastLeft, int pastLeftCentre, const std::vector<PanBeat> &beats,
+                      const std::function<uint32_t(int, int)> &modeAt, const std::function<bool(int)> &documentedAt);
 };
 
 void TestFovellaCompositor::compareHandles(Twin &t, const tagDwrUDResultSt &a, const tagDwrUDResultSt &b, int step)
@@ -600,57 +617,94 @@ void TestFovellaCompositor::turningPanoramaStaysEqual_data()
     }
 }
 
-void TestFovellaCompositor::turningPanoramaStaysEqual()
+void TestFovellaCompositor::turnPanorama(int form, int radius, bool pastLeft, int pastLeftCentre,
+                                         const std::vector<PanBeat> &beats,
+                                         const std::function<uint32_t(int, int)> &modeAt,
+                                         const std::function<bool(int)> &documentedAt)
 {
-    QFETCH(int, form);
-    QFETCH(int, radius);
-    QFETCH(bool, pastLeft);
     Twin t;
     const int width = 704, height = 576;
-    t.frame = makeFrame(width, height, width, pastLeft ? 200 : width - radius, height - radius, radius);
+    t.frame = makeFrame(width, height, width, pastLeft ? pastLeftCentre : width - radius, height - radius, radius);
     t.fast = makeHandle(t.frame, &t.fastHits);
     t.reference = makeHandle(t.frame, &t.referenceHits);
     QVERIFY(t.fast && t.reference);
     QCOMPARE(UD_set_plan_form(t.fast.get(), form), 0);
     const GuardedPlanes guarded(t.frame);
     QVERIFY(guarded.ok());
-    struct Beat
-    {
-        uint32_t command, speed;
-        int repeat;
-    };
-    const uint32_t L = DWR_PTZ_LEFT, R = DWR_PTZ_RIGHT;
-    // A step of speed 30 turns the panorama by about 0.6 radians: a dozen pass a whole turn. The swing of
-    // speed 3 at the end leaves the plans of a turn kept; the other install starts by swinging to the same turn
-    // both ways, and must not take them.
-    static const Beat beats[] = {{0, 0, 2},  {L, 3, 1}, {R, 3, 1},  {R, 3, 1},  {L, 3, 1},  {R, 7, 1},   {L, 7, 1},
-                                 {R, 7, 1},  {L, 7, 1}, {R, 7, 1},  {L, 7, 1},  {R, 7, 1},  {L, 7, 1},   {R, 7, 1},
-                                 {R, 7, 1},  {L, 7, 1}, {L, 7, 1},  {0, 0, 1},  {R, 5, 1},  {R, 5, 1},   {L, 5, 1},
-                                 {L, 5, 1},  {R, 5, 1}, {R, 5, 1},  {L, 5, 1},  {L, 5, 1},  {R, 30, 13}, {L, 30, 13},
-                                 {R, 11, 1}, {0, 0, 1}, {L, 11, 1}, {R, 11, 1}, {L, 11, 1}, {R, 3, 1},   {L, 3, 1},
-                                 {R, 3, 1},  {L, 3, 1}};
     tagDwrUDResultSt a{}, b{};
     int step = 0;
     for (uint32_t install : {0u, 1u, 0u}) {
         int beatStep = 0;
-        for (const Beat &beat : beats)
+        for (const PanBeat &beat : beats)
             for (int n = 0; n < beat.repeat; ++n, ++beatStep) {
                 Step s;
-                // Another layout now and then: the turn's kept plans must still fit when the panorama returns.
-                s.mode = (step % 23 == 22) ? 4 : 1;
+                s.mode = modeAt(step, beatStep);
                 s.install = install;
                 s.command = beat.command;
                 s.hSpeed = beat.speed;
-                // Twice per install both handles compose through the documented pipeline, which turns the stored
-                // table itself: no plan kept before may serve after it. The first time is in the middle of a swing
-                // whose kept plans would come back at once, the second in the middle of a whole turn.
-                const bool documented = beatStep == 12 || beatStep == 33;
                 stepBoth(t, s, {DWR_NO_WINDOW, 0, 0, 0, 0}, a, b, step++, &guarded,
-                         documented ? Fast::Documented : Fast::Work);
+                         documentedAt(beatStep) ? Fast::Documented : Fast::Work);
                 if (QTest::currentTestFailed())
                     return;
             }
     }
+}
+
+void TestFovellaCompositor::turningPanoramaStaysEqual()
+{
+    QFETCH(int, form);
+    QFETCH(int, radius);
+    QFETCH(bool, pastLeft);
+    const uint32_t L = DWR_PTZ_LEFT, R = DWR_PTZ_RIGHT;
+    // A step of speed 30 turns the panorama by about 0.6 radians: a dozen pass a whole turn. The swing of
+    // speed 3 at the end leaves the plans of a turn kept; the other install starts by swinging to the same turn
+    // both ways, and must not take them.
+    const std::vector<PanBeat> beats = {
+        {0, 0, 2},  {L, 3, 1}, {R, 3, 1},   {R, 3, 1},   {L, 3, 1},  {R, 7, 1}, {L, 7, 1},  {R, 7, 1},
+        {L, 7, 1},  {R, 7, 1}, {L, 7, 1},   {R, 7, 1},   {L, 7, 1},  {R, 7, 1}, {R, 7, 1},  {L, 7, 1},
+        {L, 7, 1},  {0, 0, 1}, {R, 5, 1},   {R, 5, 1},   {L, 5, 1},  {L, 5, 1}, {R, 5, 1},  {R, 5, 1},
+        {L, 5, 1},  {L, 5, 1}, {R, 30, 13}, {L, 30, 13}, {R, 11, 1}, {0, 0, 1}, {L, 11, 1}, {R, 11, 1},
+        {L, 11, 1}, {R, 3, 1}, {L, 3, 1},   {R, 3, 1},   {L, 3, 1}};
+    // Another layout now and then: the turn's kept plans must still fit when the panorama returns. Twice per
+    // install both handles compose through the documented pipeline, which turns the stored table itself: no
+    // plan kept before may serve after it. The first time is in the middle of a swing whose kept plans would
+    // come back at once, the second in the middle of a whole turn.
+    turnPanorama(
+        form, radius, pastLeft, 200, beats, [](int step, int) { return step % 23 == 22 ? 4u : 1u; },
+        [](int beatStep) { return beatStep == 12 || beatStep == 33; });
+}
+
+void TestFovellaCompositor::draggedPanoramaStaysEqual_data()
+{
+    // The 360-degree panorama dragged one way frame after frame, so that no turn comes back: slowly (a few
+    // columns a frame), then fast past a whole turn both ways (the columns a view reads wrap round the table),
+    // in each plan form and both installs. Radii odd and even, the smallest a handle takes among them; the
+    // planes end where their mappings end.
+    QTest::addColumn<int>("form");
+    QTest::addColumn<int>("radius");
+    QTest::addColumn<bool>("pastLeft");
+    for (const auto &form : planForms()) {
+        QTest::newRow(form.second + ", odd radius") << form.first << 277 << false;
+        QTest::newRow(form.second + ", even radius past the left edge") << form.first << 252 << true;
+        QTest::newRow(form.second + ", small odd radius") << form.first << 39 << false;
+    }
+}
+
+void TestFovellaCompositor::draggedPanoramaStaysEqual()
+{
+    QFETCH(int, form);
+    QFETCH(int, radius);
+    QFETCH(bool, pastLeft);
+    const uint32_t L = DWR_PTZ_LEFT, R = DWR_PTZ_RIGHT;
+    // Speed 1 turns by a few columns; speed 23 by about a sixteenth of a turn.
+    const std::vector<PanBeat> beats = {{0, 0, 1},   {R, 1, 12}, {0, 0, 1},   {R, 2, 6}, {L, 1, 5},
+                                        {R, 23, 20}, {0, 0, 1},  {L, 23, 20}, {L, 4, 3}};
+    // Another layout once per install: the offsets must still fit when the panorama comes back. Once per
+    // install, in the middle of the fast drag, both handles compose through the documented pipeline, which
+    // turns the stored table itself: no offset made before may serve after it.
+    turnPanorama(
+        form, radius, pastLeft, 190, beats, [](int, int beatStep) { return beatStep == 30 ? 8u : 1u; },
+        [](int beatStep) { return beatStep == 40; });
 }
 
 QTEST_GUILESS_MAIN(TestFovellaCompositor)

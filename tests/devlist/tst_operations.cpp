@@ -282,7 +282,14 @@ void TestOperations::passwordDialogNamesEmptyEntriesFirst()
 void TestOperations::passwordBatchChangesMatchingDevices()
 {
     auto page = makePage(false);
-    QSignalSpy finished(page->addressChange().engine(), &CCfgCenterThread::sigMdfPswdFinished);
+    // The engine reports from its pool thread: the answers are taken on this thread, not by a spy that
+    // a pool thread would append to while the test reads it.
+    QList<QPair<bool, QString>> finished;
+    QObject receiver;
+    connect(
+        page->addressChange().engine(), &CCfgCenterThread::sigMdfPswdFinished, &receiver,
+        [&finished](bool ok, const QString &password, unsigned int) { finished.append(qMakePair(ok, password)); },
+        Qt::QueuedConnection);
     watchPswdDialogs([](CBasicPswdDlg *dialog) {
         CMdfPswdWgt *form = dialog->passwordForm();
         form->userNameEdit()->setText(QStringLiteral("admin"));
@@ -319,8 +326,8 @@ void TestOperations::passwordBatchChangesMatchingDevices()
     QTRY_COMPARE_WITH_TIMEOUT(ORVEX_Sim_OpenHandleCount(), 0, 5000);
 
     QTRY_VERIFY(!finished.isEmpty());
-    QCOMPARE(finished.last().at(0).toBool(), true);
-    QCOMPARE(finished.last().at(1).toString(), QString::fromLatin1(kNewPswd));
+    QCOMPARE(finished.last().first, true);
+    QCOMPARE(finished.last().second, QString::fromLatin1(kNewPswd));
     QTRY_COMPARE(storedDefaultPassword(QStringLiteral("IPCUserInfo")), QString::fromLatin1(kNewPswd));
     QVERIFY(storedDefaultPassword(QStringLiteral("NVRUserInfo")).isEmpty());
 

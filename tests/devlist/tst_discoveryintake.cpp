@@ -54,6 +54,7 @@ private slots:
     void freedPlaceTakesNextEventAtOnce();
     void changedRowsEnterAndLeaveFilteredList();
     void searchFillsTableLogsInAndEnds();
+    void sessionsHandedInJustBeforeClosingAreLoggedOut();
 
 private:
     std::unique_ptr<CBasicMainWgt> makePage(qint64 project);
@@ -372,6 +373,25 @@ void TestDiscoveryIntake::searchFillsTableLogsInAndEnds()
     QCOMPARE(pageModel(*page)->rowCount(), 3);
     QTRY_COMPARE_WITH_TIMEOUT(CDevManager::instance()->GetProDevList(2).size(), 3, 20000);
     QTRY_COMPARE_WITH_TIMEOUT(ORVEX_Sim_OpenHandleCount(), 0, 20000);
+}
+
+void TestDiscoveryIntake::sessionsHandedInJustBeforeClosingAreLoggedOut()
+{
+    QVERIFY(ORVEX_Sim_LoadFleetJson(kFleet, int(sizeof(kFleet) - 1)));
+    auto page = std::make_unique<CBasicMainWgt>();
+    // Logouts are gathered for a moment before the logout thread gets them; the page closes within
+    // that moment, with no event loop turn in between.
+    for (const char *ip : {"127.0.7.1", "127.0.7.2"}) {
+        CUIDeviceBean bean;
+        bean.m_strIP = QString::fromLatin1(ip);
+        bean.m_lpUserID = ORVEX_Login(ip, 80, "admin", "123456", nullptr);
+        QVERIFY(bean.m_lpUserID);
+        emit page->sigLogout(bean);
+    }
+    QCOMPARE(ORVEX_Sim_OpenHandleCount(), 2);
+    page.reset();
+    QCOMPARE(ORVEX_Sim_OpenHandleCount(), 0);
+    QCOMPARE(ORVEX_Sim_UnknownLogoutCount(), 0);
 }
 
 QTEST_MAIN(TestDiscoveryIntake)

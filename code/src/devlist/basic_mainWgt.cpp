@@ -69,6 +69,26 @@ void insertPair(const CUIDeviceBean &bean, QSet<QPair<QString, qint32>> &set)
     set.insert(qMakePair(bean.m_strIP, bean.m_nPort));
 }
 
+// A search hands in a few sessions every few milliseconds; gathered this long, they cost the logout
+// thread one wake-up instead of one each, and a session stays open only that much longer.
+constexpr int kLogoutGatherMs = 50;
+
+// Hands the gathered sessions to the logout worker in one call and empties the list. A blocking
+// hand-off waits until the worker has logged them out: a worker about to stop drops what is queued.
+void handOffLogouts(CDevThread *worker, QList<CUIDeviceBean> &pending, Qt::ConnectionType type = Qt::QueuedConnection)
+{
+    if (pending.isEmpty() || !worker)
+        return;
+    QMetaObject::invokeMethod(
+        worker,
+        [worker, beans = std::move(pending)]() mutable {
+            for (CUIDeviceBean &bean : beans)
+                worker->devLogoutSlot(bean);
+        },
+        type);
+    pending.clear();
+}
+
 } // namespace
 
 CBasicMainWgt::CBasicMainWgt(QWidget *parent)
@@ -151,6 +171,8 @@ CBasicMainWgt::~CBasicMainWgt()
     m_pSearch = nullptr;
     CDevLoginMgr::instance()->m_oSubject.detach(this);
     CDevLoginMgr::instance()->stop();
+    // Gathered sessions are logged out before the logout thread stops.
+    handOffLogouts(m_pDevThread, m_oPendingLogouts, Qt::BlockingQueuedConnection);
 
     // The engine waits for its running tasks and reports the waiting ones; its thread has stopped first, so
     // nothing it emits reaches the page any more.
@@ -166,7 +188,15 @@ void CBasicMainWgt::setupWorkers()
     connect(this, &CBasicMainWgt::sigPwzLogin, m_pPwzLogin, &CPWZDevLogin::slotStartLogin);
 
     m_pDevThread = m_oWorkers.add(new CDevThread());
-    connect(this, &CBasicMainWgt::sigLogout, m_pDevThread, &CDevThread::devLogoutSlot);
+    m_pLogoutTimer = new QTimer(this);
+    m_pLogoutTimer->setSingleShot(true);
+    m_pLogoutTimer->setInterval(kLogoutGatherMs);
+    connect(m_pLogoutTimer, &QTimer::timeout, this, [this] { handOffLogouts(m_pDevThread, m_oPendingLogouts); });
+    connect(this, &CBasicMainWgt::sigLogout, this, [this](CUIDeviceBean &bean) {
+        m_oPendingLogouts.append(bean);
+        if (!m_pLogoutTimer->isActive())
+            m_pLogoutTimer->start();
+    });
 
     m_pRemoteCfgThread = m_oWorkers.add(new CRemoteCfgThread());
     connect(this, &CBasicMainWgt::sigRemoteCfg, m_pRemoteCfgThread, &CRemoteCfgThread::devRecoteCfgSlot);

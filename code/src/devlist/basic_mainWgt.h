@@ -273,6 +273,10 @@ private:
     CDevThread *m_pDevThread = nullptr;
     CCfgCenterThread *m_pCfgCenterThread = nullptr;
     CRemoteCfgThread *m_pRemoteCfgThread = nullptr;
+    // Sessions to log out, handed to the logout thread together: waking that thread once per
+    // device can hold the window thread for milliseconds while a search delivers its results.
+    QList<CUIDeviceBean> m_oPendingLogouts;
+    QTimer *m_pLogoutTimer = nullptr;
 
     // Device records.
     CDevListStore m_oStore;

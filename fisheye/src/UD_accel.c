@@ -1208,9 +1208,16 @@ static void ud_direct_pano(const UDComposeJobSt *job, const UDJobViewSt *v, int3
         uint8_t *const dy = o.pucY;
         /* The source line of the sample UD_AHEAD columns on is asked for before this one is copied. */
         const int32_t ahead = w > UD_AHEAD ? w - UD_AHEAD : 0;
+        /* The offsets the next row reads are asked for a row ahead, one every eight columns (a line holds
+         * sixteen, and the dragged layout's views step fewer than two table columns a column): the table rows
+         * read lie far apart, so no run of lines tells the caches what comes next, and each row waited for its
+         * own offsets. */
+        const int32_t *const below = i + 1 < b ? offsets + (size_t)ud_pano_row(pb, i + 1) * pb->uiTablePitch : row;
         int32_t j = 0;
         for (; j < ahead; ++j) {
             const int32_t next = row[cols[j + UD_AHEAD]];
+            if ((j & 7) == 0)
+                _mm_prefetch((const char *)(below + cols[j]), _MM_HINT_T0);
             _mm_prefetch((const char *)(sy + (next & ~(next >> 31))), _MM_HINT_T0);
             const int32_t at = row[cols[j]], black = at >> 31;
             dy[j] = (uint8_t)(sy[at & ~black] & ~black);

@@ -1177,53 +1177,70 @@ static void ud_direct_wall(const UDComposeJobSt *job, const UDJobViewSt *v, int3
     }
 }
 
-/* A turning 360-degree panorama: luma through the table's offsets, chroma from its positions. Everything the
- * loops read is held in locals: their byte stores could alias any field read through a pointer. */
+/* The chroma offset of luma offset at (0 for a black one) over luma pitch uiPitch: the row and column come by a
+ * multiply, floor(at * m / 2^48) being at / pitch for every offset below 2^32 and pitch below 2^16 with
+ * m = ceil(2^48 / pitch). */
+static inline size_t ud_chroma_offset(int32_t at, uint32_t uiPitch, uint64_t m)
+{
+    const uint32_t n = (uint32_t)(at & ~(at >> 31));
+    const uint32_t y = (uint32_t)(((unsigned __int128)n * m) >> 48), x = n - y * uiPitch;
+    return (size_t)(y >> 1) * (size_t)(uiPitch / 2) + (size_t)(x >> 1);
+}
+
+/* A turning 360-degree panorama: luma and chroma through the table's offsets. Everything the loops read is held
+ * in locals: their byte stores could alias any field read through a pointer. */
 static void ud_direct_pano(const UDComposeJobSt *job, const UDJobViewSt *v, int32_t a, int32_t b)
 {
     const UDPanoFillBandSt *pb = &v->stPano;
     const UDSourceSt *s = &job->stSource;
     const int32_t *const offsets = job->pstAccel->piPanoOffsets, *const cols = v->piCols;
-    const int16_t *const tableX = pb->psU, *const tableY = pb->psV;
     const uint8_t *const sy = s->pucY, *const su = s->pucU, *const sv = s->pucV;
-    const int32_t w = v->stPlace.iWidth, cx = pb->iCentreX, cy = pb->iCentreY;
-    const uint32_t columns = s->usWidth, rows = s->usHeight;
-    const size_t chromaPitch = s->usPitch / 2;
+    const int32_t w = v->stPlace.iWidth;
+    const uint32_t pitch = s->usPitch;
+    /* A chroma sample's place comes from the luma offset the row has just read, not from the table's positions:
+     * at 2592 x 1944 and 3000 x 3000 the tables do not stay in cache, and reading the positions too brought in
+     * half as many bytes again as the offsets. */
+    const uint64_t magic = (((uint64_t)1 << 48) + pitch - 1) / pitch;
     for (int32_t i = a; i < b; ++i) {
         const size_t base = (size_t)ud_pano_row(pb, i) * pb->uiTablePitch;
+        const int32_t *const row = offsets + base;
         const UDOutRowSt o = ud_out_row(job, v, i);
         uint8_t *const dy = o.pucY;
         /* The source line of the sample UD_AHEAD columns on is asked for before this one is copied. */
         const int32_t ahead = w > UD_AHEAD ? w - UD_AHEAD : 0;
+        /* The offsets the next row reads are asked for a row ahead, one every eight columns (a line holds
+         * sixteen, and the dragged layout's views step fewer than two table columns a column): the table rows
+         * read lie far apart, so no run of lines tells the caches what comes next, and each row waited for its
+         * own offsets. */
+        const int32_t *const below = i + 1 < b ? offsets + (size_t)ud_pano_row(pb, i + 1) * pb->uiTablePitch : row;
         int32_t j = 0;
         for (; j < ahead; ++j) {
-            const int32_t next = offsets[base + (size_t)cols[j + UD_AHEAD]];
+            const int32_t next = row[cols[j + UD_AHEAD]];
+            if ((j & 7) == 0)
+                _mm_prefetch((const char *)(below + cols[j]), _MM_HINT_T0);
             _mm_prefetch((const char *)(sy + (next & ~(next >> 31))), _MM_HINT_T0);
-            const int32_t at = offsets[base + (size_t)cols[j]], black = at >> 31;
+            const int32_t at = row[cols[j]], black = at >> 31;
             dy[j] = (uint8_t)(sy[at & ~black] & ~black);
         }
         for (; j < w; ++j) {
-            const int32_t at = offsets[base + (size_t)cols[j]], black = at >> 31;
+            const int32_t at = row[cols[j]], black = at >> 31;
             dy[j] = (uint8_t)(sy[at & ~black] & ~black);
         }
         if (o.pucU == NULL)
             continue;
         uint8_t *const du = o.pucU, *const dv = o.pucV;
-        for (int32_t j = 0; j < w; j += 2) {
-            if (j + UD_AHEAD < w) {
-                const size_t e = base + (size_t)cols[j + UD_AHEAD];
-                const int32_t x = cx + tableX[e], y = cy + tableY[e];
-                const size_t c =
-                    (uint32_t)x < columns && (uint32_t)y < rows ? (size_t)(y >> 1) * chromaPitch + (size_t)(x >> 1) : 0;
+        for (j = 0; j < w; j += 2) {
+            /* Every fourth sample's line is asked for: neighbours mostly share lines, and asking for each
+             * cost more than it saved at 2592 x 1944. */
+            if (j < ahead && (j & 6) == 0) {
+                const size_t c = ud_chroma_offset(row[cols[j + UD_AHEAD]], pitch, magic);
                 _mm_prefetch((const char *)(su + c), _MM_HINT_T0);
                 _mm_prefetch((const char *)(sv + c), _MM_HINT_T0);
             }
-            const size_t e = base + (size_t)cols[j];
-            const int32_t x = cx + tableX[e], y = cy + tableY[e];
-            const int inside = (uint32_t)x < columns && (uint32_t)y < rows;
-            const size_t c = inside ? (size_t)(y >> 1) * chromaPitch + (size_t)(x >> 1) : 0;
-            du[j >> 1] = inside ? su[c] : 128;
-            dv[j >> 1] = inside ? sv[c] : 128;
+            const int32_t at = row[cols[j]];
+            const size_t c = ud_chroma_offset(at, pitch, magic);
+            du[j >> 1] = at < 0 ? 128 : su[c];
+            dv[j >> 1] = at < 0 ? 128 : sv[c];
         }
     }
 }

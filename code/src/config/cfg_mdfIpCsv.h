@@ -68,8 +68,9 @@ QList<CBatchEditNetAddrBean> parseRows(const QString &text, QList<CsvRowError> *
 // valid UTF-8 reads as UTF-8; anything else as GBK.
 bool readFile(const QString &path, QList<CBatchEditNetAddrBean> *rows, QList<CsvRowError> *errors = nullptr);
 
-// Matches every device, in order, with the first row of the same old address, serial number and MAC
-// (exact text); the row takes the device's id. Devices without a row are counted in *unmatched.
+// Matches every device, in order, with the first row of the same old address and serial number (exact
+// text) and MAC (hex digits compared without separators or letter case); the row takes the device's id. Devices without
+// a row are counted in *unmatched.
 QList<CBatchEditNetAddrBean> matchDevices(const QList<CBatchEditNetAddrBean> &rows, const QList<CUIDeviceBean> &devices,
                                           int *unmatched);
 

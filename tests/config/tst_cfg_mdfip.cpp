@@ -463,6 +463,10 @@ void TestCfgMdfIp::faultyRowsAreRefusedWithTheirLine_data()
     QTest::newRow("leading zeros") << ok.arg("80", "010.0.0.10", "pw") << "Line 2: Invalid IP address: 010.0.0.10";
     QTest::newRow("password over 24 bytes") << ok.arg("80", "10.0.0.10", QString(25, QLatin1Char('p')))
                                             << "Line 2: The username or password of 127.0.5.10 is longer than 24 bytes";
+    // The batch dialog refuses such a mask; a file must not get it to the device either.
+    QTest::newRow("mask with gaps") << QStringLiteral("127.0.5.10,SN10,025A00050010,2,80,10.0.0.10,255.0.255.0,"
+                                                      "10.0.0.1,admin,pw")
+                                    << "Line 2: Invalid subnet mask or gateway";
     QTest::newRow("unterminated quote") << ok.arg("80", "10.0.0.10", "\"pw")
                                         << "Line 2: A quote is not closed; the row was not read.";
 }

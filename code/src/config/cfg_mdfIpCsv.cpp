@@ -123,7 +123,8 @@ QList<CBatchEditNetAddrBean> parseRows(const QString &text, QList<CsvRowError> *
                 portCheck, QCoreApplication::translate("CCfgCenterThread", "The port cannot be empty"));
         else if (!CFieldCheck::isDottedIPv4(f.at(5)))
             reason = QCoreApplication::translate("CCfgCenterThread", "Invalid IP address: %1").arg(f.at(5));
-        else if ((!f.at(6).isEmpty() && !CFieldCheck::isDottedIPv4(f.at(6))) ||
+        // The mask is held to the batch dialog's rule: its one bits contiguous from the top.
+        else if ((!f.at(6).isEmpty() && !isContiguousMask(f.at(6))) ||
                  (!f.at(7).isEmpty() && !CFieldCheck::isDottedIPv4(f.at(7))))
             reason = QCoreApplication::translate("CCfgCenterThread", "Invalid subnet mask or gateway");
         else if (password.toUtf8().size() > kMaxCredentialBytes || f.at(8).toUtf8().size() > kMaxCredentialBytes)

@@ -119,6 +119,8 @@ private slots:
     void macGetsColonsOnlyWhenItHasNone_data();
     void macGetsColonsOnlyWhenItHasNone();
     void importMatchesExactRows();
+    void importMatchesMacInEitherNotation_data();
+    void importMatchesMacInEitherNotation();
     void headerOnlyFileFailsEveryDevice();
     void unreadableFileIsReported();
     void separatorsAreDroppedFromFields();
@@ -461,6 +463,10 @@ void TestCfgMdfIp::faultyRowsAreRefusedWithTheirLine_data()
     QTest::newRow("leading zeros") << ok.arg("80", "010.0.0.10", "pw") << "Line 2: Invalid IP address: 010.0.0.10";
     QTest::newRow("password over 24 bytes") << ok.arg("80", "10.0.0.10", QString(25, QLatin1Char('p')))
                                             << "Line 2: The username or password of 127.0.5.10 is longer than 24 bytes";
+    // The batch dialog refuses such a mask; a file must not get it to the device either.
+    QTest::newRow("mask with gaps") << QStringLiteral("127.0.5.10,SN10,025A00050010,2,80,10.0.0.10,255.0.255.0,"
+                                                      "10.0.0.1,admin,pw")
+                                    << "Line 2: Invalid subnet mask or gateway";
     QTest::newRow("unterminated quote") << ok.arg("80", "10.0.0.10", "\"pw")
                                         << "Line 2: A quote is not closed; the row was not read.";
 }
@@ -534,6 +540,47 @@ void TestCfgMdfIp::oldStrippedFormAndEncodingsRead()
     QVERIFY(mdfipcsv::readFile(path, &rows));
     QCOMPARE(rows.size(), 1);
     QCOMPARE(rows.first().m_strText8, password);
+}
+
+void TestCfgMdfIp::importMatchesMacInEitherNotation_data()
+{
+    QTest::addColumn<QString>("deviceMac");
+    QTest::addColumn<QString>("fileMac");
+    QTest::addColumn<bool>("matches");
+    // A device found by a search holds its MAC with colons, one known from a login without; the
+    // exported file always has colons.
+    QTest::newRow("found by search") << "02:5A:00:05:00:10"
+                                     << "02:5A:00:05:00:10" << true;
+    QTest::newRow("known from login") << "025A00050010"
+                                      << "02:5A:00:05:00:10" << true;
+    QTest::newRow("file edited without colons") << "02:5A:00:05:00:10"
+                                                << "025A00050010" << true;
+    QTest::newRow("lower case") << "02:5a:00:05:00:10"
+                                << "02:5A:00:05:00:10" << true;
+    QTest::newRow("another device") << "02:5A:00:05:00:11"
+                                    << "02:5A:00:05:00:10" << false;
+}
+
+void TestCfgMdfIp::importMatchesMacInEitherNotation()
+{
+    QFETCH(QString, deviceMac);
+    QFETCH(QString, fileMac);
+    QFETCH(bool, matches);
+    const QString text =
+        QStringLiteral("IP(old),Serial No.,MAC,Device Type,Port,IP(new),Subnet Mask,Gateway,Username,Password\n"
+                       "127.0.5.10,SN10,%1,2,80,127.0.5.70,255.255.255.0,127.0.5.1,admin,\"pw\"\n")
+            .arg(fileMac);
+    CUIDeviceBean device = deviceAt(10);
+    device.m_strMac = deviceMac;
+    int unmatched = -1;
+    const QList<CBatchEditNetAddrBean> matched =
+        mdfipcsv::matchDevices(mdfipcsv::parseRows(text), {device}, &unmatched);
+    QCOMPARE(unmatched, matches ? 0 : 1);
+    QCOMPARE(matched.size(), matches ? 1 : 0);
+    if (matches) {
+        QCOMPARE(matched.first().m_lIndex, qint64(10));
+        QCOMPARE(matched.first().m_strText3, QStringLiteral("127.0.5.70"));
+    }
 }
 
 void TestCfgMdfIp::headerOnlyFileFailsEveryDevice()

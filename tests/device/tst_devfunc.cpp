@@ -77,6 +77,7 @@ private slots:
     void devInfoForeignSerialChangesNothing();
     void devInfoFailureReturnsSdkResult();
     void devInfoReadsUnterminatedTextsWithinFields();
+    void devInfoRepairsBlankCodes();
     void maskGatewayReadAndFailure();
 
     void recorderSkipsOfflineChannel();
@@ -266,6 +267,23 @@ void TestDevFunc::devInfoReadsUnterminatedTextsWithinFields()
     QCOMPARE(bean.m_strModel, QString(64, QLatin1Char('A')));
     QCOMPARE(bean.m_strSerialNum, QString(64, QLatin1Char('A')));
     QCOMPARE(bean.m_strDevName, QString(64, QLatin1Char('A')));
+    devLogout(bean);
+}
+
+void TestDevFunc::devInfoRepairsBlankCodes()
+{
+    // A device sends the blanks of its name and model as "%20": the list shows them repaired after a
+    // search, and a later login (a configuration export) must not bring the raw text back.
+    const QByteArray json = R"({"devices": [{"ip": "127.0.1.14", "password": "x", "model": "IPC%20X@G",
+                                "serial": "S14", "name": "Parking%20Lot%20North"}]})";
+    QCOMPARE(ORVEX_Sim_LoadFleetJson(json.constData(), json.size()), 1);
+    CUIDeviceBean bean = beanFor(QStringLiteral("127.0.1.14"), 80, QStringLiteral("x"));
+    bean.m_lpUserID = devLogin(bean);
+    QVERIFY(bean.m_lpUserID);
+    QCOMPARE(loginGetDevInfo(bean), 1);
+    QCOMPARE(bean.m_strDevName, QStringLiteral("Parking Lot North"));
+    QCOMPARE(bean.m_strModel, QStringLiteral("IPC X@G"));
+    QCOMPARE(bean.m_strSerialNum, QStringLiteral("S14"));
     devLogout(bean);
 }
 

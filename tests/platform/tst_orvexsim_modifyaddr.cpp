@@ -26,14 +26,14 @@ void putField(QByteArray &rec, int offset, const QByteArray &text)
 }
 
 QByteArray modifyRecord(const QByteArray &serial, const QByteArray &mac, const QByteArray &ip,
-                        const QByteArray &password = "pw1")
+                        const QByteArray &password = "pw1", const QByteArray &mask = "255.255.255.0")
 {
     QByteArray rec(ORVEX_MODIFY_ADDR_SIZE, '\0');
     putField(rec, ORVEX_MODIFY_ADDR_OFF_USER, "admin");
     putField(rec, ORVEX_MODIFY_ADDR_OFF_PASSWORD, password);
     putField(rec, ORVEX_MODIFY_ADDR_OFF_IP, ip);
     putField(rec, ORVEX_MODIFY_ADDR_OFF_GATEWAY, "127.0.4.1");
-    putField(rec, ORVEX_MODIFY_ADDR_OFF_MASK, "255.255.255.0");
+    putField(rec, ORVEX_MODIFY_ADDR_OFF_MASK, mask);
     putField(rec, ORVEX_MODIFY_ADDR_OFF_SERIAL, serial);
     putField(rec, ORVEX_MODIFY_ADDR_OFF_MAC, mac);
     return rec;
@@ -88,23 +88,32 @@ private slots:
         QTest::addColumn<QByteArray>("mac");
         QTest::addColumn<QByteArray>("ip");
         QTest::addColumn<QByteArray>("password");
+        QTest::addColumn<QByteArray>("mask");
         QTest::addColumn<uint>("error");
         QTest::newRow("address taken") << QByteArray("SNA10") << QByteArray("025A00030010") << QByteArray("127.0.3.11")
-                                       << QByteArray("pw1") << uint(ORVEX_ERR_IP_CONFLICT);
+                                       << QByteArray("pw1") << QByteArray("255.255.255.0")
+                                       << uint(ORVEX_ERR_IP_CONFLICT);
         QTest::newRow("wrong password") << QByteArray("SNA10") << QByteArray("025A00030010") << QByteArray("127.0.4.60")
-                                        << QByteArray("nope") << uint(ORVEX_ERR_USER_PASSWORD);
+                                        << QByteArray("nope") << QByteArray("255.255.255.0")
+                                        << uint(ORVEX_ERR_USER_PASSWORD);
         QTest::newRow("serial of another device")
             << QByteArray("SNA11") << QByteArray("025A00030010") << QByteArray("127.0.4.60") << QByteArray("pw1")
-            << uint(ORVEX_ERR_TIMEOUT);
+            << QByteArray("255.255.255.0") << uint(ORVEX_ERR_TIMEOUT);
         QTest::newRow("serial case differs")
             << QByteArray("sna10") << QByteArray("025A00030010") << QByteArray("127.0.4.60") << QByteArray("pw1")
-            << uint(ORVEX_ERR_TIMEOUT);
+            << QByteArray("255.255.255.0") << uint(ORVEX_ERR_TIMEOUT);
         QTest::newRow("invalid address") << QByteArray("SNA10") << QByteArray("025A00030010") << QByteArray("abc")
-                                         << QByteArray("pw1") << uint(ORVEX_ERR_INVALID_PARAM);
+                                         << QByteArray("pw1") << QByteArray("255.255.255.0")
+                                         << uint(ORVEX_ERR_INVALID_PARAM);
+        // A real device refuses a mask whose one bits are not contiguous.
+        QTest::newRow("mask with gaps") << QByteArray("SNA10") << QByteArray("025A00030010") << QByteArray("127.0.4.60")
+                                        << QByteArray("pw1") << QByteArray("255.0.255.0")
+                                        << uint(ORVEX_ERR_INVALID_PARAM);
         QTest::newRow("offline") << QByteArray("SNA12") << QByteArray("025A00030012") << QByteArray("127.0.4.60")
-                                 << QByteArray("pw1") << uint(ORVEX_ERR_TIMEOUT);
+                                 << QByteArray("pw1") << QByteArray("255.255.255.0") << uint(ORVEX_ERR_TIMEOUT);
         QTest::newRow("call fault") << QByteArray("SNA13") << QByteArray("025A00030013") << QByteArray("127.0.4.60")
-                                    << QByteArray("pw1") << uint(ORVEX_ERR_COMMAND_FAILED);
+                                    << QByteArray("pw1") << QByteArray("255.255.255.0")
+                                    << uint(ORVEX_ERR_COMMAND_FAILED);
     }
     void refusesAndKeepsAddress()
     {
@@ -112,8 +121,9 @@ private slots:
         QFETCH(QByteArray, mac);
         QFETCH(QByteArray, ip);
         QFETCH(QByteArray, password);
+        QFETCH(QByteArray, mask);
         QFETCH(uint, error);
-        const QByteArray rec = modifyRecord(serial, mac, ip, password);
+        const QByteArray rec = modifyRecord(serial, mac, ip, password, mask);
         QCOMPARE(ORVEX_ModifyDeviceAddr(rec.constData()), 0);
         QCOMPARE(uint(ORVEX_GetLastError()), error);
         ORVEX_HANDLE h = loginAt("127.0.3.10");

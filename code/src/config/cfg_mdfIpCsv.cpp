@@ -123,7 +123,8 @@ QList<CBatchEditNetAddrBean> parseRows(const QString &text, QList<CsvRowError> *
                 portCheck, QCoreApplication::translate("CCfgCenterThread", "The port cannot be empty"));
         else if (!CFieldCheck::isDottedIPv4(f.at(5)))
             reason = QCoreApplication::translate("CCfgCenterThread", "Invalid IP address: %1").arg(f.at(5));
-        else if ((!f.at(6).isEmpty() && !CFieldCheck::isDottedIPv4(f.at(6))) ||
+        // The mask is held to the batch dialog's rule: its one bits contiguous from the top.
+        else if ((!f.at(6).isEmpty() && !isContiguousMask(f.at(6))) ||
                  (!f.at(7).isEmpty() && !CFieldCheck::isDottedIPv4(f.at(7))))
             reason = QCoreApplication::translate("CCfgCenterThread", "Invalid subnet mask or gateway");
         else if (password.toUtf8().size() > kMaxCredentialBytes || f.at(8).toUtf8().size() > kMaxCredentialBytes)
@@ -167,6 +168,18 @@ bool readFile(const QString &path, QList<CBatchEditNetAddrBean> *rows, QList<Csv
     return true;
 }
 
+namespace {
+// A MAC as the match compares it: a device found by discovery holds it with ":" and one known from a
+// login or the file without, so only the hex digits count, in either letter case.
+QString macKey(const QString &mac)
+{
+    QString digits = mac;
+    digits.remove(QLatin1Char(':'));
+    digits.remove(QLatin1Char('-'));
+    return digits.toUpper();
+}
+} // namespace
+
 QList<CBatchEditNetAddrBean> matchDevices(const QList<CBatchEditNetAddrBean> &rows, const QList<CUIDeviceBean> &devices,
                                           int *unmatched)
 {
@@ -176,14 +189,15 @@ QList<CBatchEditNetAddrBean> matchDevices(const QList<CBatchEditNetAddrBean> &ro
     const QChar sep(0x1f);
     for (int i = 0; i < rows.size(); ++i) {
         const CBatchEditNetAddrBean &row = rows.at(i);
-        const QString key = row.m_strText2 + sep + row.m_strText10 + sep + row.m_strText9;
+        const QString key = row.m_strText2 + sep + row.m_strText10 + sep + macKey(row.m_strText9);
         if (!firstRow.contains(key))
             firstRow.insert(key, i);
     }
     QList<CBatchEditNetAddrBean> matched;
     int missing = 0;
     for (const CUIDeviceBean &device : devices) {
-        const auto it = firstRow.constFind(device.m_strIP + sep + device.m_strSerialNum + sep + device.m_strMac);
+        const auto it =
+            firstRow.constFind(device.m_strIP + sep + device.m_strSerialNum + sep + macKey(device.m_strMac));
         if (it == firstRow.constEnd()) {
             ++missing;
             continue;

@@ -59,17 +59,18 @@ QString cleanField(const QString &text);
 QString rowFor(const CUIDeviceBean &device, const QString &mask, const QString &gateway);
 
 // Parses a file's text, its first line being the header: lines with fewer than ten fields are
-// skipped; a row with a bad address, port, mask or gateway, or a user name or password longer than
-// the device record holds, is refused into *errors with its line (and logged). The entry's device id
-// stays -1.
+// skipped; a row with a bad address, port or gateway, a mask whose one bits are not contiguous, or a
+// user name or password longer than the device record holds, is refused into *errors with its line
+// (and logged). The entry's device id stays -1.
 QList<CBatchEditNetAddrBean> parseRows(const QString &text, QList<CsvRowError> *errors = nullptr);
 
 // Reads a file: false when it cannot be opened or is larger than kMaxFileSize. A byte-order mark or
 // valid UTF-8 reads as UTF-8; anything else as GBK.
 bool readFile(const QString &path, QList<CBatchEditNetAddrBean> *rows, QList<CsvRowError> *errors = nullptr);
 
-// Matches every device, in order, with the first row of the same old address, serial number and MAC
-// (exact text); the row takes the device's id. Devices without a row are counted in *unmatched.
+// Matches every device, in order, with the first row of the same old address and serial number (exact
+// text) and MAC (hex digits compared without separators or letter case); the row takes the device's id. Devices without
+// a row are counted in *unmatched.
 QList<CBatchEditNetAddrBean> matchDevices(const QList<CBatchEditNetAddrBean> &rows, const QList<CUIDeviceBean> &devices,
                                           int *unmatched);
 

@@ -1,5 +1,6 @@
 #include "device/common_devfunc.h"
 
+#include "common/common_func.h"
 #include "common/vx_logThread.h"
 #include "device/dev_deviceBean.h"
 #include "device/dev_deviceTypes.h"
@@ -156,6 +157,9 @@ int loginGetDevInfo(CUIDeviceBean &bean)
     const QStringList parts = model.split(QLatin1Char('@'), Qt::KeepEmptyParts, Qt::CaseSensitive);
     if (parts.size() >= 2)
         bean.m_strModelSub = parts.at(1);
+    // Devices send blanks of these texts as "%20"; discovery and the device list repair them, and a
+    // device read here again must not show (or export) the raw form.
+    replaceSpaceCode(bean.m_strModel, bean.m_strDevName);
     return 1;
 }
 

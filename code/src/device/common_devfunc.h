@@ -20,8 +20,9 @@ bool devLogout(CUIDeviceBean &bean);
 // Reads the device-type code and the channel count into the bean.
 void getDevTypeInfo(CUIDeviceBean &bean);
 
-// Reads serial number, version, name, model and (when the bean has none) the MAC. Answers 1 on
-// success, otherwise the SDK's result, leaving the bean unchanged.
+// Reads serial number, version, name, model and (when the bean has none) the MAC; "%20" in name and
+// model becomes a blank, as everywhere device texts enter the list. Answers 1 on success, otherwise
+// the SDK's result, leaving the bean unchanged.
 int loginGetDevInfo(CUIDeviceBean &bean);
 
 // Reads the subnet mask and the gateway into the bean; false when the SDK call failed.

@@ -42,6 +42,16 @@ bool isIpv4(const QString &text)
     return !text.isEmpty() && inet_pton(AF_INET, text.toLatin1().constData(), &addr) == 1;
 }
 
+// A mask is a dotted address whose one bits run contiguously from the top.
+bool isMask(const QString &text)
+{
+    in_addr addr{};
+    if (text.isEmpty() || inet_pton(AF_INET, text.toLatin1().constData(), &addr) != 1)
+        return false;
+    const uint32_t hostBits = ~ntohl(addr.s_addr);
+    return (hostBits & (hostBits + 1)) == 0;
+}
+
 } // namespace
 
 ORVEX_RESULT ORVEX_ModifyDeviceAddr(const void *modifyInfo)
@@ -85,7 +95,7 @@ ORVEX_RESULT ORVEX_ModifyDeviceAddr(const void *modifyInfo)
             } else if (dev.faults.wrongPassword || user != cutToField(dev.user) ||
                        password != cutToField(dev.password)) {
                 error = ORVEX_ERR_USER_PASSWORD;
-            } else if (!isIpv4(ip) || !isIpv4(mask) || (!gateway.isEmpty() && !isIpv4(gateway))) {
+            } else if (!isIpv4(ip) || !isMask(mask) || (!gateway.isEmpty() && !isIpv4(gateway))) {
                 error = ORVEX_ERR_INVALID_PARAM;
             } else {
                 bool taken = false;

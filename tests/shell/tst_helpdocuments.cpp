@@ -9,6 +9,7 @@
 #include "shell/vx_mainWind.h"
 #include "shell/vx_titleFrame.h"
 #include "support/testenv.h"
+#include "support/urlcatcher.h"
 #include "widgets/msgdlg.h"
 
 #include <QAction>
@@ -22,16 +23,6 @@
 #include <memory>
 
 namespace {
-
-// Stands in for the desktop's viewer.
-class UrlCatcher : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-public slots:
-    void openUrl(const QUrl &url) { urls << url; }
-};
 
 QString builtDocument(const QString &name)
 {

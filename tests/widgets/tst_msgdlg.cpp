@@ -1,3 +1,4 @@
+#include "support/urlcatcher.h"
 #include "widgets/dialogtitle.h"
 #include "widgets/msgdlg.h"
 
@@ -7,16 +8,6 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
-
-// Receives the URLs the box hands to the desktop, in place of a file manager.
-class UrlCatcher : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-public slots:
-    void openUrl(const QUrl &url) { urls << url; }
-};
 
 class TestMsgDlg : public QObject
 {

@@ -29,6 +29,9 @@ private slots:
     void refusedPasswordKeepsStoredCredentials();
     void projectIdTextRoundTrips();
     void devicesMoveBetweenProjects();
+    void saveToProjectAddsTheProjectOnce_data();
+    void saveToProjectAddsTheProjectOnce();
+    void longListsWithSpreadAndRepeatedIdsKeepCacheAndFileAgreeing();
     void modifiesStoredDevicesOnly();
     void failedWriteInListLeavesOthersWritten();
     void deleteProjectsDropsIdsAndOrphans();
@@ -171,17 +174,24 @@ void TestDevManager::passwordsRoundTripOrAreRefused_data()
 {
     QTest::addColumn<QString>("password");
     QTest::addColumn<bool>("accepted");
-    QTest::newRow("empty") << QString() << true;
-    QTest::newRow("ascii") << QStringLiteral("Adm1n!#2024") << true;
-    QTest::newRow("non-ascii bytes") << QStringLiteral("pässwörd-密码") << true;
-    QTest::newRow("control character") << QStringLiteral("ab\tcd") << false;
-    QTest::newRow("longer than the scrambler takes") << QString(130, QLatin1Char('p')) << false;
+    QTest::addColumn<QString>("readBack");
+    QTest::newRow("empty") << QString() << true << QString();
+    QTest::newRow("ascii") << QStringLiteral("Adm1n!#2024") << true << QStringLiteral("Adm1n!#2024");
+    QTest::newRow("non-ascii bytes") << QStringLiteral("pässwörd-密码") << true << QStringLiteral("pässwörd-密码");
+    QTest::newRow("control character") << QStringLiteral("ab\tcd") << false << QString();
+    QTest::newRow("longer than the scrambler takes") << QString(130, QLatin1Char('p')) << false << QString();
+    QTest::newRow("longest the scrambler takes")
+        << QString(127, QLatin1Char('p')) << true << QString(127, QLatin1Char('p'));
+    // The scrambler reads a password up to its first NUL.
+    QTest::newRow("NUL inside") << QStringLiteral("ab") + QChar(0) + QStringLiteral("cd") << true
+                                << QStringLiteral("ab");
 }
 
 void TestDevManager::passwordsRoundTripOrAreRefused()
 {
     QFETCH(QString, password);
     QFETCH(bool, accepted);
+    QFETCH(QString, readBack);
     const CUIDeviceBean bean = device(7, QStringLiteral("Cam"), QStringLiteral("10.0.0.7"), {1}, password);
     const int rc = m_store->AddElement(bean);
     if (!accepted) {
@@ -196,7 +206,7 @@ void TestDevManager::passwordsRoundTripOrAreRefused()
         QCOMPARE(raw.value(QStringLiteral("SELECT fl_dev_loginpswd FROM tbl_device")), QStringLiteral(""));
     }
     QCOMPARE(m_store->ReloadCache(), 0);
-    QCOMPARE(m_store->GetAllDevList().first().m_strPassword, password);
+    QCOMPARE(m_store->GetAllDevList().first().m_strPassword, readBack);
     VERIFY_CACHE_MATCHES_FILE();
 }
 
@@ -260,6 +270,104 @@ void TestDevManager::devicesMoveBetweenProjects()
     QList<CUIDeviceBean> stale = m_store->GetProDevList(4);
     QCOMPARE(m_store->DelElements(9, stale), 0);
     QCOMPARE(m_store->GetAllDevList().size(), 1);
+    VERIFY_CACHE_MATCHES_FILE();
+}
+
+void TestDevManager::saveToProjectAddsTheProjectOnce_data()
+{
+    QTest::addColumn<QList<CUIDeviceBean>>("stored");
+    QTest::addColumn<QList<CUIDeviceBean>>("listed");
+    QTest::addColumn<int>("answer");
+    // "id:projects" of every device afterwards, ascending id.
+    QTest::addColumn<QStringList>("expected");
+
+    const auto dev = [](qint64 id, const QSet<qint64> &projects = {}) {
+        return device(id, QStringLiteral("D%1").arg(id), QStringLiteral("10.0.0.%1").arg(id), projects);
+    };
+    CUIDeviceBean refused = dev(2);
+    refused.m_strPassword = QStringLiteral("ab\tcd");
+    CUIDeviceBean longName = dev(1);
+    longName.m_strDevName = QString(200, QLatin1Char('n'));
+    CUIDeviceBean wideName = dev(2);
+    wideName.m_strDevName = QStringLiteral("Tür Nord 北门");
+
+    QTest::newRow("new devices without a project")
+        << QList<CUIDeviceBean>{} << QList<CUIDeviceBean>{dev(1), dev(2)} << 0 << QStringList{"1:5", "2:5"};
+    QTest::newRow("new device already naming other projects")
+        << QList<CUIDeviceBean>{} << QList<CUIDeviceBean>{dev(1, {2, 3}), dev(2)} << 0 << QStringList{"1:2,3,5", "2:5"};
+    QTest::newRow("device listed twice is written once")
+        << QList<CUIDeviceBean>{} << QList<CUIDeviceBean>{dev(1), dev(2), dev(1, {4})} << 0
+        << QStringList{"1:5", "2:5"};
+    QTest::newRow("stored device gains the project")
+        << QList<CUIDeviceBean>{dev(1, {1}), dev(2, {5})} << QList<CUIDeviceBean>{dev(1), dev(2), dev(3)} << 0
+        << QStringList{"1:1,5", "2:5", "3:5"};
+    QTest::newRow("refused password skips only its device")
+        << QList<CUIDeviceBean>{} << QList<CUIDeviceBean>{dev(1), refused, dev(3)} << int(CDevManager::kPasswordRefused)
+        << QStringList{"1:5", "3:5"};
+    QTest::newRow("long and non-ASCII names written whole")
+        << QList<CUIDeviceBean>{} << QList<CUIDeviceBean>{longName, wideName} << 0 << QStringList{"1:5", "2:5"};
+}
+
+void TestDevManager::saveToProjectAddsTheProjectOnce()
+{
+    QFETCH(QList<CUIDeviceBean>, stored);
+    QFETCH(QList<CUIDeviceBean>, listed);
+    QFETCH(int, answer);
+    QFETCH(QStringList, expected);
+
+    QCOMPARE(m_store->AddElements(stored), 0);
+    QCOMPARE(m_store->SaveToProject(5, listed), answer);
+    QStringList actual;
+    for (const CUIDeviceBean &bean : m_store->GetAllDevList())
+        actual << QStringLiteral("%1:%2").arg(bean.m_lDevId).arg(projectText(bean.m_setProjectIds.values()));
+    QCOMPARE(actual, expected);
+    VERIFY_CACHE_MATCHES_FILE();
+    // Every device keeps the name it was first given, whole; the file agrees after a fresh load.
+    QHash<qint64, QString> names;
+    for (const CUIDeviceBean &bean : stored + listed) {
+        if (!names.contains(bean.m_lDevId))
+            names.insert(bean.m_lDevId, bean.m_strDevName);
+    }
+    for (const CUIDeviceBean &bean : m_store->GetAllDevList())
+        QCOMPARE(bean.m_strDevName, names.value(bean.m_lDevId));
+    QCOMPARE(m_store->ReloadCache(), 0);
+    VERIFY_CACHE_MATCHES_FILE();
+}
+
+void TestDevManager::longListsWithSpreadAndRepeatedIdsKeepCacheAndFileAgreeing()
+{
+    // Enough devices, with ids near and far apart, negative and beyond 32 bits, that an operation's own
+    // lookups of the devices it already wrote grow and collide; every tenth device is listed again,
+    // renamed, and the later listing is the one kept.
+    const int count = 3000;
+    QList<CUIDeviceBean> devices;
+    for (int i = 0; i < count; ++i) {
+        const qint64 id = i % 3 == 0 ? (qint64(1) << 40) + i : i % 3 == 1 ? qint64(i) * 4096 + 1 : -qint64(i);
+        devices << device(id, QStringLiteral("D%1").arg(i), QStringLiteral("10.2.%1.%2").arg(i / 250).arg(i % 250 + 1),
+                          {1});
+    }
+    for (int i = 0; i < count; i += 10) {
+        CUIDeviceBean again = devices[i];
+        again.m_strDevName += QStringLiteral(" again");
+        devices << again;
+    }
+    QCOMPARE(m_store->AddElements(devices), 0);
+    QList<CUIDeviceBean> all = m_store->GetAllDevList();
+    QCOMPARE(all.size(), count);
+    int renamed = 0;
+    for (const CUIDeviceBean &bean : all)
+        renamed += bean.m_strDevName.endsWith(QStringLiteral(" again"));
+    QCOMPARE(renamed, count / 10);
+    VERIFY_CACHE_MATCHES_FILE();
+
+    // The stored devices into a second project, again every tenth listed twice.
+    QList<CUIDeviceBean> toSave = all;
+    for (int i = 0; i < count; i += 10)
+        toSave << all[i];
+    QCOMPARE(m_store->SaveToProject(7, toSave), 0);
+    QCOMPARE(m_store->GetProDevList(7).size(), count);
+    for (const CUIDeviceBean &bean : m_store->GetAllDevList())
+        QCOMPARE(bean.m_setProjectIds, QSet<qint64>({1, 7}));
     VERIFY_CACHE_MATCHES_FILE();
 }
 

@@ -5,7 +5,6 @@
 #include "common/vx_logThread.h"
 #include "db/db_interface.h"
 
-#include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QReadLocker>
@@ -13,6 +12,8 @@
 #include <QWriteLocker>
 
 #include <atomic>
+#include <cstring>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -80,33 +81,74 @@ private:
     IStatement *m_pStatement = nullptr;
 };
 
-// Binds the UTF-8 of a text. ASCII text (addresses, models, MACs, most names) is narrowed into a
-// reused buffer; SQLite copies the bound text at once, so one buffer per thread serves every field.
+// The UTF-8 of a text, NUL-terminated. Short ASCII text (addresses, models, MACs, most names and
+// passwords) is narrowed into a buffer on the stack; other text, and text holding a NUL, goes through
+// QString::toUtf8. Binding a row of a long list then allocates nothing per field.
+class CUtf8Text
+{
+public:
+    explicit CUtf8Text(const QString &text)
+    {
+        const int size = text.size();
+        const QChar *chars = text.constData();
+        if (size < kInlineSize) {
+            int i = 0;
+            for (; i < size; ++i) {
+                const ushort unit = chars[i].unicode();
+                if (unit == 0 || unit >= 0x80)
+                    break;
+                m_inline[i] = static_cast<char>(unit);
+            }
+            if (i == size) {
+                m_inline[size] = '\0';
+                m_data = m_inline;
+                m_size = size;
+                return;
+            }
+        }
+        m_heap = text.toUtf8();
+        m_data = m_heap.constData();
+        m_size = m_heap.size();
+    }
+    CUtf8Text(const CUtf8Text &) = delete;
+    CUtf8Text &operator=(const CUtf8Text &) = delete;
+
+    const char *data() const { return m_data; }
+    int size() const { return m_size; }
+
+private:
+    // The columns are VARCHAR(64); a longer text is still written, through the heap.
+    static constexpr int kInlineSize = 128;
+    char m_inline[kInlineSize];
+    QByteArray m_heap;
+    const char *m_data = nullptr;
+    int m_size = 0;
+};
+
+// Binds the UTF-8 of a text; SQLite copies it at once.
 int bindText(IStatement *statement, int index, const QString &text)
 {
-    thread_local std::string scratch;
-    const int size = text.size();
-    const QChar *chars = text.constData();
-    scratch.resize(static_cast<size_t>(size));
-    for (int i = 0; i < size; ++i) {
-        const ushort unit = chars[i].unicode();
-        if (unit == 0 || unit >= 0x80)
-            return statement->BindString(index, text.toUtf8().constData());
-        scratch[static_cast<size_t>(i)] = static_cast<char>(unit);
-    }
-    return statement->BindString(index, scratch.c_str());
+    return statement->BindString(index, CUtf8Text(text).data());
 }
+
+// A scrambled password as the password column holds it, in a buffer of the scrambler's own size.
+struct CScrambledPassword
+{
+    char text[kScrambleBufferSize];
+};
 
 // Scrambles a password for the password column. The empty password is stored as empty text; a
 // password the scrambler refuses is an error, so it never silently becomes an empty one.
-int scramblePassword(const CUIDeviceBean &bean, QByteArray &out)
+int scramblePassword(const CUIDeviceBean &bean, CScrambledPassword &out)
 {
-    out.clear();
+    out.text[0] = '\0';
     if (bean.m_strPassword.isEmpty())
         return DB_OK;
-    const QByteArray plain = bean.m_strPassword.toUtf8();
-    std::string scrambled;
-    const int rc = ClearTextEncrypt(std::string(plain.constData(), static_cast<size_t>(plain.size())), scrambled);
+    const CUtf8Text plain(bean.m_strPassword);
+    // Read up to its first NUL byte, as the scrambler's string form reads it.
+    const auto length = static_cast<unsigned>(std::strlen(plain.data()));
+    const int rc = clearTextEncryptBuf(reinterpret_cast<const unsigned char *>(plain.data()), length, out.text,
+                                       kScrambleBufferSize);
     if (rc != PSWD_OK) {
         LOG_ERROR(QString("password of device (DevId:%1 DevIp:%2) refused by the scrambler(err:%3, length:%4)")
                       .arg(bean.m_lDevId)
@@ -115,7 +157,6 @@ int scramblePassword(const CUIDeviceBean &bean, QByteArray &out)
                       .arg(plain.size()));
         return CDevManager::kPasswordRefused;
     }
-    out = QByteArray::fromStdString(scrambled);
     return DB_OK;
 }
 
@@ -132,10 +173,11 @@ QString unscramblePassword(const char *stored, qint64 devId)
     return QString::fromUtf8(plain.c_str());
 }
 
-// Binds and runs the insert of one device; 0, kPasswordRefused or the statement's failure.
-int runInsert(IStatement *statement, const CUIDeviceBean &bean)
+// Binds and runs the insert of one device, whose project set has the given column text; 0,
+// kPasswordRefused or the statement's failure.
+int runInsert(IStatement *statement, const CUIDeviceBean &bean, const QByteArray &projectsText)
 {
-    QByteArray password;
+    CScrambledPassword password;
     const int pswdRc = scramblePassword(bean, password);
     if (pswdRc != DB_OK)
         return pswdRc;
@@ -145,20 +187,25 @@ int runInsert(IStatement *statement, const CUIDeviceBean &bean)
     statement->BindInt(4, bean.m_nPort);
     bindText(statement, 5, bean.m_strDevCode);
     bindText(statement, 6, bean.m_strUser);
-    statement->BindString(7, password.constData());
+    statement->BindString(7, password.text);
     statement->BindInt(8, static_cast<int>(bean.m_lDevType));
     bindText(statement, 9, bean.m_strSerialNum);
     bindText(statement, 10, bean.m_strModel);
     bindText(statement, 11, bean.m_strVersion);
     bindText(statement, 12, bean.m_strMac);
-    statement->BindString(13, CDevManager::ProjectIdsToText(bean.m_setProjectIds).constData());
+    statement->BindString(13, projectsText.constData());
     statement->BindInt(14, static_cast<int>(bean.m_lUpgradeStatus));
     return statement->ExecuteUpdate();
 }
 
+int runInsert(IStatement *statement, const CUIDeviceBean &bean)
+{
+    return runInsert(statement, bean, CDevManager::ProjectIdsToText(bean.m_setProjectIds));
+}
+
 int runFullUpdate(IStatement *statement, const CUIDeviceBean &bean)
 {
-    QByteArray password;
+    CScrambledPassword password;
     const int pswdRc = scramblePassword(bean, password);
     if (pswdRc != DB_OK)
         return pswdRc;
@@ -166,7 +213,7 @@ int runFullUpdate(IStatement *statement, const CUIDeviceBean &bean)
     statement->BindInt(2, bean.m_nPort);
     bindText(statement, 3, bean.m_strDevCode);
     bindText(statement, 4, bean.m_strUser);
-    statement->BindString(5, password.constData());
+    statement->BindString(5, password.text);
     statement->BindInt(6, static_cast<int>(bean.m_lDevType));
     bindText(statement, 7, bean.m_strSerialNum);
     bindText(statement, 8, bean.m_strModel);
@@ -222,30 +269,33 @@ void keepFirstFailure(int &first, int rc)
 } // namespace
 
 // The cache changes of one store operation, applied in order once its transaction committed. Lookups
-// during the operation see them, so a device listed twice is inserted once and then updated.
+// during the operation see them, so a device listed twice is inserted once and then updated. The
+// changes are looked up through an open-addressing table of positions in the change list: a list of
+// 10,000 devices then costs no allocation per device.
 class CDevCacheChanges
 {
 public:
-    void reserve(int count) { m_changes.reserve(static_cast<size_t>(count)); }
+    void reserve(int count)
+    {
+        m_changes.reserve(static_cast<size_t>(count));
+        growIndex(static_cast<size_t>(count));
+    }
     void put(const CUIDeviceBean &bean) { put(std::make_shared<const CUIDeviceBean>(bean)); }
     void put(CDevManager::DevicePtr bean)
     {
         const qint64 id = bean->m_lDevId;
-        m_index[id] = m_changes.size();
-        m_changes.push_back(Change{id, std::move(bean)});
+        record(id, std::move(bean));
     }
-    void erase(qint64 id)
-    {
-        m_index[id] = m_changes.size();
-        m_changes.push_back(Change{id, nullptr});
-    }
+    void erase(qint64 id) { record(id, nullptr); }
     // -1 when the operation has not touched the id, 0 when it erased it, 1 with the bean it put.
     int find(qint64 id, CDevManager::DevicePtr *bean) const
     {
-        const auto it = m_index.constFind(id);
-        if (it == m_index.constEnd())
+        if (m_slots.empty())
             return -1;
-        const Change &change = m_changes[*it];
+        const quint32 position = m_slots[slotOf(id)];
+        if (position == 0)
+            return -1;
+        const Change &change = m_changes[position - 1];
         if (!change.bean)
             return 0;
         *bean = change.bean;
@@ -261,7 +311,42 @@ public:
     std::vector<Change> m_changes;
 
 private:
-    QHash<qint64, size_t> m_index;
+    void record(qint64 id, CDevManager::DevicePtr bean)
+    {
+        growIndex(m_changes.size() + 1);
+        m_slots[slotOf(id)] = static_cast<quint32>(m_changes.size() + 1);
+        m_changes.push_back(Change{id, std::move(bean)});
+    }
+    // The slot that holds the id's latest change, or the empty slot where it goes.
+    size_t slotOf(qint64 id) const
+    {
+        const size_t mask = m_slots.size() - 1;
+        size_t slot = static_cast<size_t>((static_cast<quint64>(id) * 0x9E3779B97F4A7C15ull) >> m_shift) & mask;
+        while (m_slots[slot] != 0 && m_changes[m_slots[slot] - 1].id != id)
+            slot = (slot + 1) & mask;
+        return slot;
+    }
+    // Keeps the table at most half full for count changes; a larger table is filled again from the list,
+    // later changes of an id taking its slot over from earlier ones.
+    void growIndex(size_t count)
+    {
+        if (2 * count <= m_slots.size())
+            return;
+        size_t size = 16;
+        int bits = 4;
+        while (size < 2 * count) {
+            size *= 2;
+            ++bits;
+        }
+        m_slots.assign(size, 0);
+        m_shift = 64 - bits;
+        for (size_t i = 0; i < m_changes.size(); ++i)
+            m_slots[slotOf(m_changes[i].id)] = static_cast<quint32>(i + 1);
+    }
+
+    // Positions in m_changes plus one; 0 marks an empty slot.
+    std::vector<quint32> m_slots;
+    int m_shift = 64;
 };
 
 CDevManager *CDevManager::instance()
@@ -380,11 +465,16 @@ void CDevManager::applyChanges(const CDevCacheChanges &changes)
     if (changes.isEmpty())
         return;
     QWriteLocker locker(&g_devCacheLock);
+    // Lists come mostly in ascending id: the place after the last change is where the next one goes, so
+    // a list of new devices is appended without a search per device.
+    auto hint = g_devCache.end();
     for (const CDevCacheChanges::Change &change : changes.m_changes) {
-        if (change.bean)
-            g_devCache[change.id] = change.bean;
-        else
+        if (change.bean) {
+            hint = std::next(g_devCache.insert_or_assign(hint, change.id, change.bean));
+        } else {
             g_devCache.erase(change.id);
+            hint = g_devCache.end();
+        }
     }
 }
 
@@ -625,12 +715,12 @@ int CDevManager::ModifyUserInfos(QList<CUIDeviceBean> &list)
     LOG_INFO("ModifyUserInfos Begin");
     const int rc = updateListed(list, kUserUpdateSql, "CDevManager::ModifyElement", notFoundByAddress,
                                 [](IStatement *statement, const CUIDeviceBean &bean) {
-                                    QByteArray password;
+                                    CScrambledPassword password;
                                     int status = scramblePassword(bean, password);
                                     if (status != DB_OK)
                                         return status;
                                     bindText(statement, 1, bean.m_strUser);
-                                    statement->BindString(2, password.constData());
+                                    statement->BindString(2, password.text);
                                     statement->BindInt64(3, bean.m_lDevId);
                                     return statement->ExecuteUpdate();
                                 });
@@ -817,6 +907,10 @@ int CDevManager::SaveToProject(qint64 projectId, QList<CUIDeviceBean> &list)
     CPreparedStatement projectUpdate(connection, kProjectUpdateSql);
     int firstFailure = DB_OK;
     changes.reserve(list.size());
+    // New devices mostly carry no project yet: they all get one shared set of this project, whose column
+    // text is made once.
+    const QSet<qint64> onlyThisProject{projectId};
+    const QByteArray onlyThisProjectText = ProjectIdsToText(onlyThisProject);
     // Held over the loop: the cache changes only under the database mutex, which this operation holds.
     QReadLocker cacheLocker(&g_devCacheLock);
     for (const CUIDeviceBean &original : qAsConst(list)) {
@@ -838,8 +932,14 @@ int CDevManager::SaveToProject(qint64 projectId, QList<CUIDeviceBean> &list)
                           .arg(bean->m_strIP)
                           .arg(projectId));
         } else {
-            bean->m_setProjectIds.insert(projectId);
-            const int rc = runInsert(insert.get(), *bean);
+            int rc = DB_OK;
+            if (bean->m_setProjectIds.isEmpty()) {
+                bean->m_setProjectIds = onlyThisProject;
+                rc = runInsert(insert.get(), *bean, onlyThisProjectText);
+            } else {
+                bean->m_setProjectIds.insert(projectId);
+                rc = runInsert(insert.get(), *bean);
+            }
             if (rc != DB_OK) {
                 LOG_ERROR("ExecuteUpdate failed in CDevManager::SaveToProject");
                 keepFirstFailure(firstFailure, rc);

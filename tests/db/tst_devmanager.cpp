@@ -290,6 +290,9 @@ void TestDevManager::saveToProjectAddsTheProjectOnce_data()
     longName.m_strDevName = QString(200, QLatin1Char('n'));
     CUIDeviceBean wideName = dev(2);
     wideName.m_strDevName = QStringLiteral("Tür Nord 北门");
+    CUIDeviceBean renamed = dev(1);
+    renamed.m_strDevName = QStringLiteral("Renamed");
+    renamed.m_strIP = QStringLiteral("10.0.9.9");
 
     QTest::newRow("new devices without a project")
         << QList<CUIDeviceBean>{} << QList<CUIDeviceBean>{dev(1), dev(2)} << 0 << QStringList{"1:5", "2:5"};
@@ -301,6 +304,10 @@ void TestDevManager::saveToProjectAddsTheProjectOnce_data()
     QTest::newRow("stored device gains the project")
         << QList<CUIDeviceBean>{dev(1, {1}), dev(2, {5})} << QList<CUIDeviceBean>{dev(1), dev(2), dev(3)} << 0
         << QStringList{"1:1,5", "2:5", "3:5"};
+    // Only the project column of a stored device is written: what the caller's copy says otherwise must not
+    // reach the cache either, or the list shows values the next start takes back.
+    QTest::newRow("stored device listed with other values keeps its own")
+        << QList<CUIDeviceBean>{dev(1, {1})} << QList<CUIDeviceBean>{renamed} << 0 << QStringList{"1:1,5"};
     QTest::newRow("refused password skips only its device")
         << QList<CUIDeviceBean>{} << QList<CUIDeviceBean>{dev(1), refused, dev(3)} << int(CDevManager::kPasswordRefused)
         << QStringList{"1:5", "3:5"};

@@ -917,9 +917,10 @@ int CDevManager::SaveToProject(qint64 projectId, QList<CUIDeviceBean> &list)
         const DevicePtr stored = findDevice(original.m_lDevId, changes, false);
         if (stored && stored->m_setProjectIds.contains(projectId))
             continue;
-        auto bean = std::make_shared<CUIDeviceBean>(original);
+        // A stored device has only its project column written, so the cache takes the stored values too: the
+        // caller's copy may hold a newer name or address, which the next start would take back.
+        auto bean = std::make_shared<CUIDeviceBean>(stored ? *stored : original);
         if (stored) {
-            bean->m_setProjectIds = stored->m_setProjectIds;
             bean->m_setProjectIds.insert(projectId);
             const int rc = runProjectUpdate(projectUpdate.get(), bean->m_setProjectIds, bean->m_lDevId);
             if (rc != DB_OK) {

@@ -75,6 +75,7 @@ private slots:
     void queuedDeleteKeepsItsProjectAcrossSwitch();
     void saveIntoProjectStopsAtLimit_data();
     void saveIntoProjectStopsAtLimit();
+    void saveSkipsDevicesTheProjectHoldsUnderOtherIds();
     void failedWritesAreShownNotDone();
     void switchingProjectsShowsTheirDevices();
     void batchReportsAdvanceProgress();
@@ -390,6 +391,28 @@ void TestBasicMainWgt::saveIntoProjectStopsAtLimit()
     QCOMPARE(store->GetProDevList(3).size(), expected);
     // The outcome is told once the store has answered.
     QTRY_COMPARE(TipInfo::instance()->messageLabel()->text(), tip);
+}
+
+void TestBasicMainWgt::saveSkipsDevicesTheProjectHoldsUnderOtherIds()
+{
+    // The project's own search stored two devices; the default project had listed them earlier under
+    // ids of its own, with a third device.
+    CDevManager *store = CDevManager::instance();
+    QList<CUIDeviceBean> inProject{dev(21, QStringLiteral("127.0.1.1")), dev(22, QStringLiteral("127.0.1.2"))};
+    QList<CUIDeviceBean> listed{dev(1, QStringLiteral("127.0.1.1")), dev(2, QStringLiteral("127.0.1.2")),
+                                dev(3, QStringLiteral("127.0.1.3"))};
+    for (int i = 0; i < inProject.size(); ++i) {
+        inProject[i].m_strSerialNum = listed.at(i).m_strSerialNum;
+        inProject[i].m_strMac = listed.at(i).m_strMac;
+        inProject[i].m_setProjectIds = {3};
+    }
+    QCOMPARE(store->AddElements(inProject), 0);
+    auto page = makePage(1);
+    listDevices(*page, listed);
+    page->projects().slotSaveToPro(3);
+    page->projects().sqlQueue()->waitForDone();
+    // Each device once: only the one the project did not hold is added.
+    QCOMPARE(ids(store->GetProDevList(3)), (QList<qint64>{3, 21, 22}));
 }
 
 void TestBasicMainWgt::failedWritesAreShownNotDone()

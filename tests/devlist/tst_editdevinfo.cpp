@@ -18,6 +18,8 @@ private slots:
     void emptyUserNameKeepsDialogOpen();
     void acceptsEmptyPassword();
     void cancelRejects();
+    void keysInUserNameActAsTheButtons_data();
+    void keysInUserNameActAsTheButtons();
 };
 
 void TestEditDevInfo::userNameIsBoundedAndFiltered()
@@ -71,6 +73,34 @@ void TestEditDevInfo::cancelRejects()
     dialog.setUserInfo(QStringLiteral("admin"), QStringLiteral("x"));
     QTimer::singleShot(0, dialog.cancelButton(), &QPushButton::click);
     QCOMPARE(dialog.exec(), int(QDialog::Rejected));
+}
+
+void TestEditDevInfo::keysInUserNameActAsTheButtons_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("result");
+    QTest::newRow("Return accepts, as OK") << int(Qt::Key_Return) << int(QDialog::Accepted);
+    QTest::newRow("Enter accepts, as OK") << int(Qt::Key_Enter) << int(QDialog::Accepted);
+    QTest::newRow("Escape rejects, as Cancel") << int(Qt::Key_Escape) << int(QDialog::Rejected);
+}
+
+void TestEditDevInfo::keysInUserNameActAsTheButtons()
+{
+    QFETCH(int, key);
+    QFETCH(int, result);
+    CEditDevInfo dialog;
+    dialog.setUserInfo(QStringLiteral("admin"), QStringLiteral("x"));
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    dialog.userEdit()->setFocus();
+    dialog.userEdit()->selectAll();
+    QTest::keyClicks(dialog.userEdit(), QStringLiteral("operator"));
+    QTest::keyClick(dialog.userEdit(), Qt::Key(key));
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(dialog.result(), result);
+    stDevLoginInfo info;
+    dialog.getLoginInfo(info);
+    QCOMPARE(info.strUser, QStringLiteral("operator"));
 }
 
 QTEST_MAIN(TestEditDevInfo)

@@ -942,16 +942,31 @@ void TestOperations::devStateAndPasswordResultsAreWrittenBack()
     CUIDeviceBean report = dev(2, QStringLiteral("10.9.9.9"));
     report.m_lOperateStatus = OPERATE_LOGIN_FAILED;
     report.m_nLoginState = 2;
+    // The configuration page renamed the device.
+    report.m_strDevName = QString::fromUtf8("Entrée Nord 北門");
     page->slotUpdateDevState(report);
     const CUIDeviceBean held = page->getDevMap().value(2);
     QCOMPARE(held.m_lOperateStatus, qint64(OPERATE_LOGIN_FAILED));
     QCOMPARE(held.m_nLoginState, 2);
-    // Only the state is taken over.
+    QCOMPARE(held.m_strDevName, report.m_strDevName);
+    // The state and the name are taken over, the address is not.
     QCOMPARE(held.m_strIP, QStringLiteral("127.0.9.2"));
-    // The default project's copy follows: switching away and back shows the state.
+    // The next filter shows the new name.
+    page->slotFilter(page->filterCondition());
+    bool shown = false;
+    for (const CUIDeviceBean &row : shownRows(*page))
+        shown = shown || (row.m_lDevId == 2 && row.m_strDevName == report.m_strDevName);
+    QVERIFY(shown);
+    // A report without a name keeps the device's.
+    CUIDeviceBean nameless = report;
+    nameless.m_strDevName.clear();
+    page->slotUpdateDevState(nameless);
+    QCOMPARE(page->getDevMap().value(2).m_strDevName, report.m_strDevName);
+    // The default project's copy follows: switching away and back shows the state and the name.
     page->projects().switchProject(2);
     page->projects().switchProject(int(CBasicMainWgt::kDefaultProjectId));
     QCOMPARE(page->getDevMap().value(2).m_nLoginState, 2);
+    QCOMPARE(page->getDevMap().value(2).m_strDevName, report.m_strDevName);
     CUIDeviceBean unknown = dev(99, QStringLiteral("127.0.9.99"));
     page->slotUpdateDevState(unknown);
     QVERIFY(!page->getDevMap().contains(99));

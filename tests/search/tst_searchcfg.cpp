@@ -45,6 +45,8 @@ private slots:
     void deepRangeFileGivesDefaults();
     void specifiedWithoutRangeShowsErrorAndStoresNothing();
     void cancelStoresNothing();
+    void keysInUserNameActAsTheButtons_data();
+    void keysInUserNameActAsTheButtons();
     void emptyPasswordReadsBackAsDefault();
     void render();
 
@@ -505,6 +507,35 @@ void TestSearchCfg::cancelStoresNothing()
     QVERIFY(!QFile::exists(dir.filePath("res/config.ini")));
     QFile xml(dir.filePath("res/IPRangeConfig.xml"));
     QVERIFY(!xml.exists() || (xml.open(QIODevice::ReadOnly) && !xml.readAll().contains("IPAddress")));
+}
+
+void TestSearchCfg::keysInUserNameActAsTheButtons_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("stored");
+    QTest::newRow("Return saves, as OK") << int(Qt::Key_Return) << true;
+    QTest::newRow("Enter saves, as OK") << int(Qt::Key_Enter) << true;
+    QTest::newRow("Escape discards, as Cancel") << int(Qt::Key_Escape) << false;
+}
+
+void TestSearchCfg::keysInUserNameActAsTheButtons()
+{
+    QFETCH(int, key);
+    QFETCH(bool, stored);
+    CTestAppDir dir;
+    CSearchCfg dlg;
+    dlg.loadSearchCfg(CUISearchModeBean());
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    auto *user = dlg.findChild<QLineEdit *>("oUserEdt");
+    user->setFocus();
+    user->selectAll();
+    QTest::keyClicks(user, "operator");
+    QTest::keyClick(user, Qt::Key(key));
+    QVERIFY(!dlg.isVisible());
+    QCOMPARE(dlg.result(), int(stored ? QDialog::Accepted : QDialog::Rejected));
+    QSettings ini(dir.filePath("res/config.ini"), QSettings::IniFormat);
+    QCOMPARE(ini.value("DevSearch/UserName").toString(), stored ? QStringLiteral("operator") : QString());
 }
 
 void TestSearchCfg::emptyPasswordReadsBackAsDefault()

@@ -83,6 +83,7 @@ void TestMainWind::screenFit_data()
                                          << QRect((100 + 1699) / 2 - 635, (40 + 939) / 2 - 765 / 2, 1270, 765);
     QTest::newRow("exactly 1270 x 765: maximized") << QRect(0, 0, 1270, 765) << true << QRect();
     QTest::newRow("too low: maximized") << QRect(0, 0, 1600, 700) << true << QRect();
+    QTest::newRow("laptop less a panel: maximized") << QRect(0, 0, 1366, 728) << true << QRect();
     QTest::newRow("too narrow: maximized") << QRect(0, 0, 1200, 1000) << true << QRect();
 }
 
@@ -103,6 +104,8 @@ void TestMainWind::screenFit()
         QCOMPARE(maxSpy.first().first().toBool(), true);
         QCOMPARE(window.fittedWidth(), qMin<qint64>(area.width(), 1270));
         QCOMPARE(window.fittedHeight(), qMin<qint64>(area.height(), 765));
+        // Nothing holds the window taller than the area: no row of it lies off the screen or under a panel.
+        QVERIFY(window.minimumHeight() <= area.height());
     } else {
         QCOMPARE(maxSpy.count(), 0);
         QCOMPARE(window.geometry().size(), geometry.size());

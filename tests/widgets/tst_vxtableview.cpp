@@ -11,6 +11,8 @@
 #include <QToolTip>
 #include <QtTest>
 
+#include <algorithm>
+
 namespace {
 // Icons of the test view: every button shows the information icon, the hovered one the error icon.
 const QRgb kInfoBlue = 0x438DE0;
@@ -88,6 +90,8 @@ private slots:
     void cleanup();
     void viewSetsSharedLook();
     void checksFollowSelection();
+    void checksFollowKeyboardSelection_data();
+    void checksFollowKeyboardSelection();
     void rightClickLeavesChecksAndButtons();
     void clickBelowLastRowClearsCurrentIndex();
     void operateWidthFromIconCount_data();
@@ -169,6 +173,40 @@ void TestVXTableView::checksFollowSelection()
     QTest::mouseClick(vp, Qt::LeftButton, Qt::NoModifier, cellCentre(2, 5));
     QCOMPARE(m_model->selectedIds(), QList<qint64>({3}));
     QCOMPARE(m_view->clicks.last().first, 2);
+}
+
+void TestVXTableView::checksFollowKeyboardSelection_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QList<qint64>>("checked");
+    // Row 1 (id 2) is clicked first, then the key pressed twice.
+    QTest::newRow("Down moves the check") << int(Qt::Key_Down) << int(Qt::NoModifier) << QList<qint64>{4};
+    QTest::newRow("Shift+Down extends it") << int(Qt::Key_Down) << int(Qt::ShiftModifier) << QList<qint64>{2, 3, 4};
+    QTest::newRow("Up moves it back") << int(Qt::Key_Up) << int(Qt::NoModifier) << QList<qint64>{1};
+    QTest::newRow("Ctrl+A checks every row")
+        << int(Qt::Key_A) << int(Qt::ControlModifier) << QList<qint64>{1, 2, 3, 4, 5, 6};
+}
+
+void TestVXTableView::checksFollowKeyboardSelection()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QList<qint64>, checked);
+    QTest::mouseClick(m_view->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      m_view->visualRect(m_model->index(1, 2)).center());
+    QCOMPARE(m_model->selectedIds(), QList<qint64>({2}));
+    for (int i = 0; i < 2; ++i)
+        QTest::keyClick(m_view, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    // The rows the keys selected are the ones checked, so a command acts on the highlighted rows.
+    QList<qint64> ids = m_model->selectedIds();
+    std::sort(ids.begin(), ids.end());
+    QCOMPARE(ids, checked);
+    QList<qint64> selected;
+    for (const QModelIndex &index : m_view->selectionModel()->selectedRows(0))
+        selected << m_rows.at(index.row()).m_lDevId;
+    std::sort(selected.begin(), selected.end());
+    QCOMPARE(selected, checked);
 }
 
 void TestVXTableView::rightClickLeavesChecksAndButtons()

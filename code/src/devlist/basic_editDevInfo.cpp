@@ -74,6 +74,10 @@ CEditDevInfo::CEditDevInfo(QWidget *parent)
     applyVxFormLook(this);
 
     setMaxBtnVisible(false);
+    // Enter in a field acts as OK; Cancel, first in the focus chain, must not be the default button.
+    m_pCancelBtn->setAutoDefault(false);
+    m_pOkBtn->setDefault(true);
+
     m_pUserEdt->setInputType(CVXLineEdit::InputUserName, 32, 1);
     m_pPwdEdt->setInputType(CVXLineEdit::InputPassword, 32, 0);
     m_pPwdEdt->setPasswordMode(true);

@@ -55,6 +55,10 @@ void CBasicMainWgt::slotUpdateDevState(const CUIDeviceBean &bean)
         CUIDeviceBean &held = it->edit();
         held.m_lOperateStatus = bean.m_lOperateStatus;
         held.m_nLoginState = bean.m_nLoginState;
+        // The configuration page renames devices (name import, basic configuration); without the name
+        // here the next filter shows the old one again and a save writes it to the project.
+        if (!bean.m_strDevName.isEmpty())
+            held.m_strDevName = bean.m_strDevName;
         if (defaultProject)
             defaults.insert(held.m_lDevId, it.value());
     });

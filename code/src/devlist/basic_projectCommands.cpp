@@ -154,9 +154,21 @@ void CDevListProjectCommands::slotSaveToPro(qlonglong projectId)
         TipInfo::instance()->showTip(2, limitText);
         return;
     }
+    // A device is in the project under its id, or under another id when the default project listed it
+    // before the project's own search stored it: then its serial number, address, MAC and port tell.
+    const auto identity = [](const CUIDeviceBean &bean) {
+        return bean.m_strSerialNum.isEmpty()
+                   ? QString()
+                   : makeDevKey(bean.m_strSerialNum, bean.m_strIP, bean.m_strMac, int(bean.m_nPort));
+    };
     QSet<qint64> heldIds;
-    for (const CUIDeviceBean &bean : held)
+    QSet<QString> heldKeys;
+    for (const CUIDeviceBean &bean : held) {
         heldIds.insert(bean.m_lDevId);
+        const QString key = identity(bean);
+        if (!key.isEmpty())
+            heldKeys.insert(key);
+    }
 
     CSharedBeanList candidates;
     if (!m_store.isDefaultProject())
@@ -171,7 +183,10 @@ void CDevListProjectCommands::slotSaveToPro(qlonglong projectId)
             limitHit = true;
             break;
         }
-        if (!heldIds.contains(bean.m_lDevId))
+        if (heldIds.contains(bean.m_lDevId))
+            continue;
+        const QString key = identity(bean);
+        if (key.isEmpty() || !heldKeys.contains(key))
             m_saveDevList.append(bean);
     }
     // The outcome is shown when the store has answered (onSqlTaskFinished).

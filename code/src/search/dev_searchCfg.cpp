@@ -234,6 +234,9 @@ CSearchCfg::CSearchCfg(QWidget *parent)
 
     m_pUi->oOkBtn->setObjectName(QStringLiteral("oSaveBtn"));
     m_pUi->oCancelBtn->setObjectName(QStringLiteral("BasicBtn"));
+    // Enter in a field acts as OK; Cancel, first in the focus chain, must not be the default button.
+    m_pUi->oCancelBtn->setAutoDefault(false);
+    m_pUi->oOkBtn->setDefault(true);
 
     QTableWidget *table = m_pUi->tableWidget;
     table->horizontalHeader()->setVisible(false);

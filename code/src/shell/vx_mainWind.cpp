@@ -329,6 +329,10 @@ void CVXKMainWind::onDesktopResize()
 
 void CVXKMainWind::fitToAvailableArea(const QRect &area)
 {
+    // A laptop screen less a panel is lower than the normal size: the window must be allowed to shrink
+    // to the height it is maximised to, or its bottom row (the page bar) lies under the panel. The width
+    // stays: the pages' button rows need it.
+    setMinimumSize(kNormalWidth, qMin(kNormalHeight, area.height()));
     m_nHeight = kNormalHeight;
     if (area.height() <= kNormalHeight) {
         m_bMax = true;

@@ -7,6 +7,7 @@
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QSet>
 #include <QToolTip>
@@ -187,6 +188,15 @@ void CVXTableView::mouseReleaseEvent(QMouseEvent *event)
     QAbstractItemView::mouseReleaseEvent(event);
     QModelIndex index;
     syncChecksOnClick(event, index);
+}
+
+void CVXTableView::keyPressEvent(QKeyEvent *event)
+{
+    QItemSelectionModel *selection = selectionModel();
+    const QModelIndexList before = selection ? selection->selectedRows(0) : QModelIndexList();
+    QTableView::keyPressEvent(event);
+    if (selection && selection == selectionModel() && selection->selectedRows(0) != before)
+        syncChecksToSelection();
 }
 
 void CVXTableView::mouseMoveEvent(QMouseEvent *event)

@@ -54,6 +54,8 @@ public slots:
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    // The arrows, paging keys and Ctrl+A select rows as clicks do, and the checks follow them the same way.
+    void keyPressEvent(QKeyEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void leaveEvent(QEvent *event) override;
     // The view shows its own tips as the pointer moves (cell texts, operation buttons). Qt's delayed

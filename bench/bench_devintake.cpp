@@ -16,6 +16,7 @@
 #include "devlist/basic_tableModel.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -105,6 +106,11 @@ IntakeResult runIntake(int count, std::unique_ptr<CBasicMainWgt> *keep = nullptr
     const long faults = minorFaults() - faultsBefore;
     clock.restart();
     page->search().slotUptDcvDevTOut();
+    // Beyond the first slice the devices reach the login seam a slice a turn of the event loop: the
+    // hand-off ends when the last slice is handed over (or after a generous bound, shown by the count).
+    QDeadlineTimer bound(30000);
+    while (handedOff < count && !bound.hasExpired())
+        QCoreApplication::processEvents();
     const qint64 handOffNs = clock.nsecsElapsed();
     IntakeResult result{double(intakeNs) / 1000.0 / count, double(faults) / count, double(handOffNs) / 1e6,
                         page->getDevMap().size(), handedOff};

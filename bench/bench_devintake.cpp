@@ -5,6 +5,8 @@
 //     ratio; the lookups are hash indexes, so the ratio must stay near 1 (target below 2).
 //  2. Filtering and paging 10,000 devices: one filter change (map copy, filter test, page slice of 500,
 //     sort) and one page change, each against one 16 ms frame.
+// Both sizes run on a heap that already holds the memory of the largest run, so that neither pays for
+// the kernel's first touch of fresh pages and the other not (the page faults per device are printed).
 // Exit code 1 when the intake ratio reaches 2.
 
 #include "db/dbmanager.h"
@@ -14,9 +16,13 @@
 #include "devlist/basic_tableModel.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QTableView>
 #include <QTemporaryDir>
+
+#include <malloc.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -67,9 +73,17 @@ std::unique_ptr<CBasicMainWgt> makePage(int &handedOff)
     return page;
 }
 
+long minorFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
 struct IntakeResult
 {
     double intakeUsPerDevice;
+    double faultsPerDevice;
     double handOffMs;
     int listed;
     int handedOff;
@@ -83,16 +97,23 @@ IntakeResult runIntake(int count, std::unique_ptr<CBasicMainWgt> *keep = nullptr
         answers.push_back(generatedAnswer(i));
     int handedOff = 0;
     auto page = makePage(handedOff);
+    const long faultsBefore = minorFaults();
     QElapsedTimer clock;
     clock.start();
     for (stDiscoveryBean &answer : answers)
         page->search().Update(answer);
     const qint64 intakeNs = clock.nsecsElapsed();
+    const long faults = minorFaults() - faultsBefore;
     clock.restart();
     page->search().slotUptDcvDevTOut();
+    // Beyond the first slice the devices reach the login seam a slice a turn of the event loop: the
+    // hand-off ends when the last slice is handed over (or after a generous bound, shown by the count).
+    QDeadlineTimer bound(30000);
+    while (handedOff < count && !bound.hasExpired())
+        QCoreApplication::processEvents();
     const qint64 handOffNs = clock.nsecsElapsed();
-    IntakeResult result{double(intakeNs) / 1000.0 / count, double(handOffNs) / 1e6, page->getDevMap().size(),
-                        handedOff};
+    IntakeResult result{double(intakeNs) / 1000.0 / count, double(faults) / count, double(handOffNs) / 1e6,
+                        page->getDevMap().size(), handedOff};
     if (keep)
         *keep = std::move(page);
     return result;
@@ -119,8 +140,15 @@ int main(int argc, char *argv[])
         return 1;
     }
 
-    // Warm-up: first-use costs (translators, meta types, fonts) are not the intake's.
-    runIntake(200);
+    // Freed memory stays in the heap for the next run: no trimming, and the large blocks (the indexes'
+    // tables, the lists) from the heap rather than mapped apart. Otherwise each page's memory goes back
+    // to the kernel when it is deleted; a 1,000 run then fits in what is left while a 10,000 run takes
+    // fresh pages and faults them in, and the ratio measures the kernel's page faults, not the intake.
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    // Warm-up at the largest size: first-use costs (translators, meta types, fonts) and the heap's
+    // growth are not the intake's.
+    runIntake(10000);
 
     std::vector<double> small;
     std::vector<double> large;
@@ -136,10 +164,12 @@ int main(int argc, char *argv[])
     const double small_us = median(small);
     const double large_us = median(large);
     const double ratio = large_us / small_us;
-    std::printf("intake 1,000 devices: %.2f us per device (listed %d, handed to login %d, hand-off %.1f ms)\n",
-                small_us, last1k.listed, last1k.handedOff, last1k.handOffMs);
-    std::printf("intake 10,000 devices: %.2f us per device (listed %d, handed to login %d, hand-off %.1f ms)\n",
-                large_us, last10k.listed, last10k.handedOff, last10k.handOffMs);
+    std::printf("intake 1,000 devices: %.2f us per device, %.3f page faults per device (listed %d, handed to "
+                "login %d, hand-off %.1f ms)\n",
+                small_us, last1k.faultsPerDevice, last1k.listed, last1k.handedOff, last1k.handOffMs);
+    std::printf("intake 10,000 devices: %.2f us per device, %.3f page faults per device (listed %d, handed to "
+                "login %d, hand-off %.1f ms)\n",
+                large_us, last10k.faultsPerDevice, last10k.listed, last10k.handedOff, last10k.handOffMs);
     std::printf("per-device ratio 10,000 / 1,000 (median of 3): %.2f, limit %.1f: %s\n", ratio, kRatioLimit,
                 ratio < kRatioLimit ? "ok" : "TOO HIGH");
 

@@ -1,8 +1,10 @@
 #include "common/common_pageWorkers.h"
+#include "support/warningrecorder.h"
 
 #include <QAtomicInt>
 #include <QPointer>
 #include <QThread>
+#include <QTimer>
 #include <QtTest>
 
 namespace {
@@ -20,6 +22,14 @@ public:
 
 public slots:
     void work() { m_ranOn = QThread::currentThread(); }
+    // Leaves a child timer and a timer of its own running in its thread, as a worker in the middle of
+    // a delayed step does.
+    void armTimers()
+    {
+        auto *timer = new QTimer(this);
+        timer->start(60000);
+        startTimer(60000);
+    }
 
 public:
     QThread *m_ranOn = nullptr;
@@ -36,6 +46,7 @@ class TestPageWorkers : public QObject
 private slots:
     void runsEachWorkerOnAThreadOfItsOwn();
     void deletesWorkersOnlyAfterTheirThreadsStopped();
+    void stopsTimersLeftRunningInTheWorkersThread();
 };
 
 void TestPageWorkers::runsEachWorkerOnAThreadOfItsOwn()
@@ -67,6 +78,20 @@ void TestPageWorkers::deletesWorkersOnlyAfterTheirThreadsStopped()
     }
     QCOMPARE(stopped[0].loadRelaxed(), 1);
     QCOMPARE(stopped[1].loadRelaxed(), 1);
+}
+
+void TestPageWorkers::stopsTimersLeftRunningInTheWorkersThread()
+{
+    QAtomicInt stopped(-1);
+    CWarningRecorder recorder;
+    {
+        CPageWorkers workers;
+        Worker *worker = workers.add(new Worker(&stopped));
+        QMetaObject::invokeMethod(worker, &Worker::armTimers, Qt::BlockingQueuedConnection);
+        workers.stop();
+    }
+    QCOMPARE(stopped.loadRelaxed(), 1);
+    QVERIFY2(recorder.warnings().isEmpty(), qPrintable(recorder.warnings().join(QLatin1Char('\n'))));
 }
 
 QTEST_GUILESS_MAIN(TestPageWorkers)

@@ -400,6 +400,9 @@ void TestDevListCommands::foundDevicesGoToLoginInSlices()
         order += ids(slice);
     QVERIFY(std::is_sorted(order.cbegin(), order.cend()));
     QCOMPARE(order.size(), found - 1);
+    // Slices without a management server leave its client alone: an empty batch would still wake it
+    // and set its start timer going.
+    QCOMPARE(servers.size(), 1);
 }
 
 void TestDevListCommands::refreshLogsInTheChosenDevicesAndStoresThem()

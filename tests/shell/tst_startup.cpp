@@ -4,6 +4,7 @@
 #include "device/dev_metaTypes.h"
 #include "shell/vx_startup.h"
 #include "support/testenv.h"
+#include "support/warningrecorder.h"
 
 #include <QDir>
 #include <QMetaType>
@@ -21,27 +22,20 @@ private slots:
     void namesOfOneTypeAreOneRegistration();
 };
 
-namespace {
-QStringList g_warnings;
-void collectWarning(QtMsgType type, const QMessageLogContext &, const QString &text)
-{
-    if (type != QtDebugMsg && type != QtInfoMsg)
-        g_warnings << text;
-}
-} // namespace
-
 void TestStartup::namesOfOneTypeAreOneRegistration()
 {
     // The start-up and the areas below it register the same types under their own spellings; each
     // spelling must name the one type, or Qt warns and a queued signal copies the wrong thing.
-    g_warnings.clear();
-    const QtMessageHandler previous = qInstallMessageHandler(collectWarning);
-    registerStartupMetaTypes();
-    registerConfigMetaTypes();
-    registerDeviceMetaTypes();
-    registerStartupMetaTypes();
-    qInstallMessageHandler(previous);
-    QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join(QLatin1Char('\n'))));
+    QStringList warnings;
+    {
+        const CWarningRecorder recorder;
+        registerStartupMetaTypes();
+        registerConfigMetaTypes();
+        registerDeviceMetaTypes();
+        registerStartupMetaTypes();
+        warnings = recorder.warnings();
+    }
+    QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
     QCOMPARE(QMetaType::type("ORVEX_OSD_CONTENT_S&"), qMetaTypeId<ORVEX_OSD_CONTENT_S>());
     QCOMPARE(QMetaType::type("ORVEX_OSD_CONTENT_STYLE_S&"), qMetaTypeId<ORVEX_OSD_CONTENT_STYLE_S>());
 }

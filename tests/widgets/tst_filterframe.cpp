@@ -1,6 +1,7 @@
 // The filter bar (CFilterFrame), its condition record and the device-type test.
 #include "common/common_func.h"
 #include "support/testenv.h"
+#include "support/warningrecorder.h"
 #include "widgets/customcheck.h"
 #include "widgets/customtext.h"
 #include "widgets/embedbtn.h"
@@ -228,25 +229,18 @@ void TestFilterFrame::render()
     QVERIFY(bar.grab().save(QStringLiteral("/tmp/vx_filterframe.png")));
 }
 
-namespace {
-QStringList g_warnings;
-void collectWarning(QtMsgType type, const QMessageLogContext &, const QString &text)
-{
-    if (type != QtDebugMsg && type != QtInfoMsg)
-        g_warnings << text;
-}
-} // namespace
-
 void TestFilterFrame::buildsAndGoesWithoutWarnings()
 {
-    g_warnings.clear();
-    const QtMessageHandler previous = qInstallMessageHandler(collectWarning);
+    QStringList warnings;
     {
-        CFilterFrame frame;
-        QCOMPARE(frame.statusBox()->count() > 0, true);
+        const CWarningRecorder recorder;
+        {
+            CFilterFrame frame;
+            QCOMPARE(frame.statusBox()->count() > 0, true);
+        }
+        warnings = recorder.warnings();
     }
-    qInstallMessageHandler(previous);
-    QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join(QLatin1Char('\n'))));
+    QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
 }
 
 QTEST_MAIN(TestFilterFrame)

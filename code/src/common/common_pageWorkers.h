@@ -3,7 +3,9 @@
 // The workers a page drives, each on a thread of its own. A worker added here is moved to a new thread
 // that starts at once; the page reaches it only through queued signals. At destruction (or stop())
 // every thread is stopped first and only then are the workers deleted, in the order they were added,
-// so nothing a worker emits while it winds down reaches a page that is going away.
+// so nothing a worker emits while it winds down reaches a page that is going away. The timers a worker
+// left running are stopped in its thread as that thread ends, so deleting it does not stop them from
+// the page's thread.
 
 #include <QObject>
 

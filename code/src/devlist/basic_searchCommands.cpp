@@ -207,7 +207,9 @@ void CDevListSearchCommands::handOffLoginSlice()
     for (const CUIDeviceBean &bean : slice)
         (bean.m_lDevType == DEV_TYPE_MANAGEMENT_SERVER ? servers : others).append(bean);
     m_host.handToLogin(others);
-    emit sigPwzLogin(servers);
+    // The management servers' client wakes and sets its start timer going for any batch, empty or not.
+    if (!servers.isEmpty())
+        emit sigPwzLogin(servers);
 }
 
 void CDevListSearchCommands::slotCheckSearchTOut()

@@ -34,10 +34,10 @@
 
 enum
 {
-    UD_SPIN_LOOK = 32,        /* pauses a worker spins between looks at the clock */
-    UD_SPIN_SHORTEST = 50000, /* nanoseconds a worker spins after a job of a handle used now and then */
-    UD_SPIN_LONGEST = 500000, /* of a handle whose jobs come back to back (gaps all shorter than this) */
-    UD_SPIN_GAPS = 8          /* recent gaps between jobs the spin is set from (a frame's few jobs and more) */
+    UD_SPIN_LOOK = 32,         /* pauses a worker spins between looks at the clock */
+    UD_SPIN_SHORTEST = 50000,  /* nanoseconds a worker spins after a job of a handle used now and then */
+    UD_SPIN_LONGEST = 1000000, /* of a handle whose jobs come back to back (gaps all shorter than this) */
+    UD_SPIN_GAPS = 8           /* recent gaps between jobs the spin is set from (a frame's few jobs and more) */
 };
 
 typedef struct UDWorkerSt

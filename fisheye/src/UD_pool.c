@@ -9,9 +9,13 @@
  * thread could not start runs in the calling thread; no band is waited for that did not run.
  *
  * Workers spin briefly after a job before they sleep, so back-to-back frames reach them at once while an
- * idle handle costs no processor time. A process held to fewer cores than bands (a small machine, a CI runner,
- * taskset) gets fewer workers, one per core with the calling thread, so a spinning worker never takes a core
- * from a thread that has work.
+ * idle handle costs no processor time. How long depends on the caller's recent gaps between jobs: the
+ * calling thread's own work between two frames' pixels (outlines, borders, the coverage union) outlasts a short
+ * spin, and a worker that has gone to sleep wakes tens of microseconds late (more on a busy or virtual machine),
+ * leaving the next frame's pieces to the others meanwhile. While jobs come back to back the workers spin through
+ * the gap; jobs that come seldom (frames at a camera's rate) get the short spin. A process held to fewer cores
+ * than bands (a small machine, a CI runner, taskset) gets fewer workers, one per core with the calling thread,
+ * so a spinning worker never takes a core from a thread that has work.
  */
 #define _GNU_SOURCE
 #include "UD_internal.h"
@@ -21,11 +25,20 @@
 #include <stdatomic.h>
 #include <stdint.h>
 #include <stdlib.h>
+#include <time.h>
 
-/* Pauses a worker spins for the next job (about 50 microseconds) before it sleeps. */
+/* Pauses the calling thread spins for the pieces others took before it sleeps. */
 #ifndef UD_SPIN_ROUNDS
 #define UD_SPIN_ROUNDS 4000
 #endif
+
+enum
+{
+    UD_SPIN_LOOK = 32,         /* pauses a worker spins between looks at the clock */
+    UD_SPIN_SHORTEST = 50000,  /* nanoseconds a worker spins after a job of a handle used now and then */
+    UD_SPIN_LONGEST = 1000000, /* of a handle whose jobs come back to back (gaps all shorter than this) */
+    UD_SPIN_GAPS = 8           /* recent gaps between jobs the spin is set from (a frame's few jobs and more) */
+};
 
 typedef struct UDWorkerSt
 {
@@ -50,8 +63,21 @@ struct UDPool
     pthread_t astThread[DWR_BANDS];
     UDWorkerSt astWorker[DWR_BANDS];
     int aiStarted[DWR_BANDS];
-    int iSpin; /* pauses to spin before sleeping */
+    int iSpin; /* pauses the calling thread spins before sleeping */
+    /* Nanoseconds a worker spins after a job: UD_SPIN_LONGEST while the recent gaps between the end of one job
+     * and the start of the next were all shorter than that (frames back to back), else UD_SPIN_SHORTEST. */
+    _Atomic uint64_t ulSpinNs;
+    uint64_t ulLastEnd; /* clock at the end of the previous job (0: none yet) */
+    uint64_t aulGap[UD_SPIN_GAPS];
+    int32_t iGapNext;
 };
+
+static uint64_t ud_clock_ns(void)
+{
+    struct timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return (uint64_t)t.tv_sec * 1000000000u + (uint64_t)t.tv_nsec;
+}
 
 static inline void ud_relax(void)
 {
@@ -86,9 +112,14 @@ static void *ud_worker(void *pvArg)
     unsigned seen = 0;
     for (;;) {
         unsigned g = seen;
-        for (int n = 0; n < p->iSpin && g == seen; ++n) {
-            ud_relax();
-            g = atomic_load_explicit(&p->uiGeneration, memory_order_acquire);
+        const uint64_t until = ud_clock_ns() + atomic_load_explicit(&p->ulSpinNs, memory_order_relaxed);
+        for (;;) {
+            for (int n = 0; n < UD_SPIN_LOOK && g == seen; ++n) {
+                ud_relax();
+                g = atomic_load_explicit(&p->uiGeneration, memory_order_acquire);
+            }
+            if (g != seen || ud_clock_ns() >= until)
+                break;
         }
         pthread_mutex_lock(&p->stLock);
         while ((g = atomic_load_explicit(&p->uiGeneration, memory_order_acquire)) == seen && !p->iStop)
@@ -132,6 +163,7 @@ int32_t ud_pool_create(UDPool **ppstPool)
      * same pieces, without taking turns on a core; each then has a core of its own and may spin. */
     const int threads = cores < DWR_BANDS ? (cores > 1 ? cores : 1) : DWR_BANDS;
     p->iSpin = UD_SPIN_ROUNDS;
+    atomic_init(&p->ulSpinNs, (uint64_t)UD_SPIN_SHORTEST);
     atomic_init(&p->uiGeneration, 0u);
     atomic_init(&p->ulClaim, (uint64_t)DWR_BANDS);
     atomic_init(&p->iDone, 0);
@@ -177,6 +209,15 @@ static int ud_pool_dispatch(UDPool *p, UDPieceFn pfnPiece, void *pvContext, int3
         workers += p->aiStarted[t];
     if (workers == 0)
         return 0;
+    if (p->ulLastEnd != 0) {
+        p->aulGap[p->iGapNext] = ud_clock_ns() - p->ulLastEnd;
+        p->iGapNext = (p->iGapNext + 1) % UD_SPIN_GAPS;
+        uint64_t longest = 0;
+        for (int n = 0; n < UD_SPIN_GAPS; ++n)
+            longest = p->aulGap[n] > longest ? p->aulGap[n] : longest;
+        atomic_store_explicit(&p->ulSpinNs, longest < UD_SPIN_LONGEST ? UD_SPIN_LONGEST : UD_SPIN_SHORTEST,
+                              memory_order_relaxed);
+    }
     pthread_mutex_lock(&p->stLock);
     p->pfnPiece = pfnPiece;
     p->pvContext = pvContext;
@@ -202,6 +243,7 @@ static void ud_pool_finish(UDPool *p, unsigned uiJob, UDPieceFn pfnPiece, void *
             pthread_cond_wait(&p->stDone, &p->stLock);
         pthread_mutex_unlock(&p->stLock);
     }
+    p->ulLastEnd = ud_clock_ns();
 }
 
 void ud_run_pieces(UDPool *pstPool, UDPieceFn pfnPiece, void *pvContext, int32_t iPieces)

@@ -9,6 +9,7 @@
 #include "device/dev_discovery.h"
 #include "device/dev_operateStatus.h"
 #include "device/dev_pwzDevLogin.h"
+#include "device/dev_searchModeBean.h"
 #include "devlist/basic_addCommands.h"
 #include "devlist/basic_devListCache.h"
 #include "devlist/basic_mainWgt.h"
@@ -138,6 +139,7 @@ private slots:
     void reportNameFolderAndPasswords();
     void reportWriteFailureShowsNoReveal();
     void offlineAddDetachesFromDiscovery();
+    void searchKeepsOneRowForDeviceAddedByHand();
 
     void onlineNvrChannelsFormOneBranch();
     void serverAdoptsTopLevelNvr();
@@ -754,6 +756,65 @@ void TestAddChannels::refreshRecordsNvrChannels()
     QCOMPARE(page->addCommands().nvrChannelMap().value(3).size(), 3);
     QVERIFY(page->getDevMap().value(3).m_lstChannels.isEmpty());
     QCOMPARE(page->getDevMap().value(3).m_lpUserID, nullptr);
+}
+
+void TestAddChannels::searchKeepsOneRowForDeviceAddedByHand()
+{
+    // On the simulated site the add dialog takes the loopback addresses its devices live on.
+    static const char kSite[] = R"({
+      "settings": {"latencyMs": 0, "discoveryDelayMs": 0, "serveHttp": false, "simulatedSite": true},
+      "defaults": {"user": "admin", "password": "123456"},
+      "devices": [
+        {"ip": "127.0.71.1", "serial": "H01", "port": 8000},
+        {"ip": "127.0.71.2", "serial": "H02", "port": 8000},
+        {"ip": "127.0.71.3", "serial": "H03", "port": 8000, "password": "other"}
+      ]
+    })";
+    QVERIFY(ORVEX_Sim_LoadFleetJson(kSite, int(sizeof(kSite) - 1)));
+    auto page = std::make_unique<CBasicMainWgt>();
+    // An empty default project searches by itself when shown: over nothing here, and it ends first.
+    page->search().setDiscoverFn([](const QString &, const QString &) { return 1; });
+    page->projects().switchProject(int(CBasicMainWgt::kDefaultProjectId));
+    QTRY_VERIFY_WITH_TIMEOUT(!page->search().isSearching(), 30000);
+    // A search ends after a whole tick without a login result; the site's logins get a long one on a
+    // loaded machine.
+    page->dispatcher().setTickInterval(5000);
+
+    addByDialog(*page, [](CManualAdd *d) {
+        fillAddress(d, QStringLiteral("127.0.71.2"), QString(), false, QStringLiteral("123456"));
+        d->findChild<QLineEdit *>(QStringLiteral("oPortEdt"))->setText(QStringLiteral("8000"));
+    });
+    QTRY_COMPARE_WITH_TIMEOUT(page->getDevMap().size(), 1, 20000);
+    const CUIDeviceBean added = page->getDevMap().first();
+    QCOMPARE(added.m_nLoginState, 1);
+    QCOMPARE(added.m_strSerialNum, QStringLiteral("H02"));
+
+    page->search().setDiscoverFn(
+        [](const QString &first, const QString &last) { return CDevDiscovery::instance()->discover(first, last); });
+    CUISearchModeBean mode;
+    mode.m_strUser = QStringLiteral("admin");
+    mode.m_strPassword = QStringLiteral("123456");
+    mode.m_lstRanges = {qMakePair(QStringLiteral("127.0.71.1"), QStringLiteral("127.0.71.3"))};
+    page->search().setSearchModeBean(mode);
+    page->search().slotSearchBtnClicked();
+    QVERIFY(page->search().isSearching());
+    QTRY_VERIFY_WITH_TIMEOUT(!page->search().isSearching(), 60000);
+
+    // The answer for the added device finds its row: one row at its address, with its login.
+    QMap<QString, QList<CUIDeviceBean>> byIp;
+    for (const CUIDeviceBean &bean : page->getDevMap())
+        byIp[bean.m_strIP].append(bean);
+    QCOMPARE(byIp.keys(), (QStringList{"127.0.71.1", "127.0.71.2", "127.0.71.3"}));
+    QCOMPARE(byIp.value("127.0.71.2").size(), 1);
+    const CUIDeviceBean found = byIp.value("127.0.71.2").first();
+    QCOMPARE(found.m_lDevId, added.m_lDevId);
+    QCOMPARE(found.m_nLoginState, 1);
+    QCOMPARE(found.m_lOperateStatus, qint64(OPERATE_LOGIN_SUCCEED));
+    QCOMPARE(byIp.value("127.0.71.1").first().m_nLoginState, 1);
+    QCOMPARE(byIp.value("127.0.71.3").first().m_nLoginState, 2);
+    QCOMPARE(pageModel(*page)->rowCount(), 3);
+    QTRY_COMPARE_WITH_TIMEOUT(ORVEX_Sim_OpenHandleCount(), 0, 20000);
+    ORVEX_Sim_Reset();
 }
 
 void TestAddChannels::simulatedSiteAddsAndListsChannels()

@@ -1,6 +1,7 @@
 // The device list page's store without a page: discovery answers matched against listed and stored
 // devices, id allocation, the manual-add mode, the project limit and the handle bookkeeping.
 
+#include "device/dev_deviceBean.h"
 #include "device/dev_loginEvent.h"
 #include "devlist/basic_devListStore.h"
 #include "support/discoveryfixture.h"
@@ -16,6 +17,8 @@ class TestDevListStore : public QObject
 private slots:
     void answersMatchListedDevices_data();
     void answersMatchListedDevices();
+    void deviceKnownFromItsLoginIsFoundByDiscovery_data();
+    void deviceKnownFromItsLoginIsFoundByDiscovery();
     void storedDeviceKeepsIdAndProjectsAndReportsMove();
     void newIdsStayAboveEveryHeldId();
     void manualAddModeCompletesOnlyUnkeyedListedDevices();
@@ -96,6 +99,51 @@ void TestDevListStore::answersMatchListedDevices()
     }
     // Taken once: nothing waits any more.
     QVERIFY(!store.takePending(pending));
+}
+
+void TestDevListStore::deviceKnownFromItsLoginIsFoundByDiscovery_data()
+{
+    QTest::addColumn<QString>("loginMac");
+
+    // A device added by hand learns its MAC from its login, which reads it without the ":" that
+    // discovery answers carry; a device may also send its hex digits in lower case.
+    QTest::newRow("digits only") << "025A00010014";
+    QTest::newRow("digits only, lower case") << "025a00010014";
+}
+
+void TestDevListStore::deviceKnownFromItsLoginIsFoundByDiscovery()
+{
+    QFETCH(QString, loginMac);
+
+    CDevListStore store;
+    store.setCurrentProjectId(CDevListStore::kDefaultProjectId);
+    CUIDeviceBean added;
+    added.m_lDevId = 3;
+    added.m_strIP = QStringLiteral("127.0.1.14");
+    added.m_nPort = 8000;
+    added.m_strSerialNum = QStringLiteral("TST14");
+    added.m_strMac = loginMac;
+    added.m_strDevKey = makeDevKey(added.m_strSerialNum, added.m_strIP, added.m_strMac, added.m_nPort);
+    added.m_nLoginState = 1;
+    added.m_lOperateStatus = 0;
+    store.replaceAll({added});
+
+    const stDiscoveryBean answer = makeDiscoveryAnswer("127.0.1.14", "TST14", "02:5A:00:01:00:14", 8000);
+    QVERIFY(store.intake(answer).isEmpty());
+
+    // One row, with the login it has: a listed device is not logged in again by a search.
+    const CDevListStore::DevMap map = store.devMap();
+    QCOMPARE(map.keys(), QList<qint64>{3});
+    QCOMPARE(map.value(3)->m_nLoginState, 1);
+    QCOMPARE(map.value(3)->m_lOperateStatus, qint64(0));
+    CSharedBeanList pending;
+    store.takePending(pending);
+    QVERIFY(pending.isEmpty());
+    QVERIFY(store.discoveredList().isEmpty());
+    // It takes the answer's key, so the next answer finds it by key alone.
+    QCOMPARE(map.value(3)->m_strDevKey, answer.strKey);
+    store.intake(answer);
+    QCOMPARE(store.size(), 1);
 }
 
 void TestDevListStore::storedDeviceKeepsIdAndProjectsAndReportsMove()

@@ -168,18 +168,6 @@ bool readFile(const QString &path, QList<CBatchEditNetAddrBean> *rows, QList<Csv
     return true;
 }
 
-namespace {
-// A MAC as the match compares it: a device found by discovery holds it with ":" and one known from a
-// login or the file without, so only the hex digits count, in either letter case.
-QString macKey(const QString &mac)
-{
-    QString digits = mac;
-    digits.remove(QLatin1Char(':'));
-    digits.remove(QLatin1Char('-'));
-    return digits.toUpper();
-}
-} // namespace
-
 QList<CBatchEditNetAddrBean> matchDevices(const QList<CBatchEditNetAddrBean> &rows, const QList<CUIDeviceBean> &devices,
                                           int *unmatched)
 {
@@ -189,7 +177,7 @@ QList<CBatchEditNetAddrBean> matchDevices(const QList<CBatchEditNetAddrBean> &ro
     const QChar sep(0x1f);
     for (int i = 0; i < rows.size(); ++i) {
         const CBatchEditNetAddrBean &row = rows.at(i);
-        const QString key = row.m_strText2 + sep + row.m_strText10 + sep + macKey(row.m_strText9);
+        const QString key = row.m_strText2 + sep + row.m_strText10 + sep + macDigits(row.m_strText9);
         if (!firstRow.contains(key))
             firstRow.insert(key, i);
     }
@@ -197,7 +185,7 @@ QList<CBatchEditNetAddrBean> matchDevices(const QList<CBatchEditNetAddrBean> &ro
     int missing = 0;
     for (const CUIDeviceBean &device : devices) {
         const auto it =
-            firstRow.constFind(device.m_strIP + sep + device.m_strSerialNum + sep + macKey(device.m_strMac));
+            firstRow.constFind(device.m_strIP + sep + device.m_strSerialNum + sep + macDigits(device.m_strMac));
         if (it == firstRow.constEnd()) {
             ++missing;
             continue;

@@ -47,3 +47,11 @@ QString makeDevKey(const QString &serialNum, const QString &ip, const QString &m
 {
     return QStringLiteral("%1%2%3%4").arg(serialNum, ip, mac, QString::number(port));
 }
+
+QString macDigits(const QString &mac)
+{
+    QString digits = mac;
+    digits.remove(QLatin1Char(':'));
+    digits.remove(QLatin1Char('-'));
+    return digits.toUpper();
+}

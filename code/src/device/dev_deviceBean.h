@@ -141,5 +141,8 @@ public:
 
 // "%1%2%3%4" of serial number, address, MAC and port: the identity key of beans and discovery answers.
 QString makeDevKey(const QString &serialNum, const QString &ip, const QString &mac, int port);
+// A MAC as matches compare it: its hex digits in upper case. Discovery answers carry it with ":", a
+// login reads it without, and files may use "-" or lower case.
+QString macDigits(const QString &mac);
 
 Q_DECLARE_METATYPE(CUIDeviceBean)

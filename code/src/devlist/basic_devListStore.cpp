@@ -273,8 +273,9 @@ void CDevListStore::rebuildIndex()
         const CUIDeviceBean &bean = it.value();
         if (!m_keyIndex.contains(bean.m_strDevKey))
             m_keyIndex.insert(bean.m_strDevKey, it.key());
-        if (!bean.m_strMac.isEmpty() && !m_macIndex.contains(bean.m_strMac))
-            m_macIndex.insert(bean.m_strMac, it.key());
+        const QString mac = macDigits(bean.m_strMac);
+        if (!mac.isEmpty() && !m_macIndex.contains(mac))
+            m_macIndex.insert(mac, it.key());
         ++m_addrIndex[qMakePair(bean.m_strIP, bean.m_nPort)];
     }
     m_bIndexStale = false;
@@ -374,7 +375,9 @@ void CDevListStore::intakeListed(const stDiscoveryBean &answer, QList<CUIDeviceB
     const auto keyHit = m_keyIndex.constFind(answer.strKey);
     qint64 macId = -1;
     if (!answer.strMac.isEmpty()) {
-        const auto macHit = m_macIndex.constFind(answer.strMac);
+        // A device added by hand knows its MAC from its login, which reads it without the ":" of the
+        // answer: the digits decide.
+        const auto macHit = m_macIndex.constFind(macDigits(answer.strMac));
         if (macHit != m_macIndex.constEnd() && m_devMap.value(macHit.value())->m_strDevKey != answer.strKey)
             macId = macHit.value();
     }
@@ -456,10 +459,11 @@ void CDevListStore::intakeListed(const stDiscoveryBean &answer, QList<CUIDeviceB
         const auto key = m_keyIndex.constFind(record.m_strDevKey);
         if (key == m_keyIndex.constEnd() || key.value() > record.m_lDevId)
             m_keyIndex.insert(record.m_strDevKey, record.m_lDevId);
-        if (!record.m_strMac.isEmpty()) {
-            const auto mac = m_macIndex.constFind(record.m_strMac);
+        const QString macKey = macDigits(record.m_strMac);
+        if (!macKey.isEmpty()) {
+            const auto mac = m_macIndex.constFind(macKey);
             if (mac == m_macIndex.constEnd() || mac.value() > record.m_lDevId)
-                m_macIndex.insert(record.m_strMac, record.m_lDevId);
+                m_macIndex.insert(macKey, record.m_lDevId);
         }
         ++m_addrIndex[address];
     }

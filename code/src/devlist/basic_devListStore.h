@@ -191,7 +191,7 @@ private:
     // rebuilds them once and then keeps them current.
     bool m_bIndexStale = true;
     QHash<QString, qint64> m_keyIndex;              // discovery key -> lowest id
-    QHash<QString, qint64> m_macIndex;              // MAC -> lowest id
+    QHash<QString, qint64> m_macIndex;              // MAC's digits (macDigits) -> lowest id
     QHash<QPair<QString, qint32>, int> m_addrIndex; // address and port -> devices listed there
 
     QList<CUIDeviceBean> m_storedList;

@@ -139,6 +139,7 @@ private slots:
     void reportNameFolderAndPasswords();
     void reportWriteFailureShowsNoReveal();
     void offlineAddDetachesFromDiscovery();
+    void searchKeepsOneRowForDeviceAddedByHand_data();
     void searchKeepsOneRowForDeviceAddedByHand();
 
     void onlineNvrChannelsFormOneBranch();
@@ -758,15 +759,26 @@ void TestAddChannels::refreshRecordsNvrChannels()
     QCOMPARE(page->getDevMap().value(3).m_lpUserID, nullptr);
 }
 
+void TestAddChannels::searchKeepsOneRowForDeviceAddedByHand_data()
+{
+    QTest::addColumn<bool>("offline");
+    // Online: the add logs the device in, which learns its MAC. Offline, with the add's own discovery
+    // pass missing it: the row has neither key nor MAC until a search finds it.
+    QTest::newRow("added online") << false;
+    QTest::newRow("added offline, missed by the add's pass") << true;
+}
+
 void TestAddChannels::searchKeepsOneRowForDeviceAddedByHand()
 {
+    QFETCH(bool, offline);
+
     // On the simulated site the add dialog takes the loopback addresses its devices live on.
     static const char kSite[] = R"({
       "settings": {"latencyMs": 0, "discoveryDelayMs": 0, "serveHttp": false, "simulatedSite": true},
       "defaults": {"user": "admin", "password": "123456"},
       "devices": [
         {"ip": "127.0.71.1", "serial": "H01", "port": 8000},
-        {"ip": "127.0.71.2", "serial": "H02", "port": 8000},
+        {"ip": "127.0.71.2", "serial": "H02", "port": 8000, "password": "typed-by-hand"},
         {"ip": "127.0.71.3", "serial": "H03", "port": 8000, "password": "other"}
       ]
     })";
@@ -780,14 +792,16 @@ void TestAddChannels::searchKeepsOneRowForDeviceAddedByHand()
     // loaded machine.
     page->dispatcher().setTickInterval(5000);
 
-    addByDialog(*page, [](CManualAdd *d) {
-        fillAddress(d, QStringLiteral("127.0.71.2"), QString(), false, QStringLiteral("123456"));
+    addByDialog(*page, [offline](CManualAdd *d) {
+        fillAddress(d, QStringLiteral("127.0.71.2"), QString(), offline, QStringLiteral("typed-by-hand"));
         d->findChild<QLineEdit *>(QStringLiteral("oPortEdt"))->setText(QStringLiteral("8000"));
     });
     QTRY_COMPARE_WITH_TIMEOUT(page->getDevMap().size(), 1, 20000);
+    if (!offline)
+        QTRY_COMPARE_WITH_TIMEOUT(page->getDevMap().first().m_nLoginState, 1, 20000);
     const CUIDeviceBean added = page->getDevMap().first();
-    QCOMPARE(added.m_nLoginState, 1);
-    QCOMPARE(added.m_strSerialNum, QStringLiteral("H02"));
+    QCOMPARE(added.m_strSerialNum, offline ? QString() : QStringLiteral("H02"));
+    QTRY_VERIFY_WITH_TIMEOUT(!page->addCommands().isAddProbeRunning(), 20000);
 
     page->search().setDiscoverFn(
         [](const QString &first, const QString &last) { return CDevDiscovery::instance()->discover(first, last); });
@@ -800,7 +814,8 @@ void TestAddChannels::searchKeepsOneRowForDeviceAddedByHand()
     QVERIFY(page->search().isSearching());
     QTRY_VERIFY_WITH_TIMEOUT(!page->search().isSearching(), 60000);
 
-    // The answer for the added device finds its row: one row at its address, with its login.
+    // The answer for the added device finds its row: one row at its address, logged in with the
+    // password typed for it (the search settings' is another).
     QMap<QString, QList<CUIDeviceBean>> byIp;
     for (const CUIDeviceBean &bean : page->getDevMap())
         byIp[bean.m_strIP].append(bean);

@@ -22,6 +22,7 @@ private slots:
     void storedDeviceKeepsIdAndProjectsAndReportsMove();
     void newIdsStayAboveEveryHeldId();
     void manualAddModeCompletesOnlyUnkeyedListedDevices();
+    void searchCompletesDeviceAddedOfflineInItsRow();
     void projectLimitRejectsTheRest();
     void defaultProjectKeepsItsOwnCopy();
     void forgetHandleClearsOnlyThatHandle();
@@ -197,11 +198,14 @@ void TestDevListStore::manualAddModeCompletesOnlyUnkeyedListedDevices()
 {
     CDevListStore store;
     store.setCurrentProjectId(CDevListStore::kDefaultProjectId);
+    store.setDiscoveryLogin(QStringLiteral("admin"), QStringLiteral("pw"));
     CUIDeviceBean added;
     added.m_lDevId = 4;
     added.m_strIP = QStringLiteral("127.0.9.30");
     added.m_nPort = 80;
     added.m_setProjectIds = {5};
+    added.m_strUser = QStringLiteral("installer");
+    added.m_strPassword = QStringLiteral("typed-in-the-dialog");
     store.replaceAll({added});
     store.setManualAddMode(true);
     QVERIFY(store.isManualAddMode());
@@ -215,6 +219,9 @@ void TestDevListStore::manualAddModeCompletesOnlyUnkeyedListedDevices()
     QVERIFY(store.find(4, completed));
     QCOMPARE(completed.m_strSerialNum, QStringLiteral("M30"));
     QCOMPARE(completed.m_setProjectIds, QSet<qint64>{5});
+    // The login typed for the device is its own; the search settings' would lock it out.
+    QCOMPARE(completed.m_strUser, QStringLiteral("installer"));
+    QCOMPARE(completed.m_strPassword, QStringLiteral("typed-in-the-dialog"));
     QCOMPARE(store.probeDevMap().keys(), QList<qint64>{4});
     CSharedBeanList pending;
     QVERIFY(!store.takePending(pending));
@@ -223,6 +230,52 @@ void TestDevListStore::manualAddModeCompletesOnlyUnkeyedListedDevices()
     QVERIFY(store.takeProbe(probed));
     QCOMPARE(probed.keys(), QList<qint64>{4});
     QVERIFY(!store.takeProbe(probed));
+}
+
+void TestDevListStore::searchCompletesDeviceAddedOfflineInItsRow()
+{
+    // Added offline, then missed by the add's own discovery pass: no key, no MAC. A later search that
+    // finds it completes that row and logs it in, instead of listing the device a second time.
+    CDevListStore store;
+    store.setCurrentProjectId(CDevListStore::kDefaultProjectId);
+    store.setDiscoveryLogin(QStringLiteral("admin"), QStringLiteral("pw"));
+    CUIDeviceBean typed;
+    typed.m_lDevId = 4;
+    typed.m_strIP = QStringLiteral("127.0.9.30");
+    typed.m_nPort = 80;
+    typed.m_strUser = QStringLiteral("installer");
+    typed.m_strPassword = QStringLiteral("typed");
+    CUIDeviceBean defaults = typed;
+    defaults.m_lDevId = 6;
+    defaults.m_nPort = 8000;
+    defaults.m_strUser.clear();
+    defaults.m_strPassword.clear();
+    store.replaceAll({typed, defaults});
+
+    store.intake(makeDiscoveryAnswer("127.0.9.30", "M30", "02:00:00:00:00:30"));
+    store.intake(makeDiscoveryAnswer("127.0.9.30", "M31", "02:00:00:00:00:31", 8000));
+    QCOMPARE(store.size(), 2);
+    const QList<QPair<qint64, QString>> expected = {{4, QStringLiteral("installer")}, {6, QStringLiteral("admin")}};
+    for (const auto &e : expected) {
+        CUIDeviceBean completed;
+        QVERIFY(store.find(e.first, completed));
+        QVERIFY(!completed.m_strDevKey.isEmpty());
+        QCOMPARE(completed.m_strUser, e.second);
+    }
+    CSharedBeanList pending;
+    QVERIFY(store.takePending(pending));
+    QCOMPARE(pending.size(), 2);
+    QCOMPARE(pending.at(0)->m_lDevId, qint64(4));
+    QCOMPARE(pending.at(1)->m_lDevId, qint64(6));
+    // The completed rows reach the project's file as the add's own completion does.
+    QCOMPARE(store.probeDevMap().keys(), (QList<qint64>{4, 6}));
+
+    // Found again: the key now knows it. Another device answering from the same address is listed
+    // beside it, as before, without a login.
+    store.intake(makeDiscoveryAnswer("127.0.9.30", "M30", "02:00:00:00:00:30"));
+    store.intake(makeDiscoveryAnswer("127.0.9.30", "Q99", "02:00:00:00:00:99"));
+    QCOMPARE(store.size(), 3);
+    QVERIFY(!store.takePending(pending));
 }
 
 void TestDevListStore::projectLimitRejectsTheRest()

@@ -348,18 +348,31 @@ QList<CUIDeviceBean> CDevListStore::intake(const stDiscoveryBean &answer)
 
 void CDevListStore::intakeManual(const stDiscoveryBean &answer)
 {
-    // Completes the first device listed at the answer's address without a key (added by hand).
+    completeUnkeyedLocked(answer);
+}
+
+bool CDevListStore::completeUnkeyedLocked(const stDiscoveryBean &answer, CSharedBean *completedOut)
+{
+    // The first device listed at the answer's address without a key: added by hand, not found yet.
     for (const CUIDeviceBean &bean : qAsConst(m_devMap)) {
         if (!bean.m_strDevKey.isEmpty() || bean.m_strIP != answer.strIP || bean.m_nPort != answer.nPort)
             continue;
         CUIDeviceBean completed = makeDiscoveredBean(bean.m_lDevId, answer);
         completed.m_setProjectIds = bean.m_setProjectIds;
+        // The login typed in the Add dialog is the device's own; the search settings' is only a default.
+        if (!bean.m_strUser.isEmpty()) {
+            completed.m_strUser = bean.m_strUser;
+            completed.m_strPassword = bean.m_strPassword;
+        }
         const CSharedBean record(std::move(completed));
         putLocked(record);
         m_bProbeDirty = true;
         m_probeDevMap.insert(record->m_lDevId, record);
-        return;
+        if (completedOut)
+            *completedOut = record;
+        return true;
     }
+    return false;
 }
 
 void CDevListStore::intakeListed(const stDiscoveryBean &answer, QList<CUIDeviceBean> &moved)
@@ -432,6 +445,17 @@ void CDevListStore::intakeListed(const stDiscoveryBean &answer, QList<CUIDeviceB
     }
     if (known)
         return;
+
+    // A device added by hand while it was offline has neither key nor MAC until it is found: found
+    // now, it is completed in its own row and logged in, not listed a second time at its address.
+    if (!toLogin) {
+        CSharedBean completed;
+        if (completeUnkeyedLocked(answer, &completed)) {
+            m_bHasPending = true;
+            m_pendingList.append(completed);
+            return;
+        }
+    }
 
     if (m_bIndexStale)
         rebuildIndex();

@@ -169,6 +169,9 @@ private:
 
     void intakeListed(const stDiscoveryBean &answer, QList<CUIDeviceBean> &moved);
     void intakeManual(const stDiscoveryBean &answer);
+    // Completes the first device listed at the answer's address without a key, keeping its id, projects
+    // and typed login, and puts it in the probe map; false when there is none.
+    bool completeUnkeyedLocked(const stDiscoveryBean &answer, CSharedBean *completedOut = nullptr);
     void rebuildIndex();
     void rebuildStoredIndex();
     qint64 highestHeldId() const;

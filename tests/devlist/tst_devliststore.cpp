@@ -173,6 +173,17 @@ void TestDevListStore::storedDeviceKeepsIdAndProjectsAndReportsMove()
     QCOMPARE(pending.size(), 1);
     QCOMPARE(pending.first()->m_strIP, QStringLiteral("127.0.9.21"));
     QVERIFY(store.intake(makeDiscoveryAnswer("127.0.9.22", "OTHER", "02:00:00:00:00:20")).isEmpty());
+
+    // A stored device added by hand knows its MAC from its login, without the ":" of the answers.
+    CUIDeviceBean byHand = makeListedFromAnswer(8, makeDiscoveryAnswer("127.0.9.30", "HB", ""));
+    byHand.m_strMac = QStringLiteral("02a000000030");
+    byHand.m_strDevKey.clear();
+    store.setStoredList({stored, byHand});
+    const QList<CUIDeviceBean> movedByHand =
+        store.intake(makeDiscoveryAnswer("127.0.9.31", "HB", "02:A0:00:00:00:30"));
+    QCOMPARE(movedByHand.size(), 1);
+    QCOMPARE(movedByHand.first().m_lDevId, qint64(8));
+    QCOMPARE(movedByHand.first().m_strIP, QStringLiteral("127.0.9.31"));
 }
 
 void TestDevListStore::newIdsStayAboveEveryHeldId()

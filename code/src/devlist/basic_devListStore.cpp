@@ -289,8 +289,9 @@ void CDevListStore::rebuildStoredIndex()
         const CUIDeviceBean &bean = m_storedList.at(i);
         if (!m_storedKeyIndex.contains(bean.m_strDevKey))
             m_storedKeyIndex.insert(bean.m_strDevKey, i);
-        if (!bean.m_strMac.isEmpty())
-            m_storedMacIndex[bean.m_strMac].append(i);
+        const QString mac = macDigits(bean.m_strMac);
+        if (!mac.isEmpty())
+            m_storedMacIndex[mac].append(i);
     }
 }
 
@@ -423,7 +424,7 @@ void CDevListStore::intakeListed(const stDiscoveryBean &answer, QList<CUIDeviceB
 
     // A stored device seen at a new address: move its stored address (same serial number only).
     if (!answer.strMac.isEmpty()) {
-        const auto positions = m_storedMacIndex.constFind(answer.strMac);
+        const auto positions = m_storedMacIndex.constFind(macDigits(answer.strMac));
         if (positions != m_storedMacIndex.constEnd()) {
             for (int index : positions.value()) {
                 const CUIDeviceBean &storedDev = m_storedList.at(index);

@@ -199,7 +199,7 @@ private:
 
     QList<CUIDeviceBean> m_storedList;
     QHash<QString, int> m_storedKeyIndex;        // key -> first position
-    QHash<QString, QList<int>> m_storedMacIndex; // MAC -> positions in list order
+    QHash<QString, QList<int>> m_storedMacIndex; // MAC's digits -> positions in list order
 
     CSharedBeanList m_pendingList;
     bool m_bHasPending = false;

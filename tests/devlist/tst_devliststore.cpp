@@ -10,6 +10,18 @@
 
 #include <thread>
 
+// A device listed from the Add dialog at 127.0.9.30 before any answer: no key, no MAC, the typed login.
+static CUIDeviceBean addedByHand(qint64 id, int port, const QString &user, const QString &password)
+{
+    CUIDeviceBean bean;
+    bean.m_lDevId = id;
+    bean.m_strIP = QStringLiteral("127.0.9.30");
+    bean.m_nPort = port;
+    bean.m_strUser = user;
+    bean.m_strPassword = password;
+    return bean;
+}
+
 class TestDevListStore : public QObject
 {
     Q_OBJECT
@@ -210,13 +222,8 @@ void TestDevListStore::manualAddModeCompletesOnlyUnkeyedListedDevices()
     CDevListStore store;
     store.setCurrentProjectId(CDevListStore::kDefaultProjectId);
     store.setDiscoveryLogin(QStringLiteral("admin"), QStringLiteral("pw"));
-    CUIDeviceBean added;
-    added.m_lDevId = 4;
-    added.m_strIP = QStringLiteral("127.0.9.30");
-    added.m_nPort = 80;
+    CUIDeviceBean added = addedByHand(4, 80, QStringLiteral("installer"), QStringLiteral("typed-in-the-dialog"));
     added.m_setProjectIds = {5};
-    added.m_strUser = QStringLiteral("installer");
-    added.m_strPassword = QStringLiteral("typed-in-the-dialog");
     store.replaceAll({added});
     store.setManualAddMode(true);
     QVERIFY(store.isManualAddMode());
@@ -250,18 +257,8 @@ void TestDevListStore::searchCompletesDeviceAddedOfflineInItsRow()
     CDevListStore store;
     store.setCurrentProjectId(CDevListStore::kDefaultProjectId);
     store.setDiscoveryLogin(QStringLiteral("admin"), QStringLiteral("pw"));
-    CUIDeviceBean typed;
-    typed.m_lDevId = 4;
-    typed.m_strIP = QStringLiteral("127.0.9.30");
-    typed.m_nPort = 80;
-    typed.m_strUser = QStringLiteral("installer");
-    typed.m_strPassword = QStringLiteral("typed");
-    CUIDeviceBean defaults = typed;
-    defaults.m_lDevId = 6;
-    defaults.m_nPort = 8000;
-    defaults.m_strUser.clear();
-    defaults.m_strPassword.clear();
-    store.replaceAll({typed, defaults});
+    store.replaceAll({addedByHand(4, 80, QStringLiteral("installer"), QStringLiteral("typed")),
+                      addedByHand(6, 8000, QString(), QString())});
 
     store.intake(makeDiscoveryAnswer("127.0.9.30", "M30", "02:00:00:00:00:30"));
     store.intake(makeDiscoveryAnswer("127.0.9.30", "M31", "02:00:00:00:00:31", 8000));

@@ -1947,9 +1947,10 @@ static int ud_prepare_ring_plan(UDComposeJobSt *job)
 #define UD_RING_MOST_BYTES ((size_t)4 << 20)
 
 /* The bytes of the table rows are read in full each frame, however few of a row's columns the views take: they
- * pay while the views take at most this many table columns in two view columns. Measured on 4 threads against
- * the straight path: 2592 x 1944 frames (views 1640 wide over 3800 columns, 2.3 in two) turn a fifth faster;
- * 3000 x 3000 frames (3.7 in two) turn slower. */
+ * are chosen while the views take at most this many table columns in two view columns. Measured on 4 threads
+ * against the straight path: 2592 x 1944 frames (views 1640 wide over 3800 columns, 2.3 in two) turn in 0.82 ms
+ * instead of 1.2, 3000 x 3000 frames (2080 over 6000, 2.9 in two) in 2.0 ms instead of 2.3; sparser views were
+ * not tried. */
 #define UD_SPREAD_MOST_COLUMNS 3
 
 /* How the turning 360-degree panorama layout is read this frame: through the source offsets of its table rows (1),

@@ -1947,10 +1947,11 @@ static int ud_prepare_ring_plan(UDComposeJobSt *job)
 #define UD_RING_MOST_BYTES ((size_t)4 << 20)
 
 /* The bytes of the table rows are read in full each frame, however few of a row's columns the views take: they
- * are chosen while the views take at most this many table columns in two view columns. Measured on 4 threads
- * against the straight path: 2592 x 1944 frames (views 1640 wide over 3800 columns, 2.3 in two) turn in 0.82 ms
- * instead of 1.2, 3000 x 3000 frames (2080 over 6000, 2.9 in two) in 2.0 ms instead of 2.3; sparser views were
- * not tried. */
+ * are chosen while the views take at most this many table columns in two view columns, with the byte-shuffle
+ * decoders. Measured on 4 threads against the straight path: 2592 x 1944 frames (views 1640 wide over 3800
+ * columns, 2.3 in two) turn in 0.82 ms instead of 1.2, 3000 x 3000 frames (2080 over 6000, 2.9 in two) in 2.0 ms
+ * instead of 2.3; sparser views were not tried. With the portable decoders, walking a sample at a time, they
+ * were slower than the straight path at both sizes (1.58 ms instead of 1.46, 4.2 instead of 2.9). */
 #define UD_SPREAD_MOST_COLUMNS 3
 
 /* How the turning 360-degree panorama layout is read this frame: through the source offsets of its table rows (1),
@@ -1971,7 +1972,7 @@ static int ud_prepare_ring(UDComposeJobSt *job, int iTurnAction)
             widths += job->stLayout.astView[id].iWidth;
         if ((size_t)rows * ((size_t)h->uiPanoWidth + UD_RING_PAD) * sizeof(int32_t) <= UD_RING_MOST_BYTES)
             reader = DWR_TURN_OFFSETS;
-        else if ((int64_t)h->uiPanoWidth * 2 <= (int64_t)UD_SPREAD_MOST_COLUMNS * widths)
+        else if (a->iShuffle && (int64_t)h->uiPanoWidth * 2 <= (int64_t)UD_SPREAD_MOST_COLUMNS * widths)
             reader = DWR_TURN_BYTES;
         else
             reader = DWR_TURN_STRAIGHT;

@@ -7,7 +7,8 @@
  * table starts a plan, built a few pieces of the frame each time the turn comes back (a frame costs little
  * more than the straight path, where building the whole plan at once would cost several times as much), so a
  * pan that swings between a few turns soon runs on plans alone. A drag that goes one way never returns to a
- * turn: it reads through the source offsets of the table rows (UDRingSt, below), which hold for every turn.
+ * turn: it reads through the source offsets of the table rows (UDRingSt, below), which hold for every turn, or,
+ * where those would not share the cache with the source, through the bytes of the table rows (UDRingPlanSt).
  *
  * The plans hold offsets into the stored table's source positions, which change only when the handle's
  * plans are all invalidated (a settled table, a new plan form): the keeper is emptied then.

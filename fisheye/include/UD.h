@@ -373,6 +373,22 @@ DWR_API uint32_t UD_moving_kernels(void);
  * no compositor or the CPU does not run the kernel. */
 DWR_API int32_t UD_set_moving_kernel(tagDwrUDParamSt *pstHandle, int32_t iKernel);
 
+/* ---- Readers of the turning 360-degree panorama (for the library's own tests) ------------------------------ */
+
+/* The 360-degree panorama layout turned to a turn with no plan kept is read through the source offsets of its
+ * table rows while they share the cache with the source; else, in the byte-shuffle plan form, through the bytes
+ * of its table rows (a plan of the rows, kept for every turn) where its views take few more table columns than
+ * they have; else straight from the table. A handle picks by its sizes and plan form (DWR_TURN_CHOSEN); the
+ * others have it read one way whatever they are. */
+#define DWR_TURN_CHOSEN 0
+#define DWR_TURN_OFFSETS 1
+#define DWR_TURN_BYTES 2
+#define DWR_TURN_STRAIGHT 3
+
+/* Has the handle read turning panoramas by reader iReader from its next frame on: 0, or 1 when the handle has no
+ * compositor or iReader is none of the above. */
+DWR_API int32_t UD_set_turn_reader(tagDwrUDParamSt *pstHandle, int32_t iReader);
+
 #ifdef __cplusplus
 }
 #endif

@@ -22,11 +22,12 @@
 
 enum
 {
-    UD_SEGMENT = 64,    /* luma samples per segment; chroma segments hold half as many */
-    UD_TILE_ROWS = 16,  /* rows of a band walked together */
-    UD_PIECES = 16,     /* pieces of a frame that the handle's threads claim as they come free */
-    UD_AHEAD = 96,      /* samples between a source line's prefetch and its use */
-    UD_STEP_NONE = 0x88 /* the code of a step of (0, 0) */
+    UD_SEGMENT = 64,        /* luma samples per segment; chroma segments hold half as many */
+    UD_TILE_ROWS = 16,      /* rows of a band walked together */
+    UD_RING_PLAN_AHEAD = 2, /* segments between the prefetch of a table-row plan's lines and its decoding */
+    UD_PIECES = 16,         /* pieces of a frame that the handle's threads claim as they come free */
+    UD_AHEAD = 96,          /* samples between a source line's prefetch and its use */
+    UD_STEP_NONE = 0x88     /* the code of a step of (0, 0) */
 };
 
 /* Source positions of one view row, filled before the row's segments are coded. */
@@ -83,7 +84,9 @@ typedef struct UDComposeJobSt
     uint8_t ucDirtyBits;        /* windows whose coverage is marked again */
     int aiMaskReady[DWR_BANDS]; /* thread masks made ready for this frame (each written by its thread only) */
     uint8_t ucOutlined;         /* moving windows whose panorama outline the pieces convert as they project its rows */
-    int iRing; /* the turning 360-degree panorama layout reads through the source offsets of its table rows */
+    /* The turning 360-degree panorama layout reads through the source offsets of its table rows (1), through the
+     * bytes of its table rows (2), or straight from the table (0). */
+    int iRing;
     int32_t iRadius;
     int32_t iMaskSide;
     int32_t iBlackTop; /* rows no view covers: [0, top) and [bottom, H) */
@@ -118,8 +121,9 @@ struct UDAccel
      * resampling a turning panorama without building its plan. Built when first needed. */
     int32_t *piPanoOffsets;
     int iPanoOffsetsValid;
-    UDTurnKeeperSt stTurns; /* plans of the 360-degree panorama layout kept by turn */
-    UDRingSt stRing;        /* the 360-degree panorama layout's table rows coded whole, for any turn */
+    UDTurnKeeperSt stTurns;  /* plans of the 360-degree panorama layout kept by turn */
+    UDRingSt stRing;         /* the 360-degree panorama layout's table rows coded whole, for any turn */
+    UDRingPlanSt stRingPlan; /* the same rows planned, for tables whose offsets do not share the cache */
     uint8_t *apucBandMask[DWR_BANDS];
     uint8_t *apucCover[DWR_BANDS]; /* each thread's coverage of the moving window it copies (UDCoverSt) */
     int iMaskSynced;               /* the shared mask is the union of the band masks */
@@ -129,6 +133,7 @@ struct UDAccel
     UDPanCacheSt stPanCache;
     int iShuffle;                  /* plans are built in the byte-shuffle form where segments fit it */
     int iWide;                     /* moving windows are sampled by the wide kernels (UD_moving.c) */
+    int iTurnReader;               /* DWR_TURN_*: how a turning panorama is read */
     UDOutlineMemoSt astOutline[6]; /* the 360-degree panorama's outline of each PTZ window */
     /* Per-column parts of the wall windows rebuilt this frame, iWidest columns per window slot. */
     int16_t *psWallColumns;
@@ -260,6 +265,7 @@ void ud_accel_destroy(tagDwrUDParamSt *h)
     ud_plan_free(&a->stChroma);
     ud_turn_keeper_free(&a->stTurns);
     ud_ring_free(&a->stRing);
+    ud_ring_plan_free(&a->stRingPlan);
     free(a->piPanoCols);
     free(a->piPanoOffsets);
     free(a->stPanCache.pfP);
@@ -342,6 +348,14 @@ int32_t UD_set_moving_kernel(tagDwrUDParamSt *h, int32_t iKernel)
     return 0;
 }
 
+int32_t UD_set_turn_reader(tagDwrUDParamSt *h, int32_t iReader)
+{
+    if (h == NULL || h->pstAccel == NULL || iReader < DWR_TURN_CHOSEN || iReader > DWR_TURN_STRAIGHT)
+        return 1;
+    h->pstAccel->iTurnReader = iReader;
+    return 0;
+}
+
 UDPanCacheSt *ud_accel_pan_cache(const tagDwrUDParamSt *h)
 {
     return h->pstAccel ? &h->pstAccel->stPanCache : NULL;
@@ -369,6 +383,7 @@ void ud_accel_invalidate(tagDwrUDParamSt *h)
     a->iPanoOffsetsValid = 0;
     ud_turn_keeper_clear(&a->stTurns);
     a->stRing.iValid = 0;
+    a->stRingPlan.iValid = 0;
     a->iMaskSynced = 0;
     a->iMaskZero = 0;
     a->szUsedY = DWR_OUTPUT_Y_BYTES;
@@ -1353,6 +1368,202 @@ static void *ud_ring_band(void *pvBand)
     return NULL;
 }
 
+/* The plans of the table rows that the band's share of the view rows of the 360-degree panorama layout read:
+ * every column of a row in luma segments of UD_SPREAD_BLOCK columns and, for the even view rows, the chroma of
+ * every column in segments of half as many, in the byte-shuffle form where the handle's plans take it. */
+static void *ud_ring_plan_band(void *pvBand)
+{
+    const UDComposeBandSt *cb = pvBand;
+    const UDComposeJobSt *job = cb->pstJob;
+    UDRingPlanSt *rp = &job->pstAccel->stRingPlan;
+    const UDPanoFillBandSt *pb = &job->astView[0].stPano;
+    const UDSourceSt *s = &job->stSource;
+    const int32_t columns = rp->iColumns, segments = rp->iSegments, pitch = s->usPitch;
+    const int shuffle = job->pstAccel->iShuffle;
+    /* The positions of one table row, in the band's buffer (no tile is resampled meanwhile). */
+    UDRowSt positions;
+    positions.piX = (int32_t *)(void *)rp->apucTile[cb->iBand];
+    positions.piY = positions.piX + columns;
+    positions.pucInside = (uint8_t *)(positions.piY + columns);
+    int32_t first, end;
+    ud_band_rows(rp->iRows, cb->iBand, &first, &end);
+    for (int32_t i = first; i < end; ++i) {
+        const int16_t *tableX = pb->psU + (size_t)ud_pano_row(pb, i) * pb->uiTablePitch;
+        const int16_t *tableY = pb->psV + (size_t)ud_pano_row(pb, i) * pb->uiTablePitch;
+        for (int32_t c = 0; c < columns; ++c) {
+            const int32_t x = pb->iCentreX + tableX[c], y = pb->iCentreY + tableY[c];
+            positions.piX[c] = x;
+            positions.piY[c] = y;
+            positions.pucInside[c] = (uint32_t)x < s->usWidth && (uint32_t)y < s->usHeight;
+        }
+        for (int32_t g = 0; g < segments; ++g) {
+            const int32_t c0 = g * UD_SPREAD_BLOCK, n = columns - c0 < UD_SPREAD_BLOCK ? columns - c0 : UD_SPREAD_BLOCK;
+            const size_t l = (size_t)i * (size_t)segments + (size_t)g;
+            ud_code_segment(&rp->stLuma, l, &positions, c0, n, 1, 0, pitch);
+            if (shuffle)
+                ud_shuffle_reform(&rp->stLuma, l, n);
+            for (int32_t half = 0; (i & 1) == 0 && half < 2; ++half) {
+                const int32_t h0 = c0 + half * (UD_SPREAD_BLOCK / 2);
+                const int32_t m = columns - h0 < UD_SPREAD_BLOCK / 2 ? columns - h0 : UD_SPREAD_BLOCK / 2;
+                if (m <= 0)
+                    break;
+                const size_t c = (size_t)(i / 2) * 2 * (size_t)segments + 2 * (size_t)g + (size_t)half;
+                ud_code_segment(&rp->stChroma, c, &positions, h0, m, 1, 1, pitch / 2);
+                if (shuffle)
+                    ud_shuffle_reform(&rp->stChroma, c, m);
+            }
+        }
+    }
+    return NULL;
+}
+
+/* Asks for the source lines of segment g of the table rows of view rows [t0, t1), and for the plans' lines of a
+ * segment further on. */
+static void ud_ring_plan_prefetch(const UDComposeJobSt *job, int32_t t0, int32_t t1, int32_t g)
+{
+    const UDRingPlanSt *rp = &job->pstAccel->stRingPlan;
+    const UDSourceSt *src = &job->stSource;
+    const int32_t c0 = g * UD_SPREAD_BLOCK;
+    const int32_t n = rp->iColumns - c0 < UD_SPREAD_BLOCK ? rp->iColumns - c0 : UD_SPREAD_BLOCK;
+    for (int32_t i = t0; i < t1; ++i) {
+        const size_t l = (size_t)i * (size_t)rp->iSegments + (size_t)g;
+        /* The plans' lines too, further on: the tile's rows read them as so many streams far apart, which the
+         * caches do not follow, and each wait held up the source lines asked for here (2592 x 1944 frames turned
+         * 15% faster). */
+        if (g + UD_RING_PLAN_AHEAD < rp->iSegments) {
+            const char *raw = (const char *)(rp->stLuma.piRaw + (l + UD_RING_PLAN_AHEAD) * UD_SPREAD_BLOCK);
+            for (int k = 0; k < UD_SPREAD_BLOCK * 4; k += 64)
+                _mm_prefetch(raw + k, _MM_HINT_T0);
+            _mm_prefetch((const char *)(rp->stLuma.pucCodes + (l + UD_RING_PLAN_AHEAD) * UD_SPREAD_BLOCK), _MM_HINT_T0);
+            if ((i & 1) == 0) {
+                const size_t c = (size_t)(i / 2) * 2 * (size_t)rp->iSegments + 2 * (size_t)(g + UD_RING_PLAN_AHEAD);
+                const char *rawC = (const char *)(rp->stChroma.piRaw + c * (UD_SPREAD_BLOCK / 2));
+                for (int k = 0; k < UD_SPREAD_BLOCK * 4; k += 64)
+                    _mm_prefetch(rawC + k, _MM_HINT_T0);
+                _mm_prefetch((const char *)(rp->stChroma.pucCodes + c * (UD_SPREAD_BLOCK / 2)), _MM_HINT_T0);
+            }
+        }
+        if (rp->stLuma.pucKind[l] >= UD_SHUFFLED)
+            ud_shuffle_prefetch(&rp->stLuma, l, src->pucY);
+        else
+            ud_prefetch_segment(&rp->stLuma, l, n, src->pucY);
+        for (int32_t half = 0; (i & 1) == 0 && half < 2 && half * (UD_SPREAD_BLOCK / 2) < n; ++half) {
+            const size_t c = (size_t)(i / 2) * 2 * (size_t)rp->iSegments + 2 * (size_t)g + (size_t)half;
+            const int32_t m = n - half * (UD_SPREAD_BLOCK / 2) < UD_SPREAD_BLOCK / 2 ? n - half * (UD_SPREAD_BLOCK / 2)
+                                                                                     : UD_SPREAD_BLOCK / 2;
+            if (rp->stChroma.pucKind[c] >= UD_SHUFFLED) {
+                ud_shuffle_prefetch(&rp->stChroma, c, src->pucU);
+                ud_shuffle_prefetch(&rp->stChroma, c, src->pucV);
+            } else {
+                ud_prefetch_segment(&rp->stChroma, c, m, src->pucU);
+                ud_prefetch_segment(&rp->stChroma, c, m, src->pucV);
+            }
+        }
+    }
+}
+
+/* A buffer row's first UD_SPREAD_PAD bytes again after its iColumns bytes, so that a block picked near the row's
+ * end reads on round the ring. */
+static inline void ud_spread_pad(uint8_t *pucRow, int32_t iColumns)
+{
+    if (iColumns >= UD_SPREAD_PAD) {
+        memcpy(pucRow + iColumns, pucRow, UD_SPREAD_PAD);
+        return;
+    }
+    for (int32_t k = 0; k < UD_SPREAD_PAD; ++k)
+        pucRow[iColumns + k] = pucRow[k];
+}
+
+/* The thread's buffer filled with the bytes of the table rows of view rows [t0, t1), tile of rows [a, b): a segment
+ * of every row after another, each asking for the next one's source lines. */
+static void ud_ring_plan_fill(const UDComposeJobSt *job, int32_t a, int32_t b, int32_t t0, int32_t t1, uint8_t *bufY,
+                              uint8_t *bufU, uint8_t *bufV)
+{
+    const UDRingPlanSt *rp = &job->pstAccel->stRingPlan;
+    const UDSourceSt *src = &job->stSource;
+    const int32_t columns = rp->iColumns, segments = rp->iSegments;
+    const size_t stride = (size_t)rp->iStride;
+    if (t0 == a)
+        ud_ring_plan_prefetch(job, t0, t1, 0);
+    for (int32_t g = 0; g < segments; ++g) {
+        if (g + 1 < segments)
+            ud_ring_plan_prefetch(job, t0, t1, g + 1);
+        else if (t1 < b)
+            ud_ring_plan_prefetch(job, t1, t1 + UD_TILE_ROWS < b ? t1 + UD_TILE_ROWS : b, 0);
+        const int32_t c0 = g * UD_SPREAD_BLOCK, n = columns - c0 < UD_SPREAD_BLOCK ? columns - c0 : UD_SPREAD_BLOCK;
+        for (int32_t i = t0; i < t1; ++i) {
+            ud_decode(&rp->stLuma, (size_t)i * (size_t)segments + (size_t)g, n, src->pucY,
+                      bufY + (size_t)(i - t0) * stride + (size_t)c0, 0);
+            if (i & 1)
+                continue;
+            const size_t row = (size_t)((i - t0) / 2) * stride;
+            for (int32_t half = 0; half < 2 && half * (UD_SPREAD_BLOCK / 2) < n; ++half) {
+                const int32_t h0 = c0 + half * (UD_SPREAD_BLOCK / 2);
+                const int32_t m = columns - h0 < UD_SPREAD_BLOCK / 2 ? columns - h0 : UD_SPREAD_BLOCK / 2;
+                ud_decode_chroma(&rp->stChroma, (size_t)(i / 2) * 2 * (size_t)segments + 2 * (size_t)g + (size_t)half,
+                                 m, src->pucU, src->pucV, bufU + row + (size_t)h0, bufV + row + (size_t)h0);
+            }
+        }
+    }
+}
+
+/* Rows [a, b) of both views of the turning 360-degree panorama layout, through the bytes of the table rows they
+ * read: a tile of rows at a time, the thread's buffer filled with the bytes of the tile's table rows through
+ * their plans (a segment of every row of the tile after another, each asking for the next one's source lines),
+ * then each view row picked from its buffer row. */
+static void ud_ring_plan_views(const UDComposeJobSt *job, int32_t a, int32_t b, int32_t iThread)
+{
+    const struct UDAccel *acc = job->pstAccel;
+    const UDRingPlanSt *rp = &acc->stRingPlan;
+    const int backwards = job->iRotate;
+    const int32_t columns = rp->iColumns;
+    const size_t stride = (size_t)rp->iStride;
+    uint8_t *const bufY = rp->apucTile[iThread];
+    uint8_t *const bufU = bufY + (size_t)UD_TILE_ROWS * stride;
+    uint8_t *const bufV = bufU + (size_t)((UD_TILE_ROWS + 1) / 2) * stride;
+    for (int32_t t0 = a; t0 < b; t0 += UD_TILE_ROWS) {
+        const int32_t t1 = t0 + UD_TILE_ROWS < b ? t0 + UD_TILE_ROWS : b;
+        ud_ring_plan_fill(job, a, b, t0, t1, bufY, bufU, bufV);
+        for (int32_t i = t0; i < t1; ++i) {
+            ud_spread_pad(bufY + (size_t)(i - t0) * stride, columns);
+            if ((i & 1) == 0) {
+                ud_spread_pad(bufU + (size_t)((i - t0) / 2) * stride, columns);
+                ud_spread_pad(bufV + (size_t)((i - t0) / 2) * stride, columns);
+            }
+        }
+        for (int32_t id = 0; id < job->stLayout.iCount; ++id) {
+            const UDJobViewSt *v = &job->astView[id];
+            const int32_t w = v->stPlace.iWidth;
+            const int32_t *const cols = v->piCols;
+            const int spread = acc->iShuffle && ((rp->iSpread >> id) & 1);
+            const uint8_t *pick = rp->pucSpread + (size_t)id * (size_t)acc->iWidest;
+            const uint8_t *pickC = rp->pucSpreadC + (size_t)id * (size_t)acc->iWidest / 2;
+            for (int32_t i = t0; i < t1; ++i) {
+                const UDOutRowSt o = ud_out_row(job, v, i);
+                const uint8_t *rowY = bufY + (size_t)(i - t0) * stride;
+                if (spread) {
+                    ud_shuffle_spread(rowY, cols, pick, w, backwards, o.pucY);
+                } else {
+                    for (int32_t j = 0; j < w; ++j)
+                        o.pucY[j] = rowY[cols[j]];
+                }
+                if (i & 1)
+                    continue;
+                const uint8_t *rowU = bufU + (size_t)((i - t0) / 2) * stride;
+                const uint8_t *rowV = bufV + (size_t)((i - t0) / 2) * stride;
+                if (spread) {
+                    ud_shuffle_spread_chroma(rowU, rowV, cols, pickC, w, backwards, o.pucU, o.pucV);
+                } else {
+                    for (int32_t j = 0; j < w; j += 2) {
+                        o.pucU[j >> 1] = rowU[cols[j]];
+                        o.pucV[j >> 1] = rowV[cols[j]];
+                    }
+                }
+            }
+        }
+    }
+}
+
 /* Offsets of the stored 360-degree table's entries, over the band's quarter of its rows. */
 static void *ud_pano_offsets_band(void *pvBand)
 {
@@ -1488,7 +1699,9 @@ static void ud_compose_piece(void *pvJob, int32_t iPiece, int32_t iThread)
             action = iPiece < v->iPlanned ? UD_KEEP : (iPiece < v->iPlanEnd ? UD_BUILD : UD_DIRECT);
         if (action == UD_DIRECT && job->iRing) {
             /* Both views at once, from the table rows they share. */
-            if (id == 0)
+            if (id == 0 && job->iRing == 2)
+                ud_ring_plan_views(job, first, end, iThread);
+            else if (id == 0)
                 ud_ring_views(job, first, end);
             continue;
         }
@@ -1667,14 +1880,83 @@ static int ud_ring_picks(const UDComposeJobSt *job)
     return 1;
 }
 
+/* Where each column (and chroma sample) of the views of the 360-degree panorama layout is picked from in its
+ * block of UD_SPREAD_BLOCK columns, and which views' blocks all fit a pick; 0 when the views have no columns
+ * for it. */
+static int ud_ring_spreads(const UDComposeJobSt *job, UDRingPlanSt *rp)
+{
+    const struct UDAccel *a = job->pstAccel;
+    const int backwards = job->iRotate;
+    const int32_t L = rp->iColumns;
+    rp->iSpread = 0;
+    for (int32_t id = 0; id < job->stLayout.iCount; ++id) {
+        const UDJobViewSt *v = &job->astView[id];
+        const int32_t w = v->stPlace.iWidth, *cols = v->piCols;
+        uint8_t *pick = rp->pucSpread + (size_t)id * (size_t)a->iWidest;
+        uint8_t *pickC = rp->pucSpreadC + (size_t)id * (size_t)a->iWidest / 2;
+        if (cols == NULL || w > a->iWidest)
+            return 0;
+        int fits = 1;
+        for (int32_t j0 = 0; j0 < w; j0 += UD_SPREAD_BLOCK) {
+            const int32_t n = w - j0 < UD_SPREAD_BLOCK ? w - j0 : UD_SPREAD_BLOCK;
+            const int32_t base = cols[backwards ? j0 + n - 1 : j0];
+            for (int32_t j = j0; j < j0 + n; ++j) {
+                const int32_t d = cols[j] >= base ? cols[j] - base : cols[j] - base + L;
+                fits &= d < UD_SPREAD_REACH;
+                pick[j] = (uint8_t)d;
+                if ((j & 1) == 0)
+                    pickC[j >> 1] = (uint8_t)d;
+            }
+        }
+        rp->iSpread |= fits << id;
+    }
+    return 1;
+}
+
+/* The plans of the table rows of the turning 360-degree panorama layout, made on the handle's threads when they
+ * do not hold for the stored table, the orientation and the source: 1 when they serve this frame. */
+static int ud_prepare_ring_plan(UDComposeJobSt *job)
+{
+    struct UDAccel *a = job->pstAccel;
+    tagDwrUDParamSt *h = job->pstHandle;
+    UDRingPlanSt *rp = &a->stRingPlan;
+    const UDSourceSt *s = &job->stSource;
+    const int32_t rows = job->stLayout.astView[0].iHeight;
+    if (!ud_ring_plan_make(rp, rows, (int32_t)h->uiPanoWidth, (int32_t)h->uiPitch, UD_TILE_ROWS, a->iWidest) ||
+        rp->iRows != rows || rp->iColumns != (int32_t)h->uiPanoWidth || !ud_ring_spreads(job, rp))
+        return 0;
+    if (!rp->iValid || rp->iRotate != job->iRotate || rp->usSourceWidth != s->usWidth ||
+        rp->usSourceHeight != s->usHeight || rp->usSourcePitch != s->usPitch) {
+        UDComposeBandSt bands[DWR_BANDS];
+        for (int t = 0; t < DWR_BANDS; ++t)
+            bands[t] = (UDComposeBandSt){job, t};
+        ud_run_bands(a->pstPool, ud_ring_plan_band, bands, sizeof(bands[0]));
+        rp->iValid = 1;
+        rp->iRotate = job->iRotate;
+        rp->usSourceWidth = s->usWidth;
+        rp->usSourceHeight = s->usHeight;
+        rp->usSourcePitch = s->usPitch;
+    }
+    return 1;
+}
+
 /* The offsets of the table rows pay while they stay small enough to share the cache with the source lines the
  * frame reads. Measured on 2 threads against the straight path: 1920 x 1080 frames (2.5 MB of offsets) turn
  * 1.8 times as fast; 2592 x 1944 (7.9 MB) and 3000 x 3000 (15.7 MB) frames turn 20 to 30% slower, every gather
  * of a block then waiting for its offsets and samples. */
 #define UD_RING_MOST_BYTES ((size_t)4 << 20)
 
-/* Whether the turning 360-degree panorama layout reads through the source offsets of its table rows this frame
- * (1), else straight from the table; the offsets are made first when they do not hold. */
+/* The bytes of the table rows are read in full each frame, however few of a row's columns the views take: they
+ * are chosen while the views take at most this many table columns in two view columns, with the byte-shuffle
+ * decoders. Measured on 4 threads against the straight path: 2592 x 1944 frames (views 1640 wide over 3800
+ * columns, 2.3 in two) turn in 0.82 ms instead of 1.2, 3000 x 3000 frames (2080 over 6000, 2.9 in two) in 2.0 ms
+ * instead of 2.3; sparser views were not tried. With the portable decoders, walking a sample at a time, they
+ * were slower than the straight path at both sizes (1.58 ms instead of 1.46, 4.2 instead of 2.9). */
+#define UD_SPREAD_MOST_COLUMNS 3
+
+/* How the turning 360-degree panorama layout is read this frame: through the source offsets of its table rows (1),
+ * through the bytes of its table rows (2), else straight from the table (0); the offsets or the plans of the rows
+ * are made first when they do not hold. */
 static int ud_prepare_ring(UDComposeJobSt *job, int iTurnAction)
 {
     struct UDAccel *a = job->pstAccel;
@@ -1683,7 +1965,21 @@ static int ud_prepare_ring(UDComposeJobSt *job, int iTurnAction)
     if (iTurnAction != UD_DIRECT && iTurnAction != UD_PART)
         return 0;
     const int32_t rows = job->stLayout.astView[0].iHeight;
-    if ((size_t)rows * ((size_t)h->uiPanoWidth + UD_RING_PAD) * sizeof(int32_t) > UD_RING_MOST_BYTES)
+    int reader = a->iTurnReader;
+    if (reader == DWR_TURN_CHOSEN) {
+        int32_t widths = 0;
+        for (int32_t id = 0; id < job->stLayout.iCount; ++id)
+            widths += job->stLayout.astView[id].iWidth;
+        if ((size_t)rows * ((size_t)h->uiPanoWidth + UD_RING_PAD) * sizeof(int32_t) <= UD_RING_MOST_BYTES)
+            reader = DWR_TURN_OFFSETS;
+        else if (a->iShuffle && (int64_t)h->uiPanoWidth * 2 <= (int64_t)UD_SPREAD_MOST_COLUMNS * widths)
+            reader = DWR_TURN_BYTES;
+        else
+            reader = DWR_TURN_STRAIGHT;
+    }
+    if (reader == DWR_TURN_BYTES)
+        return ud_prepare_ring_plan(job) ? 2 : 0;
+    if (reader != DWR_TURN_OFFSETS)
         return 0;
     if (!ud_ring_make(ring, rows, (int32_t)h->uiPanoWidth, a->iWidest) || !ud_ring_picks(job))
         return 0;
@@ -1784,7 +2080,7 @@ static void ud_prepare_views(UDComposeJobSt *job, uint32_t uiMode)
     }
     if (job->iBlackTop > job->iBlackBottom)
         job->iBlackTop = job->iBlackBottom = job->stLayout.iHeight;
-    job->iRing = uiMode == 1 && ud_prepare_ring(job, turnAction);
+    job->iRing = uiMode == 1 ? ud_prepare_ring(job, turnAction) : 0;
 }
 
 /* Outline conversions for the 360-degree panorama that its memos do not hold yet, shared among the threads. */

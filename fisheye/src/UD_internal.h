@@ -559,6 +559,46 @@ enum
 UD_HIDDEN int ud_ring_make(UDRingSt *r, int32_t iRows, int32_t iColumns, int32_t iWidest);
 UD_HIDDEN void ud_ring_free(UDRingSt *r);
 
+/* The turning 360-degree panorama layout read through the bytes of its table rows, where the source offsets of
+ * the rows would not share the cache with the source. A turn only moves which column of the row a view column
+ * takes, so the bytes of a whole table row (every column, in column order) are the same for every turn: per
+ * frame each thread fills a buffer with the bytes of the rows of a tile of view rows through a plan of the table
+ * rows (the resting plans' segments, over the columns of the rows instead of a view's), then picks the views'
+ * columns from it, a block of UD_SPREAD_BLOCK columns from a fixed pattern whose base the turn moves. The plan
+ * is made on the first turning frame and kept until the stored table changes or the install turns. */
+typedef struct UDRingPlanSt
+{
+    UDPlanSt stLuma;   /* iRows rows of iSegments segments of the table row's columns */
+    UDPlanSt stChroma; /* the even view rows: the chroma of every column, two segments per luma segment */
+    int iMade;         /* storage allocated (0: not yet; -1: it could not be) */
+    int iValid;        /* the plans hold for the stored table, orientation iRotate and the source below */
+    int iRotate;
+    uint16_t usSourceWidth, usSourceHeight, usSourcePitch;
+    int32_t iRows;                /* view rows */
+    int32_t iColumns;             /* columns of the stored table */
+    int32_t iSegments;            /* luma segments per row */
+    int32_t iStride;              /* bytes of a buffer row: iColumns, then its first UD_SPREAD_PAD columns again */
+    uint8_t *apucTile[DWR_BANDS]; /* each thread's buffer: luma rows of a tile, then U and V rows of its even rows */
+    /* Each view column's distance from the least column of its block (per view, iWidest apart), and the same
+     * per chroma sample (the even columns, iWidest / 2 apart); iSpread: the views whose distances fit a pick. */
+    uint8_t *pucSpread;
+    uint8_t *pucSpreadC;
+    int iSpread;
+} UDRingPlanSt;
+
+enum
+{
+    UD_SPREAD_BLOCK = 64, /* view columns picked together from two vectors of the buffer */
+    UD_SPREAD_REACH = 128,
+    UD_SPREAD_PAD = 128
+};
+
+/* Storage for plans of iRows view rows over a table of iColumns columns, source pitch iPitch, tiles of
+ * iTileRows rows and iWidest view columns per view (1), else 0 (then never tried again). */
+UD_HIDDEN int ud_ring_plan_make(UDRingPlanSt *r, int32_t iRows, int32_t iColumns, int32_t iPitch, int32_t iTileRows,
+                                int32_t iWidest);
+UD_HIDDEN void ud_ring_plan_free(UDRingPlanSt *r);
+
 /* ---- Byte-shuffle plans (UD_shuffle.c) -------------------------------------------------------------------- *
  * Segments whose samples come from a few runs of nearby source bytes are decoded with one masked load per run
  * and one byte permutation per 64 bytes of runs (AVX-512 VBMI); segments whose samples are scattered over many
@@ -586,6 +626,36 @@ UD_HIDDEN void ud_shuffle_pick(const int32_t *piRow, const int32_t *piCols, cons
 UD_HIDDEN void ud_shuffle_pick_chroma(const int32_t *piRow, const int32_t *piCols, const uint8_t *pucPickC,
                                       int32_t iWidth, int iBackwards, int32_t iPitch, const uint8_t *pucU,
                                       const uint8_t *pucV, uint8_t *pucDu, uint8_t *pucDv);
+/* View columns [0, iWidth) from a buffer row of bytes: column j takes byte piCols[j], picked per block of
+ * UD_SPREAD_BLOCK columns from the bytes after the block's least column (pucSpread: each column's distance from
+ * it, below UD_SPREAD_REACH; the row holds UD_SPREAD_PAD bytes past its columns). The chroma form fills the even
+ * columns' samples of both planes (pucSpreadC: their distances from the same least column). */
+/* View columns [0, iWidth) from a buffer row of bytes: column j takes byte piCols[j], picked per block of
+ * UD_SPREAD_BLOCK columns from the bytes after the block's least column (pucSpread: each column's distance from
+ * it, below UD_SPREAD_REACH; the row holds UD_SPREAD_PAD bytes past its columns). The chroma form fills the even
+ * columns' samples of both planes (pucSpreadC: their distances from the same least column). */
+/* View columns [0, iWidth) from a buffer row of bytes: column j takes byte piCols[j], picked per block of
+ * UD_SPREAD_BLOCK columns from the bytes after the block's least column (pucSpread: each column's distance from
+ * it, below UD_SPREAD_REACH; the row holds UD_SPREAD_PAD bytes past its columns). The chroma form fills the even
+ * columns' samples of both planes (pucSpreadC: their distances from the same least column). */
+/* View columns [0, iWidth) from a buffer row of bytes: column j takes byte piCols[j], picked per block of
+ * UD_SPREAD_BLOCK columns from the bytes after the block's least column (pucSpread: each column's distance from
+ * it, below UD_SPREAD_REACH; the row holds UD_SPREAD_PAD bytes past its columns). The chroma form fills the even
+ * columns' samples of both planes (pucSpreadC: their distances from the same least column). */
+/* The source offsets of a segment's n samples (-1: black) into piOffsets, for a raw, coded, edged or black segment:
+ * a coded one's summed from its step codes in vector lanes, so a plan that keeps the codes reads a byte per sample
+ * where the gather form reads four. Asks for the source lines of every fourth sample in pucSrc and, when not null,
+ * pucSrc2. The bytes at the offsets then fill dst (luma, black 0) or du and dv (chroma, black 128). */
+UD_HIDDEN void ud_shuffle_offsets(const UDPlanSt *p, size_t szSegment, int32_t n, const uint8_t *pucSrc,
+                                  const uint8_t *pucSrc2, int32_t *piOffsets);
+UD_HIDDEN void ud_shuffle_offsets_luma(const int32_t *piOffsets, int32_t n, const uint8_t *src, uint8_t *dst);
+UD_HIDDEN void ud_shuffle_offsets_chroma(const int32_t *piOffsets, int32_t n, const uint8_t *su, const uint8_t *sv,
+                                         uint8_t *du, uint8_t *dv);
+UD_HIDDEN void ud_shuffle_spread(const uint8_t *pucRow, const int32_t *piCols, const uint8_t *pucSpread, int32_t iWidth,
+                                 int iBackwards, uint8_t *pucDst);
+UD_HIDDEN void ud_shuffle_spread_chroma(const uint8_t *pucU, const uint8_t *pucV, const int32_t *piCols,
+                                        const uint8_t *pucSpreadC, int32_t iWidth, int iBackwards, uint8_t *pucDu,
+                                        uint8_t *pucDv);
 
 /* Source planes of one frame: the circle band, 2r rows, centre at row r. */
 typedef struct UDSourceSt

@@ -416,3 +416,45 @@ UD_AVX512 void ud_shuffle_pick_chroma(const int32_t *piRow, const int32_t *piCol
         _mm_mask_storeu_epi8(pucDv + k, lanes, ud_pick_bytes(offsets, lanes, pucV, black));
     }
 }
+
+UD_AVX512 void ud_shuffle_spread(const uint8_t *pucRow, const int32_t *piCols, const uint8_t *pucSpread, int32_t iWidth,
+                                 int iBackwards, uint8_t *pucDst)
+{
+    for (int32_t j = 0; j < iWidth; j += UD_SPREAD_BLOCK) {
+        const int32_t n = iWidth - j < UD_SPREAD_BLOCK ? iWidth - j : UD_SPREAD_BLOCK;
+        const __mmask64 lanes = ud_lanes(0, (uint32_t)n);
+        const uint8_t *at = pucRow + piCols[iBackwards ? j + n - 1 : j];
+        const __m512i index = _mm512_maskz_loadu_epi8(lanes, pucSpread + j);
+        const __m512i bytes =
+            _mm512_permutex2var_epi8(_mm512_loadu_si512(at), index, _mm512_loadu_si512(at + UD_SPREAD_BLOCK));
+        if (n == UD_SPREAD_BLOCK)
+            _mm512_storeu_si512(pucDst + j, bytes);
+        else
+            _mm512_mask_storeu_epi8(pucDst + j, lanes, bytes);
+    }
+}
+
+UD_AVX512 void ud_shuffle_spread_chroma(const uint8_t *pucU, const uint8_t *pucV, const int32_t *piCols,
+                                        const uint8_t *pucSpreadC, int32_t iWidth, int iBackwards, uint8_t *pucDu,
+                                        uint8_t *pucDv)
+{
+    const int32_t samples = (iWidth + 1) / 2;
+    for (int32_t j = 0; j < iWidth; j += UD_SPREAD_BLOCK) {
+        const int32_t n = iWidth - j < UD_SPREAD_BLOCK ? iWidth - j : UD_SPREAD_BLOCK, k = j / 2;
+        const int32_t m = samples - k < UD_SPREAD_BLOCK / 2 ? samples - k : UD_SPREAD_BLOCK / 2;
+        const __mmask32 lanes = (__mmask32)ud_lanes(0, (uint32_t)m);
+        const int32_t base = piCols[iBackwards ? j + n - 1 : j];
+        const __m512i index = _mm512_zextsi256_si512(_mm256_maskz_loadu_epi8(lanes, pucSpreadC + k));
+        const __m512i u = _mm512_permutex2var_epi8(_mm512_loadu_si512(pucU + base), index,
+                                                   _mm512_loadu_si512(pucU + base + UD_SPREAD_BLOCK));
+        const __m512i v = _mm512_permutex2var_epi8(_mm512_loadu_si512(pucV + base), index,
+                                                   _mm512_loadu_si512(pucV + base + UD_SPREAD_BLOCK));
+        if (m == UD_SPREAD_BLOCK / 2) {
+            _mm256_storeu_si256((__m256i *)(pucDu + k), _mm512_castsi512_si256(u));
+            _mm256_storeu_si256((__m256i *)(pucDv + k), _mm512_castsi512_si256(v));
+        } else {
+            _mm256_mask_storeu_epi8(pucDu + k, lanes, _mm512_castsi512_si256(u));
+            _mm256_mask_storeu_epi8(pucDv + k, lanes, _mm512_castsi512_si256(v));
+        }
+    }
+}

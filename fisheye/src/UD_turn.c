@@ -7,7 +7,8 @@
  * table starts a plan, built a few pieces of the frame each time the turn comes back (a frame costs little
  * more than the straight path, where building the whole plan at once would cost several times as much), so a
  * pan that swings between a few turns soon runs on plans alone. A drag that goes one way never returns to a
- * turn: it reads through the source offsets of the table rows (UDRingSt, below), which hold for every turn.
+ * turn: it reads through the source offsets of the table rows (UDRingSt, below), which hold for every turn, or,
+ * where those would not share the cache with the source, through the bytes of the table rows (UDRingPlanSt).
  *
  * The plans hold offsets into the stored table's source positions, which change only when the handle's
  * plans are all invalidated (a settled table, a new plan form): the keeper is emptied then.
@@ -147,5 +148,49 @@ void ud_ring_free(UDRingSt *r)
     free(r->piLuma);
     free(r->pucPick);
     free(r->pucPickC);
+    memset(r, 0, sizeof(*r));
+}
+
+int ud_ring_plan_make(UDRingPlanSt *r, int32_t iRows, int32_t iColumns, int32_t iPitch, int32_t iTileRows,
+                      int32_t iWidest)
+{
+    if (r->iMade)
+        return r->iMade > 0;
+    r->iRows = iRows;
+    r->iColumns = iColumns;
+    r->iSegments = (iColumns + UD_SPREAD_BLOCK - 1) / UD_SPREAD_BLOCK;
+    r->iStride = iColumns + UD_SPREAD_PAD;
+    r->iValid = 0;
+    const size_t segments = (size_t)iRows * (size_t)r->iSegments;
+    int ok = ud_plan_alloc(&r->stLuma, segments, UD_SPREAD_BLOCK, iPitch) &&
+             ud_plan_alloc(&r->stChroma, (size_t)((iRows + 1) / 2) * 2 * (size_t)r->iSegments, UD_SPREAD_BLOCK / 2,
+                           iPitch / 2);
+    /* A tile's luma rows and the U and V rows of its even rows; while the plans are made, a thread's buffer holds
+     * the source positions of one table row instead (ud_ring_plan_band). */
+    const size_t tile = (size_t)(iTileRows + 2 * ((iTileRows + 1) / 2)) * (size_t)r->iStride;
+    const size_t positions = (size_t)iColumns * (2 * sizeof(int32_t) + 1) + 64;
+    for (int t = 0; t < DWR_BANDS; ++t) {
+        r->apucTile[t] = ud_alloc_large(tile > positions ? tile : positions, 0);
+        ok = ok && r->apucTile[t];
+    }
+    r->pucSpread = malloc((size_t)(2 * iWidest));
+    r->pucSpreadC = malloc((size_t)iWidest + 2);
+    if (!ok || !r->pucSpread || !r->pucSpreadC) {
+        ud_ring_plan_free(r);
+        r->iMade = -1;
+        return 0;
+    }
+    r->iMade = 1;
+    return 1;
+}
+
+void ud_ring_plan_free(UDRingPlanSt *r)
+{
+    ud_plan_free(&r->stLuma);
+    ud_plan_free(&r->stChroma);
+    for (int t = 0; t < DWR_BANDS; ++t)
+        free(r->apucTile[t]);
+    free(r->pucSpread);
+    free(r->pucSpreadC);
     memset(r, 0, sizeof(*r));
 }

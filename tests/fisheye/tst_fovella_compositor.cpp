@@ -215,6 +215,8 @@ private slots:
     void turningPanoramaStaysEqual();
     void draggedPanoramaStaysEqual_data();
     void draggedPanoramaStaysEqual();
+    void panoramaAtEachTurnStaysEqual_data();
+    void panoramaAtEachTurnStaysEqual();
 
 private:
     void compareHandles(Twin &t, const tagDwrUDResultSt &fast, const tagDwrUDResultSt &reference, int step);
@@ -229,10 +231,11 @@ private:
                   int step, const GuardedPlanes *guarded = nullptr, Fast fast = Fast::Work);
     // The 360-degree panorama turned by the beats in each install (0, 1, 0) on twin handles over a 704 x 576
     // frame whose circle touches its right and bottom edges, or is centred at pastLeftCentre past its left edge;
-    // the fast handle works on guarded planes in the given plan form. modeAt(step, beat step) gives the layout
-    // of a frame; documentedAt(beat step), the frames the fast handle composes through the documented pipeline.
+    // the fast handle works on guarded planes in the given plan form and turn reader. modeAt(step, beat step) gives the
+    // layout of a frame; documentedAt(beat step), the frames the fast handle composes through the documented pipeline.
     void turnPanorama(int form, int radius, bool pastLeft, int pastLeftCentre, const std::vector<PanBeat> &beats,
-                      const std::function<uint32_t(int, int)> &modeAt, const std::function<bool(int)> &documentedAt);
+                      const std::function<uint32_t(int, int)> &modeAt, const std::function<bool(int)> &documentedAt,
+                      int reader = DWR_TURN_CHOSEN);
 };
 
 void TestFovellaCompositor::compareHandles(Twin &t, const tagDwrUDResultSt &a, const tagDwrUDResultSt &b, int step)
@@ -509,25 +512,28 @@ void TestFovellaCompositor::panoramaOutlinesOfRestingWindowsStayEqual()
 
 void TestFovellaCompositor::choicesAreCheckedAgainstTheCpu_data()
 {
-    // The plan forms of resting views and the kernels of moving windows: the first runs everywhere; one the CPU
-    // lacks, an unknown one or a missing handle is refused and leaves the handle's choice as it was.
-    QTest::addColumn<bool>("kernels");
+    // The plan forms of resting views, the kernels of moving windows and the readers of a turning panorama: the
+    // first runs everywhere; one the CPU lacks, an unknown one or a missing handle is refused and leaves the
+    // handle's choice as it was. Every reader runs on any CPU.
+    QTest::addColumn<int>("choice");
     QTest::addColumn<uint>("available");
     QTest::addColumn<int>("everywhere");
     QTest::addColumn<int>("widest");
-    QTest::newRow("plan forms") << false << uint(UD_plan_forms()) << DWR_PLAN_PORTABLE << DWR_PLAN_SHUFFLE;
-    QTest::newRow("kernels of moving windows")
-        << true << uint(UD_moving_kernels()) << DWR_MOVING_SSE2 << DWR_MOVING_WIDE;
+    QTest::newRow("plan forms") << 0 << uint(UD_plan_forms()) << DWR_PLAN_PORTABLE << DWR_PLAN_SHUFFLE;
+    QTest::newRow("kernels of moving windows") << 1 << uint(UD_moving_kernels()) << DWR_MOVING_SSE2 << DWR_MOVING_WIDE;
+    QTest::newRow("readers of turning panoramas") << 2 << 0xFu << DWR_TURN_CHOSEN << DWR_TURN_STRAIGHT;
 }
 
 void TestFovellaCompositor::choicesAreCheckedAgainstTheCpu()
 {
-    QFETCH(bool, kernels);
+    QFETCH(int, choice);
     QFETCH(uint, available);
     QFETCH(int, everywhere);
     QFETCH(int, widest);
-    const auto choose = [kernels](tagDwrUDParamSt *h, int32_t choice) {
-        return kernels ? UD_set_moving_kernel(h, choice) : UD_set_plan_form(h, choice);
+    const auto choose = [choice](tagDwrUDParamSt *h, int32_t value) {
+        return choice == 2   ? UD_set_turn_reader(h, value)
+               : choice == 1 ? UD_set_moving_kernel(h, value)
+                             : UD_set_plan_form(h, value);
     };
     QVERIFY((available >> everywhere) & 1u);
     QCOMPARE(available >> (widest + 1), 0u);
@@ -607,20 +613,23 @@ void TestFovellaCompositor::turningPanoramaStaysEqual_data()
     // new), resting between swings, in both installs, and left for another layout and back. The planes end
     // where their mappings end and the circle touches the frame's right and bottom edges, or lies past its
     // left edge.
+    // Turns with no plan kept are read as the handle chooses, and through the bytes of the table rows.
     QTest::addColumn<int>("form");
     QTest::addColumn<int>("radius");
     QTest::addColumn<bool>("pastLeft");
+    QTest::addColumn<int>("reader");
     for (const auto &form : planForms()) {
-        QTest::newRow(form.second + ", odd radius") << form.first << 261 << false;
-        QTest::newRow(form.second + ", even radius") << form.first << 250 << false;
-        QTest::newRow(form.second + ", odd radius past the left edge") << form.first << 283 << true;
+        QTest::newRow(form.second + ", odd radius") << form.first << 261 << false << DWR_TURN_CHOSEN;
+        QTest::newRow(form.second + ", even radius") << form.first << 250 << false << DWR_TURN_CHOSEN;
+        QTest::newRow(form.second + ", odd radius past the left edge") << form.first << 283 << true << DWR_TURN_CHOSEN;
+        QTest::newRow(form.second + ", odd radius, bytes of the rows") << form.first << 261 << false << DWR_TURN_BYTES;
     }
 }
 
 void TestFovellaCompositor::turnPanorama(int form, int radius, bool pastLeft, int pastLeftCentre,
                                          const std::vector<PanBeat> &beats,
                                          const std::function<uint32_t(int, int)> &modeAt,
-                                         const std::function<bool(int)> &documentedAt)
+                                         const std::function<bool(int)> &documentedAt, int reader)
 {
     Twin t;
     const int width = 704, height = 576;
@@ -629,6 +638,7 @@ void TestFovellaCompositor::turnPanorama(int form, int radius, bool pastLeft, in
     t.reference = makeHandle(t.frame, &t.referenceHits);
     QVERIFY(t.fast && t.reference);
     QCOMPARE(UD_set_plan_form(t.fast.get(), form), 0);
+    QCOMPARE(UD_set_turn_reader(t.fast.get(), reader), 0);
     const GuardedPlanes guarded(t.frame);
     QVERIFY(guarded.ok());
     tagDwrUDResultSt a{}, b{};
@@ -655,6 +665,7 @@ void TestFovellaCompositor::turningPanoramaStaysEqual()
     QFETCH(int, form);
     QFETCH(int, radius);
     QFETCH(bool, pastLeft);
+    QFETCH(int, reader);
     const uint32_t L = DWR_PTZ_LEFT, R = DWR_PTZ_RIGHT;
     // A step of speed 30 turns the panorama by about 0.6 radians: a dozen pass a whole turn. The swing of
     // speed 3 at the end leaves the plans of a turn kept; the other install starts by swinging to the same turn
@@ -671,7 +682,7 @@ void TestFovellaCompositor::turningPanoramaStaysEqual()
     // come back at once, the second in the middle of a whole turn.
     turnPanorama(
         form, radius, pastLeft, 200, beats, [](int step, int) { return step % 23 == 22 ? 4u : 1u; },
-        [](int beatStep) { return beatStep == 12 || beatStep == 33; });
+        [](int beatStep) { return beatStep == 12 || beatStep == 33; }, reader);
 }
 
 void TestFovellaCompositor::draggedPanoramaStaysEqual_data()
@@ -680,14 +691,22 @@ void TestFovellaCompositor::draggedPanoramaStaysEqual_data()
     // columns a frame), then fast past a whole turn both ways (the columns a view reads wrap round the table),
     // in each plan form and both installs. Radii odd and even, the smallest a handle takes among them; the
     // planes end where their mappings end.
+    // Each way of reading a turn: as the handle chooses, through the bytes of the table rows, and straight from
+    // the table.
     QTest::addColumn<int>("form");
     QTest::addColumn<int>("radius");
     QTest::addColumn<bool>("pastLeft");
-    for (const auto &form : planForms()) {
-        QTest::newRow(form.second + ", odd radius") << form.first << 277 << false;
-        QTest::newRow(form.second + ", even radius past the left edge") << form.first << 252 << true;
-        QTest::newRow(form.second + ", small odd radius") << form.first << 39 << false;
-    }
+    QTest::addColumn<int>("reader");
+    const QList<QPair<int, QByteArray>> readers{
+        {DWR_TURN_CHOSEN, ""}, {DWR_TURN_BYTES, ", bytes of the rows"}, {DWR_TURN_STRAIGHT, ", straight"}};
+    for (const auto &form : planForms())
+        for (const auto &reader : readers) {
+            QTest::newRow(form.second + ", odd radius" + reader.second) << form.first << 277 << false << reader.first;
+            QTest::newRow(form.second + ", even radius past the left edge" + reader.second)
+                << form.first << 252 << true << reader.first;
+            QTest::newRow(form.second + ", small odd radius" + reader.second)
+                << form.first << 39 << false << reader.first;
+        }
 }
 
 void TestFovellaCompositor::draggedPanoramaStaysEqual()
@@ -695,6 +714,7 @@ void TestFovellaCompositor::draggedPanoramaStaysEqual()
     QFETCH(int, form);
     QFETCH(int, radius);
     QFETCH(bool, pastLeft);
+    QFETCH(int, reader);
     const uint32_t L = DWR_PTZ_LEFT, R = DWR_PTZ_RIGHT;
     // Speed 1 turns by a few columns; speed 23 by about a sixteenth of a turn.
     const std::vector<PanBeat> beats = {{0, 0, 1},   {R, 1, 12}, {0, 0, 1},   {R, 2, 6}, {L, 1, 5},
@@ -704,7 +724,66 @@ void TestFovellaCompositor::draggedPanoramaStaysEqual()
     // turns the stored table itself: no offset made before may serve after it.
     turnPanorama(
         form, radius, pastLeft, 190, beats, [](int, int beatStep) { return beatStep == 30 ? 8u : 1u; },
-        [](int beatStep) { return beatStep == 40; });
+        [](int beatStep) { return beatStep == 40; }, reader);
+}
+
+void TestFovellaCompositor::panoramaAtEachTurnStaysEqual_data()
+{
+    // The 360-degree panorama set to chosen turns of its table (the handle's deferred turn moved on, as a drag
+    // would, by the step to the next), each read by every reader in each plan form: no turn, a column either way,
+    // half a turn, turns whose first block of view columns wraps round the table's end (view 0's and view 1's),
+    // and one held for a frame, in both installs; radii odd and even, the circle past the frame's left edge.
+    QTest::addColumn<int>("form");
+    QTest::addColumn<int>("radius");
+    QTest::addColumn<bool>("pastLeft");
+    QTest::addColumn<int>("reader");
+    const QList<QPair<int, QByteArray>> readers{{DWR_TURN_OFFSETS, "offsets of the rows"},
+                                                {DWR_TURN_BYTES, "bytes of the rows"},
+                                                {DWR_TURN_STRAIGHT, "straight"}};
+    for (const auto &form : planForms())
+        for (const auto &reader : readers) {
+            QTest::newRow(form.second + ", " + reader.second + ", odd radius")
+                << form.first << 271 << false << reader.first;
+            QTest::newRow(form.second + ", " + reader.second + ", even radius past the left edge")
+                << form.first << 246 << true << reader.first;
+        }
+}
+
+void TestFovellaCompositor::panoramaAtEachTurnStaysEqual()
+{
+    QFETCH(int, form);
+    QFETCH(int, radius);
+    QFETCH(bool, pastLeft);
+    QFETCH(int, reader);
+    Twin t;
+    t.frame = makeFrame(704, 576, 704, pastLeft ? 180 : 704 - radius, 576 - radius, radius);
+    t.fast = makeHandle(t.frame, &t.fastHits);
+    t.reference = makeHandle(t.frame, &t.referenceHits);
+    QVERIFY(t.fast && t.reference);
+    QCOMPARE(UD_set_plan_form(t.fast.get(), form), 0);
+    QCOMPARE(UD_set_turn_reader(t.fast.get(), reader), 0);
+    const GuardedPlanes guarded(t.frame);
+    QVERIFY(guarded.ok());
+    const int32_t columns = static_cast<int32_t>(t.fast->uiPanoWidth);
+    const int32_t turns[] = {0, 1, columns - 1, columns / 2, columns - 9, columns / 2 - 9, 37, 37, 0};
+    tagDwrUDResultSt a{}, b{};
+    int step = 0;
+    for (uint32_t install : {0u, 1u}) {
+        for (const int32_t turn : turns) {
+            // Both tables turn on by the same step: the fast handle's stays deferred, the reference's is carried
+            // out by the documented pipeline.
+            tagDwr360WorkSt *fast = t.fast->pst360Work, *reference = t.reference->pst360Work;
+            const int32_t by = ((turn - fast->iDeferredTurn) % columns + columns) % columns;
+            fast->iDeferredTurn = turn;
+            reference->iDeferredTurn = (reference->iDeferredTurn + by) % columns;
+            Step s;
+            s.mode = 1;
+            s.install = install;
+            stepBoth(t, s, {DWR_NO_WINDOW, 0, 0, 0, 0}, a, b, step++, &guarded);
+            if (QTest::currentTestFailed())
+                return;
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(TestFovellaCompositor)

@@ -630,27 +630,6 @@ UD_HIDDEN void ud_shuffle_pick_chroma(const int32_t *piRow, const int32_t *piCol
  * UD_SPREAD_BLOCK columns from the bytes after the block's least column (pucSpread: each column's distance from
  * it, below UD_SPREAD_REACH; the row holds UD_SPREAD_PAD bytes past its columns). The chroma form fills the even
  * columns' samples of both planes (pucSpreadC: their distances from the same least column). */
-/* View columns [0, iWidth) from a buffer row of bytes: column j takes byte piCols[j], picked per block of
- * UD_SPREAD_BLOCK columns from the bytes after the block's least column (pucSpread: each column's distance from
- * it, below UD_SPREAD_REACH; the row holds UD_SPREAD_PAD bytes past its columns). The chroma form fills the even
- * columns' samples of both planes (pucSpreadC: their distances from the same least column). */
-/* View columns [0, iWidth) from a buffer row of bytes: column j takes byte piCols[j], picked per block of
- * UD_SPREAD_BLOCK columns from the bytes after the block's least column (pucSpread: each column's distance from
- * it, below UD_SPREAD_REACH; the row holds UD_SPREAD_PAD bytes past its columns). The chroma form fills the even
- * columns' samples of both planes (pucSpreadC: their distances from the same least column). */
-/* View columns [0, iWidth) from a buffer row of bytes: column j takes byte piCols[j], picked per block of
- * UD_SPREAD_BLOCK columns from the bytes after the block's least column (pucSpread: each column's distance from
- * it, below UD_SPREAD_REACH; the row holds UD_SPREAD_PAD bytes past its columns). The chroma form fills the even
- * columns' samples of both planes (pucSpreadC: their distances from the same least column). */
-/* The source offsets of a segment's n samples (-1: black) into piOffsets, for a raw, coded, edged or black segment:
- * a coded one's summed from its step codes in vector lanes, so a plan that keeps the codes reads a byte per sample
- * where the gather form reads four. Asks for the source lines of every fourth sample in pucSrc and, when not null,
- * pucSrc2. The bytes at the offsets then fill dst (luma, black 0) or du and dv (chroma, black 128). */
-UD_HIDDEN void ud_shuffle_offsets(const UDPlanSt *p, size_t szSegment, int32_t n, const uint8_t *pucSrc,
-                                  const uint8_t *pucSrc2, int32_t *piOffsets);
-UD_HIDDEN void ud_shuffle_offsets_luma(const int32_t *piOffsets, int32_t n, const uint8_t *src, uint8_t *dst);
-UD_HIDDEN void ud_shuffle_offsets_chroma(const int32_t *piOffsets, int32_t n, const uint8_t *su, const uint8_t *sv,
-                                         uint8_t *du, uint8_t *dv);
 UD_HIDDEN void ud_shuffle_spread(const uint8_t *pucRow, const int32_t *piCols, const uint8_t *pucSpread, int32_t iWidth,
                                  int iBackwards, uint8_t *pucDst);
 UD_HIDDEN void ud_shuffle_spread_chroma(const uint8_t *pucU, const uint8_t *pucV, const int32_t *piCols,

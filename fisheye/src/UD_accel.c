@@ -1494,12 +1494,27 @@ static inline int32_t ud_piece_parts(int32_t p)
  * pieces claimed last, when the other threads are about to run out, are short, so the threads end the frame close
  * together. With equal pieces the last thread ended up to a piece after the others (a median of a sixth of the
  * frame's time on 2592 x 1944 PTZ layouts, more when the system takes a core away); falling pieces made the
- * moving and resting layouts of 2592 x 1944 and 3000 x 3000 frames 4 to 15 % faster on 4 threads. */
+ * moving and resting layouts of 2592 x 1944 and 3000 x 3000 frames 4 to 15 % faster on 4 threads.
+ * The first two pieces take the first and the last rows of every view: a moving window's top and bottom map rows
+ * carry its panorama outline conversion (trigonometry per point), which in a short last piece kept the other
+ * threads waiting (their idle end fell from about 80 to 55 us on 2592 x 1944 frames of the panorama layouts). */
 static inline void ud_piece_rows(int32_t iRows, int32_t iPiece, int32_t *piStart, int32_t *piEnd)
 {
-    const int32_t parts = ud_piece_parts(UD_PIECES);
-    *piStart = iRows * ud_piece_parts(iPiece) / parts;
-    *piEnd = iRows * ud_piece_parts(iPiece + 1) / parts;
+    /* Pieces in row order: 0, 2, 3, ..., UD_PIECES - 1, then 1 (UD_PIECES parts). */
+    const int32_t parts = ud_piece_parts(UD_PIECES), second = UD_PIECES;
+    int32_t from, to;
+    if (iPiece == 0) {
+        from = 0;
+        to = ud_piece_parts(1);
+    } else if (iPiece == 1) {
+        from = parts - second;
+        to = parts;
+    } else {
+        from = ud_piece_parts(iPiece) - second;
+        to = ud_piece_parts(iPiece + 1) - second;
+    }
+    *piStart = iRows * from / parts;
+    *piEnd = iRows * to / parts;
 }
 
 /* A thread's coverage mask at its first piece of a frame: the windows marked again this frame start empty. */

@@ -14,6 +14,8 @@
  *   union of the four, formed over disjoint cells, so no byte is written by two threads.
  * - Only output bytes outside the composed frame that an earlier frame wrote are cleared, and rows no view
  *   covers are blackened when the layout changes.
+ * - The windows' outline points go into the contour from the pieces, each taking those of the map rows it
+ *   passes; the calling thread, which waits for the last piece before its bookkeeping, only reads the corners.
  */
 #include "UD_internal.h"
 
@@ -87,6 +89,13 @@ typedef struct UDComposeJobSt
     /* The turning 360-degree panorama layout reads through the source offsets of its table rows (1), through the
      * bytes of its table rows (2), or straight from the table (0). */
     int iRing;
+    /* The pieces put the windows' outline points into the contour (window k's aiWalkCount[k] points from
+     * aiWalkAt[k] on); the calling thread then only reads the corners. */
+    int iWalked;
+    int32_t aiWalkAt[DWR_MAX_WINDOWS];
+    int32_t aiWalkCount[DWR_MAX_WINDOWS];
+    int16_t *psContourX;
+    int16_t *psContourY;
     int32_t iRadius;
     int32_t iMaskSide;
     int32_t iBlackTop; /* rows no view covers: [0, top) and [bottom, H) */
@@ -1598,6 +1607,61 @@ static void ud_outline_rows(const UDJobViewSt *v, UDOutlineMemoSt *m, int32_t m0
     }
 }
 
+/* The outline points of map rows [m0, m1) of window id, where the walk of ud_ptz_walk or ud_wall_walk puts
+ * them (the top and bottom rows in pairs, then the left and right columns in pairs; none past the window's
+ * count). Read by the pieces, a moving window's rows often still in cache, instead of two columns of every
+ * window by the calling thread after the frame (a cache line a point at the larger sizes). */
+static void ud_walk_rows(const UDComposeJobSt *job, int32_t id, int32_t m0, int32_t m1)
+{
+    const UDJobViewSt *v = &job->astView[id];
+    const int32_t W = v->stPlace.iWidth, H = v->stPlace.iHeight, count = job->aiWalkCount[id];
+    const int16_t *P = job->iWall ? v->stWall.psMapCol : v->psU, *Q = job->iWall ? v->stWall.psMapRow : v->psV;
+    /* A PTZ window's points are (U, -V), a wall window's its map positions as they are. */
+    const int32_t sign = job->iWall ? 1 : -1;
+    int16_t *X = job->psContourX + job->aiWalkAt[id], *Y = job->psContourY + job->aiWalkAt[id];
+    for (int32_t i = m0; i < m1; ++i) {
+        const int16_t *U = P + (size_t)i * (size_t)W, *V = Q + (size_t)i * (size_t)W;
+        for (int32_t d = 0; d < 2; ++d) {
+            if (i != (d == 0 ? 0 : H - 1))
+                continue;
+            const int32_t n = (count - d + 1) / 2 < W ? (count - d + 1) / 2 : W;
+            for (int32_t j = 0; j < n; ++j) {
+                X[2 * j + d] = U[j];
+                Y[2 * j + d] = (int16_t)(sign * V[j]);
+            }
+        }
+        for (int32_t d = 0; d < 2; ++d) {
+            const int32_t n = 2 * W + 2 * i + d, j = d == 0 ? 0 : W - 1;
+            if (n < count) {
+                X[n] = U[j];
+                Y[n] = (int16_t)(sign * V[j]);
+            }
+        }
+    }
+}
+
+/* Where each window's outline points go in the contour and how many it gets: the collector's room and count
+ * limits, as the walk in the calling thread would meet them. */
+static void ud_walk_plan(UDComposeJobSt *job)
+{
+    tagCorrectContourSt *c = job->pstHandle->pstContour;
+    job->iWalked = job->iWindows > 0;
+    job->psContourX = c->psX;
+    job->psContourY = c->psY;
+    int32_t at = 0;
+    for (int32_t k = 0; k < job->iWindows; ++k) {
+        const int32_t W = job->astView[k].stPlace.iWidth, H = job->astView[k].stPlace.iHeight;
+        if (W < 1 || H < 1)
+            job->iWalked = 0;
+        int32_t count = 2 * (W + H);
+        count = count < INT16_MAX ? count : INT16_MAX;
+        count = count < DWR_CONTOUR_POINTS - at ? count : DWR_CONTOUR_POINTS - at;
+        job->aiWalkAt[k] = at;
+        job->aiWalkCount[k] = count > 0 ? count : 0;
+        at += job->aiWalkCount[k];
+    }
+}
+
 /* Moving PTZ windows of the panoramic layouts whose whole walk fits the contour: their memos are set to take
  * the points the pieces convert, and to place them in the panorama as it is drawn this frame. */
 static void ud_outline_plan(UDComposeJobSt *job, uint32_t uiMode)
@@ -1631,11 +1695,37 @@ static void ud_outline_plan(UDComposeJobSt *job, uint32_t uiMode)
     }
 }
 
-/* Rows of piece iPiece when iRows rows are cut into UD_PIECES pieces. */
+/* Parts of the rows before piece p when piece p gets UD_PIECES + 1 - p parts (UD_PIECES + 1 down to 2). */
+static inline int32_t ud_piece_parts(int32_t p)
+{
+    return p * (2 * UD_PIECES + 3 - p) / 2;
+}
+
+/* Rows of piece iPiece when iRows rows are cut into UD_PIECES pieces, each shorter than the one before: the
+ * pieces claimed last, when the other threads are about to run out, are short, so the threads end the frame close
+ * together. With equal pieces the last thread ended up to a piece after the others (a median of a sixth of the
+ * frame's time on 2592 x 1944 PTZ layouts, more when the system takes a core away); falling pieces made the
+ * moving and resting layouts of 2592 x 1944 and 3000 x 3000 frames 4 to 15 % faster on 4 threads.
+ * The first two pieces take the first and the last rows of every view: a moving window's top and bottom map rows
+ * carry its panorama outline conversion (trigonometry per point), which in a short last piece kept the other
+ * threads waiting (their idle end fell from about 80 to 55 us on 2592 x 1944 frames of the panorama layouts). */
 static inline void ud_piece_rows(int32_t iRows, int32_t iPiece, int32_t *piStart, int32_t *piEnd)
 {
-    *piStart = iRows * iPiece / UD_PIECES;
-    *piEnd = iRows * (iPiece + 1) / UD_PIECES;
+    /* Pieces in row order: 0, 2, 3, ..., UD_PIECES - 1, then 1 (UD_PIECES parts). */
+    const int32_t parts = ud_piece_parts(UD_PIECES), second = UD_PIECES;
+    int32_t from, to;
+    if (iPiece == 0) {
+        from = 0;
+        to = ud_piece_parts(1);
+    } else if (iPiece == 1) {
+        from = parts - second;
+        to = parts;
+    } else {
+        from = ud_piece_parts(iPiece) - second;
+        to = ud_piece_parts(iPiece + 1) - second;
+    }
+    *piStart = iRows * from / parts;
+    *piEnd = iRows * to / parts;
 }
 
 /* A thread's coverage mask at its first piece of a frame: the windows marked again this frame start empty. */
@@ -1718,13 +1808,14 @@ static void ud_compose_piece(void *pvJob, int32_t iPiece, int32_t iThread)
             for (int32_t t0 = first; t0 < end; t0 += UD_TILE_ROWS) {
                 const int32_t t1 = t0 + UD_TILE_ROWS < end ? t0 + UD_TILE_ROWS : end;
                 /* The map rows the tile resamples: the same rows, or the mirrored ones for a turned window. */
+                const int32_t h = v->stPlace.iHeight, m0 = job->iRotate ? h - t1 : t0, m1 = job->iRotate ? h - t0 : t1;
                 if (v->pstProjection != NULL && !job->iWall) {
-                    const int32_t h = v->stPlace.iHeight, m0 = job->iRotate ? h - t1 : t0,
-                                  m1 = job->iRotate ? h - t0 : t1;
                     ud_projection_rows(v->pstProjection, m0, m1);
                     if ((job->ucOutlined >> id) & 1u)
                         ud_outline_rows(v, &a->astOutline[id], m0, m1);
                 }
+                if (job->iWalked && id < job->iWindows)
+                    ud_walk_rows(job, id, job->iWall ? t0 : m0, job->iWall ? t1 : m1);
                 if (id >= job->iWindows)
                     ud_direct_pano(job, v, t0, t1);
                 else if (job->iWall)
@@ -1749,6 +1840,11 @@ static void ud_compose_piece(void *pvJob, int32_t iPiece, int32_t iThread)
                 ud_plan_shuffle(job, v, first, end);
         }
         ud_resample(job, v, first, end);
+        if (job->iWalked && id < job->iWindows) {
+            const int32_t h = v->stPlace.iHeight;
+            const int mirrored = job->iRotate && !job->iWall;
+            ud_walk_rows(job, id, mirrored ? h - end : first, mirrored ? h - first : end);
+        }
     }
 }
 
@@ -2131,23 +2227,29 @@ static void ud_bookkeeping(UDComposeJobSt *job, uint32_t uiMode, int16_t sDirect
     const int32_t r = job->iRadius;
     const int o = job->iRotate ? 1 : 0;
     tagDwrAreaMaskSt mask = {h->pucMask, (uint16_t)r, 0, 0, 0, 0, sDirection};
-    ud_contour_reset(contour);
+    if (job->iWalked)
+        ud_contour_reset_after(contour, job->aiWalkAt[job->iWindows - 1] + job->aiWalkCount[job->iWindows - 1]);
+    else
+        ud_contour_reset(contour);
     int32_t offset = 0;
     for (int32_t k = 0; k < job->iWindows; ++k) {
         UDJobViewSt *v = &job->astView[k];
         const int32_t w = v->stPlace.iWidth, hh = v->stPlace.iHeight;
         tagTTTTmpTrySt collector = {0, contour->psX + offset, contour->psY + offset, DWR_CONTOUR_POINTS - offset};
+        tagTTTTmpTrySt *points = job->iWalked ? NULL : &collector;
+        if (job->iWalked)
+            collector.sCount = (int16_t)job->aiWalkCount[k];
         mask.iIndex = k;
         mask.iSelected = ud_window_selected(h, k);
         if (mask.iSelected)
             contour->psThick[k] = 1;
         int32_t holds;
         if (job->iWall) {
-            holds = ud_wall_walk(&v->stWall, w, hh, sDirection, &collector);
+            holds = ud_wall_walk(&v->stWall, w, hh, sDirection, points);
             ud_wall_centre(v->psU, v->psV, w, hh, r, &mask);
         } else {
             ud_ptz_centre(v->psU, v->psV, w, hh, r, &mask);
-            holds = ud_ptz_walk(v->psU, v->psV, w, hh, h->iCentreX, r, job->iRotate, sDirection, &collector);
+            holds = ud_ptz_walk(v->psU, v->psV, w, hh, h->iCentreX, r, job->iRotate, sDirection, points);
         }
         UDViewSt view;
         ud_view_of(&v->stDst, &view);
@@ -2243,6 +2345,7 @@ int32_t ud_accel_compose(tagDwrUDParamSt *h, const UDSourceSt *pstSource, uint32
         a->iPanoOffsetsValid = 1;
     }
     ud_outline_plan(job, uiMode);
+    ud_walk_plan(job);
     int walls = 0;
     for (int32_t id = 0; id < job->iWindows && job->iWall; ++id)
         walls |= job->astView[id].pstProjection != NULL;

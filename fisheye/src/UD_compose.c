@@ -126,8 +126,13 @@ int32_t UD_result_pre_process(tagDwrUDResultSt *pstResult, uint32_t uiMode, cons
 
 void ud_contour_reset(tagCorrectContourSt *c)
 {
-    memset(c->psX, 0, DWR_CONTOUR_POINTS * sizeof(int16_t));
-    memset(c->psY, 0, DWR_CONTOUR_POINTS * sizeof(int16_t));
+    ud_contour_reset_after(c, 0);
+}
+
+void ud_contour_reset_after(tagCorrectContourSt *c, int32_t iKept)
+{
+    memset(c->psX + iKept, 0, (size_t)(DWR_CONTOUR_POINTS - iKept) * sizeof(int16_t));
+    memset(c->psY + iKept, 0, (size_t)(DWR_CONTOUR_POINTS - iKept) * sizeof(int16_t));
     memset(c->psThin, 0, DWR_MAX_WINDOWS * sizeof(int16_t));
     memset(c->psThick, 0, DWR_MAX_WINDOWS * sizeof(int16_t));
     memset(c->pusId, 0, DWR_MAX_WINDOWS * sizeof(uint16_t));

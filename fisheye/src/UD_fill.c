@@ -568,6 +568,8 @@ int32_t ud_ptz_walk(const int16_t *psU, const int16_t *psV, int32_t W, int32_t H
         py[n] = cy - psV[corner[n]];
     }
     const int32_t holds = UD_Soun_IsInRect(sDirection, cx, cy, px[0], py[0], px[1], py[1], px[2], py[2], px[3], py[3]);
+    if (pstTry == NULL)
+        return holds;
     for (int32_t j = 0; j < W; ++j) {
         const size_t top = (size_t)j, bottom = (size_t)(H - 1) * (size_t)W + (size_t)j;
         ud_collect(pstTry, psU[top], -psV[top]);
@@ -617,6 +619,8 @@ int32_t ud_wall_walk(const UDWallBandSt *b, int32_t W, int32_t H, int16_t sDirec
     }
     const int32_t holds =
         UD_Soun_IsInRect(sDirection, b->iCentreX, b->iCentreY, px[0], py[0], px[1], py[1], px[2], py[2], px[3], py[3]);
+    if (pstTry == NULL)
+        return holds;
     const int16_t *P = b->psMapCol, *Q = b->psMapRow;
     for (int32_t j = 0; j < W; ++j) {
         const size_t top = (size_t)j, bottom = (size_t)(H - 1) * (size_t)W + (size_t)j;

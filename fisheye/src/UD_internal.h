@@ -290,13 +290,15 @@ UD_HIDDEN void ud_panorama_outlines(const UDViewSt *v, const tagDwrPicDataCoords
 /* PTZ window: centre (entry of the middle pixel) into the mask record. */
 UD_HIDDEN void ud_ptz_centre(const int16_t *psU, const int16_t *psV, int32_t W, int32_t H, int32_t R,
                              tagDwrAreaMaskSt *pstMask);
-/* PTZ window: corners, direction test and outline walk; answers the direction test (0: holds it). */
+/* PTZ window: corners, direction test and outline walk; answers the direction test (0: holds it). Without a
+ * collector (null) only the corners are read. */
 UD_HIDDEN int32_t ud_ptz_walk(const int16_t *psU, const int16_t *psV, int32_t W, int32_t H, int32_t cx, int32_t cy,
                               int32_t iRotate, int16_t sDirection, tagTTTTmpTrySt *pstTry);
 UD_HIDDEN void ud_ptz_mark(const int16_t *psU, const int16_t *psV, size_t szEntries, int32_t R, int32_t iIndex,
                            uint8_t *pucMask);
 UD_HIDDEN void ud_wall_centre(const int16_t *P, const int16_t *Q, int32_t W, int32_t H, int32_t R,
                               tagDwrAreaMaskSt *pstMask);
+/* Wall window: the same, through the wall table. */
 UD_HIDDEN int32_t ud_wall_walk(const UDWallBandSt *b, int32_t W, int32_t H, int16_t sDirection, tagTTTTmpTrySt *pstTry);
 UD_HIDDEN void ud_wall_mark(const int16_t *P, const int16_t *Q, size_t szEntries, int32_t R, int32_t iMapHeight,
                             int32_t iIndex, uint8_t *pucMask);
@@ -694,5 +696,7 @@ UD_HIDDEN int32_t ud_accel_compose(tagDwrUDParamSt *pstHandle, const UDSourceSt 
 
 /* Shared by UD_fill_image and the compositor: clears the contour, sets the selection marks. */
 UD_HIDDEN void ud_contour_reset(tagCorrectContourSt *c);
+/* The same, but the first iKept points (put this frame already) stay. */
+UD_HIDDEN void ud_contour_reset_after(tagCorrectContourSt *c, int32_t iKept);
 
 #endif /* DWR_UD_INTERNAL_H */

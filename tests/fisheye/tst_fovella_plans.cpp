@@ -1,0 +1,271 @@
+// The compositor's resampling plans in each form the CPU runs, and the 360-degree panorama turned every way
+// (back and forth, dragged one way, to each kind of turn) through each of its readers: Work against the
+// documented pipeline on twin handles, the same bytes and bookkeeping after every frame.
+
+#include "compositor_twins.h"
+
+using namespace fisheye;
+
+class TestFovellaPlans : public QObject
+{
+    Q_OBJECT
+private slots:
+    void restingViewsInEachPlanFormStayEqual_data();
+    void restingViewsInEachPlanFormStayEqual();
+    void turningPanoramaStaysEqual_data();
+    void turningPanoramaStaysEqual();
+    void draggedPanoramaStaysEqual_data();
+    void draggedPanoramaStaysEqual();
+    void panoramaAtEachTurnStaysEqual_data();
+    void panoramaAtEachTurnStaysEqual();
+
+private:
+    // The 360-degree panorama turned by the beats in each install (0, 1, 0) on twin handles over a 704 x 576
+    // frame whose circle touches its right and bottom edges, or is centred at pastLeftCentre past its left edge;
+    // the fast handle works on guarded planes in the given plan form and turn reader. modeAt(step, beat step) gives the
+    // layout of a frame; documentedAt(beat step), the frames the fast handle composes through the documented pipeline.
+    void turnPanorama(int form, int radius, bool pastLeft, int pastLeftCentre, const std::vector<PanBeat> &beats,
+                      const std::function<uint32_t(int, int)> &modeAt, const std::function<bool(int)> &documentedAt,
+                      int reader = DWR_TURN_CHOSEN);
+};
+
+void TestFovellaPlans::restingViewsInEachPlanFormStayEqual_data()
+{
+    // Views at rest are resampled through their plans, in each form the CPU runs: every layout, windows moved
+    // to several pans, tilts and zooms and left to rest, both installs. The frame's planes end where their
+    // mappings end, and the circle touches the frame's right and bottom edges, so the views read up to the
+    // planes' last rows.
+    QTest::addColumn<int>("form");
+    QTest::addColumn<uint>("mode");
+    QTest::addColumn<int>("radius");
+    QTest::addColumn<bool>("pastHorizon");
+    for (const auto &form : planForms())
+        for (uint mode : {1u, 2u, 3u, 4u, 7u, 8u, 9u, 10u, 11u, 12u}) {
+            const QByteArray m = form.second + ", mode " + QByteArray::number(mode);
+            QTest::newRow(m + ", odd radius") << form.first << mode << 287 << false;
+            if (mode >= 2 && mode <= 8)
+                QTest::newRow(m + ", tilted past the horizon") << form.first << mode << 251 << true;
+        }
+}
+
+void TestFovellaPlans::restingViewsInEachPlanFormStayEqual()
+{
+    QFETCH(int, form);
+    QFETCH(uint, mode);
+    QFETCH(int, radius);
+    QFETCH(bool, pastHorizon);
+    Twin t;
+    const int width = 704, height = 576;
+    t.frame = makeFrame(width, height, width, width - radius, height - radius, radius,
+                        mode >= 9 ? Scene::Wall : Scene::Ceiling);
+    t.fast = makeHandle(t.frame, &t.fastHits);
+    t.reference = makeHandle(t.frame, &t.referenceHits);
+    QVERIFY(t.fast && t.reference);
+    QVERIFY(t.fast->uiCircleInside);
+    if (pastHorizon)
+        tiltPastHorizon(t);
+    QCOMPARE(UD_set_plan_form(t.fast.get(), form), 0);
+    const GuardedPlanes guarded(t.frame);
+    QVERIFY(guarded.ok());
+    // Each move is followed by two frames at rest: the first builds the plans, the second reuses them.
+    static const uint32_t moves[] = {0,          DWR_PTZ_ZOOM_IN, DWR_PTZ_LEFT,     DWR_PTZ_DOWN,  DWR_PTZ_ZOOM_IN,
+                                     DWR_PTZ_UP, DWR_PTZ_RIGHT,   DWR_PTZ_ZOOM_OUT, DWR_PTZ_RIGHT, DWR_PTZ_ZOOM_OUT};
+    tagDwrUDResultSt a{}, b{};
+    int step = 0;
+    for (uint32_t install : {0u, 1u})
+        for (size_t k = 0; k < sizeof(moves) / sizeof(moves[0]); ++k)
+            for (int beat = 0; beat < 3; ++beat) {
+                Step s;
+                s.mode = mode;
+                s.install = install;
+                s.command = beat == 0 ? moves[k] : 0;
+                s.hSpeed = 25 + 10 * static_cast<uint32_t>(k);
+                s.vSpeed = 15 + 5 * static_cast<uint32_t>(k);
+                const tagDwrHitReplySt reply{DWR_NO_WINDOW, static_cast<int32_t>(k % 2), groupOf(mode), 0, 0};
+                stepBoth(t, s, reply, a, b, step++, &guarded);
+                if (QTest::currentTestFailed())
+                    return;
+            }
+}
+
+void TestFovellaPlans::turningPanoramaStaysEqual_data()
+{
+    // The 360-degree panorama turned on every frame, in each plan form: swung back and forth between two and
+    // three turns (the plans kept by turn come back), turned one way past a whole turn and back (every turn
+    // new), resting between swings, in both installs, and left for another layout and back. The planes end
+    // where their mappings end and the circle touches the frame's right and bottom edges, or lies past its
+    // left edge.
+    // Turns with no plan kept are read as the handle chooses, and through the bytes of the table rows.
+    QTest::addColumn<int>("form");
+    QTest::addColumn<int>("radius");
+    QTest::addColumn<bool>("pastLeft");
+    QTest::addColumn<int>("reader");
+    for (const auto &form : planForms()) {
+        QTest::newRow(form.second + ", odd radius") << form.first << 261 << false << DWR_TURN_CHOSEN;
+        QTest::newRow(form.second + ", even radius") << form.first << 250 << false << DWR_TURN_CHOSEN;
+        QTest::newRow(form.second + ", odd radius past the left edge") << form.first << 283 << true << DWR_TURN_CHOSEN;
+        QTest::newRow(form.second + ", odd radius, bytes of the rows") << form.first << 261 << false << DWR_TURN_BYTES;
+    }
+}
+
+void TestFovellaPlans::turnPanorama(int form, int radius, bool pastLeft, int pastLeftCentre,
+                                    const std::vector<PanBeat> &beats, const std::function<uint32_t(int, int)> &modeAt,
+                                    const std::function<bool(int)> &documentedAt, int reader)
+{
+    Twin t;
+    const int width = 704, height = 576;
+    t.frame = makeFrame(width, height, width, pastLeft ? pastLeftCentre : width - radius, height - radius, radius);
+    t.fast = makeHandle(t.frame, &t.fastHits);
+    t.reference = makeHandle(t.frame, &t.referenceHits);
+    QVERIFY(t.fast && t.reference);
+    QCOMPARE(UD_set_plan_form(t.fast.get(), form), 0);
+    QCOMPARE(UD_set_turn_reader(t.fast.get(), reader), 0);
+    const GuardedPlanes guarded(t.frame);
+    QVERIFY(guarded.ok());
+    tagDwrUDResultSt a{}, b{};
+    int step = 0;
+    for (uint32_t install : {0u, 1u, 0u}) {
+        int beatStep = 0;
+        for (const PanBeat &beat : beats)
+            for (int n = 0; n < beat.repeat; ++n, ++beatStep) {
+                Step s;
+                s.mode = modeAt(step, beatStep);
+                s.install = install;
+                s.command = beat.command;
+                s.hSpeed = beat.speed;
+                stepBoth(t, s, {DWR_NO_WINDOW, 0, 0, 0, 0}, a, b, step++, &guarded,
+                         documentedAt(beatStep) ? Fast::Documented : Fast::Work);
+                if (QTest::currentTestFailed())
+                    return;
+            }
+    }
+}
+
+void TestFovellaPlans::turningPanoramaStaysEqual()
+{
+    QFETCH(int, form);
+    QFETCH(int, radius);
+    QFETCH(bool, pastLeft);
+    QFETCH(int, reader);
+    const uint32_t L = DWR_PTZ_LEFT, R = DWR_PTZ_RIGHT;
+    // A step of speed 30 turns the panorama by about 0.6 radians: a dozen pass a whole turn. The swing of
+    // speed 3 at the end leaves the plans of a turn kept; the other install starts by swinging to the same turn
+    // both ways, and must not take them.
+    const std::vector<PanBeat> beats = {
+        {0, 0, 2},  {L, 3, 1}, {R, 3, 1},   {R, 3, 1},   {L, 3, 1},  {R, 7, 1}, {L, 7, 1},  {R, 7, 1},
+        {L, 7, 1},  {R, 7, 1}, {L, 7, 1},   {R, 7, 1},   {L, 7, 1},  {R, 7, 1}, {R, 7, 1},  {L, 7, 1},
+        {L, 7, 1},  {0, 0, 1}, {R, 5, 1},   {R, 5, 1},   {L, 5, 1},  {L, 5, 1}, {R, 5, 1},  {R, 5, 1},
+        {L, 5, 1},  {L, 5, 1}, {R, 30, 13}, {L, 30, 13}, {R, 11, 1}, {0, 0, 1}, {L, 11, 1}, {R, 11, 1},
+        {L, 11, 1}, {R, 3, 1}, {L, 3, 1},   {R, 3, 1},   {L, 3, 1}};
+    // Another layout now and then: the turn's kept plans must still fit when the panorama returns. Twice per
+    // install both handles compose through the documented pipeline, which turns the stored table itself: no
+    // plan kept before may serve after it. The first time is in the middle of a swing whose kept plans would
+    // come back at once, the second in the middle of a whole turn.
+    turnPanorama(
+        form, radius, pastLeft, 200, beats, [](int step, int) { return step % 23 == 22 ? 4u : 1u; },
+        [](int beatStep) { return beatStep == 12 || beatStep == 33; }, reader);
+}
+
+void TestFovellaPlans::draggedPanoramaStaysEqual_data()
+{
+    // The 360-degree panorama dragged one way frame after frame, so that no turn comes back: slowly (a few
+    // columns a frame), then fast past a whole turn both ways (the columns a view reads wrap round the table),
+    // in each plan form and both installs. Radii odd and even, the smallest a handle takes among them; the
+    // planes end where their mappings end.
+    // Each way of reading a turn: as the handle chooses, through the bytes of the table rows, and straight from
+    // the table.
+    QTest::addColumn<int>("form");
+    QTest::addColumn<int>("radius");
+    QTest::addColumn<bool>("pastLeft");
+    QTest::addColumn<int>("reader");
+    const QList<QPair<int, QByteArray>> readers{
+        {DWR_TURN_CHOSEN, ""}, {DWR_TURN_BYTES, ", bytes of the rows"}, {DWR_TURN_STRAIGHT, ", straight"}};
+    for (const auto &form : planForms())
+        for (const auto &reader : readers) {
+            QTest::newRow(form.second + ", odd radius" + reader.second) << form.first << 277 << false << reader.first;
+            QTest::newRow(form.second + ", even radius past the left edge" + reader.second)
+                << form.first << 252 << true << reader.first;
+            QTest::newRow(form.second + ", small odd radius" + reader.second)
+                << form.first << 39 << false << reader.first;
+        }
+}
+
+void TestFovellaPlans::draggedPanoramaStaysEqual()
+{
+    QFETCH(int, form);
+    QFETCH(int, radius);
+    QFETCH(bool, pastLeft);
+    QFETCH(int, reader);
+    const uint32_t L = DWR_PTZ_LEFT, R = DWR_PTZ_RIGHT;
+    // Speed 1 turns by a few columns; speed 23 by about a sixteenth of a turn.
+    const std::vector<PanBeat> beats = {{0, 0, 1},   {R, 1, 12}, {0, 0, 1},   {R, 2, 6}, {L, 1, 5},
+                                        {R, 23, 20}, {0, 0, 1},  {L, 23, 20}, {L, 4, 3}};
+    // Another layout once per install: the offsets must still fit when the panorama comes back. Once per
+    // install, in the middle of the fast drag, both handles compose through the documented pipeline, which
+    // turns the stored table itself: no offset made before may serve after it.
+    turnPanorama(
+        form, radius, pastLeft, 190, beats, [](int, int beatStep) { return beatStep == 30 ? 8u : 1u; },
+        [](int beatStep) { return beatStep == 40; }, reader);
+}
+
+void TestFovellaPlans::panoramaAtEachTurnStaysEqual_data()
+{
+    // The 360-degree panorama set to chosen turns of its table (the handle's deferred turn moved on, as a drag
+    // would, by the step to the next), each read by every reader in each plan form: no turn, a column either way,
+    // half a turn, turns whose first block of view columns wraps round the table's end (view 0's and view 1's),
+    // and one held for a frame, in both installs; radii odd and even, the circle past the frame's left edge.
+    QTest::addColumn<int>("form");
+    QTest::addColumn<int>("radius");
+    QTest::addColumn<bool>("pastLeft");
+    QTest::addColumn<int>("reader");
+    const QList<QPair<int, QByteArray>> readers{{DWR_TURN_OFFSETS, "offsets of the rows"},
+                                                {DWR_TURN_BYTES, "bytes of the rows"},
+                                                {DWR_TURN_STRAIGHT, "straight"}};
+    for (const auto &form : planForms())
+        for (const auto &reader : readers) {
+            QTest::newRow(form.second + ", " + reader.second + ", odd radius")
+                << form.first << 271 << false << reader.first;
+            QTest::newRow(form.second + ", " + reader.second + ", even radius past the left edge")
+                << form.first << 246 << true << reader.first;
+        }
+}
+
+void TestFovellaPlans::panoramaAtEachTurnStaysEqual()
+{
+    QFETCH(int, form);
+    QFETCH(int, radius);
+    QFETCH(bool, pastLeft);
+    QFETCH(int, reader);
+    Twin t;
+    t.frame = makeFrame(704, 576, 704, pastLeft ? 180 : 704 - radius, 576 - radius, radius);
+    t.fast = makeHandle(t.frame, &t.fastHits);
+    t.reference = makeHandle(t.frame, &t.referenceHits);
+    QVERIFY(t.fast && t.reference);
+    QCOMPARE(UD_set_plan_form(t.fast.get(), form), 0);
+    QCOMPARE(UD_set_turn_reader(t.fast.get(), reader), 0);
+    const GuardedPlanes guarded(t.frame);
+    QVERIFY(guarded.ok());
+    const int32_t columns = static_cast<int32_t>(t.fast->uiPanoWidth);
+    const int32_t turns[] = {0, 1, columns - 1, columns / 2, columns - 9, columns / 2 - 9, 37, 37, 0};
+    tagDwrUDResultSt a{}, b{};
+    int step = 0;
+    for (uint32_t install : {0u, 1u}) {
+        for (const int32_t turn : turns) {
+            // Both tables turn on by the same step: the fast handle's stays deferred, the reference's is carried
+            // out by the documented pipeline.
+            tagDwr360WorkSt *fast = t.fast->pst360Work, *reference = t.reference->pst360Work;
+            const int32_t by = ((turn - fast->iDeferredTurn) % columns + columns) % columns;
+            fast->iDeferredTurn = turn;
+            reference->iDeferredTurn = (reference->iDeferredTurn + by) % columns;
+            Step s;
+            s.mode = 1;
+            s.install = install;
+            stepBoth(t, s, {DWR_NO_WINDOW, 0, 0, 0, 0}, a, b, step++, &guarded);
+            if (QTest::currentTestFailed())
+                return;
+        }
+    }
+}
+
+QTEST_GUILESS_MAIN(TestFovellaPlans)
+#include "tst_fovella_plans.moc"

@@ -6,6 +6,21 @@
 
 using namespace fisheye;
 
+namespace {
+
+// Twin handles on a 704 x 576 frame whose circle, centred at column cx, touches the bottom edge; the fast one
+// plans in the given form and reads turning panoramas with the given reader (null handles when either is refused).
+void openTurningTwin(Twin &t, int cx, int radius, int form, int reader)
+{
+    t.frame = makeFrame(704, 576, 704, cx, 576 - radius, radius);
+    t.fast = makeHandle(t.frame, &t.fastHits);
+    t.reference = makeHandle(t.frame, &t.referenceHits);
+    if (t.fast && (UD_set_plan_form(t.fast.get(), form) != 0 || UD_set_turn_reader(t.fast.get(), reader) != 0))
+        t.fast.reset();
+}
+
+} // namespace
+
 class TestFovellaPlans : public QObject
 {
     Q_OBJECT
@@ -113,13 +128,8 @@ void TestFovellaPlans::turnPanorama(int form, int radius, bool pastLeft, int pas
                                     const std::function<bool(int)> &documentedAt, int reader)
 {
     Twin t;
-    const int width = 704, height = 576;
-    t.frame = makeFrame(width, height, width, pastLeft ? pastLeftCentre : width - radius, height - radius, radius);
-    t.fast = makeHandle(t.frame, &t.fastHits);
-    t.reference = makeHandle(t.frame, &t.referenceHits);
+    openTurningTwin(t, pastLeft ? pastLeftCentre : 704 - radius, radius, form, reader);
     QVERIFY(t.fast && t.reference);
-    QCOMPARE(UD_set_plan_form(t.fast.get(), form), 0);
-    QCOMPARE(UD_set_turn_reader(t.fast.get(), reader), 0);
     const GuardedPlanes guarded(t.frame);
     QVERIFY(guarded.ok());
     tagDwrUDResultSt a{}, b{};
@@ -237,12 +247,8 @@ void TestFovellaPlans::panoramaAtEachTurnStaysEqual()
     QFETCH(bool, pastLeft);
     QFETCH(int, reader);
     Twin t;
-    t.frame = makeFrame(704, 576, 704, pastLeft ? 180 : 704 - radius, 576 - radius, radius);
-    t.fast = makeHandle(t.frame, &t.fastHits);
-    t.reference = makeHandle(t.frame, &t.referenceHits);
+    openTurningTwin(t, pastLeft ? 180 : 704 - radius, radius, form, reader);
     QVERIFY(t.fast && t.reference);
-    QCOMPARE(UD_set_plan_form(t.fast.get(), form), 0);
-    QCOMPARE(UD_set_turn_reader(t.fast.get(), reader), 0);
     const GuardedPlanes guarded(t.frame);
     QVERIFY(guarded.ok());
     const int32_t columns = static_cast<int32_t>(t.fast->uiPanoWidth);

@@ -10,8 +10,8 @@
  *   changes nothing reads about one plan byte per output sample.
  * - The bands are the four row bands of every view, run on the handle's worker threads in one dispatch; each
  *   band walks its rows in tiles of UD_TILE_ROWS rows, so neighbouring samples find their source in cache.
- * - Each band marks the coverage of the windows it resamples in a mask of its own; the shared mask is the
- *   union of the four, formed over disjoint cells, so no byte is written by two threads.
+ * - Each band marks the coverage of the windows it resamples in a mask of its own, noting the rows it marks;
+ *   the shared mask is the union of the four, formed again only in the rows that changed since the last one.
  * - Only output bytes outside the composed frame that an earlier frame wrote are cleared, and rows no view
  *   covers are blackened when the layout changes.
  * - The windows' outline points go into the contour from the pieces, each taking those of the map rows it
@@ -211,7 +211,7 @@ int32_t ud_accel_create(tagDwrUDParamSt *h)
     size_t luma, chroma;
     ud_plan_capacity(h->pstSizes, &luma, &chroma, &a->iWidest);
     const int32_t widest = a->iWidest > 0 ? a->iWidest : 1;
-    const size_t cells = (size_t)UD_maskSide((int32_t)h->uiRadius) * (size_t)UD_maskSide((int32_t)h->uiRadius);
+    const size_t side = (size_t)UD_maskSide((int32_t)h->uiRadius), cells = side * side;
     int ok = ud_plan_alloc(&a->stLuma, luma, UD_SEGMENT, (int32_t)h->uiPitch) &&
              ud_plan_alloc(&a->stChroma, chroma, UD_SEGMENT / 2, (int32_t)(h->uiPitch / 2));
     a->piPanoCols = malloc((size_t)(2 * widest) * sizeof(int32_t));
@@ -243,7 +243,8 @@ int32_t ud_accel_create(tagDwrUDParamSt *h)
         ok = ok && m->psX && m->psY && m->pdAzimuth && m->piRow && m->piViewRow && m->piViewCol;
     }
     for (int t = 0; t < DWR_BANDS; ++t) {
-        a->apucBandMask[t] = calloc(cells > 0 ? cells : 1, 1);
+        /* The mask's cells, then its row record (ud_mask_rows). */
+        a->apucBandMask[t] = calloc(cells + 2 * side + 1, 1);
         a->apucCover[t] = calloc(cells + 1, 1);
         a->astRow[t].piX = malloc((size_t)widest * sizeof(int32_t));
         a->astRow[t].piY = malloc((size_t)widest * sizeof(int32_t));
@@ -522,8 +523,10 @@ static inline void ud_mark_cell(uint8_t *pucMask, int32_t iSide, int32_t cellRow
 {
     if ((uint32_t)cellRow < (uint32_t)iSide && (uint32_t)cellCol < (uint32_t)iSide) {
         const int32_t cell = cellRow * iSide + cellCol;
-        if (cell != *piLast)
+        if (cell != *piLast) {
             pucMask[cell] |= bit;
+            ud_mask_row_marked(pucMask, iSide, cellRow, bit);
+        }
         *piLast = cell;
     }
 }
@@ -1728,25 +1731,34 @@ static inline void ud_piece_rows(int32_t iRows, int32_t iPiece, int32_t *piStart
     *piEnd = iRows * to / parts;
 }
 
-/* A thread's coverage mask at its first piece of a frame: the windows marked again this frame start empty. */
+/* A thread's coverage mask at its first piece of a frame: the windows marked again this frame start empty. Only
+ * the rows that may hold their bits are visited. */
 static void ud_ready_thread_mask(const UDComposeJobSt *job, uint8_t *pucMask)
 {
-    const size_t cells = (size_t)job->iMaskSide * (size_t)job->iMaskSide;
-    if (job->iFullReset) {
-        memset(pucMask, 0, cells);
+    const int32_t n = job->iMaskSide;
+    uint8_t *rows = ud_mask_rows(pucMask, n);
+    const uint8_t clear = job->iFullReset ? 0xFF : job->ucDirtyBits, keep = (uint8_t)~clear;
+    if (clear == 0)
         return;
-    }
-    if (job->ucDirtyBits == 0)
-        return;
-    const uint8_t keep = (uint8_t)~job->ucDirtyBits;
     const __m128i keep16 = _mm_set1_epi8((char)keep);
-    size_t c = 0;
-    for (; c + 16 <= cells; c += 16) {
-        __m128i *at = (__m128i *)(pucMask + c);
-        _mm_storeu_si128(at, _mm_and_si128(_mm_loadu_si128(at), keep16));
+    for (int32_t r = 0; r < n; ++r) {
+        if ((rows[r] & clear) == 0)
+            continue;
+        uint8_t *cells = pucMask + (size_t)r * (size_t)n;
+        if ((rows[r] & keep) == 0) {
+            memset(cells, 0, (size_t)n);
+        } else {
+            int32_t c = 0;
+            for (; c + 16 <= n; c += 16) {
+                __m128i *at = (__m128i *)(cells + c);
+                _mm_storeu_si128(at, _mm_and_si128(_mm_loadu_si128(at), keep16));
+            }
+            for (; c < n; ++c)
+                cells[c] &= keep;
+        }
+        rows[r] &= keep;
+        rows[n + r] = 1;
     }
-    for (; c < cells; ++c)
-        pucMask[c] &= keep;
 }
 
 /* One piece of the frame: its share of the rows of every view. The thread that runs it marks coverage in its
@@ -1864,25 +1876,40 @@ static void ud_wall_columns_piece(void *pvJob, int32_t iPiece, int32_t iThread)
     }
 }
 
-/* The shared mask as the union of the band masks, over one quarter of the cells. */
-static void *ud_merge_band(void *pvBand)
+/* The shared mask as the union of the thread masks: every row (iAll), or the rows a thread mask changed in since
+ * the last union. Rows no thread mask may hold bits in are cleared without reading the masks. */
+static void ud_merge_masks(const UDComposeJobSt *job, int iAll)
 {
-    const UDComposeBandSt *cb = pvBand;
-    const UDComposeJobSt *job = cb->pstJob;
-    const size_t cells = (size_t)job->iMaskSide * (size_t)job->iMaskSide;
-    const size_t from = cells * (size_t)cb->iBand / DWR_BANDS, to = cells * (size_t)(cb->iBand + 1) / DWR_BANDS;
+    const int32_t n = job->iMaskSide;
     uint8_t *const *m = job->pstAccel->apucBandMask;
+    uint8_t *rows[DWR_BANDS];
+    for (int t = 0; t < DWR_BANDS; ++t)
+        rows[t] = ud_mask_rows(m[t], n);
     uint8_t *out = job->pstHandle->pucMask;
-    size_t c = from;
-    for (; c + 16 <= to; c += 16) {
-        const __m128i any = _mm_or_si128(
-            _mm_or_si128(_mm_loadu_si128((const __m128i *)(m[0] + c)), _mm_loadu_si128((const __m128i *)(m[1] + c))),
-            _mm_or_si128(_mm_loadu_si128((const __m128i *)(m[2] + c)), _mm_loadu_si128((const __m128i *)(m[3] + c))));
-        _mm_storeu_si128((__m128i *)(out + c), any);
+    for (int32_t r = 0; r < n; ++r) {
+        const uint8_t changed = rows[0][n + r] | rows[1][n + r] | rows[2][n + r] | rows[3][n + r];
+        if (!changed && !iAll)
+            continue;
+        for (int t = 0; t < DWR_BANDS; ++t)
+            rows[t][n + r] = 0;
+        const size_t at = (size_t)r * (size_t)n;
+        if ((rows[0][r] | rows[1][r] | rows[2][r] | rows[3][r]) == 0) {
+            memset(out + at, 0, (size_t)n);
+            continue;
+        }
+        const uint8_t *m0 = m[0] + at, *m1 = m[1] + at, *m2 = m[2] + at, *m3 = m[3] + at;
+        uint8_t *o = out + at;
+        int32_t c = 0;
+        for (; c + 16 <= n; c += 16) {
+            const __m128i a01 =
+                _mm_or_si128(_mm_loadu_si128((const __m128i *)(m0 + c)), _mm_loadu_si128((const __m128i *)(m1 + c)));
+            const __m128i a23 =
+                _mm_or_si128(_mm_loadu_si128((const __m128i *)(m2 + c)), _mm_loadu_si128((const __m128i *)(m3 + c)));
+            _mm_storeu_si128((__m128i *)(o + c), _mm_or_si128(a01, a23));
+        }
+        for (; c < n; ++c)
+            o[c] = (uint8_t)(m0[c] | m1[c] | m2[c] | m3[c]);
     }
-    for (; c < to; ++c)
-        out[c] = (uint8_t)(m[0][c] | m[1][c] | m[2][c] | m[3][c]);
-    return NULL;
 }
 
 /* ---- Composition -------------------------------------------------------------------------------------------- */
@@ -2380,9 +2407,10 @@ int32_t ud_accel_compose(tagDwrUDParamSt *h, const UDSourceSt *pstSource, uint32
 
     if (job->iWindows > 0) {
         /* In the calling thread: another dispatch would cost more than the union itself. */
-        if (job->iFullReset || job->ucDirtyBits != 0 || !a->iMaskSynced)
-            for (int t = 0; t < DWR_BANDS; ++t)
-                ud_merge_band(&bands[t]);
+        if (job->iFullReset || !a->iMaskSynced)
+            ud_merge_masks(job, 1);
+        else if (job->ucDirtyBits != 0)
+            ud_merge_masks(job, 0);
         a->iMaskSynced = 1;
         a->iMaskZero = 0;
     } else {

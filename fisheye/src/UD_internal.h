@@ -679,8 +679,25 @@ UD_HIDDEN void ud_moving_wall(const UDMovingSt *pstMoving, int32_t a, int32_t b)
 /* The pan-only turn of szSamples kept samples, with the same values as ud_pan_band's turn. */
 UD_HIDDEN void ud_moving_turn(const float *pfP, const float *pfQ, size_t szSamples, float fCosPan, float fSinPan,
                               uint16_t usRadius, int16_t *psU, int16_t *psV);
+/* A thread's coverage mask (iSide squared cells) is followed by its row record, so that readying the mask and
+ * forming the shared one visit only the rows that matter: iSide bytes with the bits each mask row may hold (never
+ * fewer than it holds), then iSide bytes set for the rows changed since the shared mask was last formed. */
+static inline uint8_t *ud_mask_rows(uint8_t *pucMask, int32_t iSide)
+{
+    return pucMask + (size_t)iSide * (size_t)iSide;
+}
+
+/* Notes that bit was set in row iRow of a thread's coverage mask. */
+static inline void ud_mask_row_marked(uint8_t *pucMask, int32_t iSide, int32_t iRow, uint8_t ucBit)
+{
+    uint8_t *rows = ud_mask_rows(pucMask, iSide);
+    rows[iRow] |= ucBit;
+    rows[iSide + iRow] = 1;
+}
+
 /* Sets bit in the mask cells of the box [iRow0, iRow1] x [iCol0, iCol1] that the cover cells mark, and clears
- * the cover cells; an empty box (row1 < row0 or col1 < col0) does nothing. */
+ * the cover cells; an empty box (row1 < row0 or col1 < col0) does nothing. The mask is a thread's, with its row
+ * record. */
 UD_HIDDEN void ud_cover_fold_box(uint8_t *pucCells, int32_t iSide, uint8_t *pucMask, uint8_t ucBit, int32_t iRow0,
                                  int32_t iCol0, int32_t iRow1, int32_t iCol1);
 

@@ -34,7 +34,7 @@ void ud_cover_fold_box(uint8_t *pucCells, int32_t iSide, uint8_t *pucMask, uint8
     const __m128i zero = _mm_setzero_si128(), bits = _mm_set1_epi8((char)ucBit);
     for (int32_t row = iRow0; row <= iRow1; ++row) {
         uint8_t *cells = pucCells + (size_t)row * (size_t)iSide, *mask = pucMask + (size_t)row * (size_t)iSide;
-        int32_t at = iCol0;
+        int32_t at = iCol0, marked = 0;
         for (; at + 16 <= iCol1 + 1; at += 16) {
             const __m128i empty = _mm_cmpeq_epi8(_mm_loadu_si128((const __m128i *)(cells + at)), zero);
             if (_mm_movemask_epi8(empty) == 0xFFFF)
@@ -42,11 +42,15 @@ void ud_cover_fold_box(uint8_t *pucCells, int32_t iSide, uint8_t *pucMask, uint8
             __m128i *m = (__m128i *)(mask + at);
             _mm_storeu_si128(m, _mm_or_si128(_mm_loadu_si128(m), _mm_andnot_si128(empty, bits)));
             _mm_storeu_si128((__m128i *)(cells + at), zero);
+            marked = 1;
         }
         for (; at <= iCol1; ++at) {
+            marked |= cells[at] != 0;
             mask[at] |= cells[at] ? ucBit : 0;
             cells[at] = 0;
         }
+        if (marked)
+            ud_mask_row_marked(pucMask, iSide, row, ucBit);
     }
 }
 

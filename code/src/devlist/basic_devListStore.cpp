@@ -387,11 +387,12 @@ void CDevListStore::intakeListed(const stDiscoveryBean &answer, QList<CUIDeviceB
     bool known = false;
     // The first listed device, in id order, with the answer's key or (another key and) its MAC.
     const auto keyHit = m_keyIndex.constFind(answer.strKey);
+    // A device added by hand knows its MAC from its login, which reads it without the ":" of the
+    // answer: the digits decide, for listed and stored devices alike.
+    const QString answerMac = macDigits(answer.strMac);
     qint64 macId = -1;
-    if (!answer.strMac.isEmpty()) {
-        // A device added by hand knows its MAC from its login, which reads it without the ":" of the
-        // answer: the digits decide.
-        const auto macHit = m_macIndex.constFind(macDigits(answer.strMac));
+    if (!answerMac.isEmpty()) {
+        const auto macHit = m_macIndex.constFind(answerMac);
         if (macHit != m_macIndex.constEnd() && m_devMap.value(macHit.value())->m_strDevKey != answer.strKey)
             macId = macHit.value();
     }
@@ -423,8 +424,8 @@ void CDevListStore::intakeListed(const stDiscoveryBean &answer, QList<CUIDeviceB
     }
 
     // A stored device seen at a new address: move its stored address (same serial number only).
-    if (!answer.strMac.isEmpty()) {
-        const auto positions = m_storedMacIndex.constFind(macDigits(answer.strMac));
+    if (!answerMac.isEmpty()) {
+        const auto positions = m_storedMacIndex.constFind(answerMac);
         if (positions != m_storedMacIndex.constEnd()) {
             for (int index : positions.value()) {
                 const CUIDeviceBean &storedDev = m_storedList.at(index);

@@ -6,6 +6,7 @@
 
 #include <QtTest>
 
+#include <algorithm>
 #include <cerrno>
 #include <dlfcn.h>
 #include <pthread.h>
@@ -159,6 +160,8 @@ private slots:
     void panoramaTwinIsIdentical();
     void overviewTwinIsIdentical_data();
     void overviewTwinIsIdentical();
+    void outlinesHoldWhateverTheOrderOfAWindowsPoints_data();
+    void outlinesHoldWhateverTheOrderOfAWindowsPoints();
     void panOnlyChangesStayWithinOnePixel_data();
     void panOnlyChangesStayWithinOnePixel();
     void oddBandSplitsEqualTheKernel_data();
@@ -387,6 +390,97 @@ void TestFovellaKernels::overviewTwinIsIdentical()
         for (int col = 0; col < a.w; ++col)
             coloured += a.luma(row, col) == aucColorY[2];
     QVERIFY(coloured > 20);
+}
+
+void TestFovellaKernels::outlinesHoldWhateverTheOrderOfAWindowsPoints_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::newRow("overview, mode 7") << 7;
+    QTest::newRow("360, mode 3") << 3;
+    QTest::newRow("wall, mode 12") << 12;
+}
+
+// A window's outline is one colour, so the order of its points does not matter, but the windows are drawn in
+// turn: a window over the points of the one before covers its outline. Points that would write nothing new are
+// skipped, and whichever are skipped the same samples must end up coloured.
+void TestFovellaKernels::outlinesHoldWhateverTheOrderOfAWindowsPoints()
+{
+    QFETCH(int, mode);
+    Stage sc;
+    sc.show(uint32_t(mode));
+    tagCorrectContourSt *contour = sc.h->pstContour;
+    for (int k = 0; k < 8; ++k)
+        contour->psThin[k] = 1;
+    contour->psThick[1] = 1;
+    // Point lists, not boxes around the centres.
+    contour->iCentreLayout = 0;
+    const int r = sc.frame.radius;
+    tagDwrUDResultSt result{};
+    result.pucY = sc.h->pucOutY;
+    result.pucUV = sc.h->pucOutUV;
+    const bool overview = mode == 7, wall = mode >= 9;
+    if (!overview) {
+        UD_360_settle(sc.h->pst360Work, int(sc.h->uiRadius));
+        UD_result_pre_process(&result, uint32_t(mode), sc.h->pstSizes);
+    }
+    const tagDwrWindowSt &view = result.stWindows.astWindow[overview ? 0 : result.stWindows.uiCount - 1];
+    const int w = overview ? 336 : int(view.uiWidth), h = overview ? 216 : int(view.uiHeight);
+    const tagDwrPicDataCoordsSt coords =
+        wall ? tagDwrPicDataCoordsSt{sc.h->pstPrWork->psMapX,  sc.h->pstPrWork->psMapY,
+                                     uint16_t(sc.h->iCentreX), uint16_t(r),
+                                     sc.h->pstPrWork->usWidth, sc.h->pstPrWork->usHeight,
+                                     sc.h->pstPrWork->usPitch}
+             : tagDwrPicDataCoordsSt{
+                   sc.h->pst360Work->psMapX,  sc.h->pst360Work->psMapY,   uint16_t(sc.h->iCentreX), uint16_t(r),
+                   sc.h->pst360Work->usWidth, sc.h->pst360Work->usHeight, sc.h->pst360Work->usPitch};
+    const auto draw = [&](Canvas &c) {
+        Books books(r, 8, 0, 361);
+        if (overview)
+            UD_origin_fill(&sc.band.image, &c.image, uint32_t(sc.h->iCentreX), uint32_t(r), r, 0, &books.area, contour);
+        else
+            UD_pr_360_fill(&sc.band.image, &c.image, &coords, 0, wall ? 3 : 2, wall ? 0 : 123, &books.area, contour);
+    };
+
+    Canvas given(w, h), reversed(w, h);
+    draw(given);
+    int at = 0;
+    for (int k = 0; k < DWR_OUTLINE_WINDOWS; ++k) {
+        std::reverse(contour->psX + at, contour->psX + at + contour->pusCount[k]);
+        std::reverse(contour->psY + at, contour->psY + at + contour->pusCount[k]);
+        at += contour->pusCount[k];
+    }
+    draw(reversed);
+    QVERIFY(reversed.sameAs(given));
+    int coloured = 0;
+    for (int row = 0; row < h; ++row)
+        for (int col = 0; col < w; ++col)
+            coloured += given.luma(row, col) == aucColorY[contour->pusId[1]];
+    QVERIFY(coloured > 20);
+
+    // Window 1 is the last point of window 0 alone (thick both, the later windows left out): it is drawn in its own
+    // colour over window 0's, though window 0 has just drawn there.
+    const int count = contour->pusCount[0];
+    QVERIFY(count > 0 && count < DWR_CONTOUR_POINTS);
+    contour->psX[count] = contour->psX[count - 1];
+    contour->psY[count] = contour->psY[count - 1];
+    contour->pusCount[1] = 1;
+    contour->psThick[0] = 1;
+    for (int k = 2; k < DWR_OUTLINE_WINDOWS; ++k)
+        contour->psThin[k] = contour->psThick[k] = 0;
+    Canvas covered(w, h), alone(w, h), bare(w, h);
+    draw(covered);
+    contour->psThin[0] = contour->psThick[0] = 0;
+    draw(alone);
+    contour->psThin[1] = contour->psThick[1] = 0;
+    draw(bare);
+    int marked = 0, lost = 0;
+    for (size_t i = 0; i < bare.y.size(); ++i)
+        if (alone.y[i] != bare.y[i]) {
+            ++marked;
+            lost += covered.y[i] != alone.y[i];
+        }
+    QVERIFY(marked > 0);
+    QCOMPARE(lost, 0);
 }
 
 void TestFovellaKernels::panOnlyChangesStayWithinOnePixel_data()

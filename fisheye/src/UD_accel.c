@@ -154,6 +154,15 @@ struct UDAccel
     UDComposeJobSt stJob;
 };
 
+/* Runs pfnBand once on each of the handle's threads, band t of the job on thread t. */
+static void ud_run_job_bands(UDComposeJobSt *job, void *(*pfnBand)(void *))
+{
+    UDComposeBandSt bands[DWR_BANDS];
+    for (int t = 0; t < DWR_BANDS; ++t)
+        bands[t] = (UDComposeBandSt){job, t};
+    ud_run_bands(job->pstAccel->pstPool, pfnBand, bands, sizeof(bands[0]));
+}
+
 /* ---- Set-up ------------------------------------------------------------------------------------------------ */
 
 static int32_t ud_segments_per_row(int32_t iWidth)
@@ -2050,10 +2059,7 @@ static int ud_prepare_ring_plan(UDComposeJobSt *job)
         return 0;
     if (!rp->iValid || rp->iRotate != job->iRotate || rp->usSourceWidth != s->usWidth ||
         rp->usSourceHeight != s->usHeight || rp->usSourcePitch != s->usPitch) {
-        UDComposeBandSt bands[DWR_BANDS];
-        for (int t = 0; t < DWR_BANDS; ++t)
-            bands[t] = (UDComposeBandSt){job, t};
-        ud_run_bands(a->pstPool, ud_ring_plan_band, bands, sizeof(bands[0]));
+        ud_run_job_bands(job, ud_ring_plan_band);
         rp->iValid = 1;
         rp->iRotate = job->iRotate;
         rp->usSourceWidth = s->usWidth;
@@ -2107,10 +2113,7 @@ static int ud_prepare_ring(UDComposeJobSt *job, int iTurnAction)
     if (!ud_ring_make(ring, rows, (int32_t)h->uiPanoWidth, a->iWidest) || !ud_ring_picks(job))
         return 0;
     if (!ring->iValid || ring->iRotate != job->iRotate) {
-        UDComposeBandSt bands[DWR_BANDS];
-        for (int t = 0; t < DWR_BANDS; ++t)
-            bands[t] = (UDComposeBandSt){job, t};
-        ud_run_bands(a->pstPool, ud_ring_band, bands, sizeof(bands[0]));
+        ud_run_job_bands(job, ud_ring_band);
         ring->iValid = 1;
         ring->iRotate = job->iRotate;
     }
@@ -2361,14 +2364,11 @@ int32_t ud_accel_compose(tagDwrUDParamSt *h, const UDSourceSt *pstSource, uint32
     job->pucOutV = h->pucOutUV + (size_t)(W / 2) * (size_t)(H / 2);
     ud_prepare_views(job, uiMode);
 
-    UDComposeBandSt bands[DWR_BANDS];
-    for (int t = 0; t < DWR_BANDS; ++t)
-        bands[t] = (UDComposeBandSt){job, t};
     int turning = 0;
     for (int32_t id = job->iWindows; id < job->stLayout.iCount; ++id)
         turning |= job->astView[id].iAction == UD_DIRECT || job->astView[id].iAction == UD_PART;
     if (turning && !job->iRing && !a->iPanoOffsetsValid) {
-        ud_run_bands(a->pstPool, ud_pano_offsets_band, bands, sizeof(bands[0]));
+        ud_run_job_bands(job, ud_pano_offsets_band);
         a->iPanoOffsetsValid = 1;
     }
     ud_outline_plan(job, uiMode);

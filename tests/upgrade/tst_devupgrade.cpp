@@ -192,13 +192,19 @@ void TestDevUpgrade::uploadPathOutcomes()
     QVERIFY(loadSimFleet(QJsonArray{device}));
     setCfgValue(QStringLiteral("UpgradeTimeOut"), upgradeTimeOut);
     runOne(camera());
+    const QString log = m_env.newLogText();
     QCOMPARE(m_env.rig().recorder.statuses(kCamera), statuses);
+    // The upload's progress poll may ask once more just as the upload ends and the device starts
+    // upgrading (it then stops, logging what it saw): that query is one of the device's paced polls,
+    // so the upgrade loop sees one rising step fewer.
+    if (finalProgress > 50 && finalProgress < 98 &&
+        log.contains(kCamera + QStringLiteral(" QueryTranStatus break, stUpgradeStatus.dwStatus:4")))
+        finalProgress -= 2;
     const CUIDeviceBean last = m_env.rig().recorder.last(kCamera);
     QCOMPARE(last.m_lProgress, finalProgress);
     QCOMPARE(last.m_nLoginState, loginState);
     if (loginState == 2)
-        QVERIFY(m_env.newLogText().contains(kCamera + QStringLiteral(" devUpgrade::ORVEX_Login failed,waiting for "
-                                                                     "relogin,times:4")));
+        QVERIFY(log.contains(kCamera + QStringLiteral(" devUpgrade::ORVEX_Login failed,waiting for relogin,times:4")));
 }
 
 void TestDevUpgrade::upgradeProgressClimbsInStepsAndStopsAt98()

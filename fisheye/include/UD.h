@@ -362,8 +362,9 @@ DWR_API int32_t UD_set_plan_form(tagDwrUDParamSt *pstHandle, int32_t iForm);
 /* ---- Kernels of moving windows (for the library's own tests) --------------------------------------------- */
 
 /* A window that moves is projected and sampled straight from its map every frame: by SSE2 kernels (any x86-64)
- * or, where the CPU has AVX-512 (F, BW, VL, DQ) and BMI2, with wide kernels for the projections, the pan-only turn
- * and the wall windows' sampling, with the same results. A handle takes the widest its CPU runs. */
+ * or, where the CPU has AVX-512 (F, BW, VL, DQ) and BMI2, with wide kernels for the projections, the pan-only turn,
+ * the wall windows' sampling and the conversion of their outlines for the 360-degree panorama, with the same
+ * results. A handle takes the widest its CPU runs. */
 #define DWR_MOVING_SSE2 0
 #define DWR_MOVING_WIDE 1
 
@@ -372,6 +373,13 @@ DWR_API uint32_t UD_moving_kernels(void);
 /* Has the handle sample moving windows with kernel iKernel from its next frame on: 0, or 1 when the handle has
  * no compositor or the CPU does not run the kernel. */
 DWR_API int32_t UD_set_moving_kernel(tagDwrUDParamSt *pstHandle, int32_t iKernel);
+/* Converts iCount outline points (x, y) for the 360-degree panorama with focal length usFocal by kernel iKernel:
+ * each point's azimuth term, (atan2(y, x) + DWR_PI) * f, and table row, the cosine of its angle from the axis
+ * times f, truncated. The wide kernel's azimuth terms may differ from the SSE2 kernel's in their last bits, never
+ * in the whole number they truncate to after a whole-number offset. 0, or 1 when an argument is missing or the
+ * CPU does not run the kernel. */
+DWR_API int32_t UD_convert_outline(const int16_t *psX, const int16_t *psY, int32_t iCount, uint16_t usFocal,
+                                   int32_t iKernel, double *pdAzimuth, int32_t *piRow);
 
 /* ---- Readers of the turning 360-degree panorama (for the library's own tests) ------------------------------ */
 

@@ -211,6 +211,14 @@ void ud_plan_free(UDPlanSt *p)
     free(p->piRaw);
 }
 
+/* Moving windows sampled, and their outlines converted, by the wide kernels (1) or the SSE2 and scalar ones. */
+static void ud_accel_wide(struct UDAccel *a, int iWide)
+{
+    a->iWide = iWide;
+    for (int k = 0; k < 6; ++k)
+        a->astOutline[k].iWide = iWide;
+}
+
 int32_t ud_accel_create(tagDwrUDParamSt *h)
 {
     struct UDAccel *a = calloc(1, sizeof(*a));
@@ -266,7 +274,7 @@ int32_t ud_accel_create(tagDwrUDParamSt *h)
         return DWR_STATUS_NO_MEMORY;
     }
     a->iShuffle = ud_shuffle_available();
-    a->iWide = ud_moving_available();
+    ud_accel_wide(a, ud_moving_available());
     ud_accel_invalidate(h);
     /* Init leaves the output cleared. */
     a->szUsedY = 0;
@@ -363,7 +371,22 @@ int32_t UD_set_moving_kernel(tagDwrUDParamSt *h, int32_t iKernel)
     if (h == NULL || h->pstAccel == NULL || iKernel < 0 || iKernel > DWR_MOVING_WIDE ||
         !((UD_moving_kernels() >> iKernel) & 1u))
         return 1;
-    h->pstAccel->iWide = iKernel == DWR_MOVING_WIDE;
+    ud_accel_wide(h->pstAccel, iKernel == DWR_MOVING_WIDE);
+    return 0;
+}
+
+int32_t UD_convert_outline(const int16_t *psX, const int16_t *psY, int32_t iCount, uint16_t usFocal, int32_t iKernel,
+                           double *pdAzimuth, int32_t *piRow)
+{
+    if (psX == NULL || psY == NULL || pdAzimuth == NULL || piRow == NULL || iCount < 0 || iKernel < 0 ||
+        iKernel > DWR_MOVING_WIDE || !((UD_moving_kernels() >> iKernel) & 1u))
+        return 1;
+    if (iKernel == DWR_MOVING_WIDE) {
+        ud_moving_outline(psX, psY, 0, 1, iCount, usFocal, pdAzimuth, piRow);
+        return 0;
+    }
+    for (int32_t n = 0; n < iCount; ++n)
+        ud_outline_convert(psX[n], psY[n], usFocal, &pdAzimuth[n], &piRow[n]);
     return 0;
 }
 
@@ -1611,12 +1634,21 @@ static void ud_outline_rows(const UDJobViewSt *v, UDOutlineMemoSt *m, int32_t m0
     const int32_t W = v->stPlace.iWidth, H = v->stPlace.iHeight;
     for (int32_t i = m0; i < m1; ++i) {
         const int16_t *U = v->psU + (size_t)i * (size_t)W, *V = v->psV + (size_t)i * (size_t)W;
-        if (i == 0 || i == H - 1)
-            for (int32_t j = 0; j < W; ++j)
-                ud_outline_memo_put(m, 2 * j + (i == 0 ? 0 : 1), U[j], (int16_t)-V[j]);
-        ud_outline_memo_put(m, 2 * W + 2 * i, U[0], (int16_t)-V[0]);
-        ud_outline_memo_put(m, 2 * W + 2 * i + 1, U[W - 1], (int16_t)-V[W - 1]);
+        for (int32_t d = 0; d < 2; ++d) {
+            if (i != (d == 0 ? 0 : H - 1))
+                continue;
+            for (int32_t j = 0; j < W; ++j) {
+                m->psX[2 * j + d] = U[j];
+                m->psY[2 * j + d] = (int16_t)-V[j];
+            }
+            ud_outline_memo_convert(m, d, 2, W);
+        }
+        m->psX[2 * W + 2 * i] = U[0];
+        m->psY[2 * W + 2 * i] = (int16_t)-V[0];
+        m->psX[2 * W + 2 * i + 1] = U[W - 1];
+        m->psY[2 * W + 2 * i + 1] = (int16_t)-V[W - 1];
     }
+    ud_outline_memo_convert(m, 2 * W + 2 * m0, 1, 2 * (m1 - m0));
 }
 
 /* The outline points of map rows [m0, m1) of window id, where the walk of ud_ptz_walk or ud_wall_walk puts
@@ -2222,8 +2254,8 @@ static void ud_outline_piece(void *pvJob, int32_t iPiece, int32_t iThread)
     (void)iThread;
     for (int32_t k = 0; k < job->iWindows; ++k) {
         UDOutlineMemoSt *m = job->apstMemo[k];
-        ud_outline_memo_convert(m, (int32_t)((int64_t)m->iCount * iPiece / DWR_BANDS),
-                                (int32_t)((int64_t)m->iCount * (iPiece + 1) / DWR_BANDS));
+        const int32_t first = (int32_t)((int64_t)m->iCount * iPiece / DWR_BANDS);
+        ud_outline_memo_convert(m, first, 1, (int32_t)((int64_t)m->iCount * (iPiece + 1) / DWR_BANDS) - first);
     }
 }
 

@@ -336,8 +336,7 @@ static int32_t ud_wall_row(const void *pv, int32_t s)
     return o->E ? (o->H * s) / o->E : 0;
 }
 
-/* Azimuth term and table row of the 360-degree panorama for outline point (x, y). */
-static inline void ud_outline_convert(double x, double y, uint16_t f, double *pdAzimuth, int32_t *piRow)
+void ud_outline_convert(double x, double y, uint16_t f, double *pdAzimuth, int32_t *piRow)
 {
     *pdAzimuth = (atan2(y, x) + DWR_PI) * f;
     float theta = (float)(sqrt(x * x + y * y) / f);
@@ -360,12 +359,6 @@ void ud_outline_memo_take(UDOutlineMemoSt *m, const int16_t *psX, const int16_t 
     m->iCount = iCount;
     m->usFocal = usFocal;
     m->aiPlace[0] = 0;
-}
-
-void ud_outline_memo_convert(UDOutlineMemoSt *m, int32_t iFirst, int32_t iEnd)
-{
-    for (int32_t n = iFirst; n < iEnd; ++n)
-        ud_outline_convert(m->psX[n], m->psY[n], m->usFocal, &m->pdAzimuth[n], &m->piRow[n]);
 }
 
 /* View position of a converted outline point in the panorama placed as aiPlace says (see ud_outline_place_of). */
@@ -397,12 +390,17 @@ void ud_outline_place_of(const UDViewSt *v, const tagDwrPicDataCoordsSt *pstCoor
     aiPlace[6] = (int32_t)pstCoords->uiPitch;
 }
 
-void ud_outline_memo_put(UDOutlineMemoSt *m, int32_t n, int16_t sX, int16_t sY)
+void ud_outline_memo_convert(UDOutlineMemoSt *m, int32_t iFirst, int32_t iStep, int32_t iCount)
 {
-    m->psX[n] = sX;
-    m->psY[n] = sY;
-    ud_outline_convert(sX, sY, m->usFocal, &m->pdAzimuth[n], &m->piRow[n]);
-    if (m->aiPlace[0] == 1)
+    if (m->iWide) {
+        ud_moving_outline(m->psX, m->psY, iFirst, iStep, iCount, m->usFocal, m->pdAzimuth, m->piRow);
+    } else {
+        for (int32_t k = 0, n = iFirst; k < iCount; ++k, n += iStep)
+            ud_outline_convert(m->psX[n], m->psY[n], m->usFocal, &m->pdAzimuth[n], &m->piRow[n]);
+    }
+    if (m->aiPlace[0] != 1)
+        return;
+    for (int32_t k = 0, n = iFirst; k < iCount; ++k, n += iStep)
         ud_outline_place(m->aiPlace, m->pdAzimuth[n], m->piRow[n], &m->piViewRow[n], &m->piViewCol[n]);
 }
 
@@ -434,7 +432,7 @@ void ud_panorama_outlines(const UDViewSt *v, const tagDwrPicDataCoordsSt *pstCoo
             UDOutlineMemoSt *memo = pstMemo != NULL && mark != 0 && points > 0 ? &pstMemo[k] : NULL;
             if (memo != NULL && !ud_outline_memo_holds(memo, c->psX + at, c->psY + at, points, f)) {
                 ud_outline_memo_take(memo, c->psX + at, c->psY + at, points, f);
-                ud_outline_memo_convert(memo, 0, points);
+                ud_outline_memo_convert(memo, 0, 1, points);
             }
             /* A kept outline placed for this turn and geometry is drawn as it was placed. */
             int32_t place[7];

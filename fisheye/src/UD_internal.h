@@ -160,7 +160,8 @@ typedef struct UDOutlineMemoSt
 {
     int16_t *psX; /* the points converted, DWR_CONTOUR_POINTS each */
     int16_t *psY;
-    double *pdAzimuth; /* (atan2(y, x) + pi) * f, before the rotation offset */
+    double *pdAzimuth; /* (atan2(y, x) + pi) * f, before the rotation offset (by the wide kernel, the same
+                        * whole number after any whole-number offset) */
     int32_t *piRow;    /* table row of the point */
     int32_t iCount;    /* -1: nothing kept */
     uint16_t usFocal;
@@ -169,17 +170,20 @@ typedef struct UDOutlineMemoSt
     int32_t *piViewRow;
     int32_t *piViewCol;
     int32_t aiPlace[7];
+    int iWide; /* converted by the wide kernel (ud_moving_outline) */
 } UDOutlineMemoSt;
 
 /* The memo holds exactly these points for this focal length (1), else 0. */
 UD_HIDDEN int ud_outline_memo_holds(const UDOutlineMemoSt *pstMemo, const int16_t *psX, const int16_t *psY,
                                     int32_t iCount, uint16_t usFocal);
-/* Keeps the points (to be converted next), and converts points [iFirst, iEnd) of the kept ones. */
+/* Keeps the points (to be converted next). */
 UD_HIDDEN void ud_outline_memo_take(UDOutlineMemoSt *pstMemo, const int16_t *psX, const int16_t *psY, int32_t iCount,
                                     uint16_t usFocal);
-UD_HIDDEN void ud_outline_memo_convert(UDOutlineMemoSt *pstMemo, int32_t iFirst, int32_t iEnd);
-/* Keeps and converts point n of the memo's iCount points; when the memo's place is valid, also places it. */
-UD_HIDDEN void ud_outline_memo_put(UDOutlineMemoSt *pstMemo, int32_t n, int16_t sX, int16_t sY);
+/* Converts the kept points iFirst, iFirst + iStep, ... (iCount of them); when the memo's place is valid, also
+ * places them. */
+UD_HIDDEN void ud_outline_memo_convert(UDOutlineMemoSt *pstMemo, int32_t iFirst, int32_t iStep, int32_t iCount);
+/* Azimuth term and table row of the 360-degree panorama for outline point (x, y). */
+UD_HIDDEN void ud_outline_convert(double x, double y, uint16_t usFocal, double *pdAzimuth, int32_t *piRow);
 /* The focal length of the outline conversion for a mask radius. */
 UD_HIDDEN uint16_t ud_outline_focal(int32_t iMaskRadius);
 
@@ -676,6 +680,10 @@ typedef struct UDMovingSt
 /* Rows [a, b) of a moving wall window: the same bytes and coverage as the SSE2 kernel. The width is a multiple
  * of 8; source positions, pitches and the wall table's sides fit 16-bit lanes. */
 UD_HIDDEN void ud_moving_wall(const UDMovingSt *pstMoving, int32_t a, int32_t b);
+/* ud_outline_convert of points iFirst, iFirst + iStep, ... (iCount of them): the same rows, and azimuth terms
+ * that truncate to the same whole number after any whole-number offset. */
+UD_HIDDEN void ud_moving_outline(const int16_t *psX, const int16_t *psY, int32_t iFirst, int32_t iStep, int32_t iCount,
+                                 uint16_t usFocal, double *pdAzimuth, int32_t *piRow);
 /* The pan-only turn of szSamples kept samples, with the same values as ud_pan_band's turn. */
 UD_HIDDEN void ud_moving_turn(const float *pfP, const float *pfQ, size_t szSamples, float fCosPan, float fSinPan,
                               uint16_t usRadius, int16_t *psU, int16_t *psV);

@@ -96,6 +96,7 @@ typedef struct UDComposeJobSt
     int32_t aiWalkCount[DWR_MAX_WINDOWS];
     int16_t *psContourX;
     int16_t *psContourY;
+    uint32_t uiWalkCopied; /* resting windows whose points are copied from their last walk instead */
     int32_t iRadius;
     int32_t iMaskSide;
     int32_t iBlackTop; /* rows no view covers: [0, top) and [bottom, H) */
@@ -144,6 +145,13 @@ struct UDAccel
     int iWide;                     /* moving windows are sampled by the wide kernels (UD_moving.c) */
     int iTurnReader;               /* DWR_TURN_*: how a turning panorama is read */
     UDOutlineMemoSt astOutline[6]; /* the 360-degree panorama's outline of each PTZ window */
+    /* Every window's last walk, as the pieces put it into the contour: a window that rests has its points copied
+     * from here (a line per few points) instead of walked again down its map's edge columns (two lines a row). */
+    int16_t *psWalkX;
+    int16_t *psWalkY;
+    uint32_t uiWalkKept; /* windows whose last walk the copy holds, from aiWalkKeptAt on */
+    int32_t aiWalkKeptAt[DWR_MAX_WINDOWS];
+    int32_t aiWalkKeptCount[DWR_MAX_WINDOWS];
     /* Per-column parts of the wall windows rebuilt this frame, iWidest columns per window slot. */
     int16_t *psWallColumns;
     double *pdWallNorms;
@@ -259,6 +267,9 @@ int32_t ud_accel_create(tagDwrUDParamSt *h)
         m->iCount = -1;
         ok = ok && m->psX && m->psY && m->pdAzimuth && m->piRow && m->piViewRow && m->piViewCol;
     }
+    a->psWalkX = malloc(DWR_CONTOUR_POINTS * sizeof(int16_t));
+    a->psWalkY = malloc(DWR_CONTOUR_POINTS * sizeof(int16_t));
+    ok = ok && a->psWalkX && a->psWalkY;
     for (int t = 0; t < DWR_BANDS; ++t) {
         /* The mask's cells, then its row record (ud_mask_rows). */
         a->apucBandMask[t] = calloc(cells + 2 * side + 1, 1);
@@ -299,6 +310,8 @@ void ud_accel_destroy(tagDwrUDParamSt *h)
     free(a->stPanCache.pfQ);
     free(a->psWallColumns);
     free(a->pdWallNorms);
+    free(a->psWalkX);
+    free(a->psWalkY);
     for (int k = 0; k < 6; ++k) {
         free(a->astOutline[k].psX);
         free(a->astOutline[k].psY);
@@ -428,6 +441,7 @@ void ud_accel_invalidate(tagDwrUDParamSt *h)
     a->stRingPlan.iValid = 0;
     a->iMaskSynced = 0;
     a->iMaskZero = 0;
+    a->uiWalkKept = 0;
     a->szUsedY = DWR_OUTPUT_Y_BYTES;
     a->szUsedUV = DWR_OUTPUT_UV_BYTES;
 }
@@ -1661,8 +1675,9 @@ static void ud_walk_rows(const UDComposeJobSt *job, int32_t id, int32_t m0, int3
     const int32_t W = v->stPlace.iWidth, H = v->stPlace.iHeight, count = job->aiWalkCount[id];
     const int16_t *P = job->iWall ? v->stWall.psMapCol : v->psU, *Q = job->iWall ? v->stWall.psMapRow : v->psV;
     /* A PTZ window's points are (U, -V), a wall window's its map positions as they are. */
-    const int32_t sign = job->iWall ? 1 : -1;
-    int16_t *X = job->psContourX + job->aiWalkAt[id], *Y = job->psContourY + job->aiWalkAt[id];
+    const int32_t sign = job->iWall ? 1 : -1, at = job->aiWalkAt[id];
+    int16_t *X = job->psContourX + at, *Y = job->psContourY + at;
+    int16_t *keptX = job->pstAccel->psWalkX + at, *keptY = job->pstAccel->psWalkY + at;
     for (int32_t i = m0; i < m1; ++i) {
         const int16_t *U = P + (size_t)i * (size_t)W, *V = Q + (size_t)i * (size_t)W;
         for (int32_t d = 0; d < 2; ++d) {
@@ -1670,18 +1685,27 @@ static void ud_walk_rows(const UDComposeJobSt *job, int32_t id, int32_t m0, int3
                 continue;
             const int32_t n = (count - d + 1) / 2 < W ? (count - d + 1) / 2 : W;
             for (int32_t j = 0; j < n; ++j) {
-                X[2 * j + d] = U[j];
-                Y[2 * j + d] = (int16_t)(sign * V[j]);
+                X[2 * j + d] = keptX[2 * j + d] = U[j];
+                Y[2 * j + d] = keptY[2 * j + d] = (int16_t)(sign * V[j]);
             }
         }
         for (int32_t d = 0; d < 2; ++d) {
             const int32_t n = 2 * W + 2 * i + d, j = d == 0 ? 0 : W - 1;
             if (n < count) {
-                X[n] = U[j];
-                Y[n] = (int16_t)(sign * V[j]);
+                X[n] = keptX[n] = U[j];
+                Y[n] = keptY[n] = (int16_t)(sign * V[j]);
             }
         }
     }
+}
+
+/* Piece iPiece's share of a resting window's points, copied from its last walk. */
+static void ud_walk_copy(const UDComposeJobSt *job, int32_t id, int32_t iPiece)
+{
+    const int32_t at = job->aiWalkAt[id], count = job->aiWalkCount[id];
+    const int32_t first = at + count * iPiece / UD_PIECES, end = at + count * (iPiece + 1) / UD_PIECES;
+    memcpy(job->psContourX + first, job->pstAccel->psWalkX + first, (size_t)(end - first) * sizeof(int16_t));
+    memcpy(job->psContourY + first, job->pstAccel->psWalkY + first, (size_t)(end - first) * sizeof(int16_t));
 }
 
 /* Where each window's outline points go in the contour and how many it gets: the collector's room and count
@@ -1704,6 +1728,13 @@ static void ud_walk_plan(UDComposeJobSt *job)
         job->aiWalkCount[k] = count > 0 ? count : 0;
         at += job->aiWalkCount[k];
     }
+    /* A window whose plan is kept has the map of its last walk. */
+    const struct UDAccel *a = job->pstAccel;
+    job->uiWalkCopied = 0;
+    for (int32_t k = 0; k < job->iWindows && job->iWalked; ++k)
+        if (job->astView[k].iAction == UD_KEEP && ((a->uiWalkKept >> k) & 1u) &&
+            a->aiWalkKeptAt[k] == job->aiWalkAt[k] && a->aiWalkKeptCount[k] == job->aiWalkCount[k])
+            job->uiWalkCopied |= 1u << k;
 }
 
 /* Moving PTZ windows of the panoramic layouts whose whole walk fits the contour: their memos are set to take
@@ -1833,6 +1864,9 @@ static void ud_compose_piece(void *pvJob, int32_t iPiece, int32_t iThread)
     }
     for (int32_t id = 0; id < job->stLayout.iCount; ++id) {
         const UDJobViewSt *v = &job->astView[id];
+        const int copied = ((job->uiWalkCopied >> id) & 1u) != 0;
+        if (copied)
+            ud_walk_copy(job, id, iPiece);
         int32_t first, end;
         ud_piece_rows(v->stPlace.iHeight, iPiece, &first, &end);
         if (first >= end)
@@ -1893,7 +1927,7 @@ static void ud_compose_piece(void *pvJob, int32_t iPiece, int32_t iThread)
                 ud_plan_shuffle(job, v, first, end);
         }
         ud_resample(job, v, first, end);
-        if (job->iWalked && id < job->iWindows) {
+        if (job->iWalked && id < job->iWindows && !copied) {
             const int32_t h = v->stPlace.iHeight;
             const int mirrored = job->iRotate && !job->iWall;
             ud_walk_rows(job, id, mirrored ? h - end : first, mirrored ? h - first : end);
@@ -2419,6 +2453,10 @@ int32_t ud_accel_compose(tagDwrUDParamSt *h, const UDSourceSt *pstSource, uint32
     for (int32_t id = 0; id < job->iWindows; ++id)
         if (job->astView[id].pstProjection != NULL)
             a->uiPending &= ~(1u << id);
+    /* Every window was walked or copied whole. */
+    a->uiWalkKept = job->iWalked ? (1u << job->iWindows) - 1u : 0u;
+    memcpy(a->aiWalkKeptAt, job->aiWalkAt, sizeof(a->aiWalkKeptAt));
+    memcpy(a->aiWalkKeptCount, job->aiWalkCount, sizeof(a->aiWalkKeptCount));
     ud_accel_settle(h);
     a->iKeyValid = 1;
     a->uiKeyMode = uiMode;

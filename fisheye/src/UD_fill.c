@@ -255,6 +255,54 @@ static void ud_outline_point(const UDViewSt *v, int mark, int32_t r, int32_t c, 
         ud_thin_point(v, r, c, iColour);
 }
 
+/* The points of one window that the memo holds placed, drawn as ud_outline_point draws them in turn, in a view
+ * whose width and height are even and at least 4: there every clamped point lies wholly inside the view (a thick
+ * point's rows end at row (H - 3) & ~1 plus 3), so its samples are written in whole rows without a check each. The
+ * view and the colour are held in locals: a byte store may alias any field read through a pointer, so the calls read
+ * them again after every sample. Drawn a second time, its lines then in the drawing core's cache, a moving window's
+ * outline on the 360-degree panorama still took three quarters as long: the work per point, more than the lines the
+ * other cores had written, made its time. In this form it took a third as long on 1920 x 1080 to 3000 x 3000 frames. */
+static void ud_outline_placed(const UDViewSt *v, int mark, const int32_t *piRow, const int32_t *piCol, int32_t iPoints,
+                              int32_t k)
+{
+    const int32_t rowMax = mark == 2 ? v->iHeight - 3 : v->iHeight - 1;
+    const int32_t colMax = mark == 2 ? v->iWidth - 3 : v->iWidth - 1;
+    uint8_t *const Y = v->pucY, *const U = v->pucU, *const V = v->pucV;
+    const size_t pitch = (size_t)v->iPitch, half = (size_t)(v->iPitch / 2);
+    const uint32_t y4 = 0x01010101u * aucColorY[k];
+    const uint16_t y2 = (uint16_t)(0x0101u * aucColorY[k]), u2 = (uint16_t)(0x0101u * aucColorU[k]),
+                   v2 = (uint16_t)(0x0101u * aucColorV[k]);
+    const uint8_t u1 = aucColorU[k], v1 = aucColorV[k];
+    int32_t r1 = ud_no_last_point.aiRow[0], c1 = ud_no_last_point.aiCol[0];
+    int32_t r2 = ud_no_last_point.aiRow[1], c2 = ud_no_last_point.aiCol[1];
+    for (int32_t n = 0; n < iPoints; ++n) {
+        const int32_t r = ud_clamp_i32(piRow[n], 0, rowMax), c = ud_clamp_i32(piCol[n], 0, colMax);
+        const int32_t cr = r >> 1, cc = c >> 1;
+        const int seen = (cr == r1 && cc == c1) | (cr == r2 && cc == c2);
+        r2 = r1;
+        c2 = c1;
+        r1 = cr;
+        c1 = cc;
+        if (seen)
+            continue;
+        uint8_t *const at = Y + (size_t)(2 * cr) * pitch + (size_t)(2 * cc);
+        const size_t ac = (size_t)cr * half + (size_t)cc;
+        if (mark == 2) {
+            for (int32_t dr = 0; dr < 4; ++dr)
+                memcpy(at + (size_t)dr * pitch, &y4, 4);
+            memcpy(U + ac, &u2, 2);
+            memcpy(U + ac + half, &u2, 2);
+            memcpy(V + ac, &v2, 2);
+            memcpy(V + ac + half, &v2, 2);
+        } else {
+            memcpy(at, &y2, 2);
+            memcpy(at + pitch, &y2, 2);
+            U[ac] = u1;
+            V[ac] = v1;
+        }
+    }
+}
+
 typedef struct UDOverviewMapSt
 {
     int32_t m, iMaskRadius, iHalfW, iHalfH;
@@ -438,6 +486,11 @@ void ud_panorama_outlines(const UDViewSt *v, const tagDwrPicDataCoordsSt *pstCoo
             int32_t place[7];
             ud_outline_place_of(v, pstCoords, iRotate, iRotation, place);
             const int placed = memo != NULL && memcmp(memo->aiPlace, place, sizeof(place)) == 0;
+            if (placed && W >= 4 && H >= 4 && (W & 1) == 0 && (H & 1) == 0 && v->pucU != NULL) {
+                ud_outline_placed(v, mark, memo->piViewRow, memo->piViewCol, points, c->pusId[k]);
+                at += count;
+                continue;
+            }
             for (int32_t n = 0; mark != 0 && n < points; ++n) {
                 if (placed) {
                     ud_outline_point(v, mark, memo->piViewRow[n], memo->piViewCol[n], c->pusId[k], &last);

@@ -394,12 +394,7 @@ int32_t UD_convert_outline(const int16_t *psX, const int16_t *psY, int32_t iCoun
     if (psX == NULL || psY == NULL || pdAzimuth == NULL || piRow == NULL || iCount < 0 || iKernel < 0 ||
         iKernel > DWR_MOVING_WIDE || !((UD_moving_kernels() >> iKernel) & 1u))
         return 1;
-    if (iKernel == DWR_MOVING_WIDE) {
-        ud_moving_outline(psX, psY, 0, 1, iCount, usFocal, pdAzimuth, piRow);
-        return 0;
-    }
-    for (int32_t n = 0; n < iCount; ++n)
-        ud_outline_convert(psX[n], psY[n], usFocal, &pdAzimuth[n], &piRow[n]);
+    ud_outline_convert_points(psX, psY, 0, 1, iCount, usFocal, iKernel == DWR_MOVING_WIDE, pdAzimuth, piRow);
     return 0;
 }
 

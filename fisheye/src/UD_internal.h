@@ -184,6 +184,11 @@ UD_HIDDEN void ud_outline_memo_take(UDOutlineMemoSt *pstMemo, const int16_t *psX
 UD_HIDDEN void ud_outline_memo_convert(UDOutlineMemoSt *pstMemo, int32_t iFirst, int32_t iStep, int32_t iCount);
 /* Azimuth term and table row of the 360-degree panorama for outline point (x, y). */
 UD_HIDDEN void ud_outline_convert(double x, double y, uint16_t usFocal, double *pdAzimuth, int32_t *piRow);
+/* ud_outline_convert of points iFirst, iFirst + iStep, ... (iCount of them), by the wide kernel (iWide) or one by
+ * one. */
+UD_HIDDEN void ud_outline_convert_points(const int16_t *psX, const int16_t *psY, int32_t iFirst, int32_t iStep,
+                                         int32_t iCount, uint16_t usFocal, int iWide, double *pdAzimuth,
+                                         int32_t *piRow);
 /* The focal length of the outline conversion for a mask radius. */
 UD_HIDDEN uint16_t ud_outline_focal(int32_t iMaskRadius);
 

@@ -983,7 +983,7 @@ static inline void ud_put8(const UDSourceSt *src, const UDOutRowSt *o, int32_t j
     /* Gather eight bytes, blacken the outside ones with the lane mask, store them at once. */
     uint64_t bytes = 0;
     for (int l = 0; l < 8; ++l)
-        bytes |= (uint64_t)src->pucY[offsets[l]] << (8 * l);
+        bytes |= (uint64_t)src->pucY[(uint32_t)offsets[l]] << (8 * l);
     const __m128i keep = _mm_packs_epi16(inside, inside);
     uint64_t keep64;
     _mm_storel_epi64((__m128i *)&keep64, keep);
@@ -996,8 +996,8 @@ static inline void ud_put8(const UDSourceSt *src, const UDOutRowSt *o, int32_t j
     _mm_store_si128((__m128i *)(offsets + 4), _mm_madd_epi16(_mm_unpackhi_epi16(xc, yc), chromaPairs));
     uint32_t us = 0, vs = 0, keepC = 0;
     for (int l = 0; l < 4; ++l) {
-        us |= (uint32_t)src->pucU[offsets[2 * l]] << (8 * l);
-        vs |= (uint32_t)src->pucV[offsets[2 * l]] << (8 * l);
+        us |= (uint32_t)src->pucU[(uint32_t)offsets[2 * l]] << (8 * l);
+        vs |= (uint32_t)src->pucV[(uint32_t)offsets[2 * l]] << (8 * l);
         keepC |= (uint32_t)((keep64 >> (16 * l)) & 0xFFu) << (8 * l);
     }
     us = (us & keepC) | (0x80808080u & ~keepC);
@@ -1037,7 +1037,7 @@ static inline void ud_cover8(UDCoverSt *c, __m128i cellRow, __m128i cellCol, __m
     _mm_store_si128((__m128i *)(cells + 4), _mm_or_si128(_mm_and_si128(markHi, _mm_madd_epi16(pairsHi, sidePairs)),
                                                          _mm_andnot_si128(markHi, outside)));
     for (int l = 0; l < 8; ++l)
-        c->pucCells[cells[l]] = 1;
+        c->pucCells[(uint32_t)cells[l]] = 1;
     /* Unmarked lanes take no part in the box: they count as the largest cell for the least one, and as cell 0,
      * never above a marked one, for the greatest. */
     const __m128i largest = _mm_set1_epi16(0x7FFF);
@@ -1067,10 +1067,13 @@ static void ud_cover_fold(UDCoverSt *c, uint8_t *pucMask, uint8_t bit)
 
 /* A moving PTZ window, eight samples a step: positions, offsets, coverage cells and the inside test in SSE2,
  * the copies one by one. Positions and pitches must fit 16-bit lanes (the caller checks). */
-static void ud_direct_ptz_sse2(const UDComposeJobSt *job, const UDJobViewSt *v, int32_t a, int32_t b, uint8_t *pucMask,
-                               uint8_t *pucCover)
+static inline __attribute__((always_inline)) void ud_direct_ptz_steps(const UDComposeJobSt *job, const UDJobViewSt *v,
+                                                                      int32_t a, int32_t b, uint8_t *pucMask,
+                                                                      uint8_t *pucCover)
 {
-    const UDSourceSt *src = &job->stSource;
+    /* A copy: the byte stores below may alias anything reached through a pointer, so the compiler would read the
+     * source's fields again after every one of them. */
+    const UDSourceSt source = job->stSource, *src = &source;
     const int16_t *const mapU = v->psU, *const mapV = v->psV;
     const int32_t w = v->stPlace.iWidth, h = v->stPlace.iHeight, R = job->iRadius, n = job->iMaskSide;
     const int rotate = job->iRotate;
@@ -1102,6 +1105,21 @@ static void ud_direct_ptz_sse2(const UDComposeJobSt *job, const UDJobViewSt *v, 
     ud_cover_fold(&cover, pucMask, bit);
 }
 
+static void ud_direct_ptz_sse2(const UDComposeJobSt *job, const UDJobViewSt *v, int32_t a, int32_t b, uint8_t *pucMask,
+                               uint8_t *pucCover)
+{
+    ud_direct_ptz_steps(job, v, a, b, pucMask, pucCover);
+}
+
+/* The same steps in three-operand (VEX) code, for CPUs that run the wide kernels: the loop is bound by the number
+ * of instructions, and the register copies and reloads of the two-operand forms were about a quarter of them. */
+__attribute__((target("avx2,bmi2"))) static void ud_direct_ptz_vex(const UDComposeJobSt *job, const UDJobViewSt *v,
+                                                                   int32_t a, int32_t b, uint8_t *pucMask,
+                                                                   uint8_t *pucCover)
+{
+    ud_direct_ptz_steps(job, v, a, b, pucMask, pucCover);
+}
+
 static void ud_direct_ptz(const UDComposeJobSt *job, const UDJobViewSt *v, int32_t a, int32_t b, uint8_t *pucMask,
                           uint8_t *pucCover)
 {
@@ -1109,7 +1127,10 @@ static void ud_direct_ptz(const UDComposeJobSt *job, const UDJobViewSt *v, int32
     const int32_t cx = job->pstHandle->iCentreX, R = job->iRadius;
     /* Widths are multiples of 8; positions and pitches within 16-bit lanes take the eight-at-a-time path. */
     if (w % 8 == 0 && cx + 2 * R < 32767 && job->stSource.usPitch < 32768 && job->stSource.usWidth < 32768) {
-        ud_direct_ptz_sse2(job, v, a, b, pucMask, pucCover);
+        if (job->pstAccel->iWide)
+            ud_direct_ptz_vex(job, v, a, b, pucMask, pucCover);
+        else
+            ud_direct_ptz_sse2(job, v, a, b, pucMask, pucCover);
         return;
     }
     UDPtzRowSt c = {NULL, NULL, job->iRotate ? -1 : 1, cx, R, job->iMaskSide, pucMask, (uint8_t)(1u << v->iWindow), -1};

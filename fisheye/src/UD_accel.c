@@ -104,13 +104,19 @@ typedef struct UDComposeJobSt
     uint8_t *pucOutY;
     uint8_t *pucOutU;
     uint8_t *pucOutV;
+    /* The union of the threads' coverage masks, run on the workers while the calling thread does the
+     * bookkeeping (which reads no mask): its bands, whether every row is united, and whether it is under way. */
+    struct UDComposeBandSt
+    {
+        struct UDComposeJobSt *pstJob;
+        int32_t iBand;
+    } astMergeBand[DWR_BANDS];
+    UDBandRunSt stMerge;
+    int iMergeAll;
+    int iMerging;
 } UDComposeJobSt;
 
-typedef struct UDComposeBandSt
-{
-    UDComposeJobSt *pstJob;
-    int32_t iBand;
-} UDComposeBandSt;
+typedef struct UDComposeBandSt UDComposeBandSt;
 
 struct UDAccel
 {
@@ -1967,9 +1973,9 @@ static void ud_wall_columns_piece(void *pvJob, int32_t iPiece, int32_t iThread)
     }
 }
 
-/* The shared mask as the union of the thread masks: every row (iAll), or the rows a thread mask changed in since
- * the last union. Rows no thread mask may hold bits in are cleared without reading the masks. */
-static void ud_merge_masks(const UDComposeJobSt *job, int iAll)
+/* Rows [r0, r1) of the shared mask as the union of the thread masks: every row (iAll), or the rows a thread mask
+ * changed in since the last union. Rows no thread mask may hold bits in are cleared without reading the masks. */
+static void ud_merge_mask_rows(const UDComposeJobSt *job, int32_t r0, int32_t r1, int iAll)
 {
     const int32_t n = job->iMaskSide;
     uint8_t *const *m = job->pstAccel->apucBandMask;
@@ -1977,7 +1983,7 @@ static void ud_merge_masks(const UDComposeJobSt *job, int iAll)
     for (int t = 0; t < DWR_BANDS; ++t)
         rows[t] = ud_mask_rows(m[t], n);
     uint8_t *out = job->pstHandle->pucMask;
-    for (int32_t r = 0; r < n; ++r) {
+    for (int32_t r = r0; r < r1; ++r) {
         const uint8_t changed = rows[0][n + r] | rows[1][n + r] | rows[2][n + r] | rows[3][n + r];
         if (!changed && !iAll)
             continue;
@@ -2001,6 +2007,36 @@ static void ud_merge_masks(const UDComposeJobSt *job, int iAll)
         for (; c < n; ++c)
             o[c] = (uint8_t)(m0[c] | m1[c] | m2[c] | m3[c]);
     }
+}
+
+static void *ud_merge_band(void *pvBand)
+{
+    const UDComposeBandSt *b = pvBand;
+    int32_t first, end;
+    ud_band_rows(b->pstJob->iMaskSide, b->iBand, &first, &end);
+    ud_merge_mask_rows(b->pstJob, first, end, b->pstJob->iMergeAll);
+    return NULL;
+}
+
+/* Starts the union of the threads' masks on the workers, a band each; the calling thread goes on with the frame's
+ * bookkeeping meanwhile (about 20 us of outlines and borders on 2592 x 1944 frames, as long as the union) and runs
+ * whatever band no worker has taken when it settles the union. */
+static void ud_merge_start(UDComposeJobSt *job, int iAll)
+{
+    job->iMergeAll = iAll;
+    for (int t = 0; t < DWR_BANDS; ++t)
+        job->astMergeBand[t] = (UDComposeBandSt){job, t};
+    ud_bands_start(&job->stMerge, job->pstAccel->pstPool, ud_merge_band, job->astMergeBand,
+                   sizeof(job->astMergeBand[0]));
+    job->iMerging = 1;
+}
+
+/* Waits for the union: before the pool is handed another job, and before the frame ends. */
+static void ud_merge_settle(UDComposeJobSt *job)
+{
+    if (job->iMerging)
+        ud_bands_finish(&job->stMerge);
+    job->iMerging = 0;
 }
 
 /* ---- Composition -------------------------------------------------------------------------------------------- */
@@ -2327,8 +2363,10 @@ static void ud_prime_outlines(UDComposeJobSt *job, const tagCorrectContourSt *c)
         }
         at += count;
     }
-    if (work.iWindows > 0)
+    if (work.iWindows > 0) {
+        ud_merge_settle(job);
         ud_run_pieces(a->pstPool, ud_outline_piece, &work, DWR_BANDS);
+    }
 }
 
 /* The bookkeeping of UD_fill_image after the pixels: window centres, outlines, direction test, borders. */
@@ -2492,11 +2530,8 @@ int32_t ud_accel_compose(tagDwrUDParamSt *h, const UDSourceSt *pstSource, uint32
     }
 
     if (job->iWindows > 0) {
-        /* In the calling thread: another dispatch would cost more than the union itself. */
-        if (job->iFullReset || !a->iMaskSynced)
-            ud_merge_masks(job, 1);
-        else if (job->ucDirtyBits != 0)
-            ud_merge_masks(job, 0);
+        if (job->iFullReset || !a->iMaskSynced || job->ucDirtyBits != 0)
+            ud_merge_start(job, job->iFullReset || !a->iMaskSynced);
         a->iMaskSynced = 1;
         a->iMaskZero = 0;
     } else {
@@ -2507,5 +2542,6 @@ int32_t ud_accel_compose(tagDwrUDParamSt *h, const UDSourceSt *pstSource, uint32
     }
     ud_clear_unused(h, a, (size_t)W * (size_t)H, (size_t)W * (size_t)H / 2);
     ud_bookkeeping(job, uiMode, sDirection);
+    ud_merge_settle(job);
     return DWR_STATUS_OK;
 }

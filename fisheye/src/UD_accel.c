@@ -97,6 +97,7 @@ typedef struct UDComposeJobSt
     int16_t *psContourX;
     int16_t *psContourY;
     uint32_t uiWalkCopied; /* resting windows whose points are copied from their last walk instead */
+    uint8_t ucBordered;    /* windows whose selected border the pieces draw with their rows */
     int32_t iRadius;
     int32_t iMaskSide;
     int32_t iBlackTop; /* rows no view covers: [0, top) and [bottom, H) */
@@ -1857,6 +1858,17 @@ static void ud_ready_thread_mask(const UDComposeJobSt *job, uint8_t *pucMask)
 
 /* One piece of the frame: its share of the rows of every view. The thread that runs it marks coverage in its
  * own mask and codes rows in its own scratch. */
+/* A window's selected border in view rows [first, end), drawn by the piece that has just written them: in the
+ * calling thread after the pieces, every row's lines had to come from the core that wrote them. */
+static void ud_piece_border(const UDComposeJobSt *job, int32_t id, int32_t first, int32_t end)
+{
+    if (((job->ucBordered >> id) & 1u) == 0)
+        return;
+    UDViewSt view;
+    ud_view_of(&job->astView[id].stDst, &view);
+    ud_draw_border_rows(&view, id, first, end);
+}
+
 static void ud_compose_piece(void *pvJob, int32_t iPiece, int32_t iThread)
 {
     UDComposeJobSt *job = pvJob;
@@ -1932,6 +1944,7 @@ static void ud_compose_piece(void *pvJob, int32_t iPiece, int32_t iThread)
                 else
                     ud_direct_ptz(job, v, t0, t1, bandMask, a->apucCover[iThread]);
             }
+            ud_piece_border(job, id, first, end);
             continue;
         }
         if (action == UD_BUILD) {
@@ -1954,6 +1967,7 @@ static void ud_compose_piece(void *pvJob, int32_t iPiece, int32_t iThread)
             const int mirrored = job->iRotate && !job->iWall;
             ud_walk_rows(job, id, mirrored ? h - end : first, mirrored ? h - first : end);
         }
+        ud_piece_border(job, id, first, end);
     }
 }
 
@@ -2403,7 +2417,8 @@ static void ud_bookkeeping(UDComposeJobSt *job, uint32_t uiMode, int16_t sDirect
         }
         UDViewSt view;
         ud_view_of(&v->stDst, &view);
-        ud_window_border(&view, holds, &mask);
+        /* The selected border is drawn by the pieces, with the window's rows. */
+        ud_direction_border(&view, holds);
         h->ausCentre[k][0] = (uint16_t)mask.sCentreX;
         h->ausCentre[k][1] = (uint16_t)mask.sCentreY;
         contour->pusId[k] = (uint16_t)k;
@@ -2491,6 +2506,9 @@ int32_t ud_accel_compose(tagDwrUDParamSt *h, const UDSourceSt *pstSource, uint32
         ud_run_job_bands(job, ud_pano_offsets_band);
         a->iPanoOffsetsValid = 1;
     }
+    for (int32_t k = 0; k < job->iWindows; ++k)
+        if (ud_selected_border(ud_window_selected(h, k), k))
+            job->ucBordered |= (uint8_t)(1u << k);
     ud_outline_plan(job, uiMode);
     ud_walk_plan(job);
     int walls = 0;

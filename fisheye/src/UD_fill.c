@@ -102,23 +102,24 @@ static void ud_thin_point(const UDViewSt *v, int32_t r, int32_t c, int32_t k)
     ud_put_uv(v, r >> 1, c >> 1, k);
 }
 
-void ud_draw_border(const UDViewSt *v, int32_t k)
+void ud_draw_border_rows(const UDViewSt *v, int32_t k, int32_t iFirst, int32_t iEnd)
 {
     const int32_t W = v->iWidth, H = v->iHeight;
+    const int32_t first = iFirst > 0 ? iFirst : 0, end = iEnd < H ? iEnd : H;
     /* Four luma rows and two chroma rows at the top and the bottom, across the whole view. */
     const int32_t lumaRows[8] = {0, 1, 2, 3, H - 4, H - 3, H - 2, H - 1};
     for (int n = 0; n < 8; ++n)
-        if (lumaRows[n] >= 0 && lumaRows[n] < H)
+        if (lumaRows[n] >= first && lumaRows[n] < end)
             memset(v->pucY + (size_t)lumaRows[n] * (size_t)v->iPitch, aucColorY[k], (size_t)W);
     const int32_t chromaRows[4] = {0, 1, H / 2 - 2, H / 2 - 1};
     for (int n = 0; n < 4; ++n)
-        if (chromaRows[n] >= 0 && chromaRows[n] < H / 2) {
+        if (chromaRows[n] >= 0 && chromaRows[n] < H / 2 && 2 * chromaRows[n] >= first && 2 * chromaRows[n] < end) {
             const size_t at = (size_t)chromaRows[n] * (size_t)(v->iPitch / 2);
             memset(v->pucU + at, aucColorU[k], (size_t)(W / 2));
             memset(v->pucV + at, aucColorV[k], (size_t)(W / 2));
         }
     /* Four luma columns and two chroma columns at the left and the right, down the whole view. */
-    for (int32_t i = 0; i < H; ++i) {
+    for (int32_t i = first; i < end; ++i) {
         for (int32_t d = 0; d < 4; ++d) {
             ud_put_y(v, i, d, k);
             ud_put_y(v, i, W - 4 + d, k);
@@ -132,12 +133,28 @@ void ud_draw_border(const UDViewSt *v, int32_t k)
     }
 }
 
+void ud_draw_border(const UDViewSt *v, int32_t k)
+{
+    ud_draw_border_rows(v, k, 0, v->iHeight);
+}
+
+int ud_selected_border(int32_t iSelected, int32_t iIndex)
+{
+    return iSelected == 1 && iIndex >= 0 && iIndex < UD_COLOUR_SELECTED;
+}
+
 void ud_window_border(const UDViewSt *v, int32_t iHolds, const tagDwrAreaMaskSt *pstMask)
 {
     if (iHolds == 0)
         ud_draw_border(v, UD_COLOUR_DIRECTION);
-    else if (pstMask->iSelected == 1 && pstMask->iIndex >= 0 && pstMask->iIndex < UD_COLOUR_SELECTED)
+    else if (ud_selected_border(pstMask->iSelected, pstMask->iIndex))
         ud_draw_border(v, pstMask->iIndex);
+}
+
+void ud_direction_border(const UDViewSt *v, int32_t iHolds)
+{
+    if (iHolds == 0)
+        ud_draw_border(v, UD_COLOUR_DIRECTION);
 }
 
 /* ---- Outline rectangles around window centres (modes 8 and 12) ---------------------------------------- */

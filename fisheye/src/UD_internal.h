@@ -288,6 +288,9 @@ UD_HIDDEN void ud_view_of(const tagDWRImageSt *pstDst, UDViewSt *pstView);
 UD_HIDDEN void ud_outline_place_of(const UDViewSt *v, const tagDwrPicDataCoordsSt *pstCoords, int32_t iRotate,
                                    int32_t iRotation, int32_t aiPlace[7]);
 UD_HIDDEN void ud_draw_border(const UDViewSt *v, int32_t iColour);
+/* The part of that border in the view's luma rows [iFirst, iEnd) and the chroma rows that go with them (chroma
+ * row c with luma row 2c), so that the rows' own writer can draw it. */
+UD_HIDDEN void ud_draw_border_rows(const UDViewSt *v, int32_t iColour, int32_t iFirst, int32_t iEnd);
 /* Overview outlines from the contour (centre layout boxes or point lists), circle radius m. */
 UD_HIDDEN void ud_overview_outlines(const UDViewSt *v, int32_t m, int32_t iRadius, int32_t iMaskRadius,
                                     const tagCorrectContourSt *c);
@@ -313,6 +316,11 @@ UD_HIDDEN void ud_wall_mark(const int16_t *P, const int16_t *Q, size_t szEntries
                             int32_t iIndex, uint8_t *pucMask);
 /* Border after the pixels: colour 9 when the window holds the direction, else colour n when selected. */
 UD_HIDDEN void ud_window_border(const UDViewSt *v, int32_t iHolds, const tagDwrAreaMaskSt *pstMask);
+/* Whether window iIndex, selected or not, takes the selected border (colour iIndex) when it does not hold the
+ * direction. */
+UD_HIDDEN int ud_selected_border(int32_t iSelected, int32_t iIndex);
+/* The direction border alone, when the window holds the direction: over a selected border drawn before. */
+UD_HIDDEN void ud_direction_border(const UDViewSt *v, int32_t iHolds);
 
 /* ---- Set-up and control pieces --------------------------------------------------------------------------- */
 

@@ -1001,12 +1001,14 @@ static inline void ud_put8(const UDSourceSt *src, const UDOutRowSt *o, int32_t j
     const __m128i xc = _mm_srai_epi16(xs, 1), yc = _mm_srai_epi16(ys, 1);
     _mm_store_si128((__m128i *)offsets, _mm_madd_epi16(_mm_unpacklo_epi16(xc, yc), chromaPairs));
     _mm_store_si128((__m128i *)(offsets + 4), _mm_madd_epi16(_mm_unpackhi_epi16(xc, yc), chromaPairs));
-    uint32_t us = 0, vs = 0, keepC = 0;
+    uint32_t us = 0, vs = 0;
     for (int l = 0; l < 4; ++l) {
         us |= (uint32_t)src->pucU[(uint32_t)offsets[2 * l]] << (8 * l);
         vs |= (uint32_t)src->pucV[(uint32_t)offsets[2 * l]] << (8 * l);
-        keepC |= (uint32_t)((keep64 >> (16 * l)) & 0xFFu) << (8 * l);
     }
+    /* The even samples' lane masks: the low byte of each 16-bit lane of keep. */
+    const uint32_t keepC =
+        (uint32_t)_mm_cvtsi128_si32(_mm_packus_epi16(_mm_and_si128(keep, _mm_set1_epi16(0xFF)), _mm_setzero_si128()));
     us = (us & keepC) | (0x80808080u & ~keepC);
     vs = (vs & keepC) | (0x80808080u & ~keepC);
     memcpy(o->pucU + (j >> 1), &us, 4);

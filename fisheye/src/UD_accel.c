@@ -1858,8 +1858,6 @@ static void ud_ready_thread_mask(const UDComposeJobSt *job, uint8_t *pucMask)
     }
 }
 
-/* One piece of the frame: its share of the rows of every view. The thread that runs it marks coverage in its
- * own mask and codes rows in its own scratch. */
 /* A window's selected border in view rows [first, end), drawn by the piece that has just written them: in the
  * calling thread after the pieces, every row's lines had to come from the core that wrote them. */
 static void ud_piece_border(const UDComposeJobSt *job, int32_t id, int32_t first, int32_t end)
@@ -1871,6 +1869,8 @@ static void ud_piece_border(const UDComposeJobSt *job, int32_t id, int32_t first
     ud_draw_border_rows(&view, id, first, end);
 }
 
+/* One piece of the frame: its share of the rows of every view. The thread that runs it marks coverage in its
+ * own mask and codes rows in its own scratch. */
 static void ud_compose_piece(void *pvJob, int32_t iPiece, int32_t iThread)
 {
     UDComposeJobSt *job = pvJob;

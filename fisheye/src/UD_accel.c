@@ -2035,8 +2035,8 @@ static void *ud_merge_band(void *pvBand)
 }
 
 /* Starts the union of the threads' masks on the workers, a band each; the calling thread goes on with the frame's
- * bookkeeping meanwhile (about 20 us of outlines and borders on 2592 x 1944 frames, as long as the union) and runs
- * whatever band no worker has taken when it settles the union. */
+ * bookkeeping meanwhile (on 2592 x 1944 frames about 20 us of panorama outlines in the 360-degree layouts, about as
+ * long as the union; 5 us in the wall layouts) and runs whatever band no worker has taken when it settles the union. */
 static void ud_merge_start(UDComposeJobSt *job, int iAll)
 {
     job->iMergeAll = iAll;

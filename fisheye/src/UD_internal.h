@@ -434,7 +434,7 @@ typedef struct UDProjectionSt
     float *pfP;
     float *pfQ;
     int iTurnOnly;
-    int iWide;                    /* the turn runs in the wide kernel (the handle's choice) */
+    int iWide;                    /* the turn and wall rows run in the wide kernels (the handle's choice) */
     tagDwrPanoPointWorkSt stWall; /* wall views: zoom, centre; maps as above */
     uint16_t usFocal;
 } UDProjectionSt;
@@ -697,6 +697,9 @@ UD_HIDDEN void ud_moving_wall(const UDMovingSt *pstMoving, int32_t a, int32_t b)
  * that truncate to the same whole number after any whole-number offset. */
 UD_HIDDEN void ud_moving_outline(const int16_t *psX, const int16_t *psY, int32_t iFirst, int32_t iStep, int32_t iCount,
                                  uint16_t usFocal, double *pdAzimuth, int32_t *piRow);
+/* Map row values of a wall window: lift / pdNorm[c] of iCount columns, truncated and limited to int16 (0 for
+ * an undefined quotient), the same values as ud_wall_rows' SSE2 steps. */
+UD_HIDDEN void ud_moving_wall_row(double dLift, const double *pdNorm, int32_t iCount, int16_t *psRow);
 /* The pan-only turn of szSamples kept samples, with the same values as ud_pan_band's turn. */
 UD_HIDDEN void ud_moving_turn(const float *pfP, const float *pfQ, size_t szSamples, float fCosPan, float fSinPan,
                               uint16_t usRadius, int16_t *psU, int16_t *psV);

@@ -3,9 +3,9 @@
  * projected 16 rays a step (the arccosine table read with one gather; the reciprocal square root still taken
  * four lanes at a time, since the 16-lane one rounds differently), a pan-only change turns a window's kept
  * projection 16 floats a step, a moving window's outline is converted for the 360-degree panorama 8 points a
- * step, and a moving wall window is sampled 32 samples a step
- * (wall-table cells, their validity, table entries, source positions, inside tests and coverage cells in vector
- * lanes; the source bytes read one by one). They give the same values, bytes and coverage as the SSE2
+ * step, a moving wall window's map rows are divided 8 columns a step, and a moving wall window is sampled 32
+ * samples a step (wall-table cells, their validity, table entries, source positions, inside tests and coverage
+ * cells in vector lanes; the source bytes read one by one). They give the same values, bytes and coverage as the SSE2
  * kernels of UD_thread.c and UD_accel.c, which stay the path of every other CPU; a handle picks its kernels
  * once, when it is made.
  *
@@ -241,7 +241,7 @@ static inline void ud_moving_row(const UDMovingSt *m, int32_t i, uint8_t **py, u
  * must not read before the table). Every lane is gathered, the others at the table's start: with their
  * lanes masked off instead, 3000 x 3000 frames took twice as long on the CPU measured. Gathered instead of read
  * one by one, the step's values are in a register at once, not stored lane by lane and read back whole: a
- * frame of the wall layout with a moving window took 2.5 to 3.5% less time. */
+ * frame of the wall layout with a moving window took 0.5 to 3.5% less time. */
 static inline UD_WIDE __m256i ud_wall_values(const int16_t *psTable, __m512i entries, __mmask16 valid)
 {
     const __mmask16 after = _mm512_mask_cmpgt_epi32_mask(valid, entries, _mm512_setzero_si512());
@@ -358,7 +358,7 @@ UD_WIDE void ud_moving_wall(const UDMovingSt *m, int32_t a, int32_t b)
     ud_wide_cover_fold(&cover, m->pucMask, m->ucBit);
 }
 
-/* Eight quotients a step instead of two: a frame of the wall layout with a moving window took 2.5 to 3% less
+/* Eight quotients a step instead of two: a frame of the wall layout with a moving window took 2.4 to 3% less
  * time. A division is rounded the same however many lanes take it. */
 UD_WIDE void ud_moving_wall_row(double dLift, const double *pdNorm, int32_t iCount, int16_t *psRow)
 {

@@ -1056,6 +1056,37 @@ static inline void ud_cover8(UDCoverSt *c, __m128i cellRow, __m128i cellCol, __m
     c->most = _mm_max_epi16(c->most, _mm_and_si128(markHi, pairsHi));
 }
 
+/* Sets bit in the mask cells of the box [iRow0, iRow1] x [iCol0, iCol1] that the cover cells mark, and clears
+ * the cover cells; an empty box (row1 < row0 or col1 < col0) does nothing. The mask is a thread's, with its row
+ * record. */
+static void ud_cover_fold_box(uint8_t *pucCells, int32_t iSide, uint8_t *pucMask, uint8_t ucBit, int32_t iRow0,
+                              int32_t iCol0, int32_t iRow1, int32_t iCol1)
+{
+    if (iRow1 < iRow0 || iCol1 < iCol0)
+        return;
+    const __m128i zero = _mm_setzero_si128(), bits = _mm_set1_epi8((char)ucBit);
+    for (int32_t row = iRow0; row <= iRow1; ++row) {
+        uint8_t *cells = pucCells + (size_t)row * (size_t)iSide, *mask = pucMask + (size_t)row * (size_t)iSide;
+        int32_t at = iCol0, marked = 0;
+        for (; at + 16 <= iCol1 + 1; at += 16) {
+            const __m128i empty = _mm_cmpeq_epi8(_mm_loadu_si128((const __m128i *)(cells + at)), zero);
+            if (_mm_movemask_epi8(empty) == 0xFFFF)
+                continue;
+            __m128i *m = (__m128i *)(mask + at);
+            _mm_storeu_si128(m, _mm_or_si128(_mm_loadu_si128(m), _mm_andnot_si128(empty, bits)));
+            _mm_storeu_si128((__m128i *)(cells + at), zero);
+            marked = 1;
+        }
+        for (; at <= iCol1; ++at) {
+            marked |= cells[at] != 0;
+            mask[at] |= cells[at] ? ucBit : 0;
+            cells[at] = 0;
+        }
+        if (marked)
+            ud_mask_row_marked(pucMask, iSide, row, ucBit);
+    }
+}
+
 /* Sets bit in the mask cells the cover marked, and clears the cover. */
 static void ud_cover_fold(UDCoverSt *c, uint8_t *pucMask, uint8_t bit)
 {
@@ -1173,11 +1204,12 @@ static inline __m128i ud_within(__m128i v, __m128i limit)
     return _mm_and_si128(_mm_cmpgt_epi32(v, _mm_set1_epi32(-1)), _mm_cmplt_epi32(v, limit));
 }
 
-/* A moving wall window, eight samples a step like ud_direct_ptz_sse2: the window map's wall-table cell of
+/* A moving wall window, eight samples a step like ud_direct_ptz_steps: the window map's wall-table cell of
  * each sample, its validity and coverage cell in SSE2, the wall-table and source reads one by one. Source
  * positions, pitches and the wall table's sides must fit 16-bit lanes (the caller checks). */
-static void ud_direct_wall_sse2(const UDComposeJobSt *job, const UDJobViewSt *v, int32_t a, int32_t b, uint8_t *pucMask,
-                                uint8_t *pucCover)
+static inline __attribute__((always_inline)) void ud_direct_wall_steps(const UDComposeJobSt *job, const UDJobViewSt *v,
+                                                                       int32_t a, int32_t b, uint8_t *pucMask,
+                                                                       uint8_t *pucCover)
 {
     const UDWallBandSt *wb = &v->stWall;
     const UDSourceSt *src = &job->stSource;
@@ -1234,33 +1266,34 @@ static void ud_direct_wall_sse2(const UDComposeJobSt *job, const UDJobViewSt *v,
     ud_cover_fold(&cover, pucMask, bit);
 }
 
+static void ud_direct_wall_sse2(const UDComposeJobSt *job, const UDJobViewSt *v, int32_t a, int32_t b, uint8_t *pucMask,
+                                uint8_t *pucCover)
+{
+    ud_direct_wall_steps(job, v, a, b, pucMask, pucCover);
+}
+
+/* The same steps in three-operand (VEX) code, for CPUs that run the wide kernels, as for PTZ windows. */
+__attribute__((target("avx2,bmi2"))) static void ud_direct_wall_vex(const UDComposeJobSt *job, const UDJobViewSt *v,
+                                                                    int32_t a, int32_t b, uint8_t *pucMask,
+                                                                    uint8_t *pucCover)
+{
+    ud_direct_wall_steps(job, v, a, b, pucMask, pucCover);
+}
+
 static void ud_direct_wall(const UDComposeJobSt *job, const UDJobViewSt *v, int32_t a, int32_t b, uint8_t *pucMask,
                            uint8_t *pucCover)
 {
     const UDWallBandSt *wb = &v->stWall;
-    /* Widths are multiples of 8; positions, pitches and table sides within 16-bit lanes take the SSE2 path. */
+    /* Widths are multiples of 8; positions, pitches and table sides within 16-bit lanes take the eight-at-a-time
+     * path. */
     if (v->stPlace.iWidth % 8 == 0 && wb->iCentreX + 2 * (int32_t)wb->usRadius < 32767 &&
         wb->iCentreY + 2 * (int32_t)wb->usRadius < 32767 && job->stSource.usPitch < 32768 &&
         job->stSource.usWidth < 32768 && job->stSource.usHeight < 32768 && wb->usMapWidth < 32768 &&
         wb->usMapHeight < 32768) {
-        if (job->pstAccel->iWide) {
-            const UDMovingSt m = {&job->stSource,
-                                  job->pucOutY,
-                                  job->pucOutU,
-                                  job->pucOutV,
-                                  job->stLayout.iWidth,
-                                  v->stPlace.iX,
-                                  v->stPlace.iY,
-                                  v->stPlace.iWidth,
-                                  wb,
-                                  job->iMaskSide,
-                                  pucMask,
-                                  pucCover,
-                                  (uint8_t)(1u << v->iWindow)};
-            ud_moving_wall(&m, a, b);
-            return;
-        }
-        ud_direct_wall_sse2(job, v, a, b, pucMask, pucCover);
+        if (job->pstAccel->iWide)
+            ud_direct_wall_vex(job, v, a, b, pucMask, pucCover);
+        else
+            ud_direct_wall_sse2(job, v, a, b, pucMask, pucCover);
         return;
     }
     UDWallRowSt c = {&v->stWall, 0, job->iMaskSide, pucMask, (uint8_t)(1u << v->iWindow), -1};

@@ -671,28 +671,6 @@ typedef struct UDSourceSt
 /* The CPU runs the wide kernels (AVX-512 F, BW, VL, DQ and BMI2): 1, else 0. A handle asks when it is made. */
 UD_HIDDEN int ud_moving_available(void);
 
-/* One moving wall window's share of a frame, for the wide kernel: where its rows go in the composed frame, its
- * band record, and the coverage it marks. */
-typedef struct UDMovingSt
-{
-    const UDSourceSt *pstSource;
-    uint8_t *pucOutY; /* the composed frame's planes */
-    uint8_t *pucOutU;
-    uint8_t *pucOutV;
-    int32_t iFrameWidth;
-    int32_t iViewX; /* the view's place in the frame and its width */
-    int32_t iViewY;
-    int32_t iWidth;
-    const UDWallBandSt *pstWall; /* the band record of the whole window */
-    int32_t iMaskSide;
-    uint8_t *pucMask;  /* the thread's coverage mask */
-    uint8_t *pucCover; /* the thread's cover cells (a byte per mask cell, and one more) */
-    uint8_t ucBit;
-} UDMovingSt;
-
-/* Rows [a, b) of a moving wall window: the same bytes and coverage as the SSE2 kernel. The width is a multiple
- * of 8; source positions, pitches and the wall table's sides fit 16-bit lanes. */
-UD_HIDDEN void ud_moving_wall(const UDMovingSt *pstMoving, int32_t a, int32_t b);
 /* ud_outline_convert of points iFirst, iFirst + iStep, ... (iCount of them): the same rows, and azimuth terms
  * that truncate to the same whole number after any whole-number offset. */
 UD_HIDDEN void ud_moving_outline(const int16_t *psX, const int16_t *psY, int32_t iFirst, int32_t iStep, int32_t iCount,
@@ -718,12 +696,6 @@ static inline void ud_mask_row_marked(uint8_t *pucMask, int32_t iSide, int32_t i
     rows[iRow] |= ucBit;
     rows[iSide + iRow] = 1;
 }
-
-/* Sets bit in the mask cells of the box [iRow0, iRow1] x [iCol0, iCol1] that the cover cells mark, and clears
- * the cover cells; an empty box (row1 < row0 or col1 < col0) does nothing. The mask is a thread's, with its row
- * record. */
-UD_HIDDEN void ud_cover_fold_box(uint8_t *pucCells, int32_t iSide, uint8_t *pucMask, uint8_t ucBit, int32_t iRow0,
-                                 int32_t iCol0, int32_t iRow1, int32_t iCol1);
 
 UD_HIDDEN int32_t ud_accel_create(tagDwrUDParamSt *pstHandle);
 UD_HIDDEN void ud_accel_destroy(tagDwrUDParamSt *pstHandle);

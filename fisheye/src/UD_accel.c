@@ -1145,48 +1145,6 @@ static inline __attribute__((always_inline)) void ud_direct_ptz_steps(const UDCo
     ud_cover_fold(&cover, pucMask, bit);
 }
 
-static void ud_direct_ptz_sse2(const UDComposeJobSt *job, const UDJobViewSt *v, int32_t a, int32_t b, uint8_t *pucMask,
-                               uint8_t *pucCover)
-{
-    ud_direct_ptz_steps(job, v, a, b, pucMask, pucCover);
-}
-
-/* The same steps in three-operand (VEX) code, for CPUs that run the wide kernels: the loop is bound by the number
- * of instructions, and the register copies and reloads of the two-operand forms were about a quarter of them. */
-__attribute__((target("avx2,bmi2"))) static void ud_direct_ptz_vex(const UDComposeJobSt *job, const UDJobViewSt *v,
-                                                                   int32_t a, int32_t b, uint8_t *pucMask,
-                                                                   uint8_t *pucCover)
-{
-    ud_direct_ptz_steps(job, v, a, b, pucMask, pucCover);
-}
-
-static void ud_direct_ptz(const UDComposeJobSt *job, const UDJobViewSt *v, int32_t a, int32_t b, uint8_t *pucMask,
-                          uint8_t *pucCover)
-{
-    const int32_t w = v->stPlace.iWidth, h = v->stPlace.iHeight;
-    const int32_t cx = job->pstHandle->iCentreX, R = job->iRadius;
-    /* Widths are multiples of 8; positions and pitches within 16-bit lanes take the eight-at-a-time path. */
-    if (w % 8 == 0 && cx + 2 * R < 32767 && job->stSource.usPitch < 32768 && job->stSource.usWidth < 32768) {
-        if (job->pstAccel->iWide)
-            ud_direct_ptz_vex(job, v, a, b, pucMask, pucCover);
-        else
-            ud_direct_ptz_sse2(job, v, a, b, pucMask, pucCover);
-        return;
-    }
-    UDPtzRowSt c = {NULL, NULL, job->iRotate ? -1 : 1, cx, R, job->iMaskSide, pucMask, (uint8_t)(1u << v->iWindow), -1};
-    for (int32_t i = a; i < b; ++i) {
-        const size_t k0 = job->iRotate ? (size_t)w * (size_t)h - 1 - (size_t)i * (size_t)w : (size_t)i * (size_t)w;
-        c.psU = v->psU + k0;
-        c.psV = v->psV + k0;
-        const UDOutRowSt o = ud_out_row(job, v, i);
-        for (int32_t j = 0; j < w; ++j) {
-            int32_t x, y;
-            ud_ptz_position(&c, j, &x, &y);
-            ud_direct_put(job, &o, j, x, y, job->stSource.usWidth);
-        }
-    }
-}
-
 /* Four signed 16-bit lanes (the low or high half) widened to 32 bits. */
 static inline __m128i ud_widen_lo(__m128i v)
 {
@@ -1266,18 +1224,54 @@ static inline __attribute__((always_inline)) void ud_direct_wall_steps(const UDC
     ud_cover_fold(&cover, pucMask, bit);
 }
 
-static void ud_direct_wall_sse2(const UDComposeJobSt *job, const UDJobViewSt *v, int32_t a, int32_t b, uint8_t *pucMask,
-                                uint8_t *pucCover)
+/* The eight-sample steps of a moving wall window (iWall) or PTZ window. */
+static void ud_direct_steps_sse2(const UDComposeJobSt *job, const UDJobViewSt *v, int32_t a, int32_t b,
+                                 uint8_t *pucMask, uint8_t *pucCover, int iWall)
 {
-    ud_direct_wall_steps(job, v, a, b, pucMask, pucCover);
+    if (iWall)
+        ud_direct_wall_steps(job, v, a, b, pucMask, pucCover);
+    else
+        ud_direct_ptz_steps(job, v, a, b, pucMask, pucCover);
 }
 
-/* The same steps in three-operand (VEX) code, for CPUs that run the wide kernels, as for PTZ windows. */
-__attribute__((target("avx2,bmi2"))) static void ud_direct_wall_vex(const UDComposeJobSt *job, const UDJobViewSt *v,
-                                                                    int32_t a, int32_t b, uint8_t *pucMask,
-                                                                    uint8_t *pucCover)
+/* The same steps in three-operand (VEX) code, for CPUs that run the wide kernels: the PTZ loop is bound by the
+ * number of instructions, and the register copies and reloads of its two-operand form were about a quarter of
+ * them. Either loop here also beats 32 samples a step in AVX-512 (see UD_moving.c). */
+__attribute__((target("avx2,bmi2"))) static void ud_direct_steps_vex(const UDComposeJobSt *job, const UDJobViewSt *v,
+                                                                     int32_t a, int32_t b, uint8_t *pucMask,
+                                                                     uint8_t *pucCover, int iWall)
 {
-    ud_direct_wall_steps(job, v, a, b, pucMask, pucCover);
+    if (iWall)
+        ud_direct_wall_steps(job, v, a, b, pucMask, pucCover);
+    else
+        ud_direct_ptz_steps(job, v, a, b, pucMask, pucCover);
+}
+
+static void ud_direct_ptz(const UDComposeJobSt *job, const UDJobViewSt *v, int32_t a, int32_t b, uint8_t *pucMask,
+                          uint8_t *pucCover)
+{
+    const int32_t w = v->stPlace.iWidth, h = v->stPlace.iHeight;
+    const int32_t cx = job->pstHandle->iCentreX, R = job->iRadius;
+    /* Widths are multiples of 8; positions and pitches within 16-bit lanes take the eight-at-a-time path. */
+    if (w % 8 == 0 && cx + 2 * R < 32767 && job->stSource.usPitch < 32768 && job->stSource.usWidth < 32768) {
+        if (job->pstAccel->iWide)
+            ud_direct_steps_vex(job, v, a, b, pucMask, pucCover, 0);
+        else
+            ud_direct_steps_sse2(job, v, a, b, pucMask, pucCover, 0);
+        return;
+    }
+    UDPtzRowSt c = {NULL, NULL, job->iRotate ? -1 : 1, cx, R, job->iMaskSide, pucMask, (uint8_t)(1u << v->iWindow), -1};
+    for (int32_t i = a; i < b; ++i) {
+        const size_t k0 = job->iRotate ? (size_t)w * (size_t)h - 1 - (size_t)i * (size_t)w : (size_t)i * (size_t)w;
+        c.psU = v->psU + k0;
+        c.psV = v->psV + k0;
+        const UDOutRowSt o = ud_out_row(job, v, i);
+        for (int32_t j = 0; j < w; ++j) {
+            int32_t x, y;
+            ud_ptz_position(&c, j, &x, &y);
+            ud_direct_put(job, &o, j, x, y, job->stSource.usWidth);
+        }
+    }
 }
 
 static void ud_direct_wall(const UDComposeJobSt *job, const UDJobViewSt *v, int32_t a, int32_t b, uint8_t *pucMask,
@@ -1291,9 +1285,9 @@ static void ud_direct_wall(const UDComposeJobSt *job, const UDJobViewSt *v, int3
         job->stSource.usWidth < 32768 && job->stSource.usHeight < 32768 && wb->usMapWidth < 32768 &&
         wb->usMapHeight < 32768) {
         if (job->pstAccel->iWide)
-            ud_direct_wall_vex(job, v, a, b, pucMask, pucCover);
+            ud_direct_steps_vex(job, v, a, b, pucMask, pucCover, 1);
         else
-            ud_direct_wall_sse2(job, v, a, b, pucMask, pucCover);
+            ud_direct_steps_sse2(job, v, a, b, pucMask, pucCover, 1);
         return;
     }
     UDWallRowSt c = {&v->stWall, 0, job->iMaskSide, pucMask, (uint8_t)(1u << v->iWindow), -1};

@@ -19,6 +19,7 @@
  */
 #include "UD_internal.h"
 
+#include <immintrin.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -280,7 +281,7 @@ int32_t ud_accel_create(tagDwrUDParamSt *h)
     for (int t = 0; t < DWR_BANDS; ++t) {
         /* The mask's cells, then its row record (ud_mask_rows). */
         a->apucBandMask[t] = calloc(cells + 2 * side + 1, 1);
-        a->apucCover[t] = calloc(cells + 1, 1);
+        a->apucCover[t] = calloc((side + 2) * (side + 2), 1); /* framed: UDCoverSt */
         a->astRow[t].piX = malloc((size_t)widest * sizeof(int32_t));
         a->astRow[t].piY = malloc((size_t)widest * sizeof(int32_t));
         a->astRow[t].pucInside = malloc((size_t)widest);
@@ -1015,15 +1016,67 @@ static inline void ud_put8(const UDSourceSt *src, const UDOutRowSt *o, int32_t j
     memcpy(o->pucV + (j >> 1), &vs, 4);
 }
 
+/* ud_put8 in three-operand code with SSE4.1's byte inserts: each source byte goes from memory straight into its
+ * lane in one instruction, where ud_put8 loads, shifts and merges it in a general register in three (about 5 % of
+ * a frame with a moving PTZ window). */
+__attribute__((target("avx2,bmi2"))) static inline void ud_put8_vex(const UDSourceSt *src, const UDOutRowSt *o,
+                                                                    int32_t j, __m128i x, __m128i y, __m128i inside)
+{
+    const __m128i pitchPairs = _mm_set1_epi32((int32_t)(((uint32_t)src->usPitch << 16) | 1u));
+    const __m128i chromaPairs = _mm_set1_epi32((int32_t)(((uint32_t)(src->usPitch / 2) << 16) | 1u));
+    /* Offsets y * pitch + x from (x, y) word pairs; outside samples read offset 0 and are blackened. */
+    const __m128i xs = _mm_and_si128(x, inside), ys = _mm_and_si128(y, inside);
+    const __m128i lo = _mm_madd_epi16(_mm_unpacklo_epi16(xs, ys), pitchPairs);
+    const __m128i hi = _mm_madd_epi16(_mm_unpackhi_epi16(xs, ys), pitchPairs);
+    const uint8_t *Y = src->pucY;
+    __m128i bytes = _mm_cvtsi32_si128(Y[(uint32_t)_mm_cvtsi128_si32(lo)]);
+    bytes = _mm_insert_epi8(bytes, Y[(uint32_t)_mm_extract_epi32(lo, 1)], 1);
+    bytes = _mm_insert_epi8(bytes, Y[(uint32_t)_mm_extract_epi32(lo, 2)], 2);
+    bytes = _mm_insert_epi8(bytes, Y[(uint32_t)_mm_extract_epi32(lo, 3)], 3);
+    bytes = _mm_insert_epi8(bytes, Y[(uint32_t)_mm_cvtsi128_si32(hi)], 4);
+    bytes = _mm_insert_epi8(bytes, Y[(uint32_t)_mm_extract_epi32(hi, 1)], 5);
+    bytes = _mm_insert_epi8(bytes, Y[(uint32_t)_mm_extract_epi32(hi, 2)], 6);
+    bytes = _mm_insert_epi8(bytes, Y[(uint32_t)_mm_extract_epi32(hi, 3)], 7);
+    const __m128i keep = _mm_packs_epi16(inside, inside);
+    _mm_storel_epi64((__m128i *)(o->pucY + j), _mm_and_si128(bytes, keep));
+    if (o->pucU == NULL)
+        return;
+    /* The even samples' chroma: U in bytes 0-3, V in bytes 4-7, grey where outside. */
+    const __m128i xc = _mm_srai_epi16(xs, 1), yc = _mm_srai_epi16(ys, 1);
+    const __m128i clo = _mm_madd_epi16(_mm_unpacklo_epi16(xc, yc), chromaPairs);
+    const __m128i chi = _mm_madd_epi16(_mm_unpackhi_epi16(xc, yc), chromaPairs);
+    const uint32_t c0 = (uint32_t)_mm_cvtsi128_si32(clo), c1 = (uint32_t)_mm_extract_epi32(clo, 2);
+    const uint32_t c2 = (uint32_t)_mm_cvtsi128_si32(chi), c3 = (uint32_t)_mm_extract_epi32(chi, 2);
+    __m128i uv = _mm_cvtsi32_si128(src->pucU[c0]);
+    uv = _mm_insert_epi8(uv, src->pucU[c1], 1);
+    uv = _mm_insert_epi8(uv, src->pucU[c2], 2);
+    uv = _mm_insert_epi8(uv, src->pucU[c3], 3);
+    uv = _mm_insert_epi8(uv, src->pucV[c0], 4);
+    uv = _mm_insert_epi8(uv, src->pucV[c1], 5);
+    uv = _mm_insert_epi8(uv, src->pucV[c2], 6);
+    uv = _mm_insert_epi8(uv, src->pucV[c3], 7);
+    const __m128i keepC = _mm_shuffle_epi8(keep, _mm_setr_epi8(0, 2, 4, 6, 0, 2, 4, 6, -1, -1, -1, -1, -1, -1, -1, -1));
+    uv = _mm_or_si128(_mm_and_si128(uv, keepC), _mm_andnot_si128(keepC, _mm_set1_epi8((char)0x80)));
+    const uint64_t both = (uint64_t)_mm_cvtsi128_si64(uv);
+    const uint32_t us = (uint32_t)both, vs = (uint32_t)(both >> 32);
+    memcpy(o->pucU + (j >> 1), &us, 4);
+    memcpy(o->pucV + (j >> 1), &vs, 4);
+}
+
+/* ud_put8 or ud_put8_vex, given to the eight-sample steps as a constant so that each form is inlined. */
+typedef void (*UDPut8Fn)(const UDSourceSt *, const UDOutRowSt *, int32_t, __m128i, __m128i, __m128i);
+
 /* Coverage of a moving window's samples, one thread's share: a byte per mask cell set by plain stores (no
  * read, no test for repeats, so no chain through a cell that neighbouring samples share), and the box of cells
- * touched. Folded into the thread's mask after each tile, which clears the bytes again. The byte after the
- * mask's cells takes the samples outside the mask and is never folded. */
+ * touched. Folded into the thread's mask after each piece of rows, which clears the bytes again. The cells lie in
+ * a frame one cell wider than the mask on every side (rows of iSide + 2 cells): a sample outside the mask is
+ * clamped onto the frame's edge, which is never folded, so no lane needs a test and a blend of its own (the maps
+ * made here keep every valid sample inside the mask; the clamp keeps any other value from writing elsewhere). */
 typedef struct UDCoverSt
 {
     uint8_t *pucCells;
-    int32_t iSide;
-    __m128i least; /* 16-bit lanes: least cell row and column marked (rows in even lanes, columns in odd) */
+    int32_t iSide; /* the mask's */
+    __m128i least; /* 16-bit lanes: least framed cell column and row seen (columns in even lanes, rows in odd) */
     __m128i most;
 } UDCoverSt;
 
@@ -1033,40 +1086,36 @@ static inline UDCoverSt ud_cover_start(uint8_t *pucCells, int32_t iSide)
     return c;
 }
 
-/* The cells (cellRow, cellCol) of the lanes set in marked. */
-static inline void ud_cover8(UDCoverSt *c, __m128i cellRow, __m128i cellCol, __m128i marked)
+/* The cells of eight samples, given as framed cell rows and columns (the mask's plus one, any value: those
+ * outside the mask land on the frame's edge). */
+static inline void ud_cover8(UDCoverSt *c, __m128i row1, __m128i col1)
 {
-    const __m128i sidePairs = _mm_set1_epi32((int32_t)(((uint32_t)c->iSide << 16) | 1u));
-    const __m128i outside = _mm_set1_epi32(c->iSide * c->iSide);
-    const __m128i markLo = _mm_unpacklo_epi16(marked, marked), markHi = _mm_unpackhi_epi16(marked, marked);
-    const __m128i pairsLo = _mm_unpacklo_epi16(cellCol, cellRow), pairsHi = _mm_unpackhi_epi16(cellCol, cellRow);
+    const __m128i zero = _mm_setzero_si128(), edge = _mm_set1_epi16((int16_t)(c->iSide + 1));
+    const __m128i pitchPairs = _mm_set1_epi32((int32_t)(((uint32_t)(c->iSide + 2) << 16) | 1u));
+    const __m128i row = _mm_min_epi16(_mm_max_epi16(row1, zero), edge);
+    const __m128i col = _mm_min_epi16(_mm_max_epi16(col1, zero), edge);
+    const __m128i pairsLo = _mm_unpacklo_epi16(col, row), pairsHi = _mm_unpackhi_epi16(col, row);
     int32_t cells[8] __attribute__((aligned(16)));
-    _mm_store_si128((__m128i *)cells, _mm_or_si128(_mm_and_si128(markLo, _mm_madd_epi16(pairsLo, sidePairs)),
-                                                   _mm_andnot_si128(markLo, outside)));
-    _mm_store_si128((__m128i *)(cells + 4), _mm_or_si128(_mm_and_si128(markHi, _mm_madd_epi16(pairsHi, sidePairs)),
-                                                         _mm_andnot_si128(markHi, outside)));
+    _mm_store_si128((__m128i *)cells, _mm_madd_epi16(pairsLo, pitchPairs));
+    _mm_store_si128((__m128i *)(cells + 4), _mm_madd_epi16(pairsHi, pitchPairs));
     for (int l = 0; l < 8; ++l)
         c->pucCells[(uint32_t)cells[l]] = 1;
-    /* Unmarked lanes take no part in the box: they count as the largest cell for the least one, and as cell 0,
-     * never above a marked one, for the greatest. */
-    const __m128i largest = _mm_set1_epi16(0x7FFF);
-    c->least = _mm_min_epi16(c->least, _mm_or_si128(_mm_and_si128(markLo, pairsLo), _mm_andnot_si128(markLo, largest)));
-    c->least = _mm_min_epi16(c->least, _mm_or_si128(_mm_and_si128(markHi, pairsHi), _mm_andnot_si128(markHi, largest)));
-    c->most = _mm_max_epi16(c->most, _mm_and_si128(markLo, pairsLo));
-    c->most = _mm_max_epi16(c->most, _mm_and_si128(markHi, pairsHi));
+    c->least = _mm_min_epi16(c->least, _mm_min_epi16(pairsLo, pairsHi));
+    c->most = _mm_max_epi16(c->most, _mm_max_epi16(pairsLo, pairsHi));
 }
 
-/* Sets bit in the mask cells of the box [iRow0, iRow1] x [iCol0, iCol1] that the cover cells mark, and clears
- * the cover cells; an empty box (row1 < row0 or col1 < col0) does nothing. The mask is a thread's, with its row
- * record. */
+/* Sets bit in the mask cells of the box [iRow0, iRow1] x [iCol0, iCol1] (mask cells) that the framed cover cells
+ * mark, and clears those cover cells; an empty box (row1 < row0 or col1 < col0) does nothing. The mask is a
+ * thread's, with its row record. */
 static void ud_cover_fold_box(uint8_t *pucCells, int32_t iSide, uint8_t *pucMask, uint8_t ucBit, int32_t iRow0,
                               int32_t iCol0, int32_t iRow1, int32_t iCol1)
 {
     if (iRow1 < iRow0 || iCol1 < iCol0)
         return;
     const __m128i zero = _mm_setzero_si128(), bits = _mm_set1_epi8((char)ucBit);
+    const size_t pitch = (size_t)iSide + 2;
     for (int32_t row = iRow0; row <= iRow1; ++row) {
-        uint8_t *cells = pucCells + (size_t)row * (size_t)iSide, *mask = pucMask + (size_t)row * (size_t)iSide;
+        uint8_t *cells = pucCells + (size_t)(row + 1) * pitch + 1, *mask = pucMask + (size_t)row * (size_t)iSide;
         int32_t at = iCol0, marked = 0;
         for (; at + 16 <= iCol1 + 1; at += 16) {
             const __m128i empty = _mm_cmpeq_epi8(_mm_loadu_si128((const __m128i *)(cells + at)), zero);
@@ -1087,41 +1136,44 @@ static void ud_cover_fold_box(uint8_t *pucCells, int32_t iSide, uint8_t *pucMask
     }
 }
 
-/* Sets bit in the mask cells the cover marked, and clears the cover. */
+/* Sets bit in the mask cells the cover marked, and clears them; the frame's edge keeps its marks, unread. */
 static void ud_cover_fold(UDCoverSt *c, uint8_t *pucMask, uint8_t bit)
 {
     int16_t least[8] __attribute__((aligned(16))), most[8] __attribute__((aligned(16)));
     _mm_store_si128((__m128i *)least, c->least);
     _mm_store_si128((__m128i *)most, c->most);
-    int32_t col0 = 0x7FFF, row0 = 0x7FFF, col1 = -1, row1 = -1;
+    /* The box in mask cells, within the mask. */
+    int32_t col0 = c->iSide, row0 = c->iSide, col1 = -1, row1 = -1;
     for (int l = 0; l < 8; l += 2) {
-        col0 = least[l] < col0 ? least[l] : col0;
-        row0 = least[l + 1] < row0 ? least[l + 1] : row0;
-        col1 = most[l] > col1 ? most[l] : col1;
-        row1 = most[l + 1] > row1 ? most[l + 1] : row1;
+        col0 = least[l] - 1 < col0 ? least[l] - 1 : col0;
+        row0 = least[l + 1] - 1 < row0 ? least[l + 1] - 1 : row0;
+        col1 = most[l] - 1 > col1 ? most[l] - 1 : col1;
+        row1 = most[l + 1] - 1 > row1 ? most[l + 1] - 1 : row1;
     }
     c->least = _mm_set1_epi16(0x7FFF);
     c->most = _mm_set1_epi16(-1);
-    ud_cover_fold_box(c->pucCells, c->iSide, pucMask, bit, row0, col0, row1, col1);
+    ud_cover_fold_box(c->pucCells, c->iSide, pucMask, bit, row0 > 0 ? row0 : 0, col0 > 0 ? col0 : 0,
+                      row1 < c->iSide ? row1 : c->iSide - 1, col1 < c->iSide ? col1 : c->iSide - 1);
 }
 
 /* A moving PTZ window, eight samples a step: positions, offsets, coverage cells and the inside test in SSE2,
- * the copies one by one. Positions and pitches must fit 16-bit lanes (the caller checks). */
+ * the copies by put. Positions and pitches must fit 16-bit lanes (the caller checks). Adds the samples' cells to
+ * the cover, which the caller folds. */
 static inline __attribute__((always_inline)) void ud_direct_ptz_steps(const UDComposeJobSt *job, const UDJobViewSt *v,
-                                                                      int32_t a, int32_t b, uint8_t *pucMask,
-                                                                      uint8_t *pucCover)
+                                                                      int32_t a, int32_t b, UDCoverSt *pstCover,
+                                                                      UDPut8Fn put)
 {
     /* A copy: the byte stores below may alias anything reached through a pointer, so the compiler would read the
      * source's fields again after every one of them. */
     const UDSourceSt source = job->stSource, *src = &source;
     const int16_t *const mapU = v->psU, *const mapV = v->psV;
-    const int32_t w = v->stPlace.iWidth, h = v->stPlace.iHeight, R = job->iRadius, n = job->iMaskSide;
+    const int32_t w = v->stPlace.iWidth, h = v->stPlace.iHeight, R = job->iRadius;
     const int rotate = job->iRotate;
-    const uint8_t bit = (uint8_t)(1u << v->iWindow);
     const __m128i cx = _mm_set1_epi16((int16_t)job->pstHandle->iCentreX), cy = _mm_set1_epi16((int16_t)R);
+    const __m128i cy4 = _mm_set1_epi16((int16_t)(R + 4));
     const __m128i columns = _mm_set1_epi16((int16_t)src->usWidth), rows = _mm_set1_epi16((int16_t)src->usHeight);
-    const __m128i minus1 = _mm_set1_epi16(-1), side = _mm_set1_epi16((int16_t)n);
-    UDCoverSt cover = ud_cover_start(pucCover, n);
+    const __m128i minus1 = _mm_set1_epi16(-1);
+    UDCoverSt cover = *pstCover; /* in registers: the byte stores may alias *pstCover */
     for (int32_t i = a; i < b; ++i) {
         const ptrdiff_t k0 = rotate ? (ptrdiff_t)w * h - 1 - (ptrdiff_t)i * w : (ptrdiff_t)i * w;
         const UDOutRowSt o = ud_out_row(job, v, i);
@@ -1132,17 +1184,13 @@ static inline __attribute__((always_inline)) void ud_direct_ptz_steps(const UDCo
             const __m128i x = _mm_add_epi16(cx, u), y = _mm_sub_epi16(cy, vv);
             const __m128i inside = _mm_and_si128(_mm_and_si128(_mm_cmpgt_epi16(x, minus1), _mm_cmplt_epi16(x, columns)),
                                                  _mm_and_si128(_mm_cmpgt_epi16(y, minus1), _mm_cmplt_epi16(y, rows)));
-            ud_put8(src, &o, j, x, y, inside);
-            /* Coverage: the 4 x 4 cell of every sample. */
-            const __m128i cellRow = _mm_srai_epi16(_mm_sub_epi16(cy, vv), 2);
-            const __m128i cellCol = _mm_srai_epi16(_mm_add_epi16(u, cy), 2);
-            const __m128i inMask =
-                _mm_and_si128(_mm_and_si128(_mm_cmpgt_epi16(cellRow, minus1), _mm_cmplt_epi16(cellRow, side)),
-                              _mm_and_si128(_mm_cmpgt_epi16(cellCol, minus1), _mm_cmplt_epi16(cellCol, side)));
-            ud_cover8(&cover, cellRow, cellCol, inMask);
+            put(src, &o, j, x, y, inside);
+            /* Coverage: the 4 x 4 cell of every sample, framed (one more than the mask cell: (R + 4 - V) >> 2 and
+             * (U + R + 4) >> 2). */
+            ud_cover8(&cover, _mm_srai_epi16(_mm_sub_epi16(cy4, vv), 2), _mm_srai_epi16(_mm_add_epi16(u, cy4), 2));
         }
     }
-    ud_cover_fold(&cover, pucMask, bit);
+    *pstCover = cover;
 }
 
 /* Four signed 16-bit lanes (the low or high half) widened to 32 bits. */
@@ -1163,27 +1211,26 @@ static inline __m128i ud_within(__m128i v, __m128i limit)
 }
 
 /* A moving wall window, eight samples a step like ud_direct_ptz_steps: the window map's wall-table cell of
- * each sample, its validity and coverage cell in SSE2, the wall-table and source reads one by one. Source
+ * each sample, its validity and coverage cell in SSE2, the wall-table reads one by one, the copies by put. Source
  * positions, pitches and the wall table's sides must fit 16-bit lanes (the caller checks). */
 static inline __attribute__((always_inline)) void ud_direct_wall_steps(const UDComposeJobSt *job, const UDJobViewSt *v,
-                                                                       int32_t a, int32_t b, uint8_t *pucMask,
-                                                                       uint8_t *pucCover)
+                                                                       int32_t a, int32_t b, UDCoverSt *pstCover,
+                                                                       UDPut8Fn put)
 {
     const UDWallBandSt *wb = &v->stWall;
     const UDSourceSt *src = &job->stSource;
     const int16_t *const mapCol = wb->psMapCol, *const mapRow = wb->psMapRow;
     const int16_t *const wallX = wb->psWallX, *const wallY = wb->psWallY;
-    const int32_t w = v->stPlace.iWidth, n = job->iMaskSide;
-    const uint8_t bit = (uint8_t)(1u << v->iWindow);
+    const int32_t w = v->stPlace.iWidth;
     const __m128i radius = _mm_set1_epi32(wb->usRadius), radius08 = _mm_set1_epi32(wb->usRadius08);
     const __m128i mapWidth = _mm_set1_epi32(wb->usMapWidth), mapHeight = _mm_set1_epi32(wb->usMapHeight);
     const __m128i cx = _mm_set1_epi16((int16_t)wb->iCentreX), cy = _mm_set1_epi16((int16_t)wb->iCentreY);
     const __m128i columns = _mm_set1_epi16((int16_t)src->usWidth), rows = _mm_set1_epi16((int16_t)src->usHeight);
-    const __m128i minus1 = _mm_set1_epi16(-1), side = _mm_set1_epi16((int16_t)n);
+    const __m128i minus1 = _mm_set1_epi16(-1);
     const __m128i entryPairs = _mm_set1_epi32((int32_t)(((uint32_t)wb->usMapWidth << 16) | 1u));
     int32_t entries[8] __attribute__((aligned(16)));
     int16_t xs16[8] __attribute__((aligned(16))), ys16[8] __attribute__((aligned(16)));
-    UDCoverSt cover = ud_cover_start(pucCover, n);
+    UDCoverSt cover = *pstCover; /* in registers: the byte stores may alias *pstCover */
     for (int32_t i = a; i < b; ++i) {
         const size_t k0 = (size_t)i * (size_t)w;
         const UDOutRowSt o = ud_out_row(job, v, i);
@@ -1213,51 +1260,50 @@ static inline __attribute__((always_inline)) void ud_direct_wall_steps(const UDC
             const __m128i inside =
                 _mm_and_si128(ok, _mm_and_si128(_mm_and_si128(_mm_cmpgt_epi16(x, minus1), _mm_cmplt_epi16(x, columns)),
                                                 _mm_and_si128(_mm_cmpgt_epi16(y, minus1), _mm_cmplt_epi16(y, rows))));
-            ud_put8(src, &o, j, x, y, inside);
-            /* Coverage of every valid sample's wall-table cell. */
-            const __m128i cellRow = _mm_srai_epi16(u, 2), cellCol = _mm_srai_epi16(t, 2);
-            const __m128i inMask =
-                _mm_and_si128(ok, _mm_and_si128(_mm_cmplt_epi16(cellRow, side), _mm_cmplt_epi16(cellCol, side)));
-            ud_cover8(&cover, cellRow, cellCol, inMask);
+            put(src, &o, j, x, y, inside);
+            /* Coverage of every valid sample's wall-table cell, framed; the others on the frame's top edge. */
+            const __m128i four = _mm_set1_epi16(4);
+            ud_cover8(&cover, _mm_and_si128(_mm_srai_epi16(_mm_add_epi16(u, four), 2), ok),
+                      _mm_srai_epi16(_mm_add_epi16(t, four), 2));
         }
     }
-    ud_cover_fold(&cover, pucMask, bit);
+    *pstCover = cover;
 }
 
 /* The eight-sample steps of a moving wall window (iWall) or PTZ window. */
 static void ud_direct_steps_sse2(const UDComposeJobSt *job, const UDJobViewSt *v, int32_t a, int32_t b,
-                                 uint8_t *pucMask, uint8_t *pucCover, int iWall)
+                                 UDCoverSt *pstCover, int iWall)
 {
     if (iWall)
-        ud_direct_wall_steps(job, v, a, b, pucMask, pucCover);
+        ud_direct_wall_steps(job, v, a, b, pstCover, ud_put8);
     else
-        ud_direct_ptz_steps(job, v, a, b, pucMask, pucCover);
+        ud_direct_ptz_steps(job, v, a, b, pstCover, ud_put8);
 }
 
 /* The same steps in three-operand (VEX) code, for CPUs that run the wide kernels: the PTZ loop is bound by the
  * number of instructions, and the register copies and reloads of its two-operand form were about a quarter of
  * them. Either loop here also beats 32 samples a step in AVX-512 (see UD_moving.c). */
 __attribute__((target("avx2,bmi2"))) static void ud_direct_steps_vex(const UDComposeJobSt *job, const UDJobViewSt *v,
-                                                                     int32_t a, int32_t b, uint8_t *pucMask,
-                                                                     uint8_t *pucCover, int iWall)
+                                                                     int32_t a, int32_t b, UDCoverSt *pstCover,
+                                                                     int iWall)
 {
     if (iWall)
-        ud_direct_wall_steps(job, v, a, b, pucMask, pucCover);
+        ud_direct_wall_steps(job, v, a, b, pstCover, ud_put8_vex);
     else
-        ud_direct_ptz_steps(job, v, a, b, pucMask, pucCover);
+        ud_direct_ptz_steps(job, v, a, b, pstCover, ud_put8_vex);
 }
 
 static void ud_direct_ptz(const UDComposeJobSt *job, const UDJobViewSt *v, int32_t a, int32_t b, uint8_t *pucMask,
-                          uint8_t *pucCover)
+                          UDCoverSt *pstCover)
 {
     const int32_t w = v->stPlace.iWidth, h = v->stPlace.iHeight;
     const int32_t cx = job->pstHandle->iCentreX, R = job->iRadius;
     /* Widths are multiples of 8; positions and pitches within 16-bit lanes take the eight-at-a-time path. */
     if (w % 8 == 0 && cx + 2 * R < 32767 && job->stSource.usPitch < 32768 && job->stSource.usWidth < 32768) {
         if (job->pstAccel->iWide)
-            ud_direct_steps_vex(job, v, a, b, pucMask, pucCover, 0);
+            ud_direct_steps_vex(job, v, a, b, pstCover, 0);
         else
-            ud_direct_steps_sse2(job, v, a, b, pucMask, pucCover, 0);
+            ud_direct_steps_sse2(job, v, a, b, pstCover, 0);
         return;
     }
     UDPtzRowSt c = {NULL, NULL, job->iRotate ? -1 : 1, cx, R, job->iMaskSide, pucMask, (uint8_t)(1u << v->iWindow), -1};
@@ -1275,7 +1321,7 @@ static void ud_direct_ptz(const UDComposeJobSt *job, const UDJobViewSt *v, int32
 }
 
 static void ud_direct_wall(const UDComposeJobSt *job, const UDJobViewSt *v, int32_t a, int32_t b, uint8_t *pucMask,
-                           uint8_t *pucCover)
+                           UDCoverSt *pstCover)
 {
     const UDWallBandSt *wb = &v->stWall;
     /* Widths are multiples of 8; positions, pitches and table sides within 16-bit lanes take the eight-at-a-time
@@ -1285,9 +1331,9 @@ static void ud_direct_wall(const UDComposeJobSt *job, const UDJobViewSt *v, int3
         job->stSource.usWidth < 32768 && job->stSource.usHeight < 32768 && wb->usMapWidth < 32768 &&
         wb->usMapHeight < 32768) {
         if (job->pstAccel->iWide)
-            ud_direct_steps_vex(job, v, a, b, pucMask, pucCover, 1);
+            ud_direct_steps_vex(job, v, a, b, pstCover, 1);
         else
-            ud_direct_steps_sse2(job, v, a, b, pucMask, pucCover, 1);
+            ud_direct_steps_sse2(job, v, a, b, pstCover, 1);
         return;
     }
     UDWallRowSt c = {&v->stWall, 0, job->iMaskSide, pucMask, (uint8_t)(1u << v->iWindow), -1};
@@ -1955,6 +2001,8 @@ static void ud_compose_piece(void *pvJob, int32_t iPiece, int32_t iThread)
                 else
                     ud_projection_rows(v->pstProjection, first, end);
             }
+            /* The window's coverage is folded once for the piece: its tiles' boxes mostly overlap. */
+            UDCoverSt cover = ud_cover_start(a->apucCover[iThread], job->iMaskSide);
             for (int32_t t0 = first; t0 < end; t0 += UD_TILE_ROWS) {
                 const int32_t t1 = t0 + UD_TILE_ROWS < end ? t0 + UD_TILE_ROWS : end;
                 /* The map rows the tile resamples: the same rows, or the mirrored ones for a turned window. */
@@ -1969,10 +2017,12 @@ static void ud_compose_piece(void *pvJob, int32_t iPiece, int32_t iThread)
                 if (id >= job->iWindows)
                     ud_direct_pano(job, v, t0, t1);
                 else if (job->iWall)
-                    ud_direct_wall(job, v, t0, t1, bandMask, a->apucCover[iThread]);
+                    ud_direct_wall(job, v, t0, t1, bandMask, &cover);
                 else
-                    ud_direct_ptz(job, v, t0, t1, bandMask, a->apucCover[iThread]);
+                    ud_direct_ptz(job, v, t0, t1, bandMask, &cover);
             }
+            if (id < job->iWindows)
+                ud_cover_fold(&cover, bandMask, (uint8_t)(1u << v->iWindow));
             ud_piece_border(job, id, first, end);
             continue;
         }

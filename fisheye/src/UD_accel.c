@@ -978,14 +978,16 @@ static inline void ud_load_entries(const int16_t *psU, const int16_t *psV, int i
 }
 
 /* Copies eight samples of an output row from source positions (x, y) in 16-bit lanes: the inside ones from
- * the source, the others black. Positions and pitches must fit 16-bit lanes. */
-static inline void ud_put8(const UDSourceSt *src, const UDOutRowSt *o, int32_t j, __m128i x, __m128i y, __m128i inside)
+ * the source, the others black (iAll: every sample is inside, inside is not read). Positions and pitches must fit
+ * 16-bit lanes. */
+static inline __attribute__((always_inline)) void ud_put8_of(const UDSourceSt *src, const UDOutRowSt *o, int32_t j,
+                                                             __m128i x, __m128i y, __m128i inside, int iAll)
 {
     const __m128i pitchPairs = _mm_set1_epi32((int32_t)(((uint32_t)src->usPitch << 16) | 1u));
     const __m128i chromaPairs = _mm_set1_epi32((int32_t)(((uint32_t)(src->usPitch / 2) << 16) | 1u));
     int32_t offsets[8] __attribute__((aligned(16)));
     /* Offsets y * pitch + x from (x, y) word pairs; outside samples read offset 0 and are blackened. */
-    const __m128i xs = _mm_and_si128(x, inside), ys = _mm_and_si128(y, inside);
+    const __m128i xs = iAll ? x : _mm_and_si128(x, inside), ys = iAll ? y : _mm_and_si128(y, inside);
     _mm_store_si128((__m128i *)offsets, _mm_madd_epi16(_mm_unpacklo_epi16(xs, ys), pitchPairs));
     _mm_store_si128((__m128i *)(offsets + 4), _mm_madd_epi16(_mm_unpackhi_epi16(xs, ys), pitchPairs));
     /* Gather eight bytes, blacken the outside ones with the lane mask, store them at once. */
@@ -993,9 +995,11 @@ static inline void ud_put8(const UDSourceSt *src, const UDOutRowSt *o, int32_t j
     for (int l = 0; l < 8; ++l)
         bytes |= (uint64_t)src->pucY[(uint32_t)offsets[l]] << (8 * l);
     const __m128i keep = _mm_packs_epi16(inside, inside);
-    uint64_t keep64;
-    _mm_storel_epi64((__m128i *)&keep64, keep);
-    bytes &= keep64;
+    if (!iAll) {
+        uint64_t keep64;
+        _mm_storel_epi64((__m128i *)&keep64, keep);
+        bytes &= keep64;
+    }
     memcpy(o->pucY + j, &bytes, 8);
     if (o->pucU == NULL)
         return;
@@ -1007,25 +1011,38 @@ static inline void ud_put8(const UDSourceSt *src, const UDOutRowSt *o, int32_t j
         us |= (uint32_t)src->pucU[(uint32_t)offsets[2 * l]] << (8 * l);
         vs |= (uint32_t)src->pucV[(uint32_t)offsets[2 * l]] << (8 * l);
     }
-    /* The even samples' lane masks: the low byte of each 16-bit lane of keep. */
-    const uint32_t keepC =
-        (uint32_t)_mm_cvtsi128_si32(_mm_packus_epi16(_mm_and_si128(keep, _mm_set1_epi16(0xFF)), _mm_setzero_si128()));
-    us = (us & keepC) | (0x80808080u & ~keepC);
-    vs = (vs & keepC) | (0x80808080u & ~keepC);
+    if (!iAll) {
+        /* The even samples' lane masks: the low byte of each 16-bit lane of keep. */
+        const uint32_t keepC = (uint32_t)_mm_cvtsi128_si32(
+            _mm_packus_epi16(_mm_and_si128(keep, _mm_set1_epi16(0xFF)), _mm_setzero_si128()));
+        us = (us & keepC) | (0x80808080u & ~keepC);
+        vs = (vs & keepC) | (0x80808080u & ~keepC);
+    }
     memcpy(o->pucU + (j >> 1), &us, 4);
     memcpy(o->pucV + (j >> 1), &vs, 4);
+}
+
+static inline void ud_put8(const UDSourceSt *src, const UDOutRowSt *o, int32_t j, __m128i x, __m128i y, __m128i inside)
+{
+    ud_put8_of(src, o, j, x, y, inside, 0);
+}
+
+static inline void ud_put8_inside(const UDSourceSt *src, const UDOutRowSt *o, int32_t j, __m128i x, __m128i y,
+                                  __m128i inside)
+{
+    ud_put8_of(src, o, j, x, y, inside, 1);
 }
 
 /* ud_put8 in three-operand code with SSE4.1's byte inserts: each source byte goes from memory straight into its
  * lane in one instruction, where ud_put8 loads, shifts and merges it in a general register in three (about 5 % of
  * a frame with a moving PTZ window). */
-__attribute__((target("avx2,bmi2"))) static inline void ud_put8_vex(const UDSourceSt *src, const UDOutRowSt *o,
-                                                                    int32_t j, __m128i x, __m128i y, __m128i inside)
+__attribute__((target("avx2,bmi2"))) static inline __attribute__((always_inline)) void
+ud_put8_vex_of(const UDSourceSt *src, const UDOutRowSt *o, int32_t j, __m128i x, __m128i y, __m128i inside, int iAll)
 {
     const __m128i pitchPairs = _mm_set1_epi32((int32_t)(((uint32_t)src->usPitch << 16) | 1u));
     const __m128i chromaPairs = _mm_set1_epi32((int32_t)(((uint32_t)(src->usPitch / 2) << 16) | 1u));
     /* Offsets y * pitch + x from (x, y) word pairs; outside samples read offset 0 and are blackened. */
-    const __m128i xs = _mm_and_si128(x, inside), ys = _mm_and_si128(y, inside);
+    const __m128i xs = iAll ? x : _mm_and_si128(x, inside), ys = iAll ? y : _mm_and_si128(y, inside);
     const __m128i lo = _mm_madd_epi16(_mm_unpacklo_epi16(xs, ys), pitchPairs);
     const __m128i hi = _mm_madd_epi16(_mm_unpackhi_epi16(xs, ys), pitchPairs);
     const uint8_t *Y = src->pucY;
@@ -1038,7 +1055,7 @@ __attribute__((target("avx2,bmi2"))) static inline void ud_put8_vex(const UDSour
     bytes = _mm_insert_epi8(bytes, Y[(uint32_t)_mm_extract_epi32(hi, 2)], 6);
     bytes = _mm_insert_epi8(bytes, Y[(uint32_t)_mm_extract_epi32(hi, 3)], 7);
     const __m128i keep = _mm_packs_epi16(inside, inside);
-    _mm_storel_epi64((__m128i *)(o->pucY + j), _mm_and_si128(bytes, keep));
+    _mm_storel_epi64((__m128i *)(o->pucY + j), iAll ? bytes : _mm_and_si128(bytes, keep));
     if (o->pucU == NULL)
         return;
     /* The even samples' chroma: U in bytes 0-3, V in bytes 4-7, grey where outside. */
@@ -1055,15 +1072,30 @@ __attribute__((target("avx2,bmi2"))) static inline void ud_put8_vex(const UDSour
     uv = _mm_insert_epi8(uv, src->pucV[c1], 5);
     uv = _mm_insert_epi8(uv, src->pucV[c2], 6);
     uv = _mm_insert_epi8(uv, src->pucV[c3], 7);
-    const __m128i keepC = _mm_shuffle_epi8(keep, _mm_setr_epi8(0, 2, 4, 6, 0, 2, 4, 6, -1, -1, -1, -1, -1, -1, -1, -1));
-    uv = _mm_or_si128(_mm_and_si128(uv, keepC), _mm_andnot_si128(keepC, _mm_set1_epi8((char)0x80)));
+    if (!iAll) {
+        const __m128i keepC =
+            _mm_shuffle_epi8(keep, _mm_setr_epi8(0, 2, 4, 6, 0, 2, 4, 6, -1, -1, -1, -1, -1, -1, -1, -1));
+        uv = _mm_or_si128(_mm_and_si128(uv, keepC), _mm_andnot_si128(keepC, _mm_set1_epi8((char)0x80)));
+    }
     const uint64_t both = (uint64_t)_mm_cvtsi128_si64(uv);
     const uint32_t us = (uint32_t)both, vs = (uint32_t)(both >> 32);
     memcpy(o->pucU + (j >> 1), &us, 4);
     memcpy(o->pucV + (j >> 1), &vs, 4);
 }
 
-/* ud_put8 or ud_put8_vex, given to the eight-sample steps as a constant so that each form is inlined. */
+__attribute__((target("avx2,bmi2"))) static inline void ud_put8_vex(const UDSourceSt *src, const UDOutRowSt *o,
+                                                                    int32_t j, __m128i x, __m128i y, __m128i inside)
+{
+    ud_put8_vex_of(src, o, j, x, y, inside, 0);
+}
+
+__attribute__((target("avx2,bmi2"))) static inline void
+ud_put8_vex_inside(const UDSourceSt *src, const UDOutRowSt *o, int32_t j, __m128i x, __m128i y, __m128i inside)
+{
+    ud_put8_vex_of(src, o, j, x, y, inside, 1);
+}
+
+/* One of the ud_put8 forms, given to the eight-sample steps as a constant so that it is inlined. */
 typedef void (*UDPut8Fn)(const UDSourceSt *, const UDOutRowSt *, int32_t, __m128i, __m128i, __m128i);
 
 /* Coverage of a moving window's samples, one thread's share: a byte per mask cell set by plain stores (no
@@ -1161,7 +1193,7 @@ static void ud_cover_fold(UDCoverSt *c, uint8_t *pucMask, uint8_t bit)
  * the cover, which the caller folds. */
 static inline __attribute__((always_inline)) void ud_direct_ptz_steps(const UDComposeJobSt *job, const UDJobViewSt *v,
                                                                       int32_t a, int32_t b, UDCoverSt *pstCover,
-                                                                      UDPut8Fn put)
+                                                                      UDPut8Fn put, int iAll)
 {
     /* A copy: the byte stores below may alias anything reached through a pointer, so the compiler would read the
      * source's fields again after every one of them. */
@@ -1182,8 +1214,10 @@ static inline __attribute__((always_inline)) void ud_direct_ptz_steps(const UDCo
             __m128i u, vv;
             ud_load_entries(mapU + k, mapV + k, rotate, &u, &vv);
             const __m128i x = _mm_add_epi16(cx, u), y = _mm_sub_epi16(cy, vv);
-            const __m128i inside = _mm_and_si128(_mm_and_si128(_mm_cmpgt_epi16(x, minus1), _mm_cmplt_epi16(x, columns)),
-                                                 _mm_and_si128(_mm_cmpgt_epi16(y, minus1), _mm_cmplt_epi16(y, rows)));
+            const __m128i inside =
+                iAll ? minus1
+                     : _mm_and_si128(_mm_and_si128(_mm_cmpgt_epi16(x, minus1), _mm_cmplt_epi16(x, columns)),
+                                     _mm_and_si128(_mm_cmpgt_epi16(y, minus1), _mm_cmplt_epi16(y, rows)));
             put(src, &o, j, x, y, inside);
             /* Coverage: the 4 x 4 cell of every sample, framed (one more than the mask cell: (R + 4 - V) >> 2 and
              * (U + R + 4) >> 2). */
@@ -1270,14 +1304,24 @@ static inline __attribute__((always_inline)) void ud_direct_wall_steps(const UDC
     *pstCover = cover;
 }
 
-/* The eight-sample steps of a moving wall window (iWall) or PTZ window. */
-static void ud_direct_steps_sse2(const UDComposeJobSt *job, const UDJobViewSt *v, int32_t a, int32_t b,
-                                 UDCoverSt *pstCover, int iWall)
+/* What the eight-sample steps copy: a PTZ window, one whose samples all lie inside the source (no lane is
+ * tested or blackened), or a wall window. */
+enum
 {
-    if (iWall)
+    UD_STEPS_PTZ,
+    UD_STEPS_PTZ_INSIDE,
+    UD_STEPS_WALL
+};
+
+static void ud_direct_steps_sse2(const UDComposeJobSt *job, const UDJobViewSt *v, int32_t a, int32_t b,
+                                 UDCoverSt *pstCover, int iSteps)
+{
+    if (iSteps == UD_STEPS_WALL)
         ud_direct_wall_steps(job, v, a, b, pstCover, ud_put8);
+    else if (iSteps == UD_STEPS_PTZ_INSIDE)
+        ud_direct_ptz_steps(job, v, a, b, pstCover, ud_put8_inside, 1);
     else
-        ud_direct_ptz_steps(job, v, a, b, pstCover, ud_put8);
+        ud_direct_ptz_steps(job, v, a, b, pstCover, ud_put8, 0);
 }
 
 /* The same steps in three-operand (VEX) code, for CPUs that run the wide kernels: the PTZ loop is bound by the
@@ -1285,12 +1329,14 @@ static void ud_direct_steps_sse2(const UDComposeJobSt *job, const UDJobViewSt *v
  * them. Either loop here also beats 32 samples a step in AVX-512 (see UD_moving.c). */
 __attribute__((target("avx2,bmi2"))) static void ud_direct_steps_vex(const UDComposeJobSt *job, const UDJobViewSt *v,
                                                                      int32_t a, int32_t b, UDCoverSt *pstCover,
-                                                                     int iWall)
+                                                                     int iSteps)
 {
-    if (iWall)
+    if (iSteps == UD_STEPS_WALL)
         ud_direct_wall_steps(job, v, a, b, pstCover, ud_put8_vex);
+    else if (iSteps == UD_STEPS_PTZ_INSIDE)
+        ud_direct_ptz_steps(job, v, a, b, pstCover, ud_put8_vex_inside, 1);
     else
-        ud_direct_ptz_steps(job, v, a, b, pstCover, ud_put8_vex);
+        ud_direct_ptz_steps(job, v, a, b, pstCover, ud_put8_vex, 0);
 }
 
 static void ud_direct_ptz(const UDComposeJobSt *job, const UDJobViewSt *v, int32_t a, int32_t b, uint8_t *pucMask,
@@ -1300,10 +1346,18 @@ static void ud_direct_ptz(const UDComposeJobSt *job, const UDJobViewSt *v, int32
     const int32_t cx = job->pstHandle->iCentreX, R = job->iRadius;
     /* Widths are multiples of 8; positions and pitches within 16-bit lanes take the eight-at-a-time path. */
     if (w % 8 == 0 && cx + 2 * R < 32767 && job->stSource.usPitch < 32768 && job->stSource.usWidth < 32768) {
+        /* A map projected in this piece (the caller's) holds offsets within the projection's radius less one
+         * (every projection clamps them there), so a circle of that reach inside the source puts every sample
+         * inside it. */
+        const UDProjectionSt *p = v->pstProjection;
+        const int32_t reach = p != NULL ? (int32_t)p->usRadius - 1 : 0;
+        const int inside = p != NULL && cx - reach >= 0 && cx + reach < (int32_t)job->stSource.usWidth &&
+                           R - reach >= 0 && R + reach < (int32_t)job->stSource.usHeight;
+        const int steps = inside ? UD_STEPS_PTZ_INSIDE : UD_STEPS_PTZ;
         if (job->pstAccel->iWide)
-            ud_direct_steps_vex(job, v, a, b, pstCover, 0);
+            ud_direct_steps_vex(job, v, a, b, pstCover, steps);
         else
-            ud_direct_steps_sse2(job, v, a, b, pstCover, 0);
+            ud_direct_steps_sse2(job, v, a, b, pstCover, steps);
         return;
     }
     UDPtzRowSt c = {NULL, NULL, job->iRotate ? -1 : 1, cx, R, job->iMaskSide, pucMask, (uint8_t)(1u << v->iWindow), -1};
@@ -1331,9 +1385,9 @@ static void ud_direct_wall(const UDComposeJobSt *job, const UDJobViewSt *v, int3
         job->stSource.usWidth < 32768 && job->stSource.usHeight < 32768 && wb->usMapWidth < 32768 &&
         wb->usMapHeight < 32768) {
         if (job->pstAccel->iWide)
-            ud_direct_steps_vex(job, v, a, b, pstCover, 1);
+            ud_direct_steps_vex(job, v, a, b, pstCover, UD_STEPS_WALL);
         else
-            ud_direct_steps_sse2(job, v, a, b, pstCover, 1);
+            ud_direct_steps_sse2(job, v, a, b, pstCover, UD_STEPS_WALL);
         return;
     }
     UDWallRowSt c = {&v->stWall, 0, job->iMaskSide, pucMask, (uint8_t)(1u << v->iWindow), -1};

@@ -15,6 +15,8 @@ private slots:
     void steadyFramesAfterModeChangesStayEqual();
     void movingViewsEveryFrameStayEqual_data();
     void movingViewsEveryFrameStayEqual();
+    void movingWindowsLookingPastTheFrameStayEqual_data();
+    void movingWindowsLookingPastTheFrameStayEqual();
     void panoramaOutlinesOfRestingWindowsStayEqual_data();
     void panoramaOutlinesOfRestingWindowsStayEqual();
     void choicesAreCheckedAgainstTheCpu_data();
@@ -168,6 +170,68 @@ void TestFovellaCompositor::movingViewsEveryFrameStayEqual()
         s.vSpeed = 1 + rnd.next(40);
         const int32_t target = step % 5 == 4 ? int32_t(rnd.next(8)) : DWR_NO_WINDOW;
         stepBoth(t, s, {target, 0, groupOf(mode), 0, 0}, a, b, step);
+        if (QTest::currentTestFailed())
+            return;
+    }
+}
+
+void TestFovellaCompositor::movingWindowsLookingPastTheFrameStayEqual_data()
+{
+    // A circle cut by the frame's left or right edge: a moving window turned round the horizon looks past the
+    // edge at some frames, where its samples must come out black whatever the frame holds beside the circle.
+    QTest::addColumn<int>("kernel");
+    QTest::addColumn<uint>("mode");
+    QTest::addColumn<int>("cx");
+    for (const auto &kernel : movingKernels())
+        for (uint mode : {2u, 4u})
+            for (int cx : {150, 281, 422, 554}) {
+                // 281 and 422: the rim reaches one column past the edge.
+                const char *where = cx == 150   ? ", far past the left edge"
+                                    : cx == 281 ? ", one column past the left edge"
+                                    : cx == 422 ? ", one column past the right edge"
+                                                : ", far past the right edge";
+                QTest::newRow(kernel.second + ", mode " + QByteArray::number(mode) + where)
+                    << kernel.first << mode << cx;
+            }
+}
+
+void TestFovellaCompositor::movingWindowsLookingPastTheFrameStayEqual()
+{
+    QFETCH(int, kernel);
+    QFETCH(uint, mode);
+    QFETCH(int, cx);
+    Twin t;
+    openTwin(t, cx, 283, false);
+    QVERIFY(t.fast && t.reference);
+    QCOMPARE(UD_set_moving_kernel(t.fast.get(), kernel), 0);
+    // Frame rows run on past the frame's edge into the next row, whose pixels there lie outside the circle: give
+    // them a pattern (a sensor is rarely black there), so that a sample read instead of blackened shows.
+    Frame &f = t.frame;
+    for (int row = 0; row < f.height; ++row)
+        for (int col = 0; col < f.width; ++col) {
+            const int dx = col - f.cx, dy = row - f.cy;
+            if (dx * dx + dy * dy <= f.radius * f.radius)
+                continue;
+            f.y[size_t(row) * f.pitch + col] = uint8_t(17 + (col * 7 + row * 3) % 200);
+            if (row % 2 == 0 && col % 2 == 0) {
+                f.u()[size_t(row / 2) * (f.pitch / 2) + col / 2] = uint8_t(40 + col % 90);
+                f.v()[size_t(row / 2) * (f.pitch / 2) + col / 2] = uint8_t(40 + row % 90);
+            }
+        }
+    tagDwrUDResultSt a{}, b{};
+    for (int step = 0; step < 24; ++step) {
+        // The first window a twenty-fourth of a turn further round each frame, low over the horizon.
+        for (tagDwrUDParamSt *h : {t.fast.get(), t.reference.get()}) {
+            tagDwrPtzWorkSt *w = h->pstPtzWork;
+            const float pan = 6.2831853f * float(step) / 24.0f;
+            w->stMode2.afPan[0][0] = w->stMode4.afPan[0][0] = pan;
+            w->stMode2.afTilt[0][0] = w->stMode4.afTilt[0][0] = 1.45f;
+        }
+        Step s;
+        s.mode = mode;
+        s.command = step % 2 ? DWR_PTZ_LEFT : DWR_PTZ_RIGHT;
+        s.hSpeed = 1;
+        stepBoth(t, s, {DWR_NO_WINDOW, 0, groupOf(mode), 0, 0}, a, b, step);
         if (QTest::currentTestFailed())
             return;
     }

@@ -1313,15 +1313,23 @@ enum
     UD_STEPS_WALL
 };
 
+/* The steps of the given kind with the given copies (put for tested samples, putInside for samples all inside). */
+static inline __attribute__((always_inline)) void ud_direct_steps_of(const UDComposeJobSt *job, const UDJobViewSt *v,
+                                                                     int32_t a, int32_t b, UDCoverSt *pstCover,
+                                                                     int iSteps, UDPut8Fn put, UDPut8Fn putInside)
+{
+    if (iSteps == UD_STEPS_WALL)
+        ud_direct_wall_steps(job, v, a, b, pstCover, put);
+    else if (iSteps == UD_STEPS_PTZ_INSIDE)
+        ud_direct_ptz_steps(job, v, a, b, pstCover, putInside, 1);
+    else
+        ud_direct_ptz_steps(job, v, a, b, pstCover, put, 0);
+}
+
 static void ud_direct_steps_sse2(const UDComposeJobSt *job, const UDJobViewSt *v, int32_t a, int32_t b,
                                  UDCoverSt *pstCover, int iSteps)
 {
-    if (iSteps == UD_STEPS_WALL)
-        ud_direct_wall_steps(job, v, a, b, pstCover, ud_put8);
-    else if (iSteps == UD_STEPS_PTZ_INSIDE)
-        ud_direct_ptz_steps(job, v, a, b, pstCover, ud_put8_inside, 1);
-    else
-        ud_direct_ptz_steps(job, v, a, b, pstCover, ud_put8, 0);
+    ud_direct_steps_of(job, v, a, b, pstCover, iSteps, ud_put8, ud_put8_inside);
 }
 
 /* The same steps in three-operand (VEX) code, for CPUs that run the wide kernels: the PTZ loop is bound by the
@@ -1331,12 +1339,7 @@ __attribute__((target("avx2,bmi2"))) static void ud_direct_steps_vex(const UDCom
                                                                      int32_t a, int32_t b, UDCoverSt *pstCover,
                                                                      int iSteps)
 {
-    if (iSteps == UD_STEPS_WALL)
-        ud_direct_wall_steps(job, v, a, b, pstCover, ud_put8_vex);
-    else if (iSteps == UD_STEPS_PTZ_INSIDE)
-        ud_direct_ptz_steps(job, v, a, b, pstCover, ud_put8_vex_inside, 1);
-    else
-        ud_direct_ptz_steps(job, v, a, b, pstCover, ud_put8_vex, 0);
+    ud_direct_steps_of(job, v, a, b, pstCover, iSteps, ud_put8_vex, ud_put8_vex_inside);
 }
 
 static void ud_direct_ptz(const UDComposeJobSt *job, const UDJobViewSt *v, int32_t a, int32_t b, uint8_t *pucMask,

@@ -3333,11 +3333,11 @@
     </message>
     <message>
         <source>Configuration result of related devices: {%1} succeded, {%2} failed.</source>
-        <translation type="unfinished"></translation>
+        <translation>Related devices configured: %1 succeeded, %2 failed.</translation>
     </message>
     <message>
         <source>Configuration result of related devices: {%1} succeded, {%2} failed; IP change result: {%3} succeeded, {%4} failed.</source>
-        <translation type="unfinished"></translation>
+        <translation>Related devices configured: %1 succeeded, %2 failed. Address changes: %3 succeeded, %4 failed.</translation>
     </message>
     <message>
         <source>Template rows not imported:</source>

@@ -292,8 +292,8 @@ void TestAdvCopy::deviceThatFailsToLogInCountsItsChannelsAsFailed()
     QVERIFY(text->text().isEmpty());
     dlg->slotCopyDeviceFailed(simDevice(QStringLiteral("127.0.5.3"), 101));
     QCOMPARE(text->text(), QStringLiteral("Completed. 1 channel(s) succeeded, 3 channel(s) failed."));
-    // The completion line wears the success icon even when channels failed.
-    QVERIFY(dlg->findChild<QLabel *>(QStringLiteral("oIconLbl"))->styleSheet().contains(QLatin1String("succeed")));
+    // Channels failed: the completion line wears the failure icon.
+    QVERIFY(dlg->findChild<QLabel *>(QStringLiteral("oIconLbl"))->styleSheet().contains(QLatin1String("failed")));
 
     // Outside a copy batch a failed login counts nothing.
     dlg->setCopyMode(false);

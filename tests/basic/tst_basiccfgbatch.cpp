@@ -69,7 +69,7 @@ QString ipOf(int index)
 } // namespace
 
 // Stands in for the device-configuration page: when the dialog starts a batch it hands over every
-// further device, and when the last device has reported it gives the dialog the batch's result.
+// further device, and when the last device has reported it gives the dialog the batch's counts.
 class CBatchPage : public QObject
 {
     Q_OBJECT
@@ -102,7 +102,7 @@ public slots:
             failed.append(bean.m_strIP);
         if (reported == expected) {
             ++batchEnds;
-            dlg->setCfgResult(allOk);
+            dlg->setCfgResult(reported - failed.size(), failed.size());
         }
     }
 };
@@ -171,8 +171,6 @@ void TestBasicCfgBatch::wire(int devices, bool withFailing)
     connect(dlg, &CBasicCfgDlg::sigSetIPCfg, engine, &CCfgCenterThread::onModifyDevIP);
     connect(dlg, &CBasicCfgDlg::sigSDStorageFormat, engine, &CCfgCenterThread::onReadySDStorageFormat);
     connect(dlg, &CBasicCfgDlg::sigSetStorageCfg, engine, &CCfgCenterThread::onReadyModifyStorage);
-    // The dialog counts each result before the page may end the batch.
-    connect(engine, &CCfgCenterThread::sigFinishedResult, dlg, &CBasicCfgDlg::slotDevCfgFinished);
     connect(engine, &CCfgCenterThread::sigFinishedResult, m_page.get(), &CBatchPage::onResult);
     connect(dlg, &CBasicCfgDlg::sigBasicMdf, m_page.get(), &CBatchPage::onResult);
     connect(dlg, &CBasicCfgDlg::sigStartBatchCfg, m_page.get(), &CBatchPage::onStartBatch);

@@ -95,6 +95,7 @@ private slots:
     void timeSaveWithoutNtpSendsOnlyTheTime();
     void furtherDevicesGetTheSavedBuffers();
     void resultLineAndOverlay();
+    void batchEndTellsTheCounts_data();
     void batchEndTellsTheCounts();
     void storageSaveAndFormat();
     void closeEndsTheBatch();
@@ -469,16 +470,23 @@ void TestBasicCfgDlg::furtherDevicesGetTheSavedBuffers()
     QCOMPARE(m_sent.last().signal, QStringLiteral("name"));
     QCOMPARE(m_sent.last().ip, QStringLiteral("127.0.1.13"));
     QCOMPARE(deviceName(other), QStringLiteral("Gate"));
-    // Storage: a format request only while the page is in format mode.
+    // Storage: a format request only for a round that the format button started; a storage save's
+    // round stays a save whatever the page does meanwhile.
     dlg->menuButton(CBasicCfgDlg::CfgStorage)->click();
+    QTRY_VERIFY(!dlg->storagePage()->isCollecting());
     dlg->saveButton()->click();
     const qint64 storage = dlg->getCfgType();
     dlg->startDevCfg(storage, other);
     QCOMPARE(m_sent.last().signal, QStringLiteral("storage"));
     dlg->storagePage()->setFormatMode(true);
     dlg->startDevCfg(storage, other);
+    QCOMPARE(m_sent.last().signal, QStringLiteral("storage"));
+    dlg->storagePage()->setFormatMode(false);
+    dlg->storagePage()->formatButton()->click();
     QCOMPARE(m_sent.last().signal, QStringLiteral("format"));
-    QTRY_VERIFY(!dlg->storagePage()->isCollecting());
+    dlg->startDevCfg(dlg->getCfgType(), other);
+    QCOMPARE(m_sent.last().signal, QStringLiteral("format"));
+    QCOMPARE(m_sent.last().ip, QStringLiteral("127.0.1.13"));
 }
 
 void TestBasicCfgDlg::resultLineAndOverlay()
@@ -509,29 +517,36 @@ void TestBasicCfgDlg::resultLineAndOverlay()
     QVERIFY(!dlg->resultTimer()->isActive());
 }
 
+void TestBasicCfgDlg::batchEndTellsTheCounts_data()
+{
+    QTest::addColumn<int>("succeeded");
+    QTest::addColumn<int>("failed");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("ok");
+    QTest::newRow("all of three") << 3 << 0 << QStringLiteral("Saved!") << true;
+    QTest::newRow("two of three") << 2 << 1 << QStringLiteral("Completed. 2 device(s) succeeded, 1 device(s) failed.")
+                                  << false;
+    QTest::newRow("none of two") << 0 << 2 << QStringLiteral("Completed. 0 device(s) succeeded, 2 device(s) failed.")
+                                 << false;
+    QTest::newRow("the one failed") << 0 << 1 << QStringLiteral("Unable to save!") << false;
+    QTest::newRow("the one succeeded") << 1 << 0 << QStringLiteral("Saved!") << true;
+}
+
 void TestBasicCfgDlg::batchEndTellsTheCounts()
 {
+    QFETCH(int, succeeded);
+    QFETCH(int, failed);
+    QFETCH(QString, text);
+    QFETCH(bool, ok);
     auto dlg = makeDlg(QStringLiteral("127.0.1.10"), 1);
-    CUIDeviceBean bean = m_rig.open.last();
     dlg->menuButton(CBasicCfgDlg::CfgDns)->click();
     dlg->saveButton()->click();
-    // Three devices, one failed: the batch is no success, and the counts say why.
-    dlg->slotDevCfgFinished(bean, true);
-    dlg->slotDevCfgFinished(bean, false);
-    dlg->slotDevCfgFinished(bean, true);
-    dlg->setCfgResult(true);
-    QCOMPARE(dlg->resultText()->text(), QStringLiteral("Completed. 2 device(s) succeeded, 1 device(s) failed."));
-    QVERIFY(dlg->resultIcon()->styleSheet().contains(QLatin1String("dev_cfg_failed.png")));
-    // Each save starts its own count.
-    dlg->saveButton()->click();
-    dlg->slotDevCfgFinished(bean, true);
-    dlg->slotDevCfgFinished(bean, true);
-    dlg->setCfgResult(true);
-    QCOMPARE(dlg->resultText()->text(), QStringLiteral("Saved!"));
-    dlg->saveButton()->click();
-    dlg->slotDevCfgFinished(bean, false);
-    dlg->setCfgResult(false);
-    QCOMPARE(dlg->resultText()->text(), QStringLiteral("Unable to save!"));
+    // The page gives the round's own counts when its last device has answered.
+    dlg->setCfgResult(succeeded, failed);
+    QCOMPARE(dlg->resultText()->text(), text);
+    QVERIFY(dlg->resultIcon()->styleSheet().contains(ok ? QLatin1String("dev_cfg_succeed.png")
+                                                        : QLatin1String("dev_cfg_failed.png")));
+    QVERIFY(!dlg->waitWidget()->isVisible());
 }
 
 void TestBasicCfgDlg::storageSaveAndFormat()

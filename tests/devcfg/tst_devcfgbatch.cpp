@@ -17,6 +17,7 @@
 #include "widgets/vxtablemodel.h"
 #include "widgets/waitingdlg.h"
 
+#include "orvexsdk_advcfg.h"
 #include "orvexsim.h"
 
 #include <QJsonArray>
@@ -80,6 +81,10 @@ private slots:
     void closingTheDialogMidBatchEndsTheBatch();
     void aFirstDeviceThatFailsGivesWayToTheNext();
     void aBatchWhoseDevicesAllFailOpensNoDialog();
+    void aSaveDuringARoundIsRefused_data();
+    void aSaveDuringARoundIsRefused();
+    void aDeviceWideSaveAfterAnAdvancedSaveGoesToTheDevice();
+    void aRefusedImageChangeShowsTheDeviceValues();
 
 private:
     // Statuses of the page's device list: status -> number of devices.
@@ -202,8 +207,9 @@ void TestDevCfgBatch::basicBatchCountsEveryDevice()
     takeFirstTick();
     QVERIFY(tickUntil([&] { return finished.size() == 1; }));
     checkEveryDeviceCounted();
-    // Five devices failed: the round is a failure, not the last device's success.
-    QCOMPARE(dlg->resultText()->text(), QStringLiteral("Unable to save!"));
+    // Five devices failed: the round is a failure, not the last device's success, and says how much.
+    QCOMPARE(dlg->resultText()->text(), QStringLiteral("Completed. 95 device(s) succeeded, 5 device(s) failed."));
+    QVERIFY(dlg->resultIcon()->styleSheet().contains(QLatin1String("dev_cfg_failed.png")));
     QCOMPARE(recordText(readSimRecord(ipOf(77), ORVEX_GET_DNS_CFG, ORVEX_DNS_CFG_SIZE), ORVEX_DNS_OFF_PREFERRED),
              QStringLiteral("9.9.9.9"));
     // Only the dialog's device is still in hand, and logged in, until the dialog closes.
@@ -287,6 +293,142 @@ void TestDevCfgBatch::aBatchWhoseDevicesAllFailOpensNoDialog()
     QVERIFY(m_page->batchCfgList().isEmpty());
     QCOMPARE(m_page->loginQueue().inFlight(), 0);
     QCOMPARE(m_page->batchState(), int(CDevCfgMainWgt::BatchIdle));
+}
+
+void TestDevCfgBatch::aSaveDuringARoundIsRefused_data()
+{
+    QTest::addColumn<bool>("advanced");
+    QTest::newRow("basic") << false;
+    QTest::newRow("advanced") << true;
+}
+
+void TestDevCfgBatch::aSaveDuringARoundIsRefused()
+{
+    QFETCH(bool, advanced);
+    m_page->tableModel()->clearSelectRows();
+    for (int row : {0, 1, 2})
+        m_page->tableModel()->setData(m_page->tableModel()->index(row, 0), Qt::Checked, Qt::CheckStateRole);
+    QSignalSpy finished(m_page.get(), &CDevCfgMainWgt::sigCfgFinish);
+    // A save that carries the value, and the value a device holds afterwards.
+    std::function<void(int)> save;
+    std::function<int(int)> held;
+    std::function<void()> close;
+    if (advanced) {
+        registerFakeAdvPages({AdvPageAudio});
+        m_page->slotAdvanceCfgBtnClicked();
+        QVERIFY(tickUntil([this] { return m_page->advDialog() && m_page->advDialog()->isVisible(); }, 10000));
+        CAdvCfgDlg *dlg = m_page->advDialog();
+        dlg->on_oAudioBtn_clicked();
+        auto *page = static_cast<CFakeAudioPage *>(dlg->audioPage());
+        save = [dlg, page](int value) {
+            page->marker = value;
+            dlg->on_oSaveBtn_clicked();
+        };
+        held = [](int i) {
+            return recordInt32(readSimRecord(ipOf(i), ORVEX_SET_AUDIO_CFG - 1, ORVEX_AUDIO_CFG_SIZE, 1), 0);
+        };
+        close = [dlg] { dlg->onCloseDialog(); };
+    } else {
+        CBasicCfgDlg *dlg = openBasicDialog();
+        QVERIFY(dlg);
+        dlg->menuButton(CBasicCfgDlg::CfgDns)->click();
+        save = [dlg](int value) {
+            dlg->dnsPage()->preferredEdit()->setText(QStringLiteral("9.9.9.%1").arg(value));
+            dlg->saveButton()->click();
+        };
+        held = [](int i) {
+            const QByteArray dns = readSimRecord(ipOf(i), ORVEX_GET_DNS_CFG, ORVEX_DNS_CFG_SIZE);
+            return recordText(dns, ORVEX_DNS_OFF_PREFERRED).section(QLatin1Char('.'), 3).toInt();
+        };
+        close = [dlg] { dlg->closeButton()->click(); };
+    }
+    save(1);
+    // The round's further devices are still logging in: a second save is refused, and says why.
+    QTRY_COMPARE_WITH_TIMEOUT(m_page->loginQueue().queued(), 2, 10000);
+    const int shown = m_boxes.texts.size();
+    save(2);
+    QCOMPARE(m_boxes.texts.size(), shown + 1);
+    QVERIFY2(m_boxes.texts.last().contains(QLatin1String("A save is in progress")), qPrintable(m_boxes.texts.last()));
+    QVERIFY(tickUntil([&] { return finished.size() == 1; }));
+    // Every device holds the record of the round it was handed in.
+    for (int i = 1; i <= 3; ++i)
+        QCOMPARE(held(i), 1);
+    // Once the round has ended, the next save is a round of its own.
+    save(2);
+    QVERIFY(tickUntil([&] { return finished.size() == 2; }));
+    for (int i = 1; i <= 3; ++i)
+        QCOMPARE(held(i), 2);
+    QCOMPARE(m_boxes.texts.size(), shown + 1);
+    close();
+    QCOMPARE(m_page->loginQueue().inFlight(), 0);
+    registerFakeAdvPages({});
+}
+
+void TestDevCfgBatch::aDeviceWideSaveAfterAnAdvancedSaveGoesToTheDevice()
+{
+    m_page->tableModel()->clearSelectRows();
+    m_page->tableModel()->setData(m_page->tableModel()->index(0, 0), Qt::Checked, Qt::CheckStateRole);
+    QSignalSpy finished(m_page.get(), &CDevCfgMainWgt::sigCfgFinish);
+    // An advanced save addresses the camera's channel 1.
+    registerFakeAdvPages({AdvPageAudio});
+    m_page->slotAdvanceCfgBtnClicked();
+    QVERIFY(tickUntil([this] { return m_page->advDialog() && m_page->advDialog()->isVisible(); }, 10000));
+    m_page->advDialog()->on_oAudioBtn_clicked();
+    m_page->advDialog()->on_oSaveBtn_clicked();
+    QVERIFY(tickUntil([&] { return finished.size() == 1; }));
+    m_page->advDialog()->onCloseDialog();
+    registerFakeAdvPages({});
+    QTRY_VERIFY(!m_page->advDialog());
+    // The list keeps the device's own channel.
+    QCOMPARE(m_list.at(0)->m_lChannelId, qint64(-1));
+
+    // DNS is the device's: it is written to and read from the device itself.
+    CBasicCfgDlg *dlg = openBasicDialog();
+    QVERIFY(dlg);
+    dlg->menuButton(CBasicCfgDlg::CfgDns)->click();
+    dlg->dnsPage()->preferredEdit()->setText(QStringLiteral("1.1.1.1"));
+    finished.clear();
+    dlg->saveButton()->click();
+    QVERIFY(tickUntil([&] { return finished.size() == 1; }));
+    QCOMPARE(dlg->resultText()->text(), QStringLiteral("Saved!"));
+    const QByteArray dns = readSimRecord(ipOf(1), ORVEX_GET_DNS_CFG, ORVEX_DNS_CFG_SIZE);
+    QCOMPARE(recordText(dns, ORVEX_DNS_OFF_PREFERRED), QStringLiteral("1.1.1.1"));
+    dlg->closeButton()->click();
+    QTRY_VERIFY(!m_page->basicDialog());
+    dlg = openBasicDialog();
+    QVERIFY(dlg);
+    dlg->menuButton(CBasicCfgDlg::CfgDns)->click();
+    QCOMPARE(dlg->dnsPage()->preferredEdit()->text(), QStringLiteral("1.1.1.1"));
+    dlg->closeButton()->click();
+    QCOMPARE(m_page->loginQueue().inFlight(), 0);
+}
+
+void TestDevCfgBatch::aRefusedImageChangeShowsTheDeviceValues()
+{
+    m_page->tableModel()->clearSelectRows();
+    m_page->tableModel()->setData(m_page->tableModel()->index(0, 0), Qt::Checked, Qt::CheckStateRole);
+    QSignalSpy finished(m_page.get(), &CDevCfgMainWgt::sigCfgFinish);
+    registerFakeAdvPages({AdvPageImage});
+    m_page->slotAdvanceCfgBtnClicked();
+    QVERIFY(tickUntil([this] { return m_page->advDialog() && m_page->advDialog()->isVisible(); }, 10000));
+    CAdvCfgDlg *dlg = m_page->advDialog();
+    auto *image = static_cast<CFakeImagePage *>(dlg->imagePage());
+    const int32_t before = recordInt32(readSimRecord(ipOf(1), ORVEX_SET_IMAGE_ENHANCE + 1, ORVEX_ENHANCE_SIZE, 1), 0);
+    QVERIFY(before != 99);
+    // The device refuses the change the page made.
+    QVERIFY(ORVEX_Sim_FailCommandCall(qPrintable(ipOf(1)), ORVEX_SET_IMAGE_ENHANCE, 1));
+    image->marker = 99;
+    image->calls.clear();
+    emit image->sigCfgChanged();
+    QVERIFY(tickUntil([&] { return finished.size() == 1; }));
+    auto *text = dlg->findChild<QLabel *>(QStringLiteral("oMsgLbl"));
+    QCOMPARE(text->text(), QStringLiteral("Unable to save!"));
+    // The page shows again what the device holds, not the refused value.
+    QVERIFY(image->calls.contains(QStringLiteral("initImageCfg")));
+    QCOMPARE(recordInt32(image->filled.at(1), 0), before);
+    dlg->onCloseDialog();
+    registerFakeAdvPages({});
+    ORVEX_Sim_ClearFailures();
 }
 
 QTEST_MAIN(TestDevCfgBatch)

@@ -32,6 +32,8 @@ public:
     QList<int> failures;
     QStringList moved;
     int idle = 0;
+    // The overlay's state when each summary came: it must be gone by then.
+    QList<int> idleAtSummary;
 
     void wire(CCfgCenterThread *engine)
     {
@@ -58,7 +60,10 @@ public:
             if (bean.m_lpUserID)
                 devLogout(bean);
         });
-        connect(&run, &CDevCfgRelationRun::sigSummary, this, [this](QString text) { summaries << text; });
+        connect(&run, &CDevCfgRelationRun::sigSummary, this, [this](QString text) {
+            summaries << text;
+            idleAtSummary << idle;
+        });
         connect(&run, &CDevCfgRelationRun::sigUpProgress, this, [this](int v) { progress << v; });
         connect(&run, &CDevCfgRelationRun::sigImportFaild, this, [this](int code) { failures << code; });
         connect(&run, &CDevCfgRelationRun::sigRunIdle, this, [this]() { ++idle; });
@@ -140,6 +145,7 @@ private slots:
 
     void bySerialConfiguresThenMovesTheStations();
     void byAddressReportsTwoNumbers();
+    void bySerialWithoutMovesReportsNoAddressChange();
     void failedImportIsReported();
 
 private:
@@ -219,6 +225,28 @@ void TestDevCfgRelationRun::byAddressReportsTwoNumbers()
     QVERIFY(page.moved.isEmpty());
     QVERIFY(simAnswersAt(QStringLiteral("127.6.1.11")));
     QCOMPARE(page.progress.last(), 100);
+    QCOMPARE(page.inHand, 0);
+}
+
+void TestDevCfgRelationRun::bySerialWithoutMovesReportsNoAddressChange()
+{
+    QByteArray bytes(kTemplate);
+    // Matched by serial number, every station keeps its present address.
+    bytes.replace("DS1,127.6.0.10", "DS1,127.6.1.10");
+    bytes.replace("IS1,127.6.0.11", "IS1,127.6.1.11");
+    bytes.replace("ZS1,127.6.0.20", "ZS1,127.6.1.20");
+    QTemporaryDir dir;
+    CPageStub &page = *m_page;
+    page.run.startImport(selected(), writeFile(dir, bytes));
+    QTRY_COMPARE_WITH_TIMEOUT(page.summaries.size(), 1, 15000);
+    // No address changed, so there is no address change to report.
+    QVERIFY2(page.summaries.first().startsWith(
+                 QStringLiteral("Configuration result of related devices: {3} succeded, {0} failed.\n\n")),
+             qPrintable(page.summaries.first()));
+    // The summary comes once the overlay has gone.
+    QCOMPARE(page.idleAtSummary, QList<int>{1});
+    QCOMPARE(page.progress.last(), 100);
+    QVERIFY(simAnswersAt(QStringLiteral("127.6.1.11")));
     QCOMPARE(page.inHand, 0);
 }
 

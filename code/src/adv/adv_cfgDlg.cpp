@@ -573,10 +573,31 @@ void CAdvCfgDlg::showWaitDlg()
     m_pWaitWgt->raise();
 }
 
+void CAdvCfgDlg::fixRound()
+{
+    m_oRound.imageSave = m_lImageSaveType;
+    m_oRound.osdSave = m_lOSDSaveType;
+    m_oRound.encodeSave = m_lEncodeType;
+    m_oRound.motionSave = m_lMotionSaveType;
+    m_oRound.channel = m_lstDevList.isEmpty() ? -1 : m_lstDevList.first().m_lChannelId;
+    m_oRound.records = std::make_shared<const stAdvRecords>(*m_pRecords);
+}
+
 void CAdvCfgDlg::startBatch(enAdvMenuType kind)
 {
     m_stCfgType.enAdvMenuType = kind;
+    fixRound();
     emit sigStartBatchCfg();
+}
+
+bool CAdvCfgDlg::refuseWhileSaving()
+{
+    if (!isSaveInProgress())
+        return false;
+    if (m_nCurPage == AdvPageImage)
+        showImageCfg();
+    showMessage(CMsgDlg::MsgWarning, tr("A save is in progress. Please wait until it has ended on every device."));
+    return true;
 }
 
 void CAdvCfgDlg::refuseDevice(CUIDeviceBean &device, qint64 status)
@@ -589,17 +610,17 @@ void CAdvCfgDlg::refuseDevice(CUIDeviceBean &device, qint64 status)
     emit sigFinishedResult(device, false);
 }
 
-QByteArray CAdvCfgDlg::imagePartRecord(qint64 part) const
+QByteArray CAdvCfgDlg::imagePartRecord(const stAdvRecords &records, qint64 part)
 {
     switch (part) {
     case ImageSaveEnhance:
-        return recordBytes(m_pRecords->enhance);
+        return recordBytes(records.enhance);
     case ImageSaveExposure:
-        return recordBytes(m_pRecords->exposure);
+        return recordBytes(records.exposure);
     case ImageSaveLamp:
-        return recordBytes(m_pRecords->lamp);
+        return recordBytes(records.lamp);
     case ImageSaveWhiteBalance:
-        return recordBytes(m_pRecords->whiteBalance);
+        return recordBytes(records.whiteBalance);
     default:
         return QByteArray();
     }
@@ -629,11 +650,11 @@ void CAdvCfgDlg::collectImagePart(qint64 part)
 
 void CAdvCfgDlg::sendImagePart(ImageSaveType part)
 {
-    if (!m_pImageWgt || m_lstDevList.isEmpty())
+    if (!m_pImageWgt || m_lstDevList.isEmpty() || refuseWhileSaving())
         return;
     collectImagePart(part);
     showWaitDlg();
-    emit sigSetImageCfg(part, imagePartRecord(part), firstDevice(), recordBytes(m_pRecords->imageCap));
+    emit sigSetImageCfg(part, imagePartRecord(*m_pRecords, part), firstDevice(), recordBytes(m_pRecords->imageCap));
     m_lImageSaveType = part;
     m_bCopyMode = false;
     startBatch(ADV_MENU_IMAGE);
@@ -661,7 +682,7 @@ void CAdvCfgDlg::onWhiteBalancedCfgChanged()
 
 void CAdvCfgDlg::on_oRedefaultBtn_clicked()
 {
-    if (m_lstDevList.isEmpty())
+    if (m_lstDevList.isEmpty() || refuseWhileSaving())
         return;
     showWaitDlg();
     emit sigSetImageCfg(ImageSaveRestore, QByteArray(), firstDevice(), recordBytes(m_pRecords->imageCap));
@@ -671,7 +692,7 @@ void CAdvCfgDlg::on_oRedefaultBtn_clicked()
 
 void CAdvCfgDlg::onSceneCfgChanged()
 {
-    if (!m_pImageWgt || m_lstDevList.isEmpty())
+    if (!m_pImageWgt || m_lstDevList.isEmpty() || refuseWhileSaving())
         return;
     // A block whose records were never all read is never written back: it would reset the device's scenes.
     if (!m_bSceneSupported) {
@@ -687,7 +708,7 @@ void CAdvCfgDlg::onSceneCfgChanged()
 
 void CAdvCfgDlg::onOSDStyleChanged()
 {
-    if (!m_pOSDWgt || m_lstDevList.isEmpty())
+    if (!m_pOSDWgt || m_lstDevList.isEmpty() || refuseWhileSaving())
         return;
     m_pOSDWgt->getOSDStyleCfg(&m_pRecords->osdStyle);
     showWaitDlg();
@@ -699,7 +720,7 @@ void CAdvCfgDlg::onOSDStyleChanged()
 
 void CAdvCfgDlg::onOSDInfoChanged()
 {
-    if (!m_pOSDWgt || m_lstDevList.isEmpty())
+    if (!m_pOSDWgt || m_lstDevList.isEmpty() || refuseWhileSaving())
         return;
     m_pOSDWgt->getOSDContentCfg(&m_pRecords->osdContent, m_pNameEdt->text());
     showWaitDlg();
@@ -719,9 +740,9 @@ void CAdvCfgDlg::onUploadPicFile()
 
 void CAdvCfgDlg::on_oSaveBtn_clicked()
 {
-    m_bCopyMode = false;
-    if (m_lstDevList.isEmpty())
+    if (m_lstDevList.isEmpty() || refuseWhileSaving())
         return;
+    m_bCopyMode = false;
     CUIDeviceBean &device = firstDevice();
     stAdvRecords &r = *m_pRecords;
     switch (m_nCurPage) {
@@ -801,30 +822,34 @@ void CAdvCfgDlg::saveBeanCfgByInfo(const stAdvCfgType *saved, CUIDeviceBean &dev
         refuseDevice(device, OPERATE_FAILED);
         return;
     }
+    // Before any save the records shown are the ones a round would carry.
+    if (!m_oRound.records)
+        fixRound();
+    const Round &round = m_oRound;
     const qint64 type = device.m_lDevType;
-    const qint64 channel = firstDevice().m_lChannelId;
+    const qint64 channel = round.channel;
     auto takeOver = [&device, channel](bool yes) {
         if (yes)
             device.m_lChannelId = channel;
     };
-    const stAdvRecords &r = *m_pRecords;
+    const stAdvRecords &r = *round.records;
     const QByteArray caps = recordBytes(r.imageCap);
     switch (kind) {
     case ADV_MENU_IMAGE:
-        if (m_lImageSaveType >= ImageSaveEnhance && m_lImageSaveType <= ImageSaveWhiteBalance) {
+        if (round.imageSave >= ImageSaveEnhance && round.imageSave <= ImageSaveWhiteBalance) {
             takeOver(!isType(type, {DEV_TYPE_NVR, DEV_TYPE_NVR_2, DEV_TYPE_DECODER}));
-            emit sigSetImageCfg(ULONG(m_lImageSaveType), imagePartRecord(m_lImageSaveType), device, caps);
-        } else if (m_lImageSaveType == ImageSaveRestore) {
+            emit sigSetImageCfg(ULONG(round.imageSave), imagePartRecord(r, round.imageSave), device, caps);
+        } else if (round.imageSave == ImageSaveRestore) {
             takeOver(!isType(type, {DEV_TYPE_NVR, DEV_TYPE_NVR_2}));
             emit sigSetImageCfg(ImageSaveRestore, QByteArray(), device, caps);
-        } else if (m_lImageSaveType == ImageSaveCopy) {
+        } else if (round.imageSave == ImageSaveCopy) {
             emitCopyJob(device, false);
         } else {
             refuseDevice(device, OPERATE_FAILED);
         }
         break;
     case ADV_MENU_ENCODE:
-        if (m_lEncodeType == PageSaveOwn) {
+        if (round.encodeSave == PageSaveOwn) {
             if (isType(type, {DEV_TYPE_NVR, DEV_TYPE_NVR_2})) {
                 emit sigSetEncodeCfg(recordBytes(r.streamCfg), device);
             } else if (type == DEV_TYPE_DECODER) {
@@ -834,14 +859,14 @@ void CAdvCfgDlg::saveBeanCfgByInfo(const stAdvCfgType *saved, CUIDeviceBean &dev
                 takeOver(true);
                 emit sigSetEncodeAndMode(recordBytes(r.captureMode), recordBytes(r.streamCfg), device);
             }
-        } else if (m_lEncodeType == PageSaveCopy) {
+        } else if (round.encodeSave == PageSaveCopy) {
             emitCopyJob(device, false);
         } else {
             refuseDevice(device, OPERATE_FAILED);
         }
         break;
     case ADV_MENU_OSD:
-        switch (m_lOSDSaveType) {
+        switch (round.osdSave) {
         case OSDSaveContent:
             takeOver(true);
             emit sigSetOSDCfg(OSDSaveContent, recordBytes(r.osdContent), device);
@@ -867,7 +892,7 @@ void CAdvCfgDlg::saveBeanCfgByInfo(const stAdvCfgType *saved, CUIDeviceBean &dev
         emit sigSetAudioCfg(recordBytes(r.audioCfg), device);
         break;
     case ADV_MENU_MOTION:
-        if (m_lMotionSaveType == PageSaveOwn) {
+        if (round.motionSave == PageSaveOwn) {
             if (isRecorderType(type)) {
                 emit sigSetNVRMotionCfg(recordBytes(r.motionGrid), recordBytes(r.armingPlan), recordBytes(r.motionLink),
                                         device);
@@ -876,7 +901,7 @@ void CAdvCfgDlg::saveBeanCfgByInfo(const stAdvCfgType *saved, CUIDeviceBean &dev
                 emit sigSetIPCMotionCfg(recordBytes(r.motionType), recordBytes(r.motionArea), recordBytes(r.motionGrid),
                                         recordBytes(r.motionInterval), recordBytes(r.armingPlan), device);
             }
-        } else if (m_lMotionSaveType == PageSaveCopy) {
+        } else if (round.motionSave == PageSaveCopy) {
             emitCopyJob(device, true);
         } else {
             refuseDevice(device, OPERATE_FAILED);
@@ -912,7 +937,9 @@ void CAdvCfgDlg::onCfgResult(QString strText, ULONG ulKind)
         m_pIconLbl->setStyleSheet(QString::fromLatin1(kFailedIcon));
     m_pMsgLbl->show();
     m_pIconLbl->show();
-    m_pResultTimer->start(kResultShowMs);
+    // A failure stays until the next result: the user has to see what the device did not take.
+    if (ulKind != 1)
+        m_pResultTimer->start(kResultShowMs);
 }
 
 void CAdvCfgDlg::onResetCfgResultTimer()
@@ -930,12 +957,28 @@ void CAdvCfgDlg::hideWaitDlg(bool bResult)
 {
     m_pWaitWgt->hide();
     onCfgResult(bResult ? tr("Saved!") : tr("Unable to save!"), bResult ? 0 : 1);
+    if (!bResult)
+        showRefusedImage();
 }
 
 void CAdvCfgDlg::hideWaitDlg(bool bResult, int nSucceeded, int nFailed)
 {
     m_pWaitWgt->hide();
     onCfgResult(tr("%1 device(s) succeeded, %2 device(s) failed.").arg(nSucceeded).arg(nFailed), bResult ? 0 : 1);
+    if (!bResult)
+        showRefusedImage();
+}
+
+void CAdvCfgDlg::showRefusedImage()
+{
+    // The image page applies a change as it is made, so a refused change would stay on show as if the
+    // device had taken it (a slider, a ticked scene schedule with the groups locked): the page shows
+    // the device's values again.
+    const int32_t kind = m_stCfgType.enAdvMenuType;
+    if ((kind != ADV_MENU_IMAGE && kind != ADV_MENU_SCENE) || !m_pImageWgt || m_lstDevList.isEmpty())
+        return;
+    m_bImageLoaded = getImageCfg(firstDevice());
+    showImageCfg();
 }
 
 void CAdvCfgDlg::slotExportEndDlg(QString strText, ULONG ulKind)

@@ -111,9 +111,14 @@ public:
     // The descriptor of the last save: index -1 and its kind.
     stAdvCfgType getCfgType() const { return m_stCfgType; }
     bool isCopyMode() const { return m_bCopyMode; }
+    // While the page hands a round's further devices their save, a new save or copy is refused: no
+    // device may receive another round's record.
+    void setSaveInProgress(bool busy) { m_bSaveInProgress = busy; }
+    bool isSaveInProgress() const { return m_bSaveInProgress || m_bCopyRunning; }
     void setCopyMode(bool copyMode) { m_bCopyMode = copyMode; }
-    // Re-emits the save the descriptor names for one more device of the batch; a device the save
-    // cannot reach is answered at once with sigFinishedResult and false.
+    // Re-emits the save the descriptor names for one more device of the batch, with the records and
+    // channel the save fixed when it was made; a device the save cannot reach is answered at once with
+    // sigFinishedResult and false.
     void saveBeanCfgByInfo(const stAdvCfgType *saved, CUIDeviceBean &device);
 
     int menuLayout() const { return m_iMenuLayout; }
@@ -250,11 +255,17 @@ private:
     void showWaitDlg();
     // An image part's record (ImageSaveType 0 to 3) as sent; collected from the image page; and sent
     // for the dialog's device.
-    QByteArray imagePartRecord(qint64 part) const;
+    static QByteArray imagePartRecord(const stAdvRecords &records, qint64 part);
     void collectImagePart(qint64 part);
     void sendImagePart(ImageSaveType part);
-    // Stores the kind of a save and asks the page to start the batch.
+    // Stores the kind of a save, fixes the round's records and asks the page to start the batch.
     void startBatch(enAdvMenuType kind);
+    void fixRound();
+    // True (the user told so) when a round is still being handed on; a refused image change shows
+    // the values in force again.
+    bool refuseWhileSaving();
+    // After a refused image or scene change: the image page shows what the device holds.
+    void showRefusedImage();
     // Answers a device the batch cannot reach at once, so that the batch still ends.
     void refuseDevice(CUIDeviceBean &device, qint64 status);
     // The copy job of one device of the batch; a motion copy sends the motion mode with it.
@@ -327,6 +338,20 @@ private:
     bool m_bMotionLoaded = false;
     bool m_bCopyMode = false;
     bool m_bServerLoaded = false;
+    bool m_bSaveInProgress = false;
+    bool m_bCopyRunning = false;
+    // What the last save sends the batch's further devices, fixed when it was made: a later load
+    // (another channel, Get Configuration, an import) changes the records shown, not the round's.
+    struct Round
+    {
+        qint64 imageSave = ImageSaveEnhance;
+        qint64 osdSave = OSDSaveContent;
+        qint64 encodeSave = PageSaveOwn;
+        qint64 motionSave = PageSaveOwn;
+        qint64 channel = -1;
+        std::shared_ptr<const stAdvRecords> records;
+    };
+    Round m_oRound;
     // The page on show, by its place in the menu, whether or not it is registered.
     int m_nCurPage = AdvPageImage;
     std::unique_ptr<stAdvRecords> m_pRecords;

@@ -61,7 +61,7 @@ qint64 CAdvCfgDlg::sourceChannelId() const
 
 void CAdvCfgDlg::on_oCopyBtn_clicked()
 {
-    if (m_lstDevList.isEmpty())
+    if (m_lstDevList.isEmpty() || refuseWhileSaving())
         return;
     const CUIDeviceBean &device = firstDevice();
     const stAdvRecords &r = *m_pRecords;
@@ -111,9 +111,11 @@ void CAdvCfgDlg::on_oCopyBtn_clicked()
         --CfgChnTotalNum;
     LOG_INFO(QStringLiteral("copy to CfgChnTotalNum:%1").arg(CfgChnTotalNum));
     emit sigCfgChnTotalNum(CfgChnTotalNum);
-    if (CfgChnTotalNum != 0)
+    if (CfgChnTotalNum != 0) {
+        m_bCopyRunning = true;
+        fixRound();
         emit sigStartBatchCfg();
-    else
+    } else
         hideWaitDlg();
 }
 
@@ -130,7 +132,7 @@ QMap<ULONG, QByteArray> CAdvCfgDlg::buildCopyParamMap(const QList<ULONG> &params
         case CopyWhiteBalance:
             // The picker's ids of the image groups are the image parts' own.
             collectImagePart(qint64(id));
-            map.insert(id, imagePartRecord(qint64(id)));
+            map.insert(id, imagePartRecord(r, qint64(id)));
             break;
         case CopyMainStream:
         case CopySubStream:
@@ -265,9 +267,12 @@ void CAdvCfgDlg::checkCopyCompleted()
                  .arg(CfgChnTotalNum)
                  .arg(CfgSucceedNum)
                  .arg(CfgFailedNum));
-    if (CfgChnTotalNum > 0 && CfgSucceedNum + CfgFailedNum == CfgChnTotalNum) {
+    if (CfgChnTotalNum > 0 && CfgSucceedNum + CfgFailedNum >= CfgChnTotalNum) {
+        m_bCopyRunning = false;
         m_pWaitWgt->hide();
+        // A copy with any failed channel is no success.
         onCfgResult(
-            tr("Completed. %1 channel(s) succeeded, %2 channel(s) failed.").arg(CfgSucceedNum).arg(CfgFailedNum), 2);
+            tr("Completed. %1 channel(s) succeeded, %2 channel(s) failed.").arg(CfgSucceedNum).arg(CfgFailedNum),
+            CfgFailedNum > 0 ? 1 : 0);
     }
 }

@@ -102,6 +102,9 @@ CBasicCfgDlg::CBasicCfgDlg(QWidget *parent)
         addPage(type, pages.at(type));
 
     m_pWait = new WaitWidget(true, false);
+    // The button only hides the overlay: the devices go on being configured and the result line
+    // still tells how they ended.
+    m_pWait->setStopText(tr("Hide"));
     m_pWait->setParentWgt(this);
     m_pWait->hide();
     m_pResultTimer = new QTimer(this);
@@ -266,6 +269,10 @@ void CBasicCfgDlg::initDevList(QList<CUIDeviceBean> &list)
     m_lstDev = list;
     if (m_lstDev.isEmpty())
         return;
+    // Whatever channel a channel page addressed before, these settings are read from and written to
+    // the device itself.
+    for (CUIDeviceBean &bean : m_lstDev)
+        bean.m_lChannelId = kDeviceItself;
     m_pNameWgt->initDevList(m_lstDev);
     m_pTimeWgt->initDevList(m_lstDev);
     m_pDstWgt->initDevList(m_lstDev);
@@ -378,10 +385,20 @@ void CBasicCfgDlg::slotStorageBtnClicked()
 
 // ---- Saving --------------------------------------------------------------------------------------
 
+bool CBasicCfgDlg::refuseWhileSaving()
+{
+    if (!m_bSaveInProgress)
+        return false;
+    basicpage::showMsg(this, tr("Message"),
+                       tr("A save is in progress. Please wait until it has ended on every device."),
+                       CMsgDlg::MsgWarning);
+    return true;
+}
+
 void CBasicCfgDlg::on_oSaveBtn_clicked()
 {
     const int type = shownType();
-    if (type == CfgNone)
+    if (type == CfgNone || refuseWhileSaving())
         return;
     m_nCfgType = type;
     bool send = false;
@@ -452,7 +469,6 @@ void CBasicCfgDlg::renameDevice(CUIDeviceBean &bean)
                       .arg(ORVEX_GetLastError()));
         showResult(tr("Unable to save!"), false);
     }
-    (ok ? m_nBatchSucceeded : m_nBatchFailed)++;
     emit sigBasicMdf(bean, ok);
 }
 
@@ -557,6 +573,10 @@ bool CBasicCfgDlg::saveStorage()
 
 void CBasicCfgDlg::slotStorageFormat()
 {
+    if (refuseWhileSaving()) {
+        m_pStorageWgt->setFormatMode(false);
+        return;
+    }
     m_nCfgType = CfgStorage;
     sendFirst(CfgStorage);
 }
@@ -567,8 +587,7 @@ void CBasicCfgDlg::sendFirst(int type)
 {
     if (m_lstDev.isEmpty())
         return;
-    m_nBatchSucceeded = 0;
-    m_nBatchFailed = 0;
+    m_bRoundFormats = type == CfgStorage && m_pStorageWgt->isFormatMode();
     showWaitDlg();
     sendDevice(type, m_lstDev.first());
     emit sigStartBatchCfg();
@@ -605,7 +624,7 @@ void CBasicCfgDlg::sendDevice(int type, CUIDeviceBean &bean)
         emit sigSetOnvifCfg(m_nOnvifMode, bean);
         break;
     case CfgStorage:
-        if (m_pStorageWgt->isFormatMode())
+        if (m_bRoundFormats)
             emit sigSDStorageFormat(bean);
         else
             emit sigSetStorageCfg(m_abyStorage, bean);
@@ -621,36 +640,38 @@ void CBasicCfgDlg::startDevCfg(qint64 descriptor, CUIDeviceBean &bean)
     // The network page is never offered for more than one device.
     if (type == CfgNetwork)
         return;
+    bean.m_lChannelId = kDeviceItself;
     sendDevice(type, bean);
 }
 
 // ---- Results -------------------------------------------------------------------------------------
-
-void CBasicCfgDlg::slotDevCfgFinished(CUIDeviceBean &, bool ok)
-{
-    (ok ? m_nBatchSucceeded : m_nBatchFailed)++;
-}
 
 void CBasicCfgDlg::setCfgResult(bool ok)
 {
     hideWaitDlg(ok);
 }
 
+void CBasicCfgDlg::setCfgResult(int succeeded, int failed)
+{
+    if (failed == 0 || succeeded + failed <= 1) {
+        hideWaitDlg(failed == 0 && succeeded > 0);
+        return;
+    }
+    // Part or all of a batch failed: the counts say how much.
+    m_pWait->hide();
+    showResult(tr("Completed. %1 device(s) succeeded, %2 device(s) failed.").arg(succeeded).arg(failed), false);
+    if (m_bRoundFormats)
+        m_pStorageWgt->setFormatMode(false);
+}
+
 void CBasicCfgDlg::hideWaitDlg(bool ok)
 {
     m_pWait->hide();
     const bool format = shownType() == CfgStorage && m_pStorageWgt->isFormatMode();
-    const bool allGood = ok && m_nBatchFailed == 0;
-    if (allGood) {
+    if (ok)
         showResult(format ? tr("Formatted successfully!") : tr("Saved!"), true);
-    } else if (m_nBatchSucceeded + m_nBatchFailed > 1 && m_nBatchFailed > 0) {
-        // Part of a batch failed: the counts say how much.
-        showResult(
-            tr("Completed. %1 device(s) succeeded, %2 device(s) failed.").arg(m_nBatchSucceeded).arg(m_nBatchFailed),
-            false);
-    } else {
+    else
         showResult(format ? tr("Failed to format!") : tr("Unable to save!"), false);
-    }
     if (format)
         m_pStorageWgt->setFormatMode(false);
 }

@@ -58,6 +58,8 @@ public:
     };
     // How long a result stays on the result line.
     static constexpr int kResultMs = 5000;
+    // The channel that addresses the device itself: every setting of this dialog is device-wide.
+    static constexpr qint64 kDeviceItself = -1;
 
     explicit CBasicCfgDlg(QWidget *parent = nullptr);
     ~CBasicCfgDlg() override;
@@ -71,10 +73,17 @@ public:
     void setBatchMode(bool many);
     // Low 32 bits the type of the last save (-1 before any), high 32 bits -1.
     qint64 getCfgType() const;
-    // Sends a further device of the batch the buffer of the descriptor's type.
+    // Sends a further device of the batch the buffer of the descriptor's type, as the save that started
+    // the round fixed it.
     void startDevCfg(qint64 descriptor, CUIDeviceBean &bean);
     // The batch has ended: hides the overlay and shows its result.
     void setCfgResult(bool ok);
+    // The round's end with its own counts: "Saved!" only when every device succeeded.
+    void setCfgResult(int succeeded, int failed);
+    // While the page hands a round's further devices the saved records, a new save is refused: no
+    // device may receive another round's record.
+    void setSaveInProgress(bool busy) { m_bSaveInProgress = busy; }
+    bool isSaveInProgress() const { return m_bSaveInProgress; }
 
     QPushButton *menuButton(int type) const { return m_menuBtns.value(type); }
     QWidget *page(int type) const { return m_pages.value(type); }
@@ -130,9 +139,6 @@ public slots:
     void hideWaitDlg(bool ok);
     void slotCloseDlg();
     void slotDstCfgFinished(bool ok);
-    // One device's result of the running batch (the engine's sigFinishedResult); the batch's end
-    // tells "Saved!" only when none failed.
-    void slotDevCfgFinished(CUIDeviceBean &bean, bool ok);
 
 private:
     void buildForm();
@@ -158,6 +164,8 @@ private:
     bool saveOnvif();
     bool saveStorage();
     int askDisconnection(bool yesNo);
+    // True (the user told so) when a save of the round in progress is still being handed on.
+    bool refuseWhileSaving();
 
     QList<CUIDeviceBean> m_lstDev;
     QList<CUIDeviceBean> m_lstSelectedDev;
@@ -174,9 +182,9 @@ private:
     QByteArray m_abySnmp;
     int m_nOnvifMode = -1;
     QByteArray m_abyStorage;
-    // Results of the running batch.
-    int m_nBatchSucceeded = 0;
-    int m_nBatchFailed = 0;
+    bool m_bSaveInProgress = false;
+    // Whether the round's storage save formats (fixed when it was saved).
+    bool m_bRoundFormats = false;
 
     QHash<int, QPushButton *> m_menuBtns;
     QHash<int, QWidget *> m_pages;

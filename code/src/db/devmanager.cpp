@@ -676,7 +676,8 @@ int CDevManager::ModifyElement(const CUIDeviceBean &bean)
     CDbTransaction transaction(connection);
     CDevCacheChanges changes;
     if (!findDevice(bean.m_lDevId, changes)) {
-        LOG_ERROR(QString("Checked Not Exist DevIp:%1").arg(bean.m_strIP));
+        // A device that is in no project yet is not stored: its results are normal, nothing failed.
+        DEV_TRACE(QString("Checked Not Exist DevIp:%1").arg(bean.m_strIP));
         return DB_OK;
     }
     if (!connection) {

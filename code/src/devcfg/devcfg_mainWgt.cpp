@@ -391,7 +391,7 @@ void CDevCfgMainWgt::initRuns()
     connect(m_pRelationRun, &CDevCfgRelationRun::sigUpProgress, this, &CDevCfgMainWgt::sigUpProgress);
     connect(m_pRelationRun, &CDevCfgRelationRun::sigRunIdle, this, &CDevCfgMainWgt::onRunIdle);
     connect(m_pRelationRun, &CDevCfgRelationRun::sigSummary, this,
-            [this](QString text) { showMessage(CMsgDlg::MsgWarning, text); });
+            [this](QString text, bool allOk) { showMessage(allOk ? CMsgDlg::MsgNote : CMsgDlg::MsgWarning, text); });
     connect(m_pRelationRun, &CDevCfgRelationRun::sigRelationMdfIpSuccess, this,
             &CDevCfgMainWgt::sigRelationMdfIpSuccess);
     connect(m_pRelationRun, &CDevCfgRelationRun::sigCfgFinish, this, &CDevCfgMainWgt::sigCfgFinish);

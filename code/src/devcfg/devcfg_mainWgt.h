@@ -240,7 +240,9 @@ private:
     void checkRoundEnd(int code);
     void endBatchRound(int code);
     void finishDevice(const CUIDeviceBean &bean);
+    // Writes a result into the page's list (keeping the list's channel and identity) and the store.
     void updateDevice(const CUIDeviceBean &bean);
+    static void keepListIdentity(const CUIDeviceBean &held, CUIDeviceBean &result);
     // Gives back the device's place and logs it out.
     void releaseDevice(const CUIDeviceBean &bean);
     bool isInBatch(qint64 devId) const;

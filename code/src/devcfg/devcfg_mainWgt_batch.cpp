@@ -170,19 +170,39 @@ void CDevCfgMainWgt::updateDevice(const CUIDeviceBean &bean)
     // handle that the SDK may hand to another login.
     CUIDeviceBean written = bean;
     written.m_lpUserID = nullptr;
-    emit sigUpdateDevState(written);
-    QWriteLocker locker(&m_oDevListLock);
-    for (CSharedBean &held : *m_pDevList) {
-        if (held->m_lDevId != written.m_lDevId)
-            continue;
-        held = written;
-        const qint64 status = written.m_lOperateStatus;
-        if (status == OPERATE_SUCCEED || status == OPERATE_IMPORT_SUCCEED || status == OPERATE_MODIFY_SUCCEED) {
-            if (CDevManager::instance()->ModifyElement(written) != 0)
-                LOG_ERROR(QStringLiteral("%1 device store update failed").arg(written.m_strIP));
+    bool found = false;
+    {
+        QWriteLocker locker(&m_oDevListLock);
+        for (CSharedBean &held : *m_pDevList) {
+            if (held->m_lDevId != written.m_lDevId)
+                continue;
+            keepListIdentity(*held, written);
+            held = written;
+            found = true;
+            break;
         }
-        break;
     }
+    emit sigUpdateDevState(written);
+    if (!found)
+        return;
+    const qint64 status = written.m_lOperateStatus;
+    if (status != OPERATE_SUCCEED && status != OPERATE_IMPORT_SUCCEED && status != OPERATE_MODIFY_SUCCEED)
+        return;
+    if (CDevManager::instance()->ModifyElement(written) != 0)
+        LOG_ERROR(QStringLiteral("%1 device store update failed").arg(written.m_strIP));
+}
+
+void CDevCfgMainWgt::keepListIdentity(const CUIDeviceBean &held, CUIDeviceBean &result)
+{
+    // A result carries what its job addressed (a channel page sets the channel it configured); the
+    // list keeps the device's own channel and identity, so that device-wide settings go on reaching
+    // the device itself.
+    result.m_lChannelId = held.m_lChannelId;
+    result.m_strDevKey = held.m_strDevKey;
+    result.m_strSerialNum = held.m_strSerialNum;
+    result.m_strMac = held.m_strMac;
+    result.m_lParentId = held.m_lParentId;
+    result.m_setProjectIds = held.m_setProjectIds;
 }
 
 // ---- the two buttons ------------------------------------------------------------------------------------
@@ -392,9 +412,12 @@ void CDevCfgMainWgt::slotBasicStartBatch()
         m_nBatchState = BatchIdle;
         return;
     }
+    // The round's kind is fixed now; the dialog refuses another save until the round has ended, so
+    // that no device of this round receives another round's record.
     m_nBatchState = BatchRunning;
     m_bRoundOpen = true;
     m_lCfgType = m_pBasicCfgDlg->getCfgType();
+    m_pBasicCfgDlg->setSaveInProgress(true);
     handToLogin(others);
 }
 
@@ -418,6 +441,8 @@ void CDevCfgMainWgt::slotAdvStartBatch()
     }
     m_nBatchState = BatchRunning;
     m_bRoundOpen = !m_pAdvCfgDlg->isCopyMode();
+    if (m_bRoundOpen)
+        m_pAdvCfgDlg->setSaveInProgress(true);
     m_stAdvCfgType = m_pAdvCfgDlg->getCfgType();
     m_lCfgType = qint64((quint64(quint32(m_stAdvCfgType.enAdvMenuType)) << 32) | quint32(m_stAdvCfgType.nIndex));
     LOG_INFO(QStringLiteral("slotAdvStartBatch oTmpList size:%1").arg(devices.size()));
@@ -562,9 +587,11 @@ void CDevCfgMainWgt::endBatchRound(int code)
     // The round's result is every device's: one failure makes it a failure.
     const bool allOk = done > 0 && done == succeeded;
     if (code == loginEventCode(ELoginEvent::BasicConfig) && m_pBasicCfgDlg) {
-        m_pBasicCfgDlg->setCfgResult(allOk);
+        m_pBasicCfgDlg->setSaveInProgress(false);
+        m_pBasicCfgDlg->setCfgResult(succeeded, done - succeeded);
     } else if (code == loginEventCode(ELoginEvent::AdvancedConfig) && m_pAdvCfgDlg) {
-        if (m_stAdvCfgType.enAdvMenuType == ADV_MENU_SERVER)
+        m_pAdvCfgDlg->setSaveInProgress(false);
+        if (m_stAdvCfgType.enAdvMenuType == ADV_MENU_SERVER || (!allOk && done > 1))
             m_pAdvCfgDlg->hideWaitDlg(allOk, succeeded, done - succeeded);
         else
             m_pAdvCfgDlg->hideWaitDlg(allOk);

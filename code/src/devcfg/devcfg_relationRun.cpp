@@ -119,11 +119,10 @@ void CDevCfgRelationRun::onRelationResult(const CUIDeviceBean &oBean)
 
     const int successes = relationSuccesses();
     if (m_nMatchedByIp == 1) {
-        emit sigSummary(withRefusedRows(tr("Configuration result of related devices: {%1} succeded, {%2} failed.")
-                                            .arg(successes)
-                                            .arg(m_nRelationCount - successes)));
-        emit sigUpProgress(100);
-        emit sigRunIdle();
+        finishWithSummary(tr("Configuration result of related devices: {%1} succeded, {%2} failed.")
+                              .arg(successes)
+                              .arg(m_nRelationCount - successes),
+                          successes == m_nRelationCount);
     } else {
         QList<CBatchEditNetAddrBean> list = m_lstMdfIp;
         emit sigMdfIp(list, false);
@@ -139,25 +138,44 @@ void CDevCfgRelationRun::slotModifyIPResult(CBatchEditNetAddrBean &oEntry)
     ++m_nIpCount;
     if (m_nIpCount < m_lstMdfIp.size())
         return;
+    // Rows whose address is the device's own change nothing: they are no address change to report.
+    int moves = 0;
     for (CBatchEditNetAddrBean &result : m_vecIpResults) {
+        if (!result.m_strText3.isEmpty() && result.m_strText3 != result.m_strText2)
+            ++moves;
         if (result.m_lStatus != OPERATE_MODIFY_SUCCEED)
             continue;
         ++m_nIpSuccess;
         emit sigRelationMdfIpSuccess(result);
     }
     const int relations = relationSuccesses();
-    emit sigSummary(withRefusedRows(tr("Configuration result of related devices: {%1} succeded, {%2} failed; IP "
-                                       "change result: {%3} succeeded, {%4} failed.")
-                                        .arg(relations)
-                                        .arg(m_vecRelationResults.size() - relations)
-                                        .arg(m_nIpSuccess)
-                                        .arg(m_nIpCount - m_nIpSuccess)));
-    emit sigUpProgress(100);
-    emit sigRunIdle();
+    const int relationFailures = m_vecRelationResults.size() - relations;
+    if (moves == 0) {
+        finishWithSummary(tr("Configuration result of related devices: {%1} succeded, {%2} failed.")
+                              .arg(relations)
+                              .arg(relationFailures),
+                          relationFailures == 0);
+    } else {
+        finishWithSummary(tr("Configuration result of related devices: {%1} succeded, {%2} failed; IP "
+                             "change result: {%3} succeeded, {%4} failed.")
+                              .arg(relations)
+                              .arg(relationFailures)
+                              .arg(m_nIpSuccess)
+                              .arg(m_nIpCount - m_nIpSuccess),
+                          relationFailures == 0 && m_nIpSuccess == m_nIpCount);
+    }
     if (m_pEngine && m_bIpConnected)
         disconnect(m_pEngine, &CCfgCenterThread::sigDevCfgMdfIPResult, this, &CDevCfgRelationRun::slotModifyIPResult);
     m_bIpConnected = false;
     m_lstMdfIp.clear();
+}
+
+void CDevCfgRelationRun::finishWithSummary(const QString &strSummary, bool bAllOk)
+{
+    // The overlay goes first: the box must not sit on a progress circle that no longer moves.
+    emit sigUpProgress(100);
+    emit sigRunIdle();
+    emit sigSummary(withRefusedRows(strSummary), bAllOk && m_lstRefusedRows.isEmpty());
 }
 
 int CDevCfgRelationRun::relationSuccesses() const

@@ -17,7 +17,8 @@
 // - sigDeviceFinished(bean) -> m_nCurrentBatchCfgNum - 1 (and sigLogout when the bean still has a
 //   handle), refreshPage. sigUpdateDevice(bean) -> updateDevice.
 // - sigUpProgress(int) -> the page's sigUpProgress; sigRunIdle() -> hide the overlay, sigUpProgress(1).
-// - sigSummary(text) -> the warning box "Message" with the text (CMsgDlg kind 2).
+// - sigSummary(text, allOk) -> the box "Message" with the text, a note when everything succeeded,
+//   else a warning; sent once the overlay is gone.
 // - sigRelationMdfIpSuccess(entry) and sigCfgFinish() -> the page's signals of the same names.
 // slotDownloadTemplateTriggered writes the template with ImportBackground::writeTemplate.
 
@@ -69,7 +70,7 @@ signals:
     void sigUpdateDevice(CUIDeviceBean oBean);
     void sigUpProgress(int nValue);
     void sigRunIdle();
-    void sigSummary(QString strText);
+    void sigSummary(QString strText, bool bAllOk);
     void sigRelationMdfIpSuccess(CBatchEditNetAddrBean &oEntry);
     void sigCfgFinish();
     // To the engine (attachEngine).
@@ -80,6 +81,8 @@ private:
     // The summary box text, with the template rows that were skipped.
     QString withRefusedRows(const QString &strSummary) const;
     int relationSuccesses() const;
+    // Ends the run: full progress, the overlay hidden, then the summary.
+    void finishWithSummary(const QString &strSummary, bool bAllOk);
 
     // The worker's thread is stopped before the worker is deleted, when the run goes.
     CPageWorkers m_workers;

@@ -81,6 +81,16 @@ void WaitWidget::setParentWgt(QWidget *owner)
     }
 }
 
+void WaitWidget::setStopText(const QString &text)
+{
+    m_pStopBtn->setText(text);
+}
+
+QString WaitWidget::stopText() const
+{
+    return m_pStopBtn->text();
+}
+
 void WaitWidget::setStopBtnVisible(bool visible)
 {
     m_pStopBtn->setVisible(visible);

@@ -22,6 +22,9 @@ public:
     // owner sets the geometry itself right after.
     void setParentWgt(QWidget *owner);
     void setStopBtnVisible(bool visible);
+    // The Stop button's text, for an owner whose button does something else than stop a refresh.
+    void setStopText(const QString &text);
+    QString stopText() const;
     void setProgressVisible(bool visible);
 
     QString progressText() const;

@@ -43,6 +43,8 @@ private slots:
     void getSendsNoContentHeaders();
     void httpErrorIsReplyError();
     void silentServerTimesOut();
+    void tricklingReplyEndsAtTheDeadline_data();
+    void tricklingReplyEndsAtTheDeadline();
     void nonHttpSchemesAreNotRequested();
     void oversizedReplyIsAborted();
     void packageDownloadMayLiftTheBound();
@@ -51,6 +53,7 @@ private slots:
 void TestUgdProtocol::cleanup()
 {
     CUgdProtocol::setTimeoutMs(CUgdProtocol::kDefaultTimeoutMs);
+    CUgdProtocol::setDeadlineMs(0);
 }
 
 void TestUgdProtocol::queryBodyIsDeclarationRootTAndSn()
@@ -391,6 +394,35 @@ void TestUgdProtocol::silentServerTimesOut()
     QVERIFY(finished.wait(5000));
     QCOMPARE(server.requestCount(), 1);
     QVERIFY(reply->error() != QNetworkReply::NoError);
+    delete reply;
+}
+
+void TestUgdProtocol::tricklingReplyEndsAtTheDeadline_data()
+{
+    QTest::addColumn<bool>("post");
+    QTest::newRow("post") << true;
+    QTest::newRow("get") << false;
+}
+
+void TestUgdProtocol::tricklingReplyEndsAtTheDeadline()
+{
+    QFETCH(bool, post);
+    // Every byte comes well within the inactivity time-out, so only the overall deadline can end it;
+    // the whole body would take a minute.
+    CUgdProtocol::setTimeoutMs(2000);
+    CUgdProtocol::setDeadlineMs(1000);
+    CLoopbackHttpServer server;
+    QVERIFY(server.start());
+    const QByteArray body(200, 'a');
+    server.setStandingReply("/u", CLoopbackHttpServer::Reply::slowBody(body, 1, 300));
+    QNetworkAccessManager nam;
+    const QUrl url = CUgdProtocol::queryUrl(server.hostPort());
+    QNetworkReply *reply = post ? CUgdProtocol::post(&nam, url, "x") : CUgdProtocol::get(&nam, url);
+    QVERIFY(reply);
+    QSignalSpy finished(reply, &QNetworkReply::finished);
+    QVERIFY(finished.wait(30000));
+    QCOMPARE(reply->error(), QNetworkReply::OperationCanceledError);
+    QVERIFY(reply->readAll().size() < body.size());
     delete reply;
 }
 

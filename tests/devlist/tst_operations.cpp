@@ -154,6 +154,7 @@ private slots:
     void capacityLoginsReportOnceAllAreIn();
 
     void upgradeStatusSyncQueuesFinalOutcomes();
+    void upgradeSuccessTakesTheVersionReadAfterIt();
     void devStateAndPasswordResultsAreWrittenBack();
     void upgradeCenterLoginsAreHandedOver();
 
@@ -930,6 +931,28 @@ void TestOperations::upgradeStatusSyncQueuesFinalOutcomes()
     // The same report again changes nothing.
     page->slotSyncDevUpgradeStatus(report);
     QCOMPARE(filtered.size(), 1);
+}
+
+void TestOperations::upgradeSuccessTakesTheVersionReadAfterIt()
+{
+    auto page = makePage(true);
+    QList<CUIDeviceBean> report = site().mid(0, 1);
+    report[0].m_lUpgradeStatus = 20;
+    page->slotSyncDevUpgradeStatus(report);
+    // The engine reports success once it has read the version of the device that is back.
+    report[0].m_lUpgradeStatus = 7;
+    report[0].m_strVersion = QStringLiteral("V9.9.9");
+    page->slotSyncDevUpgradeStatus(report);
+    QCOMPARE(page->getDevMap().value(1).m_strVersion, QStringLiteral("V9.9.9"));
+    page->projects().sqlQueue()->waitForDone();
+    for (const CUIDeviceBean &bean : CDevManager::instance()->GetProDevList(2)) {
+        if (bean.m_lDevId == 1)
+            QCOMPARE(bean.m_strVersion, QStringLiteral("V9.9.9"));
+    }
+    // A later success (a solution upgrade, say) with yet another version is taken as well.
+    report[0].m_strVersion = QStringLiteral("V9.9.10");
+    page->slotSyncDevUpgradeStatus(report);
+    QCOMPARE(page->getDevMap().value(1).m_strVersion, QStringLiteral("V9.9.10"));
 }
 
 void TestOperations::devStateAndPasswordResultsAreWrittenBack()

@@ -2,6 +2,7 @@
 #include "common/vx_customizedProduct.h"
 #include "search/dev_manualAdd.h"
 #include "support/testenv.h"
+#include "support/upgradefixture.h"
 #include "widgets/ipwidget.h"
 #include "widgets/msgdlg.h"
 #include "widgets/vxlineedit.h"
@@ -18,6 +19,8 @@
 #include <QTextCodec>
 #include <QTimer>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 // The manual-add dialog: the address and range modes with their checks, and the import of the three
 // kinds of device-list file with their rejects.
@@ -593,6 +596,22 @@ void TestManualAdd::upgradePathMustNameAPackage_data()
                             << "The upgrade file is not a regular file";
     QTest::newRow("over 2 GiB") << "HUGE"
                                 << "The upgrade file is larger than 2 GB";
+    QTest::newRow("system file") << "/etc/shadow"
+                                 << "The upgrade file is not a .zip, .bin or .tgz package";
+    QTest::newRow("package-named link to a system file") << "LINK_TO_SHADOW"
+                                                         << "The upgrade file is not a .zip, .bin or .tgz package";
+    QTest::newRow("climbing path") << "CLIMBING"
+                                   << "The upgrade file is not a .zip, .bin or .tgz package";
+    QTest::newRow("0 bytes") << "EMPTY"
+                             << "The upgrade file is empty";
+    QTest::newRow("FIFO") << "FIFO"
+                          << "The upgrade file is not a regular file";
+    QTest::newRow("zip archive") << "ZIP"
+                                 << "";
+    QTest::newRow("zip cut short") << "TRUNCATED"
+                                   << "The upgrade file is cut short";
+    QTest::newRow("text named zip") << "NOT_ZIP"
+                                    << "The upgrade file is not a zip archive";
 }
 
 void TestManualAdd::upgradePathMustNameAPackage()
@@ -608,12 +627,22 @@ void TestManualAdd::upgradePathMustNameAPackage()
         QVERIFY(huge.open(QIODevice::WriteOnly));
         QVERIFY(huge.resize(CManualAddFile::kMaxUpgradeFileSize + 1));
     }
+    QFile::link(QStringLiteral("/etc/shadow"), m_dir->filePath("shadow-link.bin"));
+    QVERIFY(::mkfifo(QFile::encodeName(m_dir->filePath("fifo.bin")).constData(), 0600) == 0);
+    const QByteArray zip = minimalZipArchive();
     const QMap<QString, QString> named{{"PACKAGE", package},
                                        {"LINK_TO_PACKAGE", m_dir->filePath("package-link.bin")},
                                        {"MISSING", m_dir->filePath("missing.bin")},
                                        {"LINK_TO_PROC", m_dir->filePath("proc-link")},
                                        {"FOLDER", m_dir->path()},
-                                       {"HUGE", m_dir->filePath("huge.bin")}};
+                                       {"HUGE", m_dir->filePath("huge.bin")},
+                                       {"LINK_TO_SHADOW", m_dir->filePath("shadow-link.bin")},
+                                       {"CLIMBING", m_dir->path() + QStringLiteral("/../../../../../etc/shadow")},
+                                       {"EMPTY", writeFile("empty.bin", QByteArray())},
+                                       {"FIFO", m_dir->filePath("fifo.bin")},
+                                       {"ZIP", writeFile("firmware.zip", zip)},
+                                       {"TRUNCATED", writeFile("cut.zip", zip.left(zip.size() - 20))},
+                                       {"NOT_ZIP", writeFile("text.zip", "just text")}};
     const QString cell = named.value(path, path);
     const QString text = QStringLiteral("2\nIP,Port,Model,Version,SN,Protocol,Type,Path\n"
                                         "192.168.1.7,80,IPC-2,V2,SN7,private,1,%1\n")

@@ -31,6 +31,9 @@ const QByteArray kTable = "No,Model,Kind,Lowest,Highest\n"
                           "\n"
                           "4,IPC-1,x,1.5.0,2.5.0,extra\n";
 
+// A table whose Base64 form ends in a partial group once its last two characters are cut.
+const QByteArray kCutTable = "No,Model,Kind,Lowest,Highest\n1,IPC-9,x,V1.0,V2.1";
+
 void writeFile(const QString &path, const QByteArray &bytes)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
@@ -114,6 +117,8 @@ void TestSolutionCaseFile::decodesTheServiceForm_data()
     QTest::newRow("with line breaks") << encodeTable(kTable).insert(30, "\r\n").append('\n') << true << kTable;
     QTest::newRow("plain text") << kTable << false << QByteArray();
     QTest::newRow("too short") << QByteArray("QUJD") << false << QByteArray();
+    // Without its last characters the last row would read "V2." in place of "V2.1".
+    QTest::newRow("cut short") << encodeTable(kCutTable).chopped(2) << false << QByteArray();
     QTest::newRow("empty") << QByteArray() << false << QByteArray();
 }
 
@@ -177,6 +182,8 @@ void TestSolutionCaseFile::unreadableTableFails_data()
     QTest::newRow("missing file") << false << QByteArray();
     QTest::newRow("not the service form") << true << kTable;
     QTest::newRow("empty file") << true << QByteArray();
+    QTest::newRow("cut short") << true << encodeTable(kCutTable).chopped(2);
+    QTest::newRow("row cut inside a quote") << true << encodeTable("h\n1,IPC-7,x,3,4\n2,\"IPC-8,x,1");
 }
 
 void TestSolutionCaseFile::unreadableTableFails()
@@ -264,6 +271,10 @@ void TestSolutionCaseFile::failedDownloadKeepsTheCache_data()
     QTest::newRow("untrusted certificate")
         << CLoopbackHttpServer::Reply::ok(encodeTable("h\n1,IPC-7,x,3,4\n")) << false;
     QTest::newRow("no answer") << CLoopbackHttpServer::Reply::never() << true;
+    // Served whole, but the table itself was cut: its last Base64 characters are missing.
+    QTest::newRow("table cut short") << CLoopbackHttpServer::Reply::ok(encodeTable(kCutTable).chopped(2)) << true;
+    QTest::newRow("row cut inside a quote")
+        << CLoopbackHttpServer::Reply::ok(encodeTable("h\n1,IPC-7,x,3,4\n2,\"IPC-8,x,1")) << true;
 }
 
 void TestSolutionCaseFile::failedDownloadKeepsTheCache()

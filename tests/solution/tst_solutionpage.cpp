@@ -110,6 +110,8 @@ private slots:
     void addressQueriesGoOneAtATime();
     void storeHearsOnlyChangedStatuses();
     void cancelsAndIdleFlags();
+    void noSettingsGroupBeforeAProjectIsChosen();
+    void storedSolutionFillsTheDeviceViewAfterARestart();
 
 private:
     std::unique_ptr<CSoultionUgdForm> makePage();
@@ -257,19 +259,48 @@ void TestSolutionPage::serviceDownFallsBackToTheStoredSolution()
 void TestSolutionPage::serviceDownWithoutStoredSolution_data()
 {
     QTest::addColumn<bool>("visible");
-    QTest::newRow("hidden page: no message") << false;
-    QTest::newRow("visible page: the warning") << true;
+    QTest::addColumn<QString>("service");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("hidden page: no message") << false << "none" << QString();
+    QTest::newRow("no service configured")
+        << true << "none" << QStringLiteral("Failed to get solution list: Upgrade service not configured");
+    // The reason follows the words.
+    QTest::newRow("certificate refused") << true << "untrusted"
+                                         << QStringLiteral(
+                                                "Failed to get solution list: The service's certificate was refused: ");
+    QTest::newRow("service down")
+        << true << "down"
+        << QStringLiteral("Failed to get solution list: The service could not be reached or did not answer in time.");
 }
 
 void TestSolutionPage::serviceDownWithoutStoredSolution()
 {
     QFETCH(bool, visible);
+    QFETCH(QString, service);
+    QFETCH(QString, said);
     auto page = makePage();
+    if (service == QLatin1String("untrusted")) {
+        // The service's certificate comes from an authority the page does not know.
+        m_service = std::make_unique<CSolutionServiceStub>();
+        QVERIFY(m_service->start());
+    } else if (service == QLatin1String("down")) {
+        CLoopbackHttpServer gone;
+        QVERIFY(gone.start());
+        setCfgValue(CSolutionServiceClient::kSolutionHostKey, gone.hostPort());
+    }
     if (visible)
         page->show();
-    QCOMPARE(page->updateSolutionInfo(), -1);
+    const int error = page->updateSolutionInfo();
+    setCfgValue(CSolutionServiceClient::kSolutionHostKey, QString());
+    QVERIFY(error != 0);
     QVERIFY(page->isWizardShown());
-    QCOMPARE(m_boxes.texts, visible ? QStringList{QStringLiteral("Failed to get solution list.")} : QStringList());
+    if (said.isEmpty()) {
+        QVERIFY(m_boxes.texts.isEmpty());
+    } else {
+        QCOMPARE(m_boxes.texts.size(), 1);
+        QVERIFY2(m_boxes.texts.first().startsWith(said), qPrintable(m_boxes.texts.first()));
+        QVERIFY(m_boxes.texts.first().size() > said.size() || !said.endsWith(QLatin1String(": ")));
+    }
     QVERIFY(!page->findChild<QFrame *>(QStringLiteral("oSolutionCaseFrm"))->isEnabled());
     QVERIFY(!page->wizard()->bottomFrame()->isEnabled());
 }
@@ -619,6 +650,38 @@ void TestSolutionPage::cancelsAndIdleFlags()
     QCOMPARE(statusOf(2), qint64(OPERATE_NONE));
     QTRY_VERIFY(mode->isEnabled());
     QVERIFY(!page->syncTimer()->isActive());
+}
+
+void TestSolutionPage::noSettingsGroupBeforeAProjectIsChosen()
+{
+    QSettings(cfgFilePath(), QSettings::IniFormat).remove(SolutionSettings::groupName(QString()));
+    auto page = makePage();
+    QVERIFY(
+        !QSettings(cfgFilePath(), QSettings::IniFormat).childGroups().contains(SolutionSettings::groupName(QString())));
+}
+
+void TestSolutionPage::storedSolutionFillsTheDeviceViewAfterARestart()
+{
+    storeSolution(QStringLiteral("IPC-Standard"), QStringLiteral("V2.0"));
+    // The service answers, with the stored version's table.
+    m_service = std::make_unique<CSolutionServiceStub>();
+    QVERIFY(m_service->start());
+    m_service->server().setStandingReply(
+        kProfileListPath,
+        CLoopbackHttpServer::Reply::ok(profileListReply("IPC", "Standard", {"V2.0"}), "application/json"));
+    m_service->server().setStandingReply(
+        kDetailPath, CLoopbackHttpServer::Reply::ok(
+                         detailReply("IPC", "Standard", "V2.0", m_service->url("/t/V2.0.csv")), "application/json"));
+    m_service->serveTable("/t/V2.0.csv", tableOf({QStringLiteral("VX-IPC-20,V2.5.0.0,V2.6.0.0")}));
+
+    auto page = makePage();
+    QList<CUIDeviceBean> devices{camera(1), camera(2), camera(3, QStringLiteral("V2.6.0.0"))};
+    page->setDevList(devices);
+    QCOMPARE(page->updateSolutionInfo(), 0);
+    QVERIFY(!page->isWizardShown());
+    QCOMPARE(page->deviceMap().keys(), (QList<qint64>{1, 2}));
+    // The view lists them without a Check for Updates.
+    QCOMPARE(shownIps(page.get()), (QStringList{QStringLiteral("127.0.1.1"), QStringLiteral("127.0.1.2")}));
 }
 
 QTEST_MAIN(TestSolutionPage)

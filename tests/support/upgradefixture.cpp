@@ -19,6 +19,7 @@ CMaintainThread::stTimings fastUpgradeTimings()
     t.pollMs = 5;
     t.checkTimeoutMs = 300;
     t.downloadSettleMs = 0;
+    t.backPollMs = 5;
     return t;
 }
 
@@ -41,6 +42,15 @@ QString writePackage(const QString &path, int bytes)
     if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         file.write(QByteArray(bytes, 'p'));
     return path;
+}
+
+QByteArray minimalZipArchive()
+{
+    QByteArray zip("PK\x03\x04");
+    zip += QByteArray(26, '\0');
+    zip += "PK\x05\x06";
+    zip += QByteArray(18, '\0');
+    return zip;
 }
 
 void CUpgradeOwnerStub::wire(CMaintainThread *engine)

@@ -29,6 +29,9 @@ QJsonObject simUpgradeCamera(const QString &ip, const QJsonObject &script = QJso
 
 // Writes a package file of the given size (creating its folder) and answers its path.
 QString writePackage(const QString &path, int bytes = 1024);
+// The smallest whole zip archive (a local header and the directory's end record), to be written as a
+// ".zip" package; cut short by a few bytes it is a truncated package.
+QByteArray minimalZipArchive();
 
 // Signals of the upgrade center (and of the online dialog's buffer) that reach the engine.
 class CUpgradeOwnerStub : public QObject

@@ -18,6 +18,7 @@
 #include "upgrade/ugd_offlineUgdDlgTableModel.h"
 #include "upgrade/ugd_onlineDlg.h"
 #include "upgrade/ugd_onlineUgdDlgTableModel.h"
+#include "upgrade/ugd_packageFile.h"
 #include "upgrade/ugd_ugdTableView.h"
 #include "widgets/filedialog.h"
 #include "widgets/msgdlg.h"
@@ -33,6 +34,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -98,8 +100,12 @@ private slots:
     void deviceTemplateExportedAndImportedAgain();
     void channelTemplateRowsCompleteTheirDevice();
     void channelDialogListsARecorderWithItsChannels();
+    void checkOutcomeStaysOutOfTheVersionField_data();
+    void checkOutcomeStaysOutOfTheVersionField();
     void localFileDialogGroupsChannelsByTheirRecorder();
     void downloadedPackageListIsATemplateTheDialogTakes();
+    void upgradeDialogSaysWhatItRefuses_data();
+    void upgradeDialogSaysWhatItRefuses();
 
 private:
     CUpgradeTestEnv m_env;
@@ -199,6 +205,15 @@ void TestCustomUpgrade::hundredCamerasUpgradeTenAtATime()
     for (int i : {1, 37, 100})
         QCOMPARE(reportedVersion(QStringLiteral("127.0.6.%1").arg(i)), QStringLiteral("V1.0.1"));
     QVERIFY(page->countLabel()->text().startsWith(QStringLiteral("Total: 100; Upgrading: 0;")));
+    // The page, the device list's store and the report hold the version each device reports now,
+    // the report with the version before beside it.
+    for (const CUIDeviceBean &bean : page->pageDevices())
+        QCOMPARE(bean.m_strVersion, QStringLiteral("V1.0.1"));
+    const QList<CUIDeviceBean> lastStored = stored.last().at(0).value<QList<CUIDeviceBean>>();
+    QVERIFY(!lastStored.isEmpty());
+    QCOMPARE(lastStored.last().m_strVersion, QStringLiteral("V1.0.1"));
+    const QStringList report = ExportUgdReoprt::reportText(page->pageDevices()).split(QLatin1Char('\n'));
+    QCOMPARE(report.at(1), QStringLiteral("127.0.6.1,80,VX-IPC-2231,V1.0.1,V1.0.0,Upgrade succeeded"));
     QVERIFY(!stored.isEmpty());
     QCOMPARE(page->pageDevices().first().m_nUpgradeResult, int(OPERATE_UPGRADE_SUCCEED));
     saveShot(page, QStringLiteral("custom_upgrade_done.png"));
@@ -304,7 +319,12 @@ void TestCustomUpgrade::deviceTemplateExportedAndImportedAgain()
         setUpgradeScope(bean, kUpgradeScopeDevice);
     const QString folder = getAppDirPath() + QStringLiteral("tpl/");
     QDir().mkpath(folder);
-    const QString package = writePackage(folder + QStringLiteral("fw.zip"));
+    const QString package = folder + QStringLiteral("fw.zip");
+    {
+        QFile zip(package);
+        QVERIFY(zip.open(QIODevice::WriteOnly));
+        zip.write(minimalZipArchive());
+    }
     m_fileAnswer = folder + QStringLiteral("devices.csv");
 
     CDeviceUpgrade dlg(devices);
@@ -340,6 +360,18 @@ void TestCustomUpgrade::deviceTemplateExportedAndImportedAgain()
 
     dlg.pathEdit()->setText(m_fileAnswer);
     dlg.slotOkBtnClicked();
+    // A path that names no package refuses the import, with its line, the file and the reason.
+    QVERIFY(dlg.result() != int(QDialog::Accepted));
+    QCOMPARE(m_messages.last(), QStringLiteral("These upgrade files were refused:\nLine 4: /nowhere/fw.zip: The "
+                                               "upgrade file does not exist"));
+    QVERIFY(dlg.getUpgradeDevList().isEmpty());
+
+    // The row without a path has no package: the center drops that device with status 64.
+    lines[3].chop(QStringLiteral(",/nowhere/fw.zip").size());
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(lines.join(QLatin1Char('\n')).toUtf8() + "\n");
+    file.close();
+    dlg.slotOkBtnClicked();
     QCOMPARE(dlg.result(), int(QDialog::Accepted));
     QCOMPARE(m_messages.last(), QStringLiteral("Do you want to upgrade the software?"));
     const QList<CUIDeviceBean> prepared = dlg.getUpgradeDevList();
@@ -347,7 +379,6 @@ void TestCustomUpgrade::deviceTemplateExportedAndImportedAgain()
     QCOMPARE(prepared.at(0).m_strUpgradePath, QFileInfo(package).absoluteFilePath());
     QCOMPARE(prepared.at(0).m_nEventType, 12);
     QCOMPARE(getUpgradeScope(prepared.at(0)), 1);
-    // A path that names no file is no package: the center drops the device with status 64.
     QVERIFY(prepared.at(1).m_strUpgradePath.isEmpty());
 }
 
@@ -434,7 +465,10 @@ void TestCustomUpgrade::channelDialogListsARecorderWithItsChannels()
     latest.m_strVersionDesc = QStringLiteral("Already the latest");
     dlg.getCheckRltSlot(latest);
     QVERIFY(isRowExpanded(dlg.displayList().first()));
-    QCOMPARE(dlg.displayList().first().m_strNewVersion, QStringLiteral("Already the latest"));
+    // The outcome is worded in its cell; the version field holds versions only.
+    QVERIFY(dlg.displayList().first().m_strNewVersion.isEmpty());
+    QCOMPARE(dlg.tableModel()->data(dlg.tableModel()->index(0, 5), VX_ROLE_TEXT).toString(),
+             QStringLiteral("Already the latest"));
     dlg.soltExpandRow(0);
     QCOMPARE(dlg.displayList().size(), 1);
     dlg.soltExpandRow(0);
@@ -456,6 +490,37 @@ void TestCustomUpgrade::channelDialogListsARecorderWithItsChannels()
     QCOMPARE(getUpgradeChannelIds(result.first()), (QVector<qint32>{1, 2}));
     QCOMPARE(result.first().m_lstDownloads,
              (QStringList{QStringLiteral("http://127.0.0.1/c1.bin"), QStringLiteral("http://127.0.0.1/c2.bin")}));
+}
+
+void TestCustomUpgrade::checkOutcomeStaysOutOfTheVersionField_data()
+{
+    QTest::addColumn<qint64>("status");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("no service (22)") << qint64(OPERATE_UPDATE_SERVER_UNKNOWN)
+                                     << QStringLiteral("Upgrade service not configured");
+    QTest::newRow("no answer (63)") << qint64(OPERATE_CLOUD_EXCEPTION)
+                                    << QStringLiteral("Exception occurred while connecting to the cloud server.");
+}
+
+void TestCustomUpgrade::checkOutcomeStaysOutOfTheVersionField()
+{
+    QFETCH(qint64, status);
+    QFETCH(QString, shown);
+    CUIDeviceBean nvr = pageDevice(8, QStringLiteral("10.5.0.2"), 101);
+    nvr.m_strModel = QStringLiteral("VX-NVR-3216");
+    QList<CUIDeviceBean> recorders{nvr};
+    CUgdOnlineDlg dlg;
+    dlg.setDevList(recorders);
+    dlg.addChannelList({{QStringList{deviceRowKey(nvr)}, QList<CUIDeviceBean>()}});
+    CUIDeviceBean answer = nvr;
+    answer.m_lUpgradeStatus = status;
+    dlg.getCheckRltSlot(answer);
+    const CUIDeviceBean row = dlg.displayList().first();
+    QVERIFY2(row.m_strNewVersion.isEmpty(), qPrintable(row.m_strNewVersion));
+    QCOMPARE(dlg.tableModel()->data(dlg.tableModel()->index(0, 5), VX_ROLE_TEXT).toString(), shown);
+    // The recorder's download folder is named by versions, never by a status text.
+    const QString folder = packageFolderFor(getAppDirPath() + QStringLiteral("bag"), QStringLiteral("pkg"), row);
+    QVERIFY2(!folder.contains(shown.left(10)), qPrintable(folder));
 }
 
 void TestCustomUpgrade::localFileDialogGroupsChannelsByTheirRecorder()
@@ -527,6 +592,75 @@ void TestCustomUpgrade::downloadedPackageListIsATemplateTheDialogTakes()
     QCOMPARE(prepared.size(), 1);
     QCOMPARE(prepared.first().m_strUpgradePath, QFileInfo(folder + QStringLiteral("ipc.bin")).absoluteFilePath());
     QCOMPARE(prepared.first().m_nEventType, 12);
+}
+
+void TestCustomUpgrade::upgradeDialogSaysWhatItRefuses_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("secondModel");
+    QTest::addColumn<QString>("said");
+    const QString dir = getAppDirPath() + QStringLiteral("dialog/");
+    QTest::newRow("online without an update service")
+        << "online" << QString() << "VX-IPC-2231" << QStringLiteral("Upgrade service not configured");
+    QTest::newRow("file of 0 bytes")
+        << "file"
+        << "empty.bin"
+        << "VX-IPC-2231"
+        << QStringLiteral("The upgrade file was refused:\n%1empty.bin: The upgrade file is empty").arg(dir);
+    QTest::newRow("one file for two models, declined")
+        << "file"
+        << "good.bin"
+        << "VX-IPC-5541"
+        << QStringLiteral("The selected devices are of different models (VX-IPC-2231, VX-IPC-5541). Upload this file "
+                          "to all of them?");
+    QTest::newRow("template naming a system file")
+        << "template"
+        << "shadow.csv"
+        << "VX-IPC-2231"
+        << QStringLiteral("These upgrade files were refused:\nLine 3: /etc/shadow: The upgrade file is not a .zip, "
+                          ".bin or .tgz package");
+    QTest::newRow("template without a matching row")
+        << "template"
+        << "nomatch.csv"
+        << "VX-IPC-2231" << QStringLiteral("No row of the upgrade template matches the selected devices.");
+}
+
+void TestCustomUpgrade::upgradeDialogSaysWhatItRefuses()
+{
+    QFETCH(QString, mode);
+    QFETCH(QString, file);
+    QFETCH(QString, secondModel);
+    QFETCH(QString, said);
+    setCfgValue(QStringLiteral("UpdateCloudHost"), QString());
+    const QString dir = getAppDirPath() + QStringLiteral("dialog/");
+    QDir(dir).removeRecursively();
+    writePackage(dir + QStringLiteral("empty.bin"), 0);
+    writePackage(dir + QStringLiteral("good.bin"));
+    const auto writeTemplate = [&dir](const QString &name, const QString &row) {
+        QFile out(dir + name);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(QStringLiteral("2\nIP/Channel,Port,Model,Version,Path\n%1\n").arg(row).toUtf8());
+    };
+    writeTemplate(QStringLiteral("shadow.csv"), QStringLiteral("10.9.0.1,80,VX-IPC-2231,V1.0.0,/etc/shadow"));
+    writeTemplate(QStringLiteral("nomatch.csv"), QStringLiteral("10.9.9.9,80,VX-IPC-2231,V1.0.0,good.bin"));
+    CUIDeviceBean second = pageDevice(2, QStringLiteral("10.9.0.2"));
+    second.m_strModel = secondModel;
+    CDeviceUpgrade dlg({pageDevice(1, QStringLiteral("10.9.0.1")), second});
+    dlg.setTemplateType(CDeviceUpgrade::TEMPLATE_DEVICE);
+    if (mode == QLatin1String("online"))
+        dlg.onlineRadio()->click();
+    else if (mode == QLatin1String("file"))
+        dlg.fileRadio()->click();
+    else
+        dlg.templateRadio()->click();
+    if (!file.isEmpty())
+        dlg.pathEdit()->setText(dir + file);
+    m_messages.clear();
+    m_answer = 0;
+    dlg.slotOkBtnClicked();
+    QCOMPARE(m_messages, QStringList{said});
+    QVERIFY(dlg.result() != QDialog::Accepted);
 }
 
 QTEST_MAIN(TestCustomUpgrade)

@@ -3,21 +3,26 @@
 // not fit the channel call, the deadline of the polls, the version a successful upgrade leaves, and
 // every session logged out again.
 
-#include "device/common_devfunc.h"
 #include "common/common_func.h"
+#include "device/common_devfunc.h"
 #include "device/dev_operateStatus.h"
 #include "support/enginefixture.h"
 #include "support/upgradefixture.h"
 #include "upgrade/ugd_beanFields.h"
+#include "upgrade/ugd_exportReport.h"
 
 #include "orvexsdk.h"
 #include "orvexsim.h"
 
+#include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QtTest>
 
 #include <cstring>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -65,6 +70,12 @@ QString reportedVersion(const QString &ip, int channel = 0)
     return version;
 }
 
+// The address a row logs in at: a channel row's recorder, any other row's own.
+QString loginAddress(const CUIDeviceBean &bean)
+{
+    return bean.m_strParentIP.isEmpty() ? bean.m_strIP : bean.m_strParentIP;
+}
+
 } // namespace
 
 class TestDevUpgrade : public QObject
@@ -81,6 +92,8 @@ private slots:
     void upgradeProgressClimbsInStepsAndStopsAt98();
     void uploadProgressBelongsToItsOwnUpload();
     void successChangesTheReportedVersion();
+    void successReportsTheVersionReadOnceTheDeviceIsBack_data();
+    void successReportsTheVersionReadOnceTheDeviceIsBack();
     void channelGroupsFormByPackagePath();
     void channelOutcomes_data();
     void channelOutcomes();
@@ -90,6 +103,8 @@ private slots:
     void requestsThatDoNotFitAreRefused_data();
     void requestsThatDoNotFitAreRefused();
     void onlineUpgradeWithoutPackageEndsAtOnce();
+    void onlyFirmwarePackagesAreUploaded_data();
+    void onlyFirmwarePackagesAreUploaded();
 
 private:
     // A camera bean with its package, as the upgrade center sends it.
@@ -286,6 +301,59 @@ void TestDevUpgrade::successChangesTheReportedVersion()
     QCOMPARE(reportedVersion(given), QStringLiteral("V7.7.7"));
 }
 
+void TestDevUpgrade::successReportsTheVersionReadOnceTheDeviceIsBack_data()
+{
+    QTest::addColumn<QJsonObject>("device");
+    QTest::addColumn<QString>("row");
+    QTest::addColumn<qint64>("finalStatus");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+    // The camera restarts and answers no login for a while after its upgrade.
+    QTest::newRow("camera, upload path") << simUpgradeCamera(kCamera,
+                                                             json(R"({"version": "V7.7.7", "restartMs": 300})"))
+                                         << kCamera << qint64(OPERATE_UPGRADE_SUCCEED) << QStringLiteral("V1.0.0")
+                                         << QStringLiteral("V7.7.7");
+    QTest::newRow("recorder itself, channel call")
+        << recorderDevice(json(R"({"version": "N2.0.0", "restartMs": 300})")) << kRecorder
+        << qint64(OPERATE_UPGRADE_SUCCEED) << QStringLiteral("N1.0.0") << QStringLiteral("N2.0.0");
+    QTest::newRow("recorder's channel row")
+        << recorderDevice(QJsonObject()) << kRecorder + QStringLiteral("_Channel2")
+        << qint64(OPERATE_CHN_UPGRADE_SUCCEED) << QStringLiteral("C1.0.0") << QStringLiteral("C1.0.1");
+}
+
+void TestDevUpgrade::successReportsTheVersionReadOnceTheDeviceIsBack()
+{
+    QFETCH(QJsonObject, device);
+    QFETCH(QString, row);
+    QFETCH(qint64, finalStatus);
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    QVERIFY(loadSimFleet(QJsonArray{device}));
+    CUIDeviceBean bean;
+    if (row == kCamera) {
+        bean = camera();
+    } else if (row == kRecorder) {
+        bean = recorder(kUpgradeScopeDevice, {});
+    } else {
+        bean = simDevice(row);
+        bean.m_strDevKind = channelRowKind();
+        bean.m_strParentIP = kRecorder;
+        bean.m_lChannelId = 2;
+        bean.m_nEventType = 12;
+        setUpgradeScope(bean, kUpgradeScopeChannels);
+        setUpgradeChannels(bean, {2});
+        bean.m_lstUpgradeFiles = QStringList{package(QStringLiteral("c.bin"))};
+    }
+    bean.m_strVersion = before;
+    runOne(bean);
+    const CUIDeviceBean last = m_env.rig().recorder.last(row);
+    QCOMPARE(last.m_lUpgradeStatus, finalStatus);
+    QCOMPARE(last.m_strVersion, after);
+    QCOMPARE(getVersionBefore(last), before);
+    // What the device itself says now.
+    QCOMPARE(reportedVersion(loginAddress(bean), int(qMax<qint64>(0, bean.m_lChannelId))), after);
+}
+
 void TestDevUpgrade::channelGroupsFormByPackagePath()
 {
     QVERIFY(loadSimFleet(QJsonArray{recorderDevice(QJsonObject())}));
@@ -446,4 +514,51 @@ void TestDevUpgrade::onlineUpgradeWithoutPackageEndsAtOnce()
 }
 
 QTEST_GUILESS_MAIN(TestDevUpgrade)
+void TestDevUpgrade::onlyFirmwarePackagesAreUploaded_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("system file") << "/etc/shadow"
+                                 << "The upgrade file is not a .zip, .bin or .tgz package";
+    QTest::newRow("package-named link to a system file") << "shadow-link.bin"
+                                                         << "The upgrade file is not a .zip, .bin or .tgz package";
+    QTest::newRow("0 bytes") << "empty.bin"
+                             << "The upgrade file is empty";
+    QTest::newRow("folder") << "folder.bin"
+                            << "The upgrade file is not a regular file";
+    QTest::newRow("FIFO") << "fifo.bin"
+                          << "The upgrade file is not a regular file";
+    QTest::newRow("zip cut short") << "cut.zip"
+                                   << "The upgrade file is cut short";
+}
+
+void TestDevUpgrade::onlyFirmwarePackagesAreUploaded()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, reason);
+    QVERIFY(loadSimFleet(QJsonArray{simUpgradeCamera(kCamera)}));
+    const QString folder = getAppDirPath() + QStringLiteral("hostile/");
+    QDir(folder).removeRecursively();
+    QVERIFY(QDir().mkpath(folder + QStringLiteral("folder.bin")));
+    QFile::link(QStringLiteral("/etc/shadow"), folder + QStringLiteral("shadow-link.bin"));
+    QVERIFY(::mkfifo(QFile::encodeName(folder + QStringLiteral("fifo.bin")).constData(), 0600) == 0);
+    writePackage(folder + QStringLiteral("empty.bin"), 0);
+    {
+        QFile cut(folder + QStringLiteral("cut.zip"));
+        QVERIFY(cut.open(QIODevice::WriteOnly));
+        cut.write(QByteArray("PK\x03\x04") + QByteArray(40, 'z'));
+    }
+    CUIDeviceBean bean = camera();
+    bean.m_strUpgradePath = name.startsWith(QLatin1Char('/')) ? name : folder + name;
+    runOne(bean);
+    // Refused before any login: the device never sees the file.
+    QCOMPARE(m_env.rig().recorder.statuses(kCamera), (Statuses{14, 19}));
+    const CUIDeviceBean last = m_env.rig().recorder.last(kCamera);
+    QCOMPARE(getPackageRefusal(last), bean.m_strUpgradePath + QStringLiteral(": ") + reason);
+    QCOMPARE(reportedVersion(kCamera), QStringLiteral("V1.0.0"));
+    CUIDeviceBean reported = last;
+    reported.m_nUpgradeResult = int(last.m_lUpgradeStatus);
+    QVERIFY(ExportUgdReoprt::reportText({reported}).contains(getPackageRefusal(last)));
+}
+
 #include "tst_devupgrade.moc"

@@ -150,7 +150,7 @@ void TestUgdDownload::checkAnswerCarriesTheNewVersion()
     startWithService(m_server->hostPort());
     CUIDeviceBean bean = onlineCamera(kCameraA, QString());
     bean.m_strModel = QStringLiteral("VX-IPC-2231");
-    bean.m_strProtoName = QStringLiteral("UHJvdG8=");
+    bean.m_strProtoName = QStringLiteral("Proto");
     bean.m_strVersion = QStringLiteral("V1.0.0  ");
     bean.m_lUpgradeStatus = 61;
     m_server->queueReply("/u", CLoopbackHttpServer::Reply::ok(updateAnswer(bean.m_strSerialNum, uf)));

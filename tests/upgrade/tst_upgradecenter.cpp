@@ -4,12 +4,15 @@
 // back after a restart.
 
 #include "common/common_func.h"
+#include "common/ugd_protocol.h"
 #include "device/dev_operateStatus.h"
+#include "support/loopbackhttpserver.h"
 #include "support/upgradefixture.h"
 #include "upgrade/thread_maintain.h"
 #include "upgrade/ugd_beanFields.h"
 #include "upgrade/ugd_centerForm.h"
 #include "upgrade/ugd_customForm.h"
+#include "upgrade/ugd_customUgdTableModel.h"
 #include "upgrade/ugd_upgradeTaskFile.h"
 #include "widgets/msgdlg.h"
 
@@ -89,6 +92,8 @@ private slots:
     void resultsAreMergedOncePerTick();
     void versionCheckEndsWhenEveryDeviceAnsweredOnce();
     void checkAndDownloadWithoutNewVersionMakesNoFolder();
+    void checkAndDownloadSaysWhatTheCheckCameTo_data();
+    void checkAndDownloadSaysWhatTheCheckCameTo();
     void cancelAsksOnlyWhileTasksRun();
     void channelRowsGetIdsOfTheirOwn();
     void closeWarningFollowsTheWork();
@@ -227,11 +232,14 @@ void TestUpgradeCenter::requestBeforeTheWindowIsScheduledAndStartsAtItsStart()
     QSignalSpy local(center, &CUpgradeCenterForm::sigLocalUpgrade);
     QSignalSpy hint(center, &CUpgradeCenterForm::sigUgdParamChanged);
     QList<CUIDeviceBean> devices{device(1, 12), device(2, 12)};
+    center->setDevMap(mapOf(devices));
     center->slotDeviveUpgrade(devices);
 
     QCOMPARE(local.count(), 0);
     QCOMPARE(center->scheduledDevices().size(), 2);
     QVERIFY(QFile::exists(CUpgradeTaskFile::defaultPath()));
+    // The rows say that they wait, not "--".
+    QTRY_COMPARE(pageRow(center, 2).m_lUpgradeStatus, qint64(OPERATE_UPGRADE_WAITING));
     QCOMPARE(getCfgValue(QStringLiteral("UpgradeTaskEnable")).toBool(), true);
     QCOMPARE(hint.last().at(0).toInt(), 0);
     QCOMPARE(hint.last().at(1).toString(), start.toString(QStringLiteral("yyyy-MM-dd hh:mm")));
@@ -250,6 +258,8 @@ void TestUpgradeCenter::requestBeforeTheWindowIsScheduledAndStartsAtItsStart()
     QVERIFY(!schedule->isActive());
     QVERIFY(center->scheduledDevices().isEmpty());
     QCOMPARE(getCfgValue(QStringLiteral("UpgradeTaskEnable")).toBool(), false);
+    // Started: the file with the scrambled passwords is gone.
+    QVERIFY(!QFile::exists(CUpgradeTaskFile::defaultPath()));
 }
 
 void TestUpgradeCenter::scheduleTimerWakesNoLaterThanTheStart()
@@ -286,6 +296,7 @@ void TestUpgradeCenter::timerAfterTheWindowCancelsTheTask()
     setWindow(center, kNow.addSecs(60), kNow.addSecs(120));
     QSignalSpy local(center, &CUpgradeCenterForm::sigLocalUpgrade);
     QList<CUIDeviceBean> devices{device(1, 12)};
+    center->setDevMap(mapOf(devices));
     center->slotDeviveUpgrade(devices);
     QCOMPARE(center->scheduledDevices().size(), 1);
 
@@ -293,6 +304,9 @@ void TestUpgradeCenter::timerAfterTheWindowCancelsTheTask()
     QTRY_VERIFY(!timerNamed(center, "oScheduleTimer")->isActive());
     QCOMPARE(local.count(), 0);
     QVERIFY(center->scheduledDevices().isEmpty());
+    // The row no longer waits, and the task's file is gone.
+    QTRY_COMPARE(pageRow(center, 1).m_lUpgradeStatus, qint64(CMaintainThread::kStatusDropped));
+    QVERIFY(!QFile::exists(CUpgradeTaskFile::defaultPath()));
     QCOMPARE(getCfgValue(QStringLiteral("UpgradeTimeEnable")).toBool(), false);
     QCOMPARE(getCfgValue(QStringLiteral("UpgradeTaskEnable")).toBool(), false);
     QVERIFY(!center->params().bTimeEnable);
@@ -452,6 +466,43 @@ void TestUpgradeCenter::checkAndDownloadWithoutNewVersionMakesNoFolder()
     QVERIFY(m_questions.isEmpty());
     QCOMPARE(QDir(getAppDirPath() + QStringLiteral("online")).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
              QStringList{QStringLiteral("LocalUgdFile_20260302100000")});
+}
+
+void TestUpgradeCenter::checkAndDownloadSaysWhatTheCheckCameTo_data()
+{
+    QTest::addColumn<bool>("configured");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("no service configured") << false << QStringLiteral("Upgrade service not configured");
+    QTest::newRow("service down") << true
+                                  << QStringLiteral("The service could not be reached or did not answer in time.");
+}
+
+void TestUpgradeCenter::checkAndDownloadSaysWhatTheCheckCameTo()
+{
+    QFETCH(bool, configured);
+    QFETCH(QString, said);
+    QString host;
+    if (configured) {
+        // A port nobody listens on any more.
+        CLoopbackHttpServer gone;
+        QVERIFY(gone.start());
+        host = gone.hostPort();
+    }
+    setCfgValue(CUgdProtocol::kCloudHostKey, host);
+    CUpgradeCenterForm *center = makeCenter(false);
+    QList<CUIDeviceBean> devices{device(1, 39), device(2, 39)};
+    center->setDevMap(mapOf(devices));
+    QSignalSpy dialogFinish(center->customPage(), &CCustomUgdForm::sigCheckDwdFinish);
+    center->slotBatchLoginDev(devices);
+    // The device list logs the devices in and hands each to the check.
+    for (CUIDeviceBean bean : devices)
+        emit center->sigCheckUpgrade(bean);
+    QTRY_COMPARE_WITH_TIMEOUT(m_questions, QStringList{said}, 10000);
+    // The upgrade dialog's button comes back: the check ended without a package list.
+    QCOMPARE(dialogFinish.count(), 1);
+    QVERIFY(dialogFinish.first().first().toString().isEmpty());
+    if (!configured)
+        QCOMPARE(CCustomUgdTableModel::getOperateStatusText(pageRow(center, 1)), said);
 }
 
 void TestUpgradeCenter::cancelAsksOnlyWhileTasksRun()

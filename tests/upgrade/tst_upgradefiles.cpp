@@ -270,8 +270,12 @@ void TestUpgradeFiles::reportListsDevicesAndChannels()
     setUpgradeChannels(nvr, {1, 2, 3});
     nvr.m_nUpgradeResult = OPERATE_UPGRADE_SUCCEED;
     nvr.m_lstUpgradeChannels = QList<int>{OPERATE_UPGRADE_SUCCEED, OPERATE_CHN_UPGRADE_FAILED};
+    nvr.m_strVersion = QStringLiteral("V1.0.1");
+    setVersionBefore(nvr, QStringLiteral("V1.0.0"));
     CUIDeviceBean idle = camera(QStringLiteral("=10.0.0.7"));
     idle.m_nUpgradeResult = OPERATE_NO_STATUS;
+    // The version before an earlier upgrade says nothing about a row that was not upgraded now.
+    setVersionBefore(idle, QStringLiteral("V0.9.0"));
     CUIDeviceBean channelsOnly = recorder(12, 2);
     channelsOnly.m_strIP = QStringLiteral("192.168.0.11");
     channelsOnly.m_lUpgradeStatus = OPERATE_UPGRADING;
@@ -281,18 +285,18 @@ void TestUpgradeFiles::reportListsDevicesAndChannels()
     const CsvTable table = CCsvReader::parse(ExportUgdReoprt::reportText({nvr, idle, channelsOnly}));
     QStringList rows;
     for (const CsvRecord &record : table.records) {
-        QCOMPARE(record.fields.size(), 5);
+        QCOMPARE(record.fields.size(), 6);
         rows << record.fields.join(QLatin1Char('|'));
     }
     QCOMPARE(rows, (QStringList{
-                       "IP/Channel|Port|Model|Version|Result",
-                       "192.168.0.10|80|VX-IPC-2231|V1.0.0|Upgrade succeeded",
-                       "192.168.0.10_Channel1|80|||Upgrade succeeded",
-                       "192.168.0.10_Channel2|80|||Channel upgrade fail.",
-                       "192.168.0.10_Channel3|80|||Upgrade succeeded", // no entry of its own: the device's
-                       "'=10.0.0.7|80|VX-IPC-2231|V1.0.0|Unupgraded",
-                       "192.168.0.11_Channel1|80|||Upgrading channel1: 30%",
-                       "192.168.0.11_Channel2|80|||Upgrading: 30%",
+                       "IP/Channel|Port|Model|Version|Version Before Upgrade|Result",
+                       "192.168.0.10|80|VX-IPC-2231|V1.0.1|V1.0.0|Upgrade succeeded",
+                       "192.168.0.10_Channel1|80||||Upgrade succeeded",
+                       "192.168.0.10_Channel2|80||||Channel upgrade fail.",
+                       "192.168.0.10_Channel3|80||||Upgrade succeeded", // no entry of its own: the device's
+                       "'=10.0.0.7|80|VX-IPC-2231|V1.0.0||Unupgraded",
+                       "192.168.0.11_Channel1|80||||Upgrading channel1: 30%",
+                       "192.168.0.11_Channel2|80||||Upgrading: 30%",
                    }));
 }
 

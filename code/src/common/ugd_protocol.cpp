@@ -9,16 +9,20 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QTimer>
 
 #include <atomic>
 
 const QString CUgdProtocol::kClientSerialKey = QStringLiteral("UpdateClientSerial");
 const QString CUgdProtocol::kCloudHostKey = QStringLiteral("UpdateCloudHost");
 const QString CUgdProtocol::kPartnerCloudHostKey = QStringLiteral("UpdatePartnerCloudHost");
+const QString CUgdProtocol::kUpgradeTimeOutKey = QStringLiteral("UpgradeTimeOut");
 const QString CUgdProtocol::kDefaultClientSerial = QStringLiteral("704812Q35K6190247358dv20461937");
 
 namespace {
 std::atomic<int> g_timeoutMs{CUgdProtocol::kDefaultTimeoutMs};
+// 0: the deadline comes from the upgrade settings' time-out.
+std::atomic<int> g_deadlineMs{0};
 
 QByteArray serialiseRequest(const QList<QPair<QString, QString>> &fields)
 {
@@ -86,6 +90,18 @@ bool splitEndpoint(const QString &endpoint, QString &host, int &port)
 
 // Aborts the reply once it has received more than maxBytes (0: no bound), so a runaway body never
 // fills memory; the abort finishes the reply with an error.
+// The inactivity time-out restarts with every byte; a reply trickled byte by byte ends here instead.
+void boundReplyTime(QNetworkReply *reply)
+{
+    auto *deadline = new QTimer(reply);
+    deadline->setSingleShot(true);
+    QObject::connect(deadline, &QTimer::timeout, reply, [reply] {
+        if (reply->isRunning())
+            reply->abort();
+    });
+    deadline->start(CUgdProtocol::deadlineMs());
+}
+
 void capReply(QNetworkReply *reply, qint64 maxBytes)
 {
     if (maxBytes <= 0)
@@ -279,6 +295,7 @@ QNetworkReply *CUgdProtocol::post(QNetworkAccessManager *manager, const QUrl &ur
     request.setTransferTimeout(timeoutMs());
     QNetworkReply *reply = manager->post(request, body);
     capReply(reply, kMaxReplyBytes);
+    boundReplyTime(reply);
     return reply;
 }
 
@@ -292,6 +309,9 @@ QNetworkReply *CUgdProtocol::get(QNetworkAccessManager *manager, const QUrl &url
     request.setTransferTimeout(timeoutMs());
     QNetworkReply *reply = manager->get(request);
     capReply(reply, maxReplyBytes);
+    // A package download may take long; it is bounded by its inactivity and its declared length.
+    if (maxReplyBytes > 0)
+        boundReplyTime(reply);
     return reply;
 }
 
@@ -313,4 +333,24 @@ void CUgdProtocol::setTimeoutMs(int ms)
 int CUgdProtocol::timeoutMs()
 {
     return g_timeoutMs.load();
+}
+
+void CUgdProtocol::setDeadlineMs(int ms)
+{
+    g_deadlineMs.store(qMax(0, ms));
+}
+
+int CUgdProtocol::deadlineMs()
+{
+    const int given = g_deadlineMs.load();
+    if (given > 0)
+        return given;
+    const int seconds = getCfgValue(kUpgradeTimeOutKey).toInt();
+    return (seconds > 0 ? seconds : kDefaultDeadlineS) * 1000;
+}
+
+void CUgdProtocol::boundReply(QNetworkReply *reply)
+{
+    if (reply)
+        boundReplyTime(reply);
 }

@@ -58,6 +58,8 @@ public:
     static const QString kCloudHostKey;        // "UpdateCloudHost": the maker's own cloud host
     static const QString kPartnerCloudHostKey; // "UpdatePartnerCloudHost": the partner cloud host
     static const QString kDefaultClientSerial; // the 30-character serial every client sends
+    static const QString kUpgradeTimeOutKey;   // "UpgradeTimeOut": the deadline of a service request
+    static constexpr int kDefaultDeadlineS = 1800;
 
     // Request time-out in milliseconds; the protocol itself has none, every client uses this.
     static constexpr int kDefaultTimeoutMs = 5000;
@@ -120,6 +122,13 @@ public:
     // Test seam: the time-out of every request made from now on.
     static void setTimeoutMs(int ms);
     static int timeoutMs();
+    // Besides the inactivity time-out, every request to a service (not a package download) ends at
+    // the latest after this long: the upgrade settings' UpgradeTimeOut (seconds; kDefaultDeadlineS when
+    // unset), unless a test set its own (setDeadlineMs; 0 goes back to the setting).
+    static void setDeadlineMs(int ms);
+    static int deadlineMs();
+    // Puts that deadline on a reply made elsewhere (the solution service's own requests).
+    static void boundReply(QNetworkReply *reply);
 
 private:
     static bool isHttpUrl(const QUrl &url);

@@ -78,9 +78,17 @@ void CBasicMainWgt::slotSyncDevUpgradeStatus(QList<CUIDeviceBean> &devices)
     m_oStore.edit([&](CDevListStore::DevMap &shown, CDevListStore::DevMap &) {
         for (const CUIDeviceBean &reported : qAsConst(devices)) {
             auto it = shown.find(reported.m_lDevId);
-            if (it == shown.end() || it.value()->m_lUpgradeStatus == reported.m_lUpgradeStatus)
+            if (it == shown.end())
+                continue;
+            // After a successful upgrade the version is the one the device reported once it was back.
+            const bool newVersion = reported.m_lUpgradeStatus == OPERATE_UPGRADE_SUCCEED &&
+                                    !reported.m_strVersion.isEmpty() &&
+                                    reported.m_strVersion != it.value()->m_strVersion;
+            if (it.value()->m_lUpgradeStatus == reported.m_lUpgradeStatus && !newVersion)
                 continue;
             it->edit().m_lUpgradeStatus = reported.m_lUpgradeStatus;
+            if (newVersion)
+                it->edit().m_strVersion = reported.m_strVersion;
             changed.append(reported.m_lDevId);
             if (kStoredUpgradeStatuses.contains(reported.m_lUpgradeStatus))
                 finished.append(it.value());

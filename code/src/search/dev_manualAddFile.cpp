@@ -2,6 +2,7 @@
 
 #include "common/common_csv.h"
 #include "common/common_fieldCheck.h"
+#include "common/common_firmwarePackage.h"
 #include "common/common_func.h"
 #include "common/common_pswd.h"
 #include "common/vx_logThread.h"
@@ -13,8 +14,6 @@
 #include <QHash>
 #include <QMap>
 #include <QPair>
-
-#include <sys/stat.h>
 
 namespace {
 
@@ -232,27 +231,5 @@ bool CManualAddFile::checkTemplateRow(const CUIDeviceBean &bean, stAddFailInfo &
 bool CManualAddFile::checkUpgradePath(const QString &path, QString *reason)
 {
     // The path comes from a file anyone may have written: it has to name a package, nothing else.
-    const QString canonical = QDir::isAbsolutePath(path) ? QFileInfo(path).canonicalFilePath() : QString();
-    if (canonical.isEmpty()) {
-        *reason = tr("The upgrade file does not exist");
-        return false;
-    }
-    for (const char *system : {"/proc", "/sys", "/dev"}) {
-        const QString root = QLatin1String(system);
-        if (canonical == root || canonical.startsWith(root + QLatin1Char('/'))) {
-            *reason = tr("The upgrade file is not a regular file");
-            return false;
-        }
-    }
-    struct stat info = {};
-    if (::stat(QFile::encodeName(canonical).constData(), &info) != 0 || !S_ISREG(info.st_mode) ||
-        !QFileInfo(canonical).isReadable()) {
-        *reason = tr("The upgrade file is not a regular file");
-        return false;
-    }
-    if (qint64(info.st_size) > kMaxUpgradeFileSize) {
-        *reason = tr("The upgrade file is larger than 2 GB");
-        return false;
-    }
-    return true;
+    return CFirmwarePackage::check(path, reason);
 }

@@ -5,6 +5,7 @@
 // each row checked and either made a device to add or a rejected row for the failure report. Free of
 // widgets, so the dialog runs it on a worker thread and the tests and fuzzers call it directly.
 
+#include "common/common_firmwarePackage.h"
 #include "device/dev_deviceBean.h"
 #include "device/dev_plainBeans.h"
 
@@ -35,7 +36,7 @@ public:
     static constexpr int kMaxLines = 200000;
     static constexpr qint64 kMaxFileSize = 64 * 1024 * 1024;
     // Largest upgrade package a kind 2 row may name.
-    static constexpr qint64 kMaxUpgradeFileSize = 2LL * 1024 * 1024 * 1024;
+    static constexpr qint64 kMaxUpgradeFileSize = CFirmwarePackage::kMaxBytes;
 
     // Reads the file's bytes. rowsRead counts the records read, for a progress display.
     static stManualAddFile parse(const QByteArray &bytes, std::atomic<int> *rowsRead = nullptr);
@@ -43,8 +44,7 @@ public:
     // The rules of one template row; false, with the rejected row filled in, when the row is refused.
     static bool checkTemplateRow(const CUIDeviceBean &bean, stAddFailInfo &fail);
 
-    // An upgrade package named by a file row: an absolute path that, with its links resolved, is a
-    // regular readable file outside /proc, /sys and /dev of at most kMaxUpgradeFileSize. False with
-    // the reason for the failure report otherwise.
+    // An upgrade package named by a file row: an absolute path to a firmware package
+    // (CFirmwarePackage). False with the reason for the failure report otherwise.
     static bool checkUpgradePath(const QString &path, QString *reason);
 };

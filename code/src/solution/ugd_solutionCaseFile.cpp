@@ -122,7 +122,8 @@ void CSolutionCaseFile::slotDownloadReplyFinished()
         LOG_INFO(QStringLiteral("downloadCsvFile ReplyFinished"));
     QByteArray decoded;
     bool ok = error == QNetworkReply::NoError && !m_bOverflow;
-    if (ok && !decodeCaseText(m_baData, &decoded)) {
+    SolutionCaseMap probe;
+    if (ok && (!decodeCaseText(m_baData, &decoded) || !parseCaseTable(decoded, &probe))) {
         LOG_ERROR(QStringLiteral("downloadCsvFile: the downloaded table does not decode, cache kept"));
         ok = false;
     }
@@ -174,6 +175,9 @@ bool CSolutionCaseFile::decodeCaseText(const QByteArray &downloaded, QByteArray 
         return false;
     QByteArray base64 = text.left(kFillerOffset) + text.mid(kFillerOffset + kFillerLength);
     base64 = base64.simplified().replace(' ', QByteArray());
+    // Base64 comes in whole groups of four; a table cut short mid-group is not read as a shorter one.
+    if (base64.size() % 4 != 0)
+        return false;
     const QByteArray::FromBase64Result result =
         QByteArray::fromBase64Encoding(base64, QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors);
     if (!result)
@@ -205,18 +209,23 @@ QString CSolutionCaseFile::decryptCaseCsvFile(const QString &path)
     return output;
 }
 
-void CSolutionCaseFile::parseCaseTable(const QByteArray &decodedText, SolutionCaseMap *map)
+bool CSolutionCaseFile::parseCaseTable(const QByteArray &decodedText, SolutionCaseMap *map)
 {
     map->clear();
     const CsvTable table = CCsvReader::parseBytes(decodedText);
+    // A row that does not read whole (a quote left open where the table was cut) makes the table
+    // unreadable: a cut table must not pass for a shorter one.
+    if (!table.errors.isEmpty()) {
+        LOG_ERROR(QStringLiteral("loadCaseCsvFile: the table does not read whole: %1")
+                      .arg(CCsvReader::lineMessage(table.errors.first())));
+        return false;
+    }
     QList<CsvRecord> rows;
     for (int i = 1; i < table.records.size(); ++i) {
         if (!table.records.at(i).isBlank())
             rows.append(table.records.at(i));
     }
     LOG_INFO(QStringLiteral("loadCaseCsvFile::Reading solution csv file start, line size[%1]").arg(rows.size()));
-    for (const CsvRowError &error : table.errors)
-        LOG_INFO(QStringLiteral("loadCaseCsvFile skipped a row: %1").arg(CCsvReader::lineMessage(error)));
     for (int i = 0; i < rows.size(); ++i) {
         const QStringList &fields = rows.at(i).fields;
         if (fields.size() < 5 || fields.at(1).isEmpty()) {
@@ -234,6 +243,7 @@ void CSolutionCaseFile::parseCaseTable(const QByteArray &decodedText, SolutionCa
     }
     LOG_INFO(QStringLiteral("loadCaseCsvFile::Reading solution csv file end, m_oSolutionCaseMap size [%1]")
                  .arg(map->size()));
+    return true;
 }
 
 bool CSolutionCaseFile::loadCaseCsvFile(const QString &path)
@@ -249,6 +259,5 @@ bool CSolutionCaseFile::loadCaseCsvFile(const QString &path)
         LOG_ERROR(QStringLiteral("loadCaseCsvFile cannot read %1").arg(decodedPath));
         return false;
     }
-    parseCaseTable(decoded, &m_oSolutionCaseMap);
-    return true;
+    return parseCaseTable(decoded, &m_oSolutionCaseMap);
 }

@@ -54,13 +54,15 @@ public:
     bool isDownloading() const { return m_pReply != nullptr; }
     QString lastCaseFilePath() const { return m_strCaseFilePath; }
 
-    // Removes the filler run and decodes the Base64 rest; false when the text is not Base64.
+    // Removes the filler run and decodes the Base64 rest; false when the text is not Base64 in whole
+    // groups of four characters.
     static bool decodeCaseText(const QByteArray &downloaded, QByteArray *decoded);
     // Decodes the file at path into "decryptfile.csv" beside it; the decoded path, or empty on failure.
     static QString decryptCaseCsvFile(const QString &path);
     // Reads decoded table text into the map (emptied first). Header line skipped; rows with fewer than
-    // five fields or without a model are skipped and logged.
-    static void parseCaseTable(const QByteArray &decodedText, SolutionCaseMap *map);
+    // five fields or without a model are skipped and logged. False, and the map left empty, when a row
+    // does not read whole (the table was cut short).
+    static bool parseCaseTable(const QByteArray &decodedText, SolutionCaseMap *map);
     // Decodes and reads the table at path into caseMap(); the decoded copy is removed afterwards. False
     // (map emptied) when the file cannot be read or decoded: an unreadable table is never an empty one.
     bool loadCaseCsvFile(const QString &path);

@@ -4,6 +4,7 @@
 #include "common/ugd_protocol.h"
 #include "common/vx_customizedProduct.h"
 #include "common/vx_logThread.h"
+#include "upgrade/ugd_checkOutcome.h"
 
 #include <QEventLoop>
 #include <QJsonArray>
@@ -113,7 +114,9 @@ QByteArray CSolutionServiceClient::downloadUrlBody(const QString &targetVersion)
 QNetworkReply *CSolutionServiceClient::post(const QString &endpoint, const QString &path, const QByteArray &body)
 {
     m_nReplyError = -1;
+    m_strErrorText.clear();
     const QUrl url = serviceUrl(endpoint, path);
+    m_bNotConfigured = !url.isValid();
     if (!url.isValid()) {
         LOG_ERROR(QStringLiteral("Solution service not configured, nothing sent: %1").arg(path));
         return nullptr;
@@ -127,6 +130,7 @@ QNetworkReply *CSolutionServiceClient::post(const QString &endpoint, const QStri
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
     request.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
     QNetworkReply *reply = m_pManager->post(request, body);
+    CUgdProtocol::boundReply(reply);
     // A runaway reply is cut off; the abort ends it as a failure.
     connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
         if (received > CUgdProtocol::kMaxReplyBytes)
@@ -217,6 +221,7 @@ void CSolutionServiceClient::slotNetworkFinished(QNetworkReply *reply)
     const bool timedOut = reply->property(kTimedOutProperty).toBool();
     m_nReplyError = timedOut ? -1 : int(reply->error());
     if (reply->error() != QNetworkReply::NoError) {
+        m_strErrorText = reply->errorString();
         if (path == kDownloadUrlPath)
             emit sigQueryDownloadUrl(QString());
         LOG_ERROR(QStringLiteral("slotNetworkFinished failed, Request url: %1, ErrorCode:%2.")
@@ -230,6 +235,15 @@ void CSolutionServiceClient::slotNetworkFinished(QNetworkReply *reply)
         applyReply(path, body);
     }
     reply->deleteLater();
+}
+
+QString CSolutionServiceClient::failureText(int error) const
+{
+    if (m_bNotConfigured)
+        return CUgdCheckOutcome::text(EUgdCheckOutcome::NotConfigured);
+    if (error == QNetworkReply::SslHandshakeFailedError)
+        return CUgdCheckOutcome::text(EUgdCheckOutcome::CertificateRefused, m_strErrorText);
+    return CUgdCheckOutcome::text(EUgdCheckOutcome::Unreachable);
 }
 
 void CSolutionServiceClient::applyReply(const QString &path, const QByteArray &body)

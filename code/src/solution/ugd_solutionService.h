@@ -56,6 +56,9 @@ public:
 
     // Error code of the last reply handled (0 success); -1 before any and while a request is pending.
     int lastError() const { return m_nReplyError; }
+    // Why the last request failed with error (as waitForReply gave it), in the words the user reads:
+    // the service not configured, its certificate refused (with the reason), or no answer in time.
+    QString failureText(int error) const;
     QList<stSolutionProfile> profileList() const { return m_lstProfiles; }
     CUgdCaseDetailInfo caseDetail() const { return m_oCaseDetail; }
     void resetCaseDetail() { m_oCaseDetail = CUgdCaseDetailInfo(); }
@@ -102,6 +105,10 @@ private:
 
     QNetworkAccessManager *m_pManager;
     int m_nReplyError = -1;
+    // The last request could not be sent: its service has no valid host.
+    bool m_bNotConfigured = false;
+    // The network's own words for the last failed reply.
+    QString m_strErrorText;
     int m_nWaitMs = kDefaultWaitMs;
     QList<stSolutionProfile> m_lstProfiles;
     CUgdCaseDetailInfo m_oCaseDetail;

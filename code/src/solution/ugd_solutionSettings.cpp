@@ -24,6 +24,9 @@ QVariant value(const QString &project, const QString &key, const QVariant &fallb
 
 void setValue(const QString &project, const QString &key, const QVariant &value)
 {
+    // Before a project is chosen there is no group to write: "SolutionCase_" would belong to nobody.
+    if (project.isEmpty())
+        return;
     const QString path = cfgFilePath();
     createOwnerOnlyIfMissing(path);
     QSettings settings(path, QSettings::IniFormat);

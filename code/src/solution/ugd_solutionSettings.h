@@ -15,5 +15,6 @@ extern const QString kDescription; // "SolutionDescription"
 
 QString groupName(const QString &project);
 QVariant value(const QString &project, const QString &key, const QVariant &fallback = QVariant());
+// Writes nothing while the project name is empty (no project chosen yet).
 void setValue(const QString &project, const QString &key, const QVariant &value);
 } // namespace SolutionSettings

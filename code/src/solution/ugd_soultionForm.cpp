@@ -599,11 +599,15 @@ int CSoultionUgdForm::updateSolutionInfo()
 
     if (m_nReplyError != 0) {
         const QString version = setting(SolutionSettings::kCaseVersion).toString();
+        const QString failed = tr("Failed to get solution list: %1").arg(m_pClient->failureText(m_nReplyError));
         if (m_bWizard) {
             if (isVisible())
-                message(CMsgDlg::MsgWarning, tr("Failed to get solution list."));
+                message(CMsgDlg::MsgWarning, failed);
             setSolutionControlsEnabled(false);
         } else if (!version.isEmpty()) {
+            // The stored solution stands in; the user still learns why the list is not current.
+            if (isVisible())
+                message(CMsgDlg::MsgWarning, failed);
             const QString name = setting(SolutionSettings::kCaseName).toString();
             QString type;
             QString caseName;
@@ -628,7 +632,7 @@ int CSoultionUgdForm::updateSolutionInfo()
                                "type[%3]")
                     .arg(m_oCaseDetail.name, m_oCaseDetail.version, m_oCaseDetail.type));
         } else {
-            message(CMsgDlg::MsgWarning, tr("Failed to get solution list."));
+            message(CMsgDlg::MsgWarning, failed);
             setSolutionControlsEnabled(false);
         }
     } else {
@@ -636,6 +640,13 @@ int CSoultionUgdForm::updateSolutionInfo()
         if (m_nPageState != STATE_DEVICE_VIEW)
             m_pWizard->RecoverCaseInfo(m_oCaseDetail);
         setSolutionControlsEnabled(true);
+    }
+    // After a restart the device view has no rows of its own yet: it shows the stored solution's devices.
+    if (!m_bWizard && m_mapTable.isEmpty() && !m_mapDevices.isEmpty()) {
+        for (const CUIDeviceBean &device : keptInIdOrder())
+            CSolutionMatcher::updateDevRow(m_mapTable, device);
+        updateCounters();
+        refreshRows();
     }
     hideWaitWidget();
     m_bRefreshing = false;
@@ -1043,7 +1054,8 @@ void CSoultionUgdForm::slotCheckLatestCase()
     showWaitWidget();
     m_nReplyError = m_pClient->waitForReply(reply);
     if (m_nReplyError != 0) {
-        message(CMsgDlg::MsgWarning, tr("Failed to get latest solution version."));
+        message(CMsgDlg::MsgWarning,
+                tr("Failed to get latest solution version: %1").arg(m_pClient->failureText(m_nReplyError)));
         hideWaitWidget();
         return;
     }

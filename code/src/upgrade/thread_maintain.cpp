@@ -29,6 +29,7 @@ std::atomic<int> g_pollMs{1000};
 std::atomic<int> g_slowPollMs{2000};
 std::atomic<int> g_checkTimeoutMs{5000};
 std::atomic<int> g_downloadSettleMs{400};
+std::atomic<int> g_backPollMs{5000};
 
 QMutex g_clockMutex;
 std::function<QDateTime()> g_clock;
@@ -44,6 +45,7 @@ void CMaintainThread::setTimings(const stTimings &timings)
     g_slowPollMs = qMax(0, timings.slowPollMs);
     g_checkTimeoutMs = qMax(0, timings.checkTimeoutMs);
     g_downloadSettleMs = qMax(0, timings.downloadSettleMs);
+    g_backPollMs = qMax(0, timings.backPollMs);
 }
 
 CMaintainThread::stTimings CMaintainThread::timings()
@@ -54,6 +56,7 @@ CMaintainThread::stTimings CMaintainThread::timings()
     t.slowPollMs = g_slowPollMs;
     t.checkTimeoutMs = g_checkTimeoutMs;
     t.downloadSettleMs = g_downloadSettleMs;
+    t.backPollMs = g_backPollMs;
     return t;
 }
 

@@ -67,7 +67,13 @@ public:
         int slowPollMs = 2000;      // a channel poll that takes this long counts its whole seconds
         int checkTimeoutMs = 5000;  // an unanswered version check is reported this long after the last
         int downloadSettleMs = 400; // pause after a finished download before its reply is closed
+        int backPollMs = 5000;      // between two logins to a device restarting after its upgrade
     };
+
+    // True when the update service has a valid host (from the product or the settings): the only case
+    // in which a version check sends anything.
+    static bool isUpdateServiceConfigured();
+    static QString updateServiceEndpoint();
 
     // Process-wide, read at each use.
     static void setTimings(const stTimings &timings);
@@ -176,6 +182,10 @@ private:
     bool uploadPath(const QString &strPath, CUIDeviceBean &bean);
     void channelPath(CUIDeviceBean &bean);
     void followChannel(CUIDeviceBean &bean, qint32 channel);
+    // After a successful upgrade of the device (channel 0) or a channel: logs in anew once the device
+    // is back (within the upgrade time-out) and takes the version it reports now, keeping the one
+    // before beside it (a recorder's channel: in its entry of the channel list).
+    void readVersionAfterUpgrade(CUIDeviceBean &bean, qint64 channel);
     // Pauses for ms; false when the engine is being destroyed.
     bool pause(int ms);
 

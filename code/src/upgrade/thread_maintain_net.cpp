@@ -32,13 +32,22 @@ bool isCheckAndDownload(const CUIDeviceBean &bean)
 
 // ---- Update service -------------------------------------------------------------------------------
 
-void CMaintainThread::initUpgradeSvcUrl()
+bool CMaintainThread::isUpdateServiceConfigured()
+{
+    return !CUgdProtocol::queryUrl(updateServiceEndpoint()).isEmpty();
+}
+
+QString CMaintainThread::updateServiceEndpoint()
 {
     const stProductInfo product = CCustomizedProduct::instance()->product();
-    const QString endpoint = CUgdProtocol::chooseCloudEndpoint(
-        product.customized, product.cloudweb.trimmed(), CUgdProtocol::hostSetting(CUgdProtocol::kCloudHostKey),
-        CUgdProtocol::hostSetting(CUgdProtocol::kPartnerCloudHostKey));
-    m_oQueryUrl = CUgdProtocol::queryUrl(endpoint);
+    return CUgdProtocol::chooseCloudEndpoint(product.customized, product.cloudweb.trimmed(),
+                                             CUgdProtocol::hostSetting(CUgdProtocol::kCloudHostKey),
+                                             CUgdProtocol::hostSetting(CUgdProtocol::kPartnerCloudHostKey));
+}
+
+void CMaintainThread::initUpgradeSvcUrl()
+{
+    m_oQueryUrl = CUgdProtocol::queryUrl(updateServiceEndpoint());
 }
 
 void CMaintainThread::queryUpgradeSvc()
@@ -83,7 +92,8 @@ void CMaintainThread::checkUpdate(CUIDeviceBean &oBean)
     stUgdUpdateRequest request;
     request.sn = oBean.m_strSerialNum;
     request.dt = oBean.m_strModel;
-    request.ct = oBean.m_strProtoName;
+    // The service takes the prototype name in Base64; the device record keeps it plain.
+    request.ct = QString::fromLatin1(oBean.m_strProtoName.toLatin1().toBase64());
     request.ev = oBean.m_strVersion;
     request.uv = oBean.m_strUv;
     request.hv = oBean.m_strHv;

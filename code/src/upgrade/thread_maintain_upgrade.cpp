@@ -6,6 +6,7 @@
 
 #include "upgrade/thread_maintain.h"
 
+#include "common/common_firmwarePackage.h"
 #include "common/vx_logThread.h"
 #include "device/common_devfunc.h"
 #include "device/dev_deviceTypes.h"
@@ -102,6 +103,34 @@ void logStatusFailure(const CUIDeviceBean &bean, qint32 channel)
                   .arg(ORVEX_GetLastError()));
 }
 
+// The version a logged-in device reports for itself (channel 0) or for one of its channels; empty
+// when it cannot be read.
+QString reportedVersion(const CUIDeviceBean &target, void *handle, qint64 channel)
+{
+    if (channel == 0) {
+        CUIDeviceBean read = target;
+        read.m_lpUserID = handle;
+        return loginGetDevInfo(read) == 1 ? read.m_strVersion : QString();
+    }
+    char info[ORVEX_CHL_BASIC_INFO_SIZE] = {};
+    if (ORVEX_GetDevChlBasicInfo(handle, qint32(channel), info) != 1)
+        return QString();
+    constexpr int kVersionAt = 132;
+    constexpr int kVersionRoom = 64;
+    return QString::fromUtf8(info + kVersionAt, int(strnlen(info + kVersionAt, kVersionRoom)));
+}
+
+// False, with the refusal kept in the bean and logged, when the path names no firmware package.
+bool packageAccepted(CUIDeviceBean &bean, const QString &path)
+{
+    QString reason;
+    if (CFirmwarePackage::check(path, &reason))
+        return true;
+    setPackageRefusal(bean, CFirmwarePackage::refusal(path, reason));
+    LOG_ERROR(QStringLiteral("%1 package refused before upload: %2").arg(bean.m_strIP, getPackageRefusal(bean)));
+    return false;
+}
+
 struct stChannelGroup
 {
     QString path;
@@ -165,7 +194,14 @@ ULONG CMaintainThread::runUpgrade(const QString &strPath, CUIDeviceBean &bean)
     LOG_INFO(QStringLiteral("Device start upgrade : Start Login. IP: %1; Path: %2").arg(bean.m_strIP, strPath));
     bean.m_lUpgradeStatus = OPERATE_UPGRADE_WAITING;
     bean.m_lProgress = 0;
+    setPackageRefusal(bean, QString());
     emit sigResult(bean);
+    // Only firmware packages reach a device, wherever their paths came from.
+    if (!byChannelCall && !packageAccepted(bean, strPath)) {
+        bean.m_lUpgradeStatus = OPERATE_UPLOAD_FAILED;
+        emit sigResult(bean);
+        return 1;
+    }
 
     const CUIDeviceBean target = loginTarget(bean);
     bean.m_lpUserID = nullptr;
@@ -269,6 +305,7 @@ bool CMaintainThread::uploadPath(const QString &strPath, CUIDeviceBean &bean)
                 bean.m_lUpgradeStatus = OPERATE_UPGRADE_FAILED;
                 break;
             case ORVEX_UPGRADE_CODE_DONE:
+                readVersionAfterUpgrade(bean, 0);
                 bean.m_lUpgradeStatus = OPERATE_UPGRADE_SUCCEED;
                 bean.m_lProgress = 100;
                 break;
@@ -368,6 +405,13 @@ void CMaintainThread::channelPath(CUIDeviceBean &bean)
                      .arg(bean.m_strIP, groupIdsText(group.ids), group.path));
         const bool deviceGroup = group.ids.first() == 0;
         const QByteArray path = group.path.toUtf8();
+        if (!packageAccepted(bean, group.path)) {
+            for (qint32 id : group.ids)
+                setChannelStatus(bean, id, OPERATE_UPLOAD_FAILED);
+            bean.m_lUpgradeStatus = OPERATE_UPLOAD_FAILED;
+            emit sigResult(bean);
+            continue;
+        }
         if (path.size() >= ORVEX_UPGRADE_CHL_PATH_LEN || (overRoom && !deviceGroup)) {
             LOG_ERROR(
                 QStringLiteral("%1 channel upgrade refused: %2")
@@ -450,6 +494,7 @@ void CMaintainThread::followChannel(CUIDeviceBean &bean, qint32 channel)
             if (ok)
                 bean.m_lUpgradeChannel = status.channel;
             if (code == ORVEX_UPGRADE_CODE_DONE) {
+                readVersionAfterUpgrade(bean, channel);
                 bean.m_lUpgradeStatus = OPERATE_CHN_UPGRADE_SUCCEED;
                 bean.m_lProgress = 100;
                 setChannelStatus(bean, channel, OPERATE_UPGRADE_SUCCEED);
@@ -478,6 +523,7 @@ void CMaintainThread::followChannel(CUIDeviceBean &bean, qint32 channel)
                 emit sigResult(bean);
             } else if ((code == ORVEX_UPGRADE_CODE_PROGRESS && status.percent == 100) ||
                        code == ORVEX_UPGRADE_CODE_DONE) {
+                readVersionAfterUpgrade(bean, 0);
                 bean.m_lUpgradeStatus = OPERATE_UPGRADE_SUCCEED;
                 bean.m_nLoginState = 2;
                 bean.m_lProgress = 100;
@@ -494,5 +540,40 @@ void CMaintainThread::followChannel(CUIDeviceBean &bean, qint32 channel)
             return;
         if (!pause(t.pollMs))
             return;
+    }
+}
+
+void CMaintainThread::readVersionAfterUpgrade(CUIDeviceBean &bean, qint64 channel)
+{
+    // A device restarts into its new firmware: it is asked again once it answers logins.
+    const QDeadlineTimer deadline(qint64(m_nUpgradeTimeOut) * 1000);
+    const CUIDeviceBean target = loginTarget(bean);
+    void *handle = devLogin(target);
+    while (!handle && !deadline.hasExpired() && pause(timings().backPollMs))
+        handle = devLogin(target);
+    if (!handle) {
+        LOG_ERROR(QStringLiteral("%1 version after the upgrade not read: no login, ErrorCode:%2")
+                      .arg(bean.m_strIP)
+                      .arg(ORVEX_GetLastError()));
+        return;
+    }
+    const QString version = reportedVersion(target, handle, channel);
+    ORVEX_Logout(handle);
+    if (version.isEmpty()) {
+        LOG_ERROR(
+            QStringLiteral("%1 version after the upgrade not read, channel Id:%2").arg(bean.m_strIP).arg(channel));
+        return;
+    }
+    const bool ownVersion = channel == 0 || (isChannelRow(bean) && bean.m_lChannelId == channel);
+    if (ownVersion) {
+        setVersionBefore(bean, bean.m_strVersion);
+        bean.m_strVersion = version;
+        return;
+    }
+    for (CUIDeviceBean &chn : bean.m_lstChannels) {
+        if (chn.m_lChannelId == channel) {
+            setVersionBefore(chn, chn.m_strVersion);
+            chn.m_strVersion = version;
+        }
     }
 }

@@ -104,6 +104,26 @@ void setTargetVersion(CUIDeviceBean &bean, const QString &version)
     bean.m_strAux4 = version;
 }
 
+QString getVersionBefore(const CUIDeviceBean &bean)
+{
+    return bean.m_strAux3;
+}
+
+void setVersionBefore(CUIDeviceBean &bean, const QString &version)
+{
+    bean.m_strAux3 = version;
+}
+
+QString getPackageRefusal(const CUIDeviceBean &bean)
+{
+    return bean.m_strAux5;
+}
+
+void setPackageRefusal(CUIDeviceBean &bean, const QString &refusal)
+{
+    bean.m_strAux5 = refusal;
+}
+
 bool isSolutionDownloaded(const CUIDeviceBean &bean)
 {
     return bean.m_bFlagAux;

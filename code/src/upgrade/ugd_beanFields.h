@@ -10,6 +10,8 @@
 // - channel count and channel ids: the bean's opaque block, a 64-bit count at byte 0 and room for
 //   512 32-bit ids from byte 16;
 // - target version of a solution upgrade: m_strAux4;
+// - the version a device reported before its last successful upgrade: m_strAux3;
+// - why the engine refused the package it was to upload ("<file>: <reason>"): m_strAux5;
 // - local row key of the local-file upgrade dialog's rows: m_lUserData;
 // - expanded flag of a tree row (a recorder that shows its channels): m_bChecked;
 // - downloaded flag of the solution page (its package download for the device has ended): m_bFlagAux.
@@ -70,6 +72,15 @@ void setUpgradeChannels(CUIDeviceBean &bean, const QVector<qint32> &ids);
 
 QString getTargetVersion(const CUIDeviceBean &bean);
 void setTargetVersion(CUIDeviceBean &bean, const QString &version);
+
+// The version before the last successful upgrade (empty until one succeeded); m_strVersion holds the
+// version the device reported once it was back.
+QString getVersionBefore(const CUIDeviceBean &bean);
+void setVersionBefore(CUIDeviceBean &bean, const QString &version);
+
+// Why the package of the last upgrade was refused before its upload; empty when none was.
+QString getPackageRefusal(const CUIDeviceBean &bean);
+void setPackageRefusal(CUIDeviceBean &bean, const QString &refusal);
 
 bool isSolutionDownloaded(const CUIDeviceBean &bean);
 void setSolutionDownloaded(CUIDeviceBean &bean, bool downloaded);

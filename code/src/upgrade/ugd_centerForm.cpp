@@ -8,6 +8,7 @@
 #include "device/thread_devLogin.h"
 #include "upgrade/thread_maintain.h"
 #include "upgrade/ugd_beanFields.h"
+#include "upgrade/ugd_checkOutcome.h"
 #include "upgrade/ugd_customForm.h"
 #include "upgrade/ugd_metaTypes.h"
 #include "upgrade/ugd_solutionPage.h"
@@ -16,6 +17,7 @@
 #include "widgets/tipinfo.h"
 
 #include <QDir>
+#include <QFile>
 #include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
@@ -247,6 +249,17 @@ void CUpgradeCenterForm::scheduleTask(const QList<CUIDeviceBean> &devices)
     armScheduleTimer();
     setUpgradeTaskEnable(m_oParam.oStartTime.toString(CUpgParamCfg::kTimeFormat), true);
     LOG_INFO(QStringLiteral("order upgrade device and channel count:[%1]").arg(m_lstScheduled.size()));
+    // The rows say that they wait for the window, until the engine reports their upgrade.
+    reportScheduled(OPERATE_UPGRADE_WAITING);
+}
+
+void CUpgradeCenterForm::reportScheduled(qint64 status)
+{
+    for (CUIDeviceBean device : qAsConst(m_lstScheduled)) {
+        device.m_lUpgradeStatus = status;
+        device.m_lProgress = 0;
+        slotUpdateUpgradeResult(device);
+    }
 }
 
 void CUpgradeCenterForm::startUpgradeTasks(QList<CUIDeviceBean> devices, bool tellSolutionPage)
@@ -380,6 +393,7 @@ void CUpgradeCenterForm::finishVersionCheck(const CUIDeviceBean &result)
     if (collected.isEmpty()) {
         // Nothing newer anywhere: the online upgrade has ended here.
         emit sigUgdParamChanged(kHintUpgradeEnded, QString());
+        tellCheckOutcome();
         return;
     }
     if (!m_pRefreshTimer->isActive())
@@ -404,8 +418,9 @@ void CUpgradeCenterForm::startCheckDownloads(const QList<CUIDeviceBean> &collect
             QDir().mkpath(folder);
     }
     if (!m_pEngine->addCheckDwdDevices(collected, kCheckDownload)) {
-        CMsgDlg box(tr("Message"), tr("Already the latest version."), CMsgDlg::MsgWarning);
-        box.exec();
+        // Nothing to download: the upgrade dialog's button comes back, and the user reads why.
+        m_pCustomForm->endCheckDownload();
+        tellCheckOutcome();
         return;
     }
     if (!m_pRefreshTimer->isActive())
@@ -415,6 +430,17 @@ void CUpgradeCenterForm::startCheckDownloads(const QList<CUIDeviceBean> &collect
             setUpgradeScope(device, kUpgradeScopeDevice);
         emit sigDownLoad(device);
     }
+}
+
+void CUpgradeCenterForm::tellCheckOutcome()
+{
+    QList<CUIDeviceBean> checked;
+    {
+        QReadLocker locker(&m_oCheckLock);
+        checked = m_lstCheck;
+    }
+    CMsgDlg box(tr("Message"), CUgdCheckOutcome::text(CUgdCheckOutcome::of(checked)), CMsgDlg::MsgWarning);
+    box.exec();
 }
 
 void CUpgradeCenterForm::slotRefreshWaitProcess()
@@ -489,6 +515,8 @@ void CUpgradeCenterForm::setUpgradeTaskEnable(const QString &strText, bool bEnab
     setCfgValue(QStringLiteral("UpgradeTaskEnable"), bEnable);
     m_oParam.bTaskEnable = bEnable;
     if (!bEnable) {
+        // The file holds the devices' scrambled passwords: it goes once its task started or ended.
+        QFile::remove(CUpgradeTaskFile::defaultPath());
         emit sigUgdParamChanged(kHintUpgradeEnded, QString());
         return;
     }
@@ -537,6 +565,7 @@ void CUpgradeCenterForm::slotCancelDwnTask()
 void CUpgradeCenterForm::cancelScheduledTask()
 {
     setCfgValue(QStringLiteral("UpgradeTimeEnable"), false);
+    reportScheduled(CMaintainThread::kStatusDropped);
     m_lstScheduled.clear();
     m_pScheduleTimer->stop();
     setUpgradeTaskEnable(QString(), false);

@@ -124,6 +124,10 @@ private:
     bool confirmCancel();
     void startCheckDownloads(const QList<CUIDeviceBean> &collected);
     void finishVersionCheck(const CUIDeviceBean &result);
+    // Tells the user what the version check came to when it found nothing to fetch.
+    void tellCheckOutcome();
+    // Reports every scheduled device with this status (waiting for the window, or dropped).
+    void reportScheduled(qint64 status);
     bool windowOn() const { return m_oParam.bTimeEnable; }
 
     CUgdSolutionPage *m_pSolutionForm = nullptr;

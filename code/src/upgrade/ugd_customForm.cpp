@@ -274,6 +274,12 @@ void CCustomUgdForm::updateDevStatus(QList<CUIDeviceBean> &devices)
         device.m_nUpgradeResult = result.m_nUpgradeResult;
         device.m_lstUpgradeChannels = result.m_lstUpgradeChannels;
         device.m_lUpgradeChannel = result.m_lUpgradeChannel;
+        // After a successful upgrade the engine read the device's version again.
+        if (!getVersionBefore(result).isEmpty()) {
+            device.m_strVersion = result.m_strVersion;
+            setVersionBefore(device, getVersionBefore(result));
+        }
+        setPackageRefusal(device, getPackageRefusal(result));
         setUpgradeScope(device, getUpgradeScope(result));
         // The channels go with their statuses: the upgrade report writes one row per channel upgraded.
         setUpgradeChannels(device, getUpgradeChannelIds(result));
@@ -483,6 +489,11 @@ void CCustomUgdForm::showDownloadFinished(const QString &path)
     connect(box, &CMsgDlg::sigDlgRet, this, &CCustomUgdForm::slotOpenDownPath);
     box->exec();
     delete box;
+}
+
+void CCustomUgdForm::endCheckDownload()
+{
+    emit sigCheckDwdFinish(QString());
 }
 
 void CCustomUgdForm::slotOpenDownPath(qlonglong flag)

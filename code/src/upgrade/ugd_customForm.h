@@ -43,6 +43,8 @@ public:
     void updateDevStatus(QList<CUIDeviceBean> &devices);
     // A check-and-download batch ended; path is its package list file.
     void showDownloadFinished(const QString &path);
+    // A check and download that found nothing to fetch: an open upgrade dialog takes its button back.
+    void endCheckDownload();
     bool isChannelDlgVisible() const;
     void setChannelList(QMap<QStringList, QList<CUIDeviceBean>> channels);
 

@@ -1,9 +1,12 @@
 #include "upgrade/ugd_deviceUpgrade.h"
 
 #include "common/common_csv.h"
+#include "common/common_firmwarePackage.h"
 #include "common/common_func.h"
 #include "common/vx_logThread.h"
+#include "upgrade/thread_maintain.h"
 #include "upgrade/ugd_beanFields.h"
+#include "upgrade/ugd_checkOutcome.h"
 #include "upgrade/ugd_style.h"
 #include "upgrade/ugd_upgradeTemplateFile.h"
 #include "widgets/filedialog.h"
@@ -64,6 +67,17 @@ bool isPackageName(const QString &text)
 {
     return text.contains(QLatin1String(".zip")) || text.contains(QLatin1String(".bin")) ||
            text.contains(QLatin1String(".tgz"));
+}
+
+// The models among the devices, each once, in the order met.
+QStringList modelsOf(const QList<CUIDeviceBean> &devices)
+{
+    QStringList models;
+    for (const CUIDeviceBean &device : devices) {
+        if (!models.contains(device.m_strModel))
+            models.append(device.m_strModel);
+    }
+    return models;
 }
 
 } // namespace
@@ -361,15 +375,30 @@ void CDeviceUpgrade::slotOkBtnClicked()
         if (!importTemplateFile(path))
             return;
     } else if (m_nUpgradeType == UPGRADE_ONLINE) {
+        // An online upgrade asks the update service first: without one it could only fail later.
+        if (!CMaintainThread::isUpdateServiceConfigured()) {
+            warn(CUgdCheckOutcome::serviceNotConfigured());
+            return;
+        }
         m_oUpgradeDevList = m_oDevList;
         for (CUIDeviceBean &device : m_oUpgradeDevList)
             device.m_nEventType = kOnlineUpgrade;
     } else {
-        const QFileInfo file(path);
-        if (path.isEmpty() || !isPackageName(path) || !file.isFile()) {
+        if (path.isEmpty() || !isPackageName(path)) {
             warn(tr("Please select the upgrade file."));
             return;
         }
+        QString reason;
+        if (!CFirmwarePackage::check(path, &reason)) {
+            warn(tr("The upgrade file was refused:\n%1").arg(CFirmwarePackage::refusal(path, reason)));
+            return;
+        }
+        // One file for all: the mode is meant for devices of one model.
+        const QStringList models = modelsOf(m_oDevList);
+        if (models.size() > 1 &&
+            !ask(tr("The selected devices are of different models (%1). Upload this file to all of them?")
+                     .arg(models.join(QStringLiteral(", ")))))
+            return;
         m_oUpgradeDevList = m_oDevList;
         for (CUIDeviceBean &device : m_oUpgradeDevList) {
             device.m_strUpgradePath = path;
@@ -393,7 +422,8 @@ void CDeviceUpgrade::slotCancelClicked()
 
 bool CDeviceUpgrade::importTemplateFile(const QString &path)
 {
-    switch (CUpgradeTemplateFile::read(path, m_oDevList, &m_oUpgradeDevList)) {
+    QStringList refused;
+    switch (CUpgradeTemplateFile::read(path, m_oDevList, &m_oUpgradeDevList, &refused)) {
     case CUpgradeTemplateFile::OpenFailed:
         warn(tr("Failed to open file."));
         return false;
@@ -402,6 +432,16 @@ bool CDeviceUpgrade::importTemplateFile(const QString &path)
         return false;
     case CUpgradeTemplateFile::Read:
         break;
+    }
+    // Nothing is uploaded while the template names anything but firmware packages.
+    if (!refused.isEmpty()) {
+        m_oUpgradeDevList.clear();
+        warn(tr("These upgrade files were refused:\n%1").arg(refused.join(QLatin1Char('\n'))));
+        return false;
+    }
+    if (m_oUpgradeDevList.isEmpty()) {
+        warn(tr("No row of the upgrade template matches the selected devices."));
+        return false;
     }
     return true;
 }

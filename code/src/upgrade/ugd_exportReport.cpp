@@ -22,21 +22,34 @@ namespace {
 
 const QList<int> kReportColumns{UPGRADE_COLUMN_IP, UPGRADE_COLUMN_PORT, UPGRADE_COLUMN_MODEL, UPGRADE_COLUMN_VERSION,
                                 UPGRADE_COLUMN_RESULT};
+// The version column holds the version after a successful upgrade; this one, beside it, the one before.
+constexpr int kVersionBeforeAt = 4;
 
 QString resultText(const CUIDeviceBean &working)
 {
     if (working.m_lUpgradeStatus == OPERATE_NO_STATUS)
         return ExportUgdReoprt::tr("Unupgraded");
-    return CCustomUgdTableModel::getOperateStatusText(working);
+    const QString text = CCustomUgdTableModel::getOperateStatusText(working);
+    // A package refused before its upload names the file and the reason.
+    const QString refusal = getPackageRefusal(working);
+    if (working.m_lUpgradeStatus == OPERATE_UPLOAD_FAILED && !refusal.isEmpty())
+        return QStringLiteral("%1 (%2)").arg(text, refusal);
+    return text;
 }
 
-// Address, model and version come from the device and are written so that a spreadsheet shows them as
+// The version before an upgrade that succeeded; empty for any other row.
+QString versionBefore(const CUIDeviceBean &working)
+{
+    return working.m_lUpgradeStatus == OPERATE_UPGRADE_SUCCEED ? getVersionBefore(working) : QString();
+}
+
+// Address, model and versions come from the device and are written so that a spreadsheet shows them as
 // text; the port and the result are the program's own.
 QString reportLine(const QStringList &fields)
 {
     QStringList out;
     for (int i = 0; i < fields.size(); ++i) {
-        const bool fromDevice = i == 0 || i == 2 || i == 3;
+        const bool fromDevice = i == 0 || i == 2 || i == 3 || i == kVersionBeforeAt;
         out << (fromDevice ? CCsvField::forPeople(fields.at(i)) : CCsvField::quoted(fields.at(i)));
     }
     return out.join(QLatin1Char(',')) + QLatin1Char('\n');
@@ -125,13 +138,14 @@ QString ExportUgdReoprt::reportText(const QList<CUIDeviceBean> &devices)
     QStringList header;
     for (int column : kReportColumns)
         header << CUpgradeColumns::getColumnName(column);
+    header.insert(kVersionBeforeAt, tr("Version Before Upgrade"));
     QString text = reportLine(header);
     for (const CUIDeviceBean &device : devices) {
         CUIDeviceBean working = device;
         if (scopeHasDevice(device)) {
             working.m_lUpgradeStatus = working.m_nUpgradeResult;
             text += reportLine({working.m_strIP, QString::number(working.m_nPort), working.m_strModel,
-                                working.m_strVersion, resultText(working)});
+                                working.m_strVersion, versionBefore(working), resultText(working)});
         }
         if (scopeHasChannels(device)) {
             // A channel without a status of its own shows the device's result, never the channel before it.
@@ -142,7 +156,7 @@ QString ExportUgdReoprt::reportText(const QList<CUIDeviceBean> &devices)
                 working.m_lUpgradeStatus =
                     i < device.m_lstUpgradeChannels.size() ? device.m_lstUpgradeChannels.at(i) : deviceResult;
                 text += reportLine({channelRowText(device.m_strIP, channels.at(i)), QString::number(device.m_nPort),
-                                    QString(), QString(), resultText(working)});
+                                    QString(), QString(), QString(), resultText(working)});
             }
         }
     }

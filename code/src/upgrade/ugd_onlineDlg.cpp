@@ -258,18 +258,23 @@ void CUgdOnlineDlg::getCheckRltSlot(CUIDeviceBean &oBean)
     }
     if (!row)
         return;
+    // The outcome is kept as a status, which the table words; the version fields hold versions only
+    // (the new version also names a recorder's download folder).
     row->m_bHasNewVersion = oBean.m_bHasNewVersion;
+    row->m_strNewVersion.clear();
     if (oBean.m_lUpgradeStatus == OPERATE_CLOUD_EXCEPTION ||
         oBean.m_lUpgradeStatus == CMaintainThread::kStatusServiceNotConfigured) {
-        row->m_strNewVersion = customUgdStatusText(oBean);
+        row->m_bHasNewVersion = false;
+        row->m_lUpgradeStatus = oBean.m_lUpgradeStatus;
     } else if (oBean.m_bHasNewVersion) {
+        row->m_lUpgradeStatus = OPERATE_UPGRADEABLE;
         row->m_strNewVersion = oBean.m_strNewVersion;
         row->m_strReleaseDate = oBean.m_strReleaseDate;
         row->m_strPackageUrl = oBean.m_strPackageUrl;
         row->m_strVersionDesc = oBean.m_strVersionDesc;
         row->m_strPackageSize = oBean.m_strPackageSize;
     } else {
-        row->m_strNewVersion = oBean.m_strVersionDesc;
+        row->m_lUpgradeStatus = OPERATE_ALREADY_LATEST;
     }
     for (CUIDeviceBean &shown : m_lstDisplay) {
         if (shown.m_strIP == oBean.m_strIP && shown.m_lChannelId == oBean.m_lChannelId &&

@@ -1,6 +1,8 @@
 #include "upgrade/ugd_onlineUgdDlgTableModel.h"
 
+#include "device/dev_operateStatus.h"
 #include "upgrade/ugd_beanFields.h"
+#include "upgrade/ugd_statusText.h"
 #include "widgets/tablemodelfactory.h"
 
 COnlineUgdDlgTableModel::COnlineUgdDlgTableModel(QTableView *view, QList<CUIDeviceBean> *rows, QObject *parent)
@@ -37,6 +39,19 @@ void COnlineUgdDlgTableModel::setSelectedIds(const QList<qint64> &ids)
     m_lstSelectIds = ids;
 }
 
+QString COnlineUgdDlgTableModel::newVersionText(const CUIDeviceBean &bean)
+{
+    switch (bean.m_lUpgradeStatus) {
+    case OPERATE_CLOUD_EXCEPTION:
+    case OPERATE_UPDATE_SERVER_UNKNOWN:
+        return customUgdStatusText(bean);
+    case OPERATE_ALREADY_LATEST:
+        return tr("Already the latest");
+    default:
+        return bean.m_strNewVersion;
+    }
+}
+
 QVariant COnlineUgdDlgTableModel::cellText(const CUIDeviceBean &bean, int column) const
 {
     switch (column) {
@@ -49,7 +64,7 @@ QVariant COnlineUgdDlgTableModel::cellText(const CUIDeviceBean &bean, int column
     case COL_VERSION:
         return bean.m_strVersion;
     case COL_NEW_VERSION:
-        return bean.m_strNewVersion;
+        return newVersionText(bean);
     case COL_RELEASE_DATE:
         return bean.m_strReleaseDate;
     default:

@@ -33,6 +33,8 @@ public:
     void retranslateHeader() override;
     // The dialog replaces the selection when it ticks a recorder's channels along.
     void setSelectedIds(const QList<qint64> &ids);
+    // The "New Version" cell: the new version, or the words of the check's outcome for a row without one.
+    static QString newVersionText(const CUIDeviceBean &bean);
 
 protected:
     QVariant cellText(const CUIDeviceBean &bean, int column) const override;

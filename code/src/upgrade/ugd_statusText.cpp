@@ -2,6 +2,7 @@
 
 #include "device/dev_deviceBean.h"
 #include "device/dev_operateStatus.h"
+#include "upgrade/ugd_checkOutcome.h"
 
 #include <QCoreApplication>
 
@@ -46,7 +47,7 @@ QString customUgdStatusText(const CUIDeviceBean &bean)
                                            "Login failed (device restarting or incorrect username or password)");
     case OPERATE_UPDATE_SERVER_UNKNOWN:
         // No upgrade service is set up: the check sent nothing, and the row says why instead of "--".
-        return QCoreApplication::translate("CCustomUgdTableModel", "Upgrade service not configured");
+        return CUgdCheckOutcome::serviceNotConfigured();
     default:
         return getOperateStatusText(bean.m_lUpgradeStatus, bean.m_lUpgradeChannel);
     }
@@ -73,7 +74,7 @@ QString solutionUgdStatusText(const CUIDeviceBean &bean)
     case OPERATE_UPLOAD_FAILED:
         return QCoreApplication::translate("CSolutionDevTableModel", "Upgrade failed");
     case OPERATE_UPDATE_SERVER_UNKNOWN:
-        return QCoreApplication::translate("CSolutionDevTableModel", "Upgrade service not configured");
+        return CUgdCheckOutcome::serviceNotConfigured();
     case OPERATE_UPLOADING:
         return withPercent(QCoreApplication::translate("CSolutionDevTableModel", "Uploading:"), bean, percent);
     case OPERATE_UPGRADING:

@@ -1,6 +1,7 @@
 #include "upgrade/ugd_upgradeTemplateFile.h"
 
 #include "common/common_csv.h"
+#include "common/common_firmwarePackage.h"
 #include "common/vx_logThread.h"
 #include "upgrade/ugd_beanFields.h"
 
@@ -11,15 +12,18 @@ namespace {
 // A template lists at most the devices of a project with their channels.
 constexpr qint64 kMaxTemplateBytes = 16 * 1024 * 1024;
 
-// A package named in a template must be a file that exists; anything else counts as no package.
-QString checkedPackage(const QString &path, int line)
+// A package named in a template must be a firmware package; anything else is refused, with the line,
+// the file and the reason, and counts as no package.
+QString checkedPackage(const QString &path, int line, QStringList *refused)
 {
     if (path.isEmpty())
         return path;
-    const QFileInfo info(path);
-    if (info.exists() && info.isFile() && !info.isSymLink())
+    QString reason;
+    if (CFirmwarePackage::check(path, &reason))
         return path;
-    LOG_ERROR(QStringLiteral("Upgrade template line %1: the package is not an existing file").arg(line));
+    LOG_ERROR(QStringLiteral("Upgrade template line %1: package refused: %2").arg(line).arg(reason));
+    if (refused)
+        refused->append(CUpgradeTemplateFile::tr("Line %1: %2").arg(line).arg(CFirmwarePackage::refusal(path, reason)));
     return QString();
 }
 
@@ -31,9 +35,11 @@ QString addressKey(const QString &ip, const QString &port)
 } // namespace
 
 CUpgradeTemplateFile::Result CUpgradeTemplateFile::read(const QString &path, const QList<CUIDeviceBean> &devices,
-                                                        QList<CUIDeviceBean> *prepared)
+                                                        QList<CUIDeviceBean> *prepared, QStringList *refused)
 {
     prepared->clear();
+    if (refused)
+        refused->clear();
     QByteArray bytes;
     if (!CCsvReader::readFile(path, kMaxTemplateBytes, &bytes))
         return OpenFailed;
@@ -78,7 +84,7 @@ CUpgradeTemplateFile::Result CUpgradeTemplateFile::read(const QString &path, con
             if (!rowPath.isEmpty() && QFileInfo(rowPath).fileName() == rowPath)
                 rowPath = folder + QLatin1Char('/') + rowPath;
             CUIDeviceBean entry = candidates.takeAt(match);
-            entry.m_strUpgradePath = checkedPackage(rowPath, record.nLine);
+            entry.m_strUpgradePath = checkedPackage(rowPath, record.nLine, refused);
             entry.m_nEventType = kLocalUpgrade;
             setUpgradeScope(entry, getUpgradeScope(entry) == kUpgradeScopeChannels
                                        ? kUpgradeScopeDevice | kUpgradeScopeChannels
@@ -88,7 +94,7 @@ CUpgradeTemplateFile::Result CUpgradeTemplateFile::read(const QString &path, con
         }
         const QString ip = fields.at(0).left(qMax(0, at - 1));
         const qint32 channel = fields.at(0).mid(at + channelRowKind().size()).toInt();
-        const QString channelPath = checkedPackage(rowPath, record.nLine);
+        const QString channelPath = checkedPackage(rowPath, record.nLine, refused);
         const QString key = addressKey(ip, fields.at(1));
         auto setChannelPath = [channel, &channelPath](CUIDeviceBean &device) {
             const QVector<qint32> ids = getUpgradeChannelIds(device);

@@ -3,16 +3,19 @@
 // The upgrade template the user fills in (exported by the upgrade dialog): an operation-code row (2), the
 // header, then device rows (address, port, ..., package) and channel rows ("address-channel N", port,
 // ..., package). Reading it prepares, from the devices the dialog was opened with, the devices to
-// upgrade with their packages; packages must be existing files, relative names are taken from the
-// template's folder.
+// upgrade with their packages; packages must be firmware packages (CFirmwarePackage), relative names
+// are taken from the template's folder.
 
 #include "device/dev_deviceBean.h"
 
+#include <QCoreApplication>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 class CUpgradeTemplateFile
 {
+    Q_DECLARE_TR_FUNCTIONS(CDeviceUpgrade)
 public:
     // Operation code of a device prepared for a local-package upgrade.
     static constexpr int kLocalUpgrade = 12;
@@ -24,5 +27,8 @@ public:
         Invalid     // not an upgrade template: wrong marker row or header width
     };
 
-    static Result read(const QString &path, const QList<CUIDeviceBean> &devices, QList<CUIDeviceBean> *prepared);
+    // refused, when given, gets one "Line N: <file>: <reason>" per package refused (that row then has
+    // no package).
+    static Result read(const QString &path, const QList<CUIDeviceBean> &devices, QList<CUIDeviceBean> *prepared,
+                       QStringList *refused = nullptr);
 };

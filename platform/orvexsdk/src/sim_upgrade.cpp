@@ -132,6 +132,10 @@ void endRun(SimDevice &dev, int32_t channel, SimUpgradeRun &run, bool deviceOnCh
         return;
     if (channel == 0) {
         dev.version = upgradedVersion(dev.version, run.script);
+        // The device restarts into its new firmware: no login answers until it is back.
+        const int restartMs = intOf(run.script, "restartMs", 0);
+        if (restartMs > 0)
+            dev.downUntil = Clock::now() + std::chrono::milliseconds(restartMs);
     } else if (SimChannel *ch = findChannel(dev, channel)) {
         ch->version = upgradedVersion(ch->version, run.script);
     }

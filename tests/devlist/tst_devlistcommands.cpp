@@ -16,6 +16,7 @@
 #include "support/discoveryfixture.h"
 #include "support/testenv.h"
 #include "widgets/msgdlg.h"
+#include "widgets/tipinfo.h"
 
 #include <QDialog>
 #include <QLabel>
@@ -137,6 +138,7 @@ private slots:
     void emptyChannelRequestAnswersAtOnce();
     void foundDevicesGoToLoginInSlices();
     void refreshLogsInTheChosenDevicesAndStoresThem();
+    void searchSaysWhenItFindsNothingNew();
 
 private:
     // The search and adding groups over the fake host; the search keeps channel lists in the adding group.
@@ -403,6 +405,40 @@ void TestDevListCommands::foundDevicesGoToLoginInSlices()
     // Slices without a management server leave its client alone: an empty batch would still wake it
     // and set its start timer going.
     QCOMPARE(servers.size(), 1);
+}
+
+void TestDevListCommands::searchSaysWhenItFindsNothingNew()
+{
+    SearchRig rig(*this);
+    CDevListSearchCommands &search = rig.search;
+    QLabel *tip = TipInfo::instance()->messageLabel();
+    const QString nothingNew = QStringLiteral("The search found no new device.");
+    const stDiscoveryBean gate =
+        makeDiscoveryAnswer(QStringLiteral("127.0.31.1"), QStringLiteral("NN1"), QStringLiteral("02:00:00:31:00:01"));
+    // One search to its end: the answers arrive, their logins end, a whole tick passes without one.
+    const auto searchWith = [&](const QList<stDiscoveryBean> &answers) {
+        tip->clear();
+        search.slotSearchBtnClicked();
+        QVERIFY(search.isSearching());
+        for (stDiscoveryBean answer : answers)
+            search.Update(answer);
+        search.slotUptDcvDevTOut();
+        for (int tick = 0; tick < 3 && search.isSearching(); ++tick) {
+            m_dispatcher->tick();
+            search.slotCheckSearchTOut();
+        }
+        QVERIFY(!search.isSearching());
+    };
+
+    searchWith({gate});
+    QCOMPARE(m_store->size(), 1);
+    QVERIFY(tip->text() != nothingNew);
+    // The same device again, and no answer at all: nothing new, and the user is told.
+    searchWith({gate});
+    QCOMPARE(m_store->size(), 1);
+    QCOMPARE(tip->text(), nothingNew);
+    searchWith({});
+    QCOMPARE(tip->text(), nothingNew);
 }
 
 void TestDevListCommands::refreshLogsInTheChosenDevicesAndStoresThem()

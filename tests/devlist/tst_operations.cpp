@@ -10,6 +10,8 @@
 #include "config/thread_configuration.h"
 #include "db/dbmanager.h"
 #include "db/devmanager.h"
+#include "device/dev_operateStatus.h"
+#include "devlist/basic_devReturnWatch.h"
 #include "devlist/basic_mainWgt.h"
 #include "devlist/basic_mdfPswdWgt.h"
 #include "devlist/basic_operationCommands.h"
@@ -146,6 +148,8 @@ private slots:
     void cancelledMaintenanceStartsNothing();
     void declinedRestartStartsNothing();
     void restartReachesTheDevices();
+    void restartedDevicesAreLoggedInAgain_data();
+    void restartedDevicesAreLoggedInAgain();
     void leavingTheProjectEndsTheBatch();
     void leavingTheProjectClosesTheSessionsItOpened();
 
@@ -204,6 +208,8 @@ void TestOperations::init()
     m_seenDialogs.clear();
     m_dialogTitles.clear();
     m_answer = QDialog::Accepted;
+    // Restarted devices are tried again every 50 ms, 60 times at most.
+    CDevReturnWatch::setTimings({50, 60});
     CMsgDlg::setExecHook([this](CMsgDlg *box) {
         m_messages << box->messageLabel()->text();
         m_buttons << box->okButton()->text() + QLatin1Char('/') + box->cancelButton()->text();
@@ -216,6 +222,7 @@ void TestOperations::cleanup()
     m_dialogWatch.stop();
     m_dialogWatch.disconnect();
     CMsgDlg::setExecHook(nullptr);
+    CDevReturnWatch::setTimings({});
     CDbManager::CloseConnection();
     m_dir.reset();
 }
@@ -749,13 +756,71 @@ void TestOperations::restartReachesTheDevices()
     QVERIFY(!pageWait(*page)->isHidden());
     QTRY_VERIFY_WITH_TIMEOUT(batchEnded(*page), 20000);
     QCOMPARE(restarts.size(), 2);
+    // Back after their restart, logged in again.
+    QTRY_COMPARE_WITH_TIMEOUT(page->getDevMap().value(1).m_lOperateStatus, qint64(OPERATE_RESTART_SUCCEED), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(page->getDevMap().value(4).m_lOperateStatus, qint64(OPERATE_RESTART_SUCCEED), 20000);
     const QMap<qint64, CUIDeviceBean> map = page->getDevMap();
-    QCOMPARE(map.value(1).m_lOperateStatus, qint64(OPERATE_RESTART_SUCCEED));
-    QCOMPARE(map.value(4).m_lOperateStatus, qint64(OPERATE_RESTART_SUCCEED));
+    QCOMPARE(map.value(1).m_nLoginState, 1);
+    QCOMPARE(map.value(4).m_nLoginState, 1);
     QCOMPARE(map.value(2).m_lOperateStatus, qint64(-1));
     QCOMPARE(page->operations().confirmation(), CDevListOperationCommands::EConfirm::Ended);
     QCOMPARE(page->dispatcher().inFlight(), 0);
     QTRY_COMPARE_WITH_TIMEOUT(ORVEX_Sim_OpenHandleCount(), 0, 5000);
+}
+
+void TestOperations::restartedDevicesAreLoggedInAgain_data()
+{
+    QTest::addColumn<int>("action");
+    QTest::addColumn<qint64>("done");
+    QTest::newRow("restart") << 0 << qint64(OPERATE_RESTART_SUCCEED);
+    QTest::newRow("restore defaults") << 1 << qint64(OPERATE_RESTORE_SUCCEED);
+}
+
+void TestOperations::restartedDevicesAreLoggedInAgain()
+{
+    QFETCH(int, action);
+    QFETCH(qint64, done);
+    // 127.0.9.1 is back after 400 ms; 127.0.9.2 stays away far longer than the tries last.
+    const char fleet[] = R"({
+      "settings": {"latencyMs": 0, "discoveryDelayMs": 0, "serveHttp": false},
+      "defaults": {"user": "admin", "password": "Old#Secret1"},
+      "devices": [
+        {"ip": "127.0.9.1", "serial": "P01", "name": "Lobby", "rebootMs": 400},
+        {"ip": "127.0.9.2", "serial": "P02", "name": "Gate", "rebootMs": 600000}
+      ]
+    })";
+    QVERIFY(ORVEX_Sim_LoadFleetJson(fleet, int(sizeof(fleet) - 1)));
+    auto page = makePage(false);
+    select(*page, {1, 2});
+    page->findChild<QPushButton *>(QStringLiteral("ConfigBtn"))->menu()->actions().at(action)->trigger();
+    QCOMPARE(m_messages.size(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(batchEnded(*page), 20000);
+    const auto row = [&page](qint64 id) {
+        for (int i = 0; i < shownRows(*page).size(); ++i) {
+            if (shownRows(*page).at(i).m_lDevId == id)
+                return i;
+        }
+        return -1;
+    };
+    const auto statusText = [&page, &row](qint64 id) {
+        return pageModel(*page)->index(row(id), CVXTableModel::COL_STATUS).data(VX_ROLE_TEXT).toString();
+    };
+
+    // While the devices are tried (3 s at least), a device still away says it is restarting.
+    QCOMPARE(page->getDevMap().value(2).m_lOperateStatus, qint64(OPERATE_RESTARTING));
+    QCOMPARE(statusText(2), QStringLiteral("Restarting..."));
+    // The device that returns is logged in again and shows how its command ended.
+    QTRY_COMPARE_WITH_TIMEOUT(page->getDevMap().value(1).m_nLoginState, 1, 20000);
+    QCOMPARE(page->getDevMap().value(1).m_lOperateStatus, done);
+    QTRY_COMPARE(statusText(1), getOperateStatusText(done, 0));
+    // The one that stays away is reported as not back once the tries are over.
+    QTRY_COMPARE_WITH_TIMEOUT(page->getDevMap().value(2).m_lOperateStatus, qint64(OPERATE_RESTART_NO_ANSWER), 20000);
+    QCOMPARE(page->getDevMap().value(2).m_nLoginState, 2);
+    QTRY_COMPARE(statusText(2), QStringLiteral("No answer after the restart"));
+    QCOMPARE(page->returnWatch().waiting(), 0);
+    // Every session the tries opened is closed again; the device itself answers.
+    QTRY_COMPARE_WITH_TIMEOUT(ORVEX_Sim_OpenHandleCount(), 0, 5000);
+    QVERIFY(canLogin("127.0.9.1", kOldPswd));
 }
 
 void TestOperations::leavingTheProjectEndsTheBatch()

@@ -23,6 +23,7 @@
 #include "widgets/basic_loginDlg.h"
 #include "widgets/basic_tableView.h"
 #include "widgets/commonpagewdt.h"
+#include "widgets/dialogex.h"
 #include "widgets/dialogtitle.h"
 #include "widgets/ipwidget.h"
 #include "widgets/msgdlg.h"
@@ -35,6 +36,7 @@
 #include <QLabel>
 #include <QMutex>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -120,6 +122,9 @@ private slots:
     void exportButtonWritesFileOrReportsFailure();
     void remoteWebOpensDeviceUrl();
     void rowButtonsWithoutCurrentRowStartNothing();
+    void rowIconsLeaveTicksAndScroll_data();
+    void savedProjectSaysToRefresh();
+    void rowIconsLeaveTicksAndScroll();
     void rowStepsLogEachHandleOutOnce_data();
     void rowStepsLogEachHandleOutOnce();
     void loginDialogChecksInput_data();
@@ -623,6 +628,91 @@ void TestView::rowButtonsWithoutCurrentRowStartNothing()
     QCOMPARE(page->dispatcher().batch().first().m_lDevId, shownRows(*page).at(3).m_lDevId);
     QVERIFY(page->dispatcher().isAccepting());
     QVERIFY(!pageWait(*page)->isHidden());
+}
+
+void TestView::savedProjectSaysToRefresh()
+{
+    QList<CUIDeviceBean> stored{dev(1, QStringLiteral("127.0.5.1"))};
+    stored.first().m_setProjectIds = {2};
+    QCOMPARE(CDevManager::instance()->AddElements(stored), 0);
+    QLabel *tip = TipInfo::instance()->messageLabel();
+    const QString refresh =
+        QStringLiteral("The devices are shown as the project saved them. Click Refresh to see their current state.");
+    // An empty project has nothing to refresh.
+    tip->clear();
+    auto page = makePage(3);
+    QVERIFY(tip->text().isEmpty());
+    page->projects().switchProject(2);
+    QCOMPARE(shownRows(*page).size(), 1);
+    QCOMPARE(tip->text(), refresh);
+}
+
+void TestView::rowIconsLeaveTicksAndScroll_data()
+{
+    QTest::addColumn<int>("button");
+    QTest::addColumn<int>("eventType");
+    QTest::addColumn<int>("dialogs");
+    QTest::newRow("details") << int(CBasicTableView::BTN_DETAILS) << 23 << 0;
+    QTest::newRow("edit") << int(CBasicTableView::BTN_EDIT) << 43 << 1;
+}
+
+void TestView::rowIconsLeaveTicksAndScroll()
+{
+    QFETCH(int, button);
+    QFETCH(int, eventType);
+    QFETCH(int, dialogs);
+    int dialogsShown = 0;
+    DialogEx::setExecHook([&dialogsShown](DialogEx *) {
+        ++dialogsShown;
+        return int(QDialog::Accepted);
+    });
+    auto page = makePage(2);
+    QList<CUIDeviceBean> devices;
+    for (int i = 1; i <= 40; ++i)
+        devices << dev(i, QStringLiteral("127.0.5.%1").arg(i));
+    listDevices(*page, devices);
+    page->resize(1100, 600);
+    page->show();
+    QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+    CBasicTableView *view = pageTable(*page);
+    const QList<qint64> ticked{shownRows(*page).at(0).m_lDevId, shownRows(*page).at(2).m_lDevId,
+                               shownRows(*page).at(3).m_lDevId};
+    select(*page, ticked);
+    QCOMPARE(pageSelectCount(*page)->text(), QStringLiteral("3"));
+    view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum() / 2);
+    QTest::qWait(0);
+    const int vertical = view->verticalScrollBar()->value();
+    const int horizontal = view->horizontalScrollBar()->value();
+    QVERIFY(vertical > 0);
+
+    // The row cut by the table's bottom edge: a click that made it current the usual way would scroll.
+    const int y = view->viewport()->height() - 4;
+    const int row = view->rowAt(y);
+    QVERIFY(row > 3);
+    QTRY_VERIFY(view->operateRect(row).isValid());
+    const int left = view->operateRect(row).left();
+    int x = left + 1;
+    while (view->buttonAt(x, left) != button && x < left + 200)
+        ++x;
+    QCOMPARE(view->buttonAt(x + 2, left), button);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(x + 2, y));
+    DialogEx::setExecHook(nullptr);
+
+    // The clicked row's device alone goes to its command.
+    QCOMPARE(m_handOffs.size(), 1);
+    QCOMPARE(m_handOffs.first().size(), 1);
+    QCOMPARE(m_handOffs.first().first().m_lDevId, shownRows(*page).at(row).m_lDevId);
+    QCOMPARE(m_handOffs.first().first().m_nEventType, eventType);
+    QCOMPARE(dialogsShown, dialogs);
+    // The ticks and the scroll position are as the user left them.
+    QList<qint64> selected = pageModel(*page)->selectedIds();
+    std::sort(selected.begin(), selected.end());
+    QList<qint64> expected = ticked;
+    std::sort(expected.begin(), expected.end());
+    QCOMPARE(selected, expected);
+    QCOMPARE(pageSelectCount(*page)->text(), QStringLiteral("3"));
+    QCOMPARE(view->verticalScrollBar()->value(), vertical);
+    QCOMPARE(view->horizontalScrollBar()->value(), horizontal);
 }
 
 void TestView::rowStepsLogEachHandleOutOnce_data()

@@ -1,13 +1,18 @@
 // The main window holds together: the real window with the device list page installed, and every row of
 // its wiring table (and the project dialog's rows) checked by its effect: a click or a signal goes in,
 // the visible result comes out. The pages' own tests call their slots directly; this one proves the
-// connections. A row whose other end is a page not built yet is listed as waiting: when that page lands,
-// it replaces the waiting note by a check of its own (wiringRow_data and m_checks).
+// connections. Every row has its check (wiringRow_data and m_checks); a row without one fails.
 
+#include "apps/app_allAppTab.h"
+#include "apps/app_allAppWgt.h"
+#include "apps/app_mainWgt.h"
+#include "capacity/cap_mainWgt.h"
+#include "capacity/cap_searchAddDlg.h"
 #include "db/dbmanager.h"
 #include "db/devmanager.h"
 #include "db/promanager.h"
 #include "devcfg/devcfg_mainWgt.h"
+#include "devlist/basic_loginEventDispatcher.h"
 #include "devlist/basic_mainWgt.h"
 #include "devlist/basic_searchCommands.h"
 #include "project/pro_addProject.h"
@@ -23,7 +28,9 @@
 #include "solution/ugd_soultionForm.h"
 #include "solution/ugd_upgradeWizard.h"
 #include "support/testenv.h"
+#include "upgrade/ugd_beanFields.h"
 #include "upgrade/ugd_centerForm.h"
+#include "upgrade/ugd_customForm.h"
 #include "widgets/basic_tableView.h"
 #include "widgets/dialogex.h"
 #include "widgets/filtercombobox.h"
@@ -37,6 +44,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTableView>
 #include <QTextEdit>
@@ -46,10 +54,6 @@
 #include <memory>
 
 namespace {
-
-const char kUpgradeCenter[] = "the upgrade center";
-const char kCapacityPage[] = "the capacity page";
-const char kAppsPage[] = "the apps page";
 
 stDiscoveryBean answer(int i)
 {
@@ -88,8 +92,11 @@ private:
     qlonglong storeProject(const QString &name);
     // The upgrade center with the solution page, installed as the program does.
     CSoultionUgdForm *installSolutionPage();
+    CUpgradeCenterForm *installCenter();
     QList<qint64> storedIds(qlonglong project) const;
     void registerChecks();
+    void registerUpgradeCenterChecks();
+    void registerCapacityAndAppsChecks();
 
     std::unique_ptr<CTestAppDir> m_appDir;
     std::unique_ptr<CShellTestResources> m_resources;
@@ -100,6 +107,7 @@ private:
     QStringList m_dialogs;
     int m_exitPrompts = 0;
     int m_exitAnswer = 0;
+    int m_capacityDialogs = 0;
     std::function<int(DialogEx *)> m_answerDialog;
     QHash<QString, std::function<void()>> m_checks;
 };
@@ -129,6 +137,11 @@ void TestMainWiring::init()
     m_exitPrompts = 0;
     m_exitAnswer = 0;
     m_answerDialog = nullptr;
+    m_capacityDialogs = 0;
+    CCapMainWgt::setExecHook([this](QDialog *) {
+        ++m_capacityDialogs;
+        return int(QDialog::Rejected);
+    });
     CMsgDlg::setExecHook([this](CMsgDlg *box) {
         m_messages << box->messageLabel()->text();
         return int(QDialog::Rejected);
@@ -159,6 +172,7 @@ void TestMainWiring::cleanup()
     m_config = nullptr;
     m_window.reset();
     DialogEx::setExecHook(nullptr);
+    CCapMainWgt::setExecHook(nullptr);
     CExitDlg::setExecHook(nullptr);
     CMsgDlg::setExecHook(nullptr);
     CDbManager::CloseConnection();
@@ -200,8 +214,13 @@ qlonglong TestMainWiring::storeProject(const QString &name)
 CSoultionUgdForm *TestMainWiring::installSolutionPage()
 {
     CSoultionUgdForm::registerPage();
-    CUpgradeCenterForm *center = installUpgradeCenter(m_window.get(), m_page);
+    CUpgradeCenterForm *center = installCenter();
     return center ? qobject_cast<CSoultionUgdForm *>(center->getUpgradeWgt(1)) : nullptr;
+}
+
+CUpgradeCenterForm *TestMainWiring::installCenter()
+{
+    return installUpgradeCenter(m_window.get(), m_page);
 }
 
 QList<qint64> TestMainWiring::storedIds(qlonglong project) const
@@ -214,10 +233,8 @@ QList<qint64> TestMainWiring::storedIds(qlonglong project) const
 
 void TestMainWiring::wiringRow_data()
 {
-    QTest::addColumn<QString>("waitingFor");
-    const auto row = [](const char *name, const char *waitingFor = nullptr) {
-        QTest::newRow(name) << QString::fromLatin1(waitingFor ? waitingFor : "");
-    };
+    QTest::addColumn<QString>("name");
+    const auto row = [](const char *name) { QTest::newRow(name) << QString::fromLatin1(name); };
     // The main window's wiring table, in its order.
     row("filter bar sigFilter > window slotFrameFilter");
     row("title bar sigShowMax > window showMaxSlot");
@@ -229,16 +246,16 @@ void TestMainWiring::wiringRow_data()
     row("title bar sigShowLicense > window slotShowLicense");
     row("window sigIsMaxWindow > title bar isMaxWindowSlot");
     row("window sigIsMaxWindow > menu frame isMaxWindow");
-    row("upgrade center sigUgdParamChanged > title bar slotUgdParamChanged", kUpgradeCenter);
-    row("upgrade center sigSyncDevStatusToSql > device list slotSyncDevUpgradeStatus", kUpgradeCenter);
-    row("upgrade center sigUpdateDevChnList > device list slotUpdateDevChannelInfo", kUpgradeCenter);
-    row("upgrade center sigBatchLoginDev > device list slotCusUgdBatchLoginDev", kUpgradeCenter);
-    row("device list sigCheckUpgrade > upgrade center sigCheckUpgrade", kUpgradeCenter);
-    row("device list sigGetUgdCheckInfoFinish > upgrade center sigGetUgdCheckInfoFinish", kUpgradeCenter);
-    row("device list sigUpdateDevChannelFinished > upgrade center slotUpdateDevChannelFinished", kUpgradeCenter);
-    row("title bar sigCancelUpgrade > upgrade center slotCancelUgdTask", kUpgradeCenter);
-    row("title bar sigCancelDownload > upgrade center slotCancelDwnTask", kUpgradeCenter);
-    row("title bar sigUpParamChanged > upgrade center slotUpParamChanged", kUpgradeCenter);
+    row("upgrade center sigUgdParamChanged > title bar slotUgdParamChanged");
+    row("upgrade center sigSyncDevStatusToSql > device list slotSyncDevUpgradeStatus");
+    row("upgrade center sigUpdateDevChnList > device list slotUpdateDevChannelInfo");
+    row("upgrade center sigBatchLoginDev > device list slotCusUgdBatchLoginDev");
+    row("device list sigCheckUpgrade > upgrade center sigCheckUpgrade");
+    row("device list sigGetUgdCheckInfoFinish > upgrade center sigGetUgdCheckInfoFinish");
+    row("device list sigUpdateDevChannelFinished > upgrade center slotUpdateDevChannelFinished");
+    row("title bar sigCancelUpgrade > upgrade center slotCancelUgdTask");
+    row("title bar sigCancelDownload > upgrade center slotCancelDwnTask");
+    row("title bar sigUpParamChanged > upgrade center slotUpParamChanged");
     row("title bar sigDefaultProjectDevIsNull > device list slotDefaultProjectDevIsNull");
     row("menu frame sigShowBasicMainWgt > window onShowBasicMainWgt");
     row("menu frame sigShowDevCfgMainWgt > window slotShowDevCfgMainWgt");
@@ -255,13 +272,13 @@ void TestMainWiring::wiringRow_data()
     row("menu frame sigSelectProject > window slotSelectProject");
     row("device list sigUpdateDevCount > window slotUpdateDevCount");
     row("window sigRefreshList > device list slotRefreList");
-    row("capacity page sigloginCap > device list slotCapLogin", kCapacityPage);
-    row("capacity page sendResult > window onBasicCfgRet", kCapacityPage);
-    row("capacity page sendResult > device list slotCapResult", kCapacityPage);
-    row("capacity page sigGetDevList > window slotGetDevList", kCapacityPage);
-    row("device list sigloginResultCap > capacity page onsigloginResultCapslot", kCapacityPage);
-    row("device list sigLoginAllResultCap > capacity page slotUpdateDev", kCapacityPage);
-    row("window sigAppCheckUpdate > apps page sigAppCheckUpdate", kAppsPage);
+    row("capacity page sigloginCap > device list slotCapLogin");
+    row("capacity page sendResult > window onBasicCfgRet");
+    row("capacity page sendResult > device list slotCapResult");
+    row("capacity page sigGetDevList > window slotGetDevList");
+    row("device list sigloginResultCap > capacity page onsigloginResultCapslot");
+    row("device list sigLoginAllResultCap > capacity page slotUpdateDev");
+    row("window sigAppCheckUpdate > apps page sigAppCheckUpdate");
     row("desktop resized > window onDesktopResize");
     row("device list sigFilteredListChanged > window slotFilteredListChanged");
     row("configuration page sigToDevManager > window slotToDevManager");
@@ -286,16 +303,15 @@ void TestMainWiring::wiringRow_data()
 
 void TestMainWiring::wiringRow()
 {
-    QFETCH(QString, waitingFor);
-    const QString name = QString::fromLatin1(QTest::currentDataTag());
-    if (!waitingFor.isEmpty())
-        QSKIP(qPrintable(QStringLiteral("waiting for %1, not built yet").arg(waitingFor)));
+    QFETCH(QString, name);
     QVERIFY2(m_checks.contains(name), qPrintable(QStringLiteral("no check for: ") + name));
     m_checks.value(name)();
 }
 
 void TestMainWiring::registerChecks()
 {
+    registerUpgradeCenterChecks();
+    registerCapacityAndAppsChecks();
     m_checks.insert(QStringLiteral("filter bar sigFilter > window slotFrameFilter"), [this] {
         findDevices(3);
         QCOMPARE(shownRows(), 3);
@@ -790,6 +806,222 @@ void TestMainWiring::registerChecks()
         emit m_window->menuFrame()->sigShowProjectDlg();
         QCOMPARE(m_page->store().currentProjectId(), qint64(1));
         QCOMPARE(shownNames(), (QStringList{QStringLiteral("Camera 0"), QStringLiteral("Camera 1")}));
+    });
+}
+
+void TestMainWiring::registerUpgradeCenterChecks()
+{
+    m_checks.insert(QStringLiteral("upgrade center sigUgdParamChanged > title bar slotUgdParamChanged"), [this] {
+        CUpgradeCenterForm *center = installCenter();
+        CTitleFrame *title = m_window->titleFrame();
+        QVERIFY(title->upgradeHint()->isHidden());
+        emit center->sigUgdParamChanged(1, QString());
+        QVERIFY(!title->upgradeHint()->isHidden());
+        QCOMPARE(title->upgradeHintText()->text(), QStringLiteral("Device upgrading..."));
+        emit center->sigUgdParamChanged(3, QString());
+        QVERIFY(title->upgradeHint()->isHidden());
+    });
+    m_checks.insert(QStringLiteral("upgrade center sigSyncDevStatusToSql > device list slotSyncDevUpgradeStatus"),
+                    [this] {
+                        CUpgradeCenterForm *center = installCenter();
+                        findDevices(2);
+                        CUIDeviceBean upgraded = m_page->getDevMap().first();
+                        upgraded.m_lUpgradeStatus = 7;
+                        QList<CUIDeviceBean> statuses{upgraded};
+                        emit center->sigSyncDevStatusToSql(statuses);
+                        QCOMPARE(m_page->getDevMap().value(upgraded.m_lDevId).m_lUpgradeStatus, qint64(7));
+                        QVERIFY(m_page->getDevMap().last().m_lUpgradeStatus != 7);
+                    });
+    m_checks.insert(QStringLiteral("upgrade center sigUpdateDevChnList > device list slotUpdateDevChannelInfo"),
+                    [this] {
+                        CUpgradeCenterForm *center = installCenter();
+                        QList<CUIDeviceBean> handed;
+                        // The device list logs the recorder in to read its channels.
+                        m_page->setLoginHandOff([&handed](QList<CUIDeviceBean> &devices) { handed << devices; });
+                        CUIDeviceBean recorder;
+                        recorder.m_lDevId = 5;
+                        recorder.m_strIP = QStringLiteral("127.0.2.5");
+                        recorder.m_nPort = 80;
+                        recorder.m_lDevType = 101;
+                        recorder.m_nEventType = 40;
+                        QList<CUIDeviceBean> request{recorder};
+                        emit center->sigUpdateDevChnList(request);
+                        QTRY_COMPARE(handed.size(), 1);
+                        QCOMPARE(handed.first().m_strIP, QStringLiteral("127.0.2.5"));
+                    });
+    m_checks.insert(QStringLiteral("upgrade center sigBatchLoginDev > device list slotCusUgdBatchLoginDev"), [this] {
+        CUpgradeCenterForm *center = installCenter();
+        findDevices(3);
+        QList<CUIDeviceBean> handed;
+        m_page->setLoginHandOff([&handed](QList<CUIDeviceBean> &devices) { handed << devices; });
+        QList<CUIDeviceBean> toCheck = m_page->getDevMap().values().mid(0, 2);
+        for (CUIDeviceBean &device : toCheck)
+            device.m_nEventType = 25;
+        emit center->sigBatchLoginDev(toCheck);
+        QCOMPARE(handed.size(), 2);
+        QCOMPARE(handed.first().m_nEventType, 25);
+        QCOMPARE(m_page->dispatcher().batch().size(), 2);
+    });
+    m_checks.insert(QStringLiteral("device list sigCheckUpgrade > upgrade center sigCheckUpgrade"), [this] {
+        CUpgradeCenterForm *center = installCenter();
+        findDevices(1);
+        QSignalSpy checks(center, &CUpgradeCenterForm::sigCheckUpgrade);
+        CUIDeviceBean checked = m_page->getDevMap().first();
+        emit m_page->sigCheckUpgrade(checked);
+        QCOMPARE(checks.count(), 1);
+        QCOMPARE(checks.at(0).at(0).value<CUIDeviceBean>().m_lDevId, checked.m_lDevId);
+    });
+    m_checks.insert(QStringLiteral("device list sigGetUgdCheckInfoFinish > upgrade center sigGetUgdCheckInfoFinish"),
+                    [this] {
+                        CUpgradeCenterForm *center = installCenter();
+                        findDevices(1);
+                        QSignalSpy infos(center, &CUpgradeCenterForm::sigGetUgdCheckInfoFinish);
+                        CUIDeviceBean checked = m_page->getDevMap().first();
+                        emit m_page->sigGetUgdCheckInfoFinish(checked);
+                        QCOMPARE(infos.count(), 1);
+                        QCOMPARE(infos.at(0).at(0).value<CUIDeviceBean>().m_lDevId, checked.m_lDevId);
+                    });
+    m_checks.insert(
+        QStringLiteral("device list sigUpdateDevChannelFinished > upgrade center slotUpdateDevChannelFinished"),
+        [this] {
+            CUpgradeCenterForm *center = installCenter();
+            CUIDeviceBean channel;
+            channel.m_lDevId = -1;
+            channel.m_strIP = QStringLiteral("127.0.2.41");
+            const QStringList recorder{QStringLiteral("127.0.2.5"), QStringLiteral("80")};
+            QMap<QStringList, QList<CUIDeviceBean>> channels;
+            channels.insert(recorder, {channel});
+            emit m_page->sigUpdateDevChannelFinished(channels);
+            // The center numbers the channel rows it takes.
+            QTRY_VERIFY(center->channelMap().contains(recorder));
+            QCOMPARE(center->channelMap().value(recorder).size(), 1);
+            QCOMPARE(center->channelMap().value(recorder).first().m_lDevId, CUpgradeCenterForm::kFirstChannelDevId);
+        });
+    // A task for the next hour, waiting for its window.
+    const auto scheduleTask = [this](CUpgradeCenterForm *center) {
+        findDevices(1);
+        CUpgParamCfg param = center->params();
+        param.bTimeEnable = true;
+        param.bTaskEnable = false;
+        param.oStartTime = QDateTime::currentDateTime().addSecs(3600);
+        param.oEndTime = param.oStartTime.addSecs(3600);
+        center->slotUpParamChanged(param);
+        QList<CUIDeviceBean> request{m_page->getDevMap().first()};
+        request.first().m_nEventType = 12;
+        request.first().m_strUpgradePath = QStringLiteral("/fw/ipc.bin");
+        setUpgradeScope(request.first(), kUpgradeScopeDevice);
+        emit center->customPage()->sigDeviceUpgrade(request);
+    };
+    m_checks.insert(QStringLiteral("title bar sigCancelUpgrade > upgrade center slotCancelUgdTask"),
+                    [this, scheduleTask] {
+                        CUpgradeCenterForm *center = installCenter();
+                        scheduleTask(center);
+                        QCOMPARE(center->scheduledDevices().size(), 1);
+                        emit m_window->titleFrame()->sigCancelUpgrade();
+                        QVERIFY(center->scheduledDevices().isEmpty());
+                        QVERIFY(!center->params().bTimeEnable);
+                    });
+    m_checks.insert(QStringLiteral("title bar sigCancelDownload > upgrade center slotCancelDwnTask"), [this] {
+        CUpgradeCenterForm *center = installCenter();
+        findDevices(1);
+        // With results coming in, cancelling the downloads asks first.
+        CUIDeviceBean result = m_page->getDevMap().first();
+        result.m_lUpgradeStatus = 7;
+        center->slotUpdateUpgradeResult(result);
+        QVERIFY(m_messages.isEmpty());
+        emit m_window->titleFrame()->sigCancelDownload();
+        QCOMPARE(m_messages.size(), 1);
+    });
+    m_checks.insert(QStringLiteral("title bar sigUpParamChanged > upgrade center slotUpParamChanged"), [this] {
+        CUpgradeCenterForm *center = installCenter();
+        CUpgParamCfg param = center->params();
+        QVERIFY(param.nThreadCount != 17);
+        param.nThreadCount = 17;
+        emit m_window->titleFrame()->sigUpParamChanged(param);
+        QCOMPARE(center->params().nThreadCount, 17);
+    });
+}
+
+void TestMainWiring::registerCapacityAndAppsChecks()
+{
+    m_checks.insert(QStringLiteral("capacity page sigloginCap > device list slotCapLogin"), [this] {
+        findDevices(3);
+        QList<CUIDeviceBean> handed;
+        m_page->setLoginHandOff([&handed](QList<CUIDeviceBean> &devices) { handed << devices; });
+        QList<CUIDeviceBean> picked = m_page->getDevMap().values().mid(1, 2);
+        emit m_window->capacityPage()->sigloginCap(picked, 18);
+        QCOMPARE(handed.size(), 2);
+        for (const CUIDeviceBean &device : qAsConst(handed))
+            QCOMPARE(device.m_nEventType, 18);
+    });
+    m_checks.insert(QStringLiteral("capacity page sendResult > window onBasicCfgRet"), [this] {
+        findDevices(2);
+        QSignalSpy refresh(m_window.get(), &CVXKMainWind::sigRefreshList);
+        // The window writes the imported device back into the list and shows it.
+        CUIDeviceBean result = m_page->getDevMap().first();
+        result.m_strDevName = QStringLiteral("Imported");
+        result.m_lUserData = 59;
+        emit m_window->capacityPage()->sendResult(result);
+        QCOMPARE(refresh.count(), 1);
+        QCOMPARE(m_page->getDevMap().value(result.m_lDevId).m_lUserData, qint64(59));
+        QVERIFY(shownNames().contains(QStringLiteral("Imported")));
+    });
+    m_checks.insert(QStringLiteral("capacity page sendResult > device list slotCapResult"), [this] {
+        findDevices(2);
+        QSignalSpy logout(m_page, &CBasicMainWgt::sigLogout);
+        // The device list logs the import's session out.
+        CUIDeviceBean result = m_page->getDevMap().first();
+        result.m_lpUserID = reinterpret_cast<void *>(0x42);
+        emit m_window->capacityPage()->sendResult(result);
+        QCOMPARE(logout.count(), 1);
+        QCOMPARE(logout.at(0).at(0).value<CUIDeviceBean>().m_lpUserID, reinterpret_cast<void *>(0x42));
+        QVERIFY(!m_page->getDevMap().value(result.m_lDevId).m_lpUserID);
+    });
+    m_checks.insert(QStringLiteral("capacity page sigGetDevList > window slotGetDevList"), [this] {
+        findDevices(3);
+        CCapMainWgt *capacity = m_window->capacityPage();
+        emit capacity->sigGetDevList();
+        // The import dialog opens with the device list's cameras.
+        QCOMPARE(m_capacityDialogs, 1);
+        QStringList names;
+        for (const CUIDeviceBean &device : capacity->searchDialog()->allDevices())
+            names << device.m_strDevName;
+        names.sort();
+        QCOMPARE(names, shownNames());
+    });
+    m_checks.insert(QStringLiteral("device list sigloginResultCap > capacity page onsigloginResultCapslot"), [this] {
+        findDevices(1);
+        CCapMainWgt *capacity = m_window->capacityPage();
+        QSignalSpy results(capacity, &CCapMainWgt::sendResult);
+        QSignalSpy ended(capacity, &CCapMainWgt::sigLoginResult);
+        // A camera without a login handle goes back as not logged in, and the import ends.
+        QList<CUIDeviceBean> loggedIn{m_page->getDevMap().first()};
+        emit m_page->sigloginResultCap(loggedIn);
+        QCOMPARE(ended.count(), 1);
+        QCOMPARE(results.count(), 1);
+        QCOMPARE(results.at(0).at(0).value<CUIDeviceBean>().m_lOperateStatus, qint64(32));
+    });
+    m_checks.insert(QStringLiteral("device list sigLoginAllResultCap > capacity page slotUpdateDev"), [this] {
+        findDevices(2);
+        CCapMainWgt *capacity = m_window->capacityPage();
+        emit capacity->sigGetDevList();
+        CUIDeviceBean failed = m_page->getDevMap().first();
+        failed.m_lOperateStatus = 1;
+        failed.m_nLoginState = 2;
+        emit m_page->sigLoginAllResultCap(failed);
+        // The import dialog's row of that camera shows the login's result.
+        bool updated = false;
+        for (const CUIDeviceBean &device : capacity->searchDialog()->allDevices())
+            updated = updated || (device.m_lDevId == failed.m_lDevId && device.m_lOperateStatus == 1);
+        QVERIFY(updated);
+    });
+    m_checks.insert(QStringLiteral("window sigAppCheckUpdate > apps page sigAppCheckUpdate"), [this] {
+        auto *apps = qobject_cast<CAppMainWgt *>(m_window->pageStack()->widget(CVXKMainWind::PageApps));
+        QVERIFY(apps);
+        // The visit reaches the catalogue, which checks the companion applications' versions.
+        QSignalSpy checks(apps->overview()->grid(), &CAllAppTab::sigAppCheckUpdate);
+        emit m_window->sigAppCheckUpdate();
+        QCOMPARE(checks.count(), 1);
     });
 }
 

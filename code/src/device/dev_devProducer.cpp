@@ -88,6 +88,7 @@ bool CDevProducer::readsDetails(int eventType)
     case ELoginEvent::ManualAdd:
     case ELoginEvent::ChannelList:
     case ELoginEvent::Edit:
+    case ELoginEvent::RestartReturn:
         return true;
     default:
         return false;

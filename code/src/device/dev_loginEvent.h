@@ -39,6 +39,8 @@ enum class ELoginEvent : qint32
     Relationship = 44,
     LivePreview = 47,
     DisplayControl = 48,
+    // A device that restarted is tried again until it answers.
+    RestartReturn = 49,
 };
 
 inline ELoginEvent loginEventOf(qint32 code)
@@ -72,7 +74,7 @@ inline bool isOtherPageLoginEvent(qint32 code)
 }
 
 // Logins that the device list page asks of the shared login manager (3, 9, 18 to 21, 27, 30 to 32, 43,
-// 47): the device configuration page leaves their results alone.
+// 47, 49): the device configuration page leaves their results alone.
 inline bool isDeviceListLoginEvent(qint32 code)
 {
     switch (code) {
@@ -88,6 +90,7 @@ inline bool isDeviceListLoginEvent(qint32 code)
     case 32:
     case 43:
     case 47:
+    case 49:
         return true;
     default:
         return false;

@@ -91,6 +91,7 @@ const StatusEntry kStatusTable[kOperateStatusMax + 1] = {
     {QT_TRANSLATE_NOOP("CBasicTableModel", "Configuring related devices."), G::InProgress},             // 71
     {QT_TRANSLATE_NOOP("CBasicTableModel", "Related devices configured successfully."), G::Success},    // 72
     {QT_TRANSLATE_NOOP("CBasicTableModel", "Failed to configure related devices."), G::Failure},        // 73
+    {QT_TRANSLATE_NOOP("CBasicTableModel", "No answer after the restart"), G::Failure},                 // 74
 };
 
 const char kContext[] = "CBasicTableModel";

@@ -82,9 +82,11 @@ enum OPERATE_STATUS_E : qint64
     OPERATE_RELATED_CONFIGURING = 71,
     OPERATE_RELATED_SUCCEED = 72,
     OPERATE_RELATED_FAILED = 73,
+    // A restarted device that did not answer again within its restart time.
+    OPERATE_RESTART_NO_ANSWER = 74,
 };
 
-constexpr qint64 kOperateStatusMax = OPERATE_RELATED_FAILED;
+constexpr qint64 kOperateStatusMax = OPERATE_RESTART_NO_ANSWER;
 
 // What a code reports; codes without a text of their own have no group.
 enum class OperateStatusGroup

@@ -17,6 +17,7 @@
 #include "device/thread_devLogin.h"
 #include "devlist/basic_addCommands.h"
 #include "devlist/basic_devListCache.h"
+#include "devlist/basic_devReturnWatch.h"
 #include "devlist/basic_editDevInfo.h"
 #include "devlist/basic_loginEventDispatcher.h"
 #include "devlist/basic_mdfIpCommands.h"
@@ -290,6 +291,9 @@ void CBasicMainWgt::setupCommandGroups()
     connect(m_pOperations, &Ops::sigLoginAllResultCap, this, &Page::sigLoginAllResultCap);
     connect(m_pOperations, &Ops::sigloginResultCap, this, &Page::sigloginResultCap);
 
+    m_pReturnWatch = new CDevReturnWatch(*this, m_oStore, *m_pDispatcher, this);
+    connect(m_pReturnWatch, &CDevReturnWatch::sigLogout, this, &Page::sigLogout);
+
     m_pMdfIpCommands = new CDevListMdfIpCommands(*this, m_oStore, *m_pDispatcher, m_pCfgCenterThread, this);
     using MdfIp = CDevListMdfIpCommands;
     connect(m_pMdfIPWgt, &CModifyIPWgt::sigMdfIPBtnClick, m_pMdfIpCommands, &MdfIp::slotMdfIPBtnClicked);
@@ -324,6 +328,7 @@ void CBasicMainWgt::setupCommandGroups()
     // The logins of a batch stop with the project it ran in: the batch ends there, as Stop ends it,
     // or its overlay would stay over the next project for good.
     connect(m_pProjects, &Projects::sigLeavingProject, this, &Page::endBatch);
+    connect(m_pProjects, &Projects::sigLeavingProject, m_pReturnWatch, &CDevReturnWatch::clear);
 
     setupLoginHandlers();
 }
@@ -514,6 +519,10 @@ void CBasicMainWgt::slotDevCfgFinished(CUIDeviceBean &bean, bool)
         }
     }
     updateDevInfo(copy);
+    // A restarted device is logged in again once it answers; its row says so meanwhile.
+    qint64 finalStatus = 0;
+    if (CDevReturnWatch::restartsDevice(copy, finalStatus))
+        m_pReturnWatch->watch(copy, finalStatus);
 
     const int code = bean.m_nEventType;
     if (code > 37) {
@@ -639,6 +648,25 @@ void CBasicMainWgt::slotEditBtnClicked()
         LOG_INFO(QStringLiteral("Edit deveice oCheckedList size:%1").arg(0));
         return;
     }
+    editDevices(devices);
+}
+
+void CBasicMainWgt::slotEditRowClicked()
+{
+    // The row's Edit icon edits that row's device; the ticked devices stay ticked for what comes next.
+    const int row = currentRow();
+    if (row < 0 || row >= m_devList.size())
+        return;
+    const CUIDeviceBean bean = m_devList.at(row);
+    if (isDevUpgrading(bean))
+        return;
+    m_pDispatcher->clearBatch();
+    QList<CUIDeviceBean> devices{bean};
+    editDevices(devices);
+}
+
+void CBasicMainWgt::editDevices(QList<CUIDeviceBean> &devices)
+{
     if (devices.size() == 1) {
         const CUIDeviceBean &one = devices.first();
         const int matches = m_oStore.read([&one](const CDevListStore::DevMap &shown, const CDevListStore::DevMap &) {

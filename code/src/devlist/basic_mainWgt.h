@@ -37,6 +37,7 @@ class CBasicTableModel;
 class CBasicTableView;
 class CCfgCenterThread;
 class CDevListAddCommands;
+class CDevReturnWatch;
 class CDevListMdfIpCommands;
 class CDevListOperationCommands;
 class CDevListProjectCommands;
@@ -105,6 +106,8 @@ public:
     // The search and refresh, and the projects with the database queue.
     CDevListSearchCommands &search() { return *m_pSearch; }
     CDevListProjectCommands &projects() { return *m_pProjects; }
+    // The restarted devices the page waits for.
+    CDevReturnWatch &returnWatch() { return *m_pReturnWatch; }
     // Seam for tests and for the wiring of later steps.
     void setLoginHandOff(LoginHandOff handOff) { m_loginHandOff = std::move(handOff); }
     // Starts a batch over the devices as the page's operation commands do before their hand-off.
@@ -118,6 +121,7 @@ public slots:
     void hideWaitDlg() override;
 
     void slotEditBtnClicked();
+    void slotEditRowClicked();
     void slotDeleteBtnClicked();
     void slotClearBtnClicked();
     void slotFilterColumn();
@@ -200,6 +204,8 @@ private:
     // step, what it changed is kept, the overlay goes.
     void endBatch();
     void buildForm();
+    // Asks for the user name and password and logs the devices in with them (the Edit command).
+    void editDevices(QList<CUIDeviceBean> &devices);
     void setupTable();
     void setupWorkers();
 
@@ -293,6 +299,7 @@ private:
     CDevListOperationCommands *m_pOperations = nullptr;
     CDevListMdfIpCommands *m_pMdfIpCommands = nullptr;
     CDevListRowCommands *m_pRowCommands = nullptr;
+    CDevReturnWatch *m_pReturnWatch = nullptr;
     CDevListSearchCommands *m_pSearch = nullptr;
     CDevListProjectCommands *m_pProjects = nullptr;
 

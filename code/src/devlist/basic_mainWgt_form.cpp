@@ -257,7 +257,7 @@ void CBasicMainWgt::setupTable()
         m_eSortOrder = order;
     });
     connect(m_pHeaderView, &CBasicTableHeaderView::sigFilterBtnClicked, this, &CBasicMainWgt::slotFilterColumn);
-    connect(m_pTableView, &CBasicTableView::sigEdit, this, &CBasicMainWgt::slotEditBtnClicked);
+    connect(m_pTableView, &CBasicTableView::sigEdit, this, &CBasicMainWgt::slotEditRowClicked);
     // The check column's header selects the page's rows and shows no sort indicator.
     connect(m_pHeaderView, &QHeaderView::sectionPressed, this, [this](int column) {
         if (column == CVXTableModel::COL_CHECK)

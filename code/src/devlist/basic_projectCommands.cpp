@@ -132,6 +132,11 @@ void CDevListProjectCommands::switchProject(int projectId)
         }
         m_host.refilterAll();
         emit sigUpdateDevCount(m_store.size());
+        // The rows are what the project saved, not what the devices say now: the user is told how to
+        // bring them up to date.
+        if (!devices.isEmpty())
+            TipInfo::instance()->showTip(TipInfo::TIP_INFO, tr("The devices are shown as the project saved them. "
+                                                               "Click Refresh to see their current state."));
     }
 }
 

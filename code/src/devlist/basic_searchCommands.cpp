@@ -12,6 +12,7 @@
 #include "devlist/basic_sqlQueue.h"
 #include "search/dev_searchCfg.h"
 #include "widgets/msgdlg.h"
+#include "widgets/tipinfo.h"
 
 #include <QPair>
 #include <QSet>
@@ -226,6 +227,9 @@ void CDevListSearchCommands::slotCheckSearchTOut()
     storeUpdates(m_oSearchUpdateList);
     emit sigUpdateDevCount(m_store.size());
     emit sigDevListSettled();
+    // A search that lists nothing new ends quietly otherwise: the user could not tell it had ended.
+    if (m_store.discoveredList().isEmpty())
+        TipInfo::instance()->showTip(TipInfo::TIP_INFO, tr("The search found no new device."));
     m_store.clearDiscovered();
     emit sigSearchRunning(false);
 }

@@ -146,6 +146,15 @@ void CBasicTableView::onCellBtnHover(int x, int y, const QModelIndex &index)
     viewport()->update(cell);
 }
 
+int CBasicTableView::cellBtnAt(int x, int, const QModelIndex &index) const
+{
+    if (!index.isValid() || index.column() != CVXTableModel::COL_OPERATION)
+        return -1;
+    if (m_nViewType != 0 && m_nViewType != 14)
+        return -1;
+    return buttonAt(x, operateRect(index.row()).left());
+}
+
 void CBasicTableView::onCellBtnClicked(int x, int, const QModelIndex &index)
 {
     if (!index.isValid() || index.column() != CVXTableModel::COL_OPERATION)

@@ -33,6 +33,7 @@ public:
     QString getBtnTextColor(int row, int type) override;
     void onCellBtnClicked(int x, int y, const QModelIndex &index) override;
     void onCellBtnHover(int x, int y, const QModelIndex &index) override;
+    int cellBtnAt(int x, int y, const QModelIndex &index) const override;
 
     // The button whose zone holds x for a cell whose buttons start at left; -1 between zones.
     int buttonAt(int x, int left) const;

@@ -175,19 +175,61 @@ bool CVXTableView::syncChecksOnClick(QMouseEvent *event, QModelIndex &index)
     return true;
 }
 
+int CVXTableView::cellBtnAt(int, int, const QModelIndex &) const
+{
+    return -1;
+}
+
+bool CVXTableView::takeButtonPress(QMouseEvent *event, QModelIndex &index)
+{
+    if (event->button() != Qt::LeftButton || event->modifiers() != Qt::NoModifier)
+        return false;
+    index = indexAt(event->pos());
+    if (!index.isValid() || cellBtnAt(event->pos().x(), event->pos().y(), index) < 0)
+        return false;
+    // The row's commands read the current row; making it current must neither select nor scroll.
+    if (selectionModel()) {
+        const bool scroll = hasAutoScroll();
+        setAutoScroll(false);
+        selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+        setAutoScroll(scroll);
+    }
+    event->accept();
+    return true;
+}
+
 void CVXTableView::mousePressEvent(QMouseEvent *event)
 {
-    QAbstractItemView::mousePressEvent(event);
     QModelIndex index;
+    m_bButtonPress = takeButtonPress(event, index);
+    if (m_bButtonPress) {
+        onCellBtnClicked(event->pos().x(), event->pos().y(), index);
+        return;
+    }
+    QAbstractItemView::mousePressEvent(event);
     if (syncChecksOnClick(event, index))
         onCellBtnClicked(event->pos().x(), event->pos().y(), index);
 }
 
 void CVXTableView::mouseReleaseEvent(QMouseEvent *event)
 {
+    if (m_bButtonPress) {
+        m_bButtonPress = false;
+        event->accept();
+        return;
+    }
     QAbstractItemView::mouseReleaseEvent(event);
     QModelIndex index;
     syncChecksOnClick(event, index);
+}
+
+void CVXTableView::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    // The second click of a double click on a button is taken like the first (its command runs once).
+    QModelIndex index;
+    m_bButtonPress = takeButtonPress(event, index);
+    if (!m_bButtonPress)
+        QTableView::mouseDoubleClickEvent(event);
 }
 
 void CVXTableView::keyPressEvent(QKeyEvent *event)

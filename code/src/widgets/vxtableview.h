@@ -43,6 +43,9 @@ public:
     virtual QString getBtnTextColor(int row, int type) = 0;
     virtual void onCellBtnClicked(int x, int y, const QModelIndex &index) = 0;
     virtual void onCellBtnHover(int x, int y, const QModelIndex &index) = 0;
+    // The operation button of the cell under (x, y), or -1. A press on a button acts on its row alone:
+    // the selection, the check marks and the scroll position stay as they are.
+    virtual int cellBtnAt(int x, int y, const QModelIndex &index) const;
 
 signals:
     void mouse_over_reset();
@@ -54,6 +57,7 @@ public slots:
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
     // The arrows, paging keys and Ctrl+A select rows as clicks do, and the checks follow them the same way.
     void keyPressEvent(QKeyEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
@@ -73,8 +77,12 @@ protected:
 private:
     void clearHoverOfHoverRow();
     void ensureRowState(int row);
+    // Whether a left press is on an operation button; the row becomes current without scrolling.
+    bool takeButtonPress(QMouseEvent *event, QModelIndex &index);
 
     bool m_bCheckColumn;
+    // The press being handled went to an operation button: its release and double click are ours too.
+    bool m_bButtonPress = false;
     QVector<QRect> m_operateRects;
     QVector<int> m_hoverStates;
     int m_nHoverRow;

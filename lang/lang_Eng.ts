@@ -2306,7 +2306,7 @@
     </message>
     <message>
         <source>Space Needed:0 GB</source>
-        <translation type="unfinished"></translation>
+        <translation>Space Needed: 0 GB</translation>
     </message>
     <message>
         <source>Disk Mode</source>
@@ -2330,7 +2330,7 @@
     </message>
     <message>
         <source>Usable Space:0 GB</source>
-        <translation type="unfinished"></translation>
+        <translation>Usable Space: 0 GB</translation>
     </message>
     <message>
         <source>Disks</source>
@@ -7793,6 +7793,13 @@
     <message>
         <source>Stop Refreshing</source>
         <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CCapCalc</name>
+    <message>
+        <source>Space Needed:%1 GB</source>
+        <translation>Space Needed: %1 GB</translation>
     </message>
 </context>
 </TS>

@@ -417,7 +417,7 @@
     </message>
     <message>
         <source>Changing the snapshot mode will restore the default encoding settings and can cause the device to restart for some models. Do you want to continue?</source>
-        <translation type="unfinished"></translation>
+        <translation>Changing the capture mode will restore the default encoding settings and can cause the device to restart for some models. Do you want to continue?</translation>
     </message>
 </context>
 <context>
@@ -728,7 +728,7 @@
     </message>
     <message>
         <source>Replacing scene template will overwrite current image parameters of the scene.Do you want to continue?</source>
-        <translation type="unfinished"></translation>
+        <translation>Replacing the scene template will overwrite the current image parameters of the scene. Do you want to continue?</translation>
     </message>
 </context>
 <context>
@@ -1591,7 +1591,7 @@
     </message>
     <message>
         <source>Modify IP (%1 device(s) selected )</source>
-        <translation type="unfinished"></translation>
+        <translation>Modify IP (%1 device(s) selected)</translation>
     </message>
 </context>
 <context>
@@ -2306,7 +2306,7 @@
     </message>
     <message>
         <source>Space Needed:0 GB</source>
-        <translation type="unfinished"></translation>
+        <translation>Space Needed: 0 GB</translation>
     </message>
     <message>
         <source>Disk Mode</source>
@@ -2330,7 +2330,7 @@
     </message>
     <message>
         <source>Usable Space:0 GB</source>
-        <translation type="unfinished"></translation>
+        <translation>Usable Space: 0 GB</translation>
     </message>
     <message>
         <source>Disks</source>
@@ -3250,7 +3250,7 @@
     </message>
     <message>
         <source>Please select IPC or EC devices of the same model.</source>
-        <translation type="unfinished"></translation>
+        <translation>Please select cameras, intercom units or decoders of one model.</translation>
     </message>
     <message>
         <source>This operation only applies to IPC.</source>
@@ -3258,7 +3258,7 @@
     </message>
     <message>
         <source>This operation only applies to IPC,NVR or EC.</source>
-        <translation type="unfinished"></translation>
+        <translation>This operation only applies to cameras, intercom units, NVRs and decoders.</translation>
     </message>
     <message>
         <source>Please add a display control device.</source>
@@ -3453,7 +3453,7 @@
     </message>
     <message>
         <source>Manage Device Password (%1 device(s) selected )</source>
-        <translation type="unfinished"></translation>
+        <translation>Manage Device Password (%1 device(s) selected)</translation>
     </message>
     <message>
         <source>Please select devices.</source>
@@ -7134,7 +7134,7 @@
     </message>
     <message>
         <source>Save Device (%1 device(s) selected )</source>
-        <translation type="unfinished"></translation>
+        <translation>Save Device (%1 device(s) selected)</translation>
     </message>
     <message>
         <source>Project List</source>
@@ -7793,6 +7793,13 @@
     <message>
         <source>Stop Refreshing</source>
         <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CCapCalc</name>
+    <message>
+        <source>Space Needed:%1 GB</source>
+        <translation>Space Needed: %1 GB</translation>
     </message>
 </context>
 </TS>

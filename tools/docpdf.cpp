@@ -1,7 +1,9 @@
-// vx_docpdf: turns one of the program's HTML documents (res/doc/) into the A4 PDF the Help menu opens.
-// The build runs it once per document; it needs Qt Gui only and runs on the offscreen platform.
+// vx_docpdf: turns one of the program's HTML documents (res/doc/) into the A4 PDF the Help menu opens,
+// and optionally into the single HTML file (includes expanded, styles inside) that the program shows
+// itself where no PDF viewer is installed. The build runs it once per document; it needs Qt Gui only and
+// runs on the offscreen platform.
 //
-//   vx_docpdf <input.html> <output.pdf>
+//   vx_docpdf <input.html> <output.pdf> [<output.html>]
 //
 // Besides Qt's rich-text HTML, a document may hold lines of the form
 //   <!--#include "licenses/LGPL-3" -->
@@ -80,6 +82,24 @@ bool imagesExist(const QString &folder, const QString &html)
     return ok;
 }
 
+// The expanded document with the style sheet in its head, for the program's own document window; its
+// images stay relative, so the build lays them beside it.
+bool writeHtml(const QString &path, QString html)
+{
+    const QString style = QStringLiteral("<style>") + QString::fromLatin1(kStyleSheet) + QStringLiteral("</style>");
+    const int head = html.indexOf(QLatin1String("</head>"), 0, Qt::CaseInsensitive);
+    if (head >= 0)
+        html.insert(head, style);
+    else
+        html.prepend(QStringLiteral("<head>") + style + QStringLiteral("</head>"));
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly) || out.write(html.toUtf8()) < 0 || !out.commit()) {
+        fail(QStringLiteral("cannot write %1").arg(path));
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -88,8 +108,8 @@ int main(int argc, char *argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
-    if (args.size() != 3) {
-        fail(QStringLiteral("usage: vx_docpdf <input.html> <output.pdf>"));
+    if (args.size() != 3 && args.size() != 4) {
+        fail(QStringLiteral("usage: vx_docpdf <input.html> <output.pdf> [<output.html>]"));
         return 2;
     }
     const QString folder = QFileInfo(args.at(1)).absolutePath() + QLatin1Char('/');
@@ -125,5 +145,7 @@ int main(int argc, char *argv[])
         fail(QStringLiteral("cannot write %1").arg(args.at(2)));
         return 1;
     }
+    if (args.size() == 4 && !writeHtml(args.at(3), html))
+        return 1;
     return 0;
 }

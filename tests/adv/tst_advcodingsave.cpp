@@ -145,7 +145,7 @@ void TestAdvCodingSave::cameraStreamsAreSavedOnTheDevice()
     QVERIFY(third.group->isVisibleTo(page));
     QVERIFY(!third.group->isChecked());
     // The third stream's own range (its first size is 1280*720), not the sub stream's.
-    QCOMPARE(third.bitRateRange->text(), QStringLiteral("[64 ~ 4096]"));
+    QCOMPARE(third.bitRateRange->text(), QStringLiteral("[128 ~ 4096]"));
     QCOMPARE(page->captureCombo()->currentText(), QStringLiteral("1920*1080@25"));
 
     third.group->setChecked(true);

@@ -141,8 +141,9 @@ void TestAdvCodingWgt::fillShowsTheLoadedStreams()
     QCOMPARE(s(Main).frameRate->itemText(s(Main).frameRate->count() - 1), QStringLiteral("25"));
     // The device's own bit rate, not a proposal, and its range.
     QCOMPARE(s(Main).bitRate->text(), QStringLiteral("2048"));
-    QCOMPARE(s(Main).bitRateRange->text(), QStringLiteral("[32 ~ 8192]"));
-    QCOMPARE(s(Main).bitRate->toolTip(), QStringLiteral("[32 ~ 8192]"));
+    // Rates below 128 are raised to 128 (the device's own minimum is 32): the range shown starts there.
+    QCOMPARE(s(Main).bitRateRange->text(), QStringLiteral("[128 ~ 8192]"));
+    QCOMPARE(s(Main).bitRate->toolTip(), QStringLiteral("[128 ~ 8192]"));
     QCOMPARE(s(Main).iFrame->text(), QStringLiteral("50"));
     QCOMPARE(s(Main).iFrameRange->text(), QStringLiteral("[1 ~ 250]"));
     QCOMPARE(itemTexts(s(Main).gop), (QStringList{"IP"}));
@@ -186,7 +187,8 @@ void TestAdvCodingWgt::mainAndThirdWithoutSubTakeTheirOwnLimits()
     QCOMPARE(s(Third).frameRate->itemText(s(Third).frameRate->count() - 1), QStringLiteral("15"));
     QCOMPARE(s(Third).frameRate->currentText(), QStringLiteral("15"));
     QCOMPARE(m_page->maxFrameRate(Third), qint64(15));
-    QCOMPARE(s(Third).bitRateRange->text(), QStringLiteral("[64 ~ 1024]"));
+    // The device's own minimum is 64, but rates below 128 are raised to 128: the range shown starts there.
+    QCOMPARE(s(Third).bitRateRange->text(), QStringLiteral("[128 ~ 1024]"));
     QCOMPARE(itemTexts(s(Third).zcomp), (QStringList{"Off", "Advanced Mode"}));
     QCOMPARE(s(Third).zcomp->currentText(), QStringLiteral("Advanced Mode"));
     QCOMPARE(s(Main).frameRate->itemText(s(Main).frameRate->count() - 1), QStringLiteral("30"));

@@ -58,7 +58,7 @@ private slots:
     void proposals_data();
     void proposals();
     void emptyBitRateConfirmsAs128();
-    void addModeStaysOpenAndEmitsEveryConfirmation();
+    void addModeClosesOnOkWithOneGroup();
     void editModeClosesWithTheGroup();
     void editingShowsStoredBestAndFreshProposal();
     void editingKeepsResolutionThatMatchesNoText();
@@ -174,33 +174,36 @@ void TestCapAddDlg::emptyBitRateConfirmsAs128()
     QCOMPARE(bean.m_lChanNum, qint64(6));
 }
 
-void TestCapAddDlg::addModeStaysOpenAndEmitsEveryConfirmation()
+void TestCapAddDlg::addModeClosesOnOkWithOneGroup()
 {
     CCapAddDlg dlg(nullptr, CCapAddDlg::ModeAdd);
     dlg.show();
     QSignalSpy spy(&dlg, &CCapAddDlg::sigChanInfo);
-    auto *ok = dlg.findChild<QPushButton *>(QStringLiteral("oOkBtn"));
-    QTest::mouseClick(ok, Qt::LeftButton);
     box(dlg, "oEncodingCbo")->setCurrentIndex(2);
     box(dlg, "oZcompCbo")->setCurrentIndex(1);
-    QTest::mouseClick(ok, Qt::LeftButton);
-    QCOMPARE(spy.count(), 2);
-    QVERIFY(dlg.isVisible());
-    const CUIChanBean first = spy.at(0).at(0).value<CUIChanBean>();
-    QCOMPARE(first.m_lEncodeFormat, qint64(1));
-    QCOMPARE(first.m_strResolution, QStringLiteral("1920*1080(1080P)"));
-    QCOMPARE(first.m_strFrameRate, QStringLiteral("25"));
-    QCOMPARE(first.m_strDevType, QStringLiteral("IPC"));
-    QCOMPARE(first.m_lIndex, qint64(-1));
-    QCOMPARE(first.m_iRecordDays, qint32(-1));
-    // H.265 1080P: reference 2048, basic 0.75 -> 1536.
-    const CUIChanBean second = lastEmitted(spy);
-    QCOMPARE(second.m_lEncodeFormat, qint64(2));
-    QCOMPARE(second.m_lSmartMode, qint64(1));
-    QCOMPARE(second.m_lBitRate, qint64(1536));
-    QTest::mouseClick(dlg.findChild<QPushButton *>(QStringLiteral("oCancelBtn")), Qt::LeftButton);
-    QCOMPARE(dlg.result(), int(QDialog::Rejected));
+    QTest::mouseClick(dlg.findChild<QPushButton *>(QStringLiteral("oOkBtn")), Qt::LeftButton);
+    // Left open with the same values, a second OK would store the same group again.
+    QCOMPARE(dlg.result(), int(QDialog::Accepted));
     QVERIFY(!dlg.isVisible());
+    QCOMPARE(spy.count(), 1);
+    // H.265 1080P: reference 2048, basic 0.75 -> 1536.
+    const CUIChanBean group = lastEmitted(spy);
+    QCOMPARE(group.m_lEncodeFormat, qint64(2));
+    QCOMPARE(group.m_lSmartMode, qint64(1));
+    QCOMPARE(group.m_lBitRate, qint64(1536));
+    QCOMPARE(group.m_strResolution, QStringLiteral("1920*1080(1080P)"));
+    QCOMPARE(group.m_strFrameRate, QStringLiteral("25"));
+    QCOMPARE(group.m_strDevType, QStringLiteral("IPC"));
+    QCOMPARE(group.m_lIndex, qint64(-1));
+    QCOMPARE(group.m_iRecordDays, qint32(-1));
+
+    CCapAddDlg cancelled(nullptr, CCapAddDlg::ModeAdd);
+    cancelled.show();
+    QSignalSpy none(&cancelled, &CCapAddDlg::sigChanInfo);
+    QTest::mouseClick(cancelled.findChild<QPushButton *>(QStringLiteral("oCancelBtn")), Qt::LeftButton);
+    QCOMPARE(cancelled.result(), int(QDialog::Rejected));
+    QVERIFY(!cancelled.isVisible());
+    QCOMPARE(none.count(), 0);
 }
 
 void TestCapAddDlg::editModeClosesWithTheGroup()

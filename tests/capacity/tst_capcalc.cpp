@@ -38,7 +38,9 @@ private slots:
     void recordDays();
     void daysStateBands_data();
     void daysStateBands();
-    void gigabyteTextKeepsDigitsAndDots();
+    void gigabyteTextKeepsOneDecimal();
+    void spaceTextsTakeTheLargestFittingUnit_data();
+    void spaceTextsTakeTheLargestFittingUnit();
 
     void idsStayUniqueAfterReordering();
     void deletedLastIdIsGivenAgain();
@@ -178,10 +180,40 @@ void TestCapCalc::daysStateBands()
     QCOMPARE(CCapCalc::daysState(days), state);
 }
 
-void TestCapCalc::gigabyteTextKeepsDigitsAndDots()
+void TestCapCalc::gigabyteTextKeepsOneDecimal()
 {
-    QCOMPARE(CCapCalc::gigabyteText(QStringLiteral("Space Needed:42.2 GB")), QStringLiteral("42.2 GB"));
-    QCOMPARE(CCapCalc::gigabyteText(QStringLiteral("Usable Space: 1862.6 GB")), QStringLiteral("1862.6 GB"));
+    QCOMPARE(CCapCalc::gigabyteText(42.1875), QStringLiteral("42.2 GB"));
+    QCOMPARE(CCapCalc::gigabyteText(1862.6452), QStringLiteral("1862.6 GB"));
+}
+
+void TestCapCalc::spaceTextsTakeTheLargestFittingUnit_data()
+{
+    QTest::addColumn<double>("gigabytes");
+    QTest::addColumn<QString>("needed");
+    QTest::addColumn<QString>("usable");
+    QTest::newRow("nothing") << 0.0 << "Space Needed:0.0 GB"
+                             << "Usable Space: 0.0 GB";
+    QTest::newRow("one channel a day") << 42.1875 << "Space Needed:42.2 GB"
+                                       << "Usable Space: 42.2 GB";
+    QTest::newRow("just under a terabyte") << 1023.94 << "Space Needed:1023.9 GB"
+                                           << "Usable Space: 1023.9 GB";
+    QTest::newRow("shown as 1024.0 GB") << 1023.96 << "Space Needed: 1.0 TB"
+                                        << "Usable Space: 1.0 TB";
+    QTest::newRow("81 terabytes") << 83531.3 << "Space Needed: 81.6 TB"
+                                  << "Usable Space: 81.6 TB";
+    QTest::newRow("petabytes") << 2000000.0 << "Space Needed: 1.9 PB"
+                               << "Usable Space: 1.9 PB";
+    QTest::newRow("beyond petabytes") << 3.0 * 1024 * 1024 * 1024 << "Space Needed: 3072.0 PB"
+                                      << "Usable Space: 3072.0 PB";
+}
+
+void TestCapCalc::spaceTextsTakeTheLargestFittingUnit()
+{
+    QFETCH(double, gigabytes);
+    QFETCH(QString, needed);
+    QFETCH(QString, usable);
+    QCOMPARE(CCapCalc::neededSpaceText(gigabytes), needed);
+    QCOMPARE(CCapCalc::usableSpaceText(gigabytes), usable);
 }
 
 void TestCapCalc::idsStayUniqueAfterReordering()

@@ -84,7 +84,9 @@ void TestCapCalcWgts::disksForOneChannelOneDay()
     wgt.calDiskSpaceSlot(&table.model, table.groups);
     QCOMPARE(label(&wgt, "oNeededSpaceLbl"), QStringLiteral("Space Needed:42.2 GB"));
     QCOMPARE(label(&wgt, "oDiskNumLbl"), QStringLiteral("1"));
-    QCOMPARE(label(&wgt, "oActualSpaceLbl"), QStringLiteral("Usable Space: 1862.6 GB"));
+    // Sizes read in the largest unit that fits; the export keeps gigabytes.
+    QCOMPARE(label(&wgt, "oActualSpaceLbl"), QStringLiteral("Usable Space: 1.8 TB"));
+    QCOMPARE(wgt.getResultInfo().strUsableSpace, QStringLiteral("1862.6 GB"));
     QCOMPARE(wgt.neededSpace(), 42.1875);
 }
 
@@ -93,22 +95,22 @@ void TestCapCalcWgts::disksPerMode_data()
     QTest::addColumn<bool>("raid");
     QTest::addColumn<int>("level");
     QTest::addColumn<QString>("disks");
-    QTest::addColumn<QString>("usable");
+    QTest::addColumn<QString>("usableGb");
     QTest::addColumn<QString>("caption");
     QTest::newRow("disk mode") << false << 0 << "7"
-                               << "Usable Space: 13038.5 GB"
+                               << "13038.5 GB"
                                << "Disks Needed:";
     QTest::newRow("RAID 0") << true << 0 << "7"
-                            << "Usable Space: 13038.4 GB"
+                            << "13038.4 GB"
                             << "RAID Disks:";
     QTest::newRow("RAID 1") << true << 1 << "14"
-                            << "Usable Space: 13038.2 GB"
+                            << "13038.2 GB"
                             << "RAID Disks:";
     QTest::newRow("RAID 5") << true << 2 << "8"
-                            << "Usable Space: 13038.3 GB"
+                            << "13038.3 GB"
                             << "RAID Disks:";
     QTest::newRow("RAID 6") << true << 3 << "9"
-                            << "Usable Space: 13038.3 GB"
+                            << "13038.3 GB"
                             << "RAID Disks:";
 }
 
@@ -117,7 +119,7 @@ void TestCapCalcWgts::disksPerMode()
     QFETCH(bool, raid);
     QFETCH(int, level);
     QFETCH(QString, disks);
-    QFETCH(QString, usable);
+    QFETCH(QString, usableGb);
     QFETCH(QString, caption);
     // Ten channels at 4096 Kbps, 24 hours, 30 days: 12656.25 GB on 2 TB disks.
     Table table({group(0, 10, 4096, 30)}, {0});
@@ -127,9 +129,12 @@ void TestCapCalcWgts::disksPerMode()
     child<QComboBox>(&wgt, "oArrayTypeCbo")->setCurrentIndex(level);
     QCOMPARE(asked.isEmpty(), !raid && level == 0);
     wgt.calDiskSpaceSlot(&table.model, table.groups);
-    QCOMPARE(label(&wgt, "oNeededSpaceLbl"), QStringLiteral("Space Needed:12656.3 GB"));
+    // 12656.25 GB and about 13038 GB read in terabytes; the export keeps the gigabytes.
+    QCOMPARE(label(&wgt, "oNeededSpaceLbl"), QStringLiteral("Space Needed: 12.4 TB"));
     QCOMPARE(label(&wgt, "oDiskNumLbl"), disks);
-    QCOMPARE(label(&wgt, "oActualSpaceLbl"), usable);
+    QCOMPARE(label(&wgt, "oActualSpaceLbl"), QStringLiteral("Usable Space: 12.7 TB"));
+    QCOMPARE(wgt.getResultInfo().strNeededSpace, QStringLiteral("12656.3 GB"));
+    QCOMPARE(wgt.getResultInfo().strUsableSpace, usableGb);
     QCOMPARE(label(&wgt, "oNumLbl"), caption);
     QCOMPARE(child<QWidget>(&wgt, "oArrayTypeWgt")->isVisibleTo(&wgt), raid);
 }
@@ -257,7 +262,8 @@ void TestCapCalcWgts::daysForOneChannelOnOneDisk()
 {
     Table table({group(0, 1, 4096, 1)}, {0});
     CCapDiskWgt wgt;
-    QCOMPARE(label(&wgt, "oActualSpaceLbl"), QStringLiteral("Usable Space: 1862.6 GB"));
+    QCOMPARE(label(&wgt, "oActualSpaceLbl"), QStringLiteral("Usable Space: 1.8 TB"));
+    QCOMPARE(wgt.getResultInfo().strUsableSpace, QStringLiteral("1862.6 GB"));
     QCOMPARE(label(&wgt, "oNeededLbl"), QStringLiteral("Space Needed: 0 GB"));
     wgt.calRecordTimeSlot(&table.model, table.groups);
     QCOMPARE(label(&wgt, "oNeededLbl"), QStringLiteral("Space Needed:42.2 GB"));
@@ -278,7 +284,8 @@ void TestCapCalcWgts::daysRaidFiveThreeDisks()
     QCOMPARE(child<QSpinBox>(&wgt, "oArrayNumSpn")->value(), 1);
     child<QComboBox>(&wgt, "oArrayTypeCbo")->setCurrentIndex(2);
     QCOMPARE(child<QSpinBox>(&wgt, "oArrayNumSpn")->value(), 3);
-    QCOMPARE(label(&wgt, "oActualSpaceLbl"), QStringLiteral("Usable Space: 3725.2 GB"));
+    QCOMPARE(label(&wgt, "oActualSpaceLbl"), QStringLiteral("Usable Space: 3.6 TB"));
+    QCOMPARE(wgt.getResultInfo().strUsableSpace, QStringLiteral("3725.2 GB"));
     wgt.calRecordTimeSlot(&table.model, table.groups);
     // 3725.2244 / 42.1875 = 88.3.
     QCOMPARE(label(&wgt, "oTimeLbl"), QStringLiteral("88"));
@@ -308,7 +315,8 @@ void TestCapCalcWgts::daysRaidMinimumWarning()
     child<QComboBox>(&wgt, "oArrayTypeCbo")->setCurrentIndex(2);
     QCOMPARE(count->value(), 4);
     // 2000 x 3 x k - 0.088 = 5587.8476.
-    QCOMPARE(label(&wgt, "oActualSpaceLbl"), QStringLiteral("Usable Space: 5587.8 GB"));
+    QCOMPARE(label(&wgt, "oActualSpaceLbl"), QStringLiteral("Usable Space: 5.5 TB"));
+    QCOMPARE(wgt.getResultInfo().strUsableSpace, QStringLiteral("5587.8 GB"));
 }
 
 void TestCapCalcWgts::daysWithoutBandwidthShowZero()

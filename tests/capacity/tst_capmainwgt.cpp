@@ -24,6 +24,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QHeaderView>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
@@ -31,9 +32,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -109,6 +112,7 @@ private slots:
     void exportWritesTicksInTickOrderAndTheCurrentTab();
     void exportFailureIsShown();
     void exportNeedsATickedGroup();
+    void tableOpensAtItsStartWithWholeTitles();
     void pageWithADozenGroups();
 
 private:
@@ -162,15 +166,14 @@ void TestCapMainWgt::addStoresTickedGroupsWithRetentionDays()
 {
     CCapMainWgt page;
     recordTab(page)->setRecordDays(7);
-    m_onDialog = [](QDialog *dialog) {
+    int channels = 1;
+    m_onDialog = [&channels](QDialog *dialog) {
         auto *add = qobject_cast<CCapAddDlg *>(dialog);
         if (!add || add->mode() != CCapAddDlg::ModeAdd || add->windowTitle() != QLatin1String("Add"))
             return 0;
-        auto *ok = add->findChild<QPushButton *>(QStringLiteral("oOkBtn"));
-        QTest::mouseClick(ok, Qt::LeftButton);
-        add->findChild<QSpinBox *>(QStringLiteral("spinBox"))->setValue(8);
-        QTest::mouseClick(ok, Qt::LeftButton);
-        return 0;
+        add->findChild<QSpinBox *>(QStringLiteral("spinBox"))->setValue(channels);
+        QTest::mouseClick(add->findChild<QPushButton *>(QStringLiteral("oOkBtn")), Qt::LeftButton);
+        return add->result();
     };
     QPushButton *add = nullptr;
     for (QPushButton *button : page.findChildren<QPushButton *>(QStringLiteral("BasicBtn"))) {
@@ -178,6 +181,8 @@ void TestCapMainWgt::addStoresTickedGroupsWithRetentionDays()
             add = button;
     }
     QVERIFY(add);
+    QTest::mouseClick(add, Qt::LeftButton);
+    channels = 8;
     QTest::mouseClick(add, Qt::LeftButton);
     QCOMPARE(page.chanList().size(), 2);
     QCOMPARE(page.chanList().at(0).m_lIndex, qint64(0));
@@ -312,10 +317,11 @@ void TestCapMainWgt::ticksAndRetentionDays()
     page.chanModel()->setData(page.chanModel()->index(2, 0), int(Qt::Checked), Qt::CheckStateRole);
     page.chanModel()->setData(page.chanModel()->index(0, 0), int(Qt::Checked), Qt::CheckStateRole);
     QCOMPARE(tab->getRecordDays(), 10);
-    // Each group keeps its own days: 1800 MB/h x 24 x (10 + 20) / 1024 = 1265.6 GB.
+    // Each group keeps its own days: 1800 MB/h x 24 x (10 + 20) / 1024 = 1265.625 GB.
     page.findChild<QTabWidget *>(QStringLiteral("oCapTypeTwgt"))->setCurrentIndex(1);
+    QCOMPARE(tab->neededSpace(), 1265.625);
     QCOMPARE(page.findChild<QLabel *>(QStringLiteral("oNeededSpaceLbl"))->text(),
-             QStringLiteral("Space Needed:1265.6 GB"));
+             QStringLiteral("Space Needed: 1.2 TB"));
     // A new retention goes into every ticked group.
     QLineEdit *days = tab->findChild<QLineEdit *>(QStringLiteral("oSearchEdit"));
     days->setText(QStringLiteral("60"));
@@ -323,8 +329,9 @@ void TestCapMainWgt::ticksAndRetentionDays()
     QCOMPARE(page.chanList().at(0).m_iRecordDays, qint32(60));
     QCOMPARE(page.chanList().at(1).m_iRecordDays, qint32(20));
     QCOMPARE(page.chanList().at(2).m_iRecordDays, qint32(60));
+    QCOMPARE(tab->neededSpace(), 5062.5);
     QCOMPARE(page.findChild<QLabel *>(QStringLiteral("oNeededSpaceLbl"))->text(),
-             QStringLiteral("Space Needed:5062.5 GB"));
+             QStringLiteral("Space Needed: 4.9 TB"));
 }
 
 void TestCapMainWgt::importReadsEachCamerasEncoding()
@@ -558,6 +565,27 @@ void TestCapMainWgt::exportNeedsATickedGroup()
     page.slotExportBtnClicked();
     QVERIFY(!asked);
     QCOMPARE(m_messages, QStringList{QStringLiteral("Please select devices.")});
+}
+
+void TestCapMainWgt::tableOpensAtItsStartWithWholeTitles()
+{
+    applyShellStyleSheet();
+    CCapMainWgt page;
+    // The page's size in the window at 1366 x 768.
+    page.resize(1060, 700);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    auto *view = page.findChild<QTableView *>(QStringLiteral("oListTbv"));
+    QVERIFY(view);
+    QCOMPARE(view->horizontalScrollBar()->value(), 0);
+    QCOMPARE(view->columnViewportPosition(0), 0);
+    // The check mark's title stands over the middle of its column, not cut at the left edge.
+    QCOMPARE(view->model()->headerData(0, Qt::Horizontal, Qt::TextAlignmentRole).toInt(), int(Qt::AlignCenter));
+    const QFontMetrics titles(view->horizontalHeader()->font());
+    for (int column = 1; column < view->model()->columnCount(); ++column) {
+        const QString title = view->model()->headerData(column, Qt::Horizontal).toString();
+        QVERIFY2(view->columnWidth(column) >= titles.horizontalAdvance(title), qPrintable(title));
+    }
 }
 
 void TestCapMainWgt::pageWithADozenGroups()

@@ -116,7 +116,8 @@ void TestDevCfgAdu::displayDevicesReachTheDialog()
     for (const CBatchEditQZCfgBean &row : qAsConst(rows)) {
         ips << row.m_strIP;
         QVERIFY(row.m_lpUserID == nullptr);
-        QCOMPARE(row.m_strName, row.m_strModel + QLatin1Char('_') + row.m_strIP);
+        // The devices' own names, not their models.
+        QCOMPARE(row.m_strName, QStringLiteral("Video wall %1").arg(row.m_lDevId));
     }
     ips.sort();
     QCOMPARE(ips, (QStringList{"127.0.6.41", "127.0.6.42", "127.0.6.43"}));

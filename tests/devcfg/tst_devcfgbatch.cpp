@@ -227,6 +227,8 @@ void TestDevCfgBatch::advancedBatchCountsEveryDevice()
     m_page->slotAdvanceCfgBtnClicked();
     QVERIFY(tickUntil([this] { return m_page->advDialog() && m_page->advDialog()->isVisible(); }, 10000));
     CAdvCfgDlg *dlg = m_page->advDialog();
+    // The window is named after what it configures, in the task bar too, not after the program.
+    QCOMPARE(dlg->windowTitle(), QStringLiteral("Advanced Config (100 devices selected)"));
     QSignalSpy finished(m_page.get(), &CDevCfgMainWgt::sigCfgFinish);
     dlg->on_oAudioBtn_clicked();
     dlg->on_oSaveBtn_clicked();

@@ -2,6 +2,7 @@
 // matching by serial number or address, the related devices it works out, and the relation job that
 // the engine then runs with them on the stand-in devices of a small building.
 
+#include "common/common_csv.h"
 #include "config/cfg_serverImport.h"
 #include "config/thread_configuration.h"
 #include "devcfg/devcfg_importBackground.h"
@@ -114,8 +115,12 @@ void TestDevCfgImportBackground::templateHeaderRoundTrips()
     const QStringList header = ImportBackground::templateHeader();
     QCOMPARE(header.size(), ImportBackground::kColumns);
     QCOMPARE(header.at(1), QStringLiteral("IP(*)"));
-    QCOMPARE(header.at(4), QStringLiteral("\"\"\"Device Type(Indoor Station Door Station Zone Station Management "
-                                          "Station)(*)\"\"\""));
+    // As a spreadsheet reads the file: the device-type cell holds its text, without quotes around it.
+    const CsvTable table = CCsvReader::parseBytes(bytes, 10);
+    QCOMPARE(table.records.size(), 1);
+    QCOMPARE(table.records.first().fields, header);
+    QCOMPARE(header.at(4),
+             QStringLiteral("Device Type(Indoor Station Door Station Zone Station Management Station)(*)"));
     QVERIFY(!ImportBackground::writeTemplate(dir.filePath(QStringLiteral("missing/Template.csv"))));
 }
 

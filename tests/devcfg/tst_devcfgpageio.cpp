@@ -497,8 +497,8 @@ void TestDevCfgPageIo::templateDownload()
     const QStringList header = QString::fromUtf8(bytes.mid(3)).trimmed().split(QLatin1Char(','));
     QCOMPARE(header.size(), ImportBackground::kColumns);
     QCOMPARE(header.first(), QStringLiteral("Serial No."));
-    QCOMPARE(header.at(4), QStringLiteral("\"\"\"Device Type(Indoor Station Door Station Zone Station Management "
-                                          "Station)(*)\"\"\""));
+    QCOMPARE(header.at(4),
+             QStringLiteral("Device Type(Indoor Station Door Station Zone Station Management Station)(*)"));
 
     // A folder that does not exist: the warning tip, no file.
     m_filePath = m_dir.filePath(QStringLiteral("missing/Template.csv"));

@@ -20,6 +20,7 @@ private slots:
     void cancelRejects();
     void keysInUserNameActAsTheButtons_data();
     void keysInUserNameActAsTheButtons();
+    void okStandsBeforeCancel();
 };
 
 void TestEditDevInfo::userNameIsBoundedAndFiltered()
@@ -101,6 +102,16 @@ void TestEditDevInfo::keysInUserNameActAsTheButtons()
     stDevLoginInfo info;
     dialog.getLoginInfo(info);
     QCOMPARE(info.strUser, QStringLiteral("operator"));
+}
+
+void TestEditDevInfo::okStandsBeforeCancel()
+{
+    // OK | Cancel, in this order and in the tab order, as the program's other dialogs have them.
+    CEditDevInfo dialog;
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QVERIFY(dialog.okButton()->geometry().right() < dialog.cancelButton()->geometry().left());
+    QCOMPARE(dialog.okButton()->nextInFocusChain(), static_cast<QWidget *>(dialog.cancelButton()));
 }
 
 QTEST_MAIN(TestEditDevInfo)

@@ -89,6 +89,8 @@ private slots:
     void formAsBuilt();
     void cellTexts_data();
     void cellTexts();
+    void rowIsNamedAfterTheDevice_data();
+    void rowIsNamedAfterTheDevice();
     void headerCheckSelectsAllThenNone();
     void sortingMovesRows();
     void rowsComeInTheHeadersOrder();
@@ -230,6 +232,29 @@ void TestKvmCfgDlg::cellTexts()
                  texts);
     QCOMPARE(dialog.model()->index(0, 8).data(VX_ROLE_TEXT), QVariant());
     QCOMPARE(dialog.model()->index(0, 0).data(Qt::DisplayPropertyRole).toInt(), 132);
+}
+
+void TestKvmCfgDlg::rowIsNamedAfterTheDevice_data()
+{
+    QTest::addColumn<QString>("deviceName");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("named") << QStringLiteral("Lobby video wall") << QStringLiteral("Lobby video wall");
+    QTest::newRow("unnamed") << QString() << QStringLiteral("DC-2616_127.0.1.41");
+    QTest::newRow("blank") << QStringLiteral("  ") << QStringLiteral("DC-2616_127.0.1.41");
+}
+
+void TestKvmCfgDlg::rowIsNamedAfterTheDevice()
+{
+    QFETCH(QString, deviceName);
+    QFETCH(QString, shown);
+    CUIDeviceBean device = simDevice(QStringLiteral("127.0.1.41"), 201);
+    device.m_strModel = QStringLiteral("DC-2616");
+    device.m_strDevName = deviceName;
+    CKVMCfgDlg dialog;
+    dialog.setDevRows({CKVMCfgDlg::makeRow(device)});
+    QCOMPARE(dialog.model()->index(0, CKVMCfgTabelModel::COL_KVM_NAME).data(VX_ROLE_TEXT).toString(), shown);
+    QCOMPARE(dialog.model()->index(0, CKVMCfgTabelModel::COL_KVM_MODEL).data(VX_ROLE_TEXT).toString(),
+             QStringLiteral("DC-2616"));
 }
 
 void TestKvmCfgDlg::headerCheckSelectsAllThenNone()

@@ -272,8 +272,8 @@ void TestNvrData::channelAddressesCountEveryChannel()
                       {channel(QStringLiteral("127.0.1.10")), channel(nvrrecords::analogValue())});
     store.setChannels(QStringLiteral("127.0.1.21"), {channel(QStringLiteral("127.0.1.10"))});
     store.rebuildLists();
-    // Cameras and stations (types 1 to 6) in list order; display control and recorders stay out.
-    QCOMPARE(store.ipcList(), (QStringList{QStringLiteral("127.0.1.10"), QStringLiteral("127.0.1.13")}));
+    // Cameras (types 1 to 3) only: a door station (.13), display control and recorders are no channel.
+    QCOMPARE(store.ipcList(), (QStringList{QStringLiteral("127.0.1.10")}));
     QCOMPARE(store.channelAddresses(), (QStringList{QStringLiteral("127.0.1.10"), QStringLiteral("127.0.1.10")}));
     // Recorded twice: one delete leaves it a channel address.
     store.removeChannelAddressOnce(QStringLiteral("127.0.1.10"));

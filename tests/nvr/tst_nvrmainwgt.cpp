@@ -38,9 +38,8 @@
 
 namespace {
 
-// Cameras .10 to .13 and .100, a display controller, and three recorders: A with a bound, an offline,
-// an analog and two free channels; B recording camera .10 with two free channels; C (a DVR) whose adds
-// fail.
+// Cameras .10 to .12, .15 and .100, a door station, a display controller, and three recorders: A with a bound, an
+// offline, an analog and two free channels; B recording camera .10 with two free channels; C (a DVR) whose adds fail.
 const char kFleet[] = R"({
   "defaults": {"user": "admin", "password": "123456"},
   "devices": [
@@ -48,6 +47,7 @@ const char kFleet[] = R"({
     {"ip": "127.0.1.11", "type": 1},
     {"ip": "127.0.1.12", "type": 2},
     {"ip": "127.0.1.13", "type": 5},
+    {"ip": "127.0.1.15", "type": 3},
     {"ip": "127.0.1.100", "type": 1},
     {"ip": "127.0.1.14", "type": 201},
     {"ip": "127.0.1.20", "type": 101, "model": "NVR-A", "channels": [
@@ -69,11 +69,14 @@ struct DevSpec
     const char *ip;
     qint64 type;
     const char *model;
+    const char *name;
 };
 
-const DevSpec kDevices[] = {{"127.0.1.10", 1, "IPC-A"},   {"127.0.1.11", 1, "IPC-B"},   {"127.0.1.12", 2, "PTZ-C"},
-                            {"127.0.1.13", 5, "VDS-D"},   {"127.0.1.100", 1, "IPC-E"},  {"127.0.1.14", 201, "DC-F"},
-                            {"127.0.1.20", 101, "NVR-A"}, {"127.0.1.21", 102, "NVR-B"}, {"127.0.1.22", 103, "DVR-C"}};
+const DevSpec kDevices[] = {{"127.0.1.10", 1, "IPC-A", ""},     {"127.0.1.11", 1, "IPC-B", "Gate"},
+                            {"127.0.1.12", 2, "PTZ-C", ""},     {"127.0.1.13", 5, "VDS-D", "Front door"},
+                            {"127.0.1.15", 3, "IPC-G", "Yard"}, {"127.0.1.100", 1, "IPC-E", ""},
+                            {"127.0.1.14", 201, "DC-F", ""},    {"127.0.1.20", 101, "NVR-A", ""},
+                            {"127.0.1.21", 102, "NVR-B", ""},   {"127.0.1.22", 103, "DVR-C", ""}};
 
 QMap<qlonglong, CUIDeviceBean> windowDevices()
 {
@@ -83,6 +86,7 @@ QMap<qlonglong, CUIDeviceBean> windowDevices()
         CUIDeviceBean bean = simDevice(QLatin1String(spec.ip), spec.type);
         bean.m_lDevId = id;
         bean.m_strModel = QLatin1String(spec.model);
+        bean.m_strDevName = QString::fromUtf8(spec.name);
         map.insert(id++, bean);
     }
     return map;
@@ -278,14 +282,16 @@ void TestNvrMainWgt::treesShowRecordersAndCameras()
     QCOMPARE(info.nState, 1);
     QVERIFY(!info.lpUserID);
 
-    // Cameras and stations in address-text order; the display controller is in neither tree.
+    // Cameras in address-text order, by name where they have one; the door station and the display
+    // controller are in neither tree (neither can be a recorder's channel).
     QCOMPARE(m_page->ipcNumberLabel()->text(), QStringLiteral("IPC: 5"));
     TreeItem *folder = m_page->ipcModel()->findTopItem(QStringLiteral("IPC"));
     QCOMPARE(folder->data().text(), QStringLiteral("IPC"));
     QCOMPARE(folder->icon(), QStringLiteral(":/images/folder_inactive.png"));
     QCOMPARE(childTexts(folder), (QStringList{QStringLiteral("IPC 127.0.1.10"), QStringLiteral("IPC 127.0.1.100"),
-                                              QStringLiteral("IPC 127.0.1.11"), QStringLiteral("IPC 127.0.1.12"),
-                                              QStringLiteral("IPC 127.0.1.13")}));
+                                              QStringLiteral("Gate (127.0.1.11)"), QStringLiteral("IPC 127.0.1.12"),
+                                              QStringLiteral("Yard (127.0.1.15)")}));
+    QVERIFY(!cameraRow(QStringLiteral("127.0.1.13")));
     // A camera that is a channel somewhere shows in orange.
     QVERIFY(cameraRow(QStringLiteral("127.0.1.10"))->isOrange());
     QVERIFY(!cameraRow(QStringLiteral("127.0.1.11"))->isOrange());
@@ -415,7 +421,7 @@ void TestNvrMainWgt::importRefusals()
     // Three cameras, and A has two free channels: A is named and left out; nothing is added.
     m_boxes.texts.clear();
     check(m_page->ipcModel(), cameraRow(QStringLiteral("127.0.1.12")));
-    check(m_page->ipcModel(), cameraRow(QStringLiteral("127.0.1.13")));
+    check(m_page->ipcModel(), cameraRow(QStringLiteral("127.0.1.15")));
     check(m_page->nvrModel(), nvrRow(kA));
     m_page->importButton()->click();
     QCOMPARE(m_boxes.texts,
@@ -441,10 +447,10 @@ void TestNvrMainWgt::importAddsEveryCameraToEveryRecorder()
         QCOMPARE(simFreeChannels(nvr), 0);
         TreeItem *added = channelRow(nvr, QStringLiteral("127.0.1.12"));
         QVERIFY(added);
-        // Blue and offline until the recorder is read again.
+        // Blue until the recorder is read again; the icon shows at once that the camera answers it.
         QCOMPARE(added->data().text(), QStringLiteral("127.0.1.12_80"));
-        QVERIFY(added->isBlue() && !added->isBlack());
-        QCOMPARE(added->icon(), QStringLiteral(":/images/channel_offline.png"));
+        QVERIFY(added->isBlue());
+        QCOMPARE(added->icon(), QStringLiteral(":/images/channel_online.png"));
         QVERIFY(added->data().extraId() > 0);
     }
     QVERIFY(cameraRow(QStringLiteral("127.0.1.11"))->isOrange());
@@ -500,6 +506,10 @@ void TestNvrMainWgt::manualAdd()
     QCOMPARE(simFreeChannels(nvr), freeAfter);
     const bool added = m_page->succeededCount() == 1;
     QCOMPARE(bool(channelRow(nvr, QStringLiteral("10.20.30.64"))), added);
+    // No camera answers at that address: the new channel shows offline.
+    if (added)
+        QCOMPARE(channelRow(nvr, QStringLiteral("10.20.30.64"))->icon(),
+                 QStringLiteral(":/images/channel_offline.png"));
     if (!added)
         QVERIFY(m_env.newLogText().contains(
             QStringLiteral("ERROR:  127.0.1.22 ORVEX_AddChannel failed,bRet:0, last error: 7")));
@@ -603,9 +613,9 @@ void TestNvrMainWgt::hiddenRowsAreNotSelected()
     m_page->ipcSearchEdit()->setText(QStringLiteral("127.0.1.12"));
     m_page->importButton()->click();
     QCOMPARE(m_boxes.texts, QStringList{QStringLiteral("Please select at least one IPC.")});
-    // A keyword in another case still shows the rows, and they count.
+    // A keyword in another case still shows the rows, and they count; a camera is found by its name too.
     m_boxes.texts.clear();
-    m_page->ipcSearchEdit()->setText(QStringLiteral("ipc 127.0.1.11"));
+    m_page->ipcSearchEdit()->setText(QStringLiteral("gATE (127.0.1.11"));
     m_page->importButton()->click();
     QCOMPARE(m_boxes.texts, QStringList{QStringLiteral("Completed. 1 channel(s) succeeded, 0 channel(s) failed.")});
 }

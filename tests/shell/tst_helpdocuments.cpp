@@ -1,11 +1,14 @@
 // The Help menu's documents: the built resources folder holds the user manual and the open-source notices
 // as PDFs the build made from res/doc/, and the window's Help menu entries hand exactly those files to the
 // desktop's viewer. The viewer is replaced by a URL handler for the "file" scheme, so nothing is opened.
+// Without a viewer (no handler on the offscreen platform, as on a desktop without a PDF viewer) the window
+// shows the document's HTML form itself, and without that says where the PDF is.
 
 #include "common/common_func.h"
 #include "common/vx_customizedProduct.h"
 #include "db/dbmanager.h"
 #include "db/promanager.h"
+#include "shell/vx_docViewerDlg.h"
 #include "shell/vx_mainWind.h"
 #include "shell/vx_titleFrame.h"
 #include "support/testenv.h"
@@ -18,6 +21,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTextBrowser>
 #include <QtTest>
 
 #include <memory>
@@ -27,6 +32,15 @@ namespace {
 QString builtDocument(const QString &name)
 {
     return getResourcesDirPath() + QStringLiteral("res/") + name;
+}
+
+QAction *helpEntry(CVXKMainWind &window, const QString &text)
+{
+    for (QAction *candidate : window.titleFrame()->helpMenu()->actions()) {
+        if (candidate->text() == text)
+            return candidate;
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -46,6 +60,9 @@ private slots:
     void helpMenuEntryOpensItsDocument();
     void otherLanguageFallsBackToTheEnglishDocument_data();
     void otherLanguageFallsBackToTheEnglishDocument();
+    void withoutAViewerTheWindowShowsTheDocumentItself_data();
+    void withoutAViewerTheWindowShowsTheDocumentItself();
+    void withoutAViewerOrHtmlTheMessageSaysWhereThePdfIs();
 
 private:
     std::unique_ptr<CTestAppDir> m_appDir;
@@ -165,6 +182,74 @@ void TestHelpDocuments::otherLanguageFallsBackToTheEnglishDocument()
         emit window.titleFrame()->sigShowLicense(QStringLiteral("Deu"));
     QCOMPARE(m_messages, QStringList());
     QCOMPARE(m_viewer->urls, QList<QUrl>{QUrl::fromLocalFile(builtDocument(name))});
+}
+
+void TestHelpDocuments::withoutAViewerTheWindowShowsTheDocumentItself_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("User Manual") << QStringLiteral("User Manual") << QStringLiteral("Vantix User Manual")
+                                 << QStringLiteral("Space calculation");
+    // The licence texts are included files of the source: the shown document holds them.
+    QTest::newRow("Open Source Notices") << QStringLiteral("Open Source Notices")
+                                         << QStringLiteral("Vantix: Open Source Software Notices")
+                                         << QStringLiteral("TERMS AND CONDITIONS");
+}
+
+void TestHelpDocuments::withoutAViewerTheWindowShowsTheDocumentItself()
+{
+    QFETCH(QString, entry);
+    QFETCH(QString, title);
+    QFETCH(QString, text);
+    // The offscreen platform opens nothing, as a desktop without a PDF viewer or opener.
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    CVXKMainWind window;
+    QAction *action = helpEntry(window, entry);
+    QVERIFY2(action, qPrintable(entry));
+    action->trigger();
+    QCOMPARE(m_messages, QStringList());
+    auto *viewer = window.findChild<CDocViewerDlg *>();
+    QVERIFY(viewer);
+    QTRY_VERIFY_WITH_TIMEOUT(viewer->isVisible(), 10000);
+    QVERIFY(!viewer->isModal());
+    QCOMPARE(QFileInfo(viewer->filePath()).absolutePath(),
+             QFileInfo(getResourcesDirPath() + QStringLiteral("doc/x")).absolutePath());
+    QVERIFY(viewer->filePath().endsWith(QStringLiteral("_Eng.html")));
+    QCOMPARE(viewer->windowTitle(), title);
+    QVERIFY(viewer->browser()->toPlainText().contains(text));
+    // Every picture of the document is found beside it.
+    const QTextDocument *doc = viewer->browser()->document();
+    const QString html = doc->toHtml();
+    for (auto it = QRegularExpression(QStringLiteral("<img src=\"([^\"]+)\"")).globalMatch(html); it.hasNext();) {
+        const QString image = it.next().captured(1);
+        const QUrl url = viewer->browser()->source().resolved(QUrl(image));
+        QVERIFY2(QFileInfo::exists(url.toLocalFile()), qPrintable(image));
+    }
+    // A second request shows the same window again rather than another one.
+    action->trigger();
+    QCOMPARE(window.findChildren<CDocViewerDlg *>().size(), 1);
+    viewer->close();
+}
+
+void TestHelpDocuments::withoutAViewerOrHtmlTheMessageSaysWhereThePdfIs()
+{
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    CVXKMainWind window;
+    // A resources folder with the PDF only.
+    QTemporaryDir resources;
+    QVERIFY(QDir(resources.path()).mkpath(QStringLiteral("res")));
+    QVERIFY(QFile::copy(builtDocument(QStringLiteral("User_Manual_Eng.pdf")),
+                        resources.path() + QStringLiteral("/res/User_Manual_Eng.pdf")));
+    const QByteArray before = qgetenv("VANTIX_RESOURCES_DIR");
+    qputenv("VANTIX_RESOURCES_DIR", resources.path().toLocal8Bit());
+    emit window.titleFrame()->sigShowHelp(QStringLiteral("Eng"));
+    qputenv("VANTIX_RESOURCES_DIR", before);
+    QCOMPARE(
+        m_messages,
+        QStringList{QStringLiteral("Failed to open user manual. Please check PDF tools.\nThe file is at: %1")
+                        .arg(QDir::toNativeSeparators(resources.path() + QStringLiteral("/res/User_Manual_Eng.pdf")))});
+    QVERIFY(!window.findChild<CDocViewerDlg *>());
 }
 
 QTEST_MAIN(TestHelpDocuments)

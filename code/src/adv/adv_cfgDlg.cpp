@@ -460,6 +460,8 @@ void CAdvCfgDlg::SetCfgDevTotalNum(QList<CUIDeviceBean> &devices)
 void CAdvCfgDlg::setTitle(const QString &title)
 {
     m_pTitleWgt->setTitle(title);
+    // The window's own title too: the task bar and the window list show it rather than the program's name.
+    setWindowTitle(title);
 }
 
 bool CAdvCfgDlg::isConfigurableRecorderChannel() const

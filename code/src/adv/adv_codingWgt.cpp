@@ -805,7 +805,10 @@ void CAdvCodingWgt::initBitRate(const QVector<StreamEntry> &shown)
             continue;
         const StreamControls &c = m_streams[s];
         c.bitRate->setText(QString::number(e.bitRate));
-        c.bitRate->setRange(cap->maxBitRate, cap->minBitRate, CVXLineEdit::InputRangeNumber, c.bitRateRange);
+        // Rates below kMinBitRate are raised to it (applyBitRateMinimum), so the range shown starts there
+        // too, unless the stream's whole range lies below it.
+        const uint32_t minimum = cap->maxBitRate >= kMinBitRate ? qMax(cap->minBitRate, kMinBitRate) : cap->minBitRate;
+        c.bitRate->setRange(cap->maxBitRate, minimum, CVXLineEdit::InputRangeNumber, c.bitRateRange);
     }
 }
 

@@ -365,8 +365,9 @@ void CCapAddDlg::on_oOkBtn_clicked()
         ui->oBitRateEdt->setText(QString::number(kMinBitRate));
     CUIChanBean bean = getChanBean();
     emit sigChanInfo(bean);
-    if (m_iMode == ModeEdit)
-        accept();
+    // OK ends the dialog in both modes: left open with the same values, a second OK stored the group
+    // twice.
+    accept();
 }
 
 void CCapAddDlg::on_oCancelBtn_clicked()

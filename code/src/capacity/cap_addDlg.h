@@ -2,8 +2,8 @@
 
 // The dialog in which the user describes a channel group: channel count, compression, resolution,
 // frame rate, smart encoding and environmental complexity. It proposes a bit rate from the encoding
-// rules, narrows it by the complexity, and hands every confirmed group out through sigChanInfo. In Add
-// mode it stays open so that groups can be confirmed one after another; in Edit mode OK closes it.
+// rules, narrows it by the complexity, and hands the confirmed group out through sigChanInfo; OK closes
+// it in both modes.
 
 #include "capacity/cap_chanBean.h"
 #include "widgets/dialogex.h"

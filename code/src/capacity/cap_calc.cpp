@@ -121,12 +121,56 @@ QString CCapCalc::daysState(qint64 days)
     return QStringLiteral("normal");
 }
 
-QString CCapCalc::gigabyteText(const QString &labelText)
+QString CCapCalc::gigabyteText(double gigabytes)
 {
-    QString number;
-    for (const QChar c : labelText) {
-        if ((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('.'))
-            number += c;
+    return QStringLiteral("%1 GB").arg(gigabytes, 0, 'f', 1);
+}
+
+namespace {
+enum class SizeUnit
+{
+    Gigabytes,
+    Terabytes,
+    Petabytes
+};
+
+// Moves the value into the largest unit in which it reads at least 1; a value that would show as 1024.0
+// moves up as well.
+SizeUnit fittingUnit(double &value)
+{
+    SizeUnit unit = SizeUnit::Gigabytes;
+    while (unit != SizeUnit::Petabytes && std::round(value * 10.0) >= 1024.0 * 10.0) {
+        value /= 1024.0;
+        unit = SizeUnit(int(unit) + 1);
     }
-    return number + QStringLiteral(" GB");
+    return unit;
+}
+} // namespace
+
+QString CCapCalc::neededSpaceText(double gigabytes)
+{
+    double value = gigabytes;
+    switch (fittingUnit(value)) {
+    case SizeUnit::Petabytes:
+        return tr("Space Needed: %1 PB").arg(value, 0, 'f', 1);
+    case SizeUnit::Terabytes:
+        return tr("Space Needed: %1 TB").arg(value, 0, 'f', 1);
+    case SizeUnit::Gigabytes:
+        break;
+    }
+    return tr("Space Needed:%1 GB").arg(value, 0, 'f', 1);
+}
+
+QString CCapCalc::usableSpaceText(double gigabytes)
+{
+    double value = gigabytes;
+    switch (fittingUnit(value)) {
+    case SizeUnit::Petabytes:
+        return tr("Usable Space: %1 PB").arg(value, 0, 'f', 1);
+    case SizeUnit::Terabytes:
+        return tr("Usable Space: %1 TB").arg(value, 0, 'f', 1);
+    case SizeUnit::Gigabytes:
+        break;
+    }
+    return tr("Usable Space: %1 GB").arg(value, 0, 'f', 1);
 }

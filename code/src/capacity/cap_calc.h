@@ -7,11 +7,14 @@
 
 #include "capacity/cap_chanBean.h"
 
+#include <QCoreApplication>
 #include <QList>
 #include <QString>
 
 class CCapCalc
 {
+    Q_DECLARE_TR_FUNCTIONS(CCapCalc)
+
 public:
     // RAID levels by their place in the RAID boxes.
     enum RaidLevel
@@ -57,6 +60,11 @@ public:
     // "normal" from 1000000 on.
     static QString daysState(qint64 days);
 
-    // The digits and dots of a label's text followed by " GB" (the form the export writes sizes in).
-    static QString gigabyteText(const QString &labelText);
+    // "253.1 GB": a space in gigabytes with one decimal, the form the export writes sizes in.
+    static QString gigabyteText(double gigabytes);
+
+    // The space lines of the calculators, the size in the largest unit (GB, TB, PB in steps of 1024)
+    // in which it reads at least 1, with one decimal: 83531.3 GB reads "81.6 TB".
+    static QString neededSpaceText(double gigabytes);
+    static QString usableSpaceText(double gigabytes);
 };

@@ -132,6 +132,8 @@ CCapDiskWgt::CCapDiskWgt(QWidget *parent)
     : QWidget(parent)
     , ui(new Form)
     , m_bUsableMissing(false)
+    , m_dDailyNeed(0.0)
+    , m_dUsableSpace(0.0)
 {
     ui->setupUi(this);
     retranslateUi();
@@ -149,7 +151,7 @@ CCapDiskWgt::CCapDiskWgt(QWidget *parent)
     ui->oHoursLineEdt->setValue(kMaxHours);
     ui->horizontalSlider->setRange(kMinHours, kMaxHours);
     ui->horizontalSlider->setValue(kMaxHours);
-    ui->oActualSpaceLbl->setText(tr("Usable Space: %1 GB").arg(2000.0 * CCapCalc::kBinaryShare, 0, 'f', 1));
+    showUsableSpace(2000.0 * CCapCalc::kBinaryShare);
     ui->oNeededLbl->setText(tr("Space Needed: 0 GB"));
 
     connect(ui->horizontalSlider, &QSlider::valueChanged, this, &CCapDiskWgt::slotSliderValueChange);
@@ -214,6 +216,12 @@ bool CCapDiskWgt::computeUsableSpace(double &usable)
     return true;
 }
 
+void CCapDiskWgt::showUsableSpace(double usable)
+{
+    m_dUsableSpace = usable;
+    ui->oActualSpaceLbl->setText(CCapCalc::usableSpaceText(usable));
+}
+
 void CCapDiskWgt::showDays(qint64 days)
 {
     CapForm::setState(ui->oTimeLbl, CCapCalc::daysState(days));
@@ -225,11 +233,13 @@ void CCapDiskWgt::calRecordTimeSlot(CVXTableModel *model, const QList<CUIChanBea
     const QList<qint64> selection = model ? model->selectedIds() : QList<qint64>();
     if (selection.isEmpty()) {
         showDays(0);
+        m_dDailyNeed = 0.0;
         ui->oNeededLbl->setText(tr("Space Needed: 0 GB"));
         return;
     }
     const double daily = CCapCalc::dailyNeed(groups, selection, ui->oHoursLineEdt->value());
-    ui->oNeededLbl->setText(tr("Space Needed:%1 GB").arg(daily, 0, 'f', 1));
+    m_dDailyNeed = daily;
+    ui->oNeededLbl->setText(CCapCalc::neededSpaceText(daily));
     double usable = 0.0;
     if (!computeUsableSpace(usable)) {
         showDays(0);
@@ -251,7 +261,7 @@ void CCapDiskWgt::slotVolumeUnitChanged()
         showDays(0);
         return;
     }
-    ui->oActualSpaceLbl->setText(tr("Usable Space: %1 GB").arg(usable, 0, 'f', 1));
+    showUsableSpace(usable);
     emit sigCalTime();
 }
 
@@ -290,7 +300,7 @@ stCapDaysResult CCapDiskWgt::getResultInfo() const
 {
     stCapDaysResult result;
     result.iRecordHours = ui->horizontalSlider->value();
-    result.strNeededSpace = CCapCalc::gigabyteText(ui->oNeededLbl->text());
+    result.strNeededSpace = CCapCalc::gigabyteText(m_dDailyNeed);
     result.strDiskMode = isRaid() ? tr("RAID Mode") : tr("Disk Mode");
     result.strDiskCapacity = ui->oDiskSpaceLineEdt->text() + (isGb() ? QStringLiteral(" GB") : QStringLiteral(" TB"));
     if (isRaid()) {
@@ -298,8 +308,7 @@ stCapDaysResult CCapDiskWgt::getResultInfo() const
         result.strRaidDiskNum = ui->oArrayNumSpn->text();
     }
     // An array below its level's minimum has no usable space; its label holds the warning instead.
-    result.strUsableSpace =
-        m_bUsableMissing ? QStringLiteral("0 GB") : CCapCalc::gigabyteText(ui->oActualSpaceLbl->text());
+    result.strUsableSpace = m_bUsableMissing ? QStringLiteral("0 GB") : CCapCalc::gigabyteText(m_dUsableSpace);
     result.strRecordDays = ui->oTimeLbl->text();
     return result;
 }

@@ -52,10 +52,14 @@ private:
     // The usable space of the disks as the form describes them; false (and the label warns) when the
     // array has fewer disks than its level needs.
     bool computeUsableSpace(double &usable);
+    void showUsableSpace(double usable);
     void showDays(qint64 days);
 
     struct Form;
     Form *ui;
     // The array was below its level's minimum at the last look: no usable space to report.
     bool m_bUsableMissing;
+    // The figures last shown, in gigabytes, for the export.
+    double m_dDailyNeed;
+    double m_dUsableSpace;
 };

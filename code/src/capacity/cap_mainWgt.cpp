@@ -29,6 +29,9 @@
 #include <QVBoxLayout>
 
 namespace {
+// Room beside a column title for the sort arrow.
+constexpr int kTitlePadding = 24;
+
 // Device-type codes of the cameras the import offers.
 bool isCamera(const CUIDeviceBean &device)
 {
@@ -213,9 +216,8 @@ void CCapMainWgt::setupTable()
     auto *delegate = new CVXNoFocusDelegate(ui->oListTbv, rows, CVXNoFocusDelegate::KIND_CAPACITY, this);
     ui->oListTbv->setModel(m_pModel);
     ui->oListTbv->setItemDelegate(delegate);
-    const int widths[] = {30, 120, 100, 120, 120, 120, 150};
-    for (int column = 0; column < int(sizeof(widths) / sizeof(widths[0])); ++column)
-        ui->oListTbv->setColumnWidth(column, widths[column]);
+    // No title is cut where the page is narrow; the table scrolls sideways instead.
+    ui->oListTbv->setColumnWidthsFittingTitles({30, 120, 100, 120, 120, 120, 150}, kTitlePadding);
     ui->oListTbv->setSortingEnabled(true);
     ui->oListTbv->setSortIndicator(CCapTableModel::COL_RESOLUTION, Qt::AscendingOrder);
     ui->oListTbv->verticalHeader()->setDefaultSectionSize(48);

@@ -132,6 +132,7 @@ CCapRecordWgt::CCapRecordWgt(QWidget *parent)
     : QWidget(parent)
     , ui(new Form)
     , m_dNeededSpace(0.0)
+    , m_dUsableSpace(0.0)
 {
     ui->setupUi(this);
     ui->oHoursEdt->setRange(kMinHours, kMaxHours);
@@ -215,20 +216,23 @@ void CCapRecordWgt::setRecordDays(int days)
 
 void CCapRecordWgt::showUsableSpace(double usable)
 {
-    ui->oActualSpaceLbl->setText(tr("Usable Space: %1 GB").arg(usable, 0, 'f', 1));
+    m_dUsableSpace = usable;
+    ui->oActualSpaceLbl->setText(CCapCalc::usableSpaceText(usable));
 }
 
 void CCapRecordWgt::calDiskSpaceSlot(CVXTableModel *model, const QList<CUIChanBean> &groups)
 {
     const QList<qint64> selection = model ? model->selectedIds() : QList<qint64>();
     if (selection.isEmpty()) {
+        m_dNeededSpace = 0.0;
+        m_dUsableSpace = 0.0;
         ui->oDiskNumLbl->setText(QStringLiteral("0"));
         ui->oActualSpaceLbl->setText(tr("Usable Space:0 GB"));
         ui->oNeededSpaceLbl->setText(tr("Space Needed:0 GB"));
         return;
     }
     m_dNeededSpace = CCapCalc::neededSpace(groups, selection, ui->oHoursEdt->value());
-    ui->oNeededSpaceLbl->setText(tr("Space Needed:%1 GB").arg(m_dNeededSpace, 0, 'f', 1));
+    ui->oNeededSpaceLbl->setText(CCapCalc::neededSpaceText(m_dNeededSpace));
 
     const double size = CapForm::diskSizeGb(ui->oDiskSpaceLineEdt, isGb());
     const int level = ui->oArrayTypeCbo->currentIndex();
@@ -281,12 +285,12 @@ stCapDisksResult CCapRecordWgt::getResultInfo() const
     stCapDisksResult result;
     result.strRecordDays = ui->lineEdit->text();
     result.iRecordHours = ui->horizontalSlider->value();
-    result.strNeededSpace = CCapCalc::gigabyteText(ui->oNeededSpaceLbl->text());
+    result.strNeededSpace = CCapCalc::gigabyteText(m_dNeededSpace);
     result.strDiskMode = isRaid() ? tr("RAID Mode") : tr("Disk Mode");
     result.strDiskCapacity = ui->oDiskSpaceLineEdt->text() + (isGb() ? QStringLiteral(" GB") : QStringLiteral(" TB"));
     if (isRaid())
         result.strRaidType = ui->oArrayTypeCbo->currentText();
-    result.strUsableSpace = CCapCalc::gigabyteText(ui->oActualSpaceLbl->text());
+    result.strUsableSpace = CCapCalc::gigabyteText(m_dUsableSpace);
     result.strDiskNum = ui->oDiskNumLbl->text();
     return result;
 }

@@ -64,4 +64,6 @@ private:
     struct Form;
     Form *ui;
     double m_dNeededSpace;
+    // The usable space last shown, in gigabytes, for the export.
+    double m_dUsableSpace;
 };

@@ -52,9 +52,8 @@ QStringList ImportBackground::templateHeader()
             QCoreApplication::translate("CDevCfgMainWgt", "IP(*)"),
             QCoreApplication::translate("CDevCfgMainWgt", "Subnet Mask(*)"),
             QCoreApplication::translate("CDevCfgMainWgt", "Gateway(*)"),
-            QStringLiteral("\"\"\"%1\"\"\"")
-                .arg(QCoreApplication::translate(
-                    "CDevCfgMainWgt", "Device Type(Indoor Station Door Station Zone Station Management Station)(*)")),
+            QCoreApplication::translate("CDevCfgMainWgt",
+                                        "Device Type(Indoor Station Door Station Zone Station Management Station)(*)"),
             QCoreApplication::translate("CDevCfgMainWgt", "Residential Compound(0 to 21 characters)"),
             QCoreApplication::translate("CDevCfgMainWgt", "Phase"),
             QCoreApplication::translate("CDevCfgMainWgt", "Building"),

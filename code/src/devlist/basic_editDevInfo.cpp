@@ -53,14 +53,15 @@ CEditDevInfo::CEditDevInfo(QWidget *parent)
     bottom->setContentsMargins(0, 10, 10, 10);
     bottom->setSpacing(10);
     bottom->addStretch(1);
-    m_pCancelBtn = new QPushButton(m_pBottomFrm);
-    m_pCancelBtn->setObjectName(QStringLiteral("oCancelBtn"));
-    m_pCancelBtn->setFixedSize(100, 30);
     m_pOkBtn = new QPushButton(m_pBottomFrm);
     m_pOkBtn->setObjectName(QStringLiteral("oOkBtn"));
     m_pOkBtn->setFixedSize(100, 30);
-    bottom->addWidget(m_pCancelBtn);
+    m_pCancelBtn = new QPushButton(m_pBottomFrm);
+    m_pCancelBtn->setObjectName(QStringLiteral("oCancelBtn"));
+    m_pCancelBtn->setFixedSize(100, 30);
+    // OK before Cancel, as in every other dialog of the program.
     bottom->addWidget(m_pOkBtn);
+    bottom->addWidget(m_pCancelBtn);
     outer->addWidget(m_pBottomFrm);
 
     m_pUserLbl->setText(tr("Username"));

@@ -11,7 +11,6 @@
 #include "widgets/vxnofocusdelegate.h"
 #include "widgets/waitingdlg.h"
 
-#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QSpacerItem>
@@ -19,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -147,8 +147,6 @@ CKVMCfgDlg::CKVMCfgDlg(QWidget *parent)
     view->setItemDelegate(m_pDelegate);
     view->verticalHeader()->setDefaultSectionSize(48);
     connect(view->horizontalHeader(), &QHeaderView::sectionPressed, this, &CKVMCfgDlg::onEncTableViewHeaderClicked);
-    for (int column = 0; column < CKVMCfgTabelModel::COL_KVM_COUNT; ++column)
-        view->setColumnWidth(column, kColumnWidths[column]);
     view->setSortIndicator(CKVMCfgTabelModel::COL_KVM_IP, Qt::AscendingOrder);
 
     connect(this, &CKVMCfgDlg::sigQZUpProgress, this, &CKVMCfgDlg::onHideWaitDlg);
@@ -161,14 +159,8 @@ CKVMCfgDlg::CKVMCfgDlg(QWidget *parent)
     applyVxFormLook(this, QString::fromLatin1(kDialogRules));
 
     // A column is never narrower than its title: "Management Status" and "Network Port Speed" were cut at
-    // their form widths. Measured once the look is applied, with the font the header is drawn in.
-    view->horizontalHeader()->ensurePolished();
-    const QFontMetrics titleMetrics(view->horizontalHeader()->font());
-    for (int column = 0; column < CKVMCfgTabelModel::COL_KVM_COUNT; ++column) {
-        const QString title = m_pModel->headerData(column, Qt::Horizontal).toString();
-        view->setColumnWidth(column,
-                             qMax(view->columnWidth(column), titleMetrics.horizontalAdvance(title) + kTitlePadding));
-    }
+    // their form widths. Measured once the look is applied.
+    view->setColumnWidthsFittingTitles(QVector<int>(std::begin(kColumnWidths), std::end(kColumnWidths)), kTitlePadding);
 }
 
 CKVMCfgDlg::~CKVMCfgDlg()
@@ -218,7 +210,9 @@ CBatchEditQZCfgBean CKVMCfgDlg::makeRow(const CUIDeviceBean &device)
     CBatchEditQZCfgBean row;
     row.m_lDevId = device.m_lDevId;
     row.m_nLoginState = device.m_nLoginState;
-    row.m_strName = device.m_strModel + QLatin1Char('_') + device.m_strIP;
+    // The "Device Name" column names the device as the user named it; the model is a column of its own.
+    row.m_strName = device.m_strDevName.trimmed().isEmpty() ? device.m_strModel + QLatin1Char('_') + device.m_strIP
+                                                            : device.m_strDevName;
     row.m_lDevType = device.m_lDevType;
     row.m_strModel = device.m_strModel;
     row.m_strIP = device.m_strIP;

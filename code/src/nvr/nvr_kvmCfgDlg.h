@@ -49,7 +49,8 @@ public:
     // device supports, network port speed and status. A result that matches no row is ignored.
     void updateDevRow(const CUIDeviceBean &result);
 
-    // The row the page builds from a device the engine has read: name "<model>_<address>".
+    // The row the page builds from a device the engine has read, under the device's own name; a device
+    // without a name shows "<model>_<address>".
     static CBatchEditQZCfgBean makeRow(const CUIDeviceBean &device);
     // The device bean a row is sent to the engine as (without operation code and request kind).
     static CUIDeviceBean requestOf(const CBatchEditQZCfgBean &row);

@@ -66,6 +66,8 @@ public:
     bool GetSelectedNVR(QStringList &nvrs, int cameraCount);
     bool AddNVRChannel(const QString &nvrIp, CUIDeviceBean &camera);
     bool AddNVRChanInfo(const QString &nvrIp, const CUIDeviceBean &camera);
+    // Whether the recorder, in its open session, reports the channel online (its camera answers it).
+    bool channelAnswers(const QString &nvrIp, qint64 channelId);
     void ShowResultMsg();
     bool GetManualAddInfo(CUIDeviceBean &camera);
     bool GetSelectedChannel(QStringList &addresses);

@@ -16,6 +16,7 @@
 #include <QtConcurrent>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 const QString kFolderValue = QStringLiteral("IPC");
@@ -137,6 +138,33 @@ bool CNvrMainWgt::AddNVRChannel(const QString &nvrIp, CUIDeviceBean &camera)
     return true;
 }
 
+bool CNvrMainWgt::channelAnswers(const QString &nvrIp, qint64 channelId)
+{
+    stNvrInfo info;
+    if (!m_store.nvrInfo(nvrIp, &info) || !info.lpUserID)
+        return false;
+    uint8_t deviceInfo[ORVEX_DEVICE_INFO_SIZE] = {};
+    if (!ORVEX_GetDeviceInfo(info.lpUserID, deviceInfo)) {
+        LOG_ERROR(
+            QStringLiteral("Dev:%1 ORVEX_GetDeviceInfo failed,ErrorCode:%2").arg(nvrIp).arg(ORVEX_GetLastError()));
+        return false;
+    }
+    const qint32 room = nvrrecords::channelCountOf(deviceInfo);
+    std::vector<ORVEX_VIDEO_CHL_DETAIL_S> records(size_t(room), ORVEX_VIDEO_CHL_DETAIL_S{});
+    INT32 count = room;
+    if (!ORVEX_QueryVideoChlDetailListEx(info.lpUserID, &count, records.data())) {
+        LOG_ERROR(QStringLiteral("Dev:%1 ORVEX_QueryVideoChlDetailListEx failed,ErrorCode:%2")
+                      .arg(nvrIp)
+                      .arg(ORVEX_GetLastError()));
+        return false;
+    }
+    const QList<stNvrChanInfo> channels = nvrrecords::channelsOf(reinterpret_cast<const uint8_t *>(records.data()),
+                                                                 qBound(0, count, room), QString(), nullptr);
+    const auto found = std::find_if(channels.cbegin(), channels.cend(),
+                                    [channelId](const stNvrChanInfo &c) { return c.lChannel == channelId; });
+    return found != channels.cend() && found->bOnline;
+}
+
 bool CNvrMainWgt::AddNVRChanInfo(const QString &nvrIp, const CUIDeviceBean &camera)
 {
     stNvrChanInfo channel;
@@ -144,7 +172,7 @@ bool CNvrMainWgt::AddNVRChanInfo(const QString &nvrIp, const CUIDeviceBean &came
     channel.strKey = QStringLiteral("%1_%2").arg(camera.m_strIP).arg(camera.m_nPort);
     channel.lPort = camera.m_nPort;
     channel.lChannel = camera.m_lChannelId;
-    channel.bOnline = false;
+    channel.bOnline = channelAnswers(nvrIp, camera.m_lChannelId);
     m_store.appendChannel(nvrIp, channel);
 
     TreeItem *nvrRow = m_pNVRModel->findTopItem(nvrIp);
@@ -152,7 +180,7 @@ bool CNvrMainWgt::AddNVRChanInfo(const QString &nvrIp, const CUIDeviceBean &came
         LOG_ERROR(QStringLiteral("AddNVRChanInfo(), NVR ParentItem is null. NVR: %1").arg(nvrIp));
         return false;
     }
-    // Blue until the next read of the recorder tells whether the camera answers it.
+    // Blue until the next read of the recorder; its icon shows already whether the camera answers it.
     TreeItem row;
     fillChannelRow(row, channel);
     row.setBlue(true);

@@ -233,8 +233,13 @@ void CNvrMainWgt::UpdateIPCTree()
     const QStringList addressList = m_store.channelAddresses();
     const QSet<QString> recorded(addressList.cbegin(), addressList.cend());
     for (const QString &ip : cameras) {
+        // A camera is shown by its name where it has one, so that the user knows which one to attach.
+        CUIDeviceBean bean;
+        const QString name = m_store.firstByIp(ip, &bean) ? bean.m_strDevName.trimmed() : QString();
+        const QString text =
+            name.isEmpty() ? QStringLiteral("IPC %1").arg(ip) : QStringLiteral("%1 (%2)").arg(name, ip);
         TreeItem camera;
-        camera.setData(CTreeItemBean(ip, QStringLiteral("IPC %1").arg(ip), 1));
+        camera.setData(CTreeItemBean(ip, text, 1));
         camera.setIcon(QStringLiteral(":/images/camera_online.png"));
         camera.setOrange(recorded.contains(ip));
         m_pIPCModel->addItem(camera, folderItem);

@@ -163,7 +163,8 @@ void CNvrStore::rebuildLists()
     QMutexLocker lock(&m_mutex);
     m_ipcList.clear();
     for (const CUIDeviceBean &bean : qAsConst(m_devices)) {
-        if (bean.m_lDevType >= DEV_TYPE_IPC && bean.m_lDevType <= DEV_TYPE_INDOOR_STATION)
+        // Only cameras can be a recorder's channel; door, access-control and indoor stations cannot.
+        if (isCameraType(bean.m_lDevType))
             m_ipcList.append(bean.m_strIP);
     }
     // One entry per channel: a camera recorded by two NVRs stays marked until both channels are gone.

@@ -20,6 +20,7 @@
 #include "shell/vx_aboutDlg.h"
 #include "shell/vx_appFAQ.h"
 #include "shell/vx_buildInfo.h"
+#include "shell/vx_docViewerDlg.h"
 #include "shell/vx_menuFrame.h"
 #include "shell/vx_titleFrame.h"
 #include "upgrade/ugd_centerForm.h"
@@ -407,19 +408,33 @@ void CVXKMainWind::slotShowFAQ()
     delete dlg;
 }
 
-void CVXKMainWind::openDocument(const QString &pattern, const QString &fallback, const QString &missingText,
-                                const QString &failedText, const QString &lang)
+void CVXKMainWind::openDocument(const QString &name, const QString &missingText, const QString &failedText,
+                                const QString &lang)
 {
-    const QString folder = getResourcesDirPath() + QStringLiteral("res/");
-    QString path = folder + pattern.arg(lang);
-    if (!QFileInfo::exists(path))
-        path = folder + fallback;
-    if (QFileInfo::exists(path)) {
-        if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path))) {
-            auto *dlg = new CMsgDlg(tr("Error"), failedText, CMsgDlg::MsgError, this);
-            dlg->exec();
-            delete dlg;
+    // The first of the language's file and the English one that exists, in the folder given.
+    const auto firstExisting = [&](const QString &folder, const QString &extension) {
+        for (const QString &code : {lang, QStringLiteral("Eng")}) {
+            const QString path = folder + name.arg(code) + extension;
+            if (QFileInfo::exists(path))
+                return path;
         }
+        return QString();
+    };
+    const QString pdf = firstExisting(getResourcesDirPath() + QStringLiteral("res/"), QStringLiteral(".pdf"));
+    if (!pdf.isEmpty() && QDesktopServices::openUrl(QUrl::fromLocalFile(pdf)))
+        return;
+    // No viewer took the PDF (none installed, or no desktop opener at all): the program shows the same
+    // document itself.
+    const QString html = firstExisting(getResourcesDirPath() + QStringLiteral("doc/"), QStringLiteral(".html"));
+    if (!html.isEmpty() && showDocumentWindow(html))
+        return;
+    if (!pdf.isEmpty()) {
+        LOG_ERROR(QStringLiteral("no viewer opened %1").arg(pdf));
+        const QString text =
+            failedText + QLatin1Char('\n') + tr("The file is at: %1").arg(QDir::toNativeSeparators(pdf));
+        auto *dlg = new CMsgDlg(tr("Error"), text, CMsgDlg::MsgError, this);
+        dlg->exec();
+        delete dlg;
         return;
     }
     auto *dlg = new CMsgDlg(tr("Message"), missingText, CMsgDlg::MsgWarning, this);
@@ -427,16 +442,33 @@ void CVXKMainWind::openDocument(const QString &pattern, const QString &fallback,
     delete dlg;
 }
 
+bool CVXKMainWind::showDocumentWindow(const QString &htmlPath)
+{
+    if (!m_pDocViewer) {
+        m_pDocViewer = new CDocViewerDlg(this);
+        m_pDocViewer->setAttribute(Qt::WA_DeleteOnClose);
+        m_pDocViewer->setModal(false);
+    }
+    if (!m_pDocViewer->openFile(htmlPath)) {
+        LOG_ERROR(QStringLiteral("unable to show %1").arg(htmlPath));
+        delete m_pDocViewer;
+        return false;
+    }
+    m_pDocViewer->show();
+    m_pDocViewer->raise();
+    m_pDocViewer->activateWindow();
+    return true;
+}
+
 void CVXKMainWind::showHelpSlot(const QString &lang)
 {
-    openDocument(QStringLiteral("User_Manual_%1.pdf"), QStringLiteral("User_Manual_Eng.pdf"),
-                 tr("No user manual is found."), tr("Failed to open user manual. Please check PDF tools."), lang);
+    openDocument(QStringLiteral("User_Manual_%1"), tr("No user manual is found."),
+                 tr("Failed to open user manual. Please check PDF tools."), lang);
 }
 
 void CVXKMainWind::slotShowLicense(const QString &lang)
 {
-    openDocument(QStringLiteral("Open_Source_Software_Licenses_%1.pdf"),
-                 QStringLiteral("Open_Source_Software_Licenses_Eng.pdf"), tr("No file is found."),
+    openDocument(QStringLiteral("Open_Source_Software_Licenses_%1"), tr("No file is found."),
                  tr("Failed to open the file."), lang);
 }
 

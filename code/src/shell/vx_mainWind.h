@@ -33,6 +33,7 @@ class CUgdMainWgt;
 class CUpgradeCenterForm;
 class CNvrMainWgt;
 class CDevCfgMainWgt;
+class CDocViewerDlg;
 
 class CVXKMainWind : public QWidget
 {
@@ -169,8 +170,12 @@ private:
     void refreshProjectList(bool save);
     void showProjectDialog(bool save);
     QList<CProjectBean> projectsWithDeviceCounts();
-    void openDocument(const QString &pattern, const QString &fallback, const QString &missingText,
-                      const QString &failedText, const QString &lang);
+    // Opens res/<name>.pdf (name filled with the language, else with "Eng") in the desktop's viewer; when
+    // none takes it, shows the document's HTML form in the program's own window, and failing that says
+    // where the PDF is.
+    void openDocument(const QString &name, const QString &missingText, const QString &failedText, const QString &lang);
+    // The program's own window for a document: true when it shows the file.
+    bool showDocumentWindow(const QString &htmlPath);
 
     struct Form;
     Form *ui;
@@ -197,4 +202,5 @@ private:
     int m_nSaveDevCount;
     bool m_bCustomized;
     CUICustomMadeBean m_oDevCfgColumns;
+    QPointer<CDocViewerDlg> m_pDocViewer;
 };

@@ -125,6 +125,11 @@ QVariant CVXTableModel::headerData(int section, Qt::Orientation orientation, int
             return title;
         return QStringLiteral("   ") + title;
     }
+    // The check mark's title sits in the middle of its narrow column, over the check boxes; at the left
+    // edge it looked cut off.
+    if (orientation == Qt::Horizontal && role == Qt::TextAlignmentRole && section >= 0 &&
+        section < m_lstHeader.size() && m_lstHeader.at(section) == QStringLiteral("√"))
+        return int(Qt::AlignCenter);
     return QAbstractItemModel::headerData(section, orientation, role);
 }
 

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
@@ -128,6 +129,16 @@ void CVXTableView::setSortColumn(int column)
 void CVXTableView::setSortIndicator(int column, Qt::SortOrder order)
 {
     horizontalHeader()->setSortIndicator(column, order);
+}
+
+void CVXTableView::setColumnWidthsFittingTitles(const QVector<int> &widths, int padding)
+{
+    horizontalHeader()->ensurePolished();
+    const QFontMetrics titleMetrics(horizontalHeader()->font());
+    for (int column = 0; column < widths.size(); ++column) {
+        const QString title = model() ? model()->headerData(column, Qt::Horizontal).toString() : QString();
+        setColumnWidth(column, qMax(widths.at(column), titleMetrics.horizontalAdvance(title) + padding));
+    }
 }
 
 void CVXTableView::setOperateIconCount(int count)

@@ -26,6 +26,10 @@ public:
     void setSortColumn(int column);
     void setSortIndicator(int column, Qt::SortOrder order);
     void setOperateIconCount(int count);
+    // Gives the columns their widths, each at least as wide as its title with `padding` to spare (room
+    // for the sort arrow), measured in the header's font once its look is applied; the table scrolls
+    // sideways where the columns do not fit.
+    void setColumnWidthsFittingTitles(const QVector<int> &widths, int padding);
     int operateIconCount() const { return m_nBtnCount; }
     int operateWidth() const { return m_nOperateWidth; }
     void setCheckColumnOn(bool on) { m_bCheckColumn = on; }

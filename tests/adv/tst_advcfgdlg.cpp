@@ -10,6 +10,7 @@
 #include "support/advfakepages.h"
 #include "support/advfixture.h"
 #include "support/enginefixture.h"
+#include "support/testwaits.h"
 #include "widgets/vxlineedit.h"
 
 #include "orvexsdk.h"
@@ -24,6 +25,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QtTest>
 
 #include <cstring>
@@ -771,12 +773,20 @@ void TestAdvCfgDlg::resultLineShowsAndHides()
     dlg->slotExportEndDlg(QStringLiteral("Unable to export."), 7);
     QVERIFY(icon->styleSheet().contains(QLatin1String("dev_cfg_succeed.png")));
 
-    // A new result restarts the two seconds.
-    QTest::qWait(1200);
+    // A new result restarts the two seconds: once more than half of them have passed, the next result
+    // gives the line its whole two seconds again.
+    const QList<QTimer *> timers = dlg->findChildren<QTimer *>(QString(), Qt::FindDirectChildrenOnly);
+    QCOMPARE(timers.size(), 1);
+    QTimer *hide = timers.first();
+    QVERIFY(hide->isActive());
+    QTRY_VERIFY_WITH_TIMEOUT(hide->remainingTime() < 1000, kTestWaitMs);
+    const int before = hide->remainingTime();
     dlg->hideWaitDlg(true);
-    QTest::qWait(1200);
     QVERIFY(text->isVisibleTo(dlg.get()));
-    QTRY_VERIFY_WITH_TIMEOUT(!text->isVisibleTo(dlg.get()) && !icon->isVisibleTo(dlg.get()), 3000);
+    QVERIFY2(hide->remainingTime() > before,
+             qPrintable(
+                 QStringLiteral("%1 ms left after the new result, %2 before").arg(hide->remainingTime()).arg(before)));
+    QTRY_VERIFY_WITH_TIMEOUT(!text->isVisibleTo(dlg.get()) && !icon->isVisibleTo(dlg.get()), kTestWaitMs);
 }
 
 void TestAdvCfgDlg::savedBitTypesFollowTheStreamList()

@@ -9,6 +9,7 @@
 #include "adv/adv_planTableView.h"
 #include "adv/adv_records.h"
 #include "support/advfixture.h"
+#include "support/testwaits.h"
 
 #include <QCheckBox>
 #include <QHeaderView>
@@ -554,7 +555,7 @@ void TestAdvPlan::editorCopiesToCheckedDays()
     QCOMPARE(periodsOf(dlg.plan(), 3), QStringList());
     QVERIFY(msg->isVisibleTo(&dlg));
     QCOMPARE(msg->text(), QStringLiteral("Operation succeeded"));
-    QTRY_VERIFY_WITH_TIMEOUT(!msg->isVisibleTo(&dlg), 4000);
+    QTRY_VERIFY_WITH_TIMEOUT(!msg->isVisibleTo(&dlg), kTestWaitMs);
 }
 
 void TestAdvPlan::editorAllOnACameraCopiesSevenDays()

@@ -1,6 +1,7 @@
 #include "common/vx_logThread.h"
 #include "common/vx_messageHandler.h"
 #include "support/testenv.h"
+#include "support/testwaits.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -138,7 +139,7 @@ void TestLogThread::levelBelowThresholdIsDropped()
 void TestLogThread::thresholdFollowsRewrittenConfig()
 {
     writeLevel(QStringLiteral("4"));
-    QTRY_COMPARE_WITH_TIMEOUT(m_log->threshold(), 4, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_log->threshold(), 4, kTestWaitMs);
     clearLog();
     LOG_WARN(QStringLiteral("warn"));
     LOG_ERROR(QStringLiteral("err"));
@@ -156,22 +157,22 @@ void TestLogThread::thresholdFollowsConfigReplacedByRename()
         file.write("[LogLevelConfig]\nLogLevel=3\n");
     }
     QVERIFY(::rename(replacement.toLocal8Bit().constData(), m_log->configPath().toLocal8Bit().constData()) == 0);
-    QTRY_COMPARE_WITH_TIMEOUT(m_log->threshold(), 3, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_log->threshold(), 3, kTestWaitMs);
 
     // The replaced file is still watched.
     writeLevel(QStringLiteral("5"));
-    QTRY_COMPARE_WITH_TIMEOUT(m_log->threshold(), 5, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_log->threshold(), 5, kTestWaitMs);
 }
 
 void TestLogThread::removedLevelLogsEverything()
 {
     writeLevel(QString());
-    QTRY_COMPARE_WITH_TIMEOUT(m_log->threshold(), 0, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_log->threshold(), 0, kTestWaitMs);
     clearLog();
     LOG_DEBUG(QStringLiteral("debug now kept"));
     QVERIFY(readLog().contains(QLatin1String("DEBUG:  debug now kept")));
     writeLevel(QStringLiteral("2"));
-    QTRY_COMPARE_WITH_TIMEOUT(m_log->threshold(), 2, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_log->threshold(), 2, kTestWaitMs);
 }
 
 void TestLogThread::restartsAtSizeLimit()

@@ -1,6 +1,7 @@
 #include "common/ugd_protocol.h"
 #include "support/loopbackhttpserver.h"
 #include "support/testenv.h"
+#include "support/testwaits.h"
 
 #include "common/common_func.h"
 
@@ -336,7 +337,7 @@ void TestUgdProtocol::postSendsExactHeadersAndBody()
     QNetworkReply *reply = CUgdProtocol::post(&nam, CUgdProtocol::queryUrl(server.hostPort()), body);
     QVERIFY(reply);
     QSignalSpy finished(reply, &QNetworkReply::finished);
-    QVERIFY(finished.wait(5000));
+    QVERIFY(finished.wait(kTestWaitMs));
     QCOMPARE(reply->error(), QNetworkReply::NoError);
     QCOMPARE(server.requestCount(), 1);
     const CLoopbackHttpServer::Request req = server.requests().first();
@@ -357,7 +358,7 @@ void TestUgdProtocol::getSendsNoContentHeaders()
     QNetworkReply *reply = CUgdProtocol::get(&nam, CUgdProtocol::downloadVersionUrl(server.hostPort(), "2.0", "APP"));
     QVERIFY(reply);
     QSignalSpy finished(reply, &QNetworkReply::finished);
-    QVERIFY(finished.wait(5000));
+    QVERIFY(finished.wait(kTestWaitMs));
     QCOMPARE(server.requestCount(), 1);
     const CLoopbackHttpServer::Request req = server.requests().first();
     QCOMPARE(req.method, QByteArray("GET"));
@@ -376,7 +377,7 @@ void TestUgdProtocol::httpErrorIsReplyError()
     QNetworkAccessManager nam;
     QNetworkReply *reply = CUgdProtocol::post(&nam, CUgdProtocol::queryUrl(server.hostPort()), "x");
     QSignalSpy finished(reply, &QNetworkReply::finished);
-    QVERIFY(finished.wait(5000));
+    QVERIFY(finished.wait(kTestWaitMs));
     QVERIFY(reply->error() != QNetworkReply::NoError);
     delete reply;
 }
@@ -391,7 +392,7 @@ void TestUgdProtocol::silentServerTimesOut()
     QNetworkAccessManager nam;
     QNetworkReply *reply = CUgdProtocol::post(&nam, CUgdProtocol::queryUrl(server.hostPort()), "x");
     QSignalSpy finished(reply, &QNetworkReply::finished);
-    QVERIFY(finished.wait(5000));
+    QVERIFY(finished.wait(kTestWaitMs));
     QCOMPARE(server.requestCount(), 1);
     QVERIFY(reply->error() != QNetworkReply::NoError);
     delete reply;
@@ -447,7 +448,7 @@ void TestUgdProtocol::oversizedReplyIsAborted()
     QNetworkReply *posted = CUgdProtocol::post(&nam, CUgdProtocol::queryUrl(server.hostPort()), "x");
     for (QNetworkReply *reply : {got, posted}) {
         QSignalSpy finished(reply, &QNetworkReply::finished);
-        QVERIFY(reply->isFinished() || finished.wait(5000));
+        QVERIFY(reply->isFinished() || finished.wait(kTestWaitMs));
         // Aborted on the way when the body comes in pieces, refused on reading when it came at once.
         QVERIFY(CUgdProtocol::readBody(reply).isEmpty());
         delete reply;
@@ -465,7 +466,7 @@ void TestUgdProtocol::packageDownloadMayLiftTheBound()
         CUgdProtocol::get(&nam, CUgdProtocol::packageUrl("http://" + server.hostPort() + "/p.bin"), 0);
     QVERIFY(reply);
     QSignalSpy finished(reply, &QNetworkReply::finished);
-    QVERIFY(finished.wait(5000));
+    QVERIFY(finished.wait(kTestWaitMs));
     QCOMPARE(reply->error(), QNetworkReply::NoError);
     QCOMPARE(reply->readAll().size(), big.size());
     delete reply;

@@ -8,6 +8,7 @@
 #include "config/thread_configuration.h"
 #include "device/dev_operateStatus.h"
 #include "support/enginefixture.h"
+#include "support/testwaits.h"
 
 #include "orvexsdk.h"
 #include "orvexsim.h"
@@ -311,7 +312,7 @@ void TestCfgMdfIp::changeStartsWhileOtherJobsRun()
     QCOMPARE(m_results.first().m_lStatus, qint64(34));
     QCOMPARE(m_finishedAtFirstResult, 0);
     QTRY_COMPARE_WITH_TIMEOUT(m_finished.size(), 3, 10000);
-    QTRY_COMPARE_WITH_TIMEOUT(ORVEX_Sim_OpenHandleCount(), 0, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(ORVEX_Sim_OpenHandleCount(), 0, kTestWaitMs);
 }
 
 void TestCfgMdfIp::exportWritesOwnerOnlyFileThatReadsBack()

@@ -3,6 +3,7 @@
 #include "common/vx_logThread.h"
 #include "support/loopbackhttpserver.h"
 #include "support/testenv.h"
+#include "support/testwaits.h"
 
 #include <QHostAddress>
 #include <QSignalSpy>
@@ -119,7 +120,7 @@ void TestDevCap::answersEachDeviceInOrderThenEndMarker()
     for (int i = 0; i < 3; ++i)
         cap.getDevCap(CDeviceFleet::address(i), QStringLiteral("IsSupportOnvif"));
 
-    QTRY_VERIFY_WITH_TIMEOUT(endMarkers(spy) == 1, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(endMarkers(spy) == 1, kTestWaitMs);
     QCOMPARE(order, QStringList({CDeviceFleet::address(0), CDeviceFleet::address(1), CDeviceFleet::address(2)}));
     const QString element = QStringLiteral("IsSupportOnvif");
     const QList<QPair<QString, Answer>> expected = {
@@ -136,7 +137,7 @@ void TestDevCap::answersEachDeviceInOrderThenEndMarker()
 
     // Idle again: a later batch is served and closed on its own.
     cap.getDevCap(CDeviceFleet::address(1), QStringLiteral("IsSupportGB"));
-    QTRY_VERIFY_WITH_TIMEOUT(endMarkers(spy) == 2, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(endMarkers(spy) == 2, kTestWaitMs);
     QCOMPARE(answersOf(spy).at(4), qMakePair(CDeviceFleet::address(1), Answer(QStringLiteral("IsSupportGB"), true)));
 }
 
@@ -154,7 +155,7 @@ void TestDevCap::silentDeviceTimesOutAndQueueGoesOn()
     cap.getDevCap(CDeviceFleet::address(0), QStringLiteral("IsSupportOnvif"));
     cap.getDevCap(CDeviceFleet::address(1), QStringLiteral("IsSupportOnvif"));
 
-    QTRY_VERIFY_WITH_TIMEOUT(endMarkers(spy) == 1, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(endMarkers(spy) == 1, kTestWaitMs);
     const QList<QPair<QString, Answer>> answers = answersOf(spy);
     QCOMPARE(answers.size(), 3);
     // The answering device is not held up by the silent one.
@@ -202,7 +203,7 @@ void TestDevCap::failedFetchesAnswerFalse()
     QSignalSpy spy(&cap, &CDevCap::sigGetDevCapFinished);
     cap.getDevCap(CDeviceFleet::address(0), QStringLiteral("IsSupportOnvif"));
 
-    QTRY_VERIFY_WITH_TIMEOUT(endMarkers(spy) == 1, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(endMarkers(spy) == 1, kTestWaitMs);
     const QList<QPair<QString, Answer>> answers = answersOf(spy);
     QCOMPARE(answers.size(), 2);
     QCOMPARE(answers.at(0), qMakePair(CDeviceFleet::address(0), Answer(element, false)));
@@ -219,7 +220,7 @@ void TestDevCap::unreachableDeviceAnswersFalse()
     cap.setPort(closedPort);
     QSignalSpy spy(&cap, &CDevCap::sigGetDevCapFinished);
     cap.getDevCap(CDeviceFleet::address(0), QStringLiteral("IsSupportOnvif"));
-    QTRY_VERIFY_WITH_TIMEOUT(endMarkers(spy) == 1, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(endMarkers(spy) == 1, kTestWaitMs);
     QCOMPARE(answersOf(spy).value(0), qMakePair(CDeviceFleet::address(0), Answer(QString(), false)));
 }
 
@@ -236,8 +237,8 @@ void TestDevCap::duplicateAddressGetsOneAnswerAndOneEndMarker()
     // The second request replaces the element looked for.
     cap.getDevCap(CDeviceFleet::address(0), QStringLiteral("IsSupportOnvif"));
 
-    QVERIFY(fleet.server(0).waitForRequests(2, 5000));
-    QTRY_VERIFY_WITH_TIMEOUT(endMarkers(spy) == 1, 5000);
+    QVERIFY(fleet.server(0).waitForRequests(2, kTestWaitMs));
+    QTRY_VERIFY_WITH_TIMEOUT(endMarkers(spy) == 1, kTestWaitMs);
     QTest::qWait(300);
     const QList<QPair<QString, Answer>> answers = answersOf(spy);
     QCOMPARE(answers.size(), 2);
@@ -268,7 +269,7 @@ void TestDevCap::refusesAddressThatIsNotHost()
     cap.setPort(fleet.port());
     QSignalSpy spy(&cap, &CDevCap::sigGetDevCapFinished);
     cap.getDevCap(address, QStringLiteral("IsSupportOnvif"));
-    QTRY_VERIFY_WITH_TIMEOUT(endMarkers(spy) == 1, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(endMarkers(spy) == 1, kTestWaitMs);
     QCOMPARE(answersOf(spy).value(0), qMakePair(address, Answer(QString(), false)));
     QTest::qWait(100);
     QCOMPARE(fleet.server(0).connectionCount(), 0);
@@ -296,7 +297,7 @@ void TestDevCap::destroyedWithRequestsOutstanding()
     QSignalSpy spy(cap.get(), &CDevCap::sigGetDevCapFinished);
     cap->getDevCap(CDeviceFleet::address(0), QStringLiteral("IsSupportOnvif"));
     cap->getDevCap(QStringLiteral("127.0.9.99"), QStringLiteral("IsSupportOnvif"));
-    QVERIFY(fleet.server(0).waitForRequests(1, 5000));
+    QVERIFY(fleet.server(0).waitForRequests(1, kTestWaitMs));
     // The page goes away mid-batch: the outstanding reply and the queued address go with it.
     cap.reset();
     QTest::qWait(200);

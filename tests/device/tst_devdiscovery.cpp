@@ -2,6 +2,7 @@
 
 #include "common/vx_logThread.h"
 #include "support/testenv.h"
+#include "support/testwaits.h"
 
 #include <orvexsdk.h>
 #include <orvexsim.h>
@@ -122,7 +123,7 @@ void TestDevDiscovery::cleanup()
 
 bool TestDevDiscovery::settle(CQueueObserver &observer, int expected)
 {
-    if (!QTest::qWaitFor([&]() { return observer.count() >= expected; }, 5000))
+    if (!QTest::qWaitFor([&]() { return observer.count() >= expected; }, kTestWaitMs))
         return false;
     QTest::qWait(100);
     return observer.count() == expected;

@@ -8,6 +8,7 @@
 #include "device/dev_operateStatus.h"
 #include "support/loopbackhttpserver.h"
 #include "support/testenv.h"
+#include "support/testwaits.h"
 
 #include <QCryptographicHash>
 #include <QHostAddress>
@@ -237,7 +238,7 @@ void TestPwzDevLogin::listsDevicesWithDecryptedPasswords()
 
     CPwzHarness harness;
     harness.login({fleet.bean(0)});
-    QTRY_COMPARE_WITH_TIMEOUT(harness.results.size(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(harness.results.size(), 1, kTestWaitMs);
 
     const CUIDeviceBean server = harness.results.at(0);
     QCOMPARE(server.m_strIP, fleet.address(0));
@@ -357,7 +358,7 @@ void TestPwzDevLogin::failureEndsServerAndQueueGoesOn()
     CPwzHarness harness(1000);
     harness.client->insertDevMap({{failingIp, {CUIDeviceBean()}}});
     harness.login({fleet.bean(0), fleet.bean(1)});
-    QTRY_COMPARE_WITH_TIMEOUT(harness.results.size(), 2, 8000);
+    QTRY_COMPARE_WITH_TIMEOUT(harness.results.size(), 2, kTestWaitMs);
 
     QCOMPARE(harness.results.at(0).m_strIP, failingIp);
     expectFailed(harness.results.at(0));
@@ -382,7 +383,7 @@ void TestPwzDevLogin::serverAddressThatIsNotHostFailsWithoutSending()
 
     CPwzHarness harness;
     harness.login({bad, fleet.bean(0)});
-    QTRY_COMPARE_WITH_TIMEOUT(harness.results.size(), 2, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(harness.results.size(), 2, kTestWaitMs);
     expectFailed(harness.results.at(0));
     expectLoggedIn(harness.results.at(1));
     QCOMPARE(fleet.server(0).connectionCount(), 5);
@@ -399,7 +400,7 @@ void TestPwzDevLogin::emptyIdListEndsLoggedInWithoutDeviceRequest()
 
     CPwzHarness harness;
     harness.login({fleet.bean(0)});
-    QTRY_COMPARE_WITH_TIMEOUT(harness.results.size(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(harness.results.size(), 1, kTestWaitMs);
     // An empty access code next to a token is a token: no signed login is sent.
     expectLoggedIn(harness.results.at(0));
     QCOMPARE(harness.results.at(0).m_nWebPort, 0);
@@ -420,7 +421,7 @@ void TestPwzDevLogin::secondChallengeSignsAgainWithNewCode()
 
     CPwzHarness harness;
     harness.login({fleet.bean(0)});
-    QTRY_COMPARE_WITH_TIMEOUT(harness.results.size(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(harness.results.size(), 1, kTestWaitMs);
     expectLoggedIn(harness.results.at(0));
     const QList<CLoopbackHttpServer::Request> logins = fleet.server(0).requestsTo(kLogin);
     QCOMPARE(logins.size(), 3);
@@ -444,7 +445,7 @@ void TestPwzDevLogin::serversAreServedOneAfterAnotherInQueueOrder()
 
     CPwzHarness harness;
     harness.login({fleet.bean(0), fleet.bean(1), fleet.bean(2)});
-    QTRY_COMPARE_WITH_TIMEOUT(harness.results.size(), 3, 8000);
+    QTRY_COMPARE_WITH_TIMEOUT(harness.results.size(), 3, kTestWaitMs);
     for (int i = 0; i < 3; ++i) {
         QCOMPARE(harness.results.at(i).m_strIP, fleet.address(i));
         expectLoggedIn(harness.results.at(i));
@@ -464,15 +465,16 @@ void TestPwzDevLogin::batchDuringConversationDoesNotRestartIt()
                 {{kLogin, R"({"AccessCode":"ac-1"})"}, {kLogin, R"({"AccessToken":"t"})"}, {kProduct, "<silent>"}});
     applyScript(fleet.server(1), goodScript());
 
-    CPwzHarness harness(1500);
+    // The silent reply times out long after the check below, however late the machine runs.
+    CPwzHarness harness(5000);
     harness.login({fleet.bean(0)});
-    QVERIFY(fleet.server(0).waitForRequests(3, 5000));
+    QVERIFY(fleet.server(0).waitForRequests(3, kTestWaitMs));
     harness.login({fleet.bean(1)});
     QTest::qWait(500);
     QCOMPARE(fleet.server(0).requestsTo(kLogin).size(), 2);
     QCOMPARE(fleet.server(1).requestCount(), 0);
 
-    QTRY_COMPARE_WITH_TIMEOUT(harness.results.size(), 2, 8000);
+    QTRY_COMPARE_WITH_TIMEOUT(harness.results.size(), 2, kTestWaitMs);
     expectFailed(harness.results.at(0));
     QCOMPARE(harness.results.at(1).m_strIP, fleet.address(1));
     expectLoggedIn(harness.results.at(1));
@@ -519,7 +521,7 @@ void TestPwzDevLogin::destroyedMidConversation()
     {
         CPwzHarness harness;
         harness.login({fleet.bean(0), fleet.bean(0)});
-        QVERIFY(fleet.server(0).waitForRequests(1, 5000));
+        QVERIFY(fleet.server(0).waitForRequests(1, kTestWaitMs));
     }
     // The page closed with a conversation open: the client went with its thread, nothing more was sent.
     QTest::qWait(200);

@@ -18,6 +18,7 @@
 #include "search/dev_manualAdd.h"
 #include "support/devlistpage.h"
 #include "support/testenv.h"
+#include "support/testwaits.h"
 #include "widgets/ipwidget.h"
 #include "widgets/msgdlg.h"
 #include "widgets/tipinfo.h"
@@ -862,7 +863,7 @@ void TestAddChannels::simulatedSiteAddsAndListsChannels()
     QCOMPARE(channels.first().m_strDevName, QStringLiteral("Gate"));
     QCOMPARE(channels.last().m_strIP, QStringLiteral("127.0.70.1_Channel4"));
     QCOMPARE(tree.value(QStringList()).size(), 3);
-    QTRY_COMPARE_WITH_TIMEOUT(ORVEX_Sim_OpenHandleCount(), 0, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(ORVEX_Sim_OpenHandleCount(), 0, kTestWaitMs);
     QCOMPARE(finished.size(), 1);
     ORVEX_Sim_Reset();
 }

@@ -19,6 +19,7 @@
 #include "mdfip/mdfip_pageRecords.h"
 #include "support/devlistpage.h"
 #include "support/testenv.h"
+#include "support/testwaits.h"
 #include "widgets/ipwidget.h"
 #include "widgets/msgdlg.h"
 #include "widgets/waitingdlg.h"
@@ -170,7 +171,7 @@ void TestMdfIpPage::cleanup()
 {
     CMsgDlg::setExecHook(nullptr);
     CBasicImportDlg::setFileDialogHook(nullptr);
-    QTRY_COMPARE_WITH_TIMEOUT(ORVEX_Sim_OpenHandleCount(), 0, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(ORVEX_Sim_OpenHandleCount(), 0, kTestWaitMs);
     CDbManager::CloseConnection();
     m_dir.reset();
 }

@@ -22,6 +22,7 @@
 #include "orvexsim.h"
 #include "support/devlistpage.h"
 #include "support/testenv.h"
+#include "support/testwaits.h"
 #include "widgets/basic_tableView.h"
 #include "widgets/msgdlg.h"
 #include "widgets/vxlineedit.h"
@@ -331,7 +332,7 @@ void TestOperations::passwordBatchChangesMatchingDevices()
     QVERIFY(canLogin("127.0.9.6", kOldPswd));
     QCOMPARE(page->dispatcher().inFlight(), 0);
     QVERIFY(pageWait(*page)->isHidden());
-    QTRY_COMPARE_WITH_TIMEOUT(ORVEX_Sim_OpenHandleCount(), 0, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(ORVEX_Sim_OpenHandleCount(), 0, kTestWaitMs);
 
     QTRY_VERIFY(!finished.isEmpty());
     QCOMPARE(finished.last().first, true);
@@ -378,7 +379,7 @@ void TestOperations::cancelledPasswordDialogEndsEachDevice()
     QVERIFY(changes.isEmpty());
     QCOMPARE(page->dispatcher().inFlight(), 0);
     QVERIFY(pageWait(*page)->isHidden());
-    QTRY_COMPARE_WITH_TIMEOUT(ORVEX_Sim_OpenHandleCount(), 0, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(ORVEX_Sim_OpenHandleCount(), 0, kTestWaitMs);
     QVERIFY(canLogin("127.0.9.1", kOldPswd));
     // The first device logged in shows its stored verification address when it has one.
     if (selected.size() == 1)
@@ -645,7 +646,7 @@ void TestOperations::maintenanceImportReachesEachDevice()
         bean.m_lpUserID = reinterpret_cast<void *>(quintptr(0x20 + bean.m_lDevId));
         page->Update(bean);
     }
-    QTRY_COMPARE_WITH_TIMEOUT(requests.size(), 2, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(requests.size(), 2, kTestWaitMs);
     for (const QList<QVariant> &args : qAsConst(requests)) {
         QCOMPARE(args.at(0).value<ULONG>(), ULONG(1));
         QCOMPARE(args.at(1).toString(), file);
@@ -689,13 +690,13 @@ void TestOperations::maintenanceExportsReachTheDevice()
     logged.m_lpUserID = reinterpret_cast<void *>(quintptr(0x30));
     page->Update(logged);
     if (kind == QLatin1String("diagnosis")) {
-        QTRY_COMPARE_WITH_TIMEOUT(diagnosis.size(), 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(diagnosis.size(), 1, kTestWaitMs);
         QCOMPARE(diagnosis.first().at(0).value<ULONG>(), ULONG(0));
         QCOMPARE(diagnosis.first().at(1).toString(), folder);
         QCOMPARE(page->operations().diagnosisPath(), folder);
         QVERIFY(exports.isEmpty());
     } else {
-        QTRY_COMPARE_WITH_TIMEOUT(exports.size(), 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(exports.size(), 1, kTestWaitMs);
         QCOMPARE(exports.first().at(0).toString(), folder);
         QCOMPARE(page->operations().cfgExportPath(), folder);
         QVERIFY(diagnosis.isEmpty());
@@ -765,7 +766,7 @@ void TestOperations::restartReachesTheDevices()
     QCOMPARE(map.value(2).m_lOperateStatus, qint64(-1));
     QCOMPARE(page->operations().confirmation(), CDevListOperationCommands::EConfirm::Ended);
     QCOMPARE(page->dispatcher().inFlight(), 0);
-    QTRY_COMPARE_WITH_TIMEOUT(ORVEX_Sim_OpenHandleCount(), 0, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(ORVEX_Sim_OpenHandleCount(), 0, kTestWaitMs);
 }
 
 void TestOperations::restartedDevicesAreLoggedInAgain_data()
@@ -872,7 +873,7 @@ void TestOperations::leavingTheProjectClosesTheSessionsItOpened()
     // stays open on the devices.
     page->projects().switchProject(3);
     QTest::qWait(1200);
-    QTRY_COMPARE_WITH_TIMEOUT(ORVEX_Sim_OpenHandleCount(), openBefore, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(ORVEX_Sim_OpenHandleCount(), openBefore, kTestWaitMs);
     QVERIFY(restarts.isEmpty());
     QCOMPARE(ORVEX_Sim_UnknownLogoutCount(), strayLogoutsBefore);
 }
@@ -895,7 +896,7 @@ void TestOperations::previewEndsThroughNormalFinish()
     QCOMPARE(logged.m_lDevId, shownRows(*page).at(1).m_lDevId);
     logged.m_lpUserID = reinterpret_cast<void *>(0x2);
     page->Update(logged);
-    QTRY_VERIFY_WITH_TIMEOUT(batchEnded(*page), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(batchEnded(*page), kTestWaitMs);
     // A handle the SDK does not know opens no stream: the error box, and no preview dialog.
     QCOMPARE(m_messages, QStringList{QStringLiteral("Failed to open media stream!")});
     QCOMPARE(logouts.size(), 1);
@@ -927,7 +928,7 @@ void TestOperations::previewPlaysThenLogsTheDeviceOut()
     QVERIFY(m_messages.isEmpty());
     // The dialog took its stream with it, and the device was logged out after it.
     QCOMPARE(ORVEX_Sim_OpenPlayCount(), 0);
-    QTRY_COMPARE_WITH_TIMEOUT(ORVEX_Sim_OpenHandleCount(), 0, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(ORVEX_Sim_OpenHandleCount(), 0, kTestWaitMs);
     QCOMPARE(ORVEX_Sim_UnknownLogoutCount(), unknownLogouts);
     QCOMPARE(page->dispatcher().inFlight(), 0);
     QVERIFY(pageWait(*page)->isHidden());
@@ -950,7 +951,7 @@ void TestOperations::capacityLoginsReportOnceAllAreIn()
         result.m_nLoginState = i == 1 ? 2 : 1;
         page->Update(result);
     }
-    QTRY_VERIFY_WITH_TIMEOUT(batchEnded(*page), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(batchEnded(*page), kTestWaitMs);
     QCOMPARE(each.size(), 3);
     QCOMPARE(all.size(), 1);
     QCOMPARE(page->operations().capLoginList().size(), 2);

@@ -20,6 +20,7 @@
 #include "support/devfixture.h"
 #include "support/devlistpage.h"
 #include "support/testenv.h"
+#include "support/testwaits.h"
 #include "widgets/basic_loginDlg.h"
 #include "widgets/basic_tableView.h"
 #include "widgets/commonpagewdt.h"
@@ -786,7 +787,7 @@ void TestView::rowStepsLogEachHandleOutOnce()
     QVERIFY(pageWait(*page)->isHidden());
     for (const CUIDeviceBean &bean : page->getDevMap())
         QCOMPARE(bean.m_lpUserID, nullptr);
-    QTRY_COMPARE_WITH_TIMEOUT(ORVEX_Sim_OpenHandleCount(), 0, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(ORVEX_Sim_OpenHandleCount(), 0, kTestWaitMs);
     // Give the logout worker time to run anything it was sent.
     QTest::qWait(300);
     QCOMPARE(ORVEX_Sim_UnknownLogoutCount() - unknownBefore, 0);

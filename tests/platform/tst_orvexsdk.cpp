@@ -1,4 +1,5 @@
 #include "support/simfleet.h"
+#include "support/testwaits.h"
 
 #include "orvexsdk.h"
 #include "orvexsim.h"
@@ -684,7 +685,7 @@ void TestOrvexSdk::capabilityDocumentIsServedOnLoopback()
 
     QTcpSocket socket;
     socket.connectToHost(QHostAddress(QStringLiteral("127.0.1.77")), port);
-    QVERIFY(socket.waitForConnected(3000));
+    QVERIFY(socket.waitForConnected(kTestWaitMs));
     socket.write("GET /device_cap.xml HTTP/1.1\r\nHost: 127.0.1.77\r\n\r\n");
     QByteArray reply;
     while (socket.waitForReadyRead(3000))

@@ -4,6 +4,7 @@
 #include "orvexsdk.h"
 #include "orvexsim.h"
 #include "support/simsession.h"
+#include "support/testwaits.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -17,7 +18,7 @@ const char kFleet[] = R"({
   "settings": {"rebootMs": 5000},
   "defaults": {"user": "admin", "password": "123456"},
   "devices": [
-    {"ip": "127.0.1.10", "type": 1, "name": "Front door", "rebootMs": 300,
+    {"ip": "127.0.1.10", "type": 1, "name": "Front door", "rebootMs": 2000,
      "cloud": {"enabled": true, "status": 1, "user": "acct", "registerCode": "RC1"},
      "records": [{"channel": 0, "command": 122, "hex": "0102"}],
      "http": {"/QOAP/V1.0/System/Info": {"Name": "given"}}},
@@ -112,9 +113,9 @@ void TestOrvexSimMaintenance::rebootEndsSessionsAndTakesDeviceAwayForItsRestartT
 
     QVERIFY(!simLogin("127.0.1.10"));
     QCOMPARE(ORVEX_GetLastError(), ULONG(ORVEX_ERR_TIMEOUT));
-    ORVEX_HANDLE back = loginWhenBack("127.0.1.10", 5000);
+    ORVEX_HANDLE back = loginWhenBack("127.0.1.10", kTestWaitMs);
     QVERIFY(back);
-    QVERIFY2(timer.elapsed() >= 250, "the device came back before its restart time");
+    QVERIFY2(timer.elapsed() >= 1950, "the device came back before its restart time");
     QCOMPARE(ORVEX_Logout(back), 1);
     QCOMPARE(ORVEX_Logout(other), 1);
 }
@@ -168,7 +169,7 @@ void TestOrvexSimMaintenance::restoreBringsBackSettingsByKind()
     // A restore restarts the device.
     QCOMPARE(ORVEX_Logout(h), 0);
     QVERIFY(!simLogin("127.0.1.10"));
-    h = loginWhenBack("127.0.1.10", 5000);
+    h = loginWhenBack("127.0.1.10", kTestWaitMs);
     QVERIFY(h);
 
     QByteArray record(964, '\0');

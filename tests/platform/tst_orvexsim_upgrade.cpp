@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <atomic>
 #include <cstring>
 #include <thread>
 
@@ -22,7 +23,7 @@ const char kFleet[] = R"({
     {"ip": "127.0.6.1", "type": 1, "version": "V1.2.9", "upgrade": {"upgradePolls": 2}},
     {"ip": "127.0.6.2", "type": 1, "version": "V1.0.0", "upgrade": {"result": "mismatch", "readyPolls": 3, "upgradePolls": 0}},
     {"ip": "127.0.6.3", "type": 1, "upgrade": {"result": "neverReady"}},
-    {"ip": "127.0.6.4", "type": 1, "upgrade": {"uploadMs": 300, "uploadMsPerMB": 0}},
+    {"ip": "127.0.6.4", "type": 1, "upgrade": {"uploadMs": 1000, "uploadMsPerMB": 0}},
     {"ip": "127.0.6.5", "type": 1, "faults": {"failCalls": ["ORVEX_UpgradeDevice"]}},
     {"ip": "127.0.6.20", "type": 101, "version": "N1", "channels": [{"id": 1, "version": "C1"}, {"id": 2}],
      "upgrade": {"upgradePolls": 1, "doneCode": 4, "channels": {"2": {"result": "failed"}}}}
@@ -175,13 +176,23 @@ void TestOrvexSimUpgrade::uploadBlocksWhileReportingItsProgress()
     QElapsedTimer timer;
     timer.start();
     int uploaded = -1;
-    std::thread upload([&] { uploaded = ORVEX_UploadDeviceFirmware(h, m_package.constData(), work); });
-    QTest::qWait(150);
+    std::atomic<bool> ended{false};
+    std::thread upload([&] {
+        uploaded = ORVEX_UploadDeviceFirmware(h, m_package.constData(), work);
+        ended = true;
+    });
     // Another thread sees the upload in progress.
-    const stStatus during = status(h);
+    stStatus during = status(h);
+    QVERIFY2(QTest::qWaitFor(
+                 [&] {
+                     during = status(h);
+                     return during.percent > 0 || ended;
+                 },
+                 20000),
+             "no progress reported while the upload ran");
     upload.join();
     QCOMPARE(uploaded, 1);
-    QVERIFY(timer.elapsed() >= 280);
+    QVERIFY(timer.elapsed() >= 980);
     QCOMPARE(during.code, 3);
     QVERIFY(during.percent > 0 && during.percent < 100);
     QCOMPARE(status(h).code, 4);

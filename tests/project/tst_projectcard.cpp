@@ -1,4 +1,5 @@
 #include "project/pro_projectCardWgt.h"
+#include "support/testwaits.h"
 #include "widgets/filtercombobox.h"
 
 #include <QEvent>
@@ -102,7 +103,7 @@ void TestProjectCard::clickKeepsCardOpenOverNextLeave()
     leave(card);
     QVERIFY(card.hideTimer()->isActive());
     QCOMPARE(card.hideTimer()->interval(), 100);
-    QTRY_VERIFY_WITH_TIMEOUT(!card.isVisible(), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(!card.isVisible(), kTestWaitMs);
     QVERIFY(!card.hideTimer()->isActive());
 
     card.show();

@@ -20,6 +20,7 @@
 #include "support/enginefixture.h"
 #include "support/simfleet.h"
 #include "support/testenv.h"
+#include "support/testwaits.h"
 #include "upgrade/ugd_beanFields.h"
 #include "upgrade/ugd_centerForm.h"
 #include "upgrade/ugd_customForm.h"
@@ -188,7 +189,7 @@ void TestPageInstall::upgradeCenterIsWiredIntoTheWindow()
     }
     listDevices(*page, found);
     // 3 s after start the center gets the project's devices (and looks for a saved task).
-    QTRY_COMPARE_WITH_TIMEOUT(custom->pageDevices().size(), 3, 8000);
+    QTRY_COMPARE_WITH_TIMEOUT(custom->pageDevices().size(), 3, kTestWaitMs);
 
     // Showing the custom page from the device list hands the center the devices again.
     found.removeLast();

@@ -2,6 +2,7 @@
 #include "shell/thread_upgrade.h"
 #include "support/loopbackhttpserver.h"
 #include "support/testenv.h"
+#include "support/testwaits.h"
 
 #include "common/common_func.h"
 #include "common/vx_customizedProduct.h"
@@ -131,7 +132,7 @@ void TestUgdThread::acceptQuery(CUgdThread &svc)
                          CLoopbackHttpServer::Reply::ok(queryReply("Query", m_server->hostPort().toLatin1(), kSerial)));
     QSignalSpy end(&svc, &CUgdThread::sigQueryUgdSvcEnd);
     svc.onQueryUgdSvc();
-    QVERIFY(end.wait(5000));
+    QVERIFY(end.wait(kTestWaitMs));
     QCOMPARE(end.first().first().toBool(), true);
 }
 
@@ -169,7 +170,7 @@ void TestUgdThread::queryThenCheckSendsExactRequests()
     m_server->queueReply("/u", CLoopbackHttpServer::Reply::ok(updateReply("true", "http://d.example/v.dmg")));
     QSignalSpy ret(&svc, &CUgdThread::sigCheckUpdateRet);
     svc.onCheckUpdate(toolBean());
-    QVERIFY(ret.wait(5000));
+    QVERIFY(ret.wait(kTestWaitMs));
     queries = m_server->requestsTo("/u");
     QCOMPARE(queries.size(), 2);
     const QByteArray updateBody = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<root>\n <t>Update</t>\n"
@@ -223,7 +224,7 @@ void TestUgdThread::queryReplyOutcomes()
     m_server->queueReply("/u", reply);
     QSignalSpy end(&svc, &CUgdThread::sigQueryUgdSvcEnd);
     svc.onQueryUgdSvc();
-    QVERIFY(end.wait(5000));
+    QVERIFY(end.wait(kTestWaitMs));
     QCOMPARE(end.size(), 1);
     QCOMPARE(end.first().first().toBool(), accepted);
     QCOMPARE(svc.querySucceeded(), accepted);
@@ -239,7 +240,7 @@ void TestUgdThread::failedQueryClearsFlagButKeepsUpdateUrl()
     m_server->queueReply("/u", CLoopbackHttpServer::Reply::error(503, "Service Unavailable"));
     QSignalSpy end(&svc, &CUgdThread::sigQueryUgdSvcEnd);
     svc.onQueryUgdSvc();
-    QVERIFY(end.wait(5000));
+    QVERIFY(end.wait(kTestWaitMs));
     QCOMPARE(end.first().first().toBool(), false);
     QCOMPARE(svc.updateUrl(), url);
     QCOMPARE(svc.workBean().m_lOperateStatus, qint64(24));
@@ -247,7 +248,7 @@ void TestUgdThread::failedQueryClearsFlagButKeepsUpdateUrl()
     // A reply that fails the acceptance tests leaves the flag as it was.
     m_server->queueReply("/u", CLoopbackHttpServer::Reply::ok(queryReply("Query", "", kSerial)));
     svc.onQueryUgdSvc();
-    QVERIFY(end.wait(5000));
+    QVERIFY(end.wait(kTestWaitMs));
     QCOMPARE(end.last().first().toBool(), false);
 }
 
@@ -304,7 +305,7 @@ void TestUgdThread::updateReplyOutcomes()
     m_server->queueReply("/u", reply);
     QSignalSpy ret(&svc, &CUgdThread::sigCheckUpdateRet);
     svc.onCheckUpdate(toolBean());
-    QVERIFY(ret.wait(5000));
+    QVERIFY(ret.wait(kTestWaitMs));
     QCOMPARE(ret.size(), 1);
     const CUIDeviceBean bean = ret.first().first().value<CUIDeviceBean>();
     QCOMPARE(bean.m_lOperateStatus, status);
@@ -319,10 +320,10 @@ void TestUgdThread::upToDateAnswerKeepsEarlierDownloadAddress()
     QSignalSpy ret(&svc, &CUgdThread::sigCheckUpdateRet);
     m_server->queueReply("/u", CLoopbackHttpServer::Reply::ok(updateReply("true", "http://d/new.dmg")));
     svc.onCheckUpdate(toolBean());
-    QVERIFY(ret.wait(5000));
+    QVERIFY(ret.wait(kTestWaitMs));
     m_server->queueReply("/u", CLoopbackHttpServer::Reply::ok(updateReply("false", "")));
     svc.onCheckUpdate(toolBean());
-    QVERIFY(ret.wait(5000));
+    QVERIFY(ret.wait(kTestWaitMs));
     const CUIDeviceBean bean = ret.last().first().value<CUIDeviceBean>();
     QCOMPARE(bean.m_strVersionDesc, QStringLiteral("Already the latest"));
     QCOMPARE(bean.m_strPackageUrl, QStringLiteral("http://d/new.dmg"));
@@ -396,7 +397,7 @@ void TestUgdThread::initReadsHostsAndSerialFromSettings()
     QVERIFY(svc.isConfigured());
     m_server->queueReply("/u", CLoopbackHttpServer::Reply::ok(queryReply("Query", "127.0.0.1:9", "SERIAL-B")));
     svc.onQueryUgdSvc();
-    QVERIFY(end.wait(5000));
+    QVERIFY(end.wait(kTestWaitMs));
     QCOMPARE(end.last().first().toBool(), true);
     QVERIFY(m_server->requestsTo("/u").first().body.contains("<sn>SERIAL-B</sn>"));
     QVERIFY(m_server->waitForRequests(2));
@@ -414,14 +415,14 @@ void TestUgdThread::failuresAreLoggedWithUrlAndCode()
     m_server->queueReply("/u", CLoopbackHttpServer::Reply::error(500, "Internal Server Error"));
     QSignalSpy end(&svc, &CUgdThread::sigQueryUgdSvcEnd);
     svc.onQueryUgdSvc();
-    QVERIFY(end.wait(5000));
+    QVERIFY(end.wait(kTestWaitMs));
     QVERIFY(m_server->waitForRequests(4));
     QTest::qWait(50);
 
     m_server->queueReply("/u", CLoopbackHttpServer::Reply::error(404, "Not Found"));
     QSignalSpy ret(&svc, &CUgdThread::sigCheckUpdateRet);
     svc.onCheckUpdate(toolBean());
-    QVERIFY(ret.wait(5000));
+    QVERIFY(ret.wait(kTestWaitMs));
 
     const QString log = readLog();
     const int serverError = int(QNetworkReply::InternalServerError);

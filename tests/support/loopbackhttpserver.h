@@ -6,6 +6,8 @@
 // order they were queued, else the path's standing reply, else 404. A reply can also stay silent (the
 // connection is held open and never answered), for tests of time-outs. Runs on the test's thread.
 
+#include "support/testwaits.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QList>
@@ -112,7 +114,7 @@ public:
     int connectionCount() const { return m_connections; }
 
     // Runs the event loop until at least n requests were read or the time is up; true when reached.
-    bool waitForRequests(int n, int timeoutMs = 5000);
+    bool waitForRequests(int n, int timeoutMs = kTestWaitMs);
 
 signals:
     void requestReceived(const CLoopbackHttpServer::Request &request);

@@ -457,7 +457,8 @@ void TestDevUpgrade::requestsThatDoNotFitAreRefused_data()
     QTest::addColumn<QList<int>>("channelStatuses");
     QTest::newRow("path of 383 bytes fits") << 3 << 383 << QList<int>{7, 7, 7};
     QTest::newRow("path of 384 bytes") << 3 << 384 << QList<int>{19, 19, 19};
-    QTest::newRow("more than 512 channels") << 600 << 40 << QList<int>();
+    // A path that fits, wherever the application folder lies: only the channel count is refused.
+    QTest::newRow("more than 512 channels") << 600 << 383 << QList<int>();
     QTest::newRow("no package for the channels") << 3 << 0 << QList<int>{66, 66, 66};
 }
 

@@ -130,8 +130,11 @@ void TestUgdDownload::startWithService(const QString &ua)
     m_env.rig().start();
     emit m_env.rig().owner.sigQueryUpgradeSvc();
     QVERIFY(m_server->waitForRequests(1));
-    // The answer reaches the engine's thread right after.
-    QTest::qWait(200);
+    // The engine has taken the answer once it logs it.
+    QString log;
+    QTRY_VERIFY2_WITH_TIMEOUT((log += m_env.newLogText()).contains(QLatin1String("Upgrade service answered")),
+                              qPrintable(QStringLiteral("the engine never took the service's answer; log:\n") + log),
+                              kWaitMs);
 }
 
 void TestUgdDownload::checkAnswerCarriesTheNewVersion_data()

@@ -3,6 +3,7 @@
 
 #include "common/common_func.h"
 #include "support/testenv.h"
+#include "support/testwaits.h"
 #include "upgrade/ugd_metaTypes.h"
 #include "upgrade/ugd_upgParamCfg.h"
 
@@ -184,7 +185,7 @@ void TestUpgParamCfg::queuedSignalCarriesEveryField()
     sent.bTaskEnable = true;
     sent.bAutoCheck = true;
     emit relay.sigUpParamChanged(sent);
-    const bool delivered = QTest::qWaitFor([&arrived]() { return arrived.load(); }, 5000);
+    const bool delivered = QTest::qWaitFor([&arrived]() { return arrived.load(); }, kTestWaitMs);
     thread.quit();
     thread.wait();
     QVERIFY(delivered);

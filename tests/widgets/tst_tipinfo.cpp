@@ -1,3 +1,4 @@
+#include "support/testwaits.h"
 #include "widgets/tipinfo.h"
 
 #include <QFrame>
@@ -131,15 +132,19 @@ void TestTipInfo::timeoutHidesAndRestoresHeight()
 void TestTipInfo::secondTipRestartsTimer()
 {
     TipInfo *tip = TipInfo::instance();
-    tip->hideTimer()->setInterval(300);
+    QTimer *hide = tip->hideTimer();
+    hide->setInterval(1000);
     tip->showTip(0, QStringLiteral("first"));
-    QTest::qWait(200);
+    // Past half of the first tip's time, the second tip gets its whole time again and stays shown.
+    QTRY_VERIFY_WITH_TIMEOUT(hide->remainingTime() < 500, kTestWaitMs);
+    const int before = hide->remainingTime();
     tip->showTip(0, QStringLiteral("second"));
-    QTest::qWait(200);
-    // 400 ms after the first call, 200 ms after the second: still shown.
     QVERIFY(tip->isVisible());
-    QTRY_VERIFY(!tip->isVisible());
-    tip->hideTimer()->setInterval(3000);
+    QVERIFY2(hide->remainingTime() > before,
+             qPrintable(
+                 QStringLiteral("%1 ms left after the second tip, %2 before").arg(hide->remainingTime()).arg(before)));
+    QTRY_VERIFY_WITH_TIMEOUT(!tip->isVisible(), kTestWaitMs);
+    hide->setInterval(3000);
 }
 
 void TestTipInfo::render()

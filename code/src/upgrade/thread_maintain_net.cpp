@@ -69,6 +69,7 @@ void CMaintainThread::SvcQueryFinished(QNetworkReply *reply)
         const QString host = CUgdProtocol::acceptQueryReply(CUgdProtocol::readBody(reply), m_strClientSerial);
         if (!host.isEmpty())
             m_oUpdateUrl = CUgdProtocol::updateUrl(host);
+        LOG_INFO(QStringLiteral("Upgrade service answered, update server: %1").arg(m_oUpdateUrl.toString()));
     }
     reply->deleteLater();
 }

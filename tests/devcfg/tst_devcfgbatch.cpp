@@ -6,6 +6,7 @@
 #include "adv/adv_cfgDlg.h"
 #include "basic/basic_basicCfgDlg.h"
 #include "basic/basic_dnsCfgWgt.h"
+#include "basic/basic_networkCfgWgt.h"
 #include "db/dbmanager.h"
 #include "devcfg/devcfg_mainWgt.h"
 #include "support/advfakepages.h"
@@ -58,9 +59,12 @@ QByteArray fleet()
         devices.append(device);
     }
     const QJsonObject root{
-        {QStringLiteral("settings"), QJsonObject{{QStringLiteral("latencyMs"), 2}}},
+        {QStringLiteral("settings"),
+         QJsonObject{{QStringLiteral("latencyMs"), 2}, {QStringLiteral("simulatedSite"), true}}},
         {QStringLiteral("defaults"), QJsonObject{{QStringLiteral("user"), QStringLiteral("admin")},
-                                                 {QStringLiteral("password"), QStringLiteral("123456")}}},
+                                                 {QStringLiteral("password"), QStringLiteral("123456")},
+                                                 {QStringLiteral("mask"), QStringLiteral("255.255.255.0")},
+                                                 {QStringLiteral("gateway"), QStringLiteral("127.5.0.254")}}},
         {QStringLiteral("devices"), devices}};
     return withShippedRecordSets(QJsonDocument(root).toJson(QJsonDocument::Compact));
 }
@@ -85,6 +89,8 @@ private slots:
     void aSaveDuringARoundIsRefused();
     void aDeviceWideSaveAfterAnAdvancedSaveGoesToTheDevice();
     void aRefusedImageChangeShowsTheDeviceValues();
+    // Last: the device keeps its new address for the rest of the run.
+    void anAddressChangeMovesTheDeviceInTheLists();
 
 private:
     // Statuses of the page's device list: status -> number of devices.
@@ -429,6 +435,31 @@ void TestDevCfgBatch::aRefusedImageChangeShowsTheDeviceValues()
     dlg->onCloseDialog();
     registerFakeAdvPages({});
     ORVEX_Sim_ClearFailures();
+}
+
+void TestDevCfgBatch::anAddressChangeMovesTheDeviceInTheLists()
+{
+    m_page->tableModel()->clearSelectRows();
+    m_page->tableModel()->setData(m_page->tableModel()->index(4, 0), Qt::Checked, Qt::CheckStateRole);
+    QSignalSpy finished(m_page.get(), &CDevCfgMainWgt::sigCfgFinish);
+    QSignalSpy moved(m_page.get(), &CDevCfgMainWgt::sigRelationMdfIpSuccess);
+    CBasicCfgDlg *dlg = openBasicDialog();
+    QVERIFY(dlg);
+    dlg->menuButton(CBasicCfgDlg::CfgNetwork)->click();
+    dlg->networkPage()->addressEdit()->setText(QStringLiteral("127.5.0.105"));
+    dlg->saveButton()->click();
+    QVERIFY2(tickUntil([&] { return finished.size() == 1; }, 5000), qPrintable(m_boxes.texts.join(QLatin1Char('|'))));
+    QCOMPARE(dlg->resultText()->text(), QStringLiteral("Saved!"));
+    QVERIFY(simAnswersAt(QStringLiteral("127.5.0.105")));
+    // The page's list and, through the main window, the device list take the new address.
+    QCOMPARE(m_list.at(4)->m_strIP, QStringLiteral("127.5.0.105"));
+    QCOMPARE(moved.size(), 1);
+    const auto entry = moved.first().first().value<CBatchEditNetAddrBean>();
+    QCOMPARE(entry.m_lIndex, qint64(5));
+    QCOMPARE(entry.m_strText2, ipOf(5));
+    QCOMPARE(entry.m_strText3, QStringLiteral("127.5.0.105"));
+    dlg->closeButton()->click();
+    QCOMPARE(m_page->loginQueue().inFlight(), 0);
 }
 
 QTEST_MAIN(TestDevCfgBatch)

@@ -505,6 +505,23 @@ bool CBasicCfgDlg::saveDst()
     return true;
 }
 
+bool CBasicCfgDlg::savedAddress(QString &ip, QString &mask, QString &gateway) const
+{
+    if (m_nCfgType != CfgNetwork || m_abyNetwork.size() < ORVEX_NET_CARDS_SIZE)
+        return false;
+    const char *card = m_abyNetwork.constData() + ORVEX_NET_CARDS_OFF_FIRST;
+    int32_t mode = 0;
+    std::memcpy(&mode, card + ORVEX_NET_CARD_OFF_ADDR_MODE, sizeof(mode));
+    if (mode != ORVEX_ADDR_MODE_STATIC)
+        return false;
+    // Each text is read within its 64-byte field.
+    auto text = [card](int offset) { return QString::fromUtf8(card + offset, int(qstrnlen(card + offset, 64))); };
+    ip = text(ORVEX_NET_CARD_OFF_IP);
+    mask = text(ORVEX_NET_CARD_OFF_MASK);
+    gateway = text(ORVEX_NET_CARD_OFF_GATEWAY);
+    return !ip.isEmpty();
+}
+
 int CBasicCfgDlg::askDisconnection(bool yesNo)
 {
     return basicpage::showMsg(

@@ -84,6 +84,8 @@ public:
     // device may receive another round's record.
     void setSaveInProgress(bool busy) { m_bSaveInProgress = busy; }
     bool isSaveInProgress() const { return m_bSaveInProgress; }
+    // The fixed address, mask and gateway that the last Network save sent; false for any other save.
+    bool savedAddress(QString &ip, QString &mask, QString &gateway) const;
 
     QPushButton *menuButton(int type) const { return m_menuBtns.value(type); }
     QWidget *page(int type) const { return m_pages.value(type); }

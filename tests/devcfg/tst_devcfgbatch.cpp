@@ -279,6 +279,9 @@ void TestDevCfgBatch::aFirstDeviceThatFailsGivesWayToTheNext()
     CBasicCfgDlg *dlg = openBasicDialog();
     QVERIFY(dlg);
     QCOMPARE(dlg->windowTitle(), QStringLiteral("Basic Config (2 devices selected)"));
+    // The pages show the device that logged in first, and say so.
+    QVERIFY(dlg->valuesSource()->isVisible());
+    QCOMPARE(dlg->valuesSource()->text(), QStringLiteral("Values of Camera 11 (127.5.0.11)"));
     QCOMPARE(m_list.at(9)->m_lOperateStatus, qint64(OPERATE_LOGIN_FAILED));
     QCOMPARE(m_page->batchCfgList().size(), 2);
     dlg->closeButton()->click();
@@ -387,6 +390,7 @@ void TestDevCfgBatch::aDeviceWideSaveAfterAnAdvancedSaveGoesToTheDevice()
     QTRY_VERIFY(!m_page->advDialog());
     // The list keeps the device's own channel.
     QCOMPARE(m_list.at(0)->m_lChannelId, qint64(-1));
+    m_env.newLogText();
 
     // DNS is the device's: it is written to and read from the device itself.
     CBasicCfgDlg *dlg = openBasicDialog();
@@ -397,6 +401,9 @@ void TestDevCfgBatch::aDeviceWideSaveAfterAnAdvancedSaveGoesToTheDevice()
     dlg->saveButton()->click();
     QVERIFY(tickUntil([&] { return finished.size() == 1; }));
     QCOMPARE(dlg->resultText()->text(), QStringLiteral("Saved!"));
+    // The device is in no project: its result is normal, no error is logged.
+    const QString log = m_env.newLogText();
+    QVERIFY2(!log.contains(QLatin1String("ERROR")), qPrintable(log));
     const QByteArray dns = readSimRecord(ipOf(1), ORVEX_GET_DNS_CFG, ORVEX_DNS_CFG_SIZE);
     QCOMPARE(recordText(dns, ORVEX_DNS_OFF_PREFERRED), QStringLiteral("1.1.1.1"));
     dlg->closeButton()->click();

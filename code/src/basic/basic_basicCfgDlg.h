@@ -94,6 +94,8 @@ public:
     QPushButton *closeButton() const { return m_pCloseBtn; }
     QLabel *resultIcon() const { return m_pIconLbl; }
     QLabel *resultText() const { return m_pMsgLbl; }
+    // Whose values a batch shows.
+    QLabel *valuesSource() const { return m_pSourceLbl; }
     WaitWidget *waitWidget() const { return m_pWait; }
     QTimer *resultTimer() const { return m_pResultTimer; }
     CNameCfgWgt *namePage() const { return m_pNameWgt; }
@@ -195,6 +197,7 @@ private:
     QStackedWidget *m_pStack = nullptr;
     QLabel *m_pIconLbl = nullptr;
     QLabel *m_pMsgLbl = nullptr;
+    QLabel *m_pSourceLbl = nullptr;
     QPushButton *m_pSaveBtn = nullptr;
     QPushButton *m_pCloseBtn = nullptr;
     QTimer *m_pResultTimer = nullptr;

@@ -497,7 +497,8 @@ void TestBasicCfgDlg::resultLineAndOverlay()
     dlg->menuButton(CBasicCfgDlg::CfgDns)->click();
     dlg->saveButton()->click();
     QVERIFY(dlg->waitWidget()->isVisible());
-    // Stop hides the overlay; the jobs go on and their result still shows.
+    // The overlay's button hides it, and says so; the jobs go on and their result still shows.
+    QCOMPARE(dlg->waitWidget()->stopText(), QStringLiteral("Hide"));
     emit dlg->waitWidget()->sigStop();
     QVERIFY(!dlg->waitWidget()->isVisible());
     dlg->setCfgResult(false);

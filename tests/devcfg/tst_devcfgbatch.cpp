@@ -6,6 +6,7 @@
 #include "adv/adv_cfgDlg.h"
 #include "basic/basic_basicCfgDlg.h"
 #include "basic/basic_dnsCfgWgt.h"
+#include "basic/basic_networkCfgWgt.h"
 #include "db/dbmanager.h"
 #include "devcfg/devcfg_mainWgt.h"
 #include "support/advfakepages.h"
@@ -58,9 +59,12 @@ QByteArray fleet()
         devices.append(device);
     }
     const QJsonObject root{
-        {QStringLiteral("settings"), QJsonObject{{QStringLiteral("latencyMs"), 2}}},
+        {QStringLiteral("settings"),
+         QJsonObject{{QStringLiteral("latencyMs"), 2}, {QStringLiteral("simulatedSite"), true}}},
         {QStringLiteral("defaults"), QJsonObject{{QStringLiteral("user"), QStringLiteral("admin")},
-                                                 {QStringLiteral("password"), QStringLiteral("123456")}}},
+                                                 {QStringLiteral("password"), QStringLiteral("123456")},
+                                                 {QStringLiteral("mask"), QStringLiteral("255.255.255.0")},
+                                                 {QStringLiteral("gateway"), QStringLiteral("127.5.0.254")}}},
         {QStringLiteral("devices"), devices}};
     return withShippedRecordSets(QJsonDocument(root).toJson(QJsonDocument::Compact));
 }
@@ -85,6 +89,8 @@ private slots:
     void aSaveDuringARoundIsRefused();
     void aDeviceWideSaveAfterAnAdvancedSaveGoesToTheDevice();
     void aRefusedImageChangeShowsTheDeviceValues();
+    // Last: the device keeps its new address for the rest of the run.
+    void anAddressChangeMovesTheDeviceInTheLists();
 
 private:
     // Statuses of the page's device list: status -> number of devices.
@@ -275,6 +281,9 @@ void TestDevCfgBatch::aFirstDeviceThatFailsGivesWayToTheNext()
     CBasicCfgDlg *dlg = openBasicDialog();
     QVERIFY(dlg);
     QCOMPARE(dlg->windowTitle(), QStringLiteral("Basic Config (2 devices selected)"));
+    // The pages show the device that logged in first, and say so.
+    QVERIFY(dlg->valuesSource()->isVisible());
+    QCOMPARE(dlg->valuesSource()->text(), QStringLiteral("Values of Camera 11 (127.5.0.11)"));
     QCOMPARE(m_list.at(9)->m_lOperateStatus, qint64(OPERATE_LOGIN_FAILED));
     QCOMPARE(m_page->batchCfgList().size(), 2);
     dlg->closeButton()->click();
@@ -383,6 +392,7 @@ void TestDevCfgBatch::aDeviceWideSaveAfterAnAdvancedSaveGoesToTheDevice()
     QTRY_VERIFY(!m_page->advDialog());
     // The list keeps the device's own channel.
     QCOMPARE(m_list.at(0)->m_lChannelId, qint64(-1));
+    m_env.newLogText();
 
     // DNS is the device's: it is written to and read from the device itself.
     CBasicCfgDlg *dlg = openBasicDialog();
@@ -393,6 +403,9 @@ void TestDevCfgBatch::aDeviceWideSaveAfterAnAdvancedSaveGoesToTheDevice()
     dlg->saveButton()->click();
     QVERIFY(tickUntil([&] { return finished.size() == 1; }));
     QCOMPARE(dlg->resultText()->text(), QStringLiteral("Saved!"));
+    // The device is in no project: its result is normal, no error is logged.
+    const QString log = m_env.newLogText();
+    QVERIFY2(!log.contains(QLatin1String("ERROR")), qPrintable(log));
     const QByteArray dns = readSimRecord(ipOf(1), ORVEX_GET_DNS_CFG, ORVEX_DNS_CFG_SIZE);
     QCOMPARE(recordText(dns, ORVEX_DNS_OFF_PREFERRED), QStringLiteral("1.1.1.1"));
     dlg->closeButton()->click();
@@ -431,6 +444,31 @@ void TestDevCfgBatch::aRefusedImageChangeShowsTheDeviceValues()
     dlg->onCloseDialog();
     registerFakeAdvPages({});
     ORVEX_Sim_ClearFailures();
+}
+
+void TestDevCfgBatch::anAddressChangeMovesTheDeviceInTheLists()
+{
+    m_page->tableModel()->clearSelectRows();
+    m_page->tableModel()->setData(m_page->tableModel()->index(4, 0), Qt::Checked, Qt::CheckStateRole);
+    QSignalSpy finished(m_page.get(), &CDevCfgMainWgt::sigCfgFinish);
+    QSignalSpy moved(m_page.get(), &CDevCfgMainWgt::sigRelationMdfIpSuccess);
+    CBasicCfgDlg *dlg = openBasicDialog();
+    QVERIFY(dlg);
+    dlg->menuButton(CBasicCfgDlg::CfgNetwork)->click();
+    dlg->networkPage()->addressEdit()->setText(QStringLiteral("127.5.0.105"));
+    dlg->saveButton()->click();
+    QVERIFY2(tickUntil([&] { return finished.size() == 1; }, 5000), qPrintable(m_boxes.texts.join(QLatin1Char('|'))));
+    QCOMPARE(dlg->resultText()->text(), QStringLiteral("Saved!"));
+    QVERIFY(simAnswersAt(QStringLiteral("127.5.0.105")));
+    // The page's list and, through the main window, the device list take the new address.
+    QCOMPARE(m_list.at(4)->m_strIP, QStringLiteral("127.5.0.105"));
+    QCOMPARE(moved.size(), 1);
+    const auto entry = moved.first().first().value<CBatchEditNetAddrBean>();
+    QCOMPARE(entry.m_lIndex, qint64(5));
+    QCOMPARE(entry.m_strText2, ipOf(5));
+    QCOMPARE(entry.m_strText3, QStringLiteral("127.5.0.105"));
+    dlg->closeButton()->click();
+    QCOMPARE(m_page->loginQueue().inFlight(), 0);
 }
 
 QTEST_MAIN(TestDevCfgBatch)

@@ -45,6 +45,7 @@ const char *const kExtraSheet =
     "QPushButton#oCfgBtn:checked{background-color:#DFEEFF;color:#438DE0;border-left:3px solid #438DE0;}"
     "QFrame#oBasicFrame,QStackedWidget#oBasicCfgSwgt{background-color:#FFFFFF;border:none;}"
     "QLabel#oMsgLbl{color:#333333;}"
+    "QLabel#oSourceLbl{color:#666666;font-size:12px;}"
     "QFrame#oIPWgt{border:1px solid #DBDFE3;border-radius:2px;}"
     "QLabel[enabled=\"false\"]{color:#BBBBBB;}"
     "QPushButton#oSynSysTimeBtn,QPushButton#oCelSyncBtn,QPushButton#oFormatBtn"
@@ -186,6 +187,12 @@ void CBasicCfgDlg::buildForm()
     auto *right = new QVBoxLayout(basicFrame);
     right->setContentsMargins(0, 0, 0, 0);
     right->setSpacing(0);
+    // In a batch the pages show the first device's values: this line says whose they are.
+    m_pSourceLbl = new QLabel(basicFrame);
+    m_pSourceLbl->setObjectName(QStringLiteral("oSourceLbl"));
+    m_pSourceLbl->setContentsMargins(20, 12, 20, 0);
+    m_pSourceLbl->hide();
+    right->addWidget(m_pSourceLbl);
     m_pStack = new QStackedWidget(basicFrame);
     m_pStack->setObjectName(QStringLiteral("oBasicCfgSwgt"));
     m_pStack->setMinimumSize(590, 356);
@@ -307,6 +314,11 @@ void CBasicCfgDlg::setBatchMode(bool many)
 {
     m_menuBtns.value(CfgName)->setVisible(!many);
     m_menuBtns.value(CfgNetwork)->setVisible(!many);
+    m_pSourceLbl->setVisible(many && !m_lstDev.isEmpty());
+    if (many && !m_lstDev.isEmpty()) {
+        const CUIDeviceBean &shown = m_lstDev.first();
+        m_pSourceLbl->setText(tr("Values of %1 (%2)").arg(shown.m_strDevName, shown.m_strIP));
+    }
     if (many) {
         openPage(CfgTime);
         m_pTimeWgt->refreshTimeState();
@@ -503,6 +515,23 @@ bool CBasicCfgDlg::saveDst()
         return false;
     }
     return true;
+}
+
+bool CBasicCfgDlg::savedAddress(QString &ip, QString &mask, QString &gateway) const
+{
+    if (m_nCfgType != CfgNetwork || m_abyNetwork.size() < ORVEX_NET_CARDS_SIZE)
+        return false;
+    const char *card = m_abyNetwork.constData() + ORVEX_NET_CARDS_OFF_FIRST;
+    int32_t mode = 0;
+    std::memcpy(&mode, card + ORVEX_NET_CARD_OFF_ADDR_MODE, sizeof(mode));
+    if (mode != ORVEX_ADDR_MODE_STATIC)
+        return false;
+    // Each text is read within its 64-byte field.
+    auto text = [card](int offset) { return QString::fromUtf8(card + offset, int(qstrnlen(card + offset, 64))); };
+    ip = text(ORVEX_NET_CARD_OFF_IP);
+    mask = text(ORVEX_NET_CARD_OFF_MASK);
+    gateway = text(ORVEX_NET_CARD_OFF_GATEWAY);
+    return !ip.isEmpty();
 }
 
 int CBasicCfgDlg::askDisconnection(bool yesNo)

@@ -84,6 +84,8 @@ public:
     // device may receive another round's record.
     void setSaveInProgress(bool busy) { m_bSaveInProgress = busy; }
     bool isSaveInProgress() const { return m_bSaveInProgress; }
+    // The fixed address, mask and gateway that the last Network save sent; false for any other save.
+    bool savedAddress(QString &ip, QString &mask, QString &gateway) const;
 
     QPushButton *menuButton(int type) const { return m_menuBtns.value(type); }
     QWidget *page(int type) const { return m_pages.value(type); }
@@ -92,6 +94,8 @@ public:
     QPushButton *closeButton() const { return m_pCloseBtn; }
     QLabel *resultIcon() const { return m_pIconLbl; }
     QLabel *resultText() const { return m_pMsgLbl; }
+    // Whose values a batch shows.
+    QLabel *valuesSource() const { return m_pSourceLbl; }
     WaitWidget *waitWidget() const { return m_pWait; }
     QTimer *resultTimer() const { return m_pResultTimer; }
     CNameCfgWgt *namePage() const { return m_pNameWgt; }
@@ -193,6 +197,7 @@ private:
     QStackedWidget *m_pStack = nullptr;
     QLabel *m_pIconLbl = nullptr;
     QLabel *m_pMsgLbl = nullptr;
+    QLabel *m_pSourceLbl = nullptr;
     QPushButton *m_pSaveBtn = nullptr;
     QPushButton *m_pCloseBtn = nullptr;
     QTimer *m_pResultTimer = nullptr;

@@ -235,6 +235,8 @@ private:
     // Login results and engine results of the import runs (names, OSD, servers, relationships).
     void onImportRunEvent(CUIDeviceBean &bean, bool loginResult, bool success);
     void onQZCfgResult(CUIDeviceBean &bean);
+    // A Network-page save that moved the device: the result and the device list take the new address.
+    void adoptNewAddress(CUIDeviceBean &result);
     // Counts one result of a basic or advanced batch; the last one ends the batch.
     void countBatchResult(const CUIDeviceBean &bean, bool success);
     void checkRoundEnd(int code);

@@ -522,6 +522,7 @@ void CDevCfgMainWgt::slotDevCfgFinished(CUIDeviceBean &bean, bool success)
             break;
         }
     }
+    adoptNewAddress(result);
     updateDevice(result);
     switch (bean.m_nEventType) {
     case 1:
@@ -543,6 +544,30 @@ void CDevCfgMainWgt::slotDevCfgFinished(CUIDeviceBean &bean, bool success)
         finishDevice(bean);
         break;
     }
+}
+
+void CDevCfgMainWgt::adoptNewAddress(CUIDeviceBean &result)
+{
+    QString ip;
+    QString mask;
+    QString gateway;
+    if (result.m_nEventType != loginEventCode(ELoginEvent::BasicConfig) ||
+        result.m_lOperateStatus != OPERATE_MODIFY_SUCCEED || !m_pBasicCfgDlg ||
+        !m_pBasicCfgDlg->savedAddress(ip, mask, gateway) || ip == result.m_strIP)
+        return;
+    // The device now answers at its new address: the page's list takes it with the result, and the
+    // device list as it does for the building import's address changes.
+    CBatchEditNetAddrBean moved;
+    moved.m_lIndex = result.m_lDevId;
+    moved.m_lStatus = OPERATE_MODIFY_SUCCEED;
+    moved.m_strText2 = result.m_strIP;
+    moved.m_strText3 = ip;
+    moved.m_strText4 = mask;
+    moved.m_strText5 = gateway;
+    result.m_strIP = ip;
+    result.m_strMask = mask;
+    result.m_strGateway = gateway;
+    emit sigRelationMdfIpSuccess(moved);
 }
 
 void CDevCfgMainWgt::countBatchResult(const CUIDeviceBean &bean, bool success)

@@ -16,6 +16,7 @@
 #include "device/dev_metaTypes.h"
 #include "shell/shelltestutil.h"
 #include "support/loopbackhttpserver.h"
+#include "support/testcertauthority.h"
 #include "support/testenv.h"
 
 #include <QFrame>
@@ -24,6 +25,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QSslConfiguration>
 #include <QStackedWidget>
 #include <QTextEdit>
 #include <QtTest>
@@ -82,10 +84,14 @@ private:
     // The service answering: Ostrel has a newer version (package of packageSize bytes), Dormak64 not.
     void serveCatalogue(int packageSize = 300000);
     QString url(const QString &path) const { return QStringLiteral("http://") + m_server->hostPort() + path; }
+    // Packages come from a host of their own, over https.
+    QString fileUrl(const QString &path) const { return QStringLiteral("https://") + m_files->hostPort() + path; }
 
     std::unique_ptr<CTestAppDir> m_appDir;
     std::unique_ptr<CShellTestResources> m_resources;
     std::unique_ptr<CLoopbackHttpServer> m_server;
+    std::unique_ptr<CLoopbackHttpServer> m_files;
+    CTestCertAuthority m_ca;
     QList<QDialog *> m_dialogs;
 };
 
@@ -96,6 +102,11 @@ void TestAppMainWgt::initTestCase()
     registerDeviceMetaTypes();
     qRegisterMetaType<ULONG>("ULONG");
     CAppPlayer::setTimings(stAppPlayerTimings{10, 300, 5000});
+    QVERIFY2(m_ca.create(), qPrintable(m_ca.error()));
+    // The package host's certificate comes from the test's own authority.
+    QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
+    ssl.setCaCertificates(ssl.caCertificates() + QList<QSslCertificate>{m_ca.caCertificate()});
+    QSslConfiguration::setDefaultConfiguration(ssl);
     CAppMainWgt::setExecHook([this](QDialog *dialog) {
         m_dialogs << dialog;
         return 0;
@@ -116,12 +127,16 @@ void TestAppMainWgt::init()
     QVERIFY(m_server->start());
     m_server->setStandingReply("/v2/s", CLoopbackHttpServer::Reply::ok("{}", "application/json"));
     setCfgValue(CUgdProtocol::kCloudHostKey, m_server->hostPort());
+    m_files = std::make_unique<CLoopbackHttpServer>();
+    m_files->useTls(m_ca.serverCertificate(), m_ca.serverKey());
+    QVERIFY(m_files->start());
     m_dialogs.clear();
 }
 
 void TestAppMainWgt::cleanup()
 {
     m_server.reset();
+    m_files.reset();
     setCfgValue(CUgdProtocol::kCloudHostKey, QString());
 }
 
@@ -134,7 +149,7 @@ void TestAppMainWgt::serveCatalogue(int packageSize)
                                                           QStringLiteral("Faster <b>playback</b>\nClip export"))));
     m_server->setStandingReply("/downloadversion/2.1.0/OSTREL_1.0_WIN",
                                CLoopbackHttpServer::Reply::ok("<root><t>DownloadVersion</t><url>" +
-                                                              url(QStringLiteral("/files/o.exe")).toUtf8() +
+                                                              fileUrl(QStringLiteral("/files/o.exe")).toUtf8() +
                                                               "</url></root>"));
 }
 
@@ -200,7 +215,7 @@ void TestAppMainWgt::sameStateAgainChangesNothing()
 void TestAppMainWgt::downloadFromCardEndsInstallable()
 {
     serveCatalogue();
-    m_server->queueReply("/files/o.exe", CLoopbackHttpServer::Reply::slowBody(QByteArray(300000, 'o'), 60000, 30));
+    m_files->queueReply("/files/o.exe", CLoopbackHttpServer::Reply::slowBody(QByteArray(300000, 'o'), 60000, 30));
     CAppMainWgt page;
     CAllAppTab *grid = page.overview()->grid();
     QTRY_COMPARE_WITH_TIMEOUT(grid->appState(APP_OSTREL), ULONG(APP_STATE_DOWNLOAD), kWaitMs);
@@ -230,7 +245,7 @@ void TestAppMainWgt::downloadFromCardEndsInstallable()
 void TestAppMainWgt::downloadFromDetailPageAndItsFailure()
 {
     serveCatalogue();
-    m_server->queueReply("/files/o.exe", CLoopbackHttpServer::Reply::shortBody(QByteArray(1000, 'o'), 300000));
+    m_files->queueReply("/files/o.exe", CLoopbackHttpServer::Reply::shortBody(QByteArray(1000, 'o'), 300000));
     CAppMainWgt page;
     CAllAppTab *grid = page.overview()->grid();
     QTRY_COMPARE_WITH_TIMEOUT(grid->appState(APP_OSTREL), ULONG(APP_STATE_DOWNLOAD), kWaitMs);

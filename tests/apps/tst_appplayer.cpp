@@ -8,6 +8,7 @@
 #include "device/dev_metaTypes.h"
 #include "support/enginefixture.h"
 #include "support/loopbackhttpserver.h"
+#include "support/testcertauthority.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -15,6 +16,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSignalSpy>
+#include <QSslConfiguration>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -99,11 +101,15 @@ private slots:
 private:
     stAppPlayerConfig config() const;
     QString url(const QString &path) const { return QStringLiteral("http://") + m_server->hostPort() + path; }
+    // Packages come from a host of their own, over https.
+    QString fileUrl(const QString &path) const { return QStringLiteral("https://") + m_files->hostPort() + path; }
     // The player started, the service resolved and both checks answered: app 0 newer, app 2 current.
     void startResolved(CAppPlayer &player, const QString &packagePath = QStringLiteral("/pkg/Ostrel_2.1.0.exe"),
                        int packageSize = 300000);
 
     std::unique_ptr<CLoopbackHttpServer> m_server;
+    std::unique_ptr<CLoopbackHttpServer> m_files;
+    CTestCertAuthority m_ca;
     std::unique_ptr<QTemporaryDir> m_folder;
     CEngineTestEnv m_env;
 };
@@ -111,6 +117,11 @@ private:
 void TestAppPlayer::initTestCase()
 {
     m_env.setUp();
+    QVERIFY2(m_ca.create(), qPrintable(m_ca.error()));
+    // The package host's certificate comes from the test's own authority.
+    QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
+    ssl.setCaCertificates(ssl.caCertificates() + QList<QSslCertificate>{m_ca.caCertificate()});
+    QSslConfiguration::setDefaultConfiguration(ssl);
     registerDeviceMetaTypes();
     qRegisterMetaType<ULONG>("ULONG");
 }
@@ -125,6 +136,9 @@ void TestAppPlayer::init()
     m_server = std::make_unique<CLoopbackHttpServer>();
     QVERIFY(m_server->start());
     m_server->setStandingReply("/v2/s", CLoopbackHttpServer::Reply::ok("{}", "application/json"));
+    m_files = std::make_unique<CLoopbackHttpServer>();
+    m_files->useTls(m_ca.serverCertificate(), m_ca.serverKey());
+    QVERIFY(m_files->start());
     m_folder = std::make_unique<QTemporaryDir>();
     CUgdProtocol::setTimeoutMs(CUgdProtocol::kDefaultTimeoutMs);
 }
@@ -132,6 +146,7 @@ void TestAppPlayer::init()
 void TestAppPlayer::cleanup()
 {
     m_server.reset();
+    m_files.reset();
     m_folder.reset();
     CUgdProtocol::setTimeoutMs(CUgdProtocol::kDefaultTimeoutMs);
 }
@@ -153,7 +168,8 @@ void TestAppPlayer::startResolved(CAppPlayer &player, const QString &packagePath
 {
     m_server->queueReply("/u", CLoopbackHttpServer::Reply::ok(queryAnswer(m_server->hostPort())));
     m_server->queueReply("/u", CLoopbackHttpServer::Reply::ok(updateAnswer(
-                                   "true", url(packagePath), QString::number(packageSize), "Faster <b>playback</b>")));
+                                   "true", url(packagePath), packageSize > 0 ? QString::number(packageSize) : QString(),
+                                   "Faster <b>playback</b>")));
     m_server->queueReply("/u", CLoopbackHttpServer::Reply::ok(updateAnswer("false")));
     QSignalSpy states(&player, &CAppPlayer::sigAPPState);
     player.slotStart();
@@ -269,8 +285,8 @@ void TestAppPlayer::downloadShowsProgressAndTakesItsName()
 {
     const QByteArray body = package(300000);
     m_server->queueReply("/downloadversion/2.1.0/OSTREL_1.0_WIN",
-                         CLoopbackHttpServer::Reply::ok(statisticsAnswer(url(QStringLiteral("/files/o.exe")))));
-    m_server->queueReply("/files/o.exe", CLoopbackHttpServer::Reply::slowBody(body, 30000, 60));
+                         CLoopbackHttpServer::Reply::ok(statisticsAnswer(fileUrl(QStringLiteral("/files/o.exe")))));
+    m_files->queueReply("/files/o.exe", CLoopbackHttpServer::Reply::slowBody(body, 30000, 60));
     CAppPlayer player(config());
     startResolved(player);
     QSignalSpy progress(&player, &CAppPlayer::sigDownloadProgress);
@@ -303,21 +319,30 @@ void TestAppPlayer::refusedDownloadsFailOnce_data()
     QTest::addColumn<CLoopbackHttpServer::Reply>("statistics");
     QTest::addColumn<CLoopbackHttpServer::Reply>("download");
     QTest::addColumn<int>("packageRequests");
+    QTest::addColumn<int>("catalogueSize");
     const QByteArray body = package(300000);
     const auto ok = [](const QByteArray &b) { return CLoopbackHttpServer::Reply::ok(b, "application/octet-stream"); };
     const CLoopbackHttpServer::Reply stats =
-        CLoopbackHttpServer::Reply::ok(statisticsAnswer(QStringLiteral("http://127.0.0.1:%1/files/o.exe")));
-    QTest::newRow("short download") << stats << CLoopbackHttpServer::Reply::shortBody(body.left(100000), 300000) << 1;
-    QTest::newRow("size other than the version answer's") << stats << ok(body.left(250000)) << 1;
-    QTest::newRow("tiny body") << stats << ok(QByteArray(500, 'x')) << 1;
-    QTest::newRow("package not found") << stats << CLoopbackHttpServer::Reply::error(404, "Not Found") << 1;
+        CLoopbackHttpServer::Reply::ok(statisticsAnswer(QStringLiteral("https://127.0.0.1:%1/files/o.exe")));
+    QTest::newRow("short download") << stats << CLoopbackHttpServer::Reply::shortBody(body.left(100000), 300000) << 1
+                                    << 300000;
+    QTest::newRow("size other than the version answer's") << stats << ok(body.left(250000)) << 1 << 300000;
+    QTest::newRow("tiny body") << stats << ok(QByteArray(500, 'x')) << 1 << 300000;
+    QTest::newRow("package not found") << stats << CLoopbackHttpServer::Reply::error(404, "Not Found") << 1 << 300000;
     QTest::newRow("address not http") << CLoopbackHttpServer::Reply::ok(
                                              statisticsAnswer(QStringLiteral("ftp://127.0.0.1/o.exe")))
-                                      << ok(body) << 0;
+                                      << ok(body) << 0 << 300000;
+    // A package that runs is fetched only where its certificate is checked.
+    QTest::newRow("plain http address") << CLoopbackHttpServer::Reply::ok(
+                                               statisticsAnswer(QStringLiteral("http://127.0.0.1:%2/files/o.exe")))
+                                        << ok(body) << 0 << 300000;
+    // Nothing to check it against: not offered to run.
+    QTest::newRow("no size in the catalogue") << stats << ok(body) << 0 << 0;
     QTest::newRow("unusable statistics answer")
         << CLoopbackHttpServer::Reply::ok(statisticsAnswer(QStringLiteral("http://127.0.0.1/o.exe"), "Other"))
-        << ok(body) << 0;
-    QTest::newRow("statistics error") << CLoopbackHttpServer::Reply::error(503, "Unavailable") << ok(body) << 0;
+        << ok(body) << 0 << 300000;
+    QTest::newRow("statistics error") << CLoopbackHttpServer::Reply::error(503, "Unavailable") << ok(body) << 0
+                                      << 300000;
 }
 
 void TestAppPlayer::refusedDownloadsFailOnce()
@@ -325,11 +350,15 @@ void TestAppPlayer::refusedDownloadsFailOnce()
     QFETCH(CLoopbackHttpServer::Reply, statistics);
     QFETCH(CLoopbackHttpServer::Reply, download);
     QFETCH(int, packageRequests);
-    statistics.body.replace("%1", QByteArray::number(m_server->port()));
+    QFETCH(int, catalogueSize);
+    statistics.body.replace("%1", QByteArray::number(m_files->port()));
+    statistics.body.replace("%2", QByteArray::number(m_server->port()));
     m_server->queueReply("/downloadversion/2.1.0/OSTREL_1.0_WIN", statistics);
+    m_files->queueReply("/files/o.exe", download);
+    // The same package on the plain http host, which is never asked.
     m_server->queueReply("/files/o.exe", download);
     CAppPlayer player(config());
-    startResolved(player);
+    startResolved(player, QStringLiteral("/pkg/Ostrel_2.1.0.exe"), catalogueSize);
     QSignalSpy ended(&player, &CAppPlayer::sigDownloadEnd);
     QSignalSpy failed(&player, &CAppPlayer::sigDownloadFailed);
     player.slotDownloadBtnClicked(APP_OSTREL);
@@ -337,7 +366,8 @@ void TestAppPlayer::refusedDownloadsFailOnce()
     QTest::qWait(300);
     QCOMPARE(failed.count(), 1);
     QCOMPARE(ended.count(), 0);
-    QCOMPARE(m_server->requestsTo("/files/o.exe").size(), packageRequests);
+    QCOMPARE(m_files->requestsTo("/files/o.exe").size(), packageRequests);
+    QCOMPARE(m_server->requestsTo("/files/o.exe").size(), 0);
     QVERIFY(!QFile::exists(m_folder->path() + QStringLiteral("/UpgradeBag/Ostrel_2.1.0.exe")));
     QVERIFY(player.lastPackage(APP_OSTREL).isEmpty());
 }
@@ -345,8 +375,8 @@ void TestAppPlayer::refusedDownloadsFailOnce()
 void TestAppPlayer::cancelEndsTheDownloadOnce()
 {
     m_server->queueReply("/downloadversion/2.1.0/OSTREL_1.0_WIN",
-                         CLoopbackHttpServer::Reply::ok(statisticsAnswer(url(QStringLiteral("/files/o.exe")))));
-    m_server->queueReply("/files/o.exe", CLoopbackHttpServer::Reply::slowBody(package(300000), 10000, 100));
+                         CLoopbackHttpServer::Reply::ok(statisticsAnswer(fileUrl(QStringLiteral("/files/o.exe")))));
+    m_files->queueReply("/files/o.exe", CLoopbackHttpServer::Reply::slowBody(package(300000), 10000, 100));
     CAppPlayer player(config());
     startResolved(player);
     QSignalSpy progress(&player, &CAppPlayer::sigDownloadProgress);
@@ -362,8 +392,8 @@ void TestAppPlayer::cancelEndsTheDownloadOnce()
     QVERIFY(!QFile::exists(m_folder->path() + QStringLiteral("/UpgradeBag/Ostrel_2.1.0.exe")));
     // The same app can be downloaded again afterwards.
     m_server->queueReply("/downloadversion/2.1.0/OSTREL_1.0_WIN",
-                         CLoopbackHttpServer::Reply::ok(statisticsAnswer(url(QStringLiteral("/files/o.exe")))));
-    m_server->queueReply("/files/o.exe", CLoopbackHttpServer::Reply::ok(package(300000), "application/octet-stream"));
+                         CLoopbackHttpServer::Reply::ok(statisticsAnswer(fileUrl(QStringLiteral("/files/o.exe")))));
+    m_files->queueReply("/files/o.exe", CLoopbackHttpServer::Reply::ok(package(300000), "application/octet-stream"));
     player.slotDownloadBtnClicked(APP_OSTREL);
     QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, kWaitMs);
 }
@@ -373,9 +403,9 @@ void TestAppPlayer::stalledDownloadFailsOnce()
     stAppPlayerConfig slow = config();
     slow.timings.watchdogMs = 300;
     m_server->queueReply("/downloadversion/2.1.0/OSTREL_1.0_WIN",
-                         CLoopbackHttpServer::Reply::ok(statisticsAnswer(url(QStringLiteral("/files/o.exe")))));
+                         CLoopbackHttpServer::Reply::ok(statisticsAnswer(fileUrl(QStringLiteral("/files/o.exe")))));
     // One piece every two seconds: between two watchdog ticks nothing moves.
-    m_server->queueReply("/files/o.exe", CLoopbackHttpServer::Reply::slowBody(package(300000), 10000, 2000));
+    m_files->queueReply("/files/o.exe", CLoopbackHttpServer::Reply::slowBody(package(300000), 10000, 2000));
     CAppPlayer player(slow);
     startResolved(player);
     QSignalSpy failed(&player, &CAppPlayer::sigDownloadFailed);
@@ -414,8 +444,8 @@ void TestAppPlayer::packageNamesStayInTheFolder()
     QFETCH(QString, packagePath);
     QFETCH(QString, fileName);
     m_server->queueReply("/downloadversion/2.1.0/OSTREL_1.0_WIN",
-                         CLoopbackHttpServer::Reply::ok(statisticsAnswer(url(QStringLiteral("/files/o.exe")))));
-    m_server->queueReply("/files/o.exe", CLoopbackHttpServer::Reply::ok(package(300000), "application/octet-stream"));
+                         CLoopbackHttpServer::Reply::ok(statisticsAnswer(fileUrl(QStringLiteral("/files/o.exe")))));
+    m_files->queueReply("/files/o.exe", CLoopbackHttpServer::Reply::ok(package(300000), "application/octet-stream"));
     CAppPlayer player(config());
     startResolved(player, packagePath);
     QSignalSpy ended(&player, &CAppPlayer::sigDownloadEnd);
@@ -437,13 +467,13 @@ void TestAppPlayer::packageOnDiskIsNotFetchedAgain()
         kept.write(package(300000));
     }
     m_server->queueReply("/downloadversion/2.1.0/OSTREL_1.0_WIN",
-                         CLoopbackHttpServer::Reply::ok(statisticsAnswer(url(QStringLiteral("/files/o.bin")))));
+                         CLoopbackHttpServer::Reply::ok(statisticsAnswer(fileUrl(QStringLiteral("/files/o.bin")))));
     CAppPlayer player(config());
     startResolved(player, QStringLiteral("/pkg/Ostrel_2.1.0.bin"));
     QSignalSpy ended(&player, &CAppPlayer::sigDownloadEnd);
     player.slotDownloadBtnClicked(APP_OSTREL);
     QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, kWaitMs);
-    QCOMPARE(m_server->requestsTo("/files/o.bin").size(), 0);
+    QCOMPARE(m_files->requestsTo("/files/o.bin").size(), 0);
     QCOMPARE(player.lastPackage(APP_OSTREL), folder + QStringLiteral("/Ostrel_2.1.0.bin"));
 }
 
@@ -456,12 +486,12 @@ void TestAppPlayer::downloadsOfTwoAppsKeepTheirNumbers()
                                    updateAnswer("true", url(QStringLiteral("/pkg/Dormak_2.1.0.exe")), "200000")));
     // The Ostrel statistics answer comes late: it must still start the Ostrel download.
     CLoopbackHttpServer::Reply late =
-        CLoopbackHttpServer::Reply::slowBody(statisticsAnswer(url(QStringLiteral("/files/o.exe"))), 8, 20);
+        CLoopbackHttpServer::Reply::slowBody(statisticsAnswer(fileUrl(QStringLiteral("/files/o.exe"))), 8, 20);
     m_server->queueReply("/downloadversion/2.1.0/OSTREL_1.0_WIN", late);
     m_server->queueReply("/downloadversion/2.1.0/DORMAK_3.0_WIN64",
-                         CLoopbackHttpServer::Reply::ok(statisticsAnswer(url(QStringLiteral("/files/d.exe")))));
-    m_server->queueReply("/files/o.exe", CLoopbackHttpServer::Reply::ok(package(300000), "application/octet-stream"));
-    m_server->queueReply("/files/d.exe", CLoopbackHttpServer::Reply::ok(package(200000), "application/octet-stream"));
+                         CLoopbackHttpServer::Reply::ok(statisticsAnswer(fileUrl(QStringLiteral("/files/d.exe")))));
+    m_files->queueReply("/files/o.exe", CLoopbackHttpServer::Reply::ok(package(300000), "application/octet-stream"));
+    m_files->queueReply("/files/d.exe", CLoopbackHttpServer::Reply::ok(package(200000), "application/octet-stream"));
     CAppPlayer player(config());
     QSignalSpy states(&player, &CAppPlayer::sigAPPState);
     player.slotStart();
@@ -479,8 +509,8 @@ void TestAppPlayer::downloadsOfTwoAppsKeepTheirNumbers()
 void TestAppPlayer::downloadedAppIsCheckedAgainAfterInstall()
 {
     m_server->queueReply("/downloadversion/2.1.0/OSTREL_1.0_WIN",
-                         CLoopbackHttpServer::Reply::ok(statisticsAnswer(url(QStringLiteral("/files/o.exe")))));
-    m_server->queueReply("/files/o.exe", CLoopbackHttpServer::Reply::ok(package(300000), "application/octet-stream"));
+                         CLoopbackHttpServer::Reply::ok(statisticsAnswer(fileUrl(QStringLiteral("/files/o.exe")))));
+    m_files->queueReply("/files/o.exe", CLoopbackHttpServer::Reply::ok(package(300000), "application/octet-stream"));
     CAppPlayer player(config());
     startResolved(player);
     QSignalSpy ended(&player, &CAppPlayer::sigDownloadEnd);

@@ -169,6 +169,7 @@ void TestMainWind::clearTimerWithoutFolderDoesNothing()
 void TestMainWind::closeQuestion_data()
 {
     QTest::addColumn<bool>("upgrading");
+    QTest::addColumn<QString>("scheduled");
     QTest::addColumn<int>("answer");
     QTest::addColumn<bool>("accepted");
     QTest::addColumn<QString>("text");
@@ -176,20 +177,28 @@ void TestMainWind::closeQuestion_data()
     const QString upgrade =
         QStringLiteral("An upgrade task is currently in progress. The upgrade progress will be lost "
                        "if you close the program now. Continue?");
-    QTest::newRow("No keeps the window") << false << 0 << false << plain;
-    QTest::newRow("Yes closes") << false << 1 << true << plain;
-    QTest::newRow("running upgrade changes the question") << true << 0 << false << upgrade;
+    QTest::newRow("No keeps the window") << false << QString() << 0 << false << plain;
+    QTest::newRow("Yes closes") << false << QString() << 1 << true << plain;
+    QTest::newRow("running upgrade changes the question") << true << QString() << 0 << false << upgrade;
+    QTest::newRow("scheduled task will not run while closed")
+        << true << QStringLiteral("2026-03-02 10:10") << 0 << false
+        << QStringLiteral("An upgrade task is scheduled for 2026-03-02 10:10. It will not run while the program is "
+                          "closed. Quit anyway?");
 }
 
 void TestMainWind::closeQuestion()
 {
     QFETCH(bool, upgrading);
+    QFETCH(QString, scheduled);
     QFETCH(int, answer);
     QFETCH(bool, accepted);
     QFETCH(QString, text);
     CVXKMainWind window;
     if (upgrading)
         connect(&window, &CVXKMainWind::sigGetUpgradeStatus, &window, [](bool &running) { running = true; });
+    if (!scheduled.isEmpty())
+        connect(&window, &CVXKMainWind::sigGetScheduledUpgrade, &window,
+                [scheduled](QString &start) { start = scheduled; });
     QString asked;
     QString yes;
     CMsgDlg::setExecHook([&](CMsgDlg *dlg) {

@@ -226,6 +226,15 @@ void TestPageInstall::upgradeCenterIsWiredIntoTheWindow()
     running = false;
     emit window.sigGetUpgradeStatus(running);
     QVERIFY(running);
+    // Quitting names the scheduled start: the task will not run while the program is closed.
+    for (QObject *asker : {static_cast<QObject *>(title), static_cast<QObject *>(&window)}) {
+        QString start;
+        if (asker == title)
+            emit title->sigGetScheduledUpgrade(start);
+        else
+            emit window.sigGetScheduledUpgrade(start);
+        QCOMPARE(start, param.oStartTime.toString(CUpgParamCfg::kTimeFormat));
+    }
     emit title->sigCancelUpgrade();
     QVERIFY(center->scheduledDevices().isEmpty());
     // With results coming in, cancelling downloads asks first.

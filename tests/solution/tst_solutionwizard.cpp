@@ -41,6 +41,15 @@ stSolutionProfile profile(const QString &type, const QString &name, const QStrin
     return p;
 }
 
+// Chooses a solution and its version on the wizard's case page, as Next needs.
+void chooseSolution(CUpgradeWizard &wizard)
+{
+    wizard.casePage()->setProjectName(kProject);
+    wizard.casePage()->updateSolutionList({profile("IPC", "Standard", {"V1.0"})});
+    wizard.casePage()->caseBox()->setCurrentIndex(0);
+    wizard.casePage()->versionBox()->setCurrentIndex(0);
+}
+
 CUIDeviceBean device(qint64 id, qint64 type = 1)
 {
     CUIDeviceBean bean;
@@ -91,6 +100,7 @@ private slots:
     void modeToggleAsksFirst();
     void restoreAfterAModeChangeWritesItBackAndAsksAgain();
     void saveWritesTheChoice();
+    void nextWithoutASolutionSaysWhatToChoose();
     void nextWithoutRecordersShowsTheDevicesAtOnce();
     void nextWithRecordersWaitsForTheirChannels();
     void downloadButtonsNeedTickedRows_data();
@@ -269,9 +279,20 @@ void TestSolutionWizard::saveWritesTheChoice()
     QCOMPARE(codes.last().first().toInt(), 4);
 }
 
+void TestSolutionWizard::nextWithoutASolutionSaysWhatToChoose()
+{
+    CUpgradeWizard wizard;
+    QSignalSpy codes(&wizard, &CUpgradeWizard::sigWizardOperType);
+    wizard.button(6)->click();
+    QCOMPARE(codes.count(), 0);
+    QCOMPARE(m_boxes.texts, QStringList{QStringLiteral("Please select a solution and its version.")});
+    QCOMPARE(wizard.stack()->currentIndex(), 0);
+}
+
 void TestSolutionWizard::nextWithoutRecordersShowsTheDevicesAtOnce()
 {
     CUpgradeWizard wizard;
+    chooseSolution(wizard);
     QSignalSpy codes(&wizard, &CUpgradeWizard::sigWizardOperType);
     QSignalSpy channels(&wizard, &CUpgradeWizard::sigUpdateDevChnList);
     QVERIFY(!wizard.button(6)->isHidden());
@@ -352,6 +373,7 @@ void TestSolutionWizard::downloadButtonsNeedTickedRows()
 void TestSolutionWizard::stepBarBackToStepOneEmitsNoCode()
 {
     CUpgradeWizard wizard;
+    chooseSolution(wizard);
     wizard.showUpgradeStep({device(1)});
     QSignalSpy codes(&wizard, &CUpgradeWizard::sigWizardOperType);
     emit wizard.stepBar()->sigBtnClicked(0);

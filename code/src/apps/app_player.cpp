@@ -464,6 +464,18 @@ void CAppPlayer::startDownload(ULONG app)
         failDownload(app);
         return;
     }
+    // The package is a program the user runs: it comes only where the host's certificate is checked, and
+    // only when the catalogue gives the size it is checked against.
+    if (url.scheme() != QLatin1String("https")) {
+        LOG_ERROR(QStringLiteral("Download address refused: packages are fetched over https only"));
+        failDownload(app);
+        return;
+    }
+    if (packageBytes(bean) <= 0) {
+        LOG_ERROR(QStringLiteral("Download refused: the catalogue gives no package size to check it against"));
+        failDownload(app);
+        return;
+    }
     makeDirIfMissing(m_config.packageFolder);
     const QString name = packageFileName(bean.m_strPackageUrl);
     transfer.finalPath = fileInFolder(m_config.packageFolder, name);
@@ -474,7 +486,7 @@ void CAppPlayer::startDownload(ULONG app)
     }
     const qint64 expected = packageBytes(bean);
     if (QFileInfo::exists(transfer.finalPath)) {
-        if (expected <= 0 || QFileInfo(transfer.finalPath).size() == expected) {
+        if (QFileInfo(transfer.finalPath).size() == expected) {
             bean.m_lAppData3 = MARK_DOWNLOADED;
             {
                 QMutexLocker lock(&m_packageMutex);
@@ -570,7 +582,7 @@ void CAppPlayer::onTransferFinished(ULONG app)
     const qint64 written = QFileInfo(transfer.tempPath).size();
     const qint64 expected = packageBytes(bean);
     const bool complete = transfer.downloading && transfer.declaredTotal > 0 && written == transfer.declaredTotal &&
-                          (expected <= 0 || written == expected);
+                          expected > 0 && written == expected;
     transfer.downloading = false;
     if (!complete) {
         LOG_ERROR(QStringLiteral("Download incomplete: %1 of %2 bytes").arg(written).arg(transfer.declaredTotal));

@@ -4,8 +4,9 @@
 // makes and starts it) and speaks the update-service protocol: a usage report and a Query to the cloud
 // host, which names the update server; an Update per app, which tells whether a newer version exists
 // and where its package lies; a DownloadVersion statistics exchange, which answers the real download
-// address; and the package download into "UpgradeBag" under the application folder, with progress, a
-// stall watchdog, cancellation and a size check before the package takes its final name. It reports
+// address; and the package download into "UpgradeBag" under the application folder (over https only,
+// and only for a package whose size the catalogue gives), with progress, a stall watchdog, cancellation
+// and a size check before the package takes its final name and is offered to run. It reports
 // each app's state to the grid. Without a configured cloud host it contacts no one and reports the
 // catalogue as unavailable. No local event loop runs anywhere: each exchange continues in its reply.
 //

@@ -108,6 +108,8 @@ public:
 signals:
     void sigIsMaxWindow(bool bMax);
     void sigGetUpgradeStatus(bool &running);
+    // The start of a scheduled upgrade task waiting for its time, or nothing.
+    void sigGetScheduledUpgrade(QString &start);
     void sigRefreshList();
     void sigAppCheckUpdate();
     void sigSaveToProList(qlonglong id);

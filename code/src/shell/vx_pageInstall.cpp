@@ -88,6 +88,10 @@ CUpgradeCenterForm *installUpgradeCenter(CVXKMainWind *window, CBasicMainWgt *de
                      Qt::DirectConnection);
     QObject::connect(window, &CVXKMainWind::sigGetUpgradeStatus, center, &CUpgradeCenterForm::slotGetUpgradeStatus,
                      Qt::DirectConnection);
+    QObject::connect(title, &CTitleFrame::sigGetScheduledUpgrade, center, &CUpgradeCenterForm::slotGetScheduledUpgrade,
+                     Qt::DirectConnection);
+    QObject::connect(window, &CVXKMainWind::sigGetScheduledUpgrade, center,
+                     &CUpgradeCenterForm::slotGetScheduledUpgrade, Qt::DirectConnection);
 
     if (CBasicMainWgt *page = deviceList) {
         QObject::connect(center, &CUpgradeCenterForm::sigSyncDevStatusToSql, page,

@@ -622,10 +622,15 @@ void CTitleFrame::closeWndSlot()
 {
     bool running = false;
     emit sigGetUpgradeStatus(running);
+    QString scheduled;
+    emit sigGetScheduledUpgrade(scheduled);
     const QString question =
-        running ? tr("An upgrade task is currently in progress. The upgrade progress will be lost if you close the "
-                     "program now. Continue?")
-                : tr("Do you want to quit?");
+        !scheduled.isEmpty()
+            ? tr("An upgrade task is scheduled for %1. It will not run while the program is closed. Quit anyway?")
+                  .arg(scheduled)
+        : running ? tr("An upgrade task is currently in progress. The upgrade progress will be lost if you close the "
+                       "program now. Continue?")
+                  : tr("Do you want to quit?");
     if (needSavePrompt()) {
         auto *exitDlg = new CExitDlg();
         connect(exitDlg, &CExitDlg::sigDlgRet, this, &CTitleFrame::slotExitApp);

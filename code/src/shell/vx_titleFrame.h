@@ -62,6 +62,8 @@ signals:
     void sigCancelDownload();
     void sigUpParamChanged(CUpgParamCfg param);
     void sigGetUpgradeStatus(bool &running);
+    // The start of a scheduled upgrade task waiting for its time, or nothing.
+    void sigGetScheduledUpgrade(QString &start);
     void sigSaveDev();
     void sigShowFAQ();
     void sigDefaultProjectDevIsNull(bool &empty);

@@ -273,6 +273,11 @@ void CUpgradeCase::setSetting(const QString &key, const QVariant &value)
     SolutionSettings::setValue(m_strProjectName, key, value);
 }
 
+bool CUpgradeCase::hasSolution() const
+{
+    return !m_pCaseCbx->currentText().isEmpty() && !m_pVersionCbx->currentText().isEmpty();
+}
+
 void CUpgradeCase::setProjectName(const QString &name)
 {
     m_strProjectName = name;

@@ -42,6 +42,8 @@ public:
     void refreshUgdMode();
     void adjustColumnWidth();
 
+    // True when a solution and one of its versions are chosen.
+    bool hasSolution() const;
     CustomBaseComboBox *caseBox() const { return m_pCaseCbx; }
     CustomBaseComboBox *versionBox() const { return m_pVersionCbx; }
     QRadioButton *smartRadio() const { return m_pSmartRad; }

@@ -201,10 +201,21 @@ void CUpgradeWizard::showStep(int index)
     m_pStack->setCurrentIndex(index);
 }
 
+void CUpgradeWizard::next()
+{
+    // The check step lists the devices of a solution: without one chosen it has nothing to show.
+    if (!m_pCasePage->hasSolution()) {
+        CMsgDlg box(tr("Message"), tr("Please select a solution and its version."), CMsgDlg::MsgWarning, this);
+        box.exec();
+        return;
+    }
+    emit sigWizardOperType(OPER_NEXT);
+}
+
 void CUpgradeWizard::slotStepClicked(int index)
 {
     if (index == 1) {
-        emit sigWizardOperType(OPER_NEXT);
+        next();
     } else if (index == 0) {
         showStep(0);
         setWizardPage(MODE_CASE);
@@ -254,7 +265,7 @@ void CUpgradeWizard::slotBtnClicked(int id)
         confirmTicked(tr("The upgrade may take some time. Do not disconnect network."), OPER_DOWNLOAD_UPGRADE);
         break;
     case 6:
-        emit sigWizardOperType(OPER_NEXT);
+        next();
         break;
     default:
         break;

@@ -84,6 +84,8 @@ private:
     void showStep(int index);
     // Download Upgrade and Download and Upgrade: the ticked rows, a warning or the question, then code.
     void confirmTicked(const QString &question, int code);
+    // Goes on to the check step once a solution is chosen; otherwise says what to choose.
+    void next();
 
     QList<CUIDeviceBean> m_lstDevices;
     QButtonGroup *m_pButtons = nullptr;

@@ -666,6 +666,13 @@ void CUpgradeCenterForm::slotGetUpgradeStatus(bool &bRunning)
     bRunning = bRunning || m_pEngine->hasUpgradeWork() || !m_lstScheduled.isEmpty();
 }
 
+void CUpgradeCenterForm::slotGetScheduledUpgrade(QString &start)
+{
+    // A task runs only while the program is open at its time: quitting says so.
+    if (!m_lstScheduled.isEmpty() && !m_pEngine->hasUpgradeWork())
+        start = m_oParam.oStartTime.toString(CUpgParamCfg::kTimeFormat);
+}
+
 // ---- Downloads ----------------------------------------------------------------------------------------
 
 void CUpgradeCenterForm::slotBatchUpgradeDev(QList<CUIDeviceBean> &oDevList, int nType)

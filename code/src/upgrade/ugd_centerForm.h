@@ -107,6 +107,8 @@ public slots:
     // Whether closing the program now would lose upgrade work: upgrades running or waiting, packages
     // on their way, or a scheduled task.
     void slotGetUpgradeStatus(bool &bRunning);
+    // The start of the scheduled task while it waits for its time and nothing else runs; else unchanged.
+    void slotGetScheduledUpgrade(QString &start);
 
 private:
     void startUpgradeTasks(QList<CUIDeviceBean> devices, bool tellSolutionPage);

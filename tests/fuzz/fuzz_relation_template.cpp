@@ -5,20 +5,13 @@
 
 #include "devcfg/devcfg_importBackground.h"
 
-#include <QFile>
-#include <QTemporaryDir>
-
 VANTIX_FUZZ_INIT
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("building.csv"));
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    const QString path = fuzzFile(QStringLiteral("building.csv"), data, size);
+    if (path.isEmpty())
         return 0;
-    file.write(reinterpret_cast<const char *>(data), qint64(size));
-    file.close();
     QList<CUIDeviceBean> devices;
     for (int i = 0; i < 3; ++i) {
         CUIDeviceBean device;

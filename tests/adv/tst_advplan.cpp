@@ -9,6 +9,7 @@
 #include "adv/adv_planTableView.h"
 #include "adv/adv_records.h"
 #include "support/advfixture.h"
+#include "support/enginefixture.h"
 #include "support/testwaits.h"
 
 #include <QCheckBox>
@@ -76,6 +77,8 @@ class TestAdvPlan : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase();
+    void cleanupTestCase();
     void init();
     void cleanup();
 
@@ -101,10 +104,22 @@ private slots:
     void editorCopiesToCheckedDays();
     void editorAllOnACameraCopiesSevenDays();
     void tabRowsResetAndEdit();
+    void deviceTimeIsLoggedOncePerLoadNotPerPaint();
 
 private:
+    CEngineTestEnv m_env;
     std::unique_ptr<CAdvMessages> m_messages;
 };
+
+void TestAdvPlan::initTestCase()
+{
+    m_env.setUp();
+}
+
+void TestAdvPlan::cleanupTestCase()
+{
+    m_env.tearDown();
+}
 
 void TestAdvPlan::init()
 {
@@ -630,6 +645,29 @@ void TestAdvPlan::tabRowsResetAndEdit()
     // A camera has seven rows.
     tab.initPlanCfg(1, record);
     QCOMPARE(tab.model()->rowCount(), 7);
+}
+
+void TestAdvPlan::deviceTimeIsLoggedOncePerLoadNotPerPaint()
+{
+    CMotionPlanWgt tab;
+    tab.resize(900, 300);
+    ORVEX_ARMING_PLAN_S record;
+    zeroRecord(record);
+    putText(record, periodAt(0, 0) + kPeriodOffStart, "0:0:-1\nERROR:  forged line");
+    putText(record, periodAt(0, 0) + kPeriodOffEnd, "08:00:00");
+    m_env.newLogText();
+    tab.initPlanCfg(2, record);
+    tab.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&tab));
+    // Each repaint draws the day's period again from the device's texts.
+    for (int i = 0; i < 3; ++i)
+        tab.tableView()->viewport()->repaint();
+    const QString log = m_env.newLogText();
+    QCOMPARE(log.count(QStringLiteral("Time string [")), 1);
+    QVERIFY2(log.contains(QStringLiteral("Time string [0:0:-1\\x0aERROR:  forged line] to Sec failed")),
+             qPrintable(log));
+    for (const QString &line : log.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        QVERIFY2(!line.section(QLatin1Char('\t'), 1).startsWith(QLatin1String("ERROR:  forged")), qPrintable(line));
 }
 
 QTEST_MAIN(TestAdvPlan)

@@ -277,17 +277,22 @@ void TestBasicCfgDlg::openChecksEnableSave()
 void TestBasicCfgDlg::nameLengthCountsUtf8Bytes_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<bool>("sent");
-    QTest::newRow("63 bytes") << QString(63, QLatin1Char('n')) << true;
-    QTest::newRow("64 bytes") << QString(64, QLatin1Char('n')) << false;
-    QTest::newRow("21 three-byte characters") << QString(21, QChar(0x95E8)) << true;
-    QTest::newRow("22 three-byte characters") << QString(22, QChar(0x95E8)) << false;
+    QTest::addColumn<QString>("refusal");
+    const QString tooLong = QStringLiteral("The device name is too long.");
+    const QString control = QStringLiteral("The device name cannot contain control characters.");
+    QTest::newRow("63 bytes") << QString(63, QLatin1Char('n')) << QString();
+    QTest::newRow("64 bytes") << QString(64, QLatin1Char('n')) << tooLong;
+    QTest::newRow("21 three-byte characters") << QString(21, QChar(0x95E8)) << QString();
+    QTest::newRow("22 three-byte characters") << QString(22, QChar(0x95E8)) << tooLong;
+    QTest::newRow("escape") << QStringLiteral("Gate\x1b[2J") << control;
+    QTest::newRow("NUL") << QStringLiteral("Gate") + QChar(0) + QStringLiteral("North") << control;
+    QTest::newRow("line separator") << QStringLiteral("Gate\u2028North") << control;
 }
 
 void TestBasicCfgDlg::nameLengthCountsUtf8Bytes()
 {
     QFETCH(QString, name);
-    QFETCH(bool, sent);
+    QFETCH(QString, refusal);
     auto dlg = makeDlg(QStringLiteral("127.0.1.10"), 1);
     QCOMPARE(dlg->namePage()->nameEdit()->text(), QStringLiteral("Device 10"));
     dlg->namePage()->nameEdit()->setText(name);
@@ -296,8 +301,8 @@ void TestBasicCfgDlg::nameLengthCountsUtf8Bytes()
     // The name is changed directly: no overlay and no batch.
     QCOMPARE(m_batchStarts, 0);
     QVERIFY(!dlg->waitWidget()->isVisible());
-    if (!sent) {
-        QCOMPARE(m_rig.boxes().texts(), QStringList{QStringLiteral("The device name is too long.")});
+    if (!refusal.isEmpty()) {
+        QCOMPARE(m_rig.boxes().texts(), QStringList{refusal});
         QCOMPARE(m_rig.boxes().boxes.first().kind, QStringLiteral("warning"));
         QVERIFY(m_sent.isEmpty());
         QCOMPARE(deviceName(m_rig.open.last()), QStringLiteral("Entrance"));

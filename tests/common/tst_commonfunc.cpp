@@ -27,6 +27,8 @@ private slots:
     void validIpTable_data();
     void validIpTable();
     void checkIpRangeWithoutZeroHostTest();
+    void subnetHostsAndGateways_data();
+    void subnetHostsAndGateways();
     void contiguousMaskTable_data();
     void contiguousMaskTable();
     void loopbackAcceptedOnlyOnSimulatedSite_data();
@@ -159,7 +161,10 @@ void TestCommonFunc::validIpTable_data()
     QTest::newRow("empty") << "" << false;
     QTest::newRow("letters") << "a.b.c.d" << false;
     QTest::newRow("trailing text") << "10.0.0.1x" << false;
-    QTest::newRow("leading zero") << "010.0.0.1" << true;
+    // Some readers take "010" as octal: an address with leading zeros would name another device.
+    QTest::newRow("leading zero") << "010.0.0.1" << false;
+    QTest::newRow("zeros in the host part") << "192.168.001.012" << false;
+    QTest::newRow("zero in the third part") << "192.168.01.1" << false;
 }
 
 void TestCommonFunc::validIpTable()
@@ -167,6 +172,59 @@ void TestCommonFunc::validIpTable()
     QFETCH(QString, ip);
     QFETCH(bool, valid);
     QCOMPARE(isValidIP(ip), valid);
+}
+
+void TestCommonFunc::subnetHostsAndGateways_data()
+{
+    QTest::addColumn<QString>("ip");
+    QTest::addColumn<QString>("mask");
+    QTest::addColumn<QString>("gateway");
+    QTest::addColumn<bool>("host");
+    QTest::addColumn<bool>("gatewayIn");
+    QTest::newRow("ordinary") << "192.168.1.20"
+                              << "255.255.255.0"
+                              << "192.168.1.1" << true << true;
+    QTest::newRow("broadcast of /24") << "192.168.1.255"
+                                      << "255.255.255.0"
+                                      << "192.168.1.1" << false << false;
+    QTest::newRow("network of /23") << "192.168.2.0"
+                                    << "255.255.254.0"
+                                    << "192.168.3.1" << false << false;
+    QTest::newRow("x.x.x.0 inside /23") << "192.168.3.0"
+                                        << "255.255.254.0"
+                                        << "192.168.2.1" << true << true;
+    QTest::newRow("broadcast of /30") << "10.0.0.7"
+                                      << "255.255.255.252"
+                                      << "10.0.0.5" << false << false;
+    QTest::newRow("/31 has no ends") << "10.0.0.6"
+                                     << "255.255.255.254"
+                                     << "10.0.0.7" << true << true;
+    QTest::newRow("gateway outside") << "192.168.1.20"
+                                     << "255.255.255.0"
+                                     << "192.168.2.1" << true << false;
+    QTest::newRow("gateway is the broadcast") << "192.168.1.20"
+                                              << "255.255.255.0"
+                                              << "192.168.1.255" << true << false;
+    QTest::newRow("gateway is the device") << "192.168.1.20"
+                                           << "255.255.255.0"
+                                           << "192.168.1.20" << true << false;
+    QTest::newRow("gateway with zeros") << "192.168.1.20"
+                                        << "255.255.255.0"
+                                        << "192.168.01.1" << true << false;
+    QTest::newRow("mask with a gap") << "192.168.1.20"
+                                     << "255.0.255.0"
+                                     << "192.168.1.1" << false << false;
+}
+
+void TestCommonFunc::subnetHostsAndGateways()
+{
+    QFETCH(QString, ip);
+    QFETCH(QString, mask);
+    QFETCH(QString, gateway);
+    QFETCH(bool, host);
+    QFETCH(bool, gatewayIn);
+    QCOMPARE(isHostOfSubnet(ip, mask), host);
+    QCOMPARE(isGatewayInSubnet(ip, mask, gateway), gatewayIn);
 }
 
 void TestCommonFunc::contiguousMaskTable_data()

@@ -2,6 +2,7 @@
 // reader and the size and depth bounds of XML and JSON documents.
 
 #include "common/common_csv.h"
+#include "common/common_csvRowCheck.h"
 #include "common/common_docLimits.h"
 #include "common/common_fieldCheck.h"
 
@@ -34,6 +35,11 @@ private slots:
     void dottedAddresses();
     void boundedIntegers_data();
     void boundedIntegers();
+    void serverAddresses_data();
+    void serverAddresses();
+    void rowCheckRefusesTheFirstBadCell_data();
+    void rowCheckRefusesTheFirstBadCell();
+    void refusedRowsAreListedForTheUser();
 
     void documentBounds_data();
     void documentBounds();
@@ -296,6 +302,109 @@ void TestCsv::boundedIntegers()
     qint64 parsed = -1;
     QCOMPARE(CFieldCheck::toBoundedInt(text, 0, 9999, &parsed), ok);
     QCOMPARE(parsed, value);
+}
+
+void TestCsv::serverAddresses_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("host");
+    QTest::newRow("address") << "192.168.1.10" << true;
+    QTest::newRow("name") << "vms.example-site.com" << true;
+    QTest::newRow("single label") << "nvr01" << true;
+    QTest::newRow("leading zero") << "192.168.1.010" << false;
+    QTest::newRow("digits only") << "7" << false;
+    QTest::newRow("path") << "../../etc/passwd" << false;
+    QTest::newRow("formula") << "=1+2" << false;
+    QTest::newRow("blank inside") << "vms site" << false;
+    QTest::newRow("empty label") << "vms..com" << false;
+    QTest::newRow("hyphen first") << "-vms.com" << false;
+    QTest::newRow("label of 64") << QString(64, QLatin1Char('a')) + ".com" << false;
+    QTest::newRow("300 characters") << QString(300, QLatin1Char('a')) << false;
+    QTest::newRow("line break") << "vms\ncom" << false;
+    QTest::newRow("empty") << "" << false;
+}
+
+void TestCsv::serverAddresses()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, host);
+    QCOMPARE(CFieldCheck::isHostNameOrAddress(text), host);
+}
+
+void TestCsv::rowCheckRefusesTheFirstBadCell_data()
+{
+    // Cells: a number of 0 to 3, a choice of 0, 1 or 5, a text of 8 bytes, a secret of 8 bytes, an
+    // address, a host of 16 bytes, a port.
+    QTest::addColumn<QString>("row");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("good") << "3,5,text,a\x01b,10.0.0.1,vms,80" << 0 << "";
+    QTest::newRow("over the range") << "4,5,t,s,10.0.0.1,vms,80" << 1 << "The value is out of range (0-3)";
+    QTest::newRow("negative") << "-1,5,t,s,10.0.0.1,vms,80" << 1 << "The value is out of range (0-3)";
+    QTest::newRow("past 64 bits") << "99999999999999999999,5,t,s,10.0.0.1,vms,80" << 1
+                                  << "The value is out of range (0-3)";
+    QTest::newRow("not a number") << "abc,5,t,s,10.0.0.1,vms,80" << 1 << "The value is not a number";
+    QTest::newRow("empty number") << ",5,t,s,10.0.0.1,vms,80" << 1 << "The value is empty";
+    QTest::newRow("not a choice") << "0,2,t,s,10.0.0.1,vms,80" << 2 << "The value is not one of 0, 1, 5";
+    QTest::newRow("text over its room") << "0,1,ninebytes,s,10.0.0.1,vms,80" << 3 << "The text is longer than 8 bytes";
+    QTest::newRow("text in two-byte letters")
+        << QString::fromUtf8("0,1,\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9,s,10.0.0.1,vms,80") << 3
+        << "The text is longer than 8 bytes";
+    QTest::newRow("escape in a text") << "0,1,a\x1b[2J,s,10.0.0.1,vms,80" << 3 << "The text holds a control character";
+    QTest::newRow("secret over its room")
+        << "0,1,t,123456789,10.0.0.1,vms,80" << 4 << "The text is longer than 8 bytes";
+    QTest::newRow("address with zeros") << "0,1,t,s,10.0.0.01,vms,80" << 5 << "Invalid IP Address";
+    QTest::newRow("host that is a path") << "0,1,t,s,10.0.0.1,../x,80" << 6
+                                         << "The server address is not a host name or IP address";
+    QTest::newRow("host over its room") << "0,1,t,s,10.0.0.1,averyveryverylonghost,80" << 6
+                                        << "The text is longer than 16 bytes";
+    QTest::newRow("port") << "0,1,t,s,10.0.0.1,vms,65536" << 7 << "The port is out of range (1-65535)";
+    QTest::newRow("first bad cell wins") << "9,9,t,s,x,vms,0" << 1 << "The value is out of range (0-3)";
+}
+
+void TestCsv::rowCheckRefusesTheFirstBadCell()
+{
+    QFETCH(QString, row);
+    QFETCH(int, column);
+    QFETCH(QString, reason);
+    CsvRecord record;
+    record.nLine = 7;
+    record.fields = row.split(QLatin1Char(','));
+    CCsvRowCheck check(record);
+    const qint64 number = check.number(0, 0, 3);
+    const qint64 choice = check.choice(1, {0, 1, 5});
+    const QString text = check.text(2, 8);
+    const QString secret = check.secret(3, 8);
+    const QString address = check.address(4);
+    const QString host = check.host(5, 16);
+    const int port = check.port(6);
+    QCOMPARE(check.ok(), reason.isEmpty());
+    QCOMPARE(check.error().nColumn, column);
+    QCOMPARE(check.error().strReason, reason);
+    if (reason.isEmpty()) {
+        QCOMPARE(number, 3);
+        QCOMPARE(choice, 5);
+        QCOMPARE(text, QStringLiteral("text"));
+        QCOMPARE(secret, QStringLiteral("a\x01b"));
+        QCOMPARE(address, QStringLiteral("10.0.0.1"));
+        QCOMPARE(host, QStringLiteral("vms"));
+        QCOMPARE(port, 80);
+    } else {
+        QCOMPARE(CCsvReader::lineMessage(check.error()),
+                 QStringLiteral("Line 7, column %1: %2").arg(column).arg(reason));
+    }
+}
+
+void TestCsv::refusedRowsAreListedForTheUser()
+{
+    QList<CsvRowError> errors;
+    for (int line = 2; line < 14; ++line)
+        errors.append({line, QStringLiteral("bad"), line % 2 ? 3 : 0});
+    const QStringList lines = CCsvReader::refusedRowsText(errors).split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), 11);
+    QCOMPARE(lines.at(0), QStringLiteral("Line 2: bad"));
+    QCOMPARE(lines.at(1), QStringLiteral("Line 3, column 3: bad"));
+    QCOMPARE(lines.last(), QStringLiteral("(2 more rows not read)"));
 }
 
 void TestCsv::documentBounds_data()

@@ -26,6 +26,8 @@ private slots:
     void restartsAtSizeLimit();
     void qtMessagesReachLogInItsFormat_data();
     void qtMessagesReachLogInItsFormat();
+    void everyEntryIsOneLine_data();
+    void everyEntryIsOneLine();
     void shutdownDrainsQueue();
     void cleanupTestCase();
 
@@ -229,6 +231,32 @@ void TestLogThread::qtMessagesReachLogInItsFormat()
     const QString log = readLog();
     QCOMPARE(log.count(expected), 1);
     QVERIFY(!log.contains(QStringLiteral("below the threshold")));
+}
+
+void TestLogThread::everyEntryIsOneLine_data()
+{
+    QTest::addColumn<int>("level");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("forged line") << 4 << QStringLiteral("0:0:-1\nERROR:  forged line")
+                                 << QStringLiteral("ERROR:  0:0:-1\\x0aERROR:  forged line (src/a.cpp:42)");
+    QTest::newRow("carriage return") << 2 << QStringLiteral("a\rINFO:  b") << QStringLiteral("INFO:  a\\x0dINFO:  b (");
+    QTest::newRow("NUL and escape") << 3 << QString::fromUtf8("a\0b\x1b[2J", 7)
+                                    << QStringLiteral("WARNING:  a\\x00b\\x1b[2J (");
+    QTest::newRow("line separator") << 2 << QStringLiteral("a\u2028b") << QStringLiteral("INFO:  a\\u2028b (");
+    QTest::newRow("bare level") << 7 << QStringLiteral("a\nb") << QStringLiteral("\ta\\x0ab\n");
+}
+
+void TestLogThread::everyEntryIsOneLine()
+{
+    QFETCH(int, level);
+    QFETCH(QString, text);
+    QFETCH(QString, written);
+    clearLog();
+    CVXLogThread::writeLog(level, text, "src/a.cpp", 42);
+    const QString log = readLog();
+    QCOMPARE(log.count(QLatin1Char('\n')), 1);
+    QVERIFY2(log.contains(written), qPrintable(log));
 }
 
 void TestLogThread::shutdownDrainsQueue()

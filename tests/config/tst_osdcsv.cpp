@@ -133,7 +133,11 @@ private slots:
     void rowRoundTripsThroughAFile();
     void readerRules_data();
     void readerRules();
-    void customTextIsBoundedToItsField();
+    void customTextOverItsFieldIsRefused();
+    void hostileOsdRowsAreRefused_data();
+    void hostileOsdRowsAreRefused();
+    void hostileNameRowsAreRefused_data();
+    void hostileNameRowsAreRefused();
     void gbkFileWithoutMarkReads();
     void rowErrorsCarryTheirLine();
     void namesReadInEveryEncoding_data();
@@ -257,7 +261,7 @@ void TestOsdCsv::readerRules_data()
     const QString head = QStringLiteral("1.2.3.4,SN,1,M,0,0,0,0,%1,0");
     QTest::newRow("nine fields") << QStringLiteral("1.2.3.4,SN,1,M,0,0,0,0,5") << 0 << 0 << QList<int>{}
                                  << QList<int>{};
-    QTest::newRow("ten fields") << head.arg(5) << 1 << 5 << QList<int>{} << QList<int>{0, 0};
+    QTest::newRow("ten fields") << head.arg(105) << 1 << 105 << QList<int>{} << QList<int>{0, 0};
     QTest::newRow("empty date format") << head.arg(QString()) << 1 << 100 << QList<int>{} << QList<int>{0, 0};
     QTest::newRow("bad area numbers skip their groups")
         << head.arg(1) + QStringLiteral(",0,1,1,x,0,1,1,9,1,1,y,0,1,1,3,1,2, ,1,2,3,-1,1,1,z,0,0,0") << 1 << 1
@@ -266,8 +270,8 @@ void TestOsdCsv::readerRules_data()
         << head.arg(1) + QStringLiteral(",3,1,1,abc,0,1,1,3,0,2, ,1,7,7") << 1 << 1 << QList<int>{} << QList<int>{1, 2};
     QTest::newRow("incomplete group ignored")
         << head.arg(1) + QStringLiteral(",3,1,1,abc,0,1") << 1 << 1 << QList<int>{} << QList<int>{0, 0};
-    QTest::newRow("number that does not parse")
-        << head.arg(QStringLiteral("x")) << 1 << 0 << QList<int>{} << QList<int>{0, 0};
+    QTest::newRow("number that does not parse is refused")
+        << head.arg(QStringLiteral("x")) << 0 << 0 << QList<int>{} << QList<int>{};
     // Positions are checked before they are multiplied: once 99999999 x 100 overflowed and the wrapped
     // position went to the device.
     QTest::newRow("X at the bound") << head.arg(1) + QStringLiteral(",3,1,1,abc,0,9999,0") << 1 << 1 << QList<int>{2}
@@ -307,21 +311,25 @@ void TestOsdCsv::readerRules()
     QCOMPARE((QList<int>{get(item(info.oContent, 2, 0), 0), get(item(info.oContent, 2, 1), 0)}), area3Types);
 }
 
-void TestOsdCsv::customTextIsBoundedToItsField()
+void TestOsdCsv::customTextOverItsFieldIsRefused()
 {
-    // 66 ASCII bytes and a two-byte letter: the letter would end past byte 67, so it is left out.
-    const QString text = QString(66, QLatin1Char('a')) + QChar(0x00E9) + QStringLiteral("tail");
-    const QString row = QStringLiteral("1.2.3.4,SN,1,M,0,0,0,0,0,0,1,1,1,") + text + QStringLiteral(",0,0,0");
-    const QList<stOSDImportInfo> parsed = OsdCsv::parseOSDRows(fileWith(QStringLiteral("h"), {row}));
-    QCOMPARE(parsed.size(), 1);
-    QCOMPARE(itemText(parsed.first().oContent, 0, 0), QString(66, QLatin1Char('a')));
-    // The field keeps its NUL.
-    QCOMPARE(item(parsed.first().oContent, 0, 0)[4 + 67], uint8_t(0));
+    // 66 ASCII bytes and a two-byte letter end past byte 67: the row is refused, never cut.
+    const QString head = QStringLiteral("1.2.3.4,SN,1,M,0,0,0,0,0,0,1,1,1,");
+    const QString text = QString(66, QLatin1Char('a')) + QChar(0x00E9);
+    QList<CsvRowError> errors;
+    QVERIFY(OsdCsv::parseOSDRows(fileWith(QStringLiteral("h"), {head + text + QStringLiteral(",0,0,0")}), &errors)
+                .isEmpty());
+    QCOMPARE(errors.size(), 1);
+    QCOMPARE(CCsvReader::lineMessage(errors.first()),
+             QStringLiteral("Line 2, column 14: The text is longer than 67 bytes"));
 
-    const QString ascii = QString(100, QLatin1Char('b'));
-    const QList<stOSDImportInfo> cut = OsdCsv::parseOSDRows(fileWith(
-        QStringLiteral("h"), {QStringLiteral("1.2.3.4,SN,1,M,0,0,0,0,0,0,1,1,1,") + ascii + QStringLiteral(",0,0,0")}));
-    QCOMPARE(itemText(cut.first().oContent, 0, 0), QString(67, QLatin1Char('b')));
+    // A text that fills the field exactly is read whole, its NUL kept.
+    const QString full = QString(67, QLatin1Char('b'));
+    const QList<stOSDImportInfo> parsed =
+        OsdCsv::parseOSDRows(fileWith(QStringLiteral("h"), {head + full + QStringLiteral(",0,0,0")}));
+    QCOMPARE(parsed.size(), 1);
+    QCOMPARE(itemText(parsed.first().oContent, 0, 0), full);
+    QCOMPARE(item(parsed.first().oContent, 0, 0)[4 + 67], uint8_t(0));
 }
 
 void TestOsdCsv::rowErrorsCarryTheirLine()
@@ -335,6 +343,113 @@ void TestOsdCsv::rowErrorsCarryTheirLine()
     QCOMPARE(errors.at(0).nLine, 4); // the routine's own refusals come first
     QCOMPARE(errors.at(1).nLine, 2);
     QCOMPARE(errors.at(1).strReason, QStringLiteral("The OSD position is out of range (0-9999)"));
+}
+
+void TestOsdCsv::hostileOsdRowsAreRefused_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("cell");
+    QTest::addColumn<QString>("reason");
+    // Each replaces one cell of a good row: IP, serial, channel, type, effect, font size, colour, margin,
+    // date and time formats, then one group (area, enable, type, content, align, X, Y).
+    const QString range = QStringLiteral("The value is out of range (%1-%2)");
+    QTest::newRow("font size past 32 bits") << 6 << "2147483648" << range.arg(0).arg(3);
+    QTest::newRow("font size -5") << 6 << "-5" << range.arg(0).arg(3);
+    QTest::newRow("font size 77") << 6 << "77" << range.arg(0).arg(3);
+    QTest::newRow("font size 9") << 6 << "9" << range.arg(0).arg(3);
+    QTest::newRow("colour 4294967295") << 7 << "4294967295" << range.arg(0).arg(16777215);
+    QTest::newRow("colour 99999999999") << 7 << "99999999999" << range.arg(0).arg(16777215);
+    QTest::newRow("effect 999999") << 5 << "999999" << range.arg(0).arg(3);
+    QTest::newRow("margin abc") << 8 << "abc"
+                                << "The value is not a number";
+    QTest::newRow("date format 2") << 9 << "2"
+                                   << "The value is not one of 0, 1, 100, 101, 102, 103, 104, 105, 106, 107, 108";
+    QTest::newRow("time format 4") << 10 << "4"
+                                   << "The value is not one of 0, 1, 2, 3, 5, 6";
+    QTest::newRow("enable 2") << 12 << "2"
+                              << "The value is not one of 0, 1";
+    QTest::newRow("content type 25") << 13 << "25"
+                                     << "The value is not one of 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, "
+                                        "16, 17, 18, 19, 20, 21, 22, 23, 24, 26, 27, 28";
+    QTest::newRow("line break in a custom text") << 14 << "\"Gate\nERROR: x\""
+                                                 << "The text holds a control character";
+    QTest::newRow("escape in a custom text") << 14 << "Gate\x1b[2J"
+                                             << "The text holds a control character";
+    QTest::newRow("align -1") << 15 << "-1"
+                              << "The value is not one of 0, 1";
+    QTest::newRow("X that is no number") << 16 << "abc"
+                                         << "The value is not a number";
+    QTest::newRow("Y over the bound") << 17 << "10000"
+                                      << "The OSD position is out of range (0-9999)";
+    QTest::newRow("area that is no number") << 11 << "x"
+                                            << "The value is not a number";
+    QTest::newRow("address with leading zeros") << 1 << "127.5.0.01"
+                                                << "Invalid IP Address";
+    QTest::newRow("channel -1") << 3 << "-1" << range.arg(0).arg(2147483647);
+}
+
+void TestOsdCsv::hostileOsdRowsAreRefused()
+{
+    QFETCH(int, column);
+    QFETCH(QString, cell);
+    QFETCH(QString, reason);
+    const QStringList good = QStringLiteral("127.5.0.%1,SN,1,IPC,1,2,16777215,1,101,2,1,1,1,Gate,0,10,20").split(',');
+    QStringList bad = good;
+    bad[column - 1] = cell;
+    QList<CsvRowError> errors;
+    const QList<stOSDImportInfo> rows = OsdCsv::parseOSDRows(
+        fileWith(QStringLiteral("h"), {good.join(',').arg(1), bad.join(',').arg(2), good.join(',').arg(3)}), &errors);
+    QCOMPARE(errors.size(), 1);
+    QCOMPARE(CCsvReader::lineMessage(errors.first()), QStringLiteral("Line 3, column %1: %2").arg(column).arg(reason));
+    QCOMPARE(rows.size(), 2);
+    QCOMPARE(rows.at(0).strIP, QStringLiteral("127.5.0.1"));
+    QCOMPARE(rows.at(1).strIP, QStringLiteral("127.5.0.3"));
+    const uint8_t *style = rows.at(1).oStyle.abyData;
+    QCOMPARE(get(style, ORVEX_OSD_STYLE_OFF_FONT_SIZE), 2);
+    QCOMPARE(get(style, ORVEX_OSD_STYLE_OFF_FONT_COLOR), 16777215);
+    QCOMPARE(get(style, ORVEX_OSD_STYLE_OFF_DATE_FORMAT), 101);
+    QCOMPARE(itemText(rows.at(1).oContent, 0, 0), QStringLiteral("Gate"));
+    QCOMPARE(get(area(rows.at(1).oContent, 0), 16), 2000);
+}
+
+void TestOsdCsv::hostileNameRowsAreRefused_data()
+{
+    QTest::addColumn<QString>("row");
+    QTest::addColumn<QString>("refusal");
+    const QString control = QStringLiteral("The text holds a control character");
+    QTest::newRow("line break") << "127.0.1.12,SN2,VX,\"Gate\nNorth\""
+                                << "4: " + control;
+    QTest::newRow("carriage return") << "127.0.1.12,SN2,VX,\"Gate\rNorth\""
+                                     << "4: " + control;
+    QTest::newRow("NUL") << QStringLiteral("127.0.1.12,SN2,VX,Gate") + QChar(0) + QStringLiteral("North")
+                         << "4: " + control;
+    QTest::newRow("escape") << "127.0.1.12,SN2,VX,Gate\x1b[31mNorth"
+                            << "4: " + control;
+    QTest::newRow("line separator") << QStringLiteral("127.0.1.12,SN2,VX,Gate\u2028North") << "4: " + control;
+    QTest::newRow("serial with a tab inside") << "127.0.1.12,S\tN2,VX,Gate"
+                                              << "2: " + control;
+    QTest::newRow("address with leading zeros") << "127.0.1.012,SN2,VX,Gate"
+                                                << "1: Invalid IP Address";
+}
+
+void TestOsdCsv::hostileNameRowsAreRefused()
+{
+    QFETCH(QString, row);
+    QFETCH(QString, refusal);
+    QList<CsvRowError> errors;
+    const QMap<QString, stDevNameImportInfo> rows = OsdCsv::parseDevNameRows(
+        fileWith(QStringLiteral("IP,SN,Type,Name"),
+                 {QStringLiteral("127.0.1.11,SN1,VX,Front"), row, QStringLiteral("127.0.1.13,SN3,VX,Back")}),
+        &errors);
+    QCOMPARE(errors.size(), 1);
+    QCOMPARE(CCsvReader::lineMessage(errors.first()), QStringLiteral("Line 3, column ") + refusal);
+    QCOMPARE(rows.keys(), (QStringList{QStringLiteral("SN1"), QStringLiteral("SN3")}));
+    QCOMPARE(rows.value(QStringLiteral("SN3")).strName, QStringLiteral("Back"));
+    // The device of the refused row is not renamed: it has no row.
+    CUIDeviceBean device = deviceBean(QStringLiteral("127.0.1.12"), QStringLiteral("SN2"));
+    device.m_strDevName = QStringLiteral("old");
+    QCOMPARE(OsdCsv::matchDevName(device, rows), qint64(OPERATE_IMPORT_FAILED));
+    QCOMPARE(device.m_strDevName, QStringLiteral("old"));
 }
 
 void TestOsdCsv::namesReadInEveryEncoding_data()

@@ -37,7 +37,7 @@ QByteArray intelligentRecord(int n)
     putText(p, ORVEX_ISRV_OFF_USER, "viewer");
     putText(p, ORVEX_ISRV_OFF_ACCESS_CODE, "s3cret");
     putInt(p, ORVEX_ISRV_OFF_COORD_MODE, 1);
-    putInt(p, ORVEX_ISRV_OFF_CONN_MODE, 2);
+    putInt(p, ORVEX_ISRV_OFF_CONN_MODE, 1);
     putInt(p, ORVEX_ISRV_OFF_REPORT_TYPE, 3);
     return rec;
 }
@@ -66,6 +66,19 @@ CUIDeviceBean bean(int n)
     return b;
 }
 
+// A row of the layout (A, B, C by protocol 0 to 2) that the reader takes; %1 is the device's last octet.
+QString goodRow(int protocol)
+{
+    switch (protocol) {
+    case 0:
+        return QStringLiteral("127.0.0.%1,SN,10.0.0.9,5060,CAM,DEV");
+    case 1:
+        return QStringLiteral("127.0.0.%1,SN,10.0.0.9,5060,DID,user,code,2,1,15");
+    default:
+        return QStringLiteral("127.0.0.%1,SN,DID,pw,VID,AID,Gate,SID,10.0.0.8,5060,3600,Online");
+    }
+}
+
 } // namespace
 
 class TestPlatformCsv : public QObject
@@ -87,6 +100,8 @@ private slots:
     void formulaTextsAreWrittenBehindATab();
     void utf8ReadsWithAndWithoutByteOrderMark_data();
     void utf8ReadsWithAndWithoutByteOrderMark();
+    void hostileRowsAreRefusedAndTheirNeighboursRead_data();
+    void hostileRowsAreRefusedAndTheirNeighboursRead();
 };
 
 void TestPlatformCsv::layoutsWriteTwoOfThreeAndReadBack_data()
@@ -212,7 +227,7 @@ void TestPlatformCsv::rowsWithTooFewCellsAreSkipped()
                             "IP(*),Serial No.(*),a,b,c,d,e,f,g,h,i,j\n"
                             "127.0.0.1,S1,1,2,3,4,5,6,7,8\n"
                             "\n"
-                            "127.0.0.2,\"S2\",1,2,3,4,5,6,7,8,9\n";
+                            "127.0.0.2,\"S2\",1,2,3,4,5,6,10.0.0.7,8,9\n";
     CPlatformCsv::Layout layout = CPlatformCsv::LayoutNone;
     const QList<CPlatformCsv::Row> rows = CPlatformCsv::readRows(text, 4, &layout);
     QCOMPARE(layout, CPlatformCsv::LayoutC);
@@ -297,13 +312,13 @@ void TestPlatformCsv::faultyRowsAreRefusedWithTheirLine_data()
     QTest::addColumn<QString>("row");
     QTest::addColumn<QString>("reason");
     QTest::newRow("port -80") << "127.0.0.1,SN1,D1,10.0.0.1,-80,Online"
-                              << "Line 3: The port is out of range (1-65535)";
+                              << "Line 3, column 5: The port is out of range (1-65535)";
     QTest::newRow("port 99999") << "127.0.0.1,SN1,D1,10.0.0.1,99999,Online"
-                                << "Line 3: The port is out of range (1-65535)";
+                                << "Line 3, column 5: The port is out of range (1-65535)";
     QTest::newRow("port abc") << "127.0.0.1,SN1,D1,10.0.0.1,abc,Online"
-                              << "Line 3: The port is not a number";
+                              << "Line 3, column 5: The port is not a number";
     QTest::newRow("leading zeros") << "127.0.0.01,SN1,D1,10.0.0.1,5060,Online"
-                                   << "Line 3: Invalid IP Address";
+                                   << "Line 3, column 1: Invalid IP Address";
     QTest::newRow("unterminated quote") << "127.0.0.1,SN1,\"D1,10.0.0.1,5060,Online"
                                         << "Line 3: A quote is not closed; the row was not read.";
 }
@@ -392,6 +407,75 @@ void TestPlatformCsv::utf8ReadsWithAndWithoutByteOrderMark()
     const QList<CPlatformCsv::Row> rows = CPlatformCsv::readRows(text, 4, nullptr);
     QCOMPARE(rows.size(), 1);
     QCOMPARE(rows.at(0).cells.at(2), name);
+}
+
+void TestPlatformCsv::hostileRowsAreRefusedAndTheirNeighboursRead_data()
+{
+    QTest::addColumn<int>("protocol");
+    QTest::addColumn<QString>("row");
+    QTest::addColumn<QString>("refusal");
+    // A hostile row replaces one cell of the layout's good row.
+    const QString a = goodRow(0);
+    const QString b = goodRow(1);
+    const QString c = goodRow(2);
+    const auto with = [](const QString &good, int column, const QString &cell) {
+        QStringList cells = good.split(QLatin1Char(','));
+        cells[column - 1] = cell;
+        return cells.join(QLatin1Char(','));
+    };
+    const QString tooLong = QStringLiteral("The text is longer than %1 bytes");
+    const QString notHost = QStringLiteral("The server address is not a host name or IP address");
+    QTest::newRow("password of 40") << 2 << with(c, 4, QString(40, QLatin1Char('p'))) << "4: " + tooLong.arg(31);
+    QTest::newRow("expiration past 32 bits")
+        << 2 << with(c, 11, "99999999999") << "11: The value is out of range (0-2147483647)";
+    QTest::newRow("expiration abc") << 2 << with(c, 11, "abc") << "11: The value is not a number";
+    QTest::newRow("negative expiration") << 2 << with(c, 11, "-5") << "11: The value is out of range (0-2147483647)";
+    QTest::newRow("server with leading zero") << 2 << with(c, 9, "192.168.1.010") << "9: " + notHost;
+    QTest::newRow("server path") << 2 << with(c, 9, "../../etc/passwd") << "9: " + notHost;
+    QTest::newRow("server formula") << 2 << with(c, 9, "=1+2") << "9: " + notHost;
+    QTest::newRow("server of 300") << 2 << with(c, 9, QString(300, QLatin1Char('a'))) << "9: " + notHost;
+    QTest::newRow("server name over its room")
+        << 0 << with(a, 3, QString(40, QLatin1Char('a'))) << "3: " + tooLong.arg(31);
+    QTest::newRow("device name with escape")
+        << 2 << with(c, 7, "Gate\x1b[2J") << "7: The text holds a control character";
+    QTest::newRow("device ID over its room")
+        << 2 << with(c, 3, QString(64, QLatin1Char('7'))) << "3: " + tooLong.arg(63);
+    QTest::newRow("camera number over its room")
+        << 0 << with(a, 5, QString(200, QLatin1Char('1'))) << "5: " + tooLong.arg(127);
+    QTest::newRow("coordinate mode 3") << 1 << with(b, 8, "3") << "8: The value is out of range (0-2)";
+    QTest::newRow("report type 16") << 1 << with(b, 10, "16") << "10: The value is out of range (0-15)";
+    QTest::newRow("empty connection mode") << 1 << with(b, 9, "") << "9: The value is empty";
+    QTest::newRow("port 0") << 0 << with(a, 4, "0") << "4: The port is out of range (1-65535)";
+}
+
+void TestPlatformCsv::hostileRowsAreRefusedAndTheirNeighboursRead()
+{
+    QFETCH(int, protocol);
+    QFETCH(QString, row);
+    QFETCH(QString, refusal);
+    const CPlatformCsv::Layout layout = CPlatformCsv::Layout(protocol);
+    const int kind = CPlatformCsv::kindOf(layout);
+    const QString good = goodRow(protocol);
+    const QByteArray text =
+        (CPlatformCsv::titleLine(layout) + QLatin1Char('\n') +
+         CPlatformCsv::columnTitles(layout).join(QLatin1Char(',')) + QLatin1Char('\n') + good.arg(1) +
+         QLatin1Char('\n') + row.arg(2) + QLatin1Char('\n') + good.arg(3) + QLatin1Char('\n'))
+            .toUtf8();
+    QList<CsvRowError> errors;
+    const QList<CPlatformCsv::Row> rows = CPlatformCsv::readRows(text, kind, nullptr, &errors);
+    QCOMPARE(errors.size(), 1);
+    QCOMPARE(CCsvReader::lineMessage(errors.first()), QStringLiteral("Line 4, column ") + refusal);
+    QCOMPARE(rows.size(), 2);
+    QCOMPARE(rows.at(0).strIP, QStringLiteral("127.0.0.1"));
+    QCOMPARE(rows.at(1).strIP, QStringLiteral("127.0.0.3"));
+    // The good rows' values reach the record whole.
+    tagServerCfgImport record;
+    CPlatformCsv::applyRow(layout, rows.at(1), record);
+    const uint8_t *target = kind == 3 ? record.abyIntelligentServer : record.abyManageServer;
+    const int serverAt = kind == 3 ? ORVEX_ISRV_OFF_SERVER_IP : ORVEX_MSRV_OFF_SERVER_IP;
+    QCOMPARE(QByteArray(reinterpret_cast<const char *>(target + serverAt)), kind == 3 ? "10.0.0.9" : "10.0.0.8");
+    if (protocol == 1)
+        QCOMPARE(*reinterpret_cast<const int32_t *>(target + ORVEX_ISRV_OFF_REPORT_TYPE), 15);
 }
 
 QTEST_GUILESS_MAIN(TestPlatformCsv)

@@ -75,6 +75,8 @@ private slots:
     void templateHeaderRoundTrips();
     void rowRules_data();
     void rowRules();
+    void hostileRowsAreRefusedAndTheirNeighboursRead_data();
+    void hostileRowsAreRefusedAndTheirNeighboursRead();
     void buildingMatchesBySerialOnItsThread();
     void relationJobConfiguresTheBuilding();
     void withoutSerialNumbersRowsMatchByAddress();
@@ -158,12 +160,79 @@ void TestDevCfgImportBackground::rowRules()
     QFETCH(int, extension);
     QFETCH(int, button);
     CUIDeviceBean row;
-    QString why;
+    CsvRowError why;
     QCOMPARE(ImportBackground::parseRow(line.split(QLatin1Char(',')), row, &why), kept);
-    QCOMPARE(why, reason);
+    QCOMPARE(why.strReason, reason);
     QCOMPARE(relfields::type(row), role);
     QCOMPARE(relfields::extension(row), extension);
     QCOMPARE(relfields::button(row), button);
+}
+
+void TestDevCfgImportBackground::hostileRowsAreRefusedAndTheirNeighboursRead_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("cell");
+    QTest::addColumn<QString>("reason");
+    const QString range = QStringLiteral("The value is out of range (0-2147483647)");
+    QTest::newRow("address with leading zeros") << 2 << "192.168.001.012"
+                                                << "Invalid IP Address";
+    QTest::newRow("broadcast address") << 2 << "192.168.1.255"
+                                       << "The IP address is the network or broadcast address of its subnet";
+    QTest::newRow("network address of a /23") << 2 << "192.168.0.0" << "Invalid IP Address";
+    QTest::newRow("gateway with leading zero") << 4 << "192.168.01.1"
+                                               << "Invalid gateway";
+    QTest::newRow("gateway outside the subnet") << 4 << "192.168.7.1"
+                                                << "The gateway is not in the device's subnet";
+    QTest::newRow("gateway is the broadcast") << 4 << "192.168.1.255"
+                                              << "The gateway is not in the device's subnet";
+    QTest::newRow("building past 32 bits") << 8 << "99999999999" << range;
+    QTest::newRow("negative building") << 8 << "-1" << range;
+    QTest::newRow("phase abc") << 7 << "abc"
+                               << "The value is not a number";
+    QTest::newRow("negative extension") << 11 << "-3" << range;
+    QTest::newRow("negative button") << 12 << "-2" << range;
+    QTest::newRow("compound of 5000") << 6 << QString(5000, QLatin1Char('c')) << "The text is longer than 63 bytes";
+    QTest::newRow("compound of 22") << 6 << QString(22, QLatin1Char('c')) << "The text is longer than 21 characters";
+    QTest::newRow("compound with a line break") << 6 << "\"Sunny\nGarden\""
+                                                << "The text holds a control character";
+    QTest::newRow("serial with an escape") << 1 << "DS\x1b[2J"
+                                           << "The text holds a control character";
+}
+
+void TestDevCfgImportBackground::hostileRowsAreRefusedAndTheirNeighboursRead()
+{
+    QFETCH(int, column);
+    QFETCH(QString, cell);
+    QFETCH(QString, reason);
+    // A /23 so that x.x.1.0 and x.x.0.255 are hosts, and the gateway sits in the other half.
+    const QStringList good =
+        QStringLiteral("DS%1,192.168.1.%1,255.255.254.0,192.168.0.1,Door Station,Sunny Garden,1,2,3,,4,5").split(',');
+    QStringList bad = good;
+    bad[column - 1] = cell;
+    QTemporaryDir dir;
+    ImportBackground worker;
+    QSignalSpy refused(&worker, &ImportBackground::sigRowsRefused);
+    QSignalSpy started(&worker, &ImportBackground::sigStartConfig);
+    QList<CUIDeviceBean> selected{device(1, "127.6.0.10", "DS10", 5), device(2, "127.6.0.11", "DS11", 5),
+                                  device(3, "127.6.0.12", "DS12", 5)};
+    worker.setDevList(selected);
+    worker.slotImportFile(writeTemplate(
+        dir, (good.join(',').arg(10) + '\n' + bad.join(',').arg(11) + '\n' + good.join(',').arg(12) + '\n').toUtf8()));
+    QCOMPARE(refused.count(), 1);
+    QCOMPARE(refused.at(0).at(0).toStringList(),
+             QStringList{QStringLiteral("Line 3, column %1: %2").arg(column).arg(reason)});
+    // The rows around it are read whole and configure their devices; the refused row's device is left alone.
+    QCOMPARE(serials(worker.rowsOfRole(ImportBackground::DoorStation)), (QStringList{"DS10", "DS12"}));
+    QCOMPARE(started.count(), 1);
+    const QList<CUIDeviceBean> matched = started.at(0).at(0).value<QList<CUIDeviceBean>>();
+    QCOMPARE(matched.size(), 2);
+    QCOMPARE(matched.at(1).m_lDevId, 3);
+    QCOMPARE(relfields::address(matched.at(1)), QStringLiteral("192.168.1.12"));
+    QCOMPARE(matched.at(1).m_strGateway, QStringLiteral("192.168.0.1"));
+    QCOMPARE(relfields::building(matched.at(1)), 2);
+    QCOMPARE(relfields::room(matched.at(1)), -1);
+    QCOMPARE(relfields::extension(matched.at(1)), 4);
+    QCOMPARE(relfields::button(matched.at(1)), 5);
 }
 
 void TestDevCfgImportBackground::buildingMatchesBySerialOnItsThread()
@@ -203,7 +272,7 @@ void TestDevCfgImportBackground::buildingMatchesBySerialOnItsThread()
     thread.quit();
     thread.wait();
 
-    QCOMPARE(refused, QStringList{QStringLiteral("Line 8: Invalid subnet mask")});
+    QCOMPARE(refused, QStringList{QStringLiteral("Line 8, column 3: Invalid subnet mask")});
     QCOMPARE(progress, QList<int>{20});
     // The bad row's device and the management station are not configured; the others keep list order.
     QCOMPARE(result.size(), 4);

@@ -13,6 +13,7 @@
 #include "device/dev_operateStatus.h"
 #include "support/enginefixture.h"
 #include "support/loopbackhttpserver.h"
+#include "widgets/tipinfo.h"
 
 #include "orvexsdk.h"
 #include "orvexsdk_advcfg.h"
@@ -22,6 +23,7 @@
 #include <QFileDevice>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -188,6 +190,8 @@ private slots:
     void serverExportFileThatCannotBeCreatedEndsTheRun();
     void engineExportFileThatCannotBeCreatedFailsTheDevices();
     void nameImportFailuresLeaveTheRun();
+    void hostileRowsAreNamedAndLeaveTheirDevicesAlone_data();
+    void hostileRowsAreNamedAndLeaveTheirDevicesAlone();
 
 private:
     CEngineTestEnv m_env;
@@ -478,6 +482,83 @@ void TestDevCfgImportRun::nameImportFailuresLeaveTheRun()
     QCOMPARE(page.status(2), qint64(OPERATE_LOGIN_FAILED));
     QCOMPARE(readSimDeviceName("127.7.0.1"), QStringLiteral("New"));
     QCOMPARE(readSimDeviceName("127.7.0.2"), QStringLiteral("B"));
+    QCOMPARE(page.inHand, 0);
+}
+
+void TestDevCfgImportRun::hostileRowsAreNamedAndLeaveTheirDevicesAlone_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("name with an escape")
+        << int(CDevCfgImportRun::DeviceName)
+        << "IP,SN,Type,Name\n127.7.0.1,CAM1,IPC,Entrance\n127.7.0.2,CAM2,IPC,Gate\x1b[2J\n"
+        << "Line 3, column 4: The text holds a control character";
+    QTest::newRow("name with a line break")
+        << int(CDevCfgImportRun::DeviceName)
+        << "IP,SN,Type,Name\n127.7.0.1,CAM1,IPC,Entrance\n127.7.0.2,CAM2,IPC,\"Gate\nERROR: forged\"\n"
+        << "Line 3, column 4: The text holds a control character";
+    const QString server = QStringLiteral("Management Server:Protocol GB/T28181\nIP,SN,a,b,c,d,e,f,g,h,i,j\n"
+                                          "127.7.0.1,CAM1,DID1,pw,VID,AID,Gate,SID,10.0.0.8,5061,3600,Online\n"
+                                          "127.7.0.2,CAM2,DID2,%1,VID,AID,Gate,SID,%2,5062,%3,Online\n");
+    QTest::newRow("password of 40") << int(CDevCfgImportRun::ManagementServer)
+                                    << server.arg(QString(40, QLatin1Char('p')), "10.0.0.8", "3600")
+                                    << "Line 4, column 4: The text is longer than 31 bytes";
+    QTest::newRow("server path") << int(CDevCfgImportRun::ManagementServer)
+                                 << server.arg("pw", "../../etc/passwd", "3600")
+                                 << "Line 4, column 9: The server address is not a host name or IP address";
+    QTest::newRow("expiration past 32 bits")
+        << int(CDevCfgImportRun::ManagementServer) << server.arg("pw", "10.0.0.8", "99999999999")
+        << "Line 4, column 11: The value is out of range (0-2147483647)";
+}
+
+void TestDevCfgImportRun::hostileRowsAreNamedAndLeaveTheirDevicesAlone()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, file);
+    QFETCH(QString, refusal);
+    QVERIFY(loadSimFleet({camera("127.7.0.1", "CAM1", "Front"), camera("127.7.0.2", "CAM2", "Back")}));
+    const QByteArray before = manageRecord("X", "old", 1);
+    QVERIFY(writeManageRecord("127.7.0.1", before));
+    QVERIFY(writeManageRecord("127.7.0.2", before));
+    CPageStub &page = *m_page;
+    page.devList = {listed(1, "127.7.0.1", "CAM1"), listed(2, "127.7.0.2", "CAM2")};
+    CBasicImportDlg dialog;
+    page.run.attachDialog(&dialog);
+    dialog.setType(kind);
+    page.run.setImportType(kind);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("import.csv"));
+    QFile out(path);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write(QByteArray("\xEF\xBB\xBF") + file.toUtf8());
+    out.close();
+
+    const QByteArray untouched = readSimRecord("127.7.0.2", ORVEX_GET_MANAGE_SERVER, ORVEX_MANAGE_SERVER_SIZE, 1);
+    // The user picks the file and confirms, as in the dialog.
+    CBasicImportDlg::setFileDialogHook([path](bool, const QString &, const QString &) { return path; });
+    dialog.slotImportPathBtn();
+    CBasicImportDlg::setFileDialogHook(nullptr);
+    dialog.slotOkBtn();
+    QTRY_VERIFY_WITH_TIMEOUT(
+        page.run.batchList().isEmpty() &&
+            (kind == CDevCfgImportRun::DeviceName ? page.importResults.size() == 2 : page.dialogTexts.size() == 1),
+        10000);
+    // The good row reaches its device; the refused row's device keeps what it had.
+    if (kind == CDevCfgImportRun::DeviceName) {
+        QCOMPARE(readSimDeviceName("127.7.0.1"), QStringLiteral("Entrance"));
+        QCOMPARE(readSimDeviceName("127.7.0.2"), QStringLiteral("Back"));
+    } else {
+        const QByteArray good = readSimRecord("127.7.0.1", ORVEX_GET_MANAGE_SERVER, ORVEX_MANAGE_SERVER_SIZE, 1);
+        QCOMPARE(int32In(good, ORVEX_MSRV_OFF_SERVER_PORT), 5061);
+        QCOMPARE(readSimRecord("127.7.0.2", ORVEX_GET_MANAGE_SERVER, ORVEX_MANAGE_SERVER_SIZE, 1), untouched);
+    }
+    QCOMPARE(page.status(1), qint64(kind == CDevCfgImportRun::DeviceName ? OPERATE_IMPORT_FAILED : OPERATE_FAILED));
+    // The user is told which row was not read, and why, with the run's final message.
+    const QString shown = TipInfo::instance()->messageLabel()->text();
+    QVERIFY2(shown.startsWith(QStringLiteral("Completed. 1 device(s) succeeded, 1 device(s) failed.")),
+             qPrintable(shown));
+    QVERIFY2(shown.contains(refusal), qPrintable(shown));
     QCOMPARE(page.inHand, 0);
 }
 

@@ -429,7 +429,7 @@ void TestDevCfgPageIo::buildingImportThroughTheMenu()
     QTRY_COMPARE_WITH_TIMEOUT(m_boxes.texts.size(), 1, 20000);
     QCOMPARE(m_boxes.texts.first(),
              QStringLiteral("Configuration result of related devices: {3} succeded, {0} failed; IP change result: {3} "
-                            "succeeded, {0} failed.\n\nTemplate rows not imported:\nLine 7: Invalid subnet mask"));
+                            "succeeded, {0} failed.\n\nTemplate rows not imported:\nLine 7, column 3: Invalid subnet mask"));
     QVERIFY(m_page->waitWidget()->isHidden());
     QCOMPARE(progress.first().first().toInt(), 20);
     QVERIFY(m_page->relationRun()->batchList().isEmpty());
@@ -482,6 +482,17 @@ void TestDevCfgPageIo::buildingImportRefusals()
     QTRY_COMPARE_WITH_TIMEOUT(lastTip(), QStringLiteral("Import failed. Failed to read template."), 10000);
     QVERIFY(m_page->waitWidget()->isHidden());
     QCOMPARE(m_boxes.texts.size(), 2);
+
+    // A template whose only row is refused names that row with the failure.
+    m_filePath = m_dir.filePath(QStringLiteral("refused.csv"));
+    QVERIFY(writeFile(m_filePath, QByteArray("\xEF\xBB\xBF") +
+                                      ImportBackground::templateHeader().join(QLatin1Char(',')).toUtf8() +
+                                      "\nDS1,192.168.001.012,255.255.255.0,192.168.1.1,Door Station,G,1\n"));
+    m_page->relationImportAction()->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(lastTip(),
+                              QStringLiteral("Import failed. Device relationship was not found in the template.\n\n"
+                                             "Template rows not imported:\nLine 2, column 2: Invalid IP Address"),
+                              10000);
 }
 
 void TestDevCfgPageIo::templateDownload()

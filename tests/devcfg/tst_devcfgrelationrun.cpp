@@ -188,7 +188,7 @@ void TestDevCfgRelationRun::bySerialConfiguresThenMovesTheStations()
     QTRY_COMPARE_WITH_TIMEOUT(page.summaries.size(), 1, 15000);
     QCOMPARE(page.summaries.first(),
              QStringLiteral("Configuration result of related devices: {3} succeded, {0} failed; IP change result: {3} "
-                            "succeeded, {0} failed.\n\nTemplate rows not imported:\nLine 7: Invalid subnet mask"));
+                            "succeeded, {0} failed.\n\nTemplate rows not imported:\nLine 7, column 3: Invalid subnet mask"));
     QCOMPARE(page.progress.first(), 20);
     QCOMPARE(page.progress.last(), 100);
     QCOMPARE(page.progress.mid(1, 3), (QList<int>{20, 46, 73}));
@@ -209,10 +209,11 @@ void TestDevCfgRelationRun::bySerialConfiguresThenMovesTheStations()
 void TestDevCfgRelationRun::byAddressReportsTwoNumbers()
 {
     QByteArray bytes(kTemplate);
-    // No serial numbers: the rows match the stations' present addresses and nothing moves.
-    bytes.replace("DS1,127.6.0.10", ",127.6.1.10");
-    bytes.replace("IS1,127.6.0.11", ",127.6.1.11");
-    bytes.replace("ZS1,127.6.0.20", ",127.6.1.20");
+    // No serial numbers: the rows match the stations' present addresses (with a gateway of their
+    // subnet) and nothing moves.
+    bytes.replace("DS1,127.6.0.10,255.255.255.0,127.6.0.1,", ",127.6.1.10,255.255.255.0,127.6.1.1,");
+    bytes.replace("IS1,127.6.0.11,255.255.255.0,127.6.0.1,", ",127.6.1.11,255.255.255.0,127.6.1.1,");
+    bytes.replace("ZS1,127.6.0.20,255.255.255.0,127.6.0.1,", ",127.6.1.20,255.255.255.0,127.6.1.1,");
     for (const char *serial : {"IS2", "MS1", "IS4", "IS3"})
         bytes.replace(QByteArray(serial) + ",", ",");
     QTemporaryDir dir;

@@ -6,6 +6,8 @@
 
 #include <QByteArray>
 #include <QDir>
+#include <QFile>
+#include <QString>
 #include <QTemporaryDir>
 
 #include <cstddef>
@@ -22,6 +24,19 @@ inline void vantixFuzzInit()
 inline QByteArray fuzzBytes(const uint8_t *data, size_t size)
 {
     return QByteArray(reinterpret_cast<const char *>(data), int(size));
+}
+
+// Writes the input to a file of the given name in a folder of the target's own, for readers that take a
+// path; an empty path when it cannot be written.
+inline QString fuzzFile(const QString &name, const uint8_t *data, size_t size)
+{
+    static QTemporaryDir dir;
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return QString();
+    file.write(reinterpret_cast<const char *>(data), qint64(size));
+    return path;
 }
 
 #define VANTIX_FUZZ_INIT                                                                                               \

@@ -4,20 +4,13 @@
 
 #include "upgrade/ugd_upgradeTaskFile.h"
 
-#include <QFile>
-#include <QTemporaryDir>
-
 VANTIX_FUZZ_INIT
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("UpgradeTask.csv"));
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    const QString path = fuzzFile(QStringLiteral("UpgradeTask.csv"), data, size);
+    if (path.isEmpty())
         return 0;
-    file.write(reinterpret_cast<const char *>(data), qint64(size));
-    file.close();
     int code = 0;
     CUpgradeTaskFile::read(path, code);
     return 0;

@@ -6,9 +6,6 @@
 #include "upgrade/ugd_beanFields.h"
 #include "upgrade/ugd_upgradeTemplateFile.h"
 
-#include <QFile>
-#include <QTemporaryDir>
-
 VANTIX_FUZZ_INIT
 
 namespace {
@@ -29,14 +26,10 @@ QList<CUIDeviceBean> candidates()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static QTemporaryDir dir;
     static const QList<CUIDeviceBean> devices = candidates();
-    const QString path = dir.filePath(QStringLiteral("template.csv"));
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    const QString path = fuzzFile(QStringLiteral("template.csv"), data, size);
+    if (path.isEmpty())
         return 0;
-    file.write(reinterpret_cast<const char *>(data), qint64(size));
-    file.close();
     QList<CUIDeviceBean> prepared;
     CUpgradeTemplateFile::read(path, devices, &prepared);
     return 0;

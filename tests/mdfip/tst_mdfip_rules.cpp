@@ -257,6 +257,21 @@ private slots:
         QTest::newRow("mask not dotted") << "192.168.1.5"
                                          << "255.255.255"
                                          << "192.168.1.1" << 4;
+        QTest::newRow("address with leading zeros") << "192.168.001.012"
+                                                    << "255.255.255.0"
+                                                    << "192.168.1.1" << 1;
+        QTest::newRow("broadcast of the subnet") << "192.168.1.255"
+                                                 << "255.255.255.0"
+                                                 << "192.168.1.1" << 5;
+        QTest::newRow("network of a /25") << "192.168.1.128"
+                                          << "255.255.255.128"
+                                          << "192.168.1.129" << 5;
+        QTest::newRow("gateway outside the subnet") << "192.168.1.5"
+                                                    << "255.255.255.0"
+                                                    << "192.168.2.1" << 6;
+        QTest::newRow("gateway with leading zero") << "192.168.1.5"
+                                                   << "255.255.255.0"
+                                                   << "192.168.01.1" << 6;
     }
     void okChecksFirstFailingRow()
     {

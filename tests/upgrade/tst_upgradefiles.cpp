@@ -80,6 +80,10 @@ private slots:
     void taskFileRoundTripsARecorderWithItsChannels();
     void taskFileKeepsPasswordsAndIsOwnerOnly();
     void taskFileSkipsShortRowsAndRefusesAShortHeader();
+    void taskFileRefusesHostileRows_data();
+    void taskFileRefusesHostileRows();
+    void unreadableTaskFileYieldsNoTask_data();
+    void unreadableTaskFileYieldsNoTask();
     void reportCountsEveryFailure_data();
     void reportCountsEveryFailure();
     void reportListsDevicesAndChannels();
@@ -228,6 +232,91 @@ void TestUpgradeFiles::taskFileSkipsShortRowsAndRefusesAShortHeader()
     out.close();
     QVERIFY(CUpgradeTaskFile::read(file, code).isEmpty());
     QVERIFY(CUpgradeTaskFile::read(path(QStringLiteral("missing.csv")), code).isEmpty());
+}
+
+void TestUpgradeFiles::taskFileRefusesHostileRows_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QByteArray>("row");
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("address with leading zeros")
+        << 12 << QByteArray("10.0.0.02,80,admin,pw,M,V,/b.bin") << "1: Invalid IP Address";
+    QTest::newRow("port 70000") << 12 << QByteArray("10.0.0.2,70000,admin,pw,M,V,/b.bin")
+                                << "2: The port is out of range (1-65535)";
+    QTest::newRow("line break in the user")
+        << 12 << QByteArray("10.0.0.2,80,\"ad\nmin\",pw,M,V,/b.bin") << "3: The text holds a control character";
+    QTest::newRow("escape in the path") << 12 << QByteArray("10.0.0.2,80,admin,pw,M,V,/b\x1b[2J.bin")
+                                        << "7: The text holds a control character";
+    QTest::newRow("model of 300") << 12 << QByteArray("10.0.0.2,80,admin,pw,") + QByteArray(300, 'M') + ",V,/b.bin"
+                                  << "5: The text is longer than 256 bytes";
+    QTest::newRow("package from a file address")
+        << 13 << QByteArray("10.0.0.2,80,admin,pw,M,V,file:///etc/passwd") << "7: Not an http or https address";
+    QTest::newRow("channel number that is no number")
+        << 12 << QByteArray("10.0.0.2_") + channelRowKind().toUtf8() + "x,80,,,,,/c.bin"
+        << "1: Invalid channel number";
+    QTest::newRow("channel package from a file address")
+        << 13 << QByteArray("10.0.0.2_") + channelRowKind().toUtf8() + "1,80,,,,file:///etc/passwd,"
+        << "6: Not an http or https address";
+}
+
+void TestUpgradeFiles::taskFileRefusesHostileRows()
+{
+    QFETCH(int, code);
+    QFETCH(QByteArray, row);
+    QFETCH(QString, refusal);
+    const QString file = path(QStringLiteral("UpgradeTask.csv"));
+    const QByteArray package = code == 12 ? "/a.bin" : "http://127.0.0.1/a.bin";
+    QFile out(file);
+    QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    out.write(QByteArray::number(code) + "\nIP/Channel,Port,Username,Password,Model,Version,Path\n" +
+              "10.0.0.1,80,admin,pw,M,V," + package + "\n" + row + "\n10.0.0.3,81,admin,pw,M,V," + package + "\n");
+    out.close();
+    const CUpgradeTaskFile::Contents task = CUpgradeTaskFile::load(file);
+    QVERIFY(task.readable);
+    QCOMPARE(task.code, code);
+    QCOMPARE(task.refused.size(), 1);
+    QCOMPARE(CCsvReader::lineMessage(task.refused.first()), QStringLiteral("Line 4, column ") + refusal);
+    // The rows around it are read whole; nothing of the refused row is kept.
+    QCOMPARE(task.devices.size(), 2);
+    QCOMPARE(task.devices.at(0).m_strIP, QStringLiteral("10.0.0.1"));
+    QCOMPARE(task.devices.at(1).m_strIP, QStringLiteral("10.0.0.3"));
+    QCOMPARE(task.devices.at(1).m_nPort, 81);
+    QCOMPARE(code == 12 ? task.devices.at(1).m_strUpgradePath : task.devices.at(1).m_strPackageUrl,
+             QString::fromUtf8(package));
+}
+
+void TestUpgradeFiles::unreadableTaskFileYieldsNoTask_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("refusal");
+    const QByteArray rest = "\nIP/Channel,Port,Username,Password,Model,Version,Path\n10.0.0.1,80,admin,pw,M,V,/a.bin\n";
+    QTest::newRow("unknown operation") << QByteArray("99") + rest
+                                       << "Line 1, column 1: The value is not one of 12, 13, 41";
+    QTest::newRow("operation that is no number")
+        << QByteArray("abc") + rest << "Line 1, column 1: The value is not a number";
+    QTest::newRow("operation past 32 bits")
+        << QByteArray("4294967308") + rest << "Line 1, column 1: The value is not one of 12, 13, 41";
+    QTest::newRow("short header") << QByteArray("12\nIP/Channel,Port\n10.0.0.1,80,admin,pw,M,V,/a.bin\n")
+                                  << "Line 1, column 1: The header is missing or short";
+    QTest::newRow("empty file") << QByteArray() << "Line 1, column 1: The value is empty";
+}
+
+void TestUpgradeFiles::unreadableTaskFileYieldsNoTask()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, refusal);
+    const QString file = path(QStringLiteral("UpgradeTask.csv"));
+    QFile out(file);
+    QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    out.write(bytes);
+    out.close();
+    const CUpgradeTaskFile::Contents task = CUpgradeTaskFile::load(file);
+    QVERIFY(!task.readable);
+    QVERIFY(task.devices.isEmpty());
+    QCOMPARE(CCsvReader::lineMessage(task.refused.value(0)), refusal);
+    int code = -1;
+    QVERIFY(CUpgradeTaskFile::read(file, code).isEmpty());
+    QCOMPARE(code, 0);
 }
 
 void TestUpgradeFiles::reportCountsEveryFailure_data()

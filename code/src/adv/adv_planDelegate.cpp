@@ -12,7 +12,7 @@ RecPlanDelegate::RecPlanDelegate(QObject *parent)
 
 int32_t RecPlanDelegate::timeToSec(const QString &text)
 {
-    return planTimeToSec(text, __FILE__, __LINE__);
+    return planTimeSeconds(text);
 }
 
 void RecPlanDelegate::drawPeriod(QPainter *painter, const QRect &rect, const stPlanPeriod &period) const

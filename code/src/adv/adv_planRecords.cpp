@@ -99,13 +99,18 @@ const QString kEndOfDay = QStringLiteral("24:00:00");
 
 } // namespace
 
-int32_t planTimeToSec(const QString &text, const char *file, int line)
+int32_t planTimeSeconds(const QString &text)
 {
     int64_t f[3];
     scanTime(text, f);
     const int64_t sum = f[0] * 3600 + f[1] * 60 + f[2];
-    const int32_t seconds = int32_t(
+    return int32_t(
         std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min() / 2, std::numeric_limits<int32_t>::max() / 2));
+}
+
+int32_t planTimeToSec(const QString &text, const char *file, int line)
+{
+    const int32_t seconds = planTimeSeconds(text);
     if (seconds == -1)
         CVXLogThread::instance()->writeLog(4, QStringLiteral("Time string [%1] to Sec failed").arg(text), file, line);
     return seconds;
@@ -133,6 +138,10 @@ void armingRecordToPlan(qint64 devType, const ORVEX_ARMING_PLAN_S &record, stWee
             if (start.toUtf8() != end.toUtf8()) {
                 plan.days[i].periods[j].start = start;
                 plan.days[i].periods[j].end = end;
+                // A time the device sent that cannot be read is logged here, once per load; the grid
+                // converts the same texts quietly on every repaint.
+                PLAN_TIME_TO_SEC(start);
+                PLAN_TIME_TO_SEC(end);
             }
         }
     }
@@ -193,7 +202,7 @@ struct Span
 
 Span spanOf(const stPlanPeriod &period)
 {
-    return {PLAN_TIME_TO_SEC(period.start), PLAN_TIME_TO_SEC(period.end)};
+    return {planTimeSeconds(period.start), planTimeSeconds(period.end)};
 }
 
 void setPeriod(stPlanPeriod &period, int32_t s, int32_t e)

@@ -73,8 +73,10 @@ int planDayCountFor(qint64 devType);
 int planPeriodsFor(qint64 devType);
 bool isPlanRecorderType(qint64 devType);
 
-// "hh:mm:ss" to seconds, fields that do not parse counting 0; "24:00:00" gives 86400. A sum of exactly
-// -1 (negative fields) is logged with the text, naming the caller's source file and line.
+// "hh:mm:ss" to seconds, fields that do not parse counting 0; "24:00:00" gives 86400.
+int32_t planTimeSeconds(const QString &text);
+// The same, and a sum of exactly -1 (negative fields) is logged with the text, naming the caller's
+// source file and line. Only where a plan is loaded: the grid converts on every repaint and must not log.
 int32_t planTimeToSec(const QString &text, const char *file, int line);
 // Seconds to "hh:mm:ss" (86400 gives "24:00:00").
 QString planSecToTime(int32_t seconds);

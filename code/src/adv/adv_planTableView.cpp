@@ -157,7 +157,7 @@ QString CPlanTableView::dayName(int day)
 
 int32_t CPlanTableView::timeToSec(const QString &text)
 {
-    return planTimeToSec(text, __FILE__, __LINE__);
+    return planTimeSeconds(text);
 }
 
 QString CPlanTableView::secToTime(int32_t seconds)

@@ -299,9 +299,9 @@ void CAdvServerWgt::initServerCfg(const ORVEX_SERVER_CFG_S *server)
     const int type = recordInt32(r, kOffPlatformType);
     LOG_INFO(QStringLiteral("Intelligent server: type %1, server %2:%3, device number %4")
                  .arg(type)
-                 .arg(escapeControlChars(address))
+                 .arg(address)
                  .arg(port)
-                 .arg(escapeControlChars(recordText(r, kOffDeviceNo, kDeviceNoRoom))));
+                 .arg(recordText(r, kOffDeviceNo, kDeviceNoRoom)));
     m_pServerIPWgt->setText(address);
     m_pServerPortEdt->setText(QString::number(port));
     m_pServerPortEdt->setValidator(new QIntValidator(kPortMin, kPortMax, m_pServerPortEdt));

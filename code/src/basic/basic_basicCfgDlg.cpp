@@ -11,6 +11,7 @@
 #include "basic/basic_snmpCfgWgt.h"
 #include "basic/basic_storageWgt.h"
 #include "basic/basic_timeCfgWgt.h"
+#include "common/common_fieldCheck.h"
 #include "common/vx_customizedProduct.h"
 #include "common/vx_logThread.h"
 #include "device/dev_operateStatus.h"
@@ -458,6 +459,12 @@ bool CBasicCfgDlg::saveName()
     const QString name = m_pNameWgt->getDevName();
     if (name.toUtf8().size() > kMaxNameBytes) {
         basicpage::showMsg(this, tr("Message"), tr("The device name is too long."), CMsgDlg::MsgWarning);
+        return false;
+    }
+    // A control character would break every table, file and log line that shows the name.
+    if (CFieldCheck::hasControlChar(name)) {
+        basicpage::showMsg(this, tr("Message"), tr("The device name cannot contain control characters."),
+                           CMsgDlg::MsgWarning);
         return false;
     }
     m_strNewDevName = name;

@@ -326,6 +326,7 @@ void CBasicImportDlg::showMessage(const QString &text)
 void CBasicImportDlg::slotExportTmpBtn()
 {
     m_bExport = true;
+    m_strRefusedRows.clear();
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss"));
     // The platform's save dialog does not add the filter's extension: a name typed or kept without
     // one gets ".csv", so the file shows up in the import dialog's filter afterwards.
@@ -375,6 +376,7 @@ bool CBasicImportDlg::checkShape(const QString &line1, const QString &line2) con
 void CBasicImportDlg::slotOkBtn()
 {
     m_bExport = false;
+    m_strRefusedRows.clear();
     if (m_strImportPath.isEmpty()) {
         showMessage(tr("Please select import file."));
         return;
@@ -432,7 +434,8 @@ void CBasicImportDlg::slotImportResult(OPERATE_STATUS_E eStatus, int nCount)
     const QString text = perDevice() ? tr("Completed. %1 device(s) succeeded, %2 device(s) failed.")
                                      : tr("Completed. %1 channel(s) succeeded, %2 channel(s) failed.");
     TipInfo::instance()->showTip(m_nFail > 0 ? TipInfo::TIP_ERROR : TipInfo::TIP_SUCCESS,
-                                 text.arg(m_nSuccess).arg(m_nFail));
+                                 withRefusedRows(text.arg(m_nSuccess).arg(m_nFail)));
+    m_strRefusedRows.clear();
     hideWait();
     close();
     m_nSuccess = 0;
@@ -442,7 +445,20 @@ void CBasicImportDlg::slotImportResult(OPERATE_STATUS_E eStatus, int nCount)
 void CBasicImportDlg::slotExportEndDlg(QString strText, ULONG ulTipType)
 {
     hideWait();
-    TipInfo::instance()->showTip(int(ulTipType), strText);
+    TipInfo::instance()->showTip(int(ulTipType), withRefusedRows(strText));
+    m_strRefusedRows.clear();
+}
+
+void CBasicImportDlg::slotRowsRefused(QString strLines)
+{
+    m_strRefusedRows = strLines;
+}
+
+QString CBasicImportDlg::withRefusedRows(const QString &text) const
+{
+    if (m_strRefusedRows.isEmpty())
+        return text;
+    return text + QLatin1Char('\n') + tr("Rows not imported:") + QLatin1Char('\n') + m_strRefusedRows;
 }
 
 void CBasicImportDlg::slotExportEnd()

@@ -61,6 +61,9 @@ public slots:
     void slotExportTmpBtn();
     void slotImportPathBtn();
     void slotImportResult(OPERATE_STATUS_E eStatus, int nCount);
+    // The rows the owner's reader refused in the imported file, one "Line ..." text each; shown with
+    // the import's final message.
+    void slotRowsRefused(QString strLines);
     void slotSetDevList(QList<CUIDeviceBean> &oList);
     void slotExportEnd();
 
@@ -80,6 +83,8 @@ private:
     QString saveTitle() const;
     bool checkShape(const QString &line1, const QString &line2) const;
     bool perDevice() const { return m_nType == 1 || m_nType == 5; }
+    // A final message with the refused rows of the import below it.
+    QString withRefusedRows(const QString &text) const;
 
     QLabel *m_pTypeLbl = nullptr;
     QFrame *m_pTypeFrame = nullptr;
@@ -100,6 +105,7 @@ private:
     int m_nFail = 0;
     int m_nChnNum = 1;
     bool m_bExport = true;
+    QString m_strRefusedRows;
 
     static FileDialogHook s_fileHook;
 };

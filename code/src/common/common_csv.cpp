@@ -150,7 +150,19 @@ bool CCsvReader::readFile(const QString &path, qint64 maxBytes, QByteArray *byte
 
 QString CCsvReader::lineMessage(const CsvRowError &error)
 {
+    if (error.nColumn > 0)
+        return tr("Line %1, column %2: %3").arg(error.nLine).arg(error.nColumn).arg(error.strReason);
     return tr("Line %1: %2").arg(error.nLine).arg(error.strReason);
+}
+
+QString CCsvReader::refusedRowsText(const QList<CsvRowError> &errors, int maxRows)
+{
+    QStringList lines;
+    for (int i = 0; i < errors.size() && i < maxRows; ++i)
+        lines << lineMessage(errors.at(i));
+    if (errors.size() > maxRows)
+        lines << tr("(%1 more rows not read)").arg(errors.size() - maxRows);
+    return lines.join(QLatin1Char('\n'));
 }
 
 bool CCsvField::startsLikeFormula(const QString &text)

@@ -29,11 +29,13 @@ struct CsvRecord
     bool isBlank() const { return fields.size() == 1 && fields.at(0).isEmpty(); }
 };
 
-// A record the routine refused, with the line it starts on and the reason for the user.
+// A record the routine or a reader refused, with the line it starts on, the reason for the user and,
+// when one field is at fault, its column (1-based; 0 for the whole row).
 struct CsvRowError
 {
     int nLine = 0;
     QString strReason;
+    int nColumn = 0;
 };
 
 struct CsvTable
@@ -68,8 +70,10 @@ public:
     // Reads a whole file of at most maxBytes. False when it cannot be opened or is larger.
     static bool readFile(const QString &path, qint64 maxBytes, QByteArray *bytes);
 
-    // "Line %1: %2" for a failure report.
+    // "Line %1: %2", or "Line %1, column %2: %3" for a field at fault, for a failure report.
     static QString lineMessage(const CsvRowError &error);
+    // The refused rows for the user, one line each; past maxRows one more line counts the rest.
+    static QString refusedRowsText(const QList<CsvRowError> &errors, int maxRows = 10);
 };
 
 // Field forms of the files the program writes.

@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 CFieldCheck::PortCheck CFieldCheck::checkPort(const QString &text, int *port)
 {
     const QString trimmed = text.trimmed();
@@ -60,5 +62,42 @@ bool CFieldCheck::toBoundedInt(const QString &text, qint64 min, qint64 max, qint
         return false;
     if (value)
         *value = parsed;
+    return true;
+}
+
+bool CFieldCheck::isControlChar(QChar c)
+{
+    const ushort u = c.unicode();
+    return u < 0x20 || (u >= 0x7F && u <= 0x9F) || u == 0x2028 || u == 0x2029;
+}
+
+bool CFieldCheck::hasControlChar(const QString &text)
+{
+    return std::any_of(text.cbegin(), text.cend(), isControlChar);
+}
+
+bool CFieldCheck::isHostNameOrAddress(const QString &text)
+{
+    if (text.isEmpty() || text.size() > 253)
+        return false;
+    bool digitsAndDots = true;
+    for (const QChar c : text) {
+        if (c != QLatin1Char('.') && (c < QLatin1Char('0') || c > QLatin1Char('9')))
+            digitsAndDots = false;
+    }
+    if (digitsAndDots)
+        return isDottedIPv4(text);
+    for (const QString &label : text.split(QLatin1Char('.'))) {
+        if (label.isEmpty() || label.size() > 63 || label.startsWith(QLatin1Char('-')) ||
+            label.endsWith(QLatin1Char('-')))
+            return false;
+        for (const QChar c : label) {
+            const bool letter =
+                (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
+            const bool digit = c >= QLatin1Char('0') && c <= QLatin1Char('9');
+            if (!letter && !digit && c != QLatin1Char('-'))
+                return false;
+        }
+    }
     return true;
 }

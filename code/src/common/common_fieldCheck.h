@@ -1,8 +1,8 @@
 #pragma once
 
-// Checks of single fields that every reader of outside files shares: ports, dotted IPv4 addresses and
-// bounded integers. A value is checked before it is used in any arithmetic, so a file can never make
-// a reader overflow or send a wrapped value to a device.
+// Checks of single fields that every reader of outside files shares: ports, dotted IPv4 addresses, host
+// names, bounded integers and control characters (CCsvRowCheck reads a whole row with them). A value is checked before
+// it is used in any arithmetic, so a file can never make a reader overflow or send a wrapped value to a device.
 
 #include <QCoreApplication>
 #include <QString>
@@ -32,4 +32,15 @@ public:
     // A decimal integer (optional sign, blanks around it ignored) within [min, max]. False leaves
     // *value unchanged.
     static bool toBoundedInt(const QString &text, qint64 min, qint64 max, qint64 *value);
+
+    // A control character: C0, DEL, C1, line or paragraph separator.
+    static bool isControlChar(QChar c);
+    // Whether the text holds one; no device name or other text for a device may.
+    static bool hasControlChar(const QString &text);
+
+    // A server address: a dotted address as isDottedIPv4 takes it, or a host name of dot-separated
+    // labels of 1 to 63 letters, digits and hyphens (no hyphen first or last), at most 253 characters
+    // in all. Text of digits and dots only must be an address, so "192.168.1.010" is neither; paths,
+    // formulas and blanks are never a host.
+    static bool isHostNameOrAddress(const QString &text);
 };

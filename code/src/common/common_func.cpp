@@ -7,13 +7,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QSettings>
 #include <QStringList>
 
 #include "orvexsim.h"
 
 #include <arpa/inet.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -151,11 +152,39 @@ bool checkIPRange(const QString &ip, bool refuseZeroHost)
 
 bool isValidIP(const QString &ip)
 {
-    static const QRegularExpression pattern(QRegularExpression::anchoredPattern(
-        QStringLiteral("((2[0-4]\\d|25[0-5]|[01]?\\d\\d?)\\.){3}(2[0-4]\\d|25[0-5]|[01]?\\d\\d?)")));
-    if (!pattern.match(ip).hasMatch())
+    // Leading zeros are refused: some readers take "010" as octal, so it would name another device.
+    if (!CFieldCheck::isDottedIPv4(ip))
         return false;
     return checkIPRange(ip, true);
+}
+
+namespace {
+
+// The host bits of a subnet whose addresses include a network and a broadcast address (/30 and
+// wider); 0 for /31 and /32, which have neither.
+uint32_t hostBitsWithEnds(const QString &mask)
+{
+    const uint32_t hostBits = ~ipStrToULong(mask);
+    return hostBits >= 3 ? hostBits : 0;
+}
+
+} // namespace
+
+bool isHostOfSubnet(const QString &ip, const QString &mask)
+{
+    if (!CFieldCheck::isDottedIPv4(ip) || !isContiguousMask(mask))
+        return false;
+    const uint32_t hostBits = hostBitsWithEnds(mask);
+    const uint32_t host = ipStrToULong(ip) & hostBits;
+    return hostBits == 0 || (host != 0 && host != hostBits);
+}
+
+bool isGatewayInSubnet(const QString &ip, const QString &mask, const QString &gateway)
+{
+    if (!isHostOfSubnet(ip, mask) || !isHostOfSubnet(gateway, mask) || ip == gateway)
+        return false;
+    const uint32_t net = ipStrToULong(mask);
+    return (ipStrToULong(ip) & net) == (ipStrToULong(gateway) & net);
 }
 
 bool isContiguousMask(const QString &mask)
@@ -307,6 +336,10 @@ void replaceSpaceCode(QString &first, QString &second)
 
 QString escapeControlChars(const QString &text)
 {
+    // Nearly every text has nothing to escape: it is returned as it is, without a copy.
+    if (std::none_of(text.cbegin(), text.cend(),
+                     [](QChar c) { return c == QLatin1Char('\\') || CFieldCheck::isControlChar(c); }))
+        return text;
     QString out;
     out.reserve(text.size());
     for (const QChar c : text) {

@@ -54,8 +54,16 @@ void createOwnerOnlyIfMissing(const QString &filePath);
 
 // ---- IPv4 addresses ------------------------------------------------------------------------------
 
-// A well-formed dotted address that is a usable unicast host address (last octet not 0).
+// A well-formed dotted address (no leading zeros) that is a usable unicast host address (last octet
+// not 0). Every reader and form checks device addresses with it.
 bool isValidIP(const QString &ip);
+
+// The address is a host of the mask's subnet: neither its network nor its broadcast address (a /31 or
+// /32 mask has neither). False when either text is not a dotted address or the mask not contiguous.
+bool isHostOfSubnet(const QString &ip, const QString &mask);
+
+// The gateway is another host of the device's subnet (see isHostOfSubnet).
+bool isGatewayInSubnet(const QString &ip, const QString &mask, const QString &gateway);
 
 // A well-formed dotted subnet mask whose one bits are contiguous from the top ("255.255.254.0" yes,
 // "255.0.255.0" no). "0.0.0.0" and "255.255.255.255" are contiguous; callers that cannot use them say so.
@@ -112,7 +120,7 @@ std::string getUtcTimeStr(uint32_t secondsSince1970);
 void replaceSpaceCode(QString &first, QString &second);
 // Device text made safe for one log line: control characters (C0, DEL, C1, line and paragraph
 // separators) become "\xNN" or "\uNNNN" and a backslash becomes "\\", so that no device can forge or
-// break log lines and the escapes stay unambiguous.
+// break log lines and the escapes stay unambiguous. The log writer applies it to every entry.
 QString escapeControlChars(const QString &text);
 
 // The QR picture of the cloud and FAQ dialogs. No code is rendered: the result is a null pixmap.

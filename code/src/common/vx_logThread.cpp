@@ -149,8 +149,10 @@ void CVXLogThread::writeEntries(const QStringList &entries)
 {
     if (!m_logFile || !m_stream || entries.isEmpty())
         return;
+    // Every entry stays one line whatever its text holds: device-supplied text cannot forge or split
+    // lines, whichever caller logged it.
     for (const QString &entry : entries)
-        *m_stream << QDateTime::currentDateTime().toString(Qt::TextDate) << '\t' << entry << '\n';
+        *m_stream << QDateTime::currentDateTime().toString(Qt::TextDate) << '\t' << escapeControlChars(entry) << '\n';
     m_stream->flush();
     m_logFile->waitForBytesWritten(1000);
 }

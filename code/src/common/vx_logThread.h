@@ -2,7 +2,8 @@
 
 // The process-wide log. Any thread formats its entry and appends it to a queue under a short lock;
 // the log thread swaps the queue out once a second and writes it to log/client.log under the
-// application folder, restarting the file once it reaches the size limit. The threshold comes from
+// application folder, one line per entry (control characters and backslashes of any text escaped as
+// it is written), restarting the file once it reaches the size limit. The threshold comes from
 // logconfig.ini and is re-read whenever that file changes.
 
 #include <QMutex>
@@ -75,12 +76,12 @@ private:
 
     std::atomic<qint64> m_maxFileSize{kDefaultMaxFileSize};
     std::atomic<int> m_drainIntervalMs{1000};
-    QMutex m_fileMutex;  // guards the file and the stream; writers of entries never take it
+    QMutex m_fileMutex; // guards the file and the stream; writers of entries never take it
     QMutex m_wakeMutex;
     QWaitCondition m_wake;
 };
 
-#define VX_LOG(level, text)                                                                                           \
+#define VX_LOG(level, text)                                                                                            \
     do {                                                                                                               \
         CVXLogThread::instance();                                                                                      \
         CVXLogThread::writeLog((level), QString(text), __FILE__, __LINE__);                                            \

@@ -1,31 +1,21 @@
 #include "config/cfg_osdCsv.h"
 
-#include "common/common_fieldCheck.h"
+#include "common/common_csvRowCheck.h"
 #include "common/vx_logThread.h"
 #include "config/cfg_osdRecord.h"
 #include "config/cfg_taskUtil.h"
 #include "device/dev_operateStatus.h"
 
 #include <QCoreApplication>
-#include <QRegularExpression>
 #include <QVector>
+
+#include <climits>
 
 using cfgtask::int32At;
 using cfgtask::putInt32;
 using OsdRecord::areaAt;
 using OsdRecord::clampCount;
 using OsdRecord::itemAt;
-
-namespace {
-
-// A number field; one that does not parse, or does not fit the record's 32 bits, reads as 0.
-int32_t number(const QString &field)
-{
-    qint64 v = 0;
-    return CFieldCheck::toBoundedInt(field, INT32_MIN, UINT32_MAX, &v) ? int32_t(uint32_t(v)) : 0;
-}
-
-} // namespace
 
 namespace OsdCsv {
 
@@ -160,21 +150,36 @@ void report(const char *file, const QList<CsvRowError> &refused, QList<CsvRowErr
         *errors = refused;
 }
 
-// The X and Y fields of a group, checked before they are scaled: the file's bound is 0 to 9999.
-bool positionOf(const QString &field, int32_t *position)
+// The values the file's header offers for the enumerated fields.
+const QVector<qint64> kDateFormats{0, 1, 100, 101, 102, 103, 104, 105, 106, 107, 108};
+const QVector<qint64> kTimeFormats{0, 1, 2, 3, 5, 6};
+const QVector<qint64> kContentTypes{0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13,
+                                    14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 26, 27, 28};
+const QVector<qint64> kOffOn{0, 1};
+// A font colour is 0xRRGGBB.
+constexpr qint64 kMaxFontColor = 0xFFFFFF;
+// A serial number only finds its device; it is bounded like any text of a device.
+constexpr int kMaxSerialBytes = 64;
+
+// One item group of a row, as read and checked.
+struct Group
 {
-    // Text that is no number reads as 0, as for every other number of the file; a number must be in
-    // bounds, however many digits it has.
-    static const QRegularExpression numberPattern(QStringLiteral("^\\s*[+-]?\\d+\\s*$"));
-    qint64 value = 0;
-    if (!numberPattern.match(field).hasMatch()) {
-        *position = 0;
-        return true;
-    }
-    if (!CFieldCheck::toBoundedInt(field, 0, kMaxPosition, &value))
-        return false;
-    *position = int32_t(value) * 100;
-    return true;
+    int32_t area = 0;
+    int32_t enabled = 0;
+    int32_t type = 0;
+    QString text;
+    int32_t align = 0;
+    int32_t x = 0;
+    int32_t y = 0;
+};
+
+// The X or Y field of a group, checked before it is scaled: the file's bound is 0 to 9999.
+int32_t positionOf(CCsvRowCheck &check, int column)
+{
+    const qint64 value = check.number(
+        column, 0, kMaxPosition,
+        QCoreApplication::translate("CCfgCenterThread", "The OSD position is out of range (0-%1)").arg(kMaxPosition));
+    return int32_t(value) * 100;
 }
 
 } // namespace
@@ -187,24 +192,38 @@ QList<stOSDImportInfo> parseOSDRows(const QString &strText, QList<CsvRowError> *
         const QStringList &row = record.fields;
         if (row.size() < kDeviceFields)
             continue;
-        // Positions are checked for the whole row before anything is built from it.
-        QVector<int32_t> positions;
-        bool positionsOk = true;
-        for (int j = 0; j < kMaxGroups && positionsOk; ++j) {
+        // The whole row is checked before anything is built from it.
+        CCsvRowCheck check(record);
+        check.address(0);
+        check.text(1, kMaxSerialBytes);
+        check.optionalNumber(2, 0, INT32_MAX, 0);
+        const int32_t effect = int32_t(check.number(4, 0, 3));
+        const int32_t fontSize = int32_t(check.number(5, 0, 3));
+        const int32_t fontColor = int32_t(check.number(6, 0, kMaxFontColor));
+        const int32_t minMargin = int32_t(check.number(7, 0, 2));
+        const int32_t dateFormat = row.at(8).trimmed().isEmpty() ? 100 : int32_t(check.choice(8, kDateFormats));
+        const int32_t timeFormat = int32_t(check.choice(9, kTimeFormats));
+        QVector<Group> groups;
+        for (int j = 0; j < kMaxGroups; ++j) {
             const int at = kDeviceFields + kGroupFields * j;
             if (at + kGroupFields > row.size())
                 break;
-            int32_t x = 0;
-            int32_t y = 0;
-            positionsOk = positionOf(row.at(at + 5), &x) && positionOf(row.at(at + 6), &y);
-            positions << x << y;
+            Group g;
+            g.area = int32_t(check.number(at, INT32_MIN, INT32_MAX));
+            g.enabled = int32_t(check.choice(at + 1, kOffOn));
+            g.type = int32_t(check.choice(at + 2, kContentTypes));
+            if (g.type == 1)
+                g.text = check.text(at + 3, kMaxTextBytes);
+            g.align = int32_t(check.choice(at + 4, kOffOn));
+            g.x = positionOf(check, at + 5);
+            g.y = positionOf(check, at + 6);
+            groups << g;
         }
-        if (!positionsOk) {
-            refused.append({record.nLine,
-                            QCoreApplication::translate("CCfgCenterThread", "The OSD position is out of range (0-%1)")
-                                .arg(kMaxPosition)});
+        if (!check.ok()) {
+            refused.append(check.error());
             continue;
         }
+
         stOSDImportInfo info;
         uint8_t *style = info.oStyle.abyData;
         putInt32(info.oContent.abyData, ORVEX_OSD_AREA_MAX);
@@ -213,35 +232,30 @@ QList<stOSDImportInfo> parseOSDRows(const QString &strText, QList<CsvRowError> *
             putInt32(area + 4, a);
             putInt32(area + 8, ORVEX_OSD_ITEM_MAX);
         }
-        putInt32(style + ORVEX_OSD_STYLE_OFF_EFFECT, number(row.at(4)));
-        putInt32(style + ORVEX_OSD_STYLE_OFF_FONT_SIZE, number(row.at(5)));
-        putInt32(style + ORVEX_OSD_STYLE_OFF_FONT_COLOR, number(row.at(6)));
-        putInt32(style + ORVEX_OSD_STYLE_OFF_MIN_MARGIN, number(row.at(7)));
-        putInt32(style + ORVEX_OSD_STYLE_OFF_DATE_FORMAT, row.at(8).isEmpty() ? 100 : number(row.at(8)));
-        putInt32(style + ORVEX_OSD_STYLE_OFF_TIME_FORMAT, number(row.at(9)));
+        putInt32(style + ORVEX_OSD_STYLE_OFF_EFFECT, effect);
+        putInt32(style + ORVEX_OSD_STYLE_OFF_FONT_SIZE, fontSize);
+        putInt32(style + ORVEX_OSD_STYLE_OFF_FONT_COLOR, fontColor);
+        putInt32(style + ORVEX_OSD_STYLE_OFF_MIN_MARGIN, minMargin);
+        putInt32(style + ORVEX_OSD_STYLE_OFF_DATE_FORMAT, dateFormat);
+        putInt32(style + ORVEX_OSD_STYLE_OFF_TIME_FORMAT, timeFormat);
 
-        for (int j = 0; j < kMaxGroups; ++j) {
-            const int at = kDeviceFields + kGroupFields * j;
-            if (at + kGroupFields > row.size())
-                break;
-            const int32_t areaNo = number(row.at(at));
+        for (const Group &g : groups) {
             // A group naming no area of the record is skipped.
-            if (areaNo < 1 || areaNo > ORVEX_OSD_AREA_MAX)
+            if (g.area < 1 || g.area > ORVEX_OSD_AREA_MAX)
                 continue;
-            const int a = areaNo - 1;
+            const int a = g.area - 1;
             uint8_t *area = areaAt(info.oContent, a);
-            putInt32(area + 0, number(row.at(at + 1)) != 0 ? 1 : 0);
-            putInt32(style + ORVEX_OSD_STYLE_OFF_ALIGN + 4 * a, number(row.at(at + 4)));
-            putInt32(area + 12, positions.at(2 * j));
-            putInt32(area + 16, positions.at(2 * j + 1));
-            const int32_t type = number(row.at(at + 2));
+            putInt32(area + 0, g.enabled);
+            putInt32(style + ORVEX_OSD_STYLE_OFF_ALIGN + 4 * a, g.align);
+            putInt32(area + 12, g.x);
+            putInt32(area + 16, g.y);
             for (int i = 0; i < ORVEX_OSD_ITEM_MAX; ++i) {
                 uint8_t *item = itemAt(area, i);
                 if (int32At(item) != 0)
                     continue;
-                putInt32(item, type);
-                if (type == 1)
-                    OsdRecord::setItemText(item, row.at(at + 3));
+                putInt32(item, g.type);
+                if (g.type == 1)
+                    OsdRecord::setItemText(item, g.text);
                 break;
             }
         }
@@ -262,6 +276,16 @@ QMap<QString, stDevNameImportInfo> parseDevNameRows(const QString &strText, QLis
         const QStringList &row = record.fields;
         if (row.size() < 4)
             continue;
+        CCsvRowCheck check(record);
+        check.address(0);
+        check.text(1, kMaxSerialBytes);
+        // A name longer than a device takes is reported per device (matchDevName); a control
+        // character would break every table and file that shows the name.
+        check.text(3, INT_MAX);
+        if (!check.ok()) {
+            refused.append(check.error());
+            continue;
+        }
         result.insert(row.at(1), stDevNameImportInfo{row.at(3), row.at(0)});
     }
     report("device-name", refused, errors);

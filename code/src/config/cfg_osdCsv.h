@@ -70,13 +70,16 @@ QString joinRow(const QStringList &fields);
 bool readFileText(const QString &strPath, QString *pText);
 
 // The data rows of an OSD file (the header line dropped, fields per RFC 4180, a leading tab removed
-// from each); rows with too few
-// fields are skipped. A row with an unterminated quote or an X or Y outside 0 to 9999 is refused into
-// *errors with its line, and logged.
+// from each); rows with too few fields are skipped, and so are groups naming no area of the record. A
+// row with an unterminated quote is refused into *errors with its line, one with a field out of its
+// range or list (effect 0-3, font size 0-3, colour 0xRRGGBB, margin 0-2, the header's date, time and
+// content types, enable and align 0 or 1, X and Y 0 to 9999), not a number, or a custom text over its
+// field's room or holding a control character with its line and column; each is logged.
 QList<stOSDImportInfo> parseOSDRows(const QString &strText, QList<CsvRowError> *errors = nullptr);
 
 // The data rows of a device-name file by Serial No. (fields read as above); a later row replaces an
-// earlier one.
+// earlier one. A row whose address is not dotted or whose serial number or name holds a control
+// character is refused into *errors with its line and column.
 QMap<QString, stDevNameImportInfo> parseDevNameRows(const QString &strText, QList<CsvRowError> *errors = nullptr);
 
 // The rows that apply to the logged-in device: same Serial No. and IP, a Channel ID given; each row's

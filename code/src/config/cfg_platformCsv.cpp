@@ -1,6 +1,6 @@
 #include "config/cfg_platformCsv.h"
 
-#include "common/common_fieldCheck.h"
+#include "common/common_csvRowCheck.h"
 #include "common/common_func.h"
 #include "common/vx_customizedProduct.h"
 #include "common/vx_logThread.h"
@@ -11,6 +11,8 @@
 namespace {
 
 const char kBom[] = "\xEF\xBB\xBF";
+// A serial number only finds its device; it is bounded like any text of a device.
+constexpr int kMaxSerialBytes = 64;
 
 int32_t intAt(const uint8_t *record, int offset)
 {
@@ -47,45 +49,62 @@ QString tabbed(const QString &value)
     return QStringLiteral("\t%1").arg(value);
 }
 
+// What a cell holds, and so how the reader checks it.
+enum class FieldKind
+{
+    Text,
+    Secret,
+    Host,
+    Port,
+    Number,
+};
+
 struct Field
 {
     int offset;
-    // The room of a text field; 0 for a number.
+    // The room of a text field, its terminator included; 0 for a number.
     int room;
+    FieldKind kind = FieldKind::Text;
+    // The range of a number field.
+    qint64 min = 0;
+    qint64 max = 0;
 };
 
 // The record fields behind the cells after IP and serial number, in column order ("Status" has none).
+// The modes and the report mask take the values the server page offers; an expiration is seconds.
 QVector<Field> fieldsOf(CPlatformCsv::Layout layout)
 {
+    const Field intelligentServer{ORVEX_ISRV_OFF_SERVER_IP, ORVEX_ISRV_LEN_SERVER_IP, FieldKind::Host};
+    const Field intelligentPort{ORVEX_ISRV_OFF_SERVER_PORT, 0, FieldKind::Port};
+    const Field manageServer{ORVEX_MSRV_OFF_SERVER_IP, ORVEX_MSRV_LEN_SERVER_IP, FieldKind::Host};
+    const Field managePort{ORVEX_MSRV_OFF_SERVER_PORT, 0, FieldKind::Port};
     switch (layout) {
     case CPlatformCsv::LayoutA:
-        return {{ORVEX_ISRV_OFF_SERVER_IP, ORVEX_ISRV_LEN_SERVER_IP},
-                {ORVEX_ISRV_OFF_SERVER_PORT, 0},
+        return {intelligentServer,
+                intelligentPort,
                 {ORVEX_ISRV_OFF_CAMERA_NO, ORVEX_ISRV_LEN_CAMERA_NO},
                 {ORVEX_ISRV_OFF_DEVICE_NO, ORVEX_ISRV_LEN_DEVICE_NO}};
     case CPlatformCsv::LayoutB:
-        return {{ORVEX_ISRV_OFF_SERVER_IP, ORVEX_ISRV_LEN_SERVER_IP},
-                {ORVEX_ISRV_OFF_SERVER_PORT, 0},
+        return {intelligentServer,
+                intelligentPort,
                 {ORVEX_ISRV_OFF_DEVICE_ID, ORVEX_ISRV_LEN_DEVICE_ID},
                 {ORVEX_ISRV_OFF_USER, ORVEX_ISRV_LEN_USER},
                 {ORVEX_ISRV_OFF_ACCESS_CODE, ORVEX_ISRV_LEN_ACCESS_CODE},
-                {ORVEX_ISRV_OFF_COORD_MODE, 0},
-                {ORVEX_ISRV_OFF_CONN_MODE, 0},
-                {ORVEX_ISRV_OFF_REPORT_TYPE, 0}};
+                {ORVEX_ISRV_OFF_COORD_MODE, 0, FieldKind::Number, 0, 2},
+                {ORVEX_ISRV_OFF_CONN_MODE, 0, FieldKind::Number, 0, 1},
+                {ORVEX_ISRV_OFF_REPORT_TYPE, 0, FieldKind::Number, 0, 15}};
     case CPlatformCsv::LayoutC:
         return {{ORVEX_MSRV_OFF_DEVICE_ID, ORVEX_MSRV_LEN_DEVICE_ID},
-                {ORVEX_MSRV_OFF_PASSWORD, ORVEX_MSRV_LEN_PASSWORD},
+                {ORVEX_MSRV_OFF_PASSWORD, ORVEX_MSRV_LEN_PASSWORD, FieldKind::Secret},
                 {ORVEX_MSRV_OFF_VIDEO_CHL_ID, ORVEX_MSRV_LEN_VIDEO_CHL_ID},
                 {ORVEX_MSRV_OFF_AUDIO_CHL_ID, ORVEX_MSRV_LEN_AUDIO_CHL_ID},
                 {ORVEX_MSRV_OFF_DEVICE_NAME, ORVEX_MSRV_LEN_DEVICE_NAME},
                 {ORVEX_MSRV_OFF_SERVER_ID, ORVEX_MSRV_LEN_SERVER_ID},
-                {ORVEX_MSRV_OFF_SERVER_IP, ORVEX_MSRV_LEN_SERVER_IP},
-                {ORVEX_MSRV_OFF_SERVER_PORT, 0},
-                {ORVEX_MSRV_OFF_EXPIRATION, 0}};
+                manageServer,
+                managePort,
+                {ORVEX_MSRV_OFF_EXPIRATION, 0, FieldKind::Number, 0, INT32_MAX}};
     case CPlatformCsv::LayoutD:
-        return {{ORVEX_MSRV_OFF_DEVICE_ID, ORVEX_MSRV_LEN_DEVICE_ID},
-                {ORVEX_MSRV_OFF_SERVER_IP, ORVEX_MSRV_LEN_SERVER_IP},
-                {ORVEX_MSRV_OFF_SERVER_PORT, 0}};
+        return {{ORVEX_MSRV_OFF_DEVICE_ID, ORVEX_MSRV_LEN_DEVICE_ID}, manageServer, managePort};
     default:
         return {};
     }
@@ -250,31 +269,46 @@ QList<CPlatformCsv::Row> CPlatformCsv::readRows(const QByteArray &bytes, int kin
         const CsvRecord &record = table.records.at(r);
         if (record.isBlank())
             continue;
-        QStringList cells = record.fields;
-        if (cells.size() <= threshold(found))
+        if (record.fields.size() <= threshold(found))
             continue;
+        CsvRecord cleaned = record;
+        QStringList &cells = cleaned.fields;
         for (int c = 0; c < cells.size(); ++c) {
             const int f = c - 2;
-            if (f >= 0 && f < fields.size() && fields.at(f).offset == ORVEX_MSRV_OFF_PASSWORD && found == LayoutC) {
+            if (f >= 0 && f < fields.size() && fields.at(f).kind == FieldKind::Secret) {
                 cells[c] = CCsvField::readSecret(cells.at(c));
                 continue;
             }
             cells[c].remove(QLatin1Char('"'));
             cells[c].remove(QLatin1Char('\t'));
         }
-        QString reason;
-        const int portOffset = kindOf(found) == 3 ? ORVEX_ISRV_OFF_SERVER_PORT : ORVEX_MSRV_OFF_SERVER_PORT;
-        for (int f = 0; f < fields.size() && f + 2 < cells.size() && reason.isEmpty(); ++f) {
-            if (fields.at(f).offset != portOffset)
-                continue;
-            const CFieldCheck::PortCheck check = CFieldCheck::checkPort(cells.at(f + 2), nullptr);
-            if (check != CFieldCheck::PortOk)
-                reason = CFieldCheck::portMessage(check, tr("The port cannot be empty"));
+        // Every cell that goes into the record is checked against its field: nothing is cut or read
+        // as 0 in place of what the file holds.
+        CCsvRowCheck check(cleaned);
+        check.address(0);
+        check.text(1, kMaxSerialBytes);
+        for (int f = 0; f < fields.size(); ++f) {
+            const Field &field = fields.at(f);
+            switch (field.kind) {
+            case FieldKind::Text:
+                check.text(f + 2, field.room - 1);
+                break;
+            case FieldKind::Secret:
+                check.secret(f + 2, field.room - 1);
+                break;
+            case FieldKind::Host:
+                check.host(f + 2, field.room - 1);
+                break;
+            case FieldKind::Port:
+                check.port(f + 2);
+                break;
+            case FieldKind::Number:
+                check.number(f + 2, field.min, field.max);
+                break;
+            }
         }
-        if (reason.isEmpty() && !CFieldCheck::isDottedIPv4(cells.at(0)))
-            reason = tr("Invalid IP Address");
-        if (!reason.isEmpty()) {
-            refused.append({record.nLine, reason});
+        if (!check.ok()) {
+            refused.append(check.error());
             continue;
         }
         rows.append(Row{cells.at(0), cells.at(1), cells});

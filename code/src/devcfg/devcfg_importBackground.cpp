@@ -1,5 +1,6 @@
 #include "devcfg/devcfg_importBackground.h"
 
+#include "common/common_csvRowCheck.h"
 #include "common/common_func.h"
 #include "common/vx_logThread.h"
 #include "config/cfg_serverImport.h"
@@ -9,11 +10,13 @@
 
 namespace {
 
-// An empty cell is unset (-1); any other reads as a decimal number, 0 when it is none.
-int locationValue(const QString &cell)
-{
-    return cell.isEmpty() ? -1 : cell.trimmed().toInt();
-}
+// Location numbers, extension and button numbers: a device keeps each as a 32-bit number and none is
+// negative (-1 is the template's "unset", given by an empty cell).
+constexpr qint64 kMaxNumber = INT32_MAX;
+// The header promises 0 to 21 characters for the residential compound; the device's field holds them.
+constexpr int kMaxCompoundChars = 21;
+// A serial number only finds its device; it is bounded like any text of a device.
+constexpr int kMaxSerialBytes = 64;
 
 // Cells as the page's readers take them: tabs and double quotes removed.
 QString cleanCell(QString cell)
@@ -87,39 +90,53 @@ int ImportBackground::getRelationType(const QString &strCell)
     return NoRole;
 }
 
-bool ImportBackground::parseRow(const QStringList &cells, CUIDeviceBean &oRow, QString *reason)
+bool ImportBackground::parseRow(const QStringList &cells, CUIDeviceBean &oRow, CsvRowError *refusal)
 {
-    QStringList c;
+    CsvRecord record;
     for (int i = 0; i < qMin(int(cells.size()), kColumns); ++i)
-        c << cleanCell(cells.at(i));
-    oRow.m_strSerialNum = c.value(0);
+        record.fields << cleanCell(cells.at(i));
+    const QStringList &c = record.fields;
+    relfields::type(oRow) = getRelationType(c.value(4));
+    if (relfields::type(oRow) == NoRole)
+        return false;
+
+    // Every cell is checked in column order; the template may re-address the devices, so nothing
+    // unusable may reach a device, and no number or text is cut or read as 0 in its place.
+    CCsvRowCheck check(record);
+    oRow.m_strSerialNum = check.text(0, kMaxSerialBytes);
     relfields::address(oRow) = c.value(1);
     oRow.m_strMask = c.value(2);
     oRow.m_strGateway = c.value(3);
-    relfields::type(oRow) = getRelationType(c.value(4));
-    relfields::compound(oRow) = c.value(5);
-    relfields::phase(oRow) = locationValue(c.value(6));
-    relfields::building(oRow) = locationValue(c.value(7));
-    relfields::unit(oRow) = locationValue(c.value(8));
-    relfields::room(oRow) = locationValue(c.value(9));
+    if (!isValidIP(relfields::address(oRow)))
+        check.refuse(1, QCoreApplication::translate("ImportBackground", "Invalid IP Address"));
+    else if (!isContiguousMask(oRow.m_strMask) || ipStrToULong(oRow.m_strMask) == 0)
+        check.refuse(2, QCoreApplication::translate("ImportBackground", "Invalid subnet mask"));
+    else if (!isHostOfSubnet(relfields::address(oRow), oRow.m_strMask))
+        check.refuse(1, QCoreApplication::translate(
+                            "ImportBackground", "The IP address is the network or broadcast address of its subnet"));
+    else if (!isValidIP(oRow.m_strGateway))
+        check.refuse(3, QCoreApplication::translate("ImportBackground", "Invalid gateway"));
+    else if (!isGatewayInSubnet(relfields::address(oRow), oRow.m_strMask, oRow.m_strGateway))
+        check.refuse(3, QCoreApplication::translate("ImportBackground", "The gateway is not in the device's subnet"));
+    relfields::compound(oRow) = check.text(5, ORVEX_RELATION_TEXT_LEN - 1);
+    if (check.ok() && relfields::compound(oRow).size() > kMaxCompoundChars)
+        check.refuse(5, QCoreApplication::translate("ImportBackground", "The text is longer than %1 characters")
+                            .arg(kMaxCompoundChars));
+    relfields::phase(oRow) = int(check.optionalNumber(6, 0, kMaxNumber, -1));
+    relfields::building(oRow) = int(check.optionalNumber(7, 0, kMaxNumber, -1));
+    relfields::unit(oRow) = int(check.optionalNumber(8, 0, kMaxNumber, -1));
+    relfields::room(oRow) = int(check.optionalNumber(9, 0, kMaxNumber, -1));
     // A missing extension cell keeps the default -1; an empty one reads as 0.
     if (c.size() > 10)
-        relfields::extension(oRow) = c.at(10).trimmed().toInt();
-    relfields::button(oRow) = c.value(11).trimmed().toInt();
-
-    if (relfields::type(oRow) == NoRole)
+        relfields::extension(oRow) = int(check.optionalNumber(10, 0, kMaxNumber, 0));
+    relfields::button(oRow) = int(check.optionalNumber(11, 0, kMaxNumber, 0));
+    if (!check.ok()) {
+        if (refusal)
+            *refusal = check.error();
         return false;
-    if (relfields::phase(oRow) == -1 && relfields::building(oRow) == -1 && relfields::unit(oRow) == -1 &&
-        relfields::room(oRow) == -1)
-        return false;
-    // The template may re-address the devices: nothing unusable may reach a device.
-    if (!isValidIP(relfields::address(oRow)))
-        *reason = QCoreApplication::translate("ImportBackground", "Invalid IP Address");
-    else if (!isContiguousMask(oRow.m_strMask) || ipStrToULong(oRow.m_strMask) == 0)
-        *reason = QCoreApplication::translate("ImportBackground", "Invalid subnet mask");
-    else if (!isValidIP(oRow.m_strGateway))
-        *reason = QCoreApplication::translate("ImportBackground", "Invalid gateway");
-    return reason->isEmpty();
+    }
+    return relfields::phase(oRow) != -1 || relfields::building(oRow) != -1 || relfields::unit(oRow) != -1 ||
+           relfields::room(oRow) != -1;
 }
 
 const QVector<CUIDeviceBean> &ImportBackground::rowsOfRole(int nRole) const
@@ -196,11 +213,12 @@ bool ImportBackground::readTemplate()
             continue;
         bHasData = true;
         CUIDeviceBean row;
-        QString reason;
-        if (!parseRow(record.fields, row, &reason)) {
-            if (!reason.isEmpty()) {
-                m_lstRefused.append({record.nLine, reason});
-                LOG_WARN(QStringLiteral("relationship template: %1").arg(CCsvReader::lineMessage(m_lstRefused.last())));
+        CsvRowError refusal;
+        if (!parseRow(record.fields, row, &refusal)) {
+            if (!refusal.strReason.isEmpty()) {
+                refusal.nLine = record.nLine;
+                m_lstRefused.append(refusal);
+                LOG_WARN(QStringLiteral("relationship template: %1").arg(CCsvReader::lineMessage(refusal)));
             }
             continue;
         }

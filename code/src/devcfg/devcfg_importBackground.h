@@ -61,10 +61,13 @@ public:
     // station), or NoRole.
     static int getRelationType(const QString &strCell);
     // A row bean from the cells of one line: false when the row has no role or no location (dropped
-    // without a report), or, with *reason set, when its address, mask or gateway is not usable.
-    static bool parseRow(const QStringList &cells, CUIDeviceBean &oRow, QString *reason);
+    // without a report), or, with the column and reason in *refusal, when a cell is not usable: an
+    // address that is no usable host of its subnet (leading zeros, the network or broadcast address),
+    // a bad mask, a gateway outside the subnet, a number that is negative, too large or no number, a
+    // text over its room or holding a control character. The caller sets the refusal's line.
+    static bool parseRow(const QStringList &cells, CUIDeviceBean &oRow, CsvRowError *refusal);
 
-    // The rows of the last run refused for a bad address, mask or gateway, with their lines.
+    // The rows of the last run refused for a cell that is not usable, with their lines and columns.
     const QList<CsvRowError> &refusedRows() const { return m_lstRefused; }
     const QVector<CUIDeviceBean> &rowsOfRole(int nRole) const;
 

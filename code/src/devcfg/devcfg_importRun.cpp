@@ -33,6 +33,7 @@ void CDevCfgImportRun::attachDialog(CBasicImportDlg *pDlg)
     connect(this, &CDevCfgImportRun::sigImportResult, pDlg, &CBasicImportDlg::slotImportResult);
     connect(this, &CDevCfgImportRun::sigSetDevList, pDlg, &CBasicImportDlg::slotSetDevList);
     connect(this, &CDevCfgImportRun::sigExportEndDlg, pDlg, &CBasicImportDlg::slotExportEndDlg);
+    connect(this, &CDevCfgImportRun::sigRowsRefused, pDlg, &CBasicImportDlg::slotRowsRefused);
     QPointer<CBasicImportDlg> dlg(pDlg);
     m_fnProtocol = [dlg]() { return dlg ? dlg->getProtocolType() : -1; };
 }
@@ -175,13 +176,21 @@ bool CDevCfgImportRun::readServerFile(const QString &strPath)
         return false;
     CPlatformCsv::Layout layout = CPlatformCsv::LayoutNone;
     // A file of the other kind names no layout of this one and yields no rows.
-    const QList<CPlatformCsv::Row> rows = CPlatformCsv::readRows(bytes, m_nImportType, &layout);
+    QList<CsvRowError> refused;
+    const QList<CPlatformCsv::Row> rows = CPlatformCsv::readRows(bytes, m_nImportType, &layout, &refused);
+    reportRefusedRows(refused);
     for (const CPlatformCsv::Row &row : rows) {
         tagServerCfgImport record;
         CPlatformCsv::applyRow(layout, row, record);
         m_lstServerImport.append(record);
     }
     return true;
+}
+
+void CDevCfgImportRun::reportRefusedRows(const QList<CsvRowError> &refused)
+{
+    if (!refused.isEmpty())
+        emit sigRowsRefused(CCsvReader::refusedRowsText(refused));
 }
 
 // ---- Login results ------------------------------------------------------------------------------
@@ -258,7 +267,9 @@ void CDevCfgImportRun::slotImportDeviceName(QString strPath, QList<CUIDeviceBean
     QString text;
     if (!readImportText(strPath, &text))
         return;
-    m_mapDevNameImport = OsdCsv::parseDevNameRows(text);
+    QList<CsvRowError> refused;
+    m_mapDevNameImport = OsdCsv::parseDevNameRows(text, &refused);
+    reportRefusedRows(refused);
     loginAgain(oList);
 }
 
@@ -268,7 +279,9 @@ void CDevCfgImportRun::slotImportOSDCfg(QString strPath, QList<CUIDeviceBean> &o
     QString text;
     if (!readImportText(strPath, &text))
         return;
-    m_lstOSDImport = OsdCsv::parseOSDRows(text);
+    QList<CsvRowError> refused;
+    m_lstOSDImport = OsdCsv::parseOSDRows(text, &refused);
+    reportRefusedRows(refused);
     loginAgain(oList);
 }
 

@@ -12,8 +12,8 @@
 //   the engine's sigServerExportResult and sigExportEnd to the run. (The page then no longer connects
 //   the engine's sigExportEnd to the import dialog itself: the run forwards it.)
 // - attachDialog(dialog) after making its import dialog: the dialog's sigUpdateDevList to
-//   slotGetDevList, the run's sigImportResult, sigSetDevList and sigExportEndDlg to the dialog's
-//   slots, and the dialog's protocol choice.
+//   slotGetDevList, the run's sigImportResult, sigSetDevList, sigExportEndDlg and sigRowsRefused to
+//   the dialog's slots, and the dialog's protocol choice.
 // - setSelectionSource(...): the checked devices of the shown table page, in shown order.
 // - openImportDlg: setImportType(kind) before the dialog is shown.
 // - sigLogin(list) -> CDevLoginMgr::instance()->login(list).
@@ -132,6 +132,9 @@ signals:
     void sigImportResult(OPERATE_STATUS_E eStatus, int nCount);
     void sigSetDevList(QList<CUIDeviceBean> &oList);
     void sigExportEndDlg(QString strText, ULONG ulTipType);
+    // The rows the import file's reader refused (CCsvReader::refusedRowsText), sent once the file is
+    // read and before any result of the run.
+    void sigRowsRefused(QString strLines);
 
     // To the configuration engine (attachEngine).
     void sigExportDeviceName(QString strPath, QList<CUIDeviceBean> &oList);
@@ -151,6 +154,8 @@ private:
     void onServerExportLogined(CUIDeviceBean oBean);
     void onServerImportLogined(CUIDeviceBean oBean);
     bool readServerFile(const QString &strPath);
+    // Tells the dialog of the rows the reader refused, if any (the reader has logged each).
+    void reportRefusedRows(const QList<CsvRowError> &refused);
     // The text of a name or OSD file; on failure the run ends with "Import failed.".
     bool readImportText(const QString &strPath, QString *pText);
     // The device leaves the pending list (found by its address) and the page releases it; false when

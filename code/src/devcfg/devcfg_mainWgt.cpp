@@ -805,5 +805,6 @@ void CDevCfgMainWgt::slotImportTriggered()
 void CDevCfgMainWgt::slotRelationImportFaild(int code)
 {
     hideWaitDlg();
-    TipInfo::instance()->showTip(TipInfo::TIP_ERROR, CDevCfgRelationRun::failureText(code));
+    TipInfo::instance()->showTip(TipInfo::TIP_ERROR,
+                                 m_pRelationRun->withRefusedRows(CDevCfgRelationRun::failureText(code)));
 }

@@ -10,7 +10,8 @@
 // - attachEngine(engine) after making its engine: sigMtnRelation to slotConfigRelation and sigMdfIp to
 //   onReadyBasicModifyIP; the engine's sigDevCfgMdfIPResult reaches slotModifyIPResult during a run.
 // - slotImportTriggered, after its checks, the file dialog and the wait overlay: startImport(devices,
-//   path). sigImportFaild(code) -> hide the overlay, sigUpProgress(1), TipInfo kind 2 with failureText().
+//   path). sigImportFaild(code) -> hide the overlay, sigUpProgress(1), TipInfo kind 2 with failureText()
+//   and the refused rows (withRefusedRows).
 // - sigLogin(list) -> CDevLoginMgr::instance()->login(list).
 // - The login-event timer: a code 44 result whose device isPending() counts as in hand and goes to
 //   dealLoginEvent(); slotDevCfgFinished passes code 44 results on to onRelationResult().
@@ -47,6 +48,9 @@ public:
     void startImport(QList<CUIDeviceBean> oDevices, const QString &strPath);
     // The tip of a failed import (sigImportFaild's code).
     static QString failureText(int nCode);
+    // A summary or failure text with the template rows that were refused, each with its line, column
+    // and reason.
+    QString withRefusedRows(const QString &strSummary) const;
 
     bool isPending(qint64 lDevId) const;
     // One login result of a run device (code 44), handed on by the page's login-event timer.
@@ -78,8 +82,6 @@ signals:
     void sigMdfIp(QList<CBatchEditNetAddrBean> &oList, bool bDHCP);
 
 private:
-    // The summary box text, with the template rows that were skipped.
-    QString withRefusedRows(const QString &strSummary) const;
     int relationSuccesses() const;
     // Ends the run: full progress, the overlay hidden, then the summary.
     void finishWithSummary(const QString &strSummary, bool bAllOk);

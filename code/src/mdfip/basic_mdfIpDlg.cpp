@@ -458,6 +458,12 @@ void CMdfIpDlg::on_oOkBtn_clicked()
     case 4:
         warn(tr("Please enter valid subnet mask."));
         return;
+    case 5:
+        warn(tr("The IP address cannot be the network or broadcast address of its subnet."));
+        return;
+    case 6:
+        warn(tr("The gateway must be another address of the device's subnet."));
+        return;
     default:
         break;
     }

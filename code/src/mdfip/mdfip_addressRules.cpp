@@ -210,6 +210,10 @@ int checkRows(const QList<CBatchEditNetAddrBean> &rows, int *row)
             return 3;
         if (!isContiguousMask(r.m_strText4))
             return 4;
+        if (!isHostOfSubnet(r.m_strText3, r.m_strText4))
+            return 5;
+        if (!isGatewayInSubnet(r.m_strText3, r.m_strText4, r.m_strText5))
+            return 6;
     }
     *row = -1;
     return 0;

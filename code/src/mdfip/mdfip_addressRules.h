@@ -77,8 +77,9 @@ QList<int> targetRows(const QList<CBatchEditNetAddrBean> &rows, const QList<qint
 QList<CBatchEditNetAddrBean> collectDhcp(QList<CBatchEditNetAddrBean> &rows, const QList<qint64> &tickedIds);
 
 // The first failing check of OK over the rows' shown texts (new address, mask, gateway): 0 all pass,
-// 1 invalid address, 2 empty mask, 3 empty gateway, 4 a mask whose bits are not contiguous. *row is
-// the failing row.
+// 1 invalid address, 2 empty mask, 3 empty gateway, 4 a mask whose bits are not contiguous, 5 the
+// network or broadcast address of the mask's subnet, 6 a gateway that is no other host of that subnet.
+// *row is the failing row.
 int checkRows(const QList<CBatchEditNetAddrBean> &rows, int *row);
 
 } // namespace mdfiprules

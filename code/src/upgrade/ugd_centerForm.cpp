@@ -1,5 +1,6 @@
 #include "upgrade/ugd_centerForm.h"
 
+#include "common/common_csv.h"
 #include "common/common_fileName.h"
 #include "common/common_func.h"
 #include "common/vx_customizedProduct.h"
@@ -792,17 +793,25 @@ bool CUpgradeCenterForm::saveUpgradeTask(const QString &path)
     return CUpgradeTaskFile::save(path, m_lstScheduled);
 }
 
-QList<CUIDeviceBean> CUpgradeCenterForm::readUpgradeTask(const QString &path, int &code)
-{
-    return CUpgradeTaskFile::read(path, code);
-}
-
 void CUpgradeCenterForm::loadUpgradeTask()
 {
     if (!m_oParam.bTaskEnable)
         return;
-    int code = 0;
-    const QList<CUIDeviceBean> devices = readUpgradeTask(CUpgradeTaskFile::defaultPath(), code);
+    const CUpgradeTaskFile::Contents task = CUpgradeTaskFile::load(CUpgradeTaskFile::defaultPath());
+    if (!task.readable) {
+        // Nothing of a task that cannot be read is sent; the user learns why it is gone.
+        setUpgradeTaskEnable(QString(), false);
+        TipInfo::instance()->showTip(TipInfo::TIP_WARNING,
+                                     tr("The scheduled upgrade task could not be read and was dropped.") +
+                                         QLatin1Char('\n') + CCsvReader::refusedRowsText(task.refused));
+        return;
+    }
+    if (!task.refused.isEmpty())
+        TipInfo::instance()->showTip(TipInfo::TIP_WARNING,
+                                     tr("Devices of the scheduled upgrade task could not be read and were dropped:") +
+                                         QLatin1Char('\n') + CCsvReader::refusedRowsText(task.refused));
+    const int code = task.code;
+    const QList<CUIDeviceBean> &devices = task.devices;
     // The first device of the project at each address and port, in ascending device id.
     QHash<QString, qint64> byAddress;
     for (auto it = m_mapDevices.cbegin(); it != m_mapDevices.cend(); ++it) {

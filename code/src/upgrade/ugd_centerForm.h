@@ -57,9 +57,9 @@ public:
     void switchProject(qint64 id, const QString &name);
 
     // The scheduled task in UpgradeTask.csv: written whenever a task is scheduled, read back 3 s after
-    // start-up (when UpgradeTaskEnable is on).
+    // start-up (when UpgradeTaskEnable is on). A task file that cannot be read is dropped with a
+    // message and nothing of it is sent; refused rows are named to the user.
     bool saveUpgradeTask(const QString &path);
-    QList<CUIDeviceBean> readUpgradeTask(const QString &path, int &code);
     void loadUpgradeTask();
 
     CUpgParamCfg params() const { return m_oParam; }

@@ -1,6 +1,8 @@
 #include "upgrade/ugd_upgradeTaskFile.h"
 
 #include "common/common_csv.h"
+#include "common/common_csvRowCheck.h"
+#include "common/common_fieldCheck.h"
 #include "common/common_func.h"
 #include "common/common_pswd.h"
 #include "common/vx_logThread.h"
@@ -8,8 +10,10 @@
 #include "upgrade/ugd_beanFields.h"
 #include "upgrade/ugd_upgradeColumns.h"
 
+#include <QCoreApplication>
 #include <QFileDevice>
 #include <QSaveFile>
+#include <QUrl>
 
 #include <string>
 
@@ -33,14 +37,27 @@ bool keepsUrls(int code)
     return code == kOnlineUpgrade || code == kSolutionUpgrade;
 }
 
-QString plainPassword(const QString &field)
+// Bounds of the file's texts: names, models and versions are short; a path or address is not.
+constexpr int kMaxTextBytes = 256;
+constexpr int kMaxSecretBytes = 1024;
+constexpr int kMaxPathBytes = 4096;
+
+// The password as the program wrote it (scrambled, behind its mark) or as typed by hand.
+bool plainPassword(const QString &field, QString *password)
 {
     std::string out;
-    if (decryptPswd(CCsvField::readSecret(field).toStdString(), out) != PSWD_OK) {
-        LOG_ERROR(QStringLiteral("UpgradeTask.csv: a password could not be read back"));
-        return QString();
-    }
-    return QString::fromStdString(out);
+    if (decryptPswd(CCsvField::readSecret(field).toStdString(), out) != PSWD_OK)
+        return false;
+    *password = QString::fromStdString(out);
+    return true;
+}
+
+// A package address an online or solution task fetches again: only http and https are followed.
+bool isFetchableUrl(const QString &text)
+{
+    const QUrl url(text, QUrl::StrictMode);
+    return url.isValid() && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https")) &&
+           !url.host().isEmpty();
 }
 
 } // namespace
@@ -92,36 +109,64 @@ bool CUpgradeTaskFile::save(const QString &path, const QList<CUIDeviceBean> &dev
     return true;
 }
 
-QList<CUIDeviceBean> CUpgradeTaskFile::read(const QString &path, int &code)
+CUpgradeTaskFile::Contents CUpgradeTaskFile::load(const QString &path)
 {
+    Contents contents;
     QByteArray bytes;
-    if (!CCsvReader::readFile(path, kMaxFileBytes, &bytes))
-        return {};
+    if (!CCsvReader::readFile(path, kMaxFileBytes, &bytes)) {
+        contents.refused.append({0, QCoreApplication::translate("CUpgradeTaskFile", "The file cannot be read")});
+        LOG_ERROR(QStringLiteral("UpgradeTask.csv: the file cannot be read"));
+        return contents;
+    }
     const CsvTable table = CCsvReader::parseBytes(bytes);
-    for (const CsvRowError &error : table.errors)
-        LOG_ERROR(QStringLiteral("UpgradeTask.csv: %1").arg(CCsvReader::lineMessage(error)));
-    if (table.records.size() < 2)
-        return {};
-    code = table.records.at(0).fields.value(0).trimmed().toInt();
-    if (table.records.at(1).fields.size() < kTaskColumns.size())
-        return {};
+    contents.refused = table.errors;
+    const auto report = [&contents]() {
+        for (const CsvRowError &error : contents.refused)
+            LOG_ERROR(QStringLiteral("UpgradeTask.csv: %1").arg(CCsvReader::lineMessage(error)));
+    };
+    // The operation code and the header decide how every row reads: without them nothing is.
+    CsvRecord first = table.records.value(0);
+    first.nLine = 1;
+    CCsvRowCheck head(first);
+    const int code = int(head.choice(0, {kLocalUpgrade, kOnlineUpgrade, kSolutionUpgrade}));
+    if (table.records.size() < 2 || table.records.at(1).fields.size() < kTaskColumns.size())
+        head.refuse(0, QCoreApplication::translate("CUpgradeTaskFile", "The header is missing or short"));
+    if (!head.ok()) {
+        contents.refused.prepend(head.error());
+        report();
+        return contents;
+    }
+    contents.code = code;
+    contents.readable = true;
 
-    QList<CUIDeviceBean> devices;
+    QList<CUIDeviceBean> &devices = contents.devices;
     for (int r = 2; r < table.records.size(); ++r) {
         const CsvRecord &record = table.records.at(r);
         if (record.isBlank())
             continue;
         const QStringList &fields = record.fields;
-        const QString path = fields.size() > kPathField ? fields.at(kPathField) : QString();
+        CCsvRowCheck check(record);
         const int at = fields.at(0).indexOf(channelRowKind());
         if (at >= 0) {
-            if (fields.size() < 2 || at < 1) {
-                LOG_ERROR(QStringLiteral("UpgradeTask.csv: line %1 skipped, too short").arg(record.nLine));
+            // "<address>_<kind><channel>", the port, then the version or path of the channel's package.
+            CsvRecord cells = record;
+            cells.fields[0] = fields.at(0).left(qMax(at - 1, 0));
+            CCsvRowCheck channelCheck(cells);
+            const QString ip = channelCheck.address(0);
+            qint64 channel = 0;
+            if (channelCheck.ok() &&
+                !CFieldCheck::toBoundedInt(fields.at(0).mid(at + channelRowKind().size()), 0, INT32_MAX, &channel))
+                channelCheck.refuse(0, QCoreApplication::translate("CUpgradeTaskFile", "Invalid channel number"));
+            const int port = channelCheck.port(1);
+            const QString version = channelCheck.text(5, kMaxPathBytes);
+            const QString path = channelCheck.text(kPathField, kMaxPathBytes);
+            // An online or solution task keeps each channel's package address where the version stands.
+            if (channelCheck.ok() && keepsUrls(code) && !version.isEmpty() && !isFetchableUrl(version))
+                channelCheck.refuse(5, QCoreApplication::translate("CUpgradeTaskFile", "Not an http or https address"));
+            if (!channelCheck.ok()) {
+                contents.refused.append(channelCheck.error());
                 continue;
             }
-            const QString ip = fields.at(0).left(at - 1);
-            const int port = fields.at(1).toInt();
-            const qint32 channel = fields.at(0).mid(at + channelRowKind().size()).toInt();
             int index = -1;
             for (int i = 0; i < devices.size() && index < 0; ++i) {
                 if (devices.at(i).m_strIP == ip && devices.at(i).m_nPort == port)
@@ -136,27 +181,38 @@ QList<CUIDeviceBean> CUpgradeTaskFile::read(const QString &path, int &code)
             }
             CUIDeviceBean &device = devices[index];
             QVector<qint32> ids = getUpgradeChannelIds(device);
-            ids.append(channel);
+            ids.append(qint32(channel));
             setUpgradeChannels(device, ids);
             if (code == kLocalUpgrade)
                 device.m_lstUpgradeFiles.append(path);
             if (keepsUrls(code))
-                device.m_lstDownloads.append(fields.value(5));
+                device.m_lstDownloads.append(version);
             // A recorder upgraded itself as well keeps that part of its task.
             setUpgradeScope(device, getUpgradeScope(device) | kUpgradeScopeChannels);
             continue;
         }
         if (fields.size() < kPathField) {
-            LOG_ERROR(QStringLiteral("UpgradeTask.csv: line %1 skipped, too short").arg(record.nLine));
+            check.refuse(fields.size(), QCoreApplication::translate("CUpgradeTaskFile", "The row is too short"));
+            contents.refused.append(check.error());
             continue;
         }
         CUIDeviceBean device;
-        device.m_strIP = fields.at(0);
-        device.m_nPort = fields.at(1).toInt();
-        device.m_strUser = fields.at(2);
-        device.m_strPassword = plainPassword(fields.at(3));
-        device.m_strModel = fields.at(4);
-        device.m_strVersion = fields.at(5);
+        device.m_strIP = check.address(0);
+        device.m_nPort = check.port(1);
+        device.m_strUser = check.text(2, kMaxTextBytes);
+        const QString password = check.secret(kPasswordField, kMaxSecretBytes);
+        device.m_strModel = check.text(4, kMaxTextBytes);
+        device.m_strVersion = check.text(5, kMaxTextBytes);
+        const QString path = check.text(kPathField, kMaxPathBytes);
+        if (check.ok() && keepsUrls(code) && !path.isEmpty() && !isFetchableUrl(path))
+            check.refuse(kPathField, QCoreApplication::translate("CUpgradeTaskFile", "Not an http or https address"));
+        if (check.ok() && !plainPassword(password, &device.m_strPassword))
+            check.refuse(kPasswordField,
+                         QCoreApplication::translate("CUpgradeTaskFile", "The password cannot be read"));
+        if (!check.ok()) {
+            contents.refused.append(check.error());
+            continue;
+        }
         if (keepsUrls(code)) {
             device.m_strPackageUrl = path;
             device.m_nEventType = code;
@@ -166,5 +222,13 @@ QList<CUIDeviceBean> CUpgradeTaskFile::read(const QString &path, int &code)
         setUpgradeScope(device, kUpgradeScopeDevice);
         devices.append(device);
     }
-    return devices;
+    report();
+    return contents;
+}
+
+QList<CUIDeviceBean> CUpgradeTaskFile::read(const QString &path, int &code)
+{
+    const Contents contents = load(path);
+    code = contents.code;
+    return contents.devices;
 }

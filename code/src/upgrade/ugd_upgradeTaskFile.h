@@ -5,6 +5,7 @@
 // per device a device row (scope 1 or 3) and one row per channel (scope 2 or 3). Passwords are written
 // scrambled and quoted, and the file is readable by its owner only.
 
+#include "common/common_csv.h"
 #include "device/dev_deviceBean.h"
 
 #include <QList>
@@ -21,7 +22,24 @@ public:
     // nothing to write.
     static bool save(const QString &path, const QList<CUIDeviceBean> &devices);
 
-    // The devices of the file and its operation code. Empty when the file cannot be read or its header
-    // is short; rows too short for their kind are skipped.
+    // What a task file holds once checked.
+    struct Contents
+    {
+        // False when the file cannot be read, or its operation code (12, 13 or 41) or header is not
+        // there: the task cannot be run at all.
+        bool readable = false;
+        int code = 0;
+        QList<CUIDeviceBean> devices;
+        // Rows refused with their line, column and reason, and the reason an unreadable file has.
+        QList<CsvRowError> refused;
+    };
+
+    // Reads the file back as every imported file is read: each row is checked (dotted address, port,
+    // texts within their bounds and free of control characters, a password that reads back, an http
+    // or https package address for online and solution tasks, a channel number) and a row that fails
+    // is refused and logged, never used.
+    static Contents load(const QString &path);
+
+    // The devices of load() and its operation code (0 when unreadable).
     static QList<CUIDeviceBean> read(const QString &path, int &code);
 };

@@ -10,8 +10,10 @@
 #include "support/advfakepages.h"
 #include "support/advfixture.h"
 #include "support/enginefixture.h"
+#include "support/loopprobe.h"
 #include "support/testwaits.h"
 #include "widgets/vxlineedit.h"
+#include "widgets/waitingdlg.h"
 
 #include "orvexsdk.h"
 #include "orvexsdk_advcfg.h"
@@ -96,6 +98,11 @@ private slots:
     void noChannelToOfferRefusesTheDialog();
     void pagesNotBuiltAreAbsentFromTheMenu();
     void loadsACameraPageByPage();
+    void openingReadsLeaveTheWindowRunning();
+    void dialogGoneDuringTheOpeningIsSafe();
+    void pageReadsLeaveTheWindowRunning_data();
+    void pageReadsLeaveTheWindowRunning();
+    void dialogGoneDuringAPageReadIsSafe();
     void loadsARecorderChannelOverTheHttpApi();
     void loadsADisplayDeviceByInputPosition();
     void failedLoadsShowTheirMessage_data();
@@ -139,6 +146,7 @@ void TestAdvCfgDlg::init()
 
 void TestAdvCfgDlg::cleanup()
 {
+    QTRY_COMPARE_WITH_TIMEOUT(CDevJobRunner::pendingJobs(), 0, 20000);
     ORVEX_Sim_SetJournal(0);
     m_messages.reset();
     logoutAllAdvDevices();
@@ -153,6 +161,9 @@ std::unique_ptr<CAdvCfgDlg> TestAdvCfgDlg::openDialog(const CUIDeviceBean &devic
         all << device;
     dlg->SetCfgDevTotalNum(all);
     const bool ok = dlg->initAdvCfg({device});
+    // Without an image page the dialog goes on to the first page it offers, read off the window thread.
+    if (ok && !pageLoadsEnded(dlg.get()))
+        qWarning("page reads still running for %s", qPrintable(device.m_strIP));
     if (ok != expectInit)
         qWarning("initAdvCfg answered %d for %s", ok, qPrintable(device.m_strIP));
     return ok == expectInit ? std::move(dlg) : nullptr;
@@ -209,11 +220,13 @@ void TestAdvCfgDlg::layoutFollowsDeviceType()
     QVERIFY(m_messages->take().isEmpty());
     // Switching pages shows the channel frame and Copy To by the page and the layout.
     dlg->on_oEncodeBtn_clicked();
+    QVERIFY(pageLoadsEnded(&*dlg));
     QCOMPARE(shown(dlg.get(), "oChannelFrame"), channelFrame);
     QCOMPARE(shown(dlg.get(), "oCopyBtn"), layout == 0 || layout == 2);
     QVERIFY(shown(dlg.get(), "oSaveBtn"));
     if (layout != 0) {
         dlg->on_oAudioBtn_clicked();
+        QVERIFY(pageLoadsEnded(&*dlg));
         QVERIFY(!shown(dlg.get(), "oChannelFrame"));
         QVERIFY(!shown(dlg.get(), "oCopyBtn"));
     }
@@ -300,6 +313,7 @@ void TestAdvCfgDlg::loadsACameraPageByPage()
 
     // Every other page loads on its first visit only.
     dlg->on_oEncodeBtn_clicked();
+    QVERIFY(pageLoadsEnded(&*dlg));
     auto *coding = static_cast<CFakeCodingPage *>(dlg->codingPage());
     QCOMPARE(readsIn(takeSimJournal()),
              (QStringList{QStringLiteral("cap4"), QStringLiteral("122"), QStringLiteral("124")}));
@@ -309,11 +323,14 @@ void TestAdvCfgDlg::loadsACameraPageByPage()
     QCOMPARE(int32Of(coding->filled.at(1), ORVEX_STREAM_CFG_OFF_FIRST + ORVEX_STREAM_OFF_WIDTH), 2688);
     QCOMPARE(int32Of(coding->filled.at(2), 0), 2688);
     dlg->on_oAudioBtn_clicked();
+    QVERIFY(pageLoadsEnded(&*dlg));
     dlg->on_oEncodeBtn_clicked();
+    QVERIFY(pageLoadsEnded(&*dlg));
     QCOMPARE(readsIn(takeSimJournal()), (QStringList{QStringLiteral("cap6"), QStringLiteral("240")}));
     QCOMPARE(coding->calls.count(QStringLiteral("initEncodeCfg 1")), 1);
     QCOMPARE(int32Of(static_cast<CFakeAudioPage *>(dlg->audioPage())->filled.at(1), 16), 128); // gain
     dlg->slotServerBtnClicked();
+    QVERIFY(pageLoadsEnded(&*dlg));
     QCOMPARE(readsIn(takeSimJournal()), QStringList{QStringLiteral("486")});
     QCOMPARE(int32Of(static_cast<CFakeServerPage *>(dlg->serverPage())->filled.at(0), 304), 5196);
     // OSD and motion detection load the same way when their pages are opened.
@@ -328,6 +345,107 @@ void TestAdvCfgDlg::loadsACameraPageByPage()
     QCOMPARE(static_cast<CFakeMotionPage *>(dlg->motionPage())->eventTypes, QList<ulong>{4});
     QCOMPARE(int32Of(osd->filled.at(1), 0), 8);                                                // eight areas
     QCOMPARE(int32Of(static_cast<CFakeMotionPage *>(dlg->motionPage())->filled.at(3), 0), 30); // suppress
+    QVERIFY(m_messages->take().isEmpty());
+}
+
+void TestAdvCfgDlg::openingReadsLeaveTheWindowRunning()
+{
+    // Every call of this camera takes 120 ms: its type, channels and image records are read off the
+    // window thread, and the dialog is laid out as the blocking opening lays it out.
+    const CUIDeviceBean camera = loggedInAdvDevice(QStringLiteral("127.0.5.16"));
+    auto dlg = std::make_unique<CAdvCfgDlg>();
+    QList<CUIDeviceBean> batch{camera};
+    dlg->SetCfgDevTotalNum(batch);
+    QList<bool> answers;
+    CLoopProbe probe([&answers] { return answers.isEmpty(); });
+    dlg->initAdvCfg(batch, [&answers](bool prepared) { answers << prepared; });
+    QVERIFY(answers.isEmpty());
+    QVERIFY(dlg->isPageLoading());
+    QTRY_COMPARE_WITH_TIMEOUT(answers, QList<bool>{true}, 20000);
+    QVERIFY2(probe.turns() > 0, "the window thread stood still while the dialog was prepared");
+    QVERIFY(!dlg->isPageLoading());
+    QCOMPARE(dlg->menuLayout(), int(CAdvCfgDlg::LayoutSingleChannel));
+    QCOMPARE(dlg->deviceList().first().m_lDevType, qint64(1));
+    QCOMPARE(dlg->deviceList().first().m_lChannelId, qint64(1));
+    QVERIFY(dlg->isPageLoaded(AdvPageImage));
+    QVERIFY(dlg->isSceneSupported());
+    auto *image = static_cast<CFakeImagePage *>(dlg->imagePage());
+    QVERIFY(image->calls.contains(QStringLiteral("initImageCfg")));
+    QCOMPARE(image->filled.size(), 6);
+    QCOMPARE(int32Of(image->filled.at(1), 0), 128); // brightness, as the camera holds it
+    QVERIFY(shown(dlg.get(), "oRedefaultBtn"));
+    QVERIFY(m_messages->take().isEmpty());
+}
+
+void TestAdvCfgDlg::dialogGoneDuringTheOpeningIsSafe()
+{
+    const CUIDeviceBean camera = loggedInAdvDevice(QStringLiteral("127.0.5.16"));
+    auto dlg = std::make_unique<CAdvCfgDlg>();
+    bool answered = false;
+    dlg->initAdvCfg({camera}, [&answered](bool) { answered = true; });
+    dlg.reset();
+    QTRY_COMPARE_WITH_TIMEOUT(CDevJobRunner::pendingJobs(), 0, 20000);
+    QVERIFY(!answered);
+    QVERIFY(m_messages->take().isEmpty());
+}
+
+void TestAdvCfgDlg::pageReadsLeaveTheWindowRunning_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("firstRead");
+    QTest::newRow("encoding") << int(AdvPageEncode) << "cap4";
+    QTest::newRow("audio") << int(AdvPageAudio) << "cap6";
+    QTest::newRow("intelligent server") << int(AdvPageServer) << "486";
+}
+
+void TestAdvCfgDlg::pageReadsLeaveTheWindowRunning()
+{
+    QFETCH(int, page);
+    QFETCH(QString, firstRead);
+    // Every call of this camera takes 120 ms.
+    auto dlg = openDialog(loggedInAdvDevice(QStringLiteral("127.0.5.16")));
+    QVERIFY(dlg);
+    ORVEX_Sim_SetJournal(1);
+    auto *overlay = dlg->findChild<WaitWidget *>(QStringLiteral("oAdvWaitWgt"));
+    QVERIFY(overlay);
+    CLoopProbe probe([&dlg, page] { return !dlg->isPageLoaded(AdvPage(page)); });
+    if (page == AdvPageEncode)
+        dlg->on_oEncodeBtn_clicked();
+    else if (page == AdvPageAudio)
+        dlg->on_oAudioBtn_clicked();
+    else
+        dlg->slotServerBtnClicked();
+    // The page is on show at once, under the overlay, while its records are read.
+    QCOMPARE(dlg->currentPage(), page);
+    QVERIFY(dlg->isPageLoading());
+    QVERIFY(!overlay->isHidden());
+    QVERIFY(pageLoadsEnded(dlg.get()));
+    QVERIFY(overlay->isHidden());
+    QVERIFY(dlg->isPageLoaded(AdvPage(page)));
+    QVERIFY(shown(dlg.get(), "oSaveBtn"));
+    QCOMPARE(readsIn(takeSimJournal()).value(0), firstRead);
+    QVERIFY2(probe.turns() > 0, "the window thread stood still while the page was read");
+    // The page shows what the device holds.
+    if (page == AdvPageEncode) {
+        const QList<QByteArray> &filled = static_cast<CFakeCodingPage *>(dlg->codingPage())->filled;
+        QCOMPARE(filled.size(), 3);
+        QCOMPARE(int32Of(filled.at(1), ORVEX_STREAM_CFG_OFF_FIRST + ORVEX_STREAM_OFF_WIDTH), 2688);
+    } else if (page == AdvPageAudio) {
+        QCOMPARE(int32Of(static_cast<CFakeAudioPage *>(dlg->audioPage())->filled.at(1), 16), 128); // gain
+    } else {
+        QCOMPARE(int32Of(static_cast<CFakeServerPage *>(dlg->serverPage())->filled.at(0), 304), 5196);
+    }
+}
+
+void TestAdvCfgDlg::dialogGoneDuringAPageReadIsSafe()
+{
+    auto dlg = openDialog(loggedInAdvDevice(QStringLiteral("127.0.5.16")));
+    QVERIFY(dlg);
+    dlg->on_oEncodeBtn_clicked();
+    QVERIFY(dlg->isPageLoading());
+    dlg.reset();
+    // The read ends on its own; nothing of it reaches the dialog that went.
+    QTRY_COMPARE_WITH_TIMEOUT(CDevJobRunner::pendingJobs(), 0, 20000);
     QVERIFY(m_messages->take().isEmpty());
 }
 
@@ -357,6 +475,7 @@ void TestAdvCfgDlg::loadsARecorderChannelOverTheHttpApi()
     // Picking the analog channel reads its exposure and white balance over the device HTTP API.
     ORVEX_Sim_SetJournal(1);
     dlg->findChild<QComboBox *>(QStringLiteral("oIDCmb"))->setCurrentIndex(2);
+    QVERIFY(pageLoadsEnded(&*dlg));
     QCOMPARE(readsIn(takeSimJournal()),
              (QStringList{QStringLiteral("cap5"), QStringLiteral("237"), QStringLiteral("164"),
                           QStringLiteral("/QOAP/V1.0/Channels/4/Image/Advanced/Exposure"),
@@ -407,6 +526,7 @@ void TestAdvCfgDlg::loadsADisplayDeviceByInputPosition()
                                  QStringLiteral("162"), QStringLiteral("166")}));
     QVERIFY(!dlg->isSceneSupported());
     dlg->on_oEncodeBtn_clicked();
+    QVERIFY(pageLoadsEnded(&*dlg));
     const auto *coding = static_cast<CFakeCodingPage *>(dlg->codingPage());
     QVERIFY(coding->calls.contains(QStringLiteral("initEncodeCfg 301")));
     QCOMPARE(int32Of(coding->filled.at(2), 8), 30);
@@ -450,6 +570,7 @@ void TestAdvCfgDlg::failedLoadsShowTheirMessage()
                                           [&] { dlg->on_oOSDBtn_clicked(); },   [&] { dlg->on_oAudioBtn_clicked(); },
                                           [&] { dlg->slotMotionBtnClicked(); }, [&] { dlg->slotServerBtnClicked(); }};
     open[page]();
+    QVERIFY(pageLoadsEnded(dlg.get()));
     QCOMPARE(m_messages->take(), messages);
     QVERIFY(!dlg->isPageLoaded(AdvPage(page)));
     if (!logLine.isEmpty()) {
@@ -460,6 +581,7 @@ void TestAdvCfgDlg::failedLoadsShowTheirMessage()
         QVERIFY(!shown(dlg.get(), "oSaveBtn"));
     // The next visit tries again and tells again.
     open[page]();
+    QVERIFY(pageLoadsEnded(dlg.get()));
     QCOMPARE(m_messages->take(), messages);
 }
 
@@ -477,6 +599,7 @@ void TestAdvCfgDlg::deviceWithoutHandleIsOfflineForEveryLoad()
     QVERIFY(!static_cast<CFakeImagePage *>(dlg->imagePage())->enabled);
     for (int visit = 0; visit < 2; ++visit) {
         dlg->on_oEncodeBtn_clicked();
+        QVERIFY(pageLoadsEnded(&*dlg));
         QCOMPARE(m_messages->take(), QStringList{QStringLiteral("Message: Device offline!")});
         QVERIFY(!dlg->isPageLoaded(AdvPageEncode));
         QVERIFY(!static_cast<CFakeCodingPage *>(dlg->codingPage())->enabled);
@@ -595,6 +718,7 @@ void TestAdvCfgDlg::savesSendOwnedCopiesOfTheCollectedRecords()
     // Encoding on a one-channel camera: the stream list as collected, and the descriptor (-1, 1).
     spy.clear();
     dlg->on_oEncodeBtn_clicked();
+    QVERIFY(pageLoadsEnded(&*dlg));
     static_cast<CFakeCodingPage *>(dlg->codingPage())->marker = 3072;
     dlg->findChild<QPushButton *>(QStringLiteral("oSaveBtn"))->click();
     QCOMPARE(spy.names(), (QStringList{QStringLiteral("SetEncodeCfg"), QStringLiteral("StartBatchCfg")}));
@@ -634,6 +758,7 @@ void TestAdvCfgDlg::serverSaveAnswersDevicesThatCannotTakeIt()
     QVERIFY(dlg);
     CAdvDlgSpy spy(dlg.get());
     dlg->slotServerBtnClicked();
+    QVERIFY(pageLoadsEnded(&*dlg));
     QVERIFY(dlg->isPageLoaded(AdvPageServer));
     dlg->on_oSaveBtn_clicked();
     QCOMPARE(spy.names(), (QStringList{QStringLiteral("StartBatchCfg"), QStringLiteral("FinishedResult")}));
@@ -645,6 +770,7 @@ void TestAdvCfgDlg::serverSaveAnswersDevicesThatCannotTakeIt()
     auto camera = openDialog(loggedInAdvDevice(QStringLiteral("127.0.5.1")));
     CAdvDlgSpy cameraSpy(camera.get());
     camera->slotServerBtnClicked();
+    QVERIFY(pageLoadsEnded(&*camera));
     static_cast<CFakeServerPage *>(camera->serverPage())->inputValid = false;
     camera->on_oSaveBtn_clicked();
     QVERIFY(cameraSpy.emitted.isEmpty());
@@ -692,6 +818,7 @@ void TestAdvCfgDlg::reEmissionForFurtherDevices()
     auto dlg = openDialog(loggedInAdvDevice(QStringLiteral("127.0.5.2")));
     QVERIFY(dlg);
     dlg->findChild<QComboBox *>(QStringLiteral("oIDCmb"))->setCurrentIndex(1);
+    QVERIFY(pageLoadsEnded(&*dlg));
     QCOMPARE(dlg->deviceList().first().m_lChannelId, qint64(2));
     const QMap<QString, std::function<void()>> saves{
         {QStringLiteral("exposure"), [&] { emit dlg->imagePage()->sigExposCfgChanged(); }},
@@ -699,6 +826,7 @@ void TestAdvCfgDlg::reEmissionForFurtherDevices()
         {QStringLiteral("encoding"),
          [&] {
              dlg->on_oEncodeBtn_clicked();
+             QVERIFY(pageLoadsEnded(&*dlg));
              dlg->on_oSaveBtn_clicked();
          }},
         {QStringLiteral("osd content"), [&] { emit dlg->osdPage()->sigContentChanged(); }},
@@ -711,6 +839,7 @@ void TestAdvCfgDlg::reEmissionForFurtherDevices()
         {QStringLiteral("audio"),
          [&] {
              dlg->on_oAudioBtn_clicked();
+             QVERIFY(pageLoadsEnded(&*dlg));
              dlg->on_oSaveBtn_clicked();
          }},
         {QStringLiteral("motion"),
@@ -721,6 +850,7 @@ void TestAdvCfgDlg::reEmissionForFurtherDevices()
         {QStringLiteral("server"),
          [&] {
              dlg->slotServerBtnClicked();
+             QVERIFY(pageLoadsEnded(&*dlg));
              dlg->on_oSaveBtn_clicked();
          }},
         {QStringLiteral("scene"), [&] { emit dlg->imagePage()->sigSceneChanged(); }},
@@ -794,6 +924,7 @@ void TestAdvCfgDlg::savedBitTypesFollowTheStreamList()
     auto dlg = openDialog(loggedInAdvDevice(QStringLiteral("127.0.5.3"), 101));
     QVERIFY(dlg);
     dlg->on_oEncodeBtn_clicked();
+    QVERIFY(pageLoadsEnded(&*dlg));
     auto *coding = static_cast<CFakeCodingPage *>(dlg->codingPage());
     // The recorder channel lists a main stream, its event stream (kind 1) and a sub stream, all VBR; no third.
     dlg->slotCodingTypeChange(true);
@@ -812,6 +943,7 @@ void TestAdvCfgDlg::saveClickFinishesTheEntryBeingTyped()
     auto dlg = openDialog(loggedInAdvDevice(QStringLiteral("127.0.5.1")));
     QVERIFY(dlg);
     dlg->on_oEncodeBtn_clicked();
+    QVERIFY(pageLoadsEnded(&*dlg));
     auto *edit = new CVXLineEdit(dlg->codingPage());
     edit->setRange(12288, 128, CVXLineEdit::InputRangeNumber);
     dlg->show();

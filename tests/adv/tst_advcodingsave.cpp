@@ -116,7 +116,8 @@ CAdvCfgDlg *TestAdvCodingSave::openOn(const CUIDeviceBean &device)
     m_rig.start();
     QList<CUIDeviceBean> all{device};
     dlg->SetCfgDevTotalNum(all);
-    if (!dlg->initAdvCfg({device}))
+    // Without an image page the dialog goes on to the encoding page, read off the window thread.
+    if (!dlg->initAdvCfg({device}) || !pageLoadsEnded(dlg))
         return nullptr;
     return dlg;
 }
@@ -192,6 +193,7 @@ void TestAdvCodingSave::recorderChannelStreamsAreSaved()
     CAdvCfgDlg *dlg = openOn(loggedInAdvDevice(ip, 101));
     QVERIFY(dlg);
     dlg->on_oEncodeBtn_clicked();
+    QVERIFY(pageLoadsEnded(&*dlg));
     CAdvCodingWgt *page = coding();
     QVERIFY(!page->stream(1).group->isCheckable());
     const CAdvCodingWgt::StreamControls &main = page->stream(0);
@@ -239,6 +241,7 @@ void TestAdvCodingSave::audioIsSavedOnTheCamera()
     CAdvCfgDlg *dlg = openOn(loggedInAdvDevice(ip));
     QVERIFY(dlg);
     dlg->on_oAudioBtn_clicked();
+    QVERIFY(pageLoadsEnded(&*dlg));
     auto *page = static_cast<CAdvAudioWgt *>(dlg->audioPage());
     QVERIFY(page->audioGroup()->isEnabled());
     QCOMPARE(page->formatCombo()->currentText(), QStringLiteral("G.711A"));
@@ -267,6 +270,7 @@ void TestAdvCodingSave::render()
     QVERIFY(QTest::qWaitForWindowExposed(dlg));
     QVERIFY(dlg->grab().save(QStringLiteral("/tmp/vx_adv_encode_camera.png")));
     dlg->on_oAudioBtn_clicked();
+    QVERIFY(pageLoadsEnded(&*dlg));
     QVERIFY(dlg->grab().save(QStringLiteral("/tmp/vx_adv_audio_camera.png")));
 
     m_rig.stop();
@@ -275,6 +279,7 @@ void TestAdvCodingSave::render()
     QVERIFY(dlg);
     dlg->setTitle(QStringLiteral("Advanced Configuration (127.0.6.2)"));
     dlg->on_oEncodeBtn_clicked();
+    QVERIFY(pageLoadsEnded(&*dlg));
     dlg->show();
     QVERIFY(QTest::qWaitForWindowExposed(dlg));
     QVERIFY(dlg->grab().save(QStringLiteral("/tmp/vx_adv_encode_recorder.png")));

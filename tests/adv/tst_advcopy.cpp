@@ -134,6 +134,7 @@ void TestAdvCopy::pickerOffersChannelsLikeTheSource()
 
     // From the HTTP-API channel only HTTP-API channels are offered.
     dlg->findChild<QComboBox *>(QStringLiteral("oIDCmb"))->setCurrentIndex(2);
+    QVERIFY(pageLoadsEnded(&*dlg));
     offered.clear();
     copyTo(
         dlg.get(),
@@ -151,6 +152,7 @@ void TestAdvCopy::oneDeviceSkipsItsSourceChannel()
     auto dlg = openDialog(nvr, 1);
     QVERIFY(dlg);
     dlg->findChild<QComboBox *>(QStringLiteral("oIDCmb"))->setCurrentIndex(1); // channel 2
+    QVERIFY(pageLoadsEnded(&*dlg));
     CAdvDlgSpy spy(dlg.get());
     copyTo(dlg.get(), [](CChannelListDlg *picker) {
         QVERIFY(!picker->channelBox(1)->isEnabled());
@@ -188,7 +190,9 @@ void TestAdvCopy::twoDevicesCopyTheSourceChannelToTheOther()
     auto dlg = openDialog(nvr, 2);
     QVERIFY(dlg);
     dlg->findChild<QComboBox *>(QStringLiteral("oIDCmb"))->setCurrentIndex(1); // channel 2
+    QVERIFY(pageLoadsEnded(&*dlg));
     dlg->on_oEncodeBtn_clicked();
+    QVERIFY(pageLoadsEnded(&*dlg));
     CAdvDlgSpy spy(dlg.get());
     copyTo(dlg.get(), [](CChannelListDlg *picker) {
         QVERIFY(picker->channelBox(1)->isEnabled());
@@ -223,6 +227,7 @@ void TestAdvCopy::httpApiTargetsCarryTheirImageCapability()
     auto dlg = openDialog(loggedInAdvDevice(QStringLiteral("127.0.5.3"), 101), 2);
     QVERIFY(dlg);
     dlg->findChild<QComboBox *>(QStringLiteral("oIDCmb"))->setCurrentIndex(2); // channel 4, HTTP API
+    QVERIFY(pageLoadsEnded(&*dlg));
     copyTo(dlg.get(), [](CChannelListDlg *picker) {
         picker->channelBox(0)->click();
         picker->findChild<QCheckBox *>(QStringLiteral("oExpoChk"))->click();

@@ -115,6 +115,7 @@ void TestAdvEngine::cameraChangeReachesTheDevice()
 
     // The capture mode answers the dialog through the engine and reloads the page on show.
     dlg->on_oEncodeBtn_clicked();
+    QVERIFY(pageLoadsEnded(&*dlg));
     auto *coding = static_cast<CFakeCodingPage *>(dlg->codingPage());
     coding->marker = 1920;
     coding->calls.clear();

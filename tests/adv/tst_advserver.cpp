@@ -305,6 +305,7 @@ void TestAdvServer::saveThroughTheEngine()
     CAdvCfgDlg *dlg = rig.dialog();
     CEngineRecorder &recorder = rig.recorder();
     dlg->slotServerBtnClicked();
+    QVERIFY(pageLoadsEnded(&*dlg));
     auto *page = qobject_cast<CAdvServerWgt *>(dlg->serverPage());
     QVERIFY(page);
     child<QLineEdit>(page, "oDevNoEdt")->setText(QStringLiteral("GATE-0001"));

@@ -10,6 +10,7 @@
 #include "db/dbmanager.h"
 #include "devcfg/devcfg_mainWgt.h"
 #include "support/advfakepages.h"
+#include "support/advfixture.h"
 #include "support/enginefixture.h"
 #include "support/msgboxrecorder.h"
 #include "support/simfleet.h"
@@ -237,6 +238,7 @@ void TestDevCfgBatch::advancedBatchCountsEveryDevice()
     QCOMPARE(dlg->windowTitle(), QStringLiteral("Advanced Config (100 devices selected)"));
     QSignalSpy finished(m_page.get(), &CDevCfgMainWgt::sigCfgFinish);
     dlg->on_oAudioBtn_clicked();
+    QVERIFY(pageLoadsEnded(&*dlg));
     dlg->on_oSaveBtn_clicked();
     QCOMPARE(m_page->batchState(), int(CDevCfgMainWgt::BatchRunning));
     takeFirstTick();

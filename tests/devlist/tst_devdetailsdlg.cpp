@@ -1,12 +1,16 @@
-// Device details dialog: fresh mask and gateway from the device, stored values without a session,
-// the MAC form, closing, and the logout when it is destroyed.
+// Device details dialog: fresh mask and gateway from the device (read while the window keeps running,
+// under the busy overlay), stored values without a session, the MAC form, closing (during a read too),
+// and the logout when it is destroyed.
 
 #include "common/vx_logThread.h"
 #include "device/common_devfunc.h"
 #include "device/dev_deviceBean.h"
+#include "device/dev_jobRunner.h"
 #include "devlist/basic_devDetailsDlg.h"
+#include "support/loopprobe.h"
 #include "support/testenv.h"
 #include "widgets/dialogtitle.h"
+#include "widgets/waitingdlg.h"
 
 #include <QApplication>
 #include <QFile>
@@ -25,7 +29,8 @@ const char kFleet[] = R"({"settings": {"latencyMs": 0, "serveHttp": false},
   "defaults": {"user": "admin", "password": "123456"},
   "devices": [
     {"ip": "127.0.1.10", "mask": "255.255.0.0", "gateway": "127.0.1.254", "name": "Gate cam"},
-    {"ip": "127.0.1.11", "mask": "255.255.255.128", "gateway": "127.0.1.126", "faults": {"failCommands": [170]}}
+    {"ip": "127.0.1.11", "mask": "255.255.255.128", "gateway": "127.0.1.126", "faults": {"failCommands": [170]}},
+    {"ip": "127.0.1.12", "mask": "255.255.240.0", "gateway": "127.0.1.200", "faults": {"latencyMs": 600}}
   ]})";
 
 CUIDeviceBean beanFor(const QString &ip)
@@ -44,6 +49,17 @@ CUIDeviceBean beanFor(const QString &ip)
     bean.m_strGateway = QStringLiteral("127.0.1.1");
     return bean;
 }
+
+WaitWidget *overlayOf(const CDevDetailsDlg &dialog)
+{
+    return dialog.findChild<WaitWidget *>(QStringLiteral("oDetailsWaitWgt"));
+}
+
+// Waits until no read the dialog started is still running (its result or its drop handed out).
+bool readsEnded()
+{
+    return QTest::qWaitFor([] { return CDevJobRunner::pendingJobs() == 0; }, 20000);
+}
 } // namespace
 
 class TestDevDetailsDlg : public QObject
@@ -52,7 +68,10 @@ class TestDevDetailsDlg : public QObject
 private slots:
     void initTestCase();
     void init();
+    void cleanup();
     void showsFreshMaskAndGatewayFromDevice();
+    void readsWithoutHoldingTheWindow();
+    void closingDuringTheReadLogsOutAfterIt();
     void failedReadKeepsStoredValuesAndLogs();
     void withoutHandleShowsStoredValuesAndLogs();
     void formatsMac_data();
@@ -82,6 +101,11 @@ void TestDevDetailsDlg::init()
     newLogText();
 }
 
+void TestDevDetailsDlg::cleanup()
+{
+    QVERIFY(readsEnded());
+}
+
 QString TestDevDetailsDlg::newLogText()
 {
     CVXLogThread::instance()->flush();
@@ -103,7 +127,7 @@ void TestDevDetailsDlg::showsFreshMaskAndGatewayFromDevice()
         CDevDetailsDlg dialog;
         dialog.setDevInfo(bean);
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Details"));
-        QCOMPARE(dialog.maskLabel()->text(), QStringLiteral("255.255.0.0"));
+        QTRY_COMPARE_WITH_TIMEOUT(dialog.maskLabel()->text(), QStringLiteral("255.255.0.0"), 10000);
         QCOMPARE(dialog.gatewayLabel()->text(), QStringLiteral("127.0.1.254"));
         // The rest comes from the bean, device text shown literally.
         QCOMPARE(dialog.nameLabel()->text(), QStringLiteral("<b>Lobby</b>"));
@@ -114,8 +138,54 @@ void TestDevDetailsDlg::showsFreshMaskAndGatewayFromDevice()
         QCOMPARE(dialog.portLabel()->text(), QStringLiteral("80"));
         QCOMPARE(dialog.ipLabel()->text(), QStringLiteral("127.0.1.10"));
         QVERIFY(dialog.maskLabel()->textInteractionFlags() & Qt::TextSelectableByMouse);
+        QVERIFY(overlayOf(dialog)->isHidden());
     }
     QCOMPARE(ORVEX_Sim_OpenHandleCount(), 0);
+}
+
+void TestDevDetailsDlg::readsWithoutHoldingTheWindow()
+{
+    // Every call of this device takes 600 ms.
+    CUIDeviceBean bean = beanFor(QStringLiteral("127.0.1.12"));
+    bean.m_lpUserID = devLogin(bean);
+    QVERIFY(bean.m_lpUserID);
+    CDevDetailsDlg dialog;
+    CLoopProbe probe([&dialog] { return dialog.gatewayLabel()->text() == QStringLiteral("127.0.1.1"); });
+    dialog.setDevInfo(bean);
+    // The stored values stand under the overlay until the device answers.
+    QVERIFY(!overlayOf(dialog)->isHidden());
+    QCOMPARE(dialog.maskLabel()->text(), QStringLiteral("255.255.255.0"));
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QCOMPARE(overlayOf(dialog)->geometry(), dialog.findChild<QFrame *>(QStringLiteral("frame"))->rect());
+    QTRY_COMPARE_WITH_TIMEOUT(dialog.maskLabel()->text(), QStringLiteral("255.255.240.0"), 10000);
+    QCOMPARE(dialog.gatewayLabel()->text(), QStringLiteral("127.0.1.200"));
+    QVERIFY(overlayOf(dialog)->isHidden());
+    QVERIFY2(probe.turns() > 0, "the window thread stood still while the device was read");
+}
+
+void TestDevDetailsDlg::closingDuringTheReadLogsOutAfterIt()
+{
+    const int strayLogouts = ORVEX_Sim_UnknownLogoutCount();
+    CUIDeviceBean bean = beanFor(QStringLiteral("127.0.1.12"));
+    bean.m_lpUserID = devLogin(bean);
+    QVERIFY(bean.m_lpUserID);
+    bool closedWhileReading = false;
+    QTimer::singleShot(0, this, [&closedWhileReading]() {
+        auto *dialog = qobject_cast<CDevDetailsDlg *>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        closedWhileReading = !overlayOf(*dialog)->isHidden();
+        // The Close button stays reachable beside the waiting values.
+        QVERIFY(dialog->closeButton()->isVisible());
+        dialog->closeButton()->click();
+    });
+    CDevDetailsDlg::execForDevice(nullptr, bean);
+    QVERIFY(closedWhileReading);
+    QVERIFY(!QApplication::activeModalWidget());
+    // The read still holds the session; once it ends the session is closed, once.
+    QVERIFY(readsEnded());
+    QCOMPARE(ORVEX_Sim_OpenHandleCount(), 0);
+    QCOMPARE(ORVEX_Sim_UnknownLogoutCount(), strayLogouts);
 }
 
 void TestDevDetailsDlg::failedReadKeepsStoredValuesAndLogs()
@@ -126,6 +196,7 @@ void TestDevDetailsDlg::failedReadKeepsStoredValuesAndLogs()
     {
         CDevDetailsDlg dialog;
         dialog.setDevInfo(bean);
+        QTRY_VERIFY_WITH_TIMEOUT(overlayOf(dialog)->isHidden(), 10000);
         QCOMPARE(dialog.maskLabel()->text(), QStringLiteral("255.255.255.0"));
         QCOMPARE(dialog.gatewayLabel()->text(), QStringLiteral("127.0.1.1"));
     }
@@ -188,6 +259,7 @@ void TestDevDetailsDlg::closeButtonEndsDialog()
     // The opening sequence ends either way and the session is closed with the dialog.
     CDevDetailsDlg::execForDevice(nullptr, bean);
     QVERIFY(!QApplication::activeModalWidget());
+    QVERIFY(readsEnded());
     QCOMPARE(ORVEX_Sim_OpenHandleCount(), 0);
 }
 
@@ -200,17 +272,24 @@ void TestDevDetailsDlg::destroyingLogsOutOnceAndNotDuringUpgrade()
     dialog->setDevInfo(bean);
     QCOMPARE(dialog->releasedHandle(), bean.m_lpUserID);
     QCOMPARE(ORVEX_Sim_OpenHandleCount(), 1);
+    QVERIFY(readsEnded());
     delete dialog;
     QCOMPARE(ORVEX_Sim_OpenHandleCount(), 0);
 
-    // While an upgrade runs on the device the session stays open.
-    bean.m_lpUserID = devLogin(bean);
-    bean.m_nUpgradeResult = 20;
-    dialog = new CDevDetailsDlg;
-    dialog->setDevInfo(bean);
-    delete dialog;
-    QCOMPARE(ORVEX_Sim_OpenHandleCount(), 1);
-    QVERIFY(ORVEX_Logout(bean.m_lpUserID) == 1);
+    // While an upgrade runs on the device the session stays open, whether the dialog goes before or
+    // after its read ended.
+    for (const bool waitForRead : {true, false}) {
+        bean.m_lpUserID = devLogin(bean);
+        bean.m_nUpgradeResult = 20;
+        dialog = new CDevDetailsDlg;
+        dialog->setDevInfo(bean);
+        if (waitForRead)
+            QVERIFY(readsEnded());
+        delete dialog;
+        QVERIFY(readsEnded());
+        QCOMPARE(ORVEX_Sim_OpenHandleCount(), 1);
+        QVERIFY(ORVEX_Logout(bean.m_lpUserID) == 1);
+    }
 }
 
 void TestDevDetailsDlg::rendersFinished()
@@ -222,6 +301,7 @@ void TestDevDetailsDlg::rendersFinished()
     dialog.setDevInfo(bean);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QTRY_VERIFY_WITH_TIMEOUT(overlayOf(dialog)->isHidden(), 10000);
     const QString out = qEnvironmentVariable("VANTIX_SHOT_DIR", QStringLiteral("/tmp"));
     QVERIFY(dialog.grab().save(out + QStringLiteral("/devdetailsdlg.png")));
 }

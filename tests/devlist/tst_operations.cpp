@@ -21,6 +21,8 @@
 #include "nvr/nvr_livePreviewDlg.h"
 #include "orvexsim.h"
 #include "support/devlistpage.h"
+#include "support/enginefixture.h"
+#include "support/loopprobe.h"
 #include "support/testenv.h"
 #include "support/testwaits.h"
 #include "widgets/basic_tableView.h"
@@ -31,6 +33,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -156,6 +160,7 @@ private slots:
 
     void previewEndsThroughNormalFinish();
     void previewPlaysThenLogsTheDeviceOut();
+    void previewOpensTheStreamWhileTheWindowRuns();
     void capacityLoginsReportOnceAllAreIn();
 
     void upgradeStatusSyncQueuesFinalOutcomes();
@@ -930,6 +935,47 @@ void TestOperations::previewPlaysThenLogsTheDeviceOut()
     QCOMPARE(ORVEX_Sim_OpenPlayCount(), 0);
     QTRY_COMPARE_WITH_TIMEOUT(ORVEX_Sim_OpenHandleCount(), 0, kTestWaitMs);
     QCOMPARE(ORVEX_Sim_UnknownLogoutCount(), unknownLogouts);
+    QCOMPARE(page->dispatcher().inFlight(), 0);
+    QVERIFY(pageWait(*page)->isHidden());
+}
+
+void TestOperations::previewOpensTheStreamWhileTheWindowRuns()
+{
+    // Every call of 127.0.9.3 takes 300 ms, the opening of its stream too. While it opens, the page keeps
+    // its overlay and the window keeps running; the dialog comes only with the stream.
+    auto page = makePage(false);
+    ORVEX_Sim_SetJournal(1);
+    bool opening = false;
+    bool shown = false;
+    bool uncoveredWhileOpening = false;
+    CLoopProbe probe([&] {
+        for (const QJsonValue &entry : takeSimJournal())
+            opening = opening || entry.toObject().value(QStringLiteral("call")).toString() == "ORVEX_RealPlayByUrl";
+        const bool waiting = opening && !shown && ORVEX_Sim_OpenPlayCount() == 0;
+        uncoveredWhileOpening = uncoveredWhileOpening || (waiting && pageWait(*page)->isHidden());
+        return waiting;
+    });
+    int playsWhileShown = -1;
+    watchDialogs<CLivePreviewDlg>([&](CLivePreviewDlg *dialog) {
+        shown = true;
+        playsWhileShown = ORVEX_Sim_OpenPlayCount();
+        dialog->reject();
+    });
+    const QList<CUIDeviceBean> rows = shownRows(*page);
+    int row = 0;
+    while (rows.at(row).m_lDevId != 3)
+        ++row;
+    pageTable(*page)->setCurrentIndex(pageModel(*page)->index(row, 1));
+    page->operations().slotPreviewBtnClicked();
+    QTRY_VERIFY_WITH_TIMEOUT(batchEnded(*page), 20000);
+    ORVEX_Sim_SetJournal(0);
+    QCOMPARE(m_dialogTitles, QStringList{QStringLiteral("Preview Live Video")});
+    QCOMPARE(playsWhileShown, 1);
+    QVERIFY2(probe.turns() > 0, "the window thread stood still while the stream opened");
+    QVERIFY(!uncoveredWhileOpening);
+    QVERIFY(m_messages.isEmpty());
+    QCOMPARE(ORVEX_Sim_OpenPlayCount(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(ORVEX_Sim_OpenHandleCount(), 0, 5000);
     QCOMPARE(page->dispatcher().inFlight(), 0);
     QVERIFY(pageWait(*page)->isHidden());
 }

@@ -1,11 +1,13 @@
 // The live preview dialog: its form, the channel it plays, the error box when the stream cannot be
-// opened, stopping, the stream ending with the dialog, and how the dialog looks with the moving
-// picture in it.
+// opened, stopping, the stream ending with the dialog, the stream opened off the window thread (and
+// stopped when the dialog went meanwhile), and how the dialog looks with the moving picture in it.
 
+#include "device/dev_jobRunner.h"
 #include "nvr/dev_videoWidget.h"
 #include "nvr/nvr_livePreviewDlg.h"
 #include "support/enginefixture.h"
 #include "support/livefixture.h"
+#include "support/loopprobe.h"
 #include "widgets/dialogtitle.h"
 #include "widgets/msgdlg.h"
 
@@ -14,6 +16,8 @@
 
 #include <QDir>
 #include <QGridLayout>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QLabel>
 #include <QScreen>
 #include <QtTest>
@@ -36,6 +40,10 @@ private slots:
     void streamThatCannotOpenShowsTheErrorBox();
     void errorBoxStandsOverTheWindowBehind();
     void streamEndsWithTheDialog();
+    void streamOpensWhileTheWindowRuns();
+    void streamThatCannotOpenLaterShowsTheErrorBox_data();
+    void streamThatCannotOpenLaterShowsTheErrorBox();
+    void dialogGoneDuringTheOpenStopsTheStream();
     void rendersMovingPicture();
 
 private:
@@ -66,6 +74,7 @@ void TestLivePreviewDlg::init()
 
 void TestLivePreviewDlg::cleanup()
 {
+    QTRY_COMPARE_WITH_TIMEOUT(CDevJobRunner::pendingJobs(), 0, 20000);
     CMsgDlg::setExecHook(nullptr);
 }
 
@@ -173,6 +182,75 @@ void TestLivePreviewDlg::streamEndsWithTheDialog()
     dialog.reset();
     QCOMPARE(ORVEX_Sim_OpenPlayCount(), 0);
     QCOMPARE(OVDisplay_Sim_UserCount(), 0);
+}
+
+void TestLivePreviewDlg::streamOpensWhileTheWindowRuns()
+{
+    // The far camera answers the stream's address and its opening 400 ms late each.
+    CUIDeviceBean device = liveDevice(QStringLiteral("127.0.1.50"), 1, 1);
+    QVERIFY(device.m_lpUserID);
+    CLivePreviewDlg dialog;
+    int answers = 0;
+    bool played = false;
+    CLoopProbe probe([&answers] { return answers == 0 && ORVEX_Sim_OpenPlayCount() == 0; });
+    dialog.startRealPlay(device, [&](bool result) {
+        ++answers;
+        played = result;
+    });
+    QCOMPARE(answers, 0);
+    QTRY_COMPARE_WITH_TIMEOUT(answers, 1, 10000);
+    QVERIFY(played);
+    QVERIFY(dialog.videoWidget()->playHandle());
+    QCOMPARE(dialog.videoWidget()->device().m_lChannelId, qint64(1));
+    QCOMPARE(ORVEX_Sim_OpenPlayCount(), 1);
+    QVERIFY(m_boxes.isEmpty());
+    QVERIFY2(probe.turns() > 0, "the window thread stood still while the stream opened");
+    QVERIFY(dialog.stopRealPlay());
+    QCOMPARE(ORVEX_Sim_OpenPlayCount(), 0);
+}
+
+void TestLivePreviewDlg::streamThatCannotOpenLaterShowsTheErrorBox_data()
+{
+    streamThatCannotOpenShowsTheErrorBox_data();
+}
+
+void TestLivePreviewDlg::streamThatCannotOpenLaterShowsTheErrorBox()
+{
+    QFETCH(bool, loggedIn);
+    QFETCH(qint64, channel);
+    CLivePreviewDlg dialog;
+    CUIDeviceBean device =
+        loggedIn ? liveDevice(QStringLiteral("127.0.1.20"), channel, 1) : simDevice(QStringLiteral("127.0.1.10"));
+    QList<bool> answers;
+    dialog.startRealPlay(device, [&answers](bool played) { answers << played; });
+    QTRY_COMPARE_WITH_TIMEOUT(answers, QList<bool>{false}, 10000);
+    QCOMPARE(m_boxes, QStringList{QStringLiteral("Error|Failed to open media stream!")});
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(ORVEX_Sim_OpenPlayCount(), 0);
+    if (loggedIn)
+        QVERIFY(ORVEX_Logout(device.m_lpUserID) == 1);
+}
+
+void TestLivePreviewDlg::dialogGoneDuringTheOpenStopsTheStream()
+{
+    CUIDeviceBean device = liveDevice(QStringLiteral("127.0.1.50"));
+    QVERIFY(device.m_lpUserID);
+    ORVEX_Sim_SetJournal(1);
+    bool answered = false;
+    auto dialog = std::make_unique<CLivePreviewDlg>();
+    dialog->startRealPlay(device, [&answered](bool) { answered = true; });
+    dialog.reset();
+    // The open runs to its end; the stream it brings is stopped, and nobody hears of it.
+    QTRY_COMPARE_WITH_TIMEOUT(CDevJobRunner::pendingJobs(), 0, 20000);
+    bool opened = false;
+    for (const QJsonValue &entry : takeSimJournal())
+        opened = opened || entry.toObject().value(QStringLiteral("call")).toString() == "ORVEX_RealPlayByUrl";
+    ORVEX_Sim_SetJournal(0);
+    QVERIFY(opened);
+    QCOMPARE(ORVEX_Sim_OpenPlayCount(), 0);
+    QVERIFY(!answered);
+    QVERIFY(m_boxes.isEmpty());
+    QVERIFY(ORVEX_Logout(device.m_lpUserID) == 1);
 }
 
 void TestLivePreviewDlg::rendersMovingPicture()

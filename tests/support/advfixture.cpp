@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QTest>
 
 #include <cstring>
 
@@ -24,6 +25,11 @@ int32_t int32Of(const QByteArray &record, int offset)
     if (offset >= 0 && offset + int(sizeof(value)) <= record.size())
         std::memcpy(&value, record.constData() + offset, sizeof(value));
     return value;
+}
+
+bool pageLoadsEnded(const CAdvCfgDlg *dlg)
+{
+    return QTest::qWaitFor([dlg] { return !dlg->isPageLoading(); }, 20000);
 }
 
 bool loadAdvTestFleet()

@@ -17,6 +17,10 @@
 // The 32-bit field at the offset of a record as the dialog sent it or a page was filled with it.
 int32_t int32Of(const QByteArray &record, int offset);
 
+// Waits until the page reads the dialog runs off the window thread have ended (their results shown);
+// false when they have not after 20 s.
+bool pageLoadsEnded(const CAdvCfgDlg *dlg);
+
 // Loads the advanced dialog's test fleet; true when the stand-in took it.
 bool loadAdvTestFleet();
 

@@ -14,7 +14,8 @@ bool loadLiveFleet()
     {"ip": "127.0.1.10", "type": 1, "name": "Front door"},
     {"ip": "127.0.1.20", "type": 101, "name": "Yard recorder", "channelCount": 3,
      "channels": [{"id": 1, "name": "Gate"}, {"id": 2}, {"id": 3, "online": false}]},
-    {"ip": "127.0.1.40", "type": 1, "name": "Stuck camera", "faults": {"failCalls": ["ORVEX_StopRealPlay"]}}
+    {"ip": "127.0.1.40", "type": 1, "name": "Stuck camera", "faults": {"failCalls": ["ORVEX_StopRealPlay"]}},
+    {"ip": "127.0.1.50", "type": 1, "name": "Far camera", "faults": {"latencyMs": 400}}
   ]
 })"));
 }

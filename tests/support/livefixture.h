@@ -1,8 +1,9 @@
 #pragma once
 
 // What the tests of the live view share: simulated devices with live video (a camera, a recorder with a
-// named, a plain and an offline channel, and a camera that refuses to stop its stream), devices logged
-// in through the program's own login, and a measure of how much a picture shows.
+// named, a plain and an offline channel, a camera that refuses to stop its stream and a far one), devices logged
+// in through the program's own login, and a measure of how much a picture shows. The camera at 127.0.1.50
+// answers every call 400 ms late.
 
 #include "device/dev_deviceBean.h"
 

@@ -38,6 +38,22 @@
 
 namespace {
 
+// The records the image page is filled from, as a read for the opening left them.
+void takeImageRecords(stAdvRecords &to, const stAdvRecords &from)
+{
+    to.imageCap = from.imageCap;
+    to.enhance = from.enhance;
+    to.lamp = from.lamp;
+    to.exposure = from.exposure;
+    to.whiteBalance = from.whiteBalance;
+    to.currentScene = from.currentScene;
+    to.sceneSwitch = from.sceneSwitch;
+    to.defaultScene = from.defaultScene;
+    to.specificScene = from.specificScene;
+    to.allScenes = from.allScenes;
+    to.sceneBlock = from.sceneBlock;
+}
+
 // The result line disappears this long after it was shown.
 constexpr int kResultShowMs = 2000;
 
@@ -104,6 +120,7 @@ CAdvCfgDlg::CAdvCfgDlg(QWidget *parent)
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
 
     m_pWaitWgt = new WaitWidget(false, false, true, false);
+    m_pWaitWgt->setObjectName(QStringLiteral("oAdvWaitWgt"));
     m_pWaitWgt->setParentWgt(this);
     m_pWaitWgt->setGeometry(0, 0, width() + 32, height() + 50);
     m_pWaitWgt->hide();
@@ -471,13 +488,72 @@ bool CAdvCfgDlg::isConfigurableRecorderChannel() const
 
 bool CAdvCfgDlg::initAdvCfg(QList<CUIDeviceBean> devices)
 {
+    if (!beginOpen(devices))
+        return false;
+    return applyOpenRead(readForOpen(firstDevice(), std::make_shared<stAdvRecords>(*m_pRecords)));
+}
+
+void CAdvCfgDlg::initAdvCfg(QList<CUIDeviceBean> devices, std::function<void(bool)> done)
+{
+    if (!beginOpen(devices)) {
+        done(false);
+        return;
+    }
+    const CUIDeviceBean device = firstDevice();
+    auto records = std::make_shared<stAdvRecords>(*m_pRecords);
+    m_openJob = CDevJobRunner::run(
+        this, [device, records] { return readForOpen(device, records); },
+        [this, done](const OpenRead &read) { done(applyOpenRead(read)); });
+}
+
+bool CAdvCfgDlg::beginOpen(const QList<CUIDeviceBean> &devices)
+{
     m_lstDevList = devices;
     m_lstChannels.clear();
     showPage(AdvPageImage);
-    if (m_lstDevList.isEmpty())
-        return false;
-    CUIDeviceBean &device = firstDevice();
+    return !m_lstDevList.isEmpty();
+}
+
+CAdvCfgDlg::OpenRead CAdvCfgDlg::readForOpen(CUIDeviceBean device, const std::shared_ptr<stAdvRecords> &records)
+{
+    OpenRead read;
+    CAdvSettingsReader reader(*records);
     getDevTypeInfo(device);
+    bool offersChannels = true;
+    if (device.m_lDevType == DEV_TYPE_DECODER) {
+        reader.readDisplayChannels(device, read.channels);
+        offersChannels = !read.channels.isEmpty();
+        if (offersChannels)
+            device.m_lChannelId = read.channels.first().m_lChannelId;
+    } else {
+        device.m_lChannelId = 1;
+        reader.readVideoChannels(device, read.channels);
+        if (isRecorderType(device.m_lDevType)) {
+            offersChannels = !read.channels.isEmpty();
+            if (offersChannels) {
+                const CChannelBean &first = read.channels.first();
+                device.m_lChannelId = first.m_lChannelId;
+                device.m_bSupportQoap = (first.m_lChnQoap & 0xFF) == 1;
+            }
+        }
+    }
+    // A device without a channel to offer is refused before its image is read.
+    if (offersChannels)
+        read.imageLoaded = reader.readImage(device, read.sceneSupported);
+    read.notices = reader.takeNotices();
+    read.device = device;
+    read.records = records;
+    return read;
+}
+
+bool CAdvCfgDlg::applyOpenRead(const OpenRead &read)
+{
+    CUIDeviceBean &device = firstDevice();
+    device = read.device;
+    m_lstChannels = read.channels;
+    takeImageRecords(*m_pRecords, *read.records);
+    for (const CAdvSettingsReader::Notice &notice : read.notices)
+        showMessage(notice.nKind, notice.strText);
 
     if (device.m_lDevType == DEV_TYPE_DECODER) {
         if (device.m_lChannelNum > 1) {
@@ -490,58 +566,51 @@ bool CAdvCfgDlg::initAdvCfg(QList<CUIDeviceBean> devices)
             m_pAdvFrame->setContentsMargins(0, 20, 0, 0);
             m_pCopyBtn->hide();
         }
-        getDisplayChannelList();
         if (!iniChannelCmb()) {
             LOG_ERROR(QStringLiteral("iniChannelCmb failed"));
             return false;
         }
-        device.m_lChannelId = m_lstChannels.first().m_lChannelId;
-    } else {
-        device.m_lChannelId = 1;
-        getVideoChannelList();
-        if (isRecorderType(device.m_lDevType)) {
-            m_iMenuLayout = LayoutRecorder;
-            m_pChannelFrame->show();
-            if (!iniChannelCmb())
-                return false;
-            const CChannelBean &first = m_lstChannels.first();
-            device.m_lChannelId = first.m_lChannelId;
-            device.m_bSupportQoap = (first.m_lChnQoap & 0xFF) == 1;
-            if (m_pImageWgt) {
-                m_pImageWgt->setChannelAccessType(first.m_lChnValue);
-                m_pImageWgt->setHttpApiFlag(device.m_bSupportQoap);
-                m_pImageWgt->hideDenoise3D();
-                m_pImageWgt->setCompactLayout();
-            }
-            if (m_pOSDWgt)
-                m_pOSDWgt->hideAlignment();
-            if (first.m_lChnValue == 2) {
-                m_lChnAccessType = 2;
-                m_pCopyBtn->show();
-            }
-        } else {
-            if (device.m_lChannelNum == 1) {
-                m_pChannelFrame->hide();
-                m_pAdvFrame->setContentsMargins(0, 20, 0, 0);
-                m_iMenuLayout = LayoutSingleChannel;
-                m_pCopyBtn->hide();
-            } else {
-                iniChannelCmb();
-                m_pChannelFrame->show();
-                m_pNameFrame->hide();
-                m_iMenuLayout = LayoutMultiChannel;
-                m_pCopyBtn->show();
-            }
-            if (m_pImageWgt)
-                m_pImageWgt->setFullLayout();
+    } else if (isRecorderType(device.m_lDevType)) {
+        m_iMenuLayout = LayoutRecorder;
+        m_pChannelFrame->show();
+        if (!iniChannelCmb())
+            return false;
+        const CChannelBean &first = m_lstChannels.first();
+        if (m_pImageWgt) {
+            m_pImageWgt->setChannelAccessType(first.m_lChnValue);
+            m_pImageWgt->setHttpApiFlag(device.m_bSupportQoap);
+            m_pImageWgt->hideDenoise3D();
+            m_pImageWgt->setCompactLayout();
         }
+        if (m_pOSDWgt)
+            m_pOSDWgt->hideAlignment();
+        if (first.m_lChnValue == 2) {
+            m_lChnAccessType = 2;
+            m_pCopyBtn->show();
+        }
+    } else {
+        if (device.m_lChannelNum == 1) {
+            m_pChannelFrame->hide();
+            m_pAdvFrame->setContentsMargins(0, 20, 0, 0);
+            m_iMenuLayout = LayoutSingleChannel;
+            m_pCopyBtn->hide();
+        } else {
+            iniChannelCmb();
+            m_pChannelFrame->show();
+            m_pNameFrame->hide();
+            m_iMenuLayout = LayoutMultiChannel;
+            m_pCopyBtn->show();
+        }
+        if (m_pImageWgt)
+            m_pImageWgt->setFullLayout();
     }
     m_pNameFrame->hide();
     applyMenuButtons();
     connect(m_pIDCmb, qOverload<int>(&QComboBox::currentIndexChanged), this, &CAdvCfgDlg::onChannelCmbChanged,
             Qt::UniqueConnection);
 
-    m_bImageLoaded = getImageCfg(device);
+    m_bImageLoaded = read.imageLoaded;
+    m_bSceneSupported = read.sceneSupported;
     m_pRedefaultBtn->setVisible(m_bImageLoaded);
     if (!m_bImageLoaded) {
         m_pCopyBtn->hide();

@@ -14,6 +14,7 @@
 #include "adv/adv_settingsReader.h"
 #include "device/dev_channelBean.h"
 #include "device/dev_deviceBean.h"
+#include "device/dev_jobRunner.h"
 
 #include "orvexsdk.h"
 
@@ -23,6 +24,7 @@
 #include <QMap>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class CAdvAudioPage;
@@ -108,6 +110,9 @@ public:
     void setTitle(const QString &title);
     // Prepares the dialog for the first device of the list; false when no channel can be offered.
     bool initAdvCfg(QList<CUIDeviceBean> devices);
+    // The same with the device's type, channels and image settings read off the window thread: returns
+    // at once and calls done with the answer once the dialog is prepared (never after it is gone).
+    void initAdvCfg(QList<CUIDeviceBean> devices, std::function<void(bool)> done);
     // The descriptor of the last save: index -1 and its kind.
     stAdvCfgType getCfgType() const { return m_stCfgType; }
     bool isCopyMode() const { return m_bCopyMode; }
@@ -135,6 +140,8 @@ public:
     // The page on show (AdvPage), whether or not it is registered.
     int currentPage() const { return m_nCurPage; }
     bool isPageLoaded(AdvPage page) const;
+    // True while the opening's or a page's records are being read off the window thread.
+    bool isPageLoading() const { return !m_pageLoads.isEmpty() || m_openJob.isRunning(); }
     bool isSceneSupported() const { return m_bSceneSupported; }
 
     // Loads of the device's settings (the first device of the list); each shows its messages.
@@ -249,6 +256,30 @@ private:
     qint64 sourceChannelId() const;
     // Runs one of the reader's page loads on the device and shows its messages.
     bool runLoad(bool (CAdvSettingsReader::*read)(const CUIDeviceBean &), const CUIDeviceBean &device);
+    // The same as a job off the window thread, on a copy of the records, under the overlay. Once it ends,
+    // take copies that page's records into the dialog's, the messages are shown and done(loaded) runs.
+    // A page whose read runs starts no second one; a reload forgets the reads running.
+    using RecordTake = void (*)(stAdvRecords &to, const stAdvRecords &from);
+    // What the opening reads: the device with its type, channel count and the channel it starts on, the
+    // channels offered, the image records (read only when a channel can be offered) and the messages.
+    struct OpenRead
+    {
+        CUIDeviceBean device;
+        QList<CChannelBean> channels;
+        bool imageLoaded = false;
+        bool sceneSupported = false;
+        std::shared_ptr<const stAdvRecords> records;
+        QList<CAdvSettingsReader::Notice> notices;
+    };
+    // Keeps the devices and shows the image page; false for an empty list.
+    bool beginOpen(const QList<CUIDeviceBean> &devices);
+    // The opening's device calls, on whichever thread runs them; they touch only their arguments.
+    static OpenRead readForOpen(CUIDeviceBean device, const std::shared_ptr<stAdvRecords> &records);
+    // Lays the dialog out for what was read; false when no channel can be offered.
+    bool applyOpenRead(const OpenRead &read);
+    void loadPage(AdvPage page, bool (CAdvSettingsReader::*read)(const CUIDeviceBean &), RecordTake take,
+                  std::function<void(bool)> done);
+    void forgetPageLoads();
     // Shows the reader's messages, one modal box each.
     void showNotices();
     void showMessage(int kind, const QString &text);
@@ -356,4 +387,7 @@ private:
     int m_nCurPage = AdvPageImage;
     std::unique_ptr<stAdvRecords> m_pRecords;
     CAdvSettingsReader m_reader;
+    // The opening's read and the page reads running, by page.
+    CDevJob m_openJob;
+    QMap<int, CDevJob> m_pageLoads;
 };

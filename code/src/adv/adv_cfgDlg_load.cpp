@@ -12,12 +12,46 @@
 #include "adv/adv_serverPage.h"
 #include "common/vx_logThread.h"
 #include "device/dev_deviceTypes.h"
+#include "widgets/waitingdlg.h"
 
 #include <QComboBox>
 #include <QFrame>
 #include <QIcon>
 #include <QLineEdit>
 #include <QPushButton>
+
+#include <memory>
+
+namespace {
+
+// What a page's read job hands back: whether all its records were read, the records it read into and
+// the messages for the user, in the order they arose.
+struct CAdvPageRead
+{
+    bool loaded = false;
+    std::shared_ptr<const stAdvRecords> records;
+    QList<CAdvSettingsReader::Notice> notices;
+};
+
+void takeEncodeRecords(stAdvRecords &to, const stAdvRecords &from)
+{
+    to.encodeCap = from.encodeCap;
+    to.streamCfg = from.streamCfg;
+    to.captureMode = from.captureMode;
+}
+
+void takeAudioRecords(stAdvRecords &to, const stAdvRecords &from)
+{
+    to.audioCap = from.audioCap;
+    to.audioCfg = from.audioCfg;
+}
+
+void takeServerRecords(stAdvRecords &to, const stAdvRecords &from)
+{
+    to.server = from.server;
+}
+
+} // namespace
 
 // ---- Loads ------------------------------------------------------------------------------------------
 
@@ -50,6 +84,44 @@ bool CAdvCfgDlg::runLoad(bool (CAdvSettingsReader::*read)(const CUIDeviceBean &)
     const bool loaded = (m_reader.*read)(device);
     showNotices();
     return loaded;
+}
+
+void CAdvCfgDlg::loadPage(AdvPage page, bool (CAdvSettingsReader::*read)(const CUIDeviceBean &), RecordTake take,
+                          std::function<void(bool)> done)
+{
+    if (m_pageLoads.contains(page))
+        return;
+    showWaitDlg();
+    const CUIDeviceBean device = firstDevice();
+    auto records = std::make_shared<stAdvRecords>(*m_pRecords);
+    m_pageLoads.insert(page, CDevJobRunner::run(
+                                 this,
+                                 [device, read, records] {
+                                     CAdvSettingsReader reader(*records);
+                                     CAdvPageRead result;
+                                     result.loaded = (reader.*read)(device);
+                                     result.notices = reader.takeNotices();
+                                     result.records = records;
+                                     return result;
+                                 },
+                                 [this, page, take, done](const CAdvPageRead &result) {
+                                     m_pageLoads.remove(page);
+                                     if (m_pageLoads.isEmpty())
+                                         m_pWaitWgt->hide();
+                                     take(*m_pRecords, *result.records);
+                                     for (const CAdvSettingsReader::Notice &notice : result.notices)
+                                         showMessage(notice.nKind, notice.strText);
+                                     done(result.loaded);
+                                 }));
+}
+
+void CAdvCfgDlg::forgetPageLoads()
+{
+    for (CDevJob &load : m_pageLoads)
+        load.cancel();
+    if (!m_pageLoads.isEmpty())
+        m_pWaitWgt->hide();
+    m_pageLoads.clear();
 }
 
 bool CAdvCfgDlg::getEncodeCfg(const CUIDeviceBean &device)
@@ -189,15 +261,22 @@ void CAdvCfgDlg::on_oEncodeBtn_clicked()
     m_pNameFrame->hide();
     m_pSaveBtn->show();
     if (!m_bEncodeLoaded && !m_lstDevList.isEmpty()) {
-        m_bEncodeLoaded = getEncodeCfg(firstDevice());
-        m_pSaveBtn->setVisible(m_bEncodeLoaded);
-        if (m_pCodingWgt) {
-            m_pCodingWgt->setStreamGroupsEnabled(m_bEncodeLoaded);
-            if (m_bEncodeLoaded) {
-                const stAdvRecords &r = *m_pRecords;
-                m_pCodingWgt->initEncodeCfg(firstDevice().m_lDevType, r.encodeCap, r.streamCfg, r.captureMode);
+        loadPage(AdvPageEncode, &CAdvSettingsReader::readEncode, takeEncodeRecords, [this](bool loaded) {
+            m_bEncodeLoaded = loaded;
+            if (m_pCodingWgt) {
+                m_pCodingWgt->setStreamGroupsEnabled(loaded);
+                if (loaded) {
+                    const stAdvRecords &r = *m_pRecords;
+                    m_pCodingWgt->initEncodeCfg(firstDevice().m_lDevType, r.encodeCap, r.streamCfg, r.captureMode);
+                }
             }
-        }
+            if (m_nCurPage != AdvPageEncode)
+                return;
+            m_pSaveBtn->setVisible(loaded);
+            if (isConfigurableRecorderChannel())
+                m_pCopyBtn->setVisible(loaded);
+        });
+        return;
     }
     if (isConfigurableRecorderChannel())
         m_pCopyBtn->setVisible(m_bEncodeLoaded);
@@ -236,13 +315,20 @@ void CAdvCfgDlg::on_oAudioBtn_clicked()
     m_pNameFrame->hide();
     m_pSaveBtn->show();
     if (!m_bAudioLoaded && !m_lstDevList.isEmpty()) {
-        m_bAudioLoaded = getAudioCfg(firstDevice());
-        m_pSaveBtn->setVisible(m_bAudioLoaded);
-        if (m_pAudioWgt) {
-            m_pAudioWgt->setAudioGroupEnabled(m_bAudioLoaded);
-            if (m_bAudioLoaded)
-                m_pAudioWgt->initAudioCfg(m_pRecords->audioCap, m_pRecords->audioCfg);
-        }
+        loadPage(AdvPageAudio, &CAdvSettingsReader::readAudio, takeAudioRecords, [this](bool loaded) {
+            m_bAudioLoaded = loaded;
+            if (m_pAudioWgt) {
+                m_pAudioWgt->setAudioGroupEnabled(loaded);
+                if (loaded)
+                    m_pAudioWgt->initAudioCfg(m_pRecords->audioCap, m_pRecords->audioCfg);
+            }
+            if (m_nCurPage != AdvPageAudio)
+                return;
+            m_pSaveBtn->setVisible(loaded);
+            if (isConfigurableRecorderChannel())
+                m_pCopyBtn->setVisible(loaded);
+        });
+        return;
     }
     if (isConfigurableRecorderChannel())
         m_pCopyBtn->setVisible(m_bAudioLoaded);
@@ -277,13 +363,16 @@ void CAdvCfgDlg::slotServerBtnClicked()
     m_pNameFrame->hide();
     m_pSaveBtn->show();
     if (!m_bServerLoaded && !m_lstDevList.isEmpty()) {
-        m_bServerLoaded = getServerCfg(firstDevice());
-        m_pSaveBtn->setVisible(m_bServerLoaded);
-        if (m_pServerWgt) {
-            m_pServerWgt->setServerCfgEnabled(m_bServerLoaded);
-            if (m_bServerLoaded)
-                m_pServerWgt->initServerCfg(&m_pRecords->server);
-        }
+        loadPage(AdvPageServer, &CAdvSettingsReader::readServer, takeServerRecords, [this](bool loaded) {
+            m_bServerLoaded = loaded;
+            if (m_pServerWgt) {
+                m_pServerWgt->setServerCfgEnabled(loaded);
+                if (loaded)
+                    m_pServerWgt->initServerCfg(&m_pRecords->server);
+            }
+            if (m_nCurPage == AdvPageServer)
+                m_pSaveBtn->setVisible(loaded);
+        });
     }
 }
 
@@ -309,6 +398,8 @@ void CAdvCfgDlg::onChannelCmbChanged()
 
 bool CAdvCfgDlg::reloadCurrentPage()
 {
+    // Reads of the channel shown before are of no use any more.
+    forgetPageLoads();
     m_bImageLoaded = false;
     m_bEncodeLoaded = false;
     m_bOSDLoaded = false;

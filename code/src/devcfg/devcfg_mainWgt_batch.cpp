@@ -387,18 +387,22 @@ void CDevCfgMainWgt::openAdvDlg(CUIDeviceBean &bean)
         m_pAdvCfgDlg->setTitle(tr("Advanced Config (%1)").arg(bean.m_strIP));
     else
         m_pAdvCfgDlg->setTitle(tr("Advanced Config (%1 devices selected)").arg(m_oBatchCfgList.size()));
-    if (m_pAdvCfgDlg->initAdvCfg(QList<CUIDeviceBean>{bean})) {
-        m_oCurDev = bean;
+    // The dialog reads the device off the window thread while the page's overlay stays up; it shows once
+    // it is prepared.
+    m_pAdvCfgDlg->initAdvCfg(QList<CUIDeviceBean>{bean}, [this, bean](bool prepared) mutable {
+        if (prepared) {
+            m_oCurDev = bean;
+            hideWaitDlg();
+            m_pAdvCfgDlg->setModal(true);
+            m_pAdvCfgDlg->show();
+            return;
+        }
         hideWaitDlg();
-        m_pAdvCfgDlg->setModal(true);
-        m_pAdvCfgDlg->show();
-        return;
-    }
-    hideWaitDlg();
-    m_nBatchState = BatchIdle;
-    finishDevice(bean);
-    closeAdvDlg();
-    showMessage(CMsgDlg::MsgWarning, tr("No online channels of the NVR."));
+        m_nBatchState = BatchIdle;
+        finishDevice(bean);
+        closeAdvDlg();
+        showMessage(CMsgDlg::MsgWarning, tr("No online channels of the NVR."));
+    });
 }
 
 // ---- the dialogs start and close batches ----------------------------------------------------------------

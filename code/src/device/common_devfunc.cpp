@@ -5,6 +5,7 @@
 #include "device/dev_deviceBean.h"
 #include "device/dev_deviceTypes.h"
 #include "device/dev_loginEvent.h"
+#include "device/dev_netAddr.h"
 #include "device/dev_operateStatus.h"
 
 #include "orvexsdk.h"
@@ -23,8 +24,6 @@ constexpr int kLoginOutputSize = 72;
 constexpr int kDeviceInfoSize = 60;
 constexpr int kDevInfoCfgSize = 768;
 constexpr int kDevInfoTextLen = 64;
-constexpr int kNetAddrCfgSize = 584;
-constexpr int kNetAddrTextLen = 32;
 constexpr int kBaseInfoSize = 2544;
 constexpr int kProtoNameOffset = 2072;
 constexpr int kProtoNameRoom = kBaseInfoSize - kProtoNameOffset;
@@ -163,17 +162,19 @@ int loginGetDevInfo(CUIDeviceBean &bean)
     return 1;
 }
 
+quint32 lastDevError()
+{
+    return quint32(ORVEX_GetLastError());
+}
+
 bool getDevMaskGateway(CUIDeviceBean &bean)
 {
-    char buffer[kNetAddrCfgSize] = {};
-    UINT32 returned = 0;
-    if (ORVEX_GetDevConfig(bean.m_lpUserID, 0, ORVEX_GET_NET_ADDR_CFG, buffer, kNetAddrCfgSize, &returned)) {
-        bean.m_strGateway = latin1Field(buffer + 40, kNetAddrTextLen);
-        bean.m_strMask = latin1Field(buffer + 72, kNetAddrTextLen);
-        return true;
-    }
-    LOG_ERROR(QStringLiteral("%1 ORVEX_GetDevConfig failed,ErrorCode:%2").arg(bean.m_strIP).arg(ORVEX_GetLastError()));
-    return false;
+    const CDevRead<CDevNetAddr> read = CDevNetAddr::read(bean.m_lpUserID, bean.m_strIP);
+    if (!read.ok)
+        return false;
+    bean.m_strGateway = read.value.gateway;
+    bean.m_strMask = read.value.mask;
+    return true;
 }
 
 QList<CUIDeviceBean> readOnlineChannels(const CUIDeviceBean &recorder, int room, bool *listed)

@@ -5,6 +5,7 @@
 // whichever thread calls them and touch only the bean they are given.
 
 #include <QList>
+#include <QtGlobal>
 
 class CUIDeviceBean;
 
@@ -24,6 +25,9 @@ void getDevTypeInfo(CUIDeviceBean &bean);
 // model becomes a blank, as everywhere device texts enter the list. Answers 1 on success, otherwise
 // the SDK's result, leaving the bean unchanged.
 int loginGetDevInfo(CUIDeviceBean &bean);
+
+// The calling thread's last SDK error code (valid right after a failed call on this thread).
+quint32 lastDevError();
 
 // Reads the subnet mask and the gateway into the bean; false when the SDK call failed.
 bool getDevMaskGateway(CUIDeviceBean &bean);

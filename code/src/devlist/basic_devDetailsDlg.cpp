@@ -4,6 +4,7 @@
 #include "device/common_devfunc.h"
 #include "devlist/basic_tableModel.h"
 #include "widgets/formstyle.h"
+#include "widgets/waitingdlg.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -11,8 +12,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-#include "orvexsdk.h"
 
 CDevDetailsDlg::CDevDetailsDlg(QWidget *parent)
     : DialogEx(parent)
@@ -48,6 +47,11 @@ CDevDetailsDlg::CDevDetailsDlg(QWidget *parent)
     grid->setColumnStretch(1, 1);
     grid->setRowStretch(9, 1);
     outer->addWidget(m_pFrame, 1);
+
+    // Only the values wait for the device: the title bar and Close stay usable during a read.
+    m_pWaitWidget = new WaitWidget(false, false, false, true);
+    m_pWaitWidget->setObjectName(QStringLiteral("oDetailsWaitWgt"));
+    m_pWaitWidget->setParentWgt(m_pFrame);
 
     m_pBottomFrm = new QFrame(this);
     m_pBottomFrm->setObjectName(QStringLiteral("oBottomFrm"));
@@ -88,7 +92,11 @@ QLabel *CDevDetailsDlg::addRow(QGridLayout *grid, int row, const QString &object
 
 CDevDetailsDlg::~CDevDetailsDlg()
 {
-    devLogout(m_devInfo);
+    // A read still running keeps using the handle: its end logs the device out instead.
+    if (m_readJob.isRunning())
+        m_readJob.cancel();
+    else
+        devLogout(m_devInfo);
 }
 
 void CDevDetailsDlg::execForDevice(QWidget *parent, const CUIDeviceBean &bean)
@@ -107,21 +115,37 @@ QString CDevDetailsDlg::formatMac(const QString &mac)
 void CDevDetailsDlg::setDevInfo(const CUIDeviceBean &bean)
 {
     m_devInfo = bean;
-    // The fresh mask and gateway are for this display only; the kept copy stays as given.
-    CUIDeviceBean shown = bean;
-    if (shown.m_lpUserID) {
-        getDevMaskGateway(shown); // logs "%1 ORVEX_GetDevConfig failed,ErrorCode:%2" on failure
-        shown.m_lpUserID = nullptr;
-    } else {
-        LOG_ERROR(QStringLiteral("%1 ORVEX_Login_V30 failed,ErrorCode:%2").arg(bean.m_strIP).arg(ORVEX_GetLastError()));
+    m_pNameLbl->setText(bean.m_strDevName);
+    m_pModelLbl->setText(bean.m_strModel);
+    m_pSerialLbl->setText(bean.m_strSerialNum);
+    m_pVersionLbl->setText(bean.m_strVersion);
+    m_pMACLbl->setText(formatMac(bean.m_strMac));
+    m_pPortLbl->setText(QString::number(bean.m_nPort));
+    m_pIPLbl->setText(bean.m_strIP);
+    m_pMaskLbl->setText(bean.m_strMask);
+    m_pGatewayLbl->setText(bean.m_strGateway);
+    if (!bean.m_lpUserID) {
+        LOG_ERROR(QStringLiteral("%1 ORVEX_Login_V30 failed,ErrorCode:%2").arg(bean.m_strIP).arg(lastDevError()));
+        return;
     }
-    m_pNameLbl->setText(shown.m_strDevName);
-    m_pModelLbl->setText(shown.m_strModel);
-    m_pSerialLbl->setText(shown.m_strSerialNum);
-    m_pVersionLbl->setText(shown.m_strVersion);
-    m_pMACLbl->setText(formatMac(shown.m_strMac));
-    m_pPortLbl->setText(QString::number(shown.m_nPort));
-    m_pIPLbl->setText(shown.m_strIP);
-    m_pMaskLbl->setText(shown.m_strMask);
-    m_pGatewayLbl->setText(shown.m_strGateway);
+    // The fresh mask and gateway are for this display only; the kept copy stays as given.
+    void *const handle = bean.m_lpUserID;
+    const QString address = bean.m_strIP;
+    m_pWaitWidget->setGeometry(m_pFrame->rect());
+    m_pWaitWidget->show();
+    m_pWaitWidget->raise();
+    m_readJob = CDevJobRunner::run(
+        this, [handle, address] { return CDevNetAddr::read(handle, address); },
+        [this](const CDevRead<CDevNetAddr> &read) { showNetAddr(read); },
+        // The dialog went first: the session it held is closed once the read no longer needs it.
+        [kept = m_devInfo](const CDevRead<CDevNetAddr> &) mutable { devLogout(kept); });
+}
+
+void CDevDetailsDlg::showNetAddr(const CDevRead<CDevNetAddr> &read)
+{
+    m_pWaitWidget->hide();
+    if (!read.ok)
+        return;
+    m_pMaskLbl->setText(read.value.mask);
+    m_pGatewayLbl->setText(read.value.gateway);
 }

@@ -2,16 +2,21 @@
 
 // Read-only dialog with one device's identity and network settings. The values come from the bean
 // it is given; subnet mask and gateway are read fresh from the device when the bean carries a login
-// handle. Destroying the dialog logs the device out through its own copy of the bean, so an opener
-// that keeps another copy must clear that copy's handle afterwards (see releasedHandle()).
+// handle, as a job off the window thread while the values show the busy overlay (the dialog can be
+// closed meanwhile). Destroying the dialog logs the device out through its own copy of the bean (after
+// a read still running has ended), so an opener that keeps another copy must clear that copy's handle
+// afterwards (see releasedHandle()).
 
 #include "device/dev_deviceBean.h"
+#include "device/dev_jobRunner.h"
+#include "device/dev_netAddr.h"
 #include "widgets/dialogex.h"
 
 class QFrame;
 class QGridLayout;
 class QLabel;
 class QPushButton;
+class WaitWidget;
 
 class CDevDetailsDlg : public DialogEx
 {
@@ -25,6 +30,8 @@ public:
     // out again.
     static void execForDevice(QWidget *parent, const CUIDeviceBean &bean);
 
+    // Shows the bean's values at once; with a login handle, the fresh mask and gateway replace them
+    // when the read ends (a failed read keeps them and is logged).
     void setDevInfo(const CUIDeviceBean &bean);
 
     // The handle the dialog will log out when destroyed (null when it has none). The opener clears
@@ -47,8 +54,11 @@ public:
 
 private:
     QLabel *addRow(QGridLayout *grid, int row, const QString &objectName);
+    void showNetAddr(const CDevRead<CDevNetAddr> &read);
 
     CUIDeviceBean m_devInfo;
+    CDevJob m_readJob;
+    WaitWidget *m_pWaitWidget;
     QFrame *m_pFrame;
     QLabel *m_pNameLbl;
     QLabel *m_pModelLbl;

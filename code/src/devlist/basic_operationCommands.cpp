@@ -360,16 +360,24 @@ void CDevListOperationCommands::slotPreviewBtnClicked()
 
 void CDevListOperationCommands::onPreviewLogin(CUIDeviceBean &bean)
 {
-    // The dialog runs only when the stream plays; deleting it stops the stream. Then the device ends
-    // through the normal finish, which hides the overlay, gives back the unit in flight and logs the
-    // device out, so no handle outlives the preview.
-    {
-        CLivePreviewDlg dialog(m_host.dialogParent());
-        CUIDeviceBean device = bean;
-        if (dialog.startRealPlay(device))
-            dialog.exec();
-    }
-    m_host.finishLoginEvent(bean);
+    // The stream opens off the window thread under the page's overlay; the dialog runs only when it
+    // plays, and deleting it stops the stream. Then the device ends through the normal finish, which
+    // gives back the unit in flight and logs the device out, so no handle outlives the preview.
+    m_host.showWaitDlg(false, false);
+    auto *dialog = new CLivePreviewDlg(m_host.dialogParent());
+    CUIDeviceBean device = bean;
+    dialog->startRealPlay(device, [this, dialog, bean](bool played) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, dialog, bean, played]() mutable {
+                m_host.hideWaitDlg();
+                if (played)
+                    dialog->exec();
+                delete dialog;
+                m_host.finishLoginEvent(bean);
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 void CDevListOperationCommands::slotCapLogin(QList<CUIDeviceBean> &devices, ULONG)

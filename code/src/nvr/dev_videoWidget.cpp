@@ -2,6 +2,7 @@
 
 #include "common/common_func.h"
 #include "common/vx_logThread.h"
+#include "device/dev_liveStream.h"
 #include "nvr/nvr_playManager.h"
 
 #include "ovdisplay.h"
@@ -28,8 +29,6 @@ constexpr size_t kLogDirRoom = 256;
 constexpr int kFullScreenDelayMs = 100;
 // Room around an area's label inside its box.
 constexpr int kLabelPadding = 4;
-// Value 1 of the preview record's link-mode word: the stream comes over TCP.
-constexpr int32_t kLinkModeTcp = 1;
 
 const QColor kAreaFill(0, 0, 0, 110);
 const QColor kAreaDragged(67, 141, 224);
@@ -95,36 +94,52 @@ CVideoWidget::~CVideoWidget()
 
 int CVideoWidget::startRealPlay(CUIDeviceBean &device)
 {
+    if (!takeDevice(device))
+        return 1;
+    void *play = CLiveStream::open(m_device.m_lpUserID, INT32(m_device.m_lChannelId), m_hWnd, m_device.m_strIP);
+    return attachStream(play) ? 0 : 1;
+}
+
+void CVideoWidget::startRealPlayAsync(const CUIDeviceBean &device)
+{
+    if (!takeDevice(device)) {
+        QMetaObject::invokeMethod(
+            this, [this] { emit sigRealPlayStarted(false); }, Qt::QueuedConnection);
+        return;
+    }
+    void *const login = m_device.m_lpUserID;
+    const INT32 channel = INT32(m_device.m_lChannelId);
+    const quint64 window = m_hWnd;
+    const QString address = m_device.m_strIP;
+    m_openJob = CDevJobRunner::run(
+        this, [login, channel, window, address] { return CLiveStream::open(login, channel, window, address); },
+        [this](void *play) { emit sigRealPlayStarted(attachStream(play)); },
+        [](void *play) {
+            if (play)
+                CDevJobRunner::runDetached([play] { ORVEX_StopRealPlay(play); });
+        });
+}
+
+bool CVideoWidget::takeDevice(const CUIDeviceBean &device)
+{
+    // An earlier open still running is not waited for: its stream is stopped when it arrives.
+    m_openJob.cancel();
     // The old stream has to be gone before a new handle takes its place: a handle replaced while its
     // stream still runs could never be stopped again.
     if (m_playHandle && !stopStream(m_device.m_strIP))
-        return 1;
+        return false;
     m_device = device;
-    if (!m_device.m_lpUserID)
-        return 1;
+    return m_device.m_lpUserID != nullptr;
+}
 
-    const INT32 channel = INT32(m_device.m_lChannelId);
-    char url[ORVEX_STREAM_URL_LEN] = {};
-    if (ORVEX_GetStreamUrl(m_device.m_lpUserID, channel, ORVEX_STREAM_MAIN, url) != 1) {
-        logSdkFailure(m_device.m_strIP, "ORVEX_GetStreamUrl");
-        return 1;
-    }
-
-    uint8_t preview[ORVEX_PREVIEW_INFO_SIZE] = {};
-    const INT32 stream = ORVEX_STREAM_MAIN;
-    const uint64_t window = m_hWnd;
-    std::memcpy(preview + ORVEX_PREVIEW_OFF_CHANNEL, &channel, sizeof(channel));
-    std::memcpy(preview + ORVEX_PREVIEW_OFF_STREAM, &stream, sizeof(stream));
-    std::memcpy(preview + ORVEX_PREVIEW_OFF_LINK_MODE, &kLinkModeTcp, sizeof(kLinkModeTcp));
-    std::memcpy(preview + ORVEX_PREVIEW_OFF_WINDOW, &window, sizeof(window));
-    m_playHandle = ORVEX_RealPlayByUrl(m_device.m_lpUserID, url, preview, nullptr, nullptr);
-    if (!m_playHandle) {
-        logSdkFailure(m_device.m_strIP, "ORVEX_RealPlayByUrl");
-        return 1;
-    }
+bool CVideoWidget::attachStream(void *play)
+{
+    if (!play)
+        return false;
+    m_playHandle = play;
     OVDisplay_StartPlay(m_playHandle, reinterpret_cast<void *>(m_hWnd));
     ORVEX_SetPlayDecodeVideoCB(m_playHandle, &CVideoWidget::decodeVideoCallback, 0, this);
-    return 0;
+    return true;
 }
 
 int CVideoWidget::stopRealPlay()
@@ -147,8 +162,7 @@ bool CVideoWidget::stopStream(const QString &ip)
 
 void CVideoWidget::logSdkFailure(const QString &ip, const char *call) const
 {
-    const ULONG error = ORVEX_GetLastError();
-    LOG_ERROR(QStringLiteral("Dev(addr:%1) %2 failed, ErrorCode:%3").arg(ip, QString::fromLatin1(call)).arg(error));
+    CLiveStream::logFailure(ip, call);
 }
 
 void CVideoWidget::decodeVideoCallback(ORVEX_PLAY_HANDLE play, void *picture, void *)

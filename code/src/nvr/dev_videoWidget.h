@@ -9,6 +9,7 @@
 // dialog build it; all of it runs on the GUI thread except the decode callback.
 
 #include "device/dev_deviceBean.h"
+#include "device/dev_jobRunner.h"
 
 #include "orvexsdk.h"
 
@@ -50,6 +51,11 @@ public:
     // fails and keeps that stream and its record, so a later stop tries again. Returns 0 when the
     // stream plays, 1 otherwise.
     int startRealPlay(CUIDeviceBean &device);
+    // The same, with the stream opened off the window thread: returns at once and emits
+    // sigRealPlayStarted once the stream plays (true) or could not be opened (false). A widget destroyed
+    // meanwhile never emits, and the stream opened for it is stopped.
+    void startRealPlayAsync(const CUIDeviceBean &device);
+    bool isOpening() const { return m_openJob.isRunning(); }
     // Stops the stream. Returns 0 when nothing plays any more, 1 without a login handle or when the SDK
     // refused (the play handle is kept then).
     int stopRealPlay();
@@ -90,6 +96,7 @@ signals:
     void sigLiveFullScreen();
     void sigLiveRestoreScreen();
     void sigMotionInfoChanged();
+    void sigRealPlayStarted(bool played);
 
 public slots:
     void m_FullScreen_slot();
@@ -117,6 +124,11 @@ private:
         QPoint pos;
     };
 
+    // Stops the stream of the device kept so far and keeps the new one; false when the old stream would
+    // not stop, or the new device has no login handle.
+    bool takeDevice(const CUIDeviceBean &device);
+    // Hands an opened stream to the display library and the decode callback; false for no stream.
+    bool attachStream(void *play);
     // Stops the current stream (if any) through the SDK; logs a refusal with the address given.
     bool stopStream(const QString &ip);
     void logSdkFailure(const QString &ip, const char *call) const;
@@ -145,6 +157,7 @@ private:
     CUIDeviceBean m_device;
     WId m_hWnd = 0;
     ORVEX_PLAY_HANDLE m_playHandle = nullptr;
+    CDevJob m_openJob;
     bool m_bNormal = true;
     // Between the change of window flags and the showing of full screen.
     bool m_bFullScreenPending = false;

@@ -6,6 +6,8 @@
 
 #include <QGridLayout>
 
+#include <utility>
+
 struct CLivePreviewDlg::Form
 {
     QGridLayout *gridLayout = nullptr;
@@ -44,6 +46,16 @@ CLivePreviewDlg::CLivePreviewDlg(QWidget *parent)
     m_pForm->setupUi(this);
     setMaxBtnVisible(false);
     m_pForm->oLivePlayWidget->setPreviewOnly();
+    // Queued: the widget's emission has ended before the opener acts on the result.
+    connect(
+        m_pForm->oLivePlayWidget, &CVideoWidget::sigRealPlayStarted, this,
+        [this](bool played) {
+            if (!played)
+                showOpenFailure();
+            if (m_onStarted)
+                std::exchange(m_onStarted, nullptr)(played);
+        },
+        Qt::QueuedConnection);
 }
 
 CLivePreviewDlg::~CLivePreviewDlg()
@@ -58,6 +70,20 @@ bool CLivePreviewDlg::startRealPlay(CUIDeviceBean &device)
         device.m_lChannelId = 1;
     if (m_pForm->oLivePlayWidget->startRealPlay(device) == 0)
         return true;
+    showOpenFailure();
+    return false;
+}
+
+void CLivePreviewDlg::startRealPlay(CUIDeviceBean &device, std::function<void(bool)> done)
+{
+    if (device.m_lChannelNum > 1)
+        device.m_lChannelId = 1;
+    m_onStarted = std::move(done);
+    m_pForm->oLivePlayWidget->startRealPlayAsync(device);
+}
+
+void CLivePreviewDlg::showOpenFailure()
+{
     CMsgDlg box(tr("Error"), tr("Failed to open media stream!"), CMsgDlg::MsgError, this);
     // The preview is never shown when its stream fails, so the box would stand where this hidden dialog
     // lies (the corner of the screen); it stands over the window the user is looking at instead.
@@ -66,7 +92,6 @@ bool CLivePreviewDlg::startRealPlay(CUIDeviceBean &device)
         box.move(parentWidget()->window()->frameGeometry().center() - box.rect().center());
     }
     box.exec();
-    return false;
 }
 
 bool CLivePreviewDlg::stopRealPlay()

@@ -152,7 +152,8 @@ bool WaitWidget::eventFilter(QObject *watched, QEvent *event)
         event->ignore();
         return true;
     }
-    if (event->type() == QEvent::Resize && isVisible()) {
+    // Shown over an owner that is not on screen yet, it still follows the owner's first layout.
+    if (event->type() == QEvent::Resize && !isHidden()) {
         const QSize size = static_cast<QResizeEvent *>(event)->size();
         setGeometry(0, 0, size.width(), size.height());
         placeChildren();

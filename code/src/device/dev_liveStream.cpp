@@ -1,0 +1,48 @@
+#include "device/dev_liveStream.h"
+
+#include "common/vx_logThread.h"
+
+#include "orvexsdk.h"
+
+#include <cstring>
+
+namespace {
+// Value 1 of the preview record's link-mode word: the stream comes over TCP.
+constexpr qint32 kLinkModeTcp = 1;
+
+template<class T> void putAt(QByteArray &record, int offset, T value)
+{
+    std::memcpy(record.data() + offset, &value, sizeof(value));
+}
+} // namespace
+
+QByteArray CLiveStream::previewRecord(qint32 channel, quint64 window)
+{
+    QByteArray record(ORVEX_PREVIEW_INFO_SIZE, '\0');
+    putAt(record, ORVEX_PREVIEW_OFF_CHANNEL, channel);
+    putAt(record, ORVEX_PREVIEW_OFF_STREAM, qint32(ORVEX_STREAM_MAIN));
+    putAt(record, ORVEX_PREVIEW_OFF_LINK_MODE, kLinkModeTcp);
+    putAt(record, ORVEX_PREVIEW_OFF_WINDOW, window);
+    return record;
+}
+
+void *CLiveStream::open(void *loginHandle, qint32 channel, quint64 window, const QString &address)
+{
+    char url[ORVEX_STREAM_URL_LEN] = {};
+    if (ORVEX_GetStreamUrl(loginHandle, channel, ORVEX_STREAM_MAIN, url) != 1) {
+        logFailure(address, "ORVEX_GetStreamUrl");
+        return nullptr;
+    }
+    const QByteArray preview = previewRecord(channel, window);
+    ORVEX_PLAY_HANDLE play = ORVEX_RealPlayByUrl(loginHandle, url, preview.constData(), nullptr, nullptr);
+    if (!play)
+        logFailure(address, "ORVEX_RealPlayByUrl");
+    return play;
+}
+
+void CLiveStream::logFailure(const QString &address, const char *call)
+{
+    const ULONG error = ORVEX_GetLastError();
+    LOG_ERROR(
+        QStringLiteral("Dev(addr:%1) %2 failed, ErrorCode:%3").arg(address, QString::fromLatin1(call)).arg(error));
+}

@@ -14,8 +14,8 @@
 // printed before and after, since a shared machine moves every figure.
 //
 // Usage: bench_fisheye [seconds per measurement, default 0.4] [only this mode, 0 all] [only this size, e.g.
-// 1920x1080, "all"] [plan form: "portable" forces the library's portable plans; default the best the CPU runs]
-// [kernels of moving windows: "sse2" forces the SSE2 kernels; default the widest the CPU runs]
+// 1920x1080, "all"]. The library runs the widest of its instruction-set variants the CPU runs; the environment
+// variable DWR_ISA (sse2, avx2, avx512) holds it to a narrower one, so alternating runs compare variants.
 
 #include "UD.h"
 #include "dwr_undistort_interface.h"
@@ -245,8 +245,6 @@ int main(int argc, char **argv)
     const double seconds = argc > 1 ? std::atof(argv[1]) : 0.4;
     const uint32_t onlyMode = argc > 2 ? static_cast<uint32_t>(std::atoi(argv[2])) : 0;
     const std::string onlySize = argc > 3 && std::string(argv[3]) != "all" ? argv[3] : "";
-    const bool portable = argc > 4 && std::string(argv[4]) == "portable";
-    const bool sse2 = argc > 5 && std::string(argv[5]) == "sse2";
     // The cores this process may run on (taskset, a CI runner's limit), not the machine's. The library keeps one
     // thread per core up to its four bands; OpenCV is given the same number.
     cpu_set_t usable;
@@ -262,10 +260,12 @@ int main(int argc, char **argv)
                 "%u; memory bandwidth %.1f GB/s (read + write, %d threads)\n",
                 threads, kBands, threads, cv::getNumThreads(), cores, std::thread::hardware_concurrency(),
                 bandwidth / 1e9, threads);
-    const bool shuffle = !portable && (UD_plan_forms() >> DWR_PLAN_SHUFFLE) & 1u;
-    std::printf("plan form: %s\n", shuffle ? "byte shuffle (AVX-512 VBMI)" : "portable");
-    const bool wide = !sse2 && (UD_moving_kernels() >> DWR_MOVING_WIDE) & 1u;
-    std::printf("kernels of moving windows: %s\n", wide ? "wide (AVX-512)" : "SSE2");
+    std::string runs;
+    for (int32_t level = DWR_ISA_SSE2; level <= DWR_ISA_AVX512; ++level)
+        if ((UD_isa_levels() >> level) & 1u)
+            runs += std::string(runs.empty() ? "" : ", ") + UD_isa_name(level);
+    const char *asked = std::getenv(DWR_ISA_VARIABLE);
+    std::printf("variants the CPU runs: %s; " DWR_ISA_VARIABLE ": %s\n", runs.c_str(), asked ? asked : "unset");
 
     static const Geometry geometries[] = {
         {"1920x1080", 1920, 1080, 540}, {"2592x1944", 2592, 1944, 950}, {"3000x3000", 3000, 3000, 1500}};
@@ -288,8 +288,7 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "Init failed for %s\n", g.name);
             return 1;
         }
-        UD_set_plan_form(h, shuffle ? DWR_PLAN_SHUFFLE : DWR_PLAN_PORTABLE);
-        UD_set_moving_kernel(h, wide ? DWR_MOVING_WIDE : DWR_MOVING_SSE2);
+        std::printf("%s: variant %s\n", g.name, UD_isa_name(UD_isa_level(h)));
         for (uint32_t mode : modes) {
             if (onlyMode != 0 && mode != onlyMode)
                 continue;

@@ -346,38 +346,40 @@ DWR_API void UD_pr_360_fill(const tagDWRImageSt *pstSrc, tagDWRImageSt *pstDst, 
 DWR_API int32_t UD_Soun_IsInRect(int16_t sDirection, int32_t iCentreX, int32_t iCentreY, int32_t iX0, int32_t iY0,
                                  int32_t iX1, int32_t iY1, int32_t iX2, int32_t iY2, int32_t iX3, int32_t iY3);
 
-/* ---- Plan forms of Work's compositor (for the library's own tests) ----------------------------------------- */
+/* ---- Instruction-set variants of Work's compositor ----------------------------------------------------------- */
 
-/* Work resamples resting views through plans: in the portable form (any x86-64) or, where the CPU has
- * AVX-512 VBMI, with segments in a byte-shuffle form. A handle takes the best form its CPU runs. */
-#define DWR_PLAN_PORTABLE 0
-#define DWR_PLAN_SHUFFLE 1
+/* Work's compositor comes in variants that write the same bytes, each taking in the one before it:
+ * - DWR_ISA_SSE2, any x86-64: plans decoded a sample at a time, moving windows projected and copied eight samples
+ *   a step in SSE2;
+ * - DWR_ISA_AVX2, CPUs with AVX2 and BMI2: moving windows copied by the same steps in three-operand code;
+ * - DWR_ISA_AVX512, CPUs with AVX-512 F, BW, VL, DQ and VBMI (and BMI2): plans decoded in a byte-shuffle form,
+ *   and the wide kernels of moving windows below.
+ * A handle takes, when it is made, the widest variant its CPU runs, or the one the environment variable DWR_ISA
+ * names ("sse2", "avx2" or "avx512") when the CPU runs it, else the widest the CPU runs below it. A value that
+ * names no variant is reported on standard error and ignored. */
+#define DWR_ISA_VARIABLE "DWR_ISA"
+#define DWR_ISA_SSE2 0
+#define DWR_ISA_AVX2 1
+#define DWR_ISA_AVX512 2
 
-/* The forms this CPU runs, a bit (1 << form) each. */
-DWR_API uint32_t UD_plan_forms(void);
-/* Has the handle build its plans in form iForm from its next frame on: 0, or 1 when the handle has no
- * compositor or the CPU does not run the form. */
-DWR_API int32_t UD_set_plan_form(tagDwrUDParamSt *pstHandle, int32_t iForm);
+/* The variants this CPU runs, a bit (1 << variant) each. */
+DWR_API uint32_t UD_isa_levels(void);
+/* The value of DWR_ISA that names variant iLevel, or null when iLevel is no variant. */
+DWR_API const char *UD_isa_name(int32_t iLevel);
+/* The variant the handle's compositor runs, or -1 for a null handle or one without a compositor. */
+DWR_API int32_t UD_isa_level(const tagDwrUDParamSt *pstHandle);
 
-/* ---- Kernels of moving windows (for the library's own tests) --------------------------------------------- */
+/* ---- Outline conversion of moving windows (for the library's own tests) ------------------------------------- */
 
-/* A window that moves is projected and sampled straight from its map every frame: by SSE2 kernels (any x86-64)
- * or, where the CPU has AVX-512 (F, BW, VL, DQ) and BMI2, with wide kernels for the projections, the pan-only turn,
- * the wall windows' sampling and the conversion of their outlines for the 360-degree panorama, with the same
- * results. A handle takes the widest its CPU runs. */
+/* The AVX-512 variant converts the outlines of moving windows for the 360-degree panorama with a wide kernel. */
 #define DWR_MOVING_SSE2 0
 #define DWR_MOVING_WIDE 1
 
-/* The kernels this CPU runs, a bit (1 << kernel) each. */
-DWR_API uint32_t UD_moving_kernels(void);
-/* Has the handle sample moving windows with kernel iKernel from its next frame on: 0, or 1 when the handle has
- * no compositor or the CPU does not run the kernel. */
-DWR_API int32_t UD_set_moving_kernel(tagDwrUDParamSt *pstHandle, int32_t iKernel);
 /* Converts iCount outline points (x, y) for the 360-degree panorama with focal length usFocal by kernel iKernel:
  * each point's azimuth term, (atan2(y, x) + DWR_PI) * f, and table row, the cosine of its angle from the axis
  * times f, truncated. The wide kernel's azimuth terms may differ from the SSE2 kernel's in their last bits, never
  * in the whole number they truncate to after a whole-number offset. 0, or 1 when an argument is missing or the
- * CPU does not run the kernel. */
+ * CPU does not run the kernel (the wide one needs the AVX-512 variant). */
 DWR_API int32_t UD_convert_outline(const int16_t *psX, const int16_t *psY, int32_t iCount, uint16_t usFocal,
                                    int32_t iKernel, double *pdAzimuth, int32_t *piRow);
 

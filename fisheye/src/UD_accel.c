@@ -151,6 +151,8 @@ struct UDAccel
     UDPanCacheSt stPanCache;
     int iShuffle;                  /* plans are built in the byte-shuffle form where segments fit it */
     int iWide;                     /* moving windows are sampled by the wide kernels (UD_moving.c) */
+    int iVex;                      /* moving windows are copied by the three-operand steps */
+    int32_t iIsa;                  /* DWR_ISA_*: the variant chosen when the handle was made */
     int iTurnReader;               /* DWR_TURN_*: how a turning panorama is read */
     UDOutlineMemoSt astOutline[6]; /* the 360-degree panorama's outline of each PTZ window */
     /* Every window's last walk, as the pieces put it into the contour: a window that rests has its points copied
@@ -292,8 +294,10 @@ int32_t ud_accel_create(tagDwrUDParamSt *h)
         ud_accel_destroy(h);
         return DWR_STATUS_NO_MEMORY;
     }
-    a->iShuffle = ud_shuffle_available();
-    ud_accel_wide(a, ud_moving_available());
+    a->iIsa = ud_isa_chosen();
+    a->iVex = a->iIsa >= DWR_ISA_AVX2;
+    a->iShuffle = a->iIsa >= DWR_ISA_AVX512;
+    ud_accel_wide(a, a->iIsa >= DWR_ISA_AVX512);
     ud_accel_invalidate(h);
     /* Init leaves the output cleared. */
     a->szUsedY = 0;
@@ -367,40 +371,16 @@ void ud_accel_settle(tagDwrUDParamSt *h)
     a->uiPending = 0;
 }
 
-uint32_t UD_plan_forms(void)
+int32_t UD_isa_level(const tagDwrUDParamSt *h)
 {
-    return (1u << DWR_PLAN_PORTABLE) | (ud_shuffle_available() ? 1u << DWR_PLAN_SHUFFLE : 0u);
-}
-
-int32_t UD_set_plan_form(tagDwrUDParamSt *h, int32_t iForm)
-{
-    if (h == NULL || h->pstAccel == NULL || iForm < 0 || iForm > DWR_PLAN_SHUFFLE || !((UD_plan_forms() >> iForm) & 1u))
-        return 1;
-    h->pstAccel->iShuffle = iForm == DWR_PLAN_SHUFFLE;
-    /* Every plan is built again in the new form. */
-    ud_accel_invalidate(h);
-    return 0;
-}
-
-uint32_t UD_moving_kernels(void)
-{
-    return (1u << DWR_MOVING_SSE2) | (ud_moving_available() ? 1u << DWR_MOVING_WIDE : 0u);
-}
-
-int32_t UD_set_moving_kernel(tagDwrUDParamSt *h, int32_t iKernel)
-{
-    if (h == NULL || h->pstAccel == NULL || iKernel < 0 || iKernel > DWR_MOVING_WIDE ||
-        !((UD_moving_kernels() >> iKernel) & 1u))
-        return 1;
-    ud_accel_wide(h->pstAccel, iKernel == DWR_MOVING_WIDE);
-    return 0;
+    return h != NULL && h->pstAccel != NULL ? h->pstAccel->iIsa : -1;
 }
 
 int32_t UD_convert_outline(const int16_t *psX, const int16_t *psY, int32_t iCount, uint16_t usFocal, int32_t iKernel,
                            double *pdAzimuth, int32_t *piRow)
 {
     if (psX == NULL || psY == NULL || pdAzimuth == NULL || piRow == NULL || iCount < 0 || iKernel < 0 ||
-        iKernel > DWR_MOVING_WIDE || !((UD_moving_kernels() >> iKernel) & 1u))
+        iKernel > DWR_MOVING_WIDE || (iKernel == DWR_MOVING_WIDE && !((UD_isa_levels() >> DWR_ISA_AVX512) & 1u)))
         return 1;
     ud_outline_convert_points(psX, psY, 0, 1, iCount, usFocal, iKernel == DWR_MOVING_WIDE, pdAzimuth, piRow);
     return 0;
@@ -1332,9 +1312,11 @@ static void ud_direct_steps_sse2(const UDComposeJobSt *job, const UDJobViewSt *v
     ud_direct_steps_of(job, v, a, b, pstCover, iSteps, ud_put8, ud_put8_inside);
 }
 
-/* The same steps in three-operand (VEX) code, for CPUs that run the wide kernels: the PTZ loop is bound by the
- * number of instructions, and the register copies and reloads of its two-operand form were about a quarter of
- * them. Either loop here also beats 32 samples a step in AVX-512 (see UD_moving.c). */
+/* The same steps in three-operand (VEX) code, in the AVX2 variant and wider: the PTZ loop is bound by the number of
+ * instructions, and the register copies and reloads of its two-operand form were about a quarter of them. Either
+ * loop here also beat 32 samples a step in AVX-512 (positions, tests and coverage in vector lanes, the source bytes
+ * read one by one): with those, frames with a moving PTZ window took 4 to 20% longer, and frames with a moving wall
+ * window up to 7% longer. */
 __attribute__((target("avx2,bmi2"))) static void ud_direct_steps_vex(const UDComposeJobSt *job, const UDJobViewSt *v,
                                                                      int32_t a, int32_t b, UDCoverSt *pstCover,
                                                                      int iSteps)
@@ -1357,7 +1339,7 @@ static void ud_direct_ptz(const UDComposeJobSt *job, const UDJobViewSt *v, int32
         const int inside = p != NULL && cx - reach >= 0 && cx + reach < (int32_t)job->stSource.usWidth &&
                            R - reach >= 0 && R + reach < (int32_t)job->stSource.usHeight;
         const int steps = inside ? UD_STEPS_PTZ_INSIDE : UD_STEPS_PTZ;
-        if (job->pstAccel->iWide)
+        if (job->pstAccel->iVex)
             ud_direct_steps_vex(job, v, a, b, pstCover, steps);
         else
             ud_direct_steps_sse2(job, v, a, b, pstCover, steps);
@@ -1387,7 +1369,7 @@ static void ud_direct_wall(const UDComposeJobSt *job, const UDJobViewSt *v, int3
         wb->iCentreY + 2 * (int32_t)wb->usRadius < 32767 && job->stSource.usPitch < 32768 &&
         job->stSource.usWidth < 32768 && job->stSource.usHeight < 32768 && wb->usMapWidth < 32768 &&
         wb->usMapHeight < 32768) {
-        if (job->pstAccel->iWide)
+        if (job->pstAccel->iVex)
             ud_direct_steps_vex(job, v, a, b, pstCover, UD_STEPS_WALL);
         else
             ud_direct_steps_sse2(job, v, a, b, pstCover, UD_STEPS_WALL);

@@ -623,6 +623,10 @@ UD_HIDDEN void ud_ring_plan_free(UDRingPlanSt *r);
  * and one byte permutation per 64 bytes of runs (AVX-512 VBMI); segments whose samples are scattered over many
  * source lines, with gathers. Lanes no run feeds are black. */
 
+/* The variant a handle made now runs (DWR_ISA_*): the widest the CPU runs, or the one DWR_ISA names if the CPU
+ * runs it (UD_isa.c). */
+UD_HIDDEN int32_t ud_isa_chosen(void);
+
 /* The byte-shuffle decoders run on this CPU (1), else 0. A handle asks when it is made. */
 UD_HIDDEN int ud_shuffle_available(void);
 /* Turns segment szSegment of plan p (n samples) into a byte-shuffle form (UD_SHUFFLED or UD_GATHERED) when

@@ -69,34 +69,42 @@ inline void tiltPastHorizon(Twin &t)
     }
 }
 
-// Twin handles on a 704 x 576 frame whose circle has the given centre column and radius, their PTZ windows
-// tilted past the horizon when asked.
-inline void openTwin(Twin &t, int cx, int radius, bool pastHorizon)
+// The variants that differ in how resting views are resampled: plans in the byte-shuffle form, and portable plans.
+inline QList<Variant> planVariants()
+{
+    return {variant(DWR_ISA_AVX512), variant(DWR_ISA_SSE2)};
+}
+
+// The variants that differ in how moving windows are copied: three-operand steps, and SSE2 steps.
+inline QList<Variant> movingVariants()
+{
+    return {variant(DWR_ISA_AVX2), variant(DWR_ISA_SSE2)};
+}
+
+// For the fast handle of a twin: the variant the handle chooses itself (the widest the CPU runs, or the one the
+// run's DWR_ISA names).
+constexpr int32_t kOwnChoice = -1;
+
+// Twin handles over the frame, the fast one running the given variant.
+inline void openVariantTwin(Twin &t, int32_t level)
+{
+    if (level == kOwnChoice) {
+        t.fast = makeHandle(t.frame, &t.fastHits);
+    } else {
+        const VariantScope chosen(UD_isa_name(level));
+        t.fast = makeHandle(t.frame, &t.fastHits);
+    }
+    t.reference = makeHandle(t.frame, &t.referenceHits);
+}
+
+// Twin handles on a 704 x 576 frame whose circle has the given centre column and radius, the fast one running the
+// given variant, their PTZ windows tilted past the horizon when asked.
+inline void openTwin(Twin &t, int32_t level, int cx, int radius, bool pastHorizon)
 {
     t.frame = makeFrame(704, 576, 704, cx, 288, radius);
-    t.fast = makeHandle(t.frame, &t.fastHits);
-    t.reference = makeHandle(t.frame, &t.referenceHits);
+    openVariantTwin(t, level);
     if (pastHorizon && t.fast && t.reference)
         tiltPastHorizon(t);
-}
-
-// The plan forms this CPU runs, with a name each for test rows.
-inline QList<QPair<int32_t, QByteArray>> planForms()
-{
-    QList<QPair<int32_t, QByteArray>> forms{{DWR_PLAN_PORTABLE, "portable plans"}};
-    if ((UD_plan_forms() >> DWR_PLAN_SHUFFLE) & 1u)
-        forms.append({DWR_PLAN_SHUFFLE, "shuffle plans"});
-    return forms;
-}
-
-// The kernels of moving windows this CPU runs, the widest first, with a name each for test rows.
-inline QList<QPair<int32_t, QByteArray>> movingKernels()
-{
-    QList<QPair<int32_t, QByteArray>> kernels;
-    if ((UD_moving_kernels() >> DWR_MOVING_WIDE) & 1u)
-        kernels.append({DWR_MOVING_WIDE, "wide kernels"});
-    kernels.append({DWR_MOVING_SSE2, "SSE2 kernels"});
-    return kernels;
 }
 
 // A copy of a frame's planes, each at the very end of a mapping followed by a page that may not be touched:

@@ -1,12 +1,15 @@
 #pragma once
 
 // Fixtures of the dewarping library's tests: synthetic fisheye frames made with the library's own
-// equidistant model, a handle that frees itself, a scripted hit callback, a capture of standard output, and
-// the documented Work pipeline rebuilt from the exported steps (with UD_fill_image) to check Work against.
+// equidistant model, a handle that frees itself, a scripted hit callback, a capture of standard output, the
+// documented Work pipeline rebuilt from the exported steps (with UD_fill_image) to check Work against, and the
+// choice of the variant (DWR_ISA) a handle runs.
 
 #include "UD_thread.h"
 
 #include <QByteArray>
+#include <QPair>
+#include <QtGlobal>
 
 #include <cmath>
 #include <cstdint>
@@ -269,6 +272,65 @@ private:
     FILE *m_file = nullptr;
     int m_saved = -1;
     QByteArray m_text;
+};
+
+// A variant of the compositor for test rows: its level (DWR_ISA_*) and its DWR_ISA name.
+using Variant = QPair<int32_t, QByteArray>;
+
+inline Variant variant(int32_t level)
+{
+    return {level, UD_isa_name(level)};
+}
+
+// Why a row of the given variant cannot run here (empty when it can): the CPU lacks the variant, or DWR_ISA, set
+// for the whole run, names a narrower one.
+inline QByteArray whyNotRun(int32_t level)
+{
+    static const char *const needs[] = {"", "AVX2 and BMI2", "AVX-512 F, BW, VL, DQ and VBMI"};
+    const QByteArray name = UD_isa_name(level);
+    if (!((UD_isa_levels() >> level) & 1u))
+        return "variant " + name + " skipped: the CPU lacks " + needs[level];
+    const QByteArray run = qgetenv(DWR_ISA_VARIABLE);
+    for (int32_t narrower = DWR_ISA_SSE2; narrower < level; ++narrower)
+        if (run == UD_isa_name(narrower))
+            return "variant " + name + " skipped: " DWR_ISA_VARIABLE "=" + run + " holds this run to it";
+    return {};
+}
+
+#define FISHEYE_SKIP_UNLESS_RUNS(level)                                                                                \
+    do {                                                                                                               \
+        const QByteArray why_ = fisheye::whyNotRun(level);                                                             \
+        if (!why_.isEmpty())                                                                                           \
+            QSKIP(why_.constData());                                                                                   \
+    } while (false)
+
+// Sets DWR_ISA to the given value (null: unset) while it lives, so that handles made meanwhile run the variant it
+// names, then restores it.
+class VariantScope
+{
+public:
+    explicit VariantScope(const char *value)
+        : m_had(qEnvironmentVariableIsSet(DWR_ISA_VARIABLE))
+        , m_value(qgetenv(DWR_ISA_VARIABLE))
+    {
+        if (value != nullptr)
+            qputenv(DWR_ISA_VARIABLE, value);
+        else
+            qunsetenv(DWR_ISA_VARIABLE);
+    }
+    ~VariantScope()
+    {
+        if (m_had)
+            qputenv(DWR_ISA_VARIABLE, m_value);
+        else
+            qunsetenv(DWR_ISA_VARIABLE);
+    }
+    VariantScope(const VariantScope &) = delete;
+    VariantScope &operator=(const VariantScope &) = delete;
+
+private:
+    bool m_had;
+    QByteArray m_value;
 };
 
 // Circular distance of two turn codes (0..255).

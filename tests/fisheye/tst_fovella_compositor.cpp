@@ -19,8 +19,9 @@ private slots:
     void movingWindowsLookingPastTheFrameStayEqual();
     void panoramaOutlinesOfRestingWindowsStayEqual_data();
     void panoramaOutlinesOfRestingWindowsStayEqual();
-    void choicesAreCheckedAgainstTheCpu_data();
-    void choicesAreCheckedAgainstTheCpu();
+    void variableChoosesTheVariant_data();
+    void variableChoosesTheVariant();
+    void turnReadersAreChecked();
 };
 
 void TestFovellaCompositor::workEqualsDocumentedPipeline_data()
@@ -32,15 +33,16 @@ void TestFovellaCompositor::workEqualsDocumentedPipeline_data()
     QTest::addColumn<int>("cy");
     QTest::addColumn<int>("radius");
     QTest::addColumn<uint>("seed");
-    QTest::addColumn<int>("form");
-    for (const auto &form : planForms()) {
-        QTest::newRow("circle inside, padded pitch, " + form.second)
-            << 640 << 480 << 672 << 320 << 240 << 200 << 7u << form.first;
-        QTest::newRow("odd radius past top and bottom, " + form.second)
-            << 704 << 480 << 704 << 352 << 240 << 261 << 11u << form.first;
-        QTest::newRow("circle past the left edge, " + form.second)
-            << 640 << 480 << 640 << 150 << 240 << 199 << 13u << form.first;
-        QTest::newRow("smallest radius, " + form.second) << 352 << 288 << 352 << 176 << 144 << 38 << 17u << form.first;
+    QTest::addColumn<int>("variant");
+    for (const auto &variant : planVariants()) {
+        QTest::newRow("circle inside, padded pitch, " + variant.second)
+            << 640 << 480 << 672 << 320 << 240 << 200 << 7u << variant.first;
+        QTest::newRow("odd radius past top and bottom, " + variant.second)
+            << 704 << 480 << 704 << 352 << 240 << 261 << 11u << variant.first;
+        QTest::newRow("circle past the left edge, " + variant.second)
+            << 640 << 480 << 640 << 150 << 240 << 199 << 13u << variant.first;
+        QTest::newRow("smallest radius, " + variant.second)
+            << 352 << 288 << 352 << 176 << 144 << 38 << 17u << variant.first;
     }
 }
 
@@ -53,13 +55,13 @@ void TestFovellaCompositor::workEqualsDocumentedPipeline()
     QFETCH(int, cy);
     QFETCH(int, radius);
     QFETCH(uint, seed);
-    QFETCH(int, form);
+    QFETCH(int, variant);
+    FISHEYE_SKIP_UNLESS_RUNS(variant);
     Twin t;
     t.frame = makeFrame(width, height, pitch, cx, cy, radius);
-    t.fast = makeHandle(t.frame, &t.fastHits);
-    t.reference = makeHandle(t.frame, &t.referenceHits);
+    openVariantTwin(t, variant);
     QVERIFY(t.fast && t.reference);
-    QCOMPARE(UD_set_plan_form(t.fast.get(), form), 0);
+    QCOMPARE(UD_isa_level(t.fast.get()), variant);
 
     static const uint32_t modes[] = {1, 2, 3, 4, 7, 8, 9, 10, 11, 12, 5, 13};
     static const uint32_t commands[] = {0,     0x102, 0x104, 0x202, 0x204, 0x302, 0x304,
@@ -117,32 +119,33 @@ void TestFovellaCompositor::movingViewsEveryFrameStayEqual_data()
 {
     // A window or panorama that moves on every frame is projected and resampled by rows inside the frame's
     // threads; turned installs mirror the rows a thread projects. Odd radii, a circle past the frame's edge and
-    // windows tilted past the horizon, in every moving layout, with each kernel of moving windows the CPU runs.
-    QTest::addColumn<int>("kernel");
+    // windows tilted past the horizon, in every moving layout, in each way of copying moving windows.
+    QTest::addColumn<int>("variant");
     QTest::addColumn<uint>("mode");
     QTest::addColumn<int>("radius");
     QTest::addColumn<int>("cx");
     QTest::addColumn<bool>("pastHorizon");
     QTest::addColumn<bool>("twoCores");
-    for (const auto &kernel : movingKernels()) {
+    for (const auto &variant : movingVariants()) {
         for (uint mode : {1u, 2u, 3u, 4u, 7u, 8u, 10u, 12u}) {
-            const QByteArray m = kernel.second + ", mode " + QByteArray::number(mode);
-            QTest::newRow(m + ", odd radius") << kernel.first << mode << 261 << 352 << false << false;
+            const QByteArray m = variant.second + ", mode " + QByteArray::number(mode);
+            QTest::newRow(m + ", odd radius") << variant.first << mode << 261 << 352 << false << false;
             QTest::newRow(m + ", odd radius past the left edge")
-                << kernel.first << mode << 283 << 200 << false << false;
+                << variant.first << mode << 283 << 200 << false << false;
             if (mode >= 2 && mode <= 8)
-                QTest::newRow(m + ", tilted past the horizon") << kernel.first << mode << 199 << 352 << true << false;
+                QTest::newRow(m + ", tilted past the horizon") << variant.first << mode << 199 << 352 << true << false;
         }
         // Handles made on a thread held to two cores run the same pieces on fewer threads.
         for (uint mode : {1u, 2u, 8u, 12u})
-            QTest::newRow(kernel.second + ", mode " + QByteArray::number(mode) + ", handles made on two cores")
-                << kernel.first << mode << 283 << 200 << (mode == 8) << true;
+            QTest::newRow(variant.second + ", mode " + QByteArray::number(mode) + ", handles made on two cores")
+                << variant.first << mode << 283 << 200 << (mode == 8) << true;
     }
 }
 
 void TestFovellaCompositor::movingViewsEveryFrameStayEqual()
 {
-    QFETCH(int, kernel);
+    QFETCH(int, variant);
+    FISHEYE_SKIP_UNLESS_RUNS(variant);
     QFETCH(uint, mode);
     QFETCH(int, radius);
     QFETCH(int, cx);
@@ -151,10 +154,10 @@ void TestFovellaCompositor::movingViewsEveryFrameStayEqual()
     Twin t;
     {
         std::unique_ptr<TwoCores> held(twoCores ? new TwoCores : nullptr);
-        openTwin(t, cx, radius, pastHorizon);
+        openTwin(t, variant, cx, radius, pastHorizon);
     }
     QVERIFY(t.fast && t.reference);
-    QCOMPARE(UD_set_moving_kernel(t.fast.get(), kernel), 0);
+    QCOMPARE(UD_isa_level(t.fast.get()), variant);
     // Pans both ways, tilts, zooms and drags; the selected window changes now and then, the install turns
     // half way through.
     static const uint32_t commands[] = {DWR_PTZ_LEFT, DWR_PTZ_RIGHT,   DWR_PTZ_RIGHT,   DWR_PTZ_DOWN,
@@ -179,10 +182,10 @@ void TestFovellaCompositor::movingWindowsLookingPastTheFrameStayEqual_data()
 {
     // A circle cut by the frame's left or right edge: a moving window turned round the horizon looks past the
     // edge at some frames, where its samples must come out black whatever the frame holds beside the circle.
-    QTest::addColumn<int>("kernel");
+    QTest::addColumn<int>("variant");
     QTest::addColumn<uint>("mode");
     QTest::addColumn<int>("cx");
-    for (const auto &kernel : movingKernels())
+    for (const auto &variant : movingVariants())
         for (uint mode : {2u, 4u})
             for (int cx : {150, 281, 422, 554}) {
                 // 281 and 422: the rim reaches one column past the edge.
@@ -190,20 +193,21 @@ void TestFovellaCompositor::movingWindowsLookingPastTheFrameStayEqual_data()
                                     : cx == 281 ? ", one column past the left edge"
                                     : cx == 422 ? ", one column past the right edge"
                                                 : ", far past the right edge";
-                QTest::newRow(kernel.second + ", mode " + QByteArray::number(mode) + where)
-                    << kernel.first << mode << cx;
+                QTest::newRow(variant.second + ", mode " + QByteArray::number(mode) + where)
+                    << variant.first << mode << cx;
             }
 }
 
 void TestFovellaCompositor::movingWindowsLookingPastTheFrameStayEqual()
 {
-    QFETCH(int, kernel);
+    QFETCH(int, variant);
+    FISHEYE_SKIP_UNLESS_RUNS(variant);
     QFETCH(uint, mode);
     QFETCH(int, cx);
     Twin t;
-    openTwin(t, cx, 283, false);
+    openTwin(t, variant, cx, 283, false);
     QVERIFY(t.fast && t.reference);
-    QCOMPARE(UD_set_moving_kernel(t.fast.get(), kernel), 0);
+    QCOMPARE(UD_isa_level(t.fast.get()), variant);
     // Frame rows run on past the frame's edge into the next row, whose pixels there lie outside the circle: give
     // them a pattern (a sensor is rarely black there), so that a sample read instead of blackened shows.
     Frame &f = t.frame;
@@ -255,7 +259,7 @@ void TestFovellaCompositor::panoramaOutlinesOfRestingWindowsStayEqual()
     QFETCH(int, cx);
     QFETCH(bool, pastHorizon);
     Twin t;
-    openTwin(t, cx, radius, pastHorizon);
+    openTwin(t, kOwnChoice, cx, radius, pastHorizon);
     QVERIFY(t.fast && t.reference);
     struct Beat
     {
@@ -290,41 +294,57 @@ void TestFovellaCompositor::panoramaOutlinesOfRestingWindowsStayEqual()
     }
 }
 
-void TestFovellaCompositor::choicesAreCheckedAgainstTheCpu_data()
+void TestFovellaCompositor::variableChoosesTheVariant_data()
 {
-    // The plan forms of resting views, the kernels of moving windows and the readers of a turning panorama: the
-    // first runs everywhere; one the CPU lacks, an unknown one or a missing handle is refused and leaves the
-    // handle's choice as it was. Every reader runs on any CPU.
-    QTest::addColumn<int>("choice");
-    QTest::addColumn<uint>("available");
-    QTest::addColumn<int>("everywhere");
-    QTest::addColumn<int>("widest");
-    QTest::newRow("plan forms") << 0 << uint(UD_plan_forms()) << DWR_PLAN_PORTABLE << DWR_PLAN_SHUFFLE;
-    QTest::newRow("kernels of moving windows") << 1 << uint(UD_moving_kernels()) << DWR_MOVING_SSE2 << DWR_MOVING_WIDE;
-    QTest::newRow("readers of turning panoramas") << 2 << 0xFu << DWR_TURN_CHOSEN << DWR_TURN_STRAIGHT;
+    // DWR_ISA names the variant a handle made meanwhile runs; one the CPU lacks gives the widest it runs below it,
+    // and no value, an empty one or one that names no variant gives the widest the CPU runs.
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<bool>("set");
+    QTest::addColumn<int>("asked");
+    QTest::newRow("unset") << QByteArray() << false << int(DWR_ISA_AVX512);
+    QTest::newRow("empty") << QByteArray("") << true << int(DWR_ISA_AVX512);
+    QTest::newRow("sse2") << QByteArray("sse2") << true << int(DWR_ISA_SSE2);
+    QTest::newRow("avx2") << QByteArray("avx2") << true << int(DWR_ISA_AVX2);
+    QTest::newRow("avx512") << QByteArray("avx512") << true << int(DWR_ISA_AVX512);
+    QTest::newRow("upper case names no variant") << QByteArray("SSE2") << true << int(DWR_ISA_AVX512);
+    QTest::newRow("a variant past the widest") << QByteArray("avx10") << true << int(DWR_ISA_AVX512);
 }
 
-void TestFovellaCompositor::choicesAreCheckedAgainstTheCpu()
+void TestFovellaCompositor::variableChoosesTheVariant()
 {
-    QFETCH(int, choice);
-    QFETCH(uint, available);
-    QFETCH(int, everywhere);
-    QFETCH(int, widest);
-    const auto choose = [choice](tagDwrUDParamSt *h, int32_t value) {
-        return choice == 2   ? UD_set_turn_reader(h, value)
-               : choice == 1 ? UD_set_moving_kernel(h, value)
-                             : UD_set_plan_form(h, value);
-    };
-    QVERIFY((available >> everywhere) & 1u);
-    QCOMPARE(available >> (widest + 1), 0u);
+    QFETCH(QByteArray, value);
+    QFETCH(bool, set);
+    QFETCH(int, asked);
+    const uint32_t levels = UD_isa_levels();
+    QVERIFY((levels >> DWR_ISA_SSE2) & 1u);
+    QCOMPARE(levels >> (DWR_ISA_AVX512 + 1), 0u);
+    int expected = asked;
+    while (!((levels >> expected) & 1u))
+        --expected;
+    Frame f = makeFrame(352, 288, 352, 176, 144, 120);
+    Handle h;
+    {
+        const VariantScope chosen(set ? value.constData() : nullptr);
+        h = makeHandle(f, nullptr);
+    }
+    QVERIFY(h);
+    QCOMPARE(UD_isa_level(h.get()), expected);
+    QCOMPARE(UD_isa_level(nullptr), -1);
+    QVERIFY(UD_isa_name(-1) == nullptr && UD_isa_name(DWR_ISA_AVX512 + 1) == nullptr);
+}
+
+void TestFovellaCompositor::turnReadersAreChecked()
+{
+    // Every reader of a turning panorama runs on any CPU; an unknown one or a missing handle is refused and leaves
+    // the handle's choice as it was.
     Frame f = makeFrame(352, 288, 352, 176, 144, 120);
     Handle h = makeHandle(f, nullptr);
     QVERIFY(h);
-    QCOMPARE(choose(nullptr, everywhere), 1);
-    QCOMPARE(choose(h.get(), -1), 1);
-    QCOMPARE(choose(h.get(), widest + 1), 1);
-    QCOMPARE(choose(h.get(), widest), (available >> widest) & 1u ? 0 : 1);
-    QCOMPARE(choose(h.get(), everywhere), 0);
+    QCOMPARE(UD_set_turn_reader(nullptr, DWR_TURN_CHOSEN), 1);
+    QCOMPARE(UD_set_turn_reader(h.get(), DWR_TURN_CHOSEN - 1), 1);
+    QCOMPARE(UD_set_turn_reader(h.get(), DWR_TURN_STRAIGHT + 1), 1);
+    for (int32_t reader = DWR_TURN_CHOSEN; reader <= DWR_TURN_STRAIGHT; ++reader)
+        QCOMPARE(UD_set_turn_reader(h.get(), reader), 0);
 }
 
 QTEST_GUILESS_MAIN(TestFovellaCompositor)

@@ -500,8 +500,7 @@ void TestFovellaKernels::outlineConversionsTruncateAlike_data()
 void TestFovellaKernels::outlineConversionsTruncateAlike()
 {
     QFETCH(int, focal);
-    if (!((UD_moving_kernels() >> DWR_MOVING_WIDE) & 1u))
-        QSKIP("the CPU runs no wide kernels");
+    FISHEYE_SKIP_UNLESS_RUNS(DWR_ISA_AVX512);
     std::vector<int16_t> xs, ys;
     for (int y = -260; y <= 260; y += 1)
         for (int x = -260; x <= 260; x += 3) {

@@ -1,6 +1,6 @@
-// The compositor's resampling plans in each form the CPU runs, and the 360-degree panorama turned every way
-// (back and forth, dragged one way, to each kind of turn) through each of its readers: Work against the
-// documented pipeline on twin handles, the same bytes and bookkeeping after every frame.
+// The compositor's resampling plans in each form (portable, and byte-shuffle in the AVX-512 variant), and the
+// 360-degree panorama turned every way (back and forth, dragged one way, to each kind of turn) through each of its
+// readers: Work against the documented pipeline on twin handles, the same bytes and bookkeeping after every frame.
 
 #include "compositor_twins.h"
 
@@ -9,13 +9,12 @@ using namespace fisheye;
 namespace {
 
 // Twin handles on a 704 x 576 frame whose circle, centred at column cx, touches the bottom edge; the fast one
-// plans in the given form and reads turning panoramas with the given reader (null handles when either is refused).
-void openTurningTwin(Twin &t, int cx, int radius, int form, int reader)
+// runs the given variant and reads turning panoramas with the given reader (null handles when either is refused).
+void openTurningTwin(Twin &t, int cx, int radius, int variant, int reader)
 {
     t.frame = makeFrame(704, 576, 704, cx, 576 - radius, radius);
-    t.fast = makeHandle(t.frame, &t.fastHits);
-    t.reference = makeHandle(t.frame, &t.referenceHits);
-    if (t.fast && (UD_set_plan_form(t.fast.get(), form) != 0 || UD_set_turn_reader(t.fast.get(), reader) != 0))
+    openVariantTwin(t, variant);
+    if (t.fast && (UD_isa_level(t.fast.get()) != variant || UD_set_turn_reader(t.fast.get(), reader) != 0))
         t.fast.reset();
 }
 
@@ -37,35 +36,36 @@ private slots:
 private:
     // The 360-degree panorama turned by the beats in each install (0, 1, 0) on twin handles over a 704 x 576
     // frame whose circle touches its right and bottom edges, or is centred at pastLeftCentre past its left edge;
-    // the fast handle works on guarded planes in the given plan form and turn reader. modeAt(step, beat step) gives the
+    // the fast handle works on guarded planes in the given variant and turn reader. modeAt(step, beat step) gives the
     // layout of a frame; documentedAt(beat step), the frames the fast handle composes through the documented pipeline.
-    void turnPanorama(int form, int radius, bool pastLeft, int pastLeftCentre, const std::vector<PanBeat> &beats,
+    void turnPanorama(int variant, int radius, bool pastLeft, int pastLeftCentre, const std::vector<PanBeat> &beats,
                       const std::function<uint32_t(int, int)> &modeAt, const std::function<bool(int)> &documentedAt,
                       int reader = DWR_TURN_CHOSEN);
 };
 
 void TestFovellaPlans::restingViewsInEachPlanFormStayEqual_data()
 {
-    // Views at rest are resampled through their plans, in each form the CPU runs: every layout, windows moved
+    // Views at rest are resampled through their plans, in each plan form: every layout, windows moved
     // to several pans, tilts and zooms and left to rest, both installs. The frame's planes end where their
     // mappings end, and the circle touches the frame's right and bottom edges, so the views read up to the
     // planes' last rows.
-    QTest::addColumn<int>("form");
+    QTest::addColumn<int>("variant");
     QTest::addColumn<uint>("mode");
     QTest::addColumn<int>("radius");
     QTest::addColumn<bool>("pastHorizon");
-    for (const auto &form : planForms())
+    for (const auto &variant : planVariants())
         for (uint mode : {1u, 2u, 3u, 4u, 7u, 8u, 9u, 10u, 11u, 12u}) {
-            const QByteArray m = form.second + ", mode " + QByteArray::number(mode);
-            QTest::newRow(m + ", odd radius") << form.first << mode << 287 << false;
+            const QByteArray m = variant.second + ", mode " + QByteArray::number(mode);
+            QTest::newRow(m + ", odd radius") << variant.first << mode << 287 << false;
             if (mode >= 2 && mode <= 8)
-                QTest::newRow(m + ", tilted past the horizon") << form.first << mode << 251 << true;
+                QTest::newRow(m + ", tilted past the horizon") << variant.first << mode << 251 << true;
         }
 }
 
 void TestFovellaPlans::restingViewsInEachPlanFormStayEqual()
 {
-    QFETCH(int, form);
+    QFETCH(int, variant);
+    FISHEYE_SKIP_UNLESS_RUNS(variant);
     QFETCH(uint, mode);
     QFETCH(int, radius);
     QFETCH(bool, pastHorizon);
@@ -73,13 +73,12 @@ void TestFovellaPlans::restingViewsInEachPlanFormStayEqual()
     const int width = 704, height = 576;
     t.frame = makeFrame(width, height, width, width - radius, height - radius, radius,
                         mode >= 9 ? Scene::Wall : Scene::Ceiling);
-    t.fast = makeHandle(t.frame, &t.fastHits);
-    t.reference = makeHandle(t.frame, &t.referenceHits);
+    openVariantTwin(t, variant);
     QVERIFY(t.fast && t.reference);
+    QCOMPARE(UD_isa_level(t.fast.get()), variant);
     QVERIFY(t.fast->uiCircleInside);
     if (pastHorizon)
         tiltPastHorizon(t);
-    QCOMPARE(UD_set_plan_form(t.fast.get(), form), 0);
     const GuardedPlanes guarded(t.frame);
     QVERIFY(guarded.ok());
     // Each move is followed by two frames at rest: the first builds the plans, the second reuses them.
@@ -111,24 +110,26 @@ void TestFovellaPlans::turningPanoramaStaysEqual_data()
     // where their mappings end and the circle touches the frame's right and bottom edges, or lies past its
     // left edge.
     // Turns with no plan kept are read as the handle chooses, and through the bytes of the table rows.
-    QTest::addColumn<int>("form");
+    QTest::addColumn<int>("variant");
     QTest::addColumn<int>("radius");
     QTest::addColumn<bool>("pastLeft");
     QTest::addColumn<int>("reader");
-    for (const auto &form : planForms()) {
-        QTest::newRow(form.second + ", odd radius") << form.first << 261 << false << DWR_TURN_CHOSEN;
-        QTest::newRow(form.second + ", even radius") << form.first << 250 << false << DWR_TURN_CHOSEN;
-        QTest::newRow(form.second + ", odd radius past the left edge") << form.first << 283 << true << DWR_TURN_CHOSEN;
-        QTest::newRow(form.second + ", odd radius, bytes of the rows") << form.first << 261 << false << DWR_TURN_BYTES;
+    for (const auto &variant : planVariants()) {
+        QTest::newRow(variant.second + ", odd radius") << variant.first << 261 << false << DWR_TURN_CHOSEN;
+        QTest::newRow(variant.second + ", even radius") << variant.first << 250 << false << DWR_TURN_CHOSEN;
+        QTest::newRow(variant.second + ", odd radius past the left edge")
+            << variant.first << 283 << true << DWR_TURN_CHOSEN;
+        QTest::newRow(variant.second + ", odd radius, bytes of the rows")
+            << variant.first << 261 << false << DWR_TURN_BYTES;
     }
 }
 
-void TestFovellaPlans::turnPanorama(int form, int radius, bool pastLeft, int pastLeftCentre,
+void TestFovellaPlans::turnPanorama(int variant, int radius, bool pastLeft, int pastLeftCentre,
                                     const std::vector<PanBeat> &beats, const std::function<uint32_t(int, int)> &modeAt,
                                     const std::function<bool(int)> &documentedAt, int reader)
 {
     Twin t;
-    openTurningTwin(t, pastLeft ? pastLeftCentre : 704 - radius, radius, form, reader);
+    openTurningTwin(t, pastLeft ? pastLeftCentre : 704 - radius, radius, variant, reader);
     QVERIFY(t.fast && t.reference);
     const GuardedPlanes guarded(t.frame);
     QVERIFY(guarded.ok());
@@ -153,7 +154,8 @@ void TestFovellaPlans::turnPanorama(int form, int radius, bool pastLeft, int pas
 
 void TestFovellaPlans::turningPanoramaStaysEqual()
 {
-    QFETCH(int, form);
+    QFETCH(int, variant);
+    FISHEYE_SKIP_UNLESS_RUNS(variant);
     QFETCH(int, radius);
     QFETCH(bool, pastLeft);
     QFETCH(int, reader);
@@ -172,7 +174,7 @@ void TestFovellaPlans::turningPanoramaStaysEqual()
     // plan kept before may serve after it. The first time is in the middle of a swing whose kept plans would
     // come back at once, the second in the middle of a whole turn.
     turnPanorama(
-        form, radius, pastLeft, 200, beats, [](int step, int) { return step % 23 == 22 ? 4u : 1u; },
+        variant, radius, pastLeft, 200, beats, [](int step, int) { return step % 23 == 22 ? 4u : 1u; },
         [](int beatStep) { return beatStep == 12 || beatStep == 33; }, reader);
 }
 
@@ -184,25 +186,27 @@ void TestFovellaPlans::draggedPanoramaStaysEqual_data()
     // planes end where their mappings end.
     // Each way of reading a turn: as the handle chooses, through the bytes of the table rows, and straight from
     // the table.
-    QTest::addColumn<int>("form");
+    QTest::addColumn<int>("variant");
     QTest::addColumn<int>("radius");
     QTest::addColumn<bool>("pastLeft");
     QTest::addColumn<int>("reader");
     const QList<QPair<int, QByteArray>> readers{
         {DWR_TURN_CHOSEN, ""}, {DWR_TURN_BYTES, ", bytes of the rows"}, {DWR_TURN_STRAIGHT, ", straight"}};
-    for (const auto &form : planForms())
+    for (const auto &variant : planVariants())
         for (const auto &reader : readers) {
-            QTest::newRow(form.second + ", odd radius" + reader.second) << form.first << 277 << false << reader.first;
-            QTest::newRow(form.second + ", even radius past the left edge" + reader.second)
-                << form.first << 252 << true << reader.first;
-            QTest::newRow(form.second + ", small odd radius" + reader.second)
-                << form.first << 39 << false << reader.first;
+            QTest::newRow(variant.second + ", odd radius" + reader.second)
+                << variant.first << 277 << false << reader.first;
+            QTest::newRow(variant.second + ", even radius past the left edge" + reader.second)
+                << variant.first << 252 << true << reader.first;
+            QTest::newRow(variant.second + ", small odd radius" + reader.second)
+                << variant.first << 39 << false << reader.first;
         }
 }
 
 void TestFovellaPlans::draggedPanoramaStaysEqual()
 {
-    QFETCH(int, form);
+    QFETCH(int, variant);
+    FISHEYE_SKIP_UNLESS_RUNS(variant);
     QFETCH(int, radius);
     QFETCH(bool, pastLeft);
     QFETCH(int, reader);
@@ -214,7 +218,7 @@ void TestFovellaPlans::draggedPanoramaStaysEqual()
     // install, in the middle of the fast drag, both handles compose through the documented pipeline, which
     // turns the stored table itself: no offset made before may serve after it.
     turnPanorama(
-        form, radius, pastLeft, 190, beats, [](int, int beatStep) { return beatStep == 30 ? 8u : 1u; },
+        variant, radius, pastLeft, 190, beats, [](int, int beatStep) { return beatStep == 30 ? 8u : 1u; },
         [](int beatStep) { return beatStep == 40; }, reader);
 }
 
@@ -224,30 +228,31 @@ void TestFovellaPlans::panoramaAtEachTurnStaysEqual_data()
     // would, by the step to the next), each read by every reader in each plan form: no turn, a column either way,
     // half a turn, turns whose first block of view columns wraps round the table's end (view 0's and view 1's),
     // and one held for a frame, in both installs; radii odd and even, the circle past the frame's left edge.
-    QTest::addColumn<int>("form");
+    QTest::addColumn<int>("variant");
     QTest::addColumn<int>("radius");
     QTest::addColumn<bool>("pastLeft");
     QTest::addColumn<int>("reader");
     const QList<QPair<int, QByteArray>> readers{{DWR_TURN_OFFSETS, "offsets of the rows"},
                                                 {DWR_TURN_BYTES, "bytes of the rows"},
                                                 {DWR_TURN_STRAIGHT, "straight"}};
-    for (const auto &form : planForms())
+    for (const auto &variant : planVariants())
         for (const auto &reader : readers) {
-            QTest::newRow(form.second + ", " + reader.second + ", odd radius")
-                << form.first << 271 << false << reader.first;
-            QTest::newRow(form.second + ", " + reader.second + ", even radius past the left edge")
-                << form.first << 246 << true << reader.first;
+            QTest::newRow(variant.second + ", " + reader.second + ", odd radius")
+                << variant.first << 271 << false << reader.first;
+            QTest::newRow(variant.second + ", " + reader.second + ", even radius past the left edge")
+                << variant.first << 246 << true << reader.first;
         }
 }
 
 void TestFovellaPlans::panoramaAtEachTurnStaysEqual()
 {
-    QFETCH(int, form);
+    QFETCH(int, variant);
+    FISHEYE_SKIP_UNLESS_RUNS(variant);
     QFETCH(int, radius);
     QFETCH(bool, pastLeft);
     QFETCH(int, reader);
     Twin t;
-    openTurningTwin(t, pastLeft ? 180 : 704 - radius, radius, form, reader);
+    openTurningTwin(t, pastLeft ? 180 : 704 - radius, radius, variant, reader);
     QVERIFY(t.fast && t.reference);
     const GuardedPlanes guarded(t.frame);
     QVERIFY(guarded.ok());

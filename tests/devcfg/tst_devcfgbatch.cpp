@@ -98,6 +98,9 @@ private:
     QMap<qint64, int> statusCounts() const;
     void checkEveryDeviceCounted();
     CBasicCfgDlg *openBasicDialog();
+    CAdvCfgDlg *openAdvDialog();
+    // Checks only the rows of the table.
+    void checkOnly(const QList<int> &rows);
     // Runs the page's tick until the condition holds (false after the time-out).
     bool tickUntil(const std::function<bool()> &done, int timeoutMs = 60000);
     // After a save: every further login result waits, then one tick takes as many as places are free.
@@ -200,6 +203,21 @@ CBasicCfgDlg *TestDevCfgBatch::openBasicDialog()
     return m_page->basicDialog();
 }
 
+CAdvCfgDlg *TestDevCfgBatch::openAdvDialog()
+{
+    m_page->slotAdvanceCfgBtnClicked();
+    if (!tickUntil([this] { return m_page->advDialog() && m_page->advDialog()->isVisible(); }, 10000))
+        return nullptr;
+    return m_page->advDialog();
+}
+
+void TestDevCfgBatch::checkOnly(const QList<int> &rows)
+{
+    m_page->tableModel()->clearSelectRows();
+    for (int row : rows)
+        m_page->tableModel()->setData(m_page->tableModel()->index(row, 0), Qt::Checked, Qt::CheckStateRole);
+}
+
 void TestDevCfgBatch::basicBatchCountsEveryDevice()
 {
     CBasicCfgDlg *dlg = openBasicDialog();
@@ -221,7 +239,8 @@ void TestDevCfgBatch::basicBatchCountsEveryDevice()
              QStringLiteral("9.9.9.9"));
     // Only the dialog's device is still in hand, and logged in, until the dialog closes.
     QCOMPARE(m_page->loginQueue().inFlight(), 1);
-    QCOMPARE(ORVEX_Sim_OpenHandleCount(), 1);
+    // The logouts run on the page's worker: their end is waited for.
+    QTRY_COMPARE_WITH_TIMEOUT(ORVEX_Sim_OpenHandleCount(), 1, 30000);
     dlg->closeButton()->click();
     QCOMPARE(m_page->loginQueue().inFlight(), 0);
     QCOMPARE(m_page->batchState(), int(CDevCfgMainWgt::BatchIdle));
@@ -318,9 +337,7 @@ void TestDevCfgBatch::aSaveDuringARoundIsRefused_data()
 void TestDevCfgBatch::aSaveDuringARoundIsRefused()
 {
     QFETCH(bool, advanced);
-    m_page->tableModel()->clearSelectRows();
-    for (int row : {0, 1, 2})
-        m_page->tableModel()->setData(m_page->tableModel()->index(row, 0), Qt::Checked, Qt::CheckStateRole);
+    checkOnly({0, 1, 2});
     QSignalSpy finished(m_page.get(), &CDevCfgMainWgt::sigCfgFinish);
     // A save that carries the value, and the value a device holds afterwards.
     std::function<void(int)> save;
@@ -328,9 +345,8 @@ void TestDevCfgBatch::aSaveDuringARoundIsRefused()
     std::function<void()> close;
     if (advanced) {
         registerFakeAdvPages({AdvPageAudio});
-        m_page->slotAdvanceCfgBtnClicked();
-        QVERIFY(tickUntil([this] { return m_page->advDialog() && m_page->advDialog()->isVisible(); }, 10000));
-        CAdvCfgDlg *dlg = m_page->advDialog();
+        CAdvCfgDlg *dlg = openAdvDialog();
+        QVERIFY(dlg);
         dlg->on_oAudioBtn_clicked();
         auto *page = static_cast<CFakeAudioPage *>(dlg->audioPage());
         save = [dlg, page](int value) {
@@ -379,13 +395,11 @@ void TestDevCfgBatch::aSaveDuringARoundIsRefused()
 
 void TestDevCfgBatch::aDeviceWideSaveAfterAnAdvancedSaveGoesToTheDevice()
 {
-    m_page->tableModel()->clearSelectRows();
-    m_page->tableModel()->setData(m_page->tableModel()->index(0, 0), Qt::Checked, Qt::CheckStateRole);
+    checkOnly({0});
     QSignalSpy finished(m_page.get(), &CDevCfgMainWgt::sigCfgFinish);
     // An advanced save addresses the camera's channel 1.
     registerFakeAdvPages({AdvPageAudio});
-    m_page->slotAdvanceCfgBtnClicked();
-    QVERIFY(tickUntil([this] { return m_page->advDialog() && m_page->advDialog()->isVisible(); }, 10000));
+    QVERIFY(openAdvDialog());
     m_page->advDialog()->on_oAudioBtn_clicked();
     m_page->advDialog()->on_oSaveBtn_clicked();
     QVERIFY(tickUntil([&] { return finished.size() == 1; }));
@@ -422,13 +436,11 @@ void TestDevCfgBatch::aDeviceWideSaveAfterAnAdvancedSaveGoesToTheDevice()
 
 void TestDevCfgBatch::aRefusedImageChangeShowsTheDeviceValues()
 {
-    m_page->tableModel()->clearSelectRows();
-    m_page->tableModel()->setData(m_page->tableModel()->index(0, 0), Qt::Checked, Qt::CheckStateRole);
+    checkOnly({0});
     QSignalSpy finished(m_page.get(), &CDevCfgMainWgt::sigCfgFinish);
     registerFakeAdvPages({AdvPageImage});
-    m_page->slotAdvanceCfgBtnClicked();
-    QVERIFY(tickUntil([this] { return m_page->advDialog() && m_page->advDialog()->isVisible(); }, 10000));
-    CAdvCfgDlg *dlg = m_page->advDialog();
+    CAdvCfgDlg *dlg = openAdvDialog();
+    QVERIFY(dlg);
     auto *image = static_cast<CFakeImagePage *>(dlg->imagePage());
     const int32_t before = recordInt32(readSimRecord(ipOf(1), ORVEX_SET_IMAGE_ENHANCE + 1, ORVEX_ENHANCE_SIZE, 1), 0);
     QVERIFY(before != 99);
@@ -450,8 +462,7 @@ void TestDevCfgBatch::aRefusedImageChangeShowsTheDeviceValues()
 
 void TestDevCfgBatch::anAddressChangeMovesTheDeviceInTheLists()
 {
-    m_page->tableModel()->clearSelectRows();
-    m_page->tableModel()->setData(m_page->tableModel()->index(4, 0), Qt::Checked, Qt::CheckStateRole);
+    checkOnly({4});
     QSignalSpy finished(m_page.get(), &CDevCfgMainWgt::sigCfgFinish);
     QSignalSpy moved(m_page.get(), &CDevCfgMainWgt::sigRelationMdfIpSuccess);
     CBasicCfgDlg *dlg = openBasicDialog();

@@ -149,6 +149,9 @@ private slots:
     void failedImportIsReported();
 
 private:
+    // Imports the template for the selected stations and answers the run's one summary.
+    QString importedSummary(const QByteArray &bytes);
+
     CEngineTestEnv m_env;
     CEngineOnThread m_onThread;
     std::unique_ptr<CPageStub> m_page;
@@ -178,6 +181,15 @@ void TestDevCfgRelationRun::cleanup()
     m_page.reset();
     QCOMPARE(ORVEX_Sim_OpenHandleCount(), 0);
     ORVEX_Sim_Reset();
+}
+
+QString TestDevCfgRelationRun::importedSummary(const QByteArray &bytes)
+{
+    QTemporaryDir dir;
+    m_page->run.startImport(selected(), writeFile(dir, bytes));
+    if (!QTest::qWaitFor([this] { return !m_page->summaries.isEmpty(); }, 15000))
+        return QString();
+    return m_page->summaries.first();
 }
 
 void TestDevCfgRelationRun::bySerialConfiguresThenMovesTheStations()
@@ -216,13 +228,11 @@ void TestDevCfgRelationRun::byAddressReportsTwoNumbers()
     bytes.replace("ZS1,127.6.0.20,255.255.255.0,127.6.0.1,", ",127.6.1.20,255.255.255.0,127.6.1.1,");
     for (const char *serial : {"IS2", "MS1", "IS4", "IS3"})
         bytes.replace(QByteArray(serial) + ",", ",");
-    QTemporaryDir dir;
     CPageStub &page = *m_page;
-    page.run.startImport(selected(), writeFile(dir, bytes));
-    QTRY_COMPARE_WITH_TIMEOUT(page.summaries.size(), 1, 15000);
-    QVERIFY2(page.summaries.first().startsWith(
-                 QStringLiteral("Configuration result of related devices: {3} succeded, {0} failed.\n\n")),
-             qPrintable(page.summaries.first()));
+    const QString summary = importedSummary(bytes);
+    QVERIFY2(
+        summary.startsWith(QStringLiteral("Configuration result of related devices: {3} succeded, {0} failed.\n\n")),
+        qPrintable(summary));
     QVERIFY(page.moved.isEmpty());
     QVERIFY(simAnswersAt(QStringLiteral("127.6.1.11")));
     QCOMPARE(page.progress.last(), 100);
@@ -236,14 +246,12 @@ void TestDevCfgRelationRun::bySerialWithoutMovesReportsNoAddressChange()
     bytes.replace("DS1,127.6.0.10", "DS1,127.6.1.10");
     bytes.replace("IS1,127.6.0.11", "IS1,127.6.1.11");
     bytes.replace("ZS1,127.6.0.20", "ZS1,127.6.1.20");
-    QTemporaryDir dir;
     CPageStub &page = *m_page;
-    page.run.startImport(selected(), writeFile(dir, bytes));
-    QTRY_COMPARE_WITH_TIMEOUT(page.summaries.size(), 1, 15000);
+    const QString summary = importedSummary(bytes);
     // No address changed, so there is no address change to report.
-    QVERIFY2(page.summaries.first().startsWith(
-                 QStringLiteral("Configuration result of related devices: {3} succeded, {0} failed.\n\n")),
-             qPrintable(page.summaries.first()));
+    QVERIFY2(
+        summary.startsWith(QStringLiteral("Configuration result of related devices: {3} succeded, {0} failed.\n\n")),
+        qPrintable(summary));
     // The summary comes once the overlay has gone.
     QCOMPARE(page.idleAtSummary, QList<int>{1});
     QCOMPARE(page.progress.last(), 100);

@@ -676,8 +676,12 @@ void TestNvrMainWgt::defaultFleetPage()
         devices.insert(id++, bean);
     }
     QVERIFY(refreshAndWait(devices));
-    QCOMPARE(m_page->nvrNumberLabel()->text(), QStringLiteral("NVR: 5"));
+    QCOMPARE(m_page->nvrNumberLabel()->text(), QStringLiteral("NVR: 6"));
     QCOMPARE(nvrRow(QStringLiteral("127.0.1.35"))->icon(), QStringLiteral(":/images/nvr_offline.png"));
+    // The garage recorder logs in with the site's account and lists its two bound cameras.
+    QCOMPARE(nvrRow(QStringLiteral("127.0.1.36"))->icon(), QStringLiteral(":/images/nvr_online.png"));
+    QCOMPARE(childTexts(nvrRow(QStringLiteral("127.0.1.36"))),
+             (QStringList{QStringLiteral("127.0.1.19_80"), QStringLiteral("127.0.1.20_80")}));
     stNvrInfo info;
     QVERIFY(m_page->store().nvrInfo(QStringLiteral("127.0.1.34"), &info));
     QCOMPARE(info.lFreeChannels, qint64(13));

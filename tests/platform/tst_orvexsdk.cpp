@@ -228,8 +228,8 @@ void TestOrvexSdk::automaticSearchAnswersEveryOnlineDeviceOnSdkThread()
     DiscoveryCollector recorders;
     ORVEX_SetDiscoveryCallBack(&DiscoveryCollector::callback, &recorders);
     QCOMPARE(ORVEX_Discovery("127.0.1.30", "127.0.1.39"), 1);
-    // The default fleet's five recorders: three NVRs, a DVR and one whose password was changed.
-    QTRY_COMPARE(recorders.count(), 5);
+    // The default fleet's six recorders: four NVRs, a DVR and one whose password was changed.
+    QTRY_COMPARE(recorders.count(), 6);
     for (const QByteArray &r : recorders.records) {
         const int type = int32At(r, ORVEX_DISC_OFF_TYPE);
         QVERIFY(type >= 101 && type <= 103);

@@ -5,7 +5,8 @@
 // result line. The device-configuration page fills it from the first selected device that logged in.
 // Save asks the page shown for its record, keeps it in the dialog's buffer of that kind and sends a
 // copy with the first device to the configuration engine, then asks the page to start the batch; the
-// page hands every further device back through startDevCfg, which sends it the same buffer. Only the
+// page hands every further device back through startDevCfg, which sends it the same buffer; while the
+// page still hands a round's devices on, a new save is refused, so the buffer stays the round's. Only the
 // device name is changed here directly. Records leave the dialog as owned copies (QByteArray), so no
 // job ever reads the dialog's memory, whenever it runs and whether or not the dialog still exists.
 

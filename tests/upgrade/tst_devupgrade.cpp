@@ -112,6 +112,8 @@ private:
     // The recorder with channels 1 to 3 and per-channel packages.
     CUIDeviceBean recorder(int scope, const QStringList &channelPaths) const;
     QString package(const QString &name) const { return writePackage(getAppDirPath() + "pkg/" + name); }
+    // The recorder's channel 2 as a row of its own, with its package.
+    CUIDeviceBean channelTwoRow() const;
     void runOne(const CUIDeviceBean &bean);
 
     CUpgradeTestEnv m_env;
@@ -155,6 +157,19 @@ CUIDeviceBean TestDevUpgrade::recorder(int scope, const QStringList &channelPath
     bean.m_lstUpgradeFiles = channelPaths;
     bean.m_strUpgradePath = writePackage(getAppDirPath() + QStringLiteral("pkg/recorder.bin"));
     return bean;
+}
+
+CUIDeviceBean TestDevUpgrade::channelTwoRow() const
+{
+    CUIDeviceBean row = simDevice(kRecorder + QStringLiteral("_Channel2"));
+    row.m_strDevKind = channelRowKind();
+    row.m_strParentIP = kRecorder;
+    row.m_lChannelId = 2;
+    row.m_nEventType = 12;
+    setUpgradeScope(row, kUpgradeScopeChannels);
+    setUpgradeChannels(row, {2});
+    row.m_lstUpgradeFiles = QStringList{package(QStringLiteral("c.bin"))};
+    return row;
 }
 
 void TestDevUpgrade::runOne(const CUIDeviceBean &bean)
@@ -335,14 +350,7 @@ void TestDevUpgrade::successReportsTheVersionReadOnceTheDeviceIsBack()
     } else if (row == kRecorder) {
         bean = recorder(kUpgradeScopeDevice, {});
     } else {
-        bean = simDevice(row);
-        bean.m_strDevKind = channelRowKind();
-        bean.m_strParentIP = kRecorder;
-        bean.m_lChannelId = 2;
-        bean.m_nEventType = 12;
-        setUpgradeScope(bean, kUpgradeScopeChannels);
-        setUpgradeChannels(bean, {2});
-        bean.m_lstUpgradeFiles = QStringList{package(QStringLiteral("c.bin"))};
+        bean = channelTwoRow();
     }
     bean.m_strVersion = before;
     runOne(bean);
@@ -434,14 +442,7 @@ void TestDevUpgrade::recorderItselfThroughTheChannelCall()
 void TestDevUpgrade::channelRowLogsInAtItsRecorder()
 {
     QVERIFY(loadSimFleet(QJsonArray{recorderDevice(QJsonObject())}));
-    CUIDeviceBean row = simDevice(kRecorder + QStringLiteral("_Channel2"));
-    row.m_strDevKind = channelRowKind();
-    row.m_strParentIP = kRecorder;
-    row.m_lChannelId = 2;
-    row.m_nEventType = 12;
-    setUpgradeScope(row, kUpgradeScopeChannels);
-    setUpgradeChannels(row, {2});
-    row.m_lstUpgradeFiles = QStringList{package(QStringLiteral("c.bin"))};
+    const CUIDeviceBean row = channelTwoRow();
     runOne(row);
     const CUIDeviceBean last = m_env.rig().recorder.last(row.m_strIP);
     QCOMPARE(last.m_lUpgradeStatus, qint64(OPERATE_CHN_UPGRADE_SUCCEED));

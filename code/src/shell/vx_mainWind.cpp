@@ -854,13 +854,7 @@ void CVXKMainWind::closeEvent(QCloseEvent *event)
     emit sigGetUpgradeStatus(running);
     QString scheduled;
     emit sigGetScheduledUpgrade(scheduled);
-    const QString text =
-        !scheduled.isEmpty()
-            ? tr("An upgrade task is scheduled for %1. It will not run while the program is closed. Quit anyway?")
-                  .arg(scheduled)
-        : running ? tr("An upgrade task is currently in progress. The upgrade progress will be lost if you close the "
-                       "program now. Continue?")
-                  : tr("Do you want to quit?");
+    const QString text = CTitleFrame::quitQuestion(running, scheduled);
     auto *dlg = new CMsgDlg(tr("Message"), text, CMsgDlg::MsgQuery, this);
     dlg->setBtnText(tr("Yes"), tr("No"));
     const int answer = dlg->exec();

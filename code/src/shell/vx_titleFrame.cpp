@@ -618,19 +618,24 @@ bool CTitleFrame::needSavePrompt()
     return ask && !empty && m_bDevChanged;
 }
 
+QString CTitleFrame::quitQuestion(bool running, const QString &scheduledStart)
+{
+    if (!scheduledStart.isEmpty())
+        return tr("An upgrade task is scheduled for %1. It will not run while the program is closed. Quit anyway?")
+            .arg(scheduledStart);
+    if (running)
+        return tr("An upgrade task is currently in progress. The upgrade progress will be lost if you close the "
+                  "program now. Continue?");
+    return tr("Do you want to quit?");
+}
+
 void CTitleFrame::closeWndSlot()
 {
     bool running = false;
     emit sigGetUpgradeStatus(running);
     QString scheduled;
     emit sigGetScheduledUpgrade(scheduled);
-    const QString question =
-        !scheduled.isEmpty()
-            ? tr("An upgrade task is scheduled for %1. It will not run while the program is closed. Quit anyway?")
-                  .arg(scheduled)
-        : running ? tr("An upgrade task is currently in progress. The upgrade progress will be lost if you close the "
-                       "program now. Continue?")
-                  : tr("Do you want to quit?");
+    const QString question = quitQuestion(running, scheduled);
     if (needSavePrompt()) {
         auto *exitDlg = new CExitDlg();
         connect(exitDlg, &CExitDlg::sigDlgRet, this, &CTitleFrame::slotExitApp);

@@ -30,6 +30,10 @@ public:
     explicit CTitleFrame(QWidget *parent = nullptr);
     ~CTitleFrame() override;
 
+    // The question before quitting, for the title bar's close button and the window's close alike: a
+    // scheduled task (its start given) will not run while the program is closed; a running one is lost.
+    static QString quitQuestion(bool running, const QString &scheduledStart);
+
     void setDevCount(int count);
     void showDevCount();
     void hideDevCount();

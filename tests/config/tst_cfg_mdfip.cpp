@@ -468,6 +468,12 @@ void TestCfgMdfIp::faultyRowsAreRefusedWithTheirLine_data()
     QTest::newRow("mask with gaps") << QStringLiteral("127.0.5.10,SN10,025A00050010,2,80,10.0.0.10,255.0.255.0,"
                                                       "10.0.0.1,admin,pw")
                                     << "Line 2: Invalid subnet mask or gateway";
+    QTest::newRow("broadcast of the subnet")
+        << ok.arg("80", "10.255.255.255", "pw")
+        << "Line 2: The IP address is the network or broadcast address of its subnet";
+    QTest::newRow("gateway outside the subnet")
+        << QStringLiteral("127.0.5.10,SN10,025A00050010,2,80,10.0.0.10,255.0.0.0,192.168.1.1,admin,pw")
+        << "Line 2: The gateway is not in the device's subnet";
     QTest::newRow("unterminated quote") << ok.arg("80", "10.0.0.10", "\"pw")
                                         << "Line 2: A quote is not closed; the row was not read.";
 }
@@ -505,7 +511,7 @@ void TestCfgMdfIp::passwordRoundTrips()
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     const CUIDeviceBean device = deviceAt(10, password);
-    file.write("\xEF\xBB\xBFheader\n" + mdfipcsv::rowFor(device, "255.0.0.0", "10.0.0.1").toUtf8() + "\n");
+    file.write("\xEF\xBB\xBFheader\n" + mdfipcsv::rowFor(device, "255.0.0.0", "127.0.0.1").toUtf8() + "\n");
     file.close();
     QList<CBatchEditNetAddrBean> rows;
     QVERIFY(mdfipcsv::readFile(path, &rows));

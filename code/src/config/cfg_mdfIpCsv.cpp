@@ -127,6 +127,12 @@ QList<CBatchEditNetAddrBean> parseRows(const QString &text, QList<CsvRowError> *
         else if ((!f.at(6).isEmpty() && !isContiguousMask(f.at(6))) ||
                  (!f.at(7).isEmpty() && !CFieldCheck::isDottedIPv4(f.at(7))))
             reason = QCoreApplication::translate("CCfgCenterThread", "Invalid subnet mask or gateway");
+        // A device given its mask must be a host of that subnet, and its gateway another one.
+        else if (!f.at(6).isEmpty() && !isHostOfSubnet(f.at(5), f.at(6)))
+            reason = QCoreApplication::translate("CCfgCenterThread",
+                                                 "The IP address is the network or broadcast address of its subnet");
+        else if (!f.at(6).isEmpty() && !f.at(7).isEmpty() && !isGatewayInSubnet(f.at(5), f.at(6), f.at(7)))
+            reason = QCoreApplication::translate("CCfgCenterThread", "The gateway is not in the device's subnet");
         else if (password.toUtf8().size() > kMaxCredentialBytes || f.at(8).toUtf8().size() > kMaxCredentialBytes)
             reason = QCoreApplication::translate("CCfgCenterThread",
                                                  "The username or password of %1 is longer than %2 bytes")

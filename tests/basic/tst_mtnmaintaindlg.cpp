@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QtTest>
 
 #include <memory>
@@ -44,6 +45,9 @@ private slots:
     void operationBuildsItsRequest();
     void refusesWithoutAccepting_data();
     void refusesWithoutAccepting();
+    void staysOpenAndHandsOutEachRequest();
+    void fileOfAnotherModelIsWarnedAbout_data();
+    void fileOfAnotherModelIsWarnedAbout();
     void execAnswersAcceptedOnlyForAChoice();
     void importFieldHoldingOnlyAFolderIsRefused();
     void promptRefusesEmptyPasswordAndCancelClears();
@@ -191,6 +195,9 @@ void TestMtnmaintainDlg::operationBuildsItsRequest_data()
     QTest::newRow("file without extension is decrypted") << 4LL << "import"
                                                          << "cfg/door_backup"
                                                          << "Decrypt File" << 2 << "@cfg/door_backup" << true << true;
+    QTest::newRow("protected export's extension is decrypted") << 2LL << "import"
+                                                               << "cfg/cam.enc"
+                                                               << "Decrypt File" << 2 << "@cfg/cam.enc" << true << true;
     QTest::newRow(".tgz in a folder name counts as plain") << 1LL << "import"
                                                            << "old.tgz/cam"
                                                            << "" << 2 << "@old.tgz/cam" << false << true;
@@ -245,6 +252,86 @@ void TestMtnmaintainDlg::operationBuildsItsRequest()
                                       : QStringList());
     // The password never reaches the settings.
     QVERIFY(!settingsText().contains(QStringLiteral("Fi1e#pass")));
+}
+
+void TestMtnmaintainDlg::staysOpenAndHandsOutEachRequest()
+{
+    const QString root = m_appDir->path();
+    auto dlg = makeDlg(101, root + QStringLiteral("export"), QString(), root + QStringLiteral("diag"));
+    dlg->setStaysOpen(true);
+    qRegisterMetaType<stMtnInfo>();
+    QSignalSpy requests(dlg.get(), &CMtnmaintainDlg::sigMtnRequest);
+    dlg->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dlg.get()));
+    dlg->diagnosisExportButton()->click();
+    QCOMPARE(requests.size(), 1);
+    QCOMPARE(requests.last().at(0).value<stMtnInfo>().m_nOperateType, 1);
+    QVERIFY(dlg->isVisible());
+    QCOMPARE(dlg->result(), int(QDialog::Rejected));
+    // Held while the opener runs the request, free again when it has ended.
+    dlg->setBusy(true);
+    for (QPushButton *btn : {dlg->diagnosisExportButton(), dlg->importButton(), dlg->exportButton()})
+        QVERIFY(!btn->isEnabled());
+    QVERIFY(!dlg->stateLabel()->text().isEmpty());
+    dlg->setBusy(false);
+    QVERIFY(dlg->stateLabel()->text().isEmpty());
+    dlg->exportButton()->click();
+    QCOMPARE(requests.size(), 2);
+    const stMtnInfo second = requests.last().at(0).value<stMtnInfo>();
+    QCOMPARE(second.m_nOperateType, 3);
+    QCOMPARE(second.m_strFilePath, root + QStringLiteral("export"));
+    QVERIFY(dlg->isVisible());
+}
+
+void TestMtnmaintainDlg::fileOfAnotherModelIsWarnedAbout_data()
+{
+    QTest::addColumn<QString>("deviceModel");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("queryAnswer");
+    QTest::addColumn<bool>("warned");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("own model") << "IPC-2124"
+                               << "IPC-2124_127.0.1.11_config.tgz" << 1 << false << true;
+    QTest::newRow("own model, its @ as the export writes it")
+        << "FE-5402-E@FI"
+        << "FE-5402-E_FI_127.0.1.15_config.tgz" << 1 << false << true;
+    QTest::newRow("another model, imported anyway") << "IPC-2124"
+                                                    << "PTZ-6A230_127.0.1.14_config.tgz" << 1 << true << true;
+    QTest::newRow("another model, declined") << "IPC-2124"
+                                             << "PTZ-6A230_127.0.1.14_config.tgz" << 0 << true << false;
+    QTest::newRow("a name the export does not write") << "IPC-2124"
+                                                      << "backup.tgz" << 1 << false << true;
+}
+
+void TestMtnmaintainDlg::fileOfAnotherModelIsWarnedAbout()
+{
+    QFETCH(QString, deviceModel);
+    QFETCH(QString, file);
+    QFETCH(int, queryAnswer);
+    QFETCH(bool, warned);
+    QFETCH(bool, accepted);
+    auto dlg = std::make_unique<CMtnmaintainDlg>(nullptr, QString(), QString(), QString());
+    CUIDeviceBean bean;
+    bean.m_strIP = QStringLiteral("127.0.1.11");
+    bean.m_lDevType = 1;
+    bean.m_strModel = deviceModel;
+    bean.m_strModelFull = deviceModel;
+    dlg->setDevInfo(bean);
+    m_fileAnswer = touchFile(QStringLiteral("cfg/") + file);
+    dlg->fileBrowseButton()->click();
+    m_nQueryAnswer = queryAnswer;
+    dlg->importButton()->click();
+    const QString warning = QStringLiteral("This file was exported from a device of model PTZ-6A230, and the selected "
+                                           "device is a IPC-2124. Devices take only configuration files of their own "
+                                           "model. Import it anyway?");
+    const QString restart = QStringLiteral("This operation will cause the device to restart. Continue?");
+    QStringList expected;
+    if (warned)
+        expected << warning;
+    if (accepted)
+        expected << restart;
+    QCOMPARE(m_messages, expected);
+    QCOMPARE(dlg->result() == QDialog::Accepted, accepted);
 }
 
 void TestMtnmaintainDlg::refusesWithoutAccepting_data()
@@ -495,6 +582,7 @@ void TestMtnmaintainDlg::fileBrowseFollowsTheDeviceType()
         patterns += it.next().captured(1).split(QLatin1Char(' '), Qt::SkipEmptyParts);
     QVERIFY(!patterns.isEmpty());
     QCOMPARE(QDir::match(patterns, QStringLiteral("cam_backup")), extensionlessListed);
+    QCOMPARE(QDir::match(patterns, QStringLiteral("CAM-1_127.0.1.10_config.enc")), extensionlessListed);
     QVERIFY(QDir::match(patterns, devType <= 6 ? QStringLiteral("c.tgz") : QStringLiteral("c.xml")));
 }
 

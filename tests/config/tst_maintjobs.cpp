@@ -94,6 +94,7 @@ private slots:
     void customizedBuildExportsIntoAddressFolder();
     void protectedImport_data();
     void protectedImport();
+    void plainImportOfAnotherModelIsRefusedWithItsReason();
     void queuedProtectedImportsKeepTheirPassword();
     void protectedExportsRunOneAtATime();
     void unknownMaintenanceKindStillReports();
@@ -230,6 +231,9 @@ void TestMaintJobs::configExportNames_data()
                                         << ".._x_127.0.1.10_config.tgz";
     QTest::newRow("model with separators") << "127.0.1.10" << qint64(2) << "a/b\\c d"
                                            << "a_b_c_d_127.0.1.10_config.tgz";
+    // "@", on which spreadsheets and some file shares trip, is not kept either.
+    QTest::newRow("model with @") << "127.0.1.11" << qint64(101) << "NVR-T20@R4"
+                                  << "NVR-T20_R4_127.0.1.11_config.xml";
 }
 
 void TestMaintJobs::configExportNames()
@@ -253,7 +257,8 @@ void TestMaintJobs::protectedExport_data()
     QTest::addColumn<qint64>("status");
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("logLine");
-    QTest::newRow("protected") << "127.0.1.10" << qint64(OPERATE_EXPORT_SUCCEED) << "CAM-1_127.0.1.10_config"
+    // A protected file has an extension of its own, which the import recognises.
+    QTest::newRow("protected") << "127.0.1.10" << qint64(OPERATE_EXPORT_SUCCEED) << "CAM-1_127.0.1.10_config.enc"
                                << QString();
     QTest::newRow("no file protection exports plain")
         << "127.0.1.12" << qint64(OPERATE_EXPORT_SUCCEED) << "CAM-1_127.0.1.12_config.tgz"
@@ -306,23 +311,34 @@ void TestMaintJobs::customizedBuildExportsIntoAddressFolder()
     QCOMPARE(CCustomizedProduct::instance()->product().customized, 0);
 
     QCOMPARE(got.m_lOperateStatus, qint64(OPERATE_EXPORT_SUCCEED));
-    QVERIFY(QFileInfo(folder + QStringLiteral("/127.0.1.10/127.0.1.10_config")).isFile());
+    QVERIFY(QFileInfo(folder + QStringLiteral("/127.0.1.10/127.0.1.10_config.enc")).isFile());
 }
 
 void TestMaintJobs::protectedImport_data()
 {
+    QTest::addColumn<QString>("writer");
     QTest::addColumn<QString>("password");
     QTest::addColumn<qint64>("status");
-    QTest::newRow("right password") << "k1" << qint64(OPERATE_IMPORT_SUCCEED);
-    QTest::newRow("wrong password") << "k2" << qint64(OPERATE_IMPORT_FAILED);
+    QTest::addColumn<QString>("logLine");
+    QTest::newRow("right password") << "127.0.1.11"
+                                    << "k1" << qint64(OPERATE_IMPORT_SUCCEED) << QString();
+    // The device's reason reaches the status, not only the log.
+    QTest::newRow("wrong password") << "127.0.1.11"
+                                    << "k2" << qint64(OPERATE_IMPORT_WRONG_PASSWORD)
+                                    << "127.0.1.11 ORVEX_SetConfigFile_V30 failed,ErrorCode:2";
+    QTest::newRow("file of another model")
+        << "127.0.1.10"
+        << "k1" << qint64(OPERATE_IMPORT_OTHER_MODEL) << "127.0.1.11 ORVEX_SetConfigFile_V30 failed,ErrorCode:10";
 }
 
 void TestMaintJobs::protectedImport()
 {
+    QFETCH(QString, writer);
     QFETCH(QString, password);
     QFETCH(qint64, status);
-    const QString file = m_out->filePath(QStringLiteral("protected_config"));
-    QVERIFY(writeConfigFile(QStringLiteral("127.0.1.10"), file, "k1"));
+    QFETCH(QString, logLine);
+    const QString file = m_out->filePath(QStringLiteral("protected_config.enc"));
+    QVERIFY(writeConfigFile(writer, file, "k1"));
     const QString ip = QStringLiteral("127.0.1.11");
     const CUIDeviceBean got =
         runOne(beanFor(ip, 101), [&](CUIDeviceBean &b) { emit m_rig.page()->sigDevMtn(file, password, b); });
@@ -333,18 +349,37 @@ void TestMaintJobs::protectedImport()
         QCOMPARE(m_rig.recorder()->updates.value(ip), QList<qint64>{OPERATE_IMPORTING});
     }
     const QString log = m_env.newLogText();
-    QCOMPARE(log.contains(QLatin1String("127.0.1.11 ORVEX_SetConfigFile_V30 failed,ErrorCode:2")),
-             status == OPERATE_IMPORT_FAILED);
+    if (logLine.isEmpty())
+        QVERIFY2(!log.contains(QLatin1String("ORVEX_SetConfigFile_V30 failed")), qPrintable(log));
+    else
+        QVERIFY2(log.contains(logLine), qPrintable(log));
 
-    // A device without file protection refuses the password; no plain import follows.
+    // A device without file protection refuses the password, and says so; no plain import follows.
     m_rig.recorder()->results.clear();
     m_rig.recorder()->resultCount = 0;
     const CUIDeviceBean plain = runOne(beanFor(QStringLiteral("127.0.1.12")),
                                        [&](CUIDeviceBean &b) { emit m_rig.page()->sigDevMtn(file, password, b); });
-    QCOMPARE(plain.m_lOperateStatus, qint64(OPERATE_IMPORT_FAILED));
+    QCOMPARE(plain.m_lOperateStatus, qint64(OPERATE_IMPORT_NO_FILE_PASSWORD));
     QCOMPARE(importsTaken(QStringLiteral("127.0.1.12")), 0);
     QVERIFY(
         m_env.newLogText().contains(QLatin1String("127.0.1.12 ORVEX_SetConfigFileKey not supportedj ,ErrorCode:8")));
+}
+
+void TestMaintJobs::plainImportOfAnotherModelIsRefusedWithItsReason()
+{
+    const QString file = m_out->filePath(QStringLiteral("CAM-1_127.0.1.10_config.tgz"));
+    QVERIFY(writeConfigFile(QStringLiteral("127.0.1.10"), file));
+    const CUIDeviceBean other = runOne(beanFor(QStringLiteral("127.0.1.11"), 101),
+                                       [&](CUIDeviceBean &b) { emit m_rig.page()->sigDevMtn(1, file, b); });
+    QCOMPARE(other.m_lOperateStatus, qint64(OPERATE_IMPORT_OTHER_MODEL));
+    QCOMPARE(importsTaken(QStringLiteral("127.0.1.11")), 0);
+    // The device that wrote it takes it back.
+    m_rig.recorder()->results.clear();
+    m_rig.recorder()->resultCount = 0;
+    const CUIDeviceBean own = runOne(beanFor(QStringLiteral("127.0.1.10")),
+                                     [&](CUIDeviceBean &b) { emit m_rig.page()->sigDevMtn(1, file, b); });
+    QCOMPARE(own.m_lOperateStatus, qint64(OPERATE_IMPORT_SUCCEED));
+    QCOMPARE(importsTaken(QStringLiteral("127.0.1.10")), 1);
 }
 
 void TestMaintJobs::queuedProtectedImportsKeepTheirPassword()
@@ -449,17 +484,18 @@ void TestMaintJobs::filePasswordKeepsEveryCharacter()
     const QStringList files = QDir(folder).entryList(QDir::Files);
     QCOMPARE(files.size(), 1);
     const QString file = QDir(folder).filePath(files.first());
-    const QString ip = QStringLiteral("127.0.1.11");
+    // Taken back by the device that wrote it (a device takes only its own model's files).
+    const QString ip = QStringLiteral("127.0.1.10");
     const auto import = [&](const QString &password) {
         {
             QMutexLocker lock(&m_rig.recorder()->mutex);
             m_rig.recorder()->results.clear();
             m_rig.recorder()->resultCount = 0;
         }
-        return runOne(beanFor(ip, 101), [&](CUIDeviceBean &b) { emit m_rig.page()->sigDevMtn(file, password, b); })
+        return runOne(beanFor(ip, 2), [&](CUIDeviceBean &b) { emit m_rig.page()->sigDevMtn(file, password, b); })
             .m_lOperateStatus;
     };
-    QCOMPARE(import(other), qint64(OPERATE_IMPORT_FAILED));
+    QCOMPARE(import(other), qint64(OPERATE_IMPORT_WRONG_PASSWORD));
     QCOMPARE(import(key), qint64(OPERATE_IMPORT_SUCCEED));
     QCOMPARE(importsTaken(ip), 1);
 }

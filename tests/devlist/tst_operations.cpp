@@ -150,6 +150,7 @@ private slots:
     void maintenanceImportReachesEachDevice();
     void maintenanceExportsReachTheDevice_data();
     void maintenanceExportsReachTheDevice();
+    void maintenanceDialogStaysOpenForTheNextRequest();
     void cancelledMaintenanceStartsNothing();
     void declinedRestartStartsNothing();
     void restartReachesTheDevices();
@@ -636,6 +637,9 @@ void TestOperations::maintenanceImportReachesEachDevice()
     watchDialogs<CMtnmaintainDlg>([file](CMtnmaintainDlg *dialog) {
         dialog->importEdit()->setText(file);
         dialog->importButton()->click();
+        // The dialog stays open for another request; the user closes it.
+        QVERIFY(dialog->isVisible());
+        dialog->reject();
     });
     select(*page, {1, 2});
     page->findChild<QPushButton *>(QStringLiteral("ConfigBtn"))->menu()->actions().at(3)->trigger();
@@ -687,6 +691,7 @@ void TestOperations::maintenanceExportsReachTheDevice()
             dialog->exportEdit()->setText(folder);
             dialog->exportButton()->click();
         }
+        dialog->reject();
     });
     select(*page, {device});
     page->operations().slotMaintain();
@@ -707,6 +712,55 @@ void TestOperations::maintenanceExportsReachTheDevice()
         QVERIFY(diagnosis.isEmpty());
     }
     QTRY_VERIFY_WITH_TIMEOUT(batchEnded(*page), 10000);
+}
+
+void TestOperations::maintenanceDialogStaysOpenForTheNextRequest()
+{
+    auto page = makePage(true);
+    QSignalSpy diagnosis(page.get(), qOverload<ULONG, QString, CUIDeviceBean &>(&CBasicMainWgt::sigDevMtn));
+    QSignalSpy exports(page.get(), qOverload<QString, CUIDeviceBean &>(&CBasicMainWgt::sigDevMtnExport));
+    const QString folder = m_dir->filePath(QStringLiteral("out"));
+    bool heldWhileRunning = false;
+    bool openWhileRunning = false;
+    bool freeAfterwards = false;
+    QString stateWhileRunning;
+    // Logs in the devices of the latest hand-off and waits until the engine has answered them all.
+    const auto runBatch = [&] {
+        for (CUIDeviceBean bean : m_handOffs.last()) {
+            bean.m_lpUserID = reinterpret_cast<void *>(quintptr(0x40 + bean.m_lDevId));
+            page->Update(bean);
+        }
+        return QTest::qWaitFor([&] { return batchEnded(*page); }, 10000);
+    };
+    watchDialogs<CMtnmaintainDlg>([&](CMtnmaintainDlg *dialog) {
+        dialog->diagnosisEdit()->setText(folder);
+        dialog->diagnosisExportButton()->click();
+        openWhileRunning = dialog->isVisible();
+        heldWhileRunning = !dialog->diagnosisExportButton()->isEnabled() && !dialog->importButton()->isEnabled() &&
+                           !dialog->exportButton()->isEnabled();
+        stateWhileRunning = dialog->stateLabel()->text();
+        if (!runBatch())
+            return;
+        freeAfterwards = dialog->exportButton()->isEnabled() && dialog->stateLabel()->text().isEmpty();
+        dialog->exportEdit()->setText(folder);
+        dialog->exportButton()->click();
+        runBatch();
+        dialog->reject();
+    });
+    select(*page, {4});
+    page->operations().slotMaintain();
+    QCOMPARE(m_dialogTitles, QStringList{"Maintenance (127.0.9.4)"});
+    QVERIFY(openWhileRunning);
+    QVERIFY(heldWhileRunning);
+    QCOMPARE(stateWhileRunning, QStringLiteral("Running... Each device's result shows in the device list."));
+    QVERIFY(freeAfterwards);
+    // Two requests from one dialog, each a batch of its own.
+    QCOMPARE(m_handOffs.size(), 2);
+    QCOMPARE(diagnosis.size(), 1);
+    QCOMPARE(exports.size(), 1);
+    QCOMPARE(exports.first().at(0).toString(), folder);
+    QCOMPARE(page->operations().mtnInfo().m_nOperateType, 3);
+    QVERIFY(batchEnded(*page));
 }
 
 void TestOperations::cancelledMaintenanceStartsNothing()

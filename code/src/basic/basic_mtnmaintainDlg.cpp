@@ -1,6 +1,7 @@
 #include "basic/basic_mtnmaintainDlg.h"
 
 #include "basic/basic_passwordDlg.h"
+#include "common/common_fileName.h"
 #include "common/common_func.h"
 #include "common/vx_logThread.h"
 #include "widgets/formstyle.h"
@@ -15,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QVBoxLayout>
 
 namespace {
@@ -168,8 +170,13 @@ void CMtnmaintainDlg::buildForm()
     grid->addWidget(m_pExportLbl, 5, 0);
     grid->addWidget(m_pExportCfgEdit, 5, 1);
     grid->addWidget(m_pExportCfgBtn, 5, 2);
+    m_pStateLbl = new QLabel(m_pMtnFrame);
+    m_pStateLbl->setObjectName(QStringLiteral("oStateLbl"));
+    m_pStateLbl->setStyleSheet(QStringLiteral("color:#999999;"));
+    m_pStateLbl->setWordWrap(true);
+    grid->addWidget(m_pStateLbl, 6, 0, 1, 3);
     grid->setColumnStretch(1, 1);
-    grid->setRowStretch(6, 1);
+    grid->setRowStretch(7, 1);
 }
 
 void CMtnmaintainDlg::loadFolders(const QString &cfgExportFolder, const QString &cfgImportFolder,
@@ -193,6 +200,17 @@ void CMtnmaintainDlg::loadFolders(const QString &cfgExportFolder, const QString 
     m_pExportCfgEdit->setText(m_strExportPath);
 }
 
+namespace {
+// The model a configuration file was exported from, as the export names its files
+// ("<model>_<address>_config" and an extension); empty for a file named otherwise.
+QString exportedModelOf(const QString &path)
+{
+    static const QRegularExpression name(QStringLiteral("^(.+)_\\d{1,3}(?:\\.\\d{1,3}){3}_config(?:\\.[A-Za-z]+)?$"));
+    const QRegularExpressionMatch match = name.match(QFileInfo(path).fileName());
+    return match.hasMatch() ? match.captured(1) : QString();
+}
+} // namespace
+
 void CMtnmaintainDlg::setDevInfo(CUIDeviceBean &bean)
 {
     m_oDevInfo = bean;
@@ -201,6 +219,22 @@ void CMtnmaintainDlg::setDevInfo(CUIDeviceBean &bean)
 stMtnInfo CMtnmaintainDlg::getMtnInfo() const
 {
     return m_stMtnInfo;
+}
+
+void CMtnmaintainDlg::confirmRequest()
+{
+    if (!m_bStaysOpen) {
+        accept();
+        return;
+    }
+    emit sigMtnRequest(m_stMtnInfo);
+}
+
+void CMtnmaintainDlg::setBusy(bool busy)
+{
+    for (QPushButton *btn : {m_pExportDiagInfoBtn, m_pImportCfgBtn, m_pExportCfgBtn})
+        btn->setEnabled(!busy);
+    m_pStateLbl->setText(busy ? tr("Running... Each device's result shows in the device list.") : QString());
 }
 
 bool CMtnmaintainDlg::isSuitedForTgz() const
@@ -262,7 +296,7 @@ void CMtnmaintainDlg::on_m_pFileBtn2_clicked()
             m_strImportPath = cutAfterLastSlash(m_strImportPath);
         // An encrypted configuration file carries no extension: the second entry must match names
         // without a dot, which "*.*" does not on this platform.
-        filter = tr("tgz Files (*.tgz);; All Files (*)");
+        filter = tr("tgz Files (*.tgz);; Encrypted Files (*%1);; All Files (*)").arg(protectedConfigExtension());
     } else {
         if (m_strImportPath.contains(QLatin1String(".xml")))
             m_strImportPath = cutAfterLastSlash(m_strImportPath);
@@ -298,7 +332,7 @@ void CMtnmaintainDlg::on_oExportDiagInfoBtn_clicked()
     m_stMtnInfo.m_bPswdFlag = false;
     m_stMtnInfo.m_nOperateType = kOpExportDiagnosis;
     LOG_INFO(QStringLiteral("maintenance: export diagnosis information chosen"));
-    accept();
+    confirmRequest();
 }
 
 void CMtnmaintainDlg::on_oImportCfgBtn_clicked()
@@ -315,7 +349,17 @@ void CMtnmaintainDlg::on_oImportCfgBtn_clicked()
         return;
     }
 
-    // Plain configuration files end in .tgz or .xml; an encrypted one has no extension.
+    // A device takes only its own model's files; one exported from another model is named so.
+    const QString fileModel = exportedModelOf(path);
+    if (!fileModel.isEmpty() && fileModel != safeFileNamePart(m_oDevInfo.m_strModel) &&
+        fileModel != safeFileNamePart(m_oDevInfo.m_strModelFull) &&
+        showMessage(tr("This file was exported from a device of model %1, and the selected device is a %2. "
+                       "Devices take only configuration files of their own model. Import it anyway?")
+                        .arg(fileModel, m_oDevInfo.m_strModel),
+                    CMsgDlg::MsgQuery) != 1)
+        return;
+
+    // Plain configuration files end in .tgz or .xml; a protected one has another extension or none.
     const bool bEncrypted = !path.contains(QLatin1String(".tgz")) && !path.contains(QLatin1String(".xml"));
     if (bEncrypted && !askPassword(tr("Decrypt File")))
         return;
@@ -325,7 +369,7 @@ void CMtnmaintainDlg::on_oImportCfgBtn_clicked()
     m_stMtnInfo.m_nOperateType = kOpImportCfg;
     m_stMtnInfo.m_bPswdFlag = bEncrypted;
     LOG_INFO(QStringLiteral("maintenance: import configuration chosen, encrypted %1").arg(bEncrypted ? 1 : 0));
-    accept();
+    confirmRequest();
 }
 
 void CMtnmaintainDlg::on_oExportCfgBtn_clicked()
@@ -347,5 +391,5 @@ void CMtnmaintainDlg::on_oExportCfgBtn_clicked()
     m_stMtnInfo.m_nOperateType = kOpExportCfg;
     m_stMtnInfo.m_bPswdFlag = bEncrypt;
     LOG_INFO(QStringLiteral("maintenance: export configuration chosen, encrypted %1").arg(bEncrypt ? 1 : 0));
-    accept();
+    confirmRequest();
 }

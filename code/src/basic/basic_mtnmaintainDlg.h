@@ -1,10 +1,12 @@
 #pragma once
 
-// The maintenance dialog of the device list page: the user picks one request for the selected devices
+// The maintenance dialog of the device list page: the user picks a request for the selected devices
 // (export diagnosis information into a folder, import a configuration file, export the configuration
-// into a folder, the last two optionally protected by a file password) and the dialog closes with
-// Accepted. It touches no device; the page reads getMtnInfo() and runs the request. The three folders
-// are remembered in res/config.ini as soon as Browse picks them.
+// into a folder, the last two optionally protected by a file password). It touches no device. By itself
+// the dialog closes with Accepted and the opener reads getMtnInfo(); once setStaysOpen() is on, every
+// confirmed request goes out through sigMtnRequest and the dialog stays, its buttons held while the
+// opener reports it busy, so that one request can follow another. The three folders are remembered in
+// res/config.ini as soon as Browse picks them.
 
 #include "basic/basic_mtnInfo.h"
 #include "device/dev_deviceBean.h"
@@ -35,6 +37,11 @@ public:
     void setDevInfo(CUIDeviceBean &bean);
     // The chosen request; meaningful after Accepted.
     stMtnInfo getMtnInfo() const;
+    // Requests go out through sigMtnRequest and the dialog stays open.
+    void setStaysOpen(bool stays) { m_bStaysOpen = stays; }
+    // While the opener runs a request: the three operation buttons are held and a line says so.
+    void setBusy(bool busy);
+    QLabel *stateLabel() const { return m_pStateLbl; }
 
     // Test seam for the three file dialogs: while set, it answers in their place (empty = cancelled).
     using FileDialogHook = std::function<QString(bool bFolder, const QString &strCaption, const QString &strStart,
@@ -53,6 +60,9 @@ public:
     CPasswordDlg *passwordDlg() const { return m_pPasswordDlg; }
     QString importPath() const { return m_strImportPath; }
 
+signals:
+    void sigMtnRequest(const stMtnInfo &request);
+
 public slots:
     void on_m_pFileBtn1_clicked();
     void on_m_pFileBtn2_clicked();
@@ -69,6 +79,8 @@ private:
     int showMessage(const QString &text, int kind);
     bool askPassword(const QString &title);
     bool isSuitedForTgz() const;
+    // The request is complete: handed out, or the dialog closes with Accepted.
+    void confirmRequest();
 
     QFrame *m_pMtnFrame = nullptr;
     QLabel *m_pDiagTitleLbl = nullptr;
@@ -86,6 +98,8 @@ private:
     QPushButton *m_pImportCfgBtn = nullptr;
     QPushButton *m_pExportCfgBtn = nullptr;
     CPasswordDlg *m_pPasswordDlg = nullptr;
+    QLabel *m_pStateLbl = nullptr;
+    bool m_bStaysOpen = false;
 
     QString m_strExportPath;
     QString m_strImportPath;

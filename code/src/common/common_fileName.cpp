@@ -10,7 +10,7 @@ QString safeFileNamePart(const QString &text)
     bool onlyDots = true;
     for (const QChar c : text) {
         const bool keep = (c.unicode() < 128 && c.isLetterOrNumber()) || c == QLatin1Char('.') ||
-                          c == QLatin1Char('-') || c == QLatin1Char('_') || c == QLatin1Char('@');
+                          c == QLatin1Char('-') || c == QLatin1Char('_');
         const QChar kept = keep ? c : QLatin1Char('_');
         onlyDots = onlyDots && kept == QLatin1Char('.');
         out.append(kept);

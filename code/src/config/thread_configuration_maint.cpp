@@ -57,8 +57,24 @@ void fetchConfigFile(CUIDeviceBean &oBean, const QString &path, ConfigFileCall f
                            .arg(oBean.m_strIP, QLatin1String(callName), QString::number(ORVEX_GetLastError())));
 }
 
-// Hands the configuration file to the device and sets the import status; a failure is logged under
-// the name of the call.
+// The import status that tells the user why the device refused the file.
+qint64 importFailureStatus(ULONG ulError)
+{
+    switch (ulError) {
+    case ORVEX_ERR_USER_PASSWORD:
+        return OPERATE_IMPORT_WRONG_PASSWORD;
+    case ORVEX_ERR_FILE_MISMATCH:
+        return OPERATE_IMPORT_OTHER_MODEL;
+    case ORVEX_ERR_CONNECT_FAILED:
+    case ORVEX_ERR_TIMEOUT:
+        return OPERATE_IMPORT_NO_ANSWER;
+    default:
+        return OPERATE_IMPORT_FAILED;
+    }
+}
+
+// Hands the configuration file to the device and sets the import status, with the device's reason on a
+// failure; a failure is logged under the name of the call.
 void sendConfigFile(CUIDeviceBean &oBean, const QString &strFile, ConfigFileCall send, const char *callName)
 {
     const QByteArray path = strFile.toUtf8();
@@ -66,9 +82,10 @@ void sendConfigFile(CUIDeviceBean &oBean, const QString &strFile, ConfigFileCall
         oBean.m_lOperateStatus = OPERATE_IMPORT_SUCCEED;
         return;
     }
-    oBean.m_lOperateStatus = OPERATE_IMPORT_FAILED;
+    const ULONG ulError = ORVEX_GetLastError();
+    oBean.m_lOperateStatus = importFailureStatus(ulError);
     CFG_LOG(kLogError, QStringLiteral("%1 %2 failed,ErrorCode:%3")
-                           .arg(oBean.m_strIP, QLatin1String(callName), QString::number(ORVEX_GetLastError())));
+                           .arg(oBean.m_strIP, QLatin1String(callName), QString::number(ulError)));
 }
 
 // The file password as the device takes it: UTF-8, so that every character the user typed counts (an
@@ -267,10 +284,12 @@ void CCfgCenterThread::importConfigKeyTask(const QString &strFile, const QString
     const QByteArray key = filePasswordBytes(strPassword);
     if (!ORVEX_SetConfigFileKey(oBean.m_lpUserID, key.constData())) {
         // No plain import is tried: the file is protected.
-        oBean.m_lOperateStatus = OPERATE_IMPORT_FAILED;
-        CFG_LOG(kLogError, QStringLiteral("%1 ORVEX_SetConfigFileKey not supportedj ,ErrorCode:%2")
-                               .arg(oBean.m_strIP)
-                               .arg(ORVEX_GetLastError()));
+        const ULONG ulError = ORVEX_GetLastError();
+        oBean.m_lOperateStatus =
+            ulError == ORVEX_ERR_NOT_SUPPORTED ? OPERATE_IMPORT_NO_FILE_PASSWORD : importFailureStatus(ulError);
+        CFG_LOG(
+            kLogError,
+            QStringLiteral("%1 ORVEX_SetConfigFileKey not supportedj ,ErrorCode:%2").arg(oBean.m_strIP).arg(ulError));
         return;
     }
     sendConfigFile(oBean, strFile, ORVEX_SetConfigFile_V30, "ORVEX_SetConfigFile_V30");
@@ -298,12 +317,15 @@ void CCfgCenterThread::exportConfigKeyTask(const QString &strFolder, const QStri
     const QByteArray key = filePasswordBytes(strPassword);
     if (ORVEX_SetConfigFileKey(oBean.m_lpUserID, key.constData())) {
         QString path;
+        // A protected file gets an extension of its own: the import takes a name without ".tgz" and
+        // ".xml" for a protected file.
         if (CCustomizedProduct::instance()->product().customized != 0) {
             const QString sub = fileInFolder(strFolder, ip);
             if (!sub.isEmpty() && (QFileInfo(sub).isDir() || QDir().mkpath(sub)))
-                path = fileInFolder(sub, ip + QStringLiteral("_config"));
+                path = fileInFolder(sub, ip + QStringLiteral("_config") + protectedConfigExtension());
         } else {
-            path = fileInFolder(strFolder, modelText + QLatin1Char('_') + ip + QStringLiteral("_config"));
+            path = fileInFolder(strFolder, modelText + QLatin1Char('_') + ip + QStringLiteral("_config") +
+                                               protectedConfigExtension());
         }
         fetchConfigFile(oBean, path, ORVEX_GetConfigFile_V30, "ORVEX_GetConfigFile_V30");
         return;

@@ -80,18 +80,27 @@ const StatusEntry kStatusTable[kOperateStatusMax + 1] = {
     {QT_TRANSLATE_NOOP("CBasicTableModel", "Upgradeable."), G::Success},                                  // 61
     {QT_TRANSLATE_NOOP("CBasicTableModel", "Already the latest"), G::Success},                            // 62
     {QT_TRANSLATE_NOOP("CBasicTableModel", "Exception occurred while connecting to the cloud server."),
-     G::Failure},                                                                                       // 63
-    {QT_TRANSLATE_NOOP("CBasicTableModel", "Upgrade path is empty."), G::Failure},                      // 64
-    {QT_TRANSLATE_NOOP("CBasicTableModel", "Import failed (the device name is too long)"), G::Failure}, // 65
-    {QT_TRANSLATE_NOOP("CBasicTableModel", "Upgrade failed"), G::Failure},                              // 66
-    {QT_TRANSLATE_NOOP("CBasicTableModel", "Download failed"), G::Failure},                             // 67
-    {QT_TRANSLATE_NOOP("CBasicTableModel", "Upgrade failed"), G::Failure},                              // 68
-    {nullptr, G::None},                                                                                 // 69
-    {QT_TRANSLATE_NOOP("CBasicTableModel", "Failed to get configurations"), G::Failure},                // 70
-    {QT_TRANSLATE_NOOP("CBasicTableModel", "Configuring related devices."), G::InProgress},             // 71
-    {QT_TRANSLATE_NOOP("CBasicTableModel", "Related devices configured successfully."), G::Success},    // 72
-    {QT_TRANSLATE_NOOP("CBasicTableModel", "Failed to configure related devices."), G::Failure},        // 73
-    {QT_TRANSLATE_NOOP("CBasicTableModel", "No answer after the restart"), G::Failure},                 // 74
+     G::Failure},                                                                                             // 63
+    {QT_TRANSLATE_NOOP("CBasicTableModel", "Upgrade path is empty."), G::Failure},                            // 64
+    {QT_TRANSLATE_NOOP("CBasicTableModel", "Import failed (the device name is too long)"), G::Failure},       // 65
+    {QT_TRANSLATE_NOOP("CBasicTableModel", "Upgrade failed"), G::Failure},                                    // 66
+    {QT_TRANSLATE_NOOP("CBasicTableModel", "Download failed"), G::Failure},                                   // 67
+    {QT_TRANSLATE_NOOP("CBasicTableModel", "Upgrade failed"), G::Failure},                                    // 68
+    {nullptr, G::None},                                                                                       // 69
+    {QT_TRANSLATE_NOOP("CBasicTableModel", "Failed to get configurations"), G::Failure},                      // 70
+    {QT_TRANSLATE_NOOP("CBasicTableModel", "Configuring related devices."), G::InProgress},                   // 71
+    {QT_TRANSLATE_NOOP("CBasicTableModel", "Related devices configured successfully."), G::Success},          // 72
+    {QT_TRANSLATE_NOOP("CBasicTableModel", "Failed to configure related devices."), G::Failure},              // 73
+    {QT_TRANSLATE_NOOP("CBasicTableModel", "No answer after the restart"), G::Failure},                       // 74
+    {nullptr, G::None},                                                                                       // 75
+    {nullptr, G::None},                                                                                       // 76
+    {nullptr, G::None},                                                                                       // 77
+    {nullptr, G::None},                                                                                       // 78
+    {nullptr, G::None},                                                                                       // 79
+    {QT_TRANSLATE_NOOP("CBasicTableModel", "Import failed (wrong file password)"), G::Failure},               // 80
+    {QT_TRANSLATE_NOOP("CBasicTableModel", "Import failed (the file is for another model)"), G::Failure},     // 81
+    {QT_TRANSLATE_NOOP("CBasicTableModel", "Import failed (the device did not answer)"), G::Failure},         // 82
+    {QT_TRANSLATE_NOOP("CBasicTableModel", "Import failed (the device takes no file password)"), G::Failure}, // 83
 };
 
 const char kContext[] = "CBasicTableModel";

@@ -1,7 +1,7 @@
 #pragma once
 
 // The outcome of the last operation on a device, as every device table shows it in its status
-// column and the exports print it. Codes run from 0 to 73; a code without a text shows "--".
+// column and the exports print it. Codes run from 0 to 83; a code without a text shows "--".
 
 #include <QMetaType>
 #include <QString>
@@ -84,9 +84,14 @@ enum OPERATE_STATUS_E : qint64
     OPERATE_RELATED_FAILED = 73,
     // A restarted device that did not answer again within its restart time.
     OPERATE_RESTART_NO_ANSWER = 74,
+    // A configuration import the device refused, with the device's reason.
+    OPERATE_IMPORT_WRONG_PASSWORD = 80,
+    OPERATE_IMPORT_OTHER_MODEL = 81,
+    OPERATE_IMPORT_NO_ANSWER = 82,
+    OPERATE_IMPORT_NO_FILE_PASSWORD = 83,
 };
 
-constexpr qint64 kOperateStatusMax = OPERATE_RESTART_NO_ANSWER;
+constexpr qint64 kOperateStatusMax = OPERATE_IMPORT_NO_FILE_PASSWORD;
 
 // What a code reports; codes without a text of their own have no group.
 enum class OperateStatusGroup
@@ -101,7 +106,7 @@ class CUIDeviceBean;
 
 // The translated display text of a status code (translation context "CBasicTableModel", shared by
 // every table). Code 21 gets the channel number put in after translation; codes without a text,
-// negative codes and codes above 73 give the translation of "--".
+// negative codes and codes above 83 give the translation of "--".
 QString getOperateStatusText(qint64 status, qint64 upgradeChannel = 0);
 
 // The text of the bean's operation status (never its upgrade status), with its upgrade channel.

@@ -282,23 +282,49 @@ void CDevListOperationCommands::runMaintenanceDialog(const QList<CUIDeviceBean> 
         m_pMtnDlg->setWindowTitle(tr("Maintenance (%1 devices selected)").arg(m_host.selectedCount()));
     CUIDeviceBean first = devices.constFirst();
     m_pMtnDlg->setDevInfo(first);
-    const bool accepted = m_pMtnDlg->exec() == QDialog::Accepted;
-    const stMtnInfo request = accepted ? m_pMtnDlg->getMtnInfo() : stMtnInfo();
-    // Without one of the three requests no logged-in device would ever end: nothing is started.
-    if (request.m_nOperateType >= 1 && request.m_nOperateType <= 3) {
-        m_eConfirm = EConfirm::Confirmed;
-        m_mtnInfo = request;
-        m_pMtnDlg->hide();
-        LOG_INFO(QStringLiteral("Maintenance %1 confirmed for %2 device(s)")
-                     .arg(m_mtnInfo.m_nOperateType)
-                     .arg(devices.size()));
-        m_host.showWaitDlg(false, true);
-        startBatch(devices);
-    } else {
+    // The dialog stays open for the next request: an import after an export, or a retry with another
+    // password after a device refused one.
+    m_pMtnDlg->setStaysOpen(true);
+    bool started = false;
+    connect(m_pMtnDlg, &CMtnmaintainDlg::sigMtnRequest, this, [this, devices, &started](const stMtnInfo &request) {
+        if (startMaintenance(devices, request))
+            started = true;
+    });
+    m_pMtnDlg->exec();
+    if (!started)
         m_eConfirm = EConfirm::Ended;
-    }
     delete m_pMtnDlg;
     m_pMtnDlg = nullptr;
+}
+
+bool CDevListOperationCommands::startMaintenance(const QList<CUIDeviceBean> &devices, const stMtnInfo &request)
+{
+    // Without one of the three requests no logged-in device would ever end: nothing is started.
+    if (request.m_nOperateType < 1 || request.m_nOperateType > 3)
+        return false;
+    m_eConfirm = EConfirm::Confirmed;
+    m_mtnInfo = request;
+    LOG_INFO(
+        QStringLiteral("Maintenance %1 confirmed for %2 device(s)").arg(m_mtnInfo.m_nOperateType).arg(devices.size()));
+    if (m_pMtnDlg)
+        m_pMtnDlg->setBusy(true);
+    m_host.showWaitDlg(false, true);
+    startBatch(devices);
+    return true;
+}
+
+void CDevListOperationCommands::batchEnded()
+{
+    m_eConfirm = EConfirm::Ended;
+    if (m_pMtnDlg)
+        m_pMtnDlg->setBusy(false);
+}
+
+void CDevListOperationCommands::batchCancelled()
+{
+    m_eConfirm = EConfirm::Unasked;
+    if (m_pMtnDlg)
+        m_pMtnDlg->setBusy(false);
 }
 
 bool CDevListOperationCommands::isSameDevGroup(const QList<CUIDeviceBean> &devices)

@@ -45,9 +45,10 @@ public:
     static void saveDefaultPassword(const QString &password, qint64 typeCode);
 
     EConfirm confirmation() const { return m_eConfirm; }
-    // The page's batch has ended (every member gave its place back), or a cancel reset it.
-    void batchEnded() { m_eConfirm = EConfirm::Ended; }
-    void batchCancelled() { m_eConfirm = EConfirm::Unasked; }
+    // The page's batch has ended (every member gave its place back), or a cancel reset it. An open
+    // maintenance dialog takes the next request then.
+    void batchEnded();
+    void batchCancelled();
 
     // The maintenance the user chose last, and the folders it remembers for the next dialog.
     const stMtnInfo &mtnInfo() const { return m_mtnInfo; }
@@ -92,8 +93,11 @@ private:
     bool collectOperationDevs(int code, QList<CUIDeviceBean> &devices);
     // Restart and the two restores: one procedure with the pending code and the question.
     void startDeviceOperation(int code, const QString &question);
-    // Asks the maintenance dialog for the request and starts the batch when it is confirmed.
+    // Runs the maintenance dialog, which stays open: every request confirmed in it starts a batch of the
+    // devices, one after another.
     void runMaintenanceDialog(const QList<CUIDeviceBean> &devices);
+    // Starts the batch for a maintenance request; false (nothing started) for a request of no kind.
+    bool startMaintenance(const QList<CUIDeviceBean> &devices, const stMtnInfo &request);
     // Makes the devices the page's batch and hands them to the login.
     void startBatch(const QList<CUIDeviceBean> &devices);
     void setupLoginHandlers();

@@ -40,6 +40,7 @@ typedef void *ORVEX_PLAY_HANDLE;
 #define ORVEX_ERR_COMMAND_FAILED 7
 #define ORVEX_ERR_NOT_SUPPORTED 8
 #define ORVEX_ERR_NO_RESOURCE 9
+#define ORVEX_ERR_FILE_MISMATCH 10 /* a configuration file made by a device of another model */
 #define ORVEX_ERR_TIMEOUT 114
 #define ORVEX_ERR_IP_CONFLICT 12800
 

@@ -75,6 +75,14 @@ QByteArray keyDigest(const QByteArray &key)
     return QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex();
 }
 
+// A configuration file carries the model of the device that wrote it; a device takes only its own
+// model's files. A file without a readable model is not refused for it.
+bool fileOfOtherModel(const SimDevice &dev, const QByteArray &body)
+{
+    const QString model = QJsonDocument::fromJson(body.trimmed()).object().value(QLatin1String("model")).toString();
+    return !model.isEmpty() && model != dev.model;
+}
+
 QByteArray configBody(const SimDevice &dev)
 {
     const QJsonObject body{{QStringLiteral("ip"), dev.ip},
@@ -321,6 +329,10 @@ ORVEX_RESULT ORVEX_SetConfigFile(ORVEX_HANDLE handle, const char *path)
             error = ORVEX_ERR_COMMAND_FAILED;
             return false;
         }
+        if (fileOfOtherModel(dev, data.mid(kPlainMagic.size()))) {
+            error = ORVEX_ERR_FILE_MISMATCH;
+            return false;
+        }
         countImport(dev);
         return true;
     });
@@ -341,8 +353,13 @@ ORVEX_RESULT ORVEX_SetConfigFile_V30(ORVEX_HANDLE handle, const char *path)
             error = ORVEX_ERR_INVALID_PARAM;
             return false;
         }
-        if (!data.startsWith(kProtectedMagic + keyDigest(key) + '\n')) {
+        const QByteArray head = kProtectedMagic + keyDigest(key) + '\n';
+        if (!data.startsWith(head)) {
             error = ORVEX_ERR_USER_PASSWORD;
+            return false;
+        }
+        if (fileOfOtherModel(dev, data.mid(head.size()))) {
+            error = ORVEX_ERR_FILE_MISMATCH;
             return false;
         }
         countImport(dev);

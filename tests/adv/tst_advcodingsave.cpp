@@ -232,6 +232,7 @@ void TestAdvCodingSave::confirmedCaptureModeIsAppliedAtOnce()
     const QByteArray stored = readSimRecord(ip, ORVEX_GET_CAPTURE_MODE, ORVEX_CAPTURE_MODE_SIZE, 1);
     QCOMPARE(recordInt32(stored, 8), 30);
     // The page is loaded again with the new mode.
+    QVERIFY(pageLoadsEnded(m_rig.page()->dlg.get()));
     QCOMPARE(coding()->captureCombo()->currentText(), QStringLiteral("1920*1080@30"));
 }
 

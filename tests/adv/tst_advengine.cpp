@@ -121,6 +121,7 @@ void TestAdvEngine::cameraChangeReachesTheDevice()
     coding->calls.clear();
     emit coding->sigCaptureModeChanged();
     QTRY_COMPARE(dlg->findChild<QLabel *>(QStringLiteral("oMsgLbl"))->text(), QStringLiteral("Saved!"));
+    QVERIFY(pageLoadsEnded(&*dlg));
     QVERIFY(coding->calls.contains(QStringLiteral("initEncodeCfg 1")));
 }
 

@@ -16,6 +16,7 @@
 #include "support/advfakepages.h"
 #include "support/advfixture.h"
 #include "support/enginefixture.h"
+#include "support/loopprobe.h"
 #include "support/msgboxrecorder.h"
 #include "widgets/custombasecombobox.h"
 #include "widgets/slider.h"
@@ -105,6 +106,8 @@ private slots:
     void returnKeyAppliesTheExposure();
     void groupsCollapseAndExpand();
     void liveViewThatCannotStartSaysSo();
+    void liveViewOpensOffTheWindowThread();
+    void openingAnswersOnceTheLiveViewPlays();
     void recorderLayoutAndDisabling();
 
     void templateReplacementAsksAndSends_data();
@@ -486,6 +489,51 @@ void TestAdvImageWgt::liveViewThatCannotStartSaysSo()
     QCOMPARE(live->eventType(), ulong(4));
     emit m_page->sigEventTypeChange(0);
     QCOMPARE(live->eventType(), ulong(0));
+}
+
+void TestAdvImageWgt::liveViewOpensOffTheWindowThread()
+{
+    // Every call of this camera takes 120 ms, the two that open its stream too.
+    const CUIDeviceBean camera = loggedInAdvDevice(QStringLiteral("127.0.5.16"));
+    QList<bool> answers;
+    CLoopProbe probe([&answers] { return answers.isEmpty(); });
+    m_page->startRealPlay(camera, [&answers](bool started) { answers << started; });
+    QVERIFY(answers.isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(answers, QList<bool>{true}, 10000);
+    QVERIFY2(probe.turns() > 0, "the window thread stood still while the stream opened");
+    QVERIFY(find<CVideoWidget>(m_page.get(), "oLivePlayWidget")->playHandle());
+    QVERIFY(m_boxes.texts.isEmpty());
+    // Without a session the answer is at once, after the message.
+    m_page->startRealPlay(simDevice(QString::fromLatin1(kCamera)), [&answers](bool started) { answers << started; });
+    QCOMPARE(answers, (QList<bool>{true, false}));
+    QCOMPARE(m_boxes.texts, QStringList{QStringLiteral("Failed to open media stream!")});
+}
+
+void TestAdvImageWgt::openingAnswersOnceTheLiveViewPlays()
+{
+    m_page.reset();
+    registerFakeAdvPages(allAdvPages());
+    CAdvImageWgt::registerPage();
+    auto dlg = std::make_unique<CAdvCfgDlg>();
+    const CUIDeviceBean camera = loggedInAdvDevice(QStringLiteral("127.0.5.16"));
+    QList<CUIDeviceBean> all{camera};
+    dlg->SetCfgDevTotalNum(all);
+    QList<bool> answers;
+    bool playingAtAnswer = false;
+    dlg->initAdvCfg(all, [&](bool prepared) {
+        answers << prepared;
+        auto *page = qobject_cast<CAdvImageWgt *>(dlg->imagePage());
+        playingAtAnswer = page && find<CVideoWidget>(page, "oLivePlayWidget")->playHandle();
+    });
+    QVERIFY(dlg->isPageLoading());
+    QTRY_COMPARE_WITH_TIMEOUT(answers, QList<bool>{true}, 20000);
+    // The dialog is shown only with its live view playing and its image controls filled.
+    QVERIFY(playingAtAnswer);
+    QVERIFY(!dlg->isPageLoading());
+    QVERIFY(find<QWidget>(dlg->imagePage(), "scrollArea")->isEnabled());
+    QVERIFY(m_boxes.texts.isEmpty());
+    dlg.reset();
+    CAdvPageRegistry::instance()->unregisterPage(AdvPageImage);
 }
 
 void TestAdvImageWgt::recorderLayoutAndDisabling()

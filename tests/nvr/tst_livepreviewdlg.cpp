@@ -41,8 +41,6 @@ private slots:
     void errorBoxStandsOverTheWindowBehind();
     void streamEndsWithTheDialog();
     void streamOpensWhileTheWindowRuns();
-    void streamThatCannotOpenLaterShowsTheErrorBox_data();
-    void streamThatCannotOpenLaterShowsTheErrorBox();
     void dialogGoneDuringTheOpenStopsTheStream();
     void rendersMovingPicture();
 
@@ -135,18 +133,29 @@ void TestLivePreviewDlg::streamThatCannotOpenShowsTheErrorBox_data()
 {
     QTest::addColumn<bool>("loggedIn");
     QTest::addColumn<qint64>("channel");
-    QTest::newRow("not logged in") << false << qint64(-1);
-    QTest::newRow("offline channel") << true << qint64(3);
+    QTest::addColumn<bool>("openedLater");
+    QTest::newRow("not logged in") << false << qint64(-1) << false;
+    QTest::newRow("offline channel") << true << qint64(3) << false;
+    QTest::newRow("not logged in, opened off the window thread") << false << qint64(-1) << true;
+    QTest::newRow("offline channel, opened off the window thread") << true << qint64(3) << true;
 }
 
 void TestLivePreviewDlg::streamThatCannotOpenShowsTheErrorBox()
 {
     QFETCH(bool, loggedIn);
     QFETCH(qint64, channel);
+    QFETCH(bool, openedLater);
     CLivePreviewDlg dialog;
     CUIDeviceBean device =
         loggedIn ? liveDevice(QStringLiteral("127.0.1.20"), channel, 1) : simDevice(QStringLiteral("127.0.1.10"));
-    QVERIFY(!dialog.startRealPlay(device));
+    if (openedLater) {
+        // The answer comes once the open has ended, after the error box.
+        QList<bool> answers;
+        dialog.startRealPlay(device, [&answers](bool played) { answers << played; });
+        QTRY_COMPARE_WITH_TIMEOUT(answers, QList<bool>{false}, 10000);
+    } else {
+        QVERIFY(!dialog.startRealPlay(device));
+    }
     QCOMPARE(m_boxes, QStringList{QStringLiteral("Error|Failed to open media stream!")});
     QVERIFY(!dialog.isVisible());
     QCOMPARE(ORVEX_Sim_OpenPlayCount(), 0);
@@ -207,28 +216,6 @@ void TestLivePreviewDlg::streamOpensWhileTheWindowRuns()
     QVERIFY2(probe.turns() > 0, "the window thread stood still while the stream opened");
     QVERIFY(dialog.stopRealPlay());
     QCOMPARE(ORVEX_Sim_OpenPlayCount(), 0);
-}
-
-void TestLivePreviewDlg::streamThatCannotOpenLaterShowsTheErrorBox_data()
-{
-    streamThatCannotOpenShowsTheErrorBox_data();
-}
-
-void TestLivePreviewDlg::streamThatCannotOpenLaterShowsTheErrorBox()
-{
-    QFETCH(bool, loggedIn);
-    QFETCH(qint64, channel);
-    CLivePreviewDlg dialog;
-    CUIDeviceBean device =
-        loggedIn ? liveDevice(QStringLiteral("127.0.1.20"), channel, 1) : simDevice(QStringLiteral("127.0.1.10"));
-    QList<bool> answers;
-    dialog.startRealPlay(device, [&answers](bool played) { answers << played; });
-    QTRY_COMPARE_WITH_TIMEOUT(answers, QList<bool>{false}, 10000);
-    QCOMPARE(m_boxes, QStringList{QStringLiteral("Error|Failed to open media stream!")});
-    QVERIFY(!dialog.isVisible());
-    QCOMPARE(ORVEX_Sim_OpenPlayCount(), 0);
-    if (loggedIn)
-        QVERIFY(ORVEX_Logout(device.m_lpUserID) == 1);
 }
 
 void TestLivePreviewDlg::dialogGoneDuringTheOpenStopsTheStream()

@@ -488,9 +488,11 @@ bool CAdvCfgDlg::isConfigurableRecorderChannel() const
 
 bool CAdvCfgDlg::initAdvCfg(QList<CUIDeviceBean> devices)
 {
-    if (!beginOpen(devices))
+    if (!beginOpen(devices) || !applyOpenRead(readForOpen(firstDevice(), std::make_shared<stAdvRecords>(*m_pRecords))))
         return false;
-    return applyOpenRead(readForOpen(firstDevice(), std::make_shared<stAdvRecords>(*m_pRecords)));
+    showImageCfg();
+    finishOpen();
+    return true;
 }
 
 void CAdvCfgDlg::initAdvCfg(QList<CUIDeviceBean> devices, std::function<void(bool)> done)
@@ -501,9 +503,22 @@ void CAdvCfgDlg::initAdvCfg(QList<CUIDeviceBean> devices, std::function<void(boo
     }
     const CUIDeviceBean device = firstDevice();
     auto records = std::make_shared<stAdvRecords>(*m_pRecords);
+    m_bOpening = true;
     m_openJob = CDevJobRunner::run(
         this, [device, records] { return readForOpen(device, records); },
-        [this, done](const OpenRead &read) { done(applyOpenRead(read)); });
+        [this, done](const OpenRead &read) {
+            if (!applyOpenRead(read)) {
+                m_bOpening = false;
+                done(false);
+                return;
+            }
+            // The live view opens off the window thread too; the dialog is ready once it answered.
+            showImageCfg([this, done] {
+                finishOpen();
+                m_bOpening = false;
+                done(true);
+            });
+        });
 }
 
 bool CAdvCfgDlg::beginOpen(const QList<CUIDeviceBean> &devices)
@@ -622,7 +637,11 @@ bool CAdvCfgDlg::applyOpenRead(const OpenRead &read)
         m_pImageWgt->setSceneSupported(m_bSceneSupported);
         m_pImageWgt->setDevList(m_lstDevList);
     }
-    showImageCfg();
+    return true;
+}
+
+void CAdvCfgDlg::finishOpen()
+{
     // Until the image page is built, the dialog opens on the first page it can offer.
     if (!m_pImageWgt) {
         for (QPushButton *button : {m_pEncodeBtn, m_pAudioBtn, m_pServerBtn}) {
@@ -632,7 +651,6 @@ bool CAdvCfgDlg::applyOpenRead(const OpenRead &read)
             }
         }
     }
-    return true;
 }
 
 // ---- Saves for the dialog's device --------------------------------------------------------------------
@@ -1110,9 +1128,10 @@ void CAdvCfgDlg::slotCodingTypeChange(bool bResult)
 
 void CAdvCfgDlg::slotCaptureChangedResult(bool bResult)
 {
+    // The save's overlay goes first: the reload brings its own while it reads.
+    hideWaitDlg(bResult);
     if (bResult)
         reloadCurrentPage();
-    hideWaitDlg(bResult);
 }
 
 // ---- Other slots ------------------------------------------------------------------------------------------

@@ -141,7 +141,7 @@ public:
     int currentPage() const { return m_nCurPage; }
     bool isPageLoaded(AdvPage page) const;
     // True while the opening's or a page's records are being read off the window thread.
-    bool isPageLoading() const { return !m_pageLoads.isEmpty() || m_openJob.isRunning(); }
+    bool isPageLoading() const { return m_bOpening || !m_pageLoads.isEmpty(); }
     bool isSceneSupported() const { return m_bSceneSupported; }
 
     // Loads of the device's settings (the first device of the list); each shows its messages.
@@ -250,6 +250,10 @@ private:
     void showPage(AdvPage page);
     bool iniChannelCmb();
     bool showImageCfg();
+    // The same with the live view opened off the window thread where the page can; then runs after.
+    void showImageCfg(std::function<void()> then);
+    // The image page filled after its live view answered; false when it did not start or nothing loaded.
+    bool fillImagePage(bool played);
     bool showOSDCfg();
     bool showMotionCfg();
     // The source channel of a copy: the selector's entry, else the device's channel.
@@ -275,11 +279,16 @@ private:
     bool beginOpen(const QList<CUIDeviceBean> &devices);
     // The opening's device calls, on whichever thread runs them; they touch only their arguments.
     static OpenRead readForOpen(CUIDeviceBean device, const std::shared_ptr<stAdvRecords> &records);
-    // Lays the dialog out for what was read; false when no channel can be offered.
+    // Lays the dialog out for what was read, up to its live view; false when no channel can be offered.
     bool applyOpenRead(const OpenRead &read);
+    // The opening's last step, after the live view: without an image page, the first page offered.
+    void finishOpen();
     void loadPage(AdvPage page, bool (CAdvSettingsReader::*read)(const CUIDeviceBean &), RecordTake take,
                   std::function<void(bool)> done);
     void forgetPageLoads();
+    // After a page's read: Save (and, for a configurable recorder channel, Copy To but on the server
+    // page) shows whether it loaded, when the page is still on show.
+    void showLoadedButtons(AdvPage page, bool loaded);
     // Shows the reader's messages, one modal box each.
     void showNotices();
     void showMessage(int kind, const QString &text);
@@ -389,5 +398,7 @@ private:
     CAdvSettingsReader m_reader;
     // The opening's read and the page reads running, by page.
     CDevJob m_openJob;
+    // From the start of an opening off the window thread until it answers.
+    bool m_bOpening = false;
     QMap<int, CDevJob> m_pageLoads;
 };

@@ -124,6 +124,16 @@ void CAdvCfgDlg::forgetPageLoads()
     m_pageLoads.clear();
 }
 
+void CAdvCfgDlg::showLoadedButtons(AdvPage page, bool loaded)
+{
+    // A read that ends after the user went on to another page leaves that page's buttons alone.
+    if (m_nCurPage != page)
+        return;
+    m_pSaveBtn->setVisible(loaded);
+    if (page != AdvPageServer && isConfigurableRecorderChannel())
+        m_pCopyBtn->setVisible(loaded);
+}
+
 bool CAdvCfgDlg::getEncodeCfg(const CUIDeviceBean &device)
 {
     return runLoad(&CAdvSettingsReader::readEncode, device);
@@ -188,7 +198,24 @@ bool CAdvCfgDlg::showImageCfg()
 {
     if (!m_pImageWgt || m_lstDevList.isEmpty())
         return false;
-    if (!m_pImageWgt->startRealPlay(firstDevice())) {
+    return fillImagePage(m_pImageWgt->startRealPlay(firstDevice()));
+}
+
+void CAdvCfgDlg::showImageCfg(std::function<void()> then)
+{
+    if (!m_pImageWgt || m_lstDevList.isEmpty()) {
+        then();
+        return;
+    }
+    m_pImageWgt->startRealPlay(firstDevice(), [this, then](bool played) {
+        fillImagePage(played);
+        then();
+    });
+}
+
+bool CAdvCfgDlg::fillImagePage(bool played)
+{
+    if (!played) {
         m_pImageWgt->setImageCfgEnabled(false);
         return false;
     }
@@ -270,11 +297,7 @@ void CAdvCfgDlg::on_oEncodeBtn_clicked()
                     m_pCodingWgt->initEncodeCfg(firstDevice().m_lDevType, r.encodeCap, r.streamCfg, r.captureMode);
                 }
             }
-            if (m_nCurPage != AdvPageEncode)
-                return;
-            m_pSaveBtn->setVisible(loaded);
-            if (isConfigurableRecorderChannel())
-                m_pCopyBtn->setVisible(loaded);
+            showLoadedButtons(AdvPageEncode, loaded);
         });
         return;
     }
@@ -322,11 +345,7 @@ void CAdvCfgDlg::on_oAudioBtn_clicked()
                 if (loaded)
                     m_pAudioWgt->initAudioCfg(m_pRecords->audioCap, m_pRecords->audioCfg);
             }
-            if (m_nCurPage != AdvPageAudio)
-                return;
-            m_pSaveBtn->setVisible(loaded);
-            if (isConfigurableRecorderChannel())
-                m_pCopyBtn->setVisible(loaded);
+            showLoadedButtons(AdvPageAudio, loaded);
         });
         return;
     }
@@ -370,8 +389,7 @@ void CAdvCfgDlg::slotServerBtnClicked()
                 if (loaded)
                     m_pServerWgt->initServerCfg(&m_pRecords->server);
             }
-            if (m_nCurPage == AdvPageServer)
-                m_pSaveBtn->setVisible(loaded);
+            showLoadedButtons(AdvPageServer, loaded);
         });
     }
 }

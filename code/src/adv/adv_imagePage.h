@@ -13,6 +13,8 @@
 #include <QList>
 #include <QWidget>
 
+#include <functional>
+
 class CAdvImagePage : public QWidget
 {
     Q_OBJECT
@@ -47,6 +49,13 @@ public:
     // Starts the live view of the device's channel; false, after the page's own message, when it
     // does not start.
     virtual bool startRealPlay(const CUIDeviceBean &device) = 0;
+    // The same with the stream opened off the window thread where the page can: done(started) runs
+    // once it is known (after the page's message when it did not start), never after the page is gone.
+    // Without an override, the blocking start answers at once.
+    virtual void startRealPlay(const CUIDeviceBean &device, std::function<void(bool)> done)
+    {
+        done(startRealPlay(device));
+    }
     virtual void stopRealPlay() = 0;
 
 signals:

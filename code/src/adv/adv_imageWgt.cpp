@@ -33,6 +33,8 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 
+#include <utility>
+
 using namespace advimage;
 
 namespace {
@@ -132,6 +134,16 @@ CAdvImageWgt::CAdvImageWgt(QWidget *parent)
     connect(ui.oLivePlayWidget, &CVideoWidget::sigLiveRestoreScreen, this, &CAdvImageWgt::slotConnectAll);
     connect(ui.oLivePlayWidget, &CVideoWidget::sigLiveRestoreScreen, this, &CAdvImageWgt::sigNormalScreen);
     connect(this, &CAdvImageWgt::sigEventTypeChange, ui.oLivePlayWidget, &CVideoWidget::slotEventTypeChange);
+    // Queued: the answer may open a message box, which must not run inside the widget's emission.
+    connect(
+        ui.oLivePlayWidget, &CVideoWidget::sigRealPlayStarted, this,
+        [this](bool played) {
+            if (!played)
+                showMessage(CMsgDlg::MsgError, tr("Error"), tr("Failed to open media stream!"));
+            if (m_onLiveStarted)
+                std::exchange(m_onLiveStarted, nullptr)(played);
+        },
+        Qt::QueuedConnection);
 }
 
 CAdvImageWgt::~CAdvImageWgt()
@@ -873,6 +885,17 @@ bool CAdvImageWgt::startRealPlay(const CUIDeviceBean &device)
         return false;
     }
     return true;
+}
+
+void CAdvImageWgt::startRealPlay(const CUIDeviceBean &device, std::function<void(bool)> done)
+{
+    // Without a session nothing is asked of the device: the answer is known at once.
+    if (!device.m_lpUserID) {
+        done(startRealPlay(device));
+        return;
+    }
+    m_onLiveStarted = std::move(done);
+    m_pUi->oLivePlayWidget->startRealPlayAsync(device);
 }
 
 void CAdvImageWgt::stopRealPlay()

@@ -50,6 +50,7 @@ public:
     void setDevList(const QList<CUIDeviceBean> &devices) override;
 
     bool startRealPlay(const CUIDeviceBean &device) override;
+    void startRealPlay(const CUIDeviceBean &device, std::function<void(bool)> done) override;
     void stopRealPlay() override;
     // As stopRealPlay, answering whether the live view stopped (or nothing played).
     bool stopLiveView();
@@ -125,6 +126,8 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    // What runs once the stream opened off the window thread answers.
+    std::function<void(bool)> m_onLiveStarted;
     // The control connections that slotConnectAll makes and slotDisConnectAll removes.
     void setControlConnections(bool on);
     // Shows a modal message with the page as parent; answers 1 for the first button.

@@ -619,10 +619,6 @@ UD_HIDDEN void ud_ring_plan_free(UDRingPlanSt *r);
  * and one byte permutation per 64 bytes of runs (AVX-512 VBMI); segments whose samples are scattered over many
  * source lines, with gathers. Lanes no run feeds are black. */
 
-/* The variant a handle made now runs (DWR_ISA_*): the widest the CPU runs, or the one DWR_ISA names if the CPU
- * runs it (UD_isa.c). */
-UD_HIDDEN int32_t ud_isa_chosen(void);
-
 /* The byte-shuffle decoders run on this CPU (1), else 0. A handle asks when it is made. */
 UD_HIDDEN int ud_shuffle_available(void);
 /* Turns segment szSegment of plan p (n samples) into a byte-shuffle form (UD_SHUFFLED or UD_GATHERED) when
@@ -689,6 +685,10 @@ static inline void ud_mask_row_marked(uint8_t *pucMask, int32_t iSide, int32_t i
     rows[iRow] |= ucBit;
     rows[iSide + iRow] = 1;
 }
+
+/* The variant a handle made now runs (DWR_ISA_*): the widest the CPU runs, or the one DWR_ISA names if the CPU
+ * runs it, else the widest it runs below that one (UD_isa.c). */
+UD_HIDDEN int32_t ud_isa_chosen(void);
 
 UD_HIDDEN int32_t ud_accel_create(tagDwrUDParamSt *pstHandle);
 UD_HIDDEN void ud_accel_destroy(tagDwrUDParamSt *pstHandle);

@@ -353,7 +353,7 @@ DWR_API int32_t UD_Soun_IsInRect(int16_t sDirection, int32_t iCentreX, int32_t i
  *   a step in SSE2;
  * - DWR_ISA_AVX2, CPUs with AVX2 and BMI2: moving windows copied by the same steps in three-operand code;
  * - DWR_ISA_AVX512, CPUs with AVX-512 F, BW, VL, DQ and VBMI (and BMI2): plans decoded in a byte-shuffle form,
- *   and the wide kernels of moving windows below.
+ *   and moving windows projected and turned 16 samples a step.
  * A handle takes, when it is made, the widest variant its CPU runs, or the one the environment variable DWR_ISA
  * names ("sse2", "avx2" or "avx512") when the CPU runs it, else the widest the CPU runs below it. A value that
  * names no variant is reported on standard error and ignored. */
@@ -368,20 +368,6 @@ DWR_API uint32_t UD_isa_levels(void);
 DWR_API const char *UD_isa_name(int32_t iLevel);
 /* The variant the handle's compositor runs, or -1 for a null handle or one without a compositor. */
 DWR_API int32_t UD_isa_level(const tagDwrUDParamSt *pstHandle);
-
-/* ---- Outline conversion of moving windows (for the library's own tests) ------------------------------------- */
-
-/* The AVX-512 variant converts the outlines of moving windows for the 360-degree panorama with a wide kernel. */
-#define DWR_MOVING_SSE2 0
-#define DWR_MOVING_WIDE 1
-
-/* Converts iCount outline points (x, y) for the 360-degree panorama with focal length usFocal by kernel iKernel:
- * each point's azimuth term, (atan2(y, x) + DWR_PI) * f, and table row, the cosine of its angle from the axis
- * times f, truncated. The wide kernel's azimuth terms may differ from the SSE2 kernel's in their last bits, never
- * in the whole number they truncate to after a whole-number offset. 0, or 1 when an argument is missing or the
- * CPU does not run the kernel (the wide one needs the AVX-512 variant). */
-DWR_API int32_t UD_convert_outline(const int16_t *psX, const int16_t *psY, int32_t iCount, uint16_t usFocal,
-                                   int32_t iKernel, double *pdAzimuth, int32_t *piRow);
 
 /* ---- Readers of the turning 360-degree panorama (for the library's own tests) ------------------------------ */
 

@@ -150,7 +150,7 @@ struct UDAccel
     size_t szUsedUV;
     UDPanCacheSt stPanCache;
     int iShuffle;                  /* plans are built in the byte-shuffle form where segments fit it */
-    int iWide;                     /* moving windows are sampled by the wide kernels (UD_moving.c) */
+    int iWide;                     /* moving windows are projected by the wide kernels (UD_moving.c) */
     int iVex;                      /* moving windows are copied by the three-operand steps */
     int32_t iIsa;                  /* DWR_ISA_*: the variant chosen when the handle was made */
     int iTurnReader;               /* DWR_TURN_*: how a turning panorama is read */
@@ -229,14 +229,6 @@ void ud_plan_free(UDPlanSt *p)
     free(p->piRaw);
 }
 
-/* Moving windows sampled, and their outlines converted, by the wide kernels (1) or the SSE2 and scalar ones. */
-static void ud_accel_wide(struct UDAccel *a, int iWide)
-{
-    a->iWide = iWide;
-    for (int k = 0; k < 6; ++k)
-        a->astOutline[k].iWide = iWide;
-}
-
 int32_t ud_accel_create(tagDwrUDParamSt *h)
 {
     struct UDAccel *a = calloc(1, sizeof(*a));
@@ -297,7 +289,7 @@ int32_t ud_accel_create(tagDwrUDParamSt *h)
     a->iIsa = ud_isa_chosen();
     a->iVex = a->iIsa >= DWR_ISA_AVX2;
     a->iShuffle = a->iIsa >= DWR_ISA_AVX512;
-    ud_accel_wide(a, a->iIsa >= DWR_ISA_AVX512);
+    a->iWide = a->iIsa >= DWR_ISA_AVX512;
     ud_accel_invalidate(h);
     /* Init leaves the output cleared. */
     a->szUsedY = 0;
@@ -374,16 +366,6 @@ void ud_accel_settle(tagDwrUDParamSt *h)
 int32_t UD_isa_level(const tagDwrUDParamSt *h)
 {
     return h != NULL && h->pstAccel != NULL ? h->pstAccel->iIsa : -1;
-}
-
-int32_t UD_convert_outline(const int16_t *psX, const int16_t *psY, int32_t iCount, uint16_t usFocal, int32_t iKernel,
-                           double *pdAzimuth, int32_t *piRow)
-{
-    if (psX == NULL || psY == NULL || pdAzimuth == NULL || piRow == NULL || iCount < 0 || iKernel < 0 ||
-        iKernel > DWR_MOVING_WIDE || (iKernel == DWR_MOVING_WIDE && !((UD_isa_levels() >> DWR_ISA_AVX512) & 1u)))
-        return 1;
-    ud_outline_convert_points(psX, psY, 0, 1, iCount, usFocal, iKernel == DWR_MOVING_WIDE, pdAzimuth, piRow);
-    return 0;
 }
 
 int32_t UD_set_turn_reader(tagDwrUDParamSt *h, int32_t iReader)

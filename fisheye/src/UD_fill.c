@@ -456,19 +456,15 @@ void ud_outline_place_of(const UDViewSt *v, const tagDwrPicDataCoordsSt *pstCoor
 }
 
 void ud_outline_convert_points(const int16_t *psX, const int16_t *psY, int32_t iFirst, int32_t iStep, int32_t iCount,
-                               uint16_t usFocal, int iWide, double *pdAzimuth, int32_t *piRow)
+                               uint16_t usFocal, double *pdAzimuth, int32_t *piRow)
 {
-    if (iWide) {
-        ud_moving_outline(psX, psY, iFirst, iStep, iCount, usFocal, pdAzimuth, piRow);
-        return;
-    }
     for (int32_t k = 0, n = iFirst; k < iCount; ++k, n += iStep)
         ud_outline_convert(psX[n], psY[n], usFocal, &pdAzimuth[n], &piRow[n]);
 }
 
 void ud_outline_memo_convert(UDOutlineMemoSt *m, int32_t iFirst, int32_t iStep, int32_t iCount)
 {
-    ud_outline_convert_points(m->psX, m->psY, iFirst, iStep, iCount, m->usFocal, m->iWide, m->pdAzimuth, m->piRow);
+    ud_outline_convert_points(m->psX, m->psY, iFirst, iStep, iCount, m->usFocal, m->pdAzimuth, m->piRow);
     if (m->aiPlace[0] != 1)
         return;
     for (int32_t k = 0, n = iFirst; k < iCount; ++k, n += iStep)

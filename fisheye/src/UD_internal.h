@@ -160,8 +160,7 @@ typedef struct UDOutlineMemoSt
 {
     int16_t *psX; /* the points converted, DWR_CONTOUR_POINTS each */
     int16_t *psY;
-    double *pdAzimuth; /* (atan2(y, x) + pi) * f, before the rotation offset (by the wide kernel, the same
-                        * whole number after any whole-number offset) */
+    double *pdAzimuth; /* (atan2(y, x) + pi) * f, before the rotation offset */
     int32_t *piRow;    /* table row of the point */
     int32_t iCount;    /* -1: nothing kept */
     uint16_t usFocal;
@@ -170,7 +169,6 @@ typedef struct UDOutlineMemoSt
     int32_t *piViewRow;
     int32_t *piViewCol;
     int32_t aiPlace[7];
-    int iWide; /* converted by the wide kernel (ud_moving_outline) */
 } UDOutlineMemoSt;
 
 /* The memo holds exactly these points for this focal length (1), else 0. */
@@ -184,11 +182,9 @@ UD_HIDDEN void ud_outline_memo_take(UDOutlineMemoSt *pstMemo, const int16_t *psX
 UD_HIDDEN void ud_outline_memo_convert(UDOutlineMemoSt *pstMemo, int32_t iFirst, int32_t iStep, int32_t iCount);
 /* Azimuth term and table row of the 360-degree panorama for outline point (x, y). */
 UD_HIDDEN void ud_outline_convert(double x, double y, uint16_t usFocal, double *pdAzimuth, int32_t *piRow);
-/* ud_outline_convert of points iFirst, iFirst + iStep, ... (iCount of them), by the wide kernel (iWide) or one by
- * one. */
+/* ud_outline_convert of points iFirst, iFirst + iStep, ... (iCount of them). */
 UD_HIDDEN void ud_outline_convert_points(const int16_t *psX, const int16_t *psY, int32_t iFirst, int32_t iStep,
-                                         int32_t iCount, uint16_t usFocal, int iWide, double *pdAzimuth,
-                                         int32_t *piRow);
+                                         int32_t iCount, uint16_t usFocal, double *pdAzimuth, int32_t *piRow);
 /* The focal length of the outline conversion for a mask radius. */
 UD_HIDDEN uint16_t ud_outline_focal(int32_t iMaskRadius);
 
@@ -434,7 +430,7 @@ typedef struct UDProjectionSt
     float *pfP;
     float *pfQ;
     int iTurnOnly;
-    int iWide;                    /* the turn and wall rows run in the wide kernels (the handle's choice) */
+    int iWide;                    /* projected and turned by the wide kernels (the handle's variant) */
     tagDwrPanoPointWorkSt stWall; /* wall views: zoom, centre; maps as above */
     uint16_t usFocal;
 } UDProjectionSt;
@@ -623,10 +619,6 @@ UD_HIDDEN void ud_ring_plan_free(UDRingPlanSt *r);
  * and one byte permutation per 64 bytes of runs (AVX-512 VBMI); segments whose samples are scattered over many
  * source lines, with gathers. Lanes no run feeds are black. */
 
-/* The variant a handle made now runs (DWR_ISA_*): the widest the CPU runs, or the one DWR_ISA names if the CPU
- * runs it (UD_isa.c). */
-UD_HIDDEN int32_t ud_isa_chosen(void);
-
 /* The byte-shuffle decoders run on this CPU (1), else 0. A handle asks when it is made. */
 UD_HIDDEN int ud_shuffle_available(void);
 /* Turns segment szSegment of plan p (n samples) into a byte-shuffle form (UD_SHUFFLED or UD_GATHERED) when
@@ -675,13 +667,6 @@ typedef struct UDSourceSt
 /* The CPU runs the wide kernels (AVX-512 F, BW, VL, DQ and BMI2): 1, else 0. A handle asks when it is made. */
 UD_HIDDEN int ud_moving_available(void);
 
-/* ud_outline_convert of points iFirst, iFirst + iStep, ... (iCount of them): the same rows, and azimuth terms
- * that truncate to the same whole number after any whole-number offset. */
-UD_HIDDEN void ud_moving_outline(const int16_t *psX, const int16_t *psY, int32_t iFirst, int32_t iStep, int32_t iCount,
-                                 uint16_t usFocal, double *pdAzimuth, int32_t *piRow);
-/* Map row values of a wall window: lift / pdNorm[c] of iCount columns, truncated and limited to int16 (0 for
- * an undefined quotient), the same values as ud_wall_rows' SSE2 steps. */
-UD_HIDDEN void ud_moving_wall_row(double dLift, const double *pdNorm, int32_t iCount, int16_t *psRow);
 /* The pan-only turn of szSamples kept samples, with the same values as ud_pan_band's turn. */
 UD_HIDDEN void ud_moving_turn(const float *pfP, const float *pfQ, size_t szSamples, float fCosPan, float fSinPan,
                               uint16_t usRadius, int16_t *psU, int16_t *psV);
@@ -700,6 +685,10 @@ static inline void ud_mask_row_marked(uint8_t *pucMask, int32_t iSide, int32_t i
     rows[iRow] |= ucBit;
     rows[iSide + iRow] = 1;
 }
+
+/* The variant a handle made now runs (DWR_ISA_*): the widest the CPU runs, or the one DWR_ISA names if the CPU
+ * runs it, else the widest it runs below that one (UD_isa.c). */
+UD_HIDDEN int32_t ud_isa_chosen(void);
 
 UD_HIDDEN int32_t ud_accel_create(tagDwrUDParamSt *pstHandle);
 UD_HIDDEN void ud_accel_destroy(tagDwrUDParamSt *pstHandle);

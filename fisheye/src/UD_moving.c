@@ -1,15 +1,14 @@
 /*
- * Wide kernels of the windows that move, where the CPU has AVX-512 (F, BW, VL, DQ) and BMI2: a window's map is
- * projected 16 rays a step (the arccosine table read with one gather; the reciprocal square root still taken
- * four lanes at a time, since the 16-lane one rounds differently), a pan-only change turns a window's kept
- * projection 16 floats a step, a moving wall window's map rows are divided 8 columns a step, and a moving
- * window's outline is converted for the 360-degree panorama 8 points a step. They give the same values as the
- * SSE2 kernels of UD_thread.c and UD_accel.c, which stay the path of every other CPU; a handle picks its kernels
- * once, when it is made.
+ * Wide kernels of the windows that move, in the AVX-512 variant (AVX-512 F, BW, VL, DQ and BMI2): a window's map
+ * is projected 16 rays a step (the arccosine table read with one gather; the reciprocal square root still taken
+ * four lanes at a time, since the 16-lane one rounds differently), and a pan-only change turns a window's kept
+ * projection 16 floats a step. They give the same values as the SSE2 bands of UD_thread.c, the path of the
+ * narrower variants. Measured on one core against those bands, frames that tilt a window every frame took a
+ * tenth to a third less time (modes 2, 3, 4 and 8 at 2592 x 1944).
  *
- * Moving windows are sampled by the eight-sample steps of UD_accel.c in three-operand code instead: sampled 32
- * samples a step here (positions, tests and coverage in vector lanes, the source bytes read one by one), frames
- * with a moving PTZ window took 4 to 20% longer, and frames with a moving wall window up to 7% longer.
+ * Wall windows' map rows divided 8 columns a step here, and moving windows' outlines converted for the
+ * 360-degree panorama 8 points a step, measured no faster than the SSE2 division and libm's atan2 and cos, and
+ * were dropped.
  */
 #include "UD_internal.h"
 
@@ -22,24 +21,6 @@ int ud_moving_available(void)
     __builtin_cpu_init();
     return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
            __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("bmi2");
-}
-
-/* ---- Map rows of moving wall windows ----------------------------------------------------------------------------- */
-
-/* Eight quotients a step instead of two: a frame of the wall layout with a moving window took 2.4 to 3% less
- * time. A division is rounded the same however many lanes take it. */
-UD_WIDE void ud_moving_wall_row(double dLift, const double *pdNorm, int32_t iCount, int16_t *psRow)
-{
-    const __m512d lift = _mm512_set1_pd(dLift), lo = _mm512_set1_pd(-32768.0), hi = _mm512_set1_pd(32767.0);
-    int32_t c = 0;
-    for (; c + 8 <= iCount; c += 8) {
-        const __m512d q = _mm512_div_pd(lift, _mm512_loadu_pd(pdNorm + c));
-        const __m512d limited =
-            _mm512_maskz_mov_pd(_mm512_cmp_pd_mask(q, q, _CMP_ORD_Q), _mm512_min_pd(_mm512_max_pd(q, lo), hi));
-        _mm_storeu_si128((__m128i *)(psRow + c), _mm256_cvtsepi32_epi16(_mm512_cvttpd_epi32(limited)));
-    }
-    for (; c < iCount; ++c)
-        psRow[c] = ud_trunc_i16(dLift / pdNorm[c]);
 }
 
 /* ---- Pan-only turns ---------------------------------------------------------------------------------------------- */
@@ -229,102 +210,6 @@ UD_WIDE void ud_moving_pan(const UDPanBandSt *pb)
             Q += r.count;
             outX += r.count;
             outY += r.count;
-        }
-    }
-}
-
-/* ---- Outline points of a moving window on the 360-degree panorama ---------------------------------------- */
-
-/* The conversion's results are only ever truncated (the row at once, the azimuth term after a whole-number
- * rotation offset), so eight points a step are converted by polynomials accurate to about 1e-12 here and
- * libm's atan2 and cos are kept for the rare point whose value lies within kOutlineMargin of a whole number,
- * where the two could truncate differently. Everything else (the squares, the square root, the float
- * rounding of the angle) is done exactly as the scalar conversion does it. */
-static const double kOutlineMargin = 1e-7;
-static const double kPi = 3.14159265358979323846;
-
-/* atan(t) for |t| <= tan(pi / 8): its series to t^31 (the rest below 1e-14 there). */
-static inline UD_WIDE __m512d ud_wide_atan_small(__m512d t)
-{
-    const __m512d z = _mm512_mul_pd(t, t);
-    __m512d p = _mm512_set1_pd(-1.0 / 31.0);
-    for (int k = 14; k >= 0; --k)
-        p = _mm512_fmadd_pd(p, z, _mm512_set1_pd((k % 2 == 0 ? 1.0 : -1.0) / (double)(2 * k + 1)));
-    return _mm512_mul_pd(p, t);
-}
-
-/* cos(a) for 0 <= a <= pi / 2 (a float's pi / 2 a little beyond it): its series to a^20 (the rest below
- * 1e-16 there). */
-static inline UD_WIDE __m512d ud_wide_cos(__m512d a)
-{
-    const __m512d z = _mm512_mul_pd(a, a);
-    double c[11];
-    c[0] = 1.0;
-    for (int k = 1; k <= 10; ++k)
-        c[k] = -c[k - 1] / (double)((2 * k - 1) * (2 * k));
-    __m512d p = _mm512_set1_pd(c[10]);
-    for (int k = 9; k >= 0; --k)
-        p = _mm512_fmadd_pd(p, z, _mm512_set1_pd(c[k]));
-    return p;
-}
-
-/* Lanes whose value lies within kOutlineMargin of a whole number. */
-static inline UD_WIDE __mmask8 ud_wide_near_whole(__m512d v)
-{
-    const __m512d off = _mm512_sub_pd(v, _mm512_roundscale_pd(v, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC));
-    return _mm512_cmp_pd_mask(_mm512_abs_pd(off), _mm512_set1_pd(kOutlineMargin), _CMP_LT_OQ);
-}
-
-UD_WIDE void ud_moving_outline(const int16_t *psX, const int16_t *psY, int32_t iFirst, int32_t iStep, int32_t iCount,
-                               uint16_t usFocal, double *pdAzimuth, int32_t *piRow)
-{
-    const double f = usFocal;
-    const __m512d vf = _mm512_set1_pd(f), zero = _mm512_setzero_pd();
-    const __m512d tanEighth = _mm512_set1_pd(0.41421356237309503), quarter = _mm512_set1_pd(kPi / 4);
-    const __m512d half = _mm512_set1_pd(kPi / 2), whole = _mm512_set1_pd(kPi);
-    const __m256 limit = _mm256_set1_ps(1.5707963265f);
-    for (int32_t k = 0; k < iCount; k += 8) {
-        const int32_t lanes = iCount - k < 8 ? iCount - k : 8;
-        int32_t xs[8] = {0}, ys[8] = {0};
-        for (int32_t l = 0; l < lanes; ++l) {
-            const size_t n = (size_t)(iFirst + (k + l) * iStep);
-            xs[l] = psX[n];
-            ys[l] = psY[n];
-        }
-        const __m512d x = _mm512_cvtepi32_pd(_mm256_loadu_si256((const __m256i *)xs));
-        const __m512d y = _mm512_cvtepi32_pd(_mm256_loadu_si256((const __m256i *)ys));
-        /* atan2(y, x): the angle of the smaller side over the larger one, reduced by pi / 4 past tan(pi / 8),
-         * then moved to its octant. Sides are whole numbers, so the reduction's sums are exact. */
-        const __m512d ax = _mm512_abs_pd(x), ay = _mm512_abs_pd(y);
-        const __m512d most = _mm512_max_pd(ax, ay), least = _mm512_min_pd(ax, ay);
-        const __mmask8 reduced = _mm512_cmp_pd_mask(least, _mm512_mul_pd(most, tanEighth), _CMP_GT_OQ);
-        const __m512d num = _mm512_mask_sub_pd(least, reduced, least, most);
-        const __m512d den = _mm512_mask_add_pd(most, reduced, least, most);
-        __m512d angle =
-            _mm512_add_pd(_mm512_maskz_mov_pd(reduced, quarter), ud_wide_atan_small(_mm512_div_pd(num, den)));
-        angle = _mm512_mask_sub_pd(angle, _mm512_cmp_pd_mask(ay, ax, _CMP_GT_OQ), half, angle);
-        angle = _mm512_mask_sub_pd(angle, _mm512_cmp_pd_mask(x, zero, _CMP_LT_OQ), whole, angle);
-        angle = _mm512_mask_sub_pd(angle, _mm512_cmp_pd_mask(y, zero, _CMP_LT_OQ), zero, angle);
-        const __m512d azimuth = _mm512_mul_pd(_mm512_add_pd(angle, _mm512_set1_pd(DWR_PI)), vf);
-        /* The row: the angle from the axis rounded to float and clamped as the scalar conversion does. */
-        const __m512d radius = _mm512_sqrt_pd(_mm512_add_pd(_mm512_mul_pd(x, x), _mm512_mul_pd(y, y)));
-        const __m256 theta = _mm256_min_ps(_mm512_cvtpd_ps(_mm512_div_pd(radius, vf)), limit);
-        const __m512d row = _mm512_mul_pd(ud_wide_cos(_mm512_cvtps_pd(theta)), vf);
-        /* Values near a whole number take libm's results; so does the centre, which has no angle (0 / 0) but
-         * the whole row f. */
-        const __mmask8 exact = (__mmask8)(ud_wide_near_whole(azimuth) | ud_wide_near_whole(row));
-        double az[8];
-        int32_t rows[8];
-        _mm512_storeu_pd(az, azimuth);
-        _mm256_storeu_si256((__m256i *)rows, _mm512_cvttpd_epi32(row));
-        for (int32_t l = 0; l < lanes; ++l) {
-            const size_t n = (size_t)(iFirst + (k + l) * iStep);
-            if ((exact >> l) & 1u) {
-                ud_outline_convert(xs[l], ys[l], usFocal, &pdAzimuth[n], &piRow[n]);
-            } else {
-                pdAzimuth[n] = az[l];
-                piRow[n] = rows[l];
-            }
         }
     }
 }

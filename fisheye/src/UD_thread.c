@@ -359,10 +359,6 @@ void ud_wall_rows(const UDProjectionSt *p, int32_t iFirst, int32_t iEnd, const i
         int16_t *outX = b.psMapX + (size_t)i * (size_t)b.iRowLength,
                 *outY = b.psMapY + (size_t)i * (size_t)b.iRowLength;
         memcpy(outX, psMapX, (size_t)b.iColEnd * sizeof(int16_t));
-        if (p->iWide) {
-            ud_moving_wall_row(lift, pdNorm, b.iColEnd, outY);
-            continue;
-        }
         int32_t c = 0;
         const __m128d lifts = _mm_set1_pd(lift);
         for (; c + 4 <= b.iColEnd; c += 4) {

@@ -75,10 +75,20 @@ inline QList<Variant> planVariants()
     return {variant(DWR_ISA_AVX512), variant(DWR_ISA_SSE2)};
 }
 
-// The variants that differ in how moving windows are copied: three-operand steps, and SSE2 steps.
+// The variants that differ in how moving windows are projected and copied: wide kernels with three-operand steps,
+// three-operand steps alone, and SSE2 throughout.
 inline QList<Variant> movingVariants()
 {
-    return {variant(DWR_ISA_AVX2), variant(DWR_ISA_SSE2)};
+    return {variant(DWR_ISA_AVX512), variant(DWR_ISA_AVX2), variant(DWR_ISA_SSE2)};
+}
+
+// Why a row of movingVariants() cannot run here (empty when it can): as whyNotRun, and the AVX2 variant's rows
+// are left to the AVX-512 variant's where the CPU runs both, since those copy by the same steps.
+inline QByteArray whyNotRunMoving(int32_t level)
+{
+    if (level == DWR_ISA_AVX2 && whyNotRun(DWR_ISA_AVX512).isEmpty())
+        return "variant avx2 skipped: the avx512 rows copy moving windows by the same steps";
+    return whyNotRun(level);
 }
 
 // For the fast handle of a twin: the variant the handle chooses itself (the widest the CPU runs, or the one the

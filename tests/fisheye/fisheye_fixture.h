@@ -297,9 +297,10 @@ inline QByteArray whyNotRun(int32_t level)
     return {};
 }
 
-#define FISHEYE_SKIP_UNLESS_RUNS(level)                                                                                \
+// Skips the test row, saying why, when the reason (whyNotRun or the like) is not empty.
+#define FISHEYE_SKIP_IF(reason)                                                                                        \
     do {                                                                                                               \
-        const QByteArray why_ = fisheye::whyNotRun(level);                                                             \
+        const QByteArray why_ = (reason);                                                                              \
         if (!why_.isEmpty())                                                                                           \
             QSKIP(why_.constData());                                                                                   \
     } while (false)

@@ -56,7 +56,7 @@ void TestFovellaCompositor::workEqualsDocumentedPipeline()
     QFETCH(int, radius);
     QFETCH(uint, seed);
     QFETCH(int, variant);
-    FISHEYE_SKIP_UNLESS_RUNS(variant);
+    FISHEYE_SKIP_IF(whyNotRun(variant));
     Twin t;
     t.frame = makeFrame(width, height, pitch, cx, cy, radius);
     openVariantTwin(t, variant);
@@ -119,7 +119,7 @@ void TestFovellaCompositor::movingViewsEveryFrameStayEqual_data()
 {
     // A window or panorama that moves on every frame is projected and resampled by rows inside the frame's
     // threads; turned installs mirror the rows a thread projects. Odd radii, a circle past the frame's edge and
-    // windows tilted past the horizon, in every moving layout, in each way of copying moving windows.
+    // windows tilted past the horizon, in every moving layout, in each way of projecting and copying moving windows.
     QTest::addColumn<int>("variant");
     QTest::addColumn<uint>("mode");
     QTest::addColumn<int>("radius");
@@ -145,7 +145,7 @@ void TestFovellaCompositor::movingViewsEveryFrameStayEqual_data()
 void TestFovellaCompositor::movingViewsEveryFrameStayEqual()
 {
     QFETCH(int, variant);
-    FISHEYE_SKIP_UNLESS_RUNS(variant);
+    FISHEYE_SKIP_IF(whyNotRunMoving(variant));
     QFETCH(uint, mode);
     QFETCH(int, radius);
     QFETCH(int, cx);
@@ -201,7 +201,7 @@ void TestFovellaCompositor::movingWindowsLookingPastTheFrameStayEqual_data()
 void TestFovellaCompositor::movingWindowsLookingPastTheFrameStayEqual()
 {
     QFETCH(int, variant);
-    FISHEYE_SKIP_UNLESS_RUNS(variant);
+    FISHEYE_SKIP_IF(whyNotRunMoving(variant));
     QFETCH(uint, mode);
     QFETCH(int, cx);
     Twin t;

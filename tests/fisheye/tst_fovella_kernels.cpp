@@ -162,8 +162,6 @@ private slots:
     void overviewTwinIsIdentical();
     void outlinesHoldWhateverTheOrderOfAWindowsPoints_data();
     void outlinesHoldWhateverTheOrderOfAWindowsPoints();
-    void outlineConversionsTruncateAlike_data();
-    void outlineConversionsTruncateAlike();
     void panOnlyChangesStayWithinOnePixel_data();
     void panOnlyChangesStayWithinOnePixel();
     void oddBandSplitsEqualTheKernel_data();
@@ -483,60 +481,6 @@ void TestFovellaKernels::outlinesHoldWhateverTheOrderOfAWindowsPoints()
         }
     QVERIFY(marked > 0);
     QCOMPARE(lost, 0);
-}
-
-void TestFovellaKernels::outlineConversionsTruncateAlike_data()
-{
-    // Focal lengths of the smallest radius, the test frames', 1920 x 1080, 3000 x 3000, and far beyond.
-    QTest::addColumn<int>("focal");
-    for (int f : {24, 166, 343, 955, 20000})
-        QTest::newRow(QByteArray::number(f)) << f;
-}
-
-// Moving windows convert their outline points eight at a time where the CPU runs the wide kernels. The results
-// are only ever truncated (the row at once, the azimuth term after the panorama's whole-number rotation), so
-// the wide conversion must give the same rows and azimuth terms in the same whole-number steps as libm's
-// atan2 and cos, in every octant, on the axes and at the centre (which has no angle).
-void TestFovellaKernels::outlineConversionsTruncateAlike()
-{
-    QFETCH(int, focal);
-    FISHEYE_SKIP_UNLESS_RUNS(DWR_ISA_AVX512);
-    std::vector<int16_t> xs, ys;
-    for (int y = -260; y <= 260; y += 1)
-        for (int x = -260; x <= 260; x += 3) {
-            xs.push_back(int16_t(x));
-            ys.push_back(int16_t(y));
-        }
-    for (int16_t edge : {int16_t(32767), int16_t(-32768), int16_t(0), int16_t(1), int16_t(-1)}) {
-        for (int16_t other : {int16_t(0), int16_t(1), int16_t(-1), int16_t(32767), int16_t(-32768)}) {
-            xs.push_back(edge);
-            ys.push_back(other);
-        }
-    }
-    // A count that is no multiple of the kernel's eight lanes.
-    xs.push_back(7);
-    ys.push_back(-7);
-    const int n = int(xs.size());
-    std::vector<double> azimuthLibm(xs.size()), azimuthWide(xs.size());
-    std::vector<int32_t> rowLibm(xs.size()), rowWide(xs.size());
-    QCOMPARE(UD_convert_outline(xs.data(), ys.data(), n, uint16_t(focal), DWR_MOVING_SSE2, azimuthLibm.data(),
-                                rowLibm.data()),
-             0);
-    QCOMPARE(UD_convert_outline(xs.data(), ys.data(), n, uint16_t(focal), DWR_MOVING_WIDE, azimuthWide.data(),
-                                rowWide.data()),
-             0);
-    for (int i = 0; i < n; ++i) {
-        const QByteArray at = QByteArray::number(xs[size_t(i)]) + ", " + QByteArray::number(ys[size_t(i)]);
-        QVERIFY2(rowWide[size_t(i)] == rowLibm[size_t(i)], at);
-        QVERIFY2(std::isfinite(azimuthWide[size_t(i)]), at);
-        for (int rotation : {0, 1, 37, -5, 4 * focal})
-            QVERIFY2(std::trunc(azimuthWide[size_t(i)] - rotation) == std::trunc(azimuthLibm[size_t(i)] - rotation),
-                     at + " rotated by " + QByteArray::number(rotation));
-    }
-    double azimuth = 0;
-    int32_t row = 0;
-    QCOMPARE(UD_convert_outline(nullptr, ys.data(), 1, uint16_t(focal), DWR_MOVING_WIDE, &azimuth, &row), 1);
-    QCOMPARE(UD_convert_outline(xs.data(), ys.data(), 1, uint16_t(focal), 2, &azimuth, &row), 1);
 }
 
 void TestFovellaKernels::panOnlyChangesStayWithinOnePixel_data()

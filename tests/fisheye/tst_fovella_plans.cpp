@@ -65,7 +65,7 @@ void TestFovellaPlans::restingViewsInEachPlanFormStayEqual_data()
 void TestFovellaPlans::restingViewsInEachPlanFormStayEqual()
 {
     QFETCH(int, variant);
-    FISHEYE_SKIP_UNLESS_RUNS(variant);
+    FISHEYE_SKIP_IF(whyNotRun(variant));
     QFETCH(uint, mode);
     QFETCH(int, radius);
     QFETCH(bool, pastHorizon);
@@ -155,7 +155,7 @@ void TestFovellaPlans::turnPanorama(int variant, int radius, bool pastLeft, int 
 void TestFovellaPlans::turningPanoramaStaysEqual()
 {
     QFETCH(int, variant);
-    FISHEYE_SKIP_UNLESS_RUNS(variant);
+    FISHEYE_SKIP_IF(whyNotRun(variant));
     QFETCH(int, radius);
     QFETCH(bool, pastLeft);
     QFETCH(int, reader);
@@ -206,7 +206,7 @@ void TestFovellaPlans::draggedPanoramaStaysEqual_data()
 void TestFovellaPlans::draggedPanoramaStaysEqual()
 {
     QFETCH(int, variant);
-    FISHEYE_SKIP_UNLESS_RUNS(variant);
+    FISHEYE_SKIP_IF(whyNotRun(variant));
     QFETCH(int, radius);
     QFETCH(bool, pastLeft);
     QFETCH(int, reader);
@@ -247,7 +247,7 @@ void TestFovellaPlans::panoramaAtEachTurnStaysEqual_data()
 void TestFovellaPlans::panoramaAtEachTurnStaysEqual()
 {
     QFETCH(int, variant);
-    FISHEYE_SKIP_UNLESS_RUNS(variant);
+    FISHEYE_SKIP_IF(whyNotRun(variant));
     QFETCH(int, radius);
     QFETCH(bool, pastLeft);
     QFETCH(int, reader);

@@ -52,6 +52,7 @@ private slots:
     void initTestCase();
 
     void resultReachesEveryGroupOfItsDevice();
+    void successShowsTheVersionReadAfterIt();
     void recorderRecordSetsItsChannelRows_data();
     void recorderRecordSetsItsChannelRows();
     void channelsWithoutSerialsKeepTheirRows();
@@ -103,6 +104,23 @@ void TestSolutionTracking::resultReachesEveryGroupOfItsDevice()
     QCOMPARE(tree.value(listed.m_lstParentKeys).at(0).m_lstParentKeys, listed.m_lstParentKeys);
     QCOMPARE(devices.value(7).m_lUpgradeStatus, qint64(OPERATE_UPLOADING));
     QCOMPARE(tree.value(QStringList()).at(0).m_lUpgradeStatus, qint64(-1));
+}
+
+void TestSolutionTracking::successShowsTheVersionReadAfterIt()
+{
+    const CUIDeviceBean camera = device(7, QStringLiteral("127.0.1.7"));
+    SolutionDevTree tree;
+    tree[QStringList()] = {camera};
+    QMap<qint64, CUIDeviceBean> devices{{7, camera}};
+    // The engine's last word: the device is back and reports its new version.
+    CUIDeviceBean result = withStatus(camera, OPERATE_UPGRADE_SUCCEED);
+    result.m_strVersion = QStringLiteral("V2.5.0.0");
+    setVersionBefore(result, camera.m_strVersion);
+    CSolutionTracking::mergeResults(tree, devices, {result});
+    const CUIDeviceBean row = tree.value(QStringList()).at(0);
+    QCOMPARE(row.m_strVersion, QStringLiteral("V2.5.0.0"));
+    QCOMPARE(getVersionBefore(row), QStringLiteral("V2.4.0.1"));
+    QCOMPARE(devices.value(7).m_strVersion, QStringLiteral("V2.5.0.0"));
 }
 
 void TestSolutionTracking::recorderRecordSetsItsChannelRows_data()

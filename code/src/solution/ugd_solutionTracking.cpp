@@ -83,6 +83,7 @@ void CSolutionTracking::mergeDevStatus(CUIDeviceBean &target, const CUIDeviceBea
     target.m_nLoginState = source.m_nLoginState;
     target.m_nUpgradeResult = source.m_nUpgradeResult;
     target.m_lstUpgradeChannels = source.m_lstUpgradeChannels;
+    takeVersionAfterUpgrade(target, source);
     setUpgradeScope(target, getUpgradeScope(source));
     target.m_bHasNewVersion = source.m_bHasNewVersion;
     setTargetVersion(target, getTargetVersion(source));

@@ -124,6 +124,14 @@ void setPackageRefusal(CUIDeviceBean &bean, const QString &refusal)
     bean.m_strAux5 = refusal;
 }
 
+void takeVersionAfterUpgrade(CUIDeviceBean &row, const CUIDeviceBean &result)
+{
+    if (getVersionBefore(result).isEmpty())
+        return;
+    row.m_strVersion = result.m_strVersion;
+    setVersionBefore(row, getVersionBefore(result));
+}
+
 bool isSolutionDownloaded(const CUIDeviceBean &bean)
 {
     return bean.m_bFlagAux;

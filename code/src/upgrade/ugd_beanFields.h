@@ -77,6 +77,8 @@ void setTargetVersion(CUIDeviceBean &bean, const QString &version);
 // version the device reported once it was back.
 QString getVersionBefore(const CUIDeviceBean &bean);
 void setVersionBefore(CUIDeviceBean &bean, const QString &version);
+// A row takes the version an engine result read after a successful upgrade, with the one before.
+void takeVersionAfterUpgrade(CUIDeviceBean &row, const CUIDeviceBean &result);
 
 // Why the package of the last upgrade was refused before its upload; empty when none was.
 QString getPackageRefusal(const CUIDeviceBean &bean);

@@ -275,10 +275,7 @@ void CCustomUgdForm::updateDevStatus(QList<CUIDeviceBean> &devices)
         device.m_lstUpgradeChannels = result.m_lstUpgradeChannels;
         device.m_lUpgradeChannel = result.m_lUpgradeChannel;
         // After a successful upgrade the engine read the device's version again.
-        if (!getVersionBefore(result).isEmpty()) {
-            device.m_strVersion = result.m_strVersion;
-            setVersionBefore(device, getVersionBefore(result));
-        }
+        takeVersionAfterUpgrade(device, result);
         setPackageRefusal(device, getPackageRefusal(result));
         setUpgradeScope(device, getUpgradeScope(result));
         // The channels go with their statuses: the upgrade report writes one row per channel upgraded.

@@ -84,9 +84,11 @@ enum OPERATE_STATUS_E : qint64
     OPERATE_RELATED_FAILED = 73,
     // A restarted device that did not answer again within its restart time.
     OPERATE_RESTART_NO_ANSWER = 74,
+    // Listed without a login (added by hand as an offline device) and not found since.
+    OPERATE_OFFLINE = 75,
 };
 
-constexpr qint64 kOperateStatusMax = OPERATE_RESTART_NO_ANSWER;
+constexpr qint64 kOperateStatusMax = OPERATE_OFFLINE;
 
 // What a code reports; codes without a text of their own have no group.
 enum class OperateStatusGroup

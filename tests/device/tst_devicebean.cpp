@@ -263,7 +263,7 @@ void TestDeviceBean::statusTextTable_data()
     QTest::addColumn<QString>("text");
     QTest::newRow("untouched") << qint64(-1) << "--";
     QTest::newRow("negative") << qint64(-73) << "--";
-    QTest::newRow("75") << qint64(75) << "--";
+    QTest::newRow("76") << qint64(76) << "--";
     QTest::newRow("1000") << qint64(1000) << "--";
     QTest::newRow("2") << qint64(2) << "--";
     QTest::newRow("14") << qint64(14) << "--";
@@ -277,6 +277,7 @@ void TestDeviceBean::statusTextTable_data()
     QTest::newRow("67") << qint64(67) << "Download failed";
     QTest::newRow("73") << qint64(73) << "Failed to configure related devices.";
     QTest::newRow("74") << qint64(74) << "No answer after the restart";
+    QTest::newRow("75") << qint64(75) << "Offline";
 }
 
 void TestDeviceBean::statusTextTable()

@@ -19,6 +19,7 @@
 #include "support/devlistpage.h"
 #include "support/testenv.h"
 #include "support/testwaits.h"
+#include "widgets/filterframe.h"
 #include "widgets/ipwidget.h"
 #include "widgets/msgdlg.h"
 #include "widgets/tipinfo.h"
@@ -133,6 +134,7 @@ private slots:
     void onlineAddOfListedDevicesStartsNothing();
     void failureReportGivesEachDevicesReason();
     void offlineAddHiddenByFilterIsTold();
+    void offlineAddShownByDefaultAndSaysOffline();
     void fileImportWithRejectsAddedOffline_data();
     void fileImportWithRejectsAddedOffline();
     void rejectedRowsReportedWhenNoneAccepted();
@@ -389,6 +391,23 @@ void TestAddChannels::offlineAddHiddenByFilterIsTold()
     QVERIFY(page->getFilterDevList().isEmpty());
     QCOMPARE(TipInfo::instance()->messageLabel()->text(),
              QStringLiteral("1 added device(s) are hidden by the device type filter."));
+}
+
+void TestAddChannels::offlineAddShownByDefaultAndSaysOffline()
+{
+    auto page = makePage(2);
+    // The filter bar as it starts: every kind of device but "Others".
+    CFilterFrame bar;
+    page->setFrameFilter(bar.getFilterCondition());
+    TipInfo::instance()->messageLabel()->clear();
+    addByDialog(*page, [](CManualAdd *d) { fillAddress(d, QStringLiteral("10.5.0.2"), QString(), true); });
+    // Its kind is not known before it answers: it is shown, and its row says it is offline.
+    QCOMPARE(page->getDevMap().size(), 1);
+    QCOMPARE(shownRows(*page).size(), 1);
+    QCOMPARE(shownRows(*page).first().m_strIP, QStringLiteral("10.5.0.2"));
+    QCOMPARE(pageModel(*page)->index(0, CVXTableModel::COL_STATUS).data(VX_ROLE_TEXT).toString(),
+             QStringLiteral("Offline"));
+    QVERIFY(TipInfo::instance()->messageLabel()->text().isEmpty());
 }
 
 void TestAddChannels::onlineRangeAddReportsWrongCredentials()

@@ -77,7 +77,8 @@ void TestBasicTable::statusTextOfCode_data()
     QTest::newRow("69") << qint64(69) << QStringLiteral("--");
     QTest::newRow("73") << qint64(73) << QStringLiteral("Failed to configure related devices.");
     QTest::newRow("74") << qint64(74) << QStringLiteral("No answer after the restart");
-    QTest::newRow("75") << qint64(75) << QStringLiteral("--");
+    QTest::newRow("75") << qint64(75) << QStringLiteral("Offline");
+    QTest::newRow("76") << qint64(76) << QStringLiteral("--");
     QTest::newRow("1000") << qint64(1000) << QStringLiteral("--");
     QTest::newRow("negative") << qint64(-7) << QStringLiteral("--");
 }

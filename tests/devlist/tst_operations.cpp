@@ -156,6 +156,7 @@ private slots:
     void restartReachesTheDevices();
     void restartedDevicesAreLoggedInAgain_data();
     void restartedDevicesAreLoggedInAgain();
+    void configurationImportRestartsTheDevice();
     void leavingTheProjectEndsTheBatch();
     void leavingTheProjectClosesTheSessionsItOpened();
 
@@ -881,6 +882,42 @@ void TestOperations::restartedDevicesAreLoggedInAgain()
     // Every session the tries opened is closed again; the device itself answers.
     QTRY_COMPARE_WITH_TIMEOUT(ORVEX_Sim_OpenHandleCount(), 0, 5000);
     QVERIFY(canLogin("127.0.9.1", kOldPswd));
+}
+
+void TestOperations::configurationImportRestartsTheDevice()
+{
+    // The device applies an imported configuration file by restarting, away for 400 ms.
+    const char fleet[] = R"({
+      "settings": {"latencyMs": 0, "discoveryDelayMs": 0, "serveHttp": false, "configImportRestarts": true,
+                   "rebootMs": 400},
+      "defaults": {"user": "admin", "password": "Old#Secret1"},
+      "devices": [{"ip": "127.0.9.1", "serial": "P01", "name": "Lobby"}]
+    })";
+    QVERIFY(ORVEX_Sim_LoadFleetJson(fleet, int(sizeof(fleet) - 1)));
+    const QString file = m_dir->filePath(QStringLiteral("lobby_config.tgz"));
+    {
+        ORVEX_HANDLE h = ORVEX_Login("127.0.9.1", 80, "admin", kOldPswd, nullptr);
+        QVERIFY(h);
+        QVERIFY(ORVEX_GetConfigFile(h, file.toUtf8().constData()));
+        ORVEX_Logout(h);
+    }
+    auto page = makePage(false);
+    watchDialogs<CMtnmaintainDlg>([file](CMtnmaintainDlg *dialog) {
+        dialog->importEdit()->setText(file);
+        dialog->importButton()->click();
+    });
+    select(*page, {1});
+    page->operations().slotMaintain();
+    QTRY_VERIFY_WITH_TIMEOUT(batchEnded(*page), 20000);
+    // The import is done, the device restarting: the row says so rather than looking logged in.
+    QVERIFY(!canLogin("127.0.9.1", kOldPswd));
+    QCOMPARE(page->getDevMap().value(1).m_lOperateStatus, qint64(OPERATE_RESTARTING));
+    QCOMPARE(page->getDevMap().value(1).m_nLoginState, 2);
+    // Back, it is logged in again and shows the import's result.
+    QTRY_COMPARE_WITH_TIMEOUT(page->getDevMap().value(1).m_nLoginState, 1, 20000);
+    QCOMPARE(page->getDevMap().value(1).m_lOperateStatus, qint64(OPERATE_IMPORT_SUCCEED));
+    QVERIFY(canLogin("127.0.9.1", kOldPswd));
+    QTRY_COMPARE_WITH_TIMEOUT(ORVEX_Sim_OpenHandleCount(), 0, 5000);
 }
 
 void TestOperations::leavingTheProjectEndsTheBatch()

@@ -70,6 +70,18 @@ stDiscoveryBean answer(int i)
     return a;
 }
 
+// A request for a recorder's channel list, as the upgrade pages make it.
+QList<CUIDeviceBean> channelRequest()
+{
+    CUIDeviceBean recorder;
+    recorder.m_lDevId = 5;
+    recorder.m_strIP = QStringLiteral("127.0.2.5");
+    recorder.m_nPort = 80;
+    recorder.m_lDevType = 101;
+    recorder.m_nEventType = 40;
+    return {recorder};
+}
+
 } // namespace
 
 class TestMainWiring : public QObject
@@ -456,13 +468,7 @@ void TestMainWiring::registerChecks()
         int handed = 0;
         // The device list's login hand-off is where the channel requests end up.
         m_page->setLoginHandOff([&handed](QList<CUIDeviceBean> &devices) { handed += devices.size(); });
-        CUIDeviceBean recorder;
-        recorder.m_lDevId = 5;
-        recorder.m_strIP = QStringLiteral("127.0.2.5");
-        recorder.m_nPort = 80;
-        recorder.m_lDevType = 101;
-        recorder.m_nEventType = 40;
-        QList<CUIDeviceBean> request{recorder};
+        QList<CUIDeviceBean> request = channelRequest();
         emit solution->sigUpdateDevChnList(request);
         QTRY_COMPARE(handed, 1);
     });
@@ -838,13 +844,7 @@ void TestMainWiring::registerUpgradeCenterChecks()
                         QList<CUIDeviceBean> handed;
                         // The device list logs the recorder in to read its channels.
                         m_page->setLoginHandOff([&handed](QList<CUIDeviceBean> &devices) { handed << devices; });
-                        CUIDeviceBean recorder;
-                        recorder.m_lDevId = 5;
-                        recorder.m_strIP = QStringLiteral("127.0.2.5");
-                        recorder.m_nPort = 80;
-                        recorder.m_lDevType = 101;
-                        recorder.m_nEventType = 40;
-                        QList<CUIDeviceBean> request{recorder};
+                        QList<CUIDeviceBean> request = channelRequest();
                         emit center->sigUpdateDevChnList(request);
                         QTRY_COMPARE(handed.size(), 1);
                         QCOMPARE(handed.first().m_strIP, QStringLiteral("127.0.2.5"));

@@ -181,7 +181,7 @@ void TestFilterFrame::settingsFileStaysOwnerOnly()
 
 void TestFilterFrame::devTypeTest_data()
 {
-    QTest::addColumn<int>("flag"); // -1 all, 0..5 one type
+    QTest::addColumn<int>("flag"); // -1 all, 0..5 one type, 6 every kind but "Others" (the default)
     QTest::addColumn<qlonglong>("type");
     QTest::addColumn<bool>("passes");
     QTest::newRow("all passes anything") << -1 << 861LL << true;
@@ -197,6 +197,9 @@ void TestFilterFrame::devTypeTest_data()
     QTest::newRow("others not 101") << 5 << 101LL << false;
     QTest::newRow("others not 2") << 5 << 2LL << false;
     QTest::newRow("others not 202") << 5 << 202LL << false;
+    QTest::newRow("default shows a type not known yet") << 6 << 0LL << true;
+    QTest::newRow("default not 861") << 6 << 861LL << false;
+    QTest::newRow("ipc not a type not known yet") << 0 << 0LL << false;
 }
 
 void TestFilterFrame::devTypeTest()
@@ -208,10 +211,14 @@ void TestFilterFrame::devTypeTest()
     bool stFilterCondition::*flags[] = {
         &stFilterCondition::ipc,         &stFilterCondition::nvr,           &stFilterCondition::displayControl,
         &stFilterCondition::doorStation, &stFilterCondition::indoorStation, &stFilterCondition::others};
-    if (flag < 0)
+    if (flag < 0) {
         c.all = true;
-    else
+    } else if (flag == 6) {
+        for (int kind = 0; kind < 5; ++kind)
+            c.*(flags[kind]) = true;
+    } else {
         c.*(flags[flag]) = true;
+    }
     QCOMPARE(filterMatchesDevType(c, type), passes);
 }
 

@@ -92,7 +92,7 @@ const StatusEntry kStatusTable[kOperateStatusMax + 1] = {
     {QT_TRANSLATE_NOOP("CBasicTableModel", "Related devices configured successfully."), G::Success},          // 72
     {QT_TRANSLATE_NOOP("CBasicTableModel", "Failed to configure related devices."), G::Failure},              // 73
     {QT_TRANSLATE_NOOP("CBasicTableModel", "No answer after the restart"), G::Failure},                       // 74
-    {nullptr, G::None},                                                                                       // 75
+    {QT_TRANSLATE_NOOP("CBasicTableModel", "Offline"), G::Failure},                                           // 75
     {nullptr, G::None},                                                                                       // 76
     {nullptr, G::None},                                                                                       // 77
     {nullptr, G::None},                                                                                       // 78

@@ -84,6 +84,8 @@ enum OPERATE_STATUS_E : qint64
     OPERATE_RELATED_FAILED = 73,
     // A restarted device that did not answer again within its restart time.
     OPERATE_RESTART_NO_ANSWER = 74,
+    // Listed without a login (added by hand as an offline device) and not found since.
+    OPERATE_OFFLINE = 75,
     // A configuration import the device refused, with the device's reason.
     OPERATE_IMPORT_WRONG_PASSWORD = 80,
     OPERATE_IMPORT_OTHER_MODEL = 81,

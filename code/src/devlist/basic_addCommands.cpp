@@ -235,8 +235,12 @@ void CDevListAddCommands::addOffline(const QList<CUIDeviceBean> &devices, int im
 
     const QString limitText =
         tr("The number of devices to be added cannot exceed %1").arg(CDevListStore::kProjectDevLimit);
+    // Listed without a login: each row says its device is offline until the device is found.
+    QList<CUIDeviceBean> offline = devices;
+    for (CUIDeviceBean &bean : offline)
+        bean.m_lOperateStatus = OPERATE_OFFLINE;
     QList<CUIDeviceBean> rejected;
-    QList<CUIDeviceBean> added = m_store.putWithinLimit(devices, rejected);
+    QList<CUIDeviceBean> added = m_store.putWithinLimit(offline, rejected);
     for (const CUIDeviceBean &bean : rejected)
         m_oAddFailList.append(addFailure(bean, limitText));
     const int count = m_store.size();

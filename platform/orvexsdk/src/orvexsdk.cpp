@@ -974,10 +974,7 @@ ORVEX_RESULT ORVEX_UnRegCloud(ORVEX_HANDLE handle, const char *cloudUser)
 
 // ---- Maintenance ---------------------------------------------------------------------------------
 
-namespace {
-
-// Ends every session on the device and keeps it away for its restart time (caller holds the lock).
-void restartDevice(SimState &s, int index)
+void orvexsim::restartDevice(SimState &s, int index)
 {
     SimDevice &dev = s.fleet.devices[index];
     for (auto it = s.sessions.begin(); it != s.sessions.end();) {
@@ -990,8 +987,6 @@ void restartDevice(SimState &s, int index)
     dev.downUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     s.log(QStringLiteral("device %1 restarting for %2 ms").arg(dev.ip).arg(ms));
 }
-
-} // namespace
 
 ORVEX_RESULT ORVEX_Reboot(ORVEX_HANDLE handle)
 {

@@ -350,6 +350,7 @@ bool SimFleet::loadJson(const QByteArray &json, QString *error)
     fleet.settings.serveHttp = flag(s, "serveHttp", false);
     fleet.settings.simulatedSite = flag(s, "simulatedSite", false);
     fleet.settings.rebootMs = qMax(0, num(s, "rebootMs", SimSettings::kDefaultRebootMs));
+    fleet.settings.configImportRestarts = flag(s, "configImportRestarts", fleet.settings.simulatedSite);
 
     const QJsonObject defaults = root.value(QLatin1String("defaults")).toObject();
     const QJsonObject recordSets = root.value(QLatin1String("recordSets")).toObject();

@@ -194,6 +194,8 @@ struct SimSettings
     // The fleet is the simulated site the program runs on (its devices live on loopback addresses).
     bool simulatedSite = false;
     int rebootMs = kDefaultRebootMs; // how long a restart or restore keeps a device away
+    // A device restarts to apply an imported configuration file (on the simulated site by default).
+    bool configImportRestarts = false;
     static constexpr int kDefaultRebootMs = 20000;
 };
 

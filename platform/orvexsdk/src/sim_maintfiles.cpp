@@ -334,6 +334,8 @@ ORVEX_RESULT ORVEX_SetConfigFile(ORVEX_HANDLE handle, const char *path)
             return false;
         }
         countImport(dev);
+        if (s.fleet.settings.configImportRestarts)
+            restartDevice(s, index);
         return true;
     });
 }
@@ -363,6 +365,8 @@ ORVEX_RESULT ORVEX_SetConfigFile_V30(ORVEX_HANDLE handle, const char *path)
             return false;
         }
         countImport(dev);
+        if (s.fleet.settings.configImportRestarts)
+            restartDevice(s, index);
         return true;
     });
 }

@@ -82,4 +82,7 @@ ORVEX_RESULT setCallResult(ULONG code);
 // for the device's latency; answers as every device call does (for calls kept in other files).
 ORVEX_RESULT runOnSession(ORVEX_HANDLE handle, const std::function<bool(SimState &, int, ULONG &)> &f);
 
+// Ends every session on the device and keeps it away for its restart time (caller holds the lock).
+void restartDevice(SimState &s, int index);
+
 } // namespace orvexsim

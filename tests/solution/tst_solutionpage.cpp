@@ -58,6 +58,16 @@ CUIDeviceBean withStatus(CUIDeviceBean bean, qint64 status)
     return bean;
 }
 
+// The table of the stored version IPC-Standard V2.0, in the cache from an earlier session.
+void writeCachedTable()
+{
+    const QString cached = getAppDirPath() + QStringLiteral("UpgradeBag/IPC-Standard/V2.0.csv");
+    QDir().mkpath(QFileInfo(cached).absolutePath());
+    QFile file(cached);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(encodeTable(tableOf({QStringLiteral("VX-IPC-20,V2.5.0.0,V2.6.0.0")})));
+}
+
 void storeSolution(const QString &name, const QString &version, bool smart = true)
 {
     SolutionSettings::setValue(kProject, SolutionSettings::kCaseName, name);
@@ -93,6 +103,7 @@ private slots:
     void opensOnTheWizardWithoutAStoredVersion_data();
     void opensOnTheWizardWithoutAStoredVersion();
     void serviceDownFallsBackToTheStoredSolution();
+    void serviceDownSaysWhyBesideTheStoredSolution();
     void serviceDownWithoutStoredSolution_data();
     void serviceDownWithoutStoredSolution();
     void modeSwitchAsksFirst_data();
@@ -226,12 +237,7 @@ void TestSolutionPage::serviceDownFallsBackToTheStoredSolution()
     storeSolution(QStringLiteral("IPC-Standard"), QStringLiteral("V2.0"));
     SolutionSettings::setValue(kProject, SolutionSettings::kDescription, QStringLiteral("Spring line-up"));
     // The table of the stored version lies in the cache from an earlier session.
-    const QString cached = getAppDirPath() + QStringLiteral("UpgradeBag/IPC-Standard/V2.0.csv");
-    QDir().mkpath(QFileInfo(cached).absolutePath());
-    QFile file(cached);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(encodeTable(tableOf({QStringLiteral("VX-IPC-20,V2.5.0.0,V2.6.0.0")})));
-    file.close();
+    writeCachedTable();
 
     auto page = makePage();
     QList<CUIDeviceBean> devices{camera(1), camera(2), camera(3, QStringLiteral("V2.6.0.0"))};
@@ -254,6 +260,19 @@ void TestSolutionPage::serviceDownFallsBackToTheStoredSolution()
     QCOMPARE(page->caseRows().size(), 1);
     QCOMPARE(page->caseRows().first().m_oSolutionCase.m_nMatchState, 2);
     QCOMPARE(page->caseDetail().description, QStringLiteral("Spring line-up"));
+}
+
+void TestSolutionPage::serviceDownSaysWhyBesideTheStoredSolution()
+{
+    storeSolution(QStringLiteral("IPC-Standard"), QStringLiteral("V2.0"));
+    writeCachedTable();
+    auto page = makePage();
+    page->show();
+    QVERIFY(page->updateSolutionInfo() != 0);
+    QVERIFY(!page->isWizardShown());
+    QCOMPARE(m_boxes.texts, QStringList{QStringLiteral("Failed to get solution list: Upgrade service not configured")});
+    QCOMPARE(page->findChild<QLabel *>(QStringLiteral("oSolutionVerLbl"))->text(),
+             QStringLiteral("IPC-Standard (V2.0)"));
 }
 
 void TestSolutionPage::serviceDownWithoutStoredSolution_data()

@@ -59,6 +59,7 @@ private slots:
     void saveKeepsWhatThePageDoesNotOwn();
     void groupFollowsTheLoad();
     void captionsAreWholeAndApartFromTheirFields();
+    void disabledFieldsLookDisabled();
 };
 
 void TestAdvAudioWgt::formatsAndRatesComeFromTheCapability()
@@ -229,6 +230,26 @@ void TestAdvAudioWgt::captionsAreWholeAndApartFromTheirFields()
         QVERIFY2(textRight + 4 <= fieldLeft,
                  qPrintable(QStringLiteral("%1 ends at %2, field at %3").arg(what).arg(textRight).arg(fieldLeft)));
     }
+}
+
+void TestAdvAudioWgt::disabledFieldsLookDisabled()
+{
+    // A field the device does not offer is greyed, not drawn as an editable white field.
+    CAdvAudioWgt page;
+    page.resize(894, 594);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    CVXLineEdit *gain = page.gainEdit();
+    gain->clear();
+    const auto background = [gain] {
+        const QImage image = gain->grab().toImage();
+        return image.pixelColor(image.width() - 6, image.height() / 2);
+    };
+    gain->setEnabled(true);
+    const QColor enabled = background();
+    gain->setEnabled(false);
+    QCOMPARE(background(), QColor(0xF5, 0xF7, 0xFA));
+    QVERIFY(enabled != background());
 }
 
 QTEST_MAIN(TestAdvAudioWgt)

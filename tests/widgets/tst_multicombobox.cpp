@@ -27,6 +27,7 @@ private slots:
     void arrowTogglesPopupUnderBox();
     void checkRowSignalsOnlyForUserClicks();
     void chipClosedDuringManyClicksNeverWritesOutsideRow();
+    void chipsTickedAgainKeepTheirWidthAndOrder();
     void render();
 
 private:
@@ -67,7 +68,7 @@ void TestMultiComboBox::checkingRowAddsChipAndHidesCaption()
     QCOMPARE(box.getChips().value(1)->getIndex(), 1);
     QVERIFY(box.caption()->isHidden());
     QCOMPARE(check.count(), 1);
-    QCOMPARE(box.chipInsertPos(), 1);
+    QCOMPARE(box.chipOrder(), QList<int>({1}));
 }
 
 void TestMultiComboBox::uncheckingRowCancelsThenChecks()
@@ -140,7 +141,7 @@ void TestMultiComboBox::conditionGivesFixedWidthChipsThatFit()
     QCOMPARE(chips.value(1)->findChild<QLabel *>()->text(), QStringLiteral("NVR"));
     QVERIFY(box.checkRow(0)->isChecked());
     QVERIFY(!box.checkRow(3)->isChecked());
-    QCOMPARE(box.chipInsertPos(), 3);
+    QCOMPARE(box.chipOrder(), QList<int>({0, 1, 2}));
 
     c.doorStation = true;
     box.setFilterCondition(c);
@@ -219,18 +220,45 @@ void TestMultiComboBox::checkRowSignalsOnlyForUserClicks()
 
 void TestMultiComboBox::chipClosedDuringManyClicksNeverWritesOutsideRow()
 {
-    // Closing chips leaves the insert position behind the row's real length; later inserts append.
+    // Closing chips never leaves a place behind the row's real length; later inserts stay inside it.
     CMultiComboBox box;
     fill(box);
     for (int id = 0; id < 6; ++id)
         box.checkRow(id)->checkBox()->click();
     for (int id = 0; id < 6; ++id)
         box.getChips().value(id)->closeButton()->click();
-    QCOMPARE(box.chipInsertPos(), 6);
+    QCOMPARE(box.chipOrder(), QList<int>());
     box.checkRow(5)->checkBox()->click();
     box.checkRow(5)->checkBox()->click();
     box.checkRow(5)->checkBox()->click();
     QCOMPARE(box.getChips().keys(), QList<int>({5}));
+}
+
+void TestMultiComboBox::chipsTickedAgainKeepTheirWidthAndOrder()
+{
+    // The filter sets three chips; unticking and ticking two of them in the list again gives the same
+    // row: no chip squeezed to its close button, none over another.
+    CMultiComboBox box;
+    fill(box);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    stFilterCondition c;
+    c.ipc = c.nvr = c.displayControl = true;
+    box.setFilterCondition(c);
+    for (int id : {1, 0}) {
+        box.checkRow(id)->checkBox()->click();
+        box.checkRow(id)->checkBox()->click();
+    }
+    QCOMPARE(box.chipOrder(), QList<int>({0, 1, 2}));
+    QTRY_VERIFY(box.getChips().value(2)->isVisible());
+    int right = -1;
+    for (int id : box.chipOrder()) {
+        CCustomText *chip = box.getChips().value(id);
+        QCOMPARE(chip->width(), id < 2 ? 45 : 70);
+        QTRY_VERIFY(chip->x() > right);
+        right = chip->geometry().right();
+        QVERIFY(!chip->findChild<QLabel *>()->text().isEmpty());
+    }
 }
 
 void TestMultiComboBox::render()

@@ -195,7 +195,7 @@ CAdvAudioWgt::CAdvAudioWgt(QWidget *parent)
     , ui(new Ui::CAdvAudioWgt)
 {
     // Before the children exist, so that they take the page's rules (see the encoding page).
-    setStyleSheet(QString::fromLatin1(kPageSheet));
+    setStyleSheet(QString::fromLatin1(kPageSheet) + vxDisabledStyleSheet());
     ui->setupUi(this);
     applyVxFormFont(this);
     ui->oAudioGainEdt->setRange(kMaxGain, 0, CVXLineEdit::InputRangeNumber);

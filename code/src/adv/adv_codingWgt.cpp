@@ -48,9 +48,7 @@ const char *const kPageSheet =
     "QSlider#oAdvSlider::groove:horizontal{height:4px;background:#DBDFE3;border-radius:2px;}"
     "QSlider#oAdvSlider::sub-page:horizontal{background:#438DE0;border-radius:2px;}"
     "QSlider#oAdvSlider::handle:horizontal{width:12px;height:12px;margin:-4px 0;border-radius:6px;"
-    "background:#FFFFFF;border:1px solid #438DE0;}"
-    "QSlider#oAdvSlider::sub-page:horizontal:disabled{background:#C8CDD2;}"
-    "QSlider#oAdvSlider::handle:horizontal:disabled{border-color:#C8CDD2;}";
+    "background:#FFFFFF;border:1px solid #438DE0;}";
 
 // Object names of one stream's widgets, as the form names them.
 struct StreamNames
@@ -360,7 +358,7 @@ CAdvCodingWgt::CAdvCodingWgt(QWidget *parent)
 {
     // The sheet goes on before the children exist: children polished under the dialog's sheet alone keep
     // its rules when the page's sheet comes later.
-    setStyleSheet(QString::fromLatin1(kPageSheet));
+    setStyleSheet(QString::fromLatin1(kPageSheet) + vxDisabledStyleSheet());
     ui->setupUi(this);
     applyVxFormFont(this);
 

@@ -11,22 +11,36 @@
 #include <QString>
 #include <QWidget>
 
+// How a disabled field looks in every form: grey text on the grey of read-only fields, so that a field
+// the device does not offer never looks editable. A page with a sheet of its own appends it (a widget's
+// own sheet wins over its dialog's).
+inline QString vxDisabledStyleSheet()
+{
+    return QStringLiteral("CVXLineEdit:disabled,QLineEdit:disabled,QTextEdit:disabled,QAbstractSpinBox:disabled"
+                          "{color:#BBBBBB;background-color:#F5F7FA;}"
+                          "QComboBox:disabled,QLabel:disabled,QCheckBox:disabled,QRadioButton:disabled{color:#BBBBBB;}"
+                          "QSlider#oAdvSlider::sub-page:horizontal:disabled{background:#C8CDD2;}"
+                          "QSlider#oAdvSlider::handle:horizontal:disabled{border-color:#C8CDD2;}");
+}
+
 inline QString vxFormStyleSheet()
 {
-    return QStringLiteral(
-        "QLabel{color:#333333;}"
-        "QCheckBox,QRadioButton{color:#333333;spacing:6px;}"
-        "CVXLineEdit,QLineEdit#oSearchEdit,QLineEdit#oImportEdt,QTextEdit"
-        "{border:1px solid #DBDFE3;border-radius:2px;background-color:#FFFFFF;color:#333333;padding-left:4px;}"
-        "CVXLineEdit:focus,QLineEdit#oSearchEdit:focus,QLineEdit#oImportEdt:focus,QTextEdit:focus"
-        "{border-color:#438DE0;}"
-        "QLineEdit#oImportEdt:read-only{background-color:#F5F7FA;}"
-        "QPushButton#oSaveBtn{background-color:#438DE0;color:#FFFFFF;border:none;border-radius:2px;}"
-        "QPushButton#oSaveBtn:hover{background-color:#58A1F4;}"
-        "QPushButton#BasicBtn{background-color:#FFFFFF;color:#666666;border:1px solid #DBDFE3;border-radius:2px;}"
-        "QPushButton#BasicBtn:hover{color:#438DE0;border-color:#438DE0;}"
-        "QFrame#oBottomFrm{background-color:#F5F7FA;border:none;border-top:1px solid #DBDFE3;}"
-        "QTableWidget,QTableView{border:1px solid #DBDFE3;background-color:#FFFFFF;}");
+    return vxDisabledStyleSheet() +
+           QStringLiteral(
+               "QLabel{color:#333333;}"
+               "QCheckBox,QRadioButton{color:#333333;spacing:6px;}"
+               "CVXLineEdit,QLineEdit#oSearchEdit,QLineEdit#oImportEdt,QTextEdit"
+               "{border:1px solid #DBDFE3;border-radius:2px;background-color:#FFFFFF;color:#333333;padding-left:4px;}"
+               "CVXLineEdit:focus,QLineEdit#oSearchEdit:focus,QLineEdit#oImportEdt:focus,QTextEdit:focus"
+               "{border-color:#438DE0;}"
+               "QLineEdit#oImportEdt:read-only{background-color:#F5F7FA;}"
+               "QPushButton#oSaveBtn{background-color:#438DE0;color:#FFFFFF;border:none;border-radius:2px;}"
+               "QPushButton#oSaveBtn:hover{background-color:#58A1F4;}"
+               "QPushButton#BasicBtn{background-color:#FFFFFF;color:#666666;border:1px solid "
+               "#DBDFE3;border-radius:2px;}"
+               "QPushButton#BasicBtn:hover{color:#438DE0;border-color:#438DE0;}"
+               "QFrame#oBottomFrm{background-color:#F5F7FA;border:none;border-top:1px solid #DBDFE3;}"
+               "QTableWidget,QTableView{border:1px solid #DBDFE3;background-color:#FFFFFF;}");
 }
 
 // Gives a widget and every child it has at the time of the call the forms' 12-pixel font, except the

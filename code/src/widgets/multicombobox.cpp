@@ -49,6 +49,16 @@ const ChipSpec kChipSpecs[] = {
     {&stFilterCondition::indoorStation, 4, QT_TRANSLATE_NOOP("CMultiComboBox", "Indoor Station"), true, 70},
     {&stFilterCondition::others, 5, QT_TRANSLATE_NOOP("CMultiComboBox", "Others"), true, 70},
 };
+
+// The fixed width of an entry's chip, however it was ticked; 70 for an entry of no spec.
+int chipWidth(int id)
+{
+    for (const ChipSpec &spec : kChipSpecs) {
+        if (spec.id == id)
+            return spec.width;
+    }
+    return 70;
+}
 } // namespace
 
 CMultiComboBox::CMultiComboBox(QWidget *parent)
@@ -58,7 +68,6 @@ CMultiComboBox::CMultiComboBox(QWidget *parent)
     , m_pCaption(nullptr)
     , m_pArrowBtn(nullptr)
     , m_pPopup(nullptr)
-    , m_nInsertPos(0)
 {
     if (objectName().isEmpty())
         setObjectName(QStringLiteral("CMultiComboBoxClass"));
@@ -149,13 +158,27 @@ void CMultiComboBox::addItem(int id, const QString &text)
 CCustomText *CMultiComboBox::insertChip(int id, const QString &text)
 {
     auto *chip = new CCustomText(id, text, nullptr);
+    // A chip ticked in the list is as wide as one the filter set: unsized, it was squeezed to its close
+    // button, and chips ticked again overlapped the ones beside them.
+    chip->setFixedWidth(chipWidth(id));
     connect(chip, &CCustomText::closebtn, this, &CMultiComboBox::OnTextClosed);
+    // In the order of the entries: the row then shows and hides chips in the order ShowText walks them.
+    int pos = 0;
+    for (auto it = m_mapChips.cbegin(); it != m_mapChips.cend() && it.key() < id; ++it)
+        ++pos;
     m_mapChips.insert(id, chip);
-    // An insert position outside the row (it drifts when chips are closed) appends.
-    const int pos = (m_nInsertPos < 0 || m_nInsertPos > m_pChipRow->count()) ? -1 : m_nInsertPos;
     m_pChipRow->insertWidget(pos, chip, 1);
-    ++m_nInsertPos;
     return chip;
+}
+
+QList<int> CMultiComboBox::chipOrder() const
+{
+    QList<int> ids;
+    for (int i = 0; i < m_pChipRow->count(); ++i) {
+        if (auto *chip = qobject_cast<CCustomText *>(m_pChipRow->itemAt(i)->widget()))
+            ids << chip->getId();
+    }
+    return ids;
 }
 
 void CMultiComboBox::OnCheckClicked(bool checked, int id, const QString &text)
@@ -165,7 +188,6 @@ void CMultiComboBox::OnCheckClicked(bool checked, int id, const QString &text)
             insertChip(id, text);
     } else {
         removeChip(id);
-        --m_nInsertPos;
     }
     m_pCaption->setVisible(m_mapChips.isEmpty());
     ShowText();
@@ -210,13 +232,10 @@ void CMultiComboBox::setFilterCondition(const stFilterCondition &condition)
 {
     deleteAllChips();
     SetAllCheckState(false);
-    m_nInsertPos = 0;
     for (const ChipSpec &spec : kChipSpecs) {
         if (!(condition.*(spec.flag)))
             continue;
-        const QString text = spec.translated ? tr(spec.text) : QString::fromLatin1(spec.text);
-        CCustomText *chip = insertChip(spec.id, text);
-        chip->setFixedWidth(spec.width);
+        insertChip(spec.id, spec.translated ? tr(spec.text) : QString::fromLatin1(spec.text));
         SetSelCheckState(spec.id, true);
     }
     SetTextState();

@@ -36,7 +36,8 @@ public:
     QLabel *caption() const { return m_pCaption; }
     QPushButton *arrowButton() const { return m_pArrowBtn; }
     CustomCheck *checkRow(int id) const { return m_hashChecks.value(id, nullptr); }
-    int chipInsertPos() const { return m_nInsertPos; }
+    // The ids of the chips in the order the row shows them: always the order of the entries.
+    QList<int> chipOrder() const;
 
 signals:
     void sigCheckClicked();
@@ -67,5 +68,4 @@ private:
     QHash<int, CustomCheck *> m_hashChecks;
     QMap<int, CCustomText *> m_mapChips;
     CMultiListWidget *m_pPopup;
-    int m_nInsertPos;
 };

@@ -1,9 +1,3 @@
-#include "adv/adv_audioWgt.h"
-#include "adv/adv_codingWgt.h"
-#include "adv/adv_imageWgt.h"
-#include "adv/adv_motionDetWgt.h"
-#include "adv/adv_osdWgt.h"
-#include "adv/adv_serverWgt.h"
 #include "common/common_func.h"
 #include "common/vx_customizedProduct.h"
 #include "common/vx_logThread.h"
@@ -96,12 +90,7 @@ int main(int argc, char *argv[])
 
     int result = 0;
     {
-        CAdvMotionDetWgt::registerPage();
-        CAdvServerWgt::registerPage();
-        CAdvOSDWgt::registerPage();
-        CAdvCodingWgt::registerPage();
-        CAdvAudioWgt::registerPage();
-        CAdvImageWgt::registerPage();
+        registerAdvancedPages();
         CVXKMainWind window;
         CBasicMainWgt *deviceList = installDeviceListPage(&window);
         installDevConfigPage(&window);

@@ -1,5 +1,11 @@
 #include "shell/vx_pageInstall.h"
 
+#include "adv/adv_audioWgt.h"
+#include "adv/adv_codingWgt.h"
+#include "adv/adv_imageWgt.h"
+#include "adv/adv_motionDetWgt.h"
+#include "adv/adv_osdWgt.h"
+#include "adv/adv_serverWgt.h"
 #include "capacity/cap_mainWgt.h"
 #include "devcfg/devcfg_mainWgt.h"
 #include "devlist/basic_mainWgt.h"
@@ -128,4 +134,14 @@ CDevCfgMainWgt *installDevConfigPage(CVXKMainWind *window)
     fillPlace(place, page);
     window->setDevCfgPage(page);
     return page;
+}
+
+void registerAdvancedPages()
+{
+    CAdvMotionDetWgt::registerPage();
+    CAdvServerWgt::registerPage();
+    CAdvOSDWgt::registerPage();
+    CAdvCodingWgt::registerPage();
+    CAdvAudioWgt::registerPage();
+    CAdvImageWgt::registerPage();
 }

@@ -26,3 +26,7 @@ CNvrMainWgt *installNvrPage(CVXKMainWind *window);
 // it to the window, which connects it with itself and the device list page (their rows of the wiring
 // table). Called once, after installDeviceListPage.
 CDevCfgMainWgt *installDevConfigPage(CVXKMainWind *window);
+
+// Registers the pages the advanced dialog is built with (image, encoding, OSD, audio, motion detection,
+// intelligent server). Called once, before the first advanced dialog is built.
+void registerAdvancedPages();

@@ -1,0 +1,276 @@
+// The window on a slow site: a generated fleet where every SDK call takes 200 ms and one camera 5 s more
+// (settings.latencyMs and its faults.latencyMs). On that camera it opens the details dialog, the live
+// preview and the advanced dialog as the pages open them (logged in first, as the pages' logins already
+// run off the window thread), and switches through the advanced dialog's pages. For each action it
+// prints the longest stall of the window thread (the longest gap between the beats of a 1 ms timer on
+// it, less the beat) less the longest stall of an idle thread over the same span (what the machine
+// alone holds a thread), "name: value ms (goal 16)". Exit code 1 when an action misses the goal.
+
+#include "adv/adv_cfgDlg.h"
+#include "common/vx_logThread.h"
+#include "device/common_devfunc.h"
+#include "device/dev_deviceBean.h"
+#include "device/dev_jobRunner.h"
+#include "device/dev_metaTypes.h"
+#include "devlist/basic_devDetailsDlg.h"
+#include "nvr/nvr_livePreviewDlg.h"
+#include "shell/vx_pageInstall.h"
+#include "widgets/msgdlg.h"
+#include "widgets/waitingdlg.h"
+
+#include <orvexsim.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <thread>
+#include <utility>
+
+namespace {
+
+constexpr int kSiteLatencyMs = 200;
+constexpr int kSlowExtraMs = 5000;
+constexpr double kStallGoalMs = 16.0;
+const char kSlowCamera[] = "127.31.0.250";
+
+bool loadSlowSite()
+{
+    const std::string json = R"({"settings": {"latencyMs": )" + std::to_string(kSiteLatencyMs) +
+                             R"(, "discoveryDelayMs": 0, "serveHttp": false},
+        "defaults": {"user": "admin", "password": "123456"},
+        "devices": [{"ip": ")" +
+                             kSlowCamera + R"(", "type": 1, "name": "Far camera", "faults": {"latencyMs": )" +
+                             std::to_string(kSlowExtraMs) + R"(}}],
+        "generate": [{"count": 200, "firstIp": "127.31.0.1"}]})";
+    return ORVEX_Sim_LoadFleetJson(json.data(), int(json.size())) == 1;
+}
+
+qint64 steadyNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// The longest gap between the beats of a 1 ms timer on the window thread while it lives.
+class CWindowBeat
+{
+public:
+    CWindowBeat()
+    {
+        m_timer.setTimerType(Qt::PreciseTimer);
+        m_timer.setInterval(1);
+        QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] {
+            const qint64 now = steadyNs();
+            m_longestNs = std::max(m_longestNs, now - m_lastNs);
+            m_lastNs = now;
+        });
+        m_lastNs = steadyNs();
+        m_timer.start();
+    }
+    double longestMs() const { return std::max(0.0, m_longestNs / 1e6 - 1.0); }
+
+private:
+    QTimer m_timer;
+    qint64 m_lastNs = 0;
+    qint64 m_longestNs = 0;
+};
+
+// The longest gap of a thread that only sleeps 1 ms at a time: what the machine alone holds a thread.
+class CIdleBeat
+{
+public:
+    CIdleBeat()
+        : m_thread([this] {
+            qint64 last = steadyNs();
+            while (!m_stop) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                const qint64 now = steadyNs();
+                m_longestNs = std::max<qint64>(m_longestNs, now - last);
+                last = now;
+            }
+        })
+    {}
+    ~CIdleBeat() { stop(); }
+    double stop()
+    {
+        if (m_thread.joinable()) {
+            m_stop = true;
+            m_thread.join();
+        }
+        return std::max(0.0, m_longestNs / 1e6 - 1.0);
+    }
+
+private:
+    std::atomic<bool> m_stop{false};
+    std::atomic<qint64> m_longestNs{0};
+    std::thread m_thread;
+};
+
+// Runs the window's loop until done() holds (looked at every 5 ms) or the limit passes.
+bool runUntil(const std::function<bool()> &done, int limitMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > limitMs)
+            return false;
+        QEventLoop loop;
+        QTimer::singleShot(5, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return true;
+}
+
+bool g_met = true;
+
+// Measures one action: starts it, lets the window run until it is over, and prints the stall.
+void measure(const char *name, const std::function<void()> &start, const std::function<bool()> &over)
+{
+    CIdleBeat idle;
+    double windowMs = 0;
+    bool ended = false;
+    {
+        CWindowBeat beat;
+        start();
+        ended = runUntil(over, 180000);
+        windowMs = beat.longestMs();
+    }
+    const double machineMs = idle.stop();
+    const double ownMs = std::max(0.0, windowMs - machineMs);
+    g_met = g_met && ended && ownMs <= kStallGoalMs;
+    std::printf("%s: %.1f ms (goal %.0f)%s\n", name, ownMs, kStallGoalMs, ended ? "" : " [did not end]");
+}
+
+CUIDeviceBean slowCamera()
+{
+    CUIDeviceBean bean;
+    bean.m_lDevId = 1;
+    bean.m_strIP = QString::fromLatin1(kSlowCamera);
+    bean.m_nPort = 80;
+    bean.m_strUser = QStringLiteral("admin");
+    bean.m_strPassword = QStringLiteral("123456");
+    bean.m_lDevType = 1;
+    bean.m_lChannelId = 1;
+    bean.m_lChannelNum = 1;
+    return bean;
+}
+
+// Logs the camera in off the window thread, as the pages' logins do, and waits for the handle.
+CUIDeviceBean loggedInCamera()
+{
+    CUIDeviceBean bean = slowCamera();
+    void *handle = nullptr;
+    bool done = false;
+    QObject context;
+    CDevJobRunner::run(
+        &context, [bean] { return devLogin(bean); },
+        [&](void *h) {
+            handle = h;
+            done = true;
+        });
+    runUntil([&done] { return done; }, 60000);
+    bean.m_lpUserID = handle;
+    return bean;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir appDir;
+    qputenv("VANTIX_APP_DIR", appDir.path().toLocal8Bit());
+    QApplication app(argc, argv);
+    registerDeviceMetaTypes();
+    CVXLogThread::instance()->init();
+    CMsgDlg::setExecHook([](CMsgDlg *) { return int(QDialog::Accepted); });
+    if (!loadSlowSite()) {
+        std::fprintf(stderr, "fleet not loaded\n");
+        return 2;
+    }
+    registerAdvancedPages();
+    std::printf("site: every call %d ms, the camera %s %d ms more\n", kSiteLatencyMs, kSlowCamera, kSlowExtraMs);
+
+    {
+        const CUIDeviceBean camera = loggedInCamera();
+        auto dialog = std::make_unique<CDevDetailsDlg>();
+        auto *overlay = dialog->findChild<WaitWidget *>();
+        measure(
+            "view details",
+            [&] {
+                dialog->setDevInfo(camera);
+                dialog->show();
+            },
+            [&] { return overlay->isHidden(); });
+        measure(
+            "view details close", [&] { dialog.reset(); }, [] { return CDevJobRunner::pendingJobs() == 0; });
+    }
+    {
+        CUIDeviceBean camera = loggedInCamera();
+        auto dialog = std::make_unique<CLivePreviewDlg>();
+        bool answered = false;
+        measure(
+            "live preview",
+            [&] {
+                dialog->startRealPlay(camera, [&](bool played) {
+                    answered = true;
+                    if (played)
+                        dialog->show();
+                });
+            },
+            [&] { return answered; });
+        measure(
+            "live preview close", [&] { dialog.reset(); }, [] { return CDevJobRunner::pendingJobs() == 0; });
+        devLogout(camera);
+    }
+    {
+        CUIDeviceBean camera = loggedInCamera();
+        auto dialog = std::make_unique<CAdvCfgDlg>();
+        QList<CUIDeviceBean> batch{camera};
+        dialog->SetCfgDevTotalNum(batch);
+        bool opened = false;
+        bool answered = false;
+        // As the device configuration page opens it: prepared first, shown once prepared.
+        measure(
+            "advanced config open",
+            [&] {
+                dialog->initAdvCfg(batch, [&](bool prepared) {
+                    answered = true;
+                    opened = prepared;
+                    if (prepared)
+                        dialog->show();
+                });
+            },
+            [&] { return answered; });
+        if (opened) {
+            const std::pair<const char *, const char *> pages[] = {
+                {"advanced config encoding", "oEncodeBtn"}, {"advanced config osd", "oOSDBtn"},
+                {"advanced config audio", "oAudioBtn"},     {"advanced config motion", "oMotionBtn"},
+                {"advanced config server", "oServerBtn"},   {"advanced config image again", "oImageBtn"}};
+            for (const auto &[name, button] : pages) {
+                auto *btn = dialog->findChild<QPushButton *>(QString::fromLatin1(button));
+                if (!btn || btn->isHidden())
+                    continue;
+                measure(
+                    name, [btn] { btn->click(); }, [&] { return !dialog->isPageLoading(); });
+            }
+        }
+        measure(
+            "advanced config close", [&] { dialog.reset(); }, [] { return CDevJobRunner::pendingJobs() == 0; });
+        devLogout(camera);
+    }
+    CVXLogThread::instance()->shutdown();
+    return g_met ? 0 : 1;
+}

@@ -1,10 +1,12 @@
 // The replay driver of the fuzz targets in the ordinary build: runs the target once over every file
-// of the saved corpus folders given on the command line, so CI checks in seconds that no input that
-// ever mattered crashes a reader again. The open-ended search runs with libFuzzer (scripts/fuzz).
+// of the saved corpus folders given on the command line (its own corpus when none is given), so CI
+// checks in seconds that no input that ever mattered crashes a reader again. The open-ended search
+// runs with libFuzzer (scripts/fuzz).
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 
 #include <cstddef>
 #include <cstdint>
@@ -16,10 +18,15 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv);
 int main(int argc, char **argv)
 {
     LLVMFuzzerInitialize(&argc, &argv);
+    QStringList corpora;
+    for (int i = 1; i < argc; ++i)
+        corpora << QString::fromLocal8Bit(argv[i]);
+    if (corpora.isEmpty())
+        corpora << QStringLiteral(VANTIX_FUZZ_CORPUS);
     int replayed = 0;
-    for (int i = 1; i < argc; ++i) {
+    for (const QString &corpus : qAsConst(corpora)) {
         QFileInfoList inputs;
-        const QFileInfo arg(QString::fromLocal8Bit(argv[i]));
+        const QFileInfo arg(corpus);
         if (arg.isDir())
             inputs = QDir(arg.filePath()).entryInfoList(QDir::Files, QDir::Name);
         else

@@ -19,6 +19,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QThread>
+#include <QScreen>
 #include <QtTest>
 
 #include <algorithm>
@@ -103,6 +104,7 @@ private slots:
     void overlayEnds();
     void looksFinished();
     void columnTitlesAreWhole();
+    void namesAndResultsAreWhole();
 
 private:
     void select(CKVMCfgDlg &dialog, const QStringList &ips);
@@ -485,6 +487,33 @@ void TestKvmCfgDlg::columnTitlesAreWhole()
         QVERIFY2(view->columnWidth(column) >= metrics.horizontalAdvance(title) + 8,
                  qPrintable(QStringLiteral("%1: %2 px").arg(title).arg(view->columnWidth(column))));
     }
+}
+
+void TestKvmCfgDlg::namesAndResultsAreWhole()
+{
+    // A long device name and the longest result, once the device has answered, are shown whole.
+    CUIDeviceBean device = simDevice(QStringLiteral("127.0.1.41"), 201);
+    device.m_strModel = QStringLiteral("DC-2616-4K");
+    device.m_strDevName = QStringLiteral("Video Wall Controller East");
+    CBatchEditQZCfgBean row = CKVMCfgDlg::makeRow(device);
+    row.m_lStatus = 4;
+    CKVMCfgDlg dialog;
+    dialog.setDevRows({row});
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    CBasicTableView *view = dialog.tableView();
+    const QFontMetrics metrics(view->font());
+    const QString name = dialog.model()->index(0, CKVMCfgTabelModel::COL_KVM_NAME).data(VX_ROLE_TEXT).toString();
+    const QString status = dialog.model()->index(0, CKVMCfgTabelModel::COL_KVM_STATUS).data(VX_ROLE_TEXT).toString();
+    QCOMPARE(status, QStringLiteral("Configuration modified successfully(device restarting)"));
+    // A cell's text starts 20 pixels into its column.
+    QVERIFY2(view->columnWidth(CKVMCfgTabelModel::COL_KVM_NAME) - 20 >= metrics.horizontalAdvance(name),
+             qPrintable(QString::number(view->columnWidth(CKVMCfgTabelModel::COL_KVM_NAME))));
+    const int statusWidth = view->columnWidth(CKVMCfgTabelModel::COL_KVM_STATUS);
+    QVERIFY2(statusWidth - 20 >= metrics.horizontalAdvance(status), qPrintable(QString::number(statusWidth)));
+    // The dialog never shrinks below its form, nor grows past its screen.
+    QVERIFY(dialog.width() >= 896);
+    QVERIFY(dialog.width() <= qMax(896, dialog.screen()->availableGeometry().width()));
 }
 
 QTEST_MAIN(TestKvmCfgDlg)

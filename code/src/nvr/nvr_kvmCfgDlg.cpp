@@ -13,6 +13,8 @@
 
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QScreen>
+#include <QScrollBar>
 #include <QSpacerItem>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -24,8 +26,13 @@ namespace {
 
 // The view type of the display-control table: no operation column.
 constexpr int kViewType = 16;
-constexpr int kColumnWidths[] = {30, 110, 100, 120, 100, 100, 100, 75};
+constexpr int kColumnWidths[] = {30, 110, 100, 120, 100, 120, 100, 75};
 constexpr int kTitlePadding = 16;
+// Room around a cell's text, and the widest the name column grows for a long name.
+constexpr int kCellPadding = 24;
+constexpr int kMaxNameWidth = 240;
+// What the dialog leaves free of its screen's width.
+constexpr int kScreenMargin = 40;
 
 const char kDialogRules[] = "QPushButton#BasicBtn{padding:0 10px 0 6px;text-align:center;}"
                             "QTableView{border:1px solid #DBDFE3;background-color:#FFFFFF;}";
@@ -259,6 +266,35 @@ void CKVMCfgDlg::setDevRows(const QList<CBatchEditQZCfgBean> &rows)
     // The rows stand in the order the header shows.
     const QHeaderView *header = m_pForm->tableView->horizontalHeader();
     m_pModel->sort(header->sortIndicatorSection(), header->sortIndicatorOrder());
+    fitToTexts();
+}
+
+void CKVMCfgDlg::fitToTexts()
+{
+    CBasicTableView *view = m_pForm->tableView;
+    const QFontMetrics metrics(view->font());
+    int nameWidth = view->columnWidth(CKVMCfgTabelModel::COL_KVM_NAME);
+    for (const CBatchEditQZCfgBean &row : qAsConst(m_rows))
+        nameWidth = qMax(nameWidth, metrics.horizontalAdvance(row.m_strName) + kCellPadding);
+    view->setColumnWidth(CKVMCfgTabelModel::COL_KVM_NAME, qMin(nameWidth, kMaxNameWidth));
+
+    // The status column is the last: it takes the rest of the width, and never less than its longest text
+    // ("Configuration modified successfully(device restarting)" was cut at the form's width); the dialog
+    // widens for it as far as its screen allows, and the table scrolls sideways beyond that.
+    int statusWidth = 0;
+    for (qint64 code : {0, 1, 4, 5})
+        statusWidth = qMax(statusWidth, metrics.horizontalAdvance(CKVMCfgTabelModel::statusText(code)) + kCellPadding);
+    view->setColumnWidth(CKVMCfgTabelModel::COL_KVM_STATUS, statusWidth);
+    int needed = statusWidth;
+    for (int column = 0; column < CKVMCfgTabelModel::COL_KVM_STATUS; ++column)
+        needed += view->columnWidth(column);
+    layout()->activate();
+    // The dialog's margins around the table (its layout placed it already) and the table's own frame and
+    // scroll bar.
+    needed += width() - view->width() + 2 * view->frameWidth() + view->verticalScrollBar()->sizeHint().width();
+    const QScreen *shownOn = parentWidget() ? parentWidget()->screen() : screen();
+    const int room = shownOn ? shownOn->availableGeometry().width() - kScreenMargin : needed;
+    resize(qMax(width(), qMin(needed, room)), height());
 }
 
 void CKVMCfgDlg::updateDevRow(const CUIDeviceBean &result)

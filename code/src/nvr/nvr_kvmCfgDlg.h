@@ -87,6 +87,9 @@ private:
     void runOperation(int operation, const QString &question);
     void buildRequestList();
     void placeWaitWidget();
+    // Widens the name column to the rows' names and the dialog (within its screen) so that the name and
+    // the longest result the status column can show are whole.
+    void fitToTexts();
     void onAnswerTimeout();
 
     Form *m_pForm;

@@ -60,7 +60,7 @@ bool CDevReturnWatch::restartsDevice(const CUIDeviceBean &result, qint64 &finalS
     }
 }
 
-bool CDevReturnWatch::watch(CUIDeviceBean &bean, qint64 finalStatus)
+void CDevReturnWatch::watch(CUIDeviceBean &bean, qint64 finalStatus)
 {
     stWaiting waiting;
     waiting.finalStatus = finalStatus;
@@ -74,7 +74,6 @@ bool CDevReturnWatch::watch(CUIDeviceBean &bean, qint64 finalStatus)
         m_pTimer->setInterval(g_timings.intervalMs);
         m_pTimer->start();
     }
-    return true;
 }
 
 void CDevReturnWatch::clear()

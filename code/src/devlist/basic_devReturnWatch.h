@@ -33,8 +33,8 @@ public:
                     QObject *parent = nullptr);
 
     // A command restarted the device with the given final status: its row says "Restarting..." until
-    // the device is back. False for results that do not restart the device.
-    bool watch(CUIDeviceBean &bean, qint64 finalStatus);
+    // the device is back.
+    void watch(CUIDeviceBean &bean, qint64 finalStatus);
     // Whether the result of a command leaves the device restarting, and the status it ends with.
     static bool restartsDevice(const CUIDeviceBean &result, qint64 &finalStatus);
     // The devices still awaited.

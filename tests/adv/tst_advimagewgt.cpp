@@ -546,6 +546,22 @@ void TestAdvImageWgt::recorderLayoutAndDisabling()
     m_page->setImageCfgEnabled(false);
     QVERIFY(!find<QWidget>(m_page.get(), "scrollArea")->isEnabled());
     QVERIFY(find<QWidget>(m_page.get(), "oMaxGainEdit")->isHidden());
+
+    // Every caption of the narrow column is whole, on a second line where it needs one.
+    m_page->resize(900, 600);
+    m_page->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_page.get()));
+    QWidget *column = find<QWidget>(m_page.get(), "scrollAreaWidgetContents");
+    int checked = 0;
+    for (QLabel *label : column->findChildren<QLabel *>()) {
+        if (!label->isVisibleTo(column) || label->text().isEmpty() || label->width() != 120)
+            continue;
+        const QRect needed =
+            label->fontMetrics().boundingRect(QRect(0, 0, label->width(), 1000), Qt::TextWordWrap, label->text());
+        QVERIFY2(needed.width() <= label->width() && needed.height() <= label->height(), qPrintable(label->text()));
+        ++checked;
+    }
+    QVERIFY(checked > 5);
 }
 
 // ---- Scenes --------------------------------------------------------------------------------------

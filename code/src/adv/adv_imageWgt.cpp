@@ -970,10 +970,13 @@ void CAdvImageWgt::setCompactLayout()
     ui.oEnhanceGbx->setFixedWidth(290);
     ui.oLivePlayWidget->setFixedWidth(290);
     setContentsMargins(10, 0, 0, 0);
-    // The narrower column takes narrower captions and sliders.
+    // The narrower column takes narrower captions and sliders; a caption longer than its place
+    // ("Day&Night Sensitivity") takes a second line rather than losing its end.
     for (QLabel *label : ui.rowLabels) {
-        if (ui.scrollAreaWidgetContents->isAncestorOf(label))
+        if (ui.scrollAreaWidgetContents->isAncestorOf(label)) {
             label->setFixedWidth(kCompactLabelWidth);
+            label->setWordWrap(true);
+        }
     }
     for (CSlider *slider : {ui.oExpoCompensSlider, ui.oWidedynamicSlider, ui.oRedOffsetSlider, ui.oBlueOffsetSlider})
         slider->setFixedWidth(kCompactSliderWidth);

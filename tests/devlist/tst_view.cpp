@@ -125,6 +125,7 @@ private slots:
     void rowButtonsWithoutCurrentRowStartNothing();
     void rowIconsLeaveTicksAndScroll_data();
     void savedProjectSaysToRefresh();
+    void refreshKeepsRowOrderUntilItEnds();
     void rowIconsLeaveTicksAndScroll();
     void rowStepsLogEachHandleOutOnce_data();
     void rowStepsLogEachHandleOutOnce();
@@ -646,6 +647,42 @@ void TestView::savedProjectSaysToRefresh()
     page->projects().switchProject(2);
     QCOMPARE(shownRows(*page).size(), 1);
     QCOMPARE(tip->text(), refresh);
+}
+
+void TestView::refreshKeepsRowOrderUntilItEnds()
+{
+    auto page = makePage(2);
+    QList<CUIDeviceBean> devices;
+    for (int i = 1; i <= 4; ++i) {
+        CUIDeviceBean bean = dev(i, QStringLiteral("127.0.5.%1").arg(i));
+        bean.m_strDevName = QStringLiteral("Camera %1").arg(i);
+        devices << bean;
+    }
+    listDevices(*page, devices);
+    // The user sorts by name.
+    pageTable(*page)->sortByColumn(CVXTableModel::COL_NAME, Qt::AscendingOrder);
+    const auto names = [&page] {
+        QStringList out;
+        for (const CUIDeviceBean &row : shownRows(*page))
+            out << row.m_strDevName;
+        return out;
+    };
+    QCOMPARE(names(), (QStringList{"Camera 1", "Camera 2", "Camera 3", "Camera 4"}));
+
+    page->search().slotRefreshBtnClicked();
+    QVERIFY(page->search().isRefreshing());
+    QCOMPARE(m_handOffs.size(), 1);
+    // An answer that renames the first camera: its row takes the new name where it stands.
+    CUIDeviceBean answer = m_handOffs.first().first();
+    QCOMPARE(answer.m_strDevName, QStringLiteral("Camera 1"));
+    answer.m_strDevName = QStringLiteral("Yard");
+    answer.m_nLoginState = 1;
+    answer.m_lOperateStatus = 0;
+    page->Update(answer);
+    QTRY_COMPARE(names(), (QStringList{"Yard", "Camera 2", "Camera 3", "Camera 4"}));
+    // Once the refresh is over, the rows are in the order the user chose.
+    QTRY_VERIFY_WITH_TIMEOUT(!page->search().isRefreshing(), 15000);
+    QCOMPARE(names(), (QStringList{"Camera 2", "Camera 3", "Camera 4", "Yard"}));
 }
 
 void TestView::rowIconsLeaveTicksAndScroll_data()

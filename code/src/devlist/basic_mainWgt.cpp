@@ -244,8 +244,11 @@ void CBasicMainWgt::setupCommandGroups()
     connect(m_pRefreshBtn, &QPushButton::clicked, m_pSearch, &Search::slotRefreshBtnClicked);
     connect(m_pSearch, &Search::sigSearchRunning, this,
             [this](bool running) { running ? m_pSearchWgt->startMovie() : m_pSearchWgt->stopMovie(); });
-    connect(m_pSearch, &Search::sigRefreshRunning, this,
-            [this](bool running) { running ? m_pRefreshBtn->startMovie() : m_pRefreshBtn->stopMovie(); });
+    connect(m_pSearch, &Search::sigRefreshRunning, this, [this](bool running) {
+        running ? m_pRefreshBtn->startMovie() : m_pRefreshBtn->stopMovie();
+        if (!running)
+            m_pModel->keepSorted(m_nSortColumn, m_eSortOrder);
+    });
     connect(m_pSearch, &Search::sigDevicesChanged, this, [this](const QList<qint64> &ids) { filterChangedRows(ids); });
     connect(m_pSearch, &Search::sigUpdateDevCount, this, &Page::sigUpdateDevCount);
     connect(m_pSearch, &Search::sigDevChange, this, &Page::sigDevChange);

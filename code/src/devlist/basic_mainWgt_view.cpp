@@ -5,6 +5,7 @@
 
 #include "common/common_func.h"
 #include "devlist/basic_devListColumns.h"
+#include "devlist/basic_searchCommands.h"
 #include "devlist/basic_tableHeaderView.h"
 #include "devlist/basic_tableModel.h"
 #include "widgets/basic_tableView.h"
@@ -165,7 +166,9 @@ void CBasicMainWgt::showChangedRows(const QList<qint64> &ids)
             break;
         }
     }
-    if (orderMayChange)
+    // While a refresh brings its answers the rows stay where the user sees them; they are sorted again
+    // when it ends.
+    if (orderMayChange && !m_pSearch->isRefreshing())
         m_pModel->keepSorted(m_nSortColumn, m_eSortOrder);
     if (layoutChanged)
         m_pTableView->resetHoverState();

@@ -145,32 +145,23 @@ SizeUnit fittingUnit(double &value)
     }
     return unit;
 }
+
+// The size in the largest fitting unit, put into the text of that unit.
+QString inFittingUnit(double gigabytes, const QString &gbText, const QString &tbText, const QString &pbText)
+{
+    double value = gigabytes;
+    const SizeUnit unit = fittingUnit(value);
+    const QString &text = unit == SizeUnit::Petabytes ? pbText : unit == SizeUnit::Terabytes ? tbText : gbText;
+    return text.arg(value, 0, 'f', 1);
+}
 } // namespace
 
 QString CCapCalc::neededSpaceText(double gigabytes)
 {
-    double value = gigabytes;
-    switch (fittingUnit(value)) {
-    case SizeUnit::Petabytes:
-        return tr("Space Needed: %1 PB").arg(value, 0, 'f', 1);
-    case SizeUnit::Terabytes:
-        return tr("Space Needed: %1 TB").arg(value, 0, 'f', 1);
-    case SizeUnit::Gigabytes:
-        break;
-    }
-    return tr("Space Needed:%1 GB").arg(value, 0, 'f', 1);
+    return inFittingUnit(gigabytes, tr("Space Needed:%1 GB"), tr("Space Needed: %1 TB"), tr("Space Needed: %1 PB"));
 }
 
 QString CCapCalc::usableSpaceText(double gigabytes)
 {
-    double value = gigabytes;
-    switch (fittingUnit(value)) {
-    case SizeUnit::Petabytes:
-        return tr("Usable Space: %1 PB").arg(value, 0, 'f', 1);
-    case SizeUnit::Terabytes:
-        return tr("Usable Space: %1 TB").arg(value, 0, 'f', 1);
-    case SizeUnit::Gigabytes:
-        break;
-    }
-    return tr("Usable Space: %1 GB").arg(value, 0, 'f', 1);
+    return inFittingUnit(gigabytes, tr("Usable Space: %1 GB"), tr("Usable Space: %1 TB"), tr("Usable Space: %1 PB"));
 }

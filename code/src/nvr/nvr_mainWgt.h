@@ -68,6 +68,9 @@ public:
     bool AddNVRChanInfo(const QString &nvrIp, const CUIDeviceBean &camera);
     // Whether the recorder, in its open session, reports the channel online (its camera answers it).
     bool channelAnswers(const QString &nvrIp, qint64 channelId);
+    // The recorder's bound channels as its session reads them, and its free ones (free may be null);
+    // false, logged, when a read fails.
+    bool readChannels(void *session, const QString &ip, QList<stNvrChanInfo> *channels, qint64 *free);
     void ShowResultMsg();
     bool GetManualAddInfo(CUIDeviceBean &camera);
     bool GetSelectedChannel(QStringList &addresses);

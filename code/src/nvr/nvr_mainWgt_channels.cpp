@@ -16,7 +16,6 @@
 #include <QtConcurrent>
 
 #include <algorithm>
-#include <vector>
 
 namespace {
 const QString kFolderValue = QStringLiteral("IPC");
@@ -141,25 +140,9 @@ bool CNvrMainWgt::AddNVRChannel(const QString &nvrIp, CUIDeviceBean &camera)
 bool CNvrMainWgt::channelAnswers(const QString &nvrIp, qint64 channelId)
 {
     stNvrInfo info;
-    if (!m_store.nvrInfo(nvrIp, &info) || !info.lpUserID)
+    QList<stNvrChanInfo> channels;
+    if (!m_store.nvrInfo(nvrIp, &info) || !info.lpUserID || !readChannels(info.lpUserID, nvrIp, &channels, nullptr))
         return false;
-    uint8_t deviceInfo[ORVEX_DEVICE_INFO_SIZE] = {};
-    if (!ORVEX_GetDeviceInfo(info.lpUserID, deviceInfo)) {
-        LOG_ERROR(
-            QStringLiteral("Dev:%1 ORVEX_GetDeviceInfo failed,ErrorCode:%2").arg(nvrIp).arg(ORVEX_GetLastError()));
-        return false;
-    }
-    const qint32 room = nvrrecords::channelCountOf(deviceInfo);
-    std::vector<ORVEX_VIDEO_CHL_DETAIL_S> records(size_t(room), ORVEX_VIDEO_CHL_DETAIL_S{});
-    INT32 count = room;
-    if (!ORVEX_QueryVideoChlDetailListEx(info.lpUserID, &count, records.data())) {
-        LOG_ERROR(QStringLiteral("Dev:%1 ORVEX_QueryVideoChlDetailListEx failed,ErrorCode:%2")
-                      .arg(nvrIp)
-                      .arg(ORVEX_GetLastError()));
-        return false;
-    }
-    const QList<stNvrChanInfo> channels = nvrrecords::channelsOf(reinterpret_cast<const uint8_t *>(records.data()),
-                                                                 qBound(0, count, room), QString(), nullptr);
     const auto found = std::find_if(channels.cbegin(), channels.cend(),
                                     [channelId](const stNvrChanInfo &c) { return c.lChannel == channelId; });
     return found != channels.cend() && found->bOnline;

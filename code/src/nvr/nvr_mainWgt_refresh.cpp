@@ -118,6 +118,29 @@ void CNvrMainWgt::UpdateDevInfo(QList<CUIDeviceBean> devices, bool force)
     emit sigNvrsRead();
 }
 
+bool CNvrMainWgt::readChannels(void *session, const QString &ip, QList<stNvrChanInfo> *channels, qint64 *free)
+{
+    uint8_t info[ORVEX_DEVICE_INFO_SIZE] = {};
+    if (!ORVEX_GetDeviceInfo(session, info)) {
+        LOG_ERROR(QStringLiteral("Dev:%1 ORVEX_GetDeviceInfo failed,ErrorCode:%2").arg(ip).arg(ORVEX_GetLastError()));
+        return false;
+    }
+    const qint32 room = nvrrecords::channelCountOf(info);
+    std::vector<ORVEX_VIDEO_CHL_DETAIL_S> records(size_t(room), ORVEX_VIDEO_CHL_DETAIL_S{});
+    INT32 count = room;
+    if (!ORVEX_QueryVideoChlDetailListEx(session, &count, records.data())) {
+        LOG_ERROR(QStringLiteral("Dev:%1, UpdateNVRList(), ORVEX_QueryVideoChlDetailListEx return %2.")
+                      .arg(ip)
+                      .arg(ORVEX_GetLastError()));
+        return false;
+    }
+    // A recorder may report more channels than the room it was given; only the room was written.
+    count = qBound(0, count, room);
+    *channels =
+        nvrrecords::channelsOf(reinterpret_cast<const uint8_t *>(records.data()), count, tr("Analog Channel"), free);
+    return true;
+}
+
 void CNvrMainWgt::UpdateNVRList(CUIDeviceBean bean)
 {
     const QString ip = bean.m_strIP;
@@ -128,27 +151,12 @@ void CNvrMainWgt::UpdateNVRList(CUIDeviceBean bean)
         m_store.setNvrInfo(ip, offline);
         return;
     }
-    uint8_t info[ORVEX_DEVICE_INFO_SIZE] = {};
-    if (!ORVEX_GetDeviceInfo(bean.m_lpUserID, info)) {
-        LOG_ERROR(QStringLiteral("Dev:%1 ORVEX_GetDeviceInfo failed,ErrorCode:%2").arg(ip).arg(ORVEX_GetLastError()));
-        logoutSession(bean);
-        return;
-    }
-    const qint32 room = nvrrecords::channelCountOf(info);
-    std::vector<ORVEX_VIDEO_CHL_DETAIL_S> records(size_t(room), ORVEX_VIDEO_CHL_DETAIL_S{});
-    INT32 count = room;
-    if (!ORVEX_QueryVideoChlDetailListEx(bean.m_lpUserID, &count, records.data())) {
-        LOG_ERROR(QStringLiteral("Dev:%1, UpdateNVRList(), ORVEX_QueryVideoChlDetailListEx return %2.")
-                      .arg(ip)
-                      .arg(ORVEX_GetLastError()));
-        logoutSession(bean);
-        return;
-    }
-    // A recorder may report more channels than the room it was given; only the room was written.
-    count = qBound(0, count, room);
     qint64 free = 0;
-    const QList<stNvrChanInfo> channels =
-        nvrrecords::channelsOf(reinterpret_cast<const uint8_t *>(records.data()), count, tr("Analog Channel"), &free);
+    QList<stNvrChanInfo> channels;
+    if (!readChannels(bean.m_lpUserID, ip, &channels, &free)) {
+        logoutSession(bean);
+        return;
+    }
     stNvrInfo online;
     online.lFreeChannels = free;
     online.strModel = bean.m_strModel;

@@ -284,6 +284,10 @@
         <source>Failed to get intelligent server configurations.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>A save is in progress. Please wait until it has ended on every device.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>CAdvCodingWgt</name>
@@ -1307,6 +1311,22 @@
         <source>Failed to format!</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Hide</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Values of %1 (%2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A save is in progress. Please wait until it has ended on every device.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The device name cannot contain control characters.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>CBasicImportDlg</name>
@@ -1412,6 +1432,10 @@
     </message>
     <message>
         <source>Completed. %1 channel(s) succeeded, %2 channel(s) failed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Rows not imported:</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1989,6 +2013,30 @@
         <source>Operation</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>No answer after the restart</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Offline</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Import failed (wrong file password)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Import failed (the file is for another model)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Import failed (the device did not answer)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Import failed (the device takes no file password)</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>CBasicTableView</name>
@@ -2081,11 +2129,34 @@
     </message>
 </context>
 <context>
-    <name>CCapDiskWgt</name>
+    <name>CCapCalc</name>
+    <message>
+        <source>Space Needed:%1 GB</source>
+        <translation>Space Needed: %1 GB</translation>
+    </message>
+    <message>
+        <source>Space Needed: %1 TB</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Space Needed: %1 PB</source>
+        <translation type="unfinished"></translation>
+    </message>
     <message>
         <source>Usable Space: %1 GB</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Usable Space: %1 TB</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Usable Space: %1 PB</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CCapDiskWgt</name>
     <message>
         <source>Space Needed: 0 GB</source>
         <translation type="unfinished"></translation>
@@ -2136,10 +2207,6 @@
     </message>
     <message>
         <source>A minimum of %1 disk is required.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Space Needed:%1 GB</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -2342,14 +2409,6 @@
     </message>
     <message>
         <source>Actual space(GB)=Disk capacity(GB)*(1000^3)/1024^3</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Usable Space: %1 GB</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Space Needed:%1 GB</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -2604,6 +2663,14 @@
         <source>Completed. %1 device(s) succeeded, %2 device(s) failed.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>The IP address is the network or broadcast address of its subnet</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The gateway is not in the device&apos;s subnet</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>CChannelListDlg</name>
@@ -2808,6 +2875,53 @@
         <source>Line %1: %2</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Line %1, column %2: %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>(%1 more rows not read)</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CCsvRowCheck</name>
+    <message>
+        <source>The value is empty</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The value is not a number</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The value is out of range (%1-%2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The value is not one of %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The text is longer than %1 bytes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The text holds a control character</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Invalid IP Address</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The server address is not a host name or IP address</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The port cannot be empty</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>CCustomOSDContent</name>
@@ -2942,10 +3056,6 @@
     </message>
     <message>
         <source>Login failed (device restarting or incorrect username or password)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Upgrade service not configured</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -3514,6 +3624,10 @@
         <source>Saved successfully.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>The devices are shown as the project saved them. Click Refresh to see their current state.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>CDevListSearchCommands</name>
@@ -3527,6 +3641,10 @@
     </message>
     <message>
         <source>There are duplicate IPs and ports among the devices awaiting refresh. Please edit the IP and then refresh.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The search found no new device.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -3700,6 +3818,28 @@
         <source>Result</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>The upgrade file was refused:
+%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The selected devices are of different models (%1). Upload this file to all of them?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>These upgrade files were refused:
+%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No row of the upgrade template matches the selected devices.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Line %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>CEditDevInfo</name>
@@ -3845,6 +3985,45 @@
     </message>
     <message>
         <source>Others</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CFirmwarePackage</name>
+    <message>
+        <source>The upgrade file does not exist</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The upgrade file is not a regular file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The upgrade file is not a .zip, .bin or .tgz package</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The upgrade file is empty</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The upgrade file is larger than 2 GB</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The upgrade file cannot be read</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The upgrade file is not a zip archive</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The upgrade file is cut short</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The upgrade file is not a gzip archive</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -4200,18 +4379,6 @@
         <source>The port 81 is disabled</source>
         <translation type="unfinished"></translation>
     </message>
-    <message>
-        <source>The upgrade file does not exist</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>The upgrade file is not a regular file</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>The upgrade file is larger than 2 GB</source>
-        <translation type="unfinished"></translation>
-    </message>
 </context>
 <context>
     <name>CMdfIpDelegate</name>
@@ -4288,6 +4455,14 @@
     </message>
     <message>
         <source>Please select devices.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The IP address cannot be the network or broadcast address of its subnet.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The gateway must be another address of the device&apos;s subnet.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -4590,10 +4765,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>tgz Files (*.tgz);; All Files (*)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>xml Files(*.xml)</source>
         <translation type="unfinished"></translation>
     </message>
@@ -4627,6 +4798,18 @@
     </message>
     <message>
         <source>Encrypt File</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Running... Each device&apos;s result shows in the device list.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>tgz Files (*.tgz);; Encrypted Files (*%1);; All Files (*)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This file was exported from a device of model %1, and the selected device is a %2. Devices take only configuration files of their own model. Import it anyway?</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -4989,6 +5172,10 @@
         <source>Release Time</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Already the latest</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>CPasswordDlg</name>
@@ -5231,14 +5418,6 @@
     </message>
     <message>
         <source>Failed to get configurations</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>The port cannot be empty</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Invalid IP Address</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -5895,10 +6074,6 @@
         <source>Upgrading:</source>
         <translation type="unfinished"></translation>
     </message>
-    <message>
-        <source>Upgrade service not configured</source>
-        <translation type="unfinished"></translation>
-    </message>
 </context>
 <context>
     <name>CSolutionDevTableView</name>
@@ -5994,10 +6169,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Failed to get solution list.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>After switching to smart upgrade mode, devices lower than the lowest solution version will be upgraded to the highest solution version. Continue?</source>
         <translation type="unfinished"></translation>
     </message>
@@ -6039,6 +6210,14 @@
     </message>
     <message>
         <source>Failed to download the solution matching table file.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failed to get solution list: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failed to get latest solution version: %1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -6582,6 +6761,33 @@
         <source>No</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>An upgrade task is scheduled for %1. It will not run while the program is closed. Quit anyway?</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CUgdCheckOutcome</name>
+    <message>
+        <source>The service could not be reached or did not answer in time.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The service&apos;s certificate was refused: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Already the latest version.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A newer version is available.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Upgrade service not configured</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>CUgdDownload</name>
@@ -6976,10 +7182,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Already the latest version.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>The upgrade task could not be saved. It will not be kept after a restart.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -6993,6 +7195,14 @@
     </message>
     <message>
         <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The scheduled upgrade task could not be read and was dropped.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Devices of the scheduled upgrade task could not be read and were dropped:</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -7032,6 +7242,33 @@
     </message>
     <message>
         <source>The upgrade may take some time. Do not disconnect network.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CUpgradeTaskFile</name>
+    <message>
+        <source>The file cannot be read</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The header is missing or short</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Invalid channel number</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Not an http or https address</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The row is too short</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The password cannot be read</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -7087,6 +7324,10 @@
     </message>
     <message>
         <source>The upgrade may take some time. Do not disconnect network.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please select a solution and its version.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -7145,14 +7386,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>An upgrade task is currently in progress. The upgrade progress will be lost if you close the program now. Continue?</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Do you want to quit?</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Yes</source>
         <translation type="unfinished"></translation>
     </message>
@@ -7194,6 +7427,10 @@
     </message>
     <message>
         <source>Failed to modify the project.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The file is at: %1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -7468,6 +7705,10 @@
         <source>Exported!</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Version Before Upgrade</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>ImportBackground</name>
@@ -7497,6 +7738,18 @@
     </message>
     <message>
         <source>Invalid gateway</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The IP address is the network or broadcast address of its subnet</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The gateway is not in the device&apos;s subnet</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The text is longer than %1 characters</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -7793,13 +8046,6 @@
     <message>
         <source>Stop Refreshing</source>
         <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>CCapCalc</name>
-    <message>
-        <source>Space Needed:%1 GB</source>
-        <translation>Space Needed: %1 GB</translation>
     </message>
 </context>
 </TS>

@@ -242,10 +242,10 @@ void TestDevCfgRelationRun::byAddressReportsTwoNumbers()
 void TestDevCfgRelationRun::bySerialWithoutMovesReportsNoAddressChange()
 {
     QByteArray bytes(kTemplate);
-    // Matched by serial number, every station keeps its present address.
-    bytes.replace("DS1,127.6.0.10", "DS1,127.6.1.10");
-    bytes.replace("IS1,127.6.0.11", "IS1,127.6.1.11");
-    bytes.replace("ZS1,127.6.0.20", "ZS1,127.6.1.20");
+    // Matched by serial number, every station keeps its present address (with a gateway of its subnet).
+    bytes.replace("DS1,127.6.0.10,255.255.255.0,127.6.0.1,", "DS1,127.6.1.10,255.255.255.0,127.6.1.1,");
+    bytes.replace("IS1,127.6.0.11,255.255.255.0,127.6.0.1,", "IS1,127.6.1.11,255.255.255.0,127.6.1.1,");
+    bytes.replace("ZS1,127.6.0.20,255.255.255.0,127.6.0.1,", "ZS1,127.6.1.20,255.255.255.0,127.6.1.1,");
     CPageStub &page = *m_page;
     const QString summary = importedSummary(bytes);
     // No address changed, so there is no address change to report.

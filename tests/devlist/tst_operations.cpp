@@ -905,6 +905,8 @@ void TestOperations::configurationImportRestartsTheDevice()
     watchDialogs<CMtnmaintainDlg>([file](CMtnmaintainDlg *dialog) {
         dialog->importEdit()->setText(file);
         dialog->importButton()->click();
+        // The dialog stays open for another request; the user closes it.
+        dialog->reject();
     });
     select(*page, {1});
     page->operations().slotMaintain();

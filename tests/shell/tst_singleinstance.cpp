@@ -19,6 +19,7 @@
 #include <QtTest>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -214,12 +215,24 @@ int main(int argc, char *argv[])
         QTimer::singleShot(30000, &app, &QCoreApplication::quit);
         return app.exec();
     }
-    SingleApplication app(argc, argv);
-    if (app.isRunning())
-        return 6;
-    CVXLogThread::instance()->init();
-    TestSingleInstance test;
-    return QTest::qExec(&test, argc, argv);
+    // The knock socket lies in the runtime folder, which without XDG_RUNTIME_DIR is under TMPDIR: a long
+    // TMPDIR would push the socket's path past what a local socket takes. This program and the instances
+    // it starts (they inherit the environment) use a short private folder of their own.
+    char runtime[] = "/tmp/vx-rt-XXXXXX";
+    if (!mkdtemp(runtime))
+        return 7;
+    qputenv("XDG_RUNTIME_DIR", runtime);
+    int result = 6;
+    {
+        SingleApplication app(argc, argv);
+        if (!app.isRunning()) {
+            CVXLogThread::instance()->init();
+            TestSingleInstance test;
+            result = QTest::qExec(&test, argc, argv);
+        }
+    }
+    QDir(QString::fromLocal8Bit(runtime)).removeRecursively();
+    return result;
 }
 
 #include "tst_singleinstance.moc"

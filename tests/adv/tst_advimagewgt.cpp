@@ -34,7 +34,9 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QSignalSpy>
+#include <QStyleOptionComboBox>
 #include <QTableWidget>
 #include <QtTest>
 
@@ -109,6 +111,7 @@ private slots:
     void liveViewOpensOffTheWindowThread();
     void openingAnswersOnceTheLiveViewPlays();
     void recorderLayoutAndDisabling();
+    void recorderCombosShowTheirLongestItem();
 
     void templateReplacementAsksAndSends_data();
     void templateReplacementAsksAndSends();
@@ -559,6 +562,39 @@ void TestAdvImageWgt::recorderLayoutAndDisabling()
         const QRect needed =
             label->fontMetrics().boundingRect(QRect(0, 0, label->width(), 1000), Qt::TextWordWrap, label->text());
         QVERIFY2(needed.width() <= label->width() && needed.height() <= label->height(), qPrintable(label->text()));
+        ++checked;
+    }
+    QVERIFY(checked > 5);
+}
+
+void TestAdvImageWgt::recorderCombosShowTheirLongestItem()
+{
+    // Mode 1 shows the shutter pair, whose lists run to "1/100000".
+    fill([](stAdvRecords &r) { setRecordInt32(r.exposure, ORVEX_EXPO_OFF_MODE, 1); });
+    m_page->setCompactLayout();
+    m_page->resize(900, 600);
+    m_page->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_page.get()));
+    QWidget *column = find<QWidget>(m_page.get(), "scrollAreaWidgetContents");
+    QVERIFY(find<QWidget>(m_page.get(), "oMinShutterCbo")->isVisibleTo(column));
+    auto *area = find<QScrollArea>(m_page.get(), "scrollArea");
+    QVERIFY(column->width() <= area->viewport()->width());
+    int checked = 0;
+    for (QComboBox *combo : column->findChildren<QComboBox *>()) {
+        if (!combo->isVisibleTo(column) || combo->count() == 0)
+            continue;
+        QStyleOptionComboBox option;
+        option.initFrom(combo);
+        const QRect field =
+            combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
+        for (int i = 0; i < combo->count(); ++i) {
+            const QString text = combo->itemText(i);
+            QVERIFY2(combo->fontMetrics().horizontalAdvance(text) <= field.width(),
+                     qPrintable(combo->objectName() + QLatin1Char(' ') + text));
+        }
+        // The row keeps the whole combo inside the column.
+        QVERIFY2(column->rect().contains(QRect(combo->mapTo(column, QPoint(0, 0)), combo->size())),
+                 qPrintable(combo->objectName()));
         ++checked;
     }
     QVERIFY(checked > 5);

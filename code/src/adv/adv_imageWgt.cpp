@@ -44,6 +44,10 @@ constexpr int kCollapsedHeight = 18;
 constexpr int kExpandedHeight = 16777215;
 constexpr int kCompactLabelWidth = 120;
 constexpr int kCompactSliderWidth = 180;
+constexpr int kCompactPairSpacing = 2;
+// Room for a caption, its gap and a combo as wide as "Adaptive Night Fine Tune", inside the scroll
+// area beside its vertical scroll bar.
+constexpr int kCompactColumnWidth = 372;
 
 const char kPageStyle[] =
     "QLabel#oEnhanceLbl{font-weight:bold;color:#333333;}"
@@ -966,7 +970,7 @@ void CAdvImageWgt::setCompactLayout()
     Ui::CAdvImageWgt &ui = *m_pUi;
     ui.oSceneGbx->hide();
     ui.scrollArea->setFixedWidth(400);
-    ui.scrollAreaWidgetContents->setFixedWidth(340);
+    ui.scrollAreaWidgetContents->setFixedWidth(kCompactColumnWidth);
     ui.oEnhanceGbx->setFixedWidth(290);
     ui.oLivePlayWidget->setFixedWidth(290);
     setContentsMargins(10, 0, 0, 0);
@@ -980,4 +984,7 @@ void CAdvImageWgt::setCompactLayout()
     }
     for (CSlider *slider : {ui.oExpoCompensSlider, ui.oWidedynamicSlider, ui.oRedOffsetSlider, ui.oBlueOffsetSlider})
         slider->setFixedWidth(kCompactSliderWidth);
+    // The pairs sit closer, so that two combos as wide as "Automatic" stay inside the column.
+    for (QWidget *pair : {ui.oShutterFrame, ui.oGainFrame})
+        pair->layout()->setSpacing(kCompactPairSpacing);
 }

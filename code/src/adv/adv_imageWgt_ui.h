@@ -163,7 +163,11 @@ public:
     ::CustomBaseComboBox *combo(QWidget *parent, const char *name, int width = form::kComboWidth)
     {
         auto *c = make<::CustomBaseComboBox>(parent, name);
-        c->setFixedSize(width, 28);
+        // At least the form's width, wider where the longest item needs it ("1/100000" in a pair).
+        c->setMinimumWidth(width);
+        c->setFixedHeight(28);
+        c->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        c->setSizeAdjustPolicy(QComboBox::AdjustToContents);
         combos.append(c);
         return c;
     }

@@ -136,9 +136,9 @@ void CAppMainWgt::fillPages(bool chinese)
 
 void CAppMainWgt::connectPages()
 {
-    for (QObject *page : {static_cast<QObject *>(m_pSkellanWgt), static_cast<QObject *>(m_pOstrelWgt),
-                          static_cast<QObject *>(m_pDormak64Wgt), static_cast<QObject *>(m_pTrevaneWgt)})
-        connect(page, SIGNAL(sigBackWgt()), this, SLOT(slotBackMainWgt()));
+    connect(m_pSkellanWgt, &CAppDetailWgt::sigBackWgt, this, &CAppMainWgt::slotBackMainWgt);
+    for (CSoftWareDetailWgt *page : {m_pOstrelWgt, m_pDormak64Wgt, m_pTrevaneWgt})
+        connect(page, &CSoftWareDetailWgt::sigBackWgt, this, &CAppMainWgt::slotBackMainWgt);
     connect(m_pOstrelWgt, &CSoftWareDetailWgt::sigNewVersionBtnClicked, this, &CAppMainWgt::slotShowOstrelNewDialog);
     connect(m_pDormak64Wgt, &CSoftWareDetailWgt::sigNewVersionBtnClicked, this,
             &CAppMainWgt::slotShowDormak64NewDialog);

@@ -9,6 +9,7 @@
 #include "upgrade/ugd_metaTypes.h"
 #include "upgrade/ugd_upFileDownload.h"
 
+#include <QMetaMethod>
 #include <QMutexLocker>
 #include <QNetworkAccessManager>
 #include <QThread>
@@ -78,9 +79,11 @@ CMaintainThread::CMaintainThread(QObject *owner)
 {
     registerUpgradeMetaTypes();
     // Only an owner with this slot hears the results through the engine itself; the upgrade center
-    // connects its own slots.
-    if (owner && owner->metaObject()->indexOfSlot("getResultSlot(CUIDeviceBean&)") >= 0)
-        connect(this, SIGNAL(sigResult(CUIDeviceBean &)), owner, SLOT(getResultSlot(CUIDeviceBean &)));
+    // connects its own slots. The owners live in several areas, so the slot is found by its signature.
+    const int resultSlot = owner ? owner->metaObject()->indexOfSlot("getResultSlot(CUIDeviceBean&)") : -1;
+    if (resultSlot >= 0)
+        connect(this, QMetaMethod::fromSignal(&CMaintainThread::sigResult), owner,
+                owner->metaObject()->method(resultSlot));
 
     m_pQueryMgr = new QNetworkAccessManager(this);
     connect(m_pQueryMgr, &QNetworkAccessManager::finished, this, &CMaintainThread::SvcQueryFinished);

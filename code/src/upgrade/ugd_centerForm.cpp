@@ -110,20 +110,17 @@ CUpgradeCenterForm::CUpgradeCenterForm(QWidget *parent)
     m_pProgressTimer->setObjectName(QStringLiteral("oProgressTimer"));
     m_pProgressTimer->setInterval(t.progressMs);
 
-    connect(this, SIGNAL(sigLogout(CUIDeviceBean &)), m_pLogoutWorker, SLOT(devLogoutSlot(CUIDeviceBean &)));
-    connect(this, SIGNAL(sigQueryUpgradeSvc()), m_pEngine, SLOT(queryUpgradeSvc()));
-    connect(this, SIGNAL(sigLocalUpgrade(QList<CUIDeviceBean> &)), m_pEngine,
-            SLOT(slotLocalUpgrade(QList<CUIDeviceBean> &)));
-    connect(this, SIGNAL(sigDownLoad(CUIDeviceBean &)), m_pEngine, SLOT(slotDownload(CUIDeviceBean &)));
-    connect(this, SIGNAL(sigDelUgdWaitDev(QList<CUIDeviceBean> &)), m_pEngine,
-            SLOT(slotDelUpgradeDev(QList<CUIDeviceBean> &)));
-    connect(this, SIGNAL(sigCheckUpgrade(CUIDeviceBean &)), m_pEngine, SLOT(checkUpdate(CUIDeviceBean &)));
-    connect(m_pEngine, SIGNAL(sigResult(CUIDeviceBean &)), this, SLOT(slotUpdateUpgradeResult(CUIDeviceBean &)));
-    connect(m_pEngine, SIGNAL(sigCheckResult(CUIDeviceBean &)), this, SLOT(slotGetCheckRltSlot(CUIDeviceBean &)));
-    connect(m_pEngine, SIGNAL(sigUpgradeFinish()), this, SLOT(slotUpgradeFinish()));
-    connect(m_pEngine, SIGNAL(sigCheckDwdFinish(QString, QList<CUIDeviceBean> &, int)), this,
-            SLOT(slotCheckDwdFinish(QString, QList<CUIDeviceBean> &, int)));
-    connect(m_pEngine, SIGNAL(sigCheckDwdProg(int, int)), this, SLOT(slotCheckDwdProg(int, int)));
+    connect(this, &CUpgradeCenterForm::sigLogout, m_pLogoutWorker, &CDevThread::devLogoutSlot);
+    connect(this, &CUpgradeCenterForm::sigQueryUpgradeSvc, m_pEngine, &CMaintainThread::queryUpgradeSvc);
+    connect(this, &CUpgradeCenterForm::sigLocalUpgrade, m_pEngine, &CMaintainThread::slotLocalUpgrade);
+    connect(this, &CUpgradeCenterForm::sigDownLoad, m_pEngine, &CMaintainThread::slotDownload);
+    connect(this, &CUpgradeCenterForm::sigDelUgdWaitDev, m_pEngine, &CMaintainThread::slotDelUpgradeDev);
+    connect(this, &CUpgradeCenterForm::sigCheckUpgrade, m_pEngine, &CMaintainThread::checkUpdate);
+    connect(m_pEngine, &CMaintainThread::sigResult, this, &CUpgradeCenterForm::slotUpdateUpgradeResult);
+    connect(m_pEngine, &CMaintainThread::sigCheckResult, this, &CUpgradeCenterForm::slotGetCheckRltSlot);
+    connect(m_pEngine, &CMaintainThread::sigUpgradeFinish, this, &CUpgradeCenterForm::slotUpgradeFinish);
+    connect(m_pEngine, &CMaintainThread::sigCheckDwdFinish, this, &CUpgradeCenterForm::slotCheckDwdFinish);
+    connect(m_pEngine, &CMaintainThread::sigCheckDwdProg, this, &CUpgradeCenterForm::slotCheckDwdProg);
     emit sigQueryUpgradeSvc();
 
     connect(m_pCustomForm, &CCustomUgdForm::sigDeviceUpgrade, this, &CUpgradeCenterForm::slotDeviveUpgrade);

@@ -98,21 +98,20 @@ CUgdOnlineDlg::CUgdOnlineDlg(QWidget *parent)
     m_pEngineThread = new QThread;
     m_pEngine = new CMaintainThread(this);
     m_pEngine->moveToWorkerThread(m_pEngineThread);
-    connect(this, SIGNAL(sigCheck(CUIDeviceBean &)), m_pEngine, SLOT(checkUpdate(CUIDeviceBean &)));
-    connect(this, SIGNAL(sigQueryUpgradeSvc()), m_pEngine, SLOT(queryUpgradeSvc()));
-    connect(m_pEngine, SIGNAL(sigCheckResult(CUIDeviceBean &)), this, SLOT(getCheckRltSlot(CUIDeviceBean &)));
-    connect(m_pEngine, SIGNAL(sigUpgrade(QString, CUIDeviceBean &)), this, SLOT(upgradeSlot(QString, CUIDeviceBean &)));
-    connect(m_pEngine, SIGNAL(sigResult(CUIDeviceBean &)), this, SIGNAL(sigDlgResult(CUIDeviceBean &)));
+    connect(this, &CUgdOnlineDlg::sigCheck, m_pEngine, &CMaintainThread::checkUpdate);
+    connect(this, &CUgdOnlineDlg::sigQueryUpgradeSvc, m_pEngine, &CMaintainThread::queryUpgradeSvc);
+    connect(m_pEngine, &CMaintainThread::sigCheckResult, this, &CUgdOnlineDlg::getCheckRltSlot);
+    connect(m_pEngine, &CMaintainThread::sigUpgrade, this, &CUgdOnlineDlg::upgradeSlot);
+    connect(m_pEngine, &CMaintainThread::sigResult, this, &CUgdOnlineDlg::sigDlgResult);
     m_pEngineThread->start(QThread::InheritPriority);
     emit sigQueryUpgradeSvc();
 
     m_pBufferThread = new QThread;
     m_pBuffer = new CBufferThread;
     m_pBuffer->moveToThread(m_pBufferThread);
-    connect(m_pEngine, SIGNAL(sigWaitForDownLoad(CUIDeviceBean &)), m_pBuffer,
-            SLOT(waitForDownloadSlot(CUIDeviceBean &)));
-    connect(m_pEngine, SIGNAL(sigStartDownLoad()), m_pBuffer, SLOT(ReDownloadSlot()));
-    connect(m_pBuffer, SIGNAL(sigDownLoad(CUIDeviceBean &)), m_pEngine, SLOT(downloadSlot(CUIDeviceBean &)));
+    connect(m_pEngine, &CMaintainThread::sigWaitForDownLoad, m_pBuffer, &CBufferThread::waitForDownloadSlot);
+    connect(m_pEngine, &CMaintainThread::sigStartDownLoad, m_pBuffer, &CBufferThread::ReDownloadSlot);
+    connect(m_pBuffer, &CBufferThread::sigDownLoad, m_pEngine, &CMaintainThread::downloadSlot);
     m_pBufferThread->start(QThread::InheritPriority);
 }
 

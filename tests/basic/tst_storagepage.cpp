@@ -29,7 +29,9 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QTimer>
 #include <QTranslator>
+#include <QVBoxLayout>
 #include <QtTest>
 
 #include <cstring>
@@ -98,6 +100,7 @@ private slots:
     void englishCatalogueCorrectsTheNormalState();
     void modelTakesNoSelectionOrEdit();
     void detailsFilterAndPages();
+    void detailsOpenOverTheirWindow();
     void delegateIndentsAndElides();
 
 private:
@@ -414,6 +417,45 @@ void TestStoragePage::detailsFilterAndPages()
     QCOMPARE(dlg.pager()->getCurrentPage(), 1);
     QCOMPARE(dlg.pageRows().size(), 100);
     QCOMPARE(dlg.pager()->getPerNumber(), 100);
+}
+
+void TestStoragePage::detailsOpenOverTheirWindow()
+{
+    // The page sits inside the configuration dialog, away from the screen's corner.
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *page = new CStorageCfgWgt(&window);
+    layout->addWidget(page);
+    window.setGeometry(50, 40, 760, 520);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    // The details are filled by a collection before they are asked for.
+    QVERIFY(loadSimFleet(QJsonArray{storageDevice(QStringLiteral("127.0.1.10"), 1, 0, 1)}));
+    m_rig.open.append(loggedInDevice(QStringLiteral("127.0.1.10"), 1));
+    QList<CUIDeviceBean> first{m_rig.open.last()};
+    page->initDevList(first);
+    QSignalSpy finished(page, &CStorageCfgWgt::sigStorageWgtFinshed);
+    page->showWait();
+    QList<CUIDeviceBean> selected{simDevice(QStringLiteral("127.0.1.10"), 1)};
+    page->loadStorageInfo(selected);
+    QVERIFY(finished.wait(10000));
+    // Looks at the dialog once it is up, then closes it.
+    QRect shown;
+    QTimer closer;
+    connect(&closer, &QTimer::timeout, this, [&shown, &closer]() {
+        if (QWidget *details = QApplication::activeModalWidget()) {
+            shown = details->frameGeometry();
+            details->close();
+            closer.stop();
+        }
+    });
+    closer.start(10);
+    page->detailsButton()->click();
+    QVERIFY(!shown.isEmpty());
+    // Centred over the window that holds the page, not at the screen's corner.
+    const QRect over = window.frameGeometry();
+    QVERIFY2(over.contains(shown), qPrintable(QStringLiteral("dialog at %1,%2").arg(shown.x()).arg(shown.y())));
+    QVERIFY(qAbs(shown.center().x() - over.center().x()) <= 4 && qAbs(shown.center().y() - over.center().y()) <= 4);
 }
 
 void TestStoragePage::delegateIndentsAndElides()

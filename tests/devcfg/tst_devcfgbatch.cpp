@@ -465,6 +465,7 @@ void TestDevCfgBatch::anAddressChangeMovesTheDeviceInTheLists()
     checkOnly({4});
     QSignalSpy finished(m_page.get(), &CDevCfgMainWgt::sigCfgFinish);
     QSignalSpy moved(m_page.get(), &CDevCfgMainWgt::sigRelationMdfIpSuccess);
+    QSignalSpy states(m_page.get(), &CDevCfgMainWgt::sigUpdateDevState);
     CBasicCfgDlg *dlg = openBasicDialog();
     QVERIFY(dlg);
     dlg->menuButton(CBasicCfgDlg::CfgNetwork)->click();
@@ -480,6 +481,16 @@ void TestDevCfgBatch::anAddressChangeMovesTheDeviceInTheLists()
     QCOMPARE(entry.m_lIndex, qint64(5));
     QCOMPARE(entry.m_strText2, ipOf(5));
     QCOMPARE(entry.m_strText3, QStringLiteral("127.5.0.105"));
+    // The save's session ended with the old address: the device is logged in at the new one, so its row
+    // shows it reachable there, in the page's list and in the state the device list takes.
+    QVERIFY(!simAnswersAt(ipOf(5)));
+    QVERIFY(tickUntil([&] { return m_list.at(4)->m_nLoginState == 1; }, 10000));
+    QCOMPARE(m_list.at(4)->m_strIP, QStringLiteral("127.5.0.105"));
+    QCOMPARE(m_list.at(4)->m_lOperateStatus, qint64(OPERATE_MODIFY_SUCCEED));
+    const auto state = states.last().first().value<CUIDeviceBean>();
+    QCOMPARE(state.m_lDevId, qint64(5));
+    QCOMPARE(state.m_strIP, QStringLiteral("127.5.0.105"));
+    QCOMPARE(state.m_nLoginState, 1);
     dlg->closeButton()->click();
     QCOMPARE(m_page->loginQueue().inFlight(), 0);
 }

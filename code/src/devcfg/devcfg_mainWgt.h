@@ -237,6 +237,8 @@ private:
     void onQZCfgResult(CUIDeviceBean &bean);
     // A Network-page save that moved the device: the result and the device list take the new address.
     void adoptNewAddress(CUIDeviceBean &result);
+    // The login at the new address: the row shows the device logged in there again.
+    void onAddressReturnLogined(CUIDeviceBean &bean);
     // Counts one result of a basic or advanced batch; the last one ends the batch.
     void countBatchResult(const CUIDeviceBean &bean, bool success);
     void checkRoundEnd(int code);
@@ -314,6 +316,8 @@ private:
     // every device of the pending list is here, whatever order they answer in.
     QSet<qint64> m_oDoneIds;
     QSet<qint64> m_oSucceededIds;
+    // Devices that moved on the Network page and are being logged in at their new address.
+    QSet<qint64> m_oReturningIds;
     // A round was started by a save and has not ended; it ends even when its dialog has closed.
     bool m_bRoundOpen = false;
     stAdvCfgType m_stAdvCfgType;

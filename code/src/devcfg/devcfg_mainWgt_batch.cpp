@@ -52,6 +52,10 @@ void CDevCfgMainWgt::slotDealWithLoginedEvent()
     m_bDispatching = true;
     QList<CUIDeviceBean> events = m_oLoginQueue.takeForFreePlaces();
     for (CUIDeviceBean &event : events) {
+        if (event.m_nEventType == loginEventCode(ELoginEvent::AddressReturn)) {
+            onAddressReturnLogined(event);
+            continue;
+        }
         // Results of other pages' operations, or of devices no longer pending, are dropped: a 22, 23
         // or 48 of the device list page never names a device of this page's pending list.
         const bool runLogin = isRunDevice(event);
@@ -572,6 +576,41 @@ void CDevCfgMainWgt::adoptNewAddress(CUIDeviceBean &result)
     result.m_strMask = mask;
     result.m_strGateway = gateway;
     emit sigRelationMdfIpSuccess(moved);
+    // The save's session ended with the old address; a login at the new one shows the device reachable.
+    CUIDeviceBean returning = result;
+    returning.m_lpUserID = nullptr;
+    returning.m_nEventType = loginEventCode(ELoginEvent::AddressReturn);
+    m_oReturningIds.insert(returning.m_lDevId);
+    handToLogin(returning);
+}
+
+void CDevCfgMainWgt::onAddressReturnLogined(CUIDeviceBean &bean)
+{
+    if (!m_oReturningIds.remove(bean.m_lDevId)) {
+        if (bean.m_lpUserID)
+            emit sigLogout(bean);
+        return;
+    }
+    CUIDeviceBean held;
+    bool found = false;
+    if (m_pDevList) {
+        QReadLocker locker(&m_oDevListLock);
+        for (const CUIDeviceBean &listed : qAsConst(*m_pDevList)) {
+            if (listed.m_lDevId == bean.m_lDevId && listed.m_strIP == bean.m_strIP) {
+                held = listed;
+                found = true;
+                break;
+            }
+        }
+    }
+    // The row keeps what the save reported; only whether the device answers at its address changes.
+    if (found) {
+        held.m_nLoginState = bean.m_lpUserID ? 1 : 2;
+        updateDevice(held);
+        refreshPage();
+    }
+    if (bean.m_lpUserID)
+        emit sigLogout(bean);
 }
 
 void CDevCfgMainWgt::countBatchResult(const CUIDeviceBean &bean, bool success)

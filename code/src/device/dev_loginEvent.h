@@ -41,6 +41,8 @@ enum class ELoginEvent : qint32
     DisplayControl = 48,
     // A device that restarted is tried again until it answers.
     RestartReturn = 49,
+    // A device that took a new address on the configuration page's Network page is logged in there.
+    AddressReturn = 50,
 };
 
 inline ELoginEvent loginEventOf(qint32 code)
@@ -53,7 +55,7 @@ inline constexpr qint32 loginEventCode(ELoginEvent event)
     return static_cast<qint32>(event);
 }
 
-// Logins that the other pages ask of the shared login manager (1, 2, 28, 29, 33 to 36, 44): the device
+// Logins that the other pages ask of the shared login manager (1, 2, 28, 29, 33 to 36, 44, 50): the device
 // list page leaves their results alone.
 inline bool isOtherPageLoginEvent(qint32 code)
 {
@@ -67,6 +69,7 @@ inline bool isOtherPageLoginEvent(qint32 code)
     case 35:
     case 36:
     case 44:
+    case 50:
         return true;
     default:
         return false;

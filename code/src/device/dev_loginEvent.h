@@ -35,7 +35,7 @@ enum class ELoginEvent : qint32
     IntelServerImport = 35,
     ManageServerImport = 36,
     AddressChange = 37,
-    // The login of a device listed in an upgrade template, then the check that downloads its package.
+    // The login of a device listed in an upgrade template; a check that also downloads the packages.
     UpgradeCheckInfo = 38,
     UpgradeCheckCustom = 39,
     ChannelList = 40,

@@ -13,6 +13,8 @@ enum class ELoginEvent : qint32
     BasicConfig = 2,
     PasswordChange = 3,
     Restart = 9,
+    // The upgrade page's operations: an upgrade from a local package, and an online upgrade.
+    LocalUpgrade = 12,
     UpgradeCheck = 13,
     CapacityImport = 18,
     RestoreDefaults = 19,
@@ -20,6 +22,7 @@ enum class ELoginEvent : qint32
     Maintenance = 21,
     CloudService = 22,
     Details = 23,
+    // Check for updates of the devices chosen.
     UpgradeCheckBatch = 25,
     Refresh = 27,
     NameOsdFirstLogin = 28,
@@ -32,11 +35,17 @@ enum class ELoginEvent : qint32
     IntelServerImport = 35,
     ManageServerImport = 36,
     AddressChange = 37,
+    // The login of a device listed in an upgrade template; a check that also downloads the packages.
     UpgradeCheckInfo = 38,
     UpgradeCheckCustom = 39,
     ChannelList = 40,
+    // Upgrade and package download of a device in an upgrade solution.
+    SolutionUpgrade = 41,
+    SolutionDownload = 42,
     Edit = 43,
     Relationship = 44,
+    // Not a login: the kind of the last batch signal of the upgrade engine, when every batch is done.
+    UpgradeBatchesDone = 45,
     LivePreview = 47,
     DisplayControl = 48,
     // A device that restarted is tried again until it answers.

@@ -8,6 +8,7 @@
 
 #include "common/common_fileName.h"
 #include "common/vx_logThread.h"
+#include "device/dev_loginEvent.h"
 #include "device/dev_operateStatus.h"
 #include "upgrade/ugd_beanFields.h"
 #include "upgrade/ugd_upgradeColumns.h"
@@ -19,11 +20,6 @@
 #include <QSaveFile>
 
 namespace {
-
-constexpr int kCheckDownload = 39;
-constexpr int kSolutionDownload = 42;
-// The code of the last signal: every batch is done.
-constexpr int kAllBatchesDone = 45;
 
 // Columns of UpgradeFile.csv: the device template's, with the package's file name as its path.
 const QList<int> kPackageListColumns{UPGRADE_COLUMN_IP,      UPGRADE_COLUMN_PORT,   UPGRADE_COLUMN_MODEL,
@@ -167,7 +163,7 @@ void CMaintainThread::recordCheckDownload(CUIDeviceBean &bean, const QString &st
     emit sigCheckDwdProg(done, total);
     if (done == total) {
         QList<CUIDeviceBean> none;
-        emit sigCheckDwdFinish(QString(), none, kAllBatchesDone);
+        emit sigCheckDwdFinish(QString(), none, loginEventCode(ELoginEvent::UpgradeBatchesDone));
     }
 }
 
@@ -182,7 +178,8 @@ bool CMaintainThread::saveUpgradeFile(int nType)
             return false;
         path = it->strFilePath;
         for (const CUIDeviceBean &entry : qAsConst(it->lstEntries)) {
-            if (nType != kSolutionDownload || entry.m_lUpgradeStatus == OPERATE_DOWNLOAD_SUCCEED)
+            if (nType != loginEventCode(ELoginEvent::SolutionDownload) ||
+                entry.m_lUpgradeStatus == OPERATE_DOWNLOAD_SUCCEED)
                 entries.append(entry);
         }
         it->lstEntries.clear();

@@ -9,6 +9,7 @@
 #include "common/ugd_protocol.h"
 #include "common/vx_customizedProduct.h"
 #include "common/vx_logThread.h"
+#include "device/dev_loginEvent.h"
 #include "device/dev_operateStatus.h"
 #include "upgrade/ugd_beanFields.h"
 #include "upgrade/ugd_packageFile.h"
@@ -25,7 +26,8 @@ namespace {
 
 bool isCheckAndDownload(const CUIDeviceBean &bean)
 {
-    return bean.m_nEventType == 39 || bean.m_nEventType == 42;
+    return loginEventOf(bean.m_nEventType) == ELoginEvent::UpgradeCheckCustom ||
+           loginEventOf(bean.m_nEventType) == ELoginEvent::SolutionDownload;
 }
 
 } // namespace
@@ -219,7 +221,7 @@ void CMaintainThread::slotDownload(CUIDeviceBean &oBean)
         }
         if (withDevice) {
             if (enter(p->m_strPackageUrl)) {
-                if (p->m_nEventType != 41)
+                if (loginEventOf(p->m_nEventType) != ELoginEvent::SolutionUpgrade)
                     p->m_lUpgradeStatus = OPERATE_DOWNLOAD_SUCCEED;
                 p->m_strUpgradePath = m_mapDownload.value(p->m_strPackageUrl).strLocalPath;
             } else {

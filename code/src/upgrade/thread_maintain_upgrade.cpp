@@ -10,6 +10,7 @@
 #include "common/vx_logThread.h"
 #include "device/common_devfunc.h"
 #include "device/dev_deviceTypes.h"
+#include "device/dev_loginEvent.h"
 #include "device/dev_operateStatus.h"
 #include "upgrade/ugd_beanFields.h"
 
@@ -177,7 +178,8 @@ ULONG CMaintainThread::devUpgrade(QString strPath, CUIDeviceBean &oBean)
 
 ULONG CMaintainThread::runUpgrade(const QString &strPath, CUIDeviceBean &bean)
 {
-    if (bean.m_nEventType == 42 || bean.m_nEventType == 39 || m_oStopping.isRaised())
+    if (loginEventOf(bean.m_nEventType) == ELoginEvent::SolutionDownload ||
+        loginEventOf(bean.m_nEventType) == ELoginEvent::UpgradeCheckCustom || m_oStopping.isRaised())
         return 0;
     const bool byChannelCall =
         isChannelRow(bean) || bean.m_lDevType == DEV_TYPE_NVR || bean.m_lDevType == DEV_TYPE_NVR_2;
@@ -185,7 +187,8 @@ ULONG CMaintainThread::runUpgrade(const QString &strPath, CUIDeviceBean &bean)
         bean.m_lstUpgradeChannels = QList<int>();
         for (int i = 0; i < getUpgradeChannelIds(bean).size(); ++i)
             bean.m_lstUpgradeChannels.append(int(OPERATE_NO_STATUS));
-    } else if (strPath.isEmpty() && (bean.m_nEventType == 41 || bean.m_nEventType == 13)) {
+    } else if (strPath.isEmpty() && (loginEventOf(bean.m_nEventType) == ELoginEvent::SolutionUpgrade ||
+                                     loginEventOf(bean.m_nEventType) == ELoginEvent::UpgradeCheck)) {
         bean.m_lUpgradeStatus = OPERATE_UPGRADE_NO_MATCH_VERSION;
         emit sigResult(bean);
         return 1;

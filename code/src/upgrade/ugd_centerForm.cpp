@@ -5,6 +5,7 @@
 #include "common/common_func.h"
 #include "common/vx_customizedProduct.h"
 #include "common/vx_logThread.h"
+#include "device/dev_loginEvent.h"
 #include "device/dev_operateStatus.h"
 #include "device/thread_devLogin.h"
 #include "upgrade/thread_maintain.h"
@@ -27,15 +28,6 @@
 #include <QTimer>
 
 namespace {
-
-constexpr int kLocalUpgrade = 12;
-constexpr int kOnlineUpgrade = 13;
-constexpr int kCheckForUpdates = 25;
-constexpr int kTemplateLogin = 38;
-constexpr int kCheckDownload = 39;
-constexpr int kSolutionUpgrade = 41;
-constexpr int kSolutionDownload = 42;
-constexpr int kAllBatchesDone = 45;
 
 // Title hints.
 constexpr int kHintScheduled = 0;
@@ -225,7 +217,7 @@ QList<CUIDeviceBean> CUpgradeCenterForm::dropWithoutPackage(QList<CUIDeviceBean>
 
 void CUpgradeCenterForm::slotDeviveUpgrade(QList<CUIDeviceBean> &oDevList)
 {
-    const QList<CUIDeviceBean> work = dropWithoutPackage(oDevList, kOnlineUpgrade);
+    const QList<CUIDeviceBean> work = dropWithoutPackage(oDevList, loginEventCode(ELoginEvent::UpgradeCheck));
     const QDateTime now = CMaintainThread::now();
     if (windowOn() && now < m_oParam.oStartTime) {
         scheduleTask(work);
@@ -268,13 +260,13 @@ void CUpgradeCenterForm::startUpgradeTasks(QList<CUIDeviceBean> devices, bool te
         m_pRefreshTimer->start();
     emit sigUgdParamChanged(kHintUpgrading, QString());
     switch (devices.first().m_nEventType) {
-    case kSolutionUpgrade:
+    case loginEventCode(ELoginEvent::SolutionUpgrade):
         if (tellSolutionPage && m_pSolutionForm)
             m_pSolutionForm->addUpgradeDevList(devices);
         for (CUIDeviceBean &device : devices)
             emit sigDownLoad(device);
         break;
-    case kOnlineUpgrade:
+    case loginEventCode(ELoginEvent::UpgradeCheck):
         // A device upgraded by itself is checked first; channel upgrades carry their package addresses.
         if (getUpgradeScope(devices.first()) == kUpgradeScopeDevice) {
             slotBatchLoginDev(devices);
@@ -283,7 +275,7 @@ void CUpgradeCenterForm::startUpgradeTasks(QList<CUIDeviceBean> devices, bool te
                 emit sigDownLoad(device);
         }
         break;
-    case kLocalUpgrade:
+    case loginEventCode(ELoginEvent::LocalUpgrade):
         emit sigLocalUpgrade(devices);
         break;
     default:
@@ -298,16 +290,16 @@ void CUpgradeCenterForm::slotBatchLoginDev(QList<CUIDeviceBean> &oDevList)
         return;
     }
     switch (oDevList.first().m_nEventType) {
-    case kOnlineUpgrade:
-    case kCheckForUpdates:
-    case kCheckDownload: {
+    case loginEventCode(ELoginEvent::UpgradeCheck):
+    case loginEventCode(ELoginEvent::UpgradeCheckBatch):
+    case loginEventCode(ELoginEvent::UpgradeCheckCustom): {
         QWriteLocker locker(&m_oCheckLock);
         m_setAnswered.clear();
         m_lstCheck = oDevList;
     }
         emit sigBatchLoginDev(oDevList);
         break;
-    case kTemplateLogin:
+    case loginEventCode(ELoginEvent::UpgradeCheckInfo):
         emit sigBatchLoginDev(oDevList);
         break;
     default:
@@ -374,7 +366,7 @@ void CUpgradeCenterForm::finishVersionCheck(const CUIDeviceBean &result)
     slotRefreshUpgradeStatus();
 
     const int code = result.m_nEventType;
-    if (code != kCheckDownload && code != kOnlineUpgrade)
+    if (code != loginEventCode(ELoginEvent::UpgradeCheckCustom) && code != loginEventCode(ELoginEvent::UpgradeCheck))
         return;
     QList<CUIDeviceBean> collected;
     {
@@ -384,7 +376,7 @@ void CUpgradeCenterForm::finishVersionCheck(const CUIDeviceBean &result)
                 collected.append(device);
         }
     }
-    if (code == kCheckDownload) {
+    if (code == loginEventCode(ELoginEvent::UpgradeCheckCustom)) {
         startCheckDownloads(collected);
         return;
     }
@@ -412,10 +404,10 @@ void CUpgradeCenterForm::startCheckDownloads(const QList<CUIDeviceBean> &collect
             base +
             QStringLiteral("/LocalUgdFile_%1/").arg(CMaintainThread::now().toString(QStringLiteral("yyyyMMddhhmmss")));
         QString file = folder + QStringLiteral("UpgradeFile.csv");
-        if (m_pEngine->getCheckDwdPath(file, kCheckDownload))
+        if (m_pEngine->getCheckDwdPath(file, loginEventCode(ELoginEvent::UpgradeCheckCustom)))
             QDir().mkpath(folder);
     }
-    if (!m_pEngine->addCheckDwdDevices(collected, kCheckDownload)) {
+    if (!m_pEngine->addCheckDwdDevices(collected, loginEventCode(ELoginEvent::UpgradeCheckCustom))) {
         // Nothing to download: the upgrade dialog's button comes back, and the user reads why.
         m_pCustomForm->endCheckDownload();
         tellCheckOutcome();
@@ -595,7 +587,8 @@ void CUpgradeCenterForm::cancelWaitingDownloads()
 {
     emit sigUgdParamChanged(kHintDownloadEnded, QString());
     // Taken before the engine clears its batches (on the queued request below).
-    QList<CUIDeviceBean> solutionEntries = m_pEngine->takeCheckDwdDevices(kSolutionDownload);
+    QList<CUIDeviceBean> solutionEntries =
+        m_pEngine->takeCheckDwdDevices(loginEventCode(ELoginEvent::SolutionDownload));
     QList<CUIDeviceBean> all;
     emit sigDelUgdWaitDev(all);
     if (m_pSolutionForm)
@@ -620,7 +613,8 @@ void CUpgradeCenterForm::slotRefreshUpgradeStatus()
     m_lstPendingResults.clear();
     QList<CUIDeviceBean> toStore;
     for (const CUIDeviceBean &bean : qAsConst(results)) {
-        if (bean.m_nEventType != kSolutionUpgrade && bean.m_nEventType != kSolutionDownload)
+        if (loginEventOf(bean.m_nEventType) != ELoginEvent::SolutionUpgrade &&
+            loginEventOf(bean.m_nEventType) != ELoginEvent::SolutionDownload)
             toStore.append(bean);
     }
     if (!toStore.isEmpty())
@@ -677,11 +671,11 @@ void CUpgradeCenterForm::slotBatchUpgradeDev(QList<CUIDeviceBean> &oDevList, int
 {
     if (oDevList.isEmpty())
         return;
-    if (nType == kSolutionDownload) {
+    if (nType == loginEventCode(ELoginEvent::SolutionDownload)) {
         if (m_pSolutionForm)
             m_pSolutionForm->setDownloading(false);
         LOG_INFO(QStringLiteral("slotBatchLoginSolution:create download task,list size: %1").arg(oDevList.size()));
-    } else if (nType == kSolutionUpgrade) {
+    } else if (nType == loginEventCode(ELoginEvent::SolutionUpgrade)) {
         if (m_pSolutionForm)
             m_pSolutionForm->setUpgrading(false);
         m_lstSolutionBatch += oDevList;
@@ -692,8 +686,8 @@ void CUpgradeCenterForm::slotBatchUpgradeDev(QList<CUIDeviceBean> &oDevList, int
 
     QList<CUIDeviceBean> toFetch = oDevList;
     const int code = oDevList.first().m_nEventType;
-    if (code == kSolutionUpgrade) {
-        toFetch = dropWithoutPackage(oDevList, kSolutionUpgrade);
+    if (code == loginEventCode(ELoginEvent::SolutionUpgrade)) {
+        toFetch = dropWithoutPackage(oDevList, loginEventCode(ELoginEvent::SolutionUpgrade));
         const QDateTime now = CMaintainThread::now();
         if (windowOn() && now < m_oParam.oStartTime) {
             scheduleTask(toFetch);
@@ -710,7 +704,7 @@ void CUpgradeCenterForm::slotBatchUpgradeDev(QList<CUIDeviceBean> &oDevList, int
         if (!m_pRefreshTimer->isActive())
             m_pRefreshTimer->start();
         emit sigUgdParamChanged(kHintUpgrading, QString());
-    } else if (code == kSolutionDownload) {
+    } else if (code == loginEventCode(ELoginEvent::SolutionDownload)) {
         QSettings settings(cfgFilePath(), QSettings::IniFormat);
         const QString caseName =
             settings.value(QStringLiteral("SolutionCase_%1/SolutionCaseName").arg(m_strProjectName)).toString();
@@ -718,14 +712,14 @@ void CUpgradeCenterForm::slotBatchUpgradeDev(QList<CUIDeviceBean> &oDevList, int
         const QString folder =
             m_oParam.strOnlinePath + QLatin1Char('/') + safeFileNamePart(caseName) + QLatin1Char('/');
         QString file = folder + QStringLiteral("UpgradeFile.csv");
-        if (m_pEngine->getCheckDwdPath(file, kSolutionDownload))
+        if (m_pEngine->getCheckDwdPath(file, loginEventCode(ELoginEvent::SolutionDownload)))
             QDir().mkpath(folder);
-        m_pEngine->addCheckDwdDevices(oDevList, kSolutionDownload);
+        m_pEngine->addCheckDwdDevices(oDevList, loginEventCode(ELoginEvent::SolutionDownload));
         if (!m_pRefreshTimer->isActive())
             m_pRefreshTimer->start();
     }
     for (CUIDeviceBean &device : toFetch) {
-        if (device.m_nEventType == kSolutionDownload && getUpgradeScope(device) == 0)
+        if (loginEventOf(device.m_nEventType) == ELoginEvent::SolutionDownload && getUpgradeScope(device) == 0)
             setUpgradeScope(device, kUpgradeScopeDevice);
         if (device.m_bHasNewVersion)
             emit sigDownLoad(device);
@@ -735,14 +729,14 @@ void CUpgradeCenterForm::slotBatchUpgradeDev(QList<CUIDeviceBean> &oDevList, int
 void CUpgradeCenterForm::slotCheckDwdFinish(QString strPath, QList<CUIDeviceBean> &oDevList, int nType)
 {
     switch (nType) {
-    case kCheckDownload:
+    case loginEventCode(ELoginEvent::UpgradeCheckCustom):
         m_pCustomForm->showDownloadFinished(strPath);
         break;
-    case kAllBatchesDone:
+    case loginEventCode(ELoginEvent::UpgradeBatchesDone):
         QTimer::singleShot(timings().downloadHintMs, this,
                            [this] { emit sigUgdParamChanged(kHintDownloadEnded, QString()); });
         break;
-    case kSolutionDownload:
+    case loginEventCode(ELoginEvent::SolutionDownload):
         if (m_pSolutionForm)
             m_pSolutionForm->setDownloading(true);
         m_strSolutionDownloadPath = strPath;

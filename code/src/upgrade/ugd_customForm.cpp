@@ -1,6 +1,7 @@
 #include "upgrade/ugd_customForm.h"
 
 #include "device/dev_deviceTypes.h"
+#include "device/dev_loginEvent.h"
 #include "upgrade/ugd_beanFields.h"
 #include "upgrade/ugd_customUgdTableModel.h"
 #include "upgrade/ugd_deviceUpgrade.h"
@@ -29,10 +30,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-constexpr int kCheckForUpdates = 25;
-constexpr int kCheckDownload = 39;
-constexpr int kChannelList = 40;
 constexpr int kRowHeight = 48;
 
 bool isUnsupportedType(qint64 type)
@@ -222,7 +219,7 @@ void CCustomUgdForm::setDevList(QList<CUIDeviceBean> &devices)
             if (known.contains(device.m_strDevKey))
                 continue;
             CUIDeviceBean copy = device;
-            copy.m_nEventType = kCheckForUpdates;
+            copy.m_nEventType = loginEventCode(ELoginEvent::UpgradeCheckBatch);
             added.append(copy);
         }
         if (!added.isEmpty())
@@ -376,12 +373,12 @@ void CCustomUgdForm::requestCheck(int code)
 
 void CCustomUgdForm::slotUpgradeDetection()
 {
-    requestCheck(kCheckForUpdates);
+    requestCheck(loginEventCode(ELoginEvent::UpgradeCheckBatch));
 }
 
 void CCustomUgdForm::slotCheckDownload()
 {
-    requestCheck(kCheckDownload);
+    requestCheck(loginEventCode(ELoginEvent::UpgradeCheckCustom));
 }
 
 void CCustomUgdForm::slotDeviceUpgrade()
@@ -408,7 +405,7 @@ void CCustomUgdForm::slotDevChannelUpgrade()
             continue;
         if (isDevUpgrading(device))
             return;
-        device.m_nEventType = kChannelList;
+        device.m_nEventType = loginEventCode(ELoginEvent::ChannelList);
         recorders.append(device);
     }
     if (recorders.isEmpty()) {

@@ -4,6 +4,7 @@
 #include "common/common_firmwarePackage.h"
 #include "common/common_func.h"
 #include "common/vx_logThread.h"
+#include "device/dev_loginEvent.h"
 #include "upgrade/thread_maintain.h"
 #include "upgrade/ugd_beanFields.h"
 #include "upgrade/ugd_checkOutcome.h"
@@ -31,10 +32,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-constexpr int kLocalUpgrade = CUpgradeTemplateFile::kLocalUpgrade;
-constexpr int kOnlineUpgrade = 13;
-constexpr int kTemplateLogin = 38;
 
 enum Row
 {
@@ -382,7 +379,7 @@ void CDeviceUpgrade::slotOkBtnClicked()
         }
         m_oUpgradeDevList = m_oDevList;
         for (CUIDeviceBean &device : m_oUpgradeDevList)
-            device.m_nEventType = kOnlineUpgrade;
+            device.m_nEventType = loginEventCode(ELoginEvent::UpgradeCheck);
     } else {
         if (path.isEmpty() || !isPackageName(path)) {
             warn(tr("Please select the upgrade file."));
@@ -402,7 +399,7 @@ void CDeviceUpgrade::slotOkBtnClicked()
         m_oUpgradeDevList = m_oDevList;
         for (CUIDeviceBean &device : m_oUpgradeDevList) {
             device.m_strUpgradePath = path;
-            device.m_nEventType = kLocalUpgrade;
+            device.m_nEventType = loginEventCode(ELoginEvent::LocalUpgrade);
             const int channels = getUpgradeChannelIds(device).size();
             device.m_lstUpgradeFiles.clear();
             for (int i = 0; i < channels; ++i)
@@ -477,7 +474,7 @@ void CDeviceUpgrade::slotExportTemplateFile()
     m_setLoggedIn.clear();
     QList<CUIDeviceBean> devices = m_oDevList;
     for (CUIDeviceBean &device : devices)
-        device.m_nEventType = kTemplateLogin;
+        device.m_nEventType = loginEventCode(ELoginEvent::UpgradeCheckInfo);
     emit sigLoginDev(devices);
 }
 

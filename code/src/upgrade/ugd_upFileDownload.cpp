@@ -2,6 +2,7 @@
 
 #include "common/ugd_protocol.h"
 #include "common/vx_logThread.h"
+#include "device/dev_loginEvent.h"
 #include "device/dev_operateStatus.h"
 #include "upgrade/thread_maintain.h"
 
@@ -25,9 +26,9 @@ int CUpFileDownload::InitDownload()
 {
     if (m_oBean.m_strPackageUrl.isEmpty()) {
         setChnStatusByUrl(OPERATE_DOWNLOAD_FAILED);
-        if (m_oBean.m_nEventType == 41)
+        if (loginEventOf(m_oBean.m_nEventType) == ELoginEvent::SolutionUpgrade)
             m_oBean.m_lUpgradeStatus = OPERATE_UPGRADE_NO_MATCH_VERSION;
-        else if (m_oBean.m_nEventType == 42)
+        else if (loginEventOf(m_oBean.m_nEventType) == ELoginEvent::SolutionDownload)
             m_oBean.m_lUpgradeStatus = OPERATE_DOWNLOAD_NO_MATCH_VERSION;
         emit sigResult(m_oBean);
         emit sigUpgrade(QString(), m_oBean);

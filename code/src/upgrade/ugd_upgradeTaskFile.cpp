@@ -6,6 +6,7 @@
 #include "common/common_func.h"
 #include "common/common_pswd.h"
 #include "common/vx_logThread.h"
+#include "device/dev_loginEvent.h"
 #include "device/dev_operateStatus.h"
 #include "upgrade/ugd_beanFields.h"
 #include "upgrade/ugd_upgradeColumns.h"
@@ -18,10 +19,6 @@
 #include <string>
 
 namespace {
-
-constexpr int kLocalUpgrade = 12;
-constexpr int kOnlineUpgrade = 13;
-constexpr int kSolutionUpgrade = 41;
 // A task lists the devices of a project, each with its channels: far below this.
 constexpr qint64 kMaxFileBytes = 16 * 1024 * 1024;
 
@@ -34,7 +31,7 @@ constexpr int kPasswordField = 3;
 // Online and solution tasks fetch their packages again after a restart: they keep the addresses.
 bool keepsUrls(int code)
 {
-    return code == kOnlineUpgrade || code == kSolutionUpgrade;
+    return code == loginEventCode(ELoginEvent::UpgradeCheck) || code == loginEventCode(ELoginEvent::SolutionUpgrade);
 }
 
 // Bounds of the file's texts: names, models and versions are short; a path or address is not.
@@ -85,7 +82,8 @@ bool CUpgradeTaskFile::save(const QString &path, const QList<CUIDeviceBean> &dev
             const QVector<qint32> channels = getUpgradeChannelIds(device);
             for (int i = 0; i < channels.size(); ++i) {
                 const QString version = keepsUrls(code) ? device.m_lstDownloads.value(i) : QString();
-                const QString path = code == kLocalUpgrade ? device.m_lstUpgradeFiles.value(i) : QString();
+                const QString path =
+                    code == loginEventCode(ELoginEvent::LocalUpgrade) ? device.m_lstUpgradeFiles.value(i) : QString();
                 text += CUpgradeColumns::writeLine({channelRowText(device.m_strIP, channels.at(i)),
                                                     QString::number(device.m_nPort), QString(), QString(), QString(),
                                                     version, path});
@@ -128,7 +126,9 @@ CUpgradeTaskFile::Contents CUpgradeTaskFile::load(const QString &path)
     CsvRecord first = table.records.value(0);
     first.nLine = 1;
     CCsvRowCheck head(first);
-    const int code = int(head.choice(0, {kLocalUpgrade, kOnlineUpgrade, kSolutionUpgrade}));
+    const int code =
+        int(head.choice(0, {loginEventCode(ELoginEvent::LocalUpgrade), loginEventCode(ELoginEvent::UpgradeCheck),
+                            loginEventCode(ELoginEvent::SolutionUpgrade)}));
     if (table.records.size() < 2 || table.records.at(1).fields.size() < kTaskColumns.size())
         head.refuse(0, QCoreApplication::translate("CUpgradeTaskFile", "The header is missing or short"));
     if (!head.ok()) {
@@ -183,7 +183,7 @@ CUpgradeTaskFile::Contents CUpgradeTaskFile::load(const QString &path)
             QVector<qint32> ids = getUpgradeChannelIds(device);
             ids.append(qint32(channel));
             setUpgradeChannels(device, ids);
-            if (code == kLocalUpgrade)
+            if (code == loginEventCode(ELoginEvent::LocalUpgrade))
                 device.m_lstUpgradeFiles.append(path);
             if (keepsUrls(code))
                 device.m_lstDownloads.append(version);

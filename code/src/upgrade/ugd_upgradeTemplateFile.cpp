@@ -3,6 +3,7 @@
 #include "common/common_csv.h"
 #include "common/common_firmwarePackage.h"
 #include "common/vx_logThread.h"
+#include "device/dev_loginEvent.h"
 #include "upgrade/ugd_beanFields.h"
 
 #include <QFileInfo>
@@ -85,7 +86,7 @@ CUpgradeTemplateFile::Result CUpgradeTemplateFile::read(const QString &path, con
                 rowPath = folder + QLatin1Char('/') + rowPath;
             CUIDeviceBean entry = candidates.takeAt(match);
             entry.m_strUpgradePath = checkedPackage(rowPath, record.nLine, refused);
-            entry.m_nEventType = kLocalUpgrade;
+            entry.m_nEventType = loginEventCode(ELoginEvent::LocalUpgrade);
             setUpgradeScope(entry, getUpgradeScope(entry) == kUpgradeScopeChannels
                                        ? kUpgradeScopeDevice | kUpgradeScopeChannels
                                        : kUpgradeScopeDevice);
@@ -126,7 +127,7 @@ CUpgradeTemplateFile::Result CUpgradeTemplateFile::read(const QString &path, con
             CUIDeviceBean entry = candidate;
             setChannelPath(entry);
             setUpgradeScope(entry, kUpgradeScopeChannels);
-            entry.m_nEventType = kLocalUpgrade;
+            entry.m_nEventType = loginEventCode(ELoginEvent::LocalUpgrade);
             prepared->append(entry);
         }
     }

@@ -17,9 +17,6 @@ class CUpgradeTemplateFile
 {
     Q_DECLARE_TR_FUNCTIONS(CDeviceUpgrade)
 public:
-    // Operation code of a device prepared for a local-package upgrade.
-    static constexpr int kLocalUpgrade = 12;
-
     enum Result
     {
         Read,       // prepared holds the matched devices (possibly none)

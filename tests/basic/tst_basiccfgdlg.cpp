@@ -509,12 +509,14 @@ void TestBasicCfgDlg::resultLineAndOverlay()
     dlg->setCfgResult(false);
     QVERIFY(dlg->resultText()->isVisible());
     QCOMPARE(dlg->resultText()->text(), QStringLiteral("Unable to save!"));
-    QVERIFY(dlg->resultTimer()->isActive());
-    QCOMPARE(dlg->resultTimer()->interval(), CBasicCfgDlg::kResultMs);
-    // A second result replaces the first and starts the five seconds again.
+    // A failure stays on show until the next result.
+    QVERIFY(!dlg->resultTimer()->isActive());
+    // A second result replaces the first; a success shows for five seconds.
     dlg->saveButton()->click();
     dlg->setCfgResult(true);
     QCOMPARE(dlg->resultText()->text(), QStringLiteral("Saved!"));
+    QVERIFY(dlg->resultTimer()->isActive());
+    QCOMPARE(dlg->resultTimer()->interval(), CBasicCfgDlg::kResultMs);
     QVERIFY(dlg->resultIcon()->styleSheet().contains(QLatin1String("dev_cfg_succeed.png")));
     QVERIFY(!dlg->waitWidget()->isVisible());
     dlg->onTimerSlot();
@@ -553,6 +555,8 @@ void TestBasicCfgDlg::batchEndTellsTheCounts()
     QVERIFY(dlg->resultIcon()->styleSheet().contains(ok ? QLatin1String("dev_cfg_succeed.png")
                                                         : QLatin1String("dev_cfg_failed.png")));
     QVERIFY(!dlg->waitWidget()->isVisible());
+    // Only a full success fades; any failure stays until the user's next save.
+    QCOMPARE(dlg->resultTimer()->isActive(), ok);
 }
 
 void TestBasicCfgDlg::storageSaveAndFormat()

@@ -732,7 +732,12 @@ void CBasicCfgDlg::showResult(const QString &text, bool ok)
     m_pMsgLbl->setToolTip(text);
     m_pIconLbl->setStyleSheet(ok ? QStringLiteral("QLabel{background-image:url(:/images/dev_cfg_succeed.png);}")
                                  : QStringLiteral("QLabel{background-image:url(:/images/dev_cfg_failed.png);}"));
-    m_pResultTimer->start(kResultMs);
+    // A success fades after a while; a failure stays until the next result, so that what the devices
+    // did not take is seen.
+    if (ok)
+        m_pResultTimer->start(kResultMs);
+    else
+        m_pResultTimer->stop();
 }
 
 void CBasicCfgDlg::onTimerSlot()

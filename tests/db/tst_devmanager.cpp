@@ -3,12 +3,15 @@
 // refused passwords; id queries; failures that must leave cache and file as they were.
 
 #include "common/common_pswd.h"
+#include "common/vx_logThread.h"
 #include "db/dbmanager.h"
 #include "db/devmanager.h"
 #include "db/promanager.h"
 #include "dbtestutil.h"
+#include "support/logtail.h"
 #include "support/testenv.h"
 
+#include <QScopeGuard>
 #include <QtConcurrent>
 #include <QtTest>
 
@@ -398,8 +401,16 @@ void TestDevManager::modifiesStoredDevicesOnly()
 
     devices[1].m_lDevType = -5; // sign survives the 32-bit column
     QList<CUIDeviceBean> list = {devices[1], unknown};
+    CVXLogThread::instance()->init();
+    const auto stopLog = qScopeGuard([] { CVXLogThread::instance()->shutdown(); });
+    CLogTail log;
+    log.newText();
     QCOMPARE(m_store->ModifyElements(list), 0);
     VERIFY_CACHE_MATCHES_FILE();
+    // A device in no project is not stored: writing its state back is normal, not an error.
+    const QString logged = log.newText();
+    QVERIFY2(logged.contains(QLatin1String("ModifyElements End")), qPrintable(logged));
+    QVERIFY2(!logged.contains(QLatin1String("ERROR")), qPrintable(logged));
 
     devices[0].m_strIP = QStringLiteral("10.0.1.1");
     devices[0].m_nPort = 37777;

@@ -764,7 +764,8 @@ int CDevManager::updateListed(const QList<CUIDeviceBean> &list, const char *sql,
     QReadLocker cacheLocker(&g_devCacheLock);
     for (const CUIDeviceBean &bean : list) {
         if (!findDevice(bean.m_lDevId, changes, false)) {
-            LOG_ERROR(notFoundText(bean));
+            // A device that is in no project yet is not stored: writing its state back is normal.
+            DEV_TRACE(notFoundText(bean));
             continue;
         }
         const int rc = writeRow(update.get(), bean);

@@ -18,6 +18,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <algorithm>
+
 #include <limits>
 
 #include <memory>
@@ -339,10 +341,10 @@ void TestDiscoveryIntake::searchFillsTableLogsInAndEnds()
     QVERIFY(ORVEX_Sim_LoadFleetJson(kFleet, int(sizeof(kFleet) - 1)));
     auto page = std::make_unique<CBasicMainWgt>();
     page->projects().switchProject(2);
-    // A search ends once a whole tick of the dispatcher has passed without a login result. The site's
-    // logins must answer within the first tick, which a loaded machine under the sanitizers does not
-    // promise in 1 s; a longer tick keeps the rule and gives them the time.
-    page->dispatcher().setTickInterval(5000);
+    // A search ends once a whole tick of the dispatcher has passed without a login result. The test
+    // ticks by hand once every device has answered, so a loaded machine cannot end the search before
+    // its logins come back.
+    page->dispatcher().setTickInterval(3600 * 1000);
     CUISearchModeBean mode;
     mode.m_strUser = QStringLiteral("admin");
     mode.m_strPassword = QStringLiteral("123456");
@@ -354,7 +356,19 @@ void TestDiscoveryIntake::searchFillsTableLogsInAndEnds()
     clock.start();
     page->search().slotSearchBtnClicked();
     QVERIFY(page->search().isSearching());
-    QTRY_VERIFY_WITH_TIMEOUT(!page->search().isSearching(), 60000);
+    const auto answered = [&page]() {
+        const QMap<qint64, CUIDeviceBean> devices = page->getDevMap();
+        return devices.size() == 3 && std::all_of(devices.cbegin(), devices.cend(), [](const CUIDeviceBean &bean) {
+                   return bean.m_nLoginState != 0;
+               });
+    };
+    QTRY_VERIFY(answered());
+    QTRY_COMPARE(logouts.size(), 2);
+    QVERIFY(page->search().isSearching());
+    // One tick closes the round the results came in, the next passes without one.
+    page->dispatcher().tick();
+    page->dispatcher().tick();
+    QTRY_VERIFY(!page->search().isSearching());
     QVERIFY(clock.elapsed() >= 2000);
 
     const QMap<qint64, CUIDeviceBean> map = page->getDevMap();

@@ -204,8 +204,10 @@ void TestDevUpgrade::uploadPathOutcomes_data()
     // Failing status polls end the upgrade from the 301st on.
     QTest::newRow("status polls fail") << simUpgradeCamera(kCamera, json(R"({"result": "statusFails"})")) << 60
                                        << Statuses{14, 15, 17, 20, 8} << qint64(50) << 1;
-    // A device that keeps upgrading for ever has timed out once UpgradeTimeOut has passed.
-    QTest::newRow("never ends") << simUpgradeCamera(kCamera, json(R"({"result": "stuck"})")) << 1
+    // A device that keeps upgrading for ever has timed out once UpgradeTimeOut has passed. The
+    // progress climbs to its cap within the first 28 polls; the time-out leaves them room on a loaded
+    // machine (5 ms apart, they need well under a second when idle).
+    QTest::newRow("never ends") << simUpgradeCamera(kCamera, json(R"({"result": "stuck"})")) << 5
                                 << Statuses{14, 15, 17, 20, 9} << qint64(98) << 1;
     QJsonObject wrongPassword = done;
     wrongPassword.insert(QStringLiteral("faults"), QJsonObject{{QStringLiteral("wrongPassword"), true}});

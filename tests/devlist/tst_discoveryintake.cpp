@@ -358,9 +358,8 @@ void TestDiscoveryIntake::searchFillsTableLogsInAndEnds()
     QVERIFY(page->search().isSearching());
     const auto answered = [&page]() {
         const QMap<qint64, CUIDeviceBean> devices = page->getDevMap();
-        return devices.size() == 3 && std::all_of(devices.cbegin(), devices.cend(), [](const CUIDeviceBean &bean) {
-                   return bean.m_nLoginState != 0;
-               });
+        return devices.size() == 3 && std::all_of(devices.cbegin(), devices.cend(),
+                                                  [](const CUIDeviceBean &bean) { return bean.m_nLoginState != 0; });
     };
     QTRY_VERIFY(answered());
     QTRY_COMPARE(logouts.size(), 2);

@@ -3,6 +3,7 @@
 #include "widgets/vxlineedit.h"
 
 #include <QSignalSpy>
+#include <QVBoxLayout>
 #include <QtTest>
 
 // The slider with its value edit, and the click-to-position formula of its slider part.
@@ -13,6 +14,7 @@ private slots:
     void pressJumpsToClickedValue_data();
     void pressJumpsToClickedValue();
     void typedValueIsClampedAndMovesSlider();
+    void enterThenLeavingReportsOnce();
     void emptyEditSetsSliderToItsBound_data();
     void emptyEditSetsSliderToItsBound();
     void dragReportsOnceAtRelease();
@@ -71,6 +73,32 @@ void TestSlider::typedValueIsClampedAndMovesSlider()
     QCOMPARE(changed.count(), 1);
     QCOMPARE(changed.first().first().toInt(), 255);
     QCOMPARE(slider.edit()->toolTip(), QString("[0 ~ 255]"));
+}
+
+// Enter finishes the edit, and leaving the edit finishes it again: the value, already taken, is not
+// reported a second time (each report becomes a job on the device).
+void TestSlider::enterThenLeavingReportsOnce()
+{
+    QWidget host;
+    auto *slider = new CSlider(&host);
+    auto *elsewhere = new QLineEdit(&host);
+    auto *layout = new QVBoxLayout(&host);
+    layout->addWidget(slider);
+    layout->addWidget(elsewhere);
+    slider->setRange(0, 100);
+    slider->setValue(50);
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    QSignalSpy changed(slider, &CSlider::valueChanged);
+    QSignalSpy finished(slider->edit(), &QLineEdit::editingFinished);
+    slider->edit()->setFocus();
+    slider->edit()->clear();
+    QTest::keyClicks(slider->edit(), "99");
+    QTest::keyClick(slider->edit(), Qt::Key_Return);
+    elsewhere->setFocus();
+    QTRY_COMPARE(finished.count(), 2);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed.first().first().toInt(), 99);
 }
 
 void TestSlider::emptyEditSetsSliderToItsBound_data()

@@ -190,6 +190,7 @@ private slots:
     void serverExportFileThatCannotBeCreatedEndsTheRun();
     void engineExportFileThatCannotBeCreatedFailsTheDevices();
     void nameImportFailuresLeaveTheRun();
+    void aRequestDuringARunIsRefused();
     void hostileRowsAreNamedAndLeaveTheirDevicesAlone_data();
     void hostileRowsAreNamedAndLeaveTheirDevicesAlone();
 
@@ -482,6 +483,35 @@ void TestDevCfgImportRun::nameImportFailuresLeaveTheRun()
     QCOMPARE(page.status(2), qint64(OPERATE_LOGIN_FAILED));
     QCOMPARE(readSimDeviceName("127.7.0.1"), QStringLiteral("New"));
     QCOMPARE(readSimDeviceName("127.7.0.2"), QStringLiteral("B"));
+    QCOMPARE(page.inHand, 0);
+}
+
+// The import dialog can be closed while its run goes on, and the page opened again for another kind:
+// the run in hand keeps its devices and kind, and the new request is refused with the reason.
+void TestDevCfgImportRun::aRequestDuringARunIsRefused()
+{
+    QVERIFY(loadSimFleet({camera("127.7.0.1", "CAM1", "Front"), camera("127.7.0.2", "CAM2", "Back"),
+                          camera("127.7.0.3", "CAM3", "Side")}));
+    CPageStub &page = *m_page;
+    page.devList = {listed(1, "127.7.0.1", "CAM1"), listed(2, "127.7.0.2", "CAM2"), listed(3, "127.7.0.3", "CAM3")};
+    QTemporaryDir dir;
+    const QString names = dir.filePath(QStringLiteral("names.csv"));
+    const QString servers = dir.filePath(QStringLiteral("servers.csv"));
+
+    page.run.setImportType(CDevCfgImportRun::DeviceName);
+    page.run.slotGetDevList(names, true);
+    QVERIFY(page.run.isRunning());
+    page.run.slotGetDevList(servers, true);
+    QCOMPARE(page.dialogTexts.size(), 1);
+    QCOMPARE(page.dialogTexts.first(), qMakePair(CDevCfgImportRun::busyText(), ULONG(4)));
+    QCOMPARE(page.run.batchList().size(), 3);
+
+    QTRY_COMPARE(page.dialogTexts.size(), 2);
+    QCOMPARE(page.dialogTexts.last(),
+             qMakePair(QStringLiteral("Completed. 3 device(s) succeeded, 0 device(s) failed."), ULONG(0)));
+    QVERIFY(!page.run.isRunning());
+    QVERIFY(fileText(names).contains(QStringLiteral(",Side\n")));
+    QVERIFY(!QFile::exists(servers));
     QCOMPARE(page.inHand, 0);
 }
 

@@ -65,6 +65,11 @@ bool CDevCfgImportRun::isRunEvent(qint32 nCode)
     }
 }
 
+QString CDevCfgImportRun::busyText()
+{
+    return tr("A save is in progress. Please wait until it has ended on every device.");
+}
+
 bool CDevCfgImportRun::isPending(qint64 lDevId) const
 {
     for (const CUIDeviceBean &bean : m_oBatchCfgList) {
@@ -78,6 +83,10 @@ bool CDevCfgImportRun::isPending(qint64 lDevId) const
 
 void CDevCfgImportRun::slotGetDevList(QString strPath, bool bExport)
 {
+    if (isRunning()) {
+        emit sigExportEndDlg(busyText(), 4);
+        return;
+    }
     m_nSucceedNum = 0;
     m_strPath = strPath;
     m_bExport = bExport;

@@ -95,6 +95,10 @@ public:
     static bool isRunEvent(qint32 nCode);
     // True while the device (by id) waits in the run's pending list.
     bool isPending(qint64 lDevId) const;
+    // True from a request until its last device has its result: a run's devices, file and kind stay
+    // its own, so another request meanwhile is refused.
+    bool isRunning() const { return !m_oBatchCfgList.isEmpty() || m_bEngineExportRunning; }
+    static QString busyText();
     // One login result of a run device, handed on by the page's login-event timer.
     void dealLoginEvent(const CUIDeviceBean &oBean);
     // One engine result of a name or OSD import (code 29) or a server import (35, 36).

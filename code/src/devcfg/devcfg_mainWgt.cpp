@@ -714,6 +714,11 @@ void CDevCfgMainWgt::slotoModifyOSDBtnClicked()
 
 void CDevCfgMainWgt::openImportDlg(int kind)
 {
+    // A run closed away mid-way goes on; its kind and devices must not change under it.
+    if (m_pImportRun->isRunning()) {
+        showMessage(CMsgDlg::MsgWarning, CDevCfgImportRun::busyText());
+        return;
+    }
     m_nImportType = kind;
     if (!collectBatch(loginEventCode(ELoginEvent::NameOsdFirstLogin)))
         return;

@@ -136,11 +136,11 @@ void CDevListSearchCommands::startDiscovery()
 
 bool CDevListSearchCommands::isSearchOrRefreshRunning()
 {
-    if (m_bRefreshing) {
+    if (isRefreshing()) {
         m_host.showMessage(CMsgDlg::MsgWarning, tr("Refreshing... Please try again later."));
         return true;
     }
-    if (m_bSearching) {
+    if (isSearching()) {
         m_host.showMessage(CMsgDlg::MsgWarning, tr("Searching... Please try again later."));
         return true;
     }
@@ -159,7 +159,7 @@ void CDevListSearchCommands::startSearch()
     m_store.setManualAddMode(false);
     // The stored list and the next id change only while discovery cannot see the page.
     setDiscoveryAttached(false);
-    m_bSearching = true;
+    m_ePhase = EPhase::Searching;
     m_dispatcher.markBusy();
     m_oSearchUpdateList.clear();
     loadStoredDevices();
@@ -222,7 +222,7 @@ void CDevListSearchCommands::slotCheckSearchTOut()
     m_store.clearPending();
     m_lstLoginWaiting.clear();
     m_pLoginSliceTimer->stop();
-    m_bSearching = false;
+    m_ePhase = EPhase::Idle;
     m_pSearchTimer->stop();
     storeUpdates(m_oSearchUpdateList);
     emit sigUpdateDevCount(m_store.size());
@@ -260,7 +260,7 @@ void CDevListSearchCommands::slotRefreshBtnClicked()
                               "Please edit the IP and then refresh."));
         return;
     }
-    m_bRefreshing = true;
+    m_ePhase = EPhase::Refreshing;
     m_dispatcher.markBusy();
     m_oRefreshUpdateList.clear();
     emit sigRefreshRunning(true);
@@ -279,7 +279,7 @@ void CDevListSearchCommands::slotCheckRefreshTOut()
 {
     if (!m_dispatcher.isDrained())
         return;
-    m_bRefreshing = false;
+    m_ePhase = EPhase::Idle;
     m_pRefreshTimer->stop();
     storeUpdates(m_oRefreshUpdateList);
     emit sigDevListSettled();
@@ -325,10 +325,9 @@ void CDevListSearchCommands::resetPageActivity()
     m_lstLoginWaiting.clear();
     m_pLoginSliceTimer->stop();
     m_pRefreshTimer->stop();
-    m_bRefreshing = false;
-    emit sigRefreshRunning(false);
     m_pSearchTimer->stop();
-    m_bSearching = false;
+    m_ePhase = EPhase::Idle;
+    emit sigRefreshRunning(false);
     emit sigSearchRunning(false);
     // Whatever they logged in so far is not stored: the next search or refresh starts afresh.
     m_oSearchUpdateList.clear();

@@ -46,8 +46,8 @@ public:
     // device that moved has its stored row rewritten through the database queue.
     void Update(stDiscoveryBean &answer) override;
 
-    bool isSearching() const { return m_bSearching; }
-    bool isRefreshing() const { return m_bRefreshing; }
+    bool isSearching() const { return m_ePhase == EPhase::Searching; }
+    bool isRefreshing() const { return m_ePhase == EPhase::Refreshing; }
     // True, with the user told which, while a search or a refresh runs: neither starts over the other.
     bool isSearchOrRefreshRunning();
 
@@ -115,8 +115,16 @@ private:
     // The devices the running search and refresh logged in.
     CSharedBeanList m_oSearchUpdateList;
     CSharedBeanList m_oRefreshUpdateList;
-    bool m_bSearching = false;
-    bool m_bRefreshing = false;
+    // Idle -> Searching (discovery and logins until the dispatcher drains) -> Idle, or
+    // Idle -> Refreshing (logins of the listed devices until it drains) -> Idle; one at a time, and a
+    // page switch or project change drops either back to Idle.
+    enum class EPhase
+    {
+        Idle,
+        Searching,
+        Refreshing
+    };
+    EPhase m_ePhase = EPhase::Idle;
 
     CUISearchModeBean m_oSearchModeBean;
     QPointer<CSearchCfg> m_pSearchCfg;

@@ -20,6 +20,7 @@
 #include "shell/vx_startup.h"
 #include "solution/ugd_soultionForm.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
@@ -89,6 +90,17 @@ template<typename T> T *child(QWidget *root, const QString &name)
     if (!found)
         fail(QStringLiteral("no widget %1").arg(name));
     return found;
+}
+
+// The visible button showing the text (translated in the context), as a user finds it.
+QAbstractButton *button(QWidget *root, const char *context, const char *text)
+{
+    const QString shown = QCoreApplication::translate(context, text);
+    for (QAbstractButton *found : root->findChildren<QAbstractButton *>()) {
+        if (found->isVisible() && found->text() == shown)
+            return found;
+    }
+    fail(QStringLiteral("no button %1").arg(shown));
 }
 
 // A left press on a navigation entry (the entries react to the press, as a user's click).
@@ -199,6 +211,8 @@ int main(int argc, char *argv[])
             if (!searchSettings)
                 fail(QStringLiteral("no Search Settings entry"));
             shootModal([&]() { searchSettings->trigger(); }, QStringLiteral("search_settings"));
+
+            shootModal([&]() { button(deviceList, "CBasicMainWgt", "Add")->click(); }, QStringLiteral("add_device"));
 
             shootModal([&]() { child<QPushButton>(&window, QStringLiteral("oSystemCfg"))->click(); },
                        QStringLiteral("client_config"));

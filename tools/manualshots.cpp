@@ -11,6 +11,7 @@
 #include "common/common_func.h"
 #include "common/vx_customizedProduct.h"
 #include "common/vx_logThread.h"
+#include "devcfg/devcfg_mainWgt.h"
 #include "device/dev_discovery.h"
 #include "device/dev_metaTypes.h"
 #include "devlist/basic_mainWgt.h"
@@ -19,6 +20,7 @@
 #include "shell/vx_pageInstall.h"
 #include "shell/vx_startup.h"
 #include "solution/ugd_soultionForm.h"
+#include "widgets/waitingdlg.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -111,16 +113,44 @@ void pressEntry(QWidget *window, const QString &entry, const QString &frame)
     QTest::mouseRelease(target, Qt::LeftButton, Qt::NoModifier, target->rect().center());
 }
 
-// Calls open, which shows a modal dialog and returns once it is closed; the dialog is saved under name
-// as soon as it shows, then closed.
-void shootModal(const std::function<void()> &open, const QString &name)
+// The menu entry (an action of the page) showing the text, as a user picks it.
+QAction *action(QWidget *root, const char *context, const char *text)
+{
+    const QString shown = QCoreApplication::translate(context, text);
+    for (QAction *found : root->findChildren<QAction *>()) {
+        if (found->text() == shown)
+            return found;
+    }
+    fail(QStringLiteral("no entry %1").arg(shown));
+}
+
+// Ticks or unticks a row of the page's device table by a click into its check column.
+void clickRowCheck(QWidget *page, int row)
+{
+    auto *table = child<QTableView>(page, QStringLiteral("oTableView"));
+    const QRect cell = table->visualRect(table->model()->index(row, 0));
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+}
+
+bool busy(QWidget *root)
+{
+    for (WaitWidget *overlay : root->findChildren<WaitWidget *>()) {
+        if (overlay->isVisible())
+            return true;
+    }
+    return false;
+}
+
+// Calls open, which shows a modal dialog (and returns at once or once the dialog is closed); the dialog
+// is saved under name once it shows and has read what it shows, then closed.
+void shootModal(QWidget *window, const std::function<void()> &open, const QString &name)
 {
     bool shot = false;
     QTimer poll;
     poll.setInterval(100);
     QObject::connect(&poll, &QTimer::timeout, [&]() {
         QWidget *dialog = QApplication::activeModalWidget();
-        if (!dialog || !dialog->isVisible())
+        if (!dialog || !dialog->isVisible() || busy(dialog) || busy(window))
             return;
         poll.stop();
         save(dialog, name);
@@ -129,8 +159,7 @@ void shootModal(const std::function<void()> &open, const QString &name)
     });
     poll.start();
     open();
-    if (!shot)
-        fail(QStringLiteral("no dialog for %1").arg(name));
+    waitFor([&]() { return shot; }, QStringLiteral("dialog for %1").arg(name));
 }
 
 // The rows' names and statuses stay the same for three seconds: the start-up search and its logins are
@@ -193,7 +222,7 @@ int main(int argc, char *argv[])
         registerAdvancedPages();
         CVXKMainWind window;
         CBasicMainWgt *deviceList = installDeviceListPage(&window);
-        installDevConfigPage(&window);
+        CDevCfgMainWgt *devConfig = installDevConfigPage(&window);
         CSoultionUgdForm::registerPage();
         installUpgradeCenter(&window, deviceList);
         installNvrPage(&window);
@@ -203,22 +232,36 @@ int main(int argc, char *argv[])
             waitForSettledList(deviceList);
             save(&window, QStringLiteral("devlist"));
 
-            QAction *searchSettings = nullptr;
-            for (QAction *action : deviceList->findChildren<QAction *>()) {
-                if (action->text() == QCoreApplication::translate("CSearchDevWgt", "Search Settings"))
-                    searchSettings = action;
-            }
-            if (!searchSettings)
-                fail(QStringLiteral("no Search Settings entry"));
-            shootModal([&]() { searchSettings->trigger(); }, QStringLiteral("search_settings"));
+            shootModal(
+                &window, [&]() { action(deviceList, "CSearchDevWgt", "Search Settings")->trigger(); },
+                QStringLiteral("search_settings"));
 
-            shootModal([&]() { button(deviceList, "CBasicMainWgt", "Add")->click(); }, QStringLiteral("add_device"));
+            shootModal(
+                &window, [&]() { button(deviceList, "CBasicMainWgt", "Add")->click(); }, QStringLiteral("add_device"));
 
-            shootModal([&]() { child<QPushButton>(&window, QStringLiteral("oSystemCfg"))->click(); },
-                       QStringLiteral("client_config"));
+            shootModal(
+                &window, [&]() { child<QPushButton>(&window, QStringLiteral("oSystemCfg"))->click(); },
+                QStringLiteral("client_config"));
+
+            // Maintenance of the first device (System Config > Maintenance).
+            clickRowCheck(deviceList, 0);
+            shootModal(
+                &window, [&]() { action(deviceList, "CBasicMainWgt", "Maintenance")->trigger(); },
+                QStringLiteral("maintenance"));
+            clickRowCheck(deviceList, 0);
 
             pressEntry(&window, QStringLiteral("oDevCfgAct"), QStringLiteral("oMenuFrm"));
             save(&window, QStringLiteral("devcfg"));
+
+            // Basic and Advanced Config of the first camera.
+            clickRowCheck(devConfig, 0);
+            shootModal(
+                &window, [&]() { button(devConfig, "CDevCfgMainWgt", "Basic Config")->click(); },
+                QStringLiteral("basic_config"));
+            shootModal(
+                &window, [&]() { button(devConfig, "CDevCfgMainWgt", "Advanced Config")->click(); },
+                QStringLiteral("advanced_config"));
+            clickRowCheck(devConfig, 0);
 
             pressEntry(&window, QStringLiteral("oNVRAct"), QStringLiteral("oMenuFrm"));
             save(&window, QStringLiteral("nvr"));

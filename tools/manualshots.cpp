@@ -124,6 +124,16 @@ QAction *action(QWidget *root, const char *context, const char *text)
     fail(QStringLiteral("no entry %1").arg(shown));
 }
 
+std::function<void()> clickOn(QAbstractButton *target)
+{
+    return [target]() { target->click(); };
+}
+
+std::function<void()> pick(QAction *entry)
+{
+    return [entry]() { entry->trigger(); };
+}
+
 // Ticks or unticks a row of the page's device table by a click into its check column.
 void clickRowCheck(QWidget *page, int row)
 {
@@ -232,22 +242,18 @@ int main(int argc, char *argv[])
             waitForSettledList(deviceList);
             save(&window, QStringLiteral("devlist"));
 
-            shootModal(
-                &window, [&]() { action(deviceList, "CSearchDevWgt", "Search Settings")->trigger(); },
-                QStringLiteral("search_settings"));
+            shootModal(&window, pick(action(deviceList, "CSearchDevWgt", "Search Settings")),
+                       QStringLiteral("search_settings"));
 
-            shootModal(
-                &window, [&]() { button(deviceList, "CBasicMainWgt", "Add")->click(); }, QStringLiteral("add_device"));
+            shootModal(&window, clickOn(button(deviceList, "CBasicMainWgt", "Add")), QStringLiteral("add_device"));
 
-            shootModal(
-                &window, [&]() { child<QPushButton>(&window, QStringLiteral("oSystemCfg"))->click(); },
-                QStringLiteral("client_config"));
+            shootModal(&window, clickOn(child<QPushButton>(&window, QStringLiteral("oSystemCfg"))),
+                       QStringLiteral("client_config"));
 
             // Maintenance of the first device (System Config > Maintenance).
             clickRowCheck(deviceList, 0);
-            shootModal(
-                &window, [&]() { action(deviceList, "CBasicMainWgt", "Maintenance")->trigger(); },
-                QStringLiteral("maintenance"));
+            shootModal(&window, pick(action(deviceList, "CBasicMainWgt", "Maintenance")),
+                       QStringLiteral("maintenance"));
             clickRowCheck(deviceList, 0);
 
             pressEntry(&window, QStringLiteral("oDevCfgAct"), QStringLiteral("oMenuFrm"));
@@ -255,12 +261,10 @@ int main(int argc, char *argv[])
 
             // Basic and Advanced Config of the first camera.
             clickRowCheck(devConfig, 0);
-            shootModal(
-                &window, [&]() { button(devConfig, "CDevCfgMainWgt", "Basic Config")->click(); },
-                QStringLiteral("basic_config"));
-            shootModal(
-                &window, [&]() { button(devConfig, "CDevCfgMainWgt", "Advanced Config")->click(); },
-                QStringLiteral("advanced_config"));
+            shootModal(&window, clickOn(button(devConfig, "CDevCfgMainWgt", "Basic Config")),
+                       QStringLiteral("basic_config"));
+            shootModal(&window, clickOn(button(devConfig, "CDevCfgMainWgt", "Advanced Config")),
+                       QStringLiteral("advanced_config"));
             clickRowCheck(devConfig, 0);
 
             pressEntry(&window, QStringLiteral("oNVRAct"), QStringLiteral("oMenuFrm"));

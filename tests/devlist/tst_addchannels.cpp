@@ -27,6 +27,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -135,6 +136,8 @@ private slots:
     void failureReportGivesEachDevicesReason();
     void offlineAddHiddenByFilterIsTold();
     void offlineAddShownByDefaultAndSaysOffline();
+    void offlineAddCarriesChosenType_data();
+    void offlineAddCarriesChosenType();
     void fileImportWithRejectsAddedOffline_data();
     void fileImportWithRejectsAddedOffline();
     void rejectedRowsReportedWhenNoneAccepted();
@@ -408,6 +411,49 @@ void TestAddChannels::offlineAddShownByDefaultAndSaysOffline()
     QCOMPARE(pageModel(*page)->index(0, CVXTableModel::COL_STATUS).data(VX_ROLE_TEXT).toString(),
              QStringLiteral("Offline"));
     QVERIFY(TipInfo::instance()->messageLabel()->text().isEmpty());
+}
+
+void TestAddChannels::offlineAddCarriesChosenType_data()
+{
+    QTest::addColumn<QString>("choice"); // empty: the dialog's default
+    QTest::addColumn<qlonglong>("type");
+    QTest::addColumn<int>("filterKind"); // the one kind of the type filter that shows it; -1 the default
+    QTest::newRow("default") << QString() << 0LL << -1;
+    QTest::newRow("IPC") << QStringLiteral("IPC") << 1LL << 0;
+    QTest::newRow("NVR") << QStringLiteral("NVR") << 101LL << 1;
+    QTest::newRow("display control") << QStringLiteral("Display Control") << 201LL << 2;
+    QTest::newRow("door station") << QStringLiteral("Access Control/Door Station") << 5LL << 3;
+    QTest::newRow("indoor station") << QStringLiteral("Indoor Station") << 6LL << 4;
+}
+
+void TestAddChannels::offlineAddCarriesChosenType()
+{
+    QFETCH(QString, choice);
+    QFETCH(qlonglong, type);
+    QFETCH(int, filterKind);
+    auto page = makePage(2);
+    CFilterFrame bar;
+    stFilterCondition filter = bar.getFilterCondition();
+    if (filterKind >= 0) {
+        bool stFilterCondition::*kinds[] = {&stFilterCondition::ipc, &stFilterCondition::nvr,
+                                            &stFilterCondition::displayControl, &stFilterCondition::doorStation,
+                                            &stFilterCondition::indoorStation};
+        for (auto kind : kinds)
+            filter.*kind = false;
+        filter.*(kinds[filterKind]) = true;
+    }
+    page->setFrameFilter(filter);
+    addByDialog(*page, [&](CManualAdd *d) {
+        fillAddress(d, QStringLiteral("10.6.0.1"), QStringLiteral("10.6.0.2"), true);
+        if (auto *types = d->findChild<QComboBox *>(QStringLiteral("oDevTypeCbx")); types && !choice.isEmpty())
+            types->setCurrentIndex(types->findText(choice));
+    });
+    // Both devices of the range carry the kind chosen for them and are shown under that kind alone.
+    const QMap<qint64, CUIDeviceBean> devices = page->getDevMap();
+    QCOMPARE(devices.size(), 2);
+    for (const CUIDeviceBean &bean : devices)
+        QCOMPARE(bean.m_lDevType, type);
+    QCOMPARE(shownRows(*page).size(), 2);
 }
 
 void TestAddChannels::onlineRangeAddReportsWrongCredentials()

@@ -6,6 +6,7 @@
 #include "common/common_pswd.h"
 #include "common/vx_customizedProduct.h"
 #include "common/vx_logThread.h"
+#include "device/dev_deviceTypes.h"
 #include "device/dev_loginEvent.h"
 #include "search/dev_manualAddFile.h"
 #include "widgets/filedialog.h"
@@ -19,6 +20,7 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDateTime>
 #include <QEventLoop>
 #include <QFile>
@@ -29,6 +31,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
@@ -101,6 +104,8 @@ public:
     ::CVXLineEdit *oUserEdt = nullptr;
     QLabel *oPwdLbl = nullptr;
     ::CVXLineEdit *oPwdEdt = nullptr;
+    QLabel *oDevTypeLbl = nullptr;
+    QComboBox *oDevTypeCbx = nullptr;
     QCheckBox *oAddIpOfflineCbx = nullptr;
     QWidget *oPage_excel = nullptr;
     QGridLayout *excelGrid = nullptr;
@@ -125,8 +130,8 @@ public:
     void setupUi(QDialog *w)
     {
         w->setObjectName(QStringLiteral("CManualAdd"));
-        w->resize(533, 410);
-        w->setMinimumSize(400, 385);
+        w->resize(533, 456);
+        w->setMinimumSize(400, 431);
 
         verticalLayout = new QVBoxLayout(w);
         verticalLayout->setSpacing(16);
@@ -211,10 +216,17 @@ public:
         ipGrid->addWidget(oUserEdt, 4, 1);
         ipGrid->addWidget(oPwdLbl, 5, 0);
         ipGrid->addWidget(oPwdEdt, 5, 1);
+        oDevTypeLbl = fieldLabel(oPage_Ip, "oDevTypeLbl");
+        oDevTypeCbx = new QComboBox(oPage_Ip);
+        oDevTypeCbx->setObjectName(QStringLiteral("oDevTypeCbx"));
+        oDevTypeCbx->setFixedSize(330, 30);
+        oDevTypeCbx->setView(new QListView(oDevTypeCbx));
+        ipGrid->addWidget(oDevTypeLbl, 6, 0);
+        ipGrid->addWidget(oDevTypeCbx, 6, 1);
         oAddIpOfflineCbx = new QCheckBox(oPage_Ip);
         oAddIpOfflineCbx->setObjectName(QStringLiteral("oAddIpOfflineCbx"));
-        ipGrid->addWidget(oAddIpOfflineCbx, 6, 1);
-        ipGrid->setRowStretch(7, 1);
+        ipGrid->addWidget(oAddIpOfflineCbx, 7, 1);
+        ipGrid->setRowStretch(8, 1);
         ipGrid->setColumnStretch(1, 1);
         oStackWgt->addWidget(oPage_Ip);
 
@@ -280,6 +292,7 @@ public:
         oPortLbl->setText(::CManualAdd::tr("Port"));
         oUserLbl->setText(::CManualAdd::tr("Username"));
         oPwdLbl->setText(::CManualAdd::tr("Password"));
+        oDevTypeLbl->setText(::CManualAdd::tr("Device Type"));
         oAddIpOfflineCbx->setText(::CManualAdd::tr("Add Offline Device"));
         oExpLbl->setText(::CManualAdd::tr("Export Template"));
         oExpBtn->setText(::CManualAdd::tr("Export"));
@@ -290,7 +303,8 @@ public:
         for (QWidget *labelled : {static_cast<QWidget *>(oIpRaBtn), static_cast<QWidget *>(oIpSegRaBtn),
                                   static_cast<QWidget *>(oExcelRaBtn)})
             labelled->setToolTip(static_cast<QRadioButton *>(labelled)->text());
-        for (QLabel *label : {oAddByLbl, oIPLabel, oIpRangeLbl, oPortLbl, oUserLbl, oPwdLbl, oExpLbl, oImportLbl})
+        for (QLabel *label :
+             {oAddByLbl, oIPLabel, oIpRangeLbl, oPortLbl, oUserLbl, oPwdLbl, oDevTypeLbl, oExpLbl, oImportLbl})
             label->setToolTip(label->text());
     }
 };
@@ -325,6 +339,7 @@ CManualAdd::CManualAdd(QWidget *parent)
     m_pUi->oPwdEdt->setPasswordMode(true);
     m_pUi->oPortEdt->setRange(65535, 1, CVXLineEdit::InputRangeNumber);
     m_pUi->oPortEdt->setText(QStringLiteral("80"));
+    fillDevTypes();
 
     m_pUi->oOkBtn->setObjectName(QStringLiteral("oSaveBtn"));
     m_pUi->oCancelBtn->setObjectName(QStringLiteral("BasicBtn"));
@@ -432,6 +447,19 @@ void CManualAdd::slotStartChanged(const QString &a, const QString &b, const QStr
     m_pUi->oIpEndWgt->setPartText(c, 2);
 }
 
+void CManualAdd::fillDevTypes()
+{
+    // The kinds of the device list's type filter; a device of unknown kind stays visible under the
+    // default filter until it answers.
+    QComboBox *types = m_pUi->oDevTypeCbx;
+    types->addItem(tr("Detect on Login"), qlonglong(DEV_TYPE_UNKNOWN));
+    types->addItem(QStringLiteral("IPC"), qlonglong(DEV_TYPE_IPC));
+    types->addItem(QStringLiteral("NVR"), qlonglong(DEV_TYPE_NVR));
+    types->addItem(tr("Display Control"), qlonglong(DEV_TYPE_DISPLAY_CONTROL));
+    types->addItem(tr("Access Control/Door Station"), qlonglong(DEV_TYPE_DOOR_STATION));
+    types->addItem(tr("Indoor Station"), qlonglong(DEV_TYPE_INDOOR_STATION));
+}
+
 void CManualAdd::initNewBean(CUIDeviceBean &bean, int loginState) const
 {
     bean.m_lOperateStatus = kNewOperateStatus;
@@ -466,6 +494,8 @@ void CManualAdd::slotOkBtn()
         bean.m_strUser = m_pUi->oUserEdt->text();
         bean.m_strPassword = m_pUi->oPwdEdt->text();
         bean.m_strMac.clear();
+        // The kind the user chose; a login replaces it with the kind the device reports.
+        bean.m_lDevType = m_pUi->oDevTypeCbx->currentData().toLongLong();
         initNewBean(bean, kAddressLoginState);
         return bean;
     };

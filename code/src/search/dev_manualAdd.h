@@ -7,8 +7,8 @@
 // after an accepted exec().
 
 #include "device/dev_deviceBean.h"
-#include "search/dev_manualAddFile.h"
 #include "device/dev_plainBeans.h"
+#include "search/dev_manualAddFile.h"
 #include "widgets/dialogex.h"
 
 #include <QList>
@@ -86,6 +86,7 @@ private:
     void showMessage(const QString &text);
     bool checkPortAndUser();
     stManualAddFile parseInBackground(const QByteArray &bytes);
+    void fillDevTypes();
     void initNewBean(CUIDeviceBean &bean, int loginState) const;
 
     Ui::CManualAdd *m_pUi;

@@ -7,6 +7,7 @@
 #include "devlist/basic_mainWgt.h"
 #include "devlist/basic_mdfIpCommands.h"
 #include "devlist/basic_operationCommands.h"
+#include "devlist/basic_searchCommands.h"
 #include "devlist/basic_tableModel.h"
 #include "support/devfixture.h"
 #include "support/devlistpage.h"
@@ -379,6 +380,8 @@ void TestBasicMainWgt::saveIntoProjectStopsAtLimit()
     QList<CUIDeviceBean> inProject = stored(3, 100000, held);
     QCOMPARE(store->AddElements(inProject), 0);
     auto page = makePage(1);
+    // The default project's own search tells its end in the same tip line: over first.
+    QTRY_VERIFY(!page->search().isSearching());
     listDevices(*page, {dev(1, QStringLiteral("127.0.1.1")), dev(2, QStringLiteral("127.0.1.2")),
                         dev(3, QStringLiteral("127.0.1.3"))});
     // The default project's devices are known to the store already.
@@ -418,6 +421,7 @@ void TestBasicMainWgt::saveSkipsDevicesTheProjectHoldsUnderOtherIds()
 void TestBasicMainWgt::failedWritesAreShownNotDone()
 {
     auto page = makePage(1);
+    QTRY_VERIFY(!page->search().isSearching());
     listDevices(*page, {dev(1, QStringLiteral("127.0.1.1")), dev(2, QStringLiteral("127.0.1.2"))});
     // The store refuses every write (a full disk, a damaged file).
     page->projects().sqlQueue()->setExecutor([](const stSqlTask &) { return 1001; });

@@ -8,7 +8,6 @@
 #include <QHeaderView>
 #include <QTableView>
 
-#include <algorithm>
 #include <numeric>
 
 namespace {
@@ -49,10 +48,14 @@ void spreadSpareColumnWidth(QTableView *view, const QSet<int> &fixedColumns, con
     QAbstractItemModel *model = view ? view->model() : nullptr;
     if (!model || !view->isVisible())
         return;
-    const QFontMetrics cellMetrics = view->fontMetrics();
-    cellWidths.begin(view->font());
+    // The delegate draws the cells at 12 px of the table's font.
+    QFont cellFont = view->font();
+    cellFont.setPixelSize(12);
+    const QFontMetrics cellMetrics(cellFont);
+    cellWidths.begin(cellFont);
     const QFontMetrics headMetrics = view->horizontalHeader()->fontMetrics();
-    constexpr int kPadding = 32;
+    // A cell's text starts 20 px in and is cut 20 px before the cell's end; six pixels to spare.
+    constexpr int kPadding = 26;
     constexpr int kHeaderPadding = 34; // room for the sort indicator
     constexpr int kSampledRows = 100;
     constexpr int kLeastWidth = 48;
@@ -60,6 +63,7 @@ void spreadSpareColumnWidth(QTableView *view, const QSet<int> &fixedColumns, con
     int room = view->viewport()->width();
     QList<int> columns;
     QList<int> needs;
+    QList<int> titleNeeds;
     for (int column = 0; column < model->columnCount(); ++column) {
         if (view->isColumnHidden(column))
             continue;
@@ -67,16 +71,18 @@ void spreadSpareColumnWidth(QTableView *view, const QSet<int> &fixedColumns, con
             room -= fixedWidth(column);
             continue;
         }
-        int need =
+        const int titleNeed =
             headMetrics.horizontalAdvance(model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString()) +
             kHeaderPadding;
+        int need = titleNeed;
         const int rows = qMin(model->rowCount(), kSampledRows);
         for (int row = 0; row < rows; ++row) {
             const QString text = model->index(row, column).data(VX_ROLE_TEXT).toString();
             need = qMax(need, cellWidths.width(cellMetrics, text) + kPadding);
         }
         columns << column;
-        needs << qBound(kLeastWidth, need, kMostNeed);
+        titleNeeds << qMax(kLeastWidth, titleNeed);
+        needs << qBound(kLeastWidth, need, qMax(kMostNeed, titleNeed));
     }
     const int total = std::accumulate(needs.cbegin(), needs.cend(), 0);
     if (columns.isEmpty() || total <= 0 || room <= 0)
@@ -89,15 +95,19 @@ void spreadSpareColumnWidth(QTableView *view, const QSet<int> &fixedColumns, con
             given += widths.at(i);
         }
     } else {
-        // An address or a MAC is never cut for the sake of a long status text.
-        QVector<int> order(columns.size());
-        std::iota(order.begin(), order.end(), 0);
-        std::sort(order.begin(), order.end(), [&needs](int a, int b) { return needs.at(a) < needs.at(b); });
+        // Short of room: names, addresses, models, versions and MACs keep all their texts need. Only
+        // the status column, whose failure reasons run long, gives up width, down to its title; its
+        // whole text is in its tool tip and a drag widens it. What still does not fit scrolls.
         int left = room;
-        for (int k = 0; k < order.size(); ++k) {
-            const int share = left / (order.size() - k);
-            widths[order.at(k)] = qMax(kLeastWidth, qMin(needs.at(order.at(k)), share));
-            left -= widths.at(order.at(k));
+        for (int i = 0; i < columns.size(); ++i) {
+            if (columns.at(i) != CVXTableModel::COL_STATUS) {
+                widths[i] = needs.at(i);
+                left -= widths.at(i);
+            }
+        }
+        for (int i = 0; i < columns.size(); ++i) {
+            if (columns.at(i) == CVXTableModel::COL_STATUS)
+                widths[i] = qBound(titleNeeds.at(i), left, needs.at(i));
         }
     }
     for (int i = 0; i < columns.size(); ++i)

@@ -19,6 +19,7 @@
 #include "orvexsim.h"
 #include "support/devfixture.h"
 #include "support/devlistpage.h"
+#include "support/screenfit.h"
 #include "support/testenv.h"
 #include "support/testwaits.h"
 #include "widgets/basic_loginDlg.h"
@@ -497,11 +498,15 @@ void TestView::columnsShowTitlesAndTextsWhole()
     QFont cellFont = view->font();
     cellFont.setPixelSize(12);
     const QFontMetrics cells(cellFont);
-    const QFontMetrics titles(header->fontMetrics());
-    // A cell's text is drawn 20 px in and cut 20 px before the cell's end; a title shares its section
-    // with the sort indicator.
+    // The header's sheet draws the titles at 12 px.
+    QFont titleFont = header->font();
+    titleFont.setPixelSize(12);
+    const QFontMetrics titles(titleFont);
+    // A cell's text is drawn 20 px in and cut 20 px before the cell's end; a title has the header's
+    // margins beside it, and the sorted column's title shares its section with the sort indicator.
     constexpr int kCellInset = 20;
-    constexpr int kIndicator = 20;
+    constexpr int kTitleMargins = 8;
+    constexpr int kIndicator = 28;
     int shownTotal = 0;
     for (int column = CVXTableModel::COL_NAME; column < CVXTableModel::COL_OPERATION; ++column) {
         if (view->isColumnHidden(column))
@@ -509,7 +514,8 @@ void TestView::columnsShowTitlesAndTextsWhole()
         const int width = view->columnWidth(column);
         shownTotal += width;
         const QString title = view->model()->headerData(column, Qt::Horizontal).toString();
-        QVERIFY2(titles.horizontalAdvance(title) + kIndicator <= width, qPrintable(title));
+        const int titleRoom = header->sortIndicatorSection() == column ? kIndicator : kTitleMargins;
+        QVERIFY2(titles.horizontalAdvance(title) + titleRoom <= width, qPrintable(title));
         // The status column's failure reasons may be cut: their whole text is the cell's tool tip.
         if (column == CVXTableModel::COL_STATUS)
             continue;
@@ -521,10 +527,8 @@ void TestView::columnsShowTitlesAndTextsWhole()
     // What does not fit is reached by scrolling: scrolled to its end, the table shows the operation
     // icons whole.
     QVERIFY(shownTotal > 0);
-    QScrollBar *bar = view->horizontalScrollBar();
-    bar->setValue(bar->maximum());
     const int operation = CVXTableModel::COL_OPERATION;
-    QTRY_VERIFY(view->columnViewportPosition(operation) + view->columnWidth(operation) <= view->viewport()->width());
+    QTRY_VERIFY(scrolledToEndShows(view, operation));
     QCOMPARE(view->columnWidth(operation), devlistcolumns::columnWidth(operation, view->cloudService()));
 }
 

@@ -6,6 +6,7 @@
 #include "device/common_devfunc.h"
 #include "device/dev_operateStatus.h"
 #include "device/thread_devLogin.h"
+#include "support/screenfit.h"
 #include "support/upgradefixture.h"
 #include "upgrade/thread_maintain.h"
 #include "upgrade/ugd_beanFields.h"
@@ -35,6 +36,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -97,6 +99,7 @@ private slots:
     void pageFiltersCountsAndRefuses();
     void channelUpgradeResultsReachTheReport();
     void columnsFollowThePageWidth();
+    void longModelsAndVersionsAreShownWhole();
     void deviceTemplateExportedAndImportedAgain();
     void channelTemplateRowsCompleteTheirDevice();
     void channelDialogListsARecorderWithItsChannels();
@@ -310,6 +313,40 @@ void TestCustomUpgrade::columnsFollowThePageWidth()
     for (int c = 0; c < 7; ++c)
         widths << header->sectionSize(c);
     QCOMPARE(widths, (QList<int>{30, 160, 120, 120, 120, 130, 130}));
+}
+
+void TestCustomUpgrade::longModelsAndVersionsAreShownWhole()
+{
+    // The page's width in the window at its default size on a 1366x768 screen.
+    CCustomUgdForm page;
+    page.resize(1060, 500);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    // Names, models and versions as long as the simulated site's.
+    QList<CUIDeviceBean> devices;
+    for (int i = 1; i <= 4; ++i) {
+        CUIDeviceBean bean = pageDevice(i, QStringLiteral("127.0.1.%1").arg(10 + i));
+        bean.m_strDevName = QStringLiteral("Parking Lot North %1").arg(i);
+        bean.m_strModel = QStringLiteral("IPC-3614SR3-ADF28KM-G");
+        bean.m_strVersion = QStringLiteral("QIPC-B2202.4.30.230815");
+        bean.m_strSerialNum = QStringLiteral("VXNVR3010003%1").arg(i);
+        devices << bean;
+    }
+    page.setDevList(devices);
+    QTableView *view = page.tableView();
+    QFont cellFont = view->font();
+    cellFont.setPixelSize(12);
+    const QFontMetrics cells(cellFont);
+    // A cell's text is drawn 20 px in and cut 20 px before the cell's end.
+    constexpr int kCellInset = 20;
+    for (int column = 1; column <= 5; ++column) {
+        for (int row = 0; row < view->model()->rowCount(); ++row) {
+            const QString text = view->model()->index(row, column).data(VX_ROLE_TEXT).toString();
+            QVERIFY2(cells.horizontalAdvance(text) <= view->columnWidth(column) - kCellInset, qPrintable(text));
+        }
+    }
+    // Scrolled to its end, the table shows its status column.
+    QTRY_VERIFY(scrolledToEndShows(view, 7));
 }
 
 void TestCustomUpgrade::deviceTemplateExportedAndImportedAgain()

@@ -12,6 +12,7 @@
 #include "widgets/hoverimgbtn.h"
 #include "widgets/msgdlg.h"
 #include "widgets/searcheditbox.h"
+#include "widgets/tablecolumns.h"
 #include "widgets/tablemodelfactory.h"
 #include "widgets/vxnofocusdelegate.h"
 #include "widgets/waitingdlg.h"
@@ -115,10 +116,18 @@ CCustomUgdForm::CCustomUgdForm(QWidget *parent)
     connect(m_pTableView->horizontalHeader(), &QHeaderView::sectionPressed, this,
             &CCustomUgdForm::onEncTableViewHeaderClicked);
     connect(m_pModel, &CVXTableModel::sigSortColumnChanged, this, &CCustomUgdForm::slotSortColumnChanged);
+    // New rows may carry longer models and versions than the columns' shares of the page hold.
+    connect(m_pModel, &QAbstractItemModel::modelReset, this, &CCustomUgdForm::fitColumns);
+    connect(m_pModel, &QAbstractItemModel::rowsInserted, this, &CCustomUgdForm::fitColumns);
     updateDevCount();
 }
 
-CCustomUgdForm::~CCustomUgdForm() = default;
+CCustomUgdForm::~CCustomUgdForm()
+{
+    // The widget's own destructor hides the table after the rows it shows are gone; the header then
+    // counts the rows once more.
+    m_pModel->setRowList(nullptr);
+}
 
 void CCustomUgdForm::buildForm()
 {
@@ -177,7 +186,12 @@ void CCustomUgdForm::buildForm()
 void CCustomUgdForm::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    const int w = event->size().width();
+    fitColumns();
+}
+
+void CCustomUgdForm::fitColumns()
+{
+    const int w = width();
     QHeaderView *header = m_pTableView->horizontalHeader();
     header->resizeSection(0, 30);
     header->resizeSection(1, int(w * 0.16));
@@ -185,6 +199,8 @@ void CCustomUgdForm::resizeEvent(QResizeEvent *event)
         header->resizeSection(column, int(w * 0.12));
     for (int column : {5, 6})
         header->resizeSection(column, int(w * 0.13));
+    // A share too narrow for a column's texts grows to them; the status column keeps the rest.
+    widenColumnsToTexts(m_pTableView, {1, 2, 3, 4, 5, 6});
 }
 
 // ---- The page's lists ---------------------------------------------------------------------------------

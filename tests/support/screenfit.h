@@ -20,7 +20,7 @@ inline bool scrolledToEndShows(QTableView *view, int column)
 }
 
 // The items of the combo boxes shown under root that their fields cannot show whole, as
-// "objectName: item".
+// "objectName: item", and the combos that a parent cuts, as "objectName outside parent".
 inline QStringList cutComboItems(const QWidget *root)
 {
     QStringList cut;
@@ -31,6 +31,15 @@ inline QStringList cutComboItems(const QWidget *root)
         option.initFrom(combo);
         const QRect field =
             combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
+        // A combo that outgrew a parent of fixed width is cut by it (rows scrolled out of sight are
+        // reached by scrolling: only the sides count).
+        for (const QWidget *parent = combo->parentWidget(); parent; parent = parent->parentWidget()) {
+            const int left = combo->mapTo(parent, QPoint(0, 0)).x();
+            if (left < 0 || left + combo->width() > parent->width())
+                cut << combo->objectName() + QStringLiteral(" outside ") + parent->objectName();
+            if (parent == root)
+                break;
+        }
         for (int i = 0; i < combo->count(); ++i) {
             if (combo->fontMetrics().horizontalAdvance(combo->itemText(i)) > field.width())
                 cut << combo->objectName() + QStringLiteral(": ") + combo->itemText(i);

@@ -347,6 +347,12 @@ void TestCustomUpgrade::longModelsAndVersionsAreShownWhole()
     }
     // Scrolled to its end, the table shows its status column.
     QTRY_VERIFY(scrolledToEndShows(view, 7));
+    // The counts beside the buttons show whole, on two lines where the row is short.
+    const QLabel *counts = page.countLabel();
+    const int lines = counts->wordWrap() ? int(Qt::TextWordWrap) : int(Qt::TextSingleLine);
+    const QRect text = counts->fontMetrics().boundingRect(QRect(0, 0, counts->width(), 1000), lines, counts->text());
+    QVERIFY2(text.width() <= counts->width() && text.height() <= counts->height(),
+             qPrintable(QStringLiteral("%1 in %2x%3").arg(counts->text()).arg(counts->width()).arg(counts->height())));
 }
 
 void TestCustomUpgrade::deviceTemplateExportedAndImportedAgain()

@@ -159,8 +159,10 @@ void CCustomUgdForm::buildForm()
     m_pDevNumLbl = new QLabel(this);
     m_pDevNumLbl->setObjectName(QStringLiteral("labDevNum"));
     m_pDevNumLbl->setMinimumWidth(50);
-    // A label's own minimum is its whole text: without this the buttons would be squeezed first.
+    // A label's own minimum is its whole text: without this the buttons would be squeezed first. Where
+    // the row is short of room (the window's default size) the counts take a second line.
     m_pDevNumLbl->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_pDevNumLbl->setWordWrap(true);
     // The label takes the gap before the search box.
     horizontalLayout_2->addWidget(m_pDevNumLbl, 1);
     m_pSearchEdt = new SearchEditBox(this);

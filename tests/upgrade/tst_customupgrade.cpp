@@ -103,6 +103,7 @@ private slots:
     void deviceTemplateExportedAndImportedAgain();
     void channelTemplateRowsCompleteTheirDevice();
     void channelDialogListsARecorderWithItsChannels();
+    void channelDialogShowsModelsAndVersionsWhole();
     void checkOutcomeStaysOutOfTheVersionField_data();
     void checkOutcomeStaysOutOfTheVersionField();
     void localFileDialogGroupsChannelsByTheirRecorder();
@@ -533,6 +534,33 @@ void TestCustomUpgrade::channelDialogListsARecorderWithItsChannels()
     QCOMPARE(getUpgradeChannelIds(result.first()), (QVector<qint32>{1, 2}));
     QCOMPARE(result.first().m_lstDownloads,
              (QStringList{QStringLiteral("http://127.0.0.1/c1.bin"), QStringLiteral("http://127.0.0.1/c2.bin")}));
+}
+
+void TestCustomUpgrade::channelDialogShowsModelsAndVersionsWhole()
+{
+    // A recorder with the simulated site's name, model and version.
+    CUIDeviceBean nvr = pageDevice(7, QStringLiteral("127.0.1.31"), 101);
+    nvr.m_strDevName = QStringLiteral("Shop NVR");
+    nvr.m_strModel = QStringLiteral("NVR301-04LS3-P4");
+    nvr.m_strVersion = QStringLiteral("NVR-B3801.20.15.230920");
+    QList<CUIDeviceBean> recorders{nvr};
+    CUgdOnlineDlg dlg;
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    dlg.setDevList(recorders);
+    dlg.addChannelList({{QStringList{deviceRowKey(nvr)}, {}}});
+    QTableView *view = dlg.findChild<QTableView *>();
+    QVERIFY(view);
+    QTRY_VERIFY(view->model()->rowCount() > 0);
+    QFont cellFont = view->font();
+    cellFont.setPixelSize(12);
+    const QFontMetrics cells(cellFont);
+    // A cell's text is drawn 20 px in, cut where the cell ends.
+    constexpr int kCellInset = 20;
+    for (int column = 2; column <= 4; ++column) {
+        const QString text = view->model()->index(0, column).data(VX_ROLE_TEXT).toString();
+        QVERIFY2(cells.horizontalAdvance(text) <= view->columnWidth(column) - kCellInset, qPrintable(text));
+    }
 }
 
 void TestCustomUpgrade::checkOutcomeStaysOutOfTheVersionField_data()

@@ -557,7 +557,11 @@ void TestCustomUpgrade::channelDialogShowsModelsAndVersionsWhole()
     const QFontMetrics cells(cellFont);
     // A cell's text is drawn 20 px in, cut where the cell ends.
     constexpr int kCellInset = 20;
-    for (int column = 2; column <= 4; ++column) {
+    // The check's answer: no service to ask, which the new version column says.
+    CUIDeviceBean answer = nvr;
+    answer.m_lUpgradeStatus = OPERATE_UPDATE_SERVER_UNKNOWN;
+    dlg.getCheckRltSlot(answer);
+    for (int column = 2; column <= 5; ++column) {
         const QString text = view->model()->index(0, column).data(VX_ROLE_TEXT).toString();
         QVERIFY2(cells.horizontalAdvance(text) <= view->columnWidth(column) - kCellInset, qPrintable(text));
     }

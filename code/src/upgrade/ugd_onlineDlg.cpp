@@ -31,6 +31,9 @@
 
 namespace {
 
+// The columns that widen to their texts: name, model, version and new version.
+const QList<int> kTextColumns{2, 3, 4, 5};
+
 constexpr int kRowHeight = 48;
 
 bool isRecorderType(qint64 type)
@@ -89,7 +92,7 @@ CUgdOnlineDlg::CUgdOnlineDlg(QWidget *parent)
         m_pTableView->horizontalHeader()->resizeSection(column, widths[column]);
     // Names, models and versions longer than these widths widen their columns; the release column,
     // which stretches, gives the room.
-    const auto fitColumns = [this] { widenColumnsToTexts(m_pTableView, {2, 3, 4, 5}); };
+    const auto fitColumns = [this] { widenColumnsToTexts(m_pTableView, kTextColumns); };
     connect(m_pModel, &QAbstractItemModel::modelReset, this, fitColumns);
     connect(m_pModel, &QAbstractItemModel::layoutChanged, this, fitColumns);
     connect(m_pModel, &QAbstractItemModel::rowsInserted, this, fitColumns);
@@ -291,6 +294,8 @@ void CUgdOnlineDlg::getCheckRltSlot(CUIDeviceBean &oBean)
             setRowExpanded(shown, expanded);
         }
     }
+    // The new version (or why there is none) may be longer than its column.
+    widenColumnsToTexts(m_pTableView, kTextColumns);
     m_pTableView->viewport()->update();
 }
 

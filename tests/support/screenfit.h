@@ -1,9 +1,13 @@
 #pragma once
 
 // Checks that what a page shows fits the smallest screen the program is used on (1366x768): a table's
-// column reached by scrolling sideways, combo boxes that show every item whole.
+// column reached by scrolling sideways, cell texts and combo boxes shown whole.
+
+#include "widgets/vxtablemodel.h"
 
 #include <QComboBox>
+#include <QFontMetrics>
+#include <QList>
 #include <QScrollBar>
 #include <QStringList>
 #include <QStyle>
@@ -43,6 +47,25 @@ inline QStringList cutComboItems(const QWidget *root)
         for (int i = 0; i < combo->count(); ++i) {
             if (combo->fontMetrics().horizontalAdvance(combo->itemText(i)) > field.width())
                 cut << combo->objectName() + QStringLiteral(": ") + combo->itemText(i);
+        }
+    }
+    return cut;
+}
+
+// The cell texts of the columns that their cells cannot show whole. The delegates draw a cell's text
+// 20 px in, in 12 px of the table's font, and cut it 20 px before the cell's end.
+inline QStringList cutCellTexts(const QTableView *view, const QList<int> &columns)
+{
+    constexpr int kCellInset = 20;
+    QFont cellFont = view->font();
+    cellFont.setPixelSize(12);
+    const QFontMetrics cells(cellFont);
+    QStringList cut;
+    for (int column : columns) {
+        for (int row = 0; row < view->model()->rowCount(); ++row) {
+            const QString text = view->model()->index(row, column).data(VX_ROLE_TEXT).toString();
+            if (cells.horizontalAdvance(text) > view->columnWidth(column) - kCellInset)
+                cut << text;
         }
     }
     return cut;

@@ -107,6 +107,7 @@ private slots:
     void checkOutcomeStaysOutOfTheVersionField_data();
     void checkOutcomeStaysOutOfTheVersionField();
     void localFileDialogGroupsChannelsByTheirRecorder();
+    void localFileDialogShowsAddressesAndModelsWhole();
     void downloadedPackageListIsATemplateTheDialogTakes();
     void upgradeDialogSaysWhatItRefuses_data();
     void upgradeDialogSaysWhatItRefuses();
@@ -335,17 +336,8 @@ void TestCustomUpgrade::longModelsAndVersionsAreShownWhole()
     }
     page.setDevList(devices);
     QTableView *view = page.tableView();
-    QFont cellFont = view->font();
-    cellFont.setPixelSize(12);
-    const QFontMetrics cells(cellFont);
-    // A cell's text is drawn 20 px in and cut 20 px before the cell's end.
-    constexpr int kCellInset = 20;
-    for (int column = 1; column <= 5; ++column) {
-        for (int row = 0; row < view->model()->rowCount(); ++row) {
-            const QString text = view->model()->index(row, column).data(VX_ROLE_TEXT).toString();
-            QVERIFY2(cells.horizontalAdvance(text) <= view->columnWidth(column) - kCellInset, qPrintable(text));
-        }
-    }
+    const QStringList cut = cutCellTexts(view, {1, 2, 3, 4, 5});
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(" | "))));
     // Scrolled to its end, the table shows its status column.
     QTRY_VERIFY(scrolledToEndShows(view, 7));
     // The counts beside the buttons show whole, on two lines where the row is short.
@@ -552,19 +544,12 @@ void TestCustomUpgrade::channelDialogShowsModelsAndVersionsWhole()
     QTableView *view = dlg.findChild<QTableView *>();
     QVERIFY(view);
     QTRY_VERIFY(view->model()->rowCount() > 0);
-    QFont cellFont = view->font();
-    cellFont.setPixelSize(12);
-    const QFontMetrics cells(cellFont);
-    // A cell's text is drawn 20 px in, cut where the cell ends.
-    constexpr int kCellInset = 20;
     // The check's answer: no service to ask, which the new version column says.
     CUIDeviceBean answer = nvr;
     answer.m_lUpgradeStatus = OPERATE_UPDATE_SERVER_UNKNOWN;
     dlg.getCheckRltSlot(answer);
-    for (int column = 2; column <= 5; ++column) {
-        const QString text = view->model()->index(0, column).data(VX_ROLE_TEXT).toString();
-        QVERIFY2(cells.horizontalAdvance(text) <= view->columnWidth(column) - kCellInset, qPrintable(text));
-    }
+    const QStringList cut = cutCellTexts(view, {2, 3, 4, 5});
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(" | "))));
 }
 
 void TestCustomUpgrade::checkOutcomeStaysOutOfTheVersionField_data()
@@ -635,6 +620,23 @@ void TestCustomUpgrade::localFileDialogGroupsChannelsByTheirRecorder()
     QCOMPARE(getUpgradeChannelIds(entries.at(0)), (QVector<qint32>{1, 2}));
     QCOMPARE(entries.at(1).m_strIP, QStringLiteral("127.0.8.2"));
     QCOMPARE(getUpgradeChannelIds(entries.at(1)), (QVector<qint32>{1, 2}));
+}
+
+void TestCustomUpgrade::localFileDialogShowsAddressesAndModelsWhole()
+{
+    CUIDeviceBean camera = pageDevice(1, QStringLiteral("127.0.101.211"));
+    camera.m_strDevName = QStringLiteral("Parking Lot North");
+    camera.m_strModel = QStringLiteral("IPC-3614SR3-ADF28KM-G");
+    camera.m_strVersion = QStringLiteral("QIPC-B2202.4.30.230815");
+    QList<CUIDeviceBean> devices{camera};
+    CUgdOfflineDlg dlg;
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    dlg.setDevList(devices);
+    const QTableView *view = dlg.findChild<QTableView *>();
+    QVERIFY(view);
+    const QStringList cut = cutCellTexts(view, {1, 2, 3});
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(" | "))));
 }
 
 void TestCustomUpgrade::downloadedPackageListIsATemplateTheDialogTakes()

@@ -17,6 +17,7 @@
 #include "device/dev_operateStatus.h"
 #include "support/basicfixture.h"
 #include "support/enginefixture.h"
+#include "support/screenfit.h"
 #include "widgets/custombasecombobox.h"
 #include "widgets/dialogtitle.h"
 #include "widgets/ipwidget.h"
@@ -84,6 +85,7 @@ private slots:
 
     void menuFollowsTheDeviceType_data();
     void menuFollowsTheDeviceType();
+    void pagesShowEveryComboItemWhole();
     void customisedBuildHidesTheServicePage();
     void batchModeOpensTheTimePage();
     void openChecksEnableSave();
@@ -208,6 +210,24 @@ void TestBasicCfgDlg::menuFollowsTheDeviceType()
     QCOMPARE(m_sent.size(), 1);
     QCOMPARE(m_sent.first().signal, QStringLiteral("storage"));
     QCOMPARE(dlg->getCfgType() & 0xFFFFFFFF, qint64(CBasicCfgDlg::CfgStorage));
+}
+
+void TestBasicCfgDlg::pagesShowEveryComboItemWhole()
+{
+    auto dlg = makeDlg(QStringLiteral("127.0.1.10"), 1);
+    dlg->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dlg.get()));
+    for (int type = CBasicCfgDlg::CfgName; type < CBasicCfgDlg::CfgTypeCount; ++type) {
+        QPushButton *button = dlg->menuButton(type);
+        if (!button || !button->isVisible())
+            continue;
+        button->click();
+        QWidget *page = dlg->page(type);
+        QTRY_VERIFY(page->isVisible());
+        // The page is laid out once its button has shown it.
+        QTRY_VERIFY2(cutComboItems(page).isEmpty(), qPrintable(cutComboItems(page).join(QStringLiteral(" | "))));
+    }
+    QVERIFY(dlg->width() <= 1366 && dlg->height() <= 768);
 }
 
 void TestBasicCfgDlg::customisedBuildHidesTheServicePage()

@@ -19,6 +19,7 @@
 #include "orvexsim.h"
 #include "support/devfixture.h"
 #include "support/devlistpage.h"
+#include "support/screenfit.h"
 #include "support/testenv.h"
 #include "support/testwaits.h"
 #include "widgets/basic_loginDlg.h"
@@ -118,6 +119,8 @@ private slots:
     void columnsFollowListItemsWithWidths_data();
     void columnsFollowListItemsWithWidths();
     void spareWidthGoesToDataColumns();
+    void columnsShowTitlesAndTextsWhole_data();
+    void columnsShowTitlesAndTextsWhole();
     void checkColumnHeaderTogglesSelection();
     void probeFlushWritesOnlyOutsideDefaultProject();
     void exportButtonWritesFileOrReportsFailure();
@@ -452,12 +455,81 @@ void TestView::spareWidthGoesToDataColumns()
             QVERIFY(view->columnWidth(column) >= devlistcolumns::columnWidth(column, cloud) * 8 / 10);
     }
     const int wideStatus = view->columnWidth(CVXTableModel::COL_STATUS);
-    // Narrower: the data columns give up width, the icons stay whole.
+    // Narrower: the data columns give up width down to their titles, the icons stay whole; what the
+    // titles need past the table's width scrolls rather than being cut.
     page->resize(1000, 600);
-    QTRY_COMPARE(shownTotal(), view->viewport()->width());
+    QTRY_VERIFY(view->columnWidth(CVXTableModel::COL_STATUS) < wideStatus);
+    QVERIFY(shownTotal() >= view->viewport()->width());
     QCOMPARE(view->columnWidth(CVXTableModel::COL_OPERATION),
              devlistcolumns::columnWidth(CVXTableModel::COL_OPERATION, cloud));
     QVERIFY(view->columnWidth(CVXTableModel::COL_STATUS) < wideStatus);
+}
+
+void TestView::columnsShowTitlesAndTextsWhole_data()
+{
+    // The page's width in the window at its default size and maximized on a 1366x768 screen.
+    QTest::addColumn<int>("pageWidth");
+    QTest::newRow("default window") << 1060;
+    QTest::newRow("maximized at 1366x768") << 1156;
+}
+
+void TestView::columnsShowTitlesAndTextsWhole()
+{
+    QFETCH(int, pageWidth);
+    auto page = makePage(2);
+    page->resize(pageWidth, 700);
+    page->show();
+    QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+    // Texts as long as the simulated site's: models with suffixes, dated versions, full MACs, and a
+    // login failure with its reason.
+    QList<CUIDeviceBean> rows;
+    for (int i = 0; i < 6; ++i) {
+        CUIDeviceBean bean = dev(i + 1, QStringLiteral("127.0.1.%1").arg(111 + i), 1, i == 0 ? 1 : 0);
+        bean.m_strDevName = QStringLiteral("Parking Lot North %1").arg(i);
+        bean.m_strModel = QStringLiteral("IPC-3614SR3-ADF28KM-G");
+        bean.m_strVersion = QStringLiteral("QIPC-B2202.4.30.230815");
+        bean.m_strMac = QStringLiteral("02:5A:00:01:00:%1").arg(i + 10);
+        bean.m_strSerialNum = QStringLiteral("VXNVR3010003%1").arg(i);
+        rows << bean;
+    }
+    listDevices(*page, rows);
+    CBasicTableView *view = pageTable(*page);
+    QHeaderView *header = view->horizontalHeader();
+    QFont cellFont = view->font();
+    cellFont.setPixelSize(12);
+    const QFontMetrics cells(cellFont);
+    // The header's sheet draws the titles at 12 px.
+    QFont titleFont = header->font();
+    titleFont.setPixelSize(12);
+    const QFontMetrics titles(titleFont);
+    // A cell's text is drawn 20 px in and cut 20 px before the cell's end; a title has the header's
+    // margins beside it, and the sorted column's title shares its section with the sort indicator.
+    constexpr int kCellInset = 20;
+    constexpr int kTitleMargins = 8;
+    constexpr int kIndicator = 28;
+    int shownTotal = 0;
+    for (int column = CVXTableModel::COL_NAME; column < CVXTableModel::COL_OPERATION; ++column) {
+        if (view->isColumnHidden(column))
+            continue;
+        const int width = view->columnWidth(column);
+        shownTotal += width;
+        const QString title = view->model()->headerData(column, Qt::Horizontal).toString();
+        const int titleRoom = header->sortIndicatorSection() == column ? kIndicator : kTitleMargins;
+        QVERIFY2(titles.horizontalAdvance(title) + titleRoom <= width, qPrintable(title));
+        // The status column's failure reasons may be cut: their whole text is the cell's tool tip.
+        if (column == CVXTableModel::COL_STATUS)
+            continue;
+        for (int row = 0; row < view->model()->rowCount(); ++row) {
+            const QString text = view->model()->index(row, column).data(VX_ROLE_TEXT).toString();
+            QVERIFY2(cells.horizontalAdvance(text) <= width - kCellInset, qPrintable(title + QLatin1Char(' ') + text));
+        }
+    }
+    // What does not fit is reached by scrolling: scrolled to its end, the table shows the operation
+    // icons whole.
+    QVERIFY(shownTotal > 0);
+    const int operation = CVXTableModel::COL_OPERATION;
+    QTRY_VERIFY(scrolledToEndShows(view, operation));
+    QCOMPARE(view->columnWidth(operation), devlistcolumns::columnWidth(operation, view->cloudService()));
 }
 
 void TestView::checkColumnHeaderTogglesSelection()

@@ -6,6 +6,7 @@
 #include "device/common_devfunc.h"
 #include "device/dev_operateStatus.h"
 #include "device/thread_devLogin.h"
+#include "support/screenfit.h"
 #include "support/upgradefixture.h"
 #include "upgrade/thread_maintain.h"
 #include "upgrade/ugd_beanFields.h"
@@ -35,6 +36,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -97,12 +99,15 @@ private slots:
     void pageFiltersCountsAndRefuses();
     void channelUpgradeResultsReachTheReport();
     void columnsFollowThePageWidth();
+    void longModelsAndVersionsAreShownWhole();
     void deviceTemplateExportedAndImportedAgain();
     void channelTemplateRowsCompleteTheirDevice();
     void channelDialogListsARecorderWithItsChannels();
+    void channelDialogShowsModelsAndVersionsWhole();
     void checkOutcomeStaysOutOfTheVersionField_data();
     void checkOutcomeStaysOutOfTheVersionField();
     void localFileDialogGroupsChannelsByTheirRecorder();
+    void localFileDialogShowsAddressesAndModelsWhole();
     void downloadedPackageListIsATemplateTheDialogTakes();
     void upgradeDialogSaysWhatItRefuses_data();
     void upgradeDialogSaysWhatItRefuses();
@@ -312,6 +317,37 @@ void TestCustomUpgrade::columnsFollowThePageWidth()
     QCOMPARE(widths, (QList<int>{30, 160, 120, 120, 120, 130, 130}));
 }
 
+void TestCustomUpgrade::longModelsAndVersionsAreShownWhole()
+{
+    // The page's width in the window at its default size on a 1366x768 screen.
+    CCustomUgdForm page;
+    page.resize(1060, 500);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    // Names, models and versions as long as the simulated site's.
+    QList<CUIDeviceBean> devices;
+    for (int i = 1; i <= 4; ++i) {
+        CUIDeviceBean bean = pageDevice(i, QStringLiteral("127.0.1.%1").arg(10 + i));
+        bean.m_strDevName = QStringLiteral("Parking Lot North %1").arg(i);
+        bean.m_strModel = QStringLiteral("IPC-3614SR3-ADF28KM-G");
+        bean.m_strVersion = QStringLiteral("QIPC-B2202.4.30.230815");
+        bean.m_strSerialNum = QStringLiteral("VXNVR3010003%1").arg(i);
+        devices << bean;
+    }
+    page.setDevList(devices);
+    QTableView *view = page.tableView();
+    const QStringList cut = cutCellTexts(view, {1, 2, 3, 4, 5});
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(" | "))));
+    // Scrolled to its end, the table shows its status column.
+    QTRY_VERIFY(scrolledToEndShows(view, 7));
+    // The counts beside the buttons show whole, on two lines where the row is short.
+    const QLabel *counts = page.countLabel();
+    const int lines = counts->wordWrap() ? int(Qt::TextWordWrap) : int(Qt::TextSingleLine);
+    const QRect text = counts->fontMetrics().boundingRect(QRect(0, 0, counts->width(), 1000), lines, counts->text());
+    QVERIFY2(text.width() <= counts->width() && text.height() <= counts->height(),
+             qPrintable(QStringLiteral("%1 in %2x%3").arg(counts->text()).arg(counts->width()).arg(counts->height())));
+}
+
 void TestCustomUpgrade::deviceTemplateExportedAndImportedAgain()
 {
     QList<CUIDeviceBean> devices{pageDevice(1, QStringLiteral("10.3.0.1")), pageDevice(2, QStringLiteral("10.3.0.2"))};
@@ -492,6 +528,30 @@ void TestCustomUpgrade::channelDialogListsARecorderWithItsChannels()
              (QStringList{QStringLiteral("http://127.0.0.1/c1.bin"), QStringLiteral("http://127.0.0.1/c2.bin")}));
 }
 
+void TestCustomUpgrade::channelDialogShowsModelsAndVersionsWhole()
+{
+    // A recorder with the simulated site's name, model and version.
+    CUIDeviceBean nvr = pageDevice(7, QStringLiteral("127.0.1.31"), 101);
+    nvr.m_strDevName = QStringLiteral("Shop NVR");
+    nvr.m_strModel = QStringLiteral("NVR301-04LS3-P4");
+    nvr.m_strVersion = QStringLiteral("NVR-B3801.20.15.230920");
+    QList<CUIDeviceBean> recorders{nvr};
+    CUgdOnlineDlg dlg;
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    dlg.setDevList(recorders);
+    dlg.addChannelList({{QStringList{deviceRowKey(nvr)}, {}}});
+    QTableView *view = dlg.findChild<QTableView *>();
+    QVERIFY(view);
+    QTRY_VERIFY(view->model()->rowCount() > 0);
+    // The check's answer: no service to ask, which the new version column says.
+    CUIDeviceBean answer = nvr;
+    answer.m_lUpgradeStatus = OPERATE_UPDATE_SERVER_UNKNOWN;
+    dlg.getCheckRltSlot(answer);
+    const QStringList cut = cutCellTexts(view, {2, 3, 4, 5});
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(" | "))));
+}
+
 void TestCustomUpgrade::checkOutcomeStaysOutOfTheVersionField_data()
 {
     QTest::addColumn<qint64>("status");
@@ -560,6 +620,23 @@ void TestCustomUpgrade::localFileDialogGroupsChannelsByTheirRecorder()
     QCOMPARE(getUpgradeChannelIds(entries.at(0)), (QVector<qint32>{1, 2}));
     QCOMPARE(entries.at(1).m_strIP, QStringLiteral("127.0.8.2"));
     QCOMPARE(getUpgradeChannelIds(entries.at(1)), (QVector<qint32>{1, 2}));
+}
+
+void TestCustomUpgrade::localFileDialogShowsAddressesAndModelsWhole()
+{
+    CUIDeviceBean camera = pageDevice(1, QStringLiteral("127.0.101.211"));
+    camera.m_strDevName = QStringLiteral("Parking Lot North");
+    camera.m_strModel = QStringLiteral("IPC-3614SR3-ADF28KM-G");
+    camera.m_strVersion = QStringLiteral("QIPC-B2202.4.30.230815");
+    QList<CUIDeviceBean> devices{camera};
+    CUgdOfflineDlg dlg;
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    dlg.setDevList(devices);
+    const QTableView *view = dlg.findChild<QTableView *>();
+    QVERIFY(view);
+    const QStringList cut = cutCellTexts(view, {1, 2, 3});
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(" | "))));
 }
 
 void TestCustomUpgrade::downloadedPackageListIsATemplateTheDialogTakes()

@@ -182,7 +182,8 @@ QWidget *CAdvOSDWgt::buildStyleGroup()
 {
     auto *group = new QGroupBox(this);
     group->setObjectName(QStringLiteral("groupBox"));
-    group->setFixedWidth(kColumnWidth);
+    // As wide as the live view, wider where a list's longest item ("dddd, dd MMMM, yyyy") needs it.
+    group->setMinimumWidth(kColumnWidth);
     m_pStyleGroup = group;
 
     m_pStyleTitleLbl = new QLabel(group);

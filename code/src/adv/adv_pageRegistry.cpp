@@ -1,5 +1,7 @@
 #include "adv/adv_pageRegistry.h"
 
+#include "widgets/combowidth.h"
+
 CAdvPageRegistry *CAdvPageRegistry::instance()
 {
     static CAdvPageRegistry registry;
@@ -24,5 +26,10 @@ bool CAdvPageRegistry::isRegistered(AdvPage kind) const
 
 QWidget *CAdvPageRegistry::createPage(AdvPage kind, QWidget *parent) const
 {
-    return isRegistered(kind) ? m_makers[kind](parent) : nullptr;
+    if (!isRegistered(kind))
+        return nullptr;
+    QWidget *page = m_makers[kind](parent);
+    // A device's lists may hold longer items than the forms' widths suit ("1/100000", date formats).
+    fitCombosToItems(page);
+    return page;
 }

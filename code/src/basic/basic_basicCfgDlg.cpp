@@ -15,6 +15,7 @@
 #include "common/vx_customizedProduct.h"
 #include "common/vx_logThread.h"
 #include "device/dev_operateStatus.h"
+#include "widgets/combowidth.h"
 #include "widgets/dialogtitle.h"
 #include "widgets/formstyle.h"
 #include "widgets/msgdlg.h"
@@ -102,6 +103,8 @@ CBasicCfgDlg::CBasicCfgDlg(QWidget *parent)
                                     m_pPortWgt, m_pZivWgt,  m_pSnmpWgt, m_pOnvifWgt,   m_pStorageWgt};
     for (int type = CfgName; type < CfgTypeCount; ++type)
         addPage(type, pages.at(type));
+    // A device's lists may hold longer items than the forms' widths suit (a time zone's cities).
+    fitCombosToItems(m_pStack);
 
     m_pWait = new WaitWidget(true, false);
     // The button only hides the overlay: the devices go on being configured and the result line

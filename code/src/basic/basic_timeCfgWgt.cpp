@@ -105,7 +105,8 @@ CTimeCfgWgt::~CTimeCfgWgt()
 void CTimeCfgWgt::buildForm()
 {
     auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(30, 20, 30, 10);
+    // The page's width is fixed; the zone list may reach nearer its right edge for its longest entry.
+    outer->setContentsMargins(30, 20, 10, 10);
     outer->setSpacing(10);
 
     auto *grid = new QGridLayout;
@@ -143,7 +144,8 @@ void CTimeCfgWgt::buildForm()
         btn->setCursor(Qt::PointingHandCursor);
     }
     grid->addWidget(m_pTimeZoneLbl, 0, 0);
-    grid->addWidget(m_pTimeZoneCmb, 0, 1, 1, 2);
+    // The zone list reaches into the stretching column, so that its longest city list shows whole.
+    grid->addWidget(m_pTimeZoneCmb, 0, 1, 1, 3, Qt::AlignLeft);
     grid->addWidget(m_pSysTimeLbl, 1, 0);
     grid->addWidget(m_pDateEdt, 1, 1);
     auto *syncRow = new QHBoxLayout;

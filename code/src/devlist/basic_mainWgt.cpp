@@ -181,6 +181,9 @@ CBasicMainWgt::~CBasicMainWgt()
 
     // Pending store writes end before the page's members go.
     m_pProjects->sqlQueue()->waitForDone();
+    // The widget's own destructor hides the table after the rows it shows are gone; the header then
+    // counts the rows once more.
+    m_pModel->setRowList(nullptr);
 }
 
 void CBasicMainWgt::setupWorkers()

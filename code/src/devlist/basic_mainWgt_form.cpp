@@ -255,6 +255,8 @@ void CBasicMainWgt::setupTable()
     connect(m_pModel, &CVXTableModel::sigSortColumnChanged, this, [this](int column, Qt::SortOrder order) {
         m_nSortColumn = column;
         m_eSortOrder = order;
+        // The sorted column's title makes room for the sort indicator.
+        spreadSpareWidth();
     });
     connect(m_pHeaderView, &CBasicTableHeaderView::sigFilterBtnClicked, this, &CBasicMainWgt::slotFilterColumn);
     connect(m_pTableView, &CBasicTableView::sigEdit, this, &CBasicMainWgt::slotEditRowClicked);

@@ -12,6 +12,7 @@
 #include "widgets/hoverimgbtn.h"
 #include "widgets/msgdlg.h"
 #include "widgets/searcheditbox.h"
+#include "widgets/tablecolumns.h"
 #include "widgets/tablemodelfactory.h"
 #include "widgets/vxnofocusdelegate.h"
 #include "widgets/waitingdlg.h"
@@ -115,10 +116,18 @@ CCustomUgdForm::CCustomUgdForm(QWidget *parent)
     connect(m_pTableView->horizontalHeader(), &QHeaderView::sectionPressed, this,
             &CCustomUgdForm::onEncTableViewHeaderClicked);
     connect(m_pModel, &CVXTableModel::sigSortColumnChanged, this, &CCustomUgdForm::slotSortColumnChanged);
+    // New rows may carry longer models and versions than the columns' shares of the page hold.
+    connect(m_pModel, &QAbstractItemModel::modelReset, this, &CCustomUgdForm::fitColumns);
+    connect(m_pModel, &QAbstractItemModel::rowsInserted, this, &CCustomUgdForm::fitColumns);
     updateDevCount();
 }
 
-CCustomUgdForm::~CCustomUgdForm() = default;
+CCustomUgdForm::~CCustomUgdForm()
+{
+    // The widget's own destructor hides the table after the rows it shows are gone; the header then
+    // counts the rows once more.
+    m_pModel->setRowList(nullptr);
+}
 
 void CCustomUgdForm::buildForm()
 {
@@ -150,8 +159,10 @@ void CCustomUgdForm::buildForm()
     m_pDevNumLbl = new QLabel(this);
     m_pDevNumLbl->setObjectName(QStringLiteral("labDevNum"));
     m_pDevNumLbl->setMinimumWidth(50);
-    // A label's own minimum is its whole text: without this the buttons would be squeezed first.
+    // A label's own minimum is its whole text: without this the buttons would be squeezed first. Where
+    // the row is short of room (the window's default size) the counts take a second line.
     m_pDevNumLbl->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_pDevNumLbl->setWordWrap(true);
     // The label takes the gap before the search box.
     horizontalLayout_2->addWidget(m_pDevNumLbl, 1);
     m_pSearchEdt = new SearchEditBox(this);
@@ -177,7 +188,12 @@ void CCustomUgdForm::buildForm()
 void CCustomUgdForm::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    const int w = event->size().width();
+    fitColumns();
+}
+
+void CCustomUgdForm::fitColumns()
+{
+    const int w = width();
     QHeaderView *header = m_pTableView->horizontalHeader();
     header->resizeSection(0, 30);
     header->resizeSection(1, int(w * 0.16));
@@ -185,6 +201,8 @@ void CCustomUgdForm::resizeEvent(QResizeEvent *event)
         header->resizeSection(column, int(w * 0.12));
     for (int column : {5, 6})
         header->resizeSection(column, int(w * 0.13));
+    // A share too narrow for a column's texts grows to them; the status column keeps the rest.
+    widenColumnsToTexts(m_pTableView, {1, 2, 3, 4, 5, 6});
 }
 
 // ---- The page's lists ---------------------------------------------------------------------------------

@@ -88,6 +88,8 @@ protected:
 
 private:
     void buildForm();
+    // The columns' shares of the page's width, each widened to its texts where they need more.
+    void fitColumns();
     void filterDevList();
     void updateDevCount();
     void rebuildIndex();

@@ -9,6 +9,7 @@
 #include "widgets/embedbtn.h"
 #include "widgets/filedialog.h"
 #include "widgets/msgdlg.h"
+#include "widgets/tablecolumns.h"
 #include "widgets/tablemodelfactory.h"
 #include "widgets/vxnofocusdelegate.h"
 
@@ -67,7 +68,12 @@ CUgdOfflineDlg::CUgdOfflineDlg(QWidget *parent)
             &CUgdOfflineDlg::onEncTableViewHeaderClicked);
 }
 
-CUgdOfflineDlg::~CUgdOfflineDlg() = default;
+CUgdOfflineDlg::~CUgdOfflineDlg()
+{
+    // The dialog's own destructor hides the table after the rows it shows are gone; the header then
+    // counts the rows once more.
+    m_pModel->setRowList(nullptr);
+}
 
 void CUgdOfflineDlg::buildForm()
 {
@@ -181,6 +187,8 @@ void CUgdOfflineDlg::setDevList(QList<CUIDeviceBean> &devices)
     }
     m_pModel->setAllSelected(false);
     m_pModel->selectAllRows();
+    // Addresses with their channel, names and models longer than the columns' widths widen them.
+    widenColumnsToTexts(m_pTableView, {1, 2, 3});
 }
 
 void CUgdOfflineDlg::on_oOkBtn_clicked()

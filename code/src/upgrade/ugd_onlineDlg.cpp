@@ -12,6 +12,7 @@
 #include "upgrade/ugd_statusText.h"
 #include "upgrade/ugd_style.h"
 #include "widgets/msgdlg.h"
+#include "widgets/tablecolumns.h"
 #include "widgets/tablemodelfactory.h"
 #include "widgets/waitingdlg.h"
 
@@ -29,6 +30,9 @@
 #include <cstring>
 
 namespace {
+
+// The columns that widen to their texts: name, model, version and new version.
+const QList<int> kTextColumns{2, 3, 4, 5};
 
 constexpr int kRowHeight = 48;
 
@@ -86,6 +90,12 @@ CUgdOnlineDlg::CUgdOnlineDlg(QWidget *parent)
     const int widths[] = {30, 200, 110, 120, 170, 170, 100};
     for (int column = 0; column < 7; ++column)
         m_pTableView->horizontalHeader()->resizeSection(column, widths[column]);
+    // Names, models and versions longer than these widths widen their columns; the release column,
+    // which stretches, gives the room.
+    const auto fitColumns = [this] { widenColumnsToTexts(m_pTableView, kTextColumns); };
+    connect(m_pModel, &QAbstractItemModel::modelReset, this, fitColumns);
+    connect(m_pModel, &QAbstractItemModel::layoutChanged, this, fitColumns);
+    connect(m_pModel, &QAbstractItemModel::rowsInserted, this, fitColumns);
     m_pTableView->verticalHeader()->setDefaultSectionSize(kRowHeight);
 
     connect(this, &CUgdOnlineDlg::sigHideWaitDlg, this, &CUgdOnlineDlg::slotHideWaitDlg);
@@ -284,6 +294,8 @@ void CUgdOnlineDlg::getCheckRltSlot(CUIDeviceBean &oBean)
             setRowExpanded(shown, expanded);
         }
     }
+    // The new version (or why there is none) may be longer than its column.
+    widenColumnsToTexts(m_pTableView, kTextColumns);
     m_pTableView->viewport()->update();
 }
 

@@ -8,7 +8,6 @@
 #include <QHeaderView>
 #include <QTableView>
 
-#include <algorithm>
 #include <numeric>
 
 namespace {
@@ -40,26 +39,83 @@ private:
     QString m_fontKey;
     QHash<QString, int> m_widths;
 };
+
+// What one column needs to show its title and the texts of its first rows whole.
+struct ColumnNeed
+{
+    int title = 0;
+    int texts = 0; // the title included
+};
+
+// Measures columns in the 12 px fonts their titles and cells are drawn with.
+class CColumnMeasure
+{
+public:
+    explicit CColumnMeasure(const QTableView *view)
+        : m_pView(view)
+        , m_oHeadMetrics(twelvePixels(view->horizontalHeader()->font()))
+        , m_oCellMetrics(twelvePixels(view->font()))
+    {
+        memo().begin(twelvePixels(view->font()));
+    }
+
+    ColumnNeed need(int column) const
+    {
+        // A cell's text starts 20 px in and is cut 20 px before the cell's end; six pixels to spare.
+        constexpr int kPadding = 26;
+        // A title has the header's margins beside it, and the sorted column's the sort indicator too.
+        const QHeaderView *header = m_pView->horizontalHeader();
+        const bool sorted = header->isSortIndicatorShown() && header->sortIndicatorSection() == column;
+        const int headerPadding = sorted ? 34 : 8;
+        constexpr int kSampledRows = 100;
+        constexpr int kLeastWidth = 48;
+        constexpr int kMostNeed = 320;
+        const QAbstractItemModel *model = m_pView->model();
+        ColumnNeed need;
+        need.title =
+            m_oHeadMetrics.horizontalAdvance(model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString()) +
+            headerPadding;
+        int texts = need.title;
+        const int rows = qMin(model->rowCount(), kSampledRows);
+        for (int row = 0; row < rows; ++row) {
+            const QString text = model->index(row, column).data(VX_ROLE_TEXT).toString();
+            texts = qMax(texts, memo().width(m_oCellMetrics, text) + kPadding);
+        }
+        need.title = qMax(kLeastWidth, need.title);
+        need.texts = qBound(kLeastWidth, texts, qMax(kMostNeed, need.title));
+        return need;
+    }
+
+private:
+    // The delegates draw the cells, and the tables' header sheet the titles, at 12 px.
+    static QFont twelvePixels(QFont font)
+    {
+        font.setPixelSize(12);
+        return font;
+    }
+    // Item views live on the window thread, and so does the memo.
+    static CTextWidthMemo &memo()
+    {
+        static CTextWidthMemo widths;
+        return widths;
+    }
+
+    const QTableView *m_pView;
+    const QFontMetrics m_oHeadMetrics;
+    const QFontMetrics m_oCellMetrics;
+};
 } // namespace
 
 void spreadSpareColumnWidth(QTableView *view, const QSet<int> &fixedColumns, const std::function<int(int)> &fixedWidth)
 {
-    // Item views live on the window thread, and so does the memo.
-    static CTextWidthMemo cellWidths;
     QAbstractItemModel *model = view ? view->model() : nullptr;
     if (!model || !view->isVisible())
         return;
-    const QFontMetrics cellMetrics = view->fontMetrics();
-    cellWidths.begin(view->font());
-    const QFontMetrics headMetrics = view->horizontalHeader()->fontMetrics();
-    constexpr int kPadding = 32;
-    constexpr int kHeaderPadding = 34; // room for the sort indicator
-    constexpr int kSampledRows = 100;
-    constexpr int kLeastWidth = 48;
-    constexpr int kMostNeed = 320;
+    const CColumnMeasure measure(view);
     int room = view->viewport()->width();
     QList<int> columns;
     QList<int> needs;
+    QList<int> titleNeeds;
     for (int column = 0; column < model->columnCount(); ++column) {
         if (view->isColumnHidden(column))
             continue;
@@ -67,16 +123,10 @@ void spreadSpareColumnWidth(QTableView *view, const QSet<int> &fixedColumns, con
             room -= fixedWidth(column);
             continue;
         }
-        int need =
-            headMetrics.horizontalAdvance(model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString()) +
-            kHeaderPadding;
-        const int rows = qMin(model->rowCount(), kSampledRows);
-        for (int row = 0; row < rows; ++row) {
-            const QString text = model->index(row, column).data(VX_ROLE_TEXT).toString();
-            need = qMax(need, cellWidths.width(cellMetrics, text) + kPadding);
-        }
+        const ColumnNeed need = measure.need(column);
         columns << column;
-        needs << qBound(kLeastWidth, need, kMostNeed);
+        titleNeeds << need.title;
+        needs << need.texts;
     }
     const int total = std::accumulate(needs.cbegin(), needs.cend(), 0);
     if (columns.isEmpty() || total <= 0 || room <= 0)
@@ -89,15 +139,19 @@ void spreadSpareColumnWidth(QTableView *view, const QSet<int> &fixedColumns, con
             given += widths.at(i);
         }
     } else {
-        // An address or a MAC is never cut for the sake of a long status text.
-        QVector<int> order(columns.size());
-        std::iota(order.begin(), order.end(), 0);
-        std::sort(order.begin(), order.end(), [&needs](int a, int b) { return needs.at(a) < needs.at(b); });
+        // Short of room: names, addresses, models, versions and MACs keep all their texts need. Only
+        // the status column, whose failure reasons run long, gives up width, down to its title; its
+        // whole text is in its tool tip and a drag widens it. What still does not fit scrolls.
         int left = room;
-        for (int k = 0; k < order.size(); ++k) {
-            const int share = left / (order.size() - k);
-            widths[order.at(k)] = qMax(kLeastWidth, qMin(needs.at(order.at(k)), share));
-            left -= widths.at(order.at(k));
+        for (int i = 0; i < columns.size(); ++i) {
+            if (columns.at(i) != CVXTableModel::COL_STATUS) {
+                widths[i] = needs.at(i);
+                left -= widths.at(i);
+            }
+        }
+        for (int i = 0; i < columns.size(); ++i) {
+            if (columns.at(i) == CVXTableModel::COL_STATUS)
+                widths[i] = qBound(titleNeeds.at(i), left, needs.at(i));
         }
     }
     for (int i = 0; i < columns.size(); ++i)
@@ -121,4 +175,45 @@ void applyDeviceColumns(QTableView *view, const CUICustomMadeBean &choice, const
     view->setColumnHidden(CVXTableModel::COL_GATEWAY, !choice.m_bShowGateway);
     view->setColumnHidden(CVXTableModel::COL_PORT, !choice.m_bShowPort);
     spreadSpareColumnWidth(view, fixedColumns, width);
+}
+
+void widenColumnsToTexts(QTableView *view, const QList<int> &columns)
+{
+    QAbstractItemModel *model = view ? view->model() : nullptr;
+    if (!model)
+        return;
+    const CColumnMeasure measure(view);
+    QHash<int, int> needs;
+    int widened = 0;
+    for (int column : columns) {
+        needs.insert(column, measure.need(column).texts);
+        if (view->columnWidth(column) < needs.value(column)) {
+            widened += needs.value(column) - view->columnWidth(column);
+            view->setColumnWidth(column, needs.value(column));
+        }
+    }
+    // Columns whose shares are wider than their texts give back what the widened ones took, as far as
+    // the table would otherwise scroll. A stretching last column short of room takes the header's
+    // default section size, or what it needs where that is more.
+    QHeaderView *header = view->horizontalHeader();
+    const int last = header->logicalIndex(header->count() - 1);
+    int overflow = -view->viewport()->width();
+    for (int column = 0; column < model->columnCount(); ++column) {
+        if (view->isColumnHidden(column))
+            continue;
+        const bool stretched = column == last && header->stretchLastSection();
+        overflow +=
+            stretched ? qMax(header->defaultSectionSize(), measure.need(column).texts) : view->columnWidth(column);
+    }
+    overflow = qMin(overflow, widened);
+    for (int column : columns) {
+        if (overflow <= 0)
+            break;
+        const int spare = view->columnWidth(column) - needs.value(column);
+        if (spare <= 0 || view->isColumnHidden(column))
+            continue;
+        const int given = qMin(spare, overflow);
+        view->setColumnWidth(column, view->columnWidth(column) - given);
+        overflow -= given;
+    }
 }

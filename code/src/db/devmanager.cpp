@@ -497,6 +497,37 @@ int CDevManager::commitOne(IConnection *connection, CDbTransaction &transaction,
     return commitChanges(transaction, changes);
 }
 
+int CDevManager::writeStored(const CUIDeviceBean &bean, StoredWrite write, const char *sql, const char *caller,
+                             const std::function<int(IStatement *)> &run)
+{
+    const QLatin1String name(caller);
+    DEV_TRACE(QString("call %1[DevId:%2]").arg(name).arg(bean.m_lDevId));
+    IConnection *connection = GetConnection();
+    CDbTransaction transaction(connection);
+    CDevCacheChanges changes;
+    if (!findDevice(bean.m_lDevId, changes)) {
+        // Deleting a device the store does not hold is an error; a device that is in no project yet
+        // is not stored, so writing back its state is normal.
+        if (write == StoredWrite::Delete)
+            LOG_ERROR(QString("Checked Not Exist DevIp:%1").arg(bean.m_strIP));
+        else
+            DEV_TRACE(QString("Checked Not Exist DevIp:%1").arg(bean.m_strIP));
+        return DB_OK;
+    }
+    if (write == StoredWrite::Delete)
+        changes.erase(bean.m_lDevId);
+    else
+        changes.put(bean);
+    const int rc = commitOne(connection, transaction, changes, sql, caller, run);
+    if (rc != DB_OK)
+        return rc;
+    DEV_TRACE(QString("%1(DevId:%2 name:%3 DevIp:%4) succeed")
+                  .arg(name)
+                  .arg(bean.m_lDevId)
+                  .arg(bean.m_strDevName, bean.m_strIP));
+    return DB_OK;
+}
+
 void CDevManager::applyChanges(const CDevCacheChanges &changes)
 {
     if (changes.isEmpty())
@@ -585,23 +616,8 @@ int CDevManager::AddElements(QList<CUIDeviceBean> &list)
 
 int CDevManager::DelElement(const CUIDeviceBean &bean)
 {
-    DEV_TRACE(QString("call CDevManager::DelElement[DevId:%1]").arg(bean.m_lDevId));
-    IConnection *connection = GetConnection();
-    CDbTransaction transaction(connection);
-    CDevCacheChanges changes;
-    if (!findDevice(bean.m_lDevId, changes)) {
-        LOG_ERROR(QString("Checked Not Exist DevIp:%1").arg(bean.m_strIP));
-        return DB_OK;
-    }
-    changes.erase(bean.m_lDevId);
-    const int rc = commitOne(connection, transaction, changes, kDeleteOneSql, "CDevManager::DelElement",
-                             [&bean](IStatement *statement) { return runDelete(statement, bean.m_lDevId); });
-    if (rc != DB_OK)
-        return rc;
-    DEV_TRACE(QString("CDevManager::DelElement(DevId:%1 name:%2 DevIp:%3) succeed")
-                  .arg(bean.m_lDevId)
-                  .arg(bean.m_strDevName, bean.m_strIP));
-    return DB_OK;
+    return writeStored(bean, StoredWrite::Delete, kDeleteOneSql, "CDevManager::DelElement",
+                       [&bean](IStatement *statement) { return runDelete(statement, bean.m_lDevId); });
 }
 
 int CDevManager::DelElements(qint64 projectId, QList<CUIDeviceBean> &list)
@@ -660,24 +676,8 @@ int CDevManager::DelElements(qint64 projectId, QList<CUIDeviceBean> &list)
 
 int CDevManager::ModifyElement(const CUIDeviceBean &bean)
 {
-    DEV_TRACE(QString("call CDevManager::ModifyElement[DevId:%1]").arg(bean.m_lDevId));
-    IConnection *connection = GetConnection();
-    CDbTransaction transaction(connection);
-    CDevCacheChanges changes;
-    if (!findDevice(bean.m_lDevId, changes)) {
-        // A device that is in no project yet is not stored: its results are normal, nothing failed.
-        DEV_TRACE(QString("Checked Not Exist DevIp:%1").arg(bean.m_strIP));
-        return DB_OK;
-    }
-    changes.put(bean);
-    const int rc = commitOne(connection, transaction, changes, kFullUpdateSql, "CDevManager::ModifyElement",
-                             [&bean](IStatement *statement) { return runFullUpdate(statement, bean); });
-    if (rc != DB_OK)
-        return rc;
-    DEV_TRACE(QString("CDevManager::ModifyElement(DevId:%1 name:%2 DevIp:%3) succeed")
-                  .arg(bean.m_lDevId)
-                  .arg(bean.m_strDevName, bean.m_strIP));
-    return DB_OK;
+    return writeStored(bean, StoredWrite::Update, kFullUpdateSql, "CDevManager::ModifyElement",
+                       [&bean](IStatement *statement) { return runFullUpdate(statement, bean); });
 }
 
 int CDevManager::ModifyElements(QList<CUIDeviceBean> &list)

@@ -99,6 +99,15 @@ private:
     // name and answered.
     int commitOne(IConnection *connection, CDbTransaction &transaction, const CDevCacheChanges &changes,
                   const char *sql, const char *caller, const std::function<int(IStatement *)> &run);
+    enum class StoredWrite
+    {
+        Update,
+        Delete
+    };
+    // Writes one device the store holds in a transaction of its own (the statement of the SQL) and
+    // gives the cache the change once it committed; a device the store does not hold is left alone.
+    int writeStored(const CUIDeviceBean &bean, StoredWrite write, const char *sql, const char *caller,
+                    const std::function<int(IStatement *)> &run);
     // Runs one prepared update per listed device that the store holds, in one transaction; the cache takes
     // the rows that were written once the transaction committed. Answers the first failure.
     int updateListed(const QList<CUIDeviceBean> &list, const char *sql, const char *caller,

@@ -1,9 +1,13 @@
+#include "common/common_xmlHelper.h"
 #include "common/vx_logThread.h"
 #include "common/vx_messageHandler.h"
+#include "config/cfg_mdfIpCsv.h"
 #include "support/testenv.h"
 #include "support/testwaits.h"
 
+#include <QDir>
 #include <QFile>
+#include <QLoggingCategory>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QtTest>
@@ -20,6 +24,9 @@ private slots:
     void entryFormatIsExact();
     void callerMessageIsReplaced();
     void levelBelowThresholdIsDropped();
+    void unwrittenLineIsNeverBuilt_data();
+    void unwrittenLineIsNeverBuilt();
+    void areasLogWithCategoryFileAndLine();
     void thresholdFollowsRewrittenConfig();
     void thresholdFollowsConfigReplacedByRename();
     void removedLevelLogsEverything();
@@ -136,6 +143,73 @@ void TestLogThread::levelBelowThresholdIsDropped()
     QVERIFY(!text.contains(QLatin1String("detail")));
     QVERIFY(!text.contains(QLatin1String("level zero")));
     QVERIFY(text.contains(QLatin1String("INFO:  kept (")));
+}
+
+namespace {
+int g_built = 0;
+
+QString builtText()
+{
+    ++g_built;
+    return QStringLiteral("built");
+}
+} // namespace
+
+void TestLogThread::unwrittenLineIsNeverBuilt_data()
+{
+    QTest::addColumn<QString>("rules");
+    QTest::addColumn<int>("level");
+    QTest::addColumn<bool>("written");
+    QTest::newRow("below the threshold") << QString() << 1 << false;
+    QTest::newRow("at the threshold") << QString() << 2 << true;
+    QTest::newRow("category switched off") << "vantix.warning=false" << 3 << false;
+    QTest::newRow("another category switched off") << "vantix.config.warning=false" << 3 << true;
+}
+
+void TestLogThread::unwrittenLineIsNeverBuilt()
+{
+    QFETCH(QString, rules);
+    QFETCH(int, level);
+    QFETCH(bool, written);
+    QCOMPARE(m_log->threshold(), 2);
+    QLoggingCategory::setFilterRules(rules);
+    clearLog();
+    g_built = 0;
+    VX_LOG(level, builtText());
+    QLoggingCategory::setFilterRules(QString());
+    // The text of a line that is not written is never made: its arguments are not even evaluated.
+    QCOMPARE(g_built, written ? 1 : 0);
+    QCOMPARE(readLog().contains(QLatin1String("built (vantix ")), written);
+}
+
+void TestLogThread::areasLogWithCategoryFileAndLine()
+{
+    clearLog();
+    // Two areas refuse what they are given and say so, each from its own file.
+    QCOMPARE(CXmlHelper().loadString(QStringLiteral("<a>").repeated(80) + QStringLiteral("</a>").repeated(80)), 1);
+    QList<CsvRowError> refused;
+    QVERIFY(
+        mdfipcsv::parseRows(QStringLiteral("header\nnot-an-address,S,M,1,80,x,y,z,admin,pw\n"), &refused).isEmpty());
+    QCOMPARE(refused.size(), 1);
+    const QString log = readLog();
+    // The tree's root, from this area's data folder (which need not exist).
+    const QDir root(QDir::cleanPath(qEnvironmentVariable("VANTIX_TEST_DATA") + QStringLiteral("/../../..")));
+    const QList<QPair<QString, QString>> expected{{"vantix.common", "code/src/common/common_xmlHelper.cpp"},
+                                                  {"vantix.config", "code/src/config/cfg_mdfIpCsv.cpp"}};
+    for (const auto &area : expected) {
+        const QRegularExpression entry(QStringLiteral("\\tWARNING:  .* \\(") + QRegularExpression::escape(area.first) +
+                                       QStringLiteral(" (\\S*)(") + QRegularExpression::escape(area.second) +
+                                       QStringLiteral("):(\\d+)\\)\n"));
+        const QRegularExpressionMatch match = entry.match(log);
+        QVERIFY2(match.hasMatch(), qPrintable(area.first + QLatin1Char('\n') + log));
+        // The line number is the one of the call in that file.
+        QFile source(root.filePath(match.captured(2)));
+        QVERIFY2(source.open(QIODevice::ReadOnly), qPrintable(source.fileName()));
+        const QStringList lines = QString::fromUtf8(source.readAll()).split(QLatin1Char('\n'));
+        const int line = match.captured(3).toInt();
+        QVERIFY(line >= 1 && line <= lines.size());
+        QVERIFY2(lines.at(line - 1).contains(QLatin1String("LOG_WARN(")), qPrintable(lines.at(line - 1)));
+    }
 }
 
 void TestLogThread::thresholdFollowsRewrittenConfig()

@@ -15,6 +15,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMutexLocker>
+#include <QRegularExpression>
 #include <QThreadPool>
 #include <QtConcurrent>
 #include <QtTest>
@@ -400,7 +401,11 @@ void TestCfgCenterThread::jobOutcomes()
         QVERIFY2(!log.contains(QLatin1String("ERROR")), qPrintable(log));
     } else {
         QCOMPARE(log.count(QStringLiteral("ERROR: ")), 1);
-        QVERIFY2(log.contains(logLine + QLatin1String(" (code/src/thread_configuration:")), qPrintable(log));
+        // The engine's category, and the real file and line that wrote the entry.
+        const QRegularExpression entry(
+            QRegularExpression::escape(logLine) +
+            QStringLiteral(" \\(vantix\\.config \\S*code/src/config/\\w+\\.(cpp|h):\\d+\\)"));
+        QVERIFY2(entry.match(log).hasMatch(), qPrintable(log));
     }
     if (kind == Dhcp && finalStatus == OPERATE_MODIFY_SUCCEED) {
         ORVEX_HANDLE h = devLogin(beanFor(ip));

@@ -1,6 +1,7 @@
-// CVXTableModel with its sort key and the table-model factory.
+// CVXTableModel with its sort key, its column sets and list models, and the table-model factory.
 #include "widgets/sortkey.h"
 #include "widgets/tablemodelfactory.h"
+#include "widgets/vxlisttablemodel.h"
 #include "widgets/vxtablemodel.h"
 
 #include <QSignalSpy>
@@ -18,6 +19,57 @@ CUIDeviceBean device(qint64 id, const QString &name, const QString &ip, int port
     bean.m_strIP = ip;
     bean.m_nPort = port;
     return bean;
+}
+
+// A row of a type other than the device bean, for the list model.
+struct Group
+{
+    qint64 key;
+    QString name;
+    int size;
+};
+
+// A device table with columns of its own, as the page tables build them.
+class VersionTable : public CVXTableModel
+{
+public:
+    VersionTable(QList<CUIDeviceBean> *rows)
+        : CVXTableModel(nullptr, rows)
+    {
+        retranslateHeader();
+    }
+
+    void retranslateHeader() override
+    {
+        CVXColumnSet<CUIDeviceBean> columns;
+        columns.add(QStringLiteral("Address"), &CUIDeviceBean::m_strIP)
+            .add(QStringLiteral("Version"), [](const CUIDeviceBean &bean) {
+                return bean.m_strVersion.isEmpty() ? QStringLiteral("-") : bean.m_strVersion;
+            });
+        setColumns(columns);
+    }
+};
+
+class GroupTable : public CVXListTableModel<Group>
+{
+public:
+    GroupTable(QTableView *view, QList<Group> *rows)
+        : CVXListTableModel(view, rows, [](const Group &group) { return group.key; })
+    {
+        CVXColumnSet<Group> columns;
+        columns.add(QStringLiteral("Name"), &Group::name).add(QStringLiteral("Size"), [](const Group &group) {
+            return group.size;
+        });
+        setColumns(columns);
+    }
+};
+
+QList<qint64> keys(const QList<Group> &rows)
+{
+    QList<qint64> out;
+    for (const Group &group : rows)
+        out << group.key;
+    return out;
 }
 
 QList<qint64> ids(const QList<CUIDeviceBean> &rows)
@@ -41,6 +93,9 @@ private slots:
     void keywordFilterHidesAndSurvivesReset();
     void stableSortTable_data();
     void stableSortTable();
+    void columnSetsGiveTitlesAndTexts_data();
+    void columnSetsGiveTitlesAndTexts();
+    void listModelTicksRowsByKeyThroughSortAndSwap();
     void sortIsOneResetWithoutSwapSignals();
     void sortColumnChangeReportedOnce();
     void sortKeyIsStrictWeakOrder();
@@ -203,6 +258,77 @@ void TestVXTableModel::stableSortTable()
         model.setIpColumn(CVXTableModel::COL_IP);
     model.sort(column, Qt::SortOrder(order));
     QCOMPARE(ids(rows), expected);
+}
+
+void TestVXTableModel::columnSetsGiveTitlesAndTexts_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QVariant>("text");
+
+    QTest::newRow("device: check column") << "device" << 12 << 0 << "√" << QVariant(QString());
+    QTest::newRow("device: address") << "device" << 12 << 2 << "IP" << QVariant(QStringLiteral("10.0.0.1"));
+    QTest::newRow("device: port") << "device" << 12 << 9 << "Port" << QVariant(QStringLiteral("80"));
+    QTest::newRow("device: operation") << "device" << 12 << 11 << "Operation" << QVariant(QString());
+    QTest::newRow("device: past the last") << "device" << 12 << 12 << QString() << QVariant();
+    QTest::newRow("own set: first") << "own" << 3 << 1 << "Address" << QVariant(QStringLiteral("10.0.0.1"));
+    QTest::newRow("own set: computed") << "own" << 3 << 2 << "Version" << QVariant(QStringLiteral("-"));
+    QTest::newRow("own set: past the last") << "own" << 3 << 3 << QString() << QVariant();
+    QTest::newRow("list: check column") << "list" << 3 << 0 << "√" << QVariant(QString());
+    QTest::newRow("list: name") << "list" << 3 << 1 << "Name" << QVariant(QStringLiteral("east"));
+    QTest::newRow("list: number") << "list" << 3 << 2 << "Size" << QVariant(4);
+    QTest::newRow("list: past the last") << "list" << 3 << 3 << QString() << QVariant();
+}
+
+void TestVXTableModel::columnSetsGiveTitlesAndTexts()
+{
+    QFETCH(QString, table);
+    QFETCH(int, columns);
+    QFETCH(int, column);
+    QFETCH(QString, title);
+    QFETCH(QVariant, text);
+    QList<CUIDeviceBean> devices{device(1, QStringLiteral("Gate"), QStringLiteral("10.0.0.1"), 80)};
+    QList<Group> groups{{5, QStringLiteral("east"), 4}};
+    std::unique_ptr<CVXTableModel> model;
+    if (table == QLatin1String("device"))
+        model.reset(new CVXTableModel(nullptr, &devices));
+    else if (table == QLatin1String("own"))
+        model.reset(new VersionTable(&devices));
+    else
+        model.reset(new GroupTable(nullptr, &groups));
+    QCOMPARE(model->columnCount(), columns);
+    QCOMPARE(model->getHeaderText(column), title);
+    QCOMPARE(model->index(0, column).data(VX_ROLE_TEXT), text);
+    model->retranslateHeader();
+    QCOMPARE(model->columnCount(), columns);
+}
+
+void TestVXTableModel::listModelTicksRowsByKeyThroughSortAndSwap()
+{
+    QList<Group> groups{
+        {5, QStringLiteral("east"), 4}, {9, QStringLiteral("west"), 2}, {7, QStringLiteral("north"), 8}};
+    QTableView view;
+    GroupTable model(&view, &groups);
+    view.setModel(&model);
+    QCOMPARE(model.rowCount(), 3);
+    QCOMPARE(model.index(0, 0).data(Qt::DisplayPropertyRole).toInt(), int(Qt::AlignCenter));
+    QVERIFY(model.setData(model.index(1, 0), Qt::Checked, Qt::CheckStateRole));
+    QVERIFY(!model.setData(model.index(1, 1), Qt::Checked, Qt::CheckStateRole));
+    QCOMPARE(model.selectedIds(), QList<qint64>({9}));
+    model.sort(2, Qt::DescendingOrder);
+    QCOMPARE(keys(groups), QList<qint64>({7, 5, 9}));
+    QCOMPARE(model.index(2, 0).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+    QCOMPARE(model.index(1, 0).data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+    emit model.changePos(0, 2);
+    QCOMPARE(keys(groups), QList<qint64>({9, 5, 7}));
+    emit model.changePos(0, 3);
+    QCOMPARE(keys(groups), QList<qint64>({9, 5, 7}));
+    model.selectAllRows();
+    QCOMPARE(model.selectedIds(), QList<qint64>({9, 5, 7}));
+    QVERIFY(model.setData(model.index(1, 0), Qt::Unchecked, Qt::CheckStateRole));
+    QCOMPARE(model.selectedIds(), QList<qint64>({9, 7}));
 }
 
 void TestVXTableModel::sortIsOneResetWithoutSwapSignals()

@@ -1,5 +1,7 @@
 #include "capacity/cap_addDlg.h"
 
+#include "capacity/cap_formParts.h"
+
 #include "common/common_func.h"
 #include "common/vx_customizedProduct.h"
 #include "widgets/custombasecombobox.h"
@@ -97,13 +99,6 @@ struct CCapAddDlg::Form
     QPushButton *oOkBtn = nullptr;
     QPushButton *oCancelBtn = nullptr;
 
-    template<typename W> static W *named(QWidget *parent, const char *name)
-    {
-        auto *w = new W(parent);
-        w->setObjectName(QLatin1String(name));
-        return w;
-    }
-
     void setupUi(QDialog *w)
     {
         w->setObjectName(QStringLiteral("CCapAddDlg"));
@@ -112,23 +107,23 @@ struct CCapAddDlg::Form
         layout->setContentsMargins(0, 46, 0, 0);
         layout->setSpacing(0);
 
-        oAddChnFrame = named<QFrame>(w, "oAddChnFrame");
+        oAddChnFrame = CapForm::named<QFrame>(w, "oAddChnFrame");
         gridLayout = new QGridLayout(oAddChnFrame);
         gridLayout->setContentsMargins(30, 16, 30, 16);
         gridLayout->setHorizontalSpacing(16);
         gridLayout->setVerticalSpacing(12);
-        spinBox = named<QSpinBox>(oAddChnFrame, "spinBox");
-        oEncodingCbo = named<CustomBaseComboBox>(oAddChnFrame, "oEncodingCbo");
-        oResolutionCbo = named<CustomBaseComboBox>(oAddChnFrame, "oResolutionCbo");
-        oFrameCbo = named<CustomBaseComboBox>(oAddChnFrame, "oFrameCbo");
-        oZcompCbo = named<CustomBaseComboBox>(oAddChnFrame, "oZcompCbo");
-        oEnviroCbo = named<CustomBaseComboBox>(oAddChnFrame, "oEnviroCbo");
-        oBitRateEdt = named<CVXLineEdit>(oAddChnFrame, "oBitRateEdt");
-        oBestBitRateLbl = named<QLabel>(oAddChnFrame, "oBestBitRateLbl");
+        spinBox = CapForm::named<QSpinBox>(oAddChnFrame, "spinBox");
+        oEncodingCbo = CapForm::named<CustomBaseComboBox>(oAddChnFrame, "oEncodingCbo");
+        oResolutionCbo = CapForm::named<CustomBaseComboBox>(oAddChnFrame, "oResolutionCbo");
+        oFrameCbo = CapForm::named<CustomBaseComboBox>(oAddChnFrame, "oFrameCbo");
+        oZcompCbo = CapForm::named<CustomBaseComboBox>(oAddChnFrame, "oZcompCbo");
+        oEnviroCbo = CapForm::named<CustomBaseComboBox>(oAddChnFrame, "oEnviroCbo");
+        oBitRateEdt = CapForm::named<CVXLineEdit>(oAddChnFrame, "oBitRateEdt");
+        oBestBitRateLbl = CapForm::named<QLabel>(oAddChnFrame, "oBestBitRateLbl");
         QWidget *fields[] = {spinBox,   oEncodingCbo, oResolutionCbo, oFrameCbo,
                              oZcompCbo, oEnviroCbo,   oBitRateEdt,    oBestBitRateLbl};
         for (int row = 0; row < 8; ++row) {
-            labels[row] = named<QLabel>(oAddChnFrame, "label");
+            labels[row] = CapForm::named<QLabel>(oAddChnFrame, "label");
             labels[row]->setObjectName(QStringLiteral("label_%1").arg(row + 1));
             fields[row]->setMinimumSize(200, 30);
             gridLayout->addWidget(labels[row], row, 0);
@@ -136,14 +131,14 @@ struct CCapAddDlg::Form
         }
         layout->addWidget(oAddChnFrame, 1);
 
-        oCapAddStatus = named<QFrame>(w, "oCapAddStatus");
+        oCapAddStatus = CapForm::named<QFrame>(w, "oCapAddStatus");
         oCapAddStatus->setFixedHeight(49);
         auto *buttons = new QHBoxLayout(oCapAddStatus);
         buttons->setContentsMargins(16, 0, 16, 0);
         buttons->setSpacing(10);
         buttons->addStretch(1);
-        oOkBtn = named<QPushButton>(oCapAddStatus, "oOkBtn");
-        oCancelBtn = named<QPushButton>(oCapAddStatus, "oCancelBtn");
+        oOkBtn = CapForm::named<QPushButton>(oCapAddStatus, "oOkBtn");
+        oCancelBtn = CapForm::named<QPushButton>(oCapAddStatus, "oCancelBtn");
         for (QPushButton *button : {oOkBtn, oCancelBtn}) {
             button->setFixedSize(81, 30);
             buttons->addWidget(button);

@@ -24,17 +24,8 @@ constexpr int kMaxArrayDisks = 1024;
 
 struct CCapDiskWgt::Form
 {
+    CapForm::stSharedRows rows;
     QLabel *label = nullptr;
-    QSlider *horizontalSlider = nullptr;
-    QSpinBox *oHoursLineEdt = nullptr;
-    QLabel *label_3 = nullptr;
-    QLabel *oNeededLbl = nullptr;
-    QRadioButton *oSingleDiskType = nullptr;
-    QRadioButton *oRaidType = nullptr;
-    QLabel *label_5 = nullptr;
-    QSpinBox *oDiskSpaceLineEdt = nullptr;
-    QRadioButton *oTBBtn = nullptr;
-    QRadioButton *oGBBtn = nullptr;
     QWidget *oArrayTypeWgt = nullptr;
     QLabel *label_6 = nullptr;
     QComboBox *oArrayTypeCbo = nullptr;
@@ -47,23 +38,14 @@ struct CCapDiskWgt::Form
     QLabel *oTimeLbl = nullptr;
     QLabel *oTimeTextLbl = nullptr;
     QLabel *oTipLbl = nullptr;
-    QButtonGroup *modeGroup = nullptr;
-    QButtonGroup *unitGroup = nullptr;
-
-    template<typename W> static W *named(QWidget *parent, const char *name)
-    {
-        auto *w = new W(parent);
-        w->setObjectName(QLatin1String(name));
-        return w;
-    }
 
     // A panel of the RAID settings: a label and its field in a row.
     static QWidget *panel(QWidget *parent, const char *name, QLabel *&label, const char *labelName, QWidget *field)
     {
-        auto *box = named<QWidget>(parent, name);
+        auto *box = CapForm::named<QWidget>(parent, name);
         auto *row = new QHBoxLayout(box);
         row->setContentsMargins(0, 0, 0, 0);
-        label = named<QLabel>(box, labelName);
+        label = CapForm::named<QLabel>(box, labelName);
         field->setParent(box);
         row->addWidget(label);
         row->addWidget(field);
@@ -79,28 +61,15 @@ struct CCapDiskWgt::Form
         layout->setContentsMargins(20, 20, 20, 12);
         layout->setSpacing(12);
 
-        label = named<QLabel>(w, "label");
+        label = CapForm::named<QLabel>(w, "label");
         layout->addWidget(label);
-        const CapForm::stSharedRows rows =
-            CapForm::addSharedRows(w, layout, {"oHoursLineEdt", "oNeededLbl", "oSingleDiskType", "oRaidType"});
-        horizontalSlider = rows.slider;
-        oHoursLineEdt = rows.hours;
-        label_3 = rows.hoursUnit;
-        oNeededLbl = rows.needed;
-        oSingleDiskType = rows.diskMode;
-        oRaidType = rows.raidMode;
-        modeGroup = rows.modeGroup;
-        label_5 = rows.sizeCaption;
-        oDiskSpaceLineEdt = rows.size;
-        oTBBtn = rows.tb;
-        oGBBtn = rows.gb;
-        unitGroup = rows.unitGroup;
+        rows = CapForm::addSharedRows(w, layout, {"oHoursLineEdt", "oNeededLbl", "oSingleDiskType", "oRaidType"});
 
-        oArrayTypeCbo = named<QComboBox>(w, "oArrayTypeCbo");
+        oArrayTypeCbo = CapForm::named<QComboBox>(w, "oArrayTypeCbo");
         oArrayTypeCbo->setFixedSize(88, 25);
         oArrayTypeWgt = panel(w, "oArrayTypeWgt", label_6, "label_6", oArrayTypeCbo);
         layout->addWidget(oArrayTypeWgt);
-        oArrayNumSpn = named<QSpinBox>(w, "oArrayNumSpn");
+        oArrayNumSpn = CapForm::named<QSpinBox>(w, "oArrayNumSpn");
         oArrayNumSpn->setFixedSize(88, 30);
         oArrayDiskNumWgt = panel(w, "oArrayDiskNumWgt", label_7, "label_7", oArrayNumSpn);
         layout->addWidget(oArrayDiskNumWgt);
@@ -109,18 +78,13 @@ struct CCapDiskWgt::Form
         oActualSpaceLbl->setWordWrap(true);
 
         CapForm::addRule(w, layout, "line_result");
-        label_4 = named<QLabel>(w, "label_4");
+        label_4 = CapForm::named<QLabel>(w, "label_4");
         layout->addWidget(label_4);
-        oCapTimeFrame = named<QFrame>(w, "oCapTimeFrame");
-        oCapTimeFrame->setMinimumSize(180, 137);
-        auto *timeRow = new QHBoxLayout(oCapTimeFrame);
-        timeRow->addStretch(1);
-        oTimeLbl = named<QLabel>(oCapTimeFrame, "oTimeLbl");
-        oTimeTextLbl = named<QLabel>(oCapTimeFrame, "oTimeTextLbl");
-        timeRow->addWidget(oTimeLbl, 0, Qt::AlignBottom);
-        timeRow->addWidget(oTimeTextLbl, 0, Qt::AlignBottom);
-        timeRow->addStretch(1);
-        layout->addWidget(oCapTimeFrame);
+        const CapForm::stResultFrame result =
+            CapForm::addResultFrame(w, layout, "oCapTimeFrame", "oTimeLbl", "oTimeTextLbl");
+        oCapTimeFrame = result.frame;
+        oTimeLbl = result.number;
+        oTimeTextLbl = result.word;
 
         layout->addStretch(1);
         oTipLbl = CapForm::addNote(w, layout, "oTipLbl");
@@ -139,29 +103,29 @@ CCapDiskWgt::CCapDiskWgt(QWidget *parent)
     retranslateUi();
     CapForm::fillRaidBox(ui->oArrayTypeCbo);
     ui->oArrayNumSpn->setRange(1, kMaxArrayDisks);
-    ui->oHoursLineEdt->setRange(kMinHours, kMaxHours);
-    ui->oDiskSpaceLineEdt->setRange(1, 100);
-    ui->oDiskSpaceLineEdt->setValue(kStartDiskSize);
+    ui->rows.hours->setRange(kMinHours, kMaxHours);
+    ui->rows.size->setRange(1, 100);
+    ui->rows.size->setValue(kStartDiskSize);
     {
-        const QSignalBlocker blockMode(ui->oSingleDiskType);
-        ui->oSingleDiskType->setChecked(true);
+        const QSignalBlocker blockMode(ui->rows.diskMode);
+        ui->rows.diskMode->setChecked(true);
     }
-    ui->oTBBtn->setChecked(true);
+    ui->rows.tb->setChecked(true);
     slotSignleDiskRadioBtn(true);
-    ui->oHoursLineEdt->setValue(kMaxHours);
-    ui->horizontalSlider->setRange(kMinHours, kMaxHours);
-    ui->horizontalSlider->setValue(kMaxHours);
+    ui->rows.hours->setValue(kMaxHours);
+    ui->rows.slider->setRange(kMinHours, kMaxHours);
+    ui->rows.slider->setValue(kMaxHours);
     showUsableSpace(2000.0 * CCapCalc::kBinaryShare);
-    ui->oNeededLbl->setText(tr("Space Needed: 0 GB"));
+    ui->rows.needed->setText(tr("Space Needed: 0 GB"));
 
-    connect(ui->horizontalSlider, &QSlider::valueChanged, this, &CCapDiskWgt::slotSliderValueChange);
-    for (QSpinBox *box : {ui->oHoursLineEdt, ui->oDiskSpaceLineEdt, ui->oArrayNumSpn})
+    connect(ui->rows.slider, &QSlider::valueChanged, this, &CCapDiskWgt::slotSliderValueChange);
+    for (QSpinBox *box : {ui->rows.hours, ui->rows.size, ui->oArrayNumSpn})
         connect(box, QOverload<int>::of(&QSpinBox::valueChanged), this, &CCapDiskWgt::slotVolumeUnitChanged);
-    connect(ui->oSingleDiskType, &QRadioButton::toggled, this, &CCapDiskWgt::slotSignleDiskRadioBtn);
+    connect(ui->rows.diskMode, &QRadioButton::toggled, this, &CCapDiskWgt::slotSignleDiskRadioBtn);
     connect(ui->oArrayTypeCbo, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &CCapDiskWgt::slotArrayModeChanged);
-    connect(ui->oTBBtn, &QRadioButton::clicked, this, &CCapDiskWgt::slotVolumeUnitChanged);
-    connect(ui->oGBBtn, &QRadioButton::clicked, this, &CCapDiskWgt::slotVolumeUnitChanged);
+    connect(ui->rows.tb, &QRadioButton::clicked, this, &CCapDiskWgt::slotVolumeUnitChanged);
+    connect(ui->rows.gb, &QRadioButton::clicked, this, &CCapDiskWgt::slotVolumeUnitChanged);
     CapForm::setState(ui->oTimeLbl, QStringLiteral("large"));
 }
 
@@ -173,12 +137,7 @@ CCapDiskWgt::~CCapDiskWgt()
 void CCapDiskWgt::retranslateUi()
 {
     CapForm::setFieldText(ui->label, tr("Daily Recording Time:"));
-    ui->label_3->setText(tr("Hour(s)"));
-    ui->oSingleDiskType->setText(tr("Disk Mode"));
-    ui->oRaidType->setText(tr("RAID Mode"));
-    CapForm::setFieldText(ui->label_5, tr("Disk Capacity:"));
-    ui->oTBBtn->setText(QStringLiteral("TB"));
-    ui->oGBBtn->setText(QStringLiteral("GB"));
+    CapForm::translateSharedRows(ui->rows);
     CapForm::setFieldText(ui->label_6, tr("RAID Type:"));
     CapForm::setFieldText(ui->label_7, tr("RAID Disks:"));
     CapForm::setFieldText(ui->label_4, tr("Recording Time:"));
@@ -188,17 +147,17 @@ void CCapDiskWgt::retranslateUi()
 
 bool CCapDiskWgt::isRaid() const
 {
-    return !ui->oSingleDiskType->isChecked();
+    return !ui->rows.diskMode->isChecked();
 }
 
 bool CCapDiskWgt::isGb() const
 {
-    return ui->oGBBtn->isChecked();
+    return ui->rows.gb->isChecked();
 }
 
 bool CCapDiskWgt::computeUsableSpace(double &usable)
 {
-    const double size = CapForm::diskSizeGb(ui->oDiskSpaceLineEdt, isGb());
+    const double size = CapForm::diskSizeGb(ui->rows.size, isGb());
     if (!isRaid()) {
         m_bUsableMissing = false;
         usable = CCapCalc::usableSpace(1, size, false, CCapCalc::Raid0);
@@ -234,12 +193,12 @@ void CCapDiskWgt::calRecordTimeSlot(CVXTableModel *model, const QList<CUIChanBea
     if (selection.isEmpty()) {
         showDays(0);
         m_dDailyNeed = 0.0;
-        ui->oNeededLbl->setText(tr("Space Needed: 0 GB"));
+        ui->rows.needed->setText(tr("Space Needed: 0 GB"));
         return;
     }
-    const double daily = CCapCalc::dailyNeed(groups, selection, ui->oHoursLineEdt->value());
+    const double daily = CCapCalc::dailyNeed(groups, selection, ui->rows.hours->value());
     m_dDailyNeed = daily;
-    ui->oNeededLbl->setText(CCapCalc::neededSpaceText(daily));
+    ui->rows.needed->setText(CCapCalc::neededSpaceText(daily));
     double usable = 0.0;
     if (!computeUsableSpace(usable)) {
         showDays(0);
@@ -252,10 +211,10 @@ void CCapDiskWgt::calRecordTimeSlot(CVXTableModel *model, const QList<CUIChanBea
 void CCapDiskWgt::slotVolumeUnitChanged()
 {
     {
-        const QSignalBlocker blocker(ui->horizontalSlider);
-        ui->horizontalSlider->setValue(ui->oHoursLineEdt->value());
+        const QSignalBlocker blocker(ui->rows.slider);
+        ui->rows.slider->setValue(ui->rows.hours->value());
     }
-    CapForm::applyUnitRange(ui->oDiskSpaceLineEdt, isGb());
+    CapForm::applyUnitRange(ui->rows.size, isGb());
     double usable = 0.0;
     if (!computeUsableSpace(usable)) {
         showDays(0);
@@ -290,8 +249,8 @@ void CCapDiskWgt::slotArrayModeChanged()
 void CCapDiskWgt::slotSliderValueChange(int value)
 {
     {
-        const QSignalBlocker blocker(ui->oHoursLineEdt);
-        ui->oHoursLineEdt->setValue(value);
+        const QSignalBlocker blocker(ui->rows.hours);
+        ui->rows.hours->setValue(value);
     }
     slotVolumeUnitChanged();
 }
@@ -299,10 +258,10 @@ void CCapDiskWgt::slotSliderValueChange(int value)
 stCapDaysResult CCapDiskWgt::getResultInfo() const
 {
     stCapDaysResult result;
-    result.iRecordHours = ui->horizontalSlider->value();
+    result.iRecordHours = ui->rows.slider->value();
     result.strNeededSpace = CCapCalc::gigabyteText(m_dDailyNeed);
     result.strDiskMode = isRaid() ? tr("RAID Mode") : tr("Disk Mode");
-    result.strDiskCapacity = ui->oDiskSpaceLineEdt->text() + (isGb() ? QStringLiteral(" GB") : QStringLiteral(" TB"));
+    result.strDiskCapacity = ui->rows.size->text() + (isGb() ? QStringLiteral(" GB") : QStringLiteral(" TB"));
     if (isRaid()) {
         result.strRaidType = ui->oArrayTypeCbo->currentText();
         result.strRaidDiskNum = ui->oArrayNumSpn->text();

@@ -2,6 +2,7 @@
 
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -15,13 +16,6 @@
 namespace CapForm {
 
 namespace {
-template<typename W> W *named(QWidget *parent, const char *name)
-{
-    auto *w = new W(parent);
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
-
 QButtonGroup *exclusivePair(QWidget *form, QHBoxLayout *row, QRadioButton *first, QRadioButton *second)
 {
     row->addWidget(first);
@@ -33,6 +27,33 @@ QButtonGroup *exclusivePair(QWidget *form, QHBoxLayout *row, QRadioButton *first
     return group;
 }
 } // namespace
+
+void translateSharedRows(const stSharedRows &rows)
+{
+    rows.hoursUnit->setText(QCoreApplication::translate("CapForm", "Hour(s)"));
+    rows.diskMode->setText(QCoreApplication::translate("CapForm", "Disk Mode"));
+    rows.raidMode->setText(QCoreApplication::translate("CapForm", "RAID Mode"));
+    setFieldText(rows.sizeCaption, QCoreApplication::translate("CapForm", "Disk Capacity:"));
+    rows.tb->setText(QStringLiteral("TB"));
+    rows.gb->setText(QStringLiteral("GB"));
+}
+
+stResultFrame addResultFrame(QWidget *form, QVBoxLayout *layout, const char *frameName, const char *numberName,
+                             const char *wordName)
+{
+    stResultFrame result;
+    result.frame = named<QFrame>(form, frameName);
+    result.frame->setMinimumSize(180, 137);
+    auto *row = new QHBoxLayout(result.frame);
+    row->addStretch(1);
+    result.number = named<QLabel>(result.frame, numberName);
+    result.word = named<QLabel>(result.frame, wordName);
+    row->addWidget(result.number, 0, Qt::AlignBottom);
+    row->addWidget(result.word, 0, Qt::AlignBottom);
+    row->addStretch(1);
+    layout->addWidget(result.frame);
+    return result;
+}
 
 QLabel *addNote(QWidget *form, QVBoxLayout *layout, const char *name)
 {

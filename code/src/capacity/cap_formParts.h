@@ -4,10 +4,12 @@
 // field labels that carry their own text (without the colon) as tool tip, the RAID level box, the range
 // of the disk-size box by unit, and the repolish that makes a changed "state" property take effect.
 
+#include <QLatin1String>
 #include <QString>
 
 class QButtonGroup;
 class QComboBox;
+class QFrame;
 class QLabel;
 class QRadioButton;
 class QSlider;
@@ -16,6 +18,14 @@ class QVBoxLayout;
 class QWidget;
 
 namespace CapForm {
+
+// A new widget of the form with its object name.
+template<typename W> W *named(QWidget *parent, const char *name)
+{
+    auto *w = new W(parent);
+    w->setObjectName(QLatin1String(name));
+    return w;
+}
 
 // The rows both calculators share, top down: the daily recording time (slider, hour box, unit), the
 // space needed, a rule, the disk/RAID choice, the disk-size caption and the size box with its TB/GB
@@ -45,6 +55,18 @@ struct stSharedRowNames
 };
 
 stSharedRows addSharedRows(QWidget *form, QVBoxLayout *layout, const stSharedRowNames &names);
+// The texts of the shared rows: the hour unit, the two modes, the size caption and the two units.
+void translateSharedRows(const stSharedRows &rows);
+
+// The result both calculators show big: a frame of a number and the word after it, centred.
+struct stResultFrame
+{
+    QFrame *frame = nullptr;
+    QLabel *number = nullptr;
+    QLabel *word = nullptr;
+};
+stResultFrame addResultFrame(QWidget *form, QVBoxLayout *layout, const char *frameName, const char *numberName,
+                             const char *wordName);
 
 // A grey note label of 12 px, as the space lines and the tip use.
 QLabel *addNote(QWidget *form, QVBoxLayout *layout, const char *name);

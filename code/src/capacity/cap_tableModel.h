@@ -5,11 +5,11 @@
 // they follow the groups through sorting; every change of them is announced by checkListChanged().
 
 #include "capacity/cap_chanBean.h"
-#include "widgets/vxtablemodel.h"
+#include "widgets/vxlisttablemodel.h"
 
 #include <QList>
 
-class CCapTableModel : public CVXTableModel
+class CCapTableModel : public CVXListTableModel<CUIChanBean>
 {
     Q_OBJECT
 public:
@@ -32,9 +32,6 @@ public:
     // the capacity device tables (both type 2). Safe to call more than once.
     static void registerModelTypes();
 
-    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
-    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
-    QVariant data(const QModelIndex &index, int role) const override;
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
     void selectAllRows() override;
     void selectRowsByData(qint64 id) override;
@@ -42,21 +39,6 @@ public:
 
     // Empties the check marks and leaves the select-all flag as it is (after deleting the groups).
     void clearSelectedIds();
-    // Resets the model after the page changed its list.
-    void refresh();
-
-    // The text a cell shows (role 257).
-    static QString cellText(const CUIChanBean &group, int column);
-
 signals:
     void checkListChanged();
-
-public slots:
-    void OnChangePos(int first, int second);
-
-protected:
-    void applyRowOrder(const QVector<int> &order) override;
-
-private:
-    QList<CUIChanBean> *m_pChanList;
 };

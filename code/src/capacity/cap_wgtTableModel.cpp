@@ -20,11 +20,6 @@ CCapWgtTableModel::CCapWgtTableModel(QTableView *view, QList<CUIDeviceBean> *row
 
 CCapWgtTableModel::~CCapWgtTableModel() = default;
 
-int CCapWgtTableModel::columnCount(const QModelIndex &) const
-{
-    return COL_DEV_COUNT;
-}
-
 QString CCapWgtTableModel::statusText(const CUIDeviceBean &bean)
 {
     switch (bean.m_lOperateStatus) {
@@ -76,17 +71,6 @@ QVariant CCapWgtTableModel::data(const QModelIndex &index, int role) const
         return CVXTableModel::data(index, role);
     const CUIDeviceBean &bean = m_pRowList->at(index.row());
     switch (role) {
-    case VX_ROLE_TEXT:
-        switch (index.column()) {
-        case COL_DEV_IP:
-            return bean.m_strIP;
-        case COL_DEV_MODEL:
-            return bean.m_strModel;
-        case COL_DEV_STATUS:
-            return statusText(bean);
-        default:
-            return QString();
-        }
     case kAlignRole:
         if (index.column() == COL_CHECK)
             return kCentred;
@@ -141,8 +125,11 @@ int CCapWgtTableModel::filterByKeyword(const QString &keyword)
 
 void CCapWgtTableModel::retranslateHeader()
 {
-    m_lstHeader.clear();
-    m_lstHeader << QStringLiteral("√") << tr("IP") << tr("Model") << tr("Operation Status");
+    CVXColumnSet<CUIDeviceBean> columns;
+    columns.add(tr("IP"), &CUIDeviceBean::m_strIP)
+        .add(tr("Model"), &CUIDeviceBean::m_strModel)
+        .add(tr("Operation Status"), &statusText);
+    setColumns(columns);
 }
 
 void CCapWgtTableModel::refresh()

@@ -22,7 +22,6 @@ public:
     CCapWgtTableModel(QTableView *view, QList<CUIDeviceBean> *rows, QObject *parent = nullptr);
     ~CCapWgtTableModel() override;
 
-    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role) const override;
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
     // Hides the rows whose address and model both lack the keyword (any letter case); answers the rows

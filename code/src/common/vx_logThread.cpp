@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QMutexLocker>
 #include <QSettings>
 #include <QTextStream>
@@ -28,6 +29,22 @@ QStringList &entryQueue()
 }
 
 const char *const kLevelPrefixes[] = {"DEBUG: ", "INFO: ", "WARNING: ", "ERROR: ", "FATAL: "};
+
+// The Qt message type a log level is tested as against a category's rules.
+QtMsgType messageTypeOfLevel(int level)
+{
+    switch (level) {
+    case 0:
+    case 1:
+        return QtDebugMsg;
+    case 2:
+        return QtInfoMsg;
+    case 3:
+        return QtWarningMsg;
+    default:
+        return QtCriticalMsg;
+    }
+}
 
 const QString kLogGroup = QStringLiteral("LogLevelConfig");
 const QString kLogKey = QStringLiteral("LogLevel");
@@ -95,21 +112,49 @@ void CVXLogThread::init()
     FileSystemWatcher::addWatchPath(m_configPath);
 }
 
-QString CVXLogThread::formatEntry(int level, const QString &message, const char *sourceFile, int line)
+QString CVXLogThread::formatEntry(int level, const QString &message, const char *sourceFile, int line,
+                                  const char *category)
 {
     if (level < 1 || level > 5)
         return message;
+    const QString file = sourceFile ? QString::fromLatin1(sourceFile) : QString();
+    // Qt's messages without a category of their own come as "default", which says nothing.
+    if (category && *category && qstrcmp(category, "default") != 0)
+        return QStringLiteral("%1 %2 (%3 %4:%5)")
+            .arg(QLatin1String(kLevelPrefixes[level - 1]), message, QLatin1String(category), file,
+                 QString::number(line));
     return QStringLiteral("%1 %2 (%3:%4)")
-        .arg(QLatin1String(kLevelPrefixes[level - 1]), message,
-             sourceFile ? QString::fromLatin1(sourceFile) : QString(), QString::number(line));
+        .arg(QLatin1String(kLevelPrefixes[level - 1]), message, file, QString::number(line));
 }
 
-void CVXLogThread::writeLog(int level, QString &message, const char *sourceFile, int line)
+const QLoggingCategory &CVXLogThread::category(const char *area)
+{
+    // Categories keep a pointer to their name and live as long as the process; neither is ever freed.
+    static QMutex *mutex = new QMutex;
+    static auto *categories = new QHash<QByteArray, QLoggingCategory *>;
+    const QByteArray key(area ? area : "");
+    QMutexLocker lock(mutex);
+    QLoggingCategory *&found = (*categories)[key];
+    if (!found) {
+        const QByteArray name = key.isEmpty() ? QByteArray("vantix") : QByteArray("vantix.") + key;
+        found = new QLoggingCategory(qstrdup(name.constData()));
+    }
+    return *found;
+}
+
+bool CVXLogThread::willLog(int level, const QLoggingCategory &category)
+{
+    if (static_cast<unsigned>(level) < static_cast<unsigned>(instance()->m_threshold.load()))
+        return false;
+    return category.isEnabled(messageTypeOfLevel(level));
+}
+
+void CVXLogThread::writeLog(int level, QString &message, const char *sourceFile, int line, const char *category)
 {
     if (static_cast<unsigned>(level) < static_cast<unsigned>(instance()->m_threshold.load()))
         return;
     if (level >= 1 && level <= 5)
-        message = formatEntry(level, message, sourceFile, line);
+        message = formatEntry(level, message, sourceFile, line, category);
 
     QMutexLocker lock(&queueMutex());
     QStringList &queue = entryQueue();
@@ -118,10 +163,10 @@ void CVXLogThread::writeLog(int level, QString &message, const char *sourceFile,
     queue.append(message);
 }
 
-void CVXLogThread::writeLog(int level, const QString &message, const char *sourceFile, int line)
+void CVXLogThread::writeLog(int level, const QString &message, const char *sourceFile, int line, const char *category)
 {
     QString copy = message;
-    writeLog(level, copy, sourceFile, line);
+    writeLog(level, copy, sourceFile, line, category);
 }
 
 void CVXLogThread::reloadLogLevel()

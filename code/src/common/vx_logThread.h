@@ -5,7 +5,14 @@
 // application folder, one line per entry (control characters and backslashes of any text escaped as
 // it is written), restarting the file once it reaches the size limit. The threshold comes from
 // logconfig.ini and is re-read whenever that file changes.
+//
+// Every area of the program logs through a Qt logging category of its own ("vantix.<area>", the area
+// named by the build in VX_LOG_AREA), so an area can be silenced or opened with Qt's logging rules
+// (QT_LOGGING_RULES="vantix.db.debug=false"). The LOG_* macros test the level against the threshold and
+// the category first and only then build the message, so arguments of a line that is not written are
+// never evaluated; the entry records the category and the file and line of the call.
 
+#include <QLoggingCategory>
 #include <QMutex>
 #include <QString>
 #include <QStringList>
@@ -33,9 +40,17 @@ public:
     // logconfig.ini (writing the default 2 when it is missing) and starts watching that file.
     void init();
 
-    // Formats and queues one entry. For levels 1 to 5 the formatted entry replaces the message.
-    static void writeLog(int level, QString &message, const char *sourceFile, int line);
-    static void writeLog(int level, const QString &message, const char *sourceFile, int line);
+    // Formats and queues one entry. For levels 1 to 5 the formatted entry replaces the message. A
+    // category other than Qt's "default" is named in the entry.
+    static void writeLog(int level, QString &message, const char *sourceFile, int line, const char *category = nullptr);
+    static void writeLog(int level, const QString &message, const char *sourceFile, int line,
+                         const char *category = nullptr);
+
+    // The logging category of an area, "vantix.<area>" ("vantix" for none); made once, never destroyed.
+    static const QLoggingCategory &category(const char *area);
+    // Whether an entry of the level in the category would be written: the threshold of logconfig.ini
+    // and the category's rules both let it through.
+    static bool willLog(int level, const QLoggingCategory &category);
 
     // Re-reads LogLevel from logconfig.ini; a missing or non-numeric value gives 0 (log everything).
     void reloadLogLevel();
@@ -54,7 +69,8 @@ public:
     void setMaxFileSize(qint64 bytes) { m_maxFileSize.store(bytes); }
     void setDrainInterval(int ms) { m_drainIntervalMs.store(ms); }
 
-    static QString formatEntry(int level, const QString &message, const char *sourceFile, int line);
+    static QString formatEntry(int level, const QString &message, const char *sourceFile, int line,
+                               const char *category = nullptr);
 
 protected:
     void run() override;
@@ -81,10 +97,18 @@ private:
     QWaitCondition m_wake;
 };
 
+// The area whose category a line goes to: each area's library names itself; code outside the areas
+// (the program's entry, tests) logs as "vantix".
+#ifndef VX_LOG_AREA
+#define VX_LOG_AREA ""
+#endif
+
+// The level test comes before the text is built: a line that is not written costs a comparison.
 #define VX_LOG(level, text)                                                                                            \
     do {                                                                                                               \
-        CVXLogThread::instance();                                                                                      \
-        CVXLogThread::writeLog((level), QString(text), __FILE__, __LINE__);                                            \
+        static const QLoggingCategory &vxLogCategory_ = CVXLogThread::category(VX_LOG_AREA);                           \
+        if (CVXLogThread::willLog((level), vxLogCategory_))                                                            \
+            CVXLogThread::writeLog((level), QString(text), __FILE__, __LINE__, vxLogCategory_.categoryName());         \
     } while (0)
 
 #define LOG_DEBUG(text) VX_LOG(1, text)

@@ -25,7 +25,7 @@ int levelOfQtMessage(QtMsgType type)
 
 void logQtMessage(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
-    CVXLogThread::writeLog(levelOfQtMessage(type), message, context.file, context.line);
+    CVXLogThread::writeLog(levelOfQtMessage(type), message, context.file, context.line, context.category);
     // Qt aborts right after a fatal message: the entry must be on disk first.
     if (type == QtFatalMsg)
         CVXLogThread::instance()->flush();

@@ -393,8 +393,7 @@ void CPlatformCsvExport::addReport(bool bResult, const CUIDeviceBean &oBean, con
     if (bResult && abyRecord.size() == nSize) {
         if (!m_file && !openFile()) {
             // The device counts as failed and the batch still ends; the user is told once.
-            CVXLogThread::writeLog(4, QStringLiteral("platform-access export: cannot open the file"),
-                                   "code/src/cfg_platformCsv", __LINE__);
+            LOG_ERROR(QStringLiteral("platform-access export: cannot open the file"));
             if (!m_bOpenFailureShown) {
                 m_bOpenFailureShown = true;
                 emit sigTip(2, tr("Unable to export."));

@@ -57,76 +57,23 @@ inline qint64 workMode(const CUIDeviceBean &bean)
 // phase, building, unit, room, extension number and linked door-station button in m_nRelation1 to
 // m_nRelation6, and the related devices in m_vecChildDevs. Each has a writable and a read-only form.
 namespace relfields {
-inline int &type(CUIDeviceBean &b)
-{
-    return b.m_nAux2;
-}
-inline int type(const CUIDeviceBean &b)
-{
-    return b.m_nAux2;
-}
-inline QString &address(CUIDeviceBean &b)
-{
-    return b.m_strRelation1;
-}
-inline const QString &address(const CUIDeviceBean &b)
-{
-    return b.m_strRelation1;
-}
-inline QString &compound(CUIDeviceBean &b)
-{
-    return b.m_strRelation2;
-}
-inline const QString &compound(const CUIDeviceBean &b)
-{
-    return b.m_strRelation2;
-}
-inline int &phase(CUIDeviceBean &b)
-{
-    return b.m_nRelation1;
-}
-inline int phase(const CUIDeviceBean &b)
-{
-    return b.m_nRelation1;
-}
-inline int &building(CUIDeviceBean &b)
-{
-    return b.m_nRelation2;
-}
-inline int building(const CUIDeviceBean &b)
-{
-    return b.m_nRelation2;
-}
-inline int &unit(CUIDeviceBean &b)
-{
-    return b.m_nRelation3;
-}
-inline int unit(const CUIDeviceBean &b)
-{
-    return b.m_nRelation3;
-}
-inline int &room(CUIDeviceBean &b)
-{
-    return b.m_nRelation4;
-}
-inline int room(const CUIDeviceBean &b)
-{
-    return b.m_nRelation4;
-}
-inline int &extension(CUIDeviceBean &b)
-{
-    return b.m_nRelation5;
-}
-inline int extension(const CUIDeviceBean &b)
-{
-    return b.m_nRelation5;
-}
-inline int &button(CUIDeviceBean &b)
-{
-    return b.m_nRelation6;
-}
-inline int button(const CUIDeviceBean &b)
-{
-    return b.m_nRelation6;
-}
+#define VX_RELATION_FIELD(name, member)                                                                                \
+    inline auto &name(CUIDeviceBean &b)                                                                                \
+    {                                                                                                                  \
+        return b.member;                                                                                               \
+    }                                                                                                                  \
+    inline const auto &name(const CUIDeviceBean &b)                                                                    \
+    {                                                                                                                  \
+        return b.member;                                                                                               \
+    }
+VX_RELATION_FIELD(type, m_nAux2)
+VX_RELATION_FIELD(address, m_strRelation1)
+VX_RELATION_FIELD(compound, m_strRelation2)
+VX_RELATION_FIELD(phase, m_nRelation1)
+VX_RELATION_FIELD(building, m_nRelation2)
+VX_RELATION_FIELD(unit, m_nRelation3)
+VX_RELATION_FIELD(room, m_nRelation4)
+VX_RELATION_FIELD(extension, m_nRelation5)
+VX_RELATION_FIELD(button, m_nRelation6)
+#undef VX_RELATION_FIELD
 } // namespace relfields

@@ -11,8 +11,8 @@
 #include <cstdint>
 #include <cstring>
 
-// Every line of the engine names the engine as its source, whichever file wrote it.
-#define CFG_LOG(level, text) CVXLogThread::writeLog((level), QString(text), "code/src/thread_configuration", __LINE__)
+// The engine's lines, with the file and line that wrote them.
+#define CFG_LOG(level, text) VX_LOG((level), text)
 
 namespace cfgtask {
 

@@ -292,6 +292,11 @@ void CCfgCenterThread::submitJob(stCfgJob &job, bool bTaken)
         reportNotRun(job);
 }
 
+void CCfgCenterThread::submitSettingsJob(stCfgJob job, const char *pszJob, std::initializer_list<RecordPart> parts)
+{
+    submitJob(job, takeSettings(job, pszJob, parts));
+}
+
 std::unique_ptr<uint8_t[]> CCfgCenterThread::allocRecord(size_t size)
 {
     if (s_bFailAllocations.load())
@@ -306,9 +311,7 @@ std::unique_ptr<uint8_t[]> CCfgCenterThread::allocRecord(size_t size)
 
 void CCfgCenterThread::onReadyRebootDevice(CUIDeviceBean &oBean)
 {
-    stCfgJob job;
-    job.nKind = JobReboot;
-    job.oBean = oBean;
+    stCfgJob job(JobReboot, oBean);
     dispatchJob(job);
 }
 
@@ -318,18 +321,14 @@ void CCfgCenterThread::onReadyResetDevice(ULONG ulType, CUIDeviceBean &oBean)
         QMutexLocker lock(&m_mutex);
         m_ulResetType = ulType;
     }
-    stCfgJob job;
-    job.nKind = JobReset;
-    job.oBean = oBean;
+    stCfgJob job(JobReset, oBean);
     job.ulParam = ulType;
     dispatchJob(job);
 }
 
 void CCfgCenterThread::slotModifyDHCP(CUIDeviceBean &oBean)
 {
-    stCfgJob job;
-    job.nKind = JobModifyDHCP;
-    job.oBean = oBean;
+    stCfgJob job(JobModifyDHCP, oBean);
     dispatchJob(job);
 }
 
@@ -491,6 +490,19 @@ int CCfgCenterThread::sendHttpApiRequest(stHttpApiRequest &request)
     // The reply may carry credentials of the device's services: its length is logged, not its text.
     CFG_LOG(kLogInfo, QStringLiteral("ORVEX_HttpSendWithWait ReturnData %1 bytes").arg(text.size()));
     return judgeHttpApiReply(text);
+}
+
+bool CCfgCenterThread::httpResponse(const QByteArray &reply, QJsonValue *response)
+{
+    CFG_LOG(kLogInfo, QStringLiteral("ReturnData %1 bytes").arg(reply.size()));
+    QJsonDocument doc;
+    QString why;
+    if (!CDocLimits::parseJson(reply, kMaxHttpReply, &doc, &why)) {
+        CFG_LOG(kLogError, QStringLiteral("String2Json failed,ErrorCode:%1").arg(why));
+        return false;
+    }
+    *response = doc.object().value(QLatin1String("Response"));
+    return true;
 }
 
 int CCfgCenterThread::judgeHttpApiReply(const QByteArray &text)

@@ -22,6 +22,7 @@
 
 #include <QByteArray>
 #include <QJsonObject>
+#include <QJsonValue>
 #include <QList>
 #include <QMap>
 #include <QMutex>
@@ -81,6 +82,9 @@ public:
     // The two judgements of a reply's text, apart from the sending: the answers of sendHttpApiRequest
     // and of queryHttpApiData for a reply that arrived.
     static int judgeHttpApiReply(const QByteArray &text);
+    // The "Response" value of a reply of a device's HTTP API. Only the reply's length is logged: it can
+    // carry the device's settings. False, logged, when the reply is no JSON document within the cap.
+    static bool httpResponse(const QByteArray &reply, QJsonValue *response);
     static int readHttpApiReply(const QByteArray &text, QJsonObject &reply);
 
     // Pause between two status queries of a diagnosis package, and how long a package may take to
@@ -262,6 +266,12 @@ private:
     // slot ran, so that a waiting device never runs another job or another batch's settings.
     struct stCfgJob
     {
+        stCfgJob() = default;
+        stCfgJob(int kind, const CUIDeviceBean &bean)
+            : nKind(kind)
+            , oBean(bean)
+        {}
+
         int nKind = -1;
         ULONG ulBound = kMaxRunningTasks; // the job waits while this many tasks run
         CUIDeviceBean oBean;
@@ -309,6 +319,8 @@ private:
     // Dispatches the job when its settings were taken, else reports it as not run (its kind's
     // failure, counted in its batch).
     void submitJob(stCfgJob &job, bool bTaken);
+    // Submits the job with the records as its settings (takeSettings under the job's own key).
+    void submitSettingsJob(stCfgJob job, const char *pszJob, std::initializer_list<RecordPart> parts);
     bool modifyImageTask(CUIDeviceBean &oBean, ULONG ulKind, const QByteArray &settings, const QByteArray &caps);
     static bool applyImageRecord(const CUIDeviceBean &oBean, ULONG ulKind, const uint8_t *record, const uint8_t *caps);
     bool modifySceneTask(CUIDeviceBean &oBean, const QByteArray &settings);

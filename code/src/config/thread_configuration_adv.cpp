@@ -137,15 +137,9 @@ bool imageHttpWrite(const CUIDeviceBean &oBean, const ImageRoutine &routine, con
     }
     const QByteArray answer =
         reply.text ? QByteArray(reply.text, int(strnlen(reply.text, CCfgCenterThread::kMaxHttpReply))) : QByteArray();
-    // The reply may carry the device's own data: its length is logged, not its text.
-    CFG_LOG(kLogInfo, QStringLiteral("ReturnData %1 bytes").arg(answer.size()));
-    QJsonDocument doc;
-    QString why;
-    if (!CDocLimits::parseJson(answer, CCfgCenterThread::kMaxHttpReply, &doc, &why)) {
-        CFG_LOG(kLogError, QStringLiteral("String2Json failed,ErrorCode:%1").arg(why));
+    QJsonValue response;
+    if (!CCfgCenterThread::httpResponse(answer, &response))
         return false;
-    }
-    const QJsonValue response = doc.object().value(QLatin1String("Response"));
     if (!response.isObject()) {
         CFG_LOG(kLogError, name + QStringLiteral(" failed, No response"));
         return false;
@@ -445,9 +439,7 @@ void CCfgCenterThread::reportAdvNotRun(stCfgJob &job)
 void CCfgCenterThread::onReadyModifyImage(ULONG ulKind, const QByteArray &abyRecord, CUIDeviceBean &oBean,
                                           const QByteArray &abyCapabilities)
 {
-    stCfgJob job;
-    job.nKind = JobModifyImage;
-    job.oBean = oBean;
+    stCfgJob job(JobModifyImage, oBean);
     const ULONG kind = ulKind <= 4 ? ulKind : ULONG(-1);
     job.ulParam = kind;
     {
@@ -516,10 +508,7 @@ bool CCfgCenterThread::modifyImageTask(CUIDeviceBean &oBean, ULONG ulKind, const
 
 void CCfgCenterThread::onReadyModifyScene(const QByteArray &abyScene, CUIDeviceBean &oBean)
 {
-    stCfgJob job;
-    job.nKind = JobModifyScene;
-    job.oBean = oBean;
-    submitJob(job, takeSettings(job, "modify scenes", {{abyScene, sceneblock::kSize}}));
+    submitSettingsJob({JobModifyScene, oBean}, "modify scenes", {{abyScene, sceneblock::kSize}});
 }
 
 bool CCfgCenterThread::modifySceneTask(CUIDeviceBean &oBean, const QByteArray &settings)
@@ -572,28 +561,19 @@ bool CCfgCenterThread::modifySceneTask(CUIDeviceBean &oBean, const QByteArray &s
 
 void CCfgCenterThread::onReadyModifyEncode(const QByteArray &abyEncode, CUIDeviceBean &oBean)
 {
-    stCfgJob job;
-    job.nKind = JobModifyEncode;
-    job.oBean = oBean;
-    submitJob(job, takeSettings(job, "modify encoding", {{abyEncode, ORVEX_STREAM_CFG_LIST_SIZE}}));
+    submitSettingsJob({JobModifyEncode, oBean}, "modify encoding", {{abyEncode, ORVEX_STREAM_CFG_LIST_SIZE}});
 }
 
 void CCfgCenterThread::onSetEncodeAndMode(const QByteArray &abyConfigMode, const QByteArray &abyConfigEncode,
                                           CUIDeviceBean &oBean)
 {
-    stCfgJob job;
-    job.nKind = JobSetEncodeAndMode;
-    job.oBean = oBean;
-    submitJob(job,
-              takeSettings(job, "modify encoding and capture mode",
-                           {{abyConfigMode, ORVEX_CAPTURE_MODE_SIZE}, {abyConfigEncode, ORVEX_STREAM_CFG_LIST_SIZE}}));
+    submitSettingsJob({JobSetEncodeAndMode, oBean}, "modify encoding and capture mode",
+                      {{abyConfigMode, ORVEX_CAPTURE_MODE_SIZE}, {abyConfigEncode, ORVEX_STREAM_CFG_LIST_SIZE}});
 }
 
 void CCfgCenterThread::onReadyModifyCaptureMode(const QByteArray &abyMode, CUIDeviceBean &oBean)
 {
-    stCfgJob job;
-    job.nKind = JobModifyCaptureMode;
-    job.oBean = oBean;
+    stCfgJob job(JobModifyCaptureMode, oBean);
     {
         QMutexLocker lock(&m_mutex);
         ++m_ulCaptureTasks;
@@ -681,9 +661,7 @@ bool CCfgCenterThread::modifyCaptureModeTask(CUIDeviceBean &oBean, const QByteAr
 
 void CCfgCenterThread::onReadyModifyOSD(ULONG ulKind, const QByteArray &abyRecord, CUIDeviceBean &oBean)
 {
-    stCfgJob job;
-    job.nKind = JobModifyOSD;
-    job.oBean = oBean;
+    stCfgJob job(JobModifyOSD, oBean);
     job.ulParam = ulKind == 0 ? 0 : 1;
     {
         QMutexLocker lock(&m_mutex);
@@ -698,9 +676,7 @@ void CCfgCenterThread::onReadyModifyOSD(ULONG ulKind, const QByteArray &abyRecor
 
 void CCfgCenterThread::onReadyModifyOSD(const QByteArray &abyContent, const QByteArray &abyStyle, CUIDeviceBean &oBean)
 {
-    stCfgJob job;
-    job.nKind = JobCopyOSD;
-    job.oBean = oBean;
+    stCfgJob job(JobCopyOSD, oBean);
     {
         QMutexLocker lock(&m_mutex);
         ++m_ulOSDTasks;
@@ -711,9 +687,7 @@ void CCfgCenterThread::onReadyModifyOSD(const QByteArray &abyContent, const QByt
 
 void CCfgCenterThread::onReadyModifyOSDPic(QString strPath, CUIDeviceBean &oBean)
 {
-    stCfgJob job;
-    job.nKind = JobModifyOSDPic;
-    job.oBean = oBean;
+    stCfgJob job(JobModifyOSDPic, oBean);
     job.strParam = strPath;
     {
         QMutexLocker lock(&m_mutex);
@@ -773,39 +747,28 @@ bool CCfgCenterThread::modifyOSDPicTask(CUIDeviceBean &oBean, const QString &str
 
 void CCfgCenterThread::onReadyModifyAudio(const QByteArray &abyAudio, CUIDeviceBean &oBean)
 {
-    stCfgJob job;
-    job.nKind = JobModifyAudio;
-    job.oBean = oBean;
-    submitJob(job, takeSettings(job, "modify audio", {{abyAudio, ORVEX_AUDIO_CFG_SIZE}}));
+    submitSettingsJob({JobModifyAudio, oBean}, "modify audio", {{abyAudio, ORVEX_AUDIO_CFG_SIZE}});
 }
 
 void CCfgCenterThread::onReadyModifyServer(const QByteArray &abyServer, CUIDeviceBean &oBean)
 {
-    stCfgJob job;
-    job.nKind = JobModifyServer;
-    job.oBean = oBean;
-    submitJob(job, takeSettings(job, "modify intelligent server", {{abyServer, ORVEX_SERVER_CFG_SIZE}}));
+    submitSettingsJob({JobModifyServer, oBean}, "modify intelligent server", {{abyServer, ORVEX_SERVER_CFG_SIZE}});
 }
 
 void CCfgCenterThread::onReadyModifyMotion(const QByteArray &abyGrid, const QByteArray &abyWeekPlan,
                                            const QByteArray &abyLinkage, CUIDeviceBean &oBean)
 {
-    stCfgJob job;
-    job.nKind = JobNVRMotion;
-    job.oBean = oBean;
-    submitJob(job, takeSettings(job, "modify motion detection",
-                                {{abyGrid, ORVEX_MOTION_GRID_SIZE},
-                                 {abyWeekPlan, ORVEX_ARMING_PLAN_SIZE},
-                                 {abyLinkage, ORVEX_MOTION_LINK_SIZE}}));
+    submitSettingsJob({JobNVRMotion, oBean}, "modify motion detection",
+                      {{abyGrid, ORVEX_MOTION_GRID_SIZE},
+                       {abyWeekPlan, ORVEX_ARMING_PLAN_SIZE},
+                       {abyLinkage, ORVEX_MOTION_LINK_SIZE}});
 }
 
 void CCfgCenterThread::onReadyModifyMotion(const QByteArray &abyMode, const QByteArray &abyArea,
                                            const QByteArray &abyGrid, const QByteArray &abyInterval,
                                            const QByteArray &abyWeekPlan, CUIDeviceBean &oBean)
 {
-    stCfgJob job;
-    job.nKind = JobIPCMotion;
-    job.oBean = oBean;
+    stCfgJob job(JobIPCMotion, oBean);
     if (!takeSettings(job, "modify motion detection",
                       {{abyArea, ORVEX_MOTION_AREA_LIST_SIZE},
                        {abyGrid, ORVEX_MOTION_GRID_SIZE},
@@ -1095,9 +1058,7 @@ bool CCfgCenterThread::copyCfgTask(CUIDeviceBean &oBean, const stCfgJob &job)
 void CCfgCenterThread::slotImportOSDCfg(CUIDeviceBean &oBean, ORVEX_OSD_CONTENT_S &oContent,
                                         ORVEX_OSD_CONTENT_STYLE_S &oStyle)
 {
-    stCfgJob job;
-    job.nKind = JobImportOSD;
-    job.oBean = oBean;
+    stCfgJob job(JobImportOSD, oBean);
     QByteArray settings(ORVEX_OSD_CONTENT_SIZE + ORVEX_OSD_STYLE_SIZE, '\0');
     std::memcpy(settings.data(), oContent.abyData, ORVEX_OSD_CONTENT_SIZE);
     std::memcpy(settings.data() + ORVEX_OSD_CONTENT_SIZE, oStyle.abyData, ORVEX_OSD_STYLE_SIZE);
@@ -1107,9 +1068,7 @@ void CCfgCenterThread::slotImportOSDCfg(CUIDeviceBean &oBean, ORVEX_OSD_CONTENT_
 
 void CCfgCenterThread::slotImportDevName(CUIDeviceBean &oBean)
 {
-    stCfgJob job;
-    job.nKind = JobImportDevName;
-    job.oBean = oBean;
+    stCfgJob job(JobImportDevName, oBean);
     dispatchJob(job);
 }
 

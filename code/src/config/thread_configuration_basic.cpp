@@ -142,9 +142,7 @@ void CCfgCenterThread::onReadyModifyPswd(QString strNewPswd, CUIDeviceBean &oBea
         m_ulPswdDevType = ULONG(oBean.m_lDevType);
         m_bPswdChanged = 0;
     }
-    stCfgJob job;
-    job.nKind = JobModifyPswd;
-    job.oBean = oBean;
+    stCfgJob job(JobModifyPswd, oBean);
     job.strParam = strNewPswd;
     dispatchJob(job);
 }
@@ -166,9 +164,7 @@ void CCfgCenterThread::onReadyModifyPswd(QString strNewPswd, QString strEmail, C
         m_ulPswdDevType = ULONG(oBean.m_lDevType);
         m_bPswdChanged = 0;
     }
-    stCfgJob job;
-    job.nKind = JobModifyPswdEmail;
-    job.oBean = oBean;
+    stCfgJob job(JobModifyPswdEmail, oBean);
     job.strParam = strNewPswd;
     job.abySettings = email;
     dispatchJob(job);
@@ -180,9 +176,7 @@ void CCfgCenterThread::onReadyModifyTime(ULONG ulCmd, const QByteArray &abyTimeC
         QMutexLocker lock(&m_mutex);
         m_ulTimeCmd = ulCmd;
     }
-    stCfgJob job;
-    job.nKind = JobModifyTime;
-    job.oBean = oBean;
+    stCfgJob job(JobModifyTime, oBean);
     job.ulParam = ulCmd;
     // System time carries the time and NTP records; daylight saving carries its own, smaller record.
     submitJob(job, ulCmd == 0 ? takeSettings(job, "modify time", {{abyTimeCfg, kTimeBufferSize}})
@@ -191,9 +185,7 @@ void CCfgCenterThread::onReadyModifyTime(ULONG ulCmd, const QByteArray &abyTimeC
 
 void CCfgCenterThread::onReadySDStorageFormat(CUIDeviceBean &oBean)
 {
-    stCfgJob job;
-    job.nKind = JobFormatSD;
-    job.oBean = oBean;
+    stCfgJob job(JobFormatSD, oBean);
     dispatchJob(job);
 }
 
@@ -206,9 +198,7 @@ void CCfgCenterThread::onReadyModifyNet(ULONG ulKind, const QByteArray &abyNetCf
         QMutexLocker lock(&m_mutex);
         m_ulNetKind = ulKind;
     }
-    stCfgJob job;
-    job.nKind = JobModifyNet;
-    job.oBean = oBean;
+    stCfgJob job(JobModifyNet, oBean);
     job.ulParam = ulKind;
     // A kind that sends nothing reads no record, whatever was handed over.
     submitJob(job, nSize == 0 || takeSettings(job, "modify network settings", {{abyNetCfg, nSize}}, int(ulKind)));
@@ -216,17 +206,12 @@ void CCfgCenterThread::onReadyModifyNet(ULONG ulKind, const QByteArray &abyNetCf
 
 void CCfgCenterThread::onReadyModifySNMP(const QByteArray &abySnmpCfg, CUIDeviceBean &oBean)
 {
-    stCfgJob job;
-    job.nKind = JobModifySNMP;
-    job.oBean = oBean;
-    submitJob(job, takeSettings(job, "modify SNMP", {{abySnmpCfg, ORVEX_SNMP_CFG_SIZE}}));
+    submitSettingsJob({JobModifySNMP, oBean}, "modify SNMP", {{abySnmpCfg, ORVEX_SNMP_CFG_SIZE}});
 }
 
 void CCfgCenterThread::onReadyModifyOnvif(int nMode, CUIDeviceBean &oBean)
 {
-    stCfgJob job;
-    job.nKind = JobModifyOnvif;
-    job.oBean = oBean;
+    stCfgJob job(JobModifyOnvif, oBean);
     job.ulParam = ULONG(nMode);
     dispatchJob(job);
 }
@@ -234,10 +219,7 @@ void CCfgCenterThread::onReadyModifyOnvif(int nMode, CUIDeviceBean &oBean)
 void CCfgCenterThread::onReadyModifyStorage(const QByteArray &abyStorage, CUIDeviceBean &oBean)
 {
     // Without its settings the device still gets its one result, as a failure.
-    stCfgJob job;
-    job.nKind = JobModifyStorage;
-    job.oBean = oBean;
-    submitJob(job, takeSettings(job, "modify storage", {{abyStorage, kStorageBufferSize}}));
+    submitSettingsJob({JobModifyStorage, oBean}, "modify storage", {{abyStorage, kStorageBufferSize}});
 }
 
 // ---- Tasks ---------------------------------------------------------------------------------------
@@ -588,15 +570,9 @@ bool CCfgCenterThread::setPlanSDStorage(void *pHandle, bool bEnable)
         CFG_LOG(kLogError, QStringLiteral("SetPlanSDStorage reply longer than %1 bytes").arg(kMaxHttpReply));
         return false;
     }
-    // The length only: a device reply is never copied whole into the log.
-    CFG_LOG(kLogInfo, QStringLiteral("ReturnData %1 bytes").arg(n));
-    QJsonDocument doc;
-    QString why;
-    if (!CDocLimits::parseJson(QByteArray(reply ? reply : "", int(n)), kMaxHttpReply, &doc, &why)) {
-        CFG_LOG(kLogError, QStringLiteral("String2Json failed,ErrorCode:%1").arg(why));
+    QJsonValue response;
+    if (!httpResponse(QByteArray(reply ? reply : "", int(n)), &response))
         return false;
-    }
-    const QJsonValue response = doc.object().value(QLatin1String("Response"));
     if (!response.isObject())
         return false;
     const QJsonValue word = response.toObject().value(QLatin1String("StatusString"));

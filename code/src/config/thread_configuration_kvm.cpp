@@ -70,15 +70,9 @@ bool qzRoutine(void *handle, const char *name, const QString &path, int method, 
             return false;
         }
     }
-    // The reply can carry service settings; only its length goes to the log.
-    CFG_LOG(kLogInfo, QStringLiteral("ReturnData %1 bytes").arg(answer.size()));
-    QJsonDocument doc;
-    QString why;
-    if (!CDocLimits::parseJson(answer, CCfgCenterThread::kMaxHttpReply, &doc, &why)) {
-        CFG_LOG(kLogError, QStringLiteral("String2Json failed,ErrorCode:%1").arg(why));
+    QJsonValue response;
+    if (!CCfgCenterThread::httpResponse(answer, &response))
         return false;
-    }
-    const QJsonValue response = doc.object().value(QLatin1String("Response"));
     if (!response.isObject()) {
         if (!bRead)
             return false;
@@ -125,9 +119,7 @@ bool writeFlag(void *handle, const char *name, const QString &path, bool on)
 void CCfgCenterThread::slotReadyModifyQZCfg(QList<CUIDeviceBean> &oList)
 {
     for (const CUIDeviceBean &bean : oList) {
-        stCfgJob job;
-        job.nKind = JobModifyQZCfg;
-        job.oBean = bean;
+        stCfgJob job(JobModifyQZCfg, bean);
         dispatchJob(job);
     }
 }

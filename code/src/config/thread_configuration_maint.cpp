@@ -147,18 +147,14 @@ void CCfgCenterThread::onReadyDeviceMtn(ULONG ulKind, QString strPath, CUIDevice
         reportRefused(oBean, OPERATE_FAILED);
         return;
     }
-    stCfgJob job;
-    job.nKind = ulKind == 0 ? JobExportDiagnosis : JobImportConfig;
-    job.oBean = oBean;
+    stCfgJob job(ulKind == 0 ? JobExportDiagnosis : JobImportConfig, oBean);
     job.strParam = strPath;
     dispatchJob(job);
 }
 
 void CCfgCenterThread::onReadyDeviceMtn(QString strPath, QString strPassword, CUIDeviceBean &oBean)
 {
-    stCfgJob job;
-    job.nKind = JobImportConfigKey;
-    job.oBean = oBean;
+    stCfgJob job(JobImportConfigKey, oBean);
     job.strParam = strPath;
     // The password travels with the device, also while it waits.
     job.strSecret = strPassword;
@@ -167,9 +163,7 @@ void CCfgCenterThread::onReadyDeviceMtn(QString strPath, QString strPassword, CU
 
 void CCfgCenterThread::onReadyDeviceMtnExport(QString strFolder, CUIDeviceBean &oBean)
 {
-    stCfgJob job;
-    job.nKind = JobExportConfig;
-    job.oBean = oBean;
+    stCfgJob job(JobExportConfig, oBean);
     job.strParam = strFolder;
     // Plain exports start at once, unless exports already wait: then they queue behind them and run
     // one at a time like them.
@@ -188,9 +182,7 @@ void CCfgCenterThread::onReadyDeviceMtnExport(QString strFolder, CUIDeviceBean &
 
 void CCfgCenterThread::onReadyDeviceMtnExport(QString strFolder, QString strPassword, CUIDeviceBean &oBean)
 {
-    stCfgJob job;
-    job.nKind = JobExportConfigKey;
-    job.oBean = oBean;
+    stCfgJob job(JobExportConfigKey, oBean);
     job.strParam = strFolder;
     job.strSecret = strPassword;
     // A protected export runs only while nothing else of the engine runs.

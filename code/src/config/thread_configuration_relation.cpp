@@ -106,9 +106,7 @@ bool fillEntry(uint8_t *e, int seq, CUIDeviceBean &rel, CUIDeviceBean &self, Uni
 
 void CCfgCenterThread::slotConfigRelation(CUIDeviceBean &oBean)
 {
-    stCfgJob job;
-    job.nKind = JobConfigRelation;
-    job.oBean = oBean;
+    stCfgJob job(JobConfigRelation, oBean);
     dispatchJob(job);
 }
 

@@ -21,17 +21,13 @@ constexpr int kImportManage = 36;
 
 void CCfgCenterThread::onReadyExportServerCfg(CUIDeviceBean &oBean)
 {
-    stCfgJob job;
-    job.nKind = JobExportServerCfg;
-    job.oBean = oBean;
+    stCfgJob job(JobExportServerCfg, oBean);
     dispatchJob(job);
 }
 
 void CCfgCenterThread::onReadyImportServerCfg(CUIDeviceBean &oBean, const tagServerCfgImport &oRecord)
 {
-    stCfgJob job;
-    job.nKind = JobImportServerCfg;
-    job.oBean = oBean;
+    stCfgJob job(JobImportServerCfg, oBean);
     // A record built from another device's row would move that device's platform access here.
     if (oRecord.strIP != oBean.m_strIP || oRecord.strSerialNum != oBean.m_strSerialNum) {
         CFG_LOG(kLogError, QStringLiteral("%1 server import: the record is not this device's").arg(oBean.m_strIP));

@@ -19,13 +19,8 @@
 #include <string>
 #include <vector>
 
-// Per-device trace lines are formatted only when level 1 is logged: a list of 10,000 devices would
-// otherwise spend more time formatting discarded lines than writing rows.
-#define DEV_TRACE(text)                                                                                                \
-    do {                                                                                                               \
-        if (CVXLogThread::instance()->threshold() <= 1)                                                                \
-            LOG_DEBUG(text);                                                                                           \
-    } while (0)
+// Per-device trace lines; like every log line they are formatted only when level 1 is logged.
+#define DEV_TRACE(text) LOG_DEBUG(text)
 
 namespace {
 
@@ -266,6 +261,26 @@ void keepFirstFailure(int &first, int rc)
         first = rc;
 }
 
+// The store's connection; null, logged in the caller's name, when there is none.
+IConnection *connectionFor(const char *caller)
+{
+    IConnection *connection = CDbManager::GetConnection();
+    if (!connection)
+        LOG_ERROR(QStringLiteral("GetConnection faild in %1").arg(QLatin1String(caller)));
+    return connection;
+}
+
+// Whether the statement of one listed device succeeded; a failure is logged in the caller's name and
+// kept when it is the operation's first.
+bool rowWritten(int rc, const char *caller, int &firstFailure)
+{
+    if (rc == DB_OK)
+        return true;
+    LOG_ERROR(QStringLiteral("ExecuteUpdate failed in %1").arg(QLatin1String(caller)));
+    keepFirstFailure(firstFailure, rc);
+    return false;
+}
+
 } // namespace
 
 // The cache changes of one store operation, applied in order once its transaction committed. Lookups
@@ -430,11 +445,9 @@ int CDevManager::QueryElement(QList<CUIDeviceBean> &list)
 {
     DEV_TRACE("call CDevManager::QueryElement");
     list.clear();
-    IConnection *connection = GetConnection();
-    if (!connection) {
-        LOG_ERROR("GetConnection faild in CDevManager::QueryElement");
+    IConnection *connection = connectionFor("CDevManager::QueryElement");
+    if (!connection)
         return DB_ERR_NO_HANDLE;
-    }
     QMutexLocker dbLocker(&GetDbMutex());
     IStatement *statement = connection->CreateStatement(kSelectAllSql);
     IRecordSet *records = statement->ExecuteQuery();
@@ -458,6 +471,61 @@ CDevManager::DevicePtr CDevManager::findDevice(qint64 id, const CDevCacheChanges
     QReadLocker locker(lockCache ? &g_devCacheLock : nullptr);
     const auto it = g_devCache.find(id);
     return it == g_devCache.end() ? DevicePtr() : it->second;
+}
+
+int CDevManager::commitChanges(CDbTransaction &transaction, const CDevCacheChanges &changes)
+{
+    const int rc = transaction.commit();
+    if (rc == DB_OK)
+        applyChanges(changes);
+    return rc;
+}
+
+int CDevManager::commitOne(IConnection *connection, CDbTransaction &transaction, const CDevCacheChanges &changes,
+                           const char *sql, const char *caller, const std::function<int(IStatement *)> &run)
+{
+    if (!connection) {
+        LOG_ERROR(QStringLiteral("GetConnection faild in %1").arg(QLatin1String(caller)));
+        return DB_ERR_NO_HANDLE;
+    }
+    CPreparedStatement statement(connection, sql);
+    const int rc = run(statement.get());
+    if (rc != DB_OK) {
+        LOG_ERROR(QStringLiteral("ExecuteUpdate failed in %1").arg(QLatin1String(caller)));
+        return rc; // rolled back by the transaction
+    }
+    return commitChanges(transaction, changes);
+}
+
+int CDevManager::writeStored(const CUIDeviceBean &bean, StoredWrite write, const char *sql, const char *caller,
+                             const std::function<int(IStatement *)> &run)
+{
+    const QLatin1String name(caller);
+    DEV_TRACE(QString("call %1[DevId:%2]").arg(name).arg(bean.m_lDevId));
+    IConnection *connection = GetConnection();
+    CDbTransaction transaction(connection);
+    CDevCacheChanges changes;
+    if (!findDevice(bean.m_lDevId, changes)) {
+        // Deleting a device the store does not hold is an error; a device that is in no project yet
+        // is not stored, so writing back its state is normal.
+        if (write == StoredWrite::Delete)
+            LOG_ERROR(QString("Checked Not Exist DevIp:%1").arg(bean.m_strIP));
+        else
+            DEV_TRACE(QString("Checked Not Exist DevIp:%1").arg(bean.m_strIP));
+        return DB_OK;
+    }
+    if (write == StoredWrite::Delete)
+        changes.erase(bean.m_lDevId);
+    else
+        changes.put(bean);
+    const int rc = commitOne(connection, transaction, changes, sql, caller, run);
+    if (rc != DB_OK)
+        return rc;
+    DEV_TRACE(QString("%1(DevId:%2 name:%3 DevIp:%4) succeed")
+                  .arg(name)
+                  .arg(bean.m_lDevId)
+                  .arg(bean.m_strDevName, bean.m_strIP));
+    return DB_OK;
 }
 
 void CDevManager::applyChanges(const CDevCacheChanges &changes)
@@ -485,31 +553,13 @@ int CDevManager::AddElement(const CUIDeviceBean &bean)
     CDbTransaction transaction(connection);
     CDevCacheChanges changes;
     const bool cached = findDevice(bean.m_lDevId, changes) != nullptr;
-    if (!connection) {
-        LOG_ERROR(cached ? "GetConnection faild in CDevManager::ModifyElement"
-                         : "GetConnection faild in CDevManager::AddElement");
-        return DB_ERR_NO_HANDLE;
-    }
-    if (cached) {
-        CPreparedStatement update(connection, kFullUpdateSql);
-        const int rc = runFullUpdate(update.get(), bean);
-        if (rc != DB_OK) {
-            LOG_ERROR("ExecuteUpdate failed in CDevManager::ModifyElement");
-            return rc; // rolled back by the transaction
-        }
-    } else {
-        CPreparedStatement insert(connection, kInsertSql);
-        const int rc = runInsert(insert.get(), bean);
-        if (rc != DB_OK) {
-            LOG_ERROR("ExecuteUpdate failed in CDevManager::AddElement");
-            return rc;
-        }
-    }
-    const int commitRc = transaction.commit();
-    if (commitRc != DB_OK)
-        return commitRc;
     changes.put(bean);
-    applyChanges(changes);
+    const int rc = cached ? commitOne(connection, transaction, changes, kFullUpdateSql, "CDevManager::ModifyElement",
+                                      [&bean](IStatement *statement) { return runFullUpdate(statement, bean); })
+                          : commitOne(connection, transaction, changes, kInsertSql, "CDevManager::AddElement",
+                                      [&bean](IStatement *statement) { return runInsert(statement, bean); });
+    if (rc != DB_OK)
+        return rc;
     if (cached) {
         DEV_TRACE(QString("CDevManager::ModifyElement(DevId:%1 name:%2 DevIp:%3) succeed")
                       .arg(bean.m_lDevId)
@@ -526,11 +576,9 @@ int CDevManager::AddElement(const CUIDeviceBean &bean)
 int CDevManager::AddElements(QList<CUIDeviceBean> &list)
 {
     LOG_INFO("AddElements Begin");
-    IConnection *connection = GetConnection();
-    if (!connection) {
-        LOG_ERROR("GetConnection faild in CDevManager::AddElements");
+    IConnection *connection = connectionFor("CDevManager::AddElements");
+    if (!connection)
         return DB_ERR_NO_HANDLE;
-    }
     CDbTransaction transaction(connection);
     CDevCacheChanges changes;
     CPreparedStatement insert(connection, kInsertSql);
@@ -542,11 +590,8 @@ int CDevManager::AddElements(QList<CUIDeviceBean> &list)
     for (const CUIDeviceBean &bean : qAsConst(list)) {
         if (findDevice(bean.m_lDevId, changes, false)) {
             const int rc = runFullUpdate(update.get(), bean);
-            if (rc != DB_OK) {
-                LOG_ERROR("ExecuteUpdate failed in CDevManager::AddElements");
-                keepFirstFailure(firstFailure, rc);
+            if (!rowWritten(rc, "CDevManager::AddElements", firstFailure))
                 continue;
-            }
             changes.put(bean);
             DEV_TRACE(QString("CDevManager::AddElements(DevId:%1 name:%2 DevIp:%3) succeed")
                           .arg(bean.m_lDevId)
@@ -554,11 +599,8 @@ int CDevManager::AddElements(QList<CUIDeviceBean> &list)
             LOG_INFO(QString("Checked Exist DevIp:%1").arg(bean.m_strIP));
         } else {
             const int rc = runInsert(insert.get(), bean);
-            if (rc != DB_OK) {
-                LOG_ERROR("ExecuteUpdate failed in CDevManager::AddElement");
-                keepFirstFailure(firstFailure, rc);
+            if (!rowWritten(rc, "CDevManager::AddElement", firstFailure))
                 continue;
-            }
             changes.put(bean);
             DEV_TRACE(QString("add device(DevId:%1 DevName:%2 DevIp:%3) succeed")
                           .arg(bean.m_lDevId)
@@ -566,54 +608,25 @@ int CDevManager::AddElements(QList<CUIDeviceBean> &list)
         }
     }
     cacheLocker.unlock();
-    const int commitRc = transaction.commit();
-    if (commitRc != DB_OK)
+    if (const int commitRc = commitChanges(transaction, changes); commitRc != DB_OK)
         return commitRc;
-    applyChanges(changes);
     LOG_INFO("AddElements End");
     return firstFailure;
 }
 
 int CDevManager::DelElement(const CUIDeviceBean &bean)
 {
-    DEV_TRACE(QString("call CDevManager::DelElement[DevId:%1]").arg(bean.m_lDevId));
-    IConnection *connection = GetConnection();
-    CDbTransaction transaction(connection);
-    CDevCacheChanges changes;
-    if (!findDevice(bean.m_lDevId, changes)) {
-        LOG_ERROR(QString("Checked Not Exist DevIp:%1").arg(bean.m_strIP));
-        return DB_OK;
-    }
-    if (!connection) {
-        LOG_ERROR("GetConnection faild in CDevManager::DelElement");
-        return DB_ERR_NO_HANDLE;
-    }
-    CPreparedStatement remove(connection, kDeleteOneSql);
-    const int rc = runDelete(remove.get(), bean.m_lDevId);
-    if (rc != DB_OK) {
-        LOG_ERROR("ExecuteUpdate failed in CDevManager::DelElement");
-        return rc;
-    }
-    const int commitRc = transaction.commit();
-    if (commitRc != DB_OK)
-        return commitRc;
-    changes.erase(bean.m_lDevId);
-    applyChanges(changes);
-    DEV_TRACE(QString("CDevManager::DelElement(DevId:%1 name:%2 DevIp:%3) succeed")
-                  .arg(bean.m_lDevId)
-                  .arg(bean.m_strDevName, bean.m_strIP));
-    return DB_OK;
+    return writeStored(bean, StoredWrite::Delete, kDeleteOneSql, "CDevManager::DelElement",
+                       [&bean](IStatement *statement) { return runDelete(statement, bean.m_lDevId); });
 }
 
 int CDevManager::DelElements(qint64 projectId, QList<CUIDeviceBean> &list)
 {
     LOG_INFO("DelElements Begin");
     DEV_TRACE(QString("CDevManager::DelElements[projectid:%1, count:%2]").arg(projectId).arg(list.size()));
-    IConnection *connection = GetConnection();
-    if (!connection) {
-        LOG_ERROR("GetConnection faild in CDevManager::DelElement");
+    IConnection *connection = connectionFor("CDevManager::DelElement");
+    if (!connection)
         return DB_ERR_NO_HANDLE;
-    }
     CDbTransaction transaction(connection);
     CDevCacheChanges changes;
     CPreparedStatement projectUpdate(connection, kProjectUpdateSql);
@@ -635,11 +648,8 @@ int CDevManager::DelElements(qint64 projectId, QList<CUIDeviceBean> &list)
         bean.m_setProjectIds.remove(projectId);
         if (!bean.m_setProjectIds.isEmpty()) {
             const int rc = runProjectUpdate(projectUpdate.get(), bean.m_setProjectIds, bean.m_lDevId);
-            if (rc != DB_OK) {
-                LOG_ERROR("ExecuteUpdate failed in CDevManager::DelElements");
-                keepFirstFailure(firstFailure, rc);
+            if (!rowWritten(rc, "CDevManager::DelElements", firstFailure))
                 continue;
-            }
             changes.put(bean);
             DEV_TRACE(QString("CDevManager::DelElements(DevId:%1 DevIp:%2 ProId:%3) update succeed")
                           .arg(bean.m_lDevId)
@@ -647,11 +657,8 @@ int CDevManager::DelElements(qint64 projectId, QList<CUIDeviceBean> &list)
                           .arg(projectId));
         } else {
             const int rc = runDelete(remove.get(), bean.m_lDevId);
-            if (rc != DB_OK) {
-                LOG_ERROR("ExecuteUpdate failed in CDevManager::DelElements");
-                keepFirstFailure(firstFailure, rc);
+            if (!rowWritten(rc, "CDevManager::DelElements", firstFailure))
                 continue;
-            }
             changes.erase(bean.m_lDevId);
             DEV_TRACE(QString("CDevManager::DelElement(DevId:%1 DevIp:%2 ProId:%3) delete succeed")
                           .arg(bean.m_lDevId)
@@ -660,10 +667,8 @@ int CDevManager::DelElements(qint64 projectId, QList<CUIDeviceBean> &list)
         }
     }
     cacheLocker.unlock();
-    const int commitRc = transaction.commit();
-    if (commitRc != DB_OK)
+    if (const int commitRc = commitChanges(transaction, changes); commitRc != DB_OK)
         return commitRc;
-    applyChanges(changes);
     DEV_TRACE(QString("CDevManager::DelElements(projectid:%1, count:%2) succeed").arg(projectId).arg(list.size()));
     LOG_INFO("DelElements End");
     return firstFailure;
@@ -671,34 +676,8 @@ int CDevManager::DelElements(qint64 projectId, QList<CUIDeviceBean> &list)
 
 int CDevManager::ModifyElement(const CUIDeviceBean &bean)
 {
-    DEV_TRACE(QString("call CDevManager::ModifyElement[DevId:%1]").arg(bean.m_lDevId));
-    IConnection *connection = GetConnection();
-    CDbTransaction transaction(connection);
-    CDevCacheChanges changes;
-    if (!findDevice(bean.m_lDevId, changes)) {
-        // A device that is in no project yet is not stored: its results are normal, nothing failed.
-        DEV_TRACE(QString("Checked Not Exist DevIp:%1").arg(bean.m_strIP));
-        return DB_OK;
-    }
-    if (!connection) {
-        LOG_ERROR("GetConnection faild in CDevManager::ModifyElement");
-        return DB_ERR_NO_HANDLE;
-    }
-    CPreparedStatement update(connection, kFullUpdateSql);
-    const int rc = runFullUpdate(update.get(), bean);
-    if (rc != DB_OK) {
-        LOG_ERROR("ExecuteUpdate failed in CDevManager::ModifyElement");
-        return rc;
-    }
-    const int commitRc = transaction.commit();
-    if (commitRc != DB_OK)
-        return commitRc;
-    changes.put(bean);
-    applyChanges(changes);
-    DEV_TRACE(QString("CDevManager::ModifyElement(DevId:%1 name:%2 DevIp:%3) succeed")
-                  .arg(bean.m_lDevId)
-                  .arg(bean.m_strDevName, bean.m_strIP));
-    return DB_OK;
+    return writeStored(bean, StoredWrite::Update, kFullUpdateSql, "CDevManager::ModifyElement",
+                       [&bean](IStatement *statement) { return runFullUpdate(statement, bean); });
 }
 
 int CDevManager::ModifyElements(QList<CUIDeviceBean> &list)
@@ -751,11 +730,9 @@ int CDevManager::updateListed(const QList<CUIDeviceBean> &list, const char *sql,
                               const std::function<QString(const CUIDeviceBean &)> &notFoundText,
                               const std::function<int(IStatement *, const CUIDeviceBean &)> &writeRow)
 {
-    IConnection *connection = GetConnection();
-    if (!connection) {
-        LOG_ERROR(QStringLiteral("GetConnection faild in %1").arg(QLatin1String(caller)));
+    IConnection *connection = connectionFor(caller);
+    if (!connection)
         return DB_ERR_NO_HANDLE;
-    }
     CDbTransaction transaction(connection);
     CDevCacheChanges changes;
     CPreparedStatement update(connection, sql);
@@ -769,18 +746,13 @@ int CDevManager::updateListed(const QList<CUIDeviceBean> &list, const char *sql,
             continue;
         }
         const int rc = writeRow(update.get(), bean);
-        if (rc != DB_OK) {
-            LOG_ERROR(QStringLiteral("ExecuteUpdate failed in %1").arg(QLatin1String(caller)));
-            keepFirstFailure(firstFailure, rc);
+        if (!rowWritten(rc, caller, firstFailure))
             continue;
-        }
         changes.put(bean);
     }
     cacheLocker.unlock();
-    const int commitRc = transaction.commit();
-    if (commitRc != DB_OK)
+    if (const int commitRc = commitChanges(transaction, changes); commitRc != DB_OK)
         return commitRc;
-    applyChanges(changes);
     return firstFailure;
 }
 
@@ -805,11 +777,9 @@ int CDevManager::ClearDevice()
 
 int CDevManager::clearDeviceTable(const char *caller)
 {
-    IConnection *connection = GetConnection();
-    if (!connection) {
-        LOG_ERROR(QStringLiteral("GetConnection faild in %1").arg(QLatin1String(caller)));
+    IConnection *connection = connectionFor(caller);
+    if (!connection)
         return DB_ERR_NO_HANDLE;
-    }
     CDbTransaction transaction(connection);
     CPreparedStatement remove(connection, "DELETE FROM tbl_device");
     int rc = remove.get()->ExecuteUpdate();
@@ -866,11 +836,9 @@ QList<CUIDeviceBean> CDevManager::GetAllDevList()
 int CDevManager::GetMaxDevId(qint64 &maxId)
 {
     DEV_TRACE("call CDevManager::GetMaxDevId");
-    IConnection *connection = GetConnection();
-    if (!connection) {
-        LOG_ERROR("GetConnection faild in CDevManager::GetMaxDevId");
+    IConnection *connection = connectionFor("CDevManager::GetMaxDevId");
+    if (!connection)
         return DB_ERR_NO_HANDLE;
-    }
     QMutexLocker dbLocker(&GetDbMutex());
     IStatement *statement = connection->CreateStatement(kMaxIdSql);
     IRecordSet *records = statement->ExecuteQuery();
@@ -898,11 +866,9 @@ int CDevManager::GetMaxDevId(qint64 &maxId)
 int CDevManager::SaveToProject(qint64 projectId, QList<CUIDeviceBean> &list)
 {
     LOG_INFO("SaveToProject Begin");
-    IConnection *connection = GetConnection();
-    if (!connection) {
-        LOG_ERROR("GetConnection faild in CDevManager::SaveToProject");
+    IConnection *connection = connectionFor("CDevManager::SaveToProject");
+    if (!connection)
         return DB_ERR_NO_HANDLE;
-    }
     CDbTransaction transaction(connection);
     CDevCacheChanges changes;
     CPreparedStatement insert(connection, kInsertSql);
@@ -925,11 +891,8 @@ int CDevManager::SaveToProject(qint64 projectId, QList<CUIDeviceBean> &list)
         if (stored) {
             bean->m_setProjectIds.insert(projectId);
             const int rc = runProjectUpdate(projectUpdate.get(), bean->m_setProjectIds, bean->m_lDevId);
-            if (rc != DB_OK) {
-                LOG_ERROR("ExecuteUpdate failed in CDevManager::SaveToProject");
-                keepFirstFailure(firstFailure, rc);
+            if (!rowWritten(rc, "CDevManager::SaveToProject", firstFailure))
                 continue;
-            }
             DEV_TRACE(QString("CDevManager::SaveToProject(DevId:%1 DevIp:%2 ProId:%3) update succeed")
                           .arg(bean->m_lDevId)
                           .arg(bean->m_strIP)
@@ -943,11 +906,8 @@ int CDevManager::SaveToProject(qint64 projectId, QList<CUIDeviceBean> &list)
                 bean->m_setProjectIds.insert(projectId);
                 rc = runInsert(insert.get(), *bean);
             }
-            if (rc != DB_OK) {
-                LOG_ERROR("ExecuteUpdate failed in CDevManager::SaveToProject");
-                keepFirstFailure(firstFailure, rc);
+            if (!rowWritten(rc, "CDevManager::SaveToProject", firstFailure))
                 continue;
-            }
             DEV_TRACE(QString("CDevManager::SaveToProject(DevId:%1 DevIp:%2 ProId:%3) add succeed")
                           .arg(bean->m_lDevId)
                           .arg(bean->m_strIP)
@@ -956,10 +916,8 @@ int CDevManager::SaveToProject(qint64 projectId, QList<CUIDeviceBean> &list)
         changes.put(std::move(bean));
     }
     cacheLocker.unlock();
-    const int commitRc = transaction.commit();
-    if (commitRc != DB_OK)
+    if (const int commitRc = commitChanges(transaction, changes); commitRc != DB_OK)
         return commitRc;
-    applyChanges(changes);
     LOG_INFO("SaveToProject End");
     return firstFailure;
 }
@@ -967,11 +925,9 @@ int CDevManager::SaveToProject(qint64 projectId, QList<CUIDeviceBean> &list)
 int CDevManager::DeleteProjects(const QList<CProjectBean> &projects)
 {
     LOG_INFO("CDevManager::DeleteProjects Begin");
-    IConnection *connection = GetConnection();
-    if (!connection) {
-        LOG_ERROR("GetConnection faild in CDevManager::DeleteProjects");
+    IConnection *connection = connectionFor("CDevManager::DeleteProjects");
+    if (!connection)
         return DB_ERR_NO_HANDLE;
-    }
     QSet<qint64> deletedIds;
     for (const CProjectBean &project : projects)
         deletedIds.insert(project.llProId);
@@ -997,32 +953,24 @@ int CDevManager::DeleteProjects(const QList<CProjectBean> &projects)
         const QString droppedText = QString::fromLatin1(ProjectIdsToText(dropped));
         if (!bean.m_setProjectIds.isEmpty()) {
             const int rc = runProjectUpdate(projectUpdate.get(), bean.m_setProjectIds, bean.m_lDevId);
-            if (rc != DB_OK) {
-                LOG_ERROR("ExecuteUpdate failed in CDevManager::DeleteProjects");
-                keepFirstFailure(firstFailure, rc);
+            if (!rowWritten(rc, "CDevManager::DeleteProjects", firstFailure))
                 continue;
-            }
             changes.put(bean);
             DEV_TRACE(QString("CDevManager::DeleteProjects(DevId:%1 DevIp:%2 ProId:%3) update succeed")
                           .arg(bean.m_lDevId)
                           .arg(bean.m_strIP, droppedText));
         } else {
             const int rc = runDelete(remove.get(), bean.m_lDevId);
-            if (rc != DB_OK) {
-                LOG_ERROR("ExecuteUpdate failed in CDevManager::DeleteProjects");
-                keepFirstFailure(firstFailure, rc);
+            if (!rowWritten(rc, "CDevManager::DeleteProjects", firstFailure))
                 continue;
-            }
             changes.erase(bean.m_lDevId);
             DEV_TRACE(QString("CDevManager::DeleteProjects(DevId:%1 DevIp:%2 ProId:%3) delete succeed")
                           .arg(bean.m_lDevId)
                           .arg(bean.m_strIP, droppedText));
         }
     }
-    const int commitRc = transaction.commit();
-    if (commitRc != DB_OK)
+    if (const int commitRc = commitChanges(transaction, changes); commitRc != DB_OK)
         return commitRc;
-    applyChanges(changes);
     LOG_INFO("CDevManager::DeleteProjects End");
     return firstFailure;
 }

@@ -91,6 +91,23 @@ private:
     // when there is none.
     DevicePtr findDevice(qint64 id, const CDevCacheChanges &pending, bool lockCache = true) const;
     void applyChanges(const CDevCacheChanges &changes);
+    // Commits the operation's transaction and, once it committed, gives the cache its changes; answers
+    // the commit's status.
+    int commitChanges(CDbTransaction &transaction, const CDevCacheChanges &changes);
+    // Writes one device in the operation's transaction: runs the statement of the SQL and commits the
+    // changes the caller prepared. A missing connection or a failed statement is logged in the caller's
+    // name and answered.
+    int commitOne(IConnection *connection, CDbTransaction &transaction, const CDevCacheChanges &changes,
+                  const char *sql, const char *caller, const std::function<int(IStatement *)> &run);
+    enum class StoredWrite
+    {
+        Update,
+        Delete
+    };
+    // Writes one device the store holds in a transaction of its own (the statement of the SQL) and
+    // gives the cache the change once it committed; a device the store does not hold is left alone.
+    int writeStored(const CUIDeviceBean &bean, StoredWrite write, const char *sql, const char *caller,
+                    const std::function<int(IStatement *)> &run);
     // Runs one prepared update per listed device that the store holds, in one transaction; the cache takes
     // the rows that were written once the transaction committed. Answers the first failure.
     int updateListed(const QList<CUIDeviceBean> &list, const char *sql, const char *caller,

@@ -5,11 +5,11 @@
 // row list. Check marks are kept as device identities; sorting reorders the list itself.
 
 #include "device/dev_batchEditQZCfgBean.h"
-#include "widgets/vxtablemodel.h"
+#include "widgets/vxlisttablemodel.h"
 
 #include <QList>
 
-class CKVMCfgTabelModel : public CVXTableModel
+class CKVMCfgTabelModel : public CVXListTableModel<CBatchEditQZCfgBean>
 {
     Q_OBJECT
 public:
@@ -34,28 +34,10 @@ public:
     // first table is built. Calling it again changes nothing.
     static void registerModelTypes();
 
-    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
-    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
-    QVariant data(const QModelIndex &index, int role) const override;
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
     void retranslateHeader() override;
-
-    // Resets the model after its owner changed the rows.
-    void refresh();
 
     // The texts of the status and speed columns for a code; "-" for a code without one.
     static QString speedText(qint64 code);
     static QString statusText(qint64 code);
-    QString cellText(const CBatchEditQZCfgBean &row, int column) const;
-
-public slots:
-    // Exchanges two rows of the list.
-    void OnChangePos(int first, int second);
-
-protected:
-    void applyRowOrder(const QVector<int> &order) override;
-    qint64 rowDevId(int row) const override;
-
-private:
-    QList<CBatchEditQZCfgBean> *m_pRows;
 };

@@ -20,34 +20,6 @@ void CUpgradeCaseTableModel::registerModelTypes()
         [](QTableView *view, QList<CUIDeviceBean> *rows) { return new CUpgradeCaseTableModel(view, rows, nullptr); });
 }
 
-int CUpgradeCaseTableModel::rowCount(const QModelIndex &) const
-{
-    return m_pRowList ? m_pRowList->size() : 0;
-}
-
-int CUpgradeCaseTableModel::columnCount(const QModelIndex &) const
-{
-    return COLUMN_COUNT;
-}
-
-QVariant CUpgradeCaseTableModel::cellText(const CUIDeviceBean &bean, int column)
-{
-    switch (column) {
-    case COL_MODEL:
-        return bean.m_strModel;
-    case COL_COUNT_UPGRADABLE: {
-        const int count = bean.m_oSolutionCase.m_nMatchState;
-        return count == 0 ? QVariant(QString()) : QVariant(count);
-    }
-    case COL_LOWEST:
-        return bean.m_oSolutionCase.m_strSolution1;
-    case COL_HIGHEST:
-        return bean.m_oSolutionCase.m_strSolution2;
-    default:
-        return QString();
-    }
-}
-
 QVariant CUpgradeCaseTableModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || !m_pRowList || index.row() >= m_pRowList->size())
@@ -58,8 +30,6 @@ QVariant CUpgradeCaseTableModel::data(const QModelIndex &index, int role) const
             return QVariant();
         return m_lstSelectIds.contains(bean.m_lDevId) ? Qt::Checked : Qt::Unchecked;
     }
-    if (role == VX_ROLE_TEXT)
-        return cellText(bean, index.column());
     return CVXTableModel::data(index, role);
 }
 
@@ -75,9 +45,18 @@ bool CUpgradeCaseTableModel::setData(const QModelIndex &index, const QVariant &v
 
 void CUpgradeCaseTableModel::retranslateHeader()
 {
-    m_lstHeader.clear();
-    m_lstHeader << QStringLiteral("√") << tr("Model") << tr("Upgradeable Device Count") << tr("Lowest Solution Version")
-                << tr("Highest Solution Version");
+    CVXColumnSet<CUIDeviceBean> columns;
+    columns.add(tr("Model"), &CUIDeviceBean::m_strModel)
+        .add(tr("Upgradeable Device Count"),
+             [](const CUIDeviceBean &bean) {
+                 const int count = bean.m_oSolutionCase.m_nMatchState;
+                 return count == 0 ? QVariant(QString()) : QVariant(count);
+             })
+        .add(tr("Lowest Solution Version"),
+             [](const CUIDeviceBean &bean) { return bean.m_oSolutionCase.m_strSolution1; })
+        .add(tr("Highest Solution Version"),
+             [](const CUIDeviceBean &bean) { return bean.m_oSolutionCase.m_strSolution2; });
+    setColumns(columns);
 }
 
 void CUpgradeCaseTableModel::OnChangePos(int first, int second)

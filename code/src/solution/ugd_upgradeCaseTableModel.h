@@ -27,14 +27,9 @@ public:
     // Makes this the factory's model of type 9.
     static void registerModelTypes();
 
-    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
-    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role) const override;
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
     void retranslateHeader() override;
-
-    // The text of a cell (role 257).
-    static QVariant cellText(const CUIDeviceBean &bean, int column);
 
 public slots:
     void OnChangePos(int first, int second);

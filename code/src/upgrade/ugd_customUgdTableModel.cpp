@@ -49,43 +49,17 @@ QString CCustomUgdTableModel::getSortKeyText(const CUIDeviceBean &bean, int colu
     }
 }
 
-int CCustomUgdTableModel::rowCount(const QModelIndex &) const
-{
-    return m_pRowList ? m_pRowList->size() : 0;
-}
-
-int CCustomUgdTableModel::columnCount(const QModelIndex &) const
-{
-    return COL_COUNT;
-}
-
 void CCustomUgdTableModel::retranslateHeader()
 {
-    m_lstHeader.clear();
-    m_lstHeader << QStringLiteral("√") << tr("Device/Channel Name") << tr("IP/Channel") << tr("Model")
-                << tr("Serial No.") << tr("Current Version") << tr("Target Version") << tr("Status");
-}
-
-QVariant CCustomUgdTableModel::cellText(const CUIDeviceBean &bean, int column) const
-{
-    switch (column) {
-    case COL_NAME:
-        return bean.m_strDevName;
-    case COL_IP:
-        return bean.m_strIP;
-    case COL_MODEL:
-        return bean.m_strModel;
-    case COL_SERIAL:
-        return bean.m_strSerialNum;
-    case COL_VERSION:
-        return bean.m_strVersion;
-    case COL_NEW_VERSION:
-        return bean.m_strNewVersion;
-    case COL_STATUS:
-        return getOperateStatusText(bean);
-    default:
-        return QString();
-    }
+    CVXColumnSet<CUIDeviceBean> columns;
+    columns.add(tr("Device/Channel Name"), &CUIDeviceBean::m_strDevName)
+        .add(tr("IP/Channel"), &CUIDeviceBean::m_strIP)
+        .add(tr("Model"), &CUIDeviceBean::m_strModel)
+        .add(tr("Serial No."), &CUIDeviceBean::m_strSerialNum)
+        .add(tr("Current Version"), &CUIDeviceBean::m_strVersion)
+        .add(tr("Target Version"), &CUIDeviceBean::m_strNewVersion)
+        .add(tr("Status"), &getOperateStatusText);
+    setColumns(columns);
 }
 
 void CCustomUgdTableModel::sort(int column, Qt::SortOrder order)

@@ -35,11 +35,6 @@ public:
     // The text a column sorts by: the status column without "--", the name for unknown columns.
     static QString getSortKeyText(const CUIDeviceBean &bean, int column);
 
-    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
-    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
     void retranslateHeader() override;
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
-
-protected:
-    QVariant cellText(const CUIDeviceBean &bean, int column) const override;
 };

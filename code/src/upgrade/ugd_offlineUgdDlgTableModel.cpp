@@ -19,39 +19,25 @@ void COfflineUgdDlgTableModel::registerModelTypes()
         [](QTableView *view, QList<CUIDeviceBean> *rows) { return new COfflineUgdDlgTableModel(view, rows); });
 }
 
-int COfflineUgdDlgTableModel::columnCount(const QModelIndex &) const
-{
-    return COL_COUNT;
-}
-
 void COfflineUgdDlgTableModel::retranslateHeader()
 {
-    m_lstHeader.clear();
-    m_lstHeader << QStringLiteral("√") << tr("IP/Channel") << tr("Device/Channel Name") << tr("Model")
-                << tr("Current Version");
+    CVXColumnSet<CUIDeviceBean> columns;
+    columns
+        .add(tr("IP/Channel"),
+             [](const CUIDeviceBean &bean) {
+                 if (isChannelRow(bean))
+                     return QStringLiteral("   ") + channelRowText(bean.m_strIP, bean.m_lChannelId);
+                 return bean.m_strIP;
+             })
+        .add(tr("Device/Channel Name"), &CUIDeviceBean::m_strDevName)
+        .add(tr("Model"), &CUIDeviceBean::m_strModel)
+        .add(tr("Current Version"), &CUIDeviceBean::m_strVersion);
+    setColumns(columns);
 }
 
 qint64 COfflineUgdDlgTableModel::rowKey(const CUIDeviceBean &bean) const
 {
     return getLocalRowKey(bean);
-}
-
-QVariant COfflineUgdDlgTableModel::cellText(const CUIDeviceBean &bean, int column) const
-{
-    switch (column) {
-    case COL_IP:
-        if (isChannelRow(bean))
-            return QStringLiteral("   ") + channelRowText(bean.m_strIP, bean.m_lChannelId);
-        return bean.m_strIP;
-    case COL_NAME:
-        return bean.m_strDevName;
-    case COL_MODEL:
-        return bean.m_strModel;
-    case COL_VERSION:
-        return bean.m_strVersion;
-    default:
-        return QString();
-    }
 }
 
 QVariant COfflineUgdDlgTableModel::textColor(const CUIDeviceBean &bean) const

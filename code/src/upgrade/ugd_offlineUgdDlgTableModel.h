@@ -26,11 +26,9 @@ public:
     // Makes the table-model factory build this model for type 8.
     static void registerModelTypes();
 
-    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
     void retranslateHeader() override;
     qint64 rowKey(const CUIDeviceBean &bean) const override;
 
 protected:
-    QVariant cellText(const CUIDeviceBean &bean, int column) const override;
     QVariant textColor(const CUIDeviceBean &bean) const override;
 };

@@ -22,16 +22,16 @@ void COnlineUgdDlgTableModel::registerModelTypes()
         [](QTableView *view, QList<CUIDeviceBean> *rows) { return new COnlineUgdDlgTableModel(view, rows); });
 }
 
-int COnlineUgdDlgTableModel::columnCount(const QModelIndex &) const
-{
-    return COL_COUNT;
-}
-
 void COnlineUgdDlgTableModel::retranslateHeader()
 {
-    m_lstHeader.clear();
-    m_lstHeader << QStringLiteral("√") << tr("IP/Channel") << tr("Device/Channel Name") << tr("Model")
-                << tr("Current Version") << tr("New Version") << tr("Release Time");
+    CVXColumnSet<CUIDeviceBean> columns;
+    columns.add(tr("IP/Channel"), &CUIDeviceBean::m_strIP)
+        .add(tr("Device/Channel Name"), &CUIDeviceBean::m_strDevName)
+        .add(tr("Model"), &CUIDeviceBean::m_strModel)
+        .add(tr("Current Version"), &CUIDeviceBean::m_strVersion)
+        .add(tr("New Version"), &newVersionText)
+        .add(tr("Release Time"), &CUIDeviceBean::m_strReleaseDate);
+    setColumns(columns);
 }
 
 void COnlineUgdDlgTableModel::setSelectedIds(const QList<qint64> &ids)
@@ -49,26 +49,6 @@ QString COnlineUgdDlgTableModel::newVersionText(const CUIDeviceBean &bean)
         return tr("Already the latest");
     default:
         return bean.m_strNewVersion;
-    }
-}
-
-QVariant COnlineUgdDlgTableModel::cellText(const CUIDeviceBean &bean, int column) const
-{
-    switch (column) {
-    case COL_IP:
-        return bean.m_strIP;
-    case COL_NAME:
-        return bean.m_strDevName;
-    case COL_MODEL:
-        return bean.m_strModel;
-    case COL_VERSION:
-        return bean.m_strVersion;
-    case COL_NEW_VERSION:
-        return newVersionText(bean);
-    case COL_RELEASE_DATE:
-        return bean.m_strReleaseDate;
-    default:
-        return QString();
     }
 }
 

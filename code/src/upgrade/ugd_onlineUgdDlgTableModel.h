@@ -29,7 +29,6 @@ public:
     // Makes the table-model factory build this model for type 7.
     static void registerModelTypes();
 
-    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
     void retranslateHeader() override;
     // The dialog replaces the selection when it ticks a recorder's channels along.
     void setSelectedIds(const QList<qint64> &ids);
@@ -37,7 +36,6 @@ public:
     static QString newVersionText(const CUIDeviceBean &bean);
 
 protected:
-    QVariant cellText(const CUIDeviceBean &bean, int column) const override;
     QVariant textColor(const CUIDeviceBean &bean) const override;
     QVariant extraRole(const CUIDeviceBean &bean, int column, int role) const override;
 };

@@ -42,7 +42,7 @@ QVariant CUgdTableModel::data(const QModelIndex &index, int role) const
     const CUIDeviceBean &bean = m_pRowList->at(index.row());
     switch (role) {
     case VX_ROLE_TEXT:
-        return index.column() == 0 ? QVariant(QString()) : cellText(bean, index.column());
+        return m_oColumns.text(bean, index.column());
     case Qt::CheckStateRole:
         if (index.column() == 0 && m_bCheckColumn)
             return m_lstSelectIds.contains(rowKey(bean)) ? Qt::Checked : Qt::Unchecked;

@@ -28,8 +28,6 @@ public slots:
     void OnChangePos(int first, int second);
 
 protected:
-    // The text of a cell (column 0 is empty); an invalid value leaves the cell empty.
-    virtual QVariant cellText(const CUIDeviceBean &bean, int column) const = 0;
     // The text colour of a row; invalid for none.
     virtual QVariant textColor(const CUIDeviceBean &bean) const;
     // The other roles a table answers; invalid for none (the base then answers).

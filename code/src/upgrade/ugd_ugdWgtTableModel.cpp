@@ -25,47 +25,22 @@ void CUgdWgtTableModel::registerModelTypes()
         [](QTableView *view, QList<CUIDeviceBean> *rows) { return new CUgdWgtTableModel(view, rows); });
 }
 
-int CUgdWgtTableModel::columnCount(const QModelIndex &) const
-{
-    return COL_COUNT;
-}
-
 void CUgdWgtTableModel::retranslateHeader()
 {
-    m_lstHeader.clear();
-    m_lstHeader << QStringLiteral("√") << tr("Device Name") << tr("IP") << tr("Model") << tr("Version") << tr("MAC")
-                << tr("Subnet Mask") << tr("Gateway") << tr("Serial No.") << tr("Device Status")
-                << tr("Upgrade Progress") << tr("Operation Status");
-}
-
-QVariant CUgdWgtTableModel::cellText(const CUIDeviceBean &bean, int column) const
-{
-    switch (column) {
-    case COL_NAME:
-        return bean.m_strDevName;
-    case COL_IP:
-        return bean.m_strIP;
-    case COL_MODEL:
-        return bean.m_strModel;
-    case COL_VERSION:
-        return bean.m_strVersion;
-    case COL_MAC:
-        return mdfipcsv::macWithColons(bean.m_strMac);
-    case COL_MASK:
-        return bean.m_strMask;
-    case COL_GATEWAY:
-        return bean.m_strGateway;
-    case COL_SERIAL:
-        return bean.m_strSerialNum;
-    case COL_LOGIN:
-        return bean.m_nLoginState == 1 ? tr("Logged in") : tr("Not logged in");
-    case COL_PROGRESS:
-        return ugdProgressText(bean);
-    case COL_STATUS:
-        return ugdWgtStatusText(bean);
-    default:
-        return QString();
-    }
+    CVXColumnSet<CUIDeviceBean> columns;
+    columns.add(tr("Device Name"), &CUIDeviceBean::m_strDevName)
+        .add(tr("IP"), &CUIDeviceBean::m_strIP)
+        .add(tr("Model"), &CUIDeviceBean::m_strModel)
+        .add(tr("Version"), &CUIDeviceBean::m_strVersion)
+        .add(tr("MAC"), [](const CUIDeviceBean &bean) { return mdfipcsv::macWithColons(bean.m_strMac); })
+        .add(tr("Subnet Mask"), &CUIDeviceBean::m_strMask)
+        .add(tr("Gateway"), &CUIDeviceBean::m_strGateway)
+        .add(tr("Serial No."), &CUIDeviceBean::m_strSerialNum)
+        .add(tr("Device Status"),
+             [](const CUIDeviceBean &bean) { return bean.m_nLoginState == 1 ? tr("Logged in") : tr("Not logged in"); })
+        .add(tr("Upgrade Progress"), &ugdProgressText)
+        .add(tr("Operation Status"), &ugdWgtStatusText);
+    setColumns(columns);
 }
 
 QVariant CUgdWgtTableModel::textColor(const CUIDeviceBean &bean) const

@@ -33,10 +33,8 @@ public:
     // Makes the table-model factory build this model for type 6.
     static void registerModelTypes();
 
-    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
     void retranslateHeader() override;
 
 protected:
-    QVariant cellText(const CUIDeviceBean &bean, int column) const override;
     QVariant textColor(const CUIDeviceBean &bean) const override;
 };

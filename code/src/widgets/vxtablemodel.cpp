@@ -18,6 +18,7 @@ CVXTableModel::CVXTableModel(QTableView *view, QObject *parent)
     , m_pView(view)
     , m_bAllSelected(false)
     , m_pRowList(nullptr)
+    , m_oColumns(deviceColumns())
 {
     connectView();
 }
@@ -101,7 +102,7 @@ QVariant CVXTableModel::data(const QModelIndex &index, int role) const
     const CUIDeviceBean &bean = m_pRowList->at(index.row());
     switch (role) {
     case VX_ROLE_TEXT:
-        return deviceCellText(bean, index.column());
+        return m_oColumns.text(bean, index.column());
     case Qt::CheckStateRole:
         if (index.column() == COL_CHECK && m_bCheckColumn)
             return m_lstSelectIds.contains(bean.m_lDevId) ? Qt::Checked : Qt::Unchecked;
@@ -162,12 +163,27 @@ bool CVXTableModel::setData(const QModelIndex &index, const QVariant &value, int
     return true;
 }
 
+CVXColumnSet<CUIDeviceBean> CVXTableModel::deviceColumns()
+{
+    const QStringList titles{tr("Device Name"), tr("IP"),          tr("Model"),   tr("Version"), tr("MAC"),
+                             tr("Serial No."),  tr("Subnet Mask"), tr("Gateway"), tr("Port"),    tr("Operation Status"),
+                             tr("Operation")};
+    CVXColumnSet<CUIDeviceBean> columns;
+    for (int column = COL_NAME; column < COL_COUNT; ++column)
+        columns.add(titles.at(column - COL_NAME),
+                    [column](const CUIDeviceBean &bean) { return deviceCellText(bean, column); });
+    return columns;
+}
+
+void CVXTableModel::setColumns(const CVXColumnSet<CUIDeviceBean> &columns)
+{
+    m_oColumns = columns;
+    m_lstHeader = columns.titles();
+}
+
 void CVXTableModel::retranslateHeader()
 {
-    m_lstHeader.clear();
-    m_lstHeader << QStringLiteral("√") << tr("Device Name") << tr("IP") << tr("Model") << tr("Version") << tr("MAC")
-                << tr("Serial No.") << tr("Subnet Mask") << tr("Gateway") << tr("Port") << tr("Operation Status")
-                << tr("Operation");
+    setColumns(deviceColumns());
 }
 
 QString CVXTableModel::getHeaderText(int column) const

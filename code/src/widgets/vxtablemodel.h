@@ -4,9 +4,11 @@
 // check column (column 0) with the checked rows recorded as device ids, the hovered row, the column
 // titles and a stable O(n log n) sort that reorders the rows with one model reset. Used as it is, it
 // is the device table (name, address, model, version, MAC, serial number, mask, gateway, port,
-// status); derived models override the columns, texts and roles.
+// status); a derived table over the same rows gives its own column set (setColumns), and overrides
+// only the roles it answers otherwise. Tables over rows of other types build on CVXListTableModel.
 
 #include "device/dev_deviceBean.h"
+#include "widgets/vxcolumnset.h"
 
 #include <QAbstractTableModel>
 #include <QPointer>
@@ -110,6 +112,10 @@ protected:
     void resetWithFilter();
     // The text of a base device-table cell.
     static QString deviceCellText(const CUIDeviceBean &bean, int column);
+    // The columns of the base device table.
+    static CVXColumnSet<CUIDeviceBean> deviceColumns();
+    // Makes the set the table's columns: its titles the header, its texts the cells' VX_ROLE_TEXT.
+    void setColumns(const CVXColumnSet<CUIDeviceBean> &columns);
     // The identity of a row, which selections hold; models with rows of another type override it.
     virtual qint64 rowDevId(int row) const;
 
@@ -124,6 +130,7 @@ protected:
     QList<qint64> m_lstSelectIds;
     QStringList m_lstHeader;
     QString m_strKeyword;
+    CVXColumnSet<CUIDeviceBean> m_oColumns;
 
 private:
     void connectView();

@@ -34,6 +34,34 @@ CDevListProjectCommands::CDevListProjectCommands(IDevListCommandHost &host, CDev
     connect(&m_search, &CDevListSearchCommands::sigDevListSettled, this, &CDevListProjectCommands::startSavePjtDevList);
 }
 
+namespace {
+
+// Reads with read() and lists what it read with list(serial, ...): at once when there is little to
+// read, else read on a worker thread and listed on a later turn of the window's event loop (unless the
+// commands went meanwhile).
+template<class Result, class Read>
+void readAndList(CDevListProjectCommands *commands, bool atOnce, int serial, Read read,
+                 void (CDevListProjectCommands::*list)(int, const Result &))
+{
+    if (atOnce) {
+        (commands->*list)(serial, read());
+        return;
+    }
+    const QPointer<CDevListProjectCommands> self(commands);
+    QtConcurrent::run([self, serial, read, list] {
+        const Result result = read();
+        QMetaObject::invokeMethod(
+            qApp,
+            [self, serial, result, list] {
+                if (self)
+                    (self.data()->*list)(serial, result);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+} // namespace
+
 // ---- database queue ---------------------------------------------------------------------------
 
 void CDevListProjectCommands::addSqlTask(int kind, QList<CUIDeviceBean> &devices)
@@ -103,7 +131,6 @@ void CDevListProjectCommands::switchProject(int projectId)
     m_store.setCurrentProjectId(projectId);
     // A project still being read when another is shown is never listed.
     const int serial = ++m_nOpenSerial;
-    const QPointer<CDevListProjectCommands> self(this);
 
     if (projectId == CDevListStore::kDefaultProjectId) {
         emit sigProjectShown(true);
@@ -113,40 +140,17 @@ void CDevListProjectCommands::switchProject(int projectId)
             return;
         }
         // The default project's devices are held; the store gives their stored names, logins and
-        // projects, read off the window thread when there are many.
-        if (m_store.defaultProjectMap().size() <= kOpenOnTheSpot) {
-            listDefaultProject(serial, readStoredLogins());
-            return;
-        }
-        QtConcurrent::run([self, serial] {
-            const QVector<StoredLogin> stored = readStoredLogins();
-            QMetaObject::invokeMethod(
-                qApp,
-                [self, serial, stored] {
-                    if (self)
-                        self->listDefaultProject(serial, stored);
-                },
-                Qt::QueuedConnection);
-        });
+        // projects.
+        readAndList(this, m_store.defaultProjectMap().size() <= kOpenOnTheSpot, serial,
+                    &CDevListProjectCommands::readStoredLogins, &CDevListProjectCommands::listDefaultProject);
         return;
     }
     emit sigProjectShown(false);
-    // A project's devices are read, and made the page's shared records, off the window thread when
-    // there are many: the window lists them all at once.
-    if (CDevManager::instance()->GetProDevCount(projectId) <= kOpenOnTheSpot) {
-        listProject(serial, readProject(projectId));
-        return;
-    }
-    QtConcurrent::run([self, serial, projectId] {
-        const CDevListStore::DevMap devices = readProject(projectId);
-        QMetaObject::invokeMethod(
-            qApp,
-            [self, serial, devices] {
-                if (self)
-                    self->listProject(serial, devices);
-            },
-            Qt::QueuedConnection);
-    });
+    // Read, and made the page's shared records, off the window thread when there are many: the window
+    // lists them all at once.
+    readAndList(
+        this, CDevManager::instance()->GetProDevCount(projectId) <= kOpenOnTheSpot, serial,
+        [projectId] { return readProject(projectId); }, &CDevListProjectCommands::listProject);
 }
 
 CDevListStore::DevMap CDevListProjectCommands::readProject(qint64 projectId)

@@ -13,6 +13,11 @@
 // Beside them, for reference, the longest gap of a thread that only sleeps 1 ms at a time: what the
 // machine alone holds a thread (a window stall near it is not the program's), and the longest window
 // stall less what the machine held it in it (its wait for a processor, or the idle thread's stall).
+// After the search at 10,000, the page's other actions over the devices it listed: Save Device into a
+// new project (from the dialog's count to the store's answer), opening that project, going back to the
+// default project, and select all / clear through the check column's header; each prints
+// "name: value ms (goal 16)", the longest window stall less what the machine held it, from the action
+// until 200 ms after it is done (its repaints included).
 // Each result is one line "name: value (goal ...)". Exit code 1 when a goal is missed. With
 // VANTIX_BENCH_TRACE=1 each stall over the goal (or over VANTIX_BENCH_TRACE_MS) also prints the events
 // that ran in it with their start in the gap, the time outside any event, how much of it the window

@@ -13,6 +13,11 @@
 // Beside them, for reference, the longest gap of a thread that only sleeps 1 ms at a time: what the
 // machine alone holds a thread (a window stall near it is not the program's), and the longest window
 // stall less what the machine held it in it (its wait for a processor, or the idle thread's stall).
+// After the search at 10,000, the page's other actions over the devices it listed: Save Device into a
+// new project (from the dialog's count to the store's answer), opening that project, going back to the
+// default project, and select all / clear through the check column's header; each prints
+// "name: value ms (goal 16)", the longest window stall less what the machine held it, from the action
+// until 200 ms after it is done (its repaints included).
 // Each result is one line "name: value (goal ...)". Exit code 1 when a goal is missed. With
 // VANTIX_BENCH_TRACE=1 each stall over the goal (or over VANTIX_BENCH_TRACE_MS) also prints the events
 // that ran in it with their start in the gap, the time outside any event, how much of it the window
@@ -22,6 +27,8 @@
 
 #include "benchfleet.h"
 #include "db/dbmanager.h"
+#include "db/devmanager.h"
+#include "db/promanager.h"
 #include "device/dev_devProducer.h"
 #include "device/dev_discovery.h"
 #include "device/dev_loginEvent.h"
@@ -30,7 +37,9 @@
 #include "devlist/basic_mainWgt.h"
 #include "devlist/basic_projectCommands.h"
 #include "devlist/basic_searchCommands.h"
+#include "devlist/basic_sqlQueue.h"
 #include "widgets/msgdlg.h"
+#include "widgets/vxtablemodel.h"
 
 #include <orvexsim.h>
 
@@ -39,8 +48,10 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QHash>
+#include <QHeaderView>
 #include <QPair>
 #include <QPointer>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -52,6 +63,7 @@
 #include <csignal>
 #include <cstdio>
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -616,7 +628,8 @@ void settle(QWidget &window)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
 }
 
-RunResult runSearch(int count, int calls)
+// kept: where given, takes the page with the search's devices listed, for the page's other actions.
+RunResult runSearch(int count, int calls, std::unique_ptr<CBasicMainWgt> *kept = nullptr)
 {
     RunResult result;
     auto page = std::make_unique<CBasicMainWgt>();
@@ -656,7 +669,131 @@ RunResult runSearch(int count, int calls)
     result.shown = page->getFilterDevList().size();
     result.openHandles = ORVEX_Sim_OpenHandleCount();
     static_cast<CTracedApp *>(QCoreApplication::instance())->printKinds();
+    if (kept)
+        *kept = std::move(page);
     return result;
+}
+
+// One of the page's actions as the user waits on it: started on a turn of the window's event loop,
+// measured until done() holds and then 200 ms more, so that the repaints it leads to are in it too.
+struct ActionResult
+{
+    double tookMs = 0;
+    double stallMs = 0;
+    double ownShareStallMs = 0;
+    double idleThreadStallMs = 0;
+    bool done = false;
+};
+
+ActionResult runAction(const std::function<void()> &start, const std::function<bool()> &done)
+{
+    constexpr qint64 kTimeoutMs = 60000;
+    constexpr qint64 kAfterMs = 200;
+    ActionResult result;
+    static_cast<CTracedApp *>(QCoreApplication::instance())->forgetKinds();
+    CStallMeter stalls;
+    CIdleThreadMeter machine;
+    QElapsedTimer clock;
+    QElapsedTimer after;
+    QEventLoop loop;
+    QTimer::singleShot(0, &loop, [&]() {
+        clock.start();
+        start();
+    });
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&]() {
+        if (!clock.isValid())
+            return;
+        if (!after.isValid() && (done() || clock.elapsed() > kTimeoutMs)) {
+            result.done = done();
+            result.tookMs = double(clock.elapsed());
+            after.start();
+        }
+        if (after.isValid() && after.elapsed() >= kAfterMs)
+            loop.quit();
+    });
+    poll.start(5);
+    loop.exec();
+    result.stallMs = stalls.longestMs();
+    machine.stop();
+    result.idleThreadStallMs = machine.longestMs();
+    result.ownShareStallMs = longestStallLessMachineMs(stalls.longGaps(), machine.heldSpans());
+    static_cast<CTracedApp *>(QCoreApplication::instance())->printKinds();
+    return result;
+}
+
+bool printAction(const char *name, const ActionResult &run)
+{
+    std::printf("%s: %.1f ms (goal %.0f) (took %.0f ms, longest stall %.1f ms, idle thread %.1f ms%s)\n", name,
+                run.ownShareStallMs, kStallGoalMs, run.tookMs, run.stallMs, run.idleThreadStallMs,
+                run.done ? "" : ", NOT DONE");
+    return run.done && run.ownShareStallMs <= kStallGoalMs;
+}
+
+// The page's other actions over the devices the search listed: Save Device into a new project,
+// opening that project, going back to the default project, and selecting all rows of the table page
+// through the check column's header and clearing them again. Each prints its longest window stall less
+// what the machine held it.
+bool runPageActions(CBasicMainWgt &page, int count)
+{
+    bool met = true;
+    CProjectBean project;
+    project.strProName = QStringLiteral("bench %1").arg(count);
+    if (CProManager::instance()->AddProElement(project) != 0) {
+        std::fprintf(stderr, "project not added\n");
+        return false;
+    }
+    qint64 projectId = -1;
+    QList<CProjectBean> projects;
+    CProManager::instance()->GetProElements(projects);
+    for (const CProjectBean &each : qAsConst(projects)) {
+        if (each.strProName == project.strProName)
+            projectId = each.llProId;
+    }
+
+    // Save Device: the dialog's count of the devices to save, then the click on the project.
+    bool saved = false;
+    const QMetaObject::Connection savedConnection =
+        QObject::connect(page.projects().sqlQueue(), &CDevListSqlQueue::sigTaskFinished,
+                         [&saved](int kind, int, const QList<CProjectBean> &) {
+                             if (kind == SQL_SAVE_PROJECT)
+                                 saved = true;
+                         });
+    met = printAction(qPrintable(QStringLiteral("save device %1").arg(count)),
+                      runAction(
+                          [&]() {
+                              page.projects().prepareSaveDevList();
+                              QTimer::singleShot(0, &page, [&]() { page.projects().slotSaveToPro(projectId); });
+                          },
+                          [&]() { return saved; })) &&
+          met;
+    QObject::disconnect(savedConnection);
+    const int stored = CDevManager::instance()->GetProDevList(projectId).size();
+    std::printf("save device %d devices stored: %d\n", count, stored);
+    met = met && stored == count;
+
+    const auto allShown = [&page, count]() { return page.getFilterDevList().size() == count; };
+    met = printAction(qPrintable(QStringLiteral("open project %1").arg(count)),
+                      runAction([&]() { page.projects().switchProject(int(projectId)); }, allShown)) &&
+          met;
+    met = printAction(
+              qPrintable(QStringLiteral("open default project %1").arg(count)),
+              runAction([&]() { page.projects().switchProject(int(CBasicMainWgt::kDefaultProjectId)); }, allShown)) &&
+          met;
+
+    auto *view = page.findChild<QTableView *>();
+    auto *model = view ? qobject_cast<CVXTableModel *>(view->model()) : nullptr;
+    if (!model)
+        return false;
+    const int rows = model->rowCount();
+    const auto pressCheckHeader = [view]() { emit view->horizontalHeader()->sectionPressed(CVXTableModel::COL_CHECK); };
+    met = printAction(qPrintable(QStringLiteral("select all %1 rows").arg(rows)),
+                      runAction(pressCheckHeader, [&]() { return model->selectedIds().size() == rows; })) &&
+          met;
+    met = printAction(qPrintable(QStringLiteral("clear selection %1 rows").arg(rows)),
+                      runAction(pressCheckHeader, [&]() { return model->selectedIds().isEmpty(); })) &&
+          met;
+    return met;
 }
 
 } // namespace
@@ -694,7 +831,8 @@ int main(int argc, char *argv[])
             return 2;
         }
         const qint64 before = statusBytes("VmRSS:");
-        const RunResult run = runSearch(count, calls);
+        std::unique_ptr<CBasicMainWgt> page;
+        const RunResult run = runSearch(count, calls, count == 10000 ? &page : nullptr);
         const double ratio = run.floorMs / run.measuredMs;
         std::printf("search %d floor ms: %.0f\n", count, run.floorMs);
         std::printf("search %d to last result ms: %.0f (rows shown %d)\n", count, run.measuredMs, run.shown);
@@ -715,6 +853,7 @@ int main(int argc, char *argv[])
             std::printf("search %d peak resident bytes per device: %.0f (goal <= %.0f)\n", count, perDevice,
                         kBytesPerDeviceGoal);
             met = met && perDevice <= kBytesPerDeviceGoal;
+            met = runPageActions(*page, count) && met;
         }
     }
     return met ? 0 : 1;

@@ -7,6 +7,7 @@
 #include "devlist/basic_mainWgt.h"
 #include "devlist/basic_mdfIpCommands.h"
 #include "devlist/basic_operationCommands.h"
+#include "devlist/basic_projectCommands.h"
 #include "devlist/basic_searchCommands.h"
 #include "devlist/basic_tableModel.h"
 #include "support/devfixture.h"
@@ -22,6 +23,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QThreadPool>
 #include <QTimer>
 #include <QtTest>
 
@@ -79,6 +81,7 @@ private slots:
     void saveSkipsDevicesTheProjectHoldsUnderOtherIds();
     void failedWritesAreShownNotDone();
     void switchingProjectsShowsTheirDevices();
+    void largeProjectOpensWhileTheWindowTurns();
     void batchReportsAdvanceProgress();
     void resultKeepsImportFailure();
     void rendersPage();
@@ -477,6 +480,42 @@ void TestBasicMainWgt::switchingProjectsShowsTheirDevices()
     QCOMPARE(ids(shownRows(*page)), (QList<qint64>{50}));
     QVERIFY(!page->search().isSearching());
     QCOMPARE(m_discoveries, discoveries);
+}
+
+void TestBasicMainWgt::largeProjectOpensWhileTheWindowTurns()
+{
+    const int large = CDevListProjectCommands::kOpenOnTheSpot + 700;
+    CDevManager *store = CDevManager::instance();
+    QList<CUIDeviceBean> big = stored(3, 1000, large);
+    QList<CUIDeviceBean> small = stored(2, 1, 2);
+    QCOMPARE(store->AddElements(big), 0);
+    QCOMPARE(store->AddElements(small), 0);
+    auto page = makePage(2);
+    QCOMPARE(ids(shownRows(*page)), (QList<qint64>{1, 2}));
+
+    // The project is read off the window thread: the switch returns before its rows are listed, and
+    // they come on a later turn of the event loop.
+    QSignalSpy listed(&page->projects(), &CDevListProjectCommands::sigProjectListed);
+    page->projects().switchProject(3);
+    QVERIFY(page->getFilterDevList().isEmpty());
+    QCOMPARE(listed.count(), 0);
+    QTRY_COMPARE(listed.count(), 1);
+    // Every row, in id order, as the project saved it.
+    const CSharedBeanList &rows = page->getFilterDevList();
+    QCOMPARE(rows.size(), large);
+    for (int i = 0; i < rows.size(); ++i) {
+        QCOMPARE(rows.at(i)->m_lDevId, qint64(1000 + i));
+        QCOMPARE(rows.at(i)->m_nLoginState, 3);
+    }
+    QCOMPARE(page->store().size(), large);
+
+    // A project left before it was read is never listed over the one shown after it.
+    page->projects().switchProject(3);
+    page->projects().switchProject(2);
+    QVERIFY(QThreadPool::globalInstance()->waitForDone(30000));
+    QCoreApplication::processEvents();
+    QCOMPARE(ids(toBeanList(page->getFilterDevList())), (QList<qint64>{1, 2}));
+    QCOMPARE(page->store().size(), 2);
 }
 
 void TestBasicMainWgt::batchReportsAdvanceProgress()

@@ -4,6 +4,7 @@
 #include "widgets/vxlisttablemodel.h"
 #include "widgets/vxtablemodel.h"
 
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QtTest>
@@ -88,6 +89,7 @@ private slots:
     void headerAndFlags();
     void checkColumnRecordsDeviceIds();
     void selectAllTogglesAndSkipsHiddenRows();
+    void selectAllKeepsTheViewsPlace();
     void selectByDataCountsEachDeviceOnce();
     void hoverRowPaintsBackgroundUntilViewLeaves();
     void keywordFilterHidesAndSurvivesReset();
@@ -146,17 +148,55 @@ void TestVXTableModel::selectAllTogglesAndSkipsHiddenRows()
     view.setModel(&model);
     view.setRowHidden(1, true);
     QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
     model.selectAllRows();
     QCOMPARE(model.selectedIds(), QList<qint64>({1, 3}));
     QVERIFY(model.isAllSelected());
     model.selectAllRows();
     QVERIFY(model.selectedIds().isEmpty());
     QVERIFY(!model.isAllSelected());
-    QCOMPARE(reset.count(), 2);
+    // Each toggle repaints the check marks of every row with one signal, never a reset.
+    QCOMPARE(reset.count(), 0);
+    QCOMPARE(changed.count(), 2);
+    for (const QList<QVariant> &args : qAsConst(changed)) {
+        QCOMPARE(args.at(0).toModelIndex(), model.index(0, CVXTableModel::COL_CHECK));
+        QCOMPARE(args.at(1).toModelIndex(), model.index(2, CVXTableModel::COL_CHECK));
+    }
     model.selectAllRows();
     model.clearSelectRows();
     QVERIFY(model.selectedIds().isEmpty());
     QVERIFY(!model.isAllSelected());
+}
+
+void TestVXTableModel::selectAllKeepsTheViewsPlace()
+{
+    QList<CUIDeviceBean> rows;
+    for (int i = 0; i < 200; ++i)
+        rows << device(i + 1, i % 2 ? QStringLiteral("Lobby %1").arg(i) : QStringLiteral("Gate %1").arg(i), QString(),
+                       80);
+    QTableView view;
+    CVXTableModel model(&view, &rows);
+    view.setModel(&model);
+    view.resize(400, 200);
+    QCOMPARE(model.filterByKeyword(QStringLiteral("lobby")), 100);
+    view.setCurrentIndex(model.index(151, 1));
+    view.scrollTo(model.index(151, 1));
+    const int scrolled = view.verticalScrollBar()->value();
+    QVERIFY(scrolled > 0);
+    for (bool selectAll : {true, false}) {
+        if (selectAll)
+            model.selectAllRows();
+        else
+            model.clearSelectRows();
+        QCOMPARE(model.selectedIds().size(), selectAll ? 100 : 0);
+        QCOMPARE(model.data(model.index(151, 0), Qt::CheckStateRole).toInt(),
+                 int(selectAll ? Qt::Checked : Qt::Unchecked));
+        // The user's place in the table stays: the current row, the scroll position, the filtered rows.
+        QCOMPARE(view.currentIndex(), model.index(151, 1));
+        QCOMPARE(view.verticalScrollBar()->value(), scrolled);
+        for (int row = 0; row < rows.size(); ++row)
+            QCOMPARE(view.isRowHidden(row), row % 2 == 0);
+    }
 }
 
 void TestVXTableModel::selectByDataCountsEachDeviceOnce()

@@ -814,6 +814,15 @@ QList<CUIDeviceBean> CDevManager::GetProDevList(qint64 projectId)
     return list;
 }
 
+int CDevManager::GetProDevCount(qint64 projectId)
+{
+    QReadLocker locker(&g_devCacheLock);
+    int count = 0;
+    for (const auto &entry : g_devCache)
+        count += entry.second->m_setProjectIds.contains(projectId) ? 1 : 0;
+    return count;
+}
+
 int CDevManager::GetAllDevList(QList<CUIDeviceBean> &list)
 {
     QReadLocker locker(&g_devCacheLock);

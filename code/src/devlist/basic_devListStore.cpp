@@ -186,11 +186,11 @@ int CDevListStore::remove(const QList<CUIDeviceBean> &devices)
     return m_devMap.size();
 }
 
-QList<CUIDeviceBean> CDevListStore::takeAll()
+CDevListStore::DevMap CDevListStore::takeAll()
 {
     const WriteGuard locker(*this);
-    const QList<CUIDeviceBean> removed = toBeanList(m_devMap.values());
-    m_devMap.clear();
+    DevMap removed;
+    removed.swap(m_devMap);
     m_bIndexStale = true;
     return removed;
 }

@@ -91,8 +91,8 @@ public:
     // Unlists the devices (and in the default project drops the default project's copies); returns the
     // number left listed.
     int remove(const QList<CUIDeviceBean> &devices);
-    // Unlists every device and returns them; the default project's copies stay.
-    QList<CUIDeviceBean> takeAll();
+    // Unlists every device and returns them, by id; the default project's copies stay.
+    DevMap takeAll();
     // Lists exactly these devices; in the default project they become the default project's copy too.
     void replaceAll(const QList<CUIDeviceBean> &devices);
     // A logged-out handle is forgotten by every held copy that still carries it.

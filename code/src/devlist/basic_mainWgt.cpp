@@ -770,7 +770,7 @@ void CBasicMainWgt::slotClearBtnClicked()
         QDialog::Accepted)
         return;
     m_pSearch->resetPageActivity();
-    QList<CUIDeviceBean> removed = m_oStore.takeAll();
+    QList<CUIDeviceBean> removed = toBeanList(m_oStore.takeAll().values());
     emit sigDeleteDev();
     slotFilter(m_oFilterCondition);
     emit sigUpdateDevCount(0);

@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QPointer>
 #include <QSet>
+#include <QVector>
 #include <QtConcurrent>
 
 CDevListProjectCommands::CDevListProjectCommands(IDevListCommandHost &host, CDevListStore &store,
@@ -33,6 +34,34 @@ CDevListProjectCommands::CDevListProjectCommands(IDevListCommandHost &host, CDev
     connect(&m_search, &CDevListSearchCommands::sigDevListSettled, this, &CDevListProjectCommands::startSavePjtDevList);
 }
 
+namespace {
+
+// Reads with read() and lists what it read with list(serial, ...): at once when there is little to
+// read, else read on a worker thread and listed on a later turn of the window's event loop (unless the
+// commands went meanwhile).
+template<class Result, class Read>
+void readAndList(CDevListProjectCommands *commands, bool atOnce, int serial, Read read,
+                 void (CDevListProjectCommands::*list)(int, const Result &))
+{
+    if (atOnce) {
+        (commands->*list)(serial, read());
+        return;
+    }
+    const QPointer<CDevListProjectCommands> self(commands);
+    QtConcurrent::run([self, serial, read, list] {
+        const Result result = read();
+        QMetaObject::invokeMethod(
+            qApp,
+            [self, serial, result, list] {
+                if (self)
+                    (self.data()->*list)(serial, result);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+} // namespace
+
 // ---- database queue ---------------------------------------------------------------------------
 
 void CDevListProjectCommands::addSqlTask(int kind, QList<CUIDeviceBean> &devices)
@@ -45,7 +74,7 @@ void CDevListProjectCommands::addSqlTask(int kind, QList<CUIDeviceBean> &devices
         task.lProjectId = m_store.currentProjectId();
         break;
     case SQL_SAVE_PROJECT:
-        task.devices = m_saveDevList;
+        task.candidates = m_saveCandidates;
         task.lProjectId = m_saveProjectId;
         break;
     case SQL_DEL_PROJECTS:
@@ -62,7 +91,13 @@ void CDevListProjectCommands::addSqlTask(int kind, QList<CUIDeviceBean> &devices
 void CDevListProjectCommands::onSqlTaskFinished(int kind, int status, QList<CProjectBean> projects)
 {
     const bool projectDeletion = kind == SQL_DEL_PROJECTS || kind == SQL_CLEAR_DEVICE;
-    if (status != 0) {
+    const QString limitText =
+        tr("The number of devices to be added cannot exceed %1").arg(CDevListStore::kProjectDevLimit);
+    if (kind == SQL_SAVE_PROJECT && status == CDevListSqlQueue::kProjectFull) {
+        TipInfo::instance()->showTip(TipInfo::TIP_ERROR, limitText);
+        return;
+    }
+    if (status != 0 && !(kind == SQL_SAVE_PROJECT && status == CDevListSqlQueue::kSavedUpToLimit)) {
         // A write that did not reach the store is never shown as done. The projects of a failed
         // deletion stay, since their devices still name them.
         TipInfo::instance()->showTip(TipInfo::TIP_ERROR, projectDeletion ? tr("Failed to delete the project.")
@@ -71,10 +106,8 @@ void CDevListProjectCommands::onSqlTaskFinished(int kind, int status, QList<CPro
     }
     if (kind == SQL_SAVE_PROJECT) {
         emit sigDevChange(false);
-        if (m_bSaveLimitHit)
-            TipInfo::instance()->showTip(
-                TipInfo::TIP_ERROR,
-                tr("The number of devices to be added cannot exceed %1").arg(CDevListStore::kProjectDevLimit));
+        if (status == CDevListSqlQueue::kSavedUpToLimit)
+            TipInfo::instance()->showTip(TipInfo::TIP_ERROR, limitText);
         else
             TipInfo::instance()->showTip(TipInfo::TIP_SUCCESS, tr("Saved successfully."));
     }
@@ -91,113 +124,120 @@ void CDevListProjectCommands::switchProject(int projectId)
     emit sigLeavingProject();
     m_search.resetPageActivity();
     m_dispatcher.markBusy();
-    m_store.takeAll();
+    CDevListStore::DevMap left = m_store.takeAll();
     m_host.refilterAll();
+    // The devices left are freed off the window thread: thousands of them take milliseconds.
+    QtConcurrent::run([left = std::move(left)]() mutable { left.clear(); });
     m_store.setCurrentProjectId(projectId);
+    // A project still being read when another is shown is never listed.
+    const int serial = ++m_nOpenSerial;
 
     if (projectId == CDevListStore::kDefaultProjectId) {
         emit sigProjectShown(true);
         if (m_store.isDefaultProjectEmpty()) {
             m_search.startSearch();
-        } else {
-            const QList<CUIDeviceBean> stored = CDevManager::instance()->GetAllDevList();
-            const int count = m_store.edit([&stored](CDevListStore::DevMap &shown, CDevListStore::DevMap &defaults) {
-                for (CSharedBean &bean : defaults)
-                    bean.edit().m_setProjectIds.clear();
-                for (const CUIDeviceBean &bean : stored) {
-                    auto it = defaults.find(bean.m_lDevId);
-                    if (it == defaults.end())
-                        continue;
-                    CUIDeviceBean &held = it->edit();
-                    held.m_strDevName = bean.m_strDevName;
-                    held.m_strIP = bean.m_strIP;
-                    held.m_strUser = bean.m_strUser;
-                    held.m_strPassword = bean.m_strPassword;
-                    held.m_setProjectIds = bean.m_setProjectIds;
-                    held.m_lUpgradeStatus = bean.m_lUpgradeStatus;
-                }
-                shown = defaults;
-                return shown.size();
-            });
-            m_host.refilterAll();
-            emit sigUpdateDevCount(count);
+            emit sigProjectListed();
+            return;
         }
-    } else {
-        emit sigProjectShown(false);
-        QList<CUIDeviceBean> devices = CDevManager::instance()->GetProDevList(projectId);
-        for (CUIDeviceBean &bean : devices) {
-            bean.m_lOperateStatus = 2;
-            bean.m_nLoginState = 3;
-            m_store.put(bean);
-        }
-        m_host.refilterAll();
-        emit sigUpdateDevCount(m_store.size());
-        // The rows are what the project saved, not what the devices say now: the user is told how to
-        // bring them up to date.
-        if (!devices.isEmpty())
-            TipInfo::instance()->showTip(TipInfo::TIP_INFO, tr("The devices are shown as the project saved them. "
-                                                               "Click Refresh to see their current state."));
+        // The default project's devices are held; the store gives their stored names, logins and
+        // projects.
+        readAndList(this, m_store.defaultProjectMap().size() <= kOpenOnTheSpot, serial,
+                    &CDevListProjectCommands::readStoredLogins, &CDevListProjectCommands::listDefaultProject);
+        return;
     }
+    emit sigProjectShown(false);
+    // Read, and made the page's shared records, off the window thread when there are many: the window
+    // lists them all at once.
+    readAndList(
+        this, CDevManager::instance()->GetProDevCount(projectId) <= kOpenOnTheSpot, serial,
+        [projectId] { return readProject(projectId); }, &CDevListProjectCommands::listProject);
+}
+
+CDevListStore::DevMap CDevListProjectCommands::readProject(qint64 projectId)
+{
+    CDevListStore::DevMap devices;
+    for (CUIDeviceBean &bean : CDevManager::instance()->GetProDevList(projectId)) {
+        bean.m_lOperateStatus = 2;
+        bean.m_nLoginState = 3;
+        const qint64 id = bean.m_lDevId;
+        devices.insert(id, CSharedBean(std::move(bean)));
+    }
+    return devices;
+}
+
+void CDevListProjectCommands::listProject(int serial, const CDevListStore::DevMap &devices)
+{
+    if (serial != m_nOpenSerial)
+        return;
+    m_store.edit([&devices](CDevListStore::DevMap &shown, CDevListStore::DevMap &) { shown = devices; });
+    m_host.refilterAll();
+    emit sigUpdateDevCount(m_store.size());
+    // The rows are what the project saved, not what the devices say now: the user is told how to
+    // bring them up to date.
+    if (!devices.isEmpty())
+        TipInfo::instance()->showTip(TipInfo::TIP_INFO, tr("The devices are shown as the project saved them. "
+                                                           "Click Refresh to see their current state."));
+    emit sigProjectListed();
+}
+
+QVector<CDevListProjectCommands::StoredLogin> CDevListProjectCommands::readStoredLogins()
+{
+    const QList<CUIDeviceBean> stored = CDevManager::instance()->GetAllDevList();
+    QVector<StoredLogin> logins;
+    logins.reserve(stored.size());
+    for (const CUIDeviceBean &bean : stored)
+        logins.append({bean.m_lDevId, bean.m_strDevName, bean.m_strIP, bean.m_strUser, bean.m_strPassword,
+                       bean.m_setProjectIds, bean.m_lUpgradeStatus});
+    return logins;
+}
+
+void CDevListProjectCommands::listDefaultProject(int serial, const QVector<StoredLogin> &stored)
+{
+    if (serial != m_nOpenSerial)
+        return;
+    const int count = m_store.edit([&stored](CDevListStore::DevMap &shown, CDevListStore::DevMap &defaults) {
+        for (CSharedBean &bean : defaults)
+            bean.edit().m_setProjectIds.clear();
+        for (const StoredLogin &bean : stored) {
+            auto it = defaults.find(bean.id);
+            if (it == defaults.end())
+                continue;
+            CUIDeviceBean &held = it->edit();
+            held.m_strDevName = bean.name;
+            held.m_strIP = bean.ip;
+            held.m_strUser = bean.user;
+            held.m_strPassword = bean.password;
+            held.m_setProjectIds = bean.projects;
+            held.m_lUpgradeStatus = bean.upgradeStatus;
+        }
+        shown = defaults;
+        return shown.size();
+    });
+    m_host.refilterAll();
+    emit sigUpdateDevCount(count);
+    emit sigProjectListed();
 }
 
 int CDevListProjectCommands::prepareSaveDevList()
 {
-    m_saveDevList =
-        toBeanList(m_host.selectedCount() == 0 ? m_store.devices() : m_store.heldCopies(m_host.selectedDevsOfPage()));
-    return m_saveDevList.size();
+    return m_host.selectedCount() == 0 ? m_store.size() : m_store.heldCopies(m_host.selectedDevsOfPage()).size();
 }
 
 void CDevListProjectCommands::slotSaveToPro(qlonglong projectId)
 {
-    m_saveDevList.clear();
+    // The queue's run reads what the project holds and picks the devices to add: the window thread
+    // only hands over the held devices.
     m_saveProjectId = projectId;
-    const QList<CUIDeviceBean> held = CDevManager::instance()->GetProDevList(projectId);
-    const int existing = held.size();
-    const int limit = CDevListStore::kProjectDevLimit;
-    const QString limitText = tr("The number of devices to be added cannot exceed %1").arg(limit);
-    if (existing >= limit) {
-        TipInfo::instance()->showTip(2, limitText);
-        return;
-    }
-    // A device is in the project under its id, or under another id when the default project listed it
-    // before the project's own search stored it: then its serial number, address, MAC and port tell.
-    const auto identity = [](const CUIDeviceBean &bean) {
-        return bean.m_strSerialNum.isEmpty()
-                   ? QString()
-                   : makeDevKey(bean.m_strSerialNum, bean.m_strIP, bean.m_strMac, int(bean.m_nPort));
-    };
-    QSet<qint64> heldIds;
-    QSet<QString> heldKeys;
-    for (const CUIDeviceBean &bean : held) {
-        heldIds.insert(bean.m_lDevId);
-        const QString key = identity(bean);
-        if (!key.isEmpty())
-            heldKeys.insert(key);
-    }
-
-    CSharedBeanList candidates;
     if (!m_store.isDefaultProject())
-        candidates = m_store.defaultProjectMap().values();
+        m_saveCandidates = m_store.defaultProjectMap().values();
     else if (m_host.selectedCount() == 0)
-        candidates = m_store.devices();
+        m_saveCandidates = m_store.devices();
     else
-        candidates = m_store.heldCopies(m_host.selectedDevsOfPage());
-    bool limitHit = false;
-    for (const CUIDeviceBean &bean : qAsConst(candidates)) {
-        if (m_saveDevList.size() + existing >= limit) {
-            limitHit = true;
-            break;
-        }
-        if (heldIds.contains(bean.m_lDevId))
-            continue;
-        const QString key = identity(bean);
-        if (key.isEmpty() || !heldKeys.contains(key))
-            m_saveDevList.append(bean);
-    }
+        m_saveCandidates = m_store.heldCopies(m_host.selectedDevsOfPage());
     // The outcome is shown when the store has answered (onSqlTaskFinished).
-    m_bSaveLimitHit = limitHit;
     QList<CUIDeviceBean> none;
     addSqlTask(SQL_SAVE_PROJECT, none);
+    m_saveCandidates.clear();
 }
 
 void CDevListProjectCommands::deleteProjects(QList<CProjectBean> &projects)

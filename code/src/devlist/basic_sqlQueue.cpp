@@ -2,9 +2,11 @@
 
 #include "common/vx_logThread.h"
 #include "db/devmanager.h"
+#include "devlist/basic_devListStore.h"
 
 #include <QCoreApplication>
 #include <QFutureWatcher>
+#include <QSet>
 #include <QThreadPool>
 #include <QtConcurrent>
 
@@ -60,6 +62,7 @@ bool CDevListSqlQueue::addSqlTask(const stSqlTask &task)
         break;
     case SQL_SAVE_PROJECT:
         record.devices = task.devices;
+        record.candidates = task.candidates;
         record.lProjectId = task.lProjectId;
         break;
     case SQL_DEL_PROJECTS:
@@ -97,7 +100,7 @@ void CDevListSqlQueue::execSqlTask()
         task = m_oSqlTaskList.takeFirst();
     }
     const int status = m_executor ? m_executor(task) : 0;
-    if (status != 0)
+    if (status != 0 && status != kSavedUpToLimit && status != kProjectFull)
         LOG_ERROR(QStringLiteral("database task %1 failed: %2").arg(task.nType).arg(status));
     const int kind = task.nType;
     const QList<CProjectBean> projects = task.projects;
@@ -119,8 +122,17 @@ int CDevListSqlQueue::executeOnStore(const stSqlTask &task)
         return store->DelElements(task.lProjectId, devices);
     case SQL_USER_INFO:
         return store->ModifyUserInfos(devices);
-    case SQL_SAVE_PROJECT:
-        return store->SaveToProject(task.lProjectId, devices);
+    case SQL_SAVE_PROJECT: {
+        if (task.candidates.isEmpty())
+            return store->SaveToProject(task.lProjectId, devices);
+        const QList<CUIDeviceBean> held = store->GetProDevList(task.lProjectId);
+        if (held.size() >= CDevListStore::kProjectDevLimit)
+            return kProjectFull;
+        bool limitHit = false;
+        QList<CUIDeviceBean> picked = pickForProject(held, task.candidates, CDevListStore::kProjectDevLimit, limitHit);
+        const int status = store->SaveToProject(task.lProjectId, picked);
+        return status == 0 && limitHit ? kSavedUpToLimit : status;
+    }
     case SQL_DEL_PROJECTS:
         return store->DeleteProjects(task.projects);
     case SQL_CLEAR_DEVICE:
@@ -130,4 +142,38 @@ int CDevListSqlQueue::executeOnStore(const stSqlTask &task)
     default:
         return 0;
     }
+}
+
+QList<CUIDeviceBean> CDevListSqlQueue::pickForProject(const QList<CUIDeviceBean> &held,
+                                                      const CSharedBeanList &candidates, int limit, bool &limitHit)
+{
+    const auto identity = [](const CUIDeviceBean &bean) {
+        return bean.m_strSerialNum.isEmpty()
+                   ? QString()
+                   : makeDevKey(bean.m_strSerialNum, bean.m_strIP, bean.m_strMac, int(bean.m_nPort));
+    };
+    QSet<qint64> heldIds;
+    QSet<QString> heldKeys;
+    heldIds.reserve(held.size());
+    for (const CUIDeviceBean &bean : held) {
+        heldIds.insert(bean.m_lDevId);
+        const QString key = identity(bean);
+        if (!key.isEmpty())
+            heldKeys.insert(key);
+    }
+    QList<CUIDeviceBean> picked;
+    limitHit = false;
+    for (const CSharedBean &candidate : candidates) {
+        const CUIDeviceBean &bean = candidate;
+        if (picked.size() + held.size() >= limit) {
+            limitHit = true;
+            break;
+        }
+        if (heldIds.contains(bean.m_lDevId))
+            continue;
+        const QString key = identity(bean);
+        if (key.isEmpty() || !heldKeys.contains(key))
+            picked.append(bean);
+    }
+    return picked;
 }

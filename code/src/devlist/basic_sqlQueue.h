@@ -8,6 +8,7 @@
 
 #include "db/projectbean.h"
 #include "device/dev_deviceBean.h"
+#include "device/dev_sharedBean.h"
 
 #include <QFuture>
 #include <QList>
@@ -37,6 +38,9 @@ struct stSqlTask
 {
     int nType = -1;
     QList<CUIDeviceBean> devices;
+    // Kind 5: the devices to save, as the page holds them; the run leaves out those the project holds
+    // and stops at the project's limit (pickForProject), so the window thread copies no device.
+    CSharedBeanList candidates;
     // Kind 2: the project the devices leave; kind 5: the target project.
     qint64 lProjectId = -1;
     // Kind 6 (and 7, for the completion signal): the deleted projects.
@@ -55,13 +59,25 @@ public:
     ~CDevListSqlQueue() override;
 
     // Queues the task and starts one run. Kinds 0 to 4 and 8 need devices: an empty list is logged and
-    // refused. Kinds 5 to 7 ignore the device list. Other kinds are refused silently. Callable from any
+    // refused. Kind 5 takes its candidates (or, without them, its devices as they are); kinds 6 and 7
+    // ignore the device list. Other kinds are refused silently. Callable from any
     // thread; the GUI thread keeps processing events while another thread holds the queue.
     bool addSqlTask(const stSqlTask &task);
 
     void setExecutor(Executor executor);
+    // Statuses of kind 5 beside the store's: the devices that fitted were saved and the rest did not
+    // fit in the project; the project was full and nothing was saved.
+    static constexpr int kSavedUpToLimit = -1;
+    static constexpr int kProjectFull = -2;
+
     // The store operation of the task's kind on the device store singleton; its status.
     static int executeOnStore(const stSqlTask &task);
+    // Of the candidates, in their order, those the project does not hold, until the project would hold
+    // limit devices; limitHit tells whether a device was left out for the limit. A device is in the
+    // project under its id, or under another id when the default project listed it before the
+    // project's own search stored it: then its serial number, address, MAC and port tell.
+    static QList<CUIDeviceBean> pickForProject(const QList<CUIDeviceBean> &held, const CSharedBeanList &candidates,
+                                               int limit, bool &limitHit);
 
     // Records waiting for their run (for tests and the exit path).
     int pendingCount() const;

@@ -552,6 +552,12 @@ void CVXKMainWind::slotUpdateDevCount(int count)
     m_pTitleFrame->setDevCount(count);
     if (m_pNvrPage && ui->oFunctionWgt->currentIndex() == PageNvr)
         m_pNvrPage->refreshDevList(deviceMap());
+    // A large project is listed after the switch that showed it: the upgrade center on the screen
+    // takes its devices then.
+    CUpgradeCenterForm *center = upgradeCenter();
+    QWidget *shown = ui->oFunctionWgt->currentWidget();
+    if (center && basicPage() && shown && (shown == m_pSolutionUgdWgt || shown == m_pCustomUgdWgt))
+        center->setDevMap(basicPage()->getDevMap());
 }
 
 void CVXKMainWind::slotGetDevList()

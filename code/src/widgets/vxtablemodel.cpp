@@ -307,7 +307,7 @@ void CVXTableModel::selectAllRows()
         m_bAllSelected = false;
     }
     emit sigChangeSelect();
-    resetWithFilter();
+    checksChanged();
 }
 
 void CVXTableModel::clearSelectRows()
@@ -315,7 +315,16 @@ void CVXTableModel::clearSelectRows()
     m_lstSelectIds.clear();
     m_bAllSelected = false;
     emit sigChangeSelect();
-    resetWithFilter();
+    checksChanged();
+}
+
+void CVXTableModel::checksChanged()
+{
+    // Only the check marks change: the view keeps its current row, scroll position and hidden rows,
+    // and the kept keyword need not be applied to every row again.
+    const int rows = rowCount();
+    if (rows > 0 && m_bCheckColumn)
+        emit dataChanged(index(0, COL_CHECK), index(rows - 1, COL_CHECK), {Qt::CheckStateRole});
 }
 
 void CVXTableModel::selectRowsByData(qint64 id)

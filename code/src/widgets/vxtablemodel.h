@@ -110,6 +110,8 @@ protected:
     virtual void applyRowOrder(const QVector<int> &order);
     // Resets the model and applies the kept keyword again.
     void resetWithFilter();
+    // Tells the view that the check marks of every row may have changed (one signal for all rows).
+    void checksChanged();
     // The text of a base device-table cell.
     static QString deviceCellText(const CUIDeviceBean &bean, int column);
     // The columns of the base device table.

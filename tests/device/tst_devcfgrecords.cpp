@@ -4,6 +4,7 @@
 // simulated device, answered or failed.
 
 #include "device/dev_clock.h"
+#include "device/dev_cloudCfg.h"
 #include "device/dev_dnsCfg.h"
 #include "device/dev_dstCfg.h"
 #include "device/dev_netCards.h"
@@ -131,6 +132,10 @@ QString describe(const QString &kind, const QByteArray &record)
     if (kind == QLatin1String("status")) {
         const CDevStorageStatus v = CDevStorageStatus::fromRecord(record);
         return join({QString::number(v.freeMb), QString::number(v.totalMb), QString::number(v.diskState)});
+    }
+    if (kind == QLatin1String("cloud")) {
+        const CDevCloudCfg v = CDevCloudCfg::fromRecord(record);
+        return join({QString::number(v.enabled), v.server, v.user, QString::number(v.online), v.registerCode});
     }
     if (kind == QLatin1String("clock"))
         return QString::number(CDevClock::fromRecord(record).utc);
@@ -282,6 +287,19 @@ void TestDevCfgRecords::readersTakeTheirOffsets_data()
     putValue<qint32>(status, 7124, 3);
     QTest::newRow("storage status, 40,064 bytes") << "status" << status << "2048;65536;3";
 
+    QByteArray cloud(592, '\0');
+    putValue<qint32>(cloud, 0, 1);
+    putText(cloud, 12, "https://ez.example.com");
+    putText(cloud, 140, "owner@example.org");
+    putValue<qint32>(cloud, 368, 1);
+    putText(cloud, 372, "RC-7788");
+    QTest::newRow("cloud, 592 bytes") << "cloud" << cloud << "1;https://ez.example.com;owner@example.org;1;RC-7788";
+    // The register code runs to the record's end when no NUL ends it.
+    QByteArray longCode = cloud;
+    putText(longCode, 372, QByteArray(220, 'c'));
+    QTest::newRow("cloud code to the end")
+        << "cloud" << longCode << QStringLiteral("1;https://ez.example.com;owner@example.org;1;") + QString(220, 'c');
+
     QByteArray clockRecord(240, '\0');
     putValue<qint64>(clockRecord, 8, 1700000000);
     QTest::newRow("device clock, 240 bytes") << "clock" << clockRecord << "1700000000";
@@ -362,6 +380,12 @@ void TestDevCfgRecords::writersKeepTheOtherBytes_data()
         putValue<qint32>(r, 4, 1);
         putField(r, 464, 64, "encpass12");
     });
+    QTest::newRow("cloud switched off") << 592 << Rewrite([](const QByteArray &r) {
+        CDevCloudCfg v = CDevCloudCfg::fromRecord(r);
+        v.enabled = false;
+        return v.toRecord();
+    }) << Edit([](QByteArray &r) { putValue<qint32>(r, 0, 0); })
+                                        << Edit([](QByteArray &r) { putValue<qint32>(r, 0, 1); });
     QTest::newRow("time") << 288 << Rewrite([](const QByteArray &r) {
         CDevTimeCfg v = CDevTimeCfg::fromRecord(r);
         v.zone = 27;

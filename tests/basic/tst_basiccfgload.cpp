@@ -31,7 +31,8 @@ const char kFleet[] = R"({
   "devices": [
     {"ip": "127.0.1.10", "type": 1, "basic": {"dns": ["10.0.0.53", "10.0.0.54"], "httpPort": 8080,
      "httpsPort": 8443}, "faults": {"latencyMs": 150}},
-    {"ip": "127.0.1.12", "type": 2, "faults": {"latencyMs": 150, "failCommands": [175]}}
+    {"ip": "127.0.1.12", "type": 2, "faults": {"latencyMs": 150, "failCommands": [175]}},
+    {"ip": "127.0.1.13", "type": 1, "basic": {"dns": ["10.9.9.1", "10.9.9.2"]}}
   ]
 })";
 
@@ -50,6 +51,7 @@ private slots:
     void pageOpenedDuringTheReadIsCheckedWhenItEnds();
     void pageLeftDuringTheReadIsNotChecked();
     void timeSaveReadsWithoutHoldingTheWindow();
+    void theDeviceHandedOverLastIsShown();
     void closingDuringTheReadIsSafe_data();
     void closingDuringTheReadIsSafe();
 
@@ -146,6 +148,20 @@ void TestBasicCfgLoad::timeSaveReadsWithoutHoldingTheWindow()
     QTRY_COMPARE_WITH_TIMEOUT(sent.size(), 1, 30000);
     QVERIFY2(probe.turns() > 0, "the window thread stood still while the save read the device");
     QCOMPARE(sent.first().at(1).toByteArray().size(), ORVEX_TIME_CFG_SIZE + ORVEX_NTP_CFG_SIZE);
+}
+
+void TestBasicCfgLoad::theDeviceHandedOverLastIsShown()
+{
+    // The slow device's answer comes after the quick one's; the page shows the device it holds now.
+    CDNSCfgWgt page;
+    QList<CUIDeviceBean> slow = m_rig.devices(QStringLiteral("127.0.1.10"), 1);
+    QList<CUIDeviceBean> quick = m_rig.devices(QStringLiteral("127.0.1.13"), 1);
+    page.initDevList(slow);
+    page.initDevList(quick);
+    QTRY_COMPARE_WITH_TIMEOUT(CDevJobRunner::pendingJobs(), 0, 30000);
+    QCOMPARE(page.preferredEdit()->text(), QStringLiteral("10.9.9.1"));
+    QCOMPARE(page.alternateEdit()->text(), QStringLiteral("10.9.9.2"));
+    QVERIFY(!page.isLoading());
 }
 
 void TestBasicCfgLoad::closingDuringTheReadIsSafe_data()

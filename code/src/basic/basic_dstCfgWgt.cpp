@@ -145,6 +145,8 @@ void CDSTCfgWgt::initDevList(QList<CUIDeviceBean> &list)
     if (m_lstDev.isEmpty())
         return;
     m_oDev = m_lstDev.first();
+    // What is still read for a device handed over before goes nowhere.
+    m_loadJob.cancel();
     m_loadJob = CDevJobRunner::run(
         this,
         [handle = m_oDev.m_lpUserID, channel = int(m_oDev.m_lChannelId), address = m_oDev.m_strIP] {

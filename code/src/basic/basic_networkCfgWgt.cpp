@@ -209,6 +209,8 @@ void CNetworkCfgWgt::initDevList(QList<CUIDeviceBean> &list)
     m_pPortTypeCmb->setEnabled(false);
     if (!m_oDev.m_lpUserID)
         basicpage::showMsg(this, tr("Message"), tr("Device offline!"), CMsgDlg::MsgWarning);
+    // What is still read for a device handed over before goes nowhere.
+    m_loadJob.cancel();
     m_loadJob = CDevJobRunner::run(
         this,
         [handle = m_oDev.m_lpUserID, channel = int(m_oDev.m_lChannelId), address = m_oDev.m_strIP] {

@@ -96,6 +96,8 @@ void CQNTCfgWgt::initDevList(QList<CUIDeviceBean> &list)
     if (list.isEmpty())
         return;
     m_oDev = list.first();
+    // What is still read for a device handed over before goes nowhere.
+    m_loadJob.cancel();
     m_loadJob = CDevJobRunner::run(
         this,
         [handle = m_oDev.m_lpUserID, channel = int(m_oDev.m_lChannelId), address = m_oDev.m_strIP] {

@@ -168,6 +168,8 @@ void CSNMPCfgWgt::setDevList(QList<CUIDeviceBean> &list)
     if (list.isEmpty())
         return;
     m_oDev = list.first();
+    // What is still read for a device handed over before goes nowhere.
+    m_loadJob.cancel();
     m_loadJob = CDevJobRunner::run(
         this, [handle = m_oDev.m_lpUserID, address = m_oDev.m_strIP] { return CDevSnmpCfg::read(handle, address); },
         [this](const CDevRead<CDevSnmpCfg> &read) { showSnmpCfg(read); });

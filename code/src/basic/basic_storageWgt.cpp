@@ -126,6 +126,8 @@ void CStorageCfgWgt::initDevList(QList<CUIDeviceBean> &list)
     m_oDev = list.first();
     m_oDev.m_lChannelId = 0;
     m_pModel->setRowList(&m_lstPage);
+    // What is still read for a device handed over before goes nowhere.
+    m_loadJob.cancel();
     m_loadJob = CDevJobRunner::run(
         this, [bean = m_oDev] { return basicjobs::readStorageSettings(bean); },
         [this](const basicjobs::CStorageLoad &load) { showStorageCfg(load); });
@@ -159,6 +161,8 @@ void CStorageCfgWgt::loadStorageInfo(QList<CUIDeviceBean> &list)
     m_lstPage.clear();
     for (const CUIDeviceBean &bean : qAsConst(list))
         m_lstPage.append(bean);
+    // What is still read for a device handed over before goes nowhere.
+    m_collectJob.cancel();
     m_collectJob = CDevJobRunner::run(
         this, [devices = m_lstPage] { return basicjobs::queryStorageStatus(devices); },
         [this](const QList<CUIDeviceBean> &collected) { takeCollection(collected); });

@@ -135,6 +135,8 @@ void CMdfPswdWgt::setDevList(const QList<CUIDeviceBean> &devices)
     const CUIDeviceBean &first = m_oDevList.constFirst();
     // Until the device has answered, the entry holds nothing the user could take for the stored address.
     m_pMessageEdt->setEnabled(false);
+    // What is still read for a device handed over before goes nowhere.
+    m_emailJob.cancel();
     m_emailJob = CDevJobRunner::run(
         this,
         [handle = first.m_lpUserID, channel = int(first.m_lChannelId)] { return CDevEmailCfg::read(handle, channel); },

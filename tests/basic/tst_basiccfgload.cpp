@@ -10,6 +10,7 @@
 #include "support/basicfixture.h"
 #include "support/enginefixture.h"
 #include "support/loopprobe.h"
+#include "widgets/custombasecombobox.h"
 #include "widgets/ipwidget.h"
 #include "widgets/vxlineedit.h"
 #include "widgets/waitingdlg.h"
@@ -50,6 +51,7 @@ private slots:
     void readsWithoutHoldingTheWindow();
     void pageOpenedDuringTheReadIsCheckedWhenItEnds();
     void pageLeftDuringTheReadIsNotChecked();
+    void batchOpensTheTimePageOnceRead();
     void timeSaveReadsWithoutHoldingTheWindow();
     void theDeviceHandedOverLastIsShown();
     void closingDuringTheReadIsSafe_data();
@@ -106,6 +108,12 @@ void TestBasicCfgLoad::pageOpenedDuringTheReadIsCheckedWhenItEnds()
     QVERIFY(dlg->pageWaitWidget()->isVisible());
     QVERIFY(!dlg->saveButton()->isEnabled());
     QVERIFY(m_rig.boxes().boxes.isEmpty());
+    // Left for the name page while it waits, Save is as it was before; back on the page, it waits again.
+    dlg->menuButton(CBasicCfgDlg::CfgName)->click();
+    QVERIFY(dlg->saveButton()->isEnabled());
+    QVERIFY(!dlg->pageWaitWidget()->isVisible());
+    dlg->menuButton(CBasicCfgDlg::CfgDns)->click();
+    QVERIFY(!dlg->saveButton()->isEnabled());
     // The read ends with its failure: the error the open check tells, then the page locked.
     QTRY_COMPARE_WITH_TIMEOUT(m_rig.boxes().texts(), QStringList{QStringLiteral("Failed to get DNS configurations.")},
                               30000);
@@ -132,6 +140,25 @@ void TestBasicCfgLoad::pageLeftDuringTheReadIsNotChecked()
     QVERIFY(m_rig.boxes().boxes.isEmpty());
     QVERIFY(dlg->saveButton()->isEnabled());
     QVERIFY(dlg->portPage()->httpEdit()->isEnabled());
+}
+
+void TestBasicCfgLoad::batchOpensTheTimePageOnceRead()
+{
+    QList<CUIDeviceBean> list = m_rig.devices(QStringLiteral("127.0.1.10"), 1);
+    CBasicCfgDlg dlg;
+    dlg.initDevList(list);
+    QList<CUIDeviceBean> selected = list + m_rig.devices(QStringLiteral("127.0.1.13"), 1);
+    dlg.setSelectedDevList(selected);
+    dlg.setBatchMode(true);
+    dlg.show();
+    // The time page opens waiting for its read; then its controls follow what was read, without a word,
+    // and Save is usable as for any batch.
+    QCOMPARE(dlg.shownType(), int(CBasicCfgDlg::CfgTime));
+    QVERIFY(dlg.pageWaitWidget()->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!dlg.pageWaitWidget()->isVisible(), 30000);
+    QVERIFY(dlg.saveButton()->isEnabled());
+    QVERIFY(dlg.timePage()->zoneCombo()->isEnabled());
+    QVERIFY(m_rig.boxes().boxes.isEmpty());
 }
 
 void TestBasicCfgLoad::timeSaveReadsWithoutHoldingTheWindow()

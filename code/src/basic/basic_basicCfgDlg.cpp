@@ -279,7 +279,9 @@ int CBasicCfgDlg::shownType() const
 
 void CBasicCfgDlg::openPage(int type)
 {
-    // A page left before its read ended is not checked when it ends.
+    // A page left before its read ended is not checked when it ends; Save is again as it was before.
+    if (m_nPendingCheck != CfgNone)
+        m_pSaveBtn->setEnabled(m_bSaveBeforeWait);
     m_nPendingCheck = CfgNone;
     m_pPageWait->hide();
     if (QWidget *page = m_pages.value(type))
@@ -329,6 +331,7 @@ void CBasicCfgDlg::checkOpenedPage(int type, bool quiet)
         runOpenCheck(type, quiet);
         return;
     }
+    m_bSaveBeforeWait = m_pSaveBtn->isEnabled();
     m_pSaveBtn->setEnabled(false);
     m_nPendingCheck = type;
     m_bPendingQuiet = quiet;
@@ -343,6 +346,9 @@ void CBasicCfgDlg::onPageLoaded(int type)
         return;
     m_nPendingCheck = CfgNone;
     m_pPageWait->hide();
+    // The quiet check leaves Save alone: it is as it was before the wait.
+    if (m_bPendingQuiet)
+        m_pSaveBtn->setEnabled(m_bSaveBeforeWait);
     runOpenCheck(type, m_bPendingQuiet);
 }
 

@@ -214,6 +214,7 @@ private:
     // The page opened from the menu that waits for its read, and whether its check is the quiet one.
     int m_nPendingCheck = CfgNone;
     bool m_bPendingQuiet = false;
+    bool m_bSaveBeforeWait = true;
     CDevJob m_timeSaveJob;
     int m_nRenaming = 0;
 

@@ -39,6 +39,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <utility>
@@ -156,6 +157,20 @@ void measure(const char *name, const std::function<void()> &start, const std::fu
     const double ownMs = std::max(0.0, windowMs - machineMs);
     g_met = g_met && ended && ownMs <= kStallGoalMs;
     std::printf("%s: %.1f ms (goal %.0f)%s\n", name, ownMs, kStallGoalMs, ended ? "" : " [did not end]");
+}
+
+// An end condition that holds once the given time has passed since it was first asked, right after the
+// action started, so that the window's loop turns after the action whatever it took.
+std::function<bool()> afterMs(int ms)
+{
+    auto clock = std::make_shared<QElapsedTimer>();
+    return [clock, ms] {
+        if (!clock->isValid()) {
+            clock->start();
+            return false;
+        }
+        return clock->elapsed() >= ms;
+    };
 }
 
 CUIDeviceBean slowCamera()
@@ -292,14 +307,20 @@ int main(int argc, char *argv[])
             {"dns", CBasicCfgDlg::CfgDns},   {"port", CBasicCfgDlg::CfgPort},   {"ziv", CBasicCfgDlg::CfgZiv},
             {"snmp", CBasicCfgDlg::CfgSnmp}, {"onvif", CBasicCfgDlg::CfgOnvif}, {"storage", CBasicCfgDlg::CfgStorage}};
         {
-            // The user switches pages while the pages still read the camera, then closes the dialog.
+            // The user switches pages while the pages still read the camera, then closes the dialog; each
+            // click is one action, given 50 ms for what it sets off on the window thread.
             auto dialog = std::make_unique<CBasicCfgDlg>();
             measure(
-                "basic config open, switch pages and close while loading",
+                "basic config open while loading", [&] { openBasic(*dialog); }, afterMs(50));
+            for (const auto &page : pages) {
+                QPushButton *btn = dialog->menuButton(page.second);
+                const std::string name = std::string("basic config ") + page.first + " while loading";
+                measure(
+                    name.c_str(), [btn] { btn->click(); }, afterMs(50));
+            }
+            measure(
+                "basic config close while loading",
                 [&] {
-                    openBasic(*dialog);
-                    for (const auto &page : pages)
-                        dialog->menuButton(page.second)->click();
                     dialog->closeButton()->click();
                     dialog.reset();
                 },

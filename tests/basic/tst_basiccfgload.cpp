@@ -26,12 +26,13 @@
 
 namespace {
 
-// Every call of these devices takes 150 ms: the dialog's first reads take about a second.
+// Every call of the first device takes 600 ms (its pages' reads take a few seconds, long beside any
+// stall of a loaded machine), of the second 150 ms.
 const char kFleet[] = R"({
   "defaults": {"user": "admin", "password": "123456"},
   "devices": [
     {"ip": "127.0.1.10", "type": 1, "basic": {"dns": ["10.0.0.53", "10.0.0.54"], "httpPort": 8080,
-     "httpsPort": 8443}, "faults": {"latencyMs": 150}},
+     "httpsPort": 8443}, "faults": {"latencyMs": 600}},
     {"ip": "127.0.1.12", "type": 2, "faults": {"latencyMs": 150, "failCommands": [175]}},
     {"ip": "127.0.1.13", "type": 1, "basic": {"dns": ["10.9.9.1", "10.9.9.2"]}}
   ]

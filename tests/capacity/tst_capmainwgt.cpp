@@ -428,11 +428,11 @@ void TestCapMainWgt::importOverTheLimitIsRefusedWhole()
 
 void TestCapMainWgt::importReadsWithoutHoldingTheWindow()
 {
-    // Every call of these cameras takes 300 ms.
+    // Every call of these cameras takes 600 ms.
     QJsonArray cameras;
     for (const QString &ip : {kFirst, kSecond}) {
         QJsonObject slow = camera(ip, stream("H.264", 1920, 1080, 4096, 25, 0));
-        slow.insert(QStringLiteral("faults"), QJsonObject{{QStringLiteral("latencyMs"), 300}});
+        slow.insert(QStringLiteral("faults"), QJsonObject{{QStringLiteral("latencyMs"), 600}});
         cameras << slow;
     }
     QVERIFY(loadSimFleet(cameras));

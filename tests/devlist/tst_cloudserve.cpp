@@ -40,7 +40,7 @@ const char kFleet[] = R"({"settings": {"latencyMs": 0, "serveHttp": false},
     {"ip": "127.0.1.15", "cloud": {"enabled": true, "status": 1, "server": "file:\/\/\/etc/passwd?http",
        "user": "u", "registerCode": "RC"}},
     {"ip": "127.0.1.16", "cloud": {"enabled": true, "status": 1, "server": "p2p.example.net", "user": "u",
-       "registerCode": "RC-1616"}, "faults": {"latencyMs": 300}}
+       "registerCode": "RC-1616"}, "faults": {"latencyMs": 600}}
   ]})";
 
 CUIDeviceBean loggedIn(const QString &ip)
@@ -432,7 +432,7 @@ void TestCloudServe::openingSequenceTitlesAndReleasesSession()
 
 void TestCloudServe::slowDeviceIsReadAndWrittenWithoutHoldingTheWindow()
 {
-    // Every call of this device takes 300 ms; the window thread keeps turning through each of them.
+    // Every call of this device takes 600 ms; the window thread keeps turning through each of them.
     CCloudServeDlg dialog;
     bool waiting = false;
     CLoopProbe probe([&waiting] { return waiting; });

@@ -595,7 +595,7 @@ bool CBasicCfgDlg::saveName()
 
 void CBasicCfgDlg::renameDevice(const CUIDeviceBean &bean)
 {
-    // Until the device has answered, no second save can start.
+    // Save on the name page waits for the device's answer.
     ++m_nRenaming;
     m_pSaveBtn->setEnabled(false);
     CDevJobRunner::run(
@@ -613,7 +613,8 @@ void CBasicCfgDlg::renameDevice(const CUIDeviceBean &bean)
 
 void CBasicCfgDlg::showRename(CUIDeviceBean bean, bool ok)
 {
-    if (--m_nRenaming == 0)
+    // Another page opened meanwhile has set Save by its own check.
+    if (--m_nRenaming == 0 && shownType() == CfgName)
         m_pSaveBtn->setEnabled(true);
     bean.m_lOperateStatus = ok ? OPERATE_SUCCEED : OPERATE_FAILED;
     // The dialog's own copy of the device takes the new name too.

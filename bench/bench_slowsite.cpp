@@ -1,12 +1,17 @@
 // The window on a slow site: a generated fleet where every SDK call takes 200 ms and one camera 5 s more
 // (settings.latencyMs and its faults.latencyMs). On that camera it opens the details dialog, the live
-// preview and the advanced dialog as the pages open them (logged in first, as the pages' logins already
-// run off the window thread), and switches through the advanced dialog's pages. For each action it
+// preview, the advanced dialog and the basic dialog as the pages open them (logged in first, as the pages'
+// logins already run off the window thread), switches through the dialogs' pages (the basic dialog's
+// also while its pages still read the camera), and saves on the basic dialog (a name, the DNS servers,
+// and the time, whose save reads the stored daylight-saving rules first). For each action it
 // prints the longest stall of the window thread (the longest gap between the beats of a 1 ms timer on
 // it, less the beat) less the longest stall of an idle thread over the same span (what the machine
 // alone holds a thread), "name: value ms (goal 16)". Exit code 1 when an action misses the goal.
 
 #include "adv/adv_cfgDlg.h"
+#include "basic/basic_basicCfgDlg.h"
+#include "basic/basic_nameCfgWgt.h"
+#include "basic/basic_storageWgt.h"
 #include "common/vx_logThread.h"
 #include "device/common_devfunc.h"
 #include "device/dev_deviceBean.h"
@@ -16,6 +21,7 @@
 #include "nvr/nvr_livePreviewDlg.h"
 #include "shell/vx_pageInstall.h"
 #include "widgets/msgdlg.h"
+#include "widgets/vxlineedit.h"
 #include "widgets/waitingdlg.h"
 
 #include <orvexsim.h>
@@ -23,6 +29,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -32,6 +39,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <utility>
@@ -149,6 +157,20 @@ void measure(const char *name, const std::function<void()> &start, const std::fu
     const double ownMs = std::max(0.0, windowMs - machineMs);
     g_met = g_met && ended && ownMs <= kStallGoalMs;
     std::printf("%s: %.1f ms (goal %.0f)%s\n", name, ownMs, kStallGoalMs, ended ? "" : " [did not end]");
+}
+
+// An end condition that holds once the given time has passed since it was first asked, right after the
+// action started, so that the window's loop turns after the action whatever it took.
+std::function<bool()> afterMs(int ms)
+{
+    auto clock = std::make_shared<QElapsedTimer>();
+    return [clock, ms] {
+        if (!clock->isValid()) {
+            clock->start();
+            return false;
+        }
+        return clock->elapsed() >= ms;
+    };
 }
 
 CUIDeviceBean slowCamera()
@@ -269,6 +291,82 @@ int main(int argc, char *argv[])
         }
         measure(
             "advanced config close", [&] { dialog.reset(); }, [] { return CDevJobRunner::pendingJobs() == 0; });
+        devLogout(camera);
+    }
+    {
+        CUIDeviceBean camera = loggedInCamera();
+        QList<CUIDeviceBean> one{camera};
+        const auto openBasic = [&one](CBasicCfgDlg &dialog) {
+            dialog.initDevList(one);
+            dialog.setSelectedDevList(one);
+            dialog.setBatchMode(false);
+            dialog.show();
+        };
+        const std::pair<const char *, int> pages[] = {
+            {"time", CBasicCfgDlg::CfgTime}, {"dst", CBasicCfgDlg::CfgDst},     {"network", CBasicCfgDlg::CfgNetwork},
+            {"dns", CBasicCfgDlg::CfgDns},   {"port", CBasicCfgDlg::CfgPort},   {"ziv", CBasicCfgDlg::CfgZiv},
+            {"snmp", CBasicCfgDlg::CfgSnmp}, {"onvif", CBasicCfgDlg::CfgOnvif}, {"storage", CBasicCfgDlg::CfgStorage}};
+        {
+            // The user switches pages while the pages still read the camera, then closes the dialog; each
+            // click is one action, given 50 ms for what it sets off on the window thread.
+            auto dialog = std::make_unique<CBasicCfgDlg>();
+            measure(
+                "basic config open while loading", [&] { openBasic(*dialog); }, afterMs(50));
+            for (const auto &page : pages) {
+                QPushButton *btn = dialog->menuButton(page.second);
+                const std::string name = std::string("basic config ") + page.first + " while loading";
+                measure(
+                    name.c_str(), [btn] { btn->click(); }, afterMs(50));
+            }
+            measure(
+                "basic config close while loading",
+                [&] {
+                    dialog->closeButton()->click();
+                    dialog.reset();
+                },
+                [] { return CDevJobRunner::pendingJobs() == 0; });
+        }
+        auto dialog = std::make_unique<CBasicCfgDlg>();
+        measure(
+            "basic config open", [&] { openBasic(*dialog); }, [&] { return !dialog->isLoading(); });
+        for (const auto &page : pages) {
+            QPushButton *btn = dialog->menuButton(page.second);
+            if (!btn || btn->isHidden())
+                continue;
+            const std::string name = std::string("basic config ") + page.first;
+            measure(
+                name.c_str(), [btn] { btn->click(); },
+                [&] { return !dialog->pageWaitWidget()->isVisible() && !dialog->storagePage()->isCollecting(); });
+        }
+        int sent = 0;
+        int renamed = 0;
+        QObject::connect(dialog.get(), &CBasicCfgDlg::sigSetNetCfg, dialog.get(), [&sent] { ++sent; });
+        QObject::connect(dialog.get(), &CBasicCfgDlg::sigSetTimeCfg, dialog.get(), [&sent] { ++sent; });
+        QObject::connect(dialog.get(), &CBasicCfgDlg::sigBasicMdf, dialog.get(), [&renamed] { ++renamed; });
+        measure(
+            "basic config save name",
+            [&] {
+                dialog->menuButton(CBasicCfgDlg::CfgName)->click();
+                dialog->namePage()->nameEdit()->setText(QStringLiteral("Far camera"));
+                dialog->saveButton()->click();
+            },
+            [&] { return renamed == 1; });
+        measure(
+            "basic config save dns",
+            [&] {
+                dialog->menuButton(CBasicCfgDlg::CfgDns)->click();
+                dialog->saveButton()->click();
+            },
+            [&] { return sent == 1; });
+        measure(
+            "basic config save time",
+            [&] {
+                dialog->menuButton(CBasicCfgDlg::CfgTime)->click();
+                dialog->saveButton()->click();
+            },
+            [&] { return sent == 2; });
+        measure(
+            "basic config close", [&] { dialog.reset(); }, [] { return CDevJobRunner::pendingJobs() == 0; });
         devLogout(camera);
     }
     CVXLogThread::instance()->shutdown();

@@ -178,6 +178,7 @@ void TestBasicCfgBatch::wire(int devices, bool withFailing)
 
     QList<CUIDeviceBean> first{m_rig.open.first()};
     dlg->initDevList(first);
+    QVERIFY(pageLoaded(*dlg));
     dlg->setSelectedDevList(m_rig.open);
     dlg->setBatchMode(m_rig.open.size() > 1);
 }
@@ -355,8 +356,9 @@ void TestBasicCfgBatch::nameIsChangedDirectly()
     wire(1);
     m_dlg->namePage()->nameEdit()->setText(QStringLiteral("Gate North"));
     m_dlg->saveButton()->click();
+    // The rename is a job: its one result comes once the device has answered.
+    QTRY_COMPARE(m_page->reported, 1);
     QCOMPARE(m_page->batchEnds, 0);
-    QCOMPARE(m_page->reported, 1);
     QCOMPARE(m_dlg->resultText()->text(), QStringLiteral("Saved!"));
     QCOMPARE(recordText(readSimRecord(ipOf(0), ORVEX_GET_DEVICE_INFO_CFG, ORVEX_DEV_INFO_CFG_SIZE), 256),
              QStringLiteral("Gate North"));

@@ -163,6 +163,9 @@ std::unique_ptr<CBasicCfgDlg> TestBasicCfgDlg::makeDlg(const QString &ip, qint64
     auto dlg = std::make_unique<CBasicCfgDlg>();
     dlg->setWindowTitle(QStringLiteral("Basic Configuration"));
     dlg->initDevList(list);
+    // The pages read their device as jobs; these tests start from a dialog that has read it.
+    if (!pageLoaded(*dlg))
+        qWarning("the pages did not read their device");
     QList<CUIDeviceBean> selected = list;
     dlg->setSelectedDevList(selected);
     dlg->setBatchMode(many);
@@ -329,7 +332,8 @@ void TestBasicCfgDlg::nameLengthCountsUtf8Bytes()
         return;
     }
     QVERIFY(m_rig.boxes().boxes.isEmpty());
-    QCOMPARE(m_sent.size(), 1);
+    // The rename is a job: its result comes once the device has answered.
+    QTRY_COMPARE(m_sent.size(), 1);
     QCOMPARE(m_sent.first().signal, QStringLiteral("name"));
     QCOMPARE(m_sent.first().kind, ULONG(1));
     QCOMPARE(m_sent.first().record, QByteArray::number(OPERATE_SUCCEED));
@@ -343,7 +347,7 @@ void TestBasicCfgDlg::failedRenameIsCounted()
     auto dlg = makeDlg(QStringLiteral("127.0.1.12"), 2);
     dlg->namePage()->nameEdit()->setText(QStringLiteral("Yard"));
     dlg->saveButton()->click();
-    QCOMPARE(m_sent.size(), 1);
+    QTRY_COMPARE(m_sent.size(), 1);
     QCOMPARE(m_sent.first().kind, ULONG(0));
     QCOMPARE(m_sent.first().record, QByteArray::number(OPERATE_FAILED));
     QCOMPARE(dlg->resultText()->text(), QStringLiteral("Unable to save!"));
@@ -405,7 +409,8 @@ void TestBasicCfgDlg::saveStepsSendOwnedCopies()
     // Time: the time record followed by the NTP record.
     dlg->menuButton(CBasicCfgDlg::CfgTime)->click();
     dlg->saveButton()->click();
-    QCOMPARE(m_sent.last().signal, QStringLiteral("time"));
+    // The stored daylight-saving rules are read first, as a job.
+    QTRY_COMPARE(m_sent.last().signal, QStringLiteral("time"));
     QCOMPARE(m_sent.last().kind, ULONG(0));
     QCOMPARE(m_sent.last().record.size(), ORVEX_TIME_CFG_SIZE + ORVEX_NTP_CFG_SIZE);
     QCOMPARE(m_sent.last().record.at(ORVEX_TIME_CFG_SIZE), '\1');
@@ -461,7 +466,7 @@ void TestBasicCfgDlg::timeSaveWithoutNtpSendsOnlyTheTime()
     QCOMPARE(m_rig.boxes().texts(), QStringList{QStringLiteral("Failed to get NTP configurations.")});
     QVERIFY(dlg->saveButton()->isEnabled());
     dlg->saveButton()->click();
-    QCOMPARE(m_sent.size(), 1);
+    QTRY_COMPARE(m_sent.size(), 1);
     const QByteArray block = m_sent.first().record;
     QCOMPARE(block.size(), ORVEX_TIME_CFG_SIZE + ORVEX_NTP_CFG_SIZE);
     QCOMPARE(block.mid(ORVEX_TIME_CFG_SIZE), QByteArray(ORVEX_NTP_CFG_SIZE, '\0'));
@@ -492,8 +497,11 @@ void TestBasicCfgDlg::furtherDevicesGetTheSavedBuffers()
     dlg->menuButton(CBasicCfgDlg::CfgName)->click();
     dlg->saveButton()->click();
     dlg->startDevCfg(dlg->getCfgType(), other);
-    QCOMPARE(m_sent.last().signal, QStringLiteral("name"));
-    QCOMPARE(m_sent.last().ip, QStringLiteral("127.0.1.13"));
+    // Both renames are jobs, answered in whatever order the devices answer.
+    QTRY_COMPARE(m_sent.size(), 4);
+    QCOMPARE(m_sent.at(2).signal, QStringLiteral("name"));
+    QCOMPARE(m_sent.at(3).signal, QStringLiteral("name"));
+    QVERIFY(m_sent.at(2).ip == QLatin1String("127.0.1.13") || m_sent.at(3).ip == QLatin1String("127.0.1.13"));
     QCOMPARE(deviceName(other), QStringLiteral("Gate"));
     // Storage: a format request only for a round that the format button started; a storage save's
     // round stays a save whatever the page does meanwhile.

@@ -93,6 +93,7 @@ void TestBasicPages::dnsPageLoadsAndSendsItsServers()
     CDNSCfgWgt page;
     QList<CUIDeviceBean> list = m_rig.devices(QStringLiteral("127.0.1.10"), 1);
     page.initDevList(list);
+    QVERIFY(pageLoaded(page));
     QCOMPARE(page.preferredEdit()->text(), QStringLiteral("10.0.0.53"));
     QCOMPARE(page.alternateEdit()->text(), QStringLiteral("10.0.0.54"));
     QVERIFY(page.checkCfgLoaded());
@@ -132,6 +133,7 @@ void TestBasicPages::dnsPageRefusesFirstFields()
     CDNSCfgWgt page;
     QList<CUIDeviceBean> list = m_rig.devices(QStringLiteral("127.0.1.10"), 1);
     page.initDevList(list);
+    QVERIFY(pageLoaded(page));
     page.preferredEdit()->setText(preferred);
     page.alternateEdit()->setText(alternate);
     QByteArray record;
@@ -156,9 +158,13 @@ void TestBasicPages::failedReadsShowWhenPagesOpen()
     CQNTCfgWgt ziv;
     CONVIFCfgWgt onvif;
     dns.initDevList(list);
+    QVERIFY(pageLoaded(dns));
     port.initDevList(list);
+    QVERIFY(pageLoaded(port));
     ziv.initDevList(list);
+    QVERIFY(pageLoaded(ziv));
     onvif.initDevList(list);
+    QVERIFY(pageLoaded(onvif));
     // Nothing shows until a page is opened.
     QVERIFY(m_rig.boxes().boxes.isEmpty());
     const QString log = m_rig.newLogText();
@@ -202,6 +208,7 @@ void TestBasicPages::portPageLoadsAndSendsItsPorts()
     CPotrCfgWgt page;
     QList<CUIDeviceBean> list = m_rig.devices(QStringLiteral("127.0.1.10"), 1);
     page.initDevList(list);
+    QVERIFY(pageLoaded(page));
     QCOMPARE(page.httpEdit()->text(), QStringLiteral("8080"));
     QCOMPARE(page.httpsEdit()->text(), QStringLiteral("8443"));
     QVERIFY(page.checkCfgLoaded());
@@ -250,6 +257,7 @@ void TestBasicPages::reservedHttpPorts()
     CPotrCfgWgt page;
     QList<CUIDeviceBean> list = m_rig.devices(QStringLiteral("127.0.1.10"), type);
     page.initDevList(list);
+    QVERIFY(pageLoaded(page));
     page.httpEdit()->setText(QString::number(port));
     QByteArray record;
     QCOMPARE(page.getPortCfg(record), taken);
@@ -263,6 +271,7 @@ void TestBasicPages::zivPageRoundTrip()
     CQNTCfgWgt page;
     QList<CUIDeviceBean> list = m_rig.devices(QStringLiteral("127.0.1.10"), 1);
     page.initDevList(list);
+    QVERIFY(pageLoaded(page));
     QCOMPARE(page.height(), 376);
     QVERIFY(page.checkCfgLoaded());
     QVERIFY(page.onButton()->isChecked());
@@ -292,6 +301,7 @@ void TestBasicPages::zivPageCutsLongTextsAndSwitchesRows()
     CQNTCfgWgt page;
     QList<CUIDeviceBean> list = m_rig.devices(QStringLiteral("127.0.1.10"), 1);
     page.initDevList(list);
+    QVERIFY(pageLoaded(page));
     page.show();
     // "No" hides the account rows and sends both fields as zeros; "Yes" brings the texts back.
     page.authNoButton()->click();
@@ -319,6 +329,7 @@ void TestBasicPages::onvifPageAsksBeforeCompatibleMode()
     QList<CUIDeviceBean> list = m_rig.devices(QStringLiteral("127.0.1.10"), 1);
     // The device's compatible mode shows without a question.
     page.initDevList(list);
+    QVERIFY(pageLoaded(page));
     QVERIFY(page.compatibleButton()->isChecked());
     QVERIFY(m_rig.boxes().boxes.isEmpty());
     QVERIFY(page.checkCfgLoaded());

@@ -94,6 +94,8 @@ CNetworkCfgWgt *TestNetworkPage::loadPage(const QString &ip, qint64 type, bool l
     QList<CUIDeviceBean> list{bean};
     m_page = std::make_unique<CNetworkCfgWgt>();
     m_page->initDevList(list);
+    if (!pageLoaded(*m_page))
+        qWarning("the page did not read its device");
     m_page->show();
     return m_page.get();
 }

@@ -87,6 +87,8 @@ CSNMPCfgWgt *TestSnmpPage::loadPage(const QString &ip, qint64 type)
         QVERIFY(!m_page->onButton()->isChecked() && !m_page->offButton()->isChecked());
     }();
     m_page->setDevList(list);
+    if (!pageLoaded(*m_page))
+        qWarning("the page did not read its device");
     m_page->show();
     return m_page.get();
 }

@@ -150,6 +150,7 @@ void TestStoragePage::strategyShownFromRecordAndPlan()
     QList<CUIDeviceBean> list{m_rig.open.last()};
     CStorageCfgWgt page;
     page.initDevList(list);
+    QVERIFY(pageLoaded(page));
     QCOMPARE(page.strategyCombo()->currentIndex(), strategy);
     QCOMPARE(page.streamCombo()->currentIndex(), stream);
     QCOMPARE(page.streamCombo()->isEnabled(), streamEnabled);
@@ -194,7 +195,7 @@ void TestStoragePage::planReplies()
     QVERIFY(loadSimFleet(QJsonArray{device}));
     CUIDeviceBean bean = loggedInDevice(QStringLiteral("127.0.1.10"), 1);
     m_rig.open.append(bean);
-    QCOMPARE(CStorageCfgWgt::GetPlanSDStorage(bean), ok);
+    QCOMPARE(basicjobs::readPlanSDStorage(bean), ok);
     QCOMPARE(bean.m_bStorageFlag, flag);
     const QString log = m_rig.newLogText();
     if (!logLine.isEmpty())
@@ -203,6 +204,7 @@ void TestStoragePage::planReplies()
     QList<CUIDeviceBean> list{bean};
     CStorageCfgWgt page;
     page.initDevList(list);
+    QVERIFY(pageLoaded(page));
     QCOMPARE(page.strategyCombo()->currentIndex(), flag ? 1 : 2);
     QCOMPARE(m_rig.newLogText().contains(QLatin1String("127.0.1.10 GetPlanSDStorage failed,ErrorCode:")), !ok);
 }
@@ -244,6 +246,7 @@ void TestStoragePage::collectsStorageStatePerDevice()
     QList<CUIDeviceBean> first{m_rig.open.last()};
     CStorageCfgWgt page;
     page.initDevList(first);
+    QVERIFY(pageLoaded(page));
     QSignalSpy finished(&page, &CStorageCfgWgt::sigStorageWgtFinshed);
     page.showWait();
     page.loadStorageInfo(selected);
@@ -434,6 +437,7 @@ void TestStoragePage::detailsOpenOverTheirWindow()
     m_rig.open.append(loggedInDevice(QStringLiteral("127.0.1.10"), 1));
     QList<CUIDeviceBean> first{m_rig.open.last()};
     page->initDevList(first);
+    QVERIFY(pageLoaded(*page));
     QSignalSpy finished(page, &CStorageCfgWgt::sigStorageWgtFinshed);
     page->showWait();
     QList<CUIDeviceBean> selected{simDevice(QStringLiteral("127.0.1.10"), 1)};

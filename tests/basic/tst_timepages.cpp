@@ -271,7 +271,8 @@ void TestTimePages::timePageLoadsTheDevice()
     QVERIFY(page.ntpGroup()->isHidden());
 
     QList<CUIDeviceBean> list = m_rig.devices(QStringLiteral("127.0.1.10"), 1);
-    QCOMPARE(page.initDevList(list), 0);
+    page.initDevList(list);
+    QVERIFY(pageLoaded(page));
     QVERIFY(page.isNtpCfgLoaded());
     // The device's own zone and clock: UTC+05:30, now.
     QCOMPARE(page.zoneCombo()->currentData().toInt(), 22);
@@ -291,7 +292,9 @@ void TestTimePages::timePageLoadsTheDevice()
     // A recorder's NTP state comes from its NTP record; an interval below 30 s keeps the selection.
     CTimeCfgWgt recorder;
     QList<CUIDeviceBean> other = m_rig.devices(QStringLiteral("127.0.1.11"), 101);
-    QCOMPARE(recorder.initDevList(other), 0);
+    recorder.initDevList(other);
+    QVERIFY(pageLoaded(recorder));
+    QVERIFY(recorder.isNtpCfgLoaded());
     QVERIFY(recorder.offButton()->isChecked());
     QVERIFY(recorder.ntpGroup()->isHidden());
     QCOMPARE(recorder.addressEdit()->text(), QStringLiteral("10.0.0.1"));
@@ -310,7 +313,10 @@ void TestTimePages::timePageFailuresShowWhenOpened()
 {
     CTimeCfgWgt failing;
     QList<CUIDeviceBean> list = m_rig.devices(QStringLiteral("127.0.1.12"), 2);
-    QCOMPARE(failing.initDevList(list), 1);
+    failing.initDevList(list);
+    QVERIFY(pageLoaded(failing));
+    QVERIFY(!failing.isTimeRead());
+    QVERIFY(!failing.isNtpCfgLoaded());
     QVERIFY(m_rig.newLogText().contains(QLatin1String("127.0.1.12 getDevTimeConfigParam failed,ErrorCode:7")));
     QVERIFY(!failing.checkCfgLoaded());
     QCOMPARE(m_rig.boxes().texts(), QStringList{QStringLiteral("Failed to get time configurations.")});
@@ -323,7 +329,9 @@ void TestTimePages::timePageFailuresShowWhenOpened()
     m_rig.boxes().clear();
     CTimeCfgWgt noNtp;
     QList<CUIDeviceBean> other = m_rig.devices(QStringLiteral("127.0.1.13"), 2);
-    QCOMPARE(noNtp.initDevList(other), 1);
+    noNtp.initDevList(other);
+    QVERIFY(pageLoaded(noNtp));
+    QVERIFY(noNtp.isTimeRead());
     QVERIFY(m_rig.newLogText().contains(QLatin1String("127.0.1.13 getDevNTPConfigParam failed,ErrorCode:7")));
     QVERIFY(!noNtp.isNtpCfgLoaded());
     QVERIFY(noNtp.checkCfgLoaded());
@@ -383,6 +391,7 @@ void TestTimePages::ntpAddressChecks()
     CTimeCfgWgt page;
     QList<CUIDeviceBean> list = m_rig.devices(QStringLiteral("127.0.1.10"), 1);
     page.initDevList(list);
+    QVERIFY(pageLoaded(page));
     page.addressEdit()->setText(address);
     page.portEdit()->setText(port);
     page.intervalCombo()->setCurrentIndex(1);
@@ -410,6 +419,7 @@ void TestTimePages::ntpOffSendsOnlyTheMarker()
     CTimeCfgWgt page;
     QList<CUIDeviceBean> list = m_rig.devices(QStringLiteral("127.0.1.10"), 1);
     page.initDevList(list);
+    QVERIFY(pageLoaded(page));
     page.offButton()->setChecked(true);
     QVERIFY(page.ntpGroup()->isHidden());
     QVERIFY(page.syncButton()->isEnabled());
@@ -426,6 +436,7 @@ void TestTimePages::timeRecordTakesDaylightSavingOut()
     CTimeCfgWgt page;
     QList<CUIDeviceBean> list = m_rig.devices(QStringLiteral("127.0.1.14"), 1);
     page.initDevList(list);
+    QVERIFY(pageLoaded(page));
     QCOMPARE(page.zoneCombo()->currentData().toInt(), 15);
     const int year = QDate::currentDate().year();
     const QDate spring = lastSunday(year, 3);
@@ -467,6 +478,7 @@ void TestTimePages::syncFollowsTheComputerClock()
     CTimeCfgWgt page;
     QList<CUIDeviceBean> list = m_rig.devices(QStringLiteral("127.0.1.11"), 101);
     page.initDevList(list);
+    QVERIFY(pageLoaded(page));
     page.syncButton()->click();
     QVERIFY(page.isSyncing());
     QCOMPARE(page.zoneCombo()->currentData().toInt(), page.getSysTimeZone());
@@ -520,7 +532,9 @@ void TestTimePages::dstPageShowsAndBuildsItsRecord()
     QVERIFY(ORVEX_SetDevConfig(device.m_lpUserID, 0, ORVEX_SET_DST_CFG, block.constData(), UINT32(block.size())));
     CDSTCfgWgt page;
     QList<CUIDeviceBean> list{device};
-    QCOMPARE(page.initDevList(list), 0);
+    page.initDevList(list);
+    QVERIFY(pageLoaded(page));
+    QVERIFY(page.isCfgRead());
     QStringList texts;
     for (CustomBaseComboBox *combo : page.lists())
         texts.append(combo->currentText());
@@ -539,7 +553,9 @@ void TestTimePages::dstPageReadsForTheTimeSave()
     // page a record with daylight saving off.
     CDSTCfgWgt failing;
     QList<CUIDeviceBean> list = m_rig.devices(QStringLiteral("127.0.1.12"), 2);
-    QCOMPARE(failing.initDevList(list), 1);
+    failing.initDevList(list);
+    QVERIFY(pageLoaded(failing));
+    QVERIFY(!failing.isCfgRead());
     QVERIFY(m_rig.newLogText().contains(QLatin1String("127.0.1.12 ORVEX_GetDevConfig failed,ErrorCode:7")));
     QVERIFY(!failing.onButton()->isChecked());
     QVERIFY(!failing.offButton()->isChecked());
@@ -547,18 +563,23 @@ void TestTimePages::dstPageReadsForTheTimeSave()
     QVERIFY(!failing.checkCfgLoaded());
     QCOMPARE(m_rig.boxes().texts(), QStringList{QStringLiteral("Failed to get DST configurations.")});
     QVERIFY(!failing.lists().last()->isEnabled());
-    QByteArray buffer(CDSTCfgWgt::kDstRecordSize, '\x5A');
-    QCOMPARE(failing.readDevDstCfg(CDSTCfgWgt::kDstCfgType, &buffer), 1);
-    QCOMPARE(buffer, QByteArray(CDSTCfgWgt::kDstRecordSize, '\0'));
-    // Any other type reads nothing.
-    QCOMPARE(failing.readDevDstCfg(1, &buffer), 0);
+    const CUIDeviceBean &bad = list.first();
+    basicjobs::CTimeSaveRead read =
+        basicjobs::readForTimeSave(bad.m_lpUserID, int(bad.m_lChannelId), bad.m_strIP, 0, {});
+    QVERIFY(!read.dst.ok);
+    QCOMPARE(read.dst.value.toRecord(), QByteArray(CDSTCfgWgt::kDstRecordSize, '\0'));
 
     // The device's stored rules, not unsaved edits of the page.
     CDSTCfgWgt page;
     QList<CUIDeviceBean> other = m_rig.devices(QStringLiteral("127.0.1.11"), 101);
-    QCOMPARE(page.initDevList(other), 0);
+    page.initDevList(other);
+    QVERIFY(pageLoaded(page));
+    QVERIFY(page.isCfgRead());
     page.offButton()->setChecked(true);
-    QCOMPARE(page.readDevDstCfg(CDSTCfgWgt::kDstCfgType, &buffer), 0);
+    const CUIDeviceBean &good = other.first();
+    read = basicjobs::readForTimeSave(good.m_lpUserID, int(good.m_lChannelId), good.m_strIP, 0, {});
+    QVERIFY(read.dst.ok);
+    const QByteArray buffer = read.dst.value.toRecord();
     QCOMPARE(recordInt32(buffer, ORVEX_DST_OFF_ENABLE), 1);
     QCOMPARE(recordInt32(buffer, ORVEX_DST_OFF_BIAS), 60);
 }

@@ -17,6 +17,7 @@
 #include "shell/shelltestutil.h"
 #include "shell/vx_startup.h"
 #include "support/enginefixture.h"
+#include "support/loopprobe.h"
 #include "widgets/filedialog.h"
 #include "widgets/msgdlg.h"
 #include "widgets/tipinfo.h"
@@ -108,6 +109,7 @@ private slots:
     void ticksAndRetentionDays();
     void importReadsEachCamerasEncoding();
     void importOverTheLimitIsRefusedWhole();
+    void importReadsWithoutHoldingTheWindow();
     void searchToAddShowsTheCamerasOfTheDeviceList();
     void exportWritesTicksInTickOrderAndTheCurrentTab();
     void exportFailureIsShown();
@@ -360,13 +362,16 @@ void TestCapMainWgt::importReadsEachCamerasEncoding()
 
     QCOMPARE(page.getChanInfo(devices), 0);
 
+    // The cameras are read as jobs; the round reports once the last has answered, in the devices' order.
+    QTRY_COMPARE(finished.count(), 1);
     QCOMPARE(results.count(), 4);
-    QCOMPARE(finished.count(), 1);
-    QCOMPARE(devices.at(0).m_lUserData, qint64(59));
-    QCOMPARE(devices.at(1).m_lUserData, qint64(60));
-    QCOMPARE(devices.at(2).m_lUserData, qint64(59));
-    QCOMPARE(devices.at(3).m_lOperateStatus, qint64(32));
-    QCOMPARE(devices.at(0).m_lChannelId, qint64(1));
+    const auto reported = [&results](int i) { return results.at(i).at(0).value<CUIDeviceBean>(); };
+    QCOMPARE(reported(0).m_lUserData, qint64(59));
+    QCOMPARE(reported(1).m_lUserData, qint64(60));
+    QCOMPARE(reported(2).m_lUserData, qint64(59));
+    QCOMPARE(reported(3).m_lOperateStatus, qint64(32));
+    QCOMPARE(reported(0).m_lChannelId, qint64(1));
+    QCOMPARE(reported(2).m_strIP, kThird);
     QVERIFY(m_env.newLogText().contains(QStringLiteral("ORVEX_GetDevConfig failed,ErrorCode:7")));
 
     const QList<CUIChanBean> &groups = page.chanList();
@@ -419,6 +424,35 @@ void TestCapMainWgt::importOverTheLimitIsRefusedWhole()
     QList<CUIDeviceBean> none;
     QCOMPARE(page.getChanInfo(none), 0);
     QCOMPARE(finished.count(), 3);
+}
+
+void TestCapMainWgt::importReadsWithoutHoldingTheWindow()
+{
+    // Every call of these cameras takes 600 ms.
+    QJsonArray cameras;
+    for (const QString &ip : {kFirst, kSecond}) {
+        QJsonObject slow = camera(ip, stream("H.264", 1920, 1080, 4096, 25, 0));
+        slow.insert(QStringLiteral("faults"), QJsonObject{{QStringLiteral("latencyMs"), 600}});
+        cameras << slow;
+    }
+    QVERIFY(loadSimFleet(cameras));
+    CCapMainWgt page;
+    QList<CUIDeviceBean> devices;
+    for (const QString &ip : {kFirst, kSecond}) {
+        CUIDeviceBean bean = simDevice(ip);
+        bean.m_lpUserID = devLogin(bean);
+        QVERIFY(bean.m_lpUserID);
+        devices << bean;
+    }
+    QSignalSpy finished(&page, &CCapMainWgt::sigLoginResult);
+    CLoopProbe probe([&finished] { return finished.isEmpty(); });
+    QCOMPARE(page.getChanInfo(devices), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 30000);
+    QVERIFY2(probe.turns() > 0, "the window thread stood still while the cameras were read");
+    QCOMPARE(page.chanList().size(), 2);
+    QCOMPARE(page.chanList().at(0).m_strResolution, QStringLiteral("1920*1080(1080P)"));
+    for (CUIDeviceBean &bean : devices)
+        devLogout(bean);
 }
 
 void TestCapMainWgt::searchToAddShowsTheCamerasOfTheDeviceList()

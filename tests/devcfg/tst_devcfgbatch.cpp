@@ -200,6 +200,9 @@ CBasicCfgDlg *TestDevCfgBatch::openBasicDialog()
     m_page->slotBasicCfgBtnClicked();
     if (!tickUntil([this] { return m_page->basicDialog() && m_page->basicDialog()->isVisible(); }, 10000))
         return nullptr;
+    // The dialog shows at once; its pages read the device as jobs.
+    if (!tickUntil([this] { return !m_page->basicDialog()->isLoading(); }, 10000))
+        return nullptr;
     return m_page->basicDialog();
 }
 

@@ -5,6 +5,7 @@
 #include "device/common_devfunc.h"
 #include "device/dev_deviceBean.h"
 #include "devlist/basic_cloudServe.h"
+#include "support/loopprobe.h"
 #include "support/testenv.h"
 #include "widgets/dialogtitle.h"
 #include "widgets/msgdlg.h"
@@ -37,7 +38,9 @@ const char kFleet[] = R"({"settings": {"latencyMs": 0, "serveHttp": false},
        "user": "<b>bold</b>", "registerCode": "<i>RC</i>", "addWithoutSignup": true},
        "faults": {"failCommands": [481]}},
     {"ip": "127.0.1.15", "cloud": {"enabled": true, "status": 1, "server": "file:\/\/\/etc/passwd?http",
-       "user": "u", "registerCode": "RC"}}
+       "user": "u", "registerCode": "RC"}},
+    {"ip": "127.0.1.16", "cloud": {"enabled": true, "status": 1, "server": "p2p.example.net", "user": "u",
+       "registerCode": "RC-1616"}, "faults": {"latencyMs": 600}}
   ]})";
 
 CUIDeviceBean loggedIn(const QString &ip)
@@ -94,6 +97,7 @@ private slots:
     void tipStaysFiveSecondsAfterLastSuccess();
     void sessionClosedExactlyOnce();
     void openingSequenceTitlesAndReleasesSession();
+    void slowDeviceIsReadAndWrittenWithoutHoldingTheWindow();
     void rendersFinished();
 
 private:
@@ -405,12 +409,17 @@ void TestCloudServe::sessionClosedExactlyOnce()
 void TestCloudServe::openingSequenceTitlesAndReleasesSession()
 {
     QString title;
-    QTimer::singleShot(0, this, [&title]() {
+    // The device is read first, under the wait dialog; the cloud dialog itself comes once it answered.
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, this, [&title, &poll]() {
         auto *dialog = qobject_cast<CCloudServeDlg *>(QApplication::activeModalWidget());
-        QVERIFY(dialog);
+        if (!dialog)
+            return;
+        poll.stop();
         title = dialog->windowTitle();
         emit dialog->titleBar()->closeWdtSig();
     });
+    poll.start(5);
     CCloudServeDlg::execForDevice(nullptr, loggedIn(QStringLiteral("127.0.1.10")));
     QCOMPARE(title, QStringLiteral("Cloud Service (127.0.1.10) "));
     QCOMPARE(ORVEX_Sim_OpenHandleCount(), 0);
@@ -419,6 +428,32 @@ void TestCloudServe::openingSequenceTitlesAndReleasesSession()
     CCloudServeDlg::execForDevice(nullptr, loggedIn(QStringLiteral("127.0.1.13")));
     QCOMPARE(m_boxes, QStringList{QStringLiteral("Message|This device does not support the cloud service.")});
     QCOMPARE(ORVEX_Sim_OpenHandleCount(), 0);
+}
+
+void TestCloudServe::slowDeviceIsReadAndWrittenWithoutHoldingTheWindow()
+{
+    // Every call of this device takes 600 ms; the window thread keeps turning through each of them.
+    CCloudServeDlg dialog;
+    bool waiting = false;
+    CLoopProbe probe([&waiting] { return waiting; });
+    waiting = true;
+    QVERIFY(dialog.getCloudInfo(loggedIn(QStringLiteral("127.0.1.16"))));
+    waiting = false;
+    QVERIFY2(probe.turns() > 0, "the window thread stood still while the device was read");
+    QVERIFY(!dialog.waitDialog());
+    dialog.showCloudInfo();
+    dialog.initConnect();
+    QCOMPARE(dialog.registerCodeLabel()->text(), QStringLiteral("RC-1616"));
+
+    const int before = probe.turns();
+    waiting = true;
+    dialog.cloudOffButton()->click();
+    waiting = false;
+    QVERIFY2(probe.turns() > before, "the window thread stood still while the device was written");
+    QVERIFY(!dialog.msgLabel()->isHidden());
+    // The device holds the service switched off, as the dialog wrote it.
+    QCOMPARE(dialog.cloudRecord().at(0), '\0');
+    QCOMPARE(deviceCloud(QStringLiteral("127.0.1.16")).at(0), '\0');
 }
 
 void TestCloudServe::rendersFinished()

@@ -45,6 +45,7 @@
 
 #include <functional>
 #include <memory>
+#include <type_traits>
 
 namespace {
 
@@ -267,6 +268,11 @@ template<class T> void TestOperations::watchDialogs(std::function<void(T *)> ans
         auto *dialog = qobject_cast<T *>(QApplication::activeModalWidget());
         if (!dialog || m_seenDialogs.contains(dialog))
             return;
+        // The password dialog is answered once it has read the device's stored address.
+        if constexpr (std::is_same_v<T, CBasicPswdDlg>) {
+            if (dialog->passwordForm()->isLoading())
+                return;
+        }
         m_seenDialogs.insert(dialog);
         m_dialogTitles << dialog->windowTitle();
         answer(dialog);
@@ -282,6 +288,7 @@ void TestOperations::passwordDialogNamesEmptyEntriesFirst()
     CUIDeviceBean device = site().first();
     dialog.setDevList({device});
     CMdfPswdWgt *form = dialog.passwordForm();
+    QTRY_VERIFY(!form->isLoading());
     dialog.okButton()->click();
     form->userNameEdit()->setText(QStringLiteral("admin"));
     dialog.okButton()->click();
@@ -465,6 +472,7 @@ void TestOperations::passwordDialogChecksInOrder()
     CBasicPswdDlg dialog;
     dialog.setDevList({dev(1, QStringLiteral("127.0.9.1"))});
     CMdfPswdWgt *form = dialog.passwordForm();
+    QTRY_VERIFY(!form->isLoading());
     form->userNameEdit()->setText(user);
     form->oldPasswordEdit()->setText(oldPswd);
     form->newPasswordEdit()->setText(newPswd);
@@ -502,8 +510,14 @@ void TestOperations::passwordDialogEmailStates()
     QVERIFY(device.m_lpUserID);
     CBasicPswdDlg dialog;
     dialog.setDevList({device});
-    ORVEX_Logout(device.m_lpUserID);
     CMdfPswdWgt *form = dialog.passwordForm();
+    // The stored address is read as a job; the entry is locked and OK waits until it is.
+    QVERIFY(!form->emailEdit()->isEnabled());
+    QVERIFY(!dialog.okButton()->isEnabled());
+    QTRY_VERIFY(!form->isLoading());
+    QVERIFY(form->emailEdit()->isEnabled());
+    QVERIFY(dialog.okButton()->isEnabled());
+    ORVEX_Logout(device.m_lpUserID);
     QCOMPARE(form->emailEdit()->text(), stored ? QStringLiteral("ops@site10.example") : QString());
     QCOMPARE(form->emailEdit()->maxLength(), 48);
     form->emailEdit()->setText(entry);
@@ -524,6 +538,7 @@ void TestOperations::rendersPasswordDialog()
     CBasicPswdDlg dialog;
     dialog.setWindowTitle(QStringLiteral("Manage Device Password (127.0.9.1)"));
     dialog.setDevList({dev(1, QStringLiteral("127.0.9.1"))});
+    QTRY_VERIFY(!dialog.passwordForm()->isLoading());
     dialog.passwordForm()->userNameEdit()->setText(QStringLiteral("admin"));
     dialog.passwordForm()->newPasswordEdit()->setText(QStringLiteral("Abcdef123456"));
     dialog.show();

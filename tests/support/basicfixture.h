@@ -10,6 +10,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QTest>
 
 #include <memory>
 
@@ -44,6 +45,13 @@ public:
 CUIDeviceBean loggedInDevice(const QString &ip, qint64 type, const QString &password = QStringLiteral("123456"));
 // Logs out every device of the list that holds a handle.
 void logOutDevices(QList<CUIDeviceBean> &list);
+
+// Waits until the page (or the dialog, for all its pages) has read its device, which it does as a job
+// off the window thread; false when it has not within a minute.
+template<class Page> bool pageLoaded(const Page &page)
+{
+    return QTest::qWaitFor([&page] { return !page.isLoading(); }, 60000);
+}
 
 // What every test program of the basic dialog keeps: the test environment (application folder, log),
 // a message-box recorder per test, and the devices a test logged in, logged out again after it.

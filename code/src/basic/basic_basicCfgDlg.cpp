@@ -13,8 +13,11 @@
 #include "basic/basic_timeCfgWgt.h"
 #include "common/common_fieldCheck.h"
 #include "common/vx_customizedProduct.h"
-#include "common/vx_logThread.h"
+#include "device/dev_dnsCfg.h"
 #include "device/dev_operateStatus.h"
+#include "device/dev_portCfg.h"
+#include "device/dev_snmpCfg.h"
+#include "device/dev_zivCfg.h"
 #include "widgets/combowidth.h"
 #include "widgets/dialogtitle.h"
 #include "widgets/formstyle.h"
@@ -30,11 +33,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <cstring>
-
 namespace {
 
-constexpr int kTimeBlockSize = ORVEX_TIME_CFG_SIZE + ORVEX_NTP_CFG_SIZE;
+constexpr int kTimeBlockSize = CDevTimeCfg::kRecordSize + CDevNtpCfg::kRecordSize;
 constexpr int kStoragePairSize = 2 * int(sizeof(int32_t));
 // A device name takes at most 63 bytes of UTF-8 (its field holds 64 with the NUL).
 constexpr int kMaxNameBytes = 63;
@@ -77,11 +78,11 @@ CBasicCfgDlg::CBasicCfgDlg(QWidget *parent)
     : DialogEx(parent)
     , m_abyTime(kTimeBlockSize, '\0')
     , m_abyDst(CDSTCfgWgt::kDstRecordSize, '\0')
-    , m_abyNetwork(ORVEX_NET_CARDS_SIZE, '\0')
-    , m_abyDns(ORVEX_DNS_CFG_SIZE, '\0')
-    , m_abyPort(ORVEX_PORT_CFG_SIZE, '\0')
-    , m_abyZiv(ORVEX_ZIV_CFG_SIZE, '\0')
-    , m_abySnmp(ORVEX_SNMP_CFG_SIZE, '\0')
+    , m_abyNetwork(CDevNetCards::kRecordSize, '\0')
+    , m_abyDns(CDevDnsCfg::kRecordSize, '\0')
+    , m_abyPort(CDevPortCfg::kRecordSize, '\0')
+    , m_abyZiv(CDevZivCfg::kRecordSize, '\0')
+    , m_abySnmp(CDevSnmpCfg::kRecordSize, '\0')
     , m_abyStorage(kStoragePairSize, '\0')
 {
     setObjectName(QStringLiteral("CBasicCfgDlg"));
@@ -112,6 +113,11 @@ CBasicCfgDlg::CBasicCfgDlg(QWidget *parent)
     m_pWait->setStopText(tr("Hide"));
     m_pWait->setParentWgt(this);
     m_pWait->hide();
+    // A page still reading its device waits under this overlay; the menu and Close stay usable.
+    m_pPageWait = new WaitWidget(false, false, false, true);
+    m_pPageWait->setObjectName(QStringLiteral("oPageWaitWgt"));
+    m_pPageWait->setParentWgt(m_pStack);
+    m_pPageWait->hide();
     m_pResultTimer = new QTimer(this);
     m_pResultTimer->setSingleShot(true);
 
@@ -140,6 +146,15 @@ CBasicCfgDlg::CBasicCfgDlg(QWidget *parent)
     connect(titleBar(), &DialogTitle::closeWdtSig, this, &CBasicCfgDlg::on_oBasicCloseBtn_clicked);
     connect(m_pResultTimer, &QTimer::timeout, this, &CBasicCfgDlg::onTimerSlot);
     connect(m_pWait, &WaitWidget::sigStop, this, QOverload<>::of(&CBasicCfgDlg::hideWaitDlg));
+    connect(m_pTimeWgt, &CTimeCfgWgt::sigLoaded, this, [this] { onPageLoaded(CfgTime); });
+    connect(m_pDstWgt, &CDSTCfgWgt::sigLoaded, this, [this] { onPageLoaded(CfgDst); });
+    connect(m_pNetworkWgt, &CNetworkCfgWgt::sigLoaded, this, [this] { onPageLoaded(CfgNetwork); });
+    connect(m_pDnsWgt, &CDNSCfgWgt::sigLoaded, this, [this] { onPageLoaded(CfgDns); });
+    connect(m_pPortWgt, &CPotrCfgWgt::sigLoaded, this, [this] { onPageLoaded(CfgPort); });
+    connect(m_pZivWgt, &CQNTCfgWgt::sigLoaded, this, [this] { onPageLoaded(CfgZiv); });
+    connect(m_pSnmpWgt, &CSNMPCfgWgt::sigLoaded, this, [this] { onPageLoaded(CfgSnmp); });
+    connect(m_pOnvifWgt, &CONVIFCfgWgt::sigLoaded, this, [this] { onPageLoaded(CfgOnvif); });
+    connect(m_pStorageWgt, &CStorageCfgWgt::sigLoaded, this, [this] { onPageLoaded(CfgStorage); });
 
     openPage(CfgName);
 }
@@ -267,10 +282,115 @@ int CBasicCfgDlg::shownType() const
 
 void CBasicCfgDlg::openPage(int type)
 {
+    // A page left before its read ended is not checked when it ends; Save is again as it was before.
+    if (m_nPendingCheck != CfgNone)
+        m_pSaveBtn->setEnabled(m_bSaveBeforeWait);
+    m_nPendingCheck = CfgNone;
+    m_pPageWait->hide();
     if (QWidget *page = m_pages.value(type))
         m_pStack->setCurrentWidget(page);
     if (QPushButton *btn = m_menuBtns.value(type))
         btn->setChecked(true);
+}
+
+bool CBasicCfgDlg::isPageLoading(int type) const
+{
+    switch (type) {
+    case CfgTime:
+        return m_pTimeWgt->isLoading();
+    case CfgDst:
+        return m_pDstWgt->isLoading();
+    case CfgNetwork:
+        return m_pNetworkWgt->isLoading();
+    case CfgDns:
+        return m_pDnsWgt->isLoading();
+    case CfgPort:
+        return m_pPortWgt->isLoading();
+    case CfgZiv:
+        return m_pZivWgt->isLoading();
+    case CfgSnmp:
+        return m_pSnmpWgt->isLoading();
+    case CfgOnvif:
+        return m_pOnvifWgt->isLoading();
+    case CfgStorage:
+        return m_pStorageWgt->isLoading();
+    default:
+        return false;
+    }
+}
+
+bool CBasicCfgDlg::isLoading() const
+{
+    for (int type = CfgName; type < CfgTypeCount; ++type) {
+        if (isPageLoading(type))
+            return true;
+    }
+    return false;
+}
+
+void CBasicCfgDlg::checkOpenedPage(int type, bool quiet)
+{
+    if (!isPageLoading(type)) {
+        runOpenCheck(type, quiet);
+        return;
+    }
+    m_bSaveBeforeWait = m_pSaveBtn->isEnabled();
+    m_pSaveBtn->setEnabled(false);
+    m_nPendingCheck = type;
+    m_bPendingQuiet = quiet;
+    m_pPageWait->setGeometry(m_pStack->rect());
+    m_pPageWait->show();
+    m_pPageWait->raise();
+}
+
+void CBasicCfgDlg::onPageLoaded(int type)
+{
+    if (type != m_nPendingCheck || type != shownType())
+        return;
+    m_nPendingCheck = CfgNone;
+    m_pPageWait->hide();
+    // The quiet check leaves Save alone: it is as it was before the wait.
+    if (m_bPendingQuiet)
+        m_pSaveBtn->setEnabled(m_bSaveBeforeWait);
+    runOpenCheck(type, m_bPendingQuiet);
+}
+
+void CBasicCfgDlg::runOpenCheck(int type, bool quiet)
+{
+    switch (type) {
+    case CfgTime:
+        if (quiet)
+            m_pTimeWgt->refreshTimeState();
+        else
+            m_pSaveBtn->setEnabled(m_pTimeWgt->checkCfgLoaded());
+        break;
+    case CfgDst:
+        m_pSaveBtn->setEnabled(m_pDstWgt->checkCfgLoaded());
+        break;
+    case CfgNetwork:
+        m_pSaveBtn->setEnabled(m_pNetworkWgt->checkCfgLoaded());
+        break;
+    case CfgDns:
+        m_pSaveBtn->setEnabled(m_pDnsWgt->checkCfgLoaded());
+        break;
+    case CfgPort:
+        m_pSaveBtn->setEnabled(m_pPortWgt->checkCfgLoaded());
+        break;
+    case CfgZiv:
+        m_pSaveBtn->setEnabled(m_pZivWgt->checkCfgLoaded());
+        break;
+    case CfgSnmp:
+        m_pSaveBtn->setEnabled(m_pSnmpWgt->isCfgLoaded());
+        break;
+    case CfgOnvif:
+        m_pSaveBtn->setEnabled(m_pOnvifWgt->checkCfgLoaded());
+        break;
+    case CfgStorage:
+        m_pSaveBtn->setEnabled(true);
+        break;
+    default:
+        break;
+    }
 }
 
 // ---- Loading -------------------------------------------------------------------------------------
@@ -325,7 +445,7 @@ void CBasicCfgDlg::setBatchMode(bool many)
     }
     if (many) {
         openPage(CfgTime);
-        m_pTimeWgt->refreshTimeState();
+        checkOpenedPage(CfgTime, true);
     } else {
         openPage(CfgName);
     }
@@ -346,55 +466,55 @@ void CBasicCfgDlg::on_oDevNameBtn_clicked()
 void CBasicCfgDlg::on_oTimeBtn_clicked()
 {
     openPage(CfgTime);
-    m_pSaveBtn->setEnabled(m_pTimeWgt->checkCfgLoaded());
+    checkOpenedPage(CfgTime);
 }
 
 void CBasicCfgDlg::on_oDstBtn_clicked()
 {
     openPage(CfgDst);
-    m_pSaveBtn->setEnabled(m_pDstWgt->checkCfgLoaded());
+    checkOpenedPage(CfgDst);
 }
 
 void CBasicCfgDlg::on_oNetworkBtn_clicked()
 {
     openPage(CfgNetwork);
-    m_pSaveBtn->setEnabled(m_pNetworkWgt->checkCfgLoaded());
+    checkOpenedPage(CfgNetwork);
 }
 
 void CBasicCfgDlg::on_oDNSBtn_clicked()
 {
     openPage(CfgDns);
-    m_pSaveBtn->setEnabled(m_pDnsWgt->checkCfgLoaded());
+    checkOpenedPage(CfgDns);
 }
 
 void CBasicCfgDlg::on_oPortBtn_clicked()
 {
     openPage(CfgPort);
-    m_pSaveBtn->setEnabled(m_pPortWgt->checkCfgLoaded());
+    checkOpenedPage(CfgPort);
 }
 
 void CBasicCfgDlg::on_oZIVBtn_clicked()
 {
     openPage(CfgZiv);
-    m_pSaveBtn->setEnabled(m_pZivWgt->checkCfgLoaded());
+    checkOpenedPage(CfgZiv);
 }
 
 void CBasicCfgDlg::on_oSNMPBtn_clicked()
 {
     openPage(CfgSnmp);
-    m_pSaveBtn->setEnabled(m_pSnmpWgt->isCfgLoaded());
+    checkOpenedPage(CfgSnmp);
 }
 
 void CBasicCfgDlg::on_oOnvifBtn_clicked()
 {
     openPage(CfgOnvif);
-    m_pSaveBtn->setEnabled(m_pOnvifWgt->checkCfgLoaded());
+    checkOpenedPage(CfgOnvif);
 }
 
 void CBasicCfgDlg::slotStorageBtnClicked()
 {
-    m_pSaveBtn->setEnabled(true);
     openPage(CfgStorage);
+    checkOpenedPage(CfgStorage);
     m_pStorageWgt->showWait();
     m_pStorageWgt->loadStorageInfo(m_lstSelectedDev);
 }
@@ -403,7 +523,7 @@ void CBasicCfgDlg::slotStorageBtnClicked()
 
 bool CBasicCfgDlg::refuseWhileSaving()
 {
-    if (!m_bSaveInProgress)
+    if (!m_bSaveInProgress && !m_timeSaveJob.isRunning())
         return false;
     basicpage::showMsg(this, tr("Message"),
                        tr("A save is in progress. Please wait until it has ended on every device."),
@@ -476,50 +596,79 @@ bool CBasicCfgDlg::saveName()
     return true;
 }
 
-void CBasicCfgDlg::renameDevice(CUIDeviceBean &bean)
+void CBasicCfgDlg::renameDevice(const CUIDeviceBean &bean)
 {
-    const QByteArray utf8 = m_strNewDevName.toUtf8();
-    const bool ok = ORVEX_ModifyDeviceName(bean.m_lpUserID, utf8.constData()) != 0;
-    if (ok) {
-        bean.m_lOperateStatus = OPERATE_SUCCEED;
-        bean.m_strDevName = m_strNewDevName;
-        showResult(tr("Saved!"), true);
-    } else {
-        bean.m_lOperateStatus = OPERATE_FAILED;
-        LOG_ERROR(QStringLiteral("%1 ORVEX_ModifyDeviceName failed,ErrorCode:%2")
-                      .arg(bean.m_strIP)
-                      .arg(ORVEX_GetLastError()));
-        showResult(tr("Unable to save!"), false);
+    // Save on the name page waits for the device's answer.
+    ++m_nRenaming;
+    m_pSaveBtn->setEnabled(false);
+    CDevJobRunner::run(
+        this,
+        [handle = bean.m_lpUserID, name = m_strNewDevName, address = bean.m_strIP] {
+            return basicjobs::renameDevice(handle, name, address);
+        },
+        [this, bean, name = m_strNewDevName](bool ok) {
+            CUIDeviceBean renamed = bean;
+            if (ok)
+                renamed.m_strDevName = name;
+            showRename(renamed, ok);
+        });
+}
+
+void CBasicCfgDlg::showRename(CUIDeviceBean bean, bool ok)
+{
+    // Another page opened meanwhile has set Save by its own check.
+    if (--m_nRenaming == 0 && shownType() == CfgName)
+        m_pSaveBtn->setEnabled(true);
+    bean.m_lOperateStatus = ok ? OPERATE_SUCCEED : OPERATE_FAILED;
+    // The dialog's own copy of the device takes the new name too.
+    for (CUIDeviceBean &kept : m_lstDev) {
+        if (kept.m_lDevId == bean.m_lDevId && kept.m_strIP == bean.m_strIP) {
+            kept.m_lOperateStatus = bean.m_lOperateStatus;
+            kept.m_strDevName = bean.m_strDevName;
+        }
     }
+    showResult(ok ? tr("Saved!") : tr("Unable to save!"), ok);
     emit sigBasicMdf(bean, ok);
 }
 
 bool CBasicCfgDlg::saveTime()
 {
-    QByteArray ntp(ORVEX_NTP_CFG_SIZE, '\0');
+    QByteArray ntp(CDevNtpCfg::kRecordSize, '\0');
     // Without NTP settings read, the NTP part stays empty and the engine sets only the time.
     if (m_pTimeWgt->isNtpCfgLoaded() && !m_pTimeWgt->getNtpCfg(ntp))
         return false;
-    // The daylight-saving rules of the time are the ones stored on the device, read now.
-    QByteArray dst;
-    m_pDstWgt->readDevDstCfg(CDSTCfgWgt::kDstCfgType, &dst);
-    m_pTimeWgt->setDstCfg(dst);
+    if (m_lstDev.isEmpty())
+        return false;
+    // The daylight-saving rules of the time are the ones stored on the device, read now; the save goes
+    // on once they are.
+    const CUIDeviceBean &first = m_lstDev.first();
+    showWaitDlg();
+    m_timeSaveJob = CDevJobRunner::run(
+        this,
+        [handle = first.m_lpUserID, channel = int(first.m_lChannelId), address = first.m_strIP,
+         shown = m_pTimeWgt->shownSeconds(), zoneNow = m_pTimeWgt->zoneNow()] {
+            return basicjobs::readForTimeSave(handle, channel, address, shown, zoneNow);
+        },
+        [this, ntp](const basicjobs::CTimeSaveRead &read) { finishTimeSave(ntp, read); });
+    return false;
+}
+
+void CBasicCfgDlg::finishTimeSave(const QByteArray &ntp, const basicjobs::CTimeSaveRead &read)
+{
+    m_pTimeWgt->setDstCfg(read.dst.value.toRecord());
+    m_pTimeWgt->setDeviceClock(read.clockRead, read.clock);
     QByteArray time;
     m_pTimeWgt->getTimeCfg(time);
-    time.resize(ORVEX_TIME_CFG_SIZE);
-    ntp.resize(ORVEX_NTP_CFG_SIZE);
+    time.resize(CDevTimeCfg::kRecordSize);
     m_abyTime = time + ntp;
-    return true;
+    sendFirst(CfgTime);
 }
 
 bool CBasicCfgDlg::saveDst()
 {
     m_pDstWgt->getDstCfg(m_abyDst);
-    int32_t startMonth = 0;
-    int32_t endMonth = 0;
-    std::memcpy(&startMonth, m_abyDst.constData() + ORVEX_DST_OFF_START, sizeof(startMonth));
-    std::memcpy(&endMonth, m_abyDst.constData() + ORVEX_DST_OFF_END, sizeof(endMonth));
-    if (startMonth == endMonth) {
+    const CDevDstCfg dst = CDevDstCfg::fromRecord(m_abyDst);
+    if (dst.start.month == dst.end.month) {
         basicpage::showMsg(this, tr("Message"), tr("The DST start and end months cannot be the same."),
                            CMsgDlg::MsgWarning);
         return false;
@@ -529,18 +678,14 @@ bool CBasicCfgDlg::saveDst()
 
 bool CBasicCfgDlg::savedAddress(QString &ip, QString &mask, QString &gateway) const
 {
-    if (m_nCfgType != CfgNetwork || m_abyNetwork.size() < ORVEX_NET_CARDS_SIZE)
+    if (m_nCfgType != CfgNetwork || m_abyNetwork.size() < CDevNetCards::kRecordSize)
         return false;
-    const char *card = m_abyNetwork.constData() + ORVEX_NET_CARDS_OFF_FIRST;
-    int32_t mode = 0;
-    std::memcpy(&mode, card + ORVEX_NET_CARD_OFF_ADDR_MODE, sizeof(mode));
-    if (mode != ORVEX_ADDR_MODE_STATIC)
+    const CDevNetCards::Card card = CDevNetCards::fromRecord(m_abyNetwork).cards.first();
+    if (card.addrMode != CDevNetCards::kModeStatic)
         return false;
-    // Each text is read within its 64-byte field.
-    auto text = [card](int offset) { return QString::fromUtf8(card + offset, int(qstrnlen(card + offset, 64))); };
-    ip = text(ORVEX_NET_CARD_OFF_IP);
-    mask = text(ORVEX_NET_CARD_OFF_MASK);
-    gateway = text(ORVEX_NET_CARD_OFF_GATEWAY);
+    ip = card.ip;
+    mask = card.mask;
+    gateway = card.gateway;
     return !ip.isEmpty();
 }
 
@@ -553,7 +698,7 @@ int CBasicCfgDlg::askDisconnection(bool yesNo)
 
 bool CBasicCfgDlg::saveNetwork()
 {
-    QByteArray record(ORVEX_NET_CARDS_SIZE, '\0');
+    QByteArray record(CDevNetCards::kRecordSize, '\0');
     if (!m_pNetworkWgt->getNetworkCfg(record))
         return false;
     const bool dhcp = m_pNetworkWgt->isDhcpMode();
@@ -753,7 +898,7 @@ void CBasicCfgDlg::onTimerSlot()
 void CBasicCfgDlg::slotDstCfgFinished(bool ok)
 {
     if (ok)
-        m_pTimeWgt->getDevTimeConfigParam();
+        m_pTimeWgt->reloadDevTime();
     hideWaitDlg(ok);
 }
 

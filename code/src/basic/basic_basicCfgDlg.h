@@ -9,11 +9,15 @@
 // page still hands a round's devices on, a new save is refused, so the buffer stays the round's. Only the
 // device name is changed here directly. Records leave the dialog as owned copies (QByteArray), so no
 // job ever reads the dialog's memory, whenever it runs and whether or not the dialog still exists.
+// The pages read their device as jobs: the dialog shows at once, and a page opened while its read
+// still runs waits under an overlay of the page area (menu and Close stay usable) until the read ends;
+// then its open check runs, as it would have on opening a page already read. The time save's read of
+// the stored daylight-saving rules and the rename run as jobs too.
 
+#include "basic/basic_cfgJobs.h"
 #include "device/dev_deviceBean.h"
+#include "device/dev_jobRunner.h"
 #include "widgets/dialogex.h"
-
-#include "orvexsdk.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -111,11 +115,16 @@ public:
     CStorageCfgWgt *storagePage() const { return m_pStorageWgt; }
     // The type of the page shown.
     int shownType() const;
+    // Whether the page of the type still reads its device; whether any page does.
+    bool isPageLoading(int type) const;
+    bool isLoading() const;
+    // The overlay over the page area while the page shown reads its device.
+    WaitWidget *pageWaitWidget() const { return m_pPageWait; }
 
 signals:
     void sigBasicMdf(CUIDeviceBean &bean, bool ok);
-    void sigSetTimeCfg(ULONG ulKind, const QByteArray &abyRecord, CUIDeviceBean &bean);
-    void sigSetNetCfg(ULONG ulKind, const QByteArray &abyRecord, CUIDeviceBean &bean);
+    void sigSetTimeCfg(quint32 ulKind, const QByteArray &abyRecord, CUIDeviceBean &bean);
+    void sigSetNetCfg(quint32 ulKind, const QByteArray &abyRecord, CUIDeviceBean &bean);
     void sigSetSNMPCfg(const QByteArray &abyRecord, CUIDeviceBean &bean);
     void sigSetOnvifCfg(int nMode, CUIDeviceBean &bean);
     void sigSetIPCfg(const QByteArray &abyRecord, CUIDeviceBean &bean);
@@ -145,20 +154,32 @@ public slots:
     void slotCloseDlg();
     void slotDstCfgFinished(bool ok);
 
+private slots:
+    // A page's read ended: a page waiting to be opened is checked now.
+    void onPageLoaded(int type);
+
 private:
     void buildForm();
     QPushButton *addMenuButton(int type, const char *name, const QString &text);
     void addPage(int type, QWidget *page);
     // Shows the page of the type and checks its button.
     void openPage(int type);
+    // Opening a page from the menu: its open check, or, while it still reads, the overlay until then.
+    // A quiet check is the time page's state refresh without messages.
+    void checkOpenedPage(int type, bool quiet = false);
+    // The open check of the page of the type, enabling Save by it.
+    void runOpenCheck(int type, bool quiet);
     // Shows the result for 5 seconds.
     void showResult(const QString &text, bool ok);
     // Shows the overlay, sends the first device and asks the page to start the batch.
     void sendFirst(int type);
     // Sends one device the buffer of the type (no overlay, no batch start).
     void sendDevice(int type, CUIDeviceBean &bean);
-    // Renames the device with the saved name; status 4 or 5 and sigBasicMdf.
-    void renameDevice(CUIDeviceBean &bean);
+    // Renames the device with the saved name as a job; once it answers, status 4 or 5 and sigBasicMdf.
+    void renameDevice(const CUIDeviceBean &bean);
+    void showRename(CUIDeviceBean bean, bool ok);
+    // The time save once the stored daylight-saving rules (and the clock if needed) are read.
+    void finishTimeSave(const QByteArray &ntp, const basicjobs::CTimeSaveRead &read);
     bool saveName();
     bool saveTime();
     bool saveDst();
@@ -190,6 +211,12 @@ private:
     bool m_bSaveInProgress = false;
     // Whether the round's storage save formats (fixed when it was saved).
     bool m_bRoundFormats = false;
+    // The page opened from the menu that waits for its read, and whether its check is the quiet one.
+    int m_nPendingCheck = CfgNone;
+    bool m_bPendingQuiet = false;
+    bool m_bSaveBeforeWait = true;
+    CDevJob m_timeSaveJob;
+    int m_nRenaming = 0;
 
     QHash<int, QPushButton *> m_menuBtns;
     QHash<int, QWidget *> m_pages;
@@ -203,6 +230,7 @@ private:
     QPushButton *m_pCloseBtn = nullptr;
     QTimer *m_pResultTimer = nullptr;
     WaitWidget *m_pWait = nullptr;
+    WaitWidget *m_pPageWait = nullptr;
 
     CNameCfgWgt *m_pNameWgt = nullptr;
     CTimeCfgWgt *m_pTimeWgt = nullptr;

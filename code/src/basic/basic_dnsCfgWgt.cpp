@@ -1,18 +1,14 @@
 #include "basic/basic_dnsCfgWgt.h"
 
 #include "basic/basic_pageUtil.h"
-#include "common/vx_logThread.h"
 #include "widgets/ipwidget.h"
 #include "widgets/msgdlg.h"
-
-#include "orvexsdk.h"
 
 #include <QGridLayout>
 #include <QLabel>
 
 CDNSCfgWgt::CDNSCfgWgt(QWidget *parent)
     : QWidget(parent)
-    , m_oRecord(ORVEX_DNS_CFG_SIZE)
 {
     setObjectName(QStringLiteral("CDNSCfgWgt"));
     setFixedSize(basicpage::kPageWidth, basicpage::kPageHeight);
@@ -47,18 +43,23 @@ void CDNSCfgWgt::initDevList(QList<CUIDeviceBean> &list)
     if (list.isEmpty())
         return;
     m_oDev = list.first();
-    readDnsCfg();
+    // What is still read for a device handed over before goes nowhere.
+    m_loadJob.cancel();
+    m_loadJob = CDevJobRunner::run(
+        this,
+        [handle = m_oDev.m_lpUserID, channel = int(m_oDev.m_lChannelId), address = m_oDev.m_strIP] {
+            return CDevDnsCfg::read(handle, channel, address);
+        },
+        [this](const CDevRead<CDevDnsCfg> &read) { showDnsCfg(read); });
 }
 
-void CDNSCfgWgt::readDnsCfg()
+void CDNSCfgWgt::showDnsCfg(const CDevRead<CDevDnsCfg> &read)
 {
-    m_bLoaded = basicpage::readDevConfig(m_oDev, int(m_oDev.m_lChannelId), ORVEX_GET_DNS_CFG, m_oRecord);
-    if (!m_bLoaded)
-        LOG_ERROR(QStringLiteral("%1 ORVEX_GetDevConfig-ORVEX_GET_DNS_CFG failed,ErrorCode:%2")
-                      .arg(m_oDev.m_strIP)
-                      .arg(ORVEX_GetLastError()));
-    m_pPrefDnsWgt->setText(m_oRecord.textAt(ORVEX_DNS_OFF_PREFERRED, ORVEX_DNS_ADDR_LEN));
-    m_pAlterDnsWgt->setText(m_oRecord.textAt(ORVEX_DNS_OFF_ALTERNATE, ORVEX_DNS_ADDR_LEN));
+    m_bLoaded = read.ok;
+    m_oCfg = read.value;
+    m_pPrefDnsWgt->setText(m_oCfg.preferred);
+    m_pAlterDnsWgt->setText(m_oCfg.alternate);
+    emit sigLoaded();
 }
 
 bool CDNSCfgWgt::checkCfgLoaded()
@@ -80,9 +81,9 @@ bool CDNSCfgWgt::getDnsCfg(QByteArray &record)
                            CMsgDlg::MsgWarning);
         return false;
     }
-    CDevRecord built = m_oRecord;
-    built.setText(ORVEX_DNS_OFF_PREFERRED, ORVEX_DNS_ADDR_LEN, m_pPrefDnsWgt->getText(true));
-    built.setText(ORVEX_DNS_OFF_ALTERNATE, ORVEX_DNS_ADDR_LEN, m_pAlterDnsWgt->getText(true));
-    record = built.bytes();
+    CDevDnsCfg built = m_oCfg;
+    built.preferred = m_pPrefDnsWgt->getText(true);
+    built.alternate = m_pAlterDnsWgt->getText(true);
+    record = built.toRecord();
     return true;
 }

@@ -1,11 +1,8 @@
 #include "basic/basic_dstCfgWgt.h"
 
 #include "basic/basic_pageUtil.h"
-#include "common/vx_logThread.h"
 #include "widgets/custombasecombobox.h"
 #include "widgets/msgdlg.h"
-
-#include "orvexsdk.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>
@@ -15,12 +12,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-// Record fields of one rule, from the rule's start.
-constexpr int kRuleMonth = 0;
-constexpr int kRuleWeek = 4;
-constexpr int kRuleWeekday = 8;
-constexpr int kRuleHour = 12;
 
 // The lowest byte of a field: the page shows nothing wider.
 int lowByte(int32_t value)
@@ -32,7 +23,6 @@ int lowByte(int32_t value)
 
 CDSTCfgWgt::CDSTCfgWgt(QWidget *parent)
     : QWidget(parent)
-    , m_oRecord(kDstRecordSize)
 {
     setObjectName(QStringLiteral("CDSTCfgWgt"));
     setFixedSize(basicpage::kPageWidth, basicpage::kPageHeight);
@@ -149,82 +139,66 @@ QList<CustomBaseComboBox *> CDSTCfgWgt::lists() const
             m_pEndWekNumCmb, m_pEndDayCmb,      m_pEndHourCmb,  m_pBiasCmb};
 }
 
-int CDSTCfgWgt::initDevList(QList<CUIDeviceBean> &list)
+void CDSTCfgWgt::initDevList(QList<CUIDeviceBean> &list)
 {
     m_lstDev = list;
     if (m_lstDev.isEmpty())
-        return 1;
+        return;
     m_oDev = m_lstDev.first();
-    return loadDstCfg();
+    // What is still read for a device handed over before goes nowhere.
+    m_loadJob.cancel();
+    m_loadJob = CDevJobRunner::run(
+        this,
+        [handle = m_oDev.m_lpUserID, channel = int(m_oDev.m_lChannelId), address = m_oDev.m_strIP] {
+            return CDevDstCfg::read(handle, channel, address);
+        },
+        [this](const CDevRead<CDevDstCfg> &read) { showDstCfg(read); });
 }
 
-int CDSTCfgWgt::loadDstCfg()
+void CDSTCfgWgt::showDstCfg(const CDevRead<CDevDstCfg> &read)
 {
-    const int result = readDevDstCfg(kDstCfgType);
-    if (result == 0)
-        showRecord();
-    return result;
-}
-
-int CDSTCfgWgt::readDevDstCfg(int cfgType, QByteArray *buffer)
-{
-    if (cfgType != kDstCfgType)
-        return 0;
-    CDevRecord read(kDstRecordSize);
-    m_bLoaded = basicpage::readDevConfig(m_oDev, int(m_oDev.m_lChannelId), ORVEX_GET_DST_CFG, read);
-    if (!m_bLoaded) {
-        LOG_ERROR(
-            QStringLiteral("%1 ORVEX_GetDevConfig failed,ErrorCode:%2").arg(m_oDev.m_strIP).arg(ORVEX_GetLastError()));
-        // Whatever a failed read left behind is no rule: the caller gets daylight saving off.
-        read.clear();
+    m_bLoaded = read.ok;
+    if (m_bLoaded) {
+        const CDevDstCfg &cfg = read.value;
+        (cfg.enabled != 0 ? m_pOpenRbtn : m_pCloseRbtn)->setChecked(true);
+        const struct
+        {
+            const CDevDstCfg::Rule &rule;
+            CustomBaseComboBox *month, *week, *weekday, *hour;
+        } rules[] = {{cfg.start, m_pStartMonCmb, m_pStartWekNumCmb, m_pStartDayCmb, m_pStartHourCmb},
+                     {cfg.end, m_pEndMonCmb, m_pEndWekNumCmb, m_pEndDayCmb, m_pEndHourCmb}};
+        for (const auto &shown : rules) {
+            shown.month->setCurrentIndex(lowByte(shown.rule.month) - 1);
+            shown.week->setCurrentIndex(lowByte(shown.rule.week) - 1);
+            shown.weekday->setCurrentIndex(lowByte(shown.rule.weekday));
+            shown.hour->setCurrentIndex(lowByte(shown.rule.hour));
+        }
+        m_pBiasCmb->setCurrentIndex((cfg.bias & 0xFFFF) / 30 - 1);
     }
-    if (buffer)
-        *buffer = read.bytes();
-    else
-        m_oRecord = read;
-    return m_bLoaded ? 0 : 1;
-}
-
-void CDSTCfgWgt::showRecord()
-{
-    (m_oRecord.int32At(ORVEX_DST_OFF_ENABLE) != 0 ? m_pOpenRbtn : m_pCloseRbtn)->setChecked(true);
-    const struct
-    {
-        int offset;
-        CustomBaseComboBox *month, *week, *weekday, *hour;
-    } rules[] = {{ORVEX_DST_OFF_START, m_pStartMonCmb, m_pStartWekNumCmb, m_pStartDayCmb, m_pStartHourCmb},
-                 {ORVEX_DST_OFF_END, m_pEndMonCmb, m_pEndWekNumCmb, m_pEndDayCmb, m_pEndHourCmb}};
-    for (const auto &rule : rules) {
-        rule.month->setCurrentIndex(lowByte(m_oRecord.int32At(rule.offset + kRuleMonth)) - 1);
-        rule.week->setCurrentIndex(lowByte(m_oRecord.int32At(rule.offset + kRuleWeek)) - 1);
-        rule.weekday->setCurrentIndex(lowByte(m_oRecord.int32At(rule.offset + kRuleWeekday)));
-        rule.hour->setCurrentIndex(lowByte(m_oRecord.int32At(rule.offset + kRuleHour)));
-    }
-    const int bias = m_oRecord.int32At(ORVEX_DST_OFF_BIAS) & 0xFFFF;
-    m_pBiasCmb->setCurrentIndex(bias / 30 - 1);
+    emit sigLoaded();
 }
 
 void CDSTCfgWgt::getDstCfg(QByteArray &buffer)
 {
-    CDevRecord built(kDstRecordSize);
-    built.setInt32(ORVEX_DST_OFF_ENABLE, m_pOpenRbtn->isChecked() ? 1 : 0);
+    CDevDstCfg built;
+    built.enabled = m_pOpenRbtn->isChecked() ? 1 : 0;
     const auto valueOf = [](const CustomBaseComboBox *list) {
         return list->currentIndex() < 0 ? 0 : lowByte(list->currentData().toInt());
     };
     const struct
     {
-        int offset;
+        CDevDstCfg::Rule &rule;
         const CustomBaseComboBox *month, *week, *weekday, *hour;
-    } rules[] = {{ORVEX_DST_OFF_START, m_pStartMonCmb, m_pStartWekNumCmb, m_pStartDayCmb, m_pStartHourCmb},
-                 {ORVEX_DST_OFF_END, m_pEndMonCmb, m_pEndWekNumCmb, m_pEndDayCmb, m_pEndHourCmb}};
-    for (const auto &rule : rules) {
-        built.setInt32(rule.offset + kRuleMonth, valueOf(rule.month));
-        built.setInt32(rule.offset + kRuleWeek, valueOf(rule.week));
-        built.setInt32(rule.offset + kRuleWeekday, valueOf(rule.weekday));
-        built.setInt32(rule.offset + kRuleHour, valueOf(rule.hour));
+    } rules[] = {{built.start, m_pStartMonCmb, m_pStartWekNumCmb, m_pStartDayCmb, m_pStartHourCmb},
+                 {built.end, m_pEndMonCmb, m_pEndWekNumCmb, m_pEndDayCmb, m_pEndHourCmb}};
+    for (const auto &taken : rules) {
+        taken.rule.month = valueOf(taken.month);
+        taken.rule.week = valueOf(taken.week);
+        taken.rule.weekday = valueOf(taken.weekday);
+        taken.rule.hour = valueOf(taken.hour);
     }
-    built.setInt32(ORVEX_DST_OFF_BIAS, m_pBiasCmb->currentIndex() < 0 ? 0 : m_pBiasCmb->currentData().toInt());
-    buffer = built.bytes();
+    built.bias = m_pBiasCmb->currentIndex() < 0 ? 0 : m_pBiasCmb->currentData().toInt();
+    buffer = built.toRecord();
 }
 
 bool CDSTCfgWgt::checkCfgLoaded()

@@ -2,13 +2,11 @@
 
 // The daylight-saving page of the basic configuration dialog: on or off, the start and end rules
 // (month, week of the month, weekday, hour) and the offset of the first device, read once when the
-// dialog gets its devices. It builds the 168-byte record of a save, and reads the device's stored
-// record afresh for the time page's save.
+// dialog gets its devices (as a job). It builds the 168-byte record of a save.
 
-#include "basic/basic_devRecord.h"
 #include "device/dev_deviceBean.h"
-
-#include "orvexsdk.h"
+#include "device/dev_dstCfg.h"
+#include "device/dev_jobRunner.h"
 
 #include <QList>
 #include <QWidget>
@@ -22,21 +20,18 @@ class CDSTCfgWgt : public QWidget
     Q_OBJECT
 public:
     // Size of the daylight-saving record (commands 260/261).
-    static constexpr int kDstRecordSize = ORVEX_DST_CFG_SIZE;
+    static constexpr int kDstRecordSize = CDevDstCfg::kRecordSize;
     // The configuration type of daylight saving in the basic dialog.
     static constexpr int kDstCfgType = 2;
 
     explicit CDSTCfgWgt(QWidget *parent = nullptr);
     ~CDSTCfgWgt() override;
 
-    // Keeps the list and its first device and loads the page from the device: 0 read, 1 not.
-    int initDevList(QList<CUIDeviceBean> &list);
-    // Reads the device's record into the page's own copy and shows it; 0 read, 1 not (controls stay).
-    int loadDstCfg();
-    // Reads the device's record: into the page's own copy, or into the buffer (sized to the record)
-    // when one is given. Type 2 only; any other type does nothing and answers 0. After a failed read the
-    // buffer is all zeros (daylight saving off).
-    int readDevDstCfg(int cfgType, QByteArray *buffer = nullptr);
+    // Keeps the list and its first device and starts loading the page from the device as a job;
+    // sigLoaded() tells the end. A failed read leaves the controls as they were.
+    void initDevList(QList<CUIDeviceBean> &list);
+    bool isLoading() const { return m_loadJob.isRunning(); }
+    bool isCfgRead() const { return m_bLoaded; }
     // The 168-byte record built from the controls.
     void getDstCfg(QByteArray &buffer);
     // Opening the page: tells a failed read, enables the controls by it, answers the loaded flag.
@@ -47,18 +42,21 @@ public:
     // The lists in the order start month, week, weekday, hour, end month, week, weekday, hour, offset.
     QList<CustomBaseComboBox *> lists() const;
 
+signals:
+    void sigLoaded();
+
 public slots:
     void showTip(const QString &text);
 
 private:
     void buildForm();
-    void showRecord();
+    void showDstCfg(const CDevRead<CDevDstCfg> &read);
     CustomBaseComboBox *makeList(const char *name, int width);
 
     QList<CUIDeviceBean> m_lstDev;
     CUIDeviceBean m_oDev;
     bool m_bLoaded = false;
-    CDevRecord m_oRecord;
+    CDevJob m_loadJob;
 
     QRadioButton *m_pOpenRbtn = nullptr;
     QRadioButton *m_pCloseRbtn = nullptr;

@@ -1,15 +1,12 @@
 #include "basic/basic_dstTime.h"
 
 #include "common/vx_logThread.h"
-
-#include "orvexsdk.h"
+#include "device/dev_dstCfg.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDate>
 #include <QTime>
-
-#include <cstring>
 
 namespace {
 
@@ -72,21 +69,13 @@ const Interval kIntervals[basictime::kIntervalCount] = {
     {QT_TRANSLATE_NOOP("CTimeCfgWgt", "1h"), 3600},
 };
 
-int32_t int32At(const QByteArray &record, int offset)
-{
-    int32_t value = 0;
-    if (offset >= 0 && offset + 4 <= record.size())
-        std::memcpy(&value, record.constData() + offset, sizeof(value));
-    return value;
-}
-
-DayLightTime ruleAt(const QByteArray &record, int offset)
+DayLightTime ruleOf(const CDevDstCfg::Rule &stored)
 {
     DayLightTime rule;
-    rule.month = int32At(record, offset);
-    rule.week = int32At(record, offset + 4);
-    rule.weekday = int32At(record, offset + 8);
-    rule.hour = int32At(record, offset + 12);
+    rule.month = stored.month;
+    rule.week = stored.week;
+    rule.weekday = stored.weekday;
+    rule.hour = stored.hour;
     // The record counts Sunday as 0, the rules as 7.
     if (rule.weekday == 0)
         rule.weekday = 7;
@@ -113,11 +102,16 @@ bool DSTTimeCfg::isValid() const
 
 DSTTimeCfg DSTTimeCfg::fromDstRecord(const QByteArray &record)
 {
+    return fromDst(CDevDstCfg::fromRecord(record));
+}
+
+DSTTimeCfg DSTTimeCfg::fromDst(const CDevDstCfg &dst)
+{
     DSTTimeCfg cfg;
-    cfg.enabled = int32At(record, ORVEX_DST_OFF_ENABLE);
-    cfg.StartTime = ruleAt(record, ORVEX_DST_OFF_START);
-    cfg.EndTime = ruleAt(record, ORVEX_DST_OFF_END);
-    cfg.offset = int32At(record, ORVEX_DST_OFF_BIAS);
+    cfg.enabled = dst.enabled;
+    cfg.StartTime = ruleOf(dst.start);
+    cfg.EndTime = ruleOf(dst.end);
+    cfg.offset = dst.bias;
     return cfg;
 }
 

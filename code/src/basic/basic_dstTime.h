@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 
+class CDevDstCfg;
 class QByteArray;
 
 // One switch rule of daylight saving: month 1-12, week 1-5 (5 the last occurrence in the month),
@@ -41,6 +42,7 @@ struct DSTTimeCfg
     bool isValid() const;
     // The rules of a daylight-saving record as command 260 answers it (Sunday, 0 there, becomes 7).
     static DSTTimeCfg fromDstRecord(const QByteArray &record);
+    static DSTTimeCfg fromDst(const CDevDstCfg &dst);
 };
 
 namespace basictime {

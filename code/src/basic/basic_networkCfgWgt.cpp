@@ -2,14 +2,11 @@
 
 #include "basic/basic_pageUtil.h"
 #include "common/common_func.h"
-#include "common/vx_logThread.h"
 #include "device/dev_deviceTypes.h"
 #include "widgets/custombasecombobox.h"
 #include "widgets/ipwidget.h"
 #include "widgets/msgdlg.h"
 #include "widgets/vxlineedit.h"
-
-#include "orvexsdk.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -17,8 +14,6 @@
 
 namespace {
 
-// Address fields take at most this many bytes of their 64.
-constexpr int kAddrBytes = 24;
 // Bounds of the PPPoE user name and password.
 constexpr int kUserMax = 32;
 constexpr int kUserMin = 1;
@@ -65,8 +60,6 @@ QLabel *leftLabel(const QString &text, const char *name, QWidget *parent)
 
 CNetworkCfgWgt::CNetworkCfgWgt(QWidget *parent)
     : QWidget(parent)
-    , m_oCards(ORVEX_NET_CARDS_SIZE)
-    , m_oNicCap(ORVEX_CAPABILITY_NIC_SIZE)
 {
     setObjectName(QStringLiteral("CNetworkCfgWgt"));
     setMinimumSize(basicpage::kPageWidth, basicpage::kPageHeight);
@@ -185,11 +178,6 @@ bool CNetworkCfgWgt::isRecorder() const
     return isRecorderType(m_oDev.m_lDevType);
 }
 
-int CNetworkCfgWgt::cardOffset(int card) const
-{
-    return ORVEX_NET_CARDS_OFF_FIRST + ORVEX_NET_CARD_SIZE * card;
-}
-
 void CNetworkCfgWgt::initDevList(QList<CUIDeviceBean> &list)
 {
     if (list.isEmpty())
@@ -206,13 +194,11 @@ void CNetworkCfgWgt::initDevList(QList<CUIDeviceBean> &list)
     m_pIpTypeCmb->show();
     m_pIpTypeCmb->blockSignals(true);
     m_pIpTypeCmb->clear();
-    m_pIpTypeCmb->addItem(tr("Static IP Address"), ORVEX_ADDR_MODE_STATIC);
+    m_pIpTypeCmb->addItem(tr("Static IP Address"), CDevNetCards::kModeStatic);
     if (!isRecorder())
-        m_pIpTypeCmb->addItem(tr("PPPoE"), ORVEX_ADDR_MODE_PPPOE);
-    m_pIpTypeCmb->addItem(tr("DHCP"), ORVEX_ADDR_MODE_DHCP);
+        m_pIpTypeCmb->addItem(tr("PPPoE"), CDevNetCards::kModePppoe);
+    m_pIpTypeCmb->addItem(tr("DHCP"), CDevNetCards::kModeDhcp);
     m_pIpTypeCmb->blockSignals(false);
-
-    readNicCapability();
 
     m_pPortTypeCmb->clear();
     m_pPortTypeCmb->addItem(tr("Copper Port"), 0);
@@ -221,21 +207,33 @@ void CNetworkCfgWgt::initDevList(QList<CUIDeviceBean> &list)
     m_pPortTypeCmb->addItem(tr("LRE Port"), 3);
     m_pPortTypeCmb->setCurrentIndex(0);
     m_pPortTypeCmb->setEnabled(false);
+    if (!m_oDev.m_lpUserID)
+        basicpage::showMsg(this, tr("Message"), tr("Device offline!"), CMsgDlg::MsgWarning);
+    // What is still read for a device handed over before goes nowhere.
+    m_loadJob.cancel();
+    m_loadJob = CDevJobRunner::run(
+        this,
+        [handle = m_oDev.m_lpUserID, channel = int(m_oDev.m_lChannelId), address = m_oDev.m_strIP] {
+            return basicjobs::readNetworkSettings(handle, channel, address);
+        },
+        [this](const basicjobs::CNetworkLoad &load) { showNetwork(load); });
+}
+
+void CNetworkCfgWgt::showNetwork(const basicjobs::CNetworkLoad &load)
+{
+    m_bCapRead = load.cap.ok;
     if (!isRecorder()) {
-        // Counts from the device are clamped to the room of the record.
-        const int count = qBound(0, m_oNicCap.int32At(ORVEX_NIC_CAP_OFF_COUNT), int(ORVEX_NIC_CAP_MODE_MAX));
-        for (int i = 0; i < count; ++i) {
-            const int value = m_oNicCap.int32At(ORVEX_NIC_CAP_OFF_MODES + 4 * i);
+        for (const qint32 value : load.cap.value.modes) {
             if (const char *text = operatingModeText(value))
                 m_pOprModeCmb->addItem(tr(text), value);
         }
     }
 
-    readNetworkCards();
-
-    const int first = cardOffset(0);
+    m_bCardsRead = load.cards.ok;
+    m_oCards = load.cards.value;
+    const CDevNetCards::Card &first = m_oCards.cards.first();
     static const char *const kModeTexts[] = {QT_TR_NOOP("Static IP Address"), QT_TR_NOOP("PPPoE"), QT_TR_NOOP("DHCP")};
-    const int mode = m_oCards.int32At(first + ORVEX_NET_CARD_OFF_ADDR_MODE);
+    const int mode = first.addrMode;
     if (mode >= 0 && mode <= 2) {
         const int index = m_pIpTypeCmb->findText(tr(kModeTexts[mode]));
         if (index >= 0)
@@ -245,7 +243,7 @@ void CNetworkCfgWgt::initDevList(QList<CUIDeviceBean> &list)
         m_pWorkModeWgt->hide();
     } else {
         m_pWorkModeWgt->show();
-        m_pOprModeCmb->setCurrentIndex(m_pOprModeCmb->findData(m_oCards.int32At(first + ORVEX_NET_CARD_OFF_WORK_MODE)));
+        m_pOprModeCmb->setCurrentIndex(m_pOprModeCmb->findData(first.workMode));
     }
     slotSetByIpType();
 
@@ -255,12 +253,12 @@ void CNetworkCfgWgt::initDevList(QList<CUIDeviceBean> &list)
         m_pNetCardWgt->show();
         m_pNetCardCbo->blockSignals(true);
         m_pNetCardCbo->clear();
-        const int count = qBound(0, m_oCards.int32At(ORVEX_NET_CARDS_OFF_COUNT), int(ORVEX_NET_CARD_MAX));
-        const int32_t listKey = m_oCards.int32At(ORVEX_NET_CARDS_OFF_LIST_KEY);
+        // Counts from the device are clamped to the room of the record.
+        const int count = qBound(0, int(m_oCards.count), int(CDevNetCards::kMaxCards));
         for (int card = 0; card < count; ++card) {
-            if (m_oCards.int32At(cardOffset(card) + ORVEX_NET_CARD_OFF_LIST_KEY) != listKey)
+            if (m_oCards.cards.at(card).listKey != m_oCards.listKey)
                 continue;
-            const int id = m_oCards.int32At(cardOffset(card) + ORVEX_NET_CARD_OFF_ID);
+            const int id = m_oCards.cards.at(card).id;
             m_pNetCardCbo->addItem(tr("NIC%1").arg(id), id - 1);
         }
         m_pNetCardCbo->blockSignals(false);
@@ -270,42 +268,17 @@ void CNetworkCfgWgt::initDevList(QList<CUIDeviceBean> &list)
     connect(m_pIpTypeCmb, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &CNetworkCfgWgt::slotSetByIpType,
             Qt::UniqueConnection);
     showCard(0);
-}
-
-void CNetworkCfgWgt::readNicCapability()
-{
-    m_oNicCap.clear();
-    m_bCapRead = false;
-    if (!m_oDev.m_lpUserID) {
-        basicpage::showMsg(this, tr("Message"), tr("Device offline!"), CMsgDlg::MsgWarning);
-        return;
-    }
-    UINT32 returned = 0;
-    m_bCapRead = ORVEX_GetDeviceCapability(m_oDev.m_lpUserID, 0, ORVEX_CAPABILITY_NIC, m_oNicCap.data(),
-                                           UINT32(m_oNicCap.size()), &returned) != 0;
-    if (!m_bCapRead)
-        LOG_ERROR(QStringLiteral("Dev(addr:%1) ORVEX_GetDeviceCapability-NICCapinfo ErrorCode:%2")
-                      .arg(m_oDev.m_strIP)
-                      .arg(ORVEX_GetLastError()));
-}
-
-void CNetworkCfgWgt::readNetworkCards()
-{
-    m_bCardsRead = basicpage::readDevConfig(m_oDev, int(m_oDev.m_lChannelId), ORVEX_GET_NETWORK_CARDS, m_oCards);
-    if (!m_bCardsRead)
-        LOG_ERROR(QStringLiteral("%1 ORVEX_GetDevConfig-ORVEX_GET_NETWORK_CARDS failed,ErrorCode:%2")
-                      .arg(m_oDev.m_strIP)
-                      .arg(ORVEX_GetLastError()));
+    emit sigLoaded();
 }
 
 void CNetworkCfgWgt::showCard(int card)
 {
-    const int at = cardOffset(card);
-    m_pIpAddrWgt->setText(m_oCards.textAt(at + ORVEX_NET_CARD_OFF_IP, ORVEX_NET_CARD_TEXT_LEN));
-    m_pSubnetWgt->setText(m_oCards.textAt(at + ORVEX_NET_CARD_OFF_MASK, ORVEX_NET_CARD_TEXT_LEN));
-    m_pGatewayWgt->setText(m_oCards.textAt(at + ORVEX_NET_CARD_OFF_GATEWAY, ORVEX_NET_CARD_TEXT_LEN));
-    m_pUseEdt->setText(m_oCards.textAt(at + ORVEX_NET_CARD_OFF_PPPOE_USER, ORVEX_NET_CARD_PPPOE_USER_LEN));
-    m_pPswdEdt->setText(m_oCards.textAt(at + ORVEX_NET_CARD_OFF_PPPOE_PASSWORD, ORVEX_NET_CARD_PPPOE_PASSWORD_LEN));
+    const CDevNetCards::Card &shown = m_oCards.cards.at(card);
+    m_pIpAddrWgt->setText(shown.ip);
+    m_pSubnetWgt->setText(shown.mask);
+    m_pGatewayWgt->setText(shown.gateway);
+    m_pUseEdt->setText(shown.pppoeUser);
+    m_pPswdEdt->setText(shown.pppoePassword);
 }
 
 void CNetworkCfgWgt::slotSetByIpType()
@@ -314,10 +287,10 @@ void CNetworkCfgWgt::slotSetByIpType()
     if (!data.isValid())
         return;
     const int mode = data.toInt();
-    if (mode < ORVEX_ADDR_MODE_STATIC || mode > ORVEX_ADDR_MODE_DHCP)
+    if (mode < CDevNetCards::kModeStatic || mode > CDevNetCards::kModeDhcp)
         return;
-    const bool staticMode = mode == ORVEX_ADDR_MODE_STATIC;
-    const bool pppoe = mode == ORVEX_ADDR_MODE_PPPOE;
+    const bool staticMode = mode == CDevNetCards::kModeStatic;
+    const bool pppoe = mode == CDevNetCards::kModePppoe;
     for (QWidget *w : std::initializer_list<QWidget *>{m_pIpAddrLbl, m_pIpAddrWgt, m_pSubnetLbl, m_pSubnetWgt,
                                                        m_pGatewayLbl, m_pGatewayWgt})
         w->setVisible(staticMode);
@@ -331,9 +304,9 @@ void CNetworkCfgWgt::slotDisplayNetCardInfo()
     if (!data.isValid())
         return;
     const int card = data.toInt();
-    if (card < 0 || card >= ORVEX_NET_CARD_MAX)
+    if (card < 0 || card >= CDevNetCards::kMaxCards)
         return;
-    const int index = m_pIpTypeCmb->findData(m_oCards.int32At(cardOffset(card) + ORVEX_NET_CARD_OFF_ADDR_MODE));
+    const int index = m_pIpTypeCmb->findData(m_oCards.cards.at(card).addrMode);
     m_pIpTypeCmb->setCurrentIndex(index);
     slotSetByIpType();
     showCard(card);
@@ -371,15 +344,14 @@ bool CNetworkCfgWgt::isValidHostIp(const QString &ip)
 
 bool CNetworkCfgWgt::isDhcpMode() const
 {
-    return m_pIpTypeCmb->currentData().toInt() == ORVEX_ADDR_MODE_DHCP && m_pIpTypeCmb->currentIndex() >= 0;
+    return m_pIpTypeCmb->currentData().toInt() == CDevNetCards::kModeDhcp && m_pIpTypeCmb->currentIndex() >= 0;
 }
 
 bool CNetworkCfgWgt::getNetworkCfg(QByteArray &record)
 {
     int card = 0;
     if (isRecorder() && m_pNetCardCbo->currentData().isValid())
-        card = qBound(0, m_pNetCardCbo->currentData().toInt(), ORVEX_NET_CARD_MAX - 1);
-    const int at = cardOffset(card);
+        card = qBound(0, m_pNetCardCbo->currentData().toInt(), CDevNetCards::kMaxCards - 1);
     const QString ip = m_pIpAddrWgt->getText(true);
     const QString mask = m_pSubnetWgt->getText(true);
     const QString gateway = m_pGatewayWgt->getText(true);
@@ -397,23 +369,19 @@ bool CNetworkCfgWgt::getNetworkCfg(QByteArray &record)
             return false;
         }
     }
+    CDevNetCards::Card &edited = m_oCards.cards[card];
     if (m_pIpTypeCmb->currentIndex() >= 0)
-        m_oCards.setInt32(at + ORVEX_NET_CARD_OFF_ADDR_MODE, m_pIpTypeCmb->currentData().toInt());
-    const struct
-    {
-        int offset;
-        const QString &text;
-    } addresses[] = {
-        {ORVEX_NET_CARD_OFF_IP, ip}, {ORVEX_NET_CARD_OFF_MASK, mask}, {ORVEX_NET_CARD_OFF_GATEWAY, gateway}};
-    for (const auto &address : addresses) {
-        m_oCards.zero(at + address.offset, ORVEX_NET_CARD_TEXT_LEN);
-        m_oCards.setText(at + address.offset, kAddrBytes + 1, address.text);
-    }
-    m_oCards.setText(at + ORVEX_NET_CARD_OFF_PPPOE_USER, ORVEX_NET_CARD_PPPOE_USER_LEN, m_pUseEdt->text());
-    m_oCards.setText(at + ORVEX_NET_CARD_OFF_PPPOE_PASSWORD, ORVEX_NET_CARD_PPPOE_PASSWORD_LEN, m_pPswdEdt->text());
+        edited.addrMode = m_pIpTypeCmb->currentData().toInt();
+    edited.ip = ip;
+    edited.mask = mask;
+    edited.gateway = gateway;
+    edited.pppoeUser = m_pUseEdt->text();
+    edited.pppoePassword = m_pPswdEdt->text();
     if (!isRecorder() && m_pOprModeCmb->currentIndex() >= 0)
-        m_oCards.setInt32(cardOffset(0) + ORVEX_NET_CARD_OFF_WORK_MODE, m_pOprModeCmb->currentData().toInt());
-    record = m_oCards.bytes();
+        m_oCards.cards[0].workMode = m_pOprModeCmb->currentData().toInt();
+    // The cards record is edited in place: the next save starts from this one.
+    m_oCards.record = m_oCards.toRecord();
+    record = m_oCards.record;
     return true;
 }
 

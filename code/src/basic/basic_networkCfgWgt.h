@@ -6,8 +6,9 @@
 // and the NIC capability once, when the dialog gets its device, and edits the cards record in place;
 // the dialog sends the edited record to the configuration engine.
 
-#include "basic/basic_devRecord.h"
+#include "basic/basic_cfgJobs.h"
 #include "device/dev_deviceBean.h"
+#include "device/dev_jobRunner.h"
 
 #include <QList>
 #include <QWidget>
@@ -24,8 +25,9 @@ public:
     explicit CNetworkCfgWgt(QWidget *parent = nullptr);
     ~CNetworkCfgWgt() override;
 
-    // Takes the first device and loads the page from it.
+    // Takes the first device and starts loading the page from it as a job; sigLoaded() tells the end.
     void initDevList(QList<CUIDeviceBean> &list);
+    bool isLoading() const { return m_loadJob.isRunning(); }
     // Opening the page: tells what could not be read and locks the inputs by it; answers whether the
     // device can be saved (its cards and its capability were read).
     bool checkCfgLoaded();
@@ -53,6 +55,7 @@ public:
 
 signals:
     void sigCheckIP();
+    void sigLoaded();
 
 public slots:
     void slotSetByIpType();
@@ -62,16 +65,14 @@ public slots:
 
 private:
     void buildForm();
-    void readNicCapability();
-    void readNetworkCards();
+    void showNetwork(const basicjobs::CNetworkLoad &load);
     // Shows the card's address, mask, gateway and PPPoE account.
     void showCard(int card);
-    int cardOffset(int card) const;
     bool isRecorder() const;
 
     CUIDeviceBean m_oDev;
-    CDevRecord m_oCards;
-    CDevRecord m_oNicCap;
+    CDevNetCards m_oCards;
+    CDevJob m_loadJob;
     bool m_bCardsRead = false;
     bool m_bCapRead = false;
 

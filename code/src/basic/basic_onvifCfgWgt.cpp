@@ -1,10 +1,7 @@
 #include "basic/basic_onvifCfgWgt.h"
 
 #include "basic/basic_pageUtil.h"
-#include "common/vx_logThread.h"
 #include "widgets/msgdlg.h"
-
-#include "orvexsdk.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
@@ -51,23 +48,22 @@ void CONVIFCfgWgt::initDevList(QList<CUIDeviceBean> &list)
     if (list.isEmpty())
         return;
     m_oDev = list.first();
-    readOnvifCfg();
+    // What is still read for a device handed over before goes nowhere.
+    m_loadJob.cancel();
+    m_loadJob = CDevJobRunner::run(
+        this, [handle = m_oDev.m_lpUserID, address = m_oDev.m_strIP] { return CDevOnvifAuth::read(handle, address); },
+        [this](const CDevRead<CDevOnvifAuth> &read) { showOnvifCfg(read); });
 }
 
-void CONVIFCfgWgt::readOnvifCfg()
+void CONVIFCfgWgt::showOnvifCfg(const CDevRead<CDevOnvifAuth> &read)
 {
-    INT32 mode = -1;
-    if (!ORVEX_GetAuthModeInfo(m_oDev.m_lpUserID, 0, &mode)) {
-        LOG_ERROR(QStringLiteral("%1 ORVEX_GetAuthModeInfo failed,ErrorCode:%2")
-                      .arg(m_oDev.m_strIP)
-                      .arg(ORVEX_GetLastError()));
-        m_bLoaded = false;
-        return;
+    m_bLoaded = read.ok;
+    if (m_bLoaded) {
+        // Showing the device's own mode asks nothing.
+        const QSignalBlocker quiet(m_pGroup);
+        (read.value.mode == AuthStandard ? m_pStandardRtn : m_pCompaRtn)->setChecked(true);
     }
-    m_bLoaded = true;
-    // Showing the device's own mode asks nothing.
-    const QSignalBlocker quiet(m_pGroup);
-    (mode == AuthStandard ? m_pStandardRtn : m_pCompaRtn)->setChecked(true);
+    emit sigLoaded();
 }
 
 bool CONVIFCfgWgt::checkCfgLoaded()

@@ -5,6 +5,8 @@
 // since it weakens the device's security.
 
 #include "device/dev_deviceBean.h"
+#include "device/dev_jobRunner.h"
+#include "device/dev_onvifAuth.h"
 
 #include <QList>
 #include <QWidget>
@@ -26,8 +28,9 @@ public:
     explicit CONVIFCfgWgt(QWidget *parent = nullptr);
     ~CONVIFCfgWgt() override;
 
-    // Keeps the first device and reads its mode.
+    // Keeps the first device and starts reading its mode as a job; sigLoaded() tells the end.
     void initDevList(QList<CUIDeviceBean> &list);
+    bool isLoading() const { return m_loadJob.isRunning(); }
     bool checkCfgLoaded();
     // The chosen mode: 0 standard, 1 compatible; never refuses.
     bool getOnvifCfg(int &mode) const;
@@ -35,12 +38,16 @@ public:
     QRadioButton *standardButton() const { return m_pStandardRtn; }
     QRadioButton *compatibleButton() const { return m_pCompaRtn; }
 
+signals:
+    void sigLoaded();
+
 public slots:
     void slotButtonToggled(int id, bool checked);
 
 private:
-    void readOnvifCfg();
+    void showOnvifCfg(const CDevRead<CDevOnvifAuth> &read);
 
+    CDevJob m_loadJob;
     CUIDeviceBean m_oDev;
     bool m_bLoaded = false;
     QButtonGroup *m_pGroup = nullptr;

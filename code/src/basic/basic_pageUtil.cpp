@@ -1,10 +1,6 @@
 #include "basic/basic_pageUtil.h"
 
-#include "basic/basic_devRecord.h"
-#include "device/dev_deviceBean.h"
 #include "widgets/msgdlg.h"
-
-#include "orvexsdk.h"
 
 #include <QCursor>
 #include <QLabel>
@@ -41,14 +37,6 @@ void setLabelsEnabledLook(std::initializer_list<QLabel *> labels, bool enabled)
     const QString sheet = enabled ? QStringLiteral("QLabel{color:#666666;}") : QStringLiteral("QLabel{color:#EBEBEB;}");
     for (QLabel *label : labels)
         label->setStyleSheet(sheet);
-}
-
-bool readDevConfig(const CUIDeviceBean &bean, int channel, unsigned command, CDevRecord &record)
-{
-    record.clear();
-    UINT32 returned = 0;
-    return ORVEX_GetDevConfig(bean.m_lpUserID, INT32(channel), UINT32(command), record.data(), UINT32(record.size()),
-                              &returned) != 0;
 }
 
 } // namespace basicpage

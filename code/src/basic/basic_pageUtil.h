@@ -1,16 +1,14 @@
 #pragma once
 
 // What the pages of the basic configuration dialog share: their modal message boxes, labels that carry
-// their own text as tool tip, the tool tip shown for a highlighted list entry, the colours of the
-// labels of enabled and disabled inputs, and the device read that every page starts with.
+// their own text as tool tip, the tool tip shown for a highlighted list entry, and the colours of the
+// labels of enabled and disabled inputs.
 
 #include <QSize>
 #include <QString>
 
 #include <initializer_list>
 
-class CDevRecord;
-class CUIDeviceBean;
 class QLabel;
 class QWidget;
 
@@ -33,9 +31,5 @@ void showTipAtCursor(const QString &text);
 
 // Grey labels beside inputs that can be used, pale ones beside inputs that cannot.
 void setLabelsEnabledLook(std::initializer_list<QLabel *> labels, bool enabled);
-
-// Reads the device's record of the command on the channel with the bean's login handle into the
-// record (zeroed first). Answers the SDK's result; the caller logs a failure in its own words.
-bool readDevConfig(const CUIDeviceBean &bean, int channel, unsigned command, CDevRecord &record);
 
 } // namespace basicpage

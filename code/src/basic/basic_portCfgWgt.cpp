@@ -1,19 +1,15 @@
 #include "basic/basic_portCfgWgt.h"
 
 #include "basic/basic_pageUtil.h"
-#include "common/vx_logThread.h"
 #include "device/dev_deviceTypes.h"
 #include "widgets/msgdlg.h"
 #include "widgets/vxlineedit.h"
-
-#include "orvexsdk.h"
 
 #include <QGridLayout>
 #include <QLabel>
 
 CPotrCfgWgt::CPotrCfgWgt(QWidget *parent)
     : QWidget(parent)
-    , m_oRecord(ORVEX_PORT_CFG_SIZE)
     , m_lstReservedA{23, 81, 82, 85, 1902, 2048, 2049, 3702, 5060, 7001, 20000, 54321, 7788, 33020, 40909, 59381, 53737}
     , m_lstReservedB{23, 82, 161, 162, 6060, 7070, 7100, 3702, 1900, 60000, 7788, 3705, 3707, 20000, 60000}
 {
@@ -47,17 +43,23 @@ void CPotrCfgWgt::initDevList(QList<CUIDeviceBean> &list)
     if (list.isEmpty())
         return;
     m_oDev = list.first();
-    readPortCfg();
+    // What is still read for a device handed over before goes nowhere.
+    m_loadJob.cancel();
+    m_loadJob = CDevJobRunner::run(
+        this,
+        [handle = m_oDev.m_lpUserID, channel = int(m_oDev.m_lChannelId), address = m_oDev.m_strIP] {
+            return CDevPortCfg::read(handle, channel, address);
+        },
+        [this](const CDevRead<CDevPortCfg> &read) { showPortCfg(read); });
 }
 
-void CPotrCfgWgt::readPortCfg()
+void CPotrCfgWgt::showPortCfg(const CDevRead<CDevPortCfg> &read)
 {
-    m_bLoaded = basicpage::readDevConfig(m_oDev, int(m_oDev.m_lChannelId), ORVEX_GET_DEV_PORT, m_oRecord);
-    if (!m_bLoaded)
-        LOG_ERROR(
-            QStringLiteral("%1 ORVEX_GetDevPort failed,ErrorCode:%2").arg(m_oDev.m_strIP).arg(ORVEX_GetLastError()));
-    m_pHttpPortEdt->setText(QString::number(m_oRecord.int32At(ORVEX_PORT_OFF_HTTP)));
-    m_pHttpsPortEdt->setText(QString::number(m_oRecord.int32At(ORVEX_PORT_OFF_HTTPS)));
+    m_bLoaded = read.ok;
+    m_oCfg = read.value;
+    m_pHttpPortEdt->setText(QString::number(m_oCfg.http));
+    m_pHttpsPortEdt->setText(QString::number(m_oCfg.https));
+    emit sigLoaded();
 }
 
 bool CPotrCfgWgt::checkCfgLoaded()
@@ -80,12 +82,12 @@ bool CPotrCfgWgt::getPortCfg(QByteArray &record)
 {
     // An empty or zero port goes to the device as 1.
     const int http = qMax(1, m_pHttpPortEdt->text().toInt());
-    m_oRecord.setInt32(ORVEX_PORT_OFF_HTTP, http);
+    m_oCfg.http = http;
     if (isReservedHttpPort(m_oDev.m_lDevType, http)) {
         basicpage::showMsg(this, tr("Message"), tr("Unsupported port."), CMsgDlg::MsgWarning);
         return false;
     }
-    m_oRecord.setInt32(ORVEX_PORT_OFF_HTTPS, qMax(1, m_pHttpsPortEdt->text().toInt()));
-    record = m_oRecord.bytes();
+    m_oCfg.https = qMax(1, m_pHttpsPortEdt->text().toInt());
+    record = m_oCfg.toRecord();
     return true;
 }

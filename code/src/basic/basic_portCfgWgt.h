@@ -4,8 +4,9 @@
 // HTTP port must not be one the device reserves for its own services (two lists: recorders and every
 // other device); the record keeps every other byte as the device returned it.
 
-#include "basic/basic_devRecord.h"
 #include "device/dev_deviceBean.h"
+#include "device/dev_jobRunner.h"
+#include "device/dev_portCfg.h"
 
 #include <QList>
 #include <QWidget>
@@ -20,8 +21,9 @@ public:
     explicit CPotrCfgWgt(QWidget *parent = nullptr);
     ~CPotrCfgWgt() override;
 
-    // Keeps the first device and reads its ports.
+    // Keeps the first device and starts reading its ports as a job; sigLoaded() tells the end.
     void initDevList(QList<CUIDeviceBean> &list);
+    bool isLoading() const { return m_loadJob.isRunning(); }
     bool checkCfgLoaded();
     // Fills the 76-byte record; false, after "Unsupported port.", when the HTTP port is reserved.
     bool getPortCfg(QByteArray &record);
@@ -32,11 +34,15 @@ public:
     CVXLineEdit *httpEdit() const { return m_pHttpPortEdt; }
     CVXLineEdit *httpsEdit() const { return m_pHttpsPortEdt; }
 
+signals:
+    void sigLoaded();
+
 private:
-    void readPortCfg();
+    void showPortCfg(const CDevRead<CDevPortCfg> &read);
 
     CUIDeviceBean m_oDev;
-    CDevRecord m_oRecord;
+    CDevPortCfg m_oCfg;
+    CDevJob m_loadJob;
     bool m_bLoaded = false;
     // Reserved ports of every device but recorders (A) and of recorders (B).
     QList<int> m_lstReservedA;

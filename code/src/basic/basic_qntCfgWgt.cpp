@@ -1,12 +1,9 @@
 #include "basic/basic_qntCfgWgt.h"
 
 #include "basic/basic_pageUtil.h"
-#include "common/vx_logThread.h"
 #include "widgets/ipwidget.h"
 #include "widgets/msgdlg.h"
 #include "widgets/vxlineedit.h"
-
-#include "orvexsdk.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>
@@ -19,14 +16,11 @@ namespace {
 
 // The service's page is 20 pixels taller than the other pages.
 constexpr int kZivPageHeight = 376;
-// What the reserved field holds before the read, so that a device that leaves it says so.
-constexpr int32_t kReservedBeforeRead = 255;
 
 } // namespace
 
 CQNTCfgWgt::CQNTCfgWgt(QWidget *parent)
     : QWidget(parent)
-    , m_oRecord(ORVEX_ZIV_CFG_SIZE)
 {
     setObjectName(QStringLiteral("CQNTCfgWgt"));
     setFixedSize(basicpage::kPageWidth, kZivPageHeight);
@@ -102,29 +96,30 @@ void CQNTCfgWgt::initDevList(QList<CUIDeviceBean> &list)
     if (list.isEmpty())
         return;
     m_oDev = list.first();
-    readZivCfg();
+    // What is still read for a device handed over before goes nowhere.
+    m_loadJob.cancel();
+    m_loadJob = CDevJobRunner::run(
+        this,
+        [handle = m_oDev.m_lpUserID, channel = int(m_oDev.m_lChannelId), address = m_oDev.m_strIP] {
+            return CDevZivCfg::read(handle, channel, address);
+        },
+        [this](const CDevRead<CDevZivCfg> &read) { showZivCfg(read); });
 }
 
-void CQNTCfgWgt::readZivCfg()
+void CQNTCfgWgt::showZivCfg(const CDevRead<CDevZivCfg> &read)
 {
-    m_oRecord.clear();
-    m_oRecord.setInt32(ORVEX_ZIV_OFF_RESERVED, kReservedBeforeRead);
-    UINT32 returned = 0;
-    m_bLoaded = ORVEX_GetDevConfig(m_oDev.m_lpUserID, INT32(m_oDev.m_lChannelId), ORVEX_GET_ZIV_CFG, m_oRecord.data(),
-                                   UINT32(m_oRecord.size()), &returned) != 0;
-    if (!m_bLoaded)
-        LOG_ERROR(
-            QStringLiteral("%1 ORVEX_GetDevConfig failed,ErrorCode:%2").arg(m_oDev.m_strIP).arg(ORVEX_GetLastError()));
-    (m_oRecord.int32At(ORVEX_ZIV_OFF_ENABLE) != 0 ? m_pOpenRbtn : m_pCloseRbtn)->setChecked(true);
-    m_pServerAddrWgt->setText(m_oRecord.textAt(ORVEX_ZIV_OFF_SERVER, ORVEX_ZIV_SERVER_LEN));
-    const bool auth = m_oRecord.int32At(ORVEX_ZIV_OFF_AUTH) != 0;
-    (auth ? m_pIdeYesRbtn : m_pIdFalseRbtn)->setChecked(true);
-    m_pUseEdt->setText(m_oRecord.textAt(ORVEX_ZIV_OFF_USER, ORVEX_ZIV_USER_LEN));
-    m_pPswdEdt->setText(m_oRecord.textAt(ORVEX_ZIV_OFF_PASSWORD, ORVEX_ZIV_PASSWORD_LEN));
-    m_pServerPortEdt->setText(QString::number(m_oRecord.int32At(ORVEX_ZIV_OFF_PORT)));
-    setAccountRowsVisible(auth);
+    m_bLoaded = read.ok;
+    m_oCfg = read.value;
+    (m_oCfg.enabled ? m_pOpenRbtn : m_pCloseRbtn)->setChecked(true);
+    m_pServerAddrWgt->setText(m_oCfg.server);
+    (m_oCfg.auth ? m_pIdeYesRbtn : m_pIdFalseRbtn)->setChecked(true);
+    m_pUseEdt->setText(m_oCfg.user);
+    m_pPswdEdt->setText(m_oCfg.password);
+    m_pServerPortEdt->setText(QString::number(m_oCfg.port));
+    setAccountRowsVisible(m_oCfg.auth);
     // The device's port, even 0, is shown and sent as it is.
     m_pServerPortEdt->setValidator(new QIntValidator(0, 65535, m_pServerPortEdt));
+    emit sigLoaded();
 }
 
 bool CQNTCfgWgt::checkCfgLoaded()
@@ -157,16 +152,13 @@ void CQNTCfgWgt::onAuthentiCloseClicked()
 
 QByteArray CQNTCfgWgt::getZivCfg()
 {
-    m_oRecord.setInt32(ORVEX_ZIV_OFF_ENABLE, m_pOpenRbtn->isChecked() ? 1 : 0);
-    m_oRecord.setText(ORVEX_ZIV_OFF_SERVER, ORVEX_ZIV_SERVER_LEN, m_pServerAddrWgt->text());
-    m_oRecord.setInt32(ORVEX_ZIV_OFF_PORT, m_pServerPortEdt->text().toInt());
-    if (m_pIdeYesRbtn->isChecked()) {
-        m_oRecord.setInt32(ORVEX_ZIV_OFF_AUTH, 1);
-        m_oRecord.setText(ORVEX_ZIV_OFF_USER, ORVEX_ZIV_USER_LEN, m_pUseEdt->text());
-        m_oRecord.setText(ORVEX_ZIV_OFF_PASSWORD, ORVEX_ZIV_PASSWORD_LEN, m_pPswdEdt->text());
-    } else {
-        m_oRecord.setInt32(ORVEX_ZIV_OFF_AUTH, 0);
-        m_oRecord.zero(ORVEX_ZIV_OFF_USER, ORVEX_ZIV_USER_LEN + ORVEX_ZIV_PASSWORD_LEN);
-    }
-    return m_oRecord.bytes();
+    m_oCfg.enabled = m_pOpenRbtn->isChecked();
+    m_oCfg.server = m_pServerAddrWgt->text();
+    m_oCfg.port = m_pServerPortEdt->text().toInt();
+    m_oCfg.auth = m_pIdeYesRbtn->isChecked();
+    m_oCfg.user = m_pUseEdt->text();
+    m_oCfg.password = m_pPswdEdt->text();
+    // The record sent is the base of the next save.
+    m_oCfg.record = m_oCfg.toRecord();
+    return m_oCfg.record;
 }

@@ -4,8 +4,9 @@
 // its server address and port, and optionally the account the device authenticates with. The record
 // read from the first device is the base of every save; the page never refuses a save.
 
-#include "basic/basic_devRecord.h"
 #include "device/dev_deviceBean.h"
+#include "device/dev_jobRunner.h"
+#include "device/dev_zivCfg.h"
 
 #include <QList>
 #include <QWidget>
@@ -22,8 +23,9 @@ public:
     explicit CQNTCfgWgt(QWidget *parent = nullptr);
     ~CQNTCfgWgt() override;
 
-    // Keeps the first device and reads its service settings.
+    // Keeps the first device and starts reading its service settings as a job; sigLoaded() tells the end.
     void initDevList(QList<CUIDeviceBean> &list);
+    bool isLoading() const { return m_loadJob.isRunning(); }
     bool checkCfgLoaded();
     // Writes the inputs into the record read and answers a copy of it (864 bytes).
     QByteArray getZivCfg();
@@ -37,16 +39,20 @@ public:
     CVXLineEdit *userEdit() const { return m_pUseEdt; }
     CVXLineEdit *passwordEdit() const { return m_pPswdEdt; }
 
+signals:
+    void sigLoaded();
+
 public slots:
     void onAuthentiOpenClicked();
     void onAuthentiCloseClicked();
 
 private:
-    void readZivCfg();
+    void showZivCfg(const CDevRead<CDevZivCfg> &read);
     void setAccountRowsVisible(bool visible);
 
     CUIDeviceBean m_oDev;
-    CDevRecord m_oRecord;
+    CDevZivCfg m_oCfg;
+    CDevJob m_loadJob;
     bool m_bLoaded = false;
 
     QList<QLabel *> m_lstLabels;

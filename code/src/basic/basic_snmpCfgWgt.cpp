@@ -1,12 +1,9 @@
 #include "basic/basic_snmpCfgWgt.h"
 
 #include "basic/basic_pageUtil.h"
-#include "common/vx_logThread.h"
 #include "widgets/custombasecombobox.h"
 #include "widgets/msgdlg.h"
 #include "widgets/vxlineedit.h"
-
-#include "orvexsdk.h"
 
 #include <QButtonGroup>
 #include <QFrame>
@@ -31,7 +28,6 @@ const char kSnmpV3User[] = "admin";
 
 CSNMPCfgWgt::CSNMPCfgWgt(QWidget *parent)
     : QWidget(parent)
-    , m_oRecord(ORVEX_SNMP_CFG_SIZE)
 {
     setObjectName(QStringLiteral("CSNMPCfgWgt"));
     setMinimumSize(basicpage::kPageWidth, basicpage::kPageHeight);
@@ -172,7 +168,11 @@ void CSNMPCfgWgt::setDevList(QList<CUIDeviceBean> &list)
     if (list.isEmpty())
         return;
     m_oDev = list.first();
-    loadSNMPCfg();
+    // What is still read for a device handed over before goes nowhere.
+    m_loadJob.cancel();
+    m_loadJob = CDevJobRunner::run(
+        this, [handle = m_oDev.m_lpUserID, address = m_oDev.m_strIP] { return CDevSnmpCfg::read(handle, address); },
+        [this](const CDevRead<CDevSnmpCfg> &read) { showSnmpCfg(read); });
 }
 
 void CSNMPCfgWgt::showVersionFrame(int version)
@@ -181,17 +181,11 @@ void CSNMPCfgWgt::showVersionFrame(int version)
     m_pV2Frm->setVisible(version == SNMPv2);
 }
 
-void CSNMPCfgWgt::loadSNMPCfg()
+void CSNMPCfgWgt::showSnmpCfg(const CDevRead<CDevSnmpCfg> &read)
 {
-    m_oRecord.clear();
-    m_bLoaded = ORVEX_GetSNMPInfo(m_oDev.m_lpUserID, m_oRecord.data()) != 0;
-    if (!m_bLoaded) {
-        LOG_ERROR(
-            QStringLiteral("%1 ORVEX_GetSNMPInfo failed,ErrorCode:%2").arg(m_oDev.m_strIP).arg(ORVEX_GetLastError()));
-        // A failed call may have left anything behind: the page shows the empty record.
-        m_oRecord.clear();
-    }
-    const int version = m_oRecord.int32At(ORVEX_SNMP_OFF_VERSION);
+    m_bLoaded = read.ok;
+    m_oCfg = read.value;
+    const int version = m_oCfg.version;
     {
         // Showing the device's version never asks the SNMPv2 question.
         const QSignalBlocker quiet(m_pTypeCmb);
@@ -199,22 +193,21 @@ void CSNMPCfgWgt::loadSNMPCfg()
     }
     if (version == SNMPv3) {
         showVersionFrame(SNMPv3);
-        m_pUserNameEdt->setText(m_oRecord.textAt(ORVEX_SNMP_OFF_USER, ORVEX_SNMP_USER_LEN));
+        m_pUserNameEdt->setText(m_oCfg.user);
         m_pAuModeCmb->clear();
-        m_pAuModeCmb->addItem(m_oRecord.textAt(ORVEX_SNMP_OFF_AUTH_MODE, ORVEX_SNMP_MODE_LEN), 0);
-        const QString authPassword = m_oRecord.textAt(ORVEX_SNMP_OFF_AUTH_PASSWORD, ORVEX_SNMP_PASSWORD_LEN);
-        m_pAuPassWdEdt->setText(authPassword);
-        m_pAuPassWdConfirmEdt->setText(authPassword);
+        m_pAuModeCmb->addItem(m_oCfg.authMode, 0);
+        m_pAuPassWdEdt->setText(m_oCfg.authPassword);
+        m_pAuPassWdConfirmEdt->setText(m_oCfg.authPassword);
         m_pEncrypModeCmb->clear();
-        m_pEncrypModeCmb->addItem(m_oRecord.textAt(ORVEX_SNMP_OFF_ENC_MODE, ORVEX_SNMP_MODE_LEN), 0);
-        const QString encPassword = m_oRecord.textAt(ORVEX_SNMP_OFF_ENC_PASSWORD, ORVEX_SNMP_PASSWORD_LEN);
-        m_pEncryPassWdEdt->setText(encPassword);
-        m_pEncryConPasswdEdt->setText(encPassword);
+        m_pEncrypModeCmb->addItem(m_oCfg.encMode, 0);
+        m_pEncryPassWdEdt->setText(m_oCfg.encPassword);
+        m_pEncryConPasswdEdt->setText(m_oCfg.encPassword);
     } else if (version == SNMPv2) {
         showVersionFrame(SNMPv2);
-        m_pReadCmityEdt->setText(m_oRecord.textAt(ORVEX_SNMP_OFF_COMMUNITY, ORVEX_SNMP_COMMUNITY_LEN));
+        m_pReadCmityEdt->setText(m_oCfg.community);
     }
-    (m_oRecord.int32At(ORVEX_SNMP_OFF_ENABLE) != 0 ? m_pOnRaBtn : m_pOffRaBtn)->setChecked(true);
+    (m_oCfg.enabled ? m_pOnRaBtn : m_pOffRaBtn)->setChecked(true);
+    emit sigLoaded();
 }
 
 bool CSNMPCfgWgt::isCfgLoaded()
@@ -250,7 +243,7 @@ bool CSNMPCfgWgt::checkInput(int version)
         return refuse(tr("The content cannot be empty."));
     // A password the device's field cannot hold whole would be cut into another password.
     const auto fits = [](const QString &password) {
-        return password.size() >= kPswdMin && password.toUtf8().size() < ORVEX_SNMP_PASSWORD_LEN;
+        return password.size() >= kPswdMin && password.toUtf8().size() < CDevSnmpCfg::kPasswordRoom;
     };
     if (!fits(authPassword) || !fits(encPassword))
         return refuse(tr("The valid password should have 8~32 characters, Please try again."));
@@ -260,29 +253,27 @@ bool CSNMPCfgWgt::checkInput(int version)
 bool CSNMPCfgWgt::getSNMPCfg(QByteArray &record)
 {
     const int version = m_pTypeCmb->currentIndex();
-    CDevRecord built(ORVEX_SNMP_CFG_SIZE);
     if (m_pOffRaBtn->isChecked()) {
         // Off: the device keeps its other settings, its passwords included, exactly as it gave them.
-        built = m_oRecord;
-        built.setInt32(ORVEX_SNMP_OFF_ENABLE, 0);
-        built.setInt32(ORVEX_SNMP_OFF_VERSION, version);
-        record = built.bytes();
+        CDevSnmpCfg built = m_oCfg;
+        built.enabled = false;
+        built.version = version;
+        record = built.toRecord();
         return true;
     }
-    built.setInt32(ORVEX_SNMP_OFF_ENABLE, 1);
     if (!checkInput(version))
         return false;
-    if (version == SNMPv3) {
-        built.setText(ORVEX_SNMP_OFF_USER, ORVEX_SNMP_USER_LEN, m_pUserNameEdt->text());
-        built.setText(ORVEX_SNMP_OFF_AUTH_MODE, ORVEX_SNMP_MODE_LEN, m_pAuModeCmb->currentText());
-        built.setText(ORVEX_SNMP_OFF_AUTH_PASSWORD, ORVEX_SNMP_PASSWORD_LEN, m_pAuPassWdEdt->text());
-        built.setText(ORVEX_SNMP_OFF_ENC_MODE, ORVEX_SNMP_MODE_LEN, m_pEncrypModeCmb->currentText());
-        built.setText(ORVEX_SNMP_OFF_ENC_PASSWORD, ORVEX_SNMP_PASSWORD_LEN, m_pEncryPassWdEdt->text());
-    } else if (version == SNMPv2) {
-        built.setText(ORVEX_SNMP_OFF_COMMUNITY, ORVEX_SNMP_COMMUNITY_LEN, m_pReadCmityEdt->text());
-    }
-    built.setInt32(ORVEX_SNMP_OFF_VERSION, version);
-    record = built.bytes();
+    // On: a record of the version's own settings alone.
+    CDevSnmpCfg built;
+    built.enabled = true;
+    built.version = version;
+    built.user = m_pUserNameEdt->text();
+    built.authMode = m_pAuModeCmb->currentText();
+    built.authPassword = m_pAuPassWdEdt->text();
+    built.encMode = m_pEncrypModeCmb->currentText();
+    built.encPassword = m_pEncryPassWdEdt->text();
+    built.community = m_pReadCmityEdt->text();
+    record = built.toRecord();
     return true;
 }
 

@@ -5,8 +5,9 @@
 // encryption passwords). Choosing SNMPv2 by hand asks first; SNMPv3 is recommended. Switching SNMP off
 // sends the device's own record back with only the switch changed, passwords as the device gave them.
 
-#include "basic/basic_devRecord.h"
 #include "device/dev_deviceBean.h"
+#include "device/dev_jobRunner.h"
+#include "device/dev_snmpCfg.h"
 
 #include <QList>
 #include <QWidget>
@@ -31,9 +32,9 @@ public:
     explicit CSNMPCfgWgt(QWidget *parent = nullptr);
     ~CSNMPCfgWgt() override;
 
-    // Copies the first device and loads the page from it.
+    // Copies the first device and starts reading its agent as a job; sigLoaded() tells the end.
     void setDevList(QList<CUIDeviceBean> &list);
-    void loadSNMPCfg();
+    bool isLoading() const { return m_loadJob.isRunning(); }
     // Opening the page: tells a failed read and enables the page by it; answers the load flag.
     bool isCfgLoaded();
     // Builds the 912-byte record of a save; false, after a warning, when the input is refused.
@@ -56,6 +57,9 @@ public:
     CVXLineEdit *encryptPasswordEdit() const { return m_pEncryPassWdEdt; }
     CVXLineEdit *encryptConfirmEdit() const { return m_pEncryConPasswdEdt; }
 
+signals:
+    void sigLoaded();
+
 public slots:
     void slotSNMPTypeChanged(int index);
     void slotEnableButtonToggled(int id, bool checked);
@@ -65,9 +69,11 @@ private:
     void buildForm();
     void showVersionFrame(int version);
     bool refuse(const QString &text);
+    void showSnmpCfg(const CDevRead<CDevSnmpCfg> &read);
 
     CUIDeviceBean m_oDev;
-    CDevRecord m_oRecord;
+    CDevSnmpCfg m_oCfg;
+    CDevJob m_loadJob;
     bool m_bLoaded = false;
 
     QFrame *m_pFrame = nullptr;

@@ -4,43 +4,21 @@
 #include "basic/basic_storageDetailsDlg.h"
 #include "basic/basic_storageTableModel.h"
 #include "basic/basic_storageTableView.h"
-#include "common/vx_logThread.h"
-#include "config/thread_configuration.h"
-#include "device/common_devfunc.h"
-#include "device/dev_operateStatus.h"
 #include "widgets/custombasecombobox.h"
 #include "widgets/msgdlg.h"
 #include "widgets/waitingdlg.h"
 
-#include "orvexsdk.h"
-
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QJsonObject>
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
 #include <QStyledItemDelegate>
-#include <QThreadPool>
 #include <QVBoxLayout>
-#include <QtConcurrent>
-
-namespace {
-
-const char kSDPlanPath[] = "/QOAP/V1.0/Channel/0/Plan/WeekPlanStatus/SDStorage";
-
-// Capacities come in MB; the page keeps whole GB.
-qint32 megabytesToGigabytes(int32_t megabytes)
-{
-    return qint32(uint32_t(megabytes) >> 10);
-}
-
-} // namespace
 
 CStorageCfgWgt::CStorageCfgWgt(QWidget *parent)
     : QWidget(parent)
-    , m_oStrategy(ORVEX_STORAGE_STRATEGY_SIZE)
 {
     setObjectName(QStringLiteral("CStorageCfgWgt"));
     setMinimumSize(basicpage::kPageWidth, basicpage::kPageHeight);
@@ -68,14 +46,12 @@ CStorageCfgWgt::CStorageCfgWgt(QWidget *parent)
     connect(m_pDetailsBtn, &QPushButton::clicked, this, &CStorageCfgWgt::slotDetailsBtnClicked);
     connect(m_pStrategyCmb, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &CStorageCfgWgt::slotStrategyChanged);
-    connect(&m_watcher, &QFutureWatcherBase::finished, this, &CStorageCfgWgt::takeCollection);
     connect(this, &CStorageCfgWgt::sigStorageWgtFinshed, this, &CStorageCfgWgt::slotStorageWgtFinshed);
 }
 
 CStorageCfgWgt::~CStorageCfgWgt()
 {
     // A collection still running keeps its own copies and ends on its own; its results are dropped.
-    m_watcher.disconnect(this);
     m_pTable->setModel(nullptr);
 }
 
@@ -148,70 +124,36 @@ void CStorageCfgWgt::initDevList(QList<CUIDeviceBean> &list)
     if (list.isEmpty())
         return;
     m_oDev = list.first();
-    readStorageCfg();
+    m_oDev.m_lChannelId = 0;
     m_pModel->setRowList(&m_lstPage);
+    // What is still read for a device handed over before goes nowhere.
+    m_loadJob.cancel();
+    m_loadJob = CDevJobRunner::run(
+        this, [bean = m_oDev] { return basicjobs::readStorageSettings(bean); },
+        [this](const basicjobs::CStorageLoad &load) { showStorageCfg(load); });
 }
 
-void CStorageCfgWgt::readStorageCfg()
+void CStorageCfgWgt::showStorageCfg(const basicjobs::CStorageLoad &load)
 {
-    m_oDev.m_lChannelId = 0;
-    if (!basicpage::readDevConfig(m_oDev, 0, ORVEX_GET_CHL_STORAGE_STRATEGY, m_oStrategy))
-        LOG_ERROR(QStringLiteral("%1 ORVEX_GetDevConfig-ORVEX_GET_CHL_STORAGE_STRATEGY failed,ErrorCode:%2")
-                      .arg(m_oDev.m_strIP)
-                      .arg(ORVEX_GetLastError()));
-    if (!GetPlanSDStorage(m_oDev))
-        LOG_ERROR(
-            QStringLiteral("%1 GetPlanSDStorage failed,ErrorCode:%2").arg(m_oDev.m_strIP).arg(ORVEX_GetLastError()));
-
-    const int mode = m_oStrategy.int32At(ORVEX_STORAGE_OFF_ENABLE);
-    const bool plan = m_oDev.m_bStorageFlag;
+    m_oDev.m_bStorageFlag = load.plan;
+    const int mode = load.mode;
+    const bool plan = load.plan;
     int strategy = -1;
     int stream = -1;
     if (mode == 0 && !plan) {
         strategy = StrategyManual;
-        stream = m_oStrategy.int32At(ORVEX_STORAGE_OFF_STREAM_MANUAL);
+        stream = load.streamManual;
     } else if (mode == 1 && plan) {
         strategy = StrategyScheduled;
-        stream = m_oStrategy.int32At(ORVEX_STORAGE_OFF_STREAM_SCHEDULED);
+        stream = load.streamScheduled;
     } else if (mode == 1) {
         strategy = StrategyAlarmOnly;
-        stream = m_oStrategy.int32At(ORVEX_STORAGE_OFF_STREAM_ALARM);
+        stream = load.streamAlarm;
     }
     m_pStrategyCmb->setCurrentIndex(strategy);
     m_pStreamCmb->setCurrentIndex(stream);
     m_pStreamCmb->setEnabled(strategy != StrategyAlarmOnly);
-}
-
-bool CStorageCfgWgt::GetPlanSDStorage(CUIDeviceBean &bean)
-{
-    LOG_INFO(QStringLiteral("Dev(addr:%1) GetPlanSDStorage Begin").arg(bean.m_strIP));
-    QJsonObject reply;
-    const int answer = CCfgCenterThread::queryHttpApiData(bean.m_lpUserID, QString::fromLatin1(kSDPlanPath),
-                                                          ORVEX_HTTP_GET, QJsonObject(), reply);
-    // A reply without a "Response" object tells nothing, and changes nothing.
-    if (answer == 2)
-        return true;
-    if (answer != 0) {
-        const QJsonValue word = reply.value(QLatin1String("StatusString"));
-        if (reply.isEmpty())
-            LOG_ERROR(QStringLiteral("Dev(addr:%1) GetPlanSDStorage ORVEX_HttpSendWithWait failed,ErrorCode:%2")
-                          .arg(bean.m_strIP)
-                          .arg(ORVEX_GetLastError()));
-        else if (!word.isString())
-            LOG_ERROR(QStringLiteral("Dev(addr:%1) Json2Response failed,ErrorCode:%2")
-                          .arg(bean.m_strIP)
-                          .arg(QStringLiteral("no StatusString")));
-        else
-            LOG_ERROR(QStringLiteral("Dev(addr:%1) GetPlanSDStorage failed,ErrorCode:%2")
-                          .arg(bean.m_strIP)
-                          .arg(word.toString()));
-        return false;
-    }
-    const QJsonValue enable = reply.value(QLatin1String("Enable"));
-    if (enable.isDouble() || enable.isBool())
-        bean.m_bStorageFlag = enable.toVariant().toInt() != 0;
-    LOG_INFO(QStringLiteral("Dev(addr:%1) GetPlanSDStorage Succeed").arg(bean.m_strIP));
-    return true;
+    emit sigLoaded();
 }
 
 void CStorageCfgWgt::loadStorageInfo(QList<CUIDeviceBean> &list)
@@ -219,43 +161,16 @@ void CStorageCfgWgt::loadStorageInfo(QList<CUIDeviceBean> &list)
     m_lstPage.clear();
     for (const CUIDeviceBean &bean : qAsConst(list))
         m_lstPage.append(bean);
-    m_watcher.setFuture(
-        QtConcurrent::run(QThreadPool::globalInstance(), &CStorageCfgWgt::queryStorageStatus, m_lstPage));
+    // What is still read for a device handed over before goes nowhere.
+    m_collectJob.cancel();
+    m_collectJob = CDevJobRunner::run(
+        this, [devices = m_lstPage] { return basicjobs::queryStorageStatus(devices); },
+        [this](const QList<CUIDeviceBean> &collected) { takeCollection(collected); });
 }
 
-QList<CUIDeviceBean> CStorageCfgWgt::queryStorageStatus(QList<CUIDeviceBean> list)
+void CStorageCfgWgt::takeCollection(const QList<CUIDeviceBean> &list)
 {
-    for (CUIDeviceBean &bean : list) {
-        bean.m_lpUserID = devLogin(bean);
-        if (!bean.m_lpUserID) {
-            bean.m_lOperateStatus = OPERATE_LOGIN_FAILED;
-            LOG_ERROR(QStringLiteral("%1 ORVEX_Login failed,ErrorCode:%2").arg(bean.m_strIP).arg(ORVEX_GetLastError()));
-            continue;
-        }
-        bean.m_lOperateStatus = OPERATE_LOGIN_SUCCEED;
-        // Each device reads into a record of its own: a failed read shows nothing of another device.
-        CDevRecord status(ORVEX_STORAGE_STATUS_SIZE);
-        if (basicpage::readDevConfig(bean, int(bean.m_lChannelId), ORVEX_GET_STORAGE_STATUS, status)) {
-            bean.m_nStorage1 = status.int32At(ORVEX_STORAGE_OFF_DISK_STATE);
-            bean.m_nStorage2 = megabytesToGigabytes(status.int32At(ORVEX_STORAGE_OFF_FREE_MB));
-            bean.m_nStorage3 = megabytesToGigabytes(status.int32At(ORVEX_STORAGE_OFF_TOTAL_MB));
-        } else {
-            LOG_ERROR(QStringLiteral("%1 ORVEX_GetDevConfig-ORVEX_GET_STORAGE_STATUS failed,ErrorCode:%2")
-                          .arg(bean.m_strIP)
-                          .arg(ORVEX_GetLastError()));
-            // Unknown: shown as "-" in every column.
-            bean.m_nStorage1 = -1;
-            bean.m_nStorage2 = -1;
-            bean.m_nStorage3 = -1;
-        }
-        devLogout(bean);
-    }
-    return list;
-}
-
-void CStorageCfgWgt::takeCollection()
-{
-    m_lstPage = m_watcher.result();
+    m_lstPage = list;
     emit sigStorageWgtFinshed();
 }
 

@@ -6,10 +6,10 @@
 // selected device in the background for the storage details dialog. The collection works on its own
 // copies of the devices and hands its results back by value, so the page may close while it runs.
 
-#include "basic/basic_devRecord.h"
+#include "basic/basic_cfgJobs.h"
 #include "device/dev_deviceBean.h"
+#include "device/dev_jobRunner.h"
 
-#include <QFutureWatcher>
 #include <QList>
 #include <QWidget>
 
@@ -37,8 +37,10 @@ public:
     explicit CStorageCfgWgt(QWidget *parent = nullptr);
     ~CStorageCfgWgt() override;
 
-    // Takes the first device and reads its strategy and SD-card plan.
+    // Takes the first device and starts reading its strategy and SD-card plan as a job; sigLoaded()
+    // tells the end.
     void initDevList(QList<CUIDeviceBean> &list);
+    bool isLoading() const { return m_loadJob.isRunning(); }
     // Copies the devices and starts collecting their storage state; returns at once.
     void loadStorageInfo(QList<CUIDeviceBean> &list);
     // Lays the busy overlay over the page.
@@ -48,13 +50,6 @@ public:
     bool isFormatMode() const { return m_bFormatMode; }
     void setFormatMode(bool on) { m_bFormatMode = on; }
 
-    // Reads the device's SD-card plan flag over the device HTTP API into the bean; false when the
-    // device answered no success.
-    static bool GetPlanSDStorage(CUIDeviceBean &bean);
-    // Logs each device in, reads its storage state into it and logs it out, one after another; the
-    // devices come back with their results. Runs on a pool thread and touches nothing else.
-    static QList<CUIDeviceBean> queryStorageStatus(QList<CUIDeviceBean> list);
-
     CustomBaseComboBox *strategyCombo() const { return m_pStrategyCmb; }
     CustomBaseComboBox *streamCombo() const { return m_pStreamCmb; }
     QPushButton *formatButton() const { return m_pFormatBtn; }
@@ -62,10 +57,11 @@ public:
     CStorageDetailsDlg *detailsDlg() const { return m_pDetailsDlg; }
     WaitWidget *waitWidget() const { return m_pWait; }
     const QList<CUIDeviceBean> &pageList() const { return m_lstPage; }
-    bool isCollecting() const { return m_watcher.isRunning(); }
+    bool isCollecting() const { return m_collectJob.isRunning(); }
     const CUIDeviceBean &device() const { return m_oDev; }
 
 signals:
+    void sigLoaded();
     void sigFormatBtnClicked();
     void sigStorageWgtFinshed();
 
@@ -77,18 +73,18 @@ public slots:
 
 private:
     void buildForm();
-    void readStorageCfg();
-    void takeCollection();
+    void showStorageCfg(const basicjobs::CStorageLoad &load);
+    void takeCollection(const QList<CUIDeviceBean> &list);
 
     CUIDeviceBean m_oDev;
     QList<CUIDeviceBean> m_lstPage;
-    CDevRecord m_oStrategy;
+    CDevJob m_loadJob;
+    CDevJob m_collectJob;
     bool m_bFormatMode = false;
     WaitWidget *m_pWait = nullptr;
     CStorageDetailsDlg *m_pDetailsDlg = nullptr;
     CBasicStorageTableView *m_pTable = nullptr;
     std::unique_ptr<CVXTableModel> m_pModel;
-    QFutureWatcher<QList<CUIDeviceBean>> m_watcher;
 
     QPushButton *m_pFormatBtn = nullptr;
     QPushButton *m_pDetailsBtn = nullptr;

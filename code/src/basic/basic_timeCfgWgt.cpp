@@ -7,8 +7,6 @@
 #include "widgets/msgdlg.h"
 #include "widgets/vxlineedit.h"
 
-#include "orvexsdk.h"
-
 #include <QButtonGroup>
 #include <QDateTimeEdit>
 #include <QFormLayout>
@@ -32,7 +30,7 @@ constexpr int kTickMs = 1000;
 // Labels take the width of the longest, "NTP Server Address".
 constexpr int kLabelWidth = 130;
 // The NTP address fields hold 63 bytes and their NUL.
-constexpr int kMaxNtpAddressBytes = ORVEX_NTP_ADDR_LEN - 1;
+constexpr int kMaxNtpAddressBytes = CDevNtpCfg::kAddrRoom - 1;
 
 const char kIpPattern[] = "^((25[0-5]|2[0-4][0-9]|[01]?[0-9][0-9]?)\\.){3}(25[0-5]|2[0-4][0-9]|[01]?[0-9][0-9]?)$";
 const char kDomainPattern[] =
@@ -68,9 +66,6 @@ QDateTime CTimeCfgWgt::nowUtc()
 
 CTimeCfgWgt::CTimeCfgWgt(QWidget *parent)
     : QWidget(parent)
-    , m_oTimeRecord(ORVEX_TIME_CFG_SIZE)
-    , m_oNtpRecord(ORVEX_NTP_CFG_SIZE)
-    , m_oNtpModeRecord(ORVEX_NTP_MODE_SIZE)
 {
     setObjectName(QStringLiteral("CTimeCfgWgt"));
     setFixedSize(basicpage::kPageWidth, basicpage::kPageHeight);
@@ -205,80 +200,60 @@ void CTimeCfgWgt::buildForm()
     outer->addStretch();
 }
 
-int CTimeCfgWgt::initDevList(QList<CUIDeviceBean> &list)
+void CTimeCfgWgt::initDevList(QList<CUIDeviceBean> &list)
 {
     m_lstDev = list;
     if (m_lstDev.isEmpty())
-        return 1;
+        return;
     m_oDev = m_lstDev.first();
-    return getDevTimeConfigParam();
+    reloadDevTime();
 }
 
-int CTimeCfgWgt::getDevTimeConfigParam()
+void CTimeCfgWgt::reloadDevTime()
 {
-    m_oTimeRecord.clear();
-    if (!ORVEX_GetSystemTimeCfg(m_oDev.m_lpUserID, m_oTimeRecord.data())) {
-        m_bTimeRead = false;
-        LOG_ERROR(QStringLiteral("%1 getDevTimeConfigParam failed,ErrorCode:%2")
-                      .arg(m_oDev.m_strIP)
-                      .arg(ORVEX_GetLastError()));
-        return 1;
-    }
-    m_bTimeRead = true;
-    m_pTimeZoneCmb->setCurrentIndex(m_pTimeZoneCmb->findData(m_oTimeRecord.int32At(ORVEX_TIME_OFF_ZONE)));
-    const QString text = QStringLiteral("%1-%2-%3 %4:%5:%6")
-                             .arg(m_oTimeRecord.int32At(ORVEX_TIME_OFF_YEAR), 4, 10, QLatin1Char('0'))
-                             .arg(m_oTimeRecord.int32At(ORVEX_TIME_OFF_MONTH), 2, 10, QLatin1Char('0'))
-                             .arg(m_oTimeRecord.int32At(ORVEX_TIME_OFF_DAY), 2, 10, QLatin1Char('0'))
-                             .arg(m_oTimeRecord.int32At(ORVEX_TIME_OFF_HOUR), 2, 10, QLatin1Char('0'))
-                             .arg(m_oTimeRecord.int32At(ORVEX_TIME_OFF_MINUTE), 2, 10, QLatin1Char('0'))
-                             .arg(m_oTimeRecord.int32At(ORVEX_TIME_OFF_SECOND), 2, 10, QLatin1Char('0'));
-    QDateTime shown = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-    shown.setTimeSpec(Qt::UTC);
-    if (shown.isValid())
-        m_pDateEdt->setDateTime(shown);
-    on_oCelSyncBtn_clicked();
-
-    if (!getDevNTPConfigParam()) {
-        m_bNtpRead = false;
-        LOG_ERROR(QStringLiteral("%1 getDevNTPConfigParam failed,ErrorCode:%2")
-                      .arg(m_oDev.m_strIP)
-                      .arg(ORVEX_GetLastError()));
-        return 1;
-    }
-    m_bNtpRead = true;
-    return 0;
+    // What is still read for a device handed over before goes nowhere.
+    m_loadJob.cancel();
+    m_loadJob = CDevJobRunner::run(
+        this,
+        [handle = m_oDev.m_lpUserID, channel = int(m_oDev.m_lChannelId), address = m_oDev.m_strIP,
+         camera = isCameraType(m_oDev.m_lDevType)] {
+            return basicjobs::readTimeSettings(handle, channel, address, camera);
+        },
+        [this](const basicjobs::CTimeLoad &load) { showTimeSettings(load); });
 }
 
-bool CTimeCfgWgt::getDevNTPConfigParam()
+void CTimeCfgWgt::showTimeSettings(const basicjobs::CTimeLoad &load)
 {
-    m_bCameraMode = false;
-    const int channel = int(m_oDev.m_lChannelId);
-    if (!basicpage::readDevConfig(m_oDev, channel, ORVEX_GET_NTP_CFG, m_oNtpRecord)) {
-        m_bNtpRead = false;
-        return false;
+    m_bTimeRead = load.time.ok;
+    if (m_bTimeRead) {
+        const CDevTimeCfg &time = load.time.value;
+        m_oTime = time;
+        m_pTimeZoneCmb->setCurrentIndex(m_pTimeZoneCmb->findData(time.zone));
+        const QString text = QStringLiteral("%1-%2-%3 %4:%5:%6")
+                                 .arg(time.year, 4, 10, QLatin1Char('0'))
+                                 .arg(time.month, 2, 10, QLatin1Char('0'))
+                                 .arg(time.day, 2, 10, QLatin1Char('0'))
+                                 .arg(time.hour, 2, 10, QLatin1Char('0'))
+                                 .arg(time.minute, 2, 10, QLatin1Char('0'))
+                                 .arg(time.second, 2, 10, QLatin1Char('0'));
+        QDateTime shown = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+        shown.setTimeSpec(Qt::UTC);
+        if (shown.isValid())
+            m_pDateEdt->setDateTime(shown);
+        on_oCelSyncBtn_clicked();
+        m_bNtpRead = load.ntp.ok;
+        if (m_bNtpRead)
+            showNtpCfg(load.ntp.value);
     }
-    if (isCameraType(m_oDev.m_lDevType)) {
-        m_bCameraMode = true;
-        if (!basicpage::readDevConfig(m_oDev, channel, ORVEX_GET_NTP_MODE, m_oNtpModeRecord)) {
-            m_bNtpRead = false;
-            return false;
-        }
-    }
-    const bool on = m_bCameraMode ? m_oNtpModeRecord.int32At(0) == ORVEX_NTP_MODE_NTP
-                                  : m_oNtpRecord.int32At(ORVEX_NTP_OFF_ENABLE) != 0;
+    emit sigLoaded();
+}
+
+void CTimeCfgWgt::showNtpCfg(const CDevNtpCfg &ntp)
+{
     // The server stands in the field its type names; it is shown also while NTP is off, ready for On.
-    switch (m_oNtpRecord.int64At(ORVEX_NTP_OFF_ADDR_TYPE)) {
-    case ORVEX_NTP_ADDR_DOMAIN:
-        m_pAddressEdt->setText(m_oNtpRecord.textAt(ORVEX_NTP_OFF_DOMAIN, ORVEX_NTP_ADDR_LEN));
-        break;
-    case ORVEX_NTP_ADDR_IPV4:
-        m_pAddressEdt->setText(m_oNtpRecord.textAt(ORVEX_NTP_OFF_IPV4, ORVEX_NTP_ADDR_LEN));
-        break;
-    default:
-        break;
-    }
-    if (on) {
+    if (ntp.addrType == CDevNtpCfg::kAddrDomain || ntp.addrType == CDevNtpCfg::kAddrIpv4)
+        m_pAddressEdt->setText(ntp.server);
+    if (ntp.enabled) {
         m_pOnRadioBtn->setChecked(true);
         m_pNTPWgt->show();
         m_pSynSysTimeBtn->setEnabled(false);
@@ -286,10 +261,9 @@ bool CTimeCfgWgt::getDevNTPConfigParam()
         m_pOffRadioBtn->setChecked(true);
         m_pNTPWgt->hide();
     }
-    m_pPortEdt->setText(QString::number(m_oNtpRecord.int64At(ORVEX_NTP_OFF_PORT)));
-    const int interval = int32_t(m_oNtpRecord.int64At(ORVEX_NTP_OFF_INTERVAL) & 0xFFFFFFFF);
+    m_pPortEdt->setText(QString::number(ntp.port));
+    const int interval = int32_t(ntp.interval & 0xFFFFFFFF);
     m_pIntervalCmb->setCurrentIndex(basictime::intervalIndexFor(interval, m_pIntervalCmb->currentIndex()));
-    return true;
 }
 
 void CTimeCfgWgt::setControlsEnabled(bool enabled)
@@ -327,38 +301,35 @@ bool CTimeCfgWgt::getNtpCfg(QByteArray &buffer)
         buffer.fill('\0');
         return false;
     };
-    CDevRecord record = CDevRecord::fromBytes(buffer, ORVEX_NTP_CFG_SIZE);
+    CDevNtpCfg ntp;
+    // Off: only the apply marker, so that the engine switches NTP off.
+    ntp.given = true;
     if (!m_pOnRadioBtn->isChecked()) {
-        // Off: only the apply marker, so that the engine switches NTP off.
-        record.setInt64(ORVEX_NTP_OFF_GIVEN, 1);
-        buffer = record.bytes();
+        buffer = ntp.toRecord();
         return true;
     }
     const QString address = m_pAddressEdt->text();
     int first = 0;
-    record.clear();
     if (scanIpShape(address, &first)) {
         if (first == 0 || first == 127 || first > 223)
             return refuse(tr("The first field of the IP address must be within the range of 1-223 and cannot be 127."));
         if (!QRegularExpression(QString::fromLatin1(kIpPattern)).match(address).hasMatch())
             return refuse(tr("The server address must be a valid IP."));
-        record.setText(ORVEX_NTP_OFF_IPV4, ORVEX_NTP_ADDR_LEN, address);
-        record.setInt64(ORVEX_NTP_OFF_ADDR_TYPE, ORVEX_NTP_ADDR_IPV4);
+        ntp.addrType = CDevNtpCfg::kAddrIpv4;
     } else {
         // A name longer than its field would run into the port and the interval.
         if (address.isEmpty() || address.toUtf8().size() > kMaxNtpAddressBytes ||
             !QRegularExpression(QString::fromLatin1(kDomainPattern)).match(address).hasMatch())
             return refuse(tr("The server address must be a valid domain name."));
-        record.setText(ORVEX_NTP_OFF_DOMAIN, ORVEX_NTP_ADDR_LEN, address);
-        record.setInt64(ORVEX_NTP_OFF_ADDR_TYPE, ORVEX_NTP_ADDR_DOMAIN);
+        ntp.addrType = CDevNtpCfg::kAddrDomain;
     }
+    ntp.server = address;
     if (m_pPortEdt->text().isEmpty())
         m_pPortEdt->setText(QStringLiteral("1"));
-    record.setInt64(ORVEX_NTP_OFF_PORT, m_pPortEdt->text().toLongLong());
-    record.setInt64(ORVEX_NTP_OFF_INTERVAL, basictime::intervalSeconds(m_pIntervalCmb->currentIndex()));
-    record.setInt32(ORVEX_NTP_OFF_ENABLE, 1);
-    record.setInt64(ORVEX_NTP_OFF_GIVEN, 1);
-    buffer = record.bytes();
+    ntp.port = m_pPortEdt->text().toLongLong();
+    ntp.interval = basictime::intervalSeconds(m_pIntervalCmb->currentIndex());
+    ntp.enabled = true;
+    buffer = ntp.toRecord();
     return true;
 }
 
@@ -373,31 +344,38 @@ int CTimeCfgWgt::selectedZoneOffset() const
                                                                                 : -1);
 }
 
+void CTimeCfgWgt::setDeviceClock(bool read, qint64 utc)
+{
+    m_bClockRead = read;
+    m_nDeviceClock = utc;
+}
+
 bool CTimeCfgWgt::readDeviceClock(qint64 *utc)
 {
-    CDevRecord clock(ORVEX_DEVICE_CLOCK_SIZE);
-    if (!basicpage::readDevConfig(m_oDev, ORVEX_DEVICE_CHANNEL, ORVEX_GET_DEVICE_CLOCK, clock)) {
-        LOG_ERROR(QStringLiteral("%1 ORVEX_GetDevConfig Get Dev_UTC  failed,ErrorCode:%2")
-                      .arg(m_oDev.m_strIP)
-                      .arg(ORVEX_GetLastError()));
-        return false;
-    }
-    *utc = clock.int64At(ORVEX_DEVICE_CLOCK_OFF_UTC);
-    return true;
+    *utc = m_nDeviceClock;
+    return m_bClockRead;
+}
+
+qint64 CTimeCfgWgt::shownSeconds() const
+{
+    const QDateTime shown = m_pDateEdt->dateTime();
+    return QDateTime(shown.date(), shown.time(), Qt::OffsetFromUTC, selectedZoneOffset()).toSecsSinceEpoch();
+}
+
+QDateTime CTimeCfgWgt::zoneNow() const
+{
+    return nowUtc().toOffsetFromUtc(selectedZoneOffset());
 }
 
 bool CTimeCfgWgt::IsDayLightTime(qint64 t)
 {
-    const QDateTime now = nowUtc().toOffsetFromUtc(selectedZoneOffset());
-    return basictime::isDaylightTime(t, now, m_oDstCfg, [this](qint64 *utc) { return readDeviceClock(utc); });
+    return basictime::isDaylightTime(t, zoneNow(), m_oDstCfg, [this](qint64 *utc) { return readDeviceClock(utc); });
 }
 
 QDateTime CTimeCfgWgt::getCfgDateTime()
 {
     const int offset = selectedZoneOffset();
-    const QDateTime shown = m_pDateEdt->dateTime();
-    const QDateTime wall(shown.date(), shown.time(), Qt::OffsetFromUTC, offset);
-    qint64 t = wall.toSecsSinceEpoch();
+    qint64 t = shownSeconds();
     if (m_oDstCfg.enabled != 0 && IsDayLightTime(t))
         t -= qint64(m_oDstCfg.offset) * 60;
     return QDateTime::fromSecsSinceEpoch(t, Qt::OffsetFromUTC, offset);
@@ -406,15 +384,15 @@ QDateTime CTimeCfgWgt::getCfgDateTime()
 void CTimeCfgWgt::getTimeCfg(QByteArray &buffer)
 {
     if (m_pTimeZoneCmb->currentIndex() >= 0)
-        m_oTimeRecord.setInt32(ORVEX_TIME_OFF_ZONE, m_pTimeZoneCmb->currentData().toInt());
+        m_oTime.zone = m_pTimeZoneCmb->currentData().toInt();
     const QDateTime when = getCfgDateTime();
-    m_oTimeRecord.setInt32(ORVEX_TIME_OFF_YEAR, when.date().year());
-    m_oTimeRecord.setInt32(ORVEX_TIME_OFF_MONTH, when.date().month());
-    m_oTimeRecord.setInt32(ORVEX_TIME_OFF_DAY, when.date().day());
-    m_oTimeRecord.setInt32(ORVEX_TIME_OFF_HOUR, when.time().hour());
-    m_oTimeRecord.setInt32(ORVEX_TIME_OFF_MINUTE, when.time().minute());
-    m_oTimeRecord.setInt32(ORVEX_TIME_OFF_SECOND, when.time().second());
-    buffer = m_oTimeRecord.bytes();
+    m_oTime.year = when.date().year();
+    m_oTime.month = when.date().month();
+    m_oTime.day = when.date().day();
+    m_oTime.hour = when.time().hour();
+    m_oTime.minute = when.time().minute();
+    m_oTime.second = when.time().second();
+    buffer = m_oTime.toRecord();
 }
 
 int CTimeCfgWgt::getSysTimeZone()

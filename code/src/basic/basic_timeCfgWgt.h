@@ -6,9 +6,10 @@
 // the time to set falls in the device's daylight saving (by the rules the save step reads from the
 // device), the offset is taken out, since the device keeps standard time.
 
-#include "basic/basic_devRecord.h"
+#include "basic/basic_cfgJobs.h"
 #include "basic/basic_dstTime.h"
 #include "device/dev_deviceBean.h"
+#include "device/dev_jobRunner.h"
 
 #include <QDateTime>
 #include <QList>
@@ -31,9 +32,11 @@ public:
     explicit CTimeCfgWgt(QWidget *parent = nullptr);
     ~CTimeCfgWgt() override;
 
-    // Keeps the list and its first device, then reads the device: 0 when the time and the NTP
-    // settings were both read, 1 otherwise.
-    int initDevList(QList<CUIDeviceBean> &list);
+    // Keeps the list and its first device, then starts reading the device's time and NTP settings as
+    // a job; sigLoaded() tells the end.
+    void initDevList(QList<CUIDeviceBean> &list);
+    bool isLoading() const { return m_loadJob.isRunning(); }
+    bool isTimeRead() const { return m_bTimeRead; }
     // Opening the page from the menu: tells what could not be read, enables the controls by it and
     // answers whether the time was read.
     bool checkCfgLoaded();
@@ -48,8 +51,15 @@ public:
     void setDstCfg(const QByteArray &dstRecord);
     // Writes the 288-byte time record: the zone and the date and time to set.
     void getTimeCfg(QByteArray &buffer);
-    // Reads the device's time and NTP settings again; 0 when both were read.
-    int getDevTimeConfigParam();
+    // The device's clock as read for the save, which needs it only in the hour that repeats after
+    // daylight saving ends; unread, such an hour counts as standard time.
+    void setDeviceClock(bool read, qint64 utc);
+    // The moment the date edit shows, in the selected zone (seconds since 1970), before any
+    // daylight-saving correction, and the present moment in that zone.
+    qint64 shownSeconds() const;
+    QDateTime zoneNow() const;
+    // Starts reading the device's time and NTP settings again.
+    void reloadDevTime();
 
     // Test seam for the present moment (UTC) the page reckons with; an empty hook means the real one.
     using ClockHook = std::function<QDateTime()>;
@@ -68,6 +78,9 @@ public:
     bool isSyncing() const;
     const DSTTimeCfg &dstCfg() const { return m_oDstCfg; }
 
+signals:
+    void sigLoaded();
+
 public slots:
     // The row of the zone table that the computer's standard UTC offset picks.
     int getSysTimeZone();
@@ -80,13 +93,14 @@ public slots:
 
 private:
     void buildForm();
-    bool getDevNTPConfigParam();
+    void showTimeSettings(const basicjobs::CTimeLoad &load);
+    void showNtpCfg(const CDevNtpCfg &ntp);
     void setControlsEnabled(bool enabled);
     // The date edit's date and time in the selected zone, less the daylight-saving offset when it
     // falls in daylight saving.
     QDateTime getCfgDateTime();
     bool IsDayLightTime(qint64 t);
-    // Reads the device's clock (seconds since 1970 UTC).
+    // The device's clock (seconds since 1970 UTC) as the save read it.
     bool readDeviceClock(qint64 *utc);
     int selectedZoneOffset() const;
     static QDateTime nowUtc();
@@ -95,10 +109,10 @@ private:
     CUIDeviceBean m_oDev;
     bool m_bTimeRead = false;
     bool m_bNtpRead = false;
-    bool m_bCameraMode = false;
-    CDevRecord m_oTimeRecord;
-    CDevRecord m_oNtpRecord;
-    CDevRecord m_oNtpModeRecord;
+    CDevTimeCfg m_oTime;
+    CDevJob m_loadJob;
+    bool m_bClockRead = false;
+    qint64 m_nDeviceClock = 0;
     DSTTimeCfg m_oDstCfg;
     QTimer *m_pTimer = nullptr;
 

@@ -1,9 +1,5 @@
 #include "capacity/cap_import.h"
 
-#include "common/vx_logThread.h"
-#include "device/dev_operateStatus.h"
-#include "orvexsdk.h"
-
 #include <cstring>
 
 namespace {
@@ -66,29 +62,4 @@ CUIChanBean CCapImport::chanFromEncodeRecord(const QByteArray &record, qint32 re
     group.m_strFrameRate = QString::number(fieldAt(record, kOffFrameRate));
     group.m_lSmartMode = fieldAt(record, kOffSmartMode);
     return group;
-}
-
-stDevCapacityInfo CCapImport::readDevice(CUIDeviceBean &device, qint32 recordDays)
-{
-    stDevCapacityInfo info;
-    info.lDevId = device.m_lDevId;
-    info.strIP = device.m_strIP;
-    device.m_lChannelId = 1;
-    if (!device.m_lpUserID) {
-        device.m_lOperateStatus = OPERATE_RESERVED_32;
-        return info;
-    }
-    QByteArray record(kEncodeRecordSize, '\0');
-    UINT32 returned = 0;
-    if (!ORVEX_GetDevConfig(device.m_lpUserID, 1, ORVEX_GET_STREAM_CFG, record.data(), UINT32(record.size()),
-                            &returned)) {
-        LOG_ERROR(QStringLiteral("ORVEX_GetDevConfig failed,ErrorCode:%2").arg(ORVEX_GetLastError()));
-        device.m_lUserData = CAP_IMPORT_FAILED;
-        info.lImportResult = CAP_IMPORT_FAILED;
-        return info;
-    }
-    info.oChanBean = chanFromEncodeRecord(record, recordDays);
-    device.m_lUserData = CAP_IMPORT_SUCCEEDED;
-    info.lImportResult = CAP_IMPORT_SUCCEEDED;
-    return info;
 }

@@ -1,11 +1,10 @@
 #pragma once
 
-// Reading a logged-in camera's main-stream encoding for the capacity calculator: one blocking SDK call
-// (command 122, channel 1, a 964-byte record) turned into a channel group of one channel. Only six
-// 32-bit fields of the record are read: format, width, height, bit rate, frame rate and smart mode.
+// A camera's main-stream encoding record (command 122, channel 1, 964 bytes) turned into a capacity
+// channel group of one channel; the read itself is a job (cap_importJobs). Only six 32-bit fields of the
+// record are read: format, width, height, bit rate, frame rate and smart mode.
 
 #include "capacity/cap_chanBean.h"
-#include "device/dev_deviceBean.h"
 
 #include <QByteArray>
 
@@ -26,9 +25,4 @@ public:
 
     // A group of one channel ("IPC") from the record; the id stays -1 and the days are the given ones.
     static CUIChanBean chanFromEncodeRecord(const QByteArray &record, qint32 recordDays);
-
-    // Reads the device's encoding. The device's channel number becomes 1; without a login handle its
-    // login result code becomes 32 (not logged in); otherwise its import result becomes 59 or 60 and
-    // a failed read is logged with the SDK's error.
-    static stDevCapacityInfo readDevice(CUIDeviceBean &device, qint32 recordDays);
 };

@@ -3,12 +3,13 @@
 #include "capacity/cap_addDlg.h"
 #include "capacity/cap_diskWgt.h"
 #include "capacity/cap_export.h"
-#include "capacity/cap_import.h"
+#include "capacity/cap_importJobs.h"
 #include "capacity/cap_recordWgt.h"
 #include "capacity/cap_searchAddDlg.h"
 #include "capacity/cap_tableModel.h"
 #include "capacity/cap_tableView.h"
 #include "common/common_export.h"
+#include "device/dev_jobRunner.h"
 #include "widgets/filedialog.h"
 #include "widgets/hoverimgbtn.h"
 #include "widgets/msgdlg.h"
@@ -352,7 +353,7 @@ void CCapMainWgt::slotShowSearchDlg()
         m_pSearchDlg->keywordEdit()->clear();
 }
 
-void CCapMainWgt::onsendLoginSignalSlot(QList<CUIDeviceBean> &devices, ULONG eventType)
+void CCapMainWgt::onsendLoginSignalSlot(QList<CUIDeviceBean> &devices, quint32 eventType)
 {
     emit sigloginCap(devices, eventType);
 }
@@ -378,19 +379,46 @@ int CCapMainWgt::getChanInfo(QList<CUIDeviceBean> &devices)
         emit sigLoginResult();
         return 1;
     }
+    // Each camera is read as a job; the round shows its groups and results, in the devices' order, once
+    // the last camera has answered. A camera without a login handle is answered at once.
+    auto round = std::make_shared<QVector<capjobs::CCapImportRead>>(devices.size());
+    auto left = std::make_shared<int>(0);
+    const qint32 days = m_pRecordWgt->getRecordDays();
+    for (int i = 0; i < devices.size(); ++i) {
+        CUIDeviceBean &device = devices[i];
+        if (!device.m_lpUserID) {
+            (*round)[i] = capjobs::readDevice(device, days);
+            device = (*round)[i].device;
+            continue;
+        }
+        device.m_lChannelId = 1;
+        ++*left;
+        CDevJobRunner::run(
+            this, [device, days] { return capjobs::readDevice(device, days); },
+            [this, round, left, i](const capjobs::CCapImportRead &read) {
+                (*round)[i] = read;
+                if (--*left == 0)
+                    finishImport(*round);
+            });
+    }
+    if (*left == 0)
+        finishImport(*round);
+    return 0;
+}
+
+void CCapMainWgt::finishImport(QVector<capjobs::CCapImportRead> &round)
+{
     QList<qint64> added;
-    for (CUIDeviceBean &device : devices) {
-        const stDevCapacityInfo info = CCapImport::readDevice(device, m_pRecordWgt->getRecordDays());
-        if (info.lImportResult == CAP_IMPORT_SUCCEEDED)
-            added << m_chanList.append(info.oChanBean);
-        emit sendResult(device);
+    for (capjobs::CCapImportRead &read : round) {
+        if (read.info.lImportResult == CAP_IMPORT_SUCCEEDED)
+            added << m_chanList.append(read.info.oChanBean);
+        emit sendResult(read.device);
     }
     m_pModel->refresh();
     for (qint64 id : qAsConst(added))
         m_pModel->selectRowsByData(id);
     onSigCalTime();
     emit sigLoginResult();
-    return 0;
 }
 
 void CCapMainWgt::slotExportBtnClicked()

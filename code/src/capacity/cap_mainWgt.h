@@ -8,12 +8,13 @@
 
 #include "capacity/cap_chanBean.h"
 #include "capacity/cap_chanList.h"
+#include "capacity/cap_importJobs.h"
 #include "device/dev_deviceBean.h"
-#include "orvexsdk.h"
 
 #include <QList>
 #include <QModelIndex>
 #include <QString>
+#include <QVector>
 #include <QWidget>
 
 #include <functional>
@@ -52,7 +53,7 @@ signals:
     void sigSendDevinfo(CUIDeviceBean &device);
     void sigSendDevinfoList(QList<CUIDeviceBean> &devices);
     void sendResult(CUIDeviceBean &device);
-    void sigloginCap(QList<CUIDeviceBean> &devices, ULONG eventType);
+    void sigloginCap(QList<CUIDeviceBean> &devices, quint32 eventType);
     void sigLoginResult();
     void sigGetDevList();
 
@@ -65,10 +66,13 @@ public slots:
     void addChanSlot(CUIChanBean &bean);
     void checkListChangeSlot();
     void onSigCalTime();
+    // Imports the cameras' encodings, each read as a job: sendResult for every device, in their order,
+    // then sigLoginResult, once the last has answered (at once when none holds a login handle). Answers 1,
+    // refusing the whole list, when the table has no room for it.
     int getChanInfo(QList<CUIDeviceBean> &devices);
     void mouseEnterEncView(const QModelIndex &index);
     void onEncTableViewHeaderClicked(int column);
-    void onsendLoginSignalSlot(QList<CUIDeviceBean> &devices, ULONG eventType);
+    void onsendLoginSignalSlot(QList<CUIDeviceBean> &devices, quint32 eventType);
     void onsigloginResultCapslot(QList<CUIDeviceBean> &devices);
     void slotUpdateDev(CUIDeviceBean &device);
     void slotShowSearchDlg();
@@ -78,6 +82,8 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // Shows an import round's groups and results in the devices' order and ends it.
+    void finishImport(QVector<capjobs::CCapImportRead> &round);
     void setupTable();
     void warn(const QString &text);
     void warnRecordLimit();

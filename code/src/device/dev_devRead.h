@@ -11,3 +11,10 @@ template<class T> struct CDevRead
     bool ok = false;
     quint32 error = 0;
 };
+
+// What a write job hands back: whether the device took it, and the SDK's error code when it did not.
+struct CDevWrite
+{
+    bool ok = false;
+    quint32 error = 0;
+};

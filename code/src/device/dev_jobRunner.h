@@ -8,6 +8,7 @@
 // still closed. Pages start jobs and show results; they never call a device themselves.
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QFutureWatcher>
 #include <QObject>
 #include <QPointer>
@@ -97,6 +98,28 @@ public:
             return run(receiver, std::move(job), std::move(onResult), [] {});
         else
             return run(receiver, std::move(job), std::move(onResult), [](const auto &) {});
+    }
+
+    // Runs job() on the pool and waits for its result in a local event loop: the calling thread keeps
+    // painting and turning its timers meanwhile, and the caller's next step still follows the device's
+    // answer (a dialog that opens only once its device was read). The caller keeps the user's input away
+    // meanwhile (a modal wait dialog). When the context is destroyed first, the wait ends with a
+    // default result and *lost, when given, is set; the caller then touches nothing of the context.
+    template<class Job> static std::invoke_result_t<Job> runAndWait(QObject *context, Job job, bool *lost = nullptr)
+    {
+        using Result = std::invoke_result_t<Job>;
+        QEventLoop loop;
+        QObject::connect(context, &QObject::destroyed, &loop, &QEventLoop::quit);
+        auto answer = std::make_shared<std::pair<bool, Result>>(false, Result());
+        run(context, std::move(job), [answer, &loop](const Result &result) {
+            *answer = {true, result};
+            loop.quit();
+        });
+        if (!answer->first)
+            loop.exec();
+        if (lost)
+            *lost = !answer->first;
+        return answer->second;
     }
 
     // Runs job() on the pool with no one waiting for it (a logout, a stop).

@@ -3,6 +3,8 @@
 #include "common/common_func.h"
 #include "common/vx_logThread.h"
 #include "device/common_devfunc.h"
+#include "device/dev_jobRunner.h"
+#include "devlist/basic_cloudJobs.h"
 #include "widgets/dialogtitle.h"
 #include "widgets/formstyle.h"
 #include "widgets/msgdlg.h"
@@ -20,20 +22,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <cstring>
-
-#include "orvexsdk.h"
-
 namespace {
-// Offsets of the fields the dialog uses in the cloud record; every other byte goes back unchanged.
-constexpr int kEnabledOffset = 0;
-constexpr int kServerOffset = 12;
-constexpr int kServerRoom = 128;
-constexpr int kUserOffset = 140;
-constexpr int kUserRoom = 368 - 140;
-constexpr int kStatusOffset = 368;
-constexpr int kRegisterCodeOffset = 372;
-constexpr int kRegisterCodeRoom = CCloudServeDlg::kCloudInfoSize - 372;
 constexpr int kRowHeight = 26;
 
 // A server whose link holds this host is the maker's own cloud service.
@@ -251,21 +240,6 @@ QUrl CCloudServeDlg::serverLink(const QString &server)
     return url;
 }
 
-QString CCloudServeDlg::recordText(int offset, int room) const
-{
-    const char *start = m_cloudInfo.constData() + offset;
-    const void *end = std::memchr(start, '\0', size_t(room));
-    const int length = end ? int(static_cast<const char *>(end) - start) : room;
-    return QString::fromUtf8(start, length);
-}
-
-qint32 CCloudServeDlg::recordInt(int offset) const
-{
-    qint32 value = 0;
-    std::memcpy(&value, m_cloudInfo.constData() + offset, sizeof(value));
-    return value;
-}
-
 void CCloudServeDlg::showError(const QString &text)
 {
     CMsgDlg box(tr("Error"), text, CMsgDlg::MsgError, this);
@@ -284,32 +258,47 @@ bool CCloudServeDlg::getCloudInfo(const CUIDeviceBean &bean)
         showError(tr("Failed to get the cloud configurations."));
         return false;
     }
-    QByteArray record(kCloudInfoSize, '\0');
-    const bool read = ORVEX_GetNetWorkCloudInfo(m_devInfo.m_lpUserID, record.data()) != 0;
-    const ULONG readError = read ? 0 : ORVEX_GetLastError();
-    if (read)
-        m_cloudInfo = record;
+    // The device is read off the window thread; the dialog shows (or says why not) once it answered.
+    bool lost = false;
+    const cloudjobs::CCloudRead read =
+        runWaiting([handle = m_devInfo.m_lpUserID,
+                    channel = int(m_devInfo.m_lChannelId)] { return cloudjobs::readCloud(handle, channel); },
+                   &lost);
+    if (lost)
+        return false;
+    if (read.cloud.ok)
+        m_cloudInfo = read.cloud.value.record;
     // A record without a register code means the device offers no cloud service at all.
-    if (!read || recordText(kRegisterCodeOffset, kRegisterCodeRoom).isEmpty()) {
+    if (!read.cloud.ok || read.cloud.value.registerCode.isEmpty()) {
         LOG_ERROR(QStringLiteral("Dev(addr:%1) ORVEX_GetNetWorkCloudInfo failed, ErrorCode:%2")
                       .arg(m_devInfo.m_strIP)
-                      .arg(readError));
+                      .arg(read.cloud.error));
         CMsgDlg box(tr("Message"), tr("This device does not support the cloud service."), CMsgDlg::MsgWarning, this);
         box.exec();
         return false;
     }
-    qint32 value = 0;
-    UINT32 returned = 0;
-    if (ORVEX_GetDevConfig(m_devInfo.m_lpUserID, INT32(m_devInfo.m_lChannelId), ORVEX_GET_ADD_WITHOUT_SIGNUP, &value,
-                           sizeof(value), &returned)) {
-        m_nConvenient = value;
+    if (read.convenient.ok) {
+        m_nConvenient = read.convenient.value;
     } else {
         m_bConvenientSupported = false;
         LOG_ERROR(QStringLiteral("Dev(addr:%1) ORVEX_GetDevConfig failed, ErrorCode:%2")
                       .arg(m_devInfo.m_strIP)
-                      .arg(ORVEX_GetLastError()));
+                      .arg(read.convenient.error));
     }
     return true;
+}
+
+template<class Job> std::invoke_result_t<Job> CCloudServeDlg::runWaiting(Job job, bool *lost)
+{
+    // The wait dialog is modal: nothing else takes the user's input until the device has answered.
+    const bool shown = !m_pWaitDlg.isNull();
+    if (!shown)
+        showWaitDlg();
+    QPointer<CCloudServeDlg> guard(this);
+    auto result = CDevJobRunner::runAndWait(this, std::move(job), lost);
+    if (guard && !shown)
+        hideWaitDlg();
+    return result;
 }
 
 void CCloudServeDlg::setLink(QLabel *label, const QString &text, bool clickable)
@@ -324,13 +313,13 @@ void CCloudServeDlg::showCloudInfo()
     m_pServerAddrLbl->installEventFilter(this);
     m_pProtocolLbl->installEventFilter(this);
 
-    const QString server = recordText(kServerOffset, kServerRoom);
-    const bool enabled = recordInt(kEnabledOffset) != 0;
-    (enabled ? m_pCloudOnBtn : m_pCloudOffBtn)->setChecked(true);
+    const CDevCloudCfg cloud = CDevCloudCfg::fromRecord(m_cloudInfo);
+    const QString server = cloud.server;
+    (cloud.enabled ? m_pCloudOnBtn : m_pCloudOffBtn)->setChecked(true);
 
-    const QString code = recordText(kRegisterCodeOffset, kRegisterCodeRoom);
+    const QString code = cloud.registerCode;
     m_pRegisterCodeLbl->setText(code);
-    m_pCloudUserLbl->setText(recordText(kUserOffset, kUserRoom));
+    m_pCloudUserLbl->setText(cloud.user);
     m_pQRCodeLbl->setPixmap(createQRCode(code, 111));
 
     m_pConvenientLbl->setVisible(m_bConvenientSupported);
@@ -338,7 +327,7 @@ void CCloudServeDlg::showCloudInfo()
     if (m_bConvenientSupported)
         (m_nConvenient != 0 ? m_pConvenientOnBtn : m_pConvenientOffBtn)->setChecked(true);
 
-    const bool online = recordInt(kStatusOffset) == 1;
+    const bool online = cloud.online;
     m_statePixmap.load(online ? QStringLiteral(":/images/online.png") : QStringLiteral(":/images/offline.png"));
     m_pStatePic->setPixmap(m_statePixmap);
     m_pStateLbl->setText(online ? tr("Online") : tr("Offline"));
@@ -370,30 +359,41 @@ void CCloudServeDlg::initConnect()
 
 void CCloudServeDlg::onRadioButtonSlot(bool on)
 {
-    const qint32 enabled = on ? 1 : 0;
-    std::memcpy(m_cloudInfo.data() + kEnabledOffset, &enabled, sizeof(enabled));
-    if (ORVEX_SetNetWorkCloudInfo(m_devInfo.m_lpUserID, m_cloudInfo.constData())) {
+    CDevCloudCfg cloud = CDevCloudCfg::fromRecord(m_cloudInfo);
+    cloud.enabled = on;
+    m_cloudInfo = cloud.toRecord();
+    bool lost = false;
+    const CDevWrite written = runWaiting(
+        [handle = m_devInfo.m_lpUserID, record = m_cloudInfo] { return CDevCloudCfg::write(handle, record); }, &lost);
+    if (lost)
+        return;
+    if (written.ok) {
         showSucceedTip(tr("Operation succeeded. Please click Refresh."));
         return;
     }
     LOG_ERROR(QStringLiteral("Dev(addr:%1) ORVEX_SetNetWorkCloudInfo failed,ErrorCode:%2")
                   .arg(m_devInfo.m_strIP)
-                  .arg(ORVEX_GetLastError()));
+                  .arg(written.error));
     showError(tr("Failed to set the cloud service."));
 }
 
 void CCloudServeDlg::onConvenientRadioButtonSlot(bool on)
 {
     m_nConvenient = on ? 1 : 0;
-    qint32 value = m_nConvenient;
-    if (ORVEX_SetDevConfig(m_devInfo.m_lpUserID, INT32(m_devInfo.m_lChannelId), ORVEX_SET_ADD_WITHOUT_SIGNUP, &value,
-                           sizeof(value))) {
+    bool lost = false;
+    const CDevWrite written =
+        runWaiting([handle = m_devInfo.m_lpUserID, channel = int(m_devInfo.m_lChannelId),
+                    value = m_nConvenient] { return cloudjobs::setAddWithoutSignup(handle, channel, value); },
+                   &lost);
+    if (lost)
+        return;
+    if (written.ok) {
         showSucceedTip(tr("Operation succeeded."));
         return;
     }
     LOG_ERROR(QStringLiteral("Dev(addr:%1) ORVEX_SetDevConfig failed, ErrorCode:%2")
                   .arg(m_devInfo.m_strIP)
-                  .arg(ORVEX_GetLastError()));
+                  .arg(written.error));
     showError(tr("Failed to set Add Without Signup."));
 }
 
@@ -402,14 +402,20 @@ void CCloudServeDlg::onPushButtonSlot()
     CMsgDlg ask(tr("Message"), tr("Delete the device from the cloud account?"), CMsgDlg::MsgQuery, this);
     if (ask.exec() != 1)
         return;
-    const QByteArray user = recordText(kUserOffset, kUserRoom).toUtf8();
-    if (ORVEX_UnRegCloud(m_devInfo.m_lpUserID, user.constData())) {
+    bool lost = false;
+    const CDevWrite written = runWaiting(
+        [handle = m_devInfo.m_lpUserID, user = CDevCloudCfg::fromRecord(m_cloudInfo).user] {
+            return cloudjobs::unregisterCloud(handle, user);
+        },
+        &lost);
+    if (lost)
+        return;
+    if (written.ok) {
         showSucceedTip(tr("Operation succeeded. Please click Refresh."));
         return;
     }
-    LOG_ERROR(QStringLiteral("Dev(addr:%1) ORVEX_UnRegCloud failed, ErrorCode:%2")
-                  .arg(m_devInfo.m_strIP)
-                  .arg(ORVEX_GetLastError()));
+    LOG_ERROR(
+        QStringLiteral("Dev(addr:%1) ORVEX_UnRegCloud failed, ErrorCode:%2").arg(m_devInfo.m_strIP).arg(written.error));
     showError(tr("Failed to delete the device from the cloud account."));
 }
 
@@ -485,8 +491,8 @@ bool CCloudServeDlg::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::MouseButtonPress && (watched == m_pServerAddrLbl || watched == m_pProtocolLbl)) {
         QUrl url;
         if (watched == m_pServerAddrLbl)
-            url = serverLink(recordText(kServerOffset, kServerRoom));
-        else if (serverLink(recordText(kServerOffset, kServerRoom)).isValid())
+            url = serverLink(CDevCloudCfg::fromRecord(m_cloudInfo).server);
+        else if (serverLink(CDevCloudCfg::fromRecord(m_cloudInfo).server).isValid())
             url = QUrl(m_pProtocolLbl->text(), QUrl::StrictMode);
         const QString scheme = url.scheme().toLower();
         if (url.isValid() && !url.host().isEmpty() &&

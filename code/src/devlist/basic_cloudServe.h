@@ -7,6 +7,7 @@
 // device out, and destroying the dialog logs out a handle still held. Each handle is logged out at
 // most once; an opener that keeps another copy of the bean clears that copy's handle afterwards.
 
+#include "device/dev_cloudCfg.h"
 #include "device/dev_deviceBean.h"
 #include "widgets/dialogex.h"
 #include "widgets/waitdlg.h"
@@ -17,6 +18,7 @@
 #include <QUrl>
 
 #include <functional>
+#include <type_traits>
 
 class QButtonGroup;
 class QFrame;
@@ -30,7 +32,7 @@ class CCloudServeDlg : public DialogEx
 {
     Q_OBJECT
 public:
-    static constexpr int kCloudInfoSize = 592;
+    static constexpr int kCloudInfoSize = CDevCloudCfg::kRecordSize;
     static constexpr int kTipMs = 5000;
 
     explicit CCloudServeDlg(QWidget *parent = nullptr);
@@ -96,8 +98,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    QString recordText(int offset, int room) const;
-    qint32 recordInt(int offset) const;
+    // Runs the device job under the modal wait dialog and waits for it (see CDevJobRunner::runAndWait);
+    // *lost set means the dialog is gone and nothing of it may be touched.
+    template<class Job> std::invoke_result_t<Job> runWaiting(Job job, bool *lost);
     void setLink(QLabel *label, const QString &text, bool clickable);
     void showError(const QString &text);
 

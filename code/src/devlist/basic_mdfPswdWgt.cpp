@@ -1,7 +1,6 @@
 #include "devlist/basic_mdfPswdWgt.h"
 
 #include "common/vx_logThread.h"
-#include "orvexsdk.h"
 #include "widgets/checkpswdstrengthwdt.h"
 #include "widgets/msgdlg.h"
 #include "widgets/vxlineedit.h"
@@ -18,7 +17,6 @@
 namespace {
 
 const char kEmailPattern[] = "^\\w+([-+.]\\w+)*@\\w+([-.]\\w+)*\\.\\w+([-.]\\w+)*$";
-const UINT32 kGetEmailCommand = 496;
 
 QLabel *makeStar(QWidget *parent, const char *name)
 {
@@ -42,7 +40,6 @@ QLabel *makeCaption(QWidget *parent, const char *name)
 
 CMdfPswdWgt::CMdfPswdWgt(QWidget *parent)
     : QWidget(parent)
-    , m_abyEmailRecord(kEmailRecordSize, '\0')
 {
     setObjectName(QStringLiteral("CMdfPswdWgt"));
     setMinimumSize(400, 200);
@@ -122,7 +119,7 @@ CMdfPswdWgt::CMdfPswdWgt(QWidget *parent)
 
 void CMdfPswdWgt::setDevList(const QList<CUIDeviceBean> &devices)
 {
-    m_abyEmailRecord.fill('\0');
+    m_strStoredEmail.clear();
     m_oDevList = devices;
 
     m_pMessageLbl->setText(tr("Email"));
@@ -136,16 +133,26 @@ void CMdfPswdWgt::setDevList(const QList<CUIDeviceBean> &devices)
     if (m_oDevList.isEmpty())
         return;
     const CUIDeviceBean &first = m_oDevList.constFirst();
-    UINT32 returned = 0;
-    if (!ORVEX_GetDevConfig(first.m_lpUserID, INT32(first.m_lChannelId), kGetEmailCommand, m_abyEmailRecord.data(),
-                            UINT32(kEmailRecordSize), &returned)) {
-        m_abyEmailRecord.fill('\0');
-        LOG_WARN(QStringLiteral("Dev(addr:%1) ORVEX_GetDevConfig failed, ErrorCode:%2")
-                     .arg(first.m_strIP)
-                     .arg(ORVEX_GetLastError()));
-        return;
+    // Until the device has answered, the entry holds nothing the user could take for the stored address.
+    m_pMessageEdt->setEnabled(false);
+    // What is still read for a device handed over before goes nowhere.
+    m_emailJob.cancel();
+    m_emailJob = CDevJobRunner::run(
+        this,
+        [handle = first.m_lpUserID, channel = int(first.m_lChannelId)] { return CDevEmailCfg::read(handle, channel); },
+        [this, address = first.m_strIP](const CDevRead<CDevEmailCfg> &read) { showStoredEmail(read, address); });
+}
+
+void CMdfPswdWgt::showStoredEmail(const CDevRead<CDevEmailCfg> &read, const QString &address)
+{
+    m_pMessageEdt->setEnabled(true);
+    if (read.ok) {
+        m_strStoredEmail = read.value.address;
+        m_pMessageEdt->setText(storedEmail());
+    } else {
+        LOG_WARN(QStringLiteral("Dev(addr:%1) ORVEX_GetDevConfig failed, ErrorCode:%2").arg(address).arg(read.error));
     }
-    m_pMessageEdt->setText(storedEmail());
+    emit sigLoaded();
 }
 
 void CMdfPswdWgt::setCurDevice(const CUIDeviceBean &device)
@@ -155,9 +162,7 @@ void CMdfPswdWgt::setCurDevice(const CUIDeviceBean &device)
 
 QString CMdfPswdWgt::storedEmail() const
 {
-    // The address is the record's first field; it is read only within that field, terminated or not.
-    const char *data = m_abyEmailRecord.constData();
-    return QString::fromUtf8(data, int(qstrnlen(data, ORVEX_EMAIL_LEN)));
+    return m_strStoredEmail;
 }
 
 void CMdfPswdWgt::showNote(int kind, const QString &text)

@@ -6,6 +6,8 @@
 // stored credentials; it sends nothing to the devices.
 
 #include "device/dev_deviceBean.h"
+#include "device/dev_emailCfg.h"
+#include "device/dev_jobRunner.h"
 
 #include <QByteArray>
 #include <QList>
@@ -29,13 +31,15 @@ public:
         EmailChanged = 3
     };
     // Size of the device's verification record (command 496); its first field is the address.
-    static constexpr int kEmailRecordSize = 768;
+    static constexpr int kEmailRecordSize = CDevEmailCfg::kRecordSize;
     static constexpr int kEmailMaxLength = 48;
 
     explicit CMdfPswdWgt(QWidget *parent = nullptr);
 
-    // Reads the stored e-mail address of the first device (blocking SDK call on the calling thread).
+    // Starts reading the stored e-mail address of the first device as a job; the address entry waits,
+    // locked, until it has been read, and sigLoaded() tells the end.
     void setDevList(const QList<CUIDeviceBean> &devices);
+    bool isLoading() const { return m_emailJob.isRunning(); }
     void setCurDevice(const CUIDeviceBean &device);
 
     // Each shows its own message box when the check fails.
@@ -60,8 +64,12 @@ public:
     QLineEdit *emailEdit() const { return m_pMessageEdt; }
     CCheckPswdStrengthWdt *strengthMeter() const { return m_pCheckPassWd; }
 
+signals:
+    void sigLoaded();
+
 private:
     void showNote(int kind, const QString &text);
+    void showStoredEmail(const CDevRead<CDevEmailCfg> &read, const QString &address);
 
     QLabel *m_pUserNameLbl = nullptr;
     QLabel *m_pOldPswdLbl = nullptr;
@@ -77,5 +85,6 @@ private:
 
     CUIDeviceBean m_oCurDevice;
     QList<CUIDeviceBean> m_oDevList;
-    QByteArray m_abyEmailRecord;
+    QString m_strStoredEmail;
+    CDevJob m_emailJob;
 };

@@ -60,18 +60,23 @@ CBasicPswdDlg::CBasicPswdDlg(QWidget *parent)
     setMaxBtnVisible(false);
     connect(m_pOkBtn, &QPushButton::clicked, this, &CBasicPswdDlg::slotOkBtn);
     connect(m_pCancelBtn, &QPushButton::clicked, this, &CBasicPswdDlg::slotCancelBtn);
+    connect(m_pMdfPswdWgt, &CMdfPswdWgt::sigLoaded, m_pOkBtn, [this] { m_pOkBtn->setEnabled(true); });
 }
 
 void CBasicPswdDlg::setDevList(const QList<CUIDeviceBean> &devices)
 {
     m_oDevList = devices;
     m_pMdfPswdWgt->setDevList(devices);
+    // OK waits for the stored address, against which the entry is judged.
+    m_pOkBtn->setEnabled(!m_pMdfPswdWgt->isLoading());
     if (!devices.isEmpty())
         m_pMdfPswdWgt->setCurDevice(devices.constFirst());
 }
 
 void CBasicPswdDlg::slotOkBtn()
 {
+    if (m_pMdfPswdWgt->isLoading())
+        return;
     // The form's own required entries come first: an empty entry is no wrong password.
     if (!m_pMdfPswdWgt->checkRequiredEntries())
         return;

@@ -1,4 +1,8 @@
-#include "basic/basic_devRecord.h"
+#include "device/dev_record.h"
+
+#include "common/vx_logThread.h"
+
+#include "orvexsdk.h"
 
 #include <cstring>
 
@@ -78,4 +82,27 @@ void CDevRecord::zero(int offset, int length)
 {
     if (holds(offset, length))
         std::memset(m_data.data() + offset, 0, size_t(length));
+}
+
+bool CDevRecord::readConfig(void *handle, int channel, unsigned command)
+{
+    clear();
+    UINT32 returned = 0;
+    return ORVEX_GetDevConfig(handle, INT32(channel), UINT32(command), m_data.data(), UINT32(m_data.size()),
+                              &returned) != 0;
+}
+
+bool CDevRecord::readConfig(void *handle, int channel, unsigned command, const char *failureLog, const QString &address,
+                            quint32 *error)
+{
+    if (readConfig(handle, channel, command))
+        return true;
+    logFailure(failureLog, address, error);
+    return false;
+}
+
+void CDevRecord::logFailure(const char *failureLog, const QString &address, quint32 *error)
+{
+    *error = quint32(ORVEX_GetLastError());
+    LOG_ERROR(QString::fromLatin1(failureLog).arg(address).arg(*error));
 }

@@ -12,6 +12,7 @@
 #include "widgets/vxlineedit.h"
 
 #include "orvexsdk_advcfg.h"
+#include "widgets/vxstylesheet.h"
 
 #include <QCoreApplication>
 #include <QCursor>
@@ -188,7 +189,7 @@ public:
         scrollArea->setFrameShape(QFrame::NoFrame);
         scrollArea->setWidgetResizable(true);
         scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        scrollArea->viewport()->setStyleSheet(QStringLiteral("background-color:#FFFFFF;"));
+        scrollArea->viewport()->setStyleSheet(styleSheetWithNamedColours(QStringLiteral("background-color:@white@;")));
         scrollAreaWidgetContents = new QWidget;
         scrollAreaWidgetContents->setObjectName(QStringLiteral("scrollAreaWidgetContents"));
         scrollAreaWidgetContents->setAttribute(Qt::WA_StyledBackground);

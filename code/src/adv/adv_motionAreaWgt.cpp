@@ -8,6 +8,7 @@
 #include "widgets/hoverimgbtn.h"
 #include "widgets/msgdlg.h"
 #include "widgets/vxlineedit.h"
+#include "widgets/vxstylesheet.h"
 
 #include <QButtonGroup>
 #include <QCursor>
@@ -67,7 +68,7 @@ CMotionAreaWgt::CMotionAreaWgt(QWidget *parent)
     m_pModeGbx->setStyleSheet(QStringLiteral("QGroupBox{border:none}"));
     m_pAreaEditGbx->setStyleSheet(QStringLiteral("QGroupBox{border:none}"));
     m_pGridEditGbx->setStyleSheet(QStringLiteral("QGroupBox{border:none}"));
-    m_pAreaAllGbx->setStyleSheet(QStringLiteral("QGroupBox{border:1px solid #E4E4E4}"));
+    m_pAreaAllGbx->setStyleSheet(styleSheetWithNamedColours(QStringLiteral("QGroupBox{border:1px solid @groupLine@}")));
     for (QSlider *slider : {static_cast<QSlider *>(m_pSenAreaSlider), static_cast<QSlider *>(m_pSizelSlider),
                             static_cast<QSlider *>(m_pSenGridSlider)})
         slider->setObjectName(QStringLiteral("oAdvSlider"));

@@ -3,6 +3,7 @@
 #include "widgets/dialogtitle.h"
 #include "widgets/formstyle.h"
 #include "widgets/msgdlg.h"
+#include "widgets/vxstylesheet.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -275,8 +276,8 @@ void CPlanEditDlg::initTable()
     header->setStretchLastSection(true);
     header->setHighlightSections(false);
     header->setFocusPolicy(Qt::NoFocus);
-    header->setStyleSheet(QStringLiteral("border-left:1px solid #D8D8D8"));
-    m_pTable->setStyleSheet(QStringLiteral("QTableView::Item{background-color:#FFFFFF}"));
+    header->setStyleSheet(styleSheetWithNamedColours(QStringLiteral("border-left:1px solid @headerLine@")));
+    m_pTable->setStyleSheet(styleSheetWithNamedColours(QStringLiteral("QTableView::Item{background-color:@white@}")));
     m_pTable->clearContents();
     m_startEdits.clear();
     m_endEdits.clear();

@@ -7,6 +7,7 @@
 #include "widgets/formstyle.h"
 #include "widgets/importbtn.h"
 #include "widgets/msgdlg.h"
+#include "widgets/vxstylesheet.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -172,7 +173,7 @@ void CMtnmaintainDlg::buildForm()
     grid->addWidget(m_pExportCfgBtn, 5, 2);
     m_pStateLbl = new QLabel(m_pMtnFrame);
     m_pStateLbl->setObjectName(QStringLiteral("oStateLbl"));
-    m_pStateLbl->setStyleSheet(QStringLiteral("color:#999999;"));
+    m_pStateLbl->setStyleSheet(styleSheetWithNamedColours(QStringLiteral("color:@textFaint@;")));
     m_pStateLbl->setWordWrap(true);
     grid->addWidget(m_pStateLbl, 6, 0, 1, 3);
     grid->setColumnStretch(1, 1);

@@ -7,6 +7,7 @@
 #include "widgets/vxlineedit.h"
 
 #include "orvexsdk.h"
+#include "widgets/vxstylesheet.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>
@@ -74,7 +75,8 @@ CQNTCfgWgt::CQNTCfgWgt(QWidget *parent)
     grid->addWidget(m_pServerAddrWgt, 1, 1);
     grid->addWidget(label(tr("Server Port"), "oServerPortLbl"), 2, 0);
     m_pServerPortEdt = edit("oServerPortEdt");
-    m_pServerPortEdt->setStyleSheet(QStringLiteral("QLineEdit:disabled { color: #B2B2B2; }"));
+    m_pServerPortEdt->setStyleSheet(
+        styleSheetWithNamedColours(QStringLiteral("QLineEdit:disabled { color: @disabledPort@; }")));
     m_pServerPortEdt->setRange(65535, 1, CVXLineEdit::InputPort);
     grid->addWidget(m_pServerPortEdt, 2, 1);
     grid->addWidget(label(tr("Authenticate"), "oIdLbl"), 3, 0);

@@ -10,6 +10,7 @@
 #include "widgets/importbtn.h"
 #include "widgets/msgdlg.h"
 #include "widgets/tipinfo.h"
+#include "widgets/vxstylesheet.h"
 #include "widgets/waitingdlg.h"
 
 #include <QDateTime>
@@ -107,7 +108,7 @@ void CBasicImportDlg::buildForm()
 
     m_pExportLbl = new QLabel(body);
     m_pExportLbl->setObjectName(QStringLiteral("oExportLbl"));
-    m_pExportLbl->setStyleSheet(QStringLiteral("color:#666666;"));
+    m_pExportLbl->setStyleSheet(styleSheetWithNamedColours(QStringLiteral("color:@textSoft@;")));
     m_pExportLbl->setMaximumWidth(100);
     m_pExportBtn = new QPushButton(body);
     m_pExportBtn->setObjectName(QStringLiteral("oExportTmpBtn"));
@@ -121,7 +122,7 @@ void CBasicImportDlg::buildForm()
 
     m_pImportLbl = new QLabel(body);
     m_pImportLbl->setObjectName(QStringLiteral("oImportLbl"));
-    m_pImportLbl->setStyleSheet(QStringLiteral("color:#666666;"));
+    m_pImportLbl->setStyleSheet(styleSheetWithNamedColours(QStringLiteral("color:@textSoft@;")));
     m_pImportLbl->setMaximumWidth(100);
     m_pLineEdit = new QLineEdit(body);
     m_pLineEdit->setObjectName(QStringLiteral("lineEdit"));

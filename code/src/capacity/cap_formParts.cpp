@@ -1,4 +1,5 @@
 #include "capacity/cap_formParts.h"
+#include "widgets/vxstylesheet.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -37,7 +38,7 @@ QButtonGroup *exclusivePair(QWidget *form, QHBoxLayout *row, QRadioButton *first
 QLabel *addNote(QWidget *form, QVBoxLayout *layout, const char *name)
 {
     auto *note = named<QLabel>(form, name);
-    note->setStyleSheet(QStringLiteral("color: #999999; font-size: 12px;"));
+    note->setStyleSheet(styleSheetWithNamedColours(QStringLiteral("color: @textFaint@; font-size: 12px;")));
     layout->addWidget(note);
     return note;
 }

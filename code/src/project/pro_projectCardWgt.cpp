@@ -2,6 +2,7 @@
 
 #include "widgets/completerdelegate.h"
 #include "widgets/filtercombobox.h"
+#include "widgets/vxstylesheet.h"
 
 #include <QCompleter>
 #include <QFrame>
@@ -80,7 +81,7 @@ public:
         lblProIcon->setMinimumSize(24, 24);
         lblProject = new QLabel(oProjectFrame);
         lblProject->setObjectName(QStringLiteral("lblProject"));
-        lblProject->setStyleSheet(QStringLiteral("color:#FFFFFF"));
+        lblProject->setStyleSheet(styleSheetWithNamedColours(QStringLiteral("color:@white@")));
         horizontalLayout->addWidget(lblProIcon);
         horizontalLayout->addWidget(lblProject);
         horizontalLayout_2->addLayout(horizontalLayout);

@@ -2,6 +2,7 @@
 
 #include "common/common_func.h"
 #include "widgets/ipwidget.h"
+#include "widgets/vxstylesheet.h"
 
 #include <QFontMetrics>
 #include <QGridLayout>
@@ -100,7 +101,7 @@ public:
         labText->setMinimumSize(60, 30);
         labText->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
         labText->setMaximumHeight(30);
-        labText->setStyleSheet(QStringLiteral("color:#333333;"));
+        labText->setStyleSheet(styleSheetWithNamedColours(QStringLiteral("color:@text@;")));
         gridLayout->addWidget(labText, 0, 0);
         gridLayout->addItem(new QSpacerItem(0, 20, QSizePolicy::Fixed, QSizePolicy::Minimum), 0, 1);
 
@@ -111,7 +112,7 @@ public:
         IpRangeStart->setFixedSize(150, 30);
         label = new QLabel(QStringLiteral("-"), w);
         label->setObjectName(QStringLiteral("label"));
-        label->setStyleSheet(QStringLiteral("color:#666666;"));
+        label->setStyleSheet(styleSheetWithNamedColours(QStringLiteral("color:@textSoft@;")));
         IpRangeEnd = new ::IpWidget(w);
         IpRangeEnd->setObjectName(QStringLiteral("IpRangeEnd"));
         IpRangeEnd->setFixedSize(150, 30);

@@ -10,6 +10,7 @@
 #include "widgets/msgdlg.h"
 #include "widgets/tablemodelfactory.h"
 #include "widgets/vxnofocusdelegate.h"
+#include "widgets/vxstylesheet.h"
 
 #include <QDesktopServices>
 #include <QFrame>
@@ -221,11 +222,12 @@ void CUpgradeCase::buildForm()
     caseTitleLayout->setContentsMargins(0, 0, 0, 0);
     m_pCaseDetailsLbl = new QLabel(caseTitle);
     m_pCaseDetailsLbl->setObjectName(QStringLiteral("oCaseDetailsLbl"));
-    m_pCaseDetailsLbl->setStyleSheet(QStringLiteral("QLabel{color:#E6000000;font-size:16px;font-weight:500;}"));
+    m_pCaseDetailsLbl->setStyleSheet(
+        styleSheetWithNamedColours(QStringLiteral("QLabel{color:@inkStrong@;font-size:16px;font-weight:500;}")));
     caseTitleLayout->addWidget(m_pCaseDetailsLbl);
     m_pCaseDetailVerLbl = new QLabel(caseTitle);
     m_pCaseDetailVerLbl->setObjectName(QStringLiteral("oCaseDetailVerLbl"));
-    m_pCaseDetailVerLbl->setStyleSheet(QStringLiteral("QLabel{color:#0091FF;}"));
+    m_pCaseDetailVerLbl->setStyleSheet(styleSheetWithNamedColours(QStringLiteral("QLabel{color:@versionBlue@;}")));
     caseTitleLayout->addWidget(m_pCaseDetailVerLbl);
     caseTitleLayout->addStretch();
     m_pCaseDetailTipBtn = new QPushButton(tr("View Version Details"), caseTitle);

@@ -23,6 +23,7 @@
 #include "widgets/searcheditbox.h"
 #include "widgets/tipinfo.h"
 #include "widgets/vxnofocusdelegate.h"
+#include "widgets/vxstylesheet.h"
 #include "widgets/waitingdlg.h"
 
 #include <QDateTime>
@@ -247,7 +248,8 @@ void CSoultionUgdForm::buildForm()
     m_pCaseDetailLbl->setFrameShape(QFrame::NoFrame);
     m_pCaseDetailLbl->setReadOnly(true);
     m_pCaseDetailLbl->setTextInteractionFlags(Qt::NoTextInteraction);
-    m_pCaseDetailLbl->setStyleSheet(QStringLiteral("QTextEdit{color:#99000000; background-color:transparent;}"));
+    m_pCaseDetailLbl->setStyleSheet(
+        styleSheetWithNamedColours(QStringLiteral("QTextEdit{color:@inkSoft@; background-color:transparent;}")));
     detailLayout->addWidget(m_pCaseDetailLbl);
     caseLayout->addWidget(detailFrm);
     main->addWidget(m_pSolutionCaseFrm);

@@ -97,7 +97,6 @@ struct CMsgDlg::Form
         oMsgLabel->setFont(font);
         oMsgLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         oMsgLabel->setWordWrap(true);
-        oMsgLabel->setStyleSheet(QStringLiteral("color:#333333;"));
         horizontalLayout->addWidget(oMsgLabel);
         verticalLayout_2->addLayout(horizontalLayout);
         auto *horizontalLayout_2 = new QHBoxLayout();

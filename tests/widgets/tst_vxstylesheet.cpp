@@ -1,0 +1,116 @@
+#include "support/appstylesheet.h"
+#include "widgets/vxstylesheet.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TestVxStyleSheet : public QObject
+{
+    Q_OBJECT
+private slots:
+    void expandsNamedColours_data();
+    void expandsNamedColours();
+    void reportsUnknownAndTwiceDefinedNames();
+    void shippedSheetNamesEachRecurringColourOnce();
+    void widgetSheetsTakeTheLoadedSheetsNames();
+    void shippedSheetColoursWidgets();
+};
+
+void TestVxStyleSheet::expandsNamedColours_data()
+{
+    QTest::addColumn<QString>("sheetTemplate");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("one use") << "@define brand #438DE0\nQLabel{color:@brand@;}"
+                             << "QLabel{color:#438DE0;}";
+    QTest::newRow("several uses and names")
+        << "@define a #111111\n@define b #222222;\nX{color:@a@;border:1px solid @b@;}Y{color:@a@}"
+        << "X{color:#111111;border:1px solid #222222;}Y{color:#111111}";
+    QTest::newRow("name that starts another")
+        << "@define line #DBDFE3\n@define lineDark #B0B8C2\nX{a:@lineDark@;b:@line@}"
+        << "X{a:#B0B8C2;b:#DBDFE3}";
+    QTest::newRow("definition after use, indented, CRLF") << "X{color:@t@;}\r\n  @define t #333333\r\nY{}"
+                                                          << "X{color:#333333;}\r\nY{}";
+    QTest::newRow("no names") << "QLabel{color:#333333;}"
+                              << "QLabel{color:#333333;}";
+    QTest::newRow("at sign in a url stays") << "X{image:url(:/images/a@2x.png);}"
+                                            << "X{image:url(:/images/a@2x.png);}";
+}
+
+void TestVxStyleSheet::expandsNamedColours()
+{
+    QFETCH(QString, sheetTemplate);
+    QFETCH(QString, expected);
+    QStringList problems;
+    QCOMPARE(expandStyleSheetTemplate(sheetTemplate, &problems), expected);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+}
+
+void TestVxStyleSheet::reportsUnknownAndTwiceDefinedNames()
+{
+    QStringList problems;
+    const QString sheet = expandStyleSheetTemplate(
+        QStringLiteral("@define a #111111\n@define a #222222\nX{color:@a@;background:@missing@;}"), &problems);
+    // The first definition holds; the unknown name is left as written, so Qt drops only that rule.
+    QCOMPARE(sheet, QStringLiteral("X{color:#111111;background:@missing@;}"));
+    QCOMPARE(problems.size(), 2);
+    QVERIFY(problems.at(0).contains(QLatin1String("@a@")));
+    QVERIFY(problems.at(1).contains(QLatin1String("@missing@")));
+}
+
+void TestVxStyleSheet::shippedSheetNamesEachRecurringColourOnce()
+{
+    QFile file(sourceStyleSheetPath());
+    QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
+    const QString sheetTemplate = QString::fromUtf8(file.readAll());
+    QStringList problems;
+    const QString sheet = expandStyleSheetTemplate(sheetTemplate, &problems);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+    QVERIFY(!sheet.contains(QRegularExpression(QStringLiteral("^\\s*@define"), QRegularExpression::MultilineOption)));
+    QVERIFY(!sheet.contains(QRegularExpression(QStringLiteral("@[A-Za-z]\\w*@"))));
+
+    // A colour written out in the template more than twice is a colour that wants a name.
+    QHash<QString, int> written;
+    QRegularExpressionMatchIterator it =
+        QRegularExpression(QStringLiteral("#[0-9A-Fa-f]{6}\\b")).globalMatch(sheetTemplate);
+    while (it.hasNext())
+        ++written[it.next().captured(0).toUpper()];
+    for (auto colour = written.cbegin(); colour != written.cend(); ++colour)
+        QVERIFY2(colour.value() <= 2,
+                 qPrintable(QStringLiteral("%1 written %2 times").arg(colour.key()).arg(colour.value())));
+}
+
+void TestVxStyleSheet::shippedSheetColoursWidgets()
+{
+    applyApplicationStyleSheet();
+    QWidget form;
+    auto *save = new QPushButton(QStringLiteral("Save"), &form);
+    save->setObjectName(QStringLiteral("oAddSearchBtn"));
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const QImage image = save->grab().toImage();
+    QCOMPARE(image.pixelColor(2, image.height() / 2), QColor(QStringLiteral("#438DE0")));
+    qApp->setStyleSheet(QString());
+}
+
+void TestVxStyleSheet::widgetSheetsTakeTheLoadedSheetsNames()
+{
+    // Before any sheet is loaded, the names come from the copy built into the program.
+    QCOMPARE(styleSheetWithNamedColours(QStringLiteral("QLabel{color:@brand@;}")),
+             QStringLiteral("QLabel{color:#438DE0;}"));
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("style.qss")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("@define brand #010203\nQLabel{color:@brand@;}\n");
+    file.close();
+    QCOMPARE(readApplicationStyleSheet(file.fileName()), QStringLiteral("QLabel{color:#010203;}\n"));
+    QCOMPARE(styleSheetWithNamedColours(QStringLiteral("QLabel{color:@brand@;}")),
+             QStringLiteral("QLabel{color:#010203;}"));
+    readApplicationStyleSheet(sourceStyleSheetPath());
+}
+
+QTEST_MAIN(TestVxStyleSheet)
+#include "tst_vxstylesheet.moc"

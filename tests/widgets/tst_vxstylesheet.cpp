@@ -12,11 +12,12 @@ class TestVxStyleSheet : public QObject
 {
     Q_OBJECT
 private slots:
+    void widgetSheetsTakeTheLoadedSheetsNames();
     void expandsNamedColours_data();
     void expandsNamedColours();
     void reportsUnknownAndTwiceDefinedNames();
+    void namedSheetsStayOutOfTheApplicationSheet();
     void shippedSheetNamesEachRecurringColourOnce();
-    void widgetSheetsTakeTheLoadedSheetsNames();
     void shippedSheetColoursWidgets();
 };
 
@@ -61,6 +62,23 @@ void TestVxStyleSheet::reportsUnknownAndTwiceDefinedNames()
     QVERIFY(problems.at(1).contains(QLatin1String("@missing@")));
 }
 
+void TestVxStyleSheet::namedSheetsStayOutOfTheApplicationSheet()
+{
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("style.qss")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("@define ink #111111\nQLabel{color:@ink@;}\n@sheet form\nQLabel{color:@ink@;border:none;}\n"
+               "QPushButton{color:@ink@;}\n@end\nQFrame{color:@ink@;}\n@sheet other\nX{}\n@end\n");
+    file.close();
+    QCOMPARE(readApplicationStyleSheet(file.fileName()),
+             QStringLiteral("QLabel{color:#111111;}\nQFrame{color:#111111;}\n"));
+    QCOMPARE(namedStyleSheet(QStringLiteral("form")),
+             QStringLiteral("QLabel{color:#111111;border:none;}\nQPushButton{color:#111111;}"));
+    QCOMPARE(namedStyleSheet(QStringLiteral("other")), QStringLiteral("X{}"));
+    QCOMPARE(namedStyleSheet(QStringLiteral("missing")), QString());
+    readApplicationStyleSheet(sourceStyleSheetPath());
+}
+
 void TestVxStyleSheet::shippedSheetNamesEachRecurringColourOnce()
 {
     QFile file(sourceStyleSheetPath());
@@ -71,6 +89,19 @@ void TestVxStyleSheet::shippedSheetNamesEachRecurringColourOnce()
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
     QVERIFY(!sheet.contains(QRegularExpression(QStringLiteral("^\\s*@define"), QRegularExpression::MultilineOption)));
     QVERIFY(!sheet.contains(QRegularExpression(QStringLiteral("@[A-Za-z]\\w*@"))));
+    // Every named sheet expands whole too.
+    readApplicationStyleSheet(sourceStyleSheetPath());
+    QRegularExpressionMatchIterator names =
+        QRegularExpression(QStringLiteral("^@sheet (\\w+)$"), QRegularExpression::MultilineOption)
+            .globalMatch(sheetTemplate);
+    int named = 0;
+    while (names.hasNext()) {
+        const QString name = names.next().captured(1);
+        const QString expanded = namedStyleSheet(name);
+        QVERIFY2(!expanded.isEmpty() && !expanded.contains(QLatin1Char('@')), qPrintable(name));
+        ++named;
+    }
+    QVERIFY(named >= 4);
 
     // A colour written out in the template more than twice is a colour that wants a name.
     QHash<QString, int> written;

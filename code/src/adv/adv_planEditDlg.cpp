@@ -27,18 +27,6 @@ const char *const kDayButtonNames[stWeekPlan::kDaySlots] = {"oMonBtn", "oTueBtn"
 const char *const kDayBoxNames[stWeekPlan::kDaySlots] = {"oMonCBox", "oTueCBox", "oWedCBox", "oThuCBox",
                                                          "oFriCBox", "oSatCBox", "oSunCBox", "oHolidayCBox"};
 
-const char *const kExtraSheet =
-    "QPushButton#oWeekEditBtn{background-color:#FFFFFF;color:#666666;border:1px solid #DBDFE3;border-radius:2px;}"
-    "QPushButton#oWeekEditBtn:hover{color:#438DE0;border-color:#438DE0;}"
-    "QPushButton#oWeekEditBtn:checked{background-color:#438DE0;color:#FFFFFF;border-color:#438DE0;}"
-    "QPushButton#oCopyWeekBtn,QPushButton#oCancelBtn{background-color:#FFFFFF;color:#666666;"
-    "border:1px solid #DBDFE3;border-radius:2px;}"
-    "QPushButton#oCopyWeekBtn:hover,QPushButton#oCancelBtn:hover{color:#438DE0;border-color:#438DE0;}"
-    "QPushButton#oOkBtn{background-color:#438DE0;color:#FFFFFF;border:none;border-radius:2px;}"
-    "QPushButton#oOkBtn:hover{background-color:#58A1F4;}"
-    "CTimeEdit{border:none;background-color:transparent;color:#333333;}"
-    "QLabel#oMsgLbl{color:#333333;}";
-
 constexpr int kRowHeight = 30;
 
 QString twoDigitTime(int hours, int minutes, int seconds)
@@ -69,7 +57,7 @@ CPlanEditDlg::CPlanEditDlg(QWidget *parent)
 {
     setupUi();
     setMaxBtnVisible(false);
-    applyVxFormLook(this, QString::fromLatin1(kExtraSheet));
+    applyVxFormLook(this, namedStyleSheet(QStringLiteral("planEditDlgExtraSheet")));
     initDayButtons();
     m_pResultTimer = new QTimer(this);
     m_pResultTimer->setSingleShot(true);

@@ -5,6 +5,7 @@
 #include "widgets/msgdlg.h"
 
 #include "orvexsdk.h"
+#include "widgets/vxstylesheet.h"
 
 #include <QCursor>
 #include <QLabel>
@@ -38,7 +39,8 @@ void showTipAtCursor(const QString &text)
 
 void setLabelsEnabledLook(std::initializer_list<QLabel *> labels, bool enabled)
 {
-    const QString sheet = enabled ? QStringLiteral("QLabel{color:#666666;}") : QStringLiteral("QLabel{color:#EBEBEB;}");
+    const QString sheet =
+        enabled ? namedStyleSheet(QStringLiteral("pageUtilSheet1")) : namedStyleSheet(QStringLiteral("pageUtilSheet2"));
     for (QLabel *label : labels)
         label->setStyleSheet(sheet);
 }

@@ -29,18 +29,6 @@ namespace {
 const char kFolderKey[] = "DevInfoExportPath";
 const char kFilter[] = "csv Files(*.csv)";
 
-const char *const kSheet =
-    "QLabel,QLineEdit,QComboBox,QPushButton{font-size:12px;}"
-    "QLabel{color:#333333;}"
-    "QLineEdit#lineEdit{border:1px solid #DBDFE3;border-radius:2px;padding-left:6px;background:#FFFFFF;color:#333333;}"
-    "QPushButton#oExportTmpBtn,QPushButton#BasicBtn{background-color:#FFFFFF;color:#438DE0;"
-    "border:1px solid #438DE0;border-radius:2px;}"
-    "QPushButton#oExportTmpBtn:hover,QPushButton#BasicBtn:hover{background-color:#EEF5FD;}"
-    "QPushButton#oOkBtn{background-color:#438DE0;color:#FFFFFF;border:none;border-radius:2px;}"
-    "QPushButton#oOkBtn:hover{background-color:#58A1F4;}"
-    "QPushButton#oCancelBtn{background-color:#FFFFFF;color:#666666;border:1px solid #DBDFE3;border-radius:2px;}"
-    "QPushButton#oCancelBtn:hover{color:#438DE0;border-color:#438DE0;}";
-
 } // namespace
 
 CBasicImportDlg::FileDialogHook CBasicImportDlg::s_fileHook;
@@ -76,7 +64,7 @@ CBasicImportDlg::~CBasicImportDlg() = default;
 void CBasicImportDlg::buildForm()
 {
     resize(400, 250);
-    setStyleSheet(QString::fromLatin1(kSheet));
+    setStyleSheet(namedStyleSheet(QStringLiteral("importDlgSheet")));
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 30, 0, 0);
     outer->setSpacing(0);

@@ -1,4 +1,5 @@
 #include "capacity/cap_formParts.h"
+
 #include "widgets/vxstylesheet.h"
 
 #include <QButtonGroup>

@@ -23,6 +23,7 @@
 #include <cstring>
 
 #include "orvexsdk.h"
+#include "widgets/vxstylesheet.h"
 
 namespace {
 // Offsets of the fields the dialog uses in the cloud record; every other byte goes back unchanged.
@@ -202,10 +203,7 @@ CCloudServeDlg::CCloudServeDlg(QWidget *parent)
     m_pConvenientGroup->addButton(m_pConvenientOnBtn);
     m_pConvenientGroup->addButton(m_pConvenientOffBtn);
 
-    applyVxFormLook(this, QStringLiteral("QPushButton#oRedefaultBtn{background-color:#FFFFFF;color:#E5484D;"
-                                         "border:1px solid #E5484D;border-radius:2px;}"
-                                         "QPushButton#oRedefaultBtn:hover{background-color:#FDEDED;}"
-                                         "QLabel#oMsgLbl{color:#2BA471;}"));
+    applyVxFormLook(this, namedStyleSheet(QStringLiteral("cloudServeSheet1")));
     setMaxBtnVisible(false);
     connect(titleBar(), &DialogTitle::closeWdtSig, this, &CCloudServeDlg::OnCloseWindow);
 

@@ -15,13 +15,6 @@
 
 namespace {
 
-const char kErrorTipSheet[] = "QLabel{color:#F06178;}";
-const char kCountTipSheet[] = "QLabel{color:#666666;}";
-
-// The buttons carry no text; they are drawn by their icons and take the accent colour when hovered.
-const char kRowButtonSheet[] = "QPushButton{border:none;background:transparent;}"
-                               "QPushButton:hover{background-color:#EAF3FD;border-radius:2px;}";
-
 // Each dotted part above 255 becomes "255"; the other parts keep their text.
 QString clampParts(const QString &ip)
 {
@@ -133,7 +126,7 @@ public:
             btn->setIconSize(QSize(24, 24));
             btn->setFocusPolicy(Qt::NoFocus);
             btn->setCursor(Qt::PointingHandCursor);
-            btn->setStyleSheet(QString::fromLatin1(kRowButtonSheet));
+            btn->setStyleSheet(namedStyleSheet(QStringLiteral("ipRangeRowButtons")));
         }
         btnDelIpRange->setIcon(QIcon(QStringLiteral(":/images/delete_inactive.png")));
         btnAddIpRange->setIcon(QIcon(QStringLiteral(":/images/autosearch_add_normal.png")));
@@ -271,13 +264,13 @@ void IpRangeWidget::setRangeData(const stIpRange &range)
     QString tip;
     if (range.bError) {
         tip = range.strTip;
-        m_pUi->labError->setStyleSheet(QString::fromLatin1(kErrorTipSheet));
+        m_pUi->labError->setStyleSheet(namedStyleSheet(QStringLiteral("ipRangeRefusedTip")));
     } else if (range.bOverLimit) {
         tip = tr("The number of devices discovered has exceeded the limit %1.").arg(kMaxAddresses);
-        m_pUi->labError->setStyleSheet(QString::fromLatin1(kErrorTipSheet));
+        m_pUi->labError->setStyleSheet(namedStyleSheet(QStringLiteral("ipRangeRefusedTip")));
     } else {
         tip = tr("Discovered device(s): %1").arg(addressCount(range.strStartIp, range.strEndIp));
-        m_pUi->labError->setStyleSheet(QString::fromLatin1(kCountTipSheet));
+        m_pUi->labError->setStyleSheet(namedStyleSheet(QStringLiteral("ipRangeCountTip")));
     }
     setElidedText(m_pUi->labError, tip);
 }

@@ -15,6 +15,7 @@
 #include "widgets/msgdlg.h"
 #include "widgets/tipinfo.h"
 #include "widgets/vxlineedit.h"
+#include "widgets/vxstylesheet.h"
 #include "widgets/waitingdlg.h"
 
 #include <QButtonGroup>
@@ -341,9 +342,7 @@ CManualAdd::CManualAdd(QWidget *parent)
 
     for (IpWidget *field : {m_pUi->oIpWgt, m_pUi->oIPStartWgt, m_pUi->oIpEndWgt})
         field->setErrorStyle(false);
-    applyVxFormLook(this, QStringLiteral("QPushButton#oExpBtn{background-color:#FFFFFF;color:#438DE0;"
-                                         "border:1px solid #438DE0;border-radius:2px;}"
-                                         "QPushButton#oExpBtn:hover{background-color:#DFEEFF;}"));
+    applyVxFormLook(this, namedStyleSheet(QStringLiteral("manualAddSheet1")));
 
     m_pUi->oIpRaBtn->setChecked(true);
 }

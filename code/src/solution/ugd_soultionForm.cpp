@@ -166,16 +166,7 @@ CSoultionUgdForm::~CSoultionUgdForm() = default;
 void CSoultionUgdForm::buildForm()
 {
     setObjectName(QStringLiteral("CSoultionUgdForm"));
-    setStyleSheet(upgradePageStyleSheet() +
-                  QStringLiteral("QFrame#oCaseInfoFrm{background-color:#F5F7FA;border-radius:2px;}"
-                                 "QFrame#oSolutionVerFrm{background-color:#F5F7FA;border-radius:2px;}"
-                                 "QLabel#oSolutionVerLbl{color:#333333;font-weight:500;}"
-                                 "QPushButton#oCheckLatestBtn{border:none;background:transparent;color:#438DE0;}"
-                                 "QPushButton#oCheckLatestBtn:hover{text-decoration:underline;}"
-                                 "QPushButton#oCheckLatestBtn:disabled{color:#B0B0B0;}"
-                                 "QLabel#oNoteLbl{color:#999999;}"
-                                 "QFrame#oUgdCaseFrm{background-color:#FFFFFF;}"
-                                 "QLabel{color:#333333;}"));
+    setStyleSheet(upgradePageStyleSheet() + namedStyleSheet(QStringLiteral("soultionFormSheet1")));
     auto *page = new QVBoxLayout(this);
     page->setSpacing(0);
     page->setContentsMargins(0, 0, 0, 0);

@@ -28,7 +28,7 @@ CUpgradeCheck::CUpgradeCheck(QWidget *parent)
     setWindowTitle(tr("Check for Updates"));
     setMinimumSize(900, 560);
     setStyleSheet(vxFormStyleSheet() + upgradeDialogStyleSheet() +
-                  QStringLiteral("QTableView{border:none;}QLabel#oTipLbl{color:#588DE8;}"));
+                  namedStyleSheet(QStringLiteral("upgradeCheckSheet1")));
 
     m_pLayout = new QVBoxLayout(this);
     m_pLayout->setSpacing(10);

@@ -1,4 +1,5 @@
 #include "widgets/customcheck.h"
+
 #include "widgets/vxstylesheet.h"
 
 #include <QCheckBox>

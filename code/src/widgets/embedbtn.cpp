@@ -1,4 +1,5 @@
 #include "widgets/embedbtn.h"
+
 #include "widgets/vxstylesheet.h"
 
 #include <QHBoxLayout>

@@ -9,11 +9,11 @@
 
 namespace {
 
-// The definitions of the sheet the program loaded last; empty until one is loaded.
-QString &loadedDefinitions()
+// The template the program loaded last; empty until one is loaded.
+QString &loadedTemplate()
 {
-    static QString definitions;
-    return definitions;
+    static QString sheetTemplate;
+    return sheetTemplate;
 }
 
 const QRegularExpression &definitionLine()
@@ -22,6 +22,15 @@ const QRegularExpression &definitionLine()
         QStringLiteral("^[ \\t]*@define[ \\t]+([A-Za-z][A-Za-z0-9_]*)[ \\t]+([^\\s;]+)[ \\t]*;?[ \\t]*\\r?$"),
         QRegularExpression::MultilineOption);
     return line;
+}
+
+// A sheet kept for the widgets that set it themselves: "@sheet name" and "@end" on lines of their own.
+const QRegularExpression &sheetBlock()
+{
+    static const QRegularExpression block(
+        QStringLiteral("^[ \\t]*@sheet[ \\t]+([A-Za-z][A-Za-z0-9_]*)[ \\t]*\\r?\\n(.*?)^[ \\t]*@end[ \\t]*(\\r?\\n|$)"),
+        QRegularExpression::MultilineOption | QRegularExpression::DotMatchesEverythingOption);
+    return block;
 }
 
 QString definitionsOf(const QString &sheetTemplate)
@@ -38,18 +47,20 @@ QString definitionsOf(const QString &sheetTemplate)
 QString expandStyleSheetTemplate(const QString &sheetTemplate, QStringList *problems)
 {
     const QRegularExpression &definition = definitionLine();
+    // Named sheets are not part of the application's sheet.
+    const QString withoutBlocks = QString(sheetTemplate).remove(sheetBlock());
     static const QRegularExpression use(QStringLiteral("@([A-Za-z][A-Za-z0-9_]*)@"));
 
     QHash<QString, QString> values;
     QString body;
     int from = 0;
-    QRegularExpressionMatchIterator defs = definition.globalMatch(sheetTemplate);
+    QRegularExpressionMatchIterator defs = definition.globalMatch(withoutBlocks);
     while (defs.hasNext()) {
         const QRegularExpressionMatch m = defs.next();
-        body += sheetTemplate.midRef(from, m.capturedStart() - from);
+        body += withoutBlocks.midRef(from, m.capturedStart() - from);
         // The line break after a definition goes with it.
         from = m.capturedEnd();
-        if (from < sheetTemplate.size() && sheetTemplate.at(from) == QLatin1Char('\n'))
+        if (from < withoutBlocks.size() && withoutBlocks.at(from) == QLatin1Char('\n'))
             ++from;
         if (values.contains(m.captured(1))) {
             if (problems)
@@ -58,7 +69,7 @@ QString expandStyleSheetTemplate(const QString &sheetTemplate, QStringList *prob
         }
         values.insert(m.captured(1), m.captured(2));
     }
-    body += sheetTemplate.midRef(from);
+    body += withoutBlocks.midRef(from);
 
     QString sheet;
     sheet.reserve(body.size());
@@ -93,7 +104,7 @@ QString readApplicationStyleSheet(const QString &path)
     const QString sheetTemplate = QString::fromUtf8(nul >= 0 ? content.left(nul) : content);
     QStringList problems;
     const QString sheet = expandStyleSheetTemplate(sheetTemplate, &problems);
-    loadedDefinitions() = definitionsOf(sheetTemplate);
+    loadedTemplate() = sheetTemplate;
     for (const QString &problem : problems)
         qWarning() << "Style sheet" << path << ":" << problem;
     return sheet;
@@ -115,16 +126,53 @@ void setStyleState(QWidget *widget, const char *property, const QVariant &value)
     widget->update();
 }
 
+namespace {
+
+// The template the program loaded last, else the copy built into the program.
+QString currentTemplate()
+{
+    if (!loadedTemplate().isEmpty())
+        return loadedTemplate();
+    // Read on first need, not kept while empty: a caller running before the resources are registered
+    // (a static initialiser) must not leave every later caller without the names.
+    static QString builtIn;
+    if (builtIn.isEmpty()) {
+        QFile file(QStringLiteral(":/style.qss"));
+        if (file.open(QIODevice::ReadOnly))
+            builtIn = QString::fromUtf8(file.readAll());
+    }
+    return builtIn;
+}
+
+} // namespace
+
 QString styleSheetWithNamedColours(const QString &sheetTemplate)
 {
-    static const QString builtIn = []() {
-        QFile file(QStringLiteral(":/style.qss"));
-        return file.open(QIODevice::ReadOnly) ? definitionsOf(QString::fromUtf8(file.readAll())) : QString();
-    }();
-    const QString &definitions = loadedDefinitions().isEmpty() ? builtIn : loadedDefinitions();
     QStringList problems;
-    const QString sheet = expandStyleSheetTemplate(definitions + sheetTemplate, &problems);
+    const QString sheet = expandStyleSheetTemplate(definitionsOf(currentTemplate()) + sheetTemplate, &problems);
     for (const QString &problem : problems)
         qWarning() << "Widget style sheet:" << problem;
     return sheet;
+}
+
+QString namedStyleSheet(const QString &name)
+{
+    // Dialogs ask for their sheet each time they are built: the blocks are expanded once per template.
+    static QString cachedFrom;
+    static QHash<QString, QString> cache;
+    const QString source = currentTemplate();
+    if (source != cachedFrom) {
+        cache.clear();
+        cachedFrom = source;
+        QRegularExpressionMatchIterator it = sheetBlock().globalMatch(source);
+        while (it.hasNext()) {
+            const QRegularExpressionMatch m = it.next();
+            cache.insert(m.captured(1), styleSheetWithNamedColours(m.captured(2).trimmed()));
+        }
+    }
+    const auto found = cache.constFind(name);
+    if (found != cache.constEnd())
+        return *found;
+    qWarning() << "No style sheet named" << name;
+    return QString();
 }

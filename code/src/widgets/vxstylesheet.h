@@ -11,8 +11,8 @@
 #include <QVariant>
 
 // The template with every @name@ replaced by the value its "@define name value" line gives; the
-// definition lines themselves are removed. A use of a name that is never defined, or a name defined
-// twice, is added to problems (when given) and left as written.
+// definition lines and the named sheets (namedStyleSheet) are removed. A use of a name that is never defined, or a name
+// defined twice, is added to problems (when given) and left as written.
 QString expandStyleSheetTemplate(const QString &sheetTemplate, QStringList *problems = nullptr);
 
 // A widget's own sheet written with the application sheet's colour names (@brand@), for the few looks
@@ -20,6 +20,12 @@ QString expandStyleSheetTemplate(const QString &sheetTemplate, QStringList *prob
 // inside it, whatever the selectors, so a state colour of a label in such a dialog is set on the label.
 // The names are those of the sheet the program loaded, else of the copy built into the program.
 QString styleSheetWithNamedColours(const QString &sheetTemplate);
+
+// The sheet kept in the template between "@sheet name" and "@end" (lines of their own), with its
+// colour names put in place; empty, and logged, when there is none of that name. These blocks are not
+// part of the application sheet: they serve the dialogs and pages that set a shared look on themselves
+// (the forms' look), whose rules must outrank the application sheet inside them as they always did.
+QString namedStyleSheet(const QString &name);
 
 // Reads the style sheet template at path (up to the first NUL byte, as an editor may leave padding)
 // and expands it; empty when the file cannot be read. Problems are logged.

@@ -1,7 +1,10 @@
 #include "support/appstylesheet.h"
 #include "widgets/vxstylesheet.h"
 
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -19,6 +22,7 @@ private slots:
     void namedSheetsStayOutOfTheApplicationSheet();
     void shippedSheetNamesEachRecurringColourOnce();
     void shippedSheetColoursWidgets();
+    void everySheetTheCodeAsksForIsShipped();
 };
 
 void TestVxStyleSheet::expandsNamedColours_data()
@@ -141,6 +145,28 @@ void TestVxStyleSheet::widgetSheetsTakeTheLoadedSheetsNames()
     QCOMPARE(styleSheetWithNamedColours(QStringLiteral("QLabel{color:@brand@;}")),
              QStringLiteral("QLabel{color:#010203;}"));
     readApplicationStyleSheet(sourceStyleSheetPath());
+}
+
+void TestVxStyleSheet::everySheetTheCodeAsksForIsShipped()
+{
+    readApplicationStyleSheet(sourceStyleSheetPath());
+    const QDir sources(QFileInfo(sourceStyleSheetPath()).dir().filePath(QStringLiteral("../code/src")));
+    QVERIFY2(sources.exists(), qPrintable(sources.path()));
+    const QRegularExpression asked(QStringLiteral("namedStyleSheet\\(QStringLiteral\\(\"(\\w+)\"\\)\\)"));
+    int names = 0;
+    QDirIterator it(sources.path(), {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile file(it.next());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QRegularExpressionMatchIterator uses = asked.globalMatch(QString::fromUtf8(file.readAll()));
+        while (uses.hasNext()) {
+            const QString name = uses.next().captured(1);
+            QVERIFY2(!namedStyleSheet(name).isEmpty(), qPrintable(file.fileName() + QLatin1String(": ") + name));
+            ++names;
+        }
+    }
+    QVERIFY(names > 20);
 }
 
 QTEST_MAIN(TestVxStyleSheet)

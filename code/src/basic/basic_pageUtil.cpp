@@ -39,8 +39,8 @@ void showTipAtCursor(const QString &text)
 
 void setLabelsEnabledLook(std::initializer_list<QLabel *> labels, bool enabled)
 {
-    const QString sheet =
-        enabled ? namedStyleSheet(QStringLiteral("pageUtilSheet1")) : namedStyleSheet(QStringLiteral("pageUtilSheet2"));
+    const QString sheet = enabled ? namedStyleSheet(QStringLiteral("basicPageLabelOn"))
+                                  : namedStyleSheet(QStringLiteral("basicPageLabelOff"));
     for (QLabel *label : labels)
         label->setStyleSheet(sheet);
 }

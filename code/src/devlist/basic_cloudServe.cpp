@@ -203,7 +203,7 @@ CCloudServeDlg::CCloudServeDlg(QWidget *parent)
     m_pConvenientGroup->addButton(m_pConvenientOnBtn);
     m_pConvenientGroup->addButton(m_pConvenientOffBtn);
 
-    applyVxFormLook(this, namedStyleSheet(QStringLiteral("cloudServeSheet1")));
+    applyVxFormLook(this, namedStyleSheet(QStringLiteral("cloudServiceDialog")));
     setMaxBtnVisible(false);
     connect(titleBar(), &DialogTitle::closeWdtSig, this, &CCloudServeDlg::OnCloseWindow);
 

@@ -71,7 +71,7 @@ CDevDetailsDlg::CDevDetailsDlg(QWidget *parent)
     bottom->addWidget(m_pOkBtn);
     outer->addWidget(m_pBottomFrm);
 
-    applyVxFormLook(this, namedStyleSheet(QStringLiteral("devDetailsDlgSheet1")));
+    applyVxFormLook(this, namedStyleSheet(QStringLiteral("deviceDetailsDialog")));
     setMaxBtnVisible(false);
     setWindowTitle(tr("Details"));
     connect(m_pOkBtn, &QPushButton::clicked, this, &QWidget::close);

@@ -53,7 +53,7 @@ CBasicPswdDlg::CBasicPswdDlg(QWidget *parent)
     // The sheet draws the buttons by role; the marks of required entries are red.
     m_pOkBtn->setObjectName(QStringLiteral("oSaveBtn"));
     m_pCancelBtn->setObjectName(QStringLiteral("BasicBtn"));
-    applyVxFormLook(this, namedStyleSheet(QStringLiteral("pswdDlgSheet1")));
+    applyVxFormLook(this, namedStyleSheet(QStringLiteral("passwordResetDialog")));
 
     setMaxBtnVisible(false);
     connect(m_pOkBtn, &QPushButton::clicked, this, &CBasicPswdDlg::slotOkBtn);

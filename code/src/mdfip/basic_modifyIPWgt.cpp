@@ -38,7 +38,7 @@ CModifyIPWgt::CModifyIPWgt(QWidget *parent)
     layout->addWidget(m_pMenuBtn);
 
     // The page's style sheet may restyle the pair; this keeps them flat and joined on their own.
-    setStyleSheet(namedStyleSheet(QStringLiteral("modifyIPWgtSheet1")));
+    setStyleSheet(namedStyleSheet(QStringLiteral("modifyIpBar")));
 
     m_pMenu = new QMenu(this);
     m_pMenu->setToolTipsVisible(true);

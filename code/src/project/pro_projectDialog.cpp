@@ -189,7 +189,7 @@ CProjectDialog::CProjectDialog(QWidget *parent)
 
     m_pUi->oOkBtn->setObjectName(QStringLiteral("oSaveBtn"));
     m_pUi->oCancelBtn->setObjectName(QStringLiteral("BasicBtn"));
-    applyVxFormLook(this, namedStyleSheet(QStringLiteral("projectDialogSheet1")));
+    applyVxFormLook(this, namedStyleSheet(QStringLiteral("projectDialog")));
 }
 
 CProjectDialog::~CProjectDialog()

@@ -342,7 +342,7 @@ CManualAdd::CManualAdd(QWidget *parent)
 
     for (IpWidget *field : {m_pUi->oIpWgt, m_pUi->oIPStartWgt, m_pUi->oIpEndWgt})
         field->setErrorStyle(false);
-    applyVxFormLook(this, namedStyleSheet(QStringLiteral("manualAddSheet1")));
+    applyVxFormLook(this, namedStyleSheet(QStringLiteral("manualAddDialog")));
 
     m_pUi->oIpRaBtn->setChecked(true);
 }

@@ -113,7 +113,7 @@ CUpgradeCase::~CUpgradeCase() = default;
 void CUpgradeCase::buildForm()
 {
     setObjectName(QStringLiteral("CUpgradeCase"));
-    setStyleSheet(upgradeDialogStyleSheet() + namedStyleSheet(QStringLiteral("solutionCaseSheet1")));
+    setStyleSheet(upgradeDialogStyleSheet() + namedStyleSheet(QStringLiteral("solutionCaseDialog")));
     auto *layout = new QVBoxLayout(this);
     layout->setSpacing(10);
     layout->setContentsMargins(10, 0, 10, 10);

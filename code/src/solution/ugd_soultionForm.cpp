@@ -166,7 +166,7 @@ CSoultionUgdForm::~CSoultionUgdForm() = default;
 void CSoultionUgdForm::buildForm()
 {
     setObjectName(QStringLiteral("CSoultionUgdForm"));
-    setStyleSheet(upgradePageStyleSheet() + namedStyleSheet(QStringLiteral("soultionFormSheet1")));
+    setStyleSheet(upgradePageStyleSheet() + namedStyleSheet(QStringLiteral("solutionPage")));
     auto *page = new QVBoxLayout(this);
     page->setSpacing(0);
     page->setContentsMargins(0, 0, 0, 0);

@@ -28,7 +28,7 @@ CUpgradeCheck::CUpgradeCheck(QWidget *parent)
     setWindowTitle(tr("Check for Updates"));
     setMinimumSize(900, 560);
     setStyleSheet(vxFormStyleSheet() + upgradeDialogStyleSheet() +
-                  namedStyleSheet(QStringLiteral("upgradeCheckSheet1")));
+                  namedStyleSheet(QStringLiteral("upgradeCheckDialog")));
 
     m_pLayout = new QVBoxLayout(this);
     m_pLayout->setSpacing(10);

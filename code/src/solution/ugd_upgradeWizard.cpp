@@ -70,7 +70,7 @@ CUpgradeWizard::~CUpgradeWizard() = default;
 void CUpgradeWizard::buildForm()
 {
     setObjectName(QStringLiteral("CUpgradeWizard"));
-    setStyleSheet(vxFormStyleSheet() + namedStyleSheet(QStringLiteral("upgradeWizardSheet1")));
+    setStyleSheet(vxFormStyleSheet() + namedStyleSheet(QStringLiteral("upgradeWizard")));
     auto *layout = new QVBoxLayout(this);
     layout->setSpacing(0);
     layout->setContentsMargins(0, 0, 0, 0);

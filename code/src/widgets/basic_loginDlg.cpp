@@ -139,7 +139,7 @@ CLoginDlg::CLoginDlg(int showNote, QWidget *parent)
     setTabOrder(m_pPswdEdt, m_pOkBtn);
     setTabOrder(m_pOkBtn, m_pCancelBtn);
 
-    applyVxFormLook(this, namedStyleSheet(QStringLiteral("loginDlgSheet1")));
+    applyVxFormLook(this, namedStyleSheet(QStringLiteral("loginDialog")));
     setMaxBtnVisible(false);
 
     m_pUserEdt->setInputType(CVXLineEdit::InputUserName, 32, 1);

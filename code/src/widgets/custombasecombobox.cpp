@@ -18,7 +18,7 @@ CustomBaseComboBox::CustomBaseComboBox(QWidget *parent)
     setItemDelegate(new QStyledItemDelegate(this));
     // Our flat look, used while the application style sheet has no rules for combo boxes.
     if (!qApp->styleSheet().contains(QLatin1String("QComboBox")))
-        setStyleSheet(namedStyleSheet(QStringLiteral("custombasecomboboxSheet1")));
+        setStyleSheet(namedStyleSheet(QStringLiteral("comboBoxFallback")));
 }
 
 void CustomBaseComboBox::showPopup()

@@ -46,7 +46,7 @@ CustomStep::CustomStep(QWidget *parent)
     , m_nStepCount(0)
 {
     m_pForm->setupUi(this);
-    m_pForm->frame->setStyleSheet(namedStyleSheet(QStringLiteral("customstepSheet1")));
+    m_pForm->frame->setStyleSheet(namedStyleSheet(QStringLiteral("stepBar")));
 }
 
 CustomStep::~CustomStep()

@@ -114,24 +114,24 @@ void CustomStepBtn::setState(int state)
 {
     QString image = m_strNormalImg;
     QString labelSheet;
-    QString lineSheet = namedStyleSheet(QStringLiteral("customstepbtnLineGrey"));
+    QString lineSheet = namedStyleSheet(QStringLiteral("stepLineGrey"));
     switch (state) {
     case 0:
-        labelSheet = namedStyleSheet(QStringLiteral("customstepbtnSheet1"));
+        labelSheet = namedStyleSheet(QStringLiteral("stepLabelWaiting"));
         break;
     case 1:
     case 2:
         image = m_strActiveImg;
-        labelSheet = namedStyleSheet(QStringLiteral("customstepbtnSheet2"));
+        labelSheet = namedStyleSheet(QStringLiteral("stepLabelCurrent"));
         break;
     case 3:
         image = m_strCompleteImg;
-        labelSheet = namedStyleSheet(QStringLiteral("customstepbtnSheet3"));
-        lineSheet = namedStyleSheet(QStringLiteral("customstepbtnSheet4"));
+        labelSheet = namedStyleSheet(QStringLiteral("stepLabelDone"));
+        lineSheet = namedStyleSheet(QStringLiteral("stepLineDone"));
         break;
     default:
-        labelSheet = namedStyleSheet(QStringLiteral("customstepbtnSheet5"));
-        lineSheet = namedStyleSheet(QStringLiteral("customstepbtnSheet6"));
+        labelSheet = namedStyleSheet(QStringLiteral("stepLabelOther"));
+        lineSheet = namedStyleSheet(QStringLiteral("stepLineOther"));
         break;
     }
     m_pForm->pushButton->setStyleSheet(QString::fromLatin1(kButtonSheet).arg(image));

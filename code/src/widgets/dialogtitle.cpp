@@ -131,7 +131,7 @@ DialogTitle::DialogTitle(QWidget *parent)
             "QPushButton#CustomCloseBtn:hover{background-image:url(:/images/frame_close_hover.png);}"
             "QPushButton#CustomCloseBtn:pressed{background-image:url(:/images/frame_close_hover.png);}"));
     if (!styledByApp)
-        m_pForm->frameTitle->setStyleSheet(namedStyleSheet(QStringLiteral("dialogtitleSheet1")));
+        m_pForm->frameTitle->setStyleSheet(namedStyleSheet(QStringLiteral("dialogTitleBar")));
     m_pForm->oTitleMaxBtn->setChecked(false);
     setWindowFlags(Qt::FramelessWindowHint);
 }

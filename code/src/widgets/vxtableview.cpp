@@ -47,7 +47,7 @@ CVXTableView::CVXTableView(QWidget *parent)
     setPalette(pal);
     // Our flat header, used while the application style sheet has no rules for headers.
     if (!qApp->styleSheet().contains(QLatin1String("QHeaderView")))
-        horizontalHeader()->setStyleSheet(namedStyleSheet(QStringLiteral("vxtableviewSheet1")));
+        horizontalHeader()->setStyleSheet(namedStyleSheet(QStringLiteral("tableHeaderFallback")));
 }
 
 CVXTableView::~CVXTableView() = default;

@@ -11,10 +11,10 @@
 #include "shell/vx_singleApplication.h"
 #include "shell/vx_startup.h"
 #include "solution/ugd_soultionForm.h"
+#include "widgets/vxstylesheet.h"
 
 #include <QDebug>
 #include <QDir>
-#include <QFile>
 #include <QFontDatabase>
 #include <QStyleFactory>
 #include <QTextCodec>
@@ -62,15 +62,7 @@ int main(int argc, char *argv[])
     const QString resources = getResourcesDirPath();
     QDir::setCurrent(resources);
 
-    QFile qss(resources + QStringLiteral("res/style.qss"));
-    if (qss.open(QIODevice::ReadOnly)) {
-        const QByteArray content = qss.readAll();
-        const int nul = content.indexOf('\0');
-        QString sheet = QString::fromUtf8(nul >= 0 ? content.left(nul) : content);
-        sheet += QStringLiteral("QTableView::item:selected { background-color:#EAEAEA;}");
-        app.setStyleSheet(sheet);
-        qss.close();
-    }
+    app.setStyleSheet(readApplicationStyleSheet(resources + QStringLiteral("res/style.qss")));
 
     QFont font;
     const int fontId = QFontDatabase::addApplicationFont(resources + QStringLiteral("res/SourceHanSansCN-Regular.ttf"));

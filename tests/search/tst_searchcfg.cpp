@@ -52,6 +52,11 @@ private slots:
 
 private:
     static IpWidget *startField(IpRangeWidget *row) { return row->findChild<IpWidget *>("IpRangeStart"); }
+    // The start field wears the red frame of a refused value (drawn by the style sheet; see tst_ipwidget).
+    static bool refusedFrame(IpRangeWidget *row)
+    {
+        return startField(row)->frame()->property("check").toString() == QLatin1String("refused");
+    }
     static IpWidget *endField(IpRangeWidget *row) { return row->findChild<IpWidget *>("IpRangeEnd"); }
     static QLabel *tipLabel(IpRangeWidget *row) { return row->findChild<QLabel *>("labErrorTip"); }
     // The whole tip, also when the label shows it elided.
@@ -157,11 +162,10 @@ void TestSearchCfg::rowValidatesRange()
 
     row.setRangeData(range);
     QVERIFY(!tipLabel(&row)->isHidden());
-    const QString frameSheet = startField(&row)->frame()->styleSheet();
-    QCOMPARE(frameSheet.contains("#F06178"), true); // bOverLimit still set: red frame
+    QVERIFY(refusedFrame(&row)); // bOverLimit still set: red frame
     range.bOverLimit = false;
     row.setRangeData(range);
-    QCOMPARE(startField(&row)->frame()->styleSheet().contains("#F06178"), !message.isEmpty());
+    QCOMPARE(refusedFrame(&row), !message.isEmpty());
     if (count >= 0) {
         QCOMPARE(tipLabel(&row)->text(), QStringLiteral("Discovered device(s): %1").arg(count));
         QVERIFY(tipLabel(&row)->styleSheet().contains("#666666"));
@@ -315,7 +319,7 @@ void TestSearchCfg::countsSharedAddressesOnceAndFlagsSecondRangeOverLimit()
     QVERIFY(dlg.rangeList().at(1).bOverLimit);
     QCOMPARE(tipText(rows.at(1)), QStringLiteral("The number of devices discovered has exceeded the limit 10000."));
     QVERIFY(tipLabel(rows.at(1))->styleSheet().contains("#F06178"));
-    QVERIFY(startField(rows.at(1))->frame()->styleSheet().contains("#F06178"));
+    QVERIFY(refusedFrame(rows.at(1)));
     QCOMPARE(tipLabel(rows.at(0))->text(), QStringLiteral("Discovered device(s): 10000"));
 
     dlg.slotOkBtn();

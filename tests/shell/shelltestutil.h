@@ -5,6 +5,7 @@
 
 #include "common/common_func.h"
 #include "common/vx_customizedProduct.h"
+#include "support/appstylesheet.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -83,10 +84,7 @@ inline QString sourceResPath()
 // Installs res/style.qss of the source tree, as the program does at start.
 inline void applyShellStyleSheet()
 {
-    // VANTIX_TEST_DATA is tests/shell/data of the source tree.
-    QFile qss(sourceResPath() + QStringLiteral("style.qss"));
-    if (qss.open(QIODevice::ReadOnly))
-        qApp->setStyleSheet(QString::fromUtf8(qss.readAll()));
+    applyApplicationStyleSheet();
 }
 
 // Visible buttons of the widget that show less than their whole text at its current size.
@@ -95,8 +93,10 @@ inline QStringList clippedButtons(const QWidget *root)
     QStringList clipped;
     for (const QAbstractButton *button : root->findChildren<QAbstractButton *>()) {
         if (button->isVisible() && !button->text().isEmpty() && button->width() < button->sizeHint().width())
-            clipped << QStringLiteral("\"%1\" %2 px of %3").arg(button->text()).arg(button->width()).arg(
-                           button->sizeHint().width());
+            clipped << QStringLiteral("\"%1\" %2 px of %3")
+                           .arg(button->text())
+                           .arg(button->width())
+                           .arg(button->sizeHint().width());
     }
     return clipped;
 }

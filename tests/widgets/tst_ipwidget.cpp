@@ -1,3 +1,4 @@
+#include "support/appstylesheet.h"
 // IpWidget and its octet editor IpPartLineEdit.
 #include "widgets/ippartlineedit.h"
 #include "widgets/ipwidget.h"
@@ -23,7 +24,7 @@ private slots:
     void partsRefuseAbove255();
     void dotMovesToNextPartWithoutTyping();
     void backspaceInEmptyPartStepsBack();
-    void stylesReplaceFrameSheet();
+    void errorFrameAndGreyedLookShowTogether();
     void partIndexOutOfRangeIsIgnored();
     void render();
 };
@@ -175,17 +176,30 @@ void TestIpWidget::backspaceInEmptyPartStepsBack()
     QVERIFY(!ip.part(1)->hasSelectedText());
 }
 
-void TestIpWidget::stylesReplaceFrameSheet()
+void TestIpWidget::errorFrameAndGreyedLookShowTogether()
 {
+    // The red frame of a refused value and the grey of a switched-off field are separate states: the
+    // frame of a refused value comes back when the field is switched on again.
+    applyApplicationStyleSheet();
     IpWidget ip;
+    ip.resize(200, 30);
+    ip.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&ip));
     QCOMPARE(ip.frame()->objectName(), QStringLiteral("oIPWgt"));
+    const auto border = [&ip]() { return ip.frame()->grab().toImage().pixelColor(0, ip.frame()->height() / 2); };
+    const auto inside = [&ip]() { return ip.part(2)->grab().toImage().pixelColor(1, 1); };
+    QCOMPARE(inside(), QColor(Qt::white));
     ip.setErrorStyle(true);
-    QCOMPARE(ip.frame()->styleSheet(), QStringLiteral("QFrame#oIPWgt{border:1px solid #F06178;}"));
+    QCOMPARE(border(), QColor(0xF0, 0x61, 0x78));
     ip.setEnabledStyle(false);
-    QCOMPARE(ip.frame()->styleSheet(), QStringLiteral("QFrame#oIPWgt{background-color:#F5F5F5;color:#F5F5F5;}"));
-    QCOMPARE(ip.part(2)->styleSheet(), QStringLiteral("IpPartLineEdit{background-color:#F5F5F5;}"));
+    QCOMPARE(inside(), QColor(0xF5, 0xF5, 0xF5));
+    QCOMPARE(border(), QColor(0xF5, 0xF5, 0xF5));
+    ip.setEnabledStyle(true);
+    QCOMPARE(inside(), QColor(Qt::white));
+    QCOMPARE(border(), QColor(0xF0, 0x61, 0x78));
     ip.setErrorStyle(false);
-    QCOMPARE(ip.frame()->styleSheet(), QStringLiteral("QFrame#oIPWgt{border:1px solid #E1E1E1;}"));
+    QCOMPARE(border(), QColor(0xE1, 0xE1, 0xE1));
+    qApp->setStyleSheet(QString());
 }
 
 void TestIpWidget::partIndexOutOfRangeIsIgnored()

@@ -1,3 +1,4 @@
+#include "support/appstylesheet.h"
 // CMultiComboBox with its pop-up (CMultiListWidget), chips (CCustomText) and rows (CustomCheck).
 #include "widgets/customcheck.h"
 #include "widgets/customtext.h"
@@ -16,6 +17,7 @@ class TestMultiComboBox : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void emptyBoxShowsAllCaption();
     void checkingRowAddsChipAndHidesCaption();
     void uncheckingRowCancelsThenChecks();
@@ -33,6 +35,12 @@ private slots:
 private:
     static void fill(CMultiComboBox &box);
 };
+
+// The rows and chips take their looks from the program's style sheet, as in the program.
+void TestMultiComboBox::initTestCase()
+{
+    applyApplicationStyleSheet();
+}
 
 void TestMultiComboBox::fill(CMultiComboBox &box)
 {
@@ -210,12 +218,19 @@ void TestMultiComboBox::checkRowSignalsOnlyForUserClicks()
     QCOMPARE(spy.at(0).at(0).toBool(), false);
     QCOMPARE(spy.at(0).at(1).toInt(), 3);
     QCOMPARE(spy.at(0).at(2).toString(), QStringLiteral("Access Control/Door Station"));
+    // The label turns blue under the pointer and back to grey, keeping its size.
+    row.ensurePolished();
+    row.label()->ensurePolished();
+    QCOMPARE(row.label()->palette().color(QPalette::WindowText), QColor(0x66, 0x66, 0x66));
+    const int size = row.label()->font().pixelSize();
+    QCOMPARE(size, 12);
     QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
     QApplication::sendEvent(&row, &enter);
-    QCOMPARE(row.label()->styleSheet(), QStringLiteral("QLabel{color: #519AED;}"));
+    QCOMPARE(row.label()->palette().color(QPalette::WindowText), QColor(0x51, 0x9A, 0xED));
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(&row, &leave);
-    QCOMPARE(row.label()->styleSheet(), QStringLiteral("QLabel{color: #666666;}"));
+    QCOMPARE(row.label()->palette().color(QPalette::WindowText), QColor(0x66, 0x66, 0x66));
+    QCOMPARE(row.label()->font().pixelSize(), size);
 }
 
 void TestMultiComboBox::chipClosedDuringManyClicksNeverWritesOutsideRow()

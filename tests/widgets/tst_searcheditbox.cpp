@@ -1,3 +1,4 @@
+#include "support/appstylesheet.h"
 // The embedded buttons (CEmbedBtn, CImportBtn) and the search box built on them.
 #include "widgets/embedbtn.h"
 #include "widgets/importbtn.h"
@@ -27,6 +28,7 @@ class TestSearchEditBox : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void embedBtnSitsAtRightEndOfEdit();
     void embedBtnOverLabelKeepsLabelMargins();
     void colourSwatchStyle();
@@ -37,6 +39,13 @@ private slots:
     void render();
 };
 
+// The buttons take their looks from the program's style sheet, as in the program: the embedded button
+// draws no border of its own, a colour swatch a black one.
+void TestSearchEditBox::initTestCase()
+{
+    applyApplicationStyleSheet();
+}
+
 void TestSearchEditBox::embedBtnSitsAtRightEndOfEdit()
 {
     PeekEdit edit;
@@ -44,7 +53,6 @@ void TestSearchEditBox::embedBtnSitsAtRightEndOfEdit()
     auto *btn = new CEmbedBtn(static_cast<QLineEdit *>(&edit));
     QCOMPARE(btn->parentWidget(), static_cast<QWidget *>(&edit));
     QCOMPARE(btn->size(), QSize(24, 24));
-    QCOMPARE(btn->styleSheet(), QStringLiteral("border:none"));
     QCOMPARE(btn->focusPolicy(), Qt::NoFocus);
     QCOMPARE(edit.textMargins(), QMargins(0, 1, 24, 1));
     edit.show();
@@ -82,7 +90,9 @@ void TestSearchEditBox::colourSwatchStyle()
     auto *btn = new CEmbedBtn(static_cast<QWidget *>(&label));
     btn->setColorBtnStyle();
     QCOMPARE(btn->size(), QSize(30, 18));
-    QCOMPARE(btn->styleSheet(), QStringLiteral("border:1px solid #000000"));
+    label.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&label));
+    QCOMPARE(btn->grab().toImage().pixelColor(0, 9), QColor(Qt::black));
 }
 
 void TestSearchEditBox::importBtnReservesItsWidth()

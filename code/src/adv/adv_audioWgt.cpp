@@ -7,6 +7,7 @@
 #include "widgets/vxlineedit.h"
 
 #include "orvexsdk_advcfg.h"
+#include "widgets/vxstylesheet.h"
 
 #include <QCoreApplication>
 #include <QCursor>
@@ -27,9 +28,6 @@ constexpr size_t kOffFormat = 8;
 constexpr size_t kOffSampleRate = 12;
 constexpr size_t kOffGain = 16;
 constexpr int kMaxGain = 255;
-
-const char *const kPageSheet = "QGroupBox#oAudioGroup{border:none;}"
-                               "QLabel#oRangeLbl{color:#999999;}";
 
 } // namespace
 
@@ -195,7 +193,7 @@ CAdvAudioWgt::CAdvAudioWgt(QWidget *parent)
     , ui(new Ui::CAdvAudioWgt)
 {
     // Before the children exist, so that they take the page's rules (see the encoding page).
-    setStyleSheet(QString::fromLatin1(kPageSheet) + vxDisabledStyleSheet());
+    setStyleSheet(namedStyleSheet(QStringLiteral("audioWgtPageSheet")) + vxDisabledStyleSheet());
     ui->setupUi(this);
     applyVxFormFont(this);
     ui->oAudioGainEdt->setRange(kMaxGain, 0, CVXLineEdit::InputRangeNumber);

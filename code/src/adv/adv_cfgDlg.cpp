@@ -23,6 +23,7 @@
 #include "widgets/dialogtitle.h"
 #include "widgets/formstyle.h"
 #include "widgets/msgdlg.h"
+#include "widgets/vxstylesheet.h"
 #include "widgets/waitingdlg.h"
 
 #include <QButtonGroup>
@@ -59,26 +60,6 @@ constexpr int kResultShowMs = 2000;
 
 const char *const kSucceedIcon = "QLabel{background-image:url(:/images/dev_cfg_succeed.png);}";
 const char *const kFailedIcon = "QLabel{background-image:url(:/images/dev_cfg_failed.png);}";
-
-const char *const kDialogSheet =
-    "QDialog#DialogBK{background-color:#FFFFFF;border:1px solid #DBDFE3;}"
-    "QFrame#oAdvFun{background-color:#F5F7FA;border:none;border-right:1px solid #DBDFE3;}"
-    "QFrame#oAdvFun QPushButton{background-color:transparent;color:#333333;border:none;text-align:left;"
-    "padding-left:24px;}"
-    "QFrame#oAdvFun QPushButton:hover{color:#438DE0;}"
-    "QFrame#oAdvFun QPushButton:checked{background-color:#FFFFFF;color:#438DE0;border-left:3px solid #438DE0;"
-    "padding-left:21px;}"
-    "QFrame#oAdvFrame,QFrame#oChannelFrame,QFrame#oAdvSave{background-color:#FFFFFF;border:none;}"
-    "QFrame#oAdvSave{border-top:1px solid #DBDFE3;}"
-    "QLabel{color:#333333;}"
-    "QLineEdit#oNameEdt{border:1px solid #DBDFE3;border-radius:2px;background-color:#FFFFFF;color:#333333;"
-    "padding-left:6px;}"
-    "QPushButton#oSaveBtn,QPushButton#oCopyBtn{background-color:#438DE0;color:#FFFFFF;border:none;"
-    "border-radius:2px;}"
-    "QPushButton#oSaveBtn:hover,QPushButton#oCopyBtn:hover{background-color:#58A1F4;}"
-    "QPushButton#oGetParBtn,QPushButton#oRedefaultBtn{background-color:#FFFFFF;color:#666666;"
-    "border:1px solid #DBDFE3;border-radius:2px;}"
-    "QPushButton#oGetParBtn:hover,QPushButton#oRedefaultBtn:hover{color:#438DE0;border-color:#438DE0;}";
 
 bool isType(qint64 type, std::initializer_list<qint64> types)
 {
@@ -331,7 +312,7 @@ void CAdvCfgDlg::setupUi()
     setTabOrder(m_pAudioBtn, m_pIDCmb);
     setTabOrder(m_pIDCmb, m_pNameEdt);
     retranslateUi();
-    applyVxFormLook(this, m_pTitleWgt, QString::fromLatin1(kDialogSheet));
+    applyVxFormLook(this, m_pTitleWgt, namedStyleSheet(QStringLiteral("cfgDlgDialogSheet")));
 }
 
 void CAdvCfgDlg::retranslateUi()

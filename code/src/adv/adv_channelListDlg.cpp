@@ -2,6 +2,7 @@
 
 #include "widgets/formstyle.h"
 #include "widgets/msgdlg.h"
+#include "widgets/vxstylesheet.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -23,11 +24,6 @@ constexpr int kColumnWidth = 165;
 constexpr int kRowHeight = 36;
 // Each channel's box keeps its channel id, so that no translation of its text can change the id.
 const char kChannelIdProperty[] = "channelId";
-
-const char *const kExtraSheet = "QLabel#oFlagLbl{background-color:#438DE0;}"
-                                "QLabel#titleLbl{color:#333333;font-weight:bold;}"
-                                "QGroupBox{border:1px solid #DBDFE3;border-radius:2px;margin-top:0px;}"
-                                "QTableWidget#oChannelList{border:none;}";
 
 QLabel *makeHeader(QWidget *parent, QLabel **title, QVBoxLayout *layout)
 {
@@ -86,7 +82,7 @@ CChannelListDlg::CChannelListDlg(QWidget *parent)
 {
     setupUi();
     setMaxBtnVisible(false);
-    applyVxFormLook(this, QString::fromLatin1(kExtraSheet));
+    applyVxFormLook(this, namedStyleSheet(QStringLiteral("channelListDlgExtraSheet")));
 
     connect(m_pChnAllCheck, &QCheckBox::clicked, this, &CChannelListDlg::onChnAllCheckChanged);
     connect(m_pParAllCheck, &QCheckBox::clicked, this, &CChannelListDlg::onParAllCheckChanged);

@@ -12,6 +12,7 @@
 #include "widgets/vxlineedit.h"
 
 #include "orvexsdk_advcfg.h"
+#include "widgets/vxstylesheet.h"
 
 #include <QCoreApplication>
 #include <QCursor>
@@ -37,18 +38,6 @@ constexpr int kCollapsedHeight = 18;
 constexpr uint32_t kMinBitRate = 128;
 // An empty I-frame interval is saved as this.
 constexpr uint32_t kDefaultIInterval = 5;
-
-const char *const kPageSheet =
-    "QWidget#scrollAreaWidgetContents{background-color:#FFFFFF;}"
-    "QGroupBox{color:#333333;background-color:#FFFFFF;border:none;border-top:1px solid #DBDFE3;margin-top:9px;"
-    "padding-top:12px;}"
-    "QGroupBox::title{subcontrol-origin:margin;left:0px;padding:0 6px 0 0;}"
-    "QLabel#oMainBitRateRangeLbl,QLabel#oSubBitRateRangeLbl,QLabel#oThirdBitRateRangeLbl,"
-    "QLabel#oMainFrameRangeLbl,QLabel#oSubIFrameRangeLbl,QLabel#oThirdIFrameRangeLbl{color:#999999;}"
-    "QSlider#oAdvSlider::groove:horizontal{height:4px;background:#DBDFE3;border-radius:2px;}"
-    "QSlider#oAdvSlider::sub-page:horizontal{background:#438DE0;border-radius:2px;}"
-    "QSlider#oAdvSlider::handle:horizontal{width:12px;height:12px;margin:-4px 0;border-radius:6px;"
-    "background:#FFFFFF;border:1px solid #438DE0;}";
 
 // Object names of one stream's widgets, as the form names them.
 struct StreamNames
@@ -188,7 +177,7 @@ public:
         scrollArea->setFrameShape(QFrame::NoFrame);
         scrollArea->setWidgetResizable(true);
         scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        scrollArea->viewport()->setStyleSheet(QStringLiteral("background-color:#FFFFFF;"));
+        scrollArea->viewport()->setStyleSheet(styleSheetWithNamedColours(QStringLiteral("background-color:@white@;")));
         scrollAreaWidgetContents = new QWidget;
         scrollAreaWidgetContents->setObjectName(QStringLiteral("scrollAreaWidgetContents"));
         scrollAreaWidgetContents->setAttribute(Qt::WA_StyledBackground);
@@ -358,7 +347,7 @@ CAdvCodingWgt::CAdvCodingWgt(QWidget *parent)
 {
     // The sheet goes on before the children exist: children polished under the dialog's sheet alone keep
     // its rules when the page's sheet comes later.
-    setStyleSheet(QString::fromLatin1(kPageSheet) + vxDisabledStyleSheet());
+    setStyleSheet(namedStyleSheet(QStringLiteral("codingWgtPageSheet")) + vxDisabledStyleSheet());
     ui->setupUi(this);
     applyVxFormFont(this);
 

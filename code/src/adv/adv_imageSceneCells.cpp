@@ -2,6 +2,7 @@
 
 #include "adv/adv_imageScenes.h"
 #include "widgets/custombasecombobox.h"
+#include "widgets/vxstylesheet.h"
 
 #include <QCheckBox>
 #include <QCursor>
@@ -52,7 +53,8 @@ CCustomLabel::CCustomLabel()
     QHBoxLayout *layout = bareLayout(this);
     m_pLabel = new QLabel(this);
     m_pLabel->setAlignment(Qt::AlignCenter);
-    m_pLabel->setStyleSheet(QStringLiteral("QLabel[state=\"checked\"]{background-color:#BAD9FD}"));
+    m_pLabel->setStyleSheet(
+        styleSheetWithNamedColours(QStringLiteral("QLabel[state=\"checked\"]{background-color:@pickedCell@}")));
     layout->addWidget(m_pLabel);
 }
 
@@ -68,11 +70,13 @@ CCustomSceneContent::CCustomSceneContent()
 {
     QHBoxLayout *layout = bareLayout(this);
     m_pCombo = new CustomBaseComboBox(this);
-    m_pCombo->setStyleSheet(QStringLiteral("QComboBox{border:none;background-color:#FFFFFF;}"));
+    m_pCombo->setStyleSheet(
+        styleSheetWithNamedColours(QStringLiteral("QComboBox{border:none;background-color:@white@;}")));
     m_pCombo->setInsertPolicy(QComboBox::NoInsert);
     m_pCombo->setEditable(true);
     m_pEdit = new QLineEdit(m_pCombo);
-    m_pEdit->setStyleSheet(QStringLiteral("QLineEdit{border:none;background-color:#FFFFFF;}"));
+    m_pEdit->setStyleSheet(
+        styleSheetWithNamedColours(QStringLiteral("QLineEdit{border:none;background-color:@white@;}")));
     m_pEdit->setPlaceholderText(tr("Custom"));
     m_pCombo->setLineEdit(m_pEdit);
     m_pEdit->setReadOnly(true);
@@ -216,7 +220,7 @@ void CCustomTimeEdt::slotOk()
 
 CTimeEditPack::CTimeEditPack()
 {
-    setStyleSheet(QStringLiteral("background-color:#FFFFFF;"));
+    setStyleSheet(styleSheetWithNamedColours(QStringLiteral("background-color:@white@;")));
     QHBoxLayout *layout = bareLayout(this);
     m_pStart = new CCustomTimeEdt(tr("Start Time"), this);
     m_pEnd = new CCustomTimeEdt(tr("End Time"), this);

@@ -13,6 +13,7 @@
 #include "widgets/vxlineedit.h"
 
 #include "orvexsdk_advcfg.h"
+#include "widgets/vxstylesheet.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -49,31 +50,6 @@ constexpr int kCompactPairSpacing = 2;
 // area beside its vertical scroll bar.
 constexpr int kCompactColumnWidth = 372;
 
-const char kPageStyle[] =
-    "QLabel#oEnhanceLbl{font-weight:bold;color:#333333;}"
-    "QTableWidget{selection-background-color:#DDEBFB;selection-color:#333333;}"
-    "QHeaderView::section{background-color:#F5F7FA;color:#333333;border:none;"
-    "border-right:1px solid #E0E3E6;border-bottom:1px solid #E0E3E6;padding:0px 2px;}"
-    "CCustomSceneContent QComboBox::drop-down{border:none;width:16px;}"
-    "CCustomSceneContent QComboBox::down-arrow{image:url(:/images/multicombo_arrow.png);width:12px;height:12px;}"
-    "QPushButton#SceneBtn{border:1px solid #BFC5CC;border-radius:7px;background-color:#FFFFFF;"
-    "min-width:14px;max-width:14px;min-height:14px;max-height:14px;}"
-    "QPushButton#SceneBtn:checked{border:4px solid #438DE0;}"
-    "QPushButton#SceneBtn:disabled{border-color:#DBDFE3;}"
-    "QPushButton#oSceneTimeBtn{border:none;image:url(:/images/spin_down.png);}"
-    "QPushButton#oSceneTimeBtn:hover{image:url(:/images/spin_down_hover.png);}"
-    "QPushButton#oIlluBtn,QPushButton#oElevBtn{border:none;image:url(:/images/retry_download.png);}";
-
-// The collapsible groups: a bold title whose arrow shows whether the group is open.
-const char kGroupStyle[] =
-    "QGroupBox{border:none;border-top:1px solid #E0E3E6;margin-top:24px;padding-top:4px;font-weight:bold;"
-    "color:#333333;}"
-    "QGroupBox::title{subcontrol-origin:margin;subcontrol-position:top left;left:0px;padding:0px 4px 0px 0px;}"
-    "QGroupBox::indicator{width:16px;height:16px;}"
-    "QGroupBox::indicator:checked{image:url(:/images/app_fold_down.png);}"
-    "QGroupBox::indicator:unchecked{image:url(:/images/search_menu_arrow.png);}"
-    "QLabel,QRadioButton,QCheckBox{font-weight:normal;}";
-
 } // namespace
 
 // ---- Construction --------------------------------------------------------------------------------
@@ -85,9 +61,9 @@ CAdvImageWgt::CAdvImageWgt(QWidget *parent)
     Ui::CAdvImageWgt &ui = *m_pUi;
     ui.setupUi(this);
     ui.retranslateUi();
-    applyVxFormLook(this, nullptr, QString::fromLatin1(kPageStyle));
+    applyVxFormLook(this, nullptr, namedStyleSheet(QStringLiteral("imagePage")));
     for (QGroupBox *group : {ui.oSceneGbx, ui.oExposureGbx, ui.oSmartlightGbx, ui.oWhitebalanceGbx})
-        group->setStyleSheet(QString::fromLatin1(kGroupStyle));
+        group->setStyleSheet(namedStyleSheet(QStringLiteral("imageGroups")));
     // The scene table and its cells take a small font (8 points at the usual 96 dpi).
     QFont tableFont = ui.oTableWidget->font();
     tableFont.setPixelSize(11);

@@ -8,6 +8,7 @@
 #include "widgets/hoverimgbtn.h"
 #include "widgets/msgdlg.h"
 #include "widgets/vxlineedit.h"
+#include "widgets/vxstylesheet.h"
 
 #include <QButtonGroup>
 #include <QCursor>
@@ -27,34 +28,7 @@
 
 using namespace motionrec;
 
-namespace {
-
-const char *const kSheet =
-    "QLabel{color:#333333;}"
-    "QGroupBox#oAreaEditGbx QLabel#oLowLbl,QGroupBox#oAreaEditGbx QLabel#oHighLbl,"
-    "QGroupBox#oGridEditGbx QLabel#oLowLbl,QGroupBox#oGridEditGbx QLabel#oHighLbl{color:#999999;}"
-    "QSlider#oAdvSlider::groove:horizontal{height:4px;background:#DBDFE3;border-radius:2px;}"
-    "QSlider#oAdvSlider::sub-page:horizontal{background:#438DE0;border-radius:2px;}"
-    "QSlider#oAdvSlider::handle:horizontal{width:12px;height:12px;margin:-5px 0;border-radius:7px;"
-    "background:#FFFFFF;border:2px solid #438DE0;}"
-    "QSlider#oAdvSlider::sub-page:horizontal:disabled{background:#DBDFE3;}"
-    "QSlider#oAdvSlider::handle:horizontal:disabled{border-color:#BBBBBB;}"
-    "CVXLineEdit{border:1px solid #DBDFE3;border-radius:2px;background:#FFFFFF;color:#333333;}"
-    "CVXLineEdit:disabled{background:#F5F7FA;color:#BBBBBB;}"
-    "QPushButton#oArea1Btn,QPushButton#oArea2Btn,QPushButton#oArea3Btn,QPushButton#oArea4Btn"
-    "{background:#FFFFFF;color:#333333;border:1px solid #DBDFE3;border-radius:2px;text-align:left;padding-left:8px;}"
-    "QPushButton#oArea1Btn:checked,QPushButton#oArea2Btn:checked,QPushButton#oArea3Btn:checked,"
-    "QPushButton#oArea4Btn:checked{background:#DFEEFF;border-color:#438DE0;color:#438DE0;}"
-    "CHoverImgBtn{background:transparent;border:none;color:#333333;text-align:left;}"
-    "CHoverImgBtn:hover{color:#438DE0;}"
-    "QPushButton#oDrawEnableBtn,QPushButton#oClearAreaBtn{background:#FFFFFF;color:#333333;"
-    "border:1px solid #DBDFE3;border-radius:2px;padding:0 10px;}"
-    "QPushButton#oDrawEnableBtn:hover,QPushButton#oClearAreaBtn:hover{color:#438DE0;border-color:#438DE0;}"
-    "QPushButton#oDrawEnableBtn[state=\"finish\"]{background:#438DE0;color:#FFFFFF;border-color:#438DE0;}"
-    "CustomBaseComboBox{border:1px solid #DBDFE3;border-radius:2px;background:#FFFFFF;color:#333333;"
-    "padding-left:6px;}";
-
-} // namespace
+namespace {} // namespace
 
 CMotionAreaWgt::CMotionAreaWgt(QWidget *parent)
     : QWidget(parent)
@@ -67,7 +41,7 @@ CMotionAreaWgt::CMotionAreaWgt(QWidget *parent)
     m_pModeGbx->setStyleSheet(QStringLiteral("QGroupBox{border:none}"));
     m_pAreaEditGbx->setStyleSheet(QStringLiteral("QGroupBox{border:none}"));
     m_pGridEditGbx->setStyleSheet(QStringLiteral("QGroupBox{border:none}"));
-    m_pAreaAllGbx->setStyleSheet(QStringLiteral("QGroupBox{border:1px solid #E4E4E4}"));
+    m_pAreaAllGbx->setStyleSheet(styleSheetWithNamedColours(QStringLiteral("QGroupBox{border:1px solid @groupLine@}")));
     for (QSlider *slider : {static_cast<QSlider *>(m_pSenAreaSlider), static_cast<QSlider *>(m_pSizelSlider),
                             static_cast<QSlider *>(m_pSenGridSlider)})
         slider->setObjectName(QStringLiteral("oAdvSlider"));
@@ -279,7 +253,7 @@ void CMotionAreaWgt::setupUi()
     m_captions << m_pModeLbl;
     for (QLabel *label : m_captions)
         label->setToolTip(label->text());
-    setStyleSheet(QString::fromLatin1(kSheet));
+    setStyleSheet(namedStyleSheet(QStringLiteral("motionAreaWgtSheet")));
 }
 
 // ---- Connections -------------------------------------------------------------------------------------

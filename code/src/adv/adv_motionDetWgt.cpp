@@ -7,6 +7,7 @@
 #include "adv/adv_records.h"
 #include "device/dev_deviceTypes.h"
 #include "widgets/vxlineedit.h"
+#include "widgets/vxstylesheet.h"
 
 #include <QButtonGroup>
 #include <QFrame>
@@ -26,17 +27,6 @@ constexpr int kClearMin = 1;
 constexpr int kClearMax = 600;
 constexpr size_t kIntervalOffSuppress = 0;
 constexpr size_t kIntervalOffClear = 4;
-
-const char *const kSheet =
-    "QLabel,QRadioButton{color:#333333;}"
-    "CVXLineEdit{border:1px solid #DBDFE3;border-radius:2px;background-color:#FFFFFF;color:#333333;"
-    "padding-left:4px;}"
-    "CVXLineEdit:focus{border-color:#438DE0;}"
-    "QFrame#oMotionFrame{border:none;border-bottom:1px solid #DBDFE3;}"
-    "QPushButton#oAreaBtn{border:none;color:#333333;background-color:#FFFFFF;border-bottom:1px solid #DBDFE3;}"
-    "QPushButton#oAreaBtn:checked{background-color:#DFEEFF;border-bottom:3px solid #438DE0;color:#438DE0;}"
-    "QPushButton#oPlanBtn,QPushButton#oLinkActBtn{border:none;color:#333333;background-color:transparent;}"
-    "QPushButton#oPlanBtn:checked,QPushButton#oLinkActBtn:checked{color:#438DE0;}";
 
 } // namespace
 
@@ -176,7 +166,7 @@ void CAdvMotionDetWgt::setupUi()
     m_pModulesWgt->setMinimumSize(766, 350);
     m_pModulesWgt->setFrameShape(QFrame::NoFrame);
     outer->addWidget(m_pModulesWgt, 1);
-    setStyleSheet(QString::fromLatin1(kSheet));
+    setStyleSheet(namedStyleSheet(QStringLiteral("motionDetWgtSheet")));
 }
 
 bool CAdvMotionDetWgt::isRecorder() const

@@ -2,6 +2,7 @@
 
 #include "adv/adv_records.h"
 #include "common/vx_logThread.h"
+#include "widgets/vxstylesheet.h"
 
 #include <QCheckBox>
 #include <QHeaderView>
@@ -59,7 +60,7 @@ void CMotionLinkWgt::setupTable()
     m_pTable->setColumnWidth(0, 200);
     m_pTable->setColumnWidth(1, 280);
     m_pTable->setColumnWidth(2, 280);
-    m_pTable->setStyleSheet(QStringLiteral("QTableView::Item{background-color:#FFFFFF}"));
+    m_pTable->setStyleSheet(styleSheetWithNamedColours(QStringLiteral("QTableView::Item{background-color:@white@}")));
     m_pTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_pTable->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_pTable->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -3,6 +3,7 @@
 #include "adv/adv_planDelegate.h"
 #include "adv/adv_planEditDlg.h"
 #include "widgets/hoverimgbtn.h"
+#include "widgets/vxstylesheet.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -17,7 +18,8 @@ CMotionPlanWgt::CMotionPlanWgt(QWidget *parent)
     setupUi();
     m_pModel = new CPlanModel(m_pTableView, &m_rows, nullptr);
     m_pTableView->setModel(m_pModel);
-    m_pTableView->horizontalHeader()->setStyleSheet(QStringLiteral("QHeaderView {background-color:#ffffff}"));
+    m_pTableView->horizontalHeader()->setStyleSheet(
+        styleSheetWithNamedColours(QStringLiteral("QHeaderView {background-color:@white@}")));
     m_pEditBtn->setIcon(QIcon(QStringLiteral(":/images/edit_new_inactive.png")));
     m_pEditBtn->setIconSize(QSize(24, 24));
     m_pEditBtn->setText(tr("Edit"));
@@ -65,8 +67,9 @@ void CMotionPlanWgt::setupUi()
     m_pTableView->setLineWidth(0);
     m_pTableView->setToolTipDuration(-1);
     layout->addWidget(m_pTableView, 1);
-    setStyleSheet(QStringLiteral("CHoverImgBtn{background-color:#FFFFFF;color:#666666;border:none;text-align:left;}"
-                                 "CHoverImgBtn:hover{color:#438DE0;}"));
+    setStyleSheet(styleSheetWithNamedColours(
+        QStringLiteral("CHoverImgBtn{background-color:@white@;color:@textSoft@;border:none;text-align:left;}"
+                       "CHoverImgBtn:hover{color:@brand@;}")));
 }
 
 void CMotionPlanWgt::initPlanCfg(qint64 devType, ORVEX_ARMING_PLAN_S record)

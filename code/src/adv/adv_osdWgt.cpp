@@ -18,6 +18,7 @@
 #include "widgets/msgdlg.h"
 
 #include "orvexsdk_advcfg.h"
+#include "widgets/vxstylesheet.h"
 
 #include <QColor>
 #include <QColorDialog>
@@ -92,7 +93,8 @@ CAdvOSDWgt::CAdvOSDWgt(QWidget *parent)
     m_pTableWidget->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_pTableWidget->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_pTableWidget->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_pTableWidget->setStyleSheet(QStringLiteral("QTableView::Item{background-color:#FFFFFF}"));
+    m_pTableWidget->setStyleSheet(
+        styleSheetWithNamedColours(QStringLiteral("QTableView::Item{background-color:@white@}")));
     m_pXYValidator = new QIntValidator(0, 99, this);
     m_pOSDXEdit->setValidator(m_pXYValidator);
     m_pOSDYEdit->setValidator(m_pXYValidator);

@@ -3,6 +3,7 @@
 #include "widgets/dialogtitle.h"
 #include "widgets/formstyle.h"
 #include "widgets/msgdlg.h"
+#include "widgets/vxstylesheet.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -25,18 +26,6 @@ const char *const kDayButtonNames[stWeekPlan::kDaySlots] = {"oMonBtn", "oTueBtn"
                                                             "oFriBtn", "oSatBtn", "oSunBtn", "oHolidayBtn"};
 const char *const kDayBoxNames[stWeekPlan::kDaySlots] = {"oMonCBox", "oTueCBox", "oWedCBox", "oThuCBox",
                                                          "oFriCBox", "oSatCBox", "oSunCBox", "oHolidayCBox"};
-
-const char *const kExtraSheet =
-    "QPushButton#oWeekEditBtn{background-color:#FFFFFF;color:#666666;border:1px solid #DBDFE3;border-radius:2px;}"
-    "QPushButton#oWeekEditBtn:hover{color:#438DE0;border-color:#438DE0;}"
-    "QPushButton#oWeekEditBtn:checked{background-color:#438DE0;color:#FFFFFF;border-color:#438DE0;}"
-    "QPushButton#oCopyWeekBtn,QPushButton#oCancelBtn{background-color:#FFFFFF;color:#666666;"
-    "border:1px solid #DBDFE3;border-radius:2px;}"
-    "QPushButton#oCopyWeekBtn:hover,QPushButton#oCancelBtn:hover{color:#438DE0;border-color:#438DE0;}"
-    "QPushButton#oOkBtn{background-color:#438DE0;color:#FFFFFF;border:none;border-radius:2px;}"
-    "QPushButton#oOkBtn:hover{background-color:#58A1F4;}"
-    "CTimeEdit{border:none;background-color:transparent;color:#333333;}"
-    "QLabel#oMsgLbl{color:#333333;}";
 
 constexpr int kRowHeight = 30;
 
@@ -68,7 +57,7 @@ CPlanEditDlg::CPlanEditDlg(QWidget *parent)
 {
     setupUi();
     setMaxBtnVisible(false);
-    applyVxFormLook(this, QString::fromLatin1(kExtraSheet));
+    applyVxFormLook(this, namedStyleSheet(QStringLiteral("planEditDlgExtraSheet")));
     initDayButtons();
     m_pResultTimer = new QTimer(this);
     m_pResultTimer->setSingleShot(true);
@@ -275,8 +264,8 @@ void CPlanEditDlg::initTable()
     header->setStretchLastSection(true);
     header->setHighlightSections(false);
     header->setFocusPolicy(Qt::NoFocus);
-    header->setStyleSheet(QStringLiteral("border-left:1px solid #D8D8D8"));
-    m_pTable->setStyleSheet(QStringLiteral("QTableView::Item{background-color:#FFFFFF}"));
+    header->setStyleSheet(styleSheetWithNamedColours(QStringLiteral("border-left:1px solid @headerLine@")));
+    m_pTable->setStyleSheet(styleSheetWithNamedColours(QStringLiteral("QTableView::Item{background-color:@white@}")));
     m_pTable->clearContents();
     m_startEdits.clear();
     m_endEdits.clear();

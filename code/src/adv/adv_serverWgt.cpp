@@ -8,6 +8,7 @@
 #include "widgets/custombasecombobox.h"
 #include "widgets/ipwidget.h"
 #include "widgets/msgdlg.h"
+#include "widgets/vxstylesheet.h"
 
 #include <QCheckBox>
 #include <QCursor>
@@ -36,19 +37,6 @@ constexpr int kReportFace = 1;
 constexpr int kReportPerson = 2;
 constexpr int kReportMotor = 4;
 constexpr int kReportNonMotor = 8;
-
-const char *const kSheet =
-    "QFrame#oIPWgt{border:1px solid #DBDFE3;border-radius:2px;}"
-    "QLabel{color:#333333;}"
-    "QLabel#label_4,QLabel#label_3{font-weight:bold;color:#333333;}"
-    "QLabel#label_4[state=\"disable\"],QLabel#label_3[state=\"disable\"]{color:#BBBBBB;}"
-    "CVXLineEdit,CustomEdt{border:1px solid #DBDFE3;border-radius:2px;background-color:#FFFFFF;color:#333333;"
-    "padding-left:4px;}"
-    "CVXLineEdit:focus,CustomEdt:focus{border-color:#438DE0;}"
-    "CVXLineEdit:disabled,CustomEdt:disabled{background-color:#F5F7FA;color:#BBBBBB;}"
-    "CustomBaseComboBox{border:1px solid #DBDFE3;border-radius:2px;background:#FFFFFF;color:#333333;"
-    "padding-left:6px;}"
-    "QCheckBox{color:#333333;spacing:6px;}";
 
 QLabel *formLabel(QWidget *parent, const char *name, const QString &text)
 {
@@ -251,7 +239,7 @@ void CAdvServerWgt::setupUi()
     image->addWidget(imageFields);
     page->addWidget(m_pImageLabelFrm);
     page->addStretch(1);
-    setStyleSheet(QString::fromLatin1(kSheet));
+    setStyleSheet(namedStyleSheet(QStringLiteral("serverWgtSheet")));
 }
 
 void CAdvServerWgt::soltPlatformTypeChange(int index)

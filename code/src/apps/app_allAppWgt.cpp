@@ -3,6 +3,7 @@
 #include "apps/app_allAppTab.h"
 #include "apps/app_types.h"
 #include "widgets/hoverlabel.h"
+#include "widgets/vxstylesheet.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -97,7 +98,7 @@ CAllAppWgt::CAllAppWgt(QWidget *parent)
     auto *line = new QFrame(this);
     line->setObjectName(QStringLiteral("line"));
     line->setFrameShape(QFrame::HLine);
-    line->setStyleSheet(QStringLiteral("color: #DBDFE3;"));
+    line->setStyleSheet(styleSheetWithNamedColours(QStringLiteral("color: @line@;")));
     layout->addWidget(line);
 
     auto *appFrame = new QFrame(this);

@@ -1,6 +1,7 @@
 #include "apps/app_softWareDetailWgt.h"
 
 #include "apps/app_types.h"
+#include "widgets/vxstylesheet.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -38,7 +39,7 @@ QFrame *separator(QWidget *parent, const char *name)
     line->setObjectName(QLatin1String(name));
     line->setFrameShape(QFrame::VLine);
     line->setFixedHeight(14);
-    line->setStyleSheet(QStringLiteral("color: #DBDFE3;"));
+    line->setStyleSheet(styleSheetWithNamedColours(QStringLiteral("color: @line@;")));
     return line;
 }
 } // namespace

@@ -3,6 +3,7 @@
 #include "apps/app_types.h"
 #include "widgets/embedbtn.h"
 #include "widgets/hoverlabel.h"
+#include "widgets/vxstylesheet.h"
 
 #include <QHBoxLayout>
 #include <QIcon>
@@ -186,7 +187,7 @@ void CSoftWareWgt::showInstallable()
     m_pPorgressBar->hide();
     m_nDownloading = 0;
     m_pStateLbl->setText(tr("(Installable)"));
-    m_pStateLbl->setStyleSheet(QStringLiteral("color:#438DE0;"));
+    m_pStateLbl->setStyleSheet(styleSheetWithNamedColours(QStringLiteral("color:@brand@;")));
     m_pAppFuncBtn->setText(tr("Install"));
     m_pAppFuncBtn->show();
     setButtonState(QStringLiteral("Install"));

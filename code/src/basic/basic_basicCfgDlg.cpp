@@ -22,6 +22,7 @@
 #include "widgets/dialogtitle.h"
 #include "widgets/formstyle.h"
 #include "widgets/msgdlg.h"
+#include "widgets/vxstylesheet.h"
 #include "widgets/waitingdlg.h"
 
 #include <QButtonGroup>
@@ -39,38 +40,6 @@ constexpr int kTimeBlockSize = CDevTimeCfg::kRecordSize + CDevNtpCfg::kRecordSiz
 constexpr int kStoragePairSize = 2 * int(sizeof(int32_t));
 // A device name takes at most 63 bytes of UTF-8 (its field holds 64 with the NUL).
 constexpr int kMaxNameBytes = 63;
-
-const char *const kExtraSheet =
-    "QFrame#oBasicCfgMenu{background-color:#FBFBFB;border:none;border-right:1px solid #DBDFE3;}"
-    "QPushButton#oCfgBtn{background-color:transparent;border:none;border-left:3px solid transparent;"
-    "color:#333333;text-align:left;padding-left:22px;font-size:13px;}"
-    "QPushButton#oCfgBtn:hover{background-color:#F0F6FD;color:#438DE0;}"
-    "QPushButton#oCfgBtn:checked{background-color:#DFEEFF;color:#438DE0;border-left:3px solid #438DE0;}"
-    "QFrame#oBasicFrame,QStackedWidget#oBasicCfgSwgt{background-color:#FFFFFF;border:none;}"
-    "QLabel#oMsgLbl{color:#333333;}"
-    "QLabel#oSourceLbl{color:#666666;font-size:12px;}"
-    "QFrame#oIPWgt{border:1px solid #DBDFE3;border-radius:2px;}"
-    "QLabel[enabled=\"false\"]{color:#BBBBBB;}"
-    "QPushButton#oSynSysTimeBtn,QPushButton#oCelSyncBtn,QPushButton#oFormatBtn"
-    "{background-color:#FFFFFF;color:#438DE0;border:1px solid #438DE0;border-radius:2px;padding:0 10px;}"
-    "QPushButton#oSynSysTimeBtn:hover,QPushButton#oCelSyncBtn:hover,QPushButton#oFormatBtn:hover"
-    "{background-color:#EEF5FD;}"
-    "QPushButton#oSynSysTimeBtn:disabled,QPushButton#oFormatBtn:disabled{color:#BBBBBB;border-color:#DBDFE3;}"
-    "QPushButton#oSaveBtn:disabled{background-color:#A9C9EE;}"
-    "QFrame#LeftLabelFrame{background-color:#438DE0;border:none;}"
-    "QLabel#label_8{color:#333333;font-weight:bold;}"
-    "QDateTimeEdit{border:1px solid #DBDFE3;border-radius:2px;padding:0 4px;color:#333333;background:#FFFFFF;}"
-    "QDateTimeEdit::up-button,QDateTimeEdit::down-button{subcontrol-origin:border;width:18px;border:none;"
-    "background:transparent;}"
-    "QDateTimeEdit::up-button{subcontrol-position:top right;}"
-    "QDateTimeEdit::down-button{subcontrol-position:bottom right;}"
-    "QDateTimeEdit::up-arrow{image:url(:/images/spin_up.png);width:12px;height:11px;}"
-    "QDateTimeEdit::up-arrow:hover{image:url(:/images/spin_up_hover.png);}"
-    "QDateTimeEdit::down-arrow{image:url(:/images/spin_down.png);width:12px;height:11px;}"
-    "QDateTimeEdit::down-arrow:hover{image:url(:/images/spin_down_hover.png);}"
-    "QDateTimeEdit:focus{border-color:#438DE0;}"
-    "QDateTimeEdit:disabled{color:#BBBBBB;background:#F5F7FA;}"
-    "CVXLineEdit:disabled{background-color:#F5F7FA;color:#BBBBBB;}";
 
 } // namespace
 
@@ -126,7 +95,7 @@ CBasicCfgDlg::CBasicCfgDlg(QWidget *parent)
     for (QPushButton *btn : qAsConst(m_menuBtns))
         btn->setObjectName(QStringLiteral("oCfgBtn"));
     m_pCloseBtn->setObjectName(QStringLiteral("BasicBtn"));
-    applyVxFormLook(this, QString::fromLatin1(kExtraSheet));
+    applyVxFormLook(this, namedStyleSheet(QStringLiteral("basicCfgDlgExtraSheet")));
 
     connect(m_menuBtns.value(CfgName), &QPushButton::clicked, this, &CBasicCfgDlg::on_oDevNameBtn_clicked);
     connect(m_menuBtns.value(CfgTime), &QPushButton::clicked, this, &CBasicCfgDlg::on_oTimeBtn_clicked);

@@ -7,6 +7,7 @@
 #include "widgets/formstyle.h"
 #include "widgets/importbtn.h"
 #include "widgets/msgdlg.h"
+#include "widgets/vxstylesheet.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -33,20 +34,6 @@ constexpr int kOpExportCfg = 3;
 // Device-type code of indoor stations, which take no configuration import or export.
 constexpr qint64 kDevTypeIndoor = 6;
 
-const char *const kExtraSheet =
-    "QFrame#oMtnFrame{background-color:#FFFFFF;border:none;}"
-    "QLabel#titleLbl{color:#333333;font-weight:bold;border:none;border-left:3px solid #438DE0;padding-left:6px;}"
-    "QLineEdit#oExportPathEdit,QLineEdit#oImportCfgEdit,QLineEdit#oExportCfgEdit"
-    "{border:1px solid #DBDFE3;border-radius:2px;background-color:#F5F7FA;color:#333333;padding-left:4px;}"
-    "QPushButton#BasicBtn{background-color:#FFFFFF;color:#438DE0;border:1px solid #438DE0;border-radius:2px;}"
-    "QPushButton#BasicBtn:hover{background-color:#EEF5FD;}";
-
-// The browse button inside a path field: transparent, so the field's own frame runs round it, with
-// a divider on its left.
-const char *const kBrowseSheet = "QPushButton{background:transparent;color:#438DE0;border:none;"
-                                 "border-left:1px solid #DBDFE3;margin:1px 1px 1px 0px;}"
-                                 "QPushButton:hover{color:#58A1F4;background-color:#EEF5FD;}";
-
 // The path up to and including its last "/" (the folder of a file path); empty when it has none.
 QString cutAfterLastSlash(const QString &path)
 {
@@ -72,9 +59,9 @@ CMtnmaintainDlg::CMtnmaintainDlg(QWidget *parent, const QString &cfgExportFolder
     resize(560, 300);
     setMinimumSize(540, 300);
     setMaximumWidth(600);
-    applyVxFormLook(this, QString::fromLatin1(kExtraSheet));
+    applyVxFormLook(this, namedStyleSheet(QStringLiteral("mtnmaintainDlgExtraSheet")));
     for (CImportBtn *btn : {m_pFileBtn1, m_pFileBtn2, m_pFileBtn3})
-        btn->setStyleSheet(QString::fromLatin1(kBrowseSheet));
+        btn->setStyleSheet(namedStyleSheet(QStringLiteral("mtnmaintainDlgBrowseSheet")));
 
     // Created after the look is applied: the prompt keeps its own.
     m_pPasswordDlg = new CPasswordDlg(this);
@@ -172,7 +159,7 @@ void CMtnmaintainDlg::buildForm()
     grid->addWidget(m_pExportCfgBtn, 5, 2);
     m_pStateLbl = new QLabel(m_pMtnFrame);
     m_pStateLbl->setObjectName(QStringLiteral("oStateLbl"));
-    m_pStateLbl->setStyleSheet(QStringLiteral("color:#999999;"));
+    m_pStateLbl->setStyleSheet(styleSheetWithNamedColours(QStringLiteral("color:@textFaint@;")));
     m_pStateLbl->setWordWrap(true);
     grid->addWidget(m_pStateLbl, 6, 0, 1, 3);
     grid->setColumnStretch(1, 1);

@@ -1,6 +1,7 @@
 #include "basic/basic_pageUtil.h"
 
 #include "widgets/msgdlg.h"
+#include "widgets/vxstylesheet.h"
 
 #include <QCursor>
 #include <QLabel>
@@ -34,7 +35,8 @@ void showTipAtCursor(const QString &text)
 
 void setLabelsEnabledLook(std::initializer_list<QLabel *> labels, bool enabled)
 {
-    const QString sheet = enabled ? QStringLiteral("QLabel{color:#666666;}") : QStringLiteral("QLabel{color:#EBEBEB;}");
+    const QString sheet = enabled ? namedStyleSheet(QStringLiteral("basicPageLabelOn"))
+                                  : namedStyleSheet(QStringLiteral("basicPageLabelOff"));
     for (QLabel *label : labels)
         label->setStyleSheet(sheet);
 }

@@ -2,6 +2,7 @@
 
 #include "widgets/formstyle.h"
 #include "widgets/vxlineedit.h"
+#include "widgets/vxstylesheet.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -21,14 +22,6 @@ CPasswordDlg::ExecHook &execHook()
     return hook;
 }
 
-const char *const kExtraSheet = "QLabel#oTipLbl{color:#FF9933;}"
-                                "QPushButton#oOkBtn{background-color:#438DE0;color:#FFFFFF;border:none;"
-                                "border-radius:2px;}"
-                                "QPushButton#oOkBtn:hover{background-color:#58A1F4;}"
-                                "QPushButton#oCancelBtn{background-color:#FFFFFF;color:#666666;"
-                                "border:1px solid #DBDFE3;border-radius:2px;}"
-                                "QPushButton#oCancelBtn:hover{color:#438DE0;border-color:#438DE0;}";
-
 } // namespace
 
 void CPasswordDlg::setExecHook(ExecHook hook)
@@ -43,7 +36,7 @@ CPasswordDlg::CPasswordDlg(QWidget *parent)
     setModal(true);
     setMaxBtnVisible(false);
     setFixedSize(380, 200);
-    applyVxFormLook(this, QString::fromLatin1(kExtraSheet));
+    applyVxFormLook(this, namedStyleSheet(QStringLiteral("passwordDlgExtraSheet")));
 
     connect(m_pOkBtn, &QPushButton::clicked, this, &CPasswordDlg::slotOkBtnClicked);
     connect(m_pCancelBtn, &QPushButton::clicked, this, &CPasswordDlg::slotCancelBtnClicked);

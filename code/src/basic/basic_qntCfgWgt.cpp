@@ -4,6 +4,7 @@
 #include "widgets/ipwidget.h"
 #include "widgets/msgdlg.h"
 #include "widgets/vxlineedit.h"
+#include "widgets/vxstylesheet.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>
@@ -68,7 +69,8 @@ CQNTCfgWgt::CQNTCfgWgt(QWidget *parent)
     grid->addWidget(m_pServerAddrWgt, 1, 1);
     grid->addWidget(label(tr("Server Port"), "oServerPortLbl"), 2, 0);
     m_pServerPortEdt = edit("oServerPortEdt");
-    m_pServerPortEdt->setStyleSheet(QStringLiteral("QLineEdit:disabled { color: #B2B2B2; }"));
+    m_pServerPortEdt->setStyleSheet(
+        styleSheetWithNamedColours(QStringLiteral("QLineEdit:disabled { color: @disabledPort@; }")));
     m_pServerPortEdt->setRange(65535, 1, CVXLineEdit::InputPort);
     grid->addWidget(m_pServerPortEdt, 2, 1);
     grid->addWidget(label(tr("Authenticate"), "oIdLbl"), 3, 0);

@@ -10,6 +10,7 @@
 #include "widgets/importbtn.h"
 #include "widgets/msgdlg.h"
 #include "widgets/tipinfo.h"
+#include "widgets/vxstylesheet.h"
 #include "widgets/waitingdlg.h"
 
 #include <QDateTime>
@@ -27,18 +28,6 @@ namespace {
 
 const char kFolderKey[] = "DevInfoExportPath";
 const char kFilter[] = "csv Files(*.csv)";
-
-const char *const kSheet =
-    "QLabel,QLineEdit,QComboBox,QPushButton{font-size:12px;}"
-    "QLabel{color:#333333;}"
-    "QLineEdit#lineEdit{border:1px solid #DBDFE3;border-radius:2px;padding-left:6px;background:#FFFFFF;color:#333333;}"
-    "QPushButton#oExportTmpBtn,QPushButton#BasicBtn{background-color:#FFFFFF;color:#438DE0;"
-    "border:1px solid #438DE0;border-radius:2px;}"
-    "QPushButton#oExportTmpBtn:hover,QPushButton#BasicBtn:hover{background-color:#EEF5FD;}"
-    "QPushButton#oOkBtn{background-color:#438DE0;color:#FFFFFF;border:none;border-radius:2px;}"
-    "QPushButton#oOkBtn:hover{background-color:#58A1F4;}"
-    "QPushButton#oCancelBtn{background-color:#FFFFFF;color:#666666;border:1px solid #DBDFE3;border-radius:2px;}"
-    "QPushButton#oCancelBtn:hover{color:#438DE0;border-color:#438DE0;}";
 
 } // namespace
 
@@ -75,7 +64,7 @@ CBasicImportDlg::~CBasicImportDlg() = default;
 void CBasicImportDlg::buildForm()
 {
     resize(400, 250);
-    setStyleSheet(QString::fromLatin1(kSheet));
+    setStyleSheet(namedStyleSheet(QStringLiteral("importDlgSheet")));
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 30, 0, 0);
     outer->setSpacing(0);
@@ -107,7 +96,7 @@ void CBasicImportDlg::buildForm()
 
     m_pExportLbl = new QLabel(body);
     m_pExportLbl->setObjectName(QStringLiteral("oExportLbl"));
-    m_pExportLbl->setStyleSheet(QStringLiteral("color:#666666;"));
+    m_pExportLbl->setStyleSheet(styleSheetWithNamedColours(QStringLiteral("color:@textSoft@;")));
     m_pExportLbl->setMaximumWidth(100);
     m_pExportBtn = new QPushButton(body);
     m_pExportBtn->setObjectName(QStringLiteral("oExportTmpBtn"));
@@ -121,7 +110,7 @@ void CBasicImportDlg::buildForm()
 
     m_pImportLbl = new QLabel(body);
     m_pImportLbl->setObjectName(QStringLiteral("oImportLbl"));
-    m_pImportLbl->setStyleSheet(QStringLiteral("color:#666666;"));
+    m_pImportLbl->setStyleSheet(styleSheetWithNamedColours(QStringLiteral("color:@textSoft@;")));
     m_pImportLbl->setMaximumWidth(100);
     m_pLineEdit = new QLineEdit(body);
     m_pLineEdit->setObjectName(QStringLiteral("lineEdit"));

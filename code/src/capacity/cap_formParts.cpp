@@ -1,5 +1,7 @@
 #include "capacity/cap_formParts.h"
 
+#include "widgets/vxstylesheet.h"
+
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -58,7 +60,7 @@ stResultFrame addResultFrame(QWidget *form, QVBoxLayout *layout, const char *fra
 QLabel *addNote(QWidget *form, QVBoxLayout *layout, const char *name)
 {
     auto *note = named<QLabel>(form, name);
-    note->setStyleSheet(QStringLiteral("color: #999999; font-size: 12px;"));
+    note->setStyleSheet(styleSheetWithNamedColours(QStringLiteral("color: @textFaint@; font-size: 12px;")));
     layout->addWidget(note);
     return note;
 }

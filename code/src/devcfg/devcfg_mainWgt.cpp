@@ -38,6 +38,7 @@
 #include "widgets/tablemodelfactory.h"
 #include "widgets/tipinfo.h"
 #include "widgets/vxnofocusdelegate.h"
+#include "widgets/vxstylesheet.h"
 #include "widgets/waitingdlg.h"
 
 #include <QAction>
@@ -54,21 +55,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-const char kPageSheet[] =
-    "CDevCfgMainWgt{background-color:#FFFFFF;}"
-    "QPushButton#BasicBtn,QPushButton#ServerCfgBtn,QPushButton#ImportBtn{background-color:#FFFFFF;color:#333333;"
-    "border:1px solid #DBDFE3;border-radius:2px;padding:0 10px;text-align:center;}"
-    "QPushButton#BasicBtn:hover,QPushButton#ServerCfgBtn:hover,QPushButton#ImportBtn:hover{color:#438DE0;"
-    "border-color:#438DE0;}"
-    "QPushButton#ServerCfgBtn::menu-indicator,QPushButton#ImportBtn::menu-indicator{image:none;width:0px;}"
-    "QPushButton#ToDevManagerBtn{background:transparent;border:none;color:#438DE0;text-decoration:underline;}"
-    "QLabel#ToDevManager{background-image:url(:/images/no_device.png);background-repeat:no-repeat;"
-    "background-position:center;}"
-    "QMenu{background-color:#FFFFFF;border:1px solid #DBDFE3;padding:4px 0;}"
-    "QMenu::item{padding:6px 16px;color:#333333;}"
-    "QMenu::item:selected{background-color:#DFEEFF;color:#438DE0;}"
-    "QTableView{border:none;background-color:#FFFFFF;}";
 
 bool cloudServiceOn()
 {
@@ -261,7 +247,7 @@ void CDevCfgMainWgt::buildForm()
     QFont pageFont = font();
     pageFont.setPixelSize(12);
     setFont(pageFont);
-    setStyleSheet(QString::fromLatin1(kPageSheet));
+    setStyleSheet(namedStyleSheet(QStringLiteral("deviceConfigPage")));
 }
 
 void CDevCfgMainWgt::retranslateUi()

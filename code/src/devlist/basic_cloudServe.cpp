@@ -8,6 +8,7 @@
 #include "widgets/dialogtitle.h"
 #include "widgets/formstyle.h"
 #include "widgets/msgdlg.h"
+#include "widgets/vxstylesheet.h"
 #include "widgets/waitdlg.h"
 
 #include <QButtonGroup>
@@ -191,10 +192,7 @@ CCloudServeDlg::CCloudServeDlg(QWidget *parent)
     m_pConvenientGroup->addButton(m_pConvenientOnBtn);
     m_pConvenientGroup->addButton(m_pConvenientOffBtn);
 
-    applyVxFormLook(this, QStringLiteral("QPushButton#oRedefaultBtn{background-color:#FFFFFF;color:#E5484D;"
-                                         "border:1px solid #E5484D;border-radius:2px;}"
-                                         "QPushButton#oRedefaultBtn:hover{background-color:#FDEDED;}"
-                                         "QLabel#oMsgLbl{color:#2BA471;}"));
+    applyVxFormLook(this, namedStyleSheet(QStringLiteral("cloudServiceDialog")));
     setMaxBtnVisible(false);
     connect(titleBar(), &DialogTitle::closeWdtSig, this, &CCloudServeDlg::OnCloseWindow);
 

@@ -4,6 +4,7 @@
 #include "device/common_devfunc.h"
 #include "devlist/basic_tableModel.h"
 #include "widgets/formstyle.h"
+#include "widgets/vxstylesheet.h"
 #include "widgets/waitingdlg.h"
 
 #include <QFrame>
@@ -70,9 +71,7 @@ CDevDetailsDlg::CDevDetailsDlg(QWidget *parent)
     bottom->addWidget(m_pOkBtn);
     outer->addWidget(m_pBottomFrm);
 
-    applyVxFormLook(this, QStringLiteral("QPushButton#oOkBtn{background-color:#438DE0;color:#FFFFFF;border:none;"
-                                         "border-radius:2px;}"
-                                         "QPushButton#oOkBtn:hover{background-color:#58A1F4;}"));
+    applyVxFormLook(this, namedStyleSheet(QStringLiteral("deviceDetailsDialog")));
     setMaxBtnVisible(false);
     setWindowTitle(tr("Details"));
     connect(m_pOkBtn, &QPushButton::clicked, this, &QWidget::close);

@@ -37,6 +37,7 @@
 #include "widgets/tablemodelfactory.h"
 #include "widgets/tipinfo.h"
 #include "widgets/vxnofocusdelegate.h"
+#include "widgets/vxstylesheet.h"
 #include "widgets/waitingdlg.h"
 
 #include <QAction>
@@ -58,26 +59,7 @@
 #include <QVBoxLayout>
 #include <QtConcurrent>
 
-namespace {
-
-const char kPageSheet[] =
-    "CBasicMainWgt{background-color:#FFFFFF;}"
-    "QPushButton#BasicBtn,QPushButton#ConfigBtn,QPushButton#ClearBtn,QPushButton#SaveProjectBtn{"
-    "background-color:#FFFFFF;color:#333333;"
-    "border:1px solid #DBDFE3;border-radius:2px;padding:0 12px;text-align:center;}"
-    "QPushButton#BasicBtn:hover,QPushButton#ConfigBtn:hover,QPushButton#ClearBtn:hover,"
-    "QPushButton#SaveProjectBtn:hover{color:#438DE0;"
-    "border-color:#438DE0;}"
-    "QPushButton#BasicBtn:disabled,QPushButton#ConfigBtn:disabled{color:#B0B0B0;}"
-    "QPushButton#ConfigBtn::menu-indicator{image:none;width:0px;}"
-    "QPushButton#MovieBtn{background-color:#438DE0;color:#FFFFFF;border:none;border-radius:2px;padding:0 12px;}"
-    "QPushButton#MovieBtn:hover{background-color:#58A1F4;}"
-    "QMenu{background-color:#FFFFFF;border:1px solid #DBDFE3;padding:4px 0;}"
-    "QMenu::item{padding:6px 16px;color:#333333;}"
-    "QMenu::item:selected{background-color:#DFEEFF;color:#438DE0;}"
-    "QTableView{border:none;background-color:#FFFFFF;}";
-
-} // namespace
+namespace {} // namespace
 
 void CBasicMainWgt::buildForm()
 {
@@ -218,7 +200,7 @@ void CBasicMainWgt::buildForm()
     QFont pageFont = font();
     pageFont.setPixelSize(12);
     setFont(pageFont);
-    setStyleSheet(QString::fromLatin1(kPageSheet));
+    setStyleSheet(namedStyleSheet(QStringLiteral("deviceListPage")));
 
     connect(m_pDeleteBtn, &QPushButton::clicked, this, &CBasicMainWgt::slotDeleteBtnClicked);
     connect(m_pEdtBtn, &QPushButton::clicked, this, &CBasicMainWgt::slotEditBtnClicked);

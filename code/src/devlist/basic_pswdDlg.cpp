@@ -2,6 +2,7 @@
 
 #include "devlist/basic_mdfPswdWgt.h"
 #include "widgets/formstyle.h"
+#include "widgets/vxstylesheet.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -52,10 +53,7 @@ CBasicPswdDlg::CBasicPswdDlg(QWidget *parent)
     // The sheet draws the buttons by role; the marks of required entries are red.
     m_pOkBtn->setObjectName(QStringLiteral("oSaveBtn"));
     m_pCancelBtn->setObjectName(QStringLiteral("BasicBtn"));
-    applyVxFormLook(this, QStringLiteral("QLabel#StarLabel{color:#E84C3D;}"
-                                         "QLineEdit#oMessageEdt{border:1px solid #DBDFE3;border-radius:2px;"
-                                         "background-color:#FFFFFF;color:#333333;padding-left:4px;}"
-                                         "QLineEdit#oMessageEdt:focus{border-color:#438DE0;}"));
+    applyVxFormLook(this, namedStyleSheet(QStringLiteral("passwordResetDialog")));
 
     setMaxBtnVisible(false);
     connect(m_pOkBtn, &QPushButton::clicked, this, &CBasicPswdDlg::slotOkBtn);

@@ -11,6 +11,7 @@
 #include "widgets/msgdlg.h"
 #include "widgets/tablemodelfactory.h"
 #include "widgets/vxlineedit.h"
+#include "widgets/vxstylesheet.h"
 #include "widgets/waitingdlg.h"
 
 #include <QButtonGroup>
@@ -26,23 +27,6 @@
 using namespace mdfiprules;
 
 namespace {
-
-const char *const kStyle =
-    "QFrame#oMdfIp{background:#FFFFFF;}"
-    "QLabel{color:#333333;font-size:12px;}"
-    "QRadioButton{color:#333333;font-size:12px;}"
-    "QPushButton#oOkBtn{background-color:#438DE0;color:#FFFFFF;border:none;border-radius:2px;font-size:12px;}"
-    "QPushButton#oOkBtn:hover{background-color:#58A1F4;}"
-    "QPushButton#oCancelBtn{background-color:#FFFFFF;color:#666666;border:1px solid #DBDFE3;border-radius:2px;"
-    "font-size:12px;}"
-    "QPushButton#oCancelBtn:hover{color:#438DE0;border-color:#438DE0;}"
-    "QPushButton#BasicBtn{background:#FFFFFF;color:#333333;border:1px solid #DBDFE3;border-radius:2px;"
-    "padding:0 10px;}"
-    "QPushButton#BasicBtn:hover{color:#438DE0;border-color:#438DE0;}"
-    "QTableView{border:none;background:#FFFFFF;}"
-    "QFrame#oMdfIpStatus{background:#FFFFFF;border-top:1px solid #DBDFE3;}"
-    "QFrame#oIPWgt{border:1px solid #DBDFE3;border-radius:2px;}"
-    "IpPartLineEdit{font-size:12px;color:#333333;border:none;}";
 
 constexpr int kCheckColumnWidth = 30;
 
@@ -76,7 +60,7 @@ bool askUserAndPassword(QWidget *parent, QString *user, QString *password)
         buttons->addWidget(b);
     }
     layout->addLayout(buttons, 2, 0, 1, 2);
-    dlg.setStyleSheet(QString::fromLatin1(kStyle));
+    dlg.setStyleSheet(namedStyleSheet(QStringLiteral("mdfIpDlgStyle")));
     QObject::connect(ok, &QPushButton::clicked, &dlg, &QDialog::accept);
     QObject::connect(cancel, &QPushButton::clicked, &dlg, &QDialog::reject);
     if (dlg.exec() != QDialog::Accepted)
@@ -247,7 +231,7 @@ void CMdfIpDlg::buildForm()
 
     setTabOrder(m_pIpStart, m_pSubnet);
     setTabOrder(m_pSubnet, m_pGateway);
-    setStyleSheet(QString::fromLatin1(kStyle));
+    setStyleSheet(namedStyleSheet(QStringLiteral("mdfIpDlgStyle")));
 
     CBasicMdfIpTableModel::registerModelTypes();
     m_pModel = static_cast<CBasicMdfIpTableModel *>(

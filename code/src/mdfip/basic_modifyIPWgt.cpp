@@ -1,6 +1,7 @@
 #include "mdfip/basic_modifyIPWgt.h"
 
 #include "widgets/hoverimgbtn.h"
+#include "widgets/vxstylesheet.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -37,17 +38,7 @@ CModifyIPWgt::CModifyIPWgt(QWidget *parent)
     layout->addWidget(m_pMenuBtn);
 
     // The page's style sheet may restyle the pair; this keeps them flat and joined on their own.
-    setStyleSheet(QStringLiteral(
-        "QPushButton#BasicBtn{background:#FFFFFF;color:#333333;font-size:12px;border:1px solid #DBDFE3;"
-        "border-top-left-radius:2px;border-bottom-left-radius:2px;padding:0 6px;}"
-        "QPushButton#BasicBtn:hover{color:#438DE0;border-color:#438DE0;}"
-        "QPushButton#oSearchMenuBtn{background:#FFFFFF;border:1px solid #DBDFE3;border-left:none;"
-        "border-top-right-radius:2px;border-bottom-right-radius:2px;image:url(:/images/multicombo_arrow.png);"
-        "padding:9px;}"
-        "QPushButton#oSearchMenuBtn:hover{image:url(:/images/multicombo_arrow_hover.png);}"
-        "QMenu{background:#FFFFFF;border:1px solid #DBDFE3;font-size:12px;}"
-        "QMenu::item{padding:6px 16px;color:#333333;}"
-        "QMenu::item:selected{background:#DFEEFF;color:#438DE0;}"));
+    setStyleSheet(namedStyleSheet(QStringLiteral("modifyIpBar")));
 
     m_pMenu = new QMenu(this);
     m_pMenu->setToolTipsVisible(true);

@@ -9,6 +9,7 @@
 #include "widgets/msgdlg.h"
 #include "widgets/tablemodelfactory.h"
 #include "widgets/vxnofocusdelegate.h"
+#include "widgets/vxstylesheet.h"
 #include "widgets/waitingdlg.h"
 
 #include <QHBoxLayout>
@@ -33,9 +34,6 @@ constexpr int kCellPadding = 24;
 constexpr int kMaxNameWidth = 240;
 // What the dialog leaves free of its screen's width.
 constexpr int kScreenMargin = 40;
-
-const char kDialogRules[] = "QPushButton#BasicBtn{padding:0 10px 0 6px;text-align:center;}"
-                            "QTableView{border:1px solid #DBDFE3;background-color:#FFFFFF;}";
 
 } // namespace
 
@@ -163,7 +161,7 @@ CKVMCfgDlg::CKVMCfgDlg(QWidget *parent)
     m_pAnswerTimer->setInterval(kDefaultAnswerTimeoutMs);
     connect(m_pAnswerTimer, &QTimer::timeout, this, &CKVMCfgDlg::onAnswerTimeout);
 
-    applyVxFormLook(this, QString::fromLatin1(kDialogRules));
+    applyVxFormLook(this, namedStyleSheet(QStringLiteral("kvmCfgDlgDialogRules")));
 
     // A column is never narrower than its title: "Management Status" and "Network Port Speed" were cut at
     // their form widths. Measured once the look is applied.

@@ -10,6 +10,7 @@
 #include "widgets/treeitem.h"
 #include "widgets/treemodel.h"
 #include "widgets/treeviewex.h"
+#include "widgets/vxstylesheet.h"
 #include "widgets/waitingdlg.h"
 
 #include <QFrame>
@@ -23,25 +24,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-// The page's own look for the object names the form gives its widgets.
-const char kPageSheet[] =
-    "CNvrMainWgt{background-color:#FFFFFF;}"
-    "QLabel#IPCNumberLbl,QLabel#NVRNumberLbl{font-size:14px;}"
-    "QWidget#NVRCustomWidget{background-color:#FFFFFF;border:1px solid #DBDFE3;border-radius:2px;}"
-    "QLineEdit#oSearchEdit{border:1px solid #DBDFE3;border-radius:2px;background-color:#FFFFFF;color:#333333;"
-    "padding-left:6px;font-size:12px;}"
-    "QLineEdit#oSearchEdit:focus{border-color:#438DE0;}"
-    "QTreeView#NVRCustomTabView{border:none;background-color:#FFFFFF;outline:none;font-size:12px;}"
-    "QFrame#frame{background-color:#FFFFFF;border:none;}"
-    "QPushButton#NVRCustomImport{border:none;background:transparent;image:url(:/images/nvr_import.png);}"
-    "QPushButton#NVRCustomImport:hover{image:url(:/images/nvr_import_hover.png);}"
-    "QPushButton#NVRCustomImport:pressed{image:url(:/images/nvr_import_pressed.png);}"
-    "QLabel#label_3{color:#666666;font-size:12px;}"
-    "QPushButton#BasicBtn{background-color:#FFFFFF;color:#333333;border:1px solid #DBDFE3;border-radius:2px;"
-    "padding:0 12px 0 8px;font-size:12px;}"
-    "QPushButton#BasicBtn:hover{color:#438DE0;border-color:#438DE0;}"
-    "QPushButton#BasicBtn:disabled{color:#B0B0B0;}";
 
 const QString kSearchInactive = QStringLiteral(":/images/vx_search_inactive.png");
 
@@ -273,7 +255,7 @@ void CNvrMainWgt::styleForm()
         image.btn->setImages(QLatin1String(image.hover), QLatin1String(image.normal));
         image.btn->setObjectName(QStringLiteral("BasicBtn"));
     }
-    setStyleSheet(QString::fromLatin1(kPageSheet));
+    setStyleSheet(namedStyleSheet(QStringLiteral("nvrPage")));
 }
 
 void CNvrMainWgt::resizeEvent(QResizeEvent *event)

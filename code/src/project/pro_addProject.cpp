@@ -4,6 +4,7 @@
 #include "widgets/formstyle.h"
 #include "widgets/msgdlg.h"
 #include "widgets/vxlineedit.h"
+#include "widgets/vxstylesheet.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -48,7 +49,7 @@ public:
         gridLayout->setVerticalSpacing(16);
         lblSymbol = new QLabel(QStringLiteral("*"), w);
         lblSymbol->setObjectName(QStringLiteral("lblSymbol"));
-        lblSymbol->setStyleSheet(QStringLiteral("color:#FF4D4F;"));
+        lblSymbol->setStyleSheet(styleSheetWithNamedColours(QStringLiteral("color:@requiredMark@;")));
         lblSymbol->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         lblName = new QLabel(w);
         lblName->setObjectName(QStringLiteral("lblName"));

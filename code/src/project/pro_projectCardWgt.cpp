@@ -2,6 +2,7 @@
 
 #include "widgets/completerdelegate.h"
 #include "widgets/filtercombobox.h"
+#include "widgets/vxstylesheet.h"
 
 #include <QCompleter>
 #include <QFrame>
@@ -18,25 +19,6 @@ namespace {
 
 constexpr qlonglong kDefaultProjectId = 1;
 constexpr qlonglong kHistoricalProjectId = 2;
-
-const char kCardSheet[] =
-    "QWidget#CProjectCardWgt{background-color:#3D6FC6;}"
-    "QFrame#oProjectFrame{background-color:#3D6FC6;border:none;}"
-    "QFrame#oProjectSelectFrame{background-color:#3D6FC6;border:none;}"
-    "QPushButton#btnShowPro,QPushButton#btnAddPro{border:none;border-radius:2px;background:transparent;}"
-    "QPushButton#btnShowPro:hover,QPushButton#btnAddPro:hover{background-color:#5D90E7;}"
-    "QComboBox#ProjectCardCombo{background-color:#497FDB;border:1px solid #96BDFF;border-radius:2px;"
-    "color:#FFFFFF;padding-left:6px;min-height:28px;}"
-    "QComboBox#ProjectCardCombo QLineEdit{background:transparent;color:#FFFFFF;border:none;}"
-    "QComboBox#ProjectCardCombo::drop-down{border:none;width:24px;}"
-    "QComboBox#ProjectCardCombo::down-arrow{image:url(:/images/search_menu_arrow.png);width:16px;height:16px;}"
-    "QComboBox#ProjectCardCombo QAbstractItemView{background-color:#497FDB;border:1px solid #96BDFF;"
-    "color:#FFFFFF;selection-background-color:#5D90E7;}";
-
-const char kPopupSheet[] = "QListView{background-color:#497FDB;border:1px solid #96BDFF;color:#FFFFFF;}"
-                           "QListView::item{border:none;}"
-                           "QListView::item:hover{background-color:#5D90E7;color:#FFFFFF;}"
-                           "QListView::item:pressed{background-color:#71A1F3;color:#FFFFFF;}";
 
 } // namespace
 
@@ -80,7 +62,7 @@ public:
         lblProIcon->setMinimumSize(24, 24);
         lblProject = new QLabel(oProjectFrame);
         lblProject->setObjectName(QStringLiteral("lblProject"));
-        lblProject->setStyleSheet(QStringLiteral("color:#FFFFFF"));
+        lblProject->setStyleSheet(styleSheetWithNamedColours(QStringLiteral("color:@white@")));
         horizontalLayout->addWidget(lblProIcon);
         horizontalLayout->addWidget(lblProject);
         horizontalLayout_2->addLayout(horizontalLayout);
@@ -141,13 +123,13 @@ CProjectCardWgt::CProjectCardWgt(QWidget *parent)
     m_pCompleter->setMaxVisibleItems(8);
     auto *popup = new QListView();
     popup->setItemDelegate(new CompleterDelegate(popup));
-    popup->setStyleSheet(QString::fromLatin1(kPopupSheet));
+    popup->setStyleSheet(namedStyleSheet(QStringLiteral("projectCardPopup")));
     m_pCompleter->setPopup(popup);
     combo->setCompleter(m_pCompleter);
 
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
     setAttribute(Qt::WA_StyledBackground, true);
-    setStyleSheet(QString::fromLatin1(kCardSheet));
+    setStyleSheet(namedStyleSheet(QStringLiteral("projectCard")));
     QFont font = this->font();
     font.setPixelSize(12);
     setFont(font);

@@ -11,6 +11,7 @@
 #include "widgets/hoverimgbtn.h"
 #include "widgets/msgdlg.h"
 #include "widgets/vxnofocusdelegate.h"
+#include "widgets/vxstylesheet.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -188,10 +189,7 @@ CProjectDialog::CProjectDialog(QWidget *parent)
 
     m_pUi->oOkBtn->setObjectName(QStringLiteral("oSaveBtn"));
     m_pUi->oCancelBtn->setObjectName(QStringLiteral("BasicBtn"));
-    applyVxFormLook(this, QStringLiteral("QPushButton#BasicBtn{padding:0 12px 0 8px;}"
-                                         "QLineEdit#oSearchEdit{padding-right:26px;}"
-                                         "QHeaderView::section{background-color:#F5F7FA;color:#333333;border:none;"
-                                         "border-bottom:1px solid #DBDFE3;padding-left:6px;height:36px;}"));
+    applyVxFormLook(this, namedStyleSheet(QStringLiteral("projectDialog")));
 }
 
 CProjectDialog::~CProjectDialog()

@@ -2,6 +2,7 @@
 
 #include "common/common_func.h"
 #include "widgets/ipwidget.h"
+#include "widgets/vxstylesheet.h"
 
 #include <QFontMetrics>
 #include <QGridLayout>
@@ -13,13 +14,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-const char kErrorTipSheet[] = "QLabel{color:#F06178;}";
-const char kCountTipSheet[] = "QLabel{color:#666666;}";
-
-// The buttons carry no text; they are drawn by their icons and take the accent colour when hovered.
-const char kRowButtonSheet[] = "QPushButton{border:none;background:transparent;}"
-                               "QPushButton:hover{background-color:#EAF3FD;border-radius:2px;}";
 
 // Each dotted part above 255 becomes "255"; the other parts keep their text.
 QString clampParts(const QString &ip)
@@ -100,7 +94,7 @@ public:
         labText->setMinimumSize(60, 30);
         labText->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
         labText->setMaximumHeight(30);
-        labText->setStyleSheet(QStringLiteral("color:#333333;"));
+        labText->setStyleSheet(styleSheetWithNamedColours(QStringLiteral("color:@text@;")));
         gridLayout->addWidget(labText, 0, 0);
         gridLayout->addItem(new QSpacerItem(0, 20, QSizePolicy::Fixed, QSizePolicy::Minimum), 0, 1);
 
@@ -111,7 +105,7 @@ public:
         IpRangeStart->setFixedSize(150, 30);
         label = new QLabel(QStringLiteral("-"), w);
         label->setObjectName(QStringLiteral("label"));
-        label->setStyleSheet(QStringLiteral("color:#666666;"));
+        label->setStyleSheet(styleSheetWithNamedColours(QStringLiteral("color:@textSoft@;")));
         IpRangeEnd = new ::IpWidget(w);
         IpRangeEnd->setObjectName(QStringLiteral("IpRangeEnd"));
         IpRangeEnd->setFixedSize(150, 30);
@@ -132,7 +126,7 @@ public:
             btn->setIconSize(QSize(24, 24));
             btn->setFocusPolicy(Qt::NoFocus);
             btn->setCursor(Qt::PointingHandCursor);
-            btn->setStyleSheet(QString::fromLatin1(kRowButtonSheet));
+            btn->setStyleSheet(namedStyleSheet(QStringLiteral("ipRangeRowButtons")));
         }
         btnDelIpRange->setIcon(QIcon(QStringLiteral(":/images/delete_inactive.png")));
         btnAddIpRange->setIcon(QIcon(QStringLiteral(":/images/autosearch_add_normal.png")));
@@ -270,13 +264,13 @@ void IpRangeWidget::setRangeData(const stIpRange &range)
     QString tip;
     if (range.bError) {
         tip = range.strTip;
-        m_pUi->labError->setStyleSheet(QString::fromLatin1(kErrorTipSheet));
+        m_pUi->labError->setStyleSheet(namedStyleSheet(QStringLiteral("ipRangeRefusedTip")));
     } else if (range.bOverLimit) {
         tip = tr("The number of devices discovered has exceeded the limit %1.").arg(kMaxAddresses);
-        m_pUi->labError->setStyleSheet(QString::fromLatin1(kErrorTipSheet));
+        m_pUi->labError->setStyleSheet(namedStyleSheet(QStringLiteral("ipRangeRefusedTip")));
     } else {
         tip = tr("Discovered device(s): %1").arg(addressCount(range.strStartIp, range.strEndIp));
-        m_pUi->labError->setStyleSheet(QString::fromLatin1(kCountTipSheet));
+        m_pUi->labError->setStyleSheet(namedStyleSheet(QStringLiteral("ipRangeCountTip")));
     }
     setElidedText(m_pUi->labError, tip);
 }

@@ -16,6 +16,7 @@
 #include "widgets/msgdlg.h"
 #include "widgets/tipinfo.h"
 #include "widgets/vxlineedit.h"
+#include "widgets/vxstylesheet.h"
 #include "widgets/waitingdlg.h"
 
 #include <QButtonGroup>
@@ -356,9 +357,7 @@ CManualAdd::CManualAdd(QWidget *parent)
 
     for (IpWidget *field : {m_pUi->oIpWgt, m_pUi->oIPStartWgt, m_pUi->oIpEndWgt})
         field->setErrorStyle(false);
-    applyVxFormLook(this, QStringLiteral("QPushButton#oExpBtn{background-color:#FFFFFF;color:#438DE0;"
-                                         "border:1px solid #438DE0;border-radius:2px;}"
-                                         "QPushButton#oExpBtn:hover{background-color:#DFEEFF;}"));
+    applyVxFormLook(this, namedStyleSheet(QStringLiteral("manualAddDialog")));
 
     m_pUi->oIpRaBtn->setChecked(true);
 }

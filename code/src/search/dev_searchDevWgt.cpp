@@ -1,27 +1,14 @@
 #include "search/dev_searchDevWgt.h"
 
 #include "widgets/moviebtn.h"
+#include "widgets/vxstylesheet.h"
 
 #include <QAction>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPushButton>
 
-namespace {
-
-// The search button is the page's main action; the menu button continues it with a thin divider.
-const char kSheet[] =
-    "QPushButton#SearchBtn{background-color:#438DE0;color:#FFFFFF;border:none;border-top-left-radius:2px;"
-    "border-bottom-left-radius:2px;padding:0 12px;}"
-    "QPushButton#SearchBtn:hover{background-color:#58A1F4;}"
-    "QPushButton#oSearchMenuBtn{background-color:#438DE0;border:none;border-left:1px solid #6FA7E7;"
-    "border-top-right-radius:2px;border-bottom-right-radius:2px;}"
-    "QPushButton#oSearchMenuBtn:hover{background-color:#58A1F4;}"
-    "QMenu{background-color:#FFFFFF;border:1px solid #DBDFE3;padding:4px 0;}"
-    "QMenu::item{padding:6px 16px;color:#333333;}"
-    "QMenu::item:selected{background-color:#DFEEFF;color:#438DE0;}";
-
-} // namespace
+namespace {} // namespace
 
 namespace Ui {
 class CSearchDevWgt
@@ -82,7 +69,7 @@ CSearchDevWgt::CSearchDevWgt(QWidget *parent)
     m_pUi->oSearchBtn->setObjectName(QStringLiteral("SearchBtn"));
     m_pUi->oSearchBtn->setMovieFile(QStringLiteral(":/gif/search_normal.gif"),
                                     QStringLiteral(":/gif/search_hover.gif"));
-    setStyleSheet(QString::fromLatin1(kSheet));
+    setStyleSheet(namedStyleSheet(QStringLiteral("searchBar")));
 
     connect(m_pUi->oSearchBtn, &QPushButton::clicked, this, &CSearchDevWgt::sigSearchBtnClick);
     connect(m_pSettingAction, &QAction::triggered, this, &CSearchDevWgt::sigSearchSettingClick);

@@ -4,6 +4,7 @@
 #include "common/vx_customizedProduct.h"
 #include "shell/vx_buildInfo.h"
 #include "shell/vx_versionDlg.h"
+#include "widgets/vxstylesheet.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -11,10 +12,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-namespace {
-const char *const kAboutSheet = "QLabel#AboutLabel{color:#666666;font-size:13px;}"
-                                "QLabel#oAppNameLabel, QLabel#oAppVersionLabel{color:#000000;}";
-} // namespace
+namespace {} // namespace
 
 struct CAboutDlg::Form
 {
@@ -96,7 +94,7 @@ CAboutDlg::CAboutDlg(QWidget *parent)
 
     for (QLabel *label : {m_pForm->label_5, m_pForm->label_6, m_pForm->oAppNameLabel, m_pForm->oAppVersionLabel})
         label->setObjectName(QStringLiteral("AboutLabel"));
-    setStyleSheet(QString::fromLatin1(kAboutSheet));
+    setStyleSheet(namedStyleSheet(QStringLiteral("aboutDlgAboutSheet")));
     m_pForm->oAppVersionLabel->setCursor(Qt::PointingHandCursor);
     m_pForm->oAppVersionLabel->installEventFilter(this);
     m_pForm->oAppVersionLabel->setToolTip(m_pForm->oAppVersionLabel->text());

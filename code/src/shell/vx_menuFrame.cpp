@@ -9,6 +9,7 @@
 #include "widgets/custommenu.h"
 #include "widgets/filtercombobox.h"
 #include "widgets/msgdlg.h"
+#include "widgets/vxstylesheet.h"
 
 #include <QCompleter>
 #include <QEasingCurve>
@@ -39,10 +40,6 @@ constexpr int kGripHeight = 61;
 constexpr int kCardOffsetX = 45;
 constexpr int kNoUpgradeChoice = 255;
 
-const char *const kCompleterSheet = "QListView{background:#71A1F3;border:1px solid #96BDFF;color:#FFFFFF;}"
-                                    "QListView::item{border:none;color:#FFFFFF;}"
-                                    "QListView::item:hover{background:#5D90E7;color:#FFFFFF;}"
-                                    "QListView::item:pressed{background:#497FDB;color:#FFFFFF;}";
 } // namespace
 
 struct CMenuFrame::Form
@@ -265,7 +262,7 @@ CMenuFrame::CMenuFrame(QWidget *parent)
     m_pCompleter->setMaxVisibleItems(8);
     auto *popup = new QListView();
     popup->setItemDelegate(new CompleterDelegate(popup));
-    popup->setStyleSheet(QString::fromLatin1(kCompleterSheet));
+    popup->setStyleSheet(namedStyleSheet(QStringLiteral("menuFrameCompleterSheet")));
     m_pCompleter->setPopup(popup);
     m_pForm->comboProject->setCompleter(m_pCompleter);
 

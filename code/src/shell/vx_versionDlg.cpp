@@ -2,6 +2,7 @@
 
 #include "shell/thread_upgrade.h"
 #include "widgets/dialogtitle.h"
+#include "widgets/vxstylesheet.h"
 
 #include <QCoreApplication>
 #include <QFrame>
@@ -12,16 +13,7 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
-namespace {
-// Until the application style sheet is applied the dialog styles its own widgets, by the same names.
-const char *const kVersionSheet =
-    "QLabel#oVerDesLbl{color:#000000;font-size:14px;}"
-    "QTextEdit#VerUpdateLog{background-color:#FFFFFF;color:#666666;border:1px solid #DBDFE3;padding:6px;"
-    "font-size:13px;}"
-    "QFrame#oVerStatus{background-color:#FFFFFF;border-top:1px solid #DBDFE3;}"
-    "QPushButton#oCancelBtn{background-color:#438DE0;color:#FFFFFF;border:none;border-radius:2px;}"
-    "QPushButton#oCancelBtn:hover{background-color:#58A1F4;}";
-} // namespace
+namespace {} // namespace
 
 struct CVersionDlg::Form
 {
@@ -85,7 +77,7 @@ CVersionDlg::CVersionDlg(QWidget *parent)
     , m_pForm(new Form)
 {
     m_pForm->setupUi(this);
-    setStyleSheet(QString::fromLatin1(kVersionSheet));
+    setStyleSheet(namedStyleSheet(QStringLiteral("versionDlgVersionSheet")));
     m_pForm->oVerLogEdt->setObjectName(QStringLiteral("VerUpdateLog"));
     m_pForm->oCancelBtn->setToolTip(m_pForm->oCancelBtn->text());
     setWindowTitle(tr("Updates"));

@@ -10,6 +10,7 @@
 #include "widgets/msgdlg.h"
 #include "widgets/tablemodelfactory.h"
 #include "widgets/vxnofocusdelegate.h"
+#include "widgets/vxstylesheet.h"
 
 #include <QDesktopServices>
 #include <QFrame>
@@ -27,8 +28,6 @@
 namespace {
 constexpr int kLowestColumn = CUpgradeCaseTableModel::COL_LOWEST;
 const char kInnerUrl[] = "InnerUrl";
-const char kTitleStyle[] = "QLabel{color:#E6000000;font-weight:500;}";
-const char kDescStyle[] = "QTextEdit{color:#99000000; background-color:transparent;}";
 
 QLabel *hintBar(QWidget *parent)
 {
@@ -114,12 +113,7 @@ CUpgradeCase::~CUpgradeCase() = default;
 void CUpgradeCase::buildForm()
 {
     setObjectName(QStringLiteral("CUpgradeCase"));
-    setStyleSheet(upgradeDialogStyleSheet() +
-                  QStringLiteral("QLabel#StarLabel{color:#E02020;}QLabel#InstructionLbl{color:#999999;}"
-                                 "QFrame#oCaseInfoFrm{background-color:#F5F7FA;border-radius:2px;}"
-                                 "QPushButton#BasicBtn{background-color:#FFFFFF;color:#438DE0;border:none;}"
-                                 "QPushButton#BasicBtn:hover{text-decoration:underline;}"
-                                 "QLabel#oBlankTextLbl{color:#999999;}"));
+    setStyleSheet(upgradeDialogStyleSheet() + namedStyleSheet(QStringLiteral("solutionCaseDialog")));
     auto *layout = new QVBoxLayout(this);
     layout->setSpacing(10);
     layout->setContentsMargins(10, 0, 10, 10);
@@ -130,7 +124,7 @@ void CUpgradeCase::buildForm()
     auto *oTitle1 = new QLabel(tr("Select Mode & Solution"), this);
     oTitle1->setObjectName(QStringLiteral("oTitle1"));
     oTitle1->setFixedHeight(32);
-    oTitle1->setStyleSheet(QLatin1String(kTitleStyle));
+    oTitle1->setStyleSheet(namedStyleSheet(QStringLiteral("solutionCaseTitleStyle")));
     title->addWidget(oTitle1);
     auto *note = new QLabel(tr("Note: Please choose an upgrade mode and solution to upgrade your devices."), this);
     note->setObjectName(QStringLiteral("InstructionLbl"));
@@ -191,7 +185,7 @@ void CUpgradeCase::buildForm()
     m_pCaseInfoTipLbl->setFrameShape(QFrame::NoFrame);
     m_pCaseInfoTipLbl->setReadOnly(true);
     m_pCaseInfoTipLbl->setTextInteractionFlags(Qt::NoTextInteraction);
-    m_pCaseInfoTipLbl->setStyleSheet(QLatin1String(kDescStyle));
+    m_pCaseInfoTipLbl->setStyleSheet(namedStyleSheet(QStringLiteral("solutionCaseDescStyle")));
     infoLayout->addWidget(m_pCaseInfoTipLbl);
     layout->addWidget(info);
 
@@ -201,7 +195,7 @@ void CUpgradeCase::buildForm()
     auto *oTitle2 = new QLabel(tr("Solution Matching Table"), this);
     oTitle2->setObjectName(QStringLiteral("oTitle1_2"));
     oTitle2->setFixedHeight(32);
-    oTitle2->setStyleSheet(QLatin1String(kTitleStyle));
+    oTitle2->setStyleSheet(namedStyleSheet(QStringLiteral("solutionCaseTitleStyle")));
     tableTitle->addWidget(oTitle2);
     auto *tableNote = new QLabel(tr("Note: Only manageable device types are displayed in this table."), this);
     tableNote->setObjectName(QStringLiteral("InstructionLbl"));
@@ -221,11 +215,12 @@ void CUpgradeCase::buildForm()
     caseTitleLayout->setContentsMargins(0, 0, 0, 0);
     m_pCaseDetailsLbl = new QLabel(caseTitle);
     m_pCaseDetailsLbl->setObjectName(QStringLiteral("oCaseDetailsLbl"));
-    m_pCaseDetailsLbl->setStyleSheet(QStringLiteral("QLabel{color:#E6000000;font-size:16px;font-weight:500;}"));
+    m_pCaseDetailsLbl->setStyleSheet(
+        styleSheetWithNamedColours(QStringLiteral("QLabel{color:@inkStrong@;font-size:16px;font-weight:500;}")));
     caseTitleLayout->addWidget(m_pCaseDetailsLbl);
     m_pCaseDetailVerLbl = new QLabel(caseTitle);
     m_pCaseDetailVerLbl->setObjectName(QStringLiteral("oCaseDetailVerLbl"));
-    m_pCaseDetailVerLbl->setStyleSheet(QStringLiteral("QLabel{color:#0091FF;}"));
+    m_pCaseDetailVerLbl->setStyleSheet(styleSheetWithNamedColours(QStringLiteral("QLabel{color:@versionBlue@;}")));
     caseTitleLayout->addWidget(m_pCaseDetailVerLbl);
     caseTitleLayout->addStretch();
     m_pCaseDetailTipBtn = new QPushButton(tr("View Version Details"), caseTitle);

@@ -23,6 +23,7 @@
 #include "widgets/searcheditbox.h"
 #include "widgets/tipinfo.h"
 #include "widgets/vxnofocusdelegate.h"
+#include "widgets/vxstylesheet.h"
 #include "widgets/waitingdlg.h"
 
 #include <QDateTime>
@@ -165,16 +166,7 @@ CSoultionUgdForm::~CSoultionUgdForm() = default;
 void CSoultionUgdForm::buildForm()
 {
     setObjectName(QStringLiteral("CSoultionUgdForm"));
-    setStyleSheet(upgradePageStyleSheet() +
-                  QStringLiteral("QFrame#oCaseInfoFrm{background-color:#F5F7FA;border-radius:2px;}"
-                                 "QFrame#oSolutionVerFrm{background-color:#F5F7FA;border-radius:2px;}"
-                                 "QLabel#oSolutionVerLbl{color:#333333;font-weight:500;}"
-                                 "QPushButton#oCheckLatestBtn{border:none;background:transparent;color:#438DE0;}"
-                                 "QPushButton#oCheckLatestBtn:hover{text-decoration:underline;}"
-                                 "QPushButton#oCheckLatestBtn:disabled{color:#B0B0B0;}"
-                                 "QLabel#oNoteLbl{color:#999999;}"
-                                 "QFrame#oUgdCaseFrm{background-color:#FFFFFF;}"
-                                 "QLabel{color:#333333;}"));
+    setStyleSheet(upgradePageStyleSheet() + namedStyleSheet(QStringLiteral("solutionPage")));
     auto *page = new QVBoxLayout(this);
     page->setSpacing(0);
     page->setContentsMargins(0, 0, 0, 0);
@@ -247,7 +239,8 @@ void CSoultionUgdForm::buildForm()
     m_pCaseDetailLbl->setFrameShape(QFrame::NoFrame);
     m_pCaseDetailLbl->setReadOnly(true);
     m_pCaseDetailLbl->setTextInteractionFlags(Qt::NoTextInteraction);
-    m_pCaseDetailLbl->setStyleSheet(QStringLiteral("QTextEdit{color:#99000000; background-color:transparent;}"));
+    m_pCaseDetailLbl->setStyleSheet(
+        styleSheetWithNamedColours(QStringLiteral("QTextEdit{color:@inkSoft@; background-color:transparent;}")));
     detailLayout->addWidget(m_pCaseDetailLbl);
     caseLayout->addWidget(detailFrm);
     main->addWidget(m_pSolutionCaseFrm);

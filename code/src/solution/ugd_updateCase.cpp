@@ -9,6 +9,7 @@
 #include "widgets/msgdlg.h"
 #include "widgets/tablemodelfactory.h"
 #include "widgets/vxnofocusdelegate.h"
+#include "widgets/vxstylesheet.h"
 
 #include <QDesktopServices>
 #include <QFrame>
@@ -43,10 +44,11 @@ CUgdUpdateCase::CUgdUpdateCase(QWidget *parent)
     bandLayout->setContentsMargins(0, 13, 0, 13);
     m_pCaseDetailsLbl = new QLabel(band);
     m_pCaseDetailsLbl->setObjectName(QStringLiteral("oCaseDetailsLbl"));
-    m_pCaseDetailsLbl->setStyleSheet(QStringLiteral("QLabel{color:#E6000000;font-size:16px;font-weight:500;}"));
+    m_pCaseDetailsLbl->setStyleSheet(
+        styleSheetWithNamedColours(QStringLiteral("QLabel{color:@inkStrong@;font-size:16px;font-weight:500;}")));
     m_pCaseDetailVerLbl = new QLabel(band);
     m_pCaseDetailVerLbl->setObjectName(QStringLiteral("oCaseDetailVerLbl"));
-    m_pCaseDetailVerLbl->setStyleSheet(QStringLiteral("QLabel{color:#0091FF;}"));
+    m_pCaseDetailVerLbl->setStyleSheet(styleSheetWithNamedColours(QStringLiteral("QLabel{color:@versionBlue@;}")));
     m_pCaseDetailTipBtn = new QPushButton(tr("View Version Details"), band);
     m_pCaseDetailTipBtn->setObjectName(QStringLiteral("BasicBtn"));
     m_pCaseDetailTipBtn->setMinimumHeight(32);
@@ -73,10 +75,11 @@ CUgdUpdateCase::CUgdUpdateCase(QWidget *parent)
     buttons->addWidget(m_pCancelBtn);
     buttons->addWidget(m_pCheckUpdateBtn);
     layout->addLayout(buttons);
-    setStyleSheet(styleSheet() + QStringLiteral("QPushButton#oCancelBtn{background-color:#FFFFFF;color:#666666;"
-                                                "border:1px solid #DBDFE3;border-radius:2px;padding:0 12px;}"
-                                                "QPushButton#oCancelBtn:hover{color:#438DE0;border-color:#438DE0;}"
-                                                "QPushButton#oSaveBtn{padding:0 12px;}"));
+    setStyleSheet(styleSheetWithNamedColours(
+        styleSheet() + QStringLiteral("QPushButton#oCancelBtn{background-color:@white@;color:@textSoft@;"
+                                      "border:1px solid @line@;border-radius:2px;padding:0 12px;}"
+                                      "QPushButton#oCancelBtn:hover{color:@brand@;border-color:@brand@;}"
+                                      "QPushButton#oSaveBtn{padding:0 12px;}")));
 
     CUpgradeCaseTableModel::registerModelTypes();
     m_pModel = static_cast<CUpgradeCaseTableModel *>(CTableModelFactory::instance()->createTableModel(

@@ -9,6 +9,7 @@
 #include "widgets/msgdlg.h"
 #include "widgets/searcheditbox.h"
 #include "widgets/vxnofocusdelegate.h"
+#include "widgets/vxstylesheet.h"
 #include "widgets/waitingdlg.h"
 
 #include <QHBoxLayout>
@@ -27,7 +28,7 @@ CUpgradeCheck::CUpgradeCheck(QWidget *parent)
     setWindowTitle(tr("Check for Updates"));
     setMinimumSize(900, 560);
     setStyleSheet(vxFormStyleSheet() + upgradeDialogStyleSheet() +
-                  QStringLiteral("QTableView{border:none;}QLabel#oTipLbl{color:#588DE8;}"));
+                  namedStyleSheet(QStringLiteral("upgradeCheckDialog")));
 
     m_pLayout = new QVBoxLayout(this);
     m_pLayout->setSpacing(10);
@@ -37,7 +38,7 @@ CUpgradeCheck::CUpgradeCheck(QWidget *parent)
     top->addWidget(new QLabel(tr("Total"), this));
     m_pTipLbl = new QLabel(QStringLiteral("0"), this);
     m_pTipLbl->setObjectName(QStringLiteral("oTipLbl"));
-    m_pTipLbl->setStyleSheet(QStringLiteral("QLabel{color:#588DE8;}"));
+    m_pTipLbl->setStyleSheet(styleSheetWithNamedColours(QStringLiteral("QLabel{color:@countBlue@;}")));
     top->addWidget(m_pTipLbl);
     top->addWidget(new QLabel(tr("device(s)"), this));
     top->addStretch();

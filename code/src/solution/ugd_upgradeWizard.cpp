@@ -10,6 +10,7 @@
 #include "widgets/formstyle.h"
 #include "widgets/hoverimgbtn.h"
 #include "widgets/msgdlg.h"
+#include "widgets/vxstylesheet.h"
 
 #include <QButtonGroup>
 #include <QFrame>
@@ -69,22 +70,7 @@ CUpgradeWizard::~CUpgradeWizard() = default;
 void CUpgradeWizard::buildForm()
 {
     setObjectName(QStringLiteral("CUpgradeWizard"));
-    setStyleSheet(vxFormStyleSheet() +
-                  QStringLiteral("QFrame#oStepFrm{background-color:#FFFFFF;border:none;"
-                                 "border-bottom:1px solid #EBEEF2;}"
-                                 "QFrame#oBackFrm{background-color:#FFFFFF;border:none;}"
-                                 "QFrame#oBottomFrm{background-color:#FFFFFF;border:none;"
-                                 "border-top:1px solid #EBEEF2;}"
-                                 "QPushButton#oCancelBtn{background-color:#FFFFFF;color:#666666;"
-                                 "border:1px solid #DBDFE3;border-radius:2px;padding:0 12px;}"
-                                 "QPushButton#oCancelBtn:hover{color:#438DE0;border-color:#438DE0;}"
-                                 "QPushButton#oCaseSaveBtn{background-color:#FFFFFF;color:#438DE0;"
-                                 "border:1px solid #438DE0;border-radius:2px;padding:0 12px;}"
-                                 "QPushButton#oCaseSaveBtn:hover{background-color:#F0F6FD;}"
-                                 "QPushButton#oSaveBtn{padding:0 12px;}"
-                                 "QPushButton:disabled{color:#B0B0B0;}"
-                                 "CHoverImgBtn#oBackToMainBtn{border:none;background:transparent;color:#333333;"
-                                 "text-align:left;}"));
+    setStyleSheet(vxFormStyleSheet() + namedStyleSheet(QStringLiteral("upgradeWizard")));
     auto *layout = new QVBoxLayout(this);
     layout->setSpacing(0);
     layout->setContentsMargins(0, 0, 0, 0);

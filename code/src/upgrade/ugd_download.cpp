@@ -2,6 +2,7 @@
 
 #include "device/dev_operateStatus.h"
 #include "upgrade/ugd_style.h"
+#include "widgets/vxstylesheet.h"
 
 #include <QDesktopServices>
 #include <QFontMetrics>
@@ -53,11 +54,12 @@ CUgdDownload::CUgdDownload(QWidget *parent)
     m_pTitleLbl = new QLabel(m_pSuccessFrm);
     m_pTitleLbl->setObjectName(QStringLiteral("label"));
     m_pTitleLbl->setMinimumHeight(20);
-    m_pTitleLbl->setStyleSheet(QStringLiteral("QLabel{color:#E6000000;font-weight:bold;}"));
+    m_pTitleLbl->setStyleSheet(
+        styleSheetWithNamedColours(QStringLiteral("QLabel{color:@inkStrong@;font-weight:bold;}")));
     m_pTipLbl = new QLabel(m_pSuccessFrm);
     m_pTipLbl->setObjectName(QStringLiteral("oTiplbl"));
     m_pTipLbl->setMinimumHeight(20);
-    m_pTipLbl->setStyleSheet(QStringLiteral("QLabel{color:#7F000000;}"));
+    m_pTipLbl->setStyleSheet(styleSheetWithNamedColours(QStringLiteral("QLabel{color:@inkHalf@;}")));
     m_pPathFrm = new QFrame(m_pSuccessFrm);
     m_pPathFrm->setObjectName(QStringLiteral("oPathFrm"));
     m_pPathFrm->setFixedHeight(20);
@@ -66,7 +68,7 @@ CUgdDownload::CUgdDownload(QWidget *parent)
     pathRow->setSpacing(4);
     auto *savedTo = new QLabel(tr("Saved To:"), m_pPathFrm);
     savedTo->setObjectName(QStringLiteral("label_2"));
-    savedTo->setStyleSheet(QStringLiteral("QLabel{color:#7F000000;}"));
+    savedTo->setStyleSheet(styleSheetWithNamedColours(QStringLiteral("QLabel{color:@inkHalf@;}")));
     m_pPathBtn = new QPushButton(m_pPathFrm);
     m_pPathBtn->setObjectName(QStringLiteral("oDwnFilePathBtn"));
     m_pPathBtn->setMinimumWidth(310);
@@ -80,7 +82,7 @@ CUgdDownload::CUgdDownload(QWidget *parent)
     note->setObjectName(QStringLiteral("label_3"));
     note->setMaximumWidth(450);
     note->setWordWrap(true);
-    note->setStyleSheet(QStringLiteral("QLabel{color:#80000000;}"));
+    note->setStyleSheet(styleSheetWithNamedColours(QStringLiteral("QLabel{color:@inkNote@;}")));
     texts->addWidget(m_pTitleLbl);
     texts->addWidget(m_pTipLbl);
     texts->addWidget(m_pPathFrm);

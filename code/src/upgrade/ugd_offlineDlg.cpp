@@ -12,6 +12,7 @@
 #include "widgets/tablecolumns.h"
 #include "widgets/tablemodelfactory.h"
 #include "widgets/vxnofocusdelegate.h"
+#include "widgets/vxstylesheet.h"
 
 #include <QFileInfo>
 #include <QFrame>
@@ -105,7 +106,7 @@ void CUgdOfflineDlg::buildForm()
     m_pPathEdt->setMinimumSize(412, 25);
     m_pAttenLbl = new QLabel(tr("Please choose the correct upgrade file."), this);
     m_pAttenLbl->setObjectName(QStringLiteral("oAttenLbl"));
-    m_pAttenLbl->setStyleSheet(QStringLiteral("color:#999999;"));
+    m_pAttenLbl->setStyleSheet(styleSheetWithNamedColours(QStringLiteral("color:@textFaint@;")));
     for (QLabel *label : {m_pFileLbl, m_pAttenLbl})
         label->setFont(font);
     pathRow->addWidget(m_pFileLbl);
@@ -118,8 +119,8 @@ void CUgdOfflineDlg::buildForm()
     bottom->setObjectName(QStringLiteral("oUgdOfflineStatue"));
     bottom->setMinimumSize(120, 30);
     bottom->setMaximumHeight(50);
-    bottom->setStyleSheet(QStringLiteral("QFrame#oUgdOfflineStatue{background-color:#F5F7FA;"
-                                         "border-top:1px solid #DBDFE3;}"));
+    bottom->setStyleSheet(styleSheetWithNamedColours(QStringLiteral("QFrame#oUgdOfflineStatue{background-color:@panel@;"
+                                                                    "border-top:1px solid @line@;}")));
     auto *buttons = new QHBoxLayout(bottom);
     buttons->setContentsMargins(0, 10, 14, 10);
     buttons->setSpacing(8);

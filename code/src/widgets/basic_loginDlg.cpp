@@ -6,6 +6,7 @@
 #include "widgets/ipwidget.h"
 #include "widgets/msgdlg.h"
 #include "widgets/vxlineedit.h"
+#include "widgets/vxstylesheet.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -138,14 +139,7 @@ CLoginDlg::CLoginDlg(int showNote, QWidget *parent)
     setTabOrder(m_pPswdEdt, m_pOkBtn);
     setTabOrder(m_pOkBtn, m_pCancelBtn);
 
-    applyVxFormLook(this, QStringLiteral("QPushButton#oOkBtn{background-color:#438DE0;color:#FFFFFF;border:none;"
-                                         "border-radius:2px;}"
-                                         "QPushButton#oOkBtn:hover{background-color:#58A1F4;}"
-                                         "QPushButton#oCancelBtn{background-color:#FFFFFF;color:#666666;"
-                                         "border:1px solid #DBDFE3;border-radius:2px;}"
-                                         "QPushButton#oCancelBtn:hover{color:#438DE0;border-color:#438DE0;}"
-                                         "QLabel#oNoteLbl{color:#999999;}"
-                                         "QFrame#oIPWgt{border:1px solid #DBDFE3;border-radius:2px;}"));
+    applyVxFormLook(this, namedStyleSheet(QStringLiteral("loginDialog")));
     setMaxBtnVisible(false);
 
     m_pUserEdt->setInputType(CVXLineEdit::InputUserName, 32, 1);

@@ -1,5 +1,7 @@
 #include "widgets/customcheck.h"
 
+#include "widgets/vxstylesheet.h"
+
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -24,7 +26,6 @@ CustomCheck::CustomCheck(int id, const QString &text, QWidget *parent)
     m_pLabel = new QLabel(this);
     m_pLabel->setObjectName(QStringLiteral("label"));
     m_pLabel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    m_pLabel->setStyleSheet(QStringLiteral("QLabel{color: #666666;font-size:12px;}"));
     m_pLabel->setText(text);
     row->addWidget(m_pLabel);
     connect(m_pCheck, &QCheckBox::clicked, this, &CustomCheck::OnCheckBoxClicked);
@@ -47,12 +48,12 @@ void CustomCheck::OnCheckBoxClicked(bool checked)
 
 void CustomCheck::enterEvent(QEvent *event)
 {
-    m_pLabel->setStyleSheet(QStringLiteral("QLabel{color: #519AED;}"));
+    setStyleState(this, "hover", true);
     QWidget::enterEvent(event);
 }
 
 void CustomCheck::leaveEvent(QEvent *event)
 {
-    m_pLabel->setStyleSheet(QStringLiteral("QLabel{color: #666666;}"));
+    setStyleState(this, "hover", false);
     QWidget::leaveEvent(event);
 }

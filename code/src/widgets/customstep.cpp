@@ -1,6 +1,7 @@
 #include "widgets/customstep.h"
 
 #include "widgets/customstepbtn.h"
+#include "widgets/vxstylesheet.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -45,8 +46,7 @@ CustomStep::CustomStep(QWidget *parent)
     , m_nStepCount(0)
 {
     m_pForm->setupUi(this);
-    m_pForm->frame->setStyleSheet(
-        QStringLiteral("QFrame#frame{background-color:#FFFFFF;border:none;border-bottom:1px solid #E7E7E7;}"));
+    m_pForm->frame->setStyleSheet(namedStyleSheet(QStringLiteral("stepBar")));
 }
 
 CustomStep::~CustomStep()

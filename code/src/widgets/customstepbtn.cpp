@@ -1,5 +1,7 @@
 #include "widgets/customstepbtn.h"
 
+#include "widgets/vxstylesheet.h"
+
 #include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
@@ -11,7 +13,6 @@ namespace {
 const char *const kButtonSheet =
     "QPushButton{border:none;padding:0px;background-color:transparent;background-image:url(%1);"
     "background-position: center;background-repeat:no-repeat;}";
-const char *const kLineGrey = "QFrame{border:none;background-color:#CCCCCC;max-height:1px;min-height:1px}";
 } // namespace
 
 struct CustomStepBtn::Form
@@ -113,24 +114,24 @@ void CustomStepBtn::setState(int state)
 {
     QString image = m_strNormalImg;
     QString labelSheet;
-    QString lineSheet = QString::fromLatin1(kLineGrey);
+    QString lineSheet = namedStyleSheet(QStringLiteral("stepLineGrey"));
     switch (state) {
     case 0:
-        labelSheet = QStringLiteral("QLabel{font-size:16px;font-weight:400;color:#66000000;}");
+        labelSheet = namedStyleSheet(QStringLiteral("stepLabelWaiting"));
         break;
     case 1:
     case 2:
         image = m_strActiveImg;
-        labelSheet = QStringLiteral("QLabel{font-size:16px;font-weight:500;color:#E6000000;}");
+        labelSheet = namedStyleSheet(QStringLiteral("stepLabelCurrent"));
         break;
     case 3:
         image = m_strCompleteImg;
-        labelSheet = QStringLiteral("QLabel{font-size:12px;color:#666666;}");
-        lineSheet = QStringLiteral("QFrame{border:none;background-color:#588DE8;max-height:1px;min-height:1px}");
+        labelSheet = namedStyleSheet(QStringLiteral("stepLabelDone"));
+        lineSheet = namedStyleSheet(QStringLiteral("stepLineDone"));
         break;
     default:
-        labelSheet = QStringLiteral("QLabel{font-size:12px;color:#999999;}");
-        lineSheet = QStringLiteral("QFrame{border:none;background-color:#D1D1D1;max-height:1px;min-height:1px}");
+        labelSheet = namedStyleSheet(QStringLiteral("stepLabelOther"));
+        lineSheet = namedStyleSheet(QStringLiteral("stepLineOther"));
         break;
     }
     m_pForm->pushButton->setStyleSheet(QString::fromLatin1(kButtonSheet).arg(image));

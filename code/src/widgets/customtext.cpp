@@ -26,9 +26,9 @@ CCustomText::CCustomText(int id, const QString &text, QWidget *parent)
     row->setSpacing(2);
     row->setContentsMargins(2, 0, 2, 0);
     m_pLabel = new QLabel(frame);
+    m_pLabel->setObjectName(QStringLiteral("oComTextLbl"));
     m_pLabel->setFixedHeight(24);
     m_pLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    m_pLabel->setStyleSheet(QStringLiteral("QLabel{color: #666666;font-size:12px;}"));
     // The chip's width decides the label's, not the text: a long value ends in an ellipsis instead of
     // being cut mid-letter, and the tool tip gives it whole.
     m_pLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);

@@ -1,5 +1,7 @@
 #include "widgets/dialogtitle.h"
 
+#include "widgets/vxstylesheet.h"
+
 #include <QApplication>
 #include <QFont>
 #include <QFrame>
@@ -129,9 +131,7 @@ DialogTitle::DialogTitle(QWidget *parent)
             "QPushButton#CustomCloseBtn:hover{background-image:url(:/images/frame_close_hover.png);}"
             "QPushButton#CustomCloseBtn:pressed{background-image:url(:/images/frame_close_hover.png);}"));
     if (!styledByApp)
-        m_pForm->frameTitle->setStyleSheet(QStringLiteral(
-            "QFrame#DialogTitleFrame{background-color:#FFFFFF;border:none;border-bottom:1px solid #E7E7E7;}"
-            "QFrame#titleFrame{border:none;background:transparent;}"));
+        m_pForm->frameTitle->setStyleSheet(namedStyleSheet(QStringLiteral("dialogTitleBar")));
     m_pForm->oTitleMaxBtn->setChecked(false);
     setWindowFlags(Qt::FramelessWindowHint);
 }

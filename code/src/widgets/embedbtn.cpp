@@ -1,5 +1,7 @@
 #include "widgets/embedbtn.h"
 
+#include "widgets/vxstylesheet.h"
+
 #include <QHBoxLayout>
 #include <QLineEdit>
 
@@ -21,7 +23,6 @@ CEmbedBtn::CEmbedBtn(QWidget *host)
 void CEmbedBtn::embedInto(QWidget *host)
 {
     setFixedSize(24, 24);
-    setStyleSheet(QStringLiteral("border:none"));
     setFocusPolicy(Qt::NoFocus);
     setCursor(Qt::PointingHandCursor);
     m_pLayout = new QHBoxLayout();
@@ -34,5 +35,5 @@ void CEmbedBtn::embedInto(QWidget *host)
 void CEmbedBtn::setColorBtnStyle()
 {
     setFixedSize(30, 18);
-    setStyleSheet(QStringLiteral("border:1px solid #000000"));
+    setStyleState(this, "swatch", true);
 }

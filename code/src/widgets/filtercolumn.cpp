@@ -2,6 +2,7 @@
 
 #include "common/common_func.h"
 #include "device/dev_customMadeBean.h"
+#include "widgets/vxstylesheet.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -21,11 +22,6 @@ const char *const kKeys[6] = {"ShowVersion", "ShowMAC", "ShowSerialNo", "ShowSub
 const char *const kBoxNames[6] = {"oVersionCbtn", "oMacCbtn",     "oSerialCbtn",
                                   "oSubnetCbtn",  "oGatewayCbtn", "oPortCbtn"};
 
-const char *const kPanelSheet =
-    "QFrame#oFilterColumnFrame{background-color:#FFFFFF;border:1px solid #DBDFE3;border-radius:2px;}"
-    "QFrame#oFilterTextFrame{border:none;border-bottom:1px solid #E7E7E7;}"
-    "QLabel{color:#666666;font-size:12px;}"
-    "QCheckBox{color:#333333;font-size:12px;}";
 } // namespace
 
 struct CFilterColumn::Form
@@ -101,7 +97,7 @@ CFilterColumn::CFilterColumn(QWidget *parent)
     , m_pForm(new Form)
 {
     m_pForm->setupUi(this);
-    m_pForm->oFilterColumnFrame->setStyleSheet(QString::fromLatin1(kPanelSheet));
+    m_pForm->oFilterColumnFrame->setStyleSheet(namedStyleSheet(QStringLiteral("filtercolumnPanelSheet")));
     loadColumnConfig();
     connect(m_pForm->oAllCbtn, &QCheckBox::clicked, this, &CFilterColumn::slotAllBtnClicked);
     for (QCheckBox *box : m_pForm->boxes)

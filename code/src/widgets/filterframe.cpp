@@ -119,8 +119,6 @@ struct CFilterFrame::Form
         horizontalLayout_4->addStretch(1);
         QWidget::setTabOrder(oStatusCbo, oSearchEdit);
 
-        for (QLabel *l : {label, label_2, label_3})
-            l->setStyleSheet(QStringLiteral("QLabel{color:#333333;font-size:12px;}"));
         label->setText(CFilterFrame::tr("Device Type"));
         label_2->setText(CFilterFrame::tr("Device Status:"));
         label_3->setText(CFilterFrame::tr("Keyword"));
@@ -158,9 +156,6 @@ CFilterFrame::CFilterFrame(QWidget *parent)
     m_pClearBtn->setCursor(Qt::ArrowCursor);
 
     m_pForm->oSearchEdit->setPlaceholderText(tr("Please enter keywords"));
-    m_pForm->oSearchEdit->setStyleSheet(
-        QStringLiteral("QLineEdit{background-color:#ffffff;border:1px solid #E0E3E6;border-radius:2px;}"
-                       "QLineEdit:hover{border: 1px solid #4DA5FF;}"));
 
     connect(m_pForm->oSearchEdit, &QLineEdit::textChanged, this, &CFilterFrame::EditChanged);
     connect(m_pClearBtn, &QPushButton::clicked, this, &CFilterFrame::ClearEdit);

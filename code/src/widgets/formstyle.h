@@ -2,10 +2,12 @@
 
 // The flat look shared by the search, add and project dialogs: labels, check and radio buttons, text
 // fields, and the two button roles the dialogs name ("oSaveBtn" for the main action, "BasicBtn" for
-// the others). Set once on the dialog; widgets that set their own sheet keep it.
+// the others). Set once on the dialog; widgets that set their own sheet keep it. The rules live in
+// res/style.qss as named sheets.
 
 #include "widgets/dialogex.h"
 #include "widgets/dialogtitle.h"
+#include "widgets/vxstylesheet.h"
 
 #include <QFont>
 #include <QString>
@@ -16,31 +18,12 @@
 // own sheet wins over its dialog's).
 inline QString vxDisabledStyleSheet()
 {
-    return QStringLiteral("CVXLineEdit:disabled,QLineEdit:disabled,QTextEdit:disabled,QAbstractSpinBox:disabled"
-                          "{color:#BBBBBB;background-color:#F5F7FA;}"
-                          "QComboBox:disabled,QLabel:disabled,QCheckBox:disabled,QRadioButton:disabled{color:#BBBBBB;}"
-                          "QSlider#oAdvSlider::sub-page:horizontal:disabled{background:#C8CDD2;}"
-                          "QSlider#oAdvSlider::handle:horizontal:disabled{border-color:#C8CDD2;}");
+    return namedStyleSheet(QStringLiteral("disabledFields"));
 }
 
 inline QString vxFormStyleSheet()
 {
-    return vxDisabledStyleSheet() +
-           QStringLiteral(
-               "QLabel{color:#333333;}"
-               "QCheckBox,QRadioButton{color:#333333;spacing:6px;}"
-               "CVXLineEdit,QLineEdit#oSearchEdit,QLineEdit#oImportEdt,QTextEdit"
-               "{border:1px solid #DBDFE3;border-radius:2px;background-color:#FFFFFF;color:#333333;padding-left:4px;}"
-               "CVXLineEdit:focus,QLineEdit#oSearchEdit:focus,QLineEdit#oImportEdt:focus,QTextEdit:focus"
-               "{border-color:#438DE0;}"
-               "QLineEdit#oImportEdt:read-only{background-color:#F5F7FA;}"
-               "QPushButton#oSaveBtn{background-color:#438DE0;color:#FFFFFF;border:none;border-radius:2px;}"
-               "QPushButton#oSaveBtn:hover{background-color:#58A1F4;}"
-               "QPushButton#BasicBtn{background-color:#FFFFFF;color:#666666;border:1px solid "
-               "#DBDFE3;border-radius:2px;}"
-               "QPushButton#BasicBtn:hover{color:#438DE0;border-color:#438DE0;}"
-               "QFrame#oBottomFrm{background-color:#F5F7FA;border:none;border-top:1px solid #DBDFE3;}"
-               "QTableWidget,QTableView{border:1px solid #DBDFE3;background-color:#FFFFFF;}");
+    return vxDisabledStyleSheet() + namedStyleSheet(QStringLiteral("form"));
 }
 
 // Gives a widget and every child it has at the time of the call the forms' 12-pixel font, except the

@@ -2,6 +2,7 @@
 
 #include "common/common_func.h"
 #include "widgets/ippartlineedit.h"
+#include "widgets/vxstylesheet.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -30,9 +31,10 @@ struct IpWidget::Form
         verticalLayout->setContentsMargins(0, 0, 0, 0);
         oIPWgt = new QFrame(w);
         oIPWgt->setObjectName(QStringLiteral("oIPWgt"));
+        // White until its value is first checked; the check frames it grey or red.
+        oIPWgt->setProperty("check", QStringLiteral("none"));
         oIPWgt->setFrameShape(QFrame::NoFrame);
         oIPWgt->setFrameShadow(QFrame::Sunken);
-        oIPWgt->setStyleSheet(QStringLiteral("background-color: rgb(255, 255, 255);"));
         horizontalLayout = new QHBoxLayout(oIPWgt);
         horizontalLayout->setObjectName(QStringLiteral("horizontalLayout"));
         horizontalLayout->setSpacing(2);
@@ -179,21 +181,19 @@ bool IpWidget::isValidMask() const
 
 void IpWidget::setErrorStyle(bool error)
 {
-    m_pForm->oIPWgt->setStyleSheet(error ? QStringLiteral("QFrame#oIPWgt{border:1px solid #F06178;}")
-                                         : QStringLiteral("QFrame#oIPWgt{border:1px solid #E1E1E1;}"));
+    setStyleState(m_pForm->oIPWgt, "check", error ? QStringLiteral("refused") : QStringLiteral("accepted"));
 }
 
 void IpWidget::setEnabledStyle(bool enabled)
 {
-    if (enabled) {
-        m_pForm->oIPWgt->setStyleSheet(QStringLiteral("QFrame#oIPWgt{background-color:#FFFFFF;}"));
-        for (IpPartLineEdit *p : m_pForm->parts)
-            p->setStyleSheet(QStringLiteral("IpPartLineEdit{background-color:#FFFFFF;}"));
-    } else {
-        m_pForm->oIPWgt->setStyleSheet(QStringLiteral("QFrame#oIPWgt{background-color:#F5F5F5;color:#F5F5F5;}"));
-        for (IpPartLineEdit *p : m_pForm->parts)
-            p->setStyleSheet(QStringLiteral("IpPartLineEdit{background-color:#F5F5F5;}"));
-    }
+    setStyleState(m_pForm->oIPWgt, "greyed", !enabled);
+    // The parts keep sheets of their own: the forms' look for disabled fields would win over the
+    // application sheet's.
+    const QString parts =
+        styleSheetWithNamedColours(enabled ? QStringLiteral("IpPartLineEdit{background-color:@white@;}")
+                                           : QStringLiteral("IpPartLineEdit{background-color:@greyed@;}"));
+    for (IpPartLineEdit *p : m_pForm->parts)
+        p->setStyleSheet(parts);
 }
 
 void IpWidget::onTextChanged(const QString &)

@@ -2,6 +2,7 @@
 
 #include "common/vx_logThread.h"
 #include "widgets/dialogtitle.h"
+#include "widgets/vxstylesheet.h"
 
 #include <QDesktopServices>
 #include <QEvent>
@@ -26,13 +27,6 @@ CMsgDlg::ExecHook &execHook()
 // Delay after losing activation before the box closes itself.
 constexpr int kDeactivateCloseMs = 7;
 
-const char *const kButtonSheet =
-    "QPushButton#oOkBtn{background-color:#438DE0;color:#FFFFFF;border:none;border-radius:2px;}"
-    "QPushButton#oOkBtn:hover{background-color:#58A1F4;}"
-    "QPushButton#oCancelBtn{background-color:#FFFFFF;color:#666666;border:1px solid #DBDFE3;border-radius:2px;}"
-    "QPushButton#oCancelBtn:hover{color:#438DE0;border-color:#438DE0;}"
-    "QPushButton#oFolderBtn{border:none;color:#438DE0;text-align:left;}"
-    "QPushButton#oFolderBtn:hover{text-decoration:underline;}";
 } // namespace
 
 struct CMsgDlg::Form
@@ -97,7 +91,6 @@ struct CMsgDlg::Form
         oMsgLabel->setFont(font);
         oMsgLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         oMsgLabel->setWordWrap(true);
-        oMsgLabel->setStyleSheet(QStringLiteral("color:#333333;"));
         horizontalLayout->addWidget(oMsgLabel);
         verticalLayout_2->addLayout(horizontalLayout);
         auto *horizontalLayout_2 = new QHBoxLayout();
@@ -139,8 +132,8 @@ struct CMsgDlg::Form
         oCancelBtn->setFocusPolicy(Qt::NoFocus);
         horizontalLayout_9->addWidget(oCancelBtn);
         verticalLayout_3->addWidget(oBottomFrm);
-        oBottomFrm->setStyleSheet(QString::fromLatin1(kButtonSheet));
-        oFolderBtn->setStyleSheet(QString::fromLatin1(kButtonSheet));
+        oBottomFrm->setStyleSheet(namedStyleSheet(QStringLiteral("msgdlgButtonSheet")));
+        oFolderBtn->setStyleSheet(namedStyleSheet(QStringLiteral("msgdlgButtonSheet")));
 
         dlg->setWindowTitle(QString());
         oMsgImgLabel->setText(QString());

@@ -14,8 +14,6 @@ SearchEditBox::SearchEditBox(QWidget *parent)
     m_pClearBtn->setEnabled(false);
     m_pClearBtn->setCursor(Qt::ArrowCursor);
     setPlaceholderText(tr("Please enter keywords"));
-    setStyleSheet(QStringLiteral("QLineEdit{background-color:#ffffff;border:1px solid #E0E3E6;border-radius:2px;}"
-                                 "QLineEdit:hover{border: 1px solid #4DA5FF;}"));
     connect(this, &QLineEdit::textChanged, this, &SearchEditBox::slotEditChanged);
     connect(m_pClearBtn, &QPushButton::clicked, this, &SearchEditBox::slotClearEdit);
 }

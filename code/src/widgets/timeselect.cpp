@@ -103,8 +103,6 @@ CTimeSelect::CTimeSelect(QWidget *parent)
     buttons->addWidget(m_pOkBtn);
     column->addWidget(frame);
 
-    setStyleSheet(QStringLiteral("background-color:#FFFFFF;"));
-
     connect(m_pHourStrip, &ScrollBar::sigcurrentValueChange, this, &CTimeSelect::slotPwidgetHour);
     connect(m_pMinuteStrip, &ScrollBar::sigcurrentValueChange, this, &CTimeSelect::slotPwidgetMin);
     connect(m_pSecondStrip, &ScrollBar::sigcurrentValueChange, this, &CTimeSelect::slotPwidgetSec);

@@ -1,6 +1,7 @@
 #include "widgets/vxtableview.h"
 
 #include "common/common_def.h"
+#include "widgets/vxstylesheet.h"
 #include "widgets/vxtablemodel.h"
 
 #include <QApplication>
@@ -46,9 +47,7 @@ CVXTableView::CVXTableView(QWidget *parent)
     setPalette(pal);
     // Our flat header, used while the application style sheet has no rules for headers.
     if (!qApp->styleSheet().contains(QLatin1String("QHeaderView")))
-        horizontalHeader()->setStyleSheet(
-            QStringLiteral("QHeaderView::section{background-color:#F5F7FA;color:#666666;border:none;"
-                           "border-bottom:1px solid #DBDFE3;height:40px;font-size:12px;}"));
+        horizontalHeader()->setStyleSheet(namedStyleSheet(QStringLiteral("tableHeaderFallback")));
 }
 
 CVXTableView::~CVXTableView() = default;

@@ -1,0 +1,173 @@
+#include "support/appstylesheet.h"
+#include "widgets/vxstylesheet.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TestVxStyleSheet : public QObject
+{
+    Q_OBJECT
+private slots:
+    void widgetSheetsTakeTheLoadedSheetsNames();
+    void expandsNamedColours_data();
+    void expandsNamedColours();
+    void reportsUnknownAndTwiceDefinedNames();
+    void namedSheetsStayOutOfTheApplicationSheet();
+    void shippedSheetNamesEachRecurringColourOnce();
+    void shippedSheetColoursWidgets();
+    void everySheetTheCodeAsksForIsShipped();
+};
+
+void TestVxStyleSheet::expandsNamedColours_data()
+{
+    QTest::addColumn<QString>("sheetTemplate");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("one use") << "@define brand #438DE0\nQLabel{color:@brand@;}"
+                             << "QLabel{color:#438DE0;}";
+    QTest::newRow("several uses and names")
+        << "@define a #111111\n@define b #222222;\nX{color:@a@;border:1px solid @b@;}Y{color:@a@}"
+        << "X{color:#111111;border:1px solid #222222;}Y{color:#111111}";
+    QTest::newRow("name that starts another")
+        << "@define line #DBDFE3\n@define lineDark #B0B8C2\nX{a:@lineDark@;b:@line@}"
+        << "X{a:#B0B8C2;b:#DBDFE3}";
+    QTest::newRow("definition after use, indented, CRLF") << "X{color:@t@;}\r\n  @define t #333333\r\nY{}"
+                                                          << "X{color:#333333;}\r\nY{}";
+    QTest::newRow("no names") << "QLabel{color:#333333;}"
+                              << "QLabel{color:#333333;}";
+    QTest::newRow("at sign in a url stays") << "X{image:url(:/images/a@2x.png);}"
+                                            << "X{image:url(:/images/a@2x.png);}";
+}
+
+void TestVxStyleSheet::expandsNamedColours()
+{
+    QFETCH(QString, sheetTemplate);
+    QFETCH(QString, expected);
+    QStringList problems;
+    QCOMPARE(expandStyleSheetTemplate(sheetTemplate, &problems), expected);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+}
+
+void TestVxStyleSheet::reportsUnknownAndTwiceDefinedNames()
+{
+    QStringList problems;
+    const QString sheet = expandStyleSheetTemplate(
+        QStringLiteral("@define a #111111\n@define a #222222\nX{color:@a@;background:@missing@;}"), &problems);
+    // The first definition holds; the unknown name is left as written, so Qt drops only that rule.
+    QCOMPARE(sheet, QStringLiteral("X{color:#111111;background:@missing@;}"));
+    QCOMPARE(problems.size(), 2);
+    QVERIFY(problems.at(0).contains(QLatin1String("@a@")));
+    QVERIFY(problems.at(1).contains(QLatin1String("@missing@")));
+}
+
+void TestVxStyleSheet::namedSheetsStayOutOfTheApplicationSheet()
+{
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("style.qss")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("@define ink #111111\nQLabel{color:@ink@;}\n@sheet form\nQLabel{color:@ink@;border:none;}\n"
+               "QPushButton{color:@ink@;}\n@end\nQFrame{color:@ink@;}\n@sheet other\nX{}\n@end\n");
+    file.close();
+    QCOMPARE(readApplicationStyleSheet(file.fileName()),
+             QStringLiteral("QLabel{color:#111111;}\nQFrame{color:#111111;}\n"));
+    QCOMPARE(namedStyleSheet(QStringLiteral("form")),
+             QStringLiteral("QLabel{color:#111111;border:none;}\nQPushButton{color:#111111;}"));
+    QCOMPARE(namedStyleSheet(QStringLiteral("other")), QStringLiteral("X{}"));
+    QCOMPARE(namedStyleSheet(QStringLiteral("missing")), QString());
+    readApplicationStyleSheet(sourceStyleSheetPath());
+}
+
+void TestVxStyleSheet::shippedSheetNamesEachRecurringColourOnce()
+{
+    QFile file(sourceStyleSheetPath());
+    QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
+    const QString sheetTemplate = QString::fromUtf8(file.readAll());
+    QStringList problems;
+    const QString sheet = expandStyleSheetTemplate(sheetTemplate, &problems);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+    QVERIFY(!sheet.contains(QRegularExpression(QStringLiteral("^\\s*@define"), QRegularExpression::MultilineOption)));
+    QVERIFY(!sheet.contains(QRegularExpression(QStringLiteral("@[A-Za-z]\\w*@"))));
+    // Every named sheet expands whole too.
+    readApplicationStyleSheet(sourceStyleSheetPath());
+    QRegularExpressionMatchIterator names =
+        QRegularExpression(QStringLiteral("^@sheet (\\w+)$"), QRegularExpression::MultilineOption)
+            .globalMatch(sheetTemplate);
+    int named = 0;
+    while (names.hasNext()) {
+        const QString name = names.next().captured(1);
+        const QString expanded = namedStyleSheet(name);
+        QVERIFY2(!expanded.isEmpty() && !expanded.contains(QLatin1Char('@')), qPrintable(name));
+        ++named;
+    }
+    QVERIFY(named >= 4);
+
+    // A colour written out in the template more than twice is a colour that wants a name.
+    QHash<QString, int> written;
+    QRegularExpressionMatchIterator it =
+        QRegularExpression(QStringLiteral("#[0-9A-Fa-f]{6}\\b")).globalMatch(sheetTemplate);
+    while (it.hasNext())
+        ++written[it.next().captured(0).toUpper()];
+    for (auto colour = written.cbegin(); colour != written.cend(); ++colour)
+        QVERIFY2(colour.value() <= 2,
+                 qPrintable(QStringLiteral("%1 written %2 times").arg(colour.key()).arg(colour.value())));
+}
+
+void TestVxStyleSheet::shippedSheetColoursWidgets()
+{
+    applyApplicationStyleSheet();
+    QWidget form;
+    auto *save = new QPushButton(QStringLiteral("Save"), &form);
+    save->setObjectName(QStringLiteral("oAddSearchBtn"));
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const QImage image = save->grab().toImage();
+    QCOMPARE(image.pixelColor(2, image.height() / 2), QColor(QStringLiteral("#438DE0")));
+    qApp->setStyleSheet(QString());
+}
+
+void TestVxStyleSheet::widgetSheetsTakeTheLoadedSheetsNames()
+{
+    // Before any sheet is loaded, the names come from the copy built into the program.
+    QCOMPARE(styleSheetWithNamedColours(QStringLiteral("QLabel{color:@brand@;}")),
+             QStringLiteral("QLabel{color:#438DE0;}"));
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("style.qss")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("@define brand #010203\nQLabel{color:@brand@;}\n");
+    file.close();
+    QCOMPARE(readApplicationStyleSheet(file.fileName()), QStringLiteral("QLabel{color:#010203;}\n"));
+    QCOMPARE(styleSheetWithNamedColours(QStringLiteral("QLabel{color:@brand@;}")),
+             QStringLiteral("QLabel{color:#010203;}"));
+    readApplicationStyleSheet(sourceStyleSheetPath());
+}
+
+void TestVxStyleSheet::everySheetTheCodeAsksForIsShipped()
+{
+    readApplicationStyleSheet(sourceStyleSheetPath());
+    const QDir sources(QFileInfo(sourceStyleSheetPath()).dir().filePath(QStringLiteral("../code/src")));
+    QVERIFY2(sources.exists(), qPrintable(sources.path()));
+    const QRegularExpression asked(QStringLiteral("namedStyleSheet\\(QStringLiteral\\(\"(\\w+)\"\\)\\)"));
+    int names = 0;
+    QDirIterator it(sources.path(), {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile file(it.next());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QRegularExpressionMatchIterator uses = asked.globalMatch(QString::fromUtf8(file.readAll()));
+        while (uses.hasNext()) {
+            const QString name = uses.next().captured(1);
+            QVERIFY2(!namedStyleSheet(name).isEmpty(), qPrintable(file.fileName() + QLatin1String(": ") + name));
+            ++names;
+        }
+    }
+    QVERIFY(names > 20);
+}
+
+QTEST_MAIN(TestVxStyleSheet)
+#include "tst_vxstylesheet.moc"

@@ -25,6 +25,8 @@
 
 #include <cstring>
 
+#include <utility>
+
 using namespace motionrec;
 
 namespace {
@@ -75,6 +77,16 @@ CMotionAreaWgt::CMotionAreaWgt(QWidget *parent)
     m_pAreaEditGbx->hide();
     m_pFrame->hide();
     m_pSizeWgt->hide();
+    // Queued: the answer may open a message box, which must not run inside the widget's emission.
+    connect(
+        m_pLivePlayWgt, &CVideoWidget::sigRealPlayStarted, this,
+        [this](bool played) {
+            if (!played)
+                showPlayFailure();
+            if (m_onLiveStarted)
+                std::exchange(m_onLiveStarted, nullptr)(played);
+        },
+        Qt::QueuedConnection);
 
     m_pAreaGroup = new QButtonGroup(this);
     m_pAreaGroup->setExclusive(true);
@@ -485,10 +497,25 @@ bool CMotionAreaWgt::startRealPlay(const CUIDeviceBean &device)
     CUIDeviceBean bean = device;
     if (m_pLivePlayWgt->startRealPlay(bean) == 0)
         return true;
-    auto *box = new CMsgDlg(tr("Error"), tr("Failed to open media stream!"), CMsgDlg::MsgError, this);
-    box->exec();
-    delete box;
+    showPlayFailure();
     return false;
+}
+
+void CMotionAreaWgt::startRealPlay(const CUIDeviceBean &device, std::function<void(bool)> done)
+{
+    // Without a session nothing is asked of the device: the answer is known at once.
+    if (!device.m_lpUserID) {
+        done(startRealPlay(device));
+        return;
+    }
+    m_onLiveStarted = std::move(done);
+    m_pLivePlayWgt->startRealPlayAsync(device);
+}
+
+void CMotionAreaWgt::showPlayFailure()
+{
+    CMsgDlg box(tr("Error"), tr("Failed to open media stream!"), CMsgDlg::MsgError, this);
+    box.exec();
 }
 
 int CMotionAreaWgt::stopRealPlay()

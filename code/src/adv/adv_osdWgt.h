@@ -58,6 +58,7 @@ public:
     void hideAlignment() override;
     void setOSDEnabled(bool enabled) override;
     bool startRealPlay(const CUIDeviceBean &device) override;
+    void startRealPlay(const CUIDeviceBean &device, std::function<void(bool)> done) override;
     void stopRealPlay() override;
 
     // Builds the content table from the capability and loads the contents into it; false when the
@@ -165,6 +166,8 @@ private:
     bool m_bFilled = false;
     bool m_bPeopleCount = false;
     qint64 m_lDevType = 0;
+    // Who waits for the live view opened off the window thread.
+    std::function<void(bool)> m_onLiveStarted;
     int m_nFontColor = 0;
     QString m_strPicDir;
     std::vector<std::unique_ptr<CTableRowData>> m_rows;

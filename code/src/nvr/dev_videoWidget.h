@@ -131,7 +131,6 @@ private:
     bool attachStream(void *play);
     // Stops the current stream (if any) through the SDK; logs a refusal with the address given.
     bool stopStream(const QString &ip);
-    void logSdkFailure(const QString &ip, const char *call) const;
     // Moves the area's box to its device position scaled to the widget, keeping its size.
     void placeArea(Area &area);
     QSize labelExtent(const QString &text) const;

@@ -36,6 +36,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <cstring>
+
 namespace {
 
 // The result line disappears this long after it was shown.
@@ -852,8 +854,11 @@ void CAdvCfgDlg::on_oSaveBtn_clicked()
         startBatch(ADV_MENU_MOTION);
         break;
     case AdvPageServer: {
-        if (!m_pServerWgt || !m_pServerWgt->getServerCfg(&r.server))
+        CDevServerCfg server = CDevServerCfg::fromRecord(recordBytes(r.server));
+        if (!m_pServerWgt || !m_pServerWgt->getServerCfg(&server))
             return;
+        const QByteArray record = server.toRecord();
+        std::memcpy(r.server.abyData, record.constData(), sizeof(r.server.abyData));
         showWaitDlg();
         const bool takesServer = device.m_lDevType >= DEV_TYPE_IPC && device.m_lDevType <= DEV_TYPE_INDOOR_STATION;
         if (takesServer)

@@ -402,7 +402,7 @@ void CAdvCfgDlg::slotServerBtnClicked()
             if (m_pServerWgt) {
                 m_pServerWgt->setServerCfgEnabled(loaded);
                 if (loaded)
-                    m_pServerWgt->initServerCfg(&m_pRecords->server);
+                    m_pServerWgt->initServerCfg(CDevServerCfg::fromRecord(recordBytes(m_pRecords->server)));
             }
             showLoadedButtons(AdvPageServer, loaded);
         });

@@ -1,7 +1,8 @@
 // The window on a slow site: a generated fleet where every SDK call takes 200 ms and one camera 5 s more
 // (settings.latencyMs and its faults.latencyMs). On that camera it opens the details dialog, the live
 // preview and the advanced dialog as the pages open them (logged in first, as the pages' logins already
-// run off the window thread), and switches through the advanced dialog's pages. For each action it
+// run off the window thread), and switches through the advanced dialog's pages, the OSD and motion pages
+// included (no menu path shows their buttons; their loads are measured all the same). For each action it
 // prints the longest stall of the window thread (the longest gap between the beats of a 1 ms timer on
 // it, less the beat) less the longest stall of an idle thread over the same span (what the machine
 // alone holds a thread), "name: value ms (goal 16)". Exit code 1 when an action misses the goal.
@@ -260,8 +261,10 @@ int main(int argc, char *argv[])
                 {"advanced config audio", "oAudioBtn"},     {"advanced config motion", "oMotionBtn"},
                 {"advanced config server", "oServerBtn"},   {"advanced config image again", "oImageBtn"}};
             for (const auto &[name, button] : pages) {
-                auto *btn = dialog->findChild<QPushButton *>(QString::fromLatin1(button));
-                if (!btn || btn->isHidden())
+                const QString object = QString::fromLatin1(button);
+                auto *btn = dialog->findChild<QPushButton *>(object);
+                const bool unlisted = object == QLatin1String("oOSDBtn") || object == QLatin1String("oMotionBtn");
+                if (!btn || (btn->isHidden() && !unlisted))
                     continue;
                 measure(
                     name, [btn] { btn->click(); }, [&] { return !dialog->isPageLoading(); });

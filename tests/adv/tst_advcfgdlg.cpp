@@ -36,6 +36,31 @@
 
 namespace {
 
+// Opens the page as its menu button does; the image page reads its records again (Get Parameters).
+void openPage(CAdvCfgDlg *dlg, AdvPage page)
+{
+    switch (page) {
+    case AdvPageEncode:
+        dlg->on_oEncodeBtn_clicked();
+        break;
+    case AdvPageOSD:
+        dlg->on_oOSDBtn_clicked();
+        break;
+    case AdvPageAudio:
+        dlg->on_oAudioBtn_clicked();
+        break;
+    case AdvPageMotion:
+        dlg->slotMotionBtnClicked();
+        break;
+    case AdvPageServer:
+        dlg->slotServerBtnClicked();
+        break;
+    default:
+        dlg->on_oGetParBtn_clicked();
+        break;
+    }
+}
+
 QString textOf(const QByteArray &record, int offset)
 {
     return QString::fromUtf8(record.constData() + offset);
@@ -414,16 +439,7 @@ void TestAdvCfgDlg::pageReadsLeaveTheWindowRunning()
     auto *overlay = dlg->findChild<WaitWidget *>(QStringLiteral("oAdvWaitWgt"));
     QVERIFY(overlay);
     CLoopProbe probe([&dlg, page] { return !dlg->isPageLoaded(AdvPage(page)); });
-    if (page == AdvPageEncode)
-        dlg->on_oEncodeBtn_clicked();
-    else if (page == AdvPageOSD)
-        dlg->on_oOSDBtn_clicked();
-    else if (page == AdvPageAudio)
-        dlg->on_oAudioBtn_clicked();
-    else if (page == AdvPageMotion)
-        dlg->slotMotionBtnClicked();
-    else
-        dlg->slotServerBtnClicked();
+    openPage(dlg.get(), AdvPage(page));
     // The page is on show at once, under the overlay, while its records are read.
     QCOMPARE(dlg->currentPage(), page);
     QVERIFY(dlg->isPageLoading());
@@ -466,14 +482,7 @@ void TestAdvCfgDlg::dialogGoneDuringAPageReadIsSafe()
     QFETCH(int, page);
     auto dlg = openDialog(loggedInAdvDevice(QStringLiteral("127.0.5.16")));
     QVERIFY(dlg);
-    if (page == AdvPageEncode)
-        dlg->on_oEncodeBtn_clicked();
-    else if (page == AdvPageOSD)
-        dlg->on_oOSDBtn_clicked();
-    else if (page == AdvPageMotion)
-        dlg->slotMotionBtnClicked();
-    else
-        dlg->on_oGetParBtn_clicked();
+    openPage(dlg.get(), AdvPage(page));
     QVERIFY(dlg->isPageLoading());
     dlg.reset();
     // The read ends on its own; nothing of it reaches the dialog that went.

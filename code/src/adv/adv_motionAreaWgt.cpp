@@ -25,8 +25,6 @@
 
 #include <cstring>
 
-#include <utility>
-
 using namespace motionrec;
 
 namespace {
@@ -77,16 +75,6 @@ CMotionAreaWgt::CMotionAreaWgt(QWidget *parent)
     m_pAreaEditGbx->hide();
     m_pFrame->hide();
     m_pSizeWgt->hide();
-    // Queued: the answer may open a message box, which must not run inside the widget's emission.
-    connect(
-        m_pLivePlayWgt, &CVideoWidget::sigRealPlayStarted, this,
-        [this](bool played) {
-            if (!played)
-                showPlayFailure();
-            if (m_onLiveStarted)
-                std::exchange(m_onLiveStarted, nullptr)(played);
-        },
-        Qt::QueuedConnection);
 
     m_pAreaGroup = new QButtonGroup(this);
     m_pAreaGroup->setExclusive(true);
@@ -508,8 +496,11 @@ void CMotionAreaWgt::startRealPlay(const CUIDeviceBean &device, std::function<vo
         done(startRealPlay(device));
         return;
     }
-    m_onLiveStarted = std::move(done);
-    m_pLivePlayWgt->startRealPlayAsync(device);
+    m_pLivePlayWgt->startRealPlayAsync(device, [this, done](bool played) {
+        if (!played)
+            showPlayFailure();
+        done(played);
+    });
 }
 
 void CMotionAreaWgt::showPlayFailure()

@@ -130,8 +130,6 @@ private:
     ORVEX_MOTION_AREA_LIST_S m_areas;
     ORVEX_MOTION_GRID_S m_grid;
     ulong m_devType = 0;
-    // Who waits for the live view opened off the window thread.
-    std::function<void(bool)> m_onLiveStarted;
     std::set<int> m_shownAreas;
     QButtonGroup *m_pAreaGroup = nullptr;
     QList<QMetaObject::Connection> m_connections;

@@ -107,16 +107,6 @@ CAdvOSDWgt::CAdvOSDWgt(QWidget *parent)
     connect(m_pLivePlayWgt, &CVideoWidget::sigLiveFullScreen, this, &CAdvOSDWgt::slotDisconnectAll);
     connect(m_pLivePlayWgt, &CVideoWidget::sigLiveRestoreScreen, this, &CAdvOSDWgt::slotConnectAll);
     connect(this, &CAdvOSDPage::sigEventTypeChange, m_pLivePlayWgt, &CVideoWidget::slotEventTypeChange);
-    // Queued: the answer may open a message box, which must not run inside the widget's emission.
-    connect(
-        m_pLivePlayWgt, &CVideoWidget::sigRealPlayStarted, this,
-        [this](bool played) {
-            if (!played)
-                showMessage(CMsgDlg::MsgError, tr("Failed to open media stream!"));
-            if (m_onLiveStarted)
-                std::exchange(m_onLiveStarted, nullptr)(played);
-        },
-        Qt::QueuedConnection);
 
     m_pColorBtn = new CEmbedBtn(m_pFontColorEdt);
     m_pColorBtn->setColorBtnStyle();
@@ -331,8 +321,11 @@ void CAdvOSDWgt::startRealPlay(const CUIDeviceBean &device, std::function<void(b
         return;
     }
     m_lDevType = device.m_lDevType;
-    m_onLiveStarted = std::move(done);
-    m_pLivePlayWgt->startRealPlayAsync(device);
+    m_pLivePlayWgt->startRealPlayAsync(device, [this, done](bool played) {
+        if (!played)
+            showMessage(CMsgDlg::MsgError, tr("Failed to open media stream!"));
+        done(played);
+    });
 }
 
 void CAdvOSDWgt::stopRealPlay()

@@ -166,8 +166,6 @@ private:
     bool m_bFilled = false;
     bool m_bPeopleCount = false;
     qint64 m_lDevType = 0;
-    // Who waits for the live view opened off the window thread.
-    std::function<void(bool)> m_onLiveStarted;
     int m_nFontColor = 0;
     QString m_strPicDir;
     std::vector<std::unique_ptr<CTableRowData>> m_rows;

@@ -20,6 +20,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -75,6 +76,13 @@ CVideoWidget::CVideoWidget(QWidget *parent)
     black.setColor(QPalette::Window, Qt::black);
     setPalette(black);
     setAutoFillBackground(true);
+    connect(
+        this, &CVideoWidget::sigRealPlayStarted, this,
+        [this](bool played) {
+            if (m_onStarted)
+                std::exchange(m_onStarted, nullptr)(played);
+        },
+        Qt::QueuedConnection);
     setFocusPolicy(Qt::ClickFocus);
 
     OVDisplay_Init();
@@ -98,6 +106,12 @@ int CVideoWidget::startRealPlay(CUIDeviceBean &device)
         return 1;
     void *play = CLiveStream::open(m_device.m_lpUserID, INT32(m_device.m_lChannelId), m_hWnd, m_device.m_strIP);
     return attachStream(play) ? 0 : 1;
+}
+
+void CVideoWidget::startRealPlayAsync(const CUIDeviceBean &device, std::function<void(bool)> done)
+{
+    m_onStarted = std::move(done);
+    startRealPlayAsync(device);
 }
 
 void CVideoWidget::startRealPlayAsync(const CUIDeviceBean &device)

@@ -1,11 +1,12 @@
 // The window on a slow site: a generated fleet where every SDK call takes 200 ms and one camera 5 s more
 // (settings.latencyMs and its faults.latencyMs). On that camera it opens the details dialog, the live
 // preview, the advanced dialog and the basic dialog as the pages open them (logged in first, as the pages'
-// logins already run off the window thread), switches through the dialogs' pages (the basic dialog's
-// also while its pages still read the camera), and saves on the basic dialog (a name, the DNS servers,
-// and the time, whose save reads the stored daylight-saving rules first). For each action it
-// prints the longest stall of the window thread (the longest gap between the beats of a 1 ms timer on
-// it, less the beat) less the longest stall of an idle thread over the same span (what the machine
+// logins already run off the window thread), switches through the dialogs' pages (the advanced dialog's
+// OSD and motion pages included: no menu path shows their buttons, their loads are measured all the
+// same; the basic dialog's also while its pages still read the camera), and saves on the basic dialog (a
+// name, the DNS servers, and the time, whose save reads the stored daylight-saving rules first). For each
+// action it prints the longest stall of the window thread (the longest gap between the beats of a 1 ms
+// timer on it, less the beat) less the longest stall of an idle thread over the same span (what the machine
 // alone holds a thread), "name: value ms (goal 16)". Exit code 1 when an action misses the goal.
 
 #include "adv/adv_cfgDlg.h"
@@ -282,8 +283,10 @@ int main(int argc, char *argv[])
                 {"advanced config audio", "oAudioBtn"},     {"advanced config motion", "oMotionBtn"},
                 {"advanced config server", "oServerBtn"},   {"advanced config image again", "oImageBtn"}};
             for (const auto &[name, button] : pages) {
-                auto *btn = dialog->findChild<QPushButton *>(QString::fromLatin1(button));
-                if (!btn || btn->isHidden())
+                const QString object = QString::fromLatin1(button);
+                auto *btn = dialog->findChild<QPushButton *>(object);
+                const bool unlisted = object == QLatin1String("oOSDBtn") || object == QLatin1String("oMotionBtn");
+                if (!btn || (btn->isHidden() && !unlisted))
                     continue;
                 measure(
                     name, [btn] { btn->click(); }, [&] { return !dialog->isPageLoading(); });

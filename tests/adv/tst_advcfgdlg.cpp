@@ -36,6 +36,31 @@
 
 namespace {
 
+// Opens the page as its menu button does; the image page reads its records again (Get Parameters).
+void openPage(CAdvCfgDlg *dlg, AdvPage page)
+{
+    switch (page) {
+    case AdvPageEncode:
+        dlg->on_oEncodeBtn_clicked();
+        break;
+    case AdvPageOSD:
+        dlg->on_oOSDBtn_clicked();
+        break;
+    case AdvPageAudio:
+        dlg->on_oAudioBtn_clicked();
+        break;
+    case AdvPageMotion:
+        dlg->slotMotionBtnClicked();
+        break;
+    case AdvPageServer:
+        dlg->slotServerBtnClicked();
+        break;
+    default:
+        dlg->on_oGetParBtn_clicked();
+        break;
+    }
+}
+
 QString textOf(const QByteArray &record, int offset)
 {
     return QString::fromUtf8(record.constData() + offset);
@@ -102,6 +127,7 @@ private slots:
     void dialogGoneDuringTheOpeningIsSafe();
     void pageReadsLeaveTheWindowRunning_data();
     void pageReadsLeaveTheWindowRunning();
+    void dialogGoneDuringAPageReadIsSafe_data();
     void dialogGoneDuringAPageReadIsSafe();
     void loadsARecorderChannelOverTheHttpApi();
     void loadsADisplayDeviceByInputPosition();
@@ -160,10 +186,8 @@ std::unique_ptr<CAdvCfgDlg> TestAdvCfgDlg::openDialog(const CUIDeviceBean &devic
     for (int i = 0; i < batch; ++i)
         all << device;
     dlg->SetCfgDevTotalNum(all);
-    const bool ok = dlg->initAdvCfg({device});
     // Without an image page the dialog goes on to the first page it offers, read off the window thread.
-    if (ok && !pageLoadsEnded(dlg.get()))
-        qWarning("page reads still running for %s", qPrintable(device.m_strIP));
+    const bool ok = openAdvDialog(dlg.get(), {device});
     if (ok != expectInit)
         qWarning("initAdvCfg answered %d for %s", ok, qPrintable(device.m_strIP));
     return ok == expectInit ? std::move(dlg) : nullptr;
@@ -335,7 +359,9 @@ void TestAdvCfgDlg::loadsACameraPageByPage()
     QCOMPARE(int32Of(static_cast<CFakeServerPage *>(dlg->serverPage())->filled.at(0), 304), 5196);
     // OSD and motion detection load the same way when their pages are opened.
     dlg->on_oOSDBtn_clicked();
+    QVERIFY(pageLoadsEnded(&*dlg));
     dlg->slotMotionBtnClicked();
+    QVERIFY(pageLoadsEnded(&*dlg));
     QCOMPARE(readsIn(takeSimJournal()),
              (QStringList{QStringLiteral("cap2"), QStringLiteral("144"), QStringLiteral("146"), QStringLiteral("cap13"),
                           QStringLiteral("440"), QStringLiteral("442"), QStringLiteral("280"), QStringLiteral("444"),
@@ -393,15 +419,19 @@ void TestAdvCfgDlg::pageReadsLeaveTheWindowRunning_data()
 {
     QTest::addColumn<int>("page");
     QTest::addColumn<QString>("firstRead");
-    QTest::newRow("encoding") << int(AdvPageEncode) << "cap4";
-    QTest::newRow("audio") << int(AdvPageAudio) << "cap6";
-    QTest::newRow("intelligent server") << int(AdvPageServer) << "486";
+    QTest::addColumn<bool>("withSave");
+    QTest::newRow("encoding") << int(AdvPageEncode) << "cap4" << true;
+    QTest::newRow("osd") << int(AdvPageOSD) << "cap2" << false;
+    QTest::newRow("audio") << int(AdvPageAudio) << "cap6" << true;
+    QTest::newRow("motion detection") << int(AdvPageMotion) << "cap13" << true;
+    QTest::newRow("intelligent server") << int(AdvPageServer) << "486" << true;
 }
 
 void TestAdvCfgDlg::pageReadsLeaveTheWindowRunning()
 {
     QFETCH(int, page);
     QFETCH(QString, firstRead);
+    QFETCH(bool, withSave);
     // Every call of this camera takes 120 ms.
     auto dlg = openDialog(loggedInAdvDevice(QStringLiteral("127.0.5.16")));
     QVERIFY(dlg);
@@ -409,12 +439,7 @@ void TestAdvCfgDlg::pageReadsLeaveTheWindowRunning()
     auto *overlay = dlg->findChild<WaitWidget *>(QStringLiteral("oAdvWaitWgt"));
     QVERIFY(overlay);
     CLoopProbe probe([&dlg, page] { return !dlg->isPageLoaded(AdvPage(page)); });
-    if (page == AdvPageEncode)
-        dlg->on_oEncodeBtn_clicked();
-    else if (page == AdvPageAudio)
-        dlg->on_oAudioBtn_clicked();
-    else
-        dlg->slotServerBtnClicked();
+    openPage(dlg.get(), AdvPage(page));
     // The page is on show at once, under the overlay, while its records are read.
     QCOMPARE(dlg->currentPage(), page);
     QVERIFY(dlg->isPageLoading());
@@ -422,7 +447,7 @@ void TestAdvCfgDlg::pageReadsLeaveTheWindowRunning()
     QVERIFY(pageLoadsEnded(dlg.get()));
     QVERIFY(overlay->isHidden());
     QVERIFY(dlg->isPageLoaded(AdvPage(page)));
-    QVERIFY(shown(dlg.get(), "oSaveBtn"));
+    QCOMPARE(shown(dlg.get(), "oSaveBtn"), withSave);
     QCOMPARE(readsIn(takeSimJournal()).value(0), firstRead);
     QVERIFY2(probe.turns() > 0, "the window thread stood still while the page was read");
     // The page shows what the device holds.
@@ -430,18 +455,34 @@ void TestAdvCfgDlg::pageReadsLeaveTheWindowRunning()
         const QList<QByteArray> &filled = static_cast<CFakeCodingPage *>(dlg->codingPage())->filled;
         QCOMPARE(filled.size(), 3);
         QCOMPARE(int32Of(filled.at(1), ORVEX_STREAM_CFG_OFF_FIRST + ORVEX_STREAM_OFF_WIDTH), 2688);
+    } else if (page == AdvPageOSD) {
+        const QList<QByteArray> &filled = static_cast<CFakeOSDPage *>(dlg->osdPage())->filled;
+        QCOMPARE(filled.size(), 3);
+        QCOMPARE(int32Of(filled.at(1), 0), 8); // eight areas
     } else if (page == AdvPageAudio) {
         QCOMPARE(int32Of(static_cast<CFakeAudioPage *>(dlg->audioPage())->filled.at(1), 16), 128); // gain
+    } else if (page == AdvPageMotion) {
+        QCOMPARE(int32Of(static_cast<CFakeMotionPage *>(dlg->motionPage())->filled.at(3), 0), 30); // suppress
     } else {
         QCOMPARE(int32Of(static_cast<CFakeServerPage *>(dlg->serverPage())->filled.at(0), 304), 5196);
     }
 }
 
+void TestAdvCfgDlg::dialogGoneDuringAPageReadIsSafe_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::newRow("encoding") << int(AdvPageEncode);
+    QTest::newRow("osd") << int(AdvPageOSD);
+    QTest::newRow("motion detection") << int(AdvPageMotion);
+    QTest::newRow("image again") << int(AdvPageImage);
+}
+
 void TestAdvCfgDlg::dialogGoneDuringAPageReadIsSafe()
 {
+    QFETCH(int, page);
     auto dlg = openDialog(loggedInAdvDevice(QStringLiteral("127.0.5.16")));
     QVERIFY(dlg);
-    dlg->on_oEncodeBtn_clicked();
+    openPage(dlg.get(), AdvPage(page));
     QVERIFY(dlg->isPageLoading());
     dlg.reset();
     // The read ends on its own; nothing of it reaches the dialog that went.
@@ -668,6 +709,7 @@ void TestAdvCfgDlg::osdCountsAreCappedAtEight()
     auto dlg = openDialog(camera);
     QVERIFY(dlg);
     dlg->on_oOSDBtn_clicked();
+    QVERIFY(pageLoadsEnded(&*dlg));
     const QByteArray gotCaps = static_cast<CFakeOSDPage *>(dlg->osdPage())->filled.at(0);
     QCOMPARE((QList<int32_t>{int32Of(gotCaps, 12), int32Of(gotCaps, 16), int32Of(gotCaps, 20)}),
              (QList<int32_t>{8, 8, 3}));
@@ -745,6 +787,7 @@ void TestAdvCfgDlg::savesSendOwnedCopiesOfTheCollectedRecords()
     // A change of the motion areas saves the motion settings at once.
     spy.clear();
     dlg->slotMotionBtnClicked();
+    QVERIFY(pageLoadsEnded(&*dlg));
     emit dlg->motionPage()->sigAreaUIChanged();
     QCOMPARE(spy.names(), (QStringList{QStringLiteral("SetIPCMotionCfg"), QStringLiteral("StartBatchCfg")}));
     QCOMPARE(spy.emitted.first().records.size(), 5);
@@ -834,6 +877,7 @@ void TestAdvCfgDlg::reEmissionForFurtherDevices()
         {QStringLiteral("osd both"),
          [&] {
              dlg->on_oOSDBtn_clicked();
+             QVERIFY(pageLoadsEnded(&*dlg));
              dlg->on_oSaveBtn_clicked();
          }},
         {QStringLiteral("audio"),
@@ -845,6 +889,7 @@ void TestAdvCfgDlg::reEmissionForFurtherDevices()
         {QStringLiteral("motion"),
          [&] {
              dlg->slotMotionBtnClicked();
+             QVERIFY(pageLoadsEnded(&*dlg));
              dlg->on_oSaveBtn_clicked();
          }},
         {QStringLiteral("server"),

@@ -117,7 +117,7 @@ CAdvCfgDlg *TestAdvCodingSave::openOn(const CUIDeviceBean &device)
     QList<CUIDeviceBean> all{device};
     dlg->SetCfgDevTotalNum(all);
     // Without an image page the dialog goes on to the encoding page, read off the window thread.
-    if (!dlg->initAdvCfg({device}) || !pageLoadsEnded(dlg))
+    if (!openAdvDialog(dlg, {device}))
         return nullptr;
     return dlg;
 }

@@ -91,7 +91,7 @@ std::unique_ptr<CAdvCfgDlg> TestAdvCopy::openDialog(const CUIDeviceBean &device,
     for (int i = 0; i < batch; ++i)
         all << device;
     dlg->SetCfgDevTotalNum(all);
-    return dlg->initAdvCfg({device}) ? std::move(dlg) : nullptr;
+    return openAdvDialog(dlg.get(), {device}) ? std::move(dlg) : nullptr;
 }
 
 void TestAdvCopy::copyTo(CAdvCfgDlg *dlg, const std::function<void(CChannelListDlg *)> &pick, bool save)
@@ -256,6 +256,7 @@ void TestAdvCopy::motionCopyFollowsTheDetectionMode()
     auto dlg = openDialog(loggedInAdvDevice(QStringLiteral("127.0.5.15"), 101), 1);
     QVERIFY(dlg);
     dlg->slotMotionBtnClicked();
+    QVERIFY(pageLoadsEnded(&*dlg));
     QVERIFY(dlg->isPageLoaded(AdvPageMotion));
     auto *motion = static_cast<CFakeMotionPage *>(dlg->motionPage());
     copyTo(dlg.get(), [](CChannelListDlg *picker) {

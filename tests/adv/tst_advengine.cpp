@@ -94,7 +94,7 @@ void TestAdvEngine::openOn(const CUIDeviceBean &device, int batch)
     for (int i = 0; i < batch; ++i)
         all << device;
     dlg->SetCfgDevTotalNum(all);
-    QVERIFY(dlg->initAdvCfg({device}));
+    QVERIFY(openAdvDialog(dlg, {device}));
 }
 
 void TestAdvEngine::cameraChangeReachesTheDevice()

@@ -972,7 +972,7 @@ void TestAdvImageWgt::changeReachesTheCameraThroughTheEngine()
     const CUIDeviceBean camera = loggedInAdvDevice(QStringLiteral("127.0.5.10"));
     QList<CUIDeviceBean> all{camera};
     dlg->SetCfgDevTotalNum(all);
-    QVERIFY(dlg->initAdvCfg({camera}));
+    QVERIFY(openAdvDialog(dlg.get(), {camera}));
     auto *page = qobject_cast<CAdvImageWgt *>(dlg->imagePage());
     QVERIFY(page);
     QVERIFY(m_boxes.texts.isEmpty());

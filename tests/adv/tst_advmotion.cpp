@@ -11,11 +11,13 @@
 #include "adv/adv_pageRegistry.h"
 #include "adv/adv_planRecords.h"
 #include "adv/adv_records.h"
+#include "device/dev_jobRunner.h"
 #include "device/dev_operateStatus.h"
 #include "nvr/dev_videoWidget.h"
 #include "support/advdialogrig.h"
 #include "support/advfixture.h"
 #include "support/enginefixture.h"
+#include "support/loopprobe.h"
 
 #include "orvexsdk_advcfg.h"
 #include "orvexsim.h"
@@ -59,6 +61,12 @@ QJsonArray linkFleet()
                     {"type", 102},
                     {"channelCount", 0},
                     {"faults", QJsonObject{{"failCalls", QJsonArray{"ORVEX_FindDevChnList"}}}}},
+        // Every call of this recorder takes 120 ms.
+        QJsonObject{{"ip", "127.0.6.5"},
+                    {"type", 101},
+                    {"channels", QJsonArray{channel(1, true, true), channel(2, true, true)}},
+                    {"alarmOutputs", QJsonArray{1, 2}},
+                    {"faults", QJsonObject{{"latencyMs", 120}}}},
     };
 }
 
@@ -146,6 +154,8 @@ private slots:
     void triggerSaveKeepsEntriesNoLongerListed();
     void triggerTableForMoreOutputsThanTheRecordHolds();
     void triggerTableWithoutListsShowsBuzzerAndEmail();
+    void triggerListsAreReadOffTheWindowThread();
+    void triggerTabGoneDuringItsListingIsSafe();
     void areasWithoutAnyEnabled();
     void addingAreas_data();
     void addingAreas();
@@ -200,6 +210,7 @@ void TestAdvMotion::triggerTableListsChannelsAndOutputs()
     setRecordInt32(link, kOffRecordIds, 3);
     CMotionLinkWgt tab;
     tab.initLinkCfg(nvr, link);
+    QVERIFY(QTest::qWaitFor([&tab] { return !tab.isListing(); }, 20000));
     QCOMPARE(ORVEX_Sim_OpenFindCount(), 0);
     QCOMPARE(tab.table()->rowCount(), 3);
     QCOMPARE(tab.table()->horizontalHeader()->objectName(), QStringLiteral("oPlanHeader"));
@@ -249,6 +260,7 @@ void TestAdvMotion::triggerSaveKeepsEntriesNoLongerListed()
     putOutput(link, 1, 2, 0);
     CMotionLinkWgt tab;
     tab.initLinkCfg(nvr, link);
+    QVERIFY(QTest::qWaitFor([&tab] { return !tab.isListing(); }, 20000));
     QVERIFY(tab.channelBox(0)->isChecked());
     QVERIFY(tab.outputBox(1)->isChecked());
     ORVEX_MOTION_LINK_S out;
@@ -276,6 +288,7 @@ void TestAdvMotion::triggerTableForMoreOutputsThanTheRecordHolds()
         setRecordInt32(*link, size_t(kOffRecordIds + 4 * k), k + 1);
     CMotionLinkWgt tab;
     tab.initLinkCfg(dvr, *link);
+    QVERIFY(QTest::qWaitFor([&tab] { return !tab.isListing(); }, 20000));
     QCOMPARE(ORVEX_Sim_OpenFindCount(), 0);
     QCOMPARE(tab.alarmOutputIds().size(), kOutputRoom);
     QCOMPARE(tab.table()->rowCount(), kOutputRoom);
@@ -298,6 +311,7 @@ void TestAdvMotion::triggerTableWithoutListsShowsBuzzerAndEmail()
     setRecordInt32(link, kOffEmail, 1);
     CMotionLinkWgt tab;
     tab.initLinkCfg(nvr, link);
+    QVERIFY(QTest::qWaitFor([&tab] { return !tab.isListing(); }, 20000));
     QCOMPARE(tab.table()->rowCount(), 2);
     QVERIFY(tab.emailBox()->isChecked());
     QVERIFY(!tab.outputBox(0));
@@ -308,6 +322,50 @@ void TestAdvMotion::triggerTableWithoutListsShowsBuzzerAndEmail()
 }
 
 // ---- Detection areas ---------------------------------------------------------------------------------
+
+void TestAdvMotion::triggerListsAreReadOffTheWindowThread()
+{
+    const CUIDeviceBean nvr = recorderChannel(QStringLiteral("127.0.6.5"), 101, 2);
+    ORVEX_MOTION_LINK_S link;
+    zeroRecord(link);
+    setRecordInt32(link, kOffBuzzer, 1);
+    setRecordInt32(link, kOffOutputCount, 1);
+    putOutput(link, 0, 2, 0);
+    setRecordInt32(link, kOffRecordCount, 1);
+    setRecordInt32(link, kOffRecordIds, 2);
+    CMotionLinkWgt tab;
+    QSignalSpy listed(&tab, &CMotionLinkWgt::sigListed);
+    CLoopProbe probe([&tab] { return tab.isListing(); });
+    tab.initLinkCfg(nvr, link);
+    QVERIFY(tab.isListing());
+    // A save before the lists are in sends the record as it was loaded.
+    auto early = std::make_unique<ORVEX_MOTION_LINK_S>();
+    tab.getLinkCfg(early.get());
+    QCOMPARE(recordBytes(*early), recordBytes(link));
+    QVERIFY(listed.wait(20000));
+    QVERIFY2(probe.turns() > 0, "the window thread stood still while the recorder's lists were read");
+    QCOMPARE(tab.alarmOutputIds(), (QList<int32_t>{1, 2}));
+    QCOMPARE(tab.channels().size(), 2);
+    QVERIFY(tab.buzzerBox()->isChecked());
+    QVERIFY(!tab.outputBox(0)->isChecked());
+    QVERIFY(tab.outputBox(1)->isChecked());
+    QVERIFY(!tab.channelBox(0)->isChecked());
+    QVERIFY(tab.channelBox(1)->isChecked());
+    QCOMPARE(ORVEX_Sim_OpenFindCount(), 0);
+}
+
+void TestAdvMotion::triggerTabGoneDuringItsListingIsSafe()
+{
+    const CUIDeviceBean nvr = recorderChannel(QStringLiteral("127.0.6.5"), 101, 2);
+    ORVEX_MOTION_LINK_S link;
+    zeroRecord(link);
+    auto tab = std::make_unique<CMotionLinkWgt>();
+    tab->initLinkCfg(nvr, link);
+    QVERIFY(tab->isListing());
+    tab.reset();
+    QTRY_COMPARE_WITH_TIMEOUT(CDevJobRunner::pendingJobs(), 0, 20000);
+    QCOMPARE(ORVEX_Sim_OpenFindCount(), 0);
+}
 
 void TestAdvMotion::areasWithoutAnyEnabled()
 {
@@ -604,6 +662,7 @@ void TestAdvMotion::saveThroughTheEngine()
     CAdvCfgDlg *dlg = rig.dialog();
     CEngineRecorder &recorder = rig.recorder();
     dlg->slotMotionBtnClicked();
+    QVERIFY(pageLoadsEnded(dlg));
     auto *page = qobject_cast<CAdvMotionDetWgt *>(dlg->motionPage());
     QVERIFY(page);
     // A change of the areas is saved at once: the grid sensitivity reaches the device.

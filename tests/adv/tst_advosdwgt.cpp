@@ -829,8 +829,9 @@ void TestAdvOSDWgt::changeReachesTheSimulatedDevice()
     const CUIDeviceBean camera = loggedInAdvDevice(QStringLiteral("127.0.5.1"));
     QList<CUIDeviceBean> all{camera};
     dlg->SetCfgDevTotalNum(all);
-    QVERIFY(dlg->initAdvCfg({camera}));
+    QVERIFY(openAdvDialog(dlg.get(), {camera}));
     dlg->on_oOSDBtn_clicked();
+    QVERIFY(pageLoadsEnded(&*dlg));
     auto *page = qobject_cast<CAdvOSDWgt *>(dlg->osdPage());
     QVERIFY(page);
     // The fleet's camera: the date and time, and its name as custom text.

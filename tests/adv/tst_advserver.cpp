@@ -27,6 +27,22 @@ using namespace serverrec;
 
 namespace {
 
+// The page takes and gives typed settings; these tests hold it to the record they become.
+void fill(CAdvServerWgt &page, const ORVEX_SERVER_CFG_S &record)
+{
+    page.initServerCfg(CDevServerCfg::fromRecord(recordBytes(record)));
+}
+
+bool collect(CAdvServerWgt &page, ORVEX_SERVER_CFG_S *out)
+{
+    CDevServerCfg server;
+    if (!page.getServerCfg(&server))
+        return false;
+    const QByteArray record = server.toRecord();
+    std::memcpy(out->abyData, record.constData(), sizeof(out->abyData));
+    return true;
+}
+
 // A record of the platform type with a device number, a device ID and a user, server 10.1.2.3:5196.
 std::unique_ptr<ORVEX_SERVER_CFG_S> serverRecord(int type)
 {
@@ -116,10 +132,10 @@ void TestAdvServer::serverAddressChecks()
     QFETCH(bool, accepted);
     CAdvServerWgt page;
     auto record = serverRecord(kPlatformProtocol);
-    page.initServerCfg(record.get());
+    fill(page, *record);
     child<IpWidget>(&page, "oServerIPWgt")->setText(address);
     auto out = std::make_unique<ORVEX_SERVER_CFG_S>();
-    QCOMPARE(page.getServerCfg(out.get()), accepted);
+    QCOMPARE(collect(page, out.get()), accepted);
     QCOMPARE(m_messages->take(),
              accepted ? QStringList() : QStringList{QStringLiteral("Message: Please enter valid IP addresses.")});
     if (accepted) {
@@ -151,11 +167,11 @@ void TestAdvServer::requiredFieldsPerPlatformType()
     QFETCH(QString, message);
     CAdvServerWgt page;
     auto record = serverRecord(type);
-    page.initServerCfg(record.get());
+    fill(page, *record);
     page.findChild<QLineEdit *>(emptied)->clear();
     auto out = std::make_unique<ORVEX_SERVER_CFG_S>();
     zeroRecord(*out);
-    QCOMPARE(page.getServerCfg(out.get()), message.isEmpty());
+    QCOMPARE(collect(page, out.get()), message.isEmpty());
     QCOMPARE(m_messages->take(),
              message.isEmpty() ? QStringList() : QStringList{QStringLiteral("Message: ") + message});
     if (message.isEmpty()) {
@@ -171,7 +187,7 @@ void TestAdvServer::portFloorAndValidator()
 {
     CAdvServerWgt page;
     auto record = serverRecord(kPlatformProtocol);
-    page.initServerCfg(record.get());
+    fill(page, *record);
     auto *port = child<QLineEdit>(&page, "oServerPortEdt");
     QCOMPARE(port->text(), QStringLiteral("5196"));
     port->setText(QStringLiteral("80"));
@@ -184,7 +200,7 @@ void TestAdvServer::portFloorAndValidator()
     port->clear();
     QTest::keyClicks(port, QStringLiteral("70000"));
     auto out = std::make_unique<ORVEX_SERVER_CFG_S>();
-    QVERIFY(page.getServerCfg(out.get()));
+    QVERIFY(collect(page, out.get()));
     QCOMPARE(recordInt32(*out, kOffServerPort), 65535);
     QCOMPARE(port->text(), QStringLiteral("65535"));
     QTest::keyClicks(port, QStringLiteral("9"));
@@ -199,26 +215,26 @@ void TestAdvServer::accessCodeIsNeverShownAndWrittenOnlyWhenTyped()
     QCOMPARE(code->echoMode(), QLineEdit::Password);
     auto record = serverRecord(kPlatformImageDatabase);
     setRecordText(*record, kOffAccessCode, kAccessCodeRoom, QStringLiteral("Device#Code1"));
-    page.initServerCfg(record.get());
+    fill(page, *record);
     // The device's code never reaches the edit; the edit only says that one is set.
     QVERIFY(code->text().isEmpty());
     QVERIFY(!code->placeholderText().isEmpty());
     auto out = std::make_unique<ORVEX_SERVER_CFG_S>();
-    QVERIFY(page.getServerCfg(out.get()));
+    QVERIFY(collect(page, out.get()));
     QCOMPARE(recordText(*out, kOffAccessCode, kAccessCodeRoom), QStringLiteral("Device#Code1"));
     QCOMPARE(recordInt32(*out, kOffAccessCodeSet), 0);
     // A typed code is written with the flag.
     code->setFocus();
     QTest::keyClicks(code, QStringLiteral("New#Code2"));
-    QVERIFY(page.getServerCfg(out.get()));
+    QVERIFY(collect(page, out.get()));
     QCOMPARE(recordText(*out, kOffAccessCode, kAccessCodeRoom), QStringLiteral("New#Code2"));
     QCOMPARE(recordInt32(*out, kOffAccessCodeSet), 1);
     // A new fill empties the edit again; an empty code in the record shows no mask.
     auto empty = serverRecord(kPlatformImageDatabase);
-    page.initServerCfg(empty.get());
+    fill(page, *empty);
     QVERIFY(code->text().isEmpty());
     QVERIFY(code->placeholderText().isEmpty());
-    QVERIFY(page.getServerCfg(out.get()));
+    QVERIFY(collect(page, out.get()));
     QCOMPARE(recordText(*out, kOffAccessCode, kAccessCodeRoom), QString());
     QCOMPARE(recordInt32(*out, kOffAccessCodeSet), 0);
 }
@@ -228,24 +244,24 @@ void TestAdvServer::reportMaskKeepsTheFourShownBits()
     CAdvServerWgt page;
     auto record = serverRecord(kPlatformImageDatabase);
     setRecordInt32(*record, kOffReportTypes, 5);
-    page.initServerCfg(record.get());
+    fill(page, *record);
     QVERIFY(child<QCheckBox>(&page, "oFaceCheckbx")->isChecked());
     QVERIFY(child<QCheckBox>(&page, "oMotorCheckbx")->isChecked());
     QVERIFY(!child<QCheckBox>(&page, "oPersonCheckbx")->isChecked());
     auto out = std::make_unique<ORVEX_SERVER_CFG_S>();
-    QVERIFY(page.getServerCfg(out.get()));
+    QVERIFY(collect(page, out.get()));
     QCOMPARE(recordInt32(*out, kOffReportTypes), 5);
     QCOMPARE(recordInt32(*out, kOffCoordMode), 1);
     setRecordInt32(*record, kOffReportTypes, 16);
-    page.initServerCfg(record.get());
+    fill(page, *record);
     QVERIFY(!child<QCheckBox>(&page, "oFaceCheckbx")->isChecked());
-    QVERIFY(page.getServerCfg(out.get()));
+    QVERIFY(collect(page, out.get()));
     QCOMPARE(recordInt32(*out, kOffReportTypes), 0);
     // The platform protocol writes the mask back as loaded.
     auto zeq = serverRecord(kPlatformProtocol);
     setRecordInt32(*zeq, kOffReportTypes, 16);
-    page.initServerCfg(zeq.get());
-    QVERIFY(page.getServerCfg(out.get()));
+    fill(page, *zeq);
+    QVERIFY(collect(page, out.get()));
     QCOMPARE(recordInt32(*out, kOffReportTypes), 16);
 }
 
@@ -258,18 +274,18 @@ void TestAdvServer::framesFollowThePlatformType()
     QVERIFY(dev->isVisibleTo(&page));
     QVERIFY(!user->isVisibleTo(&page));
     auto database = serverRecord(kPlatformImageDatabase);
-    page.initServerCfg(database.get());
+    fill(page, *database);
     QVERIFY(!dev->isVisibleTo(&page));
     QVERIFY(user->isVisibleTo(&page));
     QVERIFY(image->isVisibleTo(&page));
     // An unknown type selects nothing and hides the account fields; Save asks for a type.
     auto unknown = serverRecord(7);
-    page.initServerCfg(unknown.get());
+    fill(page, *unknown);
     QCOMPARE(child<QComboBox>(&page, "oPlatformTypeCbo")->currentIndex(), -1);
     QVERIFY(!user->isVisibleTo(&page));
     QVERIFY(!image->isVisibleTo(&page));
     auto out = std::make_unique<ORVEX_SERVER_CFG_S>();
-    QVERIFY(!page.getServerCfg(out.get()));
+    QVERIFY(!collect(page, out.get()));
     QCOMPARE(m_messages->take(), QStringList{QStringLiteral("Message: Please enter platform communication type.")});
 }
 
@@ -290,7 +306,7 @@ void TestAdvServer::disabledPageAndEscapedLog()
     auto record = serverRecord(kPlatformProtocol);
     setRecordText(*record, kOffDeviceNo, kDeviceNoRoom, QStringLiteral("DEV\nERROR: forged"));
     setRecordText(*record, kOffAccessCode, kAccessCodeRoom, QStringLiteral("Secret#Code"));
-    page.initServerCfg(record.get());
+    fill(page, *record);
     QString log;
     QTRY_VERIFY((log += m_env.newLogText()).contains(QStringLiteral("device number DEV\\x0aERROR: forged")));
     QVERIFY(!log.contains(QStringLiteral("Secret#Code")));

@@ -455,8 +455,8 @@ void TestDevCfgBatch::aRefusedImageChangeShowsTheDeviceValues()
     QVERIFY(tickUntil([&] { return finished.size() == 1; }));
     auto *text = dlg->findChild<QLabel *>(QStringLiteral("oMsgLbl"));
     QCOMPARE(text->text(), QStringLiteral("Unable to save!"));
-    // The page shows again what the device holds, not the refused value.
-    QVERIFY(image->calls.contains(QStringLiteral("initImageCfg")));
+    // The page shows again what the device holds, not the refused value, once it has read them again.
+    QTRY_VERIFY_WITH_TIMEOUT(image->calls.contains(QStringLiteral("initImageCfg")), 20000);
     QCOMPARE(recordInt32(image->filled.at(1), 0), before);
     dlg->onCloseDialog();
     registerFakeAdvPages({});

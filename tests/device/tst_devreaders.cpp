@@ -1,9 +1,12 @@
 // The typed readers at the device boundary held to their record layouts: the address record of
 // configuration command 170 (fields, their bounds, a short record, the read against the simulated
-// device and its failure) and the preview record that opens a live stream.
+// device and its failure), the intelligent-server record of commands 486 and 487 (fields, bounds, the
+// bytes it does not hold, the round trip through the simulated device) and the preview record that
+// opens a live stream.
 
 #include "device/dev_liveStream.h"
 #include "device/dev_netAddr.h"
+#include "device/dev_serverCfg.h"
 
 #include "orvexsdk.h"
 #include "orvexsim.h"
@@ -49,6 +52,9 @@ private slots:
     void netAddrFieldsAtTheirOffsets();
     void netAddrReadsTheDevice();
     void netAddrFailedReadKeepsTheError();
+    void serverCfgFieldsAtTheirOffsets();
+    void serverCfgWritesOnlyItsFields();
+    void serverCfgRoundTripsThroughTheDevice();
     void previewRecordLayout();
 };
 
@@ -122,6 +128,99 @@ void TestDevReaders::netAddrFailedReadKeepsTheError()
     QCOMPARE(ORVEX_Logout(handle), 1);
     // A handle that is no longer open fails cleanly with its own code.
     const CDevRead<CDevNetAddr> closed = CDevNetAddr::read(handle, QStringLiteral("127.0.1.11"));
+    QVERIFY(!closed.ok);
+    QVERIFY(closed.error != 0);
+}
+
+void TestDevReaders::serverCfgFieldsAtTheirOffsets()
+{
+    QByteArray record(5476, '\0');
+    std::memcpy(record.data() + 12, "\x33\0\0\0", 4); // 51: GA/T1400
+    putText(record, 16, "cam-7");
+    putText(record, 144, "dev-9");
+    putText(record, 272, "192.168.1.50");
+    const qint32 port = 5196;
+    std::memcpy(record.data() + 304, &port, 4);
+    putText(record, 436, QByteArray(64, 'i')); // filled to its room: ends there, not in the user name
+    putText(record, 500, "spill");
+    putText(record, 564, "installer");
+    std::memcpy(record.data() + 696, "\x01\0\0\0", 4);
+    putText(record, 700, "code");
+    std::memcpy(record.data() + 1084, "\x02\0\0\0", 4);
+    std::memcpy(record.data() + 1152, "\x01\0\0\0", 4);
+    std::memcpy(record.data() + 1156, "\x0b\0\0\0", 4);
+    const CDevServerCfg cfg = CDevServerCfg::fromRecord(record);
+    QCOMPARE(cfg.platformType, CDevServerCfg::kTypeImageDatabase);
+    QCOMPARE(cfg.cameraNo, QStringLiteral("cam-7"));
+    QCOMPARE(cfg.deviceNo, QStringLiteral("dev-9"));
+    QCOMPARE(cfg.serverIp, QStringLiteral("192.168.1.50"));
+    QCOMPARE(cfg.serverPort, 5196);
+    QCOMPARE(cfg.deviceId, QString(64, 'i'));
+    QCOMPARE(cfg.user, QStringLiteral("installer"));
+    QVERIFY(cfg.accessCodeSet);
+    QCOMPARE(cfg.accessCode, QStringLiteral("code"));
+    QCOMPARE(cfg.coordMode, 2);
+    QCOMPARE(cfg.connMode, 1);
+    QCOMPARE(cfg.reportTypes, 11);
+    // A short record reads as zero-filled to its size.
+    const CDevServerCfg cut = CDevServerCfg::fromRecord(record.left(146));
+    QCOMPARE(cut.cameraNo, QStringLiteral("cam-7"));
+    QCOMPARE(cut.deviceNo, QStringLiteral("de"));
+    QVERIFY(cut.serverIp.isEmpty());
+    QCOMPARE(cut.toRecord().size(), 5476);
+}
+
+void TestDevReaders::serverCfgWritesOnlyItsFields()
+{
+    QByteArray record(5476, '\x5a');
+    CDevServerCfg cfg = CDevServerCfg::fromRecord(record);
+    cfg.platformType = CDevServerCfg::kTypePlatform;
+    cfg.serverIp = QStringLiteral("10.0.0.1");
+    cfg.serverPort = 8080;
+    // Longer than its 128-byte room, with a two-byte character across the cut: 127 bytes at most, whole
+    // characters only, then NUL.
+    cfg.deviceNo = QString(126, QLatin1Char('d')) + QStringLiteral("\u00e9\u00e9");
+    cfg.accessCodeSet = false;
+    const QByteArray out = cfg.toRecord();
+    QCOMPARE(out.size(), 5476);
+    QCOMPARE(valueAt<qint32>(out, 12), 1);
+    QCOMPARE(out.mid(272, 32), QByteArray("10.0.0.1") + QByteArray(24, '\0'));
+    QCOMPARE(valueAt<qint32>(out, 304), 8080);
+    QCOMPARE(out.mid(144, 128), QByteArray(126, 'd') + QByteArray(2, '\0'));
+    QCOMPARE(valueAt<qint32>(out, 696), 0);
+    // What the value does not hold stays as read: the enable word, its flag, the gaps between fields.
+    QCOMPARE(out.left(12), QByteArray(12, '\x5a'));
+    QCOMPARE(out.mid(308, 436 - 308), QByteArray(436 - 308, '\x5a'));
+    QCOMPARE(out.mid(1160), QByteArray(5476 - 1160, '\x5a'));
+    // Read back, it is the same value.
+    const CDevServerCfg again = CDevServerCfg::fromRecord(out);
+    QCOMPARE(again.serverIp, cfg.serverIp);
+    QCOMPARE(again.deviceNo, QString(126, QLatin1Char('d')));
+}
+
+void TestDevReaders::serverCfgRoundTripsThroughTheDevice()
+{
+    void *handle = loginTo("127.0.1.10");
+    QVERIFY(handle);
+    CDevServerCfg cfg;
+    cfg.platformType = CDevServerCfg::kTypeImageDatabase;
+    cfg.serverIp = QStringLiteral("10.9.8.7");
+    cfg.serverPort = 5196;
+    cfg.deviceId = QStringLiteral("ID-42");
+    cfg.user = QStringLiteral("op");
+    cfg.reportTypes = 3;
+    const QByteArray written = cfg.toRecord();
+    QCOMPARE(ORVEX_SetDevConfig(handle, 1, 487, written.constData(), UINT32(written.size())), 1);
+    const CDevRead<CDevServerCfg> read = CDevServerCfg::read(handle, 1, QStringLiteral("127.0.1.10"));
+    QVERIFY(read.ok);
+    QCOMPARE(read.value.serverIp, QStringLiteral("10.9.8.7"));
+    QCOMPARE(read.value.serverPort, 5196);
+    QCOMPARE(read.value.deviceId, QStringLiteral("ID-42"));
+    QCOMPARE(read.value.user, QStringLiteral("op"));
+    QCOMPARE(read.value.reportTypes, 3);
+    QCOMPARE(read.value.toRecord(), written);
+    QCOMPARE(ORVEX_Logout(handle), 1);
+    const CDevRead<CDevServerCfg> closed = CDevServerCfg::read(handle, 1, QStringLiteral("127.0.1.10"));
     QVERIFY(!closed.ok);
     QVERIFY(closed.error != 0);
 }

@@ -6,6 +6,7 @@
 #include "device/dev_deviceBean.h"
 #include "nvr/nvr_mainWgt.h"
 #include "support/enginefixture.h"
+#include "support/loopprobe.h"
 #include "support/msgboxrecorder.h"
 #include "widgets/basic_loginDlg.h"
 #include "widgets/embedbtn.h"
@@ -156,6 +157,8 @@ private slots:
     void deleteTakesOnlyCheckedChannels();
     void deleteIconDeletesItsRow();
     void hiddenRowsAreNotSelected();
+    void channelChangesLeaveTheWindowRunning_data();
+    void channelChangesLeaveTheWindowRunning();
     void refreshWaitsForRunningPass();
     void overreportedChannelsAreCapped();
     void defaultFleetPage();
@@ -347,6 +350,7 @@ void TestNvrMainWgt::offlineRecorderKeepsItsChannels()
     check(m_page->ipcModel(), cameraRow(QStringLiteral("127.0.1.11")));
     check(m_page->nvrModel(), b);
     m_page->importButton()->click();
+    QVERIFY(waitIdle());
     QCOMPARE(m_boxes.texts,
              QStringList{QStringLiteral("The number of IP cameras managed by the selected NVR has reached the "
                                         "upper limit.  NVR: 127.0.1.21")});
@@ -411,11 +415,13 @@ void TestNvrMainWgt::importRefusals()
 {
     QVERIFY(refreshAndWait(windowDevices()));
     m_page->importButton()->click();
+    QVERIFY(waitIdle());
     QCOMPARE(m_boxes.texts, QStringList{QStringLiteral("Please select at least one IPC.")});
 
     m_boxes.texts.clear();
     check(m_page->ipcModel(), cameraRow(QStringLiteral("127.0.1.11")));
     m_page->importButton()->click();
+    QVERIFY(waitIdle());
     QCOMPARE(m_boxes.texts, QStringList{QStringLiteral("Please select an online NVR.")});
 
     // Three cameras, and A has two free channels: A is named and left out; nothing is added.
@@ -424,6 +430,7 @@ void TestNvrMainWgt::importRefusals()
     check(m_page->ipcModel(), cameraRow(QStringLiteral("127.0.1.15")));
     check(m_page->nvrModel(), nvrRow(kA));
     m_page->importButton()->click();
+    QVERIFY(waitIdle());
     QCOMPARE(m_boxes.texts,
              QStringList{QStringLiteral("The number of IP cameras managed by the selected NVR has reached the "
                                         "upper limit.  NVR: 127.0.1.20")});
@@ -439,6 +446,7 @@ void TestNvrMainWgt::importAddsEveryCameraToEveryRecorder()
     check(m_page->nvrModel(), nvrRow(kA));
     check(m_page->nvrModel(), nvrRow(kB));
     m_page->importButton()->click();
+    QVERIFY(waitIdle());
     QCOMPARE(m_boxes.texts, QStringList{QStringLiteral("Completed. 4 channel(s) succeeded, 0 channel(s) failed.")});
     for (const QString &nvr : {kA, kB}) {
         stNvrInfo info;
@@ -501,6 +509,7 @@ void TestNvrMainWgt::manualAdd()
         QVERIFY(dialog->isAddrMode());
     });
     m_page->manualAddButton()->click();
+    QVERIFY(waitIdle());
     QCOMPARE(title, QStringLiteral("Add"));
     QCOMPARE(m_boxes.texts, QStringList{message});
     QCOMPARE(simFreeChannels(nvr), freeAfter);
@@ -543,6 +552,7 @@ void TestNvrMainWgt::deleteRefusesAnalogChannels()
         m_page->nvrModel()->indexFromItem(channelRow(kA, QStringLiteral("Analog Channel"))));
     QModelIndex index = m_page->nvrTree()->currentIndex();
     emit m_page->nvrTree()->onClickButtonUp(1, index);
+    QVERIFY(waitIdle());
     QCOMPARE(m_boxes.texts, QStringList{QStringLiteral("Cannot delete analog channels.")});
     QCOMPARE(simFreeChannels(kA), 2);
 }
@@ -586,6 +596,7 @@ void TestNvrMainWgt::deleteIconDeletesItsRow()
     emit m_page->nvrTree()->onClickButtonUp(0, index);
     QVERIFY(m_boxes.texts.isEmpty());
     emit m_page->nvrTree()->onClickButtonUp(1, index);
+    QVERIFY(waitIdle());
     QCOMPARE(m_boxes.texts, (QStringList{QStringLiteral("Delete the channel?"),
                                          QStringLiteral("Completed. 1 channel(s) succeeded, 0 channel(s) failed.")}));
     QVERIFY(!channelRow(kB, QStringLiteral("127.0.1.10")));
@@ -598,6 +609,7 @@ void TestNvrMainWgt::deleteIconDeletesItsRow()
     m_page->nvrTree()->setCurrentIndex(m_page->nvrModel()->indexFromItem(channelRow(kA, QStringLiteral("127.0.1.10"))));
     index = m_page->nvrTree()->currentIndex();
     emit m_page->nvrTree()->onClickButtonUp(1, index);
+    QVERIFY(waitIdle());
     QCOMPARE(m_boxes.texts, QStringList{QStringLiteral("Delete the channel?")});
     QVERIFY(channelRow(kA, QStringLiteral("127.0.1.10")));
     QVERIFY(m_env.newLogText().contains(
@@ -612,12 +624,57 @@ void TestNvrMainWgt::hiddenRowsAreNotSelected()
     // The keyword hides the checked camera: what is not shown is not added.
     m_page->ipcSearchEdit()->setText(QStringLiteral("127.0.1.12"));
     m_page->importButton()->click();
+    QVERIFY(waitIdle());
     QCOMPARE(m_boxes.texts, QStringList{QStringLiteral("Please select at least one IPC.")});
     // A keyword in another case still shows the rows, and they count; a camera is found by its name too.
     m_boxes.texts.clear();
     m_page->ipcSearchEdit()->setText(QStringLiteral("gATE (127.0.1.11"));
     m_page->importButton()->click();
+    QVERIFY(waitIdle());
     QCOMPARE(m_boxes.texts, QStringList{QStringLiteral("Completed. 1 channel(s) succeeded, 0 channel(s) failed.")});
+}
+
+void TestNvrMainWgt::channelChangesLeaveTheWindowRunning_data()
+{
+    QTest::addColumn<bool>("import");
+    QTest::newRow("import") << true;
+    QTest::newRow("delete icon") << false;
+}
+
+void TestNvrMainWgt::channelChangesLeaveTheWindowRunning()
+{
+    QFETCH(bool, import);
+    // Every call of recorder A takes 150 ms: its login, the add or delete and the logout run off the
+    // window thread under the page's overlay.
+    QByteArray fleet(kFleet);
+    fleet.replace("\"model\": \"NVR-A\",", "\"model\": \"NVR-A\", \"faults\": {\"latencyMs\": 150},");
+    QVERIFY(loadSimFleet(fleet));
+    QVERIFY(refreshAndWait(windowDevices()));
+    CLoopProbe probe([this] { return m_page->isBusy(); });
+    if (import) {
+        check(m_page->ipcModel(), cameraRow(QStringLiteral("127.0.1.11")));
+        check(m_page->nvrModel(), nvrRow(kA));
+        m_page->importButton()->click();
+    } else {
+        m_page->nvrTree()->setCurrentIndex(
+            m_page->nvrModel()->indexFromItem(channelRow(kA, QStringLiteral("127.0.1.10"))));
+        QModelIndex index = m_page->nvrTree()->currentIndex();
+        emit m_page->nvrTree()->onClickButtonUp(1, index);
+    }
+    QVERIFY(m_page->isBusy());
+    QVERIFY(!m_page->waitWidget()->isHidden());
+    QVERIFY(waitIdle());
+    QVERIFY2(probe.turns() > 0, "the window thread stood still while the recorder was changed");
+    QVERIFY(m_page->waitWidget()->isHidden());
+    QCOMPARE(m_boxes.texts.last(), QStringLiteral("Completed. 1 channel(s) succeeded, 0 channel(s) failed."));
+    // The recorder holds the change, and the tree shows it.
+    if (import) {
+        QCOMPARE(simFreeChannels(kA), 1);
+        QVERIFY(channelRow(kA, QStringLiteral("127.0.1.11")));
+    } else {
+        QCOMPARE(simFreeChannels(kA), 3);
+        QVERIFY(!channelRow(kA, QStringLiteral("127.0.1.10")));
+    }
 }
 
 void TestNvrMainWgt::refreshWaitsForRunningPass()

@@ -16,5 +16,5 @@ bool CAdvDialogRig::open(const QString &ip)
     m_onThread.start();
     QList<CUIDeviceBean> batch{loggedInAdvDevice(ip)};
     m_dialog->SetCfgDevTotalNum(batch);
-    return m_dialog->initAdvCfg(batch) && pageLoadsEnded(m_dialog.get());
+    return openAdvDialog(m_dialog.get(), batch);
 }

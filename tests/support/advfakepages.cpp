@@ -278,18 +278,20 @@ bool CFakeMotionPage::startRealPlay(const CUIDeviceBean &device)
 
 // ---- Server --------------------------------------------------------------------------------------
 
-void CFakeServerPage::initServerCfg(const ORVEX_SERVER_CFG_S *server)
+void CFakeServerPage::initServerCfg(const CDevServerCfg &server)
 {
     calls << QStringLiteral("initServerCfg");
-    filled = {bytesOf(*server)};
+    filled = {server.toRecord()};
 }
 
-bool CFakeServerPage::getServerCfg(ORVEX_SERVER_CFG_S *server)
+bool CFakeServerPage::getServerCfg(CDevServerCfg *server)
 {
     calls << QStringLiteral("getServerCfg");
     if (!inputValid)
         return false;
-    mark(*this, server);
+    // The marker goes into the platform type, the first field the settings hold.
+    if (server && marker != 0)
+        server->platformType = marker;
     return true;
 }
 

@@ -119,8 +119,8 @@ class CFakeServerPage : public CAdvServerPage, public CFakePageState
 {
 public:
     using CAdvServerPage::CAdvServerPage;
-    void initServerCfg(const ORVEX_SERVER_CFG_S *server) override;
-    bool getServerCfg(ORVEX_SERVER_CFG_S *server) override;
+    void initServerCfg(const CDevServerCfg &server) override;
+    bool getServerCfg(CDevServerCfg *server) override;
     void setServerCfgEnabled(bool on) override;
 
     bool inputValid = true;

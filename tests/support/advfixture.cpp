@@ -32,6 +32,17 @@ bool pageLoadsEnded(const CAdvCfgDlg *dlg)
     return QTest::qWaitFor([dlg] { return !dlg->isPageLoading(); }, 20000);
 }
 
+bool openAdvDialog(CAdvCfgDlg *dlg, const QList<CUIDeviceBean> &devices)
+{
+    bool answered = false;
+    bool prepared = false;
+    dlg->initAdvCfg(devices, [&answered, &prepared](bool ok) {
+        answered = true;
+        prepared = ok;
+    });
+    return QTest::qWaitFor([&answered] { return answered; }, 20000) && prepared && pageLoadsEnded(dlg);
+}
+
 bool loadAdvTestFleet()
 {
     return loadSimFleet(withShippedRecordSets(testDataFile(QStringLiteral("advfleet.json"))));

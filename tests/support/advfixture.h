@@ -21,6 +21,11 @@ int32_t int32Of(const QByteArray &record, int offset);
 // false when they have not after 20 s.
 bool pageLoadsEnded(const CAdvCfgDlg *dlg);
 
+// Opens the dialog on the devices as the device configuration page does (its reads off the window
+// thread) and waits for its answer and then for the page reads and live views it started; the answer,
+// false also when none came within 20 s.
+bool openAdvDialog(CAdvCfgDlg *dlg, const QList<CUIDeviceBean> &devices);
+
 // Loads the advanced dialog's test fleet; true when the stand-in took it.
 bool loadAdvTestFleet();
 

@@ -37,23 +37,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-namespace {
+#include <cstring>
 
-// The records the image page is filled from, as a read for the opening left them.
-void takeImageRecords(stAdvRecords &to, const stAdvRecords &from)
-{
-    to.imageCap = from.imageCap;
-    to.enhance = from.enhance;
-    to.lamp = from.lamp;
-    to.exposure = from.exposure;
-    to.whiteBalance = from.whiteBalance;
-    to.currentScene = from.currentScene;
-    to.sceneSwitch = from.sceneSwitch;
-    to.defaultScene = from.defaultScene;
-    to.specificScene = from.specificScene;
-    to.allScenes = from.allScenes;
-    to.sceneBlock = from.sceneBlock;
-}
+namespace {
 
 // The result line disappears this long after it was shown.
 constexpr int kResultShowMs = 2000;
@@ -87,7 +73,6 @@ QPushButton *makeButton(QWidget *parent, const char *name, QSize size, Qt::Focus
 CAdvCfgDlg::CAdvCfgDlg(QWidget *parent)
     : QDialog(parent)
     , m_pRecords(std::make_unique<stAdvRecords>())
-    , m_reader(*m_pRecords)
 {
     registerDeviceMetaTypes();
     registerConfigMetaTypes();
@@ -467,15 +452,6 @@ bool CAdvCfgDlg::isConfigurableRecorderChannel() const
     return !m_lstDevList.isEmpty() && isRecorderType(m_lstDevList.first().m_lDevType) && m_lChnAccessType == 2;
 }
 
-bool CAdvCfgDlg::initAdvCfg(QList<CUIDeviceBean> devices)
-{
-    if (!beginOpen(devices) || !applyOpenRead(readForOpen(firstDevice(), std::make_shared<stAdvRecords>(*m_pRecords))))
-        return false;
-    showImageCfg();
-    finishOpen();
-    return true;
-}
-
 void CAdvCfgDlg::initAdvCfg(QList<CUIDeviceBean> devices, std::function<void(bool)> done)
 {
     if (!beginOpen(devices)) {
@@ -665,7 +641,7 @@ bool CAdvCfgDlg::refuseWhileSaving()
     if (!isSaveInProgress())
         return false;
     if (m_nCurPage == AdvPageImage)
-        showImageCfg();
+        showImageCfg([] {});
     showMessage(CMsgDlg::MsgWarning, tr("A save is in progress. Please wait until it has ended on every device."));
     return true;
 }
@@ -859,8 +835,11 @@ void CAdvCfgDlg::on_oSaveBtn_clicked()
         startBatch(ADV_MENU_MOTION);
         break;
     case AdvPageServer: {
-        if (!m_pServerWgt || !m_pServerWgt->getServerCfg(&r.server))
+        CDevServerCfg server = CDevServerCfg::fromRecord(recordBytes(r.server));
+        if (!m_pServerWgt || !m_pServerWgt->getServerCfg(&server))
             return;
+        const QByteArray record = server.toRecord();
+        std::memcpy(r.server.abyData, record.constData(), sizeof(r.server.abyData));
         showWaitDlg();
         const bool takesServer = device.m_lDevType >= DEV_TYPE_IPC && device.m_lDevType <= DEV_TYPE_INDOOR_STATION;
         if (takesServer)
@@ -1047,8 +1026,7 @@ void CAdvCfgDlg::showRefusedImage()
     const int32_t kind = m_stCfgType.enAdvMenuType;
     if ((kind != ADV_MENU_IMAGE && kind != ADV_MENU_SCENE) || !m_pImageWgt || m_lstDevList.isEmpty())
         return;
-    m_bImageLoaded = getImageCfg(firstDevice());
-    showImageCfg();
+    reloadImage([this](bool loaded) { m_bImageLoaded = loaded; });
 }
 
 void CAdvCfgDlg::slotExportEndDlg(QString strText, ULONG ulKind)
@@ -1074,7 +1052,7 @@ void CAdvCfgDlg::slotImportEndDlg(QString strText, ULONG ulKind, ORVEX_OSD_CONTE
     m_pRecords->osdStyle = oStyle;
     m_pRecords->osdContent = oContent;
     slotImportEndDlg(strText, ulKind);
-    showOSDCfg();
+    showOSDCfg([] {});
 }
 
 void CAdvCfgDlg::OSDResult(ULONG ulKind, bool bResult)
@@ -1121,8 +1099,7 @@ void CAdvCfgDlg::on_oGetParBtn_clicked()
 {
     if (m_lstDevList.isEmpty())
         return;
-    getImageCfg(firstDevice());
-    showImageCfg();
+    reloadImage([](bool) {});
 }
 
 void CAdvCfgDlg::onCloseDialog()
@@ -1146,10 +1123,4 @@ void CAdvCfgDlg::showMessage(int kind, const QString &text)
     auto *box = new CMsgDlg(kind == CMsgDlg::MsgError ? tr("Error") : tr("Message"), text, kind, this);
     box->exec();
     delete box;
-}
-
-void CAdvCfgDlg::showNotices()
-{
-    for (const CAdvSettingsReader::Notice &notice : m_reader.takeNotices())
-        showMessage(notice.nKind, notice.strText);
 }

@@ -108,10 +108,9 @@ public:
     // The page's whole batch: the devices that a save or copy will reach.
     void SetCfgDevTotalNum(QList<CUIDeviceBean> &devices);
     void setTitle(const QString &title);
-    // Prepares the dialog for the first device of the list; false when no channel can be offered.
-    bool initAdvCfg(QList<CUIDeviceBean> devices);
-    // The same with the device's type, channels and image settings read off the window thread: returns
-    // at once and calls done with the answer once the dialog is prepared (never after it is gone).
+    // Prepares the dialog for the first device of the list, with the device's type, channels and image
+    // settings read off the window thread: returns at once and calls done with the answer once the
+    // dialog is prepared (never after it is gone); false when no channel can be offered.
     void initAdvCfg(QList<CUIDeviceBean> devices, std::function<void(bool)> done);
     // The descriptor of the last save: index -1 and its kind.
     stAdvCfgType getCfgType() const { return m_stCfgType; }
@@ -140,19 +139,11 @@ public:
     // The page on show (AdvPage), whether or not it is registered.
     int currentPage() const { return m_nCurPage; }
     bool isPageLoaded(AdvPage page) const;
-    // True while the opening's or a page's records are being read off the window thread.
-    bool isPageLoading() const { return m_bOpening || !m_pageLoads.isEmpty(); }
+    // True while the opening's or a page's records are being read off the window thread, or a page's
+    // live view is being opened.
+    bool isPageLoading() const { return m_bOpening || !m_pageLoads.isEmpty() || m_bLiveStarting; }
     bool isSceneSupported() const { return m_bSceneSupported; }
 
-    // Loads of the device's settings (the first device of the list); each shows its messages.
-    void getDisplayChannelList();
-    bool getVideoChannelList();
-    bool getImageCfg(const CUIDeviceBean &device);
-    bool getEncodeCfg(const CUIDeviceBean &device);
-    bool getOSDCfg(const CUIDeviceBean &device);
-    bool getAudioCfg(const CUIDeviceBean &device);
-    bool getMotionCfg(const CUIDeviceBean &device);
-    bool getServerCfg(const CUIDeviceBean &device);
     // Clears the loaded flags and loads the page on show again; always true.
     bool reloadCurrentPage();
 
@@ -234,7 +225,6 @@ public slots:
     void onOSDInfoChanged();
     void onUploadPicFile();
     void slotSavedCaptureMode();
-    void onNVROSDInit(ORVEX_OSD_CONTENT_S oContent);
     void slotFullScreen();
     void slotNormalScreen();
 
@@ -249,18 +239,20 @@ private:
     // Switches to the page (the stack shows it when it is registered) and checks its button.
     void showPage(AdvPage page);
     bool iniChannelCmb();
-    bool showImageCfg();
-    // The same with the live view opened off the window thread where the page can; then runs after.
+    // Each starts its page's live view off the window thread where the page can and, once it plays,
+    // fills the page from the dialog's records; then runs after.
     void showImageCfg(std::function<void()> then);
+    void showOSDCfg(std::function<void()> then);
+    void showMotionCfg(std::function<void()> then);
     // The image page filled after its live view answered; false when it did not start or nothing loaded.
     bool fillImagePage(bool played);
-    bool showOSDCfg();
-    bool showMotionCfg();
+    // Tells isPageLoading that a live view is being opened until the callback it returns wraps `then`
+    // has run; a later start takes over.
+    std::function<void(bool)> trackLiveStart(std::function<void(bool)> then);
     // The source channel of a copy: the selector's entry, else the device's channel.
     qint64 sourceChannelId() const;
-    // Runs one of the reader's page loads on the device and shows its messages.
-    bool runLoad(bool (CAdvSettingsReader::*read)(const CUIDeviceBean &), const CUIDeviceBean &device);
-    // The same as a job off the window thread, on a copy of the records, under the overlay. Once it ends,
+    // Runs one of the reader's page loads as a job off the window thread, on a copy of the records, under
+    // the overlay. Once it ends,
     // take copies that page's records into the dialog's, the messages are shown and done(loaded) runs.
     // A page whose read runs starts no second one; a reload forgets the reads running.
     using RecordTake = void (*)(stAdvRecords &to, const stAdvRecords &from);
@@ -286,11 +278,15 @@ private:
     void loadPage(AdvPage page, bool (CAdvSettingsReader::*read)(const CUIDeviceBean &), RecordTake take,
                   std::function<void(bool)> done);
     void forgetPageLoads();
+    // Reads the image records again as a job and fills the image page; done(loaded) runs in between.
+    void reloadImage(std::function<void(bool)> done);
+    // The records each page is filled from, taken from a read's copy.
+    static void takeImageRecords(stAdvRecords &to, const stAdvRecords &from);
+    // After the OSD page's read: the channel name edit and Copy To follow whether it loaded.
+    void showOSDButtons();
     // After a page's read: Save (and, for a configurable recorder channel, Copy To but on the server
     // page) shows whether it loaded, when the page is still on show.
     void showLoadedButtons(AdvPage page, bool loaded);
-    // Shows the reader's messages, one modal box each.
-    void showNotices();
     void showMessage(int kind, const QString &text);
     void showWaitDlg();
     // An image part's record (ImageSaveType 0 to 3) as sent; collected from the image page; and sent
@@ -395,10 +391,12 @@ private:
     // The page on show, by its place in the menu, whether or not it is registered.
     int m_nCurPage = AdvPageImage;
     std::unique_ptr<stAdvRecords> m_pRecords;
-    CAdvSettingsReader m_reader;
     // The opening's read and the page reads running, by page.
     CDevJob m_openJob;
     // From the start of an opening off the window thread until it answers.
     bool m_bOpening = false;
+    // From the start of a page's live view until the latest start answered.
+    bool m_bLiveStarting = false;
+    quint64 m_nLiveStart = 0;
     QMap<int, CDevJob> m_pageLoads;
 };

@@ -29,6 +29,7 @@ namespace {
 struct CAdvPageRead
 {
     bool loaded = false;
+    bool sceneSupported = false;
     std::shared_ptr<const stAdvRecords> records;
     QList<CAdvSettingsReader::Notice> notices;
 };
@@ -51,39 +52,41 @@ void takeServerRecords(stAdvRecords &to, const stAdvRecords &from)
     to.server = from.server;
 }
 
+void takeOSDRecords(stAdvRecords &to, const stAdvRecords &from)
+{
+    to.osdCap = from.osdCap;
+    to.osdContent = from.osdContent;
+    to.osdStyle = from.osdStyle;
+}
+
+void takeMotionRecords(stAdvRecords &to, const stAdvRecords &from)
+{
+    to.motionCap = from.motionCap;
+    to.motionType = from.motionType;
+    to.motionGrid = from.motionGrid;
+    to.armingPlan = from.armingPlan;
+    to.motionLink = from.motionLink;
+    to.motionArea = from.motionArea;
+    to.motionInterval = from.motionInterval;
+}
+
 } // namespace
 
 // ---- Loads ------------------------------------------------------------------------------------------
 
-void CAdvCfgDlg::getDisplayChannelList()
+void CAdvCfgDlg::takeImageRecords(stAdvRecords &to, const stAdvRecords &from)
 {
-    if (m_lstDevList.isEmpty())
-        return;
-    m_reader.readDisplayChannels(firstDevice(), m_lstChannels);
-    showNotices();
-}
-
-bool CAdvCfgDlg::getVideoChannelList()
-{
-    if (m_lstDevList.isEmpty())
-        return false;
-    const bool answered = m_reader.readVideoChannels(firstDevice(), m_lstChannels);
-    showNotices();
-    return answered;
-}
-
-bool CAdvCfgDlg::getImageCfg(const CUIDeviceBean &device)
-{
-    const bool loaded = m_reader.readImage(device, m_bSceneSupported);
-    showNotices();
-    return loaded;
-}
-
-bool CAdvCfgDlg::runLoad(bool (CAdvSettingsReader::*read)(const CUIDeviceBean &), const CUIDeviceBean &device)
-{
-    const bool loaded = (m_reader.*read)(device);
-    showNotices();
-    return loaded;
+    to.imageCap = from.imageCap;
+    to.enhance = from.enhance;
+    to.lamp = from.lamp;
+    to.exposure = from.exposure;
+    to.whiteBalance = from.whiteBalance;
+    to.currentScene = from.currentScene;
+    to.sceneSwitch = from.sceneSwitch;
+    to.defaultScene = from.defaultScene;
+    to.specificScene = from.specificScene;
+    to.allScenes = from.allScenes;
+    to.sceneBlock = from.sceneBlock;
 }
 
 void CAdvCfgDlg::loadPage(AdvPage page, bool (CAdvSettingsReader::*read)(const CUIDeviceBean &), RecordTake take,
@@ -100,6 +103,7 @@ void CAdvCfgDlg::loadPage(AdvPage page, bool (CAdvSettingsReader::*read)(const C
                                      CAdvSettingsReader reader(*records);
                                      CAdvPageRead result;
                                      result.loaded = (reader.*read)(device);
+                                     result.sceneSupported = reader.sceneSupported();
                                      result.notices = reader.takeNotices();
                                      result.records = records;
                                      return result;
@@ -109,6 +113,8 @@ void CAdvCfgDlg::loadPage(AdvPage page, bool (CAdvSettingsReader::*read)(const C
                                      if (m_pageLoads.isEmpty())
                                          m_pWaitWgt->hide();
                                      take(*m_pRecords, *result.records);
+                                     if (page == AdvPageImage)
+                                         m_bSceneSupported = result.sceneSupported;
                                      for (const CAdvSettingsReader::Notice &notice : result.notices)
                                          showMessage(notice.nKind, notice.strText);
                                      done(result.loaded);
@@ -124,6 +130,25 @@ void CAdvCfgDlg::forgetPageLoads()
     m_pageLoads.clear();
 }
 
+void CAdvCfgDlg::reloadImage(std::function<void(bool)> done)
+{
+    loadPage(AdvPageImage, &CAdvSettingsReader::readImagePage, takeImageRecords, [this, done](bool loaded) {
+        done(loaded);
+        showImageCfg([] {});
+    });
+}
+
+std::function<void(bool)> CAdvCfgDlg::trackLiveStart(std::function<void(bool)> then)
+{
+    m_bLiveStarting = true;
+    const quint64 start = ++m_nLiveStart;
+    return [this, start, then](bool played) {
+        if (start == m_nLiveStart)
+            m_bLiveStarting = false;
+        then(played);
+    };
+}
+
 void CAdvCfgDlg::showLoadedButtons(AdvPage page, bool loaded)
 {
     // A read that ends after the user went on to another page leaves that page's buttons alone.
@@ -132,31 +157,6 @@ void CAdvCfgDlg::showLoadedButtons(AdvPage page, bool loaded)
     m_pSaveBtn->setVisible(loaded);
     if (page != AdvPageServer && isConfigurableRecorderChannel())
         m_pCopyBtn->setVisible(loaded);
-}
-
-bool CAdvCfgDlg::getEncodeCfg(const CUIDeviceBean &device)
-{
-    return runLoad(&CAdvSettingsReader::readEncode, device);
-}
-
-bool CAdvCfgDlg::getOSDCfg(const CUIDeviceBean &device)
-{
-    return runLoad(&CAdvSettingsReader::readOSD, device);
-}
-
-bool CAdvCfgDlg::getAudioCfg(const CUIDeviceBean &device)
-{
-    return runLoad(&CAdvSettingsReader::readAudio, device);
-}
-
-bool CAdvCfgDlg::getMotionCfg(const CUIDeviceBean &device)
-{
-    return runLoad(&CAdvSettingsReader::readMotion, device);
-}
-
-bool CAdvCfgDlg::getServerCfg(const CUIDeviceBean &device)
-{
-    return runLoad(&CAdvSettingsReader::readServer, device);
 }
 
 bool CAdvCfgDlg::isPageLoaded(AdvPage page) const
@@ -194,23 +194,16 @@ bool CAdvCfgDlg::iniChannelCmb()
 
 // ---- Hand-overs -------------------------------------------------------------------------------------
 
-bool CAdvCfgDlg::showImageCfg()
-{
-    if (!m_pImageWgt || m_lstDevList.isEmpty())
-        return false;
-    return fillImagePage(m_pImageWgt->startRealPlay(firstDevice()));
-}
-
 void CAdvCfgDlg::showImageCfg(std::function<void()> then)
 {
     if (!m_pImageWgt || m_lstDevList.isEmpty()) {
         then();
         return;
     }
-    m_pImageWgt->startRealPlay(firstDevice(), [this, then](bool played) {
-        fillImagePage(played);
-        then();
-    });
+    m_pImageWgt->startRealPlay(firstDevice(), trackLiveStart([this, then](bool played) {
+                                   fillImagePage(played);
+                                   then();
+                               }));
 }
 
 bool CAdvCfgDlg::fillImagePage(bool played)
@@ -226,29 +219,37 @@ bool CAdvCfgDlg::fillImagePage(bool played)
     return true;
 }
 
-bool CAdvCfgDlg::showOSDCfg()
+void CAdvCfgDlg::showOSDCfg(std::function<void()> then)
 {
-    if (!m_pOSDWgt || m_lstDevList.isEmpty())
-        return false;
-    if (!m_pOSDWgt->startRealPlay(firstDevice()))
-        return false;
-    if (!m_bOSDLoaded)
-        return true;
-    const stAdvRecords &r = *m_pRecords;
-    m_pOSDWgt->initOSDCfg(firstDevice().m_lDevType, r.osdCap, r.osdContent, r.osdStyle);
-    return true;
+    if (!m_pOSDWgt || m_lstDevList.isEmpty()) {
+        then();
+        return;
+    }
+    m_pOSDWgt->startRealPlay(firstDevice(), trackLiveStart([this, then](bool played) {
+                                 if (played && m_bOSDLoaded) {
+                                     const stAdvRecords &r = *m_pRecords;
+                                     m_pOSDWgt->initOSDCfg(firstDevice().m_lDevType, r.osdCap, r.osdContent,
+                                                           r.osdStyle);
+                                 }
+                                 then();
+                             }));
 }
 
-bool CAdvCfgDlg::showMotionCfg()
+void CAdvCfgDlg::showMotionCfg(std::function<void()> then)
 {
-    if (!m_pMotionWgt || m_lstDevList.isEmpty())
-        return false;
-    if (!m_pMotionWgt->startRealPlay(firstDevice()))
-        return false;
-    const stAdvRecords &r = *m_pRecords;
-    m_pMotionWgt->initMotionCfg(firstDevice().m_lDevType, r.motionType, r.motionArea, r.motionGrid, r.motionInterval,
-                                r.armingPlan, r.motionLink);
-    return true;
+    if (!m_pMotionWgt || m_lstDevList.isEmpty()) {
+        then();
+        return;
+    }
+    m_pMotionWgt->startRealPlay(firstDevice(), trackLiveStart([this, then](bool played) {
+                                    if (played) {
+                                        const stAdvRecords &r = *m_pRecords;
+                                        m_pMotionWgt->initMotionCfg(firstDevice().m_lDevType, r.motionType,
+                                                                    r.motionArea, r.motionGrid, r.motionInterval,
+                                                                    r.armingPlan, r.motionLink);
+                                    }
+                                    then();
+                                }));
 }
 
 // ---- Page buttons -------------------------------------------------------------------------------------
@@ -262,16 +263,17 @@ void CAdvCfgDlg::on_oImageBtn_clicked()
     m_pNameFrame->hide();
     m_pSaveBtn->hide();
     if (!m_bImageLoaded && !m_lstDevList.isEmpty()) {
-        m_bImageLoaded = getImageCfg(firstDevice());
-        if (!m_bImageLoaded) {
-            m_pRedefaultBtn->hide();
-            m_pGetParBtn->hide();
-        }
-        if (m_pImageWgt) {
-            m_pImageWgt->setImageCfgEnabled(m_bImageLoaded);
-            m_pImageWgt->setSceneSupported(m_bSceneSupported);
-        }
-        showImageCfg();
+        reloadImage([this](bool loaded) {
+            m_bImageLoaded = loaded;
+            if (!loaded && m_nCurPage == AdvPageImage) {
+                m_pRedefaultBtn->hide();
+                m_pGetParBtn->hide();
+            }
+            if (m_pImageWgt) {
+                m_pImageWgt->setImageCfgEnabled(loaded);
+                m_pImageWgt->setSceneSupported(m_bSceneSupported);
+            }
+        });
     }
     if (m_pImageWgt)
         emit m_pImageWgt->sigEventTypeChange(0);
@@ -313,13 +315,22 @@ void CAdvCfgDlg::on_oOSDBtn_clicked()
     m_pGetParBtn->hide();
     m_pSaveBtn->hide();
     if (!m_bOSDLoaded && !m_lstDevList.isEmpty()) {
-        m_bOSDLoaded = getOSDCfg(firstDevice());
-        if (m_pOSDWgt)
-            m_pOSDWgt->setOSDEnabled(m_bOSDLoaded);
-        showOSDCfg();
+        loadPage(AdvPageOSD, &CAdvSettingsReader::readOSD, takeOSDRecords, [this](bool loaded) {
+            m_bOSDLoaded = loaded;
+            if (m_pOSDWgt)
+                m_pOSDWgt->setOSDEnabled(loaded);
+            showOSDCfg([] {});
+            if (m_nCurPage == AdvPageOSD)
+                showOSDButtons();
+        });
     }
     if (m_pOSDWgt)
         emit m_pOSDWgt->sigEventTypeChange(2);
+    showOSDButtons();
+}
+
+void CAdvCfgDlg::showOSDButtons()
+{
     m_pNameEdt->setEnabled(m_bOSDLoaded);
     if (isConfigurableRecorderChannel()) {
         m_pNameFrame->show();
@@ -362,10 +373,14 @@ void CAdvCfgDlg::slotMotionBtnClicked()
     m_pNameFrame->hide();
     m_pSaveBtn->show();
     if (!m_bMotionLoaded && !m_lstDevList.isEmpty()) {
-        m_bMotionLoaded = getMotionCfg(firstDevice());
-        if (m_pMotionWgt)
-            m_pMotionWgt->setMotionCfgEnabled(m_bMotionLoaded);
-        showMotionCfg();
+        loadPage(AdvPageMotion, &CAdvSettingsReader::readMotion, takeMotionRecords, [this](bool loaded) {
+            m_bMotionLoaded = loaded;
+            if (m_pMotionWgt)
+                m_pMotionWgt->setMotionCfgEnabled(loaded);
+            showMotionCfg([] {});
+            if (m_nCurPage == AdvPageMotion && isConfigurableRecorderChannel())
+                m_pCopyBtn->setVisible(loaded);
+        });
     }
     if (m_pMotionWgt)
         emit m_pMotionWgt->sigEventTypeChange(4);
@@ -387,7 +402,7 @@ void CAdvCfgDlg::slotServerBtnClicked()
             if (m_pServerWgt) {
                 m_pServerWgt->setServerCfgEnabled(loaded);
                 if (loaded)
-                    m_pServerWgt->initServerCfg(&m_pRecords->server);
+                    m_pServerWgt->initServerCfg(CDevServerCfg::fromRecord(recordBytes(m_pRecords->server)));
             }
             showLoadedButtons(AdvPageServer, loaded);
         });
@@ -453,7 +468,7 @@ bool CAdvCfgDlg::reloadCurrentPage()
     return true;
 }
 
-// ---- Capture mode and OSD contents written directly -----------------------------------------------------------
+// ---- Capture mode written directly ------------------------------------------------------------------------
 
 void CAdvCfgDlg::slotSavedCaptureMode()
 {
@@ -462,16 +477,4 @@ void CAdvCfgDlg::slotSavedCaptureMode()
     m_pCodingWgt->getCaptureMode(&m_pRecords->captureMode, m_pRecords->encodeCap);
     showWaitDlg();
     emit sigSetCaptureMode(recordBytes(m_pRecords->captureMode), firstDevice());
-}
-
-void CAdvCfgDlg::onNVROSDInit(ORVEX_OSD_CONTENT_S oContent)
-{
-    if (m_lstDevList.isEmpty())
-        return;
-    const CUIDeviceBean &device = firstDevice();
-    if (ORVEX_SetDevConfig(device.m_lpUserID, INT32(device.m_lChannelId), ORVEX_SET_OSD_CONTENT, oContent.abyData,
-                           ORVEX_OSD_CONTENT_SIZE) != 1)
-        LOG_ERROR(QStringLiteral("Dev(addr:%1) ORVEX_SetDevConfig-OSDContent failed, ErrorCode:%2")
-                      .arg(device.m_strIP)
-                      .arg(ORVEX_GetLastError()));
 }

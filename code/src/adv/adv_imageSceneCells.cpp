@@ -137,15 +137,12 @@ void CCustomSceneContent::mousePressEvent(QMouseEvent *event)
 CCustomTimeEdt::CCustomTimeEdt(const QString &title, QWidget *parent)
     : QTimeEdit(parent)
     , m_strFormat(QStringLiteral("hh:mm:ss"))
+    , m_strTitle(title)
 {
     setFixedSize(kTimeEditWidth, kTimeEditHeight);
     setDisplayFormat(m_strFormat);
     setButtonSymbols(QAbstractSpinBox::NoButtons);
     lineEdit()->setFixedWidth(kTimeEditWidth);
-
-    m_pPicker = new CTimeSelect(nullptr);
-    m_pPicker->setTitle(title);
-    m_pPicker->setParent(this, Qt::Popup | Qt::FramelessWindowHint);
 
     m_pBtn = new QPushButton(lineEdit());
     m_pBtn->setObjectName(QStringLiteral("oSceneTimeBtn"));
@@ -158,9 +155,6 @@ CCustomTimeEdt::CCustomTimeEdt(const QString &title, QWidget *parent)
     layout->addWidget(m_pBtn, 0, Qt::AlignVCenter);
 
     connect(m_pBtn, &QPushButton::clicked, this, &CCustomTimeEdt::slotTimeSelectShow);
-    connect(m_pPicker, &CTimeSelect::sigTimeChange, this, &CCustomTimeEdt::slotTimeChange);
-    connect(m_pPicker, &CTimeSelect::sigCancel, this, &CCustomTimeEdt::slotCancel);
-    connect(m_pPicker, &CTimeSelect::sigOk, this, &CCustomTimeEdt::slotOk);
 }
 
 CCustomTimeEdt::~CCustomTimeEdt()
@@ -170,6 +164,16 @@ CCustomTimeEdt::~CCustomTimeEdt()
 
 void CCustomTimeEdt::slotTimeSelectShow()
 {
+    // The picker is built on its first use: a scene table holds ten of these editors, and building
+    // ten pickers with the table held the window for most of the image page's fill.
+    if (!m_pPicker) {
+        m_pPicker = new CTimeSelect(nullptr);
+        m_pPicker->setTitle(m_strTitle);
+        m_pPicker->setParent(this, Qt::Popup | Qt::FramelessWindowHint);
+        connect(m_pPicker, &CTimeSelect::sigTimeChange, this, &CCustomTimeEdt::slotTimeChange);
+        connect(m_pPicker, &CTimeSelect::sigCancel, this, &CCustomTimeEdt::slotCancel);
+        connect(m_pPicker, &CTimeSelect::sigOk, this, &CCustomTimeEdt::slotOk);
+    }
     m_pPicker->setTimeType(m_nPickerType);
     if (m_pPicker->isVisible()) {
         m_pPicker->hide();

@@ -96,6 +96,7 @@ class CCustomTimeEdt : public QTimeEdit
 public:
     explicit CCustomTimeEdt(const QString &title, QWidget *parent = nullptr);
     ~CCustomTimeEdt() override;
+    // Null until the button first opened it.
     CTimeSelect *picker() const { return m_pPicker; }
     QPushButton *pickerButton() const { return m_pBtn; }
     QTime savedTime() const { return m_savedTime; }
@@ -111,6 +112,7 @@ private:
     QPushButton *m_pBtn = nullptr;
     int m_nPickerType = 0;
     QString m_strFormat;
+    QString m_strTitle;
     QTime m_savedTime;
 };
 

@@ -114,16 +114,6 @@ CAdvImageWgt::CAdvImageWgt(QWidget *parent)
     connect(ui.oLivePlayWidget, &CVideoWidget::sigLiveRestoreScreen, this, &CAdvImageWgt::slotConnectAll);
     connect(ui.oLivePlayWidget, &CVideoWidget::sigLiveRestoreScreen, this, &CAdvImageWgt::sigNormalScreen);
     connect(this, &CAdvImageWgt::sigEventTypeChange, ui.oLivePlayWidget, &CVideoWidget::slotEventTypeChange);
-    // Queued: the answer may open a message box, which must not run inside the widget's emission.
-    connect(
-        ui.oLivePlayWidget, &CVideoWidget::sigRealPlayStarted, this,
-        [this](bool played) {
-            if (!played)
-                showMessage(CMsgDlg::MsgError, tr("Error"), tr("Failed to open media stream!"));
-            if (m_onLiveStarted)
-                std::exchange(m_onLiveStarted, nullptr)(played);
-        },
-        Qt::QueuedConnection);
 }
 
 CAdvImageWgt::~CAdvImageWgt()
@@ -874,8 +864,11 @@ void CAdvImageWgt::startRealPlay(const CUIDeviceBean &device, std::function<void
         done(startRealPlay(device));
         return;
     }
-    m_onLiveStarted = std::move(done);
-    m_pUi->oLivePlayWidget->startRealPlayAsync(device);
+    m_pUi->oLivePlayWidget->startRealPlayAsync(device, [this, done](bool played) {
+        if (!played)
+            showMessage(CMsgDlg::MsgError, tr("Error"), tr("Failed to open media stream!"));
+        done(played);
+    });
 }
 
 void CAdvImageWgt::stopRealPlay()

@@ -127,7 +127,6 @@ protected:
 
 private:
     // What runs once the stream opened off the window thread answers.
-    std::function<void(bool)> m_onLiveStarted;
     // The control connections that slotConnectAll makes and slotDisConnectAll removes.
     void setControlConnections(bool on);
     // Shows a modal message with the page as parent; answers 1 for the first button.

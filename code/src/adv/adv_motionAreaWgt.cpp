@@ -459,10 +459,28 @@ bool CMotionAreaWgt::startRealPlay(const CUIDeviceBean &device)
     CUIDeviceBean bean = device;
     if (m_pLivePlayWgt->startRealPlay(bean) == 0)
         return true;
-    auto *box = new CMsgDlg(tr("Error"), tr("Failed to open media stream!"), CMsgDlg::MsgError, this);
-    box->exec();
-    delete box;
+    showPlayFailure();
     return false;
+}
+
+void CMotionAreaWgt::startRealPlay(const CUIDeviceBean &device, std::function<void(bool)> done)
+{
+    // Without a session nothing is asked of the device: the answer is known at once.
+    if (!device.m_lpUserID) {
+        done(startRealPlay(device));
+        return;
+    }
+    m_pLivePlayWgt->startRealPlayAsync(device, [this, done](bool played) {
+        if (!played)
+            showPlayFailure();
+        done(played);
+    });
+}
+
+void CMotionAreaWgt::showPlayFailure()
+{
+    CMsgDlg box(tr("Error"), tr("Failed to open media stream!"), CMsgDlg::MsgError, this);
+    box.exec();
 }
 
 int CMotionAreaWgt::stopRealPlay()

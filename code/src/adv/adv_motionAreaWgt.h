@@ -14,6 +14,7 @@
 #include <QSet>
 #include <QWidget>
 
+#include <functional>
 #include <set>
 
 class CCustomSlider;
@@ -57,6 +58,9 @@ public:
     void initAreaCfg(ulong devType, ORVEX_MOTION_TYPE_S type, ORVEX_MOTION_AREA_LIST_S areas, ORVEX_MOTION_GRID_S grid);
     // Plays the device's channel in the live view; false (after the error box) when it does not start.
     bool startRealPlay(const CUIDeviceBean &device);
+    // The same with the stream opened off the window thread: done(started) runs once it is known
+    // (after the error box when it did not start), never after the tab is gone.
+    void startRealPlay(const CUIDeviceBean &device, std::function<void(bool)> done);
     int stopRealPlay();
 
     const ORVEX_MOTION_TYPE_S &typeRecord() const { return m_type; }
@@ -105,6 +109,7 @@ public slots:
 
 private:
     void setupUi();
+    void showPlayFailure();
     QWidget *makeSliderRow(QWidget *parent, const char *name, CCustomSlider **slider, CVXLineEdit **edit,
                            QLabel **caption, QLabel **low, QLabel **high);
     void connectAll();

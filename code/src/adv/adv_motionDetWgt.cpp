@@ -199,6 +199,12 @@ bool CAdvMotionDetWgt::startRealPlay(const CUIDeviceBean &device)
     return m_pAreaWgt->startRealPlay(device);
 }
 
+void CAdvMotionDetWgt::startRealPlay(const CUIDeviceBean &device, std::function<void(bool)> done)
+{
+    m_device = device;
+    m_pAreaWgt->startRealPlay(device, std::move(done));
+}
+
 bool CAdvMotionDetWgt::initMotionCfg(qint64 devType, const ORVEX_MOTION_TYPE_S &type,
                                      const ORVEX_MOTION_AREA_LIST_S &areas, const ORVEX_MOTION_GRID_S &grid,
                                      const ORVEX_MOTION_INTERVAL_S &interval, const ORVEX_ARMING_PLAN_S &plan,

@@ -33,6 +33,7 @@ public:
     static void registerPage();
 
     bool startRealPlay(const CUIDeviceBean &device) override;
+    void startRealPlay(const CUIDeviceBean &device, std::function<void(bool)> done) override;
     bool initMotionCfg(qint64 devType, const ORVEX_MOTION_TYPE_S &type, const ORVEX_MOTION_AREA_LIST_S &areas,
                        const ORVEX_MOTION_GRID_S &grid, const ORVEX_MOTION_INTERVAL_S &interval,
                        const ORVEX_ARMING_PLAN_S &plan, const ORVEX_MOTION_LINK_S &link) override;

@@ -1,7 +1,6 @@
 #include "adv/adv_motionLinkWgt.h"
 
 #include "adv/adv_records.h"
-#include "common/vx_logThread.h"
 #include "widgets/vxstylesheet.h"
 
 #include <QCheckBox>
@@ -11,19 +10,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <new>
-#include <vector>
 
 using namespace linkrec;
-
-namespace {
-
-constexpr int kChannelDetailSize = 264;
-constexpr int kChannelStatusOffset = 8;
-// Channels asked for at most, whatever count the device reported at login.
-constexpr qint64 kMaxChannels = 4096;
-
-} // namespace
 
 CMotionLinkWgt::CMotionLinkWgt(QWidget *parent)
     : QWidget(parent)
@@ -69,72 +57,32 @@ void CMotionLinkWgt::setupTable()
     m_pTable->horizontalHeader()->setStretchLastSection(true);
 }
 
-void CMotionLinkWgt::readChannels()
-{
-    m_channels.clear();
-    const qint64 n = std::clamp<qint64>(m_device.m_lChannelNum, 0, kMaxChannels);
-    std::vector<ORVEX_VIDEO_CHL_DETAIL_S> entries;
-    try {
-        entries.resize(size_t(n));
-    } catch (const std::bad_alloc &) {
-        LOG_ERROR(QStringLiteral("Malloc size(%1) failed").arg(n * kChannelDetailSize));
-        return;
-    }
-    for (ORVEX_VIDEO_CHL_DETAIL_S &entry : entries)
-        std::memset(entry.abyData, 0, sizeof(entry.abyData));
-    INT32 count = INT32(n);
-    if (!ORVEX_QueryVideoChlDetailListEx(m_device.m_lpUserID, &count, entries.data())) {
-        LOG_ERROR(QStringLiteral("DT NVR/DVR QueryCameraList failed(errcode:%1)").arg(ORVEX_GetLastError()));
-        return;
-    }
-    // A device may report more entries than the room it was given; only the room was written.
-    const int filled = std::clamp<int>(count, 0, int(n));
-    for (int i = 0; i < filled && m_channels.size() < kRecordRoom; ++i) {
-        const uint32_t status = uint32_t(recordInt32(entries[size_t(i)], kChannelStatusOffset));
-        if (status != 0 && status != 1)
-            continue;
-        CChannelBean channel;
-        channel.m_lChannelId = recordInt32(entries[size_t(i)], 0);
-        m_channels << channel;
-    }
-}
-
-void CMotionLinkWgt::readAlarmOutputs()
-{
-    m_outputs.clear();
-    ORVEX_FIND_HANDLE find = ORVEX_FindDevChnList(m_device.m_lpUserID, m_device.m_lChannelId, kFindAlarmOutputs);
-    if (!find) {
-        LOG_ERROR(QStringLiteral("Dev(addr:%1) ORVEX_FindDevChnList failed, ErrorCode:%2")
-                      .arg(m_device.m_strIP)
-                      .arg(ORVEX_GetLastError()));
-        return;
-    }
-    ORVEX_DEV_CHN_INFO_S info;
-    zeroRecord(info);
-    UINT32 returned = 0;
-    int listed = 0;
-    while (ORVEX_FindNextDevChn(find, info.abyData, UINT32(sizeof(info.abyData)), &returned) == 1) {
-        ++listed;
-        // The tab has room for as many outputs as the record; the rest of the list is read and dropped.
-        if (m_outputs.size() < kOutputRoom)
-            m_outputs << info;
-        zeroRecord(info);
-    }
-    ORVEX_FindCloseDevChn(find);
-    if (listed > kOutputRoom)
-        LOG_WARN(QStringLiteral("Dev(addr:%1) lists %2 alarm outputs, the first %3 are offered")
-                     .arg(m_device.m_strIP)
-                     .arg(listed)
-                     .arg(kOutputRoom));
-}
-
 void CMotionLinkWgt::initLinkCfg(const CUIDeviceBean &device, const ORVEX_MOTION_LINK_S &record)
 {
     m_device = device;
     *m_pRecord = record;
+    // The boxes of an earlier fill go with the table's rows; none is read until the new ones are made.
+    m_listJob.cancel();
+    m_pBuzzer = nullptr;
+    m_pEmail = nullptr;
+    m_outputBoxes.clear();
+    m_channelBoxes.clear();
+    m_nChannelCount = 0;
     setupTable();
-    readChannels();
-    readAlarmOutputs();
+    // The recorder's channels and alarm outputs are read off the window thread; the table is filled
+    // once they are in.
+    m_listJob = CDevJobRunner::run(
+        this, [device] { return readListing(device); },
+        [this](const Listing &listing) {
+            m_channels = listing.channels;
+            m_outputs = listing.outputs;
+            fillTable();
+            emit sigListed();
+        });
+}
+
+void CMotionLinkWgt::fillTable()
+{
     const int rows = std::max({2, int(m_outputs.size()), int(m_channels.size())});
     m_pTable->setRowCount(rows);
     m_pTable->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -201,6 +149,12 @@ void CMotionLinkWgt::initLinkCfg(const CUIDeviceBean &device, const ORVEX_MOTION
 void CMotionLinkWgt::getLinkCfg(ORVEX_MOTION_LINK_S *out)
 {
     ORVEX_MOTION_LINK_S &r = *m_pRecord;
+    // Before the recorder's lists are in, the record goes back as it was loaded.
+    if (m_listJob.isRunning()) {
+        if (out)
+            *out = r;
+        return;
+    }
     setRecordInt32(r, kOffBuzzer, m_pBuzzer && m_pBuzzer->isChecked() ? 1 : 0);
     setRecordInt32(r, kOffEmail, m_pEmail && m_pEmail->isChecked() ? 1 : 0);
 

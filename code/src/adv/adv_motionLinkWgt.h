@@ -2,11 +2,13 @@
 
 // The trigger-actions tab of the motion-detection page, for recorder channels: what the recorder does
 // when motion is detected on the channel (buzzer, e-mail, some of its alarm outputs, recording on some
-// of its channels), as check boxes in three columns. When filled it lists the recorder's channels and
-// alarm outputs straight from the device SDK; it reads and writes the page's trigger-actions record.
+// of its channels), as check boxes in three columns. When filled it reads the recorder's channels and
+// alarm outputs in a job off the window thread (adv_motionLinkWgt_jobs.cpp) and makes its boxes once
+// they are in; it reads and writes the page's trigger-actions record.
 
 #include "device/dev_channelBean.h"
 #include "device/dev_deviceBean.h"
+#include "device/dev_jobRunner.h"
 
 #include "orvexsdk.h"
 
@@ -43,8 +45,21 @@ public:
     explicit CMotionLinkWgt(QWidget *parent = nullptr);
     ~CMotionLinkWgt() override;
 
+    // What the tab lists of a recorder: its channels and its alarm outputs (as many as the record holds).
+    struct Listing
+    {
+        QList<CChannelBean> channels;
+        QList<ORVEX_DEV_CHN_INFO_S> outputs;
+    };
+    // Reads the listing from the device; blocks, so it runs as a job.
+    static Listing readListing(const CUIDeviceBean &device);
+
+    // Keeps the record and starts reading the device's listing; the boxes are made, and sigListed
+    // raised, once it is in.
     void initLinkCfg(const CUIDeviceBean &device, const ORVEX_MOTION_LINK_S &record);
-    // Writes the check boxes into the tab's record and copies it to the caller's.
+    bool isListing() const { return m_listJob.isRunning(); }
+    // Writes the check boxes into the tab's record and copies it to the caller's (the record as loaded
+    // while the listing is still being read).
     void getLinkCfg(ORVEX_MOTION_LINK_S *out);
 
     // Alarm output ids in the order the device listed them, and the listed channels.
@@ -56,12 +71,15 @@ public:
     QCheckBox *outputBox(int i) const { return m_outputBoxes.value(i); }
     QCheckBox *channelBox(int j) const { return m_channelBoxes.value(j); }
 
+signals:
+    void sigListed();
+
 private:
     void setupTable();
-    void readChannels();
-    void readAlarmOutputs();
+    void fillTable();
 
     CUIDeviceBean m_device;
+    CDevJob m_listJob;
     std::unique_ptr<ORVEX_MOTION_LINK_S> m_pRecord;
     QList<ORVEX_DEV_CHN_INFO_S> m_outputs;
     QList<CChannelBean> m_channels;

@@ -11,6 +11,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 class CAdvMotionPage : public QWidget
 {
     Q_OBJECT
@@ -28,6 +30,13 @@ public:
     virtual void setMotionCfgEnabled(bool enabled) = 0;
     // Keeps the device and starts the live view of the area tab; false when it does not start.
     virtual bool startRealPlay(const CUIDeviceBean &device) = 0;
+    // The same with the stream opened off the window thread where the page can: done(started) runs
+    // once it is known (after the page's message when it did not start), never after the page is gone.
+    // Without an override, the blocking start answers at once.
+    virtual void startRealPlay(const CUIDeviceBean &device, std::function<void(bool)> done)
+    {
+        done(startRealPlay(device));
+    }
 
 signals:
     void sigAreaUIChanged();

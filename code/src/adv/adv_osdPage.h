@@ -11,6 +11,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
+
 class CAdvOSDPage : public QWidget
 {
     Q_OBJECT
@@ -31,6 +33,13 @@ public:
     virtual void setOSDEnabled(bool enabled) = 0;
     // Starts the live view; false, after "Failed to open media stream!", when it does not start.
     virtual bool startRealPlay(const CUIDeviceBean &device) = 0;
+    // The same with the stream opened off the window thread where the page can: done(started) runs
+    // once it is known (after the page's message when it did not start), never after the page is gone.
+    // Without an override, the blocking start answers at once.
+    virtual void startRealPlay(const CUIDeviceBean &device, std::function<void(bool)> done)
+    {
+        done(startRealPlay(device));
+    }
     virtual void stopRealPlay() = 0;
 
 signals:

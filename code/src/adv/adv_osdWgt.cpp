@@ -316,6 +316,21 @@ bool CAdvOSDWgt::startRealPlay(const CUIDeviceBean &device)
     return false;
 }
 
+void CAdvOSDWgt::startRealPlay(const CUIDeviceBean &device, std::function<void(bool)> done)
+{
+    // Without a session nothing is asked of the device: the answer is known at once.
+    if (!device.m_lpUserID) {
+        done(startRealPlay(device));
+        return;
+    }
+    m_lDevType = device.m_lDevType;
+    m_pLivePlayWgt->startRealPlayAsync(device, [this, done](bool played) {
+        if (!played)
+            showMessage(CMsgDlg::MsgError, tr("Failed to open media stream!"));
+        done(played);
+    });
+}
+
 void CAdvOSDWgt::stopRealPlay()
 {
     m_pLivePlayWgt->stopRealPlay();

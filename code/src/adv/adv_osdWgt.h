@@ -58,6 +58,7 @@ public:
     void hideAlignment() override;
     void setOSDEnabled(bool enabled) override;
     bool startRealPlay(const CUIDeviceBean &device) override;
+    void startRealPlay(const CUIDeviceBean &device, std::function<void(bool)> done) override;
     void stopRealPlay() override;
 
     // Builds the content table from the capability and loads the contents into it; false when the

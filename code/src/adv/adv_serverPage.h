@@ -4,7 +4,7 @@
 // intelligent server, saved with the dialog's Save. The page derives from this class and registers
 // with CAdvPageRegistry (AdvPageServer).
 
-#include "orvexsdk.h"
+#include "device/dev_serverCfg.h"
 
 #include <QWidget>
 
@@ -14,9 +14,10 @@ class CAdvServerPage : public QWidget
 public:
     using QWidget::QWidget;
 
-    // Fills the page; the page keeps its own copy of the record.
-    virtual void initServerCfg(const ORVEX_SERVER_CFG_S *server) = 0;
-    // Writes the record; false, after telling the user why, when the input is not valid.
-    virtual bool getServerCfg(ORVEX_SERVER_CFG_S *server) = 0;
+    // Fills the page; the page keeps its own copy of the settings.
+    virtual void initServerCfg(const CDevServerCfg &server) = 0;
+    // Writes the page's settings over the ones it was filled with; false, after telling the user why,
+    // when the input is not valid.
+    virtual bool getServerCfg(CDevServerCfg *server) = 0;
     virtual void setServerCfgEnabled(bool enabled) = 0;
 };

@@ -98,7 +98,6 @@ void CAdvServerWgt::registerPage()
 
 CAdvServerWgt::CAdvServerWgt(QWidget *parent)
     : CAdvServerPage(parent)
-    , m_pRecord(std::make_unique<ORVEX_SERVER_CFG_S>())
 {
     setupUi();
     m_pServerPortEdt->setRange(kPortMax, kPortMin, CVXLineEdit::InputRangeNumber, nullptr);
@@ -110,7 +109,6 @@ CAdvServerWgt::CAdvServerWgt(QWidget *parent)
     m_pUsernameEdt->setInputType(CVXLineEdit::InputServerText, kTextMax, 1);
     m_pDevNoEdt->setInputType(CVXLineEdit::InputServerText, kTextMax, 1);
     m_pCamerNoEdt->setInputType(CVXLineEdit::InputServerFreeText, kTextMax, 0);
-    zeroRecord(*m_pRecord);
 
     for (QLabel *label : findChildren<QLabel *>()) {
         if (!m_pServerIPWgt->isAncestorOf(label))
@@ -276,25 +274,19 @@ void CAdvServerWgt::onShowTip(const QString &text)
     QToolTip::showText(QCursor::pos(), text);
 }
 
-void CAdvServerWgt::initServerCfg(const ORVEX_SERVER_CFG_S *server)
+void CAdvServerWgt::initServerCfg(const CDevServerCfg &server)
 {
-    if (!server)
-        return;
-    ORVEX_SERVER_CFG_S &r = *m_pRecord;
-    r = *server;
-    const QString address = recordText(r, kOffServerIp, kServerIpRoom);
-    const uint32_t port = uint32_t(recordInt32(r, kOffServerPort));
-    const int type = recordInt32(r, kOffPlatformType);
+    m_cfg = server;
     LOG_INFO(QStringLiteral("Intelligent server: type %1, server %2:%3, device number %4")
-                 .arg(type)
-                 .arg(address)
-                 .arg(port)
-                 .arg(recordText(r, kOffDeviceNo, kDeviceNoRoom)));
-    m_pServerIPWgt->setText(address);
-    m_pServerPortEdt->setText(QString::number(port));
+                 .arg(server.platformType)
+                 .arg(server.serverIp)
+                 .arg(quint32(server.serverPort))
+                 .arg(server.deviceNo));
+    m_pServerIPWgt->setText(server.serverIp);
+    m_pServerPortEdt->setText(QString::number(quint32(server.serverPort)));
     m_pServerPortEdt->setValidator(new QIntValidator(kPortMin, kPortMax, m_pServerPortEdt));
 
-    const int index = m_pPlatformTypeCbo->findData(type);
+    const int index = m_pPlatformTypeCbo->findData(server.platformType);
     if (index < 0) {
         m_pFrame->setEnabled(true);
         m_pUserLabelFrm->hide();
@@ -302,26 +294,24 @@ void CAdvServerWgt::initServerCfg(const ORVEX_SERVER_CFG_S *server)
     }
     m_pPlatformTypeCbo->setCurrentIndex(index);
 
-    m_pDeviceIDEdt->setText(recordText(r, kOffDeviceId, kDeviceIdRoom));
-    m_pUsernameEdt->setText(recordText(r, kOffUser, kUserRoom));
+    m_pDeviceIDEdt->setText(server.deviceId);
+    m_pUsernameEdt->setText(server.user);
     // The code read from the device is never shown; the edit only says whether one is set, and a code
     // the user types replaces it.
     m_pAccessCodeEdt->clear();
     m_pAccessCodeEdt->setModified(false);
-    m_pAccessCodeEdt->setPlaceholderText(recordText(r, kOffAccessCode, kAccessCodeRoom).isEmpty()
-                                             ? QString()
-                                             : QStringLiteral("\u25CF\u25CF\u25CF\u25CF\u25CF\u25CF"));
-    m_pCamerNoEdt->setText(recordText(r, kOffCameraNo, kCameraNoRoom));
-    m_pDevNoEdt->setText(recordText(r, kOffDeviceNo, kDeviceNoRoom));
-    m_pCoordModeCbo->setCurrentIndex(m_pCoordModeCbo->findData(recordInt32(r, kOffCoordMode)));
-    m_pConnModeCbo->setCurrentIndex(m_pConnModeCbo->findData(recordInt32(r, kOffConnMode)));
-    const int mask = recordInt32(r, kOffReportTypes);
+    m_pAccessCodeEdt->setPlaceholderText(
+        server.accessCode.isEmpty() ? QString() : QStringLiteral("\u25CF\u25CF\u25CF\u25CF\u25CF\u25CF"));
+    m_pCamerNoEdt->setText(server.cameraNo);
+    m_pDevNoEdt->setText(server.deviceNo);
+    m_pCoordModeCbo->setCurrentIndex(m_pCoordModeCbo->findData(server.coordMode));
+    m_pConnModeCbo->setCurrentIndex(m_pConnModeCbo->findData(server.connMode));
     const std::pair<QCheckBox *, int> boxes[] = {{m_pFaceCheckbx, kReportFace},
                                                  {m_pPersonCheckbx, kReportPerson},
                                                  {m_pMotorCheckbx, kReportMotor},
                                                  {m_pNonMotorCheckbx, kReportNonMotor}};
     for (const auto &box : boxes)
-        box.first->setChecked((mask & box.second) != 0);
+        box.first->setChecked((server.reportTypes & box.second) != 0);
 }
 
 void CAdvServerWgt::refuse(const QString &text)
@@ -331,15 +321,15 @@ void CAdvServerWgt::refuse(const QString &text)
     delete box;
 }
 
-bool CAdvServerWgt::getServerCfg(ORVEX_SERVER_CFG_S *server)
+bool CAdvServerWgt::getServerCfg(CDevServerCfg *server)
 {
-    ORVEX_SERVER_CFG_S r = *m_pRecord;
+    CDevServerCfg r = m_cfg;
     const QString address = m_pServerIPWgt->getText(false);
     if (address != QLatin1String("0.0.0.0") && !checkIPRange(address, false)) {
         refuse(tr("Please enter valid IP addresses."));
         return false;
     }
-    setRecordText(r, kOffServerIp, kServerIpRoom, address);
+    r.serverIp = address;
     const int index = m_pPlatformTypeCbo->currentIndex();
     if (index < 0) {
         refuse(tr("Please enter platform communication type."));
@@ -350,39 +340,39 @@ bool CAdvServerWgt::getServerCfg(ORVEX_SERVER_CFG_S *server)
     const int port = qBound(kPortMin, m_pServerPortEdt->text().toInt(), kPortMax);
     if (m_pServerPortEdt->text() != QString::number(port))
         m_pServerPortEdt->setText(QString::number(port));
-    setRecordInt32(r, kOffServerPort, port);
-    setRecordInt32(r, kOffPlatformType, m_pPlatformTypeCbo->currentData().toInt());
+    r.serverPort = port;
+    r.platformType = m_pPlatformTypeCbo->currentData().toInt();
     if (index == 0) {
-        setRecordText(r, kOffCameraNo, kCameraNoRoom, m_pCamerNoEdt->text());
+        r.cameraNo = m_pCamerNoEdt->text();
         if (m_pDevNoEdt->text().isEmpty()) {
             refuse(tr("The device number cannot be empty."));
             return false;
         }
-        setRecordText(r, kOffDeviceNo, kDeviceNoRoom, m_pDevNoEdt->text());
+        r.deviceNo = m_pDevNoEdt->text();
     } else if (index == 1) {
         if (m_pDeviceIDEdt->text().isEmpty()) {
             refuse(tr("The device ID cannot be empty."));
             return false;
         }
-        setRecordText(r, kOffDeviceId, kDeviceIdRoom, m_pDeviceIDEdt->text());
+        r.deviceId = m_pDeviceIDEdt->text();
         if (m_pUsernameEdt->text().isEmpty()) {
             refuse(tr("The username cannot be empty."));
             return false;
         }
-        setRecordText(r, kOffUser, kUserRoom, m_pUsernameEdt->text());
+        r.user = m_pUsernameEdt->text();
         // Only a code the user typed is written; an edit left alone keeps the device's code.
         if (m_pAccessCodeEdt->isModified() && !m_pAccessCodeEdt->text().isEmpty()) {
-            setRecordText(r, kOffAccessCode, kAccessCodeRoom, m_pAccessCodeEdt->text());
-            setRecordInt32(r, kOffAccessCodeSet, 1);
+            r.accessCode = m_pAccessCodeEdt->text();
+            r.accessCodeSet = true;
         }
-        setRecordInt32(r, kOffCoordMode, m_pCoordModeCbo->currentData().toInt());
-        setRecordInt32(r, kOffConnMode, m_pConnModeCbo->currentData().toInt());
+        r.coordMode = m_pCoordModeCbo->currentData().toInt();
+        r.connMode = m_pConnModeCbo->currentData().toInt();
         int mask = 0;
         mask += m_pNonMotorCheckbx->isChecked() ? kReportNonMotor : 0;
         mask += m_pMotorCheckbx->isChecked() ? kReportMotor : 0;
         mask += m_pPersonCheckbx->isChecked() ? kReportPerson : 0;
         mask += m_pFaceCheckbx->isChecked() ? kReportFace : 0;
-        setRecordInt32(r, kOffReportTypes, mask);
+        r.reportTypes = mask;
     }
     if (server)
         *server = r;

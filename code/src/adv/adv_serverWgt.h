@@ -66,8 +66,8 @@ public:
     // Makes the page known to the advanced dialog.
     static void registerPage();
 
-    void initServerCfg(const ORVEX_SERVER_CFG_S *server) override;
-    bool getServerCfg(ORVEX_SERVER_CFG_S *server) override;
+    void initServerCfg(const CDevServerCfg &server) override;
+    bool getServerCfg(CDevServerCfg *server) override;
     void setServerCfgEnabled(bool enabled) override;
 
 public slots:
@@ -79,7 +79,7 @@ private:
     void setupUi();
     void refuse(const QString &text);
 
-    std::unique_ptr<ORVEX_SERVER_CFG_S> m_pRecord;
+    CDevServerCfg m_cfg;
     QFrame *m_pFrame = nullptr;
     QLabel *m_pTitleLbl = nullptr;
     IpWidget *m_pServerIPWgt = nullptr;

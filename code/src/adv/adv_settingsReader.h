@@ -3,8 +3,10 @@
 // Reads one device's advanced settings into the advanced dialog's records: the channel lists, the image
 // settings (through the SDK or, for exposure and white balance of an HTTP-API channel, the device HTTP
 // API) with the scene records, and the encoding, OSD, audio, motion-detection and intelligent-server
-// records. Every read blocks the calling (GUI) thread; each failure is logged here, where the device and
-// the call are known, and left as a notice (a message for the user) that the dialog shows.
+// records. Every read blocks the calling thread, so the dialog runs them as jobs off the window thread
+// (adv_settingsReader_jobs.cpp holds the device calls) on a copy of its records; each failure is logged
+// here, where the device and the call are known, and left as a notice (a message for the user) that the
+// dialog shows once the job has ended.
 
 #include "adv/adv_records.h"
 #include "device/dev_channelBean.h"
@@ -48,6 +50,9 @@ public:
     // records; true when the image records were read. sceneSupported says whether all scene records
     // were read (never for other device types, so that no block they never sent is written back).
     bool readImage(const CUIDeviceBean &device, bool &sceneSupported);
+    // The same as a page load: sceneSupported() tells the scene answer afterwards.
+    bool readImagePage(const CUIDeviceBean &device);
+    bool sceneSupported() const { return m_bSceneSupported; }
     // Exposure and white balance of an HTTP-API channel; failures are only logged.
     void readExposureOverHttp(const CUIDeviceBean &device);
     void readWhiteBalanceOverHttp(const CUIDeviceBean &device);
@@ -82,4 +87,5 @@ private:
 
     stAdvRecords &m_records;
     QList<Notice> m_notices;
+    bool m_bSceneSupported = false;
 };

@@ -40,6 +40,19 @@ void *CLiveStream::open(void *loginHandle, qint32 channel, quint64 window, const
     return play;
 }
 
+void CLiveStream::setDecodeCallback(void *play, DecodeCallback callback, void *user)
+{
+    ORVEX_SetPlayDecodeVideoCB(play, callback, 0, user);
+}
+
+bool CLiveStream::stop(void *play, const QString &address)
+{
+    if (ORVEX_StopRealPlay(play) == 1)
+        return true;
+    logFailure(address, "ORVEX_StopRealPlay");
+    return false;
+}
+
 void CLiveStream::logFailure(const QString &address, const char *call)
 {
     const ULONG error = ORVEX_GetLastError();

@@ -15,6 +15,12 @@ public:
     // opened (each failure logged as "Dev(addr:%1) %2 failed, ErrorCode:%3" with the call's name).
     static void *open(void *loginHandle, qint32 channel, quint64 window, const QString &address);
 
+    // A stream's decoded pictures go to callback(play, picture, user), on the SDK's thread.
+    using DecodeCallback = void (*)(void *play, void *picture, void *user);
+    static void setDecodeCallback(void *play, DecodeCallback callback, void *user);
+    // Stops an opened stream; false, logged with the address, when the device refused.
+    static bool stop(void *play, const QString &address);
+
     // The record open() sends for the channel and the window.
     static QByteArray previewRecord(qint32 channel, quint64 window);
 

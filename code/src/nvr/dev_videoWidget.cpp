@@ -20,6 +20,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -75,6 +76,13 @@ CVideoWidget::CVideoWidget(QWidget *parent)
     black.setColor(QPalette::Window, Qt::black);
     setPalette(black);
     setAutoFillBackground(true);
+    connect(
+        this, &CVideoWidget::sigRealPlayStarted, this,
+        [this](bool played) {
+            if (m_onStarted)
+                std::exchange(m_onStarted, nullptr)(played);
+        },
+        Qt::QueuedConnection);
     setFocusPolicy(Qt::ClickFocus);
 
     OVDisplay_Init();
@@ -100,6 +108,12 @@ int CVideoWidget::startRealPlay(CUIDeviceBean &device)
     return attachStream(play) ? 0 : 1;
 }
 
+void CVideoWidget::startRealPlayAsync(const CUIDeviceBean &device, std::function<void(bool)> done)
+{
+    m_onStarted = std::move(done);
+    startRealPlayAsync(device);
+}
+
 void CVideoWidget::startRealPlayAsync(const CUIDeviceBean &device)
 {
     if (!takeDevice(device)) {
@@ -114,9 +128,9 @@ void CVideoWidget::startRealPlayAsync(const CUIDeviceBean &device)
     m_openJob = CDevJobRunner::run(
         this, [login, channel, window, address] { return CLiveStream::open(login, channel, window, address); },
         [this](void *play) { emit sigRealPlayStarted(attachStream(play)); },
-        [](void *play) {
+        [address](void *play) {
             if (play)
-                CDevJobRunner::runDetached([play] { ORVEX_StopRealPlay(play); });
+                CDevJobRunner::runDetached([play, address] { CLiveStream::stop(play, address); });
         });
 }
 
@@ -138,7 +152,7 @@ bool CVideoWidget::attachStream(void *play)
         return false;
     m_playHandle = play;
     OVDisplay_StartPlay(m_playHandle, reinterpret_cast<void *>(m_hWnd));
-    ORVEX_SetPlayDecodeVideoCB(m_playHandle, &CVideoWidget::decodeVideoCallback, 0, this);
+    CLiveStream::setDecodeCallback(m_playHandle, &CVideoWidget::decodeVideoCallback, this);
     return true;
 }
 
@@ -151,18 +165,11 @@ int CVideoWidget::stopRealPlay()
 
 bool CVideoWidget::stopStream(const QString &ip)
 {
-    if (m_playHandle && ORVEX_StopRealPlay(m_playHandle) != 1) {
-        logSdkFailure(ip, "ORVEX_StopRealPlay");
+    if (m_playHandle && !CLiveStream::stop(m_playHandle, ip))
         return false;
-    }
     CPlayManager::instance()->removePlayHandle(m_playHandle);
     m_playHandle = nullptr;
     return true;
-}
-
-void CVideoWidget::logSdkFailure(const QString &ip, const char *call) const
-{
-    CLiveStream::logFailure(ip, call);
 }
 
 void CVideoWidget::decodeVideoCallback(ORVEX_PLAY_HANDLE play, void *picture, void *)

@@ -18,6 +18,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
+
 class CVideoWidget : public QWidget
 {
     Q_OBJECT
@@ -55,6 +57,9 @@ public:
     // sigRealPlayStarted once the stream plays (true) or could not be opened (false). A widget destroyed
     // meanwhile never emits, and the stream opened for it is stopped.
     void startRealPlayAsync(const CUIDeviceBean &device);
+    // The same, with done(played) run on the window thread once the answer is known, queued after it so
+    // that done may open a message box; a later start replaces a done still waiting.
+    void startRealPlayAsync(const CUIDeviceBean &device, std::function<void(bool)> done);
     bool isOpening() const { return m_openJob.isRunning(); }
     // Stops the stream. Returns 0 when nothing plays any more, 1 without a login handle or when the SDK
     // refused (the play handle is kept then).
@@ -131,7 +136,6 @@ private:
     bool attachStream(void *play);
     // Stops the current stream (if any) through the SDK; logs a refusal with the address given.
     bool stopStream(const QString &ip);
-    void logSdkFailure(const QString &ip, const char *call) const;
     // Moves the area's box to its device position scaled to the widget, keeping its size.
     void placeArea(Area &area);
     QSize labelExtent(const QString &text) const;
@@ -158,6 +162,7 @@ private:
     WId m_hWnd = 0;
     ORVEX_PLAY_HANDLE m_playHandle = nullptr;
     CDevJob m_openJob;
+    std::function<void(bool)> m_onStarted;
     bool m_bNormal = true;
     // Between the change of window flags and the showing of full screen.
     bool m_bFullScreenPending = false;

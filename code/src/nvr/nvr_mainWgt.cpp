@@ -3,7 +3,6 @@
 #include "common/vx_logThread.h"
 #include "device/common_devfunc.h"
 #include "device/dev_operateStatus.h"
-#include "orvexsdk.h"
 #include "widgets/embedbtn.h"
 #include "widgets/hoverimgbtn.h"
 #include "widgets/msgdlg.h"
@@ -93,6 +92,7 @@ CNvrMainWgt::CNvrMainWgt(QWidget *parent)
     connect(m_pNVRTree, &TreeViewEx::onClickButtonUp, this, &CNvrMainWgt::on_oDeleteImg_clicked);
     connect(this, &CNvrMainWgt::sigInitFinish, this, &CNvrMainWgt::hideWaitDlg);
     connect(this, &CNvrMainWgt::sigDeleteFinish, this, &CNvrMainWgt::slotShowResult, Qt::QueuedConnection);
+    connect(this, &CNvrMainWgt::sigAddFinish, this, &CNvrMainWgt::slotAddFinished, Qt::QueuedConnection);
     connect(this, &CNvrMainWgt::sigNvrsRead, this, &CNvrMainWgt::slotNvrsRead, Qt::QueuedConnection);
     connect(m_pWait, &WaitWidget::sigStop, this, &CNvrMainWgt::hideWaitDlg);
     // The form's buttons, by the slots their names give.
@@ -322,50 +322,4 @@ void CNvrMainWgt::showMessage(const QString &text, int kind)
 {
     CMsgDlg box(tr("Message"), text, kind, this);
     box.exec();
-}
-
-bool CNvrMainWgt::LoginDev(CUIDeviceBean &bean)
-{
-    void *handle = devLogin(bean);
-    if (handle) {
-        bean.m_lpUserID = handle;
-        return true;
-    }
-    LOG_ERROR(QStringLiteral("%1 ORVEX_Login failed,ErrorCode:%2").arg(bean.m_strIP).arg(ORVEX_GetLastError()));
-    bean.m_lpUserID = nullptr;
-    bean.m_lOperateStatus = OPERATE_LOGIN_FAILED;
-    bean.m_nLoginState = 2;
-    return false;
-}
-
-bool CNvrMainWgt::LoginNVR(const QString &ip)
-{
-    CUIDeviceBean bean;
-    if (!m_store.firstByIp(ip, &bean))
-        return false;
-    if (!LoginDev(bean))
-        return false;
-    m_store.setNvrHandle(ip, bean.m_lpUserID);
-    return true;
-}
-
-void CNvrMainWgt::LogoutNVR(const QString &ip)
-{
-    stNvrInfo info;
-    if (!m_store.nvrInfo(ip, &info) || !info.lpUserID)
-        return;
-    // The handle is logged out even when its device has left the list meanwhile: no session is lost.
-    CUIDeviceBean bean;
-    m_store.firstByIp(ip, &bean);
-    bean.m_lpUserID = info.lpUserID;
-    logoutSession(bean);
-    m_store.setNvrHandle(ip, nullptr);
-}
-
-void CNvrMainWgt::logoutSession(CUIDeviceBean bean)
-{
-    // The logout wrapper leaves a device alone while an upgrade runs on it, to keep the upgrade's own
-    // session; this session is the page's, opened and closed here.
-    bean.m_nUpgradeResult = CUIDeviceBean().m_nUpgradeResult;
-    devLogout(bean);
 }

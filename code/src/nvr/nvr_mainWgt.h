@@ -6,10 +6,11 @@
 // edits its data and trees in place. The main window hands the page a copy of its device map whenever
 // the page is shown or the device count changes while it is shown.
 //
-// Reading recorders and the batch delete run on Qt's global pool, one pass at a time: a refresh that
-// arrives while a pass runs waits as the one pending request (a later one replaces it, device maps
-// merge into it) and starts when the pass ends. Workers touch only the store and the device SDK; the
-// trees, labels and message boxes belong to the GUI thread.
+// Reading recorders, adding channels and deleting them run on the device job pool under the page's
+// overlay, one pass at a time (nvr_mainWgt_jobs.cpp holds their device work): a refresh that arrives
+// while a pass runs waits as the one pending request (a later one replaces it, device maps merge into
+// it) and starts when the pass ends. Workers touch only the store and the device SDK; the trees,
+// labels and message boxes belong to the GUI thread.
 
 #include "device/dev_deviceBean.h"
 #include "nvr/nvr_store.h"
@@ -61,11 +62,13 @@ public:
     bool LoginNVR(const QString &ip);
     void LogoutNVR(const QString &ip);
 
-    // Adding and deleting channels (see the .cpp for the steps of each).
+    // Adding and deleting channels (see the .cpp for the steps of each). AddNVRChannel, channelAnswers,
+    // readChannels and DeleteNVRChannel call the device: they run in a pass off the window thread.
     bool GetSelectedIPC(QList<CUIDeviceBean> &cameras);
     bool GetSelectedNVR(QStringList &nvrs, int cameraCount);
     bool AddNVRChannel(const QString &nvrIp, CUIDeviceBean &camera);
-    bool AddNVRChanInfo(const QString &nvrIp, const CUIDeviceBean &camera);
+    // Shows the added channel under the recorder, online when the recorder reports its camera answering.
+    bool AddNVRChanInfo(const QString &nvrIp, const CUIDeviceBean &camera, bool online);
     // Whether the recorder, in its open session, reports the channel online (its camera answers it).
     bool channelAnswers(const QString &nvrIp, qint64 channelId);
     // The recorder's bound channels as its session reads them, and its free ones (free may be null);
@@ -102,6 +105,8 @@ public:
 signals:
     void sigInitFinish();
     void sigDeleteFinish();
+    // An add worker has added its channels; the GUI thread shows them and ends the pass.
+    void sigAddFinish();
     void sigUpProgress(qint32 percent);
     // A refresh worker has read its recorders; the GUI thread ends the pass.
     void sigNvrsRead();
@@ -119,6 +124,7 @@ public slots:
     void on_oDeleteBtn_clicked();
     void on_oDeleteImg_clicked(int type, QModelIndex &index);
     void slotShowResult();
+    void slotAddFinished();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -128,6 +134,7 @@ private:
     {
         Idle,
         Refresh,
+        Add,
         Delete,
         Edit
     };
@@ -157,7 +164,18 @@ private:
     void endPass();
     void runPendingRefresh();
 
+    // Add passes: every camera to every recorder, each recorder in a session of its own.
+    struct stAddedChannel
+    {
+        QString nvrIp;
+        CUIDeviceBean camera; // with the channel number the recorder gave it
+        bool bOnline = false;
+    };
+    void startAddPass(EditPass &pass, const QStringList &nvrs, const QList<CUIDeviceBean> &cameras);
+    void AddChannels(QStringList nvrs, QList<CUIDeviceBean> cameras);
+
     // Delete passes.
+    void startDeletePass(EditPass &pass, const QStringList &addresses, const QStringList &nvrs);
     void DeleteChannels(QStringList addresses, QStringList nvrs);
 
     // Tree helpers: the checked rows the view shows (the same rule as the keyword filter).
@@ -184,6 +202,11 @@ private:
     // What the delete worker deleted, by recorder in pass order; read once the pass has ended.
     QMutex m_deletedMutex;
     QList<QPair<QString, QStringList>> m_deleted;
+    // A delete from a row's icon tells nothing more when the recorder refused it.
+    bool m_bQuietDelete = false;
+    // What the add worker added, in pass order; read once the pass has ended.
+    QMutex m_addedMutex;
+    QList<stAddedChannel> m_added;
 
     QLabel *m_pLabel = nullptr;
     QLabel *m_pIPCNumberLbl = nullptr;

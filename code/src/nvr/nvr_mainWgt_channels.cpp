@@ -4,8 +4,8 @@
 #include "nvr/nvr_mainWgt.h"
 
 #include "common/vx_logThread.h"
+#include "device/dev_jobRunner.h"
 #include "device/dev_plainBeans.h"
-#include "orvexsdk.h"
 #include "widgets/basic_loginDlg.h"
 #include "widgets/msgdlg.h"
 #include "widgets/treeitem.h"
@@ -106,56 +106,14 @@ bool CNvrMainWgt::GetSelectedNVR(QStringList &nvrs, int cameraCount)
     return true;
 }
 
-bool CNvrMainWgt::AddNVRChannel(const QString &nvrIp, CUIDeviceBean &camera)
-{
-    stNvrInfo info;
-    m_store.nvrInfo(nvrIp, &info);
-    QByteArray request = nvrrecords::addChannelRequest(camera);
-    if (request.isEmpty()) {
-        ++m_lFailed;
-        LOG_ERROR(QStringLiteral("%1 ORVEX_AddChannel refused: the address, user name or password of %2 does not fit "
-                                 "its field (user name %3 bytes, password %4 bytes)")
-                      .arg(nvrIp, camera.m_strIP)
-                      .arg(camera.m_strUser.toUtf8().size())
-                      .arg(camera.m_strPassword.toUtf8().size()));
-        return false;
-    }
-    QByteArray result(ORVEX_CHANNEL_LIST_SIZE, '\0');
-    const ORVEX_RESULT added = ORVEX_AddVideoChannel(info.lpUserID, request.constData(), result.data());
-    const ULONG error = ORVEX_GetLastError();
-    // The request carried the camera's password; it does not outlive the call.
-    request.fill('\0');
-    if (!added) {
-        ++m_lFailed;
-        LOG_ERROR(QStringLiteral("%1 ORVEX_AddChannel failed,bRet:%2, last error: %3").arg(nvrIp).arg(0).arg(error));
-        return false;
-    }
-    ++m_lSucceeded;
-    camera.m_lChannelId = nvrrecords::addedChannelOf(result);
-    m_store.addFreeChannels(nvrIp, -1);
-    m_store.addChannelAddress(camera.m_strIP);
-    return true;
-}
-
-bool CNvrMainWgt::channelAnswers(const QString &nvrIp, qint64 channelId)
-{
-    stNvrInfo info;
-    QList<stNvrChanInfo> channels;
-    if (!m_store.nvrInfo(nvrIp, &info) || !info.lpUserID || !readChannels(info.lpUserID, nvrIp, &channels, nullptr))
-        return false;
-    const auto found = std::find_if(channels.cbegin(), channels.cend(),
-                                    [channelId](const stNvrChanInfo &c) { return c.lChannel == channelId; });
-    return found != channels.cend() && found->bOnline;
-}
-
-bool CNvrMainWgt::AddNVRChanInfo(const QString &nvrIp, const CUIDeviceBean &camera)
+bool CNvrMainWgt::AddNVRChanInfo(const QString &nvrIp, const CUIDeviceBean &camera, bool online)
 {
     stNvrChanInfo channel;
     channel.strAddress = camera.m_strIP;
     channel.strKey = QStringLiteral("%1_%2").arg(camera.m_strIP).arg(camera.m_nPort);
     channel.lPort = camera.m_nPort;
     channel.lChannel = camera.m_lChannelId;
-    channel.bOnline = channelAnswers(nvrIp, camera.m_lChannelId);
+    channel.bOnline = online;
     m_store.appendChannel(nvrIp, channel);
 
     TreeItem *nvrRow = m_pNVRModel->findTopItem(nvrIp);
@@ -207,19 +165,31 @@ void CNvrMainWgt::on_oImportBtn_clicked()
     QStringList nvrs;
     if (!GetSelectedNVR(nvrs, cameras.size()))
         return;
-    for (const QString &nvrIp : qAsConst(nvrs)) {
-        if (!LoginNVR(nvrIp))
-            continue;
-        for (const CUIDeviceBean &camera : qAsConst(cameras)) {
-            CUIDeviceBean copy = camera;
-            if (AddNVRChannel(nvrIp, copy))
-                AddNVRChanInfo(nvrIp, copy);
-        }
-        LogoutNVR(nvrIp);
+    startAddPass(pass, nvrs, cameras);
+}
+
+void CNvrMainWgt::startAddPass(EditPass &pass, const QStringList &nvrs, const QList<CUIDeviceBean> &cameras)
+{
+    // Log in, add the channels, log out: per recorder, off the window thread under the overlay.
+    showWaitDlg();
+    pass.handOver(Pass::Add);
+    m_future = QtConcurrent::run(CDevJobRunner::pool(), [this, nvrs, cameras] { AddChannels(nvrs, cameras); });
+}
+
+void CNvrMainWgt::slotAddFinished()
+{
+    QList<stAddedChannel> added;
+    {
+        QMutexLocker lock(&m_addedMutex);
+        added.swap(m_added);
     }
+    for (const stAddedChannel &channel : qAsConst(added))
+        AddNVRChanInfo(channel.nvrIp, channel.camera, channel.bOnline);
     refreshModels();
     applyFilters();
+    hideWaitDlg();
     ShowResultMsg();
+    endPass();
 }
 
 bool CNvrMainWgt::GetManualAddInfo(CUIDeviceBean &camera)
@@ -250,16 +220,7 @@ void CNvrMainWgt::on_oManuaAddBtn_clicked()
     QStringList nvrs;
     if (!GetSelectedNVR(nvrs, 1) || !GetManualAddInfo(camera))
         return;
-    for (const QString &nvrIp : qAsConst(nvrs)) {
-        if (!LoginNVR(nvrIp))
-            continue;
-        if (AddNVRChannel(nvrIp, camera))
-            AddNVRChanInfo(nvrIp, camera);
-        LogoutNVR(nvrIp);
-    }
-    refreshModels();
-    applyFilters();
-    ShowResultMsg();
+    startAddPass(pass, nvrs, {camera});
 }
 
 bool CNvrMainWgt::askDeleteChannel()
@@ -281,40 +242,6 @@ bool CNvrMainWgt::GetSelectedChannel(QStringList &addresses)
         return false;
     }
     return askDeleteChannel();
-}
-
-QStringList CNvrMainWgt::DeleteNVRChannel(const QString &nvrIp, const QStringList &addresses, bool checkedOnly)
-{
-    QStringList deleted;
-    if (!LoginNVR(nvrIp))
-        return deleted;
-    stNvrInfo info;
-    m_store.nvrInfo(nvrIp, &info);
-    const QList<stNvrChanInfo> channels = m_store.channels(nvrIp);
-    for (const QString &address : addresses) {
-        const auto found = std::find_if(channels.cbegin(), channels.cend(),
-                                        [&address](const stNvrChanInfo &c) { return c.strAddress == address; });
-        if (found == channels.cend())
-            continue;
-        if (checkedOnly && !m_deleteChecked.contains(qMakePair(nvrIp, address)))
-            continue;
-        const QByteArray request = nvrrecords::deleteChannelRequest(found->lChannel);
-        if (ORVEX_DeleteVideoChannel(info.lpUserID, request.constData())) {
-            ++m_lSucceeded;
-            m_store.addFreeChannels(nvrIp, 1);
-            deleted.append(address);
-        } else {
-            ++m_lFailed;
-            LOG_ERROR(QStringLiteral("%1 ORVEX_DeleteVideoChannel failed,bRet:%2, last error: %3")
-                          .arg(nvrIp)
-                          .arg(0)
-                          .arg(ORVEX_GetLastError()));
-        }
-    }
-    for (const QString &address : qAsConst(deleted))
-        m_store.removeChannelAddressOnce(address);
-    LogoutNVR(nvrIp);
-    return deleted;
 }
 
 bool CNvrMainWgt::RemoveNVRChanInfo(const QString &nvrIp, const QStringList &addresses)
@@ -371,22 +298,14 @@ void CNvrMainWgt::on_oDeleteBtn_clicked()
         if (item->parentItem() != m_pNVRModel->rootItem() && m_pNVRModel->isShown(item))
             m_deleteChecked.insert(qMakePair(item->parentItem()->data().valueText(), item->data().valueText()));
     }
-    pass.handOver(Pass::Delete);
-    m_future = QtConcurrent::run([this, addresses, nvrs] { DeleteChannels(addresses, nvrs); });
+    m_bQuietDelete = false;
+    startDeletePass(pass, addresses, nvrs);
 }
 
-void CNvrMainWgt::DeleteChannels(QStringList addresses, QStringList nvrs)
+void CNvrMainWgt::startDeletePass(EditPass &pass, const QStringList &addresses, const QStringList &nvrs)
 {
-    const int total = nvrs.size();
-    for (int i = 0; i < total; ++i) {
-        const QStringList deleted = DeleteNVRChannel(nvrs.at(i), addresses, true);
-        {
-            QMutexLocker lock(&m_deletedMutex);
-            m_deleted.append(qMakePair(nvrs.at(i), deleted));
-        }
-        emit sigUpProgress((i + 1) * 100 / total);
-    }
-    emit sigDeleteFinish();
+    pass.handOver(Pass::Delete);
+    m_future = QtConcurrent::run(CDevJobRunner::pool(), [this, addresses, nvrs] { DeleteChannels(addresses, nvrs); });
 }
 
 void CNvrMainWgt::slotShowResult()
@@ -397,12 +316,16 @@ void CNvrMainWgt::slotShowResult()
         deleted.swap(m_deleted);
     }
     // The trees are changed here, on the GUI thread, once the worker's device calls are done.
-    for (const auto &entry : qAsConst(deleted))
+    bool anyDeleted = false;
+    for (const auto &entry : qAsConst(deleted)) {
         RemoveNVRChanInfo(entry.first, entry.second);
+        anyDeleted = anyDeleted || !entry.second.isEmpty();
+    }
     refreshModels();
     applyFilters();
-    ShowResultMsg();
     hideWaitDlg();
+    if (anyDeleted || !m_bQuietDelete)
+        ShowResultMsg();
     m_deleteChecked.clear();
     endPass();
 }
@@ -435,11 +358,9 @@ void CNvrMainWgt::on_oDeleteImg_clicked(int type, QModelIndex &)
                       .arg(nvrIp, address));
         return;
     }
-    const QStringList deleted = DeleteNVRChannel(nvrIp, {address}, false);
-    if (deleted.isEmpty())
-        return;
-    RemoveNVRChanInfo(nvrIp, deleted);
-    refreshModels();
-    applyFilters();
-    ShowResultMsg();
+    // The row's channel alone, deleted off the window thread as a batch delete of one.
+    m_deleteChecked = {qMakePair(nvrIp, address)};
+    m_bQuietDelete = true;
+    showWaitDlg();
+    startDeletePass(pass, {address}, {nvrIp});
 }

@@ -5,7 +5,7 @@
 
 #include "common/vx_logThread.h"
 #include "device/dev_deviceTypes.h"
-#include "orvexsdk.h"
+#include "device/dev_jobRunner.h"
 #include "widgets/treeitem.h"
 #include "widgets/treemodel.h"
 #include "widgets/treeviewex.h"
@@ -95,75 +95,7 @@ void CNvrMainWgt::on_oNVRRefreshBtn_clicked()
 void CNvrMainWgt::startRefreshPass(const QList<CUIDeviceBean> &devices, bool force)
 {
     m_ePass = Pass::Refresh;
-    m_future = QtConcurrent::run([this, devices, force] { UpdateDevInfo(devices, force); });
-}
-
-void CNvrMainWgt::UpdateDevInfo(QList<CUIDeviceBean> devices, bool force)
-{
-    int total = 0;
-    for (const CUIDeviceBean &bean : qAsConst(devices))
-        total += isRecorderType(bean.m_lDevType) ? 1 : 0;
-    int met = 0;
-    for (const CUIDeviceBean &bean : qAsConst(devices)) {
-        if (!isRecorderType(bean.m_lDevType))
-            continue;
-        ++met;
-        // Recorders known with unchanged credentials keep what an earlier pass read.
-        if (force || m_store.isNew(bean)) {
-            UpdateNVRList(bean);
-            emit sigUpProgress(met * 100 / total);
-        }
-    }
-    // The lists, the trees and the filters are the GUI thread's.
-    emit sigNvrsRead();
-}
-
-bool CNvrMainWgt::readChannels(void *session, const QString &ip, QList<stNvrChanInfo> *channels, qint64 *free)
-{
-    uint8_t info[ORVEX_DEVICE_INFO_SIZE] = {};
-    if (!ORVEX_GetDeviceInfo(session, info)) {
-        LOG_ERROR(QStringLiteral("Dev:%1 ORVEX_GetDeviceInfo failed,ErrorCode:%2").arg(ip).arg(ORVEX_GetLastError()));
-        return false;
-    }
-    const qint32 room = nvrrecords::channelCountOf(info);
-    std::vector<ORVEX_VIDEO_CHL_DETAIL_S> records(size_t(room), ORVEX_VIDEO_CHL_DETAIL_S{});
-    INT32 count = room;
-    if (!ORVEX_QueryVideoChlDetailListEx(session, &count, records.data())) {
-        LOG_ERROR(QStringLiteral("Dev:%1, UpdateNVRList(), ORVEX_QueryVideoChlDetailListEx return %2.")
-                      .arg(ip)
-                      .arg(ORVEX_GetLastError()));
-        return false;
-    }
-    // A recorder may report more channels than the room it was given; only the room was written.
-    count = qBound(0, count, room);
-    *channels =
-        nvrrecords::channelsOf(reinterpret_cast<const uint8_t *>(records.data()), count, tr("Analog Channel"), free);
-    return true;
-}
-
-void CNvrMainWgt::UpdateNVRList(CUIDeviceBean bean)
-{
-    const QString ip = bean.m_strIP;
-    if (!LoginDev(bean)) {
-        stNvrInfo offline;
-        offline.strModel = bean.m_strModel;
-        offline.nState = 2;
-        m_store.setNvrInfo(ip, offline);
-        return;
-    }
-    qint64 free = 0;
-    QList<stNvrChanInfo> channels;
-    if (!readChannels(bean.m_lpUserID, ip, &channels, &free)) {
-        logoutSession(bean);
-        return;
-    }
-    stNvrInfo online;
-    online.lFreeChannels = free;
-    online.strModel = bean.m_strModel;
-    online.nState = 1;
-    m_store.setNvrInfo(ip, online);
-    m_store.setChannels(ip, channels);
-    logoutSession(bean);
+    m_future = QtConcurrent::run(CDevJobRunner::pool(), [this, devices, force] { UpdateDevInfo(devices, force); });
 }
 
 void CNvrMainWgt::slotNvrsRead()

@@ -1,3 +1,6 @@
+// The advanced dialog's device reads: every function here calls the device and runs in a job off the
+// window thread.
+
 #include "adv/adv_settingsReader.h"
 
 #include "common/common_docLimits.h"
@@ -254,6 +257,11 @@ bool CAdvSettingsReader::readImage(const CUIDeviceBean &device, bool &sceneSuppo
     sceneSupported =
         device.m_lDevType >= DEV_TYPE_IPC && device.m_lDevType <= DEV_TYPE_INDOOR_STATION && readScenes(device);
     return result;
+}
+
+bool CAdvSettingsReader::readImagePage(const CUIDeviceBean &device)
+{
+    return readImage(device, m_bSceneSupported);
 }
 
 bool CAdvSettingsReader::readScenes(const CUIDeviceBean &device)

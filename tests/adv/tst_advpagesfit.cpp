@@ -76,8 +76,7 @@ void TestAdvPagesFit::pagesShowEveryComboItemWhole()
     const CUIDeviceBean device = loggedInAdvDevice(ip);
     QList<CUIDeviceBean> all{device};
     dlg->SetCfgDevTotalNum(all);
-    QVERIFY(dlg->initAdvCfg({device}));
-    QVERIFY(pageLoadsEnded(dlg.get()));
+    QVERIFY(openAdvDialog(dlg.get(), {device}));
     QWidget *shown = nullptr;
     switch (page) {
     case AdvPageImage:

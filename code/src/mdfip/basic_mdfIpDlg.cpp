@@ -339,7 +339,7 @@ void CMdfIpDlg::setDevList(QList<CBatchEditNetAddrBean> &rows, QList<CBatchEditN
 void CMdfIpDlg::fitColumns()
 {
     using Model = CBasicMdfIpTableModel;
-    // The least widths; at 800 pixels the dialog showed them only by scrolling sideways.
+    // The least widths of the columns.
     const int widths[] = {kCheckColumnWidth, 112, 112, 112, 112, 100, 100, 120};
     for (int column = 0; column < Model::COL_MDFIP_COUNT; ++column)
         m_pTable->setColumnWidth(column, widths[column]);
@@ -348,6 +348,7 @@ void CMdfIpDlg::fitColumns()
     const int address = cellWidthForText(m_pTable, QStringLiteral("255.255.255.255"));
     for (int column : {Model::COL_OLD_IP, Model::COL_NEW_IP, Model::COL_MASK, Model::COL_GATEWAY})
         m_pTable->setColumnWidth(column, qMax(m_pTable->columnWidth(column), address));
+    // User names take what the rows' names need, up to a bound; a longer one shows in part.
     constexpr int kMostUserWidth = 240;
     for (const CBatchEditNetAddrBean &row : qAsConst(m_lstRows)) {
         const int user = qMin(kMostUserWidth, cellWidthForText(m_pTable, row.m_strText6));

@@ -11,6 +11,7 @@
 #include "mdfip/basic_modifyIPWgt.h"
 #include "mdfip/mdfip_fileImport.h"
 #include "mdfip/mdfip_pageRecords.h"
+#include "support/screenfit.h"
 #include "support/testenv.h"
 #include "widgets/hoverimgbtn.h"
 #include "widgets/ipwidget.h"
@@ -88,6 +89,7 @@ private slots:
     void refusedRowsAreNamedToTheUser();
     void changeReachesSimulatedDevices();
     void rendersDozenRows();
+    void everyColumnShowsWhole();
 
 private:
     std::unique_ptr<CTestAppDir> m_appDir;
@@ -481,6 +483,37 @@ void TestMdfIpDlg::rendersDozenRows()
     wgt.resize(240, 47);
     wgt.show();
     wgt.grab().save(QStringLiteral("/tmp/mdfip_buttons.png"));
+}
+
+void TestMdfIpDlg::everyColumnShowsWhole()
+{
+    // Long addresses and user names, and the longest statuses a change ends with.
+    CMdfIpDlg dlg;
+    QList<CBatchEditNetAddrBean> rows = pageRows(3, QStringLiteral("192.168.100."), 201);
+    for (CBatchEditNetAddrBean &row : rows) {
+        row.m_strText4 = QStringLiteral("255.255.255.0");
+        row.m_strText5 = QStringLiteral("192.168.100.254");
+        row.m_strText6 = QStringLiteral("administrator");
+    }
+    rows[0].m_lStatus = OPERATE_MODIFY_IP_CONFLICT;
+    rows[1].m_lStatus = OPERATE_MODIFY_IP_INVALID;
+    rows[2].m_lStatus = OPERATE_MODIFY_SUCCEED;
+    QList<CBatchEditNetAddrBean> history;
+    dlg.setDevList(rows, history);
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    QTableView *table = dlg.findChild<QTableView *>(QStringLiteral("oMdfIpTbv"));
+    QVERIFY(table);
+    // The new address is typed in place: the longest one shows whole too.
+    table->model()->setData(table->model()->index(2, 2), QStringLiteral("192.168.255.255"), Qt::EditRole);
+    // Every column, the status at the right end included, shows without scrolling sideways.
+    QTRY_COMPARE(table->horizontalScrollBar()->maximum(), 0);
+    for (int column = 0; column < table->model()->columnCount(); ++column)
+        QVERIFY2(scrolledToEndShows(table, column), qPrintable(QString::number(column)));
+    const QStringList cut = cutCellTexts(table, {1, 2, 3, 4, 5, 7});
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(" | "))));
+    // And the dialog fits the smallest screen the program is used on.
+    QVERIFY2(dlg.width() <= 1366, qPrintable(QString::number(dlg.width())));
 }
 
 QTEST_MAIN(TestMdfIpDlg)

@@ -17,6 +17,7 @@
 #include "support/enginefixture.h"
 #include "support/logtail.h"
 #include "support/msgboxrecorder.h"
+#include "support/screenfit.h"
 #include "support/solutionfixture.h"
 #include "upgrade/ugd_beanFields.h"
 #include "widgets/custombasecombobox.h"
@@ -114,6 +115,7 @@ private slots:
     void statusFilterShowsOneFailureGroup();
     void exportWritesTheTableRows_data();
     void exportWritesTheTableRows();
+    void columnWidthsFollowThePage_data();
     void columnWidthsFollowThePage();
     void wizardTakesThePagesHeight();
     void latestVersionIsStoredOnlyWithItsTable_data();
@@ -493,18 +495,51 @@ void TestSolutionPage::exportWritesTheTableRows()
              folder);
 }
 
+void TestSolutionPage::columnWidthsFollowThePage_data()
+{
+    QTest::addColumn<int>("pageWidth");
+    QTest::addColumn<bool>("room");
+    // Wide enough for every title and text: each column has its share of the page.
+    QTest::newRow("room for every text") << 2000 << true;
+    // The page in the window at its default size on a 1366x768 screen.
+    QTest::newRow("1366x768") << 1060 << false;
+}
+
 void TestSolutionPage::columnWidthsFollowThePage()
 {
+    QFETCH(int, pageWidth);
+    QFETCH(bool, room);
     storeSolution(QStringLiteral("IPC-Standard"), QStringLiteral("V1.0"));
     auto page = makePage();
-    page->resize(1000, 700);
+    page->resize(pageWidth, 700);
     page->show();
     QVERIFY(QTest::qWaitForWindowExposed(page.get()));
-    QCOMPARE(page->width(), 1000);
-    QHeaderView *header = page->tableView()->horizontalHeader();
-    const QList<int> expected{30, 120, 100, 90, 120, 120, 120, 120, 60};
-    for (int column = 0; column < expected.size(); ++column)
-        QCOMPARE(header->sectionSize(column), expected.at(column));
+    QCOMPARE(page->width(), pageWidth);
+    // Names, models and versions as long as the simulated site's.
+    QList<CUIDeviceBean> rows;
+    for (int id = 1; id <= 3; ++id) {
+        CUIDeviceBean bean = camera(id, QStringLiteral("QIPC-B2202.4.30.230815"));
+        bean.m_strDevName = QStringLiteral("Parking Lot North %1").arg(id);
+        bean.m_strModel = QStringLiteral("IPC-2124LB-SF28KM@G");
+        bean.m_oSolutionCase.m_strSolution1 = QStringLiteral("QIPC-B2201.6.11.231012");
+        bean.m_oSolutionCase.m_strSolution2 = QStringLiteral("QIPC-B2202.4.31.240118");
+        rows << bean;
+    }
+    addRows(page.get(), rows);
+    QCOMPARE(page->tableView()->model()->rowCount(), 3);
+    QTableView *view = page->tableView();
+    QHeaderView *header = view->horizontalHeader();
+    if (room) {
+        const QList<int> shares{0, 12, 10, 9, 12, 12, 12, 12};
+        for (int column = 1; column < shares.size(); ++column)
+            QCOMPARE(header->sectionSize(column), pageWidth * shares.at(column) / 100);
+        QCOMPARE(header->sectionSize(0), 30);
+        QCOMPARE(header->sectionSize(8), 60);
+    }
+    const QStringList cut = cutCellTexts(view, {1, 2, 3, 4, 5, 6, 7});
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(" | "))));
+    // Scrolled to its end, the table shows its status column.
+    QTRY_VERIFY(scrolledToEndShows(view, 9));
 }
 
 void TestSolutionPage::wizardTakesThePagesHeight()

@@ -111,12 +111,15 @@ private slots:
     void downloadedPackageListIsATemplateTheDialogTakes();
     void upgradeDialogSaysWhatItRefuses_data();
     void upgradeDialogSaysWhatItRefuses();
+    void upgradeDialogKeepsItsButtonsInPlace_data();
+    void upgradeDialogKeepsItsButtonsInPlace();
 
 private:
     CUpgradeTestEnv m_env;
     QStringList m_messages;
     int m_answer = 1;
     QString m_fileAnswer;
+    QStringList m_fileFilters; // the filter of every file question asked
 };
 
 void TestCustomUpgrade::initTestCase()
@@ -126,8 +129,10 @@ void TestCustomUpgrade::initTestCase()
         m_messages << box->messageLabel()->text();
         return m_answer;
     });
-    CVXFileDialog::setHook(
-        [this](CVXFileDialog::Kind, const QString &, const QString &, const QString &) { return m_fileAnswer; });
+    CVXFileDialog::setHook([this](CVXFileDialog::Kind, const QString &, const QString &, const QString &filter) {
+        m_fileFilters << filter;
+        return m_fileAnswer;
+    });
 }
 
 void TestCustomUpgrade::cleanupTestCase()
@@ -143,6 +148,7 @@ void TestCustomUpgrade::init()
     setCfgValue(QStringLiteral("UpgradeAutoCheck"), false);
     setCfgValue(QStringLiteral("UpgradeTaskEnable"), false);
     m_messages.clear();
+    m_fileFilters.clear();
     m_answer = 1;
 }
 
@@ -738,6 +744,59 @@ void TestCustomUpgrade::upgradeDialogSaysWhatItRefuses()
     dlg.slotOkBtnClicked();
     QCOMPARE(m_messages, QStringList{said});
     QVERIFY(dlg.result() != QDialog::Accepted);
+}
+
+void TestCustomUpgrade::upgradeDialogKeepsItsButtonsInPlace_data()
+{
+    QTest::addColumn<QStringList>("modes");
+    QTest::addColumn<bool>("channels");
+    QTest::addColumn<QString>("filter");
+    const QString packages = QStringLiteral("zip Files (*.zip);;bin Files (*.bin);;tgz Files (*.tgz)");
+    QTest::newRow("template to file") << QStringList{"file"} << false << packages;
+    QTest::newRow("online, then file") << QStringList{"online", "file"} << false << packages;
+    QTest::newRow("file, online, template")
+        << QStringList{"file", "online", "template"} << false << QStringLiteral("csv Files(*.csv)");
+    QTest::newRow("channels: file, then template")
+        << QStringList{"file", "template"} << true << QStringLiteral("csv Files(*.csv)");
+}
+
+void TestCustomUpgrade::upgradeDialogKeepsItsButtonsInPlace()
+{
+    // The user clicks a mode and then the Browse button where the dialog showed them: a row that the
+    // mode hides or shows must not move them away from under the pointer.
+    QFETCH(QStringList, modes);
+    QFETCH(bool, channels);
+    QFETCH(QString, filter);
+    CUIDeviceBean device = pageDevice(1, QStringLiteral("10.9.0.1"));
+    setUpgradeScope(device, channels ? kUpgradeScopeChannels : kUpgradeScopeDevice);
+    CDeviceUpgrade dlg({device});
+    dlg.setTemplateType(channels ? CDeviceUpgrade::TEMPLATE_CHANNEL : CDeviceUpgrade::TEMPLATE_DEVICE);
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    const QHash<QString, QRadioButton *> radios{
+        {"template", dlg.templateRadio()}, {"online", dlg.onlineRadio()}, {"file", dlg.fileRadio()}};
+    const auto centreOf = [&dlg](QWidget *widget) { return widget->mapTo(&dlg, widget->rect().center()); };
+    QHash<QString, QPoint> shownAt;
+    for (auto it = radios.cbegin(); it != radios.cend(); ++it)
+        shownAt.insert(it.key(), centreOf(it.value()));
+    const QPoint browseAt = centreOf(dlg.browseButton());
+    const bool checkDownloadShown = dlg.checkDownloadButton()->isVisible();
+    QCOMPARE(checkDownloadShown, !channels);
+    // A click where the dialog showed the widget, on whatever is there now.
+    const auto clickAt = [&dlg](const QPoint &point) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QWidget *target = dlg.childAt(point);
+        if (!target)
+            target = &dlg;
+        QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(&dlg, point));
+    };
+    for (const QString &mode : modes) {
+        clickAt(shownAt.value(mode));
+        QVERIFY2(radios.value(mode)->isChecked(), qPrintable(mode));
+    }
+    QCOMPARE(dlg.checkDownloadButton()->isVisible(), modes.last() == QLatin1String("template") && checkDownloadShown);
+    clickAt(browseAt);
+    QCOMPARE(m_fileFilters, QStringList{filter});
 }
 
 QTEST_MAIN(TestCustomUpgrade)

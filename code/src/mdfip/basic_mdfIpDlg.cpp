@@ -9,6 +9,7 @@
 #include "widgets/hoverimgbtn.h"
 #include "widgets/ipwidget.h"
 #include "widgets/msgdlg.h"
+#include "widgets/tablecolumns.h"
 #include "widgets/tablemodelfactory.h"
 #include "widgets/vxlineedit.h"
 #include "widgets/vxstylesheet.h"
@@ -22,6 +23,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 using namespace mdfiprules;
@@ -242,9 +244,7 @@ void CMdfIpDlg::buildForm()
     m_pTable->setSortingEnabled(false);
     m_pTable->setEditTriggers(QAbstractItemView::DoubleClicked);
     m_pTable->verticalHeader()->setDefaultSectionSize(48);
-    const int widths[] = {kCheckColumnWidth, 112, 112, 112, 112, 100, 100, 120};
-    for (int column = 0; column < 8; ++column)
-        m_pTable->setColumnWidth(column, widths[column]);
+    fitColumns();
 
     QMetaObject::connectSlotsByName(this);
 }
@@ -316,7 +316,37 @@ void CMdfIpDlg::setDevList(QList<CBatchEditNetAddrBean> &rows, QList<CBatchEditN
         m_strDefGateway = defaultFor(first.m_strText5, hist.m_strText5, found >= 0);
         m_strDefMask = defaultFor(first.m_strText4, hist.m_strText4, found >= 0);
     }
+    fitColumns();
     refreshTable();
+}
+
+void CMdfIpDlg::fitColumns()
+{
+    using Model = CBasicMdfIpTableModel;
+    // The least widths of the columns.
+    const int widths[] = {kCheckColumnWidth, 112, 112, 112, 112, 100, 100, 120};
+    for (int column = 0; column < Model::COL_MDFIP_COUNT; ++column)
+        m_pTable->setColumnWidth(column, widths[column]);
+    // Addresses are typed in place and statuses come while the dialog is open: their columns hold
+    // the longest of them from the start.
+    const int address = cellWidthForText(m_pTable, QStringLiteral("255.255.255.255"));
+    for (int column : {Model::COL_OLD_IP, Model::COL_NEW_IP, Model::COL_MASK, Model::COL_GATEWAY})
+        m_pTable->setColumnWidth(column, qMax(m_pTable->columnWidth(column), address));
+    // User names take what the rows' names need, up to a bound; a longer one shows in part.
+    constexpr int kMostUserWidth = 240;
+    for (const CBatchEditNetAddrBean &row : qAsConst(m_lstRows)) {
+        const int user = qMin(kMostUserWidth, cellWidthForText(m_pTable, row.m_strText6));
+        m_pTable->setColumnWidth(Model::COL_USER, qMax(m_pTable->columnWidth(Model::COL_USER), user));
+    }
+    for (const QString &status : Model::statusTexts()) {
+        const int width = cellWidthForText(m_pTable, status);
+        m_pTable->setColumnWidth(Model::COL_STATUS, qMax(m_pTable->columnWidth(Model::COL_STATUS), width));
+    }
+    // The table, and the dialog with it, is as wide as its columns with room for the scroll bar.
+    int columns = 0;
+    for (int column = 0; column < Model::COL_MDFIP_COUNT; ++column)
+        columns += m_pTable->columnWidth(column);
+    m_pTable->setMinimumWidth(columns + 2 * m_pTable->frameWidth() + m_pTable->verticalScrollBar()->sizeHint().width());
 }
 
 void CMdfIpDlg::setFirstIp(const QString &ip)

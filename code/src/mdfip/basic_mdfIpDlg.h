@@ -87,6 +87,9 @@ private:
     void buildForm();
     void warn(const QString &text);
     void refreshTable();
+    // Widens the columns to the longest address, the rows' user names and the longest status, and
+    // the dialog with them, so that every column shows without scrolling sideways.
+    void fitColumns();
     // Writes the editor's own normalised text back into it.
     static void normaliseEditor(IpWidget *edit);
 

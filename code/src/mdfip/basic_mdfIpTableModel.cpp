@@ -150,6 +150,16 @@ Qt::ItemFlags CBasicMdfIpTableModel::flags(const QModelIndex &index) const
     return CVXTableModel::flags(index);
 }
 
+QStringList CBasicMdfIpTableModel::statusTexts()
+{
+    QStringList texts;
+    for (qint64 status :
+         {qint64(OPERATE_LOGIN_SUCCEED), qint64(1), qint64(OPERATE_MODIFYING), qint64(OPERATE_MODIFY_SUCCEED),
+          qint64(OPERATE_MODIFY_FAILED), qint64(OPERATE_MODIFY_IP_CONFLICT), qint64(OPERATE_MODIFY_IP_INVALID)})
+        texts << statusText(status);
+    return texts;
+}
+
 void CBasicMdfIpTableModel::selectAllRows()
 {
     m_lstSelectIds.clear();

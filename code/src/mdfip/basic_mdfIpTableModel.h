@@ -42,6 +42,8 @@ public:
 
     // The status text of column 7; empty for codes the table does not name.
     static QString statusText(qint64 status);
+    // Every status text column 7 can show.
+    static QStringList statusTexts();
 
     // Resets the model after the dialog changed its rows.
     void refresh();

@@ -21,6 +21,7 @@
 #include "widgets/hoverimgbtn.h"
 #include "widgets/msgdlg.h"
 #include "widgets/searcheditbox.h"
+#include "widgets/tablecolumns.h"
 #include "widgets/tipinfo.h"
 #include "widgets/vxnofocusdelegate.h"
 #include "widgets/vxstylesheet.h"
@@ -330,6 +331,7 @@ void CSoultionUgdForm::bindTable()
     header->setMinimumSectionSize(30);
     header->resizeSection(kOperationColumn, 60);
     m_pTableView->verticalHeader()->setDefaultSectionSize(48);
+    connect(m_pModel, &QAbstractItemModel::modelReset, this, &CSoultionUgdForm::fitColumns);
     connect(m_pTableView, &QAbstractItemView::entered, this, &CSoultionUgdForm::mouseEnterEncView);
     connect(header, &QHeaderView::sectionPressed, this, &CSoultionUgdForm::onEncTableViewHeaderClicked);
     connect(m_pTableView, &CSolutionDevTableView::sigReDownload, this, &CSoultionUgdForm::slotReDownload);
@@ -392,7 +394,13 @@ void CSoultionUgdForm::connectSlots()
 void CSoultionUgdForm::resizeEvent(QResizeEvent *event)
 {
     m_pWaitWidget->setGeometry(rect());
-    const int w = event->size().width();
+    fitColumns();
+    QWidget::resizeEvent(event);
+}
+
+void CSoultionUgdForm::fitColumns()
+{
+    const int w = width();
     QHeaderView *header = m_pTableView->horizontalHeader();
     header->resizeSection(0, 30);
     header->resizeSection(1, int(w * 0.12));
@@ -401,7 +409,9 @@ void CSoultionUgdForm::resizeEvent(QResizeEvent *event)
     for (int column = 4; column <= 7; ++column)
         header->resizeSection(column, int(w * 0.12));
     header->resizeSection(kOperationColumn, 60);
-    QWidget::resizeEvent(event);
+    // A share too narrow for a column's texts (the site's models and versions where the page is
+    // narrow) grows to them; the status column keeps the rest or scrolls.
+    widenColumnsToTexts(m_pTableView, {1, 2, 3, 4, 5, 6, 7});
 }
 
 void CSoultionUgdForm::setExtraCaCertificates(const QList<QSslCertificate> &certificates)

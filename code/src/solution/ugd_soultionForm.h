@@ -136,6 +136,8 @@ protected:
 private:
     void buildForm();
     void bindTable();
+    // The table's columns take their shares of the page's width, widened where a text needs more.
+    void fitColumns();
     void applyLook();
     void connectSlots();
     void checkCaseCsvFile();

@@ -105,10 +105,16 @@ CDeviceUpgrade::CDeviceUpgrade(QList<CUIDeviceBean> devices, QWidget *parent)
     m_pOnlinePathLbl->setText(m_strOnlinePath);
     m_pPathEdit->setText(m_strTemplatePath);
 
-    setRowVisible(RowCheckDownload,
-                  !m_oDevList.isEmpty() && getUpgradeScope(m_oDevList.first()) == kUpgradeScopeDevice);
+    m_bCheckDownload = !m_oDevList.isEmpty() && getUpgradeScope(m_oDevList.first()) == kUpgradeScopeDevice;
+    setRowVisible(RowCheckDownload, m_bCheckDownload);
     showParams();
     setRowVisible(RowOnlinePath, false);
+    // The rows that come and go with the mode keep their room, so the mode buttons and Browse stay
+    // where the user saw them when the mode changes.
+    for (int row : {RowExport, RowPath, RowOnlinePath})
+        keepRowRoom(row);
+    if (m_bCheckDownload)
+        keepRowRoom(RowCheckDownload);
 
     for (QRadioButton *radio : {m_pTemplateRadio, m_pOnlineRadio, m_pFileRadio})
         connect(radio, &QRadioButton::toggled, this, &CDeviceUpgrade::slotUpgradeTypeChanged);
@@ -276,6 +282,15 @@ void CDeviceUpgrade::setRowVisible(int row, bool visible)
         widget->setVisible(visible);
 }
 
+void CDeviceUpgrade::keepRowRoom(int row)
+{
+    for (QWidget *widget : m_rows.value(row)) {
+        QSizePolicy policy = widget->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        widget->setSizePolicy(policy);
+    }
+}
+
 void CDeviceUpgrade::showParams()
 {
     m_pMaxUpNumLbl->setText(QString::number(m_oUpParamCfg.nThreadCount));
@@ -312,7 +327,7 @@ void CDeviceUpgrade::slotUpgradeTypeChanged()
     const bool templateMode = m_pTemplateRadio->isChecked();
     const bool online = m_pOnlineRadio->isChecked();
     setRowVisible(RowExport, templateMode);
-    setRowVisible(RowCheckDownload, templateMode);
+    setRowVisible(RowCheckDownload, templateMode && m_bCheckDownload);
     setRowVisible(RowPath, !online);
     setRowVisible(RowOnlinePath, online);
     if (templateMode) {

@@ -99,6 +99,8 @@ public slots:
 private:
     void buildForm();
     void setRowVisible(int row, bool visible);
+    // The row keeps its room while hidden.
+    void keepRowRoom(int row);
     void showParams();
     // False (after telling the user) when the template cannot be used; true also when no row matched.
     bool importTemplateFile(const QString &path);
@@ -114,6 +116,8 @@ private:
     QList<CUIDeviceBean> m_oDevList;
     QList<CUIDeviceBean> m_oUpgradeDevList;
     int m_nUpgradeType = UPGRADE_TEMPLATE;
+    // Whether the devices are upgraded as devices, which offers Check and Download in template mode.
+    bool m_bCheckDownload = false;
     QList<int> m_oColumnList;
     CUpgParamCfg m_oUpParamCfg;
     int m_nTemplateType = TEMPLATE_DEVICE;

@@ -59,10 +59,16 @@ public:
         memo().begin(twelvePixels(view->font()));
     }
 
-    ColumnNeed need(int column) const
+    // What a cell needs to show the text whole.
+    int cell(const QString &text) const
     {
         // A cell's text starts 20 px in and is cut 20 px before the cell's end; six pixels to spare.
         constexpr int kPadding = 26;
+        return memo().width(m_oCellMetrics, text) + kPadding;
+    }
+
+    ColumnNeed need(int column) const
+    {
         // A title has the header's margins beside it, and the sorted column's the sort indicator too.
         const QHeaderView *header = m_pView->horizontalHeader();
         const bool sorted = header->isSortIndicatorShown() && header->sortIndicatorSection() == column;
@@ -79,7 +85,7 @@ public:
         const int rows = qMin(model->rowCount(), kSampledRows);
         for (int row = 0; row < rows; ++row) {
             const QString text = model->index(row, column).data(VX_ROLE_TEXT).toString();
-            texts = qMax(texts, memo().width(m_oCellMetrics, text) + kPadding);
+            texts = qMax(texts, cell(text));
         }
         need.title = qMax(kLeastWidth, need.title);
         need.texts = qBound(kLeastWidth, texts, qMax(kMostNeed, need.title));
@@ -216,4 +222,9 @@ void widenColumnsToTexts(QTableView *view, const QList<int> &columns)
         view->setColumnWidth(column, view->columnWidth(column) - given);
         overflow -= given;
     }
+}
+
+int cellWidthForText(const QTableView *view, const QString &text)
+{
+    return CColumnMeasure(view).cell(text);
 }

@@ -27,3 +27,8 @@ void spreadSpareColumnWidth(QTableView *view, const QSet<int> &fixedColumns, con
 // of the list wider than their texts then give back what the table would otherwise scroll, and what
 // still does not fit scrolls sideways rather than being cut.
 void widenColumnsToTexts(QTableView *view, const QList<int> &columns);
+
+// The width a cell of the table needs to show the text whole (in the 12 px cell font the delegates
+// draw with, their insets included): for columns whose texts change while the table is shown, such
+// as addresses typed in place or statuses still to come.
+int cellWidthForText(const QTableView *view, const QString &text);

@@ -11,6 +11,8 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <functional>
+
 namespace {
 
 // Types name into the save dialog once it is up, then presses Save, or closes it when name is empty.
@@ -42,6 +44,8 @@ private slots:
     void initTestCase();
     void saveAnswers_data();
     void saveAnswers();
+    void opensOverItsParentEachTime_data();
+    void opensOverItsParentEachTime();
 };
 
 void TestFileDialog::initTestCase()
@@ -83,6 +87,43 @@ void TestFileDialog::saveAnswers()
     const QString chosen = CVXFileDialog::getSaveFileName(nullptr, QStringLiteral("Export"),
                                                           folder.filePath(QStringLiteral("proposed")), filter);
     QCOMPARE(chosen, answer.isEmpty() ? QString() : folder.filePath(answer));
+}
+
+void TestFileDialog::opensOverItsParentEachTime_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::newRow("open") << int(CVXFileDialog::OpenFile);
+    QTest::newRow("save") << int(CVXFileDialog::SaveFile);
+    QTest::newRow("folder") << int(CVXFileDialog::Folder);
+}
+
+// Each question opens centred over the window that asks, the second as the first.
+void TestFileDialog::opensOverItsParentEachTime()
+{
+    QFETCH(int, kind);
+    QTemporaryDir folder;
+    QWidget window;
+    window.setGeometry(300, 200, 900, 600);
+    auto *button = new QWidget(&window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    for (int time = 0; time < 2; ++time) {
+        QPoint centre;
+        std::function<void()> look = [&centre, &look]() {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            if (!dialog) {
+                QTimer::singleShot(0, look);
+                return;
+            }
+            centre = dialog->frameGeometry().center();
+            dialog->reject();
+        };
+        QTimer::singleShot(0, look);
+        CVXFileDialog::ask(button, CVXFileDialog::Kind(kind), QStringLiteral("Select Upgrade File"), folder.path(),
+                           QStringLiteral("Packages (*.bin)"));
+        QVERIFY2((centre - window.frameGeometry().center()).manhattanLength() <= 4,
+                 qPrintable(QStringLiteral("time %1: %2,%3").arg(time).arg(centre.x()).arg(centre.y())));
+    }
 }
 
 QTEST_MAIN(TestFileDialog)

@@ -323,6 +323,8 @@ void CSoultionUgdForm::bindTable()
     m_pTableView->setSortingEnabled(false);
     m_pTableView->setOperateIconCount(1);
     auto *header = new CTooltipHeaderView(Qt::Horizontal, this);
+    // The table's own header carries the flat look and the title font the column widths are measured in.
+    header->setStyleSheet(m_pTableView->horizontalHeader()->styleSheet());
     m_pTableView->setHorizontalHeader(header);
     header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     header->setStretchLastSection(true);
@@ -411,7 +413,7 @@ void CSoultionUgdForm::fitColumns()
     header->resizeSection(kOperationColumn, 60);
     // A share too narrow for a column's texts (the site's models and versions where the page is
     // narrow) grows to them; the status column keeps the rest or scrolls.
-    widenColumnsToTexts(m_pTableView, {1, 2, 3, 4, 5, 6, 7});
+    widenColumnsToTexts(m_pTableView, {1, 2, 3, 4, 5, 6, 7, kOperationColumn});
 }
 
 void CSoultionUgdForm::setExtraCaCertificates(const QList<QSslCertificate> &certificates)

@@ -26,17 +26,42 @@ QString filterSuffix(const QString &filter)
     return it.hasNext() ? QString() : suffix;
 }
 
-// The save dialog as the desktop the program was made for shows it: a name typed without an extension
-// gets the filter's, so an exported file is found again by the filter of the dialog that opens it.
-QString askSaveFile(QWidget *parent, const QString &caption, const QString &start, const QString &filter)
+// Runs the dialog over its parent's window, every time (left to the window manager, a second dialog
+// may open at the screen's corner), and answers the chosen path or nothing.
+QString runOverParent(QFileDialog &dialog, QWidget *parent)
 {
-    QFileDialog dialog(parent, caption, start, filter);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setDefaultSuffix(filterSuffix(filter));
+    if (QWidget *window = parent ? parent->window() : nullptr) {
+        dialog.adjustSize();
+        QRect frame = dialog.frameGeometry();
+        frame.moveCenter(window->frameGeometry().center());
+        dialog.move(frame.topLeft());
+    }
     if (dialog.exec() != QDialog::Accepted)
         return QString();
     return dialog.selectedFiles().value(0);
+}
+
+QString askFile(QWidget *parent, CVXFileDialog::Kind kind, const QString &caption, const QString &start,
+                const QString &filter)
+{
+    QFileDialog dialog(parent, caption, start, filter);
+    switch (kind) {
+    case CVXFileDialog::OpenFile:
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        break;
+    case CVXFileDialog::SaveFile:
+        // As the desktop the program was made for: a name typed without an extension gets the
+        // filter's, so an exported file is found again by the filter of the dialog that opens it.
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setDefaultSuffix(filterSuffix(filter));
+        break;
+    case CVXFileDialog::Folder:
+        dialog.setFileMode(QFileDialog::Directory);
+        dialog.setOption(QFileDialog::ShowDirsOnly);
+        break;
+    }
+    return runOverParent(dialog, parent);
 }
 
 } // namespace
@@ -57,15 +82,7 @@ QString CVXFileDialog::ask(QWidget *parent, Kind kind, const QString &caption, c
     }
     if (answer)
         return answer(kind, caption, start, filter);
-    switch (kind) {
-    case OpenFile:
-        return QFileDialog::getOpenFileName(parent, caption, start, filter);
-    case SaveFile:
-        return askSaveFile(parent, caption, start, filter);
-    case Folder:
-        return QFileDialog::getExistingDirectory(parent, caption, start, QFileDialog::ShowDirsOnly);
-    }
-    return QString();
+    return askFile(parent, kind, caption, start, filter);
 }
 
 QString CVXFileDialog::getSaveFileName(QWidget *parent, const QString &caption, const QString &proposed,

@@ -2166,19 +2166,11 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Hour(s)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Disk Mode</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <source>RAID Mode</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Disk Capacity:</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -2368,10 +2360,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Hour(s)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Space Needed:0 GB</source>
         <translation>Space Needed: 0 GB</translation>
     </message>
@@ -2381,10 +2369,6 @@
     </message>
     <message>
         <source>RAID Mode</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Disk Capacity:</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -3237,6 +3221,10 @@
     </message>
     <message>
         <source>Completed. %1 device(s) succeeded, %2 device(s) failed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A save is in progress. Please wait until it has ended on every device.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -4377,6 +4365,26 @@
     </message>
     <message>
         <source>The port 81 is disabled</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Device Type</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Detect on Login</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Display Control</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Access Control/Door Station</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Indoor Station</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -7534,6 +7542,25 @@
     <name>CWaitDlg</name>
     <message>
         <source>Processing... Please wait.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CapForm</name>
+    <message>
+        <source>Hour(s)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Disk Mode</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>RAID Mode</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Disk Capacity:</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

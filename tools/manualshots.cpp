@@ -20,6 +20,7 @@
 #include "shell/vx_pageInstall.h"
 #include "shell/vx_startup.h"
 #include "solution/ugd_soultionForm.h"
+#include "widgets/vxstylesheet.h"
 #include "widgets/waitingdlg.h"
 
 #include <QAbstractButton>
@@ -197,9 +198,7 @@ void waitForSettledList(CBasicMainWgt *deviceList)
 void applyStyle(const QString &resources)
 {
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    QFile qss(resources + QStringLiteral("res/style.qss"));
-    if (qss.open(QIODevice::ReadOnly))
-        qApp->setStyleSheet(QString::fromUtf8(qss.readAll()));
+    qApp->setStyleSheet(readApplicationStyleSheet(resources + QStringLiteral("res/style.qss")));
 }
 
 } // namespace

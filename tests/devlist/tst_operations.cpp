@@ -140,6 +140,7 @@ private slots:
     void passwordDialogChecksInOrder();
     void passwordDialogEmailStates_data();
     void passwordDialogEmailStates();
+    void passwordDialogLooksDisabledWhileLoading();
     void rendersPasswordDialog();
 
     void guardsRefuseMixedTypes_data();
@@ -496,6 +497,29 @@ void TestOperations::passwordDialogEmailStates_data()
     QTest::newRow("stored address kept") << true << "ops@site10.example" << 1 << false;
     QTest::newRow("stored address cleared") << true << "" << 2 << true;
     QTest::newRow("invalid address") << false << "not an address" << 2 << true;
+}
+
+// While the stored address is read, the locked e-mail entry and OK must not look usable.
+void TestOperations::passwordDialogLooksDisabledWhileLoading()
+{
+    CBasicPswdDlg dialog;
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QLineEdit *email = dialog.passwordForm()->emailEdit();
+    QPushButton *ok = dialog.okButton();
+    const auto fill = [](QWidget *widget, int x) {
+        return widget->grab().toImage().pixelColor(x, widget->height() / 2).name(QColor::HexRgb).toUpper();
+    };
+    email->setEnabled(true);
+    ok->setEnabled(true);
+    const QString usableEntry = fill(email, email->width() - 6);
+    const QString usableOk = fill(ok, 4);
+    email->setEnabled(false);
+    ok->setEnabled(false);
+    QCOMPARE(fill(email, email->width() - 6), QStringLiteral("#F5F7FA"));
+    QCOMPARE(fill(ok, 4), QStringLiteral("#A9C9EE"));
+    QCOMPARE(usableEntry, QStringLiteral("#FFFFFF"));
+    QCOMPARE(usableOk, QStringLiteral("#438DE0"));
 }
 
 void TestOperations::passwordDialogEmailStates()

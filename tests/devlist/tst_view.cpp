@@ -455,8 +455,8 @@ void TestView::spareWidthGoesToDataColumns()
             QVERIFY(view->columnWidth(column) >= devlistcolumns::columnWidth(column, cloud) * 8 / 10);
     }
     const int wideStatus = view->columnWidth(CVXTableModel::COL_STATUS);
-    // Narrower: the data columns give up width down to their titles, the icons stay whole; what the
-    // titles need past the table's width scrolls rather than being cut.
+    // Narrower: the data columns give up their spare width down to what their titles and texts need,
+    // the icons stay whole; what does not fit scrolls rather than being cut.
     page->resize(1000, 600);
     QTRY_VERIFY(view->columnWidth(CVXTableModel::COL_STATUS) < wideStatus);
     QVERIFY(shownTotal() >= view->viewport()->width());
@@ -516,9 +516,6 @@ void TestView::columnsShowTitlesAndTextsWhole()
         const QString title = view->model()->headerData(column, Qt::Horizontal).toString();
         const int titleRoom = header->sortIndicatorSection() == column ? kIndicator : kTitleMargins;
         QVERIFY2(titles.horizontalAdvance(title) + titleRoom <= width, qPrintable(title));
-        // The status column's failure reasons may be cut: their whole text is the cell's tool tip.
-        if (column == CVXTableModel::COL_STATUS)
-            continue;
         for (int row = 0; row < view->model()->rowCount(); ++row) {
             const QString text = view->model()->index(row, column).data(VX_ROLE_TEXT).toString();
             QVERIFY2(cells.horizontalAdvance(text) <= width - kCellInset, qPrintable(title + QLatin1Char(' ') + text));

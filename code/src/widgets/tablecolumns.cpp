@@ -121,7 +121,6 @@ void spreadSpareColumnWidth(QTableView *view, const QSet<int> &fixedColumns, con
     int room = view->viewport()->width();
     QList<int> columns;
     QList<int> needs;
-    QList<int> titleNeeds;
     for (int column = 0; column < model->columnCount(); ++column) {
         if (view->isColumnHidden(column))
             continue;
@@ -131,7 +130,6 @@ void spreadSpareColumnWidth(QTableView *view, const QSet<int> &fixedColumns, con
         }
         const ColumnNeed need = measure.need(column);
         columns << column;
-        titleNeeds << need.title;
         needs << need.texts;
     }
     const int total = std::accumulate(needs.cbegin(), needs.cend(), 0);
@@ -145,20 +143,10 @@ void spreadSpareColumnWidth(QTableView *view, const QSet<int> &fixedColumns, con
             given += widths.at(i);
         }
     } else {
-        // Short of room: names, addresses, models, versions and MACs keep all their texts need. Only
-        // the status column, whose failure reasons run long, gives up width, down to its title; its
-        // whole text is in its tool tip and a drag widens it. What still does not fit scrolls.
-        int left = room;
-        for (int i = 0; i < columns.size(); ++i) {
-            if (columns.at(i) != CVXTableModel::COL_STATUS) {
-                widths[i] = needs.at(i);
-                left -= widths.at(i);
-            }
-        }
-        for (int i = 0; i < columns.size(); ++i) {
-            if (columns.at(i) == CVXTableModel::COL_STATUS)
-                widths[i] = qBound(titleNeeds.at(i), left, needs.at(i));
-        }
+        // Short of room: every column keeps what its title and texts need (names, addresses, models,
+        // versions, MACs and the failure reasons alike); what does not fit scrolls rather than being cut.
+        for (int i = 0; i < columns.size(); ++i)
+            widths[i] = needs.at(i);
     }
     for (int i = 0; i < columns.size(); ++i)
         view->setColumnWidth(columns.at(i), widths.at(i));

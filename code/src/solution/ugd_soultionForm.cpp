@@ -413,7 +413,7 @@ void CSoultionUgdForm::fitColumns()
     header->resizeSection(kOperationColumn, 60);
     // A share too narrow for a column's texts (the site's models and versions where the page is
     // narrow) grows to them; the status column keeps the rest or scrolls.
-    widenColumnsToTexts(m_pTableView, {1, 2, 3, 4, 5, 6, 7, kOperationColumn});
+    widenColumnsToTexts(m_pTableView, {1, 2, 3, 4, 5, 6, 7});
 }
 
 void CSoultionUgdForm::setExtraCaCertificates(const QList<QSslCertificate> &certificates)

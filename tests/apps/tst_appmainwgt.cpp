@@ -100,7 +100,6 @@ void TestAppMainWgt::initTestCase()
     m_appDir = std::make_unique<CTestAppDir>();
     m_resources = std::make_unique<CShellTestResources>();
     registerDeviceMetaTypes();
-    qRegisterMetaType<ULONG>("ULONG");
     CAppPlayer::setTimings(stAppPlayerTimings{10, 300, 5000});
     QVERIFY2(m_ca.create(), qPrintable(m_ca.error()));
     // The package host's certificate comes from the test's own authority.
@@ -158,9 +157,9 @@ void TestAppMainWgt::statesReachCardsAndDetailPages()
     serveCatalogue(5 * 1048576);
     CAppMainWgt page;
     CAllAppTab *grid = page.overview()->grid();
-    QTRY_COMPARE_WITH_TIMEOUT(grid->appState(APP_OSTREL), ULONG(APP_STATE_DOWNLOAD), kWaitMs);
-    QTRY_COMPARE_WITH_TIMEOUT(grid->appState(APP_DORMAK64), ULONG(APP_STATE_DOWNLOAD), kWaitMs);
-    QCOMPARE(grid->appState(APP_TREVANE), ULONG(APP_STATE_NONE));
+    QTRY_COMPARE_WITH_TIMEOUT(grid->appState(APP_OSTREL), quint32(APP_STATE_DOWNLOAD), kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(grid->appState(APP_DORMAK64), quint32(APP_STATE_DOWNLOAD), kWaitMs);
+    QCOMPARE(grid->appState(APP_TREVANE), quint32(APP_STATE_NONE));
     QVERIFY(child<QLabel>(grid, "oServiceNoticeLbl")->isHidden());
     CSoftWareWgt *card = grid->card(APP_OSTREL);
     QCOMPARE(child<QLabel>(card, "oStateLbl")->text(), QStringLiteral("(Not installed)"));
@@ -170,7 +169,7 @@ void TestAppMainWgt::statesReachCardsAndDetailPages()
     QCOMPARE(card->parentWidget()->property("state").toString(), QStringLiteral("Download"));
     QCOMPARE(grid->appNewVersion(APP_OSTREL), QStringLiteral("2.1.0"));
     CSoftWareDetailWgt *detail = page.detailPage(APP_OSTREL);
-    QCOMPARE(detail->pageState(), ULONG(APP_STATE_DOWNLOAD));
+    QCOMPARE(detail->pageState(), quint32(APP_STATE_DOWNLOAD));
     QCOMPARE(child<QLabel>(detail, "oNewVersionLbl")->text(), QStringLiteral("2.1.0"));
     QCOMPARE(child<QLabel>(detail, "oNewTimeLbl")->text(), QStringLiteral("2026-11-30"));
     QCOMPARE(child<QLabel>(detail, "oNewSizeLbl")->text(), QStringLiteral("5MB"));
@@ -186,7 +185,7 @@ void TestAppMainWgt::sameStateAgainChangesNothing()
 {
     serveCatalogue();
     CAllAppTab grid;
-    QTRY_COMPARE_WITH_TIMEOUT(grid.appState(APP_DORMAK64), ULONG(APP_STATE_DOWNLOAD), kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(grid.appState(APP_DORMAK64), quint32(APP_STATE_DOWNLOAD), kWaitMs);
     QSignalSpy changed(&grid, &CAllAppTab::sigAPPStateChanged);
     CUIDeviceBean report;
     report.m_strVersion = QStringLiteral("3.0.1");
@@ -218,7 +217,7 @@ void TestAppMainWgt::downloadFromCardEndsInstallable()
     m_files->queueReply("/files/o.exe", CLoopbackHttpServer::Reply::slowBody(QByteArray(300000, 'o'), 60000, 30));
     CAppMainWgt page;
     CAllAppTab *grid = page.overview()->grid();
-    QTRY_COMPARE_WITH_TIMEOUT(grid->appState(APP_OSTREL), ULONG(APP_STATE_DOWNLOAD), kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(grid->appState(APP_OSTREL), quint32(APP_STATE_DOWNLOAD), kWaitMs);
     CSoftWareWgt *card = grid->card(APP_OSTREL);
     QSignalSpy finished(grid, &CAllAppTab::sigAPPDownloadFinished);
     QSignalSpy progress(grid, &CAllAppTab::sigDownloadProgress);
@@ -226,18 +225,18 @@ void TestAppMainWgt::downloadFromCardEndsInstallable()
     QVERIFY(card->isDownloading());
     QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, kWaitMs);
     QVERIFY(progress.count() >= 2);
-    QCOMPARE(grid->appState(APP_OSTREL), ULONG(APP_STATE_INSTALL));
+    QCOMPARE(grid->appState(APP_OSTREL), quint32(APP_STATE_INSTALL));
     QCOMPARE(child<QPushButton>(card, "oAppFuncBtn")->text(), QStringLiteral("Install"));
     QCOMPARE(card->parentWidget()->property("state").toString(), QStringLiteral("Install"));
     CSoftWareDetailWgt *detail = page.detailPage(APP_OSTREL);
-    QCOMPARE(detail->pageState(), ULONG(APP_STATE_INSTALL));
+    QCOMPARE(detail->pageState(), quint32(APP_STATE_INSTALL));
     QCOMPARE(grid->player()->lastPackage(APP_OSTREL), getAppDirPath() + QStringLiteral("UpgradeBag/Ostrel_2.1.0.exe"));
     // Install starts nothing here; the service checks the app again and its report replaces the state.
     const int asked = m_server->requestsTo("/u").size();
     emit card->sigAppBtnclicked();
-    QCOMPARE(grid->appState(APP_OSTREL), ULONG(APP_STATE_INSTALL));
+    QCOMPARE(grid->appState(APP_OSTREL), quint32(APP_STATE_INSTALL));
     emit page.sigAppCheckUpdate();
-    QTRY_COMPARE_WITH_TIMEOUT(grid->appState(APP_OSTREL), ULONG(APP_STATE_DOWNLOAD), kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(grid->appState(APP_OSTREL), quint32(APP_STATE_DOWNLOAD), kWaitMs);
     QVERIFY(m_server->requestsTo("/u").size() > asked);
     QFile::remove(grid->player()->lastPackage(APP_OSTREL));
 }
@@ -248,7 +247,7 @@ void TestAppMainWgt::downloadFromDetailPageAndItsFailure()
     m_files->queueReply("/files/o.exe", CLoopbackHttpServer::Reply::shortBody(QByteArray(1000, 'o'), 300000));
     CAppMainWgt page;
     CAllAppTab *grid = page.overview()->grid();
-    QTRY_COMPARE_WITH_TIMEOUT(grid->appState(APP_OSTREL), ULONG(APP_STATE_DOWNLOAD), kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(grid->appState(APP_OSTREL), quint32(APP_STATE_DOWNLOAD), kWaitMs);
     page.slotShowOstrelWgt();
     CSoftWareDetailWgt *detail = page.detailPage(APP_OSTREL);
     QCOMPARE(page.stack()->currentWidget(), static_cast<QWidget *>(detail));
@@ -261,7 +260,7 @@ void TestAppMainWgt::downloadFromDetailPageAndItsFailure()
     QVERIFY(child<QProgressBar>(detail, "oPorgressBar")->isHidden());
     QVERIFY(!child<QLabel>(grid->card(APP_OSTREL), "oErrorLbl")->isHidden());
     // The state stays: the button asks again.
-    QCOMPARE(grid->appState(APP_OSTREL), ULONG(APP_STATE_DOWNLOAD));
+    QCOMPARE(grid->appState(APP_OSTREL), quint32(APP_STATE_DOWNLOAD));
     QVERIFY(!QFile::exists(getAppDirPath() + QStringLiteral("UpgradeBag/Ostrel_2.1.0.exe")));
     // Coming back to the page clears the old failure.
     page.slotBackMainWgt();
@@ -276,7 +275,7 @@ void TestAppMainWgt::newVersionNoticeShowsTheAppsNotes()
     // Before any answer the notice is empty.
     page.slotShowDormak64NewDialog();
     QCOMPARE(m_dialogs.size(), 1);
-    QTRY_COMPARE_WITH_TIMEOUT(page.overview()->grid()->appState(APP_OSTREL), ULONG(APP_STATE_DOWNLOAD), kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(page.overview()->grid()->appState(APP_OSTREL), quint32(APP_STATE_DOWNLOAD), kWaitMs);
     int shownVersion = 0;
     QString notes;
     QString version;
@@ -372,8 +371,8 @@ void TestAppMainWgt::pageWithoutHostShowsServiceNotConfigured()
     setCfgValue(CUgdProtocol::kCloudHostKey, QString());
     CAppMainWgt page;
     CAllAppTab *grid = page.overview()->grid();
-    QTRY_COMPARE_WITH_TIMEOUT(grid->appState(APP_OSTREL), ULONG(APP_STATE_UNAVAILABLE), kWaitMs);
-    QTRY_COMPARE_WITH_TIMEOUT(grid->appState(APP_DORMAK64), ULONG(APP_STATE_UNAVAILABLE), kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(grid->appState(APP_OSTREL), quint32(APP_STATE_UNAVAILABLE), kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(grid->appState(APP_DORMAK64), quint32(APP_STATE_UNAVAILABLE), kWaitMs);
     CSoftWareWgt *card = grid->card(APP_DORMAK64);
     QCOMPARE(child<QLabel>(card, "oStateLbl")->text(), QStringLiteral("(Service not configured)"));
     QVERIFY(!child<QLabel>(grid, "oServiceNoticeLbl")->isHidden());
@@ -399,7 +398,7 @@ void TestAppMainWgt::pageLooksFinished()
     applyShellStyleSheet();
     CAppMainWgt page;
     CAllAppTab *grid = page.overview()->grid();
-    QTRY_COMPARE_WITH_TIMEOUT(grid->appState(APP_DORMAK64), ULONG(APP_STATE_DOWNLOAD), kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(grid->appState(APP_DORMAK64), quint32(APP_STATE_DOWNLOAD), kWaitMs);
     page.resize(1060, 715);
     page.show();
     QVERIFY(QTest::qWaitForWindowExposed(&page));

@@ -57,8 +57,8 @@ QByteArray package(int size)
 
 struct StateReport
 {
-    ULONG app;
-    ULONG state;
+    quint32 app;
+    quint32 state;
     CUIDeviceBean entry;
 };
 
@@ -66,7 +66,8 @@ QList<StateReport> reports(const QSignalSpy &spy)
 {
     QList<StateReport> list;
     for (const QList<QVariant> &args : spy)
-        list << StateReport{args.at(1).value<ULONG>(), args.at(2).value<ULONG>(), args.at(0).value<CUIDeviceBean>()};
+        list << StateReport{args.at(1).value<quint32>(), args.at(2).value<quint32>(),
+                            args.at(0).value<CUIDeviceBean>()};
     return list;
 }
 } // namespace
@@ -123,7 +124,6 @@ void TestAppPlayer::initTestCase()
     ssl.setCaCertificates(ssl.caCertificates() + QList<QSslCertificate>{m_ca.caCertificate()});
     QSslConfiguration::setDefaultConfiguration(ssl);
     registerDeviceMetaTypes();
-    qRegisterMetaType<ULONG>("ULONG");
 }
 
 void TestAppPlayer::cleanupTestCase()
@@ -184,10 +184,10 @@ void TestAppPlayer::versionCheckGivesStatesAndStopsThePassTimer()
     QTRY_COMPARE_WITH_TIMEOUT(states.count(), 2, kWaitMs);
     const QList<StateReport> got = reports(states);
     // Nothing is installed on this platform: both report Download, in ascending number.
-    QCOMPARE(got.at(0).app, ULONG(APP_OSTREL));
-    QCOMPARE(got.at(0).state, ULONG(APP_STATE_DOWNLOAD));
-    QCOMPARE(got.at(1).app, ULONG(APP_DORMAK64));
-    QCOMPARE(got.at(1).state, ULONG(APP_STATE_DOWNLOAD));
+    QCOMPARE(got.at(0).app, quint32(APP_OSTREL));
+    QCOMPARE(got.at(0).state, quint32(APP_STATE_DOWNLOAD));
+    QCOMPARE(got.at(1).app, quint32(APP_DORMAK64));
+    QCOMPARE(got.at(1).state, quint32(APP_STATE_DOWNLOAD));
     const CUIDeviceBean &ostrel = got.at(0).entry;
     QCOMPARE(ostrel.m_lAppData3, qint64(CAppPlayer::MARK_NEWER));
     QCOMPARE(ostrel.m_strNewVersion, QStringLiteral("2.1.0"));
@@ -233,7 +233,7 @@ void TestAppPlayer::failedQueryReportsErrorsUntilAQuerySucceeds()
     player.slotStart();
     QTRY_VERIFY_WITH_TIMEOUT(states.count() >= 4, kWaitMs);
     for (const StateReport &report : reports(states))
-        QCOMPARE(report.state, ULONG(APP_STATE_ERROR));
+        QCOMPARE(report.state, quint32(APP_STATE_ERROR));
     QVERIFY(m_env.newLogText().contains(QStringLiteral("query upgrade server failed, Cloud Svr: ")));
 
     // A visit of the page asks again; this time the service answers.
@@ -276,7 +276,7 @@ void TestAppPlayer::unusableQueryAnswersLeaveTheServerUnknown()
     player.slotStart();
     QTRY_COMPARE_WITH_TIMEOUT(states.count(), 2, kWaitMs);
     for (const StateReport &report : reports(states))
-        QCOMPARE(report.state, ULONG(APP_STATE_ERROR));
+        QCOMPARE(report.state, quint32(APP_STATE_ERROR));
     // No version check went anywhere.
     QCOMPARE(m_server->requestsTo("/u").size(), 1);
 }
@@ -294,7 +294,7 @@ void TestAppPlayer::downloadShowsProgressAndTakesItsName()
     QSignalSpy failed(&player, &CAppPlayer::sigDownloadFailed);
     player.slotDownloadBtnClicked(APP_OSTREL);
     QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, kWaitMs);
-    QCOMPARE(ended.at(0).at(0).value<ULONG>(), ULONG(APP_OSTREL));
+    QCOMPARE(ended.at(0).at(0).value<quint32>(), quint32(APP_OSTREL));
     QCOMPARE(failed.count(), 0);
     QVERIFY2(progress.count() >= 3, qPrintable(QString::number(progress.count())));
     qlonglong last = -1;
@@ -384,7 +384,7 @@ void TestAppPlayer::cancelEndsTheDownloadOnce()
     QSignalSpy ended(&player, &CAppPlayer::sigDownloadEnd);
     player.slotDownloadBtnClicked(APP_OSTREL);
     QTRY_VERIFY_WITH_TIMEOUT(progress.count() >= 1, kWaitMs);
-    QMetaObject::invokeMethod(&player, "cancelDownload", Qt::QueuedConnection, Q_ARG(ULONG, APP_OSTREL));
+    QMetaObject::invokeMethod(&player, "cancelDownload", Qt::QueuedConnection, Q_ARG(quint32, APP_OSTREL));
     QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 1, kWaitMs);
     QTest::qWait(400);
     QCOMPARE(failed.count(), 1);
@@ -425,7 +425,7 @@ void TestAppPlayer::serverThatNeverAnswers()
     player.slotStart();
     // The query runs into its time-out: the apps report an error, the page is not left waiting.
     QTRY_VERIFY_WITH_TIMEOUT(states.count() >= 2, kWaitMs);
-    QCOMPARE(reports(states).first().state, ULONG(APP_STATE_ERROR));
+    QCOMPARE(reports(states).first().state, quint32(APP_STATE_ERROR));
 }
 
 void TestAppPlayer::packageNamesStayInTheFolder_data()
@@ -521,7 +521,7 @@ void TestAppPlayer::downloadedAppIsCheckedAgainAfterInstall()
     QSignalSpy states(&player, &CAppPlayer::sigAPPState);
     player.slotCheckAPPState();
     QTRY_COMPARE_WITH_TIMEOUT(states.count(), 1, kWaitMs);
-    QCOMPARE(reports(states).at(0).app, ULONG(APP_DORMAK64));
+    QCOMPARE(reports(states).at(0).app, quint32(APP_DORMAK64));
     // After the Install action it is checked again.
     player.resetDownloadMark(APP_OSTREL);
     m_server->queueReply("/u", CLoopbackHttpServer::Reply::ok(updateAnswer("false")));
@@ -529,7 +529,7 @@ void TestAppPlayer::downloadedAppIsCheckedAgainAfterInstall()
     states.clear();
     player.slotCheckAPPState();
     QTRY_COMPARE_WITH_TIMEOUT(states.count(), 2, kWaitMs);
-    QCOMPARE(reports(states).at(0).app, ULONG(APP_OSTREL));
+    QCOMPARE(reports(states).at(0).app, quint32(APP_OSTREL));
     QCOMPARE(reports(states).at(0).entry.m_lAppData3, qint64(CAppPlayer::MARK_CURRENT));
 }
 
@@ -561,7 +561,7 @@ void TestAppPlayer::noHostConfiguredContactsNoOne()
     player.slotStart();
     QTRY_COMPARE_WITH_TIMEOUT(states.count(), 2, kWaitMs);
     for (const StateReport &report : reports(states))
-        QCOMPARE(report.state, ULONG(APP_STATE_UNAVAILABLE));
+        QCOMPARE(report.state, quint32(APP_STATE_UNAVAILABLE));
     player.slotQueryUgdSvc();
     player.slotStartCheckStateTimer();
     player.slotDownloadBtnClicked(APP_OSTREL);

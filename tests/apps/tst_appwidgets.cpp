@@ -76,7 +76,6 @@ void TestAppWidgets::initTestCase()
 {
     m_appDir = std::make_unique<CTestAppDir>();
     registerDeviceMetaTypes();
-    qRegisterMetaType<ULONG>("ULONG");
 }
 
 void TestAppWidgets::cardStates_data()
@@ -161,7 +160,7 @@ void TestAppWidgets::cardShowsButtonOnlyOnHover()
 
 void TestAppWidgets::cardWithoutButtonNeverShowsIt()
 {
-    for (ULONG app : {ULONG(APP_SKELLAN), ULONG(APP_PLOVIA)}) {
+    for (quint32 app : {quint32(APP_SKELLAN), quint32(APP_PLOVIA)}) {
         CSoftWareWgt card;
         card.setAppType(app);
         card.hideAppBtn();
@@ -221,18 +220,18 @@ void TestAppWidgets::cardDownloadLook()
 
 void TestAppWidgets::cardClicksNameItsApp_data()
 {
-    QTest::addColumn<ULONG>("app");
+    QTest::addColumn<quint32>("app");
     QTest::addColumn<QByteArray>("signal");
-    QTest::newRow("Ostrel") << ULONG(APP_OSTREL) << QByteArray(SIGNAL(sigOstrelWgtClick()));
-    QTest::newRow("Dormak64") << ULONG(APP_DORMAK64) << QByteArray(SIGNAL(sigDormakWgtClickk()));
-    QTest::newRow("Trevane") << ULONG(APP_TREVANE) << QByteArray(SIGNAL(sigTrevaneWgtClickk()));
-    QTest::newRow("Skellan") << ULONG(APP_SKELLAN) << QByteArray(SIGNAL(sigSkellanWgtClick()));
-    QTest::newRow("Plovia") << ULONG(APP_PLOVIA) << QByteArray(SIGNAL(sigPloviaWgtClick()));
+    QTest::newRow("Ostrel") << quint32(APP_OSTREL) << QByteArray(SIGNAL(sigOstrelWgtClick()));
+    QTest::newRow("Dormak64") << quint32(APP_DORMAK64) << QByteArray(SIGNAL(sigDormakWgtClickk()));
+    QTest::newRow("Trevane") << quint32(APP_TREVANE) << QByteArray(SIGNAL(sigTrevaneWgtClickk()));
+    QTest::newRow("Skellan") << quint32(APP_SKELLAN) << QByteArray(SIGNAL(sigSkellanWgtClick()));
+    QTest::newRow("Plovia") << quint32(APP_PLOVIA) << QByteArray(SIGNAL(sigPloviaWgtClick()));
 }
 
 void TestAppWidgets::cardClicksNameItsApp()
 {
-    QFETCH(ULONG, app);
+    QFETCH(quint32, app);
     QFETCH(QByteArray, signal);
     CSoftWareWgt card;
     card.setAppType(app);
@@ -244,22 +243,22 @@ void TestAppWidgets::cardClicksNameItsApp()
 
 void TestAppWidgets::detailStates_data()
 {
-    QTest::addColumn<ULONG>("state");
+    QTest::addColumn<quint32>("state");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<bool>("nowShown");
     QTest::addColumn<bool>("newShown");
     QTest::addColumn<QString>("button");
     QTest::addColumn<bool>("enabled");
     QTest::addColumn<QString>("property");
-    QTest::newRow("0") << ULONG(0) << "Version:" << false << true << "Download" << true << "Download";
-    QTest::newRow("1") << ULONG(1) << "Installed version:" << true << true << "Upgrade" << true << "Upgrade";
-    QTest::newRow("2") << ULONG(2) << "Version:" << true << false << "Open" << true << "Open";
-    QTest::newRow("4") << ULONG(4) << "Version:" << false << false << "Network Error" << false << "Error";
+    QTest::newRow("0") << quint32(0) << "Version:" << false << true << "Download" << true << "Download";
+    QTest::newRow("1") << quint32(1) << "Installed version:" << true << true << "Upgrade" << true << "Upgrade";
+    QTest::newRow("2") << quint32(2) << "Version:" << true << false << "Open" << true << "Open";
+    QTest::newRow("4") << quint32(4) << "Version:" << false << false << "Network Error" << false << "Error";
 }
 
 void TestAppWidgets::detailStates()
 {
-    QFETCH(ULONG, state);
+    QFETCH(quint32, state);
     QFETCH(QString, caption);
     QFETCH(bool, nowShown);
     QFETCH(bool, newShown);
@@ -277,7 +276,7 @@ void TestAppWidgets::detailStates()
     QCOMPARE(action->isEnabled(), enabled);
     QCOMPARE(action->property("state").toString(), property);
     // The network error is shown, not kept.
-    QCOMPARE(page.pageState(), state == APP_STATE_ERROR ? ULONG(APP_STATE_OPEN) : state);
+    QCOMPARE(page.pageState(), state == APP_STATE_ERROR ? quint32(APP_STATE_OPEN) : state);
     page.setAppState(APP_STATE_DOWNLOAD);
     QVERIFY(action->isEnabled());
 }
@@ -295,7 +294,7 @@ void TestAppWidgets::detailDownloadFlow()
     QCOMPARE(child<QLabel>(&page, "oNewSizeLbl")->text(), QStringLiteral("345MB"));
     QSignalSpy pressed(&page, &CSoftWareDetailWgt::sigDetailBtnClicked);
     // Before any report the page has a defined state and the press shows no bar.
-    QCOMPARE(page.pageState(), ULONG(APP_STATE_NONE));
+    QCOMPARE(page.pageState(), quint32(APP_STATE_NONE));
     QTest::mouseClick(action, Qt::LeftButton);
     QVERIFY(bar->isHidden());
     page.setAppState(APP_STATE_OPEN);
@@ -322,7 +321,7 @@ void TestAppWidgets::detailDownloadFlow()
     QVERIFY(bar->isHidden());
     QCOMPARE(action->text(), QStringLiteral("Install"));
     QCOMPARE(action->property("state").toString(), QStringLiteral("Install"));
-    QCOMPARE(page.pageState(), ULONG(APP_STATE_INSTALL));
+    QCOMPARE(page.pageState(), quint32(APP_STATE_INSTALL));
     QTest::mouseClick(action, Qt::LeftButton);
     QVERIFY(bar->isHidden());
     QCOMPARE(pressed.count(), 4);

@@ -186,7 +186,7 @@ void TestCapSearchAddDlg::addNeedsTickedDevicesOnThePage()
     dlg.on_oAddSearchBtn_clicked();
     QCOMPARE(sent.count(), 1);
     QCOMPARE(ids(sent.at(0).at(0).value<QList<CUIDeviceBean>>()), (QList<qint64>{2, 7}));
-    QCOMPARE(sent.at(0).at(1).value<ULONG>(), ULONG(18));
+    QCOMPARE(sent.at(0).at(1).value<quint32>(), quint32(18));
     QCOMPARE(ids(dlg.pickedDevices()), (QList<qint64>{2, 7}));
     QVERIFY(dlg.isWaiting());
     dlg.slotLoginResult();

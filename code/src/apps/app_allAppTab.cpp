@@ -103,7 +103,7 @@ void CAllAppTab::setUpCards()
     struct CardSetUp
     {
         AppSlot *slot;
-        ULONG app;
+        quint32 app;
         QString name;
         const char *icon;
         QString details;
@@ -157,7 +157,6 @@ void CAllAppTab::initPlayer()
         m_dormak64.frame->hide();
     // Reports and requests cross the threads by value under these names.
     registerDeviceMetaTypes();
-    qRegisterMetaType<ULONG>("ULONG");
     m_pThread = new QThread;
     m_pPlayer = new CAppPlayer(config);
     m_pPlayer->moveToThread(m_pThread);
@@ -173,12 +172,12 @@ void CAllAppTab::initPlayer()
     m_pThread->start();
 }
 
-QString CAllAppTab::getStateText(ULONG state)
+QString CAllAppTab::getStateText(quint32 state)
 {
     return state == APP_STATE_INSTALL ? QString() : appStateName(state);
 }
 
-CAllAppTab::AppSlot *CAllAppTab::slotOf(ULONG app)
+CAllAppTab::AppSlot *CAllAppTab::slotOf(quint32 app)
 {
     switch (app) {
     case APP_OSTREL:
@@ -192,12 +191,12 @@ CAllAppTab::AppSlot *CAllAppTab::slotOf(ULONG app)
     }
 }
 
-const CAllAppTab::AppSlot *CAllAppTab::slotOf(ULONG app) const
+const CAllAppTab::AppSlot *CAllAppTab::slotOf(quint32 app) const
 {
     return const_cast<CAllAppTab *>(this)->slotOf(app);
 }
 
-CSoftWareWgt *CAllAppTab::card(ULONG app) const
+CSoftWareWgt *CAllAppTab::card(quint32 app) const
 {
     switch (app) {
     case APP_SKELLAN:
@@ -211,25 +210,25 @@ CSoftWareWgt *CAllAppTab::card(ULONG app) const
     }
 }
 
-QString CAllAppTab::appNewVersion(ULONG app) const
+QString CAllAppTab::appNewVersion(quint32 app) const
 {
     const AppSlot *slot = slotOf(app);
     return slot ? slot->newVersion : QString();
 }
 
-QString CAllAppTab::appNotes(ULONG app) const
+QString CAllAppTab::appNotes(quint32 app) const
 {
     const AppSlot *slot = slotOf(app);
     return slot ? slot->notes : QString();
 }
 
-ULONG CAllAppTab::appState(ULONG app) const
+quint32 CAllAppTab::appState(quint32 app) const
 {
     const AppSlot *slot = slotOf(app);
     return slot ? slot->state : APP_STATE_NONE;
 }
 
-void CAllAppTab::slotSetAPPState(CUIDeviceBean &entry, ULONG app, ULONG state)
+void CAllAppTab::slotSetAPPState(CUIDeviceBean &entry, quint32 app, quint32 state)
 {
     m_strNowVersion = entry.m_strVersion;
     m_strNewVersion = entry.m_strNewVersion;
@@ -250,7 +249,7 @@ void CAllAppTab::slotSetAPPState(CUIDeviceBean &entry, ULONG app, ULONG state)
     m_pNoticeLbl->setVisible(state == APP_STATE_UNAVAILABLE);
     // Without a service the sizes are unknown, not zero.
     if (state != APP_STATE_UNAVAILABLE)
-        slot->card->setAppSize(ULONG(state == APP_STATE_OPEN ? m_lNowSize : m_lNewSize));
+        slot->card->setAppSize(quint32(state == APP_STATE_OPEN ? m_lNowSize : m_lNewSize));
     setFrameState(slot->frame, text);
     emit sigAPPStateChanged(app, state);
 }
@@ -270,7 +269,7 @@ void CAllAppTab::slotTrevaneBtnClicked()
     slotAPPBtnClicked(APP_TREVANE);
 }
 
-void CAllAppTab::emitDownloadStarted(ULONG app)
+void CAllAppTab::emitDownloadStarted(quint32 app)
 {
     switch (app) {
     case APP_OSTREL:
@@ -287,7 +286,7 @@ void CAllAppTab::emitDownloadStarted(ULONG app)
     }
 }
 
-void CAllAppTab::startAppDownload(ULONG app)
+void CAllAppTab::startAppDownload(quint32 app)
 {
     emit sigAPPDownload(app);
     emitDownloadStarted(app);
@@ -306,7 +305,7 @@ void CAllAppTab::openInstalled(const CUIDeviceBean &entry)
         QProcess::startDetached(program, QStringList());
 }
 
-void CAllAppTab::slotAPPBtnClicked(ULONG app)
+void CAllAppTab::slotAPPBtnClicked(quint32 app)
 {
     AppSlot *slot = slotOf(app);
     if (!slot)
@@ -321,7 +320,7 @@ void CAllAppTab::slotAPPBtnClicked(ULONG app)
         break;
     case APP_STATE_INSTALL:
         // This platform has no launcher for the maker's installers; the app is checked again instead.
-        QMetaObject::invokeMethod(m_pPlayer, "resetDownloadMark", Qt::QueuedConnection, Q_ARG(ULONG, app));
+        QMetaObject::invokeMethod(m_pPlayer, "resetDownloadMark", Qt::QueuedConnection, Q_ARG(quint32, app));
         break;
     default:
         break;
@@ -330,27 +329,27 @@ void CAllAppTab::slotAPPBtnClicked(ULONG app)
 
 void CAllAppTab::slotOstrelCancelDownload()
 {
-    QMetaObject::invokeMethod(m_pPlayer, "cancelDownload", Qt::QueuedConnection, Q_ARG(ULONG, APP_OSTREL));
+    QMetaObject::invokeMethod(m_pPlayer, "cancelDownload", Qt::QueuedConnection, Q_ARG(quint32, APP_OSTREL));
 }
 
 void CAllAppTab::slotDormak64CancelDownload()
 {
-    QMetaObject::invokeMethod(m_pPlayer, "cancelDownload", Qt::QueuedConnection, Q_ARG(ULONG, APP_DORMAK64));
+    QMetaObject::invokeMethod(m_pPlayer, "cancelDownload", Qt::QueuedConnection, Q_ARG(quint32, APP_DORMAK64));
 }
 
 void CAllAppTab::slotTrevaneCancelDownload()
 {
-    QMetaObject::invokeMethod(m_pPlayer, "cancelDownload", Qt::QueuedConnection, Q_ARG(ULONG, APP_TREVANE));
+    QMetaObject::invokeMethod(m_pPlayer, "cancelDownload", Qt::QueuedConnection, Q_ARG(quint32, APP_TREVANE));
 }
 
-void CAllAppTab::slotSetAPPProgress(ULONG app, qlonglong percent)
+void CAllAppTab::slotSetAPPProgress(quint32 app, qlonglong percent)
 {
     if (AppSlot *slot = slotOf(app))
         slot->card->setProgress(int(percent));
     emit sigDownloadProgress(app, percent);
 }
 
-void CAllAppTab::slotAPPDownloadFinished(ULONG app)
+void CAllAppTab::slotAPPDownloadFinished(quint32 app)
 {
     if (AppSlot *slot = slotOf(app)) {
         slot->card->showInstallable();
@@ -360,7 +359,7 @@ void CAllAppTab::slotAPPDownloadFinished(ULONG app)
     emit sigAPPDownloadFinished(app);
 }
 
-void CAllAppTab::slotDownloadFailed(ULONG app)
+void CAllAppTab::slotDownloadFailed(quint32 app)
 {
     if (AppSlot *slot = slotOf(app))
         slot->card->showDownloadFailed();

@@ -25,7 +25,7 @@ public:
     ~CAllAppTab() override;
 
     // "Download", "Upgrade", "Open", "Error" (and "Unavailable") for a state number; empty for others.
-    static QString getStateText(ULONG state);
+    static QString getStateText(quint32 state);
 
     // The last reported values, whatever their app (sizes in MiB).
     qint64 nowSize() const { return m_lNowSize; }
@@ -34,16 +34,16 @@ public:
     QString newVersion() const { return m_strNewVersion; }
     QString newTime() const { return m_strNewTime; }
     // The newest version and its description as kept for one downloadable app.
-    QString appNewVersion(ULONG app) const;
-    QString appNotes(ULONG app) const;
+    QString appNewVersion(quint32 app) const;
+    QString appNotes(quint32 app) const;
     // The state applied last to an app's card (APP_STATE_NONE before the first report).
-    ULONG appState(ULONG app) const;
+    quint32 appState(quint32 app) const;
 
     CAppPlayer *player() const { return m_pPlayer; }
-    CSoftWareWgt *card(ULONG app) const;
+    CSoftWareWgt *card(quint32 app) const;
 
     // Emits the download request of an app as its card's Download action does.
-    void startAppDownload(ULONG app);
+    void startAppDownload(quint32 app);
 
 signals:
     void sigIntoDormakDetail();
@@ -51,35 +51,35 @@ signals:
     void sigIntoSkellanDetail();
     void sigIntoPloviaDetail();
     void sigIntoTrevaneDetail();
-    void sigAPPDownload(ULONG app);
+    void sigAPPDownload(quint32 app);
     void sigOstrelDownload();
     void sigDormak64Download();
     void sigTrevaneDownload();
-    void sigAPPStateChanged(ULONG app, ULONG state);
-    void sigDownloadProgress(ULONG app, qlonglong percent);
-    void sigAPPDownloadFinished(ULONG app);
-    void sigDownloadFailed(ULONG app);
+    void sigAPPStateChanged(quint32 app, quint32 state);
+    void sigDownloadProgress(quint32 app, qlonglong percent);
+    void sigAPPDownloadFinished(quint32 app);
+    void sigDownloadFailed(quint32 app);
     void sigAppCheckUpdate();
 
 public slots:
-    void slotSetAPPState(CUIDeviceBean &entry, ULONG app, ULONG state);
+    void slotSetAPPState(CUIDeviceBean &entry, quint32 app, quint32 state);
     void slotOstrelBtnClicked();
     void slotDormak64BtnClicked();
     void slotTrevaneBtnClicked();
-    void slotAPPBtnClicked(ULONG app);
+    void slotAPPBtnClicked(quint32 app);
     void slotOstrelCancelDownload();
     void slotDormak64CancelDownload();
     void slotTrevaneCancelDownload();
-    void slotSetAPPProgress(ULONG app, qlonglong percent);
-    void slotAPPDownloadFinished(ULONG app);
-    void slotDownloadFailed(ULONG app);
+    void slotSetAPPProgress(quint32 app, qlonglong percent);
+    void slotAPPDownloadFinished(quint32 app);
+    void slotDownloadFailed(quint32 app);
 
 private:
     struct AppSlot
     {
         CSoftWareWgt *card = nullptr;
         QFrame *frame = nullptr;
-        ULONG state = APP_STATE_NONE;
+        quint32 state = APP_STATE_NONE;
         QString notes;
         QString newVersion;
         // The app's record as the service reported it last (installation record, executable).
@@ -89,10 +89,10 @@ private:
     void buildForm();
     void setUpCards();
     void initPlayer();
-    void emitDownloadStarted(ULONG app);
+    void emitDownloadStarted(quint32 app);
     void openInstalled(const CUIDeviceBean &entry);
-    AppSlot *slotOf(ULONG app);
-    const AppSlot *slotOf(ULONG app) const;
+    AppSlot *slotOf(quint32 app);
+    const AppSlot *slotOf(quint32 app) const;
 
     AppSlot m_ostrel;
     AppSlot m_dormak64;

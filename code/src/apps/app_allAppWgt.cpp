@@ -138,7 +138,7 @@ CAllAppWgt::CAllAppWgt(QWidget *parent)
     connect(m_pAllAppTab, &CAllAppTab::sigAPPStateChanged, this, &CAllAppWgt::slotAPPStateChanged);
     connect(this, &CAllAppWgt::sigAPPDtlBtnClicked, m_pAllAppTab, &CAllAppTab::slotAPPBtnClicked);
     connect(m_pAllAppTab, &CAllAppTab::sigDownloadProgress, this,
-            [this](ULONG app, qlonglong percent) { slotPostProgress(app, qint64(percent)); });
+            [this](quint32 app, qlonglong percent) { slotPostProgress(app, qint64(percent)); });
     connect(m_pAllAppTab, &CAllAppTab::sigAPPDownloadFinished, this, &CAllAppWgt::slotAPPDownloadFinished);
     connect(m_pAllAppTab, &CAllAppTab::sigDownloadFailed, this, &CAllAppWgt::sigDownloadFailed);
     connect(m_pAllAppTab, &CAllAppTab::sigOstrelDownload, this, &CAllAppWgt::sigOstrelShowBar);
@@ -221,7 +221,7 @@ void CAllAppWgt::on_oHidePicBtn_clicked()
     repolish(m_pHidePicBtn);
 }
 
-void CAllAppWgt::slotPostProgress(ULONG app, qint64 percent)
+void CAllAppWgt::slotPostProgress(quint32 app, qint64 percent)
 {
     switch (app) {
     case APP_OSTREL:
@@ -238,7 +238,7 @@ void CAllAppWgt::slotPostProgress(ULONG app, qint64 percent)
     }
 }
 
-void CAllAppWgt::slotAPPDownloadFinished(ULONG app)
+void CAllAppWgt::slotAPPDownloadFinished(quint32 app)
 {
     switch (app) {
     case APP_OSTREL:
@@ -255,14 +255,14 @@ void CAllAppWgt::slotAPPDownloadFinished(ULONG app)
     }
 }
 
-void CAllAppWgt::slotAPPStateChanged(ULONG app, ULONG state)
+void CAllAppWgt::slotAPPStateChanged(quint32 app, quint32 state)
 {
     emit sigAPPStateChanged(app, state);
 }
 
-ULONG CAllAppWgt::getNowSize() const
+quint32 CAllAppWgt::getNowSize() const
 {
-    return ULONG(qMax<qint64>(0, m_pAllAppTab->nowSize()));
+    return quint32(qMax<qint64>(0, m_pAllAppTab->nowSize()));
 }
 
 QString CAllAppWgt::getNowVersion() const
@@ -275,9 +275,9 @@ QString CAllAppWgt::getNewVersion() const
     return m_pAllAppTab->newVersion();
 }
 
-ULONG CAllAppWgt::getNewSize() const
+quint32 CAllAppWgt::getNewSize() const
 {
-    return ULONG(qMax<qint64>(0, m_pAllAppTab->newSize()));
+    return quint32(qMax<qint64>(0, m_pAllAppTab->newSize()));
 }
 
 QString CAllAppWgt::getNewTime() const

@@ -5,8 +5,6 @@
 // relays the grid's per-app signals as the page-specific ones the apps page wires to the detail pages,
 // hands the apps page's requests down to the grid, and reads the grid's version data for it.
 
-#include "orvexsdk.h"
-
 #include <QList>
 #include <QPixmap>
 #include <QStringList>
@@ -34,10 +32,10 @@ public:
     // in place first.
     void setSmallAdverPics(const QStringList &paths);
 
-    ULONG getNowSize() const;
+    quint32 getNowSize() const;
     QString getNowVersion() const;
     QString getNewVersion() const;
-    ULONG getNewSize() const;
+    quint32 getNewSize() const;
     QString getNewTime() const;
     QString getOstrelNewVersion() const;
     QString getOstrelNotes() const;
@@ -56,8 +54,8 @@ signals:
     void sigEnterSkellanWgt();
     void sigEnterTrevaneWgt();
     void sigEnterOstrelWgt();
-    void sigAPPStateChanged(ULONG app, ULONG state);
-    void sigAPPDtlBtnClicked(ULONG app);
+    void sigAPPStateChanged(quint32 app, quint32 state);
+    void sigAPPDtlBtnClicked(quint32 app);
     void sigOstrelDownloadFinished();
     void sigDormak64DownloadFinished();
     void sigTrevaneDownloadFinished();
@@ -67,7 +65,7 @@ signals:
     void sigOstrelShowBar();
     void sigDormak64ShowBar();
     void sigTrevaneShowBar();
-    void sigDownloadFailed(ULONG app);
+    void sigDownloadFailed(quint32 app);
     void sigAppCheckUpdate();
 
 public slots:
@@ -77,9 +75,9 @@ public slots:
     void slotDownAdverPicHover();
     void slotBigAdverPicClicked();
     void slotSwitchTimeout();
-    void slotPostProgress(ULONG app, qint64 percent);
-    void slotAPPDownloadFinished(ULONG app);
-    void slotAPPStateChanged(ULONG app, ULONG state);
+    void slotPostProgress(quint32 app, qint64 percent);
+    void slotAPPDownloadFinished(quint32 app);
+    void slotAPPStateChanged(quint32 app, quint32 state);
 
 private:
     // Shows large picture i and highlights the thumbnail frame of that app.

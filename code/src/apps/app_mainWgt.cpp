@@ -69,7 +69,7 @@ bool CAppMainWgt::isChineseLanguage()
     return settings.value(QStringLiteral("CurrentLang/CurrentLang")).toString() == QLatin1String("Chs");
 }
 
-CSoftWareDetailWgt *CAppMainWgt::detailPage(ULONG app) const
+CSoftWareDetailWgt *CAppMainWgt::detailPage(quint32 app) const
 {
     switch (app) {
     case APP_OSTREL:
@@ -202,7 +202,7 @@ void CAppMainWgt::slotShowSkellanWgt()
 
 void CAppMainWgt::slotShowPloviaWgt() {}
 
-void CAppMainWgt::slotAPPStateChanged(ULONG app, ULONG state)
+void CAppMainWgt::slotAPPStateChanged(quint32 app, quint32 state)
 {
     CSoftWareDetailWgt *page = detailPage(app);
     if (!page)
@@ -261,7 +261,7 @@ void CAppMainWgt::slotShowTrevaneNewDialog()
                    m_pAllAppWgt->getTrevaneNotes());
 }
 
-void CAppMainWgt::slotAPPDownloadFailed(ULONG app)
+void CAppMainWgt::slotAPPDownloadFailed(quint32 app)
 {
     if (CSoftWareDetailWgt *page = detailPage(app))
         page->showDownloadFailed();

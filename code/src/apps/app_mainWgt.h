@@ -6,8 +6,6 @@
 // pages with names, pictures and texts in the user's language, and opens the new-version notice. Every
 // visit of the page (the window's sigAppCheckUpdate) starts a version check.
 
-#include "orvexsdk.h"
-
 #include <QWidget>
 
 #include <functional>
@@ -29,7 +27,7 @@ public:
     static bool isChineseLanguage();
 
     CAllAppWgt *overview() const { return m_pAllAppWgt; }
-    CSoftWareDetailWgt *detailPage(ULONG app) const;
+    CSoftWareDetailWgt *detailPage(quint32 app) const;
     CAppDetailWgt *skellanPage() const { return m_pSkellanWgt; }
     QStackedWidget *stack() const { return m_pStack; }
 
@@ -38,7 +36,7 @@ public:
     static void setExecHook(ExecHook hook);
 
 signals:
-    void sigDtlBtnClicked(ULONG app);
+    void sigDtlBtnClicked(quint32 app);
     void sigAppCheckUpdate();
 
 public slots:
@@ -48,14 +46,14 @@ public slots:
     void slotShowTrevaneWgt();
     void slotShowSkellanWgt();
     void slotShowPloviaWgt();
-    void slotAPPStateChanged(ULONG app, ULONG state);
+    void slotAPPStateChanged(quint32 app, quint32 state);
     void slotOstrelDtlClicked();
     void slotDormak64DtlClicked();
     void slotTrevaneDtlClicked();
     void slotShowOstrelNewDialog();
     void slotShowDormak64NewDialog();
     void slotShowTrevaneNewDialog();
-    void slotAPPDownloadFailed(ULONG app);
+    void slotAPPDownloadFailed(quint32 app);
 
 private:
     void fillPages(bool chinese);

@@ -39,7 +39,7 @@ stAppPlayerTimings &defaultTimings()
 
 struct EntryDefinition
 {
-    ULONG app;
+    quint32 app;
     const char *exe;
     const char *record;
     const char *softwareType;
@@ -50,9 +50,9 @@ const EntryDefinition kEntries[] = {
     {APP_DORMAK64, "Dormak 3.0.exe", "HKEY_LOCAL_MACHINE\\SOFTWARE\\Dormak 3.0\\Dormak 3.0", "DORMAK_3.0_WIN64"},
     {APP_TREVANE, "Trevane.exe", "HKEY_LOCAL_MACHINE\\SOFTWARE\\Wow6432Node\\Trevane\\Trevane", "TREVANE_1.0_WIN32"}};
 
-ULONG appOf(QNetworkReply *reply)
+quint32 appOf(QNetworkReply *reply)
 {
-    return reply->property(kAppProperty).value<ULONG>();
+    return reply->property(kAppProperty).value<quint32>();
 }
 
 qint64 packageBytes(const CUIDeviceBean &entry)
@@ -83,7 +83,7 @@ CAppPlayer::CAppPlayer(const stAppPlayerConfig &config, QObject *parent)
         transfer.manager = new QNetworkAccessManager(this);
         transfer.watchdog = new QTimer(this);
         transfer.watchdog->setInterval(m_config.timings.watchdogMs);
-        const ULONG app = definition.app;
+        const quint32 app = definition.app;
         connect(transfer.watchdog, &QTimer::timeout, this, [this, app]() { onWatchdog(app); });
     }
 
@@ -152,12 +152,12 @@ void CAppPlayer::initServiceUrls()
     m_bConfigured = m_queryUrl.isValid() && !m_queryUrl.isEmpty();
 }
 
-CUIDeviceBean &CAppPlayer::entry(ULONG app)
+CUIDeviceBean &CAppPlayer::entry(quint32 app)
 {
     return m_entries[app];
 }
 
-QString CAppPlayer::lastPackage(ULONG app) const
+QString CAppPlayer::lastPackage(quint32 app) const
 {
     QMutexLocker lock(&m_packageMutex);
     return m_lastPackages.value(app);
@@ -212,9 +212,9 @@ void CAppPlayer::slotCheckAppStateTimeOut()
     slotQueryUgdSvc();
 }
 
-void CAppPlayer::reportAll(ULONG state)
+void CAppPlayer::reportAll(quint32 state)
 {
-    for (ULONG app : qAsConst(m_checked))
+    for (quint32 app : qAsConst(m_checked))
         emit sigAPPState(entry(app), app, state);
 }
 
@@ -303,7 +303,7 @@ void CAppPlayer::startPass()
     }
     m_bPassRunning = true;
     m_passQueue.clear();
-    for (ULONG app : qAsConst(m_checked)) {
+    for (quint32 app : qAsConst(m_checked)) {
         if (entry(app).m_lAppData3 != MARK_DOWNLOADED)
             m_passQueue.append(app);
     }
@@ -313,7 +313,7 @@ void CAppPlayer::startPass()
 void CAppPlayer::continuePass()
 {
     while (!m_passQueue.isEmpty()) {
-        const ULONG app = m_passQueue.first();
+        const quint32 app = m_passQueue.first();
         if (queryNewVersion(app))
             return;
         // Not sent: reported as a failed check, and the pass goes on.
@@ -329,7 +329,7 @@ void CAppPlayer::continuePass()
 
 void CAppPlayer::reportUnresolved()
 {
-    for (ULONG app : qAsConst(m_checked)) {
+    for (quint32 app : qAsConst(m_checked)) {
         CUIDeviceBean &bean = entry(app);
         if (isInstalled(bean)) {
             bean.m_strVersion = recordValue(bean, "Version");
@@ -341,7 +341,7 @@ void CAppPlayer::reportUnresolved()
     }
 }
 
-bool CAppPlayer::queryNewVersion(ULONG app)
+bool CAppPlayer::queryNewVersion(quint32 app)
 {
     CUIDeviceBean &bean = entry(app);
     bean.m_strVersion = recordValue(bean, "Version");
@@ -369,7 +369,7 @@ bool CAppPlayer::queryNewVersion(ULONG app)
 void CAppPlayer::slotQueryNewVersionFinished(QNetworkReply *reply)
 {
     reply->deleteLater();
-    const ULONG app = appOf(reply);
+    const quint32 app = appOf(reply);
     if (!m_entries.contains(app))
         return;
     CUIDeviceBean &bean = entry(app);
@@ -400,9 +400,9 @@ void CAppPlayer::slotQueryNewVersionFinished(QNetworkReply *reply)
     if (m_bPassRunning && !m_passQueue.isEmpty() && m_passQueue.first() == app) {
         m_passQueue.removeFirst();
         const bool installed = isInstalled(bean);
-        const ULONG state = !installed                       ? APP_STATE_DOWNLOAD
-                            : bean.m_lAppData3 == MARK_NEWER ? APP_STATE_UPGRADE
-                                                             : APP_STATE_OPEN;
+        const quint32 state = !installed                       ? APP_STATE_DOWNLOAD
+                              : bean.m_lAppData3 == MARK_NEWER ? APP_STATE_UPGRADE
+                                                               : APP_STATE_OPEN;
         emit sigAPPState(bean, app, state);
         continuePass();
     }
@@ -410,7 +410,7 @@ void CAppPlayer::slotQueryNewVersionFinished(QNetworkReply *reply)
 
 // ---- statistics and package download ---------------------------------------------------------------
 
-void CAppPlayer::slotDownloadBtnClicked(ULONG app)
+void CAppPlayer::slotDownloadBtnClicked(quint32 app)
 {
     if (!m_transfers.contains(app))
         return;
@@ -435,7 +435,7 @@ void CAppPlayer::slotDownloadBtnClicked(ULONG app)
 void CAppPlayer::slotStatisticsFinished(QNetworkReply *reply)
 {
     reply->deleteLater();
-    const ULONG app = appOf(reply);
+    const quint32 app = appOf(reply);
     if (!m_transfers.contains(app) || !m_transfers[app].statisticsPending)
         return;
     m_transfers[app].statisticsPending = false;
@@ -454,7 +454,7 @@ void CAppPlayer::slotStatisticsFinished(QNetworkReply *reply)
     startDownload(app);
 }
 
-void CAppPlayer::startDownload(ULONG app)
+void CAppPlayer::startDownload(quint32 app)
 {
     Transfer &transfer = m_transfers[app];
     CUIDeviceBean &bean = entry(app);
@@ -526,7 +526,7 @@ void CAppPlayer::startDownload(ULONG app)
     transfer.watchdog->start(m_config.timings.watchdogMs);
 }
 
-void CAppPlayer::onTransferData(ULONG app)
+void CAppPlayer::onTransferData(quint32 app)
 {
     Transfer &transfer = m_transfers[app];
     if (!transfer.reply || !transfer.file)
@@ -539,7 +539,7 @@ void CAppPlayer::onTransferData(ULONG app)
     }
 }
 
-void CAppPlayer::onTransferProgress(ULONG app, qint64 received, qint64 total)
+void CAppPlayer::onTransferProgress(quint32 app, qint64 received, qint64 total)
 {
     Transfer &transfer = m_transfers[app];
     if (total >= kMinProgressTotal) {
@@ -553,7 +553,7 @@ void CAppPlayer::onTransferProgress(ULONG app, qint64 received, qint64 total)
     }
 }
 
-void CAppPlayer::onTransferFinished(ULONG app)
+void CAppPlayer::onTransferFinished(quint32 app)
 {
     Transfer &transfer = m_transfers[app];
     QNetworkReply *reply = transfer.reply;
@@ -604,7 +604,7 @@ void CAppPlayer::onTransferFinished(ULONG app)
     emit sigDownloadEnd(app);
 }
 
-void CAppPlayer::onWatchdog(ULONG app)
+void CAppPlayer::onWatchdog(quint32 app)
 {
     Transfer &transfer = m_transfers[app];
     const qlonglong percent = entry(app).m_lProgress;
@@ -619,7 +619,7 @@ void CAppPlayer::onWatchdog(ULONG app)
         transfer.reply->abort();
 }
 
-void CAppPlayer::failDownload(ULONG app)
+void CAppPlayer::failDownload(quint32 app)
 {
     Transfer &transfer = m_transfers[app];
     transfer.downloading = false;
@@ -629,7 +629,7 @@ void CAppPlayer::failDownload(ULONG app)
     emit sigDownloadFailed(app);
 }
 
-void CAppPlayer::cancelDownload(ULONG app)
+void CAppPlayer::cancelDownload(quint32 app)
 {
     if (!m_transfers.contains(app))
         return;
@@ -644,7 +644,7 @@ void CAppPlayer::cancelDownload(ULONG app)
         transfer.reply->abort();
 }
 
-void CAppPlayer::resetDownloadMark(ULONG app)
+void CAppPlayer::resetDownloadMark(quint32 app)
 {
     if (m_entries.contains(app))
         entry(app).m_lAppData3 = MARK_UNCHECKED;

@@ -95,18 +95,18 @@ public:
 
     bool isConfigured() const { return m_bConfigured; }
     // The last completed package of an app; read from any thread.
-    QString lastPackage(ULONG app) const;
+    QString lastPackage(quint32 app) const;
 
     // Stop the app's watchdog and abort its transfer; deliver on the service's thread.
-    Q_INVOKABLE void cancelDownload(ULONG app);
+    Q_INVOKABLE void cancelDownload(quint32 app);
     // The grid's Install action: the app is checked again at the next pass.
-    Q_INVOKABLE void resetDownloadMark(ULONG app);
+    Q_INVOKABLE void resetDownloadMark(quint32 app);
 
 signals:
-    void sigAPPState(CUIDeviceBean &entry, ULONG app, ULONG state);
-    void sigDownloadProgress(ULONG app, qlonglong percent);
-    void sigDownloadEnd(ULONG app);
-    void sigDownloadFailed(ULONG app);
+    void sigAPPState(CUIDeviceBean &entry, quint32 app, quint32 state);
+    void sigDownloadProgress(quint32 app, qlonglong percent);
+    void sigDownloadEnd(quint32 app);
+    void sigDownloadFailed(quint32 app);
 
 public slots:
     // Arms the start-up check; connected to the thread's start.
@@ -115,7 +115,7 @@ public slots:
     void slotQueryUgdSvc();
     void slotStartCheckStateTimer();
     void slotCheckAPPState();
-    void slotDownloadBtnClicked(ULONG app);
+    void slotDownloadBtnClicked(quint32 app);
 
 private slots:
     void slotCollectFinished(QNetworkReply *reply);
@@ -145,13 +145,13 @@ private:
     void initServiceUrls();
     void sendCollectInfo();
     // Sends the app's version check; false when it cannot be sent.
-    bool queryNewVersion(ULONG app);
-    void startDownload(ULONG app);
-    void onTransferData(ULONG app);
-    void onTransferProgress(ULONG app, qint64 received, qint64 total);
-    void onTransferFinished(ULONG app);
-    void onWatchdog(ULONG app);
-    void failDownload(ULONG app);
+    bool queryNewVersion(quint32 app);
+    void startDownload(quint32 app);
+    void onTransferData(quint32 app);
+    void onTransferProgress(quint32 app, qint64 received, qint64 total);
+    void onTransferFinished(quint32 app);
+    void onWatchdog(quint32 app);
+    void failDownload(quint32 app);
     // Installation record of the app: its version and folder; empty on this platform.
     QString recordValue(const CUIDeviceBean &entry, const char *key) const;
     bool isInstalled(const CUIDeviceBean &entry) const;
@@ -159,8 +159,8 @@ private:
     void startPass();
     void continuePass();
     void reportUnresolved();
-    void reportAll(ULONG state);
-    CUIDeviceBean &entry(ULONG app);
+    void reportAll(quint32 state);
+    CUIDeviceBean &entry(quint32 app);
     static qint64 getDirSize(const QString &folder);
     static QString packageFileName(const QString &packageUrl);
 
@@ -173,16 +173,16 @@ private:
     QUrl m_collectUrl;
     QString m_strUpdateEndpoint;
     QUrl m_updateUrl;
-    QMap<ULONG, CUIDeviceBean> m_entries;
+    QMap<quint32, CUIDeviceBean> m_entries;
     // The apps a state pass checks, in ascending number.
-    QList<ULONG> m_checked;
-    QList<ULONG> m_passQueue;
+    QList<quint32> m_checked;
+    QList<quint32> m_passQueue;
     QNetworkAccessManager *m_pCollectMgr = nullptr;
     QNetworkAccessManager *m_pQueryMgr = nullptr;
     QNetworkAccessManager *m_pVersionMgr = nullptr;
     QNetworkAccessManager *m_pStatisticsMgr = nullptr;
     QTimer *m_pStateTimer = nullptr;
-    QHash<ULONG, Transfer> m_transfers;
+    QHash<quint32, Transfer> m_transfers;
     mutable QMutex m_packageMutex;
-    QHash<ULONG, QString> m_lastPackages;
+    QHash<quint32, QString> m_lastPackages;
 };

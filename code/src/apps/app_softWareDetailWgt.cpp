@@ -267,7 +267,7 @@ void CSoftWareDetailWgt::setNowVersion(const QString &version)
     ui->oVersionLbl->setText(version);
 }
 
-void CSoftWareDetailWgt::setNowSize(ULONG sizeMiB)
+void CSoftWareDetailWgt::setNowSize(quint32 sizeMiB)
 {
     ui->oNowSizeLbl->setText(QStringLiteral("%1MB").arg(sizeMiB));
 }
@@ -277,7 +277,7 @@ void CSoftWareDetailWgt::setNewVersion(const QString &version)
     ui->oNewVersionLbl->setText(version);
 }
 
-void CSoftWareDetailWgt::setNewSize(ULONG sizeMiB)
+void CSoftWareDetailWgt::setNewSize(quint32 sizeMiB)
 {
     ui->oNewSizeLbl->setText(QStringLiteral("%1MB").arg(sizeMiB));
 }
@@ -294,7 +294,7 @@ void CSoftWareDetailWgt::setButtonState(const QString &state)
     ui->oDetailsBtn->style()->polish(ui->oDetailsBtn);
 }
 
-void CSoftWareDetailWgt::setAppState(ULONG state)
+void CSoftWareDetailWgt::setAppState(quint32 state)
 {
     ui->oDetailsBtn->setEnabled(true);
     switch (state) {

@@ -5,8 +5,6 @@
 // that gives way to a progress bar while downloading, two screenshots and an introduction. The apps
 // page fills it and routes its signals.
 
-#include "orvexsdk.h"
-
 #include <QString>
 #include <QWidget>
 
@@ -28,16 +26,16 @@ public:
     void setIntroduction(const QString &text);
     void setDetailPics(const QString &left, const QString &right);
     void setNowVersion(const QString &version);
-    void setNowSize(ULONG sizeMiB);
+    void setNowSize(quint32 sizeMiB);
     void setNewVersion(const QString &version);
-    void setNewSize(ULONG sizeMiB);
+    void setNewSize(quint32 sizeMiB);
     void setNewTime(const QString &date);
-    void setAppState(ULONG state);
+    void setAppState(quint32 state);
     void showDownloadFailed();
     void hideErrorLbl();
 
     // The page's own state: the catalogue's 0, 1, 2, or 3 after a download; none before the first report.
-    ULONG pageState() const { return m_ulState; }
+    quint32 pageState() const { return m_ulState; }
 
 signals:
     void sigBackWgt();
@@ -55,5 +53,5 @@ private:
 
     struct Form;
     Form *ui;
-    ULONG m_ulState;
+    quint32 m_ulState;
 };

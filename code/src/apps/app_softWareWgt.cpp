@@ -134,7 +134,7 @@ void CSoftWareWgt::setAppName(const QString &name)
     m_pNameLbl->setText(tr("%1").arg(name));
 }
 
-void CSoftWareWgt::setAppSize(ULONG sizeMiB)
+void CSoftWareWgt::setAppSize(quint32 sizeMiB)
 {
     m_pAppSizeLbl->setText(tr("%1MB").arg(sizeMiB));
     m_pAppSizeLbl->setToolTip(m_pAppSizeLbl->text());
@@ -151,7 +151,7 @@ void CSoftWareWgt::setAppIcon(const QString &path)
     m_pIconLbl->setPixmap(QPixmap(path));
 }
 
-void CSoftWareWgt::setAppType(ULONG app)
+void CSoftWareWgt::setAppType(quint32 app)
 {
     m_ulAppType = app;
 }

@@ -5,8 +5,6 @@
 // button gives way to a progress bar whose small close button cancels it. Clicking the icon or the name
 // asks for the app's own page. The grid says what to show and reacts to the card's signals.
 
-#include "orvexsdk.h"
-
 #include <QString>
 #include <QWidget>
 
@@ -24,17 +22,17 @@ public:
     ~CSoftWareWgt() override;
 
     void setAppName(const QString &name);
-    void setAppSize(ULONG sizeMiB);
+    void setAppSize(quint32 sizeMiB);
     void setAppDetails(const QString &details);
     void setAppIcon(const QString &path);
-    void setAppType(ULONG app);
+    void setAppType(quint32 app);
     void setAppState(const QString &state);
     void setProgress(int percent);
     void showInstallable();
     void showDownloadFailed();
     void hideAppBtn();
 
-    ULONG appType() const { return m_ulAppType; }
+    quint32 appType() const { return m_ulAppType; }
     bool isDownloading() const { return m_nDownloading != 0; }
 
 signals:
@@ -68,5 +66,5 @@ private:
     QProgressBar *m_pPorgressBar = nullptr;
     CEmbedBtn *m_pCancelBtn = nullptr;
     int m_nDownloading = 0;
-    ULONG m_ulAppType = 0xFFFFFFFFu;
+    quint32 m_ulAppType = 0xFFFFFFFFu;
 };

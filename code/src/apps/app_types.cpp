@@ -1,6 +1,6 @@
 #include "apps/app_types.h"
 
-QString appStateName(ULONG state)
+QString appStateName(quint32 state)
 {
     switch (state) {
     case APP_STATE_DOWNLOAD:

@@ -5,11 +5,9 @@
 // reports (0 Download, 1 Upgrade, 2 Open, 4 Error), the state 3 the page sets after a download, and the
 // state of a catalogue whose service host is not configured.
 
-#include "orvexsdk.h"
-
 #include <QString>
 
-enum AppNumber : ULONG
+enum AppNumber : quint32
 {
     APP_OSTREL = 0,
     APP_DORMAK64 = 2,
@@ -19,7 +17,7 @@ enum AppNumber : ULONG
     APP_NONE = 0xFFFFFFFFu
 };
 
-enum AppState : ULONG
+enum AppState : quint32
 {
     APP_STATE_DOWNLOAD = 0,
     APP_STATE_UPGRADE = 1,
@@ -32,11 +30,11 @@ enum AppState : ULONG
 };
 
 // True for the apps with a download (0, 2, 3).
-inline bool isDownloadApp(ULONG app)
+inline bool isDownloadApp(quint32 app)
 {
     return app == APP_OSTREL || app == APP_DORMAK64 || app == APP_TREVANE;
 }
 
 // The name of a state as the cards and the style sheet use it: "Download", "Upgrade", "Open", "Install",
 // "Error", "Unavailable"; empty for other numbers.
-QString appStateName(ULONG state);
+QString appStateName(quint32 state);

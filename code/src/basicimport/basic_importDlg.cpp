@@ -431,7 +431,7 @@ void CBasicImportDlg::slotImportResult(OPERATE_STATUS_E eStatus, int nCount)
     m_nFail = 0;
 }
 
-void CBasicImportDlg::slotExportEndDlg(QString strText, ULONG ulTipType)
+void CBasicImportDlg::slotExportEndDlg(QString strText, quint32 ulTipType)
 {
     hideWait();
     TipInfo::instance()->showTip(int(ulTipType), withRefusedRows(strText));

@@ -9,7 +9,6 @@
 
 #include "device/dev_deviceBean.h"
 #include "device/dev_operateStatus.h"
-#include "orvexsdk.h"
 #include "widgets/dialogex.h"
 
 #include <QList>
@@ -55,7 +54,7 @@ signals:
     void sigUpdateDevList(QString strPath, bool bExport);
 
 public slots:
-    void slotExportEndDlg(QString strText, ULONG ulTipType);
+    void slotExportEndDlg(QString strText, quint32 ulTipType);
     void slotCancelBtn();
     void slotOkBtn();
     void slotExportTmpBtn();

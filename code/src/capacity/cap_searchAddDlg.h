@@ -7,7 +7,6 @@
 // survive, the device list is replaced.
 
 #include "device/dev_deviceBean.h"
-#include "orvexsdk.h"
 #include "widgets/dialogex.h"
 
 #include <QList>
@@ -37,7 +36,7 @@ public:
     bool isWaiting() const;
 
 signals:
-    void sendLoginSignal(QList<CUIDeviceBean> &oDevList, ULONG ulEventType);
+    void sendLoginSignal(QList<CUIDeviceBean> &oDevList, quint32 ulEventType);
     void sigUpdateFinished();
 
 public slots:

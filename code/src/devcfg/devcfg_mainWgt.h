@@ -20,7 +20,6 @@
 #include "device/dev_operateStatus.h"
 #include "device/dev_sharedBean.h"
 #include "device/dev_subject.h"
-#include "orvexsdk.h"
 
 #include <QFrame>
 #include <QList>

@@ -170,7 +170,7 @@ void CDevListOperationCommands::onPswdLogin(CUIDeviceBean &bean)
     }
 }
 
-void CDevListOperationCommands::slotMdfPswdFinished(bool changed, QString password, ULONG devType)
+void CDevListOperationCommands::slotMdfPswdFinished(bool changed, QString password, quint32 devType)
 {
     if (changed)
         saveDefaultPassword(password, qint64(devType));
@@ -406,7 +406,7 @@ void CDevListOperationCommands::onPreviewLogin(CUIDeviceBean &bean)
     });
 }
 
-void CDevListOperationCommands::slotCapLogin(QList<CUIDeviceBean> &devices, ULONG)
+void CDevListOperationCommands::slotCapLogin(QList<CUIDeviceBean> &devices, quint32)
 {
     m_oCapLoginList.clear();
     QList<CUIDeviceBean> batch = devices;

@@ -8,7 +8,6 @@
 #include "basic/basic_mtnInfo.h"
 #include "device/dev_deviceBean.h"
 #include "device/dev_plainBeans.h"
-#include "orvexsdk.h"
 
 #include <QList>
 #include <QObject>
@@ -67,8 +66,8 @@ public slots:
     // The table row's preview button: the current row's device logs in and its stream plays.
     void slotPreviewBtnClicked();
     // The capacity page's cameras log in through the page; each result goes back to it.
-    void slotCapLogin(QList<CUIDeviceBean> &devices, ULONG kind);
-    void slotMdfPswdFinished(bool changed, QString password, ULONG devType);
+    void slotCapLogin(QList<CUIDeviceBean> &devices, quint32 kind);
+    void slotMdfPswdFinished(bool changed, QString password, quint32 devType);
 
 signals:
     // Requests to the configuration engine.
@@ -76,7 +75,7 @@ signals:
     void sigModifyPasswd(QString password, QString verification, CUIDeviceBean &bean);
     void sigMtnRestart(CUIDeviceBean &bean);
     void sigMtnDevReset(quint32 mode, CUIDeviceBean &bean);
-    void sigDevMtn(ULONG kind, QString path, CUIDeviceBean &bean);
+    void sigDevMtn(quint32 kind, QString path, CUIDeviceBean &bean);
     void sigDevMtn(QString path, QString password, CUIDeviceBean &bean);
     void sigDevMtnExport(QString folder, CUIDeviceBean &bean);
     void sigDevMtnExport(QString folder, QString password, CUIDeviceBean &bean);

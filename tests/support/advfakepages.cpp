@@ -186,25 +186,28 @@ CFakeOSDPage::CFakeOSDPage(QWidget *parent)
     connect(this, &CAdvOSDPage::sigEventTypeChange, this, [this](ulong type) { eventTypes << type; });
 }
 
-bool CFakeOSDPage::initOSDCfg(qint64 devType, const ORVEX_OSD_CAP_S &caps, const ORVEX_OSD_CONTENT_S &content,
-                              const ORVEX_OSD_CONTENT_STYLE_S &style)
+bool CFakeOSDPage::initOSDCfg(qint64 devType, const CDevOsdCap &caps, const CDevOsdContent &content,
+                              const CDevOsdStyle &style)
 {
     calls << QStringLiteral("initOSDCfg %1").arg(devType);
-    filled = {bytesOf(caps), bytesOf(content), bytesOf(style)};
+    filled = {caps.toRecord(), content.toRecord(), style.toRecord()};
     return true;
 }
 
-void CFakeOSDPage::getOSDStyleCfg(ORVEX_OSD_CONTENT_STYLE_S *style)
+// The marker goes into the first field of each value, as into the first bytes of a record.
+void CFakeOSDPage::getOSDStyleCfg(CDevOsdStyle *style)
 {
     calls << QStringLiteral("getOSDStyleCfg");
-    mark(*this, style);
+    if (style && marker != 0)
+        style->effect = marker;
 }
 
-void CFakeOSDPage::getOSDContentCfg(ORVEX_OSD_CONTENT_S *content, const QString &name)
+void CFakeOSDPage::getOSDContentCfg(CDevOsdContent *content, const QString &name)
 {
     calls << QStringLiteral("getOSDContentCfg");
     channelName = name;
-    mark(*this, content);
+    if (content && marker != 0)
+        content->areaCount = marker;
 }
 
 void CFakeOSDPage::updateVideoAreas()

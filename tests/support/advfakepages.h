@@ -84,10 +84,10 @@ class CFakeOSDPage : public CAdvOSDPage, public CFakePageState
 {
 public:
     explicit CFakeOSDPage(QWidget *parent = nullptr);
-    bool initOSDCfg(qint64 devType, const ORVEX_OSD_CAP_S &caps, const ORVEX_OSD_CONTENT_S &content,
-                    const ORVEX_OSD_CONTENT_STYLE_S &style) override;
-    void getOSDStyleCfg(ORVEX_OSD_CONTENT_STYLE_S *style) override;
-    void getOSDContentCfg(ORVEX_OSD_CONTENT_S *content, const QString &channelName) override;
+    bool initOSDCfg(qint64 devType, const CDevOsdCap &caps, const CDevOsdContent &content,
+                    const CDevOsdStyle &style) override;
+    void getOSDStyleCfg(CDevOsdStyle *style) override;
+    void getOSDContentCfg(CDevOsdContent *content, const QString &channelName) override;
     QString getPicFilePath() const override { return picturePath; }
     void updateVideoAreas() override;
     void hideAlignment() override;

@@ -144,7 +144,7 @@ QMap<ULONG, QByteArray> CAdvCfgDlg::buildCopyParamMap(const QList<ULONG> &params
         case CopyOSDStyle:
             if (m_pOSDWgt)
                 m_pOSDWgt->getOSDStyleCfg(&r.osdStyle);
-            map.insert(id, recordBytes(r.osdStyle));
+            map.insert(id, r.osdStyle.toRecord());
             break;
         case CopyMotionArea:
         case CopyArmingPlan: {

@@ -5,6 +5,9 @@
 // dialog only as owned copies (recordBytes), never as addresses.
 
 #include "config/cfg_sceneBlock.h"
+#include "device/dev_osdCap.h"
+#include "device/dev_osdContent.h"
+#include "device/dev_osdStyle.h"
 
 #include "orvexsdk.h"
 
@@ -37,9 +40,9 @@ struct stAdvRecords
     ORVEX_AUDIO_CAP_S audioCap;
     ORVEX_AUDIO_CFG_S audioCfg;
     // OSD.
-    ORVEX_OSD_CAP_S osdCap;
-    ORVEX_OSD_CONTENT_S osdContent;
-    ORVEX_OSD_CONTENT_STYLE_S osdStyle;
+    CDevOsdCap osdCap;
+    CDevOsdContent osdContent;
+    CDevOsdStyle osdStyle;
     // Motion detection.
     ORVEX_ALARM_CAP_S motionCap;
     ORVEX_MOTION_TYPE_S motionType;

@@ -35,13 +35,6 @@ QString fieldText(const uint8_t *field, size_t room)
     return QString::fromUtf8(text, int(strnlen(text, room)));
 }
 
-// Lowers the unsigned 32-bit field of the record to the limit when it is larger.
-template<class TRecord> void capField(TRecord &record, size_t offset, uint32_t limit)
-{
-    if (uint32_t(recordInt32(record, offset)) > limit)
-        setRecordInt32(record, offset, int32_t(limit));
-}
-
 // The room a channel query gets: the device's channel count, bounded; 0 refuses the query.
 int channelRoom(const CUIDeviceBean &device)
 {
@@ -409,25 +402,30 @@ bool CAdvSettingsReader::readOSD(const CUIDeviceBean &device)
     if (!online(device))
         return false;
     stAdvRecords &r = m_records;
-    const bool capsRead = readCapability(device, ORVEX_CAPABILITY_OSD, r.osdCap.abyData, ORVEX_CAPABILITY_OSD_SIZE,
-                                         tr("Failed to get OSD capabilities."),
-                                         "Dev(addr:%1) ORVEX_GetDeviceCapability-OSD failed, ErrorCode:%2");
-    // The page offers at most eight areas, rows and table entries, whatever the device claims.
-    for (int offset : {ORVEX_OSDCAP_OFF_AREA_COUNT, ORVEX_OSDCAP_OFF_ROW_COUNT, ORVEX_OSDCAP_OFF_TABLE})
-        capField(r.osdCap, size_t(offset), ORVEX_OSDCAP_LIMIT);
-    if (!capsRead)
+    void *const handle = device.m_lpUserID;
+    const int channel = int(device.m_lChannelId);
+    // The values lower the area, row and table counts and the item counts to eight, whatever the device
+    // claims.
+    const CDevRead<CDevOsdCap> caps = CDevOsdCap::read(
+        handle, channel, device.m_strIP, "Dev(addr:%1) ORVEX_GetDeviceCapability-OSD failed, ErrorCode:%2");
+    r.osdCap = caps.value;
+    if (!caps.ok) {
+        note(kError, tr("Failed to get OSD capabilities."));
         return false;
-    if (!readConfig(device, ORVEX_GET_OSD_CONTENT, r.osdContent.abyData, ORVEX_OSD_CONTENT_SIZE,
-                    tr("Failed to get OSD contents."), "Dev(addr:%1) ORVEX_GetDevConfig-OSDInfo failed, ErrorCode:%2"))
+    }
+    const CDevRead<CDevOsdContent> content = CDevOsdContent::read(
+        handle, channel, device.m_strIP, "Dev(addr:%1) ORVEX_GetDevConfig-OSDInfo failed, ErrorCode:%2");
+    r.osdContent = content.value;
+    if (!content.ok) {
+        note(kError, tr("Failed to get OSD contents."));
         return false;
-    capField(r.osdContent, 0, ORVEX_OSD_AREA_MAX);
-    const int areas = recordInt32(r.osdContent, 0);
-    for (int n = 0; n < areas; ++n)
-        capField(r.osdContent,
-                 size_t(ORVEX_OSD_OFF_FIRST_AREA + n * ORVEX_OSD_AREA_SIZE + ORVEX_OSD_AREA_OFF_ITEM_COUNT),
-                 ORVEX_OSD_ITEM_MAX);
-    return readConfig(device, ORVEX_GET_OSD_STYLE, r.osdStyle.abyData, ORVEX_OSD_STYLE_SIZE,
-                      tr("Failed to get OSD style."), "Dev(addr:%1) ORVEX_GetDevConfig-OSDStyle failed, ErrorCode:%2");
+    }
+    const CDevRead<CDevOsdStyle> style = CDevOsdStyle::read(
+        handle, channel, device.m_strIP, "Dev(addr:%1) ORVEX_GetDevConfig-OSDStyle failed, ErrorCode:%2");
+    r.osdStyle = style.value;
+    if (!style.ok)
+        note(kError, tr("Failed to get OSD style."));
+    return style.ok;
 }
 
 bool CAdvSettingsReader::readAudio(const CUIDeviceBean &device)

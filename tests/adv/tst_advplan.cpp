@@ -666,6 +666,10 @@ void TestAdvPlan::deviceTimeIsLoggedOncePerLoadNotPerPaint()
     QCOMPARE(log.count(QStringLiteral("Time string [")), 1);
     QVERIFY2(log.contains(QStringLiteral("Time string [0:0:-1\\x0aERROR:  forged line] to Sec failed")),
              qPrintable(log));
+    // The line goes to the area's category.
+    QVERIFY2(log.contains(
+                 QRegularExpression(QStringLiteral("to Sec failed \\(vantix\\.adv \\S*adv_planRecords\\.cpp:\\d+\\)"))),
+             qPrintable(log));
     for (const QString &line : log.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
         QVERIFY2(!line.section(QLatin1Char('\t'), 1).startsWith(QLatin1String("ERROR:  forged")), qPrintable(line));
 }

@@ -111,8 +111,11 @@ int32_t planTimeSeconds(const QString &text)
 int32_t planTimeToSec(const QString &text, const char *file, int line)
 {
     const int32_t seconds = planTimeSeconds(text);
-    if (seconds == -1)
-        CVXLogThread::instance()->writeLog(4, QStringLiteral("Time string [%1] to Sec failed").arg(text), file, line);
+    // The caller's file and line go with the line, in the area's category like every other line of it.
+    static const QLoggingCategory &category = CVXLogThread::category(VX_LOG_AREA);
+    if (seconds == -1 && CVXLogThread::willLog(4, category))
+        CVXLogThread::writeLog(4, QStringLiteral("Time string [%1] to Sec failed").arg(text), file, line,
+                               category.categoryName());
     return seconds;
 }
 

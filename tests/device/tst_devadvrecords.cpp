@@ -3,6 +3,13 @@
 // own (or building from zeros where the page builds the record afresh), and each read against the
 // simulated device, answered or failed.
 
+#include "device/dev_alarmCap.h"
+#include "device/dev_armingPlan.h"
+#include "device/dev_motionAreas.h"
+#include "device/dev_motionGrid.h"
+#include "device/dev_motionInterval.h"
+#include "device/dev_motionLink.h"
+#include "device/dev_motionType.h"
 #include "device/dev_osdCap.h"
 #include "device/dev_osdContent.h"
 #include "device/dev_osdStyle.h"
@@ -20,8 +27,11 @@ namespace {
 const char kFleet[] = R"({"settings": {"latencyMs": 0, "serveHttp": false},
   "defaults": {"user": "admin", "password": "123456"},
   "devices": [
-    {"ip": "127.0.1.20", "type": 1, "name": "Yard bullet"},
-    {"ip": "127.0.1.21", "type": 1, "faults": {"failCommands": [144, 146],
+    {"ip": "127.0.1.20", "type": 1, "name": "Yard bullet",
+     "records": [{"command": 442, "channel": "all", "fields": {"4": 50, "8": 1, "10": 1}},
+                 {"command": 490, "channel": "all", "fields": {"0": 30, "4": 10}},
+                 {"command": 280, "channel": "all", "fields": {"0": 1, "4": 7, "8": 1, "12": 1}}]},
+    {"ip": "127.0.1.21", "type": 1, "faults": {"failCommands": [144, 146, 280, 440, 442, 444, 450, 490],
                                                "failCalls": ["ORVEX_GetDeviceCapability"]}}
   ]})";
 
@@ -95,6 +105,52 @@ QString describe(const QString &kind, const QByteArray &record)
         parts << QString::number(v.effect) << QString::number(v.fontSize) << QString::number(v.fontColor, 16)
               << QString::number(v.dateFormat) << QString::number(v.timeFormat)
               << numbers(QVector<qint32>(v.align.begin(), v.align.end())) << QString::number(v.minMargin);
+    } else if (kind == QLatin1String("alarmcap")) {
+        parts << QString::number(CDevAlarmCap::fromRecord(record).motionSupported);
+    } else if (kind == QLatin1String("motiontype")) {
+        parts << QString::number(CDevMotionType::fromRecord(record).mode);
+    } else if (kind == QLatin1String("interval")) {
+        const CDevMotionInterval v = CDevMotionInterval::fromRecord(record);
+        parts << QString::number(v.suppressSeconds) << QString::number(v.clearSeconds);
+    } else if (kind == QLatin1String("grid")) {
+        const CDevMotionGrid v = CDevMotionGrid::fromRecord(record);
+        parts << QString::number(v.enabled) << QString::number(v.sensitivity) << QString::number(v.cell(0, 0))
+              << QString::number(v.cell(0, 21)) << QString::number(v.cell(17, 21)) << QString::number(v.cell(18, 0));
+    } else if (kind == QLatin1String("areas")) {
+        const CDevMotionAreas v = CDevMotionAreas::fromRecord(record);
+        parts << QString::number(v.count);
+        for (const int n : {0, 7}) {
+            const CDevMotionAreas::Entry &e = v.entries[size_t(n)];
+            parts << QStringLiteral("%1/%2/%3/%4/%5,%6,%7,%8")
+                         .arg(e.index)
+                         .arg(e.enabled)
+                         .arg(e.sensitivity)
+                         .arg(e.objectSize)
+                         .arg(e.left)
+                         .arg(e.top)
+                         .arg(e.right)
+                         .arg(e.bottom);
+        }
+    } else if (kind == QLatin1String("plan")) {
+        const CDevArmingPlan v = CDevArmingPlan::fromRecord(record);
+        parts << QString::number(v.flag) << QString::number(v.dayCount);
+        for (const int i : {0, 7}) {
+            const CDevArmingPlan::Day &d = v.days[size_t(i)];
+            parts << QStringLiteral("%1/%2/%3-%4/%5-%6")
+                         .arg(d.number)
+                         .arg(d.periodCount)
+                         .arg(d.periods[0].start, d.periods[0].end, d.periods[7].start, d.periods[7].end);
+        }
+    } else if (kind == QLatin1String("link")) {
+        const CDevMotionLink v = CDevMotionLink::fromRecord(record);
+        QVector<qint32> outputs;
+        for (const CDevMotionLink::Output &o : v.outputs)
+            outputs << o.number << o.device;
+        parts << QString::number(v.buzzer) << QString::number(v.email)
+              << QString::number(v.recordChannels.size()) + QLatin1Char(':') +
+                     numbers(QVector<qint32>(v.recordChannels.begin(),
+                                             v.recordChannels.begin() + qMin(3, v.recordChannels.size())))
+              << QString::number(v.outputs.size()) + QLatin1Char(':') + numbers(outputs.mid(0, 4));
     } else {
         parts << QStringLiteral("unknown kind");
     }
@@ -201,6 +257,61 @@ void TestDevAdvRecords::readersTakeTheirOffsets_data()
     for (int i = 0; i < 14; ++i)
         putInt(style, 4 * i, fields[i]);
     QTest::newRow("OSD style, 56 bytes") << "osdstyle" << style << "1;2;ff00;100;2;0,1,0,1,0,0,0,1;2";
+
+    QByteArray alarm(1956, '\0');
+    putInt(alarm, 0, 3);
+    QTest::newRow("alarm capability, 1,956 bytes") << "alarmcap" << alarm << "1";
+    QByteArray type(132, '\0');
+    putInt(type, 0, 1);
+    QTest::newRow("motion mode, 132 bytes") << "motiontype" << type << "1";
+    QByteArray interval(520, '\0');
+    putInt(interval, 0, 3600);
+    putInt(interval, 4, -1);
+    QTest::newRow("alarm timing, 520 bytes") << "interval" << interval << "3600;4294967295";
+
+    QByteArray grid(1056, '\0');
+    putInt(grid, 0, 1);
+    putInt(grid, 4, 55);
+    const qint16 marks[][2] = {{8, 1}, {8 + 2 * 21, 2}, {8 + 44 * 17 + 2 * 21, 3}, {800, 9}};
+    for (const auto &m : marks)
+        std::memcpy(grid.data() + m[0], &m[1], 2);
+    // The row past the last lies outside the grid (its bytes are the record's own).
+    QTest::newRow("motion grid, 1,056 bytes") << "grid" << grid << "1;55;1;2;3;0";
+
+    QByteArray areas(1444, '\0');
+    putInt(areas, 0, 9);
+    const qint32 first[] = {0, 1, 60, 0, 7, 100, 200, 5000, 6000};
+    for (int i = 0; i < 9; ++i)
+        putInt(areas, 4 + 4 * i, first[i]);
+    putInt(areas, 4 + 164 * 7, 3);
+    putInt(areas, 4 + 164 * 7 + 32, 10000);
+    QTest::newRow("motion areas, 1,444 bytes")
+        << "areas" << areas << "9;0/1/60/7/100,200,5000,6000;3/0/0/0/0,0,0,10000";
+
+    QByteArray plan(4936, '\0');
+    putInt(plan, 0, 1);
+    putInt(plan, 4, 8);
+    putInt(plan, 8, 1);
+    putInt(plan, 12, 2);
+    putText(plan, 16, "08:00:00");
+    putText(plan, 16 + 32, "12:00:00");
+    putText(plan, 8 + 7 * 552 + 8 + 7 * 68, QByteArray(32, '9'));
+    putInt(plan, 8 + 7 * 552, 8);
+    QTest::newRow("arming schedule, 4,936 bytes")
+        << "plan" << plan << "1;8;1/2/08:00:00-12:00:00/-;8/0/-/" + QString(32, '9') + "-";
+
+    QByteArray link(657656, '\0');
+    putInt(link, 73052, 1);
+    putInt(link, 219980, 2);
+    putInt(link, 219984, 4);
+    putInt(link, 219988, 9);
+    putInt(link, 365296, 1);
+    putInt(link, 365300, 2);
+    putInt(link, 365304, 3);
+    QTest::newRow("trigger actions, 657,656 bytes") << "link" << link << "1;0;2:4,9;1:2,3";
+    putInt(link, 219980, 600);
+    putInt(link, 365296, -4);
+    QTest::newRow("trigger actions beyond their room") << "link" << link << "1;0;512:4,9,0;0:";
 }
 
 void TestDevAdvRecords::readersTakeTheirOffsets()
@@ -278,6 +389,84 @@ void TestDevAdvRecords::writersKeepTheOtherBytes_data()
         putInt(r, 8, 0x123456);
         putInt(r, 48, 1);
     }) << Edit([](QByteArray &) {});
+
+    const Edit none = [](QByteArray &) {};
+    QTest::newRow("motion mode") << 132 << Rewrite([](const QByteArray &r) {
+        CDevMotionType v = CDevMotionType::fromRecord(r);
+        v.mode = CDevMotionType::kModeGrid;
+        return v.toRecord();
+    }) << Edit([](QByteArray &r) { putInt(r, 0, 1); })
+                                 << none;
+    QTest::newRow("alarm timing") << 520 << Rewrite([](const QByteArray &r) {
+        CDevMotionInterval v = CDevMotionInterval::fromRecord(r);
+        v.clearSeconds = 600;
+        return v.toRecord();
+    }) << Edit([](QByteArray &r) { putInt(r, 4, 600); })
+                                  << none;
+    QTest::newRow("motion grid") << 1056 << Rewrite([](const QByteArray &r) {
+        CDevMotionGrid v = CDevMotionGrid::fromRecord(r);
+        v.sensitivity = 80;
+        v.setCell(17, 21, 1);
+        v.setCell(18, 0, 1);
+        return v.toRecord();
+    }) << Edit([](QByteArray &r) {
+        putInt(r, 4, 80);
+        const qint16 on = 1;
+        std::memcpy(r.data() + 8 + 44 * 17 + 42, &on, 2);
+    }) << none;
+    QTest::newRow("motion areas") << 1444 << Rewrite([](const QByteArray &r) {
+        CDevMotionAreas v = CDevMotionAreas::fromRecord(r);
+        v.entries[7].enabled = 0;
+        v.entries[7].right = 10000;
+        return v.toRecord();
+    }) << Edit([](QByteArray &r) {
+        putInt(r, 4 + 164 * 7 + 4, 0);
+        putInt(r, 4 + 164 * 7 + 28, 10000);
+    }) << none;
+    const Edit planShape = [](QByteArray &r) {
+        for (int i = 0; i < 8; ++i) {
+            for (int j = 0; j < 8; ++j) {
+                putField(r, 8 + 552 * i + 8 + 68 * j, 32, "08:00:00");
+                putField(r, 8 + 552 * i + 8 + 68 * j + 32, 32, "09:00:00");
+            }
+        }
+    };
+    QTest::newRow("arming schedule") << 4936 << Rewrite([](const QByteArray &r) {
+        CDevArmingPlan v = CDevArmingPlan::fromRecord(r);
+        v.days[6].periodCount = 1;
+        v.days[6].periods[3].end = QStringLiteral("23:59:59");
+        return v.toRecord();
+    }) << Edit([](QByteArray &r) {
+        putInt(r, 8 + 552 * 6 + 4, 1);
+        putField(r, 8 + 552 * 6 + 8 + 68 * 3 + 32, 32, "23:59:59");
+    }) << planShape;
+    const Edit linkShape = [](QByteArray &r) {
+        putInt(r, 73052, 1);
+        putInt(r, 146096, 0);
+        std::memset(r.data() + 219980, 0, 4 + 512 * 4);
+        putInt(r, 219980, 1);
+        putInt(r, 219984, 3);
+        std::memset(r.data() + 365296, 0, 4 + 64 * 12);
+        putInt(r, 365296, 1);
+        putInt(r, 365300, 2);
+        putInt(r, 365304, 0);
+    };
+    QTest::newRow("trigger actions") << 657656 << Rewrite([](const QByteArray &r) {
+        CDevMotionLink v = CDevMotionLink::fromRecord(r);
+        v.email = true;
+        v.recordChannels << 7;
+        v.outputs.prepend({1, 3});
+        return v.toRecord();
+    }) << Edit([](QByteArray &r) {
+        putInt(r, 146096, 1);
+        putInt(r, 219980, 2);
+        putInt(r, 219988, 7);
+        putInt(r, 365296, 2);
+        putInt(r, 365300, 1);
+        putInt(r, 365304, 3);
+        putInt(r, 365312, 2);
+        putInt(r, 365316, 0);
+    }) << linkShape;
 }
 
 void TestDevAdvRecords::writersKeepTheOtherBytes()
@@ -319,6 +508,13 @@ void TestDevAdvRecords::readsAnswerFromTheDevice_data()
     QTest::newRow("OSD capability") << "osdcap" << -2 << 804;
     QTest::newRow("OSD contents") << "osdcontent" << 144 << 19144;
     QTest::newRow("OSD style") << "osdstyle" << 146 << 56;
+    QTest::newRow("alarm capability") << "alarmcap" << -13 << 1956;
+    QTest::newRow("motion mode") << "motiontype" << 440 << 132;
+    QTest::newRow("motion grid") << "grid" << 442 << 1056;
+    QTest::newRow("motion areas") << "areas" << 444 << 1444;
+    QTest::newRow("alarm timing") << "interval" << 490 << 520;
+    QTest::newRow("arming schedule") << "plan" << 280 << 4936;
+    QTest::newRow("trigger actions") << "link" << 450 << 657656;
 }
 
 void TestDevAdvRecords::readsAnswerFromTheDevice()
@@ -353,6 +549,38 @@ void TestDevAdvRecords::readsAnswerFromTheDevice()
         const auto r = CDevOsdStyle::read(handle, 1, address, kFailLog);
         ok = r.ok;
         typed = r.value.toRecord();
+    } else if (kind == QLatin1String("alarmcap")) {
+        const auto r = CDevAlarmCap::read(handle, 1, address, kFailLog);
+        ok = r.ok;
+        QVERIFY(r.value.motionSupported);
+        typed = raw;
+    } else if (kind == QLatin1String("motiontype")) {
+        const auto r = CDevMotionType::read(handle, 1, address, kFailLog);
+        ok = r.ok;
+        typed = r.value.toRecord();
+    } else if (kind == QLatin1String("grid")) {
+        const auto r = CDevMotionGrid::read(handle, 1, address, kFailLog);
+        ok = r.ok;
+        typed = r.value.toRecord();
+        QVERIFY(r.value.sensitivity > 0);
+    } else if (kind == QLatin1String("areas")) {
+        const auto r = CDevMotionAreas::read(handle, 1, address, kFailLog);
+        ok = r.ok;
+        typed = r.value.toRecord();
+    } else if (kind == QLatin1String("interval")) {
+        const auto r = CDevMotionInterval::read(handle, 1, address, kFailLog);
+        ok = r.ok;
+        typed = r.value.toRecord();
+        QVERIFY(r.value.suppressSeconds > 0);
+    } else if (kind == QLatin1String("plan")) {
+        const auto r = CDevArmingPlan::read(handle, 1, address, kFailLog);
+        ok = r.ok;
+        typed = r.value.toRecord();
+        QVERIFY(r.value.dayCount > 0);
+    } else if (kind == QLatin1String("link")) {
+        const auto r = CDevMotionLink::read(handle, 1, address, kFailLog);
+        ok = r.ok;
+        typed = r.value.toRecord();
     }
     QVERIFY(ok);
     QCOMPARE(describe(kind, typed), describe(kind, raw));
@@ -375,6 +603,27 @@ void TestDevAdvRecords::failedReadsKeepTheError()
         {"OSD style",
          {0, CDevOsdStyle::read(handle, 1, address, kFailLog).ok,
           CDevOsdStyle::read(handle, 1, address, kFailLog).error}},
+        {"alarm capability",
+         {0, CDevAlarmCap::read(handle, 1, address, kFailLog).ok,
+          CDevAlarmCap::read(handle, 1, address, kFailLog).error}},
+        {"motion mode",
+         {0, CDevMotionType::read(handle, 1, address, kFailLog).ok,
+          CDevMotionType::read(handle, 1, address, kFailLog).error}},
+        {"motion grid",
+         {0, CDevMotionGrid::read(handle, 1, address, kFailLog).ok,
+          CDevMotionGrid::read(handle, 1, address, kFailLog).error}},
+        {"motion areas",
+         {0, CDevMotionAreas::read(handle, 1, address, kFailLog).ok,
+          CDevMotionAreas::read(handle, 1, address, kFailLog).error}},
+        {"alarm timing",
+         {0, CDevMotionInterval::read(handle, 1, address, kFailLog).ok,
+          CDevMotionInterval::read(handle, 1, address, kFailLog).error}},
+        {"arming schedule",
+         {0, CDevArmingPlan::read(handle, 1, address, kFailLog).ok,
+          CDevArmingPlan::read(handle, 1, address, kFailLog).error}},
+        {"trigger actions",
+         {0, CDevMotionLink::read(handle, 1, address, kFailLog).ok,
+          CDevMotionLink::read(handle, 1, address, kFailLog).error}},
     };
     for (const auto &read : reads) {
         QVERIFY2(!read.second.ok, qPrintable(read.first + QStringLiteral(" answered")));

@@ -16,6 +16,7 @@
 #include "support/advfakepages.h"
 #include "support/advfixture.h"
 #include "support/enginefixture.h"
+#include "support/typedrecords.h"
 #include "widgets/filedialog.h"
 
 #include "orvexsdk_advcfg.h"
@@ -114,29 +115,22 @@ OsdRecords recorderRecords()
 // The page takes and gives typed values; these tests hold it to the records they become.
 bool fillPage(CAdvOSDWgt &page, qint64 devType, const OsdRecords &r)
 {
-    return page.initOSDCfg(devType, CDevOsdCap::fromRecord(recordBytes(r.cap)),
-                           CDevOsdContent::fromRecord(recordBytes(r.content)),
-                           CDevOsdStyle::fromRecord(recordBytes(r.style)));
-}
-
-template<class TValue, class TRecord> void copyInto(const TValue &value, TRecord *record)
-{
-    const QByteArray bytes = value.toRecord();
-    std::memcpy(record->abyData, bytes.constData(), sizeof(record->abyData));
+    return page.initOSDCfg(devType, valueOf<CDevOsdCap>(r.cap), valueOf<CDevOsdContent>(r.content),
+                           valueOf<CDevOsdStyle>(r.style));
 }
 
 void collectContent(CAdvOSDWgt &page, ORVEX_OSD_CONTENT_S *out, const QString &channelName)
 {
-    CDevOsdContent content = CDevOsdContent::fromRecord(recordBytes(*out));
+    CDevOsdContent content = valueOf<CDevOsdContent>(*out);
     page.getOSDContentCfg(&content, channelName);
-    copyInto(content, out);
+    copyInto(content, *out);
 }
 
 void collectStyle(CAdvOSDWgt &page, ORVEX_OSD_CONTENT_STYLE_S *out)
 {
-    CDevOsdStyle style = CDevOsdStyle::fromRecord(recordBytes(*out));
+    CDevOsdStyle style = valueOf<CDevOsdStyle>(*out);
     page.getOSDStyleCfg(&style);
-    copyInto(style, out);
+    copyInto(style, *out);
 }
 
 QByteArray bytesOf(const ORVEX_OSD_CONTENT_S &content)

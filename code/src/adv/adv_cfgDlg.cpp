@@ -826,11 +826,10 @@ void CAdvCfgDlg::on_oSaveBtn_clicked()
                                    &r.motionLink);
         showWaitDlg();
         if (isRecorderType(device.m_lDevType))
-            emit sigSetNVRMotionCfg(recordBytes(r.motionGrid), recordBytes(r.armingPlan), recordBytes(r.motionLink),
-                                    device);
+            emit sigSetNVRMotionCfg(r.motionGrid.toRecord(), r.armingPlan.toRecord(), r.motionLink.toRecord(), device);
         else
-            emit sigSetIPCMotionCfg(recordBytes(r.motionType), recordBytes(r.motionArea), recordBytes(r.motionGrid),
-                                    recordBytes(r.motionInterval), recordBytes(r.armingPlan), device);
+            emit sigSetIPCMotionCfg(r.motionType.toRecord(), r.motionArea.toRecord(), r.motionGrid.toRecord(),
+                                    r.motionInterval.toRecord(), r.armingPlan.toRecord(), device);
         m_lMotionSaveType = PageSaveOwn;
         startBatch(ADV_MENU_MOTION);
         break;
@@ -943,12 +942,12 @@ void CAdvCfgDlg::saveBeanCfgByInfo(const stAdvCfgType *saved, CUIDeviceBean &dev
     case ADV_MENU_MOTION:
         if (round.motionSave == PageSaveOwn) {
             if (isRecorderType(type)) {
-                emit sigSetNVRMotionCfg(recordBytes(r.motionGrid), recordBytes(r.armingPlan), recordBytes(r.motionLink),
+                emit sigSetNVRMotionCfg(r.motionGrid.toRecord(), r.armingPlan.toRecord(), r.motionLink.toRecord(),
                                         device);
             } else {
                 takeOver(true);
-                emit sigSetIPCMotionCfg(recordBytes(r.motionType), recordBytes(r.motionArea), recordBytes(r.motionGrid),
-                                        recordBytes(r.motionInterval), recordBytes(r.armingPlan), device);
+                emit sigSetIPCMotionCfg(r.motionType.toRecord(), r.motionArea.toRecord(), r.motionGrid.toRecord(),
+                                        r.motionInterval.toRecord(), r.armingPlan.toRecord(), device);
             }
         } else if (round.motionSave == PageSaveCopy) {
             emitCopyJob(device, true);

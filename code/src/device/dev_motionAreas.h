@@ -10,6 +10,7 @@
 #include "device/dev_devRead.h"
 
 #include <QByteArray>
+#include <QMetaType>
 #include <QString>
 
 #include <array>
@@ -52,3 +53,6 @@ public:
 private:
     QByteArray m_record;
 };
+
+// The area tab reports it in a signal.
+Q_DECLARE_METATYPE(CDevMotionAreas)

@@ -8,6 +8,7 @@
 #include "device/dev_devRead.h"
 
 #include <QByteArray>
+#include <QMetaType>
 #include <QString>
 
 #include <array>
@@ -40,3 +41,6 @@ public:
 private:
     QByteArray m_record;
 };
+
+// The area tab reports it in a signal.
+Q_DECLARE_METATYPE(CDevMotionGrid)

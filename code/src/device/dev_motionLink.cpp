@@ -16,8 +16,8 @@ CDevMotionLink CDevMotionLink::fromRecord(const QByteArray &record)
     const CDevRecord bytes = CDevRecord::fromBytes(record, kRecordSize);
     CDevMotionLink link;
     link.m_record = bytes.bytes();
-    link.buzzer = bytes.int32At(kBuzzerOffset) != 0;
-    link.email = bytes.int32At(kEmailOffset) != 0;
+    link.buzzer = bytes.int32At(kBuzzerOffset);
+    link.email = bytes.int32At(kEmailOffset);
     const int records = qBound(0, bytes.int32At(kRecordCountOffset), kRecordRoom);
     for (int k = 0; k < records; ++k)
         link.recordChannels << bytes.int32At(kRecordIdsOffset + 4 * k);
@@ -32,8 +32,8 @@ CDevMotionLink CDevMotionLink::fromRecord(const QByteArray &record)
 QByteArray CDevMotionLink::toRecord() const
 {
     CDevRecord bytes = CDevRecord::fromBytes(m_record, kRecordSize);
-    bytes.setInt32(kBuzzerOffset, buzzer ? 1 : 0);
-    bytes.setInt32(kEmailOffset, email ? 1 : 0);
+    bytes.setInt32(kBuzzerOffset, buzzer);
+    bytes.setInt32(kEmailOffset, email);
     bytes.zero(kRecordCountOffset, 4 + kRecordRoom * 4);
     const int records = qMin(recordChannels.size(), kRecordRoom);
     for (int k = 0; k < records; ++k)

@@ -38,8 +38,9 @@ public:
         bool operator==(const Output &other) const { return number == other.number && device == other.device; }
     };
 
-    bool buzzer = false;
-    bool email = false;
+    // Switched on when not 0.
+    qint32 buzzer = 0;
+    qint32 email = 0;
     QList<qint32> recordChannels;
     QList<Output> outputs;
 

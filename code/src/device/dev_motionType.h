@@ -7,6 +7,7 @@
 #include "device/dev_devRead.h"
 
 #include <QByteArray>
+#include <QMetaType>
 #include <QString>
 
 class CDevMotionType
@@ -28,3 +29,6 @@ public:
 private:
     QByteArray m_record;
 };
+
+// The area tab reports it in a signal.
+Q_DECLARE_METATYPE(CDevMotionType)

@@ -18,6 +18,7 @@
 #include "support/advfixture.h"
 #include "support/enginefixture.h"
 #include "support/loopprobe.h"
+#include "support/typedrecords.h"
 
 #include "orvexsdk_advcfg.h"
 #include "orvexsim.h"
@@ -38,10 +39,32 @@
 #include <cstring>
 #include <memory>
 
-using namespace motionrec;
-using namespace linkrec;
-
 namespace {
+
+// The records as the device lays them out.
+constexpr int kAreaOffCount = CDevMotionAreas::kCountOffset;
+constexpr int kAreaOffFirst = CDevMotionAreas::kFirstEntryOffset;
+constexpr int kAreaSize = CDevMotionAreas::kEntrySize;
+constexpr int kAreaOffIndex = CDevMotionAreas::kIndexOffset;
+constexpr int kAreaOffEnabled = CDevMotionAreas::kEnabledOffset;
+constexpr int kAreaOffSensitivity = CDevMotionAreas::kSensitivityOffset;
+constexpr int kAreaOffObjectSize = CDevMotionAreas::kObjectSizeOffset;
+constexpr int kAreaOffLeft = CDevMotionAreas::kEdgesOffset;
+constexpr int kGridOffEnabled = CDevMotionGrid::kEnabledOffset;
+constexpr int kGridOffSensitivity = CDevMotionGrid::kSensitivityOffset;
+constexpr int kGridOffCells = CDevMotionGrid::kCellsOffset;
+constexpr int kGridCellsSize = 2 * CDevMotionGrid::kRows * CDevMotionGrid::kColumns;
+constexpr int kTypeOffMode = CDevMotionType::kModeOffset;
+constexpr int kOffBuzzer = CDevMotionLink::kBuzzerOffset;
+constexpr int kOffEmail = CDevMotionLink::kEmailOffset;
+constexpr int kOffRecordCount = CDevMotionLink::kRecordCountOffset;
+constexpr int kOffRecordIds = CDevMotionLink::kRecordIdsOffset;
+constexpr int kOffOutputCount = CDevMotionLink::kOutputCountOffset;
+constexpr int kOffOutputs = CDevMotionLink::kOutputsOffset;
+constexpr int kOutputRoom = CDevMotionLink::kOutputRoom;
+constexpr int kOutputSize = CDevMotionLink::kOutputSize;
+constexpr int kOutputOffNumber = CDevMotionLink::kOutputNumberOffset;
+constexpr int kOutputOffDevice = CDevMotionLink::kOutputDeviceOffset;
 
 QJsonArray linkFleet()
 {
@@ -118,14 +141,59 @@ void setAreas(ORVEX_MOTION_AREA_LIST_S &areas, std::initializer_list<int> enable
     }
 }
 
-int areaField(const ORVEX_MOTION_AREA_LIST_S &areas, int entry, int offset)
+// The tabs and the page take and give typed values; these hold them to the records they become.
+int areaField(const CDevMotionAreas &areas, int entry, int offset)
 {
-    return recordInt32(areas, size_t(kAreaOffFirst + entry * kAreaSize + offset));
+    return fieldOf(areas, kAreaOffFirst + entry * kAreaSize + offset);
 }
 
-QByteArray bytesOf(const ORVEX_MOTION_GRID_S &grid)
+void fillAreaTab(CMotionAreaWgt &tab, ulong devType, const Records &r)
 {
-    return recordBytes(grid);
+    tab.initAreaCfg(devType, valueOf<CDevMotionType>(r.type), valueOf<CDevMotionAreas>(r.areas),
+                    valueOf<CDevMotionGrid>(r.grid));
+}
+
+void fillLinkTab(CMotionLinkWgt &tab, const CUIDeviceBean &device, const ORVEX_MOTION_LINK_S &link)
+{
+    tab.initLinkCfg(device, valueOf<CDevMotionLink>(link));
+}
+
+void collectLinkTab(CMotionLinkWgt &tab, ORVEX_MOTION_LINK_S *out)
+{
+    CDevMotionLink link = valueOf<CDevMotionLink>(*out);
+    tab.getLinkCfg(&link);
+    copyInto(link, *out);
+}
+
+bool fillPage(CAdvMotionDetWgt &page, qint64 devType, const Records &r)
+{
+    return page.initMotionCfg(devType, valueOf<CDevMotionType>(r.type), valueOf<CDevMotionAreas>(r.areas),
+                              valueOf<CDevMotionGrid>(r.grid), valueOf<CDevMotionInterval>(r.interval),
+                              valueOf<CDevArmingPlan>(r.plan), valueOf<CDevMotionLink>(r.link));
+}
+
+void collectPage(CAdvMotionDetWgt &page, Records &out)
+{
+    CDevMotionType type = valueOf<CDevMotionType>(out.type);
+    CDevMotionAreas areas = valueOf<CDevMotionAreas>(out.areas);
+    CDevMotionGrid grid = valueOf<CDevMotionGrid>(out.grid);
+    CDevMotionInterval interval = valueOf<CDevMotionInterval>(out.interval);
+    CDevArmingPlan plan = valueOf<CDevArmingPlan>(out.plan);
+    CDevMotionLink link = valueOf<CDevMotionLink>(out.link);
+    page.getMotionCfg(&type, &areas, &grid, &interval, &plan, &link);
+    copyInto(type, out.type);
+    copyInto(areas, out.areas);
+    copyInto(grid, out.grid);
+    copyInto(interval, out.interval);
+    copyInto(plan, out.plan);
+    copyInto(link, out.link);
+}
+
+void planToArmingRecord(qint64 devType, const stWeekPlan &plan, ORVEX_ARMING_PLAN_S &record)
+{
+    CDevArmingPlan value;
+    ::planToArmingRecord(devType, plan, value);
+    copyInto(value, record);
 }
 
 template<class T> T *child(QWidget *parent, const char *name)
@@ -209,7 +277,7 @@ void TestAdvMotion::triggerTableListsChannelsAndOutputs()
     setRecordInt32(link, kOffRecordCount, 1);
     setRecordInt32(link, kOffRecordIds, 3);
     CMotionLinkWgt tab;
-    tab.initLinkCfg(nvr, link);
+    fillLinkTab(tab, nvr, link);
     QVERIFY(QTest::qWaitFor([&tab] { return !tab.isListing(); }, 20000));
     QCOMPARE(ORVEX_Sim_OpenFindCount(), 0);
     QCOMPARE(tab.table()->rowCount(), 3);
@@ -232,7 +300,7 @@ void TestAdvMotion::triggerTableListsChannelsAndOutputs()
     tab.emailBox()->setChecked(true);
     ORVEX_MOTION_LINK_S out;
     std::memset(out.abyData, 0x33, sizeof(out.abyData));
-    tab.getLinkCfg(&out);
+    collectLinkTab(tab, &out);
     QCOMPARE(recordInt32(out, kOffBuzzer), 1);
     QCOMPARE(recordInt32(out, kOffEmail), 1);
     QCOMPARE(recordInt32(out, kOffRecordCount), 0);
@@ -259,12 +327,12 @@ void TestAdvMotion::triggerSaveKeepsEntriesNoLongerListed()
     putOutput(link, 0, 7, 9);
     putOutput(link, 1, 2, 0);
     CMotionLinkWgt tab;
-    tab.initLinkCfg(nvr, link);
+    fillLinkTab(tab, nvr, link);
     QVERIFY(QTest::qWaitFor([&tab] { return !tab.isListing(); }, 20000));
     QVERIFY(tab.channelBox(0)->isChecked());
     QVERIFY(tab.outputBox(1)->isChecked());
     ORVEX_MOTION_LINK_S out;
-    tab.getLinkCfg(&out);
+    collectLinkTab(tab, &out);
     QCOMPARE(recordInt32(out, kOffRecordCount), 2);
     QCOMPARE(recordInt32(out, kOffRecordIds), 1);
     QCOMPARE(recordInt32(out, kOffRecordIds + 4), 2);
@@ -287,7 +355,7 @@ void TestAdvMotion::triggerTableForMoreOutputsThanTheRecordHolds()
     for (int k = 0; k < 16; ++k)
         setRecordInt32(*link, size_t(kOffRecordIds + 4 * k), k + 1);
     CMotionLinkWgt tab;
-    tab.initLinkCfg(dvr, *link);
+    fillLinkTab(tab, dvr, *link);
     QVERIFY(QTest::qWaitFor([&tab] { return !tab.isListing(); }, 20000));
     QCOMPARE(ORVEX_Sim_OpenFindCount(), 0);
     QCOMPARE(tab.alarmOutputIds().size(), kOutputRoom);
@@ -298,7 +366,7 @@ void TestAdvMotion::triggerTableForMoreOutputsThanTheRecordHolds()
     QCOMPARE(tab.channels().size(), 16);
     QVERIFY(tab.channelBox(15)->isChecked());
     auto out = std::make_unique<ORVEX_MOTION_LINK_S>();
-    tab.getLinkCfg(out.get());
+    collectLinkTab(tab, out.get());
     QCOMPARE(recordInt32(*out, kOffOutputCount), kOutputRoom);
     QCOMPARE(recordInt32(*out, kOffRecordCount), 16);
 }
@@ -310,13 +378,13 @@ void TestAdvMotion::triggerTableWithoutListsShowsBuzzerAndEmail()
     zeroRecord(link);
     setRecordInt32(link, kOffEmail, 1);
     CMotionLinkWgt tab;
-    tab.initLinkCfg(nvr, link);
+    fillLinkTab(tab, nvr, link);
     QVERIFY(QTest::qWaitFor([&tab] { return !tab.isListing(); }, 20000));
     QCOMPARE(tab.table()->rowCount(), 2);
     QVERIFY(tab.emailBox()->isChecked());
     QVERIFY(!tab.outputBox(0));
     ORVEX_MOTION_LINK_S out;
-    tab.getLinkCfg(&out);
+    collectLinkTab(tab, &out);
     QCOMPARE(recordInt32(out, kOffOutputCount), 0);
     QCOMPARE(recordInt32(out, kOffRecordCount), 0);
 }
@@ -336,11 +404,11 @@ void TestAdvMotion::triggerListsAreReadOffTheWindowThread()
     CMotionLinkWgt tab;
     QSignalSpy listed(&tab, &CMotionLinkWgt::sigListed);
     CLoopProbe probe([&tab] { return tab.isListing(); });
-    tab.initLinkCfg(nvr, link);
+    fillLinkTab(tab, nvr, link);
     QVERIFY(tab.isListing());
     // A save before the lists are in sends the record as it was loaded.
     auto early = std::make_unique<ORVEX_MOTION_LINK_S>();
-    tab.getLinkCfg(early.get());
+    collectLinkTab(tab, early.get());
     QCOMPARE(recordBytes(*early), recordBytes(link));
     QVERIFY(listed.wait(20000));
     QVERIFY2(probe.turns() > 0, "the window thread stood still while the recorder's lists were read");
@@ -360,7 +428,7 @@ void TestAdvMotion::triggerTabGoneDuringItsListingIsSafe()
     ORVEX_MOTION_LINK_S link;
     zeroRecord(link);
     auto tab = std::make_unique<CMotionLinkWgt>();
-    tab->initLinkCfg(nvr, link);
+    fillLinkTab(*tab, nvr, link);
     QVERIFY(tab->isListing());
     tab.reset();
     QTRY_COMPARE_WITH_TIMEOUT(CDevJobRunner::pendingJobs(), 0, 20000);
@@ -372,7 +440,7 @@ void TestAdvMotion::areasWithoutAnyEnabled()
     CMotionAreaWgt tab;
     Records r;
     setAreas(r.areas, {0, 0, 0, 0});
-    tab.initAreaCfg(1, r.type, r.areas, r.grid);
+    fillAreaTab(tab, 1, r);
     QVERIFY(tab.shownAreas().isEmpty());
     QCOMPARE(tab.liveView()->m_curAreaIndex, -1);
     QVERIFY(!slider(&tab, "oSenAreaWgt")->isEnabled());
@@ -408,15 +476,15 @@ void TestAdvMotion::addingAreas()
     // An entry naming an area outside Area1 to Area4 is left alone.
     setRecordInt32(r.areas, kAreaOffFirst + 5 * kAreaSize + kAreaOffIndex, 9);
     setRecordInt32(r.areas, kAreaOffFirst + 5 * kAreaSize + kAreaOffEnabled, 1);
-    tab.initAreaCfg(1, r.type, r.areas, r.grid);
+    fillAreaTab(tab, 1, r);
     QSignalSpy spy(&tab, &CMotionAreaWgt::sigMotionCfgChanged);
-    const QByteArray before = recordBytes(tab.areaRecord());
+    const QByteArray before = tab.areaRecord().toRecord();
     child<QPushButton>(&tab, "oAddAreaBtn")->click();
     QCOMPARE(spy.count(), reports);
     QCOMPARE(tab.shownAreas(), shownAfter);
     if (reports == 0) {
         QCOMPARE(m_messages->take(), QStringList{QStringLiteral("Message: No more detection area allowed.")});
-        QCOMPARE(recordBytes(tab.areaRecord()), before);
+        QCOMPARE(tab.areaRecord().toRecord(), before);
         return;
     }
     const int added = tab.checkedArea();
@@ -424,7 +492,7 @@ void TestAdvMotion::addingAreas()
     QCOMPARE(tab.liveView()->m_curAreaIndex, added);
     // The new area shows the sensitivity it had in the record.
     QCOMPARE(slider(&tab, "oSenAreaWgt")->value(), 10 * (added + 1));
-    QCOMPARE(recordInt32(tab.areaRecord(), kAreaOffCount), count);
+    QCOMPARE(fieldOf(tab.areaRecord(), kAreaOffCount), count);
 }
 
 void TestAdvMotion::deletingAreas()
@@ -432,7 +500,7 @@ void TestAdvMotion::deletingAreas()
     CMotionAreaWgt tab;
     Records r;
     setAreas(r.areas, {1, 1, 0, 0});
-    tab.initAreaCfg(2, r.type, r.areas, r.grid);
+    fillAreaTab(tab, 2, r);
     QCOMPARE(tab.checkedArea(), 0);
     QSignalSpy spy(&tab, &CMotionAreaWgt::sigMotionCfgChanged);
     // An area that is not selected: the selection and the controls stay.
@@ -459,7 +527,7 @@ void TestAdvMotion::areaSensitivityFromSliderAndEdit()
     Records r;
     setAreas(r.areas, {1, 0, 0, 0});
     setRecordInt32(r.areas, kAreaOffFirst + kAreaOffSensitivity, 50);
-    tab.initAreaCfg(1, r.type, r.areas, r.grid);
+    fillAreaTab(tab, 1, r);
     QSignalSpy spy(&tab, &CMotionAreaWgt::sigMotionCfgChanged);
     auto *sensitivity = slider(&tab, "oSenAreaWgt");
     auto *edit = child<QLineEdit>(&tab, "oSenAreaEdit");
@@ -497,17 +565,17 @@ void TestAdvMotion::gridEditsAndModes()
     setRecordInt32(r.grid, kGridOffSensitivity, 40);
     std::memset(r.grid.abyData + kGridOffCells, 1, kGridCellsSize);
     std::memset(r.grid.abyData + 800, 0x44, ORVEX_MOTION_GRID_SIZE - 800);
-    tab.initAreaCfg(3, r.type, r.areas, r.grid);
+    fillAreaTab(tab, 3, r);
     QVERIFY(child<QWidget>(&tab, "oGridEditGbx")->isVisibleTo(&tab));
     QCOMPARE(slider(&tab, "oSenGridWgt")->value(), 40);
     QSignalSpy spy(&tab, &CMotionAreaWgt::sigMotionCfgChanged);
     // Clear All: every cell 0, reported once; the switch, the sensitivity and the tail stay.
     child<QPushButton>(&tab, "oClearAreaBtn")->click();
     QCOMPARE(spy.count(), 1);
-    const QByteArray grid = bytesOf(tab.gridRecord());
+    const QByteArray grid = tab.gridRecord().toRecord();
     QCOMPARE(grid.mid(kGridOffCells, kGridCellsSize), QByteArray(kGridCellsSize, '\0'));
-    QCOMPARE(recordInt32(tab.gridRecord(), kGridOffEnabled), 1);
-    QCOMPARE(recordInt32(tab.gridRecord(), kGridOffSensitivity), 40);
+    QCOMPARE(fieldOf(tab.gridRecord(), kGridOffEnabled), 1);
+    QCOMPARE(fieldOf(tab.gridRecord(), kGridOffSensitivity), 40);
     QCOMPARE(grid.mid(800), QByteArray(ORVEX_MOTION_GRID_SIZE - 800, '\x44'));
     // Drawing is toggled without a report.
     auto *draw = child<QPushButton>(&tab, "oDrawEnableBtn");
@@ -517,17 +585,17 @@ void TestAdvMotion::gridEditsAndModes()
     QCOMPARE(draw->property("state").toString(), QStringLiteral("finish"));
     QCOMPARE(spy.count(), 1);
     // Switching modes reports each switch and leaves areas and cells alone.
-    const QByteArray areas = recordBytes(tab.areaRecord());
+    const QByteArray areas = tab.areaRecord().toRecord();
     auto *mode = child<QComboBox>(&tab, "oDetModeCbo");
     mode->setCurrentIndex(0);
-    QCOMPARE(recordInt32(tab.typeRecord(), kTypeOffMode), 0);
+    QCOMPARE(fieldOf(tab.typeRecord(), kTypeOffMode), 0);
     QCOMPARE(tab.liveView()->m_motionMode, ulong(CVideoWidget::MotionAreas));
     mode->setCurrentIndex(1);
     QCOMPARE(spy.count(), 3);
-    QCOMPARE(recordBytes(tab.areaRecord()), areas);
-    QCOMPARE(bytesOf(tab.gridRecord()), grid);
+    QCOMPARE(tab.areaRecord().toRecord(), areas);
+    QCOMPARE(tab.gridRecord().toRecord(), grid);
     // A second fill: the combo still holds exactly its two items, drawing is off again.
-    tab.initAreaCfg(3, r.type, r.areas, r.grid);
+    fillAreaTab(tab, 3, r);
     QCOMPARE(mode->count(), 2);
     QVERIFY(!tab.liveView()->m_drawEnabled);
     QCOMPARE(draw->text(), QStringLiteral("Draw Area"));
@@ -540,12 +608,12 @@ void TestAdvMotion::recorderOffersTheGridOnly()
     Records r;
     setRecordInt32(r.type, kTypeOffMode, 0);
     setRecordInt32(r.grid, kGridOffSensitivity, 77);
-    tab.initAreaCfg(102, r.type, r.areas, r.grid);
+    fillAreaTab(tab, 102, r);
     QVERIFY(!child<QWidget>(&tab, "oModeGbx")->isVisibleTo(&tab));
     QVERIFY(child<QWidget>(&tab, "oGridEditGbx")->isVisibleTo(&tab));
     QCOMPARE(child<QLineEdit>(&tab, "oSenGridEdit")->text(), QStringLiteral("77"));
     QCOMPARE(tab.liveView()->m_motionMode, ulong(CVideoWidget::MotionGrid));
-    QCOMPARE(recordInt32(tab.typeRecord(), kTypeOffMode), 0);
+    QCOMPARE(fieldOf(tab.typeRecord(), kTypeOffMode), 0);
 }
 
 void TestAdvMotion::liveViewDragWritesTheSelectedArea()
@@ -553,7 +621,7 @@ void TestAdvMotion::liveViewDragWritesTheSelectedArea()
     CMotionAreaWgt tab;
     Records r;
     setAreas(r.areas, {0, 1, 0, 0});
-    tab.initAreaCfg(1, r.type, r.areas, r.grid);
+    fillAreaTab(tab, 1, r);
     tab.slotEventTypeChange(CVideoWidget::kMotionEventType);
     QCOMPARE(tab.liveView()->eventType(), ulong(CVideoWidget::kMotionEventType));
     QSignalSpy spy(&tab, &CMotionAreaWgt::sigMotionCfgChanged);
@@ -579,32 +647,32 @@ void TestAdvMotion::pageHeaderAndCollectPerDeviceClass()
     setRecordInt32(r.grid, kGridOffEnabled, 7);
     setRecordInt32(r.link, kOffBuzzer, 1);
     setRecordInt32(r.interval, 0, 30);
-    QVERIFY(page.initMotionCfg(101, r.type, r.areas, r.grid, r.interval, r.plan, r.link));
+    QVERIFY(fillPage(page, 101, r));
     QVERIFY(child<QRadioButton>(&page, "oOpenMotionBtn")->isChecked());
     QVERIFY(!child<QWidget>(&page, "oAlarmTimeGbx")->isVisibleTo(&page));
     QVERIFY(child<QWidget>(&page, "oLinkActBtn")->isVisibleTo(&page));
     // Saving before the schedule and trigger tabs were shown: those records go back as loaded.
     auto out = std::make_unique<Records>();
     std::memset(out->interval.abyData, 0x55, sizeof(out->interval.abyData));
-    page.getMotionCfg(&out->type, &out->areas, &out->grid, &out->interval, &out->plan, &out->link);
+    collectPage(page, *out);
     QCOMPARE(recordInt32(out->grid, kGridOffEnabled), 1);
     QCOMPARE(recordBytes(out->link), recordBytes(r.link));
     QCOMPARE(recordBytes(out->plan), recordBytes(r.plan));
     QCOMPARE(recordInt32(out->interval, 0), 0x55555555);
     child<QRadioButton>(&page, "oCloseMotionBtn")->click();
-    page.getMotionCfg(&out->type, &out->areas, &out->grid, &out->interval, &out->plan, &out->link);
+    collectPage(page, *out);
     QCOMPARE(recordInt32(out->grid, kGridOffEnabled), 0);
 
     // A camera: alarm timing, no trigger actions; the link record is not written.
     setRecordInt32(r.interval, 0, 0);
     setRecordInt32(r.interval, 4, 10);
-    QVERIFY(page.initMotionCfg(1, r.type, r.areas, r.grid, r.interval, r.plan, r.link));
+    QVERIFY(fillPage(page, 1, r));
     QVERIFY(!child<QWidget>(&page, "oLinkActBtn")->isVisibleTo(&page));
     QVERIFY(child<QWidget>(&page, "oAlarmTimeGbx")->isVisibleTo(&page));
     auto *suppress = child<QLineEdit>(&page, "oSupTimeEdt");
     QCOMPARE(suppress->text(), QStringLiteral("0"));
     std::memset(out->link.abyData, 0x66, sizeof(out->link.abyData));
-    page.getMotionCfg(&out->type, &out->areas, &out->grid, &out->interval, &out->plan, &out->link);
+    collectPage(page, *out);
     QCOMPARE(recordInt32(out->interval, 0), 0);
     QCOMPARE(recordInt32(out->interval, 4), 10);
     QCOMPARE(recordInt32(out->link, kOffBuzzer), 0x66666666);
@@ -629,16 +697,17 @@ void TestAdvMotion::pageRefillsItsTabs()
     week.dayCount = 8;
     week.days[0].periods[0] = stPlanPeriod{QStringLiteral("01:00:00"), QStringLiteral("02:00:00")};
     planToArmingRecord(101, week, r.plan);
-    QVERIFY(page.initMotionCfg(101, r.type, r.areas, r.grid, r.interval, r.plan, r.link));
-    QVERIFY(page.initMotionCfg(101, r.type, r.areas, r.grid, r.interval, r.plan, r.link));
+    QVERIFY(fillPage(page, 101, r));
+    QVERIFY(fillPage(page, 101, r));
     // One report per change however often the page was filled; a recorder keeps its type and areas.
     child<QPushButton>(page.areaTab(), "oClearAreaBtn")->click();
     QCOMPARE(changed.count(), 1);
     setRecordInt32(r.grid, kGridOffSensitivity, 33);
     setRecordInt32(r.areas, kAreaOffCount, 2);
-    page.slotGetUIAreaPara(&r.type, &r.areas, &r.grid);
+    page.slotGetUIAreaPara(valueOf<CDevMotionType>(r.type), valueOf<CDevMotionAreas>(r.areas),
+                           valueOf<CDevMotionGrid>(r.grid));
     auto out = std::make_unique<Records>();
-    page.getMotionCfg(&out->type, &out->areas, &out->grid, &out->interval, &out->plan, &out->link);
+    collectPage(page, *out);
     QCOMPARE(recordInt32(out->grid, kGridOffSensitivity), 33);
     QCOMPARE(recordInt32(out->areas, kAreaOffCount), 4);
 
@@ -648,7 +717,7 @@ void TestAdvMotion::pageRefillsItsTabs()
     page.planTab()->plan().days[0].periods[0].start = QStringLiteral("00:30:00");
     week.days[0].periods[0] = stPlanPeriod{QStringLiteral("05:00:00"), QStringLiteral("06:00:00")};
     planToArmingRecord(101, week, r.plan);
-    QVERIFY(page.initMotionCfg(101, r.type, r.areas, r.grid, r.interval, r.plan, r.link));
+    QVERIFY(fillPage(page, 101, r));
     child<QPushButton>(&page, "oPlanBtn")->click();
     QCOMPARE(page.planTab()->plan().days[0].periods[0].start, QStringLiteral("05:00:00"));
 }

@@ -16,6 +16,7 @@
 #include "support/advfakepages.h"
 #include "support/advfixture.h"
 #include "support/enginefixture.h"
+#include "support/typedrecords.h"
 #include "widgets/filedialog.h"
 
 #include "orvexsdk_advcfg.h"
@@ -109,6 +110,27 @@ OsdRecords recorderRecords()
     putArea(r.content, 0, true, 1, {6800, 9000}, {{12, QStringLiteral("Door")}});
     putArea(r.content, 1, false, 1, {200, 300}, {{2, QString()}});
     return r;
+}
+
+// The page takes and gives typed values; these tests hold it to the records they become.
+bool fillPage(CAdvOSDWgt &page, qint64 devType, const OsdRecords &r)
+{
+    return page.initOSDCfg(devType, valueOf<CDevOsdCap>(r.cap), valueOf<CDevOsdContent>(r.content),
+                           valueOf<CDevOsdStyle>(r.style));
+}
+
+void collectContent(CAdvOSDWgt &page, ORVEX_OSD_CONTENT_S *out, const QString &channelName)
+{
+    CDevOsdContent content = valueOf<CDevOsdContent>(*out);
+    page.getOSDContentCfg(&content, channelName);
+    copyInto(content, *out);
+}
+
+void collectStyle(CAdvOSDWgt &page, ORVEX_OSD_CONTENT_STYLE_S *out)
+{
+    CDevOsdStyle style = valueOf<CDevOsdStyle>(*out);
+    page.getOSDStyleCfg(&style);
+    copyInto(style, *out);
 }
 
 QByteArray bytesOf(const ORVEX_OSD_CONTENT_S &content)
@@ -217,7 +239,7 @@ void TestAdvOSDWgt::cleanup()
 std::unique_ptr<CAdvOSDWgt> TestAdvOSDWgt::fill(const OsdRecords &r, qint64 devType)
 {
     auto page = std::make_unique<CAdvOSDWgt>();
-    page->initOSDCfg(devType, r.cap, r.content, r.style);
+    fillPage(*page, devType, r);
     return page;
 }
 
@@ -229,7 +251,7 @@ void TestAdvOSDWgt::cameraContentsRoundTrip()
     auto page = std::make_unique<CAdvOSDWgt>();
     QSignalSpy content(page.get(), &CAdvOSDPage::sigContentChanged);
     QSignalSpy style(page.get(), &CAdvOSDPage::sigStyleChanged);
-    QVERIFY(page->initOSDCfg(1, r.cap, r.content, r.style));
+    QVERIFY(fillPage(*page, 1, r));
     // Filling sends nothing.
     QCOMPARE(content.count() + style.count(), 0);
 
@@ -249,7 +271,7 @@ void TestAdvOSDWgt::cameraContentsRoundTrip()
 
     ORVEX_OSD_CONTENT_S out;
     std::memset(out.abyData, 0x5A, sizeof(out.abyData));
-    page->getOSDContentCfg(&out, QStringLiteral("ignored on a camera"));
+    collectContent(*page, &out, QStringLiteral("ignored on a camera"));
     QCOMPARE(bytesOf(out), bytesOf(r.content));
 }
 
@@ -270,10 +292,10 @@ void TestAdvOSDWgt::recorderContentsRoundTrip()
     QVERIFY(!page->findChild<QWidget *>(QStringLiteral("oFontColorEdt"))->isVisibleTo(page.get()));
 
     ORVEX_OSD_CONTENT_S out{};
-    page->getOSDContentCfg(&out, QStringLiteral("Door"));
+    collectContent(*page, &out, QStringLiteral("Door"));
     QCOMPARE(bytesOf(out), bytesOf(r.content));
     // A renamed channel shows its new name.
-    page->getOSDContentCfg(&out, QStringLiteral("Front door"));
+    collectContent(*page, &out, QStringLiteral("Front door"));
     QCOMPARE(itemText(out, 0, 0), QStringLiteral("Front door"));
 }
 
@@ -285,7 +307,7 @@ void TestAdvOSDWgt::recorderFillsUnusedAreasWithItsOwnItems()
         putArea(r.content, n, false, 1, {200, 300 + 1000 * n}, {});
     auto page = fill(r, 102);
     ORVEX_OSD_CONTENT_S out{};
-    page->getOSDContentCfg(&out, QStringLiteral("Yard"));
+    collectContent(*page, &out, QStringLiteral("Yard"));
     QCOMPARE((QList<int>{itemType(out, 0, 0), itemType(out, 1, 0), itemType(out, 2, 0), itemType(out, 3, 0)}),
              (QList<int>{12, 2, 1, 1}));
     QCOMPARE(itemText(out, 0, 0), QStringLiteral("Yard"));
@@ -351,7 +373,7 @@ void TestAdvOSDWgt::capabilityWithoutAreasShowsNoControls()
     QCOMPARE(page->rowCount(), 8);
     setRecordInt32(r.cap, size_t(offset), 0);
     // The page is filled again, as for the next channel.
-    QVERIFY(!page->initOSDCfg(1, r.cap, r.content, r.style));
+    QVERIFY(!fillPage(*page, 1, r));
     QCOMPARE(page->findChild<QTableWidget *>(QStringLiteral("oTableWidget"))->rowCount() == 0,
              offset != ORVEX_OSDCAP_OFF_ROW_COUNT);
     if (offset != ORVEX_OSDCAP_OFF_TABLE) {
@@ -361,7 +383,7 @@ void TestAdvOSDWgt::capabilityWithoutAreasShowsNoControls()
     QVERIFY(!page->findChild<QWidget *>(QStringLiteral("oSaveBtn"))->isVisibleTo(page.get()));
     // Collecting reads no row that is gone.
     ORVEX_OSD_CONTENT_S out{};
-    page->getOSDContentCfg(&out, QString());
+    collectContent(*page, &out, QString());
     page->onTableHeaderClicked(0);
     QCOMPARE(recordInt32(out, 0), 4);
 }
@@ -390,7 +412,7 @@ void TestAdvOSDWgt::oversizedCountsStayInsideTheRecords()
         QCOMPARE(page->row(i)->areaCombo()->currentData().toInt(), 0);
     }
     ORVEX_OSD_CONTENT_S out{};
-    page->getOSDContentCfg(&out, QString());
+    collectContent(*page, &out, QString());
     QCOMPARE(recordInt32(out, 0), 8);
 }
 
@@ -411,18 +433,18 @@ void TestAdvOSDWgt::freeTextIsSentOnceAndCut()
     QCOMPARE(content.count(), 1);
 
     ORVEX_OSD_CONTENT_S out{};
-    page->getOSDContentCfg(&out, QString());
+    collectContent(*page, &out, QString());
     QCOMPARE(areaField(out, 2, ORVEX_OSD_AREA_OFF_ENABLE), 1);
     QCOMPARE(itemType(out, 2, 0), 1);
     QCOMPARE(itemText(out, 2, 0), longText.left(67));
 
     // A text that is a later entry's is written as that entry's type.
     typeAndLeave(row->contentCell()->textEdit(), QStringLiteral("<Time>"));
-    page->getOSDContentCfg(&out, QString());
+    collectContent(*page, &out, QString());
     QCOMPARE(itemType(out, 2, 0), 16);
     // The first entry's text is written as free text.
     row->contentCell()->contentCombo()->setEditText(QStringLiteral("<Custom>"));
-    page->getOSDContentCfg(&out, QString());
+    collectContent(*page, &out, QString());
     QCOMPARE(itemType(out, 2, 0), 1);
     QCOMPARE(itemText(out, 2, 0), QStringLiteral("<Custom>"));
 }
@@ -472,7 +494,7 @@ void TestAdvOSDWgt::pictureRowShowsTransparencyAndWritesANumber()
     row->setChecked(true);
     row->areaCombo()->setCurrentIndex(2);
     ORVEX_OSD_CONTENT_S out{};
-    page->getOSDContentCfg(&out, QString());
+    collectContent(*page, &out, QString());
     QCOMPARE(itemType(out, 2, 0), 21);
     QCOMPARE(itemText(out, 2, 0), QStringLiteral("0"));
     QCOMPARE(cell->transEdit()->text(), QStringLiteral("0"));
@@ -485,7 +507,7 @@ void TestAdvOSDWgt::pictureRowShowsTransparencyAndWritesANumber()
     OsdRecords r = recorderRecords();
     putList(r.cap, ORVEX_OSDCAP_OFF_CONTENT_TYPE_COUNT, ORVEX_OSDCAP_OFF_CONTENT_TYPES, {1, 2, 12, 21});
     setRecordInt32(r.cap, ORVEX_OSDCAP_OFF_ROW_COUNT, 3);
-    QVERIFY(page->initOSDCfg(101, r.cap, r.content, r.style));
+    QVERIFY(fillPage(*page, 101, r));
     QComboBox *recorderList = page->row(2)->contentCell()->contentCombo();
     recorderList->setCurrentIndex(recorderList->findData(21));
     QVERIFY(!upload->isVisible());
@@ -501,7 +523,7 @@ void TestAdvOSDWgt::rowsOfOneAreaFillItsSlotsAndAFullAreaIsReported()
     row->areaCombo()->setCurrentIndex(0);
     typeAndLeave(row->contentCell()->textEdit(), QStringLiteral("Extra"));
     ORVEX_OSD_CONTENT_S out{};
-    page->getOSDContentCfg(&out, QString());
+    collectContent(*page, &out, QString());
     QCOMPARE(itemType(out, 0, 0), 2);
     QCOMPARE(itemText(out, 0, 1), QStringLiteral("Gate 3"));
     QCOMPARE(areaField(out, 0, ORVEX_OSD_AREA_OFF_ENABLE), 1);
@@ -509,12 +531,12 @@ void TestAdvOSDWgt::rowsOfOneAreaFillItsSlotsAndAFullAreaIsReported()
     QCOMPARE(shown.size(), 1);
     QVERIFY2(shown.first().contains(QStringLiteral("row 5")), qPrintable(shown.first()));
     // The same loss is not reported again on the next collect.
-    page->getOSDContentCfg(&out, QString());
+    collectContent(*page, &out, QString());
     QVERIFY(m_messages->take().isEmpty());
 
     // Emptying row 2's text frees its slot for row 5, in row order.
     typeAndLeave(page->row(1)->contentCell()->textEdit(), QString());
-    page->getOSDContentCfg(&out, QString());
+    collectContent(*page, &out, QString());
     QVERIFY(!page->row(1)->isChecked());
     QCOMPARE(itemText(out, 0, 1), QStringLiteral("Extra"));
 }
@@ -566,13 +588,13 @@ void TestAdvOSDWgt::draggedAndTypedPositionsReachTheRecord()
     emit page->videoWidget()->sigAreaPosChanged(1, QPoint(9950, 4000));
     QCOMPARE(content.count(), 1);
     ORVEX_OSD_CONTENT_S out{};
-    page->getOSDContentCfg(&out, QString());
+    collectContent(*page, &out, QString());
     QCOMPARE(areaField(out, 1, ORVEX_OSD_AREA_OFF_X), 9900);
 
     typeAndLeave(y, QStringLiteral("50"));
     QCOMPARE(content.count(), 2);
     QCOMPARE(page->areaPosition(1), QPoint(9900, 5000));
-    page->getOSDContentCfg(&out, QString());
+    collectContent(*page, &out, QString());
     QCOMPARE(areaField(out, 1, ORVEX_OSD_AREA_OFF_Y), 5000);
     // The edits take 0 to 99 only.
     QVERIFY(x->validator());
@@ -652,7 +674,7 @@ void TestAdvOSDWgt::styleCollectWritesOnlyWhatThePageOwns()
     ORVEX_OSD_CONTENT_STYLE_S out{};
     for (int n = 0; n < 8; ++n)
         setRecordInt32(out, size_t(ORVEX_OSD_STYLE_OFF_ALIGN + 4 * n), 7);
-    page->getOSDStyleCfg(&out);
+    collectStyle(*page, &out);
     QCOMPARE(recordInt32(out, ORVEX_OSD_STYLE_OFF_FONT_SIZE), 0);
     QCOMPARE(recordInt32(out, ORVEX_OSD_STYLE_OFF_EFFECT), 1);
     QCOMPARE(recordInt32(out, ORVEX_OSD_STYLE_OFF_FONT_COLOR), 0x00FF00);
@@ -666,10 +688,10 @@ void TestAdvOSDWgt::styleCollectWritesOnlyWhatThePageOwns()
     OsdRecords r = recorderRecords();
     setRecordInt32(r.style, ORVEX_OSD_STYLE_OFF_EFFECT, 3);
     setRecordInt32(r.style, ORVEX_OSD_STYLE_OFF_MIN_MARGIN, 2);
-    page->initOSDCfg(101, r.cap, r.content, r.style);
+    fillPage(*page, 101, r);
     ORVEX_OSD_CONTENT_STYLE_S recorder = r.style;
     setRecordInt32(recorder, ORVEX_OSD_STYLE_OFF_FONT_COLOR, 0x123456);
-    page->getOSDStyleCfg(&recorder);
+    collectStyle(*page, &recorder);
     QCOMPARE(recordInt32(recorder, ORVEX_OSD_STYLE_OFF_EFFECT), 0);
     QCOMPARE(recordInt32(recorder, ORVEX_OSD_STYLE_OFF_MIN_MARGIN), 0);
     QCOMPARE(recordInt32(recorder, ORVEX_OSD_STYLE_OFF_FONT_COLOR), 0x123456);
@@ -699,7 +721,7 @@ void TestAdvOSDWgt::fontColourFollowsTheColourDialog()
     QCOMPARE(edit->styleSheet(), QStringLiteral("QPushButton{background-color: rgb(255,0,0);}"));
     QCOMPARE(style.count(), 1);
     ORVEX_OSD_CONTENT_STYLE_S out{};
-    page->getOSDStyleCfg(&out);
+    collectStyle(*page, &out);
     QCOMPARE(recordInt32(out, ORVEX_OSD_STYLE_OFF_FONT_COLOR), 0xFF0000);
 }
 
@@ -715,7 +737,7 @@ void TestAdvOSDWgt::fullScreenDisconnectsTheControls()
     QCOMPARE(style.count(), 0);
 
     const OsdRecords r = cameraRecords();
-    page.initOSDCfg(1, r.cap, r.content, r.style);
+    fillPage(page, 1, r);
     emit page.videoWidget()->sigLiveFullScreen();
     size->setCurrentIndex(0);
     QCOMPARE(style.count(), 0);

@@ -11,6 +11,7 @@
 #include "support/advfixture.h"
 #include "support/enginefixture.h"
 #include "support/testwaits.h"
+#include "support/typedrecords.h"
 
 #include <QCheckBox>
 #include <QHeaderView>
@@ -23,7 +24,44 @@
 
 namespace {
 
-using namespace armingplan;
+// The schedule record as the device lays it out.
+constexpr int kOffFlag = CDevArmingPlan::kFlagOffset;
+constexpr int kOffDayCount = CDevArmingPlan::kDayCountOffset;
+constexpr int kOffFirstDay = CDevArmingPlan::kFirstDayOffset;
+constexpr int kDaySize = CDevArmingPlan::kDaySize;
+constexpr int kDayOffNumber = CDevArmingPlan::kDayNumberOffset;
+constexpr int kDayOffPeriodCount = CDevArmingPlan::kDayPeriodCountOffset;
+constexpr int kDayOffFirstPeriod = CDevArmingPlan::kFirstPeriodOffset;
+constexpr int kPeriodSize = CDevArmingPlan::kPeriodSize;
+constexpr int kPeriodOffStart = CDevArmingPlan::kStartOffset;
+constexpr int kPeriodOffEnd = CDevArmingPlan::kEndOffset;
+constexpr int kTimeTextRoom = CDevArmingPlan::kTimeRoom;
+
+// The plan's conversions and the schedule tab take and give the typed schedule; these hold them to the
+// record it becomes.
+void armingRecordToPlan(qint64 devType, const ORVEX_ARMING_PLAN_S &record, stWeekPlan &plan)
+{
+    ::armingRecordToPlan(devType, valueOf<CDevArmingPlan>(record), plan);
+}
+
+void planToArmingRecord(qint64 devType, const stWeekPlan &plan, ORVEX_ARMING_PLAN_S &record)
+{
+    CDevArmingPlan value = valueOf<CDevArmingPlan>(record);
+    ::planToArmingRecord(devType, plan, value);
+    copyInto(value, record);
+}
+
+void fillTab(CMotionPlanWgt &tab, qint64 devType, const ORVEX_ARMING_PLAN_S &record)
+{
+    tab.initPlanCfg(devType, valueOf<CDevArmingPlan>(record));
+}
+
+void collectTab(const CMotionPlanWgt &tab, ORVEX_ARMING_PLAN_S *record)
+{
+    CDevArmingPlan value = valueOf<CDevArmingPlan>(*record);
+    tab.getPlanCfg(&value);
+    copyInto(value, *record);
+}
 
 int periodAt(int day, int period)
 {
@@ -603,7 +641,7 @@ void TestAdvPlan::tabRowsResetAndEdit()
     putText(record, periodAt(0, 0) + kPeriodOffEnd, "18:00:00");
     putText(record, periodAt(7, 0) + kPeriodOffStart, "00:00:00");
     putText(record, periodAt(7, 0) + kPeriodOffEnd, "24:00:00");
-    tab.initPlanCfg(102, record);
+    fillTab(tab, 102, record);
     QCOMPARE(tab.model()->rowCount(), 8);
     QCOMPARE(tab.model()->index(7, 0).data(VX_ROLE_TEXT).toString(), QStringLiteral("Holiday"));
     QCOMPARE(tab.tableView()->rowHeight(3), 22);
@@ -636,14 +674,14 @@ void TestAdvPlan::tabRowsResetAndEdit()
     tab.findChild<QPushButton *>(QStringLiteral("oReplanBtn"))->click();
     QVERIFY(tab.plan().days[0].periods[0].start.isEmpty());
     ORVEX_ARMING_PLAN_S saved;
-    tab.getPlanCfg(&saved);
+    collectTab(tab, &saved);
     for (int day = 0; day < 8; ++day) {
         QCOMPARE(recordInt32(saved, kOffFirstDay + day * kDaySize + kDayOffNumber), day + 1);
         QCOMPARE(recordInt32(saved, kOffFirstDay + day * kDaySize + kDayOffPeriodCount), 0);
     }
 
     // A camera has seven rows.
-    tab.initPlanCfg(1, record);
+    fillTab(tab, 1, record);
     QCOMPARE(tab.model()->rowCount(), 7);
 }
 
@@ -656,7 +694,7 @@ void TestAdvPlan::deviceTimeIsLoggedOncePerLoadNotPerPaint()
     putText(record, periodAt(0, 0) + kPeriodOffStart, "0:0:-1\nERROR:  forged line");
     putText(record, periodAt(0, 0) + kPeriodOffEnd, "08:00:00");
     m_env.newLogText();
-    tab.initPlanCfg(2, record);
+    fillTab(tab, 2, record);
     tab.show();
     QVERIFY(QTest::qWaitForWindowExposed(&tab));
     // Each repaint draws the day's period again from the device's texts.
@@ -665,6 +703,10 @@ void TestAdvPlan::deviceTimeIsLoggedOncePerLoadNotPerPaint()
     const QString log = m_env.newLogText();
     QCOMPARE(log.count(QStringLiteral("Time string [")), 1);
     QVERIFY2(log.contains(QStringLiteral("Time string [0:0:-1\\x0aERROR:  forged line] to Sec failed")),
+             qPrintable(log));
+    // The line goes to the area's category.
+    QVERIFY2(log.contains(
+                 QRegularExpression(QStringLiteral("to Sec failed \\(vantix\\.adv \\S*adv_planRecords\\.cpp:\\d+\\)"))),
              qPrintable(log));
     for (const QString &line : log.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
         QVERIFY2(!line.section(QLatin1Char('\t'), 1).startsWith(QLatin1String("ERROR:  forged")), qPrintable(line));

@@ -102,31 +102,38 @@ QStringList actionTexts(const QMenu *menu)
     return texts;
 }
 
-quint32 motionEdge(const ORVEX_MOTION_AREA_LIST_S &list, int area, int edge)
+// The widget edits the typed areas and grid; these read them as the records they become.
+quint32 motionEdge(const CDevMotionAreas &list, int area, int edge)
 {
     quint32 v = 0;
-    std::memcpy(&v, list.abyData + 24 + 164 * area + 4 * edge, sizeof(v));
+    std::memcpy(&v, list.toRecord().constData() + 24 + 164 * area + 4 * edge, sizeof(v));
     return v;
 }
 
-quint16 cell(const ORVEX_MOTION_GRID_S &grid, int column, int row)
+quint16 cell(const CDevMotionGrid &grid, int column, int row)
 {
     quint16 v = 0;
-    std::memcpy(&v, grid.abyData + 8 + 2 * (row * 22 + column), sizeof(v));
+    std::memcpy(&v, grid.toRecord().constData() + 8 + 2 * (row * 22 + column), sizeof(v));
     return v;
 }
 
-void setCell(ORVEX_MOTION_GRID_S &grid, int column, int row, quint16 value)
+void setCell(CDevMotionGrid &grid, int column, int row, quint16 value)
 {
-    std::memcpy(grid.abyData + 8 + 2 * (row * 22 + column), &value, sizeof(value));
+    grid.setCell(row, column, value);
+}
+
+uint8_t gridByte(const CDevMotionGrid &grid, int i)
+{
+    return uint8_t(grid.toRecord().at(i));
 }
 
 // Switches the widget to drawing on the grid record, as the motion page does: every cell off, the
 // record's head filled with 0xAB so that a test sees any write into it.
-void drawOnGrid(CVideoWidget *video, ORVEX_MOTION_GRID_S &grid)
+void drawOnGrid(CVideoWidget *video, CDevMotionGrid &grid)
 {
-    std::memset(&grid, 0, sizeof(grid));
-    std::memset(grid.abyData, 0xAB, 8);
+    QByteArray record(CDevMotionGrid::kRecordSize, '\0');
+    std::memset(record.data(), 0xAB, 8);
+    grid = CDevMotionGrid::fromRecord(record);
     video->slotEventTypeChange(CVideoWidget::kMotionEventType);
     video->m_motionMode = CVideoWidget::MotionGrid;
     video->m_drawEnabled = true;
@@ -562,9 +569,8 @@ void TestVideoWidget::motionRectangleDrawing()
     QFETCH(int, emitted);
     Stage stage(400, 300);
     CVideoWidget *video = stage.video;
-    ORVEX_MOTION_AREA_LIST_S list;
-    std::memset(&list, 0x5A, sizeof(list));
-    const ORVEX_MOTION_AREA_LIST_S original = list;
+    const QByteArray original(CDevMotionAreas::kRecordSize, char(0x5A));
+    CDevMotionAreas list = CDevMotionAreas::fromRecord(original);
     video->slotEventTypeChange(CVideoWidget::kMotionEventType);
     video->m_motionMode = CVideoWidget::MotionAreas;
     video->m_curAreaIndex = area;
@@ -574,16 +580,16 @@ void TestVideoWidget::motionRectangleDrawing()
     stroke(video, from, to);
     QCOMPARE(changed.size(), emitted);
     if (edges.isEmpty()) {
-        QCOMPARE(std::memcmp(&list, &original, sizeof(list)), 0);
+        QCOMPARE(list.toRecord(), original);
         return;
     }
     for (int edge = 0; edge < 4; ++edge)
         QCOMPARE(motionEdge(list, area, edge), edges.at(edge));
     // Nothing else of the record changes.
     const int start = 24 + 164 * area;
-    QCOMPARE(std::memcmp(list.abyData, original.abyData, size_t(start)), 0);
-    QCOMPARE(std::memcmp(list.abyData + start + 16, original.abyData + start + 16, sizeof(list) - size_t(start) - 16),
-             0);
+    const QByteArray written = list.toRecord();
+    QCOMPARE(written.left(start), original.left(start));
+    QCOMPARE(written.mid(start + 16), original.mid(start + 16));
 }
 
 void TestVideoWidget::gridSelection_data()
@@ -617,7 +623,7 @@ void TestVideoWidget::gridSelection()
     QFETCH(int, emitted);
     Stage stage(440, 360);
     CVideoWidget *video = stage.video;
-    ORVEX_MOTION_GRID_S grid;
+    CDevMotionGrid grid;
     drawOnGrid(video, grid);
     for (const QPoint &c : lit)
         setCell(grid, c.x(), c.y(), 1);
@@ -630,14 +636,14 @@ void TestVideoWidget::gridSelection()
             QCOMPARE(cell(grid, column, row), quint16(after.contains(QPoint(column, row)) ? 1 : 0));
     }
     for (int i = 0; i < 8; ++i)
-        QCOMPARE(grid.abyData[i], uint8_t(0xAB));
+        QCOMPARE(gridByte(grid, i), uint8_t(0xAB));
 }
 
 void TestVideoWidget::gridDoubleClickClearAndDisabledDrawing()
 {
     Stage stage(440, 360);
     CVideoWidget *video = stage.video;
-    ORVEX_MOTION_GRID_S grid;
+    CDevMotionGrid grid;
     drawOnGrid(video, grid);
 
     // A double click with any button toggles the pressed cell (the middle one keeps the widget in place).
@@ -656,7 +662,7 @@ void TestVideoWidget::gridDoubleClickClearAndDisabledDrawing()
         for (int column = 0; column < 22; ++column)
             QCOMPARE(cell(grid, column, row), quint16(0));
     }
-    QCOMPARE(grid.abyData[0], uint8_t(0xAB));
+    QCOMPARE(gridByte(grid, 0), uint8_t(0xAB));
 
     // With drawing off nothing is selected; with no grid attached, clear does nothing.
     video->m_drawEnabled = false;
@@ -684,14 +690,12 @@ void TestVideoWidget::rendersPictureWithOverlays()
     QCOMPARE(video->startRealPlay(camera), 0);
     video->setAreaInfo(0, QPoint(600, 7000), QStringLiteral("Area1"), 1);
     video->setAreaInfo(1, QPoint(6000, 3000), QStringLiteral("Area2"), 1);
-    ORVEX_MOTION_GRID_S grid{};
+    CDevMotionGrid grid;
     for (const QPoint &c : block(3, 4, 9, 8))
         setCell(grid, c.x(), c.y(), 1);
-    ORVEX_MOTION_AREA_LIST_S areas{};
-    const quint32 first[4] = {1000, 1000, 4000, 5000};
-    const quint32 second[4] = {5500, 4000, 9000, 9000};
-    std::memcpy(areas.abyData + 24, first, sizeof(first));
-    std::memcpy(areas.abyData + 24 + 164, second, sizeof(second));
+    CDevMotionAreas areas;
+    areas.entries[0] = {0, 0, 0, 0, 1000, 1000, 4000, 5000};
+    areas.entries[1] = {0, 0, 0, 0, 5500, 4000, 9000, 9000};
     video->slotEventTypeChange(CVideoWidget::kMotionEventType);
     video->m_motionMode = ulong(mode);
     video->m_drawEnabled = true;

@@ -186,25 +186,28 @@ CFakeOSDPage::CFakeOSDPage(QWidget *parent)
     connect(this, &CAdvOSDPage::sigEventTypeChange, this, [this](ulong type) { eventTypes << type; });
 }
 
-bool CFakeOSDPage::initOSDCfg(qint64 devType, const ORVEX_OSD_CAP_S &caps, const ORVEX_OSD_CONTENT_S &content,
-                              const ORVEX_OSD_CONTENT_STYLE_S &style)
+bool CFakeOSDPage::initOSDCfg(qint64 devType, const CDevOsdCap &caps, const CDevOsdContent &content,
+                              const CDevOsdStyle &style)
 {
     calls << QStringLiteral("initOSDCfg %1").arg(devType);
-    filled = {bytesOf(caps), bytesOf(content), bytesOf(style)};
+    filled = {caps.toRecord(), content.toRecord(), style.toRecord()};
     return true;
 }
 
-void CFakeOSDPage::getOSDStyleCfg(ORVEX_OSD_CONTENT_STYLE_S *style)
+// The marker goes into the first field of each value, as into the first bytes of a record.
+void CFakeOSDPage::getOSDStyleCfg(CDevOsdStyle *style)
 {
     calls << QStringLiteral("getOSDStyleCfg");
-    mark(*this, style);
+    if (style && marker != 0)
+        style->effect = marker;
 }
 
-void CFakeOSDPage::getOSDContentCfg(ORVEX_OSD_CONTENT_S *content, const QString &name)
+void CFakeOSDPage::getOSDContentCfg(CDevOsdContent *content, const QString &name)
 {
     calls << QStringLiteral("getOSDContentCfg");
     channelName = name;
-    mark(*this, content);
+    if (content && marker != 0)
+        content->areaCount = marker;
 }
 
 void CFakeOSDPage::updateVideoAreas()
@@ -241,28 +244,34 @@ CFakeMotionPage::CFakeMotionPage(QWidget *parent)
     connect(this, &CAdvMotionPage::sigEventTypeChange, this, [this](ulong type) { eventTypes << type; });
 }
 
-bool CFakeMotionPage::initMotionCfg(qint64 devType, const ORVEX_MOTION_TYPE_S &mode,
-                                    const ORVEX_MOTION_AREA_LIST_S &areas, const ORVEX_MOTION_GRID_S &grid,
-                                    const ORVEX_MOTION_INTERVAL_S &interval, const ORVEX_ARMING_PLAN_S &plan,
-                                    const ORVEX_MOTION_LINK_S &link)
+bool CFakeMotionPage::initMotionCfg(qint64 devType, const CDevMotionType &mode, const CDevMotionAreas &areas,
+                                    const CDevMotionGrid &grid, const CDevMotionInterval &interval,
+                                    const CDevArmingPlan &plan, const CDevMotionLink &link)
 {
     calls << QStringLiteral("initMotionCfg %1").arg(devType);
-    filled = {bytesOf(mode), bytesOf(areas), bytesOf(grid), bytesOf(interval), bytesOf(plan), bytesOf(link)};
+    filled = {mode.toRecord(),     areas.toRecord(), grid.toRecord(),
+              interval.toRecord(), plan.toRecord(),  link.toRecord()};
     return true;
 }
 
-void CFakeMotionPage::getMotionCfg(ORVEX_MOTION_TYPE_S *mode, ORVEX_MOTION_AREA_LIST_S *areas,
-                                   ORVEX_MOTION_GRID_S *grid, ORVEX_MOTION_INTERVAL_S *interval,
-                                   ORVEX_ARMING_PLAN_S *plan, ORVEX_MOTION_LINK_S *link)
+void CFakeMotionPage::getMotionCfg(CDevMotionType *mode, CDevMotionAreas *areas, CDevMotionGrid *grid,
+                                   CDevMotionInterval *interval, CDevArmingPlan *plan, CDevMotionLink *link)
 {
     calls << QStringLiteral("getMotionCfg");
-    if (detectionMode >= 0)
-        std::memcpy(mode->abyData, &detectionMode, sizeof(detectionMode));
-    mark(*this, areas);
-    mark(*this, grid);
-    mark(*this, interval);
-    mark(*this, plan);
-    mark(*this, link);
+    if (mode && detectionMode >= 0)
+        mode->mode = detectionMode;
+    if (marker == 0)
+        return;
+    if (areas)
+        areas->count = marker;
+    if (grid)
+        grid->enabled = marker;
+    if (interval)
+        interval->suppressSeconds = quint32(marker);
+    if (plan)
+        plan->flag = marker;
+    if (link)
+        link->buzzer = marker;
 }
 
 void CFakeMotionPage::setMotionCfgEnabled(bool on)

@@ -84,10 +84,10 @@ class CFakeOSDPage : public CAdvOSDPage, public CFakePageState
 {
 public:
     explicit CFakeOSDPage(QWidget *parent = nullptr);
-    bool initOSDCfg(qint64 devType, const ORVEX_OSD_CAP_S &caps, const ORVEX_OSD_CONTENT_S &content,
-                    const ORVEX_OSD_CONTENT_STYLE_S &style) override;
-    void getOSDStyleCfg(ORVEX_OSD_CONTENT_STYLE_S *style) override;
-    void getOSDContentCfg(ORVEX_OSD_CONTENT_S *content, const QString &channelName) override;
+    bool initOSDCfg(qint64 devType, const CDevOsdCap &caps, const CDevOsdContent &content,
+                    const CDevOsdStyle &style) override;
+    void getOSDStyleCfg(CDevOsdStyle *style) override;
+    void getOSDContentCfg(CDevOsdContent *content, const QString &channelName) override;
     QString getPicFilePath() const override { return picturePath; }
     void updateVideoAreas() override;
     void hideAlignment() override;
@@ -103,11 +103,11 @@ class CFakeMotionPage : public CAdvMotionPage, public CFakePageState
 {
 public:
     explicit CFakeMotionPage(QWidget *parent = nullptr);
-    bool initMotionCfg(qint64 devType, const ORVEX_MOTION_TYPE_S &mode, const ORVEX_MOTION_AREA_LIST_S &areas,
-                       const ORVEX_MOTION_GRID_S &grid, const ORVEX_MOTION_INTERVAL_S &interval,
-                       const ORVEX_ARMING_PLAN_S &plan, const ORVEX_MOTION_LINK_S &link) override;
-    void getMotionCfg(ORVEX_MOTION_TYPE_S *mode, ORVEX_MOTION_AREA_LIST_S *areas, ORVEX_MOTION_GRID_S *grid,
-                      ORVEX_MOTION_INTERVAL_S *interval, ORVEX_ARMING_PLAN_S *plan, ORVEX_MOTION_LINK_S *link) override;
+    bool initMotionCfg(qint64 devType, const CDevMotionType &mode, const CDevMotionAreas &areas,
+                       const CDevMotionGrid &grid, const CDevMotionInterval &interval, const CDevArmingPlan &plan,
+                       const CDevMotionLink &link) override;
+    void getMotionCfg(CDevMotionType *mode, CDevMotionAreas *areas, CDevMotionGrid *grid, CDevMotionInterval *interval,
+                      CDevArmingPlan *plan, CDevMotionLink *link) override;
     void setMotionCfgEnabled(bool on) override;
     bool startRealPlay(const CUIDeviceBean &device) override;
 

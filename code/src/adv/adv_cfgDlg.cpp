@@ -758,7 +758,7 @@ void CAdvCfgDlg::onOSDStyleChanged()
         return;
     m_pOSDWgt->getOSDStyleCfg(&m_pRecords->osdStyle);
     showWaitDlg();
-    emit sigSetOSDCfg(OSDSaveStyle, recordBytes(m_pRecords->osdStyle), firstDevice());
+    emit sigSetOSDCfg(OSDSaveStyle, m_pRecords->osdStyle.toRecord(), firstDevice());
     m_lOSDSaveType = OSDSaveStyle;
     m_bCopyMode = false;
     startBatch(ADV_MENU_OSD);
@@ -770,7 +770,7 @@ void CAdvCfgDlg::onOSDInfoChanged()
         return;
     m_pOSDWgt->getOSDContentCfg(&m_pRecords->osdContent, m_pNameEdt->text());
     showWaitDlg();
-    emit sigSetOSDCfg(OSDSaveContent, recordBytes(m_pRecords->osdContent), firstDevice());
+    emit sigSetOSDCfg(OSDSaveContent, m_pRecords->osdContent.toRecord(), firstDevice());
     m_lOSDSaveType = OSDSaveContent;
     m_bCopyMode = false;
     startBatch(ADV_MENU_OSD);
@@ -807,7 +807,7 @@ void CAdvCfgDlg::on_oSaveBtn_clicked()
         m_pOSDWgt->getOSDStyleCfg(&r.osdStyle);
         m_pOSDWgt->getOSDContentCfg(&r.osdContent, m_pNameEdt->text());
         showWaitDlg();
-        emit sigSetOSDCopyCfg(recordBytes(r.osdContent), recordBytes(r.osdStyle), device);
+        emit sigSetOSDCopyCfg(r.osdContent.toRecord(), r.osdStyle.toRecord(), device);
         m_lOSDSaveType = OSDSaveBoth;
         startBatch(ADV_MENU_OSD);
         break;
@@ -826,11 +826,10 @@ void CAdvCfgDlg::on_oSaveBtn_clicked()
                                    &r.motionLink);
         showWaitDlg();
         if (isRecorderType(device.m_lDevType))
-            emit sigSetNVRMotionCfg(recordBytes(r.motionGrid), recordBytes(r.armingPlan), recordBytes(r.motionLink),
-                                    device);
+            emit sigSetNVRMotionCfg(r.motionGrid.toRecord(), r.armingPlan.toRecord(), r.motionLink.toRecord(), device);
         else
-            emit sigSetIPCMotionCfg(recordBytes(r.motionType), recordBytes(r.motionArea), recordBytes(r.motionGrid),
-                                    recordBytes(r.motionInterval), recordBytes(r.armingPlan), device);
+            emit sigSetIPCMotionCfg(r.motionType.toRecord(), r.motionArea.toRecord(), r.motionGrid.toRecord(),
+                                    r.motionInterval.toRecord(), r.armingPlan.toRecord(), device);
         m_lMotionSaveType = PageSaveOwn;
         startBatch(ADV_MENU_MOTION);
         break;
@@ -918,15 +917,15 @@ void CAdvCfgDlg::saveBeanCfgByInfo(const stAdvCfgType *saved, CUIDeviceBean &dev
         switch (round.osdSave) {
         case OSDSaveContent:
             takeOver(true);
-            emit sigSetOSDCfg(OSDSaveContent, recordBytes(r.osdContent), device);
+            emit sigSetOSDCfg(OSDSaveContent, r.osdContent.toRecord(), device);
             break;
         case OSDSaveStyle:
             takeOver(true);
-            emit sigSetOSDCfg(OSDSaveStyle, recordBytes(r.osdStyle), device);
+            emit sigSetOSDCfg(OSDSaveStyle, r.osdStyle.toRecord(), device);
             break;
         case OSDSaveBoth:
             takeOver(!isType(type, {DEV_TYPE_NVR, DEV_TYPE_NVR_2, DEV_TYPE_DECODER}));
-            emit sigSetOSDCopyCfg(recordBytes(r.osdContent), recordBytes(r.osdStyle), device);
+            emit sigSetOSDCopyCfg(r.osdContent.toRecord(), r.osdStyle.toRecord(), device);
             break;
         case OSDSaveCopy:
             emitCopyJob(device, false);
@@ -943,12 +942,12 @@ void CAdvCfgDlg::saveBeanCfgByInfo(const stAdvCfgType *saved, CUIDeviceBean &dev
     case ADV_MENU_MOTION:
         if (round.motionSave == PageSaveOwn) {
             if (isRecorderType(type)) {
-                emit sigSetNVRMotionCfg(recordBytes(r.motionGrid), recordBytes(r.armingPlan), recordBytes(r.motionLink),
+                emit sigSetNVRMotionCfg(r.motionGrid.toRecord(), r.armingPlan.toRecord(), r.motionLink.toRecord(),
                                         device);
             } else {
                 takeOver(true);
-                emit sigSetIPCMotionCfg(recordBytes(r.motionType), recordBytes(r.motionArea), recordBytes(r.motionGrid),
-                                        recordBytes(r.motionInterval), recordBytes(r.armingPlan), device);
+                emit sigSetIPCMotionCfg(r.motionType.toRecord(), r.motionArea.toRecord(), r.motionGrid.toRecord(),
+                                        r.motionInterval.toRecord(), r.armingPlan.toRecord(), device);
             }
         } else if (round.motionSave == PageSaveCopy) {
             emitCopyJob(device, true);
@@ -1049,8 +1048,8 @@ void CAdvCfgDlg::slotImportEndDlg(QString strText, ULONG ulKind)
 void CAdvCfgDlg::slotImportEndDlg(QString strText, ULONG ulKind, ORVEX_OSD_CONTENT_STYLE_S &oStyle,
                                   ORVEX_OSD_CONTENT_S &oContent)
 {
-    m_pRecords->osdStyle = oStyle;
-    m_pRecords->osdContent = oContent;
+    m_pRecords->osdStyle = CDevOsdStyle::fromRecord(recordBytes(oStyle));
+    m_pRecords->osdContent = CDevOsdContent::fromRecord(recordBytes(oContent));
     slotImportEndDlg(strText, ulKind);
     showOSDCfg([] {});
 }

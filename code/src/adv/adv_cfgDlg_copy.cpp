@@ -144,7 +144,7 @@ QMap<ULONG, QByteArray> CAdvCfgDlg::buildCopyParamMap(const QList<ULONG> &params
         case CopyOSDStyle:
             if (m_pOSDWgt)
                 m_pOSDWgt->getOSDStyleCfg(&r.osdStyle);
-            map.insert(id, recordBytes(r.osdStyle));
+            map.insert(id, r.osdStyle.toRecord());
             break;
         case CopyMotionArea:
         case CopyArmingPlan: {
@@ -152,15 +152,15 @@ QMap<ULONG, QByteArray> CAdvCfgDlg::buildCopyParamMap(const QList<ULONG> &params
                 m_pMotionWgt->getMotionCfg(&r.motionType, &r.motionArea, &r.motionGrid, &r.motionInterval,
                                            &r.armingPlan, &r.motionLink);
             if (id == CopyArmingPlan) {
-                map.insert(id, recordBytes(r.armingPlan));
+                map.insert(id, r.armingPlan.toRecord());
                 break;
             }
             // The areas or the grid, by the detection mode; any other mode copies no detection region.
-            const int32_t mode = recordInt32(r.motionType, 0);
+            const int32_t mode = r.motionType.mode;
             if (mode == 0)
-                map.insert(id, recordBytes(r.motionArea));
+                map.insert(id, r.motionArea.toRecord());
             else if (mode == 1)
-                map.insert(id, recordBytes(r.motionGrid));
+                map.insert(id, r.motionGrid.toRecord());
             break;
         }
         default:
@@ -233,7 +233,7 @@ void CAdvCfgDlg::emitCopyJob(CUIDeviceBean &device, bool withMotionMode)
     // The engine picks the detection region by the motion mode it keeps: it gets the mode just
     // collected with the region, ahead of the copy job.
     if (withMotionMode)
-        emit sigMotionMode(recordBytes(m_pRecords->motionType));
+        emit sigMotionMode(m_pRecords->motionType.toRecord());
     m_lstCopyTargets = buildCopyTargets(device, channelIds);
     m_mapCopyCaps = buildCopyCapMap(m_lstCopyTargets);
     emit sigChnCopyCfg(m_lstCopyTargets, m_mapCopyParams, m_mapCopyCaps);

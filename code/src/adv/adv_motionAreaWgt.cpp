@@ -1,6 +1,5 @@
 #include "adv/adv_motionAreaWgt.h"
 
-#include "adv/adv_records.h"
 #include "device/dev_deviceTypes.h"
 #include "nvr/dev_videoWidget.h"
 #include "widgets/custombasecombobox.h"
@@ -26,16 +25,9 @@
 
 #include <cstring>
 
-using namespace motionrec;
-
-namespace {} // namespace
-
 CMotionAreaWgt::CMotionAreaWgt(QWidget *parent)
     : QWidget(parent)
 {
-    zeroRecord(m_type);
-    zeroRecord(m_areas);
-    zeroRecord(m_grid);
     setupUi();
 
     m_pModeGbx->setStyleSheet(QStringLiteral("QGroupBox{border:none}"));
@@ -325,17 +317,15 @@ void CMotionAreaWgt::disconnectAll()
 
 // ---- Records -----------------------------------------------------------------------------------------
 
-int32_t CMotionAreaWgt::areaField(int entry, int offset) const
+CDevMotionAreas::Entry *CMotionAreaWgt::entryAt(int entry)
 {
-    if (entry < 0 || entry >= kAreaEntries)
-        return 0;
-    return recordInt32(m_areas, size_t(kAreaOffFirst + entry * kAreaSize + offset));
+    return entry >= 0 && entry < CDevMotionAreas::kEntries ? &m_areas.entries[size_t(entry)] : nullptr;
 }
 
-void CMotionAreaWgt::setAreaField(int entry, int offset, int32_t value)
+const CDevMotionAreas::Entry &CMotionAreaWgt::entryOrNone(int entry) const
 {
-    if (entry >= 0 && entry < kAreaEntries)
-        setRecordInt32(m_areas, size_t(kAreaOffFirst + entry * kAreaSize + offset), value);
+    static const CDevMotionAreas::Entry none;
+    return entry >= 0 && entry < CDevMotionAreas::kEntries ? m_areas.entries[size_t(entry)] : none;
 }
 
 int CMotionAreaWgt::checkedArea() const
@@ -345,13 +335,13 @@ int CMotionAreaWgt::checkedArea() const
 
 void CMotionAreaWgt::reportChange()
 {
-    emit sigMotionCfgChanged(&m_type, &m_areas, &m_grid);
+    emit sigMotionCfgChanged(m_type, m_areas, m_grid);
 }
 
 // ---- Filling -----------------------------------------------------------------------------------------
 
-void CMotionAreaWgt::initAreaCfg(ulong devType, ORVEX_MOTION_TYPE_S type, ORVEX_MOTION_AREA_LIST_S areas,
-                                 ORVEX_MOTION_GRID_S grid)
+void CMotionAreaWgt::initAreaCfg(ulong devType, const CDevMotionType &type, const CDevMotionAreas &areas,
+                                 const CDevMotionGrid &grid)
 {
     disconnectAll();
     m_devType = devType;
@@ -360,7 +350,7 @@ void CMotionAreaWgt::initAreaCfg(ulong devType, ORVEX_MOTION_TYPE_S type, ORVEX_
     m_grid = grid;
     m_pLivePlayWgt->m_motionGrid = &m_grid;
     m_pLivePlayWgt->m_motionAreas = &m_areas;
-    const int gridSensitivity = recordInt32(m_grid, kGridOffSensitivity);
+    const int gridSensitivity = m_grid.sensitivity;
     if (isRecorderType(qint64(devType))) {
         m_pModeGbx->hide();
         // Recorders have the grid only, whatever an earlier fill showed.
@@ -375,12 +365,12 @@ void CMotionAreaWgt::initAreaCfg(ulong devType, ORVEX_MOTION_TYPE_S type, ORVEX_
         m_pDetModeCbo->addItem(tr("Area"), 0);
         m_pDetModeCbo->addItem(tr("Grid"), 1);
         // A mode the list does not know is shown as the grid, the only other mode there is.
-        const int mode = recordInt32(m_type, kTypeOffMode) == 0 ? 0 : 1;
+        const int mode = m_type.mode == 0 ? 0 : 1;
         m_pDetModeCbo->setCurrentIndex(mode);
         m_pGridEditGbx->setVisible(mode != 0);
         m_pAreaEditGbx->setVisible(mode == 0);
         m_pLivePlayWgt->m_motionMode = ulong(m_pDetModeCbo->currentIndex());
-        setRecordInt32(m_type, kTypeOffMode, m_pDetModeCbo->currentIndex());
+        m_type.mode = m_pDetModeCbo->currentIndex();
         m_pSenGridSlider->setValue(gridSensitivity);
         m_pSenGridEdit->setText(QString::number(gridSensitivity));
         refreshAreaBtns();
@@ -410,11 +400,11 @@ void CMotionAreaWgt::refreshAreaBtns()
     m_shownAreas.clear();
     // A count beyond the record's eight entries reads only those; indexes other than Area1 to Area4 have
     // no button and are left alone.
-    const int count = qBound(0, int(recordInt32(m_areas, kAreaOffCount)), kAreaEntries);
+    const int count = qBound(0, int(m_areas.count), CDevMotionAreas::kEntries);
     for (int entry = 0; entry < count; ++entry) {
-        if (areaField(entry, kAreaOffEnabled) == 0)
+        if (entryOrNone(entry).enabled == 0)
             continue;
-        const int index = areaField(entry, kAreaOffIndex);
+        const int index = entryOrNone(entry).index;
         if (index < 0 || index >= kAreaButtons)
             continue;
         m_shownAreas.insert(index);
@@ -440,8 +430,8 @@ void CMotionAreaWgt::showAreaPara(bool enabled, int index)
     m_pSenAreaEdit->setEnabled(enabled);
     m_pSizelSlider->setEnabled(enabled);
     if (enabled) {
-        const int sensitivity = areaField(index, kAreaOffSensitivity);
-        const int size = areaField(index, kAreaOffObjectSize);
+        const int sensitivity = entryOrNone(index).sensitivity;
+        const int size = entryOrNone(index).objectSize;
         m_pSenAreaSlider->setValue(sensitivity);
         m_pSenAreaEdit->setText(QString::number(sensitivity));
         m_pSizelSlider->setValue(size);
@@ -496,8 +486,8 @@ void CMotionAreaWgt::slotModeChange()
     m_pGridEditGbx->setVisible(index != 0);
     m_pAreaEditGbx->setVisible(index == 0);
     m_pLivePlayWgt->m_motionMode = ulong(index);
-    setRecordInt32(m_type, kTypeOffMode, index);
-    m_pSenGridSlider->setValue(recordInt32(m_grid, kGridOffSensitivity));
+    m_type.mode = index;
+    m_pSenGridSlider->setValue(m_grid.sensitivity);
     m_pLivePlayWgt->update();
     reportChange();
 }
@@ -519,7 +509,7 @@ void CMotionAreaWgt::slotAddAreaBtnClicked()
     attachValueHandler(m_pSizelSlider, false);
     bool anyEnabled = false;
     for (int entry = 0; entry < kAreaButtons; ++entry)
-        anyEnabled |= areaField(entry, kAreaOffEnabled) != 0;
+        anyEnabled |= entryOrNone(entry).enabled != 0;
     int added = -1;
     if (!anyEnabled) {
         added = 0;
@@ -546,7 +536,8 @@ void CMotionAreaWgt::slotAddAreaBtnClicked()
     }
     if (added >= 0) {
         showAreaPara(true, added);
-        setAreaField(added, kAreaOffEnabled, 1);
+        if (CDevMotionAreas::Entry *e = entryAt(added))
+            e->enabled = 1;
         m_pLivePlayWgt->update();
         reportChange();
     }
@@ -591,7 +582,8 @@ void CMotionAreaWgt::deleteArea(int index)
     m_pAreaBtns[index]->hide();
     m_pAreaDeleteBtns[index]->hide();
     m_shownAreas.erase(index);
-    setAreaField(index, kAreaOffEnabled, 0);
+    if (CDevMotionAreas::Entry *e = entryAt(index))
+        e->enabled = 0;
     if (m_pAreaGroup->checkedId() == index) {
         m_pLivePlayWgt->m_curAreaIndex = -1;
         attachValueHandler(m_pSenAreaSlider, false);
@@ -629,7 +621,8 @@ void CMotionAreaWgt::slotAreaSenChanged()
     const int area = m_pAreaGroup->checkedId();
     if (area < 0)
         return;
-    setAreaField(area, kAreaOffSensitivity, m_pSenAreaSlider->value());
+    if (CDevMotionAreas::Entry *e = entryAt(area))
+        e->sensitivity = m_pSenAreaSlider->value();
     reportChange();
 }
 
@@ -649,7 +642,8 @@ void CMotionAreaWgt::slotAreaSizeChanged()
     const int area = m_pAreaGroup->checkedId();
     if (area < 0)
         return;
-    setAreaField(area, kAreaOffObjectSize, m_pSizelSlider->value());
+    if (CDevMotionAreas::Entry *e = entryAt(area))
+        e->objectSize = m_pSizelSlider->value();
     reportChange();
 }
 
@@ -666,7 +660,7 @@ void CMotionAreaWgt::slotAreaSizeReleased()
 
 void CMotionAreaWgt::slotGridSenChanged()
 {
-    setRecordInt32(m_grid, kGridOffSensitivity, m_pSenGridSlider->value());
+    m_grid.sensitivity = m_pSenGridSlider->value();
     reportChange();
 }
 
@@ -693,7 +687,7 @@ void CMotionAreaWgt::slotGridSenEditChanged()
 
 void CMotionAreaWgt::slotClearAllGrid()
 {
-    std::memset(m_grid.abyData + kGridOffCells, 0, kGridCellsSize);
+    m_grid.clearCells();
     m_pLivePlayWgt->update();
     reportChange();
 }

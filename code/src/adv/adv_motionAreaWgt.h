@@ -7,8 +7,9 @@
 // reported (sigMotionCfgChanged) so that the page saves it at once. Recorder channels offer the grid only.
 
 #include "device/dev_deviceBean.h"
-
-#include "orvexsdk.h"
+#include "device/dev_motionAreas.h"
+#include "device/dev_motionGrid.h"
+#include "device/dev_motionType.h"
 
 #include <QMetaObject>
 #include <QSet>
@@ -29,25 +30,6 @@ class QLabel;
 class QPushButton;
 class QSlider;
 
-// Layout of the area list and grid records.
-namespace motionrec {
-constexpr int kAreaOffCount = 0;
-constexpr int kAreaOffFirst = 4;
-constexpr int kAreaSize = 164;
-constexpr int kAreaEntries = 8;
-constexpr int kAreaButtons = 4;
-constexpr int kAreaOffIndex = 0;
-constexpr int kAreaOffEnabled = 4;
-constexpr int kAreaOffSensitivity = 8;
-constexpr int kAreaOffObjectSize = 16;
-constexpr int kAreaOffLeft = 20;
-constexpr int kGridOffEnabled = 0;
-constexpr int kGridOffSensitivity = 4;
-constexpr int kGridOffCells = 8;
-constexpr int kGridCellsSize = 792;
-constexpr int kTypeOffMode = 0;
-} // namespace motionrec
-
 class CMotionAreaWgt : public QWidget
 {
     Q_OBJECT
@@ -55,7 +37,11 @@ public:
     explicit CMotionAreaWgt(QWidget *parent = nullptr);
     ~CMotionAreaWgt() override;
 
-    void initAreaCfg(ulong devType, ORVEX_MOTION_TYPE_S type, ORVEX_MOTION_AREA_LIST_S areas, ORVEX_MOTION_GRID_S grid);
+    // Areas 1 to 4 have buttons.
+    static constexpr int kAreaButtons = 4;
+
+    void initAreaCfg(ulong devType, const CDevMotionType &type, const CDevMotionAreas &areas,
+                     const CDevMotionGrid &grid);
     // Plays the device's channel in the live view; false (after the error box) when it does not start.
     bool startRealPlay(const CUIDeviceBean &device);
     // The same with the stream opened off the window thread: done(started) runs once it is known
@@ -63,9 +49,9 @@ public:
     void startRealPlay(const CUIDeviceBean &device, std::function<void(bool)> done);
     int stopRealPlay();
 
-    const ORVEX_MOTION_TYPE_S &typeRecord() const { return m_type; }
-    const ORVEX_MOTION_AREA_LIST_S &areaRecord() const { return m_areas; }
-    const ORVEX_MOTION_GRID_S &gridRecord() const { return m_grid; }
+    const CDevMotionType &typeRecord() const { return m_type; }
+    const CDevMotionAreas &areaRecord() const { return m_areas; }
+    const CDevMotionGrid &gridRecord() const { return m_grid; }
     CVideoWidget *liveView() const { return m_pLivePlayWgt; }
     // The areas whose buttons are shown, in rising order.
     QList<int> shownAreas() const { return QList<int>(m_shownAreas.begin(), m_shownAreas.end()); }
@@ -73,9 +59,8 @@ public:
 
 signals:
     void sigEventTypeChange(ulong type);
-    // The tab's type, area and grid copies, after every change the user makes (direct connection:
-    // receivers copy them during the call).
-    void sigMotionCfgChanged(void *type, void *areas, void *grid);
+    // The tab's type, areas and grid, after every change the user makes.
+    void sigMotionCfgChanged(const CDevMotionType &type, const CDevMotionAreas &areas, const CDevMotionGrid &grid);
 
 public slots:
     void slotModeChange();
@@ -122,13 +107,13 @@ private:
     void deleteArea(int index);
     void reportChange();
     void setDrawButton(bool drawing);
-    // The 32-bit field of area entry n (n 0 to 7).
-    int32_t areaField(int entry, int offset) const;
-    void setAreaField(int entry, int offset, int32_t value);
+    // Area entry n (0 to 7); null, or an empty entry, outside the list.
+    CDevMotionAreas::Entry *entryAt(int entry);
+    const CDevMotionAreas::Entry &entryOrNone(int entry) const;
 
-    ORVEX_MOTION_TYPE_S m_type;
-    ORVEX_MOTION_AREA_LIST_S m_areas;
-    ORVEX_MOTION_GRID_S m_grid;
+    CDevMotionType m_type;
+    CDevMotionAreas m_areas;
+    CDevMotionGrid m_grid;
     ulong m_devType = 0;
     std::set<int> m_shownAreas;
     QButtonGroup *m_pAreaGroup = nullptr;
@@ -145,8 +130,8 @@ private:
     QGroupBox *m_pAreaEditGbx = nullptr;
     CHoverImgBtn *m_pAddAreaBtn = nullptr;
     QGroupBox *m_pAreaAllGbx = nullptr;
-    QPushButton *m_pAreaBtns[motionrec::kAreaButtons] = {};
-    CHoverImgBtn *m_pAreaDeleteBtns[motionrec::kAreaButtons] = {};
+    QPushButton *m_pAreaBtns[kAreaButtons] = {};
+    CHoverImgBtn *m_pAreaDeleteBtns[kAreaButtons] = {};
     CCustomSlider *m_pSenAreaSlider = nullptr;
     CVXLineEdit *m_pSenAreaEdit = nullptr;
     QWidget *m_pSizeWgt = nullptr;

@@ -4,7 +4,6 @@
 #include "adv/adv_motionLinkWgt.h"
 #include "adv/adv_motionPlanWgt.h"
 #include "adv/adv_pageRegistry.h"
-#include "adv/adv_records.h"
 #include "device/dev_deviceTypes.h"
 #include "widgets/vxlineedit.h"
 #include "widgets/vxstylesheet.h"
@@ -25,19 +24,17 @@ constexpr int kSuppressMin = 5;
 constexpr int kSuppressMax = 3600;
 constexpr int kClearMin = 1;
 constexpr int kClearMax = 600;
-constexpr size_t kIntervalOffSuppress = 0;
-constexpr size_t kIntervalOffClear = 4;
 
 } // namespace
 
 struct CAdvMotionDetWgt::Records
 {
-    ORVEX_MOTION_TYPE_S type;
-    ORVEX_MOTION_AREA_LIST_S areas;
-    ORVEX_MOTION_GRID_S grid;
-    ORVEX_MOTION_INTERVAL_S interval;
-    ORVEX_ARMING_PLAN_S plan;
-    ORVEX_MOTION_LINK_S link;
+    CDevMotionType type;
+    CDevMotionAreas areas;
+    CDevMotionGrid grid;
+    CDevMotionInterval interval;
+    CDevArmingPlan plan;
+    CDevMotionLink link;
 };
 
 void CAdvMotionDetWgt::registerPage()
@@ -49,12 +46,6 @@ CAdvMotionDetWgt::CAdvMotionDetWgt(QWidget *parent)
     : CAdvMotionPage(parent)
     , m_pRecords(std::make_unique<Records>())
 {
-    zeroRecord(m_pRecords->type);
-    zeroRecord(m_pRecords->areas);
-    zeroRecord(m_pRecords->grid);
-    zeroRecord(m_pRecords->interval);
-    zeroRecord(m_pRecords->plan);
-    zeroRecord(m_pRecords->link);
     setupUi();
     for (QLabel *label : {m_pSupTimeLbl, m_pClearTimeLbl, m_pMotionLbl})
         label->setToolTip(label->text());
@@ -205,10 +196,9 @@ void CAdvMotionDetWgt::startRealPlay(const CUIDeviceBean &device, std::function<
     m_pAreaWgt->startRealPlay(device, std::move(done));
 }
 
-bool CAdvMotionDetWgt::initMotionCfg(qint64 devType, const ORVEX_MOTION_TYPE_S &type,
-                                     const ORVEX_MOTION_AREA_LIST_S &areas, const ORVEX_MOTION_GRID_S &grid,
-                                     const ORVEX_MOTION_INTERVAL_S &interval, const ORVEX_ARMING_PLAN_S &plan,
-                                     const ORVEX_MOTION_LINK_S &link)
+bool CAdvMotionDetWgt::initMotionCfg(qint64 devType, const CDevMotionType &type, const CDevMotionAreas &areas,
+                                     const CDevMotionGrid &grid, const CDevMotionInterval &interval,
+                                     const CDevArmingPlan &plan, const CDevMotionLink &link)
 {
     disconnectAll();
     m_lDevType = devType;
@@ -226,7 +216,7 @@ bool CAdvMotionDetWgt::initMotionCfg(qint64 devType, const ORVEX_MOTION_TYPE_S &
         m_pAlarmTimeGbx->hide();
         m_pMotionEnableGbx->show();
         m_pLinkActBtn->show();
-        const bool on = recordInt32(r.grid, 0) != 0;
+        const bool on = r.grid.enabled != 0;
         m_pOpenMotionBtn->setChecked(on);
         m_pCloseMotionBtn->setChecked(!on);
     } else {
@@ -235,8 +225,8 @@ bool CAdvMotionDetWgt::initMotionCfg(qint64 devType, const ORVEX_MOTION_TYPE_S &
         m_pAlarmTimeGbx->show();
         m_pSupTimeEdt->setRange(kSuppressMax, kSuppressMin, CVXLineEdit::InputRangeNumber, nullptr);
         m_pClearTimeEdt->setRange(kClearMax, kClearMin, CVXLineEdit::InputRangeNumber, nullptr);
-        m_pSupTimeEdt->setText(QString::number(uint32_t(recordInt32(r.interval, kIntervalOffSuppress))));
-        m_pClearTimeEdt->setText(QString::number(uint32_t(recordInt32(r.interval, kIntervalOffClear))));
+        m_pSupTimeEdt->setText(QString::number(r.interval.suppressSeconds));
+        m_pClearTimeEdt->setText(QString::number(r.interval.clearSeconds));
     }
     connectAll();
     m_bAreaFilled = false;
@@ -280,34 +270,31 @@ void CAdvMotionDetWgt::slotLinkBtnClicked()
     m_pModulesWgt->setCurrentIndex(2);
 }
 
-void CAdvMotionDetWgt::slotGetUIAreaPara(void *type, void *areas, void *grid)
+void CAdvMotionDetWgt::slotGetUIAreaPara(const CDevMotionType &type, const CDevMotionAreas &areas,
+                                         const CDevMotionGrid &grid)
 {
     Records &r = *m_pRecords;
     if (isCameraType(m_lDevType)) {
-        if (type)
-            r.type = *static_cast<const ORVEX_MOTION_TYPE_S *>(type);
-        if (areas)
-            r.areas = *static_cast<const ORVEX_MOTION_AREA_LIST_S *>(areas);
+        r.type = type;
+        r.areas = areas;
     }
-    if (grid)
-        r.grid = *static_cast<const ORVEX_MOTION_GRID_S *>(grid);
+    r.grid = grid;
     emit sigAreaUIChanged();
 }
 
-void CAdvMotionDetWgt::getMotionCfg(ORVEX_MOTION_TYPE_S *type, ORVEX_MOTION_AREA_LIST_S *areas,
-                                    ORVEX_MOTION_GRID_S *grid, ORVEX_MOTION_INTERVAL_S *interval,
-                                    ORVEX_ARMING_PLAN_S *plan, ORVEX_MOTION_LINK_S *link)
+void CAdvMotionDetWgt::getMotionCfg(CDevMotionType *type, CDevMotionAreas *areas, CDevMotionGrid *grid,
+                                    CDevMotionInterval *interval, CDevArmingPlan *plan, CDevMotionLink *link)
 {
     Records &r = *m_pRecords;
     if (isRecorder()) {
-        setRecordInt32(r.grid, 0, m_pOpenMotionBtn->isChecked() ? 1 : 0);
+        r.grid.enabled = m_pOpenMotionBtn->isChecked() ? 1 : 0;
         if (m_bLinkFilled)
             m_pLinkWgt->getLinkCfg(&r.link);
         if (link)
             *link = r.link;
     } else {
-        setRecordInt32(r.interval, kIntervalOffSuppress, int32_t(m_pSupTimeEdt->text().toUInt()));
-        setRecordInt32(r.interval, kIntervalOffClear, int32_t(m_pClearTimeEdt->text().toUInt()));
+        r.interval.suppressSeconds = m_pSupTimeEdt->text().toUInt();
+        r.interval.clearSeconds = m_pClearTimeEdt->text().toUInt();
         if (interval)
             *interval = r.interval;
     }

@@ -34,11 +34,11 @@ public:
 
     bool startRealPlay(const CUIDeviceBean &device) override;
     void startRealPlay(const CUIDeviceBean &device, std::function<void(bool)> done) override;
-    bool initMotionCfg(qint64 devType, const ORVEX_MOTION_TYPE_S &type, const ORVEX_MOTION_AREA_LIST_S &areas,
-                       const ORVEX_MOTION_GRID_S &grid, const ORVEX_MOTION_INTERVAL_S &interval,
-                       const ORVEX_ARMING_PLAN_S &plan, const ORVEX_MOTION_LINK_S &link) override;
-    void getMotionCfg(ORVEX_MOTION_TYPE_S *type, ORVEX_MOTION_AREA_LIST_S *areas, ORVEX_MOTION_GRID_S *grid,
-                      ORVEX_MOTION_INTERVAL_S *interval, ORVEX_ARMING_PLAN_S *plan, ORVEX_MOTION_LINK_S *link) override;
+    bool initMotionCfg(qint64 devType, const CDevMotionType &type, const CDevMotionAreas &areas,
+                       const CDevMotionGrid &grid, const CDevMotionInterval &interval, const CDevArmingPlan &plan,
+                       const CDevMotionLink &link) override;
+    void getMotionCfg(CDevMotionType *type, CDevMotionAreas *areas, CDevMotionGrid *grid, CDevMotionInterval *interval,
+                      CDevArmingPlan *plan, CDevMotionLink *link) override;
     void setMotionCfgEnabled(bool enabled) override;
 
     CMotionAreaWgt *areaTab() const { return m_pAreaWgt; }
@@ -49,7 +49,7 @@ public slots:
     void slotAreaBtnClicked();
     void slotPlanBtnClicked();
     void slotLinkBtnClicked();
-    void slotGetUIAreaPara(void *type, void *areas, void *grid);
+    void slotGetUIAreaPara(const CDevMotionType &type, const CDevMotionAreas &areas, const CDevMotionGrid &grid);
 
 private:
     struct Records;

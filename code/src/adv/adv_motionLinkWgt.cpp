@@ -1,6 +1,5 @@
 #include "adv/adv_motionLinkWgt.h"
 
-#include "adv/adv_records.h"
 #include "widgets/vxstylesheet.h"
 
 #include <QCheckBox>
@@ -9,15 +8,10 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <cstring>
-
-using namespace linkrec;
 
 CMotionLinkWgt::CMotionLinkWgt(QWidget *parent)
     : QWidget(parent)
-    , m_pRecord(std::make_unique<ORVEX_MOTION_LINK_S>())
 {
-    zeroRecord(*m_pRecord);
     setObjectName(QStringLiteral("CMotionLinkWgt"));
     resize(773, 376);
     auto *layout = new QVBoxLayout(this);
@@ -31,14 +25,6 @@ CMotionLinkWgt::CMotionLinkWgt(QWidget *parent)
 }
 
 CMotionLinkWgt::~CMotionLinkWgt() = default;
-
-QList<int32_t> CMotionLinkWgt::alarmOutputIds() const
-{
-    QList<int32_t> ids;
-    for (const ORVEX_DEV_CHN_INFO_S &info : m_outputs)
-        ids << recordInt32(info, 0);
-    return ids;
-}
 
 void CMotionLinkWgt::setupTable()
 {
@@ -57,10 +43,10 @@ void CMotionLinkWgt::setupTable()
     m_pTable->horizontalHeader()->setStretchLastSection(true);
 }
 
-void CMotionLinkWgt::initLinkCfg(const CUIDeviceBean &device, const ORVEX_MOTION_LINK_S &record)
+void CMotionLinkWgt::initLinkCfg(const CUIDeviceBean &device, const CDevMotionLink &record)
 {
     m_device = device;
-    *m_pRecord = record;
+    m_link = record;
     // The boxes of an earlier fill go with the table's rows; none is read until the new ones are made.
     m_listJob.cancel();
     m_pBuzzer = nullptr;
@@ -75,7 +61,7 @@ void CMotionLinkWgt::initLinkCfg(const CUIDeviceBean &device, const ORVEX_MOTION
         this, [device] { return readListing(device); },
         [this](const Listing &listing) {
             m_channels = listing.channels;
-            m_outputs = listing.outputs;
+            m_outputIds = listing.outputIds;
             fillTable();
             emit sigListed();
         });
@@ -83,26 +69,22 @@ void CMotionLinkWgt::initLinkCfg(const CUIDeviceBean &device, const ORVEX_MOTION
 
 void CMotionLinkWgt::fillTable()
 {
-    const int rows = std::max({2, int(m_outputs.size()), int(m_channels.size())});
+    const int rows = std::max({2, int(m_outputIds.size()), int(m_channels.size())});
     m_pTable->setRowCount(rows);
     m_pTable->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_pTable->horizontalHeader()->setStretchLastSection(true);
-    const ORVEX_MOTION_LINK_S &r = *m_pRecord;
+    const CDevMotionLink &r = m_link;
 
     m_pBuzzer = new QCheckBox(tr("Buzzer"));
-    m_pBuzzer->setChecked(recordInt32(r, kOffBuzzer) != 0);
+    m_pBuzzer->setChecked(r.buzzer != 0);
     m_pEmail = new QCheckBox(tr("Email"));
-    m_pEmail->setChecked(recordInt32(r, kOffEmail) != 0);
+    m_pEmail->setChecked(r.email != 0);
     m_pTable->setCellWidget(0, 0, m_pBuzzer);
     m_pTable->setCellWidget(1, 0, m_pEmail);
 
-    // Loaded counts beyond the record's room read only the room.
-    const int outputCount = std::clamp<int>(recordInt32(r, kOffOutputCount), 0, kOutputRoom);
     QList<QPair<int32_t, int32_t>> loadedOutputs;
-    for (int k = 0; k < outputCount; ++k) {
-        const size_t at = size_t(kOffOutputs + k * kOutputSize);
-        loadedOutputs << qMakePair(recordInt32(r, at + kOutputOffNumber), recordInt32(r, at + kOutputOffDevice));
-    }
+    for (const CDevMotionLink::Output &output : r.outputs)
+        loadedOutputs << qMakePair(output.number, output.device);
     const QList<int32_t> ids = alarmOutputIds();
     m_outputBoxes.clear();
     for (int i = 0; i < ids.size(); ++i) {
@@ -124,10 +106,7 @@ void CMotionLinkWgt::fillTable()
             m_keptOutputs << entry;
     }
 
-    const int recordCount = std::clamp<int>(recordInt32(r, kOffRecordCount), 0, kRecordRoom);
-    QList<int32_t> loadedChannels;
-    for (int k = 0; k < recordCount; ++k)
-        loadedChannels << recordInt32(r, size_t(kOffRecordIds + k * 4));
+    const QList<int32_t> &loadedChannels = r.recordChannels;
     m_channelBoxes.clear();
     QList<int32_t> listedChannels;
     for (int j = 0; j < m_channels.size(); ++j) {
@@ -146,19 +125,18 @@ void CMotionLinkWgt::fillTable()
     }
 }
 
-void CMotionLinkWgt::getLinkCfg(ORVEX_MOTION_LINK_S *out)
+void CMotionLinkWgt::getLinkCfg(CDevMotionLink *out)
 {
-    ORVEX_MOTION_LINK_S &r = *m_pRecord;
+    CDevMotionLink &r = m_link;
     // Before the recorder's lists are in, the record goes back as it was loaded.
     if (m_listJob.isRunning()) {
         if (out)
             *out = r;
         return;
     }
-    setRecordInt32(r, kOffBuzzer, m_pBuzzer && m_pBuzzer->isChecked() ? 1 : 0);
-    setRecordInt32(r, kOffEmail, m_pEmail && m_pEmail->isChecked() ? 1 : 0);
+    r.buzzer = m_pBuzzer && m_pBuzzer->isChecked() ? 1 : 0;
+    r.email = m_pEmail && m_pEmail->isChecked() ? 1 : 0;
 
-    std::memset(r.abyData + kOffOutputCount, 0, 4 + kOutputRoom * kOutputSize);
     QList<QPair<int32_t, int32_t>> outputs;
     const QList<int32_t> ids = alarmOutputIds();
     for (int i = 0; i < m_outputBoxes.size(); ++i) {
@@ -167,25 +145,17 @@ void CMotionLinkWgt::getLinkCfg(ORVEX_MOTION_LINK_S *out)
     }
     // Outputs the recorder no longer lists stay switched as they were.
     outputs << m_keptOutputs;
-    const int outputCount = std::min<int>(outputs.size(), kOutputRoom);
-    for (int k = 0; k < outputCount; ++k) {
-        const size_t at = size_t(kOffOutputs + k * kOutputSize);
-        setRecordInt32(r, at + kOutputOffNumber, outputs.at(k).first);
-        setRecordInt32(r, at + kOutputOffDevice, outputs.at(k).second);
-    }
-    setRecordInt32(r, kOffOutputCount, outputCount);
+    r.outputs.clear();
+    for (const auto &output : outputs.mid(0, CDevMotionLink::kOutputRoom))
+        r.outputs << CDevMotionLink::Output{output.first, output.second};
 
-    std::memset(r.abyData + kOffRecordCount, 0, 4 + kRecordRoom * 4);
     QList<int32_t> channels;
     for (int j = 0; j < m_nChannelCount && j < m_channelBoxes.size(); ++j) {
         if (m_channelBoxes.at(j)->isChecked())
             channels << int32_t(m_channels.at(j).m_lChannelId);
     }
     channels << m_keptChannels;
-    const int channelCount = std::min<int>(channels.size(), kRecordRoom);
-    for (int k = 0; k < channelCount; ++k)
-        setRecordInt32(r, size_t(kOffRecordIds + k * 4), channels.at(k));
-    setRecordInt32(r, kOffRecordCount, channelCount);
+    r.recordChannels = channels.mid(0, CDevMotionLink::kRecordRoom);
     if (out)
         *out = r;
 }

@@ -9,34 +9,14 @@
 #include "device/dev_channelBean.h"
 #include "device/dev_deviceBean.h"
 #include "device/dev_jobRunner.h"
-
-#include "orvexsdk.h"
+#include "device/dev_motionLink.h"
 
 #include <QList>
 #include <QPair>
 #include <QWidget>
 
-#include <memory>
-
 class QCheckBox;
 class QTableWidget;
-
-// Layout of the trigger-actions record.
-namespace linkrec {
-constexpr int kOffBuzzer = 73052;
-constexpr int kOffEmail = 146096;
-constexpr int kOffRecordCount = 219980;
-constexpr int kOffRecordIds = 219984;
-constexpr int kRecordRoom = 512;
-constexpr int kOffOutputCount = 365296;
-constexpr int kOffOutputs = 365300;
-constexpr int kOutputRoom = 64;
-constexpr int kOutputSize = 12;
-constexpr int kOutputOffNumber = 0;
-constexpr int kOutputOffDevice = 4;
-// Kind of list ORVEX_FindDevChnList gives: the alarm outputs.
-constexpr INT32 kFindAlarmOutputs = 2;
-} // namespace linkrec
 
 class CMotionLinkWgt : public QWidget
 {
@@ -45,25 +25,26 @@ public:
     explicit CMotionLinkWgt(QWidget *parent = nullptr);
     ~CMotionLinkWgt() override;
 
-    // What the tab lists of a recorder: its channels and its alarm outputs (as many as the record holds).
+    // What the tab lists of a recorder: its channels and the ids of its alarm outputs (as many as the
+    // trigger actions hold).
     struct Listing
     {
         QList<CChannelBean> channels;
-        QList<ORVEX_DEV_CHN_INFO_S> outputs;
+        QList<int32_t> outputIds;
     };
     // Reads the listing from the device; blocks, so it runs as a job.
     static Listing readListing(const CUIDeviceBean &device);
 
     // Keeps the record and starts reading the device's listing; the boxes are made, and sigListed
     // raised, once it is in.
-    void initLinkCfg(const CUIDeviceBean &device, const ORVEX_MOTION_LINK_S &record);
+    void initLinkCfg(const CUIDeviceBean &device, const CDevMotionLink &record);
     bool isListing() const { return m_listJob.isRunning(); }
-    // Writes the check boxes into the tab's record and copies it to the caller's (the record as loaded
-    // while the listing is still being read).
-    void getLinkCfg(ORVEX_MOTION_LINK_S *out);
+    // Writes the check boxes into the tab's trigger actions and copies them to the caller's (those
+    // loaded while the listing is still being read).
+    void getLinkCfg(CDevMotionLink *out);
 
     // Alarm output ids in the order the device listed them, and the listed channels.
-    QList<int32_t> alarmOutputIds() const;
+    QList<int32_t> alarmOutputIds() const { return m_outputIds; }
     const QList<CChannelBean> &channels() const { return m_channels; }
     QTableWidget *table() const { return m_pTable; }
     QCheckBox *buzzerBox() const { return m_pBuzzer; }
@@ -80,8 +61,8 @@ private:
 
     CUIDeviceBean m_device;
     CDevJob m_listJob;
-    std::unique_ptr<ORVEX_MOTION_LINK_S> m_pRecord;
-    QList<ORVEX_DEV_CHN_INFO_S> m_outputs;
+    CDevMotionLink m_link;
+    QList<int32_t> m_outputIds;
     QList<CChannelBean> m_channels;
     int m_nChannelCount = 0;
     // Entries of the loaded record that name no listed output or channel: kept on save.

@@ -11,9 +11,10 @@
 #include <new>
 #include <vector>
 
-using namespace linkrec;
-
 namespace {
+
+// Kind of list ORVEX_FindDevChnList gives: the alarm outputs.
+constexpr INT32 kFindAlarmOutputs = 2;
 
 constexpr int kChannelDetailSize = 264;
 constexpr int kChannelStatusOffset = 8;
@@ -40,7 +41,7 @@ QList<CChannelBean> readChannels(const CUIDeviceBean &device)
     }
     // A device may report more entries than the room it was given; only the room was written.
     const int filled = std::clamp<int>(count, 0, int(n));
-    for (int i = 0; i < filled && channels.size() < kRecordRoom; ++i) {
+    for (int i = 0; i < filled && channels.size() < CDevMotionLink::kRecordRoom; ++i) {
         const uint32_t status = uint32_t(recordInt32(entries[size_t(i)], kChannelStatusOffset));
         if (status != 0 && status != 1)
             continue;
@@ -51,9 +52,10 @@ QList<CChannelBean> readChannels(const CUIDeviceBean &device)
     return channels;
 }
 
-QList<ORVEX_DEV_CHN_INFO_S> readAlarmOutputs(const CUIDeviceBean &device)
+// The id of each listed output: the first 32-bit field of its entry.
+QList<int32_t> readAlarmOutputs(const CUIDeviceBean &device)
 {
-    QList<ORVEX_DEV_CHN_INFO_S> outputs;
+    QList<int32_t> outputs;
     ORVEX_FIND_HANDLE find = ORVEX_FindDevChnList(device.m_lpUserID, device.m_lChannelId, kFindAlarmOutputs);
     if (!find) {
         LOG_ERROR(QStringLiteral("Dev(addr:%1) ORVEX_FindDevChnList failed, ErrorCode:%2")
@@ -68,16 +70,16 @@ QList<ORVEX_DEV_CHN_INFO_S> readAlarmOutputs(const CUIDeviceBean &device)
     while (ORVEX_FindNextDevChn(find, info.abyData, UINT32(sizeof(info.abyData)), &returned) == 1) {
         ++listed;
         // The tab has room for as many outputs as the record; the rest of the list is read and dropped.
-        if (outputs.size() < kOutputRoom)
-            outputs << info;
+        if (outputs.size() < CDevMotionLink::kOutputRoom)
+            outputs << recordInt32(info, 0);
         zeroRecord(info);
     }
     ORVEX_FindCloseDevChn(find);
-    if (listed > kOutputRoom)
+    if (listed > CDevMotionLink::kOutputRoom)
         LOG_WARN(QStringLiteral("Dev(addr:%1) lists %2 alarm outputs, the first %3 are offered")
                      .arg(device.m_strIP)
                      .arg(listed)
-                     .arg(kOutputRoom));
+                     .arg(CDevMotionLink::kOutputRoom));
     return outputs;
 }
 
@@ -87,6 +89,6 @@ CMotionLinkWgt::Listing CMotionLinkWgt::readListing(const CUIDeviceBean &device)
 {
     Listing listing;
     listing.channels = readChannels(device);
-    listing.outputs = readAlarmOutputs(device);
+    listing.outputIds = readAlarmOutputs(device);
     return listing;
 }

@@ -5,9 +5,13 @@
 // (sigAreaUIChanged), the rest with the dialog's Save. The page derives from this class and registers
 // with CAdvPageRegistry (AdvPageMotion).
 
+#include "device/dev_armingPlan.h"
 #include "device/dev_deviceBean.h"
-
-#include "orvexsdk.h"
+#include "device/dev_motionAreas.h"
+#include "device/dev_motionGrid.h"
+#include "device/dev_motionInterval.h"
+#include "device/dev_motionLink.h"
+#include "device/dev_motionType.h"
 
 #include <QWidget>
 
@@ -19,14 +23,13 @@ class CAdvMotionPage : public QWidget
 public:
     using QWidget::QWidget;
 
-    // Fills the page; the page keeps its own copies of the records.
-    virtual bool initMotionCfg(qint64 devType, const ORVEX_MOTION_TYPE_S &mode, const ORVEX_MOTION_AREA_LIST_S &areas,
-                               const ORVEX_MOTION_GRID_S &grid, const ORVEX_MOTION_INTERVAL_S &interval,
-                               const ORVEX_ARMING_PLAN_S &plan, const ORVEX_MOTION_LINK_S &link) = 0;
-    // Writes the six records, with the page's values, into the dialog's records.
-    virtual void getMotionCfg(ORVEX_MOTION_TYPE_S *mode, ORVEX_MOTION_AREA_LIST_S *areas, ORVEX_MOTION_GRID_S *grid,
-                              ORVEX_MOTION_INTERVAL_S *interval, ORVEX_ARMING_PLAN_S *plan,
-                              ORVEX_MOTION_LINK_S *link) = 0;
+    // Fills the page; the page keeps its own copies of the values.
+    virtual bool initMotionCfg(qint64 devType, const CDevMotionType &mode, const CDevMotionAreas &areas,
+                               const CDevMotionGrid &grid, const CDevMotionInterval &interval,
+                               const CDevArmingPlan &plan, const CDevMotionLink &link) = 0;
+    // Writes the six values, with the page's changes, into the dialog's (a null one is skipped).
+    virtual void getMotionCfg(CDevMotionType *mode, CDevMotionAreas *areas, CDevMotionGrid *grid,
+                              CDevMotionInterval *interval, CDevArmingPlan *plan, CDevMotionLink *link) = 0;
     virtual void setMotionCfgEnabled(bool enabled) = 0;
     // Keeps the device and starts the live view of the area tab; false when it does not start.
     virtual bool startRealPlay(const CUIDeviceBean &device) = 0;

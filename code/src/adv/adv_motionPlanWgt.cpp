@@ -72,7 +72,7 @@ void CMotionPlanWgt::setupUi()
                        "CHoverImgBtn:hover{color:@brand@;}")));
 }
 
-void CMotionPlanWgt::initPlanCfg(qint64 devType, ORVEX_ARMING_PLAN_S record)
+void CMotionPlanWgt::initPlanCfg(qint64 devType, const CDevArmingPlan &record)
 {
     m_lDevType = devType;
     disconnect(m_pEditBtn, &QPushButton::clicked, this, &CMotionPlanWgt::slotEditBtnClicked);
@@ -87,7 +87,7 @@ void CMotionPlanWgt::initPlanCfg(qint64 devType, ORVEX_ARMING_PLAN_S record)
     m_pTableView->viewport()->update();
 }
 
-void CMotionPlanWgt::getPlanCfg(ORVEX_ARMING_PLAN_S *record) const
+void CMotionPlanWgt::getPlanCfg(CDevArmingPlan *record) const
 {
     if (record)
         planToArmingRecord(m_lDevType, m_plan, *record);

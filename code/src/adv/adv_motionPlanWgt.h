@@ -21,9 +21,9 @@ public:
     ~CMotionPlanWgt() override;
 
     // Keeps the device type, wires the buttons, points the grid at the plan and fills the plan.
-    void initPlanCfg(qint64 devType, ORVEX_ARMING_PLAN_S record);
-    // Writes the plan into the record with the device's midnight rules.
-    void getPlanCfg(ORVEX_ARMING_PLAN_S *record) const;
+    void initPlanCfg(qint64 devType, const CDevArmingPlan &record);
+    // Writes the plan into the schedule with the device's midnight rules.
+    void getPlanCfg(CDevArmingPlan *record) const;
     // One row per day: eight with Holiday on recorders, seven otherwise.
     void refreshTable();
 

@@ -5,8 +5,9 @@
 // class and registers with CAdvPageRegistry (AdvPageOSD).
 
 #include "device/dev_deviceBean.h"
-
-#include "orvexsdk.h"
+#include "device/dev_osdCap.h"
+#include "device/dev_osdContent.h"
+#include "device/dev_osdStyle.h"
 
 #include <QString>
 #include <QWidget>
@@ -19,12 +20,13 @@ class CAdvOSDPage : public QWidget
 public:
     using QWidget::QWidget;
 
-    // Fills the page (up to eight areas); the page keeps its own copies of the records.
-    virtual bool initOSDCfg(qint64 devType, const ORVEX_OSD_CAP_S &caps, const ORVEX_OSD_CONTENT_S &content,
-                            const ORVEX_OSD_CONTENT_STYLE_S &style) = 0;
-    virtual void getOSDStyleCfg(ORVEX_OSD_CONTENT_STYLE_S *style) = 0;
-    // Writes the contents, with the channel name the dialog shows.
-    virtual void getOSDContentCfg(ORVEX_OSD_CONTENT_S *content, const QString &channelName) = 0;
+    // Fills the page (up to eight areas); the page keeps its own copies of the values.
+    virtual bool initOSDCfg(qint64 devType, const CDevOsdCap &caps, const CDevOsdContent &content,
+                            const CDevOsdStyle &style) = 0;
+    // Writes the fields the page owns into the style; the others keep what they hold.
+    virtual void getOSDStyleCfg(CDevOsdStyle *style) = 0;
+    // Writes the contents afresh, with the channel name the dialog shows.
+    virtual void getOSDContentCfg(CDevOsdContent *content, const QString &channelName) = 0;
     // The picture typed on the page for upload.
     virtual QString getPicFilePath() const = 0;
     // Redraws the areas on the live view.

@@ -6,18 +6,13 @@
 #include "adv/adv_osdPicture.h"
 #include "adv/adv_osdRowData.h"
 #include "adv/adv_pageRegistry.h"
-#include "adv/adv_records.h"
 #include "common/vx_logThread.h"
-#include "config/cfg_osdRecord.h"
-#include "config/cfg_taskUtil.h"
 #include "nvr/dev_videoWidget.h"
 #include "widgets/custombasecombobox.h"
 #include "widgets/embedbtn.h"
 #include "widgets/filedialog.h"
 #include "widgets/formstyle.h"
 #include "widgets/msgdlg.h"
-
-#include "orvexsdk_advcfg.h"
 #include "widgets/vxstylesheet.h"
 
 #include <QColor>
@@ -130,8 +125,6 @@ CAdvOSDWgt::CAdvOSDWgt(QWidget *parent)
 CAdvOSDWgt::~CAdvOSDWgt()
 {
     slotDisconnectAll();
-    zeroRecord(m_content);
-    zeroRecord(m_style);
     // The rows own their cell widgets; they go while the table still stands.
     deleteRows();
 }
@@ -336,8 +329,8 @@ void CAdvOSDWgt::stopRealPlay()
     m_pLivePlayWgt->stopRealPlay();
 }
 
-bool CAdvOSDWgt::initOSDCfg(qint64 devType, const ORVEX_OSD_CAP_S &caps, const ORVEX_OSD_CONTENT_S &content,
-                            const ORVEX_OSD_CONTENT_STYLE_S &style)
+bool CAdvOSDWgt::initOSDCfg(qint64 devType, const CDevOsdCap &caps, const CDevOsdContent &content,
+                            const CDevOsdStyle &style)
 {
     m_bPeopleCount = false;
     m_cap = caps;
@@ -345,8 +338,8 @@ bool CAdvOSDWgt::initOSDCfg(qint64 devType, const ORVEX_OSD_CAP_S &caps, const O
     m_style = style;
     m_lDevType = devType;
 
-    const int areas = capAreaCount();
-    if (capInt(ORVEX_OSDCAP_OFF_SUPPORT) == 0 || areas == 0) {
+    const int areas = m_cap.areaCount;
+    if (!m_cap.supported || areas == 0) {
         // No OSD on this channel: no controls, and no row is read afterwards.
         slotDisconnectAll();
         deleteRows();
@@ -360,7 +353,7 @@ bool CAdvOSDWgt::initOSDCfg(qint64 devType, const ORVEX_OSD_CAP_S &caps, const O
         return false;
     }
     m_pStyleGroup->show();
-    const bool hasRows = rowLimit() > 0;
+    const bool hasRows = m_cap.rowCount > 0;
     m_pTableWidget->setVisible(hasRows);
     m_pOSDGbx->setVisible(hasRows);
     setPictureWidgetsVisible(false);
@@ -370,10 +363,9 @@ bool CAdvOSDWgt::initOSDCfg(qint64 devType, const ORVEX_OSD_CAP_S &caps, const O
     slotDisconnectAll();
     m_bFilled = true;
     for (int n = 0; n < areas; ++n) {
-        const uint8_t *area = OsdRecord::areaAt(m_content, n);
-        m_areaPos[n] =
-            QPoint(cfgtask::int32At(area + ORVEX_OSD_AREA_OFF_X), cfgtask::int32At(area + ORVEX_OSD_AREA_OFF_Y));
-        if (capInt(ORVEX_OSDCAP_OFF_CONTENT_TYPES + 4 * n) == AdvOsd::ContentPeopleCounting)
+        const CDevOsdContent::Area &area = m_content.areas[size_t(n)];
+        m_areaPos[n] = QPoint(area.x, area.y);
+        if (m_cap.contentTypeSlot(n) == AdvOsd::ContentPeopleCounting)
             m_bPeopleCount = true;
     }
 
@@ -383,50 +375,47 @@ bool CAdvOSDWgt::initOSDCfg(qint64 devType, const ORVEX_OSD_CAP_S &caps, const O
     m_pFontStyleCbo->clear();
     m_pMinMarginCbo->clear();
     if (!recorder) {
-        for (int32_t value :
-             capList(ORVEX_OSDCAP_OFF_FONT_STYLE_COUNT, ORVEX_OSDCAP_OFF_FONT_STYLES, ORVEX_OSDCAP_FONT_STYLE_MAX)) {
+        for (qint32 value : m_cap.fontStyles) {
             const QString text = AdvOsd::effectText(value);
             if (!text.isEmpty())
                 m_pFontStyleCbo->addItem(text, int(value));
         }
         for (const AdvOsd::Option &o : AdvOsd::minMarginOptions())
             m_pMinMarginCbo->addItem(o.text, o.value);
-        selectByData(m_pFontStyleCbo, recordInt32(m_style, ORVEX_OSD_STYLE_OFF_EFFECT));
-        selectByData(m_pMinMarginCbo, recordInt32(m_style, ORVEX_OSD_STYLE_OFF_MIN_MARGIN));
+        selectByData(m_pFontStyleCbo, m_style.effect);
+        selectByData(m_pMinMarginCbo, m_style.minMargin);
     }
 
     m_pDateFmtCbo->clear();
-    for (int32_t value :
-         capList(ORVEX_OSDCAP_OFF_DATE_FORMAT_COUNT, ORVEX_OSDCAP_OFF_DATE_FORMATS, ORVEX_OSDCAP_DATE_FORMAT_MAX)) {
+    for (qint32 value : m_cap.dateFormats) {
         const QString text = AdvOsd::dateFormatText(value);
         if (!text.isEmpty())
             m_pDateFmtCbo->addItem(text, int(value));
     }
     m_pTimeFmtCbo->clear();
-    for (int32_t value :
-         capList(ORVEX_OSDCAP_OFF_TIME_FORMAT_COUNT, ORVEX_OSDCAP_OFF_TIME_FORMATS, ORVEX_OSDCAP_TIME_FORMAT_MAX)) {
+    for (qint32 value : m_cap.timeFormats) {
         const QString text = AdvOsd::timeFormatText(value);
         if (!text.isEmpty())
             m_pTimeFmtCbo->addItem(text, int(value));
     }
-    selectByData(m_pDateFmtCbo, recordInt32(m_style, ORVEX_OSD_STYLE_OFF_DATE_FORMAT));
-    selectByData(m_pTimeFmtCbo, recordInt32(m_style, ORVEX_OSD_STYLE_OFF_TIME_FORMAT));
+    selectByData(m_pDateFmtCbo, m_style.dateFormat);
+    selectByData(m_pTimeFmtCbo, m_style.timeFormat);
 
-    const bool fontSize = capInt(ORVEX_OSDCAP_OFF_FONT_SIZE) != 0;
+    const bool fontSize = m_cap.fontSize;
     m_pFontSizeLbl->setVisible(fontSize);
     m_pFontSizeCbo->setVisible(fontSize);
     if (fontSize) {
         m_pFontSizeCbo->clear();
         for (const AdvOsd::Option &o : AdvOsd::fontSizeOptions())
             m_pFontSizeCbo->addItem(o.text, o.value);
-        selectByData(m_pFontSizeCbo, recordInt32(m_style, ORVEX_OSD_STYLE_OFF_FONT_SIZE));
+        selectByData(m_pFontSizeCbo, m_style.fontSize);
     }
 
-    const bool fontColor = capInt(ORVEX_OSDCAP_OFF_FONT_COLOR) != 0;
+    const bool fontColor = m_cap.fontColor;
     m_pFontColorLbl->setVisible(fontColor);
     m_pFontColorEdt->setVisible(fontColor);
     if (fontColor) {
-        const int rgb = recordInt32(m_style, ORVEX_OSD_STYLE_OFF_FONT_COLOR) & 0xFFFFFF;
+        const int rgb = m_style.fontColor & 0xFFFFFF;
         showFontColor(rgb, hexColor(rgb));
     }
 
@@ -464,20 +453,20 @@ QString CAdvOSDWgt::getPicFilePath() const
     return m_pUploadPicFileEdt->text();
 }
 
-void CAdvOSDWgt::getOSDStyleCfg(ORVEX_OSD_CONTENT_STYLE_S *style)
+void CAdvOSDWgt::getOSDStyleCfg(CDevOsdStyle *style)
 {
     if (!style)
         return;
-    setRecordInt32(*style, ORVEX_OSD_STYLE_OFF_DATE_FORMAT, m_pDateFmtCbo->currentData().toInt());
-    setRecordInt32(*style, ORVEX_OSD_STYLE_OFF_TIME_FORMAT, m_pTimeFmtCbo->currentData().toInt());
-    setRecordInt32(*style, ORVEX_OSD_STYLE_OFF_EFFECT, m_pFontStyleCbo->currentData().toInt());
-    setRecordInt32(*style, ORVEX_OSD_STYLE_OFF_MIN_MARGIN, m_pMinMarginCbo->currentData().toInt());
-    if (capInt(ORVEX_OSDCAP_OFF_FONT_SIZE) != 0)
-        setRecordInt32(*style, ORVEX_OSD_STYLE_OFF_FONT_SIZE, m_pFontSizeCbo->currentData().toInt());
-    if (capInt(ORVEX_OSDCAP_OFF_FONT_COLOR) != 0)
-        setRecordInt32(*style, ORVEX_OSD_STYLE_OFF_FONT_COLOR, m_nFontColor);
+    style->dateFormat = m_pDateFmtCbo->currentData().toInt();
+    style->timeFormat = m_pTimeFmtCbo->currentData().toInt();
+    style->effect = m_pFontStyleCbo->currentData().toInt();
+    style->minMargin = m_pMinMarginCbo->currentData().toInt();
+    if (m_cap.fontSize)
+        style->fontSize = m_pFontSizeCbo->currentData().toInt();
+    if (m_cap.fontColor)
+        style->fontColor = m_nFontColor;
     if (m_nSelArea >= 0 && m_nSelArea < kAreaCount)
-        setRecordInt32(*style, size_t(ORVEX_OSD_STYLE_OFF_ALIGN + 4 * m_nSelArea), m_pAlignCbo->currentData().toInt());
+        style->align[size_t(m_nSelArea)] = m_pAlignCbo->currentData().toInt();
     m_style = *style;
 }
 
@@ -615,22 +604,6 @@ void CAdvOSDWgt::onUploadBtnClicked()
 bool CAdvOSDWgt::isRecorder() const
 {
     return m_lDevType == 101 || m_lDevType == 102;
-}
-
-int CAdvOSDWgt::capInt(int offset) const
-{
-    return recordInt32(m_cap, size_t(offset));
-}
-
-QVector<int32_t> CAdvOSDWgt::capList(int countAt, int listAt, int room) const
-{
-    const int32_t count = capInt(countAt);
-    const int n = count < 0 ? 0 : qMin(int(count), room);
-    QVector<int32_t> values;
-    values.reserve(n);
-    for (int i = 0; i < n; ++i)
-        values.append(capInt(listAt + 4 * i));
-    return values;
 }
 
 void CAdvOSDWgt::showMessage(int kind, const QString &text)

@@ -12,8 +12,6 @@
 
 #include "adv/adv_osdPage.h"
 
-#include "orvexsdk.h"
-
 #include <QPoint>
 #include <QString>
 #include <QVector>
@@ -49,10 +47,10 @@ public:
     // Makes the page the dialog's OSD page.
     static void registerPage();
 
-    bool initOSDCfg(qint64 devType, const ORVEX_OSD_CAP_S &caps, const ORVEX_OSD_CONTENT_S &content,
-                    const ORVEX_OSD_CONTENT_STYLE_S &style) override;
-    void getOSDStyleCfg(ORVEX_OSD_CONTENT_STYLE_S *style) override;
-    void getOSDContentCfg(ORVEX_OSD_CONTENT_S *content, const QString &channelName) override;
+    bool initOSDCfg(qint64 devType, const CDevOsdCap &caps, const CDevOsdContent &content,
+                    const CDevOsdStyle &style) override;
+    void getOSDStyleCfg(CDevOsdStyle *style) override;
+    void getOSDContentCfg(CDevOsdContent *content, const QString &channelName) override;
     QString getPicFilePath() const override;
     void updateVideoAreas() override;
     void hideAlignment() override;
@@ -106,9 +104,6 @@ private:
     QWidget *buildAreaGroup();
 
     bool isRecorder() const;
-    int capInt(int offset) const;
-    // A list of the capability: its count at countAt, clamped to room, and the values from listAt.
-    QVector<int32_t> capList(int countAt, int listAt, int room) const;
     void setPictureWidgetsVisible(bool visible);
     void showFontColor(int rgb, const QString &swatch);
     void showAreaGroup(int area);
@@ -118,8 +113,6 @@ private:
     void deleteRows();
     void loadContents();
     void connectRow(CTableRowData *row);
-    int capAreaCount() const;
-    int rowLimit() const;
     void reportDroppedRows(const QVector<int> &dropped);
 
     // Live view and style group.
@@ -156,10 +149,10 @@ private:
     CEmbedBtn *m_pPicFileBtn = nullptr;
     QIntValidator *m_pXYValidator = nullptr;
 
-    // The records of the last fill; the content and style copies follow every collect.
-    ORVEX_OSD_CAP_S m_cap{};
-    ORVEX_OSD_CONTENT_S m_content{};
-    ORVEX_OSD_CONTENT_STYLE_S m_style{};
+    // The values of the last fill; the content and style copies follow every collect.
+    CDevOsdCap m_cap;
+    CDevOsdContent m_content;
+    CDevOsdStyle m_style;
     // Live area positions (1/10000 of the picture), changed by dragging and typing.
     QPoint m_areaPos[kAreaCount];
     int m_nSelArea = 0;

@@ -7,24 +7,16 @@
 #include "adv/adv_osdContent.h"
 #include "adv/adv_osdOptions.h"
 #include "adv/adv_osdRowData.h"
-#include "adv/adv_records.h"
 #include "common/vx_logThread.h"
-#include "config/cfg_osdRecord.h"
-#include "config/cfg_taskUtil.h"
 #include "nvr/dev_videoWidget.h"
 #include "widgets/custombasecombobox.h"
 #include "widgets/msgdlg.h"
-
-#include "orvexsdk_advcfg.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QTableWidget>
-
-using cfgtask::int32At;
-using cfgtask::putInt32;
 
 namespace {
 
@@ -33,16 +25,6 @@ constexpr int kMaxPosition = 9900;
 constexpr int kMaxTransparency = 100;
 
 } // namespace
-
-int CAdvOSDWgt::capAreaCount() const
-{
-    return OsdRecord::clampCount(capInt(ORVEX_OSDCAP_OFF_AREA_COUNT), kAreaCount);
-}
-
-int CAdvOSDWgt::rowLimit() const
-{
-    return OsdRecord::clampCount(capInt(ORVEX_OSDCAP_OFF_ROW_COUNT), kMaxRows);
-}
 
 CTableRowData *CAdvOSDWgt::row(int index) const
 {
@@ -71,7 +53,7 @@ bool CAdvOSDWgt::initAreaTable()
     deleteRows();
     m_pTableWidget->clearContents();
     m_pTableWidget->setRowCount(0);
-    if (capInt(ORVEX_OSDCAP_OFF_TABLE) == 0)
+    if (m_cap.table == 0)
         return false;
 
     m_pTableWidget->setColumnCount(4);
@@ -86,10 +68,9 @@ bool CAdvOSDWgt::initAreaTable()
     m_pTableWidget->setColumnWidth(2, 65);
     m_pTableWidget->verticalHeader()->setDefaultSectionSize(38);
 
-    const int rows = rowLimit();
-    const int areas = capAreaCount();
-    const QVector<int32_t> types =
-        capList(ORVEX_OSDCAP_OFF_CONTENT_TYPE_COUNT, ORVEX_OSDCAP_OFF_CONTENT_TYPES, ORVEX_OSDCAP_CONTENT_TYPE_MAX);
+    const int rows = m_cap.rowCount;
+    const int areas = m_cap.areaCount;
+    const QVector<qint32> &types = m_cap.contentTypes;
     for (int i = 0; i < rows; ++i) {
         m_pTableWidget->insertRow(i);
         auto data = std::make_unique<CTableRowData>(i);
@@ -120,35 +101,34 @@ bool CAdvOSDWgt::initAreaTable()
 void CAdvOSDWgt::loadContents()
 {
     const int rows = int(m_rows.size());
-    const int areas = OsdRecord::areaCount(m_content);
+    const int areas = m_content.areaCount;
     const int leading = m_bPeopleCount ? 3 : 2;
     const bool recorder = isRecorder();
     int r = 0;
     for (int j = 0; j < areas && r < rows; ++j) {
-        const uint8_t *area = OsdRecord::areaAt(m_content, j);
-        const bool enabled = int32At(area + ORVEX_OSD_AREA_OFF_ENABLE) != 0;
+        const CDevOsdContent::Area &area = m_content.areas[size_t(j)];
+        const bool enabled = area.enabled;
         if (recorder && j < leading) {
             // A recorder keeps its leading areas (name, date and time, ...): their rows are fixed.
             row(r)->setEnabled(false);
         } else if (!enabled) {
             continue;
         }
-        const int items = OsdRecord::itemCount(area);
+        const int items = area.itemCount;
         int loaded = 0;
         // Items past the table's last row are left out.
         for (int k = 0; k < items && r + k < rows; ++k) {
-            const uint8_t *item = OsdRecord::itemAt(area, k);
-            const int type = int32At(item);
+            const CDevOsdContent::Item &item = area.items[size_t(k)];
+            const int type = item.type;
             if (type == AdvOsd::ContentNone)
                 break;
             CTableRowData *data = row(r + k);
             CCustomOSDContent *cell = data->contentCell();
             QComboBox *list = cell->contentCombo();
-            const QString text = OsdRecord::itemText(item);
+            const QString &text = item.text;
             if (enabled) {
                 data->setChecked(true);
-                data->areaCombo()->setCurrentIndex(
-                    data->areaCombo()->findData(int(int32At(area + ORVEX_OSD_AREA_OFF_INDEX))));
+                data->areaCombo()->setCurrentIndex(data->areaCombo()->findData(int(area.index)));
             }
             if (type == AdvOsd::ContentPicture) {
                 list->setCurrentIndex(list->findData(type));
@@ -178,25 +158,26 @@ void CAdvOSDWgt::connectRow(CTableRowData *data)
 
 // ---- Collect ------------------------------------------------------------------------------------------
 
-void CAdvOSDWgt::getOSDContentCfg(ORVEX_OSD_CONTENT_S *content, const QString &channelName)
+void CAdvOSDWgt::getOSDContentCfg(CDevOsdContent *content, const QString &channelName)
 {
     if (!content)
         return;
-    ORVEX_OSD_CONTENT_S out{};
-    const int areas = OsdRecord::areaCount(m_content);
-    putInt32(out.abyData, areas);
+    // Built afresh: whatever the page does not write goes out as zeros.
+    CDevOsdContent out;
+    const int areas = m_content.areaCount;
+    out.areaCount = areas;
     for (int n = 0; n < areas; ++n) {
-        const uint8_t *from = OsdRecord::areaAt(m_content, n);
-        uint8_t *to = OsdRecord::areaAt(out, n);
-        putInt32(to + ORVEX_OSD_AREA_OFF_X, qMin(m_areaPos[n].x(), kMaxPosition));
-        putInt32(to + ORVEX_OSD_AREA_OFF_Y, qMin(m_areaPos[n].y(), kMaxPosition));
-        putInt32(to + ORVEX_OSD_AREA_OFF_INDEX, int32At(from + ORVEX_OSD_AREA_OFF_INDEX));
-        putInt32(to + ORVEX_OSD_AREA_OFF_ITEM_COUNT, OsdRecord::itemCount(from));
+        const CDevOsdContent::Area &from = m_content.areas[size_t(n)];
+        CDevOsdContent::Area &to = out.areas[size_t(n)];
+        to.x = qMin(m_areaPos[n].x(), kMaxPosition);
+        to.y = qMin(m_areaPos[n].y(), kMaxPosition);
+        to.index = from.index;
+        to.itemCount = from.itemCount;
     }
 
     const bool recorder = isRecorder();
     QVector<int> dropped;
-    const int rows = qMin(rowLimit(), int(m_rows.size()));
+    const int rows = qMin(m_cap.rowCount, int(m_rows.size()));
     for (int i = 0; i < rows; ++i) {
         CTableRowData *data = row(i);
         if (!data->isChecked())
@@ -204,20 +185,19 @@ void CAdvOSDWgt::getOSDContentCfg(ORVEX_OSD_CONTENT_S *content, const QString &c
         QComboBox *list = data->contentCell()->contentCombo();
         const int e = data->areaCombo()->currentIndex();
         const QString text = data->contentText();
-        if (e < 0 || e >= ORVEX_OSD_AREA_MAX || text.isEmpty()) {
+        if (e < 0 || e >= CDevOsdContent::kAreaMax || text.isEmpty()) {
             // Nothing to show: the row is unchecked without moving the selection.
             const QSignalBlocker block(data->checkCell()->checkBox());
             data->setChecked(false);
             continue;
         }
-        uint8_t *area = OsdRecord::areaAt(out, e);
-        putInt32(area + ORVEX_OSD_AREA_OFF_ENABLE, 1);
-        uint8_t *slot = nullptr;
-        for (int k = 0; k < OsdRecord::itemCount(area) && !slot; ++k) {
-            uint8_t *item = OsdRecord::itemAt(area, k);
-            const int type = int32At(item);
-            if (type == AdvOsd::ContentNone || (type == AdvOsd::ContentCustom && OsdRecord::itemText(item).isEmpty()))
-                slot = item;
+        CDevOsdContent::Area &area = out.areas[size_t(e)];
+        area.enabled = true;
+        CDevOsdContent::Item *slot = nullptr;
+        for (int k = 0; k < area.itemCount && !slot; ++k) {
+            CDevOsdContent::Item &item = area.items[size_t(k)];
+            if (item.type == AdvOsd::ContentNone || (item.type == AdvOsd::ContentCustom && item.text.isEmpty()))
+                slot = &item;
         }
         if (!slot) {
             dropped << i;
@@ -225,40 +205,40 @@ void CAdvOSDWgt::getOSDContentCfg(ORVEX_OSD_CONTENT_S *content, const QString &c
         }
         const int index = list->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
         if (index < 1) {
-            putInt32(slot, AdvOsd::ContentCustom);
-            OsdRecord::setItemText(slot, text);
+            slot->type = AdvOsd::ContentCustom;
+            slot->text = text;
             continue;
         }
         const int type = list->itemData(index).toInt();
-        putInt32(slot, type);
+        slot->type = type;
         if (list->currentData().toInt() == AdvOsd::ContentPicture) {
             QLineEdit *edit = data->contentCell()->transEdit();
             bool ok = false;
             int trans = edit->text().toInt(&ok, 10);
             trans = ok ? qBound(0, trans, kMaxTransparency) : 0;
             edit->setText(QString::number(trans));
-            OsdRecord::setItemText(slot, QString::number(trans));
+            slot->text = QString::number(trans);
         } else if (recorder && type == AdvOsd::ContentName) {
-            OsdRecord::setItemText(slot, channelName);
+            slot->text = channelName;
         }
     }
 
     if (recorder) {
         // Areas no row uses keep the recorder's own first item, still not shown.
         for (int n = 0; n < areas; ++n) {
-            uint8_t *area = OsdRecord::areaAt(out, n);
-            if (int32At(area + ORVEX_OSD_AREA_OFF_ENABLE) != 0)
+            CDevOsdContent::Area &area = out.areas[size_t(n)];
+            if (area.enabled)
                 continue;
-            uint8_t *first = OsdRecord::itemAt(area, 0);
+            CDevOsdContent::Item &first = area.items[0];
             if (n == 0) {
-                putInt32(first, AdvOsd::ContentName);
-                OsdRecord::setItemText(first, channelName);
+                first.type = AdvOsd::ContentName;
+                first.text = channelName;
             } else if (n == 1) {
-                putInt32(first, AdvOsd::ContentDateTime);
+                first.type = AdvOsd::ContentDateTime;
             } else if (n == 2 && m_bPeopleCount) {
-                putInt32(first, AdvOsd::ContentPeopleCounting);
+                first.type = AdvOsd::ContentPeopleCounting;
             } else {
-                putInt32(first, AdvOsd::ContentCustom);
+                first.type = AdvOsd::ContentCustom;
             }
         }
     }
@@ -287,14 +267,12 @@ void CAdvOSDWgt::reportDroppedRows(const QVector<int> &dropped)
 
 void CAdvOSDWgt::updateVideoAreas()
 {
-    const int areas = OsdRecord::areaCount(m_content);
+    const int areas = m_content.areaCount;
     for (int n = 0; n < kAreaCount; ++n) {
         const QString label = tr("Area%1").arg(n + 1);
         if (n < areas) {
-            const uint8_t *area = OsdRecord::areaAt(m_content, n);
-            m_pLivePlayWgt->setAreaInfo(
-                ulong(n), QPoint(int32At(area + ORVEX_OSD_AREA_OFF_X), int32At(area + ORVEX_OSD_AREA_OFF_Y)), label,
-                int32At(area + ORVEX_OSD_AREA_OFF_ENABLE));
+            const CDevOsdContent::Area &area = m_content.areas[size_t(n)];
+            m_pLivePlayWgt->setAreaInfo(ulong(n), QPoint(area.x, area.y), label, area.enabled ? 1 : 0);
         } else {
             m_pLivePlayWgt->setAreaInfo(ulong(n), QPoint(0, 0), label, 0);
         }
@@ -325,11 +303,11 @@ void CAdvOSDWgt::showAreaGroup(int area)
     }
     m_pOSDGbx->setTitle(tr("Overlay Area%1").arg(area + 1));
     m_pOSDGbx->show();
-    const uint8_t *entry = OsdRecord::areaAt(m_content, area);
-    m_pOSDXEdit->setText(QString::number(int32At(entry + ORVEX_OSD_AREA_OFF_X) / 100));
-    m_pOSDYEdit->setText(QString::number(int32At(entry + ORVEX_OSD_AREA_OFF_Y) / 100));
+    const CDevOsdContent::Area &entry = m_content.areas[size_t(area)];
+    m_pOSDXEdit->setText(QString::number(entry.x / 100));
+    m_pOSDYEdit->setText(QString::number(entry.y / 100));
     const QSignalBlocker block(m_pAlignCbo);
-    m_pAlignCbo->setCurrentIndex(recordInt32(m_style, size_t(ORVEX_OSD_STYLE_OFF_ALIGN + 4 * area)));
+    m_pAlignCbo->setCurrentIndex(m_style.align[size_t(area)]);
 }
 
 void CAdvOSDWgt::onAreaIDChanged(int rowId)

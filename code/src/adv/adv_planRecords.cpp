@@ -1,6 +1,5 @@
 #include "adv/adv_planRecords.h"
 
-#include "adv/adv_records.h"
 #include "common/vx_logThread.h"
 #include "device/dev_deviceTypes.h"
 
@@ -111,8 +110,11 @@ int32_t planTimeSeconds(const QString &text)
 int32_t planTimeToSec(const QString &text, const char *file, int line)
 {
     const int32_t seconds = planTimeSeconds(text);
-    if (seconds == -1)
-        CVXLogThread::instance()->writeLog(4, QStringLiteral("Time string [%1] to Sec failed").arg(text), file, line);
+    // The caller's file and line go with the line, in the area's category like every other line of it.
+    static const QLoggingCategory &category = CVXLogThread::category(VX_LOG_AREA);
+    if (seconds == -1 && CVXLogThread::willLog(4, category))
+        CVXLogThread::writeLog(4, QStringLiteral("Time string [%1] to Sec failed").arg(text), file, line,
+                               category.categoryName());
     return seconds;
 }
 
@@ -123,18 +125,16 @@ QString planSecToTime(int32_t seconds)
 
 #define PLAN_TIME_TO_SEC(text) planTimeToSec((text), __FILE__, __LINE__)
 
-void armingRecordToPlan(qint64 devType, const ORVEX_ARMING_PLAN_S &record, stWeekPlan &plan)
+void armingRecordToPlan(qint64 devType, const CDevArmingPlan &record, stWeekPlan &plan)
 {
-    using namespace armingplan;
     plan = stWeekPlan();
     plan.periodsPerDay = planPeriodsFor(devType);
     plan.dayCount = planDayCountFor(devType);
     for (int i = 0; i < plan.dayCount; ++i) {
-        const int day = kOffFirstDay + i * kDaySize;
         for (int j = 0; j < plan.periodsPerDay; ++j) {
-            const size_t period = size_t(day + kDayOffFirstPeriod + j * kPeriodSize);
-            const QString start = recordText(record, period + kPeriodOffStart, kTimeTextRoom);
-            const QString end = recordText(record, period + kPeriodOffEnd, kTimeTextRoom);
+            const CDevArmingPlan::Period &period = record.days[size_t(i)].periods[size_t(j)];
+            const QString &start = period.start;
+            const QString &end = period.end;
             if (start.toUtf8() != end.toUtf8()) {
                 plan.days[i].periods[j].start = start;
                 plan.days[i].periods[j].end = end;
@@ -147,17 +147,16 @@ void armingRecordToPlan(qint64 devType, const ORVEX_ARMING_PLAN_S &record, stWee
     }
 }
 
-void planToArmingRecord(qint64 devType, const stWeekPlan &plan, ORVEX_ARMING_PLAN_S &record)
+void planToArmingRecord(qint64 devType, const stWeekPlan &plan, CDevArmingPlan &record)
 {
-    using namespace armingplan;
-    zeroRecord(record);
+    record = CDevArmingPlan();
     const bool camera = isCameraType(devType);
     const int dayCount = std::clamp<int>(plan.dayCount, 0, stWeekPlan::kDaySlots);
     const int periods = std::clamp<int>(plan.periodsPerDay, 0, stDayPlan::kPeriodSlots);
-    setRecordInt32(record, kOffFlag, 1);
-    setRecordInt32(record, kOffDayCount, dayCount);
+    record.flag = 1;
+    record.dayCount = dayCount;
     for (int i = 0; i < dayCount; ++i) {
-        const int dayAt = kOffFirstDay + i * kDaySize;
+        CDevArmingPlan::Day &day = record.days[size_t(i)];
         int counter = 0;
         for (int j = 0; j < periods; ++j) {
             QString start = plan.days[i].periods[j].start;
@@ -180,12 +179,10 @@ void planToArmingRecord(qint64 devType, const stWeekPlan &plan, ORVEX_ARMING_PLA
                     start = end = kEndOfDay;
                 counter = 4;
             }
-            const size_t period = size_t(dayAt + kDayOffFirstPeriod + j * kPeriodSize);
-            setRecordText(record, period + kPeriodOffStart, kTimeTextRoom, start);
-            setRecordText(record, period + kPeriodOffEnd, kTimeTextRoom, end);
+            day.periods[size_t(j)] = {start, end};
         }
-        setRecordInt32(record, size_t(dayAt + kDayOffNumber), i + 1);
-        setRecordInt32(record, size_t(dayAt + kDayOffPeriodCount), counter);
+        day.number = i + 1;
+        day.periodCount = counter;
     }
 }
 

@@ -5,7 +5,7 @@
 // record. The quarter-hour edits of the schedule grid live here too, so that they can be checked
 // without a widget: the grid calls them and shows their refusals.
 
-#include "orvexsdk.h"
+#include "device/dev_armingPlan.h"
 
 #include <QList>
 #include <QString>
@@ -47,21 +47,6 @@ struct stWeekPlan
     QList<stDayPlan> extraDays;
 };
 
-// Layout of ORVEX_ARMING_PLAN_S and its day and period entries.
-namespace armingplan {
-constexpr int kOffFlag = 0;
-constexpr int kOffDayCount = 4;
-constexpr int kOffFirstDay = 8;
-constexpr int kDaySize = 552;
-constexpr int kDayOffNumber = 0;
-constexpr int kDayOffPeriodCount = 4;
-constexpr int kDayOffFirstPeriod = 8;
-constexpr int kPeriodSize = 68;
-constexpr int kPeriodOffStart = 0;
-constexpr int kPeriodOffEnd = 32;
-constexpr int kTimeTextRoom = 32;
-} // namespace armingplan
-
 // Seconds of a day and of a quarter hour.
 constexpr int kSecondsPerDay = 86400;
 constexpr int kSecondsPerQuarter = 900;
@@ -81,13 +66,13 @@ int32_t planTimeToSec(const QString &text, const char *file, int line);
 // Seconds to "hh:mm:ss" (86400 gives "24:00:00").
 QString planSecToTime(int32_t seconds);
 
-// Fills the plan from the record: a fresh plan with the shape of the device type, then each period
+// Fills the plan from the schedule: a fresh plan with the shape of the device type, then each period
 // whose start and end texts differ byte-wise (periods equal in both, such as "24:00:00" pairs, stay free).
-void armingRecordToPlan(qint64 devType, const ORVEX_ARMING_PLAN_S &record, stWeekPlan &plan);
-// Writes the plan into a zeroed record with the device's midnight rules: cameras (types 1 to 3) write
-// every day with four periods, free ones as "24:00:00" pairs and an end of "24:00:00" as "23:59:59";
-// other types count the periods that have an end and write free ones as empty texts.
-void planToArmingRecord(qint64 devType, const stWeekPlan &plan, ORVEX_ARMING_PLAN_S &record);
+void armingRecordToPlan(qint64 devType, const CDevArmingPlan &record, stWeekPlan &plan);
+// Writes the plan into a schedule built afresh (zeros wherever it holds nothing) with the device's midnight rules:
+// cameras (types 1 to 3) write every day with four periods, free ones as "24:00:00" pairs and an end of "24:00:00" as
+// "23:59:59"; other types count the periods that have an end and write free ones as empty texts.
+void planToArmingRecord(qint64 devType, const stWeekPlan &plan, CDevArmingPlan &record);
 
 // The quarter-hour edits of the schedule grid, on one day of the plan.
 namespace planedit {

@@ -5,6 +5,16 @@
 // dialog only as owned copies (recordBytes), never as addresses.
 
 #include "config/cfg_sceneBlock.h"
+#include "device/dev_alarmCap.h"
+#include "device/dev_armingPlan.h"
+#include "device/dev_motionAreas.h"
+#include "device/dev_motionGrid.h"
+#include "device/dev_motionInterval.h"
+#include "device/dev_motionLink.h"
+#include "device/dev_motionType.h"
+#include "device/dev_osdCap.h"
+#include "device/dev_osdContent.h"
+#include "device/dev_osdStyle.h"
 
 #include "orvexsdk.h"
 
@@ -37,17 +47,17 @@ struct stAdvRecords
     ORVEX_AUDIO_CAP_S audioCap;
     ORVEX_AUDIO_CFG_S audioCfg;
     // OSD.
-    ORVEX_OSD_CAP_S osdCap;
-    ORVEX_OSD_CONTENT_S osdContent;
-    ORVEX_OSD_CONTENT_STYLE_S osdStyle;
+    CDevOsdCap osdCap;
+    CDevOsdContent osdContent;
+    CDevOsdStyle osdStyle;
     // Motion detection.
-    ORVEX_ALARM_CAP_S motionCap;
-    ORVEX_MOTION_TYPE_S motionType;
-    ORVEX_MOTION_AREA_LIST_S motionArea;
-    ORVEX_MOTION_GRID_S motionGrid;
-    ORVEX_MOTION_INTERVAL_S motionInterval;
-    ORVEX_ARMING_PLAN_S armingPlan;
-    ORVEX_MOTION_LINK_S motionLink;
+    CDevAlarmCap motionCap;
+    CDevMotionType motionType;
+    CDevMotionAreas motionArea;
+    CDevMotionGrid motionGrid;
+    CDevMotionInterval motionInterval;
+    CDevArmingPlan armingPlan;
+    CDevMotionLink motionLink;
     // Intelligent server.
     ORVEX_SERVER_CFG_S server;
 };

@@ -35,11 +35,12 @@ QString fieldText(const uint8_t *field, size_t room)
     return QString::fromUtf8(text, int(strnlen(text, room)));
 }
 
-// Lowers the unsigned 32-bit field of the record to the limit when it is larger.
-template<class TRecord> void capField(TRecord &record, size_t offset, uint32_t limit)
+// Keeps the value a typed read answered (also after a failure, as a record read would leave it) and says
+// whether the device answered.
+template<class T> bool kept(const CDevRead<T> &read, T &into)
 {
-    if (uint32_t(recordInt32(record, offset)) > limit)
-        setRecordInt32(record, offset, int32_t(limit));
+    into = read.value;
+    return read.ok;
 }
 
 // The room a channel query gets: the device's channel count, bounded; 0 refuses the query.
@@ -409,25 +410,29 @@ bool CAdvSettingsReader::readOSD(const CUIDeviceBean &device)
     if (!online(device))
         return false;
     stAdvRecords &r = m_records;
-    const bool capsRead = readCapability(device, ORVEX_CAPABILITY_OSD, r.osdCap.abyData, ORVEX_CAPABILITY_OSD_SIZE,
-                                         tr("Failed to get OSD capabilities."),
-                                         "Dev(addr:%1) ORVEX_GetDeviceCapability-OSD failed, ErrorCode:%2");
-    // The page offers at most eight areas, rows and table entries, whatever the device claims.
-    for (int offset : {ORVEX_OSDCAP_OFF_AREA_COUNT, ORVEX_OSDCAP_OFF_ROW_COUNT, ORVEX_OSDCAP_OFF_TABLE})
-        capField(r.osdCap, size_t(offset), ORVEX_OSDCAP_LIMIT);
-    if (!capsRead)
+    void *const handle = device.m_lpUserID;
+    const int channel = int(device.m_lChannelId);
+    // The values lower the area, row and table counts and the item counts to eight, whatever the device
+    // claims.
+    if (!kept(CDevOsdCap::read(handle, channel, device.m_strIP,
+                               "Dev(addr:%1) ORVEX_GetDeviceCapability-OSD failed, ErrorCode:%2"),
+              r.osdCap)) {
+        note(kError, tr("Failed to get OSD capabilities."));
         return false;
-    if (!readConfig(device, ORVEX_GET_OSD_CONTENT, r.osdContent.abyData, ORVEX_OSD_CONTENT_SIZE,
-                    tr("Failed to get OSD contents."), "Dev(addr:%1) ORVEX_GetDevConfig-OSDInfo failed, ErrorCode:%2"))
+    }
+    if (!kept(CDevOsdContent::read(handle, channel, device.m_strIP,
+                                   "Dev(addr:%1) ORVEX_GetDevConfig-OSDInfo failed, ErrorCode:%2"),
+              r.osdContent)) {
+        note(kError, tr("Failed to get OSD contents."));
         return false;
-    capField(r.osdContent, 0, ORVEX_OSD_AREA_MAX);
-    const int areas = recordInt32(r.osdContent, 0);
-    for (int n = 0; n < areas; ++n)
-        capField(r.osdContent,
-                 size_t(ORVEX_OSD_OFF_FIRST_AREA + n * ORVEX_OSD_AREA_SIZE + ORVEX_OSD_AREA_OFF_ITEM_COUNT),
-                 ORVEX_OSD_ITEM_MAX);
-    return readConfig(device, ORVEX_GET_OSD_STYLE, r.osdStyle.abyData, ORVEX_OSD_STYLE_SIZE,
-                      tr("Failed to get OSD style."), "Dev(addr:%1) ORVEX_GetDevConfig-OSDStyle failed, ErrorCode:%2");
+    }
+    if (!kept(CDevOsdStyle::read(handle, channel, device.m_strIP,
+                                 "Dev(addr:%1) ORVEX_GetDevConfig-OSDStyle failed, ErrorCode:%2"),
+              r.osdStyle)) {
+        note(kError, tr("Failed to get OSD style."));
+        return false;
+    }
+    return true;
 }
 
 bool CAdvSettingsReader::readAudio(const CUIDeviceBean &device)
@@ -453,37 +458,62 @@ bool CAdvSettingsReader::readMotion(const CUIDeviceBean &device)
     if (!online(device))
         return false;
     stAdvRecords &r = m_records;
+    void *const handle = device.m_lpUserID;
+    const int channel = int(device.m_lChannelId);
+    const QString &ip = device.m_strIP;
     const QString capsText = tr("Failed to get motion detection capabilities.");
-    if (!readCapability(device, ORVEX_CAPABILITY_ALARM, r.motionCap.abyData, ORVEX_CAPABILITY_ALARM_SIZE, capsText,
-                        "Dev(addr:%1) ORVEX_GetDeviceCapability-Alarm failed, ErrorCode:%2"))
+    if (!kept(CDevAlarmCap::read(handle, channel, ip,
+                                 "Dev(addr:%1) ORVEX_GetDeviceCapability-Alarm failed, ErrorCode:%2"),
+              r.motionCap)) {
+        note(kError, capsText);
         return false;
-    if (recordInt32(r.motionCap, ORVEX_ALARMCAP_OFF_MOTION) == 0) {
+    }
+    if (!r.motionCap.motionSupported) {
         note(kError, capsText);
         LOG_ERROR(QStringLiteral("Dev(addr:%1, channel ID:%2) ORVEX_GetDeviceCapability bIsSupportDetectionCfg:[0]")
                       .arg(device.m_strIP)
                       .arg(device.m_lChannelId));
         return false;
     }
-    if (!readConfig(device, ORVEX_SET_MOTION_MODE - 1, r.motionType.abyData, ORVEX_MOTION_MODE_SIZE,
-                    tr("Failed to get detection mode configurations."),
-                    "Dev(addr:%1) ORVEX_GetDevConfig-MotionType failed, ErrorCode:%2") ||
-        !readConfig(device, ORVEX_SET_MOTION_GRID - 1, r.motionGrid.abyData, ORVEX_MOTION_GRID_SIZE,
-                    tr("Failed to get grid configurations."),
-                    "Dev(addr:%1) ORVEX_GetDevConfig-MotionGrid failed, ErrorCode:%2") ||
-        !readConfig(device, ORVEX_GET_ARMING_PLAN, r.armingPlan.abyData, ORVEX_ARMING_PLAN_SIZE,
-                    tr("Failed to get arming schedule configurations."),
-                    "Dev(addr:%1) ORVEX_GetDevConfig-MotionPlan failed, ErrorCode:%2"))
+    if (!kept(CDevMotionType::read(handle, channel, ip,
+                                   "Dev(addr:%1) ORVEX_GetDevConfig-MotionType failed, ErrorCode:%2"),
+              r.motionType)) {
+        note(kError, tr("Failed to get detection mode configurations."));
         return false;
-    if (isRecorderType(device.m_lDevType))
-        return readConfig(device, ORVEX_SET_MOTION_LINK - 1, r.motionLink.abyData, ORVEX_MOTION_LINK_SIZE,
-                          tr("Failed to get trigger actions configurations."),
-                          "Dev(addr:%1) ORVEX_GetDevConfig-MotionLink failed, ErrorCode:%2");
-    return readConfig(device, ORVEX_SET_MOTION_AREA - 1, r.motionArea.abyData, ORVEX_MOTION_AREA_LIST_SIZE,
-                      tr("Failed to get area configurations."),
-                      "Dev(addr:%1) ORVEX_GetDevConfig-MotionArea failed, ErrorCode:%2") &&
-           readConfig(device, ORVEX_SET_MOTION_INTERVAL - 1, r.motionInterval.abyData, ORVEX_MOTION_INTERVAL_SIZE,
-                      tr("Failed to get alarm suppress/clear configurations."),
-                      "Dev(addr:%1) ORVEX_GetDevConfig-MotionInterval failed, ErrorCode:%2");
+    }
+    if (!kept(CDevMotionGrid::read(handle, channel, ip,
+                                   "Dev(addr:%1) ORVEX_GetDevConfig-MotionGrid failed, ErrorCode:%2"),
+              r.motionGrid)) {
+        note(kError, tr("Failed to get grid configurations."));
+        return false;
+    }
+    if (!kept(CDevArmingPlan::read(handle, channel, ip,
+                                   "Dev(addr:%1) ORVEX_GetDevConfig-MotionPlan failed, ErrorCode:%2"),
+              r.armingPlan)) {
+        note(kError, tr("Failed to get arming schedule configurations."));
+        return false;
+    }
+    if (isRecorderType(device.m_lDevType)) {
+        if (kept(CDevMotionLink::read(handle, channel, ip,
+                                      "Dev(addr:%1) ORVEX_GetDevConfig-MotionLink failed, ErrorCode:%2"),
+                 r.motionLink))
+            return true;
+        note(kError, tr("Failed to get trigger actions configurations."));
+        return false;
+    }
+    if (!kept(CDevMotionAreas::read(handle, channel, ip,
+                                    "Dev(addr:%1) ORVEX_GetDevConfig-MotionArea failed, ErrorCode:%2"),
+              r.motionArea)) {
+        note(kError, tr("Failed to get area configurations."));
+        return false;
+    }
+    if (!kept(CDevMotionInterval::read(handle, channel, ip,
+                                       "Dev(addr:%1) ORVEX_GetDevConfig-MotionInterval failed, ErrorCode:%2"),
+              r.motionInterval)) {
+        note(kError, tr("Failed to get alarm suppress/clear configurations."));
+        return false;
+    }
+    return true;
 }
 
 bool CAdvSettingsReader::readServer(const CUIDeviceBean &device)

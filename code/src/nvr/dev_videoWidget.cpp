@@ -22,6 +22,11 @@
 #include <string>
 #include <utility>
 
+static_assert(CVideoWidget::kGridColumns == CDevMotionGrid::kColumns &&
+                  CVideoWidget::kGridRows == CDevMotionGrid::kRows &&
+                  CVideoWidget::kMotionAreaCount <= CDevMotionAreas::kEntries,
+              "motion grid and areas the widget edits");
+
 namespace {
 
 // The display library's log folder travels in a buffer of this size, always terminated.
@@ -294,20 +299,18 @@ void CVideoWidget::selectCells(int low, int high, float cell, int count, int &fi
 
 quint16 CVideoWidget::gridCell(int row, int column) const
 {
-    quint16 value = 0;
-    std::memcpy(&value, m_motionGrid->abyData + kGridCellsOffset + 2 * (row * kGridColumns + column), sizeof(value));
-    return value;
+    return m_motionGrid->cell(row, column);
 }
 
 void CVideoWidget::setGridCell(int row, int column, quint16 value)
 {
-    std::memcpy(m_motionGrid->abyData + kGridCellsOffset + 2 * (row * kGridColumns + column), &value, sizeof(value));
+    m_motionGrid->setCell(row, column, value);
 }
 
 QRect CVideoWidget::motionAreaRect(int index) const
 {
-    quint32 edges[4] = {};
-    std::memcpy(edges, m_motionAreas->abyData + kMotionAreaOffset + kMotionAreaStride * index, sizeof(edges));
+    const CDevMotionAreas::Entry &e = m_motionAreas->entries[size_t(index)];
+    const quint32 edges[4] = {quint32(e.left), quint32(e.top), quint32(e.right), quint32(e.bottom)};
     if (!edges[0] && !edges[1] && !edges[2] && !edges[3])
         return QRect();
     const QPoint a(toPixels(int(edges[0]), width()), toPixels(int(edges[1]), height()));
@@ -317,8 +320,11 @@ QRect CVideoWidget::motionAreaRect(int index) const
 
 void CVideoWidget::setMotionAreaRect(int index, quint32 left, quint32 top, quint32 right, quint32 bottom)
 {
-    const quint32 edges[4] = {left, top, right, bottom};
-    std::memcpy(m_motionAreas->abyData + kMotionAreaOffset + kMotionAreaStride * index, edges, sizeof(edges));
+    CDevMotionAreas::Entry &e = m_motionAreas->entries[size_t(index)];
+    e.left = qint32(left);
+    e.top = qint32(top);
+    e.right = qint32(right);
+    e.bottom = qint32(bottom);
 }
 
 void CVideoWidget::applyGridSelection()
@@ -448,9 +454,8 @@ void CVideoWidget::mouseReleaseEvent(QMouseEvent *event)
     if (m_nEventType == kMotionEventType) {
         if (m_motionMode == MotionAreas) {
             if (m_motionAreas && m_curAreaIndex >= 0 && m_curAreaIndex < kMotionAreaCount) {
-                quint32 edges[4] = {};
-                std::memcpy(edges, m_motionAreas->abyData + kMotionAreaOffset + kMotionAreaStride * m_curAreaIndex,
-                            sizeof(edges));
+                const CDevMotionAreas::Entry &e = m_motionAreas->entries[size_t(m_curAreaIndex)];
+                const quint32 edges[4] = {quint32(e.left), quint32(e.top), quint32(e.right), quint32(e.bottom)};
                 setMotionAreaRect(m_curAreaIndex, std::min(edges[0], edges[2]), std::min(edges[1], edges[3]),
                                   std::max(edges[0], edges[2]), std::max(edges[1], edges[3]));
             }

@@ -10,6 +10,8 @@
 
 #include "device/dev_deviceBean.h"
 #include "device/dev_jobRunner.h"
+#include "device/dev_motionAreas.h"
+#include "device/dev_motionGrid.h"
 
 #include "orvexsdk.h"
 
@@ -28,12 +30,8 @@ public:
     static constexpr int kGridColumns = 22;
     static constexpr int kGridRows = 18;
     static constexpr int kGridCells = kGridColumns * kGridRows;
-    // The grid record: an 8-byte head the widget never touches, then 18 rows of 22 16-bit cells.
-    static constexpr int kGridCellsOffset = 8;
-    // The motion-area list: area i's left, top, right, bottom (unsigned 32-bit, 0..10000) at 24 + 164 i.
+    // The motion areas the widget draws and edits: entries 0 to 3, their edges 0..10000.
     static constexpr int kMotionAreaCount = 4;
-    static constexpr int kMotionAreaOffset = 24;
-    static constexpr int kMotionAreaStride = 164;
     // Device coordinates run from 0 to this in both directions.
     static constexpr int kDeviceSpan = 10000;
     // Event type the motion-detection page sends; only it changes how the mouse behaves.
@@ -93,8 +91,8 @@ public:
     ulong m_motionMode = MotionAreas;
     int m_curAreaIndex = -1; // the motion area being drawn, 0..3, or -1
     bool m_drawEnabled = false;
-    LPORVEX_MOTION_GRID_S m_motionGrid = nullptr;
-    LPORVEX_MOTION_AREA_LIST_S m_motionAreas = nullptr;
+    CDevMotionGrid *m_motionGrid = nullptr;
+    CDevMotionAreas *m_motionAreas = nullptr;
 
 signals:
     void sigAreaPosChanged(ULONG index, QPoint pos);

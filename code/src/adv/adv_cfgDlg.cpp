@@ -672,6 +672,13 @@ QByteArray CAdvCfgDlg::imagePartRecord(const stAdvRecords &records, qint64 part)
     }
 }
 
+void CAdvCfgDlg::collectStreams(qint64 devType)
+{
+    CDevStreamCfgList streams = CDevStreamCfgList::fromRecord(recordBytes(m_pRecords->streamCfg));
+    m_pCodingWgt->getEncodeCfg(&streams, devType);
+    setRecordBytes(m_pRecords->streamCfg, streams.toRecord());
+}
+
 void CAdvCfgDlg::collectImagePart(qint64 part)
 {
     if (!m_pImageWgt)
@@ -795,7 +802,7 @@ void CAdvCfgDlg::on_oSaveBtn_clicked()
     case AdvPageEncode:
         if (!m_pCodingWgt)
             return;
-        m_pCodingWgt->getEncodeCfg(&r.streamCfg, device.m_lDevType);
+        collectStreams(device.m_lDevType);
         showWaitDlg();
         emit sigSetEncodeCfg(recordBytes(r.streamCfg), device);
         m_lEncodeType = PageSaveOwn;
@@ -811,14 +818,17 @@ void CAdvCfgDlg::on_oSaveBtn_clicked()
         m_lOSDSaveType = OSDSaveBoth;
         startBatch(ADV_MENU_OSD);
         break;
-    case AdvPageAudio:
+    case AdvPageAudio: {
         if (!m_pAudioWgt)
             return;
-        m_pAudioWgt->getAudioCfg(&r.audioCfg);
+        CDevAudioCfg audio = CDevAudioCfg::fromRecord(recordBytes(r.audioCfg));
+        m_pAudioWgt->getAudioCfg(&audio);
+        setRecordBytes(r.audioCfg, audio.toRecord());
         showWaitDlg();
         emit sigSetAudioCfg(recordBytes(r.audioCfg), device);
         startBatch(ADV_MENU_AUDIO);
         break;
+    }
     case AdvPageMotion:
         if (!m_pMotionWgt)
             return;
@@ -1069,18 +1079,14 @@ void CAdvCfgDlg::slotCodingTypeChange(bool bResult)
 {
     if (!bResult || m_nCurPage != AdvPageEncode || !m_pCodingWgt)
         return;
-    const ORVEX_VIDEO_STREAM_CFG_LIST_S &streams = m_pRecords->streamCfg;
-    const uint32_t count = qMin<uint32_t>(uint32_t(recordInt32(streams, 0)), ORVEX_STREAM_CFG_MAX);
     // A stream without an entry keeps "none recorded".
     qint64 bitTypes[3] = {-1, -1, -1};
-    for (uint32_t i = 0; i < count; ++i) {
-        const size_t entry = ORVEX_STREAM_CFG_OFF_FIRST + i * ORVEX_STREAM_CFG_SIZE;
-        const int32_t stream = recordInt32(streams, entry + ORVEX_STREAM_OFF_TYPE);
-        const int32_t bitType = recordInt32(streams, entry + ORVEX_STREAM_OFF_BIT_TYPE);
-        if (stream == 0 && recordInt32(streams, entry + ORVEX_STREAM_OFF_MAIN_KIND) == 0)
-            bitTypes[0] = bitType;
-        else if (stream == 1 || stream == 2)
-            bitTypes[stream] = bitType;
+    for (const CDevStreamCfgList::Entry &e :
+         CDevStreamCfgList::fromRecord(recordBytes(m_pRecords->streamCfg)).entries) {
+        if (e.type == 0 && e.mainKind == 0)
+            bitTypes[0] = e.bitType;
+        else if (e.type == 1 || e.type == 2)
+            bitTypes[e.type] = e.bitType;
     }
     m_pCodingWgt->setSavedBitTypes(bitTypes[0], bitTypes[1], bitTypes[2]);
 }

@@ -138,7 +138,7 @@ QMap<ULONG, QByteArray> CAdvCfgDlg::buildCopyParamMap(const QList<ULONG> &params
         case CopySubStream:
             // Collected as for a recorder channel: the streams alone, without the capture mode's switches.
             if (m_pCodingWgt)
-                m_pCodingWgt->getEncodeCfg(&r.streamCfg, recorderType);
+                collectStreams(recorderType);
             map.insert(id, recordBytes(r.streamCfg));
             break;
         case CopyOSDStyle:

@@ -58,6 +58,13 @@ template<class TRecord> QByteArray recordBytes(const TRecord &record)
     return QByteArray(reinterpret_cast<const char *>(record.abyData), int(sizeof(record.abyData)));
 }
 
+// Puts the bytes of a typed setting's record (toRecord) back into the record, which keeps its size.
+template<class TRecord> void setRecordBytes(TRecord &record, const QByteArray &bytes)
+{
+    std::memset(record.abyData, 0, sizeof(record.abyData));
+    std::memcpy(record.abyData, bytes.constData(), std::min(sizeof(record.abyData), size_t(bytes.size())));
+}
+
 template<class TRecord> void zeroRecord(TRecord &record)
 {
     std::memset(record.abyData, 0, sizeof(record.abyData));

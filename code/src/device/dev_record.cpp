@@ -101,6 +101,18 @@ bool CDevRecord::readConfig(void *handle, int channel, unsigned command, const c
     return false;
 }
 
+bool CDevRecord::readCapability(void *handle, int channel, unsigned type, const char *failureLog,
+                                const QString &address, quint32 *error)
+{
+    clear();
+    UINT32 returned = 0;
+    if (ORVEX_GetDeviceCapability(handle, INT32(channel), UINT32(type), m_data.data(), UINT32(m_data.size()),
+                                  &returned) != 0)
+        return true;
+    logFailure(failureLog, address, error);
+    return false;
+}
+
 void CDevRecord::logFailure(const char *failureLog, const QString &address, quint32 *error)
 {
     *error = quint32(ORVEX_GetLastError());

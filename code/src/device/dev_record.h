@@ -48,6 +48,10 @@ public:
     // address and %2 the error.
     bool readConfig(void *handle, int channel, unsigned command, const char *failureLog, const QString &address,
                     quint32 *error);
+    // Zeroes the record and reads the channel's capability of the type into it, logging a failure as
+    // the readConfig above does. Blocks: call it from a job.
+    bool readCapability(void *handle, int channel, unsigned type, const char *failureLog, const QString &address,
+                        quint32 *error);
     // Takes the thread's last SDK error into error and logs the text with the address and the error.
     static void logFailure(const char *failureLog, const QString &address, quint32 *error);
 
@@ -69,6 +73,19 @@ CDevRead<T> readDevConfig(void *handle, int channel, unsigned command, const cha
     CDevRead<T> result;
     CDevRecord bytes(T::kRecordSize);
     result.ok = bytes.readConfig(handle, channel, command, failureLog, address, &result.error);
+    result.value = T::fromRecord(bytes.bytes());
+    return result;
+}
+
+// Reads the capability record of the typed value T (its kRecordSize, fromRecord) as
+// CDevRecord::readCapability does; the value is the one of the record as the read left it. Blocks: call
+// it from a job.
+template<class T>
+CDevRead<T> readDevCapability(void *handle, int channel, unsigned type, const char *failureLog, const QString &address)
+{
+    CDevRead<T> result;
+    CDevRecord bytes(T::kRecordSize);
+    result.ok = bytes.readCapability(handle, channel, type, failureLog, address, &result.error);
     result.value = T::fromRecord(bytes.bytes());
     return result;
 }

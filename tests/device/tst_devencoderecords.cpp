@@ -1,0 +1,429 @@
+// The typed encoding and audio settings held to the record layouts the device speaks: the encoding
+// capability, the stream list, the capture mode, the audio capability and the audio settings, each
+// reader against a record laid out by hand at the documented offsets (counts past their room held to
+// it), each writer keeping the bytes it does not own, and each read against the simulated device,
+// answered or failed.
+
+#include "device/dev_audioCap.h"
+#include "device/dev_audioCfg.h"
+#include "device/dev_captureMode.h"
+#include "device/dev_encodeCap.h"
+#include "device/dev_streamCfgList.h"
+#include "support/simfleet.h"
+
+#include "orvexsdk.h"
+#include "orvexsim.h"
+
+#include <QtTest>
+
+#include <cstring>
+#include <functional>
+
+namespace {
+
+const char kFleet[] = R"({"settings": {"latencyMs": 0, "serveHttp": false},
+  "defaults": {"user": "admin", "password": "123456"},
+  "devices": [
+    {"ip": "127.0.1.20", "type": 1, "media": {"width": 2688, "height": 1520},
+     "recordSet": ["camera", "stream-4mp"]},
+    {"ip": "127.0.1.21", "type": 1, "recordSet": ["camera"],
+     "faults": {"failCommands": [122, 124, 240], "failCalls": ["ORVEX_GetDeviceCapability"]}}
+  ]})";
+
+void put(QByteArray &record, int offset, qint32 value)
+{
+    std::memcpy(record.data() + offset, &value, sizeof(value));
+}
+
+void putWords(QByteArray &record, int offset, const QVector<qint32> &values)
+{
+    for (int i = 0; i < values.size(); ++i)
+        put(record, offset + 4 * i, values.at(i));
+}
+
+// Every byte set (none zero), so that a writer touching bytes it does not own shows.
+QByteArray patterned(int size)
+{
+    QByteArray record(size, '\0');
+    for (int i = 0; i < size; ++i)
+        record[i] = char(i % 251 + 1);
+    return record;
+}
+
+QString numbers(const QVector<int> &values)
+{
+    QStringList texts;
+    for (int value : values)
+        texts << QString::number(value);
+    return texts.join(QLatin1Char(','));
+}
+
+QString modeText(const CDevCaptureMode &mode)
+{
+    return QStringLiteral("%1*%2@%3").arg(mode.width).arg(mode.height).arg(mode.fps);
+}
+
+// The typed value of a record of the kind, written out field by field.
+QString describe(const QString &kind, const QByteArray &record)
+{
+    QStringList parts;
+    if (kind == QLatin1String("capture")) {
+        parts << modeText(CDevCaptureMode::fromRecord(record));
+    } else if (kind == QLatin1String("encodeCap")) {
+        const CDevEncodeCap cap = CDevEncodeCap::fromRecord(record);
+        QStringList modes;
+        for (const CDevCaptureMode &mode : cap.captureModes)
+            modes << modeText(mode);
+        parts << numbers(cap.codecs) << QStringLiteral("%1-%2").arg(cap.minIInterval).arg(cap.maxIInterval)
+              << numbers(cap.gops) << modes.join(QLatin1Char(','));
+        for (const CDevEncodeCap::Stream &s : cap.streams) {
+            QStringList sizes;
+            for (const CDevEncodeCap::Resolution &r : s.resolutions)
+                sizes << QStringLiteral("%1*%2").arg(r.width).arg(r.height);
+            parts << QStringLiteral("type %1 fps %2/%3 rate %4-%5 [%6] z %7/%8")
+                         .arg(s.type)
+                         .arg(s.maxFps)
+                         .arg(s.maxMjpegFps)
+                         .arg(s.minBitRate)
+                         .arg(s.maxBitRate)
+                         .arg(sizes.join(QLatin1Char(',')), numbers(s.zcompH264), numbers(s.zcompH265));
+        }
+    } else if (kind == QLatin1String("streams")) {
+        for (const CDevStreamCfgList::Entry &e : CDevStreamCfgList::fromRecord(record).entries)
+            parts << numbers({e.position, int(e.enabled), e.type, int(e.mainKind), e.codec, int(e.width), int(e.height),
+                              int(e.bitRate), e.bitType, e.frameRate, e.gop, int(e.iInterval), e.quality, e.smoothing,
+                              e.zcomp});
+    } else if (kind == QLatin1String("audioCap")) {
+        const CDevAudioCap cap = CDevAudioCap::fromRecord(record);
+        parts << QString::number(cap.inputs);
+        for (const CDevAudioCap::Format &format : cap.formats)
+            parts << QStringLiteral("%1:%2").arg(format.code).arg(numbers(format.rates));
+    } else if (kind == QLatin1String("audioCfg")) {
+        const CDevAudioCfg cfg = CDevAudioCfg::fromRecord(record);
+        parts << numbers({cfg.inputOff, cfg.format, cfg.sampleRate, int(cfg.gain), cfg.inputOn() ? 1 : 0});
+    }
+    return parts.join(QLatin1Char(';'));
+}
+
+// A stream capability entry of the encoding capability, at its place.
+void putStreamCap(QByteArray &cap, int index, const QVector<qint32> &head, const QVector<QVector<qint32>> &sizes,
+                  const QVector<qint32> &zcompH264, const QVector<qint32> &zcompH265)
+{
+    const int at = 256 + index * 756;
+    putWords(cap, at, head); // type, resolution count, (8 unused), limits at 12 and 16
+    for (int i = 0; i < sizes.size(); ++i)
+        putWords(cap, at + 84 + 20 * i, sizes.at(i));
+    put(cap, at + 724, zcompH264.size());
+    putWords(cap, at + 728, zcompH264);
+    put(cap, at + 740, zcompH265.size());
+    putWords(cap, at + 744, zcompH265);
+}
+
+void *loginTo(const char *ip)
+{
+    return ORVEX_Login(ip, 80, "admin", "123456", nullptr);
+}
+
+} // namespace
+
+// A writer's use in a table row: the value read from the record with some fields changed, answering
+// the record written; and the same change made by hand at the documented offsets.
+using Rewrite = std::function<QByteArray(const QByteArray &)>;
+using Edit = std::function<void(QByteArray &)>;
+Q_DECLARE_METATYPE(Rewrite)
+Q_DECLARE_METATYPE(Edit)
+
+class TestDevEncodeRecords : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void readersTakeTheirOffsets_data();
+    void readersTakeTheirOffsets();
+    void countsAreHeldToTheirRoom();
+    void writersKeepTheOtherBytes_data();
+    void writersKeepTheOtherBytes();
+    void captureModeOwnsItsWholeRecord();
+    void readsAnswerFromTheDevice_data();
+    void readsAnswerFromTheDevice();
+    void failedReadsKeepTheError();
+};
+
+void TestDevEncodeRecords::init()
+{
+    const QByteArray fleet = withShippedRecordSets(QByteArray(kFleet));
+    QCOMPARE(ORVEX_Sim_LoadFleetJson(fleet.constData(), fleet.size()), 1);
+}
+
+void TestDevEncodeRecords::readersTakeTheirOffsets_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QByteArray>("record");
+    QTest::addColumn<QString>("value");
+
+    QByteArray capture(12, '\0');
+    putWords(capture, 0, {2688, 1520, 25});
+    QTest::newRow("capture mode, 12 bytes") << "capture" << capture << "2688*1520@25";
+    QTest::newRow("capture mode, short record") << "capture" << capture.left(4) << "2688*0@0";
+
+    QByteArray cap(12612, '\0');
+    put(cap, 12, 2);
+    putWords(cap, 16, {2, 1});
+    putWords(cap, 28, {1, 250, 1, 0});
+    put(cap, 56, 2);
+    putWords(cap, 60, {1920, 1080, 25, 1280, 720, 30});
+    put(cap, 252, 2);
+    putStreamCap(cap, 0, {0, 2, 0, 25, 15}, {{1920, 1080, 64, 8192}, {1280, 720, 32, 4096}}, {0, 1}, {2});
+    putStreamCap(cap, 1, {2, 1, 0, 15, 0}, {{640, 360, 32, 1024}}, {}, {0, 1, 2});
+    QTest::newRow("encoding capability, 12612 bytes")
+        << "encodeCap" << cap
+        << "2,1;1-250;0;1920*1080@25,1280*720@30;type 0 fps 25/15 rate 64-8192 [1920*1080,1280*720] z 0,1/2;"
+           "type 2 fps 15/0 rate 32-1024 [640*360] z /0,1,2";
+
+    QByteArray streams(964, '\0');
+    put(streams, 0, 2);
+    putWords(streams, 4, {1, 0, 0, 0x55, 2, 1920, 1080, 4096, 1, 25, 0, 50, 7, 5, 1});
+    putWords(streams, 64, {0, 1, 3, 0, 0, 704, 576, 512, 0, 10, 2, 20, 4, 9, 0});
+    putWords(streams, 124, {1, 2, 0, 0, 1, 1280, 720, 1024, 1, 15, 0, 30, 6, 5, 0}); // past the count
+    QTest::newRow("stream list, 964 bytes") << "streams" << streams
+                                            << "0,1,0,0,2,1920,1080,4096,1,25,0,50,7,5,1;"
+                                               "1,0,1,3,0,704,576,512,0,10,2,20,4,9,0";
+
+    QByteArray audioCap(11024, '\0');
+    put(audioCap, 0, 1);
+    put(audioCap, 2692, 2);
+    putWords(audioCap, 2696, {6, 2, 6, 0});
+    putWords(audioCap, 2696 + 168, {1, 1, 0});
+    QTest::newRow("audio capability, 11024 bytes") << "audioCap" << audioCap << "1;6:6,0;1:0";
+    QByteArray noFormats = audioCap;
+    put(noFormats, 2692, -3);
+    QTest::newRow("audio capability, negative format count") << "audioCap" << noFormats << "1";
+    QByteArray audio(4768, '\0');
+    putWords(audio, 0, {2, 0x0badf00d, 6, 1, 200});
+    QTest::newRow("audio settings, 4768 bytes") << "audioCfg" << audio << "2,6,1,200,0";
+    put(audio, 0, 0);
+    QTest::newRow("audio settings, input on") << "audioCfg" << audio << "0,6,1,200,1";
+}
+
+void TestDevEncodeRecords::readersTakeTheirOffsets()
+{
+    QFETCH(QString, kind);
+    QFETCH(QByteArray, record);
+    QFETCH(QString, value);
+    QCOMPARE(describe(kind, record), value);
+}
+
+void TestDevEncodeRecords::countsAreHeldToTheirRoom()
+{
+    // Counts past their room, also ones that read negative as signed words, stop at the room.
+    QByteArray crowded(12612, '\0');
+    put(crowded, 12, 1000);
+    put(crowded, 36, -1);
+    put(crowded, 56, 99);
+    put(crowded, 252, 0x7fffffff);
+    for (int i = 0; i < 16; ++i)
+        putStreamCap(crowded, i, {i, 33}, {}, {}, {});
+    put(crowded, 256 + 740, 4);
+    const CDevEncodeCap held = CDevEncodeCap::fromRecord(crowded);
+    QCOMPARE(held.codecs.size(), 3);
+    QCOMPARE(held.gops.size(), 4);
+    QCOMPARE(held.captureModes.size(), 16);
+    QCOMPARE(held.streams.size(), 16);
+    QCOMPARE(held.streams.first().resolutions.size(), 32);
+    QCOMPARE(held.streams.first().zcompH265.size(), 3);
+    QCOMPARE(held.streamOfType(15), &held.streams.last());
+    QVERIFY(!held.streamOfType(16));
+    QCOMPARE(held.record, crowded);
+
+    QByteArray streams(964, '\0');
+    put(streams, 0, -1);
+    QCOMPARE(CDevStreamCfgList::fromRecord(streams).entries.size(), 16);
+    QCOMPARE(CDevStreamCfgList::fromRecord(streams).entries.last().position, 15);
+
+    QByteArray manyFormats(11024, '\0');
+    put(manyFormats, 2692, 1000);
+    for (int i = 0; i < 49; ++i)
+        putWords(manyFormats, 2696 + 168 * i, {i % 7, 0x7fffffff});
+    const CDevAudioCap formats = CDevAudioCap::fromRecord(manyFormats);
+    QCOMPARE(formats.formats.size(), 49);
+    QCOMPARE(formats.formats.first().rates.size(), 40);
+}
+
+void TestDevEncodeRecords::writersKeepTheOtherBytes_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<Rewrite>("rewrite");
+    QTest::addColumn<Edit>("expect");
+    // Makes the patterned record one a device could send (counts inside their room).
+    QTest::addColumn<Edit>("shape");
+
+    const Edit twoStreams = [](QByteArray &r) { put(r, 0, 2); };
+    QTest::newRow("stream list: the second entry's settings") << 964 << Rewrite([](const QByteArray &read) {
+        CDevStreamCfgList list = CDevStreamCfgList::fromRecord(read);
+        CDevStreamCfgList::Entry &e = list.entries[1];
+        e.enabled = 0;
+        e.codec = 2;
+        e.width = 640;
+        e.height = 360;
+        e.bitRate = 512;
+        e.bitType = 1;
+        e.frameRate = 15;
+        e.gop = 3;
+        e.iInterval = 30;
+        e.quality = 6;
+        e.smoothing = 2;
+        e.zcomp = 1;
+        return list.toRecord();
+    }) << Edit([](QByteArray &r) {
+        put(r, 64, 0);
+        putWords(r, 64 + 16, {2, 640, 360, 512, 1, 15, 3, 30, 6, 2, 1});
+    }) << twoStreams;
+    QTest::newRow("stream list: type and main-stream kind stay the device's")
+        << 964 << Rewrite([](const QByteArray &read) {
+               CDevStreamCfgList list = CDevStreamCfgList::fromRecord(read);
+               list.entries[0].type = 2;
+               list.entries[0].mainKind = 1;
+               list.entries[0].bitRate = 777;
+               return list.toRecord();
+           })
+        << Edit([](QByteArray &r) { put(r, 4 + 28, 777); }) << twoStreams;
+    QTest::newRow("stream list: read and written unchanged")
+        << 964 << Rewrite([](const QByteArray &read) { return CDevStreamCfgList::fromRecord(read).toRecord(); })
+        << Edit([](QByteArray &) {}) << twoStreams;
+    QTest::newRow("audio settings: the four fields") << 4768 << Rewrite([](const QByteArray &read) {
+        CDevAudioCfg audio = CDevAudioCfg::fromRecord(read);
+        audio.inputOff = 1;
+        audio.format = 6;
+        audio.sampleRate = 1;
+        audio.gain = 77;
+        return audio.toRecord();
+    }) << Edit([](QByteArray &r) {
+        put(r, 0, 1);
+        putWords(r, 8, {6, 1, 77});
+    }) << Edit([](QByteArray &) {});
+    QTest::newRow("audio settings: read and written unchanged")
+        << 4768 << Rewrite([](const QByteArray &read) { return CDevAudioCfg::fromRecord(read).toRecord(); })
+        << Edit([](QByteArray &) {}) << Edit([](QByteArray &) {});
+}
+
+void TestDevEncodeRecords::writersKeepTheOtherBytes()
+{
+    QFETCH(int, size);
+    QFETCH(Rewrite, rewrite);
+    QFETCH(Edit, expect);
+    QFETCH(Edit, shape);
+    QByteArray read = patterned(size);
+    shape(read);
+    QByteArray expected = read;
+    expect(expected);
+    const QByteArray written = rewrite(read);
+    QCOMPARE(written.size(), size);
+    QCOMPARE(written, expected);
+}
+
+void TestDevEncodeRecords::captureModeOwnsItsWholeRecord()
+{
+    CDevCaptureMode mode;
+    mode.width = 2560;
+    mode.height = 1440;
+    mode.fps = 30;
+    QByteArray expected(12, '\0');
+    putWords(expected, 0, {2560, 1440, 30});
+    QCOMPARE(mode.toRecord(), expected);
+    QCOMPARE(CDevCaptureMode::fromRecord(expected), mode);
+    mode.fps = 25;
+    QVERIFY(CDevCaptureMode::fromRecord(expected) != mode);
+}
+
+void TestDevEncodeRecords::readsAnswerFromTheDevice_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("capability");
+    QTest::addColumn<int>("number");
+    QTest::addColumn<int>("size");
+    QTest::newRow("encoding capability") << "encodeCap" << true << 4 << 12612;
+    QTest::newRow("stream list") << "streams" << false << 122 << 964;
+    QTest::newRow("capture mode") << "capture" << false << 124 << 12;
+    QTest::newRow("audio capability") << "audioCap" << true << 6 << 11024;
+    QTest::newRow("audio settings") << "audioCfg" << false << 240 << 4768;
+}
+
+void TestDevEncodeRecords::readsAnswerFromTheDevice()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, capability);
+    QFETCH(int, number);
+    QFETCH(int, size);
+    void *handle = loginTo("127.0.1.20");
+    QVERIFY(handle);
+    const QString address = QStringLiteral("127.0.1.20");
+    const int channel = 1;
+    // What the device holds, read by hand, against what the typed read answers.
+    QByteArray raw(size, '\0');
+    UINT32 returned = 0;
+    const ORVEX_RESULT answered =
+        capability ? ORVEX_GetDeviceCapability(handle, channel, UINT32(number), raw.data(), UINT32(size), &returned)
+                   : ORVEX_GetDevConfig(handle, channel, UINT32(number), raw.data(), UINT32(size), &returned);
+    QCOMPARE(answered, 1);
+    QString typed;
+    bool ok = false;
+    if (kind == QLatin1String("encodeCap")) {
+        const auto r = CDevEncodeCap::read(handle, channel, address);
+        ok = r.ok;
+        typed = describe(kind, r.value.record);
+        QCOMPARE(r.value.record, raw);
+        QVERIFY(r.value.streamOfType(0));
+        QVERIFY(!r.value.captureModes.isEmpty());
+    } else if (kind == QLatin1String("streams")) {
+        const auto r = CDevStreamCfgList::read(handle, channel, address);
+        ok = r.ok;
+        typed = describe(kind, r.value.toRecord());
+        QCOMPARE(r.value.toRecord(), raw);
+        QCOMPARE(r.value.entries.first().width, 2688u);
+    } else if (kind == QLatin1String("capture")) {
+        const auto r = CDevCaptureMode::read(handle, channel, address);
+        ok = r.ok;
+        typed = modeText(r.value);
+        QCOMPARE(r.value.width, 2688u);
+    } else if (kind == QLatin1String("audioCap")) {
+        const auto r = CDevAudioCap::read(handle, channel, address);
+        ok = r.ok;
+        typed = describe(kind, r.value.record);
+        QVERIFY(r.value.inputs > 0);
+        QVERIFY(!r.value.formats.isEmpty());
+    } else if (kind == QLatin1String("audioCfg")) {
+        const auto r = CDevAudioCfg::read(handle, channel, address);
+        ok = r.ok;
+        typed = describe(kind, r.value.toRecord());
+        QCOMPARE(r.value.record, raw);
+    }
+    QVERIFY(ok);
+    QCOMPARE(typed, describe(kind, raw));
+    QCOMPARE(ORVEX_Logout(handle), 1);
+}
+
+void TestDevEncodeRecords::failedReadsKeepTheError()
+{
+    void *handle = loginTo("127.0.1.21");
+    QVERIFY(handle);
+    const QString address = QStringLiteral("127.0.1.21");
+    const QList<CDevRead<int>> reads = {
+        {0, CDevEncodeCap::read(handle, 1, address).ok, CDevEncodeCap::read(handle, 1, address).error},
+        {1, CDevStreamCfgList::read(handle, 1, address).ok, CDevStreamCfgList::read(handle, 1, address).error},
+        {2, CDevCaptureMode::read(handle, 1, address).ok, CDevCaptureMode::read(handle, 1, address).error},
+        {3, CDevAudioCap::read(handle, 1, address).ok, CDevAudioCap::read(handle, 1, address).error},
+        {4, CDevAudioCfg::read(handle, 1, address).ok, CDevAudioCfg::read(handle, 1, address).error},
+    };
+    for (const CDevRead<int> &read : reads) {
+        QVERIFY2(!read.ok, qPrintable(QStringLiteral("read %1 answered").arg(read.value)));
+        QVERIFY2(read.error != 0, qPrintable(QStringLiteral("read %1 lost its error").arg(read.value)));
+    }
+    // A failed read offers nothing: no streams, no modes, no formats.
+    QVERIFY(CDevEncodeCap::read(handle, 1, address).value.streams.isEmpty());
+    QVERIFY(CDevStreamCfgList::read(handle, 1, address).value.entries.isEmpty());
+    QVERIFY(CDevAudioCap::read(handle, 1, address).value.formats.isEmpty());
+    QCOMPARE(ORVEX_Logout(handle), 1);
+}
+
+QTEST_MAIN(TestDevEncodeRecords)
+#include "tst_devencoderecords.moc"

@@ -672,13 +672,6 @@ QByteArray CAdvCfgDlg::imagePartRecord(const stAdvRecords &records, qint64 part)
     }
 }
 
-void CAdvCfgDlg::collectStreams(qint64 devType)
-{
-    CDevStreamCfgList streams = CDevStreamCfgList::fromRecord(recordBytes(m_pRecords->streamCfg));
-    m_pCodingWgt->getEncodeCfg(&streams, devType);
-    setRecordBytes(m_pRecords->streamCfg, streams.toRecord());
-}
-
 void CAdvCfgDlg::collectImagePart(qint64 part)
 {
     if (!m_pImageWgt)
@@ -802,9 +795,9 @@ void CAdvCfgDlg::on_oSaveBtn_clicked()
     case AdvPageEncode:
         if (!m_pCodingWgt)
             return;
-        collectStreams(device.m_lDevType);
+        m_pCodingWgt->getEncodeCfg(&r.streamCfg, device.m_lDevType);
         showWaitDlg();
-        emit sigSetEncodeCfg(recordBytes(r.streamCfg), device);
+        emit sigSetEncodeCfg(r.streamCfg.toRecord(), device);
         m_lEncodeType = PageSaveOwn;
         startBatch(ADV_MENU_ENCODE);
         break;
@@ -818,17 +811,14 @@ void CAdvCfgDlg::on_oSaveBtn_clicked()
         m_lOSDSaveType = OSDSaveBoth;
         startBatch(ADV_MENU_OSD);
         break;
-    case AdvPageAudio: {
+    case AdvPageAudio:
         if (!m_pAudioWgt)
             return;
-        CDevAudioCfg audio = CDevAudioCfg::fromRecord(recordBytes(r.audioCfg));
-        m_pAudioWgt->getAudioCfg(&audio);
-        setRecordBytes(r.audioCfg, audio.toRecord());
+        m_pAudioWgt->getAudioCfg(&r.audioCfg);
         showWaitDlg();
-        emit sigSetAudioCfg(recordBytes(r.audioCfg), device);
+        emit sigSetAudioCfg(r.audioCfg.toRecord(), device);
         startBatch(ADV_MENU_AUDIO);
         break;
-    }
     case AdvPageMotion:
         if (!m_pMotionWgt)
             return;
@@ -910,13 +900,13 @@ void CAdvCfgDlg::saveBeanCfgByInfo(const stAdvCfgType *saved, CUIDeviceBean &dev
     case ADV_MENU_ENCODE:
         if (round.encodeSave == PageSaveOwn) {
             if (isType(type, {DEV_TYPE_NVR, DEV_TYPE_NVR_2})) {
-                emit sigSetEncodeCfg(recordBytes(r.streamCfg), device);
+                emit sigSetEncodeCfg(r.streamCfg.toRecord(), device);
             } else if (type == DEV_TYPE_DECODER) {
                 takeOver(true);
-                emit sigSetEncodeCfg(recordBytes(r.streamCfg), device);
+                emit sigSetEncodeCfg(r.streamCfg.toRecord(), device);
             } else {
                 takeOver(true);
-                emit sigSetEncodeAndMode(recordBytes(r.captureMode), recordBytes(r.streamCfg), device);
+                emit sigSetEncodeAndMode(r.captureMode.toRecord(), r.streamCfg.toRecord(), device);
             }
         } else if (round.encodeSave == PageSaveCopy) {
             emitCopyJob(device, false);
@@ -948,7 +938,7 @@ void CAdvCfgDlg::saveBeanCfgByInfo(const stAdvCfgType *saved, CUIDeviceBean &dev
         break;
     case ADV_MENU_AUDIO:
         takeOver(!isType(type, {DEV_TYPE_NVR, DEV_TYPE_NVR_2, DEV_TYPE_DECODER}));
-        emit sigSetAudioCfg(recordBytes(r.audioCfg), device);
+        emit sigSetAudioCfg(r.audioCfg.toRecord(), device);
         break;
     case ADV_MENU_MOTION:
         if (round.motionSave == PageSaveOwn) {
@@ -1081,8 +1071,7 @@ void CAdvCfgDlg::slotCodingTypeChange(bool bResult)
         return;
     // A stream without an entry keeps "none recorded".
     qint64 bitTypes[3] = {-1, -1, -1};
-    for (const CDevStreamCfgList::Entry &e :
-         CDevStreamCfgList::fromRecord(recordBytes(m_pRecords->streamCfg)).entries) {
+    for (const CDevStreamCfgList::Entry &e : qAsConst(m_pRecords->streamCfg.entries)) {
         if (e.type == 0 && e.mainKind == 0)
             bitTypes[0] = e.bitType;
         else if (e.type == 1 || e.type == 2)

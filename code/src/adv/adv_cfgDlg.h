@@ -293,8 +293,6 @@ private:
     // for the dialog's device.
     static QByteArray imagePartRecord(const stAdvRecords &records, qint64 part);
     void collectImagePart(qint64 part);
-    // The encoding page's streams written into the stream list, as for a device of the type.
-    void collectStreams(qint64 devType);
     void sendImagePart(ImageSaveType part);
     // Stores the kind of a save, fixes the round's records and asks the page to start the batch.
     void startBatch(enAdvMenuType kind);

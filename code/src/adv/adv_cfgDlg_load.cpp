@@ -296,10 +296,7 @@ void CAdvCfgDlg::on_oEncodeBtn_clicked()
                 m_pCodingWgt->setStreamGroupsEnabled(loaded);
                 if (loaded) {
                     const stAdvRecords &r = *m_pRecords;
-                    m_pCodingWgt->initEncodeCfg(firstDevice().m_lDevType,
-                                                CDevEncodeCap::fromRecord(recordBytes(r.encodeCap)),
-                                                CDevStreamCfgList::fromRecord(recordBytes(r.streamCfg)),
-                                                CDevCaptureMode::fromRecord(recordBytes(r.captureMode)));
+                    m_pCodingWgt->initEncodeCfg(firstDevice().m_lDevType, r.encodeCap, r.streamCfg, r.captureMode);
                 }
             }
             showLoadedButtons(AdvPageEncode, loaded);
@@ -357,8 +354,7 @@ void CAdvCfgDlg::on_oAudioBtn_clicked()
             if (m_pAudioWgt) {
                 m_pAudioWgt->setAudioGroupEnabled(loaded);
                 if (loaded)
-                    m_pAudioWgt->initAudioCfg(CDevAudioCap::fromRecord(recordBytes(m_pRecords->audioCap)),
-                                              CDevAudioCfg::fromRecord(recordBytes(m_pRecords->audioCfg)));
+                    m_pAudioWgt->initAudioCfg(m_pRecords->audioCap, m_pRecords->audioCfg);
             }
             showLoadedButtons(AdvPageAudio, loaded);
         });
@@ -478,9 +474,7 @@ void CAdvCfgDlg::slotSavedCaptureMode()
 {
     if (!m_pCodingWgt || m_lstDevList.isEmpty())
         return;
-    CDevCaptureMode mode = CDevCaptureMode::fromRecord(recordBytes(m_pRecords->captureMode));
-    m_pCodingWgt->getCaptureMode(&mode, CDevEncodeCap::fromRecord(recordBytes(m_pRecords->encodeCap)));
-    setRecordBytes(m_pRecords->captureMode, mode.toRecord());
+    m_pCodingWgt->getCaptureMode(&m_pRecords->captureMode, m_pRecords->encodeCap);
     showWaitDlg();
-    emit sigSetCaptureMode(recordBytes(m_pRecords->captureMode), firstDevice());
+    emit sigSetCaptureMode(m_pRecords->captureMode.toRecord(), firstDevice());
 }

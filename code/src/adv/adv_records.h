@@ -5,6 +5,11 @@
 // dialog only as owned copies (recordBytes), never as addresses.
 
 #include "config/cfg_sceneBlock.h"
+#include "device/dev_audioCap.h"
+#include "device/dev_audioCfg.h"
+#include "device/dev_captureMode.h"
+#include "device/dev_encodeCap.h"
+#include "device/dev_streamCfgList.h"
 
 #include "orvexsdk.h"
 
@@ -30,12 +35,12 @@ struct stAdvRecords
     ORVEX_SCENE_LIST_S allScenes;
     stSceneCfgBlock sceneBlock;
     // Encoding.
-    ORVEX_VIDEO_ENCODE_CAP_S encodeCap;
-    ORVEX_VIDEO_STREAM_CFG_LIST_S streamCfg;
-    ORVEX_VIDEO_CAPTURE_MODE_S captureMode;
+    CDevEncodeCap encodeCap;
+    CDevStreamCfgList streamCfg;
+    CDevCaptureMode captureMode;
     // Audio.
-    ORVEX_AUDIO_CAP_S audioCap;
-    ORVEX_AUDIO_CFG_S audioCfg;
+    CDevAudioCap audioCap;
+    CDevAudioCfg audioCfg;
     // OSD.
     ORVEX_OSD_CAP_S osdCap;
     ORVEX_OSD_CONTENT_S osdContent;
@@ -56,13 +61,6 @@ struct stAdvRecords
 template<class TRecord> QByteArray recordBytes(const TRecord &record)
 {
     return QByteArray(reinterpret_cast<const char *>(record.abyData), int(sizeof(record.abyData)));
-}
-
-// Puts the bytes of a typed setting's record (toRecord) back into the record, which keeps its size.
-template<class TRecord> void setRecordBytes(TRecord &record, const QByteArray &bytes)
-{
-    std::memset(record.abyData, 0, sizeof(record.abyData));
-    std::memcpy(record.abyData, bytes.constData(), std::min(sizeof(record.abyData), size_t(bytes.size())));
 }
 
 template<class TRecord> void zeroRecord(TRecord &record)

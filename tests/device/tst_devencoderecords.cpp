@@ -1,8 +1,8 @@
 // The typed encoding and audio settings held to the record layouts the device speaks: the encoding
-// capability, the stream list, the capture mode, the audio capability and the audio settings, each
-// reader against a record laid out by hand at the documented offsets (counts past their room held to
-// it), each writer keeping the bytes it does not own, and each read against the simulated device,
-// answered or failed.
+// capability, the stream list, the capture mode, the audio capability and the audio settings. Each
+// field is read from and written to its documented offset (a row per field), each reader takes whole
+// records laid out by hand (counts past their room held to it), each writer keeps the bytes it does not
+// own, and each read answers from the simulated device, or fails with the device's error.
 
 #include "device/dev_audioCap.h"
 #include "device/dev_audioCfg.h"
@@ -133,6 +133,13 @@ using Edit = std::function<void(QByteArray &)>;
 Q_DECLARE_METATYPE(Rewrite)
 Q_DECLARE_METATYPE(Edit)
 
+// One field of a typed value, read out of a record, and written into the value (none for a field the
+// writer leaves to the device, or a capability, which is never written).
+using Get = std::function<qint64(const QByteArray &)>;
+using Set = std::function<QByteArray(const QByteArray &, qint32)>;
+Q_DECLARE_METATYPE(Get)
+Q_DECLARE_METATYPE(Set)
+
 class TestDevEncodeRecords : public QObject
 {
     Q_OBJECT
@@ -140,6 +147,8 @@ private slots:
     void init();
     void readersTakeTheirOffsets_data();
     void readersTakeTheirOffsets();
+    void eachFieldHasItsOffset_data();
+    void eachFieldHasItsOffset();
     void countsAreHeldToTheirRoom();
     void writersKeepTheOtherBytes_data();
     void writersKeepTheOtherBytes();
@@ -211,6 +220,205 @@ void TestDevEncodeRecords::readersTakeTheirOffsets()
     QFETCH(QByteArray, record);
     QFETCH(QString, value);
     QCOMPARE(describe(kind, record), value);
+}
+
+void TestDevEncodeRecords::eachFieldHasItsOffset_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<int>("offset");
+    // Counts that bring the field's entry into the lists read.
+    QTest::addColumn<Edit>("counts");
+    QTest::addColumn<Get>("get");
+    QTest::addColumn<Set>("set");
+
+    const Edit none = [](QByteArray &) {};
+    const Set notWritten;
+    const auto capture = [](quint32 CDevCaptureMode::*field) {
+        return Get([field](const QByteArray &r) { return qint64(CDevCaptureMode::fromRecord(r).*field); });
+    };
+    const auto setCapture = [](quint32 CDevCaptureMode::*field) {
+        return Set([field](const QByteArray &r, qint32 v) {
+            CDevCaptureMode mode = CDevCaptureMode::fromRecord(r);
+            mode.*field = quint32(v);
+            return mode.toRecord();
+        });
+    };
+    QTest::newRow("capture mode: width") << 12 << 0 << none << capture(&CDevCaptureMode::width)
+                                         << setCapture(&CDevCaptureMode::width);
+    QTest::newRow("capture mode: height")
+        << 12 << 4 << none << capture(&CDevCaptureMode::height) << setCapture(&CDevCaptureMode::height);
+    QTest::newRow("capture mode: frame rate")
+        << 12 << 8 << none << capture(&CDevCaptureMode::fps) << setCapture(&CDevCaptureMode::fps);
+
+    const auto cap = [](const std::function<qint64(const CDevEncodeCap &)> &field) {
+        return Get([field](const QByteArray &r) { return field(CDevEncodeCap::fromRecord(r)); });
+    };
+    const Edit capCounts = [](QByteArray &r) {
+        put(r, 12, 3);
+        put(r, 36, 4);
+        put(r, 56, 3);
+        put(r, 252, 2);
+        put(r, 1012 + 4, 3);
+        put(r, 1012 + 724, 3);
+        put(r, 1012 + 740, 1);
+    };
+    QTest::newRow("encoding capability: second codec")
+        << 12612 << 20 << capCounts << cap([](const CDevEncodeCap &c) { return c.codecs.at(1); }) << notWritten;
+    QTest::newRow("encoding capability: smallest I-frame interval")
+        << 12612 << 28 << capCounts << cap([](const CDevEncodeCap &c) { return c.minIInterval; }) << notWritten;
+    QTest::newRow("encoding capability: largest I-frame interval")
+        << 12612 << 32 << capCounts << cap([](const CDevEncodeCap &c) { return c.maxIInterval; }) << notWritten;
+    QTest::newRow("encoding capability: fourth GOP structure")
+        << 12612 << 52 << capCounts << cap([](const CDevEncodeCap &c) { return c.gops.at(3); }) << notWritten;
+    QTest::newRow("encoding capability: third capture mode's width")
+        << 12612 << 84 << capCounts << cap([](const CDevEncodeCap &c) { return c.captureModes.at(2).width; })
+        << notWritten;
+    QTest::newRow("encoding capability: third capture mode's frame rate")
+        << 12612 << 92 << capCounts << cap([](const CDevEncodeCap &c) { return c.captureModes.at(2).fps; })
+        << notWritten;
+    QTest::newRow("encoding capability: second stream's type")
+        << 12612 << 1012 << capCounts << cap([](const CDevEncodeCap &c) { return c.streams.at(1).type; }) << notWritten;
+    QTest::newRow("encoding capability: second stream's frame-rate limit")
+        << 12612 << 1012 + 12 << capCounts << cap([](const CDevEncodeCap &c) { return c.streams.at(1).maxFps; })
+        << notWritten;
+    QTest::newRow("encoding capability: second stream's MJPEG limit")
+        << 12612 << 1012 + 16 << capCounts << cap([](const CDevEncodeCap &c) { return c.streams.at(1).maxMjpegFps; })
+        << notWritten;
+    QTest::newRow("encoding capability: second stream's lowest bit rate")
+        << 12612 << 1012 + 92 << capCounts << cap([](const CDevEncodeCap &c) { return c.streams.at(1).minBitRate; })
+        << notWritten;
+    QTest::newRow("encoding capability: second stream's highest bit rate")
+        << 12612 << 1012 + 96 << capCounts << cap([](const CDevEncodeCap &c) { return c.streams.at(1).maxBitRate; })
+        << notWritten;
+    QTest::newRow("encoding capability: second stream's third width")
+        << 12612 << 1012 + 124 << capCounts
+        << cap([](const CDevEncodeCap &c) { return c.streams.at(1).resolutions.at(2).width; }) << notWritten;
+    QTest::newRow("encoding capability: second stream's third height")
+        << 12612 << 1012 + 128 << capCounts
+        << cap([](const CDevEncodeCap &c) { return c.streams.at(1).resolutions.at(2).height; }) << notWritten;
+    QTest::newRow("encoding capability: second stream's third H.264 Z-Comp mode")
+        << 12612 << 1012 + 736 << capCounts
+        << cap([](const CDevEncodeCap &c) { return c.streams.at(1).zcompH264.at(2); }) << notWritten;
+    QTest::newRow("encoding capability: second stream's H.265 Z-Comp mode")
+        << 12612 << 1012 + 744 << capCounts
+        << cap([](const CDevEncodeCap &c) { return c.streams.at(1).zcompH265.at(0); }) << notWritten;
+
+    // The third entry of a list of three, at 4 + 2 * 60.
+    const Edit threeStreams = [](QByteArray &r) { put(r, 0, 3); };
+    using Entry = CDevStreamCfgList::Entry;
+    const auto entry = [](const std::function<qint64(const Entry &)> &field) {
+        return Get([field](const QByteArray &r) { return field(CDevStreamCfgList::fromRecord(r).entries.at(2)); });
+    };
+    const auto setEntry = [](const std::function<void(Entry &, qint32)> &field) {
+        return Set([field](const QByteArray &r, qint32 v) {
+            CDevStreamCfgList list = CDevStreamCfgList::fromRecord(r);
+            field(list.entries[2], v);
+            return list.toRecord();
+        });
+    };
+    QTest::newRow("stream list: enabled")
+        << 964 << 124 << threeStreams << entry([](const Entry &e) { return e.enabled; })
+        << setEntry([](Entry &e, qint32 v) { e.enabled = quint32(v); });
+    QTest::newRow("stream list: type") << 964 << 128 << threeStreams << entry([](const Entry &e) { return e.type; })
+                                       << notWritten;
+    QTest::newRow("stream list: main-stream kind")
+        << 964 << 132 << threeStreams << entry([](const Entry &e) { return e.mainKind; }) << notWritten;
+    QTest::newRow("stream list: codec") << 964 << 140 << threeStreams << entry([](const Entry &e) { return e.codec; })
+                                        << setEntry([](Entry &e, qint32 v) { e.codec = v; });
+    QTest::newRow("stream list: width") << 964 << 144 << threeStreams << entry([](const Entry &e) { return e.width; })
+                                        << setEntry([](Entry &e, qint32 v) { e.width = quint32(v); });
+    QTest::newRow("stream list: height") << 964 << 148 << threeStreams << entry([](const Entry &e) { return e.height; })
+                                         << setEntry([](Entry &e, qint32 v) { e.height = quint32(v); });
+    QTest::newRow("stream list: bit rate")
+        << 964 << 152 << threeStreams << entry([](const Entry &e) { return e.bitRate; })
+        << setEntry([](Entry &e, qint32 v) { e.bitRate = quint32(v); });
+    QTest::newRow("stream list: bit-rate type")
+        << 964 << 156 << threeStreams << entry([](const Entry &e) { return e.bitType; })
+        << setEntry([](Entry &e, qint32 v) { e.bitType = v; });
+    QTest::newRow("stream list: frame rate")
+        << 964 << 160 << threeStreams << entry([](const Entry &e) { return e.frameRate; })
+        << setEntry([](Entry &e, qint32 v) { e.frameRate = v; });
+    QTest::newRow("stream list: GOP structure")
+        << 964 << 164 << threeStreams << entry([](const Entry &e) { return e.gop; })
+        << setEntry([](Entry &e, qint32 v) { e.gop = v; });
+    QTest::newRow("stream list: I-frame interval")
+        << 964 << 168 << threeStreams << entry([](const Entry &e) { return e.iInterval; })
+        << setEntry([](Entry &e, qint32 v) { e.iInterval = quint32(v); });
+    QTest::newRow("stream list: image quality")
+        << 964 << 172 << threeStreams << entry([](const Entry &e) { return e.quality; })
+        << setEntry([](Entry &e, qint32 v) { e.quality = v; });
+    QTest::newRow("stream list: smoothing")
+        << 964 << 176 << threeStreams << entry([](const Entry &e) { return e.smoothing; })
+        << setEntry([](Entry &e, qint32 v) { e.smoothing = v; });
+    QTest::newRow("stream list: Z-Comp mode")
+        << 964 << 180 << threeStreams << entry([](const Entry &e) { return e.zcomp; })
+        << setEntry([](Entry &e, qint32 v) { e.zcomp = v; });
+
+    const Edit twoFormats = [](QByteArray &r) {
+        put(r, 2692, 2);
+        put(r, 2864 + 4, 4);
+    };
+    QTest::newRow("audio capability: inputs")
+        << 11024 << 0 << twoFormats
+        << Get([](const QByteArray &r) { return qint64(CDevAudioCap::fromRecord(r).inputs); }) << notWritten;
+    QTest::newRow("audio capability: second format's code")
+        << 11024 << 2864 << twoFormats
+        << Get([](const QByteArray &r) { return qint64(CDevAudioCap::fromRecord(r).formats.at(1).code); })
+        << notWritten;
+    QTest::newRow("audio capability: second format's fourth rate")
+        << 11024 << 2864 + 20 << twoFormats
+        << Get([](const QByteArray &r) { return qint64(CDevAudioCap::fromRecord(r).formats.at(1).rates.at(3)); })
+        << notWritten;
+
+    const auto audio = [](const std::function<qint64(const CDevAudioCfg &)> &field) {
+        return Get([field](const QByteArray &r) { return field(CDevAudioCfg::fromRecord(r)); });
+    };
+    const auto setAudio = [](const std::function<void(CDevAudioCfg &, qint32)> &field) {
+        return Set([field](const QByteArray &r, qint32 v) {
+            CDevAudioCfg cfg = CDevAudioCfg::fromRecord(r);
+            field(cfg, v);
+            return cfg.toRecord();
+        });
+    };
+    QTest::newRow("audio settings: input off")
+        << 4768 << 0 << none << audio([](const CDevAudioCfg &c) { return c.inputOff; })
+        << setAudio([](CDevAudioCfg &c, qint32 v) { c.inputOff = v; });
+    QTest::newRow("audio settings: encoding format")
+        << 4768 << 8 << none << audio([](const CDevAudioCfg &c) { return c.format; })
+        << setAudio([](CDevAudioCfg &c, qint32 v) { c.format = v; });
+    QTest::newRow("audio settings: sampling rate")
+        << 4768 << 12 << none << audio([](const CDevAudioCfg &c) { return c.sampleRate; })
+        << setAudio([](CDevAudioCfg &c, qint32 v) { c.sampleRate = v; });
+    QTest::newRow("audio settings: input gain")
+        << 4768 << 16 << none << audio([](const CDevAudioCfg &c) { return c.gain; })
+        << setAudio([](CDevAudioCfg &c, qint32 v) { c.gain = quint32(v); });
+}
+
+void TestDevEncodeRecords::eachFieldHasItsOffset()
+{
+    QFETCH(int, size);
+    QFETCH(int, offset);
+    QFETCH(Edit, counts);
+    QFETCH(Get, get);
+    QFETCH(Set, set);
+    const qint32 value = 0x2a5 + offset;
+
+    // Read: the value at the offset, every other field zero (counts aside).
+    QByteArray record(size, '\0');
+    counts(record);
+    put(record, offset, value);
+    QCOMPARE(get(record), qint64(value));
+    put(record, offset, 0);
+    QCOMPARE(get(record), qint64(0));
+
+    // Written: the value at the offset and not one byte more.
+    if (!set)
+        return;
+    QByteArray read = patterned(size);
+    counts(read);
+    QByteArray expected = read;
+    put(expected, offset, value);
+    QCOMPARE(set(read, value), expected);
 }
 
 void TestDevEncodeRecords::countsAreHeldToTheirRoom()

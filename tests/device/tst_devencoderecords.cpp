@@ -9,6 +9,7 @@
 #include "device/dev_captureMode.h"
 #include "device/dev_encodeCap.h"
 #include "device/dev_streamCfgList.h"
+#include "support/recordbytes.h"
 #include "support/simfleet.h"
 
 #include "orvexsdk.h"
@@ -16,7 +17,6 @@
 
 #include <QtTest>
 
-#include <cstring>
 #include <functional>
 
 namespace {
@@ -32,22 +32,13 @@ const char kFleet[] = R"({"settings": {"latencyMs": 0, "serveHttp": false},
 
 void put(QByteArray &record, int offset, qint32 value)
 {
-    std::memcpy(record.data() + offset, &value, sizeof(value));
+    putValue<qint32>(record, offset, value);
 }
 
 void putWords(QByteArray &record, int offset, const QVector<qint32> &values)
 {
     for (int i = 0; i < values.size(); ++i)
         put(record, offset + 4 * i, values.at(i));
-}
-
-// Every byte set (none zero), so that a writer touching bytes it does not own shows.
-QByteArray patterned(int size)
-{
-    QByteArray record(size, '\0');
-    for (int i = 0; i < size; ++i)
-        record[i] = char(i % 251 + 1);
-    return record;
 }
 
 QString numbers(const QVector<int> &values)
@@ -125,13 +116,6 @@ void *loginTo(const char *ip)
 }
 
 } // namespace
-
-// A writer's use in a table row: the value read from the record with some fields changed, answering
-// the record written; and the same change made by hand at the documented offsets.
-using Rewrite = std::function<QByteArray(const QByteArray &)>;
-using Edit = std::function<void(QByteArray &)>;
-Q_DECLARE_METATYPE(Rewrite)
-Q_DECLARE_METATYPE(Edit)
 
 // One field of a typed value, read out of a record, and written into the value (none for a field the
 // writer leaves to the device, or a capability, which is never written).
@@ -520,13 +504,7 @@ void TestDevEncodeRecords::writersKeepTheOtherBytes()
     QFETCH(Rewrite, rewrite);
     QFETCH(Edit, expect);
     QFETCH(Edit, shape);
-    QByteArray read = patterned(size);
-    shape(read);
-    QByteArray expected = read;
-    expect(expected);
-    const QByteArray written = rewrite(read);
-    QCOMPARE(written.size(), size);
-    QCOMPARE(written, expected);
+    verifyRewrite(size, rewrite, expect, shape);
 }
 
 void TestDevEncodeRecords::captureModeOwnsItsWholeRecord()

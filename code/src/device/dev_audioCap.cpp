@@ -25,7 +25,7 @@ CDevAudioCap CDevAudioCap::fromRecord(const QByteArray &record)
         const int at = kFormatsOffset + i * kFormatSize;
         Format format;
         format.code = bytes.int32At(at);
-        const int rates = int(qMin<quint32>(quint32(bytes.int32At(at + kFormatRateCountOffset)), quint32(kMaxRates)));
+        const int rates = bytes.countAt(at + kFormatRateCountOffset, kMaxRates);
         for (int r = 0; r < rates; ++r)
             format.rates.append(bytes.int32At(at + kFormatRatesOffset + 4 * r));
         cap.formats.append(format);

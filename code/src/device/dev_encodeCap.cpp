@@ -39,16 +39,10 @@ static_assert(CDevEncodeCap::kStreamSize == ORVEX_STREAMCAP_SIZE &&
 
 namespace {
 
-// A count read from the record (unsigned on the wire), held to the room the record has for it.
-int heldCount(const CDevRecord &bytes, int offset, int room)
-{
-    return int(qMin<quint32>(quint32(bytes.int32At(offset)), quint32(room)));
-}
-
 QVector<int> listAt(const CDevRecord &bytes, int countOffset, int listOffset, int room)
 {
     QVector<int> values;
-    const int count = heldCount(bytes, countOffset, room);
+    const int count = bytes.countAt(countOffset, room);
     for (int i = 0; i < count; ++i)
         values.append(bytes.int32At(listOffset + 4 * i));
     return values;
@@ -74,13 +68,13 @@ CDevEncodeCap CDevEncodeCap::fromRecord(const QByteArray &record)
     cap.maxIInterval = quint32(bytes.int32At(kMaxIIntervalOffset));
     cap.gops = listAt(bytes, kGopCountOffset, kGopsOffset, kMaxGops);
 
-    const int modes = heldCount(bytes, kCaptureCountOffset, kMaxCaptures);
+    const int modes = bytes.countAt(kCaptureCountOffset, kMaxCaptures);
     for (int i = 0; i < modes; ++i) {
         const int at = kCapturesOffset + i * CDevCaptureMode::kRecordSize;
         cap.captureModes.append(CDevCaptureMode::fromRecord(bytes.bytes().mid(at, CDevCaptureMode::kRecordSize)));
     }
 
-    const int streams = heldCount(bytes, kStreamCountOffset, kMaxStreams);
+    const int streams = bytes.countAt(kStreamCountOffset, kMaxStreams);
     for (int i = 0; i < streams; ++i) {
         const int at = kStreamsOffset + i * kStreamSize;
         Stream stream;
@@ -89,7 +83,7 @@ CDevEncodeCap CDevEncodeCap::fromRecord(const QByteArray &record)
         stream.maxMjpegFps = bytes.int32At(at + kMaxMjpegFpsOffset);
         stream.minBitRate = quint32(bytes.int32At(at + kResolutionsOffset + 8));
         stream.maxBitRate = quint32(bytes.int32At(at + kResolutionsOffset + 12));
-        const int sizes = heldCount(bytes, at + kResolutionCountOffset, kMaxResolutions);
+        const int sizes = bytes.countAt(at + kResolutionCountOffset, kMaxResolutions);
         for (int r = 0; r < sizes; ++r) {
             const int res = at + kResolutionsOffset + r * kResolutionSize;
             stream.resolutions.append({quint32(bytes.int32At(res)), quint32(bytes.int32At(res + 4))});

@@ -35,6 +35,11 @@ int32_t CDevRecord::int32At(int offset) const
     return value;
 }
 
+int CDevRecord::countAt(int offset, int room) const
+{
+    return int(qMin<quint32>(quint32(int32At(offset)), quint32(qMax(room, 0))));
+}
+
 void CDevRecord::setInt32(int offset, int32_t value)
 {
     if (holds(offset, int(sizeof(value))))

@@ -30,7 +30,7 @@ CDevStreamCfgList CDevStreamCfgList::fromRecord(const QByteArray &record)
 {
     const CDevRecord bytes = CDevRecord::fromBytes(record, kRecordSize);
     CDevStreamCfgList list;
-    const int count = int(qMin<quint32>(quint32(bytes.int32At(kCountOffset)), quint32(kMaxEntries)));
+    const int count = bytes.countAt(kCountOffset, kMaxEntries);
     for (int i = 0; i < count; ++i) {
         const int at = kEntriesOffset + i * kEntrySize;
         Entry e;

@@ -38,6 +38,12 @@ ORVEX_AUDIO_CFG_S audioCfg(int off, int format, int rate, int gain)
     return record;
 }
 
+// The page's save into the record, as the dialog collects it.
+void collect(CAdvAudioWgt &page, ORVEX_AUDIO_CFG_S *record)
+{
+    collectInto(record, [&page](CDevAudioCfg *audio) { page.getAudioCfg(audio); });
+}
+
 int32_t fieldOf(const ORVEX_AUDIO_CFG_S &record, int offset)
 {
     int32_t value = 0;
@@ -65,7 +71,8 @@ private slots:
 void TestAdvAudioWgt::formatsAndRatesComeFromTheCapability()
 {
     CAdvAudioWgt page;
-    QVERIFY(page.initAudioCfg(audioCap({{1, {0}}, {9, {0, 1}}, {6, {6, 0, 8}}}), audioCfg(0, 6, 0, 128)));
+    QVERIFY(
+        page.initAudioCfg(typedOf(audioCap({{1, {0}}, {9, {0, 1}}, {6, {6, 0, 8}}})), typedOf(audioCfg(0, 6, 0, 128))));
     QCOMPARE(itemTexts(page.formatCombo()), (QStringList{"G.711A", "AAC-LC"}));
     QCOMPARE(page.formatCombo()->currentText(), QStringLiteral("AAC-LC"));
     QCOMPARE(itemTexts(page.sampleRateCombo()), (QStringList{"48", "8"}));
@@ -74,10 +81,10 @@ void TestAdvAudioWgt::formatsAndRatesComeFromTheCapability()
     QVERIFY(page.onButton()->isChecked());
 
     // A configured rate the format does not offer leaves none chosen.
-    QVERIFY(page.initAudioCfg(audioCap({{6, {6, 0}}}), audioCfg(0, 6, 3, 10)));
+    QVERIFY(page.initAudioCfg(typedOf(audioCap({{6, {6, 0}}})), typedOf(audioCfg(0, 6, 3, 10))));
     QCOMPARE(page.sampleRateCombo()->currentIndex(), -1);
     // A configured format the capability lacks leaves both lists without a choice.
-    QVERIFY(page.initAudioCfg(audioCap({{1, {0}}}), audioCfg(0, 2, 0, 10)));
+    QVERIFY(page.initAudioCfg(typedOf(audioCap({{1, {0}}})), typedOf(audioCfg(0, 2, 0, 10))));
     QCOMPARE(page.formatCombo()->currentIndex(), -1);
     QCOMPARE(page.sampleRateCombo()->count(), 0);
 
@@ -93,20 +100,20 @@ void TestAdvAudioWgt::formatsAndRatesComeFromTheCapability()
 void TestAdvAudioWgt::changingTheFormatRefillsTheRates()
 {
     CAdvAudioWgt page;
-    QVERIFY(page.initAudioCfg(audioCap({{1, {0}}, {6, {6, 0}}}), audioCfg(0, 1, 0, 60)));
+    QVERIFY(page.initAudioCfg(typedOf(audioCap({{1, {0}}, {6, {6, 0}}})), typedOf(audioCfg(0, 1, 0, 60))));
     QCOMPARE(itemTexts(page.sampleRateCombo()), (QStringList{"8"}));
     page.formatCombo()->setCurrentIndex(1);
     QCOMPARE(itemTexts(page.sampleRateCombo()), (QStringList{"48", "8"}));
     QCOMPARE(page.sampleRateCombo()->currentText(), QStringLiteral("48"));
     ORVEX_AUDIO_CFG_S saved = audioCfg(0, 1, 0, 60);
-    page.getAudioCfg(&saved);
+    collect(page, &saved);
     QCOMPARE(fieldOf(saved, 8), 6);
     QCOMPARE(fieldOf(saved, 12), 6);
 
     // No format chosen: no rates, and both are saved as 0.
     page.formatCombo()->setCurrentIndex(-1);
     QCOMPARE(page.sampleRateCombo()->count(), 0);
-    page.getAudioCfg(&saved);
+    collect(page, &saved);
     QCOMPARE(fieldOf(saved, 8), 0);
     QCOMPARE(fieldOf(saved, 12), 0);
 }
@@ -136,7 +143,7 @@ void TestAdvAudioWgt::inputSwitchAndGain()
     CAdvAudioWgt page;
     page.show();
     QVERIFY(QTest::qWaitForWindowExposed(&page));
-    QVERIFY(page.initAudioCfg(audioCap({{1, {0}}}), audioCfg(off, 1, 0, 90)));
+    QVERIFY(page.initAudioCfg(typedOf(audioCap({{1, {0}}})), typedOf(audioCfg(off, 1, 0, 90))));
     QCOMPARE(page.onButton()->isChecked(), onChecked);
     QCOMPARE(page.offButton()->isChecked(), !onChecked);
     CVXLineEdit *gain = page.gainEdit();
@@ -150,7 +157,7 @@ void TestAdvAudioWgt::inputSwitchAndGain()
         QTest::keyClick(gain, Qt::Key_Return);
     }
     ORVEX_AUDIO_CFG_S saved = audioCfg(off, 1, 0, 90);
-    page.getAudioCfg(&saved);
+    collect(page, &saved);
     QCOMPARE(fieldOf(saved, 0), savedOff);
     QCOMPARE(fieldOf(saved, 16), savedGain);
     QCOMPARE(gain->text(), shownGain);
@@ -167,30 +174,30 @@ void TestAdvAudioWgt::countsAreHeldToTheRecord()
         const int32_t fields[] = {i % 7, 0x7fffffff};
         std::memcpy(cap.abyData + at, fields, sizeof(fields));
     }
-    const QVector<advaudio::Format> formats = advaudio::readFormats(cap);
+    const QVector<CDevAudioCap::Format> formats = typedOf(cap).formats;
     QCOMPARE(formats.size(), ORVEX_AUDIOCAP_FORMAT_MAX);
     QCOMPARE(formats.first().rates.size(), ORVEX_AUDIOCAP_RATE_MAX);
     CAdvAudioWgt page;
-    QVERIFY(page.initAudioCfg(cap, audioCfg(0, 3, 0, 1)));
+    QVERIFY(page.initAudioCfg(typedOf(cap), typedOf(audioCfg(0, 3, 0, 1))));
     QCOMPARE(page.formatCombo()->count(), ORVEX_AUDIOCAP_FORMAT_MAX);
     QCOMPARE(page.formatCombo()->currentText(), QStringLiteral("ADPCM"));
 
     count = -3;
     std::memcpy(cap.abyData + ORVEX_AUDIOCAP_OFF_FORMAT_COUNT, &count, 4);
-    QVERIFY(advaudio::readFormats(cap).isEmpty());
+    QVERIFY(typedOf(cap).formats.isEmpty());
 }
 
 void TestAdvAudioWgt::saveKeepsWhatThePageDoesNotOwn()
 {
     CAdvAudioWgt page;
     const ORVEX_AUDIO_CFG_S loaded = audioCfg(0, 1, 0, 90);
-    QVERIFY(page.initAudioCfg(audioCap({{1, {0}}, {6, {1, 6}}}), loaded));
+    QVERIFY(page.initAudioCfg(typedOf(audioCap({{1, {0}}, {6, {1, 6}}})), typedOf(loaded)));
     page.offButton()->setChecked(true);
     page.formatCombo()->setCurrentIndex(1);
     page.sampleRateCombo()->setCurrentIndex(0);
     page.gainEdit()->setText(QStringLiteral("200"));
     ORVEX_AUDIO_CFG_S saved = loaded;
-    page.getAudioCfg(&saved);
+    collect(page, &saved);
     QCOMPARE(fieldOf(saved, 0), 1);
     QCOMPARE(fieldOf(saved, 8), 6);
     QCOMPARE(fieldOf(saved, 12), 1);

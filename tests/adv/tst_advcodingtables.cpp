@@ -129,7 +129,7 @@ void TestAdvCodingTables::capabilityCountsAreHeldToTheRoom()
     CEncodeCapBuilder b;
     b.codecs({2, 1, 0}).gops({0, 1}).iInterval(1, 250).captureMode(1920, 1080, 25);
     b.stream(0, 25, 15, {128, 8192}, {{1920, 1080}, {1280, 720}}, {0, 1}, {});
-    EncodeCap cap = readEncodeCap(b.record);
+    CDevEncodeCap cap = typedOf(b.record);
     QCOMPARE(cap.codecs, (QVector<int>{2, 1, 0}));
     QCOMPARE(cap.gops, (QVector<int>{0, 1}));
     QCOMPARE(cap.maxIInterval, 250u);
@@ -147,7 +147,7 @@ void TestAdvCodingTables::capabilityCountsAreHeldToTheRoom()
         .set(ORVEX_ENCCAP_OFF_STREAM_COUNT, 0x7fffffff)
         .set(ORVEX_ENCCAP_OFF_STREAMS + ORVEX_STREAMCAP_OFF_RES_COUNT, 33)
         .set(ORVEX_ENCCAP_OFF_STREAMS + ORVEX_STREAMCAP_OFF_ZCOMP265_COUNT, 4);
-    cap = readEncodeCap(b.record);
+    cap = typedOf(b.record);
     QCOMPARE(cap.codecs.size(), ORVEX_ENCCAP_CODEC_MAX);
     QCOMPARE(cap.gops.size(), ORVEX_ENCCAP_GOP_MAX);
     QCOMPARE(cap.captureModes.size(), ORVEX_ENCCAP_CAPTURE_MAX);
@@ -157,14 +157,14 @@ void TestAdvCodingTables::capabilityCountsAreHeldToTheRoom()
 
     ORVEX_VIDEO_STREAM_CFG_LIST_S list = streamList({stStreamEntry{}});
     std::memset(list.abyData, 0xff, 4);
-    QCOMPARE(readStreamEntries(list).size(), ORVEX_STREAM_CFG_MAX);
+    QCOMPARE(typedOf(list).entries.size(), ORVEX_STREAM_CFG_MAX);
 }
 
 void TestAdvCodingTables::shownStreamsMatchTheCapabilityByType()
 {
     CEncodeCapBuilder b;
     b.stream(0, 25, 0, {128, 8192}, {{1920, 1080}}).stream(2, 15, 0, {64, 1024}, {{1280, 720}});
-    const EncodeCap cap = readEncodeCap(b.record);
+    const CDevEncodeCap cap = typedOf(b.record);
     stStreamEntry main;
     stStreamEntry paired; // a recorder's second main entry
     paired.mainKind = 1;
@@ -174,7 +174,7 @@ void TestAdvCodingTables::shownStreamsMatchTheCapabilityByType()
     third.type = 2;
     stStreamEntry fourth;
     fourth.type = 3;
-    const QVector<StreamEntry> entries = readStreamEntries(streamList({paired, sub, third, main, fourth}));
+    const QVector<StreamEntry> entries = typedOf(streamList({paired, sub, third, main, fourth})).entries;
     QCOMPARE(entries.size(), 5);
     const QVector<StreamEntry> shown = shownStreams(cap, entries);
     QCOMPARE(shown.size(), 2);
@@ -184,9 +184,9 @@ void TestAdvCodingTables::shownStreamsMatchTheCapabilityByType()
     QCOMPARE(shown.at(1).position, 3);
     // The third stream finds its own capability, not the one in its place.
     QCOMPARE(cap.streamOfType(shown.at(0).type)->maxFps, 15);
-    QCOMPARE(entries.at(0).pageStream(), -1);
-    QCOMPARE(entries.at(4).pageStream(), -1);
-    QVERIFY(shownStreams(readEncodeCap(ORVEX_VIDEO_ENCODE_CAP_S{}), entries).isEmpty());
+    QCOMPARE(pageStream(entries.at(0)), -1);
+    QCOMPARE(pageStream(entries.at(4)), -1);
+    QVERIFY(shownStreams(typedOf(ORVEX_VIDEO_ENCODE_CAP_S{}), entries).isEmpty());
 }
 
 void TestAdvCodingTables::writtenEntryKeepsWhatThePageDoesNotOwn()
@@ -198,13 +198,15 @@ void TestAdvCodingTables::writtenEntryKeepsWhatThePageDoesNotOwn()
     sub.enabled = 1;
     ORVEX_VIDEO_STREAM_CFG_LIST_S list = streamList({stStreamEntry{}, sub});
     const QByteArray before = bytesOf(list);
-    StreamEntry v = readStreamEntries(list).at(1);
+    CDevStreamCfgList typedList = typedOf(list);
+    StreamEntry v = typedList.entries.at(1);
     v.enabled = 0;
     v.width = 640;
     v.codec = 2;
     v.bitRate = 640;
     v.frameRate = 15;
-    writeStreamEntry(list, v, false, false);
+    writeStreamEntry(typedList, v, false, false);
+    putRecord(list, typedList.toRecord());
     QCOMPARE(streamField(list, 1, ORVEX_STREAM_OFF_ENABLE), 1); // not the user's switch here
     QCOMPARE(streamField(list, 1, ORVEX_STREAM_OFF_MAIN_KIND), 7);
     QCOMPARE(streamField(list, 1, 12), 0x1234);
@@ -218,8 +220,8 @@ void TestAdvCodingTables::writtenEntryKeepsWhatThePageDoesNotOwn()
     QCOMPARE(after.mid(ORVEX_STREAM_CFG_OFF_FIRST + 2 * ORVEX_STREAM_CFG_SIZE),
              before.mid(ORVEX_STREAM_CFG_OFF_FIRST + 2 * ORVEX_STREAM_CFG_SIZE));
     v.position = ORVEX_STREAM_CFG_MAX;
-    writeStreamEntry(list, v, true, true);
-    QCOMPARE(bytesOf(list), after);
+    writeStreamEntry(typedList, v, true, true);
+    QCOMPARE(typedList.toRecord(), after);
 }
 
 QTEST_GUILESS_MAIN(TestAdvCodingTables)

@@ -107,6 +107,11 @@ private:
     void fill(qint64 devType, const ORVEX_VIDEO_ENCODE_CAP_S &cap, const QVector<stStreamEntry> &streams,
               const ORVEX_VIDEO_CAPTURE_MODE_S &capture = captureModeRecord(1920, 1080, 25));
     const CAdvCodingWgt::StreamControls &s(int stream) const { return m_page->stream(stream); }
+    // The page's save into the record, as the dialog collects it.
+    void collectStreams(ORVEX_VIDEO_STREAM_CFG_LIST_S *record, qint64 devType)
+    {
+        collectInto(record, [this, devType](CDevStreamCfgList *streams) { m_page->getEncodeCfg(streams, devType); });
+    }
 
     std::unique_ptr<CAdvCodingWgt> m_page;
     CMsgBoxRecorder m_boxes;
@@ -127,7 +132,7 @@ void TestAdvCodingWgt::fill(qint64 devType, const ORVEX_VIDEO_ENCODE_CAP_S &cap,
                             const ORVEX_VIDEO_CAPTURE_MODE_S &capture)
 {
     m_page = std::make_unique<CAdvCodingWgt>();
-    QVERIFY(m_page->initEncodeCfg(devType, cap, streamList(streams), capture));
+    QVERIFY(m_page->initEncodeCfg(devType, typedOf(cap), typedOf(streamList(streams)), typedOf(capture)));
 }
 
 void TestAdvCodingWgt::fillShowsTheLoadedStreams()
@@ -243,7 +248,7 @@ void TestAdvCodingWgt::frameRateListFollowsCodecAndLimit()
     QCOMPARE(rates->currentText(), QStringLiteral("1"));
     // Whatever the list, the stream is saved with a frame rate.
     ORVEX_VIDEO_STREAM_CFG_LIST_S saved = streamList({main});
-    m_page->getEncodeCfg(&saved, devType);
+    collectStreams(&saved, devType);
     QCOMPARE(streamField(saved, 0, ORVEX_STREAM_OFF_FRAME_RATE), 1);
 }
 
@@ -469,7 +474,7 @@ void TestAdvCodingWgt::subAndThirdSwitches()
     third->setChecked(false);
     emit third->clicked(false);
     ORVEX_VIDEO_STREAM_CFG_LIST_S saved = streamList(cameraStreams());
-    m_page->getEncodeCfg(&saved, 1);
+    collectStreams(&saved, 1);
     QCOMPARE(streamField(saved, Main, ORVEX_STREAM_OFF_ENABLE), 1);
     QCOMPARE(streamField(saved, Sub, ORVEX_STREAM_OFF_ENABLE), 1);
     QCOMPARE(streamField(saved, Third, ORVEX_STREAM_OFF_ENABLE), 0);
@@ -478,12 +483,13 @@ void TestAdvCodingWgt::subAndThirdSwitches()
     QVector<stStreamEntry> streams = cameraStreams();
     streams[Sub].enabled = 0;
     streams[Third].enabled = 0;
-    QVERIFY(m_page->initEncodeCfg(1, cameraCap().record, streamList(streams), captureModeRecord(1920, 1080, 25)));
+    QVERIFY(m_page->initEncodeCfg(1, typedOf(cameraCap().record), typedOf(streamList(streams)),
+                                  typedOf(captureModeRecord(1920, 1080, 25))));
     QVERIFY(!sub->isChecked());
     QCOMPARE(sub->maximumHeight(), 18);
     QVERIFY(!third->isEnabled());
-    QVERIFY(
-        m_page->initEncodeCfg(1, cameraCap().record, streamList(cameraStreams()), captureModeRecord(1920, 1080, 25)));
+    QVERIFY(m_page->initEncodeCfg(1, typedOf(cameraCap().record), typedOf(streamList(cameraStreams())),
+                                  typedOf(captureModeRecord(1920, 1080, 25))));
     QVERIFY(third->isEnabled());
     QVERIFY(third->isChecked());
 }
@@ -497,7 +503,7 @@ void TestAdvCodingWgt::recorderStreamsCannotBeSwitched()
     QVERIFY(!s(Third).group->isCheckable());
     QCOMPARE(s(Third).group->maximumHeight(), 18);
     ORVEX_VIDEO_STREAM_CFG_LIST_S saved = streamList(streams);
-    m_page->getEncodeCfg(&saved, 101);
+    collectStreams(&saved, 101);
     QCOMPARE(streamField(saved, Sub, ORVEX_STREAM_OFF_ENABLE), 1);
     QCOMPARE(streamField(saved, Third, ORVEX_STREAM_OFF_ENABLE), 0);
 }
@@ -519,14 +525,14 @@ void TestAdvCodingWgt::captureModeAsksBeforeItChanges()
     QCOMPARE(confirmed.count(), 1);
     QCOMPARE(m_boxes.texts.size(), 2);
     ORVEX_VIDEO_CAPTURE_MODE_S mode = captureModeRecord(1, 2, 3);
-    m_page->getCaptureMode(&mode, cameraCap().record);
+    collectInto(&mode, [this](CDevCaptureMode *m) { m_page->getCaptureMode(m, typedOf(cameraCap().record)); });
     QCOMPARE(bytesOf(mode), bytesOf(captureModeRecord(1920, 1080, 30)));
 
     // A loaded mode the device does not list leaves none chosen, and the record as it is.
     fill(1, cameraCap().record, cameraStreams(), captureModeRecord(2560, 1440, 25));
     QCOMPARE(m_page->captureCombo()->currentIndex(), -1);
     mode = captureModeRecord(2560, 1440, 25);
-    m_page->getCaptureMode(&mode, cameraCap().record);
+    collectInto(&mode, [this](CDevCaptureMode *m) { m_page->getCaptureMode(m, typedOf(cameraCap().record)); });
     QCOMPARE(bytesOf(mode), bytesOf(captureModeRecord(2560, 1440, 25)));
 }
 
@@ -544,7 +550,7 @@ void TestAdvCodingWgt::collectWritesTheControlsBack()
 
     const ORVEX_VIDEO_STREAM_CFG_LIST_S loaded = streamList(cameraStreams());
     ORVEX_VIDEO_STREAM_CFG_LIST_S saved = loaded;
-    m_page->getEncodeCfg(&saved, 1);
+    collectStreams(&saved, 1);
     QCOMPARE(streamField(saved, Main, ORVEX_STREAM_OFF_WIDTH), 960);
     QCOMPARE(streamField(saved, Main, ORVEX_STREAM_OFF_HEIGHT), 960);
     QCOMPARE(streamField(saved, Main, ORVEX_STREAM_OFF_CODEC), 2);
@@ -572,7 +578,7 @@ void TestAdvCodingWgt::collectNeverSavesEmptyValues()
     s(Main).bitRate->clear();
     s(Main).iFrame->clear();
     ORVEX_VIDEO_STREAM_CFG_LIST_S saved = streamList(streams);
-    m_page->getEncodeCfg(&saved, 1);
+    collectStreams(&saved, 1);
     QCOMPARE(streamField(saved, Main, ORVEX_STREAM_OFF_BIT_RATE), 128);
     QCOMPARE(s(Main).bitRate->text(), QStringLiteral("128"));
     QCOMPARE(streamField(saved, Main, ORVEX_STREAM_OFF_I_INTERVAL), 5);

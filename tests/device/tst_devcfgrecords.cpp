@@ -17,6 +17,7 @@
 #include "device/dev_storageStrategy.h"
 #include "device/dev_timeCfg.h"
 #include "device/dev_zivCfg.h"
+#include "support/recordbytes.h"
 
 #include "orvexsdk.h"
 #include "orvexsim.h"
@@ -41,20 +42,6 @@ const char kFleet[] = R"({"settings": {"latencyMs": 0, "serveHttp": false},
 void putText(QByteArray &record, int offset, const QByteArray &text)
 {
     std::memcpy(record.data() + offset, text.constData(), size_t(text.size()));
-}
-
-template<class T> void putValue(QByteArray &record, int offset, T value)
-{
-    std::memcpy(record.data() + offset, &value, sizeof(value));
-}
-
-// Every byte set (none zero), so that a writer touching bytes it does not own shows.
-QByteArray patterned(int size)
-{
-    QByteArray record(size, '\0');
-    for (int i = 0; i < size; ++i)
-        record[i] = char(i % 251 + 1);
-    return record;
 }
 
 // A text field as a device fills it: the text, then zeros to the end of its room.
@@ -157,13 +144,6 @@ QByteArray rawConfig(void *handle, int channel, unsigned command, int size)
 }
 
 } // namespace
-
-// A writer's use in a table row: the value built from the record read with one field changed, and the
-// same change made by hand at the documented offsets.
-using Rewrite = std::function<QByteArray(const QByteArray &)>;
-using Edit = std::function<void(QByteArray &)>;
-Q_DECLARE_METATYPE(Rewrite)
-Q_DECLARE_METATYPE(Edit)
 
 class TestDevCfgRecords : public QObject
 {
@@ -423,13 +403,7 @@ void TestDevCfgRecords::writersKeepTheOtherBytes()
     QFETCH(Rewrite, rewrite);
     QFETCH(Edit, expect);
     QFETCH(Edit, shape);
-    QByteArray read = patterned(size);
-    shape(read);
-    QByteArray expected = read;
-    expect(expected);
-    const QByteArray written = rewrite(read);
-    QCOMPARE(written.size(), size);
-    QCOMPARE(written, expected);
+    verifyRewrite(size, rewrite, expect, shape);
 }
 
 void TestDevCfgRecords::writersBuildFromZeros()

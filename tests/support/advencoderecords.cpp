@@ -124,3 +124,28 @@ ORVEX_AUDIO_CAP_S audioCap(const QVector<QPair<int, QVector<int>>> &formats)
     }
     return record;
 }
+
+CDevEncodeCap typedOf(const ORVEX_VIDEO_ENCODE_CAP_S &record)
+{
+    return CDevEncodeCap::fromRecord(bytesOf(record));
+}
+
+CDevStreamCfgList typedOf(const ORVEX_VIDEO_STREAM_CFG_LIST_S &record)
+{
+    return CDevStreamCfgList::fromRecord(bytesOf(record));
+}
+
+CDevCaptureMode typedOf(const ORVEX_VIDEO_CAPTURE_MODE_S &record)
+{
+    return CDevCaptureMode::fromRecord(bytesOf(record));
+}
+
+CDevAudioCap typedOf(const ORVEX_AUDIO_CAP_S &record)
+{
+    return CDevAudioCap::fromRecord(bytesOf(record));
+}
+
+CDevAudioCfg typedOf(const ORVEX_AUDIO_CFG_S &record)
+{
+    return CDevAudioCfg::fromRecord(bytesOf(record));
+}

@@ -2,7 +2,14 @@
 
 // Encoding and audio records as a device would send them, built field by field for the tests of the
 // encoding and audio pages: a capability with its codecs, GOP structures, capture modes and streams,
-// a stream list, and an audio capability with its formats.
+// a stream list, and an audio capability with its formats; and the typed settings the pages take, read
+// from such records.
+
+#include "device/dev_audioCap.h"
+#include "device/dev_audioCfg.h"
+#include "device/dev_captureMode.h"
+#include "device/dev_encodeCap.h"
+#include "device/dev_streamCfgList.h"
 
 #include "orvexsdk.h"
 
@@ -11,6 +18,7 @@
 #include <QVector>
 
 #include <cstdint>
+#include <cstring>
 
 struct CEncodeCapBuilder
 {
@@ -61,4 +69,26 @@ ORVEX_AUDIO_CAP_S audioCap(const QVector<QPair<int, QVector<int>>> &formats);
 template<class TRecord> QByteArray bytesOf(const TRecord &record)
 {
     return QByteArray(reinterpret_cast<const char *>(record.abyData), int(sizeof(record.abyData)));
+}
+
+// The typed settings of a record, as the dialog hands them to its pages.
+CDevEncodeCap typedOf(const ORVEX_VIDEO_ENCODE_CAP_S &record);
+CDevStreamCfgList typedOf(const ORVEX_VIDEO_STREAM_CFG_LIST_S &record);
+CDevCaptureMode typedOf(const ORVEX_VIDEO_CAPTURE_MODE_S &record);
+CDevAudioCap typedOf(const ORVEX_AUDIO_CAP_S &record);
+CDevAudioCfg typedOf(const ORVEX_AUDIO_CFG_S &record);
+
+// Puts a typed setting's record (toRecord) into the record.
+template<class TRecord> void putRecord(TRecord &record, const QByteArray &bytes)
+{
+    std::memcpy(record.abyData, bytes.constData(), qMin(sizeof(record.abyData), size_t(bytes.size())));
+}
+
+// Collects a page into a record as the dialog does: the record read into its typed setting, the page
+// writing into that, and the setting's record put back.
+template<class TRecord, class TCollect> void collectInto(TRecord *record, TCollect collect)
+{
+    auto value = typedOf(*record);
+    collect(&value);
+    putRecord(*record, value.toRecord());
 }

@@ -125,27 +125,28 @@ void CFakeImagePage::stopRealPlay()
 
 // ---- Encoding ------------------------------------------------------------------------------------
 
-bool CFakeCodingPage::initEncodeCfg(qint64 devType, const ORVEX_VIDEO_ENCODE_CAP_S &caps,
-                                    const ORVEX_VIDEO_STREAM_CFG_LIST_S &streams,
-                                    const ORVEX_VIDEO_CAPTURE_MODE_S &captureMode)
+bool CFakeCodingPage::initEncodeCfg(qint64 devType, const CDevEncodeCap &caps, const CDevStreamCfgList &streams,
+                                    const CDevCaptureMode &captureMode)
 {
     calls << QStringLiteral("initEncodeCfg %1").arg(devType);
-    filled = {bytesOf(caps), bytesOf(streams), bytesOf(captureMode)};
+    filled = {caps.record, streams.toRecord(), captureMode.toRecord()};
     return true;
 }
 
-void CFakeCodingPage::getEncodeCfg(ORVEX_VIDEO_STREAM_CFG_LIST_S *streams, qint64 devType)
+void CFakeCodingPage::getEncodeCfg(CDevStreamCfgList *streams, qint64 devType)
 {
     calls << QStringLiteral("getEncodeCfg %1").arg(devType);
     // The marker goes into the first entry's bit rate, so that the entry count stays as read.
-    if (marker != 0)
-        std::memcpy(streams->abyData + 4 + 28, &marker, sizeof(marker));
+    if (marker != 0 && !streams->entries.isEmpty())
+        streams->entries.first().bitRate = quint32(marker);
 }
 
-void CFakeCodingPage::getCaptureMode(ORVEX_VIDEO_CAPTURE_MODE_S *captureMode, const ORVEX_VIDEO_ENCODE_CAP_S &)
+void CFakeCodingPage::getCaptureMode(CDevCaptureMode *captureMode, const CDevEncodeCap &)
 {
     calls << QStringLiteral("getCaptureMode");
-    mark(*this, captureMode);
+    // The marker goes into the width, the record's first word.
+    if (captureMode && marker != 0)
+        captureMode->width = quint32(marker);
 }
 
 void CFakeCodingPage::setSavedBitTypes(qint64 mainType, qint64 subType, qint64 thirdType)
@@ -160,17 +161,19 @@ void CFakeCodingPage::setStreamGroupsEnabled(bool on)
 
 // ---- Audio ---------------------------------------------------------------------------------------
 
-bool CFakeAudioPage::initAudioCfg(const ORVEX_AUDIO_CAP_S &caps, const ORVEX_AUDIO_CFG_S &audio)
+bool CFakeAudioPage::initAudioCfg(const CDevAudioCap &caps, const CDevAudioCfg &audio)
 {
     calls << QStringLiteral("initAudioCfg");
-    filled = {bytesOf(caps), bytesOf(audio)};
+    filled = {caps.record, audio.toRecord()};
     return true;
 }
 
-void CFakeAudioPage::getAudioCfg(ORVEX_AUDIO_CFG_S *audio)
+void CFakeAudioPage::getAudioCfg(CDevAudioCfg *audio)
 {
     calls << QStringLiteral("getAudioCfg");
-    mark(*this, audio);
+    // The marker goes into the input switch, the record's first word.
+    if (audio && marker != 0)
+        audio->inputOff = marker;
 }
 
 void CFakeAudioPage::setAudioGroupEnabled(bool on)

@@ -60,11 +60,10 @@ class CFakeCodingPage : public CAdvCodingPage, public CFakePageState
 {
 public:
     using CAdvCodingPage::CAdvCodingPage;
-    bool initEncodeCfg(qint64 devType, const ORVEX_VIDEO_ENCODE_CAP_S &caps,
-                       const ORVEX_VIDEO_STREAM_CFG_LIST_S &streams,
-                       const ORVEX_VIDEO_CAPTURE_MODE_S &captureMode) override;
-    void getEncodeCfg(ORVEX_VIDEO_STREAM_CFG_LIST_S *streams, qint64 devType) override;
-    void getCaptureMode(ORVEX_VIDEO_CAPTURE_MODE_S *captureMode, const ORVEX_VIDEO_ENCODE_CAP_S &caps) override;
+    bool initEncodeCfg(qint64 devType, const CDevEncodeCap &caps, const CDevStreamCfgList &streams,
+                       const CDevCaptureMode &captureMode) override;
+    void getEncodeCfg(CDevStreamCfgList *streams, qint64 devType) override;
+    void getCaptureMode(CDevCaptureMode *captureMode, const CDevEncodeCap &caps) override;
     void setSavedBitTypes(qint64 mainType, qint64 subType, qint64 thirdType) override;
     void setStreamGroupsEnabled(bool on) override;
 
@@ -75,8 +74,8 @@ class CFakeAudioPage : public CAdvAudioPage, public CFakePageState
 {
 public:
     using CAdvAudioPage::CAdvAudioPage;
-    bool initAudioCfg(const ORVEX_AUDIO_CAP_S &caps, const ORVEX_AUDIO_CFG_S &audio) override;
-    void getAudioCfg(ORVEX_AUDIO_CFG_S *audio) override;
+    bool initAudioCfg(const CDevAudioCap &caps, const CDevAudioCfg &audio) override;
+    void getAudioCfg(CDevAudioCfg *audio) override;
     void setAudioGroupEnabled(bool on) override;
 };
 

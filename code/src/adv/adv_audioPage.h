@@ -4,7 +4,8 @@
 // sampling rate, saved with the dialog's Save. The page derives from this class and registers with
 // CAdvPageRegistry (AdvPageAudio).
 
-#include "orvexsdk.h"
+#include "device/dev_audioCap.h"
+#include "device/dev_audioCfg.h"
 
 #include <QWidget>
 
@@ -14,9 +15,9 @@ class CAdvAudioPage : public QWidget
 public:
     using QWidget::QWidget;
 
-    // Fills the page; the page keeps its own copies of the records.
-    virtual bool initAudioCfg(const ORVEX_AUDIO_CAP_S &caps, const ORVEX_AUDIO_CFG_S &audio) = 0;
-    // Writes the page's values into the dialog's record (only the fields it owns).
-    virtual void getAudioCfg(ORVEX_AUDIO_CFG_S *audio) = 0;
+    // Fills the page; the page keeps its own copies of the settings.
+    virtual bool initAudioCfg(const CDevAudioCap &caps, const CDevAudioCfg &audio) = 0;
+    // Writes the page's four settings into the dialog's (the rest of its record stays as read).
+    virtual void getAudioCfg(CDevAudioCfg *audio) = 0;
     virtual void setAudioGroupEnabled(bool enabled) = 0;
 };

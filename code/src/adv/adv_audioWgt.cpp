@@ -1,12 +1,10 @@
 #include "adv/adv_audioWgt.h"
 
 #include "adv/adv_pageRegistry.h"
-#include "adv/adv_records.h"
 #include "widgets/custombasecombobox.h"
 #include "widgets/formstyle.h"
 #include "widgets/vxlineedit.h"
 
-#include "orvexsdk_advcfg.h"
 #include "widgets/vxstylesheet.h"
 
 #include <QCoreApplication>
@@ -22,11 +20,6 @@
 
 namespace {
 
-// Fields of the configuration record the page owns.
-constexpr size_t kOffInputOff = 0; // 0: input on
-constexpr size_t kOffFormat = 8;
-constexpr size_t kOffSampleRate = 12;
-constexpr size_t kOffGain = 16;
 constexpr int kMaxGain = 255;
 
 } // namespace
@@ -53,23 +46,6 @@ bool sampleRateText(int code, QString *text)
         return false;
     *text = QLatin1String(kTexts[code]);
     return true;
-}
-
-QVector<Format> readFormats(const ORVEX_AUDIO_CAP_S &caps)
-{
-    QVector<Format> formats;
-    // The format count is signed: none when it is 0 or less.
-    const int count = qBound(0, recordInt32(caps, ORVEX_AUDIOCAP_OFF_FORMAT_COUNT), ORVEX_AUDIOCAP_FORMAT_MAX);
-    for (int i = 0; i < count; ++i) {
-        const size_t at = ORVEX_AUDIOCAP_OFF_FORMATS + size_t(i) * ORVEX_AUDIOCAP_FORMAT_SIZE;
-        Format format;
-        format.code = recordInt32(caps, at);
-        const int rates = int(qMin<uint32_t>(uint32_t(recordInt32(caps, at + 4)), ORVEX_AUDIOCAP_RATE_MAX));
-        for (int r = 0; r < rates; ++r)
-            format.rates.append(recordInt32(caps, at + 8 + 4 * size_t(r)));
-        formats.append(format);
-    }
-    return formats;
 }
 
 } // namespace advaudio
@@ -249,20 +225,19 @@ void CAdvAudioWgt::onShowTip(const QString &text)
     QToolTip::showText(QCursor::pos(), text);
 }
 
-bool CAdvAudioWgt::initAudioCfg(const ORVEX_AUDIO_CAP_S &caps, const ORVEX_AUDIO_CFG_S &audio)
+bool CAdvAudioWgt::initAudioCfg(const CDevAudioCap &caps, const CDevAudioCfg &audio)
 {
     m_audioCap = caps;
     m_audioCfg = audio;
-    m_formats = advaudio::readFormats(caps);
-    if (recordInt32(audio, kOffInputOff) == 0)
+    if (audio.inputOn())
         ui->oAudioOnRbtn->setChecked(true);
     else
         ui->oAudioOffRbtn->setChecked(true);
-    ui->oAudioGainEdt->setText(QString::number(uint32_t(recordInt32(audio, kOffGain))));
+    ui->oAudioGainEdt->setText(QString::number(audio.gain));
     // Every change of the format refills the sampling rates, this one included.
     fillEncodeFormatCmb();
     QComboBox *rates = ui->oSampleRateCbo;
-    rates->setCurrentIndex(rates->findData(recordInt32(audio, kOffSampleRate)));
+    rates->setCurrentIndex(rates->findData(audio.sampleRate));
     return true;
 }
 
@@ -270,12 +245,12 @@ void CAdvAudioWgt::fillEncodeFormatCmb()
 {
     QComboBox *combo = ui->oEncodeFormatCbo;
     combo->clear();
-    for (const advaudio::Format &format : qAsConst(m_formats)) {
+    for (const CDevAudioCap::Format &format : qAsConst(m_audioCap.formats)) {
         QString text;
         if (advaudio::formatText(format.code, &text))
             combo->addItem(text, format.code);
     }
-    combo->setCurrentIndex(combo->findData(recordInt32(m_audioCfg, kOffFormat)));
+    combo->setCurrentIndex(combo->findData(m_audioCfg.format));
 }
 
 void CAdvAudioWgt::onEncodeFormatChanged(int)
@@ -286,7 +261,7 @@ void CAdvAudioWgt::onEncodeFormatChanged(int)
     if (ui->oEncodeFormatCbo->currentIndex() < 0)
         return;
     const int code = ui->oEncodeFormatCbo->currentData().toInt();
-    for (const advaudio::Format &format : qAsConst(m_formats)) {
+    for (const CDevAudioCap::Format &format : qAsConst(m_audioCap.formats)) {
         if (format.code != code)
             continue;
         for (int rate : format.rates) {
@@ -298,18 +273,18 @@ void CAdvAudioWgt::onEncodeFormatChanged(int)
     }
 }
 
-void CAdvAudioWgt::getAudioCfg(ORVEX_AUDIO_CFG_S *audio)
+void CAdvAudioWgt::getAudioCfg(CDevAudioCfg *audio)
 {
     if (!audio)
         return;
-    setRecordInt32(*audio, kOffInputOff, ui->oAudioOffRbtn->isChecked() ? 1 : 0);
+    audio->inputOff = ui->oAudioOffRbtn->isChecked() ? 1 : 0;
     const int gain = ui->oAudioGainEdt->text().toInt();
     if (gain == 0)
         ui->oAudioGainEdt->setText(QStringLiteral("0"));
-    setRecordInt32(*audio, kOffGain, gain);
+    audio->gain = quint32(gain);
     // With no current item the data reads as 0.
-    setRecordInt32(*audio, kOffFormat, ui->oEncodeFormatCbo->currentData().toInt());
-    setRecordInt32(*audio, kOffSampleRate, ui->oSampleRateCbo->currentData().toInt());
+    audio->format = ui->oEncodeFormatCbo->currentData().toInt();
+    audio->sampleRate = ui->oSampleRateCbo->currentData().toInt();
 }
 
 void CAdvAudioWgt::setAudioGroupEnabled(bool enabled)

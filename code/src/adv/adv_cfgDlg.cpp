@@ -797,7 +797,7 @@ void CAdvCfgDlg::on_oSaveBtn_clicked()
             return;
         m_pCodingWgt->getEncodeCfg(&r.streamCfg, device.m_lDevType);
         showWaitDlg();
-        emit sigSetEncodeCfg(recordBytes(r.streamCfg), device);
+        emit sigSetEncodeCfg(r.streamCfg.toRecord(), device);
         m_lEncodeType = PageSaveOwn;
         startBatch(ADV_MENU_ENCODE);
         break;
@@ -816,7 +816,7 @@ void CAdvCfgDlg::on_oSaveBtn_clicked()
             return;
         m_pAudioWgt->getAudioCfg(&r.audioCfg);
         showWaitDlg();
-        emit sigSetAudioCfg(recordBytes(r.audioCfg), device);
+        emit sigSetAudioCfg(r.audioCfg.toRecord(), device);
         startBatch(ADV_MENU_AUDIO);
         break;
     case AdvPageMotion:
@@ -899,13 +899,13 @@ void CAdvCfgDlg::saveBeanCfgByInfo(const stAdvCfgType *saved, CUIDeviceBean &dev
     case ADV_MENU_ENCODE:
         if (round.encodeSave == PageSaveOwn) {
             if (isType(type, {DEV_TYPE_NVR, DEV_TYPE_NVR_2})) {
-                emit sigSetEncodeCfg(recordBytes(r.streamCfg), device);
+                emit sigSetEncodeCfg(r.streamCfg.toRecord(), device);
             } else if (type == DEV_TYPE_DECODER) {
                 takeOver(true);
-                emit sigSetEncodeCfg(recordBytes(r.streamCfg), device);
+                emit sigSetEncodeCfg(r.streamCfg.toRecord(), device);
             } else {
                 takeOver(true);
-                emit sigSetEncodeAndMode(recordBytes(r.captureMode), recordBytes(r.streamCfg), device);
+                emit sigSetEncodeAndMode(r.captureMode.toRecord(), r.streamCfg.toRecord(), device);
             }
         } else if (round.encodeSave == PageSaveCopy) {
             emitCopyJob(device, false);
@@ -937,7 +937,7 @@ void CAdvCfgDlg::saveBeanCfgByInfo(const stAdvCfgType *saved, CUIDeviceBean &dev
         break;
     case ADV_MENU_AUDIO:
         takeOver(!isType(type, {DEV_TYPE_NVR, DEV_TYPE_NVR_2, DEV_TYPE_DECODER}));
-        emit sigSetAudioCfg(recordBytes(r.audioCfg), device);
+        emit sigSetAudioCfg(r.audioCfg.toRecord(), device);
         break;
     case ADV_MENU_MOTION:
         if (round.motionSave == PageSaveOwn) {
@@ -1068,18 +1068,13 @@ void CAdvCfgDlg::slotCodingTypeChange(bool bResult)
 {
     if (!bResult || m_nCurPage != AdvPageEncode || !m_pCodingWgt)
         return;
-    const ORVEX_VIDEO_STREAM_CFG_LIST_S &streams = m_pRecords->streamCfg;
-    const uint32_t count = qMin<uint32_t>(uint32_t(recordInt32(streams, 0)), ORVEX_STREAM_CFG_MAX);
     // A stream without an entry keeps "none recorded".
     qint64 bitTypes[3] = {-1, -1, -1};
-    for (uint32_t i = 0; i < count; ++i) {
-        const size_t entry = ORVEX_STREAM_CFG_OFF_FIRST + i * ORVEX_STREAM_CFG_SIZE;
-        const int32_t stream = recordInt32(streams, entry + ORVEX_STREAM_OFF_TYPE);
-        const int32_t bitType = recordInt32(streams, entry + ORVEX_STREAM_OFF_BIT_TYPE);
-        if (stream == 0 && recordInt32(streams, entry + ORVEX_STREAM_OFF_MAIN_KIND) == 0)
-            bitTypes[0] = bitType;
-        else if (stream == 1 || stream == 2)
-            bitTypes[stream] = bitType;
+    for (const CDevStreamCfgList::Entry &e : qAsConst(m_pRecords->streamCfg.entries)) {
+        if (e.type == 0 && e.mainKind == 0)
+            bitTypes[0] = e.bitType;
+        else if (e.type == 1 || e.type == 2)
+            bitTypes[e.type] = e.bitType;
     }
     m_pCodingWgt->setSavedBitTypes(bitTypes[0], bitTypes[1], bitTypes[2]);
 }

@@ -69,12 +69,11 @@ void CAdvCfgDlg::on_oCopyBtn_clicked()
     // Sub Stream is offered when the encoding page is on show and the stream list has a sub stream
     // among as many entries as the capability names streams.
     bool subStream = false;
-    const uint32_t streams =
-        qMin<uint32_t>(uint32_t(recordInt32(r.encodeCap, ORVEX_ENCCAP_OFF_STREAM_COUNT)), ORVEX_STREAM_CFG_MAX);
     if (m_nCurPage == AdvPageEncode) {
-        for (uint32_t i = 0; i < streams && !subStream; ++i)
-            subStream = recordInt32(r.streamCfg, ORVEX_STREAM_CFG_OFF_FIRST + i * ORVEX_STREAM_CFG_SIZE +
-                                                     ORVEX_STREAM_OFF_TYPE) == 1;
+        const QVector<CDevStreamCfgList::Entry> &entries = r.streamCfg.entries;
+        const int streams = qMin(r.encodeCap.streams.size(), entries.size());
+        for (int i = 0; i < streams && !subStream; ++i)
+            subStream = entries.at(i).type == 1;
     }
     const QList<CChannelBean> offered =
         filterChannelsByApiFlag(getCopyableChannels(m_lstChannels), device.m_bSupportQoap);
@@ -139,7 +138,7 @@ QMap<ULONG, QByteArray> CAdvCfgDlg::buildCopyParamMap(const QList<ULONG> &params
             // Collected as for a recorder channel: the streams alone, without the capture mode's switches.
             if (m_pCodingWgt)
                 m_pCodingWgt->getEncodeCfg(&r.streamCfg, recorderType);
-            map.insert(id, recordBytes(r.streamCfg));
+            map.insert(id, r.streamCfg.toRecord());
             break;
         case CopyOSDStyle:
             if (m_pOSDWgt)

@@ -476,5 +476,5 @@ void CAdvCfgDlg::slotSavedCaptureMode()
         return;
     m_pCodingWgt->getCaptureMode(&m_pRecords->captureMode, m_pRecords->encodeCap);
     showWaitDlg();
-    emit sigSetCaptureMode(recordBytes(m_pRecords->captureMode), firstDevice());
+    emit sigSetCaptureMode(m_pRecords->captureMode.toRecord(), firstDevice());
 }

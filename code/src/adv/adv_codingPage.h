@@ -5,7 +5,9 @@
 // the page has raised sigCaptureModeChanged(). The page derives from this class and registers with
 // CAdvPageRegistry (AdvPageEncode).
 
-#include "orvexsdk.h"
+#include "device/dev_captureMode.h"
+#include "device/dev_encodeCap.h"
+#include "device/dev_streamCfgList.h"
 
 #include <QWidget>
 
@@ -15,14 +17,13 @@ class CAdvCodingPage : public QWidget
 public:
     using QWidget::QWidget;
 
-    // Fills the page for a device of the type; the page keeps its own copies of the records.
-    virtual bool initEncodeCfg(qint64 devType, const ORVEX_VIDEO_ENCODE_CAP_S &caps,
-                               const ORVEX_VIDEO_STREAM_CFG_LIST_S &streams,
-                               const ORVEX_VIDEO_CAPTURE_MODE_S &captureMode) = 0;
-    // Writes the streams into the dialog's record; with type 1 also the sub and third streams' switches.
-    virtual void getEncodeCfg(ORVEX_VIDEO_STREAM_CFG_LIST_S *streams, qint64 devType) = 0;
-    // Writes the capture mode chosen on the page.
-    virtual void getCaptureMode(ORVEX_VIDEO_CAPTURE_MODE_S *captureMode, const ORVEX_VIDEO_ENCODE_CAP_S &caps) = 0;
+    // Fills the page for a device of the type; the page keeps its own copies of the settings.
+    virtual bool initEncodeCfg(qint64 devType, const CDevEncodeCap &caps, const CDevStreamCfgList &streams,
+                               const CDevCaptureMode &captureMode) = 0;
+    // Writes the streams into the dialog's list; with type 1 also the sub and third streams' switches.
+    virtual void getEncodeCfg(CDevStreamCfgList *streams, qint64 devType) = 0;
+    // Writes the capture mode chosen on the page, one of the capability's.
+    virtual void getCaptureMode(CDevCaptureMode *captureMode, const CDevEncodeCap &caps) = 0;
     // The bit-rate types of the main, sub and third stream as last saved (-1: none recorded).
     virtual void setSavedBitTypes(qint64 mainType, qint64 subType, qint64 thirdType) = 0;
     virtual void setStreamGroupsEnabled(bool enabled) = 0;

@@ -1,9 +1,5 @@
 #include "adv/adv_codingTables.h"
 
-#include "adv/adv_records.h"
-
-#include "orvexsdk_advcfg.h"
-
 #include <QCoreApplication>
 #include <QStringList>
 
@@ -24,26 +20,6 @@ const NamedSize kNamedSizes[] = {
     {704, 576, "4CIF"},  {720, 576, "D1"},    {960, 576, "960H"},   {1024, 768, "XGA"},
     {1280, 720, "720P"}, {1280, 960, "960P"}, {1280, 1024, "SXGA"}, {1920, 1080, "1080P"},
 };
-
-// A count read from a record (unsigned on the wire), held to the room the record has for it.
-int heldCount(int32_t count, int room)
-{
-    return int(qMin<uint32_t>(uint32_t(count), uint32_t(room)));
-}
-
-template<class TRecord> QVector<int> readList(const TRecord &record, size_t countAt, size_t listAt, int room)
-{
-    QVector<int> values;
-    const int n = heldCount(recordInt32(record, countAt), room);
-    for (int i = 0; i < n; ++i)
-        values.append(recordInt32(record, listAt + 4 * size_t(i)));
-    return values;
-}
-
-uint32_t u32(int32_t value)
-{
-    return uint32_t(value);
-}
 
 } // namespace
 
@@ -115,89 +91,14 @@ QString captureModeText(uint32_t width, uint32_t height, uint32_t fps)
     return QStringLiteral("%1*%2@%3").arg(width).arg(height).arg(fps);
 }
 
-const StreamCap *EncodeCap::streamOfType(int type) const
+int pageStream(const StreamEntry &e)
 {
-    for (const StreamCap &stream : streams) {
-        if (stream.type == type)
-            return &stream;
-    }
-    return nullptr;
+    if (e.type == StreamMain)
+        return e.mainKind == 0 ? StreamMain : -1;
+    return (e.type == StreamSub || e.type == StreamThird) ? e.type : -1;
 }
 
-EncodeCap readEncodeCap(const ORVEX_VIDEO_ENCODE_CAP_S &record)
-{
-    EncodeCap cap;
-    cap.codecs = readList(record, ORVEX_ENCCAP_OFF_CODEC_COUNT, ORVEX_ENCCAP_OFF_CODECS, ORVEX_ENCCAP_CODEC_MAX);
-    cap.minIInterval = u32(recordInt32(record, ORVEX_ENCCAP_OFF_MIN_I_INTERVAL));
-    cap.maxIInterval = u32(recordInt32(record, ORVEX_ENCCAP_OFF_MAX_I_INTERVAL));
-    cap.gops = readList(record, ORVEX_ENCCAP_OFF_GOP_COUNT, ORVEX_ENCCAP_OFF_GOPS, ORVEX_ENCCAP_GOP_MAX);
-
-    const int modes = heldCount(recordInt32(record, ORVEX_ENCCAP_OFF_CAPTURE_COUNT), ORVEX_ENCCAP_CAPTURE_MAX);
-    for (int i = 0; i < modes; ++i) {
-        const size_t at = ORVEX_ENCCAP_OFF_CAPTURES + size_t(i) * ORVEX_CAPTURE_MODE_SIZE;
-        cap.captureModes.append(
-            {u32(recordInt32(record, at)), u32(recordInt32(record, at + 4)), u32(recordInt32(record, at + 8))});
-    }
-
-    const int streams = heldCount(recordInt32(record, ORVEX_ENCCAP_OFF_STREAM_COUNT), ORVEX_ENCCAP_STREAM_MAX);
-    for (int i = 0; i < streams; ++i) {
-        const size_t at = ORVEX_ENCCAP_OFF_STREAMS + size_t(i) * ORVEX_STREAMCAP_SIZE;
-        StreamCap stream;
-        stream.type = recordInt32(record, at + ORVEX_STREAMCAP_OFF_TYPE);
-        stream.maxFps = recordInt32(record, at + ORVEX_STREAMCAP_OFF_MAX_FPS);
-        stream.maxMjpegFps = recordInt32(record, at + ORVEX_STREAMCAP_OFF_MAX_MJPEG_FPS);
-        stream.minBitRate = u32(recordInt32(record, at + ORVEX_STREAMCAP_OFF_RESOLUTIONS + 8));
-        stream.maxBitRate = u32(recordInt32(record, at + ORVEX_STREAMCAP_OFF_RESOLUTIONS + 12));
-        const int sizes = heldCount(recordInt32(record, at + ORVEX_STREAMCAP_OFF_RES_COUNT), ORVEX_STREAMCAP_RES_MAX);
-        for (int r = 0; r < sizes; ++r) {
-            const size_t res = at + ORVEX_STREAMCAP_OFF_RESOLUTIONS + size_t(r) * ORVEX_RESCAP_SIZE;
-            stream.resolutions.append({u32(recordInt32(record, res)), u32(recordInt32(record, res + 4))});
-        }
-        stream.zcompH264 = readList(record, at + ORVEX_STREAMCAP_OFF_ZCOMP264_COUNT, at + ORVEX_STREAMCAP_OFF_ZCOMP264,
-                                    ORVEX_STREAMCAP_ZCOMP_MAX);
-        stream.zcompH265 = readList(record, at + ORVEX_STREAMCAP_OFF_ZCOMP265_COUNT, at + ORVEX_STREAMCAP_OFF_ZCOMP265,
-                                    ORVEX_STREAMCAP_ZCOMP_MAX);
-        cap.streams.append(stream);
-    }
-    return cap;
-}
-
-int StreamEntry::pageStream() const
-{
-    if (type == StreamMain)
-        return mainKind == 0 ? StreamMain : -1;
-    return (type == StreamSub || type == StreamThird) ? type : -1;
-}
-
-QVector<StreamEntry> readStreamEntries(const ORVEX_VIDEO_STREAM_CFG_LIST_S &record)
-{
-    QVector<StreamEntry> entries;
-    const int count = heldCount(recordInt32(record, 0), ORVEX_STREAM_CFG_MAX);
-    for (int i = 0; i < count; ++i) {
-        const size_t at = ORVEX_STREAM_CFG_OFF_FIRST + size_t(i) * ORVEX_STREAM_CFG_SIZE;
-        const auto field = [&record, at](size_t offset) { return recordInt32(record, at + offset); };
-        StreamEntry e;
-        e.position = i;
-        e.enabled = u32(field(ORVEX_STREAM_OFF_ENABLE));
-        e.type = field(ORVEX_STREAM_OFF_TYPE);
-        e.mainKind = u32(field(ORVEX_STREAM_OFF_MAIN_KIND));
-        e.codec = field(ORVEX_STREAM_OFF_CODEC);
-        e.width = u32(field(ORVEX_STREAM_OFF_WIDTH));
-        e.height = u32(field(ORVEX_STREAM_OFF_HEIGHT));
-        e.bitRate = u32(field(ORVEX_STREAM_OFF_BIT_RATE));
-        e.bitType = field(ORVEX_STREAM_OFF_BIT_TYPE);
-        e.frameRate = field(ORVEX_STREAM_OFF_FRAME_RATE);
-        e.gop = field(ORVEX_STREAM_OFF_GOP);
-        e.iInterval = u32(field(ORVEX_STREAM_OFF_I_INTERVAL));
-        e.quality = field(ORVEX_STREAM_OFF_QUALITY);
-        e.smoothing = field(ORVEX_STREAM_OFF_SMOOTHING);
-        e.zcomp = field(ORVEX_STREAM_OFF_ZCOMP);
-        entries.append(e);
-    }
-    return entries;
-}
-
-QVector<StreamEntry> shownStreams(const EncodeCap &cap, const QVector<StreamEntry> &entries)
+QVector<StreamEntry> shownStreams(const CDevEncodeCap &cap, const QVector<StreamEntry> &entries)
 {
     QVector<StreamEntry> shown;
     for (const StreamEntry &e : entries) {
@@ -209,29 +110,27 @@ QVector<StreamEntry> shownStreams(const EncodeCap &cap, const QVector<StreamEntr
     return shown;
 }
 
-void writeStreamEntry(ORVEX_VIDEO_STREAM_CFG_LIST_S &record, const StreamEntry &e, bool withEnable, bool withSize)
+void writeStreamEntry(CDevStreamCfgList &list, const StreamEntry &e, bool withEnable, bool withSize)
 {
-    if (e.position < 0 || e.position >= ORVEX_STREAM_CFG_MAX)
-        return;
-    const size_t at = ORVEX_STREAM_CFG_OFF_FIRST + size_t(e.position) * ORVEX_STREAM_CFG_SIZE;
-    const auto put = [&record, at](size_t offset, uint32_t value) {
-        setRecordInt32(record, at + offset, int32_t(value));
-    };
-    if (withEnable)
-        put(ORVEX_STREAM_OFF_ENABLE, e.enabled);
-    put(ORVEX_STREAM_OFF_CODEC, uint32_t(e.codec));
-    if (withSize) {
-        put(ORVEX_STREAM_OFF_WIDTH, e.width);
-        put(ORVEX_STREAM_OFF_HEIGHT, e.height);
+    for (StreamEntry &to : list.entries) {
+        if (to.position != e.position)
+            continue;
+        if (withEnable)
+            to.enabled = e.enabled;
+        to.codec = e.codec;
+        if (withSize) {
+            to.width = e.width;
+            to.height = e.height;
+        }
+        to.bitRate = e.bitRate;
+        to.bitType = e.bitType;
+        to.frameRate = e.frameRate;
+        to.gop = e.gop;
+        to.iInterval = e.iInterval;
+        to.quality = e.quality;
+        to.smoothing = e.smoothing;
+        to.zcomp = e.zcomp;
     }
-    put(ORVEX_STREAM_OFF_BIT_RATE, e.bitRate);
-    put(ORVEX_STREAM_OFF_BIT_TYPE, uint32_t(e.bitType));
-    put(ORVEX_STREAM_OFF_FRAME_RATE, uint32_t(e.frameRate));
-    put(ORVEX_STREAM_OFF_GOP, uint32_t(e.gop));
-    put(ORVEX_STREAM_OFF_I_INTERVAL, e.iInterval);
-    put(ORVEX_STREAM_OFF_QUALITY, uint32_t(e.quality));
-    put(ORVEX_STREAM_OFF_SMOOTHING, uint32_t(e.smoothing));
-    put(ORVEX_STREAM_OFF_ZCOMP, uint32_t(e.zcomp));
 }
 
 bool splitResolutionKey(const QString &key, uint32_t *width, uint32_t *height)

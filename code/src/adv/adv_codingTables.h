@@ -1,12 +1,12 @@
 #pragma once
 
 // What the encoding page knows without a widget: its option tables (codecs, bit-rate types, GOP
-// structures, frame rates, Z-Comp modes), the names of resolutions and capture modes, and the
-// encoding capability and stream list read out of their device records with every count held to the
-// room the record has. The page fills its combo boxes from these and writes back through
+// structures, frame rates, Z-Comp modes), the names of resolutions and capture modes, and which of the
+// device's streams it shows. The page fills its combo boxes from these and writes back through
 // writeStreamEntry; the tests check the tables here without building the page.
 
-#include "orvexsdk.h"
+#include "device/dev_encodeCap.h"
+#include "device/dev_streamCfgList.h"
 
 #include <QString>
 #include <QVector>
@@ -67,87 +67,23 @@ QVector<int> frameRatesUpTo(int limit);
 // "%1*%2@%3": a capture mode's width, height and frame rate.
 QString captureModeText(uint32_t width, uint32_t height, uint32_t fps);
 
-// ---- The encoding capability (capability 4) ------------------------------------------------------
+// ---- The capability and the stream list as the page reads them -----------------------------------
 
-struct CaptureMode
-{
-    uint32_t width = 0;
-    uint32_t height = 0;
-    uint32_t fps = 0;
-};
+using StreamCap = CDevEncodeCap::Stream;
+using StreamEntry = CDevStreamCfgList::Entry;
 
-struct Resolution
-{
-    uint32_t width = 0;
-    uint32_t height = 0;
-};
-
-// What one stream can do.
-struct StreamCap
-{
-    int type = -1;
-    int maxFps = 0;      // H.264 and H.265; 0 not given
-    int maxMjpegFps = 0; // 0 not given
-    // The bit-rate range of the stream: that of its first resolution entry, in Kbps.
-    uint32_t minBitRate = 0;
-    uint32_t maxBitRate = 0;
-    QVector<Resolution> resolutions;
-    QVector<int> zcompH264;
-    QVector<int> zcompH265;
-};
-
-struct EncodeCap
-{
-    QVector<int> codecs;
-    uint32_t minIInterval = 0;
-    uint32_t maxIInterval = 0;
-    QVector<int> gops;
-    QVector<CaptureMode> captureModes;
-    QVector<StreamCap> streams;
-
-    // The capability of the stream type, or null when the device lists none.
-    const StreamCap *streamOfType(int type) const;
-};
-
-EncodeCap readEncodeCap(const ORVEX_VIDEO_ENCODE_CAP_S &record);
-
-// ---- The stream list (command 122) ---------------------------------------------------------------
-
-// One entry of the stream list, with its place in the record.
-struct StreamEntry
-{
-    int position = 0;
-    uint32_t enabled = 0;
-    int type = -1;
-    uint32_t mainKind = 0;
-    int codec = 0;
-    uint32_t width = 0;
-    uint32_t height = 0;
-    uint32_t bitRate = 0;
-    int bitType = 0;
-    int frameRate = 0;
-    int gop = 0;
-    uint32_t iInterval = 0;
-    int quality = 0;
-    int smoothing = 0;
-    int zcomp = 0;
-
-    // The page's stream this entry shows (StreamMain for a main entry of kind 0, StreamSub, StreamThird),
-    // or -1 for an entry the page leaves alone.
-    int pageStream() const;
-};
-
-// The first count entries of the list, in record order (at most the record's sixteen).
-QVector<StreamEntry> readStreamEntries(const ORVEX_VIDEO_STREAM_CFG_LIST_S &record);
+// The page's stream an entry shows (StreamMain for a main entry of kind 0, StreamSub, StreamThird), or
+// -1 for an entry the page leaves alone.
+int pageStream(const StreamEntry &entry);
 
 // The entries the page shows: those of a stream type the capability lists, without a main entry of
 // kind 1; none when the capability lists no stream. Order is kept.
-QVector<StreamEntry> shownStreams(const EncodeCap &cap, const QVector<StreamEntry> &entries);
+QVector<StreamEntry> shownStreams(const CDevEncodeCap &cap, const QVector<StreamEntry> &entries);
 
-// Writes the page's values of one stream into the entry at its position. The enable flag only with
-// withEnable (the switch is the user's on a camera), width and height only with withSize (a resolution
-// is chosen); type, main-stream kind and the word after it keep what the device sent.
-void writeStreamEntry(ORVEX_VIDEO_STREAM_CFG_LIST_S &record, const StreamEntry &entry, bool withEnable, bool withSize);
+// Writes the page's values of one stream into the list's entry at its position. The enable flag only
+// with withEnable (the switch is the user's on a camera), width and height only with withSize (a
+// resolution is chosen); type and main-stream kind stay the device's.
+void writeStreamEntry(CDevStreamCfgList &list, const StreamEntry &entry, bool withEnable, bool withSize);
 
 // The "%1*%2" key split into width and height; false when it is not two decimal numbers.
 bool splitResolutionKey(const QString &key, uint32_t *width, uint32_t *height);

@@ -1,7 +1,6 @@
 #include "adv/adv_codingWgt.h"
 
 #include "adv/adv_pageRegistry.h"
-#include "adv/adv_records.h"
 #include "common/common_func.h"
 #include "common/vx_customizedProduct.h"
 #include "widgets/clickcombobox.h"
@@ -11,7 +10,6 @@
 #include "widgets/msgdlg.h"
 #include "widgets/vxlineedit.h"
 
-#include "orvexsdk_advcfg.h"
 #include "widgets/vxstylesheet.h"
 
 #include <QCoreApplication>
@@ -25,7 +23,6 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 
-#include <cstring>
 #include <memory>
 
 using namespace advcoding;
@@ -574,17 +571,14 @@ void CAdvCodingWgt::resetThirdbyteByOtherparameter()
 
 // ---- Fill ----------------------------------------------------------------------------------------
 
-bool CAdvCodingWgt::initEncodeCfg(qint64 devType, const ORVEX_VIDEO_ENCODE_CAP_S &caps,
-                                  const ORVEX_VIDEO_STREAM_CFG_LIST_S &streams,
-                                  const ORVEX_VIDEO_CAPTURE_MODE_S &captureMode)
+bool CAdvCodingWgt::initEncodeCfg(qint64 devType, const CDevEncodeCap &caps, const CDevStreamCfgList &streams,
+                                  const CDevCaptureMode &captureMode)
 {
     disconnectHandlers();
     for (qint64 &saved : m_savedBitType)
         saved = -1;
-    m_encodeCap = caps;
-    m_streamCfg = streams;
-    m_cap = readEncodeCap(caps);
-    m_entries = readStreamEntries(streams);
+    m_cap = caps;
+    m_entries = streams.entries;
     const QVector<StreamEntry> shown = shownStreams(m_cap, m_entries);
 
     initStreamGroups(devType, shown);
@@ -595,7 +589,7 @@ bool CAdvCodingWgt::initEncodeCfg(qint64 devType, const ORVEX_VIDEO_ENCODE_CAP_S
     initIFrameRange(m_entries);
     initGopCmb(m_entries);
     for (const StreamEntry &e : qAsConst(m_entries)) {
-        if (const int s = e.pageStream(); s >= 0)
+        if (const int s = pageStream(e); s >= 0)
             m_streams[s].smoothSlider->setValue(e.smoothing);
     }
     initZcompCmb();
@@ -609,7 +603,7 @@ bool CAdvCodingWgt::initEncodeCfg(qint64 devType, const ORVEX_VIDEO_ENCODE_CAP_S
         applyCompressRule(s);
     // The rules above proposed bit rates and cut frame rates; the device's own values take their place.
     initBitRate(shown);
-    initFrameRate(devType, uint32_t(recordInt32(captureMode, 8)), shown);
+    initFrameRate(devType, captureMode.fps, shown);
     connectHandlers();
     return true;
 }
@@ -661,7 +655,7 @@ void CAdvCodingWgt::initCompressCmb(const QVector<StreamEntry> &entries)
             addOption(c.compress, option);
     }
     for (const StreamEntry &e : entries) {
-        if (const int s = e.pageStream(); s >= 0)
+        if (const int s = pageStream(e); s >= 0)
             selectData(m_streams[s].compress, e.codec);
     }
 }
@@ -673,13 +667,13 @@ void CAdvCodingWgt::initResolutionCmb(const QVector<StreamEntry> &entries)
             continue;
         QComboBox *combo = m_streams[cap.type].resolution;
         combo->clear();
-        for (const Resolution &res : cap.resolutions) {
+        for (const CDevEncodeCap::Resolution &res : cap.resolutions) {
             const ResolutionName name = resolutionName(res.width, res.height);
             combo->addItem(name.text, name.key);
         }
     }
     for (const StreamEntry &e : entries) {
-        const int s = e.pageStream();
+        const int s = pageStream(e);
         if (s < 0)
             continue;
         QComboBox *combo = m_streams[s].resolution;
@@ -702,7 +696,7 @@ void CAdvCodingWgt::initBitTypeCmb(const QVector<StreamEntry> &entries)
             addOption(c.bitType, option);
     }
     for (const StreamEntry &e : entries) {
-        if (const int s = e.pageStream(); s >= 0) {
+        if (const int s = pageStream(e); s >= 0) {
             // The list holds CBR (0) then VBR (1): the value is the index; any other leaves none chosen.
             m_streams[s].bitType->setCurrentIndex(e.bitType == 0 || e.bitType == 1 ? e.bitType : -1);
             m_savedBitType[s] = e.bitType;
@@ -713,7 +707,7 @@ void CAdvCodingWgt::initBitTypeCmb(const QVector<StreamEntry> &entries)
 void CAdvCodingWgt::initImageQuality(const QVector<StreamEntry> &entries)
 {
     for (const StreamEntry &e : entries) {
-        if (const int s = e.pageStream(); s >= 0) {
+        if (const int s = pageStream(e); s >= 0) {
             m_streams[s].qualitySlider->setValue(e.quality);
             m_streams[s].quality->setText(QString::number(e.quality));
         }
@@ -723,7 +717,7 @@ void CAdvCodingWgt::initImageQuality(const QVector<StreamEntry> &entries)
 void CAdvCodingWgt::initIFrameRange(const QVector<StreamEntry> &entries)
 {
     for (const StreamEntry &e : entries) {
-        if (const int s = e.pageStream(); s >= 0) {
+        if (const int s = pageStream(e); s >= 0) {
             m_streams[s].iFrame->setRange(m_cap.maxIInterval, m_cap.minIInterval, CVXLineEdit::InputRangeNumber,
                                           m_streams[s].iFrameRange);
             m_streams[s].iFrame->setText(QString::number(e.iInterval));
@@ -751,7 +745,7 @@ void CAdvCodingWgt::initGopCmb(const QVector<StreamEntry> &entries)
             addOption(c.gop, option);
     }
     for (const StreamEntry &e : entries) {
-        if (const int s = e.pageStream(); s >= 0)
+        if (const int s = pageStream(e); s >= 0)
             selectData(m_streams[s].gop, e.gop);
     }
 }
@@ -764,18 +758,15 @@ void CAdvCodingWgt::initZcompCmb()
     }
 }
 
-void CAdvCodingWgt::initCaptureModeCmb(const ORVEX_VIDEO_CAPTURE_MODE_S &captureMode)
+void CAdvCodingWgt::initCaptureModeCmb(const CDevCaptureMode &captureMode)
 {
-    const uint32_t width = uint32_t(recordInt32(captureMode, 0));
-    const uint32_t height = uint32_t(recordInt32(captureMode, 4));
-    const uint32_t fps = uint32_t(recordInt32(captureMode, 8));
     QComboBox *combo = ui->oCaptureCbo;
     combo->clear();
     int current = -1;
     for (int i = 0; i < m_cap.captureModes.size(); ++i) {
-        const CaptureMode &mode = m_cap.captureModes.at(i);
+        const CDevCaptureMode &mode = m_cap.captureModes.at(i);
         combo->addItem(captureModeText(mode.width, mode.height, mode.fps), i);
-        if (mode.width == width && mode.height == height && mode.fps == fps)
+        if (mode == captureMode)
             current = i;
     }
     combo->setCurrentIndex(current);
@@ -786,7 +777,7 @@ void CAdvCodingWgt::initCaptureModeCmb(const ORVEX_VIDEO_CAPTURE_MODE_S &capture
 void CAdvCodingWgt::initBitRate(const QVector<StreamEntry> &shown)
 {
     for (const StreamEntry &e : shown) {
-        const int s = e.pageStream();
+        const int s = pageStream(e);
         const StreamCap *cap = m_cap.streamOfType(e.type);
         if (s < 0 || !cap)
             continue;
@@ -807,7 +798,7 @@ void CAdvCodingWgt::initFrameRate(qint64 devType, uint32_t captureFps, const QVe
     }
     const bool recorder = devType == 101 || devType == 102 || devType == 103;
     for (const StreamEntry &e : shown) {
-        const int s = e.pageStream();
+        const int s = pageStream(e);
         const StreamCap *cap = m_cap.streamOfType(e.type);
         if (s < 0 || !cap)
             continue;
@@ -826,7 +817,7 @@ void CAdvCodingWgt::initFrameRate(qint64 devType, uint32_t captureFps, const QVe
         fillFrameRateCmb(s, limit);
     }
     for (const StreamEntry &e : shown) {
-        if (const int s = e.pageStream(); s >= 0)
+        if (const int s = pageStream(e); s >= 0)
             selectData(m_streams[s].frameRate, e.frameRate);
     }
 }
@@ -858,7 +849,7 @@ void CAdvCodingWgt::fillZcompCmb(int codec, int s)
     }
     int mode = 0;
     for (const StreamEntry &e : shownStreams(m_cap, m_entries)) {
-        if (e.pageStream() == s)
+        if (pageStream(e) == s)
             mode = e.zcomp;
     }
     selectData(combo, mode);
@@ -1029,13 +1020,12 @@ void CAdvCodingWgt::slotCaptureModeChanged()
                                &CAdvCodingWgt::slotCaptureModeChanged);
 }
 
-void CAdvCodingWgt::getCaptureMode(ORVEX_VIDEO_CAPTURE_MODE_S *captureMode, const ORVEX_VIDEO_ENCODE_CAP_S &caps)
+void CAdvCodingWgt::getCaptureMode(CDevCaptureMode *captureMode, const CDevEncodeCap &caps)
 {
     const int index = ui->oCaptureCbo->currentIndex();
-    if (!captureMode || index < 0 || index >= readEncodeCap(caps).captureModes.size())
+    if (!captureMode || index < 0 || index >= caps.captureModes.size())
         return;
-    std::memcpy(captureMode->abyData, caps.abyData + ORVEX_ENCCAP_OFF_CAPTURES + index * ORVEX_CAPTURE_MODE_SIZE,
-                ORVEX_CAPTURE_MODE_SIZE);
+    *captureMode = caps.captureModes.at(index);
 }
 
 // ---- Collect -------------------------------------------------------------------------------------
@@ -1050,11 +1040,11 @@ int CAdvCodingWgt::frameRateToSave(int s, int loaded) const
     return int(comboValue(c.compress) == CodecMjpeg ? m_maxMjpegFrameRate[s] : m_maxFrameRate[s]);
 }
 
-void CAdvCodingWgt::getEncodeCfg(ORVEX_VIDEO_STREAM_CFG_LIST_S *streams, qint64 devType)
+void CAdvCodingWgt::getEncodeCfg(CDevStreamCfgList *streams, qint64 devType)
 {
     if (!streams)
         return;
-    for (const StreamEntry &e : readStreamEntries(*streams)) {
+    for (const StreamEntry &e : QVector<StreamEntry>(streams->entries)) {
         // Every main entry takes the main controls, whatever its kind.
         const int s = e.type;
         if (s < 0 || s >= StreamCount)

@@ -36,12 +36,11 @@ public:
     // Makes the dialog build this page for its Encoding entry.
     static void registerPage();
 
-    bool initEncodeCfg(qint64 devType, const ORVEX_VIDEO_ENCODE_CAP_S &caps,
-                       const ORVEX_VIDEO_STREAM_CFG_LIST_S &streams,
-                       const ORVEX_VIDEO_CAPTURE_MODE_S &captureMode) override;
-    void getEncodeCfg(ORVEX_VIDEO_STREAM_CFG_LIST_S *streams, qint64 devType) override;
-    // Leaves the record as it was when no capture mode is chosen.
-    void getCaptureMode(ORVEX_VIDEO_CAPTURE_MODE_S *captureMode, const ORVEX_VIDEO_ENCODE_CAP_S &caps) override;
+    bool initEncodeCfg(qint64 devType, const CDevEncodeCap &caps, const CDevStreamCfgList &streams,
+                       const CDevCaptureMode &captureMode) override;
+    void getEncodeCfg(CDevStreamCfgList *streams, qint64 devType) override;
+    // Leaves the mode as it was when none is chosen.
+    void getCaptureMode(CDevCaptureMode *captureMode, const CDevEncodeCap &caps) override;
     void setSavedBitTypes(qint64 mainType, qint64 subType, qint64 thirdType) override;
     void setStreamGroupsEnabled(bool enabled) override;
 
@@ -122,7 +121,7 @@ private:
     void initIFrameRange(const QVector<advcoding::StreamEntry> &entries);
     void initGopCmb(const QVector<advcoding::StreamEntry> &entries);
     void initZcompCmb();
-    void initCaptureModeCmb(const ORVEX_VIDEO_CAPTURE_MODE_S &captureMode);
+    void initCaptureModeCmb(const CDevCaptureMode &captureMode);
     void initBitRate(const QVector<advcoding::StreamEntry> &shown);
     void initFrameRate(qint64 devType, uint32_t captureFps, const QVector<advcoding::StreamEntry> &shown);
 
@@ -146,12 +145,10 @@ private:
     qint64 m_maxMjpegFrameRate[advcoding::StreamCount] = {5, 5, 5};
     int m_prevCaptureIndex = -1;
     qint64 m_savedBitType[advcoding::StreamCount] = {-1, -1, -1};
-    ORVEX_VIDEO_ENCODE_CAP_S m_encodeCap{};
-    ORVEX_VIDEO_STREAM_CFG_LIST_S m_streamCfg{};
     QList<QWidget *> m_zcompWidgets;
 
-    // The records of the last fill, read out.
-    advcoding::EncodeCap m_cap;
+    // The settings of the last fill.
+    CDevEncodeCap m_cap;
     QVector<advcoding::StreamEntry> m_entries;
     StreamControls m_streams[advcoding::StreamCount];
     QList<QMetaObject::Connection> m_handlers;

@@ -7,6 +7,10 @@
 #include "config/cfg_sceneBlock.h"
 #include "device/dev_alarmCap.h"
 #include "device/dev_armingPlan.h"
+#include "device/dev_audioCap.h"
+#include "device/dev_audioCfg.h"
+#include "device/dev_captureMode.h"
+#include "device/dev_encodeCap.h"
 #include "device/dev_motionAreas.h"
 #include "device/dev_motionGrid.h"
 #include "device/dev_motionInterval.h"
@@ -15,6 +19,7 @@
 #include "device/dev_osdCap.h"
 #include "device/dev_osdContent.h"
 #include "device/dev_osdStyle.h"
+#include "device/dev_streamCfgList.h"
 
 #include "orvexsdk.h"
 
@@ -40,12 +45,12 @@ struct stAdvRecords
     ORVEX_SCENE_LIST_S allScenes;
     stSceneCfgBlock sceneBlock;
     // Encoding.
-    ORVEX_VIDEO_ENCODE_CAP_S encodeCap;
-    ORVEX_VIDEO_STREAM_CFG_LIST_S streamCfg;
-    ORVEX_VIDEO_CAPTURE_MODE_S captureMode;
+    CDevEncodeCap encodeCap;
+    CDevStreamCfgList streamCfg;
+    CDevCaptureMode captureMode;
     // Audio.
-    ORVEX_AUDIO_CAP_S audioCap;
-    ORVEX_AUDIO_CFG_S audioCfg;
+    CDevAudioCap audioCap;
+    CDevAudioCfg audioCfg;
     // OSD.
     CDevOsdCap osdCap;
     CDevOsdContent osdContent;

@@ -77,6 +77,9 @@ private:
                     const char *logLine);
     bool readCapability(const CUIDeviceBean &device, UINT32 type, uint8_t *buffer, UINT32 size, const QString &failText,
                         const char *logLine);
+    // Takes the value of a typed read into the record; when the device did not answer, notes the error
+    // text (the read has logged the failure).
+    template<class T> bool took(const CDevRead<T> &read, T &record, const QString &failText);
     // Reads the scene records into the block; false at the first that fails.
     bool readScenes(const CUIDeviceBean &device);
     // GETs a document of the channel's image over the device HTTP API; the "Data" object of a reply

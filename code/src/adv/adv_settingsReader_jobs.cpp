@@ -389,20 +389,26 @@ void CAdvSettingsReader::readWhiteBalanceOverHttp(const CUIDeviceBean &device)
 
 // ---- Encoding, OSD, audio, motion, server ------------------------------------------------------------
 
+template<class T> bool CAdvSettingsReader::took(const CDevRead<T> &read, T &record, const QString &failText)
+{
+    record = read.value;
+    if (!read.ok)
+        note(kError, failText);
+    return read.ok;
+}
+
 bool CAdvSettingsReader::readEncode(const CUIDeviceBean &device)
 {
     if (!online(device))
         return false;
     stAdvRecords &r = m_records;
+    void *const handle = device.m_lpUserID;
+    const int channel = int(device.m_lChannelId);
     const QString configText = tr("Failed to get encoding configurations.");
-    const char *const configLog = "Dev(addr:%1) ORVEX_GetDevConfig-Encode failed, ErrorCode:%2";
-    return readCapability(device, ORVEX_CAPABILITY_ENCODE, r.encodeCap.abyData, ORVEX_CAPABILITY_ENCODE_SIZE,
-                          tr("Failed to get encoding capabilities."),
-                          "Dev(addr:%1) ORVEX_GetDeviceCapability-Encode failed, ErrorCode:%2") &&
-           readConfig(device, ORVEX_GET_STREAM_CFG, r.streamCfg.abyData, ORVEX_STREAM_CFG_LIST_SIZE, configText,
-                      configLog) &&
-           readConfig(device, ORVEX_GET_CAPTURE_MODE, r.captureMode.abyData, ORVEX_CAPTURE_MODE_SIZE, configText,
-                      configLog);
+    return took(CDevEncodeCap::read(handle, channel, device.m_strIP), r.encodeCap,
+                tr("Failed to get encoding capabilities.")) &&
+           took(CDevStreamCfgList::read(handle, channel, device.m_strIP), r.streamCfg, configText) &&
+           took(CDevCaptureMode::read(handle, channel, device.m_strIP), r.captureMode, configText);
 }
 
 bool CAdvSettingsReader::readOSD(const CUIDeviceBean &device)
@@ -440,17 +446,16 @@ bool CAdvSettingsReader::readAudio(const CUIDeviceBean &device)
     if (!online(device))
         return false;
     stAdvRecords &r = m_records;
-    if (!readCapability(device, ORVEX_CAPABILITY_AUDIO, r.audioCap.abyData, ORVEX_CAPABILITY_AUDIO_SIZE,
-                        tr("Failed to get audio capabilities."),
-                        "Dev(addr:%1) ORVEX_GetChnAudioCap failed, ErrorCode:%2"))
+    void *const handle = device.m_lpUserID;
+    const int channel = int(device.m_lChannelId);
+    if (!took(CDevAudioCap::read(handle, channel, device.m_strIP), r.audioCap, tr("Failed to get audio capabilities.")))
         return false;
-    if (recordInt32(r.audioCap, ORVEX_AUDIOCAP_OFF_INPUTS) == 0) {
+    if (r.audioCap.inputs == 0) {
         note(kNote, tr("The channel does not have any supported audio input."));
         return false;
     }
-    return readConfig(device, ORVEX_SET_AUDIO_CFG - 1, r.audioCfg.abyData, ORVEX_AUDIO_CFG_SIZE,
-                      tr("Failed to get audio configurations."),
-                      "Dev(addr:%1) ORVEX_GetDevConfig-Audio failed, ErrorCode:%2");
+    return took(CDevAudioCfg::read(handle, channel, device.m_strIP), r.audioCfg,
+                tr("Failed to get audio configurations."));
 }
 
 bool CAdvSettingsReader::readMotion(const CUIDeviceBean &device)

@@ -35,6 +35,11 @@ int32_t CDevRecord::int32At(int offset) const
     return value;
 }
 
+int CDevRecord::countAt(int offset, int room) const
+{
+    return int(qMin<quint32>(quint32(int32At(offset)), quint32(qMax(room, 0))));
+}
+
 void CDevRecord::setInt32(int offset, int32_t value)
 {
     if (holds(offset, int(sizeof(value))))
@@ -96,6 +101,18 @@ bool CDevRecord::readConfig(void *handle, int channel, unsigned command, const c
                             quint32 *error)
 {
     if (readConfig(handle, channel, command))
+        return true;
+    logFailure(failureLog, address, error);
+    return false;
+}
+
+bool CDevRecord::readCapability(void *handle, int channel, unsigned type, const char *failureLog,
+                                const QString &address, quint32 *error)
+{
+    clear();
+    UINT32 returned = 0;
+    if (ORVEX_GetDeviceCapability(handle, INT32(channel), UINT32(type), m_data.data(), UINT32(m_data.size()),
+                                  &returned) != 0)
         return true;
     logFailure(failureLog, address, error);
     return false;

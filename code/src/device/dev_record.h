@@ -28,6 +28,8 @@ public:
     const QByteArray &bytes() const { return m_data; }
 
     int32_t int32At(int offset) const;
+    // A count at the offset, unsigned on the wire, held to the room the record has for what it counts.
+    int countAt(int offset, int room) const;
     void setInt32(int offset, int32_t value);
     int64_t int64At(int offset) const;
     void setInt64(int offset, int64_t value);
@@ -48,6 +50,10 @@ public:
     // address and %2 the error.
     bool readConfig(void *handle, int channel, unsigned command, const char *failureLog, const QString &address,
                     quint32 *error);
+    // Zeroes the record and reads the channel's capability of the type into it, logging a failure as
+    // the readConfig above does. Blocks: call it from a job.
+    bool readCapability(void *handle, int channel, unsigned type, const char *failureLog, const QString &address,
+                        quint32 *error);
     // Takes the thread's last SDK error into error and logs the text with the address and the error.
     static void logFailure(const char *failureLog, const QString &address, quint32 *error);
 
@@ -60,15 +66,34 @@ private:
     QByteArray m_data;
 };
 
-// Reads the configuration record of the typed setting T (its kRecordSize, fromRecord) as
-// CDevRecord::readConfig does, logging a failure with the text. The value is the one of the record as the
-// read left it (zeros after most failures). Blocks: call it from a job.
-template<class T>
-CDevRead<T> readDevConfig(void *handle, int channel, unsigned command, const char *failureLog, const QString &address)
+// What readDevConfig and readDevCapability share: a record of T's size (kRecordSize) read by the call
+// (on the record, with the error to fill), and the value of the record as the read left it (zeros after
+// most failures).
+template<class T, class TRead> CDevRead<T> readDevRecord(TRead read)
 {
     CDevRead<T> result;
     CDevRecord bytes(T::kRecordSize);
-    result.ok = bytes.readConfig(handle, channel, command, failureLog, address, &result.error);
+    result.ok = read(bytes, &result.error);
     result.value = T::fromRecord(bytes.bytes());
     return result;
+}
+
+// Reads the configuration record of the typed setting T (its kRecordSize, fromRecord) as
+// CDevRecord::readConfig does, logging a failure with the text. Blocks: call it from a job.
+template<class T>
+CDevRead<T> readDevConfig(void *handle, int channel, unsigned command, const char *failureLog, const QString &address)
+{
+    return readDevRecord<T>([&](CDevRecord &bytes, quint32 *error) {
+        return bytes.readConfig(handle, channel, command, failureLog, address, error);
+    });
+}
+
+// Reads the capability record of the typed value T as CDevRecord::readCapability does. Blocks: call it
+// from a job.
+template<class T>
+CDevRead<T> readDevCapability(void *handle, int channel, unsigned type, const char *failureLog, const QString &address)
+{
+    return readDevRecord<T>([&](CDevRecord &bytes, quint32 *error) {
+        return bytes.readCapability(handle, channel, type, failureLog, address, error);
+    });
 }

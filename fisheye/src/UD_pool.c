@@ -16,11 +16,21 @@
  * the gap; jobs that come seldom (frames at a camera's rate) get the short spin. A process held to fewer cores
  * than bands (a small machine, a CI runner, taskset) gets fewer workers, one per core with the calling thread,
  * so a spinning worker never takes a core from a thread that has work.
+ *
+ * Spinning pays only while the handle's threads have their cores to themselves. When other processes want the
+ * same cores, a spinning thread spends its share of the core on nothing, and the scheduler then serves it after
+ * the threads that slept: the pieces of the next job wait for workers that are queued behind other processes.
+ * Measured on four cores shared with about twenty busy threads, frames with a moving window took two to three
+ * times as long on four threads as on one, and half as long again without the spins. So a thread of the handle
+ * that finds it lost its core to another thread since it last looked (an involuntary switch, which a thread with
+ * a core of its own never sees), or whose spin was interrupted, marks the handle crowded: for the next
+ * UD_CROWDED_NS no thread of it spins, and each sleeps at once when it has nothing to do.
  */
 #define _GNU_SOURCE
 #include "UD_internal.h"
 
 #include <sched.h>
+#include <sys/resource.h>
 
 #include <stdatomic.h>
 #include <stdint.h>
@@ -37,13 +47,18 @@ enum
     UD_SPIN_LOOK = 32,         /* pauses a worker spins between looks at the clock */
     UD_SPIN_SHORTEST = 50000,  /* nanoseconds a worker spins after a job of a handle used now and then */
     UD_SPIN_LONGEST = 1000000, /* of a handle whose jobs come back to back (gaps all shorter than this) */
-    UD_SPIN_GAPS = 8           /* recent gaps between jobs the spin is set from (a frame's few jobs and more) */
+    UD_SPIN_GAPS = 8,          /* recent gaps between jobs the spin is set from (a frame's few jobs and more) */
+    UD_SPIN_STOLEN = 50000     /* nanoseconds between two looks at the clock that mean the spin lost its core */
 };
+
+/* How long after a thread of the handle last lost its core to another thread none of them spins. */
+#define UD_CROWDED_NS 100000000ull
 
 typedef struct UDWorkerSt
 {
     struct UDPool *pstPool;
     int32_t iThread;
+    long lSwitches; /* the thread's involuntary switches when it last looked */
 } UDWorkerSt;
 
 struct UDPool
@@ -67,7 +82,11 @@ struct UDPool
     /* Nanoseconds a worker spins after a job: UD_SPIN_LONGEST while the recent gaps between the end of one job
      * and the start of the next were all shorter than that (frames back to back), else UD_SPIN_SHORTEST. */
     _Atomic uint64_t ulSpinNs;
-    uint64_t ulLastEnd; /* clock at the end of the previous job (0: none yet) */
+    /* Clock when a thread of the handle last found it had lost its core to another thread (0: never): while that
+     * is recent, no thread spins. */
+    _Atomic uint64_t ulCrowded;
+    long lCallerSwitches; /* the calling thread's involuntary switches when it last looked */
+    uint64_t ulLastEnd;   /* clock at the end of the previous job (0: none yet) */
     uint64_t aulGap[UD_SPIN_GAPS];
     int32_t iGapNext;
 };
@@ -82,6 +101,31 @@ static uint64_t ud_clock_ns(void)
 static inline void ud_relax(void)
 {
     _mm_pause();
+}
+
+/* Times the calling thread was switched out against its will (the scheduler gave its core to another thread). */
+static long ud_switches(void)
+{
+    struct rusage u;
+    return getrusage(RUSAGE_THREAD, &u) == 0 ? u.ru_nivcsw : 0;
+}
+
+/* Marks the handle crowded when the calling thread was switched out against its will since *plSeen was taken;
+ * *plSeen becomes the current count. */
+static void ud_note_switches(UDPool *p, long *plSeen)
+{
+    const long now = ud_switches();
+    if (now != *plSeen) {
+        *plSeen = now;
+        atomic_store_explicit(&p->ulCrowded, ud_clock_ns(), memory_order_relaxed);
+    }
+}
+
+/* Whether the handle's threads share their cores with other threads now: then none of them spins. */
+static int ud_crowded(UDPool *p, uint64_t ulNow)
+{
+    const uint64_t at = atomic_load_explicit(&p->ulCrowded, memory_order_relaxed);
+    return at != 0 && ulNow - at < UD_CROWDED_NS;
 }
 
 /* Runs pieces of job uiJob until none is left unclaimed; the thread that ends the last piece wakes the caller. */
@@ -106,20 +150,29 @@ static void ud_claim_pieces(UDPool *p, unsigned uiJob, UDPieceFn pfnPiece, void 
 
 static void *ud_worker(void *pvArg)
 {
-    const UDWorkerSt *me = pvArg;
+    UDWorkerSt *me = pvArg;
     UDPool *p = me->pstPool;
     /* Jobs are counted from the pool's creation: one may be dispatched before this thread first runs. */
     unsigned seen = 0;
+    me->lSwitches = ud_switches();
     for (;;) {
         unsigned g = seen;
-        const uint64_t until = ud_clock_ns() + atomic_load_explicit(&p->ulSpinNs, memory_order_relaxed);
-        for (;;) {
+        uint64_t look = ud_clock_ns();
+        const uint64_t until =
+            ud_crowded(p, look) ? look : look + atomic_load_explicit(&p->ulSpinNs, memory_order_relaxed);
+        while (look < until) {
             for (int n = 0; n < UD_SPIN_LOOK && g == seen; ++n) {
                 ud_relax();
                 g = atomic_load_explicit(&p->uiGeneration, memory_order_acquire);
             }
-            if (g != seen || ud_clock_ns() >= until)
+            if (g != seen)
                 break;
+            const uint64_t now = ud_clock_ns();
+            if (now - look > UD_SPIN_STOLEN) {
+                atomic_store_explicit(&p->ulCrowded, now, memory_order_relaxed);
+                break;
+            }
+            look = now;
         }
         pthread_mutex_lock(&p->stLock);
         while ((g = atomic_load_explicit(&p->uiGeneration, memory_order_acquire)) == seen && !p->iStop)
@@ -133,6 +186,7 @@ static void *ud_worker(void *pvArg)
             return NULL;
         seen = g;
         ud_claim_pieces(p, g, piece, context, pieces, me->iThread);
+        ud_note_switches(p, &me->lSwitches);
     }
 }
 
@@ -167,8 +221,10 @@ int32_t ud_pool_create(UDPool **ppstPool)
     atomic_init(&p->uiGeneration, 0u);
     atomic_init(&p->ulClaim, (uint64_t)DWR_BANDS);
     atomic_init(&p->iDone, 0);
+    atomic_init(&p->ulCrowded, 0u);
+    p->lCallerSwitches = ud_switches();
     for (int t = 1; t < threads; ++t) {
-        p->astWorker[t] = (UDWorkerSt){p, t};
+        p->astWorker[t] = (UDWorkerSt){p, t, 0};
         p->aiStarted[t] = pthread_create(&p->astThread[t], NULL, ud_worker, &p->astWorker[t]) == 0;
     }
     *ppstPool = p;
@@ -235,7 +291,9 @@ static int ud_pool_dispatch(UDPool *p, UDPieceFn pfnPiece, void *pvContext, int3
 static void ud_pool_finish(UDPool *p, unsigned uiJob, UDPieceFn pfnPiece, void *pvContext, int32_t iPieces)
 {
     ud_claim_pieces(p, uiJob, pfnPiece, pvContext, iPieces, 0);
-    for (int n = 0; n < p->iSpin && atomic_load_explicit(&p->iDone, memory_order_acquire) != iPieces; ++n)
+    ud_note_switches(p, &p->lCallerSwitches);
+    const int spin = ud_crowded(p, ud_clock_ns()) ? 0 : p->iSpin;
+    for (int n = 0; n < spin && atomic_load_explicit(&p->iDone, memory_order_acquire) != iPieces; ++n)
         ud_relax();
     if (atomic_load_explicit(&p->iDone, memory_order_acquire) != iPieces) {
         pthread_mutex_lock(&p->stLock);

@@ -148,9 +148,11 @@ void TestJobQueue::endedTellsWhetherJobsWaited()
     CBoundedJobQueue queue(8);
     for (int i = 0; i < 3; ++i)
         queue.submit(job(ledger, i, 1, &gate));
-    gate.release(3);
-    QTRY_COMPARE(ledger.ranCount(), 3);
-    QTRY_COMPARE(ledger.endedCount(), 3);
+    // One job at a time, so that each has told its end before the next one ends.
+    for (int i = 1; i <= 3; ++i) {
+        gate.release();
+        QTRY_COMPARE(ledger.endedCount(), i);
+    }
     QMutexLocker lock(&ledger.mutex);
     // Two jobs waited behind the first, one behind the second, none behind the last.
     QCOMPARE(ledger.endedIdle, (QList<bool>{false, false, true}));

@@ -692,27 +692,29 @@ void TestAdvJobs::motionLinkageCopiedOncePerBatch()
     for (CUIDeviceBean &bean : beans)
         m_engine->onReadyModifyMotion(grid, week, link, bean);
     {
-        // Five devices wait; they share one copy of the settings with the batch.
+        // Five devices wait; every device of the batch holds the one copy of the settings kept for it.
         QMutexLocker lock(&m_engine->m_mutex);
-        QCOMPARE(m_engine->m_lstPendingJobs.size(), 5);
-        const char *shared =
-            m_engine->m_mapLastSettings.value(CCfgCenterThread::settingsKey(CCfgCenterThread::JobNVRMotion))
-                .constData();
-        for (const CCfgCenterThread::stCfgJob &job : m_engine->m_lstPendingJobs) {
-            QCOMPARE(job.abySettings.constData(), shared);
-            QCOMPARE(job.abySettings.size(), ORVEX_MOTION_GRID_SIZE + ORVEX_ARMING_PLAN_SIZE + ORVEX_MOTION_LINK_SIZE);
-        }
+        QCOMPARE(m_engine->m_queue.waitingCount(), 5);
+        const QByteArray shared =
+            m_engine->m_mapLastSettings.value(CCfgCenterThread::settingsKey("modify motion detection"));
+        QCOMPARE(shared.size(), ORVEX_MOTION_GRID_SIZE + ORVEX_ARMING_PLAN_SIZE + ORVEX_MOTION_LINK_SIZE);
+        // The map, this copy and the 45 jobs.
+        QVERIFY(shared.data_ptr()->ref.atomic.loadRelaxed() >= 47);
     }
     // A new batch with other settings gets its own copy.
     link[0] = '\x04';
     CUIDeviceBean extra = beans.first();
+    const QByteArray first =
+        m_engine->m_mapLastSettings.value(CCfgCenterThread::settingsKey("modify motion detection"));
     m_engine->onReadyModifyMotion(grid, week, link, extra);
     {
         QMutexLocker lock(&m_engine->m_mutex);
-        QCOMPARE(m_engine->m_lstPendingJobs.last().abySettings.at(ORVEX_MOTION_GRID_SIZE + ORVEX_ARMING_PLAN_SIZE),
-                 '\x04');
-        QVERIFY(m_engine->m_lstPendingJobs.last().abySettings.constData() !=
-                m_engine->m_lstPendingJobs.first().abySettings.constData());
+        QCOMPARE(m_engine->m_queue.waitingCount(), 6);
+        const QByteArray second =
+            m_engine->m_mapLastSettings.value(CCfgCenterThread::settingsKey("modify motion detection"));
+        QCOMPARE(second.at(ORVEX_MOTION_GRID_SIZE + ORVEX_ARMING_PLAN_SIZE), '\x04');
+        QVERIFY(second.constData() != first.constData());
+        QCOMPARE(first.at(ORVEX_MOTION_GRID_SIZE + ORVEX_ARMING_PLAN_SIZE), '\x03');
     }
     gate.open();
     waitForResults(46);

@@ -23,6 +23,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <new>
 
 namespace {
 
@@ -142,7 +143,7 @@ private slots:
     void queuedDevicesKeepTheirOwnJobAndSettings();
     void jobOutcomes_data();
     void jobOutcomes();
-    void unknownKindAndMissingMemoryStillReport();
+    void outOfMemoryStillReportsEachDevice();
     void destroyedWhileTasksRunReportsEveryDevice();
 
     void configInfoLogsInOnlyTheFirstDevice_data();
@@ -416,13 +417,12 @@ void TestCfgCenterThread::jobOutcomes()
         ORVEX_Logout(bean.m_lpUserID);
 }
 
-void TestCfgCenterThread::unknownKindAndMissingMemoryStillReport()
+void TestCfgCenterThread::outOfMemoryStillReportsEachDevice()
 {
     startEngine();
-    CCfgCenterThread::stCfgJob unknown;
-    unknown.nKind = 99;
-    unknown.oBean = beanFor(QStringLiteral("127.0.1.10"));
-    m_rig.engine()->dispatchJob(unknown);
+    // A job that runs out of memory mid-way reports its device once, with its failure status.
+    m_rig.engine()->dispatchJob({beanFor(QStringLiteral("127.0.1.10")),
+                                 [](CUIDeviceBean &) -> bool { throw std::bad_alloc(); }, OPERATE_FAILED});
     QTRY_COMPARE(m_rig.recorder()->count(), 1);
 
     CUIDeviceBean bean = beanFor(QStringLiteral("127.0.1.10"));
@@ -443,7 +443,7 @@ void TestCfgCenterThread::unknownKindAndMissingMemoryStillReport()
     QVERIFY(!results.at(1).m_lpUserID);
     QCOMPARE(ORVEX_Sim_OpenHandleCount(), 0);
     const QString log = m_env.newLogText();
-    QVERIFY(log.contains(QLatin1String("127.0.1.10 unknown configuration job 99")));
+    QVERIFY(log.contains(QLatin1String("127.0.1.10 configuration task out of memory")));
     QVERIFY(log.contains(QLatin1String("127.0.1.10 modify DHCP: no memory for the network-card record")));
 }
 

@@ -59,171 +59,98 @@ std::atomic<bool> CCfgCenterThread::s_bFailAllocations{false};
 CCfgCenterThread::CCfgCenterThread()
 {
     registerConfigMetaTypes();
-    m_pool.setMaxThreadCount(kPoolThreads);
 }
 
 CCfgCenterThread::~CCfgCenterThread()
 {
-    QList<stCfgJob> notRun;
     QList<stMdfIpJob> notRunMdfIp;
     {
         QMutexLocker lock(&m_mutex);
         m_bClosing = true;
-        notRun.swap(m_lstPendingJobs);
         notRunMdfIp.swap(m_lstPendingMdfIp);
     }
-    m_pool.waitForDone();
-    for (stCfgJob &job : notRun)
-        reportNotRun(job);
+    m_queue.close();
     for (stMdfIpJob &job : notRunMdfIp)
         reportModifyIPNotRun(job.oEntry);
 }
 
 // ---- Job model ----------------------------------------------------------------------------------
 
-void CCfgCenterThread::dispatchJob(stCfgJob job)
+void CCfgCenterThread::dispatchJob(const stCfgJob &job)
 {
-    {
-        QMutexLocker lock(&m_mutex);
-        if (!m_bClosing) {
-            if (m_ulRunningCount >= job.ulBound) {
-                m_lstPendingJobs.append(job);
-                return;
-            }
-            ++m_ulRunningCount;
-            if (startJob(job))
-                return;
-        }
-    }
-    reportNotRun(job);
-}
-
-bool CCfgCenterThread::startJob(const stCfgJob &job)
-{
-    try {
-        m_pool.start([this, job = stCfgJob(job)]() mutable { runJob(job); });
-        return true;
-    } catch (const std::bad_alloc &) {
-        --m_ulRunningCount;
-        return false;
-    }
-}
-
-void CCfgCenterThread::runJob(stCfgJob &job)
-{
-    if (job.nKind >= JobFirstAdv) {
-        runAdvJob(job);
-        finishJob();
+    // The run and its report share one job, so a report after an allocation failure carries the
+    // device as the task left it.
+    auto shared = std::make_shared<stCfgJob>(job);
+    if (!shared->fnRun) {
+        reportNotRun(*shared);
         return;
     }
-    bool bResult = false;
-    bool bKnown = true;
-    bool bUnknown = false;
-    bool bReported = false; // the export reports through its own signal
-    try {
-        switch (job.nKind) {
-        case JobReboot:
-            bResult = rebootDeviceTask(job.oBean);
-            break;
-        case JobReset:
-            bResult = resetDeviceTask(job.oBean, job.ulParam);
-            break;
-        case JobModifyDHCP:
-            bResult = modifyDHCPTask(job.oBean);
-            break;
-        case JobExportServerCfg:
-            exportServerCfgTask(job.oBean);
-            bReported = true;
-            break;
-        case JobImportServerCfg:
-            bResult = importServerCfgTask(job.oBean, job.abySettings);
-            break;
-        case JobModifyQZCfg:
-            bResult = modifyQZCfgTask(job.oBean);
-            break;
-        case JobConfigRelation:
-            bResult = configRelationTask(job.oBean);
-            break;
-        default:
-            bKnown = runBasicJob(job, bResult) || runMaintJob(job, bResult);
-            bUnknown = !bKnown;
-            break;
+    CBoundedJobQueue::Job queued;
+    queued.nBound = job.nBound;
+    queued.nTag = int(job.eFamily);
+    queued.run = [this, shared] {
+        bool bResult = false;
+        try {
+            bResult = shared->fnRun(shared->oBean);
+        } catch (const std::bad_alloc &) {
+            CFG_LOG(kLogError, QStringLiteral("%1 configuration task out of memory").arg(shared->oBean.m_strIP));
+            reportNotRun(*shared);
+            return;
         }
-    } catch (const std::bad_alloc &) {
-        CFG_LOG(kLogError, QStringLiteral("%1 configuration task out of memory").arg(job.oBean.m_strIP));
-        bKnown = false;
+        reportRan(*shared, bResult);
+    };
+    queued.notRun = [this, shared] { reportNotRun(*shared); };
+    if (job.eFamily == Family::Password) {
+        // A password batch ends when its last task finds nothing waiting.
+        queued.ended = [this](bool bNoneWaiting) {
+            if (!bNoneWaiting)
+                return;
+            QMutexLocker lock(&m_mutex);
+            const bool bChanged = m_bPswdChanged != 0;
+            const QString strPswd = m_strNewPswd;
+            const ULONG ulType = m_ulPswdDevType;
+            lock.unlock();
+            emit sigMdfPswdFinished(bChanged, strPswd, ulType);
+        };
     }
-    if (bKnown) {
-        if (!bReported)
-            emit sigFinishedResult(job.oBean, bResult);
-    } else {
-        if (bUnknown)
-            CFG_LOG(kLogError, QStringLiteral("%1 unknown configuration job %2").arg(job.oBean.m_strIP).arg(job.nKind));
-        reportNotRun(job);
-    }
-    const bool bNoneWaiting = finishJob();
-    // A password batch ends when its last task finds nothing waiting.
-    if (bNoneWaiting && (job.nKind == JobModifyPswd || job.nKind == JobModifyPswdEmail)) {
-        QMutexLocker lock(&m_mutex);
-        const bool bChanged = m_bPswdChanged != 0;
-        const QString strPswd = m_strNewPswd;
-        const ULONG ulType = m_ulPswdDevType;
-        lock.unlock();
-        emit sigMdfPswdFinished(bChanged, strPswd, ulType);
-    }
+    m_queue.submit(queued);
 }
 
-bool CCfgCenterThread::finishJob()
+bool CCfgCenterThread::runUnbounded(std::function<void()> work)
 {
-    QList<stCfgJob> notStarted;
-    bool bNoneWaiting = false;
-    {
-        QMutexLocker lock(&m_mutex);
-        --m_ulRunningCount;
-        bNoneWaiting = m_lstPendingJobs.isEmpty();
-        while (!m_bClosing && !m_lstPendingJobs.isEmpty() && m_ulRunningCount < m_lstPendingJobs.constFirst().ulBound) {
-            stCfgJob next = m_lstPendingJobs.takeFirst();
-            ++m_ulRunningCount;
-            if (startJob(next))
-                break;
-            notStarted.append(next);
-        }
-        nextBasicModifyIP();
-    }
-    for (stCfgJob &job : notStarted)
-        reportNotRun(job);
-    return bNoneWaiting;
+    return m_queue.runUnbounded(std::move(work));
 }
 
-qint64 CCfgCenterThread::failureStatus(const stCfgJob &job)
+void CCfgCenterThread::reportRan(stCfgJob &job, bool bResult)
 {
-    switch (job.nKind) {
-    case JobReboot:
-        return OPERATE_RESTART_FAILED;
-    case JobReset:
-        return job.ulParam != 0 ? OPERATE_FACTORY_RESTORE_FAILED : OPERATE_RESTORE_FAILED;
-    case JobModifyDHCP:
-        return OPERATE_MODIFY_FAILED;
-    case JobExportServerCfg:
-        return OPERATE_GET_CFG_FAILED;
-    case JobConfigRelation:
-        return OPERATE_RELATED_FAILED;
+    switch (job.eFamily) {
+    case Family::SelfReported:
+    case Family::ServerExport:
+    case Family::CaptureMode:
+    case Family::Copy:
+        break;
     default:
-        return basicFailureStatus(job.nKind);
+        emit sigFinishedResult(job.oBean, bResult);
+        break;
     }
+    endBatchTask(job.eFamily, bResult);
 }
 
 void CCfgCenterThread::reportNotRun(stCfgJob &job)
 {
-    if (job.nKind >= JobFirstAdv) {
-        reportAdvNotRun(job);
-        return;
-    }
-    job.oBean.m_lOperateStatus = failureStatus(job);
-    if (job.nKind == JobExportServerCfg)
+    job.oBean.m_lOperateStatus = job.lFailStatus;
+    switch (job.eFamily) {
+    case Family::ServerExport:
         emit sigServerExportResult(false, job.oBean, QByteArray(), -1);
-    else
+        break;
+    case Family::CaptureMode:
+    case Family::Copy:
+        break;
+    default:
         emit sigFinishedResult(job.oBean, false);
+        break;
+    }
+    endBatchTask(job.eFamily, false);
 }
 
 // ---- Records handed in ---------------------------------------------------------------------------
@@ -243,13 +170,18 @@ bool CCfgCenterThread::recordsFit(const QString &strWho, const char *pszJob, std
     return true;
 }
 
-QByteArray CCfgCenterThread::settingsSnapshot(int nKey, std::initializer_list<RecordPart> parts)
+QString CCfgCenterThread::settingsKey(const char *pszJob, int nSub)
+{
+    return QLatin1String(pszJob) + QLatin1Char('/') + QString::number(nSub);
+}
+
+QByteArray CCfgCenterThread::settingsSnapshot(const QString &strKey, std::initializer_list<RecordPart> parts)
 {
     int total = 0;
     for (const RecordPart &part : parts)
         total += part.first.size();
     QMutexLocker lock(&m_mutex);
-    QByteArray &last = m_mapLastSettings[nKey];
+    QByteArray &last = m_mapLastSettings[strKey];
     if (last.size() == total) {
         bool same = true;
         int offset = 0;
@@ -275,26 +207,22 @@ QByteArray CCfgCenterThread::settingsSnapshot(int nKey, std::initializer_list<Re
     return block;
 }
 
-bool CCfgCenterThread::takeSettings(stCfgJob &job, const char *pszJob, std::initializer_list<RecordPart> parts,
-                                    int nSub)
+bool CCfgCenterThread::takeSettings(const QString &strWho, const char *pszJob, std::initializer_list<RecordPart> parts,
+                                    QByteArray *pSettings, int nSub)
 {
-    if (!recordsFit(job.oBean.m_strIP, pszJob, parts))
+    if (!recordsFit(strWho, pszJob, parts))
         return false;
-    job.abySettings = settingsSnapshot(settingsKey(job.nKind, nSub), parts);
+    *pSettings = settingsSnapshot(settingsKey(pszJob, nSub), parts);
     return true;
 }
 
-void CCfgCenterThread::submitJob(stCfgJob &job, bool bTaken)
+void CCfgCenterThread::submitSettingsJob(stCfgJob job, const char *pszJob, std::initializer_list<RecordPart> parts,
+                                         std::function<bool(CUIDeviceBean &, const QByteArray &)> fn, int nSub)
 {
-    if (bTaken)
-        dispatchJob(job);
-    else
-        reportNotRun(job);
-}
-
-void CCfgCenterThread::submitSettingsJob(stCfgJob job, const char *pszJob, std::initializer_list<RecordPart> parts)
-{
-    submitJob(job, takeSettings(job, pszJob, parts));
+    QByteArray settings;
+    if (takeSettings(job.oBean.m_strIP, pszJob, parts, &settings, nSub))
+        job.fnRun = [fn = std::move(fn), settings](CUIDeviceBean &oBean) { return fn(oBean, settings); };
+    dispatchJob(job);
 }
 
 std::unique_ptr<uint8_t[]> CCfgCenterThread::allocRecord(size_t size)
@@ -311,35 +239,26 @@ std::unique_ptr<uint8_t[]> CCfgCenterThread::allocRecord(size_t size)
 
 void CCfgCenterThread::onReadyRebootDevice(CUIDeviceBean &oBean)
 {
-    stCfgJob job(JobReboot, oBean);
-    dispatchJob(job);
+    dispatchJob({oBean, [this](CUIDeviceBean &bean) { return rebootDeviceTask(bean); }, OPERATE_RESTART_FAILED});
 }
 
 void CCfgCenterThread::onReadyResetDevice(ULONG ulType, CUIDeviceBean &oBean)
 {
-    {
-        QMutexLocker lock(&m_mutex);
-        m_ulResetType = ulType;
-    }
-    stCfgJob job(JobReset, oBean);
-    job.ulParam = ulType;
-    dispatchJob(job);
+    dispatchJob({oBean, [this, ulType](CUIDeviceBean &bean) { return resetDeviceTask(bean, ulType); },
+                 ulType != 0 ? OPERATE_FACTORY_RESTORE_FAILED : OPERATE_RESTORE_FAILED});
 }
 
 void CCfgCenterThread::slotModifyDHCP(CUIDeviceBean &oBean)
 {
-    stCfgJob job(JobModifyDHCP, oBean);
-    dispatchJob(job);
+    dispatchJob({oBean, [this](CUIDeviceBean &bean) { return modifyDHCPTask(bean); }, OPERATE_MODIFY_FAILED});
 }
 
 bool CCfgCenterThread::rebootDeviceTask(CUIDeviceBean &oBean)
 {
-    m_bLastResult = false;
     oBean.m_lOperateStatus = OPERATE_RESTARTING;
     emit sigUpdateCfgStatus(oBean);
 
     if (ORVEX_Reboot(oBean.m_lpUserID)) {
-        m_bLastResult = true;
         oBean.m_lOperateStatus = OPERATE_RESTART_SUCCEED;
         // The restart has ended the device's sessions; the handle is released and cleared all the same.
         devLogout(oBean);
@@ -373,7 +292,6 @@ bool CCfgCenterThread::resetDeviceTask(CUIDeviceBean &oBean, ULONG ulType)
 
 bool CCfgCenterThread::modifyDHCPTask(CUIDeviceBean &oBean)
 {
-    m_bLastResult = false;
     oBean.m_lOperateStatus = OPERATE_MODIFYING;
     emit sigUpdateCfgStatus(oBean);
 
@@ -400,13 +318,11 @@ bool CCfgCenterThread::modifyDHCPTask(CUIDeviceBean &oBean)
 
     uint8_t *mode = cards.get() + ORVEX_NET_CARDS_OFF_FIRST + ORVEX_NET_CARD_OFF_ADDR_MODE;
     if (int32At(mode) == ORVEX_ADDR_MODE_DHCP) {
-        m_bLastResult = true;
         oBean.m_lOperateStatus = OPERATE_MODIFY_SUCCEED;
         oBean.m_nLoginState = 1;
     } else {
         putInt32(mode, ORVEX_ADDR_MODE_DHCP);
         if (ORVEX_SetDevConfig(oBean.m_lpUserID, channel, ORVEX_SET_NETWORK_CARDS, cards.get(), ORVEX_NET_CARDS_SIZE)) {
-            m_bLastResult = true;
             oBean.m_lOperateStatus = OPERATE_MODIFY_SUCCEED;
         } else {
             oBean.m_lOperateStatus = OPERATE_MODIFY_FAILED;
@@ -424,14 +340,13 @@ bool CCfgCenterThread::modifyDHCPTask(CUIDeviceBean &oBean)
 
 void CCfgCenterThread::slotGetCfgInfo(QList<CUIDeviceBean> &oList)
 {
-    QMutexLocker lock(&m_mutex);
-    if (m_bClosing)
-        return;
+    {
+        QMutexLocker lock(&m_mutex);
+        if (m_bClosing)
+            return;
+    }
     const QList<CUIDeviceBean> copy = oList;
-    try {
-        m_pool.start([this, copy]() { getCfgInfoTask(copy); });
-    } catch (const std::bad_alloc &) {
-        lock.unlock();
+    if (!runUnbounded([this, copy]() { getCfgInfoTask(copy); })) {
         QList<CUIDeviceBean> failed = copy;
         if (!failed.isEmpty()) {
             failed.first().m_nLoginState = 2;

@@ -2,10 +2,11 @@
 
 // The configuration engine: the worker that carries every batch configuration job to the devices.
 // A page owns one, moves it to a QThread of its own and drives it only through queued signals, one
-// per device and job. Each device runs as one task on the engine's own thread pool, at most 40 at a
-// time; the rest wait first in, first out, each with its own job and its own copy of that job's
-// settings. Every device handed to a bounded job gets exactly one sigFinishedResult, also when its
-// task cannot run; a job that cannot complete a step reports failure.
+// per device and job. A slot turns its settings into a job function of the device (a closure holding
+// those settings) and hands it, with the status a device gets when the job never runs and the family
+// that says how the device and its batch are reported, to the engine's bounded job queue: at most 40
+// run at a time, the rest wait first in, first out. Every device handed to a bounded job gets exactly
+// one result, also when its task cannot run; a job that cannot complete a step reports failure.
 //
 // Records travel as owned values: a QByteArray (or a registered record type) that the sender fills
 // by the record's own size when it emits. The engine checks each record against the size its kind
@@ -17,10 +18,12 @@
 #include "device/dev_batchEditNetAddrBean.h"
 #include "device/dev_deviceBean.h"
 
+#include "common/common_jobQueue.h"
 #include "config/cfg_serverImport.h"
 #include "orvexsdk.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
@@ -30,7 +33,6 @@
 #include <QString>
 #include <QStringList>
 #include <QTextStream>
-#include <QThreadPool>
 
 #include <initializer_list>
 #include <utility>
@@ -220,178 +222,108 @@ private:
     friend class TestAdvJobs;
     friend class TestBasicJobs;
 
-    enum JobKind
+    // How a device's job is reported, and the batch its report belongs to.
+    enum class Family
     {
-        JobReboot,
-        JobReset,
-        JobModifyDHCP,
-        JobModifyPswd,
-        JobModifyPswdEmail,
-        JobModifyTime,
-        JobFormatSD,
-        JobModifyNet,
-        JobModifySNMP,
-        JobModifyOnvif,
-        JobModifyStorage,
-        JobExportDiagnosis,
-        JobImportConfig,
-        JobImportConfigKey,
-        JobExportConfig,
-        JobExportConfigKey,
-        JobExportServerCfg,
-        JobImportServerCfg,
-        JobModifyQZCfg,
-        JobConfigRelation,
-        // Advanced settings (thread_configuration_adv.cpp).
-        JobFirstAdv = 100,
-        JobModifyImage = JobFirstAdv,
-        JobModifyScene,
-        JobModifyEncode,
-        JobSetEncodeAndMode,
-        JobModifyCaptureMode,
-        JobModifyOSD,
-        JobCopyOSD,
-        JobModifyOSDPic,
-        JobModifyAudio,
-        JobModifyServer,
-        JobNVRMotion,
-        JobIPCMotion,
-        JobCopyCfg,
-        JobImportOSD,
-        JobImportDevName,
-        JobLastAdv = JobImportDevName,
+        Device,       // sigFinishedResult with the job's result
+        SelfReported, // the job sends its own results; one that never ran gets sigFinishedResult
+        ServerExport, // the job sends sigServerExportResult, also when it never ran
+        Password,     // a device result; the batch ends when a task ends with nothing waiting
+        ConfigExport, // a device result; exports that wait make later plain exports wait behind them
+        CaptureMode,  // no device result; the batch ends with sigCaptureModeResult
+        OSD,          // a device result; the batch ends with sigOSDResult
+        Copy,         // no device result; the batch ends with sigCopyParametersResult
     };
 
-    // A device handed to a bounded job: the job's kind and that job's own settings, taken when the
-    // slot ran, so that a waiting device never runs another job or another batch's settings.
+    // A device's job: the function that does its work on the device, holding its own settings taken
+    // when the slot ran (so a waiting device never runs another job's settings), and its result; the
+    // status a device gets when its job never runs; its family; its bound (it waits while this many
+    // tasks run).
+    using JobFn = std::function<bool(CUIDeviceBean &)>;
     struct stCfgJob
     {
-        stCfgJob() = default;
-        stCfgJob(int kind, const CUIDeviceBean &bean)
-            : nKind(kind)
-            , oBean(bean)
-        {}
-
-        int nKind = -1;
-        ULONG ulBound = kMaxRunningTasks; // the job waits while this many tasks run
         CUIDeviceBean oBean;
-        ULONG ulParam = 0;                   // scalar setting of the job (the restore type)
-        QByteArray abySettings;              // settings record(s) of the job, never written after the slot
-        QString strParam;                    // text setting of the job (new password, file, folder or picture path)
-        QString strSecret;                   // file password of a protected transfer; never logged
-        QByteArray abyCaps;                  // image capability record the job's HTTP API bodies follow
-        QMap<ULONG, QByteArray> mapSettings; // settings groups of a copy to channels, by kind
+        JobFn fnRun;
+        qint64 lFailStatus = 0;
+        Family eFamily = Family::Device;
+        int nBound = int(kMaxRunningTasks);
     };
 
-    // Starts the job when fewer than its bound run, else queues it (the slot side of every bounded
-    // kind).
-    void dispatchJob(stCfgJob job);
-    // Hands the job to the pool; the caller holds m_mutex and has counted the job as running.
-    // Answers false when the task could not be started (the count is then given back).
-    bool startJob(const stCfgJob &job);
-    // Runs the job on a pool thread, reports its device once, then frees its place.
-    void runJob(stCfgJob &job);
-    // Counts a task down and starts the first waiting job, with its own kind and settings. Answers
-    // whether no job was waiting.
-    bool finishJob();
-    // Reports a job that never ran: its kind's failure status and sigFinishedResult with false.
+    // Hands the job to the queue; a job without a function (its settings were refused) is reported
+    // as not run.
+    void dispatchJob(const stCfgJob &job);
+    void reportRan(stCfgJob &job, bool bResult);
+    // Reports a job that never ran: its failure status and its family's report.
     void reportNotRun(stCfgJob &job);
-    static qint64 failureStatus(const stCfgJob &job);
-
-    // Advanced settings (thread_configuration_adv.cpp).
-    void runAdvJob(stCfgJob &job);
-    void reportAdvNotRun(stCfgJob &job);
     // Ends one task of a family that reports its batch's end (capture mode, OSD, copy).
-    void endAdvBatchTask(int nKind, bool bResult);
+    void endBatchTask(Family eFamily, bool bResult);
+    // Counts a device into the batch of a family that reports its batch's end.
+    void admitBatchTask(Family eFamily);
+
     // A record handed to a slot and the size its kind needs.
     using RecordPart = std::pair<QByteArray, int>;
     // True when every record has the size its kind needs; else logs the first that has not, with the
     // device's address (strWho, may be empty) and the job, and answers false.
     static bool recordsFit(const QString &strWho, const char *pszJob, std::initializer_list<RecordPart> parts);
-    // Where the last settings block of a job (and of a sub-kind of it) is kept.
-    static constexpr int settingsKey(int nKind, int nSub = 0) { return nKind * 10 + nSub; }
-    // The records (already fitted) as one block; a block equal to the last one under the key is
-    // shared, not copied again, so a batch holds its settings once however many devices it has.
-    QByteArray settingsSnapshot(int nKey, std::initializer_list<RecordPart> parts);
+    // The records (already fitted) as one block; a block equal to the last one kept under the job's
+    // name (and sub-kind) is shared, not copied again, so a batch holds its settings once however many
+    // devices it has.
+    QByteArray settingsSnapshot(const QString &strKey, std::initializer_list<RecordPart> parts);
+    static QString settingsKey(const char *pszJob, int nSub = 0);
     // The job's settings from records that fit (recordsFit, then settingsSnapshot under the job's
-    // own key); false, with nothing taken, when one does not.
-    bool takeSettings(stCfgJob &job, const char *pszJob, std::initializer_list<RecordPart> parts, int nSub = 0);
-    // Dispatches the job when its settings were taken, else reports it as not run (its kind's
-    // failure, counted in its batch).
-    void submitJob(stCfgJob &job, bool bTaken);
-    // Submits the job with the records as its settings (takeSettings under the job's own key).
-    void submitSettingsJob(stCfgJob job, const char *pszJob, std::initializer_list<RecordPart> parts);
-    bool modifyImageTask(CUIDeviceBean &oBean, ULONG ulKind, const QByteArray &settings, const QByteArray &caps);
-    static bool applyImageRecord(const CUIDeviceBean &oBean, ULONG ulKind, const uint8_t *record, const uint8_t *caps);
-    bool modifySceneTask(CUIDeviceBean &oBean, const QByteArray &settings);
-    bool modifyEncodeTask(CUIDeviceBean &oBean, const QByteArray &settings);
-    bool setEncodeAndModeTask(CUIDeviceBean &oBean, const QByteArray &settings);
-    bool modifyCaptureModeTask(CUIDeviceBean &oBean, const QByteArray &settings);
-    bool modifyOSDTask(CUIDeviceBean &oBean, ULONG ulKind, const QByteArray &settings);
-    bool copyOSDTask(CUIDeviceBean &oBean, const QByteArray &settings);
-    bool modifyOSDPicTask(CUIDeviceBean &oBean, const QString &strPath);
-    bool modifySingleRecordTask(CUIDeviceBean &oBean, UINT32 ulCommand, const QByteArray &settings);
-    bool modifyNVRMotionTask(CUIDeviceBean &oBean, const QByteArray &settings, bool *pLinkage);
-    bool modifyIPCMotionTask(CUIDeviceBean &oBean, const QByteArray &settings);
-    bool copyCfgTask(CUIDeviceBean &oBean, const stCfgJob &job);
-    bool importOSDCfgTask(CUIDeviceBean &oBean, const QByteArray &settings);
-    bool importDevNameTask(CUIDeviceBean &oBean);
+    // name); false, with nothing taken, when one does not.
+    bool takeSettings(const QString &strWho, const char *pszJob, std::initializer_list<RecordPart> parts,
+                      QByteArray *pSettings, int nSub = 0);
+    // Takes the records as the job's settings and dispatches fn over them; a device whose records do
+    // not fit is reported as not run.
+    void submitSettingsJob(stCfgJob job, const char *pszJob, std::initializer_list<RecordPart> parts,
+                           std::function<bool(CUIDeviceBean &, const QByteArray &)> fn, int nSub = 0);
+
     // Writes an export file: its header, then for each device that logs in what writeDevice writes
     // (it also sets the device's status), the device's result and its logout; a refused login is
     // logged and the device left out. False, with nothing written, when the file cannot be opened.
     bool writeExportFile(const QString &strPath, const QStringList &header, QList<CUIDeviceBean> &oList,
                          const std::function<void(CUIDeviceBean &, QTextStream &)> &writeDevice);
+    // Starts work on the pool outside the bound; false once the engine closes.
+    bool runUnbounded(std::function<void()> work);
     void exportOSDCfgTask(QString strPath, QList<CUIDeviceBean> oList);
     void exportDevNameTask(QString strPath, QList<CUIDeviceBean> oList);
-    bool writeOSDChannelRow(CUIDeviceBean &oBean, QTextStream &stream);
-    static QList<qint64> getVideoChannelIds(const CUIDeviceBean &oBean);
-    static QList<qint64> getQZChannelIds(const CUIDeviceBean &oBean);
 
     bool rebootDeviceTask(CUIDeviceBean &oBean);
     bool resetDeviceTask(CUIDeviceBean &oBean, ULONG ulType);
     bool modifyDHCPTask(CUIDeviceBean &oBean);
     void getCfgInfoTask(QList<CUIDeviceBean> oList);
     // Server access (thread_configuration_srv.cpp).
-    void exportServerCfgTask(CUIDeviceBean &oBean);
-    bool importServerCfgTask(CUIDeviceBean &oBean, const QByteArray &abyRecord);
-    static int readManagerServerState(CUIDeviceBean &oBean);
+    bool exportServerCfgTask(CUIDeviceBean &oBean);
     // Display control (thread_configuration_kvm.cpp).
-    bool modifyQZCfgTask(CUIDeviceBean &oBean);
+    static bool modifyQZCfgTask(CUIDeviceBean &oBean);
     // Video intercom (thread_configuration_relation.cpp).
     bool configRelationTask(CUIDeviceBean &oBean);
 
-    // Runs a job of the basic-settings or maintenance kinds; false when the kind is not theirs.
-    bool runBasicJob(stCfgJob &job, bool &bResult);
-    bool runMaintJob(stCfgJob &job, bool &bResult);
-    static qint64 basicFailureStatus(int nKind);
     void modifyDevIPTask(CUIDeviceBean oBean, QByteArray abyCards);
+    // Sets the password batch's new password and device type, with nothing changed yet.
+    void startPasswordBatch(const QString &strNewPswd, const CUIDeviceBean &oBean);
     bool modifyPswdTask(CUIDeviceBean &oBean, const QString &strNewPswd);
     bool modifyPswdEmailTask(CUIDeviceBean &oBean, const QString &strNewPswd, const QByteArray &abyEmail);
     bool changePassword(CUIDeviceBean &oBean, void *pHandle, const QString &strNewPswd);
-    bool modifyTimeTask(CUIDeviceBean &oBean, ULONG ulCmd, const QByteArray &abyCfg);
-    bool formatSDStorageTask(CUIDeviceBean &oBean);
-    bool modifyNetTask(CUIDeviceBean &oBean, ULONG ulKind, const QByteArray &abyCfg);
-    bool modifySNMPTask(CUIDeviceBean &oBean, const QByteArray &abyCfg);
-    bool modifyOnvifTask(CUIDeviceBean &oBean, int nMode);
-    bool modifyStorageTask(CUIDeviceBean &oBean, const QByteArray &abyCfg);
-    static bool setPlanSDStorage(void *pHandle, bool bEnable);
-    void exportDiagnosisTask(const QString &strFolder, CUIDeviceBean &oBean);
-    void importConfigTask(const QString &strFile, CUIDeviceBean &oBean);
-    void importConfigKeyTask(const QString &strFile, const QString &strPassword, CUIDeviceBean &oBean);
-    void exportConfigTask(const QString &strFolder, CUIDeviceBean &oBean);
-    void exportConfigKeyTask(const QString &strFolder, const QString &strPassword, CUIDeviceBean &oBean);
+    static bool formatSDStorageTask(CUIDeviceBean &oBean);
+    // Maintenance files (thread_configuration_maint.cpp); the status carries the outcome.
+    bool exportDiagnosisTask(const QString &strFolder, CUIDeviceBean &oBean);
+    bool importConfigTask(const QString &strFile, const QString &strPassword, bool bKeyed, CUIDeviceBean &oBean);
+    bool exportConfigTask(const QString &strFolder, CUIDeviceBean &oBean);
+    bool exportConfigKeyTask(const QString &strFolder, const QString &strPassword, CUIDeviceBean &oBean);
     // Reports a device whose job could not be accepted: the status given and sigFinishedResult with false.
     void reportRefused(CUIDeviceBean &oBean, qint64 lStatus);
     static std::atomic<int> s_nPackPollMs;
     static std::atomic<int> s_nPackDeadlineMs;
 
-    // Batch address change: one entry at a time, counted among the running tasks.
+    // Batch address change: one entry at a time, each a job of the queue.
     struct stMdfIpJob
     {
         CBatchEditNetAddrBean oEntry;
         bool bDHCP = false;
     };
-    // Starts the first waiting address change when none runs and a slot is free; caller holds m_mutex.
+    // Hands the first waiting address change to the queue when none runs.
     void nextBasicModifyIP();
     void basicModifyIPTask(CBatchEditNetAddrBean oEntry, bool bDHCP);
     bool modifyIPByLogin(CBatchEditNetAddrBean &oEntry);
@@ -402,35 +334,27 @@ private:
     static std::unique_ptr<uint8_t[]> allocRecord(size_t size);
     static std::atomic<bool> s_bFailAllocations;
 
-    QMutex m_mutex; // guards the counts, the queue, the shared settings and the closing flag
-    std::atomic<int> m_bLastResult{0};
+    QMutex m_mutex; // guards the batch counts, the shared settings and the address-change chain
     int m_bPswdChanged = 0;
     QString m_strNewPswd;
     ULONG m_ulPswdDevType = ULONG(-1);
-    ULONG m_ulRunningCount = 0;
     ULONG m_ulChnTotal = 0;
-    ULONG m_ulTimeCmd = ULONG(-1);
-    ULONG m_ulNetKind = ULONG(-1);
-    ULONG m_ulImageCmd = ULONG(-1);
     ULONG m_ulOSDCmd = ULONG(-1);
-    ULONG m_ulResetType = ULONG(-1);
     ULONG m_ulCopySucceeded = 0;
     ULONG m_ulCopyFailed = 0;
-    ULONG m_ulExportCount = 0;
-    QList<stCfgJob> m_lstPendingJobs;
     QList<stMdfIpJob> m_lstPendingMdfIp;
     bool m_bMdfIpRunning = false;
     bool m_bClosing = false;
     // Advanced settings: the motion mode that camera motion and copies send, the capability record of
-    // the last image job, the last settings block per kind, and the admitted tasks (running or
+    // the last image job, the last settings block per job, and the admitted tasks (running or
     // waiting) of the families that report their batch's end.
     QByteArray m_abyMotionMode;
     QByteArray m_abyImageCaps;
-    QMap<int, QByteArray> m_mapLastSettings;
+    QHash<QString, QByteArray> m_mapLastSettings;
     ULONG m_ulCaptureTasks = 0;
     ULONG m_ulOSDTasks = 0;
     ULONG m_ulCopyTasks = 0;
 
-    // Declared last so that it is destroyed first; the destructor has already waited for it.
-    QThreadPool m_pool;
+    // Declared last so that it is closed first; the destructor has already closed it.
+    CBoundedJobQueue m_queue{kPoolThreads};
 };

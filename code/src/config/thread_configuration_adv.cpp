@@ -283,9 +283,60 @@ const UINT32 kImageCommands[4] = {ORVEX_SET_IMAGE_ENHANCE, ORVEX_SET_EXPOSURE, O
 
 } // namespace
 
+// The job functions of the advanced settings: each sets the device's status and answers its result.
+// Declared here, defined beside the slots that make jobs of them.
+namespace {
+
+// A channel's copy: the settings groups by kind, the motion mode, the channel's image capabilities.
+struct stCopyJob
+{
+    QMap<ULONG, QByteArray> mapSettings;
+    QByteArray abySettings;
+    QByteArray abyCaps;
+};
+
+} // namespace
+
+static bool applyImageRecord(const CUIDeviceBean &oBean, ULONG ulKind, const uint8_t *record, const uint8_t *caps);
+static bool modifyImageTask(CUIDeviceBean &oBean, ULONG ulKind, const QByteArray &settings, const QByteArray &caps);
+static bool modifySceneTask(CUIDeviceBean &oBean, const QByteArray &settings);
+static bool modifyEncodeTask(CUIDeviceBean &oBean, const QByteArray &settings);
+static bool setEncodeAndModeTask(CUIDeviceBean &oBean, const QByteArray &settings);
+static bool modifyCaptureModeTask(CUIDeviceBean &oBean, const QByteArray &settings);
+static bool modifyOSDTask(CUIDeviceBean &oBean, ULONG ulKind, const QByteArray &settings);
+static bool copyOSDTask(CUIDeviceBean &oBean, const QByteArray &settings);
+static bool modifyOSDPicTask(CUIDeviceBean &oBean, const QString &strPath);
+static bool modifySingleRecordTask(CUIDeviceBean &oBean, UINT32 ulCommand, const QByteArray &settings);
+static bool modifyNVRMotionTask(CUIDeviceBean &oBean, const QByteArray &settings, bool *pLinkage);
+static bool modifyIPCMotionTask(CUIDeviceBean &oBean, const QByteArray &settings);
+static bool copyCfgTask(CUIDeviceBean &oBean, const stCopyJob &job);
+static bool importOSDCfgTask(CUIDeviceBean &oBean, const QByteArray &settings);
+static bool importDevNameTask(CUIDeviceBean &oBean);
+static bool writeOSDChannelRow(CUIDeviceBean &oBean, QTextStream &stream);
+static QList<qint64> getVideoChannelIds(const CUIDeviceBean &oBean);
+static QList<qint64> getQZChannelIds(const CUIDeviceBean &oBean);
+
 // ---- Shared steps ---------------------------------------------------------------------------------
 
-void CCfgCenterThread::endAdvBatchTask(int nKind, bool bResult)
+void CCfgCenterThread::admitBatchTask(Family eFamily)
+{
+    QMutexLocker lock(&m_mutex);
+    switch (eFamily) {
+    case Family::CaptureMode:
+        ++m_ulCaptureTasks;
+        break;
+    case Family::OSD:
+        ++m_ulOSDTasks;
+        break;
+    case Family::Copy:
+        ++m_ulCopyTasks;
+        break;
+    default:
+        break;
+    }
+}
+
+void CCfgCenterThread::endBatchTask(Family eFamily, bool bResult)
 {
     bool bEnded = false;
     ULONG ulOSDKind = 0;
@@ -293,24 +344,23 @@ void CCfgCenterThread::endAdvBatchTask(int nKind, bool bResult)
     ULONG ulFailed = 0;
     {
         QMutexLocker lock(&m_mutex);
-        switch (nKind) {
-        case JobModifyCaptureMode:
+        switch (eFamily) {
+        case Family::CaptureMode:
             bEnded = --m_ulCaptureTasks == 0;
             break;
-        case JobModifyOSD:
-        case JobCopyOSD:
-        case JobModifyOSDPic:
+        case Family::OSD:
             bEnded = --m_ulOSDTasks == 0;
             ulOSDKind = m_ulOSDCmd;
             break;
-        case JobCopyCfg:
+        case Family::Copy: {
             // The batch ends with its last admitted task, whatever channel total the dialog announced.
             if (m_ulChnTotal > 0)
                 --m_ulChnTotal;
             ++(bResult ? m_ulCopySucceeded : m_ulCopyFailed);
+            const int running = m_queue.runningCount();
             CFG_LOG(kLogInfo, QStringLiteral("cfg thread, CopyParametersToChn, sheng yu CfgAllNum:%1, CfgNum:%2")
                                   .arg(m_ulChnTotal)
-                                  .arg(m_ulRunningCount > 0 ? m_ulRunningCount - 1 : 0));
+                                  .arg(running > 0 ? running - 1 : 0));
             bEnded = --m_ulCopyTasks == 0;
             if (bEnded) {
                 ulSucceeded = m_ulCopySucceeded;
@@ -320,118 +370,19 @@ void CCfgCenterThread::endAdvBatchTask(int nKind, bool bResult)
                 m_ulChnTotal = 0;
             }
             break;
+        }
         default:
             return;
         }
     }
     if (!bEnded)
         return;
-    if (nKind == JobModifyCaptureMode)
+    if (eFamily == Family::CaptureMode)
         emit sigCaptureModeResult(bResult);
-    else if (nKind == JobCopyCfg)
+    else if (eFamily == Family::Copy)
         emit sigCopyParametersResult(ulSucceeded, ulFailed);
     else
         emit sigOSDResult(ulOSDKind, bResult);
-}
-
-void CCfgCenterThread::runAdvJob(stCfgJob &job)
-{
-    bool bResult = false;
-    bool bLinkage = false;
-    try {
-        switch (job.nKind) {
-        case JobModifyImage:
-            bResult = modifyImageTask(job.oBean, job.ulParam, job.abySettings, job.abyCaps);
-            break;
-        case JobModifyScene:
-            bResult = modifySceneTask(job.oBean, job.abySettings);
-            break;
-        case JobModifyEncode:
-            bResult = modifyEncodeTask(job.oBean, job.abySettings);
-            break;
-        case JobSetEncodeAndMode:
-            bResult = setEncodeAndModeTask(job.oBean, job.abySettings);
-            break;
-        case JobModifyCaptureMode:
-            bResult = modifyCaptureModeTask(job.oBean, job.abySettings);
-            break;
-        case JobModifyOSD:
-            bResult = modifyOSDTask(job.oBean, job.ulParam, job.abySettings);
-            break;
-        case JobCopyOSD:
-            bResult = copyOSDTask(job.oBean, job.abySettings);
-            break;
-        case JobModifyOSDPic:
-            bResult = modifyOSDPicTask(job.oBean, job.strParam);
-            break;
-        case JobModifyAudio:
-            bResult = modifySingleRecordTask(job.oBean, ORVEX_SET_AUDIO_CFG, job.abySettings);
-            break;
-        case JobModifyServer:
-            bResult = modifySingleRecordTask(job.oBean, ORVEX_SET_INTELLIGENT_SERVER, job.abySettings);
-            break;
-        case JobNVRMotion:
-            bResult = modifyNVRMotionTask(job.oBean, job.abySettings, &bLinkage);
-            break;
-        case JobIPCMotion:
-            bResult = modifyIPCMotionTask(job.oBean, job.abySettings);
-            break;
-        case JobCopyCfg:
-            bResult = copyCfgTask(job.oBean, job);
-            break;
-        case JobImportOSD:
-            bResult = importOSDCfgTask(job.oBean, job.abySettings);
-            break;
-        case JobImportDevName:
-            bResult = importDevNameTask(job.oBean);
-            break;
-        default:
-            CFG_LOG(kLogError, QStringLiteral("%1 unknown configuration job %2").arg(job.oBean.m_strIP).arg(job.nKind));
-            reportAdvNotRun(job);
-            return;
-        }
-    } catch (const std::bad_alloc &) {
-        CFG_LOG(kLogError, QStringLiteral("%1 configuration task out of memory").arg(job.oBean.m_strIP));
-        reportAdvNotRun(job);
-        return;
-    }
-    m_bLastResult = bResult;
-    switch (job.nKind) {
-    case JobModifyCaptureMode:
-    case JobCopyCfg:
-        // These report their batch, not their devices.
-        break;
-    case JobImportOSD:
-    case JobImportDevName:
-        // The status carries the outcome.
-        emit sigFinishedResult(job.oBean, false);
-        break;
-    default:
-        emit sigFinishedResult(job.oBean, bResult);
-        break;
-    }
-    if (job.nKind == JobNVRMotion)
-        emit sigBasicAdvResult(bLinkage);
-    endAdvBatchTask(job.nKind, bResult);
-}
-
-void CCfgCenterThread::reportAdvNotRun(stCfgJob &job)
-{
-    switch (job.nKind) {
-    case JobModifyCaptureMode:
-    case JobCopyCfg:
-        break;
-    case JobImportOSD:
-    case JobImportDevName:
-        job.oBean.m_lOperateStatus = OPERATE_IMPORT_FAILED;
-        emit sigFinishedResult(job.oBean, false);
-        break;
-    default:
-        job.oBean.m_lOperateStatus = OPERATE_FAILED;
-        emit sigFinishedResult(job.oBean, false);
-        break;
-    }
-    endAdvBatchTask(job.nKind, false);
 }
 
 // ---- Image and scenes -----------------------------------------------------------------------------
@@ -439,30 +390,25 @@ void CCfgCenterThread::reportAdvNotRun(stCfgJob &job)
 void CCfgCenterThread::onReadyModifyImage(ULONG ulKind, const QByteArray &abyRecord, CUIDeviceBean &oBean,
                                           const QByteArray &abyCapabilities)
 {
-    stCfgJob job(JobModifyImage, oBean);
+    stCfgJob job{oBean, {}, OPERATE_FAILED};
     const ULONG kind = ulKind <= 4 ? ulKind : ULONG(-1);
-    job.ulParam = kind;
-    {
-        QMutexLocker lock(&m_mutex);
-        m_ulImageCmd = kind;
-    }
     // Restoring the defaults and unknown kinds read no record.
     const int size = imageRecordSize(kind);
-    if (!recordsFit(oBean.m_strIP, "modify image", {{abyCapabilities, ORVEX_IMAGE_CAP_SIZE}}) ||
-        (size > 0 && !takeSettings(job, "modify image", {{abyRecord, size}}, int(kind)))) {
-        reportNotRun(job);
-        return;
-    }
-    job.abyCaps = settingsSnapshot(settingsKey(JobModifyImage, 9), {{abyCapabilities, ORVEX_IMAGE_CAP_SIZE}});
-    {
-        QMutexLocker lock(&m_mutex);
-        m_abyImageCaps = job.abyCaps;
+    QByteArray settings;
+    if (recordsFit(oBean.m_strIP, "modify image", {{abyCapabilities, ORVEX_IMAGE_CAP_SIZE}}) &&
+        (size == 0 || takeSettings(oBean.m_strIP, "modify image", {{abyRecord, size}}, &settings, int(kind)))) {
+        const QByteArray caps =
+            settingsSnapshot(settingsKey("image capabilities"), {{abyCapabilities, ORVEX_IMAGE_CAP_SIZE}});
+        {
+            QMutexLocker lock(&m_mutex);
+            m_abyImageCaps = caps;
+        }
+        job.fnRun = [kind, settings, caps](CUIDeviceBean &bean) { return modifyImageTask(bean, kind, settings, caps); };
     }
     dispatchJob(job);
 }
 
-bool CCfgCenterThread::applyImageRecord(const CUIDeviceBean &oBean, ULONG ulKind, const uint8_t *record,
-                                        const uint8_t *caps)
+bool applyImageRecord(const CUIDeviceBean &oBean, ULONG ulKind, const uint8_t *record, const uint8_t *caps)
 {
     if (!oBean.m_bSupportQoap)
         return setConfig(oBean, kImageCommands[ulKind], record, imageRecordSize(ulKind));
@@ -484,8 +430,7 @@ bool CCfgCenterThread::applyImageRecord(const CUIDeviceBean &oBean, ULONG ulKind
     return imageHttpWrite(oBean, kImageRoutines[ulKind], body);
 }
 
-bool CCfgCenterThread::modifyImageTask(CUIDeviceBean &oBean, ULONG ulKind, const QByteArray &settings,
-                                       const QByteArray &caps)
+bool modifyImageTask(CUIDeviceBean &oBean, ULONG ulKind, const QByteArray &settings, const QByteArray &caps)
 {
     bool bOk = false;
     if (ulKind <= 3) {
@@ -508,10 +453,10 @@ bool CCfgCenterThread::modifyImageTask(CUIDeviceBean &oBean, ULONG ulKind, const
 
 void CCfgCenterThread::onReadyModifyScene(const QByteArray &abyScene, CUIDeviceBean &oBean)
 {
-    submitSettingsJob({JobModifyScene, oBean}, "modify scenes", {{abyScene, sceneblock::kSize}});
+    submitSettingsJob({oBean, {}, OPERATE_FAILED}, "modify scenes", {{abyScene, sceneblock::kSize}}, modifySceneTask);
 }
 
-bool CCfgCenterThread::modifySceneTask(CUIDeviceBean &oBean, const QByteArray &settings)
+bool modifySceneTask(CUIDeviceBean &oBean, const QByteArray &settings)
 {
     struct SceneOp
     {
@@ -561,28 +506,27 @@ bool CCfgCenterThread::modifySceneTask(CUIDeviceBean &oBean, const QByteArray &s
 
 void CCfgCenterThread::onReadyModifyEncode(const QByteArray &abyEncode, CUIDeviceBean &oBean)
 {
-    submitSettingsJob({JobModifyEncode, oBean}, "modify encoding", {{abyEncode, ORVEX_STREAM_CFG_LIST_SIZE}});
+    submitSettingsJob({oBean, {}, OPERATE_FAILED}, "modify encoding", {{abyEncode, ORVEX_STREAM_CFG_LIST_SIZE}},
+                      modifyEncodeTask);
 }
 
 void CCfgCenterThread::onSetEncodeAndMode(const QByteArray &abyConfigMode, const QByteArray &abyConfigEncode,
                                           CUIDeviceBean &oBean)
 {
-    submitSettingsJob({JobSetEncodeAndMode, oBean}, "modify encoding and capture mode",
-                      {{abyConfigMode, ORVEX_CAPTURE_MODE_SIZE}, {abyConfigEncode, ORVEX_STREAM_CFG_LIST_SIZE}});
+    submitSettingsJob({oBean, {}, OPERATE_FAILED}, "modify encoding and capture mode",
+                      {{abyConfigMode, ORVEX_CAPTURE_MODE_SIZE}, {abyConfigEncode, ORVEX_STREAM_CFG_LIST_SIZE}},
+                      setEncodeAndModeTask);
 }
 
 void CCfgCenterThread::onReadyModifyCaptureMode(const QByteArray &abyMode, CUIDeviceBean &oBean)
 {
-    stCfgJob job(JobModifyCaptureMode, oBean);
-    {
-        QMutexLocker lock(&m_mutex);
-        ++m_ulCaptureTasks;
-    }
     // A refused device still counts in its batch, as a failure.
-    submitJob(job, takeSettings(job, "modify capture mode", {{abyMode, ORVEX_CAPTURE_MODE_SIZE}}));
+    admitBatchTask(Family::CaptureMode);
+    submitSettingsJob({oBean, {}, OPERATE_FAILED, Family::CaptureMode}, "modify capture mode",
+                      {{abyMode, ORVEX_CAPTURE_MODE_SIZE}}, modifyCaptureModeTask);
 }
 
-bool CCfgCenterThread::modifyEncodeTask(CUIDeviceBean &oBean, const QByteArray &settings)
+bool modifyEncodeTask(CUIDeviceBean &oBean, const QByteArray &settings)
 {
     bool bResult = false;
     const qint64 type = oBean.m_lDevType;
@@ -627,7 +571,7 @@ bool CCfgCenterThread::modifyEncodeTask(CUIDeviceBean &oBean, const QByteArray &
     return bResult;
 }
 
-bool CCfgCenterThread::setEncodeAndModeTask(CUIDeviceBean &oBean, const QByteArray &settings)
+bool setEncodeAndModeTask(CUIDeviceBean &oBean, const QByteArray &settings)
 {
     if (!setConfig(oBean, ORVEX_SET_CAPTURE_MODE, settings, 0, ORVEX_CAPTURE_MODE_SIZE)) {
         oBean.m_lOperateStatus = OPERATE_FAILED;
@@ -647,7 +591,7 @@ bool CCfgCenterThread::setEncodeAndModeTask(CUIDeviceBean &oBean, const QByteArr
     return true;
 }
 
-bool CCfgCenterThread::modifyCaptureModeTask(CUIDeviceBean &oBean, const QByteArray &settings)
+bool modifyCaptureModeTask(CUIDeviceBean &oBean, const QByteArray &settings)
 {
     if (setConfig(oBean, ORVEX_SET_CAPTURE_MODE, settings, 0, ORVEX_CAPTURE_MODE_SIZE))
         return true;
@@ -661,42 +605,35 @@ bool CCfgCenterThread::modifyCaptureModeTask(CUIDeviceBean &oBean, const QByteAr
 
 void CCfgCenterThread::onReadyModifyOSD(ULONG ulKind, const QByteArray &abyRecord, CUIDeviceBean &oBean)
 {
-    stCfgJob job(JobModifyOSD, oBean);
-    job.ulParam = ulKind == 0 ? 0 : 1;
+    const ULONG kind = ulKind == 0 ? 0 : 1;
     {
         QMutexLocker lock(&m_mutex);
-        m_ulOSDCmd = job.ulParam;
-        ++m_ulOSDTasks;
+        m_ulOSDCmd = kind;
     }
-    const bool bTaken = job.ulParam == 0
-                            ? takeSettings(job, "modify OSD contents", {{abyRecord, ORVEX_OSD_CONTENT_SIZE}})
-                            : takeSettings(job, "modify OSD style", {{abyRecord, ORVEX_OSD_STYLE_SIZE}}, 1);
-    submitJob(job, bTaken);
+    admitBatchTask(Family::OSD);
+    auto fn = [kind](CUIDeviceBean &bean, const QByteArray &settings) { return modifyOSDTask(bean, kind, settings); };
+    const stCfgJob job{oBean, {}, OPERATE_FAILED, Family::OSD};
+    if (kind == 0)
+        submitSettingsJob(job, "modify OSD contents", {{abyRecord, ORVEX_OSD_CONTENT_SIZE}}, fn);
+    else
+        submitSettingsJob(job, "modify OSD style", {{abyRecord, ORVEX_OSD_STYLE_SIZE}}, fn);
 }
 
 void CCfgCenterThread::onReadyModifyOSD(const QByteArray &abyContent, const QByteArray &abyStyle, CUIDeviceBean &oBean)
 {
-    stCfgJob job(JobCopyOSD, oBean);
-    {
-        QMutexLocker lock(&m_mutex);
-        ++m_ulOSDTasks;
-    }
-    submitJob(job,
-              takeSettings(job, "copy OSD", {{abyContent, ORVEX_OSD_CONTENT_SIZE}, {abyStyle, ORVEX_OSD_STYLE_SIZE}}));
+    admitBatchTask(Family::OSD);
+    submitSettingsJob({oBean, {}, OPERATE_FAILED, Family::OSD}, "copy OSD",
+                      {{abyContent, ORVEX_OSD_CONTENT_SIZE}, {abyStyle, ORVEX_OSD_STYLE_SIZE}}, copyOSDTask);
 }
 
 void CCfgCenterThread::onReadyModifyOSDPic(QString strPath, CUIDeviceBean &oBean)
 {
-    stCfgJob job(JobModifyOSDPic, oBean);
-    job.strParam = strPath;
-    {
-        QMutexLocker lock(&m_mutex);
-        ++m_ulOSDTasks;
-    }
-    dispatchJob(job);
+    admitBatchTask(Family::OSD);
+    dispatchJob({oBean, [strPath](CUIDeviceBean &bean) { return modifyOSDPicTask(bean, strPath); }, OPERATE_FAILED,
+                 Family::OSD});
 }
 
-bool CCfgCenterThread::modifyOSDTask(CUIDeviceBean &oBean, ULONG ulKind, const QByteArray &settings)
+bool modifyOSDTask(CUIDeviceBean &oBean, ULONG ulKind, const QByteArray &settings)
 {
     const bool bContent = ulKind == 0;
     const bool bOk = bContent ? setConfig(oBean, ORVEX_SET_OSD_CONTENT, settings, 0, ORVEX_OSD_CONTENT_SIZE)
@@ -713,7 +650,7 @@ bool CCfgCenterThread::modifyOSDTask(CUIDeviceBean &oBean, ULONG ulKind, const Q
     return false;
 }
 
-bool CCfgCenterThread::copyOSDTask(CUIDeviceBean &oBean, const QByteArray &settings)
+bool copyOSDTask(CUIDeviceBean &oBean, const QByteArray &settings)
 {
     const bool bContent = setConfig(oBean, ORVEX_SET_OSD_CONTENT, settings, 0, ORVEX_OSD_CONTENT_SIZE);
     if (!bContent)
@@ -730,7 +667,7 @@ bool CCfgCenterThread::copyOSDTask(CUIDeviceBean &oBean, const QByteArray &setti
     return bOk;
 }
 
-bool CCfgCenterThread::modifyOSDPicTask(CUIDeviceBean &oBean, const QString &strPath)
+bool modifyOSDPicTask(CUIDeviceBean &oBean, const QString &strPath)
 {
     const QByteArray path = strPath.toLocal8Bit();
     if (ORVEX_ImportFile(oBean.m_lpUserID, INT32(oBean.m_lChannelId), path.constData()) == 1) {
@@ -747,41 +684,56 @@ bool CCfgCenterThread::modifyOSDPicTask(CUIDeviceBean &oBean, const QString &str
 
 void CCfgCenterThread::onReadyModifyAudio(const QByteArray &abyAudio, CUIDeviceBean &oBean)
 {
-    submitSettingsJob({JobModifyAudio, oBean}, "modify audio", {{abyAudio, ORVEX_AUDIO_CFG_SIZE}});
+    submitSettingsJob({oBean, {}, OPERATE_FAILED}, "modify audio", {{abyAudio, ORVEX_AUDIO_CFG_SIZE}},
+                      [](CUIDeviceBean &bean, const QByteArray &settings) {
+                          return modifySingleRecordTask(bean, ORVEX_SET_AUDIO_CFG, settings);
+                      });
 }
 
 void CCfgCenterThread::onReadyModifyServer(const QByteArray &abyServer, CUIDeviceBean &oBean)
 {
-    submitSettingsJob({JobModifyServer, oBean}, "modify intelligent server", {{abyServer, ORVEX_SERVER_CFG_SIZE}});
+    submitSettingsJob({oBean, {}, OPERATE_FAILED}, "modify intelligent server", {{abyServer, ORVEX_SERVER_CFG_SIZE}},
+                      [](CUIDeviceBean &bean, const QByteArray &settings) {
+                          return modifySingleRecordTask(bean, ORVEX_SET_INTELLIGENT_SERVER, settings);
+                      });
 }
 
 void CCfgCenterThread::onReadyModifyMotion(const QByteArray &abyGrid, const QByteArray &abyWeekPlan,
                                            const QByteArray &abyLinkage, CUIDeviceBean &oBean)
 {
-    submitSettingsJob({JobNVRMotion, oBean}, "modify motion detection",
+    // The recorder's result is followed by whether its linkage, the last call, went through.
+    submitSettingsJob({oBean, {}, OPERATE_FAILED, Family::SelfReported}, "modify motion detection",
                       {{abyGrid, ORVEX_MOTION_GRID_SIZE},
                        {abyWeekPlan, ORVEX_ARMING_PLAN_SIZE},
-                       {abyLinkage, ORVEX_MOTION_LINK_SIZE}});
+                       {abyLinkage, ORVEX_MOTION_LINK_SIZE}},
+                      [this](CUIDeviceBean &bean, const QByteArray &settings) {
+                          bool bLinkage = false;
+                          const bool bResult = modifyNVRMotionTask(bean, settings, &bLinkage);
+                          emit sigFinishedResult(bean, bResult);
+                          emit sigBasicAdvResult(bLinkage);
+                          return bResult;
+                      });
 }
 
 void CCfgCenterThread::onReadyModifyMotion(const QByteArray &abyMode, const QByteArray &abyArea,
                                            const QByteArray &abyGrid, const QByteArray &abyInterval,
                                            const QByteArray &abyWeekPlan, CUIDeviceBean &oBean)
 {
-    stCfgJob job(JobIPCMotion, oBean);
-    if (!takeSettings(job, "modify motion detection",
-                      {{abyArea, ORVEX_MOTION_AREA_LIST_SIZE},
-                       {abyGrid, ORVEX_MOTION_GRID_SIZE},
-                       {abyMode, ORVEX_MOTION_MODE_SIZE},
-                       {abyInterval, ORVEX_MOTION_INTERVAL_SIZE},
-                       {abyWeekPlan, ORVEX_ARMING_PLAN_SIZE}})) {
-        reportNotRun(job);
-        return;
-    }
-    {
-        QMutexLocker lock(&m_mutex);
-        m_abyMotionMode =
-            job.abySettings.mid(ORVEX_MOTION_AREA_LIST_SIZE + ORVEX_MOTION_GRID_SIZE, ORVEX_MOTION_MODE_SIZE);
+    stCfgJob job{oBean, {}, OPERATE_FAILED};
+    QByteArray settings;
+    if (takeSettings(oBean.m_strIP, "modify motion detection",
+                     {{abyArea, ORVEX_MOTION_AREA_LIST_SIZE},
+                      {abyGrid, ORVEX_MOTION_GRID_SIZE},
+                      {abyMode, ORVEX_MOTION_MODE_SIZE},
+                      {abyInterval, ORVEX_MOTION_INTERVAL_SIZE},
+                      {abyWeekPlan, ORVEX_ARMING_PLAN_SIZE}},
+                     &settings, 1)) {
+        {
+            QMutexLocker lock(&m_mutex);
+            m_abyMotionMode =
+                settings.mid(ORVEX_MOTION_AREA_LIST_SIZE + ORVEX_MOTION_GRID_SIZE, ORVEX_MOTION_MODE_SIZE);
+        }
+        job.fnRun = [settings](CUIDeviceBean &bean) { return modifyIPCMotionTask(bean, settings); };
     }
     dispatchJob(job);
 }
@@ -801,7 +753,7 @@ void CCfgCenterThread::slotCfgChnTotalNum(int nTotal)
     m_ulChnTotal = ULONG(nTotal);
 }
 
-bool CCfgCenterThread::modifySingleRecordTask(CUIDeviceBean &oBean, UINT32 ulCommand, const QByteArray &settings)
+bool modifySingleRecordTask(CUIDeviceBean &oBean, UINT32 ulCommand, const QByteArray &settings)
 {
     if (setConfig(oBean, ulCommand, settings, 0, settings.size())) {
         oBean.m_lOperateStatus = OPERATE_SUCCEED;
@@ -845,7 +797,7 @@ bool runMotionCalls(CUIDeviceBean &oBean, const QByteArray &settings, const Moti
 
 } // namespace
 
-bool CCfgCenterThread::modifyNVRMotionTask(CUIDeviceBean &oBean, const QByteArray &settings, bool *pLinkage)
+bool modifyNVRMotionTask(CUIDeviceBean &oBean, const QByteArray &settings, bool *pLinkage)
 {
     static const MotionCall kCalls[] = {
         {ORVEX_SET_MOTION_GRID, 0, ORVEX_MOTION_GRID_SIZE,
@@ -858,7 +810,7 @@ bool CCfgCenterThread::modifyNVRMotionTask(CUIDeviceBean &oBean, const QByteArra
     return runMotionCalls(oBean, settings, kCalls, 3, pLinkage);
 }
 
-bool CCfgCenterThread::modifyIPCMotionTask(CUIDeviceBean &oBean, const QByteArray &settings)
+bool modifyIPCMotionTask(CUIDeviceBean &oBean, const QByteArray &settings)
 {
     constexpr int kArea = 0;
     constexpr int kGrid = kArea + ORVEX_MOTION_AREA_LIST_SIZE;
@@ -964,25 +916,18 @@ void CCfgCenterThread::onReadyCopyCfg(QList<CUIDeviceBean> &oList, const QMap<UL
         m_ulCopyTasks += ULONG(oList.size());
     }
     for (const CUIDeviceBean &bean : oList) {
-        stCfgJob job;
-        job.nKind = JobCopyCfg;
-        job.ulBound = kMaxCopyTasks;
-        job.oBean = bean;
-        if (!bFits) {
-            // Each channel still counts in the batch, as failed.
-            reportNotRun(job);
-            continue;
+        stCfgJob job{bean, {}, OPERATE_FAILED, Family::Copy, int(kMaxCopyTasks)};
+        // Each channel of a refused batch still counts in the batch, as failed.
+        if (bFits) {
+            const stCopyJob copy{blocks, mode, caps.value(bean.m_lChannelId)};
+            job.fnRun = [copy](CUIDeviceBean &oBean) { return copyCfgTask(oBean, copy); };
         }
-        job.mapSettings = blocks;
-        job.abySettings = mode;
-        job.abyCaps = caps.value(bean.m_lChannelId);
         dispatchJob(job);
-        QMutexLocker lock(&m_mutex);
-        CFG_LOG(kLogInfo, QStringLiteral("cfg thread, onReadyCopyCfg, CfgNum:%1").arg(m_ulRunningCount));
+        CFG_LOG(kLogInfo, QStringLiteral("cfg thread, onReadyCopyCfg, CfgNum:%1").arg(m_queue.runningCount()));
     }
 }
 
-bool CCfgCenterThread::copyCfgTask(CUIDeviceBean &oBean, const stCfgJob &job)
+bool copyCfgTask(CUIDeviceBean &oBean, const stCopyJob &job)
 {
     int calls = 0;
     bool bAllOk = true;
@@ -1058,21 +1003,29 @@ bool CCfgCenterThread::copyCfgTask(CUIDeviceBean &oBean, const stCfgJob &job)
 void CCfgCenterThread::slotImportOSDCfg(CUIDeviceBean &oBean, ORVEX_OSD_CONTENT_S &oContent,
                                         ORVEX_OSD_CONTENT_STYLE_S &oStyle)
 {
-    stCfgJob job(JobImportOSD, oBean);
     QByteArray settings(ORVEX_OSD_CONTENT_SIZE + ORVEX_OSD_STYLE_SIZE, '\0');
     std::memcpy(settings.data(), oContent.abyData, ORVEX_OSD_CONTENT_SIZE);
     std::memcpy(settings.data() + ORVEX_OSD_CONTENT_SIZE, oStyle.abyData, ORVEX_OSD_STYLE_SIZE);
-    job.abySettings = settings;
-    dispatchJob(job);
+    // The status carries an import's outcome.
+    dispatchJob({oBean,
+                 [settings](CUIDeviceBean &bean) {
+                     importOSDCfgTask(bean, settings);
+                     return false;
+                 },
+                 OPERATE_IMPORT_FAILED});
 }
 
 void CCfgCenterThread::slotImportDevName(CUIDeviceBean &oBean)
 {
-    stCfgJob job(JobImportDevName, oBean);
-    dispatchJob(job);
+    dispatchJob({oBean,
+                 [](CUIDeviceBean &bean) {
+                     importDevNameTask(bean);
+                     return false;
+                 },
+                 OPERATE_IMPORT_FAILED});
 }
 
-bool CCfgCenterThread::importOSDCfgTask(CUIDeviceBean &oBean, const QByteArray &settings)
+bool importOSDCfgTask(CUIDeviceBean &oBean, const QByteArray &settings)
 {
     const bool bContent = setConfig(oBean, ORVEX_SET_OSD_CONTENT, settings, 0, ORVEX_OSD_CONTENT_SIZE);
     const bool bStyle = setConfig(oBean, ORVEX_SET_OSD_STYLE, settings, ORVEX_OSD_CONTENT_SIZE, ORVEX_OSD_STYLE_SIZE);
@@ -1087,7 +1040,7 @@ bool CCfgCenterThread::importOSDCfgTask(CUIDeviceBean &oBean, const QByteArray &
     return false;
 }
 
-bool CCfgCenterThread::importDevNameTask(CUIDeviceBean &oBean)
+bool importDevNameTask(CUIDeviceBean &oBean)
 {
     const QByteArray name = oBean.m_strDevName.toUtf8();
     if (ORVEX_ModifyDeviceName(oBean.m_lpUserID, name.constData()) == 1) {
@@ -1102,20 +1055,14 @@ bool CCfgCenterThread::importDevNameTask(CUIDeviceBean &oBean)
 
 void CCfgCenterThread::slotExportOSDCfg(QString strPath, QList<CUIDeviceBean> &oList)
 {
-    QMutexLocker lock(&m_mutex);
-    if (m_bClosing)
-        return;
     const QList<CUIDeviceBean> copy = oList;
-    m_pool.start([this, strPath, copy]() { exportOSDCfgTask(strPath, copy); });
+    runUnbounded([this, strPath, copy]() { exportOSDCfgTask(strPath, copy); });
 }
 
 void CCfgCenterThread::slotExportDevName(QString strPath, QList<CUIDeviceBean> &oList)
 {
-    QMutexLocker lock(&m_mutex);
-    if (m_bClosing)
-        return;
     const QList<CUIDeviceBean> copy = oList;
-    m_pool.start([this, strPath, copy]() { exportDevNameTask(strPath, copy); });
+    runUnbounded([this, strPath, copy]() { exportDevNameTask(strPath, copy); });
 }
 
 namespace {
@@ -1134,7 +1081,7 @@ bool openExport(QFile &file, QTextStream &stream, const QStringList &header)
 
 } // namespace
 
-QList<qint64> CCfgCenterThread::getVideoChannelIds(const CUIDeviceBean &oBean)
+QList<qint64> getVideoChannelIds(const CUIDeviceBean &oBean)
 {
     QList<qint64> ids;
     if (!oBean.m_lpUserID)
@@ -1161,7 +1108,7 @@ QList<qint64> CCfgCenterThread::getVideoChannelIds(const CUIDeviceBean &oBean)
     return ids;
 }
 
-QList<qint64> CCfgCenterThread::getQZChannelIds(const CUIDeviceBean &oBean)
+QList<qint64> getQZChannelIds(const CUIDeviceBean &oBean)
 {
     QList<qint64> ids;
     if (!oBean.m_lpUserID)
@@ -1193,7 +1140,7 @@ QList<qint64> CCfgCenterThread::getQZChannelIds(const CUIDeviceBean &oBean)
     return ids;
 }
 
-bool CCfgCenterThread::writeOSDChannelRow(CUIDeviceBean &oBean, QTextStream &stream)
+bool writeOSDChannelRow(CUIDeviceBean &oBean, QTextStream &stream)
 {
     ORVEX_OSD_CONTENT_STYLE_S style{};
     UINT32 returned = 0;

@@ -118,10 +118,8 @@ bool writeFlag(void *handle, const char *name, const QString &path, bool on)
 
 void CCfgCenterThread::slotReadyModifyQZCfg(QList<CUIDeviceBean> &oList)
 {
-    for (const CUIDeviceBean &bean : oList) {
-        stCfgJob job(JobModifyQZCfg, bean);
-        dispatchJob(job);
-    }
+    for (const CUIDeviceBean &bean : oList)
+        dispatchJob({bean, modifyQZCfgTask, OPERATE_FAILED});
 }
 
 bool CCfgCenterThread::modifyQZCfgTask(CUIDeviceBean &oBean)

@@ -113,86 +113,59 @@ bool diagnosisUrlAllowed(const QString &strUrl, const QString &strDeviceIP)
 
 } // namespace
 
-// ---- Dispatch ------------------------------------------------------------------------------------
-
-bool CCfgCenterThread::runMaintJob(stCfgJob &job, bool &bResult)
-{
-    bResult = false;
-    switch (job.nKind) {
-    case JobExportDiagnosis:
-        exportDiagnosisTask(job.strParam, job.oBean);
-        return true;
-    case JobImportConfig:
-        importConfigTask(job.strParam, job.oBean);
-        return true;
-    case JobImportConfigKey:
-        importConfigKeyTask(job.strParam, job.strSecret, job.oBean);
-        return true;
-    case JobExportConfig:
-        exportConfigTask(job.strParam, job.oBean);
-        return true;
-    case JobExportConfigKey:
-        exportConfigKeyTask(job.strParam, job.strSecret, job.oBean);
-        return true;
-    default:
-        return false;
-    }
-}
+// ---- Slots ---------------------------------------------------------------------------------------
 
 void CCfgCenterThread::onReadyDeviceMtn(ULONG ulKind, QString strPath, CUIDeviceBean &oBean)
 {
-    if (ulKind != 0 && ulKind != 1) {
+    if (ulKind == 0) {
+        dispatchJob({oBean, [this, strPath](CUIDeviceBean &bean) { return exportDiagnosisTask(strPath, bean); },
+                     OPERATE_EXPORT_FAILED});
+    } else if (ulKind == 1) {
+        dispatchJob({oBean,
+                     [this, strPath](CUIDeviceBean &bean) { return importConfigTask(strPath, QString(), false, bean); },
+                     OPERATE_IMPORT_FAILED});
+    } else {
         // Every device handed over gets its one result, also for a kind the engine does not know.
         CFG_LOG(kLogError, QStringLiteral("%1 unknown maintenance kind %2").arg(oBean.m_strIP).arg(ulKind));
         reportRefused(oBean, OPERATE_FAILED);
-        return;
     }
-    stCfgJob job(ulKind == 0 ? JobExportDiagnosis : JobImportConfig, oBean);
-    job.strParam = strPath;
-    dispatchJob(job);
 }
 
 void CCfgCenterThread::onReadyDeviceMtn(QString strPath, QString strPassword, CUIDeviceBean &oBean)
 {
-    stCfgJob job(JobImportConfigKey, oBean);
-    job.strParam = strPath;
     // The password travels with the device, also while it waits.
-    job.strSecret = strPassword;
-    dispatchJob(job);
+    dispatchJob({oBean,
+                 [this, strPath, strPassword](CUIDeviceBean &bean) {
+                     return importConfigTask(strPath, strPassword, true, bean);
+                 },
+                 OPERATE_IMPORT_FAILED});
 }
 
 void CCfgCenterThread::onReadyDeviceMtnExport(QString strFolder, CUIDeviceBean &oBean)
 {
-    stCfgJob job(JobExportConfig, oBean);
-    job.strParam = strFolder;
+    stCfgJob job{oBean, [this, strFolder](CUIDeviceBean &bean) { return exportConfigTask(strFolder, bean); },
+                 OPERATE_EXPORT_FAILED, Family::ConfigExport};
     // Plain exports start at once, unless exports already wait: then they queue behind them and run
     // one at a time like them.
-    job.ulBound = std::numeric_limits<ULONG>::max();
-    {
-        QMutexLocker lock(&m_mutex);
-        for (const stCfgJob &waiting : qAsConst(m_lstPendingJobs)) {
-            if (waiting.nKind == JobExportConfig || waiting.nKind == JobExportConfigKey) {
-                job.ulBound = 1;
-                break;
-            }
-        }
-    }
+    job.nBound = m_queue.hasWaiting(int(Family::ConfigExport)) ? 1 : std::numeric_limits<int>::max();
     dispatchJob(job);
 }
 
 void CCfgCenterThread::onReadyDeviceMtnExport(QString strFolder, QString strPassword, CUIDeviceBean &oBean)
 {
-    stCfgJob job(JobExportConfigKey, oBean);
-    job.strParam = strFolder;
-    job.strSecret = strPassword;
+    stCfgJob job{oBean,
+                 [this, strFolder, strPassword](CUIDeviceBean &bean) {
+                     return exportConfigKeyTask(strFolder, strPassword, bean);
+                 },
+                 OPERATE_EXPORT_FAILED, Family::ConfigExport};
     // A protected export runs only while nothing else of the engine runs.
-    job.ulBound = 1;
+    job.nBound = 1;
     dispatchJob(job);
 }
 
 // ---- Tasks ---------------------------------------------------------------------------------------
 
-void CCfgCenterThread::exportDiagnosisTask(const QString &strFolder, CUIDeviceBean &oBean)
+bool CCfgCenterThread::exportDiagnosisTask(const QString &strFolder, CUIDeviceBean &oBean)
 {
     oBean.m_lOperateStatus = OPERATE_EXPORTING;
     emit sigUpdateCfgStatus(oBean);
@@ -201,7 +174,7 @@ void CCfgCenterThread::exportDiagnosisTask(const QString &strFolder, CUIDeviceBe
     if (!pHandle) {
         oBean.m_lOperateStatus = OPERATE_EXPORT_FAILED;
         CFG_LOG(kLogError, QStringLiteral("%1 diagnosis export without a login").arg(oBean.m_strIP));
-        return;
+        return false;
     }
     QByteArray url(ORVEX_DIAG_URL_LEN + 1, '\0');
     if (!ORVEX_GetSysDiagnosisFileUrl(pHandle, 0, url.data())) {
@@ -209,7 +182,7 @@ void CCfgCenterThread::exportDiagnosisTask(const QString &strFolder, CUIDeviceBe
         CFG_LOG(kLogError, QStringLiteral("%1 ORVEX_GetSysDiagnosisFileUrl failed,ErrorCode:%2")
                                .arg(oBean.m_strIP)
                                .arg(ORVEX_GetLastError()));
-        return;
+        return false;
     }
     url.truncate(int(strnlen(url.constData(), ORVEX_DIAG_URL_LEN)));
     const QString strUrl = QString::fromUtf8(url);
@@ -217,7 +190,7 @@ void CCfgCenterThread::exportDiagnosisTask(const QString &strFolder, CUIDeviceBe
         oBean.m_lOperateStatus = OPERATE_EXPORT_FAILED;
         CFG_LOG(kLogError,
                 QStringLiteral("%1 diagnosis address refused: not http(s) on the device's address").arg(oBean.m_strIP));
-        return;
+        return false;
     }
     const int at = url.lastIndexOf('=');
     const QByteArray packId = at < 0 ? url : url.mid(at + 1);
@@ -231,7 +204,7 @@ void CCfgCenterThread::exportDiagnosisTask(const QString &strFolder, CUIDeviceBe
             CFG_LOG(kLogError, QStringLiteral("%1 ORVEX_QueryPackStatus failed,ErrorCode:%2")
                                    .arg(oBean.m_strIP)
                                    .arg(ORVEX_GetLastError()));
-            return;
+            return false;
         }
         if (state == ORVEX_PACK_READY)
             break;
@@ -240,7 +213,7 @@ void CCfgCenterThread::exportDiagnosisTask(const QString &strFolder, CUIDeviceBe
             CFG_LOG(kLogError, QStringLiteral("%1 ORVEX_QueryPackStatus still packing after %2 ms")
                                    .arg(oBean.m_strIP)
                                    .arg(elapsed.elapsed()));
-            return;
+            return false;
         }
         QThread::msleep(ulong(s_nPackPollMs.load()));
     }
@@ -260,19 +233,18 @@ void CCfgCenterThread::exportDiagnosisTask(const QString &strFolder, CUIDeviceBe
         CFG_LOG(kLogError,
                 QStringLiteral("%1 ORVEX_ExportDiag failed,ErrorCode:%2").arg(oBean.m_strIP).arg(ORVEX_GetLastError()));
     }
+    return false;
 }
 
-void CCfgCenterThread::importConfigTask(const QString &strFile, CUIDeviceBean &oBean)
+bool CCfgCenterThread::importConfigTask(const QString &strFile, const QString &strPassword, bool bKeyed,
+                                        CUIDeviceBean &oBean)
 {
     oBean.m_lOperateStatus = OPERATE_IMPORTING;
     emit sigUpdateCfgStatus(oBean);
-    sendConfigFile(oBean, strFile, ORVEX_SetConfigFile, "ORVEX_SetConfigFile");
-}
-
-void CCfgCenterThread::importConfigKeyTask(const QString &strFile, const QString &strPassword, CUIDeviceBean &oBean)
-{
-    oBean.m_lOperateStatus = OPERATE_IMPORTING;
-    emit sigUpdateCfgStatus(oBean);
+    if (!bKeyed) {
+        sendConfigFile(oBean, strFile, ORVEX_SetConfigFile, "ORVEX_SetConfigFile");
+        return false;
+    }
     const QByteArray key = filePasswordBytes(strPassword);
     if (!ORVEX_SetConfigFileKey(oBean.m_lpUserID, key.constData())) {
         // No plain import is tried: the file is protected.
@@ -282,12 +254,13 @@ void CCfgCenterThread::importConfigKeyTask(const QString &strFile, const QString
         CFG_LOG(
             kLogError,
             QStringLiteral("%1 ORVEX_SetConfigFileKey not supportedj ,ErrorCode:%2").arg(oBean.m_strIP).arg(ulError));
-        return;
+        return false;
     }
     sendConfigFile(oBean, strFile, ORVEX_SetConfigFile_V30, "ORVEX_SetConfigFile_V30");
+    return false;
 }
 
-void CCfgCenterThread::exportConfigTask(const QString &strFolder, CUIDeviceBean &oBean)
+bool CCfgCenterThread::exportConfigTask(const QString &strFolder, CUIDeviceBean &oBean)
 {
     const bool bCamera = oBean.m_lDevType >= 1 && oBean.m_lDevType <= 3;
     const QString ext = bCamera ? QStringLiteral(".tgz") : QStringLiteral(".xml");
@@ -297,9 +270,10 @@ void CCfgCenterThread::exportConfigTask(const QString &strFolder, CUIDeviceBean 
     const QString path = fileInFolder(strFolder, safeFileNamePart(oBean.m_strModel) + QLatin1Char('_') +
                                                      safeFileNamePart(oBean.m_strIP) + QStringLiteral("_config") + ext);
     fetchConfigFile(oBean, path, ORVEX_GetConfigFile, "ORVEX_GetConfigFile");
+    return false;
 }
 
-void CCfgCenterThread::exportConfigKeyTask(const QString &strFolder, const QString &strPassword, CUIDeviceBean &oBean)
+bool CCfgCenterThread::exportConfigKeyTask(const QString &strFolder, const QString &strPassword, CUIDeviceBean &oBean)
 {
     oBean.m_lOperateStatus = OPERATE_EXPORTING;
     emit sigUpdateCfgStatus(oBean);
@@ -320,15 +294,16 @@ void CCfgCenterThread::exportConfigKeyTask(const QString &strFolder, const QStri
                                                protectedConfigExtension());
         }
         fetchConfigFile(oBean, path, ORVEX_GetConfigFile_V30, "ORVEX_GetConfigFile_V30");
-        return;
+        return false;
     }
     const ULONG ulError = ORVEX_GetLastError();
     if (ulError != ORVEX_ERR_NOT_SUPPORTED) {
         oBean.m_lOperateStatus = OPERATE_EXPORT_FAILED;
-        return;
+        return false;
     }
     // The device keeps no file protection: its configuration is exported without it.
     CFG_LOG(kLogInfo, QStringLiteral("%1 Not Supported:%2").arg(oBean.m_strIP).arg(ulError));
     const QString path = fileInFolder(strFolder, modelText + QLatin1Char('_') + ip + QStringLiteral("_config.tgz"));
     fetchConfigFile(oBean, path, ORVEX_GetConfigFile, "ORVEX_GetConfigFile");
+    return false;
 }

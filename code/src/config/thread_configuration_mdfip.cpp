@@ -58,33 +58,39 @@ void CCfgCenterThread::onReadyBasicModifyIP(QList<CBatchEditNetAddrBean> &oList,
         // A new batch replaces the entries of an earlier one that still wait; each of them is still
         // answered, as failed, so that its dialog does not wait for it forever.
         dropped.swap(m_lstPendingMdfIp);
-        if (!m_bClosing) {
-            for (const CBatchEditNetAddrBean &entry : oList)
-                m_lstPendingMdfIp.append({entry, bDHCP});
-            nextBasicModifyIP();
-        } else {
-            for (const CBatchEditNetAddrBean &entry : oList)
-                dropped.append({entry, bDHCP});
-        }
+        for (const CBatchEditNetAddrBean &entry : oList)
+            (m_bClosing ? dropped : m_lstPendingMdfIp).append({entry, bDHCP});
     }
     for (stMdfIpJob &job : dropped)
         reportModifyIPNotRun(job.oEntry);
+    nextBasicModifyIP();
 }
 
 void CCfgCenterThread::nextBasicModifyIP()
 {
-    if (m_bClosing || m_bMdfIpRunning || m_lstPendingMdfIp.isEmpty() || m_ulRunningCount >= kMaxRunningTasks)
-        return;
-    stMdfIpJob job = m_lstPendingMdfIp.takeFirst();
-    ++m_ulRunningCount;
-    m_bMdfIpRunning = true;
-    try {
-        m_pool.start([this, job]() { basicModifyIPTask(job.oEntry, job.bDHCP); });
-    } catch (const std::bad_alloc &) {
-        --m_ulRunningCount;
-        m_bMdfIpRunning = false;
-        reportModifyIPNotRun(job.oEntry);
+    stMdfIpJob next;
+    {
+        QMutexLocker lock(&m_mutex);
+        if (m_bClosing || m_bMdfIpRunning || m_lstPendingMdfIp.isEmpty())
+            return;
+        next = m_lstPendingMdfIp.takeFirst();
+        m_bMdfIpRunning = true;
     }
+    // The change takes a place of the engine's bound like every other job; the next one is handed in
+    // when it ends.
+    auto entry = std::make_shared<stMdfIpJob>(next);
+    CBoundedJobQueue::Job job;
+    job.nBound = int(kMaxRunningTasks);
+    job.run = [this, entry] { basicModifyIPTask(entry->oEntry, entry->bDHCP); };
+    job.notRun = [this, entry] { reportModifyIPNotRun(entry->oEntry); };
+    job.ended = [this](bool) {
+        {
+            QMutexLocker lock(&m_mutex);
+            m_bMdfIpRunning = false;
+        }
+        nextBasicModifyIP();
+    };
+    m_queue.submit(job);
 }
 
 void CCfgCenterThread::reportModifyIPNotRun(CBatchEditNetAddrBean &oEntry)
@@ -136,12 +142,6 @@ void CCfgCenterThread::basicModifyIPTask(CBatchEditNetAddrBean oEntry, bool bDHC
     }
 
     emit sigDevCfgMdfIPResult(oEntry);
-    {
-        QMutexLocker lock(&m_mutex);
-        m_bMdfIpRunning = false;
-    }
-    // Frees the slot and starts what waits for it: the next address change or another kind's job.
-    finishJob();
 }
 
 // Rewrites the first network card over a session of the task's own: a handle that the page or an
@@ -207,14 +207,13 @@ bool CCfgCenterThread::modifyIPByLogin(CBatchEditNetAddrBean &oEntry)
 
 void CCfgCenterThread::slotExportMdfIpConfig(QString strPath, QList<CUIDeviceBean> &oList)
 {
-    QMutexLocker lock(&m_mutex);
-    if (m_bClosing)
-        return;
+    {
+        QMutexLocker lock(&m_mutex);
+        if (m_bClosing)
+            return;
+    }
     const QList<CUIDeviceBean> copy = oList;
-    try {
-        m_pool.start([this, strPath, copy]() { exportMdfIpConfigTask(strPath, copy); });
-    } catch (const std::bad_alloc &) {
-        lock.unlock();
+    if (!runUnbounded([this, strPath, copy]() { exportMdfIpConfigTask(strPath, copy); })) {
         emit sigExportEnd(QCoreApplication::translate("CCfgCenterThread", "Unable to export."), 2);
     }
 }
@@ -223,11 +222,6 @@ void CCfgCenterThread::exportMdfIpConfigTask(QString strPath, QList<CUIDeviceBea
 {
     ULONG ulDevices = 0;
     ULONG ulRows = 0;
-    {
-        QMutexLocker lock(&m_mutex);
-        m_ulChnTotal = 0;
-        m_ulExportCount = 0;
-    }
     // The file holds passwords: it is written owner-only and replaces an older one in one step.
     QSaveFile file(strPath);
     if (!file.open(QIODevice::WriteOnly)) {
@@ -271,11 +265,6 @@ void CCfgCenterThread::exportMdfIpConfigTask(QString strPath, QList<CUIDeviceBea
         file.write(mdfipcsv::rowFor(device, mask, gateway).toUtf8() + '\n');
         ++ulRows;
     }
-    {
-        QMutexLocker lock(&m_mutex);
-        m_ulChnTotal = ulDevices;
-        m_ulExportCount = ulRows;
-    }
     if (!file.commit()) {
         CFG_LOG(kLogError, QStringLiteral("modify-IP export: cannot write the file"));
         emit sigExportEnd(QCoreApplication::translate("CCfgCenterThread", "Unable to export."), 2);
@@ -286,7 +275,4 @@ void CCfgCenterThread::exportMdfIpConfigTask(QString strPath, QList<CUIDeviceBea
                 .arg(ulDevices - ulRows),
             0);
     }
-    QMutexLocker lock(&m_mutex);
-    m_ulChnTotal = 0;
-    m_ulExportCount = 0;
 }

@@ -106,8 +106,7 @@ bool fillEntry(uint8_t *e, int seq, CUIDeviceBean &rel, CUIDeviceBean &self, Uni
 
 void CCfgCenterThread::slotConfigRelation(CUIDeviceBean &oBean)
 {
-    stCfgJob job(JobConfigRelation, oBean);
-    dispatchJob(job);
+    dispatchJob({oBean, [this](CUIDeviceBean &bean) { return configRelationTask(bean); }, OPERATE_RELATED_FAILED});
 }
 
 bool CCfgCenterThread::configRelationTask(CUIDeviceBean &oBean)

@@ -17,69 +17,11 @@ constexpr int kExportManage = 34;
 constexpr int kImportIntelligent = 35;
 constexpr int kImportManage = 36;
 
-} // namespace
-
-void CCfgCenterThread::onReadyExportServerCfg(CUIDeviceBean &oBean)
-{
-    stCfgJob job(JobExportServerCfg, oBean);
-    dispatchJob(job);
-}
-
-void CCfgCenterThread::onReadyImportServerCfg(CUIDeviceBean &oBean, const tagServerCfgImport &oRecord)
-{
-    stCfgJob job(JobImportServerCfg, oBean);
-    // A record built from another device's row would move that device's platform access here.
-    if (oRecord.strIP != oBean.m_strIP || oRecord.strSerialNum != oBean.m_strSerialNum) {
-        CFG_LOG(kLogError, QStringLiteral("%1 server import: the record is not this device's").arg(oBean.m_strIP));
-        reportNotRun(job);
-        return;
-    }
-    // The task carries only the part its pending operation writes.
-    const int code = oBean.m_nEventType;
-    if (code == kImportIntelligent)
-        job.abySettings =
-            QByteArray(reinterpret_cast<const char *>(oRecord.abyIntelligentServer), ORVEX_INTELLIGENT_SERVER_SIZE);
-    else if (code == kImportManage)
-        job.abySettings = QByteArray(reinterpret_cast<const char *>(oRecord.abyManageServer), ORVEX_MANAGE_SERVER_SIZE);
-    dispatchJob(job);
-}
-
-void CCfgCenterThread::exportServerCfgTask(CUIDeviceBean &oBean)
-{
-    const int code = oBean.m_nEventType;
-    if (code != kExportIntelligent && code != kExportManage) {
-        // Nothing is read, but the page still counts one report per device it handed over.
-        CFG_LOG(kLogError, QStringLiteral("%1 server export with pending operation %2").arg(oBean.m_strIP).arg(code));
-        emit sigServerExportResult(false, oBean, QByteArray(), -1);
-        return;
-    }
-    const bool bIntelligent = code == kExportIntelligent;
-    const UINT32 size = bIntelligent ? ORVEX_INTELLIGENT_SERVER_SIZE : ORVEX_MANAGE_SERVER_SIZE;
-    // Carried in the signal, so it lives as long as its receivers need it.
-    QByteArray record(int(size), '\0');
-    UINT32 returned = 0;
-    if (!ORVEX_GetDevConfig(oBean.m_lpUserID, INT32(oBean.m_lChannelId),
-                            bIntelligent ? ORVEX_GET_INTELLIGENT_SERVER : ORVEX_GET_MANAGE_SERVER, record.data(), size,
-                            &returned)) {
-        const ULONG error = ORVEX_GetLastError();
-        oBean.m_lOperateStatus = OPERATE_GET_CFG_FAILED;
-        oBean.m_nLoginState = 2;
-        CFG_LOG(kLogError,
-                QStringLiteral("%1 ORVEX_GetDevConfig:get %2 server info failed,ErrorCode:%3")
-                    .arg(oBean.m_strIP, bIntelligent ? QStringLiteral("intelligent") : QStringLiteral("manager"))
-                    .arg(error));
-        emit sigServerExportResult(false, oBean, QByteArray(), -1);
-        return;
-    }
-    const int state = bIntelligent ? -1 : readManagerServerState(oBean);
-    oBean.m_lOperateStatus = OPERATE_EXPORT_SUCCEED;
-    emit sigServerExportResult(true, oBean, record, state);
-}
-
-int CCfgCenterThread::readManagerServerState(CUIDeviceBean &oBean)
+// The management server's connection state as the device reports it; -1 when unknown.
+int readManagerServerState(CUIDeviceBean &oBean)
 {
     QJsonObject data;
-    const int ret = queryHttpApiData(
+    const int ret = CCfgCenterThread::queryHttpApiData(
         oBean.m_lpUserID,
         QStringLiteral("/QOAP/V1.0/Channel/%1/System/DeviceStatus/ManagerServer").arg(oBean.m_lChannelId),
         ORVEX_HTTP_GET, QJsonObject(), data);
@@ -99,7 +41,8 @@ int CCfgCenterThread::readManagerServerState(CUIDeviceBean &oBean)
     return -1;
 }
 
-bool CCfgCenterThread::importServerCfgTask(CUIDeviceBean &oBean, const QByteArray &abyRecord)
+// Writes the part of the access record the device's pending operation names.
+bool importServerCfg(CUIDeviceBean &oBean, const QByteArray &abyRecord)
 {
     const int code = oBean.m_nEventType;
     if (code != kImportIntelligent && code != kImportManage)
@@ -120,4 +63,66 @@ bool CCfgCenterThread::importServerCfgTask(CUIDeviceBean &oBean, const QByteArra
                            .arg(oBean.m_strIP, bIntelligent ? QStringLiteral("intelligent") : QStringLiteral("manager"))
                            .arg(ORVEX_GetLastError()));
     return false;
+}
+
+} // namespace
+
+void CCfgCenterThread::onReadyExportServerCfg(CUIDeviceBean &oBean)
+{
+    dispatchJob({oBean, [this](CUIDeviceBean &bean) { return exportServerCfgTask(bean); }, OPERATE_GET_CFG_FAILED,
+                 Family::ServerExport});
+}
+
+void CCfgCenterThread::onReadyImportServerCfg(CUIDeviceBean &oBean, const tagServerCfgImport &oRecord)
+{
+    stCfgJob job{oBean, {}, OPERATE_FAILED};
+    // A record built from another device's row would move that device's platform access here.
+    if (oRecord.strIP != oBean.m_strIP || oRecord.strSerialNum != oBean.m_strSerialNum) {
+        CFG_LOG(kLogError, QStringLiteral("%1 server import: the record is not this device's").arg(oBean.m_strIP));
+        reportNotRun(job);
+        return;
+    }
+    // The task carries only the part its pending operation writes.
+    const int code = oBean.m_nEventType;
+    QByteArray record;
+    if (code == kImportIntelligent)
+        record =
+            QByteArray(reinterpret_cast<const char *>(oRecord.abyIntelligentServer), ORVEX_INTELLIGENT_SERVER_SIZE);
+    else if (code == kImportManage)
+        record = QByteArray(reinterpret_cast<const char *>(oRecord.abyManageServer), ORVEX_MANAGE_SERVER_SIZE);
+    job.fnRun = [record](CUIDeviceBean &bean) { return importServerCfg(bean, record); };
+    dispatchJob(job);
+}
+
+bool CCfgCenterThread::exportServerCfgTask(CUIDeviceBean &oBean)
+{
+    const int code = oBean.m_nEventType;
+    if (code != kExportIntelligent && code != kExportManage) {
+        // Nothing is read, but the page still counts one report per device it handed over.
+        CFG_LOG(kLogError, QStringLiteral("%1 server export with pending operation %2").arg(oBean.m_strIP).arg(code));
+        emit sigServerExportResult(false, oBean, QByteArray(), -1);
+        return false;
+    }
+    const bool bIntelligent = code == kExportIntelligent;
+    const UINT32 size = bIntelligent ? ORVEX_INTELLIGENT_SERVER_SIZE : ORVEX_MANAGE_SERVER_SIZE;
+    // Carried in the signal, so it lives as long as its receivers need it.
+    QByteArray record(int(size), '\0');
+    UINT32 returned = 0;
+    if (!ORVEX_GetDevConfig(oBean.m_lpUserID, INT32(oBean.m_lChannelId),
+                            bIntelligent ? ORVEX_GET_INTELLIGENT_SERVER : ORVEX_GET_MANAGE_SERVER, record.data(), size,
+                            &returned)) {
+        const ULONG error = ORVEX_GetLastError();
+        oBean.m_lOperateStatus = OPERATE_GET_CFG_FAILED;
+        oBean.m_nLoginState = 2;
+        CFG_LOG(kLogError,
+                QStringLiteral("%1 ORVEX_GetDevConfig:get %2 server info failed,ErrorCode:%3")
+                    .arg(oBean.m_strIP, bIntelligent ? QStringLiteral("intelligent") : QStringLiteral("manager"))
+                    .arg(error));
+        emit sigServerExportResult(false, oBean, QByteArray(), -1);
+        return false;
+    }
+    const int state = bIntelligent ? -1 : readManagerServerState(oBean);
+    oBean.m_lOperateStatus = OPERATE_EXPORT_SUCCEED;
+    emit sigServerExportResult(true, oBean, record, state);
+    return true;
 }

@@ -1,15 +1,17 @@
 // Copying settings to other channels from the advanced dialog: the channels the picker offers, the
 // channel total of one and of two devices, the copy job built for each device of the batch (targets,
-// parameter records, image capabilities), the motion copy, and the counting of channel results with a
-// device that did not log in.
+// parameter records, image capabilities read off the window thread), the motion copy, and the counting
+// of channel results with a device that did not log in.
 
 #include "adv/adv_cfgDlg.h"
 #include "adv/adv_channelListDlg.h"
 #include "support/advfakepages.h"
 #include "support/advfixture.h"
 #include "support/enginefixture.h"
+#include "support/loopprobe.h"
 
 #include "orvexsdk_advcfg.h"
+#include "orvexsim.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -48,6 +50,7 @@ private slots:
     void oneDeviceSkipsItsSourceChannel();
     void twoDevicesCopyTheSourceChannelToTheOther();
     void httpApiTargetsCarryTheirImageCapability();
+    void slowTargetsCapabilityIsReadWhileTheWindowRuns();
     void motionCopyFollowsTheDetectionMode();
     void deviceThatFailsToLogInCountsItsChannelsAsFailed();
     void cancelledPickerStartsNothing();
@@ -237,11 +240,21 @@ void TestAdvCopy::httpApiTargetsCarryTheirImageCapability()
     // The other device's channel 4 takes the HTTP-API flag of the dialog's channel 4.
     CUIDeviceBean other = loggedInAdvDevice(QStringLiteral("127.0.5.15"), 101);
     dlg->saveBeanCfgByInfo(&saved, other);
+    QTRY_COMPARE_WITH_TIMEOUT(spy.names(), QStringList{QStringLiteral("ChnCopyCfg")}, 20000);
     const stAdvEmitted job = spy.last(QStringLiteral("ChnCopyCfg"));
     QCOMPARE(channelsOf(job.targets), QList<qint64>{4});
     QVERIFY(job.targets.first().m_bSupportQoap);
     QCOMPARE(job.caps.keys(), QList<ULONG>{4});
     QCOMPARE(job.caps.value(4).size(), ORVEX_IMAGE_CAP_SIZE);
+
+    // A target whose capability read fails: one error, and zeros for its channel.
+    spy.clear();
+    CUIDeviceBean failing = loggedInAdvDevice(QStringLiteral("127.0.5.12"));
+    QVERIFY(failing.m_lpUserID);
+    dlg->saveBeanCfgByInfo(&saved, failing);
+    QTRY_COMPARE_WITH_TIMEOUT(spy.names(), QStringList{QStringLiteral("ChnCopyCfg")}, 20000);
+    QCOMPARE(m_messages->take(), QStringList{QStringLiteral("Error: Failed to get image capabilities.")});
+    QCOMPARE(spy.last(QStringLiteral("ChnCopyCfg")).caps.value(4), QByteArray(ORVEX_IMAGE_CAP_SIZE, '\0'));
 
     // A target device without a login handle: a warning, and no capabilities for its channels.
     CUIDeviceBean offline = simDevice(QStringLiteral("127.0.5.15"), 101);
@@ -249,6 +262,37 @@ void TestAdvCopy::httpApiTargetsCarryTheirImageCapability()
     QCOMPARE(m_messages->take(), QStringList{QStringLiteral("Message: Device offline!")});
     QVERIFY(spy.last(QStringLiteral("ChnCopyCfg")).caps.isEmpty());
     QCOMPARE(channelsOf(spy.last(QStringLiteral("ChnCopyCfg")).targets), QList<qint64>{4});
+}
+
+void TestAdvCopy::slowTargetsCapabilityIsReadWhileTheWindowRuns()
+{
+    // Every call of the camera 127.0.5.16 takes 120 ms; its channel 4 holds an image capability of its own.
+    QByteArray own(ORVEX_IMAGE_CAP_SIZE, '\0');
+    own[0] = '\x2a';
+    own[ORVEX_IMAGE_CAP_SIZE - 1] = '\x07';
+    QCOMPARE(ORVEX_Sim_SetCapability("127.0.5.16", 4, ORVEX_CAPABILITY_IMAGE, own.constData(), UINT32(own.size())), 1);
+    auto dlg = openDialog(loggedInAdvDevice(QStringLiteral("127.0.5.3"), 101), 2);
+    QVERIFY(dlg);
+    dlg->findChild<QComboBox *>(QStringLiteral("oIDCmb"))->setCurrentIndex(2); // channel 4, HTTP API
+    QVERIFY(pageLoadsEnded(&*dlg));
+    copyTo(dlg.get(), [](CChannelListDlg *picker) {
+        picker->channelBox(0)->click();
+        picker->findChild<QCheckBox *>(QStringLiteral("oExpoChk"))->click();
+    });
+    stAdvCfgType saved = dlg->getCfgType();
+    CAdvDlgSpy spy(dlg.get());
+    CUIDeviceBean slow = loggedInAdvDevice(QStringLiteral("127.0.5.16"));
+    QVERIFY(slow.m_lpUserID);
+    CLoopProbe probe([&spy] { return spy.emitted.isEmpty(); });
+    dlg->saveBeanCfgByInfo(&saved, slow);
+    QTRY_COMPARE_WITH_TIMEOUT(spy.names(), QStringList{QStringLiteral("ChnCopyCfg")}, 20000);
+    QVERIFY2(probe.turns() > 0, "the window thread stood still while the target's capability was read");
+    const stAdvEmitted job = spy.last(QStringLiteral("ChnCopyCfg"));
+    QCOMPARE(channelsOf(job.targets), QList<qint64>{4});
+    QCOMPARE(job.targets.first().m_strIP, QStringLiteral("127.0.5.16"));
+    // The engine gets the target's own capability, not the dialog's.
+    QCOMPARE(job.caps.value(4), own);
+    QVERIFY(m_messages->take().isEmpty());
 }
 
 void TestAdvCopy::motionCopyFollowsTheDetectionMode()

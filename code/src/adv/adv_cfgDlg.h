@@ -152,7 +152,14 @@ public:
     static QList<CChannelBean> filterChannelsByApiFlag(const QList<CChannelBean> &channels, bool httpApi);
     QMap<ULONG, QByteArray> buildCopyParamMap(const QList<ULONG> &params);
     QList<CUIDeviceBean> buildCopyTargets(CUIDeviceBean device, const QList<ULONG> &channelIds) const;
-    QMap<ULONG, QByteArray> buildCopyCapMap(const QList<CUIDeviceBean> &targets);
+    // The image capabilities of the HTTP-API targets by channel (zeros where the read failed) and
+    // whether any read failed. It calls the device: the dialog runs it in a job.
+    struct CopyCaps
+    {
+        QMap<ULONG, QByteArray> caps;
+        bool bFailed = false;
+    };
+    static CopyCaps readCopyCaps(const QList<CUIDeviceBean> &targets);
 
 signals:
     // Jobs for the engine; every record is an owned copy of the dialog's record.
@@ -304,7 +311,8 @@ private:
     void showRefusedImage();
     // Answers a device the batch cannot reach at once, so that the batch still ends.
     void refuseDevice(CUIDeviceBean &device, qint64 status);
-    // The copy job of one device of the batch; a motion copy sends the motion mode with it.
+    // The copy job of one device of the batch; a motion copy sends the motion mode with it. The
+    // targets' image capabilities are read off the window thread first, where any target needs them.
     void emitCopyJob(CUIDeviceBean &device, bool withMotionMode);
     // Counts a copy's results and shows the completion line when every channel has reported.
     void checkCopyCompleted();
@@ -353,9 +361,6 @@ private:
     QString m_strSrcDevIP;
     QList<CUIDeviceBean> m_lstDevList;
     QList<CChannelBean> m_lstChannels;
-    QMap<ULONG, QByteArray> m_mapCopyParams;
-    QList<CUIDeviceBean> m_lstCopyTargets;
-    QMap<ULONG, QByteArray> m_mapCopyCaps;
     QButtonGroup *m_pMenuGroup = nullptr;
     QString m_strPicPath;
     qint64 m_lChnAccessType = 0;

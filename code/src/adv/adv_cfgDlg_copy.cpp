@@ -1,6 +1,6 @@
 // Copying settings to other channels: Copy To with its picker, the copy job built for every device of
-// the batch (parameter records, target channels, their image capabilities) and the counting of the
-// channel results.
+// the batch (parameter records, target channels, their image capabilities, read in a job: see
+// adv_cfgDlg_copy_jobs.cpp) and the counting of the channel results.
 
 #include "adv/adv_cfgDlg.h"
 
@@ -18,6 +18,8 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+
+#include <algorithm>
 
 namespace {
 
@@ -188,37 +190,6 @@ QList<CUIDeviceBean> CAdvCfgDlg::buildCopyTargets(CUIDeviceBean device, const QL
     return targets;
 }
 
-QMap<ULONG, QByteArray> CAdvCfgDlg::buildCopyCapMap(const QList<CUIDeviceBean> &targets)
-{
-    QMap<ULONG, QByteArray> caps;
-    bool told = false;
-    for (const CUIDeviceBean &target : targets) {
-        if (!target.m_lpUserID) {
-            showMessage(CMsgDlg::MsgWarning, tr("Device offline!"));
-            break;
-        }
-        if (!target.m_bSupportQoap)
-            continue;
-        // The channel keeps its entry also when the read fails: zeros, as the buffer was before the read.
-        QByteArray cap(ORVEX_IMAGE_CAP_SIZE, '\0');
-        UINT32 returned = 0;
-        if (ORVEX_GetDeviceCapability(target.m_lpUserID, INT32(target.m_lChannelId), ORVEX_CAPABILITY_IMAGE, cap.data(),
-                                      ORVEX_IMAGE_CAP_SIZE, &returned) != 1) {
-            const ULONG error = ORVEX_GetLastError();
-            cap.fill('\0');
-            if (!told) {
-                told = true;
-                showMessage(CMsgDlg::MsgError, tr("Failed to get image capabilities."));
-            }
-            LOG_ERROR(QStringLiteral("Dev(addr:%1) ORVEX_GetChnImgCapabilities failed, ErrorCode:%2")
-                          .arg(target.m_strIP)
-                          .arg(error));
-        }
-        caps.insert(ULONG(target.m_lChannelId), cap);
-    }
-    return caps;
-}
-
 void CAdvCfgDlg::emitCopyJob(CUIDeviceBean &device, bool withMotionMode)
 {
     if (!m_pChannelListDlg) {
@@ -228,14 +199,37 @@ void CAdvCfgDlg::emitCopyJob(CUIDeviceBean &device, bool withMotionMode)
     QList<ULONG> channelIds;
     QList<ULONG> paramIds;
     m_pChannelListDlg->getSelection(channelIds, paramIds);
-    m_mapCopyParams = buildCopyParamMap(paramIds);
+    // Each job carries its own records: several devices of the batch may wait for their reads at once.
+    const QMap<ULONG, QByteArray> params = buildCopyParamMap(paramIds);
     // The engine picks the detection region by the motion mode it keeps: it gets the mode just
-    // collected with the region, ahead of the copy job.
-    if (withMotionMode)
-        emit sigMotionMode(m_pRecords->motionType.toRecord());
-    m_lstCopyTargets = buildCopyTargets(device, channelIds);
-    m_mapCopyCaps = buildCopyCapMap(m_lstCopyTargets);
-    emit sigChnCopyCfg(m_lstCopyTargets, m_mapCopyParams, m_mapCopyCaps);
+    // collected with the region, right ahead of the copy job.
+    const QByteArray mode = withMotionMode ? m_pRecords->motionType.toRecord() : QByteArray();
+    const QList<CUIDeviceBean> targets = buildCopyTargets(device, channelIds);
+    const auto send = [this, withMotionMode, mode, targets, params](const QMap<ULONG, QByteArray> &caps) {
+        if (withMotionMode)
+            emit sigMotionMode(mode);
+        QList<CUIDeviceBean> list = targets;
+        emit sigChnCopyCfg(list, params, caps);
+    };
+    // The targets are channels of one device and share its login handle.
+    if (!targets.isEmpty() && !targets.first().m_lpUserID) {
+        showMessage(CMsgDlg::MsgWarning, tr("Device offline!"));
+        send({});
+        return;
+    }
+    const bool anyHttpApi = std::any_of(targets.cbegin(), targets.cend(),
+                                        [](const CUIDeviceBean &target) { return target.m_bSupportQoap; });
+    if (!anyHttpApi) {
+        send({});
+        return;
+    }
+    CDevJobRunner::run(
+        this, [targets] { return readCopyCaps(targets); },
+        [this, send](const CopyCaps &read) {
+            if (read.bFailed)
+                showMessage(CMsgDlg::MsgError, tr("Failed to get image capabilities."));
+            send(read.caps);
+        });
 }
 
 void CAdvCfgDlg::slotCopyParametersResult(ULONG ulSucceeded, ULONG ulFailed)

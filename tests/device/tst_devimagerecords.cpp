@@ -11,6 +11,9 @@
 #include "device/dev_sceneBlock.h"
 #include "device/dev_whiteBalance.h"
 
+#include "support/enginefixture.h"
+#include "support/simsession.h"
+
 #include "orvexsdk.h"
 #include "orvexsim.h"
 
@@ -55,20 +58,6 @@ QByteArray caps(std::initializer_list<std::pair<int, qint32>> fields)
     QByteArray record(CDevImageCaps::kRecordSize, '\0');
     for (const auto &f : fields)
         putValue(record, f.first, f.second);
-    return record;
-}
-
-void *loginTo(const char *ip)
-{
-    return ORVEX_Login(ip, 80, "admin", "123456", nullptr);
-}
-
-QByteArray rawConfig(void *handle, int channel, unsigned command, int size)
-{
-    QByteArray record(size, '\0');
-    UINT32 returned = 0;
-    if (!ORVEX_GetDevConfig(handle, channel, command, record.data(), UINT32(size), &returned))
-        return QByteArray();
     return record;
 }
 
@@ -540,27 +529,27 @@ void TestDevImageRecords::namesAreCutAtACharacterBoundaryWithTheirTerminator()
 
 void TestDevImageRecords::readsAnswerFromTheDevice()
 {
-    void *handle = loginTo("127.0.1.20");
+    void *handle = simLogin("127.0.1.20");
     QVERIFY(handle);
     const QString address = QStringLiteral("127.0.1.20");
     // What the camera holds for each command, read by hand, against what the typed read answers.
     const auto enhance = CDevImageEnhance::read(handle, 1, address);
     QVERIFY(enhance.ok);
-    QCOMPARE(enhance.value.record, rawConfig(handle, 1, 237, 280));
+    QCOMPARE(enhance.value.record, readSimRecord(address, 237, 280, 1));
     QCOMPARE(enhance.value.toRecord(), enhance.value.record);
     QCOMPARE(enhance.value.contrast, int32Of(enhance.value.record, 4));
     const auto lamp = CDevIllumination::read(handle, 1, address);
     QVERIFY(lamp.ok);
-    QCOMPARE(lamp.value.record, rawConfig(handle, 1, 164, 288));
+    QCOMPARE(lamp.value.record, readSimRecord(address, 164, 288, 1));
     QCOMPARE(lamp.value.type, int32Of(lamp.value.record, 4));
     const auto exposure = CDevExposure::read(handle, 1, address);
     QVERIFY(exposure.ok);
-    QCOMPARE(exposure.value.record, rawConfig(handle, 1, 162, 1524));
+    QCOMPARE(exposure.value.record, readSimRecord(address, 162, 1524, 1));
     QCOMPARE(exposure.value.toRecord(), exposure.value.record);
     QCOMPARE(exposure.value.shutter, int32Of(exposure.value.record, 152));
     const auto white = CDevWhiteBalance::read(handle, 1, address);
     QVERIFY(white.ok);
-    QCOMPARE(white.value.record, rawConfig(handle, 1, 166, 268));
+    QCOMPARE(white.value.record, readSimRecord(address, 166, 268, 1));
     QCOMPARE(white.value.toRecord(), white.value.record);
 
     // A value written back is what the camera then answers.
@@ -574,7 +563,7 @@ void TestDevImageRecords::readsAnswerFromTheDevice()
 
 void TestDevImageRecords::failedReadsKeepTheError()
 {
-    void *handle = loginTo("127.0.1.21");
+    void *handle = simLogin("127.0.1.21");
     QVERIFY(handle);
     const QString address = QStringLiteral("127.0.1.21");
     const auto enhance = CDevImageEnhance::read(handle, 1, address);

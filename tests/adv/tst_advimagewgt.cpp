@@ -81,6 +81,53 @@ void typeInto(CVXLineEdit *edit, const QString &text)
     emit edit->editingFinished();
 }
 
+// The page takes and gives typed settings; these hold it to the records they become.
+template<class TRecord> void storeRecord(TRecord &record, const QByteArray &bytes)
+{
+    std::memcpy(record.abyData, bytes.constData(), std::min(sizeof(record.abyData), size_t(bytes.size())));
+}
+
+template<class TValue, class TRecord>
+bool collectRecord(TRecord *record, CAdvImagePage *page, bool (CAdvImagePage::*get)(TValue *))
+{
+    TValue value = TValue::fromRecord(recordBytes(*record));
+    const bool ok = (page->*get)(&value);
+    storeRecord(*record, value.toRecord());
+    return ok;
+}
+
+bool collect(CAdvImagePage *page, ORVEX_IMAGE_ENHANCE_S *out)
+{
+    return collectRecord(out, page, &CAdvImagePage::getImageEnhanceCfg);
+}
+
+bool collect(CAdvImagePage *page, ORVEX_EXPOSURE_S *out)
+{
+    return collectRecord(out, page, &CAdvImagePage::getExposureCfg);
+}
+
+bool collect(CAdvImagePage *page, ORVEX_SMART_ILLUMINATION_S *out)
+{
+    return collectRecord(out, page, &CAdvImagePage::getLampCtrlCfg);
+}
+
+bool collect(CAdvImagePage *page, ORVEX_WHITE_BALANCE_S *out)
+{
+    return collectRecord(out, page, &CAdvImagePage::getWhiteBalanceCfg);
+}
+
+CDevSceneBlock scenesOf(const stSceneCfgBlock &block)
+{
+    return CDevSceneBlock::fromRecord(recordBytes(block));
+}
+
+void collect(CAdvImagePage *page, stSceneCfgBlock *out)
+{
+    CDevSceneBlock scenes = scenesOf(*out);
+    page->getSceneCfg(&scenes);
+    storeRecord(*out, scenes.toRecord());
+}
+
 } // namespace
 
 class TestAdvImageWgt : public QObject
@@ -179,7 +226,10 @@ void TestAdvImageWgt::fill(const std::function<void(stAdvRecords &)> &tweak)
     if (tweak)
         tweak(*m_records);
     const stAdvRecords &r = *m_records;
-    QVERIFY(m_page->initImageCfg(r.imageCap, r.enhance, r.lamp, r.exposure, r.whiteBalance, r.sceneBlock));
+    QVERIFY(m_page->initImageCfg(
+        CDevImageCaps::fromRecord(recordBytes(r.imageCap)), CDevImageEnhance::fromRecord(recordBytes(r.enhance)),
+        CDevIllumination::fromRecord(recordBytes(r.lamp)), CDevExposure::fromRecord(recordBytes(r.exposure)),
+        CDevWhiteBalance::fromRecord(recordBytes(r.whiteBalance)), scenesOf(r.sceneBlock)));
 }
 
 // ---- Fill and connections ------------------------------------------------------------------------
@@ -206,7 +256,7 @@ void TestAdvImageWgt::fillRaisesNothingAndShowsTheRecords()
     QVERIFY(!find<QWidget>(m_page.get(), "oMaxGainEdit")->isHidden());
     // Untouched, the sensitivity goes back as read.
     ORVEX_EXPOSURE_S out = m_records->exposure;
-    m_page->getExposureCfg(&out);
+    collect(m_page.get(), &out);
     QCOMPARE(recordInt32(out, ORVEX_EXPO_OFF_DAYNIGHT + 4), 5);
 }
 
@@ -259,7 +309,7 @@ void TestAdvImageWgt::editsApplyOnlyARealChangeAndNeverAnUnclampedNumber()
     QList<int32_t> seen;
     connect(m_page.get(), &CAdvImagePage::sigExposCfgChanged, this, [&] {
         ORVEX_EXPOSURE_S out = m_records->exposure;
-        m_page->getExposureCfg(&out);
+        collect(m_page.get(), &out);
         seen << recordInt32(out, ORVEX_EXPO_OFF_GAIN);
     });
     typeInto(gain, QStringLiteral("30"));
@@ -352,9 +402,9 @@ void TestAdvImageWgt::collectsWriteOnlyTheirFields()
     std::memset(enhance->abyData, 0x5A, sizeof(enhance->abyData));
     std::memset(lamp->abyData, 0x5A, sizeof(lamp->abyData));
     std::memset(white->abyData, 0x5A, sizeof(white->abyData));
-    QVERIFY(m_page->getImageEnhanceCfg(enhance.get()));
-    QVERIFY(m_page->getLampCtrlCfg(lamp.get()));
-    QVERIFY(m_page->getWhiteBalanceCfg(white.get()));
+    QVERIFY(collect(m_page.get(), enhance.get()));
+    QVERIFY(collect(m_page.get(), lamp.get()));
+    QVERIFY(collect(m_page.get(), white.get()));
     QCOMPARE(recordInt32(*enhance, 8), 201);
     QCOMPARE(recordInt32(*lamp, 0), 0);
     QCOMPARE(recordInt32(*white, 8), -127);
@@ -380,7 +430,7 @@ void TestAdvImageWgt::switchTimeBelowThreeIsWrittenAsThree()
     fill();
     find<CVXLineEdit>(m_page.get(), "oSwitchtimeEdit")->setText(typed);
     ORVEX_EXPOSURE_S out = m_records->exposure;
-    m_page->getExposureCfg(&out);
+    collect(m_page.get(), &out);
     QTEST(int(recordInt32(out, ORVEX_EXPO_OFF_DAYNIGHT + 8)), "written");
 }
 
@@ -411,7 +461,7 @@ void TestAdvImageWgt::slowShutterFollowsTheChannel()
     QCOMPARE(find<CVXLineEdit>(m_page.get(), "oNearIrLevelEdit")->rangeMaximum(), qint64(http ? 10 : 1000));
     find<QRadioButton>(m_page.get(), "oSlowshterOnBtn")->setChecked(true);
     ORVEX_EXPOSURE_S out = m_records->exposure;
-    m_page->getExposureCfg(&out);
+    collect(m_page.get(), &out);
     QCOMPARE(recordInt32(out, ORVEX_EXPO_OFF_SLOW_SHUTTER), written ? 1 : 0);
     // 777 is in no list: written, the combo without an item gives 0.
     QCOMPARE(recordInt32(out, ORVEX_EXPO_OFF_SLOWEST_SHUTTER), written ? 0 : 777);
@@ -621,7 +671,7 @@ void TestAdvImageWgt::templateReplacementAsksAndSends()
     for (int i = 0; i < devices; ++i)
         list << simDevice(QString::fromLatin1(kCamera));
     m_page->setDevList(list);
-    fill([](stAdvRecords &r) { advscene::setBlockInt(r.sceneBlock, sceneblock::kOffSwitch, 1); });
+    fill([](stAdvRecords &r) { setRecordInt32(r.sceneBlock, sceneblock::kOffSwitch, 1); });
     // The first fill shows the single view even with the schedule on.
     QCOMPARE(find<QComboBox>(m_page.get(), "oSceModeCbo")->currentIndex(), 0);
     m_page->resetSceneSwitch();
@@ -643,11 +693,11 @@ void TestAdvImageWgt::templateReplacementAsksAndSends()
     }
     QCOMPARE(spy.count(), 1);
     auto out = std::make_unique<stSceneCfgBlock>();
-    m_page->getSceneCfg(out.get());
-    QCOMPARE(advscene::steps(*out), steps);
-    QCOMPARE(advscene::blockInt(*out, sceneblock::kOffSpecific + ORVEX_SCENE_OFF_TEMPLATE), 13);
-    QCOMPARE(advscene::textAt(out->abyData + sceneblock::kOffSpecific, ORVEX_SCENE_NAME_LEN), QStringLiteral("Face"));
-    QCOMPARE(advscene::blockInt(*out, sceneblock::kOffSwitch), devices > 1 ? 0 : 0);
+    collect(m_page.get(), out.get());
+    QCOMPARE(scenesOf(*out).steps, steps);
+    QCOMPARE(recordInt32(*out, sceneblock::kOffSpecific + ORVEX_SCENE_OFF_TEMPLATE), 13);
+    QCOMPARE(recordText(*out, sceneblock::kOffSpecific, ORVEX_SCENE_NAME_LEN), QStringLiteral("Face"));
+    QCOMPARE(recordInt32(*out, sceneblock::kOffSwitch), devices > 1 ? 0 : 0);
 }
 
 void TestAdvImageWgt::scheduleOnValidatesRowsAndSends_data()
@@ -706,24 +756,24 @@ void TestAdvImageWgt::scheduleOnValidatesRowsAndSends()
     QVERIFY(!find<QWidget>(m_page.get(), "oExposureGbx")->isEnabled());
     QVERIFY(!find<QWidget>(m_page.get(), "oTableWidget")->isEnabled());
     auto out = std::make_unique<stSceneCfgBlock>();
-    m_page->getSceneCfg(out.get());
-    QCOMPARE(advscene::steps(*out), steps);
-    QCOMPARE(advscene::blockInt(*out, sceneblock::kOffSwitch), 1);
-    const advscene::SceneEntry written = advscene::readEntry(*out, 2);
+    collect(m_page.get(), out.get());
+    QCOMPARE(scenesOf(*out).steps, steps);
+    QCOMPARE(recordInt32(*out, sceneblock::kOffSwitch), 1);
+    const CDevSceneBlock::Scene written = scenesOf(*out).scenes.at(2);
     QVERIFY(written.scheduled);
     QCOMPARE(written.templ, 4);
     QCOMPARE(written.name, QStringLiteral("Starlight"));
     QCOMPARE(written.start, QStringLiteral("08:00:00"));
     QCOMPARE(written.end, end);
-    QCOMPARE(written.illuEnd, illuEnd);
-    QVERIFY(!advscene::readEntry(*out, 0).scheduled);
+    QCOMPARE(int(written.illuEnd), illuEnd);
+    QVERIFY(!scenesOf(*out).scenes.at(0).scheduled);
 
     // Switching it off again sends the switch alone.
     switchCbx->click();
     QCOMPARE(spy.count(), 2);
-    m_page->getSceneCfg(out.get());
-    QCOMPARE(advscene::steps(*out), QVector<int>{8});
-    QCOMPARE(advscene::blockInt(*out, sceneblock::kOffSwitch), 0);
+    collect(m_page.get(), out.get());
+    QCOMPARE(scenesOf(*out).steps, QVector<int>{8});
+    QCOMPARE(recordInt32(*out, sceneblock::kOffSwitch), 0);
     QVERIFY(find<QWidget>(m_page.get(), "oExposureGbx")->isEnabled());
 
     // No row on the schedule: the switch stays off and nothing is sent.
@@ -760,11 +810,11 @@ void TestAdvImageWgt::defaultSceneChangeSendsOnlyItsStep()
     QVERIFY(m_page->sceneRow(0)->checkCell()->isEnabled());
     QVERIFY(!m_page->sceneRow(3)->checkCell()->isEnabled());
     auto out = std::make_unique<stSceneCfgBlock>();
-    m_page->getSceneCfg(out.get());
-    QCOMPARE(advscene::steps(*out), QVector<int>{9});
-    QCOMPARE(advscene::blockInt(*out, sceneblock::kOffDefault), 3);
+    collect(m_page.get(), out.get());
+    QCOMPARE(scenesOf(*out).steps, QVector<int>{9});
+    QCOMPARE(recordInt32(*out, sceneblock::kOffDefault), 3);
     // The rows were not collected for it.
-    QCOMPARE(advscene::readEntry(*out, 3).illuStart, advscene::readEntry(m_records->sceneBlock, 3).illuStart);
+    QCOMPARE(scenesOf(*out).scenes.at(3).illuStart, scenesOf(m_records->sceneBlock).scenes.at(3).illuStart);
 }
 
 void TestAdvImageWgt::conditionsDecideTheColumnsAndRangesWritten()
@@ -789,21 +839,21 @@ void TestAdvImageWgt::conditionsDecideTheColumnsAndRangesWritten()
         find<QComboBox>(m_page.get(), "oSceModeCbo")->setCurrentIndex(1);
         CQTableRowData *row = m_page->sceneRow(1);
         QCOMPARE(row->illuminationCell()->secondEdit()->text(),
-                 QString::number(advscene::readEntry(m_records->sceneBlock, 1).illuEnd));
+                 QString::number(scenesOf(m_records->sceneBlock).scenes.at(1).illuEnd));
         row->illuminationCell()->secondEdit()->setText(QStringLiteral("77"));
         row->elevationCell()->secondEdit()->setText(QStringLiteral("66"));
         auto out = std::make_unique<stSceneCfgBlock>();
-        m_page->getSceneCfg(out.get());
-        const advscene::SceneEntry read = advscene::readEntry(m_records->sceneBlock, 1);
-        QCOMPARE(advscene::readEntry(*out, 1).illuEnd, c.illumination ? 77 : read.illuEnd);
-        QCOMPARE(advscene::readEntry(*out, 1).elevEnd, c.elevation ? 66 : read.elevEnd);
+        collect(m_page.get(), out.get());
+        const CDevSceneBlock::Scene read = scenesOf(m_records->sceneBlock).scenes.at(1);
+        QCOMPARE(scenesOf(*out).scenes.at(1).illuEnd, c.illumination ? 77u : read.illuEnd);
+        QCOMPARE(scenesOf(*out).scenes.at(1).elevEnd, c.elevation ? 66u : read.elevEnd);
         find<QComboBox>(m_page.get(), "oSceModeCbo")->setCurrentIndex(0);
     }
 }
 
 void TestAdvImageWgt::scheduleOnAtFillDisablesTheImageGroups()
 {
-    fill([](stAdvRecords &r) { advscene::setBlockInt(r.sceneBlock, sceneblock::kOffSwitch, 1); });
+    fill([](stAdvRecords &r) { setRecordInt32(r.sceneBlock, sceneblock::kOffSwitch, 1); });
     QCOMPARE(find<QComboBox>(m_page.get(), "oSceModeCbo")->currentText(), QStringLiteral("Single Scene"));
     QVERIFY(!find<QWidget>(m_page.get(), "oChooseSceCbo")->isEnabled());
     QVERIFY(!find<QWidget>(m_page.get(), "oEnhanceGbx")->isEnabled());
@@ -819,8 +869,8 @@ void TestAdvImageWgt::scheduleOnAtFillDisablesTheImageGroups()
 void TestAdvImageWgt::outOfRangeScenesMarkNoRow()
 {
     fill([](stAdvRecords &r) {
-        advscene::setBlockInt(r.sceneBlock, sceneblock::kOffCurrent, 9);
-        advscene::setBlockInt(r.sceneBlock, sceneblock::kOffDefault, -4);
+        setRecordInt32(r.sceneBlock, sceneblock::kOffCurrent, 9);
+        setRecordInt32(r.sceneBlock, sceneblock::kOffDefault, -4);
     });
     QCOMPARE(find<QComboBox>(m_page.get(), "oChooseSceCbo")->currentIndex(), -1);
     QCOMPARE(m_page->chosenDefaultRow(), -1);
@@ -832,9 +882,9 @@ void TestAdvImageWgt::outOfRangeScenesMarkNoRow()
         m_page->sceneRow(n)->checkCell()->checkBox()->setChecked(n == 1);
     find<QCheckBox>(m_page.get(), "oSwitchCbx")->click();
     auto out = std::make_unique<stSceneCfgBlock>();
-    m_page->getSceneCfg(out.get());
-    QCOMPARE(advscene::steps(*out), (QVector<int>{7, 8}));
-    QCOMPARE(advscene::blockInt(*out, sceneblock::kOffDefault), -4);
+    collect(m_page.get(), out.get());
+    QCOMPARE(scenesOf(*out).steps, (QVector<int>{7, 8}));
+    QCOMPARE(recordInt32(*out, sceneblock::kOffDefault), -4);
 }
 
 void TestAdvImageWgt::headerCheckTogglesEnabledRows()
@@ -935,10 +985,10 @@ void TestAdvImageWgt::rowsAndTableShareNoCell()
 {
     // The table deletes the cells it shows; the rows must not delete them again (sanitizers watch).
     fill([](stAdvRecords &r) {
-        advscene::SceneEntry entry = advscene::readEntry(r.sceneBlock, 4);
-        entry.templ = 0;
-        entry.name = QString(200, QLatin1Char('n'));
-        advscene::writeEntry(r.sceneBlock, 4, entry, true, true);
+        CDevSceneBlock scenes = scenesOf(r.sceneBlock);
+        scenes.scenes[4].templ = 0;
+        scenes.scenes[4].name = QString(200, QLatin1Char('n'));
+        storeRecord(r.sceneBlock, scenes.toRecord());
     });
     QPointer<QWidget> cell = m_page->sceneRow(2)->sceneCell();
     fill();
@@ -954,8 +1004,8 @@ void TestAdvImageWgt::rowsAndTableShareNoCell()
     find<QComboBox>(m_page.get(), "oSceModeCbo")->setCurrentIndex(1);
     m_page->sceneRow(4)->sceneCell()->comboBox()->setCurrentIndex(-1);
     auto out = std::make_unique<stSceneCfgBlock>();
-    m_page->getSceneCfg(out.get());
-    QCOMPARE(advscene::readEntry(*out, 4).name, QString(42, QChar(0x4E2D)));
+    collect(m_page.get(), out.get());
+    QCOMPARE(scenesOf(*out).scenes.at(4).name, QString(42, QChar(0x4E2D)));
 }
 
 // ---- Through the engine --------------------------------------------------------------------------

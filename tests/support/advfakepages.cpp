@@ -27,48 +27,54 @@ CFakeImagePage::CFakeImagePage(QWidget *parent)
     connect(this, &CAdvImagePage::sigEventTypeChange, this, [this](ulong type) { eventTypes << type; });
 }
 
-bool CFakeImagePage::initImageCfg(const tagORVEXImageCapabilities &caps, const ORVEX_IMAGE_ENHANCE_S &enhance,
-                                  const ORVEX_SMART_ILLUMINATION_S &lamp, const ORVEX_EXPOSURE_S &exposure,
-                                  const ORVEX_WHITE_BALANCE_S &whiteBalance, const stSceneCfgBlock &scenes)
+bool CFakeImagePage::initImageCfg(const CDevImageCaps &caps, const CDevImageEnhance &enhance,
+                                  const CDevIllumination &lamp, const CDevExposure &exposure,
+                                  const CDevWhiteBalance &whiteBalance, const CDevSceneBlock &scenes)
 {
     calls << QStringLiteral("initImageCfg");
-    filled = {bytesOf(caps),     bytesOf(enhance),      bytesOf(lamp),
-              bytesOf(exposure), bytesOf(whiteBalance), bytesOf(scenes)};
+    filled = {caps.record,         enhance.toRecord(),      lamp.toRecord(),
+              exposure.toRecord(), whiteBalance.toRecord(), scenes.toRecord()};
     return true;
 }
 
-bool CFakeImagePage::getImageEnhanceCfg(ORVEX_IMAGE_ENHANCE_S *enhance)
+// The marker goes into the first integer field each value holds.
+bool CFakeImagePage::getImageEnhanceCfg(CDevImageEnhance *enhance)
 {
     calls << QStringLiteral("getImageEnhanceCfg");
-    mark(*this, enhance);
+    if (enhance && marker != 0)
+        enhance->brightness = marker;
     return true;
 }
 
-bool CFakeImagePage::getExposureCfg(ORVEX_EXPOSURE_S *exposure)
+bool CFakeImagePage::getExposureCfg(CDevExposure *exposure)
 {
     calls << QStringLiteral("getExposureCfg");
-    mark(*this, exposure);
+    if (exposure && marker != 0)
+        exposure->mode = marker;
     return true;
 }
 
-bool CFakeImagePage::getLampCtrlCfg(ORVEX_SMART_ILLUMINATION_S *lamp)
+bool CFakeImagePage::getLampCtrlCfg(CDevIllumination *lamp)
 {
     calls << QStringLiteral("getLampCtrlCfg");
-    mark(*this, lamp);
+    if (lamp && marker != 0)
+        lamp->type = marker;
     return true;
 }
 
-bool CFakeImagePage::getWhiteBalanceCfg(ORVEX_WHITE_BALANCE_S *whiteBalance)
+bool CFakeImagePage::getWhiteBalanceCfg(CDevWhiteBalance *whiteBalance)
 {
     calls << QStringLiteral("getWhiteBalanceCfg");
-    mark(*this, whiteBalance);
+    if (whiteBalance && marker != 0)
+        whiteBalance->mode = marker;
     return true;
 }
 
-void CFakeImagePage::getSceneCfg(stSceneCfgBlock *scenes)
+void CFakeImagePage::getSceneCfg(CDevSceneBlock *scenes)
 {
     calls << QStringLiteral("getSceneCfg");
-    mark(*this, scenes);
+    if (scenes && marker != 0)
+        scenes->current = marker;
 }
 
 void CFakeImagePage::setImageCfgEnabled(bool on)

@@ -32,14 +32,14 @@ class CFakeImagePage : public CAdvImagePage, public CFakePageState
 {
 public:
     explicit CFakeImagePage(QWidget *parent = nullptr);
-    bool initImageCfg(const tagORVEXImageCapabilities &caps, const ORVEX_IMAGE_ENHANCE_S &enhance,
-                      const ORVEX_SMART_ILLUMINATION_S &lamp, const ORVEX_EXPOSURE_S &exposure,
-                      const ORVEX_WHITE_BALANCE_S &whiteBalance, const stSceneCfgBlock &scenes) override;
-    bool getImageEnhanceCfg(ORVEX_IMAGE_ENHANCE_S *enhance) override;
-    bool getExposureCfg(ORVEX_EXPOSURE_S *exposure) override;
-    bool getLampCtrlCfg(ORVEX_SMART_ILLUMINATION_S *lamp) override;
-    bool getWhiteBalanceCfg(ORVEX_WHITE_BALANCE_S *whiteBalance) override;
-    void getSceneCfg(stSceneCfgBlock *scenes) override;
+    bool initImageCfg(const CDevImageCaps &caps, const CDevImageEnhance &enhance, const CDevIllumination &lamp,
+                      const CDevExposure &exposure, const CDevWhiteBalance &whiteBalance,
+                      const CDevSceneBlock &scenes) override;
+    bool getImageEnhanceCfg(CDevImageEnhance *enhance) override;
+    bool getExposureCfg(CDevExposure *exposure) override;
+    bool getLampCtrlCfg(CDevIllumination *lamp) override;
+    bool getWhiteBalanceCfg(CDevWhiteBalance *whiteBalance) override;
+    void getSceneCfg(CDevSceneBlock *scenes) override;
     void setImageCfgEnabled(bool on) override;
     void setSceneSupported(bool supported) override;
     void setChannelAccessType(qint64 accessType) override;

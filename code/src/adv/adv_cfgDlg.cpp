@@ -672,22 +672,38 @@ QByteArray CAdvCfgDlg::imagePartRecord(const stAdvRecords &records, qint64 part)
     }
 }
 
+namespace {
+
+// The page's values of one image setting written over the dialog's record: the typed value of the
+// record as kept, the page's fields put in, and the bytes back.
+template<class TValue, class TRecord>
+void collectInto(TRecord &record, CAdvImagePage *page, bool (CAdvImagePage::*collect)(TValue *))
+{
+    TValue value = TValue::fromRecord(recordBytes(record));
+    if (!(page->*collect)(&value))
+        return;
+    const QByteArray bytes = value.toRecord();
+    std::memcpy(record.abyData, bytes.constData(), std::min(sizeof(record.abyData), size_t(bytes.size())));
+}
+
+} // namespace
+
 void CAdvCfgDlg::collectImagePart(qint64 part)
 {
     if (!m_pImageWgt)
         return;
     switch (part) {
     case ImageSaveEnhance:
-        m_pImageWgt->getImageEnhanceCfg(&m_pRecords->enhance);
+        collectInto(m_pRecords->enhance, m_pImageWgt, &CAdvImagePage::getImageEnhanceCfg);
         break;
     case ImageSaveExposure:
-        m_pImageWgt->getExposureCfg(&m_pRecords->exposure);
+        collectInto(m_pRecords->exposure, m_pImageWgt, &CAdvImagePage::getExposureCfg);
         break;
     case ImageSaveLamp:
-        m_pImageWgt->getLampCtrlCfg(&m_pRecords->lamp);
+        collectInto(m_pRecords->lamp, m_pImageWgt, &CAdvImagePage::getLampCtrlCfg);
         break;
     case ImageSaveWhiteBalance:
-        m_pImageWgt->getWhiteBalanceCfg(&m_pRecords->whiteBalance);
+        collectInto(m_pRecords->whiteBalance, m_pImageWgt, &CAdvImagePage::getWhiteBalanceCfg);
         break;
     default:
         break;
@@ -746,7 +762,10 @@ void CAdvCfgDlg::onSceneCfgChanged()
             QStringLiteral("%1 scene change ignored: the channel's scenes were not read").arg(firstDevice().m_strIP));
         return;
     }
-    m_pImageWgt->getSceneCfg(&m_pRecords->sceneBlock);
+    CDevSceneBlock scenes = CDevSceneBlock::fromRecord(recordBytes(m_pRecords->sceneBlock));
+    m_pImageWgt->getSceneCfg(&scenes);
+    const QByteArray block = scenes.toRecord();
+    std::memcpy(m_pRecords->sceneBlock.abyData, block.constData(), sizeof(m_pRecords->sceneBlock.abyData));
     showWaitDlg();
     emit sigSetSceneCfg(recordBytes(m_pRecords->sceneBlock), firstDevice());
     startBatch(ADV_MENU_SCENE);

@@ -215,7 +215,11 @@ bool CAdvCfgDlg::fillImagePage(bool played)
     if (!m_bImageLoaded)
         return false;
     const stAdvRecords &r = *m_pRecords;
-    m_pImageWgt->initImageCfg(r.imageCap, r.enhance, r.lamp, r.exposure, r.whiteBalance, r.sceneBlock);
+    m_pImageWgt->initImageCfg(
+        CDevImageCaps::fromRecord(recordBytes(r.imageCap)), CDevImageEnhance::fromRecord(recordBytes(r.enhance)),
+        CDevIllumination::fromRecord(recordBytes(r.lamp)), CDevExposure::fromRecord(recordBytes(r.exposure)),
+        CDevWhiteBalance::fromRecord(recordBytes(r.whiteBalance)),
+        CDevSceneBlock::fromRecord(recordBytes(r.sceneBlock)));
     return true;
 }
 

@@ -1,10 +1,7 @@
 #include "adv/adv_imageOptions.h"
 
-#include "orvexsdk_advcfg.h"
-
 #include <QCoreApplication>
 
-#include <cstring>
 #include <iterator>
 
 namespace advimage {
@@ -130,21 +127,6 @@ bool optionText(OptionList list, int value, QString *text)
     return false;
 }
 
-// Room of each list: the values that fit between the list's start and the next field of the record.
-constexpr int kMirrorRoom = (ORVEX_IMGCAP_OFF_SHARPNESS - ORVEX_IMGCAP_OFF_ROTATION_LIST) / 4;
-constexpr int kModesRoom = (ORVEX_IMGCAP_ILLUM_OFF_NEAR - ORVEX_IMGCAP_ILLUM_OFF_MODES) / 4;
-constexpr int kExposureRoom = (ORVEX_IMGCAP_OFF_MIN_GAIN - ORVEX_IMGCAP_OFF_EXPOSURE_LIST) / 4;
-constexpr int kShutterRoom = (ORVEX_IMGCAP_OFF_SLOW_SHUTTER - ORVEX_IMGCAP_OFF_SHUTTER_LIST) / 4;
-constexpr int kSlowestRoom = (ORVEX_IMGCAP_OFF_WDR - ORVEX_IMGCAP_OFF_SLOWEST_LIST) / 4;
-constexpr int kWdrRoom = (ORVEX_IMGCAP_OFF_DAYNIGHT - ORVEX_IMGCAP_OFF_WDR_LIST) / 4;
-constexpr int kDayNightRoom = (ORVEX_IMGCAP_OFF_DAYNIGHT_SENS - ORVEX_IMGCAP_OFF_DAYNIGHT_LIST) / 4;
-constexpr int kWhiteBalanceRoom = (ORVEX_IMGCAP_OFF_SCENE - ORVEX_IMGCAP_OFF_WB_LIST) / 4;
-constexpr int kTemplateRoom = (ORVEX_IMGCAP_OFF_SCENE_CONDITION_COUNT - ORVEX_IMGCAP_OFF_SCENE_TEMPLATE_LIST) / 4;
-constexpr int kConditionRoom = (ORVEX_IMAGE_CAP_SIZE - ORVEX_IMGCAP_OFF_SCENE_CONDITION_LIST) / 4;
-// Lighting-type entries that fit before the exposure fields.
-constexpr int kLightingRoom = (ORVEX_IMGCAP_OFF_COMPENSATION - ORVEX_IMGCAP_OFF_ILLUM_FIRST) / ORVEX_IMGCAP_ILLUM_SIZE;
-static_assert(kLightingRoom >= ORVEX_IMGCAP_ILLUM_MAX, "lighting entries");
-
 } // namespace
 
 QList<QPair<int, QString>> optionItems(OptionList list, const QVector<int> &values)
@@ -156,112 +138,6 @@ QList<QPair<int, QString>> optionItems(OptionList list, const QVector<int> &valu
             items.append({value, text});
     }
     return items;
-}
-
-int32_t CImageCapsView::field(int offset) const
-{
-    int32_t value = 0;
-    if (offset >= 0 && size_t(offset) + sizeof(value) <= sizeof(m_caps.abyData))
-        std::memcpy(&value, m_caps.abyData + offset, sizeof(value));
-    return value;
-}
-
-QVector<int> CImageCapsView::list(int countAt, int listAt, int room) const
-{
-    const uint32_t count = qMin<uint32_t>(uint32_t(field(countAt)), uint32_t(qMax(room, 0)));
-    QVector<int> values;
-    values.reserve(int(count));
-    for (uint32_t i = 0; i < count; ++i)
-        values.append(field(listAt + 4 * int(i)));
-    return values;
-}
-
-QVector<int> CImageCapsView::mirrorModes() const
-{
-    return list(ORVEX_IMGCAP_OFF_ROTATION_COUNT, ORVEX_IMGCAP_OFF_ROTATION_LIST, kMirrorRoom);
-}
-
-QVector<LightingEntry> CImageCapsView::lightingEntries() const
-{
-    const uint32_t count = qMin<uint32_t>(uint32_t(field(ORVEX_IMGCAP_OFF_ILLUM_COUNT)), ORVEX_IMGCAP_ILLUM_MAX);
-    QVector<LightingEntry> entries;
-    for (uint32_t i = 0; i < count; ++i) {
-        const int at = ORVEX_IMGCAP_OFF_ILLUM_FIRST + int(i) * ORVEX_IMGCAP_ILLUM_SIZE;
-        LightingEntry e;
-        e.type = field(at);
-        e.controlModes = list(at + ORVEX_IMGCAP_ILLUM_OFF_MODE_COUNT, at + ORVEX_IMGCAP_ILLUM_OFF_MODES, kModesRoom);
-        e.nearLevel = flag(at + ORVEX_IMGCAP_ILLUM_OFF_NEAR);
-        e.middleLevel = flag(at + ORVEX_IMGCAP_ILLUM_OFF_MIDDLE);
-        e.farLevel = flag(at + ORVEX_IMGCAP_ILLUM_OFF_FAR);
-        entries.append(e);
-    }
-    return entries;
-}
-
-bool CImageCapsView::lightingEntry(int type, LightingEntry *entry) const
-{
-    for (const LightingEntry &e : lightingEntries()) {
-        if (e.type == type) {
-            *entry = e;
-            return true;
-        }
-    }
-    return false;
-}
-
-QVector<int> CImageCapsView::exposureModes() const
-{
-    return list(ORVEX_IMGCAP_OFF_EXPOSURE_COUNT, ORVEX_IMGCAP_OFF_EXPOSURE_LIST, kExposureRoom);
-}
-
-QVector<int> CImageCapsView::shutterValues() const
-{
-    return list(ORVEX_IMGCAP_OFF_SHUTTER_COUNT, ORVEX_IMGCAP_OFF_SHUTTER_LIST, kShutterRoom);
-}
-
-QVector<int> CImageCapsView::slowestShutterValues() const
-{
-    return list(ORVEX_IMGCAP_OFF_SLOWEST_COUNT, ORVEX_IMGCAP_OFF_SLOWEST_LIST, kSlowestRoom);
-}
-
-QVector<int> CImageCapsView::wdrModes() const
-{
-    return list(ORVEX_IMGCAP_OFF_WDR_COUNT, ORVEX_IMGCAP_OFF_WDR_LIST, kWdrRoom);
-}
-
-QVector<int> CImageCapsView::dayNightModes() const
-{
-    return list(ORVEX_IMGCAP_OFF_DAYNIGHT_COUNT, ORVEX_IMGCAP_OFF_DAYNIGHT_LIST, kDayNightRoom);
-}
-
-QVector<int> CImageCapsView::whiteBalanceModes() const
-{
-    return list(ORVEX_IMGCAP_OFF_WB_COUNT, ORVEX_IMGCAP_OFF_WB_LIST, kWhiteBalanceRoom);
-}
-
-int CImageCapsView::minGain() const
-{
-    return field(ORVEX_IMGCAP_OFF_MIN_GAIN);
-}
-
-int CImageCapsView::maxGain() const
-{
-    return field(ORVEX_IMGCAP_OFF_MAX_GAIN);
-}
-
-bool CImageCapsView::scenesSupported() const
-{
-    return flag(ORVEX_IMGCAP_OFF_SCENE);
-}
-
-QVector<int> CImageCapsView::sceneTemplates() const
-{
-    return list(ORVEX_IMGCAP_OFF_SCENE_TEMPLATE_COUNT, ORVEX_IMGCAP_OFF_SCENE_TEMPLATE_LIST, kTemplateRoom);
-}
-
-QVector<int> CImageCapsView::sceneConditions() const
-{
-    return list(ORVEX_IMGCAP_OFF_SCENE_CONDITION_COUNT, ORVEX_IMGCAP_OFF_SCENE_CONDITION_LIST, kConditionRoom);
 }
 
 int sensitivityIndex(uint32_t stored)

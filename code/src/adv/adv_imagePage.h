@@ -5,10 +5,13 @@
 // signal per group, on which the dialog collects that group's record and sends it at once. The page
 // itself derives from this class and registers with CAdvPageRegistry (AdvPageImage).
 
-#include "config/cfg_sceneBlock.h"
 #include "device/dev_deviceBean.h"
-
-#include "orvexsdk.h"
+#include "device/dev_exposure.h"
+#include "device/dev_illumination.h"
+#include "device/dev_imageCaps.h"
+#include "device/dev_imageEnhance.h"
+#include "device/dev_sceneBlock.h"
+#include "device/dev_whiteBalance.h"
 
 #include <QList>
 #include <QWidget>
@@ -21,16 +24,18 @@ class CAdvImagePage : public QWidget
 public:
     using QWidget::QWidget;
 
-    // Fills the page from the records; the page keeps its own copies.
-    virtual bool initImageCfg(const tagORVEXImageCapabilities &caps, const ORVEX_IMAGE_ENHANCE_S &enhance,
-                              const ORVEX_SMART_ILLUMINATION_S &lamp, const ORVEX_EXPOSURE_S &exposure,
-                              const ORVEX_WHITE_BALANCE_S &whiteBalance, const stSceneCfgBlock &scenes) = 0;
-    // Each writes the page's current values into the dialog's record (only the fields it owns).
-    virtual bool getImageEnhanceCfg(ORVEX_IMAGE_ENHANCE_S *enhance) = 0;
-    virtual bool getExposureCfg(ORVEX_EXPOSURE_S *exposure) = 0;
-    virtual bool getLampCtrlCfg(ORVEX_SMART_ILLUMINATION_S *lamp) = 0;
-    virtual bool getWhiteBalanceCfg(ORVEX_WHITE_BALANCE_S *whiteBalance) = 0;
-    virtual void getSceneCfg(stSceneCfgBlock *scenes) = 0;
+    // Fills the page from the settings read; the page keeps its own copies of the capability and the
+    // scene block.
+    virtual bool initImageCfg(const CDevImageCaps &caps, const CDevImageEnhance &enhance, const CDevIllumination &lamp,
+                              const CDevExposure &exposure, const CDevWhiteBalance &whiteBalance,
+                              const CDevSceneBlock &scenes) = 0;
+    // Each writes the page's current values into the dialog's value (only the fields the page owns).
+    virtual bool getImageEnhanceCfg(CDevImageEnhance *enhance) = 0;
+    virtual bool getExposureCfg(CDevExposure *exposure) = 0;
+    virtual bool getLampCtrlCfg(CDevIllumination *lamp) = 0;
+    virtual bool getWhiteBalanceCfg(CDevWhiteBalance *whiteBalance) = 0;
+    // Writes the block to send, with its step list.
+    virtual void getSceneCfg(CDevSceneBlock *scenes) = 0;
 
     // Enables the controls; disabling also hides the minimum and maximum shutter and gain.
     virtual void setImageCfgEnabled(bool enabled) = 0;

@@ -4,7 +4,6 @@
 #include "adv/adv_imageOptions.h"
 #include "adv/adv_imageSceneCells.h"
 #include "adv/adv_pageRegistry.h"
-#include "adv/adv_records.h"
 #include "nvr/dev_videoWidget.h"
 #include "widgets/custombasecombobox.h"
 #include "widgets/formstyle.h"
@@ -12,7 +11,6 @@
 #include "widgets/slider.h"
 #include "widgets/vxlineedit.h"
 
-#include "orvexsdk_advcfg.h"
 #include "widgets/vxstylesheet.h"
 
 #include <QButtonGroup>
@@ -222,11 +220,6 @@ void fillCombo(QComboBox *combo, OptionList list, const QVector<int> &values)
         combo->addItem(item.second, item.first);
 }
 
-template<class TRecord> int32_t fieldOf(const TRecord &record, int offset)
-{
-    return recordInt32(record, size_t(offset));
-}
-
 } // namespace
 
 int CAdvImageWgt::showMessage(int kind, const QString &title, const QString &text)
@@ -260,16 +253,15 @@ void CAdvImageWgt::onShowTip(const QString &text)
 
 // ---- Fill ----------------------------------------------------------------------------------------
 
-bool CAdvImageWgt::initImageCfg(const tagORVEXImageCapabilities &caps, const ORVEX_IMAGE_ENHANCE_S &enhance,
-                                const ORVEX_SMART_ILLUMINATION_S &lamp, const ORVEX_EXPOSURE_S &exposure,
-                                const ORVEX_WHITE_BALANCE_S &whiteBalance, const stSceneCfgBlock &scenes)
+bool CAdvImageWgt::initImageCfg(const CDevImageCaps &caps, const CDevImageEnhance &enhance,
+                                const CDevIllumination &lamp, const CDevExposure &exposure,
+                                const CDevWhiteBalance &whiteBalance, const CDevSceneBlock &scenes)
 {
     Ui::CAdvImageWgt &ui = *m_pUi;
     m_caps = caps;
     m_sceneBlock = scenes;
-    const CImageCapsView view(m_caps);
     for (CVXLineEdit *e : {ui.oGainEdit, ui.oMinGainEdit, ui.oMaxGainEdit})
-        e->setRange(view.maxGain(), view.minGain());
+        e->setRange(m_caps.maxGain, m_caps.minGain);
     ui.oSwitchtimeEdit->setRange(120, 3);
     slotDisConnectAll();
     initImageOptions(m_caps, lamp);
@@ -293,18 +285,17 @@ bool CAdvImageWgt::initImageCfg(const tagORVEXImageCapabilities &caps, const ORV
     return true;
 }
 
-void CAdvImageWgt::initImageOptions(tagORVEXImageCapabilities caps, ORVEX_SMART_ILLUMINATION_S lamp)
+void CAdvImageWgt::initImageOptions(const CDevImageCaps &caps, const CDevIllumination &lamp)
 {
     Ui::CAdvImageWgt &ui = *m_pUi;
-    const CImageCapsView view(caps);
 
-    const QVector<int> mirrors = view.mirrorModes();
+    const QVector<int> &mirrors = caps.mirrorModes;
     ui.oMirrorCombo->clear();
     ui.oMirrorLbl->setVisible(!mirrors.isEmpty());
     ui.oMirrorCombo->setVisible(!mirrors.isEmpty());
     fillCombo(ui.oMirrorCombo, OptionList::Mirror, mirrors);
 
-    const QVector<LightingEntry> lights = view.lightingEntries();
+    const QVector<CDevImageCaps::LightingEntry> &lights = caps.lightingEntries;
     const QList<QWidget *> lampControls{ui.oLmpCtrlLbl,      ui.oLampOpenBtn, ui.oLampCloseBtn, ui.oLightingTypeLbl,
                                         ui.oLightingTypeCbo, ui.oIrCtrlLabel, ui.oIrCtrlCombo};
     for (QWidget *w : lampControls)
@@ -314,26 +305,26 @@ void CAdvImageWgt::initImageOptions(tagORVEXImageCapabilities caps, ORVEX_SMART_
         if (m_bHttpApi || m_lAccessType == 2)
             ui.oSmartlightGbx->show();
         QVector<int> types;
-        for (const LightingEntry &e : lights)
+        for (const CDevImageCaps::LightingEntry &e : lights)
             types.append(e.type);
         fillCombo(ui.oLightingTypeCbo, OptionList::LightingType, types);
     } else {
         ui.oSmartlightGbx->hide();
     }
-    LightingEntry entry;
-    const bool found = view.lightingEntry(fieldOf(lamp, rec::kLampType), &entry);
+    CDevImageCaps::LightingEntry entry;
+    const bool found = caps.lightingEntry(lamp.type, &entry);
     fillCombo(ui.oIrCtrlCombo, OptionList::ControlMode, found ? entry.controlModes : QVector<int>());
 
-    const bool compensation = view.flag(ORVEX_IMGCAP_OFF_COMPENSATION);
+    const bool compensation = caps.compensation;
     ui.oExpoCompensSlider->setEnabled(compensation);
     ui.oCompenFrame->setVisible(compensation);
 
-    const bool shutter = view.flag(ORVEX_IMGCAP_OFF_SHUTTER);
+    const bool shutter = caps.shutter;
     for (QWidget *w : {ui.oShuttertimeCbo, ui.oMaxShutterCbo, ui.oMinShutterCbo})
         w->setEnabled(shutter);
     ui.oShutterFrame->setVisible(shutter);
 
-    const bool slow = view.flag(ORVEX_IMGCAP_OFF_SLOW_SHUTTER);
+    const bool slow = caps.slowShutter;
     ui.oSlowshterOnBtn->setEnabled(slow);
     ui.oSlowshterOffBtn->setEnabled(slow);
     if (!slow) {
@@ -344,72 +335,70 @@ void CAdvImageWgt::initImageOptions(tagORVEXImageCapabilities caps, ORVEX_SMART_
         ui.oSlowestShutterWgt->show();
     }
 
-    const bool wdr = view.flag(ORVEX_IMGCAP_OFF_WDR);
+    const bool wdr = caps.wdr;
     ui.oWidedynamicCbo->setEnabled(wdr);
     ui.oWidedynamicFrame->setVisible(wdr);
     ui.oWidedynamicLevelFrame->setVisible(wdr);
 
-    const bool dayNight = view.flag(ORVEX_IMGCAP_OFF_DAYNIGHT);
+    const bool dayNight = caps.dayNight;
     ui.oDandNmodeCbo->setEnabled(dayNight);
     ui.oDaynightModeFrame->setVisible(dayNight);
-    const bool sensitivity = view.flag(ORVEX_IMGCAP_OFF_DAYNIGHT_SENS);
+    const bool sensitivity = caps.dayNightSensitivity;
     ui.oSensitivityCbo->setEnabled(sensitivity);
     ui.oSensitivityFrame->setVisible(sensitivity);
-    const bool switchTime = view.flag(ORVEX_IMGCAP_OFF_DAYNIGHT_TIME);
+    const bool switchTime = caps.dayNightTime;
     ui.oSwitchtimeEdit->setEnabled(switchTime);
     ui.oSwitchtimeFrame->setVisible(switchTime);
 
-    ui.oGainFrame->setVisible(!(view.minGain() == 0 && view.maxGain() == 0));
+    ui.oGainFrame->setVisible(!(caps.minGain == 0 && caps.maxGain == 0));
 
-    const QVector<int> exposureModes = view.exposureModes();
+    const QVector<int> &exposureModes = caps.exposureModes;
     ui.oExpomodeCbo->clear();
     ui.oExposureModeFrame->setVisible(!exposureModes.isEmpty());
     ui.oExposureGbx->setVisible(!exposureModes.isEmpty());
     fillCombo(ui.oExpomodeCbo, OptionList::ExposureMode, exposureModes);
 
     // The three shutter combos hold one list, so that they share indexes.
-    const QVector<int> shutters = view.shutterValues();
+    const QVector<int> &shutters = caps.shutterValues;
     for (QComboBox *c : {ui.oShuttertimeCbo, ui.oMaxShutterCbo, ui.oMinShutterCbo})
         fillCombo(c, OptionList::Shutter, shutters);
-    fillCombo(ui.oSlowestshutterCbo, OptionList::Shutter, view.slowestShutterValues());
-    fillCombo(ui.oDandNmodeCbo, OptionList::DayNight, view.dayNightModes());
-    fillCombo(ui.oWidedynamicCbo, OptionList::Wdr, view.wdrModes());
+    fillCombo(ui.oSlowestshutterCbo, OptionList::Shutter, caps.slowestShutterValues);
+    fillCombo(ui.oDandNmodeCbo, OptionList::DayNight, caps.dayNightModes);
+    fillCombo(ui.oWidedynamicCbo, OptionList::Wdr, caps.wdrModes);
 
-    const QVector<int> whiteModes = view.whiteBalanceModes();
+    const QVector<int> &whiteModes = caps.whiteBalanceModes;
     ui.oWhiteModeCombo->clear();
     ui.oWhitebalanceGbx->setVisible(!whiteModes.isEmpty());
     fillCombo(ui.oWhiteModeCombo, OptionList::WhiteBalance, whiteModes);
 }
 
-void CAdvImageWgt::initImageEnhanceCfg(const ORVEX_IMAGE_ENHANCE_S &enhance)
+void CAdvImageWgt::initImageEnhanceCfg(const CDevImageEnhance &enhance)
 {
     Ui::CAdvImageWgt &ui = *m_pUi;
-    ui.oBrightnessSlider->setValue(fieldOf(enhance, rec::kEnhBrightness));
-    ui.oContrastSlider->setValue(fieldOf(enhance, rec::kEnhContrast));
-    ui.oSaturationSlider->setValue(fieldOf(enhance, rec::kEnhSaturation));
-    ui.oSharpnessSlider->setValue(fieldOf(enhance, rec::kEnhSharpness));
-    ui.oDenoise2DSlider->setValue(fieldOf(enhance, rec::kEnhDenoise2D));
-    ui.oDenoise3DSlider->setValue(fieldOf(enhance, rec::kEnhDenoise3D));
-    selectByData(ui.oMirrorCombo, fieldOf(enhance, rec::kEnhMirror));
-    const CImageCapsView view(m_caps);
-    const bool sharpness = view.flag(ORVEX_IMGCAP_OFF_SHARPNESS);
+    ui.oBrightnessSlider->setValue(enhance.brightness);
+    ui.oContrastSlider->setValue(enhance.contrast);
+    ui.oSaturationSlider->setValue(enhance.saturation);
+    ui.oSharpnessSlider->setValue(enhance.sharpness);
+    ui.oDenoise2DSlider->setValue(enhance.denoise2D);
+    ui.oDenoise3DSlider->setValue(enhance.denoise3D);
+    selectByData(ui.oMirrorCombo, enhance.mirror);
+    const bool sharpness = m_caps.sharpness;
     ui.oSharpnessLbl->setVisible(sharpness);
     ui.oSharpnessSlider->setVisible(sharpness);
-    const bool denoise2D = view.flag(ORVEX_IMGCAP_OFF_NR2D);
+    const bool denoise2D = m_caps.denoise2D;
     ui.oDenoise2DLbl->setVisible(denoise2D);
     ui.oDenoise2DSlider->setVisible(denoise2D);
 }
 
-void CAdvImageWgt::initLampCtrlCfg(const ORVEX_SMART_ILLUMINATION_S &lamp)
+void CAdvImageWgt::initLampCtrlCfg(const CDevIllumination &lamp)
 {
     Ui::CAdvImageWgt &ui = *m_pUi;
-    const bool on = fieldOf(lamp, rec::kLampOn) != 0;
-    ui.oLampOpenBtn->setChecked(on);
-    ui.oLampCloseBtn->setChecked(!on);
-    const int type = fieldOf(lamp, rec::kLampType);
+    ui.oLampOpenBtn->setChecked(lamp.on);
+    ui.oLampCloseBtn->setChecked(!lamp.on);
+    const int type = lamp.type;
     selectByData(ui.oLightingTypeCbo, type);
     ui.oIrCtrlFrm->setVisible(type != 0);
-    const int mode = fieldOf(lamp, rec::kLampMode);
+    const int mode = lamp.mode;
     selectByData(ui.oIrCtrlCombo, mode);
 
     QFrame *frames[] = {ui.oNearIrLevelFrm, ui.oMidIrLevelFrm, ui.oFarIrLevelFrm};
@@ -417,8 +406,8 @@ void CAdvImageWgt::initLampCtrlCfg(const ORVEX_SMART_ILLUMINATION_S &lamp)
         for (QFrame *f : frames)
             f->hide();
     } else {
-        LightingEntry entry;
-        if (CImageCapsView(m_caps).lightingEntry(type, &entry)) {
+        CDevImageCaps::LightingEntry entry;
+        if (m_caps.lightingEntry(type, &entry)) {
             ui.oNearIrLevelFrm->setVisible(entry.nearLevel);
             ui.oMidIrLevelFrm->setVisible(entry.middleLevel);
             ui.oFarIrLevelFrm->setVisible(entry.farLevel);
@@ -428,51 +417,50 @@ void CAdvImageWgt::initLampCtrlCfg(const ORVEX_SMART_ILLUMINATION_S &lamp)
     struct Level
     {
         CVXLineEdit *edit;
-        int offset;
+        int level;
         QString *accepted;
     };
-    const Level levels[] = {{ui.oNearIrLevelEdit, rec::kLampNear, &m_strNearLevel},
-                            {ui.oMidIrLevelEdit, rec::kLampMiddle, &m_strMidLevel},
-                            {ui.oFarIrLevelEdit, rec::kLampFar, &m_strFarLevel}};
+    const Level levels[] = {{ui.oNearIrLevelEdit, lamp.nearLevel, &m_strNearLevel},
+                            {ui.oMidIrLevelEdit, lamp.middleLevel, &m_strMidLevel},
+                            {ui.oFarIrLevelEdit, lamp.farLevel, &m_strFarLevel}};
     for (const Level &l : levels) {
-        l.edit->setText(QString::number(fieldOf(lamp, l.offset)));
+        l.edit->setText(QString::number(l.level));
         l.edit->setRange(top, 0);
         *l.accepted = l.edit->text();
     }
 }
 
-void CAdvImageWgt::initExposureCfg(const ORVEX_EXPOSURE_S &exposure)
+void CAdvImageWgt::initExposureCfg(const CDevExposure &exposure)
 {
     Ui::CAdvImageWgt &ui = *m_pUi;
-    selectByData(ui.oExpomodeCbo, fieldOf(exposure, ORVEX_EXPO_OFF_MODE));
-    selectByData(ui.oShuttertimeCbo, fieldOf(exposure, ORVEX_EXPO_OFF_SHUTTER));
-    ui.oMinShutterCbo->setCurrentIndex(ui.oShuttertimeCbo->findData(fieldOf(exposure, ORVEX_EXPO_OFF_SHUTTER + 4)));
-    ui.oMaxShutterCbo->setCurrentIndex(ui.oShuttertimeCbo->findData(fieldOf(exposure, ORVEX_EXPO_OFF_SHUTTER + 8)));
-    ui.oGainEdit->setText(QString::number(uint32_t(fieldOf(exposure, ORVEX_EXPO_OFF_GAIN))));
-    ui.oMinGainEdit->setText(QString::number(uint32_t(fieldOf(exposure, ORVEX_EXPO_OFF_GAIN + 4))));
-    ui.oMaxGainEdit->setText(QString::number(uint32_t(fieldOf(exposure, ORVEX_EXPO_OFF_GAIN + 8))));
-    const bool slow = fieldOf(exposure, ORVEX_EXPO_OFF_SLOW_SHUTTER) != 0;
-    ui.oSlowshterOnBtn->setChecked(slow);
-    ui.oSlowshterOffBtn->setChecked(!slow);
-    selectByData(ui.oSlowestshutterCbo, fieldOf(exposure, ORVEX_EXPO_OFF_SLOWEST_SHUTTER));
-    ui.oExpoCompensSlider->setValue(fieldOf(exposure, ORVEX_EXPO_OFF_COMPENSATION));
-    selectByData(ui.oDandNmodeCbo, fieldOf(exposure, ORVEX_EXPO_OFF_DAYNIGHT));
-    ui.oSensitivityCbo->setCurrentIndex(sensitivityIndex(uint32_t(fieldOf(exposure, ORVEX_EXPO_OFF_DAYNIGHT + 4))));
-    ui.oSwitchtimeEdit->setText(QString::number(uint32_t(fieldOf(exposure, ORVEX_EXPO_OFF_DAYNIGHT + 8))));
-    selectByData(ui.oWidedynamicCbo, fieldOf(exposure, ORVEX_EXPO_OFF_WDR));
-    ui.oWidedynamicSlider->setValue(fieldOf(exposure, ORVEX_EXPO_OFF_WDR + 4));
+    selectByData(ui.oExpomodeCbo, exposure.mode);
+    selectByData(ui.oShuttertimeCbo, exposure.shutter);
+    ui.oMinShutterCbo->setCurrentIndex(ui.oShuttertimeCbo->findData(exposure.minShutter));
+    ui.oMaxShutterCbo->setCurrentIndex(ui.oShuttertimeCbo->findData(exposure.maxShutter));
+    ui.oGainEdit->setText(QString::number(exposure.gain));
+    ui.oMinGainEdit->setText(QString::number(exposure.minGain));
+    ui.oMaxGainEdit->setText(QString::number(exposure.maxGain));
+    ui.oSlowshterOnBtn->setChecked(exposure.slowShutter);
+    ui.oSlowshterOffBtn->setChecked(!exposure.slowShutter);
+    selectByData(ui.oSlowestshutterCbo, exposure.slowestShutter);
+    ui.oExpoCompensSlider->setValue(exposure.compensation);
+    selectByData(ui.oDandNmodeCbo, exposure.dayNight);
+    ui.oSensitivityCbo->setCurrentIndex(sensitivityIndex(exposure.sensitivity));
+    ui.oSwitchtimeEdit->setText(QString::number(exposure.switchTime));
+    selectByData(ui.oWidedynamicCbo, exposure.wdr);
+    ui.oWidedynamicSlider->setValue(exposure.wdrLevel);
     m_strGain = ui.oGainEdit->text();
     m_strMaxGain = ui.oMaxGainEdit->text();
     m_strMinGain = ui.oMinGainEdit->text();
     m_strSwitchTime = ui.oSwitchtimeEdit->text();
 }
 
-void CAdvImageWgt::initWhiteBalanceCfg(const ORVEX_WHITE_BALANCE_S &whiteBalance)
+void CAdvImageWgt::initWhiteBalanceCfg(const CDevWhiteBalance &whiteBalance)
 {
     Ui::CAdvImageWgt &ui = *m_pUi;
-    selectByData(ui.oWhiteModeCombo, fieldOf(whiteBalance, rec::kWbMode));
-    ui.oRedOffsetSlider->setValue(fieldOf(whiteBalance, rec::kWbRed));
-    ui.oBlueOffsetSlider->setValue(fieldOf(whiteBalance, rec::kWbBlue));
+    selectByData(ui.oWhiteModeCombo, whiteBalance.mode);
+    ui.oRedOffsetSlider->setValue(whiteBalance.red);
+    ui.oBlueOffsetSlider->setValue(whiteBalance.blue);
     const bool offsets = whiteBalanceOffsetsEnabled(currentValue(ui.oWhiteModeCombo));
     ui.oRedOffsetSlider->setEnabled(offsets);
     ui.oBlueOffsetSlider->setEnabled(offsets);
@@ -525,14 +513,14 @@ void CAdvImageWgt::updateDayNightEnabled()
     m_pUi->oSwitchtimeEdit->setEnabled(enabled);
 }
 
-void CAdvImageWgt::updateIrControlModes(tagORVEXImageCapabilities caps)
+void CAdvImageWgt::updateIrControlModes(const CDevImageCaps &caps)
 {
     Ui::CAdvImageWgt &ui = *m_pUi;
     const int type = currentValue(ui.oLightingTypeCbo);
     ui.oIrCtrlCombo->clear();
     ui.oIrCtrlFrm->setVisible(type != 0);
-    LightingEntry entry;
-    const bool found = CImageCapsView(caps).lightingEntry(type, &entry);
+    CDevImageCaps::LightingEntry entry;
+    const bool found = caps.lightingEntry(type, &entry);
     fillCombo(ui.oIrCtrlCombo, OptionList::ControlMode, found ? entry.controlModes : QVector<int>());
     if (!m_bHttpApi)
         return;
@@ -550,7 +538,7 @@ void CAdvImageWgt::updateIrLevelFrames()
         return;
     }
     const int type = currentValue(ui.oLightingTypeCbo);
-    for (const LightingEntry &e : CImageCapsView(m_caps).lightingEntries()) {
+    for (const CDevImageCaps::LightingEntry &e : m_caps.lightingEntries) {
         if (e.type != type)
             continue;
         ui.oNearIrLevelFrm->setVisible(e.nearLevel);
@@ -561,71 +549,70 @@ void CAdvImageWgt::updateIrLevelFrames()
 
 // ---- Collect -------------------------------------------------------------------------------------
 
-bool CAdvImageWgt::getImageEnhanceCfg(ORVEX_IMAGE_ENHANCE_S *enhance)
+bool CAdvImageWgt::getImageEnhanceCfg(CDevImageEnhance *enhance)
 {
     if (!enhance)
         return false;
     Ui::CAdvImageWgt &ui = *m_pUi;
-    setRecordInt32(*enhance, rec::kEnhBrightness, ui.oBrightnessSlider->value());
-    setRecordInt32(*enhance, rec::kEnhContrast, ui.oContrastSlider->value());
-    setRecordInt32(*enhance, rec::kEnhSaturation, ui.oSaturationSlider->value());
-    setRecordInt32(*enhance, rec::kEnhSharpness, ui.oSharpnessSlider->value());
-    setRecordInt32(*enhance, rec::kEnhMirror, currentValue(ui.oMirrorCombo));
-    setRecordInt32(*enhance, rec::kEnhDenoise2D, ui.oDenoise2DSlider->value());
-    setRecordInt32(*enhance, rec::kEnhDenoise3D, ui.oDenoise3DSlider->value());
+    enhance->brightness = ui.oBrightnessSlider->value();
+    enhance->contrast = ui.oContrastSlider->value();
+    enhance->saturation = ui.oSaturationSlider->value();
+    enhance->sharpness = ui.oSharpnessSlider->value();
+    enhance->mirror = currentValue(ui.oMirrorCombo);
+    enhance->denoise2D = ui.oDenoise2DSlider->value();
+    enhance->denoise3D = ui.oDenoise3DSlider->value();
     return true;
 }
 
-bool CAdvImageWgt::getLampCtrlCfg(ORVEX_SMART_ILLUMINATION_S *lamp)
+bool CAdvImageWgt::getLampCtrlCfg(CDevIllumination *lamp)
 {
     if (!lamp)
         return false;
     Ui::CAdvImageWgt &ui = *m_pUi;
-    setRecordInt32(*lamp, rec::kLampOn, ui.oLampOpenBtn->isChecked() ? 1 : 0);
-    setRecordInt32(*lamp, rec::kLampType, currentValue(ui.oLightingTypeCbo));
-    setRecordInt32(*lamp, rec::kLampMode, currentValue(ui.oIrCtrlCombo));
-    setRecordInt32(*lamp, rec::kLampNear, editValue(ui.oNearIrLevelEdit));
-    setRecordInt32(*lamp, rec::kLampMiddle, editValue(ui.oMidIrLevelEdit));
-    setRecordInt32(*lamp, rec::kLampFar, editValue(ui.oFarIrLevelEdit));
+    lamp->on = ui.oLampOpenBtn->isChecked();
+    lamp->type = currentValue(ui.oLightingTypeCbo);
+    lamp->mode = currentValue(ui.oIrCtrlCombo);
+    lamp->nearLevel = editValue(ui.oNearIrLevelEdit);
+    lamp->middleLevel = editValue(ui.oMidIrLevelEdit);
+    lamp->farLevel = editValue(ui.oFarIrLevelEdit);
     return true;
 }
 
-bool CAdvImageWgt::getExposureCfg(ORVEX_EXPOSURE_S *exposure)
+bool CAdvImageWgt::getExposureCfg(CDevExposure *exposure)
 {
     if (!exposure)
         return false;
     Ui::CAdvImageWgt &ui = *m_pUi;
-    setRecordInt32(*exposure, ORVEX_EXPO_OFF_MODE, currentValue(ui.oExpomodeCbo));
-    setRecordInt32(*exposure, ORVEX_EXPO_OFF_SHUTTER, currentValue(ui.oShuttertimeCbo));
-    setRecordInt32(*exposure, ORVEX_EXPO_OFF_SHUTTER + 4, currentValue(ui.oMinShutterCbo));
-    setRecordInt32(*exposure, ORVEX_EXPO_OFF_SHUTTER + 8, currentValue(ui.oMaxShutterCbo));
-    setRecordInt32(*exposure, ORVEX_EXPO_OFF_GAIN, editValue(ui.oGainEdit));
-    setRecordInt32(*exposure, ORVEX_EXPO_OFF_GAIN + 4, editValue(ui.oMinGainEdit));
-    setRecordInt32(*exposure, ORVEX_EXPO_OFF_GAIN + 8, editValue(ui.oMaxGainEdit));
+    exposure->mode = currentValue(ui.oExpomodeCbo);
+    exposure->shutter = currentValue(ui.oShuttertimeCbo);
+    exposure->minShutter = currentValue(ui.oMinShutterCbo);
+    exposure->maxShutter = currentValue(ui.oMaxShutterCbo);
+    exposure->gain = quint32(editValue(ui.oGainEdit));
+    exposure->minGain = quint32(editValue(ui.oMinGainEdit));
+    exposure->maxGain = quint32(editValue(ui.oMaxGainEdit));
     // Recorder channels of access type 1 have no slow shutter of their own: its fields go back as read.
     if (!m_bHttpApi && (m_lAccessType == 0 || m_lAccessType == 2)) {
-        setRecordInt32(*exposure, ORVEX_EXPO_OFF_SLOW_SHUTTER, ui.oSlowshterOnBtn->isChecked() ? 1 : 0);
-        setRecordInt32(*exposure, ORVEX_EXPO_OFF_SLOWEST_SHUTTER, currentValue(ui.oSlowestshutterCbo));
+        exposure->slowShutter = ui.oSlowshterOnBtn->isChecked();
+        exposure->slowestShutter = currentValue(ui.oSlowestshutterCbo);
     }
-    setRecordInt32(*exposure, ORVEX_EXPO_OFF_COMPENSATION, ui.oExpoCompensSlider->value());
-    setRecordInt32(*exposure, ORVEX_EXPO_OFF_DAYNIGHT, currentValue(ui.oDandNmodeCbo));
-    setRecordInt32(*exposure, ORVEX_EXPO_OFF_DAYNIGHT + 4,
-                   int32_t(sensitivityValue(ui.oSensitivityCbo->currentIndex())));
+    exposure->compensation = ui.oExpoCompensSlider->value();
+    exposure->dayNight = currentValue(ui.oDandNmodeCbo);
+    exposure->sensitivity = sensitivityValue(ui.oSensitivityCbo->currentIndex());
     const int32_t switchTime = editValue(ui.oSwitchtimeEdit);
-    setRecordInt32(*exposure, ORVEX_EXPO_OFF_DAYNIGHT + 8, switchTime > 2 ? switchTime : 3);
-    setRecordInt32(*exposure, ORVEX_EXPO_OFF_WDR, currentValue(ui.oWidedynamicCbo));
-    setRecordInt32(*exposure, ORVEX_EXPO_OFF_WDR + 4, ui.oWidedynamicSlider->value());
+    exposure->switchTime = quint32(switchTime > 2 ? switchTime : 3);
+    exposure->wdr = currentValue(ui.oWidedynamicCbo);
+    exposure->wdrLevel = ui.oWidedynamicSlider->value();
     return true;
 }
 
-bool CAdvImageWgt::getWhiteBalanceCfg(ORVEX_WHITE_BALANCE_S *whiteBalance)
+bool CAdvImageWgt::getWhiteBalanceCfg(CDevWhiteBalance *whiteBalance)
 {
     if (!whiteBalance)
         return false;
     Ui::CAdvImageWgt &ui = *m_pUi;
-    setRecordInt32(*whiteBalance, rec::kWbMode, currentValue(ui.oWhiteModeCombo));
-    setRecordInt32(*whiteBalance, rec::kWbRed, ui.oRedOffsetSlider->value());
-    setRecordInt32(*whiteBalance, rec::kWbBlue, ui.oBlueOffsetSlider->value());
+    whiteBalance->mode = currentValue(ui.oWhiteModeCombo);
+    whiteBalance->red = ui.oRedOffsetSlider->value();
+    whiteBalance->blue = ui.oBlueOffsetSlider->value();
     return true;
 }
 

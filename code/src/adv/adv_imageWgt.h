@@ -31,14 +31,14 @@ public:
     // Makes the dialog offer this page.
     static void registerPage();
 
-    bool initImageCfg(const tagORVEXImageCapabilities &caps, const ORVEX_IMAGE_ENHANCE_S &enhance,
-                      const ORVEX_SMART_ILLUMINATION_S &lamp, const ORVEX_EXPOSURE_S &exposure,
-                      const ORVEX_WHITE_BALANCE_S &whiteBalance, const stSceneCfgBlock &scenes) override;
-    bool getImageEnhanceCfg(ORVEX_IMAGE_ENHANCE_S *enhance) override;
-    bool getExposureCfg(ORVEX_EXPOSURE_S *exposure) override;
-    bool getLampCtrlCfg(ORVEX_SMART_ILLUMINATION_S *lamp) override;
-    bool getWhiteBalanceCfg(ORVEX_WHITE_BALANCE_S *whiteBalance) override;
-    void getSceneCfg(stSceneCfgBlock *scenes) override;
+    bool initImageCfg(const CDevImageCaps &caps, const CDevImageEnhance &enhance, const CDevIllumination &lamp,
+                      const CDevExposure &exposure, const CDevWhiteBalance &whiteBalance,
+                      const CDevSceneBlock &scenes) override;
+    bool getImageEnhanceCfg(CDevImageEnhance *enhance) override;
+    bool getExposureCfg(CDevExposure *exposure) override;
+    bool getLampCtrlCfg(CDevIllumination *lamp) override;
+    bool getWhiteBalanceCfg(CDevWhiteBalance *whiteBalance) override;
+    void getSceneCfg(CDevSceneBlock *scenes) override;
 
     void setImageCfgEnabled(bool enabled) override;
     void setSceneSupported(bool supported) override;
@@ -56,7 +56,7 @@ public:
     bool stopLiveView();
 
     // Scenes.
-    void initSceneCfg(tagORVEXImageCapabilities caps);
+    void initSceneCfg(const CDevImageCaps &caps);
     void initSceneTable();
     bool checkSceneRow(int row);
     void resetSceneSwitch();
@@ -64,13 +64,13 @@ public:
     static void sceneTypeName(QString &out, uint value);
 
     // Rules the fill and the change handlers apply.
-    void initImageOptions(tagORVEXImageCapabilities caps, ORVEX_SMART_ILLUMINATION_S lamp);
+    void initImageOptions(const CDevImageCaps &caps, const CDevIllumination &lamp);
     void updateShutterControls();
     void updateGainControls();
     void updateSlowShutterEnabled();
     void updateWDRLevelEnabled();
     void updateDayNightEnabled();
-    void updateIrControlModes(tagORVEXImageCapabilities caps);
+    void updateIrControlModes(const CDevImageCaps &caps);
     void updateIrLevelFrames();
 
     // The scene row objects (for the table's owners and tests).
@@ -133,10 +133,10 @@ private:
     int showMessage(int kind, const QString &title, const QString &text);
     // An edit's text changed since it was last accepted: remembers it and answers true.
     bool acceptEditText(class CVXLineEdit *edit, QString &lastAccepted);
-    void initImageEnhanceCfg(const ORVEX_IMAGE_ENHANCE_S &enhance);
-    void initLampCtrlCfg(const ORVEX_SMART_ILLUMINATION_S &lamp);
-    void initExposureCfg(const ORVEX_EXPOSURE_S &exposure);
-    void initWhiteBalanceCfg(const ORVEX_WHITE_BALANCE_S &whiteBalance);
+    void initImageEnhanceCfg(const CDevImageEnhance &enhance);
+    void initLampCtrlCfg(const CDevIllumination &lamp);
+    void initExposureCfg(const CDevExposure &exposure);
+    void initWhiteBalanceCfg(const CDevWhiteBalance &whiteBalance);
     void setImageGroupsEnabled(bool enabled);
     void setRowDefault(int row, bool isDefault);
     void deleteSceneRows();
@@ -146,8 +146,8 @@ private:
     QRegExpValidator *m_pNumValidator = nullptr;
     qint64 m_lAccessType = 0;
     bool m_bHttpApi = false;
-    tagORVEXImageCapabilities m_caps{};
-    stSceneCfgBlock m_sceneBlock{};
+    CDevImageCaps m_caps;
+    CDevSceneBlock m_sceneBlock;
     QTimer *m_pMirrorTimer = nullptr;
     QString m_strGain;
     QString m_strMaxGain;

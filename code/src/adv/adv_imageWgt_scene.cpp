@@ -91,7 +91,7 @@ void CAdvImageWgt::setImageGroupsEnabled(bool enabled)
         w->setEnabled(enabled);
 }
 
-void CAdvImageWgt::initSceneCfg(tagORVEXImageCapabilities caps)
+void CAdvImageWgt::initSceneCfg(const CDevImageCaps &caps)
 {
     auto *modeCbo = m_pUi->oSceModeCbo;
     auto *chooseCbo = m_pUi->oChooseSceCbo;
@@ -104,8 +104,7 @@ void CAdvImageWgt::initSceneCfg(tagORVEXImageCapabilities caps)
             Qt::UniqueConnection);
     modeCbo->setCurrentIndex(m_nSceneMode);
 
-    const advimage::CImageCapsView view(caps);
-    if (!view.scenesSupported() || !m_bSceneSupported) {
+    if (!caps.scenes || !m_bSceneSupported) {
         chooseCbo->setCurrentIndex(-1);
         chooseCbo->setEnabled(false);
         modeCbo->setEnabled(false);
@@ -113,13 +112,13 @@ void CAdvImageWgt::initSceneCfg(tagORVEXImageCapabilities caps)
     }
     modeCbo->setEnabled(true);
     chooseCbo->setEnabled(true);
-    for (int value : view.sceneTemplates()) {
+    for (int value : caps.sceneTemplates) {
         if (value >= 0 && value < advscene::kTemplateCount)
             chooseCbo->addItem(advscene::templateText(value, "CAdvImageWgt"), value);
     }
     // A current scene outside the list preselects no template.
-    const int current = advscene::sceneIndexAt(m_sceneBlock, sceneblock::kOffCurrent);
-    const int index = current < 0 ? -1 : chooseCbo->findData(advscene::readEntry(m_sceneBlock, current).templ);
+    const int current = CDevSceneBlock::sceneIndex(m_sceneBlock.current);
+    const int index = current < 0 ? -1 : chooseCbo->findData(m_sceneBlock.scenes.at(current).templ);
     chooseCbo->setCurrentIndex(index);
     m_nAcceptedTemplate = index;
     initSceneTable();
@@ -128,8 +127,7 @@ void CAdvImageWgt::initSceneCfg(tagORVEXImageCapabilities caps)
 void CAdvImageWgt::initSceneTable()
 {
     QTableWidget *table = m_pUi->oTableWidget;
-    const advimage::CImageCapsView view(m_caps);
-    const QVector<int> conditions = view.sceneConditions();
+    const QVector<int> &conditions = m_caps.sceneConditions;
     m_bIlluSupported = conditions.contains(0);
     m_bElevSupported = conditions.size() == 2;
 
@@ -153,9 +151,9 @@ void CAdvImageWgt::initSceneTable()
     delete m_pSceneBtnGroup;
     m_pSceneBtnGroup = new QButtonGroup(this);
     m_pSceneBtnGroup->setExclusive(true);
-    const QVector<int> templates = view.sceneTemplates();
+    const QVector<int> &templates = m_caps.sceneTemplates;
     for (int n = 0; n < advscene::kSceneCount; ++n) {
-        const advscene::SceneEntry entry = advscene::readEntry(m_sceneBlock, n);
+        const CDevSceneBlock::Scene &entry = m_sceneBlock.scenes.at(n);
         table->insertRow(n);
         table->setRowHeight(n, kRowHeight);
         m_rows[n] = new CQTableRowData(n);
@@ -174,11 +172,11 @@ void CAdvImageWgt::initSceneTable()
             row->scheduleCell()->startEdit()->setTime(start);
         if (end.isValid())
             row->scheduleCell()->endEdit()->setTime(end);
-        row->illuminationCell()->firstEdit()->setText(QString::number(uint32_t(entry.illuStart)));
-        row->illuminationCell()->secondEdit()->setText(QString::number(uint32_t(entry.illuEnd)));
+        row->illuminationCell()->firstEdit()->setText(QString::number(entry.illuStart));
+        row->illuminationCell()->secondEdit()->setText(QString::number(entry.illuEnd));
         if (m_bElevSupported) {
-            row->elevationCell()->firstEdit()->setText(QString::number(uint32_t(entry.elevStart)));
-            row->elevationCell()->secondEdit()->setText(QString::number(uint32_t(entry.elevEnd)));
+            row->elevationCell()->firstEdit()->setText(QString::number(entry.elevStart));
+            row->elevationCell()->secondEdit()->setText(QString::number(entry.elevEnd));
         }
         m_pSceneBtnGroup->addButton(row->operationCell()->button(), n);
         table->setCellWidget(n, 0, row->checkCell());
@@ -203,17 +201,17 @@ void CAdvImageWgt::initSceneTable()
     table->verticalHeader()->hide();
 
     // A default or current scene outside the list marks no row.
-    const int defaultRow = advscene::sceneIndexAt(m_sceneBlock, sceneblock::kOffDefault);
+    const int defaultRow = CDevSceneBlock::sceneIndex(m_sceneBlock.defaultScene);
     m_nDefaultRow = defaultRow;
     if (defaultRow >= 0) {
         m_rows[defaultRow]->operationCell()->button()->setChecked(true);
         setRowDefault(defaultRow, true);
     }
-    const int current = advscene::sceneIndexAt(m_sceneBlock, sceneblock::kOffCurrent);
+    const int current = CDevSceneBlock::sceneIndex(m_sceneBlock.current);
     if (current >= 0)
         table->selectRow(current);
 
-    if (advscene::blockInt(m_sceneBlock, sceneblock::kOffSwitch) != 0) {
+    if (m_sceneBlock.scheduleOn) {
         setImageGroupsEnabled(false);
         table->setEnabled(false);
         m_pUi->oChooseSceCbo->setEnabled(false);
@@ -241,52 +239,45 @@ void CAdvImageWgt::setRowDefault(int row, bool isDefault)
     }
 }
 
-void CAdvImageWgt::getSceneCfg(stSceneCfgBlock *out)
+void CAdvImageWgt::getSceneCfg(CDevSceneBlock *out)
 {
     if (!out)
         return;
+    using namespace sceneblock;
     *out = m_sceneBlock;
     const bool batch = m_devList.size() >= 2;
     auto *modeCbo = m_pUi->oSceModeCbo;
     if (modeCbo->currentIndex() == 0) {
         auto *chooseCbo = m_pUi->oChooseSceCbo;
         const int templ = chooseCbo->currentIndex() < 0 ? 0 : chooseCbo->currentData().toInt();
-        advscene::setBlockInt(*out, sceneblock::kOffSpecific + ORVEX_SCENE_OFF_TEMPLATE, templ);
-        advscene::putText(out->abyData + sceneblock::kOffSpecific + ORVEX_SCENE_OFF_NAME, ORVEX_SCENE_NAME_LEN,
-                          advscene::templateName(templ));
+        out->specific.templ = templ;
+        out->specific.name = advscene::templateName(templ);
         if (batch) {
             // The other devices take the same template on the same scene, with switching off.
-            advscene::setBlockInt(*out, sceneblock::kOffSwitch, 0);
-            advscene::setSteps(
-                *out, {sceneblock::SCENE_STEP_SPECIFIC, sceneblock::SCENE_STEP_CURRENT, sceneblock::SCENE_STEP_SWITCH});
+            out->scheduleOn = false;
+            out->steps = {SCENE_STEP_SPECIFIC, SCENE_STEP_CURRENT, SCENE_STEP_SWITCH};
         } else {
-            advscene::setSteps(*out, {sceneblock::SCENE_STEP_SPECIFIC});
+            out->steps = {SCENE_STEP_SPECIFIC};
         }
         return;
     }
     // No row is the default when the device named none of the five: nothing to change then.
-    if (m_nDefaultRow >= 0 && m_nDefaultRow != advscene::blockInt(m_sceneBlock, sceneblock::kOffDefault)) {
-        advscene::setBlockInt(m_sceneBlock, sceneblock::kOffDefault, m_nDefaultRow);
-        advscene::setBlockInt(*out, sceneblock::kOffDefault, m_nDefaultRow);
-        advscene::setSteps(*out, {sceneblock::SCENE_STEP_DEFAULT});
+    if (m_nDefaultRow >= 0 && m_nDefaultRow != m_sceneBlock.defaultScene) {
+        m_sceneBlock.defaultScene = m_nDefaultRow;
+        out->defaultScene = m_nDefaultRow;
+        out->steps = {SCENE_STEP_DEFAULT};
         return;
     }
-    if (advscene::blockInt(m_sceneBlock, sceneblock::kOffSwitch) != 0) {
-        advscene::setBlockInt(*out, sceneblock::kOffSwitch, 1);
-        if (batch)
-            advscene::setSteps(
-                *out, {sceneblock::SCENE_STEP_ALL, sceneblock::SCENE_STEP_SWITCH, sceneblock::SCENE_STEP_DEFAULT});
-        else
-            advscene::setSteps(*out, {sceneblock::SCENE_STEP_ALL, sceneblock::SCENE_STEP_SWITCH});
-    } else {
-        advscene::setBlockInt(*out, sceneblock::kOffSwitch, 0);
-        advscene::setSteps(*out, {sceneblock::SCENE_STEP_SWITCH});
-    }
+    if (m_sceneBlock.scheduleOn)
+        out->steps = batch ? QVector<int>{SCENE_STEP_ALL, SCENE_STEP_SWITCH, SCENE_STEP_DEFAULT}
+                           : QVector<int>{SCENE_STEP_ALL, SCENE_STEP_SWITCH};
+    else
+        out->steps = {SCENE_STEP_SWITCH};
     for (int n = 0; n < advscene::kSceneCount; ++n) {
         const CQTableRowData *row = m_rows[n];
         if (!row)
             continue;
-        advscene::SceneEntry entry = advscene::readEntry(*out, n);
+        CDevSceneBlock::Scene &entry = out->scenes[n];
         entry.scheduled = row->checkCell()->checkBox()->isChecked();
         entry.templ = row->sceneCell()->templateValue();
         entry.name = advscene::templateName(entry.templ);
@@ -296,11 +287,15 @@ void CAdvImageWgt::getSceneCfg(stSceneCfgBlock *out)
         }
         entry.start = row->scheduleCell()->startEdit()->text();
         entry.end = row->scheduleCell()->endEdit()->text();
-        entry.illuStart = row->illuminationCell()->firstEdit()->value();
-        entry.illuEnd = row->illuminationCell()->secondEdit()->value();
-        entry.elevStart = row->elevationCell()->firstEdit()->value();
-        entry.elevEnd = row->elevationCell()->secondEdit()->value();
-        advscene::writeEntry(*out, n, entry, m_bIlluSupported, m_bElevSupported);
+        // Ranges the channel does not offer go back as read.
+        if (m_bIlluSupported) {
+            entry.illuStart = quint32(row->illuminationCell()->firstEdit()->value());
+            entry.illuEnd = quint32(row->illuminationCell()->secondEdit()->value());
+        }
+        if (m_bElevSupported) {
+            entry.elevStart = quint32(row->elevationCell()->firstEdit()->value());
+            entry.elevEnd = quint32(row->elevationCell()->secondEdit()->value());
+        }
     }
 }
 
@@ -349,7 +344,7 @@ void CAdvImageWgt::onSwitchCbxClicked(bool checked)
     table->setEnabled(false);
     m_pUi->oChooseSceCbo->setEnabled(false);
     table->setFocus();
-    advscene::setBlockInt(m_sceneBlock, sceneblock::kOffSwitch, 1);
+    m_sceneBlock.scheduleOn = true;
     emit sigSceneChanged();
 }
 
@@ -361,8 +356,8 @@ void CAdvImageWgt::resetSceneSwitch()
     m_pUi->oChooseSceCbo->setEnabled(true);
     m_pUi->oSwitchCbx->setChecked(false);
     table->setFocus();
-    if (advscene::blockInt(m_sceneBlock, sceneblock::kOffSwitch) != 0) {
-        advscene::setBlockInt(m_sceneBlock, sceneblock::kOffSwitch, 0);
+    if (m_sceneBlock.scheduleOn) {
+        m_sceneBlock.scheduleOn = false;
         emit sigSceneChanged();
     }
 }
@@ -399,7 +394,7 @@ void CAdvImageWgt::onOperatBtnClicked(int row)
         return;
     }
     setRowDefault(row, true);
-    setRowDefault(advscene::sceneIndexAt(m_sceneBlock, sceneblock::kOffDefault), false);
+    setRowDefault(CDevSceneBlock::sceneIndex(m_sceneBlock.defaultScene), false);
     m_nDefaultRow = row;
     emit sigSceneChanged();
 }

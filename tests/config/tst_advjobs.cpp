@@ -695,7 +695,7 @@ void TestAdvJobs::motionLinkageCopiedOncePerBatch()
         // Five devices wait; every device of the batch holds the one copy of the settings kept for it.
         QMutexLocker lock(&m_engine->m_mutex);
         QCOMPARE(m_engine->m_queue.waitingCount(), 5);
-        const QByteArray shared =
+        QByteArray shared =
             m_engine->m_mapLastSettings.value(CCfgCenterThread::settingsKey("modify motion detection"));
         QCOMPARE(shared.size(), ORVEX_MOTION_GRID_SIZE + ORVEX_ARMING_PLAN_SIZE + ORVEX_MOTION_LINK_SIZE);
         // The map, this copy and the 45 jobs.

@@ -19,7 +19,7 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr ULONG kCapacityLoginEvent = 18;
+constexpr quint32 kCapacityLoginEvent = 18;
 const QList<int> kPerPageCounts{50, 100, 200, 500, 1000, 2000};
 constexpr int kStartPerPageIndex = 3;
 } // namespace

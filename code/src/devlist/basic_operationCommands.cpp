@@ -354,14 +354,14 @@ void CDevListOperationCommands::dispatchMtnRequest(CUIDeviceBean &bean)
         if (m_mtnInfo.m_bPswdFlag)
             emit sigDevMtn(path, m_mtnInfo.m_strPassword, bean);
         else
-            emit sigDevMtn(ULONG(1), path, bean);
+            emit sigDevMtn(quint32(1), path, bean);
         const int cut = qMax(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
         m_strCfgImportPath = cut >= 0 ? path.left(cut) : QString();
         break;
     }
     case 1:
         m_strDiagnosisPath = path;
-        emit sigDevMtn(ULONG(0), path, bean);
+        emit sigDevMtn(quint32(0), path, bean);
         break;
     default:
         // A maintenance batch starts only with a request (see runMaintenanceDialog).

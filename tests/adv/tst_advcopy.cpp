@@ -59,6 +59,9 @@ private:
     std::unique_ptr<CAdvCfgDlg> openDialog(const CUIDeviceBean &device, int batch);
     // Runs Copy To; while the picker is open, pick() chooses in it (the picker is then saved).
     void copyTo(CAdvCfgDlg *dlg, const std::function<void(CChannelListDlg *)> &pick, bool save = true);
+    // A two-device dialog on 127.0.5.3's HTTP-API channel 4 that has copied its exposure to channel 1;
+    // null when a step failed.
+    std::unique_ptr<CAdvCfgDlg> copyExposureFromHttpApiChannel();
 
     CEngineTestEnv m_env;
     std::unique_ptr<CAdvMessages> m_messages;
@@ -95,6 +98,21 @@ std::unique_ptr<CAdvCfgDlg> TestAdvCopy::openDialog(const CUIDeviceBean &device,
         all << device;
     dlg->SetCfgDevTotalNum(all);
     return openAdvDialog(dlg.get(), {device}) ? std::move(dlg) : nullptr;
+}
+
+std::unique_ptr<CAdvCfgDlg> TestAdvCopy::copyExposureFromHttpApiChannel()
+{
+    auto dlg = openDialog(loggedInAdvDevice(QStringLiteral("127.0.5.3"), 101), 2);
+    if (!dlg)
+        return nullptr;
+    dlg->findChild<QComboBox *>(QStringLiteral("oIDCmb"))->setCurrentIndex(2); // channel 4, HTTP API
+    if (!pageLoadsEnded(&*dlg))
+        return nullptr;
+    copyTo(dlg.get(), [](CChannelListDlg *picker) {
+        picker->channelBox(0)->click();
+        picker->findChild<QCheckBox *>(QStringLiteral("oExpoChk"))->click();
+    });
+    return dlg;
 }
 
 void TestAdvCopy::copyTo(CAdvCfgDlg *dlg, const std::function<void(CChannelListDlg *)> &pick, bool save)
@@ -227,14 +245,8 @@ void TestAdvCopy::twoDevicesCopyTheSourceChannelToTheOther()
 
 void TestAdvCopy::httpApiTargetsCarryTheirImageCapability()
 {
-    auto dlg = openDialog(loggedInAdvDevice(QStringLiteral("127.0.5.3"), 101), 2);
+    auto dlg = copyExposureFromHttpApiChannel();
     QVERIFY(dlg);
-    dlg->findChild<QComboBox *>(QStringLiteral("oIDCmb"))->setCurrentIndex(2); // channel 4, HTTP API
-    QVERIFY(pageLoadsEnded(&*dlg));
-    copyTo(dlg.get(), [](CChannelListDlg *picker) {
-        picker->channelBox(0)->click();
-        picker->findChild<QCheckBox *>(QStringLiteral("oExpoChk"))->click();
-    });
     stAdvCfgType saved = dlg->getCfgType();
     CAdvDlgSpy spy(dlg.get());
     // The other device's channel 4 takes the HTTP-API flag of the dialog's channel 4.
@@ -271,14 +283,8 @@ void TestAdvCopy::slowTargetsCapabilityIsReadWhileTheWindowRuns()
     own[0] = '\x2a';
     own[ORVEX_IMAGE_CAP_SIZE - 1] = '\x07';
     QCOMPARE(ORVEX_Sim_SetCapability("127.0.5.16", 4, ORVEX_CAPABILITY_IMAGE, own.constData(), UINT32(own.size())), 1);
-    auto dlg = openDialog(loggedInAdvDevice(QStringLiteral("127.0.5.3"), 101), 2);
+    auto dlg = copyExposureFromHttpApiChannel();
     QVERIFY(dlg);
-    dlg->findChild<QComboBox *>(QStringLiteral("oIDCmb"))->setCurrentIndex(2); // channel 4, HTTP API
-    QVERIFY(pageLoadsEnded(&*dlg));
-    copyTo(dlg.get(), [](CChannelListDlg *picker) {
-        picker->channelBox(0)->click();
-        picker->findChild<QCheckBox *>(QStringLiteral("oExpoChk"))->click();
-    });
     stAdvCfgType saved = dlg->getCfgType();
     CAdvDlgSpy spy(dlg.get());
     CUIDeviceBean slow = loggedInAdvDevice(QStringLiteral("127.0.5.16"));

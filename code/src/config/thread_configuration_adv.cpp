@@ -1056,13 +1056,15 @@ bool importDevNameTask(CUIDeviceBean &oBean)
 void CCfgCenterThread::slotExportOSDCfg(QString strPath, QList<CUIDeviceBean> &oList)
 {
     const QList<CUIDeviceBean> copy = oList;
-    runUnbounded([this, strPath, copy]() { exportOSDCfgTask(strPath, copy); });
+    if (!runUnbounded([this, strPath, copy]() { exportOSDCfgTask(strPath, copy); }))
+        emit sigExportEnd(tr("Unable to export."), 2);
 }
 
 void CCfgCenterThread::slotExportDevName(QString strPath, QList<CUIDeviceBean> &oList)
 {
     const QList<CUIDeviceBean> copy = oList;
-    runUnbounded([this, strPath, copy]() { exportDevNameTask(strPath, copy); });
+    if (!runUnbounded([this, strPath, copy]() { exportDevNameTask(strPath, copy); }))
+        emit sigExportEnd(tr("Unable to export."), 2);
 }
 
 namespace {

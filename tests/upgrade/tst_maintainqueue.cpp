@@ -16,6 +16,7 @@
 #include <QWaitCondition>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -108,6 +109,8 @@ private slots:
     void startOrderFollowsPathsWithinTheBound();
     void threadCountIsClampedWhereverItArrives_data();
     void threadCountIsClampedWhereverItArrives();
+    void changedThreadCountHoldsForWaitingDevices_data();
+    void changedThreadCountHoldsForWaitingDevices();
     void endedWindowDropsWaitingDevicesWithOneFinalStatus();
     void cancelledDevicesEndOnceAndAnEmptiedGroupNeverStopsTheQueue();
     void takenWaitingDevicesLeaveInPathOrderWithoutAStatus();
@@ -250,6 +253,51 @@ void TestMaintainQueue::threadCountIsClampedWhereverItArrives()
     param.nThreadCount = given;
     m_env.rig().engine()->slotMaxUpThreadChanged(param);
     QCOMPARE(m_env.rig().engine()->params().nThreadCount, used);
+}
+
+void TestMaintainQueue::changedThreadCountHoldsForWaitingDevices_data()
+{
+    QTest::addColumn<int>("threadCount");
+    QTest::addColumn<int>("changedTo");
+    QTest::addColumn<int>("runningAfterChange");
+    QTest::addColumn<int>("startedAfterOneEnds");
+    // Five devices of one path; the change comes while the first ThreadCount hold their slots.
+    QTest::newRow("raised: waiting devices start at once") << 1 << 3 << 3 << 4;
+    QTest::newRow("lowered: the freed slot stays free") << 3 << 1 << 3 << 3;
+}
+
+void TestMaintainQueue::changedThreadCountHoldsForWaitingDevices()
+{
+    QFETCH(int, threadCount);
+    QFETCH(int, changedTo);
+    QFETCH(int, runningAfterChange);
+    QFETCH(int, startedAfterOneEnds);
+    const QList<CUIDeviceBean> beans = fleetFor({parseArrival("1|a|20"), parseArrival("2|a|20"), parseArrival("3|a|20"),
+                                                 parseArrival("4|a|20"), parseArrival("5|a|20")});
+    setThreadCount(threadCount);
+    m_env.rig().start();
+    CEndGate gate;
+    gate.hold(m_env.rig().engine());
+    m_env.rig().owner.localUpgrade(beans);
+    QTRY_COMPARE_WITH_TIMEOUT(m_env.rig().recorder.starts().size(), threadCount, kWaitMs);
+    CUpgParamCfg param = m_env.rig().engine()->params();
+    param.nThreadCount = changedTo;
+    m_env.rig().engine()->slotMaxUpThreadChanged(param);
+    QTRY_COMPARE_WITH_TIMEOUT(m_env.rig().recorder.starts().size(), runningAfterChange, kWaitMs);
+    // The earliest device ends; its slot goes to a waiting device only while the count allows.
+    const QString first = m_env.rig().recorder.starts().first();
+    gate.release(first);
+    QTRY_COMPARE_WITH_TIMEOUT(m_env.rig().recorder.last(first).m_lUpgradeStatus, qint64(OPERATE_UPGRADE_SUCCEED),
+                              kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(m_env.rig().recorder.starts().size(), startedAfterOneEnds, kWaitMs);
+    QTest::qWait(100);
+    QCOMPARE(m_env.rig().recorder.starts().size(), startedAfterOneEnds);
+    gate.open();
+    QTRY_COMPARE_WITH_TIMEOUT(m_env.rig().recorder.finished(), 1, kWaitMs);
+    QStringList started = m_env.rig().recorder.starts();
+    std::sort(started.begin(), started.end());
+    QCOMPARE(started, (QStringList{ipOf("1"), ipOf("2"), ipOf("3"), ipOf("4"), ipOf("5")}));
+    QCOMPARE(m_env.rig().recorder.maxRunning, qMax(threadCount, changedTo));
 }
 
 void TestMaintainQueue::endedWindowDropsWaitingDevicesWithOneFinalStatus()

@@ -2,6 +2,7 @@
 
 #include <QMutex>
 #include <QMutexLocker>
+#include <QScopeGuard>
 #include <QSemaphore>
 #include <QtTest>
 
@@ -10,6 +11,10 @@
 #include <thread>
 
 namespace {
+
+// Permits a test hands its gate when it leaves, so that a failed check never leaves jobs waiting at
+// the gate while the queue closes.
+constexpr int kOpenGate = 1000;
 
 // What the jobs of one test did: which ran (in order), which were reported as not run, how many ran
 // at once at most, and what each job was told when it ended.
@@ -69,9 +74,9 @@ CBoundedJobQueue::Job job(Ledger &ledger, int number, int bound, QSemaphore *gat
     return job;
 }
 
-CBoundedJobQueue::Job keyedJob(Ledger &ledger, int number, const QString &key, int tag, QSemaphore *gate)
+CBoundedJobQueue::Job keyedJob(Ledger &ledger, int number, const QString &key, int tag, QSemaphore *gate, int bound = 1)
 {
-    CBoundedJobQueue::Job keyed = job(ledger, number, 1, gate);
+    CBoundedJobQueue::Job keyed = job(ledger, number, bound, gate);
     keyed.strKey = key;
     keyed.nTag = tag;
     return keyed;
@@ -282,6 +287,7 @@ void TestJobQueue::waitingJobsStandInKeyOrder()
     Ledger ledger;
     QSemaphore gate;
     CBoundedJobQueue queue(8);
+    const auto openGate = qScopeGuard([&gate] { gate.release(kOpenGate); });
     for (int i = 0; i < keys.size(); ++i)
         queue.submit(keyedJob(ledger, i, keys.at(i), 0, &gate));
     QTRY_COMPARE(ledger.running.load(), 1);
@@ -313,8 +319,9 @@ void TestJobQueue::changedBoundHoldsForWaitingJobs()
     Ledger ledger;
     QSemaphore gate;
     CBoundedJobQueue queue(16);
+    const auto openGate = qScopeGuard([&gate] { gate.release(kOpenGate); });
     for (int i = 0; i < jobs; ++i)
-        queue.submit(keyedJob(ledger, i, QString(), 1, &gate));
+        queue.submit(keyedJob(ledger, i, QString(), 1, &gate, bound));
     // A waiting job of another kind keeps its own bound and stays behind.
     CBoundedJobQueue::Job other = job(ledger, jobs, 1, &gate);
     other.nTag = 2;
@@ -355,6 +362,7 @@ void TestJobQueue::takenWaitingJobsLeaveInOrderUnreported()
     Ledger ledger;
     QSemaphore gate;
     CBoundedJobQueue queue(8);
+    const auto openGate = qScopeGuard([&gate] { gate.release(kOpenGate); });
     queue.submit(keyedJob(ledger, 0, QString(), 1, &gate));
     for (int i = 0; i < tags.size(); ++i)
         queue.submit(keyedJob(ledger, i + 1, keys.at(i), tags.at(i), &gate));
@@ -378,6 +386,7 @@ void TestJobQueue::idleIsToldOnceWhenTheLastJobEnds()
     Ledger ledger;
     QSemaphore gate;
     CBoundedJobQueue queue(64);
+    const auto openGate = qScopeGuard([&gate] { gate.release(kOpenGate); });
     constexpr int kJobs = 200;
     for (int i = 0; i < kJobs; ++i)
         queue.submit(job(ledger, i, 40, &gate));

@@ -43,7 +43,9 @@ QString ipOf(const QString &octet)
 }
 
 // Holds every upgrade at its successful end until the test lets that device go: a slot frees only when
-// the test says so, however late the machine runs each thread.
+// the test says so, however late the machine runs each thread. It also counts the slots in use, from a
+// device's start to the moment it passes the gate: the recorder's count ends at the end report, which a
+// held device has already given while it still holds its slot.
 class CEndGate : public QObject
 {
     Q_OBJECT
@@ -54,13 +56,24 @@ public:
         connect(
             engine, &CMaintainThread::sigResult, this,
             [state = m_state](CUIDeviceBean &bean) {
+                QMutexLocker lock(&state->mutex);
+                if (bean.m_lUpgradeStatus == OPERATE_UPGRADE_WAITING) {
+                    state->inSlot.insert(bean.m_strIP);
+                    state->mostInSlot = qMax(state->mostInSlot, int(state->inSlot.size()));
+                    return;
+                }
                 if (bean.m_lUpgradeStatus != OPERATE_UPGRADE_SUCCEED)
                     return;
-                QMutexLocker lock(&state->mutex);
                 while (state->bShut && !state->released.contains(bean.m_strIP))
                     state->changed.wait(&state->mutex);
+                state->inSlot.remove(bean.m_strIP);
             },
             Qt::DirectConnection);
+    }
+    int mostInSlotAtOnce()
+    {
+        QMutexLocker lock(&m_state->mutex);
+        return m_state->mostInSlot;
     }
     void release(const QString &ip)
     {
@@ -82,6 +95,8 @@ private:
         QMutex mutex;
         QWaitCondition changed;
         QSet<QString> released;
+        QSet<QString> inSlot;
+        int mostInSlot = 0;
         bool bShut = true;
     };
     std::shared_ptr<stState> m_state = std::make_shared<stState>();
@@ -225,7 +240,7 @@ void TestMaintainQueue::startOrderFollowsPathsWithinTheBound()
     QCOMPARE(QSet<QString>(started.begin(), started.begin() + threadCount),
              QSet<QString>(expected.begin(), expected.begin() + threadCount));
     QCOMPARE(started.mid(threadCount), expected.mid(threadCount));
-    QCOMPARE(m_env.rig().recorder.maxRunning, qMin(threadCount, int(expected.size())));
+    QCOMPARE(gate.mostInSlotAtOnce(), qMin(threadCount, int(expected.size())));
     for (const QString &ip : expected)
         QCOMPARE(m_env.rig().recorder.last(ip).m_lUpgradeStatus, qint64(OPERATE_UPGRADE_SUCCEED));
     QTest::qWait(50);
@@ -297,7 +312,7 @@ void TestMaintainQueue::changedThreadCountHoldsForWaitingDevices()
     QStringList started = m_env.rig().recorder.starts();
     std::sort(started.begin(), started.end());
     QCOMPARE(started, (QStringList{ipOf("1"), ipOf("2"), ipOf("3"), ipOf("4"), ipOf("5")}));
-    QCOMPARE(m_env.rig().recorder.maxRunning, qMax(threadCount, changedTo));
+    QCOMPARE(gate.mostInSlotAtOnce(), qMax(threadCount, changedTo));
 }
 
 void TestMaintainQueue::endedWindowDropsWaitingDevicesWithOneFinalStatus()

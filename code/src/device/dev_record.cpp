@@ -100,7 +100,16 @@ bool CDevRecord::readConfig(void *handle, int channel, unsigned command)
 bool CDevRecord::readConfig(void *handle, int channel, unsigned command, const char *failureLog, const QString &address,
                             quint32 *error)
 {
-    if (readConfig(handle, channel, command))
+    clear();
+    return queryConfig(handle, channel, command, failureLog, address, error);
+}
+
+bool CDevRecord::queryConfig(void *handle, int channel, unsigned command, const char *failureLog,
+                             const QString &address, quint32 *error)
+{
+    UINT32 returned = 0;
+    if (ORVEX_GetDevConfig(handle, INT32(channel), UINT32(command), m_data.data(), UINT32(m_data.size()), &returned) !=
+        0)
         return true;
     logFailure(failureLog, address, error);
     return false;

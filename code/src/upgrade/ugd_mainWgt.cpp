@@ -204,7 +204,7 @@ bool CUgdMainWgt::checkNotUpgrading(const QList<CUIDeviceBean> &devices)
 void CUgdMainWgt::on_oUgdBtn_clicked()
 {
     currentTab()->getSelectedDevList(m_lstOperate);
-    const ULONG code = m_pTabWgt->currentIndex() != 0 ? kOnlineUpgrade : kLocalUpgrade;
+    const quint32 code = m_pTabWgt->currentIndex() != 0 ? kOnlineUpgrade : kLocalUpgrade;
     if (m_lstOperate.isEmpty()) {
         note(CMsgDlg::MsgWarning, tr("Please select devices."));
         return;
@@ -223,7 +223,7 @@ void CUgdMainWgt::on_oUgdBtn_clicked()
         openLocalDialog();
 }
 
-void CUgdMainWgt::onsigDevUgdSelectedDevListslot(QList<CUIDeviceBean> &oDevList, ULONG nCode)
+void CUgdMainWgt::onsigDevUgdSelectedDevListslot(QList<CUIDeviceBean> &oDevList, quint32 nCode)
 {
     m_lstOperate = oDevList;
     if (nCode == kLocalUpgrade)

@@ -10,8 +10,6 @@
 #include "device/dev_customMadeBean.h"
 #include "device/dev_deviceBean.h"
 
-#include "orvexsdk.h"
-
 #include <QList>
 #include <QWidget>
 
@@ -29,9 +27,9 @@ class CUgdMainWgt : public QWidget
     Q_OBJECT
 public:
     // The login codes sent with sigLoginUgd.
-    static constexpr ULONG kLoginOnly = 8;
-    static constexpr ULONG kLocalUpgrade = 10;
-    static constexpr ULONG kOnlineUpgrade = 14;
+    static constexpr quint32 kLoginOnly = 8;
+    static constexpr quint32 kLocalUpgrade = 10;
+    static constexpr quint32 kOnlineUpgrade = 14;
 
     explicit CUgdMainWgt(QWidget *parent = nullptr);
     ~CUgdMainWgt() override;
@@ -49,7 +47,7 @@ public:
 
 signals:
     void sigUpgradeInfo(QString strPath, int nCmd, QList<CUIDeviceBean> &oDevList);
-    void sigLoginUgd(QList<CUIDeviceBean> &oDevList, ULONG nCode);
+    void sigLoginUgd(QList<CUIDeviceBean> &oDevList, quint32 nCode);
     void onsigDlgResult(CUIDeviceBean &oBean);
     void sigSortChanged(int column, Qt::SortOrder order);
 
@@ -57,7 +55,7 @@ public slots:
     void on_oLoginBtn_clicked();
     void on_oUgdBtn_clicked();
     void onsigOfflineUpgradeSlot(QString strFilePathe, int typecmd, QList<CUIDeviceBean> &oUpgradeDevList);
-    void onsigDevUgdSelectedDevListslot(QList<CUIDeviceBean> &oDevList, ULONG nCode);
+    void onsigDevUgdSelectedDevListslot(QList<CUIDeviceBean> &oDevList, quint32 nCode);
     void slotSortColumnChanged(int column, Qt::SortOrder order);
     void slotWidgetChanged(int index);
     void slotChangeSelectCnt();

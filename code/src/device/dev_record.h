@@ -66,6 +66,8 @@ public:
 
 private:
     bool holds(int offset, int length) const;
+    // Reads the command's answer over the record as it stands; true when the device answered.
+    bool getConfig(void *handle, int channel, unsigned command);
 
     QByteArray m_data;
 };

@@ -11,6 +11,7 @@
 #include "adv/adv_pageRegistry.h"
 #include "adv/adv_records.h"
 #include "adv/adv_settingsReader.h"
+#include "config/cfg_sceneBlock.h"
 #include "device/dev_operateStatus.h"
 #include "nvr/dev_videoWidget.h"
 #include "support/advfakepages.h"
@@ -114,6 +115,22 @@ bool collect(CAdvImagePage *page, ORVEX_SMART_ILLUMINATION_S *out)
 bool collect(CAdvImagePage *page, ORVEX_WHITE_BALANCE_S *out)
 {
     return collectRecord(out, page, &CAdvImagePage::getWhiteBalanceCfg);
+}
+
+// The dialog keeps each record as its typed value; these set a field of it at the record's offset, and
+// give it as the record it stands for.
+template<class TValue> void setField(TValue &value, size_t offset, int32_t field)
+{
+    QByteArray bytes = value.toRecord();
+    std::memcpy(bytes.data() + offset, &field, sizeof(field));
+    value = TValue::fromRecord(bytes);
+}
+
+template<class TRecord, class TValue> TRecord asRecord(const TValue &value)
+{
+    TRecord record;
+    storeRecord(record, value.toRecord());
+    return record;
 }
 
 CDevSceneBlock scenesOf(const stSceneCfgBlock &block)
@@ -226,10 +243,7 @@ void TestAdvImageWgt::fill(const std::function<void(stAdvRecords &)> &tweak)
     if (tweak)
         tweak(*m_records);
     const stAdvRecords &r = *m_records;
-    QVERIFY(m_page->initImageCfg(
-        CDevImageCaps::fromRecord(recordBytes(r.imageCap)), CDevImageEnhance::fromRecord(recordBytes(r.enhance)),
-        CDevIllumination::fromRecord(recordBytes(r.lamp)), CDevExposure::fromRecord(recordBytes(r.exposure)),
-        CDevWhiteBalance::fromRecord(recordBytes(r.whiteBalance)), scenesOf(r.sceneBlock)));
+    QVERIFY(m_page->initImageCfg(r.imageCap, r.enhance, r.lamp, r.exposure, r.whiteBalance, r.sceneBlock));
 }
 
 // ---- Fill and connections ------------------------------------------------------------------------
@@ -238,13 +252,13 @@ void TestAdvImageWgt::fillRaisesNothingAndShowsTheRecords()
 {
     ChangeSpies spies(m_page.get());
     fill([](stAdvRecords &r) {
-        setRecordInt32(r.enhance, 0, 77);
-        setRecordInt32(r.enhance, 16, 3);
-        setRecordInt32(r.exposure, ORVEX_EXPO_OFF_DAYNIGHT + 4, 5);
-        setRecordInt32(r.whiteBalance, 0, 1);
-        setRecordInt32(r.whiteBalance, 4, -40);
+        setField(r.enhance, 0, 77);
+        setField(r.enhance, 16, 3);
+        setField(r.exposure, ORVEX_EXPO_OFF_DAYNIGHT + 4, 5);
+        setField(r.whiteBalance, 0, 1);
+        setField(r.whiteBalance, 4, -40);
     });
-    fill([](stAdvRecords &r) { setRecordInt32(r.exposure, ORVEX_EXPO_OFF_MODE, 1); });
+    fill([](stAdvRecords &r) { setField(r.exposure, ORVEX_EXPO_OFF_MODE, 1); });
     QCOMPARE(spies.total(), 0);
     QCOMPARE(find<CSlider>(m_page.get(), "oBrightnessSlider")->value(), 77);
     QCOMPARE(find<QComboBox>(m_page.get(), "oMirrorCombo")->currentData().toInt(), 3);
@@ -255,7 +269,7 @@ void TestAdvImageWgt::fillRaisesNothingAndShowsTheRecords()
     QVERIFY(find<QWidget>(m_page.get(), "oShuttertimeCbo")->isHidden());
     QVERIFY(!find<QWidget>(m_page.get(), "oMaxGainEdit")->isHidden());
     // Untouched, the sensitivity goes back as read.
-    ORVEX_EXPOSURE_S out = m_records->exposure;
+    ORVEX_EXPOSURE_S out = asRecord<ORVEX_EXPOSURE_S>(m_records->exposure);
     collect(m_page.get(), &out);
     QCOMPARE(recordInt32(out, ORVEX_EXPO_OFF_DAYNIGHT + 4), 5);
 }
@@ -303,12 +317,12 @@ void TestAdvImageWgt::mirrorChangesWithin50msGiveOneSignal()
 
 void TestAdvImageWgt::editsApplyOnlyARealChangeAndNeverAnUnclampedNumber()
 {
-    fill([](stAdvRecords &r) { setRecordInt32(r.exposure, ORVEX_EXPO_OFF_GAIN, 30); });
+    fill([](stAdvRecords &r) { setField(r.exposure, ORVEX_EXPO_OFF_GAIN, 30); });
     auto *gain = find<CVXLineEdit>(m_page.get(), "oGainEdit");
     QCOMPARE(gain->rangeMaximum(), qint64(100));
     QList<int32_t> seen;
     connect(m_page.get(), &CAdvImagePage::sigExposCfgChanged, this, [&] {
-        ORVEX_EXPOSURE_S out = m_records->exposure;
+        ORVEX_EXPOSURE_S out = asRecord<ORVEX_EXPOSURE_S>(m_records->exposure);
         collect(m_page.get(), &out);
         seen << recordInt32(out, ORVEX_EXPO_OFF_GAIN);
     });
@@ -349,9 +363,9 @@ void TestAdvImageWgt::shutterPairCheck()
     QFETCH(bool, warned);
     QFETCH(int, minimumAfter);
     fill([&](stAdvRecords &r) {
-        setRecordInt32(r.exposure, ORVEX_EXPO_OFF_MODE, 1);
-        setRecordInt32(r.exposure, ORVEX_EXPO_OFF_SHUTTER + 4, 200);
-        setRecordInt32(r.exposure, ORVEX_EXPO_OFF_SHUTTER + 8, 0);
+        setField(r.exposure, ORVEX_EXPO_OFF_MODE, 1);
+        setField(r.exposure, ORVEX_EXPO_OFF_SHUTTER + 4, 200);
+        setField(r.exposure, ORVEX_EXPO_OFF_SHUTTER + 8, 0);
     });
     auto *minCbo = find<QComboBox>(m_page.get(), "oMinShutterCbo");
     auto *maxCbo = find<QComboBox>(m_page.get(), "oMaxShutterCbo");
@@ -369,9 +383,9 @@ void TestAdvImageWgt::shutterPairCheck()
 void TestAdvImageWgt::gainPairCheck()
 {
     fill([](stAdvRecords &r) {
-        setRecordInt32(r.exposure, ORVEX_EXPO_OFF_MODE, 1);
-        setRecordInt32(r.exposure, ORVEX_EXPO_OFF_GAIN + 4, 5);
-        setRecordInt32(r.exposure, ORVEX_EXPO_OFF_GAIN + 8, 10);
+        setField(r.exposure, ORVEX_EXPO_OFF_MODE, 1);
+        setField(r.exposure, ORVEX_EXPO_OFF_GAIN + 4, 5);
+        setField(r.exposure, ORVEX_EXPO_OFF_GAIN + 8, 10);
     });
     QSignalSpy spy(m_page.get(), &CAdvImagePage::sigExposCfgChanged);
     auto *minGain = find<CVXLineEdit>(m_page.get(), "oMinGainEdit");
@@ -429,7 +443,7 @@ void TestAdvImageWgt::switchTimeBelowThreeIsWrittenAsThree()
     QFETCH(QString, typed);
     fill();
     find<CVXLineEdit>(m_page.get(), "oSwitchtimeEdit")->setText(typed);
-    ORVEX_EXPOSURE_S out = m_records->exposure;
+    ORVEX_EXPOSURE_S out = asRecord<ORVEX_EXPOSURE_S>(m_records->exposure);
     collect(m_page.get(), &out);
     QTEST(int(recordInt32(out, ORVEX_EXPO_OFF_DAYNIGHT + 8)), "written");
 }
@@ -454,13 +468,13 @@ void TestAdvImageWgt::slowShutterFollowsTheChannel()
     m_page->setHttpApiFlag(http);
     m_page->setChannelAccessType(access);
     fill([](stAdvRecords &r) {
-        setRecordInt32(r.exposure, ORVEX_EXPO_OFF_SLOW_SHUTTER, 0);
-        setRecordInt32(r.exposure, ORVEX_EXPO_OFF_SLOWEST_SHUTTER, 777);
+        setField(r.exposure, ORVEX_EXPO_OFF_SLOW_SHUTTER, 0);
+        setField(r.exposure, ORVEX_EXPO_OFF_SLOWEST_SHUTTER, 777);
     });
     QTEST(!find<QWidget>(m_page.get(), "oSmartlightGbx")->isHidden(), "lampShown");
     QCOMPARE(find<CVXLineEdit>(m_page.get(), "oNearIrLevelEdit")->rangeMaximum(), qint64(http ? 10 : 1000));
     find<QRadioButton>(m_page.get(), "oSlowshterOnBtn")->setChecked(true);
-    ORVEX_EXPOSURE_S out = m_records->exposure;
+    ORVEX_EXPOSURE_S out = asRecord<ORVEX_EXPOSURE_S>(m_records->exposure);
     collect(m_page.get(), &out);
     QCOMPARE(recordInt32(out, ORVEX_EXPO_OFF_SLOW_SHUTTER), written ? 1 : 0);
     // 777 is in no list: written, the combo without an item gives 0.
@@ -470,12 +484,12 @@ void TestAdvImageWgt::slowShutterFollowsTheChannel()
 void TestAdvImageWgt::capabilityShowsAndHidesControls()
 {
     fill([](stAdvRecords &r) {
-        setRecordInt32(r.imageCap, ORVEX_IMGCAP_OFF_ROTATION_COUNT, 0);
-        setRecordInt32(r.imageCap, ORVEX_IMGCAP_OFF_ILLUM_COUNT, 0);
-        setRecordInt32(r.imageCap, ORVEX_IMGCAP_OFF_MIN_GAIN, 0);
-        setRecordInt32(r.imageCap, ORVEX_IMGCAP_OFF_MAX_GAIN, 0);
-        setRecordInt32(r.imageCap, ORVEX_IMGCAP_OFF_WB_COUNT, 0);
-        setRecordInt32(r.imageCap, ORVEX_IMGCAP_OFF_SHARPNESS, 0);
+        setField(r.imageCap, ORVEX_IMGCAP_OFF_ROTATION_COUNT, 0);
+        setField(r.imageCap, ORVEX_IMGCAP_OFF_ILLUM_COUNT, 0);
+        setField(r.imageCap, ORVEX_IMGCAP_OFF_MIN_GAIN, 0);
+        setField(r.imageCap, ORVEX_IMGCAP_OFF_MAX_GAIN, 0);
+        setField(r.imageCap, ORVEX_IMGCAP_OFF_WB_COUNT, 0);
+        setField(r.imageCap, ORVEX_IMGCAP_OFF_SHARPNESS, 0);
     });
     QWidget *page = m_page.get();
     QVERIFY(find<QWidget>(page, "oMirrorCombo")->isHidden());
@@ -487,12 +501,12 @@ void TestAdvImageWgt::capabilityShowsAndHidesControls()
 
     // A refill with three mirror modes shows exactly those; no exposure modes hides the group.
     fill([](stAdvRecords &r) {
-        setRecordInt32(r.imageCap, ORVEX_IMGCAP_OFF_ROTATION_COUNT, 3);
-        setRecordInt32(r.imageCap, ORVEX_IMGCAP_OFF_ROTATION_LIST, 0);
-        setRecordInt32(r.imageCap, ORVEX_IMGCAP_OFF_ROTATION_LIST + 4, 2);
-        setRecordInt32(r.imageCap, ORVEX_IMGCAP_OFF_ROTATION_LIST + 8, 5);
-        setRecordInt32(r.imageCap, ORVEX_IMGCAP_OFF_EXPOSURE_COUNT, 0);
-        setRecordInt32(r.imageCap, ORVEX_IMGCAP_OFF_MAX_GAIN, 100);
+        setField(r.imageCap, ORVEX_IMGCAP_OFF_ROTATION_COUNT, 3);
+        setField(r.imageCap, ORVEX_IMGCAP_OFF_ROTATION_LIST, 0);
+        setField(r.imageCap, ORVEX_IMGCAP_OFF_ROTATION_LIST + 4, 2);
+        setField(r.imageCap, ORVEX_IMGCAP_OFF_ROTATION_LIST + 8, 5);
+        setField(r.imageCap, ORVEX_IMGCAP_OFF_EXPOSURE_COUNT, 0);
+        setField(r.imageCap, ORVEX_IMGCAP_OFF_MAX_GAIN, 100);
     });
     QCOMPARE(find<QComboBox>(page, "oMirrorCombo")->count(), 3);
     QVERIFY(!find<QWidget>(page, "oMirrorCombo")->isHidden());
@@ -501,8 +515,8 @@ void TestAdvImageWgt::capabilityShowsAndHidesControls()
 
     // Lighting type 0 hides the control-mode row.
     fill([](stAdvRecords &r) {
-        setRecordInt32(r.imageCap, ORVEX_IMGCAP_OFF_ILLUM_COUNT, 2);
-        setRecordInt32(r.imageCap, ORVEX_IMGCAP_OFF_ILLUM_FIRST + ORVEX_IMGCAP_ILLUM_SIZE, 0);
+        setField(r.imageCap, ORVEX_IMGCAP_OFF_ILLUM_COUNT, 2);
+        setField(r.imageCap, ORVEX_IMGCAP_OFF_ILLUM_FIRST + ORVEX_IMGCAP_ILLUM_SIZE, 0);
     });
     auto *types = find<QComboBox>(page, "oLightingTypeCbo");
     QCOMPARE(types->count(), 2);
@@ -620,7 +634,7 @@ void TestAdvImageWgt::recorderLayoutAndDisabling()
 void TestAdvImageWgt::recorderCombosShowTheirLongestItem()
 {
     // Mode 1 shows the shutter pair, whose lists run to "1/100000".
-    fill([](stAdvRecords &r) { setRecordInt32(r.exposure, ORVEX_EXPO_OFF_MODE, 1); });
+    fill([](stAdvRecords &r) { setField(r.exposure, ORVEX_EXPO_OFF_MODE, 1); });
     m_page->setCompactLayout();
     m_page->resize(900, 600);
     m_page->show();
@@ -671,7 +685,7 @@ void TestAdvImageWgt::templateReplacementAsksAndSends()
     for (int i = 0; i < devices; ++i)
         list << simDevice(QString::fromLatin1(kCamera));
     m_page->setDevList(list);
-    fill([](stAdvRecords &r) { setRecordInt32(r.sceneBlock, sceneblock::kOffSwitch, 1); });
+    fill([](stAdvRecords &r) { setField(r.sceneBlock, sceneblock::kOffSwitch, 1); });
     // The first fill shows the single view even with the schedule on.
     QCOMPARE(find<QComboBox>(m_page.get(), "oSceModeCbo")->currentIndex(), 0);
     m_page->resetSceneSwitch();
@@ -814,7 +828,7 @@ void TestAdvImageWgt::defaultSceneChangeSendsOnlyItsStep()
     QCOMPARE(scenesOf(*out).steps, QVector<int>{9});
     QCOMPARE(recordInt32(*out, sceneblock::kOffDefault), 3);
     // The rows were not collected for it.
-    QCOMPARE(scenesOf(*out).scenes.at(3).illuStart, scenesOf(m_records->sceneBlock).scenes.at(3).illuStart);
+    QCOMPARE(scenesOf(*out).scenes.at(3).illuStart, m_records->sceneBlock.scenes.at(3).illuStart);
 }
 
 void TestAdvImageWgt::conditionsDecideTheColumnsAndRangesWritten()
@@ -829,9 +843,9 @@ void TestAdvImageWgt::conditionsDecideTheColumnsAndRangesWritten()
     const Case cases[] = {{{0}, 6, true, false}, {{0, 1}, 7, true, true}, {{1}, 6, false, false}};
     for (const Case &c : cases) {
         fill([&](stAdvRecords &r) {
-            setRecordInt32(r.imageCap, ORVEX_IMGCAP_OFF_SCENE_CONDITION_COUNT, c.conditions.size());
+            setField(r.imageCap, ORVEX_IMGCAP_OFF_SCENE_CONDITION_COUNT, c.conditions.size());
             for (int i = 0; i < c.conditions.size(); ++i)
-                setRecordInt32(r.imageCap, ORVEX_IMGCAP_OFF_SCENE_CONDITION_LIST + 4 * i, c.conditions.at(i));
+                setField(r.imageCap, ORVEX_IMGCAP_OFF_SCENE_CONDITION_LIST + 4 * i, c.conditions.at(i));
         });
         auto *table = find<QTableWidget>(m_page.get(), "oTableWidget");
         QCOMPARE(table->columnCount(), c.columns);
@@ -839,12 +853,12 @@ void TestAdvImageWgt::conditionsDecideTheColumnsAndRangesWritten()
         find<QComboBox>(m_page.get(), "oSceModeCbo")->setCurrentIndex(1);
         CQTableRowData *row = m_page->sceneRow(1);
         QCOMPARE(row->illuminationCell()->secondEdit()->text(),
-                 QString::number(scenesOf(m_records->sceneBlock).scenes.at(1).illuEnd));
+                 QString::number(m_records->sceneBlock.scenes.at(1).illuEnd));
         row->illuminationCell()->secondEdit()->setText(QStringLiteral("77"));
         row->elevationCell()->secondEdit()->setText(QStringLiteral("66"));
         auto out = std::make_unique<stSceneCfgBlock>();
         collect(m_page.get(), out.get());
-        const CDevSceneBlock::Scene read = scenesOf(m_records->sceneBlock).scenes.at(1);
+        const CDevSceneBlock::Scene read = m_records->sceneBlock.scenes.at(1);
         QCOMPARE(scenesOf(*out).scenes.at(1).illuEnd, c.illumination ? 77u : read.illuEnd);
         QCOMPARE(scenesOf(*out).scenes.at(1).elevEnd, c.elevation ? 66u : read.elevEnd);
         find<QComboBox>(m_page.get(), "oSceModeCbo")->setCurrentIndex(0);
@@ -853,7 +867,7 @@ void TestAdvImageWgt::conditionsDecideTheColumnsAndRangesWritten()
 
 void TestAdvImageWgt::scheduleOnAtFillDisablesTheImageGroups()
 {
-    fill([](stAdvRecords &r) { setRecordInt32(r.sceneBlock, sceneblock::kOffSwitch, 1); });
+    fill([](stAdvRecords &r) { setField(r.sceneBlock, sceneblock::kOffSwitch, 1); });
     QCOMPARE(find<QComboBox>(m_page.get(), "oSceModeCbo")->currentText(), QStringLiteral("Single Scene"));
     QVERIFY(!find<QWidget>(m_page.get(), "oChooseSceCbo")->isEnabled());
     QVERIFY(!find<QWidget>(m_page.get(), "oEnhanceGbx")->isEnabled());
@@ -869,8 +883,8 @@ void TestAdvImageWgt::scheduleOnAtFillDisablesTheImageGroups()
 void TestAdvImageWgt::outOfRangeScenesMarkNoRow()
 {
     fill([](stAdvRecords &r) {
-        setRecordInt32(r.sceneBlock, sceneblock::kOffCurrent, 9);
-        setRecordInt32(r.sceneBlock, sceneblock::kOffDefault, -4);
+        setField(r.sceneBlock, sceneblock::kOffCurrent, 9);
+        setField(r.sceneBlock, sceneblock::kOffDefault, -4);
     });
     QCOMPARE(find<QComboBox>(m_page.get(), "oChooseSceCbo")->currentIndex(), -1);
     QCOMPARE(m_page->chosenDefaultRow(), -1);
@@ -985,10 +999,10 @@ void TestAdvImageWgt::rowsAndTableShareNoCell()
 {
     // The table deletes the cells it shows; the rows must not delete them again (sanitizers watch).
     fill([](stAdvRecords &r) {
-        CDevSceneBlock scenes = scenesOf(r.sceneBlock);
+        CDevSceneBlock scenes = r.sceneBlock;
         scenes.scenes[4].templ = 0;
         scenes.scenes[4].name = QString(200, QLatin1Char('n'));
-        storeRecord(r.sceneBlock, scenes.toRecord());
+        r.sceneBlock = CDevSceneBlock::fromRecord(scenes.toRecord());
     });
     QPointer<QWidget> cell = m_page->sceneRow(2)->sceneCell();
     fill();
@@ -1040,7 +1054,7 @@ void TestAdvImageWgt::changeReachesTheCameraThroughTheEngine()
     find<CSlider>(page, "oBrightnessSlider")->setValue(201);
     QTRY_COMPARE_WITH_TIMEOUT(int32Of(lastWritten(ORVEX_SET_IMAGE_ENHANCE), 0), 201, kEngineWaitMs);
     // The rest of the record is what the camera answered.
-    QCOMPARE(lastWritten(ORVEX_SET_IMAGE_ENHANCE).mid(28), recordBytes(m_read->enhance).mid(28));
+    QCOMPARE(lastWritten(ORVEX_SET_IMAGE_ENHANCE).mid(28), m_read->enhance.toRecord().mid(28));
     auto *white = find<QComboBox>(page, "oWhiteModeCombo");
     white->setCurrentIndex(white->findData(5));
     QTRY_COMPARE_WITH_TIMEOUT(int32Of(lastWritten(ORVEX_SET_WHITE_BALANCE), 0), 5, kEngineWaitMs);

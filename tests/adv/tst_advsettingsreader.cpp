@@ -25,10 +25,10 @@ namespace {
 const char kExposurePath[] = "/QOAP/V1.0/Channels/2/Image/Advanced/Exposure";
 const char kBalancePath[] = "/QOAP/V1.0/Channels/2/Image/WhiteBalance";
 
-int32_t int32Of(const uint8_t *record, int offset)
+int32_t int32Of(const QByteArray &record, int offset)
 {
     int32_t value = 0;
-    std::memcpy(&value, record + offset, sizeof(value));
+    std::memcpy(&value, record.constData() + offset, sizeof(value));
     return value;
 }
 
@@ -151,7 +151,7 @@ void TestAdvSettingsReader::exposureRepliesFillOnlyWhatTheyCarry()
 
     QVERIFY(loadRecorder(QJsonObject{{QLatin1String(kExposurePath), reply}}));
     const CUIDeviceBean channel = recorderChannel();
-    std::memset(m_records->exposure.abyData, 0x5A, ORVEX_EXPOSURE_SIZE);
+    m_records->exposure = CDevExposure::fromRecord(QByteArray(ORVEX_EXPOSURE_SIZE, 0x5A));
     CAdvSettingsReader reader(*m_records);
     bool scenes = true;
     m_env.newLogText();
@@ -160,9 +160,9 @@ void TestAdvSettingsReader::exposureRepliesFillOnlyWhatTheyCarry()
     QVERIFY(!scenes);
     QVERIFY(reader.takeNotices().isEmpty());
     for (int i = 0; i < offsets.size(); ++i)
-        QCOMPARE(int32Of(m_records->exposure.abyData, offsets.at(i)), values.at(i));
+        QCOMPARE(int32Of(m_records->exposure.toRecord(), offsets.at(i)), values.at(i));
     // What the reply does not carry stays zero.
-    QCOMPARE(int32Of(m_records->exposure.abyData, ORVEX_EXPOSURE_SIZE - 4), 0);
+    QCOMPARE(int32Of(m_records->exposure.toRecord(), ORVEX_EXPOSURE_SIZE - 4), 0);
     QString log;
     QTRY_VERIFY((log += m_env.newLogText()).contains(logLine));
     QVERIFY(log.contains(QLatin1String("GetExposureInfo Begin")));
@@ -177,9 +177,10 @@ void TestAdvSettingsReader::whiteBalanceFollowsTheCapability()
     CAdvSettingsReader reader(*m_records);
     bool scenes = false;
     QVERIFY(reader.readImage(channel, scenes));
-    QCOMPARE((QList<int32_t>{int32Of(m_records->whiteBalance.abyData, 0), int32Of(m_records->whiteBalance.abyData, 4),
-                             int32Of(m_records->whiteBalance.abyData, 8)}),
-             (QList<int32_t>{1, 20, 30}));
+    QCOMPARE(
+        (QList<int32_t>{int32Of(m_records->whiteBalance.toRecord(), 0), int32Of(m_records->whiteBalance.toRecord(), 4),
+                        int32Of(m_records->whiteBalance.toRecord(), 8)}),
+        (QList<int32_t>{1, 20, 30}));
 
     // A channel without white-balance modes: no request, and the record stays zero.
     QByteArray caps(ORVEX_IMAGE_CAP_SIZE, '\0');
@@ -191,8 +192,7 @@ void TestAdvSettingsReader::whiteBalanceFollowsTheCapability()
         paths << v.toObject().value(QStringLiteral("path")).toString();
     QVERIFY(paths.contains(QLatin1String(kExposurePath)));
     QVERIFY(!paths.contains(QLatin1String(kBalancePath)));
-    QCOMPARE(QByteArray(reinterpret_cast<const char *>(m_records->whiteBalance.abyData), ORVEX_WHITE_BALANCE_SIZE),
-             QByteArray(ORVEX_WHITE_BALANCE_SIZE, '\0'));
+    QCOMPARE(m_records->whiteBalance.toRecord(), QByteArray(ORVEX_WHITE_BALANCE_SIZE, '\0'));
 }
 
 void TestAdvSettingsReader::channelListsKeepToTheirRoom()

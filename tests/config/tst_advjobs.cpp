@@ -695,8 +695,7 @@ void TestAdvJobs::motionLinkageCopiedOncePerBatch()
         // Five devices wait; every device of the batch holds the one copy of the settings kept for it.
         QMutexLocker lock(&m_engine->m_mutex);
         QCOMPARE(m_engine->m_queue.waitingCount(), 5);
-        QByteArray shared =
-            m_engine->m_mapLastSettings.value(CCfgCenterThread::settingsKey("modify motion detection"));
+        QByteArray shared = m_engine->m_mapLastSettings.value(CCfgCenterThread::settingsKey("modify motion detection"));
         QCOMPARE(shared.size(), ORVEX_MOTION_GRID_SIZE + ORVEX_ARMING_PLAN_SIZE + ORVEX_MOTION_LINK_SIZE);
         // The map, this copy and the 45 jobs.
         QVERIFY(shared.data_ptr()->ref.atomic.loadRelaxed() >= 47);
@@ -998,8 +997,7 @@ void TestAdvJobs::slotsResolveBySignature_data()
           "slotMotionMode(QByteArray)", "slotCfgChnTotalNum(int)",
           "onReadyCopyCfg(QList<CUIDeviceBean>&,QMap<ULONG,QByteArray>,QMap<ULONG,QByteArray>)",
           "slotExportOSDCfg(QString,QList<CUIDeviceBean>&)", "slotExportDevName(QString,QList<CUIDeviceBean>&)",
-          "slotImportOSDCfg(CUIDeviceBean&,ORVEX_OSD_CONTENT_S&,ORVEX_OSD_CONTENT_STYLE_S&)",
-          "slotImportDevName(CUIDeviceBean&)"})
+          "slotImportOSDCfg(CUIDeviceBean&,CDevOsdContent,CDevOsdStyle)", "slotImportDevName(CUIDeviceBean&)"})
         QTest::newRow(slot) << QByteArray(slot);
 }
 

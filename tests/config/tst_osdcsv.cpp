@@ -804,7 +804,11 @@ void TestOsdCsv::osdImportSetsContentsAndStyle()
     CCfgCenterThread engine;
     Ends ends;
     ends.watch(&engine);
-    engine.slotImportOSDCfg(bean, content, style);
+    // The records travel as the typed values an imported row gives.
+    stOSDImportInfo row;
+    row.oContent = content;
+    row.oStyle = style;
+    engine.slotImportOSDCfg(bean, row.content(), row.style());
     QTRY_COMPARE(ends.beanCount(), 1);
     QCOMPARE(ends.beans.first().m_lOperateStatus, qint64(OPERATE_IMPORT_SUCCEED));
     ORVEX_OSD_CONTENT_STYLE_S back{};
@@ -814,7 +818,7 @@ void TestOsdCsv::osdImportSetsContentsAndStyle()
 
     // Both calls are made; a refused style fails the import.
     QVERIFY(ORVEX_Sim_FailCommandCall("127.5.0.1", ORVEX_SET_OSD_STYLE, 1));
-    engine.slotImportOSDCfg(bean, content, style);
+    engine.slotImportOSDCfg(bean, row.content(), row.style());
     QTRY_COMPARE(ends.beanCount(), 2);
     QCOMPARE(ends.beans.last().m_lOperateStatus, qint64(OPERATE_IMPORT_FAILED));
     ORVEX_Sim_ClearFailures();

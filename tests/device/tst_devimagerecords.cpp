@@ -2,7 +2,8 @@
 // fields, lists and lighting entries, and counts held to the room of their lists), the picture
 // enhancement, smart illumination, exposure and white balance records (each field at its offset, each
 // writer keeping the bytes it does not own), the scene block (its records, entries and step list) and
-// the reads of the four setting records from the simulated camera.
+// the reads of the capability, the four setting records and the five scene records from the simulated
+// camera.
 
 #include "device/dev_exposure.h"
 #include "device/dev_illumination.h"
@@ -29,7 +30,8 @@ const char kFleet[] = R"({"settings": {"latencyMs": 0, "serveHttp": false},
   "defaults": {"user": "admin", "password": "123456"},
   "devices": [
     {"ip": "127.0.1.20", "type": 1, "channels": 1},
-    {"ip": "127.0.1.21", "type": 1, "faults": {"failCommands": [162, 164, 166, 237]}}
+    {"ip": "127.0.1.21", "type": 1, "faults": {"failCommands": [162, 164, 166, 237, 522],
+                                               "failCalls": ["ORVEX_GetDeviceCapability"]}}
   ]})";
 
 template<class T> void putValue(QByteArray &record, int offset, T value)
@@ -94,6 +96,7 @@ private slots:
     void namesAreCutAtACharacterBoundaryWithTheirTerminator();
 
     void readsAnswerFromTheDevice();
+    void sceneBlockReadsTheFiveRecords();
     void failedReadsKeepTheError();
 };
 
@@ -558,6 +561,49 @@ void TestDevImageRecords::readsAnswerFromTheDevice()
     const QByteArray record = changed.toRecord();
     QVERIFY(ORVEX_SetDevConfig(handle, 1, 167, record.constData(), UINT32(record.size())));
     QCOMPARE(CDevWhiteBalance::read(handle, 1, address).value.red, -33);
+
+    QByteArray capsRecord(CDevImageCaps::kRecordSize, '\0');
+    UINT32 returned = 0;
+    QCOMPARE(ORVEX_GetDeviceCapability(handle, 1, 5, capsRecord.data(), UINT32(capsRecord.size()), &returned), 1);
+    const auto caps = CDevImageCaps::read(handle, 1, address);
+    QVERIFY(caps.ok);
+    QCOMPARE(caps.value.toRecord(), capsRecord);
+    QCOMPARE(caps.value.whiteBalanceModes, CDevImageCaps::fromRecord(capsRecord).whiteBalanceModes);
+    QVERIFY(caps.value.scenes);
+    QCOMPARE(ORVEX_Logout(handle), 1);
+}
+
+void TestDevImageRecords::sceneBlockReadsTheFiveRecords()
+{
+    void *handle = simLogin("127.0.1.20");
+    QVERIFY(handle);
+    const QString address = QStringLiteral("127.0.1.20");
+    // With the third scene current, the specific record the block holds is the third entry's.
+    QByteArray current(sceneblock::kCurrentSize, '\0');
+    putValue<qint32>(current, 0, 2);
+    QCOMPARE(
+        ORVEX_SetDevConfig(handle, 1, sceneblock::kGetCurrentScene + 1, current.constData(), UINT32(current.size())),
+        1);
+    const auto read = CDevSceneBlock::read(handle, 1, address);
+    QVERIFY(read.ok);
+    const QByteArray block = read.value.toRecord();
+    QCOMPARE(block.size(), sceneblock::kSize);
+    const struct
+    {
+        unsigned command;
+        int offset;
+        int size;
+    } parts[] = {{sceneblock::kGetCurrentScene, sceneblock::kOffCurrent, sceneblock::kCurrentSize},
+                 {sceneblock::kGetAllScenes, sceneblock::kOffAll, sceneblock::kAllSize},
+                 {sceneblock::kGetSceneSwitch, sceneblock::kOffSwitch, sceneblock::kSwitchSize},
+                 {sceneblock::kGetDefaultScene, sceneblock::kOffDefault, sceneblock::kDefaultSize}};
+    for (const auto &part : parts)
+        QCOMPARE(block.mid(part.offset, part.size), readSimRecord(address, part.command, part.size, 1));
+    QCOMPARE(read.value.current, 2);
+    QVERIFY(!read.value.scenes.at(2).name.isEmpty());
+    QCOMPARE(block.mid(sceneblock::kOffSpecific, sceneblock::kSpecificSize),
+             block.mid(CDevSceneBlock::entryOffset(2), sceneblock::kSpecificSize));
+    QVERIFY(read.value.steps.isEmpty());
     QCOMPARE(ORVEX_Logout(handle), 1);
 }
 
@@ -574,6 +620,22 @@ void TestDevImageRecords::failedReadsKeepTheError()
         QVERIFY(!ok);
     for (const quint32 error : {enhance.error, lamp.error, exposure.error, white.error})
         QVERIFY(error != 0);
+    const auto caps = CDevImageCaps::read(handle, 1, address);
+    QVERIFY(!caps.ok);
+    QVERIFY(caps.error != 0);
+    // The scene read stops at the specific scene: what came before it is held, nothing after.
+    QByteArray current(sceneblock::kCurrentSize, '\0');
+    putValue<qint32>(current, 0, 3);
+    QCOMPARE(
+        ORVEX_SetDevConfig(handle, 1, sceneblock::kGetCurrentScene + 1, current.constData(), UINT32(current.size())),
+        1);
+    const auto scenes = CDevSceneBlock::read(handle, 1, address);
+    QVERIFY(!scenes.ok);
+    QVERIFY(scenes.error != 0);
+    QCOMPARE(scenes.value.current, 3);
+    const QByteArray block = scenes.value.toRecord();
+    QCOMPARE(block.mid(sceneblock::kOffCurrent, sceneblock::kCurrentSize), current);
+    QCOMPARE(block.mid(sceneblock::kOffAll, sceneblock::kAllSize), QByteArray(sceneblock::kAllSize, '\0'));
     QCOMPARE(ORVEX_Logout(handle), 1);
 }
 

@@ -7,6 +7,8 @@
 #include "adv/adv_cfgDlg.h"
 #include "device/dev_deviceBean.h"
 
+#include "orvexsdk.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QMap>

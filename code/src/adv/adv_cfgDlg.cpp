@@ -37,8 +37,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <cstring>
-
 namespace {
 
 // The result line disappears this long after it was shown.
@@ -343,7 +341,7 @@ void CAdvCfgDlg::connectEngine(CCfgCenterThread *engine)
     connect(this, &CAdvCfgDlg::sigSetEncodeAndMode, engine, &Engine::onSetEncodeAndMode);
     connect(this, &CAdvCfgDlg::sigSetCaptureMode, engine, &Engine::onReadyModifyCaptureMode);
     connect(this, &CAdvCfgDlg::sigSetOSDCfg, engine,
-            qOverload<ULONG, const QByteArray &, CUIDeviceBean &>(&Engine::onReadyModifyOSD));
+            qOverload<quint32, const QByteArray &, CUIDeviceBean &>(&Engine::onReadyModifyOSD));
     connect(this, &CAdvCfgDlg::sigSetOSDCopyCfg, engine,
             qOverload<const QByteArray &, const QByteArray &, CUIDeviceBean &>(&Engine::onReadyModifyOSD));
     connect(this, &CAdvCfgDlg::sigSetOSDPicCfg, engine, &Engine::onReadyModifyOSDPic);
@@ -367,12 +365,11 @@ void CAdvCfgDlg::connectEngine(CCfgCenterThread *engine)
     connect(engine, &Engine::sigExportEnd, this, &CAdvCfgDlg::slotExportEndDlg);
     // The engine declares these three but never sends them; batches end by counting results.
     connect(engine, &Engine::sigshowWaitDlg, this, &CAdvCfgDlg::slotshowWaitDlg);
-    connect(engine, qOverload<QString, ULONG>(&Engine::sigImportEnd), this,
-            qOverload<QString, ULONG>(&CAdvCfgDlg::slotImportEndDlg));
-    connect(
-        engine, qOverload<QString, ULONG, ORVEX_OSD_CONTENT_STYLE_S &, ORVEX_OSD_CONTENT_S &>(&Engine::sigImportEnd),
-        this,
-        qOverload<QString, ULONG, ORVEX_OSD_CONTENT_STYLE_S &, ORVEX_OSD_CONTENT_S &>(&CAdvCfgDlg::slotImportEndDlg));
+    connect(engine, qOverload<QString, quint32>(&Engine::sigImportEnd), this,
+            qOverload<QString, quint32>(&CAdvCfgDlg::slotImportEndDlg));
+    connect(engine, qOverload<QString, quint32, const CDevOsdStyle &, const CDevOsdContent &>(&Engine::sigImportEnd),
+            this,
+            qOverload<QString, quint32, const CDevOsdStyle &, const CDevOsdContent &>(&CAdvCfgDlg::slotImportEndDlg));
 }
 
 // ---- Layouts -----------------------------------------------------------------------------------------
@@ -660,13 +657,13 @@ QByteArray CAdvCfgDlg::imagePartRecord(const stAdvRecords &records, qint64 part)
 {
     switch (part) {
     case ImageSaveEnhance:
-        return recordBytes(records.enhance);
+        return records.enhance.toRecord();
     case ImageSaveExposure:
-        return recordBytes(records.exposure);
+        return records.exposure.toRecord();
     case ImageSaveLamp:
-        return recordBytes(records.lamp);
+        return records.lamp.toRecord();
     case ImageSaveWhiteBalance:
-        return recordBytes(records.whiteBalance);
+        return records.whiteBalance.toRecord();
     default:
         return QByteArray();
     }
@@ -674,16 +671,13 @@ QByteArray CAdvCfgDlg::imagePartRecord(const stAdvRecords &records, qint64 part)
 
 namespace {
 
-// The page's values of one image setting written over the dialog's record: the typed value of the
-// record as kept, the page's fields put in, and the bytes back.
-template<class TValue, class TRecord>
-void collectInto(TRecord &record, CAdvImagePage *page, bool (CAdvImagePage::*collect)(TValue *))
+// The page's values of one image setting written over the dialog's value of it, which then stands for
+// the record the save sends (the record kept is what was sent).
+template<class TValue> void collectInto(TValue &kept, CAdvImagePage *page, bool (CAdvImagePage::*collect)(TValue *))
 {
-    TValue value = TValue::fromRecord(recordBytes(record));
-    if (!(page->*collect)(&value))
-        return;
-    const QByteArray bytes = value.toRecord();
-    std::memcpy(record.abyData, bytes.constData(), std::min(sizeof(record.abyData), size_t(bytes.size())));
+    TValue value = kept;
+    if ((page->*collect)(&value))
+        kept = TValue::fromRecord(value.toRecord());
 }
 
 } // namespace
@@ -716,7 +710,7 @@ void CAdvCfgDlg::sendImagePart(ImageSaveType part)
         return;
     collectImagePart(part);
     showWaitDlg();
-    emit sigSetImageCfg(part, imagePartRecord(*m_pRecords, part), firstDevice(), recordBytes(m_pRecords->imageCap));
+    emit sigSetImageCfg(part, imagePartRecord(*m_pRecords, part), firstDevice(), m_pRecords->imageCap.toRecord());
     m_lImageSaveType = part;
     m_bCopyMode = false;
     startBatch(ADV_MENU_IMAGE);
@@ -747,7 +741,7 @@ void CAdvCfgDlg::on_oRedefaultBtn_clicked()
     if (m_lstDevList.isEmpty() || refuseWhileSaving())
         return;
     showWaitDlg();
-    emit sigSetImageCfg(ImageSaveRestore, QByteArray(), firstDevice(), recordBytes(m_pRecords->imageCap));
+    emit sigSetImageCfg(ImageSaveRestore, QByteArray(), firstDevice(), m_pRecords->imageCap.toRecord());
     m_lImageSaveType = ImageSaveRestore;
     startBatch(ADV_MENU_IMAGE);
 }
@@ -762,12 +756,12 @@ void CAdvCfgDlg::onSceneCfgChanged()
             QStringLiteral("%1 scene change ignored: the channel's scenes were not read").arg(firstDevice().m_strIP));
         return;
     }
-    CDevSceneBlock scenes = CDevSceneBlock::fromRecord(recordBytes(m_pRecords->sceneBlock));
+    CDevSceneBlock scenes = m_pRecords->sceneBlock;
     m_pImageWgt->getSceneCfg(&scenes);
     const QByteArray block = scenes.toRecord();
-    std::memcpy(m_pRecords->sceneBlock.abyData, block.constData(), sizeof(m_pRecords->sceneBlock.abyData));
+    m_pRecords->sceneBlock = CDevSceneBlock::fromRecord(block);
     showWaitDlg();
-    emit sigSetSceneCfg(recordBytes(m_pRecords->sceneBlock), firstDevice());
+    emit sigSetSceneCfg(block, firstDevice());
     startBatch(ADV_MENU_SCENE);
 }
 
@@ -853,15 +847,15 @@ void CAdvCfgDlg::on_oSaveBtn_clicked()
         startBatch(ADV_MENU_MOTION);
         break;
     case AdvPageServer: {
-        CDevServerCfg server = CDevServerCfg::fromRecord(recordBytes(r.server));
+        CDevServerCfg server = r.server;
         if (!m_pServerWgt || !m_pServerWgt->getServerCfg(&server))
             return;
         const QByteArray record = server.toRecord();
-        std::memcpy(r.server.abyData, record.constData(), sizeof(r.server.abyData));
+        r.server = CDevServerCfg::fromRecord(record);
         showWaitDlg();
         const bool takesServer = device.m_lDevType >= DEV_TYPE_IPC && device.m_lDevType <= DEV_TYPE_INDOOR_STATION;
         if (takesServer)
-            emit sigSetServerCfg(recordBytes(r.server), device);
+            emit sigSetServerCfg(record, device);
         startBatch(ADV_MENU_SERVER);
         // A device that cannot take the settings is answered at once, so that its batch ends.
         if (!takesServer) {
@@ -900,12 +894,12 @@ void CAdvCfgDlg::saveBeanCfgByInfo(const stAdvCfgType *saved, CUIDeviceBean &dev
             device.m_lChannelId = channel;
     };
     const stAdvRecords &r = *round.records;
-    const QByteArray caps = recordBytes(r.imageCap);
+    const QByteArray caps = r.imageCap.toRecord();
     switch (kind) {
     case ADV_MENU_IMAGE:
         if (round.imageSave >= ImageSaveEnhance && round.imageSave <= ImageSaveWhiteBalance) {
             takeOver(!isType(type, {DEV_TYPE_NVR, DEV_TYPE_NVR_2, DEV_TYPE_DECODER}));
-            emit sigSetImageCfg(ULONG(round.imageSave), imagePartRecord(r, round.imageSave), device, caps);
+            emit sigSetImageCfg(quint32(round.imageSave), imagePartRecord(r, round.imageSave), device, caps);
         } else if (round.imageSave == ImageSaveRestore) {
             takeOver(!isType(type, {DEV_TYPE_NVR, DEV_TYPE_NVR_2}));
             emit sigSetImageCfg(ImageSaveRestore, QByteArray(), device, caps);
@@ -978,13 +972,13 @@ void CAdvCfgDlg::saveBeanCfgByInfo(const stAdvCfgType *saved, CUIDeviceBean &dev
         // Every type the first save reached takes the settings; the others are answered at once.
         if (type >= DEV_TYPE_IPC && type <= DEV_TYPE_INDOOR_STATION) {
             takeOver(true);
-            emit sigSetServerCfg(recordBytes(r.server), device);
+            emit sigSetServerCfg(r.server.toRecord(), device);
         } else {
             refuseDevice(device, OPERATE_NOT_SUPPORTED);
         }
         break;
     case ADV_MENU_SCENE:
-        emit sigSetSceneCfg(recordBytes(r.sceneBlock), device);
+        emit sigSetSceneCfg(r.sceneBlock.toRecord(), device);
         break;
     default:
         refuseDevice(device, OPERATE_FAILED);
@@ -994,7 +988,7 @@ void CAdvCfgDlg::saveBeanCfgByInfo(const stAdvCfgType *saved, CUIDeviceBean &dev
 
 // ---- Results ------------------------------------------------------------------------------------------
 
-void CAdvCfgDlg::onCfgResult(QString strText, ULONG ulKind)
+void CAdvCfgDlg::onCfgResult(QString strText, quint32 ulKind)
 {
     m_pResultTimer->stop();
     m_pMsgLbl->setText(strText);
@@ -1047,7 +1041,7 @@ void CAdvCfgDlg::showRefusedImage()
     reloadImage([this](bool loaded) { m_bImageLoaded = loaded; });
 }
 
-void CAdvCfgDlg::slotExportEndDlg(QString strText, ULONG ulKind)
+void CAdvCfgDlg::slotExportEndDlg(QString strText, quint32 ulKind)
 {
     m_pWaitWgt->hide();
     onCfgResult(strText, ulKind);
@@ -1058,22 +1052,22 @@ void CAdvCfgDlg::slotshowWaitDlg()
     showWaitDlg();
 }
 
-void CAdvCfgDlg::slotImportEndDlg(QString strText, ULONG ulKind)
+void CAdvCfgDlg::slotImportEndDlg(QString strText, quint32 ulKind)
 {
     m_pWaitWgt->hide();
     onCfgResult(strText, ulKind);
 }
 
-void CAdvCfgDlg::slotImportEndDlg(QString strText, ULONG ulKind, ORVEX_OSD_CONTENT_STYLE_S &oStyle,
-                                  ORVEX_OSD_CONTENT_S &oContent)
+void CAdvCfgDlg::slotImportEndDlg(QString strText, quint32 ulKind, const CDevOsdStyle &oStyle,
+                                  const CDevOsdContent &oContent)
 {
-    m_pRecords->osdStyle = CDevOsdStyle::fromRecord(recordBytes(oStyle));
-    m_pRecords->osdContent = CDevOsdContent::fromRecord(recordBytes(oContent));
+    m_pRecords->osdStyle = oStyle;
+    m_pRecords->osdContent = oContent;
     slotImportEndDlg(strText, ulKind);
     showOSDCfg([] {});
 }
 
-void CAdvCfgDlg::OSDResult(ULONG ulKind, bool bResult)
+void CAdvCfgDlg::OSDResult(quint32 ulKind, bool bResult)
 {
     if (m_pOSDWgt)
         m_pOSDWgt->updateVideoAreas();

@@ -16,8 +16,6 @@
 #include "device/dev_deviceBean.h"
 #include "device/dev_jobRunner.h"
 
-#include "orvexsdk.h"
-
 #include <QByteArray>
 #include <QDialog>
 #include <QList>
@@ -85,7 +83,7 @@ public:
         PageSaveCopy = 1,
     };
     // The parameter groups a copy to channels sends, by the id the picker gives them.
-    enum CopyParam : ULONG
+    enum CopyParam : quint32
     {
         CopyEnhance = 0,
         CopyExposure = 1,
@@ -150,24 +148,24 @@ public:
     // The copy to channels: the channels offered, and the three arguments of one device's copy job.
     static QList<CChannelBean> getCopyableChannels(const QList<CChannelBean> &channels);
     static QList<CChannelBean> filterChannelsByApiFlag(const QList<CChannelBean> &channels, bool httpApi);
-    QMap<ULONG, QByteArray> buildCopyParamMap(const QList<ULONG> &params);
-    QList<CUIDeviceBean> buildCopyTargets(CUIDeviceBean device, const QList<ULONG> &channelIds) const;
+    QMap<quint32, QByteArray> buildCopyParamMap(const QList<quint32> &params);
+    QList<CUIDeviceBean> buildCopyTargets(CUIDeviceBean device, const QList<quint32> &channelIds) const;
     // The image capabilities of the HTTP-API targets by channel (zeros where the read failed) and
     // whether any read failed. It calls the device: the dialog runs it in a job.
     struct CopyCaps
     {
-        QMap<ULONG, QByteArray> caps;
+        QMap<quint32, QByteArray> caps;
         bool bFailed = false;
     };
     static CopyCaps readCopyCaps(const QList<CUIDeviceBean> &targets);
 
 signals:
     // Jobs for the engine; every record is an owned copy of the dialog's record.
-    void sigSetImageCfg(ULONG ulKind, const QByteArray &abyRecord, CUIDeviceBean &oBean,
+    void sigSetImageCfg(quint32 ulKind, const QByteArray &abyRecord, CUIDeviceBean &oBean,
                         const QByteArray &abyCapabilities);
     void sigSetEncodeCfg(const QByteArray &abyEncode, CUIDeviceBean &oBean);
     void sigSetEncodeAndMode(const QByteArray &abyConfigMode, const QByteArray &abyConfigEncode, CUIDeviceBean &oBean);
-    void sigSetOSDCfg(ULONG ulKind, const QByteArray &abyRecord, CUIDeviceBean &oBean);
+    void sigSetOSDCfg(quint32 ulKind, const QByteArray &abyRecord, CUIDeviceBean &oBean);
     void sigSetOSDCopyCfg(const QByteArray &abyContent, const QByteArray &abyStyle, CUIDeviceBean &oBean);
     void sigSetOSDPicCfg(QString strPath, CUIDeviceBean &oBean);
     void sigSetAudioCfg(const QByteArray &abyAudio, CUIDeviceBean &oBean);
@@ -178,8 +176,8 @@ signals:
     void sigSetSceneCfg(const QByteArray &abyScene, CUIDeviceBean &oBean);
     void sigSetServerCfg(const QByteArray &abyServer, CUIDeviceBean &oBean);
     void sigSetCaptureMode(const QByteArray &abyMode, CUIDeviceBean &oBean);
-    void sigChnCopyCfg(QList<CUIDeviceBean> &oList, const QMap<ULONG, QByteArray> &mapSettings,
-                       const QMap<ULONG, QByteArray> &mapCaps);
+    void sigChnCopyCfg(QList<CUIDeviceBean> &oList, const QMap<quint32, QByteArray> &mapSettings,
+                       const QMap<quint32, QByteArray> &mapCaps);
     void sigMotionMode(const QByteArray &abyMode);
     void sigCfgChnTotalNum(int nTotal);
     // To the page: a save or copy waits for the batch's further devices; the dialog has closed.
@@ -193,18 +191,17 @@ public slots:
     void hideWaitDlg();
     void hideWaitDlg(bool bResult);
     void hideWaitDlg(bool bResult, int nSucceeded, int nFailed);
-    void onCfgResult(QString strText, ULONG ulKind);
+    void onCfgResult(QString strText, quint32 ulKind);
     void onResetCfgResultTimer();
-    void slotExportEndDlg(QString strText, ULONG ulKind);
+    void slotExportEndDlg(QString strText, quint32 ulKind);
     void slotshowWaitDlg();
-    void slotImportEndDlg(QString strText, ULONG ulKind);
-    void slotImportEndDlg(QString strText, ULONG ulKind, ORVEX_OSD_CONTENT_STYLE_S &oStyle,
-                          ORVEX_OSD_CONTENT_S &oContent);
+    void slotImportEndDlg(QString strText, quint32 ulKind);
+    void slotImportEndDlg(QString strText, quint32 ulKind, const CDevOsdStyle &oStyle, const CDevOsdContent &oContent);
     // Engine results.
-    void OSDResult(ULONG ulKind, bool bResult);
+    void OSDResult(quint32 ulKind, bool bResult);
     void slotCodingTypeChange(bool bResult);
     void slotCaptureChangedResult(bool bResult);
-    void slotCopyParametersResult(ULONG ulSucceeded, ULONG ulFailed);
+    void slotCopyParametersResult(quint32 ulSucceeded, quint32 ulFailed);
     // A device of a copy batch that did not log in: all its target channels count as failed.
     void slotCopyDeviceFailed(const CUIDeviceBean &oBean);
 

@@ -101,14 +101,14 @@ void CAdvCfgDlg::on_oCopyBtn_clicked()
     m_stCfgType.enAdvMenuType = m_nCurPage;
     m_bCopyMode = true;
 
-    QList<ULONG> channelIds;
-    QList<ULONG> paramIds;
+    QList<quint32> channelIds;
+    QList<quint32> paramIds;
     m_pChannelListDlg->getSelection(channelIds, paramIds);
     CfgChnTotalNum = channelIds.size() * CfgDevTotalNum;
     CfgSucceedNum = 0;
     CfgFailedNum = 0;
     // The source channel of the source device is no target.
-    if (channelIds.contains(ULONG(source)))
+    if (channelIds.contains(quint32(source)))
         --CfgChnTotalNum;
     LOG_INFO(QStringLiteral("copy to CfgChnTotalNum:%1").arg(CfgChnTotalNum));
     emit sigCfgChnTotalNum(CfgChnTotalNum);
@@ -120,12 +120,12 @@ void CAdvCfgDlg::on_oCopyBtn_clicked()
         hideWaitDlg();
 }
 
-QMap<ULONG, QByteArray> CAdvCfgDlg::buildCopyParamMap(const QList<ULONG> &params)
+QMap<quint32, QByteArray> CAdvCfgDlg::buildCopyParamMap(const QList<quint32> &params)
 {
-    QMap<ULONG, QByteArray> map;
+    QMap<quint32, QByteArray> map;
     stAdvRecords &r = *m_pRecords;
     const qint64 recorderType = DEV_TYPE_NVR;
-    for (ULONG id : params) {
+    for (quint32 id : params) {
         switch (id) {
         case CopyEnhance:
         case CopyExposure:
@@ -171,11 +171,11 @@ QMap<ULONG, QByteArray> CAdvCfgDlg::buildCopyParamMap(const QList<ULONG> &params
     return map;
 }
 
-QList<CUIDeviceBean> CAdvCfgDlg::buildCopyTargets(CUIDeviceBean device, const QList<ULONG> &channelIds) const
+QList<CUIDeviceBean> CAdvCfgDlg::buildCopyTargets(CUIDeviceBean device, const QList<quint32> &channelIds) const
 {
     QList<CUIDeviceBean> targets;
     const qint64 source = sourceChannelId();
-    for (ULONG id : channelIds) {
+    for (quint32 id : channelIds) {
         device.m_lChannelId = qint64(id);
         for (const CChannelBean &channel : m_lstChannels) {
             if (channel.m_lChannelId == qint64(id)) {
@@ -196,16 +196,16 @@ void CAdvCfgDlg::emitCopyJob(CUIDeviceBean &device, bool withMotionMode)
         refuseDevice(device, OPERATE_FAILED);
         return;
     }
-    QList<ULONG> channelIds;
-    QList<ULONG> paramIds;
+    QList<quint32> channelIds;
+    QList<quint32> paramIds;
     m_pChannelListDlg->getSelection(channelIds, paramIds);
     // Each job carries its own records: several devices of the batch may wait for their reads at once.
-    const QMap<ULONG, QByteArray> params = buildCopyParamMap(paramIds);
+    const QMap<quint32, QByteArray> params = buildCopyParamMap(paramIds);
     // The engine picks the detection region by the motion mode it keeps: it gets the mode just
     // collected with the region, right ahead of the copy job.
     const QByteArray mode = withMotionMode ? m_pRecords->motionType.toRecord() : QByteArray();
     const QList<CUIDeviceBean> targets = buildCopyTargets(device, channelIds);
-    const auto send = [this, withMotionMode, mode, targets, params](const QMap<ULONG, QByteArray> &caps) {
+    const auto send = [this, withMotionMode, mode, targets, params](const QMap<quint32, QByteArray> &caps) {
         if (withMotionMode)
             emit sigMotionMode(mode);
         QList<CUIDeviceBean> list = targets;
@@ -232,7 +232,7 @@ void CAdvCfgDlg::emitCopyJob(CUIDeviceBean &device, bool withMotionMode)
         });
 }
 
-void CAdvCfgDlg::slotCopyParametersResult(ULONG ulSucceeded, ULONG ulFailed)
+void CAdvCfgDlg::slotCopyParametersResult(quint32 ulSucceeded, quint32 ulFailed)
 {
     CfgSucceedNum += int(ulSucceeded);
     CfgFailedNum += int(ulFailed);
@@ -243,11 +243,11 @@ void CAdvCfgDlg::slotCopyDeviceFailed(const CUIDeviceBean &oBean)
 {
     if (!m_bCopyMode || !m_pChannelListDlg)
         return;
-    QList<ULONG> channelIds;
-    QList<ULONG> paramIds;
+    QList<quint32> channelIds;
+    QList<quint32> paramIds;
     m_pChannelListDlg->getSelection(channelIds, paramIds);
     int channels = channelIds.size();
-    if (oBean.m_strIP == m_strSrcDevIP && channelIds.contains(ULONG(sourceChannelId())))
+    if (oBean.m_strIP == m_strSrcDevIP && channelIds.contains(quint32(sourceChannelId())))
         --channels;
     LOG_ERROR(QStringLiteral("%1 did not log in for the copy: %2 channel(s) failed").arg(oBean.m_strIP).arg(channels));
     CfgFailedNum += channels;

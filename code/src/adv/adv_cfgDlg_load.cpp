@@ -81,11 +81,6 @@ void CAdvCfgDlg::takeImageRecords(stAdvRecords &to, const stAdvRecords &from)
     to.lamp = from.lamp;
     to.exposure = from.exposure;
     to.whiteBalance = from.whiteBalance;
-    to.currentScene = from.currentScene;
-    to.sceneSwitch = from.sceneSwitch;
-    to.defaultScene = from.defaultScene;
-    to.specificScene = from.specificScene;
-    to.allScenes = from.allScenes;
     to.sceneBlock = from.sceneBlock;
 }
 
@@ -215,11 +210,7 @@ bool CAdvCfgDlg::fillImagePage(bool played)
     if (!m_bImageLoaded)
         return false;
     const stAdvRecords &r = *m_pRecords;
-    m_pImageWgt->initImageCfg(
-        CDevImageCaps::fromRecord(recordBytes(r.imageCap)), CDevImageEnhance::fromRecord(recordBytes(r.enhance)),
-        CDevIllumination::fromRecord(recordBytes(r.lamp)), CDevExposure::fromRecord(recordBytes(r.exposure)),
-        CDevWhiteBalance::fromRecord(recordBytes(r.whiteBalance)),
-        CDevSceneBlock::fromRecord(recordBytes(r.sceneBlock)));
+    m_pImageWgt->initImageCfg(r.imageCap, r.enhance, r.lamp, r.exposure, r.whiteBalance, r.sceneBlock);
     return true;
 }
 
@@ -406,7 +397,7 @@ void CAdvCfgDlg::slotServerBtnClicked()
             if (m_pServerWgt) {
                 m_pServerWgt->setServerCfgEnabled(loaded);
                 if (loaded)
-                    m_pServerWgt->initServerCfg(CDevServerCfg::fromRecord(recordBytes(m_pRecords->server)));
+                    m_pServerWgt->initServerCfg(m_pRecords->server);
             }
             showLoadedButtons(AdvPageServer, loaded);
         });

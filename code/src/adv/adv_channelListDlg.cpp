@@ -219,7 +219,7 @@ void CChannelListDlg::disableChannel(qint64 channelId)
     }
 }
 
-void CChannelListDlg::getSelection(QList<ULONG> &channelIds, QList<ULONG> &paramIds) const
+void CChannelListDlg::getSelection(QList<quint32> &channelIds, QList<quint32> &paramIds) const
 {
     channelIds = m_lstChannelIds;
     paramIds = m_lstParamIds;
@@ -317,7 +317,7 @@ bool CChannelListDlg::collectSelectedChannels()
             if (!box)
                 break;
             if (box->checkState() == Qt::Checked)
-                m_lstChannelIds.append(ULONG(box->property(kChannelIdProperty).toLongLong()));
+                m_lstChannelIds.append(quint32(box->property(kChannelIdProperty).toLongLong()));
         }
     }
     return !m_lstChannelIds.isEmpty();
@@ -327,7 +327,7 @@ bool CChannelListDlg::collectSelectedParams()
 {
     m_lstParamIds.clear();
     const bool all = m_pParAllCheck->isChecked();
-    auto take = [this](QCheckBox *box, ULONG id) {
+    auto take = [this](QCheckBox *box, quint32 id) {
         if (box->isChecked())
             m_lstParamIds.append(id);
     };

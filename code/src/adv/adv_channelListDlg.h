@@ -7,8 +7,6 @@
 #include "device/dev_channelBean.h"
 #include "widgets/dialogex.h"
 
-#include "orvexsdk.h"
-
 #include <QList>
 
 class QCheckBox;
@@ -34,7 +32,7 @@ public:
     // Disables the box of the first offered channel with the id.
     void disableChannel(qint64 channelId);
     // Copies of the ids chosen at the last valid Save.
-    void getSelection(QList<ULONG> &channelIds, QList<ULONG> &paramIds) const;
+    void getSelection(QList<quint32> &channelIds, QList<quint32> &paramIds) const;
 
     QCheckBox *channelBox(int position) const;
     QCheckBox *chnAllCheck() const { return m_pChnAllCheck; }
@@ -59,8 +57,8 @@ private:
     void showNote(const QString &text);
 
     QList<CChannelBean> m_lstChannels;
-    QList<ULONG> m_lstChannelIds;
-    QList<ULONG> m_lstParamIds;
+    QList<quint32> m_lstChannelIds;
+    QList<quint32> m_lstParamIds;
     QCheckBox *m_pLastCheckBox = nullptr;
     long m_lCheckedChannels = 0;
     long m_lCheckedParams = 0;

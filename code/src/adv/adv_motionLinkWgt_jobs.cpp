@@ -6,6 +6,8 @@
 #include "adv/adv_records.h"
 #include "common/vx_logThread.h"
 
+#include "orvexsdk.h"
+
 #include <algorithm>
 #include <cstring>
 #include <new>

@@ -1,16 +1,20 @@
 #pragma once
 
-// The device records the advanced dialog reads, shows on its pages and sends: one buffer per record,
-// allocated once with the dialog (about 770 KB, most of it the trigger actions). Records leave the
-// dialog only as owned copies (recordBytes), never as addresses.
+// The device records the advanced dialog reads, shows on its pages and sends, each as the typed value
+// of its record, allocated once with the dialog. Records leave the dialog only as owned copies (the
+// values' toRecord bytes), never as addresses. The templates below read and write fields of the
+// device SDK's fixed-size records, for the jobs that still hold them.
 
-#include "config/cfg_sceneBlock.h"
 #include "device/dev_alarmCap.h"
 #include "device/dev_armingPlan.h"
 #include "device/dev_audioCap.h"
 #include "device/dev_audioCfg.h"
 #include "device/dev_captureMode.h"
 #include "device/dev_encodeCap.h"
+#include "device/dev_exposure.h"
+#include "device/dev_illumination.h"
+#include "device/dev_imageCaps.h"
+#include "device/dev_imageEnhance.h"
 #include "device/dev_motionAreas.h"
 #include "device/dev_motionGrid.h"
 #include "device/dev_motionInterval.h"
@@ -19,31 +23,27 @@
 #include "device/dev_osdCap.h"
 #include "device/dev_osdContent.h"
 #include "device/dev_osdStyle.h"
+#include "device/dev_sceneBlock.h"
+#include "device/dev_serverCfg.h"
 #include "device/dev_streamCfgList.h"
-
-#include "orvexsdk.h"
+#include "device/dev_whiteBalance.h"
 
 #include <QByteArray>
 #include <QString>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 struct stAdvRecords
 {
-    // Image.
-    tagORVEXImageCapabilities imageCap;
-    ORVEX_IMAGE_ENHANCE_S enhance;
-    ORVEX_SMART_ILLUMINATION_S lamp;
-    ORVEX_EXPOSURE_S exposure;
-    ORVEX_WHITE_BALANCE_S whiteBalance;
-    // The five scene records as read, and the block they are copied into.
-    ORVEX_CURRENT_SCENE_S currentScene;
-    ORVEX_SCENE_SWITCH_S sceneSwitch;
-    ORVEX_DEFAULT_SCENE_S defaultScene;
-    ORVEX_SCENE_INFO_S specificScene;
-    ORVEX_SCENE_LIST_S allScenes;
-    stSceneCfgBlock sceneBlock;
+    // Image, and the block of the five scene records.
+    CDevImageCaps imageCap;
+    CDevImageEnhance enhance;
+    CDevIllumination lamp;
+    CDevExposure exposure;
+    CDevWhiteBalance whiteBalance;
+    CDevSceneBlock sceneBlock;
     // Encoding.
     CDevEncodeCap encodeCap;
     CDevStreamCfgList streamCfg;
@@ -64,7 +64,7 @@ struct stAdvRecords
     CDevArmingPlan armingPlan;
     CDevMotionLink motionLink;
     // Intelligent server.
-    ORVEX_SERVER_CFG_S server;
+    CDevServerCfg server;
 };
 
 // A record as the owned value that travels to the engine: a copy of all its bytes.

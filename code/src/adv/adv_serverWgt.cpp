@@ -24,8 +24,6 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 
-using namespace serverrec;
-
 namespace {
 
 constexpr int kPortMin = 1025;
@@ -121,8 +119,8 @@ CAdvServerWgt::CAdvServerWgt(QWidget *parent)
     setServerCfgEnabled(true);
 
     const bool customized = CCustomizedProduct::instance()->product().customized != 0;
-    m_pPlatformTypeCbo->addItem(customized ? QStringLiteral("ZQ-V2") : tr("ZEQ"), kPlatformProtocol);
-    m_pPlatformTypeCbo->addItem(tr("Video&Image Database"), kPlatformImageDatabase);
+    m_pPlatformTypeCbo->addItem(customized ? QStringLiteral("ZQ-V2") : tr("ZEQ"), CDevServerCfg::kTypePlatform);
+    m_pPlatformTypeCbo->addItem(tr("Video&Image Database"), CDevServerCfg::kTypeImageDatabase);
     m_pCoordModeCbo->addItem(tr("Percentage Mode"), 0);
     m_pCoordModeCbo->addItem(tr("Pixel Mode"), 1);
     m_pCoordModeCbo->addItem(tr("Normalized Mode"), 2);

@@ -9,8 +9,6 @@
 #include "adv/adv_serverPage.h"
 #include "widgets/vxlineedit.h"
 
-#include "orvexsdk.h"
-
 #include <memory>
 
 class CustomBaseComboBox;
@@ -18,30 +16,6 @@ class IpWidget;
 class QCheckBox;
 class QFrame;
 class QLabel;
-
-// Layout of the intelligent-server record: the device SDK's, which every reader of the record shares.
-namespace serverrec {
-constexpr size_t kOffPlatformType = ORVEX_ISRV_OFF_TYPE;
-constexpr size_t kOffCameraNo = ORVEX_ISRV_OFF_CAMERA_NO;
-constexpr size_t kCameraNoRoom = ORVEX_ISRV_LEN_CAMERA_NO;
-constexpr size_t kOffDeviceNo = ORVEX_ISRV_OFF_DEVICE_NO;
-constexpr size_t kDeviceNoRoom = ORVEX_ISRV_LEN_DEVICE_NO;
-constexpr size_t kOffServerIp = ORVEX_ISRV_OFF_SERVER_IP;
-constexpr size_t kServerIpRoom = ORVEX_ISRV_LEN_SERVER_IP;
-constexpr size_t kOffServerPort = ORVEX_ISRV_OFF_SERVER_PORT;
-constexpr size_t kOffDeviceId = ORVEX_ISRV_OFF_DEVICE_ID;
-constexpr size_t kDeviceIdRoom = ORVEX_ISRV_LEN_DEVICE_ID;
-constexpr size_t kOffUser = ORVEX_ISRV_OFF_USER;
-constexpr size_t kUserRoom = ORVEX_ISRV_LEN_USER;
-constexpr size_t kOffAccessCodeSet = ORVEX_ISRV_OFF_ACCESS_SET;
-constexpr size_t kOffAccessCode = ORVEX_ISRV_OFF_ACCESS_CODE;
-constexpr size_t kAccessCodeRoom = ORVEX_ISRV_LEN_ACCESS_CODE;
-constexpr size_t kOffCoordMode = ORVEX_ISRV_OFF_COORD_MODE;
-constexpr size_t kOffConnMode = ORVEX_ISRV_OFF_CONN_MODE;
-constexpr size_t kOffReportTypes = ORVEX_ISRV_OFF_REPORT_TYPE;
-constexpr int kPlatformProtocol = ORVEX_ISRV_TYPE_PLATFORM;
-constexpr int kPlatformImageDatabase = ORVEX_ISRV_TYPE_IMAGE_DATABASE;
-} // namespace serverrec
 
 // The access-code edit: a password field of 1 to 32 characters with the eye button. A click never
 // moves the cursor, and taking the focus selects what it holds, so that typing replaces it.

@@ -53,7 +53,8 @@ public:
     // The same as a page load: sceneSupported() tells the scene answer afterwards.
     bool readImagePage(const CUIDeviceBean &device);
     bool sceneSupported() const { return m_bSceneSupported; }
-    // Exposure and white balance of an HTTP-API channel; failures are only logged.
+    // Exposure and white balance of an HTTP-API channel: the record holds what the reply carries and
+    // zeros elsewhere (all zeros after a failure, which is only logged).
     void readExposureOverHttp(const CUIDeviceBean &device);
     void readWhiteBalanceOverHttp(const CUIDeviceBean &device);
 
@@ -67,20 +68,10 @@ public:
 private:
     // The device has a login handle; otherwise notes "Device offline!".
     bool online(const CUIDeviceBean &device);
-    // A record read of the SDK: configuration by command, or capability by type.
-    using ReadCall = ORVEX_RESULT (*)(ORVEX_HANDLE, INT32, UINT32, void *, UINT32, UINT32 *);
-    // Reads a record of the channel into a zeroed buffer; on failure notes the error text (empty: no
-    // notice) and logs the line with the address and the SDK's last error.
-    bool readRecord(ReadCall call, const CUIDeviceBean &device, UINT32 number, uint8_t *buffer, UINT32 size,
-                    const QString &failText, const char *logLine);
-    bool readConfig(const CUIDeviceBean &device, UINT32 command, uint8_t *buffer, UINT32 size, const QString &failText,
-                    const char *logLine);
-    bool readCapability(const CUIDeviceBean &device, UINT32 type, uint8_t *buffer, UINT32 size, const QString &failText,
-                        const char *logLine);
     // Takes the value of a typed read into the record; when the device did not answer, notes the error
     // text (the read has logged the failure).
     template<class T> bool took(const CDevRead<T> &read, T &record, const QString &failText);
-    // Reads the scene records into the block; false at the first that fails.
+    // Reads the scene records into the block; false when one of them failed.
     bool readScenes(const CUIDeviceBean &device);
     // GETs a document of the channel's image over the device HTTP API; the "Data" object of a reply
     // whose "ResponseString" is "Succeed", else false (each step logged with the routine's name).

@@ -6,6 +6,7 @@
 #include "common/common_docLimits.h"
 #include "common/vx_logThread.h"
 #include "device/dev_deviceTypes.h"
+#include "device/dev_record.h"
 
 #include "orvexsdk_advcfg.h"
 
@@ -58,13 +59,13 @@ struct HttpReply
 };
 
 // Copies the integer members present in the object into 32-bit fields of the record.
-template<class TRecord>
-void copyMembers(const QJsonObject &object, TRecord &record, std::initializer_list<std::pair<const char *, int>> fields)
+void copyMembers(const QJsonObject &object, CDevRecord &record,
+                 std::initializer_list<std::pair<const char *, int>> fields)
 {
     for (const auto &field : fields) {
         const QJsonValue value = object.value(QLatin1String(field.first));
         if (value.isDouble())
-            setRecordInt32(record, size_t(field.second), int32_t(value.toInt()));
+            record.setInt32(field.second, int32_t(value.toInt()));
     }
 }
 
@@ -97,32 +98,6 @@ bool CAdvSettingsReader::online(const CUIDeviceBean &device)
         return true;
     note(kWarning, tr("Device offline!"));
     return false;
-}
-
-bool CAdvSettingsReader::readRecord(ReadCall call, const CUIDeviceBean &device, UINT32 number, uint8_t *buffer,
-                                    UINT32 size, const QString &failText, const char *logLine)
-{
-    std::memset(buffer, 0, size);
-    UINT32 returned = 0;
-    if (call(device.m_lpUserID, INT32(device.m_lChannelId), number, buffer, size, &returned) == 1)
-        return true;
-    const ULONG error = ORVEX_GetLastError();
-    if (!failText.isEmpty())
-        note(kError, failText);
-    LOG_ERROR(QString::fromLatin1(logLine).arg(device.m_strIP).arg(error));
-    return false;
-}
-
-bool CAdvSettingsReader::readConfig(const CUIDeviceBean &device, UINT32 command, uint8_t *buffer, UINT32 size,
-                                    const QString &failText, const char *logLine)
-{
-    return readRecord(ORVEX_GetDevConfig, device, command, buffer, size, failText, logLine);
-}
-
-bool CAdvSettingsReader::readCapability(const CUIDeviceBean &device, UINT32 type, uint8_t *buffer, UINT32 size,
-                                        const QString &failText, const char *logLine)
-{
-    return readRecord(ORVEX_GetDeviceCapability, device, type, buffer, size, failText, logLine);
 }
 
 // ---- Channel lists --------------------------------------------------------------------------------
@@ -226,32 +201,30 @@ bool CAdvSettingsReader::readImage(const CUIDeviceBean &device, bool &sceneSuppo
     if (!online(device))
         return false;
     stAdvRecords &r = m_records;
-    const char *const kConfigLog = "Dev(addr:%1) ORVEX_GetDevConfig failed, ErrorCode:%2";
-    bool result = readCapability(device, ORVEX_CAPABILITY_IMAGE, r.imageCap.abyData, ORVEX_IMAGE_CAP_SIZE,
-                                 tr("Failed to get image capabilities."),
-                                 "Dev(addr:%1) ORVEX_GetChnImgCapabilities failed, ErrorCode:%2");
-    result = result && readConfig(device, ORVEX_SET_IMAGE_ENHANCE + 1, r.enhance.abyData, ORVEX_ENHANCE_SIZE,
-                                  tr("Failed to get image configurations."),
-                                  "Dev(addr:%1) ORVEX_GetChnImgEnhance failed, ErrorCode:%2");
-    result = result && readConfig(device, ORVEX_SET_ILLUMINATION - 1, r.lamp.abyData, ORVEX_ILLUMINATION_SIZE,
-                                  tr("Failed to get smart illumination configurations."), kConfigLog);
+    void *const handle = device.m_lpUserID;
+    const int channel = int(device.m_lChannelId);
+    const QString &ip = device.m_strIP;
+    bool result =
+        took(CDevImageCaps::read(handle, channel, ip), r.imageCap, tr("Failed to get image capabilities.")) &&
+        took(CDevImageEnhance::read(handle, channel, ip), r.enhance, tr("Failed to get image configurations.")) &&
+        took(CDevIllumination::read(handle, channel, ip), r.lamp,
+             tr("Failed to get smart illumination configurations."));
     if (result) {
-        zeroRecord(r.exposure);
         if (device.m_bSupportQoap)
             readExposureOverHttp(device);
         else
-            result = readConfig(device, ORVEX_SET_EXPOSURE - 1, r.exposure.abyData, ORVEX_EXPOSURE_SIZE,
-                                tr("Failed to get exposure configurations."), kConfigLog);
+            result =
+                took(CDevExposure::read(handle, channel, ip), r.exposure, tr("Failed to get exposure configurations."));
     }
     if (result) {
-        zeroRecord(r.whiteBalance);
         if (device.m_bSupportQoap) {
+            r.whiteBalance = CDevWhiteBalance::fromRecord(QByteArray());
             // An HTTP-API channel without white-balance modes has none to read.
-            if (recordInt32(r.imageCap, ORVEX_IMGCAP_OFF_WB_COUNT) != 0)
+            if (!r.imageCap.whiteBalanceModes.isEmpty())
                 readWhiteBalanceOverHttp(device);
         } else {
-            result = readConfig(device, ORVEX_SET_WHITE_BALANCE - 1, r.whiteBalance.abyData, ORVEX_WHITE_BALANCE_SIZE,
-                                tr("Failed to get white balance configurations."), kConfigLog);
+            result = took(CDevWhiteBalance::read(handle, channel, ip), r.whiteBalance,
+                          tr("Failed to get white balance configurations."));
         }
     }
     // Only cameras and stations keep scenes; any other device has no block to offer or write back.
@@ -267,44 +240,8 @@ bool CAdvSettingsReader::readImagePage(const CUIDeviceBean &device)
 
 bool CAdvSettingsReader::readScenes(const CUIDeviceBean &device)
 {
-    stAdvRecords &r = m_records;
-    zeroRecord(r.sceneBlock);
-    struct SceneRead
-    {
-        UINT32 command;
-        uint8_t *scratch;
-        UINT32 size;
-        int blockOffset;
-        const char *log;
-    };
-    const SceneRead reads[] = {
-        {sceneblock::kGetCurrentScene, r.currentScene.abyData, ORVEX_CURRENT_SCENE_SIZE, sceneblock::kOffCurrent,
-         "Dev(addr:%1) ORVEX_GetDevConfig(CurrentSceneTemplate) failed, ErrorCode:%2"},
-        {sceneblock::kGetSceneSwitch, r.sceneSwitch.abyData, ORVEX_SCENE_SWITCH_SIZE, sceneblock::kOffSwitch,
-         "Dev(addr:%1) ORVEX_GetDevConfig(AutoSwitch) failed, ErrorCode:%2"},
-        {sceneblock::kGetDefaultScene, r.defaultScene.abyData, ORVEX_DEFAULT_SCENE_SIZE, sceneblock::kOffDefault,
-         "Dev(addr:%1) ORVEX_GetDevConfig(DefaultSceneTemplate) failed, ErrorCode:%2"},
-        {sceneblock::kGetSpecificScene, r.specificScene.abyData, ORVEX_SPECIFIC_SCENE_SIZE, sceneblock::kOffSpecific,
-         "Dev(addr:%1) ORVEX_GetDevConfig(SpecificSceneTemplate) failed, ErrorCode:%2"},
-        {sceneblock::kGetAllScenes, r.allScenes.abyData, ORVEX_ALL_SCENES_SIZE, sceneblock::kOffAll,
-         "Dev(addr:%1) ORVEX_GetDevConfig(AllScenes) failed, ErrorCode:%2"},
-    };
-    for (const SceneRead &read : reads) {
-        std::memset(read.scratch, 0, read.size);
-        // The specific-scene request names the current scene, whose template the device returns.
-        if (read.command == sceneblock::kGetSpecificScene)
-            setRecordInt32(r.specificScene, sceneblock::kSpecificRequestSceneAt, recordInt32(r.currentScene, 0));
-        UINT32 returned = 0;
-        if (ORVEX_GetDevConfig(device.m_lpUserID, INT32(device.m_lChannelId), read.command, read.scratch, read.size,
-                               &returned) != 1) {
-            const ULONG error = ORVEX_GetLastError();
-            note(kError, tr("Failed to get scene configurations."));
-            LOG_ERROR(QString::fromLatin1(read.log).arg(device.m_strIP).arg(error));
-            return false;
-        }
-        std::memcpy(r.sceneBlock.abyData + read.blockOffset, read.scratch, read.size);
-    }
-    return true;
+    return took(CDevSceneBlock::read(device.m_lpUserID, int(device.m_lChannelId), device.m_strIP), m_records.sceneBlock,
+                tr("Failed to get scene configurations."));
 }
 
 bool CAdvSettingsReader::getImageDocument(const CUIDeviceBean &device, const QString &routine, const QString &suffix,
@@ -346,45 +283,52 @@ bool CAdvSettingsReader::getImageDocument(const CUIDeviceBean &device, const QSt
 
 void CAdvSettingsReader::readExposureOverHttp(const CUIDeviceBean &device)
 {
+    CDevRecord rec(CDevExposure::kRecordSize);
     QJsonObject data;
-    if (!getImageDocument(device, QStringLiteral("GetExposureInfo"), QStringLiteral("/Image/Advanced/Exposure"), data))
-        return;
-    ORVEX_EXPOSURE_S &rec = m_records.exposure;
-    copyMembers(data, rec,
-                {{"Mode", ORVEX_EXPO_OFF_MODE},
-                 {"CompensationLevel", ORVEX_EXPO_OFF_COMPENSATION},
-                 {"HLCSensitivity", ORVEX_EXPO_OFF_HLC}});
-    // Each group is read only when it is an object; what is missing stays zero.
-    copyMembers(
-        data.value(QLatin1String("IrisInfo")).toObject(), rec,
-        {{"Iris", ORVEX_EXPO_OFF_IRIS}, {"MinIris", ORVEX_EXPO_OFF_IRIS + 4}, {"MaxIris", ORVEX_EXPO_OFF_IRIS + 8}});
-    copyMembers(data.value(QLatin1String("ShutterInfo")).toObject(), rec,
-                {{"Shutter", ORVEX_EXPO_OFF_SHUTTER},
-                 {"MinShutter", ORVEX_EXPO_OFF_SHUTTER + 4},
-                 {"MaxShutter", ORVEX_EXPO_OFF_SHUTTER + 8},
-                 {"IsEnableSlowShutter", ORVEX_EXPO_OFF_SLOW_SHUTTER},
-                 {"SlowestShutter", ORVEX_EXPO_OFF_SLOWEST_SHUTTER}});
-    copyMembers(
-        data.value(QLatin1String("GainInfo")).toObject(), rec,
-        {{"Gain", ORVEX_EXPO_OFF_GAIN}, {"MinGain", ORVEX_EXPO_OFF_GAIN + 4}, {"MaxGain", ORVEX_EXPO_OFF_GAIN + 8}});
-    copyMembers(data.value(QLatin1String("WideDynamic")).toObject(), rec,
-                {{"Mode", ORVEX_EXPO_OFF_WDR},
-                 {"Level", ORVEX_EXPO_OFF_WDR + 4},
-                 {"OpenSensitivity", ORVEX_EXPO_OFF_WDR + 8},
-                 {"CloseSensitivity", ORVEX_EXPO_OFF_WDR + 12},
-                 {"AntiFlicker", ORVEX_EXPO_OFF_WDR + 16}});
-    copyMembers(data.value(QLatin1String("DayNight")).toObject(), rec,
-                {{"Mode", ORVEX_EXPO_OFF_DAYNIGHT},
-                 {"Sensitivity", ORVEX_EXPO_OFF_DAYNIGHT + 4},
-                 {"Time", ORVEX_EXPO_OFF_DAYNIGHT + 8}});
+    if (getImageDocument(device, QStringLiteral("GetExposureInfo"), QStringLiteral("/Image/Advanced/Exposure"), data)) {
+        copyMembers(data, rec,
+                    {{"Mode", ORVEX_EXPO_OFF_MODE},
+                     {"CompensationLevel", ORVEX_EXPO_OFF_COMPENSATION},
+                     {"HLCSensitivity", ORVEX_EXPO_OFF_HLC}});
+        // Each group is read only when it is an object; what is missing stays zero.
+        copyMembers(data.value(QLatin1String("IrisInfo")).toObject(), rec,
+                    {{"Iris", ORVEX_EXPO_OFF_IRIS},
+                     {"MinIris", ORVEX_EXPO_OFF_IRIS + 4},
+                     {"MaxIris", ORVEX_EXPO_OFF_IRIS + 8}});
+        copyMembers(data.value(QLatin1String("ShutterInfo")).toObject(), rec,
+                    {{"Shutter", ORVEX_EXPO_OFF_SHUTTER},
+                     {"MinShutter", ORVEX_EXPO_OFF_SHUTTER + 4},
+                     {"MaxShutter", ORVEX_EXPO_OFF_SHUTTER + 8},
+                     {"IsEnableSlowShutter", ORVEX_EXPO_OFF_SLOW_SHUTTER},
+                     {"SlowestShutter", ORVEX_EXPO_OFF_SLOWEST_SHUTTER}});
+        copyMembers(data.value(QLatin1String("GainInfo")).toObject(), rec,
+                    {{"Gain", ORVEX_EXPO_OFF_GAIN},
+                     {"MinGain", ORVEX_EXPO_OFF_GAIN + 4},
+                     {"MaxGain", ORVEX_EXPO_OFF_GAIN + 8}});
+        copyMembers(data.value(QLatin1String("WideDynamic")).toObject(), rec,
+                    {{"Mode", ORVEX_EXPO_OFF_WDR},
+                     {"Level", ORVEX_EXPO_OFF_WDR + 4},
+                     {"OpenSensitivity", ORVEX_EXPO_OFF_WDR + 8},
+                     {"CloseSensitivity", ORVEX_EXPO_OFF_WDR + 12},
+                     {"AntiFlicker", ORVEX_EXPO_OFF_WDR + 16}});
+        copyMembers(data.value(QLatin1String("DayNight")).toObject(), rec,
+                    {{"Mode", ORVEX_EXPO_OFF_DAYNIGHT},
+                     {"Sensitivity", ORVEX_EXPO_OFF_DAYNIGHT + 4},
+                     {"Time", ORVEX_EXPO_OFF_DAYNIGHT + 8}});
+    }
+    m_records.exposure = CDevExposure::fromRecord(rec.bytes());
 }
 
 void CAdvSettingsReader::readWhiteBalanceOverHttp(const CUIDeviceBean &device)
 {
+    CDevRecord rec(CDevWhiteBalance::kRecordSize);
     QJsonObject data;
-    if (!getImageDocument(device, QStringLiteral("GetWhiteBalanceInfo"), QStringLiteral("/Image/WhiteBalance"), data))
-        return;
-    copyMembers(data, m_records.whiteBalance, {{"Mode", 0}, {"RedOffset", 4}, {"BlueOffset", 8}});
+    if (getImageDocument(device, QStringLiteral("GetWhiteBalanceInfo"), QStringLiteral("/Image/WhiteBalance"), data))
+        copyMembers(data, rec,
+                    {{"Mode", CDevWhiteBalance::kModeOffset},
+                     {"RedOffset", CDevWhiteBalance::kRedOffset},
+                     {"BlueOffset", CDevWhiteBalance::kBlueOffset}});
+    m_records.whiteBalance = CDevWhiteBalance::fromRecord(rec.bytes());
 }
 
 // ---- Encoding, OSD, audio, motion, server ------------------------------------------------------------
@@ -527,7 +471,6 @@ bool CAdvSettingsReader::readServer(const CUIDeviceBean &device)
         return false;
     if (device.m_lDevType < DEV_TYPE_IPC || device.m_lDevType > DEV_TYPE_INDOOR_STATION)
         return true;
-    return readConfig(device, ORVEX_GET_INTELLIGENT_SERVER, m_records.server.abyData, ORVEX_SERVER_CFG_SIZE,
-                      tr("Failed to get intelligent server configurations."),
-                      "Dev(addr:%1) ORVEX_GetDevConfig-Server failed, ErrorCode:%2");
+    return took(CDevServerCfg::read(device.m_lpUserID, int(device.m_lChannelId), device.m_strIP), m_records.server,
+                tr("Failed to get intelligent server configurations."));
 }

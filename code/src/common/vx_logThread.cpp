@@ -3,6 +3,7 @@
 #include "common/common_func.h"
 #include "common/vx_fileSystemWatcher.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -44,6 +45,13 @@ QtMsgType messageTypeOfLevel(int level)
     default:
         return QtCriticalMsg;
     }
+}
+
+// Qt's own objects (codecs, the locale) go away once main returns; a log thread still draining then
+// would write through dead objects. The thread therefore stops with the application object.
+void stopLogWithApplication()
+{
+    CVXLogThread::instance()->shutdown();
 }
 
 const QString kLogGroup = QStringLiteral("LogLevelConfig");
@@ -94,8 +102,10 @@ void CVXLogThread::init()
             m_stream.reset();
         }
     }
-    if (!m_stop)
+    if (!m_stop) {
         start(QThread::InheritPriority);
+        qAddPostRoutine(stopLogWithApplication);
+    }
 
     {
         QSettings settings(m_configPath, QSettings::IniFormat);

@@ -58,7 +58,8 @@ public:
     // Writes whatever is queued now, from the calling thread.
     void flush();
 
-    // Stops the thread after a last drain; called once at exit.
+    // Stops the thread after a last drain; init() arranges a call when the application object goes away,
+    // and a second call only drains again.
     void shutdown();
 
     int threshold() const { return m_threshold.load(); }

@@ -18,6 +18,7 @@ void registerConfigMetaTypes()
         qRegisterMetaType<ORVEX_OSD_CONTENT_STYLE_S>("ORVEX_OSD_CONTENT_STYLE_S");
         qRegisterMetaType<ORVEX_OSD_CONTENT_STYLE_S>("ORVEX_OSD_CONTENT_STYLE_S&");
         qRegisterMetaType<QMap<ULONG, QByteArray>>("QMap<ULONG,QByteArray>");
+        qRegisterMetaType<QMap<quint32, QByteArray>>("QMap<quint32,QByteArray>");
         qRegisterMetaType<tagServerCfgImport>("tagServerCfgImport");
     });
 }

@@ -17,6 +17,17 @@ using OsdRecord::areaAt;
 using OsdRecord::clampCount;
 using OsdRecord::itemAt;
 
+CDevOsdContent stOSDImportInfo::content() const
+{
+    return CDevOsdContent::fromRecord(
+        QByteArray(reinterpret_cast<const char *>(oContent.abyData), sizeof(oContent.abyData)));
+}
+
+CDevOsdStyle stOSDImportInfo::style() const
+{
+    return CDevOsdStyle::fromRecord(QByteArray(reinterpret_cast<const char *>(oStyle.abyData), sizeof(oStyle.abyData)));
+}
+
 namespace OsdCsv {
 
 QStringList osdHeader()

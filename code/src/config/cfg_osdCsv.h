@@ -9,6 +9,8 @@
 
 #include "common/common_csv.h"
 #include "device/dev_deviceBean.h"
+#include "device/dev_osdContent.h"
+#include "device/dev_osdStyle.h"
 
 #include "orvexsdk_advcfg.h"
 
@@ -28,6 +30,10 @@ struct stOSDImportInfo
     QString strChannelId;
     QString strSerial;
     QString strIP;
+
+    // The row's records as the typed values an import hands to the engine.
+    CDevOsdContent content() const;
+    CDevOsdStyle style() const;
 };
 
 // One data row of a device-name file, kept under its Serial No.

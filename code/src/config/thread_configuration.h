@@ -17,6 +17,8 @@
 
 #include "device/dev_batchEditNetAddrBean.h"
 #include "device/dev_deviceBean.h"
+#include "device/dev_osdContent.h"
+#include "device/dev_osdStyle.h"
 
 #include "common/common_jobQueue.h"
 #include "config/cfg_serverImport.h"
@@ -152,7 +154,7 @@ public slots:
     // OSD and device-name files: one export task each; imports are bounded jobs.
     void slotExportOSDCfg(QString strPath, QList<CUIDeviceBean> &oList);
     void slotExportDevName(QString strPath, QList<CUIDeviceBean> &oList);
-    void slotImportOSDCfg(CUIDeviceBean &oBean, ORVEX_OSD_CONTENT_S &oContent, ORVEX_OSD_CONTENT_STYLE_S &oStyle);
+    void slotImportOSDCfg(CUIDeviceBean &oBean, const CDevOsdContent &oContent, const CDevOsdStyle &oStyle);
     void slotImportDevName(CUIDeviceBean &oBean);
 
     // Basic settings and passwords; each device's task keeps the settings of its own call. Network
@@ -207,8 +209,7 @@ signals:
     void sigshowWaitDlg();
     void sigExportEnd(QString strText, ULONG ulTipType);
     void sigImportEnd(QString strText, ULONG ulTipType);
-    void sigImportEnd(QString strText, ULONG ulTipType, ORVEX_OSD_CONTENT_STYLE_S &oStyle,
-                      ORVEX_OSD_CONTENT_S &oContent);
+    void sigImportEnd(QString strText, ULONG ulTipType, const CDevOsdStyle &oStyle, const CDevOsdContent &oContent);
     void sigDevCfgMdfIPResult(CBatchEditNetAddrBean &oBean);
     void sigDevResetFinished(QList<CUIDeviceBean> &oList);
     // The record read (empty on failure; ORVEX_INTELLIGENT_SERVER_SIZE or ORVEX_MANAGE_SERVER_SIZE

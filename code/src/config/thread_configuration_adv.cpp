@@ -1000,12 +1000,10 @@ bool copyCfgTask(CUIDeviceBean &oBean, const stCopyJob &job)
 
 // ---- OSD and device-name files -----------------------------------------------------------------------
 
-void CCfgCenterThread::slotImportOSDCfg(CUIDeviceBean &oBean, ORVEX_OSD_CONTENT_S &oContent,
-                                        ORVEX_OSD_CONTENT_STYLE_S &oStyle)
+void CCfgCenterThread::slotImportOSDCfg(CUIDeviceBean &oBean, const CDevOsdContent &oContent,
+                                        const CDevOsdStyle &oStyle)
 {
-    QByteArray settings(ORVEX_OSD_CONTENT_SIZE + ORVEX_OSD_STYLE_SIZE, '\0');
-    std::memcpy(settings.data(), oContent.abyData, ORVEX_OSD_CONTENT_SIZE);
-    std::memcpy(settings.data() + ORVEX_OSD_CONTENT_SIZE, oStyle.abyData, ORVEX_OSD_STYLE_SIZE);
+    const QByteArray settings = oContent.toRecord() + oStyle.toRecord();
     // The status carries an import's outcome.
     dispatchJob({oBean,
                  [settings](CUIDeviceBean &bean) {

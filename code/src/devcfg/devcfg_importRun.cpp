@@ -354,9 +354,7 @@ void CDevCfgImportRun::importOSD(CUIDeviceBean oBean)
         m_mapExpected.insert(oBean.m_lDevId, rows.size());
     for (const stOSDImportInfo &row : rows) {
         CUIDeviceBean target = row.oBean;
-        ORVEX_OSD_CONTENT_S content = row.oContent;
-        ORVEX_OSD_CONTENT_STYLE_S style = row.oStyle;
-        emit sigImportOSDCfg(target, content, style);
+        emit sigImportOSDCfg(target, row.content(), row.style());
     }
     const qint64 applied = rows.size();
     // A device whose channel count is unknown (or 0) and that got no row still fails once, so that it
@@ -467,7 +465,7 @@ void CDevCfgImportRun::slotExportServerCfgResult(bool bOk, CUIDeviceBean &oBean,
         completeServerRun();
 }
 
-void CDevCfgImportRun::slotEngineExportEnd(QString strText, ULONG ulTipType)
+void CDevCfgImportRun::slotEngineExportEnd(QString strText, quint32 ulTipType)
 {
     emit sigExportEndDlg(strText, ulTipType);
     if (!m_bEngineExportRunning)

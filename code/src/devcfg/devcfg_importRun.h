@@ -31,9 +31,8 @@
 #include "config/cfg_serverImport.h"
 #include "device/dev_deviceBean.h"
 #include "device/dev_operateStatus.h"
-
-#include "orvexsdk.h"
-#include "orvexsdk_advcfg.h"
+#include "device/dev_osdContent.h"
+#include "device/dev_osdStyle.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -120,7 +119,7 @@ public slots:
     // One capability answer; the address "255" closes the queries.
     void slotGetDevCapFinished(QString strIP, QPair<QString, bool> result);
     // The engine's end of a name or OSD export (or its refusal to create the file).
-    void slotEngineExportEnd(QString strText, ULONG ulTipType);
+    void slotEngineExportEnd(QString strText, quint32 ulTipType);
 
 signals:
     // To the page's login pipeline.
@@ -135,7 +134,7 @@ signals:
     // count in the dialog.
     void sigImportResult(OPERATE_STATUS_E eStatus, int nCount);
     void sigSetDevList(QList<CUIDeviceBean> &oList);
-    void sigExportEndDlg(QString strText, ULONG ulTipType);
+    void sigExportEndDlg(QString strText, quint32 ulTipType);
     // The rows the import file's reader refused (CCsvReader::refusedRowsText), sent once the file is
     // read and before any result of the run.
     void sigRowsRefused(QString strLines);
@@ -144,7 +143,7 @@ signals:
     void sigExportDeviceName(QString strPath, QList<CUIDeviceBean> &oList);
     void sigExportOSDCfg(QString strPath, QList<CUIDeviceBean> &oList);
     void sigImportDevName(CUIDeviceBean &oBean);
-    void sigImportOSDCfg(CUIDeviceBean &oBean, ORVEX_OSD_CONTENT_S &oContent, ORVEX_OSD_CONTENT_STYLE_S &oStyle);
+    void sigImportOSDCfg(CUIDeviceBean &oBean, const CDevOsdContent &oContent, const CDevOsdStyle &oStyle);
     void sigServerCfgExport(CUIDeviceBean &oBean);
     void sigServerCfgImport(CUIDeviceBean &oBean, const tagServerCfgImport &oRecord);
 

@@ -5,6 +5,7 @@
 #include "orvexsdk_advcfg.h"
 
 static_assert(CDevImageCaps::kRecordSize == ORVEX_IMAGE_CAP_SIZE, "image capability size");
+static_assert(CDevImageCaps::kCapabilityType == ORVEX_CAPABILITY_IMAGE, "image capability type");
 static_assert(CDevImageCaps::kMirrorCountOffset == ORVEX_IMGCAP_OFF_ROTATION_COUNT &&
                   CDevImageCaps::kMirrorListOffset == ORVEX_IMGCAP_OFF_ROTATION_LIST &&
                   CDevImageCaps::kSharpnessOffset == ORVEX_IMGCAP_OFF_SHARPNESS &&
@@ -116,6 +117,17 @@ CDevImageCaps CDevImageCaps::fromRecord(const QByteArray &record)
     caps.sceneConditions = listAt(bytes, kConditionCountOffset, kConditionListOffset, kRecordSize);
     caps.record = bytes.bytes();
     return caps;
+}
+
+QByteArray CDevImageCaps::toRecord() const
+{
+    return CDevRecord::fromBytes(record, kRecordSize).bytes();
+}
+
+CDevRead<CDevImageCaps> CDevImageCaps::read(void *handle, int channel, const QString &address)
+{
+    return readDevCapability<CDevImageCaps>(handle, channel, kCapabilityType,
+                                            "Dev(addr:%1) ORVEX_GetChnImgCapabilities failed, ErrorCode:%2", address);
 }
 
 bool CDevImageCaps::lightingEntry(int type, LightingEntry *entry) const

@@ -7,13 +7,17 @@
 // end), so an oversized count never reads past a list. The value is only read; it keeps the bytes so
 // that they can be handed on as the device sent them.
 
+#include "device/dev_devRead.h"
+
 #include <QByteArray>
+#include <QString>
 #include <QVector>
 
 class CDevImageCaps
 {
 public:
     static constexpr int kRecordSize = 15328;
+    static constexpr unsigned kCapabilityType = 5;
     static constexpr int kMirrorCountOffset = 8;
     static constexpr int kMirrorListOffset = 12;
     static constexpr int kSharpnessOffset = 76;
@@ -92,6 +96,11 @@ public:
     QByteArray record;
 
     static CDevImageCaps fromRecord(const QByteArray &record);
+    // The record as the device sent it, to hand on (zeros for a value not read).
+    QByteArray toRecord() const;
+    // Reads the channel's capability; a failure is logged with the address and the SDK's error as
+    // "Dev(addr:%1) ORVEX_GetChnImgCapabilities failed, ErrorCode:%2". Blocks: call it from a job.
+    static CDevRead<CDevImageCaps> read(void *handle, int channel, const QString &address);
     // The first entry of the lighting type; false when none has it.
     bool lightingEntry(int type, LightingEntry *entry) const;
 };

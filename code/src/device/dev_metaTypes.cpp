@@ -5,6 +5,8 @@
 #include "device/dev_customMadeBean.h"
 #include "device/dev_deviceBean.h"
 #include "device/dev_operateStatus.h"
+#include "device/dev_osdContent.h"
+#include "device/dev_osdStyle.h"
 #include "device/dev_plainBeans.h"
 #include "device/dev_searchModeBean.h"
 
@@ -31,4 +33,6 @@ void registerDeviceMetaTypes()
     qRegisterMetaType<stDevLoginInfo>("stDevLoginInfo");
     qRegisterMetaType<stPswdManageInfo>("stPswdManageInfo");
     qRegisterMetaType<OPERATE_STATUS_E>("OPERATE_STATUS_E");
+    qRegisterMetaType<CDevOsdContent>("CDevOsdContent");
+    qRegisterMetaType<CDevOsdStyle>("CDevOsdStyle");
 }

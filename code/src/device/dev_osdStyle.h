@@ -8,6 +8,7 @@
 #include "device/dev_devRead.h"
 
 #include <QByteArray>
+#include <QMetaType>
 #include <QString>
 
 #include <array>
@@ -42,3 +43,6 @@ public:
 private:
     QByteArray m_record;
 };
+
+// An OSD import hands it to the configuration engine across threads.
+Q_DECLARE_METATYPE(CDevOsdStyle)

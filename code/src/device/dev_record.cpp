@@ -92,6 +92,11 @@ void CDevRecord::zero(int offset, int length)
 bool CDevRecord::readConfig(void *handle, int channel, unsigned command)
 {
     clear();
+    return getConfig(handle, channel, command);
+}
+
+bool CDevRecord::getConfig(void *handle, int channel, unsigned command)
+{
     UINT32 returned = 0;
     return ORVEX_GetDevConfig(handle, INT32(channel), UINT32(command), m_data.data(), UINT32(m_data.size()),
                               &returned) != 0;
@@ -100,7 +105,14 @@ bool CDevRecord::readConfig(void *handle, int channel, unsigned command)
 bool CDevRecord::readConfig(void *handle, int channel, unsigned command, const char *failureLog, const QString &address,
                             quint32 *error)
 {
-    if (readConfig(handle, channel, command))
+    clear();
+    return queryConfig(handle, channel, command, failureLog, address, error);
+}
+
+bool CDevRecord::queryConfig(void *handle, int channel, unsigned command, const char *failureLog,
+                             const QString &address, quint32 *error)
+{
+    if (getConfig(handle, channel, command))
         return true;
     logFailure(failureLog, address, error);
     return false;

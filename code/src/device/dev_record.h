@@ -50,6 +50,10 @@ public:
     // address and %2 the error.
     bool readConfig(void *handle, int channel, unsigned command, const char *failureLog, const QString &address,
                     quint32 *error);
+    // Reads as readConfig does, but over the record as it stands: for a command whose request names
+    // what the device is to answer (the bytes set before the call). Blocks: call it from a job.
+    bool queryConfig(void *handle, int channel, unsigned command, const char *failureLog, const QString &address,
+                     quint32 *error);
     // Zeroes the record and reads the channel's capability of the type into it, logging a failure as
     // the readConfig above does. Blocks: call it from a job.
     bool readCapability(void *handle, int channel, unsigned type, const char *failureLog, const QString &address,
@@ -62,6 +66,8 @@ public:
 
 private:
     bool holds(int offset, int length) const;
+    // Reads the command's answer over the record as it stands; true when the device answered.
+    bool getConfig(void *handle, int channel, unsigned command);
 
     QByteArray m_data;
 };

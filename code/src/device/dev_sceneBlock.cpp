@@ -4,6 +4,8 @@
 
 #include "orvexsdk_advcfg.h"
 
+#include <cstring>
+
 static_assert(sceneblock::kCurrentSize == ORVEX_CURRENT_SCENE_SIZE && sceneblock::kAllSize == ORVEX_ALL_SCENES_SIZE &&
                   sceneblock::kSwitchSize == ORVEX_SCENE_SWITCH_SIZE &&
                   sceneblock::kDefaultSize == ORVEX_DEFAULT_SCENE_SIZE &&
@@ -113,4 +115,41 @@ QByteArray CDevSceneBlock::toRecord() const
         bytes.setInt32(kOffSteps + 4 * i, i < count ? steps.at(i) : 0);
     bytes.setInt32(kOffStepCount, count);
     return bytes.bytes();
+}
+
+CDevRead<CDevSceneBlock> CDevSceneBlock::read(void *handle, int channel, const QString &address)
+{
+    struct Part
+    {
+        unsigned command;
+        int offset;
+        int size;
+        const char *failureLog;
+    };
+    static const Part parts[] = {
+        {kGetCurrentScene, kOffCurrent, kCurrentSize,
+         "Dev(addr:%1) ORVEX_GetDevConfig(CurrentSceneTemplate) failed, ErrorCode:%2"},
+        {kGetSceneSwitch, kOffSwitch, kSwitchSize, "Dev(addr:%1) ORVEX_GetDevConfig(AutoSwitch) failed, ErrorCode:%2"},
+        {kGetDefaultScene, kOffDefault, kDefaultSize,
+         "Dev(addr:%1) ORVEX_GetDevConfig(DefaultSceneTemplate) failed, ErrorCode:%2"},
+        {kGetSpecificScene, kOffSpecific, kSpecificSize,
+         "Dev(addr:%1) ORVEX_GetDevConfig(SpecificSceneTemplate) failed, ErrorCode:%2"},
+        {kGetAllScenes, kOffAll, kAllSize, "Dev(addr:%1) ORVEX_GetDevConfig(AllScenes) failed, ErrorCode:%2"},
+    };
+    CDevRead<CDevSceneBlock> result;
+    CDevRecord block(kRecordSize);
+    result.ok = true;
+    for (const Part &part : parts) {
+        CDevRecord record(part.size);
+        // The specific-scene request names the current scene, whose template the device returns.
+        if (part.command == kGetSpecificScene)
+            record.setInt32(kSpecificRequestSceneAt, block.int32At(kOffCurrent));
+        if (!record.queryConfig(handle, channel, part.command, part.failureLog, address, &result.error)) {
+            result.ok = false;
+            break;
+        }
+        std::memcpy(block.data() + part.offset, record.constData(), size_t(part.size));
+    }
+    result.value = fromRecord(block.bytes());
+    return result;
 }

@@ -9,6 +9,8 @@
 // the five scene list entries, the specific scene and the step list. A block built for a write keeps
 // every byte it does not hold as it was read; a name or time is written only when it changed.
 
+#include "device/dev_devRead.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QVector>
@@ -109,6 +111,11 @@ public:
 
     static CDevSceneBlock fromRecord(const QByteArray &record);
     QByteArray toRecord() const;
+    // Reads the channel's five scene records into a block, in the order current, switch, default,
+    // specific (asked for the current scene), list; stops at the first the device does not answer,
+    // which is logged with the address and the SDK's error, and then holds the records read before
+    // it. Blocks: call it from a job.
+    static CDevRead<CDevSceneBlock> read(void *handle, int channel, const QString &address);
 
     // Offset in the block of the scene list entry n (0-4).
     static int entryOffset(int n);

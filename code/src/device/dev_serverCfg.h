@@ -19,6 +19,7 @@ class CDevServerCfg
 {
 public:
     static constexpr int kRecordSize = 5476;
+    static constexpr unsigned kReadCommand = 486;
     static constexpr int kTypeOffset = 12;
     static constexpr int kCameraNoOffset = 16;
     static constexpr int kCameraNoRoom = 128;

@@ -211,8 +211,8 @@ void CBasicMainWgt::setupWorkers()
     using Page = CBasicMainWgt;
     connect(this, &Page::sigMtnRestart, engine, &Engine::onReadyRebootDevice);
     connect(this, &Page::sigMtnDevReset, engine, &Engine::onReadyResetDevice);
-    connect(this, qOverload<ULONG, QString, CUIDeviceBean &>(&Page::sigDevMtn), engine,
-            qOverload<ULONG, QString, CUIDeviceBean &>(&Engine::onReadyDeviceMtn));
+    connect(this, qOverload<quint32, QString, CUIDeviceBean &>(&Page::sigDevMtn), engine,
+            qOverload<quint32, QString, CUIDeviceBean &>(&Engine::onReadyDeviceMtn));
     connect(this, qOverload<QString, QString, CUIDeviceBean &>(&Page::sigDevMtn), engine,
             qOverload<QString, QString, CUIDeviceBean &>(&Engine::onReadyDeviceMtn));
     connect(this, qOverload<QString, CUIDeviceBean &>(&Page::sigDevMtnExport), engine,
@@ -286,8 +286,8 @@ void CBasicMainWgt::setupCommandGroups()
             qOverload<QString, CUIDeviceBean &>(&Page::sigModifyPasswd));
     connect(m_pOperations, qOverload<QString, QString, CUIDeviceBean &>(&Ops::sigModifyPasswd), this,
             qOverload<QString, QString, CUIDeviceBean &>(&Page::sigModifyPasswd));
-    connect(m_pOperations, qOverload<ULONG, QString, CUIDeviceBean &>(&Ops::sigDevMtn), this,
-            qOverload<ULONG, QString, CUIDeviceBean &>(&Page::sigDevMtn));
+    connect(m_pOperations, qOverload<quint32, QString, CUIDeviceBean &>(&Ops::sigDevMtn), this,
+            qOverload<quint32, QString, CUIDeviceBean &>(&Page::sigDevMtn));
     connect(m_pOperations, qOverload<QString, QString, CUIDeviceBean &>(&Ops::sigDevMtn), this,
             qOverload<QString, QString, CUIDeviceBean &>(&Page::sigDevMtn));
     connect(m_pOperations, qOverload<QString, CUIDeviceBean &>(&Ops::sigDevMtnExport), this,

@@ -14,13 +14,14 @@
 #include "device/dev_deviceBean.h"
 #include "device/dev_loginEvent.h"
 #include "device/dev_operateStatus.h"
+#include "device/dev_osdContent.h"
+#include "device/dev_osdStyle.h"
 #include "device/dev_plainBeans.h"
 #include "device/dev_subject.h"
 #include "devlist/basic_devListCommandHost.h"
 #include "devlist/basic_devListStore.h"
 #include "devlist/basic_loginEventDispatcher.h"
 #include "devlist/basic_sqlQueue.h"
-#include "orvexsdk.h"
 #include "widgets/filtercondition.h"
 
 #include <QElapsedTimer>
@@ -141,7 +142,7 @@ public slots:
 
     // -- results of the window's other pages --
     void slotUpdateDevChannelInfo(QList<CUIDeviceBean> &devices);
-    void slotCapLogin(QList<CUIDeviceBean> &devices, ULONG kind);
+    void slotCapLogin(QList<CUIDeviceBean> &devices, quint32 kind);
     void slotCapResult(CUIDeviceBean &bean);
     void slotUpdateDevState(const CUIDeviceBean &bean);
     void slotCfgFinishRefresh();
@@ -172,14 +173,14 @@ signals:
     void sigMaintenance(CUIDeviceBean &bean);
     // Requests to the configuration engine and the web-page opener.
     void sigRemoteCfg(CUIDeviceBean &bean);
-    void sigDevMtn(ULONG kind, QString path, CUIDeviceBean &bean);
+    void sigDevMtn(quint32 kind, QString path, CUIDeviceBean &bean);
     void sigDevMtn(QString path, QString password, CUIDeviceBean &bean);
     void sigDevMtnExport(QString folder, CUIDeviceBean &bean);
     void sigDevMtnExport(QString folder, QString password, CUIDeviceBean &bean);
     void sigModifyPasswd(QString password, CUIDeviceBean &bean);
     void sigModifyPasswd(QString password, QString verification, CUIDeviceBean &bean);
     void sigMdfIp(QList<CBatchEditNetAddrBean> &entries, bool dhcp);
-    void sigImportOSDCfg(CUIDeviceBean &bean, ORVEX_OSD_CONTENT_S &content, ORVEX_OSD_CONTENT_STYLE_S &style);
+    void sigImportOSDCfg(CUIDeviceBean &bean, const CDevOsdContent &content, const CDevOsdStyle &style);
     void sigImportDevName(CUIDeviceBean &bean);
     void sigGetCfgInfo(QList<CUIDeviceBean> &devices);
     void sigExportMdfIPCfg(QString path, QList<CUIDeviceBean> &devices);

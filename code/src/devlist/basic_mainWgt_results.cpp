@@ -18,7 +18,7 @@ const QSet<qint64> kStoredUpgradeStatuses{7, 8, 16, 19, 40, 41, 42, 66, 67, 68};
 
 } // namespace
 
-void CBasicMainWgt::slotCapLogin(QList<CUIDeviceBean> &devices, ULONG kind)
+void CBasicMainWgt::slotCapLogin(QList<CUIDeviceBean> &devices, quint32 kind)
 {
     m_pOperations->slotCapLogin(devices, kind);
 }

@@ -1,5 +1,6 @@
 // Advanced dialog at 1366x768: every page, filled from the simulated camera through the engine, shows
-// each item of its combo boxes whole, and the dialog fits the screen.
+// each item of its combo boxes whole, and the dialog fits the screen; the pages polished while the dialog
+// is prepared look as they do when the first show polishes them.
 
 #include "adv/adv_audioWgt.h"
 #include "adv/adv_cfgDlg.h"
@@ -8,10 +9,12 @@
 #include "adv/adv_motionDetWgt.h"
 #include "adv/adv_osdWgt.h"
 #include "adv/adv_serverWgt.h"
+#include "nvr/dev_videoWidget.h"
 #include "support/advfixture.h"
 #include "support/enginefixture.h"
 #include "support/screenfit.h"
 
+#include <QPainter>
 #include <QtTest>
 
 #include <memory>
@@ -26,10 +29,48 @@ private slots:
 
     void pagesShowEveryComboItemWhole_data();
     void pagesShowEveryComboItemWhole();
+    void pagesPolishedWhilePreparedLookTheSame_data();
+    void pagesPolishedWhilePreparedLookTheSame();
 
 private:
     CEngineTestEnv m_env;
 };
+
+namespace {
+
+// Switches to the page as its menu button does and returns it.
+QWidget *openShownPage(CAdvCfgDlg *dlg, int page)
+{
+    switch (page) {
+    case AdvPageImage:
+        dlg->on_oImageBtn_clicked();
+        return dlg->imagePage();
+    case AdvPageEncode:
+        dlg->on_oEncodeBtn_clicked();
+        return dlg->codingPage();
+    case AdvPageAudio:
+        dlg->on_oAudioBtn_clicked();
+        return dlg->audioPage();
+    case AdvPageOSD:
+        dlg->on_oOSDBtn_clicked();
+        return dlg->osdPage();
+    default:
+        dlg->slotMotionBtnClicked();
+        return dlg->motionPage();
+    }
+}
+
+// The page as drawn, with the live pictures (which move) painted over.
+QImage pageLook(QWidget *page)
+{
+    QImage look = page->grab().toImage();
+    QPainter painter(&look);
+    for (CVideoWidget *video : page->findChildren<CVideoWidget *>())
+        painter.fillRect(QRect(video->mapTo(page, QPoint(0, 0)), video->size()), Qt::black);
+    return look;
+}
+
+} // namespace
 
 void TestAdvPagesFit::initTestCase()
 {
@@ -77,29 +118,7 @@ void TestAdvPagesFit::pagesShowEveryComboItemWhole()
     QList<CUIDeviceBean> all{device};
     dlg->SetCfgDevTotalNum(all);
     QVERIFY(openAdvDialog(dlg.get(), {device}));
-    QWidget *shown = nullptr;
-    switch (page) {
-    case AdvPageImage:
-        dlg->on_oImageBtn_clicked();
-        shown = dlg->imagePage();
-        break;
-    case AdvPageEncode:
-        dlg->on_oEncodeBtn_clicked();
-        shown = dlg->codingPage();
-        break;
-    case AdvPageAudio:
-        dlg->on_oAudioBtn_clicked();
-        shown = dlg->audioPage();
-        break;
-    case AdvPageOSD:
-        dlg->on_oOSDBtn_clicked();
-        shown = dlg->osdPage();
-        break;
-    default:
-        dlg->slotMotionBtnClicked();
-        shown = dlg->motionPage();
-        break;
-    }
+    QWidget *shown = openShownPage(dlg.get(), page);
     QVERIFY(shown);
     QVERIFY(pageLoadsEnded(dlg.get()));
     dlg->show();
@@ -109,6 +128,64 @@ void TestAdvPagesFit::pagesShowEveryComboItemWhole()
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(" | "))));
     QVERIFY2(dlg->width() <= 1366 && dlg->height() <= 768,
              qPrintable(QStringLiteral("%1x%2").arg(dlg->width()).arg(dlg->height())));
+}
+
+void TestAdvPagesFit::pagesPolishedWhilePreparedLookTheSame_data()
+{
+    QTest::addColumn<QString>("ip");
+    QTest::addColumn<QList<int>>("pages");
+    // The OSD page is left out: its Date Format field comes out a few pixels wider now and then, however
+    // the dialog was polished.
+    QTest::newRow("camera") << QStringLiteral("127.0.5.1")
+                            << QList<int>{AdvPageImage, AdvPageEncode, AdvPageAudio, AdvPageMotion};
+    QTest::newRow("recorder channel") << QStringLiteral("127.0.5.3") << QList<int>{AdvPageImage, AdvPageEncode};
+}
+
+void TestAdvPagesFit::pagesPolishedWhilePreparedLookTheSame()
+{
+    QFETCH(QString, ip);
+    QFETCH(QList<int>, pages);
+    const CUIDeviceBean device = loggedInAdvDevice(ip);
+    QList<QImage> looks[2];
+    for (const bool polishedAhead : {true, false}) {
+        CEngineOnThread engine;
+        auto dlg = std::make_unique<CAdvCfgDlg>();
+        dlg->connectEngine(engine.create());
+        engine.start();
+        QList<CUIDeviceBean> all{device};
+        dlg->SetCfgDevTotalNum(all);
+        bool answered = false;
+        dlg->initAdvCfg(all, [&answered](bool ok) { answered = ok; });
+        QObject *slicer = dlg->findChild<QObject *>(QStringLiteral("vxSlicedPolish"));
+        QVERIFY(slicer);
+        if (polishedAhead) {
+            // Every widget is polished a slice at a time.
+            QTRY_VERIFY_WITH_TIMEOUT(!dlg->findChild<QObject *>(QStringLiteral("vxSlicedPolish")), 20000);
+        } else {
+            // Whole, at once, before the device answers, as a new dialog is at the loop's first turn.
+            delete slicer;
+            dlg->ensurePolished();
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(answered, 20000);
+        QVERIFY(pageLoadsEnded(dlg.get()));
+        dlg->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dlg.get()));
+        for (int page : pages) {
+            QWidget *shown = openShownPage(dlg.get(), page);
+            QVERIFY(shown);
+            QVERIFY(pageLoadsEnded(dlg.get()));
+            looks[polishedAhead ? 0 : 1].append(pageLook(shown));
+        }
+    }
+    QCOMPARE(looks[0].size(), looks[1].size());
+    for (int k = 0; k < looks[0].size(); ++k) {
+        if (looks[0].at(k) != looks[1].at(k)) {
+            const QString dir = QDir::tempPath();
+            looks[0].at(k).save(dir + QStringLiteral("/polished_ahead_%1.png").arg(k));
+            looks[1].at(k).save(dir + QStringLiteral("/polished_at_show_%1.png").arg(k));
+            QFAIL(qPrintable(QStringLiteral("page %1 looks different; both saved in %2").arg(k).arg(dir)));
+        }
+    }
 }
 
 QTEST_MAIN(TestAdvPagesFit)

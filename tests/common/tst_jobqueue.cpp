@@ -2,6 +2,7 @@
 
 #include <QMutex>
 #include <QMutexLocker>
+#include <QScopeGuard>
 #include <QSemaphore>
 #include <QtTest>
 
@@ -11,6 +12,10 @@
 
 namespace {
 
+// Permits a test hands its gate when it leaves, so that a failed check never leaves jobs waiting at
+// the gate while the queue closes.
+constexpr int kOpenGate = 1000;
+
 // What the jobs of one test did: which ran (in order), which were reported as not run, how many ran
 // at once at most, and what each job was told when it ended.
 struct Ledger
@@ -19,6 +24,7 @@ struct Ledger
     QList<int> ran;
     QList<int> notRun;
     QList<bool> endedIdle;
+    std::atomic<int> idle{0};
     std::atomic<int> running{0};
     std::atomic<int> maxRunning{0};
 
@@ -44,6 +50,7 @@ CBoundedJobQueue::Job job(Ledger &ledger, int number, int bound, QSemaphore *gat
 {
     CBoundedJobQueue::Job job;
     job.nBound = bound;
+    job.value = number;
     job.run = [&ledger, number, gate] {
         const int now = ++ledger.running;
         int seen = ledger.maxRunning.load();
@@ -63,7 +70,24 @@ CBoundedJobQueue::Job job(Ledger &ledger, int number, int bound, QSemaphore *gat
         QMutexLocker lock(&ledger.mutex);
         ledger.endedIdle.append(bIdle);
     };
+    job.idle = [&ledger] { ++ledger.idle; };
     return job;
+}
+
+CBoundedJobQueue::Job keyedJob(Ledger &ledger, int number, const QString &key, int tag, QSemaphore *gate, int bound = 1)
+{
+    CBoundedJobQueue::Job keyed = job(ledger, number, bound, gate);
+    keyed.strKey = key;
+    keyed.nTag = tag;
+    return keyed;
+}
+
+QList<int> numbersOf(const QList<CBoundedJobQueue::Job> &jobs)
+{
+    QList<int> numbers;
+    for (const CBoundedJobQueue::Job &taken : jobs)
+        numbers.append(taken.value.toInt());
+    return numbers;
 }
 
 QList<int> sorted(QList<int> numbers)
@@ -94,6 +118,13 @@ private slots:
     void closeReportsEveryWaitingJobOnce();
     void jobOfSmallerBoundWaitsForRoom();
     void unboundedWorkStopsWithTheQueue();
+    void waitingJobsStandInKeyOrder_data();
+    void waitingJobsStandInKeyOrder();
+    void changedBoundHoldsForWaitingJobs_data();
+    void changedBoundHoldsForWaitingJobs();
+    void takenWaitingJobsLeaveInOrderUnreported_data();
+    void takenWaitingJobsLeaveInOrderUnreported();
+    void idleIsToldOnceWhenTheLastJobEnds();
 };
 
 void TestJobQueue::boundHoldsUnderManyJobs_data()
@@ -235,6 +266,138 @@ void TestJobQueue::unboundedWorkStopsWithTheQueue()
     gate.release();
     queue.close();
     QCOMPARE(ran.load(), 1);
+}
+
+void TestJobQueue::waitingJobsStandInKeyOrder_data()
+{
+    QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<QList<int>>("order");
+    // One job at a time: the first runs at once, the others wait for it.
+    QTest::newRow("no keys, first in first out") << QStringList{"", "", "", ""} << QList<int>{0, 1, 2, 3};
+    QTest::newRow("smallest key first, arrival order within a key")
+        << QStringList{"b", "b", "a", "c", "a", "b"} << QList<int>{0, 2, 4, 1, 5, 3};
+    QTest::newRow("the running job's key does not count") << QStringList{"z", "y", "x"} << QList<int>{0, 2, 1};
+    QTest::newRow("an empty key goes before every other") << QStringList{"a", "b", "", "a"} << QList<int>{0, 2, 3, 1};
+}
+
+void TestJobQueue::waitingJobsStandInKeyOrder()
+{
+    QFETCH(QStringList, keys);
+    QFETCH(QList<int>, order);
+    Ledger ledger;
+    QSemaphore gate;
+    CBoundedJobQueue queue(8);
+    const auto openGate = qScopeGuard([&gate] { gate.release(kOpenGate); });
+    for (int i = 0; i < keys.size(); ++i)
+        queue.submit(keyedJob(ledger, i, keys.at(i), 0, &gate));
+    QTRY_COMPARE(ledger.running.load(), 1);
+    gate.release(keys.size());
+    QTRY_COMPARE(ledger.ranCount(), keys.size());
+    QMutexLocker lock(&ledger.mutex);
+    QCOMPARE(ledger.ran, order);
+}
+
+void TestJobQueue::changedBoundHoldsForWaitingJobs_data()
+{
+    QTest::addColumn<int>("bound");
+    QTest::addColumn<int>("jobs");
+    QTest::addColumn<int>("newBound");
+    QTest::addColumn<int>("runningAfterChange");
+    QTest::addColumn<int>("runningAfterOneEnds");
+    QTest::newRow("raised: waiting jobs start at once") << 1 << 5 << 3 << 3 << 3;
+    QTest::newRow("raised above the jobs") << 1 << 4 << 10 << 4 << 3;
+    QTest::newRow("lowered: running jobs go on, a freed place stays free") << 3 << 6 << 1 << 3 << 2;
+}
+
+void TestJobQueue::changedBoundHoldsForWaitingJobs()
+{
+    QFETCH(int, bound);
+    QFETCH(int, jobs);
+    QFETCH(int, newBound);
+    QFETCH(int, runningAfterChange);
+    QFETCH(int, runningAfterOneEnds);
+    Ledger ledger;
+    QSemaphore gate;
+    CBoundedJobQueue queue(16);
+    const auto openGate = qScopeGuard([&gate] { gate.release(kOpenGate); });
+    for (int i = 0; i < jobs; ++i)
+        queue.submit(keyedJob(ledger, i, QString(), 1, &gate, bound));
+    // A waiting job of another kind keeps its own bound and stays behind.
+    CBoundedJobQueue::Job other = job(ledger, jobs, 1, &gate);
+    other.nTag = 2;
+    queue.submit(other);
+    QTRY_COMPARE(ledger.running.load(), bound);
+    queue.setBound(1, newBound);
+    QTRY_COMPARE(ledger.running.load(), runningAfterChange);
+    QCOMPARE(queue.runningCount(), runningAfterChange);
+    QCOMPARE(queue.waitingCount(), jobs + 1 - runningAfterChange);
+    gate.release();
+    QTRY_COMPARE(ledger.ranCount(), 1);
+    QTRY_COMPARE(queue.runningCount(), runningAfterOneEnds);
+    QCOMPARE(ledger.maxRunning.load(), qMax(bound, runningAfterChange));
+    gate.release(jobs);
+    QTRY_COMPARE(ledger.ranCount(), jobs + 1);
+    QMutexLocker lock(&ledger.mutex);
+    QCOMPARE(ledger.ran.last(), jobs);
+    QVERIFY(ledger.notRun.isEmpty());
+}
+
+void TestJobQueue::takenWaitingJobsLeaveInOrderUnreported_data()
+{
+    QTest::addColumn<bool>("onlyAboveThree");
+    QTest::addColumn<QList<int>>("taken");
+    QTest::addColumn<QList<int>>("ranAfter");
+    // Jobs 1 to 6 of the tags 1, 2, 1, 1, 2, 1 and the keys b, a, a, b, b, a wait behind job 0.
+    QTest::newRow("every waiting job of the tag") << false << QList<int>{3, 6, 1, 4} << QList<int>{0, 2, 5};
+    QTest::newRow("the accepted ones only") << true << QList<int>{6, 4} << QList<int>{0, 2, 3, 1, 5};
+}
+
+void TestJobQueue::takenWaitingJobsLeaveInOrderUnreported()
+{
+    QFETCH(bool, onlyAboveThree);
+    QFETCH(QList<int>, taken);
+    QFETCH(QList<int>, ranAfter);
+    const QList<int> tags{1, 2, 1, 1, 2, 1};
+    const QStringList keys{"b", "a", "a", "b", "b", "a"};
+    Ledger ledger;
+    QSemaphore gate;
+    CBoundedJobQueue queue(8);
+    const auto openGate = qScopeGuard([&gate] { gate.release(kOpenGate); });
+    queue.submit(keyedJob(ledger, 0, QString(), 1, &gate));
+    for (int i = 0; i < tags.size(); ++i)
+        queue.submit(keyedJob(ledger, i + 1, keys.at(i), tags.at(i), &gate));
+    QTRY_COMPARE(ledger.running.load(), 1);
+    std::function<bool(const CBoundedJobQueue::Job &)> accept;
+    if (onlyAboveThree)
+        accept = [](const CBoundedJobQueue::Job &waiting) { return waiting.value.toInt() > 3; };
+    QCOMPARE(numbersOf(queue.takeWaiting(1, accept)), taken);
+    QCOMPARE(queue.waitingCount(), tags.size() - taken.size());
+    QVERIFY(queue.takeWaiting(3).isEmpty());
+    gate.release(tags.size() + 1);
+    QTRY_COMPARE(ledger.ranCount(), ranAfter.size());
+    queue.close();
+    QMutexLocker lock(&ledger.mutex);
+    QCOMPARE(ledger.ran, ranAfter);
+    QVERIFY(ledger.notRun.isEmpty());
+}
+
+void TestJobQueue::idleIsToldOnceWhenTheLastJobEnds()
+{
+    Ledger ledger;
+    QSemaphore gate;
+    CBoundedJobQueue queue(64);
+    const auto openGate = qScopeGuard([&gate] { gate.release(kOpenGate); });
+    constexpr int kJobs = 200;
+    for (int i = 0; i < kJobs; ++i)
+        queue.submit(job(ledger, i, 40, &gate));
+    QTRY_COMPARE(ledger.running.load(), 40);
+    QCOMPARE(ledger.idle.load(), 0);
+    // Many jobs end at the same moment; only the one that leaves the queue empty tells it.
+    gate.release(kJobs);
+    QTRY_COMPARE(ledger.endedCount(), kJobs);
+    QTRY_COMPARE(ledger.idle.load(), 1);
+    queue.close();
+    QCOMPARE(ledger.idle.load(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestJobQueue)

@@ -1,8 +1,8 @@
 // The typed readers at the device boundary held to their record layouts: the address record of
 // configuration command 170 (fields, their bounds, a short record, the read against the simulated
 // device and its failure), the intelligent-server record of commands 486 and 487 (fields, bounds, the
-// bytes it does not hold, the round trip through the simulated device) and the preview record that
-// opens a live stream.
+// bytes it does not hold, the round trip through the simulated device), the preview record that
+// opens a live stream and the decoded-picture record a live stream delivers.
 
 #include "device/dev_liveStream.h"
 #include "device/dev_netAddr.h"
@@ -56,6 +56,7 @@ private slots:
     void serverCfgWritesOnlyItsFields();
     void serverCfgRoundTripsThroughTheDevice();
     void previewRecordLayout();
+    void livePictureReadFromItsOffsets();
 };
 
 void TestDevReaders::init()
@@ -236,6 +237,35 @@ void TestDevReaders::previewRecordLayout()
     QCOMPARE(valueAt<quint64>(record, 16), window);
     QCOMPARE(record.mid(24), QByteArray(ORVEX_PREVIEW_INFO_SIZE - 24, '\0'));
     QCOMPARE(record.mid(12, 4), QByteArray(4, '\0'));
+}
+
+void TestDevReaders::livePictureReadFromItsOffsets()
+{
+    // Planes at 0, line sizes at 32, height at 48 and width at 52, written by offset so that a reader
+    // taking the fields in another order fails.
+    QByteArray record(ORVEX_PICTURE_DATA_SIZE, '\0');
+    uint8_t planes[3][4] = {};
+    for (int i = 0; i < 3; ++i) {
+        uint8_t *plane = planes[i];
+        std::memcpy(record.data() + i * int(sizeof(plane)), &plane, sizeof(plane));
+    }
+    const qint32 lineSizes[4] = {640, 320, 321, 0};
+    std::memcpy(record.data() + ORVEX_PICTURE_OFF_LINE_SIZE, lineSizes, sizeof(lineSizes));
+    const quint32 height = 360;
+    const quint32 width = 640;
+    std::memcpy(record.data() + ORVEX_PICTURE_OFF_HEIGHT, &height, sizeof(height));
+    std::memcpy(record.data() + ORVEX_PICTURE_OFF_WIDTH, &width, sizeof(width));
+
+    stLivePicture picture;
+    QVERIFY(CLiveStream::readPicture(record.constData(), picture));
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(picture.planes[i], static_cast<uint8_t *>(planes[i]));
+    QVERIFY(!picture.planes[3]);
+    for (int i = 0; i < 4; ++i)
+        QCOMPARE(picture.lineSizes[i], lineSizes[i]);
+    QCOMPARE(picture.width, width);
+    QCOMPARE(picture.height, height);
+    QVERIFY(!CLiveStream::readPicture(nullptr, picture));
 }
 
 QTEST_MAIN(TestDevReaders)

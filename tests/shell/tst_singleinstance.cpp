@@ -46,13 +46,17 @@ std::unique_ptr<QProcess> startRole(const char *role, const QString &appDir)
     return process;
 }
 
+// How long a started instance is given to say how it came out: a loaded machine can take many seconds to
+// start one under the sanitizers, and a refused start also knocks for a few seconds first.
+constexpr int kOutcomeWaitMs = 60000;
+
 // What a hold start came to: "listening", "refused" or how else it ended.
 QString holdOutcome(QProcess &process)
 {
     QElapsedTimer waited;
     waited.start();
     QByteArray said;
-    while (waited.elapsed() < 20000) {
+    while (waited.elapsed() < kOutcomeWaitMs) {
         said += process.readAllStandardOutput();
         if (said.contains("listening"))
             return QStringLiteral("listening");
@@ -66,7 +70,7 @@ QString holdOutcome(QProcess &process)
 
 QByteArray finishedOutput(QProcess &process)
 {
-    process.waitForFinished(20000);
+    process.waitForFinished(kOutcomeWaitMs);
     return process.readAllStandardOutput().trimmed();
 }
 } // namespace
@@ -110,7 +114,7 @@ void TestSingleInstance::secondStartOnFolderIsRefusedAndBringsFirstToFront()
     QVERIFY(window.windowState() & Qt::WindowMinimized);
 
     auto second = startRole(kKnock, getAppDirPath());
-    QTRY_COMPARE_WITH_TIMEOUT(second->state(), QProcess::NotRunning, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(second->state(), QProcess::NotRunning, kOutcomeWaitMs);
     QCOMPARE(second->exitStatus(), QProcess::NormalExit);
     QCOMPARE(second->exitCode(), kRefused);
     QCOMPARE(second->readAllStandardOutput().trimmed(), QByteArray("already running"));
@@ -136,7 +140,7 @@ void TestSingleInstance::otherFolderRunsItsOwnProgram()
 {
     QTemporaryDir other;
     auto held = startRole(kHold, other.path());
-    QVERIFY(held->waitForReadyRead(20000));
+    QVERIFY(held->waitForReadyRead(kOutcomeWaitMs));
     QCOMPARE(held->readAllStandardOutput().trimmed(), QByteArray("listening"));
     // And that program in turn refuses a second start on its own folder.
     auto knock = startRole(kKnock, other.path());
@@ -151,10 +155,10 @@ void TestSingleInstance::staleLockAndSocketAreTakenOverByOneStartOnly()
     for (int round = 0; round < 3; ++round) {
         // A program killed while it held the folder leaves its lock file and its socket behind.
         auto crashed = startRole(kHold, folder.path());
-        QVERIFY(crashed->waitForReadyRead(20000));
+        QVERIFY(crashed->waitForReadyRead(kOutcomeWaitMs));
         QCOMPARE(crashed->readAllStandardOutput().trimmed(), QByteArray("listening"));
         crashed->kill();
-        QVERIFY(crashed->waitForFinished(10000));
+        QVERIFY(crashed->waitForFinished(kOutcomeWaitMs));
         QVERIFY(QFileInfo::exists(SingleApplication::lockFileFor(folder.path())));
         QVERIFY(QFileInfo::exists(SingleApplication::serverNameFor(folder.path())));
 

@@ -152,8 +152,10 @@ void TestSolutionPage::initTestCase()
     CSoultionUgdForm::stTimings timings;
     timings.syncMs = 20;
     timings.unlockMs = 10;
-    timings.serviceWaitMs = 3000;
-    timings.tableWaitMs = 3000;
+    // No case here waits for a time-out: the limits only bound a service that answers, which on a loaded
+    // machine (the handshake under the sanitizers) can take seconds.
+    timings.serviceWaitMs = 30000;
+    timings.tableWaitMs = 30000;
     CSoultionUgdForm::setTimings(timings);
 }
 

@@ -294,7 +294,8 @@ void TestSolutionService::timedOutWaitAbortsItsRequestAndIgnoresOthers()
     auto slow = CLoopbackHttpServer::Reply::slowBody(R"({"data":{"solutionList":[{"name":"Office"}]}})", 8, 40);
     m_server->setStandingReply(kProfileList, slow);
     auto client = trustedClient();
-    client->setWaitMs(1500);
+    // Long enough for the list's pieces to arrive on a loaded machine: the list must end during the wait.
+    client->setWaitMs(8000);
     QSignalSpy listChanged(client.get(), &CSolutionServiceClient::sigProfileListChanged);
     QNetworkReply *list = client->querySolutionProfileList();
     QNetworkReply *detail = client->getSolutionDetail(retailCase());

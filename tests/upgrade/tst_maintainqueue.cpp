@@ -16,6 +16,7 @@
 #include <QWaitCondition>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -42,7 +43,9 @@ QString ipOf(const QString &octet)
 }
 
 // Holds every upgrade at its successful end until the test lets that device go: a slot frees only when
-// the test says so, however late the machine runs each thread.
+// the test says so, however late the machine runs each thread. It also counts the slots in use, from a
+// device's start to the moment it passes the gate: the recorder's count ends at the end report, which a
+// held device has already given while it still holds its slot.
 class CEndGate : public QObject
 {
     Q_OBJECT
@@ -53,13 +56,24 @@ public:
         connect(
             engine, &CMaintainThread::sigResult, this,
             [state = m_state](CUIDeviceBean &bean) {
+                QMutexLocker lock(&state->mutex);
+                if (bean.m_lUpgradeStatus == OPERATE_UPGRADE_WAITING) {
+                    state->inSlot.insert(bean.m_strIP);
+                    state->mostInSlot = qMax(state->mostInSlot, int(state->inSlot.size()));
+                    return;
+                }
                 if (bean.m_lUpgradeStatus != OPERATE_UPGRADE_SUCCEED)
                     return;
-                QMutexLocker lock(&state->mutex);
                 while (state->bShut && !state->released.contains(bean.m_strIP))
                     state->changed.wait(&state->mutex);
+                state->inSlot.remove(bean.m_strIP);
             },
             Qt::DirectConnection);
+    }
+    int mostInSlotAtOnce()
+    {
+        QMutexLocker lock(&m_state->mutex);
+        return m_state->mostInSlot;
     }
     void release(const QString &ip)
     {
@@ -81,6 +95,8 @@ private:
         QMutex mutex;
         QWaitCondition changed;
         QSet<QString> released;
+        QSet<QString> inSlot;
+        int mostInSlot = 0;
         bool bShut = true;
     };
     std::shared_ptr<stState> m_state = std::make_shared<stState>();
@@ -108,6 +124,8 @@ private slots:
     void startOrderFollowsPathsWithinTheBound();
     void threadCountIsClampedWhereverItArrives_data();
     void threadCountIsClampedWhereverItArrives();
+    void changedThreadCountHoldsForWaitingDevices_data();
+    void changedThreadCountHoldsForWaitingDevices();
     void endedWindowDropsWaitingDevicesWithOneFinalStatus();
     void cancelledDevicesEndOnceAndAnEmptiedGroupNeverStopsTheQueue();
     void takenWaitingDevicesLeaveInPathOrderWithoutAStatus();
@@ -222,7 +240,7 @@ void TestMaintainQueue::startOrderFollowsPathsWithinTheBound()
     QCOMPARE(QSet<QString>(started.begin(), started.begin() + threadCount),
              QSet<QString>(expected.begin(), expected.begin() + threadCount));
     QCOMPARE(started.mid(threadCount), expected.mid(threadCount));
-    QCOMPARE(m_env.rig().recorder.maxRunning, qMin(threadCount, int(expected.size())));
+    QCOMPARE(gate.mostInSlotAtOnce(), qMin(threadCount, int(expected.size())));
     for (const QString &ip : expected)
         QCOMPARE(m_env.rig().recorder.last(ip).m_lUpgradeStatus, qint64(OPERATE_UPGRADE_SUCCEED));
     QTest::qWait(50);
@@ -250,6 +268,51 @@ void TestMaintainQueue::threadCountIsClampedWhereverItArrives()
     param.nThreadCount = given;
     m_env.rig().engine()->slotMaxUpThreadChanged(param);
     QCOMPARE(m_env.rig().engine()->params().nThreadCount, used);
+}
+
+void TestMaintainQueue::changedThreadCountHoldsForWaitingDevices_data()
+{
+    QTest::addColumn<int>("threadCount");
+    QTest::addColumn<int>("changedTo");
+    QTest::addColumn<int>("runningAfterChange");
+    QTest::addColumn<int>("startedAfterOneEnds");
+    // Five devices of one path; the change comes while the first ThreadCount hold their slots.
+    QTest::newRow("raised: waiting devices start at once") << 1 << 3 << 3 << 4;
+    QTest::newRow("lowered: the freed slot stays free") << 3 << 1 << 3 << 3;
+}
+
+void TestMaintainQueue::changedThreadCountHoldsForWaitingDevices()
+{
+    QFETCH(int, threadCount);
+    QFETCH(int, changedTo);
+    QFETCH(int, runningAfterChange);
+    QFETCH(int, startedAfterOneEnds);
+    const QList<CUIDeviceBean> beans = fleetFor({parseArrival("1|a|20"), parseArrival("2|a|20"), parseArrival("3|a|20"),
+                                                 parseArrival("4|a|20"), parseArrival("5|a|20")});
+    setThreadCount(threadCount);
+    m_env.rig().start();
+    CEndGate gate;
+    gate.hold(m_env.rig().engine());
+    m_env.rig().owner.localUpgrade(beans);
+    QTRY_COMPARE_WITH_TIMEOUT(m_env.rig().recorder.starts().size(), threadCount, kWaitMs);
+    CUpgParamCfg param = m_env.rig().engine()->params();
+    param.nThreadCount = changedTo;
+    m_env.rig().engine()->slotMaxUpThreadChanged(param);
+    QTRY_COMPARE_WITH_TIMEOUT(m_env.rig().recorder.starts().size(), runningAfterChange, kWaitMs);
+    // The earliest device ends; its slot goes to a waiting device only while the count allows.
+    const QString first = m_env.rig().recorder.starts().first();
+    gate.release(first);
+    QTRY_COMPARE_WITH_TIMEOUT(m_env.rig().recorder.last(first).m_lUpgradeStatus, qint64(OPERATE_UPGRADE_SUCCEED),
+                              kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(m_env.rig().recorder.starts().size(), startedAfterOneEnds, kWaitMs);
+    QTest::qWait(100);
+    QCOMPARE(m_env.rig().recorder.starts().size(), startedAfterOneEnds);
+    gate.open();
+    QTRY_COMPARE_WITH_TIMEOUT(m_env.rig().recorder.finished(), 1, kWaitMs);
+    QStringList started = m_env.rig().recorder.starts();
+    std::sort(started.begin(), started.end());
+    QCOMPARE(started, (QStringList{ipOf("1"), ipOf("2"), ipOf("3"), ipOf("4"), ipOf("5")}));
+    QCOMPARE(gate.mostInSlotAtOnce(), qMax(threadCount, changedTo));
 }
 
 void TestMaintainQueue::endedWindowDropsWaitingDevicesWithOneFinalStatus()

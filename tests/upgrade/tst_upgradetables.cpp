@@ -291,7 +291,7 @@ void TestUpgradeTables::upgradeWidgetRefusesMixedOrBusyDevices()
     QCOMPARE(m_messages.isEmpty() ? QString() : m_messages.first(), message);
     QCOMPARE(login.count(), logins);
     if (logins)
-        QCOMPARE(login.first().at(1).value<ULONG>(), ULONG(10));
+        QCOMPARE(login.first().at(1).value<quint32>(), quint32(10));
 }
 
 QTEST_MAIN(TestUpgradeTables)

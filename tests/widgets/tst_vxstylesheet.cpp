@@ -5,7 +5,9 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QFrame>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -23,7 +25,27 @@ private slots:
     void shippedSheetNamesEachRecurringColourOnce();
     void shippedSheetColoursWidgets();
     void everySheetTheCodeAsksForIsShipped();
+    void polishesInSlicesChildrenFirst();
 };
+
+namespace {
+
+// Notes each widget's polish, in order.
+class CPolishLog : public QObject
+{
+public:
+    QList<QWidget *> polished;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Polish)
+            polished.append(static_cast<QWidget *>(watched));
+        return false;
+    }
+};
+
+} // namespace
 
 void TestVxStyleSheet::expandsNamedColours_data()
 {
@@ -167,6 +189,55 @@ void TestVxStyleSheet::everySheetTheCodeAsksForIsShipped()
         }
     }
     QVERIFY(names > 20);
+}
+
+void TestVxStyleSheet::polishesInSlicesChildrenFirst()
+{
+    CPolishLog log;
+    QWidget root;
+    root.setStyleSheet(QStringLiteral("QLabel { color: #438DE0; } QFrame { border: 1px solid #010203; }"));
+    QList<QWidget *> widgets{&root};
+    for (int f = 0; f < 20; ++f) {
+        auto *frame = new QFrame(&root);
+        widgets << frame;
+        for (int l = 0; l < 10; ++l)
+            widgets << new QLabel(QStringLiteral("label"), frame);
+    }
+    for (QWidget *widget : widgets)
+        widget->installEventFilter(&log);
+    // A widget deleted before its turn is passed over.
+    QPointer<QWidget> gone = widgets.takeAt(5);
+
+    polishInSlices(&root, 0);
+    QVERIFY(log.polished.isEmpty());
+    delete gone;
+    QTRY_VERIFY(!root.findChild<QObject *>(QStringLiteral("vxSlicedPolish")));
+    QCOMPARE(log.polished.size(), widgets.size());
+    QCOMPARE(QSet<QWidget *>(log.polished.begin(), log.polished.end()),
+             QSet<QWidget *>(widgets.begin(), widgets.end()));
+    for (QWidget *widget : widgets) {
+        const int at = int(log.polished.indexOf(widget));
+        for (QObject *child : widget->children()) {
+            if (child->isWidgetType())
+                QVERIFY2(log.polished.indexOf(static_cast<QWidget *>(child)) < at,
+                         qPrintable(QStringLiteral("%1 (polished %2th) before its child %3 (%4th)")
+                                        .arg(QLatin1String(widget->metaObject()->className()))
+                                        .arg(at)
+                                        .arg(QLatin1String(child->metaObject()->className()))
+                                        .arg(log.polished.indexOf(static_cast<QWidget *>(child)))));
+        }
+    }
+    // The show finds nothing left to polish.
+    root.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&root));
+    QCOMPARE(log.polished.size(), widgets.size());
+
+    // The slices stop with their root.
+    auto *other = new QWidget;
+    new QLabel(other);
+    polishInSlices(other, 0);
+    delete other;
+    QTest::qWait(20);
 }
 
 QTEST_MAIN(TestVxStyleSheet)

@@ -461,6 +461,9 @@ void CAdvCfgDlg::initAdvCfg(QList<CUIDeviceBean> devices, std::function<void(boo
     m_openJob = CDevJobRunner::run(
         this, [device, records] { return readForOpen(device, records); },
         [this, done](const OpenRead &read) {
+            // What the slices below have not reached yet is polished now, before the pages are laid out
+            // and filled: some take their sizes from the polished font.
+            ensurePolished();
             if (!applyOpenRead(read)) {
                 m_bOpening = false;
                 done(false);
@@ -473,6 +476,9 @@ void CAdvCfgDlg::initAdvCfg(QList<CUIDeviceBean> devices, std::function<void(boo
                 done(true);
             });
         });
+    // A new dialog is polished whole, all six pages, at the loop's first turn; the device read leaves the
+    // time to do it a few milliseconds a turn instead.
+    polishInSlices(this);
 }
 
 bool CAdvCfgDlg::beginOpen(const QList<CUIDeviceBean> &devices)

@@ -2,6 +2,8 @@
 
 #include <QMutexLocker>
 
+#include <algorithm>
+#include <limits>
 #include <new>
 
 CBoundedJobQueue::CBoundedJobQueue(int nThreads)
@@ -16,19 +18,23 @@ CBoundedJobQueue::~CBoundedJobQueue()
 
 void CBoundedJobQueue::submit(Job job)
 {
+    bool bIdle = false;
     {
         QMutexLocker lock(&m_mutex);
         if (!m_bClosing) {
             if (m_nRunning >= job.nBound) {
-                m_waiting.append(job);
+                enqueue(job);
                 return;
             }
             ++m_nRunning;
             if (start(job))
                 return;
+            bIdle = isIdle();
         }
     }
     job.notRun();
+    if (bIdle && job.idle)
+        job.idle();
 }
 
 bool CBoundedJobQueue::runUnbounded(std::function<void()> work)
@@ -55,6 +61,37 @@ void CBoundedJobQueue::close()
     m_pool.waitForDone();
     for (Job &job : notRun)
         job.notRun();
+}
+
+void CBoundedJobQueue::setBound(int nTag, int nBound)
+{
+    QList<Job> notStarted;
+    {
+        QMutexLocker lock(&m_mutex);
+        for (Job &job : m_waiting) {
+            if (job.nTag == nTag)
+                job.nBound = nBound;
+        }
+        if (!m_bClosing)
+            startWaiting(std::numeric_limits<int>::max(), notStarted);
+    }
+    for (Job &job : notStarted)
+        job.notRun();
+}
+
+QList<CBoundedJobQueue::Job> CBoundedJobQueue::takeWaiting(int nTag, const std::function<bool(const Job &)> &accept)
+{
+    QList<Job> taken;
+    QMutexLocker lock(&m_mutex);
+    for (auto it = m_waiting.begin(); it != m_waiting.end();) {
+        if (it->nTag == nTag && (!accept || accept(*it))) {
+            taken.append(*it);
+            it = m_waiting.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    return taken;
 }
 
 bool CBoundedJobQueue::hasWaiting(int nTag) const
@@ -99,20 +136,50 @@ void CBoundedJobQueue::runTask(Job &job)
     }
     QList<Job> notStarted;
     bool bNoneWaiting = false;
+    bool bIdle = false;
     {
         QMutexLocker lock(&m_mutex);
         --m_nRunning;
         bNoneWaiting = m_waiting.isEmpty();
-        while (!m_bClosing && !m_waiting.isEmpty() && m_nRunning < m_waiting.constFirst().nBound) {
-            Job next = m_waiting.takeFirst();
-            ++m_nRunning;
-            if (start(next))
-                break;
-            notStarted.append(next);
-        }
+        // The place this job frees goes to one waiting job.
+        if (!m_bClosing)
+            startWaiting(1, notStarted);
+        bIdle = isIdle();
     }
     for (Job &notStartedJob : notStarted)
         notStartedJob.notRun();
     if (job.ended)
         job.ended(bNoneWaiting);
+    if (bIdle && job.idle)
+        job.idle();
+}
+
+void CBoundedJobQueue::enqueue(const Job &job)
+{
+    // The common case, every key equal, appends without a search.
+    if (m_waiting.isEmpty() || !(job.strKey < m_waiting.constLast().strKey)) {
+        m_waiting.append(job);
+        return;
+    }
+    const auto at = std::upper_bound(m_waiting.begin(), m_waiting.end(), job,
+                                     [](const Job &a, const Job &b) { return a.strKey < b.strKey; });
+    m_waiting.insert(at, job);
+}
+
+void CBoundedJobQueue::startWaiting(int nMax, QList<Job> &notStarted)
+{
+    int nStarted = 0;
+    while (nStarted < nMax && !m_waiting.isEmpty() && m_nRunning < m_waiting.constFirst().nBound) {
+        Job next = m_waiting.takeFirst();
+        ++m_nRunning;
+        if (start(next))
+            ++nStarted;
+        else
+            notStarted.append(next);
+    }
+}
+
+bool CBoundedJobQueue::isIdle() const
+{
+    return m_nRunning == 0 && m_waiting.isEmpty();
 }

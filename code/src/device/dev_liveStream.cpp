@@ -4,7 +4,13 @@
 
 #include "orvexsdk.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
+
+static_assert(sizeof(stLivePicture::planes) == sizeof(ORVEX_PICTURE_DATA_S::pucData) &&
+                  sizeof(stLivePicture::lineSizes) == sizeof(ORVEX_PICTURE_DATA_S::alLineSize),
+              "picture planes and line sizes");
 
 namespace {
 // Value 1 of the preview record's link-mode word: the stream comes over TCP.
@@ -26,28 +32,40 @@ QByteArray CLiveStream::previewRecord(qint32 channel, quint64 window)
     return record;
 }
 
-void *CLiveStream::open(void *loginHandle, qint32 channel, quint64 window, const QString &address)
+CLivePlay CLiveStream::open(void *loginHandle, qint32 channel, quint64 window, const QString &address)
 {
     char url[ORVEX_STREAM_URL_LEN] = {};
     if (ORVEX_GetStreamUrl(loginHandle, channel, ORVEX_STREAM_MAIN, url) != 1) {
         logFailure(address, "ORVEX_GetStreamUrl");
-        return nullptr;
+        return CLivePlay();
     }
     const QByteArray preview = previewRecord(channel, window);
     ORVEX_PLAY_HANDLE play = ORVEX_RealPlayByUrl(loginHandle, url, preview.constData(), nullptr, nullptr);
     if (!play)
         logFailure(address, "ORVEX_RealPlayByUrl");
-    return play;
+    return CLivePlay(play);
 }
 
-void CLiveStream::setDecodeCallback(void *play, DecodeCallback callback, void *user)
+void CLiveStream::setDecodeCallback(const CLivePlay &play, DecodeCallback callback, void *user)
 {
-    ORVEX_SetPlayDecodeVideoCB(play, callback, 0, user);
+    ORVEX_SetPlayDecodeVideoCB(play.handle(), callback, 0, user);
 }
 
-bool CLiveStream::stop(void *play, const QString &address)
+bool CLiveStream::readPicture(const void *picture, stLivePicture &out)
 {
-    if (ORVEX_StopRealPlay(play) == 1)
+    if (!picture)
+        return false;
+    const auto *in = static_cast<const ORVEX_PICTURE_DATA_S *>(picture);
+    std::copy(std::begin(in->pucData), std::end(in->pucData), std::begin(out.planes));
+    std::copy(std::begin(in->alLineSize), std::end(in->alLineSize), std::begin(out.lineSizes));
+    out.width = in->ulPicWidth;
+    out.height = in->ulPicHeight;
+    return true;
+}
+
+bool CLiveStream::stop(const CLivePlay &play, const QString &address)
+{
+    if (ORVEX_StopRealPlay(play.handle()) == 1)
         return true;
     logFailure(address, "ORVEX_StopRealPlay");
     return false;

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <utility>
 
@@ -109,7 +110,8 @@ int CVideoWidget::startRealPlay(CUIDeviceBean &device)
 {
     if (!takeDevice(device))
         return 1;
-    void *play = CLiveStream::open(m_device.m_lpUserID, INT32(m_device.m_lChannelId), m_hWnd, m_device.m_strIP);
+    const CLivePlay play =
+        CLiveStream::open(m_device.m_lpUserID, qint32(m_device.m_lChannelId), m_hWnd, m_device.m_strIP);
     return attachStream(play) ? 0 : 1;
 }
 
@@ -127,14 +129,14 @@ void CVideoWidget::startRealPlayAsync(const CUIDeviceBean &device)
         return;
     }
     void *const login = m_device.m_lpUserID;
-    const INT32 channel = INT32(m_device.m_lChannelId);
+    const qint32 channel = qint32(m_device.m_lChannelId);
     const quint64 window = m_hWnd;
     const QString address = m_device.m_strIP;
     m_openJob = CDevJobRunner::run(
         this, [login, channel, window, address] { return CLiveStream::open(login, channel, window, address); },
-        [this](void *play) { emit sigRealPlayStarted(attachStream(play)); },
-        [address](void *play) {
-            if (play)
+        [this](const CLivePlay &play) { emit sigRealPlayStarted(attachStream(play)); },
+        [address](const CLivePlay &play) {
+            if (play.isOpen())
                 CDevJobRunner::runDetached([play, address] { CLiveStream::stop(play, address); });
         });
 }
@@ -145,19 +147,19 @@ bool CVideoWidget::takeDevice(const CUIDeviceBean &device)
     m_openJob.cancel();
     // The old stream has to be gone before a new handle takes its place: a handle replaced while its
     // stream still runs could never be stopped again.
-    if (m_playHandle && !stopStream(m_device.m_strIP))
+    if (m_play.isOpen() && !stopStream(m_device.m_strIP))
         return false;
     m_device = device;
     return m_device.m_lpUserID != nullptr;
 }
 
-bool CVideoWidget::attachStream(void *play)
+bool CVideoWidget::attachStream(const CLivePlay &play)
 {
-    if (!play)
+    if (!play.isOpen())
         return false;
-    m_playHandle = play;
-    OVDisplay_StartPlay(m_playHandle, reinterpret_cast<void *>(m_hWnd));
-    CLiveStream::setDecodeCallback(m_playHandle, &CVideoWidget::decodeVideoCallback, this);
+    m_play = play;
+    OVDisplay_StartPlay(m_play.handle(), reinterpret_cast<void *>(m_hWnd));
+    CLiveStream::setDecodeCallback(m_play, &CVideoWidget::decodeVideoCallback, this);
     return true;
 }
 
@@ -170,24 +172,23 @@ int CVideoWidget::stopRealPlay()
 
 bool CVideoWidget::stopStream(const QString &ip)
 {
-    if (m_playHandle && !CLiveStream::stop(m_playHandle, ip))
+    if (m_play.isOpen() && !CLiveStream::stop(m_play, ip))
         return false;
-    CPlayManager::instance()->removePlayHandle(m_playHandle);
-    m_playHandle = nullptr;
+    CPlayManager::instance()->removePlayHandle(m_play.handle());
+    m_play = CLivePlay();
     return true;
 }
 
-void CVideoWidget::decodeVideoCallback(ORVEX_PLAY_HANDLE play, void *picture, void *)
+void CVideoWidget::decodeVideoCallback(void *play, void *picture, void *)
 {
-    if (!picture)
+    stLivePicture in;
+    if (!CLiveStream::readPicture(picture, in))
         return;
-    const auto *in = static_cast<const ORVEX_PICTURE_DATA_S *>(picture);
     tagCodeDisplayDataS out;
-    std::memcpy(out.pucData, in->pucData, sizeof(out.pucData));
-    std::memcpy(out.alLineSize, in->alLineSize, sizeof(out.alLineSize));
-    // The two records keep the picture's height and width in opposite order.
-    out.ulWidth = in->ulPicWidth;
-    out.ulHeight = in->ulPicHeight;
+    std::copy(std::begin(in.planes), std::end(in.planes), std::begin(out.pucData));
+    std::copy(std::begin(in.lineSizes), std::end(in.lineSizes), std::begin(out.alLineSize));
+    out.ulWidth = in.width;
+    out.ulHeight = in.height;
     OVDisplay_InputMedia(play, &out);
 }
 
@@ -469,7 +470,7 @@ void CVideoWidget::mouseReleaseEvent(QMouseEvent *event)
     if (m_nDragIndex >= 0) {
         const int index = m_nDragIndex;
         m_nDragIndex = -1;
-        emit sigAreaPosChanged(ULONG(index), m_areas[index].pos);
+        emit sigAreaPosChanged(quint32(index), m_areas[index].pos);
     }
     update();
 }

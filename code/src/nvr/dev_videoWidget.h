@@ -10,10 +10,9 @@
 
 #include "device/dev_deviceBean.h"
 #include "device/dev_jobRunner.h"
+#include "device/dev_liveStream.h"
 #include "device/dev_motionAreas.h"
 #include "device/dev_motionGrid.h"
-
-#include "orvexsdk.h"
 
 #include <QPoint>
 #include <QRect>
@@ -72,11 +71,12 @@ public:
     // No full screen, no context menu and no release handling from now on (there is no way back).
     void setPreviewOnly();
 
-    // Registered with the SDK for every stream: passes each picture on to the display library. Touches
-    // no widget state, so it runs on whichever thread the SDK calls it.
-    static void decodeVideoCallback(ORVEX_PLAY_HANDLE play, void *picture, void *user);
+    // Registered for every stream: passes each picture the device decoded on to the display library.
+    // Touches no widget state, so it runs on whichever thread the device side calls it.
+    static void decodeVideoCallback(void *play, void *picture, void *user);
 
-    ORVEX_PLAY_HANDLE playHandle() const { return m_playHandle; }
+    // The handle of the stream playing, null when none plays.
+    void *playHandle() const { return m_play.handle(); }
     WId nativeHandle() const { return m_hWnd; }
     const CUIDeviceBean &device() const { return m_device; }
     bool isNormal() const { return m_bNormal; }
@@ -95,7 +95,7 @@ public:
     CDevMotionAreas *m_motionAreas = nullptr;
 
 signals:
-    void sigAreaPosChanged(ULONG index, QPoint pos);
+    void sigAreaPosChanged(quint32 index, QPoint pos);
     void sigLiveFullScreen();
     void sigLiveRestoreScreen();
     void sigMotionInfoChanged();
@@ -131,7 +131,7 @@ private:
     // not stop, or the new device has no login handle.
     bool takeDevice(const CUIDeviceBean &device);
     // Hands an opened stream to the display library and the decode callback; false for no stream.
-    bool attachStream(void *play);
+    bool attachStream(const CLivePlay &play);
     // Stops the current stream (if any) through the SDK; logs a refusal with the address given.
     bool stopStream(const QString &ip);
     // Moves the area's box to its device position scaled to the widget, keeping its size.
@@ -158,7 +158,7 @@ private:
 
     CUIDeviceBean m_device;
     WId m_hWnd = 0;
-    ORVEX_PLAY_HANDLE m_playHandle = nullptr;
+    CLivePlay m_play;
     CDevJob m_openJob;
     std::function<void(bool)> m_onStarted;
     bool m_bNormal = true;

@@ -1,5 +1,6 @@
 // The upgrade engine's frame: construction and destruction, the parameters, and the admission of
-// devices (at most ThreadCount upgrades at a time, the others waiting by package path).
+// devices to the engine's job queue (at most ThreadCount upgrades at a time, the others waiting by
+// package path).
 
 #include "upgrade/thread_maintain.h"
 
@@ -9,11 +10,16 @@
 #include "upgrade/ugd_metaTypes.h"
 #include "upgrade/ugd_upFileDownload.h"
 
+#include "orvexsdk.h"
+
+#include <QHash>
 #include <QMetaMethod>
 #include <QMutexLocker>
 #include <QNetworkAccessManager>
+#include <QPair>
 #include <QThread>
 #include <QTimer>
+#include <QVariant>
 
 #include <algorithm>
 #include <cstring>
@@ -24,6 +30,8 @@ namespace {
 constexpr int kDefaultUpgradeTimeOutS = 1800;
 // Upload-progress polls run at most once per running upgrade.
 constexpr int kProgressPollThreads = CUpgParamCfg::kMaxThreadCount;
+// The engine's queue holds device upgrades only.
+constexpr int kUpgradeJob = 1;
 
 std::atomic<int> g_loginRetryMs{30000};
 std::atomic<int> g_pollMs{1000};
@@ -34,6 +42,14 @@ std::atomic<int> g_backPollMs{5000};
 
 QMutex g_clockMutex;
 std::function<QDateTime()> g_clock;
+
+QList<CUIDeviceBean> beansOf(const QList<CBoundedJobQueue::Job> &jobs)
+{
+    QList<CUIDeviceBean> beans;
+    for (const CBoundedJobQueue::Job &job : jobs)
+        beans.append(job.value.value<CUIDeviceBean>());
+    return beans;
+}
 
 } // namespace
 
@@ -114,7 +130,6 @@ CMaintainThread::CMaintainThread(QObject *owner)
     m_pCheckTimer->setInterval(timings().checkTimeoutMs);
     connect(m_pCheckTimer, &QTimer::timeout, this, &CMaintainThread::slotCheckUgdTimeout);
 
-    m_oUpgradePool.setMaxThreadCount(threadCount());
     m_oProgressPool.setMaxThreadCount(kProgressPollThreads);
 
     m_strClientSerial = CUgdProtocol::clientSerial();
@@ -123,10 +138,9 @@ CMaintainThread::CMaintainThread(QObject *owner)
 
 CMaintainThread::~CMaintainThread()
 {
-    // Tasks that have not begun never begin; running ones end at their next pause.
+    // Waiting devices never upgrade and get no status any more; running upgrades end at their next pause.
     m_oStopping.raise();
-    m_oUpgradePool.clear();
-    m_oUpgradePool.waitForDone();
+    m_oUpgradeQueue.close();
     m_oProgressPool.waitForDone();
     const QStringList urls = m_mapDownloader.keys();
     for (const QString &url : urls)
@@ -179,123 +193,55 @@ void CMaintainThread::slotMaxUpThreadChanged(CUpgParamCfg oParam)
         m_oParam = oParam;
     }
     m_nThreadCount = oParam.nThreadCount;
-    m_oUpgradePool.setMaxThreadCount(oParam.nThreadCount);
+    // Devices already waiting are held to the new count too; a raised count starts them at once.
+    m_oUpgradeQueue.setBound(kUpgradeJob, oParam.nThreadCount);
 }
 
-void CMaintainThread::runUpgradeTask(const QString &strPath, const CUIDeviceBean &bean)
+void CMaintainThread::submitUpgrade(const QString &strPath, const CUIDeviceBean &bean)
 {
-    m_oUpgradePool.start([this, strPath, copy = bean]() mutable { devUpgrade(strPath, copy); });
+    CBoundedJobQueue::Job job;
+    job.nBound = threadCount();
+    job.nTag = kUpgradeJob;
+    job.strKey = strPath;
+    job.value = QVariant::fromValue(bean);
+    job.run = [this, strPath, copy = bean]() mutable { devUpgrade(strPath, copy); };
+    // A job that never ran still ends its device; an engine being destroyed reports nothing more.
+    job.notRun = [this, bean] {
+        if (!m_oStopping.isRaised())
+            reportDropped({bean}, "its upgrade task could not be started");
+    };
+    job.idle = [this] { emit sigUpgradeFinish(); };
+    m_oUpgradeQueue.submit(job);
 }
 
 void CMaintainThread::startOrQueueUpgrade(const CUIDeviceBean &bean)
 {
-    const QString path = bean.m_strUpgradePath;
-    {
-        QMutexLocker locker(&m_oUpgradeMutex);
-        if (m_oStopping.isRaised() || m_nRunningUpgrades >= quint64(threadCount())) {
-            m_mapWaiting[path].append(bean);
-            return;
-        }
-        // Counted before the task reaches the pool, so the pool never holds more than the bound.
-        ++m_nRunningUpgrades;
-    }
-    runUpgradeTask(path, bean);
+    submitUpgrade(bean.m_strUpgradePath, bean);
 }
 
 void CMaintainThread::slotLocalUpgrade(QList<CUIDeviceBean> &oDevList)
 {
-    if (oDevList.isEmpty())
-        return;
-    QList<CUIDeviceBean> starts;
-    {
-        QMutexLocker locker(&m_oUpgradeMutex);
-        for (const CUIDeviceBean &bean : qAsConst(oDevList)) {
-            if (m_oStopping.isRaised() || m_nRunningUpgrades >= quint64(threadCount())) {
-                m_mapWaiting[bean.m_strUpgradePath].append(bean);
-            } else {
-                ++m_nRunningUpgrades;
-                starts.append(bean);
-            }
-        }
-    }
-    for (const CUIDeviceBean &bean : qAsConst(starts))
-        runUpgradeTask(bean.m_strUpgradePath, bean);
+    for (const CUIDeviceBean &bean : qAsConst(oDevList))
+        submitUpgrade(bean.m_strUpgradePath, bean);
 }
 
 void CMaintainThread::on_devUpgradeThread(QString strPath, QList<CUIDeviceBean> &oUpgradeDevList)
 {
-    for (const CUIDeviceBean &bean : qAsConst(oUpgradeDevList)) {
-        bool start = false;
-        {
-            QMutexLocker locker(&m_oUpgradeMutex);
-            if (m_oStopping.isRaised() || m_nRunningUpgrades >= quint64(threadCount())) {
-                m_mapWaiting[strPath].append(bean);
-            } else {
-                ++m_nRunningUpgrades;
-                start = true;
-            }
-        }
-        if (start)
-            runUpgradeTask(strPath, bean);
-    }
+    for (const CUIDeviceBean &bean : qAsConst(oUpgradeDevList))
+        submitUpgrade(strPath, bean);
 }
 
-void CMaintainThread::upgradeTaskEnded()
+void CMaintainThread::dropWaitingAfterWindow()
 {
     const CUpgParamCfg param = params();
-    const bool windowOver = param.bTimeEnable && param.oEndTime.isValid() && param.oEndTime < now();
-    QList<CUIDeviceBean> dropped;
-    bool finished = false;
-    {
-        QMutexLocker locker(&m_oUpgradeMutex);
-        if (windowOver) {
-            for (const QList<CUIDeviceBean> &group : qAsConst(m_mapWaiting))
-                dropped += group;
-            m_mapWaiting.clear();
-        }
-        if (m_nRunningUpgrades > 0)
-            --m_nRunningUpgrades;
-        // Groups that a cancel has emptied never hold the queue up.
-        for (auto it = m_mapWaiting.begin(); it != m_mapWaiting.end();)
-            it = it->isEmpty() ? m_mapWaiting.erase(it) : std::next(it);
-        // Decided under the lock with this task's own decrement, so exactly one ending task finishes.
-        finished = m_nRunningUpgrades == 0 && m_mapWaiting.isEmpty();
-    }
-    reportDropped(dropped, "the upgrade time window has ended");
-    if (finished)
-        emit sigUpgradeFinish();
-    else
-        startNextWaiting();
-}
-
-void CMaintainThread::startNextWaiting()
-{
-    QList<QPair<QString, CUIDeviceBean>> starts;
-    {
-        QMutexLocker locker(&m_oUpgradeMutex);
-        if (m_oStopping.isRaised())
-            return;
-        // Smallest package path first, first come first served within a path.
-        while (!m_mapWaiting.isEmpty() && m_nRunningUpgrades < quint64(threadCount())) {
-            auto group = m_mapWaiting.begin();
-            if (!group->isEmpty()) {
-                starts.append(qMakePair(group.key(), group->takeFirst()));
-                ++m_nRunningUpgrades;
-            }
-            if (group->isEmpty())
-                m_mapWaiting.erase(group);
-        }
-    }
-    for (const auto &start : qAsConst(starts))
-        runUpgradeTask(start.first, start.second);
+    if (!param.bTimeEnable || !param.oEndTime.isValid() || !(param.oEndTime < now()))
+        return;
+    reportDropped(beansOf(m_oUpgradeQueue.takeWaiting(kUpgradeJob)), "the upgrade time window has ended");
 }
 
 void CMaintainThread::takeWaitingDevices(QList<CUIDeviceBean> &devices)
 {
-    QMutexLocker locker(&m_oUpgradeMutex);
-    for (const QList<CUIDeviceBean> &group : qAsConst(m_mapWaiting))
-        devices += group;
-    m_mapWaiting.clear();
+    devices += beansOf(m_oUpgradeQueue.takeWaiting(kUpgradeJob));
 }
 
 void CMaintainThread::reportDropped(QList<CUIDeviceBean> devices, const char *why)
@@ -347,20 +293,20 @@ void CMaintainThread::slotDelUpgradeDev(QList<CUIDeviceBean> &oDevList)
         m_lstDownloading.remove_if(
             [&released](const CUIDeviceBean &bean) { return released.contains(const_cast<CUIDeviceBean *>(&bean)); });
     }
-    QList<CUIDeviceBean> droppedUpgrades;
-    {
-        QMutexLocker locker(&m_oUpgradeMutex);
-        for (const CUIDeviceBean &given : qAsConst(oDevList)) {
-            for (QList<CUIDeviceBean> &group : m_mapWaiting) {
-                for (int i = 0; i < group.size(); ++i) {
-                    if (group.at(i).m_strIP == given.m_strIP) {
-                        droppedUpgrades.append(group.takeAt(i));
-                        break;
-                    }
-                }
-            }
-        }
-    }
+    // A device named once leaves the waiting line of every package path once.
+    QHash<QString, int> namedTimes;
+    for (const CUIDeviceBean &given : qAsConst(oDevList))
+        ++namedTimes[given.m_strIP];
+    QHash<QPair<QString, QString>, int> takenTimes;
+    const QList<CUIDeviceBean> droppedUpgrades =
+        beansOf(m_oUpgradeQueue.takeWaiting(kUpgradeJob, [&](const CBoundedJobQueue::Job &job) {
+            const QString ip = job.value.value<CUIDeviceBean>().m_strIP;
+            int &taken = takenTimes[qMakePair(ip, job.strKey)];
+            if (taken >= namedTimes.value(ip))
+                return false;
+            ++taken;
+            return true;
+        }));
     {
         // Cancelled downloads end every check-and-download batch; their folders and files stay.
         QMutexLocker locker(&m_oBatchMutex);
@@ -372,11 +318,8 @@ void CMaintainThread::slotDelUpgradeDev(QList<CUIDeviceBean> &oDevList)
 
 bool CMaintainThread::hasUpgradeWork()
 {
-    {
-        QMutexLocker locker(&m_oUpgradeMutex);
-        if (m_nRunningUpgrades > 0 || !m_mapWaiting.isEmpty())
-            return true;
-    }
+    if (m_oUpgradeQueue.runningCount() > 0 || m_oUpgradeQueue.waitingCount() > 0)
+        return true;
     QMutexLocker locker(&m_oDownloadingMutex);
     return !m_lstDownloading.empty();
 }

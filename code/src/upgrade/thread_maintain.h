@@ -7,13 +7,12 @@
 // by queued signals; results come back as queued copies of device beans. A few operations are called
 // directly from the owner's thread and guard what they touch with the engine's mutexes.
 
+#include "common/common_jobQueue.h"
 #include "device/dev_deviceBean.h"
 #include "device/dev_operateStatus.h"
 #include "upgrade/ugd_packageFile.h"
 #include "upgrade/ugd_stopFlag.h"
 #include "upgrade/ugd_upgParamCfg.h"
-
-#include "orvexsdk.h"
 
 #include <QDateTime>
 #include <QList>
@@ -101,8 +100,6 @@ public:
 
     // Admits one device with its own local package path, or queues it under that path.
     void startOrQueueUpgrade(const CUIDeviceBean &bean);
-    // Bookkeeping at every end of an upgrade task: the time window, the next waiting device, the end.
-    void upgradeTaskEnded();
     // Moves every waiting device, in package-path order, to the end of the caller's list.
     void takeWaitingDevices(QList<CUIDeviceBean> &devices);
     // ---- check-and-download batches (thread_maintain_batch.cpp) ----
@@ -149,7 +146,7 @@ signals:
 
 public slots:
     void on_devUpgradeThread(QString strPath, QList<CUIDeviceBean> &oUpgradeDevList);
-    ULONG devUpgrade(QString strPath, CUIDeviceBean &oBean);
+    quint32 devUpgrade(QString strPath, CUIDeviceBean &oBean);
     void slotLocalUpgrade(QList<CUIDeviceBean> &oDevList);
     void queryUpgradeSvc();
     void checkUpdate(CUIDeviceBean &oBean);
@@ -170,14 +167,17 @@ private slots:
 private:
     // ---- upgrades (thread_maintain.cpp) ----
     int threadCount() const;
-    // Runs devUpgrade for the device on the pool; the caller has counted it as running.
-    void runUpgradeTask(const QString &strPath, const CUIDeviceBean &bean);
-    void startNextWaiting();
+    // Hands the device's upgrade with the package to the queue: it starts while fewer than ThreadCount
+    // upgrades run, else it waits under the package path.
+    void submitUpgrade(const QString &strPath, const CUIDeviceBean &bean);
+    // At the end of each upgrade task, before its place is given on: once the time window has ended,
+    // every waiting device leaves the queue with its one final status.
+    void dropWaitingAfterWindow();
     // Gives each device that leaves a queue without its work its one final status.
     void reportDropped(QList<CUIDeviceBean> devices, const char *why);
 
     // ---- the procedure (thread_maintain_upgrade.cpp) ----
-    ULONG runUpgrade(const QString &strPath, CUIDeviceBean &bean);
+    quint32 runUpgrade(const QString &strPath, CUIDeviceBean &bean);
     // False when the device never got ready for the package.
     bool uploadPath(const QString &strPath, CUIDeviceBean &bean);
     void channelPath(CUIDeviceBean &bean);
@@ -215,12 +215,10 @@ private:
     int m_nDownloadIdle = 1;
     int m_nLastReplyOk = 1;
 
-    // Upgrades.
-    quint64 m_nRunningUpgrades = 0;
-    QMutex m_oUpgradeMutex;
-    QMap<QString, QList<CUIDeviceBean>> m_mapWaiting;
-    QThreadPool m_oUpgradePool;
-    // Upload-progress polls run here, so that the engine can wait for them when it ends.
+    // Upgrades: one job per device, at most ThreadCount running, the others waiting by package path.
+    CBoundedJobQueue m_oUpgradeQueue{CUpgParamCfg::kMaxThreadCount};
+    // Upload-progress polls run here, beside the upload of their own upgrade job, so that they never
+    // take a place of the bound and the engine can wait for them when it ends.
     QThreadPool m_oProgressPool;
 
     // Parameters; the owner replaces them from its own thread.

@@ -14,6 +14,8 @@
 #include "device/dev_operateStatus.h"
 #include "upgrade/ugd_beanFields.h"
 
+#include "orvexsdk.h"
+
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFuture>
@@ -169,14 +171,14 @@ bool CMaintainThread::pause(int ms)
     return !m_oStopping.waitFor(ms);
 }
 
-ULONG CMaintainThread::devUpgrade(QString strPath, CUIDeviceBean &oBean)
+quint32 CMaintainThread::devUpgrade(QString strPath, CUIDeviceBean &oBean)
 {
-    const ULONG result = runUpgrade(strPath, oBean);
-    upgradeTaskEnded();
+    const quint32 result = runUpgrade(strPath, oBean);
+    dropWaitingAfterWindow();
     return result;
 }
 
-ULONG CMaintainThread::runUpgrade(const QString &strPath, CUIDeviceBean &bean)
+quint32 CMaintainThread::runUpgrade(const QString &strPath, CUIDeviceBean &bean)
 {
     if (loginEventOf(bean.m_nEventType) == ELoginEvent::SolutionDownload ||
         loginEventOf(bean.m_nEventType) == ELoginEvent::UpgradeCheckCustom || m_oStopping.isRaised())

@@ -17,8 +17,7 @@
 // - downloaded flag of the solution page (its package download for the device has ended): m_bFlagAux.
 
 #include "device/dev_deviceBean.h"
-
-#include "orvexsdk.h"
+#include "device/dev_upgradeLimits.h"
 
 #include <QString>
 #include <QVector>
@@ -28,9 +27,6 @@ struct stUgdUpdateReply;
 // Upgrade scope bits.
 constexpr int kUpgradeScopeDevice = 1;
 constexpr int kUpgradeScopeChannels = 2;
-
-// Channel ids a bean and one channel-upgrade request have room for.
-constexpr int kMaxUpgradeChannels = ORVEX_UPGRADE_CHL_MAX_IDS;
 
 // The row kind of a recorder's channel listed as a bean of its own.
 inline QString channelRowKind()

@@ -1,10 +1,15 @@
 #include "widgets/vxstylesheet.h"
 
+#include <QCoreApplication>
 #include <QDebug>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QStyle>
+#include <QTimer>
+#include <QVector>
 #include <QWidget>
 
 namespace {
@@ -175,4 +180,59 @@ QString namedStyleSheet(const QString &name)
         return *found;
     qWarning() << "No style sheet named" << name;
     return QString();
+}
+
+namespace {
+
+class CSlicedPolish : public QObject
+{
+public:
+    CSlicedPolish(QWidget *root, int sliceMs)
+        : QObject(root)
+        , m_sliceNs(qint64(sliceMs) * 1000000)
+    {
+        setObjectName(QStringLiteral("vxSlicedPolish"));
+        collect(root);
+        QTimer::singleShot(0, this, &CSlicedPolish::polishSlice);
+    }
+
+private:
+    // Children first: a widget's own polish then finds its children done and polishes itself alone. The
+    // request each widget posted when it was made would polish its whole tree at once.
+    void collect(QWidget *widget)
+    {
+        for (QObject *child : widget->children()) {
+            if (child->isWidgetType())
+                collect(static_cast<QWidget *>(child));
+        }
+        QCoreApplication::removePostedEvents(widget, QEvent::PolishRequest);
+        m_order.append(widget);
+    }
+
+    void polishSlice()
+    {
+        // At least one widget a slice, however small the slice.
+        QElapsedTimer clock;
+        clock.start();
+        do {
+            if (QWidget *widget = m_order.at(m_next).data())
+                widget->ensurePolished();
+            ++m_next;
+        } while (m_next < m_order.size() && clock.nsecsElapsed() < m_sliceNs);
+        if (m_next < m_order.size())
+            QTimer::singleShot(0, this, &CSlicedPolish::polishSlice);
+        else
+            deleteLater();
+    }
+
+    QVector<QPointer<QWidget>> m_order;
+    int m_next = 0;
+    qint64 m_sliceNs;
+};
+
+} // namespace
+
+void polishInSlices(QWidget *root, int sliceMs)
+{
+    new CSlicedPolish(root, sliceMs);
 }

@@ -37,3 +37,12 @@ class QWidget;
 // the widget and its children take the matching rules at once: Qt does not look at the sheet again when
 // a property changes by itself.
 void setStyleState(QWidget *widget, const char *property, const QVariant &value);
+
+// Polishes a widget tree while the window's loop runs, a slice of at most about sliceMs at a time,
+// children before their parents. Left alone, a new window is polished whole at the first turn of the loop
+// after it was made (each widget asks for it when made, the window first, and a polish takes every child
+// along), hidden pages of a stack included, in one go; this takes those requests back and spreads the
+// work out, for a window that is made and then waits for something (a device read) before it shows. The
+// widgets are those of the tree at the call; one made later is polished as before, one deleted meanwhile
+// is skipped, and the slices stop with the root. The slicer is a child of root named "vxSlicedPolish".
+void polishInSlices(QWidget *root, int sliceMs = 4);

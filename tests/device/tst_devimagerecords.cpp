@@ -287,6 +287,21 @@ void verifyFieldAtItsOffset()
     QCOMPARE(writer(expected, reader(expected)), expected);
 }
 
+// The record that names the current scene, as the device takes and gives it.
+QByteArray currentSceneRecord(qint32 scene)
+{
+    QByteArray current(sceneblock::kCurrentSize, '\0');
+    putValue<qint32>(current, 0, scene);
+    return current;
+}
+
+// Makes a scene the simulated camera's current one, through the device's own write.
+bool setCurrentScene(void *handle, const QByteArray &current)
+{
+    return ORVEX_SetDevConfig(handle, 1, sceneblock::kGetCurrentScene + 1, current.constData(),
+                              UINT32(current.size())) == 1;
+}
+
 } // namespace
 
 void TestDevImageRecords::settingFieldsLieAtTheirOffsets_data()
@@ -579,11 +594,7 @@ void TestDevImageRecords::sceneBlockReadsTheFiveRecords()
     QVERIFY(handle);
     const QString address = QStringLiteral("127.0.1.20");
     // With the third scene current, the specific record the block holds is the third entry's.
-    QByteArray current(sceneblock::kCurrentSize, '\0');
-    putValue<qint32>(current, 0, 2);
-    QCOMPARE(
-        ORVEX_SetDevConfig(handle, 1, sceneblock::kGetCurrentScene + 1, current.constData(), UINT32(current.size())),
-        1);
+    QVERIFY(setCurrentScene(handle, currentSceneRecord(2)));
     const auto read = CDevSceneBlock::read(handle, 1, address);
     QVERIFY(read.ok);
     const QByteArray block = read.value.toRecord();
@@ -624,11 +635,8 @@ void TestDevImageRecords::failedReadsKeepTheError()
     QVERIFY(!caps.ok);
     QVERIFY(caps.error != 0);
     // The scene read stops at the specific scene: what came before it is held, nothing after.
-    QByteArray current(sceneblock::kCurrentSize, '\0');
-    putValue<qint32>(current, 0, 3);
-    QCOMPARE(
-        ORVEX_SetDevConfig(handle, 1, sceneblock::kGetCurrentScene + 1, current.constData(), UINT32(current.size())),
-        1);
+    const QByteArray current = currentSceneRecord(3);
+    QVERIFY(setCurrentScene(handle, current));
     const auto scenes = CDevSceneBlock::read(handle, 1, address);
     QVERIFY(!scenes.ok);
     QVERIFY(scenes.error != 0);

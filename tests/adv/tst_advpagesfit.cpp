@@ -75,6 +75,8 @@ QImage pageLook(QWidget *page)
 void TestAdvPagesFit::initTestCase()
 {
     m_env.setUp();
+    // A blinking text cursor would make two grabs of one page differ by when each was taken.
+    QApplication::setCursorFlashTime(0);
     QVERIFY(loadAdvTestFleet());
     CAdvImageWgt::registerPage();
     CAdvCodingWgt::registerPage();

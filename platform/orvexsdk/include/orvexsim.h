@@ -56,8 +56,13 @@ INT32 ORVEX_Sim_OpenPlayCount(void);
 /* Number of open channel searches (ORVEX_FindDevChnList handles not yet closed). */
 INT32 ORVEX_Sim_OpenFindCount(void);
 
-/* Forgets the fleet and its state; the next call loads the default fleet again. */
+/* Forgets the fleet and its state, and lets held calls go; the next call loads the default fleet again. */
 void ORVEX_Sim_Reset(void);
+
+/* Holds every device call that has not yet begun its latency, before it answers, for at most ms
+ * milliseconds or until called again with 0: a test can look at the window while a call is certainly under
+ * way, however loaded the machine, and a call wrongly made on the test's own thread still ends. */
+void ORVEX_Sim_HoldCalls(INT32 ms);
 
 /* Switches the call journal on or off and empties it. While on, every configuration read and write,
  * device HTTP API request, name change and file import is recorded (address, call, channel, command

@@ -20,8 +20,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <unistd.h>
@@ -49,8 +51,28 @@ ORVEX_RESULT failWith(ULONG code)
     return 0;
 }
 
+// Calls held by ORVEX_Sim_HoldCalls wait here, before their latency, until this time.
+std::mutex g_holdMutex;
+std::condition_variable g_holdChanged;
+std::chrono::steady_clock::time_point g_holdUntil;
+
+void holdCallsFor(int ms)
+{
+    {
+        std::lock_guard<std::mutex> lock(g_holdMutex);
+        g_holdUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(0, ms));
+    }
+    g_holdChanged.notify_all();
+}
+
+// Every call that answers waits here for its latency, once no hold keeps it back.
 void sleepMs(int ms)
 {
+    {
+        std::unique_lock<std::mutex> lock(g_holdMutex);
+        while (std::chrono::steady_clock::now() < g_holdUntil)
+            g_holdChanged.wait_until(lock, g_holdUntil);
+    }
     if (ms > 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
@@ -1182,8 +1204,14 @@ INT32 ORVEX_Sim_UnknownLogoutCount(void)
     return s.unknownLogouts;
 }
 
+void ORVEX_Sim_HoldCalls(INT32 ms)
+{
+    holdCallsFor(ms);
+}
+
 void ORVEX_Sim_Reset(void)
 {
+    holdCallsFor(0);
     SimState &s = state();
     s.stopAllSearches();
     stopAllPlays();

@@ -384,6 +384,7 @@ void TestAdvCfgDlg::openingReadsLeaveTheWindowRunning()
     dlg->SetCfgDevTotalNum(batch);
     QList<bool> answers;
     CLoopProbe probe([&answers] { return answers.isEmpty(); });
+    probe.holdCalls(3);
     dlg->initAdvCfg(batch, [&answers](bool prepared) { answers << prepared; });
     QVERIFY(answers.isEmpty());
     QVERIFY(dlg->isPageLoading());
@@ -439,6 +440,7 @@ void TestAdvCfgDlg::pageReadsLeaveTheWindowRunning()
     auto *overlay = dlg->findChild<WaitWidget *>(QStringLiteral("oAdvWaitWgt"));
     QVERIFY(overlay);
     CLoopProbe probe([&dlg, page] { return !dlg->isPageLoaded(AdvPage(page)); });
+    probe.holdCalls(3);
     openPage(dlg.get(), AdvPage(page));
     // The page is on show at once, under the overlay, while its records are read.
     QCOMPARE(dlg->currentPage(), page);

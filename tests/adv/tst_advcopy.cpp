@@ -290,6 +290,7 @@ void TestAdvCopy::slowTargetsCapabilityIsReadWhileTheWindowRuns()
     CUIDeviceBean slow = loggedInAdvDevice(QStringLiteral("127.0.5.16"));
     QVERIFY(slow.m_lpUserID);
     CLoopProbe probe([&spy] { return spy.emitted.isEmpty(); });
+    probe.holdCalls(3);
     dlg->saveBeanCfgByInfo(&saved, slow);
     QTRY_COMPARE_WITH_TIMEOUT(spy.names(), QStringList{QStringLiteral("ChnCopyCfg")}, 20000);
     QVERIFY2(probe.turns() > 0, "the window thread stood still while the target's capability was read");

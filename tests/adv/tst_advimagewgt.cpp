@@ -564,6 +564,7 @@ void TestAdvImageWgt::liveViewOpensOffTheWindowThread()
     const CUIDeviceBean camera = loggedInAdvDevice(QStringLiteral("127.0.5.16"));
     QList<bool> answers;
     CLoopProbe probe([&answers] { return answers.isEmpty(); });
+    probe.holdCalls(3);
     m_page->startRealPlay(camera, [&answers](bool started) { answers << started; });
     QVERIFY(answers.isEmpty());
     QTRY_COMPARE_WITH_TIMEOUT(answers, QList<bool>{true}, 10000);

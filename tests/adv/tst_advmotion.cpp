@@ -31,7 +31,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTableWidget>
@@ -405,19 +404,15 @@ void TestAdvMotion::triggerListsAreReadOffTheWindowThread()
     CMotionLinkWgt tab;
     QSignalSpy listed(&tab, &CMotionLinkWgt::sigListed);
     CLoopProbe probe([&tab] { return tab.isListing(); });
-    // The recorder answers only once the window has turned a few times during the read, however loaded
-    // the machine is.
-    ORVEX_Sim_HoldCalls(kTestWaitMs);
-    const auto letGo = qScopeGuard([] { ORVEX_Sim_HoldCalls(0); });
+    probe.holdCalls(3);
     fillLinkTab(tab, nvr, link);
     QVERIFY(tab.isListing());
     // A save before the lists are in sends the record as it was loaded.
     auto early = std::make_unique<ORVEX_MOTION_LINK_S>();
     collectLinkTab(tab, early.get());
     QCOMPARE(recordBytes(*early), recordBytes(link));
-    QTRY_VERIFY2(probe.turns() >= 3, "the window thread stood still while the recorder's lists were read");
-    ORVEX_Sim_HoldCalls(0);
     QVERIFY(listed.wait(20000));
+    QVERIFY2(probe.turns() > 0, "the window thread stood still while the recorder's lists were read");
     QCOMPARE(tab.alarmOutputIds(), (QList<int32_t>{1, 2}));
     QCOMPARE(tab.channels().size(), 2);
     QVERIFY(tab.buzzerBox()->isChecked());

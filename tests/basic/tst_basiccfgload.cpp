@@ -88,6 +88,7 @@ void TestBasicCfgLoad::readsWithoutHoldingTheWindow()
     CBasicCfgDlg dlg;
     // The window thread turns while the DNS page still waits for its servers.
     CLoopProbe probe([&dlg] { return dlg.dnsPage()->preferredEdit()->text() != QLatin1String("10.0.0.53"); });
+    probe.holdCalls(3);
     dlg.initDevList(list);
     dlg.show();
     QTRY_COMPARE_WITH_TIMEOUT(dlg.dnsPage()->preferredEdit()->text(), QStringLiteral("10.0.0.53"), 30000);
@@ -170,6 +171,7 @@ void TestBasicCfgLoad::timeSaveReadsWithoutHoldingTheWindow()
     dlg->menuButton(CBasicCfgDlg::CfgTime)->click();
     QVERIFY(dlg->saveButton()->isEnabled());
     CLoopProbe probe([&sent] { return sent.isEmpty(); });
+    probe.holdCalls(3);
     dlg->saveButton()->click();
     // The stored daylight-saving rules are read under the overlay, then the time goes out.
     QVERIFY(dlg->waitWidget()->isVisible());

@@ -446,6 +446,7 @@ void TestCapMainWgt::importReadsWithoutHoldingTheWindow()
     }
     QSignalSpy finished(&page, &CCapMainWgt::sigLoginResult);
     CLoopProbe probe([&finished] { return finished.isEmpty(); });
+    probe.holdCalls(3);
     QCOMPARE(page.getChanInfo(devices), 0);
     QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 30000);
     QVERIFY2(probe.turns() > 0, "the window thread stood still while the cameras were read");

@@ -437,6 +437,7 @@ void TestCloudServe::slowDeviceIsReadAndWrittenWithoutHoldingTheWindow()
     bool waiting = false;
     CLoopProbe probe([&waiting] { return waiting; });
     waiting = true;
+    probe.holdCalls(3);
     QVERIFY(dialog.getCloudInfo(loggedIn(QStringLiteral("127.0.1.16"))));
     waiting = false;
     QVERIFY2(probe.turns() > 0, "the window thread stood still while the device was read");
@@ -447,6 +448,7 @@ void TestCloudServe::slowDeviceIsReadAndWrittenWithoutHoldingTheWindow()
 
     const int before = probe.turns();
     waiting = true;
+    probe.holdCalls(3);
     dialog.cloudOffButton()->click();
     waiting = false;
     QVERIFY2(probe.turns() > before, "the window thread stood still while the device was written");

@@ -151,6 +151,7 @@ void TestDevDetailsDlg::readsWithoutHoldingTheWindow()
     QVERIFY(bean.m_lpUserID);
     CDevDetailsDlg dialog;
     CLoopProbe probe([&dialog] { return dialog.gatewayLabel()->text() == QStringLiteral("127.0.1.1"); });
+    probe.holdCalls(3);
     dialog.setDevInfo(bean);
     // The stored values stand under the overlay until the device answers.
     QVERIFY(!overlayOf(dialog)->isHidden());

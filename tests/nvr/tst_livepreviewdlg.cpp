@@ -202,6 +202,7 @@ void TestLivePreviewDlg::streamOpensWhileTheWindowRuns()
     int answers = 0;
     bool played = false;
     CLoopProbe probe([&answers] { return answers == 0 && ORVEX_Sim_OpenPlayCount() == 0; });
+    probe.holdCalls(3);
     dialog.startRealPlay(device, [&](bool result) {
         ++answers;
         played = result;

@@ -651,6 +651,7 @@ void TestNvrMainWgt::channelChangesLeaveTheWindowRunning()
     QVERIFY(loadSimFleet(fleet));
     QVERIFY(refreshAndWait(windowDevices()));
     CLoopProbe probe([this] { return m_page->isBusy(); });
+    probe.holdCalls(3);
     if (import) {
         check(m_page->ipcModel(), cameraRow(QStringLiteral("127.0.1.11")));
         check(m_page->nvrModel(), nvrRow(kA));

@@ -434,11 +434,12 @@ void TestCloudServe::slowDeviceIsReadAndWrittenWithoutHoldingTheWindow()
 {
     // Every call of this device takes 600 ms; the window thread keeps turning through each of them.
     CCloudServeDlg dialog;
+    const CUIDeviceBean device = loggedIn(QStringLiteral("127.0.1.16"));
     bool waiting = false;
     CLoopProbe probe([&waiting] { return waiting; });
     waiting = true;
     probe.holdCalls(3);
-    QVERIFY(dialog.getCloudInfo(loggedIn(QStringLiteral("127.0.1.16"))));
+    QVERIFY(dialog.getCloudInfo(device));
     waiting = false;
     QVERIFY2(probe.turns() > 0, "the window thread stood still while the device was read");
     QVERIFY(!dialog.waitDialog());

@@ -469,11 +469,16 @@ void CAdvCfgDlg::initAdvCfg(QList<CUIDeviceBean> devices, std::function<void(boo
                 done(false);
                 return;
             }
-            // The live view opens off the window thread too; the dialog is ready once it answered.
+            // The live view opens off the window thread too; the dialog is ready once it answered. Its first
+            // show lays out every page, so it comes after the image page's fill, once the window has had a
+            // turn in between: a timer, because a zero-time single shot would run among the posted events of
+            // the same turn.
             showImageCfg([this, done] {
-                finishOpen();
-                m_bOpening = false;
-                done(true);
+                QTimer::singleShot(1, this, [this, done] {
+                    finishOpen();
+                    m_bOpening = false;
+                    done(true);
+                });
             });
         });
     // A new dialog is polished whole, all six pages, at the loop's first turn; the device read leaves the

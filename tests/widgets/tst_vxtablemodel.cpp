@@ -51,6 +51,27 @@ public:
     }
 };
 
+// The base device table, counting how often a cell's text is asked.
+class CountingTable : public CVXTableModel
+{
+public:
+    using CVXTableModel::CVXTableModel;
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (role == VX_ROLE_TEXT)
+            ++textAsked;
+        return CVXTableModel::data(index, role);
+    }
+    mutable int textAsked = 0;
+};
+
+// Lets the window turn a few times, as it does between two keystrokes.
+void idleTurns()
+{
+    for (int turn = 0; turn < 3; ++turn)
+        QCoreApplication::processEvents();
+}
+
 class GroupTable : public CVXListTableModel<Group>
 {
 public:
@@ -93,6 +114,7 @@ private slots:
     void selectByDataCountsEachDeviceOnce();
     void hoverRowPaintsBackgroundUntilViewLeaves();
     void keywordFilterHidesAndSurvivesReset();
+    void keywordSearchFollowsChangedRows();
     void stableSortTable_data();
     void stableSortTable();
     void columnSetsGiveTitlesAndTexts_data();
@@ -244,6 +266,61 @@ void TestVXTableModel::keywordFilterHidesAndSurvivesReset()
     model.selectAllRows();
     QCOMPARE(model.selectedIds(), QList<qint64>({3}));
     QCOMPARE(model.filterByKeyword(QString()), 3);
+}
+
+void TestVXTableModel::keywordSearchFollowsChangedRows()
+{
+    QList<CUIDeviceBean> rows{device(1, QStringLiteral("ab"), QStringLiteral("cd"), 80),
+                              device(2, QStringLiteral("Lobby"), QStringLiteral("10.0.0.6"), 80),
+                              device(3, QStringLiteral("Gate"), QStringLiteral("10.0.0.7"), 8000)};
+    QTableView view;
+    CountingTable model(&view, &rows);
+    view.setModel(&model);
+    const auto shown = [&] {
+        QList<qint64> out;
+        for (int row = 0; row < rows.size(); ++row) {
+            if (!view.isRowHidden(row))
+                out << rows.at(row).m_lDevId;
+        }
+        return out;
+    };
+    // The first search asks the cells; the turns after it gather every row's text, so later searches
+    // ask no cell at all.
+    QCOMPARE(model.filterByKeyword(QStringLiteral("lobby")), 1);
+    idleTurns();
+    model.textAsked = 0;
+    QCOMPARE(model.filterByKeyword(QStringLiteral("GATE")), 1);
+    QCOMPARE(shown(), QList<qint64>({3}));
+    QCOMPARE(model.textAsked, 0);
+    // One cell's end and the next cell's start are not one text.
+    QCOMPARE(model.filterByKeyword(QStringLiteral("bc")), 0);
+    QCOMPARE(model.filterByKeyword(QStringLiteral("10.0.0")), 2);
+
+    // Sorting carries the gathered text along: the rows found are the same devices, at their new places,
+    // and only the sort's own keys are asked.
+    model.textAsked = 0;
+    model.sort(CVXTableModel::COL_NAME, Qt::AscendingOrder);
+    QCOMPARE(model.textAsked, rows.size());
+    QCOMPARE(shown(), QList<qint64>({3, 2}));
+
+    // A changed text is found at once, whether the page tells the table of one row or of all of them.
+    rows[0].m_strDevName = QStringLiteral("Lobby east");
+    emit model.dataChanged(model.index(0, 1), model.index(0, 1), {VX_ROLE_TEXT});
+    QCOMPARE(model.filterByKeyword(QStringLiteral("east")), 1);
+    QCOMPARE(shown(), QList<qint64>({1}));
+    idleTurns();
+    QList<CUIDeviceBean> other{device(7, QStringLiteral("Yard"), QStringLiteral("10.0.1.1"), 80)};
+    model.setRowList(&other);
+    rows = other;
+    model.setRowList(&rows);
+    QCOMPARE(model.filterByKeyword(QStringLiteral("yard")), 1);
+    QCOMPARE(model.filterByKeyword(QStringLiteral("east")), 0);
+    // A change of check marks alone keeps the gathered text.
+    idleTurns();
+    model.selectAllRows();
+    model.textAsked = 0;
+    QCOMPARE(model.filterByKeyword(QStringLiteral("10.0.1")), 1);
+    QCOMPARE(model.textAsked, 0);
 }
 
 void TestVXTableModel::stableSortTable_data()

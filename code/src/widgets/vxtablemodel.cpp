@@ -21,6 +21,7 @@ CVXTableModel::CVXTableModel(QTableView *view, QObject *parent)
     , m_oColumns(deviceColumns())
 {
     connectView();
+    watchRowChanges();
 }
 
 CVXTableModel::CVXTableModel(QTableView *view, QList<CUIDeviceBean> *rows, QObject *parent)
@@ -37,6 +38,63 @@ void CVXTableModel::connectView()
 {
     if (auto *vxView = qobject_cast<CVXTableView *>(m_pView.data()))
         connect(vxView, &CVXTableView::mouse_over_reset, this, &CVXTableModel::OnMouseLeaveView);
+}
+
+void CVXTableModel::watchRowChanges()
+{
+    m_oSearchTextTimer.setInterval(0);
+    connect(&m_oSearchTextTimer, &QTimer::timeout, this, &CVXTableModel::buildSearchTextStep);
+    const auto drop = [this] { dropSearchText(); };
+    connect(this, &QAbstractItemModel::modelReset, this, drop);
+    connect(this, &QAbstractItemModel::rowsInserted, this, drop);
+    connect(this, &QAbstractItemModel::rowsRemoved, this, drop);
+    connect(this, &QAbstractItemModel::rowsMoved, this, drop);
+    connect(this, &QAbstractItemModel::layoutChanged, this, drop);
+    connect(this, &QAbstractItemModel::columnsInserted, this, drop);
+    connect(this, &QAbstractItemModel::columnsRemoved, this, drop);
+    connect(this, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex &, const QModelIndex &, const QVector<int> &roles) {
+                const bool textKept = !roles.isEmpty() && std::all_of(roles.begin(), roles.end(), [](int role) {
+                    return role == Qt::CheckStateRole || role == Qt::BackgroundRole;
+                });
+                if (!textKept)
+                    dropSearchText();
+            });
+}
+
+void CVXTableModel::dropSearchText()
+{
+    m_oSearchText = SearchText();
+    if (m_bSearched)
+        m_oSearchTextTimer.start();
+    else
+        m_oSearchTextTimer.stop();
+}
+
+void CVXTableModel::buildSearchTextStep()
+{
+    // About a thousand rows take a few milliseconds: the window keeps turning while the text is built.
+    constexpr int kRowsPerTurn = 1000;
+    const int rows = rowCount();
+    const int columns = columnCount();
+    SearchText &search = m_oSearchText;
+    const int last = std::min(rows, search.rowStart.size() + kRowsPerTurn);
+    for (int row = search.rowStart.size(); row < last; ++row) {
+        search.rowStart << search.text.size();
+        for (int column = 1; column < columns; ++column) {
+            search.text += data(index(row, column), VX_ROLE_TEXT).toString();
+            search.text += QChar::Null;
+        }
+    }
+    if (search.rowStart.size() == rows)
+        search.rowStart << search.text.size();
+    if (searchTextComplete() || search.rowStart.size() > rows)
+        m_oSearchTextTimer.stop();
+}
+
+bool CVXTableModel::searchTextComplete() const
+{
+    return m_oSearchText.rowStart.size() == rowCount() + 1;
 }
 
 void CVXTableModel::setRowList(QList<CUIDeviceBean> *rows)
@@ -179,6 +237,7 @@ void CVXTableModel::setColumns(const CVXColumnSet<CUIDeviceBean> &columns)
 {
     m_oColumns = columns;
     m_lstHeader = columns.titles();
+    dropSearchText();
 }
 
 void CVXTableModel::retranslateHeader()
@@ -272,11 +331,20 @@ void CVXTableModel::sort(int column, Qt::SortOrder order)
     bool moved = false;
     for (int i = 0; i < positions.size() && !moved; ++i)
         moved = positions.at(i) != i;
+    // The rows' texts only change places: the search text goes along rather than being built again.
+    SearchText reordered = reorderedSearchText(positions);
     if (moved)
         applyRowOrder(positions);
     if (m_pView)
         m_pView->update();
-    resetWithFilter();
+    beginResetModel();
+    endResetModel();
+    if (!reordered.rowStart.isEmpty()) {
+        m_oSearchText = std::move(reordered);
+        m_oSearchTextTimer.stop();
+    }
+    if (!m_strKeyword.isEmpty())
+        applyKeywordToView();
     if (column != 0 && (column != m_nLastSortColumn || order != m_eLastSortOrder)) {
         m_nLastSortColumn = column;
         m_eLastSortOrder = order;
@@ -357,16 +425,66 @@ void CVXTableModel::applyKeywordToView()
     if (!m_pView)
         return;
     const int rows = rowCount();
-    const int columns = columnCount();
+    const QVector<bool> matches = keywordMatches();
     // Without this every hidden row would schedule its own repaint; one update follows at the end.
     const bool updates = m_pView->updatesEnabled();
     m_pView->setUpdatesEnabled(false);
     for (int row = 0; row < rows; ++row) {
-        bool match = m_strKeyword.isEmpty();
-        for (int column = 1; column < columns && !match; ++column)
-            match = data(index(row, column), VX_ROLE_TEXT).toString().contains(m_strKeyword, Qt::CaseInsensitive);
-        if (m_pView->isRowHidden(row) == match)
-            m_pView->setRowHidden(row, !match);
+        if (m_pView->isRowHidden(row) == matches.at(row))
+            m_pView->setRowHidden(row, !matches.at(row));
     }
     m_pView->setUpdatesEnabled(updates);
+}
+
+QVector<bool> CVXTableModel::keywordMatches()
+{
+    const int rows = rowCount();
+    QVector<bool> matches(rows, m_strKeyword.isEmpty());
+    if (m_strKeyword.isEmpty())
+        return matches;
+    if (m_strKeyword.contains(QChar::Null) || !searchTextComplete()) {
+        // Cell by cell until the search text is built (the following window turns build it) and for a
+        // keyword holding the cells' separator.
+        if (!m_bSearched) {
+            m_bSearched = true;
+            m_oSearchTextTimer.start();
+        }
+        const int columns = columnCount();
+        for (int row = 0; row < rows; ++row) {
+            for (int column = 1; column < columns && !matches.at(row); ++column)
+                matches[row] = data(index(row, column), VX_ROLE_TEXT)
+                                   .toString()
+                                   .contains(m_strKeyword, Qt::CaseInsensitive);
+        }
+        return matches;
+    }
+    const SearchText &search = m_oSearchText;
+    int from = 0;
+    int row = 0;
+    while ((from = search.text.indexOf(m_strKeyword, from, Qt::CaseInsensitive)) >= 0) {
+        // The hit's row is the last one that begins at or before it; the search goes on from the next row.
+        row = int(std::upper_bound(search.rowStart.begin() + row, search.rowStart.end(), from) -
+                  search.rowStart.begin()) -
+              1;
+        matches[row] = true;
+        from = search.rowStart.at(row + 1);
+    }
+    return matches;
+}
+
+CVXTableModel::SearchText CVXTableModel::reorderedSearchText(const QVector<int> &order) const
+{
+    const SearchText &old = m_oSearchText;
+    if (!searchTextComplete() || old.rowStart.size() != order.size() + 1)
+        return SearchText();
+    SearchText reordered;
+    reordered.text.reserve(old.text.size());
+    reordered.rowStart.reserve(old.rowStart.size());
+    for (int from : order) {
+        reordered.rowStart << reordered.text.size();
+        const int start = old.rowStart.at(from);
+        reordered.text += old.text.midRef(start, old.rowStart.at(from + 1) - start);
+    }
+    reordered.rowStart << reordered.text.size();
+    return reordered;
 }

@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QStringList>
 #include <QTableView>
+#include <QTimer>
 #include <QVector>
 
 // Data roles of the table family. Cells give their text under VX_ROLE_TEXT, not Qt::DisplayRole.
@@ -135,6 +136,31 @@ protected:
     CVXColumnSet<CUIDeviceBean> m_oColumns;
 
 private:
+    // Every row's cell texts in one buffer, each cell ended by a NUL (which no typed keyword holds), and
+    // where each row begins, plus the buffer's end once every row is in. A keyword is searched through it
+    // in one pass: asking every cell of 10,000 rows through data() took a frame and more per keystroke.
+    struct SearchText
+    {
+        QString text;
+        QVector<int> rowStart;
+    };
+
     void connectView();
+    // Drops the search text whenever a row's text may have changed: resets, inserted, removed or moved
+    // rows, and changes of any role but the check marks and the hover shade.
+    void watchRowChanges();
+    void dropSearchText();
+    // Adds the next rows to the search text, a slice per window turn, once the table has been searched.
+    void buildSearchTextStep();
+    bool searchTextComplete() const;
     void applyKeywordToView();
+    // Which rows hold the kept keyword in any cell but the check column.
+    QVector<bool> keywordMatches();
+    // The complete search text in the given row order, without asking the cells again; empty when the
+    // search text is not complete.
+    SearchText reorderedSearchText(const QVector<int> &order) const;
+
+    SearchText m_oSearchText;
+    QTimer m_oSearchTextTimer;
+    bool m_bSearched = false;
 };

@@ -125,6 +125,7 @@ private slots:
     void takenWaitingJobsLeaveInOrderUnreported_data();
     void takenWaitingJobsLeaveInOrderUnreported();
     void idleIsToldOnceWhenTheLastJobEnds();
+    void aBatchHandedInWholeIsIdleOnceAfterItsLastJob();
 };
 
 void TestJobQueue::boundHoldsUnderManyJobs_data()
@@ -398,6 +399,30 @@ void TestJobQueue::idleIsToldOnceWhenTheLastJobEnds()
     QTRY_COMPARE(ledger.idle.load(), 1);
     queue.close();
     QCOMPARE(ledger.idle.load(), 1);
+}
+
+void TestJobQueue::aBatchHandedInWholeIsIdleOnceAfterItsLastJob()
+{
+    // One place, jobs that end at once: handed in one by one, the first could end, and the queue be told
+    // idle, before the second was in. Handed in as one batch, idle comes once, after the last.
+    for (int round = 0; round < 50; ++round) {
+        Ledger ledger;
+        CBoundedJobQueue queue(4);
+        QList<CBoundedJobQueue::Job> batch;
+        for (int i = 0; i < 3; ++i)
+            batch.append(job(ledger, i, 1));
+        queue.submitAll(batch);
+        QTRY_COMPARE(ledger.ranCount(), 3);
+        QTRY_COMPARE(ledger.idle.load(), 1);
+        QCOMPARE(ledger.ran, range(0, 3));
+    }
+    // A closed queue reports every job of the batch once and runs none.
+    Ledger ledger;
+    CBoundedJobQueue queue(4);
+    queue.close();
+    queue.submitAll({job(ledger, 0, 1), job(ledger, 1, 1)});
+    QCOMPARE(ledger.notRun, range(0, 2));
+    QCOMPARE(ledger.ranCount(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestJobQueue)

@@ -37,6 +37,34 @@ void CBoundedJobQueue::submit(Job job)
         job.idle();
 }
 
+void CBoundedJobQueue::submitAll(const QList<Job> &jobs)
+{
+    QList<Job> notRun;
+    bool bIdle = false;
+    {
+        // A job started here ends only after this lock is given back.
+        QMutexLocker lock(&m_mutex);
+        if (m_bClosing) {
+            notRun = jobs;
+        } else {
+            for (const Job &job : jobs) {
+                if (m_nRunning >= job.nBound) {
+                    enqueue(job);
+                    continue;
+                }
+                ++m_nRunning;
+                if (!start(job))
+                    notRun.append(job);
+            }
+            bIdle = isIdle();
+        }
+    }
+    for (Job &job : notRun)
+        job.notRun();
+    if (bIdle && !notRun.isEmpty() && notRun.constLast().idle)
+        notRun.constLast().idle();
+}
+
 bool CBoundedJobQueue::runUnbounded(std::function<void()> work)
 {
     QMutexLocker lock(&m_mutex);

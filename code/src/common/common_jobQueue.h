@@ -43,6 +43,9 @@ public:
     CBoundedJobQueue &operator=(const CBoundedJobQueue &) = delete;
 
     void submit(Job job);
+    // Hands in a batch as one: no job of it can end before the last is in, so the queue is never seen
+    // idle, and idle never told, between two of its jobs.
+    void submitAll(const QList<Job> &jobs);
     // Runs the work on the pool outside every bound (a file export that walks its own device list).
     // False, with nothing started, once the queue closes or when the task cannot be started.
     bool runUnbounded(std::function<void()> work);

@@ -197,7 +197,7 @@ void CMaintainThread::slotMaxUpThreadChanged(CUpgParamCfg oParam)
     m_oUpgradeQueue.setBound(kUpgradeJob, oParam.nThreadCount);
 }
 
-void CMaintainThread::submitUpgrade(const QString &strPath, const CUIDeviceBean &bean)
+CBoundedJobQueue::Job CMaintainThread::upgradeJob(const QString &strPath, const CUIDeviceBean &bean)
 {
     CBoundedJobQueue::Job job;
     job.nBound = threadCount();
@@ -211,7 +211,12 @@ void CMaintainThread::submitUpgrade(const QString &strPath, const CUIDeviceBean 
             reportDropped({bean}, "its upgrade task could not be started");
     };
     job.idle = [this] { emit sigUpgradeFinish(); };
-    m_oUpgradeQueue.submit(job);
+    return job;
+}
+
+void CMaintainThread::submitUpgrade(const QString &strPath, const CUIDeviceBean &bean)
+{
+    m_oUpgradeQueue.submit(upgradeJob(strPath, bean));
 }
 
 void CMaintainThread::startOrQueueUpgrade(const CUIDeviceBean &bean)
@@ -221,14 +226,18 @@ void CMaintainThread::startOrQueueUpgrade(const CUIDeviceBean &bean)
 
 void CMaintainThread::slotLocalUpgrade(QList<CUIDeviceBean> &oDevList)
 {
+    QList<CBoundedJobQueue::Job> jobs;
     for (const CUIDeviceBean &bean : qAsConst(oDevList))
-        submitUpgrade(bean.m_strUpgradePath, bean);
+        jobs.append(upgradeJob(bean.m_strUpgradePath, bean));
+    m_oUpgradeQueue.submitAll(jobs);
 }
 
 void CMaintainThread::on_devUpgradeThread(QString strPath, QList<CUIDeviceBean> &oUpgradeDevList)
 {
+    QList<CBoundedJobQueue::Job> jobs;
     for (const CUIDeviceBean &bean : qAsConst(oUpgradeDevList))
-        submitUpgrade(strPath, bean);
+        jobs.append(upgradeJob(strPath, bean));
+    m_oUpgradeQueue.submitAll(jobs);
 }
 
 void CMaintainThread::dropWaitingAfterWindow()

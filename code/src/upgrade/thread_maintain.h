@@ -170,6 +170,9 @@ private:
     // Hands the device's upgrade with the package to the queue: it starts while fewer than ThreadCount
     // upgrades run, else it waits under the package path.
     void submitUpgrade(const QString &strPath, const CUIDeviceBean &bean);
+    // The queue's job of one device's upgrade with the package. A batch's jobs are handed in as one, so
+    // that its end is told once, after its last device.
+    CBoundedJobQueue::Job upgradeJob(const QString &strPath, const CUIDeviceBean &bean);
     // At the end of each upgrade task, before its place is given on: once the time window has ended,
     // every waiting device leaves the queue with its one final status.
     void dropWaitingAfterWindow();

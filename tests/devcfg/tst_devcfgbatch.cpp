@@ -90,6 +90,8 @@ private slots:
     void aSaveDuringARoundIsRefused();
     void aDeviceWideSaveAfterAnAdvancedSaveGoesToTheDevice();
     void aRefusedImageChangeShowsTheDeviceValues();
+    void dialogsLeaveEveryDeviceCallToJobs_data();
+    void dialogsLeaveEveryDeviceCallToJobs();
     // Last: the device keeps its new address for the rest of the run.
     void anAddressChangeMovesTheDeviceInTheLists();
 
@@ -394,6 +396,42 @@ void TestDevCfgBatch::aSaveDuringARoundIsRefused()
     close();
     QCOMPARE(m_page->loginQueue().inFlight(), 0);
     registerFakeAdvPages({});
+}
+
+void TestDevCfgBatch::dialogsLeaveEveryDeviceCallToJobs_data()
+{
+    QTest::addColumn<bool>("advanced");
+    QTest::newRow("advanced") << true;
+    QTest::newRow("basic") << false;
+}
+
+void TestDevCfgBatch::dialogsLeaveEveryDeviceCallToJobs()
+{
+    // Opening a dialog through the page (the login, its result, the dialog's reads) and closing it: no
+    // device call answers on the window thread.
+    QFETCH(bool, advanced);
+    checkOnly({0});
+    // The list does not know the device's type yet; the advanced dialog tells recorders from cameras, and
+    // the login brings the type and channel count along.
+    m_list[0].edit().m_lDevType = 0;
+    m_list[0].edit().m_lChannelNum = 0;
+    ORVEX_Sim_WatchThread(1);
+    if (advanced) {
+        CAdvCfgDlg *dlg = openAdvDialog();
+        QVERIFY(dlg);
+        QTRY_VERIFY_WITH_TIMEOUT(!dlg->isPageLoading(), kTestWaitMs);
+        QCOMPARE(dlg->deviceList().first().m_lDevType, qint64(1));
+        QCOMPARE(dlg->deviceList().first().m_lChannelNum, qint64(1));
+        dlg->onCloseDialog();
+    } else {
+        CBasicCfgDlg *dlg = openBasicDialog();
+        QVERIFY(dlg);
+        dlg->closeButton()->click();
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(ORVEX_Sim_OpenHandleCount(), 0, kTestWaitMs);
+    const int calls = ORVEX_Sim_WatchedThreadCalls();
+    ORVEX_Sim_WatchThread(0);
+    QCOMPARE(calls, 0);
 }
 
 void TestDevCfgBatch::aDeviceWideSaveAfterAnAdvancedSaveGoesToTheDevice()

@@ -10,6 +10,7 @@
 #include "devcfg/devcfg_importRun.h"
 #include "device/common_devfunc.h"
 #include "device/dev_devCap.h"
+#include "device/dev_devProducer.h"
 #include "device/dev_operateStatus.h"
 #include "support/enginefixture.h"
 #include "support/loopbackhttpserver.h"
@@ -49,10 +50,13 @@ public:
     {
         run.setSelectionSource([this]() { return devList; });
         run.attachEngine(engine);
-        // As CDevLoginMgr: logs each device in and publishes the result; the page's timer takes it later.
+        // As CDevLoginMgr: logs each device in, reads its type where the login's kind needs it, and
+        // publishes the result; the page's timer takes it later.
         connect(&run, &CDevCfgImportRun::sigLogin, this, [this](QList<CUIDeviceBean> list) {
             for (CUIDeviceBean bean : list) {
                 bean.m_lpUserID = devLogin(bean);
+                if (bean.m_lpUserID && CDevProducer::readsType(bean.m_nEventType))
+                    getDevTypeInfo(bean);
                 bean.m_nLoginState = bean.m_lpUserID ? 1 : 2;
                 bean.m_lOperateStatus = bean.m_lpUserID ? OPERATE_LOGIN_SUCCEED : OPERATE_LOGIN_FAILED;
                 QTimer::singleShot(0, this, [this, bean]() { loginEvent(bean); });

@@ -4,6 +4,7 @@
 #include "common/vx_logThread.h"
 #include "device/common_devfunc.h"
 #include "device/dev_deviceBean.h"
+#include "device/dev_jobRunner.h"
 #include "devlist/basic_cloudServe.h"
 #include "support/loopprobe.h"
 #include "support/testenv.h"
@@ -135,7 +136,7 @@ void TestCloudServe::cleanup()
 {
     CMsgDlg::setExecHook(nullptr);
     CCloudServeDlg::setOpenUrlHook(nullptr);
-    QCOMPARE(ORVEX_Sim_OpenHandleCount(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(ORVEX_Sim_OpenHandleCount(), 0, kTestWaitMs);
 }
 
 QString TestCloudServe::newLogText()
@@ -387,15 +388,15 @@ void TestCloudServe::sessionClosedExactlyOnce()
     dialog->initConnect();
     QTimer::singleShot(0, dialog, [dialog]() { emit dialog->titleBar()->closeWdtSig(); });
     QCOMPARE(dialog->exec(), int(QDialog::Rejected));
-    QCOMPARE(ORVEX_Sim_OpenHandleCount(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(ORVEX_Sim_OpenHandleCount(), 0, kTestWaitMs);
     QVERIFY(!dialog->heldHandle());
     // Closing again and destroying must not log out the closed handle a second time: the stand-in
-    // would answer 3 (unknown handle) on this thread.
-    ORVEX_Login(nullptr, 0, nullptr, nullptr, nullptr);
-    QCOMPARE(ORVEX_GetLastError(), ULONG(ORVEX_ERR_INVALID_PARAM));
+    // would count a logout of an unknown handle.
+    const int unknownLogouts = ORVEX_Sim_UnknownLogoutCount();
     dialog->OnCloseWindow();
     delete dialog;
-    QCOMPARE(ORVEX_GetLastError(), ULONG(ORVEX_ERR_INVALID_PARAM));
+    QTRY_COMPARE_WITH_TIMEOUT(CDevJobRunner::pendingJobs(), 0, kTestWaitMs);
+    QCOMPARE(ORVEX_Sim_UnknownLogoutCount(), unknownLogouts);
 
     // Ended any other way (Escape), the dialog still gives the session back when destroyed.
     bean = loggedIn(QStringLiteral("127.0.1.10"));
@@ -403,7 +404,7 @@ void TestCloudServe::sessionClosedExactlyOnce()
     QVERIFY(dialog->getCloudInfo(bean));
     QCOMPARE(ORVEX_Sim_OpenHandleCount(), 1);
     delete dialog;
-    QCOMPARE(ORVEX_Sim_OpenHandleCount(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(ORVEX_Sim_OpenHandleCount(), 0, kTestWaitMs);
 }
 
 void TestCloudServe::openingSequenceTitlesAndReleasesSession()
@@ -422,12 +423,12 @@ void TestCloudServe::openingSequenceTitlesAndReleasesSession()
     poll.start(5);
     CCloudServeDlg::execForDevice(nullptr, loggedIn(QStringLiteral("127.0.1.10")));
     QCOMPARE(title, QStringLiteral("Cloud Service (127.0.1.10) "));
-    QCOMPARE(ORVEX_Sim_OpenHandleCount(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(ORVEX_Sim_OpenHandleCount(), 0, kTestWaitMs);
 
     // A device without cloud service shows only the reason, and its session is still closed.
     CCloudServeDlg::execForDevice(nullptr, loggedIn(QStringLiteral("127.0.1.13")));
     QCOMPARE(m_boxes, QStringList{QStringLiteral("Message|This device does not support the cloud service.")});
-    QCOMPARE(ORVEX_Sim_OpenHandleCount(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(ORVEX_Sim_OpenHandleCount(), 0, kTestWaitMs);
 }
 
 void TestCloudServe::slowDeviceIsReadAndWrittenWithoutHoldingTheWindow()

@@ -611,6 +611,10 @@ void TestCustomUpgrade::localFileDialogGroupsChannelsByTheirRecorder()
 
     CUgdOfflineDlg dlg;
     dlg.setDevList(devices);
+    // The recorders' channels are read off the window thread and join the rows when they arrive.
+    QVERIFY(dlg.isReadingChannels());
+    QCOMPARE(dlg.rows().size(), 2);
+    QTRY_VERIFY_WITH_TIMEOUT(!dlg.isReadingChannels(), kTestWaitMs);
     QCOMPARE(dlg.rows().size(), 6);
     QCOMPARE(dlg.tableModel()->selectedIds().size(), 6);
     QCOMPARE(dlg.tableModel()->data(dlg.tableModel()->index(1, 1), VX_ROLE_TEXT).toString(),

@@ -5,7 +5,6 @@
 #include "common/vx_logThread.h"
 #include "config/cfg_metaTypes.h"
 #include "config/thread_configuration.h"
-#include "device/common_devfunc.h"
 #include "device/dev_devCap.h"
 #include "device/dev_metaTypes.h"
 
@@ -229,7 +228,6 @@ void CDevCfgImportRun::dealLoginEvent(const CUIDeviceBean &oBean)
 void CDevCfgImportRun::onNameOsdJobLogined(CUIDeviceBean oBean)
 {
     if (oBean.m_lpUserID) {
-        getDevTypeInfo(oBean);
         CUIDeviceBean joined = oBean;
         joined.m_nEventType = NameOsdImportLogin;
         // finishDevice below has the page log this session out; no copy may carry it on.
@@ -348,7 +346,6 @@ void CDevCfgImportRun::importDevName(CUIDeviceBean oBean)
 
 void CDevCfgImportRun::importOSD(CUIDeviceBean oBean)
 {
-    getDevTypeInfo(oBean);
     const QList<stOSDImportInfo> rows = OsdCsv::matchOSDRows(oBean, m_lstOSDImport);
     if (!rows.isEmpty())
         m_mapExpected.insert(oBean.m_lDevId, rows.size());

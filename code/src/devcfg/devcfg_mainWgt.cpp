@@ -14,7 +14,6 @@
 #include "config/cfg_metaTypes.h"
 #include "config/thread_configuration.h"
 #include "config/thread_remoteCfg.h"
-#include "device/common_devfunc.h"
 #include "device/dev_devCap.h"
 #include "device/dev_deviceTypes.h"
 #include "device/dev_loginEvent.h"
@@ -609,11 +608,6 @@ bool CDevCfgMainWgt::isDevUpgrading(const CUIDeviceBean &bean)
     hideWaitDlg();
     showMessage(CMsgDlg::MsgNote, tr("Please do not operate the device that is upgrading."));
     return true;
-}
-
-void CDevCfgMainWgt::refreshDevInfo(CUIDeviceBean &bean)
-{
-    getDevTypeInfo(bean);
 }
 
 // ---- per-row operations ----------------------------------------------------------------------------------

@@ -88,8 +88,6 @@ public:
     void setSelectCount(int count);
     // True (with the note shown) when the device is being upgraded: the caller stops.
     bool isDevUpgrading(const CUIDeviceBean &bean);
-    // Reads the logged-in device's type code and channel count from the device.
-    void refreshDevInfo(CUIDeviceBean &bean);
     // Opens the shared import/export dialog for kind 1 device name, 2 OSD, 3 intelligent server, 4
     // management server, after checking the selected devices.
     void openImportDlg(int kind);

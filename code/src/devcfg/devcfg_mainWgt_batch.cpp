@@ -366,7 +366,6 @@ void CDevCfgMainWgt::onAdvCfgLogined(CUIDeviceBean &bean)
         onBatchLoginFailed(bean);
         return;
     }
-    refreshDevInfo(bean);
     if (takeOrphanLogin(bean, !m_pAdvCfgDlg.isNull()))
         return;
     if (m_nBatchState == BatchRunning && m_pAdvCfgDlg) {

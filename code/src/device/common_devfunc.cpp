@@ -4,6 +4,7 @@
 #include "common/vx_logThread.h"
 #include "device/dev_deviceBean.h"
 #include "device/dev_deviceTypes.h"
+#include "device/dev_jobRunner.h"
 #include "device/dev_loginEvent.h"
 #include "device/dev_netAddr.h"
 #include "device/dev_operateStatus.h"
@@ -75,6 +76,20 @@ struct FreeDeleter
     void operator()(void *p) const { std::free(p); }
 };
 
+// An upgrade that is preparing, uploading or running keeps the device's session.
+bool upgradeHoldsSession(const CUIDeviceBean &bean)
+{
+    switch (bean.m_nUpgradeResult) {
+    case OPERATE_UPGRADE_PREPARING:
+    case OPERATE_UPLOADING:
+    case OPERATE_UPGRADING:
+    case OPERATE_CHN_UPGRADING:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 void *devLogin(const CUIDeviceBean &bean)
@@ -94,20 +109,20 @@ void *devLogin(const CUIDeviceBean &bean)
 
 bool devLogout(CUIDeviceBean &bean)
 {
-    switch (bean.m_nUpgradeResult) {
-    case OPERATE_UPGRADE_PREPARING:
-    case OPERATE_UPLOADING:
-    case OPERATE_UPGRADING:
-    case OPERATE_CHN_UPGRADING:
-        return false;
-    default:
-        break;
-    }
-    if (!bean.m_lpUserID)
+    if (upgradeHoldsSession(bean) || !bean.m_lpUserID)
         return false;
     const ORVEX_RESULT result = ORVEX_Logout(bean.m_lpUserID);
     bean.m_lpUserID = nullptr;
     return result == 1;
+}
+
+void devLogoutDetached(CUIDeviceBean &bean)
+{
+    if (upgradeHoldsSession(bean) || !bean.m_lpUserID)
+        return;
+    CUIDeviceBean session = bean;
+    bean.m_lpUserID = nullptr;
+    CDevJobRunner::runDetached([session]() mutable { devLogout(session); });
 }
 
 void getDevTypeInfo(CUIDeviceBean &bean)

@@ -18,6 +18,10 @@ void *devLogin(const CUIDeviceBean &bean);
 // nothing. Otherwise answers whether the SDK reported success; the handle is cleared either way.
 bool devLogout(CUIDeviceBean &bean);
 
+// The same rule, off the calling thread: the bean gives its handle up at once and the logout runs as a
+// detached device job, so a window that closes never waits for a slow device.
+void devLogoutDetached(CUIDeviceBean &bean);
+
 // Reads the device-type code and the channel count into the bean.
 void getDevTypeInfo(CUIDeviceBean &bean);
 

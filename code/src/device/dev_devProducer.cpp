@@ -153,6 +153,18 @@ void CDevProducer::markStarted(QRunnable *pTask)
     m_mapNotStarted.remove(pTask);
 }
 
+bool CDevProducer::readsType(int eventType)
+{
+    switch (loginEventOf(eventType)) {
+    case ELoginEvent::AdvancedConfig:
+    case ELoginEvent::NameOsdFirstLogin:
+    case ELoginEvent::NameOsdImport:
+        return true;
+    default:
+        return false;
+    }
+}
+
 void CDevProducer::loginTask(CUIDeviceBean &oBean)
 {
     devLogout(oBean);
@@ -173,6 +185,8 @@ void CDevProducer::loginTask(CUIDeviceBean &oBean)
             }
             getDevMaskGateway(oBean);
             getNvrChnList(oBean);
+        } else if (readsType(oBean.m_nEventType)) {
+            getDevTypeInfo(oBean);
         }
     } else {
         const ULONG error = ORVEX_GetLastError();

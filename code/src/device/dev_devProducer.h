@@ -55,6 +55,9 @@ public:
 
     // True for the reasons of a login that need the device's details read.
     static bool readsDetails(int eventType);
+    // Logins whose handlers on the window thread tell devices apart by type and channel count (the
+    // advanced dialog, the name and OSD import) read them here, so the handlers call no device.
+    static bool readsType(int eventType);
 
     // Makes the pool's 40 threads from a helper thread, once, so that the first batch does not pay
     // for making them on the thread that hands it in (a window would stall for each). Returns at once.

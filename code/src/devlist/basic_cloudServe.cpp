@@ -208,8 +208,8 @@ CCloudServeDlg::~CCloudServeDlg()
 {
     delete m_pWaitDlg.data();
     // A dialog ended any other way than by its title bar still gives back the session it holds;
-    // devLogout clears the handle, so a session closed before is never closed again.
-    devLogout(m_devInfo);
+    // the handle is cleared at once, so a session closed before is never closed again.
+    devLogoutDetached(m_devInfo);
 }
 
 void CCloudServeDlg::execForDevice(QWidget *parent, const CUIDeviceBean &bean)
@@ -248,7 +248,7 @@ bool CCloudServeDlg::getCloudInfo(const CUIDeviceBean &bean)
 {
     // The handle now belongs to this dialog; a different one held before is given back first.
     if (m_devInfo.m_lpUserID && m_devInfo.m_lpUserID != bean.m_lpUserID)
-        devLogout(m_devInfo);
+        devLogoutDetached(m_devInfo);
     m_devInfo = bean;
     m_nConvenient = 0;
     m_bConvenientSupported = true;
@@ -481,7 +481,7 @@ void CCloudServeDlg::onTimerSlot()
 
 void CCloudServeDlg::OnCloseWindow()
 {
-    devLogout(m_devInfo);
+    devLogoutDetached(m_devInfo);
 }
 
 bool CCloudServeDlg::eventFilter(QObject *watched, QEvent *event)

@@ -95,7 +95,7 @@ CDevDetailsDlg::~CDevDetailsDlg()
     if (m_readJob.isRunning())
         m_readJob.cancel();
     else
-        devLogout(m_devInfo);
+        devLogoutDetached(m_devInfo);
 }
 
 void CDevDetailsDlg::execForDevice(QWidget *parent, const CUIDeviceBean &bean)
@@ -137,7 +137,7 @@ void CDevDetailsDlg::setDevInfo(const CUIDeviceBean &bean)
         this, [handle, address] { return CDevNetAddr::read(handle, address); },
         [this](const CDevRead<CDevNetAddr> &read) { showNetAddr(read); },
         // The dialog went first: the session it held is closed once the read no longer needs it.
-        [kept = m_devInfo](const CDevRead<CDevNetAddr> &) mutable { devLogout(kept); });
+        [kept = m_devInfo](const CDevRead<CDevNetAddr> &) mutable { devLogoutDetached(kept); });
 }
 
 void CDevDetailsDlg::showNetAddr(const CDevRead<CDevNetAddr> &read)

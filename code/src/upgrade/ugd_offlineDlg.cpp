@@ -13,6 +13,7 @@
 #include "widgets/tablemodelfactory.h"
 #include "widgets/vxnofocusdelegate.h"
 #include "widgets/vxstylesheet.h"
+#include "widgets/waitingdlg.h"
 
 #include <QFileInfo>
 #include <QFrame>
@@ -65,6 +66,9 @@ CUgdOfflineDlg::CUgdOfflineDlg(QWidget *parent)
         m_pTableView->horizontalHeader()->resizeSection(column, widths[column]);
     m_pTableView->verticalHeader()->setDefaultSectionSize(kRowHeight);
     connect(m_pTableView, &QAbstractItemView::entered, this, &CUgdOfflineDlg::onMouseEnterEncView);
+    m_pWaitWidget = new WaitWidget();
+    m_pWaitWidget->setParentWgt(this);
+    m_pWaitWidget->hide();
     connect(m_pTableView->horizontalHeader(), &QHeaderView::sectionPressed, this,
             &CUgdOfflineDlg::onEncTableViewHeaderClicked);
 }
@@ -172,20 +176,51 @@ void CUgdOfflineDlg::on_m_pFileBtn1_clicked()
 
 void CUgdOfflineDlg::setDevList(QList<CUIDeviceBean> &devices)
 {
+    m_channelRead.cancel();
     m_lstRows.clear();
     qint64 key = 0;
+    QList<CUIDeviceBean> recorders;
     for (CUIDeviceBean &device : devices) {
         setLocalRowKey(device, key++);
         device.m_nLoginState = 1;
         m_lstRows.append(device);
-        if ((device.m_lDevType != 101 && device.m_lDevType != 102) || !device.m_lpUserID)
-            continue;
-        QList<CUIDeviceBean> channels = readOnlineChannels(device, int(device.m_lChannelNum));
-        for (CUIDeviceBean &channel : channels) {
-            setLocalRowKey(channel, key++);
-            m_lstRows.append(channel);
-        }
+        if ((device.m_lDevType == 101 || device.m_lDevType == 102) && device.m_lpUserID)
+            recorders.append(device);
     }
+    showRows();
+    if (recorders.isEmpty())
+        return;
+    // The recorders' channels are read off the window thread; meanwhile the overlay keeps the user from
+    // upgrading without them.
+    m_pWaitWidget->setGeometry(0, 0, width() + 32, height() + 50);
+    m_pWaitWidget->show();
+    m_pWaitWidget->raise();
+    m_channelRead = CDevJobRunner::run(
+        this,
+        [recorders] {
+            QHash<qint64, QList<CUIDeviceBean>> channels;
+            for (const CUIDeviceBean &recorder : recorders)
+                channels.insert(getLocalRowKey(recorder), readOnlineChannels(recorder, int(recorder.m_lChannelNum)));
+            return channels;
+        },
+        [this, key](const QHash<qint64, QList<CUIDeviceBean>> &channels) mutable {
+            QList<CUIDeviceBean> rows;
+            for (const CUIDeviceBean &device : qAsConst(m_lstRows)) {
+                rows.append(device);
+                for (CUIDeviceBean channel : channels.value(getLocalRowKey(device))) {
+                    setLocalRowKey(channel, key++);
+                    rows.append(channel);
+                }
+            }
+            m_lstRows = rows;
+            m_pWaitWidget->hide();
+            showRows();
+        });
+}
+
+void CUgdOfflineDlg::showRows()
+{
+    m_pModel->setRowList(&m_lstRows);
     m_pModel->setAllSelected(false);
     m_pModel->selectAllRows();
     // Addresses with their channel, names and models longer than the columns' widths widen them.

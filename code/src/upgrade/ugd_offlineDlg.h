@@ -6,6 +6,7 @@
 // channels gathered into one entry. The folder of the last chosen package is remembered.
 
 #include "device/dev_deviceBean.h"
+#include "device/dev_jobRunner.h"
 #include "widgets/dialogex.h"
 
 #include <QList>
@@ -18,6 +19,7 @@ class CVXNoFocusDelegate;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class WaitWidget;
 
 class CUgdOfflineDlg : public DialogEx
 {
@@ -29,8 +31,12 @@ public:
     // Reads the remembered package; called before each opening.
     void loadUpgradePath();
     // Builds the rows: each device, and below a logged-in recorder (101, 102) its online channels; every
-    // row ticked. The row keys and the login state are written into the caller's list too.
+    // row ticked. The row keys and the login state are written into the caller's list too. The channels
+    // are read off the window thread and join the rows when they arrive; an overlay covers the dialog
+    // meanwhile.
     void setDevList(QList<CUIDeviceBean> &devices);
+    // True while the recorders' channels are being read.
+    bool isReadingChannels() const { return m_channelRead.isRunning(); }
 
     QList<CUIDeviceBean> rows() const { return m_lstRows; }
     QString packageFolder() const { return m_strPackagePath; }
@@ -52,6 +58,8 @@ public slots:
 
 private:
     void buildForm();
+    // Shows m_lstRows, every row ticked.
+    void showRows();
 
     COfflineUgdDlgTableView *m_pTableView = nullptr;
     QLabel *m_pFileLbl = nullptr;
@@ -65,4 +73,6 @@ private:
     QString m_strPackagePath;
     QMutex m_oMutex;
     QList<CUIDeviceBean> m_lstRows;
+    WaitWidget *m_pWaitWidget = nullptr;
+    CDevJob m_channelRead;
 };

@@ -64,6 +64,13 @@ void ORVEX_Sim_Reset(void);
  * way, however loaded the machine, and a call wrongly made on the test's own thread still ends. */
 void ORVEX_Sim_HoldCalls(INT32 ms);
 
+/* Counts, from 0, the device calls that answer on the calling thread (on = 1), or stops counting (0): a
+ * test watches its window thread to show that a page leaves every device call to its jobs. */
+void ORVEX_Sim_WatchThread(INT32 on);
+
+/* The calls that answered on the watched thread since ORVEX_Sim_WatchThread. */
+INT32 ORVEX_Sim_WatchedThreadCalls(void);
+
 /* Switches the call journal on or off and empties it. While on, every configuration read and write,
  * device HTTP API request, name change and file import is recorded (address, call, channel, command
  * or HTTP method, size, body, path). */

@@ -26,6 +26,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 #include <unistd.h>
 
 using namespace orvexsim;
@@ -55,6 +56,9 @@ ORVEX_RESULT failWith(ULONG code)
 std::mutex g_holdMutex;
 std::condition_variable g_holdChanged;
 std::chrono::steady_clock::time_point g_holdUntil;
+// The thread ORVEX_Sim_WatchThread watches (none by default), and the calls that answered on it.
+std::thread::id g_watchedThread;
+int g_watchedCalls = 0;
 
 void holdCallsFor(int ms)
 {
@@ -70,6 +74,8 @@ void sleepMs(int ms)
 {
     {
         std::unique_lock<std::mutex> lock(g_holdMutex);
+        if (g_watchedThread != std::thread::id() && g_watchedThread == std::this_thread::get_id())
+            ++g_watchedCalls;
         while (std::chrono::steady_clock::now() < g_holdUntil)
             g_holdChanged.wait_until(lock, g_holdUntil);
     }
@@ -1207,6 +1213,19 @@ INT32 ORVEX_Sim_UnknownLogoutCount(void)
 void ORVEX_Sim_HoldCalls(INT32 ms)
 {
     holdCallsFor(ms);
+}
+
+void ORVEX_Sim_WatchThread(INT32 on)
+{
+    std::lock_guard<std::mutex> lock(g_holdMutex);
+    g_watchedThread = on ? std::this_thread::get_id() : std::thread::id();
+    g_watchedCalls = 0;
+}
+
+INT32 ORVEX_Sim_WatchedThreadCalls(void)
+{
+    std::lock_guard<std::mutex> lock(g_holdMutex);
+    return g_watchedCalls;
 }
 
 void ORVEX_Sim_Reset(void)

@@ -12,6 +12,7 @@
 #include "support/enginefixture.h"
 #include "support/loopprobe.h"
 #include "support/testwaits.h"
+#include "widgets/dialogtitle.h"
 #include "widgets/vxlineedit.h"
 #include "widgets/waitingdlg.h"
 
@@ -127,6 +128,7 @@ private slots:
     void dialogGoneDuringTheOpeningIsSafe();
     void pageReadsLeaveTheWindowRunning_data();
     void pageReadsLeaveTheWindowRunning();
+    void menuAndCloseStayUsableWhileAPageLoads();
     void dialogGoneDuringAPageReadIsSafe_data();
     void dialogGoneDuringAPageReadIsSafe();
     void loadsARecorderChannelOverTheHttpApi();
@@ -437,7 +439,7 @@ void TestAdvCfgDlg::pageReadsLeaveTheWindowRunning()
     auto dlg = openDialog(loggedInAdvDevice(QStringLiteral("127.0.5.16")));
     QVERIFY(dlg);
     ORVEX_Sim_SetJournal(1);
-    auto *overlay = dlg->findChild<WaitWidget *>(QStringLiteral("oAdvWaitWgt"));
+    auto *overlay = dlg->findChild<WaitWidget *>(QStringLiteral("oAdvPageWaitWgt"));
     QVERIFY(overlay);
     CLoopProbe probe([&dlg, page] { return !dlg->isPageLoaded(AdvPage(page)); });
     probe.holdCalls(3);
@@ -468,6 +470,51 @@ void TestAdvCfgDlg::pageReadsLeaveTheWindowRunning()
     } else {
         QCOMPARE(int32Of(static_cast<CFakeServerPage *>(dlg->serverPage())->filled.at(0), 304), 5196);
     }
+}
+
+void TestAdvCfgDlg::menuAndCloseStayUsableWhileAPageLoads()
+{
+    auto dlg = openDialog(loggedInAdvDevice(QStringLiteral("127.0.5.16")));
+    QVERIFY(dlg);
+    dlg->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dlg.get()));
+    QSignalSpy closed(dlg.get(), &CAdvCfgDlg::sigCloseWindow);
+    // Whether a click at the widget's centre reaches it, or an overlay above it takes the click.
+    const auto reachable = [&dlg](QWidget *widget) {
+        QWidget *hit = dlg->childAt(widget->mapTo(dlg.get(), widget->rect().center()));
+        return hit == widget || widget->isAncestorOf(hit);
+    };
+    const auto button = [&dlg](const char *name) {
+        return dlg->findChild<QPushButton *>(QString::fromLatin1(name));
+    };
+    auto *overlay = dlg->findChild<WaitWidget *>(QStringLiteral("oAdvPageWaitWgt"));
+    QVERIFY(overlay);
+    QPushButton *close = dlg->findChild<DialogTitle *>()->closeButton();
+    // The device's answers wait until the end of the case.
+    ORVEX_Sim_HoldCalls(kTestWaitMs);
+    const auto letCallsGo = qScopeGuard([] { ORVEX_Sim_HoldCalls(0); });
+
+    QTest::mouseClick(button("oEncodeBtn"), Qt::LeftButton);
+    QCOMPARE(dlg->currentPage(), int(AdvPageEncode));
+    QVERIFY(overlay->isVisible());
+    QVERIFY(!reachable(dlg->codingPage()));
+    for (QWidget *usable : {static_cast<QWidget *>(button("oAudioBtn")), static_cast<QWidget *>(button("oImageBtn")),
+                            static_cast<QWidget *>(close)})
+        QVERIFY2(reachable(usable), qPrintable(usable->objectName()));
+    // Another page loads beside it; a page already read shows without the overlay, and the page still
+    // loading shows under it again, read once.
+    QTest::mouseClick(button("oAudioBtn"), Qt::LeftButton);
+    QCOMPARE(dlg->currentPage(), int(AdvPageAudio));
+    QVERIFY(overlay->isVisible());
+    QTest::mouseClick(button("oImageBtn"), Qt::LeftButton);
+    QCOMPARE(dlg->currentPage(), int(AdvPageImage));
+    QVERIFY(!overlay->isVisible());
+    QTest::mouseClick(button("oEncodeBtn"), Qt::LeftButton);
+    QVERIFY(overlay->isVisible());
+    // Close answers at once.
+    QTest::mouseClick(close, Qt::LeftButton);
+    QCOMPARE(closed.count(), 1);
+    QVERIFY(!dlg->isVisible());
 }
 
 void TestAdvCfgDlg::dialogGoneDuringAPageReadIsSafe_data()

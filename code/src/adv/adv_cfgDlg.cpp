@@ -90,6 +90,11 @@ CAdvCfgDlg::CAdvCfgDlg(QWidget *parent)
     m_pWaitWgt->hide();
     connect(m_pWaitWgt, &WaitWidget::sigStop, this, qOverload<>(&CAdvCfgDlg::hideWaitDlg));
 
+    m_pPageWaitWgt = new WaitWidget(false, false, false, true);
+    m_pPageWaitWgt->setObjectName(QStringLiteral("oAdvPageWaitWgt"));
+    m_pPageWaitWgt->setParentWgt(m_pFunctionWgt);
+    m_pPageWaitWgt->hide();
+
     createPages();
 
     m_pMenuGroup = new QButtonGroup(this);
@@ -430,6 +435,18 @@ void CAdvCfgDlg::showPage(AdvPage page)
     pages[page].first->setChecked(true);
     if (pages[page].second)
         m_pFunctionWgt->setCurrentWidget(pages[page].second);
+    showPageWait();
+}
+
+void CAdvCfgDlg::showPageWait()
+{
+    if (!m_pageLoads.contains(AdvPage(m_nCurPage))) {
+        m_pPageWaitWgt->hide();
+        return;
+    }
+    m_pPageWaitWgt->setGeometry(m_pFunctionWgt->rect());
+    m_pPageWaitWgt->show();
+    m_pPageWaitWgt->raise();
 }
 
 void CAdvCfgDlg::SetCfgDevTotalNum(QList<CUIDeviceBean> &devices)

@@ -242,6 +242,8 @@ private:
     void updateChannelFrame(int page);
     // Switches to the page (the stack shows it when it is registered) and checks its button.
     void showPage(AdvPage page);
+    // Shows the page overlay while the shown page's records are read, hides it otherwise.
+    void showPageWait();
     bool iniChannelCmb();
     // Each starts its page's live view off the window thread where the page can and, once it plays,
     // fills the page from the dialog's records; then runs after.
@@ -344,6 +346,8 @@ private:
     QPushButton *m_pSaveBtn = nullptr;
 
     WaitWidget *m_pWaitWgt = nullptr;
+    // Over the shown page while its records are read: the menu, the other pages and Close stay usable.
+    WaitWidget *m_pPageWaitWgt = nullptr;
     CAdvOSDPage *m_pOSDWgt = nullptr;
     CAdvImagePage *m_pImageWgt = nullptr;
     CAdvAudioPage *m_pAudioWgt = nullptr;

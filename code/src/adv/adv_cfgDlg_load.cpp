@@ -89,7 +89,6 @@ void CAdvCfgDlg::loadPage(AdvPage page, bool (CAdvSettingsReader::*read)(const C
 {
     if (m_pageLoads.contains(page))
         return;
-    showWaitDlg();
     const CUIDeviceBean device = firstDevice();
     auto records = std::make_shared<stAdvRecords>(*m_pRecords);
     m_pageLoads.insert(page, CDevJobRunner::run(
@@ -105,8 +104,7 @@ void CAdvCfgDlg::loadPage(AdvPage page, bool (CAdvSettingsReader::*read)(const C
                                  },
                                  [this, page, take, done](const CAdvPageRead &result) {
                                      m_pageLoads.remove(page);
-                                     if (m_pageLoads.isEmpty())
-                                         m_pWaitWgt->hide();
+                                     showPageWait();
                                      take(*m_pRecords, *result.records);
                                      if (page == AdvPageImage)
                                          m_bSceneSupported = result.sceneSupported;
@@ -114,15 +112,15 @@ void CAdvCfgDlg::loadPage(AdvPage page, bool (CAdvSettingsReader::*read)(const C
                                          showMessage(notice.nKind, notice.strText);
                                      done(result.loaded);
                                  }));
+    showPageWait();
 }
 
 void CAdvCfgDlg::forgetPageLoads()
 {
     for (CDevJob &load : m_pageLoads)
         load.cancel();
-    if (!m_pageLoads.isEmpty())
-        m_pWaitWgt->hide();
     m_pageLoads.clear();
+    showPageWait();
 }
 
 void CAdvCfgDlg::reloadImage(std::function<void(bool)> done)

@@ -260,7 +260,10 @@ int main(int argc, char *argv[])
     }
     {
         CUIDeviceBean camera = loggedInCamera();
-        auto dialog = std::make_unique<CAdvCfgDlg>();
+        // The page makes the dialog when the camera's login answers, in that window turn.
+        std::unique_ptr<CAdvCfgDlg> dialog;
+        measure(
+            "advanced config create", [&] { dialog = std::make_unique<CAdvCfgDlg>(); }, afterMs(50));
         QList<CUIDeviceBean> batch{camera};
         dialog->SetCfgDevTotalNum(batch);
         bool opened = false;

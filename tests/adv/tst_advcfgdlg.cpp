@@ -123,6 +123,7 @@ private slots:
     void noChannelToOfferRefusesTheDialog_data();
     void noChannelToOfferRefusesTheDialog();
     void pagesNotBuiltAreAbsentFromTheMenu();
+    void pagesAreMadeOverTheTurnsAfterTheDialog();
     void loadsACameraPageByPage();
     void openingReadsLeaveTheWindowRunning();
     void dialogGoneDuringTheOpeningIsSafe();
@@ -301,6 +302,37 @@ void TestAdvCfgDlg::pagesNotBuiltAreAbsentFromTheMenu()
     QCOMPARE(bare->findChild<QStackedWidget *>(QStringLiteral("oFunctionWgt"))->count(), 0);
     // The settings are read all the same, so that a page landing later finds nothing missing.
     QVERIFY(bare->isPageLoaded(AdvPageImage));
+}
+
+void TestAdvCfgDlg::pagesAreMadeOverTheTurnsAfterTheDialog()
+{
+    CAdvCfgDlg dlg;
+    auto *stack = dlg.findChild<QStackedWidget *>(QStringLiteral("oFunctionWgt"));
+    // No page is made in the turn that makes the dialog; then one a turn, the image page first, each in
+    // its menu place.
+    QCOMPARE(stack->count(), 0);
+    QElapsedTimer clock;
+    clock.start();
+    int made = 0;
+    while (made < 6 && clock.elapsed() < kTestWaitMs) {
+        QCoreApplication::processEvents();
+        const int now = stack->count();
+        QVERIFY2(now - made <= 1, "more than one page was made in one turn");
+        if (now == 1 && made == 0)
+            QCOMPARE(stack->currentWidget(), dlg.findChild<CFakeImagePage *>());
+        made = now;
+    }
+    QCOMPARE(made, 6);
+    const QList<QWidget *> inMenuOrder{dlg.imagePage(), dlg.codingPage(), dlg.osdPage(),
+                                       dlg.audioPage(), dlg.motionPage(), dlg.serverPage()};
+    for (int i = 0; i < inMenuOrder.size(); ++i)
+        QCOMPARE(stack->widget(i), inMenuOrder.at(i));
+    QCOMPARE(stack->currentWidget(), inMenuOrder.first());
+
+    // Asked for before the turns made it, a page is made at once, with all the others.
+    CAdvCfgDlg early;
+    QVERIFY(early.serverPage());
+    QCOMPARE(early.findChild<QStackedWidget *>(QStringLiteral("oFunctionWgt"))->count(), 6);
 }
 
 // ---- Loading --------------------------------------------------------------------------------------------

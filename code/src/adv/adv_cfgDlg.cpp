@@ -95,7 +95,9 @@ CAdvCfgDlg::CAdvCfgDlg(QWidget *parent)
     m_pPageWaitWgt->setParentWgt(m_pFunctionWgt);
     m_pPageWaitWgt->hide();
 
-    createPages();
+    for (int kind = 0; kind < AdvPageCount; ++kind)
+        m_offered[kind] = CAdvPageRegistry::instance()->isRegistered(AdvPage(kind));
+    QTimer::singleShot(1, this, &CAdvCfgDlg::makeNextPage);
 
     m_pMenuGroup = new QButtonGroup(this);
     m_pMenuGroup->setExclusive(true);
@@ -115,26 +117,6 @@ CAdvCfgDlg::CAdvCfgDlg(QWidget *parent)
     connect(m_pRedefaultBtn, &QPushButton::clicked, this, &CAdvCfgDlg::on_oRedefaultBtn_clicked);
     connect(m_pGetParBtn, &QPushButton::clicked, this, &CAdvCfgDlg::on_oGetParBtn_clicked);
     connect(m_pCopyBtn, &QPushButton::clicked, this, &CAdvCfgDlg::on_oCopyBtn_clicked);
-
-    if (m_pImageWgt) {
-        connect(m_pImageWgt, &CAdvImagePage::sigSceneChanged, this, &CAdvCfgDlg::onSceneCfgChanged);
-        connect(m_pImageWgt, &CAdvImagePage::sigCfgChanged, this, &CAdvCfgDlg::onImageCfgChanged);
-        connect(m_pImageWgt, &CAdvImagePage::sigExposCfgChanged, this, &CAdvCfgDlg::onExposCfgChanged);
-        connect(m_pImageWgt, &CAdvImagePage::sigSmartLightCfgChanged, this, &CAdvCfgDlg::onLampCtrlCfgChanged);
-        connect(m_pImageWgt, &CAdvImagePage::sigWhiteCfgChanged, this, &CAdvCfgDlg::onWhiteBalancedCfgChanged);
-        connect(m_pImageWgt, &CAdvImagePage::sigFullScreen, this, &CAdvCfgDlg::slotFullScreen);
-        connect(m_pImageWgt, &CAdvImagePage::sigNormalScreen, this, &CAdvCfgDlg::slotNormalScreen);
-    }
-    if (m_pCodingWgt)
-        connect(m_pCodingWgt, &CAdvCodingPage::sigCaptureModeChanged, this, &CAdvCfgDlg::slotSavedCaptureMode);
-    if (m_pOSDWgt) {
-        connect(m_pOSDWgt, &CAdvOSDPage::sigStyleChanged, this, &CAdvCfgDlg::onOSDStyleChanged);
-        connect(m_pOSDWgt, &CAdvOSDPage::sigContentChanged, this, &CAdvCfgDlg::onOSDInfoChanged);
-        connect(m_pOSDWgt, &CAdvOSDPage::sigPicFileUpload, this, &CAdvCfgDlg::onUploadPicFile);
-    }
-    // A change of the detection areas is saved at once.
-    if (m_pMotionWgt)
-        connect(m_pMotionWgt, &CAdvMotionPage::sigAreaUIChanged, this, &CAdvCfgDlg::on_oSaveBtn_clicked);
 
     m_pSaveBtn->hide();
     m_pCopyBtn->hide();
@@ -319,24 +301,121 @@ void CAdvCfgDlg::retranslateUi()
     m_pSaveBtn->setText(tr("Save"));
 }
 
-void CAdvCfgDlg::createPages()
+namespace {
+// The image page first: the opening fills it.
+constexpr AdvPage kPageOrder[] = {AdvPageImage, AdvPageOSD, AdvPageAudio, AdvPageEncode, AdvPageMotion, AdvPageServer};
+} // namespace
+
+void CAdvCfgDlg::makeNextPage()
 {
-    // In this order, each with the page stack as parent; pages not registered stay absent.
-    CAdvPageRegistry *registry = CAdvPageRegistry::instance();
-    auto make = [this, registry](AdvPage kind) { return registry->createPage(kind, m_pFunctionWgt); };
-    m_pOSDWgt = qobject_cast<CAdvOSDPage *>(make(AdvPageOSD));
-    m_pImageWgt = qobject_cast<CAdvImagePage *>(make(AdvPageImage));
-    m_pAudioWgt = qobject_cast<CAdvAudioPage *>(make(AdvPageAudio));
-    m_pCodingWgt = qobject_cast<CAdvCodingPage *>(make(AdvPageEncode));
-    m_pMotionWgt = qobject_cast<CAdvMotionPage *>(make(AdvPageMotion));
-    m_pServerWgt = qobject_cast<CAdvServerPage *>(make(AdvPageServer));
-    for (QWidget *page : std::initializer_list<QWidget *>{m_pImageWgt, m_pCodingWgt, m_pOSDWgt, m_pAudioWgt,
-                                                          m_pMotionWgt, m_pServerWgt}) {
-        if (page)
-            m_pFunctionWgt->addWidget(page);
+    if (m_nPagesMade >= int(std::size(kPageOrder)))
+        return;
+    const AdvPage kind = kPageOrder[m_nPagesMade++];
+    if (QWidget *page = CAdvPageRegistry::instance()->createPage(kind, m_pFunctionWgt)) {
+        attachPage(kind, page);
+        polishInSlices(page);
+    }
+    if (m_nPagesMade < int(std::size(kPageOrder)))
+        QTimer::singleShot(1, this, &CAdvCfgDlg::makeNextPage);
+}
+
+void CAdvCfgDlg::ensurePages()
+{
+    while (m_nPagesMade < int(std::size(kPageOrder))) {
+        const AdvPage kind = kPageOrder[m_nPagesMade++];
+        if (QWidget *page = CAdvPageRegistry::instance()->createPage(kind, m_pFunctionWgt))
+            attachPage(kind, page);
     }
 }
 
+void CAdvCfgDlg::attachPage(AdvPage kind, QWidget *page)
+{
+    // The stack holds the pages in menu order, whatever order they were made in.
+    int at = 0;
+    for (int i = 0; i < m_pFunctionWgt->count(); ++i)
+        at += m_pFunctionWgt->widget(i)->property("advPage").toInt() < int(kind) ? 1 : 0;
+    page->setProperty("advPage", int(kind));
+    m_pFunctionWgt->insertWidget(at, page);
+    switch (kind) {
+    case AdvPageImage:
+        m_pImageWgt = qobject_cast<CAdvImagePage *>(page);
+        if (m_pImageWgt) {
+            connect(m_pImageWgt, &CAdvImagePage::sigSceneChanged, this, &CAdvCfgDlg::onSceneCfgChanged);
+            connect(m_pImageWgt, &CAdvImagePage::sigCfgChanged, this, &CAdvCfgDlg::onImageCfgChanged);
+            connect(m_pImageWgt, &CAdvImagePage::sigExposCfgChanged, this, &CAdvCfgDlg::onExposCfgChanged);
+            connect(m_pImageWgt, &CAdvImagePage::sigSmartLightCfgChanged, this, &CAdvCfgDlg::onLampCtrlCfgChanged);
+            connect(m_pImageWgt, &CAdvImagePage::sigWhiteCfgChanged, this, &CAdvCfgDlg::onWhiteBalancedCfgChanged);
+            connect(m_pImageWgt, &CAdvImagePage::sigFullScreen, this, &CAdvCfgDlg::slotFullScreen);
+            connect(m_pImageWgt, &CAdvImagePage::sigNormalScreen, this, &CAdvCfgDlg::slotNormalScreen);
+        }
+        break;
+    case AdvPageEncode:
+        m_pCodingWgt = qobject_cast<CAdvCodingPage *>(page);
+        if (m_pCodingWgt)
+            connect(m_pCodingWgt, &CAdvCodingPage::sigCaptureModeChanged, this, &CAdvCfgDlg::slotSavedCaptureMode);
+        break;
+    case AdvPageOSD:
+        m_pOSDWgt = qobject_cast<CAdvOSDPage *>(page);
+        if (m_pOSDWgt) {
+            connect(m_pOSDWgt, &CAdvOSDPage::sigStyleChanged, this, &CAdvCfgDlg::onOSDStyleChanged);
+            connect(m_pOSDWgt, &CAdvOSDPage::sigContentChanged, this, &CAdvCfgDlg::onOSDInfoChanged);
+            connect(m_pOSDWgt, &CAdvOSDPage::sigPicFileUpload, this, &CAdvCfgDlg::onUploadPicFile);
+        }
+        break;
+    case AdvPageAudio:
+        m_pAudioWgt = qobject_cast<CAdvAudioPage *>(page);
+        break;
+    case AdvPageMotion:
+        m_pMotionWgt = qobject_cast<CAdvMotionPage *>(page);
+        // A change of the detection areas is saved at once.
+        if (m_pMotionWgt)
+            connect(m_pMotionWgt, &CAdvMotionPage::sigAreaUIChanged, this, &CAdvCfgDlg::on_oSaveBtn_clicked);
+        break;
+    case AdvPageServer:
+        m_pServerWgt = qobject_cast<CAdvServerPage *>(page);
+        break;
+    default:
+        break;
+    }
+    if (kind == m_nCurPage)
+        m_pFunctionWgt->setCurrentWidget(page);
+}
+
+CAdvImagePage *CAdvCfgDlg::imagePage()
+{
+    ensurePages();
+    return m_pImageWgt;
+}
+
+CAdvCodingPage *CAdvCfgDlg::codingPage()
+{
+    ensurePages();
+    return m_pCodingWgt;
+}
+
+CAdvOSDPage *CAdvCfgDlg::osdPage()
+{
+    ensurePages();
+    return m_pOSDWgt;
+}
+
+CAdvAudioPage *CAdvCfgDlg::audioPage()
+{
+    ensurePages();
+    return m_pAudioWgt;
+}
+
+CAdvMotionPage *CAdvCfgDlg::motionPage()
+{
+    ensurePages();
+    return m_pMotionWgt;
+}
+
+CAdvServerPage *CAdvCfgDlg::serverPage()
+{
+    ensurePages();
+    return m_pServerWgt;
+}
 void CAdvCfgDlg::connectEngine(CCfgCenterThread *engine)
 {
     using Engine = CCfgCenterThread;
@@ -397,11 +476,9 @@ bool CAdvCfgDlg::layoutOffers(AdvPage page) const
 
 void CAdvCfgDlg::applyMenuButtons()
 {
-    const std::pair<QPushButton *, QWidget *> buttons[] = {{m_pImageBtn, m_pImageWgt},   {m_pEncodeBtn, m_pCodingWgt},
-                                                           {m_pOSDBtn, m_pOSDWgt},       {m_pAudioBtn, m_pAudioWgt},
-                                                           {m_pMotionBtn, m_pMotionWgt}, {m_pServerBtn, m_pServerWgt}};
+    QPushButton *const buttons[] = {m_pImageBtn, m_pEncodeBtn, m_pOSDBtn, m_pAudioBtn, m_pMotionBtn, m_pServerBtn};
     for (int page = 0; page < AdvPageCount; ++page)
-        buttons[page].first->setVisible(buttons[page].second && layoutOffers(AdvPage(page)));
+        buttons[page]->setVisible(m_offered[page] && layoutOffers(AdvPage(page)));
 }
 
 void CAdvCfgDlg::updateChannelFrame(int page)
@@ -478,8 +555,10 @@ void CAdvCfgDlg::initAdvCfg(QList<CUIDeviceBean> devices, std::function<void(boo
     m_openJob = CDevJobRunner::run(
         this, [device, records] { return readForOpen(device, records); },
         [this, done](const OpenRead &read) {
-            // What the slices below have not reached yet is polished now, before the pages are laid out
-            // and filled: some take their sizes from the polished font.
+            // Pages the turns since have not made yet are made now; what the slices below have not reached
+            // yet is polished now, before the pages are laid out and filled: some take their sizes from the
+            // polished font.
+            ensurePages();
             ensurePolished();
             if (!applyOpenRead(read)) {
                 m_bOpening = false;

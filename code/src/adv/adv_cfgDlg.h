@@ -127,12 +127,13 @@ public:
     const QList<CChannelBean> &channelList() const { return m_lstChannels; }
     const QList<CUIDeviceBean> &deviceList() const { return m_lstDevList; }
     const stAdvRecords &records() const { return *m_pRecords; }
-    CAdvImagePage *imagePage() const { return m_pImageWgt; }
-    CAdvCodingPage *codingPage() const { return m_pCodingWgt; }
-    CAdvOSDPage *osdPage() const { return m_pOSDWgt; }
-    CAdvAudioPage *audioPage() const { return m_pAudioWgt; }
-    CAdvMotionPage *motionPage() const { return m_pMotionWgt; }
-    CAdvServerPage *serverPage() const { return m_pServerWgt; }
+    // The pages, made first where not made yet (see makeNextPage).
+    CAdvImagePage *imagePage();
+    CAdvCodingPage *codingPage();
+    CAdvOSDPage *osdPage();
+    CAdvAudioPage *audioPage();
+    CAdvMotionPage *motionPage();
+    CAdvServerPage *serverPage();
     CChannelListDlg *channelPicker() const { return m_pChannelListDlg; }
     // The page on show (AdvPage), whether or not it is registered.
     int currentPage() const { return m_nCurPage; }
@@ -235,7 +236,14 @@ public slots:
 private:
     void setupUi();
     void retranslateUi();
-    void createPages();
+    // A new dialog makes its pages one per window turn, the image page first (a page takes up to tens of
+    // milliseconds, all six a tenth of a second): they are made while the opening reads the device.
+    // ensurePages() makes the rest at once wherever pages are needed: the opening's fill and the pages'
+    // accessors.
+    void makeNextPage();
+    void ensurePages();
+    // Puts a made page in the stack and connects it.
+    void attachPage(AdvPage kind, QWidget *page);
     // Shows the menu buttons that the layout offers and whose page is registered.
     void applyMenuButtons();
     bool layoutOffers(AdvPage page) const;
@@ -346,6 +354,9 @@ private:
     QPushButton *m_pSaveBtn = nullptr;
 
     WaitWidget *m_pWaitWgt = nullptr;
+    // The pages made so far, in the order of kPageOrder; the kinds registered when the dialog was made.
+    int m_nPagesMade = 0;
+    bool m_offered[AdvPageCount] = {};
     // Over the shown page while its records are read: the menu, the other pages and Close stay usable.
     WaitWidget *m_pPageWaitWgt = nullptr;
     CAdvOSDPage *m_pOSDWgt = nullptr;

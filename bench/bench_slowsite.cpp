@@ -1,7 +1,7 @@
 // The window on a slow site: a generated fleet where every SDK call takes 200 ms and one camera 5 s more
 // (settings.latencyMs and its faults.latencyMs). On that camera it opens the details dialog, the live
 // preview, the advanced dialog and the basic dialog as the pages open them (logged in first, as the pages'
-// logins already run off the window thread), switches through the dialogs' pages (the advanced dialog's
+// logins already run off the window thread; each dialog made in the action that opens it), switches through the dialogs' pages (the advanced dialog's
 // OSD and motion pages included: no menu path shows their buttons, their loads are measured all the
 // same; the basic dialog's also while its pages still read the camera), and saves on the basic dialog (a
 // name, the DNS servers, and the time, whose save reads the stored daylight-saving rules first). For each
@@ -228,11 +228,14 @@ int main(int argc, char *argv[])
 
     {
         const CUIDeviceBean camera = loggedInCamera();
-        auto dialog = std::make_unique<CDevDetailsDlg>();
-        auto *overlay = dialog->findChild<WaitWidget *>();
+        // Each dialog is made in the action that opens it, as the pages make theirs.
+        std::unique_ptr<CDevDetailsDlg> dialog;
+        WaitWidget *overlay = nullptr;
         measure(
             "view details",
             [&] {
+                dialog = std::make_unique<CDevDetailsDlg>();
+                overlay = dialog->findChild<WaitWidget *>();
                 dialog->setDevInfo(camera);
                 dialog->show();
             },
@@ -242,11 +245,12 @@ int main(int argc, char *argv[])
     }
     {
         CUIDeviceBean camera = loggedInCamera();
-        auto dialog = std::make_unique<CLivePreviewDlg>();
+        std::unique_ptr<CLivePreviewDlg> dialog;
         bool answered = false;
         measure(
             "live preview",
             [&] {
+                dialog = std::make_unique<CLivePreviewDlg>();
                 dialog->startRealPlay(camera, [&](bool played) {
                     answered = true;
                     if (played)
@@ -260,18 +264,17 @@ int main(int argc, char *argv[])
     }
     {
         CUIDeviceBean camera = loggedInCamera();
-        // The page makes the dialog when the camera's login answers, in that window turn.
         std::unique_ptr<CAdvCfgDlg> dialog;
-        measure(
-            "advanced config create", [&] { dialog = std::make_unique<CAdvCfgDlg>(); }, afterMs(50));
         QList<CUIDeviceBean> batch{camera};
-        dialog->SetCfgDevTotalNum(batch);
         bool opened = false;
         bool answered = false;
-        // As the device configuration page opens it: prepared first, shown once prepared.
+        // As the device configuration page opens it when the camera's login answers: made, prepared, and
+        // shown once prepared.
         measure(
             "advanced config open",
             [&] {
+                dialog = std::make_unique<CAdvCfgDlg>();
+                dialog->SetCfgDevTotalNum(batch);
                 dialog->initAdvCfg(batch, [&](bool prepared) {
                     answered = true;
                     opened = prepared;
@@ -315,9 +318,14 @@ int main(int argc, char *argv[])
         {
             // The user switches pages while the pages still read the camera, then closes the dialog; each
             // click is one action, given 50 ms for what it sets off on the window thread.
-            auto dialog = std::make_unique<CBasicCfgDlg>();
+            std::unique_ptr<CBasicCfgDlg> dialog;
             measure(
-                "basic config open while loading", [&] { openBasic(*dialog); }, afterMs(50));
+                "basic config open while loading",
+                [&] {
+                    dialog = std::make_unique<CBasicCfgDlg>();
+                    openBasic(*dialog);
+                },
+                afterMs(50));
             for (const auto &page : pages) {
                 QPushButton *btn = dialog->menuButton(page.second);
                 const std::string name = std::string("basic config ") + page.first + " while loading";
@@ -332,9 +340,14 @@ int main(int argc, char *argv[])
                 },
                 [] { return CDevJobRunner::pendingJobs() == 0; });
         }
-        auto dialog = std::make_unique<CBasicCfgDlg>();
+        std::unique_ptr<CBasicCfgDlg> dialog;
         measure(
-            "basic config open", [&] { openBasic(*dialog); }, [&] { return !dialog->isLoading(); });
+            "basic config open",
+            [&] {
+                dialog = std::make_unique<CBasicCfgDlg>();
+                openBasic(*dialog);
+            },
+            [&] { return !dialog->isLoading(); });
         for (const auto &page : pages) {
             QPushButton *btn = dialog->menuButton(page.second);
             if (!btn || btn->isHidden())

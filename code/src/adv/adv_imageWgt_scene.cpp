@@ -11,6 +11,7 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -101,6 +102,9 @@ CQTableRowData *CAdvImageWgt::makeSceneRow(int n)
         cell->hide();
         cell->ensurePolished();
     }
+    // The first widgets to take the table's font load it, which holds the window for some milliseconds:
+    // loaded here, it is ready when the fill gives the cells the font.
+    QFontMetrics(m_pUi->oTableWidget->font()).height();
     row->numberCell()->label()->setText(QString::number(n + 1));
     connect(row, &CQTableRowData::sigSelectRow, this, &CAdvImageWgt::onSelectRow);
     connect(row, &CQTableRowData::sigBtnClicked, this, &CAdvImageWgt::onOperatBtnClicked);

@@ -27,8 +27,10 @@
 #include "orvexsdk_advcfg.h"
 #include "orvexsim.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QJsonArray>
@@ -186,6 +188,8 @@ private slots:
     void scheduleOnAtFillDisablesTheImageGroups();
     void outOfRangeScenesMarkNoRow();
     void headerCheckTogglesEnabledRows();
+    void fillShowsTheSameTableHoweverManyRowsWereMadeAhead_data();
+    void fillShowsTheSameTableHoweverManyRowsWereMadeAhead();
 
     void rowCellsSelectTabAndPickTimes();
     void sceneCellKeepsACustomName();
@@ -919,6 +923,124 @@ void TestAdvImageWgt::headerCheckTogglesEnabledRows()
         QVERIFY(m_page->sceneRow(n)->checkCell()->checkBox()->isChecked());
     emit header->sectionPressed(2);
     QVERIFY(m_page->sceneRow(1)->checkCell()->checkBox()->isChecked());
+}
+
+namespace {
+
+// The scene rows the page has made, shown or ahead of a fill, counted by their scene cells.
+int sceneRowsMade(QTableWidget *table)
+{
+    return table->viewport()->findChildren<CCustomSceneContent *>(QString(), Qt::FindDirectChildrenOnly).size();
+}
+
+// Runs the window's loop a timer event at a time until the page has made rows rows in all, so that a
+// fill can come in the midst of the rows made ahead.
+bool turnUntilRowsMade(QTableWidget *table, int rows)
+{
+    QDeadlineTimer deadline(kTestWaitMs);
+    while (sceneRowsMade(table) < rows && !deadline.hasExpired())
+        QCoreApplication::processEvents();
+    return sceneRowsMade(table) == rows;
+}
+
+// The table as a fill of the block with the templates and the columns given must show it.
+void verifySceneTable(CAdvImageWgt *page, QTableWidget *table, const CDevSceneBlock &block,
+                      const QVector<int> &templates, bool elevation)
+{
+    QCOMPARE(table->rowCount(), 5);
+    QCOMPARE(table->columnCount(), elevation ? 7 : 6);
+    QCOMPARE(table->horizontalHeaderItem(table->columnCount() - 1)->text(), QStringLiteral("Operation"));
+    const int defaultRow = CDevSceneBlock::sceneIndex(block.defaultScene);
+    QCOMPARE(page->chosenDefaultRow(), defaultRow);
+    QButtonGroup *group = page->sceneRow(0)->operationCell()->button()->group();
+    QVERIFY(group);
+    QCOMPARE(group->buttons().size(), 5);
+    for (int n = 0; n < 5; ++n) {
+        const CDevSceneBlock::Scene &entry = block.scenes.at(n);
+        CQTableRowData *row = page->sceneRow(n);
+        QVERIFY(row);
+        QList<QWidget *> cells = row->cells();
+        if (!elevation)
+            cells.removeOne(row->elevationCell());
+        for (int c = 0; c < cells.size(); ++c)
+            QCOMPARE(table->cellWidget(n, c), cells.at(c));
+        QCOMPARE(row->numberCell()->label()->text(), QString::number(n + 1));
+        QCOMPARE(row->checkCell()->checkBox()->isChecked(), entry.scheduled);
+        QCOMPARE(row->sceneCell()->comboBox()->count(), templates.size());
+        QCOMPARE(row->sceneCell()->templateValue(), entry.templ);
+        if (entry.templ == 0)
+            QCOMPARE(row->sceneCell()->lineEdit()->text(), entry.name);
+        QCOMPARE(row->scheduleCell()->startEdit()->text(), entry.start);
+        QCOMPARE(row->scheduleCell()->endEdit()->text(), entry.end);
+        QCOMPARE(row->illuminationCell()->firstEdit()->text(), QString::number(entry.illuStart));
+        QCOMPARE(row->illuminationCell()->secondEdit()->text(), QString::number(entry.illuEnd));
+        QCOMPARE(row->elevationCell()->firstEdit()->text(), elevation ? QString::number(entry.elevStart) : QString());
+        QCOMPARE(row->elevationCell()->secondEdit()->text(), elevation ? QString::number(entry.elevEnd) : QString());
+        QCOMPARE(row->operationCell()->button()->isChecked(), n == defaultRow);
+        QCOMPARE(row->checkCell()->isEnabled(), n != defaultRow);
+        QCOMPARE(group->id(row->operationCell()->button()), n);
+    }
+    const QModelIndexList selected = table->selectionModel()->selectedRows();
+    QCOMPARE(selected.size(), 1);
+    QCOMPARE(selected.first().row(), CDevSceneBlock::sceneIndex(block.current));
+}
+
+} // namespace
+
+void TestAdvImageWgt::fillShowsTheSameTableHoweverManyRowsWereMadeAhead_data()
+{
+    QTest::addColumn<int>("madeAhead");
+    QTest::addColumn<bool>("elevationFirst");
+    for (const bool elevation : {false, true}) {
+        const char *columns = elevation ? "elevation, then none" : "no elevation, then elevation";
+        for (const int made : {0, 2, 5})
+            QTest::addRow("%d made ahead, %s", made, columns) << made << elevation;
+    }
+}
+
+void TestAdvImageWgt::fillShowsTheSameTableHoweverManyRowsWereMadeAhead()
+{
+    // A fill before, amid or after the rows made ahead while the device is read; then, amid the rows
+    // made for it, a second fill with the other columns, other values and another default row.
+    QFETCH(int, madeAhead);
+    QFETCH(bool, elevationFirst);
+    auto *table = find<QTableWidget>(m_page.get(), "oTableWidget");
+    QSignalSpy spy(m_page.get(), &CAdvImagePage::sigSceneChanged);
+    for (const int pass : {0, 1}) {
+        const bool elevation = elevationFirst != (pass == 1);
+        const QVector<int> conditions = elevation ? QVector<int>{0, 1} : QVector<int>{0};
+        QVERIFY(turnUntilRowsMade(table, 5 * pass + madeAhead));
+        fill([&](stAdvRecords &r) {
+            setField(r.imageCap, ORVEX_IMGCAP_OFF_SCENE_CONDITION_COUNT, conditions.size());
+            for (int i = 0; i < conditions.size(); ++i)
+                setField(r.imageCap, ORVEX_IMGCAP_OFF_SCENE_CONDITION_LIST + 4 * i, conditions.at(i));
+            CDevSceneBlock scenes = r.sceneBlock;
+            scenes.defaultScene = pass == 0 ? 1 : 3;
+            scenes.current = pass == 0 ? 4 : 0;
+            scenes.scenes[2].templ = 0;
+            scenes.scenes[2].name = pass == 0 ? QStringLiteral("Lobby") : QStringLiteral("Gate");
+            scenes.scenes[4].scheduled = pass == 0;
+            scenes.scenes[4].elevStart = 10 + pass;
+            scenes.scenes[4].elevEnd = 80 + pass;
+            r.sceneBlock = CDevSceneBlock::fromRecord(scenes.toRecord());
+        });
+        QVector<int> templates;
+        for (int value : m_records->imageCap.sceneTemplates) {
+            if (value >= 0 && value < advscene::kTemplateCount)
+                templates.append(value);
+        }
+        verifySceneTable(m_page.get(), table, m_records->sceneBlock, templates, elevation);
+        // The rows of the fill before are gone; none is left over.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(sceneRowsMade(table), 5);
+        QCOMPARE(table->viewport()->findChildren<CCustomRangeEdit *>().size(), 10);
+    }
+    QCOMPARE(spy.count(), 0);
+    // Each row's button reaches the page once.
+    find<QComboBox>(m_page.get(), "oSceModeCbo")->setCurrentIndex(1);
+    m_page->sceneRow(1)->operationCell()->button()->click();
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(m_page->chosenDefaultRow(), 1);
 }
 
 // ---- Cells ---------------------------------------------------------------------------------------

@@ -348,10 +348,10 @@ CQTableRowData::CQTableRowData(int row)
 
 CQTableRowData::~CQTableRowData()
 {
-    for (QWidget *cell : cells()) {
-        if (cell && !cell->parent())
-            delete cell;
-    }
+    // A cell already gone with its table is null here; one whose row the table has dropped but not yet
+    // deleted goes now.
+    for (QWidget *cell : cells())
+        delete cell;
 }
 
 QList<QWidget *> CQTableRowData::cells() const

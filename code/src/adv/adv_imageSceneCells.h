@@ -3,8 +3,9 @@
 // The cells of the image page's scene schedule table: a check box, the scene number, the scene
 // template (or a custom name), the daily schedule with two time editors that pop up the time picker,
 // the illumination and elevation ranges, and the button that makes the row the default scene. The row
-// object CQTableRowData makes one of each for a row and relays row selection and the button. The
-// table owns the cells once they are placed in it; the row keeps guarded pointers to them.
+// object CQTableRowData makes one of each for a row and relays row selection and the button. The row
+// keeps guarded pointers to its cells and deletes those still there when it goes; a table that showed
+// them deletes them with its rows, and must have dropped those rows before the row goes.
 
 #include <QLineEdit>
 #include <QPointer>
@@ -193,7 +194,7 @@ class CQTableRowData : public QObject
     Q_OBJECT
 public:
     explicit CQTableRowData(int row);
-    // Cells never placed in a table are deleted here; those in a table go with it.
+    // Deletes the cells that are still there (none may be shown in a table any more).
     ~CQTableRowData() override;
 
     // Refills the scene combo with the templates 0-15 of the list, in its order.

@@ -39,6 +39,9 @@ using namespace advimage;
 namespace {
 
 constexpr int kMirrorDebounceMs = 50;
+// A timer rather than a zero-time single shot: one of those would run among the posted events of the
+// same window turn, and the rows made ahead are to take a turn each.
+constexpr int kRowAheadIntervalMs = 1;
 constexpr int kCollapsedHeight = 18;
 constexpr int kExpandedHeight = 16777215;
 constexpr int kCompactLabelWidth = 120;
@@ -112,6 +115,13 @@ CAdvImageWgt::CAdvImageWgt(QWidget *parent)
     connect(ui.oLivePlayWidget, &CVideoWidget::sigLiveRestoreScreen, this, &CAdvImageWgt::slotConnectAll);
     connect(ui.oLivePlayWidget, &CVideoWidget::sigLiveRestoreScreen, this, &CAdvImageWgt::sigNormalScreen);
     connect(this, &CAdvImageWgt::sigEventTypeChange, ui.oLivePlayWidget, &CVideoWidget::slotEventTypeChange);
+
+    m_pSceneBtnGroup = new QButtonGroup(this);
+    m_pSceneBtnGroup->setExclusive(true);
+    m_pRowsAheadTimer = new QTimer(this);
+    m_pRowsAheadTimer->setInterval(kRowAheadIntervalMs);
+    connect(m_pRowsAheadTimer, &QTimer::timeout, this, &CAdvImageWgt::onMakeSceneRowAhead);
+    m_pRowsAheadTimer->start();
 }
 
 CAdvImageWgt::~CAdvImageWgt()

@@ -3,8 +3,9 @@
 // The image page of the advanced dialog: a channel's picture enhancement, exposure, smart
 // illumination, white balance and scenes beside its live view. The dialog fills it from the records it
 // read (initImageCfg) and collects a group's record each time the page raises that group's change
-// signal; every change is applied at once. The option lists and mode rules live in adv_imageOptions,
-// the scene records in adv_imageScenes, the scene table's cells in adv_imageSceneCells.
+// signal; every change is applied at once. While it waits for a fill the page makes the scene table's
+// rows for it ahead. The option lists and mode rules live in adv_imageOptions, the scene records in
+// adv_imageScenes, the scene table's cells in adv_imageSceneCells.
 
 #include "adv/adv_imagePage.h"
 
@@ -139,7 +140,18 @@ private:
     void initWhiteBalanceCfg(const CDevWhiteBalance &whiteBalance);
     void setImageGroupsEnabled(bool enabled);
     void setRowDefault(int row, bool isDefault);
+    // The rows the table shows, or those and the rows made ahead, deleted with their cells.
+    void dropShownSceneRows();
     void deleteSceneRows();
+    // The scene rows are costly to make (each cell has a style sheet of its own, polished on its own), so
+    // the page makes the five rows of its next fill ahead, one a window turn, while the device is read.
+    // A fill takes them, makes at once any not made yet, and the page starts on those of the fill after.
+    CQTableRowData *makeSceneRow(int n);
+    void onMakeSceneRowAhead();
+    void takeSceneRowsAhead();
+    // The table's columns, with or without the elevation column.
+    void setSceneColumns(bool elevation);
+    void placeSceneRow(int n);
     int exposureMode() const;
 
     Ui::CAdvImageWgt *m_pUi = nullptr;
@@ -166,5 +178,7 @@ private:
     int m_nDefaultRow = -1;
     int m_nAcceptedTemplate = -1;
     CQTableRowData *m_rows[5] = {};
+    CQTableRowData *m_rowsAhead[5] = {};
+    QTimer *m_pRowsAheadTimer = nullptr;
     QButtonGroup *m_pSceneBtnGroup = nullptr;
 };

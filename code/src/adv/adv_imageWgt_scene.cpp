@@ -11,11 +11,16 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTimer>
+
+#include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -45,6 +50,15 @@ const SceneColumn kColumns[] = {
     {QT_TRANSLATE_NOOP("CAdvImageWgt", "Operation"), 65},
 };
 
+// Deletes the rows, and with them their cells.
+void deleteRows(CQTableRowData *(&rows)[advscene::kSceneCount])
+{
+    for (CQTableRowData *&row : rows) {
+        delete row;
+        row = nullptr;
+    }
+}
+
 } // namespace
 
 CQTableRowData *CAdvImageWgt::sceneRow(int row) const
@@ -63,11 +77,96 @@ void CAdvImageWgt::setDevList(const QList<CUIDeviceBean> &devices)
     m_devList = devices;
 }
 
+void CAdvImageWgt::dropShownSceneRows()
+{
+    // The table lets the cells go before their rows delete them.
+    m_pUi->oTableWidget->clearContents();
+    m_pUi->oTableWidget->setRowCount(0);
+    deleteRows(m_rows);
+}
+
 void CAdvImageWgt::deleteSceneRows()
 {
-    for (CQTableRowData *&row : m_rows) {
-        delete row;
-        row = nullptr;
+    dropShownSceneRows();
+    deleteRows(m_rowsAhead);
+}
+
+CQTableRowData *CAdvImageWgt::makeSceneRow(int n)
+{
+    QWidget *viewport = m_pUi->oTableWidget->viewport();
+    auto *row = new CQTableRowData(n);
+    // Made hidden in the table's viewport and polished there, the cells cost the fill no style work when
+    // it places them: made outside, each took its styles anew on being placed.
+    for (QWidget *cell : row->cells()) {
+        cell->setParent(viewport);
+        cell->hide();
+        cell->ensurePolished();
+    }
+    // The first widgets to take the table's font load it, which holds the window for some milliseconds:
+    // loaded here, it is ready when the fill gives the cells the font.
+    QFontMetrics(m_pUi->oTableWidget->font()).height();
+    row->numberCell()->label()->setText(QString::number(n + 1));
+    connect(row, &CQTableRowData::sigSelectRow, this, &CAdvImageWgt::onSelectRow);
+    connect(row, &CQTableRowData::sigBtnClicked, this, &CAdvImageWgt::onOperatBtnClicked);
+    return row;
+}
+
+void CAdvImageWgt::onMakeSceneRowAhead()
+{
+    CQTableRowData **next = std::find(std::begin(m_rowsAhead), std::end(m_rowsAhead), nullptr);
+    if (next != std::end(m_rowsAhead))
+        *next = makeSceneRow(int(next - std::begin(m_rowsAhead)));
+    if (std::find(std::begin(m_rowsAhead), std::end(m_rowsAhead), nullptr) == std::end(m_rowsAhead))
+        m_pRowsAheadTimer->stop();
+}
+
+void CAdvImageWgt::takeSceneRowsAhead()
+{
+    m_pRowsAheadTimer->stop();
+    for (int n = 0; n < advscene::kSceneCount; ++n) {
+        m_rows[n] = m_rowsAhead[n] ? m_rowsAhead[n] : makeSceneRow(n);
+        m_rowsAhead[n] = nullptr;
+    }
+}
+
+void CAdvImageWgt::setSceneColumns(bool elevation)
+{
+    QTableWidget *table = m_pUi->oTableWidget;
+    const SceneColumn *columns = elevation ? kColumnsWithElevation : kColumns;
+    const int columnCount = elevation ? int(std::size(kColumnsWithElevation)) : int(std::size(kColumns));
+    // The titles and widths go with the number of columns; they stay from a fill of the same kind.
+    if (table->columnCount() == columnCount)
+        return;
+    table->setColumnCount(columnCount);
+    for (int c = 0; c < columnCount; ++c) {
+        auto *item = new QTableWidgetItem(c == 0 ? QString::fromUtf8(columns[c].title) : tr(columns[c].title));
+        if (c > 0)
+            item->setToolTip(item->text());
+        table->setHorizontalHeaderItem(c, item);
+    }
+    table->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    for (int c = 0; c < columnCount; ++c)
+        table->setColumnWidth(c, columns[c].width);
+}
+
+void CAdvImageWgt::placeSceneRow(int n)
+{
+    QTableWidget *table = m_pUi->oTableWidget;
+    CQTableRowData *row = m_rows[n];
+    table->insertRow(n);
+    table->setRowHeight(n, kRowHeight);
+    QList<QWidget *> cells = row->cells();
+    if (!m_bElevSupported)
+        cells.removeOne(row->elevationCell());
+    for (int c = 0; c < cells.size(); ++c)
+        table->setCellWidget(n, c, cells.at(c));
+    m_pSceneBtnGroup->addButton(row->operationCell()->button(), n);
+    // Cells with a style sheet of their own would not take the table's font by themselves. It is set at
+    // the fill, so that the cells take the table's font as it is when they are shown.
+    for (QWidget *cell : row->cells()) {
+        cell->setFont(table->font());
+        for (QWidget *inner : cell->findChildren<QWidget *>())
+            inner->setFont(table->font());
     }
 }
 
@@ -131,32 +230,14 @@ void CAdvImageWgt::initSceneTable()
     m_bIlluSupported = conditions.contains(0);
     m_bElevSupported = conditions.size() == 2;
 
-    table->clearContents();
-    table->setRowCount(0);
-    QStringList titles;
-    const SceneColumn *columns = m_bElevSupported ? kColumnsWithElevation : kColumns;
-    const int columnCount = m_bElevSupported ? int(std::size(kColumnsWithElevation)) : int(std::size(kColumns));
-    table->setColumnCount(columnCount);
-    for (int c = 0; c < columnCount; ++c) {
-        auto *item = new QTableWidgetItem(c == 0 ? QString::fromUtf8(columns[c].title) : tr(columns[c].title));
-        if (c > 0)
-            item->setToolTip(item->text());
-        table->setHorizontalHeaderItem(c, item);
-    }
-    table->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    for (int c = 0; c < columnCount; ++c)
-        table->setColumnWidth(c, columns[c].width);
-
-    deleteSceneRows();
-    delete m_pSceneBtnGroup;
-    m_pSceneBtnGroup = new QButtonGroup(this);
-    m_pSceneBtnGroup->setExclusive(true);
+    // Each fill shows rows of its own: those of the fill before go, with their cells.
+    dropShownSceneRows();
+    setSceneColumns(m_bElevSupported);
+    takeSceneRowsAhead();
     const QVector<int> &templates = m_caps.sceneTemplates;
     for (int n = 0; n < advscene::kSceneCount; ++n) {
         const CDevSceneBlock::Scene &entry = m_sceneBlock.scenes.at(n);
-        table->insertRow(n);
-        table->setRowHeight(n, kRowHeight);
-        m_rows[n] = new CQTableRowData(n);
+        placeSceneRow(n);
         CQTableRowData *row = m_rows[n];
         row->checkCell()->checkBox()->setChecked(entry.scheduled);
         row->initSceneList(templates);
@@ -177,25 +258,6 @@ void CAdvImageWgt::initSceneTable()
         if (m_bElevSupported) {
             row->elevationCell()->firstEdit()->setText(QString::number(entry.elevStart));
             row->elevationCell()->secondEdit()->setText(QString::number(entry.elevEnd));
-        }
-        m_pSceneBtnGroup->addButton(row->operationCell()->button(), n);
-        table->setCellWidget(n, 0, row->checkCell());
-        table->setCellWidget(n, 1, row->numberCell());
-        table->setCellWidget(n, 2, row->sceneCell());
-        table->setCellWidget(n, 3, row->scheduleCell());
-        table->setCellWidget(n, 4, row->illuminationCell());
-        if (m_bElevSupported) {
-            table->setCellWidget(n, 5, row->elevationCell());
-            table->setCellWidget(n, 6, row->operationCell());
-        } else {
-            table->setCellWidget(n, 5, row->operationCell());
-        }
-        row->numberCell()->label()->setText(QString::number(n + 1));
-        // Cells with a style sheet of their own would not take the table's font by themselves.
-        for (QWidget *cell : row->cells()) {
-            cell->setFont(table->font());
-            for (QWidget *inner : cell->findChildren<QWidget *>())
-                inner->setFont(table->font());
         }
     }
     table->verticalHeader()->hide();
@@ -220,10 +282,7 @@ void CAdvImageWgt::initSceneTable()
     } else {
         resetSceneSwitch();
     }
-    for (CQTableRowData *row : m_rows) {
-        connect(row, &CQTableRowData::sigSelectRow, this, &CAdvImageWgt::onSelectRow);
-        connect(row, &CQTableRowData::sigBtnClicked, this, &CAdvImageWgt::onOperatBtnClicked);
-    }
+    m_pRowsAheadTimer->start();
 }
 
 void CAdvImageWgt::setRowDefault(int row, bool isDefault)

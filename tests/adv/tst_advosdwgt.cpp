@@ -30,6 +30,7 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableWidget>
@@ -168,7 +169,67 @@ void typeAndLeave(QLineEdit *edit, const QString &text)
     emit edit->editingFinished();
 }
 
+// The channels a page is filled with, one after another in the refill cases.
+enum class Channel
+{
+    Camera,
+    Recorder,
+    WithoutOsd,
+};
+
+void fillChannel(CAdvOSDWgt &page, Channel channel)
+{
+    OsdRecords r = channel == Channel::Recorder ? recorderRecords() : cameraRecords();
+    if (channel == Channel::WithoutOsd)
+        setRecordInt32(r.cap, ORVEX_OSDCAP_OFF_SUPPORT, 0);
+    fillPage(page, channel == Channel::Recorder ? 101 : 1, r);
+}
+
+QTableWidget *contentTable(CAdvOSDWgt &page)
+{
+    return page.findChild<QTableWidget *>(QStringLiteral("oTableWidget"));
+}
+
+// What the content table shows, a line a row: where each cell sits and what the row holds.
+QStringList tableState(CAdvOSDWgt &page)
+{
+    QTableWidget *table = contentTable(page);
+    QStringList lines;
+    for (int i = 0; i < table->rowCount(); ++i) {
+        CTableRowData *row = page.row(i);
+        const QList<QWidget *> cells = row->cells();
+        QString placed;
+        for (int c = 0; c < cells.size(); ++c)
+            placed += table->cellWidget(i, c) == cells.at(c) && cells.at(c)->isVisibleTo(table) ? 'p' : '-';
+        CCustomOSDContent *content = row->contentCell();
+        lines << QStringList{placed,
+                             row->numberCell()->text(),
+                             QString::number(row->isChecked()),
+                             itemTexts(row->areaCombo()).join(','),
+                             row->areaCombo()->currentText(),
+                             QString::number(row->areaCombo()->isEnabled()),
+                             itemTexts(content->contentCombo()).join(','),
+                             row->contentText(),
+                             QString::number(content->contentCombo()->isEnabled()),
+                             content->transEdit()->text()}
+                     .join(QLatin1Char('|'));
+    }
+    return lines;
+}
+
+// The widgets over the table's cells that show, and those that wait hidden.
+int cellWidgets(CAdvOSDWgt &page, bool shown)
+{
+    QWidget *viewport = contentTable(page)->viewport();
+    int count = 0;
+    for (QWidget *w : viewport->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        count += w->isVisibleTo(viewport) == shown ? 1 : 0;
+    return count;
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(Channel)
 
 class TestAdvOSDWgt : public QObject
 {
@@ -187,6 +248,8 @@ private slots:
     void capabilityWithoutAreasShowsNoControls_data();
     void capabilityWithoutAreasShowsNoControls();
     void oversizedCountsStayInsideTheRecords();
+    void refillShowsOnlyTheNewChannel_data();
+    void refillShowsOnlyTheNewChannel();
     void freeTextIsSentOnceAndCut();
     void customEntryBringsBackTheTypedText();
     void pictureRowShowsTransparencyAndWritesANumber();
@@ -414,6 +477,48 @@ void TestAdvOSDWgt::oversizedCountsStayInsideTheRecords()
     ORVEX_OSD_CONTENT_S out{};
     collectContent(*page, &out, QString());
     QCOMPARE(recordInt32(out, 0), 8);
+}
+
+void TestAdvOSDWgt::refillShowsOnlyTheNewChannel_data()
+{
+    QTest::addColumn<Channel>("first");
+    QTest::addColumn<Channel>("second");
+    QTest::addColumn<bool>("turnsBetween");
+    QTest::newRow("camera again at once") << Channel::Camera << Channel::Camera << false;
+    QTest::newRow("camera again later") << Channel::Camera << Channel::Camera << true;
+    QTest::newRow("camera, then a recorder") << Channel::Camera << Channel::Recorder << true;
+    QTest::newRow("recorder, then a camera at once") << Channel::Recorder << Channel::Camera << false;
+    QTest::newRow("camera, then no OSD") << Channel::Camera << Channel::WithoutOsd << true;
+    QTest::newRow("no OSD, then a camera") << Channel::WithoutOsd << Channel::Camera << true;
+}
+
+void TestAdvOSDWgt::refillShowsOnlyTheNewChannel()
+{
+    QFETCH(Channel, first);
+    QFETCH(Channel, second);
+    QFETCH(bool, turnsBetween);
+    CAdvOSDWgt page;
+    fillChannel(page, first);
+    QList<QPointer<QWidget>> firstCells;
+    for (int i = 0; i < page.rowCount(); ++i) {
+        for (QWidget *cell : page.row(i)->cells())
+            firstCells << cell;
+    }
+    if (turnsBetween) {
+        // The page is shown while the next channel is read: it makes its next rows meanwhile.
+        page.show();
+        QTRY_COMPARE(cellWidgets(page, false), 4 * CAdvOSDWgt::kMaxRows);
+    }
+    fillChannel(page, second);
+
+    CAdvOSDWgt fresh;
+    fillChannel(fresh, second);
+    QCOMPARE(tableState(page), tableState(fresh));
+    QCOMPARE(page.rowCount(), contentTable(page)->rowCount());
+    // Nothing of the first channel is left over the table, shown or hidden.
+    for (const QPointer<QWidget> &cell : firstCells)
+        QVERIFY(!cell);
+    QCOMPARE(cellWidgets(page, true), 4 * page.rowCount());
 }
 
 // ---- Rows and cells ----------------------------------------------------------------------------------

@@ -16,6 +16,7 @@
 #include "support/advfakepages.h"
 #include "support/advfixture.h"
 #include "support/enginefixture.h"
+#include "support/screenfit.h"
 #include "support/typedrecords.h"
 #include "widgets/filedialog.h"
 
@@ -245,6 +246,7 @@ private slots:
     void recorderFillsUnusedAreasWithItsOwnItems();
     void listsOfferOnlyKnownValuesInCapabilityOrder_data();
     void listsOfferOnlyKnownValuesInCapabilityOrder();
+    void longestDateFormatShowsWholeWhenTheFillReturns();
     void capabilityWithoutAreasShowsNoControls_data();
     void capabilityWithoutAreasShowsNoControls();
     void oversizedCountsStayInsideTheRecords();
@@ -417,6 +419,26 @@ void TestAdvOSDWgt::listsOfferOnlyKnownValuesInCapabilityOrder()
     QComboBox *combo =
         list.isEmpty() ? page->row(5)->contentCell()->contentCombo() : page->findChild<QComboBox *>(list);
     QCOMPARE(itemTexts(combo), texts);
+}
+
+void TestAdvOSDWgt::longestDateFormatShowsWholeWhenTheFillReturns()
+{
+    OsdRecords r = cameraRecords();
+    // Every date format: "dddd, MMMM dd, yyyy" is wider than the form's field.
+    putList(r.cap, ORVEX_OSDCAP_OFF_DATE_FORMAT_COUNT, ORVEX_OSDCAP_OFF_DATE_FORMATS,
+            {0, 1, 100, 101, 102, 103, 104, 105, 106, 107, 108});
+    // As the dialog makes it: its lists grow with their items.
+    CAdvOSDWgt::registerPage();
+    std::unique_ptr<QWidget> made(CAdvPageRegistry::instance()->createPage(AdvPageOSD, nullptr));
+    CAdvPageRegistry::instance()->unregisterPage(AdvPageOSD);
+    auto *page = qobject_cast<CAdvOSDWgt *>(made.get());
+    QVERIFY(page);
+    page->show();
+    QVERIFY(QTest::qWaitForWindowExposed(page));
+    QVERIFY(fillPage(*page, 1, r));
+    // No turn of the window's loop in between: what the page shows now must already hold.
+    const QStringList cut = cutComboItems(page->findChild<QWidget *>(QStringLiteral("groupBox")));
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(" | "))));
 }
 
 void TestAdvOSDWgt::capabilityWithoutAreasShowsNoControls_data()

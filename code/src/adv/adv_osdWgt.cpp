@@ -430,6 +430,12 @@ bool CAdvOSDWgt::initOSDCfg(qint64 devType, const CDevOsdCap &caps, const CDevOs
         showFontColor(rgb, hexColor(rgb));
     }
 
+    // The lists' new widths reach the page's layout a window turn after the style group's own layout has
+    // squeezed them into the group's old width, where the longest date format shows cut: the page is laid
+    // out now instead.
+    m_pStyleGroup->updateGeometry();
+    layout()->activate();
+
     const bool built = initAreaTable();
     updateVideoAreas();
 

@@ -17,10 +17,8 @@ CTableRowData::CTableRowData(long rowId, QWidget *cellParent)
     , m_lRowId(rowId)
 {
     // A child would show with its parent; a cell shows once the table places it.
-    if (cellParent) {
-        for (QWidget *cell : cells())
-            cell->hide();
-    }
+    for (QWidget *cell : cells())
+        cell->hide();
     m_pAreaCmb->setItemDelegate(new QStyledItemDelegate(m_pAreaCmb));
     m_pAreaCmb->setStyleSheet(QStringLiteral("QComboBox{border:1px;}"));
 

@@ -22,9 +22,9 @@ class CTableRowData : public QObject
 {
     Q_OBJECT
 public:
-    // The cells are made as hidden children of cellParent (the table's viewport, where the table shows
-    // them), or without a parent.
-    explicit CTableRowData(long rowId, QWidget *cellParent = nullptr);
+    // The cells are made as hidden children of cellParent, the table's viewport, where the table shows
+    // them once it places them.
+    CTableRowData(long rowId, QWidget *cellParent);
     ~CTableRowData() override;
 
     CCustomCheckBox *checkCell() const { return m_pCheckBox; }

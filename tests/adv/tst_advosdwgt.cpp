@@ -1,7 +1,7 @@
 // The OSD page of the advanced dialog: loading and collecting the contents of a camera and of a recorder
-// channel, the content table's rows and cells, moving areas by dragging and typing, the check-all
-// header, the style side with the font colour, the picture check before an upload, and a change that
-// goes through the dialog and the configuration engine to a simulated device.
+// channel, a fill after another channel's, the content table's rows and cells, moving areas by dragging
+// and typing, the check-all header, the style side with the font colour, the picture check before an
+// upload, and a change that goes through the dialog and the configuration engine to a simulated device.
 
 #include "adv/adv_cfgDlg.h"
 #include "adv/adv_osdCells.h"

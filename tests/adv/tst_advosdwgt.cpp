@@ -1,7 +1,7 @@
 // The OSD page of the advanced dialog: loading and collecting the contents of a camera and of a recorder
-// channel, the content table's rows and cells, moving areas by dragging and typing, the check-all
-// header, the style side with the font colour, the picture check before an upload, and a change that
-// goes through the dialog and the configuration engine to a simulated device.
+// channel, a fill after another channel's, the content table's rows and cells, moving areas by dragging
+// and typing, the check-all header, the style side with the font colour, the picture check before an
+// upload, and a change that goes through the dialog and the configuration engine to a simulated device.
 
 #include "adv/adv_cfgDlg.h"
 #include "adv/adv_osdCells.h"
@@ -16,6 +16,7 @@
 #include "support/advfakepages.h"
 #include "support/advfixture.h"
 #include "support/enginefixture.h"
+#include "support/screenfit.h"
 #include "support/typedrecords.h"
 #include "widgets/filedialog.h"
 
@@ -30,6 +31,7 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableWidget>
@@ -168,7 +170,67 @@ void typeAndLeave(QLineEdit *edit, const QString &text)
     emit edit->editingFinished();
 }
 
+// The channels a page is filled with, one after another in the refill cases.
+enum class Channel
+{
+    Camera,
+    Recorder,
+    WithoutOsd,
+};
+
+void fillChannel(CAdvOSDWgt &page, Channel channel)
+{
+    OsdRecords r = channel == Channel::Recorder ? recorderRecords() : cameraRecords();
+    if (channel == Channel::WithoutOsd)
+        setRecordInt32(r.cap, ORVEX_OSDCAP_OFF_SUPPORT, 0);
+    fillPage(page, channel == Channel::Recorder ? 101 : 1, r);
+}
+
+QTableWidget *contentTable(CAdvOSDWgt &page)
+{
+    return page.findChild<QTableWidget *>(QStringLiteral("oTableWidget"));
+}
+
+// What the content table shows, a line a row: where each cell sits and what the row holds.
+QStringList tableState(CAdvOSDWgt &page)
+{
+    QTableWidget *table = contentTable(page);
+    QStringList lines;
+    for (int i = 0; i < table->rowCount(); ++i) {
+        CTableRowData *row = page.row(i);
+        const QList<QWidget *> cells = row->cells();
+        QString placed;
+        for (int c = 0; c < cells.size(); ++c)
+            placed += table->cellWidget(i, c) == cells.at(c) && cells.at(c)->isVisibleTo(table) ? 'p' : '-';
+        CCustomOSDContent *content = row->contentCell();
+        lines << QStringList{placed,
+                             row->numberCell()->text(),
+                             QString::number(row->isChecked()),
+                             itemTexts(row->areaCombo()).join(','),
+                             row->areaCombo()->currentText(),
+                             QString::number(row->areaCombo()->isEnabled()),
+                             itemTexts(content->contentCombo()).join(','),
+                             row->contentText(),
+                             QString::number(content->contentCombo()->isEnabled()),
+                             content->transEdit()->text()}
+                     .join(QLatin1Char('|'));
+    }
+    return lines;
+}
+
+// The widgets over the table's cells that show, and those that wait hidden.
+int cellWidgets(CAdvOSDWgt &page, bool shown)
+{
+    QWidget *viewport = contentTable(page)->viewport();
+    int count = 0;
+    for (QWidget *w : viewport->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        count += w->isVisibleTo(viewport) == shown ? 1 : 0;
+    return count;
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(Channel)
 
 class TestAdvOSDWgt : public QObject
 {
@@ -184,9 +246,12 @@ private slots:
     void recorderFillsUnusedAreasWithItsOwnItems();
     void listsOfferOnlyKnownValuesInCapabilityOrder_data();
     void listsOfferOnlyKnownValuesInCapabilityOrder();
+    void longestDateFormatShowsWholeWhenTheFillReturns();
     void capabilityWithoutAreasShowsNoControls_data();
     void capabilityWithoutAreasShowsNoControls();
     void oversizedCountsStayInsideTheRecords();
+    void refillShowsOnlyTheNewChannel_data();
+    void refillShowsOnlyTheNewChannel();
     void freeTextIsSentOnceAndCut();
     void customEntryBringsBackTheTypedText();
     void pictureRowShowsTransparencyAndWritesANumber();
@@ -356,6 +421,26 @@ void TestAdvOSDWgt::listsOfferOnlyKnownValuesInCapabilityOrder()
     QCOMPARE(itemTexts(combo), texts);
 }
 
+void TestAdvOSDWgt::longestDateFormatShowsWholeWhenTheFillReturns()
+{
+    OsdRecords r = cameraRecords();
+    // Every date format: "dddd, MMMM dd, yyyy" is wider than the form's field.
+    putList(r.cap, ORVEX_OSDCAP_OFF_DATE_FORMAT_COUNT, ORVEX_OSDCAP_OFF_DATE_FORMATS,
+            {0, 1, 100, 101, 102, 103, 104, 105, 106, 107, 108});
+    // As the dialog makes it: its lists grow with their items.
+    CAdvOSDWgt::registerPage();
+    std::unique_ptr<QWidget> made(CAdvPageRegistry::instance()->createPage(AdvPageOSD, nullptr));
+    CAdvPageRegistry::instance()->unregisterPage(AdvPageOSD);
+    auto *page = qobject_cast<CAdvOSDWgt *>(made.get());
+    QVERIFY(page);
+    page->show();
+    QVERIFY(QTest::qWaitForWindowExposed(page));
+    QVERIFY(fillPage(*page, 1, r));
+    // No turn of the window's loop in between: what the page shows now must already hold.
+    const QStringList cut = cutComboItems(page->findChild<QWidget *>(QStringLiteral("groupBox")));
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(" | "))));
+}
+
 void TestAdvOSDWgt::capabilityWithoutAreasShowsNoControls_data()
 {
     QTest::addColumn<int>("offset");
@@ -414,6 +499,48 @@ void TestAdvOSDWgt::oversizedCountsStayInsideTheRecords()
     ORVEX_OSD_CONTENT_S out{};
     collectContent(*page, &out, QString());
     QCOMPARE(recordInt32(out, 0), 8);
+}
+
+void TestAdvOSDWgt::refillShowsOnlyTheNewChannel_data()
+{
+    QTest::addColumn<Channel>("first");
+    QTest::addColumn<Channel>("second");
+    QTest::addColumn<bool>("turnsBetween");
+    QTest::newRow("camera again at once") << Channel::Camera << Channel::Camera << false;
+    QTest::newRow("camera again later") << Channel::Camera << Channel::Camera << true;
+    QTest::newRow("camera, then a recorder") << Channel::Camera << Channel::Recorder << true;
+    QTest::newRow("recorder, then a camera at once") << Channel::Recorder << Channel::Camera << false;
+    QTest::newRow("camera, then no OSD") << Channel::Camera << Channel::WithoutOsd << true;
+    QTest::newRow("no OSD, then a camera") << Channel::WithoutOsd << Channel::Camera << true;
+}
+
+void TestAdvOSDWgt::refillShowsOnlyTheNewChannel()
+{
+    QFETCH(Channel, first);
+    QFETCH(Channel, second);
+    QFETCH(bool, turnsBetween);
+    CAdvOSDWgt page;
+    fillChannel(page, first);
+    QList<QPointer<QWidget>> firstCells;
+    for (int i = 0; i < page.rowCount(); ++i) {
+        for (QWidget *cell : page.row(i)->cells())
+            firstCells << cell;
+    }
+    if (turnsBetween) {
+        // The page is shown while the next channel is read: it makes its next rows meanwhile.
+        page.show();
+        QTRY_COMPARE(cellWidgets(page, false), 4 * CAdvOSDWgt::kMaxRows);
+    }
+    fillChannel(page, second);
+
+    CAdvOSDWgt fresh;
+    fillChannel(fresh, second);
+    QCOMPARE(tableState(page), tableState(fresh));
+    QCOMPARE(page.rowCount(), contentTable(page)->rowCount());
+    // Nothing of the first channel is left over the table, shown or hidden.
+    for (const QPointer<QWidget> &cell : firstCells)
+        QVERIFY(!cell);
+    QCOMPARE(cellWidgets(page, true), 4 * page.rowCount());
 }
 
 // ---- Rows and cells ----------------------------------------------------------------------------------

@@ -9,13 +9,16 @@
 #include <QStyledItemDelegate>
 #include <QToolTip>
 
-CTableRowData::CTableRowData(long rowId)
-    : m_pCheckBox(new CCustomCheckBox)
-    , m_pNoLbl(new CCustomQLabel)
-    , m_pAreaCmb(new CCustomComboBox)
-    , m_pContent(new CCustomOSDContent)
+CTableRowData::CTableRowData(long rowId, QWidget *cellParent)
+    : m_pCheckBox(new CCustomCheckBox(cellParent))
+    , m_pNoLbl(new CCustomQLabel(cellParent))
+    , m_pAreaCmb(new CCustomComboBox(cellParent))
+    , m_pContent(new CCustomOSDContent(cellParent))
     , m_lRowId(rowId)
 {
+    // A child would show with its parent; a cell shows once the table places it.
+    for (QWidget *cell : cells())
+        cell->hide();
     m_pAreaCmb->setItemDelegate(new QStyledItemDelegate(m_pAreaCmb));
     m_pAreaCmb->setStyleSheet(QStringLiteral("QComboBox{border:1px;}"));
 
@@ -40,6 +43,11 @@ CTableRowData::~CTableRowData()
     delete m_pNoLbl.data();
     delete m_pAreaCmb.data();
     delete m_pContent.data();
+}
+
+QList<QWidget *> CTableRowData::cells() const
+{
+    return {m_pCheckBox.data(), m_pNoLbl.data(), m_pAreaCmb.data(), m_pContent.data()};
 }
 
 void CTableRowData::initAreaIDs(int count)

@@ -5,6 +5,7 @@
 // cell widgets, wires them and is their only owner: the page places them into its table and takes them
 // out of it again before it deletes the row objects, so no cell widget is deleted twice.
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -15,18 +16,23 @@ class CCustomCheckBox;
 class CCustomComboBox;
 class CCustomOSDContent;
 class CCustomQLabel;
+class QWidget;
 
 class CTableRowData : public QObject
 {
     Q_OBJECT
 public:
-    explicit CTableRowData(long rowId);
+    // The cells are made as hidden children of cellParent, the table's viewport, where the table shows
+    // them once it places them.
+    CTableRowData(long rowId, QWidget *cellParent);
     ~CTableRowData() override;
 
     CCustomCheckBox *checkCell() const { return m_pCheckBox; }
     CCustomQLabel *numberCell() const { return m_pNoLbl; }
     CCustomComboBox *areaCombo() const { return m_pAreaCmb; }
     CCustomOSDContent *contentCell() const { return m_pContent; }
+    // The four cell widgets in the order of the table's columns.
+    QList<QWidget *> cells() const;
     long rowId() const { return m_lRowId; }
 
     // Refills the area list with "Area1" to "Area<count>" (item data 0 to count - 1), silently.

@@ -5,6 +5,7 @@
 #include "adv/adv_osdOptions.h"
 #include "adv/adv_osdPicture.h"
 #include "adv/adv_osdRowData.h"
+#include "adv/adv_osdRowPool.h"
 #include "adv/adv_pageRegistry.h"
 #include "common/vx_logThread.h"
 #include "nvr/dev_videoWidget.h"
@@ -120,6 +121,9 @@ CAdvOSDWgt::CAdvOSDWgt(QWidget *parent)
     QFont bold = m_pStyleTitleLbl->font();
     bold.setBold(true);
     m_pStyleTitleLbl->setFont(bold);
+
+    // After the form's font: the rows take the table's.
+    m_pRowPool = new CTableRowPool(m_pTableWidget, kMaxRows);
 }
 
 CAdvOSDWgt::~CAdvOSDWgt()
@@ -132,6 +136,13 @@ CAdvOSDWgt::~CAdvOSDWgt()
 void CAdvOSDWgt::registerPage()
 {
     CAdvPageRegistry::instance()->registerPage<CAdvOSDWgt>();
+}
+
+void CAdvOSDWgt::showEvent(QShowEvent *event)
+{
+    // The table's rows are made while the device is read; a dialog whose page is never opened makes none.
+    m_pRowPool->start();
+    CAdvOSDPage::showEvent(event);
 }
 
 // ---- Form ---------------------------------------------------------------------------------------------
@@ -418,6 +429,12 @@ bool CAdvOSDWgt::initOSDCfg(qint64 devType, const CDevOsdCap &caps, const CDevOs
         const int rgb = m_style.fontColor & 0xFFFFFF;
         showFontColor(rgb, hexColor(rgb));
     }
+
+    // The lists' new widths reach the page's layout a window turn after the style group's own layout has
+    // squeezed them into the group's old width, where the longest date format shows cut: the page is laid
+    // out now instead.
+    m_pStyleGroup->updateGeometry();
+    layout()->activate();
 
     const bool built = initAreaTable();
     updateVideoAreas();

@@ -7,8 +7,8 @@
 // dialog collects the record and hands it to the configuration engine.
 //
 // adv_osdWgt.cpp holds the form, the style side, the font colour, the picture and the live view;
-// adv_osdWgt_table.cpp the content table (its rows are CTableRowData), the content collect and the
-// areas on the live view.
+// adv_osdWgt_table.cpp the content table (its rows are CTableRowData, made ahead by CTableRowPool), the
+// content collect and the areas on the live view.
 
 #include "adv/adv_osdPage.h"
 
@@ -22,6 +22,7 @@
 
 class CEmbedBtn;
 class CTableRowData;
+class CTableRowPool;
 class CVideoWidget;
 class CustomBaseComboBox;
 class QColor;
@@ -31,6 +32,7 @@ class QIntValidator;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QShowEvent;
 class QTableWidget;
 class QWidget;
 
@@ -93,6 +95,9 @@ public slots:
     void onPicFileBtnClicked();
     void showOSDPicArea(bool show);
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private slots:
     // "Upload": the picture is checked before the dialog hands it on.
     void onUploadBtnClicked();
@@ -148,6 +153,7 @@ private:
     QLabel *m_pNote1Lbl = nullptr;
     CEmbedBtn *m_pPicFileBtn = nullptr;
     QIntValidator *m_pXYValidator = nullptr;
+    CTableRowPool *m_pRowPool = nullptr;
 
     // The values of the last fill; the content and style copies follow every collect.
     CDevOsdCap m_cap;

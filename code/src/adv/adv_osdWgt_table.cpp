@@ -7,6 +7,7 @@
 #include "adv/adv_osdContent.h"
 #include "adv/adv_osdOptions.h"
 #include "adv/adv_osdRowData.h"
+#include "adv/adv_osdRowPool.h"
 #include "common/vx_logThread.h"
 #include "nvr/dev_videoWidget.h"
 #include "widgets/custombasecombobox.h"
@@ -68,24 +69,18 @@ bool CAdvOSDWgt::initAreaTable()
     m_pTableWidget->setColumnWidth(2, 65);
     m_pTableWidget->verticalHeader()->setDefaultSectionSize(38);
 
-    const int rows = m_cap.rowCount;
+    const int rows = qMin(m_cap.rowCount, kMaxRows);
     const int areas = m_cap.areaCount;
     const QVector<qint32> &types = m_cap.contentTypes;
+    m_pTableWidget->setRowCount(rows);
     for (int i = 0; i < rows; ++i) {
-        m_pTableWidget->insertRow(i);
-        auto data = std::make_unique<CTableRowData>(i);
+        std::unique_ptr<CTableRowData> data = m_pRowPool->take(i);
         data->initAreaIDs(areas);
         data->areaCombo()->setCurrentIndex(i < areas ? i : -1);
-        const QList<QWidget *> cells = {data->checkCell(), data->numberCell(), data->areaCombo(), data->contentCell()};
-        for (int c = 0; c < cells.size(); ++c) {
-            // The cells are made without a parent: they take the page's font when they join the table.
-            cells.at(c)->setFont(m_pTableWidget->font());
-            for (QWidget *child : cells.at(c)->findChildren<QWidget *>())
-                child->setFont(m_pTableWidget->font());
+        const QList<QWidget *> cells = data->cells();
+        for (int c = 0; c < cells.size(); ++c)
             m_pTableWidget->setCellWidget(i, c, cells.at(c));
-        }
         data->initContentTypes(types.constData(), types.size());
-        data->numberCell()->setText(QString::number(i + 1));
         m_rows.push_back(std::move(data));
     }
     m_pTableWidget->selectRow(0);

@@ -308,24 +308,27 @@ constexpr AdvPage kPageOrder[] = {AdvPageImage, AdvPageOSD, AdvPageAudio, AdvPag
 
 void CAdvCfgDlg::makeNextPage()
 {
-    if (m_nPagesMade >= int(std::size(kPageOrder)))
-        return;
-    const AdvPage kind = kPageOrder[m_nPagesMade++];
-    if (QWidget *page = CAdvPageRegistry::instance()->createPage(kind, m_pFunctionWgt)) {
-        attachPage(kind, page);
+    if (QWidget *page = makePage())
         polishInSlices(page);
-    }
     if (m_nPagesMade < int(std::size(kPageOrder)))
         QTimer::singleShot(1, this, &CAdvCfgDlg::makeNextPage);
 }
 
 void CAdvCfgDlg::ensurePages()
 {
-    while (m_nPagesMade < int(std::size(kPageOrder))) {
-        const AdvPage kind = kPageOrder[m_nPagesMade++];
-        if (QWidget *page = CAdvPageRegistry::instance()->createPage(kind, m_pFunctionWgt))
-            attachPage(kind, page);
-    }
+    while (m_nPagesMade < int(std::size(kPageOrder)))
+        makePage();
+}
+
+QWidget *CAdvCfgDlg::makePage()
+{
+    if (m_nPagesMade >= int(std::size(kPageOrder)))
+        return nullptr;
+    const AdvPage kind = kPageOrder[m_nPagesMade++];
+    QWidget *page = CAdvPageRegistry::instance()->createPage(kind, m_pFunctionWgt);
+    if (page)
+        attachPage(kind, page);
+    return page;
 }
 
 void CAdvCfgDlg::attachPage(AdvPage kind, QWidget *page)
@@ -416,6 +419,7 @@ CAdvServerPage *CAdvCfgDlg::serverPage()
     ensurePages();
     return m_pServerWgt;
 }
+
 void CAdvCfgDlg::connectEngine(CCfgCenterThread *engine)
 {
     using Engine = CCfgCenterThread;

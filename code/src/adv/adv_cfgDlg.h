@@ -242,6 +242,8 @@ private:
     // accessors.
     void makeNextPage();
     void ensurePages();
+    // Makes the next page of the order, if any is left; null when none is left or its kind is not registered.
+    QWidget *makePage();
     // Puts a made page in the stack and connects it.
     void attachPage(AdvPage kind, QWidget *page);
     // Shows the menu buttons that the layout offers and whose page is registered.

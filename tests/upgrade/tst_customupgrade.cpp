@@ -614,7 +614,11 @@ void TestCustomUpgrade::localFileDialogGroupsChannelsByTheirRecorder()
     // The recorders' channels are read off the window thread and join the rows when they arrive.
     QVERIFY(dlg.isReadingChannels());
     QCOMPARE(dlg.rows().size(), 2);
+    // Upgrade waits for the channels; Cancel does not.
+    QVERIFY(!dlg.okButton()->isEnabled());
+    QVERIFY(dlg.findChild<QPushButton *>(QStringLiteral("oCancelBtn"))->isEnabled());
     QTRY_VERIFY_WITH_TIMEOUT(!dlg.isReadingChannels(), kTestWaitMs);
+    QVERIFY(dlg.okButton()->isEnabled());
     QCOMPARE(dlg.rows().size(), 6);
     QCOMPARE(dlg.tableModel()->selectedIds().size(), 6);
     QCOMPARE(dlg.tableModel()->data(dlg.tableModel()->index(1, 1), VX_ROLE_TEXT).toString(),

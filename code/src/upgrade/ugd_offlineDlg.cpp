@@ -67,7 +67,7 @@ CUgdOfflineDlg::CUgdOfflineDlg(QWidget *parent)
     m_pTableView->verticalHeader()->setDefaultSectionSize(kRowHeight);
     connect(m_pTableView, &QAbstractItemView::entered, this, &CUgdOfflineDlg::onMouseEnterEncView);
     m_pWaitWidget = new WaitWidget();
-    m_pWaitWidget->setParentWgt(this);
+    m_pWaitWidget->setParentWgt(m_pTableView);
     m_pWaitWidget->hide();
     connect(m_pTableView->horizontalHeader(), &QHeaderView::sectionPressed, this,
             &CUgdOfflineDlg::onEncTableViewHeaderClicked);
@@ -176,7 +176,10 @@ void CUgdOfflineDlg::on_m_pFileBtn1_clicked()
 
 void CUgdOfflineDlg::setDevList(QList<CUIDeviceBean> &devices)
 {
+    // A read for an earlier list is dropped, with its overlay.
     m_channelRead.cancel();
+    m_pWaitWidget->hide();
+    m_pOkBtn->setEnabled(true);
     m_lstRows.clear();
     qint64 key = 0;
     QList<CUIDeviceBean> recorders;
@@ -190,11 +193,12 @@ void CUgdOfflineDlg::setDevList(QList<CUIDeviceBean> &devices)
     showRows();
     if (recorders.isEmpty())
         return;
-    // The recorders' channels are read off the window thread; meanwhile the overlay keeps the user from
-    // upgrading without them.
-    m_pWaitWidget->setGeometry(0, 0, width() + 32, height() + 50);
+    // The recorders' channels are read off the window thread; meanwhile the table waits under the overlay
+    // and Upgrade is off, so nothing is upgraded without them, while Cancel and the title bar still close.
+    m_pWaitWidget->setGeometry(m_pTableView->rect());
     m_pWaitWidget->show();
     m_pWaitWidget->raise();
+    m_pOkBtn->setEnabled(false);
     m_channelRead = CDevJobRunner::run(
         this,
         [recorders] {
@@ -214,6 +218,7 @@ void CUgdOfflineDlg::setDevList(QList<CUIDeviceBean> &devices)
             }
             m_lstRows = rows;
             m_pWaitWidget->hide();
+            m_pOkBtn->setEnabled(true);
             showRows();
         });
 }

@@ -32,8 +32,8 @@ public:
     void loadUpgradePath();
     // Builds the rows: each device, and below a logged-in recorder (101, 102) its online channels; every
     // row ticked. The row keys and the login state are written into the caller's list too. The channels
-    // are read off the window thread and join the rows when they arrive; an overlay covers the dialog
-    // meanwhile.
+    // are read off the window thread and join the rows when they arrive; meanwhile an overlay covers the
+    // table and Upgrade is off.
     void setDevList(QList<CUIDeviceBean> &devices);
     // True while the recorders' channels are being read.
     bool isReadingChannels() const { return m_channelRead.isRunning(); }

@@ -275,6 +275,8 @@ void TestDevDetailsDlg::destroyingLogsOutOnceAndNotDuringUpgrade()
     QCOMPARE(ORVEX_Sim_OpenHandleCount(), 1);
     QVERIFY(readsEnded());
     delete dialog;
+    // The logout runs as a job of its own.
+    QVERIFY(readsEnded());
     QCOMPARE(ORVEX_Sim_OpenHandleCount(), 0);
 
     // While an upgrade runs on the device the session stays open, whether the dialog goes before or

@@ -4,7 +4,9 @@
 // logins already run off the window thread; each dialog made in the action that opens it), switches through the dialogs' pages (the advanced dialog's
 // OSD and motion pages included: no menu path shows their buttons, their loads are measured all the
 // same; the basic dialog's also while its pages still read the camera), and saves on the basic dialog (a
-// name, the DNS servers, and the time, whose save reads the stored daylight-saving rules first). For each
+// name, the DNS servers, and the time, whose save reads the stored daylight-saving rules first). The
+// process is set up as the program starts: Fusion, the application style sheet, and the real main window
+// with its pages shown first (its search finds nothing), each dialog made over it. For each
 // action it prints the longest stall of the window thread (the longest gap between the beats of a 1 ms
 // timer on it, less the beat) less the longest stall of an idle thread over the same span (what the machine
 // alone holds a thread), "name: value ms (goal 16)". Exit code 1 when an action misses the goal.
@@ -20,7 +22,13 @@
 #include "device/dev_metaTypes.h"
 #include "devlist/basic_devDetailsDlg.h"
 #include "nvr/nvr_livePreviewDlg.h"
+#include "db/dbmanager.h"
+#include "devlist/basic_mainWgt.h"
+#include "devlist/basic_searchCommands.h"
+#include "devcfg/devcfg_mainWgt.h"
+#include "shell/vx_mainWind.h"
 #include "shell/vx_pageInstall.h"
+#include "widgets/vxstylesheet.h"
 #include "widgets/msgdlg.h"
 #include "widgets/vxlineedit.h"
 #include "widgets/waitingdlg.h"
@@ -32,6 +40,7 @@
 #include <QEventLoop>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyleFactory>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -224,6 +233,17 @@ int main(int argc, char *argv[])
         return 2;
     }
     registerAdvancedPages();
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    app.setStyleSheet(readApplicationStyleSheet(QStringLiteral(":/style.qss")));
+    // The program's window, shown and settled before the first action, as the user sees it.
+    CVXKMainWind window;
+    CBasicMainWgt *deviceList = installDeviceListPage(&window);
+    deviceList->setLoginHandOff([](QList<CUIDeviceBean> &) {});
+    deviceList->search().setDiscoverFn([](const QString &, const QString &) { return 1; });
+    installDevConfigPage(&window)->setLoginHandOff([](QList<CUIDeviceBean> &) {});
+    installNvrPage(&window);
+    window.show();
+    runUntil(afterMs(2000), 5000);
     std::printf("site: every call %d ms, the camera %s %d ms more\n", kSiteLatencyMs, kSlowCamera, kSlowExtraMs);
 
     {
@@ -234,7 +254,7 @@ int main(int argc, char *argv[])
         measure(
             "view details",
             [&] {
-                dialog = std::make_unique<CDevDetailsDlg>();
+                dialog = std::make_unique<CDevDetailsDlg>(&window);
                 overlay = dialog->findChild<WaitWidget *>();
                 dialog->setDevInfo(camera);
                 dialog->show();
@@ -250,7 +270,7 @@ int main(int argc, char *argv[])
         measure(
             "live preview",
             [&] {
-                dialog = std::make_unique<CLivePreviewDlg>();
+                dialog = std::make_unique<CLivePreviewDlg>(&window);
                 dialog->startRealPlay(camera, [&](bool played) {
                     answered = true;
                     if (played)
@@ -322,7 +342,7 @@ int main(int argc, char *argv[])
             measure(
                 "basic config open while loading",
                 [&] {
-                    dialog = std::make_unique<CBasicCfgDlg>();
+                    dialog = std::make_unique<CBasicCfgDlg>(&window);
                     openBasic(*dialog);
                 },
                 afterMs(50));
@@ -344,7 +364,7 @@ int main(int argc, char *argv[])
         measure(
             "basic config open",
             [&] {
-                dialog = std::make_unique<CBasicCfgDlg>();
+                dialog = std::make_unique<CBasicCfgDlg>(&window);
                 openBasic(*dialog);
             },
             [&] { return !dialog->isLoading(); });

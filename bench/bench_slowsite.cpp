@@ -10,6 +10,7 @@
 // action it prints the longest stall of the window thread (the longest gap between the beats of a 1 ms
 // timer on it, less the beat) less the longest stall of an idle thread over the same span (what the machine
 // alone holds a thread), "name: value ms (goal 16)". Exit code 1 when an action misses the goal.
+// VANTIX_BENCH_ONLY=details, preview, advanced or basic runs that dialog's actions alone.
 
 #include "adv/adv_cfgDlg.h"
 #include "basic/basic_basicCfgDlg.h"
@@ -151,6 +152,13 @@ bool runUntil(const std::function<bool()> &done, int limitMs)
 
 bool g_met = true;
 
+// Whether the dialog's actions run this time (VANTIX_BENCH_ONLY).
+bool runs(const char *dialog)
+{
+    const QByteArray only = qgetenv("VANTIX_BENCH_ONLY");
+    return only.isEmpty() || only == dialog;
+}
+
 // Measures one action: starts it, lets the window run until it is over, and prints the stall.
 void measure(const char *name, const std::function<void()> &start, const std::function<bool()> &over)
 {
@@ -246,7 +254,7 @@ int main(int argc, char *argv[])
     runUntil(afterMs(2000), 5000);
     std::printf("site: every call %d ms, the camera %s %d ms more\n", kSiteLatencyMs, kSlowCamera, kSlowExtraMs);
 
-    {
+    if (runs("details")) {
         const CUIDeviceBean camera = loggedInCamera();
         // Each dialog is made in the action that opens it, as the pages make theirs.
         std::unique_ptr<CDevDetailsDlg> dialog;
@@ -263,7 +271,7 @@ int main(int argc, char *argv[])
         measure(
             "view details close", [&] { dialog.reset(); }, [] { return CDevJobRunner::pendingJobs() == 0; });
     }
-    {
+    if (runs("preview")) {
         CUIDeviceBean camera = loggedInCamera();
         std::unique_ptr<CLivePreviewDlg> dialog;
         bool answered = false;
@@ -282,7 +290,7 @@ int main(int argc, char *argv[])
             "live preview close", [&] { dialog.reset(); }, [] { return CDevJobRunner::pendingJobs() == 0; });
         devLogout(camera);
     }
-    {
+    if (runs("advanced")) {
         CUIDeviceBean camera = loggedInCamera();
         std::unique_ptr<CAdvCfgDlg> dialog;
         QList<CUIDeviceBean> batch{camera};
@@ -322,7 +330,7 @@ int main(int argc, char *argv[])
             "advanced config close", [&] { dialog.reset(); }, [] { return CDevJobRunner::pendingJobs() == 0; });
         devLogout(camera);
     }
-    {
+    if (runs("basic")) {
         CUIDeviceBean camera = loggedInCamera();
         QList<CUIDeviceBean> one{camera};
         const auto openBasic = [&one](CBasicCfgDlg &dialog) {

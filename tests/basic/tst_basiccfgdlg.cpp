@@ -5,6 +5,7 @@
 
 #include "basic/basic_basicCfgDlg.h"
 #include "basic/basic_dnsCfgWgt.h"
+#include "device/dev_dnsCfg.h"
 #include "basic/basic_dstCfgWgt.h"
 #include "basic/basic_nameCfgWgt.h"
 #include "basic/basic_networkCfgWgt.h"
@@ -86,6 +87,8 @@ private slots:
     void menuFollowsTheDeviceType_data();
     void menuFollowsTheDeviceType();
     void pagesShowEveryComboItemWhole();
+    void pagesAreMadeOverTheTurnsAfterTheDialog_data();
+    void pagesAreMadeOverTheTurnsAfterTheDialog();
     void customisedBuildHidesTheServicePage();
     void batchModeOpensTheTimePage();
     void openChecksEnableSave();
@@ -231,6 +234,73 @@ void TestBasicCfgDlg::pagesShowEveryComboItemWhole()
         QTRY_VERIFY2(cutComboItems(page).isEmpty(), qPrintable(cutComboItems(page).join(QStringLiteral(" | "))));
     }
     QVERIFY(dlg->width() <= 1366 && dlg->height() <= 768);
+}
+
+void TestBasicCfgDlg::pagesAreMadeOverTheTurnsAfterTheDialog_data()
+{
+    QTest::addColumn<QString>("ip");
+    QTest::addColumn<qint64>("type");
+    QTest::addColumn<int>("stacked");
+    QTest::newRow("camera") << "127.0.1.10" << qint64(1) << 10;
+    QTest::newRow("recorder") << "127.0.1.11" << qint64(101) << 8;
+}
+
+void TestBasicCfgDlg::pagesAreMadeOverTheTurnsAfterTheDialog()
+{
+    QFETCH(QString, ip);
+    QFETCH(qint64, type);
+    QFETCH(int, stacked);
+    m_rig.open.append(loggedInDevice(ip, type));
+    QList<CUIDeviceBean> list{m_rig.open.last()};
+    const CUIDeviceBean &device = list.first();
+    {
+        // As the configuration page opens it: made, handed the device and shown in one turn, with the name
+        // page alone; then one page a turn, each in its place, reading the device once made.
+        CBasicCfgDlg dlg;
+        dlg.initDevList(list);
+        dlg.setBatchMode(false);
+        QStackedWidget *stack = dlg.pageStack();
+        QCOMPARE(stack->count(), 1);
+        QVERIFY(dlg.isLoading());
+        QElapsedTimer clock;
+        clock.start();
+        int made = 1;
+        while (made < stacked && clock.elapsed() < kTestWaitMs) {
+            QCoreApplication::processEvents();
+            const int now = stack->count();
+            QVERIFY2(now - made <= 1, "more than one page was made in one turn");
+            made = now;
+        }
+        QCOMPARE(made, stacked);
+        QVERIFY(pageLoaded(dlg));
+        for (int t = CBasicCfgDlg::CfgName, place = 0; t < CBasicCfgDlg::CfgTypeCount; ++t) {
+            if (stacked == 8 && (t == CBasicCfgDlg::CfgSnmp || t == CBasicCfgDlg::CfgOnvif))
+                continue;
+            QCOMPARE(stack->indexOf(dlg.page(t)), place++);
+        }
+        QCOMPARE(stack->currentWidget(), dlg.page(CBasicCfgDlg::CfgName));
+        const CDevRead<CDevDnsCfg> dns = CDevDnsCfg::read(device.m_lpUserID, int(CBasicCfgDlg::kDeviceItself), device.m_strIP);
+        QVERIFY(dns.ok && !dns.value.preferred.isEmpty());
+        QCOMPARE(dlg.dnsPage()->preferredEdit()->text(), dns.value.preferred);
+    }
+    {
+        // A page opened before its turn is made at once and waits for its read like any other.
+        CBasicCfgDlg dlg;
+        dlg.initDevList(list);
+        dlg.menuButton(CBasicCfgDlg::CfgDns)->click();
+        QCOMPARE(dlg.shownType(), int(CBasicCfgDlg::CfgDns));
+        QCOMPARE(dlg.pageStack()->count(), 2);
+        QVERIFY(dlg.pageWaitWidget()->isVisibleTo(&dlg));
+        QVERIFY(pageLoaded(dlg));
+        QVERIFY(!dlg.pageWaitWidget()->isVisibleTo(&dlg));
+        QVERIFY(dlg.saveButton()->isEnabled());
+    }
+    // Asked for before its turn, a page is made at once, with all the others.
+    CBasicCfgDlg early;
+    early.initDevList(list);
+    QVERIFY(early.storagePage());
+    QCOMPARE(early.pageStack()->count(), stacked);
+    QVERIFY(pageLoaded(early));
 }
 
 void TestBasicCfgDlg::customisedBuildHidesTheServicePage()

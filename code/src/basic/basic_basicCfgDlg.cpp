@@ -58,23 +58,7 @@ CBasicCfgDlg::CBasicCfgDlg(QWidget *parent)
     setMaxBtnVisible(false);
     m_bCustomized = CCustomizedProduct::instance()->product().customized != 0;
     buildForm();
-
-    m_pNameWgt = new CNameCfgWgt(m_pStack);
-    m_pTimeWgt = new CTimeCfgWgt(m_pStack);
-    m_pDstWgt = new CDSTCfgWgt(m_pStack);
-    m_pNetworkWgt = new CNetworkCfgWgt(m_pStack);
-    m_pDnsWgt = new CDNSCfgWgt(m_pStack);
-    m_pPortWgt = new CPotrCfgWgt(m_pStack);
-    m_pZivWgt = new CQNTCfgWgt(m_pStack);
-    m_pSnmpWgt = new CSNMPCfgWgt(m_pStack);
-    m_pOnvifWgt = new CONVIFCfgWgt(m_pStack);
-    m_pStorageWgt = new CStorageCfgWgt(m_pStack);
-    const QList<QWidget *> pages = {m_pNameWgt, m_pTimeWgt, m_pDstWgt,  m_pNetworkWgt, m_pDnsWgt,
-                                    m_pPortWgt, m_pZivWgt,  m_pSnmpWgt, m_pOnvifWgt,   m_pStorageWgt};
-    for (int type = CfgName; type < CfgTypeCount; ++type)
-        addPage(type, pages.at(type));
-    // A device's lists may hold longer items than the forms' widths suit (a time zone's cities).
-    fitCombosToItems(m_pStack);
+    ensurePage(CfgName);
 
     m_pWait = new WaitWidget(true, false);
     // The button only hides the overlay: the devices go on being configured and the result line
@@ -96,6 +80,7 @@ CBasicCfgDlg::CBasicCfgDlg(QWidget *parent)
         btn->setObjectName(QStringLiteral("oCfgBtn"));
     m_pCloseBtn->setObjectName(QStringLiteral("BasicBtn"));
     applyVxFormLook(this, namedStyleSheet(QStringLiteral("basicCfgDlgExtraSheet")));
+    m_bLookSet = true;
 
     connect(m_menuBtns.value(CfgName), &QPushButton::clicked, this, &CBasicCfgDlg::on_oDevNameBtn_clicked);
     connect(m_menuBtns.value(CfgTime), &QPushButton::clicked, this, &CBasicCfgDlg::on_oTimeBtn_clicked);
@@ -107,7 +92,6 @@ CBasicCfgDlg::CBasicCfgDlg(QWidget *parent)
     connect(m_menuBtns.value(CfgSnmp), &QPushButton::clicked, this, &CBasicCfgDlg::on_oSNMPBtn_clicked);
     connect(m_menuBtns.value(CfgOnvif), &QPushButton::clicked, this, &CBasicCfgDlg::on_oOnvifBtn_clicked);
     connect(m_menuBtns.value(CfgStorage), &QPushButton::clicked, this, &CBasicCfgDlg::slotStorageBtnClicked);
-    connect(m_pStorageWgt, &CStorageCfgWgt::sigFormatBtnClicked, this, &CBasicCfgDlg::slotStorageFormat);
     connect(m_pSaveBtn, &QPushButton::clicked, this, &CBasicCfgDlg::on_oSaveBtn_clicked);
     connect(m_pCloseBtn, &QPushButton::clicked, this, &CBasicCfgDlg::on_oBasicCloseBtn_clicked);
     // The title bar's close goes the way of the Close button.
@@ -115,17 +99,8 @@ CBasicCfgDlg::CBasicCfgDlg(QWidget *parent)
     connect(titleBar(), &DialogTitle::closeWdtSig, this, &CBasicCfgDlg::on_oBasicCloseBtn_clicked);
     connect(m_pResultTimer, &QTimer::timeout, this, &CBasicCfgDlg::onTimerSlot);
     connect(m_pWait, &WaitWidget::sigStop, this, QOverload<>::of(&CBasicCfgDlg::hideWaitDlg));
-    connect(m_pTimeWgt, &CTimeCfgWgt::sigLoaded, this, [this] { onPageLoaded(CfgTime); });
-    connect(m_pDstWgt, &CDSTCfgWgt::sigLoaded, this, [this] { onPageLoaded(CfgDst); });
-    connect(m_pNetworkWgt, &CNetworkCfgWgt::sigLoaded, this, [this] { onPageLoaded(CfgNetwork); });
-    connect(m_pDnsWgt, &CDNSCfgWgt::sigLoaded, this, [this] { onPageLoaded(CfgDns); });
-    connect(m_pPortWgt, &CPotrCfgWgt::sigLoaded, this, [this] { onPageLoaded(CfgPort); });
-    connect(m_pZivWgt, &CQNTCfgWgt::sigLoaded, this, [this] { onPageLoaded(CfgZiv); });
-    connect(m_pSnmpWgt, &CSNMPCfgWgt::sigLoaded, this, [this] { onPageLoaded(CfgSnmp); });
-    connect(m_pOnvifWgt, &CONVIFCfgWgt::sigLoaded, this, [this] { onPageLoaded(CfgOnvif); });
-    connect(m_pStorageWgt, &CStorageCfgWgt::sigLoaded, this, [this] { onPageLoaded(CfgStorage); });
-
     openPage(CfgName);
+    QTimer::singleShot(1, this, &CBasicCfgDlg::makeNextPage);
 }
 
 CBasicCfgDlg::~CBasicCfgDlg() = default;
@@ -238,10 +213,149 @@ QPushButton *CBasicCfgDlg::addMenuButton(int type, const char *name, const QStri
     return btn;
 }
 
+namespace {
+// The order the pages are made in after the dialog shows; the name page is made with it.
+constexpr CBasicCfgDlg::CfgType kPageOrder[] = {
+    CBasicCfgDlg::CfgTime, CBasicCfgDlg::CfgDst,  CBasicCfgDlg::CfgNetwork, CBasicCfgDlg::CfgDns,
+    CBasicCfgDlg::CfgPort, CBasicCfgDlg::CfgZiv,  CBasicCfgDlg::CfgSnmp,    CBasicCfgDlg::CfgOnvif,
+    CBasicCfgDlg::CfgStorage};
+} // namespace
+
+void CBasicCfgDlg::makeNextPage()
+{
+    for (const CfgType type : kPageOrder) {
+        if (m_pages.contains(type))
+            continue;
+        ensurePage(type);
+        QTimer::singleShot(1, this, &CBasicCfgDlg::makeNextPage);
+        return;
+    }
+}
+
+void CBasicCfgDlg::ensurePages()
+{
+    for (const CfgType type : kPageOrder)
+        ensurePage(type);
+}
+
+template<class Page> Page *CBasicCfgDlg::makeReadingPage(Page *&member, int type)
+{
+    member = new Page(m_pStack);
+    connect(member, &Page::sigLoaded, this, [this, type] { onPageLoaded(type); });
+    return member;
+}
+
+QWidget *CBasicCfgDlg::ensurePage(int type)
+{
+    if (QWidget *made = m_pages.value(type))
+        return made;
+    QWidget *page = nullptr;
+    switch (type) {
+    case CfgName:
+        page = m_pNameWgt = new CNameCfgWgt(m_pStack);
+        break;
+    case CfgTime:
+        page = makeReadingPage(m_pTimeWgt, type);
+        break;
+    case CfgDst:
+        page = makeReadingPage(m_pDstWgt, type);
+        break;
+    case CfgNetwork:
+        page = makeReadingPage(m_pNetworkWgt, type);
+        break;
+    case CfgDns:
+        page = makeReadingPage(m_pDnsWgt, type);
+        break;
+    case CfgPort:
+        page = makeReadingPage(m_pPortWgt, type);
+        break;
+    case CfgZiv:
+        page = makeReadingPage(m_pZivWgt, type);
+        break;
+    case CfgSnmp:
+        page = makeReadingPage(m_pSnmpWgt, type);
+        break;
+    case CfgOnvif:
+        page = makeReadingPage(m_pOnvifWgt, type);
+        break;
+    case CfgStorage:
+        page = makeReadingPage(m_pStorageWgt, type);
+        connect(m_pStorageWgt, &CStorageCfgWgt::sigFormatBtnClicked, this, &CBasicCfgDlg::slotStorageFormat);
+        break;
+    default:
+        return nullptr;
+    }
+    addPage(type, page);
+    return page;
+}
+
 void CBasicCfgDlg::addPage(int type, QWidget *page)
 {
+    int place = 0;
+    for (auto it = m_pages.cbegin(); it != m_pages.cend(); ++it) {
+        if (it.key() < type && m_pStack->indexOf(it.value()) >= 0)
+            ++place;
+    }
     m_pages.insert(type, page);
-    m_pStack->insertWidget(type, page);
+    m_pStack->insertWidget(place, page);
+    // A device's lists may hold longer items than the forms' widths suit (a time zone's cities).
+    fitCombosToItems(page);
+    // The look reached the children the dialog had when it was set; a page made since takes its font.
+    if (m_bLookSet)
+        applyVxFormFont(page);
+    if (!m_lstDev.isEmpty())
+        initPage(type);
+}
+
+bool CBasicCfgDlg::offersSnmpAndOnvif() const
+{
+    // SNMP and ONVIF are settings of cameras, access-control, door and indoor stations only.
+    const qint64 type = m_lstDev.isEmpty() ? 0 : m_lstDev.first().m_lDevType;
+    return type >= 1 && type <= 6;
+}
+
+void CBasicCfgDlg::initPage(int type)
+{
+    switch (type) {
+    case CfgName:
+        m_pNameWgt->initDevList(m_lstDev);
+        break;
+    case CfgTime:
+        m_pTimeWgt->initDevList(m_lstDev);
+        break;
+    case CfgDst:
+        m_pDstWgt->initDevList(m_lstDev);
+        break;
+    case CfgNetwork:
+        m_pNetworkWgt->initDevList(m_lstDev);
+        break;
+    case CfgDns:
+        m_pDnsWgt->initDevList(m_lstDev);
+        break;
+    case CfgPort:
+        m_pPortWgt->initDevList(m_lstDev);
+        break;
+    case CfgZiv:
+        m_pZivWgt->initDevList(m_lstDev);
+        break;
+    case CfgStorage:
+        m_pStorageWgt->initDevList(m_lstDev);
+        break;
+    case CfgSnmp:
+        if (offersSnmpAndOnvif())
+            m_pSnmpWgt->setDevList(m_lstDev);
+        else
+            m_pStack->removeWidget(m_pSnmpWgt);
+        break;
+    case CfgOnvif:
+        if (offersSnmpAndOnvif())
+            m_pOnvifWgt->initDevList(m_lstDev);
+        else
+            m_pStack->removeWidget(m_pOnvifWgt);
+        break;
+    default:
+        break;
+    }
 }
 
 int CBasicCfgDlg::shownType() const
@@ -251,6 +365,7 @@ int CBasicCfgDlg::shownType() const
 
 void CBasicCfgDlg::openPage(int type)
 {
+    ensurePage(type);
     // A page left before its read ended is not checked when it ends; Save is again as it was before.
     if (m_nPendingCheck != CfgNone)
         m_pSaveBtn->setEnabled(m_bSaveBeforeWait);
@@ -264,6 +379,10 @@ void CBasicCfgDlg::openPage(int type)
 
 bool CBasicCfgDlg::isPageLoading(int type) const
 {
+    // A page not made yet reads its device once made, within a few turns.
+    if (!m_pages.contains(type))
+        return !m_lstDev.isEmpty() && type != CfgName &&
+               ((type != CfgSnmp && type != CfgOnvif) || offersSnmpAndOnvif());
     switch (type) {
     case CfgTime:
         return m_pTimeWgt->isLoading();
@@ -373,22 +492,11 @@ void CBasicCfgDlg::initDevList(QList<CUIDeviceBean> &list)
     // the device itself.
     for (CUIDeviceBean &bean : m_lstDev)
         bean.m_lChannelId = kDeviceItself;
-    m_pNameWgt->initDevList(m_lstDev);
-    m_pTimeWgt->initDevList(m_lstDev);
-    m_pDstWgt->initDevList(m_lstDev);
-    m_pNetworkWgt->initDevList(m_lstDev);
-    m_pDnsWgt->initDevList(m_lstDev);
-    m_pPortWgt->initDevList(m_lstDev);
-    m_pZivWgt->initDevList(m_lstDev);
-    m_pStorageWgt->initDevList(m_lstDev);
-    // SNMP and ONVIF are settings of cameras, access-control, door and indoor stations only.
-    const qint64 type = m_lstDev.first().m_lDevType;
-    if (type >= 1 && type <= 6) {
-        m_pSnmpWgt->setDevList(m_lstDev);
-        m_pOnvifWgt->initDevList(m_lstDev);
-    } else {
-        m_pStack->removeWidget(m_pSnmpWgt);
-        m_pStack->removeWidget(m_pOnvifWgt);
+    for (int type = CfgName; type < CfgTypeCount; ++type) {
+        if (m_pages.contains(type))
+            initPage(type);
+    }
+    if (!offersSnmpAndOnvif()) {
         m_menuBtns.value(CfgSnmp)->hide();
         m_menuBtns.value(CfgOnvif)->hide();
     }
@@ -866,7 +974,8 @@ void CBasicCfgDlg::onTimerSlot()
 
 void CBasicCfgDlg::slotDstCfgFinished(bool ok)
 {
-    if (ok)
+    // A time page not made yet reads the device's time when it is.
+    if (ok && m_pTimeWgt)
         m_pTimeWgt->reloadDevTime();
     hideWaitDlg(ok);
 }

@@ -93,7 +93,12 @@ public:
     bool savedAddress(QString &ip, QString &mask, QString &gateway) const;
 
     QPushButton *menuButton(int type) const { return m_menuBtns.value(type); }
-    QWidget *page(int type) const { return m_pages.value(type); }
+    // The pages, made first where not made yet (see makeNextPage).
+    QWidget *page(int type)
+    {
+        ensurePages();
+        return m_pages.value(type);
+    }
     QStackedWidget *pageStack() const { return m_pStack; }
     QPushButton *saveButton() const { return m_pSaveBtn; }
     QPushButton *closeButton() const { return m_pCloseBtn; }
@@ -103,16 +108,56 @@ public:
     QLabel *valuesSource() const { return m_pSourceLbl; }
     WaitWidget *waitWidget() const { return m_pWait; }
     QTimer *resultTimer() const { return m_pResultTimer; }
-    CNameCfgWgt *namePage() const { return m_pNameWgt; }
-    CTimeCfgWgt *timePage() const { return m_pTimeWgt; }
-    CDSTCfgWgt *dstPage() const { return m_pDstWgt; }
-    CNetworkCfgWgt *networkPage() const { return m_pNetworkWgt; }
-    CDNSCfgWgt *dnsPage() const { return m_pDnsWgt; }
-    CPotrCfgWgt *portPage() const { return m_pPortWgt; }
-    CQNTCfgWgt *zivPage() const { return m_pZivWgt; }
-    CSNMPCfgWgt *snmpPage() const { return m_pSnmpWgt; }
-    CONVIFCfgWgt *onvifPage() const { return m_pOnvifWgt; }
-    CStorageCfgWgt *storagePage() const { return m_pStorageWgt; }
+    CNameCfgWgt *namePage()
+    {
+        ensurePages();
+        return m_pNameWgt;
+    }
+    CTimeCfgWgt *timePage()
+    {
+        ensurePages();
+        return m_pTimeWgt;
+    }
+    CDSTCfgWgt *dstPage()
+    {
+        ensurePages();
+        return m_pDstWgt;
+    }
+    CNetworkCfgWgt *networkPage()
+    {
+        ensurePages();
+        return m_pNetworkWgt;
+    }
+    CDNSCfgWgt *dnsPage()
+    {
+        ensurePages();
+        return m_pDnsWgt;
+    }
+    CPotrCfgWgt *portPage()
+    {
+        ensurePages();
+        return m_pPortWgt;
+    }
+    CQNTCfgWgt *zivPage()
+    {
+        ensurePages();
+        return m_pZivWgt;
+    }
+    CSNMPCfgWgt *snmpPage()
+    {
+        ensurePages();
+        return m_pSnmpWgt;
+    }
+    CONVIFCfgWgt *onvifPage()
+    {
+        ensurePages();
+        return m_pOnvifWgt;
+    }
+    CStorageCfgWgt *storagePage()
+    {
+        ensurePages();
+        return m_pStorageWgt;
+    }
     // The type of the page shown.
     int shownType() const;
     // Whether the page of the type still reads its device; whether any page does.
@@ -161,7 +206,19 @@ private slots:
 private:
     void buildForm();
     QPushButton *addMenuButton(int type, const char *name, const QString &text);
+    // The dialog shows with the name page alone; the others are made one per window turn after it (a
+    // dialog made whole held the window some 40 ms), each reading its device as it is made. A page
+    // opened, or asked for through an accessor, before its turn is made at once.
+    void makeNextPage();
+    void ensurePages();
+    QWidget *ensurePage(int type);
+    template<class Page> Page *makeReadingPage(Page *&member, int type);
+    // Puts a page made in its place of the stack, in the dialog's look, and lets it read the devices
+    // when they are known.
     void addPage(int type, QWidget *page);
+    // Hands a page the devices, as it reads them: SNMP and ONVIF only on the types that have them.
+    void initPage(int type);
+    bool offersSnmpAndOnvif() const;
     // Shows the page of the type and checks its button.
     void openPage(int type);
     // Opening a page from the menu: its open check, or, while it still reads, the overlay until then.
@@ -198,6 +255,7 @@ private:
     int m_nCfgType = CfgNone;
     QString m_strNewDevName;
     bool m_bCustomized = false;
+    bool m_bLookSet = false;
     // The buffers of the save steps, sent unchanged to every device of the batch.
     QByteArray m_abyTime;
     QByteArray m_abyDst;

@@ -5,6 +5,7 @@
 #include "basic/basic_storageTableModel.h"
 #include "basic/basic_storageTableView.h"
 #include "widgets/custombasecombobox.h"
+#include "widgets/formstyle.h"
 #include "widgets/msgdlg.h"
 #include "widgets/waitingdlg.h"
 
@@ -40,7 +41,6 @@ CStorageCfgWgt::CStorageCfgWgt(QWidget *parent)
     m_pTable->setColumnWidth(1, 260);
     m_pTable->hide();
 
-    m_pDetailsDlg = new CStorageDetailsDlg(this);
 
     connect(m_pFormatBtn, &QPushButton::clicked, this, &CStorageCfgWgt::slotFormatBtnClicked);
     connect(m_pDetailsBtn, &QPushButton::clicked, this, &CStorageCfgWgt::slotDetailsBtnClicked);
@@ -177,9 +177,25 @@ void CStorageCfgWgt::takeCollection(const QList<CUIDeviceBean> &list)
 void CStorageCfgWgt::slotStorageWgtFinshed()
 {
     m_pModel->setRowList(&m_lstPage);
-    m_pDetailsDlg->setTableModel(m_pModel.get());
-    m_pDetailsDlg->setDevList(m_lstPage);
+    if (m_pDetailsDlg) {
+        m_pDetailsDlg->setTableModel(m_pModel.get());
+        m_pDetailsDlg->setDevList(m_lstPage);
+    }
     m_pWait->hide();
+}
+
+CStorageDetailsDlg *CStorageCfgWgt::detailsDlg()
+{
+    if (!m_pDetailsDlg) {
+        m_pDetailsDlg = new CStorageDetailsDlg(this);
+        // A window does not take its parent's font: in a form (12 pixels) it gets the form's font, as
+        // the page's other children did when the form took its look.
+        if (font().pixelSize() == 12)
+            applyVxFormFont(m_pDetailsDlg);
+        m_pDetailsDlg->setTableModel(m_pModel.get());
+        m_pDetailsDlg->setDevList(m_lstPage);
+    }
+    return m_pDetailsDlg;
 }
 
 void CStorageCfgWgt::showWait()
@@ -207,7 +223,7 @@ void CStorageCfgWgt::slotFormatBtnClicked()
 
 void CStorageCfgWgt::slotDetailsBtnClicked()
 {
-    m_pDetailsDlg->exec();
+    detailsDlg()->exec();
 }
 
 void CStorageCfgWgt::slotStrategyChanged(int index)

@@ -54,7 +54,8 @@ public:
     CustomBaseComboBox *streamCombo() const { return m_pStreamCmb; }
     QPushButton *formatButton() const { return m_pFormatBtn; }
     QPushButton *detailsButton() const { return m_pDetailsBtn; }
-    CStorageDetailsDlg *detailsDlg() const { return m_pDetailsDlg; }
+    // The Storage Resource Status dialog, made when first asked for: most visits never open it.
+    CStorageDetailsDlg *detailsDlg();
     WaitWidget *waitWidget() const { return m_pWait; }
     const QList<CUIDeviceBean> &pageList() const { return m_lstPage; }
     bool isCollecting() const { return m_collectJob.isRunning(); }

@@ -321,6 +321,23 @@ void TestVXTableModel::keywordSearchFollowsChangedRows()
     model.textAsked = 0;
     QCOMPARE(model.filterByKeyword(QStringLiteral("10.0.1")), 1);
     QCOMPARE(model.textAsked, 0);
+
+    // A sort that moves every row (a cycle, not a swap) finds each device at its new place, from the
+    // gathered text.
+    rows = {device(1, QStringLiteral("Bravo"), QStringLiteral("10.0.2.1"), 80),
+            device(2, QStringLiteral("Charlie"), QStringLiteral("10.0.2.2"), 80),
+            device(3, QStringLiteral("Alpha"), QStringLiteral("10.0.2.3"), 80)};
+    model.setRowList(&rows);
+    QCOMPARE(model.filterByKeyword(QStringLiteral("10.0.2")), 3);
+    idleTurns();
+    model.sort(CVXTableModel::COL_NAME, Qt::AscendingOrder);
+    model.textAsked = 0;
+    for (const auto &[keyword, id] : {std::pair<QString, qint64>{QStringLiteral("charlie"), 2},
+                                      {QStringLiteral("10.0.2.1"), 1}, {QStringLiteral("alpha"), 3}}) {
+        QCOMPARE(model.filterByKeyword(keyword), 1);
+        QCOMPARE(shown(), QList<qint64>({id}));
+    }
+    QCOMPARE(model.textAsked, 0);
 }
 
 void TestVXTableModel::stableSortTable_data()

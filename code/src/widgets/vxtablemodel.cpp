@@ -81,6 +81,7 @@ void CVXTableModel::buildSearchTextStep()
     const int last = std::min(rows, search.rowStart.size() + kRowsPerTurn);
     for (int row = search.rowStart.size(); row < last; ++row) {
         search.rowStart << search.text.size();
+        search.rowOf << row;
         for (int column = 1; column < columns; ++column) {
             search.text += data(index(row, column), VX_ROLE_TEXT).toString();
             search.text += QChar::Null;
@@ -460,14 +461,14 @@ QVector<bool> CVXTableModel::keywordMatches()
     }
     const SearchText &search = m_oSearchText;
     int from = 0;
-    int row = 0;
+    int part = 0;
     while ((from = search.text.indexOf(m_strKeyword, from, Qt::CaseInsensitive)) >= 0) {
-        // The hit's row is the last one that begins at or before it; the search goes on from the next row.
-        row = int(std::upper_bound(search.rowStart.begin() + row, search.rowStart.end(), from) -
-                  search.rowStart.begin()) -
-              1;
-        matches[row] = true;
-        from = search.rowStart.at(row + 1);
+        // The hit's part is the last one that begins at or before it; the search goes on from the next part.
+        part = int(std::upper_bound(search.rowStart.begin() + part, search.rowStart.end(), from) -
+                   search.rowStart.begin()) -
+               1;
+        matches[search.rowOf.at(part)] = true;
+        from = search.rowStart.at(part + 1);
     }
     return matches;
 }
@@ -477,14 +478,12 @@ CVXTableModel::SearchText CVXTableModel::reorderedSearchText(const QVector<int> 
     const SearchText &old = m_oSearchText;
     if (!searchTextComplete() || old.rowStart.size() != order.size() + 1)
         return SearchText();
-    SearchText reordered;
-    reordered.text.reserve(old.text.size());
-    reordered.rowStart.reserve(old.rowStart.size());
-    for (int from : order) {
-        reordered.rowStart << reordered.text.size();
-        const int start = old.rowStart.at(from);
-        reordered.text += old.text.midRef(start, old.rowStart.at(from + 1) - start);
-    }
-    reordered.rowStart << reordered.text.size();
+    // Row order[row] moves to row.
+    QVector<int> movedTo(order.size());
+    for (int row = 0; row < order.size(); ++row)
+        movedTo[order.at(row)] = row;
+    SearchText reordered{old.text, old.rowStart, QVector<int>(old.rowOf.size())};
+    for (int part = 0; part < old.rowOf.size(); ++part)
+        reordered.rowOf[part] = movedTo.at(old.rowOf.at(part));
     return reordered;
 }

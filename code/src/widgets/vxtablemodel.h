@@ -137,12 +137,15 @@ protected:
 
 private:
     // Every row's cell texts in one buffer, each cell ended by a NUL (which no typed keyword holds), and
-    // where each row begins, plus the buffer's end once every row is in. A keyword is searched through it
-    // in one pass: asking every cell of 10,000 rows through data() took a frame and more per keystroke.
+    // where each row's part begins, plus the buffer's end once every row is in. A keyword is searched
+    // through it in one pass: asking every cell of 10,000 rows through data() took a frame and more per
+    // keystroke. The parts stay in the order they were built in; rowOf tells which row each part is now,
+    // so that a sort only renumbers them (copying the text took a frame's half).
     struct SearchText
     {
         QString text;
         QVector<int> rowStart;
+        QVector<int> rowOf;
     };
 
     void connectView();
@@ -156,8 +159,8 @@ private:
     void applyKeywordToView();
     // Which rows hold the kept keyword in any cell but the check column.
     QVector<bool> keywordMatches();
-    // The complete search text in the given row order, without asking the cells again; empty when the
-    // search text is not complete.
+    // The complete search text with its parts renumbered to the given row order, without asking the cells
+    // again; empty when the search text is not complete.
     SearchText reorderedSearchText(const QVector<int> &order) const;
 
     SearchText m_oSearchText;

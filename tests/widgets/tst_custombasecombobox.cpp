@@ -7,6 +7,7 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QFrame>
+#include <QItemDelegate>
 #include <QListView>
 #include <QSignalSpy>
 #include <QStandardItemModel>
@@ -29,13 +30,30 @@ private slots:
 
 void TestComboBoxes::popupWindowIsFramelessAndTranslucent()
 {
-    CustomBaseComboBox combo;
-    QWidget *popup = combo.view()->window();
-    QVERIFY(popup->windowFlags() & Qt::Popup);
-    QVERIFY(popup->windowFlags() & Qt::FramelessWindowHint);
-    QVERIFY(popup->windowFlags() & Qt::NoDropShadowWindowHint);
-    QVERIFY(popup->testAttribute(Qt::WA_TranslucentBackground));
-    QVERIFY(qobject_cast<QStyledItemDelegate *>(combo.itemDelegate()));
+    // The list as it opens, with the combo's own delegate, or the one a caller set before (kept).
+    for (const bool callersDelegate : {false, true}) {
+        CustomBaseComboBox combo;
+        combo.addItems({QStringLiteral("a"), QStringLiteral("b")});
+        QAbstractItemDelegate *set = nullptr;
+        if (callersDelegate) {
+            set = new QItemDelegate(&combo);
+            combo.setItemDelegate(set);
+        }
+        combo.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&combo));
+        combo.showPopup();
+        QWidget *popup = combo.view()->window();
+        QVERIFY(popup->isVisible());
+        QVERIFY(popup->windowFlags() & Qt::Popup);
+        QVERIFY(popup->windowFlags() & Qt::FramelessWindowHint);
+        QVERIFY(popup->windowFlags() & Qt::NoDropShadowWindowHint);
+        QVERIFY(popup->testAttribute(Qt::WA_TranslucentBackground));
+        if (callersDelegate)
+            QCOMPARE(combo.itemDelegate(), set);
+        else
+            QVERIFY(qobject_cast<QStyledItemDelegate *>(combo.itemDelegate()));
+        combo.hidePopup();
+    }
 }
 
 void TestComboBoxes::everyOpeningSignalsOnce()
@@ -150,7 +168,6 @@ void TestComboBoxes::clickComboReportsLeftPressBeforeItsList()
     combo.addItems({QStringLiteral("1920*1080@25"), QStringLiteral("1920*1080@30")});
     combo.show();
     QVERIFY(QTest::qWaitForWindowExposed(&combo));
-    QVERIFY(combo.view()->window()->windowFlags() & Qt::FramelessWindowHint);
     QSignalSpy clicked(&combo, &CClickComboBox::clicked);
     bool listOpenAtClick = true;
     connect(&combo, &CClickComboBox::clicked, [&] { listOpenAtClick = combo.view()->isVisible(); });
@@ -161,6 +178,8 @@ void TestComboBoxes::clickComboReportsLeftPressBeforeItsList()
     QCOMPARE(clicked.count(), 1);
     QVERIFY(!listOpenAtClick);
     QTRY_VERIFY(combo.view()->isVisible());
+    // The list it opens is the forms' list.
+    QVERIFY(combo.view()->window()->windowFlags() & Qt::FramelessWindowHint);
     combo.hidePopup();
 }
 

@@ -226,7 +226,8 @@ void CBasicCfgDlg::makeNextPage()
     for (const CfgType type : kPageOrder) {
         if (m_pages.contains(type))
             continue;
-        ensurePage(type);
+        // Its polish too is spread over the turns: a page polished whole took as long as making it.
+        polishInSlices(ensurePage(type));
         QTimer::singleShot(1, this, &CBasicCfgDlg::makeNextPage);
         return;
     }

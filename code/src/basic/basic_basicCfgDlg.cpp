@@ -226,7 +226,7 @@ void CBasicCfgDlg::makeNextPage()
     for (const CfgType type : kPageOrder) {
         if (m_pages.contains(type))
             continue;
-        // Its polish too is spread over the turns: a page polished whole took as long as making it.
+        // Its polish is spread over the next turns as well.
         polishInSlices(ensurePage(type));
         QTimer::singleShot(1, this, &CBasicCfgDlg::makeNextPage);
         return;

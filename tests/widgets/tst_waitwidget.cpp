@@ -2,6 +2,7 @@
 
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMovie>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QtTest>
@@ -31,6 +32,7 @@ private slots:
     void backgroundIsDimmedUnlessClear_data();
     void backgroundIsDimmedUnlessClear();
     void keysPassToOwner();
+    void animatesOnlyWhileShown();
 
 private:
     void attach(OwnerPage &owner, WaitWidget &overlay);
@@ -164,6 +166,31 @@ void TestWaitWidget::keysPassToOwner()
     QTest::keyClick(&overlay, Qt::Key_Escape);
     QCOMPARE(owner.keys, QList<int>{Qt::Key_Escape});
     QVERIFY(overlay.isVisible());
+}
+
+void TestWaitWidget::animatesOnlyWhileShown()
+{
+    OwnerPage owner;
+    WaitWidget overlay(false, false, false, false);
+    attach(owner, overlay);
+    QMovie *movie = nullptr;
+    for (QLabel *label : overlay.findChildren<QLabel *>()) {
+        if (label->movie())
+            movie = label->movie();
+    }
+    QVERIFY(movie && movie->isValid());
+    // Hidden, it shows the first frame and decodes no other.
+    QCOMPARE(movie->state(), QMovie::NotRunning);
+    QVERIFY(!movie->currentPixmap().isNull());
+    overlay.show();
+    QCOMPARE(movie->state(), QMovie::Running);
+    // Hidden with its owner, and shown again with it.
+    owner.hide();
+    QCOMPARE(movie->state(), QMovie::NotRunning);
+    owner.show();
+    QCOMPARE(movie->state(), QMovie::Running);
+    overlay.hide();
+    QCOMPARE(movie->state(), QMovie::NotRunning);
 }
 
 QTEST_MAIN(TestWaitWidget)

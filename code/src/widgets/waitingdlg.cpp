@@ -52,9 +52,11 @@ WaitWidget::WaitWidget(bool showStopBtn, bool showProgress, bool clearBackground
     m_pStopBtn->setCursor(Qt::PointingHandCursor);
     setStyleSheet(QString::fromLatin1(kOverlayStyle));
 
+    // The animation runs only while the overlay shows: a page keeps its overlay hidden most of the time,
+    // and every hidden one running decoded a frame every 70 ms on the window thread.
     m_pMovie = new QMovie(QStringLiteral(":/gif/loading.gif"));
     m_pMovieLabel->setMovie(m_pMovie);
-    m_pMovie->start();
+    m_pMovie->jumpToFrame(0);
     m_pMovieLabel->adjustSize();
 
     // The first percentage is shown without slotProgress: a constructor must not run the event loop, or
@@ -175,5 +177,12 @@ void WaitWidget::paintEvent(QPaintEvent *)
 void WaitWidget::showEvent(QShowEvent *event)
 {
     placeChildren();
+    m_pMovie->start();
     QWidget::showEvent(event);
+}
+
+void WaitWidget::hideEvent(QHideEvent *event)
+{
+    m_pMovie->stop();
+    QWidget::hideEvent(event);
 }

@@ -5,6 +5,7 @@
 
 #include "adv/adv_cfgDlg.h"
 #include "adv/adv_pageRegistry.h"
+#include "adv/adv_stagedPage.h"
 #include "common/vx_logThread.h"
 #include "device/dev_operateStatus.h"
 #include "support/advfakepages.h"
@@ -124,6 +125,7 @@ private slots:
     void noChannelToOfferRefusesTheDialog();
     void pagesNotBuiltAreAbsentFromTheMenu();
     void pagesAreMadeOverTheTurnsAfterTheDialog();
+    void pagesMadeInStepsJoinTheStackWhole();
     void loadsACameraPageByPage();
     void openingReadsLeaveTheWindowRunning();
     void dialogGoneDuringTheOpeningIsSafe();
@@ -333,6 +335,83 @@ void TestAdvCfgDlg::pagesAreMadeOverTheTurnsAfterTheDialog()
     CAdvCfgDlg early;
     QVERIFY(early.serverPage());
     QCOMPARE(early.findChild<QStackedWidget *>(QStringLiteral("oFunctionWgt"))->count(), 6);
+}
+
+namespace {
+
+// An image page that makes its form in three steps, a label a step.
+class CStepwiseImagePage : public CFakeImagePage, public CAdvStagedPage
+{
+public:
+    explicit CStepwiseImagePage(QWidget *parent = nullptr, AdvPageBuild build = AdvPageBuild::Whole)
+        : CFakeImagePage(parent)
+    {
+        makeFirstSteps(build);
+    }
+
+protected:
+    int stepCount() const override { return 3; }
+    void makeStep(int step) override { new QLabel(QString::number(step), this); }
+};
+
+bool isWholePage(QWidget *page)
+{
+    return dynamic_cast<CAdvStagedPage *>(page)->isWhole();
+}
+
+// Runs the window's turns until the dialog holds its image page, made or half made.
+CFakeImagePage *imagePageBegun(CAdvCfgDlg &dlg)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!dlg.findChild<CFakeImagePage *>() && clock.elapsed() < kTestWaitMs)
+        QCoreApplication::processEvents();
+    return dlg.findChild<CFakeImagePage *>();
+}
+
+} // namespace
+
+void TestAdvCfgDlg::pagesMadeInStepsJoinTheStackWhole()
+{
+    CAdvPageRegistry::instance()->registerPage<CStepwiseImagePage>();
+    {
+        // A step a turn; the page stays hidden and out of the stack until whole, then takes its menu place.
+        CAdvCfgDlg dlg;
+        auto *stack = dlg.findChild<QStackedWidget *>(QStringLiteral("oFunctionWgt"));
+        CFakeImagePage *page = imagePageBegun(dlg);
+        QVERIFY(page);
+        QElapsedTimer clock;
+        clock.start();
+        while (!isWholePage(page) && clock.elapsed() < kTestWaitMs) {
+            QVERIFY(!page->isVisibleTo(&dlg));
+            QCOMPARE(stack->indexOf(page), -1);
+            QCoreApplication::processEvents();
+        }
+        QCOMPARE(page->findChildren<QLabel *>().size(), 3);
+        QCOMPARE(stack->indexOf(page), 0);
+        QCOMPARE(stack->currentWidget(), page);
+        QCOMPARE(dlg.imagePage(), page);
+    }
+    {
+        // Asked for while its steps are being made, the page is completed at once, with the others.
+        CAdvCfgDlg dlg;
+        CFakeImagePage *page = imagePageBegun(dlg);
+        QVERIFY(page && !isWholePage(page));
+        QVERIFY(dlg.codingPage());
+        QVERIFY(isWholePage(page));
+        QCOMPARE(page->findChildren<QLabel *>().size(), 3);
+        auto *stack = dlg.findChild<QStackedWidget *>(QStringLiteral("oFunctionWgt"));
+        QCOMPARE(stack->count(), 6);
+        QCOMPARE(stack->currentWidget(), page);
+    }
+    {
+        // A dialog closed while a page's steps are being made takes the page along.
+        auto dlg = std::make_unique<CAdvCfgDlg>();
+        QPointer<CFakeImagePage> page = imagePageBegun(*dlg);
+        QVERIFY(page && !isWholePage(page));
+        dlg.reset();
+        QVERIFY(!page);
+    }
 }
 
 // ---- Loading --------------------------------------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include "adv/adv_osdPage.h"
 #include "adv/adv_pageRegistry.h"
 #include "adv/adv_serverPage.h"
+#include "adv/adv_stagedPage.h"
 #include "common/vx_logThread.h"
 #include "config/cfg_metaTypes.h"
 #include "config/thread_configuration.h"
@@ -36,6 +37,8 @@
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace {
 
@@ -310,22 +313,43 @@ void CAdvCfgDlg::makeNextPage()
 {
     if (QWidget *page = makePage())
         polishInSlices(page);
-    if (m_nPagesMade < int(std::size(kPageOrder)))
+    if (pagesLeftToMake())
         QTimer::singleShot(1, this, &CAdvCfgDlg::makeNextPage);
 }
 
 void CAdvCfgDlg::ensurePages()
 {
-    while (m_nPagesMade < int(std::size(kPageOrder)))
+    while (pagesLeftToMake())
         makePage();
+}
+
+bool CAdvCfgDlg::pagesLeftToMake() const
+{
+    return m_pPageInSteps || m_nPagesMade < int(std::size(kPageOrder));
 }
 
 QWidget *CAdvCfgDlg::makePage()
 {
+    if (m_pPageInSteps) {
+        if (dynamic_cast<CAdvStagedPage *>(m_pPageInSteps)->makeNextStep())
+            return nullptr;
+        QWidget *page = std::exchange(m_pPageInSteps, nullptr);
+        CAdvPageRegistry::completePage(page);
+        attachPage(m_pageInSteps, page);
+        return page;
+    }
     if (m_nPagesMade >= int(std::size(kPageOrder)))
         return nullptr;
     const AdvPage kind = kPageOrder[m_nPagesMade++];
     QWidget *page = CAdvPageRegistry::instance()->createPage(kind, m_pFunctionWgt);
+    const auto *staged = dynamic_cast<const CAdvStagedPage *>(page);
+    if (staged && !staged->isWhole()) {
+        // A child of the stack that the stack does not hold yet: hidden, or the stack would show it.
+        page->hide();
+        m_pPageInSteps = page;
+        m_pageInSteps = kind;
+        return nullptr;
+    }
     if (page)
         attachPage(kind, page);
     return page;

@@ -237,12 +237,16 @@ private:
     void setupUi();
     void retranslateUi();
     // A new dialog makes its pages one per window turn, the image page first (a page takes up to tens of
-    // milliseconds, all six a tenth of a second): they are made while the opening reads the device.
-    // ensurePages() makes the rest at once wherever pages are needed: the opening's fill and the pages'
-    // accessors.
+    // milliseconds, all six a tenth of a second): they are made while the opening reads the device. A
+    // page that makes its form in steps (CAdvStagedPage) takes a turn a step, and joins the stack once
+    // whole. ensurePages() makes the rest at once wherever pages are needed: the opening's fill and the
+    // pages' accessors.
     void makeNextPage();
     void ensurePages();
-    // Makes the next page of the order, if any is left; null when none is left or its kind is not registered.
+    bool pagesLeftToMake() const;
+    // Makes the next step: the next page of the order, or the next step of the page being made in steps.
+    // Returns the page when it is whole and in the stack after this step; else null (also when none is
+    // left or its kind is not registered).
     QWidget *makePage();
     // Puts a made page in the stack and connects it.
     void attachPage(AdvPage kind, QWidget *page);
@@ -359,6 +363,9 @@ private:
     // The pages made so far, in the order of kPageOrder; the kinds registered when the dialog was made.
     int m_nPagesMade = 0;
     bool m_offered[AdvPageCount] = {};
+    // The page whose form is being made in steps, not in the stack yet, and its kind.
+    QWidget *m_pPageInSteps = nullptr;
+    AdvPage m_pageInSteps = AdvPageImage;
     // Over the shown page while its records are read: the menu, the other pages and Close stay usable.
     WaitWidget *m_pPageWaitWgt = nullptr;
     CAdvOSDPage *m_pOSDWgt = nullptr;

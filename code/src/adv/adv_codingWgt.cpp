@@ -140,12 +140,31 @@ public:
     CClickComboBox *oCaptureCbo = nullptr;
     QScrollArea *scrollArea = nullptr;
     QWidget *scrollAreaWidgetContents = nullptr;
+    // The scroll area's column that the stream steps add to.
+    QVBoxLayout *groupColumn = nullptr;
     QGroupBox *oMainGroup = nullptr;
     QGroupBox *oSubGroup = nullptr;
     QGroupBox *oThirdGroup = nullptr;
     Stream streams[StreamCount];
 
-    void setupUi(QWidget *w)
+    // The form in the steps the page makes it in, each a window turn's worth: the frame, then a stream
+    // group each, in the order of the widgets (which is the order Tab follows).
+    static constexpr int kStepCount = 1 + StreamCount;
+
+    void setupStep(QWidget *w, int step)
+    {
+        if (step == 0) {
+            setupFrame(w);
+            return;
+        }
+        const int s = step - 1;
+        buildStream(scrollAreaWidgetContents, streams[s], kNames[s]);
+        groupColumn->addWidget(streams[s].group);
+        if (s == StreamCount - 1)
+            completeGroups();
+    }
+
+    void setupFrame(QWidget *w)
     {
         w->setObjectName(QStringLiteral("CAdvCodingWgt"));
         w->resize(894, 594);
@@ -175,20 +194,22 @@ public:
         scrollArea->setWidgetResizable(true);
         scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         scrollArea->viewport()->setStyleSheet(styleSheetWithNamedColours(QStringLiteral("background-color:@white@;")));
-        scrollAreaWidgetContents = new QWidget;
+        scrollAreaWidgetContents = new QWidget(scrollArea->viewport());
         scrollAreaWidgetContents->setObjectName(QStringLiteral("scrollAreaWidgetContents"));
         scrollAreaWidgetContents->setAttribute(Qt::WA_StyledBackground);
-        auto *groups = new QVBoxLayout(scrollAreaWidgetContents);
-        groups->setContentsMargins(0, 0, 10, 10);
-        groups->setSpacing(12);
-        for (int s = 0; s < StreamCount; ++s) {
-            buildStream(scrollAreaWidgetContents, streams[s], kNames[s]);
-            groups->addWidget(streams[s].group);
-        }
-        groups->addStretch(1);
+        groupColumn = new QVBoxLayout(scrollAreaWidgetContents);
+        groupColumn->setContentsMargins(0, 0, 10, 10);
+        groupColumn->setSpacing(12);
+    }
+
+    // After the last stream group: the groups' looks and the texts.
+    void completeGroups()
+    {
+        groupColumn->addStretch(1);
+        // The scroll area takes its page once every group is in it: sizing the page then polishes the
+        // widgets under the names they were made with, which the look of the renamed sliders keeps.
         scrollArea->setWidget(scrollAreaWidgetContents);
         verticalLayout->addWidget(scrollArea, 1);
-
         oMainGroup = streams[StreamMain].group;
         oSubGroup = streams[StreamSub].group;
         oThirdGroup = streams[StreamThird].group;
@@ -338,14 +359,32 @@ private:
 
 // ---- Construction --------------------------------------------------------------------------------
 
-CAdvCodingWgt::CAdvCodingWgt(QWidget *parent)
+CAdvCodingWgt::CAdvCodingWgt(QWidget *parent, AdvPageBuild build)
     : CAdvCodingPage(parent)
     , ui(new Ui::CAdvCodingWgt)
 {
     // The sheet goes on before the children exist: children polished under the dialog's sheet alone keep
     // its rules when the page's sheet comes later.
     setStyleSheet(namedStyleSheet(QStringLiteral("codingWgtPageSheet")) + vxDisabledStyleSheet());
-    ui->setupUi(this);
+    makeFirstSteps(build);
+}
+
+int CAdvCodingWgt::stepCount() const
+{
+    // The form's steps, then completeForm.
+    return Ui::CAdvCodingWgt::kStepCount + 1;
+}
+
+void CAdvCodingWgt::makeStep(int step)
+{
+    if (step < Ui::CAdvCodingWgt::kStepCount)
+        ui->setupStep(this, step);
+    else
+        completeForm();
+}
+
+void CAdvCodingWgt::completeForm()
+{
     applyVxFormFont(this);
 
     for (int s = 0; s < StreamCount; ++s) {

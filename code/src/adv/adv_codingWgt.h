@@ -10,6 +10,7 @@
 
 #include "adv/adv_codingPage.h"
 #include "adv/adv_codingTables.h"
+#include "adv/adv_stagedPage.h"
 
 #include <QList>
 #include <QMetaObject>
@@ -26,11 +27,11 @@ class QGroupBox;
 class QLabel;
 class QWidget;
 
-class CAdvCodingWgt : public CAdvCodingPage
+class CAdvCodingWgt : public CAdvCodingPage, public CAdvStagedPage
 {
     Q_OBJECT
 public:
-    explicit CAdvCodingWgt(QWidget *parent = nullptr);
+    explicit CAdvCodingWgt(QWidget *parent = nullptr, AdvPageBuild build = AdvPageBuild::Whole);
     ~CAdvCodingWgt() override;
 
     // Makes the dialog build this page for its Encoding entry.
@@ -108,7 +109,13 @@ public slots:
     void resetSubbyteByOtherparameter();
     void resetThirdbyteByOtherparameter();
 
+protected:
+    int stepCount() const override;
+    void makeStep(int step) override;
+
 private:
+    // The form's last step: fonts, the stream controls, tool tips and texts over the whole form.
+    void completeForm();
     void connectHandlers();
     void disconnectHandlers();
 

@@ -55,16 +55,36 @@ constexpr int kCompactColumnWidth = 372;
 
 // ---- Construction --------------------------------------------------------------------------------
 
-CAdvImageWgt::CAdvImageWgt(QWidget *parent)
+CAdvImageWgt::CAdvImageWgt(QWidget *parent, AdvPageBuild build)
     : CAdvImagePage(parent)
     , m_pUi(new Ui::CAdvImageWgt)
 {
+    // The page's sheets go on before the widgets they style exist: set on a made form, each restyled
+    // every widget under it.
+    setStyleSheet(vxFormStyleSheet() + namedStyleSheet(QStringLiteral("imagePage")));
+    m_pUi->groupSheet = namedStyleSheet(QStringLiteral("imageGroups"));
+    makeFirstSteps(build);
+}
+
+int CAdvImageWgt::stepCount() const
+{
+    // The form's steps, then completeForm.
+    return Ui::CAdvImageWgt::kStepCount + 1;
+}
+
+void CAdvImageWgt::makeStep(int step)
+{
+    if (step < Ui::CAdvImageWgt::kStepCount)
+        m_pUi->setupStep(this, step);
+    else
+        completeForm();
+}
+
+void CAdvImageWgt::completeForm()
+{
     Ui::CAdvImageWgt &ui = *m_pUi;
-    ui.setupUi(this);
     ui.retranslateUi();
-    applyVxFormLook(this, nullptr, namedStyleSheet(QStringLiteral("imagePage")));
-    for (QGroupBox *group : {ui.oSceneGbx, ui.oExposureGbx, ui.oSmartlightGbx, ui.oWhitebalanceGbx})
-        group->setStyleSheet(namedStyleSheet(QStringLiteral("imageGroups")));
+    applyVxFormFont(this);
     // The scene table and its cells take a small font (8 points at the usual 96 dpi).
     QFont tableFont = ui.oTableWidget->font();
     tableFont.setPixelSize(11);
@@ -126,13 +146,16 @@ CAdvImageWgt::CAdvImageWgt(QWidget *parent)
 
 CAdvImageWgt::~CAdvImageWgt()
 {
-    slotDisConnectAll();
-    for (CVXLineEdit *e : findChildren<CVXLineEdit *>()) {
-        if (e->validator() == m_pNumValidator)
-            e->setValidator(nullptr);
+    // A page dropped before its form was whole has no connections, validator or rows yet.
+    if (isWhole()) {
+        slotDisConnectAll();
+        for (CVXLineEdit *e : findChildren<CVXLineEdit *>()) {
+            if (e->validator() == m_pNumValidator)
+                e->setValidator(nullptr);
+        }
+        delete m_pNumValidator;
+        deleteSceneRows();
     }
-    delete m_pNumValidator;
-    deleteSceneRows();
     delete m_pUi;
 }
 

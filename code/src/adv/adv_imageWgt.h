@@ -8,6 +8,7 @@
 // adv_imageScenes, the scene table's cells in adv_imageSceneCells.
 
 #include "adv/adv_imagePage.h"
+#include "adv/adv_stagedPage.h"
 
 #include <QList>
 #include <QString>
@@ -22,11 +23,11 @@ namespace Ui {
 class CAdvImageWgt;
 }
 
-class CAdvImageWgt : public CAdvImagePage
+class CAdvImageWgt : public CAdvImagePage, public CAdvStagedPage
 {
     Q_OBJECT
 public:
-    explicit CAdvImageWgt(QWidget *parent = nullptr);
+    explicit CAdvImageWgt(QWidget *parent = nullptr, AdvPageBuild build = AdvPageBuild::Whole);
     ~CAdvImageWgt() override;
 
     // Makes the dialog offer this page.
@@ -125,8 +126,12 @@ public slots:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    int stepCount() const override;
+    void makeStep(int step) override;
 
 private:
+    // The form's last step: texts, fonts, ranges, lists and connections over the whole form.
+    void completeForm();
     // What runs once the stream opened off the window thread answers.
     // The control connections that slotConnectAll makes and slotDisConnectAll removes.
     void setControlConnections(bool on);

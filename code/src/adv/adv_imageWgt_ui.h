@@ -52,6 +52,10 @@ public:
 
     QScrollArea *scrollArea = nullptr;
     QWidget *scrollAreaWidgetContents = nullptr;
+    // The layouts the steps add to.
+    QHBoxLayout *topRow = nullptr;
+    QVBoxLayout *leftColumn = nullptr;
+    QVBoxLayout *rightColumn = nullptr;
 
     QGroupBox *oSceneGbx = nullptr;
     QLabel *oSceModeLbl = nullptr;
@@ -140,6 +144,8 @@ public:
     QLabel *oBlueOffsetLabel = nullptr;
     ::CSlider *oBlueOffsetSlider = nullptr;
 
+    // The sheet of the checkable groups.
+    QString groupSheet;
     // Labels of the setting rows, which show their own text as tool tip.
     QList<QLabel *> rowLabels;
     // Combo boxes whose highlighted item shows as a tool tip.
@@ -207,34 +213,89 @@ public:
         return layout;
     }
 
+    // A checkable group with the groups' own sheet, set before its children exist so that it costs no
+    // restyling of them.
     QGroupBox *group(QWidget *parent, const char *name)
     {
         auto *g = make<QGroupBox>(parent, name);
+        g->setStyleSheet(groupSheet);
         g->setFlat(true);
         g->setCheckable(true);
         g->setChecked(true);
         return g;
     }
 
-    void setupUi(QWidget *w)
+    // The form in the steps the page makes it in, each a window turn's worth, in the order of the widgets
+    // (which is the order Tab follows).
+    static constexpr int kStepCount = 5;
+
+    void setupStep(QWidget *w, int step)
+    {
+        switch (step) {
+        case 0:
+            setupLiveView(w);
+            break;
+        case 1:
+            setupEnhancement(w);
+            break;
+        case 2:
+            setupScrollArea(w);
+            setupScenes(scrollAreaWidgetContents, rightColumn);
+            break;
+        case 3:
+            setupExposure(scrollAreaWidgetContents, rightColumn);
+            break;
+        default:
+            setupSmartLight(scrollAreaWidgetContents, rightColumn);
+            setupWhiteBalance(scrollAreaWidgetContents, rightColumn);
+            rightColumn->addStretch();
+            break;
+        }
+    }
+
+    // Left: live view, enhancement heading and group.
+    void setupLiveView(QWidget *w)
     {
         w->setObjectName(QStringLiteral("CAdvImageWgt"));
         w->resize(894, 525);
         w->setMinimumSize(894, 500);
         w->setMaximumSize(910, 525);
-        auto *top = new QHBoxLayout(w);
-        top->setContentsMargins(0, 0, 0, 0);
-        top->setSpacing(20);
+        topRow = new QHBoxLayout(w);
+        topRow->setContentsMargins(0, 0, 0, 0);
+        topRow->setSpacing(20);
 
-        // Left: live view, enhancement heading and group.
-        auto *left = new QVBoxLayout();
-        left->setSpacing(10);
+        leftColumn = new QVBoxLayout();
+        leftColumn->setSpacing(10);
         oLivePlayWidget = make<::CVideoWidget>(w, "oLivePlayWidget");
         oLivePlayWidget->setMinimumSize(260, 180);
         oLivePlayWidget->setMaximumHeight(200);
-        left->addWidget(oLivePlayWidget);
+        leftColumn->addWidget(oLivePlayWidget);
         oEnhanceLbl = make<QLabel>(w, "oEnhanceLbl");
-        left->addWidget(oEnhanceLbl);
+        leftColumn->addWidget(oEnhanceLbl);
+        topRow->addLayout(leftColumn);
+    }
+
+    // Right: the scroll area with the scene, exposure, illumination and white balance groups.
+    void setupScrollArea(QWidget *w)
+    {
+        scrollArea = make<QScrollArea>(w, "scrollArea");
+        scrollArea->setWidgetResizable(true);
+        scrollArea->setFrameShape(QFrame::NoFrame);
+        // Only the viewport and the page it scrolls are see-through: a sheet without a selector would also
+        // make every combo box in the groups transparent (drawn black under the application's sheet).
+        scrollArea->viewport()->setObjectName(QStringLiteral("oImageScrollViewport"));
+        scrollArea->viewport()->setStyleSheet(QStringLiteral(
+            "QWidget#oImageScrollViewport,QWidget#scrollAreaWidgetContents{background-color:transparent;}"));
+        scrollAreaWidgetContents = make<QWidget>(nullptr, "scrollAreaWidgetContents");
+        rightColumn = new QVBoxLayout(scrollAreaWidgetContents);
+        rightColumn->setContentsMargins(0, 0, 10, 10);
+        rightColumn->setSpacing(6);
+        scrollArea->setWidget(scrollAreaWidgetContents);
+        topRow->addWidget(scrollArea, 1);
+    }
+
+    void setupEnhancement(QWidget *w)
+    {
         oEnhanceGbx = make<QGroupBox>(w, "oEnhanceGbx");
         oEnhanceGbx->setFlat(true);
         oEnhanceGbx->setStyleSheet(QStringLiteral("QGroupBox#oEnhanceGbx{margin-top:0px;}"));
@@ -273,30 +334,8 @@ public:
         oMirrorCombo = combo(oEnhanceGbx, "oMirrorCombo");
         grid->addWidget(oMirrorLbl, r, 0);
         grid->addWidget(oMirrorCombo, r, 1, Qt::AlignLeft);
-        left->addWidget(oEnhanceGbx);
-        left->addStretch();
-        top->addLayout(left);
-
-        // Right: the scroll area with the scene, exposure, illumination and white balance groups.
-        scrollArea = make<QScrollArea>(w, "scrollArea");
-        scrollArea->setWidgetResizable(true);
-        scrollArea->setFrameShape(QFrame::NoFrame);
-        // Only the viewport and the page it scrolls are see-through: a sheet without a selector would also
-        // make every combo box in the groups transparent (drawn black under the application's sheet).
-        scrollArea->viewport()->setObjectName(QStringLiteral("oImageScrollViewport"));
-        scrollArea->viewport()->setStyleSheet(QStringLiteral(
-            "QWidget#oImageScrollViewport,QWidget#scrollAreaWidgetContents{background-color:transparent;}"));
-        scrollAreaWidgetContents = make<QWidget>(nullptr, "scrollAreaWidgetContents");
-        auto *right = new QVBoxLayout(scrollAreaWidgetContents);
-        right->setContentsMargins(0, 0, 10, 10);
-        right->setSpacing(6);
-        setupScenes(scrollAreaWidgetContents, right);
-        setupExposure(scrollAreaWidgetContents, right);
-        setupSmartLight(scrollAreaWidgetContents, right);
-        setupWhiteBalance(scrollAreaWidgetContents, right);
-        right->addStretch();
-        scrollArea->setWidget(scrollAreaWidgetContents);
-        top->addWidget(scrollArea, 1);
+        leftColumn->addWidget(oEnhanceGbx);
+        leftColumn->addStretch();
     }
 
     void setupScenes(QWidget *parent, QVBoxLayout *into)

@@ -42,24 +42,48 @@ void CAdvMotionDetWgt::registerPage()
     CAdvPageRegistry::instance()->registerPage<CAdvMotionDetWgt>();
 }
 
-CAdvMotionDetWgt::CAdvMotionDetWgt(QWidget *parent)
+CAdvMotionDetWgt::CAdvMotionDetWgt(QWidget *parent, AdvPageBuild build)
     : CAdvMotionPage(parent)
     , m_pRecords(std::make_unique<Records>())
 {
-    setupUi();
-    for (QLabel *label : {m_pSupTimeLbl, m_pClearTimeLbl, m_pMotionLbl})
-        label->setToolTip(label->text());
-    for (QRadioButton *button : {m_pOpenMotionBtn, m_pCloseMotionBtn})
-        button->setToolTip(button->text());
+    makeFirstSteps(build);
+}
 
-    m_pAreaWgt = new CMotionAreaWgt(this);
-    m_pPlanWgt = new CMotionPlanWgt(this);
-    m_pLinkWgt = new CMotionLinkWgt(this);
-    m_pModulesWgt->insertWidget(0, m_pAreaWgt);
-    m_pModulesWgt->insertWidget(1, m_pPlanWgt);
-    m_pModulesWgt->insertWidget(2, m_pLinkWgt);
+int CAdvMotionDetWgt::stepCount() const
+{
+    // The header and the tab bar, then a tab each.
+    return 4;
+}
+
+void CAdvMotionDetWgt::makeStep(int step)
+{
+    switch (step) {
+    case 0:
+        setupUi();
+        for (QLabel *label : {m_pSupTimeLbl, m_pClearTimeLbl, m_pMotionLbl})
+            label->setToolTip(label->text());
+        for (QRadioButton *button : {m_pOpenMotionBtn, m_pCloseMotionBtn})
+            button->setToolTip(button->text());
+        break;
+    case 1:
+        m_pAreaWgt = new CMotionAreaWgt(this);
+        m_pModulesWgt->insertWidget(0, m_pAreaWgt);
+        break;
+    case 2:
+        m_pPlanWgt = new CMotionPlanWgt(this);
+        m_pModulesWgt->insertWidget(1, m_pPlanWgt);
+        break;
+    default:
+        m_pLinkWgt = new CMotionLinkWgt(this);
+        m_pModulesWgt->insertWidget(2, m_pLinkWgt);
+        completeTabs();
+        break;
+    }
+}
+
+void CAdvMotionDetWgt::completeTabs()
+{
     m_pModulesWgt->setCurrentIndex(0);
-
     m_pTabGroup = new QButtonGroup(this);
     m_pTabGroup->setExclusive(true);
     for (QPushButton *button : {m_pAreaBtn, m_pLinkActBtn, m_pPlanBtn}) {

@@ -7,6 +7,7 @@
 // changes when the dialog saves. A change in the area tab is passed on at once (sigAreaUIChanged).
 
 #include "adv/adv_motionPage.h"
+#include "adv/adv_stagedPage.h"
 
 #include <memory>
 
@@ -22,11 +23,11 @@ class QPushButton;
 class QRadioButton;
 class QStackedWidget;
 
-class CAdvMotionDetWgt : public CAdvMotionPage
+class CAdvMotionDetWgt : public CAdvMotionPage, public CAdvStagedPage
 {
     Q_OBJECT
 public:
-    explicit CAdvMotionDetWgt(QWidget *parent = nullptr);
+    explicit CAdvMotionDetWgt(QWidget *parent = nullptr, AdvPageBuild build = AdvPageBuild::Whole);
     ~CAdvMotionDetWgt() override;
 
     // Makes the page known to the advanced dialog.
@@ -51,10 +52,16 @@ public slots:
     void slotLinkBtnClicked();
     void slotGetUIAreaPara(const CDevMotionType &type, const CDevMotionAreas &areas, const CDevMotionGrid &grid);
 
+protected:
+    int stepCount() const override;
+    void makeStep(int step) override;
+
 private:
     struct Records;
 
     void setupUi();
+    // The last step, once the three tabs are in: the tab bar's group and texts.
+    void completeTabs();
     void connectAll();
     void disconnectAll();
     bool isRecorder() const;

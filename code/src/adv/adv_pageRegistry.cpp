@@ -29,7 +29,14 @@ QWidget *CAdvPageRegistry::createPage(AdvPage kind, QWidget *parent) const
     if (!isRegistered(kind))
         return nullptr;
     QWidget *page = m_makers[kind](parent);
+    const auto *staged = dynamic_cast<const CAdvStagedPage *>(page);
+    if (!staged || staged->isWhole())
+        completePage(page);
+    return page;
+}
+
+void CAdvPageRegistry::completePage(QWidget *page)
+{
     // A device's lists may hold longer items than the forms' widths suit ("1/100000", date formats).
     fitCombosToItems(page);
-    return page;
 }

@@ -7,7 +7,8 @@
 //     void CAdvImageWgt::registerPage() { CAdvPageRegistry::instance()->registerPage<CAdvImageWgt>(); }
 //
 // The dialog builds one of every registered page and offers only those; a page not registered is
-// absent from its menu. Registration runs on the GUI thread.
+// absent from its menu. A page that can be made in steps (adv_stagedPage.h) is built to be made in steps.
+// Registration runs on the GUI thread.
 
 #include "adv/adv_audioPage.h"
 #include "adv/adv_codingPage.h"
@@ -16,6 +17,7 @@
 #include "adv/adv_osdPage.h"
 #include "adv/adv_pageKinds.h"
 #include "adv/adv_serverPage.h"
+#include "adv/adv_stagedPage.h"
 
 #include <functional>
 #include <type_traits>
@@ -54,14 +56,22 @@ public:
     {
         constexpr AdvPage kind = advPageKindOf<TPage>();
         static_assert(kind != AdvPageCount, "an advanced page derives from one of the adv_*Page.h bases");
-        setMaker(kind, [](QWidget *parent) -> QWidget * { return new TPage(parent); });
+        setMaker(kind, [](QWidget *parent) -> QWidget * {
+            if constexpr (std::is_constructible_v<TPage, QWidget *, AdvPageBuild>)
+                return new TPage(parent, AdvPageBuild::InSteps);
+            else
+                return new TPage(parent);
+        });
     }
     // Forgets the page of the kind (dialogs built later leave it out).
     void unregisterPage(AdvPage kind);
 
     bool isRegistered(AdvPage kind) const;
-    // A new page of the kind, or null when none is registered.
+    // A new page of the kind, or null when none is registered. A page made in steps is completed by
+    // completePage once its last step is made.
     QWidget *createPage(AdvPage kind, QWidget *parent) const;
+    // What every page is given once its form is whole.
+    static void completePage(QWidget *page);
 
 private:
     CAdvPageRegistry() = default;

@@ -9,6 +9,7 @@
 #include "adv/adv_motionDetWgt.h"
 #include "adv/adv_osdWgt.h"
 #include "adv/adv_serverWgt.h"
+#include "device/dev_jobRunner.h"
 #include "nvr/dev_videoWidget.h"
 #include "support/advfixture.h"
 #include "support/enginefixture.h"
@@ -148,8 +149,16 @@ void TestAdvPagesFit::pagesPolishedWhilePreparedLookTheSame()
     QFETCH(QString, ip);
     QFETCH(QList<int>, pages);
     const CUIDeviceBean device = loggedInAdvDevice(ip);
-    QList<QImage> looks[2];
-    for (const bool polishedAhead : {true, false}) {
+    enum Way
+    {
+        PolishedAhead,
+        PolishedAtFirstTurn,
+        ReadBeforePagesMade,
+    };
+    const QStringList wayNames{QStringLiteral("polished_ahead"), QStringLiteral("polished_at_first_turn"),
+                               QStringLiteral("read_before_pages_made")};
+    QList<QImage> looks[3];
+    for (const Way way : {PolishedAhead, PolishedAtFirstTurn, ReadBeforePagesMade}) {
         CEngineOnThread engine;
         auto dlg = std::make_unique<CAdvCfgDlg>();
         dlg->connectEngine(engine.create());
@@ -160,13 +169,16 @@ void TestAdvPagesFit::pagesPolishedWhilePreparedLookTheSame()
         dlg->initAdvCfg(all, [&answered](bool ok) { answered = ok; });
         QObject *slicer = dlg->findChild<QObject *>(QStringLiteral("vxSlicedPolish"));
         QVERIFY(slicer);
-        if (polishedAhead) {
+        if (way == PolishedAhead) {
             // Every widget is polished a slice at a time.
             QTRY_VERIFY_WITH_TIMEOUT(!dlg->findChild<QObject *>(QStringLiteral("vxSlicedPolish")), 20000);
-        } else {
+        } else if (way == PolishedAtFirstTurn) {
             // Whole, at once, before the device answers, as a new dialog is at the loop's first turn.
             delete slicer;
             dlg->ensurePolished();
+        } else {
+            // A busy window: the device has answered before the window turned to make the pages.
+            QVERIFY(CDevJobRunner::pool()->waitForDone(kTestWaitMs));
         }
         QTRY_VERIFY_WITH_TIMEOUT(answered, 20000);
         QVERIFY(pageLoadsEnded(dlg.get()));
@@ -176,16 +188,21 @@ void TestAdvPagesFit::pagesPolishedWhilePreparedLookTheSame()
             QWidget *shown = openShownPage(dlg.get(), page);
             QVERIFY(shown);
             QVERIFY(pageLoadsEnded(dlg.get()));
-            looks[polishedAhead ? 0 : 1].append(pageLook(shown));
+            looks[way].append(pageLook(shown));
         }
     }
-    QCOMPARE(looks[0].size(), looks[1].size());
-    for (int k = 0; k < looks[0].size(); ++k) {
-        if (looks[0].at(k) != looks[1].at(k)) {
-            const QString dir = QDir::tempPath();
-            looks[0].at(k).save(dir + QStringLiteral("/polished_ahead_%1.png").arg(k));
-            looks[1].at(k).save(dir + QStringLiteral("/polished_at_show_%1.png").arg(k));
-            QFAIL(qPrintable(QStringLiteral("page %1 looks different; both saved in %2").arg(k).arg(dir)));
+    for (int way = PolishedAtFirstTurn; way <= ReadBeforePagesMade; ++way) {
+        QCOMPARE(looks[way].size(), looks[PolishedAhead].size());
+        for (int k = 0; k < looks[way].size(); ++k) {
+            if (looks[way].at(k) != looks[PolishedAhead].at(k)) {
+                const QString dir = QDir::tempPath();
+                looks[PolishedAhead].at(k).save(dir + QStringLiteral("/%1_%2.png").arg(wayNames[PolishedAhead]).arg(k));
+                looks[way].at(k).save(dir + QStringLiteral("/%1_%2.png").arg(wayNames[way]).arg(k));
+                QFAIL(qPrintable(QStringLiteral("page %1 looks different %2; both saved in %3")
+                                     .arg(k)
+                                     .arg(wayNames[way])
+                                     .arg(dir)));
+            }
         }
     }
 }

@@ -587,7 +587,7 @@ void CAdvCfgDlg::initAdvCfg(QList<CUIDeviceBean> devices, std::function<void(boo
             // yet is polished now, before the pages are laid out and filled: some take their sizes from the
             // polished font.
             ensurePages();
-            ensurePolished();
+            polishWhole(this);
             if (!applyOpenRead(read)) {
                 m_bOpening = false;
                 done(false);

@@ -236,3 +236,11 @@ void polishInSlices(QWidget *root, int sliceMs)
 {
     new CSlicedPolish(root, sliceMs);
 }
+
+void polishWhole(QWidget *root)
+{
+    root->ensurePolished();
+    // Parents come before their children here, so one call takes an unpolished subtree along whole.
+    for (QWidget *widget : root->findChildren<QWidget *>())
+        widget->ensurePolished();
+}

@@ -46,3 +46,7 @@ void setStyleState(QWidget *widget, const char *property, const QVariant &value)
 // widgets are those of the tree at the call; one made later is polished as before, one deleted meanwhile
 // is skipped, and the slices stop with the root. The slicer is a child of root named "vxSlicedPolish".
 void polishInSlices(QWidget *root, int sliceMs = 4);
+
+// Polishes now every widget of the tree that is not polished yet. QWidget::ensurePolished() on a polished
+// widget returns at once, leaving children added to it since (a page made after its window) unpolished.
+void polishWhole(QWidget *root);

@@ -61,9 +61,21 @@ QWidget *openShownPage(CAdvCfgDlg *dlg, int page)
     }
 }
 
-// The page as drawn, with the live pictures (which move) painted over.
+QtMessageHandler g_testLogHandler = nullptr;
+
+// The offscreen platform says so each time the live view's native window is raised or lowered: over a
+// hundred lines that would bury a failure in the run's output.
+void dropStackingNotices(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    if (!text.startsWith(QLatin1String("This plugin does not support")))
+        g_testLogHandler(type, context, text);
+}
+
+// The page as drawn once the window has laid it out, with the live pictures (which move) painted over. A
+// grab of a shown widget draws it as it stands: a layout that a change has just asked for would still wait.
 QImage pageLook(QWidget *page)
 {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     QImage look = page->grab().toImage();
     QPainter painter(&look);
     for (CVideoWidget *video : page->findChildren<CVideoWidget *>())
@@ -71,11 +83,27 @@ QImage pageLook(QWidget *page)
     return look;
 }
 
+// Where two looks differ, for the failure message: the run's output is often all there is of a failure.
+QString differingArea(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size())
+        return QStringLiteral("sizes %1x%2 and %3x%4").arg(a.width()).arg(a.height()).arg(b.width()).arg(b.height());
+    QRect area;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            if (a.pixel(x, y) != b.pixel(x, y))
+                area |= QRect(x, y, 1, 1);
+        }
+    }
+    return QStringLiteral("in %1x%2 at %3,%4").arg(area.width()).arg(area.height()).arg(area.x()).arg(area.y());
+}
+
 } // namespace
 
 void TestAdvPagesFit::initTestCase()
 {
     m_env.setUp();
+    g_testLogHandler = qInstallMessageHandler(dropStackingNotices);
     // A blinking text cursor would make two grabs of one page differ by when each was taken.
     QApplication::setCursorFlashTime(0);
     QVERIFY(loadAdvTestFleet());
@@ -89,6 +117,7 @@ void TestAdvPagesFit::initTestCase()
 
 void TestAdvPagesFit::cleanupTestCase()
 {
+    qInstallMessageHandler(g_testLogHandler);
     m_env.tearDown();
 }
 
@@ -198,9 +227,10 @@ void TestAdvPagesFit::pagesPolishedWhilePreparedLookTheSame()
                 const QString dir = QDir::tempPath();
                 looks[PolishedAhead].at(k).save(dir + QStringLiteral("/%1_%2.png").arg(wayNames[PolishedAhead]).arg(k));
                 looks[way].at(k).save(dir + QStringLiteral("/%1_%2.png").arg(wayNames[way]).arg(k));
-                QFAIL(qPrintable(QStringLiteral("page %1 looks different %2; both saved in %3")
+                QFAIL(qPrintable(QStringLiteral("page %1 looks different %2 (%3); both saved in %4")
                                      .arg(k)
                                      .arg(wayNames[way])
+                                     .arg(differingArea(looks[PolishedAhead].at(k), looks[way].at(k)))
                                      .arg(dir)));
             }
         }

@@ -140,6 +140,8 @@ void TestDevDetailsDlg::showsFreshMaskAndGatewayFromDevice()
         QVERIFY(dialog.maskLabel()->textInteractionFlags() & Qt::TextSelectableByMouse);
         QVERIFY(overlayOf(dialog)->isHidden());
     }
+    // The logout runs as a job of its own.
+    QVERIFY(readsEnded());
     QCOMPARE(ORVEX_Sim_OpenHandleCount(), 0);
 }
 

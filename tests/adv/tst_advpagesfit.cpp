@@ -16,6 +16,7 @@
 #include "support/screenfit.h"
 
 #include <QPainter>
+#include <QStackedWidget>
 #include <QtTest>
 
 #include <memory>
@@ -206,8 +207,24 @@ void TestAdvPagesFit::pagesPolishedWhilePreparedLookTheSame()
             delete slicer;
             dlg->ensurePolished();
         } else {
-            // A busy window: the device has answered before the window turned to make the pages.
+            // A busy window: the device has answered before the window turned to make the pages, the
+            // dialog itself already polished. The answer is taken alone, before any other waiting event:
+            // the pages it makes and fills at once have to be polished by then, as their sizes at the fill
+            // come from the polished font.
             QVERIFY(CDevJobRunner::pool()->waitForDone(kTestWaitMs));
+            delete slicer;
+            dlg->ensurePolished();
+            auto *stack = dlg->findChild<QStackedWidget *>(QStringLiteral("oFunctionWgt"));
+            QVERIFY(stack);
+            QCOMPARE(stack->count(), 0);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::FutureCallOut);
+            QVERIFY(stack->count() > 0);
+            QStringList unpolished;
+            for (const QWidget *widget : dlg->findChildren<QWidget *>()) {
+                if (!widget->testAttribute(Qt::WA_WState_Polished))
+                    unpolished << QString::fromLatin1(widget->metaObject()->className()) + QLatin1Char(' ') + widget->objectName();
+            }
+            QVERIFY2(unpolished.isEmpty(), qPrintable(unpolished.mid(0, 5).join(QStringLiteral(", "))));
         }
         QTRY_VERIFY_WITH_TIMEOUT(answered, 20000);
         QVERIFY(pageLoadsEnded(dlg.get()));

@@ -99,6 +99,44 @@ QString differingArea(const QImage &a, const QImage &b)
     return QStringLiteral("in %1x%2 at %3,%4").arg(area.width()).arg(area.height()).arg(area.x()).arg(area.y());
 }
 
+// Each shown widget of the page with where it sits and what it is measured by. Which widget moved, and
+// whether its margins or its font changed, says more of a failure than where the pixels differ.
+QStringList widgetPlaces(QWidget *page)
+{
+    QStringList places;
+    for (const QWidget *w : page->findChildren<QWidget *>()) {
+        if (!w->isVisibleTo(page))
+            continue;
+        const QRect at(w->mapTo(page, QPoint(0, 0)), w->size());
+        const QMargins m = w->contentsMargins();
+        places << QStringLiteral("%1#%2 %3x%4 at %5,%6 margins %7,%8,%9,%10 font %11")
+                      .arg(QString::fromLatin1(w->metaObject()->className()), w->objectName())
+                      .arg(at.width())
+                      .arg(at.height())
+                      .arg(at.x())
+                      .arg(at.y())
+                      .arg(m.left())
+                      .arg(m.top())
+                      .arg(m.right())
+                      .arg(m.bottom())
+                      .arg(w->font().toString());
+    }
+    return places;
+}
+
+// The first few widgets placed differently, as "expected -> found".
+QString movedWidgets(const QStringList &expected, const QStringList &found)
+{
+    if (expected.size() != found.size())
+        return QStringLiteral("%1 shown widgets, then %2").arg(expected.size()).arg(found.size());
+    QStringList moved;
+    for (int i = 0; i < expected.size() && moved.size() < 6; ++i) {
+        if (expected.at(i) != found.at(i))
+            moved << expected.at(i) + QStringLiteral(" -> ") + found.at(i);
+    }
+    return moved.join(QStringLiteral("; "));
+}
+
 } // namespace
 
 void TestAdvPagesFit::initTestCase()
@@ -167,10 +205,8 @@ void TestAdvPagesFit::pagesPolishedWhilePreparedLookTheSame_data()
 {
     QTest::addColumn<QString>("ip");
     QTest::addColumn<QList<int>>("pages");
-    // The OSD page is left out: its Date Format field comes out a few pixels wider now and then, however
-    // the dialog was polished.
     QTest::newRow("camera") << QStringLiteral("127.0.5.1")
-                            << QList<int>{AdvPageImage, AdvPageEncode, AdvPageAudio, AdvPageMotion};
+                            << QList<int>{AdvPageImage, AdvPageEncode, AdvPageAudio, AdvPageOSD, AdvPageMotion};
     QTest::newRow("recorder channel") << QStringLiteral("127.0.5.3") << QList<int>{AdvPageImage, AdvPageEncode};
 }
 
@@ -188,6 +224,7 @@ void TestAdvPagesFit::pagesPolishedWhilePreparedLookTheSame()
     const QStringList wayNames{QStringLiteral("polished_ahead"), QStringLiteral("polished_at_first_turn"),
                                QStringLiteral("read_before_pages_made")};
     QList<QImage> looks[3];
+    QList<QStringList> places[3];
     for (const Way way : {PolishedAhead, PolishedAtFirstTurn, ReadBeforePagesMade}) {
         CEngineOnThread engine;
         auto dlg = std::make_unique<CAdvCfgDlg>();
@@ -222,7 +259,8 @@ void TestAdvPagesFit::pagesPolishedWhilePreparedLookTheSame()
             QStringList unpolished;
             for (const QWidget *widget : dlg->findChildren<QWidget *>()) {
                 if (!widget->testAttribute(Qt::WA_WState_Polished))
-                    unpolished << QString::fromLatin1(widget->metaObject()->className()) + QLatin1Char(' ') + widget->objectName();
+                    unpolished << QString::fromLatin1(widget->metaObject()->className()) + QLatin1Char(' ') +
+                                      widget->objectName();
             }
             QVERIFY2(unpolished.isEmpty(), qPrintable(unpolished.mid(0, 5).join(QStringLiteral(", "))));
         }
@@ -235,6 +273,7 @@ void TestAdvPagesFit::pagesPolishedWhilePreparedLookTheSame()
             QVERIFY(shown);
             QVERIFY(pageLoadsEnded(dlg.get()));
             looks[way].append(pageLook(shown));
+            places[way].append(widgetPlaces(shown));
         }
     }
     for (int way = PolishedAtFirstTurn; way <= ReadBeforePagesMade; ++way) {
@@ -244,10 +283,11 @@ void TestAdvPagesFit::pagesPolishedWhilePreparedLookTheSame()
                 const QString dir = QDir::tempPath();
                 looks[PolishedAhead].at(k).save(dir + QStringLiteral("/%1_%2.png").arg(wayNames[PolishedAhead]).arg(k));
                 looks[way].at(k).save(dir + QStringLiteral("/%1_%2.png").arg(wayNames[way]).arg(k));
-                QFAIL(qPrintable(QStringLiteral("page %1 looks different %2 (%3); both saved in %4")
+                QFAIL(qPrintable(QStringLiteral("page %1 looks different %2 (%3; %4); both saved in %5")
                                      .arg(k)
                                      .arg(wayNames[way])
                                      .arg(differingArea(looks[PolishedAhead].at(k), looks[way].at(k)))
+                                     .arg(movedWidgets(places[PolishedAhead].at(k), places[way].at(k)))
                                      .arg(dir)));
             }
         }

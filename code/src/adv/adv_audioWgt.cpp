@@ -3,6 +3,7 @@
 #include "adv/adv_pageRegistry.h"
 #include "widgets/custombasecombobox.h"
 #include "widgets/formstyle.h"
+#include "widgets/vxgroupbox.h"
 #include "widgets/vxlineedit.h"
 
 #include "widgets/vxstylesheet.h"
@@ -75,7 +76,7 @@ public:
         w->setMaximumWidth(894);
         verticalLayout = new QVBoxLayout(w);
         verticalLayout->setContentsMargins(30, 10, 30, 10);
-        oAudioGroup = new QGroupBox(w);
+        oAudioGroup = new CVXGroupBox(w);
         oAudioGroup->setObjectName(QStringLiteral("oAudioGroup"));
         oAudioGroup->setFlat(false);
         oAudioGroup->setCheckable(false);

@@ -2,6 +2,7 @@
 
 #include "widgets/formstyle.h"
 #include "widgets/msgdlg.h"
+#include "widgets/vxgroupbox.h"
 #include "widgets/vxstylesheet.h"
 
 #include <QCheckBox>
@@ -44,7 +45,7 @@ QLabel *makeHeader(QWidget *parent, QLabel **title, QVBoxLayout *layout)
 // A group box whose first row right-aligns its "All" box; answers the group's layout.
 QVBoxLayout *makeGroup(QWidget *parent, const char *name, const char *allName, QGroupBox **group, QCheckBox **all)
 {
-    *group = new QGroupBox(parent);
+    *group = new CVXGroupBox(parent);
     (*group)->setObjectName(QString::fromLatin1(name));
     auto *layout = new QVBoxLayout(*group);
     auto *allRow = new QHBoxLayout;

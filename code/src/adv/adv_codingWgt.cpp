@@ -8,6 +8,7 @@
 #include "widgets/customslider.h"
 #include "widgets/formstyle.h"
 #include "widgets/msgdlg.h"
+#include "widgets/vxgroupbox.h"
 #include "widgets/vxlineedit.h"
 
 #include "widgets/vxstylesheet.h"
@@ -285,7 +286,7 @@ private:
     {
         const QSize caption(120, 25);
         const QSize field(160, 30);
-        st.group = make<QGroupBox>(parent, n.group);
+        st.group = make<CVXGroupBox>(parent, n.group);
         st.grid = new QGridLayout(st.group);
         st.grid->setContentsMargins(0, 6, 0, 4);
         st.grid->setHorizontalSpacing(0);

@@ -7,6 +7,7 @@
 #include "nvr/dev_videoWidget.h"
 #include "widgets/custombasecombobox.h"
 #include "widgets/slider.h"
+#include "widgets/vxgroupbox.h"
 #include "widgets/vxlineedit.h"
 
 #include <QCheckBox>
@@ -217,7 +218,7 @@ public:
     // restyling of them.
     QGroupBox *group(QWidget *parent, const char *name)
     {
-        auto *g = make<QGroupBox>(parent, name);
+        auto *g = make<CVXGroupBox>(parent, name);
         g->setStyleSheet(groupSheet);
         g->setFlat(true);
         g->setCheckable(true);
@@ -296,7 +297,7 @@ public:
 
     void setupEnhancement(QWidget *w)
     {
-        oEnhanceGbx = make<QGroupBox>(w, "oEnhanceGbx");
+        oEnhanceGbx = make<CVXGroupBox>(w, "oEnhanceGbx");
         oEnhanceGbx->setFlat(true);
         oEnhanceGbx->setStyleSheet(QStringLiteral("QGroupBox#oEnhanceGbx{margin-top:0px;}"));
         auto *grid = new QGridLayout(oEnhanceGbx);

@@ -6,6 +6,7 @@
 #include "widgets/customslider.h"
 #include "widgets/hoverimgbtn.h"
 #include "widgets/msgdlg.h"
+#include "widgets/vxgroupbox.h"
 #include "widgets/vxlineedit.h"
 #include "widgets/vxstylesheet.h"
 
@@ -127,7 +128,7 @@ void CMotionAreaWgt::setupUi()
     auto *left = new QVBoxLayout(m_pLeftFrame);
     left->setContentsMargins(0, 0, 0, 0);
     left->setSpacing(10);
-    m_pModeGbx = new QGroupBox(m_pLeftFrame);
+    m_pModeGbx = new CVXGroupBox(m_pLeftFrame);
     m_pModeGbx->setObjectName(QStringLiteral("oModeGbx"));
     m_pModeGbx->setMinimumHeight(35);
     auto *mode = new QHBoxLayout(m_pModeGbx);
@@ -152,7 +153,7 @@ void CMotionAreaWgt::setupUi()
     auto *right = new QVBoxLayout;
     right->setSpacing(10);
 
-    m_pAreaEditGbx = new QGroupBox(this);
+    m_pAreaEditGbx = new CVXGroupBox(this);
     m_pAreaEditGbx->setObjectName(QStringLiteral("oAreaEditGbx"));
     auto *areaEdit = new QVBoxLayout(m_pAreaEditGbx);
     areaEdit->setContentsMargins(0, 0, 0, 0);
@@ -162,7 +163,7 @@ void CMotionAreaWgt::setupUi()
     m_pAddAreaBtn->setFixedHeight(30);
     m_pAddAreaBtn->setCursor(Qt::PointingHandCursor);
     areaEdit->addWidget(m_pAddAreaBtn, 0, Qt::AlignLeft);
-    m_pAreaAllGbx = new QGroupBox(m_pAreaEditGbx);
+    m_pAreaAllGbx = new CVXGroupBox(m_pAreaEditGbx);
     m_pAreaAllGbx->setObjectName(QStringLiteral("oAreaAllGbx"));
     m_pAreaAllGbx->setFixedSize(397, 114);
     auto *areas = new QGridLayout(m_pAreaAllGbx);
@@ -208,7 +209,7 @@ void CMotionAreaWgt::setupUi()
     areaEdit->addStretch(1);
     right->addWidget(m_pAreaEditGbx);
 
-    m_pGridEditGbx = new QGroupBox(this);
+    m_pGridEditGbx = new CVXGroupBox(this);
     m_pGridEditGbx->setObjectName(QStringLiteral("oGridEditGbx"));
     auto *gridEdit = new QVBoxLayout(m_pGridEditGbx);
     gridEdit->setContentsMargins(0, 0, 0, 0);

@@ -5,6 +5,7 @@
 #include "adv/adv_motionPlanWgt.h"
 #include "adv/adv_pageRegistry.h"
 #include "device/dev_deviceTypes.h"
+#include "widgets/vxgroupbox.h"
 #include "widgets/vxlineedit.h"
 #include "widgets/vxstylesheet.h"
 
@@ -108,14 +109,14 @@ void CAdvMotionDetWgt::setupUi()
     outer->setContentsMargins(10, 10, 10, 10);
     outer->setSpacing(10);
 
-    m_pHeadGbx = new QGroupBox(this);
+    m_pHeadGbx = new CVXGroupBox(this);
     m_pHeadGbx->setObjectName(QStringLiteral("oHeadGbx"));
     m_pHeadGbx->setMinimumHeight(50);
     auto *head = new QHBoxLayout(m_pHeadGbx);
     head->setContentsMargins(0, 0, 0, 0);
     head->setSpacing(20);
 
-    m_pAlarmTimeGbx = new QGroupBox(m_pHeadGbx);
+    m_pAlarmTimeGbx = new CVXGroupBox(m_pHeadGbx);
     m_pAlarmTimeGbx->setObjectName(QStringLiteral("oAlarmTimeGbx"));
     auto *alarm = new QHBoxLayout(m_pAlarmTimeGbx);
     alarm->setContentsMargins(0, 0, 0, 0);
@@ -137,7 +138,7 @@ void CAdvMotionDetWgt::setupUi()
     alarm->addWidget(m_pClearTimeEdt);
     head->addWidget(m_pAlarmTimeGbx);
 
-    m_pMotionEnableGbx = new QGroupBox(m_pHeadGbx);
+    m_pMotionEnableGbx = new CVXGroupBox(m_pHeadGbx);
     m_pMotionEnableGbx->setObjectName(QStringLiteral("oMotionEnableGbx"));
     auto *enable = new QHBoxLayout(m_pMotionEnableGbx);
     enable->setContentsMargins(0, 0, 0, 0);

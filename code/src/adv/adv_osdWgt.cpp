@@ -14,6 +14,7 @@
 #include "widgets/filedialog.h"
 #include "widgets/formstyle.h"
 #include "widgets/msgdlg.h"
+#include "widgets/vxgroupbox.h"
 #include "widgets/vxstylesheet.h"
 
 #include <QColor>
@@ -186,7 +187,7 @@ void CAdvOSDWgt::setupUi()
 
 QWidget *CAdvOSDWgt::buildStyleGroup()
 {
-    auto *group = new QGroupBox(this);
+    auto *group = new CVXGroupBox(this);
     group->setObjectName(QStringLiteral("groupBox"));
     // As wide as the live view, wider where a list's longest item ("dddd, dd MMMM, yyyy") needs it.
     group->setMinimumWidth(kColumnWidth);
@@ -226,7 +227,7 @@ QWidget *CAdvOSDWgt::buildStyleGroup()
 
 QWidget *CAdvOSDWgt::buildAreaGroup()
 {
-    m_pOSDGbx = new QGroupBox(this);
+    m_pOSDGbx = new CVXGroupBox(this);
     m_pOSDGbx->setObjectName(QStringLiteral("oOSDGbx"));
     m_pOSDGbx->setFlat(true);
     m_pOSDGbx->setFixedWidth(kRightWidth);

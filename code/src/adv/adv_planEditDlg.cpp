@@ -3,6 +3,7 @@
 #include "widgets/dialogtitle.h"
 #include "widgets/formstyle.h"
 #include "widgets/msgdlg.h"
+#include "widgets/vxgroupbox.h"
 #include "widgets/vxstylesheet.h"
 
 #include <QButtonGroup>
@@ -91,7 +92,7 @@ void CPlanEditDlg::setupUi()
     outer->setContentsMargins(16, 41, 16, 14);
     outer->setSpacing(10);
 
-    m_pEditAllGbx = new QGroupBox(this);
+    m_pEditAllGbx = new CVXGroupBox(this);
     m_pEditAllGbx->setObjectName(QStringLiteral("oEditAllGbx"));
     m_pEditAllGbx->setStyleSheet(QStringLiteral("QGroupBox{border:none}"));
     auto *editAll = new QVBoxLayout(m_pEditAllGbx);
@@ -113,7 +114,7 @@ void CPlanEditDlg::setupUi()
     week->addStretch(1);
     editAll->addWidget(m_pWeekBtnFrame);
 
-    m_pWidgetGbx = new QGroupBox(m_pEditAllGbx);
+    m_pWidgetGbx = new CVXGroupBox(m_pEditAllGbx);
     m_pWidgetGbx->setObjectName(QStringLiteral("oWidgetGbx"));
     auto *tableBox = new QVBoxLayout(m_pWidgetGbx);
     tableBox->setContentsMargins(10, 0, 10, 0);
@@ -124,7 +125,7 @@ void CPlanEditDlg::setupUi()
     tableBox->addWidget(m_pTable);
     editAll->addWidget(m_pWidgetGbx, 1);
 
-    m_pCopyGbx = new QGroupBox(m_pEditAllGbx);
+    m_pCopyGbx = new CVXGroupBox(m_pEditAllGbx);
     m_pCopyGbx->setObjectName(QStringLiteral("groupBox"));
     auto *copy = new QHBoxLayout(m_pCopyGbx);
     copy->setContentsMargins(10, 0, 10, 0);

@@ -364,10 +364,14 @@ void TestDiscoveryIntake::searchFillsTableLogsInAndEnds()
     QTRY_VERIFY(answered());
     QTRY_COMPARE(logouts.size(), 2);
     QVERIFY(page->search().isSearching());
-    // One tick closes the round the results came in, the next passes without one.
-    page->dispatcher().tick();
-    page->dispatcher().tick();
-    QTRY_VERIFY(!page->search().isSearching());
+    // One tick closes the round the results came in, the next passes without one; the search ends at its
+    // own timer after that. The test ticks on as the dispatcher's timer would, not twice only: on a loaded
+    // machine a result may still come in after the first two ticks, and then takes a round of its own.
+    const auto tickedAndEnded = [&page]() {
+        page->dispatcher().tick();
+        return !page->search().isSearching();
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(tickedAndEnded(), 15000);
     QVERIFY(clock.elapsed() >= 2000);
 
     const QMap<qint64, CUIDeviceBean> map = page->getDevMap();

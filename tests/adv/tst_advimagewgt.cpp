@@ -30,7 +30,6 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDeadlineTimer>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QJsonArray>
@@ -933,13 +932,21 @@ int sceneRowsMade(QTableWidget *table)
     return table->viewport()->findChildren<CCustomSceneContent *>(QString(), Qt::FindDirectChildrenOnly).size();
 }
 
-// Runs the window's loop a timer event at a time until the page has made rows rows in all, so that a
-// fill can come in the midst of the rows made ahead.
+// Runs the window's loop until the page has made rows rows in all, so that a fill can come in the midst of
+// the rows made ahead. A real loop that waits for its events: the rows come only when the window's thread
+// is idle, which a loop spinning on processEvents never is.
 bool turnUntilRowsMade(QTableWidget *table, int rows)
 {
-    QDeadlineTimer deadline(kTestWaitMs);
-    while (sceneRowsMade(table) < rows && !deadline.hasExpired())
-        QCoreApplication::processEvents();
+    QEventLoop loop;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, &loop, [&] {
+        if (sceneRowsMade(table) >= rows)
+            loop.quit();
+    });
+    look.start(1);
+    QTimer::singleShot(kTestWaitMs, &loop, &QEventLoop::quit);
+    if (sceneRowsMade(table) < rows)
+        loop.exec();
     return sceneRowsMade(table) == rows;
 }
 

@@ -7,6 +7,7 @@
 #include "nvr/dev_videoWidget.h"
 #include "widgets/custombasecombobox.h"
 #include "widgets/formstyle.h"
+#include "widgets/idlesteps.h"
 #include "widgets/msgdlg.h"
 #include "widgets/slider.h"
 #include "widgets/vxlineedit.h"
@@ -39,9 +40,6 @@ using namespace advimage;
 namespace {
 
 constexpr int kMirrorDebounceMs = 50;
-// A timer rather than a zero-time single shot: one of those would run among the posted events of the
-// same window turn, and the rows made ahead are to take a turn each.
-constexpr int kRowAheadIntervalMs = 1;
 constexpr int kCollapsedHeight = 18;
 constexpr int kExpandedHeight = 16777215;
 constexpr int kCompactLabelWidth = 120;
@@ -138,10 +136,8 @@ void CAdvImageWgt::completeForm()
 
     m_pSceneBtnGroup = new QButtonGroup(this);
     m_pSceneBtnGroup->setExclusive(true);
-    m_pRowsAheadTimer = new QTimer(this);
-    m_pRowsAheadTimer->setInterval(kRowAheadIntervalMs);
-    connect(m_pRowsAheadTimer, &QTimer::timeout, this, &CAdvImageWgt::onMakeSceneRowAhead);
-    m_pRowsAheadTimer->start();
+    m_pRowsAhead = new CIdleSteps([this] { return makeSceneRowAhead(); }, this);
+    m_pRowsAhead->start();
 }
 
 CAdvImageWgt::~CAdvImageWgt()

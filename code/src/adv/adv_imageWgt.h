@@ -13,6 +13,7 @@
 #include <QList>
 #include <QString>
 
+class CIdleSteps;
 class CQTableRowData;
 class QButtonGroup;
 class QKeyEvent;
@@ -149,10 +150,11 @@ private:
     void dropShownSceneRows();
     void deleteSceneRows();
     // The scene rows are costly to make (each cell has a style sheet of its own, polished on its own), so
-    // the page makes the five rows of its next fill ahead, one a window turn, while the device is read.
+    // the page makes the five rows of its next fill ahead, one a quiet window turn, while the device is read.
     // A fill takes them, makes at once any not made yet, and the page starts on those of the fill after.
     CQTableRowData *makeSceneRow(int n);
-    void onMakeSceneRowAhead();
+    // Makes the first scene row not made ahead yet; false once none is left.
+    bool makeSceneRowAhead();
     void takeSceneRowsAhead();
     // The table's columns, with or without the elevation column.
     void setSceneColumns(bool elevation);
@@ -184,6 +186,6 @@ private:
     int m_nAcceptedTemplate = -1;
     CQTableRowData *m_rows[5] = {};
     CQTableRowData *m_rowsAhead[5] = {};
-    QTimer *m_pRowsAheadTimer = nullptr;
+    CIdleSteps *m_pRowsAhead = nullptr;
     QButtonGroup *m_pSceneBtnGroup = nullptr;
 };

@@ -7,6 +7,7 @@
 #include "adv/adv_imageWgt.h"
 #include "adv/adv_imageWgt_ui.h"
 #include "widgets/custombasecombobox.h"
+#include "widgets/idlesteps.h"
 #include "widgets/msgdlg.h"
 
 #include <QButtonGroup>
@@ -17,7 +18,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
-#include <QTimer>
 
 #include <algorithm>
 #include <iterator>
@@ -111,18 +111,18 @@ CQTableRowData *CAdvImageWgt::makeSceneRow(int n)
     return row;
 }
 
-void CAdvImageWgt::onMakeSceneRowAhead()
+bool CAdvImageWgt::makeSceneRowAhead()
 {
     CQTableRowData **next = std::find(std::begin(m_rowsAhead), std::end(m_rowsAhead), nullptr);
-    if (next != std::end(m_rowsAhead))
-        *next = makeSceneRow(int(next - std::begin(m_rowsAhead)));
-    if (std::find(std::begin(m_rowsAhead), std::end(m_rowsAhead), nullptr) == std::end(m_rowsAhead))
-        m_pRowsAheadTimer->stop();
+    if (next == std::end(m_rowsAhead))
+        return false;
+    *next = makeSceneRow(int(next - std::begin(m_rowsAhead)));
+    return std::find(next, std::end(m_rowsAhead), nullptr) != std::end(m_rowsAhead);
 }
 
 void CAdvImageWgt::takeSceneRowsAhead()
 {
-    m_pRowsAheadTimer->stop();
+    m_pRowsAhead->stop();
     for (int n = 0; n < advscene::kSceneCount; ++n) {
         m_rows[n] = m_rowsAhead[n] ? m_rowsAhead[n] : makeSceneRow(n);
         m_rowsAhead[n] = nullptr;
@@ -282,7 +282,7 @@ void CAdvImageWgt::initSceneTable()
     } else {
         resetSceneSwitch();
     }
-    m_pRowsAheadTimer->start();
+    m_pRowsAhead->start();
 }
 
 void CAdvImageWgt::setRowDefault(int row, bool isDefault)

@@ -4,17 +4,18 @@
 #include "adv/adv_osdContent.h"
 #include "adv/adv_osdRowData.h"
 
+#include "widgets/idlesteps.h"
+
 #include <QTableWidget>
+
+#include <algorithm>
 
 CTableRowPool::CTableRowPool(QTableWidget *table, int count)
     : QObject(table)
     , m_table(table)
     , m_rows(size_t(qMax(0, count)))
-{
-    // A zero-time timer: one row each turn of the window's loop, between the input and paints it holds.
-    m_maker.setInterval(0);
-    connect(&m_maker, &QTimer::timeout, this, &CTableRowPool::makeNext);
-}
+    , m_maker(new CIdleSteps([this] { return makeNext(); }, this))
+{}
 
 CTableRowPool::~CTableRowPool() = default;
 
@@ -31,18 +32,17 @@ std::unique_ptr<CTableRowData> CTableRowPool::take(int index)
 
 void CTableRowPool::start()
 {
-    m_maker.start();
+    m_maker->start();
 }
 
-void CTableRowPool::makeNext()
+bool CTableRowPool::makeNext()
 {
-    for (size_t i = 0; i < m_rows.size(); ++i) {
-        if (!m_rows[i]) {
-            m_rows[i] = make(int(i));
-            return;
-        }
-    }
-    m_maker.stop();
+    const auto missing = [](const std::unique_ptr<CTableRowData> &row) { return !row; };
+    const auto next = std::find_if(m_rows.begin(), m_rows.end(), missing);
+    if (next == m_rows.end())
+        return false;
+    *next = make(int(next - m_rows.begin()));
+    return std::find_if(next, m_rows.end(), missing) != m_rows.end();
 }
 
 std::unique_ptr<CTableRowData> CTableRowPool::make(int index) const

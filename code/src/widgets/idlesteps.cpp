@@ -1,0 +1,56 @@
+#include "widgets/idlesteps.h"
+
+#include <time.h>
+
+#include <utility>
+
+namespace {
+
+// The processor time the calling thread has used: what the window's loop spent on work, not waiting.
+qint64 threadBusyNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+} // namespace
+
+CIdleSteps::CIdleSteps(std::function<bool()> step, QObject *parent)
+    : QObject(parent)
+    , m_step(std::move(step))
+{
+    m_timer.setTimerType(Qt::PreciseTimer);
+    m_timer.setSingleShot(true);
+    connect(&m_timer, &QTimer::timeout, this, &CIdleSteps::tick);
+}
+
+void CIdleSteps::start(int delayMs)
+{
+    wait(qMax(int(kIntervalMs), delayMs));
+}
+
+void CIdleSteps::stop()
+{
+    m_timer.stop();
+}
+
+void CIdleSteps::wait(int ms)
+{
+    m_dueInMs = ms;
+    m_sinceSet.start();
+    m_busyAtSetNs = threadBusyNs();
+    m_timer.start(ms);
+}
+
+void CIdleSteps::tick()
+{
+    const bool onTime = m_sinceSet.elapsed() - m_dueInMs <= kSlackMs;
+    const bool quiet = threadBusyNs() - m_busyAtSetNs <= qint64(kBusyMs) * 1000000;
+    if (onTime && quiet && !m_step()) {
+        stop();
+        return;
+    }
+    // The wait counts from the end of the step, so the loop has it free whatever the step took.
+    wait(kIntervalMs);
+}

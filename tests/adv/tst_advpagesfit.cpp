@@ -1,6 +1,7 @@
 // Advanced dialog at 1366x768: every page, filled from the simulated camera through the engine, shows
 // each item of its combo boxes whole, and the dialog fits the screen; the pages polished while the dialog
-// is prepared look as they do when the first show polishes them.
+// is prepared look as they do when the first show polishes them, and its first show leaves the drawing to
+// the window's loop.
 
 #include "adv/adv_audioWgt.h"
 #include "adv/adv_cfgDlg.h"
@@ -33,6 +34,7 @@ private slots:
     void pagesShowEveryComboItemWhole();
     void pagesPolishedWhilePreparedLookTheSame_data();
     void pagesPolishedWhilePreparedLookTheSame();
+    void firstShowLeavesTheDrawingToTheLoop();
 
 private:
     CEngineTestEnv m_env;
@@ -199,6 +201,40 @@ void TestAdvPagesFit::pagesShowEveryComboItemWhole()
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(" | "))));
     QVERIFY2(dlg->width() <= 1366 && dlg->height() <= 768,
              qPrintable(QStringLiteral("%1x%2").arg(dlg->width()).arg(dlg->height())));
+}
+
+void TestAdvPagesFit::firstShowLeavesTheDrawingToTheLoop()
+{
+    // The live views' native windows: a dialog that made them only as it showed drew itself, window by
+    // window, inside show(), and held the window thread several times as long.
+    struct PaintCounter : QObject
+    {
+        int paints = 0;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            paints += event->type() == QEvent::Paint;
+            return false;
+        }
+    };
+    CEngineOnThread engine;
+    auto dlg = std::make_unique<CAdvCfgDlg>();
+    dlg->connectEngine(engine.create());
+    engine.start();
+    QList<CUIDeviceBean> all{loggedInAdvDevice(QStringLiteral("127.0.5.1"))};
+    dlg->SetCfgDevTotalNum(all);
+    bool answered = false;
+    dlg->initAdvCfg(all, [&answered](bool ok) { answered = ok; });
+    QTRY_VERIFY_WITH_TIMEOUT(answered, 20000);
+    QVERIFY(dlg->findChildren<CVideoWidget *>().size() >= 1);
+    PaintCounter inShow;
+    qApp->installEventFilter(&inShow);
+    dlg->show();
+    qApp->removeEventFilter(&inShow);
+    QCOMPARE(inShow.paints, 0);
+    PaintCounter after;
+    dlg->installEventFilter(&after);
+    QVERIFY(QTest::qWaitForWindowExposed(dlg.get()));
+    QTRY_VERIFY_WITH_TIMEOUT(after.paints > 0, kTestWaitMs);
 }
 
 void TestAdvPagesFit::pagesPolishedWhilePreparedLookTheSame_data()

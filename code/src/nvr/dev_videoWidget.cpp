@@ -73,7 +73,11 @@ CVideoWidget::CVideoWidget(QWidget *parent)
     : QWidget(parent, Qt::WindowFlags())
 {
     // The native window is the display library's target; it is asked for once here and again only
-    // when a change of window flags gives the widget a new one (full screen and back).
+    // when a change of window flags gives the widget a new one (full screen and back). The widget must
+    // not make its ancestors ask for native windows of their own: with them, the advanced dialog (three
+    // of these widgets) drew itself within show(), window by window, and held the window thread four
+    // times as long when it opened.
+    setAttribute(Qt::WA_DontCreateNativeAncestors);
     m_hWnd = winId();
     m_normalRect = frameGeometry();
     // The window-manager bypass hint of other platforms is left out on Linux: it would take a full

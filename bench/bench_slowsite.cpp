@@ -1,43 +1,44 @@
 // The window on a slow site: a generated fleet where every SDK call takes 200 ms and one camera 5 s more
 // (settings.latencyMs and its faults.latencyMs). On that camera it opens the details dialog, the live
 // preview, the advanced dialog and the basic dialog as the pages open them (logged in first, as the pages'
-// logins already run off the window thread; each dialog made in the action that opens it), switches through the dialogs' pages (the advanced dialog's
-// OSD and motion pages included: no menu path shows their buttons, their loads are measured all the
-// same; the basic dialog's also while its pages still read the camera), and saves on the basic dialog (a
-// name, the DNS servers, and the time, whose save reads the stored daylight-saving rules first). The
-// process is set up as the program starts: Fusion, the application style sheet, and the real main window
-// with its pages shown first (its search finds nothing), each dialog made over it. For each
-// action it prints the longest stall of the window thread (the longest gap between the beats of a 1 ms
-// timer on it, less the beat) less the longest stall of an idle thread over the same span (what the machine
-// alone holds a thread), "name: value ms (goal 16)". Exit code 1 when an action misses the goal.
-// VANTIX_BENCH_ONLY=details, preview, advanced or basic runs that dialog's actions alone.
+// logins already run off the window thread; each dialog made in the action that opens it), switches through the
+// dialogs' pages (the advanced dialog's OSD and motion pages included: no menu path shows their buttons, their loads
+// are measured all the same; the basic dialog's also while its pages still read the camera), and saves on the basic
+// dialog (a name, the DNS servers, and the time, whose save reads the stored daylight-saving rules first). The process
+// is set up as the program starts: Fusion, the application style sheet, and the real main window with its pages shown
+// first (its search finds nothing), each dialog made over it. For each action it prints the longest stall of the window
+// thread (the longest gap between the beats of a 1 ms timer on it, less the beat) less the longest stall of an idle
+// thread over the same span (what the machine alone holds a thread), "name: value ms (goal 16)"; an action that shows
+// a dialog lasts until the dialog is drawn. Exit code 1 when an action misses the goal. VANTIX_BENCH_ONLY=details,
+// preview, advanced or basic runs that dialog's actions alone.
 
 #include "adv/adv_cfgDlg.h"
 #include "basic/basic_basicCfgDlg.h"
 #include "basic/basic_nameCfgWgt.h"
 #include "basic/basic_storageWgt.h"
 #include "common/vx_logThread.h"
+#include "db/dbmanager.h"
+#include "devcfg/devcfg_mainWgt.h"
 #include "device/common_devfunc.h"
 #include "device/dev_deviceBean.h"
 #include "device/dev_jobRunner.h"
 #include "device/dev_metaTypes.h"
 #include "devlist/basic_devDetailsDlg.h"
-#include "nvr/nvr_livePreviewDlg.h"
-#include "db/dbmanager.h"
 #include "devlist/basic_mainWgt.h"
 #include "devlist/basic_searchCommands.h"
-#include "devcfg/devcfg_mainWgt.h"
+#include "nvr/nvr_livePreviewDlg.h"
 #include "shell/vx_mainWind.h"
 #include "shell/vx_pageInstall.h"
-#include "widgets/vxstylesheet.h"
 #include "widgets/msgdlg.h"
 #include "widgets/vxlineedit.h"
+#include "widgets/vxstylesheet.h"
 #include "widgets/waitingdlg.h"
 
 #include <orvexsim.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QEventLoop>
 #include <QLineEdit>
 #include <QPushButton>
@@ -223,6 +224,29 @@ CUIDeviceBean loggedInCamera()
     return bean;
 }
 
+// Tells whether a widget has been drawn since it was watched: a dialog is open once it is on screen.
+class CPaintWatch : public QObject
+{
+public:
+    explicit CPaintWatch(QWidget *widget)
+        : QObject(widget)
+    {
+        widget->installEventFilter(this);
+    }
+    bool painted() const { return m_painted; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            m_painted = true;
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    bool m_painted = false;
+};
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -275,17 +299,21 @@ int main(int argc, char *argv[])
         CUIDeviceBean camera = loggedInCamera();
         std::unique_ptr<CLivePreviewDlg> dialog;
         bool answered = false;
+        bool played = false;
+        CPaintWatch *drawn = nullptr;
         measure(
             "live preview",
             [&] {
                 dialog = std::make_unique<CLivePreviewDlg>(&window);
-                dialog->startRealPlay(camera, [&](bool played) {
+                drawn = new CPaintWatch(dialog.get());
+                dialog->startRealPlay(camera, [&](bool ok) {
                     answered = true;
-                    if (played)
+                    played = ok;
+                    if (ok)
                         dialog->show();
                 });
             },
-            [&] { return answered; });
+            [&] { return answered && (!played || drawn->painted()); });
         measure(
             "live preview close", [&] { dialog.reset(); }, [] { return CDevJobRunner::pendingJobs() == 0; });
         devLogout(camera);
@@ -296,12 +324,14 @@ int main(int argc, char *argv[])
         QList<CUIDeviceBean> batch{camera};
         bool opened = false;
         bool answered = false;
+        CPaintWatch *drawn = nullptr;
         // As the device configuration page opens it when the camera's login answers: made, prepared, and
-        // shown once prepared.
+        // shown once prepared; the action lasts until the dialog is drawn.
         measure(
             "advanced config open",
             [&] {
                 dialog = std::make_unique<CAdvCfgDlg>();
+                drawn = new CPaintWatch(dialog.get());
                 dialog->SetCfgDevTotalNum(batch);
                 dialog->initAdvCfg(batch, [&](bool prepared) {
                     answered = true;
@@ -310,7 +340,7 @@ int main(int argc, char *argv[])
                         dialog->show();
                 });
             },
-            [&] { return answered; });
+            [&] { return answered && (!opened || drawn->painted()); });
         if (opened) {
             const std::pair<const char *, const char *> pages[] = {
                 {"advanced config encoding", "oEncodeBtn"}, {"advanced config osd", "oOSDBtn"},

@@ -37,6 +37,7 @@ private slots:
     void runsEveryStepAndStopsWhenNoneIsLeft();
     void waitsOutATickThatOtherWorkDelayed();
     void waitsWhileOtherWorkComesATurnAtATime();
+    void stepsComeThroughWorkThatNeverEnds();
     void startWaitsTheDelayAndStopHolds();
 };
 
@@ -92,12 +93,12 @@ void TestIdleSteps::waitsOutATickThatOtherWorkDelayed()
 
 void TestIdleSteps::waitsWhileOtherWorkComesATurnAtATime()
 {
-    // Other work a few milliseconds a turn, a turn every millisecond, as a window built in pieces: no
-    // step runs until that work is over.
+    // Other work a few milliseconds a turn, a turn every millisecond, as a window built in pieces, for
+    // less than the steps' patience: no step runs until that work is over.
     QObject owner;
     QEventLoop loop;
     QElapsedTimer clock;
-    int piecesLeft = 40;
+    int piecesLeft = 15;
     qint64 piecesEndedAtMs = -1;
     qint64 stepAtMs = -1;
     QTimer pieces;
@@ -122,6 +123,30 @@ void TestIdleSteps::waitsWhileOtherWorkComesATurnAtATime()
     runLoop(loop, kWaitMs);
     QVERIFY(piecesEndedAtMs >= 0);
     QVERIFY2(stepAtMs >= piecesEndedAtMs, qPrintable(QStringLiteral("%1 %2").arg(stepAtMs).arg(piecesEndedAtMs)));
+}
+
+void TestIdleSteps::stepsComeThroughWorkThatNeverEnds()
+{
+    // A loop never quiet (a live view drawing all the while) still gets the work done, a step after each
+    // run of busy ticks.
+    QObject owner;
+    QEventLoop loop;
+    QTimer pieces;
+    pieces.setInterval(1);
+    QObject::connect(&pieces, &QTimer::timeout, &owner, [] { holdLoop(3); });
+    int left = 2;
+    CIdleSteps steps(
+        [&] {
+            if (--left > 0)
+                return true;
+            loop.quit();
+            return false;
+        },
+        &owner);
+    pieces.start();
+    steps.start();
+    runLoop(loop, kWaitMs);
+    QCOMPARE(left, 0);
 }
 
 void TestIdleSteps::startWaitsTheDelayAndStopHolds()

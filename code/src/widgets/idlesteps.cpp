@@ -27,6 +27,7 @@ CIdleSteps::CIdleSteps(std::function<bool()> step, QObject *parent)
 
 void CIdleSteps::start(int delayMs)
 {
+    m_busyTicks = 0;
     wait(qMax(int(kIntervalMs), delayMs));
 }
 
@@ -47,9 +48,14 @@ void CIdleSteps::tick()
 {
     const bool onTime = m_sinceSet.elapsed() - m_dueInMs <= kSlackMs;
     const bool quiet = threadBusyNs() - m_busyAtSetNs <= qint64(kBusyMs) * 1000000;
-    if (onTime && quiet && !m_step()) {
-        stop();
-        return;
+    if ((onTime && quiet) || m_busyTicks >= kPatienceTicks) {
+        m_busyTicks = 0;
+        if (!m_step()) {
+            stop();
+            return;
+        }
+    } else {
+        ++m_busyTicks;
     }
     // The wait counts from the end of the step, so the loop has it free whatever the step took.
     wait(kIntervalMs);

@@ -5,7 +5,8 @@
 // before or after other work would hold the window for both; so a step runs only when its tick comes on
 // time and the window's thread has done next to nothing since the last one. A tick that comes late,
 // because something held the loop, or amid other work (a window built a piece a turn) does nothing but
-// wait for the next one.
+// wait for the next one. The work never starves: after a run of such ticks (a live view drawing all the
+// while, a loaded machine), the next tick runs its step whatever the loop did.
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -30,6 +31,8 @@ public:
     static constexpr int kIntervalMs = 10;
     static constexpr int kSlackMs = 3;
     static constexpr int kBusyMs = 2;
+    // How many ticks in a row may find the loop busy before one runs its step anyway.
+    static constexpr int kPatienceTicks = 10;
 
 private:
     void tick();
@@ -39,6 +42,7 @@ private:
     QTimer m_timer;
     QElapsedTimer m_sinceSet;
     int m_dueInMs = 0;
+    int m_busyTicks = 0;
     // The thread's processor time when the timer was set.
     qint64 m_busyAtSetNs = 0;
 };

@@ -3,7 +3,6 @@
 #include "adv/adv_osdCells.h"
 #include "adv/adv_osdContent.h"
 #include "adv/adv_osdRowData.h"
-
 #include "widgets/idlesteps.h"
 
 #include <QTableWidget>

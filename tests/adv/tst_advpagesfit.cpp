@@ -235,6 +235,12 @@ void TestAdvPagesFit::firstShowLeavesTheDrawingToTheLoop()
     dlg->installEventFilter(&after);
     QVERIFY(QTest::qWaitForWindowExposed(dlg.get()));
     QTRY_VERIFY_WITH_TIMEOUT(after.paints > 0, kTestWaitMs);
+    // The live views alone have native windows: a native widget's siblings, ancestors and their
+    // siblings with windows of their own each drew their part again when exposed.
+    for (QWidget *widget : dlg->findChildren<QWidget *>()) {
+        const bool liveView = qobject_cast<CVideoWidget *>(widget) != nullptr;
+        QVERIFY2(bool(widget->internalWinId()) == liveView, qPrintable(widget->objectName()));
+    }
 }
 
 void TestAdvPagesFit::pagesPolishedWhilePreparedLookTheSame_data()

@@ -186,6 +186,7 @@ private slots:
     void rendersPictureWithOverlays_data();
     void rendersPictureWithOverlays();
 
+    void fullScreenAndBack_data();
     void fullScreenAndBack();
     void contextMenuOffersOneAction();
     void previewOnlyNeverGoesFullScreen();
@@ -710,10 +711,24 @@ void TestVideoWidget::rendersPictureWithOverlays()
 
 // ---- full screen -------------------------------------------------------------------------------
 
+void TestVideoWidget::fullScreenAndBack_data()
+{
+    // The limits the pages put on their live views.
+    QTest::addColumn<QSize>("minimum");
+    QTest::addColumn<QSize>("maximum");
+    QTest::newRow("free") << QSize(0, 0) << QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    QTest::newRow("greatest height") << QSize(260, 180) << QSize(QWIDGETSIZE_MAX, 300);
+    QTest::newRow("fixed size") << QSize(400, 300) << QSize(400, 300);
+}
+
 void TestVideoWidget::fullScreenAndBack()
 {
+    QFETCH(QSize, minimum);
+    QFETCH(QSize, maximum);
     Stage stage(400, 300);
     CVideoWidget *video = stage.video;
+    video->setMinimumSize(minimum);
+    video->setMaximumSize(maximum);
     CUIDeviceBean camera = liveDevice(QStringLiteral("127.0.1.10"));
     QCOMPARE(video->startRealPlay(camera), 0);
     void *play = video->playHandle();
@@ -721,12 +736,18 @@ void TestVideoWidget::fullScreenAndBack()
     QSignalSpy restored(video, &CVideoWidget::sigLiveRestoreScreen);
 
     doubleClick(video, QPoint(50, 50), Qt::LeftButton);
-    // Two steps: the window flags now, the full screen a moment later.
+    // Two steps: the window flags now, the full screen a moment later; a second ask meanwhile is the same.
     QVERIFY(video->isNormal());
+    doubleClick(video, QPoint(50, 50), Qt::LeftButton);
     QTRY_COMPARE(full.size(), 1);
     QVERIFY(!video->isNormal());
     QVERIFY(video->isWindow());
     QCOMPARE(video->geometry(), stage.parent.screen()->geometry());
+    // The offscreen platform gives a full-screen window the screen whatever its limits; an X server
+    // without a window manager keeps it within them, to a strip of the screen under a page's limits.
+    const QSize screen = stage.parent.screen()->geometry().size();
+    QVERIFY(video->minimumSize().boundedTo(screen) == video->minimumSize());
+    QVERIFY(video->maximumSize().expandedTo(screen) == video->maximumSize());
     QVERIFY(m_env.newLogText().contains(QLatin1String("VideoWidget::slotFullScreenTimeout")));
     // Pictures keep coming into the recreated window.
     qint64 shown = OVDisplay_Sim_ShownFrames(play);
@@ -738,6 +759,8 @@ void TestVideoWidget::fullScreenAndBack()
     QVERIFY(!video->isWindow());
     QCOMPARE(video->geometry(), QRect(10, 10, 400, 300));
     QCOMPARE(video->normalGeometry(), QRect(10, 10, 400, 300));
+    QCOMPARE(video->minimumSize(), minimum);
+    QCOMPARE(video->maximumSize(), maximum);
     shown = OVDisplay_Sim_ShownFrames(play);
     QTRY_VERIFY_WITH_TIMEOUT(OVDisplay_Sim_ShownFrames(play) >= shown + 2, 10000);
 

@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QMenu>
 #include <QMouseEvent>
@@ -73,12 +74,8 @@ CVideoWidget::CVideoWidget(QWidget *parent)
     : QWidget(parent, Qt::WindowFlags())
 {
     // The native window is the display library's target; it is asked for once here and again only
-    // when a change of window flags gives the widget a new one (full screen and back). The widget must
-    // not make its ancestors ask for native windows of their own: with them, the advanced dialog (three
-    // of these widgets) drew itself within show(), window by window, and held the window thread four
-    // times as long when it opened.
-    setAttribute(Qt::WA_DontCreateNativeAncestors);
-    m_hWnd = winId();
+    // when a change of window flags gives the widget a new one (full screen and back).
+    m_hWnd = makeNativeWindow();
     m_normalRect = frameGeometry();
     // The window-manager bypass hint of other platforms is left out on Linux: it would take a full
     // screen window out of focus handling, and Escape could not bring it back.
@@ -181,6 +178,20 @@ bool CVideoWidget::stopStream(const QString &ip)
     CPlayManager::instance()->removePlayHandle(m_play.handle());
     m_play = CLivePlay();
     return true;
+}
+
+WId CVideoWidget::makeNativeWindow()
+{
+    // Left to itself, Qt gives a widget's siblings native windows too once it has one, and each of those
+    // makes its ancestors and their siblings native in turn: the advanced dialog (three of these widgets)
+    // ended with some thirty native windows, drew itself within show(), window by window, and drew each
+    // page twice when it first showed. Only this widget needs one.
+    setAttribute(Qt::WA_DontCreateNativeAncestors);
+    const bool siblingsStayAlien = QCoreApplication::testAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
+    QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
+    const WId window = winId();
+    QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings, siblingsStayAlien);
+    return window;
 }
 
 void CVideoWidget::decodeVideoCallback(void *play, void *picture, void *)
@@ -525,7 +536,15 @@ void CVideoWidget::toggleFullScreen()
 
 void CVideoWidget::m_FullScreen_slot()
 {
+    // A second ask on the way would take the lifted limits for the page's.
+    if (m_bFullScreenPending)
+        return;
     m_bFullScreenPending = true;
+    // A page's limits (a fixed size, a greatest height) would keep the full screen to a strip.
+    m_normalMinimum = minimumSize();
+    m_normalMaximum = maximumSize();
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     setWindowFlags(Qt::Window);
     QTimer::singleShot(kFullScreenDelayMs, this, &CVideoWidget::slotFullScreenTimeout);
 }
@@ -539,7 +558,7 @@ void CVideoWidget::slotFullScreenTimeout()
         setGeometry(screen->geometry());
     m_bNormal = false;
     m_bFullScreenPending = false;
-    m_hWnd = winId();
+    m_hWnd = makeNativeWindow();
     emit sigLiveFullScreen();
 }
 
@@ -548,9 +567,11 @@ void CVideoWidget::m_RestoreScreen_slot()
     emit sigLiveRestoreScreen();
     setWindowFlags(Qt::SubWindow);
     showNormal();
+    setMinimumSize(m_normalMinimum);
+    setMaximumSize(m_normalMaximum);
     setGeometry(m_normalRect);
     m_bNormal = true;
-    m_hWnd = winId();
+    m_hWnd = makeNativeWindow();
 }
 
 void CVideoWidget::resizeEvent(QResizeEvent *event)

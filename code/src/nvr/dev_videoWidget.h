@@ -134,6 +134,8 @@ private:
     bool attachStream(const CLivePlay &play);
     // Stops the current stream (if any) through the SDK; logs a refusal with the address given.
     bool stopStream(const QString &ip);
+    // The widget's native window, made without native windows for any other widget.
+    WId makeNativeWindow();
     // Moves the area's box to its device position scaled to the widget, keeping its size.
     void placeArea(Area &area);
     QSize labelExtent(const QString &text) const;
@@ -165,6 +167,9 @@ private:
     // Between the change of window flags and the showing of full screen.
     bool m_bFullScreenPending = false;
     QRect m_normalRect;
+    // The size limits the page gave, lifted while full screen.
+    QSize m_normalMinimum;
+    QSize m_normalMaximum;
     bool m_bPreviewOnly = false;
     Area m_areas[kAreaCount];
     int m_nDragIndex = -1;

@@ -378,15 +378,19 @@ int CAdvCodingWgt::stepCount() const
 
 void CAdvCodingWgt::makeStep(int step)
 {
-    if (step < Ui::CAdvCodingWgt::kStepCount)
+    if (step < Ui::CAdvCodingWgt::kStepCount) {
         ui->setupStep(this, step);
-    else
+        // Each step gives its own widgets the form's font (those of earlier steps have it already): a
+        // list box's first change of font makes its drop-down, and the page's eighteen made at once held
+        // the window for as long as a turn may last.
+        applyVxFormFont(this);
+    } else {
         completeForm();
+    }
 }
 
 void CAdvCodingWgt::completeForm()
 {
-    applyVxFormFont(this);
 
     for (int s = 0; s < StreamCount; ++s) {
         const Ui::CAdvCodingWgt::Stream &u = ui->streams[s];

@@ -228,7 +228,7 @@ public:
 
     // The form in the steps the page makes it in, each a window turn's worth, in the order of the widgets
     // (which is the order Tab follows).
-    static constexpr int kStepCount = 5;
+    static constexpr int kStepCount = 6;
 
     void setupStep(QWidget *w, int step)
     {
@@ -245,6 +245,9 @@ public:
             break;
         case 3:
             setupExposure(scrollAreaWidgetContents, rightColumn);
+            break;
+        case 4:
+            setupExposureLevels();
             break;
         default:
             setupSmartLight(scrollAreaWidgetContents, rightColumn);
@@ -427,6 +430,14 @@ public:
         oSlowshterOffBtn = make<QRadioButton>(g, "oSlowshterOffBtn");
         oSlowShutterWgt =
             row<QWidget>(g, l, "oSlowShutterWgt", oSlowshterLbl, "oSlowshterLbl", {oSlowshterOnBtn, oSlowshterOffBtn});
+        into->addWidget(oExposureGbx);
+    }
+
+    // The exposure group's second half (a step of its own: the group is the form's largest).
+    void setupExposureLevels()
+    {
+        QWidget *g = oExposureGbx;
+        auto *l = static_cast<QVBoxLayout *>(oExposureGbx->layout());
         oSlowestshutterCbo = combo(g, "oSlowestshutterCbo");
         oSlowestShutterWgt =
             row<QWidget>(g, l, "oSlowestShutterWgt", oSlowestshutterLbl, "oSlowestshutterLbl", {oSlowestshutterCbo});
@@ -445,7 +456,6 @@ public:
         oSensitivityFrame = row(g, l, "oSensitivityFrame", oSensitivityLbl, "oSensitivityLbl", {oSensitivityCbo});
         oSwitchtimeEdit = edit(g, "oSwitchtimeEdit");
         oSwitchtimeFrame = row(g, l, "oSwitchtimeFrame", oSwitchtimeLbl, "oSwitchtimeLbl", {oSwitchtimeEdit});
-        into->addWidget(oExposureGbx);
     }
 
     void setupSmartLight(QWidget *parent, QVBoxLayout *into)

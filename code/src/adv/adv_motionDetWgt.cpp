@@ -67,15 +67,17 @@ void CAdvMotionDetWgt::makeStep(int step)
             button->setToolTip(button->text());
         break;
     case 1:
-        m_pAreaWgt = new CMotionAreaWgt(this);
+        // Each tab is made in the stack that shows it: moved there once made, the area tab's live view
+        // took its native window along, and the move cost as much as making the tab.
+        m_pAreaWgt = new CMotionAreaWgt(m_pModulesWgt);
         m_pModulesWgt->insertWidget(0, m_pAreaWgt);
         break;
     case 2:
-        m_pPlanWgt = new CMotionPlanWgt(this);
+        m_pPlanWgt = new CMotionPlanWgt(m_pModulesWgt);
         m_pModulesWgt->insertWidget(1, m_pPlanWgt);
         break;
     default:
-        m_pLinkWgt = new CMotionLinkWgt(this);
+        m_pLinkWgt = new CMotionLinkWgt(m_pModulesWgt);
         m_pModulesWgt->insertWidget(2, m_pLinkWgt);
         completeTabs();
         break;

@@ -391,7 +391,6 @@ void CAdvCodingWgt::makeStep(int step)
 
 void CAdvCodingWgt::completeForm()
 {
-
     for (int s = 0; s < StreamCount; ++s) {
         const Ui::CAdvCodingWgt::Stream &u = ui->streams[s];
         StreamControls &c = m_streams[s];

@@ -33,6 +33,7 @@ private slots:
     void backgroundIsDimmedUnlessClear();
     void keysPassToOwner();
     void animatesOnlyWhileShown();
+    void overlaysShareOneAnimation();
 
 private:
     void attach(OwnerPage &owner, WaitWidget &overlay);
@@ -191,6 +192,39 @@ void TestWaitWidget::animatesOnlyWhileShown()
     QCOMPARE(movie->state(), QMovie::Running);
     overlay.hide();
     QCOMPARE(movie->state(), QMovie::NotRunning);
+}
+
+void TestWaitWidget::overlaysShareOneAnimation()
+{
+    OwnerPage ownerA;
+    OwnerPage ownerB;
+    WaitWidget first(false, false, false, false);
+    auto *second = new WaitWidget(false, false, false, true);
+    attach(ownerA, first);
+    attach(ownerB, *second);
+    const auto movieOf = [](const WaitWidget &overlay) {
+        for (QLabel *label : overlay.findChildren<QLabel *>()) {
+            if (label->movie())
+                return label->movie();
+        }
+        return static_cast<QMovie *>(nullptr);
+    };
+    QMovie *movie = movieOf(first);
+    QVERIFY(movie);
+    QCOMPARE(movieOf(*second), movie);
+    // It runs while any overlay shows, and stops with the last one hidden or deleted.
+    first.show();
+    second->show();
+    first.hide();
+    QCOMPARE(movie->state(), QMovie::Running);
+    ownerB.hide();
+    QCOMPARE(movie->state(), QMovie::NotRunning);
+    ownerB.show();
+    QCOMPARE(movie->state(), QMovie::Running);
+    delete second;
+    QCOMPARE(movie->state(), QMovie::NotRunning);
+    first.show();
+    QCOMPARE(movie->state(), QMovie::Running);
 }
 
 QTEST_MAIN(TestWaitWidget)

@@ -137,10 +137,8 @@ CBasicMainWgt::CBasicMainWgt(QWidget *parent)
     m_nPageSize = m_pPageWgt->getPerNumber();
     connect(m_pPageWgt, &CommonPageWdt::sigPageChange, this, &CBasicMainWgt::slotPageChanged);
 
-    m_pWaitWidget = new WaitWidget(this);
+    m_pWaitWidget = new WaitWidget(true, true);
     m_pWaitWidget->setObjectName(QStringLiteral("oWaitWidget"));
-    m_pWaitWidget->setStopBtnVisible(true);
-    m_pWaitWidget->setProgressVisible(true);
     m_pWaitWidget->setParentWgt(this);
     m_pWaitWidget->setGeometry(0, 0, width() + 32, height() + 50);
     m_pWaitWidget->hide();

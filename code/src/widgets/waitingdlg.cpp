@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QMovie>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QResizeEvent>
 
@@ -19,7 +20,22 @@ const char *const kOverlayStyle =
     "QLabel#btnProgressLab { color: rgb(67, 141, 224); font-size: 14px; font-weight: bold;"
     " background: transparent; }"
     "QLabel#oWaitCaptionLbl { color: rgb(255, 255, 255); font-size: 14px; background: transparent; }";
+
+// Every overlay shows the same animation: one movie, decoded once for the program, runs while at least one
+// overlay shows. Decoding it for each new overlay took a few milliseconds of the turn that made the
+// overlay's window.
+int g_overlaysShown = 0;
+
+QMovie *sharedMovie()
+{
+    static QPointer<QMovie> movie;
+    if (!movie) {
+        movie = new QMovie(QStringLiteral(":/gif/loading.gif"), QByteArray(), QCoreApplication::instance());
+        movie->jumpToFrame(0);
+    }
+    return movie;
 }
+} // namespace
 
 WaitWidget::WaitWidget(bool showStopBtn, bool showProgress, bool clearBackground, bool compactPlacement)
     : QWidget(nullptr)
@@ -52,11 +68,9 @@ WaitWidget::WaitWidget(bool showStopBtn, bool showProgress, bool clearBackground
     m_pStopBtn->setCursor(Qt::PointingHandCursor);
     setStyleSheet(QString::fromLatin1(kOverlayStyle));
 
-    // The animation runs only while the overlay shows: a page keeps its overlay hidden most of the time,
+    // The animation runs only while an overlay shows: a page keeps its overlay hidden most of the time,
     // and every hidden one running decoded a frame every 70 ms on the window thread.
-    m_pMovie = new QMovie(QStringLiteral(":/gif/loading.gif"));
-    m_pMovieLabel->setMovie(m_pMovie);
-    m_pMovie->jumpToFrame(0);
+    m_pMovieLabel->setMovie(sharedMovie());
     m_pMovieLabel->adjustSize();
 
     // The first percentage is shown without slotProgress: a constructor must not run the event loop, or
@@ -67,8 +81,20 @@ WaitWidget::WaitWidget(bool showStopBtn, bool showProgress, bool clearBackground
 
 WaitWidget::~WaitWidget()
 {
-    m_pMovieLabel->setMovie(nullptr);
-    delete m_pMovie;
+    // Deleted while shown, it gets no hide event of its own.
+    holdMovie(false);
+}
+
+void WaitWidget::holdMovie(bool hold)
+{
+    if (hold == m_bHoldsMovie)
+        return;
+    m_bHoldsMovie = hold;
+    QMovie *movie = sharedMovie();
+    if (hold && g_overlaysShown++ == 0)
+        movie->start();
+    else if (!hold && --g_overlaysShown == 0)
+        movie->stop();
 }
 
 void WaitWidget::setParentWgt(QWidget *owner)
@@ -177,12 +203,12 @@ void WaitWidget::paintEvent(QPaintEvent *)
 void WaitWidget::showEvent(QShowEvent *event)
 {
     placeChildren();
-    m_pMovie->start();
+    holdMovie(true);
     QWidget::showEvent(event);
 }
 
 void WaitWidget::hideEvent(QHideEvent *event)
 {
-    m_pMovie->stop();
+    holdMovie(false);
     QWidget::hideEvent(event);
 }

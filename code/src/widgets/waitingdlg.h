@@ -7,7 +7,6 @@
 #include <QWidget>
 
 class QLabel;
-class QMovie;
 class QPushButton;
 
 class WaitWidget : public QWidget
@@ -49,8 +48,9 @@ protected:
 
 private:
     void placeChildren();
+    // Counts this overlay among those that show the shared animation, or no longer.
+    void holdMovie(bool hold);
 
-    QMovie *m_pMovie = nullptr;
     QLabel *m_pMovieLabel = nullptr;
     QLabel *m_pProgressLabel = nullptr;
     QLabel *m_pCaptionLabel = nullptr;
@@ -60,4 +60,5 @@ private:
     bool m_bCompact = false;
     bool m_bShowProgress = false;
     bool m_bClearBackground = false;
+    bool m_bHoldsMovie = false;
 };

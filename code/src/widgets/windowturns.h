@@ -1,0 +1,31 @@
+#pragma once
+
+// A window of many widgets costs the window's loop most at its ends: its first show and its deletion.
+// These spread that work over turns of the loop for a window that can wait for it.
+
+#include <QList>
+
+class QWidget;
+
+// A new window's first drawing also pays for its surface: a top-level widget draws into a backing store
+// of width x height x 4 bytes (3 MB for a 1043 x 705 dialog), new memory whose pages the first fill
+// faults in one by one, several milliseconds on top of the drawing in the turn that first shows it. For
+// a window that is made and then waits before it shows (a device read), prepareSurfaceInSlices makes the
+// surface at the window's size now and touches it a band of rows a turn, so that the first show only
+// draws. The window gets its native window at the first band if it has none yet. The bands stop when
+// the window shows or goes; what they wrote is drawn over by the first show. The preparer is a child of
+// the window named "vxSurfacePreparer" until the last band.
+void prepareSurfaceInSlices(QWidget *window, int bands = 8);
+
+// A closed window of many widgets takes tens of milliseconds to delete: each widget leaves the style
+// sheet's caches and the focus chain, and a native child goes back to the display server. Deleted at
+// once, it holds the window's loop all that time. deleteInTurns hides the window, then deletes the
+// given parts of it (its pages, say) one a turn of the loop, and the window last.
+//
+// The window must be inert from the call on: nothing but the deletion may reach it. The caller cancels
+// its jobs and timers and drops its own connections to it; the connections the window's children have
+// to it, and the calls queued to it, are taken here, so that a part going away does not call it.
+// Parts are the window's descendants (null ones are left out), deleted in the order given except that
+// a page on show in a stack goes after the others: a stack that loses the page it shows shows another.
+// A part already deleted when its turn comes is skipped.
+void deleteInTurns(QWidget *window, const QList<QWidget *> &parts);

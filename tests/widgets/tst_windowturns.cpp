@@ -1,0 +1,178 @@
+// A window's surface made ahead of its first show, and a closed window deleted a part a turn: each piece
+// of work in a turn of its own, nothing of the window called while it goes, and the first show drawn
+// whole over what was prepared.
+
+#include "widgets/windowturns.h"
+
+#include <QtTest>
+
+#include <QBackingStore>
+#include <QImage>
+#include <QPointer>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTimer>
+
+namespace {
+
+// Counts the turns of the window's loop: a zero-time timer fires once a turn.
+class CTurnCounter
+{
+public:
+    CTurnCounter()
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { ++m_turns; });
+        m_timer.start(0);
+    }
+    int turns() const { return m_turns; }
+
+private:
+    QTimer m_timer;
+    int m_turns = 0;
+};
+
+// A window with a stack of three pages, the first on show, as a dialog holds its pages.
+struct PagedWindow
+{
+    QWidget *window = new QWidget;
+    QStackedWidget *stack = new QStackedWidget(window);
+    QList<QWidget *> pages;
+    QPushButton *button = new QPushButton(window);
+
+    PagedWindow()
+    {
+        for (int i = 0; i < 3; ++i) {
+            auto *page = new QWidget(stack);
+            new QPushButton(QStringLiteral("on page %1").arg(i), page);
+            stack->addWidget(page);
+            pages << page;
+        }
+        window->resize(320, 240);
+        window->show();
+    }
+};
+
+} // namespace
+
+class TestWindowTurns : public QObject
+{
+    Q_OBJECT
+private slots:
+    void partsGoATurnEachAndTheWindowLast();
+    void nothingReachesTheWindowWhileItGoes();
+    void aPartOrTheWindowGoneEarlyIsSafe();
+    void surfaceIsMadeAtTheWindowsSizeBandByBand();
+    void firstShowDrawsOverThePreparedSurface();
+};
+
+void TestWindowTurns::partsGoATurnEachAndTheWindowLast()
+{
+    PagedWindow paged;
+    CTurnCounter counter;
+    QList<int> goneAt;
+    QStringList goneOrder;
+    const auto watch = [&](QObject *object, const QString &name) {
+        QObject::connect(object, &QObject::destroyed, [&, name] {
+            goneAt << counter.turns();
+            goneOrder << name;
+        });
+    };
+    for (int i = 0; i < 3; ++i)
+        watch(paged.pages.at(i), QStringLiteral("page %1").arg(i));
+    watch(paged.window, QStringLiteral("window"));
+    QPointer<QWidget> window = paged.window;
+
+    // In the order given, but the page on show (page 0) after the others.
+    deleteInTurns(paged.window, {paged.pages.at(0), nullptr, paged.pages.at(2), paged.pages.at(1)});
+    // Hidden at once; nothing is deleted in the call.
+    QVERIFY(window->isHidden());
+    QVERIFY(goneOrder.isEmpty());
+    QTRY_VERIFY(window.isNull());
+    QCOMPARE(goneOrder, (QStringList{"page 2", "page 1", "page 0", "window"}));
+    for (int i = 1; i < goneAt.size(); ++i)
+        QVERIFY2(goneAt.at(i) > goneAt.at(i - 1), qPrintable(goneOrder.at(i) + " went in the turn before it"));
+}
+
+void TestWindowTurns::nothingReachesTheWindowWhileItGoes()
+{
+    PagedWindow paged;
+    QStringList reached;
+    QObject::connect(paged.stack, &QStackedWidget::currentChanged, paged.window,
+                     [&reached] { reached << QStringLiteral("current page changed"); });
+    QObject::connect(paged.button, &QPushButton::clicked, paged.window, [&reached] { reached << QStringLiteral("click"); });
+    QMetaObject::invokeMethod(paged.window, [&reached] { reached << QStringLiteral("queued call"); }, Qt::QueuedConnection);
+    // Connections of others to the window stay: the caller answers for those.
+    QObject outside;
+    bool outsideReached = false;
+    QObject::connect(&outside, &QObject::objectNameChanged, paged.window, [&] { outsideReached = true; });
+    QPointer<QWidget> window = paged.window;
+
+    // Page 0, on show, goes after page 1: the stack then shows page 2 and says so.
+    deleteInTurns(paged.window, {paged.pages.at(0), paged.pages.at(1)});
+    paged.button->click();
+    outside.setObjectName(QStringLiteral("renamed"));
+    QTRY_VERIFY(window.isNull());
+    QCOMPARE(reached, QStringList());
+    QVERIFY(outsideReached);
+}
+
+void TestWindowTurns::aPartOrTheWindowGoneEarlyIsSafe()
+{
+    {
+        PagedWindow paged;
+        QPointer<QWidget> window = paged.window;
+        deleteInTurns(paged.window, paged.pages);
+        delete paged.pages.at(1);
+        QTRY_VERIFY(window.isNull());
+    }
+    {
+        PagedWindow paged;
+        deleteInTurns(paged.window, paged.pages);
+        delete paged.window;
+        // The turns that were to come find nothing to do.
+        QTest::qWait(50);
+    }
+}
+
+void TestWindowTurns::surfaceIsMadeAtTheWindowsSizeBandByBand()
+{
+    QWidget window;
+    window.resize(300, 200);
+    CTurnCounter counter;
+    prepareSurfaceInSlices(&window, 4);
+    QVERIFY(window.findChild<QObject *>(QStringLiteral("vxSurfacePreparer")));
+    // Nothing in the call: the first band comes in a later turn.
+    QVERIFY(!window.testAttribute(Qt::WA_WState_Created));
+    const int startTurn = counter.turns();
+    QTRY_VERIFY(!window.findChild<QObject *>(QStringLiteral("vxSurfacePreparer")));
+    QVERIFY(counter.turns() - startTurn >= 4);
+    QVERIFY(window.isHidden());
+    QVERIFY(window.backingStore());
+    QCOMPARE(window.backingStore()->size(), QSize(300, 200));
+}
+
+void TestWindowTurns::firstShowDrawsOverThePreparedSurface()
+{
+    QWidget window;
+    window.resize(300, 200);
+    window.setAutoFillBackground(true);
+    window.setPalette(QPalette(Qt::white));
+    auto *child = new QWidget(&window);
+    child->setGeometry(10, 150, 100, 40);
+    child->setAutoFillBackground(true);
+    child->setPalette(QPalette(QColor(200, 30, 30)));
+    prepareSurfaceInSlices(&window, 50);
+    // Shown while bands are still to come: they stop, and the show draws the whole window.
+    QTRY_VERIFY(window.testAttribute(Qt::WA_WState_Created));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_VERIFY(!window.findChild<QObject *>(QStringLiteral("vxSurfacePreparer")));
+    QTest::qWait(20);
+    auto *surface = dynamic_cast<QImage *>(window.backingStore()->paintDevice());
+    QVERIFY(surface);
+    QCOMPARE(QColor(surface->pixel(20, 160)), QColor(200, 30, 30));
+    QCOMPARE(QColor(surface->pixel(200, 20)), QColor(Qt::white));
+}
+
+QTEST_MAIN(TestWindowTurns)
+#include "tst_windowturns.moc"

@@ -41,6 +41,7 @@
 #include <QEvent>
 #include <QEventLoop>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QStyleFactory>
 #include <QTemporaryDir>
@@ -356,8 +357,11 @@ int main(int argc, char *argv[])
                     name, [btn] { btn->click(); }, [&] { return !dialog->isPageLoading(); });
             }
         }
+        // As the page closes it: a page a turn, until the dialog is gone.
+        QPointer<CAdvCfgDlg> closing = dialog.get();
         measure(
-            "advanced config close", [&] { dialog.reset(); }, [] { return CDevJobRunner::pendingJobs() == 0; });
+            "advanced config close", [&] { dialog.release()->discard(); },
+            [&] { return closing.isNull() && CDevJobRunner::pendingJobs() == 0; });
         devLogout(camera);
     }
     if (runs("basic")) {

@@ -27,6 +27,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTimer>
@@ -128,6 +129,7 @@ private slots:
     void pagesMadeInStepsJoinTheStackWhole();
     void loadsACameraPageByPage();
     void openingReadsLeaveTheWindowRunning();
+    void dialogGoneDuringTheOpeningIsSafe_data();
     void dialogGoneDuringTheOpeningIsSafe();
     void pageReadsLeaveTheWindowRunning_data();
     void pageReadsLeaveTheWindowRunning();
@@ -412,6 +414,16 @@ void TestAdvCfgDlg::pagesMadeInStepsJoinTheStackWhole()
         dlg.reset();
         QVERIFY(!page);
     }
+    {
+        // Discarded then: the page in steps goes in the first turn, and no step is made after.
+        auto dlg = std::make_unique<CAdvCfgDlg>();
+        QPointer<CFakeImagePage> page = imagePageBegun(*dlg);
+        QVERIFY(page && !isWholePage(page));
+        QPointer<CAdvCfgDlg> going = dlg.get();
+        dlg.release()->discard();
+        QTRY_VERIFY(going.isNull());
+        QVERIFY(!page);
+    }
 }
 
 // ---- Loading --------------------------------------------------------------------------------------------
@@ -517,13 +529,45 @@ void TestAdvCfgDlg::openingReadsLeaveTheWindowRunning()
     QVERIFY(m_messages->take().isEmpty());
 }
 
+namespace {
+
+// Deleted at once, or discarded as the page does (a page a turn, the dialog last).
+void addGoneRows()
+{
+    QTest::addColumn<bool>("discarded");
+    QTest::newRow("deleted") << false;
+    QTest::newRow("discarded") << true;
+}
+
+void letDialogGo(std::unique_ptr<CAdvCfgDlg> &dlg, bool discarded)
+{
+    if (!discarded) {
+        dlg.reset();
+        return;
+    }
+    QPointer<CAdvCfgDlg> going = dlg.get();
+    dlg.release()->discard();
+    QVERIFY(going && going->isHidden());
+    QTRY_VERIFY_WITH_TIMEOUT(going.isNull(), 5000);
+}
+
+} // namespace
+
+void TestAdvCfgDlg::dialogGoneDuringTheOpeningIsSafe_data()
+{
+    addGoneRows();
+}
+
 void TestAdvCfgDlg::dialogGoneDuringTheOpeningIsSafe()
 {
+    QFETCH(bool, discarded);
     const CUIDeviceBean camera = loggedInAdvDevice(QStringLiteral("127.0.5.16"));
     auto dlg = std::make_unique<CAdvCfgDlg>();
     bool answered = false;
     dlg->initAdvCfg({camera}, [&answered](bool) { answered = true; });
-    dlg.reset();
+    // Its pages are still being made a turn at a time.
+    QTest::qWait(20);
+    letDialogGo(dlg, discarded);
     QTRY_COMPARE_WITH_TIMEOUT(CDevJobRunner::pendingJobs(), 0, 20000);
     QVERIFY(!answered);
     QVERIFY(m_messages->take().isEmpty());
@@ -631,20 +675,24 @@ void TestAdvCfgDlg::menuAndCloseStayUsableWhileAPageLoads()
 void TestAdvCfgDlg::dialogGoneDuringAPageReadIsSafe_data()
 {
     QTest::addColumn<int>("page");
-    QTest::newRow("encoding") << int(AdvPageEncode);
-    QTest::newRow("osd") << int(AdvPageOSD);
-    QTest::newRow("motion detection") << int(AdvPageMotion);
-    QTest::newRow("image again") << int(AdvPageImage);
+    QTest::addColumn<bool>("discarded");
+    const std::pair<const char *, AdvPage> pages[] = {
+        {"encoding", AdvPageEncode}, {"osd", AdvPageOSD}, {"motion detection", AdvPageMotion}, {"image again", AdvPageImage}};
+    for (const auto &[name, page] : pages) {
+        QTest::addRow("%s, deleted", name) << int(page) << false;
+        QTest::addRow("%s, discarded", name) << int(page) << true;
+    }
 }
 
 void TestAdvCfgDlg::dialogGoneDuringAPageReadIsSafe()
 {
     QFETCH(int, page);
+    QFETCH(bool, discarded);
     auto dlg = openDialog(loggedInAdvDevice(QStringLiteral("127.0.5.16")));
     QVERIFY(dlg);
     openPage(dlg.get(), AdvPage(page));
     QVERIFY(dlg->isPageLoading());
-    dlg.reset();
+    letDialogGo(dlg, discarded);
     // The read ends on its own; nothing of it reaches the dialog that went.
     QTRY_COMPARE_WITH_TIMEOUT(CDevJobRunner::pendingJobs(), 0, 20000);
     QVERIFY(m_messages->take().isEmpty());

@@ -18,6 +18,7 @@
 #include "orvexsdk.h"
 #include "orvexsim.h"
 
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QtTest>
@@ -197,13 +198,17 @@ void TestBasicCfgLoad::theDeviceHandedOverLastIsShown()
 void TestBasicCfgLoad::closingDuringTheReadIsSafe_data()
 {
     QTest::addColumn<bool>("closeButton");
-    QTest::newRow("Close button") << true;
-    QTest::newRow("dialog destroyed") << false;
+    QTest::addColumn<bool>("discarded");
+    QTest::newRow("Close button") << true << false;
+    QTest::newRow("dialog destroyed") << false << false;
+    // As the page lets it go: a page a turn, the dialog last.
+    QTest::newRow("Close button, discarded") << true << true;
 }
 
 void TestBasicCfgLoad::closingDuringTheReadIsSafe()
 {
     QFETCH(bool, closeButton);
+    QFETCH(bool, discarded);
     auto dlg = openOn(QStringLiteral("127.0.1.10"), 1);
     QSignalSpy closed(dlg.get(), &DialogEx::sigCloseWindow);
     dlg->menuButton(CBasicCfgDlg::CfgDns)->click();
@@ -213,6 +218,11 @@ void TestBasicCfgLoad::closingDuringTheReadIsSafe()
         dlg->closeButton()->click();
         QCOMPARE(closed.size(), 1);
         QVERIFY(!dlg->isVisible());
+    }
+    if (discarded) {
+        QPointer<CBasicCfgDlg> going = dlg.get();
+        dlg.release()->discard();
+        QTRY_VERIFY_WITH_TIMEOUT(going.isNull(), 5000);
     }
     dlg.reset();
     // The reads end on their own; their results go nowhere.

@@ -26,6 +26,7 @@
 #include "widgets/msgdlg.h"
 #include "widgets/vxstylesheet.h"
 #include "widgets/waitingdlg.h"
+#include "widgets/windowturns.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -71,8 +72,11 @@ QPushButton *makeButton(QWidget *parent, const char *name, QSize size, Qt::Focus
 
 } // namespace
 
+// A tool window without frame; the window-manager bypass of other platforms is left out so that the
+// dialog takes keyboard focus. The flags come with the dialog: set after its widgets, they would have
+// every widget styled over again.
 CAdvCfgDlg::CAdvCfgDlg(QWidget *parent)
-    : QDialog(parent)
+    : QDialog(parent, Qt::Tool | Qt::FramelessWindowHint)
     , m_pRecords(std::make_unique<stAdvRecords>())
 {
     registerDeviceMetaTypes();
@@ -82,9 +86,6 @@ CAdvCfgDlg::CAdvCfgDlg(QWidget *parent)
 
     m_pTitleWgt->setMaxBtnVisible(false);
     connect(m_pTitleWgt, &DialogTitle::closeWdtSig, this, &CAdvCfgDlg::onCloseDialog);
-    // A tool window without frame; the window-manager bypass of other platforms is left out so that
-    // the dialog takes keyboard focus.
-    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
 
     m_pWaitWgt = new WaitWidget(false, false, true, false);
     m_pWaitWgt->setObjectName(QStringLiteral("oAdvWaitWgt"));
@@ -137,6 +138,16 @@ CAdvCfgDlg::CAdvCfgDlg(QWidget *parent)
 }
 
 CAdvCfgDlg::~CAdvCfgDlg() = default;
+
+void CAdvCfgDlg::discard()
+{
+    m_bDiscarded = true;
+    m_openJob.cancel();
+    forgetPageLoads();
+    m_pResultTimer->stop();
+    deleteInTurns(this, {m_pPageInSteps, m_pImageWgt, m_pCodingWgt, m_pOSDWgt, m_pAudioWgt, m_pMotionWgt,
+                         m_pServerWgt});
+}
 
 void CAdvCfgDlg::setupUi()
 {
@@ -311,6 +322,8 @@ constexpr AdvPage kPageOrder[] = {AdvPageImage, AdvPageOSD, AdvPageAudio, AdvPag
 
 void CAdvCfgDlg::makeNextPage()
 {
+    if (m_bDiscarded)
+        return;
     if (QWidget *page = makePage())
         polishInSlices(page);
     if (pagesLeftToMake())
@@ -599,6 +612,8 @@ void CAdvCfgDlg::initAdvCfg(QList<CUIDeviceBean> devices, std::function<void(boo
             // the same turn.
             showImageCfg([this, done] {
                 QTimer::singleShot(1, this, [this, done] {
+                    if (m_bDiscarded)
+                        return;
                     finishOpen();
                     m_bOpening = false;
                     done(true);
@@ -606,8 +621,9 @@ void CAdvCfgDlg::initAdvCfg(QList<CUIDeviceBean> devices, std::function<void(boo
             });
         });
     // A new dialog is polished whole, all six pages, at the loop's first turn; the device read leaves the
-    // time to do it a few milliseconds a turn instead.
+    // time to do it a few milliseconds a turn instead, and to make the surface the dialog will draw into.
     polishInSlices(this);
+    prepareSurfaceInSlices(this);
 }
 
 bool CAdvCfgDlg::beginOpen(const QList<CUIDeviceBean> &devices)

@@ -99,6 +99,11 @@ public:
     explicit CAdvCfgDlg(QWidget *parent = nullptr);
     ~CAdvCfgDlg() override;
 
+    // Hides the dialog and deletes it a page a turn (deleteInTurns), for a dialog that has done its work:
+    // its reads and live-view starts are dropped, and nothing may call it after. The caller drops its
+    // own connections to it first.
+    void discard();
+
     // Connects the dialog's jobs to the engine's slots and the engine's results to the dialog (queued:
     // the engine runs in its own thread). The page makes its own connections besides.
     void connectEngine(CCfgCenterThread *engine);
@@ -421,6 +426,8 @@ private:
     CDevJob m_openJob;
     // From the start of an opening off the window thread until it answers.
     bool m_bOpening = false;
+    // From discard() on: no timer or answer that still comes may touch the pages.
+    bool m_bDiscarded = false;
     // From the start of a page's live view until the latest start answered.
     bool m_bLiveStarting = false;
     quint64 m_nLiveStart = 0;

@@ -226,6 +226,8 @@ void CAdvCfgDlg::emitCopyJob(CUIDeviceBean &device, bool withMotionMode)
     CDevJobRunner::run(
         this, [targets] { return readCopyCaps(targets); },
         [this, send](const CopyCaps &read) {
+            if (m_bDiscarded)
+                return;
             if (read.bFailed)
                 showMessage(CMsgDlg::MsgError, tr("Failed to get image capabilities."));
             send(read.caps);

@@ -136,6 +136,8 @@ std::function<void(bool)> CAdvCfgDlg::trackLiveStart(std::function<void(bool)> t
     m_bLiveStarting = true;
     const quint64 start = ++m_nLiveStart;
     return [this, start, then](bool played) {
+        if (m_bDiscarded)
+            return;
         if (start == m_nLiveStart)
             m_bLiveStarting = false;
         then(played);

@@ -24,6 +24,7 @@
 #include "widgets/msgdlg.h"
 #include "widgets/vxstylesheet.h"
 #include "widgets/waitingdlg.h"
+#include "widgets/windowturns.h"
 
 #include <QButtonGroup>
 #include <QFrame>
@@ -104,6 +105,13 @@ CBasicCfgDlg::CBasicCfgDlg(QWidget *parent)
 }
 
 CBasicCfgDlg::~CBasicCfgDlg() = default;
+
+void CBasicCfgDlg::discard()
+{
+    m_bDiscarded = true;
+    m_timeSaveJob.cancel();
+    deleteInTurns(this, m_pages.values());
+}
 
 void CBasicCfgDlg::buildForm()
 {
@@ -223,6 +231,8 @@ constexpr CBasicCfgDlg::CfgType kPageOrder[] = {
 
 void CBasicCfgDlg::makeNextPage()
 {
+    if (m_bDiscarded)
+        return;
     for (const CfgType type : kPageOrder) {
         if (m_pages.contains(type))
             continue;
@@ -685,6 +695,8 @@ void CBasicCfgDlg::renameDevice(const CUIDeviceBean &bean)
             return basicjobs::renameDevice(handle, name, address);
         },
         [this, bean, name = m_strNewDevName](bool ok) {
+            if (m_bDiscarded)
+                return;
             CUIDeviceBean renamed = bean;
             if (ok)
                 renamed.m_strDevName = name;

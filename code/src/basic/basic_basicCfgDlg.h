@@ -69,6 +69,11 @@ public:
     explicit CBasicCfgDlg(QWidget *parent = nullptr);
     ~CBasicCfgDlg() override;
 
+    // Hides the dialog and deletes it a page a turn (deleteInTurns), for a dialog that has done its work:
+    // answers still to come are dropped, and nothing may call it after. The caller drops its own
+    // connections to it first.
+    void discard();
+
     // Copies the devices configured directly (the page passes its first logged-in device) and lets
     // every page read its settings from the first of them.
     void initDevList(QList<CUIDeviceBean> &list);
@@ -274,6 +279,8 @@ private:
     bool m_bPendingQuiet = false;
     bool m_bSaveBeforeWait = true;
     CDevJob m_timeSaveJob;
+    // From discard() on: no timer or answer that still comes may touch the pages.
+    bool m_bDiscarded = false;
     int m_nRenaming = 0;
 
     QHash<int, QPushButton *> m_menuBtns;

@@ -481,9 +481,8 @@ void CDevCfgMainWgt::closeBasicDlg()
     if (!m_pBasicCfgDlg)
         return;
     disconnectBasicDlg();
-    // The dialog may be inside its own signal: it goes when control is back in the event loop.
-    m_pBasicCfgDlg->hide();
-    m_pBasicCfgDlg->deleteLater();
+    // The dialog may be inside its own signal: it goes a piece a turn once control is back in the loop.
+    m_pBasicCfgDlg->discard();
     m_pBasicCfgDlg = nullptr;
 }
 
@@ -492,8 +491,7 @@ void CDevCfgMainWgt::closeAdvDlg()
     if (!m_pAdvCfgDlg)
         return;
     disconnectAdvDlg();
-    m_pAdvCfgDlg->hide();
-    m_pAdvCfgDlg->deleteLater();
+    m_pAdvCfgDlg->discard();
     m_pAdvCfgDlg = nullptr;
 }
 

@@ -17,6 +17,16 @@ public:
 protected:
     void keyPressEvent(QKeyEvent *event) override { keys.append(event->key()); }
 };
+
+// The animation an overlay shows.
+QMovie *movieOf(const WaitWidget &overlay)
+{
+    for (QLabel *label : overlay.findChildren<QLabel *>()) {
+        if (label->movie())
+            return label->movie();
+    }
+    return nullptr;
+}
 } // namespace
 
 class TestWaitWidget : public QObject
@@ -174,11 +184,7 @@ void TestWaitWidget::animatesOnlyWhileShown()
     OwnerPage owner;
     WaitWidget overlay(false, false, false, false);
     attach(owner, overlay);
-    QMovie *movie = nullptr;
-    for (QLabel *label : overlay.findChildren<QLabel *>()) {
-        if (label->movie())
-            movie = label->movie();
-    }
+    QMovie *movie = movieOf(overlay);
     QVERIFY(movie && movie->isValid());
     // Hidden, it shows the first frame and decodes no other.
     QCOMPARE(movie->state(), QMovie::NotRunning);
@@ -202,13 +208,6 @@ void TestWaitWidget::overlaysShareOneAnimation()
     auto *second = new WaitWidget(false, false, false, true);
     attach(ownerA, first);
     attach(ownerB, *second);
-    const auto movieOf = [](const WaitWidget &overlay) {
-        for (QLabel *label : overlay.findChildren<QLabel *>()) {
-            if (label->movie())
-                return label->movie();
-        }
-        return static_cast<QMovie *>(nullptr);
-    };
     QMovie *movie = movieOf(first);
     QVERIFY(movie);
     QCOMPARE(movieOf(*second), movie);

@@ -98,7 +98,13 @@ public:
         m_lastNs = steadyNs();
         m_timer.start();
     }
-    double longestMs() const { return std::max(0.0, m_longestNs / 1e6 - 1.0); }
+    // The gap still open counts too: an action that held the thread and was over when it returned (a
+    // close) leaves the timer no turn to beat in.
+    double longestMs() const
+    {
+        const qint64 longest = std::max(m_longestNs, steadyNs() - m_lastNs);
+        return std::max(0.0, longest / 1e6 - 1.0);
+    }
 
 private:
     QTimer m_timer;

@@ -607,6 +607,7 @@ void TestAdvCfgDlg::pageReadsLeaveTheWindowRunning()
     QVERIFY(overlay->isHidden());
     QVERIFY(dlg->isPageLoaded(AdvPage(page)));
     QCOMPARE(shown(dlg.get(), "oSaveBtn"), withSave);
+    QVERIFY(dlg->findChild<QPushButton *>(QStringLiteral("oSaveBtn"))->isEnabled());
     QCOMPARE(readsIn(takeSimJournal()).value(0), firstRead);
     QVERIFY2(probe.turns() > 0, "the window thread stood still while the page was read");
     // The page shows what the device holds.
@@ -653,6 +654,11 @@ void TestAdvCfgDlg::menuAndCloseStayUsableWhileAPageLoads()
     QCOMPARE(dlg->currentPage(), int(AdvPageEncode));
     QVERIFY(overlay->isVisible());
     QVERIFY(!reachable(dlg->codingPage()));
+    // Save sends nothing before the page's records are read: the form holds none of them yet.
+    QSignalSpy encodeSaves(dlg.get(), &CAdvCfgDlg::sigSetEncodeCfg);
+    QVERIFY(button("oSaveBtn")->isVisible());
+    QTest::mouseClick(button("oSaveBtn"), Qt::LeftButton);
+    QCOMPARE(encodeSaves.count(), 0);
     for (QWidget *usable : {static_cast<QWidget *>(button("oAudioBtn")), static_cast<QWidget *>(button("oImageBtn")),
                             static_cast<QWidget *>(close)})
         QVERIFY2(reachable(usable), qPrintable(usable->objectName()));

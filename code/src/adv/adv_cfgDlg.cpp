@@ -558,7 +558,11 @@ void CAdvCfgDlg::showPage(AdvPage page)
 
 void CAdvCfgDlg::showPageWait()
 {
-    if (!m_pageLoads.contains(AdvPage(m_nCurPage))) {
+    // Save waits for the page's records as well: until they are read, the form holds none of the
+    // device's settings, and a save would send the empty form to the device.
+    const bool loading = m_pageLoads.contains(AdvPage(m_nCurPage));
+    m_pSaveBtn->setEnabled(!loading);
+    if (!loading) {
         m_pPageWaitWgt->hide();
         return;
     }

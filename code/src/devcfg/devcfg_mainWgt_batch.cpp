@@ -341,6 +341,9 @@ void CDevCfgMainWgt::onBasicCfgLogined(CUIDeviceBean &bean)
 
 void CDevCfgMainWgt::openBasicDlg(CUIDeviceBean &bean)
 {
+    // The overlay goes first: resetting its count lets pending events run once, and a dialog made before
+    // would have its first page made in that same turn.
+    hideWaitDlg();
     if (!m_pBasicCfgDlg) {
         m_pBasicCfgDlg = new CBasicCfgDlg(this);
         connectBasicDlg();
@@ -354,7 +357,6 @@ void CDevCfgMainWgt::openBasicDlg(CUIDeviceBean &bean)
     m_pBasicCfgDlg->setSelectedDevList(m_oBatchCfgList);
     m_pBasicCfgDlg->setBatchMode(m_oBatchCfgList.size() >= 2);
     m_oCurDev = bean;
-    hideWaitDlg();
     m_pBasicCfgDlg->setModal(true);
     m_pBasicCfgDlg->show();
 }

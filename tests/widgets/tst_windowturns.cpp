@@ -1,11 +1,12 @@
 // A window's surface made ahead of its first show, and a closed window deleted a part a turn: each piece
-// of work in a turn of its own, nothing of the window called while it goes, and the first show drawn
-// whole over what was prepared.
+// of work in a quiet turn of its own, nothing of the window called while it goes, and the first show
+// drawn whole over what was prepared.
 
 #include "widgets/windowturns.h"
 
 #include <QtTest>
 
+#include <QAbstractEventDispatcher>
 #include <QBackingStore>
 #include <QImage>
 #include <QPointer>
@@ -30,6 +31,31 @@ private:
     QTimer m_timer;
     int m_turns = 0;
 };
+
+// Counts the times the loop woke for a turn, as the quiet-turn meter sees them.
+class CWakeCounter
+{
+public:
+    CWakeCounter()
+    {
+        m_connection = QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake,
+                                        [this] { ++m_wakes; });
+    }
+    ~CWakeCounter() { QObject::disconnect(m_connection); }
+    int wakes() const { return m_wakes; }
+
+private:
+    QMetaObject::Connection m_connection;
+    int m_wakes = 0;
+};
+
+// Spends ms of the thread's processor time.
+void burn(int ms)
+{
+    const qint64 until = threadBusyNs() + qint64(ms) * 1000000;
+    while (threadBusyNs() < until) {
+    }
+}
 
 // A window with a stack of three pages, the first on show, as a dialog holds its pages.
 struct PagedWindow
@@ -63,6 +89,8 @@ private slots:
     void aPartOrTheWindowGoneEarlyIsSafe();
     void surfaceIsMadeAtTheWindowsSizeBandByBand();
     void firstShowDrawsOverThePreparedSurface();
+    void aStepWaitsForATurnNotSpentYet();
+    void aStepInBusyTurnsRunsAtLast();
 };
 
 void TestWindowTurns::partsGoATurnEachAndTheWindowLast()
@@ -172,6 +200,48 @@ void TestWindowTurns::firstShowDrawsOverThePreparedSurface()
     QVERIFY(surface);
     QCOMPARE(QColor(surface->pixel(20, 160)), QColor(200, 30, 30));
     QCOMPARE(QColor(surface->pixel(200, 20)), QColor(Qt::white));
+}
+
+void TestWindowTurns::aStepWaitsForATurnNotSpentYet()
+{
+    CWakeCounter counter;
+    QObject context;
+    int firstAt = -1;
+    int secondAt = -1;
+    // Both are due in the same turn; the first spends it.
+    runInQuietTurn(&context, [&] {
+        firstAt = counter.wakes();
+        burn(2 * kQuietTurnBusyMs + 4);
+    });
+    runInQuietTurn(&context, [&] { secondAt = counter.wakes(); });
+    QTRY_VERIFY(secondAt >= 0);
+    QVERIFY(firstAt >= 0);
+    // Nor in the turn right after it, whose timers come before the display's events.
+    QVERIFY2(secondAt > firstAt + 1, qPrintable(QStringLiteral("the second step ran %1 turn(s) after the first")
+                                                    .arg(secondAt - firstAt)));
+
+    // Nothing runs once the context is gone.
+    bool ran = false;
+    auto *gone = new QObject;
+    runInQuietTurn(gone, [&] { ran = true; });
+    delete gone;
+    QTest::qWait(30);
+    QVERIFY(!ran);
+}
+
+void TestWindowTurns::aStepInBusyTurnsRunsAtLast()
+{
+    // Every turn spends more than a quiet turn may from its start on.
+    runInQuietTurn(qApp, [] {});
+    const auto busy = QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake,
+                                       [] { burn(kQuietTurnBusyMs + 1); });
+    CWakeCounter counter;
+    QObject context;
+    int ranAt = -1;
+    runInQuietTurn(&context, [&] { ranAt = counter.wakes(); });
+    QTRY_VERIFY_WITH_TIMEOUT(ranAt >= 0, 5000);
+    QObject::disconnect(busy);
+    QVERIFY2(ranAt >= kPatienceTurns, qPrintable(QStringLiteral("ran after %1 turns").arg(ranAt)));
 }
 
 QTEST_MAIN(TestWindowTurns)

@@ -101,7 +101,7 @@ CAdvCfgDlg::CAdvCfgDlg(QWidget *parent)
 
     for (int kind = 0; kind < AdvPageCount; ++kind)
         m_offered[kind] = CAdvPageRegistry::instance()->isRegistered(AdvPage(kind));
-    QTimer::singleShot(1, this, &CAdvCfgDlg::makeNextPage);
+    runInQuietTurn(this, [this] { makeNextPage(); });
 
     m_pMenuGroup = new QButtonGroup(this);
     m_pMenuGroup->setExclusive(true);
@@ -327,7 +327,7 @@ void CAdvCfgDlg::makeNextPage()
     if (QWidget *page = makePage())
         polishInSlices(page);
     if (pagesLeftToMake())
-        QTimer::singleShot(1, this, &CAdvCfgDlg::makeNextPage);
+        runInQuietTurn(this, [this] { makeNextPage(); });
 }
 
 void CAdvCfgDlg::ensurePages()
@@ -611,11 +611,9 @@ void CAdvCfgDlg::initAdvCfg(QList<CUIDeviceBean> devices, std::function<void(boo
                 return;
             }
             // The live view opens off the window thread too; the dialog is ready once it answered. Its first
-            // show lays out every page, so it comes after the image page's fill, once the window has had a
-            // turn in between: a timer, because a zero-time single shot would run among the posted events of
-            // the same turn.
+            // show lays out every page, so it comes after the image page's fill, in a turn of its own.
             showImageCfg([this, done] {
-                QTimer::singleShot(1, this, [this, done] {
+                runInQuietTurn(this, [this, done] {
                     if (m_bDiscarded)
                         return;
                     finishOpen();

@@ -101,7 +101,7 @@ CBasicCfgDlg::CBasicCfgDlg(QWidget *parent)
     connect(m_pResultTimer, &QTimer::timeout, this, &CBasicCfgDlg::onTimerSlot);
     connect(m_pWait, &WaitWidget::sigStop, this, QOverload<>::of(&CBasicCfgDlg::hideWaitDlg));
     openPage(CfgName);
-    QTimer::singleShot(1, this, &CBasicCfgDlg::makeNextPage);
+    runInQuietTurn(this, [this] { makeNextPage(); });
 }
 
 CBasicCfgDlg::~CBasicCfgDlg() = default;
@@ -238,7 +238,7 @@ void CBasicCfgDlg::makeNextPage()
             continue;
         // Its polish is spread over the next turns as well.
         polishInSlices(ensurePage(type));
-        QTimer::singleShot(1, this, &CBasicCfgDlg::makeNextPage);
+        runInQuietTurn(this, [this] { makeNextPage(); });
         return;
     }
 }

@@ -1,20 +1,8 @@
 #include "widgets/idlesteps.h"
 
-#include <time.h>
+#include "widgets/windowturns.h"
 
 #include <utility>
-
-namespace {
-
-// The processor time the calling thread has used: what the window's loop spent on work, not waiting.
-qint64 threadBusyNs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
-}
-
-} // namespace
 
 CIdleSteps::CIdleSteps(std::function<bool()> step, QObject *parent)
     : QObject(parent)

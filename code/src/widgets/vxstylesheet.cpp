@@ -1,5 +1,7 @@
 #include "widgets/vxstylesheet.h"
 
+#include "widgets/windowturns.h"
+
 #include <QCoreApplication>
 #include <QDebug>
 #include <QElapsedTimer>
@@ -8,7 +10,6 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QStyle>
-#include <QTimer>
 #include <QVector>
 #include <QWidget>
 
@@ -193,7 +194,7 @@ public:
     {
         setObjectName(QStringLiteral("vxSlicedPolish"));
         collect(root);
-        QTimer::singleShot(0, this, &CSlicedPolish::polishSlice);
+        runInQuietTurn(this, [this] { polishSlice(); });
     }
 
 private:
@@ -220,7 +221,7 @@ private:
             ++m_next;
         } while (m_next < m_order.size() && clock.nsecsElapsed() < m_sliceNs);
         if (m_next < m_order.size())
-            QTimer::singleShot(0, this, &CSlicedPolish::polishSlice);
+            runInQuietTurn(this, [this] { polishSlice(); });
         else
             deleteLater();
     }

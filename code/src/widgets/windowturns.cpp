@@ -1,5 +1,6 @@
 #include "widgets/windowturns.h"
 
+#include <QAbstractEventDispatcher>
 #include <QBackingStore>
 #include <QCoreApplication>
 #include <QEvent>
@@ -11,13 +12,54 @@
 #include <QVector>
 #include <QWidget>
 
+#include <time.h>
+
 #include <algorithm>
+#include <utility>
 
 namespace {
 
 // A timer, not a zero-time shot, puts each step in a turn of its own: a zero-time shot runs among the
 // posted events of the turn that asked for it.
 constexpr int kTurnMs = 1;
+
+// The thread's processor time when the window's loop last woke for a turn, and what the turn before
+// took. The dispatcher says it is awake once a turn: after the wait of a turn that waits, at the start
+// of one that does not (an explicit processEvents).
+qint64 g_turnStartNs = 0;
+qint64 g_lastTurnNs = 0;
+QPointer<QAbstractEventDispatcher> g_meteredDispatcher;
+
+// A turn is quiet when it has spent next to nothing so far and the turn before spent next to nothing
+// either. The second half matters as much: a turn runs its due timers before it reads the display's
+// events, so what came from the display during a long turn waits out the timers of the next one too.
+bool turnIsQuiet()
+{
+    QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance();
+    if (dispatcher && dispatcher != g_meteredDispatcher) {
+        g_meteredDispatcher = dispatcher;
+        g_turnStartNs = threadBusyNs();
+        g_lastTurnNs = 0;
+        QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, dispatcher, [] {
+            const qint64 now = threadBusyNs();
+            g_lastTurnNs = now - g_turnStartNs;
+            g_turnStartNs = now;
+        });
+    }
+    const qint64 limitNs = qint64(kQuietTurnBusyMs) * 1000000;
+    return threadBusyNs() - g_turnStartNs <= limitNs && g_lastTurnNs <= limitNs;
+}
+
+void runInQuietTurn(QObject *context, std::function<void()> step, int patience)
+{
+    turnIsQuiet();
+    QTimer::singleShot(kTurnMs, context, [context, step = std::move(step), patience]() mutable {
+        if (patience > 0 && !turnIsQuiet())
+            runInQuietTurn(context, std::move(step), patience - 1);
+        else
+            step();
+    });
+}
 
 class CSurfacePreparer : public QObject
 {
@@ -28,7 +70,7 @@ public:
         , m_bands(qMax(1, bands))
     {
         setObjectName(QStringLiteral("vxSurfacePreparer"));
-        QTimer::singleShot(kTurnMs, this, &CSurfacePreparer::touchBand);
+        runInQuietTurn(this, [this] { touchBand(); });
     }
 
 private:
@@ -56,7 +98,7 @@ private:
         }
         store->endPaint();
         if (++m_next * rows < size.height())
-            QTimer::singleShot(kTurnMs, this, &CSurfacePreparer::touchBand);
+            runInQuietTurn(this, [this] { touchBand(); });
         else
             deleteLater();
     }
@@ -82,7 +124,7 @@ public:
         });
         for (QWidget *part : qAsConst(order))
             m_parts.append(part);
-        QTimer::singleShot(kTurnMs, this, &CTurnDeleter::step);
+        runInQuietTurn(this, [this] { step(); });
     }
 
 private:
@@ -91,7 +133,7 @@ private:
         while (m_next < m_parts.size()) {
             if (QWidget *part = m_parts.at(m_next++).data()) {
                 delete part;
-                QTimer::singleShot(kTurnMs, this, &CTurnDeleter::step);
+                runInQuietTurn(this, [this] { step(); });
                 return;
             }
         }
@@ -105,6 +147,18 @@ private:
 };
 
 } // namespace
+
+qint64 threadBusyNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+void runInQuietTurn(QObject *context, std::function<void()> step)
+{
+    runInQuietTurn(context, std::move(step), kPatienceTurns);
+}
 
 void prepareSurfaceInSlices(QWidget *window, int bands)
 {

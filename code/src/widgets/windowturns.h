@@ -5,14 +5,34 @@
 
 #include <QList>
 
+#include <functional>
+
+class QObject;
 class QWidget;
+
+// Work a window does in pieces, a turn of its loop each, must not run two pieces in one turn: a piece
+// scheduled a millisecond after the one before is overdue when that one took longer, and the loop runs
+// every overdue piece (of this chain and of any other) back to back before it reads the display again.
+// Nor may a piece run in the turn right after a long one: a turn runs its due timers before it reads
+// the display's events, so what the display sent during the long turn would wait for the piece as well.
+// runInQuietTurn runs step in a later turn in which the thread has done next to nothing yet, after a
+// turn that did next to nothing either; a turn that does not qualify (a window made, a piece of another
+// chain, or the turn after one) passes it on to the next. It never starves: after kPatienceTurns such
+// turns it runs whatever the turns did. Nothing runs if context goes first. For the window's thread only.
+void runInQuietTurn(QObject *context, std::function<void()> step);
+constexpr int kQuietTurnBusyMs = 2;
+constexpr int kPatienceTurns = 20;
+
+// The processor time the calling thread has used: what its loop spent on work, not waiting.
+qint64 threadBusyNs();
 
 // A new window's first drawing also pays for its surface: a top-level widget draws into a backing store
 // of width x height x 4 bytes (3 MB for a 1043 x 705 dialog), new memory whose pages the first fill
 // faults in one by one, several milliseconds on top of the drawing in the turn that first shows it. For
 // a window that is made and then waits before it shows (a device read), prepareSurfaceInSlices makes the
 // surface at the window's size now and touches it a band of rows a turn, so that the first show only
-// draws. The window gets its native window at the first band if it has none yet. The bands stop when
+// draws. The window gets its native window at the first band if it has none yet. Each band comes in a
+// quiet turn (runInQuietTurn). The bands stop when
 // the window shows or goes; what they wrote is drawn over by the first show. The preparer is a child of
 // the window named "vxSurfacePreparer" until the last band.
 void prepareSurfaceInSlices(QWidget *window, int bands = 8);
@@ -20,7 +40,7 @@ void prepareSurfaceInSlices(QWidget *window, int bands = 8);
 // A closed window of many widgets takes tens of milliseconds to delete: each widget leaves the style
 // sheet's caches and the focus chain, and a native child goes back to the display server. Deleted at
 // once, it holds the window's loop all that time. deleteInTurns hides the window, then deletes the
-// given parts of it (its pages, say) one a turn of the loop, and the window last.
+// given parts of it (its pages, say) one a quiet turn of the loop (runInQuietTurn), and the window last.
 //
 // The window must be inert from the call on: nothing but the deletion may reach it. The caller cancels
 // its jobs and timers and drops its own connections to it; the connections the window's children have

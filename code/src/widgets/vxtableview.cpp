@@ -277,7 +277,9 @@ void CVXTableView::leaveEvent(QEvent *event)
     setCursor(Qt::ArrowCursor);
     m_bCursorReset = true;
     emit mouse_over_reset();
-    viewport()->repaint();
+    // Drawn with whatever else the turn changes: a click right after leaving the table (on a button
+    // beside it) would otherwise pay for drawing every visible row first.
+    viewport()->update();
     QTableView::leaveEvent(event);
 }
 

@@ -121,7 +121,8 @@ QString streamUrl(const SimDevice &dev, int channel, int stream)
 // The name shown in the picture: the device's, and for a recorder the channel's as well.
 QByteArray sourceLabel(const SimDevice &dev, int channel)
 {
-    QString text = dev.name;
+    // Some devices keep the blanks of their name as "%20"; the picture shows the name as it reads.
+    QString text = QString(dev.name).replace(QLatin1String("%20"), QLatin1String(" "));
     for (const SimChannel &ch : dev.channels) {
         if (ch.id == channel) {
             text += ch.name.isEmpty() ? QStringLiteral(" CH%1").arg(channel) : QStringLiteral(" - ") + ch.name;

@@ -5,6 +5,7 @@
 #include "basic/basic_basicCfgDlg.h"
 #include "basic/basic_dnsCfgWgt.h"
 #include "basic/basic_portCfgWgt.h"
+#include "basic/basic_storageWgt.h"
 #include "basic/basic_timeCfgWgt.h"
 #include "device/dev_jobRunner.h"
 #include "support/basicfixture.h"
@@ -58,6 +59,8 @@ private slots:
     void theDeviceHandedOverLastIsShown();
     void closingDuringTheReadIsSafe_data();
     void closingDuringTheReadIsSafe();
+    void storagePageWaitsUnderOneOverlay_data();
+    void storagePageWaitsUnderOneOverlay();
 
 private:
     std::unique_ptr<CBasicCfgDlg> openOn(const QString &ip, qint64 type);
@@ -228,6 +231,49 @@ void TestBasicCfgLoad::closingDuringTheReadIsSafe()
     // The reads end on their own; their results go nowhere.
     QTRY_COMPARE_WITH_TIMEOUT(CDevJobRunner::pendingJobs(), 0, 30000);
     QVERIFY(m_rig.boxes().boxes.isEmpty());
+}
+
+
+void TestBasicCfgLoad::storagePageWaitsUnderOneOverlay_data()
+{
+    // The page reads its settings from the dialog's device and collects the storage status of the
+    // selected devices; either may end first.
+    QTest::addColumn<QString>("selected");
+    QTest::newRow("settings read ends first") << QStringLiteral("127.0.1.12");
+    QTest::newRow("storage status in first") << QStringLiteral("127.0.1.13");
+}
+
+void TestBasicCfgLoad::storagePageWaitsUnderOneOverlay()
+{
+    QFETCH(QString, selected);
+    auto dlg = openOn(QStringLiteral("127.0.1.12"), 2);
+    QList<CUIDeviceBean> collected = m_rig.devices(selected, selected == QLatin1String("127.0.1.12") ? 2 : 1);
+    dlg->setSelectedDevList(collected);
+    QVERIFY(dlg->isPageLoading(CBasicCfgDlg::CfgStorage));
+    // Each turn, while the page reads its settings or collects the storage status: one overlay over it,
+    // never two (the page dimmed twice, two animations) and never none.
+    const WaitWidget *own = dlg->storagePage()->waitWidget();
+    const WaitWidget *pageWait = dlg->pageWaitWidget();
+    int turns = 0;
+    QStringList faults;
+    const auto look = [&] {
+        const bool busy = dlg->isPageLoading(CBasicCfgDlg::CfgStorage) || dlg->storagePage()->isCollecting();
+        const int shown = int(own->isVisible()) + int(pageWait->isVisible());
+        if (busy && shown != 1)
+            faults << QStringLiteral("turn %1: %2 overlays").arg(turns).arg(shown);
+        ++turns;
+    };
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, look);
+    dlg->menuButton(CBasicCfgDlg::CfgStorage)->click();
+    look();
+    watch.start(0);
+    QTRY_VERIFY_WITH_TIMEOUT(!dlg->isPageLoading(CBasicCfgDlg::CfgStorage) && !dlg->storagePage()->isCollecting(),
+                             30000);
+    watch.stop();
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.mid(0, 5).join(QStringLiteral("; "))));
+    QVERIFY(!own->isVisible());
+    QVERIFY(!pageWait->isVisible());
 }
 
 QTEST_MAIN(TestBasicCfgLoad)

@@ -292,6 +292,11 @@ QWidget *CBasicCfgDlg::ensurePage(int type)
     case CfgStorage:
         page = makeReadingPage(m_pStorageWgt, type);
         connect(m_pStorageWgt, &CStorageCfgWgt::sigFormatBtnClicked, this, &CBasicCfgDlg::slotStorageFormat);
+        // The page's own overlay goes when the storage status is in; a read still running takes over.
+        connect(m_pStorageWgt, &CStorageCfgWgt::sigStorageWgtFinshed, this, [this] {
+            if (m_nPendingCheck == CfgStorage && shownType() == CfgStorage)
+                showPageWait();
+        });
         break;
     default:
         return nullptr;
@@ -437,6 +442,15 @@ void CBasicCfgDlg::checkOpenedPage(int type, bool quiet)
     m_pSaveBtn->setEnabled(false);
     m_nPendingCheck = type;
     m_bPendingQuiet = quiet;
+    showPageWait();
+}
+
+void CBasicCfgDlg::showPageWait()
+{
+    // While the storage page collects the devices' storage status it shows its own overlay; a second
+    // one over it would dim the page twice and show two animations.
+    if (shownType() == CfgStorage && !m_pStorageWgt->waitWidget()->isHidden())
+        return;
     m_pPageWait->setGeometry(m_pStack->rect());
     m_pPageWait->show();
     m_pPageWait->raise();
@@ -602,9 +616,9 @@ void CBasicCfgDlg::on_oOnvifBtn_clicked()
 void CBasicCfgDlg::slotStorageBtnClicked()
 {
     openPage(CfgStorage);
-    checkOpenedPage(CfgStorage);
     m_pStorageWgt->showWait();
     m_pStorageWgt->loadStorageInfo(m_lstSelectedDev);
+    checkOpenedPage(CfgStorage);
 }
 
 // ---- Saving --------------------------------------------------------------------------------------

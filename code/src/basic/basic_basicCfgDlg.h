@@ -229,6 +229,7 @@ private:
     // Opening a page from the menu: its open check, or, while it still reads, the overlay until then.
     // A quiet check is the time page's state refresh without messages.
     void checkOpenedPage(int type, bool quiet = false);
+    void showPageWait();
     // The open check of the page of the type, enabling Save by it.
     void runOpenCheck(int type, bool quiet);
     // Shows the result for 5 seconds.

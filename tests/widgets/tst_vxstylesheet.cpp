@@ -25,6 +25,7 @@ private slots:
     void shippedSheetNamesEachRecurringColourOnce();
     void shippedSheetColoursWidgets();
     void everySheetTheCodeAsksForIsShipped();
+    void codeWritesNoColourIntoASheet();
     void polishesInSlicesChildrenFirst();
 };
 
@@ -44,6 +45,21 @@ protected:
         return false;
     }
 };
+
+// The program's sources (code/src, *.cpp and *.h) by path.
+QHash<QString, QString> programSources()
+{
+    const QDir sources(QFileInfo(sourceStyleSheetPath()).dir().filePath(QStringLiteral("../code/src")));
+    QHash<QString, QString> texts;
+    QDirIterator it(sources.path(), {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile file(it.next());
+        if (file.open(QIODevice::ReadOnly))
+            texts.insert(file.fileName(), QString::fromUtf8(file.readAll()));
+    }
+    return texts;
+}
 
 } // namespace
 
@@ -172,23 +188,39 @@ void TestVxStyleSheet::widgetSheetsTakeTheLoadedSheetsNames()
 void TestVxStyleSheet::everySheetTheCodeAsksForIsShipped()
 {
     readApplicationStyleSheet(sourceStyleSheetPath());
-    const QDir sources(QFileInfo(sourceStyleSheetPath()).dir().filePath(QStringLiteral("../code/src")));
-    QVERIFY2(sources.exists(), qPrintable(sources.path()));
+    const QHash<QString, QString> sources = programSources();
+    QVERIFY(sources.size() > 100);
     const QRegularExpression asked(QStringLiteral("namedStyleSheet\\(QStringLiteral\\(\"(\\w+)\"\\)\\)"));
     int names = 0;
-    QDirIterator it(sources.path(), {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        QFile file(it.next());
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QRegularExpressionMatchIterator uses = asked.globalMatch(QString::fromUtf8(file.readAll()));
+    for (auto source = sources.cbegin(); source != sources.cend(); ++source) {
+        QRegularExpressionMatchIterator uses = asked.globalMatch(source.value());
         while (uses.hasNext()) {
             const QString name = uses.next().captured(1);
-            QVERIFY2(!namedStyleSheet(name).isEmpty(), qPrintable(file.fileName() + QLatin1String(": ") + name));
+            QVERIFY2(!namedStyleSheet(name).isEmpty(), qPrintable(source.key() + QLatin1String(": ") + name));
             ++names;
         }
     }
     QVERIFY(names > 20);
+}
+
+void TestVxStyleSheet::codeWritesNoColourIntoASheet()
+{
+    // A colour property given a written-out colour: the code's sheets use the application sheet's names.
+    const QRegularExpression written(QStringLiteral(
+        "(color|background|border[-a-z]*|selection-[a-z-]+)\\s*:[^;\"\\n]*(#[0-9A-Fa-f]{3,8}\\b|rgba?\\()"));
+    for (const char *sample : {"color: rgb(102, 102, 102);", "QFrame{border:1px solid #DBDFE3;}",
+                               "gridline-color:rgba(0,0,0,10)", "selection-background-color: #FFF"})
+        QVERIFY2(written.match(QLatin1String(sample)).hasMatch(), sample);
+    QVERIFY(!written.match(QStringLiteral("color: @textSoft@; border: 1px solid @line@;")).hasMatch());
+
+    const QHash<QString, QString> sources = programSources();
+    QStringList found;
+    for (auto source = sources.cbegin(); source != sources.cend(); ++source) {
+        QRegularExpressionMatchIterator uses = written.globalMatch(source.value());
+        while (uses.hasNext())
+            found << source.key() + QLatin1String(": ") + uses.next().captured(0);
+    }
+    QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
 }
 
 void TestVxStyleSheet::polishesInSlicesChildrenFirst()

@@ -9,6 +9,7 @@
 #include "widgets/slider.h"
 #include "widgets/vxgroupbox.h"
 #include "widgets/vxlineedit.h"
+#include "widgets/vxstylesheet.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -369,7 +370,8 @@ public:
         font.setPointSize(8);
         oTableWidget->setFont(font);
         oTableWidget->setGridStyle(Qt::SolidLine);
-        oTableWidget->setStyleSheet(QStringLiteral("QTableWidget{gridline-color:rgb(224, 227, 230);}"));
+        oTableWidget->setStyleSheet(
+            styleSheetWithNamedColours(QStringLiteral("QTableWidget{gridline-color:@lineSoft@;}")));
         oTableWidget->setEditTriggers(QAbstractItemView::NoEditTriggers);
         oTableWidget->setSelectionBehavior(QAbstractItemView::SelectRows);
         oTableWidget->setSelectionMode(QAbstractItemView::SingleSelection);

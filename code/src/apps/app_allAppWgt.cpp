@@ -16,7 +16,12 @@
 #include <QVariant>
 
 namespace {
-const QString kHighlight = QStringLiteral("QFrame{border:4px solid #328DDD;}");
+// The frame of the picture on show.
+QString highlight()
+{
+    return styleSheetWithNamedColours(QStringLiteral("QFrame{border:4px solid @appHighlight@;}"));
+}
+
 const QString kNoBorder = QStringLiteral("QFrame{border:none;}");
 
 QFrame *thumbnail(QWidget *parent, const char *frameName, const char *labelName, CHoverLabel *&label)
@@ -168,7 +173,7 @@ void CAllAppWgt::setSmallAdverPics(const QStringList &paths)
     m_pTopAdverLbl->setPixmap(m_smallPics.value(0));
     m_pDownAdverLbl->setPixmap(m_smallPics.value(1));
     m_pBigAdverLbl->setPixmap(m_bigPics.value(int(m_lCurrentIndex)));
-    m_pTopAdvframe->setStyleSheet(kHighlight);
+    m_pTopAdvframe->setStyleSheet(highlight());
     m_pTimer->start(kCarouselMs);
 }
 
@@ -176,9 +181,9 @@ void CAllAppWgt::showAdver(qint64 index)
 {
     m_lCurrentIndex = index;
     m_pBigAdverLbl->setPixmap(m_bigPics.value(int(index)));
-    m_pTopAdvframe->setStyleSheet(index == 0 ? kHighlight : kNoBorder);
+    m_pTopAdvframe->setStyleSheet(index == 0 ? highlight() : kNoBorder);
     m_pMidAdvframe->setStyleSheet(kNoBorder);
-    m_pDownAdvframe->setStyleSheet(index == 1 ? kHighlight : kNoBorder);
+    m_pDownAdvframe->setStyleSheet(index == 1 ? highlight() : kNoBorder);
 }
 
 void CAllAppWgt::slotTopAdverPicHover()

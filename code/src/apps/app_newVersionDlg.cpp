@@ -1,6 +1,7 @@
 #include "apps/app_newVersionDlg.h"
 
 #include "widgets/formstyle.h"
+#include "widgets/vxstylesheet.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -34,7 +35,7 @@ CNewVersionDlg::CNewVersionDlg(QWidget *parent)
     m_pVersionNumLbl = new QLabel(this);
     m_pVersionNumLbl->setObjectName(QStringLiteral("oVersionNumLbl"));
     m_pVersionNumLbl->setFixedHeight(15);
-    m_pVersionNumLbl->setStyleSheet(QStringLiteral("color: rgb(248, 142, 37);"));
+    m_pVersionNumLbl->setStyleSheet(styleSheetWithNamedColours(QStringLiteral("color: @appUpgrade@;")));
     versionRow->addWidget(m_pCaptionLbl);
     versionRow->addWidget(m_pVersionNumLbl);
     versionRow->addStretch(1);

@@ -155,7 +155,7 @@ struct CSoftWareDetailWgt::Form
 
         oErrorLbl = new QLabel(w);
         oErrorLbl->setObjectName(QStringLiteral("oErrorLbl"));
-        oErrorLbl->setStyleSheet(QStringLiteral("color: rgb(232, 46, 46);"));
+        oErrorLbl->setStyleSheet(styleSheetWithNamedColours(QStringLiteral("color: @appError@;")));
         head->addWidget(oErrorLbl);
         head->addStretch(1);
         progressBar = new QProgressBar(w);

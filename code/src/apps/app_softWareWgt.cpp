@@ -20,21 +20,21 @@ struct StateLook
 {
     const char *name;
     const char *label;
-    const char *color;
+    const char *color; // the label's sheet, in the application sheet's colour names
     const char *button;
     bool enabled;
 };
 
 const StateLook kLooks[] = {
-    {"Download", QT_TRANSLATE_NOOP("CSoftWareWgt", "(Not installed)"), "color:#438DE0;",
+    {"Download", QT_TRANSLATE_NOOP("CSoftWareWgt", "(Not installed)"), "color:@brand@;",
      QT_TRANSLATE_NOOP("CSoftWareWgt", "Download"), true},
-    {"Open", QT_TRANSLATE_NOOP("CSoftWareWgt", "(Installed)"), "color:#2CB14C;",
+    {"Open", QT_TRANSLATE_NOOP("CSoftWareWgt", "(Installed)"), "color:@appOpen@;",
      QT_TRANSLATE_NOOP("CSoftWareWgt", "Open"), true},
-    {"Upgrade", QT_TRANSLATE_NOOP("CSoftWareWgt", "(Upgradable)"), "color:#F88E25;",
+    {"Upgrade", QT_TRANSLATE_NOOP("CSoftWareWgt", "(Upgradable)"), "color:@appUpgrade@;",
      QT_TRANSLATE_NOOP("CSoftWareWgt", "Upgrade"), true},
-    {"Error", QT_TRANSLATE_NOOP("CSoftWareWgt", "(Network Error)"), "color:#E82E2E;",
+    {"Error", QT_TRANSLATE_NOOP("CSoftWareWgt", "(Network Error)"), "color:@appError@;",
      QT_TRANSLATE_NOOP("CSoftWareWgt", "Network Error"), false},
-    {"Unavailable", QT_TRANSLATE_NOOP("CSoftWareWgt", "(Service not configured)"), "color:#999999;",
+    {"Unavailable", QT_TRANSLATE_NOOP("CSoftWareWgt", "(Service not configured)"), "color:@textFaint@;",
      QT_TRANSLATE_NOOP("CSoftWareWgt", "Download"), false},
 };
 
@@ -81,7 +81,7 @@ CSoftWareWgt::CSoftWareWgt(QWidget *parent)
     m_pErrorLbl = new QLabel(this);
     m_pErrorLbl->setObjectName(QStringLiteral("oErrorLbl"));
     m_pErrorLbl->setFixedHeight(25);
-    m_pErrorLbl->setStyleSheet(QStringLiteral("color: rgb(232, 46, 46);"));
+    m_pErrorLbl->setStyleSheet(styleSheetWithNamedColours(QStringLiteral("color: @appError@;")));
     row->addWidget(m_pAppSizeLbl);
     row->addWidget(m_pStateLbl);
     row->addWidget(m_pErrorLbl);
@@ -169,7 +169,7 @@ void CSoftWareWgt::setAppState(const QString &state)
         if (state != QLatin1String(look.name))
             continue;
         m_pStateLbl->setText(tr(look.label));
-        m_pStateLbl->setStyleSheet(QLatin1String(look.color));
+        m_pStateLbl->setStyleSheet(styleSheetWithNamedColours(QLatin1String(look.color)));
         m_pAppFuncBtn->setText(tr(look.button));
         m_pAppFuncBtn->setEnabled(look.enabled);
     }

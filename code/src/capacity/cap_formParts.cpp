@@ -69,7 +69,7 @@ void addRule(QWidget *form, QVBoxLayout *layout, const char *name)
 {
     auto *line = named<QFrame>(form, name);
     line->setFrameShape(QFrame::HLine);
-    line->setStyleSheet(QStringLiteral("color: rgb(225, 225, 225);"));
+    line->setStyleSheet(styleSheetWithNamedColours(QStringLiteral("color: @lineLight@;")));
     layout->addWidget(line);
 }
 

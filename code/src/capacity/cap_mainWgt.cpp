@@ -16,6 +16,7 @@
 #include "widgets/tablemodelfactory.h"
 #include "widgets/tipinfo.h"
 #include "widgets/vxnofocusdelegate.h"
+#include "widgets/vxstylesheet.h"
 #include "widgets/waitingdlg.h"
 
 #include <QDateTime>
@@ -103,7 +104,7 @@ struct CCapMainWgt::Form
         line->setObjectName(QStringLiteral("line"));
         line->setFrameShape(QFrame::VLine);
         line->setFixedWidth(1);
-        line->setStyleSheet(QStringLiteral("color: rgb(225, 225, 225);"));
+        line->setStyleSheet(styleSheetWithNamedColours(QStringLiteral("color: @lineLight@;")));
         layout->addWidget(line);
 
         auto *right = new QVBoxLayout();

@@ -201,7 +201,7 @@ void CDevCfgMainWgt::buildForm()
     emptyLine->addStretch(1);
     m_pEmptyText = new QLabel(m_pEmptyFrame);
     m_pEmptyText->setObjectName(QStringLiteral("labelText"));
-    m_pEmptyText->setStyleSheet(QStringLiteral("color: rgb(102, 102, 102);"));
+    m_pEmptyText->setStyleSheet(styleSheetWithNamedColours(QStringLiteral("color: @textSoft@;")));
     m_pToDevManagerBtn = new QPushButton(m_pEmptyFrame);
     m_pToDevManagerBtn->setObjectName(QStringLiteral("ToDevManagerBtn"));
     m_pToDevManagerBtn->setCursor(Qt::PointingHandCursor);

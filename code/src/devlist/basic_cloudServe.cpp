@@ -303,7 +303,7 @@ void CCloudServeDlg::setLink(QLabel *label, const QString &text, bool clickable)
 {
     label->setText(text);
     label->setCursor(clickable ? Qt::PointingHandCursor : Qt::IBeamCursor);
-    label->setStyleSheet(clickable ? QStringLiteral("color: rgb(0, 0, 255);") : QString());
+    label->setStyleSheet(clickable ? styleSheetWithNamedColours(QStringLiteral("color: @link@;")) : QString());
 }
 
 void CCloudServeDlg::showCloudInfo()

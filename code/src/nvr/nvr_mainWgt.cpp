@@ -220,7 +220,7 @@ void CNvrMainWgt::styleForm()
         QFont font = counter->font();
         font.setBold(true);
         counter->setFont(font);
-        counter->setStyleSheet(QStringLiteral("color: rgb(67, 141, 224);"));
+        counter->setStyleSheet(styleSheetWithNamedColours(QStringLiteral("color: @brand@;")));
     }
     m_pIPCNumberLbl->setText(tr("IPC: %1").arg(0));
     m_pNVRNumberLbl->setText(tr("NVR: %1").arg(0));

@@ -1,6 +1,7 @@
 #include "shell/vx_exitDlg.h"
 
 #include "common/common_func.h"
+#include "widgets/vxstylesheet.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -47,7 +48,7 @@ struct CExitDlg::Form
         oMsgFrm = new QFrame(dlg);
         oMsgFrm->setObjectName(QStringLiteral("oMsgFrm"));
         oMsgFrm->setFixedHeight(123);
-        oMsgFrm->setStyleSheet(QStringLiteral("background-color: rgb(255, 255, 255);"));
+        oMsgFrm->setStyleSheet(styleSheetWithNamedColours(QStringLiteral("background-color: @white@;")));
         auto *msgLayout = new QHBoxLayout(oMsgFrm);
         msgLayout->setSpacing(10);
         msgLayout->setContentsMargins(20, 10, 20, 10);

@@ -28,6 +28,7 @@
 #include "widgets/filterframe.h"
 #include "widgets/msgdlg.h"
 #include "widgets/tipinfo.h"
+#include "widgets/vxstylesheet.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -268,7 +269,7 @@ QWidget *CVXKMainWind::makePlaceholderPage(const char *objectName, const QString
     auto *note = new QLabel(tr("%1 is not available in this version.").arg(function), page);
     note->setObjectName(QStringLiteral("oNotAvailableLbl"));
     note->setAlignment(Qt::AlignCenter);
-    note->setStyleSheet(QStringLiteral("color: rgb(102, 102, 102);"));
+    note->setStyleSheet(styleSheetWithNamedColours(QStringLiteral("color: @textSoft@;")));
     layout->addWidget(note);
     return page;
 }

@@ -8,6 +8,7 @@
 #include "shell/vx_exitDlg.h"
 #include "shell/vx_sysConfigDlg.h"
 #include "widgets/msgdlg.h"
+#include "widgets/vxstylesheet.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -145,9 +146,9 @@ struct CTitleFrame::Form
         oNumLbl->setFont(small);
         oPcsLbl->setFont(small);
         oCntLbl->setFont(big);
-        oNumLbl->setStyleSheet(QStringLiteral("color: rgb(102, 102, 102);"));
-        oPcsLbl->setStyleSheet(QStringLiteral("color: rgb(102, 102, 102);"));
-        oCntLbl->setStyleSheet(QStringLiteral("color: rgb(246, 199, 96);"));
+        oNumLbl->setStyleSheet(styleSheetWithNamedColours(QStringLiteral("color: @textSoft@;")));
+        oPcsLbl->setStyleSheet(styleSheetWithNamedColours(QStringLiteral("color: @textSoft@;")));
+        oCntLbl->setStyleSheet(styleSheetWithNamedColours(QStringLiteral("color: @titleCount@;")));
         oNumLbl->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         oCntLbl->setAlignment(Qt::AlignCenter);
         oPcsLbl->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -195,7 +196,7 @@ struct CTitleFrame::Form
         lanRow->setContentsMargins(5, 5, 5, 5);
         oLanLbl = new QLabel(oTitleFrame);
         oLanLbl->setObjectName(QStringLiteral("oLanLbl"));
-        oLanLbl->setStyleSheet(QStringLiteral("color: rgb(102, 102, 102);"));
+        oLanLbl->setStyleSheet(styleSheetWithNamedColours(QStringLiteral("color: @textSoft@;")));
         oLanBtn = flatButton(oTitleFrame, "oLanBtn", 20);
         lanRow->addWidget(oLanLbl);
         lanRow->addWidget(oLanBtn);
@@ -210,7 +211,7 @@ struct CTitleFrame::Form
         oTitleline = new QLabel(oTitleFrame);
         oTitleline->setObjectName(QStringLiteral("oTitleline"));
         oTitleline->setFixedSize(1, 20);
-        oTitleline->setStyleSheet(QStringLiteral("background-color: rgb(153, 153, 153);"));
+        oTitleline->setStyleSheet(styleSheetWithNamedColours(QStringLiteral("background-color: @textFaint@;")));
         toolRow->addWidget(oSystemCfg);
         toolRow->addWidget(oHelpBtn);
         toolRow->addWidget(oServiceBtn);

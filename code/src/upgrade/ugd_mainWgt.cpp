@@ -1,5 +1,6 @@
 #include "upgrade/ugd_mainWgt.h"
 
+#include "common/common_def.h"
 #include "common/vx_customizedProduct.h"
 #include "device/dev_operateStatus.h"
 #include "upgrade/ugd_offlineDlg.h"
@@ -66,8 +67,8 @@ CUgdMainWgt::CUgdMainWgt(QWidget *parent)
     bold.setBold(true);
     m_pSelectCntLbl->setFont(bold);
     QPalette palette = m_pSelectCntLbl->palette();
-    palette.setColor(QPalette::Active, QPalette::WindowText, QColor(67, 141, 224));
-    palette.setColor(QPalette::Inactive, QPalette::WindowText, QColor(67, 141, 224));
+    palette.setColor(QPalette::Active, QPalette::WindowText, COLOR_BLUE);
+    palette.setColor(QPalette::Inactive, QPalette::WindowText, COLOR_BLUE);
     palette.setColor(QPalette::Disabled, QPalette::WindowText, QColor(120, 120, 120));
     m_pSelectCntLbl->setPalette(palette);
     auto *devices = new QLabel(tr("device(s)"), this);

@@ -1,5 +1,7 @@
 #include "widgets/checkpswdstrengthwdt.h"
 
+#include "widgets/vxstylesheet.h"
+
 #include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
@@ -8,11 +10,6 @@
 #include <QPushButton>
 
 namespace {
-const char *const kStrengthStyle = "QFrame#frame { border: none; background: transparent; }"
-                                   "QPushButton { border: none; border-radius: 3px;"
-                                   " background-color: rgb(219, 223, 227); }"
-                                   "QPushButton:checked { background-color: rgb(67, 141, 224); }"
-                                   "QLabel { color: rgb(102, 102, 102); font-size: 12px; }";
 
 // Passwords shorter than this count as one class whatever they contain.
 const int kMinClassifiedLength = 9;
@@ -75,7 +72,7 @@ CCheckPswdStrengthWdt::CCheckPswdStrengthWdt(QWidget *parent)
     grid->addWidget(m_pWeakLabel, 1, 0);
     grid->addWidget(m_pMiddleLabel, 1, 1);
     grid->addWidget(m_pStrongLabel, 1, 2);
-    setStyleSheet(QString::fromLatin1(kStrengthStyle));
+    setStyleSheet(namedStyleSheet(QStringLiteral("passwordStrength")));
 
     for (QPushButton *bar : {m_pWeakBtn, m_pMiddleBtn, m_pStrongBtn}) {
         bar->installEventFilter(this);

@@ -2,6 +2,7 @@
 
 #include "widgets/custombasecombobox.h"
 #include "widgets/vxlineedit.h"
+#include "widgets/vxstylesheet.h"
 
 #include <QHBoxLayout>
 #include <QIcon>
@@ -14,37 +15,6 @@
 namespace {
 const int kControlHeight = 32;
 const int kEllipsis = 0;
-
-const char *const kPagerStyle =
-    "QLabel#PageLabel { color: rgb(102, 102, 102); font-size: 12px; }"
-    "QPushButton#PageBtn { color: rgb(102, 102, 102); font-size: 12px; background: rgb(255, 255, 255);"
-    " border: 1px solid rgb(219, 223, 227); border-radius: 2px; padding: 0px 6px; }"
-    "QPushButton#PageBtn:hover { color: rgb(67, 141, 224); border-color: rgb(67, 141, 224); }"
-    "QPushButton#PageBtn:checked { color: rgb(255, 255, 255); background: rgb(67, 141, 224);"
-    " border-color: rgb(67, 141, 224); }"
-    "QPushButton#PageBtn:disabled { background: transparent; border: none; }"
-    "QPushButton#PrePageBtn, QPushButton#NextPageBtn { background: rgb(255, 255, 255);"
-    " border: 1px solid rgb(219, 223, 227); border-radius: 2px; }"
-    "QPushButton#PrePageBtn { image: url(:/images/page_pre.png); }"
-    "QPushButton#PrePageBtn:hover { image: url(:/images/page_pre_hover.png); border-color: rgb(67, 141, 224); }"
-    "QPushButton#PrePageBtn:disabled { image: url(:/images/page_pre_disabled.png);"
-    " border-color: rgb(219, 223, 227); }"
-    "QPushButton#NextPageBtn { image: url(:/images/page_next.png); }"
-    "QPushButton#NextPageBtn:hover { image: url(:/images/page_next_hover.png); border-color: rgb(67, 141, 224); }"
-    "QPushButton#NextPageBtn:disabled { image: url(:/images/page_next_disabled.png);"
-    " border-color: rgb(219, 223, 227); }"
-    "QComboBox#PerPageComb { color: rgb(0, 0, 0); font-size: 12px; background: rgb(255, 255, 255);"
-    " border: 1px solid rgb(219, 223, 227); border-radius: 2px; padding: 0px 8px; }"
-    "QComboBox#PerPageComb:hover, QComboBox#PerPageComb:on { border-color: rgb(67, 141, 224); }"
-    "QComboBox#PerPageComb::drop-down { border: none; width: 22px; }"
-    "QComboBox#PerPageComb::down-arrow { image: url(:/images/multicombo_arrow.png); }"
-    "QComboBox#PerPageComb QAbstractItemView { background: rgb(255, 255, 255); outline: none;"
-    " border: 1px solid rgb(219, 223, 227); selection-background-color: rgb(223, 238, 255);"
-    " selection-color: rgb(0, 0, 0); font-size: 12px; }"
-    "QComboBox#PerPageComb QAbstractItemView::item { min-height: 28px; padding-left: 8px; }"
-    "QLineEdit#PerPageEdt { color: rgb(0, 0, 0); font-size: 12px; background: rgb(255, 255, 255);"
-    " border: 1px solid rgb(219, 223, 227); border-radius: 2px; }"
-    "QLineEdit#PerPageEdt:focus { border-color: rgb(67, 141, 224); }";
 
 QPushButton *makeSquareButton(QWidget *parent, const QString &name)
 {
@@ -82,7 +52,7 @@ CommonPageWdt::CommonPageWdt(QWidget *parent)
     m_pPageLabel->setObjectName(QStringLiteral("PageLabel"));
     m_pPerPageCombo->setObjectName(QStringLiteral("PerPageComb"));
     m_pPageEdit->setObjectName(QStringLiteral("PerPageEdt"));
-    setStyleSheet(QString::fromLatin1(kPagerStyle));
+    setStyleSheet(namedStyleSheet(QStringLiteral("pager")));
 
     m_pPageEdit->setValidator(new QRegExpValidator(QRegExp(QStringLiteral("[0-9]{1,}")), m_pPageEdit));
 

@@ -1,5 +1,7 @@
 #include "widgets/custommenu.h"
 
+#include "widgets/vxstylesheet.h"
+
 #include <QApplication>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -11,12 +13,6 @@ namespace {
 constexpr int kUnfoldedWidth = 210;
 constexpr int kLockedWidth = 154;
 
-// Our look of the three states, used while the application style sheet has no rules for the menu.
-const char *const kMenuSheet = "QFrame#oMenuFrm{background-color:transparent;border:none;border-radius:2px;}"
-                               "QFrame#oMenuFrm[state=\"hover\"]{background-color:#DFEEFF;}"
-                               "QFrame#oMenuFrm[state=\"checked\"]{background-color:#438DE0;}"
-                               "QFrame#oMenuFrm QLabel#oTextLbl{color:#333333;font-size:14px;}"
-                               "QFrame#oMenuFrm[state=\"checked\"] QLabel#oTextLbl{color:#FFFFFF;}";
 } // namespace
 
 struct CustomMenu::Form
@@ -68,8 +64,9 @@ CustomMenu::CustomMenu(QWidget *parent)
     m_pForm->setupUi(this);
     m_pForm->oMenuFrm->installEventFilter(this);
     m_pForm->oTextLbl->setWordWrap(true);
+    // Our look of the three states, used while the application style sheet has no rules for the menu.
     if (!qApp->styleSheet().contains(QLatin1String("oMenuFrm")))
-        setStyleSheet(QString::fromLatin1(kMenuSheet));
+        setStyleSheet(namedStyleSheet(QStringLiteral("menuItemFallback")));
 }
 
 CustomMenu::~CustomMenu()

@@ -38,7 +38,7 @@ struct CustomStepBtn::Form
         pushButton->setObjectName(QStringLiteral("pushButton"));
         pushButton->setFixedSize(32, 32);
         pushButton->setIconSize(QSize(32, 32));
-        pushButton->setStyleSheet(QStringLiteral("border-color: rgb(85, 255, 0);"));
+        pushButton->setStyleSheet(styleSheetWithNamedColours(QStringLiteral("border-color: @stepButtonBorder@;")));
         gridLayout->addWidget(pushButton, 0, 0, Qt::AlignCenter);
         line = new QFrame(w);
         line->setObjectName(QStringLiteral("line"));

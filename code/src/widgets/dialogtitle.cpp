@@ -79,7 +79,7 @@ struct DialogTitle::Form
         bold.setBold(true);
         bold.setWeight(75);
         label->setFont(bold);
-        label->setStyleSheet(QStringLiteral("color: rgb(102, 102, 102);"));
+        label->setStyleSheet(styleSheetWithNamedColours(QStringLiteral("color: @textSoft@;")));
         horizontalLayout_2->addWidget(label);
         horizontalLayout_2->addItem(new QSpacerItem(49, 17, QSizePolicy::Expanding, QSizePolicy::Minimum));
 

@@ -62,7 +62,7 @@ struct CMsgDlg::Form
         frame = new QFrame(dlg);
         frame->setObjectName(QStringLiteral("frame"));
         frame->setFixedHeight(123);
-        frame->setStyleSheet(QStringLiteral("background-color: rgb(255, 255, 255);"));
+        frame->setStyleSheet(styleSheetWithNamedColours(QStringLiteral("background-color: @white@;")));
         gridLayout = new QGridLayout(frame);
         gridLayout->setObjectName(QStringLiteral("gridLayout"));
         gridLayout->setVerticalSpacing(6);

@@ -3,6 +3,7 @@
 #include "widgets/customcheck.h"
 #include "widgets/customtext.h"
 #include "widgets/multilistwidget.h"
+#include "widgets/vxstylesheet.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -16,21 +17,6 @@ namespace {
 constexpr int kBoxWidth = 220;
 constexpr int kBoxHeight = 32;
 constexpr int kRowHeight = 31;
-
-// Our look of the box, used while the application style sheet has no rules for it.
-const char *const kBoxSheet =
-    "QFrame#MultiComFrame{background-color:#FFFFFF;border:1px solid #DBDFE3;border-radius:2px;}"
-    "QFrame#MultiComFrame:hover{border-color:#438DE0;}"
-    "QPushButton#btnMultiCom{border:none;background-color:transparent;"
-    "image:url(:/images/multicombo_arrow.png);}"
-    "QPushButton#btnMultiCom:hover{image:url(:/images/multicombo_arrow_hover.png);}"
-    "QFrame#ComTextFrame{background-color:#F2F4F6;border:1px solid #DBDFE3;border-radius:2px;}"
-    "QPushButton#btnComTextClose{border:none;background-color:transparent;image:url(:/images/chip_close.png);}"
-    "QPushButton#btnComTextClose:hover{image:url(:/images/chip_close_hover.png);}";
-const char *const kPopupSheet = "QListWidget#CheckListWidget{background-color:#FFFFFF;border:1px solid #DBDFE3;"
-                                "outline:none;}"
-                                "QListWidget#CheckListWidget::item:hover{background-color:#DFEEFF;}"
-                                "QListWidget#CheckListWidget::item:selected{background-color:transparent;}";
 
 struct ChipSpec
 {
@@ -108,9 +94,10 @@ CMultiComboBox::CMultiComboBox(QWidget *parent)
     m_pPopup->setWindowFlags(Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint);
     m_pPopup->listWidget->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_pPopup->hide();
+    // Our look of the box, used while the application style sheet has no rules for it.
     if (!qApp->styleSheet().contains(QLatin1String("MultiComFrame"))) {
-        setStyleSheet(QString::fromLatin1(kBoxSheet));
-        m_pPopup->setStyleSheet(QString::fromLatin1(kPopupSheet));
+        setStyleSheet(namedStyleSheet(QStringLiteral("multiComboFallback")));
+        m_pPopup->setStyleSheet(namedStyleSheet(QStringLiteral("multiComboPopupFallback")));
     }
     connect(m_pArrowBtn, &QPushButton::clicked, this, &CMultiComboBox::OnBtnClicked);
 }

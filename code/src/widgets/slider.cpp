@@ -2,20 +2,9 @@
 
 #include "widgets/customslider.h"
 #include "widgets/vxlineedit.h"
+#include "widgets/vxstylesheet.h"
 
 #include <QHBoxLayout>
-
-namespace {
-const char *const kSliderStyle =
-    "QSlider#oAdvSlider::groove:horizontal { height: 4px; border-radius: 2px; background: rgb(219, 223, 227); }"
-    "QSlider#oAdvSlider::sub-page:horizontal { border-radius: 2px; background: rgb(67, 141, 224); }"
-    "QSlider#oAdvSlider::handle:horizontal { width: 10px; height: 10px; margin: -4px 0px; border-radius: 6px;"
-    " background: rgb(255, 255, 255); border: 1px solid rgb(67, 141, 224); }"
-    "QSlider#oAdvSlider::handle:horizontal:hover { background: rgb(223, 238, 255); }"
-    "QLineEdit#oSliderEdt { border: 1px solid rgb(219, 223, 227); border-radius: 2px; padding: 0px;"
-    " font-size: 11px; color: rgb(0, 0, 0); background: rgb(255, 255, 255); }"
-    "QLineEdit#oSliderEdt:focus { border-color: rgb(67, 141, 224); }";
-}
 
 CSlider::CSlider(QWidget *parent)
     : QWidget(parent)
@@ -50,7 +39,7 @@ CSlider::CSlider(QWidget *parent)
     row->addWidget(m_pEdit);
 
     m_pSlider->setObjectName(QStringLiteral("oAdvSlider"));
-    setStyleSheet(QString::fromLatin1(kSliderStyle));
+    setStyleSheet(namedStyleSheet(QStringLiteral("valueSlider")));
 
     m_connections << connect(m_pEdit, &QLineEdit::editingFinished, this, &CSlider::slotEdtFinished);
     m_valueConnection = connect(m_pSlider, &QSlider::valueChanged, this, &CSlider::slotSldValueChange);

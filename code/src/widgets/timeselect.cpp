@@ -1,6 +1,7 @@
 #include "widgets/timeselect.h"
 
 #include "widgets/scrollbar.h"
+#include "widgets/vxstylesheet.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -18,7 +19,7 @@ QFrame *makeLine(QWidget *parent, const char *name)
     line->setObjectName(QString::fromLatin1(name));
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Sunken);
-    line->setStyleSheet(QStringLiteral("color: rgb(235, 235, 235);"));
+    line->setStyleSheet(styleSheetWithNamedColours(QStringLiteral("color: @wheelLine@;")));
     return line;
 }
 
@@ -88,14 +89,15 @@ CTimeSelect::CTimeSelect(QWidget *parent)
     m_pCancelBtn = new QPushButton(tr("Cancel"), frame);
     m_pCancelBtn->setObjectName(QStringLiteral("oCancelBtn"));
     m_pCancelBtn->setStyleSheet(
-        QStringLiteral("color: rgb(102, 102, 102); border: none; padding: 0px; font-size: 12px;"));
+        styleSheetWithNamedColours(QStringLiteral("color: @textSoft@; border: none; padding: 0px; font-size: 12px;")));
     m_pCancelBtn->setMaximumWidth(50);
     m_pCancelBtn->setFlat(true);
     m_pCancelBtn->setCursor(Qt::PointingHandCursor);
     buttons->addWidget(m_pCancelBtn);
     m_pOkBtn = new QPushButton(tr("OK"), frame);
     m_pOkBtn->setObjectName(QStringLiteral("oOkBtn"));
-    m_pOkBtn->setStyleSheet(QStringLiteral("color: rgb(80, 152, 235); border: none; padding: 0px; font-size: 12px;"));
+    m_pOkBtn->setStyleSheet(
+        styleSheetWithNamedColours(QStringLiteral("color: @wheelOk@; border: none; padding: 0px; font-size: 12px;")));
     m_pOkBtn->setMinimumSize(24, 11);
     m_pOkBtn->setMaximumSize(30, 25);
     m_pOkBtn->setFlat(true);

@@ -1,5 +1,7 @@
 #include "widgets/tipinfo.h"
 
+#include "widgets/vxstylesheet.h"
+
 #include <QApplication>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -13,15 +15,6 @@ constexpr int kHideMs = 3000;
 constexpr int kLineWidth = 240;
 constexpr int kBaseHeight = 50;
 
-// Our look of the four states, used while the application style sheet has no rules for the tip.
-const char *const kTipSheet =
-    "QFrame#TipInfoFrame{background-color:#FFFFFF;border:1px solid #DBDFE3;border-radius:4px;}"
-    "QFrame#TipInfoFrame[state=\"success\"]{border-color:#B7EB8F;background-color:#F6FFED;}"
-    "QFrame#TipInfoFrame[state=\"tip\"]{border-color:#B6D9E9;background-color:#DFEEFF;}"
-    "QFrame#TipInfoFrame[state=\"error\"]{border-color:#FFCCC7;background-color:#FFF2F0;}"
-    "QFrame#TipInfoFrame[state=\"warning\"]{border-color:#FFE58F;background-color:#FFFBE6;}"
-    "QLabel#TipInfoLabel{color:#333333;font-size:12px;background:transparent;border:none;}"
-    "QLabel#imageLbl{background:transparent;border:none;}";
 } // namespace
 
 struct TipInfo::Form
@@ -95,8 +88,9 @@ TipInfo::TipInfo(QWidget *parent)
     m_pForm->label->setWordWrap(true);
     m_pForm->label->adjustSize();
     m_nFirstLabelHeight = m_pForm->label->height();
+    // Our look of the four states, used while the application style sheet has no rules for the tip.
     if (!qApp->styleSheet().contains(QLatin1String("TipInfoFrame")))
-        setStyleSheet(QString::fromLatin1(kTipSheet));
+        setStyleSheet(namedStyleSheet(QStringLiteral("tipInfoFallback")));
 }
 
 TipInfo::~TipInfo()

@@ -1,5 +1,7 @@
 #include "widgets/waitingdlg.h"
 
+#include "widgets/vxstylesheet.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QKeyEvent>
@@ -11,15 +13,6 @@
 #include <QResizeEvent>
 
 namespace {
-const char *const kOverlayStyle =
-    "QPushButton#btnStopWaitWidget {"
-    " color: rgb(67, 141, 224); background-color: rgb(255, 255, 255);"
-    " border: 1px solid rgb(67, 141, 224); border-radius: 4px; font-size: 12px; }"
-    "QPushButton#btnStopWaitWidget:hover { background-color: rgb(223, 238, 255); }"
-    "QPushButton#btnStopWaitWidget:pressed { background-color: rgb(212, 234, 244); }"
-    "QLabel#btnProgressLab { color: rgb(67, 141, 224); font-size: 14px; font-weight: bold;"
-    " background: transparent; }"
-    "QLabel#oWaitCaptionLbl { color: rgb(255, 255, 255); font-size: 14px; background: transparent; }";
 
 // Every overlay shows the same animation: one movie, decoded once for the program, runs while at least one
 // overlay shows. Decoding it for each new overlay took a few milliseconds of the turn that made the
@@ -66,7 +59,7 @@ WaitWidget::WaitWidget(bool showStopBtn, bool showProgress, bool clearBackground
     m_pStopBtn->setVisible(m_bShowStopBtn);
     m_pStopBtn->setObjectName(QStringLiteral("btnStopWaitWidget"));
     m_pStopBtn->setCursor(Qt::PointingHandCursor);
-    setStyleSheet(QString::fromLatin1(kOverlayStyle));
+    setStyleSheet(namedStyleSheet(QStringLiteral("busyOverlay")));
 
     // The animation runs only while an overlay shows: a page keeps its overlay hidden most of the time,
     // and every hidden one running decoded a frame every 70 ms on the window thread.

@@ -13,7 +13,6 @@
 #include "solution/ugd_soultionForm.h"
 #include "widgets/vxstylesheet.h"
 
-#include <QDebug>
 #include <QDir>
 #include <QFontDatabase>
 #include <QStyleFactory>
@@ -43,7 +42,7 @@ int main(int argc, char *argv[])
     sigemptyset(&pipeOnly);
     sigaddset(&pipeOnly, SIGPIPE);
     if (pthread_sigmask(SIG_BLOCK, &pipeOnly, nullptr) != 0)
-        qDebug() << "Block SIGPIPE";
+        LOG_DEBUG(QStringLiteral("Block SIGPIPE"));
 
     registerStartupMetaTypes();
     registerDeviceMetaTypes();

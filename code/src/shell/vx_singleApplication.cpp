@@ -146,8 +146,7 @@ void SingleApplication::startLocalServer()
             return;
     }
     // The program runs all the same (the lock refuses later starts); they only cannot bring it forward.
-    qWarning("knock socket %s not available: %s", qPrintable(m_strServerName),
-             qPrintable(m_pLocalServer->errorString()));
+    LOG_WARN(QStringLiteral("knock socket %1 not available: %2").arg(m_strServerName, m_pLocalServer->errorString()));
 }
 
 void SingleApplication::newLocalConnection()

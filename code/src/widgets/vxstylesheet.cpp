@@ -1,9 +1,9 @@
 #include "widgets/vxstylesheet.h"
 
+#include "common/vx_logThread.h"
 #include "widgets/windowturns.h"
 
 #include <QCoreApplication>
-#include <QDebug>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
@@ -102,7 +102,7 @@ QString readApplicationStyleSheet(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        qWarning() << "Style sheet not read:" << path;
+        LOG_WARN(QStringLiteral("Style sheet not read: %1").arg(path));
         return QString();
     }
     const QByteArray content = file.readAll();
@@ -112,7 +112,7 @@ QString readApplicationStyleSheet(const QString &path)
     const QString sheet = expandStyleSheetTemplate(sheetTemplate, &problems);
     loadedTemplate() = sheetTemplate;
     for (const QString &problem : problems)
-        qWarning() << "Style sheet" << path << ":" << problem;
+        LOG_WARN(QStringLiteral("Style sheet %1: %2").arg(path, problem));
     return sheet;
 }
 
@@ -157,7 +157,7 @@ QString styleSheetWithNamedColours(const QString &sheetTemplate)
     QStringList problems;
     const QString sheet = expandStyleSheetTemplate(definitionsOf(currentTemplate()) + sheetTemplate, &problems);
     for (const QString &problem : problems)
-        qWarning() << "Widget style sheet:" << problem;
+        LOG_WARN(QStringLiteral("Widget style sheet: %1").arg(problem));
     return sheet;
 }
 
@@ -179,7 +179,7 @@ QString namedStyleSheet(const QString &name)
     const auto found = cache.constFind(name);
     if (found != cache.constEnd())
         return *found;
-    qWarning() << "No style sheet named" << name;
+    LOG_WARN(QStringLiteral("No style sheet named %1").arg(name));
     return QString();
 }
 

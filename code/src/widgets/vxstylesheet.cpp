@@ -154,10 +154,24 @@ QString currentTemplate()
 
 QString styleSheetWithNamedColours(const QString &sheetTemplate)
 {
+    // Widgets ask for their sheet each time one is made (a dialog's rows, every time picker), and finding the
+    // names means reading the whole template: each sheet is expanded once per template.
+    static QString cachedFrom, definitions;
+    static QHash<QString, QString> cache;
+    const QString source = currentTemplate();
+    if (source != cachedFrom) {
+        cache.clear();
+        cachedFrom = source;
+        definitions = definitionsOf(source);
+    }
+    const auto found = cache.constFind(sheetTemplate);
+    if (found != cache.constEnd())
+        return *found;
     QStringList problems;
-    const QString sheet = expandStyleSheetTemplate(definitionsOf(currentTemplate()) + sheetTemplate, &problems);
+    const QString sheet = expandStyleSheetTemplate(definitions + sheetTemplate, &problems);
     for (const QString &problem : problems)
         LOG_WARN(QStringLiteral("Widget style sheet: %1").arg(problem));
+    cache.insert(sheetTemplate, sheet);
     return sheet;
 }
 

@@ -161,9 +161,10 @@ QString styleSheetWithNamedColours(const QString &sheetTemplate)
     const QString source = currentTemplate();
     if (source != cachedFrom) {
         cache.clear();
-        cachedFrom = source;
         definitions = definitionsOf(source);
     }
+    // Sharing the text makes the next comparison one of pointers, also after the same sheet was read again.
+    cachedFrom = source;
     const auto found = cache.constFind(sheetTemplate);
     if (found != cache.constEnd())
         return *found;
@@ -183,13 +184,13 @@ QString namedStyleSheet(const QString &name)
     const QString source = currentTemplate();
     if (source != cachedFrom) {
         cache.clear();
-        cachedFrom = source;
         QRegularExpressionMatchIterator it = sheetBlock().globalMatch(source);
         while (it.hasNext()) {
             const QRegularExpressionMatch m = it.next();
             cache.insert(m.captured(1), styleSheetWithNamedColours(m.captured(2).trimmed()));
         }
     }
+    cachedFrom = source;
     const auto found = cache.constFind(name);
     if (found != cache.constEnd())
         return *found;

@@ -46,7 +46,7 @@ protected:
     }
 };
 
-// The program's sources (code/src, *.cpp and *.h) by path.
+// The program's sources (code/src, *.cpp and *.h) by path; a null text for a file that could not be read.
 QHash<QString, QString> programSources()
 {
     const QDir sources(QFileInfo(sourceStyleSheetPath()).dir().filePath(QStringLiteral("../code/src")));
@@ -55,8 +55,7 @@ QHash<QString, QString> programSources()
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
         QFile file(it.next());
-        if (file.open(QIODevice::ReadOnly))
-            texts.insert(file.fileName(), QString::fromUtf8(file.readAll()));
+        texts.insert(file.fileName(), file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString());
     }
     return texts;
 }
@@ -193,6 +192,7 @@ void TestVxStyleSheet::everySheetTheCodeAsksForIsShipped()
     const QRegularExpression asked(QStringLiteral("namedStyleSheet\\(QStringLiteral\\(\"(\\w+)\"\\)\\)"));
     int names = 0;
     for (auto source = sources.cbegin(); source != sources.cend(); ++source) {
+        QVERIFY2(!source.value().isNull(), qPrintable(source.key()));
         QRegularExpressionMatchIterator uses = asked.globalMatch(source.value());
         while (uses.hasNext()) {
             const QString name = uses.next().captured(1);
@@ -216,6 +216,7 @@ void TestVxStyleSheet::codeWritesNoColourIntoASheet()
     const QHash<QString, QString> sources = programSources();
     QStringList found;
     for (auto source = sources.cbegin(); source != sources.cend(); ++source) {
+        QVERIFY2(!source.value().isNull(), qPrintable(source.key()));
         QRegularExpressionMatchIterator uses = written.globalMatch(source.value());
         while (uses.hasNext())
             found << source.key() + QLatin1String(": ") + uses.next().captured(0);

@@ -150,6 +150,7 @@ struct UDAccel
     size_t szUsedUV;
     UDPanCacheSt stPanCache;
     int iShuffle;                  /* plans are built in the byte-shuffle form where segments fit it */
+    int iGather;                   /* plans are built in the gather form and read by eight-lane gathers (AVX2) */
     int iWide;                     /* moving windows are projected by the wide kernels (UD_moving.c) */
     int iVex;                      /* moving windows are copied by the three-operand steps */
     int32_t iIsa;                  /* DWR_ISA_*: the variant chosen when the handle was made */
@@ -289,6 +290,7 @@ int32_t ud_accel_create(tagDwrUDParamSt *h)
     a->iIsa = ud_isa_chosen();
     a->iVex = a->iIsa >= DWR_ISA_AVX2;
     a->iShuffle = a->iIsa >= DWR_ISA_AVX512;
+    a->iGather = a->iIsa == DWR_ISA_AVX2;
     a->iWide = a->iIsa >= DWR_ISA_AVX512;
     ud_accel_invalidate(h);
     /* Init leaves the output cleared. */
@@ -665,18 +667,28 @@ static void ud_plan_origin(const UDComposeJobSt *job, const UDJobViewSt *v, cons
     }
 }
 
-/* Segments of view rows [a, b) that fit the byte-shuffle form take it. */
-static void ud_plan_shuffle(const UDComposeJobSt *job, const UDJobViewSt *v, int32_t a, int32_t b)
+/* Segment szSegment of plan p (n samples) in the handle's vector form where it fits: a byte-shuffle form, or the
+ * gather form on CPUs with AVX2 only. */
+static inline void ud_reform(const struct UDAccel *acc, UDPlanSt *p, size_t szSegment, int32_t n)
+{
+    if (acc->iShuffle)
+        ud_shuffle_reform(p, szSegment, n);
+    else if (acc->iGather)
+        ud_gather_reform(p, szSegment, n);
+}
+
+/* Segments of view rows [a, b) that fit the handle's vector form take it. */
+static void ud_plan_reform(const UDComposeJobSt *job, const UDJobViewSt *v, int32_t a, int32_t b)
 {
     const struct UDAccel *acc = job->pstAccel;
     for (int32_t i = a; i < b; ++i)
         for (int32_t s = 0; s < v->iSegments; ++s) {
             const int32_t first = s * UD_SEGMENT,
                           n = (v->stPlace.iWidth - first) < UD_SEGMENT ? (v->stPlace.iWidth - first) : UD_SEGMENT;
-            ud_shuffle_reform((UDPlanSt *)&acc->stLuma, v->szLuma + (size_t)i * (size_t)v->iSegments + (size_t)s, n);
+            ud_reform(acc, (UDPlanSt *)&acc->stLuma, v->szLuma + (size_t)i * (size_t)v->iSegments + (size_t)s, n);
             if ((i & 1) == 0)
-                ud_shuffle_reform((UDPlanSt *)&acc->stChroma,
-                                  v->szChroma + (size_t)(i / 2) * (size_t)v->iSegments + (size_t)s, n / 2);
+                ud_reform(acc, (UDPlanSt *)&acc->stChroma,
+                          v->szChroma + (size_t)(i / 2) * (size_t)v->iSegments + (size_t)s, n / 2);
         }
 }
 
@@ -705,16 +717,23 @@ static inline void ud_decode_run(const UDPlanSt *p, size_t szSegment, int32_t s0
     }
 }
 
+/* A segment of n samples into dst; iShuffle: the handle reads the gather form by the byte-shuffle decoders
+ * (AVX-512) rather than by eight-lane gathers. */
 static inline void ud_decode(const UDPlanSt *p, size_t szSegment, int32_t n, const uint8_t *src, uint8_t *dst,
-                             uint8_t ucBlack)
+                             uint8_t ucBlack, int iShuffle)
 {
     switch (p->pucKind[szSegment]) {
     case UD_CODED:
         ud_decode_run(p, szSegment, 0, n, src, dst);
         break;
     case UD_SHUFFLED:
-    case UD_GATHERED:
         ud_shuffle_luma(p, szSegment, n, src, dst);
+        break;
+    case UD_GATHERED:
+        if (iShuffle)
+            ud_shuffle_luma(p, szSegment, n, src, dst);
+        else
+            ud_gather_luma8(p, szSegment, n, src, dst);
         break;
     case UD_EDGED: {
         const int32_t *ends = p->piRaw + szSegment * (size_t)p->iSamples;
@@ -761,15 +780,20 @@ static inline void ud_decode_chroma_run(const UDPlanSt *p, size_t szSegment, int
 
 /* Chroma: one plan for both planes. */
 static inline void ud_decode_chroma(const UDPlanSt *p, size_t szSegment, int32_t n, const uint8_t *su,
-                                    const uint8_t *sv, uint8_t *du, uint8_t *dv)
+                                    const uint8_t *sv, uint8_t *du, uint8_t *dv, int iShuffle)
 {
     switch (p->pucKind[szSegment]) {
     case UD_CODED:
         ud_decode_chroma_run(p, szSegment, 0, n, su, sv, du, dv);
         break;
     case UD_SHUFFLED:
-    case UD_GATHERED:
         ud_shuffle_chroma(p, szSegment, n, su, sv, du, dv);
+        break;
+    case UD_GATHERED:
+        if (iShuffle)
+            ud_shuffle_chroma(p, szSegment, n, su, sv, du, dv);
+        else
+            ud_gather_chroma8(p, szSegment, n, su, sv, du, dv);
         break;
     case UD_EDGED: {
         const int32_t *ends = p->piRaw + szSegment * (size_t)p->iSamples;
@@ -876,12 +900,13 @@ static void ud_resample(const UDComposeJobSt *job, const UDJobViewSt *v, int32_t
             for (int32_t i = t0; i < t1; ++i) {
                 const size_t row = (size_t)(y0 + i) * (size_t)W + (size_t)(x0 + first);
                 ud_decode(&acc->stLuma, v->szLuma + (size_t)i * (size_t)v->iSegments + (size_t)s, n, src->pucY,
-                          job->pucOutY + row, 0);
+                          job->pucOutY + row, 0, acc->iShuffle);
                 if (i & 1)
                     continue;
                 const size_t chroma = (size_t)((y0 + i) / 2) * (size_t)(W / 2) + (size_t)((x0 + first) / 2);
                 ud_decode_chroma(&acc->stChroma, v->szChroma + (size_t)(i / 2) * (size_t)v->iSegments + (size_t)s,
-                                 n / 2, src->pucU, src->pucV, job->pucOutU + chroma, job->pucOutV + chroma);
+                                 n / 2, src->pucU, src->pucV, job->pucOutU + chroma, job->pucOutV + chroma,
+                                 acc->iShuffle);
             }
         }
     }
@@ -1556,7 +1581,7 @@ static void *ud_ring_plan_band(void *pvBand)
     const UDPanoFillBandSt *pb = &job->astView[0].stPano;
     const UDSourceSt *s = &job->stSource;
     const int32_t columns = rp->iColumns, segments = rp->iSegments, pitch = s->usPitch;
-    const int shuffle = job->pstAccel->iShuffle;
+    const struct UDAccel *acc = job->pstAccel;
     /* The positions of one table row, in the band's buffer (no tile is resampled meanwhile). */
     UDRowSt positions;
     positions.piX = (int32_t *)(void *)rp->apucTile[cb->iBand];
@@ -1577,8 +1602,7 @@ static void *ud_ring_plan_band(void *pvBand)
             const int32_t c0 = g * UD_SPREAD_BLOCK, n = columns - c0 < UD_SPREAD_BLOCK ? columns - c0 : UD_SPREAD_BLOCK;
             const size_t l = (size_t)i * (size_t)segments + (size_t)g;
             ud_code_segment(&rp->stLuma, l, &positions, c0, n, 1, 0, pitch);
-            if (shuffle)
-                ud_shuffle_reform(&rp->stLuma, l, n);
+            ud_reform(acc, &rp->stLuma, l, n);
             for (int32_t half = 0; (i & 1) == 0 && half < 2; ++half) {
                 const int32_t h0 = c0 + half * (UD_SPREAD_BLOCK / 2);
                 const int32_t m = columns - h0 < UD_SPREAD_BLOCK / 2 ? columns - h0 : UD_SPREAD_BLOCK / 2;
@@ -1586,8 +1610,7 @@ static void *ud_ring_plan_band(void *pvBand)
                     break;
                 const size_t c = (size_t)(i / 2) * 2 * (size_t)segments + 2 * (size_t)g + (size_t)half;
                 ud_code_segment(&rp->stChroma, c, &positions, h0, m, 1, 1, pitch / 2);
-                if (shuffle)
-                    ud_shuffle_reform(&rp->stChroma, c, m);
+                ud_reform(acc, &rp->stChroma, c, m);
             }
         }
     }
@@ -1659,6 +1682,7 @@ static void ud_ring_plan_fill(const UDComposeJobSt *job, int32_t a, int32_t b, i
     const UDRingPlanSt *rp = &job->pstAccel->stRingPlan;
     const UDSourceSt *src = &job->stSource;
     const int32_t columns = rp->iColumns, segments = rp->iSegments;
+    const int shuffle = job->pstAccel->iShuffle;
     const size_t stride = (size_t)rp->iStride;
     if (t0 == a)
         ud_ring_plan_prefetch(job, t0, t1, 0);
@@ -1670,7 +1694,7 @@ static void ud_ring_plan_fill(const UDComposeJobSt *job, int32_t a, int32_t b, i
         const int32_t c0 = g * UD_SPREAD_BLOCK, n = columns - c0 < UD_SPREAD_BLOCK ? columns - c0 : UD_SPREAD_BLOCK;
         for (int32_t i = t0; i < t1; ++i) {
             ud_decode(&rp->stLuma, (size_t)i * (size_t)segments + (size_t)g, n, src->pucY,
-                      bufY + (size_t)(i - t0) * stride + (size_t)c0, 0);
+                      bufY + (size_t)(i - t0) * stride + (size_t)c0, 0, shuffle);
             if (i & 1)
                 continue;
             const size_t row = (size_t)((i - t0) / 2) * stride;
@@ -1678,7 +1702,7 @@ static void ud_ring_plan_fill(const UDComposeJobSt *job, int32_t a, int32_t b, i
                 const int32_t h0 = c0 + half * (UD_SPREAD_BLOCK / 2);
                 const int32_t m = columns - h0 < UD_SPREAD_BLOCK / 2 ? columns - h0 : UD_SPREAD_BLOCK / 2;
                 ud_decode_chroma(&rp->stChroma, (size_t)(i / 2) * 2 * (size_t)segments + 2 * (size_t)g + (size_t)half,
-                                 m, src->pucU, src->pucV, bufU + row + (size_t)h0, bufV + row + (size_t)h0);
+                                 m, src->pucU, src->pucV, bufU + row + (size_t)h0, bufV + row + (size_t)h0, shuffle);
             }
         }
     }
@@ -2058,8 +2082,8 @@ static void ud_compose_piece(void *pvJob, int32_t iPiece, int32_t iThread)
             } else {
                 ud_plan_pano(job, v, row, first, end);
             }
-            if (a->iShuffle)
-                ud_plan_shuffle(job, v, first, end);
+            if (a->iShuffle || a->iGather)
+                ud_plan_reform(job, v, first, end);
         }
         ud_resample(job, v, first, end);
         if (job->iWalked && id < job->iWindows && !copied) {
@@ -2312,7 +2336,8 @@ static int ud_prepare_ring_plan(UDComposeJobSt *job)
  * decoders. Measured on 4 threads against the straight path: 2592 x 1944 frames (views 1640 wide over 3800
  * columns, 2.3 in two) turn in 0.82 ms instead of 1.2, 3000 x 3000 frames (2080 over 6000, 2.9 in two) in 2.0 ms
  * instead of 2.3; sparser views were not tried. With the portable decoders, walking a sample at a time, they
- * were slower than the straight path at both sizes (1.58 ms instead of 1.46, 4.2 instead of 2.9). */
+ * were slower than the straight path at both sizes (1.58 ms instead of 1.46, 4.2 instead of 2.9); with the AVX2
+ * gathers too, on a Zen 3 class EPYC (1.73 ms instead of 1.57, 4.2 instead of 3.7). */
 #define UD_SPREAD_MOST_COLUMNS 3
 
 /* How the turning 360-degree panorama layout is read this frame: through the source offsets of its table rows (1),

@@ -629,6 +629,13 @@ UD_HIDDEN int ud_shuffle_reform(UDPlanSt *p, size_t szSegment, int32_t n);
 UD_HIDDEN void ud_shuffle_luma(const UDPlanSt *p, size_t szSegment, int32_t n, const uint8_t *src, uint8_t *dst);
 UD_HIDDEN void ud_shuffle_chroma(const UDPlanSt *p, size_t szSegment, int32_t n, const uint8_t *su, const uint8_t *sv,
                                  uint8_t *du, uint8_t *dv);
+/* Turns segment szSegment of plan p (n samples) into the gather form when every sample lies at offset 3 or more:
+ * 1 when it did. For CPUs with AVX2 only, whose gathers read that form faster than the portable decoder. */
+UD_HIDDEN int ud_gather_reform(UDPlanSt *p, size_t szSegment, int32_t n);
+/* Decode a segment of the gather form as ud_shuffle_luma and ud_shuffle_chroma do, with eight-lane AVX2 gathers. */
+UD_HIDDEN void ud_gather_luma8(const UDPlanSt *p, size_t szSegment, int32_t n, const uint8_t *src, uint8_t *dst);
+UD_HIDDEN void ud_gather_chroma8(const UDPlanSt *p, size_t szSegment, int32_t n, const uint8_t *su, const uint8_t *sv,
+                                 uint8_t *du, uint8_t *dv);
 /* Asks for the source lines of a segment of either byte-shuffle form. */
 UD_HIDDEN void ud_shuffle_prefetch(const UDPlanSt *p, size_t szSegment, const uint8_t *src);
 /* View columns [0, iWidth) from a row of luma source offsets (-1: black): column j reads offset

@@ -69,10 +69,11 @@ inline void tiltPastHorizon(Twin &t)
     }
 }
 
-// The variants that differ in how resting views are resampled: plans in the byte-shuffle form, and portable plans.
+// The variants that differ in how resting views are resampled: plans in the byte-shuffle forms, plans in the gather
+// form read by eight-lane gathers, and portable plans.
 inline QList<Variant> planVariants()
 {
-    return {variant(DWR_ISA_AVX512), variant(DWR_ISA_SSE2)};
+    return {variant(DWR_ISA_AVX512), variant(DWR_ISA_AVX2), variant(DWR_ISA_SSE2)};
 }
 
 // The variants that differ in how moving windows are projected and copied: wide kernels with three-operand steps,

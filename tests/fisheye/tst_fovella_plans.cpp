@@ -1,6 +1,7 @@
-// The compositor's resampling plans in each form (portable, and byte-shuffle in the AVX-512 variant), and the
-// 360-degree panorama turned every way (back and forth, dragged one way, to each kind of turn) through each of its
-// readers: Work against the documented pipeline on twin handles, the same bytes and bookkeeping after every frame.
+// The compositor's resampling plans in each form (portable, gathers in the AVX2 variant, byte-shuffle in the AVX-512
+// variant), and the 360-degree panorama turned every way (back and forth, dragged one way, to each kind of turn)
+// through each of its readers: Work against the documented pipeline on twin handles, the same bytes and bookkeeping
+// after every frame.
 
 #include "compositor_twins.h"
 

@@ -1323,7 +1323,9 @@ static void ud_direct_steps_sse2(const UDComposeJobSt *job, const UDJobViewSt *v
  * instructions, and the register copies and reloads of its two-operand form were about a quarter of them. Either
  * loop here also beat 32 samples a step in AVX-512 (positions, tests and coverage in vector lanes, the source bytes
  * read one by one): with those, frames with a moving PTZ window took 4 to 20% longer, and frames with a moving wall
- * window up to 7% longer. */
+ * window up to 7% longer. On a Zen 3 class EPYC, which has AVX2 only, copies by AVX2 gathers (one for the eight
+ * luma bytes, one per chroma plane) were slower than these byte inserts: a moving PTZ window among one resting
+ * (3000 x 3000 frames) 7.4 ms a frame instead of 5.7, wall windows 5 % slower. */
 __attribute__((target("avx2,bmi2"))) static void ud_direct_steps_vex(const UDComposeJobSt *job, const UDJobViewSt *v,
                                                                      int32_t a, int32_t b, UDCoverSt *pstCover,
                                                                      int iSteps)

@@ -338,17 +338,15 @@ static inline UD_AVX2 __m256i ud_gather32(const int32_t *piIndex, const uint8_t 
     return _mm256_permutevar8x32_epi32(_mm256_packus_epi16(a, b), _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
 }
 
-/* The first n bytes of the vectors' bytes into dst. */
-static inline UD_AVX2 void ud_store_first(uint8_t *dst, int32_t n, __m256i lo, __m256i hi)
+/* The first n of the vector's 32 bytes into dst. */
+static inline UD_AVX2 void ud_store_first(uint8_t *dst, int32_t n, __m256i v)
 {
-    if (n == 64) {
-        _mm256_storeu_si256((__m256i *)dst, lo);
-        _mm256_storeu_si256((__m256i *)(dst + 32), hi);
+    if (n >= 32) {
+        _mm256_storeu_si256((__m256i *)dst, v);
         return;
     }
-    uint8_t bytes[64];
-    _mm256_storeu_si256((__m256i *)bytes, lo);
-    _mm256_storeu_si256((__m256i *)(bytes + 32), hi);
+    uint8_t bytes[32];
+    _mm256_storeu_si256((__m256i *)bytes, v);
     memcpy(dst, bytes, (size_t)n);
 }
 
@@ -356,7 +354,9 @@ UD_AVX2 void ud_gather_luma8(const UDPlanSt *p, size_t szSegment, int32_t n, con
 {
     const int32_t *index = p->piRaw + szSegment * (size_t)p->iSamples;
     const __m256i black = _mm256_setzero_si256();
-    ud_store_first(dst, n, ud_gather32(index, src, black), ud_gather32(index + 32, src, black));
+    ud_store_first(dst, n, ud_gather32(index, src, black));
+    if (n > 32)
+        ud_store_first(dst + 32, n - 32, ud_gather32(index + 32, src, black));
 }
 
 UD_AVX2 void ud_gather_chroma8(const UDPlanSt *p, size_t szSegment, int32_t n, const uint8_t *su, const uint8_t *sv,
@@ -364,17 +364,8 @@ UD_AVX2 void ud_gather_chroma8(const UDPlanSt *p, size_t szSegment, int32_t n, c
 {
     const int32_t *index = p->piRaw + szSegment * (size_t)p->iSamples;
     const __m256i black = _mm256_set1_epi32((int32_t)0x80000000u);
-    const __m256i u = ud_gather32(index, su, black), v = ud_gather32(index, sv, black);
-    if (n == 32) {
-        _mm256_storeu_si256((__m256i *)du, u);
-        _mm256_storeu_si256((__m256i *)dv, v);
-        return;
-    }
-    uint8_t bytes[64];
-    _mm256_storeu_si256((__m256i *)bytes, u);
-    _mm256_storeu_si256((__m256i *)(bytes + 32), v);
-    memcpy(du, bytes, (size_t)n);
-    memcpy(dv, bytes + 32, (size_t)n);
+    ud_store_first(du, n, ud_gather32(index, su, black));
+    ud_store_first(dv, n, ud_gather32(index, sv, black));
 }
 
 void ud_shuffle_prefetch(const UDPlanSt *p, size_t szSegment, const uint8_t *src)

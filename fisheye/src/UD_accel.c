@@ -853,8 +853,26 @@ static inline void ud_prefetch_segment(const UDPlanSt *p, size_t szSegment, int3
     }
 }
 
+/* The source lines of a gather-form segment of iSamples samples (a constant where inlined): every fourth
+ * sample's, in one or two planes (pucOther: the second chroma plane, or null). No test for black samples (-1):
+ * asking for the plane's first line costs less than the test and its branch, which took 3-4 % of a frame
+ * dragging the panorama. */
+static inline __attribute__((always_inline)) void ud_gather_prefetch(const UDPlanSt *p, size_t szSegment,
+                                                                     int32_t iSamples, const uint8_t *pucPlane,
+                                                                     const uint8_t *pucOther)
+{
+    const int32_t *index = p->piRaw + szSegment * (size_t)iSamples;
+    for (int32_t k = 0; k < iSamples; k += 4) {
+        _mm_prefetch((const char *)(pucPlane + index[k] + 3), _MM_HINT_T0);
+        if (pucOther != NULL)
+            _mm_prefetch((const char *)(pucOther + index[k] + 3), _MM_HINT_T0);
+    }
+}
+
 /* The source lines of segment s of view rows [t0, t1). The shuffle forms are asked for apart: a call inside
- * ud_prefetch_segment costs the portable walk its speed (three times slower on 1920 x 1080 frames). */
+ * ud_prefetch_segment costs the portable walk its speed (three times slower on 1920 x 1080 frames). The gather
+ * form's are asked for here, where the segments' sizes are constants, rather than through a call per segment
+ * (3 % of a frame of resting windows on a Zen 3 class CPU). */
 static void ud_prefetch_block(const UDComposeJobSt *job, const UDJobViewSt *v, int32_t t0, int32_t t1, int32_t s)
 {
     const struct UDAccel *acc = job->pstAccel;
@@ -863,13 +881,17 @@ static void ud_prefetch_block(const UDComposeJobSt *job, const UDJobViewSt *v, i
                   n = (w - first) < UD_SEGMENT ? (w - first) : UD_SEGMENT;
     for (int32_t i = t0; i < t1; ++i) {
         const size_t l = v->szLuma + (size_t)i * (size_t)v->iSegments + (size_t)s;
-        if (acc->stLuma.pucKind[l] >= UD_SHUFFLED)
+        if (acc->stLuma.pucKind[l] == UD_GATHERED)
+            ud_gather_prefetch(&acc->stLuma, l, UD_SEGMENT, src->pucY, NULL);
+        else if (acc->stLuma.pucKind[l] >= UD_SHUFFLED)
             ud_shuffle_prefetch(&acc->stLuma, l, src->pucY);
         else
             ud_prefetch_segment(&acc->stLuma, l, n, src->pucY);
         if ((i & 1) == 0) {
             const size_t c = v->szChroma + (size_t)(i / 2) * (size_t)v->iSegments + (size_t)s;
-            if (acc->stChroma.pucKind[c] >= UD_SHUFFLED) {
+            if (acc->stChroma.pucKind[c] == UD_GATHERED) {
+                ud_gather_prefetch(&acc->stChroma, c, UD_SEGMENT / 2, src->pucU, src->pucV);
+            } else if (acc->stChroma.pucKind[c] >= UD_SHUFFLED) {
                 ud_shuffle_prefetch(&acc->stChroma, c, src->pucU);
                 ud_shuffle_prefetch(&acc->stChroma, c, src->pucV);
             } else {
@@ -1645,7 +1667,9 @@ static void ud_ring_plan_prefetch(const UDComposeJobSt *job, int32_t t0, int32_t
                 _mm_prefetch((const char *)(rp->stChroma.pucCodes + c * (UD_SPREAD_BLOCK / 2)), _MM_HINT_T0);
             }
         }
-        if (rp->stLuma.pucKind[l] >= UD_SHUFFLED)
+        if (rp->stLuma.pucKind[l] == UD_GATHERED)
+            ud_gather_prefetch(&rp->stLuma, l, UD_SPREAD_BLOCK, src->pucY, NULL);
+        else if (rp->stLuma.pucKind[l] >= UD_SHUFFLED)
             ud_shuffle_prefetch(&rp->stLuma, l, src->pucY);
         else
             ud_prefetch_segment(&rp->stLuma, l, n, src->pucY);
@@ -1653,7 +1677,9 @@ static void ud_ring_plan_prefetch(const UDComposeJobSt *job, int32_t t0, int32_t
             const size_t c = (size_t)(i / 2) * 2 * (size_t)rp->iSegments + 2 * (size_t)g + (size_t)half;
             const int32_t m = n - half * (UD_SPREAD_BLOCK / 2) < UD_SPREAD_BLOCK / 2 ? n - half * (UD_SPREAD_BLOCK / 2)
                                                                                      : UD_SPREAD_BLOCK / 2;
-            if (rp->stChroma.pucKind[c] >= UD_SHUFFLED) {
+            if (rp->stChroma.pucKind[c] == UD_GATHERED) {
+                ud_gather_prefetch(&rp->stChroma, c, UD_SPREAD_BLOCK / 2, src->pucU, src->pucV);
+            } else if (rp->stChroma.pucKind[c] >= UD_SHUFFLED) {
                 ud_shuffle_prefetch(&rp->stChroma, c, src->pucU);
                 ud_shuffle_prefetch(&rp->stChroma, c, src->pucV);
             } else {

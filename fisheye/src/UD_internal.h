@@ -636,7 +636,8 @@ UD_HIDDEN int ud_gather_reform(UDPlanSt *p, size_t szSegment, int32_t n);
 UD_HIDDEN void ud_gather_luma8(const UDPlanSt *p, size_t szSegment, int32_t n, const uint8_t *src, uint8_t *dst);
 UD_HIDDEN void ud_gather_chroma8(const UDPlanSt *p, size_t szSegment, int32_t n, const uint8_t *su, const uint8_t *sv,
                                  uint8_t *du, uint8_t *dv);
-/* Asks for the source lines of a segment of either byte-shuffle form. */
+/* Asks for the source lines of a segment of the run form (UD_SHUFFLED; the gather form's are asked for where the
+ * plans are read). */
 UD_HIDDEN void ud_shuffle_prefetch(const UDPlanSt *p, size_t szSegment, const uint8_t *src);
 /* View columns [0, iWidth) from a row of luma source offsets (-1: black): column j reads offset
  * piRow[piCols[j]], picked per block from the columns after the block's least one (the last column's when the

@@ -370,14 +370,6 @@ UD_AVX2 void ud_gather_chroma8(const UDPlanSt *p, size_t szSegment, int32_t n, c
 
 void ud_shuffle_prefetch(const UDPlanSt *p, size_t szSegment, const uint8_t *src)
 {
-    if (p->pucKind[szSegment] == UD_GATHERED) {
-        const int32_t *index = p->piRaw + szSegment * (size_t)p->iSamples;
-        /* No test for black samples (-1): asking for the plane's first line costs less than the test and its
-         * branch, which took 3-4 % of a frame dragging the panorama. */
-        for (int32_t s = 0; s < p->iSamples; s += 4)
-            _mm_prefetch((const char *)(src + index[s] + 3), _MM_HINT_T0);
-        return;
-    }
     const UDRunsSt r = ud_runs_of(p, szSegment);
     for (int32_t t = 0, run = 0; t < r.pucCounts[0]; ++t) {
         int32_t pos = 0;

@@ -374,12 +374,15 @@ DWR_API int32_t UD_isa_level(const tagDwrUDParamSt *pstHandle);
 /* The 360-degree panorama layout turned to a turn with no plan kept is read through the source offsets of its
  * table rows while they share the cache with the source; else, in the byte-shuffle plan form, through the bytes
  * of its table rows (a plan of the rows, kept for every turn) where its views take few more table columns than
- * they have; else straight from the table. A handle picks by its sizes and plan form (DWR_TURN_CHOSEN); the
- * others have it read one way whatever they are. */
+ * they have; else straight from the table. In the AVX2 variant, a turning 360-degree panorama (that of modes 2 and
+ * 3 too) is computed instead from the formula of the table Init made, while the stored table is that one, turned.
+ * A handle picks by its sizes and variant (DWR_TURN_CHOSEN); the others have it read one way whatever they are
+ * (DWR_TURN_COMPUTED in the AVX2 variant and wider only, else straight from the table). */
 #define DWR_TURN_CHOSEN 0
 #define DWR_TURN_OFFSETS 1
 #define DWR_TURN_BYTES 2
 #define DWR_TURN_STRAIGHT 3
+#define DWR_TURN_COMPUTED 4
 
 /* Has the handle read turning panoramas by reader iReader from its next frame on: 0, or 1 when the handle has no
  * compositor or iReader is none of the above. */

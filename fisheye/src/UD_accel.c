@@ -90,6 +90,7 @@ typedef struct UDComposeJobSt
     /* The turning 360-degree panorama layout reads through the source offsets of its table rows (1), through the
      * bytes of its table rows (2), or straight from the table (0). */
     int iRing;
+    int iFormula; /* the turning 360-degree panorama's views are computed from the table's formula */
     /* The pieces put the windows' outline points into the contour (window k's aiWalkCount[k] points from
      * aiWalkAt[k] on); the calling thread then only reads the corners. */
     int iWalked;
@@ -142,6 +143,7 @@ struct UDAccel
     UDTurnKeeperSt stTurns;  /* plans of the 360-degree panorama layout kept by turn */
     UDRingSt stRing;         /* the 360-degree panorama layout's table rows coded whole, for any turn */
     UDRingPlanSt stRingPlan; /* the same rows planned, for tables whose offsets do not share the cache */
+    UDFormulaSt stFormula;   /* the 360-degree table's samples computed, for any turn (the AVX2 variant) */
     uint8_t *apucBandMask[DWR_BANDS];
     uint8_t *apucCover[DWR_BANDS]; /* each thread's coverage of the moving window it copies (UDCoverSt) */
     int iMaskSynced;               /* the shared mask is the union of the band masks */
@@ -310,6 +312,7 @@ void ud_accel_destroy(tagDwrUDParamSt *h)
     ud_turn_keeper_free(&a->stTurns);
     ud_ring_free(&a->stRing);
     ud_ring_plan_free(&a->stRingPlan);
+    ud_formula_free(&a->stFormula);
     free(a->piPanoCols);
     free(a->piPanoOffsets);
     free(a->stPanCache.pfP);
@@ -372,7 +375,7 @@ int32_t UD_isa_level(const tagDwrUDParamSt *h)
 
 int32_t UD_set_turn_reader(tagDwrUDParamSt *h, int32_t iReader)
 {
-    if (h == NULL || h->pstAccel == NULL || iReader < DWR_TURN_CHOSEN || iReader > DWR_TURN_STRAIGHT)
+    if (h == NULL || h->pstAccel == NULL || iReader < DWR_TURN_CHOSEN || iReader > DWR_TURN_COMPUTED)
         return 1;
     h->pstAccel->iTurnReader = iReader;
     return 0;
@@ -406,6 +409,7 @@ void ud_accel_invalidate(tagDwrUDParamSt *h)
     ud_turn_keeper_clear(&a->stTurns);
     a->stRing.iValid = 0;
     a->stRingPlan.iValid = 0;
+    a->stFormula.iState = 0;
     a->iMaskSynced = 0;
     a->iMaskZero = 0;
     a->uiWalkKept = 0;
@@ -1486,6 +1490,96 @@ static void ud_direct_pano(const UDComposeJobSt *job, const UDJobViewSt *v, int3
     }
 }
 
+/* Rows [a, b) (a tile) of a view of the turning 360-degree panorama, computed from the table's formula: the gather
+ * index of every sample from its row's distance and its column's direction into the thread's buffer first, then
+ * the bytes a segment's columns at a time across the tile's rows, the next columns' source lines asked for before,
+ * as resting plans are read. Measured on a Zen 3 class EPYC, four threads, a panorama dragged one way: 0.52 to 0.60
+ * of the time of the table's offsets read a sample at a time on 2592 x 1944 and 3000 x 3000 frames, 0.67 to 0.75
+ * of that of the offsets of the table rows on 1920 x 1080 frames. With the bytes read a whole row at a time
+ * instead of a segment's columns at a time, 3000 x 3000 frames took a third longer. */
+__attribute__((target("avx2"))) static void ud_formula_tile(const UDComposeJobSt *job, const UDJobViewSt *v, int32_t a,
+                                                          int32_t b, int32_t iThread)
+{
+    const struct UDAccel *acc = job->pstAccel;
+    const UDFormulaSt *f = &acc->stFormula;
+    const UDPanoFillBandSt *pb = &v->stPano;
+    const UDSourceSt *s = &job->stSource;
+    const int32_t w = v->stPlace.iWidth, n = (w + 1) / 2, stride = f->iStride;
+    const size_t slot = (size_t)((v->piCols - acc->piPanoCols) / acc->iWidest) * (size_t)stride;
+    const float *const colX = f->pfColX + slot, *const colY = f->pfColY + slot;
+    int32_t *const lumaIndex = f->apiTile[iThread], *const chromaIndex = lumaIndex + (size_t)f->iTileRows * stride;
+    /* Indices below -3 are black; -3 to -1 are samples at the plane's first three bytes, which a gather of the four
+     * bytes ending at them cannot read. */
+    const __m256i black = _mm256_set1_epi32(-4), three = _mm256_set1_epi32(3), none = _mm256_set1_epi32(-1);
+    const __m256i cx = _mm256_set1_epi32(job->pstHandle->iCentreX), cy = _mm256_set1_epi32(job->iRadius);
+    const __m256i width = _mm256_set1_epi32(s->usWidth), height = _mm256_set1_epi32(s->usHeight);
+    const __m256i pitch = _mm256_set1_epi32(s->usPitch), pitchC = _mm256_set1_epi32(s->usPitch / 2);
+    const __m256i columns = _mm256_set1_epi32(w), lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i even = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
+    UDOutRowSt rows[UD_TILE_ROWS];
+    int low = 0;
+    for (int32_t i = a; i < b; ++i) {
+        const __m256 R = _mm256_set1_ps(f->pfRadius[ud_pano_row(pb, i)]);
+        const UDOutRowSt o = rows[i - a] = ud_out_row(job, v, i);
+        int32_t *const luma = lumaIndex + (size_t)(i - a) * stride, *const chroma = chromaIndex + (size_t)(i - a) * stride / 2;
+        for (int32_t j = 0; j < stride; j += 8) {
+            const __m256i x = _mm256_add_epi32(cx, _mm256_cvttps_epi32(_mm256_mul_ps(R, _mm256_loadu_ps(colX + j))));
+            const __m256i y = _mm256_add_epi32(cy, _mm256_cvttps_epi32(_mm256_mul_ps(R, _mm256_loadu_ps(colY + j))));
+            const __m256i inside = _mm256_and_si256(
+                _mm256_and_si256(_mm256_cmpgt_epi32(width, x), _mm256_cmpgt_epi32(x, none)),
+                _mm256_and_si256(_mm256_and_si256(_mm256_cmpgt_epi32(height, y), _mm256_cmpgt_epi32(y, none)),
+                                 _mm256_cmpgt_epi32(columns, _mm256_add_epi32(lanes, _mm256_set1_epi32(j)))));
+            const __m256i at = _mm256_sub_epi32(_mm256_add_epi32(_mm256_mullo_epi32(y, pitch), x), three);
+            low |= _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_and_si256(inside, at)));
+            _mm256_storeu_si256((__m256i *)(luma + j), _mm256_blendv_epi8(black, at, inside));
+            if (o.pucU == NULL)
+                continue;
+            const __m256i c = _mm256_sub_epi32(
+                _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(y, 1), pitchC), _mm256_srai_epi32(x, 1)), three);
+            low |= _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_and_si256(inside, c)));
+            _mm_storeu_si128((__m128i *)(chroma + j / 2),
+                             _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(_mm256_blendv_epi8(black, c, inside), even)));
+        }
+    }
+    const uint8_t *const sy = s->pucY, *const su = s->pucU, *const sv = s->pucV;
+    for (int32_t j0 = 0; j0 < w; j0 += UD_SEGMENT) {
+        const int32_t j1 = j0 + UD_SEGMENT < w ? j0 + UD_SEGMENT : w, next = j1 + UD_SEGMENT < w ? j1 + UD_SEGMENT : w;
+        for (int32_t i = a; i < b && j1 < w; ++i) {
+            const int32_t *const luma = lumaIndex + (size_t)(i - a) * stride;
+            for (int32_t j = j1; j < next; j += 4)
+                _mm_prefetch((const char *)(sy + luma[j] + 3), _MM_HINT_T0);
+            if (rows[i - a].pucU == NULL)
+                continue;
+            const int32_t *const chroma = chromaIndex + (size_t)(i - a) * stride / 2;
+            for (int32_t k = j1 / 2; k < next / 2; k += 4) {
+                _mm_prefetch((const char *)(su + chroma[k] + 3), _MM_HINT_T0);
+                _mm_prefetch((const char *)(sv + chroma[k] + 3), _MM_HINT_T0);
+            }
+        }
+        for (int32_t i = a; i < b; ++i) {
+            const UDOutRowSt *o = &rows[i - a];
+            ud_gather_bytes(lumaIndex + (size_t)(i - a) * stride + j0, j1 - j0, sy, o->pucY + j0, 0);
+            if (o->pucU == NULL)
+                continue;
+            const int32_t *const chroma = chromaIndex + (size_t)(i - a) * stride / 2 + j0 / 2;
+            const int32_t k1 = (j1 + 1) / 2;
+            ud_gather_bytes(chroma, k1 - j0 / 2, su, o->pucU + j0 / 2, 1);
+            ud_gather_bytes(chroma, k1 - j0 / 2, sv, o->pucV + j0 / 2, 1);
+        }
+    }
+    for (int32_t i = a; i < b && low; ++i) {
+        const int32_t *const luma = lumaIndex + (size_t)(i - a) * stride, *const chroma = chromaIndex + (size_t)(i - a) * stride / 2;
+        for (int32_t j = 0; j < w; ++j)
+            if (luma[j] >= -3 && luma[j] < 0)
+                rows[i - a].pucY[j] = sy[luma[j] + 3];
+        for (int32_t k = 0; k < n && rows[i - a].pucU != NULL; ++k)
+            if (chroma[k] >= -3 && chroma[k] < 0) {
+                rows[i - a].pucU[k] = su[chroma[k] + 3];
+                rows[i - a].pucV[k] = sv[chroma[k] + 3];
+            }
+    }
+}
+
 /* Asks for the source lines of view columns [j0, j1) of rows [t0, t1) read through the offsets of the table
  * rows (every fourth column: neighbouring columns share lines), and for the offsets the block after them
  * reads: they lie in rows too many to stay in cache, so a load of one would hold up both the prefetches and the
@@ -1793,6 +1887,17 @@ static void ud_ring_plan_views(const UDComposeJobSt *job, int32_t a, int32_t b, 
     }
 }
 
+/* Whether the band's quarter of the stored 360-degree table's rows is Init's, turned. */
+static void *ud_formula_check_band(void *pvBand)
+{
+    const UDComposeBandSt *cb = pvBand;
+    UDFormulaSt *f = &cb->pstJob->pstAccel->stFormula;
+    int32_t first, end;
+    ud_band_rows(f->iRows, cb->iBand, &first, &end);
+    f->aiHolds[cb->iBand] = ud_formula_rows_hold(f, cb->pstJob->pstHandle->pst360Work, first, end);
+    return NULL;
+}
+
 /* Offsets of the stored 360-degree table's entries, over the band's quarter of its rows. */
 static void *ud_pano_offsets_band(void *pvBand)
 {
@@ -2056,6 +2161,11 @@ static void ud_compose_piece(void *pvJob, int32_t iPiece, int32_t iThread)
         int action = v->iAction;
         if (action == UD_PART)
             action = iPiece < v->iPlanned ? UD_KEEP : (iPiece < v->iPlanEnd ? UD_BUILD : UD_DIRECT);
+        if (action == UD_DIRECT && job->iFormula && id >= job->iWindows) {
+            for (int32_t t0 = first; t0 < end; t0 += UD_TILE_ROWS)
+                ud_formula_tile(job, v, t0, t0 + UD_TILE_ROWS < end ? t0 + UD_TILE_ROWS : end, iThread);
+            continue;
+        }
         if (action == UD_DIRECT && job->iRing) {
             /* Both views at once, from the table rows they share. */
             if (id == 0 && job->iRing == 2)
@@ -2405,6 +2515,50 @@ static int ud_prepare_ring(UDComposeJobSt *job, int iTurnAction)
     return 1;
 }
 
+/* Whether the turning 360-degree panorama's views are computed from the table's formula this frame: its reader is
+ * the computed one (the chosen one in the AVX2 variant) and the stored table is Init's, turned. The table is
+ * checked on the handle's threads the first time after anything may have changed it. */
+static int ud_formula_ready(UDComposeJobSt *job, uint32_t uiMode, int32_t iTurn)
+{
+    struct UDAccel *a = job->pstAccel;
+    const tagDwr360WorkSt *w = job->pstHandle->pst360Work;
+    UDFormulaSt *f = &a->stFormula;
+    const int reader = a->iTurnReader == DWR_TURN_CHOSEN && a->iGather ? DWR_TURN_COMPUTED : a->iTurnReader;
+    if (uiMode > 3 || iTurn == a->iLastTurn || reader != DWR_TURN_COMPUTED || a->iIsa < DWR_ISA_AVX2 ||
+        !ud_formula_make(f, w, job->iRadius, a->iWidest, UD_TILE_ROWS))
+        return 0;
+    if (f->iState == 0) {
+        int holds = ud_formula_find_turn(f, w);
+        if (holds) {
+            ud_run_job_bands(job, ud_formula_check_band);
+            for (int t = 0; t < DWR_BANDS; ++t)
+                holds &= f->aiHolds[t];
+        }
+        f->iState = holds ? 1 : -1;
+    }
+    return f->iState > 0;
+}
+
+/* This frame's direction of each column of the turning panorama's views (those planned a few pieces a frame read
+ * their other pieces computed). */
+static void ud_formula_columns(const UDComposeJobSt *job)
+{
+    const struct UDAccel *a = job->pstAccel;
+    const UDFormulaSt *f = &a->stFormula;
+    for (int32_t id = job->iWindows; id < job->stLayout.iCount; ++id) {
+        const UDJobViewSt *v = &job->astView[id];
+        if ((v->iAction != UD_DIRECT && v->iAction != UD_PART) || v->piCols == NULL)
+            continue;
+        const size_t slot = (size_t)((v->piCols - a->piPanoCols) / a->iWidest) * (size_t)f->iStride;
+        for (int32_t j = 0; j < f->iStride; ++j) {
+            int32_t k = j < v->stPlace.iWidth ? v->piCols[j] + f->iTurn : 0;
+            k -= k >= f->iColumns ? f->iColumns : 0;
+            f->pfColX[slot + (size_t)j] = f->pfDirX[k];
+            f->pfColY[slot + (size_t)j] = f->pfDirY[k];
+        }
+    }
+}
+
 /* Geometry of every view, as the kernels would get it, and which plans must be built again. */
 static void ud_prepare_views(UDComposeJobSt *job, uint32_t uiMode)
 {
@@ -2423,6 +2577,7 @@ static void ud_prepare_views(UDComposeJobSt *job, uint32_t uiMode)
     const int32_t turn = h->pst360Work->iDeferredTurn, r4 = (int32_t)h->uiPanoWidth;
     int32_t *cols = a->piPanoCols;
     int32_t planned, planEnd;
+    const int formula = ud_formula_ready(job, uiMode, turn);
     const int turnAction = ud_turn_action(job, uiMode, turn, &planned, &planEnd);
     size_t luma = 0, chroma = 0;
     job->iBlackTop = job->stLayout.iHeight;
@@ -2491,7 +2646,10 @@ static void ud_prepare_views(UDComposeJobSt *job, uint32_t uiMode)
     }
     if (job->iBlackTop > job->iBlackBottom)
         job->iBlackTop = job->iBlackBottom = job->stLayout.iHeight;
-    job->iRing = uiMode == 1 ? ud_prepare_ring(job, turnAction) : 0;
+    job->iFormula = formula;
+    if (formula)
+        ud_formula_columns(job);
+    job->iRing = uiMode == 1 && !formula ? ud_prepare_ring(job, turnAction) : 0;
 }
 
 /* Outline conversions for the 360-degree panorama that its memos do not hold yet, shared among the threads. */
@@ -2655,7 +2813,7 @@ int32_t ud_accel_compose(tagDwrUDParamSt *h, const UDSourceSt *pstSource, uint32
     int turning = 0;
     for (int32_t id = job->iWindows; id < job->stLayout.iCount; ++id)
         turning |= job->astView[id].iAction == UD_DIRECT || job->astView[id].iAction == UD_PART;
-    if (turning && !job->iRing && !a->iPanoOffsetsValid) {
+    if (turning && !job->iRing && !job->iFormula && !a->iPanoOffsetsValid) {
         ud_run_job_bands(job, ud_pano_offsets_band);
         a->iPanoOffsetsValid = 1;
     }

@@ -614,6 +614,42 @@ UD_HIDDEN int ud_ring_plan_make(UDRingPlanSt *r, int32_t iRows, int32_t iColumns
                                 int32_t iWidest);
 UD_HIDDEN void ud_ring_plan_free(UDRingPlanSt *r);
 
+/* The 360-degree table computed instead of read. Init's table holds, in row t and logical column k, the point
+ * (trunc(R[t] * Dx[k]), trunc(R[t] * Dy[k])) from the circle's centre: R the row's distance from the centre in
+ * pixels, (Dx, Dy) the column's direction. A turning panorama's views get each sample's source offset from their
+ * row's distance and their column's direction, which a turn only moves along the columns: no table entry is read.
+ * Used while the stored table is Init's, turned (checked again after anything may have changed it), by the AVX2
+ * variant, which reads a tile's offsets by gathers as it reads resting plans. */
+typedef struct UDFormulaSt
+{
+    float *pfRadius; /* per table row */
+    float *pfDirX;   /* per logical column */
+    float *pfDirY;
+    float *pfColX; /* this frame's direction of each column of up to two views, iStride apart */
+    float *pfColY;
+    /* Each thread's gather indices of a tile (UD_gather_bytes): iTileRows luma rows of iStride, then as many
+     * chroma rows of iStride / 2. */
+    int32_t *apiTile[DWR_BANDS];
+    int aiHolds[DWR_BANDS]; /* the check's verdict on each band's share of the table rows */
+    int iMade;              /* storage allocated (0: not yet; -1: it could not be) */
+    int iState;             /* the stored table is Init's turned by iTurn (1), is not (-1), unchecked (0) */
+    int32_t iTurn;          /* stored column c holds logical column (c + iTurn) mod iColumns */
+    int32_t iRows;
+    int32_t iColumns;
+    int32_t iStride; /* the widest view's columns rounded up to 64 */
+    int32_t iTileRows;
+} UDFormulaSt;
+
+/* Storage and the distances and directions of Init's table for a radius of iRadius (1), else 0 (then never tried
+ * again, as when the stored table's shape is not Init's). */
+UD_HIDDEN int ud_formula_make(UDFormulaSt *f, const tagDwr360WorkSt *pstWork, int32_t iRadius, int32_t iWidest,
+                              int32_t iTileRows);
+UD_HIDDEN void ud_formula_free(UDFormulaSt *f);
+/* Finds how far the stored table is turned from Init's by its first row (sets iTurn): 1 when it is found. */
+UD_HIDDEN int ud_formula_find_turn(UDFormulaSt *f, const tagDwr360WorkSt *pstWork);
+/* Stored rows [iFirst, iEnd) are Init's turned by iTurn: 1, else 0. */
+UD_HIDDEN int ud_formula_rows_hold(const UDFormulaSt *f, const tagDwr360WorkSt *pstWork, int32_t iFirst, int32_t iEnd);
+
 /* ---- Byte-shuffle plans (UD_shuffle.c) -------------------------------------------------------------------- *
  * Segments whose samples come from a few runs of nearby source bytes are decoded with one masked load per run
  * and one byte permutation per 64 bytes of runs (AVX-512 VBMI); segments whose samples are scattered over many
@@ -636,6 +672,9 @@ UD_HIDDEN int ud_gather_reform(UDPlanSt *p, size_t szSegment, int32_t n);
 UD_HIDDEN void ud_gather_luma8(const UDPlanSt *p, size_t szSegment, int32_t n, const uint8_t *src, uint8_t *dst);
 UD_HIDDEN void ud_gather_chroma8(const UDPlanSt *p, size_t szSegment, int32_t n, const uint8_t *su, const uint8_t *sv,
                                  uint8_t *du, uint8_t *dv);
+/* n samples by the same gathers from indices in the gather form's terms (offset less 3; below -1: not read, the
+ * lane black, 0 or for chroma 128), into dst. */
+UD_HIDDEN void ud_gather_bytes(const int32_t *piIndex, int32_t n, const uint8_t *src, uint8_t *dst, int iChroma);
 /* Asks for the source lines of a segment of the run form (UD_SHUFFLED; the gather form's are asked for where the
  * plans are read). */
 UD_HIDDEN void ud_shuffle_prefetch(const UDPlanSt *p, size_t szSegment, const uint8_t *src);

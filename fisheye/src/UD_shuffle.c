@@ -350,6 +350,16 @@ static inline UD_AVX2 void ud_store_first(uint8_t *dst, int32_t n, __m256i v)
     memcpy(dst, bytes, (size_t)n);
 }
 
+UD_AVX2 void ud_gather_bytes(const int32_t *piIndex, int32_t n, const uint8_t *src, uint8_t *dst, int iChroma)
+{
+    /* A black lane keeps what the gather starts from: 0, or 128 in the top byte. */
+    const __m256i black = iChroma ? _mm256_set1_epi32((int32_t)0x80000000u) : _mm256_setzero_si256();
+    for (int32_t k = 0; k < n; k += 32)
+        ud_store_first(dst + k, n - k, ud_gather32(piIndex + k, src, black));
+}
+
+/* The plans' segments unrolled (at most 64 samples): as a loop over ud_gather_bytes, resting frames took 6 to 18 %
+ * longer. */
 UD_AVX2 void ud_gather_luma8(const UDPlanSt *p, size_t szSegment, int32_t n, const uint8_t *src, uint8_t *dst)
 {
     const int32_t *index = p->piRaw + szSegment * (size_t)p->iSamples;

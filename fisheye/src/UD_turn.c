@@ -12,9 +12,14 @@
  *
  * The plans hold offsets into the stored table's source positions, which change only when the handle's
  * plans are all invalidated (a settled table, a new plan form): the keeper is emptied then.
+ *
+ * The AVX2 variant needs none of these while the stored table is the one Init made, turned: it computes each
+ * sample's position from the table's formula (UDFormulaSt), which costs less than reading the table or a plan.
  */
 #include "UD_internal.h"
 
+#include <emmintrin.h>
+#include <math.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -193,4 +198,110 @@ void ud_ring_plan_free(UDRingPlanSt *r)
     free(r->pucSpread);
     free(r->pucSpreadC);
     memset(r, 0, sizeof(*r));
+}
+
+int ud_formula_make(UDFormulaSt *f, const tagDwr360WorkSt *pstWork, int32_t iRadius, int32_t iWidest, int32_t iTileRows)
+{
+    if (f->iMade)
+        return f->iMade > 0;
+    /* The shape UD_360WorkInit gives the table. */
+    const int32_t L = 4 * iRadius, rows = (uint16_t)(iRadius * 2 / DWR_PI);
+    f->iMade = -1;
+    if (iRadius <= 0 || rows <= 0 || pstWork->psMapX == NULL || pstWork->psMapY == NULL || pstWork->usWidth != L ||
+        pstWork->usPitch != L || pstWork->usHeight != rows)
+        return 0;
+    f->iRows = rows;
+    f->iColumns = L;
+    f->iStride = (iWidest + 63) & ~63;
+    f->iTileRows = iTileRows;
+    const size_t tile = (size_t)iTileRows * (size_t)f->iStride * 3 / 2;
+    f->pfRadius = malloc((size_t)rows * sizeof(float));
+    f->pfDirX = malloc((size_t)L * sizeof(float));
+    f->pfDirY = malloc((size_t)L * sizeof(float));
+    f->pfColX = malloc((size_t)(2 * f->iStride) * sizeof(float));
+    f->pfColY = malloc((size_t)(2 * f->iStride) * sizeof(float));
+    int ok = f->pfRadius && f->pfDirX && f->pfDirY && f->pfColX && f->pfColY;
+    for (int t = 0; t < DWR_BANDS; ++t) {
+        f->apiTile[t] = ud_alloc_large(tile * sizeof(int32_t), 0);
+        ok = ok && f->apiTile[t];
+    }
+    if (!ok) {
+        ud_formula_free(f);
+        f->iMade = -1;
+        return 0;
+    }
+    /* The same expressions, in the same order, as UD_360WorkInit's. */
+    const float ff = (float)rows;
+    for (int32_t i = 0; i < rows; ++i) {
+        const float theta = acosf((float)i / ff);
+        f->pfRadius[i] = theta * ff;
+    }
+    for (int32_t j = 0; j < iRadius; ++j) {
+        const float phi = (float)j / ff, c = cosf(phi), s = sinf(phi);
+        const float dx[4] = {-c, s, c, -s}, dy[4] = {-s, -c, s, c};
+        for (int q = 0; q < 4; ++q) {
+            f->pfDirX[q * iRadius + j] = dx[q];
+            f->pfDirY[q * iRadius + j] = dy[q];
+        }
+    }
+    f->iState = 0;
+    f->iMade = 1;
+    return 1;
+}
+
+void ud_formula_free(UDFormulaSt *f)
+{
+    free(f->pfRadius);
+    free(f->pfDirX);
+    free(f->pfDirY);
+    free(f->pfColX);
+    free(f->pfColY);
+    for (int t = 0; t < DWR_BANDS; ++t)
+        free(f->apiTile[t]);
+    memset(f, 0, sizeof(*f));
+}
+
+/* Four entries of a row of distance R, logical columns k..k+3, against the stored ones (sign-extended). */
+static inline __m128i ud_formula_differs4(__m128 R, const float *pfDir, const int16_t *psStored)
+{
+    const __m128i computed = _mm_cvttps_epi32(_mm_mul_ps(R, _mm_loadu_ps(pfDir)));
+    const __m128i stored = _mm_srai_epi32(_mm_unpacklo_epi16(_mm_setzero_si128(), _mm_loadl_epi64((const __m128i *)psStored)), 16);
+    return _mm_xor_si128(computed, stored);
+}
+
+int ud_formula_rows_hold(const UDFormulaSt *f, const tagDwr360WorkSt *pstWork, int32_t iFirst, int32_t iEnd)
+{
+    const int32_t L = f->iColumns;
+    __m128i differ = _mm_setzero_si128();
+    int32_t scalarDiffer = 0;
+    for (int32_t t = iFirst; t < iEnd; ++t) {
+        const float r = f->pfRadius[t];
+        const __m128 R = _mm_set1_ps(r);
+        const int16_t *X = pstWork->psMapX + (size_t)t * (size_t)L, *Y = pstWork->psMapY + (size_t)t * (size_t)L;
+        /* Stored columns [0, L - turn) hold logical columns from the turn on, the rest those from 0. */
+        for (int span = 0, c = 0; span < 2; ++span) {
+            const int32_t shift = span == 0 ? f->iTurn : f->iTurn - L, end = span == 0 ? L - f->iTurn : L;
+            for (; c + 4 <= end; c += 4) {
+                differ = _mm_or_si128(differ, ud_formula_differs4(R, f->pfDirX + c + shift, X + c));
+                differ = _mm_or_si128(differ, ud_formula_differs4(R, f->pfDirY + c + shift, Y + c));
+            }
+            for (; c < end; ++c)
+                scalarDiffer |= ((int32_t)(r * f->pfDirX[c + shift]) != X[c]) |
+                                ((int32_t)(r * f->pfDirY[c + shift]) != Y[c]);
+        }
+    }
+    return !scalarDiffer && _mm_movemask_epi8(_mm_cmpeq_epi32(differ, _mm_setzero_si128())) == 0xffff;
+}
+
+int ud_formula_find_turn(UDFormulaSt *f, const tagDwr360WorkSt *pstWork)
+{
+    const float r = f->pfRadius[0];
+    for (int32_t k = 0; k < f->iColumns; ++k) {
+        if ((int32_t)(r * f->pfDirX[k]) != pstWork->psMapX[0] || (int32_t)(r * f->pfDirY[k]) != pstWork->psMapY[0])
+            continue;
+        f->iTurn = k;
+        if (ud_formula_rows_hold(f, pstWork, 0, 1))
+            return 1;
+    }
+    return 0;
 }

@@ -335,15 +335,16 @@ void TestFovellaCompositor::variableChoosesTheVariant()
 
 void TestFovellaCompositor::turnReadersAreChecked()
 {
-    // Every reader of a turning panorama runs on any CPU; an unknown one or a missing handle is refused and leaves
-    // the handle's choice as it was.
+    // Every reader of a turning panorama is taken on any CPU (the computed one reads straight from the table where
+    // the variant is narrower than AVX2); an unknown one or a missing handle is refused and leaves the handle's
+    // choice as it was.
     Frame f = makeFrame(352, 288, 352, 176, 144, 120);
     Handle h = makeHandle(f, nullptr);
     QVERIFY(h);
     QCOMPARE(UD_set_turn_reader(nullptr, DWR_TURN_CHOSEN), 1);
     QCOMPARE(UD_set_turn_reader(h.get(), DWR_TURN_CHOSEN - 1), 1);
-    QCOMPARE(UD_set_turn_reader(h.get(), DWR_TURN_STRAIGHT + 1), 1);
-    for (int32_t reader = DWR_TURN_CHOSEN; reader <= DWR_TURN_STRAIGHT; ++reader)
+    QCOMPARE(UD_set_turn_reader(h.get(), DWR_TURN_COMPUTED + 1), 1);
+    for (int32_t reader = DWR_TURN_CHOSEN; reader <= DWR_TURN_COMPUTED; ++reader)
         QCOMPARE(UD_set_turn_reader(h.get(), reader), 0);
 }
 

@@ -1,7 +1,7 @@
 // The compositor's resampling plans in each form (portable, gathers in the AVX2 variant, byte-shuffle in the AVX-512
-// variant), and the 360-degree panorama turned every way (back and forth, dragged one way, to each kind of turn)
-// through each of its readers: Work against the documented pipeline on twin handles, the same bytes and bookkeeping
-// after every frame.
+// variant), and the 360-degree panorama turned every way (back and forth, dragged one way, to each kind of turn, in
+// the layouts that share its table) through each of its readers, the table's samples computed among them: Work
+// against the documented pipeline on twin handles, the same bytes and bookkeeping after every frame.
 
 #include "compositor_twins.h"
 
@@ -19,6 +19,16 @@ void openTurningTwin(Twin &t, int cx, int radius, int variant, int reader)
         t.fast.reset();
 }
 
+// The readers of a turning panorama a row of the variant can take: the table's samples are computed in the AVX2
+// variant and wider only (a narrower one would read straight from the table, which has a row of its own).
+QList<QPair<int, QByteArray>> turnReaders(int variant, const QList<QPair<int, QByteArray>> &readers)
+{
+    QList<QPair<int, QByteArray>> taken = readers;
+    if (variant >= DWR_ISA_AVX2)
+        taken.append({DWR_TURN_COMPUTED, "computed"});
+    return taken;
+}
+
 } // namespace
 
 class TestFovellaPlans : public QObject
@@ -33,6 +43,10 @@ private slots:
     void draggedPanoramaStaysEqual();
     void panoramaAtEachTurnStaysEqual_data();
     void panoramaAtEachTurnStaysEqual();
+    void panoramaTurnedInEveryLayoutOfItsTableStaysEqual_data();
+    void panoramaTurnedInEveryLayoutOfItsTableStaysEqual();
+    void tableChangedByTheHostIsReadNotComputed_data();
+    void tableChangedByTheHostIsReadNotComputed();
 
 private:
     // The 360-degree panorama turned by the beats in each install (0, 1, 0) on twin handles over a 704 x 576
@@ -185,8 +199,8 @@ void TestFovellaPlans::draggedPanoramaStaysEqual_data()
     // columns a frame), then fast past a whole turn both ways (the columns a view reads wrap round the table),
     // in each plan form and both installs. Radii odd and even, the smallest a handle takes among them; the
     // planes end where their mappings end.
-    // Each way of reading a turn: as the handle chooses, through the bytes of the table rows, and straight from
-    // the table.
+    // Each way of reading a turn: as the handle chooses, through the bytes of the table rows, straight from the
+    // table, and computed from the table's formula.
     QTest::addColumn<int>("variant");
     QTest::addColumn<int>("radius");
     QTest::addColumn<bool>("pastLeft");
@@ -194,7 +208,9 @@ void TestFovellaPlans::draggedPanoramaStaysEqual_data()
     const QList<QPair<int, QByteArray>> readers{
         {DWR_TURN_CHOSEN, ""}, {DWR_TURN_BYTES, ", bytes of the rows"}, {DWR_TURN_STRAIGHT, ", straight"}};
     for (const auto &variant : planVariants())
-        for (const auto &reader : readers) {
+        for (auto reader : turnReaders(variant.first, readers)) {
+            if (reader.first == DWR_TURN_COMPUTED)
+                reader.second = ", computed";
             QTest::newRow(variant.second + ", odd radius" + reader.second)
                 << variant.first << 277 << false << reader.first;
             QTest::newRow(variant.second + ", even radius past the left edge" + reader.second)
@@ -237,7 +253,7 @@ void TestFovellaPlans::panoramaAtEachTurnStaysEqual_data()
                                                 {DWR_TURN_BYTES, "bytes of the rows"},
                                                 {DWR_TURN_STRAIGHT, "straight"}};
     for (const auto &variant : planVariants())
-        for (const auto &reader : readers) {
+        for (const auto &reader : turnReaders(variant.first, readers)) {
             QTest::newRow(variant.second + ", " + reader.second + ", odd radius")
                 << variant.first << 271 << false << reader.first;
             QTest::newRow(variant.second + ", " + reader.second + ", even radius past the left edge")
@@ -277,6 +293,109 @@ void TestFovellaPlans::panoramaAtEachTurnStaysEqual()
                 return;
         }
     }
+}
+
+void TestFovellaPlans::panoramaTurnedInEveryLayoutOfItsTableStaysEqual_data()
+{
+    // Modes 2 and 3 read the same 360-degree table as mode 1: a pan with the panorama selected turns it in each,
+    // and each move between the three layouts turns the table by what the layout left behind. Each plan form, as
+    // the handle chooses its reader; both installs.
+    QTest::addColumn<int>("variant");
+    QTest::addColumn<int>("radius");
+    QTest::addColumn<bool>("pastLeft");
+    for (const auto &variant : planVariants()) {
+        QTest::newRow(variant.second + ", odd radius") << variant.first << 263 << false;
+        QTest::newRow(variant.second + ", even radius past the left edge") << variant.first << 244 << true;
+    }
+}
+
+void TestFovellaPlans::panoramaTurnedInEveryLayoutOfItsTableStaysEqual()
+{
+    QFETCH(int, variant);
+    FISHEYE_SKIP_IF(whyNotRun(variant));
+    QFETCH(int, radius);
+    QFETCH(bool, pastLeft);
+    Twin t;
+    openTurningTwin(t, pastLeft ? 170 : 704 - radius, radius, variant, DWR_TURN_CHOSEN);
+    QVERIFY(t.fast && t.reference);
+    const GuardedPlanes guarded(t.frame);
+    QVERIFY(guarded.ok());
+    const uint32_t L = DWR_PTZ_LEFT, R = DWR_PTZ_RIGHT;
+    struct Beat
+    {
+        uint32_t mode, command, speed;
+        int repeat;
+    };
+    const Beat beats[] = {{2, L, 4, 6}, {2, 0, 0, 1}, {1, R, 9, 4}, {2, R, 23, 5}, {3, 0, 0, 2},
+                          {2, L, 7, 3}, {1, 0, 0, 1}, {3, L, 5, 2}, {2, R, 3, 4}, {1, L, 23, 3}};
+    tagDwrUDResultSt a{}, b{};
+    int step = 0, turnedInModeTwo = 0;
+    for (uint32_t install : {0u, 1u})
+        for (const Beat &beat : beats)
+            for (int n = 0; n < beat.repeat; ++n) {
+                Step s;
+                s.mode = beat.mode;
+                s.install = install;
+                s.command = beat.command;
+                s.hSpeed = beat.speed;
+                const int32_t before = t.fast->pst360Work->iDeferredTurn;
+                // Window 6 is mode 3's panorama; mode 2 turns its own for any selection but its PTZ window's.
+                stepBoth(t, s, {DWR_NO_WINDOW, 6, 0, 0, 0}, a, b, step++, &guarded);
+                if (QTest::currentTestFailed())
+                    return;
+                turnedInModeTwo += beat.mode == 2 && t.fast->pst360Work->iDeferredTurn != before;
+            }
+    QVERIFY(turnedInModeTwo > 10);
+}
+
+void TestFovellaPlans::tableChangedByTheHostIsReadNotComputed_data()
+{
+    // A host may change the 360-degree table itself (the header exports it), and tell the handle by composing a
+    // frame through the documented pipeline. A table that is no longer Init's, turned, must be read, not computed
+    // from Init's formula: a row changed, or a column, on a table turned before. Each variant that computes.
+    QTest::addColumn<int>("variant");
+    QTest::addColumn<bool>("wholeRow");
+    for (const auto &variant : planVariants()) {
+        if (variant.first < DWR_ISA_AVX2)
+            continue;
+        QTest::newRow(variant.second + ", a row") << variant.first << true;
+        QTest::newRow(variant.second + ", a column") << variant.first << false;
+    }
+}
+
+void TestFovellaPlans::tableChangedByTheHostIsReadNotComputed()
+{
+    QFETCH(int, variant);
+    FISHEYE_SKIP_IF(whyNotRun(variant));
+    QFETCH(bool, wholeRow);
+    Twin t;
+    openTurningTwin(t, 704 - 259, 259, variant, DWR_TURN_COMPUTED);
+    QVERIFY(t.fast && t.reference);
+    const GuardedPlanes guarded(t.frame);
+    QVERIFY(guarded.ok());
+    tagDwrUDResultSt a{}, b{};
+    int step = 0;
+    const auto drag = [&](int frames, Fast how) {
+        for (int n = 0; n < frames && !QTest::currentTestFailed(); ++n) {
+            Step s;
+            s.mode = 1;
+            s.command = DWR_PTZ_RIGHT;
+            s.hSpeed = 6;
+            stepBoth(t, s, {DWR_NO_WINDOW, 0, 0, 0, 0}, a, b, step++, &guarded, how);
+        }
+    };
+    // Dragged first, so that the stored table is turned when the documented pipeline settles it.
+    drag(4, Fast::Work);
+    // The same logical entries in both: the fast handle's table holds them its deferred turn further on.
+    const int32_t columns = t.fast->pst360Work->usWidth, rows = t.fast->pst360Work->usHeight;
+    for (tagDwrUDParamSt *h : {t.fast.get(), t.reference.get()})
+        for (int32_t i = wholeRow ? rows / 2 : 0; i < (wholeRow ? rows / 2 + 1 : rows); ++i)
+            for (int32_t c = wholeRow ? 0 : columns / 3; c < (wholeRow ? columns : columns / 3 + 1); ++c) {
+                int16_t &x = h->pst360Work->psMapX[i * columns + (c + h->pst360Work->iDeferredTurn) % columns];
+                x = static_cast<int16_t>(x + 1);
+            }
+    drag(1, Fast::Documented);
+    drag(12, Fast::Work);
 }
 
 QTEST_GUILESS_MAIN(TestFovellaPlans)

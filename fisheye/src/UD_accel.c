@@ -1498,7 +1498,7 @@ static void ud_direct_pano(const UDComposeJobSt *job, const UDJobViewSt *v, int3
  * of that of the offsets of the table rows on 1920 x 1080 frames. With the bytes read a whole row at a time
  * instead of a segment's columns at a time, 3000 x 3000 frames took a third longer. */
 __attribute__((target("avx2"))) static void ud_formula_tile(const UDComposeJobSt *job, const UDJobViewSt *v, int32_t a,
-                                                          int32_t b, int32_t iThread)
+                                                            int32_t b, int32_t iThread)
 {
     const struct UDAccel *acc = job->pstAccel;
     const UDFormulaSt *f = &acc->stFormula;
@@ -1521,7 +1521,8 @@ __attribute__((target("avx2"))) static void ud_formula_tile(const UDComposeJobSt
     for (int32_t i = a; i < b; ++i) {
         const __m256 R = _mm256_set1_ps(f->pfRadius[ud_pano_row(pb, i)]);
         const UDOutRowSt o = rows[i - a] = ud_out_row(job, v, i);
-        int32_t *const luma = lumaIndex + (size_t)(i - a) * stride, *const chroma = chromaIndex + (size_t)(i - a) * stride / 2;
+        int32_t *const luma = lumaIndex + (size_t)(i - a) * stride, *const chroma =
+                                                                        chromaIndex + (size_t)(i - a) * stride / 2;
         for (int32_t j = 0; j < stride; j += 8) {
             const __m256i x = _mm256_add_epi32(cx, _mm256_cvttps_epi32(_mm256_mul_ps(R, _mm256_loadu_ps(colX + j))));
             const __m256i y = _mm256_add_epi32(cy, _mm256_cvttps_epi32(_mm256_mul_ps(R, _mm256_loadu_ps(colY + j))));
@@ -1537,8 +1538,8 @@ __attribute__((target("avx2"))) static void ud_formula_tile(const UDComposeJobSt
             const __m256i c = _mm256_sub_epi32(
                 _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(y, 1), pitchC), _mm256_srai_epi32(x, 1)), three);
             low |= _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_and_si256(inside, c)));
-            _mm_storeu_si128((__m128i *)(chroma + j / 2),
-                             _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(_mm256_blendv_epi8(black, c, inside), even)));
+            _mm_storeu_si128((__m128i *)(chroma + j / 2), _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(
+                                                              _mm256_blendv_epi8(black, c, inside), even)));
         }
     }
     const uint8_t *const sy = s->pucY, *const su = s->pucU, *const sv = s->pucV;
@@ -1568,7 +1569,8 @@ __attribute__((target("avx2"))) static void ud_formula_tile(const UDComposeJobSt
         }
     }
     for (int32_t i = a; i < b && low; ++i) {
-        const int32_t *const luma = lumaIndex + (size_t)(i - a) * stride, *const chroma = chromaIndex + (size_t)(i - a) * stride / 2;
+        const int32_t *const luma = lumaIndex + (size_t)(i - a) * stride, *const chroma = chromaIndex +
+                                                                                          (size_t)(i - a) * stride / 2;
         for (int32_t j = 0; j < w; ++j)
             if (luma[j] >= -3 && luma[j] < 0)
                 rows[i - a].pucY[j] = sy[luma[j] + 3];

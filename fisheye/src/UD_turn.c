@@ -265,7 +265,8 @@ void ud_formula_free(UDFormulaSt *f)
 static inline __m128i ud_formula_differs4(__m128 R, const float *pfDir, const int16_t *psStored)
 {
     const __m128i computed = _mm_cvttps_epi32(_mm_mul_ps(R, _mm_loadu_ps(pfDir)));
-    const __m128i stored = _mm_srai_epi32(_mm_unpacklo_epi16(_mm_setzero_si128(), _mm_loadl_epi64((const __m128i *)psStored)), 16);
+    const __m128i stored =
+        _mm_srai_epi32(_mm_unpacklo_epi16(_mm_setzero_si128(), _mm_loadl_epi64((const __m128i *)psStored)), 16);
     return _mm_xor_si128(computed, stored);
 }
 
@@ -286,8 +287,8 @@ int ud_formula_rows_hold(const UDFormulaSt *f, const tagDwr360WorkSt *pstWork, i
                 differ = _mm_or_si128(differ, ud_formula_differs4(R, f->pfDirY + c + shift, Y + c));
             }
             for (; c < end; ++c)
-                scalarDiffer |= ((int32_t)(r * f->pfDirX[c + shift]) != X[c]) |
-                                ((int32_t)(r * f->pfDirY[c + shift]) != Y[c]);
+                scalarDiffer |=
+                    ((int32_t)(r * f->pfDirX[c + shift]) != X[c]) | ((int32_t)(r * f->pfDirY[c + shift]) != Y[c]);
         }
     }
     return !scalarDiffer && _mm_movemask_epi8(_mm_cmpeq_epi32(differ, _mm_setzero_si128())) == 0xffff;

@@ -201,9 +201,11 @@ void TestFovellaPlans::draggedPanoramaStaysEqual_data()
     // planes end where their mappings end.
     // Each way of reading a turn: as the handle chooses, through the bytes of the table rows, straight from the
     // table, and computed from the table's formula.
+    // A circle centred on the frame's second column samples the chroma planes' first bytes, which the gathers
+    // cannot read.
     QTest::addColumn<int>("variant");
     QTest::addColumn<int>("radius");
-    QTest::addColumn<bool>("pastLeft");
+    QTest::addColumn<int>("centre"); // the circle's column; 0: touching the right edge
     QTest::addColumn<int>("reader");
     const QList<QPair<int, QByteArray>> readers{
         {DWR_TURN_CHOSEN, ""}, {DWR_TURN_BYTES, ", bytes of the rows"}, {DWR_TURN_STRAIGHT, ", straight"}};
@@ -211,12 +213,13 @@ void TestFovellaPlans::draggedPanoramaStaysEqual_data()
         for (auto reader : turnReaders(variant.first, readers)) {
             if (reader.first == DWR_TURN_COMPUTED)
                 reader.second = ", computed";
-            QTest::newRow(variant.second + ", odd radius" + reader.second)
-                << variant.first << 277 << false << reader.first;
+            QTest::newRow(variant.second + ", odd radius" + reader.second) << variant.first << 277 << 0 << reader.first;
             QTest::newRow(variant.second + ", even radius past the left edge" + reader.second)
-                << variant.first << 252 << true << reader.first;
+                << variant.first << 252 << 190 << reader.first;
             QTest::newRow(variant.second + ", small odd radius" + reader.second)
-                << variant.first << 39 << false << reader.first;
+                << variant.first << 39 << 0 << reader.first;
+            QTest::newRow(variant.second + ", centred on the second column" + reader.second)
+                << variant.first << 250 << 1 << reader.first;
         }
 }
 
@@ -225,7 +228,7 @@ void TestFovellaPlans::draggedPanoramaStaysEqual()
     QFETCH(int, variant);
     FISHEYE_SKIP_IF(whyNotRun(variant));
     QFETCH(int, radius);
-    QFETCH(bool, pastLeft);
+    QFETCH(int, centre);
     QFETCH(int, reader);
     const uint32_t L = DWR_PTZ_LEFT, R = DWR_PTZ_RIGHT;
     // Speed 1 turns by a few columns; speed 23 by about a sixteenth of a turn.
@@ -235,7 +238,7 @@ void TestFovellaPlans::draggedPanoramaStaysEqual()
     // install, in the middle of the fast drag, both handles compose through the documented pipeline, which
     // turns the stored table itself: no offset made before may serve after it.
     turnPanorama(
-        variant, radius, pastLeft, 190, beats, [](int, int beatStep) { return beatStep == 30 ? 8u : 1u; },
+        variant, radius, centre != 0, centre, beats, [](int, int beatStep) { return beatStep == 30 ? 8u : 1u; },
         [](int beatStep) { return beatStep == 40; }, reader);
 }
 
@@ -327,7 +330,7 @@ void TestFovellaPlans::panoramaTurnedInEveryLayoutOfItsTableStaysEqual()
         int repeat;
     };
     const Beat beats[] = {{2, L, 4, 6}, {2, 0, 0, 1}, {1, R, 9, 4}, {2, R, 23, 5}, {3, 0, 0, 2},
-                          {2, L, 7, 3}, {1, 0, 0, 1}, {3, L, 5, 2}, {2, R, 3, 4}, {1, L, 23, 3}};
+                          {2, L, 7, 3}, {1, 0, 0, 1}, {3, L, 5, 2}, {2, R, 3, 4},  {1, L, 23, 3}};
     tagDwrUDResultSt a{}, b{};
     int step = 0, turnedInModeTwo = 0;
     for (uint32_t install : {0u, 1u})

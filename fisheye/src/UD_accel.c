@@ -30,6 +30,7 @@ enum
     UD_RING_PLAN_AHEAD = 2, /* segments between the prefetch of a table-row plan's lines and its decoding */
     UD_PIECES = 16,         /* pieces of a frame that the handle's threads claim as they come free */
     UD_AHEAD = 96,          /* samples between a source line's prefetch and its use */
+    UD_STEP_BLOCK = 256,    /* columns of a moving PTZ window copied across a tile's rows at a time */
     UD_STEP_NONE = 0x88     /* the code of a step of (0, 0) */
 };
 
@@ -1203,7 +1204,10 @@ static void ud_cover_fold(UDCoverSt *c, uint8_t *pucMask, uint8_t bit)
 
 /* A moving PTZ window, eight samples a step: positions, offsets, coverage cells and the inside test in SSE2,
  * the copies by put. Positions and pitches must fit 16-bit lanes (the caller checks). Adds the samples' cells to
- * the cover, which the caller folds. */
+ * the cover, which the caller folds. The tile is walked UD_STEP_BLOCK columns at a time across its rows: a whole
+ * row of a wide window crosses more source pages than the TLB holds. Measured on a Zen 3 class EPYC, a moving
+ * window 2080 wide among a resting panorama: 0.69 to 0.75 of the time on 3000 x 3000 frames, no change beyond the
+ * noise on 2592 x 1944 (blocks of 64 and 128 columns did less; asking for the next block's lines added nothing). */
 static inline __attribute__((always_inline)) void ud_direct_ptz_steps(const UDComposeJobSt *job, const UDJobViewSt *v,
                                                                       int32_t a, int32_t b, UDCoverSt *pstCover,
                                                                       UDPut8Fn put, int iAll)
@@ -1219,24 +1223,25 @@ static inline __attribute__((always_inline)) void ud_direct_ptz_steps(const UDCo
     const __m128i columns = _mm_set1_epi16((int16_t)src->usWidth), rows = _mm_set1_epi16((int16_t)src->usHeight);
     const __m128i minus1 = _mm_set1_epi16(-1);
     UDCoverSt cover = *pstCover; /* in registers: the byte stores may alias *pstCover */
-    for (int32_t i = a; i < b; ++i) {
-        const ptrdiff_t k0 = rotate ? (ptrdiff_t)w * h - 1 - (ptrdiff_t)i * w : (ptrdiff_t)i * w;
-        const UDOutRowSt o = ud_out_row(job, v, i);
-        for (int32_t j = 0; j < w; j += 8) {
-            const ptrdiff_t k = rotate ? k0 - j : k0 + j;
-            __m128i u, vv;
-            ud_load_entries(mapU + k, mapV + k, rotate, &u, &vv);
-            const __m128i x = _mm_add_epi16(cx, u), y = _mm_sub_epi16(cy, vv);
-            const __m128i inside =
-                iAll ? minus1
-                     : _mm_and_si128(_mm_and_si128(_mm_cmpgt_epi16(x, minus1), _mm_cmplt_epi16(x, columns)),
-                                     _mm_and_si128(_mm_cmpgt_epi16(y, minus1), _mm_cmplt_epi16(y, rows)));
-            put(src, &o, j, x, y, inside);
-            /* Coverage: the 4 x 4 cell of every sample, framed (one more than the mask cell: (R + 4 - V) >> 2 and
-             * (U + R + 4) >> 2). */
-            ud_cover8(&cover, _mm_srai_epi16(_mm_sub_epi16(cy4, vv), 2), _mm_srai_epi16(_mm_add_epi16(u, cy4), 2));
+    for (int32_t j0 = 0; j0 < w; j0 += UD_STEP_BLOCK)
+        for (int32_t i = a; i < b; ++i) {
+            const ptrdiff_t k0 = rotate ? (ptrdiff_t)w * h - 1 - (ptrdiff_t)i * w : (ptrdiff_t)i * w;
+            const UDOutRowSt o = ud_out_row(job, v, i);
+            for (int32_t j = j0; j < j0 + UD_STEP_BLOCK && j < w; j += 8) {
+                const ptrdiff_t k = rotate ? k0 - j : k0 + j;
+                __m128i u, vv;
+                ud_load_entries(mapU + k, mapV + k, rotate, &u, &vv);
+                const __m128i x = _mm_add_epi16(cx, u), y = _mm_sub_epi16(cy, vv);
+                const __m128i inside =
+                    iAll ? minus1
+                         : _mm_and_si128(_mm_and_si128(_mm_cmpgt_epi16(x, minus1), _mm_cmplt_epi16(x, columns)),
+                                         _mm_and_si128(_mm_cmpgt_epi16(y, minus1), _mm_cmplt_epi16(y, rows)));
+                put(src, &o, j, x, y, inside);
+                /* Coverage: the 4 x 4 cell of every sample, framed (one more than the mask cell: (R + 4 - V) >> 2 and
+                 * (U + R + 4) >> 2). */
+                ud_cover8(&cover, _mm_srai_epi16(_mm_sub_epi16(cy4, vv), 2), _mm_srai_epi16(_mm_add_epi16(u, cy4), 2));
+            }
         }
-    }
     *pstCover = cover;
 }
 

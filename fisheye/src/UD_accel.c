@@ -1206,8 +1206,9 @@ static void ud_cover_fold(UDCoverSt *c, uint8_t *pucMask, uint8_t bit)
  * the copies by put. Positions and pitches must fit 16-bit lanes (the caller checks). Adds the samples' cells to
  * the cover, which the caller folds. The tile is walked UD_STEP_BLOCK columns at a time across its rows: a whole
  * row of a wide window crosses more source pages than the TLB holds. Measured on a Zen 3 class EPYC, a moving
- * window 2080 wide among a resting panorama: 0.69 to 0.75 of the time on 3000 x 3000 frames, no change beyond the
- * noise on 2592 x 1944 (blocks of 64 and 128 columns did less; asking for the next block's lines added nothing). */
+ * window 2080 wide among a resting panorama: 0.69 to 0.96 of the time on 3000 x 3000 frames (the busier the
+ * machine, the more it pays), no change beyond the noise on 2592 x 1944 (blocks of 64 and 128 columns did less;
+ * asking for the next block's lines added nothing). */
 static inline __attribute__((always_inline)) void ud_direct_ptz_steps(const UDComposeJobSt *job, const UDJobViewSt *v,
                                                                       int32_t a, int32_t b, UDCoverSt *pstCover,
                                                                       UDPut8Fn put, int iAll)

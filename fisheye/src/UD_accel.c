@@ -31,6 +31,8 @@ enum
     UD_PIECES = 16,         /* pieces of a frame that the handle's threads claim as they come free */
     UD_AHEAD = 96,          /* samples between a source line's prefetch and its use */
     UD_STEP_BLOCK = 256,    /* columns of a moving PTZ window copied across a tile's rows at a time */
+    UD_FORMULA_ROWS = 32,   /* rows of a computed panorama's tile */
+    UD_FORMULA_BLOCK = 128, /* columns of a computed panorama's tile read across its rows at a time */
     UD_STEP_NONE = 0x88     /* the code of a step of (0, 0) */
 };
 
@@ -1498,11 +1500,12 @@ static void ud_direct_pano(const UDComposeJobSt *job, const UDJobViewSt *v, int3
 
 /* Rows [a, b) (a tile) of a view of the turning 360-degree panorama, computed from the table's formula: the gather
  * index of every sample from its row's distance and its column's direction into the thread's buffer first, then
- * the bytes a segment's columns at a time across the tile's rows, the next columns' source lines asked for before,
- * as resting plans are read. Measured on a Zen 3 class EPYC, four threads, a panorama dragged one way: 0.52 to 0.60
- * of the time of the table's offsets read a sample at a time on 2592 x 1944 and 3000 x 3000 frames, 0.67 to 0.75
+ * the bytes UD_FORMULA_BLOCK columns at a time across the tile's rows, the next columns' source lines asked for
+ * before, as resting plans are read. Measured on a Zen 3 class EPYC, four threads, a panorama dragged one way: 0.52 to
+ * 0.60 of the time of the table's offsets read a sample at a time on 2592 x 1944 and 3000 x 3000 frames, 0.67 to 0.75
  * of that of the offsets of the table rows on 1920 x 1080 frames. With the bytes read a whole row at a time
- * instead of a segment's columns at a time, 3000 x 3000 frames took a third longer. */
+ * instead of a block at a time, 3000 x 3000 frames took a third longer; tiles of 32 rows and blocks of 128 columns
+ * took 0.93 of the time of tiles of 16 and blocks of 64 (48 or 64 rows did the same, 96 columns did worse). */
 __attribute__((target("avx2"))) static void ud_formula_tile(const UDComposeJobSt *job, const UDJobViewSt *v, int32_t a,
                                                             int32_t b, int32_t iThread)
 {
@@ -1522,7 +1525,7 @@ __attribute__((target("avx2"))) static void ud_formula_tile(const UDComposeJobSt
     const __m256i pitch = _mm256_set1_epi32(s->usPitch), pitchC = _mm256_set1_epi32(s->usPitch / 2);
     const __m256i columns = _mm256_set1_epi32(w), lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     const __m256i even = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
-    UDOutRowSt rows[UD_TILE_ROWS];
+    UDOutRowSt rows[UD_FORMULA_ROWS];
     int low = 0;
     for (int32_t i = a; i < b; ++i) {
         const __m256 R = _mm256_set1_ps(f->pfRadius[ud_pano_row(pb, i)]);
@@ -1549,8 +1552,9 @@ __attribute__((target("avx2"))) static void ud_formula_tile(const UDComposeJobSt
         }
     }
     const uint8_t *const sy = s->pucY, *const su = s->pucU, *const sv = s->pucV;
-    for (int32_t j0 = 0; j0 < w; j0 += UD_SEGMENT) {
-        const int32_t j1 = j0 + UD_SEGMENT < w ? j0 + UD_SEGMENT : w, next = j1 + UD_SEGMENT < w ? j1 + UD_SEGMENT : w;
+    for (int32_t j0 = 0; j0 < w; j0 += UD_FORMULA_BLOCK) {
+        const int32_t j1 = j0 + UD_FORMULA_BLOCK < w ? j0 + UD_FORMULA_BLOCK : w,
+                      next = j1 + UD_FORMULA_BLOCK < w ? j1 + UD_FORMULA_BLOCK : w;
         for (int32_t i = a; i < b && j1 < w; ++i) {
             const int32_t *const luma = lumaIndex + (size_t)(i - a) * stride;
             for (int32_t j = j1; j < next; j += 4)
@@ -2170,8 +2174,8 @@ static void ud_compose_piece(void *pvJob, int32_t iPiece, int32_t iThread)
         if (action == UD_PART)
             action = iPiece < v->iPlanned ? UD_KEEP : (iPiece < v->iPlanEnd ? UD_BUILD : UD_DIRECT);
         if (action == UD_DIRECT && job->iFormula && id >= job->iWindows) {
-            for (int32_t t0 = first; t0 < end; t0 += UD_TILE_ROWS)
-                ud_formula_tile(job, v, t0, t0 + UD_TILE_ROWS < end ? t0 + UD_TILE_ROWS : end, iThread);
+            for (int32_t t0 = first; t0 < end; t0 += UD_FORMULA_ROWS)
+                ud_formula_tile(job, v, t0, t0 + UD_FORMULA_ROWS < end ? t0 + UD_FORMULA_ROWS : end, iThread);
             continue;
         }
         if (action == UD_DIRECT && job->iRing) {
@@ -2533,7 +2537,7 @@ static int ud_formula_ready(UDComposeJobSt *job, uint32_t uiMode, int32_t iTurn)
     UDFormulaSt *f = &a->stFormula;
     const int reader = a->iTurnReader == DWR_TURN_CHOSEN && a->iGather ? DWR_TURN_COMPUTED : a->iTurnReader;
     if (uiMode > 3 || iTurn == a->iLastTurn || reader != DWR_TURN_COMPUTED || a->iIsa < DWR_ISA_AVX2 ||
-        !ud_formula_make(f, w, job->iRadius, a->iWidest, UD_TILE_ROWS))
+        !ud_formula_make(f, w, job->iRadius, a->iWidest, UD_FORMULA_ROWS))
         return 0;
     if (f->iState == 0) {
         int holds = ud_formula_find_turn(f, w);

@@ -627,7 +627,7 @@ typedef struct UDFormulaSt
     float *pfDirY;
     float *pfColX; /* this frame's direction of each column of up to two views, iStride apart */
     float *pfColY;
-    /* Each thread's gather indices of a tile (UD_gather_bytes): iTileRows luma rows of iStride, then as many
+    /* Each thread's gather indices of a tile (ud_gather_bytes): iTileRows luma rows of iStride, then as many
      * chroma rows of iStride / 2. */
     int32_t *apiTile[DWR_BANDS];
     int aiHolds[DWR_BANDS]; /* the check's verdict on each band's share of the table rows */
@@ -672,8 +672,8 @@ UD_HIDDEN int ud_gather_reform(UDPlanSt *p, size_t szSegment, int32_t n);
 UD_HIDDEN void ud_gather_luma8(const UDPlanSt *p, size_t szSegment, int32_t n, const uint8_t *src, uint8_t *dst);
 UD_HIDDEN void ud_gather_chroma8(const UDPlanSt *p, size_t szSegment, int32_t n, const uint8_t *su, const uint8_t *sv,
                                  uint8_t *du, uint8_t *dv);
-/* n samples by the same gathers from indices in the gather form's terms (offset less 3; below -1: not read, the
- * lane black, 0 or for chroma 128), into dst. */
+/* n samples by the same gathers from indices in the gather form's terms (offset less 3; a negative one is not
+ * read, its lane black: 0, or 128 for chroma), into dst. */
 UD_HIDDEN void ud_gather_bytes(const int32_t *piIndex, int32_t n, const uint8_t *src, uint8_t *dst, int iChroma);
 /* Asks for the source lines of a segment of the run form (UD_SHUFFLED; the gather form's are asked for where the
  * plans are read). */

@@ -2339,9 +2339,24 @@ static void ud_clear_unused(tagDwrUDParamSt *h, struct UDAccel *a, size_t szY, s
     a->szUsedUV = szUV;
 }
 
+/* The offsets of the table rows pay while they stay small enough to share the cache with the source lines the
+ * frame reads. Measured on 2 threads against the straight path: 1920 x 1080 frames (2.5 MB of offsets) turn
+ * 1.8 times as fast; 2592 x 1944 (7.9 MB) and 3000 x 3000 (15.7 MB) frames turn 20 to 30% slower, every gather
+ * of a block then waiting for its offsets and samples. */
+#define UD_RING_MOST_BYTES ((size_t)4 << 20)
+
+/* The source offsets of the table rows of the 360-degree panorama layout's views would share the cache with the
+ * source lines (1), else 0. */
+static int ud_ring_offsets_fit(const UDComposeJobSt *job)
+{
+    const size_t rows = (size_t)job->stLayout.astView[0].iHeight;
+    return rows * ((size_t)job->pstHandle->uiPanoWidth + UD_RING_PAD) * sizeof(int32_t) <= UD_RING_MOST_BYTES;
+}
+
 /* What the views of the 360-degree panorama layout do (-1: as any view). On a frame that turns it, the plans
  * of the turn the views leave are kept, and those kept for the new turn become the compositor's (UD_KEEP); a
- * turn that comes back is planned (UD_PART), any other resampled straight from the table (UD_DIRECT). A plan
+ * turn that comes back is planned (UD_PART), any other resampled straight from the table (UD_DIRECT). Where the
+ * turns are computed (iComputed), every turn is, and no plans are kept. A plan
  * is built UD_TURN_PIECES pieces a frame while the panorama turns, so that a frame costs little more than one
  * resampled straight from the table, and the rest at once when it rests. */
 enum
@@ -2349,7 +2364,8 @@ enum
     UD_TURN_PIECES = 2
 };
 
-static int ud_turn_action(UDComposeJobSt *job, uint32_t uiMode, int32_t iTurn, int32_t *piPlanned, int32_t *piPlanEnd)
+static int ud_turn_action(UDComposeJobSt *job, uint32_t uiMode, int32_t iTurn, int iComputed, int32_t *piPlanned,
+                          int32_t *piPlanEnd)
 {
     struct UDAccel *a = job->pstAccel;
     *piPlanned = 0;
@@ -2362,6 +2378,11 @@ static int ud_turn_action(UDComposeJobSt *job, uint32_t uiMode, int32_t iTurn, i
         return held > 0 && held < UD_PIECES ? UD_PART : -1;
     }
     const uint32_t views = (1u << job->stLayout.iCount) - 1u;
+    if (iComputed) {
+        a->uiPlanValid &= ~views;
+        a->iPanoPieces = 0;
+        return UD_DIRECT;
+    }
     if (held > 0)
         ud_turn_keeper_put(&a->stTurns, &a->stLuma, &a->stChroma, a->iLastTurn, job->iRotate, held);
     a->uiPlanValid &= ~views;
@@ -2475,12 +2496,6 @@ static int ud_prepare_ring_plan(UDComposeJobSt *job)
     return 1;
 }
 
-/* The offsets of the table rows pay while they stay small enough to share the cache with the source lines the
- * frame reads. Measured on 2 threads against the straight path: 1920 x 1080 frames (2.5 MB of offsets) turn
- * 1.8 times as fast; 2592 x 1944 (7.9 MB) and 3000 x 3000 (15.7 MB) frames turn 20 to 30% slower, every gather
- * of a block then waiting for its offsets and samples. */
-#define UD_RING_MOST_BYTES ((size_t)4 << 20)
-
 /* The bytes of the table rows are read in full each frame, however few of a row's columns the views take: they
  * are chosen while the views take at most this many table columns in two view columns, with the byte-shuffle
  * decoders. Measured on 4 threads against the straight path: 2592 x 1944 frames (views 1640 wide over 3800
@@ -2506,7 +2521,7 @@ static int ud_prepare_ring(UDComposeJobSt *job, int iTurnAction)
         int32_t widths = 0;
         for (int32_t id = 0; id < job->stLayout.iCount; ++id)
             widths += job->stLayout.astView[id].iWidth;
-        if ((size_t)rows * ((size_t)h->uiPanoWidth + UD_RING_PAD) * sizeof(int32_t) <= UD_RING_MOST_BYTES)
+        if (ud_ring_offsets_fit(job))
             reader = DWR_TURN_OFFSETS;
         else if (a->iShuffle && (int64_t)h->uiPanoWidth * 2 <= (int64_t)UD_SPREAD_MOST_COLUMNS * widths)
             reader = DWR_TURN_BYTES;
@@ -2590,7 +2605,9 @@ static void ud_prepare_views(UDComposeJobSt *job, uint32_t uiMode)
     int32_t *cols = a->piPanoCols;
     int32_t planned, planEnd;
     const int formula = ud_formula_ready(job, uiMode, turn);
-    const int turnAction = ud_turn_action(job, uiMode, turn, &planned, &planEnd);
+    /* Computed turns cost less than plans kept by turn where the table does not stay in cache: a pan held back and
+     * forth took 0.87 to 0.90 of the time on 2592 x 1944 and 3000 x 3000 frames, 2 to 7 % more on 1920 x 1080. */
+    const int turnAction = ud_turn_action(job, uiMode, turn, formula && !ud_ring_offsets_fit(job), &planned, &planEnd);
     size_t luma = 0, chroma = 0;
     job->iBlackTop = job->stLayout.iHeight;
     job->iBlackBottom = 0;

@@ -47,6 +47,8 @@ private slots:
     void panoramaTurnedInEveryLayoutOfItsTableStaysEqual();
     void tableChangedByTheHostIsReadNotComputed_data();
     void tableChangedByTheHostIsReadNotComputed();
+    void panoramaOfALargeTableSwungStaysEqual_data();
+    void panoramaOfALargeTableSwungStaysEqual();
 
 private:
     // The 360-degree panorama turned by the beats in each install (0, 1, 0) on twin handles over a 704 x 576
@@ -399,6 +401,47 @@ void TestFovellaPlans::tableChangedByTheHostIsReadNotComputed()
             }
     drag(1, Fast::Documented);
     drag(12, Fast::Work);
+}
+
+void TestFovellaPlans::panoramaOfALargeTableSwungStaysEqual_data()
+{
+    // A table too large to stay in cache (a 1600 x 1600 frame): where turns are computed, no plans are kept by
+    // turn, and a pan held back and forth is computed on every frame; elsewhere the plans are kept as on small
+    // tables. Each plan form.
+    QTest::addColumn<int>("variant");
+    for (const auto &variant : planVariants())
+        QTest::newRow(variant.second) << variant.first;
+}
+
+void TestFovellaPlans::panoramaOfALargeTableSwungStaysEqual()
+{
+    QFETCH(int, variant);
+    FISHEYE_SKIP_IF(whyNotRun(variant));
+    const int side = 1600, radius = 760;
+    Twin t;
+    t.frame = makeFrame(side, side, side, side - radius, side - radius, radius);
+    openVariantTwin(t, variant);
+    QVERIFY(t.fast && t.reference);
+    QCOMPARE(UD_isa_level(t.fast.get()), variant);
+    const GuardedPlanes guarded(t.frame);
+    QVERIFY(guarded.ok());
+    const uint32_t L = DWR_PTZ_LEFT, R = DWR_PTZ_RIGHT;
+    const PanBeat beats[] = {{0, 0, 1}, {R, 5, 1}, {L, 5, 1}, {R, 5, 1}, {L, 5, 1}, {R, 5, 1}, {0, 0, 2},
+                             {L, 5, 1}, {R, 5, 1}, {L, 5, 1}, {R, 9, 3}, {0, 0, 1}, {L, 9, 1}, {R, 9, 1}};
+    tagDwrUDResultSt a{}, b{};
+    int step = 0;
+    for (uint32_t install : {0u, 1u})
+        for (const PanBeat &beat : beats)
+            for (int n = 0; n < beat.repeat; ++n) {
+                Step s;
+                s.mode = 1;
+                s.install = install;
+                s.command = beat.command;
+                s.hSpeed = beat.speed;
+                stepBoth(t, s, {DWR_NO_WINDOW, 0, 0, 0, 0}, a, b, step++, &guarded);
+                if (QTest::currentTestFailed())
+                    return;
+            }
 }
 
 QTEST_GUILESS_MAIN(TestFovellaPlans)

@@ -2606,7 +2606,7 @@ static void ud_prepare_views(UDComposeJobSt *job, uint32_t uiMode)
     int32_t planned, planEnd;
     const int formula = ud_formula_ready(job, uiMode, turn);
     /* Computed turns cost less than plans kept by turn where the table does not stay in cache: a pan held back and
-     * forth took 0.87 to 0.90 of the time on 2592 x 1944 and 3000 x 3000 frames, 2 to 7 % more on 1920 x 1080. */
+     * forth took 0.82 to 0.90 of the time on 2592 x 1944 and 3000 x 3000 frames, 2 to 7 % more on 1920 x 1080. */
     const int turnAction = ud_turn_action(job, uiMode, turn, formula && !ud_ring_offsets_fit(job), &planned, &planEnd);
     size_t luma = 0, chroma = 0;
     job->iBlackTop = job->stLayout.iHeight;

@@ -169,7 +169,7 @@ struct tagDwrUDParamSt
     uint32_t uiDirty; /* the coordinate maps must be rebuilt */
     uint32_t uiLastInstall;
     uint32_t uiLastMode;
-    uint8_t *pucMask; /* coverage mask, UD_maskSide(r) squared bytes */
+    uint8_t *pucMask; /* coverage mask, UD_maskSide(r) squared bytes (after Work, see UD_coverage) */
     /* Window centres written every frame: circle-square pixels for PTZ windows, wall-square pixels for wall
      * windows. The ninth pair is copied along with the others and never written. */
     uint16_t ausCentre[DWR_MAX_WINDOWS][2];
@@ -286,6 +286,13 @@ DWR_API extern const uint8_t aucColorV[10];
 
 /* Side of the square coverage mask for radius r: one cell per 4 x 4 pixels of the 2r square. */
 DWR_API int32_t UD_maskSide(int32_t iRadius);
+/* The coverage mask as the hit test reads it, into pucOut (UD_maskSide(r) squared bytes): pucMask, with the cells of
+ * the windows that Work copied straight from their maps in its last frame (moving windows), which Work leaves out of
+ * pucMask and finds only when they are read. 0, or 3 for a null pointer. */
+DWR_API int32_t UD_coverage(const tagDwrUDParamSt *pstHandle, uint8_t *pucOut);
+/* Bit k of cell (iCol, iRow) of that mask, found the way the hit test finds it; -1 for a null handle, a window
+ * beyond 7 or a cell outside the mask. */
+DWR_API int32_t UD_coverage_cell(const tagDwrUDParamSt *pstHandle, int32_t k, int32_t iCol, int32_t iRow);
 
 /* ---- Set-up (all answer 0, 3 for a null pointer, 2 when memory fails) ---------------------------------- */
 DWR_API int32_t UD_sizeInit(const tagDwrUDInitParamSt *pstInitParam, tagDwrViewSizeSt *pstSizes);

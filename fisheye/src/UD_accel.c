@@ -124,6 +124,21 @@ typedef struct UDComposeJobSt
 
 typedef struct UDComposeBandSt UDComposeBandSt;
 
+/* The coverage of a window copied straight from its map (a moving one, in the eight-sample steps) is owed: no cell
+ * is marked while the frame is composed, and the cells are found from the map when something reads them. The hit
+ * test asks for one cell a frame at most (ud_accel_covers), UD_coverage for the whole mask; before the map changes
+ * outside a frame, the cells are marked into the masks (ud_accel_pay). Marking every sample's cell as it was copied
+ * took about a fifth of a frame with a moving PTZ window among a resting panorama (3000 x 3000 frames, AVX2). */
+typedef struct UDOwedSt
+{
+    int iWall;
+    const int16_t *psU; /* PTZ window: its map's offsets */
+    const int16_t *psV;
+    int32_t iRadius;
+    UDWallBandSt stWall; /* wall window: its map and wall-map sides */
+    size_t szEntries;
+} UDOwedSt;
+
 struct UDAccel
 {
     UDPool *pstPool;
@@ -148,10 +163,11 @@ struct UDAccel
     UDRingPlanSt stRingPlan; /* the same rows planned, for tables whose offsets do not share the cache */
     UDFormulaSt stFormula;   /* the 360-degree table's samples computed, for any turn (the AVX2 variant) */
     uint8_t *apucBandMask[DWR_BANDS];
-    uint8_t *apucCover[DWR_BANDS]; /* each thread's coverage of the moving window it copies (UDCoverSt) */
-    int iMaskSynced;               /* the shared mask is the union of the band masks */
-    int iMaskZero;                 /* the shared mask is all zero */
-    size_t szUsedY;                /* output bytes an earlier frame may have written */
+    int iMaskSynced; /* the shared mask is the union of the band masks */
+    int iMaskZero;   /* the shared mask is all zero */
+    uint8_t ucOwed;  /* windows whose coverage neither mask holds yet (UDOwedSt) */
+    UDOwedSt astOwed[8];
+    size_t szUsedY; /* output bytes an earlier frame may have written */
     size_t szUsedUV;
     UDPanCacheSt stPanCache;
     int iShuffle;                  /* plans are built in the byte-shuffle form where segments fit it */
@@ -281,12 +297,10 @@ int32_t ud_accel_create(tagDwrUDParamSt *h)
     for (int t = 0; t < DWR_BANDS; ++t) {
         /* The mask's cells, then its row record (ud_mask_rows). */
         a->apucBandMask[t] = calloc(cells + 2 * side + 1, 1);
-        a->apucCover[t] = calloc((side + 2) * (side + 2), 1); /* framed: UDCoverSt */
         a->astRow[t].piX = malloc((size_t)widest * sizeof(int32_t));
         a->astRow[t].piY = malloc((size_t)widest * sizeof(int32_t));
         a->astRow[t].pucInside = malloc((size_t)widest);
-        ok = ok && a->apucBandMask[t] && a->apucCover[t] && a->astRow[t].piX && a->astRow[t].piY &&
-             a->astRow[t].pucInside;
+        ok = ok && a->apucBandMask[t] && a->astRow[t].piX && a->astRow[t].piY && a->astRow[t].pucInside;
     }
     if (!ok || ud_pool_create(&a->pstPool) != DWR_STATUS_OK) {
         ud_accel_destroy(h);
@@ -334,7 +348,6 @@ void ud_accel_destroy(tagDwrUDParamSt *h)
     }
     for (int t = 0; t < DWR_BANDS; ++t) {
         free(a->apucBandMask[t]);
-        free(a->apucCover[t]);
         free(a->astRow[t].piX);
         free(a->astRow[t].piY);
         free(a->astRow[t].pucInside);
@@ -365,6 +378,7 @@ void ud_accel_settle(tagDwrUDParamSt *h)
     struct UDAccel *a = h->pstAccel;
     if (a == NULL)
         return;
+    ud_accel_pay(h, a->uiPending);
     for (int32_t k = 0; k < 8; ++k)
         if ((a->uiPending >> k) & 1u)
             ud_projection_run(a->pstPool, &a->astPending[k]);
@@ -415,6 +429,7 @@ void ud_accel_invalidate(tagDwrUDParamSt *h)
     a->stFormula.iState = 0;
     a->iMaskSynced = 0;
     a->iMaskZero = 0;
+    a->ucOwed = 0;
     a->uiWalkKept = 0;
     a->szUsedY = DWR_OUTPUT_Y_BYTES;
     a->szUsedUV = DWR_OUTPUT_UV_BYTES;
@@ -621,6 +636,145 @@ static void ud_plan_wall(const UDComposeJobSt *job, const UDJobViewSt *v, const 
         for (int32_t s = 0; s < v->iSegments; ++s)
             ud_code_segment_of(job, v, row, i, s, job->stSource.usWidth, ud_wall_position, &c);
     }
+}
+
+/* ---- Owed coverage (UDOwedSt) ------------------------------------------------------------------------------ */
+
+/* Mask cell (row and column, maybe outside the mask) of entry e of an owed window, by the rule the marking
+ * positions above follow; 0 when the entry marks none. */
+static inline int ud_owed_cell(const UDOwedSt *o, size_t e, int32_t *piRow, int32_t *piCol)
+{
+    if (o->iWall) {
+        int32_t t, u;
+        const int valid = ud_wall_cell(&o->stWall, e, &t, &u);
+        *piRow = u >> 2;
+        *piCol = t >> 2;
+        return valid;
+    }
+    *piRow = (o->iRadius - o->psV[e]) >> 2;
+    *piCol = (o->psU[e] + o->iRadius) >> 2;
+    return 1;
+}
+
+/* Sets bit in the cells of pucOut (a mask of side n) that owed window o takes samples from; with a thread mask,
+ * there too, with its row record. */
+static void ud_owed_mark(const UDOwedSt *o, int32_t n, uint8_t bit, uint8_t *pucOut, uint8_t *pucThreadMask)
+{
+    int32_t last = -1;
+    for (size_t e = 0; e < o->szEntries; ++e) {
+        int32_t row, col;
+        if (!ud_owed_cell(o, e, &row, &col) || (uint32_t)row >= (uint32_t)n || (uint32_t)col >= (uint32_t)n)
+            continue;
+        const int32_t cell = row * n + col;
+        if (cell == last)
+            continue;
+        last = cell;
+        pucOut[cell] |= bit;
+        if (pucThreadMask != NULL) {
+            pucThreadMask[cell] |= bit;
+            ud_mask_row_marked(pucThreadMask, n, row, bit);
+        }
+    }
+}
+
+/* Whether owed window o takes a sample from mask cell (iCol, iRow) (inside the mask). The entries of one cell are
+ * those whose two map values lie in two ranges of at most four, so eight entries are tested a step. */
+static int ud_owed_covers(const UDOwedSt *o, int32_t iCol, int32_t iRow)
+{
+    const int16_t *A, *B;
+    int32_t a0, a1, b0, b1;
+    if (o->iWall) {
+        /* t = column + radius and u = row + radius08 within the cell and the wall map. */
+        const UDWallBandSt *w = &o->stWall;
+        const int32_t t1 = 4 * iCol + 3 < w->usMapWidth ? 4 * iCol + 3 : w->usMapWidth - 1;
+        const int32_t u1 = 4 * iRow + 3 < w->usMapHeight ? 4 * iRow + 3 : w->usMapHeight - 1;
+        A = w->psMapCol;
+        B = w->psMapRow;
+        a0 = 4 * iCol - w->usRadius;
+        a1 = t1 - w->usRadius;
+        b0 = 4 * iRow - w->usRadius08;
+        b1 = u1 - w->usRadius08;
+    } else {
+        /* (u + R) >> 2 and (R - v) >> 2 are the cell's column and row. */
+        A = o->psU;
+        B = o->psV;
+        a0 = 4 * iCol - o->iRadius;
+        a1 = a0 + 3;
+        b1 = o->iRadius - 4 * iRow;
+        b0 = b1 - 3;
+    }
+    if (a1 < a0 || b1 < b0)
+        return 0;
+    size_t e = 0;
+    if (a0 >= INT16_MIN && a1 <= INT16_MAX && b0 >= INT16_MIN && b1 <= INT16_MAX) {
+        /* In range when the difference from the range's start, unsigned, is at most the range's span. */
+        const __m128i loA = _mm_set1_epi16((int16_t)a0), spanA = _mm_set1_epi16((int16_t)(a1 - a0));
+        const __m128i loB = _mm_set1_epi16((int16_t)b0), spanB = _mm_set1_epi16((int16_t)(b1 - b0));
+        const __m128i zero = _mm_setzero_si128();
+        for (; e + 32 <= o->szEntries; e += 32) {
+            __m128i hit = zero;
+            for (size_t q = e; q < e + 32; q += 8) {
+                const __m128i da = _mm_sub_epi16(_mm_loadu_si128((const __m128i *)(A + q)), loA);
+                const __m128i db = _mm_sub_epi16(_mm_loadu_si128((const __m128i *)(B + q)), loB);
+                const __m128i beyond = _mm_or_si128(_mm_subs_epu16(da, spanA), _mm_subs_epu16(db, spanB));
+                hit = _mm_or_si128(hit, _mm_cmpeq_epi16(beyond, zero));
+            }
+            if (_mm_movemask_epi8(hit) != 0)
+                return 1;
+        }
+    }
+    for (; e < o->szEntries; ++e) {
+        int32_t row, col;
+        if (ud_owed_cell(o, e, &row, &col) && row == iRow && col == iCol)
+            return 1;
+    }
+    return 0;
+}
+
+int ud_accel_covers(const tagDwrUDParamSt *h, int32_t k, int32_t iCol, int32_t iRow)
+{
+    const struct UDAccel *a = h->pstAccel;
+    if (a != NULL && k >= 0 && k < 8 && ((a->ucOwed >> k) & 1u))
+        return ud_owed_covers(&a->astOwed[k], iCol, iRow);
+    const size_t n = (size_t)UD_maskSide((int32_t)h->uiRadius);
+    return (h->pucMask[(size_t)iRow * n + (size_t)iCol] >> k) & 1;
+}
+
+void ud_accel_pay(tagDwrUDParamSt *h, uint32_t uiWindows)
+{
+    struct UDAccel *a = h->pstAccel;
+    if (a == NULL)
+        return;
+    const int32_t n = UD_maskSide((int32_t)h->uiRadius);
+    for (int32_t k = 0; k < 8; ++k)
+        if ((((uint32_t)a->ucOwed & uiWindows) >> k) & 1u)
+            ud_owed_mark(&a->astOwed[k], n, (uint8_t)(1u << k), h->pucMask, a->apucBandMask[0]);
+    a->ucOwed &= (uint8_t)~uiWindows;
+}
+
+int32_t UD_coverage(const tagDwrUDParamSt *h, uint8_t *pucOut)
+{
+    if (h == NULL || h->pucMask == NULL || pucOut == NULL) {
+        UD_LOC(UD_UNIT);
+        return DWR_STATUS_BAD_ARG;
+    }
+    const int32_t n = UD_maskSide((int32_t)h->uiRadius);
+    memcpy(pucOut, h->pucMask, (size_t)n * (size_t)n);
+    const struct UDAccel *a = h->pstAccel;
+    for (int32_t k = 0; a != NULL && k < 8; ++k)
+        if ((a->ucOwed >> k) & 1u)
+            ud_owed_mark(&a->astOwed[k], n, (uint8_t)(1u << k), pucOut, NULL);
+    return DWR_STATUS_OK;
+}
+
+int32_t UD_coverage_cell(const tagDwrUDParamSt *h, int32_t k, int32_t iCol, int32_t iRow)
+{
+    const int32_t n = h != NULL ? UD_maskSide((int32_t)h->uiRadius) : 0;
+    if (h == NULL || h->pucMask == NULL || k < 0 || k > 7 || iCol < 0 || iRow < 0 || iCol >= n || iRow >= n) {
+        UD_LOC(UD_UNIT);
+        return -1;
+    }
+    return ud_accel_covers(h, k, iCol, iRow);
 }
 
 typedef struct UDPanoRowSt
@@ -1114,106 +1268,14 @@ ud_put8_vex_inside(const UDSourceSt *src, const UDOutRowSt *o, int32_t j, __m128
 /* One of the ud_put8 forms, given to the eight-sample steps as a constant so that it is inlined. */
 typedef void (*UDPut8Fn)(const UDSourceSt *, const UDOutRowSt *, int32_t, __m128i, __m128i, __m128i);
 
-/* Coverage of a moving window's samples, one thread's share: a byte per mask cell set by plain stores (no
- * read, no test for repeats, so no chain through a cell that neighbouring samples share), and the box of cells
- * touched. Folded into the thread's mask after each piece of rows, which clears the bytes again. The cells lie in
- * a frame one cell wider than the mask on every side (rows of iSide + 2 cells): a sample outside the mask is
- * clamped onto the frame's edge, which is never folded, so no lane needs a test and a blend of its own (the maps
- * made here keep every valid sample inside the mask; the clamp keeps any other value from writing elsewhere). */
-typedef struct UDCoverSt
-{
-    uint8_t *pucCells;
-    int32_t iSide; /* the mask's */
-    __m128i least; /* 16-bit lanes: least framed cell column and row seen (columns in even lanes, rows in odd) */
-    __m128i most;
-} UDCoverSt;
-
-static inline UDCoverSt ud_cover_start(uint8_t *pucCells, int32_t iSide)
-{
-    const UDCoverSt c = {pucCells, iSide, _mm_set1_epi16(0x7FFF), _mm_set1_epi16(-1)};
-    return c;
-}
-
-/* The cells of eight samples, given as framed cell rows and columns (the mask's plus one, any value: those
- * outside the mask land on the frame's edge). */
-static inline void ud_cover8(UDCoverSt *c, __m128i row1, __m128i col1)
-{
-    const __m128i zero = _mm_setzero_si128(), edge = _mm_set1_epi16((int16_t)(c->iSide + 1));
-    const __m128i pitchPairs = _mm_set1_epi32((int32_t)(((uint32_t)(c->iSide + 2) << 16) | 1u));
-    const __m128i row = _mm_min_epi16(_mm_max_epi16(row1, zero), edge);
-    const __m128i col = _mm_min_epi16(_mm_max_epi16(col1, zero), edge);
-    const __m128i pairsLo = _mm_unpacklo_epi16(col, row), pairsHi = _mm_unpackhi_epi16(col, row);
-    int32_t cells[8] __attribute__((aligned(16)));
-    _mm_store_si128((__m128i *)cells, _mm_madd_epi16(pairsLo, pitchPairs));
-    _mm_store_si128((__m128i *)(cells + 4), _mm_madd_epi16(pairsHi, pitchPairs));
-    for (int l = 0; l < 8; ++l)
-        c->pucCells[(uint32_t)cells[l]] = 1;
-    c->least = _mm_min_epi16(c->least, _mm_min_epi16(pairsLo, pairsHi));
-    c->most = _mm_max_epi16(c->most, _mm_max_epi16(pairsLo, pairsHi));
-}
-
-/* Sets bit in the mask cells of the box [iRow0, iRow1] x [iCol0, iCol1] (mask cells) that the framed cover cells
- * mark, and clears those cover cells; an empty box (row1 < row0 or col1 < col0) does nothing. The mask is a
- * thread's, with its row record. */
-static void ud_cover_fold_box(uint8_t *pucCells, int32_t iSide, uint8_t *pucMask, uint8_t ucBit, int32_t iRow0,
-                              int32_t iCol0, int32_t iRow1, int32_t iCol1)
-{
-    if (iRow1 < iRow0 || iCol1 < iCol0)
-        return;
-    const __m128i zero = _mm_setzero_si128(), bits = _mm_set1_epi8((char)ucBit);
-    const size_t pitch = (size_t)iSide + 2;
-    for (int32_t row = iRow0; row <= iRow1; ++row) {
-        uint8_t *cells = pucCells + (size_t)(row + 1) * pitch + 1, *mask = pucMask + (size_t)row * (size_t)iSide;
-        int32_t at = iCol0, marked = 0;
-        for (; at + 16 <= iCol1 + 1; at += 16) {
-            const __m128i empty = _mm_cmpeq_epi8(_mm_loadu_si128((const __m128i *)(cells + at)), zero);
-            if (_mm_movemask_epi8(empty) == 0xFFFF)
-                continue;
-            __m128i *m = (__m128i *)(mask + at);
-            _mm_storeu_si128(m, _mm_or_si128(_mm_loadu_si128(m), _mm_andnot_si128(empty, bits)));
-            _mm_storeu_si128((__m128i *)(cells + at), zero);
-            marked = 1;
-        }
-        for (; at <= iCol1; ++at) {
-            marked |= cells[at] != 0;
-            mask[at] |= cells[at] ? ucBit : 0;
-            cells[at] = 0;
-        }
-        if (marked)
-            ud_mask_row_marked(pucMask, iSide, row, ucBit);
-    }
-}
-
-/* Sets bit in the mask cells the cover marked, and clears them; the frame's edge keeps its marks, unread. */
-static void ud_cover_fold(UDCoverSt *c, uint8_t *pucMask, uint8_t bit)
-{
-    int16_t least[8] __attribute__((aligned(16))), most[8] __attribute__((aligned(16)));
-    _mm_store_si128((__m128i *)least, c->least);
-    _mm_store_si128((__m128i *)most, c->most);
-    /* The box in mask cells, within the mask. */
-    int32_t col0 = c->iSide, row0 = c->iSide, col1 = -1, row1 = -1;
-    for (int l = 0; l < 8; l += 2) {
-        col0 = least[l] - 1 < col0 ? least[l] - 1 : col0;
-        row0 = least[l + 1] - 1 < row0 ? least[l + 1] - 1 : row0;
-        col1 = most[l] - 1 > col1 ? most[l] - 1 : col1;
-        row1 = most[l + 1] - 1 > row1 ? most[l + 1] - 1 : row1;
-    }
-    c->least = _mm_set1_epi16(0x7FFF);
-    c->most = _mm_set1_epi16(-1);
-    ud_cover_fold_box(c->pucCells, c->iSide, pucMask, bit, row0 > 0 ? row0 : 0, col0 > 0 ? col0 : 0,
-                      row1 < c->iSide ? row1 : c->iSide - 1, col1 < c->iSide ? col1 : c->iSide - 1);
-}
-
-/* A moving PTZ window, eight samples a step: positions, offsets, coverage cells and the inside test in SSE2,
- * the copies by put. Positions and pitches must fit 16-bit lanes (the caller checks). Adds the samples' cells to
- * the cover, which the caller folds. The tile is walked UD_STEP_BLOCK columns at a time across its rows: a whole
- * row of a wide window crosses more source pages than the TLB holds. Measured on a Zen 3 class EPYC, a moving
- * window 2080 wide among a resting panorama: 0.69 to 0.96 of the time on 3000 x 3000 frames (the busier the
- * machine, the more it pays), no change beyond the noise on 2592 x 1944 (blocks of 64 and 128 columns did less;
- * asking for the next block's lines added nothing). */
+/* A moving PTZ window, eight samples a step: positions, offsets and the inside test in SSE2, the copies by put.
+ * Positions and pitches must fit 16-bit lanes (the caller checks). Its coverage is left owed (UDOwedSt). The tile is
+ * walked UD_STEP_BLOCK columns at a time across its rows: a whole row of a wide window crosses more source pages than
+ * the TLB holds. Measured on a Zen 3 class EPYC, a moving window 2080 wide among a resting panorama: 0.69 to 0.96 of
+ * the time on 3000 x 3000 frames (the busier the machine, the more it pays), no change beyond the noise on 2592 x 1944
+ * (blocks of 64 and 128 columns did less; asking for the next block's lines added nothing). */
 static inline __attribute__((always_inline)) void ud_direct_ptz_steps(const UDComposeJobSt *job, const UDJobViewSt *v,
-                                                                      int32_t a, int32_t b, UDCoverSt *pstCover,
-                                                                      UDPut8Fn put, int iAll)
+                                                                      int32_t a, int32_t b, UDPut8Fn put, int iAll)
 {
     /* A copy: the byte stores below may alias anything reached through a pointer, so the compiler would read the
      * source's fields again after every one of them. */
@@ -1222,10 +1284,8 @@ static inline __attribute__((always_inline)) void ud_direct_ptz_steps(const UDCo
     const int32_t w = v->stPlace.iWidth, h = v->stPlace.iHeight, R = job->iRadius;
     const int rotate = job->iRotate;
     const __m128i cx = _mm_set1_epi16((int16_t)job->pstHandle->iCentreX), cy = _mm_set1_epi16((int16_t)R);
-    const __m128i cy4 = _mm_set1_epi16((int16_t)(R + 4));
     const __m128i columns = _mm_set1_epi16((int16_t)src->usWidth), rows = _mm_set1_epi16((int16_t)src->usHeight);
     const __m128i minus1 = _mm_set1_epi16(-1);
-    UDCoverSt cover = *pstCover; /* in registers: the byte stores may alias *pstCover */
     for (int32_t j0 = 0; j0 < w; j0 += UD_STEP_BLOCK)
         for (int32_t i = a; i < b; ++i) {
             const ptrdiff_t k0 = rotate ? (ptrdiff_t)w * h - 1 - (ptrdiff_t)i * w : (ptrdiff_t)i * w;
@@ -1240,12 +1300,8 @@ static inline __attribute__((always_inline)) void ud_direct_ptz_steps(const UDCo
                          : _mm_and_si128(_mm_and_si128(_mm_cmpgt_epi16(x, minus1), _mm_cmplt_epi16(x, columns)),
                                          _mm_and_si128(_mm_cmpgt_epi16(y, minus1), _mm_cmplt_epi16(y, rows)));
                 put(src, &o, j, x, y, inside);
-                /* Coverage: the 4 x 4 cell of every sample, framed (one more than the mask cell: (R + 4 - V) >> 2 and
-                 * (U + R + 4) >> 2). */
-                ud_cover8(&cover, _mm_srai_epi16(_mm_sub_epi16(cy4, vv), 2), _mm_srai_epi16(_mm_add_epi16(u, cy4), 2));
             }
         }
-    *pstCover = cover;
 }
 
 /* Four signed 16-bit lanes (the low or high half) widened to 32 bits. */
@@ -1266,11 +1322,10 @@ static inline __m128i ud_within(__m128i v, __m128i limit)
 }
 
 /* A moving wall window, eight samples a step like ud_direct_ptz_steps: the window map's wall-table cell of
- * each sample, its validity and coverage cell in SSE2, the wall-table reads one by one, the copies by put. Source
- * positions, pitches and the wall table's sides must fit 16-bit lanes (the caller checks). */
+ * each sample and its validity in SSE2, the wall-table reads one by one, the copies by put. Source positions,
+ * pitches and the wall table's sides must fit 16-bit lanes (the caller checks). */
 static inline __attribute__((always_inline)) void ud_direct_wall_steps(const UDComposeJobSt *job, const UDJobViewSt *v,
-                                                                       int32_t a, int32_t b, UDCoverSt *pstCover,
-                                                                       UDPut8Fn put)
+                                                                       int32_t a, int32_t b, UDPut8Fn put)
 {
     const UDWallBandSt *wb = &v->stWall;
     const UDSourceSt *src = &job->stSource;
@@ -1285,7 +1340,6 @@ static inline __attribute__((always_inline)) void ud_direct_wall_steps(const UDC
     const __m128i entryPairs = _mm_set1_epi32((int32_t)(((uint32_t)wb->usMapWidth << 16) | 1u));
     int32_t entries[8] __attribute__((aligned(16)));
     int16_t xs16[8] __attribute__((aligned(16))), ys16[8] __attribute__((aligned(16)));
-    UDCoverSt cover = *pstCover; /* in registers: the byte stores may alias *pstCover */
     for (int32_t i = a; i < b; ++i) {
         const size_t k0 = (size_t)i * (size_t)w;
         const UDOutRowSt o = ud_out_row(job, v, i);
@@ -1316,13 +1370,8 @@ static inline __attribute__((always_inline)) void ud_direct_wall_steps(const UDC
                 _mm_and_si128(ok, _mm_and_si128(_mm_and_si128(_mm_cmpgt_epi16(x, minus1), _mm_cmplt_epi16(x, columns)),
                                                 _mm_and_si128(_mm_cmpgt_epi16(y, minus1), _mm_cmplt_epi16(y, rows))));
             put(src, &o, j, x, y, inside);
-            /* Coverage of every valid sample's wall-table cell, framed; the others on the frame's top edge. */
-            const __m128i four = _mm_set1_epi16(4);
-            ud_cover8(&cover, _mm_and_si128(_mm_srai_epi16(_mm_add_epi16(u, four), 2), ok),
-                      _mm_srai_epi16(_mm_add_epi16(t, four), 2));
         }
     }
-    *pstCover = cover;
 }
 
 /* What the eight-sample steps copy: a PTZ window, one whose samples all lie inside the source (no lane is
@@ -1336,21 +1385,20 @@ enum
 
 /* The steps of the given kind with the given copies (put for tested samples, putInside for samples all inside). */
 static inline __attribute__((always_inline)) void ud_direct_steps_of(const UDComposeJobSt *job, const UDJobViewSt *v,
-                                                                     int32_t a, int32_t b, UDCoverSt *pstCover,
-                                                                     int iSteps, UDPut8Fn put, UDPut8Fn putInside)
+                                                                     int32_t a, int32_t b, int iSteps, UDPut8Fn put,
+                                                                     UDPut8Fn putInside)
 {
     if (iSteps == UD_STEPS_WALL)
-        ud_direct_wall_steps(job, v, a, b, pstCover, put);
+        ud_direct_wall_steps(job, v, a, b, put);
     else if (iSteps == UD_STEPS_PTZ_INSIDE)
-        ud_direct_ptz_steps(job, v, a, b, pstCover, putInside, 1);
+        ud_direct_ptz_steps(job, v, a, b, putInside, 1);
     else
-        ud_direct_ptz_steps(job, v, a, b, pstCover, put, 0);
+        ud_direct_ptz_steps(job, v, a, b, put, 0);
 }
 
-static void ud_direct_steps_sse2(const UDComposeJobSt *job, const UDJobViewSt *v, int32_t a, int32_t b,
-                                 UDCoverSt *pstCover, int iSteps)
+static void ud_direct_steps_sse2(const UDComposeJobSt *job, const UDJobViewSt *v, int32_t a, int32_t b, int iSteps)
 {
-    ud_direct_steps_of(job, v, a, b, pstCover, iSteps, ud_put8, ud_put8_inside);
+    ud_direct_steps_of(job, v, a, b, iSteps, ud_put8, ud_put8_inside);
 }
 
 /* The same steps in three-operand (VEX) code, in the AVX2 variant and wider: the PTZ loop is bound by the number of
@@ -1361,19 +1409,30 @@ static void ud_direct_steps_sse2(const UDComposeJobSt *job, const UDJobViewSt *v
  * luma bytes, one per chroma plane) were slower than these byte inserts: a moving PTZ window among one resting
  * (3000 x 3000 frames) 7.4 ms a frame instead of 5.7, wall windows 5 % slower. */
 __attribute__((target("avx2,bmi2"))) static void ud_direct_steps_vex(const UDComposeJobSt *job, const UDJobViewSt *v,
-                                                                     int32_t a, int32_t b, UDCoverSt *pstCover,
-                                                                     int iSteps)
+                                                                     int32_t a, int32_t b, int iSteps)
 {
-    ud_direct_steps_of(job, v, a, b, pstCover, iSteps, ud_put8_vex, ud_put8_vex_inside);
+    ud_direct_steps_of(job, v, a, b, iSteps, ud_put8_vex, ud_put8_vex_inside);
 }
 
-static void ud_direct_ptz(const UDComposeJobSt *job, const UDJobViewSt *v, int32_t a, int32_t b, uint8_t *pucMask,
-                          UDCoverSt *pstCover)
+/* Whether a moving window takes the eight-sample steps: widths that are multiples of 8, and positions, pitches and
+ * (for a wall window) table sides within 16-bit lanes. A window that does leaves its coverage owed (UDOwedSt). */
+static int ud_direct_steps_fit(const UDComposeJobSt *job, const UDJobViewSt *v)
+{
+    const UDSourceSt *src = &job->stSource;
+    if (v->stPlace.iWidth % 8 != 0 || src->usPitch >= 32768 || src->usWidth >= 32768)
+        return 0;
+    if (!job->iWall)
+        return job->pstHandle->iCentreX + 2 * job->iRadius < 32767;
+    const UDWallBandSt *wb = &v->stWall;
+    return wb->iCentreX + 2 * (int32_t)wb->usRadius < 32767 && wb->iCentreY + 2 * (int32_t)wb->usRadius < 32767 &&
+           src->usHeight < 32768 && wb->usMapWidth < 32768 && wb->usMapHeight < 32768;
+}
+
+static void ud_direct_ptz(const UDComposeJobSt *job, const UDJobViewSt *v, int32_t a, int32_t b, uint8_t *pucMask)
 {
     const int32_t w = v->stPlace.iWidth, h = v->stPlace.iHeight;
     const int32_t cx = job->pstHandle->iCentreX, R = job->iRadius;
-    /* Widths are multiples of 8; positions and pitches within 16-bit lanes take the eight-at-a-time path. */
-    if (w % 8 == 0 && cx + 2 * R < 32767 && job->stSource.usPitch < 32768 && job->stSource.usWidth < 32768) {
+    if (ud_direct_steps_fit(job, v)) {
         /* A map projected in this piece (the caller's) holds offsets within the projection's radius less one
          * (every projection clamps them there), so a circle of that reach inside the source puts every sample
          * inside it. */
@@ -1383,9 +1442,9 @@ static void ud_direct_ptz(const UDComposeJobSt *job, const UDJobViewSt *v, int32
                            R - reach >= 0 && R + reach < (int32_t)job->stSource.usHeight;
         const int steps = inside ? UD_STEPS_PTZ_INSIDE : UD_STEPS_PTZ;
         if (job->pstAccel->iVex)
-            ud_direct_steps_vex(job, v, a, b, pstCover, steps);
+            ud_direct_steps_vex(job, v, a, b, steps);
         else
-            ud_direct_steps_sse2(job, v, a, b, pstCover, steps);
+            ud_direct_steps_sse2(job, v, a, b, steps);
         return;
     }
     UDPtzRowSt c = {NULL, NULL, job->iRotate ? -1 : 1, cx, R, job->iMaskSide, pucMask, (uint8_t)(1u << v->iWindow), -1};
@@ -1402,20 +1461,13 @@ static void ud_direct_ptz(const UDComposeJobSt *job, const UDJobViewSt *v, int32
     }
 }
 
-static void ud_direct_wall(const UDComposeJobSt *job, const UDJobViewSt *v, int32_t a, int32_t b, uint8_t *pucMask,
-                           UDCoverSt *pstCover)
+static void ud_direct_wall(const UDComposeJobSt *job, const UDJobViewSt *v, int32_t a, int32_t b, uint8_t *pucMask)
 {
-    const UDWallBandSt *wb = &v->stWall;
-    /* Widths are multiples of 8; positions, pitches and table sides within 16-bit lanes take the eight-at-a-time
-     * path. */
-    if (v->stPlace.iWidth % 8 == 0 && wb->iCentreX + 2 * (int32_t)wb->usRadius < 32767 &&
-        wb->iCentreY + 2 * (int32_t)wb->usRadius < 32767 && job->stSource.usPitch < 32768 &&
-        job->stSource.usWidth < 32768 && job->stSource.usHeight < 32768 && wb->usMapWidth < 32768 &&
-        wb->usMapHeight < 32768) {
+    if (ud_direct_steps_fit(job, v)) {
         if (job->pstAccel->iVex)
-            ud_direct_steps_vex(job, v, a, b, pstCover, UD_STEPS_WALL);
+            ud_direct_steps_vex(job, v, a, b, UD_STEPS_WALL);
         else
-            ud_direct_steps_sse2(job, v, a, b, pstCover, UD_STEPS_WALL);
+            ud_direct_steps_sse2(job, v, a, b, UD_STEPS_WALL);
         return;
     }
     UDWallRowSt c = {&v->stWall, 0, job->iMaskSide, pucMask, (uint8_t)(1u << v->iWindow), -1};
@@ -2196,8 +2248,6 @@ static void ud_compose_piece(void *pvJob, int32_t iPiece, int32_t iThread)
                 else
                     ud_projection_rows(v->pstProjection, first, end);
             }
-            /* The window's coverage is folded once for the piece: its tiles' boxes mostly overlap. */
-            UDCoverSt cover = ud_cover_start(a->apucCover[iThread], job->iMaskSide);
             for (int32_t t0 = first; t0 < end; t0 += UD_TILE_ROWS) {
                 const int32_t t1 = t0 + UD_TILE_ROWS < end ? t0 + UD_TILE_ROWS : end;
                 /* The map rows the tile resamples: the same rows, or the mirrored ones for a turned window. */
@@ -2212,12 +2262,10 @@ static void ud_compose_piece(void *pvJob, int32_t iPiece, int32_t iThread)
                 if (id >= job->iWindows)
                     ud_direct_pano(job, v, t0, t1);
                 else if (job->iWall)
-                    ud_direct_wall(job, v, t0, t1, bandMask, &cover);
+                    ud_direct_wall(job, v, t0, t1, bandMask);
                 else
-                    ud_direct_ptz(job, v, t0, t1, bandMask, &cover);
+                    ud_direct_ptz(job, v, t0, t1, bandMask);
             }
-            if (id < job->iWindows)
-                ud_cover_fold(&cover, bandMask, (uint8_t)(1u << v->iWindow));
             ud_piece_border(job, id, first, end);
             continue;
         }
@@ -2818,6 +2866,7 @@ int32_t ud_accel_compose(tagDwrUDParamSt *h, const UDSourceSt *pstSource, uint32
             memset(h->pucMask, 0, cells);
         a->iMaskZero = 1;
         a->iMaskSynced = 0;
+        a->ucOwed = 0;
         ud_contour_reset(h->pstContour);
         return DWR_STATUS_OK;
     }
@@ -2865,6 +2914,19 @@ int32_t ud_accel_compose(tagDwrUDParamSt *h, const UDSourceSt *pstSource, uint32
     for (int32_t id = 0; id < job->iWindows; ++id)
         if (job->astView[id].pstProjection != NULL)
             a->uiPending &= ~(1u << id);
+    /* The windows copied straight from their maps owe their coverage. Those that owed it before were either copied
+     * so again (their cells cleared in the thread masks) or planned (their cells marked there): both are united
+     * below. */
+    const uint8_t owedBefore = a->ucOwed;
+    a->ucOwed = 0;
+    for (int32_t id = 0; id < job->iWindows; ++id) {
+        const UDJobViewSt *v = &job->astView[id];
+        if (v->iAction != UD_DIRECT || !ud_direct_steps_fit(job, v))
+            continue;
+        a->ucOwed |= (uint8_t)(1u << id);
+        a->astOwed[id] = (UDOwedSt){job->iWall,   v->psU,    v->psV,
+                                    job->iRadius, v->stWall, (size_t)v->stPlace.iWidth * (size_t)v->stPlace.iHeight};
+    }
     /* Every window was walked or copied whole. */
     a->uiWalkKept = job->iWalked ? (1u << job->iWindows) - 1u : 0u;
     memcpy(a->aiWalkKeptAt, job->aiWalkAt, sizeof(a->aiWalkKeptAt));
@@ -2888,7 +2950,7 @@ int32_t ud_accel_compose(tagDwrUDParamSt *h, const UDSourceSt *pstSource, uint32
     }
 
     if (job->iWindows > 0) {
-        if (job->iFullReset || !a->iMaskSynced || job->ucDirtyBits != 0)
+        if (job->iFullReset || !a->iMaskSynced || job->ucDirtyBits != 0 || owedBefore != 0)
             ud_merge_start(job, job->iFullReset || !a->iMaskSynced);
         a->iMaskSynced = 1;
         a->iMaskZero = 0;

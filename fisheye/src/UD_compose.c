@@ -188,11 +188,12 @@ int32_t UD_fill_image(tagDwrUDFrameSt *pstFrame, tagDwrUDResultSt *pstResult, ta
     memset(h->pucOutUV, 128, DWR_OUTPUT_UV_BYTES);
     memset(h->pucMask, 0, (size_t)n * (size_t)n);
     ud_contour_reset(contour);
+    /* The output and the mask no longer hold what the handle's compositor last left there (so it owes no
+     * coverage either). */
+    ud_accel_invalidate(h);
     /* The kernels read the raw tables, so what the compositor deferred is carried out first. */
     ud_accel_settle(h);
     int32_t rc = UD_360_settle(h->pst360Work, r);
-    /* The output and the mask no longer hold what the handle's compositor last left there. */
-    ud_accel_invalidate(h);
     if (rc != DWR_STATUS_OK)
         return rc;
 

@@ -39,7 +39,7 @@ static int ud_candidate_passes(const tagDwrUDParamSt *h, const UDCandidatesSt *c
     const int32_t cx = px / 4, cy = py / 4;
     if (px < 0 || py < 0 || cx >= n || cy >= n)
         return 0;
-    return (h->pucMask[(size_t)cy * (size_t)n + (size_t)cx] >> k) & 1;
+    return ud_accel_covers(h, k, cx, cy);
 }
 
 /* Nearest passing candidate to (px, py), lower id on equal distances; -1 when none passes. */

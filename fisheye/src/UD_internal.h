@@ -192,15 +192,22 @@ UD_HIDDEN void ud_pano_finish(const tagDWRImageSt *pstDst, const tagDwrPicDataCo
                               int32_t iKind, int32_t iRotation, const tagDwrAreaMaskSt *pstMask,
                               const tagCorrectContourSt *pstContour, UDOutlineMemoSt *pstMemo);
 
-/* Wall window entry k: source position through the wall map; 0 when the map position lies outside the map. */
-static inline int ud_wall_source(const UDWallBandSt *b, size_t k, int32_t *px, int32_t *py, int32_t *pt, int32_t *pu)
+/* Wall window entry k: its wall-map column t and row u; 0 when they lie outside the map. */
+static inline int ud_wall_cell(const UDWallBandSt *b, size_t k, int32_t *pt, int32_t *pu)
 {
     const int32_t t = b->psMapCol[k] + b->usRadius;
     const int32_t u = b->psMapRow[k] + b->usRadius08;
     *pt = t;
     *pu = u;
-    if (t < 0 || u < 0 || t >= b->usMapWidth || u >= b->usMapHeight)
+    return t >= 0 && u >= 0 && t < b->usMapWidth && u < b->usMapHeight;
+}
+
+/* Wall window entry k: source position through the wall map; 0 when the map position lies outside the map. */
+static inline int ud_wall_source(const UDWallBandSt *b, size_t k, int32_t *px, int32_t *py, int32_t *pt, int32_t *pu)
+{
+    if (!ud_wall_cell(b, k, pt, pu))
         return 0;
+    const int32_t t = *pt, u = *pu;
     const size_t e = (size_t)u * b->usMapWidth + (size_t)t;
     *px = b->iCentreX + b->psWallX[e];
     *py = b->iCentreY + b->psWallY[e];
@@ -743,6 +750,12 @@ UD_HIDDEN UDPool *ud_accel_pool(const tagDwrUDParamSt *pstHandle);
 /* The map of window slot k was rebuilt; the output, the mask or the tables changed behind the compositor. */
 UD_HIDDEN void ud_accel_window_changed(tagDwrUDParamSt *pstHandle, int32_t iSlot);
 UD_HIDDEN void ud_accel_invalidate(tagDwrUDParamSt *pstHandle);
+/* Whether window k takes a source pixel from mask cell (iCol, iRow), inside the mask, in the last frame: the mask's
+ * bit, or for a window whose coverage Work owes, found from its map. */
+UD_HIDDEN int ud_accel_covers(const tagDwrUDParamSt *pstHandle, int32_t k, int32_t iCol, int32_t iRow);
+/* Marks the coverage Work owes for the given windows (bits) into the masks: their maps are about to change
+ * outside a frame. */
+UD_HIDDEN void ud_accel_pay(tagDwrUDParamSt *pstHandle, uint32_t uiWindows);
 /* Composes the frame of the mode: the same bytes and bookkeeping as UD_fill_image. */
 UD_HIDDEN int32_t ud_accel_compose(tagDwrUDParamSt *pstHandle, const UDSourceSt *pstSource, uint32_t uiMode,
                                    uint32_t uiInstall, int16_t sDirection);

@@ -26,8 +26,11 @@ static int32_t ud_wrap(int32_t v, int32_t n)
 /* Carries out a window's map rebuild: in Work's compositor when Work is updating its maps, else now. */
 static int32_t ud_rebuild(tagDwrUDParamSt *h, int32_t k, const UDProjectionSt *p)
 {
-    if (!ud_accel_defer(h, k, p))
+    if (!ud_accel_defer(h, k, p)) {
+        if (k >= 0 && k < 8)
+            ud_accel_pay(h, 1u << k);
         ud_projection_run(ud_accel_pool(h), p);
+    }
     ud_accel_window_changed(h, k);
     return DWR_STATUS_OK;
 }

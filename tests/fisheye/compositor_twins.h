@@ -219,6 +219,27 @@ enum class Fast
     Documented
 };
 
+// The hit test's reading of single cells against the reference mask, on cells at the edges of each window's
+// coverage (inside and outside it), where a cell's test turns on one sample: up to 16 pairs a window, spread.
+inline void compareCoverageEdges(const tagDwrUDParamSt *fast, const uint8_t *mask, int n, const QByteArray &where)
+{
+    for (int k = 0; k < 8; ++k) {
+        std::vector<std::pair<int, int>> edges; // the cell and its right or lower neighbour differ
+        const auto bit = [&](int x, int y) { return (mask[size_t(y) * n + x] >> k) & 1; };
+        for (int y = 0; y + 1 < n; ++y)
+            for (int x = 0; x + 1 < n; ++x)
+                if (bit(x, y) != bit(x + 1, y) || bit(x, y) != bit(x, y + 1))
+                    edges.emplace_back(x, y);
+        const size_t step = std::max<size_t>(1, edges.size() / 16);
+        for (size_t i = 0; i < edges.size(); i += step)
+            for (const auto &[x, y] : {edges[i], std::make_pair(edges[i].first + 1, edges[i].second),
+                                       std::make_pair(edges[i].first, edges[i].second + 1)})
+                QVERIFY2(UD_coverage_cell(fast, k, x, y) == bit(x, y),
+                         qPrintable(where + " coverage of window " + QByteArray::number(k) + " at cell " +
+                                    QByteArray::number(x) + "," + QByteArray::number(y)));
+    }
+}
+
 // Compares the two handles after a step: result records, output bytes, coverage, maps and bookkeeping.
 inline void compareHandles(Twin &t, const tagDwrUDResultSt &a, const tagDwrUDResultSt &b, int step)
 {
@@ -245,8 +266,12 @@ inline void compareHandles(Twin &t, const tagDwrUDResultSt &a, const tagDwrUDRes
     QVERIFY2(y == DWR_OUTPUT_Y_BYTES, qPrintable(where + " Y byte " + QByteArray::number(qulonglong(y))));
     const size_t uv = firstDifference(ha->pucOutUV, hb->pucOutUV, DWR_OUTPUT_UV_BYTES);
     QVERIFY2(uv == DWR_OUTPUT_UV_BYTES, qPrintable(where + " chroma byte " + QByteArray::number(qulonglong(uv))));
+    // The coverage as the hit test reads it: Work leaves a moving window's cells to be found from its map.
     const int n = UD_maskSide(static_cast<int>(ha->uiRadius));
-    QVERIFY2(std::memcmp(ha->pucMask, hb->pucMask, static_cast<size_t>(n) * n) == 0, where + " coverage mask");
+    std::vector<uint8_t> coverage(static_cast<size_t>(n) * n);
+    QCOMPARE(UD_coverage(ha, coverage.data()), 0);
+    QVERIFY2(std::memcmp(coverage.data(), hb->pucMask, coverage.size()) == 0, where + " coverage mask");
+    compareCoverageEdges(ha, hb->pucMask, n, where);
     QVERIFY2(std::memcmp(ha->ausCentre, hb->ausCentre, sizeof(ha->ausCentre)) == 0, where + " window centres");
     // The windows' maps, rebuilt in the compositor's pieces on one side and by the map update on the other.
     const int16_t *sizes = ha->pstSizes->asSize;

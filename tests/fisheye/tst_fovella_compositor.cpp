@@ -19,6 +19,8 @@ private slots:
     void movingWindowsLookingPastTheFrameStayEqual();
     void panoramaOutlinesOfRestingWindowsStayEqual_data();
     void panoramaOutlinesOfRestingWindowsStayEqual();
+    void coverageOutlivesMapChangesBetweenFrames_data();
+    void coverageOutlivesMapChangesBetweenFrames();
     void variableChoosesTheVariant_data();
     void variableChoosesTheVariant();
     void turnReadersAreChecked();
@@ -173,6 +175,45 @@ void TestFovellaCompositor::movingViewsEveryFrameStayEqual()
         s.vSpeed = 1 + rnd.next(40);
         const int32_t target = step % 5 == 4 ? int32_t(rnd.next(8)) : DWR_NO_WINDOW;
         stepBoth(t, s, {target, 0, groupOf(mode), 0, 0}, a, b, step);
+        if (QTest::currentTestFailed())
+            return;
+    }
+}
+
+void TestFovellaCompositor::coverageOutlivesMapChangesBetweenFrames_data()
+{
+    QTest::addColumn<uint>("mode");
+    for (uint mode : {2u, 4u, 10u, 12u})
+        QTest::newRow(QByteArray("mode ") + QByteArray::number(mode)) << mode;
+}
+
+void TestFovellaCompositor::coverageOutlivesMapChangesBetweenFrames()
+{
+    // Work finds a moving window's coverage from its map when it is read. A host that moves the window through the
+    // exported map update between frames changes that map, while the mask still tells what the last frame took.
+    QFETCH(uint, mode);
+    Twin t;
+    t.frame = makeFrame(704, 576, 704, 352, 288, 283);
+    t.fast = makeHandle(t.frame, &t.fastHits);
+    t.reference = makeHandle(t.frame, &t.referenceHits);
+    QVERIFY(t.fast && t.reference);
+    tagDwrUDResultSt a{}, b{};
+    const uint32_t commands[] = {DWR_PTZ_LEFT, 0, DWR_PTZ_ZOOM_IN, DWR_PTZ_RIGHT};
+    int step = 0;
+    for (uint32_t command : commands) {
+        Step s;
+        s.mode = mode;
+        s.command = command;
+        s.hSpeed = s.vSpeed = 12;
+        stepBoth(t, s, {DWR_NO_WINDOW, 0, groupOf(mode), 0, 0}, a, b, step++);
+        if (QTest::currentTestFailed())
+            return;
+        tagDwrPTZDrvControl between{};
+        between.uiCommand = DWR_PTZ_UP;
+        between.uiHSpeed = between.uiVSpeed = 20;
+        for (tagDwrUDParamSt *h : {t.fast.get(), t.reference.get()})
+            QCOMPARE(UD_correct_work(&between, h, mode), int32_t(DWR_STATUS_OK));
+        compareHandles(t, a, b, step++);
         if (QTest::currentTestFailed())
             return;
     }

@@ -193,9 +193,7 @@ void TestFovellaCompositor::coverageOutlivesMapChangesBetweenFrames()
     // exported map update between frames changes that map, while the mask still tells what the last frame took.
     QFETCH(uint, mode);
     Twin t;
-    t.frame = makeFrame(704, 576, 704, 352, 288, 283);
-    t.fast = makeHandle(t.frame, &t.fastHits);
-    t.reference = makeHandle(t.frame, &t.referenceHits);
+    openTwin(t, kOwnChoice, 352, 283, false);
     QVERIFY(t.fast && t.reference);
     tagDwrUDResultSt a{}, b{};
     const uint32_t commands[] = {DWR_PTZ_LEFT, 0, DWR_PTZ_ZOOM_IN, DWR_PTZ_RIGHT};

@@ -322,20 +322,111 @@ int ud_gather_reform(UDPlanSt *p, size_t szSegment, int32_t n)
 
 #define UD_AVX2 __attribute__((target("avx2")))
 
-/* Eight samples from gather indices (offset less 3, -1 for black), each in the low byte of its 32-bit lane. */
-static inline UD_AVX2 __m256i ud_gather8(const int32_t *piIndex, const uint8_t *src, __m256i black)
+/* Sixteen samples from gather indices (offset less 3, from -3 on), each byte loaded straight into its lane; a black
+ * lane reads one of the plane's first three bytes, which the caller replaces. */
+static inline UD_AVX2 __m128i ud_pick16(const int32_t *piIndex, const uint8_t *src)
 {
-    const __m256i index = _mm256_loadu_si256((const __m256i *)piIndex);
-    const __m256i inside = _mm256_cmpgt_epi32(index, _mm256_set1_epi32(-1));
-    return _mm256_srli_epi32(_mm256_mask_i32gather_epi32(black, (const int *)src, index, inside, 1), 24);
+    const uint8_t *s = src + 3;
+    __m128i b = _mm_cvtsi32_si128(s[piIndex[0]]);
+    b = _mm_insert_epi8(b, s[piIndex[1]], 1);
+    b = _mm_insert_epi8(b, s[piIndex[2]], 2);
+    b = _mm_insert_epi8(b, s[piIndex[3]], 3);
+    b = _mm_insert_epi8(b, s[piIndex[4]], 4);
+    b = _mm_insert_epi8(b, s[piIndex[5]], 5);
+    b = _mm_insert_epi8(b, s[piIndex[6]], 6);
+    b = _mm_insert_epi8(b, s[piIndex[7]], 7);
+    b = _mm_insert_epi8(b, s[piIndex[8]], 8);
+    b = _mm_insert_epi8(b, s[piIndex[9]], 9);
+    b = _mm_insert_epi8(b, s[piIndex[10]], 10);
+    b = _mm_insert_epi8(b, s[piIndex[11]], 11);
+    b = _mm_insert_epi8(b, s[piIndex[12]], 12);
+    b = _mm_insert_epi8(b, s[piIndex[13]], 13);
+    b = _mm_insert_epi8(b, s[piIndex[14]], 14);
+    return _mm_insert_epi8(b, s[piIndex[15]], 15);
 }
 
-/* Thirty-two samples in order: the packs interleave the lanes' halves, the permutation puts them back. */
-static inline UD_AVX2 __m256i ud_gather32(const int32_t *piIndex, const uint8_t *src, __m256i black)
+/* U and V of sixteen chroma samples from gather indices, as ud_pick16: each index read once for both planes (read
+ * twice, the indices were kept on the stack between the planes, and chroma took nearly twice as long). */
+static inline UD_AVX2 void ud_pick16_uv(const int32_t *piIndex, const uint8_t *su, const uint8_t *sv, __m128i *pu,
+                                        __m128i *pv)
 {
-    const __m256i a = _mm256_packs_epi32(ud_gather8(piIndex, src, black), ud_gather8(piIndex + 8, src, black));
-    const __m256i b = _mm256_packs_epi32(ud_gather8(piIndex + 16, src, black), ud_gather8(piIndex + 24, src, black));
-    return _mm256_permutevar8x32_epi32(_mm256_packus_epi16(a, b), _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
+    const uint8_t *u3 = su + 3, *v3 = sv + 3;
+    int32_t k = piIndex[0];
+    __m128i u = _mm_cvtsi32_si128(u3[k]), v = _mm_cvtsi32_si128(v3[k]);
+    k = piIndex[1];
+    u = _mm_insert_epi8(u, u3[k], 1);
+    v = _mm_insert_epi8(v, v3[k], 1);
+    k = piIndex[2];
+    u = _mm_insert_epi8(u, u3[k], 2);
+    v = _mm_insert_epi8(v, v3[k], 2);
+    k = piIndex[3];
+    u = _mm_insert_epi8(u, u3[k], 3);
+    v = _mm_insert_epi8(v, v3[k], 3);
+    k = piIndex[4];
+    u = _mm_insert_epi8(u, u3[k], 4);
+    v = _mm_insert_epi8(v, v3[k], 4);
+    k = piIndex[5];
+    u = _mm_insert_epi8(u, u3[k], 5);
+    v = _mm_insert_epi8(v, v3[k], 5);
+    k = piIndex[6];
+    u = _mm_insert_epi8(u, u3[k], 6);
+    v = _mm_insert_epi8(v, v3[k], 6);
+    k = piIndex[7];
+    u = _mm_insert_epi8(u, u3[k], 7);
+    v = _mm_insert_epi8(v, v3[k], 7);
+    k = piIndex[8];
+    u = _mm_insert_epi8(u, u3[k], 8);
+    v = _mm_insert_epi8(v, v3[k], 8);
+    k = piIndex[9];
+    u = _mm_insert_epi8(u, u3[k], 9);
+    v = _mm_insert_epi8(v, v3[k], 9);
+    k = piIndex[10];
+    u = _mm_insert_epi8(u, u3[k], 10);
+    v = _mm_insert_epi8(v, v3[k], 10);
+    k = piIndex[11];
+    u = _mm_insert_epi8(u, u3[k], 11);
+    v = _mm_insert_epi8(v, v3[k], 11);
+    k = piIndex[12];
+    u = _mm_insert_epi8(u, u3[k], 12);
+    v = _mm_insert_epi8(v, v3[k], 12);
+    k = piIndex[13];
+    u = _mm_insert_epi8(u, u3[k], 13);
+    v = _mm_insert_epi8(v, v3[k], 13);
+    k = piIndex[14];
+    u = _mm_insert_epi8(u, u3[k], 14);
+    v = _mm_insert_epi8(v, v3[k], 14);
+    k = piIndex[15];
+    u = _mm_insert_epi8(u, u3[k], 15);
+    v = _mm_insert_epi8(v, v3[k], 15);
+    *pu = u;
+    *pv = v;
+}
+
+/* The lanes of thirty-two gather indices that are negative (black), as bytes in the samples' order: the packs
+ * interleave the halves, the permutation puts them back. */
+static inline UD_AVX2 __m256i ud_black32(const int32_t *piIndex)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    __m256i black[4];
+    for (int q = 0; q < 4; ++q)
+        black[q] = _mm256_cmpgt_epi32(zero, _mm256_loadu_si256((const __m256i *)(piIndex + 8 * q)));
+    const __m256i lanes =
+        _mm256_packs_epi16(_mm256_packs_epi32(black[0], black[1]), _mm256_packs_epi32(black[2], black[3]));
+    return _mm256_permutevar8x32_epi32(lanes, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
+}
+
+static inline UD_AVX2 __m256i ud_join(__m128i lo, __m128i hi)
+{
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1);
+}
+
+/* Thirty-two samples in order, ucBlack where the index is negative. Loaded byte by byte rather than by AVX2 gathers of
+ * the four bytes ending at each: on a Zen 3 class EPYC, resting frames took 0.73 to 0.95 of the time with these
+ * (1920 x 1080 to 3000 x 3000 frames), a dragged panorama 0.78 to 0.84, frames with a moving window 0.77 to 0.99. */
+static inline UD_AVX2 __m256i ud_gather32(const int32_t *piIndex, const uint8_t *src, uint8_t ucBlack)
+{
+    const __m256i bytes = ud_join(ud_pick16(piIndex, src), ud_pick16(piIndex + 16, src));
+    return _mm256_blendv_epi8(bytes, _mm256_set1_epi8((char)ucBlack), ud_black32(piIndex));
 }
 
 /* The first n of the vector's 32 bytes into dst. */
@@ -352,10 +443,17 @@ static inline UD_AVX2 void ud_store_first(uint8_t *dst, int32_t n, __m256i v)
 
 UD_AVX2 void ud_gather_bytes(const int32_t *piIndex, int32_t n, const uint8_t *src, uint8_t *dst, int iChroma)
 {
-    /* A black lane keeps what the gather starts from: 0, or 128 in the top byte. */
-    const __m256i black = iChroma ? _mm256_set1_epi32((int32_t)0x80000000u) : _mm256_setzero_si256();
-    for (int32_t k = 0; k < n; k += 32)
-        ud_store_first(dst + k, n - k, ud_gather32(piIndex + k, src, black));
+    /* Black indices below -3 (the computed panorama's) would read before the plane: they read its first byte, as -3
+     * does, and are blackened all the same. */
+    const uint8_t black = iChroma ? 128 : 0;
+    const __m256i first = _mm256_set1_epi32(-3);
+    int32_t readable[32] __attribute__((aligned(32)));
+    for (int32_t k = 0; k < n; k += 32) {
+        for (int q = 0; q < 4; ++q)
+            _mm256_store_si256((__m256i *)(readable + 8 * q),
+                               _mm256_max_epi32(_mm256_loadu_si256((const __m256i *)(piIndex + k + 8 * q)), first));
+        ud_store_first(dst + k, n - k, ud_gather32(readable, src, black));
+    }
 }
 
 /* The plans' segments unrolled (at most 64 samples): as a loop over ud_gather_bytes, resting frames took 6 to 18 %
@@ -363,19 +461,21 @@ UD_AVX2 void ud_gather_bytes(const int32_t *piIndex, int32_t n, const uint8_t *s
 UD_AVX2 void ud_gather_luma8(const UDPlanSt *p, size_t szSegment, int32_t n, const uint8_t *src, uint8_t *dst)
 {
     const int32_t *index = p->piRaw + szSegment * (size_t)p->iSamples;
-    const __m256i black = _mm256_setzero_si256();
-    ud_store_first(dst, n, ud_gather32(index, src, black));
+    ud_store_first(dst, n, ud_gather32(index, src, 0));
     if (n > 32)
-        ud_store_first(dst + 32, n - 32, ud_gather32(index + 32, src, black));
+        ud_store_first(dst + 32, n - 32, ud_gather32(index + 32, src, 0));
 }
 
 UD_AVX2 void ud_gather_chroma8(const UDPlanSt *p, size_t szSegment, int32_t n, const uint8_t *su, const uint8_t *sv,
                                uint8_t *du, uint8_t *dv)
 {
     const int32_t *index = p->piRaw + szSegment * (size_t)p->iSamples;
-    const __m256i black = _mm256_set1_epi32((int32_t)0x80000000u);
-    ud_store_first(du, n, ud_gather32(index, su, black));
-    ud_store_first(dv, n, ud_gather32(index, sv, black));
+    __m128i u0, v0, u1, v1;
+    ud_pick16_uv(index, su, sv, &u0, &v0);
+    ud_pick16_uv(index + 16, su, sv, &u1, &v1);
+    const __m256i black = ud_black32(index), grey = _mm256_set1_epi8((char)128);
+    ud_store_first(du, n, _mm256_blendv_epi8(ud_join(u0, u1), grey, black));
+    ud_store_first(dv, n, _mm256_blendv_epi8(ud_join(v0, v1), grey, black));
 }
 
 void ud_shuffle_prefetch(const UDPlanSt *p, size_t szSegment, const uint8_t *src)

@@ -1569,8 +1569,8 @@ __attribute__((target("avx2"))) static void ud_formula_tile(const UDComposeJobSt
     const size_t slot = (size_t)((v->piCols - acc->piPanoCols) / acc->iWidest) * (size_t)stride;
     const float *const colX = f->pfColX + slot, *const colY = f->pfColY + slot;
     int32_t *const lumaIndex = f->apiTile[iThread], *const chromaIndex = lumaIndex + (size_t)f->iTileRows * stride;
-    /* Indices below -3 are black; -3 to -1 are samples at the plane's first three bytes, which a gather of the four
-     * bytes ending at them cannot read. */
+    /* Indices below -3 are black; -3 to -1 are samples at the plane's first three bytes, which the gather form's
+     * reader takes for black: the loop at the end writes them. */
     const __m256i black = _mm256_set1_epi32(-4), three = _mm256_set1_epi32(3), none = _mm256_set1_epi32(-1);
     const __m256i cx = _mm256_set1_epi32(job->pstHandle->iCentreX), cy = _mm256_set1_epi32(job->iRadius);
     const __m256i width = _mm256_set1_epi32(s->usWidth), height = _mm256_set1_epi32(s->usHeight);

@@ -626,7 +626,7 @@ UD_HIDDEN void ud_ring_plan_free(UDRingPlanSt *r);
  * pixels, (Dx, Dy) the column's direction. A turning panorama's views get each sample's source offset from their
  * row's distance and their column's direction, which a turn only moves along the columns: no table entry is read.
  * Used while the stored table is Init's, turned (checked again after anything may have changed it), by the AVX2
- * variant, which reads a tile's offsets by gathers as it reads resting plans. */
+ * variant, which reads a tile's offsets as it reads resting plans. */
 typedef struct UDFormulaSt
 {
     float *pfRadius; /* per table row */
@@ -673,14 +673,14 @@ UD_HIDDEN void ud_shuffle_luma(const UDPlanSt *p, size_t szSegment, int32_t n, c
 UD_HIDDEN void ud_shuffle_chroma(const UDPlanSt *p, size_t szSegment, int32_t n, const uint8_t *su, const uint8_t *sv,
                                  uint8_t *du, uint8_t *dv);
 /* Turns segment szSegment of plan p (n samples) into the gather form when every sample lies at offset 3 or more:
- * 1 when it did. For CPUs with AVX2 only, whose gathers read that form faster than the portable decoder. */
+ * 1 when it did. For CPUs with AVX2 only, which read that form faster than the portable decoder. */
 UD_HIDDEN int ud_gather_reform(UDPlanSt *p, size_t szSegment, int32_t n);
-/* Decode a segment of the gather form as ud_shuffle_luma and ud_shuffle_chroma do, with eight-lane AVX2 gathers. */
+/* Decode a segment of the gather form as ud_shuffle_luma and ud_shuffle_chroma do, 32 samples a step in AVX2. */
 UD_HIDDEN void ud_gather_luma8(const UDPlanSt *p, size_t szSegment, int32_t n, const uint8_t *src, uint8_t *dst);
 UD_HIDDEN void ud_gather_chroma8(const UDPlanSt *p, size_t szSegment, int32_t n, const uint8_t *su, const uint8_t *sv,
                                  uint8_t *du, uint8_t *dv);
-/* n samples by the same gathers from indices in the gather form's terms (offset less 3; a negative one is not
- * read, its lane black: 0, or 128 for chroma), into dst. */
+/* n samples read the same way from indices in the gather form's terms (offset less 3; a negative one's lane is
+ * black: 0, or 128 for chroma), into dst. */
 UD_HIDDEN void ud_gather_bytes(const int32_t *piIndex, int32_t n, const uint8_t *src, uint8_t *dst, int iChroma);
 /* Asks for the source lines of a segment of the run form (UD_SHUFFLED; the gather form's are asked for where the
  * plans are read). */

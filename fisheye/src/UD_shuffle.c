@@ -10,17 +10,17 @@
  * read with a masked load of exactly its own bytes into its lanes, then one byte permutation places them.
  *
  * Gather form: any other segment (samples scattered over many source lines, as in panoramas and wide views).
- * The raw slot holds each sample's offset less 3 (-1 for black); a 32-bit gather reads the four bytes ending at
- * each sample and keeps the top one. Segments with a sample in the plane's first three bytes keep the portable
- * form.
+ * The raw slot holds each sample's offset less 3 (-1 for black), the form a 32-bit gather of the four bytes ending
+ * at each sample reads; the AVX2 reader loads each sample's byte straight into its lane instead (ud_gather32), a
+ * black lane reading one of the plane's first three bytes. Segments with a sample in the plane's first three bytes
+ * keep the portable form.
  *
- * Neither form reads a byte outside the span of the bytes its samples take (the gather's three bytes before a
- * sample lie between the plane's start and that sample), so a source plane may end at the last byte a view
+ * Neither form reads a byte past the last its samples take, so a source plane may end at the last byte a view
  * samples.
  *
- * CPUs with AVX2 but without AVX-512 VBMI have no byte permutation across a segment, but their gathers read the
- * gather form eight samples at a time: there every segment that fits the gather form takes it. Measured on a
- * Zen 3 class EPYC, 3000 x 3000 frames of eight resting windows and a wall: 2.1 ms instead of 3.3 a frame.
+ * CPUs with AVX2 but without AVX-512 VBMI have no byte permutation across a segment, but read the gather form 32
+ * samples a step: there every segment that fits the gather form takes it. Measured on a Zen 3 class EPYC, 3000 x
+ * 3000 frames of eight resting windows and a wall, read by eight-lane gathers then: 2.1 ms instead of 3.3 a frame.
  */
 #include "UD_internal.h"
 

@@ -215,9 +215,8 @@ void TestTimePages::daylightTimeInAndOut()
     DSTTimeCfg cfg = europeanRules();
     if (southern)
         std::swap(cfg.StartTime, cfg.EndTime);
-    const QDateTime now(QDate(2023, 6, 1), QTime(0, 0), Qt::OffsetFromUTC, 3600);
     bool asked = false;
-    QCOMPARE(basictime::isDaylightTime(when.toSecsSinceEpoch(), now, cfg,
+    QCOMPARE(basictime::isDaylightTime(when.toSecsSinceEpoch(), 3600, cfg,
                                        [&asked](qint64 *) {
                                            asked = true;
                                            return false;
@@ -240,10 +239,9 @@ void TestTimePages::repeatedHourAsksTheDeviceClock()
     QFETCH(int, clock);
     QFETCH(bool, inDst);
     const DSTTimeCfg cfg = europeanRules();
-    const QDateTime now(QDate(2023, 6, 1), QTime(0, 0), Qt::OffsetFromUTC, 3600);
     const qint64 end = QDateTime(QDate(2023, 10, 29), QTime(2, 0), Qt::OffsetFromUTC, 3600).toSecsSinceEpoch();
     const qint64 t = end + 30 * 60;
-    QCOMPARE(basictime::isDaylightTime(t, now, cfg,
+    QCOMPARE(basictime::isDaylightTime(t, 3600, cfg,
                                        [&](qint64 *utc) {
                                            *utc = clock == 0 ? end - 60 : end + 60;
                                            return clock != 2;
@@ -252,11 +250,11 @@ void TestTimePages::repeatedHourAsksTheDeviceClock()
     // Rules that are switched on but broken, or that start where they end, correct nothing.
     DSTTimeCfg broken = cfg;
     broken.EndTime.week = 6;
-    QVERIFY(!basictime::isDaylightTime(end - 3600, now, broken, nullptr));
+    QVERIFY(!basictime::isDaylightTime(end - 3600, 3600, broken, nullptr));
     DSTTimeCfg equal = cfg;
     equal.EndTime = equal.StartTime;
     equal.EndTime.hour = 3;
-    QVERIFY(!basictime::isDaylightTime(end - 3600, now, equal, nullptr));
+    QVERIFY(!basictime::isDaylightTime(end - 3600, 3600, equal, nullptr));
     const QString log = m_rig.newLogText();
     QVERIFY(log.contains(QLatin1String("IsDayLightTime Failed, Invalid CDevTimeCfg!")));
     QVERIFY(log.contains(QLatin1String("Invalid DSTTimeCfg:DayLightTime StartTime =  DayLightTime EndTime!")));
@@ -440,7 +438,7 @@ void TestTimePages::timeRecordTakesDaylightSavingOut()
     QCOMPARE(page.zoneCombo()->currentData().toInt(), 15);
     const int year = QDate::currentDate().year();
     const QDate spring = lastSunday(year, 3);
-    // The switch moments are those of this year, whatever year the time entered lies in.
+    // The present moment plays no part: the switch days are those of the year being set.
     CTimeCfgWgt::setClockHook([year] { return QDateTime(QDate(year, 6, 1), QTime(0, 0), Qt::UTC); });
 
     const auto sent = [&page](const QDateTime &shown) {
@@ -463,6 +461,13 @@ void TestTimePages::timeRecordTakesDaylightSavingOut()
     QCOMPARE(sent(springStart.addSecs(-60)), springStart.addSecs(-60));
     QCOMPARE(sent(QDateTime(QDate(year, 1, 10), QTime(9, 0), Qt::UTC)),
              QDateTime(QDate(year, 1, 10), QTime(9, 0), Qt::UTC));
+    // Another year switches on its own days: 2024 starts on 31 March, 2029 on 25 March.
+    const QDateTime summer2024(QDate(2024, 3, 31), QTime(2, 30), Qt::UTC);
+    QCOMPARE(sent(summer2024), summer2024.addSecs(-3600));
+    QCOMPARE(sent(QDateTime(QDate(2024, 3, 30), QTime(12, 0), Qt::UTC)),
+             QDateTime(QDate(2024, 3, 30), QTime(12, 0), Qt::UTC));
+    const QDateTime summer2029(QDate(2029, 3, 25), QTime(3, 0), Qt::UTC);
+    QCOMPARE(sent(summer2029), summer2029.addSecs(-3600));
     // The zone index travels with the time.
     QByteArray time;
     page.getTimeCfg(time);
@@ -565,7 +570,7 @@ void TestTimePages::dstPageReadsForTheTimeSave()
     QVERIFY(!failing.lists().last()->isEnabled());
     const CUIDeviceBean &bad = list.first();
     basicjobs::CTimeSaveRead read =
-        basicjobs::readForTimeSave(bad.m_lpUserID, int(bad.m_lChannelId), bad.m_strIP, 0, {});
+        basicjobs::readForTimeSave(bad.m_lpUserID, int(bad.m_lChannelId), bad.m_strIP, 0, 0);
     QVERIFY(!read.dst.ok);
     QCOMPARE(read.dst.value.toRecord(), QByteArray(CDSTCfgWgt::kDstRecordSize, '\0'));
 
@@ -577,7 +582,7 @@ void TestTimePages::dstPageReadsForTheTimeSave()
     QVERIFY(page.isCfgRead());
     page.offButton()->setChecked(true);
     const CUIDeviceBean &good = other.first();
-    read = basicjobs::readForTimeSave(good.m_lpUserID, int(good.m_lChannelId), good.m_strIP, 0, {});
+    read = basicjobs::readForTimeSave(good.m_lpUserID, int(good.m_lChannelId), good.m_strIP, 0, 0);
     QVERIFY(read.dst.ok);
     const QByteArray buffer = read.dst.value.toRecord();
     QCOMPARE(recordInt32(buffer, ORVEX_DST_OFF_ENABLE), 1);

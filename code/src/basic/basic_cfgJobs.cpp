@@ -48,16 +48,16 @@ CNetworkLoad readNetworkSettings(void *handle, int channel, const QString &addre
     return load;
 }
 
-CTimeSaveRead readForTimeSave(void *handle, int channel, const QString &address, qint64 shown, const QDateTime &zoneNow)
+CTimeSaveRead readForTimeSave(void *handle, int channel, const QString &address, qint64 shown, int zoneOffset)
 {
     CTimeSaveRead read;
+    read.toSend = shown;
     read.dst = CDevDstCfg::read(handle, channel, address);
     const DSTTimeCfg rules = DSTTimeCfg::fromDst(read.dst.value);
     if (rules.enabled == 0)
         return read;
-    // Asked only for the hour that repeats after the end; the page asks the same question again with
-    // the answer read here.
-    basictime::isDaylightTime(shown, zoneNow, rules, [&](qint64 *utc) {
+    // The clock is read only for the hour that repeats after the end.
+    read.toSend = basictime::standardTimeFor(shown, zoneOffset, rules, [&](qint64 *utc) {
         const CDevRead<CDevClock> clock = CDevClock::read(handle, address);
         read.clockRead = clock.ok;
         read.clock = clock.value.utc;

@@ -362,37 +362,31 @@ qint64 CTimeCfgWgt::shownSeconds() const
     return QDateTime(shown.date(), shown.time(), Qt::OffsetFromUTC, selectedZoneOffset()).toSecsSinceEpoch();
 }
 
-QDateTime CTimeCfgWgt::zoneNow() const
-{
-    return nowUtc().toOffsetFromUtc(selectedZoneOffset());
-}
-
 bool CTimeCfgWgt::IsDayLightTime(qint64 t)
 {
-    return basictime::isDaylightTime(t, zoneNow(), m_oDstCfg, [this](qint64 *utc) { return readDeviceClock(utc); });
+    return basictime::isDaylightTime(t, selectedZoneOffset(), m_oDstCfg,
+                                     [this](qint64 *utc) { return readDeviceClock(utc); });
 }
 
 QDateTime CTimeCfgWgt::getCfgDateTime()
 {
     const int offset = selectedZoneOffset();
-    qint64 t = shownSeconds();
-    if (m_oDstCfg.enabled != 0 && IsDayLightTime(t))
-        t -= qint64(m_oDstCfg.offset) * 60;
+    const qint64 t = basictime::standardTimeFor(shownSeconds(), offset, m_oDstCfg,
+                                                [this](qint64 *utc) { return readDeviceClock(utc); });
     return QDateTime::fromSecsSinceEpoch(t, Qt::OffsetFromUTC, offset);
+}
+
+QByteArray CTimeCfgWgt::timeRecordAt(qint64 seconds) const
+{
+    CDevTimeCfg time = m_oTime;
+    if (m_pTimeZoneCmb->currentIndex() >= 0)
+        time.zone = m_pTimeZoneCmb->currentData().toInt();
+    return basictime::timeRecordAt(time.toRecord(), seconds, selectedZoneOffset());
 }
 
 void CTimeCfgWgt::getTimeCfg(QByteArray &buffer)
 {
-    if (m_pTimeZoneCmb->currentIndex() >= 0)
-        m_oTime.zone = m_pTimeZoneCmb->currentData().toInt();
-    const QDateTime when = getCfgDateTime();
-    m_oTime.year = when.date().year();
-    m_oTime.month = when.date().month();
-    m_oTime.day = when.date().day();
-    m_oTime.hour = when.time().hour();
-    m_oTime.minute = when.time().minute();
-    m_oTime.second = when.time().second();
-    buffer = m_oTime.toRecord();
+    buffer = timeRecordAt(getCfgDateTime().toSecsSinceEpoch());
 }
 
 int CTimeCfgWgt::getSysTimeZone()

@@ -55,9 +55,12 @@ public:
     // daylight saving ends; unread, such an hour counts as standard time.
     void setDeviceClock(bool read, qint64 utc);
     // The moment the date edit shows, in the selected zone (seconds since 1970), before any
-    // daylight-saving correction, and the present moment in that zone.
+    // daylight-saving correction, and that zone's offset from UTC in seconds.
     qint64 shownSeconds() const;
-    QDateTime zoneNow() const;
+    int selectedZoneOffset() const;
+    // The 288-byte time record for a moment (seconds since 1970) of the selected zone: the zone, the
+    // moment's date and time there, every other byte as the device answered it.
+    QByteArray timeRecordAt(qint64 seconds) const;
     // Starts reading the device's time and NTP settings again.
     void reloadDevTime();
 
@@ -102,7 +105,6 @@ private:
     bool IsDayLightTime(qint64 t);
     // The device's clock (seconds since 1970 UTC) as the save read it.
     bool readDeviceClock(qint64 *utc);
-    int selectedZoneOffset() const;
     static QDateTime nowUtc();
 
     QList<CUIDeviceBean> m_lstDev;

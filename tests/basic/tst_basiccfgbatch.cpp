@@ -600,8 +600,18 @@ void TestBasicCfgBatch::untouchedSaveKeepsWhatTheDeviceHolds()
     }
     QCOMPARE(m_page->failed, QStringList());
     const QMap<QString, QByteArray> after = deviceHolds(ip);
-    for (auto it = before.cbegin(); it != before.cend(); ++it)
-        QVERIFY2(after.value(it.key()) == it.value(), qPrintable(it.key()));
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+        const QByteArray was = it.value();
+        const QByteArray now = after.value(it.key());
+        int at = 0;
+        while (at < was.size() && at < now.size() && was.at(at) == now.at(at))
+            ++at;
+        QVERIFY2(now == was, qPrintable(QStringLiteral("%1 differs from byte %2: %3 became %4")
+                                            .arg(it.key())
+                                            .arg(at)
+                                            .arg(QString::fromLatin1(was.mid(at, 16).toHex()),
+                                                 QString::fromLatin1(now.mid(at, 16).toHex()))));
+    }
     QCOMPARE(after.keys(), before.keys());
     QVERIFY(showsAbout(ip, clock));
 }

@@ -88,7 +88,7 @@ private slots:
     void timePageFailuresShowWhenOpened();
     void ntpAddressChecks_data();
     void ntpAddressChecks();
-    void ntpOffSendsOnlyTheMarker();
+    void ntpSaveKeepsWhatTheUserLeft();
     void timeRecordTakesDaylightSavingOut();
     void syncFollowsTheComputerClock();
     void dstPageShowsAndBuildsItsRecord_data();
@@ -412,21 +412,37 @@ void TestTimePages::ntpAddressChecks()
         QCOMPARE(page.portEdit()->text(), QStringLiteral("1"));
 }
 
-void TestTimePages::ntpOffSendsOnlyTheMarker()
+void TestTimePages::ntpSaveKeepsWhatTheUserLeft()
 {
     CTimeCfgWgt page;
     QList<CUIDeviceBean> list = m_rig.devices(QStringLiteral("127.0.1.10"), 1);
     page.initDevList(list);
     QVERIFY(pageLoaded(page));
+    // Saved as read: the interval of 1,801 s, which the list shows as "1h", stays.
+    QByteArray buffer(ORVEX_NTP_CFG_SIZE, '\0');
+    QVERIFY(page.getNtpCfg(buffer));
+    QByteArray read = readSimRecord(QStringLiteral("127.0.1.10"), ORVEX_GET_NTP_CFG, ORVEX_NTP_CFG_SIZE);
+    read[0] = 1;
+    QCOMPARE(buffer, read);
+    // Switched off: the server, port and interval stay for the day NTP is switched on again, whatever
+    // the hidden address edit holds.
     page.offButton()->setChecked(true);
     QVERIFY(page.ntpGroup()->isHidden());
     QVERIFY(page.syncButton()->isEnabled());
     page.addressEdit()->setText(QStringLiteral("not an address at all"));
-    QByteArray buffer(ORVEX_NTP_CFG_SIZE, '\0');
     QVERIFY(page.getNtpCfg(buffer));
-    QByteArray expected(ORVEX_NTP_CFG_SIZE, '\0');
-    expected[0] = 1;
-    QCOMPARE(buffer, expected);
+    QCOMPARE(recordInt64(buffer, ORVEX_NTP_OFF_GIVEN), int64_t(1));
+    QCOMPARE(recordInt32(buffer, ORVEX_NTP_OFF_ENABLE), 0);
+    QCOMPARE(recordInt64(buffer, ORVEX_NTP_OFF_ADDR_TYPE), int64_t(ORVEX_NTP_ADDR_DOMAIN));
+    QCOMPARE(recordText(buffer, ORVEX_NTP_OFF_DOMAIN), QStringLiteral("ntp.example.org"));
+    QCOMPARE(recordInt64(buffer, ORVEX_NTP_OFF_PORT), int64_t(1123));
+    QCOMPARE(recordInt64(buffer, ORVEX_NTP_OFF_INTERVAL), int64_t(1801));
+    // An interval the user chose is the list's.
+    page.onButton()->setChecked(true);
+    page.addressEdit()->setText(QStringLiteral("ntp.example.org"));
+    page.intervalCombo()->setCurrentIndex(1);
+    QVERIFY(page.getNtpCfg(buffer));
+    QCOMPARE(recordInt64(buffer, ORVEX_NTP_OFF_INTERVAL), int64_t(600));
 }
 
 void TestTimePages::timeRecordTakesDaylightSavingOut()

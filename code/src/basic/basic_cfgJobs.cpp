@@ -1,6 +1,7 @@
 #include "basic/basic_cfgJobs.h"
 
 #include "basic/basic_dstTime.h"
+#include "common/common_func.h"
 #include "common/vx_logThread.h"
 #include "config/thread_configuration.h"
 #include "device/common_devfunc.h"
@@ -69,7 +70,13 @@ CTimeSaveRead readForTimeSave(void *handle, int channel, const QString &address,
 
 bool renameDevice(void *handle, const QString &name, const QString &address)
 {
-    const QByteArray utf8 = name.toUtf8();
+    // The program shows a device's "%20" as blanks: the name it has, saved again, goes back as the
+    // device spells it.
+    const QString spelled = readDevNameAsSpelled(handle);
+    QString shown = spelled;
+    QString unused;
+    replaceSpaceCode(shown, unused);
+    const QByteArray utf8 = (!spelled.isEmpty() && shown == name ? spelled : name).toUtf8();
     if (ORVEX_ModifyDeviceName(handle, utf8.constData()))
         return true;
     LOG_ERROR(QStringLiteral("%1 ORVEX_ModifyDeviceName failed,ErrorCode:%2").arg(address).arg(lastDevError()));

@@ -44,8 +44,9 @@ public:
     void refreshTimeState();
     // The time and the NTP settings were both read.
     bool isNtpCfgLoaded() const { return m_bTimeRead && m_bNtpRead; }
-    // Checks the NTP input and writes the 1,576-byte NTP record into the zeroed buffer; false, after a
-    // warning and with the buffer zeroed, when the input is refused.
+    // Checks the NTP input and writes the 1,576-byte NTP record into the buffer, every field the user
+    // left as the device gave it; false, after a warning and with the buffer zeroed, when the input is
+    // refused.
     bool getNtpCfg(QByteArray &buffer);
     // Takes the daylight-saving rules of a 168-byte daylight-saving record.
     void setDstCfg(const QByteArray &dstRecord);
@@ -112,6 +113,9 @@ private:
     bool m_bTimeRead = false;
     bool m_bNtpRead = false;
     CDevTimeCfg m_oTime;
+    // The NTP settings as read, and the interval entry they selected: the base of the NTP record saved.
+    CDevNtpCfg m_oNtp;
+    int m_nShownInterval = -1;
     CDevJob m_loadJob;
     bool m_bClockRead = false;
     qint64 m_nDeviceClock = 0;

@@ -152,7 +152,8 @@ QMap<QString, QByteArray> deviceHolds(const QString &ip)
     }
     QByteArray time(ORVEX_TIME_CFG_SIZE, '\0');
     if (ORVEX_GetSystemTimeCfg(handle, time.data()))
-        held.insert(QStringLiteral("time zone and rest"), time.left(ORVEX_TIME_OFF_YEAR) + time.mid(ORVEX_TIME_OFF_SECOND + 4));
+        held.insert(QStringLiteral("time zone and rest"),
+                    time.left(ORVEX_TIME_OFF_YEAR) + time.mid(ORVEX_TIME_OFF_SECOND + 4));
     QByteArray snmp(ORVEX_SNMP_CFG_SIZE, '\0');
     if (ORVEX_GetSNMPInfo(handle, snmp.data()))
         held.insert(QStringLiteral("SNMP"), snmp);
@@ -511,7 +512,8 @@ void TestBasicCfgBatch::timeSetIsTheTimeEachDeviceShows_data()
     const QString none = QStringLiteral("127.0.1.19");
     QTest::newRow("inside a 30-minute daylight saving") << QStringList{eu} << at(year, 7, 1, 12, 0);
     QTest::newRow("outside it") << QStringList{eu} << at(year, 1, 15, 12, 0);
-    QTest::newRow("just after its start") << QStringList{eu} << QDateTime(lastSundayOfMarch(year), QTime(3, 0), Qt::UTC);
+    QTest::newRow("just after its start")
+        << QStringList{eu} << QDateTime(lastSundayOfMarch(year), QTime(3, 0), Qt::UTC);
     QTest::newRow("inside it in another year") << QStringList{eu} << at(2031, 7, 1, 12, 0);
     QTest::newRow("a period over the new year") << QStringList{south} << at(2025, 12, 31, 23, 30);
     QTest::newRow("no daylight saving") << QStringList{none} << at(year, 7, 1, 12, 0);
@@ -553,11 +555,16 @@ void TestBasicCfgBatch::untouchedSaveKeepsWhatTheDeviceHolds_data()
     {
         const char *name;
         CBasicCfgDlg::CfgType page;
-    } pages[] = {{"name", CBasicCfgDlg::CfgName},         {"time", CBasicCfgDlg::CfgTime},
-                 {"daylight saving", CBasicCfgDlg::CfgDst}, {"network", CBasicCfgDlg::CfgNetwork},
-                 {"DNS", CBasicCfgDlg::CfgDns},           {"ports", CBasicCfgDlg::CfgPort},
-                 {"passport service", CBasicCfgDlg::CfgZiv}, {"SNMP", CBasicCfgDlg::CfgSnmp},
-                 {"ONVIF", CBasicCfgDlg::CfgOnvif},       {"storage", CBasicCfgDlg::CfgStorage}};
+    } pages[] = {{"name", CBasicCfgDlg::CfgName},
+                 {"time", CBasicCfgDlg::CfgTime},
+                 {"daylight saving", CBasicCfgDlg::CfgDst},
+                 {"network", CBasicCfgDlg::CfgNetwork},
+                 {"DNS", CBasicCfgDlg::CfgDns},
+                 {"ports", CBasicCfgDlg::CfgPort},
+                 {"passport service", CBasicCfgDlg::CfgZiv},
+                 {"SNMP", CBasicCfgDlg::CfgSnmp},
+                 {"ONVIF", CBasicCfgDlg::CfgOnvif},
+                 {"storage", CBasicCfgDlg::CfgStorage}};
     // A camera with NTP, SNMP and scheduled recording, one in daylight saving with compatible ONVIF
     // authentication, and a recorder (no SNMP or ONVIF page) with NTP and DNS of its own.
     const struct
@@ -570,7 +577,8 @@ void TestBasicCfgBatch::untouchedSaveKeepsWhatTheDeviceHolds_data()
         for (const auto &page : pages) {
             if (device.type == 101 && (page.page == CBasicCfgDlg::CfgSnmp || page.page == CBasicCfgDlg::CfgOnvif))
                 continue;
-            QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(device.name), QLatin1String(page.name))))
+            QTest::newRow(
+                qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(device.name), QLatin1String(page.name))))
                 << QString::fromLatin1(device.ip) << device.type << int(page.page);
         }
     }

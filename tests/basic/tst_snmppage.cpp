@@ -152,8 +152,8 @@ void TestSnmpPage::showsTheDevicesSnmpV2WithoutAsking()
     QCOMPARE(recordText(record, ORVEX_SNMP_OFF_USER), QStringLiteral("admin"));
     // Switched to SNMPv3 by the user, the record holds that version's settings alone: no community.
     page->typeCombo()->setCurrentIndex(1);
-    for (CVXLineEdit *edit : {page->authPasswordEdit(), page->authConfirmEdit(), page->encryptPasswordEdit(),
-                              page->encryptConfirmEdit()})
+    for (CVXLineEdit *edit :
+         {page->authPasswordEdit(), page->authConfirmEdit(), page->encryptPasswordEdit(), page->encryptConfirmEdit()})
         edit->setText(QStringLiteral("Batch#Pass1"));
     QVERIFY(page->getSNMPCfg(record));
     QCOMPARE(recordInt32(record, ORVEX_SNMP_OFF_VERSION), 1);

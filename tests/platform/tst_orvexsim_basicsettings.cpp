@@ -228,8 +228,8 @@ void TestOrvexSimBasicSettings::systemTimeShowsTheDeviceDaylightSaving_data()
                                   << at(2021, 6, 1, 12, 0);
     QTest::newRow("no such month") << dstBlock(1, {13, 5, 0, 2}, {10, 5, 0, 3}, 60) << at(2021, 6, 1, 12, 0)
                                    << at(2021, 6, 1, 12, 0);
-    QTest::newRow("starts where it ends") << dstBlock(1, {3, 5, 0, 2}, {3, 5, 0, 3}, 60) << at(2021, 3, 28, 2, 30)
-                                          << at(2021, 3, 28, 2, 30);
+    QTest::newRow("starts where it ends")
+        << dstBlock(1, {3, 5, 0, 2}, {3, 5, 0, 3}, 60) << at(2021, 3, 28, 2, 30) << at(2021, 3, 28, 2, 30);
 }
 
 void TestOrvexSimBasicSettings::systemTimeShowsTheDeviceDaylightSaving()

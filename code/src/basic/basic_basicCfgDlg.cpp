@@ -764,8 +764,8 @@ CDevJob CBasicCfgDlg::readForTimeSave(const CUIDeviceBean &bean,
 {
     return CDevJobRunner::run(
         this,
-        [handle = bean.m_lpUserID, channel = int(bean.m_lChannelId), address = bean.m_strIP,
-         shown = m_oTimeSave.shown, zoneOffset = m_oTimeSave.zoneOffset] {
+        [handle = bean.m_lpUserID, channel = int(bean.m_lChannelId), address = bean.m_strIP, shown = m_oTimeSave.shown,
+         zoneOffset = m_oTimeSave.zoneOffset] {
             return basicjobs::readForTimeSave(handle, channel, address, shown, zoneOffset);
         },
         [this, onRead](const basicjobs::CTimeSaveRead &read) {

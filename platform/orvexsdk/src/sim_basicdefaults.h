@@ -22,8 +22,8 @@ namespace orvexsim {
 QByteArray basicDefaultRecord(const SimDevice &dev, uint32_t command);
 
 // The system-time record as the device answers it now: the zone and the other bytes as last set (or
-// the default), the date and time its clock shows in that zone, daylight saving applied. A record set with a date that is not
-// a valid one is answered as it was given.
+// the default), the date and time its clock shows in that zone, daylight saving applied. A record
+// set with a date that is not a valid one is answered as it was given.
 QByteArray currentTimeRecord(const SimDevice &dev);
 
 // The minutes the device's own daylight-saving rules (its record of command 260) put on a local

@@ -8,6 +8,7 @@
 #include "basic/basic_timeCfgWgt.h"
 #include "support/basicfixture.h"
 #include "support/enginefixture.h"
+#include "support/recordbytes.h"
 #include "widgets/custombasecombobox.h"
 #include "widgets/vxlineedit.h"
 
@@ -39,13 +40,7 @@ const char kFleet[] = R"({
 // A 168-byte daylight-saving record with the rules given as {month, week, weekday, hour}.
 QByteArray dstRecord(int enabled, std::initializer_list<int> start, std::initializer_list<int> end, int offset)
 {
-    QByteArray rec(CDSTCfgWgt::kDstRecordSize, '\0');
-    int32_t fields[10] = {enabled};
-    std::copy(start.begin(), start.end(), fields + 1);
-    std::copy(end.begin(), end.end(), fields + 5);
-    fields[9] = offset;
-    std::memcpy(rec.data(), fields, sizeof(fields));
-    return rec;
+    return dstRules(CDSTCfgWgt::kDstRecordSize, enabled, start, end, offset);
 }
 
 // The last Sunday of the month in the year.

@@ -3,6 +3,7 @@
 // it, the NIC capability, the recorder's second card, and the storage records with their size checks.
 
 #include "support/basicfixture.h"
+#include "support/recordbytes.h"
 
 #include "orvexsdk.h"
 #include "orvexsim.h"
@@ -64,17 +65,10 @@ QDateTime recordTime(const QByteArray &rec)
                      Qt::UTC);
 }
 
-// The 288-byte block command 261 takes: on or off, the rules as {month, week, weekday, hour}, the
-// offset in minutes.
+// The 288-byte block command 261 takes.
 QByteArray dstBlock(int enabled, std::initializer_list<int> start, std::initializer_list<int> end, int offset)
 {
-    QByteArray rec(ORVEX_DST_SET_SIZE, '\0');
-    int32_t fields[10] = {enabled};
-    std::copy(start.begin(), start.end(), fields + 1);
-    std::copy(end.begin(), end.end(), fields + 5);
-    fields[9] = offset;
-    std::memcpy(rec.data(), fields, sizeof(fields));
-    return rec;
+    return dstRules(ORVEX_DST_SET_SIZE, enabled, start, end, offset);
 }
 
 } // namespace

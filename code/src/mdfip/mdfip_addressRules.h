@@ -1,9 +1,10 @@
 #pragma once
 
 // The rules of the batch network-address dialog, kept apart from the widget so that they can be
-// checked as tables: consecutive addresses with a carry into the next block, the range end, the
-// roll-over of a first address ending in 255, class masks and ".1" gateways, the targets of a static
-// or a DHCP change and the default mask and gateway of the first device.
+// checked as tables: consecutive addresses with a carry into the next block that pass over the
+// addresses other listed devices hold, the range end, the roll-over of a first address ending in 255,
+// class masks and ".1" gateways, the targets of a static or a DHCP change, the default mask and gateway
+// of the first device, and the check of OK by the rules of every address change.
 
 #include "common/common_netAddressRules.h"
 #include "device/dev_batchEditNetAddrBean.h"
@@ -50,7 +51,7 @@ struct HeldAddresses
 // carry leaves the usable first parts (above 223, into or out of 127) get an empty address.
 struct Allocation
 {
-    QStringList addresses; // one per row; all empty when the fourth part is empty
+    QStringList addresses; // one per row; none when the fourth part is empty
     int runOut = 0;        // rows left without an address: the range ran out
     // The address the last row would have had if the range had not run out (for the range end).
     QString lastWouldBe;

@@ -16,7 +16,9 @@ bool CNetAddressRules::isUsableMask(const QString &mask)
 
 CNetAddressRules::Fault CNetAddressRules::check(const QString &ip, const QString &mask, const QString &gateway)
 {
-    if (!isUsableAddress(ip))
+    // 127.0.0.0/24 is this computer's own loopback block, never a device's, also where the simulated
+    // site's devices live on other loopback addresses.
+    if (!isUsableAddress(ip) || ip.startsWith(QLatin1String("127.0.0.")))
         return Fault::Address;
     if (mask.isEmpty())
         return Fault::EmptyMask;

@@ -88,11 +88,12 @@ QString changes(const Snapshot &before, const Snapshot &after)
         int at = 0;
         while (at < qMin(now.size(), it.value().size()) && now.at(at) == it.value().at(at))
             ++at;
-        out << QStringLiteral("command %1 byte %2 (size %3 -> %4)")
+        const int word = at & ~3;
+        out << QStringLiteral("command %1 byte %2: %3 -> %4")
                    .arg(it.key())
                    .arg(at)
-                   .arg(it.value().size())
-                   .arg(now.size());
+                   .arg(recordInt32(it.value(), word))
+                   .arg(recordInt32(now, word));
     }
     return out.join(QStringLiteral("; "));
 }

@@ -16,6 +16,13 @@ namespace orvexsim {
 // The stream record of the device's channel; zeros for devices without video.
 QByteArray streamCfgRecord(const SimDevice &dev, int32_t channel);
 
+// The stream record a device holds after a write of command 123 over the record it held: the device keeps
+// one entry per stream, known by its stream type (and, for main streams, its main-stream kind), so each
+// written entry replaces the held entry of the same stream and a stream the write does not name keeps its
+// settings. A stream the device did not hold is added while there is room. A recorder's channel is written
+// one stream a call, a camera's whole list in one.
+QByteArray mergeStreamWrite(const QByteArray &held, const QByteArray &written);
+
 // Reads the fleet's "streams" entry of a device; answers false with a reason when an entry is bad.
 bool parseStreams(const QJsonObject &device, QVector<SimStream> &streams, QString *error);
 

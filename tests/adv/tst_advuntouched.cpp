@@ -15,6 +15,8 @@
 #include "support/advfixture.h"
 #include "support/enginefixture.h"
 #include "support/simfleet.h"
+#include "widgets/custombasecombobox.h"
+#include "widgets/vxlineedit.h"
 
 #include "orvexsdk_advcfg.h"
 #include "orvexsim.h"
@@ -23,8 +25,10 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QTableWidget>
+#include <QTimer>
 #include <QtTest>
 
 #include <functional>
@@ -129,6 +133,7 @@ private slots:
     void untouchedSaveKeepsTheDevice_data();
     void untouchedSaveKeepsTheDevice();
     void copyToKeepsHiddenFieldsOfTheTargets();
+    void recorderChannelEncodingSurvivesSave();
 
 private:
     CAdvCfgDlg *open(const QString &ip, qint64 type, int channel);
@@ -349,6 +354,92 @@ void TestAdvUntouched::untouchedSaveKeepsTheDevice()
 
 void TestAdvUntouched::copyToKeepsHiddenFieldsOfTheTargets()
 {
+    // The recorder's channels hold a slowest shutter (12) that the page cannot show on a recorder channel;
+    // copying the exposure of channel 4, untouched, to channels 1 and 2 leaves their exposure as it was.
+    const QString ip = QStringLiteral("127.0.1.31");
+    const QByteArray first = readSimRecord(ip, 162, ORVEX_EXPOSURE_SIZE, 1);
+    const QByteArray second = readSimRecord(ip, 162, ORVEX_EXPOSURE_SIZE, 2);
+    QCOMPARE(recordInt32(first, 168), 12);
+    CAdvCfgDlg *dlg = open(ip, 101, 4);
+    QVERIFY(dlg);
+    bool picked = false;
+    QTimer::singleShot(0, dlg, [&] {
+        CChannelListDlg *picker = dlg->channelPicker();
+        QVERIFY(picker && picker->isVisible());
+        picker->channelBox(0)->click(); // channel 1
+        picker->channelBox(1)->click(); // channel 2
+        picker->findChild<QCheckBox *>(QStringLiteral("oExpoChk"))->click();
+        picked = true;
+        picker->saveButton()->click();
+    });
+    dlg->on_oCopyBtn_clicked();
+    QVERIFY(picked);
+    QVERIFY(dlg->isCopyMode());
+    // The device configuration page brings the dialog's own device into the batch.
+    stAdvCfgType saved = dlg->getCfgType();
+    CUIDeviceBean self = dlg->deviceList().first();
+    dlg->saveBeanCfgByInfo(&saved, self);
+    auto *result = dlg->findChild<QLabel *>(QStringLiteral("oMsgLbl"));
+    QTRY_COMPARE_WITH_TIMEOUT(result->text(), QStringLiteral("Completed. 2 channel(s) succeeded, 0 channel(s) failed."),
+                              20000);
+    QCOMPARE(readSimRecord(ip, 162, ORVEX_EXPOSURE_SIZE, 1), first);
+    QCOMPARE(readSimRecord(ip, 162, ORVEX_EXPOSURE_SIZE, 2), second);
+    QVERIFY(m_messages->take().isEmpty());
+}
+
+void TestAdvUntouched::recorderChannelEncodingSurvivesSave()
+{
+    // The recorder's channel 4: a main bit rate of 8192 and a sub stream with I-frame interval 100 and
+    // 2048 Kbps, saved; after another channel and back, the page shows what was saved and what was not
+    // touched (VBR, basic Z-Comp), and the device holds each stream once.
+    const QString ip = QStringLiteral("127.0.1.31");
+    CAdvCfgDlg *dlg = open(ip, 101, 4);
+    QVERIFY(dlg);
+    showPage(AdvPageEncode);
+    auto *page = static_cast<CAdvCodingWgt *>(dlg->codingPage());
+    const CAdvCodingWgt::StreamControls &main = page->stream(0);
+    const CAdvCodingWgt::StreamControls &sub = page->stream(1);
+    QCOMPARE(main.bitType->currentText(), QStringLiteral("VBR"));
+    QCOMPARE(main.zcomp->currentText(), QStringLiteral("Basic Mode"));
+    main.bitRate->setText(QStringLiteral("8192"));
+    sub.iFrame->setText(QStringLiteral("100"));
+    sub.bitRate->setText(QStringLiteral("2048"));
+    send(Trigger::Save);
+
+    auto *selector = dlg->findChild<QComboBox *>(QStringLiteral("oIDCmb"));
+    selector->setCurrentIndex(selector->findText(QStringLiteral("Channel 002")));
+    QVERIFY(pageLoadsEnded(dlg));
+    QCOMPARE(main.bitRate->text(), QStringLiteral("2048"));
+    selector->setCurrentIndex(selector->findText(QStringLiteral("Channel 004")));
+    QVERIFY(pageLoadsEnded(dlg));
+    QCOMPARE(main.bitRate->text(), QStringLiteral("8192"));
+    QCOMPARE(main.bitType->currentText(), QStringLiteral("VBR"));
+    QCOMPARE(main.zcomp->currentText(), QStringLiteral("Basic Mode"));
+    QVERIFY(sub.group->isVisibleTo(page));
+    QCOMPARE(sub.iFrame->text(), QStringLiteral("100"));
+    QCOMPARE(sub.bitRate->text(), QStringLiteral("2048"));
+    QCOMPARE(sub.bitType->currentText(), QStringLiteral("VBR"));
+
+    // Main, sub and the second main entry, each once and in the device's order; the second main entry
+    // took the changed bit rate and kept its own other settings.
+    const QByteArray held = readSimRecord(ip, ORVEX_GET_STREAM_CFG, ORVEX_STREAM_CFG_LIST_SIZE, 4);
+    const auto entry = [](int n, int field) {
+        return ORVEX_STREAM_CFG_OFF_FIRST + n * ORVEX_STREAM_CFG_SIZE + field;
+    };
+    QCOMPARE(recordInt32(held, 0), 3);
+    QCOMPARE(recordInt32(held, entry(0, ORVEX_STREAM_OFF_TYPE)), 0);
+    QCOMPARE(recordInt32(held, entry(0, ORVEX_STREAM_OFF_BIT_RATE)), 8192);
+    QCOMPARE(recordInt32(held, entry(1, ORVEX_STREAM_OFF_TYPE)), 1);
+    QCOMPARE(recordInt32(held, entry(1, ORVEX_STREAM_OFF_BIT_RATE)), 2048);
+    QCOMPARE(recordInt32(held, entry(1, ORVEX_STREAM_OFF_I_INTERVAL)), 100);
+    QCOMPARE(recordInt32(held, entry(2, ORVEX_STREAM_OFF_TYPE)), 0);
+    QCOMPARE(recordInt32(held, entry(2, ORVEX_STREAM_OFF_MAIN_KIND)), 1);
+    QCOMPARE(recordInt32(held, entry(2, ORVEX_STREAM_OFF_BIT_RATE)), 8192);
+    QCOMPARE(recordInt32(held, entry(2, ORVEX_STREAM_OFF_I_INTERVAL)), 50);
+    // The other channels are as they were.
+    QCOMPARE(recordInt32(readSimRecord(ip, ORVEX_GET_STREAM_CFG, ORVEX_STREAM_CFG_LIST_SIZE, 2),
+                         entry(0, ORVEX_STREAM_OFF_BIT_RATE)),
+             2048);
 }
 
 QTEST_MAIN(TestAdvUntouched)

@@ -8,6 +8,11 @@
 #include "device/dev_audioCap.h"
 #include "device/dev_audioCfg.h"
 #include "device/dev_captureMode.h"
+#include "device/dev_clock.h"
+#include "device/dev_cloudCfg.h"
+#include "device/dev_dnsCfg.h"
+#include "device/dev_dstCfg.h"
+#include "device/dev_emailCfg.h"
 #include "device/dev_encodeCap.h"
 #include "device/dev_exposure.h"
 #include "device/dev_illumination.h"
@@ -17,12 +22,22 @@
 #include "device/dev_motionInterval.h"
 #include "device/dev_motionLink.h"
 #include "device/dev_motionType.h"
+#include "device/dev_netAddr.h"
+#include "device/dev_netCards.h"
+#include "device/dev_nicCap.h"
+#include "device/dev_ntpCfg.h"
 #include "device/dev_osdCap.h"
 #include "device/dev_osdContent.h"
 #include "device/dev_osdStyle.h"
+#include "device/dev_portCfg.h"
 #include "device/dev_serverCfg.h"
+#include "device/dev_snmpCfg.h"
+#include "device/dev_storageStatus.h"
+#include "device/dev_storageStrategy.h"
 #include "device/dev_streamCfgList.h"
+#include "device/dev_timeCfg.h"
 #include "device/dev_whiteBalance.h"
+#include "device/dev_zivCfg.h"
 #include "support/recordbytes.h"
 
 #include <QtTest>
@@ -38,6 +53,7 @@ enum class Kind
     Int32, // a 32-bit number
     Flag,  // a 32-bit word read as on when not 0, written as 1 or 0
     Text,  // UTF-8 up to its NUL or its room
+    Int64, // a 64-bit number
 };
 
 // One field of a record: where it lies, and the typed value's reader and writer of it.
@@ -323,6 +339,98 @@ void advancedRows()
     ROW(CDevServerCfg, reportTypes, 1156, 4, Kind::Int32, kAsSent);
 }
 
+
+// Rows for the device-wide settings of the basic configuration, the device list and the login.
+void basicRows()
+{
+    ROW(CDevDnsCfg, preferred, 8, 260, Kind::Text, kAsSent);
+    ROW(CDevDnsCfg, alternate, 268, 260, Kind::Text, kAsSent);
+    ROW(CDevPortCfg, http, 0, 4, Kind::Int32, kAsSent);
+    ROW(CDevPortCfg, https, 4, 4, Kind::Int32, kAsSent);
+
+    ROW(CDevTimeCfg, zone, 0, 4, Kind::Int32, kAsSent);
+    ROW(CDevTimeCfg, year, 4, 4, Kind::Int32, kAsSent);
+    ROW(CDevTimeCfg, month, 8, 4, Kind::Int32, kAsSent);
+    ROW(CDevTimeCfg, day, 12, 4, Kind::Int32, kAsSent);
+    ROW(CDevTimeCfg, hour, 16, 4, Kind::Int32, kAsSent);
+    ROW(CDevTimeCfg, minute, 20, 4, Kind::Int32, kAsSent);
+    ROW(CDevTimeCfg, second, 24, 4, Kind::Int32, kAsSent);
+    READ_ROW(CDevClock, utc, 8, 8, Kind::Int64, kAsSent);
+
+    // NTP: 64-bit words but the switch; the server text lies at 24 (IPv4) or 88 (domain name).
+    READ_ROW(CDevNtpCfg, given, 0, 8, Kind::Flag, counts({{4, 0}}));
+    ROW(CDevNtpCfg, enabled, 8, 4, Kind::Flag, kAsSent);
+    ROW(CDevNtpCfg, port, 152, 8, Kind::Int64, kAsSent);
+    ROW(CDevNtpCfg, interval, 160, 8, Kind::Int64, kAsSent);
+    ROW(CDevNtpCfg, server, 24, 64, Kind::Text, counts({{16, 0}, {20, 0}}));
+    ROW(CDevNtpCfg, server, 88, 64, Kind::Text, counts({{16, 2}, {20, 0}}));
+
+    ROW(CDevDstCfg, enabled, 0, 4, Kind::Int32, kAsSent);
+    ROW(CDevDstCfg, start.month, 4, 4, Kind::Int32, kAsSent);
+    ROW(CDevDstCfg, start.week, 8, 4, Kind::Int32, kAsSent);
+    ROW(CDevDstCfg, start.weekday, 12, 4, Kind::Int32, kAsSent);
+    ROW(CDevDstCfg, start.hour, 16, 4, Kind::Int32, kAsSent);
+    ROW(CDevDstCfg, end.month, 20, 4, Kind::Int32, kAsSent);
+    ROW(CDevDstCfg, end.week, 24, 4, Kind::Int32, kAsSent);
+    ROW(CDevDstCfg, end.weekday, 28, 4, Kind::Int32, kAsSent);
+    ROW(CDevDstCfg, end.hour, 32, 4, Kind::Int32, kAsSent);
+    ROW(CDevDstCfg, bias, 36, 4, Kind::Int32, kAsSent);
+
+    // Network cards of 3636 bytes from 12.
+    const auto cards = counts({{0, 8}});
+    READ_ROW(CDevNetCards, listKey, 8, 4, Kind::Int32, cards);
+    READ_ROW(CDevNetCards, cards[0].id, 12, 4, Kind::Int32, cards);
+    READ_ROW(CDevNetCards, cards[0].listKey, 12 + 260, 4, Kind::Int32, cards);
+    ROW(CDevNetCards, cards[0].workMode, 12 + 704, 4, Kind::Int32, cards);
+    ROW(CDevNetCards, cards[0].addrMode, 12 + 708, 4, Kind::Int32, cards);
+    ROW(CDevNetCards, cards[0].pppoeUser, 12 + 712, 64, Kind::Text, cards);
+    ROW(CDevNetCards, cards[0].pppoePassword, 12 + 776, 132, Kind::Text, cards);
+    ROW(CDevNetCards, cards[0].ip, 12 + 908, 64, Kind::Text, cards);
+    ROW(CDevNetCards, cards[0].mask, 12 + 972, 64, Kind::Text, cards);
+    ROW(CDevNetCards, cards[0].gateway, 12 + 1036, 64, Kind::Text, cards);
+    ROW(CDevNetCards, cards[7].gateway, 12 + 7 * 3636 + 1036, 64, Kind::Text, cards);
+    READ_ROW(CDevNetAddr, gateway, 40, 32, Kind::Text, kAsSent);
+    READ_ROW(CDevNetAddr, mask, 72, 32, Kind::Text, kAsSent);
+    READ_ROW(CDevNicCap, modes[0], 44, 4, Kind::Int32, counts({{40, 152}}));
+    READ_ROW(CDevNicCap, modes[151], 44 + 151 * 4, 4, Kind::Int32, counts({{40, 152}}));
+
+    ROW(CDevSnmpCfg, enabled, 0, 4, Kind::Flag, kAsSent);
+    ROW(CDevSnmpCfg, version, 4, 4, Kind::Int32, kAsSent);
+    // The community is written for SNMPv2, the account for SNMPv3.
+    const auto v2 = counts({{0, 1}, {4, 0}});
+    const auto v3 = counts({{0, 1}, {4, 1}});
+    ROW(CDevSnmpCfg, community, 8, 328, Kind::Text, v2);
+    ROW(CDevSnmpCfg, user, 336, 32, Kind::Text, v3);
+    ROW(CDevSnmpCfg, authMode, 368, 16, Kind::Text, v3);
+    ROW(CDevSnmpCfg, authPassword, 384, 64, Kind::Text, v3);
+    ROW(CDevSnmpCfg, encMode, 448, 16, Kind::Text, v3);
+    ROW(CDevSnmpCfg, encPassword, 464, 64, Kind::Text, v3);
+
+    ROW(CDevZivCfg, enabled, 0, 4, Kind::Flag, kAsSent);
+    // The account is written with authentication on, cleared with it off.
+    READ_ROW(CDevZivCfg, auth, 8, 4, Kind::Flag, kAsSent);
+    ROW(CDevZivCfg, user, 20, 64, Kind::Text, counts({{8, 1}}));
+    ROW(CDevZivCfg, password, 84, 256, Kind::Text, counts({{8, 1}}));
+    ROW(CDevZivCfg, server, 344, 64, Kind::Text, kAsSent);
+    ROW(CDevZivCfg, port, 408, 4, Kind::Int32, kAsSent);
+
+    READ_ROW(CDevStorageStrategy, mode, 4, 4, Kind::Int32, kAsSent);
+    READ_ROW(CDevStorageStrategy, streamScheduled, 12, 4, Kind::Int32, kAsSent);
+    READ_ROW(CDevStorageStrategy, streamManual, 16, 4, Kind::Int32, kAsSent);
+    READ_ROW(CDevStorageStrategy, streamAlarm, 20, 4, Kind::Int32, kAsSent);
+    READ_ROW(CDevStorageStatus, freeMb, 7052, 4, Kind::Int32, kAsSent);
+    READ_ROW(CDevStorageStatus, totalMb, 7056, 4, Kind::Int32, kAsSent);
+    READ_ROW(CDevStorageStatus, diskState, 7124, 4, Kind::Int32, kAsSent);
+
+    ROW(CDevCloudCfg, enabled, 0, 4, Kind::Flag, kAsSent);
+    // The device's own texts and state, passed back as read.
+    READ_ROW(CDevCloudCfg, server, 12, 128, Kind::Text, kAsSent);
+    READ_ROW(CDevCloudCfg, user, 140, 228, Kind::Text, kAsSent);
+    READ_ROW(CDevCloudCfg, online, 368, 4, Kind::Flag, kAsSent);
+    READ_ROW(CDevCloudCfg, registerCode, 372, 220, Kind::Text, kAsSent);
+    READ_ROW(CDevEmailCfg, address, 0, 256, Kind::Text, kAsSent);
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(stField)
@@ -339,6 +447,7 @@ void TestDevRecordLayout::fieldKeepsItsOffsetAndRoom_data()
 {
     QTest::addColumn<stField>("field");
     advancedRows();
+    basicRows();
 }
 
 void TestDevRecordLayout::fieldKeepsItsOffsetAndRoom()
@@ -366,6 +475,11 @@ void TestDevRecordLayout::fieldKeepsItsOffsetAndRoom()
         putValue(record, field.offset, qint32(0));
         written = true;
         break;
+    case Kind::Int64:
+        putValue(record, field.offset, qint64(3));
+        QCOMPARE(field.read(record).toLongLong(), 3);
+        written = 5;
+        break;
     case Kind::Text: {
         const QByteArray text = fullText(field.room, 'a');
         std::memcpy(record.data() + field.offset, text.constData(), size_t(text.size()));
@@ -390,6 +504,12 @@ void TestDevRecordLayout::fieldKeepsItsOffsetAndRoom()
     case Kind::Flag:
         QCOMPARE(int32At(after, field.offset), 1);
         break;
+    case Kind::Int64: {
+        qint64 value = 0;
+        std::memcpy(&value, after.constData() + field.offset, sizeof(value));
+        QCOMPARE(value, 5);
+        break;
+    }
     case Kind::Text:
         QCOMPARE(after.mid(field.offset, field.room), written.toString().toLatin1() + QByteArray(1, '\0'));
         break;

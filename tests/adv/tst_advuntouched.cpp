@@ -22,6 +22,8 @@
 #include "orvexsim.h"
 
 #include <QCheckBox>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QComboBox>
@@ -157,9 +159,50 @@ void TestAdvUntouched::cleanupTestCase()
     m_env.tearDown();
 }
 
+namespace {
+
+// The shipped fleet with one more camera, holding values the pages do not offer: a connection mode 2, report
+// bits above the four shown, a coordinate mode 7, a slowest shutter and a WDR mode in no list, a day/night
+// sensitivity between two choices, an OSD date format and margin in no list, an audio format and rate the
+// capability does not name.
+QByteArray fleetWithOddValues()
+{
+    QJsonObject root = shippedSimFleet();
+    QJsonArray devices = root.value(QStringLiteral("devices")).toArray();
+    QJsonObject odd;
+    for (const QJsonValue &d : devices) {
+        if (d.toObject().value(QStringLiteral("ip")).toString() == QLatin1String("127.0.1.11"))
+            odd = d.toObject();
+    }
+    odd.insert(QStringLiteral("ip"), QStringLiteral("127.0.1.250"));
+    odd.insert(QStringLiteral("name"), QStringLiteral("Odd values"));
+    odd.insert(QStringLiteral("serial"), QStringLiteral("VX2124A00250"));
+    odd.insert(QStringLiteral("mac"), QStringLiteral("02:5A:00:01:00:FA"));
+    const auto record = [](int command, const QJsonObject &fields) {
+        return QJsonObject{{QStringLiteral("channel"), QStringLiteral("all")},
+                           {QStringLiteral("command"), command},
+                           {QStringLiteral("fields"), fields}};
+    };
+    odd.insert(QStringLiteral("records"),
+               QJsonArray{record(ORVEX_GET_INTELLIGENT_SERVER,
+                                 {{"12", 51}, {"272", "127.0.1.200"}, {"304", 1400}, {"436", "34010000001320000250"},
+                                  {"564", "viid_odd"}, {"696", 1}, {"700", "Odd#Viid2024"}, {"1084", 7},
+                                  {"1152", 2}, {"1156", 16 + 4 + 1}}),
+                          record(162, {{"0", 0}, {"152", 25}, {"164", 1}, {"168", 777}, {"300", 30}, {"308", 60},
+                                       {"440", 77}, {"444", 5}, {"1128", 0}, {"1132", 3}, {"1136", 10}}),
+                          record(ORVEX_GET_OSD_STYLE, {{"0", 1}, {"4", 2}, {"8", 0xFFFFFF}, {"12", 99}, {"16", 0},
+                                                       {"52", 7}}),
+                          record(ORVEX_SET_AUDIO_CFG - 1, {{"0", 0}, {"8", 99}, {"12", 99}, {"16", 128}})});
+    devices.append(odd);
+    root.insert(QStringLiteral("devices"), devices);
+    return QJsonDocument(root).toJson();
+}
+
+} // namespace
+
 void TestAdvUntouched::init()
 {
-    QVERIFY(loadSimFleet(shippedFleetForTest()));
+    QVERIFY(loadSimFleet(fleetWithOddValues()));
     CAdvImageWgt::registerPage();
     CAdvCodingWgt::registerPage();
     CAdvOSDWgt::registerPage();
@@ -313,6 +356,13 @@ void TestAdvUntouched::untouchedSaveKeepsTheDevice_data()
     for (const stRow &row : shared + cameraOnly) {
         QTest::addRow("camera %s", row.name)
             << QStringLiteral("127.0.1.11") << qint64(1) << 1 << int(row.page) << row.trigger;
+    }
+    for (const stRow &row : QList<stRow>{{"exposure", AdvPageImage, Trigger::Exposure},
+                                         {"OSD style", AdvPageOSD, Trigger::OsdStyle},
+                                         {"audio", AdvPageAudio, Trigger::Save},
+                                         {"intelligent server", AdvPageServer, Trigger::Save}}) {
+        QTest::addRow("camera with values not offered, %s", row.name)
+            << QStringLiteral("127.0.1.250") << qint64(1) << 1 << int(row.page) << row.trigger;
     }
     QTest::addRow("camera, platform protocol, intelligent server")
         << QStringLiteral("127.0.1.12") << qint64(1) << 1 << int(AdvPageServer) << Trigger::Save;

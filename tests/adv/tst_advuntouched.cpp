@@ -22,12 +22,12 @@
 #include "orvexsim.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
-#include <QComboBox>
-#include <QGroupBox>
 #include <QLabel>
 #include <QTableWidget>
 #include <QTimer>
@@ -59,12 +59,10 @@ const Records kEncoding{{ORVEX_GET_STREAM_CFG, ORVEX_STREAM_CFG_LIST_SIZE},
                         {ORVEX_GET_CAPTURE_MODE, ORVEX_CAPTURE_MODE_SIZE}};
 const Records kAudio{{ORVEX_SET_AUDIO_CFG - 1, ORVEX_AUDIO_CFG_SIZE}};
 const Records kOsd{{ORVEX_GET_OSD_CONTENT, ORVEX_OSD_CONTENT_SIZE}, {ORVEX_GET_OSD_STYLE, ORVEX_OSD_STYLE_SIZE}};
-const Records kMotion{{ORVEX_SET_MOTION_MODE - 1, ORVEX_MOTION_MODE_SIZE},
-                      {ORVEX_SET_MOTION_AREA - 1, ORVEX_MOTION_AREA_LIST_SIZE},
-                      {ORVEX_SET_MOTION_GRID - 1, ORVEX_MOTION_GRID_SIZE},
-                      {ORVEX_SET_MOTION_INTERVAL - 1, ORVEX_MOTION_INTERVAL_SIZE},
-                      {ORVEX_GET_ARMING_PLAN, ORVEX_ARMING_PLAN_SIZE},
-                      {ORVEX_SET_MOTION_LINK - 1, ORVEX_MOTION_LINK_SIZE}};
+const Records kMotion{
+    {ORVEX_SET_MOTION_MODE - 1, ORVEX_MOTION_MODE_SIZE}, {ORVEX_SET_MOTION_AREA - 1, ORVEX_MOTION_AREA_LIST_SIZE},
+    {ORVEX_SET_MOTION_GRID - 1, ORVEX_MOTION_GRID_SIZE}, {ORVEX_SET_MOTION_INTERVAL - 1, ORVEX_MOTION_INTERVAL_SIZE},
+    {ORVEX_GET_ARMING_PLAN, ORVEX_ARMING_PLAN_SIZE},     {ORVEX_SET_MOTION_LINK - 1, ORVEX_MOTION_LINK_SIZE}};
 const Records kServer{{ORVEX_GET_INTELLIGENT_SERVER, ORVEX_SERVER_CFG_SIZE}};
 
 // Every record a page of the dialog reads or writes on a channel.
@@ -183,16 +181,31 @@ QByteArray fleetWithOddValues()
                            {QStringLiteral("command"), command},
                            {QStringLiteral("fields"), fields}};
     };
-    odd.insert(QStringLiteral("records"),
-               QJsonArray{record(ORVEX_GET_INTELLIGENT_SERVER,
-                                 {{"12", 51}, {"272", "127.0.1.200"}, {"304", 1400}, {"436", "34010000001320000250"},
-                                  {"564", "viid_odd"}, {"696", 1}, {"700", "Odd#Viid2024"}, {"1084", 7},
-                                  {"1152", 2}, {"1156", 16 + 4 + 1}}),
-                          record(162, {{"0", 0}, {"152", 25}, {"164", 1}, {"168", 777}, {"300", 30}, {"308", 60},
-                                       {"440", 77}, {"444", 5}, {"1128", 0}, {"1132", 3}, {"1136", 10}}),
-                          record(ORVEX_GET_OSD_STYLE, {{"0", 1}, {"4", 2}, {"8", 0xFFFFFF}, {"12", 99}, {"16", 0},
-                                                       {"52", 7}}),
-                          record(ORVEX_SET_AUDIO_CFG - 1, {{"0", 0}, {"8", 99}, {"12", 99}, {"16", 128}})});
+    odd.insert(
+        QStringLiteral("records"),
+        QJsonArray{record(ORVEX_GET_INTELLIGENT_SERVER, {{"12", 51},
+                                                         {"272", "127.0.1.200"},
+                                                         {"304", 1400},
+                                                         {"436", "34010000001320000250"},
+                                                         {"564", "viid_odd"},
+                                                         {"696", 1},
+                                                         {"700", "Odd#Viid2024"},
+                                                         {"1084", 7},
+                                                         {"1152", 2},
+                                                         {"1156", 16 + 4 + 1}}),
+                   record(162, {{"0", 0},
+                                {"152", 25},
+                                {"164", 1},
+                                {"168", 777},
+                                {"300", 30},
+                                {"308", 60},
+                                {"440", 77},
+                                {"444", 5},
+                                {"1128", 0},
+                                {"1132", 3},
+                                {"1136", 10}}),
+                   record(ORVEX_GET_OSD_STYLE, {{"0", 1}, {"4", 2}, {"8", 0xFFFFFF}, {"12", 99}, {"16", 0}, {"52", 7}}),
+                   record(ORVEX_SET_AUDIO_CFG - 1, {{"0", 0}, {"8", 99}, {"12", 99}, {"16", 128}})});
     devices.append(odd);
     root.insert(QStringLiteral("devices"), devices);
     return QJsonDocument(root).toJson();
@@ -473,9 +486,7 @@ void TestAdvUntouched::recorderChannelEncodingSurvivesSave()
     // Main, sub and the second main entry, each once and in the device's order; the second main entry
     // took the changed bit rate and kept its own other settings.
     const QByteArray held = readSimRecord(ip, ORVEX_GET_STREAM_CFG, ORVEX_STREAM_CFG_LIST_SIZE, 4);
-    const auto entry = [](int n, int field) {
-        return ORVEX_STREAM_CFG_OFF_FIRST + n * ORVEX_STREAM_CFG_SIZE + field;
-    };
+    const auto entry = [](int n, int field) { return ORVEX_STREAM_CFG_OFF_FIRST + n * ORVEX_STREAM_CFG_SIZE + field; };
     QCOMPARE(recordInt32(held, 0), 3);
     QCOMPARE(recordInt32(held, entry(0, ORVEX_STREAM_OFF_TYPE)), 0);
     QCOMPARE(recordInt32(held, entry(0, ORVEX_STREAM_OFF_BIT_RATE)), 8192);

@@ -213,8 +213,14 @@ void advancedRows()
 
     // The encoding capability: codecs from 16, GOPs from 40, capture modes from 60, streams of 756 bytes
     // from 256 with their resolutions of 20 bytes from +84 and Z-Comp modes at +728 and +744.
-    const auto encodeCap = counts({{12, 3}, {36, 4}, {56, 16}, {252, 16}, {256 + 4, 32}, {256 + 724, 3},
-                                   {256 + 740, 3}, {256 + 15 * 756 + 4, 32}});
+    const auto encodeCap = counts({{12, 3},
+                                   {36, 4},
+                                   {56, 16},
+                                   {252, 16},
+                                   {256 + 4, 32},
+                                   {256 + 724, 3},
+                                   {256 + 740, 3},
+                                   {256 + 15 * 756 + 4, 32}});
     READ_ROW(CDevEncodeCap, codecs[0], 16, 4, Kind::Int32, encodeCap);
     READ_ROW(CDevEncodeCap, codecs[2], 24, 4, Kind::Int32, encodeCap);
     READ_ROW(CDevEncodeCap, minIInterval, 28, 4, Kind::Int32, encodeCap);
@@ -338,7 +344,6 @@ void advancedRows()
     ROW(CDevServerCfg, connMode, 1152, 4, Kind::Int32, kAsSent);
     ROW(CDevServerCfg, reportTypes, 1156, 4, Kind::Int32, kAsSent);
 }
-
 
 // Rows for the device-wide settings of the basic configuration, the device list and the login.
 void basicRows()

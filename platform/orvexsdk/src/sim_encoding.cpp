@@ -109,7 +109,8 @@ QByteArray mergeStreamWrite(const QByteArray &held, const QByteArray &written)
     for (int w = 0; w < heldCount(written); ++w) {
         const uint8_t *entry = in + ORVEX_STREAM_CFG_OFF_FIRST + w * ORVEX_STREAM_CFG_SIZE;
         int at = 0;
-        while (at < count && streamKey(out + ORVEX_STREAM_CFG_OFF_FIRST + at * ORVEX_STREAM_CFG_SIZE) != streamKey(entry))
+        while (at < count &&
+               streamKey(out + ORVEX_STREAM_CFG_OFF_FIRST + at * ORVEX_STREAM_CFG_SIZE) != streamKey(entry))
             ++at;
         if (at == count) {
             if (count == ORVEX_STREAM_CFG_MAX)

@@ -257,28 +257,7 @@ CAdvCfgDlg *TestAdvUntouched::open(const QString &ip, qint64 type, int channel)
 void TestAdvUntouched::showPage(AdvPage page)
 {
     CAdvCfgDlg *dlg = m_rig.page();
-    switch (page) {
-    case AdvPageImage:
-        dlg->on_oImageBtn_clicked();
-        break;
-    case AdvPageEncode:
-        dlg->on_oEncodeBtn_clicked();
-        break;
-    case AdvPageOSD:
-        dlg->on_oOSDBtn_clicked();
-        break;
-    case AdvPageAudio:
-        dlg->on_oAudioBtn_clicked();
-        break;
-    case AdvPageMotion:
-        dlg->slotMotionBtnClicked();
-        break;
-    case AdvPageServer:
-        dlg->slotServerBtnClicked();
-        break;
-    default:
-        break;
-    }
+    openAdvPage(dlg, page);
     QVERIFY(pageLoadsEnded(dlg));
     QCOMPARE(dlg->currentPage(), int(page));
 }

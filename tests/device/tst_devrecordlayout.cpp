@@ -16,6 +16,7 @@
 #include "device/dev_encodeCap.h"
 #include "device/dev_exposure.h"
 #include "device/dev_illumination.h"
+#include "device/dev_imageCaps.h"
 #include "device/dev_imageEnhance.h"
 #include "device/dev_motionAreas.h"
 #include "device/dev_motionGrid.h"
@@ -184,6 +185,34 @@ void advancedRows()
     ROW(CDevExposure, dayNight, 1128, 4, Kind::Int32, kAsSent);
     ROW(CDevExposure, sensitivity, 1132, 4, Kind::Int32, kAsSent);
     ROW(CDevExposure, switchTime, 1136, 4, Kind::Int32, kAsSent);
+
+    // The image capability: each list's count before its values, lighting entries of 612 bytes from 752.
+    const auto imageCap = counts(
+        {{8, 1}, {748, 2}, {752 + 4, 1}, {11060, 1}, {11296, 1}, {11416, 1}, {12000, 1}, {12632, 1}, {13732, 1}});
+    READ_ROW(CDevImageCaps, mirrorModes[0], 12, 4, Kind::Int32, imageCap);
+    READ_ROW(CDevImageCaps, sharpness, 76, 4, Kind::Flag, imageCap);
+    READ_ROW(CDevImageCaps, denoise2D, 80, 4, Kind::Flag, imageCap);
+    READ_ROW(CDevImageCaps, lightingEntries[0].type, 752, 4, Kind::Int32, imageCap);
+    READ_ROW(CDevImageCaps, lightingEntries[0].controlModes[0], 752 + 8, 4, Kind::Int32, imageCap);
+    READ_ROW(CDevImageCaps, lightingEntries[0].nearLevel, 752 + 72, 4, Kind::Flag, imageCap);
+    READ_ROW(CDevImageCaps, lightingEntries[0].middleLevel, 752 + 76, 4, Kind::Flag, imageCap);
+    READ_ROW(CDevImageCaps, lightingEntries[0].farLevel, 752 + 80, 4, Kind::Flag, imageCap);
+    READ_ROW(CDevImageCaps, lightingEntries[1].type, 752 + 612, 4, Kind::Int32, imageCap);
+    READ_ROW(CDevImageCaps, compensation, 11056, 4, Kind::Flag, imageCap);
+    READ_ROW(CDevImageCaps, exposureModes[0], 11064, 4, Kind::Int32, imageCap);
+    READ_ROW(CDevImageCaps, minGain, 11200, 4, Kind::Int32, imageCap);
+    READ_ROW(CDevImageCaps, maxGain, 11204, 4, Kind::Int32, imageCap);
+    READ_ROW(CDevImageCaps, shutter, 11288, 4, Kind::Flag, imageCap);
+    READ_ROW(CDevImageCaps, shutterValues[0], 11300, 4, Kind::Int32, imageCap);
+    READ_ROW(CDevImageCaps, slowShutter, 11412, 4, Kind::Flag, imageCap);
+    READ_ROW(CDevImageCaps, slowestShutterValues[0], 11420, 4, Kind::Int32, imageCap);
+    READ_ROW(CDevImageCaps, wdr, 11996, 4, Kind::Flag, imageCap);
+    READ_ROW(CDevImageCaps, wdrModes[0], 12004, 4, Kind::Int32, imageCap);
+    READ_ROW(CDevImageCaps, dayNight, 12628, 4, Kind::Flag, imageCap);
+    READ_ROW(CDevImageCaps, dayNightModes[0], 12636, 4, Kind::Int32, imageCap);
+    READ_ROW(CDevImageCaps, dayNightSensitivity, 12700, 4, Kind::Flag, imageCap);
+    READ_ROW(CDevImageCaps, dayNightTime, 12704, 4, Kind::Flag, imageCap);
+    READ_ROW(CDevImageCaps, whiteBalanceModes[0], 13736, 4, Kind::Int32, imageCap);
 
     ROW(CDevWhiteBalance, mode, 0, 4, Kind::Int32, kAsSent);
     ROW(CDevWhiteBalance, red, 4, 4, Kind::Int32, kAsSent);

@@ -106,13 +106,17 @@ QByteArray mergeStreamWrite(const QByteArray &held, const QByteArray &written)
     auto *out = reinterpret_cast<uint8_t *>(merged.data());
     const auto *in = reinterpret_cast<const uint8_t *>(written.constData());
     int count = heldCount(held);
-    for (int w = 0; w < heldCount(written); ++w) {
+    const int writes = heldCount(written);
+    if (writes >= count)
+        return written;
+    for (int w = 0; w < writes; ++w) {
         const uint8_t *entry = in + ORVEX_STREAM_CFG_OFF_FIRST + w * ORVEX_STREAM_CFG_SIZE;
         int at = 0;
         while (at < count &&
                streamKey(out + ORVEX_STREAM_CFG_OFF_FIRST + at * ORVEX_STREAM_CFG_SIZE) != streamKey(entry))
             ++at;
         if (at == count) {
+            // A stream the device did not hold is added while there is room.
             if (count == ORVEX_STREAM_CFG_MAX)
                 continue;
             ++count;

@@ -42,26 +42,10 @@ namespace {
 // Opens the page as its menu button does; the image page reads its records again (Get Parameters).
 void openPage(CAdvCfgDlg *dlg, AdvPage page)
 {
-    switch (page) {
-    case AdvPageEncode:
-        dlg->on_oEncodeBtn_clicked();
-        break;
-    case AdvPageOSD:
-        dlg->on_oOSDBtn_clicked();
-        break;
-    case AdvPageAudio:
-        dlg->on_oAudioBtn_clicked();
-        break;
-    case AdvPageMotion:
-        dlg->slotMotionBtnClicked();
-        break;
-    case AdvPageServer:
-        dlg->slotServerBtnClicked();
-        break;
-    default:
+    if (page == AdvPageImage)
         dlg->on_oGetParBtn_clicked();
-        break;
-    }
+    else
+        openAdvPage(dlg, page);
 }
 
 QString textOf(const QByteArray &record, int offset)
@@ -640,9 +624,7 @@ void TestAdvCfgDlg::menuAndCloseStayUsableWhileAPageLoads()
         QWidget *hit = dlg->childAt(widget->mapTo(dlg.get(), widget->rect().center()));
         return hit == widget || widget->isAncestorOf(hit);
     };
-    const auto button = [&dlg](const char *name) {
-        return dlg->findChild<QPushButton *>(QString::fromLatin1(name));
-    };
+    const auto button = [&dlg](const char *name) { return dlg->findChild<QPushButton *>(QString::fromLatin1(name)); };
     auto *overlay = dlg->findChild<WaitWidget *>(QStringLiteral("oAdvPageWaitWgt"));
     QVERIFY(overlay);
     QPushButton *close = dlg->findChild<DialogTitle *>()->closeButton();
@@ -682,8 +664,10 @@ void TestAdvCfgDlg::dialogGoneDuringAPageReadIsSafe_data()
 {
     QTest::addColumn<int>("page");
     QTest::addColumn<bool>("discarded");
-    const std::pair<const char *, AdvPage> pages[] = {
-        {"encoding", AdvPageEncode}, {"osd", AdvPageOSD}, {"motion detection", AdvPageMotion}, {"image again", AdvPageImage}};
+    const std::pair<const char *, AdvPage> pages[] = {{"encoding", AdvPageEncode},
+                                                      {"osd", AdvPageOSD},
+                                                      {"motion detection", AdvPageMotion},
+                                                      {"image again", AdvPageImage}};
     for (const auto &[name, page] : pages) {
         QTest::addRow("%s, deleted", name) << int(page) << false;
         QTest::addRow("%s, discarded", name) << int(page) << true;

@@ -946,6 +946,13 @@ ORVEX_RESULT ORVEX_SetDevConfig(ORVEX_HANDLE handle, INT32 channel, UINT32 comma
             return true;
         } else if (applySpecificSceneWrite(dev, normalizeChannel(channel), command, rec)) {
             return true;
+        } else if (command == ORVEX_SET_STREAM_CFG) {
+            const int32_t chn = normalizeChannel(channel);
+            QByteArray held = dev.record(chn, readCommand);
+            if (held.isNull())
+                held = streamCfgRecord(dev, chn);
+            dev.records.insert(SimDevice::recordKey(chn, readCommand), mergeStreamWrite(held, rec));
+            return true;
         }
         dev.records.insert(SimDevice::recordKey(normalizeChannel(channel), readCommand), rec);
         return true;

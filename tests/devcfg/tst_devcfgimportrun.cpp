@@ -307,6 +307,8 @@ void TestDevCfgImportRun::osdRoundTripSkipsABadArea()
     file.write(QByteArray("\xEF\xBB\xBF") + text.toUtf8());
     file.close();
 
+    const QByteArray held =
+        readSimRecord(QStringLiteral("127.7.0.2"), ORVEX_GET_OSD_CONTENT, ORVEX_OSD_CONTENT_SIZE, 1);
     page.run.setImportType(CDevCfgImportRun::OSD);
     page.run.slotGetDevList(importPath, false);
     QTRY_COMPARE_WITH_TIMEOUT(page.importResults.size(), 4, 10000);
@@ -322,16 +324,15 @@ void TestDevCfgImportRun::osdRoundTripSkipsABadArea()
     QCOMPARE(int32In(content, area1 + ORVEX_OSD_AREA_OFF_ENABLE), 1);
     QCOMPARE(int32In(content, area1 + ORVEX_OSD_AREA_OFF_X), 4000);
     QCOMPARE(recordText(content, area1 + ORVEX_OSD_AREA_OFF_ITEMS + 4), QStringLiteral("+Gate"));
-    // The row names area 2 only: every other area stays as the recorder held it (its name shown in
-    // area 1 at the bottom right, the free areas down the left edge).
+    // The row names area 2 only: every other area stays as the recorder held it, its name shown in
+    // area 1 at the bottom right and its free areas where they waited.
     QCOMPARE(int32In(content, ORVEX_OSD_OFF_FIRST_AREA + ORVEX_OSD_AREA_OFF_ENABLE), 1);
     QCOMPARE(int32In(content, ORVEX_OSD_OFF_FIRST_AREA + ORVEX_OSD_AREA_OFF_X), 6800);
     QCOMPARE(int32In(content, ORVEX_OSD_OFF_FIRST_AREA + ORVEX_OSD_AREA_OFF_Y), 9000);
-    for (int a = 2; a < ORVEX_OSD_AREA_MAX; ++a) {
+    for (int a = 0; a < ORVEX_OSD_AREA_MAX; ++a) {
         const int at = ORVEX_OSD_OFF_FIRST_AREA + a * ORVEX_OSD_AREA_SIZE;
-        QCOMPARE(int32In(content, at + ORVEX_OSD_AREA_OFF_ENABLE), 0);
-        QCOMPARE(int32In(content, at + ORVEX_OSD_AREA_OFF_X), 200);
-        QCOMPARE(int32In(content, at + ORVEX_OSD_AREA_OFF_Y), 300 + 1000 * a);
+        if (a != 1)
+            QCOMPARE(content.mid(at, ORVEX_OSD_AREA_SIZE), held.mid(at, ORVEX_OSD_AREA_SIZE));
     }
     QCOMPARE(page.inHand, 0);
 

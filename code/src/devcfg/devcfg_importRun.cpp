@@ -11,8 +11,10 @@
 
 #include <QPointer>
 #include <QTimer>
+#include <QtConcurrent>
 
 #include <algorithm>
+#include <utility>
 
 const char CDevCfgImportRun::kIntelligentTag[] = "Rozaviv";
 const char CDevCfgImportRun::kManagementTag[] = "DUZerazu";
@@ -584,6 +586,7 @@ bool CDevCfgImportRun::finishDevice(const CUIDeviceBean &oBean)
             continue;
         m_oBatchCfgList.removeAt(i);
         if (m_oBatchCfgList.isEmpty()) {
+            releaseFileRows();
             emit sigRunIdle();
             emit sigCfgFinish();
         }
@@ -591,6 +594,22 @@ bool CDevCfgImportRun::finishDevice(const CUIDeviceBean &oBean)
         return true;
     }
     return false;
+}
+
+void CDevCfgImportRun::releaseFileRows()
+{
+    if (m_osdImport.isEmpty() && m_mapDevNameImport.isEmpty() && m_lstServerRows.isEmpty())
+        return;
+    // Every row has gone to its device. The rows of a large file take longer to free than a turn of
+    // the window may: they are let go on a pool thread.
+    QtConcurrent::run([osd = std::exchange(m_osdImport, COsdImportRows()),
+                       names = std::exchange(m_mapDevNameImport, {}), server = std::exchange(m_lstServerRows, {}),
+                       index = std::exchange(m_mapServerRow, {})]() mutable {
+        osd.clear();
+        names.clear();
+        server.clear();
+        index.clear();
+    });
 }
 
 void CDevCfgImportRun::completeServerRun()

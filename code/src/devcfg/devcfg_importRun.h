@@ -177,6 +177,8 @@ private:
     // The device leaves the pending list (found by its address) and the page releases it; false when
     // it was no longer there.
     bool finishDevice(const CUIDeviceBean &oBean);
+    // Lets the rows of the import file go once the run has applied them all.
+    void releaseFileRows();
     // The server run's last message, once the pending list is empty; closes the export file.
     void completeServerRun();
     void closeExportFile();

@@ -46,28 +46,6 @@ constexpr int kRows = 100000;
 constexpr double kMemoryGoalMb = 100.0;
 constexpr double kStallGoalMs = 16.0;
 
-bool loadFleet()
-{
-    const std::string json = R"({"settings": {"latencyMs": 0, "discoveryDelayMs": 0, "serveHttp": false},
-              "defaults": {"user": "admin", "password": "123456"},
-              "generate": [{"count": )" +
-                             std::to_string(kDevices) + R"(, "firstIp": "127.21.0.1"}]})";
-    return ORVEX_Sim_LoadFleetJson(json.data(), INT32(json.size())) && ORVEX_Sim_DeviceCount() == kDevices;
-}
-
-// The resident set now or at its peak, in bytes, from /proc/self/status.
-qint64 statusBytes(const char *field)
-{
-    QFile file(QStringLiteral("/proc/self/status"));
-    if (!file.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : file.readAll().split('\n')) {
-        if (line.startsWith(field))
-            return line.mid(int(qstrlen(field))).trimmed().split(' ').value(0).toLongLong() * 1024;
-    }
-    return 0;
-}
-
 // Starts the peak (VmHWM) over from the resident set now, so that the peak read later is the import's.
 void resetPeak()
 {
@@ -97,8 +75,8 @@ QByteArray importFile()
         const int index = ours ? row / every : row;
         const QString ip = ours ? generatedAddress(21, index) : generatedAddress(99, index);
         const QString serial = ours ? serialOf(index) : QStringLiteral("FAR%1").arg(index, 8, 10, QLatin1Char('0'));
-        text += QStringLiteral("%1,%2,1,IPC-GEN,3,2,16777215,1,0,0,2,1,1,\"%3\",1,68,90\n")
-                    .arg(ip, serial, textOf(index));
+        text +=
+            QStringLiteral("%1,%2,1,IPC-GEN,3,2,16777215,1,0,0,2,1,1,\"%3\",1,68,90\n").arg(ip, serial, textOf(index));
     }
     return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
 }
@@ -148,7 +126,7 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "database not created\n");
         return 2;
     }
-    if (!loadFleet()) {
+    if (!loadGeneratedFleet(kDevices, "127.21.0.1", 0)) {
         std::fprintf(stderr, "fleet not loaded\n");
         return 2;
     }

@@ -853,8 +853,7 @@ void TestOsdCsv::osdImportChangesOnlyWhatTheRowSets()
     QStringList cells = OsdCsv::osdRowFields(bean, 1, content, style);
     QCOMPARE(cells.at(13), QStringLiteral("Gate 1"));
     cells[13] = QStringLiteral("\"Gate A, \"\"North\"\"\"");
-    const COsdImportRows rows =
-        OsdCsv::parseOSDRows(OsdCsv::joinCells(OsdCsv::osdHeader()) + OsdCsv::joinCells(cells));
+    const COsdImportRows rows = OsdCsv::parseOSDRows(OsdCsv::joinCells(OsdCsv::osdHeader()) + OsdCsv::joinCells(cells));
     QCOMPARE(rows.size(), 1);
 
     CCfgCenterThread engine;
@@ -863,7 +862,8 @@ void TestOsdCsv::osdImportChangesOnlyWhatTheRowSets()
     engine.slotImportOSDCfg(bean, rows.first());
     QTRY_COMPARE(ends.beanCount(), 1);
     QCOMPARE(ends.beans.first().m_lOperateStatus, qint64(OPERATE_IMPORT_SUCCEED));
-    const QByteArray back = readSimRecord(QStringLiteral("127.5.0.1"), ORVEX_GET_OSD_CONTENT, ORVEX_OSD_CONTENT_SIZE, 1);
+    const QByteArray back =
+        readSimRecord(QStringLiteral("127.5.0.1"), ORVEX_GET_OSD_CONTENT, ORVEX_OSD_CONTENT_SIZE, 1);
     ORVEX_OSD_CONTENT_S expected = content;
     std::memset(item(expected, 0, 0) + 4, 0, ORVEX_OSD_ITEM_TEXT_LEN);
     std::strcpy(reinterpret_cast<char *>(item(expected, 0, 0) + 4), "Gate A, \"North\"");
@@ -959,9 +959,9 @@ void TestOsdCsv::textsWithSeparatorsRoundTrip_data()
     QTest::newRow("formula with comma") << QStringLiteral("=1,2") << QStringLiteral("\"\t=1,2\"");
     QTest::newRow("blanks around") << QStringLiteral(" Gate ") << QStringLiteral(" Gate ");
     QTest::newRow("plain") << QStringLiteral("Gate 1") << QStringLiteral("Gate 1");
-    QTest::newRow("67 bytes with commas") << QString(33, QLatin1Char(',')) + QString(34, QLatin1Char('x'))
-                                          << QLatin1Char('"') + QString(33, QLatin1Char(',')) +
-                                                 QString(34, QLatin1Char('x')) + QLatin1Char('"');
+    QTest::newRow("67 bytes with commas")
+        << QString(33, QLatin1Char(',')) + QString(34, QLatin1Char('x'))
+        << QLatin1Char('"') + QString(33, QLatin1Char(',')) + QString(34, QLatin1Char('x')) + QLatin1Char('"');
 }
 
 void TestOsdCsv::textsWithSeparatorsRoundTrip()
@@ -977,8 +977,7 @@ void TestOsdCsv::textsWithSeparatorsRoundTrip()
         OsdCsv::osdRowFields(deviceBean(QStringLiteral("127.0.1.10"), QStringLiteral("SN1")), 1, content, style);
     QCOMPARE(cells.size(), 24);
     QCOMPARE(cells.at(20), cell);
-    const COsdImportRows rows =
-        OsdCsv::parseOSDRows(OsdCsv::joinCells(OsdCsv::osdHeader()) + OsdCsv::joinCells(cells));
+    const COsdImportRows rows = OsdCsv::parseOSDRows(OsdCsv::joinCells(OsdCsv::osdHeader()) + OsdCsv::joinCells(cells));
     QCOMPARE(rows.size(), 1);
     QCOMPARE(rows.first().groups.size(), 2);
     QCOMPARE(rows.first().groups.at(1).strText, text);

@@ -159,6 +159,8 @@ private:
     static QString lastTip() { return TipInfo::instance()->messageLabel()->text(); }
     qint64 status(int i) const { return m_list.at(i)->m_lOperateStatus; }
     bool pageIdle() const;
+    // Imports the dialog's file as the user does (OK) and waits for the dialog's count and an idle page.
+    void importThroughDialog(CBasicImportDlg *dlg, const QString &tip);
 
     CEngineTestEnv m_env;
     CMsgBoxRecorder m_boxes;
@@ -216,6 +218,15 @@ bool TestDevCfgPageIo::pageIdle() const
 {
     return m_page->importRun()->batchList().isEmpty() && m_page->loginQueue().inFlight() == 0 &&
            !m_page->importDialog()->waitWidget()->isVisible();
+}
+
+void TestDevCfgPageIo::importThroughDialog(CBasicImportDlg *dlg, const QString &tip)
+{
+    TipInfo::instance()->messageLabel()->clear();
+    dlg->slotImportPathBtn();
+    dlg->slotOkBtn();
+    QTRY_COMPARE_WITH_TIMEOUT(lastTip(), tip, 15000);
+    QTRY_VERIFY(pageIdle());
 }
 
 void TestDevCfgPageIo::namesRoundTripThroughTheDialog()
@@ -357,12 +368,9 @@ void TestDevCfgPageIo::osdFileKeepsTextsWholeAndWhatItLeaves()
     QVERIFY2(text.contains(QStringLiteral(",\"Say \"\"hi\"\", 2\",")), qPrintable(text));
 
     // Imported back as it was written, the file changes nothing on either camera.
-    TipInfo::instance()->messageLabel()->clear();
-    dlg->slotImportPathBtn();
-    dlg->slotOkBtn();
-    QTRY_COMPARE_WITH_TIMEOUT(lastTip(), QStringLiteral("Completed. 2 channel(s) succeeded, 0 channel(s) failed."),
-                              15000);
-    QTRY_VERIFY(pageIdle());
+    importThroughDialog(dlg, QStringLiteral("Completed. 2 channel(s) succeeded, 0 channel(s) failed."));
+    if (QTest::currentTestFailed())
+        return;
     for (int i = 0; i < ips.size(); ++i) {
         QCOMPARE(readSimRecord(ips.at(i), ORVEX_GET_OSD_CONTENT, ORVEX_OSD_CONTENT_SIZE, 1), contents.at(i));
         QCOMPARE(readSimRecord(ips.at(i), ORVEX_GET_OSD_STYLE, ORVEX_OSD_STYLE_SIZE, 1), styles.at(i));
@@ -372,12 +380,9 @@ void TestDevCfgPageIo::osdFileKeepsTextsWholeAndWhatItLeaves()
     // The user gives the first camera a new text in the spreadsheet: that text alone changes.
     text.replace(QStringLiteral(",\"Gate A, North\","), QStringLiteral(",\"Gate B, \"\"South\"\"\","));
     QVERIFY(writeFile(m_filePath, QByteArray("\xEF\xBB\xBF") + text.toUtf8()));
-    TipInfo::instance()->messageLabel()->clear();
-    dlg->slotImportPathBtn();
-    dlg->slotOkBtn();
-    QTRY_COMPARE_WITH_TIMEOUT(lastTip(), QStringLiteral("Completed. 2 channel(s) succeeded, 0 channel(s) failed."),
-                              15000);
-    QTRY_VERIFY(pageIdle());
+    importThroughDialog(dlg, QStringLiteral("Completed. 2 channel(s) succeeded, 0 channel(s) failed."));
+    if (QTest::currentTestFailed())
+        return;
     QByteArray expected = contents.at(0);
     std::memset(expected.data() + nameText, 0, ORVEX_OSD_ITEM_TEXT_LEN);
     putText(expected, nameText, "Gate B, \"South\"");
@@ -486,9 +491,10 @@ void TestDevCfgPageIo::buildingImportThroughTheMenu()
     QCOMPARE(handedOn.count(), 1);
     QVERIFY(!m_page->waitWidget()->isHidden());
     QTRY_COMPARE_WITH_TIMEOUT(m_boxes.texts.size(), 1, 20000);
-    QCOMPARE(m_boxes.texts.first(),
-             QStringLiteral("Configuration result of related devices: {3} succeded, {0} failed; IP change result: {3} "
-                            "succeeded, {0} failed.\n\nTemplate rows not imported:\nLine 7, column 3: Invalid subnet mask"));
+    QCOMPARE(
+        m_boxes.texts.first(),
+        QStringLiteral("Configuration result of related devices: {3} succeded, {0} failed; IP change result: {3} "
+                       "succeeded, {0} failed.\n\nTemplate rows not imported:\nLine 7, column 3: Invalid subnet mask"));
     QVERIFY(m_page->waitWidget()->isHidden());
     QCOMPARE(progress.first().first().toInt(), 20);
     QVERIFY(m_page->relationRun()->batchList().isEmpty());

@@ -1218,7 +1218,8 @@ QString refusedList(const QStringList &lines)
     constexpr int kShown = 10;
     QStringList shown = lines.mid(0, kShown);
     if (lines.size() > kShown)
-        shown << QCoreApplication::translate("CCfgCenterThread", "(%1 more rows not written)").arg(lines.size() - kShown);
+        shown
+            << QCoreApplication::translate("CCfgCenterThread", "(%1 more rows not written)").arg(lines.size() - kShown);
     return shown.join(QLatin1Char('\n'));
 }
 

@@ -32,18 +32,6 @@ template<class Rows> struct ReadFile
     QList<CsvRowError> refused;
 };
 
-// Reads a name or OSD file's rows with parse(text, refused, counter).
-template<class Rows, class Parse>
-ReadFile<Rows> readNameOsdFile(const QString &strPath, std::atomic<int> *rowsRead, Parse parse)
-{
-    ReadFile<Rows> read;
-    QString text;
-    read.bOpened = OsdCsv::readFileText(strPath, &text);
-    if (read.bOpened)
-        read.rows = parse(text, &read.refused, rowsRead);
-    return read;
-}
-
 struct ServerRows
 {
     CPlatformCsv::Layout eLayout = CPlatformCsv::LayoutNone;
@@ -342,47 +330,36 @@ void CDevCfgImportRun::runNameOsdJob()
 
 void CDevCfgImportRun::slotImportDeviceName(QString strPath, QList<CUIDeviceBean> &oList)
 {
-    m_mapDevNameImport.clear();
-    using Rows = QMap<QString, stDevNameImportInfo>;
-    const QList<CUIDeviceBean> list = oList;
-    readInJob<ReadFile<Rows>>(
-        [strPath](std::atomic<int> *rowsRead) {
-            return readNameOsdFile<Rows>(strPath, rowsRead, [](const QString &text, QList<CsvRowError> *refused,
-                                                               std::atomic<int> *counter) {
-                return OsdCsv::parseDevNameRows(text, refused, counter);
-            });
-        },
-        [this, list](const ReadFile<Rows> &read) {
-            if (!read.bOpened) {
-                importFileFailed();
-                return;
-            }
-            m_mapDevNameImport = read.rows;
-            reportRefusedRows(read.refused);
-            loginAgain(list);
-        });
+    readNameOsdRows(strPath, oList, &m_mapDevNameImport, &OsdCsv::parseDevNameRows);
 }
 
 void CDevCfgImportRun::slotImportOSDCfg(QString strPath, QList<CUIDeviceBean> &oList)
 {
-    m_osdImport.clear();
-    const QList<CUIDeviceBean> list = oList;
-    readInJob<ReadFile<COsdImportRows>>(
-        [strPath](std::atomic<int> *rowsRead) {
-            return readNameOsdFile<COsdImportRows>(strPath, rowsRead,
-                                                   [](const QString &text, QList<CsvRowError> *refused,
-                                                      std::atomic<int> *counter) {
-                                                       return OsdCsv::parseOSDRows(text, refused, counter);
-                                                   });
+    readNameOsdRows(strPath, oList, &m_osdImport, &OsdCsv::parseOSDRows);
+}
+
+template<class Rows>
+void CDevCfgImportRun::readNameOsdRows(const QString &strPath, const QList<CUIDeviceBean> &oList, Rows *pRows,
+                                       Rows (*parse)(const QString &, QList<CsvRowError> *, std::atomic<int> *))
+{
+    *pRows = Rows();
+    readInJob<ReadFile<Rows>>(
+        [strPath, parse](std::atomic<int> *rowsRead) {
+            ReadFile<Rows> read;
+            QString text;
+            read.bOpened = OsdCsv::readFileText(strPath, &text);
+            if (read.bOpened)
+                read.rows = parse(text, &read.refused, rowsRead);
+            return read;
         },
-        [this, list](const ReadFile<COsdImportRows> &read) {
+        [this, oList, pRows](const ReadFile<Rows> &read) {
             if (!read.bOpened) {
                 importFileFailed();
                 return;
             }
-            m_osdImport = read.rows;
+            *pRows = read.rows;
             reportRefusedRows(read.refused);
-            loginAgain(list);
+            loginAgain(oList);
         });
 }
 

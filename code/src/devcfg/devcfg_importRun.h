@@ -168,10 +168,14 @@ private:
     void readServerFile(const QString &strPath);
     // Runs read(counter) on a pool thread and done(result) on this thread once it has read; meanwhile
     // the run is reading and the dialog is told how many rows the counter has seen.
-    template<class Result> void readInJob(std::function<Result(std::atomic<int> *)> read,
-                                          std::function<void(const Result &)> done);
+    template<class Result>
+    void readInJob(std::function<Result(std::atomic<int> *)> read, std::function<void(const Result &)> done);
     // Tells the dialog of the rows the reader refused, if any (the reader has logged each).
     void reportRefusedRows(const QList<CsvRowError> &refused);
+    // Reads a name or OSD file into *pRows with parse (in a job), then logs the devices in again.
+    template<class Rows>
+    void readNameOsdRows(const QString &strPath, const QList<CUIDeviceBean> &oList, Rows *pRows,
+                         Rows (*parse)(const QString &, QList<CsvRowError> *, std::atomic<int> *));
     // A name or OSD file that could not be read ends the run with "Import failed.".
     void importFileFailed();
     // The device leaves the pending list (found by its address) and the page releases it; false when

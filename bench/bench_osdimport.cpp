@@ -6,8 +6,9 @@
 // two rounds of logins; the file is read in a job meanwhile.
 // Printed, one line "name: value (goal ...)" each: the peak resident memory the import added, the time
 // from OK to the last result, how long the file was being read, the longest stall of the window thread
-// during the import (the lateness of a 1 ms timer on it), and how many cameras hold the file's text
-// afterwards, read back from the simulated devices. Exit code 1 when a goal is missed.
+// (the lateness of a 1 ms timer on it) while the file was read and during the whole import, and how
+// many cameras hold the file's text afterwards, read back from the simulated devices. Exit code 1 when
+// a goal is missed.
 
 #include "basicimport/basic_importDlg.h"
 #include "benchfleet.h"
@@ -173,9 +174,17 @@ int main(int argc, char *argv[])
     QTimer beat;
     beat.setTimerType(Qt::PreciseTimer);
     beat.setInterval(1);
+    qint64 longestGapAtNs = 0;
+    // The same while the file is read in its job.
+    qint64 longestReadGapNs = 0;
     QObject::connect(&beat, &QTimer::timeout, [&]() {
         const qint64 now = clock.nsecsElapsed();
-        longestGapNs = qMax(longestGapNs, now - lastBeatNs);
+        if (now - lastBeatNs > longestGapNs) {
+            longestGapNs = now - lastBeatNs;
+            longestGapAtNs = lastBeatNs;
+        }
+        if (page.importRun()->isReading())
+            longestReadGapNs = qMax(longestReadGapNs, now - lastBeatNs);
         lastBeatNs = now;
     });
     qint64 readingNs = 0;
@@ -214,6 +223,7 @@ int main(int argc, char *argv[])
     watchRead.stop();
     const double addedMb = (statusBytes("VmHWM:") - before) / 1048576.0;
     const double stallMs = qMax<qint64>(0, longestGapNs - 1000000) / 1e6;
+    const double readStallMs = qMax<qint64>(0, longestReadGapNs - 1000000) / 1e6;
     const QString tip = TipInfo::instance()->messageLabel()->text();
 
     std::printf("result: %s\n", qPrintable(tip.section(QLatin1Char('\n'), 0, 0)));
@@ -223,11 +233,18 @@ int main(int argc, char *argv[])
                 kRows, tookMs);
     std::printf("import %d rows file read in its job ms: %.0f (off the window thread; no goal)\n", kRows,
                 readingNs / 1e6);
-    std::printf("import %d rows longest window stall ms: %.1f (goal <= %.0f)\n", kRows, stallMs, kStallGoalMs);
+    std::printf("import %d rows longest window stall while the file is read ms: %.1f (goal <= %.0f)\n", kRows,
+                readStallMs, kStallGoalMs);
+    std::printf("import %d rows longest window stall ms: %.1f (goal <= %.0f), from %.0f ms after OK\n", kRows, stallMs,
+                kStallGoalMs, longestGapAtNs / 1e6);
     const int holding = camerasHoldingTheirText();
     std::printf("cameras holding their row's text: %d (goal %d)\n", holding, kDevices);
 
     const bool met = addedMb < kMemoryGoalMb && stallMs <= kStallGoalMs && holding == kDevices &&
                      tip.startsWith(QStringLiteral("Completed. %1 channel(s) succeeded, 0").arg(kDevices));
+    // Closed before it goes, as the window closes it: a page torn down while shown lays its table out
+    // again over a list it has already let go.
+    page.hide();
+    QApplication::processEvents();
     return met ? 0 : 1;
 }

@@ -32,10 +32,12 @@ template<class Rows> struct ReadFile
     QList<CsvRowError> refused;
 };
 
+// A server file's rows and the first row of each device (IP, serial number), found in the job.
 struct ServerRows
 {
     CPlatformCsv::Layout eLayout = CPlatformCsv::LayoutNone;
     QList<CPlatformCsv::Row> rows;
+    QHash<QPair<QString, QString>, int> firstRow;
 };
 
 } // namespace
@@ -226,8 +228,15 @@ void CDevCfgImportRun::readServerFile(const QString &strPath)
             QByteArray bytes;
             read.bOpened = CCsvReader::readFile(strPath, OsdCsv::kMaxFileSize, &bytes);
             // A file of the other kind names no layout of this one and yields no rows.
-            if (read.bOpened)
-                read.rows.rows = CPlatformCsv::readRows(bytes, kind, &read.rows.eLayout, &read.refused);
+            if (!read.bOpened)
+                return read;
+            read.rows.rows = CPlatformCsv::readRows(bytes, kind, &read.rows.eLayout, &read.refused);
+            for (int i = 0; i < read.rows.rows.size(); ++i) {
+                const CPlatformCsv::Row &row = read.rows.rows.at(i);
+                const QPair<QString, QString> key(row.strIP, row.strSerialNum);
+                if (!read.rows.firstRow.contains(key))
+                    read.rows.firstRow.insert(key, i);
+            }
             return read;
         },
         [this](const ReadFile<ServerRows> &read) {
@@ -241,12 +250,7 @@ void CDevCfgImportRun::readServerFile(const QString &strPath)
             reportRefusedRows(read.refused);
             m_eServerLayout = read.rows.eLayout;
             m_lstServerRows = read.rows.rows;
-            for (int i = 0; i < m_lstServerRows.size(); ++i) {
-                const CPlatformCsv::Row &row = m_lstServerRows.at(i);
-                const QPair<QString, QString> key(row.strIP, row.strSerialNum);
-                if (!m_mapServerRow.contains(key))
-                    m_mapServerRow.insert(key, i);
-            }
+            m_mapServerRow = read.rows.firstRow;
             if (m_oBatchCfgList.isEmpty()) {
                 completeServerRun();
                 return;

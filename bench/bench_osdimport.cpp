@@ -208,6 +208,7 @@ int main(int argc, char *argv[])
     beat.start();
     watchRead.start();
     dlg->slotOkBtn();
+    const qint64 okHandledNs = clock.nsecsElapsed();
     // Until the dialog shows its count (or ten minutes, for a run that never ends).
     QEventLoop untilDone;
     QTimer poll;
@@ -237,6 +238,9 @@ int main(int argc, char *argv[])
                 readStallMs, kStallGoalMs);
     std::printf("import %d rows longest window stall ms: %.1f (goal <= %.0f), from %.0f ms after OK\n", kRows, stallMs,
                 kStallGoalMs, longestGapAtNs / 1e6);
+    std::printf("import %d rows OK handled in ms: %.1f (the file's header checked, the devices handed to the "
+                "logins; reference, no goal)\n",
+                kRows, okHandledNs / 1e6);
     const int holding = camerasHoldingTheirText();
     std::printf("cameras holding their row's text: %d (goal %d)\n", holding, kDevices);
 

@@ -16,6 +16,7 @@
 
 using Request = std::function<QNetworkReply *(CSolutionServiceClient &)>;
 Q_DECLARE_METATYPE(Request)
+Q_DECLARE_METATYPE(CLoopbackHttpServer::Reply)
 
 namespace {
 const QByteArray kProfileList = "/private/devops/solution/profile/list";
@@ -60,6 +61,8 @@ private slots:
     void unconfiguredServicesSendNothing();
     void timedOutWaitAbortsItsRequestAndIgnoresOthers();
     void failedReplyKeepsTheDetail();
+    void unreadableRepliesAreErrorsWithTheirReason_data();
+    void unreadableRepliesAreErrorsWithTheirReason();
 
 private:
     std::unique_ptr<CSolutionServiceClient> trustedClient() const;
@@ -318,6 +321,71 @@ void TestSolutionService::failedReplyKeepsTheDetail()
     // A 404 on the latest-version path fails without touching the detail.
     QCOMPARE(client->waitForReply(client->getLatestSolution(retailCase())), int(QNetworkReply::ContentNotFoundError));
     QCOMPARE(client->caseDetail().name, QStringLiteral("Retail"));
+}
+
+void TestSolutionService::unreadableRepliesAreErrorsWithTheirReason_data()
+{
+    QTest::addColumn<Request>("request");
+    QTest::addColumn<QByteArray>("path");
+    QTest::addColumn<CLoopbackHttpServer::Reply>("reply");
+    QTest::addColumn<QString>("reason");
+    const Request list([](CSolutionServiceClient &c) { return c.querySolutionProfileList(); });
+    const Request detail([](CSolutionServiceClient &c) { return c.getSolutionDetail(retailCase()); });
+    const Request latest([](CSolutionServiceClient &c) { return c.getLatestSolution(retailCase()); });
+    const Request address(
+        [](CSolutionServiceClient &c) { return c.queryDevDownloadUrl("V1.2.3.4", "127.0.1.3", "V1.0.0.0"); });
+    const auto notJson = CLoopbackHttpServer::Reply::ok("<html>busy</html>", "application/json");
+    // Whole JSON as far as it goes: only its declared length shows that the rest is missing.
+    const auto cut = CLoopbackHttpServer::Reply::shortBody(R"({"data":{"solutionList":[]}})", 4000);
+    QTest::newRow("list not JSON") << list << kProfileList << notJson << "the answer is not JSON";
+    QTest::newRow("list cut short") << list << kProfileList << cut << "the answer was cut short (28 of 4000 bytes)";
+    QTest::newRow("detail not JSON") << detail << kDetail << notJson << "the answer is not JSON";
+    QTest::newRow("detail cut short") << detail << kDetail << cut << "the answer was cut short (28 of 4000 bytes)";
+    QTest::newRow("latest not JSON") << latest << kLatest << notJson << "the answer is not JSON";
+    QTest::newRow("address not JSON") << address << kDownloadUrl << notJson << "the answer is not JSON";
+    QTest::newRow("address not http or https")
+        << address << kDownloadUrl
+        << CLoopbackHttpServer::Reply::ok(R"({"data":{"path":"file:///etc/passwd"}})", "application/json")
+        << "the download address is not an http or https address";
+}
+
+void TestSolutionService::unreadableRepliesAreErrorsWithTheirReason()
+{
+    QFETCH(Request, request);
+    QFETCH(QByteArray, path);
+    QFETCH(CLoopbackHttpServer::Reply, reply);
+    QFETCH(QString, reason);
+    auto client = trustedClient();
+    // What the client holds from the good answers before.
+    m_server->queueReply(kProfileList, CLoopbackHttpServer::Reply::ok(
+                                           R"({"data":{"solutionList":[{"name":"Office"}]}})", "application/json"));
+    m_server->queueReply(kDetail, CLoopbackHttpServer::Reply::ok(kDetailReply, "application/json"));
+    QCOMPARE(client->waitForReply(client->querySolutionProfileList()), 0);
+    QCOMPARE(client->waitForReply(client->getSolutionDetail(retailCase())), 0);
+    QSignalSpy urls(client.get(), &CSolutionServiceClient::sigQueryDownloadUrl);
+    QSignalSpy listChanged(client.get(), &CSolutionServiceClient::sigProfileListChanged);
+    QSignalSpy detailChanged(client.get(), &CSolutionServiceClient::sigCaseDetailChanged);
+    // A cut answer may also end as a network error; either way it is never a success. Several runs
+    // meet both.
+    for (int run = 0; run < 5; ++run) {
+        m_server->queueReply(path, reply);
+        const int error = client->waitForReply(request(*client));
+        QVERIFY(error != 0 && error != -1);
+        QCOMPARE(client->lastError(), error);
+        if (error == CSolutionServiceClient::kUnreadableReply)
+            QVERIFY2(client->failureText(error).startsWith(QStringLiteral("The service's answer could not be read: ") +
+                                                           reason),
+                     qPrintable(client->failureText(error)));
+    }
+    QCOMPARE(listChanged.count(), 0);
+    QCOMPARE(detailChanged.count(), 0);
+    QCOMPARE(client->profileList().value(0).name, QStringLiteral("Office"));
+    QCOMPARE(client->caseDetail().fileUrl, QStringLiteral("https://127.0.0.1/t.csv"));
+    if (path == kDownloadUrl) {
+        QCOMPARE(urls.count(), 5);
+        for (const QList<QVariant> &answer : urls)
+            QVERIFY(answer.first().toString().isEmpty());
+    }
 }
 
 QTEST_MAIN(TestSolutionService)

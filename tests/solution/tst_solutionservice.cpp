@@ -8,10 +8,12 @@
 #include "support/testcertauthority.h"
 
 #include <QJsonDocument>
+#include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <cstring>
 #include <functional>
 
 using Request = std::function<QNetworkReply *(CSolutionServiceClient &)>;
@@ -28,6 +30,42 @@ const QByteArray kDetailReply =
     R"({"data":{"solution":{"id":"s-9","type":"NVR","name":"Retail","description":"Spring line-up",)"
     R"("version":"V3.2","publishTime":1700000000,"lastModifyTime":1700000100,)"
     R"("fileUrl":"https://127.0.0.1/t.csv","diffDescriptionFileUrl":"https://127.0.0.1/notes.html"}}})";
+
+// A reply as the network hands it over when a server closes the connection early and the stack takes
+// that for the end: finished, without error, with fewer bytes than its Content-Length declares.
+class CFinishedReply : public QNetworkReply
+{
+public:
+    CFinishedReply(const QUrl &url, const QByteArray &body, qint64 declared, QObject *parent)
+        : QNetworkReply(parent)
+        , m_body(body)
+    {
+        setRequest(QNetworkRequest(url));
+        setUrl(url);
+        setOperation(QNetworkAccessManager::PostOperation);
+        setHeader(QNetworkRequest::ContentLengthHeader, declared);
+        setAttribute(QNetworkRequest::HttpStatusCodeAttribute, 200);
+        open(QIODevice::ReadOnly);
+        setFinished(true);
+    }
+    void abort() override {}
+    qint64 bytesAvailable() const override { return m_body.size() - m_read + QIODevice::bytesAvailable(); }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        const qint64 n = qMin<qint64>(maxSize, m_body.size() - m_read);
+        if (n <= 0)
+            return -1;
+        std::memcpy(data, m_body.constData() + m_read, size_t(n));
+        m_read += n;
+        return n;
+    }
+
+private:
+    QByteArray m_body;
+    qint64 m_read = 0;
+};
 
 CUgdCaseDetailInfo retailCase()
 {
@@ -63,6 +101,8 @@ private slots:
     void failedReplyKeepsTheDetail();
     void unreadableRepliesAreErrorsWithTheirReason_data();
     void unreadableRepliesAreErrorsWithTheirReason();
+    void bodyShorterThanItsLengthIsUnreadable_data();
+    void bodyShorterThanItsLengthIsUnreadable();
 
 private:
     std::unique_ptr<CSolutionServiceClient> trustedClient() const;
@@ -386,6 +426,42 @@ void TestSolutionService::unreadableRepliesAreErrorsWithTheirReason()
         for (const QList<QVariant> &answer : urls)
             QVERIFY(answer.first().toString().isEmpty());
     }
+}
+
+void TestSolutionService::bodyShorterThanItsLengthIsUnreadable_data()
+{
+    QTest::addColumn<QByteArray>("path");
+    QTest::addColumn<QByteArray>("body");
+    // Each a whole JSON document as far as it goes.
+    QTest::newRow("profile list") << kProfileList << QByteArray(R"({"data":{"solutionList":[]}})");
+    QTest::newRow("detail") << kDetail << QByteArray(R"({"data":{"solution":{"name":"Retail"}}})");
+    QTest::newRow("download address") << kDownloadUrl << QByteArray(R"({"data":{"path":"https://h/f.bin"}})");
+}
+
+void TestSolutionService::bodyShorterThanItsLengthIsUnreadable()
+{
+    QFETCH(QByteArray, path);
+    QFETCH(QByteArray, body);
+    auto client = trustedClient();
+    m_server->queueReply(kProfileList, CLoopbackHttpServer::Reply::ok(
+                                           R"({"data":{"solutionList":[{"name":"Office"}]}})", "application/json"));
+    QCOMPARE(client->waitForReply(client->querySolutionProfileList()), 0);
+    QSignalSpy urls(client.get(), &CSolutionServiceClient::sigQueryDownloadUrl);
+    QSignalSpy detailChanged(client.get(), &CSolutionServiceClient::sigCaseDetailChanged);
+    auto *manager = client->findChild<QNetworkAccessManager *>();
+    QVERIFY(manager);
+    const QUrl url(QStringLiteral("https://%1%2").arg(m_server->hostPort(), QString::fromLatin1(path)));
+    auto *reply = new CFinishedReply(url, body, 4000, manager);
+    emit manager->finished(reply);
+    QCOMPARE(client->lastError(), CSolutionServiceClient::kUnreadableReply);
+    QCOMPARE(client->failureText(client->lastError()),
+             QStringLiteral("The service's answer could not be read: the answer was cut short (%1 of 4000 bytes)")
+                 .arg(body.size()));
+    QCOMPARE(client->profileList().value(0).name, QStringLiteral("Office"));
+    QCOMPARE(detailChanged.count(), 0);
+    QCOMPARE(urls.count(), path == kDownloadUrl ? 1 : 0);
+    if (!urls.isEmpty())
+        QVERIFY(urls.first().first().toString().isEmpty());
 }
 
 QTEST_MAIN(TestSolutionService)

@@ -65,12 +65,11 @@ SimPackage takePackage(const QString &path)
     if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
         return package;
     QCryptographicHash hash(QCryptographicHash::Sha256);
-    while (!file.atEnd()) {
-        const QByteArray chunk = file.read(1024 * 1024);
-        if (chunk.isEmpty())
-            break;
-        hash.addData(chunk);
-        package.bytes += chunk.size();
+    // One buffer for the whole file: a package of a kilobyte costs no more than its own bytes.
+    QByteArray chunk(64 * 1024, Qt::Uninitialized);
+    for (qint64 n = file.read(chunk.data(), chunk.size()); n > 0; n = file.read(chunk.data(), chunk.size())) {
+        hash.addData(chunk.constData(), int(n));
+        package.bytes += n;
     }
     package.read = true;
     package.sha256 = hash.result();

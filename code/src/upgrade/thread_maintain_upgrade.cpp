@@ -442,8 +442,8 @@ void CMaintainThread::channelPath(CUIDeviceBean &bean)
             bean.m_lUpgradeStatus = OPERATE_UPLOAD_FAILED;
             emit sigResult(bean);
         };
-        // The request holds the package path as the user gave it, or the group is refused, although
-        // the SDK is handed the open package (a much shorter path) in its place.
+        // A package path longer than the request's room is refused as ever, although the request now
+        // carries the open package's own (shorter) path.
         const int pathBytes = group.path.toUtf8().size();
         if (pathBytes >= ORVEX_UPGRADE_CHL_PATH_LEN || (overRoom && !deviceGroup)) {
             LOG_ERROR(

@@ -597,21 +597,24 @@ void TestManualAdd::upgradePathMustNameAPackage_data()
     QTest::newRow("over 2 GiB") << "HUGE"
                                 << "The upgrade file is larger than 2 GB";
     QTest::newRow("system file") << "/etc/shadow"
-                                 << "The upgrade file is not a .zip, .bin or .tgz package";
+                                 << "The upgrade file is a system file";
     QTest::newRow("package-named link to a system file") << "LINK_TO_SHADOW"
-                                                         << "The upgrade file is not a .zip, .bin or .tgz package";
+                                                         << "The upgrade file is a system file";
     QTest::newRow("climbing path") << "CLIMBING"
-                                   << "The upgrade file is not a .zip, .bin or .tgz package";
+                                   << "The upgrade file is a system file";
     QTest::newRow("0 bytes") << "EMPTY"
                              << "The upgrade file is empty";
     QTest::newRow("FIFO") << "FIFO"
                           << "The upgrade file is not a regular file";
     QTest::newRow("zip archive") << "ZIP"
                                  << "";
+    // The contents are the device's to judge: a package is not refused by its first or last bytes.
     QTest::newRow("zip cut short") << "TRUNCATED"
-                                   << "The upgrade file is cut short";
+                                   << "";
     QTest::newRow("text named zip") << "NOT_ZIP"
-                                    << "The upgrade file is not a zip archive";
+                                    << "";
+    QTest::newRow("name of another kind") << "IMG"
+                                          << "";
 }
 
 void TestManualAdd::upgradePathMustNameAPackage()
@@ -642,7 +645,8 @@ void TestManualAdd::upgradePathMustNameAPackage()
                                        {"FIFO", m_dir->filePath("fifo.bin")},
                                        {"ZIP", writeFile("firmware.zip", zip)},
                                        {"TRUNCATED", writeFile("cut.zip", zip.left(zip.size() - 20))},
-                                       {"NOT_ZIP", writeFile("text.zip", "just text")}};
+                                       {"NOT_ZIP", writeFile("text.zip", "just text")},
+                                       {"IMG", writeFile("FIRMWARE.IMG", "package")}};
     const QString cell = named.value(path, path);
     const QString text = QStringLiteral("2\nIP,Port,Model,Version,SN,Protocol,Type,Path\n"
                                         "192.168.1.7,80,IPC-2,V2,SN7,private,1,%1\n")

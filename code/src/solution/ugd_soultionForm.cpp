@@ -1163,6 +1163,11 @@ void CSoultionUgdForm::slotGetCaseDetails(CUgdCaseDetailInfo &info)
     }
     LOG_INFO(QStringLiteral("slotGetCaseDetails:The current solution case name[%1],type[%2] version[%3]")
                  .arg(m_oCaseDetail.name, m_oCaseDetail.type, m_oCaseDetail.version));
+    // The cached table stands in for an answer that could not be read; the user learns why.
+    if (m_nReplyError == CSolutionServiceClient::kUnreadableReply)
+        TipInfo::instance()->showTip(
+            TipInfo::TIP_WARNING,
+            tr("Failed to get the solution details: %1").arg(m_pClient->failureText(m_nReplyError)));
     if (!m_oCaseDetail.fileUrl.isEmpty() && m_nReplyError == 0) {
         if (fetchCaseCsv(m_oCaseDetail, false))
             m_strCaseFilePath = m_oCaseFile.lastCaseFilePath();
@@ -1299,6 +1304,10 @@ void CSoultionUgdForm::slotQueryDownloadUrl(QString url)
     }
     device.m_strPackageUrl = url;
     device.m_bHasNewVersion = true;
+    if (url.isEmpty() && m_pClient->lastError() == CSolutionServiceClient::kUnreadableReply) {
+        m_lstUnreadAddresses.append(device.m_strIP);
+        m_strUnreadReason = m_pClient->failureText(CSolutionServiceClient::kUnreadableReply);
+    }
     if (!url.isEmpty()) {
         CSolutionMatcher::updateDevRow(m_mapTable, device);
         replaceDevice(device);
@@ -1323,6 +1332,13 @@ void CSoultionUgdForm::slotQueryDownloadUrl(QString url)
     hideWaitWidget();
     updateCounters();
     m_pSyncTimer->start();
+    if (!m_lstUnreadAddresses.isEmpty()) {
+        // The devices still went on (and fail without a package); the user learns why.
+        const QString unread = m_lstUnreadAddresses.join(QStringLiteral(", "));
+        m_lstUnreadAddresses.clear();
+        message(CMsgDlg::MsgWarning,
+                tr("The download address of these devices could not be read: %1\n%2").arg(unread, m_strUnreadReason));
+    }
 }
 
 void CSoultionUgdForm::sendBatch(const QList<CUIDeviceBean> &rows)

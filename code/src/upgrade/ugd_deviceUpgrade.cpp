@@ -105,16 +105,16 @@ CDeviceUpgrade::CDeviceUpgrade(QList<CUIDeviceBean> devices, QWidget *parent)
     m_pOnlinePathLbl->setText(m_strOnlinePath);
     m_pPathEdit->setText(m_strTemplatePath);
 
-    m_bCheckDownload = !m_oDevList.isEmpty() && getUpgradeScope(m_oDevList.first()) == kUpgradeScopeDevice;
-    setRowVisible(RowCheckDownload, m_bCheckDownload);
+    // Opened for a channel upgrade, the dialog hides Check and Download; it comes back, as in a device
+    // upgrade, once the user returns to Template File from another mode.
+    setRowVisible(RowCheckDownload,
+                  !m_oDevList.isEmpty() && getUpgradeScope(m_oDevList.first()) == kUpgradeScopeDevice);
     showParams();
     setRowVisible(RowOnlinePath, false);
     // The rows that come and go with the mode keep their room, so the mode buttons and Browse stay
     // where the user saw them when the mode changes.
-    for (int row : {RowExport, RowPath, RowOnlinePath})
+    for (int row : {RowCheckDownload, RowExport, RowPath, RowOnlinePath})
         keepRowRoom(row);
-    if (m_bCheckDownload)
-        keepRowRoom(RowCheckDownload);
 
     for (QRadioButton *radio : {m_pTemplateRadio, m_pOnlineRadio, m_pFileRadio})
         connect(radio, &QRadioButton::toggled, this, &CDeviceUpgrade::slotUpgradeTypeChanged);
@@ -327,7 +327,7 @@ void CDeviceUpgrade::slotUpgradeTypeChanged()
     const bool templateMode = m_pTemplateRadio->isChecked();
     const bool online = m_pOnlineRadio->isChecked();
     setRowVisible(RowExport, templateMode);
-    setRowVisible(RowCheckDownload, templateMode && m_bCheckDownload);
+    setRowVisible(RowCheckDownload, templateMode);
     setRowVisible(RowPath, !online);
     setRowVisible(RowOnlinePath, online);
     if (templateMode) {

@@ -27,6 +27,8 @@ const QList<int> kTaskColumns{UPGRADE_COLUMN_IP,       UPGRADE_COLUMN_PORT,  UPG
                               UPGRADE_COLUMN_PATH};
 constexpr int kPathField = 6;
 constexpr int kPasswordField = 3;
+// A channel row of an online or solution task holds its package address in the Version column.
+constexpr int kChannelUrlField = 5;
 
 // Online and solution tasks fetch their packages again after a restart: they keep the addresses.
 bool keepsUrls(int code)
@@ -57,6 +59,33 @@ bool isFetchableUrl(const QString &text)
            !url.host().isEmpty();
 }
 
+// A row of the file: the password as a quoted secret, the package paths and addresses (whole) quoted when
+// they hold a separator, every other field in the fixed form without separators.
+QString taskLine(const QStringList &fields, const QList<int> &whole, int passwordIndex = -1)
+{
+    QStringList out;
+    for (int i = 0; i < fields.size(); ++i) {
+        if (i == passwordIndex)
+            out << CCsvField::secret(fields.at(i));
+        else if (whole.contains(i))
+            out << CCsvField::quoted(fields.at(i));
+        else
+            out << CUpgradeColumns::plainField(fields.at(i));
+    }
+    return out.join(QLatin1Char(',')) + QLatin1Char('\n');
+}
+
+// The paths or addresses a device's rows carry in a task of this code.
+QStringList packagesOf(const CUIDeviceBean &device, int code)
+{
+    QStringList packages;
+    if (getUpgradeScope(device) != kUpgradeScopeChannels)
+        packages << (keepsUrls(code) ? device.m_strPackageUrl : device.m_strUpgradePath);
+    if (getUpgradeScope(device) & kUpgradeScopeChannels)
+        packages += keepsUrls(code) ? device.m_lstDownloads : device.m_lstUpgradeFiles;
+    return packages;
+}
+
 } // namespace
 
 QString CUpgradeTaskFile::defaultPath()
@@ -76,7 +105,7 @@ bool CUpgradeTaskFile::save(const QString &path, const QList<CUIDeviceBean> &dev
         if (scope != kUpgradeScopeChannels) {
             QStringList row = CUpgradeColumns::getRowData(device, kTaskColumns);
             row[kPathField] = keepsUrls(code) ? device.m_strPackageUrl : device.m_strUpgradePath;
-            text += CUpgradeColumns::writeLine(row, kPasswordField);
+            text += taskLine(row, {kPathField}, kPasswordField);
         }
         if (scope & kUpgradeScopeChannels) {
             const QVector<qint32> channels = getUpgradeChannelIds(device);
@@ -84,9 +113,9 @@ bool CUpgradeTaskFile::save(const QString &path, const QList<CUIDeviceBean> &dev
                 const QString version = keepsUrls(code) ? device.m_lstDownloads.value(i) : QString();
                 const QString path =
                     code == loginEventCode(ELoginEvent::LocalUpgrade) ? device.m_lstUpgradeFiles.value(i) : QString();
-                text += CUpgradeColumns::writeLine({channelRowText(device.m_strIP, channels.at(i)),
-                                                    QString::number(device.m_nPort), QString(), QString(), QString(),
-                                                    version, path});
+                text += taskLine({channelRowText(device.m_strIP, channels.at(i)), QString::number(device.m_nPort),
+                                  QString(), QString(), QString(), version, path},
+                                 {kChannelUrlField, kPathField});
             }
         }
     }
@@ -105,6 +134,19 @@ bool CUpgradeTaskFile::save(const QString &path, const QList<CUIDeviceBean> &dev
     }
     restrictToOwner(path);
     return true;
+}
+
+QStringList CUpgradeTaskFile::pathsItCannotHold(const QList<CUIDeviceBean> &devices)
+{
+    QStringList refused;
+    const int code = devices.isEmpty() ? 0 : devices.first().m_nEventType;
+    for (const CUIDeviceBean &device : devices) {
+        for (const QString &package : packagesOf(device, code)) {
+            if (CFieldCheck::hasControlChar(package))
+                refused << QStringLiteral("%1: %2").arg(device.m_strIP, escapeControlChars(package));
+        }
+    }
+    return refused;
 }
 
 CUpgradeTaskFile::Contents CUpgradeTaskFile::load(const QString &path)
@@ -158,11 +200,12 @@ CUpgradeTaskFile::Contents CUpgradeTaskFile::load(const QString &path)
                 !CFieldCheck::toBoundedInt(fields.at(0).mid(at + channelRowKind().size()), 0, INT32_MAX, &channel))
                 channelCheck.refuse(0, QCoreApplication::translate("CUpgradeTaskFile", "Invalid channel number"));
             const int port = channelCheck.port(1);
-            const QString version = channelCheck.text(5, kMaxPathBytes);
+            const QString version = channelCheck.text(kChannelUrlField, kMaxPathBytes);
             const QString path = channelCheck.text(kPathField, kMaxPathBytes);
             // An online or solution task keeps each channel's package address where the version stands.
             if (channelCheck.ok() && keepsUrls(code) && !version.isEmpty() && !isFetchableUrl(version))
-                channelCheck.refuse(5, QCoreApplication::translate("CUpgradeTaskFile", "Not an http or https address"));
+                channelCheck.refuse(kChannelUrlField,
+                                    QCoreApplication::translate("CUpgradeTaskFile", "Not an http or https address"));
             if (!channelCheck.ok()) {
                 contents.refused.append(channelCheck.error());
                 continue;

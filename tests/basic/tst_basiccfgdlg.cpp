@@ -5,7 +5,6 @@
 
 #include "basic/basic_basicCfgDlg.h"
 #include "basic/basic_dnsCfgWgt.h"
-#include "device/dev_dnsCfg.h"
 #include "basic/basic_dstCfgWgt.h"
 #include "basic/basic_nameCfgWgt.h"
 #include "basic/basic_networkCfgWgt.h"
@@ -15,6 +14,7 @@
 #include "basic/basic_timeCfgWgt.h"
 #include "common/common_func.h"
 #include "common/vx_customizedProduct.h"
+#include "device/dev_dnsCfg.h"
 #include "device/dev_operateStatus.h"
 #include "support/basicfixture.h"
 #include "support/enginefixture.h"
@@ -279,7 +279,8 @@ void TestBasicCfgDlg::pagesAreMadeOverTheTurnsAfterTheDialog()
             QCOMPARE(stack->indexOf(dlg.page(t)), place++);
         }
         QCOMPARE(stack->currentWidget(), dlg.page(CBasicCfgDlg::CfgName));
-        const CDevRead<CDevDnsCfg> dns = CDevDnsCfg::read(device.m_lpUserID, int(CBasicCfgDlg::kDeviceItself), device.m_strIP);
+        const CDevRead<CDevDnsCfg> dns =
+            CDevDnsCfg::read(device.m_lpUserID, int(CBasicCfgDlg::kDeviceItself), device.m_strIP);
         QVERIFY(dns.ok && !dns.value.preferred.isEmpty());
         QCOMPARE(dlg.dnsPage()->preferredEdit()->text(), dns.value.preferred);
     }
@@ -380,6 +381,17 @@ void TestBasicCfgDlg::nameLengthCountsUtf8Bytes_data()
     QTest::newRow("escape") << QStringLiteral("Gate\x1b[2J") << control;
     QTest::newRow("NUL") << QStringLiteral("Gate") + QChar(0) + QStringLiteral("North") << control;
     QTest::newRow("line separator") << QStringLiteral("Gate\u2028North") << control;
+    // A right-to-left override makes "Cam\u202Egpj.exe" read "Camexe.jpg"; zero-width characters hide.
+    QTest::newRow("right-to-left override")
+        << QStringLiteral("Cam\u202Egpj.exe")
+        << QStringLiteral("The text cannot contain invisible format characters (U+202E).");
+    QTest::newRow("zero-width space") << QStringLiteral("Gate\u200BNorth")
+                                      << QStringLiteral(
+                                             "The text cannot contain invisible format characters (U+200B).");
+    QTest::newRow("isolate") << QStringLiteral("Gate\u2066North")
+                             << QStringLiteral("The text cannot contain invisible format characters (U+2066).");
+    // Letters of right-to-left scripts are names like any other.
+    QTest::newRow("Arabic and Hebrew letters") << QStringLiteral("\u0628\u0627\u0628 \u05E9\u05E2\u05E8") << QString();
 }
 
 void TestBasicCfgDlg::nameLengthCountsUtf8Bytes()

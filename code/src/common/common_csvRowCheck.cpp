@@ -1,6 +1,7 @@
 #include "common/common_csvRowCheck.h"
 
 #include "common/common_fieldCheck.h"
+#include "common/common_func.h"
 
 #include <QStringList>
 
@@ -95,9 +96,12 @@ QString CCsvRowCheck::text(int column, int maxBytes)
 {
     if (!reading())
         return QString();
-    const QString value = cell(column);
+    // A formula-like text the program wrote behind a tab reads back as written.
+    const QString value = CCsvField::readFormulaCell(cell(column));
     if (CFieldCheck::hasControlChar(value))
         refuse(column, tr("The text holds a control character"));
+    else if (const uint format = CFieldCheck::firstFormatChar(value))
+        refuse(column, tr("The text holds an invisible format character (%1)").arg(CFieldCheck::codePointText(format)));
     else
         fitsRoom(column, value, maxBytes);
     return ok() ? value : QString();
@@ -126,7 +130,7 @@ QString CCsvRowCheck::host(int column, int maxBytes)
     if (!reading())
         return QString();
     const QString value = cell(column);
-    if (!CFieldCheck::isHostNameOrAddress(value))
+    if (!CFieldCheck::isServerAddress(value))
         refuse(column, tr("The server address is not a host name or IP address"));
     else
         fitsRoom(column, value, maxBytes);
@@ -142,4 +146,32 @@ int CCsvRowCheck::port(int column)
     if (check != CFieldCheck::PortOk)
         refuse(column, CFieldCheck::portMessage(check, tr("The port cannot be empty")));
     return ok() ? value : 0;
+}
+
+QString CCsvRowCheck::mask(int column, const QString &ip, bool allowEmpty)
+{
+    if (!reading())
+        return QString();
+    const QString value = cell(column);
+    if (value.isEmpty() && allowEmpty)
+        return value;
+    if (!isContiguousMask(value) || value == QLatin1String("0.0.0.0"))
+        refuse(column, tr("Invalid subnet mask"));
+    else if (!isHostOfSubnet(ip, value))
+        refuse(column, tr("The IP address is the network or broadcast address of its subnet"));
+    return ok() ? value : QString();
+}
+
+QString CCsvRowCheck::gateway(int column, const QString &ip, const QString &mask, bool allowEmpty)
+{
+    if (!reading())
+        return QString();
+    const QString value = cell(column);
+    if (value.isEmpty() && allowEmpty)
+        return value;
+    if (!CFieldCheck::isDottedIPv4(value))
+        refuse(column, tr("Invalid gateway"));
+    else if (!mask.isEmpty() && !isGatewayInSubnet(ip, mask, value))
+        refuse(column, tr("The gateway is not in the device's subnet"));
+    return ok() ? value : QString();
 }

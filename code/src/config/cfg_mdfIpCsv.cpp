@@ -1,6 +1,7 @@
 #include "config/cfg_mdfIpCsv.h"
 
 #include "common/common_csv.h"
+#include "common/common_csvWriter.h"
 #include "common/common_fieldCheck.h"
 #include "common/common_func.h"
 #include "common/vx_logThread.h"
@@ -75,30 +76,26 @@ bool deriveMaskGateway(const QString &ip, QString *mask, QString *gateway)
     return true;
 }
 
-QString cleanField(const QString &text)
+void addRow(CCsvWriter &writer, const CUIDeviceBean &device, const QString &mask, const QString &gateway)
 {
-    QString out = text;
-    out.remove(QLatin1Char(','));
-    out.remove(QLatin1Char('\n'));
-    out.remove(QLatin1Char('\r'));
-    return out;
+    writer.text(device.m_strIP)
+        .text(device.m_strSerialNum)
+        .text(macWithColons(device.m_strMac))
+        .number(device.m_lDevType)
+        .number(device.m_nPort)
+        .text(device.m_strIP)
+        .text(mask)
+        .text(gateway)
+        .text(device.m_strUser)
+        .secret(device.m_strPassword)
+        .endRow();
 }
 
 QString rowFor(const CUIDeviceBean &device, const QString &mask, const QString &gateway)
 {
-    const QStringList fields = {
-        cleanField(device.m_strIP),
-        cleanField(device.m_strSerialNum),
-        cleanField(macWithColons(device.m_strMac)),
-        QString::number(device.m_lDevType),
-        QString::number(device.m_nPort),
-        cleanField(device.m_strIP),
-        cleanField(mask),
-        cleanField(gateway),
-        cleanField(device.m_strUser),
-        CCsvField::secret(device.m_strPassword),
-    };
-    return fields.join(QLatin1Char(','));
+    CCsvWriter writer(CCsvWriter::Form::FixedFormat);
+    addRow(writer, device, mask, gateway);
+    return writer.content().chopped(1);
 }
 
 QList<CBatchEditNetAddrBean> parseRows(const QString &text, QList<CsvRowError> *errors)
@@ -144,8 +141,9 @@ QList<CBatchEditNetAddrBean> parseRows(const QString &text, QList<CsvRowError> *
         }
         CBatchEditNetAddrBean entry;
         entry.m_strText2 = f.at(0);
-        entry.m_strText10 = f.at(1);
-        entry.m_strText9 = QString(f.at(2)).remove(QLatin1Char(':'));
+        // Texts the export wrote behind a tab (a serial number "=1+2") read back as they were.
+        entry.m_strText10 = CCsvField::readFormulaCell(f.at(1));
+        entry.m_strText9 = CCsvField::readFormulaCell(f.at(2)).remove(QLatin1Char(':'));
         qint64 type = 0;
         CFieldCheck::toBoundedInt(f.at(3), 0, INT32_MAX, &type);
         entry.m_lValue2 = type;
@@ -153,7 +151,7 @@ QList<CBatchEditNetAddrBean> parseRows(const QString &text, QList<CsvRowError> *
         entry.m_strText3 = f.at(5);
         entry.m_strText4 = f.at(6);
         entry.m_strText5 = f.at(7);
-        entry.m_strText6 = f.at(8);
+        entry.m_strText6 = CCsvField::readFormulaCell(f.at(8));
         entry.m_strText8 = password;
         entry.m_strText7 = password;
         rows.append(entry);

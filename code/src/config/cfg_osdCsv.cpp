@@ -1,6 +1,7 @@
 #include "config/cfg_osdCsv.h"
 
 #include "common/common_csvRowCheck.h"
+#include "common/common_csvWriter.h"
 #include "common/vx_logThread.h"
 #include "config/cfg_osdRecord.h"
 #include "config/cfg_taskUtil.h"
@@ -117,11 +118,9 @@ QStringList osdRowFields(const CUIDeviceBean &oBean, qint64 lChannel, const ORVE
 
 QString joinRow(const QStringList &fields)
 {
-    QStringList cells;
-    cells.reserve(fields.size());
-    for (const QString &field : fields)
-        cells << CCsvField::fixedFormat(field);
-    return cells.join(QLatin1Char(',')) + QLatin1Char('\n');
+    CCsvWriter writer(CCsvWriter::Form::FixedFormat);
+    writer.textRow(fields);
+    return writer.content();
 }
 
 bool readFileText(const QString &strPath, QString *pText)

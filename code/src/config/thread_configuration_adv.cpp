@@ -3,6 +3,7 @@
 // the OSD and device-name files. Each device job carries a snapshot of its settings taken when its
 // slot ran; a job whose step fails reports failure.
 
+#include "common/common_csvWriter.h"
 #include "common/common_docLimits.h"
 #include "common/vx_logThread.h"
 #include "config/cfg_osdCsv.h"
@@ -20,7 +21,6 @@
 #include <QJsonParseError>
 #include <QMutexLocker>
 #include <QTextCodec>
-#include <QTextStream>
 
 #include <cstring>
 #include <new>
@@ -312,7 +312,7 @@ static bool modifyIPCMotionTask(CUIDeviceBean &oBean, const QByteArray &settings
 static bool copyCfgTask(CUIDeviceBean &oBean, const stCopyJob &job);
 static bool importOSDCfgTask(CUIDeviceBean &oBean, const QByteArray &settings);
 static bool importDevNameTask(CUIDeviceBean &oBean);
-static bool writeOSDChannelRow(CUIDeviceBean &oBean, QTextStream &stream);
+static bool writeOSDChannelRow(CUIDeviceBean &oBean, CCsvWriter &writer);
 static QList<qint64> getVideoChannelIds(const CUIDeviceBean &oBean);
 static QList<qint64> getQZChannelIds(const CUIDeviceBean &oBean);
 
@@ -1065,22 +1065,6 @@ void CCfgCenterThread::slotExportDevName(QString strPath, QList<CUIDeviceBean> &
         emit sigExportEnd(tr("Unable to export."), 2);
 }
 
-namespace {
-
-// Opens the export file and writes its byte-order mark and header row; false when it cannot be opened.
-bool openExport(QFile &file, QTextStream &stream, const QStringList &header)
-{
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
-        return false;
-    stream.setDevice(&file);
-    stream.setCodec("UTF-8");
-    stream.setGenerateByteOrderMark(true);
-    stream << OsdCsv::joinRow(header);
-    return true;
-}
-
-} // namespace
-
 QList<qint64> getVideoChannelIds(const CUIDeviceBean &oBean)
 {
     QList<qint64> ids;
@@ -1140,7 +1124,7 @@ QList<qint64> getQZChannelIds(const CUIDeviceBean &oBean)
     return ids;
 }
 
-bool writeOSDChannelRow(CUIDeviceBean &oBean, QTextStream &stream)
+bool writeOSDChannelRow(CUIDeviceBean &oBean, CCsvWriter &writer)
 {
     ORVEX_OSD_CONTENT_STYLE_S style{};
     UINT32 returned = 0;
@@ -1162,17 +1146,21 @@ bool writeOSDChannelRow(CUIDeviceBean &oBean, QTextStream &stream)
                                .arg(ORVEX_GetLastError()));
         return false;
     }
-    stream << OsdCsv::joinRow(OsdCsv::osdRowFields(oBean, oBean.m_lChannelId, *content, style));
+    writer.textRow(OsdCsv::osdRowFields(oBean, oBean.m_lChannelId, *content, style));
     return true;
 }
 
 bool CCfgCenterThread::writeExportFile(const QString &strPath, const QStringList &header, QList<CUIDeviceBean> &oList,
-                                       const std::function<void(CUIDeviceBean &, QTextStream &)> &writeDevice)
+                                       const std::function<void(CUIDeviceBean &, CCsvWriter &)> &writeDevice)
 {
-    QFile file(strPath);
-    QTextStream stream;
-    if (!openExport(file, stream, header))
+    // The program reads these files back: its fixed form, UTF-8 with a byte-order mark.
+    CCsvWriter writer(CCsvWriter::Form::FixedFormat);
+    QString error;
+    if (!writer.open(strPath, false, &error)) {
+        CFG_LOG(kLogError, QStringLiteral("export: cannot open %1: %2").arg(strPath, error));
         return false;
+    }
+    writer.textRow(header);
     for (CUIDeviceBean &bean : oList) {
         bean.m_lpUserID = devLogin(bean);
         if (!bean.m_lpUserID) {
@@ -1181,12 +1169,14 @@ bool CCfgCenterThread::writeExportFile(const QString &strPath, const QStringList
             continue;
         }
         bean.m_nLoginState = 1;
-        writeDevice(bean, stream);
+        writeDevice(bean, writer);
         emit sigFinishedResult(bean, false);
         devLogout(bean);
     }
-    stream.flush();
-    file.close();
+    if (!writer.commit(&error)) {
+        CFG_LOG(kLogError, QStringLiteral("export: cannot write %1: %2").arg(strPath, error));
+        return false;
+    }
     return true;
 }
 
@@ -1197,7 +1187,7 @@ void CCfgCenterThread::exportOSDCfgTask(QString strPath, QList<CUIDeviceBean> oL
     ULONG tried = 0;
     ULONG written = 0;
     const bool bOpened =
-        writeExportFile(strPath, OsdCsv::osdHeader(), oList, [&](CUIDeviceBean &bean, QTextStream &stream) {
+        writeExportFile(strPath, OsdCsv::osdHeader(), oList, [&](CUIDeviceBean &bean, CCsvWriter &writer) {
             getDevTypeInfo(bean);
             const QList<qint64> channels = bean.m_lDevType == 301 ? getQZChannelIds(bean) : getVideoChannelIds(bean);
             bool bAll = true;
@@ -1205,7 +1195,7 @@ void CCfgCenterThread::exportOSDCfgTask(QString strPath, QList<CUIDeviceBean> oL
                 CUIDeviceBean row = bean;
                 row.m_lChannelId = channel;
                 ++tried;
-                if (writeOSDChannelRow(row, stream))
+                if (writeOSDChannelRow(row, writer))
                     ++written;
                 else
                     bAll = false;
@@ -1228,7 +1218,7 @@ void CCfgCenterThread::exportDevNameTask(QString strPath, QList<CUIDeviceBean> o
     const ULONG tried = ULONG(oList.size());
     ULONG written = 0;
     const bool bOpened =
-        writeExportFile(strPath, OsdCsv::devNameHeader(), oList, [&](CUIDeviceBean &bean, QTextStream &stream) {
+        writeExportFile(strPath, OsdCsv::devNameHeader(), oList, [&](CUIDeviceBean &bean, CCsvWriter &writer) {
             if (loginGetDevInfo(bean) == 1) {
                 bean.m_lOperateStatus = OPERATE_EXPORT_SUCCEED;
                 ++written;
@@ -1236,8 +1226,8 @@ void CCfgCenterThread::exportDevNameTask(QString strPath, QList<CUIDeviceBean> o
                 bean.m_lOperateStatus = OPERATE_EXPORT_FAILED;
             }
             const QString model = bean.m_strModel.isEmpty() ? bean.m_strModelFull : bean.m_strModel;
-            // joinRow writes each field in the file's fixed form (no separators, formulas behind a tab).
-            stream << OsdCsv::joinRow({bean.m_strIP, bean.m_strSerialNum, model, bean.m_strDevName});
+            // Each field in the file's fixed form (no separators, formulas behind a tab).
+            writer.textRow({bean.m_strIP, bean.m_strSerialNum, model, bean.m_strDevName});
         });
     if (!bOpened) {
         emit sigExportEnd(tr("Unable to export."), 2);

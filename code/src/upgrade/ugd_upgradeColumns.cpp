@@ -1,6 +1,7 @@
 #include "upgrade/ugd_upgradeColumns.h"
 
 #include "common/common_csv.h"
+#include "common/common_csvWriter.h"
 #include "common/common_pswd.h"
 #include "common/vx_logThread.h"
 #include "device/dev_deviceBean.h"
@@ -120,19 +121,14 @@ QStringList CUpgradeColumns::getRowData(const CUIDeviceBean &bean, const QList<i
     return row;
 }
 
-QString CUpgradeColumns::plainField(const QString &text)
-{
-    QString field = text;
-    field.remove(QLatin1Char(','));
-    field.remove(QLatin1Char('\r'));
-    field.remove(QLatin1Char('\n'));
-    return field;
-}
-
 QString CUpgradeColumns::writeLine(const QStringList &fields, int passwordIndex)
 {
-    QStringList out;
-    for (int i = 0; i < fields.size(); ++i)
-        out << (i == passwordIndex ? CCsvField::secret(fields.at(i)) : plainField(fields.at(i)));
-    return out.join(QLatin1Char(',')) + QLatin1Char('\n');
+    CCsvWriter writer(CCsvWriter::Form::FixedFormat);
+    for (int i = 0; i < fields.size(); ++i) {
+        if (i == passwordIndex)
+            writer.secret(fields.at(i));
+        else
+            writer.text(fields.at(i));
+    }
+    return writer.endRow().content();
 }

@@ -41,9 +41,8 @@ public:
     // password scrambled with the program's CSV scrambler), the result text for 10, empty for others.
     static QStringList getRowData(const CUIDeviceBean &bean, const QList<int> &columns);
 
-    // A field of a file the program reads back in its fixed format: separators and line breaks removed.
-    static QString plainField(const QString &text);
-    // The fields joined by "," and ended by "\n". The column at passwordIndex (if any) is written as a
-    // quoted secret so that any password survives; every other field as plainField.
+    // The fields of a file the program reads back, in its fixed form (CCsvWriter), ended by "\n". The
+    // column at passwordIndex (if any) is written as a quoted secret so that any password survives;
+    // every other field loses separators and line breaks, and a formula-like text gets a leading tab.
     static QString writeLine(const QStringList &fields, int passwordIndex = -1);
 };

@@ -38,7 +38,6 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QResizeEvent>
-#include <QSaveFile>
 #include <QSignalBlocker>
 #include <QSizeGrip>
 #include <QTextEdit>

@@ -55,12 +55,12 @@ QString CUpgradeColumns::getColumnName(int column)
     }
 }
 
-QString CUpgradeColumns::header(const QList<int> &columns)
+void CUpgradeColumns::writeHeader(CCsvWriter &writer, int kind, const QList<int> &columns)
 {
-    QStringList names;
+    writer.ownRow({QString::number(kind)});
     for (int column : columns)
-        names << getColumnName(column);
-    return names.join(QLatin1Char(','));
+        writer.own(getColumnName(column));
+    writer.endRow();
 }
 
 QStringList CUpgradeColumns::getRowData(const CUIDeviceBean &bean, const QList<int> &columns)
@@ -121,14 +121,13 @@ QStringList CUpgradeColumns::getRowData(const CUIDeviceBean &bean, const QList<i
     return row;
 }
 
-QString CUpgradeColumns::writeLine(const QStringList &fields, int passwordIndex)
+void CUpgradeColumns::writeLine(CCsvWriter &writer, const QStringList &fields, int passwordIndex)
 {
-    CCsvWriter writer(CCsvWriter::Form::FixedFormat);
     for (int i = 0; i < fields.size(); ++i) {
         if (i == passwordIndex)
             writer.secret(fields.at(i));
         else
             writer.text(fields.at(i));
     }
-    return writer.endRow().content();
+    writer.endRow();
 }

@@ -483,6 +483,7 @@ void TestBasicCfgDlg::saveStepsSendOwnedCopies()
     // Network: asks with Yes and No first.
     dlg->menuButton(CBasicCfgDlg::CfgNetwork)->click();
     dlg->networkPage()->addressEdit()->setText(QStringLiteral("192.168.0.10"));
+    dlg->networkPage()->gatewayEdit()->setText(QStringLiteral("192.168.0.1"));
     dlg->saveButton()->click();
     QCOMPARE(m_sent.last().signal, QStringLiteral("ip"));
     QCOMPARE(m_sent.last().record.size(), ORVEX_NET_CARDS_SIZE);
@@ -515,6 +516,7 @@ void TestBasicCfgDlg::refusalsSendNothing()
     m_rig.boxes().answers = {0};
     dlg->menuButton(CBasicCfgDlg::CfgNetwork)->click();
     dlg->networkPage()->addressEdit()->setText(QStringLiteral("192.168.0.10"));
+    dlg->networkPage()->gatewayEdit()->setText(QStringLiteral("192.168.0.1"));
     dlg->saveButton()->click();
     QCOMPARE(m_rig.boxes().texts(),
              QStringList{QStringLiteral(

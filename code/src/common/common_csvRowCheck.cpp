@@ -2,8 +2,11 @@
 
 #include "common/common_fieldCheck.h"
 #include "common/common_func.h"
+#include "common/common_netAddressRules.h"
 
 #include <QStringList>
+
+#include <cstdint>
 
 CCsvRowCheck::CCsvRowCheck(const CsvRecord &record)
     : m_record(record)
@@ -155,10 +158,12 @@ QString CCsvRowCheck::mask(int column, const QString &ip, bool allowEmpty)
     const QString value = cell(column);
     if (value.isEmpty() && allowEmpty)
         return value;
-    if (!isContiguousMask(value) || value == QLatin1String("0.0.0.0"))
-        refuse(column, tr("Invalid subnet mask"));
+    // The pieces of the rules every address change keeps, for a device's present address whose mask
+    // and gateway a file may leave empty.
+    if (!CNetAddressRules::isUsableMask(value))
+        refuse(column, CNetAddressRules::rowReason(CNetAddressRules::Fault::Mask));
     else if (!isHostOfSubnet(ip, value))
-        refuse(column, tr("The IP address is the network or broadcast address of its subnet"));
+        refuse(column, CNetAddressRules::rowReason(CNetAddressRules::Fault::NotHost));
     return ok() ? value : QString();
 }
 
@@ -169,9 +174,31 @@ QString CCsvRowCheck::gateway(int column, const QString &ip, const QString &mask
     const QString value = cell(column);
     if (value.isEmpty() && allowEmpty)
         return value;
-    if (!CFieldCheck::isDottedIPv4(value))
-        refuse(column, tr("Invalid gateway"));
+    if (!CNetAddressRules::isUsableAddress(value))
+        refuse(column, CNetAddressRules::rowReason(CNetAddressRules::Fault::GatewayAddress));
     else if (!mask.isEmpty() && !isGatewayInSubnet(ip, mask, value))
-        refuse(column, tr("The gateway is not in the device's subnet"));
+        refuse(column, CNetAddressRules::rowReason(CNetAddressRules::Fault::GatewayOutside));
     return ok() ? value : QString();
+}
+
+qint64 CCsvRowCheck::deviceType(int column)
+{
+    return number(column, 0, INT32_MAX);
+}
+
+CCsvRowCheck::NetAddress CCsvRowCheck::netAddress(int ipColumn, int maskColumn, int gatewayColumn)
+{
+    if (!reading())
+        return {};
+    const NetAddress value{cell(ipColumn), cell(maskColumn), cell(gatewayColumn)};
+    const CNetAddressRules::Fault fault = CNetAddressRules::check(value.ip, value.mask, value.gateway);
+    if (fault == CNetAddressRules::Fault::None)
+        return value;
+    int column = ipColumn;
+    if (CNetAddressRules::fieldOf(fault) == CNetAddressRules::Field::Mask)
+        column = maskColumn;
+    else if (CNetAddressRules::fieldOf(fault) == CNetAddressRules::Field::Gateway)
+        column = gatewayColumn;
+    refuse(column, CNetAddressRules::rowReason(fault));
+    return {};
 }

@@ -39,16 +39,26 @@ public:
     // A server address (CFieldCheck::isServerAddress: a host name, or a dotted address of one host) of
     // at most maxBytes bytes.
     QString host(int column, int maxBytes);
-    // A subnet mask: dotted, its one bits contiguous from the top, not "0.0.0.0", and ip (as read from
-    // its own column) a host of the subnet, neither its network nor its broadcast address. An empty
-    // cell is taken (as empty) when allowEmpty is set.
+    // A device's present subnet mask, where a file may leave it empty (allowEmpty): held to the mask
+    // rules of CNetAddressRules (contiguous, not "0.0.0.0"), and ip (as read from its own column) a
+    // host of the subnet, neither its network nor its broadcast address.
     QString mask(int column, const QString &ip, bool allowEmpty);
-    // A gateway: a dotted address that is another host of the subnet of ip and mask (both as read from
-    // their own columns). An empty cell is taken when allowEmpty is set; without a mask only the
-    // address form is checked.
+    // A device's present gateway, where a file may leave it empty (allowEmpty): a usable address
+    // (CNetAddressRules) and another host of the subnet of ip and mask (both as read from their own
+    // columns); without a mask only the address is checked. A new address takes netAddress().
     QString gateway(int column, const QString &ip, const QString &mask, bool allowEmpty);
     // A port of 1 to 65535.
     int port(int column);
+    // A device-type code as the device reports it and the login record carries it: 0 to 2^31 - 1.
+    qint64 deviceType(int column);
+
+    // A device's new address, subnet mask and gateway, read from three columns and held to the rules
+    // every address change keeps (CNetAddressRules); a fault refuses the row at the column it is about.
+    struct NetAddress
+    {
+        QString ip, mask, gateway;
+    };
+    NetAddress netAddress(int ipColumn, int maskColumn, int gatewayColumn);
 
     // Refuses the row for a column with the reader's own reason; only the first refusal is kept.
     void refuse(int column, const QString &reason);

@@ -71,8 +71,12 @@ constexpr int kMaxPasswordBytes = ORVEX_LOGIN_PASSWORD_LEN - 1;
 constexpr int kMaxDeviceTextBytes = ORVEX_DISC_TEXT_LEN - 1;
 constexpr int kMaxProtoNameBytes = ORVEX_BASE_PROTO_NAME_LEN - 1;
 constexpr int kMaxPathBytes = 4096;
-// The device-type code is a signed 32-bit word on the device.
-constexpr qint64 kMaxDevType = INT32_MAX;
+
+// A type code cell a row may leave empty (then 0, as the bean holds it).
+qint64 optionalDeviceType(CCsvRowCheck &check, int column)
+{
+    return check.cell(column).trimmed().isEmpty() ? 0 : check.deviceType(column);
+}
 
 void FileReader::refuseChecked(const QStringList &fields, int port, const CsvRowError &error)
 {
@@ -157,7 +161,7 @@ void FileReader::readRow(const CsvRecord &record)
             if (count > 10)
                 bean.m_strGateway = check.gateway(10, ip, bean.m_strMask, true);
             if (count > 11)
-                bean.m_lDevType = check.optionalNumber(11, 0, kMaxDevType, 0);
+                bean.m_lDevType = optionalDeviceType(check, 11);
             if (count > 12 && !check.cell(12).isEmpty())
                 bean.m_strParentIP = check.address(12);
         }
@@ -187,7 +191,7 @@ void FileReader::readRow(const CsvRecord &record)
         if (count > 5)
             bean.m_strProtoName = check.text(5, kMaxProtoNameBytes);
         if (count > 6)
-            bean.m_lDevType = check.optionalNumber(6, 0, kMaxDevType, 0);
+            bean.m_lDevType = optionalDeviceType(check, 6);
         if (count > 7)
             bean.m_strUpgradePath = check.text(7, kMaxPathBytes);
     }

@@ -415,6 +415,8 @@ void TestOsdCsv::hostileOsdRowsAreRefused_data()
                                                  << "The text holds a control character";
     QTest::newRow("escape in a custom text") << 14 << "Gate\x1b[2J"
                                              << "The text holds a control character";
+    QTest::newRow("right-to-left override in a custom text")
+        << 14 << QStringLiteral("Gate\u202EA") << "The text holds an invisible format character (U+202E)";
     QTest::newRow("align -1") << 15 << "-1"
                               << "The value is not one of 0, 1";
     QTest::newRow("X that is no number") << 16 << "abc"
@@ -471,6 +473,16 @@ void TestOsdCsv::hostileNameRowsAreRefused_data()
                                               << "2: " + control;
     QTest::newRow("address with leading zeros") << "127.0.1.012,SN2,VX,Gate"
                                                 << "1: Invalid IP Address";
+    // "Cam\u202Egpj.exe" shows as "Camexe.jpg"; zero-width characters and isolates hide in a name.
+    const QString format = QStringLiteral("The text holds an invisible format character (%1)");
+    QTest::newRow("right-to-left override")
+        << QStringLiteral("127.0.1.12,SN2,VX,Cam\u202Egpj.exe") << "4: " + format.arg("U+202E");
+    QTest::newRow("zero-width space") << QStringLiteral("127.0.1.12,SN2,VX,Gate\u200BNorth")
+                                      << "4: " + format.arg("U+200B");
+    QTest::newRow("right-to-left isolate")
+        << QStringLiteral("127.0.1.12,SN2,VX,Gate\u2067North") << "4: " + format.arg("U+2067");
+    QTest::newRow("byte-order mark inside")
+        << QStringLiteral("127.0.1.12,SN2,VX,Gate\uFEFFNorth") << "4: " + format.arg("U+FEFF");
 }
 
 void TestOsdCsv::hostileNameRowsAreRefused()

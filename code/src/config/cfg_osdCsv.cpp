@@ -1,6 +1,7 @@
 #include "config/cfg_osdCsv.h"
 
 #include "common/common_csvRowCheck.h"
+#include "common/common_csvWriter.h"
 #include "common/vx_logThread.h"
 #include "config/cfg_osdRecord.h"
 #include "config/cfg_taskUtil.h"
@@ -191,10 +192,7 @@ QString textRefusal(const QString &text, int maxBytes)
 // RFC 4180 when it holds a separator or a quote, so that the reader gives it back as it was written.
 QString customTextCell(const QString &text)
 {
-    const QString cell = CCsvField::startsLikeFormula(text) ? QLatin1Char('\t') + text : text;
-    if (!cell.contains(QLatin1Char(',')) && !cell.contains(QLatin1Char('"')))
-        return cell;
-    return CCsvField::quoted(cell);
+    return CCsvWriter::wholeCell(CCsvWriter::Form::FixedFormat, text);
 }
 
 } // namespace
@@ -248,16 +246,18 @@ QStringList osdRowFields(const CUIDeviceBean &oBean, qint64 lChannel, const ORVE
 
 QString joinRow(const QStringList &fields)
 {
-    QStringList cells;
-    cells.reserve(fields.size());
-    for (const QString &field : fields)
-        cells << CCsvField::fixedFormat(field);
-    return joinCells(cells);
+    CCsvWriter writer(CCsvWriter::Form::FixedFormat);
+    writer.textRow(fields);
+    return writer.content();
 }
 
 QString joinCells(const QStringList &cells)
 {
-    return cells.join(QLatin1Char(',')) + QLatin1Char('\n');
+    CCsvWriter writer(CCsvWriter::Form::FixedFormat);
+    for (const QString &cell : cells)
+        writer.raw(cell);
+    writer.endRow();
+    return writer.content();
 }
 
 bool readFileText(const QString &strPath, QString *pText)

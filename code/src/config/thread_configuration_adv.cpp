@@ -3,6 +3,7 @@
 // the OSD and device-name files. Each device job carries a snapshot of its settings taken when its
 // slot ran; a job whose step fails reports failure.
 
+#include "common/common_csvWriter.h"
 #include "common/common_docLimits.h"
 #include "common/vx_logThread.h"
 #include "config/cfg_osdCsv.h"
@@ -20,7 +21,6 @@
 #include <QJsonParseError>
 #include <QMutexLocker>
 #include <QTextCodec>
-#include <QTextStream>
 
 #include <cstring>
 #include <new>
@@ -313,7 +313,7 @@ static bool copyCfgTask(CUIDeviceBean &oBean, const stCopyJob &job);
 static bool importOSDCfgTask(CUIDeviceBean &oBean, const stOSDImportInfo &row);
 static bool importDevNameTask(CUIDeviceBean &oBean);
 static bool readOSDRecords(const CUIDeviceBean &oBean, ORVEX_OSD_CONTENT_S *content, ORVEX_OSD_CONTENT_STYLE_S *style);
-static bool writeOSDChannelRow(CUIDeviceBean &oBean, QTextStream &stream, QString *refusal);
+static bool writeOSDChannelRow(CUIDeviceBean &oBean, CCsvWriter &writer, QString *refusal);
 static QList<qint64> getVideoChannelIds(const CUIDeviceBean &oBean);
 static QList<qint64> getQZChannelIds(const CUIDeviceBean &oBean);
 
@@ -1072,22 +1072,6 @@ void CCfgCenterThread::slotExportDevName(QString strPath, QList<CUIDeviceBean> &
         emit sigExportEnd(tr("Unable to export."), 2);
 }
 
-namespace {
-
-// Opens the export file and writes its byte-order mark and header row; false when it cannot be opened.
-bool openExport(QFile &file, QTextStream &stream, const QStringList &header)
-{
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
-        return false;
-    stream.setDevice(&file);
-    stream.setCodec("UTF-8");
-    stream.setGenerateByteOrderMark(true);
-    stream << OsdCsv::joinRow(header);
-    return true;
-}
-
-} // namespace
-
 QList<qint64> getVideoChannelIds(const CUIDeviceBean &oBean)
 {
     QList<qint64> ids;
@@ -1168,7 +1152,7 @@ bool readOSDRecords(const CUIDeviceBean &oBean, ORVEX_OSD_CONTENT_S *content, OR
     return true;
 }
 
-bool writeOSDChannelRow(CUIDeviceBean &oBean, QTextStream &stream, QString *refusal)
+bool writeOSDChannelRow(CUIDeviceBean &oBean, CCsvWriter &writer, QString *refusal)
 {
     ORVEX_OSD_CONTENT_STYLE_S style{};
     std::unique_ptr<ORVEX_OSD_CONTENT_S> content(new (std::nothrow) ORVEX_OSD_CONTENT_S{});
@@ -1182,17 +1166,24 @@ bool writeOSDChannelRow(CUIDeviceBean &oBean, QTextStream &stream, QString *refu
                                .arg(*refusal));
         return false;
     }
-    stream << OsdCsv::joinCells(cells);
+    // The cells are in the file's form already: the custom texts kept whole.
+    for (const QString &cell : cells)
+        writer.raw(cell);
+    writer.endRow();
     return true;
 }
 
 bool CCfgCenterThread::writeExportFile(const QString &strPath, const QStringList &header, QList<CUIDeviceBean> &oList,
-                                       const std::function<void(CUIDeviceBean &, QTextStream &)> &writeDevice)
+                                       const std::function<void(CUIDeviceBean &, CCsvWriter &)> &writeDevice)
 {
-    QFile file(strPath);
-    QTextStream stream;
-    if (!openExport(file, stream, header))
+    // The program reads these files back: its fixed form, UTF-8 with a byte-order mark.
+    CCsvWriter writer(CCsvWriter::Form::FixedFormat);
+    QString error;
+    if (!writer.open(strPath, false, &error)) {
+        CFG_LOG(kLogError, QStringLiteral("export: cannot open %1: %2").arg(strPath, error));
         return false;
+    }
+    writer.textRow(header);
     for (CUIDeviceBean &bean : oList) {
         bean.m_lpUserID = devLogin(bean);
         if (!bean.m_lpUserID) {
@@ -1201,12 +1192,14 @@ bool CCfgCenterThread::writeExportFile(const QString &strPath, const QStringList
             continue;
         }
         bean.m_nLoginState = 1;
-        writeDevice(bean, stream);
+        writeDevice(bean, writer);
         emit sigFinishedResult(bean, false);
         devLogout(bean);
     }
-    stream.flush();
-    file.close();
+    if (!writer.commit(&error)) {
+        CFG_LOG(kLogError, QStringLiteral("export: cannot write %1: %2").arg(strPath, error));
+        return false;
+    }
     return true;
 }
 
@@ -1234,7 +1227,7 @@ void CCfgCenterThread::exportOSDCfgTask(QString strPath, QList<CUIDeviceBean> oL
     // Channels whose OSD the file cannot carry, each with its reason.
     QStringList refused;
     const bool bOpened =
-        writeExportFile(strPath, OsdCsv::osdHeader(), oList, [&](CUIDeviceBean &bean, QTextStream &stream) {
+        writeExportFile(strPath, OsdCsv::osdHeader(), oList, [&](CUIDeviceBean &bean, CCsvWriter &writer) {
             getDevTypeInfo(bean);
             const QList<qint64> channels = bean.m_lDevType == 301 ? getQZChannelIds(bean) : getVideoChannelIds(bean);
             bool bAll = true;
@@ -1243,7 +1236,7 @@ void CCfgCenterThread::exportOSDCfgTask(QString strPath, QList<CUIDeviceBean> oL
                 row.m_lChannelId = channel;
                 ++tried;
                 QString refusal;
-                if (writeOSDChannelRow(row, stream, &refusal)) {
+                if (writeOSDChannelRow(row, writer, &refusal)) {
                     ++written;
                     continue;
                 }
@@ -1271,7 +1264,7 @@ void CCfgCenterThread::exportDevNameTask(QString strPath, QList<CUIDeviceBean> o
     const ULONG tried = ULONG(oList.size());
     ULONG written = 0;
     const bool bOpened =
-        writeExportFile(strPath, OsdCsv::devNameHeader(), oList, [&](CUIDeviceBean &bean, QTextStream &stream) {
+        writeExportFile(strPath, OsdCsv::devNameHeader(), oList, [&](CUIDeviceBean &bean, CCsvWriter &writer) {
             if (loginGetDevInfo(bean) == 1) {
                 bean.m_lOperateStatus = OPERATE_EXPORT_SUCCEED;
                 ++written;
@@ -1279,8 +1272,8 @@ void CCfgCenterThread::exportDevNameTask(QString strPath, QList<CUIDeviceBean> o
                 bean.m_lOperateStatus = OPERATE_EXPORT_FAILED;
             }
             const QString model = bean.m_strModel.isEmpty() ? bean.m_strModelFull : bean.m_strModel;
-            // joinRow writes each field in the file's fixed form (no separators, formulas behind a tab).
-            stream << OsdCsv::joinRow({bean.m_strIP, bean.m_strSerialNum, model, bean.m_strDevName});
+            // Each field in the file's fixed form (no separators, formulas behind a tab).
+            writer.textRow({bean.m_strIP, bean.m_strSerialNum, model, bean.m_strDevName});
         });
     if (!bOpened) {
         emit sigExportEnd(tr("Unable to export."), 2);

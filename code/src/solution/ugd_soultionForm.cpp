@@ -1,6 +1,7 @@
 #include "solution/ugd_soultionForm.h"
 
 #include "common/common_csv.h"
+#include "common/common_csvWriter.h"
 #include "common/common_export.h"
 #include "common/vx_logThread.h"
 #include "device/dev_operateStatus.h"
@@ -37,7 +38,6 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QResizeEvent>
-#include <QSaveFile>
 #include <QSignalBlocker>
 #include <QSizeGrip>
 #include <QTextEdit>
@@ -887,26 +887,15 @@ bool CSoultionUgdForm::exportDevInfo(const QString &path)
 {
     const QList<int> columns{UPGRADE_COLUMN_IP, UPGRADE_COLUMN_PORT, UPGRADE_COLUMN_MODEL, UPGRADE_COLUMN_VERSION,
                              UPGRADE_COLUMN_RESULT};
-    const auto line = [](const QStringList &fields) {
-        QStringList quoted;
-        for (const QString &field : fields)
-            quoted << CCsvField::forPeople(field);
-        return quoted.join(QLatin1Char(',')) + QLatin1Char('\n');
-    };
-    QStringList header;
+    CCsvWriter writer(CCsvWriter::Form::ForPeople);
     for (int column : columns)
-        header << CUpgradeColumns::getColumnName(column);
-    QString text = line(header);
+        writer.own(CUpgradeColumns::getColumnName(column));
+    writer.endRow();
     for (const CUIDeviceBean &row : CSolutionMatcher::getAllRowDevs(m_mapTable))
-        text += line(CUpgradeColumns::getRowData(row, columns));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        LOG_ERROR(QStringLiteral("exportDevInfo cannot open %1").arg(path));
-        return false;
-    }
-    const QByteArray bytes = QByteArray("\xEF\xBB\xBF") + text.toUtf8();
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
-        LOG_ERROR(QStringLiteral("exportDevInfo cannot write %1").arg(path));
+        writer.textRow(CUpgradeColumns::getRowData(row, columns));
+    QString error;
+    if (!writer.save(path, false, &error)) {
+        LOG_ERROR(QStringLiteral("exportDevInfo cannot write %1: %2").arg(path, error));
         return false;
     }
     return true;

@@ -2,6 +2,7 @@
 
 #include "common/common_csv.h"
 #include "common/common_csvRowCheck.h"
+#include "common/common_csvWriter.h"
 #include "common/common_fieldCheck.h"
 #include "common/common_func.h"
 #include "common/common_pswd.h"
@@ -13,7 +14,6 @@
 
 #include <QCoreApplication>
 #include <QFileDevice>
-#include <QSaveFile>
 #include <QUrl>
 
 #include <string>
@@ -59,22 +59,6 @@ bool isFetchableUrl(const QString &text)
            !url.host().isEmpty();
 }
 
-// A row of the file: the password as a quoted secret, the package paths and addresses (whole) quoted when
-// they hold a separator, every other field in the fixed form without separators.
-QString taskLine(const QStringList &fields, const QList<int> &whole, int passwordIndex = -1)
-{
-    QStringList out;
-    for (int i = 0; i < fields.size(); ++i) {
-        if (i == passwordIndex)
-            out << CCsvField::secret(fields.at(i));
-        else if (whole.contains(i))
-            out << CCsvField::quoted(fields.at(i));
-        else
-            out << CUpgradeColumns::plainField(fields.at(i));
-    }
-    return out.join(QLatin1Char(',')) + QLatin1Char('\n');
-}
-
 // The paths or addresses a device's rows carry in a task of this code.
 QStringList packagesOf(const CUIDeviceBean &device, int code)
 {
@@ -98,14 +82,14 @@ bool CUpgradeTaskFile::save(const QString &path, const QList<CUIDeviceBean> &dev
     if (devices.isEmpty())
         return false;
     const int code = devices.first().m_nEventType;
-    QString text =
-        QString::number(code) + QLatin1Char('\n') + CUpgradeColumns::header(kTaskColumns) + QLatin1Char('\n');
+    CCsvWriter text(CCsvWriter::Form::FixedFormat);
+    CUpgradeColumns::writeHeader(text, code, kTaskColumns);
     for (const CUIDeviceBean &device : devices) {
         const int scope = getUpgradeScope(device);
         if (scope != kUpgradeScopeChannels) {
             QStringList row = CUpgradeColumns::getRowData(device, kTaskColumns);
             row[kPathField] = keepsUrls(code) ? device.m_strPackageUrl : device.m_strUpgradePath;
-            text += taskLine(row, {kPathField}, kPasswordField);
+            CUpgradeColumns::writeLine(text, row, kPasswordField, {kPathField});
         }
         if (scope & kUpgradeScopeChannels) {
             const QVector<qint32> channels = getUpgradeChannelIds(device);
@@ -113,26 +97,21 @@ bool CUpgradeTaskFile::save(const QString &path, const QList<CUIDeviceBean> &dev
                 const QString version = keepsUrls(code) ? device.m_lstDownloads.value(i) : QString();
                 const QString path =
                     code == loginEventCode(ELoginEvent::LocalUpgrade) ? device.m_lstUpgradeFiles.value(i) : QString();
-                text += taskLine({channelRowText(device.m_strIP, channels.at(i)), QString::number(device.m_nPort),
-                                  QString(), QString(), QString(), version, path},
-                                 {kChannelUrlField, kPathField});
+                CUpgradeColumns::writeLine(text,
+                                           {channelRowText(device.m_strIP, channels.at(i)),
+                                            QString::number(device.m_nPort), QString(), QString(), QString(), version,
+                                            path},
+                                           -1, {kChannelUrlField, kPathField});
             }
         }
     }
 
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        LOG_ERROR(QStringLiteral("Failed to open file."));
-        return false;
-    }
     // Scrambled passwords inside: owner-only from the first byte.
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    const QByteArray bytes = QByteArray("\xEF\xBB\xBF") + text.toUtf8();
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
-        LOG_ERROR(QStringLiteral("Failed to open file."));
+    QString error;
+    if (!text.save(path, true, &error)) {
+        LOG_ERROR(QStringLiteral("Failed to open file. (%1)").arg(error));
         return false;
     }
-    restrictToOwner(path);
     return true;
 }
 

@@ -121,6 +121,9 @@ CDevCfgMainWgt::~CDevCfgMainWgt()
     delete m_pBasicCfgDlg.data();
     delete m_pImportDlg;
     m_pImportDlg = nullptr;
+    // The widget's own destructor hides the table after the rows it shows are gone; the header then
+    // counts the rows once more.
+    m_pModel->setRowList(nullptr);
 }
 
 // ---- form ------------------------------------------------------------------------------------------

@@ -121,8 +121,8 @@ CDevCfgMainWgt::~CDevCfgMainWgt()
     delete m_pBasicCfgDlg.data();
     delete m_pImportDlg;
     m_pImportDlg = nullptr;
-    // The widget's own destructor hides the table after the rows it shows are gone; the header then
-    // counts the rows once more.
+    // The widget's own destructor hides a page still shown after the rows its table shows are gone;
+    // whatever lays the table out then finds no rows rather than freed ones.
     m_pModel->setRowList(nullptr);
 }
 

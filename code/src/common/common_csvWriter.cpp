@@ -93,6 +93,13 @@ CCsvWriter &CCsvWriter::textRow(const QStringList &cells)
     return endRow();
 }
 
+CCsvWriter &CCsvWriter::rawRow(const QStringList &cells)
+{
+    for (const QString &cell : cells)
+        raw(cell);
+    return endRow();
+}
+
 CCsvWriter &CCsvWriter::ownRow(const QStringList &cells)
 {
     for (const QString &cell : cells)

@@ -63,6 +63,8 @@ public:
 
     // A whole row of text cells (text()), then endRow().
     CCsvWriter &textRow(const QStringList &cells);
+    // A whole row of cells already in the file's form (raw()), then endRow().
+    CCsvWriter &rawRow(const QStringList &cells);
     // A whole row of the program's own cells (own()), then endRow(): titles and kind lines.
     CCsvWriter &ownRow(const QStringList &cells);
 

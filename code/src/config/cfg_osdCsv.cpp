@@ -188,11 +188,18 @@ QString textRefusal(const QString &text, int maxBytes)
     return check.ok() ? QString() : check.error().strReason;
 }
 
-// A custom text kept whole: in the fixed form's way for a formula (behind the tab), and quoted per
-// RFC 4180 when it holds a separator or a quote, so that the reader gives it back as it was written.
+// A custom text or a device name kept whole: in the fixed form's way for a formula (behind the tab),
+// and quoted per RFC 4180 when it holds a separator or a quote, so that the reader gives it back as it
+// was written.
 QString customTextCell(const QString &text)
 {
     return CCsvWriter::wholeCell(CCsvWriter::Form::FixedFormat, text);
+}
+
+// The model text a file shows for the device.
+QString modelText(const CUIDeviceBean &oBean)
+{
+    return oBean.m_strModel.isEmpty() ? oBean.m_strModelFull : oBean.m_strModel;
 }
 
 } // namespace
@@ -201,10 +208,9 @@ QStringList osdRowFields(const CUIDeviceBean &oBean, qint64 lChannel, const ORVE
                          const ORVEX_OSD_CONTENT_STYLE_S &oStyle, QString *refusal)
 {
     const uint8_t *style = oStyle.abyData;
-    const QString model = oBean.m_strModel.isEmpty() ? oBean.m_strModelFull : oBean.m_strModel;
     QStringList fields;
     fields << CCsvField::fixedFormat(oBean.m_strIP) << CCsvField::fixedFormat(oBean.m_strSerialNum)
-           << QString::number(lChannel) << CCsvField::fixedFormat(model)
+           << QString::number(lChannel) << CCsvField::fixedFormat(modelText(oBean))
            << QString::number(uint32_t(int32At(style + ORVEX_OSD_STYLE_OFF_EFFECT)))
            << QString::number(uint32_t(int32At(style + ORVEX_OSD_STYLE_OFF_FONT_SIZE)))
            << QString::number(uint32_t(int32At(style + ORVEX_OSD_STYLE_OFF_FONT_COLOR)))
@@ -244,6 +250,18 @@ QStringList osdRowFields(const CUIDeviceBean &oBean, qint64 lChannel, const ORVE
     return fields;
 }
 
+QStringList devNameRowFields(const CUIDeviceBean &oBean, QString *refusal)
+{
+    const QString reason = textRefusal(oBean.m_strDevName, kMaxNameBytes);
+    if (!reason.isEmpty()) {
+        if (refusal)
+            *refusal = reason;
+        return {};
+    }
+    return {CCsvField::fixedFormat(oBean.m_strIP), CCsvField::fixedFormat(oBean.m_strSerialNum),
+            CCsvField::fixedFormat(modelText(oBean)), customTextCell(oBean.m_strDevName)};
+}
+
 QString joinRow(const QStringList &fields)
 {
     CCsvWriter writer(CCsvWriter::Form::FixedFormat);
@@ -254,9 +272,7 @@ QString joinRow(const QStringList &fields)
 QString joinCells(const QStringList &cells)
 {
     CCsvWriter writer(CCsvWriter::Form::FixedFormat);
-    for (const QString &cell : cells)
-        writer.raw(cell);
-    writer.endRow();
+    writer.rawRow(cells);
     return writer.content();
 }
 

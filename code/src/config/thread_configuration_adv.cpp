@@ -1167,9 +1167,7 @@ bool writeOSDChannelRow(CUIDeviceBean &oBean, CCsvWriter &writer, QString *refus
         return false;
     }
     // The cells are in the file's form already: the custom texts kept whole.
-    for (const QString &cell : cells)
-        writer.raw(cell);
-    writer.endRow();
+    writer.rawRow(cells);
     return true;
 }
 
@@ -1205,15 +1203,19 @@ bool CCfgCenterThread::writeExportFile(const QString &strPath, const QStringList
 
 namespace {
 
-// The channels an export could not write, for the user: the first ten, and how many more.
-QString refusedList(const QStringList &lines)
+// An export's end message with the rows it could not write, for the user: the first ten, and how many
+// more.
+QString withRefusedRows(const QString &text, const QStringList &lines)
 {
+    if (lines.isEmpty())
+        return text;
     constexpr int kShown = 10;
     QStringList shown = lines.mid(0, kShown);
     if (lines.size() > kShown)
         shown
             << QCoreApplication::translate("CCfgCenterThread", "(%1 more rows not written)").arg(lines.size() - kShown);
-    return shown.join(QLatin1Char('\n'));
+    return text + QLatin1Char('\n') + QCoreApplication::translate("CCfgCenterThread", "Rows not exported:") +
+           QLatin1Char('\n') + shown.join(QLatin1Char('\n'));
 }
 
 } // namespace
@@ -1252,10 +1254,10 @@ void CCfgCenterThread::exportOSDCfgTask(QString strPath, QList<CUIDeviceBean> oL
         emit sigExportEnd(tr("Unable to export."), 2);
         return;
     }
-    QString text = tr("Completed. %1 channel(s) succeeded, %2 channel(s) failed.").arg(written).arg(tried - written);
-    if (!refused.isEmpty())
-        text += QLatin1Char('\n') + tr("Rows not exported:") + QLatin1Char('\n') + refusedList(refused);
-    emit sigExportEnd(text, 0);
+    emit sigExportEnd(
+        withRefusedRows(
+            tr("Completed. %1 channel(s) succeeded, %2 channel(s) failed.").arg(written).arg(tried - written), refused),
+        0);
 }
 
 void CCfgCenterThread::exportDevNameTask(QString strPath, QList<CUIDeviceBean> oList)
@@ -1263,22 +1265,33 @@ void CCfgCenterThread::exportDevNameTask(QString strPath, QList<CUIDeviceBean> o
     // Every device counts, also one that does not log in.
     const ULONG tried = ULONG(oList.size());
     ULONG written = 0;
+    // Devices whose name the file cannot carry, each with its reason.
+    QStringList refused;
     const bool bOpened =
         writeExportFile(strPath, OsdCsv::devNameHeader(), oList, [&](CUIDeviceBean &bean, CCsvWriter &writer) {
-            if (loginGetDevInfo(bean) == 1) {
-                bean.m_lOperateStatus = OPERATE_EXPORT_SUCCEED;
-                ++written;
+            const bool bRead = loginGetDevInfo(bean) == 1;
+            // A device whose name could not be read is written with the name it had before.
+            QString refusal;
+            const QStringList cells = OsdCsv::devNameRowFields(bean, &refusal);
+            if (cells.isEmpty()) {
+                CFG_LOG(
+                    kLogError,
+                    QStringLiteral("Dev(addr:%1) device-name export: row not written: %2").arg(bean.m_strIP, refusal));
+                refused << tr("%1: %2").arg(bean.m_strIP, refusal);
             } else {
-                bean.m_lOperateStatus = OPERATE_EXPORT_FAILED;
+                writer.rawRow(cells);
             }
-            const QString model = bean.m_strModel.isEmpty() ? bean.m_strModelFull : bean.m_strModel;
-            // Each field in the file's fixed form (no separators, formulas behind a tab).
-            writer.textRow({bean.m_strIP, bean.m_strSerialNum, model, bean.m_strDevName});
+            const bool bWritten = bRead && !cells.isEmpty();
+            bean.m_lOperateStatus = bWritten ? OPERATE_EXPORT_SUCCEED : OPERATE_EXPORT_FAILED;
+            if (bWritten)
+                ++written;
         });
     if (!bOpened) {
         emit sigExportEnd(tr("Unable to export."), 2);
         return;
     }
-    emit sigExportEnd(tr("Completed. %1 device(s) succeeded, %2 device(s) failed.").arg(written).arg(tried - written),
-                      0);
+    emit sigExportEnd(
+        withRefusedRows(tr("Completed. %1 device(s) succeeded, %2 device(s) failed.").arg(written).arg(tried - written),
+                        refused),
+        0);
 }

@@ -106,8 +106,8 @@ private slots:
     void requestsThatDoNotFitAreRefused_data();
     void requestsThatDoNotFitAreRefused();
     void onlineUpgradeWithoutPackageEndsAtOnce();
-    void packagesThePartsNameUpgradeAndOthersAreRefused_data();
-    void packagesThePartsNameUpgradeAndOthersAreRefused();
+    void acceptedPackageNamesUpgradeAndOthersAreRefused_data();
+    void acceptedPackageNamesUpgradeAndOthersAreRefused();
     void packageReplacedAfterItsCheckUploadsOnlyTheCheckedBytes_data();
     void packageReplacedAfterItsCheckUploadsOnlyTheCheckedBytes();
     void deviceThatNeverComesBackFailsAtTheDeadline_data();
@@ -524,7 +524,7 @@ void TestDevUpgrade::onlineUpgradeWithoutPackageEndsAtOnce()
     QCOMPARE(reportedVersion(kCamera), QStringLiteral("V1.0.0"));
 }
 
-void TestDevUpgrade::packagesThePartsNameUpgradeAndOthersAreRefused_data()
+void TestDevUpgrade::acceptedPackageNamesUpgradeAndOthersAreRefused_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("reason");
@@ -548,7 +548,7 @@ void TestDevUpgrade::packagesThePartsNameUpgradeAndOthersAreRefused_data()
                           << "The upgrade file is larger than 2 GB";
 }
 
-void TestDevUpgrade::packagesThePartsNameUpgradeAndOthersAreRefused()
+void TestDevUpgrade::acceptedPackageNamesUpgradeAndOthersAreRefused()
 {
     QFETCH(QString, name);
     QFETCH(QString, reason);

@@ -740,7 +740,15 @@ void TestAddChannels::offlineFileImportLogsInDevicesThatAnswer()
     QVERIFY(m_messages.isEmpty());
 
     // The devices that answered are logged in; the one that did not stays offline.
-    QTRY_VERIFY_WITH_TIMEOUT(!page->addCommands().isAddProbeRunning(), 20000);
+    const auto stateOf = [&page](const QString &ip) {
+        for (const CUIDeviceBean &bean : page->getDevMap()) {
+            if (bean.m_strIP == ip)
+                return bean.m_nLoginState;
+        }
+        return -1;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(stateOf(QStringLiteral("127.0.72.1")), 1, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(stateOf(QStringLiteral("127.0.72.2")), 2, 30000);
     QTRY_VERIFY_WITH_TIMEOUT(!page->search().isRefreshing(), 30000);
     QMap<QString, CUIDeviceBean> byIp;
     for (const CUIDeviceBean &bean : page->getDevMap())

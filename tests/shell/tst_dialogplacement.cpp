@@ -129,10 +129,11 @@ void reportAtCorner(QWidget *window)
     QWindowSystemInterface::handleGeometryChange<QWindowSystemInterface::SynchronousDelivery>(handle, corner);
 }
 
-// Opens centred over its parent (give or take a window frame), and inside it when it fits there.
+// Opens centred over its parent (to a few pixels: the offscreen platform draws no window frames, and a
+// parent near the test screen's corner leaves little room for a wider margin), and inside it when it fits there.
 bool opensOver(const QRect &parent, const QRect &opened)
 {
-    if ((opened.center() - parent.center()).manhattanLength() > 40)
+    if ((opened.center() - parent.center()).manhattanLength() > 4)
         return false;
     return opened.width() > parent.width() || opened.height() > parent.height() || parent.contains(opened);
 }

@@ -41,11 +41,6 @@ void CDocOpener::setOpenerProgram(const QString &program)
     openerProgramSetting() = program;
 }
 
-QString CDocOpener::openerProgram()
-{
-    return openerProgramSetting();
-}
-
 void CDocOpener::setDecisionMs(int ms)
 {
     g_decisionMs = ms;

@@ -29,6 +29,5 @@ public:
 
     // Test seams: the opener program (by default "xdg-open", looked up in PATH) and the decision time.
     static void setOpenerProgram(const QString &program);
-    static QString openerProgram();
     static void setDecisionMs(int ms);
 };

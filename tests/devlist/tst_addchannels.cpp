@@ -145,6 +145,9 @@ private slots:
     void reportNameFolderAndPasswords();
     void reportWriteFailureShowsNoReveal();
     void offlineAddDetachesFromDiscovery();
+    void fileRowsOfListedDevicesAreTold_data();
+    void fileRowsOfListedDevicesAreTold();
+    void offlineFileImportLogsInDevicesThatAnswer();
     void searchKeepsOneRowForDeviceAddedByHand_data();
     void searchKeepsOneRowForDeviceAddedByHand();
 
@@ -557,8 +560,9 @@ void TestAddChannels::rejectedRowsReportedWhenNoneAccepted()
     const QString path = writeImportFile({"10.6.0.1,80,admin,pass", "x.y,80,admin,pass", "10.6.0.9,81,admin,p"});
     addByDialog(*page, [&](CManualAdd *d) { fillFile(d, path, false); });
     QVERIFY(m_handOffs.isEmpty());
-    QCOMPARE(m_messages, QStringList{QStringLiteral("{1} succeeded and {2} failed.")});
-    QCOMPARE(readLines(page->addCommands().failReportPath()).size(), 3);
+    QCOMPARE(m_messages, QStringList{QStringLiteral("{0} succeeded and {2} failed.\n"
+                                                    "1 device(s) already in the list were left unchanged.")});
+    QCOMPARE(readLines(page->addCommands().failReportPath()).size(), 4);
 
     // Offline: a file of refused rows only.
     m_messages.clear();
@@ -655,13 +659,122 @@ void TestAddChannels::offlineAddDetachesFromDiscovery()
     subject.notify(answer);
     QCOMPARE(page->getDevMap().value(id).m_strSerialNum, QStringLiteral("SN50"));
 
-    // Once the pass had its time, the page no longer listens; a new add starts detached too.
+    // Once the pass had its time, the page no longer listens, and the device it found is logged in as a
+    // refresh of its row; a new add starts detached too.
     QTRY_COMPARE(subject.observerCount(), 0);
     QVERIFY(!page->addCommands().isAddProbeRunning());
+    QCOMPARE(m_handOffs.size(), 1);
+    QCOMPARE(m_handOffs.first().size(), 1);
+    QCOMPARE(m_handOffs.first().first().m_lDevId, id);
+    QCOMPARE(m_handOffs.first().first().m_strSerialNum, QStringLiteral("SN50"));
+    QCOMPARE(m_handOffs.first().first().m_nEventType, 27);
+    QVERIFY(page->search().isRefreshing());
     addByDialog(*page, [](CManualAdd *d) { fillAddress(d, QStringLiteral("10.50.0.2"), QString(), true); });
     QCOMPARE(subject.observerCount(), 1);
     page.reset();
     QCOMPARE(subject.observerCount(), 0);
+}
+
+void TestAddChannels::fileRowsOfListedDevicesAreTold_data()
+{
+    QTest::addColumn<bool>("offline");
+    QTest::newRow("added offline") << true;
+    QTest::newRow("logged in") << false;
+}
+
+void TestAddChannels::fileRowsOfListedDevicesAreTold()
+{
+    QFETCH(bool, offline);
+    auto page = makePage(2);
+    CUIDeviceBean listed = dev(1, QStringLiteral("10.6.1.1"));
+    listed.m_strPassword = QStringLiteral("old");
+    listDevices(*page, {listed});
+    // A row for the listed device, with another password, and a new device.
+    const QString path = writeImportFile({"10.6.1.1,80,admin,\"right\"", "10.6.1.2,80,admin,pass"});
+    addByDialog(*page, [&](CManualAdd *d) { fillFile(d, path, offline); });
+    if (!offline) {
+        QCOMPARE(m_handOffs.size(), 1);
+        CUIDeviceBean bean = m_handOffs.first().value(0);
+        QCOMPARE(bean.m_strIP, QStringLiteral("10.6.1.2"));
+        bean.m_lpUserID = fakeHandle(1);
+        bean.m_nLoginState = 1;
+        bean.m_lOperateStatus = OPERATE_LOGIN_SUCCEED;
+        page->Update(bean);
+        dispatch(*page);
+    }
+    // The listed device is left as it was, and the summary and its report say so.
+    QCOMPARE(page->getDevMap().size(), 2);
+    QCOMPARE(page->getDevMap().value(1).m_strPassword, QStringLiteral("old"));
+    QCOMPARE(m_messages, QStringList{QStringLiteral("{1} succeeded and {0} failed.\n"
+                                                    "1 device(s) already in the list were left unchanged.")});
+    QCOMPARE(m_folders, QStringList{page->addCommands().failReportPath()});
+    const QStringList lines = readLines(page->addCommands().failReportPath());
+    QCOMPARE(lines.size(), 2);
+    QVERIFY2(lines.at(1).startsWith(QStringLiteral("10.6.1.1,80,admin,")), qPrintable(lines.at(1)));
+    QVERIFY2(lines.at(1).endsWith(QStringLiteral(",Already in the device list; left unchanged")),
+             qPrintable(lines.at(1)));
+}
+
+void TestAddChannels::offlineFileImportLogsInDevicesThatAnswer()
+{
+    // On the simulated site: a recorder that answers with the password of the file, a camera with another
+    // password, and an address where no device answers.
+    static const char kSite[] = R"({
+      "settings": {"latencyMs": 0, "discoveryDelayMs": 0, "serveHttp": false, "simulatedSite": true},
+      "defaults": {"user": "admin", "password": "123456"},
+      "devices": [
+        {"ip": "127.0.72.1", "serial": "G01", "type": 101, "model": "VX-NVR-8", "name": "Garage NVR"},
+        {"ip": "127.0.72.2", "serial": "G02", "password": "other"}
+      ]
+    })";
+    QVERIFY(ORVEX_Sim_LoadFleetJson(kSite, int(sizeof(kSite) - 1)));
+    auto page = std::make_unique<CBasicMainWgt>();
+    page->search().setDiscoverFn([](const QString &, const QString &) { return 1; });
+    page->projects().switchProject(2);
+    page->search().setDiscoverFn(
+        [](const QString &first, const QString &last) { return CDevDiscovery::instance()->discover(first, last); });
+    page->addCommands().setAddProbeGraceMs(500);
+    const QString path =
+        writeImportFile({"127.0.72.1,80,admin,\"123456\"", "127.0.72.2,80,admin,123456", "127.0.72.9,80,admin,123456"});
+    addByDialog(*page, [&](CManualAdd *d) { fillFile(d, path, true); });
+    QVERIFY(m_messages.isEmpty());
+
+    // The devices that answered are logged in; the one that did not stays offline.
+    const auto stateOf = [&page](const QString &ip) {
+        for (const CUIDeviceBean &bean : page->getDevMap()) {
+            if (bean.m_strIP == ip)
+                return bean.m_nLoginState;
+        }
+        return -1;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(stateOf(QStringLiteral("127.0.72.1")), 1, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(stateOf(QStringLiteral("127.0.72.2")), 2, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!page->search().isRefreshing(), 30000);
+    QMap<QString, CUIDeviceBean> byIp;
+    for (const CUIDeviceBean &bean : page->getDevMap())
+        byIp.insert(bean.m_strIP, bean);
+    QCOMPARE(byIp.keys(), (QStringList{"127.0.72.1", "127.0.72.2", "127.0.72.9"}));
+    const CUIDeviceBean nvr = byIp.value("127.0.72.1");
+    QCOMPARE(nvr.m_nLoginState, 1);
+    QCOMPARE(nvr.m_lOperateStatus, qint64(OPERATE_LOGIN_SUCCEED));
+    QCOMPARE(nvr.m_strSerialNum, QStringLiteral("G01"));
+    QCOMPARE(nvr.m_lDevType, qint64(101));
+    QCOMPARE(nvr.m_lpUserID, nullptr);
+    QCOMPARE(byIp.value("127.0.72.2").m_nLoginState, 2);
+    QCOMPARE(byIp.value("127.0.72.2").m_lOperateStatus, qint64(OPERATE_LOGIN_FAILED));
+    QCOMPARE(byIp.value("127.0.72.9").m_lOperateStatus, qint64(OPERATE_OFFLINE));
+    QCOMPARE(pageModel(*page)->rowCount(), 3);
+
+    // What the logins learnt is stored with the project, and every session was closed.
+    page->projects().sqlQueue()->waitForDone();
+    QString storedSerial;
+    for (const CUIDeviceBean &bean : CDevManager::instance()->GetProDevList(2)) {
+        if (bean.m_strIP == QLatin1String("127.0.72.1"))
+            storedSerial = bean.m_strSerialNum;
+    }
+    QCOMPARE(storedSerial, QStringLiteral("G01"));
+    QTRY_COMPARE_WITH_TIMEOUT(ORVEX_Sim_OpenHandleCount(), 0, 20000);
+    ORVEX_Sim_Reset();
 }
 
 // ---- channel lists -------------------------------------------------------------------------------

@@ -267,13 +267,17 @@ void TestNvrData::channelAddressesCountEveryChannel()
 {
     CNvrStore store;
     store.merge(mapOf({device(1, QStringLiteral("127.0.1.13"), 5), device(2, QStringLiteral("127.0.1.10"), 1),
-                       device(3, QStringLiteral("127.0.1.41"), 201), device(4, QStringLiteral("127.0.1.20"), 101)}));
+                       device(3, QStringLiteral("127.0.1.41"), 201), device(4, QStringLiteral("127.0.1.20"), 101),
+                       device(5, QStringLiteral("127.0.1.14"), 4), device(6, QStringLiteral("127.0.1.16"), 6),
+                       device(7, QStringLiteral("127.0.1.17"), 7), device(8, QStringLiteral("127.0.1.18"), 0)}));
     store.setChannels(QStringLiteral("127.0.1.20"),
                       {channel(QStringLiteral("127.0.1.10")), channel(nvrrecords::analogValue())});
     store.setChannels(QStringLiteral("127.0.1.21"), {channel(QStringLiteral("127.0.1.10"))});
     store.rebuildLists();
-    // Cameras (types 1 to 3) only: a door station (.13), display control and recorders are no channel.
-    QCOMPARE(store.ipcList(), (QStringList{QStringLiteral("127.0.1.10")}));
+    // Cameras and stations (types 1 to 6) in list order: a recorder takes an access-control (.14), door
+    // (.13) or indoor station (.16) as a channel; display control, recorders and other kinds stay out.
+    QCOMPARE(store.ipcList(), (QStringList{QStringLiteral("127.0.1.10"), QStringLiteral("127.0.1.13"),
+                                           QStringLiteral("127.0.1.14"), QStringLiteral("127.0.1.16")}));
     QCOMPARE(store.channelAddresses(), (QStringList{QStringLiteral("127.0.1.10"), QStringLiteral("127.0.1.10")}));
     // Recorded twice: one delete leaves it a channel address.
     store.removeChannelAddressOnce(QStringLiteral("127.0.1.10"));

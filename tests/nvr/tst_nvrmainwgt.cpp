@@ -39,8 +39,9 @@
 
 namespace {
 
-// Cameras .10 to .12, .15 and .100, a door station, a display controller, and three recorders: A with a bound, an
-// offline, an analog and two free channels; B recording camera .10 with two free channels; C (a DVR) whose adds fail.
+// Cameras .10 to .12, .15 and .100, a door station (.13), a display controller, and three recorders: A with a
+// bound, an offline, an analog and two free channels; B recording camera .10 with two free channels; C (a DVR)
+// whose adds fail.
 const char kFleet[] = R"({
   "defaults": {"user": "admin", "password": "123456"},
   "devices": [
@@ -150,6 +151,7 @@ private slots:
     void keywordFilters();
     void importRefusals();
     void importAddsEveryCameraToEveryRecorder();
+    void stationIsAttachedLikeACamera();
     void manualAdd_data();
     void manualAdd();
     void camerasThatDoNotFitAreRefused();
@@ -285,16 +287,18 @@ void TestNvrMainWgt::treesShowRecordersAndCameras()
     QCOMPARE(info.nState, 1);
     QVERIFY(!info.lpUserID);
 
-    // Cameras in address-text order, by name where they have one; the door station and the display
-    // controller are in neither tree (neither can be a recorder's channel).
-    QCOMPARE(m_page->ipcNumberLabel()->text(), QStringLiteral("IPC: 5"));
+    // Cameras and stations in address-text order, by name where they have one: a recorder takes the door
+    // station as a channel too. The display controller is in neither tree.
+    QCOMPARE(m_page->ipcNumberLabel()->text(), QStringLiteral("IPC: 6"));
     TreeItem *folder = m_page->ipcModel()->findTopItem(QStringLiteral("IPC"));
     QCOMPARE(folder->data().text(), QStringLiteral("IPC"));
     QCOMPARE(folder->icon(), QStringLiteral(":/images/folder_inactive.png"));
-    QCOMPARE(childTexts(folder), (QStringList{QStringLiteral("IPC 127.0.1.10"), QStringLiteral("IPC 127.0.1.100"),
-                                              QStringLiteral("Gate (127.0.1.11)"), QStringLiteral("IPC 127.0.1.12"),
-                                              QStringLiteral("Yard (127.0.1.15)")}));
-    QVERIFY(!cameraRow(QStringLiteral("127.0.1.13")));
+    QCOMPARE(childTexts(folder),
+             (QStringList{QStringLiteral("IPC 127.0.1.10"), QStringLiteral("IPC 127.0.1.100"),
+                          QStringLiteral("Gate (127.0.1.11)"), QStringLiteral("IPC 127.0.1.12"),
+                          QStringLiteral("Front door (127.0.1.13)"), QStringLiteral("Yard (127.0.1.15)")}));
+    QVERIFY(cameraRow(QStringLiteral("127.0.1.13")));
+    QVERIFY(!cameraRow(QStringLiteral("127.0.1.14")));
     // A camera that is a channel somewhere shows in orange.
     QVERIFY(cameraRow(QStringLiteral("127.0.1.10"))->isOrange());
     QVERIFY(!cameraRow(QStringLiteral("127.0.1.11"))->isOrange());
@@ -471,6 +475,21 @@ void TestNvrMainWgt::importAddsEveryCameraToEveryRecorder()
     m_page->refreshButton()->click();
     QVERIFY(waitIdle());
     QVERIFY(channelRow(kA, QStringLiteral("127.0.1.12"))->isBlack());
+}
+
+void TestNvrMainWgt::stationIsAttachedLikeACamera()
+{
+    QVERIFY(refreshAndWait(windowDevices()));
+    QVERIFY(cameraRow(QStringLiteral("127.0.1.13")));
+    check(m_page->ipcModel(), cameraRow(QStringLiteral("127.0.1.13")));
+    check(m_page->nvrModel(), nvrRow(kA));
+    m_page->importButton()->click();
+    QVERIFY(waitIdle());
+    QCOMPARE(m_boxes.texts, QStringList{QStringLiteral("Completed. 1 channel(s) succeeded, 0 channel(s) failed.")});
+    // The recorder holds the door station as a channel, and the station is marked as recorded.
+    QCOMPARE(simFreeChannels(kA), 1);
+    QVERIFY(channelRow(kA, QStringLiteral("127.0.1.13")));
+    QVERIFY(cameraRow(QStringLiteral("127.0.1.13"))->isOrange());
 }
 
 void TestNvrMainWgt::manualAdd_data()

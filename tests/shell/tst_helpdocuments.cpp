@@ -1,22 +1,22 @@
 // The Help menu's documents: the built resources folder holds the user manual and the open-source notices
 // as PDFs the build made from res/doc/, and the window's Help menu entries hand exactly those files to the
-// desktop's viewer. The viewer is replaced by a URL handler for the "file" scheme, so nothing is opened.
-// Without a viewer (no handler on the offscreen platform, as on a desktop without a PDF viewer) the window
-// shows the document's HTML form itself, and without that says where the PDF is.
+// desktop's opener. The opener is replaced by a small script that records its arguments and exits with the
+// status a test gives it. When the opener does not open the document (it exits non-zero as xdg-open does
+// without a PDF viewer, crashes or cannot start) the window shows the document's HTML form itself, and
+// without that says where the PDF is.
 
 #include "common/common_func.h"
 #include "common/vx_customizedProduct.h"
 #include "db/dbmanager.h"
 #include "db/promanager.h"
+#include "shell/vx_docOpener.h"
 #include "shell/vx_docViewerDlg.h"
 #include "shell/vx_mainWind.h"
 #include "shell/vx_titleFrame.h"
 #include "support/testenv.h"
-#include "support/urlcatcher.h"
 #include "widgets/msgdlg.h"
 
 #include <QAction>
-#include <QDesktopServices>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
@@ -33,6 +33,41 @@ QString builtDocument(const QString &name)
 {
     return getResourcesDirPath() + QStringLiteral("res/") + name;
 }
+
+// A stand-in for the desktop's opener: records each call's arguments, one a line after their count, then
+// exits with the status given (or kills itself).
+class OpenerScript
+{
+public:
+    OpenerScript() = default;
+    bool write(const QString &exit)
+    {
+        m_log = m_dir.filePath(QStringLiteral("calls.txt"));
+        m_path = m_dir.filePath(QStringLiteral("opener"));
+        QFile file(m_path);
+        if (!file.open(QIODevice::WriteOnly))
+            return false;
+        file.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" >> '%1'\n%2\n").arg(m_log, exit).toUtf8());
+        file.close();
+        return file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    QString path() const { return m_path; }
+    // Every argument of every call, each call as its argument count followed by the arguments.
+    QStringList calls() const
+    {
+        QFile file(m_log);
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+        lines.removeAll(QString());
+        return lines;
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_path;
+    QString m_log;
+};
 
 QAction *helpEntry(CVXKMainWind &window, const QString &text)
 {
@@ -62,11 +97,16 @@ private slots:
     void otherLanguageFallsBackToTheEnglishDocument();
     void withoutAViewerTheWindowShowsTheDocumentItself_data();
     void withoutAViewerTheWindowShowsTheDocumentItself();
+    void openerTakesThePathAsOneArgument();
+    void viewerEndingLateIsNoFailure();
     void withoutAViewerOrHtmlTheMessageSaysWhereThePdfIs();
 
 private:
+    // Points the window's opener at a script that ends with the given line.
+    void useOpener(const QString &exit);
+
     std::unique_ptr<CTestAppDir> m_appDir;
-    std::unique_ptr<UrlCatcher> m_viewer;
+    std::unique_ptr<OpenerScript> m_opener;
     QStringList m_messages;
 };
 
@@ -96,14 +136,21 @@ void TestHelpDocuments::init()
         m_messages << box->messageLabel()->text();
         return int(QDialog::Rejected);
     });
-    m_viewer = std::make_unique<UrlCatcher>();
-    QDesktopServices::setUrlHandler(QStringLiteral("file"), m_viewer.get(), "openUrl");
+    useOpener(QStringLiteral("exit 0"));
+}
+
+void TestHelpDocuments::useOpener(const QString &exit)
+{
+    m_opener = std::make_unique<OpenerScript>();
+    QVERIFY(m_opener->write(exit));
+    CDocOpener::setOpenerProgram(m_opener->path());
 }
 
 void TestHelpDocuments::cleanup()
 {
-    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
-    m_viewer.reset();
+    CDocOpener::setOpenerProgram(QStringLiteral("xdg-open"));
+    CDocOpener::setDecisionMs(CDocOpener::kDecisionMs);
+    m_opener.reset();
     CMsgDlg::setExecHook(nullptr);
 }
 
@@ -159,8 +206,11 @@ void TestHelpDocuments::helpMenuEntryOpensItsDocument()
     }
     QVERIFY2(action, qPrintable(entry));
     action->trigger();
+    // The opener gets the PDF's path as its one argument and opens it: the window shows nothing itself.
+    QTRY_COMPARE_WITH_TIMEOUT(m_opener->calls(), (QStringList{QStringLiteral("1"), builtDocument(name)}), 10000);
+    QTest::qWait(200);
     QCOMPARE(m_messages, QStringList());
-    QCOMPARE(m_viewer->urls, QList<QUrl>{QUrl::fromLocalFile(builtDocument(name))});
+    QVERIFY(!window.findChild<CDocViewerDlg *>());
 }
 
 void TestHelpDocuments::otherLanguageFallsBackToTheEnglishDocument_data()
@@ -180,38 +230,50 @@ void TestHelpDocuments::otherLanguageFallsBackToTheEnglishDocument()
         emit window.titleFrame()->sigShowHelp(QStringLiteral("Deu"));
     else
         emit window.titleFrame()->sigShowLicense(QStringLiteral("Deu"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_opener->calls(), (QStringList{QStringLiteral("1"), builtDocument(name)}), 10000);
     QCOMPARE(m_messages, QStringList());
-    QCOMPARE(m_viewer->urls, QList<QUrl>{QUrl::fromLocalFile(builtDocument(name))});
 }
 
 void TestHelpDocuments::withoutAViewerTheWindowShowsTheDocumentItself_data()
 {
     QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("opener"); // the opener script's last line; empty: no opener program at all
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("text");
-    QTest::newRow("User Manual") << QStringLiteral("User Manual") << QStringLiteral("Vantix User Manual")
-                                 << QStringLiteral("Space calculation");
+    const QString manual = QStringLiteral("Vantix User Manual");
+    // xdg-open on a desktop without a PDF viewer: "no method available".
+    QTest::newRow("User Manual, opener exits 3")
+        << QStringLiteral("User Manual") << QStringLiteral("exit 3") << manual << QStringLiteral("Space calculation");
+    QTest::newRow("User Manual, opener fails")
+        << QStringLiteral("User Manual") << QStringLiteral("exit 4") << manual << QStringLiteral("Space calculation");
+    QTest::newRow("User Manual, opener crashes") << QStringLiteral("User Manual") << QStringLiteral("kill -SEGV $$")
+                                                 << manual << QStringLiteral("Space calculation");
+    QTest::newRow("User Manual, no opener")
+        << QStringLiteral("User Manual") << QString() << manual << QStringLiteral("Space calculation");
     // The licence texts are included files of the source: the shown document holds them.
-    QTest::newRow("Open Source Notices") << QStringLiteral("Open Source Notices")
-                                         << QStringLiteral("Vantix: Open Source Software Notices")
-                                         << QStringLiteral("TERMS AND CONDITIONS");
+    QTest::newRow("Open Source Notices, opener exits 3")
+        << QStringLiteral("Open Source Notices") << QStringLiteral("exit 3")
+        << QStringLiteral("Vantix: Open Source Software Notices") << QStringLiteral("TERMS AND CONDITIONS");
 }
 
 void TestHelpDocuments::withoutAViewerTheWindowShowsTheDocumentItself()
 {
     QFETCH(QString, entry);
+    QFETCH(QString, opener);
     QFETCH(QString, title);
     QFETCH(QString, text);
-    // The offscreen platform opens nothing, as a desktop without a PDF viewer or opener.
-    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    if (opener.isEmpty())
+        CDocOpener::setOpenerProgram(m_opener->path() + QStringLiteral("-missing"));
+    else
+        useOpener(opener);
     CVXKMainWind window;
     QAction *action = helpEntry(window, entry);
     QVERIFY2(action, qPrintable(entry));
     action->trigger();
-    QCOMPARE(m_messages, QStringList());
+    QTRY_VERIFY_WITH_TIMEOUT(window.findChild<CDocViewerDlg *>(), 10000);
     auto *viewer = window.findChild<CDocViewerDlg *>();
-    QVERIFY(viewer);
     QTRY_VERIFY_WITH_TIMEOUT(viewer->isVisible(), 10000);
+    QCOMPARE(m_messages, QStringList());
     QVERIFY(!viewer->isModal());
     QCOMPARE(QFileInfo(viewer->filePath()).absolutePath(),
              QFileInfo(getResourcesDirPath() + QStringLiteral("doc/x")).absolutePath());
@@ -228,13 +290,42 @@ void TestHelpDocuments::withoutAViewerTheWindowShowsTheDocumentItself()
     }
     // A second request shows the same window again rather than another one.
     action->trigger();
+    QTest::qWait(300);
     QCOMPARE(window.findChildren<CDocViewerDlg *>().size(), 1);
     viewer->close();
 }
 
+void TestHelpDocuments::openerTakesThePathAsOneArgument()
+{
+    // Blanks, quotes and shell words in a path reach the opener as they are: no command line is built.
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("a b'c\";$(touch x) `y`.pdf"));
+    CDocOpener opener;
+    bool failed = false;
+    opener.open(path, [&failed] { failed = true; });
+    QTRY_COMPARE_WITH_TIMEOUT(m_opener->calls(), (QStringList{QStringLiteral("1"), path}), 10000);
+    QTest::qWait(200);
+    QVERIFY(!failed);
+    QVERIFY(!QFileInfo::exists(QStringLiteral("x")));
+}
+
+void TestHelpDocuments::viewerEndingLateIsNoFailure()
+{
+    // A generic opener waits for the viewer it started; that the viewer exits non-zero after the user has
+    // read the document is no failure to open it.
+    useOpener(QStringLiteral("sleep 0.5; exit 4"));
+    CDocOpener::setDecisionMs(100);
+    CVXKMainWind window;
+    emit window.titleFrame()->sigShowHelp(QStringLiteral("Eng"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_opener->calls().size(), 2, 10000);
+    QTest::qWait(1500);
+    QVERIFY(!window.findChild<CDocViewerDlg *>());
+    QCOMPARE(m_messages, QStringList());
+}
+
 void TestHelpDocuments::withoutAViewerOrHtmlTheMessageSaysWhereThePdfIs()
 {
-    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    useOpener(QStringLiteral("exit 3"));
     CVXKMainWind window;
     // A resources folder with the PDF only.
     QTemporaryDir resources;
@@ -245,10 +336,11 @@ void TestHelpDocuments::withoutAViewerOrHtmlTheMessageSaysWhereThePdfIs()
     qputenv("VANTIX_RESOURCES_DIR", resources.path().toLocal8Bit());
     emit window.titleFrame()->sigShowHelp(QStringLiteral("Eng"));
     qputenv("VANTIX_RESOURCES_DIR", before);
-    QCOMPARE(
+    QTRY_COMPARE_WITH_TIMEOUT(
         m_messages,
         QStringList{QStringLiteral("Failed to open user manual. Please check PDF tools.\nThe file is at: %1")
-                        .arg(QDir::toNativeSeparators(resources.path() + QStringLiteral("/res/User_Manual_Eng.pdf")))});
+                        .arg(QDir::toNativeSeparators(resources.path() + QStringLiteral("/res/User_Manual_Eng.pdf")))},
+        10000);
     QVERIFY(!window.findChild<CDocViewerDlg *>());
 }
 

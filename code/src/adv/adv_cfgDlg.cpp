@@ -26,6 +26,7 @@
 #include "widgets/msgdlg.h"
 #include "widgets/vxstylesheet.h"
 #include "widgets/waitingdlg.h"
+#include "widgets/windowplacement.h"
 #include "widgets/windowturns.h"
 
 #include <QButtonGroup>
@@ -35,6 +36,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -86,6 +88,7 @@ CAdvCfgDlg::CAdvCfgDlg(QWidget *parent)
 
     m_pTitleWgt->setMaxBtnVisible(false);
     connect(m_pTitleWgt, &DialogTitle::closeWdtSig, this, &CAdvCfgDlg::onCloseDialog);
+    keepPlacementKnown(this);
 
     m_pWaitWgt = new WaitWidget(false, false, true, false);
     m_pWaitWgt->setObjectName(QStringLiteral("oAdvWaitWgt"));
@@ -137,6 +140,13 @@ CAdvCfgDlg::CAdvCfgDlg(QWidget *parent)
     showPage(AdvPageImage);
 }
 
+void CAdvCfgDlg::showEvent(QShowEvent *event)
+{
+    if (!event->spontaneous())
+        centreOverParent(this, parentWidget());
+    QDialog::showEvent(event);
+}
+
 CAdvCfgDlg::~CAdvCfgDlg() = default;
 
 void CAdvCfgDlg::discard()
@@ -145,8 +155,8 @@ void CAdvCfgDlg::discard()
     m_openJob.cancel();
     forgetPageLoads();
     m_pResultTimer->stop();
-    deleteInTurns(this, {m_pPageInSteps, m_pImageWgt, m_pCodingWgt, m_pOSDWgt, m_pAudioWgt, m_pMotionWgt,
-                         m_pServerWgt});
+    deleteInTurns(this,
+                  {m_pPageInSteps, m_pImageWgt, m_pCodingWgt, m_pOSDWgt, m_pAudioWgt, m_pMotionWgt, m_pServerWgt});
 }
 
 void CAdvCfgDlg::setupUi()

@@ -238,6 +238,10 @@ public slots:
     void slotFullScreen();
     void slotNormalScreen();
 
+protected:
+    // Each opening is centred over the window that asked (a large dialog kept on that window's screen).
+    void showEvent(QShowEvent *event) override;
+
 private:
     void setupUi();
     void retranslateUi();

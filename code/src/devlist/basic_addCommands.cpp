@@ -140,10 +140,15 @@ void CDevListAddCommands::slotManualBtnClicked()
     // The stored list, its indexes and the next id are read by the discovery thread: they change only
     // while discovery cannot see the page. A running search gets the page back below.
     m_search.setDiscoveryAttached(false);
-    m_pAddProbeTimer->stop();
+    if (m_pAddProbeTimer->isActive()) {
+        // The last offline add's pass ends here: what it found is logged in before the next add.
+        m_pAddProbeTimer->stop();
+        loginFoundAdds();
+    }
 
     m_search.loadStoredDevices();
     m_oAddFailList.clear();
+    m_oListedRows.clear();
     m_nAddCount = 0;
 
     std::unique_ptr<CManualAdd> dialog(new CManualAdd(m_host.dialogParent()));
@@ -172,11 +177,12 @@ void CDevListAddCommands::slotManualBtnClicked()
                 m_oAddRangeList = collectAddRanges(devices);
             else
                 m_oAddRangeList.append(qMakePair(devices.first().m_strIP, devices.last().m_strIP));
-            devices = checkDuplicatesAndIds(devices, true);
+            // A file row for a device already listed is told in the summary; a typed range is not.
+            devices = checkDuplicatesAndIds(devices, true, mode == CManualAdd::ModeFile ? &m_oListedRows : nullptr);
             m_host.hideWaitDlg();
         } else {
             m_oAddRangeList.append(qMakePair(devices.first().m_strIP, devices.first().m_strIP));
-            devices = checkDuplicatesAndIds(devices.mid(0, 1), false);
+            devices = checkDuplicatesAndIds(devices.mid(0, 1), false, nullptr);
         }
     }
 
@@ -191,7 +197,7 @@ void CDevListAddCommands::slotManualBtnClicked()
 }
 
 QList<CUIDeviceBean> CDevListAddCommands::checkDuplicatesAndIds(const QList<CUIDeviceBean> &devices,
-                                                                bool keepResponsive)
+                                                                bool keepResponsive, QList<stAddFailInfo> *listedOut)
 {
     QSet<QPair<QString, qint32>> listed;
     m_store.read([&listed](const CDevListStore::DevMap &shown, const CDevListStore::DevMap &) {
@@ -222,6 +228,8 @@ QList<CUIDeviceBean> CDevListAddCommands::checkDuplicatesAndIds(const QList<CUID
             if (projectId != CDevListStore::kDefaultProjectId)
                 bean.m_setProjectIds.insert(projectId);
             kept.append(bean);
+        } else if (listedOut) {
+            listedOut->append(addFailure(bean, tr("Already in the device list; left unchanged")));
         }
         if (keepResponsive)
             QCoreApplication::processEvents();
@@ -267,12 +275,12 @@ void CDevListAddCommands::addOffline(const QList<CUIDeviceBean> &devices, int im
     }
 
     // The pass completes the added devices through the discovery intake, which in this mode only
-    // fills in devices already listed.
+    // fills in devices already listed; those it found are logged in when it ends.
+    m_oProbeIds = addedIds;
     m_search.setDiscoveryAttached(true);
     discoverAddedRanges(m_oAddRangeList);
 
-    if (!m_oAddFailList.isEmpty())
-        reportAddFailures(importTotal);
+    reportAddResults(importTotal);
 }
 
 void CDevListAddCommands::discoverAddedRanges(const QList<QPair<QString, QString>> &ranges)
@@ -300,6 +308,22 @@ void CDevListAddCommands::endAddProbe()
     // A search started meanwhile owns the attachment and ends it itself.
     if (!m_search.isSearching())
         m_search.setDiscoveryAttached(false);
+    loginFoundAdds();
+}
+
+void CDevListAddCommands::loginFoundAdds()
+{
+    // Added offline, the devices that answered the pass were completed from their answers (they have a
+    // discovery key now): they are logged in like any device found, so their rows say how that went.
+    // Those that did not answer stay offline until a search finds them.
+    QList<CUIDeviceBean> found;
+    for (qint64 id : qAsConst(m_oProbeIds)) {
+        CUIDeviceBean bean;
+        if (m_store.find(id, bean) && !bean.m_strDevKey.isEmpty())
+            found.append(bean);
+    }
+    m_oProbeIds.clear();
+    m_search.loginFoundDevices(found);
 }
 
 void CDevListAddCommands::addOnline(const QList<CUIDeviceBean> &devices, int addCount)
@@ -309,11 +333,9 @@ void CDevListAddCommands::addOnline(const QList<CUIDeviceBean> &devices, int add
     m_nAddCount = addCount;
     m_host.resetBatchProgress(addCount);
     if (devices.isEmpty()) {
-        // Nothing to log in, but refused rows still get their report and summary.
-        if (!m_oAddFailList.isEmpty()) {
-            reportAddFailures(m_nAddCount);
-            m_nAddCount = 0;
-        }
+        // Nothing to log in, but refused rows and rows of listed devices still get their report and summary.
+        reportAddResults(m_nAddCount);
+        m_nAddCount = 0;
         m_host.resetBatchProgress(0);
         return;
     }
@@ -358,18 +380,21 @@ void CDevListAddCommands::onAddLogin(CUIDeviceBean &bean)
     if (!m_store.isDefaultProject() && !m_oAddedList.isEmpty())
         m_host.addSqlTask(SQL_ADD, m_oAddedList);
     m_oAddedList.clear();
-    if (!m_oAddFailList.isEmpty()) {
-        reportAddFailures(m_nAddCount);
-        m_nAddCount = 0;
-    }
+    reportAddResults(m_nAddCount);
+    m_nAddCount = 0;
 }
 
-void CDevListAddCommands::reportAddFailures(int total)
+void CDevListAddCommands::reportAddResults(int total)
 {
+    if (m_oAddFailList.isEmpty() && m_oListedRows.isEmpty())
+        return;
     const bool written = exportFailureReport();
     const int failed = m_oAddFailList.size();
-    CMsgDlg box(tr("Message"), tr("{%1} succeeded and {%2} failed.").arg(total - failed).arg(failed),
-                CMsgDlg::MsgWarning, m_host.dialogParent());
+    const int listed = m_oListedRows.size();
+    QString text = tr("{%1} succeeded and {%2} failed.").arg(total - failed - listed).arg(failed);
+    if (listed > 0)
+        text += QLatin1Char('\n') + tr("%1 device(s) already in the list were left unchanged.").arg(listed);
+    CMsgDlg box(tr("Message"), text, CMsgDlg::MsgWarning, m_host.dialogParent());
     // The reveal button leads only to a report that exists.
     if (written) {
         box.showOpenFolderBtn();
@@ -377,6 +402,7 @@ void CDevListAddCommands::reportAddFailures(int total)
     }
     box.exec();
     m_oAddFailList.clear();
+    m_oListedRows.clear();
 }
 
 bool CDevListAddCommands::exportFailureReport()
@@ -395,7 +421,7 @@ bool CDevListAddCommands::exportFailureReport()
 
     CCsvWriter writer(CCsvWriter::Form::ForPeople);
     writer.ownRow({QStringLiteral("IP"), tr("Port"), tr("Username"), tr("Password"), tr("Failure information")});
-    for (const stAddFailInfo &fail : qAsConst(m_oAddFailList)) {
+    for (const stAddFailInfo &fail : m_oAddFailList + m_oListedRows) {
         std::string scrambled;
         if (encryptPswd(fail.strPassword.toStdString(), scrambled) != PSWD_OK) {
             // A password the scrambler refuses is left out rather than written in the clear.

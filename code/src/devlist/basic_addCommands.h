@@ -79,14 +79,19 @@ signals:
     void sigUpdateDevChannelFinished(QMap<QStringList, QList<CUIDeviceBean>> &tree);
 
 private:
-    // Drops devices already listed, gives the others their ids; processEvents after each when asked.
-    QList<CUIDeviceBean> checkDuplicatesAndIds(const QList<CUIDeviceBean> &devices, bool keepResponsive);
+    // Drops devices already listed (each told in listedOut when given), gives the others their ids;
+    // processEvents after each when asked.
+    QList<CUIDeviceBean> checkDuplicatesAndIds(const QList<CUIDeviceBean> &devices, bool keepResponsive,
+                                               QList<stAddFailInfo> *listedOut);
     void addOffline(const QList<CUIDeviceBean> &devices, int importTotal);
     void addOnline(const QList<CUIDeviceBean> &devices, int addCount);
     void onAddLogin(CUIDeviceBean &bean);
     void onChannelListLogin(CUIDeviceBean &bean);
-    void reportAddFailures(int total);
+    // The summary of an add of total rows, with its report, when rows failed or named listed devices.
+    void reportAddResults(int total);
     void endAddProbe();
+    // Logs in the devices of the last offline add that its discovery pass found.
+    void loginFoundAdds();
     void loadCachedDevList();
     void completeChannelTree();
 
@@ -97,6 +102,10 @@ private:
     CPWZDevLogin *m_pPwzLogin = nullptr;
 
     QList<stAddFailInfo> m_oAddFailList;
+    // File rows of the current add for devices already listed: left unchanged, told in the summary.
+    QList<stAddFailInfo> m_oListedRows;
+    // Devices of the last offline add, awaited by its discovery pass.
+    QList<qint64> m_oProbeIds;
     QString m_strFailReportPath;
     int m_nAddCount = 0;
     QList<QPair<QString, QString>> m_oAddRangeList;

@@ -261,18 +261,47 @@ void CDevListSearchCommands::slotRefreshBtnClicked()
         return;
     }
     m_ePhase = EPhase::Refreshing;
-    m_dispatcher.markBusy();
     m_oRefreshUpdateList.clear();
     emit sigRefreshRunning(true);
+    handToLogin(normal, servers, ELoginEvent::Refresh);
+    m_pRefreshTimer->start();
+}
+
+void CDevListSearchCommands::loginFoundDevices(const QList<CUIDeviceBean> &devices)
+{
+    if (devices.isEmpty())
+        return;
+    QList<CUIDeviceBean> normal;
+    QList<CUIDeviceBean> servers;
+    for (CUIDeviceBean bean : devices) {
+        bean.m_lpUserID = nullptr;
+        (bean.m_lDevType == DEV_TYPE_MANAGEMENT_SERVER ? servers : normal).append(bean);
+    }
+    // A running search keeps their results with its own; otherwise they are a refresh of their rows.
+    if (isSearching()) {
+        handToLogin(normal, servers, ELoginEvent::Search);
+        return;
+    }
+    if (!isRefreshing()) {
+        m_ePhase = EPhase::Refreshing;
+        m_oRefreshUpdateList.clear();
+        emit sigRefreshRunning(true);
+        m_pRefreshTimer->start();
+    }
+    handToLogin(normal, servers, ELoginEvent::Refresh);
+}
+
+void CDevListSearchCommands::handToLogin(QList<CUIDeviceBean> &normal, QList<CUIDeviceBean> &servers, ELoginEvent event)
+{
+    m_dispatcher.markBusy();
     for (QList<CUIDeviceBean> *list : {&normal, &servers}) {
         for (CUIDeviceBean &bean : *list)
-            bean.m_nEventType = loginEventCode(ELoginEvent::Refresh);
+            bean.m_nEventType = loginEventCode(event);
     }
     m_dispatcher.setAccepting(true);
     m_host.handToLogin(normal);
     if (!servers.isEmpty())
         emit sigPwzLogin(servers);
-    m_pRefreshTimer->start();
 }
 
 void CDevListSearchCommands::slotCheckRefreshTOut()

@@ -9,6 +9,7 @@
 // discovery answers.
 
 #include "device/dev_deviceBean.h"
+#include "device/dev_loginEvent.h"
 #include "device/dev_plainBeans.h"
 #include "device/dev_searchModeBean.h"
 #include "device/dev_sharedBean.h"
@@ -64,6 +65,9 @@ public:
 
     // Starts a search without asking whether one runs (the first load of an empty default project).
     void startSearch();
+    // Logs in listed devices that an offline add's discovery pass found: a running search takes them in,
+    // otherwise they are refreshed (their rows show the login's result, stored once the logins are over).
+    void loginFoundDevices(const QList<CUIDeviceBean> &devices);
     // Ends the running search and refresh where they stand, without storing their results, with the
     // page's selection and waiting login results (a project switch, the last device removed).
     void resetPageActivity();
@@ -93,6 +97,9 @@ signals:
 
 private:
     void startDiscovery();
+    // Hands the devices to the login for the event: the others to the login pipeline, the management
+    // servers to their client.
+    void handToLogin(QList<CUIDeviceBean> &normal, QList<CUIDeviceBean> &servers, ELoginEvent event);
     // Hands the next slice of the found devices to the login pipeline.
     void handOffLoginSlice();
     // Keeps a logged-in device of a search or refresh batch: its update row, its map entry, and its

@@ -163,8 +163,9 @@ void CNvrStore::rebuildLists()
     QMutexLocker lock(&m_mutex);
     m_ipcList.clear();
     for (const CUIDeviceBean &bean : qAsConst(m_devices)) {
-        // Only cameras can be a recorder's channel; door, access-control and indoor stations cannot.
-        if (isCameraType(bean.m_lDevType))
+        // A recorder takes cameras and intercom units (access control, door and indoor stations) alike as
+        // channels.
+        if (isCameraType(bean.m_lDevType) || isDoorStationType(bean.m_lDevType) || isIndoorStationType(bean.m_lDevType))
             m_ipcList.append(bean.m_strIP);
     }
     // One entry per channel: a camera recorded by two NVRs stays marked until both channels are gone.

@@ -45,8 +45,8 @@ public:
     // Removes the recorder's first channel with the address; false when it has none.
     bool removeChannel(const QString &ip, const QString &address);
 
-    // Rebuilds the camera list from the devices (cameras, types 1 to 3, list order) and the channel addresses
-    // from the channels, one entry per channel of a camera.
+    // Rebuilds the camera list from the devices (cameras and stations, types 1 to 6, list order) and the
+    // channel addresses from the channels, one entry per channel of a camera.
     void rebuildLists();
     QStringList ipcList() const;
     QStringList channelAddresses() const;

@@ -3,6 +3,7 @@
 #include "widgets/completerdelegate.h"
 #include "widgets/filtercombobox.h"
 #include "widgets/vxstylesheet.h"
+#include "widgets/windowplacement.h"
 
 #include <QCompleter>
 #include <QFrame>
@@ -128,6 +129,8 @@ CProjectCardWgt::CProjectCardWgt(QWidget *parent)
     combo->setCompleter(m_pCompleter);
 
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+    // Its project list opens below the box, by where the window system says the card is.
+    keepPlacementKnown(this);
     setAttribute(Qt::WA_StyledBackground, true);
     setStyleSheet(namedStyleSheet(QStringLiteral("projectCard")));
     QFont font = this->font();

@@ -20,6 +20,7 @@
 #include "shell/vx_aboutDlg.h"
 #include "shell/vx_appFAQ.h"
 #include "shell/vx_buildInfo.h"
+#include "shell/vx_docOpener.h"
 #include "shell/vx_docViewerDlg.h"
 #include "shell/vx_menuFrame.h"
 #include "shell/vx_titleFrame.h"
@@ -29,10 +30,10 @@
 #include "widgets/msgdlg.h"
 #include "widgets/tipinfo.h"
 #include "widgets/vxstylesheet.h"
+#include "widgets/windowplacement.h"
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QFrame>
@@ -45,7 +46,6 @@
 #include <QStackedWidget>
 #include <QThreadPool>
 #include <QTimer>
-#include <QUrl>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -139,6 +139,8 @@ CVXKMainWind::CVXKMainWind(QWidget *parent)
     ui->setupUi(this);
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowMaximizeButtonHint);
+    // The dialogs over the window are centred by where the window system says it is.
+    keepPlacementKnown(this);
 
     slotTimeOut();
 
@@ -413,7 +415,7 @@ void CVXKMainWind::openDocument(const QString &name, const QString &missingText,
                                 const QString &lang)
 {
     // The first of the language's file and the English one that exists, in the folder given.
-    const auto firstExisting = [&](const QString &folder, const QString &extension) {
+    const auto firstExisting = [name, lang](const QString &folder, const QString &extension) {
         for (const QString &code : {lang, QStringLiteral("Eng")}) {
             const QString path = folder + name.arg(code) + extension;
             if (QFileInfo::exists(path))
@@ -422,25 +424,32 @@ void CVXKMainWind::openDocument(const QString &name, const QString &missingText,
         return QString();
     };
     const QString pdf = firstExisting(getResourcesDirPath() + QStringLiteral("res/"), QStringLiteral(".pdf"));
-    if (!pdf.isEmpty() && QDesktopServices::openUrl(QUrl::fromLocalFile(pdf)))
-        return;
-    // No viewer took the PDF (none installed, or no desktop opener at all): the program shows the same
-    // document itself.
     const QString html = firstExisting(getResourcesDirPath() + QStringLiteral("doc/"), QStringLiteral(".html"));
-    if (!html.isEmpty() && showDocumentWindow(html))
-        return;
-    if (!pdf.isEmpty()) {
-        LOG_ERROR(QStringLiteral("no viewer opened %1").arg(pdf));
-        const QString text =
-            failedText + QLatin1Char('\n') + tr("The file is at: %1").arg(QDir::toNativeSeparators(pdf));
-        auto *dlg = new CMsgDlg(tr("Error"), text, CMsgDlg::MsgError, this);
+    // The program shows the document itself when no viewer took the PDF (none installed, or no desktop
+    // opener at all), and failing that says where the PDF is.
+    const auto showOwn = [this, pdf, html, missingText, failedText] {
+        if (!html.isEmpty() && showDocumentWindow(html))
+            return;
+        if (!pdf.isEmpty()) {
+            LOG_ERROR(QStringLiteral("no viewer opened %1").arg(pdf));
+            const QString text =
+                failedText + QLatin1Char('\n') + tr("The file is at: %1").arg(QDir::toNativeSeparators(pdf));
+            auto *dlg = new CMsgDlg(tr("Error"), text, CMsgDlg::MsgError, this);
+            dlg->exec();
+            delete dlg;
+            return;
+        }
+        auto *dlg = new CMsgDlg(tr("Message"), missingText, CMsgDlg::MsgWarning, this);
         dlg->exec();
         delete dlg;
+    };
+    if (pdf.isEmpty()) {
+        showOwn();
         return;
     }
-    auto *dlg = new CMsgDlg(tr("Message"), missingText, CMsgDlg::MsgWarning, this);
-    dlg->exec();
-    delete dlg;
+    if (!m_pDocOpener)
+        m_pDocOpener = new CDocOpener(this);
+    m_pDocOpener->open(pdf, showOwn);
 }
 
 bool CVXKMainWind::showDocumentWindow(const QString &htmlPath)

@@ -33,6 +33,7 @@ class CUgdMainWgt;
 class CUpgradeCenterForm;
 class CNvrMainWgt;
 class CDevCfgMainWgt;
+class CDocOpener;
 class CDocViewerDlg;
 
 class CVXKMainWind : public QWidget
@@ -173,8 +174,8 @@ private:
     void showProjectDialog(bool save);
     QList<CProjectBean> projectsWithDeviceCounts();
     // Opens res/<name>.pdf (name filled with the language, else with "Eng") in the desktop's viewer; when
-    // none takes it, shows the document's HTML form in the program's own window, and failing that says
-    // where the PDF is.
+    // the desktop's opener did not open it (it reports so after a moment), shows the document's HTML form in
+    // the program's own window, and failing that says where the PDF is.
     void openDocument(const QString &name, const QString &missingText, const QString &failedText, const QString &lang);
     // The program's own window for a document: true when it shows the file.
     bool showDocumentWindow(const QString &htmlPath);
@@ -205,4 +206,5 @@ private:
     bool m_bCustomized;
     CUICustomMadeBean m_oDevCfgColumns;
     QPointer<CDocViewerDlg> m_pDocViewer;
+    CDocOpener *m_pDocOpener = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "shell/vx_upgradeCardWgt.h"
 
 #include "common/vx_customizedProduct.h"
+#include "widgets/windowplacement.h"
 
 #include <QButtonGroup>
 #include <QFrame>
@@ -71,6 +72,7 @@ CUpgradeCardWgt::CUpgradeCardWgt(QWidget *parent)
 {
     m_pForm->setupUi(this);
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+    keepPlacementKnown(this);
     m_pHideTimer->setInterval(kHideDelayMs);
     connect(m_pHideTimer, &QTimer::timeout, this, &CUpgradeCardWgt::slotTimeout);
     m_pGroup->setExclusive(false);

@@ -2,6 +2,7 @@
 
 #include "common/common_def.h"
 #include "widgets/dialogtitle.h"
+#include "widgets/windowplacement.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -56,6 +57,7 @@ DialogEx::DialogEx(QWidget *parent)
     connect(m_pTitle, &DialogTitle::maxWdtSig, this, &DialogEx::OnMaxWindow);
     connect(m_pTitle, &DialogTitle::closeWdtSig, this, &DialogEx::OnCloseWindow);
     connect(this, &DialogEx::sigisMax, m_pTitle, &DialogTitle::isMaxSlot);
+    keepPlacementKnown(this);
 }
 
 DialogEx::~DialogEx()
@@ -104,6 +106,9 @@ void DialogEx::showEvent(QShowEvent *event)
         m_bCanMax = false;
         m_pTitle->setMaxBtnVisible(false);
     }
+    // Each opening is over the parent, wherever the parent (or this dialog, last time) was moved since.
+    if (!event->spontaneous() && !m_bMax && isWindow())
+        centreOverParent(this, parentWidget());
     QDialog::showEvent(event);
 }
 

@@ -2,7 +2,8 @@
 
 // Base of the program's frameless dialogs: paints its own white background, carries a DialogTitle
 // along its top edge (placed by hand, outside any layout), and handles maximise and restore, closing
-// from the title bar, moving by the bar and resizing by dragging the edges.
+// from the title bar, moving by the bar and resizing by dragging the edges. Each opening is centred over
+// the parent's window, and the dialog keeps its position known (widgets/windowplacement.h).
 
 #include <QDialog>
 #include <QRect>

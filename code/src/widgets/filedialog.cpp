@@ -1,5 +1,7 @@
 #include "widgets/filedialog.h"
 
+#include "widgets/windowplacement.h"
+
 #include <QFileDialog>
 #include <QMutex>
 #include <QMutexLocker>
@@ -30,12 +32,8 @@ QString filterSuffix(const QString &filter)
 // may open at the screen's corner), and answers the chosen path or nothing.
 QString runOverParent(QFileDialog &dialog, QWidget *parent)
 {
-    if (QWidget *window = parent ? parent->window() : nullptr) {
-        dialog.adjustSize();
-        QRect frame = dialog.frameGeometry();
-        frame.moveCenter(window->frameGeometry().center());
-        dialog.move(frame.topLeft());
-    }
+    dialog.adjustSize();
+    centreOverParent(&dialog, parent);
     if (dialog.exec() != QDialog::Accepted)
         return QString();
     return dialog.selectedFiles().value(0);

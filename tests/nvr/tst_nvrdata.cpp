@@ -63,9 +63,9 @@ CUIDeviceBean device(qint64 id, const QString &ip, qint64 type, const QString &p
     return bean;
 }
 
-QMap<qlonglong, CUIDeviceBean> mapOf(const QList<CUIDeviceBean> &devices)
+CNvrStore::DeviceMap mapOf(const QList<CUIDeviceBean> &devices)
 {
-    QMap<qlonglong, CUIDeviceBean> map;
+    CNvrStore::DeviceMap map;
     for (const CUIDeviceBean &bean : devices)
         map.insert(bean.m_lDevId, bean);
     return map;

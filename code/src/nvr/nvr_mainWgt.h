@@ -53,7 +53,7 @@ public:
 
     // Takes the window's devices (the map is not changed; only its values are used), shows the overlay
     // and reads the recorders that are new since the last call.
-    void refreshDevList(const QMap<qlonglong, CUIDeviceBean> &devices);
+    void refreshDevList(const CNvrStore::DeviceMap &devices);
 
     // Sessions. LoginDev logs the device in and keeps the handle in the bean; on failure it logs the
     // SDK's error and marks the bean as failed. LoginNVR opens the recorder's session (its handle kept
@@ -142,7 +142,7 @@ private:
     struct stPendingRefresh
     {
         bool bDevices = false;
-        QMap<qlonglong, CUIDeviceBean> devices;
+        CNvrStore::DeviceMap devices;
         bool bForce = false;
         bool bForceAll = false;
         QStringList forcedIps;
@@ -154,8 +154,8 @@ private:
     void styleForm();
 
     // Refresh passes.
-    void startRefreshPass(const QList<CUIDeviceBean> &devices, bool force);
-    void UpdateDevInfo(QList<CUIDeviceBean> devices, bool force);
+    void startRefreshPass(const CSharedBeanList &devices, bool force);
+    void UpdateDevInfo(CSharedBeanList devices, bool force);
     void UpdateNVRList(CUIDeviceBean bean);
     void slotNvrsRead();
     void UpdateChanIPList();

@@ -66,13 +66,14 @@ void CNvrMainWgt::logoutSession(CUIDeviceBean bean)
 
 // ---- Refresh passes ----------------------------------------------------------------------------------
 
-void CNvrMainWgt::UpdateDevInfo(QList<CUIDeviceBean> devices, bool force)
+void CNvrMainWgt::UpdateDevInfo(CSharedBeanList devices, bool force)
 {
     int total = 0;
-    for (const CUIDeviceBean &bean : qAsConst(devices))
-        total += isRecorderType(bean.m_lDevType) ? 1 : 0;
+    for (const CSharedBean &held : qAsConst(devices))
+        total += isRecorderType(held->m_lDevType) ? 1 : 0;
     int met = 0;
-    for (const CUIDeviceBean &bean : qAsConst(devices)) {
+    for (const CSharedBean &held : qAsConst(devices)) {
+        const CUIDeviceBean &bean = held;
         if (!isRecorderType(bean.m_lDevType))
             continue;
         ++met;

@@ -48,7 +48,7 @@ void expandRows(TreeModel *model, TreeViewEx *view, const QSet<QString> &expande
 
 } // namespace
 
-void CNvrMainWgt::refreshDevList(const QMap<qlonglong, CUIDeviceBean> &devices)
+void CNvrMainWgt::refreshDevList(const CNvrStore::DeviceMap &devices)
 {
     if (isBusy()) {
         // The latest map replaces any that waits; it is merged when the running pass ends.
@@ -79,7 +79,7 @@ void CNvrMainWgt::on_oNVRRefreshBtn_clicked()
     m_pIPCSearchEdit->clear();
     m_pNVRSearchEdit->clear();
     showWaitDlg();
-    QList<CUIDeviceBean> toRead;
+    CSharedBeanList toRead;
     if (checked.isEmpty()) {
         toRead = m_store.devices();
     } else {
@@ -92,7 +92,7 @@ void CNvrMainWgt::on_oNVRRefreshBtn_clicked()
     startRefreshPass(toRead, true);
 }
 
-void CNvrMainWgt::startRefreshPass(const QList<CUIDeviceBean> &devices, bool force)
+void CNvrMainWgt::startRefreshPass(const CSharedBeanList &devices, bool force)
 {
     m_ePass = Pass::Refresh;
     m_future = QtConcurrent::run(CDevJobRunner::pool(), [this, devices, force] { UpdateDevInfo(devices, force); });

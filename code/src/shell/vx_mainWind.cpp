@@ -512,7 +512,7 @@ void CVXKMainWind::onShowNvrMainWgt()
 {
     QGuiApplication::restoreOverrideCursor();
     if (m_pNvrPage)
-        m_pNvrPage->refreshDevList(deviceMap());
+        m_pNvrPage->refreshDevList(heldDeviceMap());
     ui->oFunctionWgt->setCurrentWidget(m_pNvrMainWgt);
     m_pTitleFrame->showDevCount();
     m_pFilterFrame->hide();
@@ -552,7 +552,7 @@ void CVXKMainWind::slotUpdateDevCount(int count)
 {
     m_pTitleFrame->setDevCount(count);
     if (m_pNvrPage && ui->oFunctionWgt->currentIndex() == PageNvr)
-        m_pNvrPage->refreshDevList(deviceMap());
+        m_pNvrPage->refreshDevList(heldDeviceMap());
     // A large project is listed after the switch that showed it: the upgrade center on the screen
     // takes its devices then.
     CUpgradeCenterForm *center = upgradeCenter();
@@ -728,6 +728,13 @@ CBasicMainWgt *CVXKMainWind::basicPage() const
 void CVXKMainWind::setNvrPage(CNvrMainWgt *page)
 {
     m_pNvrPage = page;
+}
+
+QMap<qint64, CSharedBean> CVXKMainWind::heldDeviceMap() const
+{
+    if (CBasicMainWgt *page = basicPage())
+        return page->store().devMap();
+    return {};
 }
 
 CNvrMainWgt *CVXKMainWind::nvrPage() const

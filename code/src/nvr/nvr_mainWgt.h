@@ -25,6 +25,7 @@
 #include <QWidget>
 
 #include <atomic>
+#include <memory>
 
 class CEmbedBtn;
 class CHoverImgBtn;
@@ -155,12 +156,18 @@ private:
 
     // Refresh passes.
     void startRefreshPass(const CSharedBeanList &devices, bool force);
+    // A pass that first takes the window's devices into the store (and marks the addresses new), then
+    // reads the recorders as startRefreshPass does.
+    void startMergePass(const CNvrStore::DeviceMap &devices, const QStringList &markedNew, bool force);
     void UpdateDevInfo(CSharedBeanList devices, bool force);
     void UpdateNVRList(CUIDeviceBean bean);
     void slotNvrsRead();
     void UpdateChanIPList();
     void UpdateNVRTree();
     void UpdateIPCTree();
+    // The camera column's folder with a row per camera of the store, made by the refresh worker; null
+    // when the store holds no camera.
+    TreeItem *buildCameraFolder() const;
     void endPass();
     void runPendingRefresh();
 
@@ -192,6 +199,8 @@ private:
     static void logoutSession(CUIDeviceBean bean);
 
     CNvrStore m_store;
+    // The camera rows the last refresh pass made, taken by the camera tree when the pass ends.
+    std::unique_ptr<TreeItem> m_pBuiltCameras;
     Pass m_ePass = Pass::Idle;
     stPendingRefresh m_pending;
     QFuture<void> m_future;

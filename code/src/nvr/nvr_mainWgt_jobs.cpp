@@ -10,6 +10,7 @@
 #include "device/dev_deviceTypes.h"
 #include "device/dev_operateStatus.h"
 #include "orvexsdk.h"
+#include "widgets/treeitem.h"
 
 #include <QMutexLocker>
 
@@ -83,7 +84,10 @@ void CNvrMainWgt::UpdateDevInfo(CSharedBeanList devices, bool force)
             emit sigUpProgress(met * 100 / total);
         }
     }
-    // The lists, the trees and the filters are the GUI thread's.
+    // The lists and the camera rows are data: made here, they cost the GUI thread nothing at 10,000
+    // cameras. The trees and the filters are the GUI thread's.
+    UpdateChanIPList();
+    m_pBuiltCameras.reset(buildCameraFolder());
     emit sigNvrsRead();
 }
 

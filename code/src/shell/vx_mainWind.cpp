@@ -649,9 +649,9 @@ QList<CProjectBean> CVXKMainWind::projectsWithDeviceCounts()
     QList<CProjectBean> counted;
     for (const CProjectBean &project : m_listProjects) {
         CProjectBean copy = project;
-        QList<CUIDeviceBean> devices;
-        CDevManager::instance()->GetProDevList(project.llProId, devices);
-        copy.llDevCount = devices.size();
+        // Counted in the store's memory: copying a project's beans only to count them cost a
+        // 10,000-device project tens of milliseconds of the window thread.
+        copy.llDevCount = CDevManager::instance()->GetProDevCount(project.llProId);
         counted << copy;
     }
     return counted;

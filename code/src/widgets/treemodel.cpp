@@ -21,6 +21,9 @@ TreeModel::TreeModel(QTreeView *view, bool checkable, QObject *parent)
     m_delegate = new TreeItemDelegate(checkable, view ? static_cast<QObject *>(view) : this);
     if (view) {
         view->setItemDelegate(m_delegate);
+        // The delegate gives every row the same height: the view need not ask each row for its size,
+        // which at 10,000 rows cost a layout tens of milliseconds.
+        view->setUniformRowHeights(true);
     }
 }
 
@@ -306,6 +309,16 @@ TreeItem *TreeModel::addItem(const TreeItem &itemTemplate, TreeItem *parent)
     item->setBlack(itemTemplate.isBlack());
     item->setBlue(itemTemplate.isBlue());
     parentItem->appendChild(item);
+    return item;
+}
+
+TreeItem *TreeModel::adoptItem(TreeItem *item, TreeItem *parent)
+{
+    if (!item) {
+        return nullptr;
+    }
+    (parent ? parent : m_root)->appendChild(item);
+    m_bCountsValid = false;
     return item;
 }
 

@@ -46,6 +46,9 @@ public:
     // Adds a copy of the template (bean, hover buttons and icons, icon, overlays, colours) under the
     // parent (the root when none). Emits no row signals: call refreshModel() afterwards.
     TreeItem *addItem(const TreeItem &itemTemplate, TreeItem *parent = nullptr);
+    // Takes a node built elsewhere (with its subtree, for instance by a worker, so that thousands of
+    // rows cost the GUI thread one append) under the parent (the root when none). No row signals.
+    TreeItem *adoptItem(TreeItem *item, TreeItem *parent = nullptr);
     // Removes the node with its subtree from the parent (the root when none). No row signals.
     void removeItem(TreeItem *item, TreeItem *parent = nullptr);
     // Removes every node and forgets the checks and the remembered expanded nodes.

@@ -38,6 +38,7 @@ private slots:
     void delegatePaintsHoverButtonsFromTheRight();
     void largeRecorderKeepsCountsExact();
     void adoptedSubtreeJoinsLikeAddedRows();
+    void keywordExpandsCollapsedNodesQuietly();
 
 private:
     TreeItem *addNode(const QString &value, const QString &text, int kind, TreeItem *parent = nullptr);
@@ -474,6 +475,30 @@ void TestTreeModel::adoptedSubtreeJoinsLikeAddedRows()
     QVERIFY(m_view->isRowHidden(0, QModelIndex()));
     QCOMPARE(m_model->adoptItem(nullptr), nullptr);
     QCOMPARE(m_model->rowCount(), 4);
+}
+
+void TestTreeModel::keywordExpandsCollapsedNodesQuietly()
+{
+    // A keyword expands every collapsed node, nested ones too, and leaves expanded ones as they are;
+    // like QTreeView::expandAll it tells no one (the nodes' own expanded flags stay as the user left them).
+    TreeItem *nvrA = m_model->findTopItem("nvrA");
+    TreeItem *deep = addNode("deep", "AB deep", 0, nvrA->child(0));
+    addNode("leaf", "leaf", 1, deep);
+    m_model->refreshModel();
+    m_view->collapseAll();
+    m_view->expand(indexOf("nvrB"));
+    QSignalSpy expanded(m_view, &QTreeView::expanded);
+    m_model->setFilterText("leaf");
+    QCOMPARE(expanded.count(), 0);
+    QVERIFY(m_view->isExpanded(indexOf("nvrA")));
+    QVERIFY(m_view->isExpanded(indexOf("a1")));
+    QVERIFY(m_view->isExpanded(indexOf("nvrB")));
+    QVERIFY(!nvrA->isExpanded());
+    const QModelIndex deepIndex = m_model->indexFromItem(deep);
+    QVERIFY(m_view->isExpanded(deepIndex));
+    QVERIFY(!m_view->isRowHidden(0, deepIndex));
+    QVERIFY(isHidden("a2"));
+    QVERIFY(isHidden("nvrB"));
 }
 
 QTEST_MAIN(TestTreeModel)

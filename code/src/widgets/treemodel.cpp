@@ -5,6 +5,7 @@
 #include "widgets/treeitemdelegate.h"
 
 #include <QColor>
+#include <QSignalBlocker>
 #include <QTreeView>
 
 namespace {
@@ -421,10 +422,31 @@ bool TreeModel::applyFilter(TreeItem *item, const QModelIndex &index, const QStr
         const QModelIndex childIndex = createIndex(row, 0, child);
         const bool descendantVisible = applyFilter(child, childIndex, keyword);
         const bool visible = descendantVisible || child->data().text().contains(keyword, Qt::CaseInsensitive);
-        m_view->setRowHidden(row, index, !visible);
+        // Only rows that change are told: each call costs the view a persistent index, which at
+        // 10,000 rows is most of a search.
+        if (m_view->isRowHidden(row, index) == visible) {
+            m_view->setRowHidden(row, index, !visible);
+        }
         anyVisible = anyVisible || visible;
     }
     return anyVisible;
+}
+
+void TreeModel::expandCollapsed(TreeItem *item, const QModelIndex &index)
+{
+    const int count = item->childCount();
+    for (int row = 0; row < count; ++row) {
+        TreeItem *child = item->child(row);
+        if (!child || child->childCount() == 0) {
+            continue;
+        }
+        const QModelIndex childIndex = createIndex(row, 0, child);
+        if (!m_view->isExpanded(childIndex)) {
+            const QSignalBlocker quiet(m_view);
+            m_view->expand(childIndex);
+        }
+        expandCollapsed(child, childIndex);
+    }
 }
 
 void TreeModel::setFilterText(const QString &keyword)
@@ -435,7 +457,7 @@ void TreeModel::setFilterText(const QString &keyword)
     }
     applyFilter(m_root, QModelIndex(), keyword);
     if (!keyword.isEmpty()) {
-        m_view->expandAll();
+        expandCollapsed(m_root, QModelIndex());
     }
     m_bCountsValid = false;
 }

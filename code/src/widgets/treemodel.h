@@ -96,6 +96,9 @@ private:
     void ensureCounts() const;
     void recount(TreeItem *item, const QModelIndex &index) const;
     bool applyFilter(TreeItem *item, const QModelIndex &index, const QString &keyword);
+    // Expands the collapsed nodes under the item (what QTreeView::expandAll does, without laying out
+    // every row again when the nodes are already expanded), emitting no expanded() as expandAll does.
+    void expandCollapsed(TreeItem *item, const QModelIndex &index);
     void forgetChecks(TreeItem *item);
     void ensureLookup() const;
     void buildLookup(TreeItem *item) const;

@@ -254,6 +254,18 @@ CUIDeviceBean storedDevice(qint64 id, const QString &ip, qint64 type, const QStr
     return bean;
 }
 
+// The generated cameras (in the fleet's subnet 127.<subnet>.0.0 and up) and then the recorders, as the
+// store keeps them, with ids from firstId.
+QList<CUIDeviceBean> generatedSite(qint64 firstId, int subnet, int cameras)
+{
+    QList<CUIDeviceBean> site;
+    for (int i = 0; i < cameras; ++i)
+        site << storedDevice(firstId + i, generatedAddress(subnet, i), 1, QStringLiteral("IPC-GEN"));
+    for (int i = 0; i < kSiteRecorders; ++i)
+        site << storedDevice(firstId + cameras + i, generatedAddress(32, i), 101, QStringLiteral("NVR-GEN"));
+    return site;
+}
+
 // Saves the devices into a new project and opens it on the window, as the user does from the project
 // list, until the device list lists them all; the project's id, or -1.
 qint64 openProjectOf(CVXKMainWind &window, CBasicMainWgt &page, const QString &name, QList<CUIDeviceBean> devices)
@@ -543,10 +555,7 @@ int main(int argc, char *argv[])
     if (runs("devicelist")) {
         // The site saved into a project and opened: the camera (id 1), the generated cameras, the recorders.
         QList<CUIDeviceBean> site{storedDevice(1, QString::fromLatin1(kSlowCamera), 1, QStringLiteral("IPC-FAR"))};
-        for (int i = 0; i < kSiteCameras; ++i)
-            site << storedDevice(2 + i, generatedAddress(31, i), 1, QStringLiteral("IPC-GEN"));
-        for (int i = 0; i < kSiteRecorders; ++i)
-            site << storedDevice(2 + kSiteCameras + i, generatedAddress(32, i), 101, QStringLiteral("NVR-GEN"));
+        site << generatedSite(2, 31, kSiteCameras);
         if (openProjectOf(window, *deviceList, QStringLiteral("Slow site"), site) < 0) {
             std::fprintf(stderr, "slow site project not opened\n");
             return 2;
@@ -574,11 +583,7 @@ int main(int argc, char *argv[])
     }
     if (runs("site10k")) {
         // 10,000 cameras and the recorders, saved into a project and opened.
-        QList<CUIDeviceBean> site;
-        for (int i = 0; i < k10kCameras; ++i)
-            site << storedDevice(100001 + i, generatedAddress(40, i), 1, QStringLiteral("IPC-GEN"));
-        for (int i = 0; i < kSiteRecorders; ++i)
-            site << storedDevice(100001 + k10kCameras + i, generatedAddress(32, i), 101, QStringLiteral("NVR-GEN"));
+        const QList<CUIDeviceBean> site = generatedSite(100001, 40, k10kCameras);
         if (openProjectOf(window, *deviceList, QStringLiteral("10,000 cameras"), site) < 0) {
             std::fprintf(stderr, "10,000-device project not opened\n");
             return 2;

@@ -1,37 +1,55 @@
 // The window on a slow site: a generated fleet where every SDK call takes 200 ms and one camera 5 s more
-// (settings.latencyMs and its faults.latencyMs). On that camera it opens the details dialog, the live
-// preview, the advanced dialog and the basic dialog as the pages open them (logged in first, as the pages'
+// (settings.latencyMs and its faults.latencyMs), with four recorders. On that camera it opens the details dialog,
+// the live preview, the advanced dialog and the basic dialog as the pages open them (logged in first, as the pages'
 // logins already run off the window thread; each dialog made in the action that opens it), switches through the
 // dialogs' pages (the advanced dialog's OSD and motion pages included: no menu path shows their buttons, their loads
-// are measured all the same; the basic dialog's also while its pages still read the camera), and saves on the basic
-// dialog (a name, the DNS servers, and the time, whose save reads the stored daylight-saving rules first). The process
-// is set up as the program starts: Fusion, the application style sheet, and the real main window with its pages shown
-// first (its search finds nothing), each dialog made over it. For each action it prints the longest stall of the window
-// thread (the longest gap between the beats of a 1 ms timer on it, less the beat) less the longest stall of an idle
-// thread over the same span (what the machine alone holds a thread), "name: value ms (goal 16)"; an action that shows
-// a dialog lasts until the dialog is drawn. Exit code 1 when an action misses the goal. VANTIX_BENCH_ONLY=details,
-// preview, advanced or basic runs that dialog's actions alone.
+// are measured all the same; the basic dialog's also while its pages still read the camera), opens the basic dialog
+// on two devices, and saves on the basic dialog (a name, the DNS servers, and the time, whose save reads the stored
+// daylight-saving rules first). With the site saved into a project and opened on the device list it runs
+// Maintenance, Edit -> OK (the new login waits for the slow camera), Cloud and the NVR page's fill; with a project of
+// 10,000 cameras, the Project List, the NVR page, its camera search and back to the device list. The process is set
+// up as the program starts: Fusion, the application style sheet, and the real main window with its pages shown first
+// (its search finds nothing), each dialog made over it.
+// For each action it prints the most processor time the window thread spent within one stall (a gap between the
+// beats of a 1 ms timer on it) with the goal, 16 ms, beside it, and the longest stall with its own processor time:
+// the stall's length depends on the machine's load, the processor time in it is the program's own work. An action
+// that shows a dialog lasts until the dialog is drawn. Unless QT_QPA_PLATFORM is set it runs twice, offscreen and
+// then under X (a private Xvfb with openbox, when Xvfb is installed). Exit code 1 when an action misses the goal.
+// VANTIX_BENCH_ONLY=details, preview, advanced, basic, devicelist or site10k runs those actions alone.
 
 #include "adv/adv_cfgDlg.h"
 #include "basic/basic_basicCfgDlg.h"
 #include "basic/basic_nameCfgWgt.h"
 #include "basic/basic_storageWgt.h"
+#include "benchfleet.h"
+#include "benchstall.h"
 #include "common/vx_logThread.h"
 #include "db/dbmanager.h"
+#include "db/devmanager.h"
+#include "db/promanager.h"
 #include "devcfg/devcfg_mainWgt.h"
 #include "device/common_devfunc.h"
 #include "device/dev_deviceBean.h"
 #include "device/dev_jobRunner.h"
+#include "device/dev_loginMgr.h"
 #include "device/dev_metaTypes.h"
 #include "devlist/basic_devDetailsDlg.h"
 #include "devlist/basic_mainWgt.h"
+#include "devlist/basic_operationCommands.h"
 #include "devlist/basic_searchCommands.h"
 #include "nvr/nvr_livePreviewDlg.h"
+#include "nvr/nvr_mainWgt.h"
+#include "nvr/nvr_store.h"
 #include "shell/vx_mainWind.h"
 #include "shell/vx_pageInstall.h"
+#include "widgets/basic_tableView.h"
+#include "widgets/dialogex.h"
 #include "widgets/msgdlg.h"
+#include "widgets/treemodel.h"
+#include "widgets/treeviewex.h"
 #include "widgets/vxlineedit.h"
 #include "widgets/vxstylesheet.h"
+#include "widgets/vxtablemodel.h"
 #include "widgets/waitingdlg.h"
 
 #include <orvexsim.h>
@@ -48,21 +66,20 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <utility>
 
 namespace {
 
 constexpr int kSiteLatencyMs = 200;
 constexpr int kSlowExtraMs = 5000;
-constexpr double kStallGoalMs = 16.0;
 const char kSlowCamera[] = "127.31.0.250";
+constexpr int kSiteCameras = 200;
+constexpr int kSiteRecorders = 4;
+constexpr int k10kCameras = 10000;
 
 bool loadSlowSite()
 {
@@ -70,78 +87,18 @@ bool loadSlowSite()
                              R"(, "discoveryDelayMs": 0, "serveHttp": false},
         "defaults": {"user": "admin", "password": "123456"},
         "devices": [{"ip": ")" +
-                             kSlowCamera + R"(", "type": 1, "name": "Far camera", "faults": {"latencyMs": )" +
+                             kSlowCamera + R"(", "type": 1, "name": "Far camera",
+                      "cloud": {"enabled": true, "status": 1, "server": "cloud.example.invalid", "user": "installer01",
+                                "registerCode": "RC-FAR-250", "addWithoutSignup": true}, "faults": {"latencyMs": )" +
                              std::to_string(kSlowExtraMs) + R"(}}],
-        "generate": [{"count": 200, "firstIp": "127.31.0.1"}]})";
+        "generate": [{"count": )" +
+                             std::to_string(kSiteCameras) +
+                             R"(, "firstIp": "127.31.0.1"},
+                     {"count": )" +
+                             std::to_string(kSiteRecorders) +
+                             R"(, "firstIp": "127.32.0.1", "type": 101, "model": "NVR-GEN", "channels": 16}]})";
     return ORVEX_Sim_LoadFleetJson(json.data(), int(json.size())) == 1;
 }
-
-qint64 steadyNs()
-{
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
-// The longest gap between the beats of a 1 ms timer on the window thread while it lives.
-class CWindowBeat
-{
-public:
-    CWindowBeat()
-    {
-        m_timer.setTimerType(Qt::PreciseTimer);
-        m_timer.setInterval(1);
-        QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] {
-            const qint64 now = steadyNs();
-            m_longestNs = std::max(m_longestNs, now - m_lastNs);
-            m_lastNs = now;
-        });
-        m_lastNs = steadyNs();
-        m_timer.start();
-    }
-    // The gap still open counts too: an action that held the thread and was over when it returned (a
-    // close) leaves the timer no turn to beat in.
-    double longestMs() const
-    {
-        const qint64 longest = std::max(m_longestNs, steadyNs() - m_lastNs);
-        return std::max(0.0, longest / 1e6 - 1.0);
-    }
-
-private:
-    QTimer m_timer;
-    qint64 m_lastNs = 0;
-    qint64 m_longestNs = 0;
-};
-
-// The longest gap of a thread that only sleeps 1 ms at a time: what the machine alone holds a thread.
-class CIdleBeat
-{
-public:
-    CIdleBeat()
-        : m_thread([this] {
-            qint64 last = steadyNs();
-            while (!m_stop) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                const qint64 now = steadyNs();
-                m_longestNs = std::max<qint64>(m_longestNs, now - last);
-                last = now;
-            }
-        })
-    {}
-    ~CIdleBeat() { stop(); }
-    double stop()
-    {
-        if (m_thread.joinable()) {
-            m_stop = true;
-            m_thread.join();
-        }
-        return std::max(0.0, m_longestNs / 1e6 - 1.0);
-    }
-
-private:
-    std::atomic<bool> m_stop{false};
-    std::atomic<qint64> m_longestNs{0};
-    std::thread m_thread;
-};
 
 // Runs the window's loop until done() holds (looked at every 5 ms) or the limit passes.
 bool runUntil(const std::function<bool()> &done, int limitMs)
@@ -167,22 +124,18 @@ bool runs(const char *dialog)
     return only.isEmpty() || only == dialog;
 }
 
-// Measures one action: starts it, lets the window run until it is over, and prints the stall.
+// Measures one action: starts it, lets the window run until it is over, and prints its stalls.
 void measure(const char *name, const std::function<void()> &start, const std::function<bool()> &over)
 {
-    CIdleBeat idle;
-    double windowMs = 0;
     bool ended = false;
+    benchstall::CStallBeat::Figures figures;
     {
-        CWindowBeat beat;
+        benchstall::CStallBeat beat;
         start();
         ended = runUntil(over, 180000);
-        windowMs = beat.longestMs();
+        figures = beat.figures();
     }
-    const double machineMs = idle.stop();
-    const double ownMs = std::max(0.0, windowMs - machineMs);
-    g_met = g_met && ended && ownMs <= kStallGoalMs;
-    std::printf("%s: %.1f ms (goal %.0f)%s\n", name, ownMs, kStallGoalMs, ended ? "" : " [did not end]");
+    g_met = benchstall::printStall(name, figures, ended ? "" : " [did not end]") && ended && g_met;
 }
 
 // An end condition that holds once the given time has passed since it was first asked, right after the
@@ -254,19 +207,138 @@ private:
     bool m_painted = false;
 };
 
+// What the bench answers a frameless dialog run modally (exec): set by the action that opens one.
+std::function<int(DialogEx *)> g_dialogAnswer;
+
+// Measures an action that runs a frameless dialog modally: "<name> open" from the start until the dialog
+// is drawn (and 100 ms more for what its first turns do), then, once answered with answer,
+// "<name> <answerName>" until over() holds.
+void measureDialog(const std::string &name, const char *answerName, int answer, const std::function<void()> &start,
+                   const std::function<bool()> &over)
+{
+    auto beat = std::make_unique<benchstall::CStallBeat>();
+    bool opened = false;
+    g_dialogAnswer = [&](DialogEx *dialog) {
+        auto *drawn = new CPaintWatch(dialog);
+        dialog->show();
+        const bool shown = runUntil([drawn] { return drawn->painted(); }, 120000);
+        runUntil(afterMs(100), 1000);
+        g_met = benchstall::printStall((name + " open").c_str(), beat->figures(), shown ? "" : " [not drawn]") &&
+                shown && g_met;
+        opened = true;
+        beat = std::make_unique<benchstall::CStallBeat>();
+        return answer;
+    };
+    start();
+    const bool ended = runUntil([&] { return opened && over(); }, 180000);
+    g_dialogAnswer = nullptr;
+    if (!opened) {
+        std::printf("%s open: [the dialog did not open]\n", name.c_str());
+        g_met = false;
+        return;
+    }
+    g_met = benchstall::printStall((name + " " + answerName).c_str(), beat->figures(), ended ? "" : " [did not end]") &&
+            ended && g_met;
+}
+
+// A device as the store keeps it: id, address, login, type and model.
+CUIDeviceBean storedDevice(qint64 id, const QString &ip, qint64 type, const QString &model)
+{
+    CUIDeviceBean bean;
+    bean.m_lDevId = id;
+    bean.m_strIP = ip;
+    bean.m_nPort = 80;
+    bean.m_strUser = QStringLiteral("admin");
+    bean.m_strPassword = QStringLiteral("123456");
+    bean.m_lDevType = type;
+    bean.m_strModel = model;
+    bean.m_strDevName = QStringLiteral("%1-%2").arg(model).arg(id);
+    bean.m_strSerialNum = QStringLiteral("SN%1").arg(id, 8, 10, QLatin1Char('0'));
+    bean.m_lChannelId = 1;
+    bean.m_lChannelNum = 1;
+    return bean;
+}
+
+// The generated cameras (in the fleet's subnet 127.<subnet>.0.0 and up) and then the recorders, as the
+// store keeps them, with ids from firstId.
+QList<CUIDeviceBean> generatedSite(qint64 firstId, int subnet, int cameras)
+{
+    QList<CUIDeviceBean> site;
+    for (int i = 0; i < cameras; ++i)
+        site << storedDevice(firstId + i, generatedAddress(subnet, i), 1, QStringLiteral("IPC-GEN"));
+    for (int i = 0; i < kSiteRecorders; ++i)
+        site << storedDevice(firstId + cameras + i, generatedAddress(32, i), 101, QStringLiteral("NVR-GEN"));
+    return site;
+}
+
+// Saves the devices into a new project and opens it on the window, as the user does from the project
+// list, until the device list lists them all; the project's id, or -1.
+qint64 openProjectOf(CVXKMainWind &window, CBasicMainWgt &page, const QString &name, QList<CUIDeviceBean> devices)
+{
+    CProjectBean project;
+    project.strProName = name;
+    if (CProManager::instance()->AddProElement(project) != 0)
+        return -1;
+    qint64 id = -1;
+    QList<CProjectBean> projects;
+    CProManager::instance()->GetProElements(projects);
+    for (const CProjectBean &each : qAsConst(projects)) {
+        if (each.strProName == name)
+            id = each.llProId;
+    }
+    if (id < 0 || CDevManager::instance()->SaveToProject(id, devices) != 0)
+        return -1;
+    window.slotSwitchProject(id);
+    const int count = devices.size();
+    if (!runUntil([&page, count] { return page.getFilterDevList().size() == count; }, 120000))
+        return -1;
+    runUntil(afterMs(500), 1000);
+    return id;
+}
+
+// Ticks exactly the given devices on the device list page's table and makes the first the current row.
+void tickDevices(CBasicMainWgt &page, const QList<qint64> &ids)
+{
+    auto *view = page.findChild<CBasicTableView *>();
+    auto *model = qobject_cast<CVXTableModel *>(view->model());
+    model->clearSelectRows();
+    for (qint64 id : ids)
+        model->selectRowsByData(id);
+    // The row that shows the first device's address (the address column's text, role 257).
+    QString address;
+    for (const CSharedBean &bean : page.getFilterDevList()) {
+        if (bean->m_lDevId == ids.value(0))
+            address = bean->m_strIP;
+    }
+    for (int row = 0; row < model->rowCount(); ++row) {
+        if (model->index(row, 2).data(Qt::UserRole + 1).toString() == address)
+            view->setCurrentIndex(model->index(row, 1));
+    }
+}
+
+// The page's own overlay (its direct child), shown while a batch of the page runs.
+WaitWidget *pageOverlay(QWidget &page)
+{
+    return page.findChild<WaitWidget *>(QString(), Qt::FindDirectChildrenOnly);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    const int passes = benchstall::runOffscreenAndUnderX(argv);
+    if (passes >= 0)
+        return passes;
     QTemporaryDir appDir;
     qputenv("VANTIX_APP_DIR", appDir.path().toLocal8Bit());
     QApplication app(argc, argv);
+    benchstall::printPlatform(QGuiApplication::platformName());
     registerDeviceMetaTypes();
     CVXLogThread::instance()->init();
     CMsgDlg::setExecHook([](CMsgDlg *) { return int(QDialog::Accepted); });
+    DialogEx::setExecHook(
+        [](DialogEx *dialog) { return g_dialogAnswer ? g_dialogAnswer(dialog) : int(QDialog::Rejected); });
     if (!loadSlowSite()) {
         std::fprintf(stderr, "fleet not loaded\n");
         return 2;
@@ -384,6 +456,31 @@ int main(int argc, char *argv[])
             {"dns", CBasicCfgDlg::CfgDns},   {"port", CBasicCfgDlg::CfgPort},   {"ziv", CBasicCfgDlg::CfgZiv},
             {"snmp", CBasicCfgDlg::CfgSnmp}, {"onvif", CBasicCfgDlg::CfgOnvif}, {"storage", CBasicCfgDlg::CfgStorage}};
         {
+            // Two devices selected, the camera first: the dialog opens on the time page (the name and network
+            // pages are for one device) and fills each page as the camera answers.
+            CUIDeviceBean other = slowCamera();
+            other.m_lDevId = 2;
+            other.m_strIP = generatedAddress(31, 0);
+            QList<CUIDeviceBean> two{camera, other};
+            std::unique_ptr<CBasicCfgDlg> dialog;
+            measure(
+                "basic config two devices open",
+                [&] {
+                    dialog = std::make_unique<CBasicCfgDlg>(&window);
+                    dialog->setWindowTitle(QStringLiteral("Basic Config (2 devices selected)"));
+                    dialog->initDevList(one);
+                    dialog->setSelectedDevList(two);
+                    dialog->setBatchMode(true);
+                    dialog->setModal(true);
+                    dialog->show();
+                },
+                [&] { return !dialog->isLoading(); });
+            QPointer<CBasicCfgDlg> closing = dialog.get();
+            measure(
+                "basic config two devices close", [&] { dialog.release()->discard(); },
+                [&] { return closing.isNull() && CDevJobRunner::pendingJobs() == 0; });
+        }
+        {
             // The user switches pages while the pages still read the camera, then closes the dialog; each
             // click is one action, given 50 ms for what it sets off on the window thread.
             std::unique_ptr<CBasicCfgDlg> dialog;
@@ -455,6 +552,61 @@ int main(int argc, char *argv[])
         measure(
             "basic config close", [&] { dialog.reset(); }, [] { return CDevJobRunner::pendingJobs() == 0; });
         devLogout(camera);
+    }
+    if (runs("devicelist") || runs("site10k")) {
+        // The device list page logs devices in from here on, as it does in the program.
+        deviceList->setLoginHandOff([](QList<CUIDeviceBean> &devices) { CDevLoginMgr::instance()->login(devices); });
+    }
+    if (runs("devicelist")) {
+        // The site saved into a project and opened: the camera (id 1), the generated cameras, the recorders.
+        QList<CUIDeviceBean> site{storedDevice(1, QString::fromLatin1(kSlowCamera), 1, QStringLiteral("IPC-FAR"))};
+        site << generatedSite(2, 31, kSiteCameras);
+        if (openProjectOf(window, *deviceList, QStringLiteral("Slow site"), site) < 0) {
+            std::fprintf(stderr, "slow site project not opened\n");
+            return 2;
+        }
+        WaitWidget *overlay = pageOverlay(*deviceList);
+        tickDevices(*deviceList, {1});
+        measureDialog(
+            "maintenance", "close", QDialog::Rejected, [&] { deviceList->operations().slotMaintain(); }, afterMs(200));
+        // The camera and a generated camera: the new login goes to both and the page waits for the camera's.
+        tickDevices(*deviceList, {1, 2});
+        measureDialog(
+            "edit", "ok", QDialog::Accepted, [&] { deviceList->slotEditBtnClicked(); },
+            [&] { return overlay->isHidden(); });
+        tickDevices(*deviceList, {1});
+        auto *view = deviceList->findChild<CBasicTableView *>();
+        measureDialog(
+            "cloud", "close", QDialog::Rejected, [&] { emit view->sigCloudServe(); },
+            [] { return CDevJobRunner::pendingJobs() == 0; });
+        CNvrMainWgt *nvr = window.nvrPage();
+        measure(
+            "nvr page fill", [&] { window.onShowNvrMainWgt(); },
+            [&] { return !nvr->isBusy() && nvr->ipcModel()->rowCount() > 0; });
+        window.onShowBasicMainWgt();
+        runUntil(afterMs(300), 1000);
+    }
+    if (runs("site10k")) {
+        // 10,000 cameras and the recorders, saved into a project and opened.
+        const QList<CUIDeviceBean> site = generatedSite(100001, 40, k10kCameras);
+        if (openProjectOf(window, *deviceList, QStringLiteral("10,000 cameras"), site) < 0) {
+            std::fprintf(stderr, "10,000-device project not opened\n");
+            return 2;
+        }
+        measureDialog(
+            "project list 10000", "close", QDialog::Rejected, [&] { window.slotShowProjectDlg(); }, afterMs(200));
+        CNvrMainWgt *nvr = window.nvrPage();
+        measure(
+            "nvr page 10000 cameras", [&] { window.onShowNvrMainWgt(); },
+            [&] { return !nvr->isBusy() && nvr->store().ipcList().size() >= k10kCameras; });
+        runUntil(afterMs(300), 1000);
+        measure(
+            "nvr camera search 10000", [&] { nvr->ipcSearchEdit()->setText(QStringLiteral("127.40.1")); },
+            afterMs(300));
+        measure(
+            "nvr camera search cleared 10000", [&] { nvr->ipcSearchEdit()->clear(); }, afterMs(300));
+        measure(
+            "back to the device list 10000", [&] { window.onShowBasicMainWgt(); }, afterMs(300));
     }
     CVXLogThread::instance()->shutdown();
     return g_met ? 0 : 1;

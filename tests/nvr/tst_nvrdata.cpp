@@ -63,9 +63,9 @@ CUIDeviceBean device(qint64 id, const QString &ip, qint64 type, const QString &p
     return bean;
 }
 
-QMap<qlonglong, CUIDeviceBean> mapOf(const QList<CUIDeviceBean> &devices)
+CNvrStore::DeviceMap mapOf(const QList<CUIDeviceBean> &devices)
 {
-    QMap<qlonglong, CUIDeviceBean> map;
+    CNvrStore::DeviceMap map;
     for (const CUIDeviceBean &bean : devices)
         map.insert(bean.m_lDevId, bean);
     return map;
@@ -96,6 +96,7 @@ private slots:
     void mergeMarksNewAndKnownDevices();
     void goneOrChangedRecordersLoseTheirData();
     void devicesSortByAddressText();
+    void firstByIpFindsTheFirstOfAnAddress();
     void channelAddressesCountEveryChannel();
 };
 
@@ -261,6 +262,29 @@ void TestNvrData::devicesSortByAddressText()
         order << bean.m_strIP;
     QCOMPARE(order, (QStringList{QStringLiteral("10.0.0.10"), QStringLiteral("10.0.0.9"),
                                  QStringLiteral("192.168.0.100"), QStringLiteral("192.168.0.20")}));
+}
+
+void TestNvrData::firstByIpFindsTheFirstOfAnAddress()
+{
+    // Two devices at one address (a camera listed twice with other logins): the one with the lower id
+    // is the first, before and after a merge that drops it.
+    CNvrStore store;
+    const CUIDeviceBean early = device(7, QStringLiteral("127.0.1.30"), 1, QStringLiteral("first"));
+    const CUIDeviceBean late = device(9, QStringLiteral("127.0.1.30"), 1, QStringLiteral("second"));
+    const CUIDeviceBean other = device(8, QStringLiteral("127.0.1.4"), 101);
+    store.merge(mapOf({late, other, early}));
+    CUIDeviceBean found;
+    QVERIFY(store.firstByIp(QStringLiteral("127.0.1.30"), &found));
+    QCOMPARE(found.m_lDevId, qint64(7));
+    QCOMPARE(found.m_strPassword, QStringLiteral("first"));
+    QVERIFY(store.firstByIp(QStringLiteral("127.0.1.4"), &found));
+    QCOMPARE(found.m_lDevId, qint64(8));
+    QVERIFY(!store.firstByIp(QStringLiteral("127.0.1.3"), &found));
+
+    store.merge(mapOf({late, other}));
+    QVERIFY(store.firstByIp(QStringLiteral("127.0.1.30"), &found));
+    QCOMPARE(found.m_lDevId, qint64(9));
+    QCOMPARE(store.devices().size(), 2);
 }
 
 void TestNvrData::channelAddressesCountEveryChannel()

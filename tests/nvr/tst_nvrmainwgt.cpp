@@ -80,6 +80,15 @@ const DevSpec kDevices[] = {{"127.0.1.10", 1, "IPC-A", ""},     {"127.0.1.11", 1
                             {"127.0.1.14", 201, "DC-F", ""},    {"127.0.1.20", 101, "NVR-A", ""},
                             {"127.0.1.21", 102, "NVR-B", ""},   {"127.0.1.22", 103, "DVR-C", ""}};
 
+// The map as the window hands it over: each device held once and shared.
+CNvrStore::DeviceMap held(const QMap<qlonglong, CUIDeviceBean> &devices)
+{
+    CNvrStore::DeviceMap map;
+    for (auto it = devices.constBegin(); it != devices.constEnd(); ++it)
+        map.insert(it.key(), it.value());
+    return map;
+}
+
 QMap<qlonglong, CUIDeviceBean> windowDevices()
 {
     QMap<qlonglong, CUIDeviceBean> map;
@@ -215,7 +224,7 @@ bool TestNvrMainWgt::waitIdle()
 
 bool TestNvrMainWgt::refreshAndWait(const QMap<qlonglong, CUIDeviceBean> &devices)
 {
-    m_page->refreshDevList(devices);
+    m_page->refreshDevList(held(devices));
     return waitIdle();
 }
 
@@ -706,11 +715,11 @@ void TestNvrMainWgt::refreshWaitsForRunningPass()
     QSignalSpy finished(m_page.get(), &CNvrMainWgt::sigInitFinish);
     QMap<qlonglong, CUIDeviceBean> devices = windowDevices();
     const CUIDeviceBean b = devices.take(8);
-    m_page->refreshDevList(devices);
+    m_page->refreshDevList(held(devices));
     QVERIFY(m_page->isBusy());
     devices.insert(8, b);
-    m_page->refreshDevList(devices);
-    m_page->refreshDevList(devices);
+    m_page->refreshDevList(held(devices));
+    m_page->refreshDevList(held(devices));
     m_page->refreshButton()->click();
     QVERIFY(waitIdle());
     // The first pass, then one for everything that waited.

@@ -37,6 +37,8 @@ private slots:
     void foregroundColourFollowsFlags();
     void delegatePaintsHoverButtonsFromTheRight();
     void largeRecorderKeepsCountsExact();
+    void adoptedSubtreeJoinsLikeAddedRows();
+    void keywordExpandsCollapsedNodesQuietly();
 
 private:
     TreeItem *addNode(const QString &value, const QString &text, int kind, TreeItem *parent = nullptr);
@@ -439,6 +441,64 @@ void TestTreeModel::largeRecorderKeepsCountsExact()
     QVERIFY(m_model->findChildItem("ch2999", nvr));
     QVERIFY(m_model->isChildChecked("big", "ch2999"));
     QVERIFY(!m_model->isChildChecked("big", "ch1234"));
+}
+
+void TestTreeModel::adoptedSubtreeJoinsLikeAddedRows()
+{
+    // A folder with its rows built apart from the model (as a worker builds thousands of camera rows)
+    // joins in one step and then answers as rows added one by one do: order, lookups, checks, filter.
+    auto *folder = new TreeItem;
+    folder->setData(CTreeItemBean("cams", "Cameras", -1));
+    for (int i = 0; i < 500; ++i) {
+        auto *camera = new TreeItem;
+        camera->setData(CTreeItemBean(QString("cam%1").arg(i), QString("IPC %1").arg(i), 1));
+        folder->appendChild(camera);
+    }
+    QCOMPARE(m_model->adoptItem(folder), folder);
+    m_model->refreshModel();
+    QCOMPARE(m_model->rowCount(), 4);
+    const QModelIndex top = m_model->index(3, 0);
+    QCOMPARE(m_model->itemFromIndex(top), folder);
+    QCOMPARE(m_model->rowCount(top), 500);
+    for (int row : {0, 250, 499}) {
+        QCOMPARE(m_model->index(row, 0, top).data().toString(), QString("IPC %1").arg(row));
+        QCOMPARE(m_model->itemFromIndex(m_model->index(row, 0, top))->parentItem(), folder);
+    }
+    QCOMPARE(m_model->findTopItem("cams"), folder);
+    QCOMPARE(m_model->findChildItem("cam499", folder), folder->child(499));
+    m_model->setData(m_model->index(7, 0, top), Qt::Checked, Qt::CheckStateRole);
+    QVERIFY(m_model->isChildChecked("cams", "cam7"));
+    m_model->setFilterText("IPC 49");
+    QVERIFY(!m_view->isRowHidden(49, top));
+    QVERIFY(!m_view->isRowHidden(499, top));
+    QVERIFY(m_view->isRowHidden(50, top));
+    QVERIFY(m_view->isRowHidden(0, QModelIndex()));
+    QCOMPARE(m_model->adoptItem(nullptr), nullptr);
+    QCOMPARE(m_model->rowCount(), 4);
+}
+
+void TestTreeModel::keywordExpandsCollapsedNodesQuietly()
+{
+    // A keyword expands every collapsed node, nested ones too, and leaves expanded ones as they are;
+    // like QTreeView::expandAll it tells no one (the nodes' own expanded flags stay as the user left them).
+    TreeItem *nvrA = m_model->findTopItem("nvrA");
+    TreeItem *deep = addNode("deep", "AB deep", 0, nvrA->child(0));
+    addNode("leaf", "leaf", 1, deep);
+    m_model->refreshModel();
+    m_view->collapseAll();
+    m_view->expand(indexOf("nvrB"));
+    QSignalSpy expanded(m_view, &QTreeView::expanded);
+    m_model->setFilterText("leaf");
+    QCOMPARE(expanded.count(), 0);
+    QVERIFY(m_view->isExpanded(indexOf("nvrA")));
+    QVERIFY(m_view->isExpanded(indexOf("a1")));
+    QVERIFY(m_view->isExpanded(indexOf("nvrB")));
+    QVERIFY(!nvrA->isExpanded());
+    const QModelIndex deepIndex = m_model->indexFromItem(deep);
+    QVERIFY(m_view->isExpanded(deepIndex));
+    QVERIFY(!m_view->isRowHidden(0, deepIndex));
+    QVERIFY(isHidden("a2"));
+    QVERIFY(isHidden("nvrB"));
 }
 
 QTEST_MAIN(TestTreeModel)

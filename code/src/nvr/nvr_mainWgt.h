@@ -25,6 +25,7 @@
 #include <QWidget>
 
 #include <atomic>
+#include <memory>
 
 class CEmbedBtn;
 class CHoverImgBtn;
@@ -53,7 +54,7 @@ public:
 
     // Takes the window's devices (the map is not changed; only its values are used), shows the overlay
     // and reads the recorders that are new since the last call.
-    void refreshDevList(const QMap<qlonglong, CUIDeviceBean> &devices);
+    void refreshDevList(const CNvrStore::DeviceMap &devices);
 
     // Sessions. LoginDev logs the device in and keeps the handle in the bean; on failure it logs the
     // SDK's error and marks the bean as failed. LoginNVR opens the recorder's session (its handle kept
@@ -142,7 +143,7 @@ private:
     struct stPendingRefresh
     {
         bool bDevices = false;
-        QMap<qlonglong, CUIDeviceBean> devices;
+        CNvrStore::DeviceMap devices;
         bool bForce = false;
         bool bForceAll = false;
         QStringList forcedIps;
@@ -154,13 +155,19 @@ private:
     void styleForm();
 
     // Refresh passes.
-    void startRefreshPass(const QList<CUIDeviceBean> &devices, bool force);
-    void UpdateDevInfo(QList<CUIDeviceBean> devices, bool force);
+    void startRefreshPass(const CSharedBeanList &devices, bool force);
+    // A pass that first takes the window's devices into the store (and marks the addresses new), then
+    // reads the recorders as startRefreshPass does.
+    void startMergePass(const CNvrStore::DeviceMap &devices, const QStringList &markedNew, bool force);
+    void UpdateDevInfo(CSharedBeanList devices, bool force);
     void UpdateNVRList(CUIDeviceBean bean);
     void slotNvrsRead();
     void UpdateChanIPList();
     void UpdateNVRTree();
     void UpdateIPCTree();
+    // The camera column's folder with a row per camera of the store, made by the refresh worker; null
+    // when the store holds no camera.
+    TreeItem *buildCameraFolder() const;
     void endPass();
     void runPendingRefresh();
 
@@ -192,6 +199,8 @@ private:
     static void logoutSession(CUIDeviceBean bean);
 
     CNvrStore m_store;
+    // The camera rows the last refresh pass made, taken by the camera tree when the pass ends.
+    std::unique_ptr<TreeItem> m_pBuiltCameras;
     Pass m_ePass = Pass::Idle;
     stPendingRefresh m_pending;
     QFuture<void> m_future;

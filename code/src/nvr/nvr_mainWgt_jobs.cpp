@@ -10,6 +10,7 @@
 #include "device/dev_deviceTypes.h"
 #include "device/dev_operateStatus.h"
 #include "orvexsdk.h"
+#include "widgets/treeitem.h"
 
 #include <QMutexLocker>
 
@@ -66,13 +67,14 @@ void CNvrMainWgt::logoutSession(CUIDeviceBean bean)
 
 // ---- Refresh passes ----------------------------------------------------------------------------------
 
-void CNvrMainWgt::UpdateDevInfo(QList<CUIDeviceBean> devices, bool force)
+void CNvrMainWgt::UpdateDevInfo(CSharedBeanList devices, bool force)
 {
     int total = 0;
-    for (const CUIDeviceBean &bean : qAsConst(devices))
-        total += isRecorderType(bean.m_lDevType) ? 1 : 0;
+    for (const CSharedBean &held : qAsConst(devices))
+        total += isRecorderType(held->m_lDevType) ? 1 : 0;
     int met = 0;
-    for (const CUIDeviceBean &bean : qAsConst(devices)) {
+    for (const CSharedBean &held : qAsConst(devices)) {
+        const CUIDeviceBean &bean = held;
         if (!isRecorderType(bean.m_lDevType))
             continue;
         ++met;
@@ -82,7 +84,10 @@ void CNvrMainWgt::UpdateDevInfo(QList<CUIDeviceBean> devices, bool force)
             emit sigUpProgress(met * 100 / total);
         }
     }
-    // The lists, the trees and the filters are the GUI thread's.
+    // The lists and the camera rows are data: made here, they cost the GUI thread nothing at 10,000
+    // cameras. The trees and the filters are the GUI thread's.
+    UpdateChanIPList();
+    m_pBuiltCameras.reset(buildCameraFolder());
     emit sigNvrsRead();
 }
 

@@ -48,7 +48,7 @@ void expandRows(TreeModel *model, TreeViewEx *view, const QSet<QString> &expande
 
 } // namespace
 
-void CNvrMainWgt::refreshDevList(const QMap<qlonglong, CUIDeviceBean> &devices)
+void CNvrMainWgt::refreshDevList(const CNvrStore::DeviceMap &devices)
 {
     if (isBusy()) {
         // The latest map replaces any that waits; it is merged when the running pass ends.
@@ -56,11 +56,10 @@ void CNvrMainWgt::refreshDevList(const QMap<qlonglong, CUIDeviceBean> &devices)
         m_pending.devices = devices;
         return;
     }
-    m_store.merge(devices);
     showWaitDlg();
     m_pIPCSearchEdit->clear();
     m_pNVRSearchEdit->clear();
-    startRefreshPass(m_store.devices(), false);
+    startMergePass(devices, {}, false);
 }
 
 void CNvrMainWgt::on_oNVRRefreshBtn_clicked()
@@ -79,7 +78,7 @@ void CNvrMainWgt::on_oNVRRefreshBtn_clicked()
     m_pIPCSearchEdit->clear();
     m_pNVRSearchEdit->clear();
     showWaitDlg();
-    QList<CUIDeviceBean> toRead;
+    CSharedBeanList toRead;
     if (checked.isEmpty()) {
         toRead = m_store.devices();
     } else {
@@ -92,10 +91,23 @@ void CNvrMainWgt::on_oNVRRefreshBtn_clicked()
     startRefreshPass(toRead, true);
 }
 
-void CNvrMainWgt::startRefreshPass(const QList<CUIDeviceBean> &devices, bool force)
+void CNvrMainWgt::startRefreshPass(const CSharedBeanList &devices, bool force)
 {
     m_ePass = Pass::Refresh;
     m_future = QtConcurrent::run(CDevJobRunner::pool(), [this, devices, force] { UpdateDevInfo(devices, force); });
+}
+
+void CNvrMainWgt::startMergePass(const CNvrStore::DeviceMap &devices, const QStringList &markedNew, bool force)
+{
+    m_ePass = Pass::Refresh;
+    // The merge sorts and indexes every device (tens of milliseconds at 10,000): the worker does it, and
+    // the window thread reads the store only once the pass has ended.
+    m_future = QtConcurrent::run(CDevJobRunner::pool(), [this, devices, markedNew, force] {
+        m_store.merge(devices);
+        for (const QString &ip : markedNew)
+            m_store.markNew(ip);
+        UpdateDevInfo(m_store.devices(), force);
+    });
 }
 
 void CNvrMainWgt::slotNvrsRead()
@@ -105,7 +117,6 @@ void CNvrMainWgt::slotNvrsRead()
     const QSet<QString> ipcSeen = topValues(m_pIPCModel, false);
     const QSet<QString> ipcExpanded = topValues(m_pIPCModel, true);
 
-    UpdateChanIPList();
     UpdateNVRTree();
     UpdateIPCTree();
     refreshModels();
@@ -160,30 +171,39 @@ void CNvrMainWgt::UpdateNVRTree()
 void CNvrMainWgt::UpdateIPCTree()
 {
     m_pIPCModel->clear();
-    const QStringList cameras = m_store.ipcList();
-    m_pIPCNumberLbl->setText(tr("IPC: %1").arg(cameras.size()));
-    if (cameras.isEmpty()) {
+    std::unique_ptr<TreeItem> folder = std::move(m_pBuiltCameras);
+    m_pIPCNumberLbl->setText(tr("IPC: %1").arg(folder ? folder->childCount() : 0));
+    if (!folder) {
         LOG_ERROR(QStringLiteral("UpdateIPCTree(), IPC list is empty."));
         return;
     }
-    TreeItem folder;
-    folder.setData(CTreeItemBean(kFolderValue, tr("IPC")));
-    folder.setIcon(QStringLiteral(":/images/folder_inactive.png"));
-    TreeItem *folderItem = m_pIPCModel->addItem(folder);
+    m_pIPCModel->adoptItem(folder.release());
+}
+
+TreeItem *CNvrMainWgt::buildCameraFolder() const
+{
+    const QStringList cameras = m_store.ipcList();
+    if (cameras.isEmpty())
+        return nullptr;
+    auto *folder = new TreeItem;
+    folder->setData(CTreeItemBean(kFolderValue, tr("IPC")));
+    folder->setIcon(QStringLiteral(":/images/folder_inactive.png"));
     const QStringList addressList = m_store.channelAddresses();
     const QSet<QString> recorded(addressList.cbegin(), addressList.cend());
+    const QString icon = QStringLiteral(":/images/camera_online.png");
     for (const QString &ip : cameras) {
         // A camera is shown by its name where it has one, so that the user knows which one to attach.
         CUIDeviceBean bean;
         const QString name = m_store.firstByIp(ip, &bean) ? bean.m_strDevName.trimmed() : QString();
         const QString text =
             name.isEmpty() ? QStringLiteral("IPC %1").arg(ip) : QStringLiteral("%1 (%2)").arg(name, ip);
-        TreeItem camera;
-        camera.setData(CTreeItemBean(ip, text, 1));
-        camera.setIcon(QStringLiteral(":/images/camera_online.png"));
-        camera.setOrange(recorded.contains(ip));
-        m_pIPCModel->addItem(camera, folderItem);
+        auto *camera = new TreeItem;
+        camera->setData(CTreeItemBean(ip, text, 1));
+        camera->setIcon(icon);
+        camera->setOrange(recorded.contains(ip));
+        folder->appendChild(camera);
     }
+    return folder;
 }
 
 void CNvrMainWgt::endPass()
@@ -198,23 +218,19 @@ void CNvrMainWgt::runPendingRefresh()
         return;
     stPendingRefresh pending;
     std::swap(pending, m_pending);
-    if (pending.bDevices)
-        m_store.merge(pending.devices);
     showWaitDlg();
     m_pIPCSearchEdit->clear();
     m_pNVRSearchEdit->clear();
-    if (!pending.bForce) {
-        startRefreshPass(m_store.devices(), false);
-        return;
-    }
-    if (pending.bForceAll) {
-        startRefreshPass(m_store.devices(), true);
-        return;
-    }
+    const bool forceAll = pending.bForce && pending.bForceAll;
     // The recorders a Refresh asked for are read together with the ones the merge found new.
-    for (const QString &ip : qAsConst(pending.forcedIps))
+    const QStringList markedNew = pending.bForce && !forceAll ? pending.forcedIps : QStringList();
+    if (pending.bDevices) {
+        startMergePass(pending.devices, markedNew, forceAll);
+        return;
+    }
+    for (const QString &ip : markedNew)
         m_store.markNew(ip);
-    startRefreshPass(m_store.devices(), false);
+    startRefreshPass(m_store.devices(), forceAll);
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #include <QMutexLocker>
 
 #include <algorithm>
+#include <vector>
 
 QString CNvrStore::credentialKey(const CUIDeviceBean &bean)
 {
@@ -13,20 +14,37 @@ QString CNvrStore::credentialKey(const CUIDeviceBean &bean)
     return bean.m_strIP + QChar(0) + bean.m_strUser + QChar(0) + bean.m_strPassword;
 }
 
-void CNvrStore::merge(const QMap<qlonglong, CUIDeviceBean> &devices)
+void CNvrStore::merge(const DeviceMap &devices)
 {
+    // The sort keys are made once per device: made in every comparison they would cost 10,000 devices
+    // hundreds of thousands of strings.
+    struct Entry
+    {
+        QString address;
+        CSharedBean bean;
+    };
+    std::vector<Entry> entries;
+    entries.reserve(size_t(devices.size()));
+    for (const CSharedBean &bean : devices)
+        entries.push_back({bean->m_strIP.toLower(), bean});
+    // Addresses sort as text, so 10.0.0.10 comes before 10.0.0.9.
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const Entry &a, const Entry &b) { return a.address < b.address; });
+
     QMutexLocker lock(&m_mutex);
-    QList<CUIDeviceBean> old;
+    CSharedBeanList old;
     old.swap(m_devices);
     // Positions of the earlier entries by credentials, so the merge stays linear in the devices.
     QHash<QString, QList<int>> oldByKey;
+    oldByKey.reserve(old.size());
     for (int i = 0; i < old.size(); ++i)
         oldByKey[credentialKey(old.at(i))].append(i);
     QVector<bool> matched(old.size(), false);
 
     m_newKeys.clear();
-    m_devices.reserve(devices.size());
-    for (const CUIDeviceBean &bean : devices) {
+    // Matched in the window's order (by id), as before the sort: of two entries with the same address and
+    // credentials, the one with the lower id takes the earlier entry.
+    for (const CSharedBean &bean : devices) {
         const QString key = credentialKey(bean);
         auto it = oldByKey.find(key);
         if (it != oldByKey.end() && !it->isEmpty()) {
@@ -34,25 +52,30 @@ void CNvrStore::merge(const QMap<qlonglong, CUIDeviceBean> &devices)
         } else {
             m_newKeys.insert(key);
         }
-        m_devices.append(bean);
     }
     for (int i = 0; i < old.size(); ++i) {
         if (!matched.at(i)) {
-            m_nvrMap.remove(old.at(i).m_strIP);
-            m_channelMap.remove(old.at(i).m_strIP);
+            m_nvrMap.remove(old.at(i)->m_strIP);
+            m_channelMap.remove(old.at(i)->m_strIP);
         }
     }
-    // Addresses sort as text, so 10.0.0.10 comes before 10.0.0.9.
-    std::stable_sort(m_devices.begin(), m_devices.end(), [](const CUIDeviceBean &a, const CUIDeviceBean &b) {
-        return a.m_strIP.toLower() < b.m_strIP.toLower();
-    });
+    m_devices.reserve(int(entries.size()));
+    m_firstByIp.clear();
+    m_firstByIp.reserve(int(entries.size()));
+    for (Entry &entry : entries) {
+        m_firstByIp.insert(entry.bean->m_strIP, m_devices.size());
+        m_devices.append(std::move(entry.bean));
+    }
+    // insert() keeps the last position of an address; the first one is wanted.
+    for (int i = m_devices.size() - 1; i >= 0; --i)
+        m_firstByIp.insert(m_devices.at(i)->m_strIP, i);
 }
 
 void CNvrStore::markNew(const QString &ip)
 {
     QMutexLocker lock(&m_mutex);
-    for (const CUIDeviceBean &bean : qAsConst(m_devices)) {
-        if (bean.m_strIP == ip)
+    for (const CSharedBean &bean : qAsConst(m_devices)) {
+        if (bean->m_strIP == ip)
             m_newKeys.insert(credentialKey(bean));
     }
 }
@@ -63,7 +86,7 @@ bool CNvrStore::isNew(const CUIDeviceBean &bean) const
     return m_newKeys.contains(credentialKey(bean));
 }
 
-QList<CUIDeviceBean> CNvrStore::devices() const
+CSharedBeanList CNvrStore::devices() const
 {
     QMutexLocker lock(&m_mutex);
     return m_devices;
@@ -72,14 +95,12 @@ QList<CUIDeviceBean> CNvrStore::devices() const
 bool CNvrStore::firstByIp(const QString &ip, CUIDeviceBean *bean) const
 {
     QMutexLocker lock(&m_mutex);
-    for (const CUIDeviceBean &entry : m_devices) {
-        if (entry.m_strIP == ip) {
-            if (bean)
-                *bean = entry;
-            return true;
-        }
-    }
-    return false;
+    const auto it = m_firstByIp.constFind(ip);
+    if (it == m_firstByIp.constEnd())
+        return false;
+    if (bean)
+        *bean = m_devices.at(it.value());
+    return true;
 }
 
 QMap<QString, stNvrInfo> CNvrStore::nvrMap() const
@@ -162,11 +183,12 @@ void CNvrStore::rebuildLists()
 {
     QMutexLocker lock(&m_mutex);
     m_ipcList.clear();
-    for (const CUIDeviceBean &bean : qAsConst(m_devices)) {
+    for (const CSharedBean &bean : qAsConst(m_devices)) {
         // A recorder takes cameras and intercom units (access control, door and indoor stations) alike as
         // channels.
-        if (isCameraType(bean.m_lDevType) || isDoorStationType(bean.m_lDevType) || isIndoorStationType(bean.m_lDevType))
-            m_ipcList.append(bean.m_strIP);
+        if (isCameraType(bean->m_lDevType) || isDoorStationType(bean->m_lDevType) ||
+            isIndoorStationType(bean->m_lDevType))
+            m_ipcList.append(bean->m_strIP);
     }
     // One entry per channel: a camera recorded by two NVRs stays marked until both channels are gone.
     m_chanAddresses.clear();

@@ -1,14 +1,16 @@
 #pragma once
 
-// The NVR page's data: its copy of the main window's devices (sorted by address, each marked new or
-// known at the last merge), what it knows of every recorder (its record and the channels shown under
-// it), the addresses of all cameras that are channels somewhere, and the addresses of the cameras of
-// the device list. The page's refresh and delete workers and the GUI thread share it; every member
-// takes the store's one lock, so callers never hold it across a device call.
+// The NVR page's data: its copy of the main window's devices (shared with the window's, not copied;
+// sorted by address, each marked new or known at the last merge, found by address through an index), what it knows of
+// every recorder (its record and the channels shown under it), the addresses of all cameras that are channels
+// somewhere, and the addresses of the cameras of the device list. The page's refresh and delete workers and the GUI
+// thread share it; every member takes the store's one lock, so callers never hold it across a device call.
 
 #include "device/dev_deviceBean.h"
+#include "device/dev_sharedBean.h"
 #include "nvr/nvr_channelRecords.h"
 
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QMutex>
@@ -19,15 +21,18 @@
 class CNvrStore
 {
 public:
+    // The window's devices by id, each held once and shared.
+    using DeviceMap = QMap<qint64, CSharedBean>;
+
     // Takes the window's devices in place of the list: a device with the address, user name and
     // password of an earlier entry is known, any other is new; recorders of earlier entries that found
     // no match lose their record and channels. The list is then sorted by its lower-cased address text.
-    void merge(const QMap<qlonglong, CUIDeviceBean> &devices);
+    void merge(const DeviceMap &devices);
     // Marks the devices at the address new, so that the next pass reads them.
     void markNew(const QString &ip);
     bool isNew(const CUIDeviceBean &bean) const;
 
-    QList<CUIDeviceBean> devices() const;
+    CSharedBeanList devices() const;
     // The first device with the address; false when there is none.
     bool firstByIp(const QString &ip, CUIDeviceBean *bean) const;
 
@@ -58,7 +63,9 @@ private:
     static QString credentialKey(const CUIDeviceBean &bean);
 
     mutable QMutex m_mutex;
-    QList<CUIDeviceBean> m_devices;
+    CSharedBeanList m_devices;
+    // The position in m_devices of the first device of each address.
+    QHash<QString, int> m_firstByIp;
     QSet<QString> m_newKeys;
     QMap<QString, stNvrInfo> m_nvrMap;
     QMap<QString, QList<stNvrChanInfo>> m_channelMap;

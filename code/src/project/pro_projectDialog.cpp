@@ -327,7 +327,7 @@ void CProjectDialog::slotBtnEditClicked(const QModelIndex &index)
         for (CProjectBean &entry : stored) {
             if (entry.llProId == kDefaultProjectId)
                 continue;
-            entry.llDevCount = CDevManager::instance()->GetProDevList(entry.llProId).size();
+            entry.llDevCount = CDevManager::instance()->GetProDevCount(entry.llProId);
             m_mapProjects.insert(entry.llProId, entry);
         }
         applyFilter();

@@ -521,7 +521,7 @@ void CVXKMainWind::onShowNvrMainWgt()
 {
     QGuiApplication::restoreOverrideCursor();
     if (m_pNvrPage)
-        m_pNvrPage->refreshDevList(deviceMap());
+        m_pNvrPage->refreshDevList(heldDeviceMap());
     ui->oFunctionWgt->setCurrentWidget(m_pNvrMainWgt);
     m_pTitleFrame->showDevCount();
     m_pFilterFrame->hide();
@@ -561,7 +561,7 @@ void CVXKMainWind::slotUpdateDevCount(int count)
 {
     m_pTitleFrame->setDevCount(count);
     if (m_pNvrPage && ui->oFunctionWgt->currentIndex() == PageNvr)
-        m_pNvrPage->refreshDevList(deviceMap());
+        m_pNvrPage->refreshDevList(heldDeviceMap());
     // A large project is listed after the switch that showed it: the upgrade center on the screen
     // takes its devices then.
     CUpgradeCenterForm *center = upgradeCenter();
@@ -658,9 +658,9 @@ QList<CProjectBean> CVXKMainWind::projectsWithDeviceCounts()
     QList<CProjectBean> counted;
     for (const CProjectBean &project : m_listProjects) {
         CProjectBean copy = project;
-        QList<CUIDeviceBean> devices;
-        CDevManager::instance()->GetProDevList(project.llProId, devices);
-        copy.llDevCount = devices.size();
+        // Counted in the store's memory: copying a project's beans only to count them cost a
+        // 10,000-device project tens of milliseconds of the window thread.
+        copy.llDevCount = CDevManager::instance()->GetProDevCount(project.llProId);
         counted << copy;
     }
     return counted;
@@ -737,6 +737,13 @@ CBasicMainWgt *CVXKMainWind::basicPage() const
 void CVXKMainWind::setNvrPage(CNvrMainWgt *page)
 {
     m_pNvrPage = page;
+}
+
+QMap<qint64, CSharedBean> CVXKMainWind::heldDeviceMap() const
+{
+    if (CBasicMainWgt *page = basicPage())
+        return page->store().devMap();
+    return {};
 }
 
 CNvrMainWgt *CVXKMainWind::nvrPage() const

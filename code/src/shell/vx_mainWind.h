@@ -10,6 +10,7 @@
 #include "db/projectbean.h"
 #include "device/dev_customMadeBean.h"
 #include "device/dev_deviceBean.h"
+#include "device/dev_sharedBean.h"
 #include "widgets/filtercondition.h"
 
 #include <QList>
@@ -165,6 +166,8 @@ private:
     void connectPages();
     // A copy of the device list page's devices, empty without that page.
     QMap<qlonglong, CUIDeviceBean> deviceMap() const;
+    // The device list page's devices themselves (shared, not copied), empty without that page.
+    QMap<qint64, CSharedBean> heldDeviceMap() const;
     CBasicMainWgt *basicPage() const;
     // A page whose function is not built yet: its place in the stack says so in one line.
     QWidget *makePlaceholderPage(const char *objectName, const QString &function);

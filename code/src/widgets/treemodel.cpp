@@ -5,6 +5,7 @@
 #include "widgets/treeitemdelegate.h"
 
 #include <QColor>
+#include <QSignalBlocker>
 #include <QTreeView>
 
 namespace {
@@ -21,6 +22,9 @@ TreeModel::TreeModel(QTreeView *view, bool checkable, QObject *parent)
     m_delegate = new TreeItemDelegate(checkable, view ? static_cast<QObject *>(view) : this);
     if (view) {
         view->setItemDelegate(m_delegate);
+        // The delegate gives every row the same height: the view need not ask each row for its size,
+        // which at 10,000 rows cost a layout tens of milliseconds.
+        view->setUniformRowHeights(true);
     }
 }
 
@@ -309,6 +313,16 @@ TreeItem *TreeModel::addItem(const TreeItem &itemTemplate, TreeItem *parent)
     return item;
 }
 
+TreeItem *TreeModel::adoptItem(TreeItem *item, TreeItem *parent)
+{
+    if (!item) {
+        return nullptr;
+    }
+    (parent ? parent : m_root)->appendChild(item);
+    m_bCountsValid = false;
+    return item;
+}
+
 void TreeModel::forgetChecks(TreeItem *item)
 {
     if (m_checkedSeq.contains(item)) {
@@ -408,10 +422,31 @@ bool TreeModel::applyFilter(TreeItem *item, const QModelIndex &index, const QStr
         const QModelIndex childIndex = createIndex(row, 0, child);
         const bool descendantVisible = applyFilter(child, childIndex, keyword);
         const bool visible = descendantVisible || child->data().text().contains(keyword, Qt::CaseInsensitive);
-        m_view->setRowHidden(row, index, !visible);
+        // Only rows that change are told: each call costs the view a persistent index, which at
+        // 10,000 rows is most of a search.
+        if (m_view->isRowHidden(row, index) == visible) {
+            m_view->setRowHidden(row, index, !visible);
+        }
         anyVisible = anyVisible || visible;
     }
     return anyVisible;
+}
+
+void TreeModel::expandCollapsed(TreeItem *item, const QModelIndex &index)
+{
+    const int count = item->childCount();
+    for (int row = 0; row < count; ++row) {
+        TreeItem *child = item->child(row);
+        if (!child || child->childCount() == 0) {
+            continue;
+        }
+        const QModelIndex childIndex = createIndex(row, 0, child);
+        if (!m_view->isExpanded(childIndex)) {
+            const QSignalBlocker quiet(m_view);
+            m_view->expand(childIndex);
+        }
+        expandCollapsed(child, childIndex);
+    }
 }
 
 void TreeModel::setFilterText(const QString &keyword)
@@ -422,7 +457,7 @@ void TreeModel::setFilterText(const QString &keyword)
     }
     applyFilter(m_root, QModelIndex(), keyword);
     if (!keyword.isEmpty()) {
-        m_view->expandAll();
+        expandCollapsed(m_root, QModelIndex());
     }
     m_bCountsValid = false;
 }

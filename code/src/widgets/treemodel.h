@@ -46,6 +46,9 @@ public:
     // Adds a copy of the template (bean, hover buttons and icons, icon, overlays, colours) under the
     // parent (the root when none). Emits no row signals: call refreshModel() afterwards.
     TreeItem *addItem(const TreeItem &itemTemplate, TreeItem *parent = nullptr);
+    // Takes a node built elsewhere (with its subtree, for instance by a worker, so that thousands of
+    // rows cost the GUI thread one append) under the parent (the root when none). No row signals.
+    TreeItem *adoptItem(TreeItem *item, TreeItem *parent = nullptr);
     // Removes the node with its subtree from the parent (the root when none). No row signals.
     void removeItem(TreeItem *item, TreeItem *parent = nullptr);
     // Removes every node and forgets the checks and the remembered expanded nodes.
@@ -93,6 +96,9 @@ private:
     void ensureCounts() const;
     void recount(TreeItem *item, const QModelIndex &index) const;
     bool applyFilter(TreeItem *item, const QModelIndex &index, const QString &keyword);
+    // Expands the collapsed nodes under the item (what QTreeView::expandAll does, without laying out
+    // every row again when the nodes are already expanded), emitting no expanded() as expandAll does.
+    void expandCollapsed(TreeItem *item, const QModelIndex &index);
     void forgetChecks(TreeItem *item);
     void ensureLookup() const;
     void buildLookup(TreeItem *item) const;

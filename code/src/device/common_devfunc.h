@@ -41,8 +41,8 @@ bool getDevMaskGateway(CUIDeviceBean &bean);
 // at most room channel entries. listed, when given, says whether the channel list could be read.
 QList<CUIDeviceBean> readOnlineChannels(const CUIDeviceBean &recorder, int room, bool *listed = nullptr);
 
-// For a recorder: reads its prototype name (plain, at most 189 bytes), type and channel count, and
-// rebuilds its channel beans, one per online channel.
+// For a recorder: reads its prototype name (kept in its Base64 form, CDevProtoName), type and channel
+// count, and rebuilds its channel beans, one per online channel.
 void getNvrChnList(CUIDeviceBean &bean);
 
 // True while the bean's upgrade status shows an upgrade waiting or in progress.

@@ -7,6 +7,7 @@
 #include "common/common_pswd.h"
 #include "common/vx_logThread.h"
 #include "device/dev_loginEvent.h"
+#include "device/dev_protoName.h"
 
 #include <QDir>
 #include <QFile>
@@ -139,8 +140,12 @@ void FileReader::readRow(const CsvRecord &record)
         bean.m_strVersion = fields.value(3);
         if (count > 4)
             bean.m_strSerialNum = fields.at(4);
-        if (count > 5)
-            bean.m_strProtoName = fields.at(5);
+        // Base64 as the upgrade files keep it, or the plain name an earlier release wrote.
+        QString nameRefused;
+        if (count > 5 && !CDevProtoName::fromFileCell(fields.at(5), &bean.m_strProtoName, &nameRefused)) {
+            refuse(fields, bean.m_nPort, nameRefused);
+            return;
+        }
         if (count > 6)
             bean.m_lDevType = fields.at(6).toLongLong();
         if (count > 7)

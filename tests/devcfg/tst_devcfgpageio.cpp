@@ -27,6 +27,7 @@
 #include "orvexsim.h"
 
 #include <QAction>
+#include <QColor>
 #include <QFile>
 #include <QFileDevice>
 #include <QJsonArray>
@@ -157,6 +158,13 @@ private:
     // The last tip the user was shown.
     static QString lastTip() { return TipInfo::instance()->messageLabel()->text(); }
     qint64 status(int i) const { return m_list.at(i)->m_lOperateStatus; }
+    // The icon state of the last tip: "success", "error", ...
+    static QString lastTipState() { return TipInfo::instance()->frame()->property("state").toString(); }
+    // Whether the page's table shows the device of that row grey (offline or not logged in).
+    bool rowGrey(int row) const
+    {
+        return m_page->tableModel()->index(row, 1).data(Qt::ForegroundRole).value<QColor>() == QColor(102, 102, 102);
+    }
     bool pageIdle() const;
 
     CEngineTestEnv m_env;
@@ -342,6 +350,9 @@ void TestDevCfgPageIo::intelligentServerRoundTrip()
     QVERIFY(writeRecord(ip0, ORVEX_SET_INTELLIGENT_SERVER, intelligentRecord("34020000001320000001", "=PARK-1", 5196)));
     QVERIFY(writeRecord(ip1, ORVEX_SET_INTELLIGENT_SERVER, intelligentRecord("34020000001320000002", "PARK-2", 5197)));
     m_list = {listed(1, ip0, "SRV0"), listed(2, ip1, "SRV1"), listed(3, ip2, "SRV2")};
+    // Found and logged in by a search: none of the rows is grey.
+    for (CSharedBean &bean : m_list)
+        bean.edit().m_nLoginState = 1;
     showPage();
     m_page->importRun()->devCap()->setPort(http.port());
     m_page->importRun()->devCap()->setSendInterval(1);
@@ -355,7 +366,11 @@ void TestDevCfgPageIo::intelligentServerRoundTrip()
     QTRY_COMPARE_WITH_TIMEOUT(lastTip(), QStringLiteral("Completed. 2 device(s) succeeded, 1 device(s) failed."),
                               15000);
     QTRY_VERIFY(pageIdle());
+    // A failed device: the error icon, never the success tick.
+    QCOMPARE(lastTipState(), QStringLiteral("error"));
     QCOMPARE(status(2), qint64(OPERATE_NOT_SUPPORTED));
+    // The device answered without the function: the status says so, the row stays dark.
+    QVERIFY(!rowGrey(2));
     // Owner-only from its first byte.
     QCOMPARE(QFile(m_filePath).permissions() &
                  (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup | QFileDevice::WriteOther),
@@ -375,8 +390,13 @@ void TestDevCfgPageIo::intelligentServerRoundTrip()
     QTRY_COMPARE_WITH_TIMEOUT(lastTip(), QStringLiteral("Completed. 2 device(s) succeeded, 1 device(s) failed."),
                               15000);
     QTRY_VERIFY(pageIdle());
+    QCOMPARE(lastTipState(), QStringLiteral("error"));
     QCOMPARE(status(0), qint64(OPERATE_SUCCEED));
     QCOMPARE(status(2), qint64(OPERATE_FAILED));
+    // The file did not name it: "Operation failed" in its status; it logged in, so its row is not grey.
+    QCOMPARE(m_list.at(2)->m_nLoginState, 1);
+    for (int row = 0; row < 3; ++row)
+        QVERIFY2(!rowGrey(row), qPrintable(QString::number(row)));
     const QByteArray back0 = readSimRecord(ip0, ORVEX_GET_INTELLIGENT_SERVER, ORVEX_INTELLIGENT_SERVER_SIZE, 1);
     QCOMPARE(back0, intelligentRecord("34020000001320000001", "=PARK-1", 5196));
     const QByteArray back1 = readSimRecord(ip1, ORVEX_GET_INTELLIGENT_SERVER, ORVEX_INTELLIGENT_SERVER_SIZE, 1);
@@ -427,11 +447,17 @@ void TestDevCfgPageIo::buildingImportThroughTheMenu()
     QCOMPARE(handedOn.count(), 1);
     QVERIFY(!m_page->waitWidget()->isHidden());
     QTRY_COMPARE_WITH_TIMEOUT(m_boxes.texts.size(), 1, 20000);
-    QCOMPARE(m_boxes.texts.first(),
-             QStringLiteral("Configuration result of related devices: {3} succeded, {0} failed; IP change result: {3} "
-                            "succeeded, {0} failed.\n\nTemplate rows not imported:\nLine 7, column 3: Invalid subnet mask"));
+    QCOMPARE(
+        m_boxes.texts.first(),
+        QStringLiteral("Configuration result of related devices: {3} succeded, {0} failed; IP change result: {3} "
+                       "succeeded, {0} failed.\n\nTemplate rows not imported:\nLine 7, column 3: Invalid subnet mask"));
     QVERIFY(m_page->waitWidget()->isHidden());
     QCOMPARE(progress.first().first().toInt(), 20);
+    // Configured and moved, each station answers: its row is not grey.
+    for (int row = 0; row < 3; ++row) {
+        QCOMPARE(m_list.at(row)->m_lOperateStatus, qint64(OPERATE_RELATED_SUCCEED));
+        QVERIFY2(!rowGrey(row), qPrintable(m_list.at(row)->m_strIP));
+    }
     QVERIFY(m_page->relationRun()->batchList().isEmpty());
     QCOMPARE(m_page->loginQueue().inFlight(), 0);
     newAddresses.sort();

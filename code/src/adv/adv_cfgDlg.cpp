@@ -13,6 +13,7 @@
 #include "adv/adv_pageRegistry.h"
 #include "adv/adv_serverPage.h"
 #include "adv/adv_stagedPage.h"
+#include "common/common_def.h"
 #include "common/vx_logThread.h"
 #include "config/cfg_metaTypes.h"
 #include "config/thread_configuration.h"
@@ -145,8 +146,8 @@ void CAdvCfgDlg::discard()
     m_openJob.cancel();
     forgetPageLoads();
     m_pResultTimer->stop();
-    deleteInTurns(this, {m_pPageInSteps, m_pImageWgt, m_pCodingWgt, m_pOSDWgt, m_pAudioWgt, m_pMotionWgt,
-                         m_pServerWgt});
+    deleteInTurns(this,
+                  {m_pPageInSteps, m_pImageWgt, m_pCodingWgt, m_pOSDWgt, m_pAudioWgt, m_pMotionWgt, m_pServerWgt});
 }
 
 void CAdvCfgDlg::setupUi()
@@ -1197,7 +1198,8 @@ void CAdvCfgDlg::showRefusedImage()
 void CAdvCfgDlg::slotExportEndDlg(QString strText, quint32 ulKind)
 {
     m_pWaitWgt->hide();
-    onCfgResult(strText, ulKind);
+    // The engine sends the tip's kinds, where 2 is an error; this dialog's 2 would show the success icon.
+    onCfgResult(strText, ulKind == TIP_KIND_SUCCESS ? 0 : 1);
 }
 
 void CAdvCfgDlg::slotshowWaitDlg()

@@ -3,6 +3,7 @@
 // the OSD and device-name files. Each device job carries a snapshot of its settings taken when its
 // slot ran; a job whose step fails reports failure.
 
+#include "common/common_def.h"
 #include "common/common_docLimits.h"
 #include "common/vx_logThread.h"
 #include "config/cfg_osdCsv.h"
@@ -1219,7 +1220,7 @@ void CCfgCenterThread::exportOSDCfgTask(QString strPath, QList<CUIDeviceBean> oL
         return;
     }
     emit sigExportEnd(tr("Completed. %1 channel(s) succeeded, %2 channel(s) failed.").arg(written).arg(tried - written),
-                      0);
+                      summaryTipKind(qint64(tried) - qint64(written)));
 }
 
 void CCfgCenterThread::exportDevNameTask(QString strPath, QList<CUIDeviceBean> oList)
@@ -1244,5 +1245,5 @@ void CCfgCenterThread::exportDevNameTask(QString strPath, QList<CUIDeviceBean> o
         return;
     }
     emit sigExportEnd(tr("Completed. %1 device(s) succeeded, %2 device(s) failed.").arg(written).arg(tried - written),
-                      0);
+                      summaryTipKind(qint64(tried) - qint64(written)));
 }

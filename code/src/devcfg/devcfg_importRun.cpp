@@ -2,6 +2,7 @@
 
 #include "basicimport/basic_importDlg.h"
 #include "common/common_csv.h"
+#include "common/common_def.h"
 #include "common/vx_logThread.h"
 #include "config/cfg_metaTypes.h"
 #include "config/thread_configuration.h"
@@ -22,6 +23,7 @@ CDevCfgImportRun::CDevCfgImportRun(QObject *parent)
     registerDeviceMetaTypes();
     registerConfigMetaTypes();
     connect(m_pDevCap, &CDevCap::sigGetDevCapFinished, this, &CDevCfgImportRun::slotGetDevCapFinished);
+    connect(m_pDevCap, &CDevCap::sigGetDevCapFailed, this, &CDevCfgImportRun::slotGetDevCapFailed);
 }
 
 CDevCfgImportRun::~CDevCfgImportRun() = default;
@@ -89,6 +91,8 @@ void CDevCfgImportRun::slotGetDevList(QString strPath, bool bExport)
     m_nSucceedNum = 0;
     m_strPath = strPath;
     m_bExport = bExport;
+    m_mapCapFailures.clear();
+    m_lstCapNotRead.clear();
     m_oBatchCfgList.clear();
     m_oLoggedInList.clear();
     m_mapExpected.clear();
@@ -150,19 +154,34 @@ void CDevCfgImportRun::slotGetDevList(QString strPath, bool bExport)
     emit sigLogin(m_oBatchCfgList);
 }
 
+void CDevCfgImportRun::slotGetDevCapFailed(QString strIP, QString strReason)
+{
+    if (isServerType() && m_bExport)
+        m_mapCapFailures.insert(strIP, strReason);
+}
+
 void CDevCfgImportRun::slotGetDevCapFinished(QString strIP, QPair<QString, bool> result)
 {
     // Only a server export queries capabilities.
     if (!isServerType() || !m_bExport)
         return;
     if (strIP != CDevCap::kEndAddress) {
+        const QString reason = m_mapCapFailures.take(strIP);
         for (int i = 0; i < m_oBatchCfgList.size(); ++i) {
             if (m_oBatchCfgList.at(i).m_strIP != strIP)
                 continue;
             if (!result.second) {
+                // The device leaves the run; its row says why, its login state stays what its last login
+                // made it. "Function not supported" only when the device's own document lacks the
+                // element; a document that could not be fetched says nothing about the device.
                 CUIDeviceBean refused = m_oBatchCfgList.takeAt(i);
-                refused.m_lOperateStatus = OPERATE_NOT_SUPPORTED;
-                refused.m_nLoginState = 2;
+                if (result.first.isEmpty()) {
+                    refused.m_lOperateStatus = OPERATE_EXPORT_FAILED;
+                    m_lstCapNotRead.append(
+                        QStringLiteral("%1: %2").arg(strIP, reason.isEmpty() ? tr("not read") : reason));
+                } else {
+                    refused.m_lOperateStatus = OPERATE_NOT_SUPPORTED;
+                }
                 emit sigUpdateDevice(refused);
             }
             break;
@@ -391,8 +410,8 @@ void CDevCfgImportRun::onServerImportLogined(CUIDeviceBean oBean)
                 return;
             }
         }
+        // The file names no such device: the row says the operation failed; the device stays logged in.
         oBean.m_lOperateStatus = OPERATE_FAILED;
-        oBean.m_nLoginState = 2;
         LOG_ERROR(
             QStringLiteral("batchServerImport:device IP %1 can not find in configuration files").arg(oBean.m_strIP));
     }
@@ -502,12 +521,16 @@ bool CDevCfgImportRun::finishDevice(const CUIDeviceBean &oBean)
 void CDevCfgImportRun::completeServerRun()
 {
     // After "Unable to export." the dialog keeps that message.
-    if (!m_bExportFileFailed)
-        emit sigExportEndDlg(tr("Completed. %1 device(s) succeeded, %2 device(s) failed.")
-                                 .arg(m_nSucceedNum)
-                                 .arg(m_nSelectedNum - m_nSucceedNum),
-                             0);
+    if (!m_bExportFileFailed) {
+        const int failed = m_nSelectedNum - m_nSucceedNum;
+        QString text = tr("Completed. %1 device(s) succeeded, %2 device(s) failed.").arg(m_nSucceedNum).arg(failed);
+        if (!m_lstCapNotRead.isEmpty())
+            text += QLatin1Char('\n') + tr("Capabilities could not be read:") + QLatin1Char('\n') +
+                    m_lstCapNotRead.join(QLatin1Char('\n'));
+        emit sigExportEndDlg(text, summaryTipKind(failed));
+    }
     m_nSucceedNum = 0;
+    m_lstCapNotRead.clear();
     closeExportFile();
 }
 

@@ -42,6 +42,7 @@
 #include <QObject>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -118,6 +119,8 @@ public slots:
     void slotExportServerCfgResult(bool bOk, CUIDeviceBean &oBean, const QByteArray &abyRecord, int nState);
     // One capability answer; the address "255" closes the queries.
     void slotGetDevCapFinished(QString strIP, QPair<QString, bool> result);
+    // Why a device's capability document could not be fetched (before that device's answer).
+    void slotGetDevCapFailed(QString strIP, QString strReason);
     // The engine's end of a name or OSD export (or its refusal to create the file).
     void slotEngineExportEnd(QString strText, quint32 ulTipType);
 
@@ -190,6 +193,10 @@ private:
     QMap<QString, stDevNameImportInfo> m_mapDevNameImport;
     QList<stOSDImportInfo> m_lstOSDImport;
     QList<tagServerCfgImport> m_lstServerImport;
+    // A server export's capability reads that failed: the reason by address until the answer comes,
+    // then "address: reason" lines for the completion message.
+    QHash<QString, QString> m_mapCapFailures;
+    QStringList m_lstCapNotRead;
     // The server export file: open from the first exported device to the end of the run.
     std::unique_ptr<QFile> m_pExportFile;
     CPlatformCsv::Layout m_eExportLayout = CPlatformCsv::LayoutNone;

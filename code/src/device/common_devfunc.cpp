@@ -179,6 +179,12 @@ quint32 lastDevError()
     return quint32(ORVEX_GetLastError());
 }
 
+void markIfUnreachable(CUIDeviceBean &bean, quint32 error)
+{
+    if (error == ORVEX_ERR_CONNECT_FAILED || error == ORVEX_ERR_TIMEOUT)
+        bean.m_nLoginState = 2;
+}
+
 bool getDevMaskGateway(CUIDeviceBean &bean)
 {
     const CDevRead<CDevNetAddr> read = CDevNetAddr::read(bean.m_lpUserID, bean.m_strIP);

@@ -33,6 +33,12 @@ int loginGetDevInfo(CUIDeviceBean &bean);
 // The calling thread's last SDK error code (valid right after a failed call on this thread).
 quint32 lastDevError();
 
+// After a call on a logged-in device failed with this SDK error: marks the device not logged in (login
+// state 2) when the error says it can no longer be reached (no connection, no answer in time). A
+// device that answered, even with a refusal, keeps the login state its login gave it: a grey row
+// means offline or not logged in, and what failed is the row's status text.
+void markIfUnreachable(CUIDeviceBean &bean, quint32 error);
+
 // Reads the subnet mask and the gateway into the bean; false when the SDK call failed.
 bool getDevMaskGateway(CUIDeviceBean &bean);
 

@@ -640,9 +640,7 @@ void TestAdvCfgDlg::menuAndCloseStayUsableWhileAPageLoads()
         QWidget *hit = dlg->childAt(widget->mapTo(dlg.get(), widget->rect().center()));
         return hit == widget || widget->isAncestorOf(hit);
     };
-    const auto button = [&dlg](const char *name) {
-        return dlg->findChild<QPushButton *>(QString::fromLatin1(name));
-    };
+    const auto button = [&dlg](const char *name) { return dlg->findChild<QPushButton *>(QString::fromLatin1(name)); };
     auto *overlay = dlg->findChild<WaitWidget *>(QStringLiteral("oAdvPageWaitWgt"));
     QVERIFY(overlay);
     QPushButton *close = dlg->findChild<DialogTitle *>()->closeButton();
@@ -682,8 +680,10 @@ void TestAdvCfgDlg::dialogGoneDuringAPageReadIsSafe_data()
 {
     QTest::addColumn<int>("page");
     QTest::addColumn<bool>("discarded");
-    const std::pair<const char *, AdvPage> pages[] = {
-        {"encoding", AdvPageEncode}, {"osd", AdvPageOSD}, {"motion detection", AdvPageMotion}, {"image again", AdvPageImage}};
+    const std::pair<const char *, AdvPage> pages[] = {{"encoding", AdvPageEncode},
+                                                      {"osd", AdvPageOSD},
+                                                      {"motion detection", AdvPageMotion},
+                                                      {"image again", AdvPageImage}};
     for (const auto &[name, page] : pages) {
         QTest::addRow("%s, deleted", name) << int(page) << false;
         QTest::addRow("%s, discarded", name) << int(page) << true;
@@ -1160,6 +1160,11 @@ void TestAdvCfgDlg::resultLineShowsAndHides()
     QCOMPARE(text->text(), QStringLiteral("3 device(s) succeeded, 1 device(s) failed."));
     // An export result of another kind keeps the icon.
     dlg->slotExportEndDlg(QStringLiteral("Unable to export."), 7);
+    QVERIFY(icon->styleSheet().contains(QLatin1String("dev_cfg_succeed.png")));
+    // The engine's error (the tip's kind 2) shows the failure icon, its success the success icon.
+    dlg->slotExportEndDlg(QStringLiteral("Unable to export."), 2);
+    QVERIFY(icon->styleSheet().contains(QLatin1String("dev_cfg_failed.png")));
+    dlg->slotExportEndDlg(QStringLiteral("Completed. 2 device(s) succeeded, 0 device(s) failed."), 0);
     QVERIFY(icon->styleSheet().contains(QLatin1String("dev_cfg_succeed.png")));
 
     // A new result restarts the two seconds: once more than half of them have passed, the next result

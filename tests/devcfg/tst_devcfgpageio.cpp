@@ -147,6 +147,7 @@ private slots:
     void namesRoundTripThroughTheDialog();
     void cameraOsdRoundTrip();
     void intelligentServerRoundTrip();
+    void serverExportWithNoCapabilityReadShowsEachRow();
     void exportFileThatCannotBeCreatedFailsTheDevices();
     void buildingImportThroughTheMenu();
     void buildingImportRefusals();
@@ -401,6 +402,42 @@ void TestDevCfgPageIo::intelligentServerRoundTrip()
     QCOMPARE(back0, intelligentRecord("34020000001320000001", "=PARK-1", 5196));
     const QByteArray back1 = readSimRecord(ip1, ORVEX_GET_INTELLIGENT_SERVER, ORVEX_INTELLIGENT_SERVER_SIZE, 1);
     QCOMPARE(back1, intelligentRecord("34020000001320000002", "PARK-2", 5197));
+}
+
+void TestDevCfgPageIo::serverExportWithNoCapabilityReadShowsEachRow()
+{
+    // The first camera's document lacks the element; on the second address nothing listens.
+    CLoopbackHttpFleet http(70);
+    QVERIFY(http.start(1));
+    http.server(0).setStandingReply("/device_cap.xml",
+                                    CLoopbackHttpServer::Reply::ok("<DeviceCap><System/></DeviceCap>"));
+    const QString ip0 = http.address(0), ip1 = http.address(1);
+    QVERIFY(loadSimFleet({fleetDevice(ip0, "SRV0", "A"), fleetDevice(ip1, "SRV1", "B")}));
+    m_list = {listed(1, ip0, "SRV0"), listed(2, ip1, "SRV1")};
+    for (CSharedBean &bean : m_list)
+        bean.edit().m_nLoginState = 1;
+    showPage();
+    m_page->importRun()->devCap()->setPort(http.port());
+    m_page->importRun()->devCap()->setSendInterval(1);
+    m_filePath = m_dir.filePath(QStringLiteral("none.csv"));
+
+    m_page->slotIntegServerTriggered();
+    m_page->importDialog()->slotExportTmpBtn();
+    QTRY_COMPARE_WITH_TIMEOUT(lastTip(),
+                              QStringLiteral("Completed. 0 device(s) succeeded, 2 device(s) failed.\n"
+                                             "Capabilities could not be read:\n%1: connection refused")
+                                  .arg(ip1),
+                              15000);
+    QTRY_VERIFY(pageIdle());
+    QCOMPARE(lastTipState(), QStringLiteral("error"));
+    // No device logged in, yet the table shows what became of each, and neither row is grey.
+    const QList<CUIDeviceBean> shown = m_page->shownList();
+    QCOMPARE(shown.size(), 2);
+    QCOMPARE(shown.at(0).m_lOperateStatus, qint64(OPERATE_NOT_SUPPORTED));
+    QCOMPARE(shown.at(1).m_lOperateStatus, qint64(OPERATE_EXPORT_FAILED));
+    QVERIFY(!rowGrey(0));
+    QVERIFY(!rowGrey(1));
+    QVERIFY(!QFile::exists(m_filePath));
 }
 
 void TestDevCfgPageIo::exportFileThatCannotBeCreatedFailsTheDevices()

@@ -25,6 +25,13 @@
 
 namespace {
 
+// A port free on that loopback address just now, for a fleet that serves documents there.
+quint16 freePortOn(const QString &address)
+{
+    QTcpServer probe;
+    return probe.listen(QHostAddress(address), 0) ? probe.serverPort() : 0;
+}
+
 QByteArray loginRecord(const char *ip, int port, const char *user, const char *password)
 {
     QByteArray rec(ORVEX_LOGIN_INFO_SIZE, '\0');
@@ -672,12 +679,8 @@ void TestOrvexSdk::httpRefusesOtherPathsAndDevicesWithoutApi()
 
 void TestOrvexSdk::capabilityDocumentIsServedOnLoopback()
 {
-    quint16 port = 0;
-    {
-        QTcpServer probe;
-        QVERIFY(probe.listen(QHostAddress(QStringLiteral("127.0.1.77")), 0));
-        port = probe.serverPort();
-    }
+    const quint16 port = freePortOn(QStringLiteral("127.0.1.77"));
+    QVERIFY(port != 0);
     const QByteArray fleet = QStringLiteral(R"({"settings": {"serveHttp": true}, "devices": [
         {"ip": "127.0.1.77", "webPort": %1, "capabilities": ["SupportQoap", "Bad<Name"]}]})")
                                  .arg(port)
@@ -704,12 +707,8 @@ void TestOrvexSdk::capabilityDocumentIsServedOnLoopback()
 
 void TestOrvexSdk::capabilityDocumentCanBeRefusedOrLeftUnanswered()
 {
-    quint16 port = 0;
-    {
-        QTcpServer probe;
-        QVERIFY(probe.listen(QHostAddress(QStringLiteral("127.0.1.78")), 0));
-        port = probe.serverPort();
-    }
+    const quint16 port = freePortOn(QStringLiteral("127.0.1.78"));
+    QVERIFY(port != 0);
     const QByteArray fleet = QStringLiteral(R"({"settings": {"serveHttp": true}, "devices": [
         {"ip": "127.0.1.78", "webPort": %1, "capabilities": ["Rozaviv"], "faults": {"capDocument": "refused"}},
         {"ip": "127.0.1.79", "webPort": %1, "capabilities": ["Rozaviv"], "faults": {"capDocument": "silent"}},

@@ -1199,7 +1199,7 @@ void CAdvCfgDlg::slotExportEndDlg(QString strText, quint32 ulKind)
 {
     m_pWaitWgt->hide();
     // The engine sends the tip's kinds, where 2 is an error; this dialog's 2 would show the success icon.
-    onCfgResult(strText, ulKind == TIP_KIND_SUCCESS ? 0 : 1);
+    onCfgResult(strText, ulKind == TIP_KIND_ERROR ? 1 : ulKind);
 }
 
 void CAdvCfgDlg::slotshowWaitDlg()

@@ -183,6 +183,8 @@ void CDevCfgImportRun::slotGetDevCapFinished(QString strIP, QPair<QString, bool>
                     refused.m_lOperateStatus = OPERATE_NOT_SUPPORTED;
                 }
                 emit sigUpdateDevice(refused);
+                // The row shows it now, also when no device of the run is left to log in.
+                emit sigRefreshTable();
             }
             break;
         }

@@ -1022,10 +1022,10 @@ void orvexsim::restartDevice(SimState &s, int index)
     s.log(QStringLiteral("device %1 restarting for %2 ms").arg(dev.ip).arg(ms));
 }
 
-ORVEX_RESULT ORVEX_Sim_CutOff(const char *ip, INT32 ms)
+bool orvexsim::forDevicesAt(const char *ip, const std::function<void(SimDevice &)> &f)
 {
-    if (!ip || ms < 0)
-        return 0;
+    if (!ip)
+        return false;
     SimState &s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
     s.ensureLoaded();
@@ -1034,10 +1034,18 @@ ORVEX_RESULT ORVEX_Sim_CutOff(const char *ip, INT32 ms)
     for (SimDevice &dev : s.fleet.devices) {
         if (dev.ip != address)
             continue;
-        dev.cutOffUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        f(dev);
         found = true;
     }
-    return found ? 1 : 0;
+    return found;
+}
+
+ORVEX_RESULT ORVEX_Sim_CutOff(const char *ip, INT32 ms)
+{
+    if (ms < 0)
+        return 0;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    return forDevicesAt(ip, [until](SimDevice &dev) { dev.cutOffUntil = until; }) ? 1 : 0;
 }
 
 ORVEX_RESULT ORVEX_Reboot(ORVEX_HANDLE handle)

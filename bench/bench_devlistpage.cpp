@@ -89,25 +89,7 @@ constexpr double kBytesPerDeviceGoal = 5 * 1024.0;
 
 bool loadFleet(int count)
 {
-    const std::string json = R"({"settings": {"latencyMs": )" + std::to_string(kLatencyMs) +
-                             R"(, "discoveryDelayMs": 0, "serveHttp": false},
-              "defaults": {"user": "admin", "password": "123456"},
-              "generate": [{"count": )" +
-                             std::to_string(count) + R"(, "firstIp": "127.20.0.1"}]})";
-    return ORVEX_Sim_LoadFleetJson(json.data(), INT32(json.size())) && ORVEX_Sim_DeviceCount() == count;
-}
-
-// The resident set now and at its peak, in bytes, from /proc/self/status.
-qint64 statusBytes(const char *field)
-{
-    QFile file(QStringLiteral("/proc/self/status"));
-    if (!file.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : file.readAll().split('\n')) {
-        if (line.startsWith(field))
-            return line.mid(int(qstrlen(field))).trimmed().split(' ').value(0).toLongLong() * 1024;
-    }
-    return 0;
+    return loadGeneratedFleet(count, "127.20.0.1", kLatencyMs);
 }
 
 // How many latency-bound calls one search login makes: one device logged in alone, its time divided

@@ -110,12 +110,12 @@ void TestAdvAudioWgt::changingTheFormatRefillsTheRates()
     QCOMPARE(fieldOf(saved, 8), 6);
     QCOMPARE(fieldOf(saved, 12), 6);
 
-    // No format chosen: no rates, and both are saved as 0.
+    // No format chosen: no rates, and the record keeps the format and rate it holds.
     page.formatCombo()->setCurrentIndex(-1);
     QCOMPARE(page.sampleRateCombo()->count(), 0);
     collect(page, &saved);
-    QCOMPARE(fieldOf(saved, 8), 0);
-    QCOMPARE(fieldOf(saved, 12), 0);
+    QCOMPARE(fieldOf(saved, 8), 6);
+    QCOMPARE(fieldOf(saved, 12), 6);
 }
 
 void TestAdvAudioWgt::inputSwitchAndGain_data()

@@ -42,26 +42,10 @@ namespace {
 // Opens the page as its menu button does; the image page reads its records again (Get Parameters).
 void openPage(CAdvCfgDlg *dlg, AdvPage page)
 {
-    switch (page) {
-    case AdvPageEncode:
-        dlg->on_oEncodeBtn_clicked();
-        break;
-    case AdvPageOSD:
-        dlg->on_oOSDBtn_clicked();
-        break;
-    case AdvPageAudio:
-        dlg->on_oAudioBtn_clicked();
-        break;
-    case AdvPageMotion:
-        dlg->slotMotionBtnClicked();
-        break;
-    case AdvPageServer:
-        dlg->slotServerBtnClicked();
-        break;
-    default:
+    if (page == AdvPageImage)
         dlg->on_oGetParBtn_clicked();
-        break;
-    }
+    else
+        openAdvPage(dlg, page);
 }
 
 QString textOf(const QByteArray &record, int offset)

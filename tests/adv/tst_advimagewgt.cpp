@@ -480,8 +480,8 @@ void TestAdvImageWgt::slowShutterFollowsTheChannel()
     ORVEX_EXPOSURE_S out = asRecord<ORVEX_EXPOSURE_S>(m_records->exposure);
     collect(m_page.get(), &out);
     QCOMPARE(recordInt32(out, ORVEX_EXPO_OFF_SLOW_SHUTTER), written ? 1 : 0);
-    // 777 is in no list: written, the combo without an item gives 0.
-    QCOMPARE(recordInt32(out, ORVEX_EXPO_OFF_SLOWEST_SHUTTER), written ? 0 : 777);
+    // 777 is in no list: the combo has no item, and the device's value goes back as read, written or not.
+    QCOMPARE(recordInt32(out, ORVEX_EXPO_OFF_SLOWEST_SHUTTER), 777);
 }
 
 void TestAdvImageWgt::capabilityShowsAndHidesControls()

@@ -811,7 +811,8 @@ void TestAdvOSDWgt::styleCollectWritesOnlyWhatThePageOwns()
     for (int n = 0; n < 8; ++n)
         QCOMPARE(recordInt32(out, size_t(ORVEX_OSD_STYLE_OFF_ALIGN + 4 * n)), n == 1 ? 0 : 7);
 
-    // A recorder channel: no effect or margin lists, and no colour to write.
+    // A recorder channel: no effect or margin lists, so the channel's effect and margin go back as read,
+    // and no colour to write.
     OsdRecords r = recorderRecords();
     setRecordInt32(r.style, ORVEX_OSD_STYLE_OFF_EFFECT, 3);
     setRecordInt32(r.style, ORVEX_OSD_STYLE_OFF_MIN_MARGIN, 2);
@@ -819,8 +820,8 @@ void TestAdvOSDWgt::styleCollectWritesOnlyWhatThePageOwns()
     ORVEX_OSD_CONTENT_STYLE_S recorder = r.style;
     setRecordInt32(recorder, ORVEX_OSD_STYLE_OFF_FONT_COLOR, 0x123456);
     collectStyle(*page, &recorder);
-    QCOMPARE(recordInt32(recorder, ORVEX_OSD_STYLE_OFF_EFFECT), 0);
-    QCOMPARE(recordInt32(recorder, ORVEX_OSD_STYLE_OFF_MIN_MARGIN), 0);
+    QCOMPARE(recordInt32(recorder, ORVEX_OSD_STYLE_OFF_EFFECT), 3);
+    QCOMPARE(recordInt32(recorder, ORVEX_OSD_STYLE_OFF_MIN_MARGIN), 2);
     QCOMPARE(recordInt32(recorder, ORVEX_OSD_STYLE_OFF_FONT_COLOR), 0x123456);
 }
 

@@ -282,7 +282,11 @@ void TestAdvServer::reportMaskKeepsTheFourShownBits()
     fill(page, *record);
     QVERIFY(!child<QCheckBox>(&page, "oFaceCheckbx")->isChecked());
     QVERIFY(collect(page, out.get()));
-    QCOMPARE(recordInt32(*out, kOffReportTypes), 0);
+    // Bits the page does not show are the device's and go back as read.
+    QCOMPARE(recordInt32(*out, kOffReportTypes), 16);
+    child<QCheckBox>(&page, "oPersonCheckbx")->setChecked(true);
+    QVERIFY(collect(page, out.get()));
+    QCOMPARE(recordInt32(*out, kOffReportTypes), 18);
     // The platform protocol writes the mask back as loaded.
     auto zeq = serverRecord(kPlatformProtocol);
     setRecordInt32(*zeq, kOffReportTypes, 16);

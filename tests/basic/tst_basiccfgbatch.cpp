@@ -2,7 +2,8 @@
 // device-configuration page wires them: each page loads the simulated device's settings and saves them
 // back through the engine, for one device and for a batch of 50 (every further device handed to the
 // dialog as it would log in); the batch end counts a device that fails; records reach the devices at
-// their own sizes.
+// their own sizes. What a save writes is what the user set: every device shows the time set, each by
+// its own daylight-saving rules, and a save without a change leaves every device as it was.
 
 #include "basic/basic_basicCfgDlg.h"
 #include "basic/basic_dnsCfgWgt.h"
@@ -18,6 +19,7 @@
 #include "device/common_devfunc.h"
 #include "support/basicfixture.h"
 #include "support/enginefixture.h"
+#include "support/simfleet.h"
 #include "widgets/custombasecombobox.h"
 #include "widgets/ipwidget.h"
 #include "widgets/vxlineedit.h"
@@ -26,6 +28,7 @@
 #include "orvexsdk.h"
 #include "orvexsim.h"
 
+#include <QDateTimeEdit>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
@@ -64,6 +67,102 @@ enum Change
 QString ipOf(int index)
 {
     return QStringLiteral("127.4.0.%1").arg(index + 1);
+}
+
+// Devices of one zone (UTC+08:00) with different daylight-saving rules: .11 from the second Saturday
+// of November 23:00 to the last Monday of February 01:00, 120 minutes; .12 the European days with 30
+// minutes; .19 and .20 none.
+const char kTimeFleet[] = R"({
+  "defaults": {"user": "admin", "password": "123456"},
+  "devices": [
+    {"ip": "127.0.1.11", "type": 1, "basic": {"dst": {"enabled": true,
+     "start": {"month": 11, "week": 2, "weekday": 6, "hour": 23},
+     "end": {"month": 2, "week": 5, "weekday": 1, "hour": 1}, "offsetMin": 120}}},
+    {"ip": "127.0.1.12", "type": 1, "basic": {"dst": {"enabled": true,
+     "start": {"month": 3, "week": 5, "weekday": 0, "hour": 2},
+     "end": {"month": 10, "week": 5, "weekday": 0, "hour": 3}, "offsetMin": 30}}},
+    {"ip": "127.0.1.19", "type": 1},
+    {"ip": "127.0.1.20", "type": 1}
+  ]
+})";
+
+QDate lastSundayOfMarch(int year)
+{
+    QDate day(year, 3, 31);
+    while (day.dayOfWeek() != 7)
+        day = day.addDays(-1);
+    return day;
+}
+
+// The date and time the device shows (ORVEX_GetSystemTimeCfg over a session of its own).
+QDateTime deviceShows(const QString &ip)
+{
+    void *handle = devLogin(simDevice(ip, 1));
+    QByteArray time(ORVEX_TIME_CFG_SIZE, '\0');
+    const bool ok = handle && ORVEX_GetSystemTimeCfg(handle, time.data());
+    if (handle)
+        ORVEX_Logout(handle);
+    if (!ok)
+        return QDateTime();
+    return QDateTime(QDate(recordInt32(time, ORVEX_TIME_OFF_YEAR), recordInt32(time, ORVEX_TIME_OFF_MONTH),
+                           recordInt32(time, ORVEX_TIME_OFF_DAY)),
+                     QTime(recordInt32(time, ORVEX_TIME_OFF_HOUR), recordInt32(time, ORVEX_TIME_OFF_MINUTE),
+                           recordInt32(time, ORVEX_TIME_OFF_SECOND)),
+                     Qt::UTC);
+}
+
+// The device's clock runs on: what it shows is the time set plus the few seconds since.
+bool showsAbout(const QString &ip, const QDateTime &set)
+{
+    const qint64 ahead = set.secsTo(deviceShows(ip));
+    if (ahead >= 0 && ahead <= 10)
+        return true;
+    qWarning("%s shows %s, set %s", qPrintable(ip), qPrintable(deviceShows(ip).toString(Qt::ISODate)),
+             qPrintable(set.toString(Qt::ISODate)));
+    return false;
+}
+
+// Everything a device answers to the basic dialog's reads, by name; the time record without its
+// running date and time, which showsAbout() checks.
+QMap<QString, QByteArray> deviceHolds(const QString &ip)
+{
+    QMap<QString, QByteArray> held;
+    void *handle = devLogin(simDevice(ip, 1));
+    if (!handle)
+        return held;
+    const struct
+    {
+        const char *name;
+        UINT32 command;
+        int size;
+    } records[] = {{"NTP", ORVEX_GET_NTP_CFG, ORVEX_NTP_CFG_SIZE},
+                   {"NTP mode", ORVEX_GET_NTP_MODE, ORVEX_NTP_MODE_SIZE},
+                   {"DST", ORVEX_GET_DST_CFG, ORVEX_DST_CFG_SIZE},
+                   {"network cards", ORVEX_GET_NETWORK_CARDS, ORVEX_NET_CARDS_SIZE},
+                   {"DNS", ORVEX_GET_DNS_CFG, ORVEX_DNS_CFG_SIZE},
+                   {"ports", ORVEX_GET_DEV_PORT, ORVEX_PORT_CFG_SIZE},
+                   {"passport service", ORVEX_GET_ZIV_CFG, ORVEX_ZIV_CFG_SIZE},
+                   {"storage strategy", ORVEX_GET_CHL_STORAGE_STRATEGY, ORVEX_STORAGE_STRATEGY_SIZE},
+                   {"device info", ORVEX_GET_DEVICE_INFO_CFG, ORVEX_DEV_INFO_CFG_SIZE}};
+    for (const auto &r : records) {
+        QByteArray rec(r.size, '\0');
+        UINT32 returned = 0;
+        if (ORVEX_GetDevConfig(handle, 0, r.command, rec.data(), UINT32(r.size), &returned))
+            held.insert(QLatin1String(r.name), rec);
+    }
+    QByteArray time(ORVEX_TIME_CFG_SIZE, '\0');
+    if (ORVEX_GetSystemTimeCfg(handle, time.data()))
+        held.insert(QStringLiteral("time zone and rest"),
+                    time.left(ORVEX_TIME_OFF_YEAR) + time.mid(ORVEX_TIME_OFF_SECOND + 4));
+    QByteArray snmp(ORVEX_SNMP_CFG_SIZE, '\0');
+    if (ORVEX_GetSNMPInfo(handle, snmp.data()))
+        held.insert(QStringLiteral("SNMP"), snmp);
+    INT32 mode = -1;
+    if (ORVEX_GetAuthModeInfo(handle, 0, &mode))
+        held.insert(QStringLiteral("ONVIF mode"), QByteArray::number(mode));
+    ORVEX_Logout(handle);
+    held.insert(QStringLiteral("SD-card plan"), QJsonDocument(readSimPlanData(ip)).toJson(QJsonDocument::Compact));
+    return held;
 }
 
 } // namespace
@@ -120,10 +219,19 @@ private slots:
     void pageSavesBackThroughTheEngine();
     void batchEndCountsTheFailingDevice();
     void nameIsChangedDirectly();
+    void timeSetIsTheTimeEachDeviceShows_data();
+    void timeSetIsTheTimeEachDeviceShows();
+    void untouchedSaveKeepsWhatTheDeviceHolds_data();
+    void untouchedSaveKeepsWhatTheDeviceHolds();
 
 private:
     // The dialog for the first device, the engine on its thread and the page for the others.
     void wire(int devices, bool withFailing = false);
+    // The same for devices of the fleet loaded, the first one first.
+    void wireDevices(const QStringList &ips, qint64 type);
+    void wireOpen();
+    // Sets the time on the time page and saves it; false when the batch did not end in success.
+    bool saveTime(const QDateTime &when);
     void change(Change what);
     void verify(Change what, const QString &ip);
 
@@ -154,6 +262,21 @@ void TestBasicCfgBatch::wire(int devices, bool withFailing)
         m_rig.open.append(loggedInDevice(ipOf(i), 1));
     if (withFailing)
         m_rig.open.append(loggedInDevice(QStringLiteral("127.0.1.99"), 1));
+    wireOpen();
+}
+
+void TestBasicCfgBatch::wireDevices(const QStringList &ips, qint64 type)
+{
+    // As the device list holds them: with the names the devices report.
+    for (const QString &ip : ips) {
+        m_rig.open.append(loggedInDevice(ip, type));
+        m_rig.open.last().m_strDevName = readSimDeviceName(ip);
+    }
+    wireOpen();
+}
+
+void TestBasicCfgBatch::wireOpen()
+{
     for (const CUIDeviceBean &bean : qAsConst(m_rig.open))
         QVERIFY(bean.m_lpUserID);
 
@@ -362,6 +485,143 @@ void TestBasicCfgBatch::nameIsChangedDirectly()
     QCOMPARE(m_dlg->resultText()->text(), QStringLiteral("Saved!"));
     QCOMPARE(recordText(readSimRecord(ipOf(0), ORVEX_GET_DEVICE_INFO_CFG, ORVEX_DEV_INFO_CFG_SIZE), 256),
              QStringLiteral("Gate North"));
+}
+
+bool TestBasicCfgBatch::saveTime(const QDateTime &when)
+{
+    const int ends = m_page->batchEnds;
+    m_dlg->menuButton(CBasicCfgDlg::CfgTime)->click();
+    if (!m_dlg->saveButton()->isEnabled())
+        return false;
+    m_dlg->timePage()->dateEdit()->setDateTime(when);
+    m_dlg->saveButton()->click();
+    return QTest::qWaitFor([&] { return m_page->batchEnds > ends; }, 30000) && m_page->failed.isEmpty() &&
+           m_page->reported == m_rig.open.size();
+}
+
+void TestBasicCfgBatch::timeSetIsTheTimeEachDeviceShows_data()
+{
+    QTest::addColumn<QStringList>("devices");
+    QTest::addColumn<QDateTime>("when");
+    const int year = QDate::currentDate().year();
+    const auto at = [](int y, int month, int day, int hour, int minute) {
+        return QDateTime(QDate(y, month, day), QTime(hour, minute), Qt::UTC);
+    };
+    const QString eu = QStringLiteral("127.0.1.12");
+    const QString south = QStringLiteral("127.0.1.11");
+    const QString none = QStringLiteral("127.0.1.19");
+    QTest::newRow("inside a 30-minute daylight saving") << QStringList{eu} << at(year, 7, 1, 12, 0);
+    QTest::newRow("outside it") << QStringList{eu} << at(year, 1, 15, 12, 0);
+    QTest::newRow("just after its start")
+        << QStringList{eu} << QDateTime(lastSundayOfMarch(year), QTime(3, 0), Qt::UTC);
+    QTest::newRow("inside it in another year") << QStringList{eu} << at(2031, 7, 1, 12, 0);
+    QTest::newRow("a period over the new year") << QStringList{south} << at(2025, 12, 31, 23, 30);
+    QTest::newRow("no daylight saving") << QStringList{none} << at(year, 7, 1, 12, 0);
+    // The batch of the report: a leap day after the first device's period of that year ended.
+    QTest::newRow("batch, leap day") << QStringList{south, none, QStringLiteral("127.0.1.20")}
+                                     << at(2024, 2, 29, 23, 59);
+    QTest::newRow("batch, inside the first device's period") << QStringList{south, none, eu} << at(2024, 1, 15, 12, 0);
+    QTest::newRow("batch, inside a further device's period") << QStringList{none, south, eu} << at(2024, 7, 1, 12, 0);
+}
+
+void TestBasicCfgBatch::timeSetIsTheTimeEachDeviceShows()
+{
+    QFETCH(QStringList, devices);
+    QFETCH(QDateTime, when);
+    QVERIFY(loadSimFleet(QByteArray(kTimeFleet)));
+    wireDevices(devices, 1);
+    m_dlg->show();
+    QVERIFY(saveTime(when));
+    for (const QString &ip : devices)
+        QVERIFY2(showsAbout(ip, when), qPrintable(ip));
+
+    // Opened again and saved without a change, the time stays where it is.
+    QList<CUIDeviceBean> first{m_rig.open.first()};
+    m_dlg->initDevList(first);
+    QVERIFY(pageLoaded(*m_dlg));
+    const QDateTime shown = m_dlg->timePage()->dateEdit()->dateTime();
+    QVERIFY(when.secsTo(shown) >= 0 && when.secsTo(shown) <= 10);
+    QVERIFY(saveTime(shown));
+    for (const QString &ip : devices)
+        QVERIFY2(showsAbout(ip, when), qPrintable(ip));
+}
+
+void TestBasicCfgBatch::untouchedSaveKeepsWhatTheDeviceHolds_data()
+{
+    QTest::addColumn<QString>("ip");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("page");
+    const struct
+    {
+        const char *name;
+        CBasicCfgDlg::CfgType page;
+    } pages[] = {{"name", CBasicCfgDlg::CfgName},
+                 {"time", CBasicCfgDlg::CfgTime},
+                 {"daylight saving", CBasicCfgDlg::CfgDst},
+                 {"network", CBasicCfgDlg::CfgNetwork},
+                 {"DNS", CBasicCfgDlg::CfgDns},
+                 {"ports", CBasicCfgDlg::CfgPort},
+                 {"passport service", CBasicCfgDlg::CfgZiv},
+                 {"SNMP", CBasicCfgDlg::CfgSnmp},
+                 {"ONVIF", CBasicCfgDlg::CfgOnvif},
+                 {"storage", CBasicCfgDlg::CfgStorage}};
+    // A camera with NTP, SNMP and scheduled recording, one in daylight saving with compatible ONVIF
+    // authentication, and a recorder (no SNMP or ONVIF page) with NTP and DNS of its own.
+    const struct
+    {
+        const char *name;
+        const char *ip;
+        int type;
+    } devices[] = {{"camera", "127.0.1.11", 1}, {"camera in DST", "127.0.1.12", 1}, {"recorder", "127.0.1.31", 101}};
+    for (const auto &device : devices) {
+        for (const auto &page : pages) {
+            if (device.type == 101 && (page.page == CBasicCfgDlg::CfgSnmp || page.page == CBasicCfgDlg::CfgOnvif))
+                continue;
+            QTest::newRow(
+                qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(device.name), QLatin1String(page.name))))
+                << QString::fromLatin1(device.ip) << device.type << int(page.page);
+        }
+    }
+}
+
+void TestBasicCfgBatch::untouchedSaveKeepsWhatTheDeviceHolds()
+{
+    QFETCH(QString, ip);
+    QFETCH(int, type);
+    QFETCH(int, page);
+    QVERIFY(loadSimFleet(shippedFleetForTest()));
+    const QMap<QString, QByteArray> before = deviceHolds(ip);
+    const QDateTime clock = deviceShows(ip);
+    QVERIFY(before.size() >= 12);
+    wireDevices({ip}, type);
+    m_dlg->show();
+    if (page == CBasicCfgDlg::CfgName) {
+        m_dlg->saveButton()->click();
+        QTRY_COMPARE(m_page->reported, 1);
+    } else {
+        m_dlg->menuButton(page)->click();
+        if (page == CBasicCfgDlg::CfgStorage)
+            QTRY_VERIFY_WITH_TIMEOUT(!m_dlg->storagePage()->isCollecting(), 20000);
+        QVERIFY(m_dlg->saveButton()->isEnabled());
+        m_dlg->saveButton()->click();
+        QTRY_COMPARE_WITH_TIMEOUT(m_page->batchEnds, 1, 30000);
+    }
+    QCOMPARE(m_page->failed, QStringList());
+    const QMap<QString, QByteArray> after = deviceHolds(ip);
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+        const QByteArray was = it.value();
+        const QByteArray now = after.value(it.key());
+        int at = 0;
+        while (at < was.size() && at < now.size() && was.at(at) == now.at(at))
+            ++at;
+        QVERIFY2(now == was, qPrintable(QStringLiteral("%1 differs from byte %2: %3 became %4")
+                                            .arg(it.key())
+                                            .arg(at)
+                                            .arg(QString::fromLatin1(was.mid(at, 16).toHex()),
+                                                 QString::fromLatin1(now.mid(at, 16).toHex()))));
+    }
+    QCOMPARE(after.keys(), before.keys());
+    QVERIFY(showsAbout(ip, clock));
 }
 
 QTEST_MAIN(TestBasicCfgBatch)

@@ -5,7 +5,6 @@
 
 #include "basic/basic_basicCfgDlg.h"
 #include "basic/basic_dnsCfgWgt.h"
-#include "device/dev_dnsCfg.h"
 #include "basic/basic_dstCfgWgt.h"
 #include "basic/basic_nameCfgWgt.h"
 #include "basic/basic_networkCfgWgt.h"
@@ -15,6 +14,7 @@
 #include "basic/basic_timeCfgWgt.h"
 #include "common/common_func.h"
 #include "common/vx_customizedProduct.h"
+#include "device/dev_dnsCfg.h"
 #include "device/dev_operateStatus.h"
 #include "support/basicfixture.h"
 #include "support/enginefixture.h"
@@ -279,7 +279,8 @@ void TestBasicCfgDlg::pagesAreMadeOverTheTurnsAfterTheDialog()
             QCOMPARE(stack->indexOf(dlg.page(t)), place++);
         }
         QCOMPARE(stack->currentWidget(), dlg.page(CBasicCfgDlg::CfgName));
-        const CDevRead<CDevDnsCfg> dns = CDevDnsCfg::read(device.m_lpUserID, int(CBasicCfgDlg::kDeviceItself), device.m_strIP);
+        const CDevRead<CDevDnsCfg> dns =
+            CDevDnsCfg::read(device.m_lpUserID, int(CBasicCfgDlg::kDeviceItself), device.m_strIP);
         QVERIFY(dns.ok && !dns.value.preferred.isEmpty());
         QCOMPARE(dlg.dnsPage()->preferredEdit()->text(), dns.value.preferred);
     }
@@ -471,6 +472,7 @@ void TestBasicCfgDlg::saveStepsSendOwnedCopies()
     // Network: asks with Yes and No first.
     dlg->menuButton(CBasicCfgDlg::CfgNetwork)->click();
     dlg->networkPage()->addressEdit()->setText(QStringLiteral("192.168.0.10"));
+    dlg->networkPage()->gatewayEdit()->setText(QStringLiteral("192.168.0.1"));
     dlg->saveButton()->click();
     QCOMPARE(m_sent.last().signal, QStringLiteral("ip"));
     QCOMPARE(m_sent.last().record.size(), ORVEX_NET_CARDS_SIZE);
@@ -503,6 +505,7 @@ void TestBasicCfgDlg::refusalsSendNothing()
     m_rig.boxes().answers = {0};
     dlg->menuButton(CBasicCfgDlg::CfgNetwork)->click();
     dlg->networkPage()->addressEdit()->setText(QStringLiteral("192.168.0.10"));
+    dlg->networkPage()->gatewayEdit()->setText(QStringLiteral("192.168.0.1"));
     dlg->saveButton()->click();
     QCOMPARE(m_rig.boxes().texts(),
              QStringList{QStringLiteral(

@@ -6,6 +6,7 @@
 #include "basic/basic_networkCfgWgt.h"
 #include "support/basicfixture.h"
 #include "support/enginefixture.h"
+#include "support/netaddresscases.h"
 #include "widgets/custombasecombobox.h"
 #include "widgets/ipwidget.h"
 #include "widgets/vxlineedit.h"
@@ -65,6 +66,7 @@ private slots:
     void addressChecks_data();
     void addressChecks();
     void loopbackHostOnlyOnTheSimulatedSite();
+    void slipIntoNetworkAddressIsRefusedWithItsReason();
     void recorderEditsTheChosenCard();
     void failedReadsLockTheSave();
     void deviceWithoutHandle();
@@ -123,11 +125,13 @@ void TestNetworkPage::cameraOpensOnItsFirstCard()
 
     // A save writes the card and the chosen operating mode; every other byte as read.
     page->addressEdit()->setText(QStringLiteral("192.168.0.13"));
+    page->gatewayEdit()->setText(QStringLiteral("192.168.0.1"));
     page->operatingModeCombo()->setCurrentIndex(0);
     QByteArray record;
     QVERIFY(page->getNetworkCfg(record));
     QCOMPARE(record.size(), ORVEX_NET_CARDS_SIZE);
     QCOMPARE(cardText(record, 0, ORVEX_NET_CARD_OFF_IP), QStringLiteral("192.168.0.13"));
+    QCOMPARE(cardText(record, 0, ORVEX_NET_CARD_OFF_GATEWAY), QStringLiteral("192.168.0.1"));
     QCOMPARE(cardInt(record, 0, ORVEX_NET_CARD_OFF_WORK_MODE), 5);
     QCOMPARE(cardInt(record, 0, ORVEX_NET_CARD_OFF_ADDR_MODE), ORVEX_ADDR_MODE_STATIC);
     QCOMPARE(cardInt(record, 0, ORVEX_NET_CARD_OFF_ID), 1);
@@ -138,6 +142,7 @@ void TestNetworkPage::modeRowsFollowTheMode()
 {
     CNetworkCfgWgt *page = loadPage(QStringLiteral("127.0.1.10"), 1);
     page->addressEdit()->setText(QStringLiteral("192.168.0.10"));
+    page->gatewayEdit()->setText(QStringLiteral("192.168.0.1"));
     page->ipTypeCombo()->setCurrentIndex(page->ipTypeCombo()->findData(ORVEX_ADDR_MODE_PPPOE));
     QVERIFY(!page->addressEdit()->isVisible());
     QVERIFY(page->userEdit()->isVisible());
@@ -168,46 +173,37 @@ void TestNetworkPage::modeRowsFollowTheMode()
 
 void TestNetworkPage::addressChecks_data()
 {
+    QTest::addColumn<bool>("simulatedSite");
     QTest::addColumn<QString>("address");
     QTest::addColumn<QString>("mask");
     QTest::addColumn<QString>("gateway");
     QTest::addColumn<QString>("refusal");
-    const QString invalid = QStringLiteral("Please enter valid IP addresses.");
-    QTest::newRow("valid") << "192.168.0.13"
-                           << "255.255.255.0"
-                           << "192.168.0.1" << QString();
-    QTest::newRow("host part 0 passes") << "10.0.0.0"
-                                        << "255.0.0.0"
-                                        << "10.0.0.1" << QString();
-    QTest::newRow("loopback") << "127.0.0.1"
-                              << "255.0.0.0"
-                              << "10.0.0.1" << invalid;
-    QTest::newRow("multicast") << "224.0.0.1"
-                               << "255.0.0.0"
-                               << "10.0.0.1" << invalid;
-    QTest::newRow("broadcast host") << "192.168.1.255"
-                                    << "255.255.255.0"
-                                    << "192.168.1.1" << invalid;
-    QTest::newRow("all zero") << "0.0.0.0"
-                              << "255.255.255.0"
-                              << "192.168.1.1" << invalid;
-    QTest::newRow("first part zero") << "0.1.2.3"
-                                     << "255.255.255.0"
-                                     << "192.168.1.1" << invalid;
-    QTest::newRow("empty mask") << "192.168.1.5"
-                                << "0.0.0.0"
-                                << "192.168.1.1" << QStringLiteral("The subnet mask cannot be empty.");
-    QTest::newRow("gateway first part 0") << "192.168.1.5"
+    // The rules of every address change, on the editors' canonical texts.
+    for (const NetAddressCase &c : netAddressCases()) {
+        if (c.editorCanHold)
+            QTest::newRow(c.name) << c.simulatedSite << c.ip << c.mask << c.gateway
+                                  << CNetAddressRules::formMessage(c.fault);
+    }
+    // What the editors make of their parts: a mask or gateway whose first part is 0 reads as empty.
+    QTest::newRow("mask 0.0.0.0 reads as empty") << false << "192.168.1.5"
+                                                 << "0.0.0.0"
+                                                 << "192.168.1.1" << QStringLiteral("The subnet mask cannot be empty.");
+    QTest::newRow("gateway first part 0") << false << "192.168.1.5"
                                           << "255.255.255.0"
                                           << "0.168.1.1" << QStringLiteral("The gateway cannot be empty.");
 }
 
 void TestNetworkPage::addressChecks()
 {
+    QFETCH(bool, simulatedSite);
     QFETCH(QString, address);
     QFETCH(QString, mask);
     QFETCH(QString, gateway);
     QFETCH(QString, refusal);
+    if (simulatedSite) {
+        m_rig.end();
+        QVERIFY(m_rig.begin(withSimulatedSite(kFleet, true)));
+    }
     CNetworkCfgWgt *page = loadPage(QStringLiteral("127.0.1.10"), 1);
     page->addressEdit()->setText(address);
     page->maskEdit()->setText(mask);
@@ -220,12 +216,41 @@ void TestNetworkPage::addressChecks()
         QCOMPARE(m_rig.boxes().boxes.first().kind, QStringLiteral("warning"));
         return;
     }
+    QCOMPARE(cardText(record, 0, ORVEX_NET_CARD_OFF_IP), address);
     QCOMPARE(cardText(record, 0, ORVEX_NET_CARD_OFF_MASK), mask);
     QCOMPARE(cardText(record, 0, ORVEX_NET_CARD_OFF_GATEWAY), gateway);
     // The canonical form goes back into the editors.
     page->addressEdit()->setText(QStringLiteral("010.000.000.009"));
     page->normalizeAddrFields();
     QCOMPARE(page->addressEdit()->text(), QStringLiteral("10.0.0.9"));
+}
+
+// A slip in the address editor (127.0.1.110 typed as 127.0.111.0) on the simulated site: the device
+// would move to its subnet's network address, behind a gateway outside that subnet. The save is refused,
+// saying why, until both are mended; the device keeps its address until then.
+void TestNetworkPage::slipIntoNetworkAddressIsRefusedWithItsReason()
+{
+    m_rig.end();
+    QVERIFY(m_rig.begin(withSimulatedSite(kFleet, true)));
+    CNetworkCfgWgt *page = loadPage(QStringLiteral("127.0.1.10"), 1);
+    QVERIFY(page->checkCfgLoaded());
+    page->addressEdit()->setText(QStringLiteral("127.0.111.0"));
+    page->maskEdit()->setText(QStringLiteral("255.255.255.0"));
+    page->gatewayEdit()->setText(QStringLiteral("127.0.1.1"));
+    QByteArray record;
+    QVERIFY(!page->getNetworkCfg(record));
+    QCOMPARE(m_rig.boxes().texts(),
+             QStringList{QStringLiteral("The IP address cannot be the network or broadcast address of its subnet.")});
+    m_rig.boxes().clear();
+    page->addressEdit()->setText(QStringLiteral("127.0.111.10"));
+    QVERIFY(!page->getNetworkCfg(record));
+    QCOMPARE(m_rig.boxes().texts(),
+             QStringList{QStringLiteral("The gateway must be another address of the device's subnet.")});
+    m_rig.boxes().clear();
+    page->gatewayEdit()->setText(QStringLiteral("127.0.111.1"));
+    QVERIFY(page->getNetworkCfg(record));
+    QVERIFY(m_rig.boxes().texts().isEmpty());
+    QCOMPARE(cardText(record, 0, ORVEX_NET_CARD_OFF_IP), QStringLiteral("127.0.111.10"));
 }
 
 void TestNetworkPage::recorderEditsTheChosenCard()
@@ -288,13 +313,23 @@ QTEST_MAIN(TestNetworkPage)
 void TestNetworkPage::loopbackHostOnlyOnTheSimulatedSite()
 {
     // Real devices never sit on loopback; the simulated site's devices all do.
-    QByteArray site = R"({"settings": {"simulatedSite": true}, "devices": [{"ip": "127.0.1.10"}]})";
-    QCOMPARE(ORVEX_Sim_LoadFleetJson(site.constData(), site.size()), 1);
-    QVERIFY(CNetworkCfgWgt::isValidHostIp(QStringLiteral("127.0.1.61")));
-    QVERIFY(!CNetworkCfgWgt::isValidHostIp(QStringLiteral("127.0.1.255")));
-    ORVEX_Sim_Reset();
-    QVERIFY(!CNetworkCfgWgt::isValidHostIp(QStringLiteral("127.0.1.61")));
-    QVERIFY(CNetworkCfgWgt::isValidHostIp(QStringLiteral("10.1.2.61")));
+    const auto saves = [this](const QString &address) {
+        CNetworkCfgWgt *page = loadPage(QStringLiteral("127.0.1.10"), 1);
+        const QString net = address.section(QLatin1Char('.'), 0, 2);
+        page->addressEdit()->setText(address);
+        page->maskEdit()->setText(QStringLiteral("255.255.255.0"));
+        page->gatewayEdit()->setText(net + QStringLiteral(".1"));
+        QByteArray record;
+        return page->getNetworkCfg(record);
+    };
+    m_rig.end();
+    QVERIFY(m_rig.begin(withSimulatedSite(kFleet, true)));
+    QVERIFY(saves(QStringLiteral("127.0.1.61")));
+    QVERIFY(!saves(QStringLiteral("127.0.1.255")));
+    m_rig.end();
+    QVERIFY(m_rig.begin(withSimulatedSite(kFleet, false)));
+    QVERIFY(!saves(QStringLiteral("127.0.1.61")));
+    QVERIFY(saves(QStringLiteral("10.1.2.61")));
 }
 
 #include "tst_networkpage.moc"

@@ -123,8 +123,9 @@ void TestSnmpPage::showsTheDevicesSnmpV3()
     QCOMPARE(recordText(record, ORVEX_SNMP_OFF_AUTH_PASSWORD), QStringLiteral("Auth#1234"));
     QCOMPARE(recordText(record, ORVEX_SNMP_OFF_ENC_MODE), QStringLiteral("AES"));
     QCOMPARE(recordText(record, ORVEX_SNMP_OFF_ENC_PASSWORD), QStringLiteral("Priv#1234"));
-    // An SNMPv3 save writes no community.
-    QCOMPARE(recordText(record, ORVEX_SNMP_OFF_COMMUNITY), QString());
+    // The community the device keeps beside SNMPv3, which the page does not show, stays.
+    QCOMPARE(recordText(record, ORVEX_SNMP_OFF_COMMUNITY), QStringLiteral("left-over"));
+    QCOMPARE(record.mid(ORVEX_SNMP_OFF_USER), deviceRecord(m_rig.open.last()).mid(ORVEX_SNMP_OFF_USER));
 }
 
 void TestSnmpPage::showsTheDevicesSnmpV2WithoutAsking()
@@ -147,9 +148,17 @@ void TestSnmpPage::showsTheDevicesSnmpV2WithoutAsking()
     QVERIFY(page->getSNMPCfg(record));
     QCOMPARE(recordInt32(record, ORVEX_SNMP_OFF_VERSION), 0);
     QCOMPARE(recordText(record, ORVEX_SNMP_OFF_COMMUNITY), QStringLiteral("ro_Site-1@x"));
-    // An SNMPv2 save writes no SNMPv3 texts.
-    QCOMPARE(recordText(record, ORVEX_SNMP_OFF_USER), QString());
-    QCOMPARE(recordText(record, ORVEX_SNMP_OFF_AUTH_PASSWORD), QString());
+    // The SNMPv3 texts the device keeps beside SNMPv2 stay.
+    QCOMPARE(recordText(record, ORVEX_SNMP_OFF_USER), QStringLiteral("admin"));
+    // Switched to SNMPv3 by the user, the record holds that version's settings alone: no community.
+    page->typeCombo()->setCurrentIndex(1);
+    for (CVXLineEdit *edit :
+         {page->authPasswordEdit(), page->authConfirmEdit(), page->encryptPasswordEdit(), page->encryptConfirmEdit()})
+        edit->setText(QStringLiteral("Batch#Pass1"));
+    QVERIFY(page->getSNMPCfg(record));
+    QCOMPARE(recordInt32(record, ORVEX_SNMP_OFF_VERSION), 1);
+    QCOMPARE(recordText(record, ORVEX_SNMP_OFF_COMMUNITY), QString());
+    QCOMPARE(recordText(record, ORVEX_SNMP_OFF_AUTH_PASSWORD), QStringLiteral("Batch#Pass1"));
 }
 
 void TestSnmpPage::switchingOffSendsTheDevicesOwnRecord()

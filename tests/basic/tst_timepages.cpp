@@ -8,6 +8,7 @@
 #include "basic/basic_timeCfgWgt.h"
 #include "support/basicfixture.h"
 #include "support/enginefixture.h"
+#include "support/recordbytes.h"
 #include "widgets/custombasecombobox.h"
 #include "widgets/vxlineedit.h"
 
@@ -39,13 +40,7 @@ const char kFleet[] = R"({
 // A 168-byte daylight-saving record with the rules given as {month, week, weekday, hour}.
 QByteArray dstRecord(int enabled, std::initializer_list<int> start, std::initializer_list<int> end, int offset)
 {
-    QByteArray rec(CDSTCfgWgt::kDstRecordSize, '\0');
-    int32_t fields[10] = {enabled};
-    std::copy(start.begin(), start.end(), fields + 1);
-    std::copy(end.begin(), end.end(), fields + 5);
-    fields[9] = offset;
-    std::memcpy(rec.data(), fields, sizeof(fields));
-    return rec;
+    return dstRules(CDSTCfgWgt::kDstRecordSize, enabled, start, end, offset);
 }
 
 // The last Sunday of the month in the year.
@@ -88,7 +83,7 @@ private slots:
     void timePageFailuresShowWhenOpened();
     void ntpAddressChecks_data();
     void ntpAddressChecks();
-    void ntpOffSendsOnlyTheMarker();
+    void ntpSaveKeepsWhatTheUserLeft();
     void timeRecordTakesDaylightSavingOut();
     void syncFollowsTheComputerClock();
     void dstPageShowsAndBuildsItsRecord_data();
@@ -215,9 +210,8 @@ void TestTimePages::daylightTimeInAndOut()
     DSTTimeCfg cfg = europeanRules();
     if (southern)
         std::swap(cfg.StartTime, cfg.EndTime);
-    const QDateTime now(QDate(2023, 6, 1), QTime(0, 0), Qt::OffsetFromUTC, 3600);
     bool asked = false;
-    QCOMPARE(basictime::isDaylightTime(when.toSecsSinceEpoch(), now, cfg,
+    QCOMPARE(basictime::isDaylightTime(when.toSecsSinceEpoch(), 3600, cfg,
                                        [&asked](qint64 *) {
                                            asked = true;
                                            return false;
@@ -240,10 +234,9 @@ void TestTimePages::repeatedHourAsksTheDeviceClock()
     QFETCH(int, clock);
     QFETCH(bool, inDst);
     const DSTTimeCfg cfg = europeanRules();
-    const QDateTime now(QDate(2023, 6, 1), QTime(0, 0), Qt::OffsetFromUTC, 3600);
     const qint64 end = QDateTime(QDate(2023, 10, 29), QTime(2, 0), Qt::OffsetFromUTC, 3600).toSecsSinceEpoch();
     const qint64 t = end + 30 * 60;
-    QCOMPARE(basictime::isDaylightTime(t, now, cfg,
+    QCOMPARE(basictime::isDaylightTime(t, 3600, cfg,
                                        [&](qint64 *utc) {
                                            *utc = clock == 0 ? end - 60 : end + 60;
                                            return clock != 2;
@@ -252,11 +245,11 @@ void TestTimePages::repeatedHourAsksTheDeviceClock()
     // Rules that are switched on but broken, or that start where they end, correct nothing.
     DSTTimeCfg broken = cfg;
     broken.EndTime.week = 6;
-    QVERIFY(!basictime::isDaylightTime(end - 3600, now, broken, nullptr));
+    QVERIFY(!basictime::isDaylightTime(end - 3600, 3600, broken, nullptr));
     DSTTimeCfg equal = cfg;
     equal.EndTime = equal.StartTime;
     equal.EndTime.hour = 3;
-    QVERIFY(!basictime::isDaylightTime(end - 3600, now, equal, nullptr));
+    QVERIFY(!basictime::isDaylightTime(end - 3600, 3600, equal, nullptr));
     const QString log = m_rig.newLogText();
     QVERIFY(log.contains(QLatin1String("IsDayLightTime Failed, Invalid CDevTimeCfg!")));
     QVERIFY(log.contains(QLatin1String("Invalid DSTTimeCfg:DayLightTime StartTime =  DayLightTime EndTime!")));
@@ -414,21 +407,37 @@ void TestTimePages::ntpAddressChecks()
         QCOMPARE(page.portEdit()->text(), QStringLiteral("1"));
 }
 
-void TestTimePages::ntpOffSendsOnlyTheMarker()
+void TestTimePages::ntpSaveKeepsWhatTheUserLeft()
 {
     CTimeCfgWgt page;
     QList<CUIDeviceBean> list = m_rig.devices(QStringLiteral("127.0.1.10"), 1);
     page.initDevList(list);
     QVERIFY(pageLoaded(page));
+    // Saved as read: the interval of 1,801 s, which the list shows as "1h", stays.
+    QByteArray buffer(ORVEX_NTP_CFG_SIZE, '\0');
+    QVERIFY(page.getNtpCfg(buffer));
+    QByteArray read = readSimRecord(QStringLiteral("127.0.1.10"), ORVEX_GET_NTP_CFG, ORVEX_NTP_CFG_SIZE);
+    read[0] = 1;
+    QCOMPARE(buffer, read);
+    // Switched off: the server, port and interval stay for the day NTP is switched on again, whatever
+    // the hidden address edit holds.
     page.offButton()->setChecked(true);
     QVERIFY(page.ntpGroup()->isHidden());
     QVERIFY(page.syncButton()->isEnabled());
     page.addressEdit()->setText(QStringLiteral("not an address at all"));
-    QByteArray buffer(ORVEX_NTP_CFG_SIZE, '\0');
     QVERIFY(page.getNtpCfg(buffer));
-    QByteArray expected(ORVEX_NTP_CFG_SIZE, '\0');
-    expected[0] = 1;
-    QCOMPARE(buffer, expected);
+    QCOMPARE(recordInt64(buffer, ORVEX_NTP_OFF_GIVEN), int64_t(1));
+    QCOMPARE(recordInt32(buffer, ORVEX_NTP_OFF_ENABLE), 0);
+    QCOMPARE(recordInt64(buffer, ORVEX_NTP_OFF_ADDR_TYPE), int64_t(ORVEX_NTP_ADDR_DOMAIN));
+    QCOMPARE(recordText(buffer, ORVEX_NTP_OFF_DOMAIN), QStringLiteral("ntp.example.org"));
+    QCOMPARE(recordInt64(buffer, ORVEX_NTP_OFF_PORT), int64_t(1123));
+    QCOMPARE(recordInt64(buffer, ORVEX_NTP_OFF_INTERVAL), int64_t(1801));
+    // An interval the user chose is the list's.
+    page.onButton()->setChecked(true);
+    page.addressEdit()->setText(QStringLiteral("ntp.example.org"));
+    page.intervalCombo()->setCurrentIndex(1);
+    QVERIFY(page.getNtpCfg(buffer));
+    QCOMPARE(recordInt64(buffer, ORVEX_NTP_OFF_INTERVAL), int64_t(600));
 }
 
 void TestTimePages::timeRecordTakesDaylightSavingOut()
@@ -440,7 +449,7 @@ void TestTimePages::timeRecordTakesDaylightSavingOut()
     QCOMPARE(page.zoneCombo()->currentData().toInt(), 15);
     const int year = QDate::currentDate().year();
     const QDate spring = lastSunday(year, 3);
-    // The switch moments are those of this year, whatever year the time entered lies in.
+    // The present moment plays no part: the switch days are those of the year being set.
     CTimeCfgWgt::setClockHook([year] { return QDateTime(QDate(year, 6, 1), QTime(0, 0), Qt::UTC); });
 
     const auto sent = [&page](const QDateTime &shown) {
@@ -463,6 +472,13 @@ void TestTimePages::timeRecordTakesDaylightSavingOut()
     QCOMPARE(sent(springStart.addSecs(-60)), springStart.addSecs(-60));
     QCOMPARE(sent(QDateTime(QDate(year, 1, 10), QTime(9, 0), Qt::UTC)),
              QDateTime(QDate(year, 1, 10), QTime(9, 0), Qt::UTC));
+    // Another year switches on its own days: 2024 starts on 31 March, 2029 on 25 March.
+    const QDateTime summer2024(QDate(2024, 3, 31), QTime(2, 30), Qt::UTC);
+    QCOMPARE(sent(summer2024), summer2024.addSecs(-3600));
+    QCOMPARE(sent(QDateTime(QDate(2024, 3, 30), QTime(12, 0), Qt::UTC)),
+             QDateTime(QDate(2024, 3, 30), QTime(12, 0), Qt::UTC));
+    const QDateTime summer2029(QDate(2029, 3, 25), QTime(3, 0), Qt::UTC);
+    QCOMPARE(sent(summer2029), summer2029.addSecs(-3600));
     // The zone index travels with the time.
     QByteArray time;
     page.getTimeCfg(time);
@@ -565,7 +581,7 @@ void TestTimePages::dstPageReadsForTheTimeSave()
     QVERIFY(!failing.lists().last()->isEnabled());
     const CUIDeviceBean &bad = list.first();
     basicjobs::CTimeSaveRead read =
-        basicjobs::readForTimeSave(bad.m_lpUserID, int(bad.m_lChannelId), bad.m_strIP, 0, {});
+        basicjobs::readForTimeSave(bad.m_lpUserID, int(bad.m_lChannelId), bad.m_strIP, 0, 0);
     QVERIFY(!read.dst.ok);
     QCOMPARE(read.dst.value.toRecord(), QByteArray(CDSTCfgWgt::kDstRecordSize, '\0'));
 
@@ -577,7 +593,7 @@ void TestTimePages::dstPageReadsForTheTimeSave()
     QVERIFY(page.isCfgRead());
     page.offButton()->setChecked(true);
     const CUIDeviceBean &good = other.first();
-    read = basicjobs::readForTimeSave(good.m_lpUserID, int(good.m_lChannelId), good.m_strIP, 0, {});
+    read = basicjobs::readForTimeSave(good.m_lpUserID, int(good.m_lChannelId), good.m_strIP, 0, 0);
     QVERIFY(read.dst.ok);
     const QByteArray buffer = read.dst.value.toRecord();
     QCOMPARE(recordInt32(buffer, ORVEX_DST_OFF_ENABLE), 1);

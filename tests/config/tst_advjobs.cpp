@@ -997,7 +997,7 @@ void TestAdvJobs::slotsResolveBySignature_data()
           "slotMotionMode(QByteArray)", "slotCfgChnTotalNum(int)",
           "onReadyCopyCfg(QList<CUIDeviceBean>&,QMap<ULONG,QByteArray>,QMap<ULONG,QByteArray>)",
           "slotExportOSDCfg(QString,QList<CUIDeviceBean>&)", "slotExportDevName(QString,QList<CUIDeviceBean>&)",
-          "slotImportOSDCfg(CUIDeviceBean&,CDevOsdContent,CDevOsdStyle)", "slotImportDevName(CUIDeviceBean&)"})
+          "slotImportOSDCfg(CUIDeviceBean&,stOSDImportInfo)", "slotImportDevName(CUIDeviceBean&)"})
         QTest::newRow(slot) << QByteArray(slot);
 }
 

@@ -378,7 +378,10 @@ void TestBasicJobs::timeJobs()
     } else {
         QCOMPARE(dst, dstBefore);
         QCOMPARE(time == sentTime, ip != QLatin1String("127.0.1.12"));
-        QCOMPARE(ntpRec == buffer.mid(ORVEX_TIME_CFG_SIZE), ip != QLatin1String("127.0.1.15"));
+        // The device keeps the NTP settings, not the marker that asked for their write.
+        QByteArray keptNtp = buffer.mid(ORVEX_TIME_CFG_SIZE);
+        std::memset(keptNtp.data() + ORVEX_NTP_OFF_GIVEN, 0, ORVEX_NTP_OFF_ENABLE - ORVEX_NTP_OFF_GIVEN);
+        QCOMPARE(ntpRec == keptNtp, ip != QLatin1String("127.0.1.15"));
     }
     QCOMPARE(recordInt32(modeRec, 0), qMax(mode, 0));
     if (mode == 0)

@@ -8,6 +8,7 @@
 #include "config/thread_configuration.h"
 #include "device/dev_operateStatus.h"
 #include "support/enginefixture.h"
+#include "support/netaddresscases.h"
 #include "support/testwaits.h"
 
 #include "orvexsdk.h"
@@ -26,7 +27,7 @@
 namespace {
 
 const char *const kFleet = R"({
-  "settings": {"latencyMs": 0, "rebootMs": 50},
+  "settings": {"latencyMs": 0, "rebootMs": 50, "simulatedSite": true},
   "devices": [
     {"ip": "127.0.5.10", "type": 2, "serial": "SN10", "mac": "02:5A:00:05:00:10", "user": "admin", "password": "pw",
      "mask": "255.255.0.0", "gateway": "127.0.0.1"},
@@ -438,10 +439,10 @@ void TestCfgMdfIp::importMatchesExactRows()
                        "a,b,c\n"
                        "127.0.5.10,SN10,025A00050010,2,80,10.0.0.99,255.0.0.0,10.0.0.1,admin,pw\n"
                        "127.0.5.11,sn11,025A00050011,2,80,10.0.0.11,255.0.0.0,10.0.0.1,admin,pw\n"
-                       "127.0.5.12,SN12,025A00050012,x,8000,10.0.0.12,255.0.0.0,10.0.0.1,admin,pw,x,y\r\n");
+                       "127.0.5.12,SN12,025A00050012,301,8000,10.0.0.12,255.0.0.0,10.0.0.1,admin,pw,x,y\r\n");
     const QList<CBatchEditNetAddrBean> rows = mdfipcsv::parseRows(text);
     QCOMPARE(rows.size(), 4);
-    QCOMPARE(rows.at(3).m_lValue2, qint64(0));
+    QCOMPARE(rows.at(3).m_lValue2, qint64(301));
     QCOMPARE(rows.at(3).m_nValue, 8000);
     QCOMPARE(rows.at(3).m_strText8, QStringLiteral("pw"));
     int unmatched = -1;
@@ -456,42 +457,100 @@ void TestCfgMdfIp::importMatchesExactRows()
 
 void TestCfgMdfIp::faultyRowsAreRefusedWithTheirLine_data()
 {
+    QTest::addColumn<bool>("simulatedSite");
     QTest::addColumn<QString>("row");
     QTest::addColumn<QString>("reason");
-    const QString ok = QStringLiteral("127.0.5.10,SN10,025A00050010,2,%1,%2,255.0.0.0,10.0.0.1,admin,%3");
-    QTest::newRow("port abc") << ok.arg("abc", "10.0.0.10", "pw") << "Line 2: The port is not a number";
-    QTest::newRow("port 99999") << ok.arg("99999", "10.0.0.10", "pw") << "Line 2: The port is out of range (1-65535)";
-    QTest::newRow("port -80") << ok.arg("-80", "10.0.0.10", "pw") << "Line 2: The port is out of range (1-65535)";
-    QTest::newRow("leading zeros") << ok.arg("80", "010.0.0.10", "pw") << "Line 2: Invalid IP address: 010.0.0.10";
-    QTest::newRow("password over 24 bytes") << ok.arg("80", "10.0.0.10", QString(25, QLatin1Char('p')))
-                                            << "Line 2: The username or password of 127.0.5.10 is longer than 24 bytes";
-    // The batch dialog refuses such a mask; a file must not get it to the device either.
-    QTest::newRow("mask with gaps") << QStringLiteral("127.0.5.10,SN10,025A00050010,2,80,10.0.0.10,255.0.255.0,"
-                                                      "10.0.0.1,admin,pw")
-                                    << "Line 2: Invalid subnet mask or gateway";
-    QTest::newRow("broadcast of the subnet")
-        << ok.arg("80", "10.255.255.255", "pw")
-        << "Line 2: The IP address is the network or broadcast address of its subnet";
-    QTest::newRow("gateway outside the subnet")
-        << QStringLiteral("127.0.5.10,SN10,025A00050010,2,80,10.0.0.10,255.0.0.0,192.168.1.1,admin,pw")
-        << "Line 2: The gateway is not in the device's subnet";
-    QTest::newRow("unterminated quote") << ok.arg("80", "10.0.0.10", "\"pw")
-                                        << "Line 2: A quote is not closed; the row was not read.";
+    // Device 11's row between the rows of devices 10 and 12; an empty reason: the row is read.
+    const QString row = QStringLiteral("127.0.5.11,SN11,025A00050011,%1,%2,%3,%4,%5,%6,%7");
+    const auto cells = [&row](const QString &type, const QString &port, const QString &ip, const QString &mask,
+                              const QString &gateway, const QString &user, const QString &password) {
+        return row.arg(type, port, ip, mask, gateway, user, password);
+    };
+    for (const NetAddressCase &c : netAddressCases()) {
+        const int column = 6 + int(CNetAddressRules::fieldOf(c.fault));
+        QTest::newRow(c.name)
+            << c.simulatedSite << cells("2", "80", c.ip, c.mask, c.gateway, "admin", "pw")
+            << (c.fault == CNetAddressRules::Fault::None
+                    ? QString()
+                    : QStringLiteral("Line 3, column %1: %2").arg(column).arg(CNetAddressRules::rowReason(c.fault)));
+    }
+    const QString net[] = {QStringLiteral("10.0.0.11"), QStringLiteral("255.0.0.0"), QStringLiteral("10.0.0.1")};
+    const auto withType = [&](const QString &type) { return cells(type, "80", net[0], net[1], net[2], "admin", "pw"); };
+    // Device types a device reports are read as they are; anything else refuses its row.
+    QTest::newRow("type of a recorder") << false << withType("101") << QString();
+    QTest::newRow("type unknown to the program") << false << withType("0") << QString();
+    QTest::newRow("largest type the login record holds") << false << withType("2147483647") << QString();
+    QTest::newRow("type abc") << false << withType("abc") << "Line 3, column 4: The value is not a number";
+    QTest::newRow("type empty") << false << withType("") << "Line 3, column 4: The value is empty";
+    QTest::newRow("type 2.5") << false << withType("2.5") << "Line 3, column 4: The value is not a number";
+    QTest::newRow("negative type") << false << withType("-1")
+                                   << "Line 3, column 4: The value is out of range (0-2147483647)";
+    QTest::newRow("type past 32 bits") << false << withType("2147483648")
+                                       << "Line 3, column 4: The value is out of range (0-2147483647)";
+    QTest::newRow("port abc") << false << cells("2", "abc", net[0], net[1], net[2], "admin", "pw")
+                              << "Line 3, column 5: The port is not a number";
+    QTest::newRow("port 99999") << false << cells("2", "99999", net[0], net[1], net[2], "admin", "pw")
+                                << "Line 3, column 5: The port is out of range (1-65535)";
+    QTest::newRow("port -80") << false << cells("2", "-80", net[0], net[1], net[2], "admin", "pw")
+                              << "Line 3, column 5: The port is out of range (1-65535)";
+    QTest::newRow("old address with leading zeros")
+        << false << QStringLiteral("127.0.05.11,SN11,025A00050011,2,80,10.0.0.11,255.0.0.0,10.0.0.1,admin,pw")
+        << "Line 3, column 1: Invalid IP Address";
+    QTest::newRow("user name of 24 bytes")
+        << false << cells("2", "80", net[0], net[1], net[2], QString(24, QLatin1Char('u')), "pw") << QString();
+    QTest::newRow("user name over 24 bytes")
+        << false << cells("2", "80", net[0], net[1], net[2], QString(25, QLatin1Char('u')), "pw")
+        << "Line 3, column 9: The text is longer than 24 bytes";
+    QTest::newRow("user name with a line break")
+        << false << cells("2", "80", net[0], net[1], net[2], "\"ad\nmin\"", "pw")
+        << "Line 3, column 9: The text holds a control character";
+    QTest::newRow("password of 24 bytes, formula-like")
+        << false << cells("2", "80", net[0], net[1], net[2], "admin", "\"\t=" + QString(23, QLatin1Char('p')) + "\"")
+        << QString();
+    QTest::newRow("password over 24 bytes")
+        << false << cells("2", "80", net[0], net[1], net[2], "admin", QString(25, QLatin1Char('p')))
+        << "Line 3, column 10: The text is longer than 24 bytes";
+    QTest::newRow("unterminated quote") << false << cells("2", "80", net[0], net[1], net[2], "admin", "\"pw")
+                                        << "Line 3: A quote is not closed; the row was not read.";
 }
 
 void TestCfgMdfIp::faultyRowsAreRefusedWithTheirLine()
 {
+    QFETCH(bool, simulatedSite);
     QFETCH(QString, row);
     QFETCH(QString, reason);
-    const QString text =
-        QStringLiteral("header\n%1\n127.0.5.11,SN11,025A00050011,2,80,10.0.0.11,,,admin,pw\n").arg(row);
+    const QByteArray fleet = withSimulatedSite(kFleet, simulatedSite);
+    QVERIFY(ORVEX_Sim_LoadFleetJson(fleet.constData(), int(fleet.size())));
+    // The rows around it hold addresses of a real site, so that they are read on either site.
+    const QString text = QStringLiteral("header\n"
+                                        "127.0.5.10,SN10,025A00050010,2,80,10.0.0.10,255.0.0.0,10.0.0.1,admin,pw\n"
+                                        "%1\n"
+                                        "127.0.5.12,SN12,025A00050012,2,80,10.0.0.12,255.0.0.0,10.0.0.1,admin,pw\n")
+                             .arg(row);
     QList<CsvRowError> errors;
     const QList<CBatchEditNetAddrBean> rows = mdfipcsv::parseRows(text, &errors);
-    QCOMPARE(errors.size(), 1);
-    QCOMPARE(CCsvReader::lineMessage(errors.first()), reason);
-    // The row after it is read as it is.
-    QCOMPARE(rows.size(), 1);
-    QCOMPARE(rows.first().m_strText2, QStringLiteral("127.0.5.11"));
+    QStringList refused;
+    for (const CsvRowError &e : errors)
+        refused << CCsvReader::lineMessage(e);
+    QCOMPARE(refused, reason.isEmpty() ? QStringList() : QStringList{reason});
+    QStringList read;
+    for (const CBatchEditNetAddrBean &r : rows)
+        read << r.m_strText2;
+    QCOMPARE(read, reason.isEmpty() ? (QStringList{"127.0.5.10", "127.0.5.11", "127.0.5.12"})
+                                    : (QStringList{"127.0.5.10", "127.0.5.12"}));
+    // A refused row's device matches no row: it is reported as failed and nothing is sent for it.
+    int unmatched = -1;
+    const QList<CBatchEditNetAddrBean> matched =
+        mdfipcsv::matchDevices(rows, {deviceAt(10), deviceAt(11), deviceAt(12)}, &unmatched);
+    QCOMPARE(unmatched, reason.isEmpty() ? 0 : 1);
+    QCOMPARE(matched.size(), rows.size());
+    if (reason.isEmpty()) {
+        const CBatchEditNetAddrBean &middle = rows.at(1);
+        QCOMPARE(CNetAddressRules::check(middle.m_strText3, middle.m_strText4, middle.m_strText5),
+                 CNetAddressRules::Fault::None);
+        QVERIFY(middle.m_strText6.toUtf8().size() <= mdfipcsv::kMaxCredentialBytes);
+        QVERIFY(middle.m_strText8.toUtf8().size() <= mdfipcsv::kMaxCredentialBytes);
+    }
 }
 
 void TestCfgMdfIp::passwordRoundTrips_data()

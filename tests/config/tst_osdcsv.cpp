@@ -93,6 +93,25 @@ void sampleOsd(ORVEX_OSD_CONTENT_S &content, ORVEX_OSD_CONTENT_STYLE_S &style)
     put(style.abyData, ORVEX_OSD_STYLE_OFF_ALIGN + 8, 1);
 }
 
+// A row applied over a channel's records as a device holds them (zeros: a channel holding nothing).
+struct Applied
+{
+    ORVEX_OSD_CONTENT_S oContent{};
+    ORVEX_OSD_CONTENT_STYLE_S oStyle{};
+};
+
+Applied applied(const stOSDImportInfo &row, const ORVEX_OSD_CONTENT_S *content = nullptr,
+                const ORVEX_OSD_CONTENT_STYLE_S *style = nullptr)
+{
+    Applied out;
+    if (content)
+        out.oContent = *content;
+    if (style)
+        out.oStyle = *style;
+    row.applyTo(out.oContent, out.oStyle);
+    return out;
+}
+
 CUIDeviceBean deviceBean(const QString &ip, const QString &serial)
 {
     CUIDeviceBean bean;
@@ -151,7 +170,12 @@ private slots:
     void devNameExportAndImportRoundTrip();
     void formulaAndSeparatorNamesSurviveTheFile();
     void formulaCustomTextRoundTrips();
-    void osdImportSetsContentsAndStyle();
+    void osdImportChangesOnlyWhatTheRowSets();
+    void rowsSetItemsAndAreasAsListed_data();
+    void rowsSetItemsAndAreasAsListed();
+    void textsWithSeparatorsRoundTrip_data();
+    void textsWithSeparatorsRoundTrip();
+    void osdExportRefusesATextTheFileCannotCarry();
     void exportToAnUnwritablePathReportsError();
 
 private:
@@ -204,14 +228,22 @@ void TestOsdCsv::rowListsEnabledItems()
     QCOMPARE(row.at(27), QStringLiteral("Lager"));
     QCOMPARE(row.at(28), QStringLiteral("1"));
 
-    // Counts above the record's room are clamped; a text with a separator loses it.
+    // Counts above the record's room are clamped; a text with a separator is kept whole, quoted.
     put(content.abyData, 0, 5000);
     put(area(content, 0), 8, 99);
-    std::strcpy(reinterpret_cast<char *>(item(content, 0, 0) + 4), "a,b\nc");
+    std::strcpy(reinterpret_cast<char *>(item(content, 0, 0) + 4), "a,b");
     const QStringList clamped =
         OsdCsv::osdRowFields(deviceBean(QStringLiteral("127.0.1.10"), QStringLiteral("SN1")), 1, content, style);
     QCOMPARE(clamped.size(), 10 + 3 * 7);
-    QCOMPARE(clamped.at(13), QStringLiteral("abc"));
+    QCOMPARE(clamped.at(13), QStringLiteral("\"a,b\""));
+
+    // A text the file cannot carry (the import refuses a line break) leaves the row unwritten.
+    std::strcpy(reinterpret_cast<char *>(item(content, 0, 0) + 4), "a,b\nc");
+    QString refusal;
+    QVERIFY(OsdCsv::osdRowFields(deviceBean(QStringLiteral("127.0.1.10"), QStringLiteral("SN1")), 1, content, style,
+                                 &refusal)
+                .isEmpty());
+    QCOMPARE(refusal, QStringLiteral("The text holds a control character"));
 }
 
 void TestOsdCsv::rowRoundTripsThroughAFile()
@@ -229,14 +261,23 @@ void TestOsdCsv::rowRoundTripsThroughAFile()
     QVERIFY(writeFile(path, QByteArray("\xEF\xBB\xBF") + text.toUtf8()));
     QString read;
     QVERIFY(OsdCsv::readFileText(path, &read));
-    const QList<stOSDImportInfo> rows = OsdCsv::parseOSDRows(read);
+    const COsdImportRows rows = OsdCsv::parseOSDRows(read);
     QCOMPARE(rows.size(), 1);
-    const stOSDImportInfo &info = rows.first();
-    QCOMPARE(info.strIP, bean.m_strIP);
-    QCOMPARE(info.strSerial, bean.m_strSerialNum);
-    QCOMPARE(info.strChannelId, QStringLiteral("4"));
+    const stOSDImportInfo &parsed = rows.first();
+    QCOMPARE(parsed.strIP, bean.m_strIP);
+    QCOMPARE(parsed.strSerial, bean.m_strSerialNum);
+    QCOMPARE(parsed.nChannelId, 4);
+
+    // Back over the records it came from, the row changes nothing: not even the X position of 4599,
+    // which the file holds as 45.
+    const Applied back = applied(parsed, &content, &style);
+    QCOMPARE(std::memcmp(back.oStyle.abyData, style.abyData, ORVEX_OSD_STYLE_SIZE), 0);
+    QCOMPARE(std::memcmp(back.oContent.abyData, content.abyData, ORVEX_OSD_CONTENT_SIZE), 0);
+
+    // Over a channel that holds nothing, it gives what the file sets.
+    const Applied info = applied(parsed);
     QCOMPARE(std::memcmp(info.oStyle.abyData, style.abyData, ORVEX_OSD_STYLE_SIZE), 0);
-    QCOMPARE(get(info.oContent.abyData, 0), 8);
+    QCOMPARE(get(info.oContent.abyData, 0), 3);
     QCOMPARE(get(area(info.oContent, 0), 0), 1);
     QCOMPARE(get(area(info.oContent, 0), 12), 4500);
     QCOMPARE(get(area(info.oContent, 0), 16), 100);
@@ -244,10 +285,8 @@ void TestOsdCsv::rowRoundTripsThroughAFile()
     QCOMPARE(get(area(info.oContent, 1), 0), 0);
     QCOMPARE(get(area(info.oContent, 2), 0), 1);
     QCOMPARE(itemText(info.oContent, 2, 0), QStringLiteral("Lager"));
-    for (int a = 0; a < 8; ++a) {
+    for (int a = 0; a < 3; ++a)
         QCOMPARE(get(area(info.oContent, a), 4), a);
-        QCOMPARE(get(area(info.oContent, a), 8), 8);
-    }
 }
 
 void TestOsdCsv::readerRules_data()
@@ -297,11 +336,11 @@ void TestOsdCsv::readerRules()
     QFETCH(QList<int>, enabledAreas);
     QFETCH(QList<int>, area3Types);
 
-    const QList<stOSDImportInfo> parsed = OsdCsv::parseOSDRows(fileWith(QStringLiteral("header"), {row, QString()}));
+    const COsdImportRows parsed = OsdCsv::parseOSDRows(fileWith(QStringLiteral("header"), {row, QString()}));
     QCOMPARE(parsed.size(), rows);
     if (!rows)
         return;
-    const stOSDImportInfo &info = parsed.first();
+    const Applied info = applied(parsed.first());
     QCOMPARE(get(info.oStyle.abyData, ORVEX_OSD_STYLE_OFF_DATE_FORMAT), dateFormat);
     QList<int> enabled;
     for (int a = 0; a < 8; ++a)
@@ -325,18 +364,19 @@ void TestOsdCsv::customTextOverItsFieldIsRefused()
 
     // A text that fills the field exactly is read whole, its NUL kept.
     const QString full = QString(67, QLatin1Char('b'));
-    const QList<stOSDImportInfo> parsed =
+    const COsdImportRows parsed =
         OsdCsv::parseOSDRows(fileWith(QStringLiteral("h"), {head + full + QStringLiteral(",0,0,0")}));
     QCOMPARE(parsed.size(), 1);
-    QCOMPARE(itemText(parsed.first().oContent, 0, 0), full);
-    QCOMPARE(item(parsed.first().oContent, 0, 0)[4 + 67], uint8_t(0));
+    const Applied info = applied(parsed.first());
+    QCOMPARE(itemText(info.oContent, 0, 0), full);
+    QCOMPARE(item(info.oContent, 0, 0)[4 + 67], uint8_t(0));
 }
 
 void TestOsdCsv::rowErrorsCarryTheirLine()
 {
     const QString row = QStringLiteral("1.2.3.4,SN,1,M,0,0,0,0,1,0");
     QList<CsvRowError> errors;
-    const QList<stOSDImportInfo> parsed = OsdCsv::parseOSDRows(
+    const COsdImportRows parsed = OsdCsv::parseOSDRows(
         fileWith(QStringLiteral("h"), {row + QStringLiteral(",3,1,1,abc,0,10000,0"), row, row + ",\"x"}), &errors);
     QCOMPARE(parsed.size(), 1);
     QCOMPARE(errors.size(), 2);
@@ -397,19 +437,20 @@ void TestOsdCsv::hostileOsdRowsAreRefused()
     QStringList bad = good;
     bad[column - 1] = cell;
     QList<CsvRowError> errors;
-    const QList<stOSDImportInfo> rows = OsdCsv::parseOSDRows(
+    const COsdImportRows rows = OsdCsv::parseOSDRows(
         fileWith(QStringLiteral("h"), {good.join(',').arg(1), bad.join(',').arg(2), good.join(',').arg(3)}), &errors);
     QCOMPARE(errors.size(), 1);
     QCOMPARE(CCsvReader::lineMessage(errors.first()), QStringLiteral("Line 3, column %1: %2").arg(column).arg(reason));
     QCOMPARE(rows.size(), 2);
     QCOMPARE(rows.at(0).strIP, QStringLiteral("127.5.0.1"));
     QCOMPARE(rows.at(1).strIP, QStringLiteral("127.5.0.3"));
-    const uint8_t *style = rows.at(1).oStyle.abyData;
+    const Applied info = applied(rows.at(1));
+    const uint8_t *style = info.oStyle.abyData;
     QCOMPARE(get(style, ORVEX_OSD_STYLE_OFF_FONT_SIZE), 2);
     QCOMPARE(get(style, ORVEX_OSD_STYLE_OFF_FONT_COLOR), 16777215);
     QCOMPARE(get(style, ORVEX_OSD_STYLE_OFF_DATE_FORMAT), 101);
-    QCOMPARE(itemText(rows.at(1).oContent, 0, 0), QStringLiteral("Gate"));
-    QCOMPARE(get(area(rows.at(1).oContent, 0), 16), 2000);
+    QCOMPARE(itemText(info.oContent, 0, 0), QStringLiteral("Gate"));
+    QCOMPARE(get(area(info.oContent, 0), 16), 2000);
 }
 
 void TestOsdCsv::hostileNameRowsAreRefused_data()
@@ -534,11 +575,11 @@ void TestOsdCsv::osdRowsMatchOnlyTheirDevice()
                  {QStringLiteral("127.0.1.10,SN1,2,M,0,0,0,0,0,0"), QStringLiteral("127.0.1.10,SN1,,M,0,0,0,0,0,0"),
                   QStringLiteral("127.0.1.11,SN1,3,M,0,0,0,0,0,0"), QStringLiteral("127.0.1.10,sn1,4,M,0,0,0,0,0,0"),
                   QStringLiteral("127.0.1.10,SN1,5,M,0,0,0,0,0,0")});
-    const QList<stOSDImportInfo> matched = OsdCsv::matchOSDRows(
+    const QVector<stOSDImportInfo> matched = OsdCsv::matchOSDRows(
         deviceBean(QStringLiteral("127.0.1.10"), QStringLiteral("SN1")), OsdCsv::parseOSDRows(text));
     QCOMPARE(matched.size(), 2);
-    QCOMPARE(matched.at(0).oBean.m_lChannelId, qint64(2));
-    QCOMPARE(matched.at(1).oBean.m_lChannelId, qint64(5));
+    QCOMPARE(matched.at(0).nChannelId, 2);
+    QCOMPARE(matched.at(1).nChannelId, 5);
 }
 
 // ---- Engine jobs ----------------------------------------------------------------------------------
@@ -641,15 +682,15 @@ void TestOsdCsv::osdExportCountsChannels()
     QVERIFY(bytes.endsWith('\n'));
     QString text;
     QVERIFY(OsdCsv::readFileText(path, &text));
-    const QList<stOSDImportInfo> rows = OsdCsv::parseOSDRows(text);
+    const COsdImportRows rows = OsdCsv::parseOSDRows(text);
     QCOMPARE(rows.size(), 7);
     QCOMPARE(text.split(QLatin1Char('\n')).first().split(QLatin1Char(',')).size(), 66);
     // The channel given an OSD exports it; the others export bare rows.
-    const QList<stOSDImportInfo> second =
+    const QVector<stOSDImportInfo> second =
         OsdCsv::matchOSDRows(deviceBean(QStringLiteral("127.5.0.1"), QStringLiteral("NVR1")), rows);
     QCOMPARE(second.size(), 4);
-    QCOMPARE(second.at(1).oBean.m_lChannelId, qint64(2));
-    QCOMPARE(itemText(second.at(1).oContent, 2, 0), QStringLiteral("Lager"));
+    QCOMPARE(second.at(1).nChannelId, 2);
+    QCOMPARE(itemText(applied(second.at(1)).oContent, 2, 0), QStringLiteral("Lager"));
 }
 
 void TestOsdCsv::osdExportListsDisplayAndOverreportedChannels()
@@ -678,7 +719,7 @@ void TestOsdCsv::osdExportListsDisplayAndOverreportedChannels()
     QVERIFY(OsdCsv::readFileText(path, &text));
     QStringList channelsWritten;
     for (const stOSDImportInfo &row : OsdCsv::parseOSDRows(text))
-        channelsWritten << row.strSerial + QLatin1Char(':') + row.strChannelId;
+        channelsWritten << row.strSerial + QLatin1Char(':') + QString::number(row.nChannelId);
     // The display device lists positions of its online channels; the recorder no more than its room.
     QCOMPARE(channelsWritten, (QStringList{QStringLiteral("DEC:0"), QStringLiteral("DEC:2"), QStringLiteral("NVR:1"),
                                            QStringLiteral("NVR:2")}));
@@ -781,48 +822,210 @@ void TestOsdCsv::formulaCustomTextRoundTrips()
     // Writing a row twice adds nothing: the form is applied once.
     QCOMPARE(OsdCsv::joinRow(line.chopped(1).split(QLatin1Char(','))), line);
 
-    const QList<stOSDImportInfo> rows = OsdCsv::parseOSDRows(OsdCsv::joinRow(OsdCsv::osdHeader()) + line);
+    const COsdImportRows rows = OsdCsv::parseOSDRows(OsdCsv::joinRow(OsdCsv::osdHeader()) + line);
     QCOMPARE(rows.size(), 1);
     QCOMPARE(rows.first().strSerial, QStringLiteral("=SN1"));
-    QCOMPARE(itemText(rows.first().oContent, 0, 0), QStringLiteral("+1 Gate"));
+    QCOMPARE(itemText(applied(rows.first()).oContent, 0, 0), QStringLiteral("+1 Gate"));
     // A number-like cell written with its tab reads as the number.
     QString tabbed = line;
     tabbed.replace(QStringLiteral("127.0.1.10,\t=SN1,1,"), QStringLiteral("127.0.1.10,\t=SN1,\t1,"));
-    QCOMPARE(OsdCsv::parseOSDRows(OsdCsv::joinRow(OsdCsv::osdHeader()) + tabbed).first().strChannelId,
-             QStringLiteral("1"));
+    QCOMPARE(OsdCsv::parseOSDRows(OsdCsv::joinRow(OsdCsv::osdHeader()) + tabbed).first().nChannelId, 1);
 }
 
-void TestOsdCsv::osdImportSetsContentsAndStyle()
+void TestOsdCsv::osdImportChangesOnlyWhatTheRowSets()
 {
     QVERIFY(loadSimFleet({QJsonObject{{QStringLiteral("ip"), QStringLiteral("127.5.0.1")}}}));
     ORVEX_OSD_CONTENT_S content;
     ORVEX_OSD_CONTENT_STYLE_S style;
     sampleOsd(content, style);
+    // The disabled area 1 waits at a place of its own; area 2 sits at an X the file cannot hold exactly.
+    put(area(content, 1), 12, 3300);
+    put(area(content, 1), 16, 5100);
+    put(area(content, 2), 12, 7250);
     CUIDeviceBean bean = deviceBean(QStringLiteral("127.5.0.1"), QStringLiteral("S"));
     bean.m_lpUserID = devLogin(bean);
+    QVERIFY(bean.m_lpUserID);
     bean.m_lChannelId = 1;
+    QCOMPARE(ORVEX_SetDevConfig(bean.m_lpUserID, 1, ORVEX_SET_OSD_CONTENT, content.abyData, ORVEX_OSD_CONTENT_SIZE), 1);
+    QCOMPARE(ORVEX_SetDevConfig(bean.m_lpUserID, 1, ORVEX_SET_OSD_STYLE, style.abyData, ORVEX_OSD_STYLE_SIZE), 1);
+
+    // The row as the export writes it, the user's new text of area 0 holding a comma and quotes.
+    QStringList cells = OsdCsv::osdRowFields(bean, 1, content, style);
+    QCOMPARE(cells.at(13), QStringLiteral("Gate 1"));
+    cells[13] = QStringLiteral("\"Gate A, \"\"North\"\"\"");
+    const COsdImportRows rows = OsdCsv::parseOSDRows(OsdCsv::joinCells(OsdCsv::osdHeader()) + OsdCsv::joinCells(cells));
+    QCOMPARE(rows.size(), 1);
+
     CCfgCenterThread engine;
     Ends ends;
     ends.watch(&engine);
-    // The records travel as the typed values an imported row gives.
-    stOSDImportInfo row;
-    row.oContent = content;
-    row.oStyle = style;
-    engine.slotImportOSDCfg(bean, row.content(), row.style());
+    engine.slotImportOSDCfg(bean, rows.first());
     QTRY_COMPARE(ends.beanCount(), 1);
     QCOMPARE(ends.beans.first().m_lOperateStatus, qint64(OPERATE_IMPORT_SUCCEED));
-    ORVEX_OSD_CONTENT_STYLE_S back{};
-    UINT32 n = 0;
-    QCOMPARE(ORVEX_GetDevConfig(bean.m_lpUserID, 1, ORVEX_GET_OSD_STYLE, back.abyData, ORVEX_OSD_STYLE_SIZE, &n), 1);
-    QCOMPARE(std::memcmp(back.abyData, style.abyData, ORVEX_OSD_STYLE_SIZE), 0);
+    const QByteArray back =
+        readSimRecord(QStringLiteral("127.5.0.1"), ORVEX_GET_OSD_CONTENT, ORVEX_OSD_CONTENT_SIZE, 1);
+    ORVEX_OSD_CONTENT_S expected = content;
+    std::memset(item(expected, 0, 0) + 4, 0, ORVEX_OSD_ITEM_TEXT_LEN);
+    std::strcpy(reinterpret_cast<char *>(item(expected, 0, 0) + 4), "Gate A, \"North\"");
+    // Every other byte stays as the device held it: area 1's place, area 2's X of 7250.
+    QCOMPARE(back, QByteArray(reinterpret_cast<const char *>(expected.abyData), ORVEX_OSD_CONTENT_SIZE));
+    QCOMPARE(readSimRecord(QStringLiteral("127.5.0.1"), ORVEX_GET_OSD_STYLE, ORVEX_OSD_STYLE_SIZE, 1),
+             QByteArray(reinterpret_cast<const char *>(style.abyData), ORVEX_OSD_STYLE_SIZE));
+
+    // A channel whose records cannot be read is not written: the row could not be merged into it.
+    QVERIFY(ORVEX_Sim_FailCommandCall("127.5.0.1", ORVEX_GET_OSD_CONTENT, 1));
+    stOSDImportInfo moved = rows.first();
+    moved.groups.first().nX = 10;
+    engine.slotImportOSDCfg(bean, moved);
+    QTRY_COMPARE(ends.beanCount(), 2);
+    QCOMPARE(ends.beans.last().m_lOperateStatus, qint64(OPERATE_IMPORT_FAILED));
+    QCOMPARE(readSimRecord(QStringLiteral("127.5.0.1"), ORVEX_GET_OSD_CONTENT, ORVEX_OSD_CONTENT_SIZE, 1), back);
+    ORVEX_Sim_ClearFailures();
 
     // Both calls are made; a refused style fails the import.
     QVERIFY(ORVEX_Sim_FailCommandCall("127.5.0.1", ORVEX_SET_OSD_STYLE, 1));
-    engine.slotImportOSDCfg(bean, row.content(), row.style());
-    QTRY_COMPARE(ends.beanCount(), 2);
+    engine.slotImportOSDCfg(bean, moved);
+    QTRY_COMPARE(ends.beanCount(), 3);
     QCOMPARE(ends.beans.last().m_lOperateStatus, qint64(OPERATE_IMPORT_FAILED));
+    const QByteArray movedBack =
+        readSimRecord(QStringLiteral("127.5.0.1"), ORVEX_GET_OSD_CONTENT, ORVEX_OSD_CONTENT_SIZE, 1);
+    QCOMPARE(recordInt32(movedBack, ORVEX_OSD_OFF_FIRST_AREA + ORVEX_OSD_AREA_OFF_X), 1000);
     ORVEX_Sim_ClearFailures();
     devLogout(bean);
+}
+
+void TestOsdCsv::rowsSetItemsAndAreasAsListed_data()
+{
+    QTest::addColumn<QString>("groups");
+    QTest::addColumn<QList<int>>("area0Types");
+    QTest::addColumn<int>("area0Count");
+    QTest::addColumn<QList<int>>("fifthArea");
+
+    // The device (sampleOsd): area 0 lists "Gate 1" in slot 0 and a date in slot 1 (count 2); area 3
+    // lies past its three areas, so the fifth area is new.
+    QTest::newRow("as exported") << QStringLiteral(",1,1,1,Gate 1,0,45,1,1,1,2, ,0,45,1") << QList<int>{1, 2} << 2
+                                 << QList<int>{0, 0, 0};
+    QTest::newRow("an item dropped") << QStringLiteral(",1,1,2, ,0,45,1") << QList<int>{2, 0} << 2
+                                     << QList<int>{0, 0, 0};
+    QTest::newRow("items reordered") << QStringLiteral(",1,1,2, ,0,45,1,1,1,1,Gate 1,0,45,1") << QList<int>{2, 1} << 2
+                                     << QList<int>{0, 0, 0};
+    QTest::newRow("an item added") << QStringLiteral(",1,1,1,Gate 1,0,45,1,1,1,2, ,0,45,1,1,1,17, ,0,45,1")
+                                   << QList<int>{1, 2, 17} << 3 << QList<int>{0, 0, 0};
+    QTest::newRow("a group of type 0 lists nothing")
+        << QStringLiteral(",1,1,0, ,0,45,1") << QList<int>{0, 0} << 2 << QList<int>{0, 0, 0};
+    // An area past the device's areas joins them, numbered as the device numbers its areas.
+    QTest::newRow("a fifth area") << QStringLiteral(",5,1,1,Dock,1,20,30") << QList<int>{1, 2} << 2
+                                  << QList<int>{1, 4, 2000};
+}
+
+void TestOsdCsv::rowsSetItemsAndAreasAsListed()
+{
+    QFETCH(QString, groups);
+    QFETCH(QList<int>, area0Types);
+    QFETCH(int, area0Count);
+    QFETCH(QList<int>, fifthArea);
+    ORVEX_OSD_CONTENT_S content;
+    ORVEX_OSD_CONTENT_STYLE_S style;
+    sampleOsd(content, style);
+    put(item(content, 0, 1), 0, 2);
+    const COsdImportRows rows = OsdCsv::parseOSDRows(
+        fileWith(QStringLiteral("h"), {QStringLiteral("127.0.1.10,SN1,1,M,1,2,16777215,1,101,2") + groups}));
+    QCOMPARE(rows.size(), 1);
+    const Applied out = applied(rows.first(), &content, &style);
+    QList<int> types;
+    for (int i = 0; i < area0Types.size(); ++i)
+        types << get(item(out.oContent, 0, i), 0);
+    QCOMPARE(types, area0Types);
+    QCOMPARE(get(area(out.oContent, 0), 8), area0Count);
+    if (area0Types.value(1) == 1)
+        QCOMPARE(itemText(out.oContent, 0, 1), QStringLiteral("Gate 1"));
+    if (area0Types.value(0) != 1)
+        QCOMPARE(itemText(out.oContent, 0, 0), QString());
+    QCOMPARE(get(out.oContent.abyData, 0), fifthArea.at(0) ? 5 : 3);
+    QCOMPARE((QList<int>{get(area(out.oContent, 4), 0), get(area(out.oContent, 4), 4), get(area(out.oContent, 4), 12)}),
+             fifthArea);
+    // Areas 1 and 2, which no group names, keep every byte.
+    for (int a = 1; a <= 2; ++a)
+        QCOMPARE(std::memcmp(area(out.oContent, a), area(content, a), ORVEX_OSD_AREA_SIZE), 0);
+}
+
+void TestOsdCsv::textsWithSeparatorsRoundTrip_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("cell");
+    QTest::newRow("comma") << QStringLiteral("Gate A, North") << QStringLiteral("\"Gate A, North\"");
+    QTest::newRow("quotes") << QStringLiteral("Say \"hi\"") << QStringLiteral("\"Say \"\"hi\"\"\"");
+    QTest::newRow("leading quote") << QStringLiteral("\"Lobby\"") << QStringLiteral("\"\"\"Lobby\"\"\"");
+    QTest::newRow("formula with comma") << QStringLiteral("=1,2") << QStringLiteral("\"\t=1,2\"");
+    QTest::newRow("blanks around") << QStringLiteral(" Gate ") << QStringLiteral(" Gate ");
+    QTest::newRow("plain") << QStringLiteral("Gate 1") << QStringLiteral("Gate 1");
+    QTest::newRow("67 bytes with commas")
+        << QString(33, QLatin1Char(',')) + QString(34, QLatin1Char('x'))
+        << QLatin1Char('"') + QString(33, QLatin1Char(',')) + QString(34, QLatin1Char('x')) + QLatin1Char('"');
+}
+
+void TestOsdCsv::textsWithSeparatorsRoundTrip()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, cell);
+    ORVEX_OSD_CONTENT_S content;
+    ORVEX_OSD_CONTENT_STYLE_S style;
+    sampleOsd(content, style);
+    std::memset(item(content, 2, 1) + 4, 0, ORVEX_OSD_ITEM_TEXT_LEN);
+    std::memcpy(item(content, 2, 1) + 4, text.toUtf8().constData(), size_t(text.toUtf8().size()));
+    const QStringList cells =
+        OsdCsv::osdRowFields(deviceBean(QStringLiteral("127.0.1.10"), QStringLiteral("SN1")), 1, content, style);
+    QCOMPARE(cells.size(), 24);
+    QCOMPARE(cells.at(20), cell);
+    const COsdImportRows rows = OsdCsv::parseOSDRows(OsdCsv::joinCells(OsdCsv::osdHeader()) + OsdCsv::joinCells(cells));
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows.first().groups.size(), 2);
+    QCOMPARE(rows.first().groups.at(1).strText, text);
+    const Applied out = applied(rows.first(), &content, &style);
+    QCOMPARE(std::memcmp(out.oContent.abyData, content.abyData, ORVEX_OSD_CONTENT_SIZE), 0);
+}
+
+void TestOsdCsv::osdExportRefusesATextTheFileCannotCarry()
+{
+    QVERIFY(loadSimFleet({QJsonObject{{QStringLiteral("ip"), QStringLiteral("127.5.0.1")},
+                                      {QStringLiteral("serial"), QStringLiteral("CAM1")}},
+                          QJsonObject{{QStringLiteral("ip"), QStringLiteral("127.5.0.2")},
+                                      {QStringLiteral("serial"), QStringLiteral("CAM2")}}}));
+    ORVEX_OSD_CONTENT_S content;
+    ORVEX_OSD_CONTENT_STYLE_S style;
+    sampleOsd(content, style);
+    std::strcpy(reinterpret_cast<char *>(item(content, 0, 0) + 4), "Gate\nNorth");
+    {
+        CUIDeviceBean bean = deviceBean(QStringLiteral("127.5.0.1"), QString());
+        bean.m_lpUserID = devLogin(bean);
+        QVERIFY(bean.m_lpUserID);
+        QCOMPARE(ORVEX_SetDevConfig(bean.m_lpUserID, 1, ORVEX_SET_OSD_CONTENT, content.abyData, ORVEX_OSD_CONTENT_SIZE),
+                 1);
+        ORVEX_Logout(bean.m_lpUserID);
+    }
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("osd.csv"));
+    CCfgCenterThread engine;
+    Ends ends;
+    ends.watch(&engine);
+    QList<CUIDeviceBean> devices{deviceBean(QStringLiteral("127.5.0.1"), QStringLiteral("CAM1")),
+                                 deviceBean(QStringLiteral("127.5.0.2"), QStringLiteral("CAM2"))};
+    engine.slotExportOSDCfg(path, devices);
+    QTRY_COMPARE_WITH_TIMEOUT(ends.endCount(), 1, 10000);
+    // The row is not written with the text changed: the channel fails, named with its reason.
+    QCOMPARE(ends.ends.first(), qMakePair(QStringLiteral("Completed. 1 channel(s) succeeded, 1 channel(s) failed.\n"
+                                                         "Rows not exported:\n"
+                                                         "127.5.0.1 channel 1: The text holds a control character"),
+                                          ULONG(0)));
+    QCOMPARE(ends.beans.size(), 2);
+    QCOMPARE(ends.beans.at(0).m_lOperateStatus, qint64(OPERATE_EXPORT_FAILED));
+    QCOMPARE(ends.beans.at(1).m_lOperateStatus, qint64(OPERATE_EXPORT_SUCCEED));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    QVERIFY(!bytes.contains("127.5.0.1,"));
+    QVERIFY(!bytes.contains("GateNorth"));
+    QVERIFY(bytes.contains("127.5.0.2,CAM2,1,"));
 }
 
 void TestOsdCsv::exportToAnUnwritablePathReportsError()

@@ -10,12 +10,14 @@
 #include "device/dev_metaTypes.h"
 #include "device/dev_operateStatus.h"
 #include "support/enginefixture.h"
+#include "support/netaddresscases.h"
 
 #include "orvexsim.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThread>
@@ -77,6 +79,8 @@ private slots:
     void rowRules();
     void hostileRowsAreRefusedAndTheirNeighboursRead_data();
     void hostileRowsAreRefusedAndTheirNeighboursRead();
+    void addressRulesOfEveryAddressChange_data();
+    void addressRulesOfEveryAddressChange();
     void buildingMatchesBySerialOnItsThread();
     void relationJobConfiguresTheBuilding();
     void withoutSerialNumbersRowsMatchByAddress();
@@ -84,6 +88,8 @@ private slots:
     void failures();
 
 private:
+    static bool loadBuildingFleet(bool simulatedSite);
+
     CEngineTestEnv m_env;
 };
 
@@ -91,12 +97,17 @@ void TestDevCfgImportBackground::initTestCase()
 {
     m_env.setUp();
     registerDeviceMetaTypes();
+    QVERIFY(loadBuildingFleet(true));
+}
+
+bool TestDevCfgImportBackground::loadBuildingFleet(bool simulatedSite)
+{
     // The building's stations, on loopback addresses that the simulated site accepts.
     QJsonArray devices;
     const QList<QPair<QString, int>> fleet{{"127.6.0.10", 5}, {"127.6.0.11", 6}, {"127.6.0.20", 4}};
     for (const auto &d : fleet)
         devices.append(QJsonObject{{"ip", d.first}, {"type", d.second}});
-    QVERIFY(loadSimFleet(devices, QJsonObject{{"simulatedSite", true}}));
+    return loadSimFleet(devices, QJsonObject{{"simulatedSite", simulatedSite}});
 }
 
 void TestDevCfgImportBackground::cleanupTestCase()
@@ -142,7 +153,7 @@ void TestDevCfgImportBackground::rowRules_data()
     QTest::newRow("no role") << net + "Camera,C,1,2,3,4" << false << "" << -1 << -1 << 0;
     QTest::newRow("no location") << net + "Indoor Station,C,,,,,1,1" << false << "" << 1 << 1 << 1;
     QTest::newRow("bad address") << "SN,192.168.1.0,255.255.255.0,192.168.1.1,Door Station,C,1" << false
-                                 << "Invalid IP Address" << 0 << -1 << 0;
+                                 << "The IP address is the network or broadcast address of its subnet" << 0 << -1 << 0;
     QTest::newRow("mask with a gap") << "SN,192.168.1.20,255.0.255.0,192.168.1.1,Door Station,C,1" << false
                                      << "Invalid subnet mask" << 0 << -1 << 0;
     QTest::newRow("zero mask") << "SN,192.168.1.20,0.0.0.0,192.168.1.1,Door Station,C,1" << false
@@ -178,7 +189,8 @@ void TestDevCfgImportBackground::hostileRowsAreRefusedAndTheirNeighboursRead_dat
                                                 << "Invalid IP Address";
     QTest::newRow("broadcast address") << 2 << "192.168.1.255"
                                        << "The IP address is the network or broadcast address of its subnet";
-    QTest::newRow("network address of a /23") << 2 << "192.168.0.0" << "Invalid IP Address";
+    QTest::newRow("network address of a /23") << 2 << "192.168.0.0"
+                                              << "The IP address is the network or broadcast address of its subnet";
     QTest::newRow("gateway with leading zero") << 4 << "192.168.01.1"
                                                << "Invalid gateway";
     QTest::newRow("gateway outside the subnet") << 4 << "192.168.7.1"
@@ -233,6 +245,38 @@ void TestDevCfgImportBackground::hostileRowsAreRefusedAndTheirNeighboursRead()
     QCOMPARE(relfields::room(matched.at(1)), -1);
     QCOMPARE(relfields::extension(matched.at(1)), 4);
     QCOMPARE(relfields::button(matched.at(1)), 5);
+}
+
+void TestDevCfgImportBackground::addressRulesOfEveryAddressChange_data()
+{
+    QTest::addColumn<bool>("simulatedSite");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("reason");
+    for (const NetAddressCase &c : netAddressCases()) {
+        const bool refused = c.fault != CNetAddressRules::Fault::None;
+        QTest::newRow(c.name) << c.simulatedSite
+                              << QStringLiteral("DS1,%1,%2,%3,Door Station,C,1").arg(c.ip, c.mask, c.gateway)
+                              << (refused ? 2 + int(CNetAddressRules::fieldOf(c.fault)) : 0)
+                              << CNetAddressRules::rowReason(c.fault);
+    }
+}
+
+void TestDevCfgImportBackground::addressRulesOfEveryAddressChange()
+{
+    QFETCH(bool, simulatedSite);
+    QFETCH(QString, line);
+    QFETCH(int, column);
+    QFETCH(QString, reason);
+    QVERIFY(loadBuildingFleet(simulatedSite));
+    const auto restore = qScopeGuard([] { QVERIFY(loadBuildingFleet(true)); });
+    CUIDeviceBean row;
+    CsvRowError why;
+    QCOMPARE(ImportBackground::parseRow(line.split(QLatin1Char(',')), row, &why), reason.isEmpty());
+    QCOMPARE(why.nColumn, column);
+    QCOMPARE(why.strReason, reason);
+    if (reason.isEmpty())
+        QCOMPARE(relfields::address(row), line.section(QLatin1Char(','), 1, 1));
 }
 
 void TestDevCfgImportBackground::buildingMatchesBySerialOnItsThread()

@@ -25,11 +25,17 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
+#include <QSemaphore>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
+#include <atomic>
 #include <cstring>
+#include <thread>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -190,6 +196,7 @@ private slots:
 
     void namesRoundTripForABatch();
     void osdRoundTripSkipsABadArea();
+    void osdFileIsReadOffTheWindowThread();
     void managementServerRoundTrip();
     void serverExportTellsAnUnreadCapabilityFromAMissingOne();
     void serverExportFileThatCannotBeCreatedEndsTheRun();
@@ -301,6 +308,8 @@ void TestDevCfgImportRun::osdRoundTripSkipsABadArea()
     file.write(QByteArray("\xEF\xBB\xBF") + text.toUtf8());
     file.close();
 
+    const QByteArray held =
+        readSimRecord(QStringLiteral("127.7.0.2"), ORVEX_GET_OSD_CONTENT, ORVEX_OSD_CONTENT_SIZE, 1);
     page.run.setImportType(CDevCfgImportRun::OSD);
     page.run.slotGetDevList(importPath, false);
     QTRY_COMPARE_WITH_TIMEOUT(page.importResults.size(), 4, 10000);
@@ -316,9 +325,15 @@ void TestDevCfgImportRun::osdRoundTripSkipsABadArea()
     QCOMPARE(int32In(content, area1 + ORVEX_OSD_AREA_OFF_ENABLE), 1);
     QCOMPARE(int32In(content, area1 + ORVEX_OSD_AREA_OFF_X), 4000);
     QCOMPARE(recordText(content, area1 + ORVEX_OSD_AREA_OFF_ITEMS + 4), QStringLiteral("+Gate"));
+    // The row names area 2 only: every other area stays as the recorder held it, its name shown in
+    // area 1 at the bottom right and its free areas where they waited.
+    QCOMPARE(int32In(content, ORVEX_OSD_OFF_FIRST_AREA + ORVEX_OSD_AREA_OFF_ENABLE), 1);
+    QCOMPARE(int32In(content, ORVEX_OSD_OFF_FIRST_AREA + ORVEX_OSD_AREA_OFF_X), 6800);
+    QCOMPARE(int32In(content, ORVEX_OSD_OFF_FIRST_AREA + ORVEX_OSD_AREA_OFF_Y), 9000);
     for (int a = 0; a < ORVEX_OSD_AREA_MAX; ++a) {
+        const int at = ORVEX_OSD_OFF_FIRST_AREA + a * ORVEX_OSD_AREA_SIZE;
         if (a != 1)
-            QCOMPARE(int32In(content, ORVEX_OSD_OFF_FIRST_AREA + a * ORVEX_OSD_AREA_SIZE), 0);
+            QCOMPARE(content.mid(at, ORVEX_OSD_AREA_SIZE), held.mid(at, ORVEX_OSD_AREA_SIZE));
     }
     QCOMPARE(page.inHand, 0);
 
@@ -330,13 +345,70 @@ void TestDevCfgImportRun::osdRoundTripSkipsABadArea()
              qMakePair(QStringLiteral("Completed. 4 channel(s) succeeded, 0 channel(s) failed."), ULONG(0)));
     const QString exported = fileText(exportPath);
     QCOMPARE(exported.count(QStringLiteral(",\t+Gate,")), 3);
-    const QList<stOSDImportInfo> rows = OsdCsv::parseOSDRows(exported);
+    const COsdImportRows rows = OsdCsv::parseOSDRows(exported);
     QCOMPARE(rows.size(), 4);
-    QCOMPARE(
-        recordText(QByteArray(reinterpret_cast<const char *>(rows.first().oContent.abyData), ORVEX_OSD_CONTENT_SIZE),
-                   area1 + ORVEX_OSD_AREA_OFF_ITEMS + 4),
-        QStringLiteral("+Gate"));
+    QStringList texts;
+    for (const stOSDImportGroup &group : rows.first().groups)
+        texts << QString::number(group.nArea) + QLatin1Char(':') + group.strText;
+    QCOMPARE(texts, (QStringList{QStringLiteral("1:"), QStringLiteral("2:+Gate")}));
     QCOMPARE(page.inHand, 0);
+}
+
+void TestDevCfgImportRun::osdFileIsReadOffTheWindowThread()
+{
+    QVERIFY(loadSimFleet({camera("127.7.0.1", "CAM1", "Front")}));
+    CPageStub &page = *m_page;
+    page.devList = {listed(1, "127.7.0.1", "CAM1")};
+    QList<CUIDeviceBean> loggedIn = page.devList;
+    loggedIn.first().m_nEventType = CDevCfgImportRun::NameOsdImportLogin;
+    loggedIn.first().m_lChannelNum = 1;
+
+    // The import file is a pipe whose text comes only when the test lets it: reading it waits until
+    // then. (The writer gives up waiting after a while, so that a window thread stuck reading it cannot
+    // hang the test.)
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("osd.csv"));
+    QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    const QByteArray bytes = "\xEF\xBB\xBFheader\n127.7.0.1,CAM1,1,IPC,3,2,16777215,1,0,0,2,1,1,Dock,1,40,50\n";
+    QSemaphore letGo;
+    std::atomic<bool> written{false};
+    std::thread writer([&]() {
+        QFile fifo(path);
+        if (!fifo.open(QIODevice::WriteOnly))
+            return;
+        letGo.tryAcquire(1, 10000);
+        written = true;
+        fifo.write(bytes);
+        fifo.close();
+    });
+
+    page.run.setImportType(CDevCfgImportRun::OSD);
+    QSignalSpy logins(&page.run, &CDevCfgImportRun::sigLogin);
+    page.run.slotImportOSDCfg(path, loggedIn);
+    // The call has come back while the file is still being read, and the window thread's timers turn
+    // meanwhile; nothing is logged in before the file is read.
+    const bool returnedBeforeTheFile = !written;
+    int beats = 0;
+    QTimer beat;
+    connect(&beat, &QTimer::timeout, this, [&beats]() { ++beats; });
+    beat.start(1);
+    QTRY_VERIFY(beats >= 3);
+    const bool turnedBeforeTheFile = !written;
+    letGo.release();
+    writer.join();
+    QVERIFY(returnedBeforeTheFile);
+    QVERIFY(turnedBeforeTheFile);
+    QVERIFY(page.run.isRunning());
+
+    QTRY_COMPARE_WITH_TIMEOUT(page.importResults.size(), 1, 10000);
+    QCOMPARE(logins.count(), 1);
+    QCOMPARE(page.importResults.first(), qMakePair(qint64(OPERATE_IMPORT_SUCCEED), 1));
+    QTRY_VERIFY(page.run.batchList().isEmpty());
+    const QByteArray content =
+        readSimRecord(QStringLiteral("127.7.0.1"), ORVEX_GET_OSD_CONTENT, ORVEX_OSD_CONTENT_SIZE, 1);
+    const int area1 = ORVEX_OSD_OFF_FIRST_AREA + ORVEX_OSD_AREA_SIZE;
+    QCOMPARE(recordText(content, area1 + ORVEX_OSD_AREA_OFF_ITEMS + 4), QStringLiteral("Dock"));
+    QCOMPARE(int32In(content, area1 + ORVEX_OSD_AREA_OFF_X), 4000);
 }
 
 void TestDevCfgImportRun::managementServerRoundTrip()

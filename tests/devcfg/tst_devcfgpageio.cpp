@@ -146,6 +146,7 @@ private slots:
 
     void namesRoundTripThroughTheDialog();
     void cameraOsdRoundTrip();
+    void osdFileKeepsTextsWholeAndWhatItLeaves();
     void intelligentServerRoundTrip();
     void serverExportWithNoCapabilityReadShowsEachRow();
     void exportFileThatCannotBeCreatedFailsTheDevices();
@@ -167,6 +168,8 @@ private:
         return m_page->tableModel()->index(row, 1).data(Qt::ForegroundRole).value<QColor>() == QColor(102, 102, 102);
     }
     bool pageIdle() const;
+    // Imports the dialog's file as the user does (OK) and waits for the dialog's count and an idle page.
+    void importThroughDialog(CBasicImportDlg *dlg, const QString &tip);
 
     CEngineTestEnv m_env;
     CMsgBoxRecorder m_boxes;
@@ -224,6 +227,15 @@ bool TestDevCfgPageIo::pageIdle() const
 {
     return m_page->importRun()->batchList().isEmpty() && m_page->loginQueue().inFlight() == 0 &&
            !m_page->importDialog()->waitWidget()->isVisible();
+}
+
+void TestDevCfgPageIo::importThroughDialog(CBasicImportDlg *dlg, const QString &tip)
+{
+    TipInfo::instance()->messageLabel()->clear();
+    dlg->slotImportPathBtn();
+    dlg->slotOkBtn();
+    QTRY_COMPARE_WITH_TIMEOUT(lastTip(), tip, 15000);
+    QTRY_VERIFY(pageIdle());
 }
 
 void TestDevCfgPageIo::namesRoundTripThroughTheDialog()
@@ -296,9 +308,9 @@ void TestDevCfgPageIo::cameraOsdRoundTrip()
                               15000);
     QTRY_VERIFY(pageIdle());
     const QString exported = fileText(m_filePath);
-    const QList<stOSDImportInfo> rows = OsdCsv::parseOSDRows(exported);
+    const COsdImportRows rows = OsdCsv::parseOSDRows(exported);
     QCOMPARE(rows.size(), 2);
-    QCOMPARE(rows.at(0).strChannelId, QStringLiteral("1"));
+    QCOMPARE(rows.at(0).nChannelId, 1);
     QCOMPARE(rows.at(0).strSerial + rows.at(1).strSerial, QStringLiteral("CAM1CAM2"));
     const QByteArray before =
         readSimRecord(QStringLiteral("127.8.3.1"), ORVEX_GET_OSD_CONTENT, ORVEX_OSD_CONTENT_SIZE, 1);
@@ -333,6 +345,58 @@ void TestDevCfgPageIo::cameraOsdRoundTrip()
     QVERIFY(recordText(after, ORVEX_OSD_OFF_FIRST_AREA + ORVEX_OSD_AREA_OFF_ITEMS + 4) != QStringLiteral("Changed"));
     QCOMPARE(status(0), qint64(OPERATE_IMPORT_SUCCEED));
     QCOMPARE(status(1), qint64(OPERATE_IMPORT_SUCCEED));
+}
+
+void TestDevCfgPageIo::osdFileKeepsTextsWholeAndWhatItLeaves()
+{
+    // A camera shows its name as its OSD text: one with a comma, one with quotes. Their free areas
+    // wait, disabled, down the left edge of the picture.
+    QVERIFY(loadSimFleet(
+        {fleetDevice("127.8.4.1", "CAM1", "Gate A, North"), fleetDevice("127.8.4.2", "CAM2", "Say \"hi\", 2")}));
+    m_list = {listed(1, "127.8.4.1", "CAM1"), listed(2, "127.8.4.2", "CAM2")};
+    const QStringList ips{QStringLiteral("127.8.4.1"), QStringLiteral("127.8.4.2")};
+    QList<QByteArray> contents;
+    QList<QByteArray> styles;
+    for (const QString &ip : ips) {
+        contents << readSimRecord(ip, ORVEX_GET_OSD_CONTENT, ORVEX_OSD_CONTENT_SIZE, 1);
+        styles << readSimRecord(ip, ORVEX_GET_OSD_STYLE, ORVEX_OSD_STYLE_SIZE, 1);
+    }
+    const int nameText = ORVEX_OSD_OFF_FIRST_AREA + ORVEX_OSD_AREA_SIZE + ORVEX_OSD_AREA_OFF_ITEMS + 4;
+    QCOMPARE(recordText(contents.at(0), nameText), QStringLiteral("Gate A, North"));
+    showPage();
+    m_filePath = m_dir.filePath(QStringLiteral("osd.csv"));
+
+    m_page->slotoModifyOSDBtnClicked();
+    CBasicImportDlg *dlg = m_page->importDialog();
+    dlg->slotExportTmpBtn();
+    QTRY_COMPARE_WITH_TIMEOUT(lastTip(), QStringLiteral("Completed. 2 channel(s) succeeded, 0 channel(s) failed."),
+                              15000);
+    QTRY_VERIFY(pageIdle());
+    QString text = fileText(m_filePath);
+    QVERIFY2(text.contains(QStringLiteral(",\"Gate A, North\",")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral(",\"Say \"\"hi\"\", 2\",")), qPrintable(text));
+
+    // Imported back as it was written, the file changes nothing on either camera.
+    importThroughDialog(dlg, QStringLiteral("Completed. 2 channel(s) succeeded, 0 channel(s) failed."));
+    if (QTest::currentTestFailed())
+        return;
+    for (int i = 0; i < ips.size(); ++i) {
+        QCOMPARE(readSimRecord(ips.at(i), ORVEX_GET_OSD_CONTENT, ORVEX_OSD_CONTENT_SIZE, 1), contents.at(i));
+        QCOMPARE(readSimRecord(ips.at(i), ORVEX_GET_OSD_STYLE, ORVEX_OSD_STYLE_SIZE, 1), styles.at(i));
+        QCOMPARE(status(i), qint64(OPERATE_IMPORT_SUCCEED));
+    }
+
+    // The user gives the first camera a new text in the spreadsheet: that text alone changes.
+    text.replace(QStringLiteral(",\"Gate A, North\","), QStringLiteral(",\"Gate B, \"\"South\"\"\","));
+    QVERIFY(writeFile(m_filePath, QByteArray("\xEF\xBB\xBF") + text.toUtf8()));
+    importThroughDialog(dlg, QStringLiteral("Completed. 2 channel(s) succeeded, 0 channel(s) failed."));
+    if (QTest::currentTestFailed())
+        return;
+    QByteArray expected = contents.at(0);
+    std::memset(expected.data() + nameText, 0, ORVEX_OSD_ITEM_TEXT_LEN);
+    putText(expected, nameText, "Gate B, \"South\"");
+    QCOMPARE(readSimRecord(ips.at(0), ORVEX_GET_OSD_CONTENT, ORVEX_OSD_CONTENT_SIZE, 1), expected);
+    QCOMPARE(readSimRecord(ips.at(1), ORVEX_GET_OSD_CONTENT, ORVEX_OSD_CONTENT_SIZE, 1), contents.at(1));
 }
 
 void TestDevCfgPageIo::intelligentServerRoundTrip()

@@ -142,8 +142,7 @@ void TestDevReaders::serverCfgFieldsAtTheirOffsets()
     putText(record, 272, "192.168.1.50");
     const qint32 port = 5196;
     std::memcpy(record.data() + 304, &port, 4);
-    putText(record, 436, QByteArray(64, 'i')); // filled to its room: ends there, not in the user name
-    putText(record, 500, "spill");
+    putText(record, 436, QByteArray(128, 'i')); // filled to its room: ends there, not in the user name
     putText(record, 564, "installer");
     std::memcpy(record.data() + 696, "\x01\0\0\0", 4);
     putText(record, 700, "code");
@@ -156,7 +155,7 @@ void TestDevReaders::serverCfgFieldsAtTheirOffsets()
     QCOMPARE(cfg.deviceNo, QStringLiteral("dev-9"));
     QCOMPARE(cfg.serverIp, QStringLiteral("192.168.1.50"));
     QCOMPARE(cfg.serverPort, 5196);
-    QCOMPARE(cfg.deviceId, QString(64, 'i'));
+    QCOMPARE(cfg.deviceId, QString(128, 'i'));
     QCOMPARE(cfg.user, QStringLiteral("installer"));
     QVERIFY(cfg.accessCodeSet);
     QCOMPARE(cfg.accessCode, QStringLiteral("code"));

@@ -22,6 +22,7 @@
 #include "support/testwaits.h"
 #include "widgets/ipwidget.h"
 #include "widgets/msgdlg.h"
+#include "widgets/tipinfo.h"
 #include "widgets/waitingdlg.h"
 
 #include "orvexsdk.h"
@@ -127,6 +128,8 @@ private slots:
     void resultsFollowIntoPage();
     void dhcpBatchSwitchesLoggedInDevices();
     void importAppliesMatchedRowsAndFailsTheRest();
+    void importMovesNoDeviceOfARefusedRowAndNamesEachRow();
+    void dialogProposesOnlyAddressesNoListedDeviceHolds();
     void unreadableOrEmptyFileFailsEveryDevice_data();
     void unreadableOrEmptyFileFailsEveryDevice();
     void exportWritesOwnerOnlyTenColumnFile();
@@ -139,6 +142,17 @@ private:
     // Runs step once the dialog that find returns is up, then closes it if the step left it open. The
     // watch ends with the page.
     void whenModal(CBasicMainWgt *page, std::function<QDialog *()> find, std::function<void(QDialog *)> step);
+    // What an import through the batch import dialog reported: each device's result, the lists handed
+    // to the engine, and whether the dialog closed on its own.
+    struct ImportRun
+    {
+        QList<QPair<int, int>> imported;
+        QList<QList<CBatchEditNetAddrBean>> handed;
+        bool closedItself = false;
+    };
+    // Writes a modify-IP file (the program's header, then the rows) and imports it through the
+    // dialog, as the user would.
+    ImportRun importThroughDialog(CBasicMainWgt &page, const QByteArray &rows);
     QList<stSqlTask> modifyTasks();
 
     std::unique_ptr<CTestAppDir> m_dir;
@@ -544,59 +558,129 @@ void TestMdfIpPage::dhcpBatchSwitchesLoggedInDevices()
     page->projects().sqlQueue()->waitForDone();
 }
 
-void TestMdfIpPage::importAppliesMatchedRowsAndFailsTheRest()
+TestMdfIpPage::ImportRun TestMdfIpPage::importThroughDialog(CBasicMainWgt &page, const QByteArray &rows)
 {
-    auto page = makePage(2, {dev(1, 10), dev(2, 11), dev(3, 12)}, true);
-    select(*page, {1, 2});
+    ImportRun run;
     const QString path = m_dir->filePath(QStringLiteral("modify.csv"));
     {
         QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
+        if (!file.open(QIODevice::WriteOnly))
+            return run;
         file.write("\xEF\xBB\xBF");
         file.write(mdfipcsv::headerLabels().join(QLatin1Char(',')).toUtf8() + "\r\n");
-        // Device 2's serial differs in case: no match. The short line is skipped; the second row for
-        // device 1 comes too late to count.
-        file.write("127.0.9.11,sn11,025A00090011,2,80,127.0.29.11,255.255.255.0,127.0.29.1,admin,123456\r\n"
-                   "a,b,c\r\n"
-                   "127.0.9.10,SN10,02:5A:00:09:00:10,2,80,127.0.29.10,255.255.255.0,127.0.29.1,admin,123456,x,y\r\n"
-                   "127.0.9.10,SN10,025A00090010,2,80,127.0.29.99,255.255.255.0,127.0.29.1,admin,123456\r\n");
+        file.write(rows);
     }
     CBasicImportDlg::setFileDialogHook([path](bool, const QString &, const QString &) { return path; });
-    QList<QPair<int, int>> imported;
-    connect(page.get(), &CBasicMainWgt::sigImportResult, this,
-            [&imported](OPERATE_STATUS_E s, qint32 n) { imported << qMakePair(int(s), int(n)); });
-    QList<QList<CBatchEditNetAddrBean>> handed;
-    connect(page.get(), &CBasicMainWgt::sigMdfIp, this,
-            [&handed](QList<CBatchEditNetAddrBean> &list, bool) { handed << list; });
-
-    bool closedItself = false;
+    connect(&page, &CBasicMainWgt::sigImportResult, this,
+            [&run](OPERATE_STATUS_E s, qint32 n) { run.imported << qMakePair(int(s), int(n)); });
+    connect(&page, &CBasicMainWgt::sigMdfIp, this,
+            [&run](QList<CBatchEditNetAddrBean> &list, bool) { run.handed << list; });
     whenModal(
-        page.get(), [&page] { return page->addressChange().importDialog(); },
-        [&](QDialog *d) {
+        &page, [&page] { return page.addressChange().importDialog(); },
+        [&run](QDialog *d) {
             auto *dlg = static_cast<CBasicImportDlg *>(d);
             QCOMPARE(dlg->type(), 5);
             dlg->slotImportPathBtn();
             dlg->slotOkBtn();
             // Every selected device reports once; the dialog then closes on its own.
             QTRY_VERIFY_WITH_TIMEOUT(!dlg->isVisible(), 10000);
-            closedItself = true;
+            run.closedItself = true;
         });
-    page->addressChange().slotImportMdfIP();
-    QVERIFY(closedItself);
+    page.addressChange().slotImportMdfIP();
+    disconnect(&page, &CBasicMainWgt::sigImportResult, this, nullptr);
+    disconnect(&page, &CBasicMainWgt::sigMdfIp, this, nullptr);
+    return run;
+}
+
+void TestMdfIpPage::importAppliesMatchedRowsAndFailsTheRest()
+{
+    auto page = makePage(2, {dev(1, 10), dev(2, 11), dev(3, 12)}, true);
+    select(*page, {1, 2});
+    // Device 2's serial differs in case: no match. The short line is skipped; the second row for
+    // device 1 comes too late to count.
+    const ImportRun run = importThroughDialog(
+        *page, "127.0.9.11,sn11,025A00090011,2,80,10.29.0.11,255.255.255.0,10.29.0.1,admin,123456\r\n"
+               "a,b,c\r\n"
+               "127.0.9.10,SN10,02:5A:00:09:00:10,2,80,10.29.0.10,255.255.255.0,10.29.0.1,admin,"
+               "123456,x,y\r\n"
+               "127.0.9.10,SN10,025A00090010,2,80,10.29.0.99,255.255.255.0,10.29.0.1,admin,123456\r\n");
+    QVERIFY(run.closedItself);
     QVERIFY(!page->addressChange().importDialog());
     QVERIFY(m_messages.isEmpty());
 
-    QCOMPARE(imported, (QList<QPair<int, int>>{{int(OPERATE_MODIFY_FAILED), 1}, {int(OPERATE_MODIFY_SUCCEED), 1}}));
-    QCOMPARE(handed.size(), 1);
-    QCOMPARE(handed.first().size(), 1);
-    QCOMPARE(handed.first().first().m_lIndex, qint64(1));
-    QCOMPARE(handed.first().first().m_strText3, QStringLiteral("127.0.29.10"));
+    QCOMPARE(run.imported, (QList<QPair<int, int>>{{int(OPERATE_MODIFY_FAILED), 1}, {int(OPERATE_MODIFY_SUCCEED), 1}}));
+    QCOMPARE(run.handed.size(), 1);
+    QCOMPARE(run.handed.first().size(), 1);
+    QCOMPARE(run.handed.first().first().m_lIndex, qint64(1));
+    QCOMPARE(run.handed.first().first().m_strText3, QStringLiteral("10.29.0.10"));
     QCOMPARE(page->addressChange().importDevList().size(), 2);
-    QCOMPARE(byId(*page, 1).m_strIP, QStringLiteral("127.0.29.10"));
+    QCOMPARE(byId(*page, 1).m_strIP, QStringLiteral("10.29.0.10"));
     QCOMPARE(byId(*page, 2).m_strIP, QStringLiteral("127.0.9.11"));
-    QVERIFY(answersAt(QStringLiteral("127.0.29.10")));
+    QVERIFY(answersAt(QStringLiteral("10.29.0.10")));
     QVERIFY(answersAt(QStringLiteral("127.0.9.11")));
     page->projects().sqlQueue()->waitForDone();
+}
+
+// A file with one good row among hostile ones: only the good row's device moves, the others stay where
+// they are on the devices themselves, and the dialog's summary names every refused row with its reason.
+void TestMdfIpPage::importMovesNoDeviceOfARefusedRowAndNamesEachRow()
+{
+    auto page = makePage(2, {dev(1, 10), dev(2, 11), dev(3, 12), dev(4, 13)}, true);
+    select(*page, {1, 2, 3, 4});
+    TipInfo::instance()->messageLabel()->clear();
+    const ImportRun run = importThroughDialog(
+        *page, "127.0.9.10,SN10,02:5A:00:09:00:10,2,80,224.0.0.5,255.255.255.0,224.0.0.1,admin,123456\n"
+               "127.0.9.11,SN11,02:5A:00:09:00:11,2,80,10.30.0.11,0.0.0.0,10.30.0.1,admin,123456\n"
+               "127.0.9.12,SN12,02:5A:00:09:00:12,2,80,10.30.0.12,255.255.255.0,10.30.0.1,admin,"
+               "123456\n"
+               "127.0.9.13,SN13,02:5A:00:09:00:13,abc,80,10.30.0.13,255.255.255.0,10.30.0.1,admin,"
+               "other\n");
+    QVERIFY(run.closedItself);
+
+    const QPair<int, int> failed{int(OPERATE_MODIFY_FAILED), 1};
+    QCOMPARE(run.imported, (QList<QPair<int, int>>{failed, failed, failed, {int(OPERATE_MODIFY_SUCCEED), 1}}));
+    QCOMPARE(run.handed.size(), 1);
+    QCOMPARE(run.handed.first().size(), 1);
+    QCOMPARE(run.handed.first().first().m_lIndex, qint64(3));
+    QCOMPARE(TipInfo::instance()->messageLabel()->text(),
+             QStringLiteral("Completed. 1 device(s) succeeded, 3 device(s) failed.\n"
+                            "Rows not imported:\n"
+                            "Line 2, column 6: Invalid IP Address\n"
+                            "Line 3, column 7: Invalid subnet mask\n"
+                            "Line 5, column 4: The value is not a number"));
+    // What the devices hold: only the good row's device moved.
+    QVERIFY(answersAt(QStringLiteral("10.30.0.12")));
+    QVERIFY(answersAt(QStringLiteral("127.0.9.10")));
+    QVERIFY(answersAt(QStringLiteral("127.0.9.11")));
+    QVERIFY(answersAt(QStringLiteral("127.0.9.13"), "other"));
+    QCOMPARE(byId(*page, 1).m_strIP, QStringLiteral("127.0.9.10"));
+    QCOMPARE(byId(*page, 3).m_strIP, QStringLiteral("10.30.0.12"));
+    page->projects().sqlQueue()->waitForDone();
+}
+
+// The page lists four cameras and changes two: the allocation passes over the third camera's address,
+// which the dialog would otherwise hand to the second row.
+void TestMdfIpPage::dialogProposesOnlyAddressesNoListedDeviceHolds()
+{
+    CUIDeviceBean elsewhere = dev(4, 13);
+    elsewhere.m_strIP = QStringLiteral("10.19.0.11");
+    auto page = makePage(2, {dev(1, 10), dev(2, 11), dev(3, 12), elsewhere}, false);
+    select(*page, {1, 2});
+    bool ran = false;
+    QStringList proposed;
+    whenModal(
+        page.get(), [&page] { return page->addressChange().mdfIpDialog(); },
+        [&](QDialog *d) {
+            ran = true;
+            auto *dlg = static_cast<CMdfIpDlg *>(d);
+            dlg->setFirstIp(QStringLiteral("10.19.0.10"));
+            for (const CBatchEditNetAddrBean &row : dlg->rows())
+                proposed << row.m_strText3;
+        });
+    QList<CUIDeviceBean> devices{dev(1, 10), dev(2, 11)};
+    page->addressChange().slotMdfIP(devices);
+    QVERIFY(ran);
+    QCOMPARE(proposed, (QStringList{"10.19.0.10", "10.19.0.12"}));
 }
 
 void TestMdfIpPage::unreadableOrEmptyFileFailsEveryDevice_data()

@@ -4,12 +4,15 @@
 
 #include "device/dev_operateStatus.h"
 #include "mdfip/mdfip_addressRules.h"
+#include "support/netaddresscases.h"
 
 #include "orvexsim.h"
 
 #include <QtTest>
 
 using namespace mdfiprules;
+
+Q_DECLARE_METATYPE(CNetAddressRules::Fault)
 
 namespace {
 
@@ -62,7 +65,7 @@ private slots:
         QFETCH(QString, end);
         const Allocation all = allocate(IpParts::fromText(first), rows);
         QCOMPARE(all.addresses, addresses);
-        QVERIFY(!all.firstPartTooHigh);
+        QCOMPARE(all.runOut, 0);
         const RangeEnd r = rangeEnd(IpParts::fromText(first), rows);
         QVERIFY(r.ok);
         QCOMPARE(r.parts.text(), end);
@@ -103,11 +106,11 @@ private slots:
         QVERIFY(isRefusedFirstPart(224));
         const Allocation inside = allocate(IpParts::fromText(QStringLiteral("127.0.1.253")), 3);
         QCOMPARE(inside.addresses, (QStringList{"127.0.1.253", "127.0.1.254", "127.0.2.1"}));
-        QVERIFY(!inside.firstPartTooHigh);
+        QCOMPARE(inside.runOut, 0);
         QVERIFY(rangeEnd(IpParts::fromText(QStringLiteral("127.0.1.11")), 2).ok);
         QCOMPARE(classMask(IpParts::fromText(QStringLiteral("127.0.1.11"))), QStringLiteral("255.255.255.0"));
         const Allocation leaving = allocate(IpParts::fromText(QStringLiteral("127.255.255.254")), 2);
-        QVERIFY(leaving.firstPartTooHigh);
+        QVERIFY(leaving.runOut > 0);
         QVERIFY(!rangeEnd(IpParts::fromText(QStringLiteral("127.255.255.254")), 2).ok);
         bool done = true;
         QCOMPARE(rollOver(IpParts::fromText(QStringLiteral("127.255.255.255")), &done),
@@ -227,63 +230,127 @@ private slots:
         QCOMPARE(rows.at(3).m_lStatus, qint64(0));
     }
 
+    // The rows' texts as shown, by the rules of every address change: the Parts' own valid rows pass,
+    // the hostile ones name their rule; the row before the checked one is always valid.
     void okChecksFirstFailingRow_data()
     {
+        QTest::addColumn<bool>("simulatedSite");
         QTest::addColumn<QString>("newIp");
         QTest::addColumn<QString>("mask");
         QTest::addColumn<QString>("gateway");
-        QTest::addColumn<int>("result");
-        QTest::newRow("valid") << "192.168.1.5"
-                               << "255.255.255.0"
-                               << "192.168.1.1" << 0;
-        QTest::newRow("text") << "abc"
+        QTest::addColumn<CNetAddressRules::Fault>("result");
+        for (const NetAddressCase &c : netAddressCases())
+            QTest::newRow(c.name) << c.simulatedSite << c.ip << c.mask << c.gateway << c.fault;
+        using F = CNetAddressRules::Fault;
+        QTest::newRow("text") << false << "abc"
                               << "255.255.255.0"
-                              << "192.168.1.1" << 1;
-        QTest::newRow("loopback") << "127.0.0.5"
-                                  << "255.255.255.0"
-                                  << "192.168.1.1" << 1;
-        QTest::newRow("host 0") << "192.168.1.0"
-                                << "255.255.255.0"
-                                << "192.168.1.1" << 1;
-        QTest::newRow("no mask") << "192.168.1.5"
-                                 << ""
-                                 << "192.168.1.1" << 2;
-        QTest::newRow("no gateway") << "192.168.1.5"
-                                    << "255.255.255.0"
-                                    << "" << 3;
-        QTest::newRow("mask with a gap") << "192.168.1.5"
-                                         << "255.0.255.0"
-                                         << "192.168.1.1" << 4;
-        QTest::newRow("mask not dotted") << "192.168.1.5"
+                              << "192.168.1.1" << F::Address;
+        QTest::newRow("mask not dotted") << false << "192.168.1.5"
                                          << "255.255.255"
-                                         << "192.168.1.1" << 4;
-        QTest::newRow("address with leading zeros") << "192.168.001.012"
-                                                    << "255.255.255.0"
-                                                    << "192.168.1.1" << 1;
-        QTest::newRow("broadcast of the subnet") << "192.168.1.255"
-                                                 << "255.255.255.0"
-                                                 << "192.168.1.1" << 5;
-        QTest::newRow("network of a /25") << "192.168.1.128"
+                                         << "192.168.1.1" << F::Mask;
+        QTest::newRow("network of a /25") << false << "192.168.1.128"
                                           << "255.255.255.128"
-                                          << "192.168.1.129" << 5;
-        QTest::newRow("gateway outside the subnet") << "192.168.1.5"
-                                                    << "255.255.255.0"
-                                                    << "192.168.2.1" << 6;
-        QTest::newRow("gateway with leading zero") << "192.168.1.5"
+                                          << "192.168.1.129" << F::NotHost;
+        QTest::newRow("gateway with leading zero") << false << "192.168.1.5"
                                                    << "255.255.255.0"
-                                                   << "192.168.01.1" << 6;
+                                                   << "192.168.01.1" << F::GatewayAddress;
     }
     void okChecksFirstFailingRow()
     {
+        QFETCH(bool, simulatedSite);
         QFETCH(QString, newIp);
         QFETCH(QString, mask);
         QFETCH(QString, gateway);
-        QFETCH(int, result);
+        QFETCH(CNetAddressRules::Fault, result);
+        const QByteArray fleet = withSimulatedSite(R"({"devices": [{"ip": "127.0.1.11"}]})", simulatedSite);
+        QCOMPARE(ORVEX_Sim_LoadFleetJson(fleet.constData(), fleet.size()), 1);
         QList<CBatchEditNetAddrBean> rows{row(1, "10.0.0.1", "10.0.0.2", "255.0.0.0", "10.0.0.1"),
                                           row(2, "10.0.0.3", newIp, mask, gateway)};
         int at = -2;
         QCOMPARE(checkRows(rows, &at), result);
-        QCOMPARE(at, result == 0 ? -1 : 1);
+        QCOMPARE(at, result == CNetAddressRules::Fault::None ? -1 : 1);
+        ORVEX_Sim_Reset();
+    }
+
+    // Rows get the next addresses that no other listed device holds; a row may keep its own device's
+    // address. Devices at .11 to .20 are listed.
+    void allocationSkipsHeldAddresses_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QStringList>("own");
+        QTest::addColumn<QStringList>("addresses");
+        QTest::addColumn<QString>("end");
+        QTest::newRow("rows keep their own addresses")
+            << "192.168.1.13" << QStringList{"13", "17", "20"} << QStringList{"13", "17", "20"} << "192.168.1.20";
+        QTest::newRow("first address held by another device")
+            << "192.168.1.12" << QStringList{"30", "31", "32"} << QStringList{"21", "22", "23"} << "192.168.1.23";
+        QTest::newRow("another row's own address is skipped")
+            << "192.168.1.10" << QStringList{"40", "10", "41"} << QStringList{"21", "22", "23"} << "192.168.1.23";
+        QTest::newRow("free addresses between held ones")
+            << "192.168.1.5" << QStringList{"50", "51", "52", "53", "54", "55", "56", "57"}
+            << QStringList{"5", "6", "7", "8", "9", "10", "21", "22"} << "192.168.1.22";
+    }
+    void allocationSkipsHeldAddresses()
+    {
+        QFETCH(QString, first);
+        QFETCH(QStringList, own);
+        QFETCH(QStringList, addresses);
+        QFETCH(QString, end);
+        QStringList listed;
+        for (int host = 11; host <= 20; ++host)
+            listed << QStringLiteral("192.168.1.%1").arg(host);
+        QList<CBatchEditNetAddrBean> rows;
+        QStringList expected;
+        for (int i = 0; i < own.size(); ++i) {
+            rows << row(100 + i, QStringLiteral("192.168.1.") + own.at(i));
+            expected << QStringLiteral("192.168.1.") + addresses.at(i);
+        }
+        const HeldAddresses held = HeldAddresses::of(listed, rows);
+        const Allocation all = allocate(IpParts::fromText(first), rows.size(), held);
+        QCOMPARE(all.addresses, expected);
+        QCOMPARE(all.runOut, 0);
+        const RangeEnd r = rangeEnd(IpParts::fromText(first), rows.size(), held);
+        QVERIFY(r.ok);
+        QCOMPARE(r.parts.text(), end);
+    }
+
+    // When the held addresses push the rows past the usable addresses, the rows left over get none
+    // and the range end says so; on the simulated site the loopback net is never left.
+    void allocationReportsRunningOut_data()
+    {
+        QTest::addColumn<bool>("simulatedSite");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QStringList>("listed");
+        QTest::addColumn<QStringList>("addresses");
+        QTest::addColumn<int>("runOut");
+        QTest::newRow("past 223") << false << "223.255.255.252" << QStringList{"223.255.255.253", "223.255.255.254"}
+                                  << QStringList{"223.255.255.252", "", ""} << 2;
+        QTest::newRow("out of the simulated net")
+            << true << "127.255.255.253" << QStringList{"127.255.255.254"} << QStringList{"127.255.255.253", ""} << 1;
+        QTest::newRow("just fits") << false << "223.255.255.252" << QStringList{"223.255.255.253"}
+                                   << QStringList{"223.255.255.252", "223.255.255.254"} << 0;
+    }
+    void allocationReportsRunningOut()
+    {
+        QFETCH(bool, simulatedSite);
+        QFETCH(QString, first);
+        QFETCH(QStringList, listed);
+        QFETCH(QStringList, addresses);
+        QFETCH(int, runOut);
+        const QByteArray fleet = withSimulatedSite(R"({"devices": [{"ip": "127.0.1.11"}]})", simulatedSite);
+        QCOMPARE(ORVEX_Sim_LoadFleetJson(fleet.constData(), fleet.size()), 1);
+        QList<CBatchEditNetAddrBean> rows;
+        for (int i = 0; i < addresses.size(); ++i)
+            rows << row(100 + i, QStringLiteral("10.0.0.%1").arg(i + 1));
+        const HeldAddresses held = HeldAddresses::of(listed, rows);
+        const Allocation all = allocate(IpParts::fromText(first), rows.size(), held);
+        QCOMPARE(all.addresses, addresses);
+        QCOMPARE(all.runOut, runOut);
+        const RangeEnd r = rangeEnd(IpParts::fromText(first), rows.size(), held);
+        QCOMPARE(r.ok, runOut == 0);
+        if (runOut > 0)
+            QCOMPARE(r.parts.a, QStringLiteral("0"));
+        ORVEX_Sim_Reset();
     }
 };
 

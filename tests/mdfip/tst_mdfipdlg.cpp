@@ -11,6 +11,7 @@
 #include "mdfip/basic_modifyIPWgt.h"
 #include "mdfip/mdfip_fileImport.h"
 #include "mdfip/mdfip_pageRecords.h"
+#include "support/netaddresscases.h"
 #include "support/screenfit.h"
 #include "support/testenv.h"
 #include "widgets/hoverimgbtn.h"
@@ -79,6 +80,9 @@ private slots:
     void firstPartOverClassCIsResetWithWarning();
     void okRollsOverAndSendsTickedRowsOnly();
     void okRefusesRowWithInvalidAddress();
+    void okRefusesWhatTheAddressRulesRefuse_data();
+    void okRefusesWhatTheAddressRulesRefuse();
+    void allocationSkipsListedAddressesAndSaysWhenItRunsOut();
     void defaultsComeFromFirstDevice();
     void cancelSavesRowsOnlyAfterStaticOk();
     void dhcpOkSendsEachAddressOnce();
@@ -252,6 +256,97 @@ void TestMdfIpDlg::okRefusesRowWithInvalidAddress()
     QCOMPARE(sent.count(), 0);
 }
 
+void TestMdfIpDlg::okRefusesWhatTheAddressRulesRefuse_data()
+{
+    QTest::addColumn<bool>("simulatedSite");
+    QTest::addColumn<QString>("ip");
+    QTest::addColumn<QString>("mask");
+    QTest::addColumn<QString>("gateway");
+    QTest::addColumn<QString>("message");
+    for (const NetAddressCase &c : netAddressCases()) {
+        // The table keeps a cell's value when an empty text is entered: empty masks and gateways come
+        // only from the editors, whose own test is okRefusesRowWithInvalidAddress.
+        if (c.mask.isEmpty() || c.gateway.isEmpty())
+            continue;
+        QTest::newRow(c.name) << c.simulatedSite << c.ip << c.mask << c.gateway
+                              << CNetAddressRules::formMessage(c.fault);
+    }
+}
+
+void TestMdfIpDlg::okRefusesWhatTheAddressRulesRefuse()
+{
+    QFETCH(bool, simulatedSite);
+    QFETCH(QString, ip);
+    QFETCH(QString, mask);
+    QFETCH(QString, gateway);
+    QFETCH(QString, message);
+    const QByteArray fleet = withSimulatedSite(R"({"devices": [{"ip": "127.0.1.11"}]})", simulatedSite);
+    QVERIFY(ORVEX_Sim_LoadFleetJson(fleet.constData(), fleet.size()));
+    const auto reset = qScopeGuard([] { ORVEX_Sim_Reset(); });
+    CMdfIpDlg dlg;
+    QList<CBatchEditNetAddrBean> rows = pageRows(3);
+    QList<CBatchEditNetAddrBean> history;
+    dlg.setDevList(rows, history);
+    dlg.setFirstIp(QStringLiteral("192.168.3.10"));
+    // The second row is typed over in the table, as a user would.
+    for (const auto &cell : {qMakePair(2, ip), qMakePair(3, mask), qMakePair(4, gateway)})
+        dlg.model()->setData(dlg.model()->index(1, cell.first), cell.second, Qt::EditRole);
+    QSignalSpy sent(&dlg, &CMdfIpDlg::sigModifyIP);
+    dlg.on_oOkBtn_clicked();
+    if (message.isEmpty()) {
+        QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join(QLatin1Char('|'))));
+        QCOMPARE(sent.count(), 1);
+        QCOMPARE(sent.first().at(0).value<QList<CBatchEditNetAddrBean>>().at(1).m_strText3, ip);
+        return;
+    }
+    QCOMPARE(m_messages, QStringList{message});
+    QCOMPARE(sent.count(), 0);
+    for (const CBatchEditNetAddrBean &row : dlg.rows())
+        QCOMPARE(row.m_lStatus, qint64(0));
+}
+
+void TestMdfIpDlg::allocationSkipsListedAddressesAndSaysWhenItRunsOut()
+{
+    CMdfIpDlg dlg;
+    QList<CBatchEditNetAddrBean> rows = pageRows(3, QStringLiteral("192.168.1."), 30);
+    QList<CBatchEditNetAddrBean> history;
+    dlg.showRangeEnd();
+    dlg.setDevList(rows, history);
+    // Cameras the page lists at .11 and .12, beside the three rows' own .30 to .32.
+    dlg.setListedAddresses({QStringLiteral("192.168.1.11"), QStringLiteral("192.168.1.12")});
+    dlg.setFirstIp(QStringLiteral("192.168.1.10"));
+    QStringList proposed;
+    for (const CBatchEditNetAddrBean &row : dlg.rows())
+        proposed << row.m_strText3;
+    QCOMPARE(proposed, (QStringList{"192.168.1.10", "192.168.1.13", "192.168.1.14"}));
+    QCOMPARE(dlg.rangeEndEdit()->text(), QStringLiteral("192.168.1.14"));
+    // Starting on the rows' own addresses, each keeps its own.
+    dlg.setFirstIp(QStringLiteral("192.168.1.30"));
+    proposed.clear();
+    for (const CBatchEditNetAddrBean &row : dlg.rows())
+        proposed << row.m_strText3;
+    QCOMPARE(proposed, (QStringList{"192.168.1.30", "192.168.1.31", "192.168.1.32"}));
+    QVERIFY(m_messages.isEmpty());
+
+    // The last usable addresses are held: the range runs out, and the dialog says for how many.
+    dlg.show();
+    dlg.setListedAddresses({QStringLiteral("223.255.255.253")});
+    dlg.setFirstIp(QStringLiteral("223.255.255.252"));
+    QCOMPARE(dlg.rows().at(0).m_strText3, QStringLiteral("223.255.255.252"));
+    QCOMPARE(dlg.rows().at(1).m_strText3, QStringLiteral("223.255.255.254"));
+    QCOMPARE(dlg.rows().at(2).m_strText3, QString());
+    QCOMPARE(dlg.rangeEndEdit()->getPartText(0), QStringLiteral("0"));
+    QCOMPARE(m_messages,
+             QStringList{QStringLiteral("Please enter valid IP addresses.\n"
+                                        "The free addresses run out: 1 of 3 device(s) get no new address.")});
+    // Nothing is sent for a row without an address.
+    m_messages.clear();
+    QSignalSpy sent(&dlg, &CMdfIpDlg::sigModifyIP);
+    dlg.on_oOkBtn_clicked();
+    QCOMPARE(sent.count(), 0);
+    QCOMPARE(m_messages.value(0), QStringLiteral("Please enter valid IP addresses."));
+}
+
 void TestMdfIpDlg::defaultsComeFromFirstDevice()
 {
     CMdfIpDlg dlg;
@@ -407,16 +502,42 @@ void TestMdfIpDlg::refusedRowsAreNamedToTheUser()
     file.write("header\n"
                "192.168.1.5,SN5,025A00050005,2,80,192.168.1.50,255.255.255.0,192.168.1.1,admin,"
                "\"a-password-of-more-than-24-bytes\"\n"
-               "192.168.1.6,SN6,025A00050006,2,99999,192.168.1.60,255.255.255.0,192.168.1.1,admin,pw\n");
+               "192.168.1.6,SN6,025A00050006,2,99999,192.168.1.60,255.255.255.0,192.168.1.1,admin,pw\n"
+               "192.168.1.7,SN7,025A00050007,2,80,224.0.0.5,255.255.255.0,192.168.1.1,admin,pw\n"
+               "192.168.1.8,SN8,025A00050008,2,80,192.168.1.80,0.0.0.0,192.168.1.1,admin,pw\n"
+               "192.168.1.9,SN9,025A00050009,x,80,192.168.1.90,255.255.255.0,192.168.1.1,admin,pw\n"
+               "192.168.1.10,SN10,025A00050010,2,80,192.168.1.100,255.255.255.0,192.168.1.1,admin,pw\n");
     file.close();
     CMdfIpFileImport import;
-    QSignalSpy results(&import, &CMdfIpFileImport::sigImportResult);
-    QList<CUIDeviceBean> devices{CUIDeviceBean()};
+    QStringList order;
+    connect(&import, &CMdfIpFileImport::sigRowsRefused, this, [&order](QString) { order << "refused"; });
+    connect(&import, &CMdfIpFileImport::sigImportResult, this,
+            [&order](OPERATE_STATUS_E, qint32) { order << "failed"; });
+    QSignalSpy refused(&import, &CMdfIpFileImport::sigRowsRefused);
+    QSignalSpy handed(&import, &CMdfIpFileImport::sigMdfIp);
+    QList<CUIDeviceBean> devices;
+    for (int host = 5; host <= 10; ++host) {
+        CUIDeviceBean d;
+        d.m_lDevId = host;
+        d.m_strIP = QStringLiteral("192.168.1.%1").arg(host);
+        d.m_strSerialNum = QStringLiteral("SN%1").arg(host);
+        d.m_strMac = QStringLiteral("025A000500%1").arg(host, 2, 10, QLatin1Char('0'));
+        devices << d;
+    }
     import.readMdfIpFile(path, devices);
-    QCOMPARE(TipInfo::instance()->messageLabel()->text(),
-             QStringLiteral("Line 2: The username or password of 192.168.1.5 is longer than 24 bytes (1 more rows not "
-                            "read)"));
-    QCOMPARE(results.count(), 1);
+    // Every refused row is named, with its column and reason, before the devices are counted.
+    QCOMPARE(refused.count(), 1);
+    QCOMPARE(refused.first().at(0).toString(), QStringLiteral("Line 2, column 10: The text is longer than 24 bytes\n"
+                                                              "Line 3, column 5: The port is out of range (1-65535)\n"
+                                                              "Line 4, column 6: Invalid IP Address\n"
+                                                              "Line 5, column 7: Invalid subnet mask\n"
+                                                              "Line 6, column 4: The value is not a number"));
+    QCOMPARE(order, (QStringList{"refused", "failed", "failed", "failed", "failed", "failed"}));
+    // Nothing is sent for their devices.
+    QCOMPARE(handed.count(), 1);
+    const auto sent = handed.first().at(0).value<QList<CBatchEditNetAddrBean>>();
+    QCOMPARE(sent.size(), 1);
+    QCOMPARE(sent.first().m_lIndex, qint64(10));
 }
 
 void TestMdfIpDlg::changeReachesSimulatedDevices()

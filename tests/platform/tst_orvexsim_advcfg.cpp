@@ -68,6 +68,7 @@ private slots:
     void capabilityRecords_data();
     void capabilityRecords();
     void capabilitySetByTestWins();
+    void streamsWrittenOneByOneKeepTheOthers();
 };
 
 void TestOrvexSimAdvCfg::init()
@@ -337,6 +338,59 @@ void TestOrvexSimAdvCfg::capabilitySetByTestWins()
     QCOMPARE(got, rec);
     QCOMPARE(ORVEX_GetDeviceCapability(h, 8, ORVEX_CAPABILITY_ALARM, got.data(), UINT32(got.size()), &returned), 1);
     QCOMPARE(got, QByteArray(ORVEX_CAPABILITY_ALARM_SIZE, '\0'));
+    ORVEX_Logout(h);
+}
+
+void TestOrvexSimAdvCfg::streamsWrittenOneByOneKeepTheOthers()
+{
+    ORVEX_HANDLE h = simLogin("127.0.1.10");
+    QVERIFY(h);
+    const auto read = [h] {
+        QByteArray rec(ORVEX_STREAM_CFG_LIST_SIZE, '\0');
+        UINT32 n = 0;
+        ORVEX_GetDevConfig(h, 1, ORVEX_GET_STREAM_CFG, rec.data(), UINT32(rec.size()), &n);
+        return rec;
+    };
+    const auto field = [](const QByteArray &rec, int entry, int offset) {
+        return int32At(reinterpret_cast<const uint8_t *>(rec.constData()) + ORVEX_STREAM_CFG_OFF_FIRST +
+                       entry * ORVEX_STREAM_CFG_SIZE + offset);
+    };
+    const auto write = [h](const QByteArray &rec) {
+        return ORVEX_SetDevConfig(h, 1, ORVEX_SET_STREAM_CFG, rec.constData(), UINT32(rec.size()));
+    };
+    const QByteArray held = read();
+    QCOMPARE(int32At(reinterpret_cast<const uint8_t *>(held.constData())), 2);
+    QCOMPARE(field(held, 1, ORVEX_STREAM_OFF_TYPE), 1);
+
+    // The sub stream alone: the main stream keeps its settings.
+    QByteArray sub(ORVEX_STREAM_CFG_LIST_SIZE, '\0');
+    const qint32 one = 1;
+    std::memcpy(sub.data(), &one, 4);
+    sub.replace(ORVEX_STREAM_CFG_OFF_FIRST, ORVEX_STREAM_CFG_SIZE,
+                held.mid(ORVEX_STREAM_CFG_OFF_FIRST + ORVEX_STREAM_CFG_SIZE, ORVEX_STREAM_CFG_SIZE));
+    const qint32 kbps = 777;
+    std::memcpy(sub.data() + ORVEX_STREAM_CFG_OFF_FIRST + ORVEX_STREAM_OFF_BIT_RATE, &kbps, 4);
+    QCOMPARE(write(sub), 1);
+    QByteArray now = read();
+    QCOMPARE(now.left(ORVEX_STREAM_CFG_OFF_FIRST + ORVEX_STREAM_CFG_SIZE),
+             held.left(ORVEX_STREAM_CFG_OFF_FIRST + ORVEX_STREAM_CFG_SIZE));
+    QCOMPARE(field(now, 1, ORVEX_STREAM_OFF_BIT_RATE), 777);
+
+    // A whole list replaces what the device held.
+    QCOMPARE(write(held), 1);
+    QCOMPARE(read(), held);
+
+    // A second main entry (main-stream kind 1) the device did not hold is added behind the others.
+    QByteArray twin = sub;
+    const qint32 zero = 0;
+    std::memcpy(twin.data() + ORVEX_STREAM_CFG_OFF_FIRST + ORVEX_STREAM_OFF_TYPE, &zero, 4);
+    std::memcpy(twin.data() + ORVEX_STREAM_CFG_OFF_FIRST + ORVEX_STREAM_OFF_MAIN_KIND, &one, 4);
+    QCOMPARE(write(twin), 1);
+    now = read();
+    QCOMPARE(int32At(reinterpret_cast<const uint8_t *>(now.constData())), 3);
+    QCOMPARE(field(now, 0, ORVEX_STREAM_OFF_MAIN_KIND), 0);
+    QCOMPARE(field(now, 2, ORVEX_STREAM_OFF_MAIN_KIND), 1);
+
     ORVEX_Logout(h);
 }
 

@@ -3,6 +3,7 @@
 // it, the NIC capability, the recorder's second card, and the storage records with their size checks.
 
 #include "support/basicfixture.h"
+#include "support/recordbytes.h"
 
 #include "orvexsdk.h"
 #include "orvexsim.h"
@@ -64,6 +65,12 @@ QDateTime recordTime(const QByteArray &rec)
                      Qt::UTC);
 }
 
+// The 288-byte block command 261 takes.
+QByteArray dstBlock(int enabled, std::initializer_list<int> start, std::initializer_list<int> end, int offset)
+{
+    return dstRules(ORVEX_DST_SET_SIZE, enabled, start, end, offset);
+}
+
 } // namespace
 
 class TestOrvexSimBasicSettings : public QObject
@@ -74,6 +81,8 @@ private slots:
 
     void settingsStartAsTypeOrFleetGives();
     void clockRunsAndSystemTimeMovesIt();
+    void systemTimeShowsTheDeviceDaylightSaving_data();
+    void systemTimeShowsTheDeviceDaylightSaving();
     void writtenRecordsWinOverDefaults();
     void nicCapabilityFollowsTypeAndWorkMode();
     void recorderListsTwoCards();
@@ -159,8 +168,10 @@ void TestOrvexSimBasicSettings::clockRunsAndSystemTimeMovesIt()
         readSimRecord("127.0.1.11", ORVEX_GET_DEVICE_CLOCK, ORVEX_DEVICE_CLOCK_SIZE, ORVEX_DEVICE_CHANNEL);
     QVERIFY(qAbs(recordInt64(clock, ORVEX_DEVICE_CLOCK_OFF_UTC) - (before - 3600)) <= 2);
 
-    // The system time is that clock in the device's zone (UTC+01:00 here).
+    // The system time is that clock in the device's zone (UTC+01:00 here), with daylight saving off.
     ORVEX_HANDLE h = login("127.0.1.11");
+    QVERIFY(ORVEX_SetDevConfig(h, 0, ORVEX_SET_DST_CFG, dstBlock(0, {4, 1, 0, 1}, {10, 5, 0, 3}, 30).constData(),
+                               ORVEX_DST_SET_SIZE));
     QByteArray time(ORVEX_TIME_CFG_SIZE, '\0');
     QVERIFY(ORVEX_GetSystemTimeCfg(h, time.data()));
     QCOMPARE(recordInt32(time, ORVEX_TIME_OFF_ZONE), 15);
@@ -182,6 +193,56 @@ void TestOrvexSimBasicSettings::clockRunsAndSystemTimeMovesIt()
     QVERIFY(ORVEX_SetSystemTimeCfg(h, odd.constData()));
     QVERIFY(ORVEX_GetSystemTimeCfg(h, time.data()));
     QCOMPARE(time, odd);
+    ORVEX_Logout(h);
+}
+
+void TestOrvexSimBasicSettings::systemTimeShowsTheDeviceDaylightSaving_data()
+{
+    QTest::addColumn<QByteArray>("rules");
+    QTest::addColumn<QDateTime>("set");
+    QTest::addColumn<QDateTime>("shown");
+    const auto at = [](int year, int month, int day, int hour, int minute) {
+        return QDateTime(QDate(year, month, day), QTime(hour, minute), Qt::UTC);
+    };
+    const QByteArray europe = dstBlock(1, {3, 5, 0, 2}, {10, 5, 0, 3}, 60);
+    QTest::newRow("summer") << europe << at(2021, 6, 1, 12, 0) << at(2021, 6, 1, 13, 0);
+    QTest::newRow("winter") << europe << at(2021, 1, 10, 12, 0) << at(2021, 1, 10, 12, 0);
+    QTest::newRow("before the start") << europe << at(2021, 3, 28, 1, 59) << at(2021, 3, 28, 1, 59);
+    QTest::newRow("at the start") << europe << at(2021, 3, 28, 2, 0) << at(2021, 3, 28, 3, 0);
+    QTest::newRow("before the end") << europe << at(2021, 10, 31, 1, 59) << at(2021, 10, 31, 2, 59);
+    QTest::newRow("at the end") << europe << at(2021, 10, 31, 2, 0) << at(2021, 10, 31, 2, 0);
+    QTest::newRow("another year's days") << europe << at(2027, 3, 28, 2, 30) << at(2027, 3, 28, 3, 30);
+    // From the second Saturday of November 23:00 to the last Monday of February 01:00, 120 minutes.
+    const QByteArray south = dstBlock(1, {11, 2, 6, 23}, {2, 5, 1, 1}, 120);
+    QTest::newRow("southern summer") << south << at(2024, 1, 15, 10, 0) << at(2024, 1, 15, 12, 0);
+    QTest::newRow("southern, before its end") << south << at(2024, 2, 25, 22, 59) << at(2024, 2, 26, 0, 59);
+    QTest::newRow("southern leap day") << south << at(2024, 2, 29, 23, 59) << at(2024, 2, 29, 23, 59);
+    QTest::newRow("southern start") << south << at(2024, 11, 9, 23, 0) << at(2024, 11, 10, 1, 0);
+    QTest::newRow("switched off") << dstBlock(0, {3, 5, 0, 2}, {10, 5, 0, 3}, 60) << at(2021, 6, 1, 12, 0)
+                                  << at(2021, 6, 1, 12, 0);
+    QTest::newRow("no such month") << dstBlock(1, {13, 5, 0, 2}, {10, 5, 0, 3}, 60) << at(2021, 6, 1, 12, 0)
+                                   << at(2021, 6, 1, 12, 0);
+    QTest::newRow("starts where it ends")
+        << dstBlock(1, {3, 5, 0, 2}, {3, 5, 0, 3}, 60) << at(2021, 3, 28, 2, 30) << at(2021, 3, 28, 2, 30);
+}
+
+void TestOrvexSimBasicSettings::systemTimeShowsTheDeviceDaylightSaving()
+{
+    QFETCH(QByteArray, rules);
+    QFETCH(QDateTime, set);
+    QFETCH(QDateTime, shown);
+    // The device keeps the standard time it is given and shows it with its own daylight saving.
+    ORVEX_HANDLE h = login("127.0.1.10");
+    QVERIFY(ORVEX_SetDevConfig(h, 0, ORVEX_SET_DST_CFG, rules.constData(), ORVEX_DST_SET_SIZE));
+    QVERIFY(ORVEX_SetSystemTimeCfg(h, timeRecord(27, set).constData()));
+    QByteArray time(ORVEX_TIME_CFG_SIZE, '\0');
+    QVERIFY(ORVEX_GetSystemTimeCfg(h, time.data()));
+    const qint64 ahead = shown.secsTo(recordTime(time));
+    QVERIFY2(ahead >= 0 && ahead <= 2, qPrintable(recordTime(time).toString(Qt::ISODate)));
+    // Its clock is the standard time's moment.
+    const QByteArray clock =
+        readSimRecord("127.0.1.10", ORVEX_GET_DEVICE_CLOCK, ORVEX_DEVICE_CLOCK_SIZE, ORVEX_DEVICE_CHANNEL);
+    QVERIFY(qAbs(recordInt64(clock, ORVEX_DEVICE_CLOCK_OFF_UTC) - (set.toSecsSinceEpoch() - 8 * 3600)) <= 2);
     ORVEX_Logout(h);
 }
 

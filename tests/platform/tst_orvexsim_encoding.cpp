@@ -178,8 +178,22 @@ void TestOrvexSimEncoding::writtenRecordIsReadBack()
     QByteArray written(ORVEX_STREAM_CFG_LIST_SIZE, '\0');
     const int32_t values[] = {1, 1, 0, 0, 0, 0, 1, 1920, 1080, 2048};
     std::memcpy(written.data(), values, sizeof(values));
-    QCOMPARE(ORVEX_SetDevConfig(handle, 1, ORVEX_SET_STREAM_CFG, written.constData(), UINT32(written.size())), 1);
-    QCOMPARE(readStreams(handle, 1), written);
+    // A whole list, as long as the one the device holds, replaces it.
+    const QByteArray held = readStreams(handle, 1);
+    QCOMPARE(at(held, 0), 2);
+    QByteArray whole = written;
+    whole[0] = 2;
+    whole.replace(4 + ORVEX_STREAM_CFG_SIZE, ORVEX_STREAM_CFG_SIZE,
+                  held.mid(4 + ORVEX_STREAM_CFG_SIZE, ORVEX_STREAM_CFG_SIZE));
+    QCOMPARE(ORVEX_SetDevConfig(handle, 1, ORVEX_SET_STREAM_CFG, whole.constData(), UINT32(whole.size())), 1);
+    QCOMPARE(readStreams(handle, 1), whole);
+    // The main stream alone (a bit rate of 4096) changes that stream; the sub stream stays as held.
+    const int32_t kbps = 4096;
+    QByteArray mainOnly = written;
+    std::memcpy(mainOnly.data() + 4 + ORVEX_STREAM_OFF_BIT_RATE, &kbps, sizeof(kbps));
+    std::memcpy(whole.data() + 4 + ORVEX_STREAM_OFF_BIT_RATE, &kbps, sizeof(kbps));
+    QCOMPARE(ORVEX_SetDevConfig(handle, 1, ORVEX_SET_STREAM_CFG, mainOnly.constData(), UINT32(mainOnly.size())), 1);
+    QCOMPARE(readStreams(handle, 1), whole);
     QCOMPARE(ORVEX_Logout(handle), 1);
 }
 
@@ -255,9 +269,14 @@ void TestOrvexSimEncoding::encodingCallsOfTheirOwn()
     ORVEX_VIDEO_STREAM_CFG_LIST_S streams{};
     const int32_t values[] = {1, 1, 0, 0, 0, 0, 2, 1280, 720, 1024};
     std::memcpy(streams.abyData, values, sizeof(values));
+    const QByteArray held = readStreams(handle, 1);
     QCOMPARE(ORVEX_SetEncodeParam(handle, 1, &streams), 1);
-    QCOMPARE(readStreams(handle, 1),
-             QByteArray(reinterpret_cast<const char *>(streams.abyData), ORVEX_STREAM_CFG_LIST_SIZE));
+    // The one stream written changes; the device's other stream stays.
+    const QByteArray now = readStreams(handle, 1);
+    QCOMPARE(at(now, 0), 2);
+    QCOMPARE(now.mid(4, ORVEX_STREAM_CFG_SIZE),
+             QByteArray(reinterpret_cast<const char *>(streams.abyData) + 4, ORVEX_STREAM_CFG_SIZE));
+    QCOMPARE(now.mid(4 + ORVEX_STREAM_CFG_SIZE), held.mid(4 + ORVEX_STREAM_CFG_SIZE));
     ORVEX_VIDEO_CAPTURE_MODE_S mode{};
     const int32_t capture[] = {1920, 1080, 30};
     std::memcpy(mode.abyData, capture, sizeof(capture));

@@ -43,6 +43,32 @@ bool openAdvDialog(CAdvCfgDlg *dlg, const QList<CUIDeviceBean> &devices)
     return QTest::qWaitFor([&answered] { return answered; }, 20000) && prepared && pageLoadsEnded(dlg);
 }
 
+void openAdvPage(CAdvCfgDlg *dlg, AdvPage page)
+{
+    switch (page) {
+    case AdvPageImage:
+        dlg->on_oImageBtn_clicked();
+        break;
+    case AdvPageEncode:
+        dlg->on_oEncodeBtn_clicked();
+        break;
+    case AdvPageOSD:
+        dlg->on_oOSDBtn_clicked();
+        break;
+    case AdvPageAudio:
+        dlg->on_oAudioBtn_clicked();
+        break;
+    case AdvPageMotion:
+        dlg->slotMotionBtnClicked();
+        break;
+    case AdvPageServer:
+        dlg->slotServerBtnClicked();
+        break;
+    default:
+        break;
+    }
+}
+
 bool loadAdvTestFleet()
 {
     return loadSimFleet(withShippedRecordSets(testDataFile(QStringLiteral("advfleet.json"))));

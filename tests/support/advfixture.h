@@ -28,6 +28,9 @@ bool pageLoadsEnded(const CAdvCfgDlg *dlg);
 // false also when none came within 20 s.
 bool openAdvDialog(CAdvCfgDlg *dlg, const QList<CUIDeviceBean> &devices);
 
+// Opens the page of the dialog as its menu button (or, for the pages the menu hides, its slot) does.
+void openAdvPage(CAdvCfgDlg *dlg, AdvPage page);
+
 // Loads the advanced dialog's test fleet; true when the stand-in took it.
 bool loadAdvTestFleet();
 

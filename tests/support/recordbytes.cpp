@@ -2,6 +2,9 @@
 
 #include <QtTest>
 
+#include <algorithm>
+#include <cstdint>
+
 QByteArray patterned(int size)
 {
     QByteArray record(size, '\0');
@@ -19,4 +22,15 @@ void verifyRewrite(int size, const Rewrite &rewrite, const Edit &expect, const E
     const QByteArray written = rewrite(read);
     QCOMPARE(written.size(), size);
     QCOMPARE(written, expected);
+}
+
+QByteArray dstRules(int size, int enabled, std::initializer_list<int> start, std::initializer_list<int> end, int offset)
+{
+    QByteArray rec(size, '\0');
+    int32_t fields[10] = {enabled};
+    std::copy(start.begin(), start.end(), fields + 1);
+    std::copy(end.begin(), end.end(), fields + 5);
+    fields[9] = offset;
+    std::memcpy(rec.data(), fields, qMin(sizeof(fields), size_t(size)));
+    return rec;
 }

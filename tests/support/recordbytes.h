@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <functional>
+#include <initializer_list>
 
 // Every byte set (none zero), so that a writer touching bytes it does not own shows.
 QByteArray patterned(int size);
@@ -16,6 +17,11 @@ template<class T> void putValue(QByteArray &record, int offset, T value)
 {
     std::memcpy(record.data() + offset, &value, sizeof(value));
 }
+
+// A daylight-saving record (168 bytes as read, 288 as command 261 takes it): on or off, the start and
+// end rules as {month, week, weekday, hour}, the offset in minutes; zero past them.
+QByteArray dstRules(int size, int enabled, std::initializer_list<int> start, std::initializer_list<int> end,
+                    int offset);
 
 // A writer's use in a table row: the value built from the record read with some fields changed,
 // answering the record written; and a change made by hand at the documented offsets.

@@ -1,6 +1,7 @@
 #include "adv/adv_audioWgt.h"
 
 #include "adv/adv_pageRegistry.h"
+#include "widgets/combovalue.h"
 #include "widgets/custombasecombobox.h"
 #include "widgets/formstyle.h"
 #include "widgets/vxgroupbox.h"
@@ -283,9 +284,8 @@ void CAdvAudioWgt::getAudioCfg(CDevAudioCfg *audio)
     if (gain == 0)
         ui->oAudioGainEdt->setText(QStringLiteral("0"));
     audio->gain = quint32(gain);
-    // With no current item the data reads as 0.
-    audio->format = ui->oEncodeFormatCbo->currentData().toInt();
-    audio->sampleRate = ui->oSampleRateCbo->currentData().toInt();
+    audio->format = comboValueOr(ui->oEncodeFormatCbo, audio->format);
+    audio->sampleRate = comboValueOr(ui->oSampleRateCbo, audio->sampleRate);
 }
 
 void CAdvAudioWgt::setAudioGroupEnabled(bool enabled)

@@ -4,6 +4,7 @@
 #include "common/common_func.h"
 #include "common/vx_customizedProduct.h"
 #include "widgets/clickcombobox.h"
+#include "widgets/combovalue.h"
 #include "widgets/custombasecombobox.h"
 #include "widgets/customslider.h"
 #include "widgets/formstyle.h"
@@ -1083,44 +1084,96 @@ int CAdvCodingWgt::frameRateToSave(int s, int loaded) const
     return int(comboValue(c.compress) == CodecMjpeg ? m_maxMjpegFrameRate[s] : m_maxFrameRate[s]);
 }
 
+namespace {
+
+// The entry a stream's controls were filled from: the first of its type, for the main stream the first
+// with main-stream kind 0; null when the list has none.
+const StreamEntry *shownEntry(const QVector<StreamEntry> &entries, int stream)
+{
+    for (const StreamEntry &e : entries) {
+        if (e.type == stream && (stream != StreamMain || e.mainKind == 0))
+            return &e;
+    }
+    return nullptr;
+}
+
+// An entry of a stream with the settings the user changed on the page (those where what the controls
+// hold now differs from the shown entry as read), and its own values of every other setting. The shown
+// entry itself so takes exactly what the controls hold; a further main entry (another main-stream kind)
+// follows the user's changes without having the shown entry's other values written over its own.
+StreamEntry withChanges(const StreamEntry &own, const StreamEntry &read, const StreamEntry &now)
+{
+    StreamEntry v = own;
+    const auto take = [](auto &field, auto before, auto after) {
+        if (after != before)
+            field = after;
+    };
+    take(v.enabled, read.enabled, now.enabled);
+    take(v.codec, read.codec, now.codec);
+    take(v.width, read.width, now.width);
+    take(v.height, read.height, now.height);
+    take(v.bitRate, read.bitRate, now.bitRate);
+    take(v.bitType, read.bitType, now.bitType);
+    take(v.frameRate, read.frameRate, now.frameRate);
+    take(v.gop, read.gop, now.gop);
+    take(v.iInterval, read.iInterval, now.iInterval);
+    take(v.quality, read.quality, now.quality);
+    take(v.smoothing, read.smoothing, now.smoothing);
+    take(v.zcomp, read.zcomp, now.zcomp);
+    return v;
+}
+
+} // namespace
+
+StreamEntry CAdvCodingWgt::collectStream(int s, const StreamEntry &read, qint64 devType)
+{
+    const StreamControls &c = m_streams[s];
+    StreamEntry v = read;
+    if (s == StreamMain)
+        v.enabled = 1;
+    else if (devType == 1)
+        v.enabled = c.group->isChecked() ? 1 : 0;
+    v.codec = comboValueOr(c.compress, read.codec);
+    uint32_t width = 0;
+    uint32_t height = 0;
+    if (splitResolutionKey(c.resolution->currentData().toString(), &width, &height)) {
+        v.width = width;
+        v.height = height;
+    }
+    v.bitRate = c.bitRate->text().toUInt();
+    if (v.bitRate == 0) {
+        v.bitRate = kMinBitRate;
+        c.bitRate->setText(QString::number(kMinBitRate));
+    }
+    v.bitType = comboValueOr(c.bitType, read.bitType);
+    v.frameRate = frameRateToSave(s, read.frameRate);
+    v.gop = comboValueOr(c.gop, read.gop);
+    v.iInterval = c.iFrame->text().toUInt();
+    if (v.iInterval == 0) {
+        v.iInterval = kDefaultIInterval;
+        c.iFrame->setText(QString::number(kDefaultIInterval));
+    }
+    v.quality = c.qualitySlider->value();
+    v.smoothing = c.smoothSlider->value();
+    v.zcomp = comboValueOr(c.zcomp, read.zcomp);
+    return v;
+}
+
 void CAdvCodingWgt::getEncodeCfg(CDevStreamCfgList *streams, qint64 devType)
 {
     if (!streams)
         return;
-    for (const StreamEntry &e : QVector<StreamEntry>(streams->entries)) {
-        // Every main entry takes the main controls, whatever its kind.
-        const int s = e.type;
-        if (s < 0 || s >= StreamCount)
+    const QVector<StreamEntry> entries = streams->entries;
+    for (int s = 0; s < StreamCount; ++s) {
+        const StreamEntry *read = shownEntry(entries, s);
+        // A stream the page does not show keeps every entry of it as read.
+        if (!read)
             continue;
-        const StreamControls &c = m_streams[s];
-        StreamEntry v = e;
-        bool withEnable = false;
-        if (s == StreamMain) {
-            withEnable = true;
-            v.enabled = 1;
-        } else if (devType == 1) {
-            withEnable = true;
-            v.enabled = c.group->isChecked() ? 1 : 0;
+        const StreamEntry now = collectStream(s, *read, devType);
+        for (const StreamEntry &e : entries) {
+            if (e.type == s)
+                writeStreamEntry(*streams, withChanges(e, *read, now), true, true);
         }
-        v.codec = comboValue(c.compress);
-        const bool withSize = splitResolutionKey(c.resolution->currentData().toString(), &v.width, &v.height);
-        v.bitRate = c.bitRate->text().toUInt();
-        if (v.bitRate == 0) {
-            v.bitRate = kMinBitRate;
-            c.bitRate->setText(QString::number(kMinBitRate));
-        }
-        v.bitType = comboValue(c.bitType);
-        v.frameRate = frameRateToSave(s, e.frameRate);
-        v.gop = comboValue(c.gop);
-        v.iInterval = c.iFrame->text().toUInt();
-        if (v.iInterval == 0) {
-            v.iInterval = kDefaultIInterval;
-            c.iFrame->setText(QString::number(kDefaultIInterval));
-        }
-        v.quality = c.qualitySlider->value();
-        v.smoothing = c.smoothSlider->value();
-        v.zcomp = comboValue(c.zcomp);
-        writeStreamEntry(*streams, v, withEnable, withSize);
     }
 }
 

@@ -146,6 +146,8 @@ private:
     // The frame rate written back for a stream: the chosen one, else what the device sent, else the
     // stream's limit, so that no stream goes back with frame rate 0.
     int frameRateToSave(int s, int loaded) const;
+    // What the controls of stream s hold, over the entry they were filled from.
+    advcoding::StreamEntry collectStream(int s, const advcoding::StreamEntry &read, qint64 devType);
 
     Ui::CAdvCodingWgt *ui = nullptr;
     qint64 m_maxFrameRate[advcoding::StreamCount] = {30, 30, 30};

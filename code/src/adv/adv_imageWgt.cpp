@@ -5,6 +5,7 @@
 #include "adv/adv_imageSceneCells.h"
 #include "adv/adv_pageRegistry.h"
 #include "nvr/dev_videoWidget.h"
+#include "widgets/combovalue.h"
 #include "widgets/custombasecombobox.h"
 #include "widgets/formstyle.h"
 #include "widgets/idlesteps.h"
@@ -587,7 +588,7 @@ bool CAdvImageWgt::getImageEnhanceCfg(CDevImageEnhance *enhance)
     enhance->contrast = ui.oContrastSlider->value();
     enhance->saturation = ui.oSaturationSlider->value();
     enhance->sharpness = ui.oSharpnessSlider->value();
-    enhance->mirror = currentValue(ui.oMirrorCombo);
+    enhance->mirror = comboValueOr(ui.oMirrorCombo, enhance->mirror);
     enhance->denoise2D = ui.oDenoise2DSlider->value();
     enhance->denoise3D = ui.oDenoise3DSlider->value();
     return true;
@@ -599,8 +600,8 @@ bool CAdvImageWgt::getLampCtrlCfg(CDevIllumination *lamp)
         return false;
     Ui::CAdvImageWgt &ui = *m_pUi;
     lamp->on = ui.oLampOpenBtn->isChecked();
-    lamp->type = currentValue(ui.oLightingTypeCbo);
-    lamp->mode = currentValue(ui.oIrCtrlCombo);
+    lamp->type = comboValueOr(ui.oLightingTypeCbo, lamp->type);
+    lamp->mode = comboValueOr(ui.oIrCtrlCombo, lamp->mode);
     lamp->nearLevel = editValue(ui.oNearIrLevelEdit);
     lamp->middleLevel = editValue(ui.oMidIrLevelEdit);
     lamp->farLevel = editValue(ui.oFarIrLevelEdit);
@@ -612,24 +613,29 @@ bool CAdvImageWgt::getExposureCfg(CDevExposure *exposure)
     if (!exposure)
         return false;
     Ui::CAdvImageWgt &ui = *m_pUi;
-    exposure->mode = currentValue(ui.oExpomodeCbo);
-    exposure->shutter = currentValue(ui.oShuttertimeCbo);
-    exposure->minShutter = currentValue(ui.oMinShutterCbo);
-    exposure->maxShutter = currentValue(ui.oMaxShutterCbo);
+    exposure->mode = comboValueOr(ui.oExpomodeCbo, exposure->mode);
+    exposure->shutter = comboValueOr(ui.oShuttertimeCbo, exposure->shutter);
+    exposure->minShutter = comboValueOr(ui.oMinShutterCbo, exposure->minShutter);
+    exposure->maxShutter = comboValueOr(ui.oMaxShutterCbo, exposure->maxShutter);
     exposure->gain = quint32(editValue(ui.oGainEdit));
     exposure->minGain = quint32(editValue(ui.oMinGainEdit));
     exposure->maxGain = quint32(editValue(ui.oMaxGainEdit));
     // Recorder channels of access type 1 have no slow shutter of their own: its fields go back as read.
     if (!m_bHttpApi && (m_lAccessType == 0 || m_lAccessType == 2)) {
         exposure->slowShutter = ui.oSlowshterOnBtn->isChecked();
-        exposure->slowestShutter = currentValue(ui.oSlowestshutterCbo);
+        exposure->slowestShutter = comboValueOr(ui.oSlowestshutterCbo, exposure->slowestShutter);
     }
     exposure->compensation = ui.oExpoCompensSlider->value();
-    exposure->dayNight = currentValue(ui.oDandNmodeCbo);
-    exposure->sensitivity = sensitivityValue(ui.oSensitivityCbo->currentIndex());
+    exposure->dayNight = comboValueOr(ui.oDandNmodeCbo, exposure->dayNight);
+    // The device's sensitivity scale is finer than the four choices: a choice left as shown keeps the
+    // value read.
+    const int sensitivity = ui.oSensitivityCbo->currentIndex();
+    if (sensitivity >= 0 && sensitivity != sensitivityIndex(exposure->sensitivity))
+        exposure->sensitivity = sensitivityValue(sensitivity);
     const int32_t switchTime = editValue(ui.oSwitchtimeEdit);
-    exposure->switchTime = quint32(switchTime > 2 ? switchTime : 3);
-    exposure->wdr = currentValue(ui.oWidedynamicCbo);
+    if (switchTime != int32_t(exposure->switchTime))
+        exposure->switchTime = quint32(switchTime > 2 ? switchTime : 3);
+    exposure->wdr = comboValueOr(ui.oWidedynamicCbo, exposure->wdr);
     exposure->wdrLevel = ui.oWidedynamicSlider->value();
     return true;
 }
@@ -639,7 +645,7 @@ bool CAdvImageWgt::getWhiteBalanceCfg(CDevWhiteBalance *whiteBalance)
     if (!whiteBalance)
         return false;
     Ui::CAdvImageWgt &ui = *m_pUi;
-    whiteBalance->mode = currentValue(ui.oWhiteModeCombo);
+    whiteBalance->mode = comboValueOr(ui.oWhiteModeCombo, whiteBalance->mode);
     whiteBalance->red = ui.oRedOffsetSlider->value();
     whiteBalance->blue = ui.oBlueOffsetSlider->value();
     return true;

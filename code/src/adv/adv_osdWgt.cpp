@@ -9,6 +9,7 @@
 #include "adv/adv_pageRegistry.h"
 #include "common/vx_logThread.h"
 #include "nvr/dev_videoWidget.h"
+#include "widgets/combovalue.h"
 #include "widgets/custombasecombobox.h"
 #include "widgets/embedbtn.h"
 #include "widgets/filedialog.h"
@@ -475,16 +476,16 @@ void CAdvOSDWgt::getOSDStyleCfg(CDevOsdStyle *style)
 {
     if (!style)
         return;
-    style->dateFormat = m_pDateFmtCbo->currentData().toInt();
-    style->timeFormat = m_pTimeFmtCbo->currentData().toInt();
-    style->effect = m_pFontStyleCbo->currentData().toInt();
-    style->minMargin = m_pMinMarginCbo->currentData().toInt();
+    style->dateFormat = comboValueOr(m_pDateFmtCbo, style->dateFormat);
+    style->timeFormat = comboValueOr(m_pTimeFmtCbo, style->timeFormat);
+    style->effect = comboValueOr(m_pFontStyleCbo, style->effect);
+    style->minMargin = comboValueOr(m_pMinMarginCbo, style->minMargin);
     if (m_cap.fontSize)
-        style->fontSize = m_pFontSizeCbo->currentData().toInt();
+        style->fontSize = comboValueOr(m_pFontSizeCbo, style->fontSize);
     if (m_cap.fontColor)
         style->fontColor = m_nFontColor;
     if (m_nSelArea >= 0 && m_nSelArea < kAreaCount)
-        style->align[size_t(m_nSelArea)] = m_pAlignCbo->currentData().toInt();
+        style->align[size_t(m_nSelArea)] = comboValueOr(m_pAlignCbo, style->align[size_t(m_nSelArea)]);
     m_style = *style;
 }
 

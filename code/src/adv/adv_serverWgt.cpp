@@ -5,6 +5,7 @@
 #include "common/common_func.h"
 #include "common/vx_customizedProduct.h"
 #include "common/vx_logThread.h"
+#include "widgets/combovalue.h"
 #include "widgets/custombasecombobox.h"
 #include "widgets/ipwidget.h"
 #include "widgets/msgdlg.h"
@@ -363,9 +364,10 @@ bool CAdvServerWgt::getServerCfg(CDevServerCfg *server)
             r.accessCode = m_pAccessCodeEdt->text();
             r.accessCodeSet = true;
         }
-        r.coordMode = m_pCoordModeCbo->currentData().toInt();
-        r.connMode = m_pConnModeCbo->currentData().toInt();
-        int mask = 0;
+        r.coordMode = comboValueOr(m_pCoordModeCbo, r.coordMode);
+        r.connMode = comboValueOr(m_pConnModeCbo, r.connMode);
+        // The bits above the four the page shows are the device's: they go back as read.
+        int mask = r.reportTypes & ~(kReportNonMotor | kReportMotor | kReportPerson | kReportFace);
         mask += m_pNonMotorCheckbx->isChecked() ? kReportNonMotor : 0;
         mask += m_pMotorCheckbx->isChecked() ? kReportMotor : 0;
         mask += m_pPersonCheckbx->isChecked() ? kReportPerson : 0;

@@ -2,6 +2,7 @@
 
 #include "basic/basic_dnsCfgWgt.h"
 #include "basic/basic_dstCfgWgt.h"
+#include "basic/basic_dstTime.h"
 #include "basic/basic_nameCfgWgt.h"
 #include "basic/basic_networkCfgWgt.h"
 #include "basic/basic_onvifCfgWgt.h"
@@ -743,29 +744,48 @@ bool CBasicCfgDlg::saveTime()
         return false;
     if (m_lstDev.isEmpty())
         return false;
-    // The daylight-saving rules of the time are the ones stored on the device, read now; the save goes
-    // on once they are.
-    const CUIDeviceBean &first = m_lstDev.first();
+    // The time as set now goes to every device of the batch; each device's own daylight-saving rules,
+    // read from it before its turn, decide what is written to it.
+    const qint64 shown = m_pTimeWgt->shownSeconds();
+    m_oTimeSave = {m_pTimeWgt->timeRecordAt(shown), ntp, shown, m_pTimeWgt->selectedZoneOffset()};
     showWaitDlg();
-    m_timeSaveJob = CDevJobRunner::run(
-        this,
-        [handle = first.m_lpUserID, channel = int(first.m_lChannelId), address = first.m_strIP,
-         shown = m_pTimeWgt->shownSeconds(), zoneNow = m_pTimeWgt->zoneNow()] {
-            return basicjobs::readForTimeSave(handle, channel, address, shown, zoneNow);
-        },
-        [this, ntp](const basicjobs::CTimeSaveRead &read) { finishTimeSave(ntp, read); });
+    m_timeSaveJob = readForTimeSave(m_lstDev.first(), [this](const basicjobs::CTimeSaveRead &read) {
+        // The page keeps the first device's rules, as the daylight-saving page shows them.
+        m_pTimeWgt->setDstCfg(read.dst.value.toRecord());
+        m_pTimeWgt->setDeviceClock(read.clockRead, read.clock);
+        m_abyTime = m_oTimeSave.blockFor(read.toSend);
+        sendFirst(CfgTime);
+    });
     return false;
 }
 
-void CBasicCfgDlg::finishTimeSave(const QByteArray &ntp, const basicjobs::CTimeSaveRead &read)
+CDevJob CBasicCfgDlg::readForTimeSave(const CUIDeviceBean &bean,
+                                      const std::function<void(const basicjobs::CTimeSaveRead &)> &onRead)
 {
-    m_pTimeWgt->setDstCfg(read.dst.value.toRecord());
-    m_pTimeWgt->setDeviceClock(read.clockRead, read.clock);
-    QByteArray time;
-    m_pTimeWgt->getTimeCfg(time);
-    time.resize(CDevTimeCfg::kRecordSize);
-    m_abyTime = time + ntp;
-    sendFirst(CfgTime);
+    return CDevJobRunner::run(
+        this,
+        [handle = bean.m_lpUserID, channel = int(bean.m_lChannelId), address = bean.m_strIP, shown = m_oTimeSave.shown,
+         zoneOffset = m_oTimeSave.zoneOffset] {
+            return basicjobs::readForTimeSave(handle, channel, address, shown, zoneOffset);
+        },
+        [this, onRead](const basicjobs::CTimeSaveRead &read) {
+            if (!m_bDiscarded)
+                onRead(read);
+        });
+}
+
+void CBasicCfgDlg::sendTime(const CUIDeviceBean &bean)
+{
+    // The device is sent the save it was handed for, also when another save has begun meanwhile.
+    readForTimeSave(bean, [this, bean, save = m_oTimeSave](const basicjobs::CTimeSaveRead &read) {
+        CUIDeviceBean device = bean;
+        emit sigSetTimeCfg(0, save.blockFor(read.toSend), device);
+    });
+}
+
+QByteArray CBasicCfgDlg::CTimeSave::blockFor(qint64 toSend) const
+{
+    return basictime::timeRecordAt(record, toSend, zoneOffset) + ntp;
 }
 
 bool CBasicCfgDlg::saveDst()
@@ -877,7 +897,11 @@ void CBasicCfgDlg::sendFirst(int type)
         return;
     m_bRoundFormats = type == CfgStorage && m_pStorageWgt->isFormatMode();
     showWaitDlg();
-    sendDevice(type, m_lstDev.first());
+    // The first device's time was worked out with its own daylight-saving rules before the batch.
+    if (type == CfgTime)
+        emit sigSetTimeCfg(0, m_abyTime, m_lstDev.first());
+    else
+        sendDevice(type, m_lstDev.first());
     emit sigStartBatchCfg();
 }
 
@@ -888,7 +912,7 @@ void CBasicCfgDlg::sendDevice(int type, CUIDeviceBean &bean)
         renameDevice(bean);
         break;
     case CfgTime:
-        emit sigSetTimeCfg(0, m_abyTime, bean);
+        sendTime(bean);
         break;
     case CfgDst:
         emit sigSetTimeCfg(CDSTCfgWgt::kDstCfgType, m_abyDst, bean);

@@ -23,6 +23,8 @@
 #include <QHash>
 #include <QList>
 
+#include <functional>
+
 class CDNSCfgWgt;
 class CDSTCfgWgt;
 class CNameCfgWgt;
@@ -241,8 +243,12 @@ private:
     // Renames the device with the saved name as a job; once it answers, status 4 or 5 and sigBasicMdf.
     void renameDevice(const CUIDeviceBean &bean);
     void showRename(CUIDeviceBean bean, bool ok);
-    // The time save once the stored daylight-saving rules (and the clock if needed) are read.
-    void finishTimeSave(const QByteArray &ntp, const basicjobs::CTimeSaveRead &read);
+    // Reads the device's daylight-saving rules (and its clock if needed) for the time save kept in
+    // m_oTimeSave as a job; onRead gets what was read unless the dialog has been discarded meanwhile.
+    CDevJob readForTimeSave(const CUIDeviceBean &bean,
+                            const std::function<void(const basicjobs::CTimeSaveRead &)> &onRead);
+    // Sends a further device of the batch the kept time save, corrected by that device's own rules.
+    void sendTime(const CUIDeviceBean &bean);
     bool saveName();
     bool saveTime();
     bool saveDst();
@@ -279,6 +285,19 @@ private:
     int m_nPendingCheck = CfgNone;
     bool m_bPendingQuiet = false;
     bool m_bSaveBeforeWait = true;
+    // What a time save hands every device of its batch: the time record as set (the zone, every other
+    // byte as read), the NTP part, and the moment shown with its zone's offset; each device's block is
+    // that moment as its own daylight-saving rules have it written.
+    struct CTimeSave
+    {
+        QByteArray record;
+        QByteArray ntp;
+        qint64 shown = 0;
+        int zoneOffset = 0;
+
+        QByteArray blockFor(qint64 toSend) const;
+    };
+    CTimeSave m_oTimeSave;
     CDevJob m_timeSaveJob;
     // From discard() on: no timer or answer that still comes may touch the pages.
     bool m_bDiscarded = false;

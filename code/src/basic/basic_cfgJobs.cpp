@@ -1,6 +1,7 @@
 #include "basic/basic_cfgJobs.h"
 
 #include "basic/basic_dstTime.h"
+#include "common/common_func.h"
 #include "common/vx_logThread.h"
 #include "config/thread_configuration.h"
 #include "device/common_devfunc.h"
@@ -48,16 +49,16 @@ CNetworkLoad readNetworkSettings(void *handle, int channel, const QString &addre
     return load;
 }
 
-CTimeSaveRead readForTimeSave(void *handle, int channel, const QString &address, qint64 shown, const QDateTime &zoneNow)
+CTimeSaveRead readForTimeSave(void *handle, int channel, const QString &address, qint64 shown, int zoneOffset)
 {
     CTimeSaveRead read;
+    read.toSend = shown;
     read.dst = CDevDstCfg::read(handle, channel, address);
     const DSTTimeCfg rules = DSTTimeCfg::fromDst(read.dst.value);
     if (rules.enabled == 0)
         return read;
-    // Asked only for the hour that repeats after the end; the page asks the same question again with
-    // the answer read here.
-    basictime::isDaylightTime(shown, zoneNow, rules, [&](qint64 *utc) {
+    // The clock is read only for the hour that repeats after the end.
+    read.toSend = basictime::standardTimeFor(shown, zoneOffset, rules, [&](qint64 *utc) {
         const CDevRead<CDevClock> clock = CDevClock::read(handle, address);
         read.clockRead = clock.ok;
         read.clock = clock.value.utc;
@@ -69,7 +70,13 @@ CTimeSaveRead readForTimeSave(void *handle, int channel, const QString &address,
 
 bool renameDevice(void *handle, const QString &name, const QString &address)
 {
-    const QByteArray utf8 = name.toUtf8();
+    // The program shows a device's "%20" as blanks: the name it has, saved again, goes back as the
+    // device spells it.
+    const QString spelled = readDevNameAsSpelled(handle);
+    QString shown = spelled;
+    QString unused;
+    replaceSpaceCode(shown, unused);
+    const QByteArray utf8 = (!spelled.isEmpty() && shown == name ? spelled : name).toUtf8();
     if (ORVEX_ModifyDeviceName(handle, utf8.constData()))
         return true;
     LOG_ERROR(QStringLiteral("%1 ORVEX_ModifyDeviceName failed,ErrorCode:%2").arg(address).arg(lastDevError()));

@@ -38,19 +38,21 @@ struct CNetworkLoad
 
 CNetworkLoad readNetworkSettings(void *handle, int channel, const QString &address);
 
-// What a time save reads first: the daylight-saving rules stored on the device and, only when the
-// time to set falls in the hour that repeats after daylight saving ends, the device's clock.
+// What a time save reads of each device: the daylight-saving rules stored on it and, only when the
+// time to set falls in the hour that repeats after daylight saving ends, its clock; and the moment to
+// write to it, the shown one less the offset when it falls in that device's daylight saving.
 struct CTimeSaveRead
 {
     CDevRead<CDevDstCfg> dst;
     bool clockRead = false;
     qint64 clock = 0;
+    qint64 toSend = 0;
 };
 
 // Reads the daylight-saving rules (a failure gives daylight saving off) and, when the shown moment
-// (seconds since 1970, in the selected zone) needs it, the device's clock.
-CTimeSaveRead readForTimeSave(void *handle, int channel, const QString &address, qint64 shown,
-                              const QDateTime &zoneNow);
+// (seconds since 1970, a wall-clock time of the zone zoneOffset seconds east of UTC) needs it, the
+// device's clock.
+CTimeSaveRead readForTimeSave(void *handle, int channel, const QString &address, qint64 shown, int zoneOffset);
 
 // Renames the device; false when the device refused ("%1 ORVEX_ModifyDeviceName failed,ErrorCode:%2"
 // logged).

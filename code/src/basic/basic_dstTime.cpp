@@ -2,6 +2,7 @@
 
 #include "common/vx_logThread.h"
 #include "device/dev_dstCfg.h"
+#include "device/dev_timeCfg.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -190,15 +191,18 @@ qint64 dstTimeStamp(const QDateTime &now, const DayLightTime &rule, int offsetMi
     return moment.toSecsSinceEpoch();
 }
 
-bool isDaylightTime(qint64 t, const QDateTime &now, const DSTTimeCfg &cfg,
+bool isDaylightTime(qint64 t, int zoneOffset, const DSTTimeCfg &cfg,
                     const std::function<bool(qint64 *)> &readDeviceClock)
 {
     if (cfg.enabled != 0 && !cfg.isValid()) {
         LOG_ERROR(QStringLiteral("IsDayLightTime Failed, Invalid CDevTimeCfg!"));
         return false;
     }
-    const qint64 start = dstTimeStamp(now, cfg.StartTime, cfg.offset, false);
-    const qint64 end = dstTimeStamp(now, cfg.EndTime, cfg.offset, true);
+    // The switch days of the year being set, not of the present one: the last Sunday of March falls
+    // on another day every year.
+    const QDateTime when = QDateTime::fromSecsSinceEpoch(t, Qt::OffsetFromUTC, zoneOffset);
+    const qint64 start = dstTimeStamp(when, cfg.StartTime, cfg.offset, false);
+    const qint64 end = dstTimeStamp(when, cfg.EndTime, cfg.offset, true);
     if (start == end) {
         LOG_ERROR(QStringLiteral("Invalid DSTTimeCfg:DayLightTime StartTime =  DayLightTime EndTime!"));
         return false;
@@ -213,6 +217,27 @@ bool isDaylightTime(qint64 t, const QDateTime &now, const DSTTimeCfg &cfg,
     if (start < end)
         return t >= start && t < end;
     return t >= start || t < end;
+}
+
+qint64 standardTimeFor(qint64 shown, int zoneOffset, const DSTTimeCfg &cfg,
+                       const std::function<bool(qint64 *)> &readDeviceClock)
+{
+    if (cfg.enabled != 0 && isDaylightTime(shown, zoneOffset, cfg, readDeviceClock))
+        return shown - qint64(cfg.offset) * 60;
+    return shown;
+}
+
+QByteArray timeRecordAt(const QByteArray &record, qint64 seconds, int zoneOffset)
+{
+    CDevTimeCfg time = CDevTimeCfg::fromRecord(record);
+    const QDateTime when = QDateTime::fromSecsSinceEpoch(seconds, Qt::OffsetFromUTC, zoneOffset);
+    time.year = when.date().year();
+    time.month = when.date().month();
+    time.day = when.date().day();
+    time.hour = when.time().hour();
+    time.minute = when.time().minute();
+    time.second = when.time().second();
+    return time.toRecord();
 }
 
 } // namespace basictime

@@ -71,10 +71,22 @@ int intervalIndexFor(qint64 seconds, int current);
 // daylight-saving time and comes back offsetMinutes earlier. 0 when the rule's month gives no date.
 qint64 dstTimeStamp(const QDateTime &now, const DayLightTime &rule, int offsetMinutes, bool endRule);
 
-// Whether the moment t (seconds since 1970) lies in daylight saving under the enabled rules, with now
-// giving the year and the zone. Within the hour that repeats after the end, the device's clock decides:
-// readDeviceClock reads it (seconds since 1970 UTC) and answers false when it cannot.
-bool isDaylightTime(qint64 t, const QDateTime &now, const DSTTimeCfg &cfg,
+// Whether the moment t (seconds since 1970, a wall-clock time of the fixed zone zoneOffset seconds east
+// of UTC) lies in daylight saving under the enabled rules, switching in t's own year: a date set in
+// another year follows that year's switch days. Within the hour that repeats after the end, the
+// device's clock decides: readDeviceClock reads it (seconds since 1970 UTC) and answers false when it
+// cannot.
+bool isDaylightTime(qint64 t, int zoneOffset, const DSTTimeCfg &cfg,
                     const std::function<bool(qint64 *)> &readDeviceClock);
+
+// The moment to write for the wall-clock moment shown (as isDaylightTime reads it): a device keeps
+// standard time, so a moment in its daylight saving goes the rules' offset earlier. Worked out per
+// device, with that device's own rules and clock.
+qint64 standardTimeFor(qint64 shown, int zoneOffset, const DSTTimeCfg &cfg,
+                       const std::function<bool(qint64 *)> &readDeviceClock);
+
+// The 288-byte time record with the date and time of the moment (seconds since 1970) in the fixed zone
+// zoneOffset seconds east of UTC; the zone and every other byte stay as the record holds them.
+QByteArray timeRecordAt(const QByteArray &record, qint64 seconds, int zoneOffset);
 
 } // namespace basictime

@@ -1,7 +1,7 @@
 #include "basic/basic_networkCfgWgt.h"
 
 #include "basic/basic_pageUtil.h"
-#include "common/common_func.h"
+#include "common/common_netAddressRules.h"
 #include "device/dev_deviceTypes.h"
 #include "widgets/custombasecombobox.h"
 #include "widgets/ipwidget.h"
@@ -331,17 +331,6 @@ bool CNetworkCfgWgt::checkCfgLoaded()
     return m_bCapRead;
 }
 
-bool CNetworkCfgWgt::isValidHostIp(const QString &ip)
-{
-    if (ip.isEmpty() || ip == QLatin1String("0.0.0.0") || ip == QLatin1String("255.255.255.255"))
-        return false;
-    const QStringList parts = ip.split(QLatin1Char('.'));
-    if (parts.size() != 4)
-        return false;
-    // Loopback only on the simulated site, whose devices live there.
-    return !isRefusedFirstOctet(parts.first().toInt()) && parts.last().toInt() != 255;
-}
-
 bool CNetworkCfgWgt::isDhcpMode() const
 {
     return m_pIpTypeCmb->currentData().toInt() == CDevNetCards::kModeDhcp && m_pIpTypeCmb->currentIndex() >= 0;
@@ -356,16 +345,12 @@ bool CNetworkCfgWgt::getNetworkCfg(QByteArray &record)
     const QString mask = m_pSubnetWgt->getText(true);
     const QString gateway = m_pGatewayWgt->getText(true);
     // The hidden address rows of DHCP and PPPoE still hold the card's values and are checked too.
+    // A device moved to its subnet's network or broadcast address, or given a gateway outside its
+    // subnet, can no longer be reached: such a save is refused and the message says why.
     if (m_pIpAddrWgt->isEnabledTo(this)) {
-        QString refusal;
-        if (!isValidHostIp(ip))
-            refusal = tr("Please enter valid IP addresses.");
-        else if (mask.isEmpty())
-            refusal = tr("The subnet mask cannot be empty.");
-        else if (gateway.isEmpty())
-            refusal = tr("The gateway cannot be empty.");
-        if (!refusal.isEmpty()) {
-            basicpage::showMsg(this, tr("Message"), refusal, CMsgDlg::MsgWarning);
+        const CNetAddressRules::Fault fault = CNetAddressRules::check(ip, mask, gateway);
+        if (fault != CNetAddressRules::Fault::None) {
+            basicpage::showMsg(this, tr("Message"), CNetAddressRules::formMessage(fault), CMsgDlg::MsgWarning);
             return false;
         }
     }

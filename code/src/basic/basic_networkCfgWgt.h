@@ -32,14 +32,12 @@ public:
     // device can be saved (its cards and its capability were read).
     bool checkCfgLoaded();
     // Checks the inputs and writes the edited 29,228-byte cards record; false, after a warning, when a
-    // check failed (nothing is written then).
+    // check failed (nothing is written then). The address, mask and gateway are held, in canonical
+    // form, to the rules of every address change (CNetAddressRules).
     bool getNetworkCfg(QByteArray &record);
     bool isDhcpMode() const;
     // Rewrites the three address editors in canonical form.
     void normalizeAddrFields();
-
-    // The address check of a save, on the canonical form of the address.
-    static bool isValidHostIp(const QString &ip);
 
     CustomBaseComboBox *ipTypeCombo() const { return m_pIpTypeCmb; }
     CustomBaseComboBox *netCardCombo() const { return m_pNetCardCbo; }

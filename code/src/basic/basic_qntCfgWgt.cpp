@@ -114,6 +114,7 @@ void CQNTCfgWgt::showZivCfg(const CDevRead<CDevZivCfg> &read)
     m_oCfg = read.value;
     (m_oCfg.enabled ? m_pOpenRbtn : m_pCloseRbtn)->setChecked(true);
     m_pServerAddrWgt->setText(m_oCfg.server);
+    m_strShownServer = m_pServerAddrWgt->text();
     (m_oCfg.auth ? m_pIdeYesRbtn : m_pIdFalseRbtn)->setChecked(true);
     m_pUseEdt->setText(m_oCfg.user);
     m_pPswdEdt->setText(m_oCfg.password);
@@ -155,7 +156,12 @@ void CQNTCfgWgt::onAuthentiCloseClicked()
 QByteArray CQNTCfgWgt::getZivCfg()
 {
     m_oCfg.enabled = m_pOpenRbtn->isChecked();
-    m_oCfg.server = m_pServerAddrWgt->text();
+    // An address the user left goes back as the device gave it: an empty one stays empty, where the
+    // editor would give "0.0.0.0".
+    const QString server = m_pServerAddrWgt->text();
+    if (server != m_strShownServer)
+        m_oCfg.server = server;
+    m_strShownServer = server;
     m_oCfg.port = m_pServerPortEdt->text().toInt();
     m_oCfg.auth = m_pIdeYesRbtn->isChecked();
     m_oCfg.user = m_pUseEdt->text();

@@ -52,6 +52,8 @@ private:
 
     CUIDeviceBean m_oDev;
     CDevZivCfg m_oCfg;
+    // The address editor's text for the server the record holds (as read, or as last saved).
+    QString m_strShownServer;
     CDevJob m_loadJob;
     bool m_bLoaded = false;
 

@@ -263,8 +263,10 @@ bool CSNMPCfgWgt::getSNMPCfg(QByteArray &record)
     }
     if (!checkInput(version))
         return false;
-    // On: a record of the version's own settings alone.
-    CDevSnmpCfg built;
+    // On: the version's own settings as the page has them (the record takes the texts of its version
+    // alone). The other version's, which the page does not show, stay as the device gave them while
+    // the version is the device's; a version the user changed starts from a record of its own alone.
+    CDevSnmpCfg built = version == m_oCfg.version ? m_oCfg : CDevSnmpCfg();
     built.enabled = true;
     built.version = version;
     built.user = m_pUserNameEdt->text();

@@ -242,8 +242,10 @@ void CTimeCfgWgt::showTimeSettings(const basicjobs::CTimeLoad &load)
             m_pDateEdt->setDateTime(shown);
         on_oCelSyncBtn_clicked();
         m_bNtpRead = load.ntp.ok;
-        if (m_bNtpRead)
-            showNtpCfg(load.ntp.value);
+        if (m_bNtpRead) {
+            m_oNtp = load.ntp.value;
+            showNtpCfg(m_oNtp);
+        }
     }
     emit sigLoaded();
 }
@@ -264,6 +266,7 @@ void CTimeCfgWgt::showNtpCfg(const CDevNtpCfg &ntp)
     m_pPortEdt->setText(QString::number(ntp.port));
     const int interval = int32_t(ntp.interval & 0xFFFFFFFF);
     m_pIntervalCmb->setCurrentIndex(basictime::intervalIndexFor(interval, m_pIntervalCmb->currentIndex()));
+    m_nShownInterval = m_pIntervalCmb->currentIndex();
 }
 
 void CTimeCfgWgt::setControlsEnabled(bool enabled)
@@ -301,10 +304,12 @@ bool CTimeCfgWgt::getNtpCfg(QByteArray &buffer)
         buffer.fill('\0');
         return false;
     };
-    CDevNtpCfg ntp;
-    // Off: only the apply marker, so that the engine switches NTP off.
+    // Every field the user leaves stays as the device gave it, what the page does not show included.
+    CDevNtpCfg ntp = m_oNtp;
     ntp.given = true;
+    // Off: NTP switched off; the server, port and interval stay for the day it is switched on again.
     if (!m_pOnRadioBtn->isChecked()) {
+        ntp.enabled = false;
         buffer = ntp.toRecord();
         return true;
     }
@@ -327,7 +332,9 @@ bool CTimeCfgWgt::getNtpCfg(QByteArray &buffer)
     if (m_pPortEdt->text().isEmpty())
         m_pPortEdt->setText(QStringLiteral("1"));
     ntp.port = m_pPortEdt->text().toLongLong();
-    ntp.interval = basictime::intervalSeconds(m_pIntervalCmb->currentIndex());
+    // An interval the list does not offer (1,000 s, say) stays while the user leaves the list alone.
+    if (m_pIntervalCmb->currentIndex() != m_nShownInterval)
+        ntp.interval = basictime::intervalSeconds(m_pIntervalCmb->currentIndex());
     ntp.enabled = true;
     buffer = ntp.toRecord();
     return true;
@@ -362,37 +369,31 @@ qint64 CTimeCfgWgt::shownSeconds() const
     return QDateTime(shown.date(), shown.time(), Qt::OffsetFromUTC, selectedZoneOffset()).toSecsSinceEpoch();
 }
 
-QDateTime CTimeCfgWgt::zoneNow() const
-{
-    return nowUtc().toOffsetFromUtc(selectedZoneOffset());
-}
-
 bool CTimeCfgWgt::IsDayLightTime(qint64 t)
 {
-    return basictime::isDaylightTime(t, zoneNow(), m_oDstCfg, [this](qint64 *utc) { return readDeviceClock(utc); });
+    return basictime::isDaylightTime(t, selectedZoneOffset(), m_oDstCfg,
+                                     [this](qint64 *utc) { return readDeviceClock(utc); });
 }
 
 QDateTime CTimeCfgWgt::getCfgDateTime()
 {
     const int offset = selectedZoneOffset();
-    qint64 t = shownSeconds();
-    if (m_oDstCfg.enabled != 0 && IsDayLightTime(t))
-        t -= qint64(m_oDstCfg.offset) * 60;
+    const qint64 t = basictime::standardTimeFor(shownSeconds(), offset, m_oDstCfg,
+                                                [this](qint64 *utc) { return readDeviceClock(utc); });
     return QDateTime::fromSecsSinceEpoch(t, Qt::OffsetFromUTC, offset);
+}
+
+QByteArray CTimeCfgWgt::timeRecordAt(qint64 seconds) const
+{
+    CDevTimeCfg time = m_oTime;
+    if (m_pTimeZoneCmb->currentIndex() >= 0)
+        time.zone = m_pTimeZoneCmb->currentData().toInt();
+    return basictime::timeRecordAt(time.toRecord(), seconds, selectedZoneOffset());
 }
 
 void CTimeCfgWgt::getTimeCfg(QByteArray &buffer)
 {
-    if (m_pTimeZoneCmb->currentIndex() >= 0)
-        m_oTime.zone = m_pTimeZoneCmb->currentData().toInt();
-    const QDateTime when = getCfgDateTime();
-    m_oTime.year = when.date().year();
-    m_oTime.month = when.date().month();
-    m_oTime.day = when.date().day();
-    m_oTime.hour = when.time().hour();
-    m_oTime.minute = when.time().minute();
-    m_oTime.second = when.time().second();
-    buffer = m_oTime.toRecord();
+    buffer = timeRecordAt(getCfgDateTime().toSecsSinceEpoch());
 }
 
 int CTimeCfgWgt::getSysTimeZone()

@@ -44,8 +44,9 @@ public:
     void refreshTimeState();
     // The time and the NTP settings were both read.
     bool isNtpCfgLoaded() const { return m_bTimeRead && m_bNtpRead; }
-    // Checks the NTP input and writes the 1,576-byte NTP record into the zeroed buffer; false, after a
-    // warning and with the buffer zeroed, when the input is refused.
+    // Checks the NTP input and writes the 1,576-byte NTP record into the buffer, every field the user
+    // left as the device gave it; false, after a warning and with the buffer zeroed, when the input is
+    // refused.
     bool getNtpCfg(QByteArray &buffer);
     // Takes the daylight-saving rules of a 168-byte daylight-saving record.
     void setDstCfg(const QByteArray &dstRecord);
@@ -55,9 +56,12 @@ public:
     // daylight saving ends; unread, such an hour counts as standard time.
     void setDeviceClock(bool read, qint64 utc);
     // The moment the date edit shows, in the selected zone (seconds since 1970), before any
-    // daylight-saving correction, and the present moment in that zone.
+    // daylight-saving correction, and that zone's offset from UTC in seconds.
     qint64 shownSeconds() const;
-    QDateTime zoneNow() const;
+    int selectedZoneOffset() const;
+    // The 288-byte time record for a moment (seconds since 1970) of the selected zone: the zone, the
+    // moment's date and time there, every other byte as the device answered it.
+    QByteArray timeRecordAt(qint64 seconds) const;
     // Starts reading the device's time and NTP settings again.
     void reloadDevTime();
 
@@ -102,7 +106,6 @@ private:
     bool IsDayLightTime(qint64 t);
     // The device's clock (seconds since 1970 UTC) as the save read it.
     bool readDeviceClock(qint64 *utc);
-    int selectedZoneOffset() const;
     static QDateTime nowUtc();
 
     QList<CUIDeviceBean> m_lstDev;
@@ -110,6 +113,9 @@ private:
     bool m_bTimeRead = false;
     bool m_bNtpRead = false;
     CDevTimeCfg m_oTime;
+    // The NTP settings as read, and the interval entry they selected: the base of the NTP record saved.
+    CDevNtpCfg m_oNtp;
+    int m_nShownInterval = -1;
     CDevJob m_loadJob;
     bool m_bClockRead = false;
     qint64 m_nDeviceClock = 0;

@@ -296,6 +296,7 @@ QString CBasicImportDlg::askFile(bool bSave, const QString &title, const QString
 
 void CBasicImportDlg::showWait()
 {
+    m_pWait->setCaption(QString());
     m_pWait->setGeometry(rect());
     m_pWait->show();
     m_pWait->raise();
@@ -441,6 +442,11 @@ void CBasicImportDlg::slotExportEndDlg(QString strText, quint32 ulTipType)
 void CBasicImportDlg::slotRowsRefused(QString strLines)
 {
     m_strRefusedRows = strLines;
+}
+
+void CBasicImportDlg::slotReadProgress(int nRows)
+{
+    m_pWait->setCaption(tr("%1 rows read").arg(nRows));
 }
 
 QString CBasicImportDlg::withRefusedRows(const QString &text) const

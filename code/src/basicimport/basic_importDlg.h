@@ -63,6 +63,8 @@ public slots:
     // The rows the owner's reader refused in the imported file, one "Line ..." text each; shown with
     // the import's final message.
     void slotRowsRefused(QString strLines);
+    // The owner reads a large import file off the window thread: the busy overlay counts its rows.
+    void slotReadProgress(int nRows);
     void slotSetDevList(QList<CUIDeviceBean> &oList);
     void slotExportEnd();
 

@@ -107,6 +107,17 @@ QString CCsvReader::decode(const QByteArray &bytes)
 CsvTable CCsvReader::parse(const QString &text, int maxLines, std::atomic<int> *rowsRead)
 {
     CsvTable table;
+    const CsvTable refusals =
+        parse(text, maxLines, rowsRead, [&table](const CsvRecord &record) { table.records.append(record); });
+    table.errors = refusals.errors;
+    table.bTruncated = refusals.bTruncated;
+    return table;
+}
+
+CsvTable CCsvReader::parse(const QString &text, int maxLines, std::atomic<int> *rowsRead, const RecordSink &sink)
+{
+    CsvTable table;
+    int records = 0;
     const int size = text.size();
     int pos = 0;
     int line = 1;
@@ -129,9 +140,10 @@ CsvTable CCsvReader::parse(const QString &text, int maxLines, std::atomic<int> *
             ++line;
             continue;
         }
-        table.records.append(record);
+        sink(record);
+        ++records;
         if (rowsRead)
-            rowsRead->store(table.records.size(), std::memory_order_relaxed);
+            rowsRead->store(records, std::memory_order_relaxed);
         pos = end.nNext;
         line += 1 + end.nBreaks;
     }

@@ -18,6 +18,7 @@
 #include <QStringList>
 
 #include <atomic>
+#include <functional>
 
 // One record of a file and the line (1-based) on which it starts.
 struct CsvRecord
@@ -62,6 +63,12 @@ public:
     // Splits text into records. "\r\n" reads as "\n". rowsRead, when given, counts the records as they
     // are read, for a progress display on another thread.
     static CsvTable parse(const QString &text, int maxLines = kDefaultMaxLines, std::atomic<int> *rowsRead = nullptr);
+
+    // The same, handing each record to sink as it is read instead of keeping it, so that a reader that
+    // turns rows into a compact form of its own never holds the whole table; the table answered holds
+    // the refusals only.
+    using RecordSink = std::function<void(const CsvRecord &)>;
+    static CsvTable parse(const QString &text, int maxLines, std::atomic<int> *rowsRead, const RecordSink &sink);
 
     // decode() and parse() in one.
     static CsvTable parseBytes(const QByteArray &bytes, int maxLines = kDefaultMaxLines,

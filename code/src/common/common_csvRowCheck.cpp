@@ -1,8 +1,11 @@
 #include "common/common_csvRowCheck.h"
 
 #include "common/common_fieldCheck.h"
+#include "common/common_netAddressRules.h"
 
 #include <QStringList>
+
+#include <cstdint>
 
 CCsvRowCheck::CCsvRowCheck(const CsvRecord &record)
     : m_record(record)
@@ -142,4 +145,26 @@ int CCsvRowCheck::port(int column)
     if (check != CFieldCheck::PortOk)
         refuse(column, CFieldCheck::portMessage(check, tr("The port cannot be empty")));
     return ok() ? value : 0;
+}
+
+qint64 CCsvRowCheck::deviceType(int column)
+{
+    return number(column, 0, INT32_MAX);
+}
+
+CCsvRowCheck::NetAddress CCsvRowCheck::netAddress(int ipColumn, int maskColumn, int gatewayColumn)
+{
+    if (!reading())
+        return {};
+    const NetAddress value{cell(ipColumn), cell(maskColumn), cell(gatewayColumn)};
+    const CNetAddressRules::Fault fault = CNetAddressRules::check(value.ip, value.mask, value.gateway);
+    if (fault == CNetAddressRules::Fault::None)
+        return value;
+    int column = ipColumn;
+    if (CNetAddressRules::fieldOf(fault) == CNetAddressRules::Field::Mask)
+        column = maskColumn;
+    else if (CNetAddressRules::fieldOf(fault) == CNetAddressRules::Field::Gateway)
+        column = gatewayColumn;
+    refuse(column, CNetAddressRules::rowReason(fault));
+    return {};
 }

@@ -40,6 +40,16 @@ public:
     QString host(int column, int maxBytes);
     // A port of 1 to 65535.
     int port(int column);
+    // A device-type code as the device reports it and the login record carries it: 0 to 2^31 - 1.
+    qint64 deviceType(int column);
+
+    // A device's new address, subnet mask and gateway, read from three columns and held to the rules
+    // every address change keeps (CNetAddressRules); a fault refuses the row at the column it is about.
+    struct NetAddress
+    {
+        QString ip, mask, gateway;
+    };
+    NetAddress netAddress(int ipColumn, int maskColumn, int gatewayColumn);
 
     // Refuses the row for a column with the reader's own reason; only the first refusal is kept.
     void refuse(int column, const QString &reason);

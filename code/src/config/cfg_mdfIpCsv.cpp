@@ -1,7 +1,7 @@
 #include "config/cfg_mdfIpCsv.h"
 
 #include "common/common_csv.h"
-#include "common/common_fieldCheck.h"
+#include "common/common_csvRowCheck.h"
 #include "common/common_func.h"
 #include "common/vx_logThread.h"
 #include "device/dev_deviceBean.h"
@@ -108,54 +108,31 @@ QList<CBatchEditNetAddrBean> parseRows(const QString &text, QList<CsvRowError> *
     QList<CBatchEditNetAddrBean> rows;
     // The first record is the header line.
     for (int r = 1; r < table.records.size(); ++r) {
-        const CsvRecord &record = table.records.at(r);
-        const QStringList &f = record.fields;
-        if (f.size() < kColumns)
+        CsvRecord record = table.records.at(r);
+        if (record.fields.size() < kColumns)
             continue;
-        QString reason;
-        int port = 0;
-        const CFieldCheck::PortCheck portCheck = CFieldCheck::checkPort(f.at(4), &port);
-        const QString password = CCsvField::readSecret(f.at(9));
-        if (!CFieldCheck::isDottedIPv4(f.at(0)))
-            reason = QCoreApplication::translate("CCfgCenterThread", "Invalid IP address: %1").arg(f.at(0));
-        else if (portCheck != CFieldCheck::PortOk)
-            reason = CFieldCheck::portMessage(
-                portCheck, QCoreApplication::translate("CCfgCenterThread", "The port cannot be empty"));
-        else if (!CFieldCheck::isDottedIPv4(f.at(5)))
-            reason = QCoreApplication::translate("CCfgCenterThread", "Invalid IP address: %1").arg(f.at(5));
-        // The mask is held to the batch dialog's rule: its one bits contiguous from the top.
-        else if ((!f.at(6).isEmpty() && !isContiguousMask(f.at(6))) ||
-                 (!f.at(7).isEmpty() && !CFieldCheck::isDottedIPv4(f.at(7))))
-            reason = QCoreApplication::translate("CCfgCenterThread", "Invalid subnet mask or gateway");
-        // A device given its mask must be a host of that subnet, and its gateway another one.
-        else if (!f.at(6).isEmpty() && !isHostOfSubnet(f.at(5), f.at(6)))
-            reason = QCoreApplication::translate("CCfgCenterThread",
-                                                 "The IP address is the network or broadcast address of its subnet");
-        else if (!f.at(6).isEmpty() && !f.at(7).isEmpty() && !isGatewayInSubnet(f.at(5), f.at(6), f.at(7)))
-            reason = QCoreApplication::translate("CCfgCenterThread", "The gateway is not in the device's subnet");
-        else if (password.toUtf8().size() > kMaxCredentialBytes || f.at(8).toUtf8().size() > kMaxCredentialBytes)
-            reason = QCoreApplication::translate("CCfgCenterThread",
-                                                 "The username or password of %1 is longer than %2 bytes")
-                         .arg(f.at(0))
-                         .arg(kMaxCredentialBytes);
-        if (!reason.isEmpty()) {
-            refused.append({record.nLine, reason});
+        // The password is checked as the device gets it: without the tab the file puts before a
+        // formula-like start.
+        record.fields[9] = CCsvField::readSecret(record.fields.at(9));
+        CCsvRowCheck check(record);
+        CBatchEditNetAddrBean entry;
+        entry.m_strText2 = check.address(0);
+        entry.m_strText10 = check.cell(1);
+        entry.m_strText9 = check.cell(2).remove(QLatin1Char(':'));
+        entry.m_lValue2 = check.deviceType(3);
+        entry.m_nValue = check.port(4);
+        const CCsvRowCheck::NetAddress target = check.netAddress(5, 6, 7);
+        entry.m_strText3 = target.ip;
+        entry.m_strText4 = target.mask;
+        entry.m_strText5 = target.gateway;
+        // The device's address-change record holds the credentials in fields of this many bytes.
+        entry.m_strText6 = check.text(8, kMaxCredentialBytes);
+        entry.m_strText8 = check.secret(9, kMaxCredentialBytes);
+        entry.m_strText7 = entry.m_strText8;
+        if (!check.ok()) {
+            refused.append(check.error());
             continue;
         }
-        CBatchEditNetAddrBean entry;
-        entry.m_strText2 = f.at(0);
-        entry.m_strText10 = f.at(1);
-        entry.m_strText9 = QString(f.at(2)).remove(QLatin1Char(':'));
-        qint64 type = 0;
-        CFieldCheck::toBoundedInt(f.at(3), 0, INT32_MAX, &type);
-        entry.m_lValue2 = type;
-        entry.m_nValue = port;
-        entry.m_strText3 = f.at(5);
-        entry.m_strText4 = f.at(6);
-        entry.m_strText5 = f.at(7);
-        entry.m_strText6 = f.at(8);
-        entry.m_strText8 = password;
-        entry.m_strText7 = password;
         rows.append(entry);
     }
     for (const CsvRowError &error : refused)

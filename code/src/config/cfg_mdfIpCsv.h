@@ -59,9 +59,11 @@ QString cleanField(const QString &text);
 QString rowFor(const CUIDeviceBean &device, const QString &mask, const QString &gateway);
 
 // Parses a file's text, its first line being the header: lines with fewer than ten fields are
-// skipped; a row with a bad address, port or gateway, a mask whose one bits are not contiguous, or a
-// user name or password longer than the device record holds, is refused into *errors with its line
-// (and logged). The entry's device id stays -1.
+// skipped. Every row is read through CCsvRowCheck: the old address dotted, the device type a 32-bit
+// code, the port 1 to 65535, the new address, mask and gateway held to the rules of every address
+// change (CNetAddressRules), the user name and password within the device record's room; a row that
+// breaks one is refused into *errors with its line, column and reason (and logged), so nothing is
+// sent for its device. The entry's device id stays -1.
 QList<CBatchEditNetAddrBean> parseRows(const QString &text, QList<CsvRowError> *errors = nullptr);
 
 // Reads a file: false when it cannot be opened or is larger than kMaxFileSize. A byte-order mark or

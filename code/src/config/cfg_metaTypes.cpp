@@ -1,5 +1,6 @@
 #include "config/cfg_metaTypes.h"
 
+#include "config/cfg_osdCsv.h"
 #include "config/cfg_serverImport.h"
 #include "device/dev_metaTypes.h"
 
@@ -20,5 +21,6 @@ void registerConfigMetaTypes()
         qRegisterMetaType<QMap<ULONG, QByteArray>>("QMap<ULONG,QByteArray>");
         qRegisterMetaType<QMap<quint32, QByteArray>>("QMap<quint32,QByteArray>");
         qRegisterMetaType<tagServerCfgImport>("tagServerCfgImport");
+        qRegisterMetaType<stOSDImportInfo>("stOSDImportInfo");
     });
 }

@@ -9,7 +9,11 @@
 #include <QCoreApplication>
 #include <QVector>
 
+#include <array>
 #include <climits>
+#include <cstring>
+#include <functional>
+#include <utility>
 
 using cfgtask::int32At;
 using cfgtask::putInt32;
@@ -17,15 +21,108 @@ using OsdRecord::areaAt;
 using OsdRecord::clampCount;
 using OsdRecord::itemAt;
 
-CDevOsdContent stOSDImportInfo::content() const
+namespace {
+
+// An item as the file lists it: its type and, for a custom text, the text.
+using ListedItem = QPair<int32_t, QString>;
+
+// The items an area shows, as the export lists them: the slots below its item count whose type is set.
+QVector<ListedItem> listedItems(const uint8_t *area)
 {
-    return CDevOsdContent::fromRecord(
-        QByteArray(reinterpret_cast<const char *>(oContent.abyData), sizeof(oContent.abyData)));
+    QVector<ListedItem> items;
+    const int count = OsdRecord::itemCount(area);
+    for (int k = 0; k < count; ++k) {
+        const uint8_t *item = itemAt(area, k);
+        const int32_t type = int32At(item);
+        if (type != 0)
+            items.append({type, type == 1 ? OsdRecord::itemText(item) : QString()});
+    }
+    return items;
 }
 
-CDevOsdStyle stOSDImportInfo::style() const
+// Puts the listed items into an area's first slots, in order; the slots after them that the area
+// used are freed. The item count grows to hold them.
+void setListedItems(uint8_t *area, const QVector<ListedItem> &items)
 {
-    return CDevOsdStyle::fromRecord(QByteArray(reinterpret_cast<const char *>(oStyle.abyData), sizeof(oStyle.abyData)));
+    const int used = qMax(OsdRecord::itemCount(area), int(items.size()));
+    for (int k = 0; k < used; ++k) {
+        uint8_t *item = itemAt(area, k);
+        const ListedItem listed = k < items.size() ? items.at(k) : ListedItem{0, QString()};
+        putInt32(item, listed.first);
+        OsdRecord::setItemText(item, listed.second);
+    }
+    if (quint32(int32At(area + ORVEX_OSD_AREA_OFF_ITEM_COUNT)) < quint32(items.size()))
+        putInt32(area + ORVEX_OSD_AREA_OFF_ITEM_COUNT, int32_t(items.size()));
+}
+
+// A position the file holds at a hundredth of the record's: the device's value stays when the file
+// gives it back unchanged.
+void setPosition(uint8_t *at, qint16 filed)
+{
+    if (int32At(at) / 100 != filed)
+        putInt32(at, int32_t(filed) * 100);
+}
+
+} // namespace
+
+void stOSDImportInfo::applyTo(ORVEX_OSD_CONTENT_S &content, ORVEX_OSD_CONTENT_STYLE_S &style) const
+{
+    uint8_t *s = style.abyData;
+    putInt32(s + ORVEX_OSD_STYLE_OFF_EFFECT, nEffect);
+    putInt32(s + ORVEX_OSD_STYLE_OFF_FONT_SIZE, nFontSize);
+    putInt32(s + ORVEX_OSD_STYLE_OFF_FONT_COLOR, nFontColor);
+    putInt32(s + ORVEX_OSD_STYLE_OFF_MIN_MARGIN, nMinMargin);
+    putInt32(s + ORVEX_OSD_STYLE_OFF_DATE_FORMAT, nDateFormat);
+    putInt32(s + ORVEX_OSD_STYLE_OFF_TIME_FORMAT, nTimeFormat);
+
+    std::array<bool, ORVEX_OSD_AREA_MAX> named{};
+    std::array<QVector<ListedItem>, ORVEX_OSD_AREA_MAX> items;
+    for (const stOSDImportGroup &g : groups) {
+        const int a = g.nArea - 1;
+        // An area past the ones the device lists joins them, numbered as a device numbers its areas.
+        const quint32 count = quint32(int32At(content.abyData));
+        if (count < quint32(a + 1)) {
+            for (int n = int(count); n <= a; ++n)
+                putInt32(areaAt(content, n) + ORVEX_OSD_AREA_OFF_INDEX, n);
+            putInt32(content.abyData, a + 1);
+        }
+        uint8_t *area = areaAt(content, a);
+        named[size_t(a)] = true;
+        // A later group of the same area overrides its flag, alignment and position.
+        if ((int32At(area + ORVEX_OSD_AREA_OFF_ENABLE) != 0) != (g.nEnable != 0))
+            putInt32(area + ORVEX_OSD_AREA_OFF_ENABLE, g.nEnable);
+        putInt32(s + ORVEX_OSD_STYLE_OFF_ALIGN + 4 * a, g.nAlign);
+        setPosition(area + ORVEX_OSD_AREA_OFF_X, g.nX);
+        setPosition(area + ORVEX_OSD_AREA_OFF_Y, g.nY);
+        if (g.nType != 0)
+            items[size_t(a)].append({g.nType, g.strText});
+    }
+    for (int a = 0; a < ORVEX_OSD_AREA_MAX; ++a) {
+        uint8_t *area = areaAt(content, a);
+        // The device's items stay byte for byte when the row lists them as they are.
+        if (named[size_t(a)] && listedItems(area) != items[size_t(a)])
+            setListedItems(area, items[size_t(a)]);
+    }
+}
+
+void COsdImportRows::append(const stOSDImportInfo &row)
+{
+    m_byDevice[qMakePair(row.strSerial, row.strIP)].append(m_rows.size());
+    m_rows.append(row);
+}
+
+void COsdImportRows::clear()
+{
+    m_rows.clear();
+    m_byDevice.clear();
+}
+
+QVector<stOSDImportInfo> COsdImportRows::rowsOf(const QString &strSerial, const QString &strIP) const
+{
+    QVector<stOSDImportInfo> rows;
+    for (int i : m_byDevice.value(qMakePair(strSerial, strIP)))
+        rows.append(m_rows.at(i));
+    return rows;
 }
 
 namespace OsdCsv {
@@ -78,8 +175,32 @@ QStringList devNameHeader()
             QCoreApplication::translate("CCfgCenterThread", "Device Name")};
 }
 
+namespace {
+
+// A cell with one text, as a reader checks it: the reason the import refuses the text, or empty.
+QString textRefusal(const QString &text, int maxBytes)
+{
+    CsvRecord record;
+    record.fields << text;
+    CCsvRowCheck check(record);
+    check.text(0, maxBytes);
+    return check.ok() ? QString() : check.error().strReason;
+}
+
+// A custom text kept whole: in the fixed form's way for a formula (behind the tab), and quoted per
+// RFC 4180 when it holds a separator or a quote, so that the reader gives it back as it was written.
+QString customTextCell(const QString &text)
+{
+    const QString cell = CCsvField::startsLikeFormula(text) ? QLatin1Char('\t') + text : text;
+    if (!cell.contains(QLatin1Char(',')) && !cell.contains(QLatin1Char('"')))
+        return cell;
+    return CCsvField::quoted(cell);
+}
+
+} // namespace
+
 QStringList osdRowFields(const CUIDeviceBean &oBean, qint64 lChannel, const ORVEX_OSD_CONTENT_S &oContent,
-                         const ORVEX_OSD_CONTENT_STYLE_S &oStyle)
+                         const ORVEX_OSD_CONTENT_STYLE_S &oStyle, QString *refusal)
 {
     const uint8_t *style = oStyle.abyData;
     const QString model = oBean.m_strModel.isEmpty() ? oBean.m_strModelFull : oBean.m_strModel;
@@ -106,7 +227,17 @@ QStringList osdRowFields(const CUIDeviceBean &oBean, qint64 lChannel, const ORVE
             const int32_t type = int32At(item);
             if (type == 0)
                 continue;
-            const QString content = type == 1 ? CCsvField::fixedFormat(OsdRecord::itemText(item)) : QStringLiteral(" ");
+            QString content = QStringLiteral(" ");
+            if (type == 1) {
+                const QString text = OsdRecord::itemText(item);
+                const QString reason = textRefusal(text, kMaxTextBytes);
+                if (!reason.isEmpty()) {
+                    if (refusal)
+                        *refusal = reason;
+                    return {};
+                }
+                content = customTextCell(text);
+            }
             fields << QString::number(a + 1) << QString::number(enabled) << QString::number(type) << content
                    << QString::number(int32At(style + ORVEX_OSD_STYLE_OFF_ALIGN + 4 * a))
                    << QString::number(int32At(area + 12) / 100) << QString::number(int32At(area + 16) / 100);
@@ -121,6 +252,11 @@ QString joinRow(const QStringList &fields)
     cells.reserve(fields.size());
     for (const QString &field : fields)
         cells << CCsvField::fixedFormat(field);
+    return joinCells(cells);
+}
+
+QString joinCells(const QStringList &cells)
+{
     return cells.join(QLatin1Char(',')) + QLatin1Char('\n');
 }
 
@@ -135,26 +271,29 @@ bool readFileText(const QString &strPath, QString *pText)
 
 namespace {
 
-// The data records of a file: the header line dropped, empty lines skipped. The routine's own
-// refusals (unterminated quotes, lines past the cap) go to errors.
-QList<CsvRecord> dataRows(const QString &text, QList<CsvRowError> *errors)
+// Hands each data record of a file to sink as it is read: the header line dropped, empty lines skipped,
+// a leading tab removed from each field. The routine's own refusals (unterminated quotes, lines past
+// the cap) go to errors.
+void forEachDataRow(const QString &text, QList<CsvRowError> *errors, std::atomic<int> *rowsRead,
+                    const std::function<void(const CsvRecord &)> &sink)
 {
-    const CsvTable table = CCsvReader::parse(text, kMaxLines);
-    errors->append(table.errors);
-    QList<CsvRecord> rows;
-    for (int i = 1; i < table.records.size(); ++i) {
-        if (table.records.at(i).isBlank())
-            continue;
-        CsvRecord record = table.records.at(i);
+    bool header = true;
+    const CsvTable table = CCsvReader::parse(text, kMaxLines, rowsRead, [&](const CsvRecord &read) {
+        if (std::exchange(header, false) || read.isBlank())
+            return;
+        CsvRecord record = read;
         for (QString &field : record.fields)
             field = CCsvField::readFixed(field);
-        rows.append(record);
-    }
-    return rows;
+        sink(record);
+    });
+    errors->append(table.errors);
 }
 
-void report(const char *file, const QList<CsvRowError> &refused, QList<CsvRowError> *errors)
+// The routine's refusals first, then the reader's own, as the user reads them.
+void report(const char *file, const QList<CsvRowError> &routine, const QList<CsvRowError> &rows,
+            QList<CsvRowError> *errors)
 {
+    const QList<CsvRowError> refused = routine + rows;
     for (const CsvRowError &error : refused)
         LOG_WARN(QStringLiteral("%1 file: %2").arg(QLatin1String(file), CCsvReader::lineMessage(error)));
     if (errors)
@@ -171,122 +310,93 @@ const QVector<qint64> kOffOn{0, 1};
 constexpr qint64 kMaxFontColor = 0xFFFFFF;
 // A serial number only finds its device; it is bounded like any text of a device.
 constexpr int kMaxSerialBytes = 64;
+// The Channel ID of a row that is never applied.
+constexpr qint64 kNoChannel = -1;
 
-// One item group of a row, as read and checked.
-struct Group
+// A copy of a field that holds only its own characters: a field read grows its buffer as it goes, and
+// the rows of a large file keep their texts.
+QString tight(const QString &field)
 {
-    int32_t area = 0;
-    int32_t enabled = 0;
-    int32_t type = 0;
-    QString text;
-    int32_t align = 0;
-    int32_t x = 0;
-    int32_t y = 0;
-};
+    return field.isEmpty() ? QString() : QString(field.unicode(), field.size());
+}
 
-// The X or Y field of a group, checked before it is scaled: the file's bound is 0 to 9999.
-int32_t positionOf(CCsvRowCheck &check, int column)
+// The X or Y field of a group, checked: the file's bound is 0 to 9999.
+qint16 positionOf(CCsvRowCheck &check, int column)
 {
-    const qint64 value = check.number(
+    return qint16(check.number(
         column, 0, kMaxPosition,
-        QCoreApplication::translate("CCfgCenterThread", "The OSD position is out of range (0-%1)").arg(kMaxPosition));
-    return int32_t(value) * 100;
+        QCoreApplication::translate("CCfgCenterThread", "The OSD position is out of range (0-%1)").arg(kMaxPosition)));
 }
 
 } // namespace
 
-QList<stOSDImportInfo> parseOSDRows(const QString &strText, QList<CsvRowError> *errors)
+COsdImportRows parseOSDRows(const QString &strText, QList<CsvRowError> *errors, std::atomic<int> *rowsRead)
 {
-    QList<stOSDImportInfo> result;
+    COsdImportRows result;
+    QList<CsvRowError> routine;
     QList<CsvRowError> refused;
-    for (const CsvRecord &record : dataRows(strText, &refused)) {
+    forEachDataRow(strText, &routine, rowsRead, [&](const CsvRecord &record) {
         const QStringList &row = record.fields;
         if (row.size() < kDeviceFields)
-            continue;
-        // The whole row is checked before anything is built from it.
+            return;
+        // The whole row is checked before anything is kept of it.
         CCsvRowCheck check(record);
         check.address(0);
         check.text(1, kMaxSerialBytes);
-        check.optionalNumber(2, 0, INT32_MAX, 0);
-        const int32_t effect = int32_t(check.number(4, 0, 3));
-        const int32_t fontSize = int32_t(check.number(5, 0, 3));
-        const int32_t fontColor = int32_t(check.number(6, 0, kMaxFontColor));
-        const int32_t minMargin = int32_t(check.number(7, 0, 2));
-        const int32_t dateFormat = row.at(8).trimmed().isEmpty() ? 100 : int32_t(check.choice(8, kDateFormats));
-        const int32_t timeFormat = int32_t(check.choice(9, kTimeFormats));
-        QVector<Group> groups;
+        const qint64 channel = check.optionalNumber(2, 0, INT32_MAX, kNoChannel);
+        stOSDImportInfo info;
+        info.nEffect = int32_t(check.number(4, 0, 3));
+        info.nFontSize = int32_t(check.number(5, 0, 3));
+        info.nFontColor = int32_t(check.number(6, 0, kMaxFontColor));
+        info.nMinMargin = int32_t(check.number(7, 0, 2));
+        info.nDateFormat = row.at(8).trimmed().isEmpty() ? 100 : int32_t(check.choice(8, kDateFormats));
+        info.nTimeFormat = int32_t(check.choice(9, kTimeFormats));
         for (int j = 0; j < kMaxGroups; ++j) {
             const int at = kDeviceFields + kGroupFields * j;
             if (at + kGroupFields > row.size())
                 break;
-            Group g;
-            g.area = int32_t(check.number(at, INT32_MIN, INT32_MAX));
-            g.enabled = int32_t(check.choice(at + 1, kOffOn));
-            g.type = int32_t(check.choice(at + 2, kContentTypes));
-            if (g.type == 1)
-                g.text = check.text(at + 3, kMaxTextBytes);
-            g.align = int32_t(check.choice(at + 4, kOffOn));
-            g.x = positionOf(check, at + 5);
-            g.y = positionOf(check, at + 6);
-            groups << g;
+            const qint64 area = check.number(at, INT32_MIN, INT32_MAX);
+            stOSDImportGroup g;
+            g.nEnable = qint8(check.choice(at + 1, kOffOn));
+            g.nType = qint8(check.choice(at + 2, kContentTypes));
+            if (g.nType == 1)
+                g.strText = tight(check.text(at + 3, kMaxTextBytes));
+            g.nAlign = qint8(check.choice(at + 4, kOffOn));
+            g.nX = positionOf(check, at + 5);
+            g.nY = positionOf(check, at + 6);
+            // A group naming no area of the record is skipped.
+            if (area < 1 || area > ORVEX_OSD_AREA_MAX)
+                continue;
+            g.nArea = qint8(area);
+            info.groups.append(g);
         }
         if (!check.ok()) {
             refused.append(check.error());
-            continue;
+            return;
         }
-
-        stOSDImportInfo info;
-        uint8_t *style = info.oStyle.abyData;
-        putInt32(info.oContent.abyData, ORVEX_OSD_AREA_MAX);
-        for (int a = 0; a < ORVEX_OSD_AREA_MAX; ++a) {
-            uint8_t *area = areaAt(info.oContent, a);
-            putInt32(area + 4, a);
-            putInt32(area + 8, ORVEX_OSD_ITEM_MAX);
-        }
-        putInt32(style + ORVEX_OSD_STYLE_OFF_EFFECT, effect);
-        putInt32(style + ORVEX_OSD_STYLE_OFF_FONT_SIZE, fontSize);
-        putInt32(style + ORVEX_OSD_STYLE_OFF_FONT_COLOR, fontColor);
-        putInt32(style + ORVEX_OSD_STYLE_OFF_MIN_MARGIN, minMargin);
-        putInt32(style + ORVEX_OSD_STYLE_OFF_DATE_FORMAT, dateFormat);
-        putInt32(style + ORVEX_OSD_STYLE_OFF_TIME_FORMAT, timeFormat);
-
-        for (const Group &g : groups) {
-            // A group naming no area of the record is skipped.
-            if (g.area < 1 || g.area > ORVEX_OSD_AREA_MAX)
-                continue;
-            const int a = g.area - 1;
-            uint8_t *area = areaAt(info.oContent, a);
-            putInt32(area + 0, g.enabled);
-            putInt32(style + ORVEX_OSD_STYLE_OFF_ALIGN + 4 * a, g.align);
-            putInt32(area + 12, g.x);
-            putInt32(area + 16, g.y);
-            for (int i = 0; i < ORVEX_OSD_ITEM_MAX; ++i) {
-                uint8_t *item = itemAt(area, i);
-                if (int32At(item) != 0)
-                    continue;
-                putInt32(item, g.type);
-                if (g.type == 1)
-                    OsdRecord::setItemText(item, g.text);
-                break;
-            }
-        }
-        info.strChannelId = row.at(2);
-        info.strSerial = row.at(1);
-        info.strIP = row.at(0);
+        // A row without a Channel ID is never applied.
+        if (channel == kNoChannel)
+            return;
+        info.nChannelId = qint32(channel);
+        info.strSerial = tight(row.at(1));
+        info.strIP = tight(row.at(0));
+        info.groups.squeeze();
         result.append(info);
-    }
-    report("OSD", refused, errors);
+    });
+    report("OSD", routine, refused, errors);
     return result;
 }
 
-QMap<QString, stDevNameImportInfo> parseDevNameRows(const QString &strText, QList<CsvRowError> *errors)
+QMap<QString, stDevNameImportInfo> parseDevNameRows(const QString &strText, QList<CsvRowError> *errors,
+                                                    std::atomic<int> *rowsRead)
 {
     QMap<QString, stDevNameImportInfo> result;
+    QList<CsvRowError> routine;
     QList<CsvRowError> refused;
-    for (const CsvRecord &record : dataRows(strText, &refused)) {
+    forEachDataRow(strText, &routine, rowsRead, [&](const CsvRecord &record) {
         const QStringList &row = record.fields;
         if (row.size() < 4)
-            continue;
+            return;
         CCsvRowCheck check(record);
         check.address(0);
         check.text(1, kMaxSerialBytes);
@@ -295,26 +405,17 @@ QMap<QString, stDevNameImportInfo> parseDevNameRows(const QString &strText, QLis
         check.text(3, INT_MAX);
         if (!check.ok()) {
             refused.append(check.error());
-            continue;
+            return;
         }
         result.insert(row.at(1), stDevNameImportInfo{row.at(3), row.at(0)});
-    }
-    report("device-name", refused, errors);
+    });
+    report("device-name", routine, refused, errors);
     return result;
 }
 
-QList<stOSDImportInfo> matchOSDRows(const CUIDeviceBean &oBean, const QList<stOSDImportInfo> &rows)
+QVector<stOSDImportInfo> matchOSDRows(const CUIDeviceBean &oBean, const COsdImportRows &rows)
 {
-    QList<stOSDImportInfo> matched;
-    for (const stOSDImportInfo &row : rows) {
-        if (row.strSerial != oBean.m_strSerialNum || row.strIP != oBean.m_strIP || row.strChannelId.isEmpty())
-            continue;
-        stOSDImportInfo applied = row;
-        applied.oBean = oBean;
-        applied.oBean.m_lChannelId = row.strChannelId.toLongLong();
-        matched.append(applied);
-    }
-    return matched;
+    return rows.rowsOf(oBean.m_strSerialNum, oBean.m_strIP);
 }
 
 qint64 matchDevName(CUIDeviceBean &oBean, const QMap<QString, stDevNameImportInfo> &rows)

@@ -9,31 +9,80 @@
 
 #include "common/common_csv.h"
 #include "device/dev_deviceBean.h"
-#include "device/dev_osdContent.h"
-#include "device/dev_osdStyle.h"
 
 #include "orvexsdk_advcfg.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QMap>
+#include <QMetaType>
+#include <QPair>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
-// One data row of an OSD file: the contents and style to set, the device it is applied to, and the
-// row's own Channel ID, Serial No. and IP texts.
+#include <atomic>
+
+// One item group of an OSD row as the file gives it: the area it names (1 to 8), that area's enable
+// flag and alignment (0 or 1), the item's content type and, for a custom text (type 1), its text, and
+// the area's position as the file holds it (0 to 9999, the record's value divided by 100).
+struct stOSDImportGroup
+{
+    qint8 nArea = 0;
+    qint8 nEnable = 0;
+    qint8 nType = 0;
+    qint8 nAlign = 0;
+    qint16 nX = 0;
+    qint16 nY = 0;
+    QString strText;
+};
+
+// One data row of an OSD file: only the values the row sets (the style fields and its item groups),
+// the channel it is for and the row's Serial No. and IP. It holds no device record: the record is built
+// per device when the row is applied (applyTo), over what that device holds, so a file of many rows
+// takes memory in proportion to its text.
 struct stOSDImportInfo
 {
-    ORVEX_OSD_CONTENT_S oContent{};
-    ORVEX_OSD_CONTENT_STYLE_S oStyle{};
-    CUIDeviceBean oBean;
-    QString strChannelId;
+    qint32 nEffect = 0;
+    qint32 nFontSize = 0;
+    qint32 nFontColor = 0;
+    qint32 nMinMargin = 0;
+    qint32 nDateFormat = 0;
+    qint32 nTimeFormat = 0;
+    QVector<stOSDImportGroup> groups;
+    qint32 nChannelId = 0;
     QString strSerial;
     QString strIP;
 
-    // The row's records as the typed values an import hands to the engine.
-    CDevOsdContent content() const;
-    CDevOsdStyle style() const;
+    // Writes what the row sets over the channel's records as the device holds them, and nothing else:
+    // the six style fields; for each area a group names, its enable flag, its alignment, its position
+    // (a position the file gives as the device's own, read at the file's precision, keeps the device's
+    // exact value) and, when the row lists other items for it than the device shows, its items in the
+    // row's order. Areas the row does not name keep everything they hold.
+    void applyTo(ORVEX_OSD_CONTENT_S &content, ORVEX_OSD_CONTENT_STYLE_S &style) const;
+};
+// Travels by value to the configuration engine, which applies it per device.
+Q_DECLARE_METATYPE(stOSDImportInfo)
+
+// The data rows of an OSD file, in file order, and found by the device they are for.
+class COsdImportRows
+{
+public:
+    void append(const stOSDImportInfo &row);
+    void clear();
+    int size() const { return m_rows.size(); }
+    bool isEmpty() const { return m_rows.isEmpty(); }
+    const stOSDImportInfo &at(int i) const { return m_rows.at(i); }
+    const stOSDImportInfo &first() const { return m_rows.first(); }
+    QVector<stOSDImportInfo>::const_iterator begin() const { return m_rows.cbegin(); }
+    QVector<stOSDImportInfo>::const_iterator end() const { return m_rows.cend(); }
+    // The rows whose Serial No. and IP are the device's (exact, case-sensitive), in file order.
+    QVector<stOSDImportInfo> rowsOf(const QString &strSerial, const QString &strIP) const;
+
+private:
+    QVector<stOSDImportInfo> m_rows;
+    QHash<QPair<QString, QString>, QVector<int>> m_byDevice;
 };
 
 // One data row of a device-name file, kept under its Serial No.
@@ -63,34 +112,41 @@ constexpr int kMaxPosition = 9999;
 QStringList osdHeader();
 QStringList devNameHeader();
 
-// The fields of one OSD data row: the device and style fields, then one group per listed item.
+// The fields of one OSD data row, each in its written form: the device and style fields, then one
+// group per listed item. A custom text the file cannot carry (one the import refuses) leaves the row
+// unwritten: the list is empty and *refusal, when given, gets the reason.
 QStringList osdRowFields(const CUIDeviceBean &oBean, qint64 lChannel, const ORVEX_OSD_CONTENT_S &oContent,
-                         const ORVEX_OSD_CONTENT_STYLE_S &oStyle);
+                         const ORVEX_OSD_CONTENT_STYLE_S &oStyle, QString *refusal = nullptr);
 
 // A line of fields as the files write it: each in the fixed form (CCsvField::fixedFormat), joined by
 // ",", ended by a line feed.
 QString joinRow(const QStringList &fields);
+// A line of fields that are already in their written form (osdRowFields).
+QString joinCells(const QStringList &cells);
 
 // Reads an imported file's text: a byte-order mark or valid UTF-8 reads as UTF-8, anything else as
 // GBK. False when the file cannot be opened or is larger than kMaxFileSize.
 bool readFileText(const QString &strPath, QString *pText);
 
 // The data rows of an OSD file (the header line dropped, fields per RFC 4180, a leading tab removed
-// from each); rows with too few fields are skipped, and so are groups naming no area of the record. A
-// row with an unterminated quote is refused into *errors with its line, one with a field out of its
-// range or list (effect 0-3, font size 0-3, colour 0xRRGGBB, margin 0-2, the header's date, time and
-// content types, enable and align 0 or 1, X and Y 0 to 9999), not a number, or a custom text over its
-// field's room or holding a control character with its line and column; each is logged.
-QList<stOSDImportInfo> parseOSDRows(const QString &strText, QList<CsvRowError> *errors = nullptr);
+// from each), read record by record so that only the rows' own values are kept; rows with too few
+// fields or an empty Channel ID (never applied) are skipped, and so are groups naming no area of the
+// record. A row with an unterminated quote is refused into *errors with its line, one with a field out
+// of its range or list (effect 0-3, font size 0-3, colour 0xRRGGBB, margin 0-2, the header's date, time
+// and content types, enable and align 0 or 1, X and Y 0 to 9999), not a number, or a custom text over
+// its field's room or holding a control character with its line and column; each is logged. rowsRead,
+// when given, counts the records read, for a progress display on another thread.
+COsdImportRows parseOSDRows(const QString &strText, QList<CsvRowError> *errors = nullptr,
+                            std::atomic<int> *rowsRead = nullptr);
 
 // The data rows of a device-name file by Serial No. (fields read as above); a later row replaces an
 // earlier one. A row whose address is not dotted or whose serial number or name holds a control
 // character is refused into *errors with its line and column.
-QMap<QString, stDevNameImportInfo> parseDevNameRows(const QString &strText, QList<CsvRowError> *errors = nullptr);
+QMap<QString, stDevNameImportInfo> parseDevNameRows(const QString &strText, QList<CsvRowError> *errors = nullptr,
+                                                    std::atomic<int> *rowsRead = nullptr);
 
-// The rows that apply to the logged-in device: same Serial No. and IP, a Channel ID given; each row's
-// bean is the device's with that channel id.
-QList<stOSDImportInfo> matchOSDRows(const CUIDeviceBean &oBean, const QList<stOSDImportInfo> &rows);
+// The rows that apply to the logged-in device: same Serial No. and IP, in file order.
+QVector<stOSDImportInfo> matchOSDRows(const CUIDeviceBean &oBean, const COsdImportRows &rows);
 
 // Applies the device-name row of the device: answers 0 and sets the bean's name when the row matches
 // and the name fits, else the operation status to report (65 name too long, 29 no matching row).

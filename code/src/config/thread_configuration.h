@@ -21,6 +21,7 @@
 #include "device/dev_osdStyle.h"
 
 #include "common/common_jobQueue.h"
+#include "config/cfg_osdCsv.h"
 #include "config/cfg_serverImport.h"
 #include "orvexsdk.h"
 
@@ -154,7 +155,9 @@ public slots:
     // OSD and device-name files: one export task each; imports are bounded jobs.
     void slotExportOSDCfg(QString strPath, QList<CUIDeviceBean> &oList);
     void slotExportDevName(QString strPath, QList<CUIDeviceBean> &oList);
-    void slotImportOSDCfg(CUIDeviceBean &oBean, const CDevOsdContent &oContent, const CDevOsdStyle &oStyle);
+    // An imported OSD row for the bean's channel: the job reads the channel's records and writes them
+    // back with what the row sets.
+    void slotImportOSDCfg(CUIDeviceBean &oBean, const stOSDImportInfo &oRow);
     void slotImportDevName(CUIDeviceBean &oBean);
 
     // Basic settings and passwords; each device's task keeps the settings of its own call. Network

@@ -311,9 +311,10 @@ static bool modifySingleRecordTask(CUIDeviceBean &oBean, UINT32 ulCommand, const
 static bool modifyNVRMotionTask(CUIDeviceBean &oBean, const QByteArray &settings, bool *pLinkage);
 static bool modifyIPCMotionTask(CUIDeviceBean &oBean, const QByteArray &settings);
 static bool copyCfgTask(CUIDeviceBean &oBean, const stCopyJob &job);
-static bool importOSDCfgTask(CUIDeviceBean &oBean, const QByteArray &settings);
+static bool importOSDCfgTask(CUIDeviceBean &oBean, const stOSDImportInfo &row);
 static bool importDevNameTask(CUIDeviceBean &oBean);
-static bool writeOSDChannelRow(CUIDeviceBean &oBean, QTextStream &stream);
+static bool readOSDRecords(const CUIDeviceBean &oBean, ORVEX_OSD_CONTENT_S *content, ORVEX_OSD_CONTENT_STYLE_S *style);
+static bool writeOSDChannelRow(CUIDeviceBean &oBean, QTextStream &stream, QString *refusal);
 static QList<qint64> getVideoChannelIds(const CUIDeviceBean &oBean);
 static QList<qint64> getQZChannelIds(const CUIDeviceBean &oBean);
 
@@ -1001,14 +1002,12 @@ bool copyCfgTask(CUIDeviceBean &oBean, const stCopyJob &job)
 
 // ---- OSD and device-name files -----------------------------------------------------------------------
 
-void CCfgCenterThread::slotImportOSDCfg(CUIDeviceBean &oBean, const CDevOsdContent &oContent,
-                                        const CDevOsdStyle &oStyle)
+void CCfgCenterThread::slotImportOSDCfg(CUIDeviceBean &oBean, const stOSDImportInfo &oRow)
 {
-    const QByteArray settings = oContent.toRecord() + oStyle.toRecord();
     // The status carries an import's outcome.
     dispatchJob({oBean,
-                 [settings](CUIDeviceBean &bean) {
-                     importOSDCfgTask(bean, settings);
+                 [oRow](CUIDeviceBean &bean) {
+                     importOSDCfgTask(bean, oRow);
                      return false;
                  },
                  OPERATE_IMPORT_FAILED});
@@ -1024,10 +1023,18 @@ void CCfgCenterThread::slotImportDevName(CUIDeviceBean &oBean)
                  OPERATE_IMPORT_FAILED});
 }
 
-bool importOSDCfgTask(CUIDeviceBean &oBean, const QByteArray &settings)
+bool importOSDCfgTask(CUIDeviceBean &oBean, const stOSDImportInfo &row)
 {
-    const bool bContent = setConfig(oBean, ORVEX_SET_OSD_CONTENT, settings, 0, ORVEX_OSD_CONTENT_SIZE);
-    const bool bStyle = setConfig(oBean, ORVEX_SET_OSD_STYLE, settings, ORVEX_OSD_CONTENT_SIZE, ORVEX_OSD_STYLE_SIZE);
+    // The row sets some fields of the channel's records; the rest go back as the device holds them.
+    std::unique_ptr<ORVEX_OSD_CONTENT_S> content(new (std::nothrow) ORVEX_OSD_CONTENT_S{});
+    ORVEX_OSD_CONTENT_STYLE_S style{};
+    if (!content || !readOSDRecords(oBean, content.get(), &style)) {
+        oBean.m_lOperateStatus = OPERATE_IMPORT_FAILED;
+        return false;
+    }
+    row.applyTo(*content, style);
+    const bool bContent = setConfig(oBean, ORVEX_SET_OSD_CONTENT, content->abyData, ORVEX_OSD_CONTENT_SIZE);
+    const bool bStyle = setConfig(oBean, ORVEX_SET_OSD_STYLE, style.abyData, ORVEX_OSD_STYLE_SIZE);
     if (bContent && bStyle) {
         oBean.m_lOperateStatus = OPERATE_IMPORT_SUCCEED;
         return true;
@@ -1141,21 +1148,17 @@ QList<qint64> getQZChannelIds(const CUIDeviceBean &oBean)
     return ids;
 }
 
-bool writeOSDChannelRow(CUIDeviceBean &oBean, QTextStream &stream)
+bool readOSDRecords(const CUIDeviceBean &oBean, ORVEX_OSD_CONTENT_S *content, ORVEX_OSD_CONTENT_STYLE_S *style)
 {
-    ORVEX_OSD_CONTENT_STYLE_S style{};
     UINT32 returned = 0;
     const INT32 channel = INT32(oBean.m_lChannelId);
-    if (ORVEX_GetDevConfig(oBean.m_lpUserID, channel, ORVEX_GET_OSD_STYLE, style.abyData, ORVEX_OSD_STYLE_SIZE,
+    if (ORVEX_GetDevConfig(oBean.m_lpUserID, channel, ORVEX_GET_OSD_STYLE, style->abyData, ORVEX_OSD_STYLE_SIZE,
                            &returned) != 1) {
         CFG_LOG(kLogError, QStringLiteral("Dev(addr:%1) ORVEX_GetDevConfig-OSDStyle lRet:%2")
                                .arg(oBean.m_strIP)
                                .arg(ORVEX_GetLastError()));
         return false;
     }
-    std::unique_ptr<ORVEX_OSD_CONTENT_S> content(new (std::nothrow) ORVEX_OSD_CONTENT_S{});
-    if (!content)
-        return false;
     if (ORVEX_GetDevConfig(oBean.m_lpUserID, channel, ORVEX_GET_OSD_CONTENT, content->abyData, ORVEX_OSD_CONTENT_SIZE,
                            &returned) != 1) {
         CFG_LOG(kLogError, QStringLiteral("Dev(addr:%1) ORVEX_GetDevConfig-OSDInfo lRet:%2")
@@ -1163,7 +1166,24 @@ bool writeOSDChannelRow(CUIDeviceBean &oBean, QTextStream &stream)
                                .arg(ORVEX_GetLastError()));
         return false;
     }
-    stream << OsdCsv::joinRow(OsdCsv::osdRowFields(oBean, oBean.m_lChannelId, *content, style));
+    return true;
+}
+
+bool writeOSDChannelRow(CUIDeviceBean &oBean, QTextStream &stream, QString *refusal)
+{
+    ORVEX_OSD_CONTENT_STYLE_S style{};
+    std::unique_ptr<ORVEX_OSD_CONTENT_S> content(new (std::nothrow) ORVEX_OSD_CONTENT_S{});
+    if (!content || !readOSDRecords(oBean, content.get(), &style))
+        return false;
+    const QStringList cells = OsdCsv::osdRowFields(oBean, oBean.m_lChannelId, *content, style, refusal);
+    if (cells.isEmpty()) {
+        CFG_LOG(kLogError, QStringLiteral("Dev(addr:%1) OSD export: channel %2 not written: %3")
+                               .arg(oBean.m_strIP)
+                               .arg(oBean.m_lChannelId)
+                               .arg(*refusal));
+        return false;
+    }
+    stream << OsdCsv::joinCells(cells);
     return true;
 }
 
@@ -1191,12 +1211,29 @@ bool CCfgCenterThread::writeExportFile(const QString &strPath, const QStringList
     return true;
 }
 
+namespace {
+
+// The channels an export could not write, for the user: the first ten, and how many more.
+QString refusedList(const QStringList &lines)
+{
+    constexpr int kShown = 10;
+    QStringList shown = lines.mid(0, kShown);
+    if (lines.size() > kShown)
+        shown
+            << QCoreApplication::translate("CCfgCenterThread", "(%1 more rows not written)").arg(lines.size() - kShown);
+    return shown.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
 void CCfgCenterThread::exportOSDCfgTask(QString strPath, QList<CUIDeviceBean> oList)
 {
     // The counts are the task's own, so that a copy batch or another export running meanwhile cannot
     // change them.
     ULONG tried = 0;
     ULONG written = 0;
+    // Channels whose OSD the file cannot carry, each with its reason.
+    QStringList refused;
     const bool bOpened =
         writeExportFile(strPath, OsdCsv::osdHeader(), oList, [&](CUIDeviceBean &bean, QTextStream &stream) {
             getDevTypeInfo(bean);
@@ -1206,10 +1243,14 @@ void CCfgCenterThread::exportOSDCfgTask(QString strPath, QList<CUIDeviceBean> oL
                 CUIDeviceBean row = bean;
                 row.m_lChannelId = channel;
                 ++tried;
-                if (writeOSDChannelRow(row, stream))
+                QString refusal;
+                if (writeOSDChannelRow(row, stream, &refusal)) {
                     ++written;
-                else
-                    bAll = false;
+                    continue;
+                }
+                bAll = false;
+                if (!refusal.isEmpty())
+                    refused << tr("%1 channel %2: %3").arg(bean.m_strIP).arg(channel).arg(refusal);
             }
             if (channels.size() == 1)
                 bean.m_lChannelId = channels.first();
@@ -1219,8 +1260,10 @@ void CCfgCenterThread::exportOSDCfgTask(QString strPath, QList<CUIDeviceBean> oL
         emit sigExportEnd(tr("Unable to export."), 2);
         return;
     }
-    emit sigExportEnd(tr("Completed. %1 channel(s) succeeded, %2 channel(s) failed.").arg(written).arg(tried - written),
-                      summaryTipKind(qint64(tried) - qint64(written)));
+    QString text = tr("Completed. %1 channel(s) succeeded, %2 channel(s) failed.").arg(written).arg(tried - written);
+    if (!refused.isEmpty())
+        text += QLatin1Char('\n') + tr("Rows not exported:") + QLatin1Char('\n') + refusedList(refused);
+    emit sigExportEnd(text, summaryTipKind(qint64(tried) - qint64(written)));
 }
 
 void CCfgCenterThread::exportDevNameTask(QString strPath, QList<CUIDeviceBean> oList)

@@ -1,7 +1,6 @@
 #include "devcfg/devcfg_importBackground.h"
 
 #include "common/common_csvRowCheck.h"
-#include "common/common_func.h"
 #include "common/vx_logThread.h"
 #include "config/cfg_serverImport.h"
 
@@ -104,20 +103,10 @@ bool ImportBackground::parseRow(const QStringList &cells, CUIDeviceBean &oRow, C
     // unusable may reach a device, and no number or text is cut or read as 0 in its place.
     CCsvRowCheck check(record);
     oRow.m_strSerialNum = check.text(0, kMaxSerialBytes);
-    relfields::address(oRow) = c.value(1);
-    oRow.m_strMask = c.value(2);
-    oRow.m_strGateway = c.value(3);
-    if (!isValidIP(relfields::address(oRow)))
-        check.refuse(1, QCoreApplication::translate("ImportBackground", "Invalid IP Address"));
-    else if (!isContiguousMask(oRow.m_strMask) || ipStrToULong(oRow.m_strMask) == 0)
-        check.refuse(2, QCoreApplication::translate("ImportBackground", "Invalid subnet mask"));
-    else if (!isHostOfSubnet(relfields::address(oRow), oRow.m_strMask))
-        check.refuse(1, QCoreApplication::translate(
-                            "ImportBackground", "The IP address is the network or broadcast address of its subnet"));
-    else if (!isValidIP(oRow.m_strGateway))
-        check.refuse(3, QCoreApplication::translate("ImportBackground", "Invalid gateway"));
-    else if (!isGatewayInSubnet(relfields::address(oRow), oRow.m_strMask, oRow.m_strGateway))
-        check.refuse(3, QCoreApplication::translate("ImportBackground", "The gateway is not in the device's subnet"));
+    const CCsvRowCheck::NetAddress net = check.netAddress(1, 2, 3);
+    relfields::address(oRow) = net.ip;
+    oRow.m_strMask = net.mask;
+    oRow.m_strGateway = net.gateway;
     relfields::compound(oRow) = check.text(5, ORVEX_RELATION_TEXT_LEN - 1);
     if (check.ok() && relfields::compound(oRow).size() > kMaxCompoundChars)
         check.refuse(5, QCoreApplication::translate("ImportBackground", "The text is longer than %1 characters")

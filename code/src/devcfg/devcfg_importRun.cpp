@@ -7,14 +7,41 @@
 #include "config/cfg_metaTypes.h"
 #include "config/thread_configuration.h"
 #include "device/dev_devCap.h"
+#include "device/dev_jobRunner.h"
 #include "device/dev_metaTypes.h"
 
 #include <QPointer>
+#include <QTimer>
+#include <QtConcurrent>
 
 #include <algorithm>
+#include <utility>
 
 const char CDevCfgImportRun::kIntelligentTag[] = "Rozaviv";
 const char CDevCfgImportRun::kManagementTag[] = "DUZerazu";
+
+namespace {
+
+// How often the dialog hears how many rows of a file have been read.
+constexpr int kReadProgressMs = 200;
+
+// An import file as its job read it: whether it could be read, its rows and the rows it refused.
+template<class Rows> struct ReadFile
+{
+    bool bOpened = false;
+    Rows rows;
+    QList<CsvRowError> refused;
+};
+
+// A server file's rows and the first row of each device (IP, serial number), found in the job.
+struct ServerRows
+{
+    CPlatformCsv::Layout eLayout = CPlatformCsv::LayoutNone;
+    QList<CPlatformCsv::Row> rows;
+    QHash<QPair<QString, QString>, int> firstRow;
+};
+
+} // namespace
 
 CDevCfgImportRun::CDevCfgImportRun(QObject *parent)
     : QObject(parent)
@@ -24,6 +51,12 @@ CDevCfgImportRun::CDevCfgImportRun(QObject *parent)
     registerConfigMetaTypes();
     connect(m_pDevCap, &CDevCap::sigGetDevCapFinished, this, &CDevCfgImportRun::slotGetDevCapFinished);
     connect(m_pDevCap, &CDevCap::sigGetDevCapFailed, this, &CDevCfgImportRun::slotGetDevCapFailed);
+    m_pReadTick = new QTimer(this);
+    m_pReadTick->setInterval(kReadProgressMs);
+    connect(m_pReadTick, &QTimer::timeout, this, [this]() {
+        if (m_pRowsRead && m_pRowsRead->load() > 0)
+            emit sigReadProgress(m_pRowsRead->load());
+    });
 }
 
 CDevCfgImportRun::~CDevCfgImportRun() = default;
@@ -35,6 +68,7 @@ void CDevCfgImportRun::attachDialog(CBasicImportDlg *pDlg)
     connect(this, &CDevCfgImportRun::sigSetDevList, pDlg, &CBasicImportDlg::slotSetDevList);
     connect(this, &CDevCfgImportRun::sigExportEndDlg, pDlg, &CBasicImportDlg::slotExportEndDlg);
     connect(this, &CDevCfgImportRun::sigRowsRefused, pDlg, &CBasicImportDlg::slotRowsRefused);
+    connect(this, &CDevCfgImportRun::sigReadProgress, pDlg, &CBasicImportDlg::slotReadProgress);
     QPointer<CBasicImportDlg> dlg(pDlg);
     m_fnProtocol = [dlg]() { return dlg ? dlg->getProtocolType() : -1; };
 }
@@ -140,18 +174,7 @@ void CDevCfgImportRun::slotGetDevList(QString strPath, bool bExport)
         return;
     }
 
-    if (!readServerFile(strPath)) {
-        LOG_ERROR(QStringLiteral("open file failed."));
-        m_oBatchCfgList.clear();
-        // The dialog waits for the run's end; tell it the import did not start.
-        emit sigExportEndDlg(tr("Import failed."), 2);
-        return;
-    }
-    if (m_oBatchCfgList.isEmpty()) {
-        completeServerRun();
-        return;
-    }
-    emit sigLogin(m_oBatchCfgList);
+    readServerFile(strPath);
 }
 
 void CDevCfgImportRun::slotGetDevCapFailed(QString strIP, QString strReason)
@@ -197,23 +220,64 @@ void CDevCfgImportRun::slotGetDevCapFinished(QString strIP, QPair<QString, bool>
         emit sigLogin(m_oBatchCfgList);
 }
 
-bool CDevCfgImportRun::readServerFile(const QString &strPath)
+template<class Result>
+void CDevCfgImportRun::readInJob(std::function<Result(std::atomic<int> *)> read,
+                                 std::function<void(const Result &)> done)
 {
-    m_lstServerImport.clear();
-    QByteArray bytes;
-    if (!CCsvReader::readFile(strPath, OsdCsv::kMaxFileSize, &bytes))
-        return false;
-    CPlatformCsv::Layout layout = CPlatformCsv::LayoutNone;
-    // A file of the other kind names no layout of this one and yields no rows.
-    QList<CsvRowError> refused;
-    const QList<CPlatformCsv::Row> rows = CPlatformCsv::readRows(bytes, m_nImportType, &layout, &refused);
-    reportRefusedRows(refused);
-    for (const CPlatformCsv::Row &row : rows) {
-        tagServerCfgImport record;
-        CPlatformCsv::applyRow(layout, row, record);
-        m_lstServerImport.append(record);
-    }
-    return true;
+    m_bReading = true;
+    auto rowsRead = std::make_shared<std::atomic<int>>(0);
+    m_pRowsRead = rowsRead;
+    m_pReadTick->start();
+    CDevJobRunner::run(
+        this, [read, rowsRead]() { return read(rowsRead.get()); },
+        [this, done](const Result &result) {
+            m_pReadTick->stop();
+            m_pRowsRead.reset();
+            m_bReading = false;
+            done(result);
+        });
+}
+
+void CDevCfgImportRun::readServerFile(const QString &strPath)
+{
+    m_lstServerRows.clear();
+    m_mapServerRow.clear();
+    const int kind = m_nImportType;
+    readInJob<ReadFile<ServerRows>>(
+        [strPath, kind](std::atomic<int> *) {
+            ReadFile<ServerRows> read;
+            QByteArray bytes;
+            read.bOpened = CCsvReader::readFile(strPath, OsdCsv::kMaxFileSize, &bytes);
+            // A file of the other kind names no layout of this one and yields no rows.
+            if (!read.bOpened)
+                return read;
+            read.rows.rows = CPlatformCsv::readRows(bytes, kind, &read.rows.eLayout, &read.refused);
+            for (int i = 0; i < read.rows.rows.size(); ++i) {
+                const CPlatformCsv::Row &row = read.rows.rows.at(i);
+                const QPair<QString, QString> key(row.strIP, row.strSerialNum);
+                if (!read.rows.firstRow.contains(key))
+                    read.rows.firstRow.insert(key, i);
+            }
+            return read;
+        },
+        [this](const ReadFile<ServerRows> &read) {
+            if (!read.bOpened) {
+                LOG_ERROR(QStringLiteral("open file failed."));
+                m_oBatchCfgList.clear();
+                // The dialog waits for the run's end; tell it the import did not start.
+                emit sigExportEndDlg(tr("Import failed."), 2);
+                return;
+            }
+            reportRefusedRows(read.refused);
+            m_eServerLayout = read.rows.eLayout;
+            m_lstServerRows = read.rows.rows;
+            m_mapServerRow = read.rows.firstRow;
+            if (m_oBatchCfgList.isEmpty()) {
+                completeServerRun();
+                return;
+            }
+            emit sigLogin(m_oBatchCfgList);
+        });
 }
 
 void CDevCfgImportRun::reportRefusedRows(const QList<CsvRowError> &refused)
@@ -291,36 +355,44 @@ void CDevCfgImportRun::runNameOsdJob()
 
 void CDevCfgImportRun::slotImportDeviceName(QString strPath, QList<CUIDeviceBean> &oList)
 {
-    m_mapDevNameImport.clear();
-    QString text;
-    if (!readImportText(strPath, &text))
-        return;
-    QList<CsvRowError> refused;
-    m_mapDevNameImport = OsdCsv::parseDevNameRows(text, &refused);
-    reportRefusedRows(refused);
-    loginAgain(oList);
+    readNameOsdRows(strPath, oList, &m_mapDevNameImport, &OsdCsv::parseDevNameRows);
 }
 
 void CDevCfgImportRun::slotImportOSDCfg(QString strPath, QList<CUIDeviceBean> &oList)
 {
-    m_lstOSDImport.clear();
-    QString text;
-    if (!readImportText(strPath, &text))
-        return;
-    QList<CsvRowError> refused;
-    m_lstOSDImport = OsdCsv::parseOSDRows(text, &refused);
-    reportRefusedRows(refused);
-    loginAgain(oList);
+    readNameOsdRows(strPath, oList, &m_osdImport, &OsdCsv::parseOSDRows);
 }
 
-bool CDevCfgImportRun::readImportText(const QString &strPath, QString *pText)
+template<class Rows>
+void CDevCfgImportRun::readNameOsdRows(const QString &strPath, const QList<CUIDeviceBean> &oList, Rows *pRows,
+                                       Rows (*parse)(const QString &, QList<CsvRowError> *, std::atomic<int> *))
 {
-    if (OsdCsv::readFileText(strPath, pText))
-        return true;
+    *pRows = Rows();
+    readInJob<ReadFile<Rows>>(
+        [strPath, parse](std::atomic<int> *rowsRead) {
+            ReadFile<Rows> read;
+            QString text;
+            read.bOpened = OsdCsv::readFileText(strPath, &text);
+            if (read.bOpened)
+                read.rows = parse(text, &read.refused, rowsRead);
+            return read;
+        },
+        [this, oList, pRows](const ReadFile<Rows> &read) {
+            if (!read.bOpened) {
+                importFileFailed();
+                return;
+            }
+            *pRows = read.rows;
+            reportRefusedRows(read.refused);
+            loginAgain(oList);
+        });
+}
+
+void CDevCfgImportRun::importFileFailed()
+{
     LOG_ERROR(QStringLiteral("open file failed."));
     // The dialog waits for the run's end; the devices are already logged out.
     emit sigExportEndDlg(tr("Import failed."), 2);
-    return false;
 }
 
 void CDevCfgImportRun::loginAgain(const QList<CUIDeviceBean> &oList)
@@ -367,12 +439,13 @@ void CDevCfgImportRun::importDevName(CUIDeviceBean oBean)
 
 void CDevCfgImportRun::importOSD(CUIDeviceBean oBean)
 {
-    const QList<stOSDImportInfo> rows = OsdCsv::matchOSDRows(oBean, m_lstOSDImport);
+    const QVector<stOSDImportInfo> rows = OsdCsv::matchOSDRows(oBean, m_osdImport);
     if (!rows.isEmpty())
         m_mapExpected.insert(oBean.m_lDevId, rows.size());
     for (const stOSDImportInfo &row : rows) {
-        CUIDeviceBean target = row.oBean;
-        emit sigImportOSDCfg(target, row.content(), row.style());
+        CUIDeviceBean target = oBean;
+        target.m_lChannelId = row.nChannelId;
+        emit sigImportOSDCfg(target, row);
     }
     const qint64 applied = rows.size();
     // A device whose channel count is unknown (or 0) and that got no row still fails once, so that it
@@ -406,11 +479,15 @@ void CDevCfgImportRun::onServerExportLogined(CUIDeviceBean oBean)
 void CDevCfgImportRun::onServerImportLogined(CUIDeviceBean oBean)
 {
     if (oBean.m_lpUserID) {
-        for (const tagServerCfgImport &record : m_lstServerImport) {
-            if (record.strIP == oBean.m_strIP && record.strSerialNum == oBean.m_strSerialNum) {
-                emit sigServerCfgImport(oBean, record);
-                return;
-            }
+        const auto found = m_mapServerRow.constFind(qMakePair(oBean.m_strIP, oBean.m_strSerialNum));
+        if (found != m_mapServerRow.constEnd()) {
+            // The device's access record is built from its row only now: a file of many rows keeps
+            // only its cells.
+            const CPlatformCsv::Row &row = m_lstServerRows.at(found.value());
+            tagServerCfgImport record;
+            CPlatformCsv::applyRow(m_eServerLayout, row, record);
+            emit sigServerCfgImport(oBean, record);
+            return;
         }
         // The file names no such device: the row says the operation failed; the device stays logged in.
         oBean.m_lOperateStatus = OPERATE_FAILED;
@@ -511,6 +588,7 @@ bool CDevCfgImportRun::finishDevice(const CUIDeviceBean &oBean)
             continue;
         m_oBatchCfgList.removeAt(i);
         if (m_oBatchCfgList.isEmpty()) {
+            releaseFileRows();
             emit sigRunIdle();
             emit sigCfgFinish();
         }
@@ -518,6 +596,22 @@ bool CDevCfgImportRun::finishDevice(const CUIDeviceBean &oBean)
         return true;
     }
     return false;
+}
+
+void CDevCfgImportRun::releaseFileRows()
+{
+    if (m_osdImport.isEmpty() && m_mapDevNameImport.isEmpty() && m_lstServerRows.isEmpty())
+        return;
+    // Every row has gone to its device. The rows of a large file take longer to free than a turn of
+    // the window may: they are let go on a pool thread.
+    QtConcurrent::run([osd = std::exchange(m_osdImport, COsdImportRows()),
+                       names = std::exchange(m_mapDevNameImport, {}), server = std::exchange(m_lstServerRows, {}),
+                       index = std::exchange(m_mapServerRow, {})]() mutable {
+        osd.clear();
+        names.clear();
+        server.clear();
+        index.clear();
+    });
 }
 
 void CDevCfgImportRun::completeServerRun()

@@ -12,8 +12,12 @@
 //   the engine's sigServerExportResult and sigExportEnd to the run. (The page then no longer connects
 //   the engine's sigExportEnd to the import dialog itself: the run forwards it.)
 // - attachDialog(dialog) after making its import dialog: the dialog's sigUpdateDevList to
-//   slotGetDevList, the run's sigImportResult, sigSetDevList, sigExportEndDlg and sigRowsRefused to
-//   the dialog's slots, and the dialog's protocol choice.
+//   slotGetDevList, the run's sigImportResult, sigSetDevList, sigExportEndDlg, sigRowsRefused and
+//   sigReadProgress to the dialog's slots, and the dialog's protocol choice.
+//
+// Import files are read and checked in a job off the window thread (a file of 100,000 rows takes
+// seconds); the run keeps only the rows' own values, and builds a device's record when its row is
+// applied, so memory stays in proportion to the file. The run counts as running while it reads.
 // - setSelectionSource(...): the checked devices of the shown table page, in shown order.
 // - openImportDlg: setImportType(kind) before the dialog is shown.
 // - sigLogin(list) -> CDevLoginMgr::instance()->login(list).
@@ -31,8 +35,6 @@
 #include "config/cfg_serverImport.h"
 #include "device/dev_deviceBean.h"
 #include "device/dev_operateStatus.h"
-#include "device/dev_osdContent.h"
-#include "device/dev_osdStyle.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -44,12 +46,14 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
 class CBasicImportDlg;
 class CCfgCenterThread;
 class CDevCap;
+class QTimer;
 
 class CDevCfgImportRun : public QObject
 {
@@ -97,7 +101,9 @@ public:
     bool isPending(qint64 lDevId) const;
     // True from a request until its last device has its result: a run's devices, file and kind stay
     // its own, so another request meanwhile is refused.
-    bool isRunning() const { return !m_oBatchCfgList.isEmpty() || m_bEngineExportRunning; }
+    bool isRunning() const { return !m_oBatchCfgList.isEmpty() || m_bEngineExportRunning || m_bReading; }
+    // True while an import file is read in its job.
+    bool isReading() const { return m_bReading; }
     static QString busyText();
     // One login result of a run device, handed on by the page's login-event timer.
     void dealLoginEvent(const CUIDeviceBean &oBean);
@@ -141,12 +147,14 @@ signals:
     // The rows the import file's reader refused (CCsvReader::refusedRowsText), sent once the file is
     // read and before any result of the run.
     void sigRowsRefused(QString strLines);
+    // Rows of the import file read so far, while it is read.
+    void sigReadProgress(int nRows);
 
     // To the configuration engine (attachEngine).
     void sigExportDeviceName(QString strPath, QList<CUIDeviceBean> &oList);
     void sigExportOSDCfg(QString strPath, QList<CUIDeviceBean> &oList);
     void sigImportDevName(CUIDeviceBean &oBean);
-    void sigImportOSDCfg(CUIDeviceBean &oBean, const CDevOsdContent &oContent, const CDevOsdStyle &oStyle);
+    void sigImportOSDCfg(CUIDeviceBean &oBean, const stOSDImportInfo &oRow);
     void sigServerCfgExport(CUIDeviceBean &oBean);
     void sigServerCfgImport(CUIDeviceBean &oBean, const tagServerCfgImport &oRecord);
 
@@ -159,14 +167,25 @@ private:
     void importOSD(CUIDeviceBean oBean);
     void onServerExportLogined(CUIDeviceBean oBean);
     void onServerImportLogined(CUIDeviceBean oBean);
-    bool readServerFile(const QString &strPath);
+    // Reads the server file into the run's rows (in a job), then logs the batch in.
+    void readServerFile(const QString &strPath);
+    // Runs read(counter) on a pool thread and done(result) on this thread once it has read; meanwhile
+    // the run is reading and the dialog is told how many rows the counter has seen.
+    template<class Result>
+    void readInJob(std::function<Result(std::atomic<int> *)> read, std::function<void(const Result &)> done);
     // Tells the dialog of the rows the reader refused, if any (the reader has logged each).
     void reportRefusedRows(const QList<CsvRowError> &refused);
-    // The text of a name or OSD file; on failure the run ends with "Import failed.".
-    bool readImportText(const QString &strPath, QString *pText);
+    // Reads a name or OSD file into *pRows with parse (in a job), then logs the devices in again.
+    template<class Rows>
+    void readNameOsdRows(const QString &strPath, const QList<CUIDeviceBean> &oList, Rows *pRows,
+                         Rows (*parse)(const QString &, QList<CsvRowError> *, std::atomic<int> *));
+    // A name or OSD file that could not be read ends the run with "Import failed.".
+    void importFileFailed();
     // The device leaves the pending list (found by its address) and the page releases it; false when
     // it was no longer there.
     bool finishDevice(const CUIDeviceBean &oBean);
+    // Lets the rows of the import file go once the run has applied them all.
+    void releaseFileRows();
     // The server run's last message, once the pending list is empty; closes the export file.
     void completeServerRun();
     void closeExportFile();
@@ -191,8 +210,16 @@ private:
     // Engine results a logged-in device still expects, by device id.
     QHash<qint64, int> m_mapExpected;
     QMap<QString, stDevNameImportInfo> m_mapDevNameImport;
-    QList<stOSDImportInfo> m_lstOSDImport;
-    QList<tagServerCfgImport> m_lstServerImport;
+    COsdImportRows m_osdImport;
+    // The server file's rows as read, and the first row of each device (IP, serial number); a device's
+    // access record is built from its row when it is applied.
+    CPlatformCsv::Layout m_eServerLayout = CPlatformCsv::LayoutNone;
+    QList<CPlatformCsv::Row> m_lstServerRows;
+    QHash<QPair<QString, QString>, int> m_mapServerRow;
+    // An import file is being read in its job; the counter it reports its rows through.
+    bool m_bReading = false;
+    std::shared_ptr<std::atomic<int>> m_pRowsRead;
+    QTimer *m_pReadTick = nullptr;
     // A server export's capability reads that failed: the reason by address until the answer comes,
     // then "address: reason" lines for the completion message.
     QHash<QString, QString> m_mapCapFailures;

@@ -174,6 +174,15 @@ int loginGetDevInfo(CUIDeviceBean &bean)
     return 1;
 }
 
+QString readDevNameAsSpelled(void *handle)
+{
+    char buffer[kDevInfoCfgSize] = {};
+    UINT32 returned = 0;
+    if (ORVEX_GetDevConfig(handle, 0, ORVEX_GET_DEVICE_INFO_CFG, buffer, kDevInfoCfgSize, &returned) != 1)
+        return QString();
+    return utf8Field(buffer + 256, kDevInfoTextLen);
+}
+
 quint32 lastDevError()
 {
     return quint32(ORVEX_GetLastError());

@@ -30,6 +30,9 @@ void getDevTypeInfo(CUIDeviceBean &bean);
 // the SDK's result, leaving the bean unchanged.
 int loginGetDevInfo(CUIDeviceBean &bean);
 
+// The device's name as the device itself spells it ("%20" kept); empty when it cannot be read.
+QString readDevNameAsSpelled(void *handle);
+
 // The calling thread's last SDK error code (valid right after a failed call on this thread).
 quint32 lastDevError();
 

@@ -30,12 +30,13 @@ CDevNtpCfg CDevNtpCfg::fromRecord(const QByteArray &record)
         cfg.server = bytes.textAt(kIpv4Offset, kAddrRoom);
     cfg.port = bytes.int64At(kPortOffset);
     cfg.interval = bytes.int64At(kIntervalOffset);
+    cfg.record = bytes.bytes();
     return cfg;
 }
 
 QByteArray CDevNtpCfg::toRecord() const
 {
-    CDevRecord bytes(kRecordSize);
+    CDevRecord bytes = CDevRecord::fromBytes(record, kRecordSize);
     bytes.setInt64(kGivenOffset, given ? 1 : 0);
     bytes.setInt32(kEnableOffset, enabled ? 1 : 0);
     bytes.setInt64(kAddrTypeOffset, addrType);

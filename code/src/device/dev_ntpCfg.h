@@ -4,7 +4,8 @@
 // record of 64-bit fields (the "given" marker at byte 0, the server's kind at 16, 0 an IPv4 address and 2
 // a domain name, the port at 152, the update interval in seconds at 160), a 32-bit switch at byte 8 and
 // the server as text in the field its kind names: the IPv4 field at byte 24 or the domain field at byte
-// 88 (64 bytes each, ended by NUL). A record built for a write starts from zeros.
+// 88 (64 bytes each, ended by NUL). A record built for a write keeps every other byte as the device
+// answered it (zeros for a record built from nothing).
 // Cameras keep the switch in a record of their own (commands 512/513, 260 bytes): a 32-bit mode at byte
 // 0, 3 meaning NTP; see modeRecordSays().
 
@@ -38,6 +39,7 @@ public:
     QString server;
     qint64 port = 0;
     qint64 interval = 0;
+    QByteArray record;
 
     static CDevNtpCfg fromRecord(const QByteArray &record);
     QByteArray toRecord() const;

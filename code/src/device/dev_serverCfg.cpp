@@ -7,8 +7,6 @@
 
 static_assert(CDevServerCfg::kRecordSize == ORVEX_SERVER_CFG_SIZE, "command 486 record size");
 static_assert(CDevServerCfg::kReadCommand == ORVEX_GET_INTELLIGENT_SERVER, "intelligent-server read command");
-// The device ID and access code are held to 64 and 128 bytes, the rooms the platform-access file gives
-// them, though the record leaves more before the next field (the SDK header's lengths).
 static_assert(CDevServerCfg::kCameraNoOffset == ORVEX_ISRV_OFF_CAMERA_NO &&
                   CDevServerCfg::kCameraNoRoom == ORVEX_ISRV_LEN_CAMERA_NO &&
                   CDevServerCfg::kDeviceNoOffset == ORVEX_ISRV_OFF_DEVICE_NO &&
@@ -16,10 +14,12 @@ static_assert(CDevServerCfg::kCameraNoOffset == ORVEX_ISRV_OFF_CAMERA_NO &&
                   CDevServerCfg::kServerIpOffset == ORVEX_ISRV_OFF_SERVER_IP &&
                   CDevServerCfg::kServerIpRoom == ORVEX_ISRV_LEN_SERVER_IP &&
                   CDevServerCfg::kDeviceIdOffset == ORVEX_ISRV_OFF_DEVICE_ID &&
+                  CDevServerCfg::kDeviceIdRoom == ORVEX_ISRV_LEN_DEVICE_ID &&
                   CDevServerCfg::kUserOffset == ORVEX_ISRV_OFF_USER &&
                   CDevServerCfg::kUserRoom == ORVEX_ISRV_LEN_USER &&
                   CDevServerCfg::kAccessCodeSetOffset == ORVEX_ISRV_OFF_ACCESS_SET &&
                   CDevServerCfg::kAccessCodeOffset == ORVEX_ISRV_OFF_ACCESS_CODE &&
+                  CDevServerCfg::kAccessCodeRoom == ORVEX_ISRV_LEN_ACCESS_CODE &&
                   CDevServerCfg::kCoordModeOffset == ORVEX_ISRV_OFF_COORD_MODE &&
                   CDevServerCfg::kConnModeOffset == ORVEX_ISRV_OFF_CONN_MODE,
               "intelligent-server fields");

@@ -3,8 +3,8 @@
 // A camera's intelligent-server settings as configuration commands 486 (read) and 487 (write) hold
 // them: a 5476-byte record with the platform communication type at byte 12, the camera and device
 // numbers at 16 and 144 (128-byte texts), the server address at 272 (32 bytes) and port at 304, the
-// device ID at 436 (64 bytes), the user name at 564 (132 bytes), the access-code flag at 696 and the
-// code at 700 (128 bytes), the coordinate mode at 1084, the connection mode at 1152 and the report
+// device ID at 436 (128 bytes), the user name at 564 (132 bytes), the access-code flag at 696 and the
+// code at 700 (384 bytes), the coordinate mode at 1084, the connection mode at 1152 and the report
 // data types at 1156. Texts are UTF-8 ended by NUL or by their room; integers are 32-bit.
 //
 // The value keeps the record it was read from, so that writing it back changes only the fields it
@@ -29,12 +29,12 @@ public:
     static constexpr int kServerIpRoom = 32;
     static constexpr int kServerPortOffset = 304;
     static constexpr int kDeviceIdOffset = 436;
-    static constexpr int kDeviceIdRoom = 64;
+    static constexpr int kDeviceIdRoom = 128;
     static constexpr int kUserOffset = 564;
     static constexpr int kUserRoom = 132;
     static constexpr int kAccessCodeSetOffset = 696;
     static constexpr int kAccessCodeOffset = 700;
-    static constexpr int kAccessCodeRoom = 128;
+    static constexpr int kAccessCodeRoom = 384;
     static constexpr int kCoordModeOffset = 1084;
     static constexpr int kConnModeOffset = 1152;
     static constexpr int kReportTypesOffset = 1156;

@@ -8,6 +8,7 @@
 // owns; they reach the page through IDevListCommandHost.
 
 #include "common/common_pageWorkers.h"
+#include "config/cfg_osdCsv.h"
 #include "db/projectbean.h"
 #include "device/dev_batchEditNetAddrBean.h"
 #include "device/dev_customMadeBean.h"
@@ -180,7 +181,7 @@ signals:
     void sigModifyPasswd(QString password, CUIDeviceBean &bean);
     void sigModifyPasswd(QString password, QString verification, CUIDeviceBean &bean);
     void sigMdfIp(QList<CBatchEditNetAddrBean> &entries, bool dhcp);
-    void sigImportOSDCfg(CUIDeviceBean &bean, const CDevOsdContent &content, const CDevOsdStyle &style);
+    void sigImportOSDCfg(CUIDeviceBean &bean, const stOSDImportInfo &row);
     void sigImportDevName(CUIDeviceBean &bean);
     void sigGetCfgInfo(QList<CUIDeviceBean> &devices);
     void sigExportMdfIPCfg(QString path, QList<CUIDeviceBean> &devices);

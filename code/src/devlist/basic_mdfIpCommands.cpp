@@ -143,6 +143,11 @@ void CDevListMdfIpCommands::slotMdfIP(QList<CUIDeviceBean> &devices)
     if (first.m_lpUserID || m_bCfgInfoReady)
         syncMdfIpAddress(first);
     dialog->setDevList(rows, m_oMdfIpSuccessList);
+    // The allocation skips what any device of the page holds, not only the selected ones.
+    QStringList listed;
+    for (const CSharedBean &held : m_store.devMap())
+        listed << held->m_strIP;
+    dialog->setListedAddresses(listed);
     dialog->setFirstIp(first.m_strIP);
     m_host.hideWaitDlg();
 
@@ -231,6 +236,7 @@ void CDevListMdfIpCommands::slotImportMdfIP()
         if (m_pEngine)
             connect(m_pEngine, &CCfgCenterThread::sigExportEnd, m_pImportDlg, &CBasicImportDlg::slotExportEndDlg);
         connect(m_pImportDlg, &CBasicImportDlg::sigUpdateDevList, this, &CDevListMdfIpCommands::slotGetDevList);
+        connect(m_pMdfIpFileImport, &CMdfIpFileImport::sigRowsRefused, m_pImportDlg, &CBasicImportDlg::slotRowsRefused);
     }
     QPointer<CBasicImportDlg> dialog = m_pImportDlg;
     dialog->setType(5);

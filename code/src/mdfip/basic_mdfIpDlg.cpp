@@ -306,6 +306,7 @@ void CMdfIpDlg::setDevList(QList<CBatchEditNetAddrBean> &rows, QList<CBatchEditN
         row.m_strText5.clear();
         m_lstRows.append(row);
     }
+    m_oHeld = HeldAddresses::of(m_lstListedAddresses, m_lstRows);
     m_strDefGateway.clear();
     m_strDefMask.clear();
     if (!rows.isEmpty()) {
@@ -349,6 +350,12 @@ void CMdfIpDlg::fitColumns()
     m_pTable->setMinimumWidth(columns + 2 * m_pTable->frameWidth() + m_pTable->verticalScrollBar()->sizeHint().width());
 }
 
+void CMdfIpDlg::setListedAddresses(const QStringList &addresses)
+{
+    m_lstListedAddresses = addresses;
+    m_oHeld = HeldAddresses::of(m_lstListedAddresses, m_lstRows);
+}
+
 void CMdfIpDlg::setFirstIp(const QString &ip)
 {
     m_pIpStart->setText(ip);
@@ -378,7 +385,7 @@ void CMdfIpDlg::onInitFirstIp_slot(QString strIp)
         warn(tr("Please enter valid IP addresses."));
         return;
     }
-    const Allocation all = allocate(first, m_lstRows.size());
+    const Allocation all = allocate(first, m_lstRows.size(), m_oHeld);
     for (int i = 0; i < all.addresses.size() && i < m_lstRows.size(); ++i)
         m_lstRows[i].m_strText3 = all.addresses.at(i);
     refreshTable();
@@ -389,10 +396,15 @@ void CMdfIpDlg::onInitLastIp_slot(QString strIp)
     const IpParts first = IpParts::fromText(strIp);
     if (isRefusedFirstPart(first.ia()))
         return;
-    const RangeEnd end = rangeEnd(first, m_lstRows.size());
+    const RangeEnd end = rangeEnd(first, m_lstRows.size(), m_oHeld);
     if (!end.ok && m_pIpEnd->isVisible()) {
         m_pIpEnd->setPartText(QStringLiteral("0"), 0);
-        warn(tr("Please enter valid IP addresses."));
+        // Says that the range ran out, and for how many devices.
+        const int without = allocate(first, m_lstRows.size(), m_oHeld).runOut;
+        warn(tr("Please enter valid IP addresses.") + QLatin1Char('\n') +
+             tr("The free addresses run out: %1 of %2 device(s) get no new address.")
+                 .arg(without)
+                 .arg(m_lstRows.size()));
         return;
     }
     m_pIpEnd->setPartText(end.parts.a, 0);
@@ -459,27 +471,10 @@ void CMdfIpDlg::on_oOkBtn_clicked()
         m_pIpStart->setText(next);
     }
     int failing = -1;
-    switch (checkRows(m_lstRows, &failing)) {
-    case 1:
-        warn(tr("Please enter valid IP addresses."));
+    const CNetAddressRules::Fault fault = checkRows(m_lstRows, &failing);
+    if (fault != CNetAddressRules::Fault::None) {
+        warn(CNetAddressRules::formMessage(fault));
         return;
-    case 2:
-        warn(tr("The subnet mask cannot be empty."));
-        return;
-    case 3:
-        warn(tr("The gateway cannot be empty."));
-        return;
-    case 4:
-        warn(tr("Please enter valid subnet mask."));
-        return;
-    case 5:
-        warn(tr("The IP address cannot be the network or broadcast address of its subnet."));
-        return;
-    case 6:
-        warn(tr("The gateway must be another address of the device's subnet."));
-        return;
-    default:
-        break;
     }
     normaliseEditor(m_pIpStart);
     normaliseEditor(m_pIpEnd);

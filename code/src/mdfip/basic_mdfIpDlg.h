@@ -8,10 +8,12 @@
 
 #include "device/dev_batchEditNetAddrBean.h"
 #include "device/dev_operateStatus.h"
+#include "mdfip/mdfip_addressRules.h"
 #include "widgets/dialogex.h"
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -41,6 +43,9 @@ public:
     void setNewIpLabel();
     // Fills the table from the page's rows and works out the default mask and gateway.
     void setDevList(QList<CBatchEditNetAddrBean> &rows, QList<CBatchEditNetAddrBean> &remembered);
+    // The addresses of every device the page lists: the allocation never hands one of them to another
+    // device. Set before the first address.
+    void setListedAddresses(const QStringList &addresses);
     // Writes the first address, which starts the allocation.
     void setFirstIp(const QString &ip);
 
@@ -95,6 +100,10 @@ private:
 
     QList<CBatchEditNetAddrBean> m_lstRows;
     QList<CBatchEditNetAddrBean> m_lstRemembered;
+    QStringList m_lstListedAddresses;
+    // What the allocation skips: the listed devices' and the rows' own addresses, kept up to date by
+    // setDevList and setListedAddresses.
+    mdfiprules::HeldAddresses m_oHeld;
     bool m_bDHCP = false;
     bool m_bModified = false;
     QString m_strDefGateway;

@@ -1,5 +1,6 @@
 #include "mdfip/mdfip_addressRules.h"
 
+#include "common/common_fieldCheck.h"
 #include "common/common_func.h"
 #include "config/cfg_mdfIpCsv.h"
 #include "device/dev_operateStatus.h"
@@ -52,52 +53,78 @@ QString dotted(int a, int b, int c, int d)
 
 } // namespace
 
-Allocation allocate(const IpParts &first, int n)
+HeldAddresses HeldAddresses::of(const QStringList &listedAddresses, const QList<CBatchEditNetAddrBean> &rows)
+{
+    HeldAddresses held;
+    const auto value = [](const QString &text) { return CFieldCheck::isDottedIPv4(text) ? ipStrToULong(text) : 0u; };
+    for (const QString &address : listedAddresses) {
+        if (const quint32 v = value(address))
+            held.listed.insert(v);
+    }
+    for (const CBatchEditNetAddrBean &row : rows) {
+        const quint32 v = value(row.m_strText2);
+        held.own.append(v);
+        if (v)
+            held.listed.insert(v);
+    }
+    return held;
+}
+
+Allocation allocate(const IpParts &first, int n, const HeldAddresses &held)
 {
     Allocation out;
     if (first.d.isEmpty() || n <= 0)
         return out;
-    const int d = first.id();
-    if (d + n <= 255) {
-        for (int j = 0; j < n; ++j)
-            out.addresses << QStringLiteral("%1.%2.%3.%4").arg(first.a, first.b, first.c).arg(d + j);
-        return out;
-    }
     int a = first.ia();
     int b = first.ib();
     int c = first.ic();
-    int x = d;
+    int x = first.id();
+    // The first three parts are written as typed until the walk carries into the next block.
+    bool carried = false;
+    // False once a carry left the usable first parts: every later row goes without an address.
+    bool usable = true;
     for (int j = 0; j < n; ++j) {
-        if (x <= 254) {
-            out.addresses << dotted(a, b, c, x);
+        QString candidate;
+        bool taken = true;
+        while (taken) {
+            if (x > 254) {
+                const int before = a;
+                carry(a, b, c);
+                carried = true;
+                // Never above 223, never into loopback for real devices, and never out of the
+                // simulated site's loopback net.
+                if (a != before && (isRefusedFirstPart(a) || (before == 127 && a != 127)))
+                    usable = false;
+                x = 1;
+            }
+            candidate =
+                carried ? dotted(a, b, c, x) : QStringLiteral("%1.%2.%3.%4").arg(first.a, first.b, first.c).arg(x);
+            const quint32 value =
+                (quint32(a & 0xff) << 24) | (quint32(b & 0xff) << 16) | (quint32(c & 0xff) << 8) | quint32(x);
             ++x;
-        } else {
-            const int before = a;
-            carry(a, b, c);
-            // A carry into another first part must stay usable: never above 223, never into loopback
-            // for real devices, and never out of the simulated site's loopback net.
-            if (a != before && (isRefusedFirstPart(a) || (before == 127 && a != 127)))
-                out.firstPartTooHigh = true;
-            out.addresses << dotted(a, b, c, 1);
-            x = 2;
+            // Another listed device's address would be a conflict; the row's own device may keep its own.
+            taken = usable && held.listed.contains(value) && held.own.value(j) != value;
         }
+        out.addresses << (usable ? candidate : QString());
+        if (!usable)
+            ++out.runOut;
+        out.lastWouldBe = candidate;
     }
     return out;
 }
 
-RangeEnd rangeEnd(const IpParts &first, int n)
+RangeEnd rangeEnd(const IpParts &first, int n, const HeldAddresses &held)
 {
     RangeEnd out;
     out.parts = {first.a, first.b, first.c, QString()};
     if (!first.d.isEmpty()) {
-        const Allocation all = allocate(first, qMax(n, 1));
-        if (all.firstPartTooHigh) {
+        const Allocation all = allocate(first, qMax(n, 1), held);
+        out.parts = IpParts::fromText(all.lastWouldBe);
+        if (all.runOut > 0) {
             out.ok = false;
-            out.parts = IpParts::fromText(all.addresses.last());
             out.parts.a = QStringLiteral("0");
             return out;
         }
-        out.parts = IpParts::fromText(all.addresses.last());
     }
     if (first.c.isEmpty())
         out.parts.c.clear();
@@ -197,26 +224,18 @@ QList<CBatchEditNetAddrBean> collectDhcp(QList<CBatchEditNetAddrBean> &rows, con
     return collected.values();
 }
 
-int checkRows(const QList<CBatchEditNetAddrBean> &rows, int *row)
+CNetAddressRules::Fault checkRows(const QList<CBatchEditNetAddrBean> &rows, int *row)
 {
     for (int i = 0; i < rows.size(); ++i) {
         const CBatchEditNetAddrBean &r = rows.at(i);
-        *row = i;
-        if (!isValidIP(r.m_strText3))
-            return 1;
-        if (r.m_strText4.isEmpty())
-            return 2;
-        if (r.m_strText5.isEmpty())
-            return 3;
-        if (!isContiguousMask(r.m_strText4))
-            return 4;
-        if (!isHostOfSubnet(r.m_strText3, r.m_strText4))
-            return 5;
-        if (!isGatewayInSubnet(r.m_strText3, r.m_strText4, r.m_strText5))
-            return 6;
+        const CNetAddressRules::Fault fault = CNetAddressRules::check(r.m_strText3, r.m_strText4, r.m_strText5);
+        if (fault != CNetAddressRules::Fault::None) {
+            *row = i;
+            return fault;
+        }
     }
     *row = -1;
-    return 0;
+    return CNetAddressRules::Fault::None;
 }
 
 } // namespace mdfiprules

@@ -1,15 +1,19 @@
 #pragma once
 
 // The rules of the batch network-address dialog, kept apart from the widget so that they can be
-// checked as tables: consecutive addresses with a carry into the next block, the range end, the
-// roll-over of a first address ending in 255, class masks and ".1" gateways, the targets of a static
-// or a DHCP change and the default mask and gateway of the first device.
+// checked as tables: consecutive addresses with a carry into the next block that pass over the
+// addresses other listed devices hold, the range end, the roll-over of a first address ending in 255,
+// class masks and ".1" gateways, the targets of a static or a DHCP change, the default mask and gateway
+// of the first device, and the check of OK by the rules of every address change.
 
+#include "common/common_netAddressRules.h"
 #include "device/dev_batchEditNetAddrBean.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 namespace mdfiprules {
 
@@ -30,22 +34,39 @@ struct IpParts
 // simulated site (whose devices live on 127.0.0.0/8).
 bool isRefusedFirstPart(int a);
 
-// The allocation of n rows from a first address.
+// Addresses the allocation must not hand out: every listed device's address. A row may still get its
+// own device's address (the device then keeps it).
+struct HeldAddresses
+{
+    QSet<quint32> listed; // every listed device's address, as a host-order number
+    QVector<quint32> own; // per row, its device's own address (0 when it has none)
+
+    // The listed addresses given as text (texts that are no dotted address are left out) and the rows'
+    // own old addresses, which are listed too.
+    static HeldAddresses of(const QStringList &listedAddresses, const QList<CBatchEditNetAddrBean> &rows);
+};
+
+// The allocation of n rows from a first address: consecutive addresses with the block carry, skipping
+// every address another listed device holds. Rows for which no free address is left before the
+// carry leaves the usable first parts (above 223, into or out of 127) get an empty address.
 struct Allocation
 {
-    QStringList addresses;         // one per row; empty when the fourth part is empty
-    bool firstPartTooHigh = false; // a carry raised the first part to a refused one (or out of 127)
+    QStringList addresses; // one per row; none when the fourth part is empty
+    int runOut = 0;        // rows left without an address: the range ran out
+    // The address the last row would have had if the range had not run out (for the range end).
+    QString lastWouldBe;
 };
-Allocation allocate(const IpParts &first, int n);
+Allocation allocate(const IpParts &first, int n, const HeldAddresses &held = HeldAddresses());
 
 // The range end shown for n rows: the last row's address, with the parts that are empty in the first
-// address emptied. ok is false when the carry would raise the first part to a refused one.
+// address emptied. ok is false when the range runs out (the would-be last address's first part is then
+// shown as "0").
 struct RangeEnd
 {
     IpParts parts;
     bool ok = true;
 };
-RangeEnd rangeEnd(const IpParts &first, int n);
+RangeEnd rangeEnd(const IpParts &first, int n, const HeldAddresses &held = HeldAddresses());
 
 // OK's roll-over of a first address ending in 255 into the first address of the next block. Answers
 // the first address unchanged when it does not end in 255; ok is false when the roll-over would leave
@@ -76,10 +97,8 @@ QList<int> targetRows(const QList<CBatchEditNetAddrBean> &rows, const QList<qint
 // 35. Answers the collected rows ordered by old address as text.
 QList<CBatchEditNetAddrBean> collectDhcp(QList<CBatchEditNetAddrBean> &rows, const QList<qint64> &tickedIds);
 
-// The first failing check of OK over the rows' shown texts (new address, mask, gateway): 0 all pass,
-// 1 invalid address, 2 empty mask, 3 empty gateway, 4 a mask whose bits are not contiguous, 5 the
-// network or broadcast address of the mask's subnet, 6 a gateway that is no other host of that subnet.
-// *row is the failing row.
-int checkRows(const QList<CBatchEditNetAddrBean> &rows, int *row);
+// The first failing check of OK over the rows' shown texts (new address, mask, gateway), by the rules
+// of every address change (CNetAddressRules); Fault::None when all pass. *row is the failing row, or -1.
+CNetAddressRules::Fault checkRows(const QList<CBatchEditNetAddrBean> &rows, int *row);
 
 } // namespace mdfiprules

@@ -2,7 +2,6 @@
 
 #include "common/vx_logThread.h"
 #include "config/cfg_mdfIpCsv.h"
-#include "widgets/tipinfo.h"
 
 CMdfIpFileImport::CMdfIpFileImport(QObject *parent)
     : QObject(parent)
@@ -20,14 +19,10 @@ void CMdfIpFileImport::readMdfIpFile(const QString &path, QList<CUIDeviceBean> &
             emit sigImportResult(OPERATE_MODIFY_FAILED, 1);
         return;
     }
-    // A refused row (a bad address or port, credentials the device cannot take) is named to the user:
-    // its device is otherwise only counted as failed.
-    if (!errors.isEmpty()) {
-        QString text = CCsvReader::lineMessage(errors.first());
-        if (errors.size() > 1)
-            text += QLatin1Char(' ') + tr("(%1 more rows not read)").arg(errors.size() - 1);
-        TipInfo::instance()->showTip(TipInfo::TIP_WARNING, text);
-    }
+    // Each refused row is named to the user with its line, column and reason before the devices are
+    // counted: its device gets no row, so nothing is sent for it and it is reported as failed.
+    if (!errors.isEmpty())
+        emit sigRowsRefused(CCsvReader::refusedRowsText(errors));
     int unmatched = 0;
     QList<CBatchEditNetAddrBean> matched = mdfipcsv::matchDevices(rows, devices, &unmatched);
     for (int i = 0; i < unmatched; ++i)

@@ -931,8 +931,11 @@ ORVEX_RESULT ORVEX_SetDevConfig(ORVEX_HANDLE handle, INT32 channel, UINT32 comma
             error = ORVEX_ERR_INVALID_PARAM;
             return false;
         }
-        const QByteArray rec(static_cast<const char *>(buffer), int(bufferSize));
+        QByteArray rec(static_cast<const char *>(buffer), int(bufferSize));
         const uint32_t readCommand = readCommandFor(command);
+        // The NTP record's first field asks for the write; the device keeps the settings, not the ask.
+        if (command == ORVEX_SET_NTP_CFG && rec.size() >= ORVEX_NTP_OFF_ENABLE)
+            std::memset(rec.data() + ORVEX_NTP_OFF_GIVEN, 0, ORVEX_NTP_OFF_ENABLE - ORVEX_NTP_OFF_GIVEN);
         if (command == ORVEX_SET_NETWORK_CARDS) {
             if (rec.size() < ORVEX_NET_CARDS_OFF_FIRST + ORVEX_NET_CARD_SIZE) {
                 error = ORVEX_ERR_BUFFER_TOO_SMALL;
@@ -948,6 +951,13 @@ ORVEX_RESULT ORVEX_SetDevConfig(ORVEX_HANDLE handle, INT32 channel, UINT32 comma
             dev.cloud.addWithoutSignup = getInt32(reinterpret_cast<const uint8_t *>(rec.constData())) ? 1 : 0;
             return true;
         } else if (applySpecificSceneWrite(dev, normalizeChannel(channel), command, rec)) {
+            return true;
+        } else if (command == ORVEX_SET_STREAM_CFG) {
+            const int32_t chn = normalizeChannel(channel);
+            QByteArray held = dev.record(chn, readCommand);
+            if (held.isNull())
+                held = streamCfgRecord(dev, chn);
+            dev.records.insert(SimDevice::recordKey(chn, readCommand), mergeStreamWrite(held, rec));
             return true;
         }
         dev.records.insert(SimDevice::recordKey(normalizeChannel(channel), readCommand), rec);

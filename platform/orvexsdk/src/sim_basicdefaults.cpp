@@ -193,6 +193,33 @@ QByteArray dstRecord(const SimDevice &dev)
     return rec;
 }
 
+// The day in the year of the rule's month: the week-th (5 the last) occurrence of its weekday (0 Sunday
+// to 6 Saturday); invalid when the rule names no such day.
+QDate ruleDay(int year, int month, int week, int weekday)
+{
+    if (month < 1 || month > 12 || week < 1 || week > 5 || weekday < 0 || weekday > 6)
+        return QDate();
+    const QDate first(year, month, 1);
+    const int firstWeekday = first.dayOfWeek() % 7; // Sunday 0, as the record counts
+    QDate day = first.addDays((weekday - firstWeekday + 7) % 7 + 7 * (week - 1));
+    while (day.month() != month)
+        day = day.addDays(-7);
+    return day;
+}
+
+// The moment of a switch rule in the year on the standard clock, as a UTC value of that clock.
+// Daylight saving ends at the rule's hour on the daylight-saving clock, offset minutes earlier on the
+// standard one. Invalid when the rule is.
+QDateTime switchMoment(const uint8_t *rule, int year, int offsetMinutes, bool end)
+{
+    const QDate day = ruleDay(year, getInt32(rule), getInt32(rule + 4), getInt32(rule + 8));
+    const int hour = getInt32(rule + 12);
+    if (!day.isValid() || hour < 0 || hour > 23)
+        return QDateTime();
+    const QDateTime moment(day, QTime(hour, 0), Qt::UTC);
+    return end ? moment.addSecs(-qint64(offsetMinutes) * 60) : moment;
+}
+
 // ---- Network -----------------------------------------------------------------------------------------
 
 QByteArray dnsRecord(const SimDevice &dev)
@@ -352,13 +379,34 @@ QByteArray basicDefaultRecord(const SimDevice &dev, uint32_t command)
     }
 }
 
+int daylightSavingMinutes(const SimDevice &dev, const QDateTime &standard)
+{
+    QByteArray rec = dev.record(0, ORVEX_GET_DST_CFG);
+    if (rec.size() < kDstRecordSize)
+        rec = dstRecord(dev);
+    const auto *p = reinterpret_cast<const uint8_t *>(rec.constData());
+    const int offset = getInt32(p + ORVEX_DST_OFF_BIAS);
+    // A device switched off, or holding rules it cannot follow, keeps standard time all year.
+    if (getInt32(p + ORVEX_DST_OFF_ENABLE) == 0 || offset <= 0 || offset >= 24 * 60)
+        return 0;
+    const int year = standard.date().year();
+    const QDateTime start = switchMoment(p + ORVEX_DST_OFF_START, year, offset, false);
+    const QDateTime end = switchMoment(p + ORVEX_DST_OFF_END, year, offset, true);
+    if (!start.isValid() || !end.isValid() || start == end)
+        return 0;
+    // A period that runs over the new year (southern summers) is in force outside end..start.
+    const bool inForce = start < end ? standard >= start && standard < end : standard >= start || standard < end;
+    return inForce ? offset : 0;
+}
+
 QDateTime deviceLocalNow(const SimDevice &dev)
 {
     QByteArray rec = dev.records.value(SimDevice::recordKey(0, ORVEX_SIM_RECORD_TIME));
     if (rec.isNull())
         rec = defaultTimeRecord(dev);
     const int zone = getInt32(reinterpret_cast<const uint8_t *>(rec.constData()) + ORVEX_TIME_OFF_ZONE);
-    return QDateTime::fromSecsSinceEpoch(deviceUtcNow(dev) + zoneOffset(zone), Qt::UTC);
+    const QDateTime standard = QDateTime::fromSecsSinceEpoch(deviceUtcNow(dev) + zoneOffset(zone), Qt::UTC);
+    return standard.addSecs(qint64(daylightSavingMinutes(dev, standard)) * 60);
 }
 
 QByteArray currentTimeRecord(const SimDevice &dev)

@@ -22,14 +22,21 @@ namespace orvexsim {
 QByteArray basicDefaultRecord(const SimDevice &dev, uint32_t command);
 
 // The system-time record as the device answers it now: the zone and the other bytes as last set (or
-// the default), the date and time its clock shows in that zone. A record set with a date that is not
-// a valid one is answered as it was given.
+// the default), the date and time its clock shows in that zone, daylight saving applied. A record
+// set with a date that is not a valid one is answered as it was given.
 QByteArray currentTimeRecord(const SimDevice &dev);
 
-// The date and time the device's clock shows now in the zone its time settings name (as a UTC value).
+// The minutes the device's own daylight-saving rules (its record of command 260) put on a local
+// standard time (a UTC value of the standard clock): the rules' offset while they are in force in
+// that time's year, else 0.
+int daylightSavingMinutes(const SimDevice &dev, const QDateTime &standard);
+
+// The date and time the device's clock shows now in the zone its time settings name (as a UTC value),
+// with its own daylight saving applied: the device keeps standard time and shows summer time.
 QDateTime deviceLocalNow(const SimDevice &dev);
 
-// Keeps a system-time record the device was given; a valid date and time set its clock.
+// Keeps a system-time record the device was given; a valid date and time, read as local standard
+// time, set its clock.
 void takeSystemTime(SimDevice &dev, const QByteArray &record);
 
 // The HTTP API document of the path: the one the device holds, else its default (the SD-card plan),

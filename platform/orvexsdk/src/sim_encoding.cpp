@@ -78,6 +78,55 @@ QByteArray streamCfgRecord(const SimDevice &dev, int32_t channel)
     return record;
 }
 
+namespace {
+
+// Which stream an entry configures: its type, and for a main stream its main-stream kind.
+QPair<int32_t, int32_t> streamKey(const uint8_t *entry)
+{
+    const int32_t type = getInt32(entry + ORVEX_STREAM_OFF_TYPE);
+    return {type, type == 0 ? getInt32(entry + ORVEX_STREAM_OFF_MAIN_KIND) : 0};
+}
+
+int heldCount(const QByteArray &record)
+{
+    if (record.size() < ORVEX_STREAM_CFG_LIST_SIZE)
+        return 0;
+    const uint32_t count = uint32_t(getInt32(reinterpret_cast<const uint8_t *>(record.constData())));
+    return int(qMin<uint32_t>(count, ORVEX_STREAM_CFG_MAX));
+}
+
+} // namespace
+
+QByteArray mergeStreamWrite(const QByteArray &held, const QByteArray &written)
+{
+    QByteArray merged = held;
+    merged.resize(ORVEX_STREAM_CFG_LIST_SIZE);
+    if (held.size() < ORVEX_STREAM_CFG_LIST_SIZE)
+        std::memset(merged.data() + held.size(), 0, size_t(ORVEX_STREAM_CFG_LIST_SIZE - held.size()));
+    auto *out = reinterpret_cast<uint8_t *>(merged.data());
+    const auto *in = reinterpret_cast<const uint8_t *>(written.constData());
+    int count = heldCount(held);
+    const int writes = heldCount(written);
+    if (writes >= count)
+        return written;
+    for (int w = 0; w < writes; ++w) {
+        const uint8_t *entry = in + ORVEX_STREAM_CFG_OFF_FIRST + w * ORVEX_STREAM_CFG_SIZE;
+        int at = 0;
+        while (at < count &&
+               streamKey(out + ORVEX_STREAM_CFG_OFF_FIRST + at * ORVEX_STREAM_CFG_SIZE) != streamKey(entry))
+            ++at;
+        if (at == count) {
+            // A stream the device did not hold is added while there is room.
+            if (count == ORVEX_STREAM_CFG_MAX)
+                continue;
+            ++count;
+        }
+        std::memcpy(out + ORVEX_STREAM_CFG_OFF_FIRST + at * ORVEX_STREAM_CFG_SIZE, entry, ORVEX_STREAM_CFG_SIZE);
+    }
+    putInt32(out, count);
+    return merged;
+}
+
 bool parseStreams(const QJsonObject &device, QVector<SimStream> &streams, QString *error)
 {
     for (const QJsonValue &v : device.value(QLatin1String("streams")).toArray()) {

@@ -16,6 +16,13 @@ namespace orvexsim {
 // The stream record of the device's channel; zeros for devices without video.
 QByteArray streamCfgRecord(const SimDevice &dev, int32_t channel);
 
+// The stream record a device holds after a write of command 123 over the record it held. A write of a
+// whole list (as many entries as the device holds, or more) replaces the list, as a camera's save sends it.
+// A write of fewer entries changes only the streams it names, known by their stream type (and, for main
+// streams, their main-stream kind), and every other stream keeps its settings: a recorder's channel is
+// written one stream a call.
+QByteArray mergeStreamWrite(const QByteArray &held, const QByteArray &written);
+
 // Reads the fleet's "streams" entry of a device; answers false with a reason when an entry is bad.
 bool parseStreams(const QJsonObject &device, QVector<SimStream> &streams, QString *error);
 

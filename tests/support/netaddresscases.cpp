@@ -1,0 +1,56 @@
+#include "support/netaddresscases.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+const QVector<NetAddressCase> &netAddressCases()
+{
+    using F = CNetAddressRules::Fault;
+    static const QVector<NetAddressCase> cases = {
+        // What devices hold and the Parts accept.
+        {"site class C", false, "192.168.1.20", "255.255.255.0", "192.168.1.1", F::None},
+        {"site class A", false, "10.1.2.3", "255.0.0.0", "10.0.0.1", F::None},
+        {"site /30", false, "10.0.0.5", "255.255.255.252", "10.0.0.6", F::None},
+        {"last part 0 is a host of a /16", false, "172.16.1.0", "255.255.0.0", "172.16.0.1", F::None},
+        {"last part 255 is a host of a /16", false, "172.16.1.255", "255.255.0.0", "172.16.0.1", F::None},
+        {"last part 0 is a host of a /23", false, "192.168.1.0", "255.255.254.0", "192.168.0.1", F::None},
+        {"simulated net", true, "127.0.1.20", "255.255.255.0", "127.0.1.1", F::None},
+        {"simulated net, next block", true, "127.0.2.1", "255.255.0.0", "127.0.0.254", F::None},
+        // Hostile and careless values.
+        {"multicast", false, "224.0.0.5", "255.255.255.0", "224.0.0.1", F::Address},
+        {"multicast on the simulated site", true, "224.0.0.5", "255.255.255.0", "224.0.0.1", F::Address},
+        {"limited broadcast", false, "255.255.255.255", "255.255.255.0", "192.168.1.1", F::Address},
+        {"unspecified address", false, "0.0.0.0", "255.255.255.0", "192.168.1.1", F::Address},
+        {"zero net", false, "0.1.2.3", "255.255.255.0", "0.1.2.1", F::Address},
+        {"loopback off the simulated site", false, "127.0.0.1", "255.0.0.0", "127.0.0.254", F::Address},
+        {"simulated net off the simulated site", false, "127.0.1.20", "255.255.255.0", "127.0.1.1", F::Address},
+        {"leading zeros", false, "192.168.001.020", "255.255.255.0", "192.168.1.1", F::Address, false},
+        {"no mask", false, "192.168.1.20", "", "192.168.1.1", F::EmptyMask},
+        {"no gateway", false, "192.168.1.20", "255.255.255.0", "", F::EmptyGateway},
+        {"mask 0.0.0.0", false, "192.168.1.20", "0.0.0.0", "192.168.1.1", F::Mask, false},
+        {"mask 0.0.0.0 on the simulated site", true, "127.0.1.20", "0.0.0.0", "127.0.1.1", F::Mask, false},
+        {"this computer's loopback on the simulated site", true, "127.0.0.1", "255.0.0.0", "127.0.0.254", F::Address},
+        {"mask with a gap", false, "192.168.1.20", "255.0.255.0", "192.168.1.1", F::Mask},
+        {"network address", false, "192.168.1.0", "255.255.255.0", "192.168.1.1", F::NotHost},
+        {"broadcast address", false, "192.168.1.255", "255.255.255.0", "192.168.1.1", F::NotHost},
+        {"network address of a class A", false, "10.0.0.0", "255.0.0.0", "10.0.0.1", F::NotHost},
+        {"network address of a /30", false, "10.0.0.4", "255.255.255.252", "10.0.0.5", F::NotHost},
+        {"network address on the simulated site", true, "127.0.111.0", "255.255.255.0", "127.0.1.1", F::NotHost},
+        {"gateway outside the subnet", false, "192.168.1.20", "255.255.255.0", "192.168.2.1", F::GatewayOutside},
+        {"gateway outside on the simulated site", true, "127.0.111.10", "255.255.255.0", "127.0.1.1",
+         F::GatewayOutside},
+        {"gateway is the address", false, "192.168.1.20", "255.255.255.0", "192.168.1.20", F::GatewayOutside},
+        {"gateway is the broadcast", false, "192.168.1.20", "255.255.255.0", "192.168.1.255", F::GatewayOutside},
+        {"multicast gateway of a wide subnet", false, "192.168.1.20", "128.0.0.0", "224.0.0.1", F::GatewayAddress},
+    };
+    return cases;
+}
+
+QByteArray withSimulatedSite(const QByteArray &fleetJson, bool simulatedSite)
+{
+    QJsonObject fleet = QJsonDocument::fromJson(fleetJson).object();
+    QJsonObject settings = fleet.value(QStringLiteral("settings")).toObject();
+    settings.insert(QStringLiteral("simulatedSite"), simulatedSite);
+    fleet.insert(QStringLiteral("settings"), settings);
+    return QJsonDocument(fleet).toJson(QJsonDocument::Compact);
+}

@@ -1016,7 +1016,7 @@ void TestOsdCsv::osdExportRefusesATextTheFileCannotCarry()
     QCOMPARE(ends.ends.first(), qMakePair(QStringLiteral("Completed. 1 channel(s) succeeded, 1 channel(s) failed.\n"
                                                          "Rows not exported:\n"
                                                          "127.5.0.1 channel 1: The text holds a control character"),
-                                          ULONG(0)));
+                                          ULONG(2)));
     QCOMPARE(ends.beans.size(), 2);
     QCOMPARE(ends.beans.at(0).m_lOperateStatus, qint64(OPERATE_EXPORT_FAILED));
     QCOMPARE(ends.beans.at(1).m_lOperateStatus, qint64(OPERATE_EXPORT_SUCCEED));

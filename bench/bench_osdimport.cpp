@@ -246,9 +246,5 @@ int main(int argc, char *argv[])
 
     const bool met = addedMb < kMemoryGoalMb && stallMs <= kStallGoalMs && holding == kDevices &&
                      tip.startsWith(QStringLiteral("Completed. %1 channel(s) succeeded, 0").arg(kDevices));
-    // Closed before it goes, as the window closes it: a page torn down while shown lays its table out
-    // again over a list it has already let go.
-    page.hide();
-    QApplication::processEvents();
     return met ? 0 : 1;
 }

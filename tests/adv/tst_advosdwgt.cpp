@@ -254,6 +254,7 @@ private slots:
     void refillShowsOnlyTheNewChannel();
     void freeTextIsSentOnceAndCut();
     void customEntryBringsBackTheTypedText();
+    void freeTextWithFormatCharacterIsRefused();
     void pictureRowShowsTransparencyAndWritesANumber();
     void rowsOfOneAreaFillItsSlotsAndAFullAreaIsReported();
     void rowPressChecksAndSelectsTheRow();
@@ -593,6 +594,34 @@ void TestAdvOSDWgt::customEntryBringsBackTheTypedText()
     QCOMPARE(content.count(), 1);
     list->setCurrentIndex(list->findData(1));
     QCOMPARE(list->currentText(), QString());
+}
+
+void TestAdvOSDWgt::freeTextWithFormatCharacterIsRefused()
+{
+    auto page = fill(cameraRecords());
+    QSignalSpy content(page.get(), &CAdvOSDPage::sigContentChanged);
+    CTableRowData *row = page->row(4);
+    row->setChecked(true);
+    row->areaCombo()->setCurrentIndex(2);
+    typeAndLeave(row->contentCell()->textEdit(), QStringLiteral("Gate North"));
+    content.clear();
+    m_messages->take();
+
+    // "Gate \u202Ehtron" shows as "Gate north" reversed: refused with a message, nothing is sent and
+    // the cell shows the text it held.
+    typeAndLeave(row->contentCell()->textEdit(), QStringLiteral("Gate \u202Ehtron"));
+    QCOMPARE(content.count(), 0);
+    QCOMPARE(m_messages->take(),
+             QStringList{QStringLiteral("Message: The text cannot contain invisible format characters (U+202E).")});
+    QCOMPARE(row->contentCell()->contentCombo()->currentText(), QStringLiteral("Gate North"));
+    ORVEX_OSD_CONTENT_S out{};
+    collectContent(*page, &out, QString());
+    QCOMPARE(itemText(out, 2, 0), QStringLiteral("Gate North"));
+
+    // Letters of a right-to-left script are a text like any other.
+    typeAndLeave(row->contentCell()->textEdit(), QStringLiteral("\u05E9\u05E2\u05E8"));
+    QCOMPARE(content.count(), 1);
+    QVERIFY(m_messages->take().isEmpty());
 }
 
 void TestAdvOSDWgt::pictureRowShowsTransparencyAndWritesANumber()

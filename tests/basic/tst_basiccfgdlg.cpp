@@ -381,6 +381,17 @@ void TestBasicCfgDlg::nameLengthCountsUtf8Bytes_data()
     QTest::newRow("escape") << QStringLiteral("Gate\x1b[2J") << control;
     QTest::newRow("NUL") << QStringLiteral("Gate") + QChar(0) + QStringLiteral("North") << control;
     QTest::newRow("line separator") << QStringLiteral("Gate\u2028North") << control;
+    // A right-to-left override makes "Cam\u202Egpj.exe" read "Camexe.jpg"; zero-width characters hide.
+    QTest::newRow("right-to-left override")
+        << QStringLiteral("Cam\u202Egpj.exe")
+        << QStringLiteral("The text cannot contain invisible format characters (U+202E).");
+    QTest::newRow("zero-width space") << QStringLiteral("Gate\u200BNorth")
+                                      << QStringLiteral(
+                                             "The text cannot contain invisible format characters (U+200B).");
+    QTest::newRow("isolate") << QStringLiteral("Gate\u2066North")
+                             << QStringLiteral("The text cannot contain invisible format characters (U+2066).");
+    // Letters of right-to-left scripts are names like any other.
+    QTest::newRow("Arabic and Hebrew letters") << QStringLiteral("\u0628\u0627\u0628 \u05E9\u05E2\u05E8") << QString();
 }
 
 void TestBasicCfgDlg::nameLengthCountsUtf8Bytes()

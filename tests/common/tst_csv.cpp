@@ -3,9 +3,12 @@
 
 #include "common/common_csv.h"
 #include "common/common_csvRowCheck.h"
+#include "common/common_csvWriter.h"
 #include "common/common_docLimits.h"
 #include "common/common_fieldCheck.h"
 
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTextCodec>
 #include <QtTest>
 
@@ -40,6 +43,14 @@ private slots:
     void rowCheckRefusesTheFirstBadCell_data();
     void rowCheckRefusesTheFirstBadCell();
     void refusedRowsAreListedForTheUser();
+
+    void writerEscapesEachCellByItsFilesForm_data();
+    void writerEscapesEachCellByItsFilesForm();
+    void fixedFormReadsBackAsWritten_data();
+    void fixedFormReadsBackAsWritten();
+    void writerReplacesTheFileOwnerOnly();
+    void formatCharactersAreShownWrittenOut_data();
+    void formatCharactersAreShownWrittenOut();
 
     void documentBounds_data();
     void documentBounds();
@@ -322,6 +333,13 @@ void TestCsv::serverAddresses_data()
     QTest::newRow("300 characters") << QString(300, QLatin1Char('a')) << false;
     QTest::newRow("line break") << "vms\ncom" << false;
     QTest::newRow("empty") << "" << false;
+    // A resolver reads these as addresses; as names they hide where they lead.
+    QTest::newRow("hex and decimal") << "0x7f.1" << false;
+    QTest::newRow("hex only") << "0x7f000001" << false;
+    QTest::newRow("numeric last label") << "vms.1" << false;
+    QTest::newRow("hex last label") << "vms.0xff" << false;
+    QTest::newRow("name ending in letters after digits") << "cam1.site2x" << true;
+    QTest::newRow("name starting with 0x") << "0xdead.example.com" << true;
 }
 
 void TestCsv::serverAddresses()
@@ -351,6 +369,18 @@ void TestCsv::rowCheckRefusesTheFirstBadCell_data()
         << QString::fromUtf8("0,1,\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9,s,10.0.0.1,vms,80") << 3
         << "The text is longer than 8 bytes";
     QTest::newRow("escape in a text") << "0,1,a\x1b[2J,s,10.0.0.1,vms,80" << 3 << "The text holds a control character";
+    QTest::newRow("right-to-left override in a text") << QString::fromUtf8("0,1,a\xE2\x80\xAEz,s,10.0.0.1,vms,80") << 3
+                                                      << "The text holds an invisible format character (U+202E)";
+    QTest::newRow("zero-width joiner in a text") << QString::fromUtf8("0,1,a\xE2\x80\x8Dz,s,10.0.0.1,vms,80") << 3
+                                                 << "The text holds an invisible format character (U+200D)";
+    QTest::newRow("tag character outside the BMP") << QString::fromUtf8("0,1,a\xF3\xA0\x80\x81,s,10.0.0.1,vms,80") << 3
+                                                   << "The text holds an invisible format character (U+E0001)";
+    QTest::newRow("host 0.0.0.0") << "0,1,t,s,10.0.0.1,0.0.0.0,80" << 6
+                                  << "The server address is not a host name or IP address";
+    QTest::newRow("host 255.255.255.255")
+        << "0,1,t,s,10.0.0.1,255.255.255.255,80" << 6 << "The server address is not a host name or IP address";
+    QTest::newRow("host 0x7f.1") << "0,1,t,s,10.0.0.1,0x7f.1,80" << 6
+                                 << "The server address is not a host name or IP address";
     QTest::newRow("secret over its room")
         << "0,1,t,123456789,10.0.0.1,vms,80" << 4 << "The text is longer than 8 bytes";
     QTest::newRow("address with zeros") << "0,1,t,s,10.0.0.01,vms,80" << 5 << "Invalid IP Address";
@@ -405,6 +435,166 @@ void TestCsv::refusedRowsAreListedForTheUser()
     QCOMPARE(lines.at(0), QStringLiteral("Line 2: bad"));
     QCOMPARE(lines.at(1), QStringLiteral("Line 3, column 3: bad"));
     QCOMPARE(lines.last(), QStringLiteral("(2 more rows not read)"));
+}
+
+void TestCsv::writerEscapesEachCellByItsFilesForm_data()
+{
+    QTest::addColumn<bool>("people");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("cell");
+    QTest::newRow("people: =") << true << "text"
+                               << "=1+2"
+                               << "'=1+2";
+    QTest::newRow("people: @") << true << "text"
+                               << "@SUM(1)"
+                               << "'@SUM(1)";
+    QTest::newRow("people: -") << true << "text"
+                               << "-2+3"
+                               << "'-2+3";
+    QTest::newRow("people: +") << true << "text"
+                               << "+1"
+                               << "'+1";
+    QTest::newRow("people: comma quoted") << true << "text"
+                                          << "Gate, North"
+                                          << "\"Gate, North\"";
+    QTest::newRow("people: formula with comma") << true << "text"
+                                                << "=A1,B1"
+                                                << "\"'=A1,B1\"";
+    QTest::newRow("people: plain") << true << "text"
+                                   << "IPC-1"
+                                   << "IPC-1";
+    QTest::newRow("people: own negative number") << true << "own"
+                                                 << "-1"
+                                                 << "-1";
+    QTest::newRow("people: secret") << true << "secret"
+                                    << "p,w"
+                                    << "\"p,w\"";
+    QTest::newRow("fixed: =") << false << "text"
+                              << "=1+2"
+                              << "\t=1+2";
+    QTest::newRow("fixed: @") << false << "text"
+                              << "@SUM(1)"
+                              << "\t@SUM(1)";
+    QTest::newRow("fixed: -") << false << "text"
+                              << "-2+3"
+                              << "\t-2+3";
+    QTest::newRow("fixed: +") << false << "text"
+                              << "+1"
+                              << "\t+1";
+    QTest::newRow("fixed: separators dropped") << false << "text"
+                                               << "a,b\nc\r"
+                                               << "abc";
+    QTest::newRow("fixed: own keeps its sign") << false << "own"
+                                               << "-1"
+                                               << "-1";
+    QTest::newRow("fixed: own loses separators") << false << "own"
+                                                 << "Port,\n"
+                                                 << "Port";
+    QTest::newRow("fixed: secret behind tab") << false << "secret"
+                                              << "=pw"
+                                              << "\"\t=pw\"";
+    QTest::newRow("fixed: secret keeps separators") << false << "secret"
+                                                    << "a,\"b\""
+                                                    << "\"a,\"\"b\"\"\"";
+}
+
+void TestCsv::writerEscapesEachCellByItsFilesForm()
+{
+    QFETCH(bool, people);
+    QFETCH(QString, kind);
+    QFETCH(QString, value);
+    QFETCH(QString, cell);
+    CCsvWriter writer(people ? CCsvWriter::Form::ForPeople : CCsvWriter::Form::FixedFormat);
+    writer.number(7);
+    if (kind == QLatin1String("text"))
+        writer.text(value);
+    else if (kind == QLatin1String("own"))
+        writer.own(value);
+    else
+        writer.secret(value);
+    writer.endRow();
+    QCOMPARE(writer.content(), QStringLiteral("7,") + cell + QLatin1Char('\n'));
+    QVERIFY(writer.bytes().startsWith("\xEF\xBB\xBF"));
+}
+
+void TestCsv::fixedFormReadsBackAsWritten_data()
+{
+    QTest::addColumn<QString>("value");
+    for (const char *text : {"=1+2", "@SUM(1)", "-2+3", "+1", "SN-1", "", "\u95E8 north"})
+        QTest::newRow(text) << QString::fromUtf8(text);
+}
+
+void TestCsv::fixedFormReadsBackAsWritten()
+{
+    QFETCH(QString, value);
+    CCsvWriter writer(CCsvWriter::Form::FixedFormat);
+    writer.text(value).secret(value).endRow();
+    const CsvTable table = CCsvReader::parseBytes(writer.bytes());
+    QCOMPARE(table.records.size(), 1);
+    const CsvRecord &record = table.records.first();
+    QVERIFY(!CCsvField::startsLikeFormula(record.fields.at(0)));
+    QCOMPARE(CCsvField::readFormulaCell(record.fields.at(0)), value);
+    QCOMPARE(CCsvField::readSecret(record.fields.at(1)), value);
+    // The shared row check reads the text cell the same way.
+    CCsvRowCheck check(record);
+    QCOMPARE(check.text(0, 64), value);
+    QVERIFY(check.ok());
+}
+
+void TestCsv::writerReplacesTheFileOwnerOnly()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("out.csv"));
+    QFile old(path);
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write(QByteArray(4000, 'x'));
+    old.close();
+    QVERIFY(old.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
+
+    CCsvWriter writer(CCsvWriter::Form::FixedFormat, CCsvWriter::Encoding::Gbk);
+    writer.ownRow({QStringLiteral("1")}).text(QString(QChar(0x95E8))).secret(QStringLiteral("pw")).endRow();
+    QVERIFY(writer.save(path, true));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    QCOMPARE(bytes, QByteArray("1\n\xC3\xC5,\"pw\"\n"));
+    QCOMPARE(QFileInfo(path).permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteOther), 0);
+
+    // A folder that does not exist: nothing is written and the reason is given.
+    QString error;
+    QVERIFY(!writer.save(dir.filePath(QStringLiteral("no/such/out.csv")), false, &error));
+    QVERIFY(!error.isEmpty());
+}
+
+void TestCsv::formatCharactersAreShownWrittenOut_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("right-to-left override") << QStringLiteral("Cam\u202Egpj.exe") << "Cam<U+202E>gpj.exe"
+                                            << "The text cannot contain invisible format characters (U+202E).";
+    QTest::newRow("zero-width space") << QStringLiteral("Gate\u200B") << "Gate<U+200B>"
+                                      << "The text cannot contain invisible format characters (U+200B).";
+    QTest::newRow("byte-order mark inside") << QStringLiteral("a\uFEFFb") << "a<U+FEFF>b"
+                                            << "The text cannot contain invisible format characters (U+FEFF).";
+    QTest::newRow("tag outside the BMP") << QString::fromUtf8("a\xF3\xA0\x80\x81") << "a<U+E0001>"
+                                         << "The text cannot contain invisible format characters (U+E0001).";
+    QTest::newRow("control") << QStringLiteral("a\x1b") << QStringLiteral("a\x1b")
+                             << "The text cannot contain control characters.";
+    QTest::newRow("Hebrew and Chinese letters")
+        << QStringLiteral("\u05E9\u05E2\u05E8 \u95E8") << QStringLiteral("\u05E9\u05E2\u05E8 \u95E8") << "";
+    QTest::newRow("emoji outside the BMP")
+        << QString::fromUtf8("Gate \xF0\x9F\x9A\xAA") << QString::fromUtf8("Gate \xF0\x9F\x9A\xAA") << "";
+}
+
+void TestCsv::formatCharactersAreShownWrittenOut()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, shown);
+    QFETCH(QString, fault);
+    QCOMPARE(CFieldCheck::shownText(text), shown);
+    QCOMPARE(CFieldCheck::textFault(text), fault);
 }
 
 void TestCsv::documentBounds_data()

@@ -115,6 +115,8 @@ private slots:
     void changeStartsWhileOtherJobsRun();
     void exportWritesOwnerOnlyFileThatReadsBack();
     void exportToUnwritablePathReportsOnlyFailure();
+    void formulaLikeSerialsExportAsTextAndReadBack_data();
+    void formulaLikeSerialsExportAsTextAndReadBack();
 
     void derivedMaskAndGateway_data();
     void derivedMaskAndGateway();
@@ -373,6 +375,46 @@ void TestCfgMdfIp::exportToUnwritablePathReportsOnlyFailure()
     QCOMPARE(m_exportEnds.first().first, QStringLiteral("Unable to export."));
     QCOMPARE(m_exportEnds.first().second, ULONG(2));
     QVERIFY(m_finished.isEmpty());
+}
+
+void TestCfgMdfIp::formulaLikeSerialsExportAsTextAndReadBack_data()
+{
+    QTest::addColumn<QString>("serial");
+    QTest::newRow("equals") << "=1+2";
+    QTest::newRow("at") << "@SUM(1)";
+    QTest::newRow("minus") << "-2+3";
+    QTest::newRow("plus") << "+1";
+    QTest::newRow("plain") << "SN10";
+}
+
+void TestCfgMdfIp::formulaLikeSerialsExportAsTextAndReadBack()
+{
+    QFETCH(QString, serial);
+    const QString path = m_env.appDir().filePath("ModifyIP_formula.csv");
+    CUIDeviceBean device = deviceAt(10);
+    device.m_strSerialNum = serial;
+    QList<CUIDeviceBean> devices{device};
+    emit m_page->sigExportMdfIPCfg(path, devices);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_exportEnds.isEmpty(), 10000);
+    QCOMPARE(m_exportEnds.first().second, ULONG(0));
+
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const CsvTable table = CCsvReader::parseBytes(file.readAll());
+    QCOMPARE(table.records.size(), 2);
+    // No cell a spreadsheet opens starts like a formula: such a serial stands behind a tab, as text.
+    const QString cell = table.records.at(1).fields.at(1);
+    QVERIFY2(!CCsvField::startsLikeFormula(cell), qPrintable(cell));
+    QCOMPARE(cell, CCsvField::startsLikeFormula(serial) ? QLatin1Char('\t') + serial : serial);
+
+    // The program reads the serial back as it was, so the row still finds its device.
+    QList<CBatchEditNetAddrBean> rows;
+    QVERIFY(mdfipcsv::readFile(path, &rows));
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows.first().m_strText10, serial);
+    int unmatched = -1;
+    QCOMPARE(mdfipcsv::matchDevices(rows, devices, &unmatched).size(), 1);
+    QCOMPARE(unmatched, 0);
 }
 
 void TestCfgMdfIp::derivedMaskAndGateway_data()

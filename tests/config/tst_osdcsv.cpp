@@ -124,6 +124,22 @@ CUIDeviceBean deviceBean(const QString &ip, const QString &serial)
     return bean;
 }
 
+// Texts a custom text and a device name may hold, each with its cell as the files write it (kept whole,
+// quoted when it holds a separator or a quote) and no refusal; for a table with the columns text, cell
+// and refusal.
+void separatorTexts()
+{
+    const auto row = [](const char *name, const QString &text, const QString &cell) {
+        QTest::newRow(name) << text << cell << QString();
+    };
+    row("comma", QStringLiteral("Gate A, North"), QStringLiteral("\"Gate A, North\""));
+    row("quotes", QStringLiteral("Say \"hi\""), QStringLiteral("\"Say \"\"hi\"\"\""));
+    row("leading quote", QStringLiteral("\"Lobby\""), QStringLiteral("\"\"\"Lobby\"\"\""));
+    row("formula with comma", QStringLiteral("=1,2"), QStringLiteral("\"\t=1,2\""));
+    row("blanks around", QStringLiteral(" Gate "), QStringLiteral(" Gate "));
+    row("plain", QStringLiteral("Gate 1"), QStringLiteral("Gate 1"));
+}
+
 QString fileWith(const QString &header, const QStringList &rows)
 {
     QString text = header + QLatin1Char('\n');
@@ -169,6 +185,8 @@ private slots:
     void osdExportListsDisplayAndOverreportedChannels();
     void devNameExportAndImportRoundTrip();
     void formulaAndSeparatorNamesSurviveTheFile();
+    void nameCellKeepsTheNameWholeOrRefusesIt_data();
+    void nameCellKeepsTheNameWholeOrRefusesIt();
     void formulaCustomTextRoundTrips();
     void osdImportChangesOnlyWhatTheRowSets();
     void rowsSetItemsAndAreasAsListed_data();
@@ -415,6 +433,8 @@ void TestOsdCsv::hostileOsdRowsAreRefused_data()
                                                  << "The text holds a control character";
     QTest::newRow("escape in a custom text") << 14 << "Gate\x1b[2J"
                                              << "The text holds a control character";
+    QTest::newRow("right-to-left override in a custom text")
+        << 14 << QStringLiteral("Gate\u202EA") << "The text holds an invisible format character (U+202E)";
     QTest::newRow("align -1") << 15 << "-1"
                               << "The value is not one of 0, 1";
     QTest::newRow("X that is no number") << 16 << "abc"
@@ -471,6 +491,16 @@ void TestOsdCsv::hostileNameRowsAreRefused_data()
                                               << "2: " + control;
     QTest::newRow("address with leading zeros") << "127.0.1.012,SN2,VX,Gate"
                                                 << "1: Invalid IP Address";
+    // "Cam\u202Egpj.exe" shows as "Camexe.jpg"; zero-width characters and isolates hide in a name.
+    const QString format = QStringLiteral("The text holds an invisible format character (%1)");
+    QTest::newRow("right-to-left override")
+        << QStringLiteral("127.0.1.12,SN2,VX,Cam\u202Egpj.exe") << "4: " + format.arg("U+202E");
+    QTest::newRow("zero-width space") << QStringLiteral("127.0.1.12,SN2,VX,Gate\u200BNorth")
+                                      << "4: " + format.arg("U+200B");
+    QTest::newRow("right-to-left isolate")
+        << QStringLiteral("127.0.1.12,SN2,VX,Gate\u2067North") << "4: " + format.arg("U+2067");
+    QTest::newRow("byte-order mark inside")
+        << QStringLiteral("127.0.1.12,SN2,VX,Gate\uFEFFNorth") << "4: " + format.arg("U+FEFF");
 }
 
 void TestOsdCsv::hostileNameRowsAreRefused()
@@ -780,14 +810,16 @@ void TestOsdCsv::devNameExportAndImportRoundTrip()
 
 void TestOsdCsv::formulaAndSeparatorNamesSurviveTheFile()
 {
-    // The rows as the device-name export writes them (the engine joins its fields with joinRow).
+    // The rows as the device-name export writes them.
+    const auto named = [](const char *ip, const char *serial, const QString &name) {
+        CUIDeviceBean bean = deviceBean(QString::fromLatin1(ip), QString::fromLatin1(serial));
+        bean.m_strDevName = name;
+        return OsdCsv::joinCells(OsdCsv::devNameRowFields(bean));
+    };
     const QString written = OsdCsv::joinRow(OsdCsv::devNameHeader()) +
-                            OsdCsv::joinRow({QStringLiteral("127.5.0.1"), QStringLiteral("CAM1"), QStringLiteral("IPC"),
-                                             QStringLiteral("=HYPERLINK(\"x\")")}) +
-                            OsdCsv::joinRow({QStringLiteral("127.5.0.2"), QStringLiteral("CAM2"), QStringLiteral("IPC"),
-                                             QStringLiteral("Lobby, East")}) +
-                            OsdCsv::joinRow({QStringLiteral("127.5.0.3"), QStringLiteral("-CAM3"),
-                                             QStringLiteral("IPC"), QStringLiteral("@gate")});
+                            named("127.5.0.1", "CAM1", QStringLiteral("=HYPERLINK(\"x\")")) +
+                            named("127.5.0.2", "CAM2", QStringLiteral("Lobby, East")) +
+                            named("127.5.0.3", "-CAM3", QStringLiteral("@gate"));
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("names.csv"));
     QVERIFY(writeFile(path, QByteArray("\xEF\xBB\xBF") + written.toUtf8()));
@@ -795,18 +827,62 @@ void TestOsdCsv::formulaAndSeparatorNamesSurviveTheFile()
     QString text;
     QVERIFY(OsdCsv::readFileText(path, &text));
     // No cell starts like a formula: such texts sit behind the tab the format uses for number-like cells.
-    QVERIFY(text.contains(QStringLiteral(",\t=HYPERLINK(\"x\")\n")));
+    QVERIFY(text.contains(QStringLiteral(",\"\t=HYPERLINK(\"\"x\"\")\"\n")));
     QVERIFY(text.contains(QStringLiteral(",\t-CAM3,")));
     QVERIFY(text.contains(QStringLiteral(",\t@gate\n")));
-    QVERIFY(text.contains(QStringLiteral(",Lobby East\n")));
+    QVERIFY(text.contains(QStringLiteral(",\"Lobby, East\"\n")));
     const QMap<QString, stDevNameImportInfo> rows = OsdCsv::parseDevNameRows(text);
     QCOMPARE(rows.size(), 3);
     QCOMPARE(rows.value(QStringLiteral("CAM1")).strName, QStringLiteral("=HYPERLINK(\"x\")"));
-    // The separator is gone, the row's other cells stay in their columns.
-    QCOMPARE(rows.value(QStringLiteral("CAM2")).strName, QStringLiteral("Lobby East"));
+    // The name comes back whole, the row's other cells stay in their columns.
+    QCOMPARE(rows.value(QStringLiteral("CAM2")).strName, QStringLiteral("Lobby, East"));
     QCOMPARE(rows.value(QStringLiteral("CAM2")).strIP, QStringLiteral("127.5.0.2"));
     QCOMPARE(rows.value(QStringLiteral("-CAM3")).strName, QStringLiteral("@gate"));
     QCOMPARE(rows.value(QStringLiteral("-CAM3")).strIP, QStringLiteral("127.5.0.3"));
+}
+
+void TestOsdCsv::nameCellKeepsTheNameWholeOrRefusesIt_data()
+{
+    QTest::addColumn<QString>("name");
+    // The name's cell as written, or empty when the row is refused.
+    QTest::addColumn<QString>("cell");
+    QTest::addColumn<QString>("refusal");
+    separatorTexts();
+    const QString commas = QString(31, QLatin1Char(',')) + QString(32, QLatin1Char('x'));
+    QTest::newRow("63 bytes with commas") << commas << QLatin1Char('"') + commas + QLatin1Char('"') << QString();
+    const QString wide = QStringLiteral("\u5927\u95e8, T\u00fcr");
+    QTest::newRow("not ASCII, with a comma") << wide << QLatin1Char('"') + wide + QLatin1Char('"') << QString();
+    QTest::newRow("empty") << QString() << QString() << QString();
+    // What the import refuses is not written.
+    const QString control = QStringLiteral("The text holds a control character");
+    QTest::newRow("line break") << QStringLiteral("Lobby\nEast") << QString() << control;
+    QTest::newRow("tab") << QStringLiteral("Lobby\tEast") << QString() << control;
+    QTest::newRow("64 bytes") << QString(64, QLatin1Char('n')) << QString()
+                              << QStringLiteral("The text is longer than 63 bytes");
+}
+
+void TestOsdCsv::nameCellKeepsTheNameWholeOrRefusesIt()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, cell);
+    QFETCH(QString, refusal);
+    CUIDeviceBean bean = deviceBean(QStringLiteral("127.0.1.10"), QStringLiteral("SN1"));
+    bean.m_strDevName = name;
+    QString reason;
+    const QStringList cells = OsdCsv::devNameRowFields(bean, &reason);
+    QCOMPARE(reason, refusal);
+    if (!refusal.isEmpty()) {
+        QVERIFY(cells.isEmpty());
+        return;
+    }
+    QCOMPARE(cells.size(), 4);
+    QCOMPARE(cells.at(3), cell);
+    QList<CsvRowError> errors;
+    const QMap<QString, stDevNameImportInfo> rows =
+        OsdCsv::parseDevNameRows(OsdCsv::joinCells(OsdCsv::devNameHeader()) + OsdCsv::joinCells(cells), &errors);
+    QVERIFY(errors.isEmpty());
+    QCOMPARE(rows.value(QStringLiteral("SN1")).strName, name);
+    QCOMPARE(rows.value(QStringLiteral("SN1")).strIP, QStringLiteral("127.0.1.10"));
 }
 
 void TestOsdCsv::formulaCustomTextRoundTrips()
@@ -953,28 +1029,28 @@ void TestOsdCsv::textsWithSeparatorsRoundTrip_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("cell");
-    QTest::newRow("comma") << QStringLiteral("Gate A, North") << QStringLiteral("\"Gate A, North\"");
-    QTest::newRow("quotes") << QStringLiteral("Say \"hi\"") << QStringLiteral("\"Say \"\"hi\"\"\"");
-    QTest::newRow("leading quote") << QStringLiteral("\"Lobby\"") << QStringLiteral("\"\"\"Lobby\"\"\"");
-    QTest::newRow("formula with comma") << QStringLiteral("=1,2") << QStringLiteral("\"\t=1,2\"");
-    QTest::newRow("blanks around") << QStringLiteral(" Gate ") << QStringLiteral(" Gate ");
-    QTest::newRow("plain") << QStringLiteral("Gate 1") << QStringLiteral("Gate 1");
+    QTest::addColumn<QString>("refusal");
+    separatorTexts();
     QTest::newRow("67 bytes with commas")
         << QString(33, QLatin1Char(',')) + QString(34, QLatin1Char('x'))
-        << QLatin1Char('"') + QString(33, QLatin1Char(',')) + QString(34, QLatin1Char('x')) + QLatin1Char('"');
+        << QLatin1Char('"') + QString(33, QLatin1Char(',')) + QString(34, QLatin1Char('x')) + QLatin1Char('"')
+        << QString();
 }
 
 void TestOsdCsv::textsWithSeparatorsRoundTrip()
 {
     QFETCH(QString, text);
     QFETCH(QString, cell);
+    QFETCH(QString, refusal);
     ORVEX_OSD_CONTENT_S content;
     ORVEX_OSD_CONTENT_STYLE_S style;
     sampleOsd(content, style);
     std::memset(item(content, 2, 1) + 4, 0, ORVEX_OSD_ITEM_TEXT_LEN);
     std::memcpy(item(content, 2, 1) + 4, text.toUtf8().constData(), size_t(text.toUtf8().size()));
-    const QStringList cells =
-        OsdCsv::osdRowFields(deviceBean(QStringLiteral("127.0.1.10"), QStringLiteral("SN1")), 1, content, style);
+    QString reason;
+    const QStringList cells = OsdCsv::osdRowFields(deviceBean(QStringLiteral("127.0.1.10"), QStringLiteral("SN1")), 1,
+                                                   content, style, &reason);
+    QCOMPARE(reason, refusal);
     QCOMPARE(cells.size(), 24);
     QCOMPARE(cells.at(20), cell);
     const COsdImportRows rows = OsdCsv::parseOSDRows(OsdCsv::joinCells(OsdCsv::osdHeader()) + OsdCsv::joinCells(cells));

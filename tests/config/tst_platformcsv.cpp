@@ -37,7 +37,8 @@ QByteArray intelligentRecord(int n)
     putText(p, ORVEX_ISRV_OFF_USER, "viewer");
     putText(p, ORVEX_ISRV_OFF_ACCESS_CODE, "s3cret");
     putInt(p, ORVEX_ISRV_OFF_COORD_MODE, 1);
-    putInt(p, ORVEX_ISRV_OFF_CONN_MODE, 1);
+    // Connection mode 2 is a value a device holds though the server page offers only 0 and 1.
+    putInt(p, ORVEX_ISRV_OFF_CONN_MODE, 2);
     putInt(p, ORVEX_ISRV_OFF_REPORT_TYPE, 3);
     return rec;
 }
@@ -443,10 +444,27 @@ void TestPlatformCsv::hostileRowsAreRefusedAndTheirNeighboursRead_data()
         << 2 << with(c, 3, QString(64, QLatin1Char('7'))) << "3: " + tooLong.arg(63);
     QTest::newRow("camera number over its room")
         << 0 << with(a, 5, QString(200, QLatin1Char('1'))) << "5: " + tooLong.arg(127);
-    QTest::newRow("coordinate mode 3") << 1 << with(b, 8, "3") << "8: The value is out of range (0-2)";
-    QTest::newRow("report type 16") << 1 << with(b, 10, "16") << "10: The value is out of range (0-15)";
     QTest::newRow("empty connection mode") << 1 << with(b, 9, "") << "9: The value is empty";
     QTest::newRow("port 0") << 0 << with(a, 4, "0") << "4: The port is out of range (1-65535)";
+    // The modes and the report mask are unsigned words of the record: any value a device holds reads
+    // back, also those the server page does not offer; past the word or below zero is refused.
+    QTest::newRow("connection mode 2") << 1 << with(b, 9, "2") << "";
+    QTest::newRow("coordinate mode 3") << 1 << with(b, 8, "3") << "";
+    QTest::newRow("report type 16") << 1 << with(b, 10, "16") << "";
+    QTest::newRow("report type of all 32 bits") << 1 << with(b, 10, "4294967295") << "";
+    QTest::newRow("connection mode past 32 bits")
+        << 1 << with(b, 9, "4294967296") << "9: The value is out of range (0-4294967295)";
+    QTest::newRow("negative coordinate mode") << 1 << with(b, 8, "-1") << "8: The value is out of range (0-4294967295)";
+    QTest::newRow("server port 80") << 1 << with(b, 4, "80") << "";
+    QTest::newRow("server host name") << 2 << with(c, 9, "vms.example-site.com") << "";
+    QTest::newRow("server 0x7f.1") << 2 << with(c, 9, "0x7f.1") << "9: " + notHost;
+    QTest::newRow("server 0.0.0.0") << 2 << with(c, 9, "0.0.0.0") << "9: " + notHost;
+    QTest::newRow("server 255.255.255.255") << 2 << with(c, 9, "255.255.255.255") << "9: " + notHost;
+    QTest::newRow("server multicast") << 2 << with(c, 9, "224.0.0.1") << "9: " + notHost;
+    QTest::newRow("intelligent server 0.0.0.0") << 0 << with(a, 3, "0.0.0.0") << "3: " + notHost;
+    QTest::newRow("device name with right-to-left override")
+        << 2 << with(c, 7, QStringLiteral("Gate\u202Eenots"))
+        << "7: The text holds an invisible format character (U+202E)";
 }
 
 void TestPlatformCsv::hostileRowsAreRefusedAndTheirNeighboursRead()
@@ -463,9 +481,29 @@ void TestPlatformCsv::hostileRowsAreRefusedAndTheirNeighboursRead()
          QLatin1Char('\n') + row.arg(2) + QLatin1Char('\n') + good.arg(3) + QLatin1Char('\n'))
             .toUtf8();
     QList<CsvRowError> errors;
-    const QList<CPlatformCsv::Row> rows = CPlatformCsv::readRows(text, kind, nullptr, &errors);
-    QCOMPARE(errors.size(), 1);
-    QCOMPARE(CCsvReader::lineMessage(errors.first()), QStringLiteral("Line 4, column ") + refusal);
+    QList<CPlatformCsv::Row> rows = CPlatformCsv::readRows(text, kind, nullptr, &errors);
+    if (refusal.isEmpty()) {
+        // A value the record can hold: read, and written into the record as the file gives it.
+        QVERIFY2(errors.isEmpty(), qPrintable(CCsvReader::lineMessage(errors.value(0))));
+        QCOMPARE(rows.size(), 3);
+        tagServerCfgImport record;
+        CPlatformCsv::applyRow(layout, rows.at(1), record);
+        CUIDeviceBean device;
+        device.m_strIP = QStringLiteral("127.0.0.2");
+        device.m_strSerialNum = QStringLiteral("SN");
+        const uint8_t *target = kind == 3 ? record.abyIntelligentServer : record.abyManageServer;
+        // Exported again, the row gives back what was imported (cell forms aside: tabs and quotes).
+        const auto cells = [layout](QString line) {
+            return line.remove(QLatin1Char('\t'))
+                .remove(QLatin1Char('"'))
+                .section(QLatin1Char(','), 0, CPlatformCsv::threshold(layout));
+        };
+        QCOMPARE(cells(CPlatformCsv::row(layout, device, target, 1)), cells(row.arg(2)));
+        rows.removeAt(1);
+    } else {
+        QCOMPARE(errors.size(), 1);
+        QCOMPARE(CCsvReader::lineMessage(errors.first()), QStringLiteral("Line 4, column ") + refusal);
+    }
     QCOMPARE(rows.size(), 2);
     QCOMPARE(rows.at(0).strIP, QStringLiteral("127.0.0.1"));
     QCOMPARE(rows.at(1).strIP, QStringLiteral("127.0.0.3"));

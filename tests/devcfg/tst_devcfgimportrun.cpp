@@ -277,8 +277,8 @@ void TestDevCfgImportRun::namesRoundTripForABatch()
         QCOMPARE(r, qMakePair(qint64(OPERATE_IMPORT_SUCCEED), 1));
     QCOMPARE(readSimDeviceName("127.7.0.1"), QStringLiteral("Entrance"));
     QCOMPARE(readSimDeviceName("127.7.0.2"), QStringLiteral("=SUM(A1)"));
-    // The separator could not be held by the file; the rest of the name survives.
-    QCOMPARE(readSimDeviceName("127.7.0.3"), QStringLiteral("Lobby East"));
+    // A name holding the separator travels quoted and comes back whole.
+    QCOMPARE(readSimDeviceName("127.7.0.3"), QStringLiteral("Lobby, East"));
     for (int i = 0; i < 3; ++i)
         QCOMPARE(page.status(i), qint64(OPERATE_IMPORT_SUCCEED));
     QCOMPARE(page.devList.at(0).m_strDevName, QStringLiteral("Entrance"));

@@ -74,6 +74,7 @@ private slots:
     void webPageOpensWithoutLogin();
     void writtenBackResultCarriesNoHandle();
     void failedImportStaysFailed();
+    void goesWhileShown();
 
 private:
     void check(const QList<int> &rows);
@@ -411,6 +412,35 @@ void TestDevCfgPage::failedImportStaysFailed()
     m_page->slotDevCfgFinished(nameFailed, false);
     QCOMPARE(m_list.at(1)->m_strDevName, QStringLiteral("Device 001"));
     QCOMPARE(m_list.at(1)->m_lOperateStatus, qint64(OPERATE_IMPORT_FAILED));
+}
+
+void TestDevCfgPage::goesWhileShown()
+{
+    // The window closing with this page shown destroys it shown: the widget's own destructor hides the
+    // table after the page's members, the rows it shows among them, are gone, and whatever lays the table
+    // out then (its header) counts the rows once more. They must count none rather than read freed rows
+    // (which the sanitizer build reports).
+    struct CRowCounter : QObject
+    {
+        QAbstractItemModel *model = nullptr;
+        QList<int> counts;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Hide)
+                counts << model->rowCount();
+            return false;
+        }
+    } counter;
+    m_list = toSharedList(devices(30));
+    m_page->setFilteredList(&m_list);
+    m_page->resize(1145, 613);
+    m_page->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_page.get()));
+    counter.model = m_page->tableModel();
+    QCOMPARE(counter.model->rowCount(), 30);
+    m_page->tableView()->installEventFilter(&counter);
+    m_page.reset();
+    QCOMPARE(counter.counts, QList<int>{0});
 }
 
 QTEST_MAIN(TestDevCfgPage)

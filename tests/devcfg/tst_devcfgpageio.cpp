@@ -240,9 +240,12 @@ void TestDevCfgPageIo::importThroughDialog(CBasicImportDlg *dlg, const QString &
 
 void TestDevCfgPageIo::namesRoundTripThroughTheDialog()
 {
+    // The fourth device's name holds a line break, which the import refuses: it is not exported.
     QVERIFY(loadSimFleet({fleetDevice("127.8.2.1", "CAM1", "Front"), fleetDevice("127.8.2.2", "CAM2", "=SUM(A1)"),
-                          fleetDevice("127.8.2.3", "CAM3", "Lobby, East")}));
-    m_list = {listed(1, "127.8.2.1", "CAM1"), listed(2, "127.8.2.2", "CAM2"), listed(3, "127.8.2.3", "CAM3")};
+                          fleetDevice("127.8.2.3", "CAM3", "Lobby, East"),
+                          fleetDevice("127.8.2.4", "CAM4", "Gate\nNorth")}));
+    m_list = {listed(1, "127.8.2.1", "CAM1"), listed(2, "127.8.2.2", "CAM2"), listed(3, "127.8.2.3", "CAM3"),
+              listed(4, "127.8.2.4", "CAM4")};
     showPage();
     m_filePath = m_dir.filePath(QStringLiteral("names.csv"));
 
@@ -251,19 +254,27 @@ void TestDevCfgPageIo::namesRoundTripThroughTheDialog()
     QVERIFY(dlg && dlg->isVisible());
     QCOMPARE(dlg->type(), 1);
     dlg->slotExportTmpBtn();
-    QTRY_COMPARE_WITH_TIMEOUT(lastTip(), QStringLiteral("Completed. 3 device(s) succeeded, 0 device(s) failed."),
+    QTRY_COMPARE_WITH_TIMEOUT(lastTip(),
+                              QStringLiteral("Completed. 3 device(s) succeeded, 1 device(s) failed.\n"
+                                             "Rows not exported:\n"
+                                             "127.8.2.4: The text holds a control character"),
                               15000);
     QTRY_VERIFY(pageIdle());
+    // One device failed: the error icon, and only that device fails; the file was written.
+    QCOMPARE(lastTipState(), QStringLiteral("error"));
     for (int i = 0; i < 3; ++i)
         QCOMPARE(status(i), qint64(OPERATE_EXPORT_SUCCEED));
+    QCOMPARE(status(3), qint64(OPERATE_EXPORT_FAILED));
     // The table shows it too, once the export has ended.
-    QCOMPARE(m_page->shownList().size(), 3);
-    for (const CUIDeviceBean &shown : m_page->shownList())
-        QCOMPARE(shown.m_lOperateStatus, qint64(OPERATE_EXPORT_SUCCEED));
+    QCOMPARE(m_page->shownList().size(), 4);
+    for (int i = 0; i < 4; ++i)
+        QCOMPARE(m_page->shownList().at(i).m_lOperateStatus, status(i));
 
     // The user renames the first device in the file and the devices drift meanwhile.
     QString text = fileText(m_filePath);
     QVERIFY2(text.contains(QStringLiteral(",\t=SUM(A1)\n")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral(",\"Lobby, East\"\n")), qPrintable(text));
+    QVERIFY2(!text.contains(QStringLiteral("CAM4")), qPrintable(text));
     text.replace(QStringLiteral(",Front\n"), QStringLiteral(",Entrance\n"));
     QVERIFY(writeFile(m_filePath, QByteArray("\xEF\xBB\xBF") + text.toUtf8()));
     for (const QString &ip : {QStringLiteral("127.8.2.2"), QStringLiteral("127.8.2.3")}) {
@@ -275,16 +286,19 @@ void TestDevCfgPageIo::namesRoundTripThroughTheDialog()
     TipInfo::instance()->messageLabel()->clear();
     dlg->slotImportPathBtn();
     dlg->slotOkBtn();
-    QTRY_COMPARE_WITH_TIMEOUT(lastTip(), QStringLiteral("Completed. 3 device(s) succeeded, 0 device(s) failed."),
+    // The device without a row fails the import and keeps its name.
+    QTRY_COMPARE_WITH_TIMEOUT(lastTip(), QStringLiteral("Completed. 3 device(s) succeeded, 1 device(s) failed."),
                               15000);
     QTRY_VERIFY(pageIdle());
     QVERIFY(!finished.isEmpty());
     QCOMPARE(readSimDeviceName("127.8.2.1"), QStringLiteral("Entrance"));
     QCOMPARE(readSimDeviceName("127.8.2.2"), QStringLiteral("=SUM(A1)"));
-    // The separator could not be held by the file; the rest of the name survives.
-    QCOMPARE(readSimDeviceName("127.8.2.3"), QStringLiteral("Lobby East"));
+    // A name holding the separator travels quoted and comes back whole.
+    QCOMPARE(readSimDeviceName("127.8.2.3"), QStringLiteral("Lobby, East"));
+    QCOMPARE(readSimDeviceName("127.8.2.4"), QStringLiteral("Gate\nNorth"));
     for (int i = 0; i < 3; ++i)
         QCOMPARE(status(i), qint64(OPERATE_IMPORT_SUCCEED));
+    QCOMPARE(status(3), qint64(OPERATE_IMPORT_FAILED));
     QCOMPARE(m_list.at(0)->m_strDevName, QStringLiteral("Entrance"));
     QVERIFY(!dlg->isVisible());
 }

@@ -31,6 +31,7 @@
 #include "device/dev_osdContent.h"
 #include "device/dev_osdStyle.h"
 #include "device/dev_portCfg.h"
+#include "device/dev_sceneBlock.h"
 #include "device/dev_serverCfg.h"
 #include "device/dev_snmpCfg.h"
 #include "device/dev_storageStatus.h"
@@ -63,6 +64,9 @@ struct stField
     int size = 0;
     int offset = 0;
     int room = 0;
+    // The bytes a written text fills, its NUL included, where the writer fills less than the room the
+    // reader takes (0: the whole room).
+    int writeRoom = 0;
     Kind kind = Kind::Int32;
     std::function<QVariant(const QByteArray &)> read;
     // The record read, with the field changed, as the value writes it; null where the value only reads.
@@ -114,6 +118,21 @@ stField field(int offset, int room, Kind kind, bool written, Get get, Set set, s
 // A field the value reads and never changes (a count the value keeps, a capability).
 #define READ_ROW(T, path, offset, room, kind, ...)                                                                     \
     QTest::addRow("%s %s", #T, #path) << VX_FIELD(T, path, offset, room, kind, false, (__VA_ARGS__))
+// A text read whole up to its room and written into its first writeRoom bytes only.
+#define TEXT_ROW_WRITTEN_IN(T, path, offset, room, writeRoom, ...)                                                     \
+    QTest::addRow("%s %s", #T, #path) << withWriteRoom(                                                                \
+        VX_FIELD(T, path, offset, room, Kind::Text, true, (__VA_ARGS__)), writeRoom)
+// The 32-bit count at the offset, which the value keeps as the size of its list.
+#define COUNT_ROW(T, list, offset, ...)                                                                                \
+    QTest::addRow("%s %s count", #T, #list) << field<T>(                                                               \
+        offset, 4, Kind::Int32, false, [](const T &v) { return QVariant(int(v.list.size())); },                        \
+        [](T &, const QVariant &) {}, (__VA_ARGS__))
+
+stField withWriteRoom(stField f, int writeRoom)
+{
+    f.writeRoom = writeRoom;
+    return f;
+}
 
 const std::function<void(QByteArray &)> kAsSent;
 
@@ -150,6 +169,28 @@ int changedOutside(const QByteArray &before, const QByteArray &after, int from, 
             return i;
     }
     return before.size() == after.size() ? -1 : qMin(before.size(), after.size());
+}
+
+// The fields of a scene (a list entry or the specific scene) that starts at the offset in the block: the
+// schedule's times are read whole from their 16 bytes, and a changed time is written as "hh:mm:ss" and
+// its NUL.
+#define SCENE_ROWS(scene, at)                                                                                          \
+    ROW(CDevSceneBlock, scene.name, at, 128, Kind::Text, tenSteps);                                                    \
+    ROW(CDevSceneBlock, scene.scheduled, (at) + 128, 4, Kind::Flag, tenSteps);                                         \
+    ROW(CDevSceneBlock, scene.templ, (at) + 136, 4, Kind::Int32, tenSteps);                                            \
+    TEXT_ROW_WRITTEN_IN(CDevSceneBlock, scene.start, (at) + 148, 16, 9, tenSteps);                                     \
+    TEXT_ROW_WRITTEN_IN(CDevSceneBlock, scene.end, (at) + 164, 16, 9, tenSteps);                                       \
+    ROW(CDevSceneBlock, scene.illuStart, (at) + 188, 4, Kind::Int32, tenSteps);                                        \
+    ROW(CDevSceneBlock, scene.illuEnd, (at) + 192, 4, Kind::Int32, tenSteps);                                          \
+    ROW(CDevSceneBlock, scene.elevStart, (at) + 456, 4, Kind::Int32, tenSteps);                                        \
+    ROW(CDevSceneBlock, scene.elevEnd, (at) + 460, 4, Kind::Int32, tenSteps)
+
+// Rows for the first and the last entry of the scene list and for the specific scene.
+void sceneRows(const std::function<void(QByteArray &)> &tenSteps)
+{
+    SCENE_ROWS(scenes[0], 260 + 4);
+    SCENE_ROWS(scenes[4], 260 + 4 + 4 * 3716);
+    SCENE_ROWS(specific, 19620);
 }
 
 // Rows for the device-side settings the advanced dialog reads and writes.
@@ -213,6 +254,27 @@ void advancedRows()
     READ_ROW(CDevImageCaps, dayNightSensitivity, 12700, 4, Kind::Flag, imageCap);
     READ_ROW(CDevImageCaps, dayNightTime, 12704, 4, Kind::Flag, imageCap);
     READ_ROW(CDevImageCaps, whiteBalanceModes[0], 13736, 4, Kind::Int32, imageCap);
+    // The scene capability: the offered templates up to the conditions' count, the conditions after it.
+    const auto sceneCap = counts({{14320, 17}, {14392, 2}});
+    READ_ROW(CDevImageCaps, scenes, 14312, 4, Kind::Flag, sceneCap);
+    COUNT_ROW(CDevImageCaps, sceneTemplates, 14320, sceneCap);
+    READ_ROW(CDevImageCaps, sceneTemplates[0], 14324, 4, Kind::Int32, sceneCap);
+    READ_ROW(CDevImageCaps, sceneTemplates[16], 14324 + 16 * 4, 4, Kind::Int32, sceneCap);
+    COUNT_ROW(CDevImageCaps, sceneConditions, 14392, sceneCap);
+    READ_ROW(CDevImageCaps, sceneConditions[0], 14396, 4, Kind::Int32, sceneCap);
+    READ_ROW(CDevImageCaps, sceneConditions[1], 14396 + 4, 4, Kind::Int32, sceneCap);
+
+    // The scene block: the current scene (260 bytes), the list of five scenes of 3716 bytes from byte 4
+    // of its 18840, the switch and the default scene (260 each), the specific scene, ten step codes and
+    // their count.
+    const auto tenSteps = counts({{23376, 10}});
+    ROW(CDevSceneBlock, current, 0, 4, Kind::Int32, tenSteps);
+    ROW(CDevSceneBlock, scheduleOn, 19100, 4, Kind::Flag, tenSteps);
+    ROW(CDevSceneBlock, defaultScene, 19360, 4, Kind::Int32, tenSteps);
+    sceneRows(tenSteps);
+    COUNT_ROW(CDevSceneBlock, steps, 23376, tenSteps);
+    ROW(CDevSceneBlock, steps[0], 23336, 4, Kind::Int32, tenSteps);
+    ROW(CDevSceneBlock, steps[9], 23336 + 9 * 4, 4, Kind::Int32, tenSteps);
 
     ROW(CDevWhiteBalance, mode, 0, 4, Kind::Int32, kAsSent);
     ROW(CDevWhiteBalance, red, 4, 4, Kind::Int32, kAsSent);
@@ -492,6 +554,8 @@ void TestDevRecordLayout::fieldKeepsItsOffsetAndRoom()
         field.shape(record);
     const int end = field.offset + field.room;
     QVERIFY(end <= field.size);
+    const int writeRoom = field.writeRoom > 0 ? field.writeRoom : field.room;
+    const int writeEnd = field.offset + writeRoom;
 
     // The reader takes the field from its offset, whole.
     QVariant written;
@@ -519,7 +583,7 @@ void TestDevRecordLayout::fieldKeepsItsOffsetAndRoom()
         std::memcpy(record.data() + field.offset, text.constData(), size_t(text.size()));
         record[end - 1] = '\0';
         QCOMPARE(field.read(record).toString(), QString::fromLatin1(text));
-        written = QString::fromLatin1(fullText(field.room, 'q'));
+        written = QString::fromLatin1(fullText(writeRoom, 'q'));
         break;
     }
     }
@@ -530,7 +594,7 @@ void TestDevRecordLayout::fieldKeepsItsOffsetAndRoom()
     const QByteArray before = field.rewrite(record);
     const QByteArray after = field.write(record, written);
     QCOMPARE(after.size(), field.size);
-    QCOMPARE(changedOutside(before, after, field.offset, end), -1);
+    QCOMPARE(changedOutside(before, after, field.offset, writeEnd), -1);
     switch (field.kind) {
     case Kind::Int32:
         QCOMPARE(int32At(after, field.offset), 5);
@@ -545,7 +609,7 @@ void TestDevRecordLayout::fieldKeepsItsOffsetAndRoom()
         break;
     }
     case Kind::Text:
-        QCOMPARE(after.mid(field.offset, field.room), written.toString().toLatin1() + QByteArray(1, '\0'));
+        QCOMPARE(after.mid(field.offset, writeRoom), written.toString().toLatin1() + QByteArray(1, '\0'));
         break;
     }
 }

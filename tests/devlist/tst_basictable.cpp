@@ -46,6 +46,8 @@ private slots:
     void macShowsColonPairs_data();
     void macShowsColonPairs();
     void factoryMakesDeviceTableForListAndConfigPages();
+    void deviceTextsShowFormatCharactersWrittenOut_data();
+    void deviceTextsShowFormatCharactersWrittenOut();
     void sortsAddressesNumericallyWithInvalidLast();
     void sortsStatusWithDashFirstKeepingOrder();
     void sortsPortsAsTextAndKeepsEqualRowsInOrder();
@@ -131,6 +133,31 @@ void TestBasicTable::factoryMakesDeviceTableForListAndConfigPages()
         QCOMPARE(model->headerData(10, Qt::Horizontal).toString(), QStringLiteral("   Operation Status"));
         QCOMPARE(model->headerData(0, Qt::Horizontal).toString(), QStringLiteral("√"));
     }
+}
+
+void TestBasicTable::deviceTextsShowFormatCharactersWrittenOut_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("right-to-left override") << QStringLiteral("Cam\u202Egpj.exe") << "Cam<U+202E>gpj.exe";
+    QTest::newRow("zero-width joiner") << QStringLiteral("Ga\u200Dte") << "Ga<U+200D>te";
+    QTest::newRow("Hebrew letters stay") << QStringLiteral("\u05E9\u05E2\u05E8")
+                                         << QStringLiteral("\u05E9\u05E2\u05E8");
+}
+
+void TestBasicTable::deviceTextsShowFormatCharactersWrittenOut()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, shown);
+    QList<CUIDeviceBean> rows{dev(1, QStringLiteral("127.0.1.10"))};
+    rows[0].m_strDevName = name;
+    rows[0].m_strModel = name;
+    CBasicTableView view;
+    CBasicTableModel model(&view, &rows);
+    QCOMPARE(model.data(model.index(0, CVXTableModel::COL_NAME), VX_ROLE_TEXT).toString(), shown);
+    QCOMPARE(model.data(model.index(0, CVXTableModel::COL_MODEL), VX_ROLE_TEXT).toString(), shown);
+    // The device's own value is kept as it came.
+    QCOMPARE(rows.first().m_strDevName, name);
 }
 
 void TestBasicTable::sortsAddressesNumericallyWithInvalidLast()

@@ -230,7 +230,7 @@ private slots:
         QCOMPARE(rows.at(3).m_lStatus, qint64(0));
     }
 
-    // The rows' texts as shown, by the rules of every address change: the Parts' own valid rows pass,
+    // The rows' texts as shown, by the rules of every address change: the addresses devices really hold pass,
     // the hostile ones name their rule; the row before the checked one is always valid.
     void okChecksFirstFailingRow_data()
     {

@@ -1,3 +1,5 @@
+#include "common/common_csv.h"
+#include "common/common_fieldCheck.h"
 #include "common/common_pswd.h"
 #include "common/vx_customizedProduct.h"
 #include "search/dev_manualAdd.h"
@@ -52,6 +54,8 @@ private slots:
     void templateIsSavedAsCsv();
     void writtenTemplateReadsBack();
     void browseCancelLeavesNoDevicesButOkAccepts();
+    void hostileRowsAreRefusedBetweenGoodOnes_data();
+    void hostileRowsAreRefusedBetweenGoodOnes();
     void rowFaultsGoToTheFailureList_data();
     void rowFaultsGoToTheFailureList();
     void passwordsInEveryEncodingReadTheSame_data();
@@ -363,11 +367,11 @@ void TestManualAdd::offlineFileKeepsPrototypeNameInBase64_data()
     QTest::newRow("no name") << ""
                              << ""
                              << "";
-    // A name the program has no room for is refused with its reason, never cut.
+    // A name the program has no room for is refused with its line, column and reason, never cut.
     QTest::newRow("plain name over the room") << QString(190, QLatin1Char('n')) << ""
-                                              << "The device prototype name is longer than 189 bytes";
+                                              << "Line 3, column 6: The device prototype name is longer than 189 bytes";
     QTest::newRow("Base64 over the room") << b64(QByteArray(192, 'n')) << ""
-                                          << "The device prototype name is longer than 255 characters";
+                                          << "Line 3, column 6: The text is longer than 255 bytes";
 }
 
 void TestManualAdd::offlineFileKeepsPrototypeNameInBase64()
@@ -521,6 +525,136 @@ void TestManualAdd::browseCancelLeavesNoDevicesButOkAccepts()
     QCOMPARE(m_messages, QStringList{"Please select the import file."});
 }
 
+void TestManualAdd::hostileRowsAreRefusedBetweenGoodOnes_data()
+{
+    // The row under test stands on line 4, between two good rows of its file's kind; an empty failure
+    // means the row is one the file must take.
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("row");
+    QTest::addColumn<QString>("failure");
+    const QString a10k(10000, QLatin1Char('a'));
+    const QString rlo = QStringLiteral("Cam\u202Egpj.exe");
+    const QString full = QStringLiteral("192.168.1.20,80,admin,pw,%1,IPC-1,V1.0,aa:bb:cc:dd:ee:ff,SN1,%2,%3,%4,%5");
+    const auto listRow = [&full](const QString &name, const QString &mask, const QString &gateway,
+                                 const QString &type = "1",
+                                 const QString &parent = "") { return full.arg(name, mask, gateway, type, parent); };
+
+    // Kind 3, the template.
+    QTest::newRow("3: 32-character user") << 3 << "192.168.1.20,80," + QString(32, QLatin1Char('u')) + ",pw"
+                                          << "";
+    QTest::newRow("3: quoted password with comma") << 3 << "192.168.1.20,80,admin,\"p,w\""
+                                                   << "";
+    QTest::newRow("3: line break in user") << 3 << "192.168.1.20,80,\"ad\nmin\",pw"
+                                           << "Line 4, column 3: The text holds a control character";
+    QTest::newRow("3: right-to-left override in user")
+        << 3 << "192.168.1.20,80,adm\u202Ein,pw"
+        << "Line 4, column 3: The text holds an invisible format character (U+202E)";
+    QTest::newRow("3: 10,000-character user") << 3 << "192.168.1.20,80," + a10k + ",pw"
+                                              << "Line 4, column 3: The text is longer than 131 bytes";
+    QTest::newRow("3: 10,000-character password")
+        << 3 << "192.168.1.20,80,admin," + a10k << "Line 4, column 4: The text is longer than 127 bytes";
+
+    // Kind 1, the device list.
+    QTest::newRow("1: full row with a /23") << 1 << listRow("Gate", "255.255.254.0", "192.168.0.1") << "";
+    QTest::newRow("1: channel row without mask or gateway") << 1 << listRow("Ch1", "", "", "1", "192.168.1.100") << "";
+    QTest::newRow("1: /32 without gateway") << 1 << listRow("Gate", "255.255.255.255", "") << "";
+    QTest::newRow("1: name of 21 three-byte characters") << 1 << listRow(QString(21, QChar(0x95E8)), "", "") << "";
+    QTest::newRow("1: formula-like name behind its tab") << 1 << listRow("\t=1+2", "", "") << "";
+    QTest::newRow("1: management-server type") << 1 << listRow("VMS", "", "", "861") << "";
+    QTest::newRow("1: mask with a hole") << 1 << listRow("Gate", "255.0.255.0", "192.168.1.1")
+                                         << "Line 4, column 10: Invalid subnet mask";
+    QTest::newRow("1: mask 0.0.0.0") << 1 << listRow("Gate", "0.0.0.0", "192.168.1.1")
+                                     << "Line 4, column 10: Invalid subnet mask";
+    QTest::newRow("1: mask that is no address")
+        << 1 << listRow("Gate", "255.255.255", "192.168.1.1") << "Line 4, column 10: Invalid subnet mask";
+    QTest::newRow("1: address is the network of its mask")
+        << 1 << listRow("Gate", "255.255.255.224", "192.168.1.1").replace("192.168.1.20,", "192.168.1.32,")
+        << "Line 4, column 10: The IP address is the network or broadcast address of its subnet";
+    QTest::newRow("1: gateway outside the subnet") << 1 << listRow("Gate", "255.255.255.0", "10.0.0.1")
+                                                   << "Line 4, column 11: The gateway is not in the device's subnet";
+    QTest::newRow("1: gateway is the broadcast address")
+        << 1 << listRow("Gate", "255.255.255.0", "192.168.1.255")
+        << "Line 4, column 11: The gateway is not in the device's subnet";
+    QTest::newRow("1: gateway that is no address")
+        << 1 << listRow("Gate", "255.255.255.0", "gw") << "Line 4, column 11: Invalid gateway";
+    QTest::newRow("1: 10,000-character name")
+        << 1 << listRow(a10k, "", "") << "Line 4, column 5: The text is longer than 63 bytes";
+    QTest::newRow("1: right-to-left override in name")
+        << 1 << listRow(rlo, "", "") << "Line 4, column 5: The text holds an invisible format character (U+202E)";
+    QTest::newRow("1: zero-width space in name")
+        << 1 << listRow("Gate\u200B", "", "")
+        << "Line 4, column 5: The text holds an invisible format character (U+200B)";
+    QTest::newRow("1: type that is no number")
+        << 1 << listRow("Gate", "", "", "abc") << "Line 4, column 12: The value is not a number";
+    QTest::newRow("1: type past 32 bits")
+        << 1 << listRow("Gate", "", "", "99999999999") << "Line 4, column 12: The value is out of range (0-2147483647)";
+    QTest::newRow("1: owner that is no address")
+        << 1 << listRow("Gate", "", "", "1", "=cmd") << "Line 4, column 13: Invalid IP Address";
+
+    // Kind 2, devices to add offline.
+    QTest::newRow("2: full row without a package") << 2 << "192.168.1.20,80,IPC-1,V1.0,SN1,proto,1"
+                                                   << "";
+    QTest::newRow("2: control character in model") << 2 << "192.168.1.20,80,IPC\x1b[2J,V1.0,SN1"
+                                                   << "Line 4, column 3: The text holds a control character";
+    QTest::newRow("2: 10,000-character version")
+        << 2 << "192.168.1.20,80,IPC-1," + a10k << "Line 4, column 4: The text is longer than 63 bytes";
+    QTest::newRow("2: type below zero") << 2 << "192.168.1.20,80,IPC-1,V1.0,SN1,proto,-5"
+                                        << "Line 4, column 7: The value is out of range (0-2147483647)";
+}
+
+void TestManualAdd::hostileRowsAreRefusedBetweenGoodOnes()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, row);
+    QFETCH(QString, failure);
+    QString header;
+    QString before;
+    QString after;
+    switch (kind) {
+    case 1:
+        header = QStringLiteral("IP,Port,Username,Password,Device Name,Model,Version,MAC,Serial No.,Subnet Mask,"
+                                "Gateway,Type,Ownership Relationship,Operation Status");
+        before = QStringLiteral("192.168.1.10,80,admin,pw,Before,IPC,V1,aa,SN0,255.255.255.0,192.168.1.1,1,");
+        after = QStringLiteral("192.168.1.30,80,admin,pw,After,IPC,V1,aa,SN2,255.255.255.0,192.168.1.1,1,");
+        break;
+    case 2:
+        header = QStringLiteral("IP,Port,Model,Version,Serial No.,Protocol,Type,Upgrade File");
+        before = QStringLiteral("192.168.1.10,80,IPC,V1,SN0");
+        after = QStringLiteral("192.168.1.30,80,IPC,V1,SN2");
+        break;
+    default:
+        header = QStringLiteral("IP,Port,Username,Password,note");
+        before = QStringLiteral("192.168.1.10,80,admin,before");
+        after = QStringLiteral("192.168.1.30,80,admin,after");
+        break;
+    }
+    const QString text = QStringLiteral("%1\n%2\n%3\n%4\n%5\n").arg(kind).arg(header, before, row, after);
+    CManualAdd dlg;
+    QVERIFY(dlg.importFile(writeFile("hostile.csv", utf8(text))));
+    QStringList addresses;
+    for (const CUIDeviceBean &bean : dlg.getDevList())
+        addresses << bean.m_strIP;
+    addresses.sort();
+    if (failure.isEmpty()) {
+        QVERIFY2(dlg.getFailList().isEmpty(), qPrintable(dlg.getFailList().value(0).strFailInfo));
+        QCOMPARE(addresses, (QStringList{"192.168.1.10", "192.168.1.20", "192.168.1.30"}));
+        for (const CUIDeviceBean &bean : dlg.getDevList()) {
+            // What the row held is what the device gets, a formula-like name without its tab.
+            if (bean.m_strIP == QLatin1String("192.168.1.20") && kind == 1)
+                QCOMPARE(bean.m_strDevName, CCsvField::readFormulaCell(row.section(QLatin1Char(','), 4, 4)));
+        }
+        return;
+    }
+    QCOMPARE(dlg.getFailList().size(), 1);
+    const stAddFailInfo fail = dlg.getFailList().first();
+    QCOMPARE(fail.strFailInfo, failure);
+    QCOMPARE(fail.strIP, row.section(QLatin1Char(','), 0, 0));
+    // A refused credential is not carried into the failure report.
+    QVERIFY(!CFieldCheck::hasControlChar(fail.strUser) && fail.strUser.size() <= 131);
+    QVERIFY(fail.strPassword.size() <= 127);
+    QCOMPARE(addresses, (QStringList{"192.168.1.10", "192.168.1.30"}));
+}
+
 void TestManualAdd::rowFaultsGoToTheFailureList_data()
 {
     QTest::addColumn<QString>("row");
@@ -648,21 +782,24 @@ void TestManualAdd::upgradePathMustNameAPackage_data()
     QTest::newRow("over 2 GiB") << "HUGE"
                                 << "The upgrade file is larger than 2 GB";
     QTest::newRow("system file") << "/etc/shadow"
-                                 << "The upgrade file is not a .zip, .bin or .tgz package";
+                                 << "The upgrade file is a system file";
     QTest::newRow("package-named link to a system file") << "LINK_TO_SHADOW"
-                                                         << "The upgrade file is not a .zip, .bin or .tgz package";
+                                                         << "The upgrade file is a system file";
     QTest::newRow("climbing path") << "CLIMBING"
-                                   << "The upgrade file is not a .zip, .bin or .tgz package";
+                                   << "The upgrade file is a system file";
     QTest::newRow("0 bytes") << "EMPTY"
                              << "The upgrade file is empty";
     QTest::newRow("FIFO") << "FIFO"
                           << "The upgrade file is not a regular file";
     QTest::newRow("zip archive") << "ZIP"
                                  << "";
+    // The contents are the device's to judge: a package is not refused by its first or last bytes.
     QTest::newRow("zip cut short") << "TRUNCATED"
-                                   << "The upgrade file is cut short";
+                                   << "";
     QTest::newRow("text named zip") << "NOT_ZIP"
-                                    << "The upgrade file is not a zip archive";
+                                    << "";
+    QTest::newRow("name of another kind") << "IMG"
+                                          << "";
 }
 
 void TestManualAdd::upgradePathMustNameAPackage()
@@ -693,7 +830,8 @@ void TestManualAdd::upgradePathMustNameAPackage()
                                        {"FIFO", m_dir->filePath("fifo.bin")},
                                        {"ZIP", writeFile("firmware.zip", zip)},
                                        {"TRUNCATED", writeFile("cut.zip", zip.left(zip.size() - 20))},
-                                       {"NOT_ZIP", writeFile("text.zip", "just text")}};
+                                       {"NOT_ZIP", writeFile("text.zip", "just text")},
+                                       {"IMG", writeFile("FIRMWARE.IMG", "package")}};
     const QString cell = named.value(path, path);
     const QString text = QStringLiteral("2\nIP,Port,Model,Version,SN,Protocol,Type,Path\n"
                                         "192.168.1.7,80,IPC-2,V2,SN7,private,1,%1\n")

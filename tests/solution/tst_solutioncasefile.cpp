@@ -62,6 +62,8 @@ private slots:
     void readsValidRowsLatestFirst();
     void readsGbkModelNames();
     void headerOnlyTableIsEmptyAndRead();
+    void rowsSplitAtEveryCommaAndABadRowLeavesTheOthers_data();
+    void rowsSplitAtEveryCommaAndABadRowLeavesTheOthers();
     void unreadableTableFails_data();
     void unreadableTableFails();
     void cachePathIsMadeOfSafeNames_data();
@@ -172,6 +174,40 @@ void TestSolutionCaseFile::headerOnlyTableIsEmptyAndRead()
     CSolutionCaseFile file;
     QVERIFY(file.loadCaseCsvFile(path));
     QVERIFY(file.caseMap().isEmpty());
+}
+
+void TestSolutionCaseFile::rowsSplitAtEveryCommaAndABadRowLeavesTheOthers_data()
+{
+    QTest::addColumn<QByteArray>("table");
+    QTest::addColumn<QStringList>("models");
+    QTest::addColumn<QString>("highestOfFirst");
+    const QByteArray header = "No,Model,Kind,Lowest,Highest\n";
+    // A quote is text like any other: the row it leads still has its five fields.
+    QTest::newRow("quote-led row") << header + "\"1,IPC-7,x,3.0,4.0\n2,IPC-8,x,1.0,2.0\n"
+                                   << QStringList{"IPC-7", "IPC-8"} << "4.0";
+    QTest::newRow("quoted comma splits") << header + "\"a,b\",IPC-9,x,1.0,2.0\n3,IPC-1,x,1.0,2.0\n"
+                                         << QStringList{"IPC-1", "b\""} << "2.0";
+    QTest::newRow("quote inside a model") << header + "1,IPC-\"5\",x,1.0,2.0\n" << QStringList{"IPC-\"5\""} << "2.0";
+    QTest::newRow("short row among whole ones")
+        << header + "1,IPC-1,x,1.0,2.0\n2,IPC-2,x,1.1\n3,,x,1.0,2.0\n4,IPC-4,x,1.0,2.0\n"
+        << QStringList{"IPC-1", "IPC-4"} << "2.0";
+    QTest::newRow("lines ended by CR LF") << QByteArray("h\r\n1,IPC-1,x,1.0,2.0\r\n") << QStringList{"IPC-1"} << "2.0";
+    QTest::newRow("last row without its line end") << header + "1,IPC-1,x,1.0,2.0" << QStringList{"IPC-1"} << "2.0";
+}
+
+void TestSolutionCaseFile::rowsSplitAtEveryCommaAndABadRowLeavesTheOthers()
+{
+    QFETCH(QByteArray, table);
+    QFETCH(QStringList, models);
+    QFETCH(QString, highestOfFirst);
+    const QString path = folder() + QStringLiteral("/split/V1.csv");
+    writeFile(path, encodeTable(table));
+    CSolutionCaseFile file;
+    QVERIFY(file.loadCaseCsvFile(path));
+    QStringList read = file.caseMap().uniqueKeys();
+    read.sort();
+    QCOMPARE(read, models);
+    QCOMPARE(file.caseMap().value(models.first()).m_strSolution2, highestOfFirst);
 }
 
 void TestSolutionCaseFile::unreadableTableFails_data()

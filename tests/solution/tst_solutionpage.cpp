@@ -121,6 +121,7 @@ private slots:
     void latestVersionIsStoredOnlyWithItsTable_data();
     void latestVersionIsStoredOnlyWithItsTable();
     void addressQueriesGoOneAtATime();
+    void unreadableAddressesAreNamedWithTheirReason();
     void storeHearsOnlyChangedStatuses();
     void cancelsAndIdleFlags();
     void noSettingsGroupBeforeAProjectIsChosen();
@@ -294,6 +295,10 @@ void TestSolutionPage::serviceDownWithoutStoredSolution_data()
     QTest::newRow("service down")
         << true << "down"
         << QStringLiteral("Failed to get solution list: The service could not be reached or did not answer in time.");
+    // An answer the client cannot read is a failure with its reason, never an empty list.
+    QTest::newRow("answer not JSON") << true << "garbled"
+                                     << QStringLiteral("Failed to get solution list: The service's answer could not "
+                                                       "be read: the answer is not JSON (");
 }
 
 void TestSolutionPage::serviceDownWithoutStoredSolution()
@@ -301,6 +306,12 @@ void TestSolutionPage::serviceDownWithoutStoredSolution()
     QFETCH(bool, visible);
     QFETCH(QString, service);
     QFETCH(QString, said);
+    if (service == QLatin1String("garbled")) {
+        m_service = std::make_unique<CSolutionServiceStub>();
+        QVERIFY(m_service->start());
+        m_service->server().setStandingReply(kProfileListPath,
+                                             CLoopbackHttpServer::Reply::ok("<html>busy</html>", "application/json"));
+    }
     auto page = makePage();
     if (service == QLatin1String("untrusted")) {
         // The service's certificate comes from an authority the page does not know.
@@ -654,6 +665,31 @@ void TestSolutionPage::addressQueriesGoOneAtATime()
     QTRY_COMPARE(batches.count(), 4);
     QCOMPARE(server.requestCount(), 4);
     QVERIFY(!isSolutionDownloaded(batchOf(batches.at(3)).first()));
+}
+
+void TestSolutionPage::unreadableAddressesAreNamedWithTheirReason()
+{
+    m_service = std::make_unique<CSolutionServiceStub>();
+    QVERIFY(m_service->start());
+    storeSolution(QStringLiteral("IPC-Standard"), QStringLiteral("V2.0"));
+    CLoopbackHttpServer &server = m_service->server();
+    server.queueReply(kDownloadUrlPath, CLoopbackHttpServer::Reply::ok(downloadUrlReply("http://127.0.0.1:9/fw.bin"),
+                                                                       "application/json"));
+    server.queueReply(kDownloadUrlPath,
+                      CLoopbackHttpServer::Reply::ok(downloadUrlReply("file:///etc/passwd"), "application/json"));
+    auto page = makePage();
+    QSignalSpy batches(page.get(), &CUgdSolutionPage::sigBatchUpgradeDev);
+    page->slotUpgradeDev({camera(1), camera(2)});
+    QTRY_COMPARE(batches.count(), 1);
+    // The chain went on; the device without an address is named, with why.
+    const QList<CUIDeviceBean> batch = batchOf(batches.first());
+    QCOMPARE(batch.size(), 2);
+    QCOMPARE(batch.at(0).m_strPackageUrl, QStringLiteral("http://127.0.0.1:9/fw.bin"));
+    QVERIFY(batch.at(1).m_strPackageUrl.isEmpty());
+    QCOMPARE(m_boxes.texts,
+             QStringList{QStringLiteral("The download address of these devices could not be read: 127.0.1.2\n"
+                                        "The service's answer could not be read: the download address is not an "
+                                        "http or https address")});
 }
 
 void TestSolutionPage::storeHearsOnlyChangedStatuses()

@@ -8,14 +8,17 @@
 #include "support/testcertauthority.h"
 
 #include <QJsonDocument>
+#include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <cstring>
 #include <functional>
 
 using Request = std::function<QNetworkReply *(CSolutionServiceClient &)>;
 Q_DECLARE_METATYPE(Request)
+Q_DECLARE_METATYPE(CLoopbackHttpServer::Reply)
 
 namespace {
 const QByteArray kProfileList = "/private/devops/solution/profile/list";
@@ -27,6 +30,42 @@ const QByteArray kDetailReply =
     R"({"data":{"solution":{"id":"s-9","type":"NVR","name":"Retail","description":"Spring line-up",)"
     R"("version":"V3.2","publishTime":1700000000,"lastModifyTime":1700000100,)"
     R"("fileUrl":"https://127.0.0.1/t.csv","diffDescriptionFileUrl":"https://127.0.0.1/notes.html"}}})";
+
+// A reply as the network hands it over when a server closes the connection early and the stack takes
+// that for the end: finished, without error, with fewer bytes than its Content-Length declares.
+class CFinishedReply : public QNetworkReply
+{
+public:
+    CFinishedReply(const QUrl &url, const QByteArray &body, qint64 declared, QObject *parent)
+        : QNetworkReply(parent)
+        , m_body(body)
+    {
+        setRequest(QNetworkRequest(url));
+        setUrl(url);
+        setOperation(QNetworkAccessManager::PostOperation);
+        setHeader(QNetworkRequest::ContentLengthHeader, declared);
+        setAttribute(QNetworkRequest::HttpStatusCodeAttribute, 200);
+        open(QIODevice::ReadOnly);
+        setFinished(true);
+    }
+    void abort() override {}
+    qint64 bytesAvailable() const override { return m_body.size() - m_read + QIODevice::bytesAvailable(); }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        const qint64 n = qMin<qint64>(maxSize, m_body.size() - m_read);
+        if (n <= 0)
+            return -1;
+        std::memcpy(data, m_body.constData() + m_read, size_t(n));
+        m_read += n;
+        return n;
+    }
+
+private:
+    QByteArray m_body;
+    qint64 m_read = 0;
+};
 
 CUgdCaseDetailInfo retailCase()
 {
@@ -60,6 +99,10 @@ private slots:
     void unconfiguredServicesSendNothing();
     void timedOutWaitAbortsItsRequestAndIgnoresOthers();
     void failedReplyKeepsTheDetail();
+    void unreadableRepliesAreErrorsWithTheirReason_data();
+    void unreadableRepliesAreErrorsWithTheirReason();
+    void bodyShorterThanItsLengthIsUnreadable_data();
+    void bodyShorterThanItsLengthIsUnreadable();
 
 private:
     std::unique_ptr<CSolutionServiceClient> trustedClient() const;
@@ -318,6 +361,107 @@ void TestSolutionService::failedReplyKeepsTheDetail()
     // A 404 on the latest-version path fails without touching the detail.
     QCOMPARE(client->waitForReply(client->getLatestSolution(retailCase())), int(QNetworkReply::ContentNotFoundError));
     QCOMPARE(client->caseDetail().name, QStringLiteral("Retail"));
+}
+
+void TestSolutionService::unreadableRepliesAreErrorsWithTheirReason_data()
+{
+    QTest::addColumn<Request>("request");
+    QTest::addColumn<QByteArray>("path");
+    QTest::addColumn<CLoopbackHttpServer::Reply>("reply");
+    QTest::addColumn<QString>("reason");
+    const Request list([](CSolutionServiceClient &c) { return c.querySolutionProfileList(); });
+    const Request detail([](CSolutionServiceClient &c) { return c.getSolutionDetail(retailCase()); });
+    const Request latest([](CSolutionServiceClient &c) { return c.getLatestSolution(retailCase()); });
+    const Request address(
+        [](CSolutionServiceClient &c) { return c.queryDevDownloadUrl("V1.2.3.4", "127.0.1.3", "V1.0.0.0"); });
+    const auto notJson = CLoopbackHttpServer::Reply::ok("<html>busy</html>", "application/json");
+    // Whole JSON as far as it goes: only its declared length shows that the rest is missing.
+    const auto cut = CLoopbackHttpServer::Reply::shortBody(R"({"data":{"solutionList":[]}})", 4000);
+    QTest::newRow("list not JSON") << list << kProfileList << notJson << "the answer is not JSON";
+    QTest::newRow("list cut short") << list << kProfileList << cut << "the answer was cut short (28 of 4000 bytes)";
+    QTest::newRow("detail not JSON") << detail << kDetail << notJson << "the answer is not JSON";
+    QTest::newRow("detail cut short") << detail << kDetail << cut << "the answer was cut short (28 of 4000 bytes)";
+    QTest::newRow("latest not JSON") << latest << kLatest << notJson << "the answer is not JSON";
+    QTest::newRow("address not JSON") << address << kDownloadUrl << notJson << "the answer is not JSON";
+    QTest::newRow("address not http or https")
+        << address << kDownloadUrl
+        << CLoopbackHttpServer::Reply::ok(R"({"data":{"path":"file:///etc/passwd"}})", "application/json")
+        << "the download address is not an http or https address";
+}
+
+void TestSolutionService::unreadableRepliesAreErrorsWithTheirReason()
+{
+    QFETCH(Request, request);
+    QFETCH(QByteArray, path);
+    QFETCH(CLoopbackHttpServer::Reply, reply);
+    QFETCH(QString, reason);
+    auto client = trustedClient();
+    // What the client holds from the good answers before.
+    m_server->queueReply(kProfileList, CLoopbackHttpServer::Reply::ok(
+                                           R"({"data":{"solutionList":[{"name":"Office"}]}})", "application/json"));
+    m_server->queueReply(kDetail, CLoopbackHttpServer::Reply::ok(kDetailReply, "application/json"));
+    QCOMPARE(client->waitForReply(client->querySolutionProfileList()), 0);
+    QCOMPARE(client->waitForReply(client->getSolutionDetail(retailCase())), 0);
+    QSignalSpy urls(client.get(), &CSolutionServiceClient::sigQueryDownloadUrl);
+    QSignalSpy listChanged(client.get(), &CSolutionServiceClient::sigProfileListChanged);
+    QSignalSpy detailChanged(client.get(), &CSolutionServiceClient::sigCaseDetailChanged);
+    // A cut answer may also end as a network error; either way it is never a success. Several runs
+    // meet both.
+    for (int run = 0; run < 5; ++run) {
+        m_server->queueReply(path, reply);
+        const int error = client->waitForReply(request(*client));
+        QVERIFY(error != 0 && error != -1);
+        QCOMPARE(client->lastError(), error);
+        if (error == CSolutionServiceClient::kUnreadableReply)
+            QVERIFY2(client->failureText(error).startsWith(QStringLiteral("The service's answer could not be read: ") +
+                                                           reason),
+                     qPrintable(client->failureText(error)));
+    }
+    QCOMPARE(listChanged.count(), 0);
+    QCOMPARE(detailChanged.count(), 0);
+    QCOMPARE(client->profileList().value(0).name, QStringLiteral("Office"));
+    QCOMPARE(client->caseDetail().fileUrl, QStringLiteral("https://127.0.0.1/t.csv"));
+    if (path == kDownloadUrl) {
+        QCOMPARE(urls.count(), 5);
+        for (const QList<QVariant> &answer : urls)
+            QVERIFY(answer.first().toString().isEmpty());
+    }
+}
+
+void TestSolutionService::bodyShorterThanItsLengthIsUnreadable_data()
+{
+    QTest::addColumn<QByteArray>("path");
+    QTest::addColumn<QByteArray>("body");
+    // Each a whole JSON document as far as it goes.
+    QTest::newRow("profile list") << kProfileList << QByteArray(R"({"data":{"solutionList":[]}})");
+    QTest::newRow("detail") << kDetail << QByteArray(R"({"data":{"solution":{"name":"Retail"}}})");
+    QTest::newRow("download address") << kDownloadUrl << QByteArray(R"({"data":{"path":"https://h/f.bin"}})");
+}
+
+void TestSolutionService::bodyShorterThanItsLengthIsUnreadable()
+{
+    QFETCH(QByteArray, path);
+    QFETCH(QByteArray, body);
+    auto client = trustedClient();
+    m_server->queueReply(kProfileList, CLoopbackHttpServer::Reply::ok(
+                                           R"({"data":{"solutionList":[{"name":"Office"}]}})", "application/json"));
+    QCOMPARE(client->waitForReply(client->querySolutionProfileList()), 0);
+    QSignalSpy urls(client.get(), &CSolutionServiceClient::sigQueryDownloadUrl);
+    QSignalSpy detailChanged(client.get(), &CSolutionServiceClient::sigCaseDetailChanged);
+    auto *manager = client->findChild<QNetworkAccessManager *>();
+    QVERIFY(manager);
+    const QUrl url(QStringLiteral("https://%1%2").arg(m_server->hostPort(), QString::fromLatin1(path)));
+    auto *reply = new CFinishedReply(url, body, 4000, manager);
+    emit manager->finished(reply);
+    QCOMPARE(client->lastError(), CSolutionServiceClient::kUnreadableReply);
+    QCOMPARE(client->failureText(client->lastError()),
+             QStringLiteral("The service's answer could not be read: the answer was cut short (%1 of 4000 bytes)")
+                 .arg(body.size()));
+    QCOMPARE(client->profileList().value(0).name, QStringLiteral("Office"));
+    QCOMPARE(detailChanged.count(), 0);
+    QCOMPARE(urls.count(), path == kDownloadUrl ? 1 : 0);
+    if (!urls.isEmpty())
+        QVERIFY(urls.first().first().toString().isEmpty());
 }
 
 QTEST_MAIN(TestSolutionService)

@@ -7,7 +7,7 @@ const QVector<NetAddressCase> &netAddressCases()
 {
     using F = CNetAddressRules::Fault;
     static const QVector<NetAddressCase> cases = {
-        // What devices hold and the Parts accept.
+        // What devices hold and the program accepts.
         {"site class C", false, "192.168.1.20", "255.255.255.0", "192.168.1.1", F::None},
         {"site class A", false, "10.1.2.3", "255.0.0.0", "10.0.0.1", F::None},
         {"site /30", false, "10.0.0.5", "255.255.255.252", "10.0.0.6", F::None},

@@ -108,6 +108,7 @@ private slots:
     void checkOutcomeStaysOutOfTheVersionField();
     void localFileDialogGroupsChannelsByTheirRecorder();
     void localFileDialogShowsAddressesAndModelsWhole();
+    void downloadedPackageListIsATemplateTheDialogTakes_data();
     void downloadedPackageListIsATemplateTheDialogTakes();
     void upgradeDialogSaysWhatItRefuses_data();
     void upgradeDialogSaysWhatItRefuses();
@@ -654,8 +655,18 @@ void TestCustomUpgrade::localFileDialogShowsAddressesAndModelsWhole()
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(" | "))));
 }
 
+void TestCustomUpgrade::downloadedPackageListIsATemplateTheDialogTakes_data()
+{
+    // A downloaded package is named by its address's last segment, or "index.html" without one.
+    QTest::addColumn<QString>("name");
+    QTest::newRow("ipc.bin") << "ipc.bin";
+    QTest::newRow("index.html") << "index.html";
+    QTest::newRow("FIRMWARE.IMG") << "FIRMWARE.IMG";
+}
+
 void TestCustomUpgrade::downloadedPackageListIsATemplateTheDialogTakes()
 {
+    QFETCH(QString, name);
     CMaintainThread *engine = m_env.rig().start();
     const QString folder = getAppDirPath() + QStringLiteral("online/LocalUgdFile_20260302100000/");
     QVERIFY(QDir().mkpath(folder));
@@ -664,11 +675,12 @@ void TestCustomUpgrade::downloadedPackageListIsATemplateTheDialogTakes()
     CUIDeviceBean camera = pageDevice(1, QStringLiteral("10.7.0.1"));
     setUpgradeScope(camera, kUpgradeScopeDevice);
     camera.m_nEventType = 39;
-    camera.m_strPackageUrl = QStringLiteral("http://127.0.0.1/ipc.bin");
+    camera.m_strPackageUrl =
+        QStringLiteral("http://127.0.0.1/") + (name == QLatin1String("index.html") ? QString() : name);
     QVERIFY(engine->addCheckDwdDevices({camera}, 39));
     CUIDeviceBean arrived = camera;
     arrived.m_lUpgradeStatus = OPERATE_DOWNLOAD_SUCCEED;
-    engine->recordCheckDownload(arrived, writePackage(getAppDirPath() + QStringLiteral("DevicePackages/ipc.bin")));
+    engine->recordCheckDownload(arrived, writePackage(getAppDirPath() + QStringLiteral("DevicePackages/") + name));
     QVERIFY(QFile::exists(file));
 
     // The open upgrade dialog is told where the list is, and its Upgrade imports it.
@@ -682,7 +694,7 @@ void TestCustomUpgrade::downloadedPackageListIsATemplateTheDialogTakes()
     dlg.slotOkBtnClicked();
     const QList<CUIDeviceBean> prepared = dlg.getUpgradeDevList();
     QCOMPARE(prepared.size(), 1);
-    QCOMPARE(prepared.first().m_strUpgradePath, QFileInfo(folder + QStringLiteral("ipc.bin")).absoluteFilePath());
+    QCOMPARE(prepared.first().m_strUpgradePath, QFileInfo(folder + name).absoluteFilePath());
     QCOMPARE(prepared.first().m_nEventType, 12);
 }
 
@@ -710,8 +722,7 @@ void TestCustomUpgrade::upgradeDialogSaysWhatItRefuses_data()
         << "template"
         << "shadow.csv"
         << "VX-IPC-2231"
-        << QStringLiteral("These upgrade files were refused:\nLine 3: /etc/shadow: The upgrade file is not a .zip, "
-                          ".bin or .tgz package");
+        << QStringLiteral("These upgrade files were refused:\nLine 3: /etc/shadow: The upgrade file is a system file");
     QTest::newRow("template without a matching row")
         << "template"
         << "nomatch.csv"
@@ -803,7 +814,8 @@ void TestCustomUpgrade::upgradeDialogKeepsItsButtonsInPlace()
         clickAt(shownAt.value(mode));
         QVERIFY2(radios.value(mode)->isChecked(), qPrintable(mode));
     }
-    QCOMPARE(dlg.checkDownloadButton()->isVisible(), modes.last() == QLatin1String("template") && checkDownloadShown);
+    // Back in Template File, Check and Download is offered again, also in a dialog opened for channels.
+    QCOMPARE(dlg.checkDownloadButton()->isVisible(), modes.last() == QLatin1String("template"));
     clickAt(browseAt);
     QCOMPARE(m_fileFilters, QStringList{filter});
 }

@@ -14,12 +14,15 @@
 #include "orvexsdk.h"
 #include "orvexsim.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QtTest>
 
+#include <atomic>
 #include <cstring>
 
 #include <sys/stat.h>
@@ -103,8 +106,12 @@ private slots:
     void requestsThatDoNotFitAreRefused_data();
     void requestsThatDoNotFitAreRefused();
     void onlineUpgradeWithoutPackageEndsAtOnce();
-    void onlyFirmwarePackagesAreUploaded_data();
-    void onlyFirmwarePackagesAreUploaded();
+    void acceptedPackageNamesUpgradeAndOthersAreRefused_data();
+    void acceptedPackageNamesUpgradeAndOthersAreRefused();
+    void packageReplacedAfterItsCheckUploadsOnlyTheCheckedBytes_data();
+    void packageReplacedAfterItsCheckUploadsOnlyTheCheckedBytes();
+    void deviceThatNeverComesBackFailsAtTheDeadline_data();
+    void deviceThatNeverComesBackFailsAtTheDeadline();
 
 private:
     // A camera bean with its package, as the upgrade center sends it.
@@ -517,47 +524,78 @@ void TestDevUpgrade::onlineUpgradeWithoutPackageEndsAtOnce()
     QCOMPARE(reportedVersion(kCamera), QStringLiteral("V1.0.0"));
 }
 
-QTEST_GUILESS_MAIN(TestDevUpgrade)
-void TestDevUpgrade::onlyFirmwarePackagesAreUploaded_data()
+void TestDevUpgrade::acceptedPackageNamesUpgradeAndOthersAreRefused_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("reason");
+    // Names the packages have: the kinds the dialogs offer in any case, a download's last URL segment
+    // (with no kind at all) or "index.html" when the address has none.
+    for (const char *name : {"fw.bin", "FW.BIN", "firmware.img", "index.html", "fw.bin.signed", "IPC_V5.1.2_240301"})
+        QTest::newRow(name) << QString::fromLatin1(name) << QString();
     QTest::newRow("system file") << "/etc/shadow"
-                                 << "The upgrade file is not a .zip, .bin or .tgz package";
+                                 << "The upgrade file is a system file";
     QTest::newRow("package-named link to a system file") << "shadow-link.bin"
-                                                         << "The upgrade file is not a .zip, .bin or .tgz package";
-    QTest::newRow("0 bytes") << "empty.bin"
-                             << "The upgrade file is empty";
-    QTest::newRow("folder") << "folder.bin"
+                                                         << "The upgrade file is a system file";
+    QTest::newRow("device") << "/dev/zero"
                             << "The upgrade file is not a regular file";
     QTest::newRow("FIFO") << "fifo.bin"
                           << "The upgrade file is not a regular file";
-    QTest::newRow("zip cut short") << "cut.zip"
-                                   << "The upgrade file is cut short";
+    QTest::newRow("folder") << "folder.bin"
+                            << "The upgrade file is not a regular file";
+    QTest::newRow("0 bytes") << "empty.bin"
+                             << "The upgrade file is empty";
+    QTest::newRow("3 GB") << "huge.bin"
+                          << "The upgrade file is larger than 2 GB";
 }
 
-void TestDevUpgrade::onlyFirmwarePackagesAreUploaded()
+void TestDevUpgrade::acceptedPackageNamesUpgradeAndOthersAreRefused()
 {
     QFETCH(QString, name);
     QFETCH(QString, reason);
     QVERIFY(loadSimFleet(QJsonArray{simUpgradeCamera(kCamera)}));
-    const QString folder = getAppDirPath() + QStringLiteral("hostile/");
+    const QString folder = getAppDirPath() + QStringLiteral("packages/");
     QDir(folder).removeRecursively();
     QVERIFY(QDir().mkpath(folder + QStringLiteral("folder.bin")));
     QFile::link(QStringLiteral("/etc/shadow"), folder + QStringLiteral("shadow-link.bin"));
     QVERIFY(::mkfifo(QFile::encodeName(folder + QStringLiteral("fifo.bin")).constData(), 0600) == 0);
     writePackage(folder + QStringLiteral("empty.bin"), 0);
     {
-        QFile cut(folder + QStringLiteral("cut.zip"));
-        QVERIFY(cut.open(QIODevice::WriteOnly));
-        cut.write(QByteArray("PK\x03\x04") + QByteArray(40, 'z'));
+        // Sparse: 3 GB without taking the disk.
+        QFile huge(folder + QStringLiteral("huge.bin"));
+        QVERIFY(huge.open(QIODevice::WriteOnly));
+        QVERIFY(huge.resize(qint64(3) * 1000 * 1000 * 1000));
+    }
+    const QByteArray bytes = QByteArray("package of ") + name.toUtf8();
+    if (reason.isEmpty()) {
+        QFile package(folder + name);
+        QVERIFY(package.open(QIODevice::WriteOnly));
+        package.write(bytes);
     }
     CUIDeviceBean bean = camera();
     bean.m_strUpgradePath = name.startsWith(QLatin1Char('/')) ? name : folder + name;
+    ORVEX_Sim_SetJournal(1);
     runOne(bean);
+    QJsonArray uploads;
+    for (const QJsonValue &entry : takeSimJournal()) {
+        if (entry.toObject().value(QStringLiteral("call")) == QLatin1String("ORVEX_UploadDeviceFirmware"))
+            uploads.append(entry);
+    }
+    ORVEX_Sim_SetJournal(0);
+    const CUIDeviceBean last = m_env.rig().recorder.last(kCamera);
+    if (reason.isEmpty()) {
+        // Upgraded with these very bytes, and read again once the device was back.
+        QCOMPARE(m_env.rig().recorder.statuses(kCamera), (Statuses{14, 15, 17, 20, 7}));
+        QCOMPARE(uploads.size(), 1);
+        QCOMPARE(uploads.first().toObject().value(QStringLiteral("size")).toInt(), bytes.size());
+        QCOMPARE(uploads.first().toObject().value(QStringLiteral("hex")).toString(),
+                 QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex()));
+        QCOMPARE(reportedVersion(kCamera), QStringLiteral("V1.0.1"));
+        QVERIFY(getPackageRefusal(last).isEmpty());
+        return;
+    }
     // Refused before any login: the device never sees the file.
     QCOMPARE(m_env.rig().recorder.statuses(kCamera), (Statuses{14, 19}));
-    const CUIDeviceBean last = m_env.rig().recorder.last(kCamera);
+    QVERIFY(uploads.isEmpty());
     QCOMPARE(getPackageRefusal(last), bean.m_strUpgradePath + QStringLiteral(": ") + reason);
     QCOMPARE(reportedVersion(kCamera), QStringLiteral("V1.0.0"));
     CUIDeviceBean reported = last;
@@ -565,4 +603,105 @@ void TestDevUpgrade::onlyFirmwarePackagesAreUploaded()
     QVERIFY(ExportUgdReoprt::reportText({reported}).contains(getPackageRefusal(last)));
 }
 
+void TestDevUpgrade::packageReplacedAfterItsCheckUploadsOnlyTheCheckedBytes_data()
+{
+    QTest::addColumn<bool>("recorder");
+    QTest::newRow("camera, by upload") << false;
+    QTest::newRow("recorder, by its channel call") << true;
+}
+
+void TestDevUpgrade::packageReplacedAfterItsCheckUploadsOnlyTheCheckedBytes()
+{
+    QFETCH(bool, recorder);
+    QVERIFY(loadSimFleet(QJsonArray{recorder ? recorderDevice(QJsonObject()) : simUpgradeCamera(kCamera)}));
+    const QString ip = recorder ? kRecorder : kCamera;
+    const QString path = getAppDirPath() + QStringLiteral("swap/fw.bin");
+    QDir(QFileInfo(path).absolutePath()).removeRecursively();
+    const QByteArray checked = "the bytes that were checked";
+    {
+        QFile package(path);
+        QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()) && package.open(QIODevice::WriteOnly));
+        package.write(checked);
+    }
+    CUIDeviceBean bean = recorder ? this->recorder(kUpgradeScopeDevice, {}) : camera();
+    bean.m_strUpgradePath = path;
+    // The package was checked; as the upload begins (on the engine's own thread, before the SDK is
+    // called) it becomes a link to a system file.
+    std::atomic<bool> swapped{false};
+    m_env.rig().start();
+    QObject::connect(
+        m_env.rig().engine(), &CMaintainThread::sigResult, m_env.rig().engine(),
+        [&swapped, path](CUIDeviceBean &step) {
+            if (step.m_lUpgradeStatus != OPERATE_UPLOADING || swapped)
+                return;
+            swapped = QFile::remove(path) && QFile::link(QStringLiteral("/etc/shadow"), path);
+        },
+        Qt::DirectConnection);
+    ORVEX_Sim_SetJournal(1);
+    m_env.rig().owner.localUpgrade({bean});
+    QTRY_COMPARE_WITH_TIMEOUT(m_env.rig().recorder.finished(), 1, kWaitMs);
+    const QJsonArray journal = takeSimJournal();
+    ORVEX_Sim_SetJournal(0);
+    QVERIFY(swapped);
+    QJsonArray uploads;
+    for (const QJsonValue &entry : journal) {
+        const QString call = entry.toObject().value(QStringLiteral("call")).toString();
+        if (call == QLatin1String("ORVEX_UploadDeviceFirmware") || call == QLatin1String("ORVEX_UpgradeDeviceChl"))
+            uploads.append(entry);
+    }
+    // What the device took is what was checked, not the file the name leads to now.
+    QCOMPARE(uploads.size(), 1);
+    QCOMPARE(uploads.first().toObject().value(QStringLiteral("size")).toInt(), checked.size());
+    QCOMPARE(uploads.first().toObject().value(QStringLiteral("hex")).toString(),
+             QString::fromLatin1(QCryptographicHash::hash(checked, QCryptographicHash::Sha256).toHex()));
+    QCOMPARE(m_env.rig().recorder.last(ip).m_lUpgradeStatus, qint64(OPERATE_UPGRADE_SUCCEED));
+}
+
+void TestDevUpgrade::deviceThatNeverComesBackFailsAtTheDeadline_data()
+{
+    QTest::addColumn<bool>("recorder");
+    QTest::newRow("camera, by upload") << false;
+    QTest::newRow("recorder itself, by its channel call") << true;
+}
+
+void TestDevUpgrade::deviceThatNeverComesBackFailsAtTheDeadline()
+{
+    QFETCH(bool, recorder);
+    // The device upgrades and restarts, and never answers a login again; a second device waits for the
+    // one upgrade slot.
+    const QJsonObject gone = json(R"({"version": "V9.9.9", "restartMs": 2000000000})");
+    const QString next = QStringLiteral("127.0.4.14");
+    QVERIFY(loadSimFleet(
+        QJsonArray{recorder ? recorderDevice(gone) : simUpgradeCamera(kCamera, gone), simUpgradeCamera(next)}));
+    setCfgValue(QStringLiteral("ThreadCount"), 1);
+    setCfgValue(QStringLiteral("UpgradeTimeOut"), 1);
+    const QString ip = recorder ? kRecorder : kCamera;
+    CUIDeviceBean bean = recorder ? this->recorder(kUpgradeScopeDevice, {}) : camera();
+    bean.m_strVersion = recorder ? QStringLiteral("N1.0.0") : QStringLiteral("V1.0.0");
+    m_env.rig().start();
+    QElapsedTimer clock;
+    clock.start();
+    m_env.rig().owner.localUpgrade({bean, camera(next)});
+    QTRY_COMPARE_WITH_TIMEOUT(m_env.rig().recorder.finished(), 1, kWaitMs);
+
+    const CUIDeviceBean last = m_env.rig().recorder.last(ip);
+    QCOMPARE(last.m_lUpgradeStatus, qint64(OPERATE_RESTART_NO_ANSWER));
+    QCOMPARE(m_env.rig().recorder.statuses(ip).count(qint64(OPERATE_UPGRADE_SUCCEED)), 0);
+    // The old version stays, with nothing said of one before it.
+    QCOMPARE(last.m_strVersion, bean.m_strVersion);
+    QVERIFY(getVersionBefore(last).isEmpty());
+    // It gave its slot up at the deadline: the device behind it was upgraded after it.
+    QCOMPARE(m_env.rig().recorder.starts(), (QStringList{ip, next}));
+    QCOMPARE(m_env.rig().recorder.last(next).m_lUpgradeStatus, qint64(OPERATE_UPGRADE_SUCCEED));
+    QVERIFY(clock.elapsed() < 20000);
+    QVERIFY(m_env.newLogText().contains(ip + QStringLiteral(" no answer after the restart within 1 s")));
+    // The report counts it failed, in its own words.
+    CUIDeviceBean reported = last;
+    setUpgradeScope(reported, kUpgradeScopeDevice);
+    reported.m_nUpgradeResult = int(last.m_lUpgradeStatus);
+    QVERIFY(ExportUgdReoprt::reportText({reported}).contains(QStringLiteral("No answer after the restart")));
+    QVERIFY(ExportUgdReoprt::isFailure(reported.m_nUpgradeResult));
+}
+
+QTEST_GUILESS_MAIN(TestDevUpgrade)
 #include "tst_devupgrade.moc"

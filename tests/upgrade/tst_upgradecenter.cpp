@@ -89,6 +89,9 @@ private slots:
     void timerAfterTheWindowCancelsTheTask();
     void failedTaskSaveTurnsTheTaskOff();
     void savedTaskComesBackAfterARestart();
+    void replacedOrCancelledScheduleFreesItsDevices();
+    void statusesWithoutWorkAreSettledAfterSwitchAndRestart();
+    void scheduleRefusesPathsTheTaskFileCannotHold();
     void resultsAreMergedOncePerTick();
     void versionCheckEndsWhenEveryDeviceAnsweredOnce();
     void checkAndDownloadWithoutNewVersionMakesNoFolder();
@@ -365,6 +368,120 @@ void TestUpgradeCenter::savedTaskComesBackAfterARestart()
     QCOMPARE(first.m_nEventType, 12);
     QCOMPARE(scheduled.at(1).m_strIP, QStringLiteral("127.0.9.6"));
     QVERIFY(timerNamed(center, "oScheduleTimer")->isActive());
+}
+
+void TestUpgradeCenter::replacedOrCancelledScheduleFreesItsDevices()
+{
+    CUpgradeCenterForm *center = makeCenter();
+    center->switchProject(1, QString());
+    setWindow(center, kNow.addSecs(600), kNow.addSecs(3600));
+    CUIDeviceBean upgraded = device(1, 12);
+    upgraded.m_lUpgradeStatus = OPERATE_UPGRADE_SUCCEED;
+    upgraded.m_nUpgradeResult = OPERATE_UPGRADE_SUCCEED;
+    center->setDevMap(mapOf({upgraded, device(2, 12), device(3, 12)}));
+    const auto rowsWaiting = [center] {
+        QList<qint64> ids;
+        for (const CUIDeviceBean &row : center->customPage()->pageDevices()) {
+            if (row.m_lUpgradeStatus == OPERATE_UPGRADE_WAITING)
+                ids << row.m_lDevId;
+        }
+        return ids;
+    };
+    // The rows are taken as the user ticks them on the page.
+    QList<CUIDeviceBean> first{pageRow(center, 1), pageRow(center, 2)};
+    center->slotDeviveUpgrade(first);
+    QTRY_COMPARE(rowsWaiting(), (QList<qint64>{1, 2}));
+
+    // A second request before the window replaces the task: device 1 is free again at once, with what
+    // it showed before it waited.
+    QList<CUIDeviceBean> second{pageRow(center, 2), pageRow(center, 3)};
+    center->slotDeviveUpgrade(second);
+    QTRY_COMPARE(rowsWaiting(), (QList<qint64>{2, 3}));
+    QCOMPARE(pageRow(center, 1).m_lUpgradeStatus, qint64(OPERATE_UPGRADE_SUCCEED));
+    QCOMPARE(pageRow(center, 1).m_nUpgradeResult, int(OPERATE_UPGRADE_SUCCEED));
+    QCOMPARE(center->scheduledDevices().size(), 2);
+    int code = 0;
+    const QList<CUIDeviceBean> inFile = CUpgradeTaskFile::read(CUpgradeTaskFile::defaultPath(), code);
+    QCOMPARE(inFile.size(), 2);
+    QCOMPARE(inFile.first().m_strIP, QStringLiteral("127.0.9.2"));
+
+    // Cancelled: nothing waits, and no row says so; device 2 goes back to having no status, not to
+    // the waiting it showed when the second task took it.
+    center->slotCancelUgdTask();
+    QTRY_COMPARE(rowsWaiting(), QList<qint64>());
+    QCOMPARE(pageRow(center, 2).m_lUpgradeStatus, qint64(CMaintainThread::kStatusDropped));
+    QCOMPARE(pageRow(center, 1).m_lUpgradeStatus, qint64(OPERATE_UPGRADE_SUCCEED));
+}
+
+void TestUpgradeCenter::statusesWithoutWorkAreSettledAfterSwitchAndRestart()
+{
+    // As a project kept them: one device saved while it waited, one while it upgraded.
+    CUIDeviceBean waited = device(1, 12);
+    waited.m_lUpgradeStatus = OPERATE_UPGRADE_WAITING;
+    CUIDeviceBean upgrading = device(2, 12);
+    upgrading.m_lUpgradeStatus = OPERATE_UPGRADING;
+    CUIDeviceBean done = device(3, 12);
+    done.m_lUpgradeStatus = OPERATE_UPGRADE_SUCCEED;
+    {
+        // A task waits for the window when the program ends.
+        CUpgradeCenterForm *center = makeCenter();
+        center->switchProject(1, QString());
+        setCfgValue(QStringLiteral("UpgradeTimeEnable"), true);
+        setWindow(center, kNow.addSecs(600), kNow.addSecs(3600));
+        QList<CUIDeviceBean> scheduled{device(4, 12)};
+        center->slotDeviveUpgrade(scheduled);
+        m_center.reset();
+    }
+    setCfgValue(QStringLiteral("UpgradeStartTime"), kNow.addSecs(600).toString(CUpgParamCfg::kTimeFormat));
+    setCfgValue(QStringLiteral("UpgradeEndTime"), kNow.addSecs(3600).toString(CUpgParamCfg::kTimeFormat));
+    CUpgradeCenterForm *center = makeCenter();
+    QSignalSpy sql(center, &CUpgradeCenterForm::sigSyncDevStatusToSql);
+    center->switchProject(1, QString());
+    CUIDeviceBean kept = device(4, 12);
+    kept.m_lUpgradeStatus = OPERATE_UPGRADE_WAITING;
+    center->setDevMap(mapOf({waited, upgrading, done, kept}));
+    center->loadUpgradeTask();
+    // Only the restored task's device waits; the others show that nothing runs for them.
+    QTRY_COMPARE(pageRow(center, 1).m_lUpgradeStatus, qint64(CMaintainThread::kStatusDropped));
+    QTRY_COMPARE(pageRow(center, 2).m_lUpgradeStatus, qint64(CMaintainThread::kStatusDropped));
+    QCOMPARE(pageRow(center, 3).m_lUpgradeStatus, qint64(OPERATE_UPGRADE_SUCCEED));
+    QTRY_COMPARE(pageRow(center, 4).m_lUpgradeStatus, qint64(OPERATE_UPGRADE_WAITING));
+    QCOMPARE(center->scheduledDevices().size(), 1);
+    // The device list hears it too.
+    QTRY_VERIFY(sql.count() > 0);
+    QList<qint64> told;
+    for (const QList<QVariant> &call : sql) {
+        for (const CUIDeviceBean &bean : call.first().value<QList<CUIDeviceBean>>()) {
+            if (bean.m_lUpgradeStatus == CMaintainThread::kStatusDropped)
+                told << bean.m_lDevId;
+        }
+    }
+    QCOMPARE(told, (QList<qint64>{1, 2}));
+
+    // Another project: the task is cancelled, and a device of it the new project shows waiting (as the
+    // project saved it) is free too.
+    center->switchProject(7, QStringLiteral("Warehouse"));
+    center->setDevMap(mapOf({kept, device(5, 12)}));
+    QTRY_COMPARE(pageRow(center, 4).m_lUpgradeStatus, qint64(CMaintainThread::kStatusDropped));
+    QVERIFY(center->scheduledDevices().isEmpty());
+}
+
+void TestUpgradeCenter::scheduleRefusesPathsTheTaskFileCannotHold()
+{
+    CUpgradeCenterForm *center = makeCenter();
+    setWindow(center, kNow.addSecs(600), kNow.addSecs(3600));
+    QList<CUIDeviceBean> devices{device(1, 12), device(2, 12, kUpgradeScopeDevice, QStringLiteral("/x/a\nb.bin"))};
+    center->setDevMap(mapOf(devices));
+    QSignalSpy local(center, &CUpgradeCenterForm::sigLocalUpgrade);
+    center->slotDeviveUpgrade(devices);
+    QCOMPARE(m_questions.size(), 1);
+    QVERIFY2(m_questions.first().startsWith(QStringLiteral("The upgrade task was not scheduled")),
+             qPrintable(m_questions.first()));
+    QVERIFY(m_questions.first().endsWith(QStringLiteral("127.0.9.2: /x/a\\x0ab.bin")));
+    QVERIFY(center->scheduledDevices().isEmpty());
+    QVERIFY(!QFile::exists(CUpgradeTaskFile::defaultPath()));
+    QVERIFY(!timerNamed(center, "oScheduleTimer")->isActive());
+    QCOMPARE(local.count(), 0);
 }
 
 void TestUpgradeCenter::resultsAreMergedOncePerTick()

@@ -81,6 +81,8 @@ private slots:
     void taskFileRoundTripsARecorderWithItsChannels_data();
     void taskFileRoundTripsARecorderWithItsChannels();
     void taskFileKeepsPasswordsAndIsOwnerOnly();
+    void taskFileKeepsEveryPathWhole_data();
+    void taskFileKeepsEveryPathWhole();
     void taskFileSkipsShortRowsAndRefusesAShortHeader();
     void taskFileRefusesHostileRows_data();
     void taskFileRefusesHostileRows();
@@ -213,6 +215,51 @@ void TestUpgradeFiles::taskFileKeepsPasswordsAndIsOwnerOnly()
     const QList<CUIDeviceBean> typed = CUpgradeTaskFile::read(file, code);
     QCOMPARE(typed.size(), 1);
     QCOMPARE(typed.first().m_strPassword, QStringLiteral("plain"));
+}
+
+void TestUpgradeFiles::taskFileKeepsEveryPathWhole_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("package");
+    QTest::newRow("comma") << 12 << "/x/comma,name.bin";
+    QTest::newRow("quotes") << 12 << "/x/\"quoted\" fw.bin";
+    QTest::newRow("blanks at both ends") << 12 << " /x/fw.bin ";
+    QTest::newRow("plain") << 12 << "/x/FW.BIN";
+    QTest::newRow("online address with a comma") << 13 << "http://127.0.0.1/fw/a,b.bin";
+    QTest::newRow("solution address with a comma") << 41 << "https://127.0.0.1/fw/a,b.bin?v=1,2";
+}
+
+void TestUpgradeFiles::taskFileKeepsEveryPathWhole()
+{
+    QFETCH(int, code);
+    QFETCH(QString, package);
+    const QString file = path(QStringLiteral("UpgradeTask.csv"));
+    CUIDeviceBean written = recorder(code, kUpgradeScopeDevice | kUpgradeScopeChannels);
+    const QStringList channels{package + QStringLiteral("1"), package + QStringLiteral(",2")};
+    if (code == 12) {
+        written.m_strUpgradePath = package;
+        written.m_lstUpgradeFiles = channels;
+    } else {
+        written.m_strPackageUrl = package;
+        written.m_lstDownloads = channels;
+    }
+    QVERIFY(CUpgradeTaskFile::pathsItCannotHold({written}).isEmpty());
+    QVERIFY(CUpgradeTaskFile::save(file, {written}));
+    const CUpgradeTaskFile::Contents task = CUpgradeTaskFile::load(file);
+    QVERIFY(task.readable);
+    QVERIFY(task.refused.isEmpty());
+    QCOMPARE(task.devices.size(), 1);
+    const CUIDeviceBean &back = task.devices.first();
+    QCOMPARE(code == 12 ? back.m_strUpgradePath : back.m_strPackageUrl, package);
+    QCOMPARE(code == 12 ? back.m_lstUpgradeFiles : back.m_lstDownloads, channels);
+    QCOMPARE(back.m_strPassword, written.m_strPassword);
+
+    // A line break is a character the file cannot hold: such a task is not scheduled at all.
+    written.m_lstUpgradeFiles = QStringList{QStringLiteral("/x/line\nbreak.bin")};
+    written.m_lstDownloads = QStringList{QStringLiteral("http://127.0.0.1/a\tb.bin")};
+    QCOMPARE(CUpgradeTaskFile::pathsItCannotHold({written}),
+             QStringList{code == 12 ? QStringLiteral("192.168.0.10: /x/line\\x0abreak.bin")
+                                    : QStringLiteral("192.168.0.10: http://127.0.0.1/a\\x09b.bin")});
 }
 
 void TestUpgradeFiles::taskFileSkipsShortRowsAndRefusesAShortHeader()

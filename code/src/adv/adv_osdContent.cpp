@@ -2,6 +2,8 @@
 
 #include "adv/adv_osdCells.h"
 #include "adv/adv_osdOptions.h"
+#include "common/common_fieldCheck.h"
+#include "widgets/msgdlg.h"
 
 #include <QHBoxLayout>
 #include <QIntValidator>
@@ -82,6 +84,18 @@ void CCustomOSDContent::onContentEdited()
     const QString text = m_pContentCmb->currentText();
     if (text == m_strContent)
         return;
+    // A control or invisible format character in an overlay would show on every recording; the text
+    // goes back to what it was before the message, so the message's focus change finds nothing new.
+    const QString fault = CFieldCheck::textFault(text);
+    if (!fault.isEmpty()) {
+        {
+            const QSignalBlocker block(m_pContentCmb);
+            m_pContentCmb->setEditText(m_strContent);
+        }
+        CMsgDlg box(tr("Message"), fault, CMsgDlg::MsgWarning, this);
+        box.exec();
+        return;
+    }
     m_strContent = text;
     const int found = m_pContentCmb->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
     const bool customFirst = m_pContentCmb->count() > 0 && m_pContentCmb->itemData(0).toInt() == AdvOsd::ContentCustom;

@@ -225,9 +225,9 @@ QPushButton *CBasicCfgDlg::addMenuButton(int type, const char *name, const QStri
 namespace {
 // The order the pages are made in after the dialog shows; the name page is made with it.
 constexpr CBasicCfgDlg::CfgType kPageOrder[] = {
-    CBasicCfgDlg::CfgTime, CBasicCfgDlg::CfgDst,  CBasicCfgDlg::CfgNetwork, CBasicCfgDlg::CfgDns,
-    CBasicCfgDlg::CfgPort, CBasicCfgDlg::CfgZiv,  CBasicCfgDlg::CfgSnmp,    CBasicCfgDlg::CfgOnvif,
-    CBasicCfgDlg::CfgStorage};
+    CBasicCfgDlg::CfgTime, CBasicCfgDlg::CfgDst,   CBasicCfgDlg::CfgNetwork,
+    CBasicCfgDlg::CfgDns,  CBasicCfgDlg::CfgPort,  CBasicCfgDlg::CfgZiv,
+    CBasicCfgDlg::CfgSnmp, CBasicCfgDlg::CfgOnvif, CBasicCfgDlg::CfgStorage};
 } // namespace
 
 void CBasicCfgDlg::makeNextPage()
@@ -687,9 +687,13 @@ bool CBasicCfgDlg::saveName()
         basicpage::showMsg(this, tr("Message"), tr("The device name is too long."), CMsgDlg::MsgWarning);
         return false;
     }
-    // A control character would break every table, file and log line that shows the name.
-    if (CFieldCheck::hasControlChar(name)) {
-        basicpage::showMsg(this, tr("Message"), tr("The device name cannot contain control characters."),
+    // A control character would break every table, file and log line that shows the name; an invisible
+    // format character (a right-to-left override) would make it read as another name.
+    const QString fault = CFieldCheck::textFault(name);
+    if (!fault.isEmpty()) {
+        basicpage::showMsg(this, tr("Message"),
+                           CFieldCheck::hasControlChar(name) ? tr("The device name cannot contain control characters.")
+                                                             : fault,
                            CMsgDlg::MsgWarning);
         return false;
     }

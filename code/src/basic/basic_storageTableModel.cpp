@@ -1,5 +1,6 @@
 #include "basic/basic_storageTableModel.h"
 
+#include "common/common_fieldCheck.h"
 #include "widgets/tablemodelfactory.h"
 
 CBasicStorageTableModel::CBasicStorageTableModel(QTableView *view, QList<CUIDeviceBean> *rows, QObject *parent)
@@ -48,7 +49,7 @@ QString CBasicStorageTableModel::cellText(const CUIDeviceBean &bean, int column)
     const qint32 state = bean.m_nStorage1;
     switch (column) {
     case COL_DEV_NAME:
-        return bean.m_strDevName;
+        return CFieldCheck::shownText(bean.m_strDevName);
     case COL_DISK_STATE:
         return diskStateText(state);
     case COL_FREE_GB:

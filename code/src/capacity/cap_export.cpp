@@ -1,6 +1,7 @@
 #include "capacity/cap_export.h"
 
 #include "common/common_csv.h"
+#include "common/common_csvWriter.h"
 #include "common/vx_logThread.h"
 
 #include <QCoreApplication>
@@ -12,11 +13,6 @@ namespace {
 QString pageText(const char *text)
 {
     return QCoreApplication::translate("CCapMainWgt", text);
-}
-
-QString line(const QStringList &fields)
-{
-    return fields.join(QLatin1Char(',')) + QLatin1Char('\n');
 }
 
 bool isDiskMode(const QString &mode)
@@ -38,8 +34,9 @@ QString CCapExport::channelPart(const QList<CUIChanBean> &groups, const QList<qi
           QT_TRANSLATE_NOOP("CCapMainWgt", "Resolution"), QT_TRANSLATE_NOOP("CCapMainWgt", "Frame Rate(fps)"),
           QT_TRANSLATE_NOOP("CCapMainWgt", "Bit Rate(Kbps)"), QT_TRANSLATE_NOOP("CCapMainWgt", "Best Bit Rate(Kbps)"),
           QT_TRANSLATE_NOOP("CCapMainWgt", "Total Bandwidth(Kbps)")})
-        header << CCsvField::quoted(pageText(label));
-    QString text = line(header);
+        header << pageText(label);
+    CCsvWriter writer(CCsvWriter::Form::ForPeople);
+    writer.ownRow(header);
 
     QHash<qint64, QList<int>> rowsById;
     for (int i = 0; i < groups.size(); ++i)
@@ -47,25 +44,26 @@ QString CCapExport::channelPart(const QList<CUIChanBean> &groups, const QList<qi
     for (qint64 id : selection) {
         for (int row : rowsById.value(id)) {
             const CUIChanBean &group = groups.at(row);
-            text += line({CUIChanBean::encodeFormatText(group.m_lEncodeFormat), QString::number(group.m_lChanNum),
-                          CCsvField::forPeople(group.m_strResolution), CCsvField::forPeople(group.m_strFrameRate),
-                          QString::number(group.m_lBitRate), QString::number(group.m_lBestBitRate),
-                          QString::number(group.m_lTotalBitRate)});
+            writer.own(CUIChanBean::encodeFormatText(group.m_lEncodeFormat))
+                .number(group.m_lChanNum)
+                .text(group.m_strResolution)
+                .text(group.m_strFrameRate)
+                .number(group.m_lBitRate)
+                .number(group.m_lBestBitRate)
+                .number(group.m_lTotalBitRate)
+                .endRow();
         }
     }
-    return text;
+    return writer.content();
 }
 
 QByteArray CCapExport::finish(const QString &channels, const QStringList &header, const QStringList &values)
 {
-    QStringList headerFields;
-    for (const QString &label : header)
-        headerFields << CCsvField::quoted(label);
-    QStringList valueFields;
-    for (const QString &value : values)
-        valueFields << CCsvField::quoted(value);
-    const QString text = channels + QStringLiteral("\n\n") + line(headerFields) + line(valueFields);
-    return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+    // The channel part as written, a blank line, then the results' titles and values.
+    CCsvWriter writer(CCsvWriter::Form::ForPeople);
+    writer.raw(channels + QLatin1Char('\n')).endRow();
+    writer.ownRow(header).ownRow(values);
+    return writer.bytes();
 }
 
 QByteArray CCapExport::daysFile(const QList<CUIChanBean> &groups, const QList<qint64> &selection,

@@ -207,6 +207,11 @@ QString CCsvField::secret(const QString &text)
 
 QString CCsvField::readSecret(const QString &field)
 {
+    return readFormulaCell(field);
+}
+
+QString CCsvField::readFormulaCell(const QString &field)
+{
     if (field.startsWith(QLatin1Char('\t')) && startsLikeFormula(field.mid(1)))
         return field.mid(1);
     return field;

@@ -99,6 +99,10 @@ public:
     // The reverse of the tab that secret() adds; other text is returned as it is.
     static QString readSecret(const QString &field);
 
+    // A text cell of a fixed-format file as read: the tab that fixedFormat() puts before a formula-like
+    // text removed; any other text (a tab before anything else included) is returned as it is.
+    static QString readFormulaCell(const QString &field);
+
     // A text cell of a file the program reads back in its own fixed format, whose cells are never
     // quoted: separators and line breaks are stripped, and a leading "=", "+", "-" or "@" gets the tab
     // the formats already use for number-like cells, so a spreadsheet does not run it as a formula.

@@ -1,6 +1,7 @@
 #include "common/common_csvRowCheck.h"
 
 #include "common/common_fieldCheck.h"
+#include "common/common_func.h"
 #include "common/common_netAddressRules.h"
 
 #include <QStringList>
@@ -98,9 +99,12 @@ QString CCsvRowCheck::text(int column, int maxBytes)
 {
     if (!reading())
         return QString();
-    const QString value = cell(column);
+    // A formula-like text the program wrote behind a tab reads back as written.
+    const QString value = CCsvField::readFormulaCell(cell(column));
     if (CFieldCheck::hasControlChar(value))
         refuse(column, tr("The text holds a control character"));
+    else if (const uint format = CFieldCheck::firstFormatChar(value))
+        refuse(column, tr("The text holds an invisible format character (%1)").arg(CFieldCheck::codePointText(format)));
     else
         fitsRoom(column, value, maxBytes);
     return ok() ? value : QString();
@@ -129,7 +133,7 @@ QString CCsvRowCheck::host(int column, int maxBytes)
     if (!reading())
         return QString();
     const QString value = cell(column);
-    if (!CFieldCheck::isHostNameOrAddress(value))
+    if (!CFieldCheck::isServerAddress(value))
         refuse(column, tr("The server address is not a host name or IP address"));
     else
         fitsRoom(column, value, maxBytes);
@@ -145,6 +149,36 @@ int CCsvRowCheck::port(int column)
     if (check != CFieldCheck::PortOk)
         refuse(column, CFieldCheck::portMessage(check, tr("The port cannot be empty")));
     return ok() ? value : 0;
+}
+
+QString CCsvRowCheck::mask(int column, const QString &ip, bool allowEmpty)
+{
+    if (!reading())
+        return QString();
+    const QString value = cell(column);
+    if (value.isEmpty() && allowEmpty)
+        return value;
+    // The pieces of the rules every address change keeps, for a device's present address whose mask
+    // and gateway a file may leave empty.
+    if (!CNetAddressRules::isUsableMask(value))
+        refuse(column, CNetAddressRules::rowReason(CNetAddressRules::Fault::Mask));
+    else if (!isHostOfSubnet(ip, value))
+        refuse(column, CNetAddressRules::rowReason(CNetAddressRules::Fault::NotHost));
+    return ok() ? value : QString();
+}
+
+QString CCsvRowCheck::gateway(int column, const QString &ip, const QString &mask, bool allowEmpty)
+{
+    if (!reading())
+        return QString();
+    const QString value = cell(column);
+    if (value.isEmpty() && allowEmpty)
+        return value;
+    if (!CNetAddressRules::isUsableAddress(value))
+        refuse(column, CNetAddressRules::rowReason(CNetAddressRules::Fault::GatewayAddress));
+    else if (!mask.isEmpty() && !isGatewayInSubnet(ip, mask, value))
+        refuse(column, CNetAddressRules::rowReason(CNetAddressRules::Fault::GatewayOutside));
+    return ok() ? value : QString();
 }
 
 qint64 CCsvRowCheck::deviceType(int column)

@@ -1,5 +1,7 @@
 #include "common/common_fieldCheck.h"
 
+#include "common/common_func.h"
+
 #include <QStringList>
 
 #include <algorithm>
@@ -76,6 +78,83 @@ bool CFieldCheck::hasControlChar(const QString &text)
     return std::any_of(text.cbegin(), text.cend(), isControlChar);
 }
 
+namespace {
+
+// A label a resolver may read as part of an address: decimal digits, or "0x" and hexadecimal digits.
+bool isNumericLabel(const QString &label)
+{
+    QString digits = label;
+    int base = 10;
+    if (label.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) {
+        digits = label.mid(2);
+        base = 16;
+    }
+    if (digits.isEmpty())
+        return base == 16;
+    for (const QChar c : digits) {
+        const bool decimal = c >= QLatin1Char('0') && c <= QLatin1Char('9');
+        const bool hex =
+            (c >= QLatin1Char('a') && c <= QLatin1Char('f')) || (c >= QLatin1Char('A') && c <= QLatin1Char('F'));
+        if (!decimal && !(base == 16 && hex))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool CFieldCheck::isFormatChar(uint ucs4)
+{
+    return QChar::category(ucs4) == QChar::Other_Format;
+}
+
+uint CFieldCheck::firstFormatChar(const QString &text)
+{
+    for (const uint ucs4 : text.toUcs4()) {
+        if (isFormatChar(ucs4))
+            return ucs4;
+    }
+    return 0;
+}
+
+QString CFieldCheck::textFault(const QString &text)
+{
+    if (hasControlChar(text))
+        return tr("The text cannot contain control characters.");
+    if (const uint format = firstFormatChar(text))
+        return tr("The text cannot contain invisible format characters (%1).").arg(codePointText(format));
+    return QString();
+}
+
+QString CFieldCheck::codePointText(uint ucs4)
+{
+    return QStringLiteral("U+%1").arg(ucs4, 4, 16, QLatin1Char('0')).toUpper();
+}
+
+QString CFieldCheck::shownText(const QString &text)
+{
+    if (!firstFormatChar(text))
+        return text;
+    QString out;
+    out.reserve(text.size() + 16);
+    for (const uint ucs4 : text.toUcs4()) {
+        if (isFormatChar(ucs4))
+            out += QLatin1Char('<') + codePointText(ucs4) + QLatin1Char('>');
+        else
+            out += QString::fromUcs4(&ucs4, 1);
+    }
+    return out;
+}
+
+bool CFieldCheck::isServerAddress(const QString &text)
+{
+    if (!isHostNameOrAddress(text))
+        return false;
+    if (!isDottedIPv4(text))
+        return true;
+    return checkIPRange(text, false);
+}
+
 bool CFieldCheck::isHostNameOrAddress(const QString &text)
 {
     if (text.isEmpty() || text.size() > 253)
@@ -87,7 +166,10 @@ bool CFieldCheck::isHostNameOrAddress(const QString &text)
     }
     if (digitsAndDots)
         return isDottedIPv4(text);
-    for (const QString &label : text.split(QLatin1Char('.'))) {
+    const QStringList labels = text.split(QLatin1Char('.'));
+    if (isNumericLabel(labels.last()))
+        return false;
+    for (const QString &label : labels) {
         if (label.isEmpty() || label.size() > 63 || label.startsWith(QLatin1Char('-')) ||
             label.endsWith(QLatin1Char('-')))
             return false;

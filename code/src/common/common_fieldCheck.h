@@ -38,9 +38,32 @@ public:
     // Whether the text holds one; no device name or other text for a device may.
     static bool hasControlChar(const QString &text);
 
+    // An invisible format character (Unicode category Cf: bidi overrides and isolates, zero-width
+    // characters, ...): it can make a name read as another ("Cam\u202Egpj.exe" shows as "Camexe.jpg").
+    static bool isFormatChar(uint ucs4);
+    // The first one in the text, or 0 when there is none (characters outside the BMP included).
+    static uint firstFormatChar(const QString &text);
+
+    // The one rule for a name or text that a user types or imports for a device or a project: empty
+    // when the text is acceptable, else the reason for the user (a control character, or an invisible
+    // format character named by its code point).
+    static QString textFault(const QString &text);
+
+    // Text a device supplied, as a table or label shows it: every format character written out as
+    // "<U+XXXX>", so such a character can never disguise a row. The stored value stays unchanged.
+    static QString shownText(const QString &text);
+    // "U+202E" for a code point.
+    static QString codePointText(uint ucs4);
+
     // A server address: a dotted address as isDottedIPv4 takes it, or a host name of dot-separated
     // labels of 1 to 63 letters, digits and hyphens (no hyphen first or last), at most 253 characters
-    // in all. Text of digits and dots only must be an address, so "192.168.1.010" is neither; paths,
-    // formulas and blanks are never a host.
+    // in all, whose last label is not a number (decimal or "0x" hexadecimal), so that no resolver reads
+    // a name such as "0x7f.1" as an address. Text of digits and dots only must be an address, so
+    // "192.168.1.010" is neither; paths, formulas and blanks are never a host.
     static bool isHostNameOrAddress(const QString &text);
+
+    // A server a device is to report to: a host name as above, or a dotted address that names one
+    // host (not "0.0.0.0", the broadcast address, a multicast or reserved address, nor loopback off
+    // the simulated site; see checkIPRange).
+    static bool isServerAddress(const QString &text);
 };

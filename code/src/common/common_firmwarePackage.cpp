@@ -5,13 +5,11 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
-
-// A zip archive ends with its directory's end record, at most 65535 comment bytes from the end.
-constexpr qint64 kZipEndRecordSize = 22;
-constexpr qint64 kZipTailRoom = kZipEndRecordSize + 65535;
 
 bool fails(QString *reason, const QString &text)
 {
@@ -20,60 +18,123 @@ bool fails(QString *reason, const QString &text)
     return false;
 }
 
-bool underSystemFolder(const QString &canonical)
+bool under(const QString &path, std::initializer_list<const char *> roots)
 {
-    for (const char *system : {"/proc", "/sys", "/dev"}) {
-        const QString root = QLatin1String(system);
-        if (canonical == root || canonical.startsWith(root + QLatin1Char('/')))
+    for (const char *root : roots) {
+        const QString folder = QLatin1String(root);
+        if (path == folder || path.startsWith(folder + QLatin1Char('/')))
             return true;
     }
     return false;
 }
 
-// The kind a package name says: its suffix, case as written.
-QString kindOf(const QString &name)
+// The kernel's pseudo files and the devices: none of them is a file on disk.
+bool isPseudoFile(const QString &path)
 {
-    for (const char *suffix : {".zip", ".bin", ".tgz"}) {
-        if (name.endsWith(QLatin1String(suffix)))
-            return QLatin1String(suffix);
-    }
-    return QString();
+    return under(path, {"/proc", "/sys", "/dev"});
+}
+
+// The system's own settings and secrets (/etc/shadow): never a package, whoever runs the program.
+bool isSystemFile(const QString &path)
+{
+    return under(path, {"/etc"});
+}
+
+QString openFilePath(int fd)
+{
+    return QStringLiteral("/proc/self/fd/%1").arg(fd);
+}
+
+bool sameFile(const struct stat &a, const struct stat &b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+bool sameContents(const struct stat &a, const struct stat &b)
+{
+    return sameFile(a, b) && a.st_size == b.st_size && a.st_mtim.tv_sec == b.st_mtim.tv_sec &&
+           a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
 }
 
 } // namespace
 
-bool CFirmwarePackage::check(const QString &path, QString *reason)
+CFirmwarePackage::~CFirmwarePackage()
 {
+    close();
+}
+
+void CFirmwarePackage::close()
+{
+    if (m_nFd >= 0)
+        ::close(m_nFd);
+    m_nFd = -1;
+    m_nSize = 0;
+    m_strCanonical.clear();
+}
+
+bool CFirmwarePackage::open(const QString &path, QString *reason)
+{
+    close();
     const QString canonical = QDir::isAbsolutePath(path) ? QFileInfo(path).canonicalFilePath() : QString();
     if (canonical.isEmpty())
         return fails(reason, tr("The upgrade file does not exist"));
-    struct stat info = {};
-    if (underSystemFolder(canonical) || ::stat(QFile::encodeName(canonical).constData(), &info) != 0 ||
-        !S_ISREG(info.st_mode))
+    if (isPseudoFile(canonical))
         return fails(reason, tr("The upgrade file is not a regular file"));
-    // Both the name given and the file it leads to must name a package.
-    const QString kind = kindOf(QFileInfo(canonical).fileName());
-    if (kind.isEmpty() || kindOf(QFileInfo(path).fileName()).isEmpty())
-        return fails(reason, tr("The upgrade file is not a .zip, .bin or .tgz package"));
-    if (info.st_size == 0)
-        return fails(reason, tr("The upgrade file is empty"));
-    if (qint64(info.st_size) > kMaxBytes)
-        return fails(reason, tr("The upgrade file is larger than 2 GB"));
-    QFile file(canonical);
-    if (!file.open(QIODevice::ReadOnly))
+    if (isSystemFile(canonical))
+        return fails(reason, tr("The upgrade file is a system file"));
+    struct stat named = {};
+    if (::stat(QFile::encodeName(canonical).constData(), &named) != 0 || !S_ISREG(named.st_mode))
+        return fails(reason, tr("The upgrade file is not a regular file"));
+    // Not following a link put in the file's place since, nor waiting on a FIFO put there.
+    const int fd =
+        ::open(QFile::encodeName(canonical).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0)
         return fails(reason, tr("The upgrade file cannot be read"));
-    const QByteArray head = file.read(4);
-    if (kind == QLatin1String(".zip")) {
-        if (!head.startsWith("PK\x03\x04"))
-            return fails(reason, tr("The upgrade file is not a zip archive"));
-        const qint64 tail = qMin(file.size(), kZipTailRoom);
-        if (!file.seek(file.size() - tail) || !file.read(tail).contains("PK\x05\x06"))
-            return fails(reason, tr("The upgrade file is cut short"));
-    } else if (kind == QLatin1String(".tgz")) {
-        if (!head.startsWith("\x1f\x8b"))
-            return fails(reason, tr("The upgrade file is not a gzip archive"));
+    // From here on the open file is what is judged, wherever its name leads by now.
+    struct stat opened = {};
+    QString where = canonical;
+    const QFileInfo self(openFilePath(fd));
+    if (self.isSymLink())
+        where = self.symLinkTarget();
+    QString refused;
+    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) || isPseudoFile(where))
+        refused = tr("The upgrade file is not a regular file");
+    else if (isSystemFile(where))
+        refused = tr("The upgrade file is a system file");
+    else if (opened.st_size == 0)
+        refused = tr("The upgrade file is empty");
+    else if (qint64(opened.st_size) > kMaxBytes)
+        refused = tr("The upgrade file is larger than 2 GB");
+    if (!refused.isEmpty()) {
+        ::close(fd);
+        return fails(reason, refused);
     }
+    m_nFd = fd;
+    m_nSize = qint64(opened.st_size);
+    m_strCanonical = canonical;
     return true;
+}
+
+QString CFirmwarePackage::uploadPath() const
+{
+    if (m_nFd < 0)
+        return QString();
+    struct stat opened = {};
+    if (::fstat(m_nFd, &opened) != 0)
+        return QString();
+    const QString self = openFilePath(m_nFd);
+    struct stat named = {};
+    if (::stat(QFile::encodeName(self).constData(), &named) == 0 && sameFile(named, opened))
+        return self;
+    if (::stat(QFile::encodeName(m_strCanonical).constData(), &named) == 0 && sameContents(named, opened))
+        return m_strCanonical;
+    return QString();
+}
+
+bool CFirmwarePackage::check(const QString &path, QString *reason)
+{
+    CFirmwarePackage package;
+    return package.open(path, reason);
 }
 
 QString CFirmwarePackage::refusal(const QString &path, const QString &reason)

@@ -325,6 +325,16 @@ QByteArray CUgdProtocol::readBody(QNetworkReply *reply)
     return body;
 }
 
+QString CUgdProtocol::bodyLengthFault(QNetworkReply *reply, qint64 received)
+{
+    if (!reply || reply->hasRawHeader("Content-Encoding"))
+        return QString();
+    const QVariant declared = reply->header(QNetworkRequest::ContentLengthHeader);
+    if (!declared.isValid() || declared.toLongLong() == received)
+        return QString();
+    return QStringLiteral("%1 of %2 bytes").arg(received).arg(declared.toLongLong());
+}
+
 void CUgdProtocol::setTimeoutMs(int ms)
 {
     g_timeoutMs.store(ms > 0 ? ms : kDefaultTimeoutMs);

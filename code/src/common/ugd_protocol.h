@@ -118,6 +118,10 @@ public:
     static QNetworkReply *get(QNetworkAccessManager *manager, const QUrl &url, qint64 maxReplyBytes = kMaxReplyBytes);
     // Reads a finished reply's body, at most kMaxReplyBytes; a longer one yields an empty array.
     static QByteArray readBody(QNetworkReply *reply);
+    // Why a finished reply's body of received bytes is not whole: "%1 of %2 bytes" when its
+    // Content-Length declared another size; empty when it matches or none was declared. A compressed
+    // body (Content-Encoding) is not judged by its length.
+    static QString bodyLengthFault(QNetworkReply *reply, qint64 received);
 
     // Test seam: the time-out of every request made from now on.
     static void setTimeoutMs(int ms);

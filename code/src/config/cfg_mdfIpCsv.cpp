@@ -2,6 +2,7 @@
 
 #include "common/common_csv.h"
 #include "common/common_csvRowCheck.h"
+#include "common/common_csvWriter.h"
 #include "common/common_func.h"
 #include "common/vx_logThread.h"
 #include "device/dev_deviceBean.h"
@@ -75,30 +76,26 @@ bool deriveMaskGateway(const QString &ip, QString *mask, QString *gateway)
     return true;
 }
 
-QString cleanField(const QString &text)
+void addRow(CCsvWriter &writer, const CUIDeviceBean &device, const QString &mask, const QString &gateway)
 {
-    QString out = text;
-    out.remove(QLatin1Char(','));
-    out.remove(QLatin1Char('\n'));
-    out.remove(QLatin1Char('\r'));
-    return out;
+    writer.text(device.m_strIP)
+        .text(device.m_strSerialNum)
+        .text(macWithColons(device.m_strMac))
+        .number(device.m_lDevType)
+        .number(device.m_nPort)
+        .text(device.m_strIP)
+        .text(mask)
+        .text(gateway)
+        .text(device.m_strUser)
+        .secret(device.m_strPassword)
+        .endRow();
 }
 
 QString rowFor(const CUIDeviceBean &device, const QString &mask, const QString &gateway)
 {
-    const QStringList fields = {
-        cleanField(device.m_strIP),
-        cleanField(device.m_strSerialNum),
-        cleanField(macWithColons(device.m_strMac)),
-        QString::number(device.m_lDevType),
-        QString::number(device.m_nPort),
-        cleanField(device.m_strIP),
-        cleanField(mask),
-        cleanField(gateway),
-        cleanField(device.m_strUser),
-        CCsvField::secret(device.m_strPassword),
-    };
-    return fields.join(QLatin1Char(','));
+    CCsvWriter writer(CCsvWriter::Form::FixedFormat);
+    addRow(writer, device, mask, gateway);
+    return writer.content().chopped(1);
 }
 
 QList<CBatchEditNetAddrBean> parseRows(const QString &text, QList<CsvRowError> *errors)
@@ -117,8 +114,9 @@ QList<CBatchEditNetAddrBean> parseRows(const QString &text, QList<CsvRowError> *
         CCsvRowCheck check(record);
         CBatchEditNetAddrBean entry;
         entry.m_strText2 = check.address(0);
-        entry.m_strText10 = check.cell(1);
-        entry.m_strText9 = check.cell(2).remove(QLatin1Char(':'));
+        // Texts the export wrote behind a tab (a serial number "=1+2") read back as they were.
+        entry.m_strText10 = CCsvField::readFormulaCell(check.cell(1));
+        entry.m_strText9 = CCsvField::readFormulaCell(check.cell(2)).remove(QLatin1Char(':'));
         entry.m_lValue2 = check.deviceType(3);
         entry.m_nValue = check.port(4);
         const CCsvRowCheck::NetAddress target = check.netAddress(5, 6, 7);

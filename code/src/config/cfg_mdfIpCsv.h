@@ -18,6 +18,8 @@
 
 class CUIDeviceBean;
 
+class CCsvWriter;
+
 namespace mdfipcsv {
 
 // Number of columns of a row; further fields are ignored on reading.
@@ -51,11 +53,12 @@ QString proposedGateway(const QString &ip, const QString &mask);
 // have exactly four dotted parts (the device then gets no row).
 bool deriveMaskGateway(const QString &ip, QString *mask, QString *gateway);
 
-// A field as written: "," and line breaks would shift the columns of the fixed format, so they are
-// dropped from the value.
-QString cleanField(const QString &text);
+// Adds a device's row with the mask and gateway to write to a file in the program's fixed form: ","
+// and line breaks dropped from the texts, a formula-like text (a serial number "=1+2") behind a tab,
+// the password quoted.
+void addRow(CCsvWriter &writer, const CUIDeviceBean &device, const QString &mask, const QString &gateway);
 
-// One row (without line end) for a device and the mask and gateway to write; the password quoted.
+// The same row as text, without line end.
 QString rowFor(const CUIDeviceBean &device, const QString &mask, const QString &gateway);
 
 // Parses a file's text, its first line being the header: lines with fewer than ten fields are

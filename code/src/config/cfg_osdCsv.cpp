@@ -1,6 +1,7 @@
 #include "config/cfg_osdCsv.h"
 
 #include "common/common_csvRowCheck.h"
+#include "common/common_csvWriter.h"
 #include "common/vx_logThread.h"
 #include "config/cfg_osdRecord.h"
 #include "config/cfg_taskUtil.h"
@@ -187,14 +188,18 @@ QString textRefusal(const QString &text, int maxBytes)
     return check.ok() ? QString() : check.error().strReason;
 }
 
-// A custom text kept whole: in the fixed form's way for a formula (behind the tab), and quoted per
-// RFC 4180 when it holds a separator or a quote, so that the reader gives it back as it was written.
+// A custom text or a device name kept whole: in the fixed form's way for a formula (behind the tab),
+// and quoted per RFC 4180 when it holds a separator or a quote, so that the reader gives it back as it
+// was written.
 QString customTextCell(const QString &text)
 {
-    const QString cell = CCsvField::startsLikeFormula(text) ? QLatin1Char('\t') + text : text;
-    if (!cell.contains(QLatin1Char(',')) && !cell.contains(QLatin1Char('"')))
-        return cell;
-    return CCsvField::quoted(cell);
+    return CCsvWriter::wholeCell(CCsvWriter::Form::FixedFormat, text);
+}
+
+// The model text a file shows for the device.
+QString modelText(const CUIDeviceBean &oBean)
+{
+    return oBean.m_strModel.isEmpty() ? oBean.m_strModelFull : oBean.m_strModel;
 }
 
 } // namespace
@@ -203,10 +208,9 @@ QStringList osdRowFields(const CUIDeviceBean &oBean, qint64 lChannel, const ORVE
                          const ORVEX_OSD_CONTENT_STYLE_S &oStyle, QString *refusal)
 {
     const uint8_t *style = oStyle.abyData;
-    const QString model = oBean.m_strModel.isEmpty() ? oBean.m_strModelFull : oBean.m_strModel;
     QStringList fields;
     fields << CCsvField::fixedFormat(oBean.m_strIP) << CCsvField::fixedFormat(oBean.m_strSerialNum)
-           << QString::number(lChannel) << CCsvField::fixedFormat(model)
+           << QString::number(lChannel) << CCsvField::fixedFormat(modelText(oBean))
            << QString::number(uint32_t(int32At(style + ORVEX_OSD_STYLE_OFF_EFFECT)))
            << QString::number(uint32_t(int32At(style + ORVEX_OSD_STYLE_OFF_FONT_SIZE)))
            << QString::number(uint32_t(int32At(style + ORVEX_OSD_STYLE_OFF_FONT_COLOR)))
@@ -246,18 +250,30 @@ QStringList osdRowFields(const CUIDeviceBean &oBean, qint64 lChannel, const ORVE
     return fields;
 }
 
+QStringList devNameRowFields(const CUIDeviceBean &oBean, QString *refusal)
+{
+    const QString reason = textRefusal(oBean.m_strDevName, kMaxNameBytes);
+    if (!reason.isEmpty()) {
+        if (refusal)
+            *refusal = reason;
+        return {};
+    }
+    return {CCsvField::fixedFormat(oBean.m_strIP), CCsvField::fixedFormat(oBean.m_strSerialNum),
+            CCsvField::fixedFormat(modelText(oBean)), customTextCell(oBean.m_strDevName)};
+}
+
 QString joinRow(const QStringList &fields)
 {
-    QStringList cells;
-    cells.reserve(fields.size());
-    for (const QString &field : fields)
-        cells << CCsvField::fixedFormat(field);
-    return joinCells(cells);
+    CCsvWriter writer(CCsvWriter::Form::FixedFormat);
+    writer.textRow(fields);
+    return writer.content();
 }
 
 QString joinCells(const QStringList &cells)
 {
-    return cells.join(QLatin1Char(',')) + QLatin1Char('\n');
+    CCsvWriter writer(CCsvWriter::Form::FixedFormat);
+    writer.rawRow(cells);
+    return writer.content();
 }
 
 bool readFileText(const QString &strPath, QString *pText)

@@ -1,11 +1,12 @@
 #pragma once
 
-// The OSD and device-name CSV files: their header rows, the data row of one channel's OSD as the
-// export writes it, and the readers that turn an imported file into records for the engine. Both
-// files are UTF-8 with a byte-order mark, fields joined by "," without quoting, every line ended by a
-// line feed; they are read through the program's CSV routine (common_csv). The program reads these files back in
-// its own fixed format, so separators and line breaks are stripped from the texts it writes, and a
-// text a spreadsheet would run as a formula is written behind a tab that the readers remove.
+// The OSD and device-name CSV files: their header rows, the data rows of one channel's OSD and of one
+// device's name as the exports write them, and the readers that turn an imported file into records for
+// the engine. Both files are UTF-8 with a byte-order mark, fields joined by ",", every line ended by a
+// line feed; they are read through the program's CSV routine (common_csv). A custom text or a device
+// name is kept whole: quoted per RFC 4180 when it holds a separator or a quote, and refused on export,
+// with its reason, when the import would refuse it. A text a spreadsheet would run as a formula is
+// written behind a tab that the readers remove.
 
 #include "common/common_csv.h"
 #include "device/dev_deviceBean.h"
@@ -118,10 +119,15 @@ QStringList devNameHeader();
 QStringList osdRowFields(const CUIDeviceBean &oBean, qint64 lChannel, const ORVEX_OSD_CONTENT_S &oContent,
                          const ORVEX_OSD_CONTENT_STYLE_S &oStyle, QString *refusal = nullptr);
 
+// The fields of one device-name data row, each in its written form: IP, Serial No., model and the
+// device's name kept whole. A name the import refuses (a control character, longer than a device takes)
+// leaves the row unwritten: the list is empty and *refusal, when given, gets the reason.
+QStringList devNameRowFields(const CUIDeviceBean &oBean, QString *refusal = nullptr);
+
 // A line of fields as the files write it: each in the fixed form (CCsvField::fixedFormat), joined by
 // ",", ended by a line feed.
 QString joinRow(const QStringList &fields);
-// A line of fields that are already in their written form (osdRowFields).
+// A line of fields that are already in their written form (osdRowFields, devNameRowFields).
 QString joinCells(const QStringList &cells);
 
 // Reads an imported file's text: a byte-order mark or valid UTF-8 reads as UTF-8, anything else as

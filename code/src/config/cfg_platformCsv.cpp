@@ -1,6 +1,7 @@
 #include "config/cfg_platformCsv.h"
 
 #include "common/common_csvRowCheck.h"
+#include "common/common_csvWriter.h"
 #include "common/common_def.h"
 #include "common/common_func.h"
 #include "common/vx_customizedProduct.h"
@@ -11,7 +12,6 @@
 
 namespace {
 
-const char kBom[] = "\xEF\xBB\xBF";
 // A serial number only finds its device; it is bounded like any text of a device.
 constexpr int kMaxSerialBytes = 64;
 
@@ -72,7 +72,9 @@ struct Field
 };
 
 // The record fields behind the cells after IP and serial number, in column order ("Status" has none).
-// The modes and the report mask take the values the server page offers; an expiration is seconds.
+// The modes and the report mask are unsigned words of the record: a file carries any value a device
+// holds, not only those the server page offers (a device may hold connection mode 2). An expiration is
+// seconds.
 QVector<Field> fieldsOf(CPlatformCsv::Layout layout)
 {
     const Field intelligentServer{ORVEX_ISRV_OFF_SERVER_IP, ORVEX_ISRV_LEN_SERVER_IP, FieldKind::Host};
@@ -91,9 +93,9 @@ QVector<Field> fieldsOf(CPlatformCsv::Layout layout)
                 {ORVEX_ISRV_OFF_DEVICE_ID, ORVEX_ISRV_LEN_DEVICE_ID},
                 {ORVEX_ISRV_OFF_USER, ORVEX_ISRV_LEN_USER},
                 {ORVEX_ISRV_OFF_ACCESS_CODE, ORVEX_ISRV_LEN_ACCESS_CODE},
-                {ORVEX_ISRV_OFF_COORD_MODE, 0, FieldKind::Number, 0, 2},
-                {ORVEX_ISRV_OFF_CONN_MODE, 0, FieldKind::Number, 0, 1},
-                {ORVEX_ISRV_OFF_REPORT_TYPE, 0, FieldKind::Number, 0, 15}};
+                {ORVEX_ISRV_OFF_COORD_MODE, 0, FieldKind::Number, 0, UINT32_MAX},
+                {ORVEX_ISRV_OFF_CONN_MODE, 0, FieldKind::Number, 0, UINT32_MAX},
+                {ORVEX_ISRV_OFF_REPORT_TYPE, 0, FieldKind::Number, 0, UINT32_MAX}};
     case CPlatformCsv::LayoutC:
         return {{ORVEX_MSRV_OFF_DEVICE_ID, ORVEX_MSRV_LEN_DEVICE_ID},
                 {ORVEX_MSRV_OFF_PASSWORD, ORVEX_MSRV_LEN_PASSWORD, FieldKind::Secret},
@@ -109,6 +111,12 @@ QVector<Field> fieldsOf(CPlatformCsv::Layout layout)
     default:
         return {};
     }
+}
+
+// A number field as written: unsigned words as unsigned, so that every value a device holds reads back.
+QString numberText(const Field &field, int32_t value)
+{
+    return field.max > INT32_MAX ? QString::number(uint32_t(value)) : QString::number(value);
 }
 
 // Columns written as a tab and the value, so that spreadsheets keep long digit strings as text.
@@ -236,20 +244,24 @@ QString CPlatformCsv::row(Layout layout, const CUIDeviceBean &bean, const uint8_
 {
     // The program reads this file back: texts lose separators and line breaks and a formula-like text
     // gets a leading tab (the reader removes tabs), the password is quoted.
-    QStringList cells{CCsvField::fixedFormat(bean.m_strIP), CCsvField::fixedFormat(bean.m_strSerialNum)};
+    CCsvWriter writer(CCsvWriter::Form::FixedFormat);
+    writer.text(bean.m_strIP).text(bean.m_strSerialNum);
     for (const Field &f : fieldsOf(layout)) {
-        if (layout == LayoutC && f.offset == ORVEX_MSRV_OFF_PASSWORD) {
-            cells << CCsvField::secret(textAt(record, f.offset, f.room));
+        if (f.kind == FieldKind::Secret) {
+            writer.secret(textAt(record, f.offset, f.room));
             continue;
         }
-        const QString value = f.room ? CCsvField::fixedFormat(textAt(record, f.offset, f.room))
-                                     : QString::number(intAt(record, f.offset));
+        if (!f.room) {
+            writer.own(numberText(f, intAt(record, f.offset)));
+            continue;
+        }
+        const QString value = CCsvWriter::textCell(CCsvWriter::Form::FixedFormat, textAt(record, f.offset, f.room));
         // A formula-like text already carries its tab.
-        cells << (isTabbed(layout, f.offset) && !value.startsWith(QLatin1Char('\t')) ? tabbed(value) : value);
+        writer.raw(isTabbed(layout, f.offset) && !value.startsWith(QLatin1Char('\t')) ? tabbed(value) : value);
     }
     if (layout == LayoutC || layout == LayoutD)
-        cells << stateText(state);
-    return cells.join(QLatin1Char(','));
+        writer.own(stateText(state));
+    return writer.endRow().content().chopped(1);
 }
 
 QList<CPlatformCsv::Row> CPlatformCsv::readRows(const QByteArray &bytes, int kind, Layout *layout,
@@ -333,7 +345,7 @@ void CPlatformCsv::applyRow(Layout layout, const Row &row, tagServerCfgImport &r
         if (fields.at(i).room)
             putTextAt(target, fields.at(i).offset, fields.at(i).room, cell);
         else
-            putIntAt(target, fields.at(i).offset, cell.trimmed().toInt());
+            putIntAt(target, fields.at(i).offset, int32_t(uint32_t(cell.trimmed().toLongLong())));
         if (layout == LayoutB && fields.at(i).offset == ORVEX_ISRV_OFF_ACCESS_CODE)
             putIntAt(target, ORVEX_ISRV_OFF_ACCESS_SET, 1);
     }
@@ -374,9 +386,9 @@ std::unique_ptr<QFile> CPlatformCsv::createExportFile(const QString &path, Layou
         file->close();
         return nullptr;
     }
-    QByteArray head(kBom);
-    head += titleLine(layout).toUtf8() + '\n';
-    head += columnTitles(layout).join(QLatin1Char(',')).toUtf8() + '\n';
+    CCsvWriter writer(CCsvWriter::Form::FixedFormat);
+    writer.ownRow({titleLine(layout)}).ownRow(columnTitles(layout));
+    const QByteArray head = writer.bytes();
     if (file->write(head) != head.size())
         return nullptr;
     return file;

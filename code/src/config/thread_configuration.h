@@ -55,6 +55,7 @@ struct stHttpApiRequest
     QJsonObject body;       // request document; a read sends an empty object
 };
 
+class CCsvWriter;
 class CCfgCenterThread : public QObject
 {
     Q_OBJECT
@@ -211,6 +212,9 @@ signals:
     void sigCopyParametersResult(ULONG ulSucceeded, ULONG ulFailed);
     void sigshowWaitDlg();
     void sigExportEnd(QString strText, ULONG ulTipType);
+    // A name or OSD export wrote no file: sent just before its sigExportEnd, which then holds no
+    // per-device result. A summary with failures has the error kind too, so the kind cannot tell.
+    void sigExportNotWritten();
     void sigImportEnd(QString strText, ULONG ulTipType);
     void sigImportEnd(QString strText, ULONG ulTipType, const CDevOsdStyle &oStyle, const CDevOsdContent &oContent);
     void sigDevCfgMdfIPResult(CBatchEditNetAddrBean &oBean);
@@ -285,11 +289,14 @@ private:
 
     // Writes an export file: its header, then for each device that logs in what writeDevice writes
     // (it also sets the device's status), the device's result and its logout; a refused login is
-    // logged and the device left out. False, with nothing written, when the file cannot be opened.
+    // logged and the device left out. False, with nothing written, when the file cannot be opened; the
+    // file replaces an older one in one step at the end.
     bool writeExportFile(const QString &strPath, const QStringList &header, QList<CUIDeviceBean> &oList,
-                         const std::function<void(CUIDeviceBean &, QTextStream &)> &writeDevice);
+                         const std::function<void(CUIDeviceBean &, CCsvWriter &)> &writeDevice);
     // Starts work on the pool outside the bound; false once the engine closes.
     bool runUnbounded(std::function<void()> work);
+    // Ends a name or OSD export that wrote no file.
+    void endExportNotWritten();
     void exportOSDCfgTask(QString strPath, QList<CUIDeviceBean> oList);
     void exportDevNameTask(QString strPath, QList<CUIDeviceBean> oList);
 

@@ -3,6 +3,7 @@
 // the OSD and device-name files. Each device job carries a snapshot of its settings taken when its
 // slot ran; a job whose step fails reports failure.
 
+#include "common/common_csvWriter.h"
 #include "common/common_def.h"
 #include "common/common_docLimits.h"
 #include "common/vx_logThread.h"
@@ -21,7 +22,6 @@
 #include <QJsonParseError>
 #include <QMutexLocker>
 #include <QTextCodec>
-#include <QTextStream>
 
 #include <cstring>
 #include <new>
@@ -314,7 +314,7 @@ static bool copyCfgTask(CUIDeviceBean &oBean, const stCopyJob &job);
 static bool importOSDCfgTask(CUIDeviceBean &oBean, const stOSDImportInfo &row);
 static bool importDevNameTask(CUIDeviceBean &oBean);
 static bool readOSDRecords(const CUIDeviceBean &oBean, ORVEX_OSD_CONTENT_S *content, ORVEX_OSD_CONTENT_STYLE_S *style);
-static bool writeOSDChannelRow(CUIDeviceBean &oBean, QTextStream &stream, QString *refusal);
+static bool writeOSDChannelRow(CUIDeviceBean &oBean, CCsvWriter &writer, QString *refusal);
 static QList<qint64> getVideoChannelIds(const CUIDeviceBean &oBean);
 static QList<qint64> getQZChannelIds(const CUIDeviceBean &oBean);
 
@@ -1063,31 +1063,15 @@ void CCfgCenterThread::slotExportOSDCfg(QString strPath, QList<CUIDeviceBean> &o
 {
     const QList<CUIDeviceBean> copy = oList;
     if (!runUnbounded([this, strPath, copy]() { exportOSDCfgTask(strPath, copy); }))
-        emit sigExportEnd(tr("Unable to export."), 2);
+        endExportNotWritten();
 }
 
 void CCfgCenterThread::slotExportDevName(QString strPath, QList<CUIDeviceBean> &oList)
 {
     const QList<CUIDeviceBean> copy = oList;
     if (!runUnbounded([this, strPath, copy]() { exportDevNameTask(strPath, copy); }))
-        emit sigExportEnd(tr("Unable to export."), 2);
+        endExportNotWritten();
 }
-
-namespace {
-
-// Opens the export file and writes its byte-order mark and header row; false when it cannot be opened.
-bool openExport(QFile &file, QTextStream &stream, const QStringList &header)
-{
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
-        return false;
-    stream.setDevice(&file);
-    stream.setCodec("UTF-8");
-    stream.setGenerateByteOrderMark(true);
-    stream << OsdCsv::joinRow(header);
-    return true;
-}
-
-} // namespace
 
 QList<qint64> getVideoChannelIds(const CUIDeviceBean &oBean)
 {
@@ -1169,7 +1153,7 @@ bool readOSDRecords(const CUIDeviceBean &oBean, ORVEX_OSD_CONTENT_S *content, OR
     return true;
 }
 
-bool writeOSDChannelRow(CUIDeviceBean &oBean, QTextStream &stream, QString *refusal)
+bool writeOSDChannelRow(CUIDeviceBean &oBean, CCsvWriter &writer, QString *refusal)
 {
     ORVEX_OSD_CONTENT_STYLE_S style{};
     std::unique_ptr<ORVEX_OSD_CONTENT_S> content(new (std::nothrow) ORVEX_OSD_CONTENT_S{});
@@ -1183,17 +1167,28 @@ bool writeOSDChannelRow(CUIDeviceBean &oBean, QTextStream &stream, QString *refu
                                .arg(*refusal));
         return false;
     }
-    stream << OsdCsv::joinCells(cells);
+    // The cells are in the file's form already: the custom texts kept whole.
+    writer.rawRow(cells);
     return true;
 }
 
-bool CCfgCenterThread::writeExportFile(const QString &strPath, const QStringList &header, QList<CUIDeviceBean> &oList,
-                                       const std::function<void(CUIDeviceBean &, QTextStream &)> &writeDevice)
+void CCfgCenterThread::endExportNotWritten()
 {
-    QFile file(strPath);
-    QTextStream stream;
-    if (!openExport(file, stream, header))
+    emit sigExportNotWritten();
+    emit sigExportEnd(tr("Unable to export."), TIP_KIND_ERROR);
+}
+
+bool CCfgCenterThread::writeExportFile(const QString &strPath, const QStringList &header, QList<CUIDeviceBean> &oList,
+                                       const std::function<void(CUIDeviceBean &, CCsvWriter &)> &writeDevice)
+{
+    // The program reads these files back: its fixed form, UTF-8 with a byte-order mark.
+    CCsvWriter writer(CCsvWriter::Form::FixedFormat);
+    QString error;
+    if (!writer.open(strPath, false, &error)) {
+        CFG_LOG(kLogError, QStringLiteral("export: cannot open %1: %2").arg(strPath, error));
         return false;
+    }
+    writer.textRow(header);
     for (CUIDeviceBean &bean : oList) {
         bean.m_lpUserID = devLogin(bean);
         if (!bean.m_lpUserID) {
@@ -1202,26 +1197,32 @@ bool CCfgCenterThread::writeExportFile(const QString &strPath, const QStringList
             continue;
         }
         bean.m_nLoginState = 1;
-        writeDevice(bean, stream);
+        writeDevice(bean, writer);
         emit sigFinishedResult(bean, false);
         devLogout(bean);
     }
-    stream.flush();
-    file.close();
+    if (!writer.commit(&error)) {
+        CFG_LOG(kLogError, QStringLiteral("export: cannot write %1: %2").arg(strPath, error));
+        return false;
+    }
     return true;
 }
 
 namespace {
 
-// The channels an export could not write, for the user: the first ten, and how many more.
-QString refusedList(const QStringList &lines)
+// An export's end message with the rows it could not write, for the user: the first ten, and how many
+// more.
+QString withRefusedRows(const QString &text, const QStringList &lines)
 {
+    if (lines.isEmpty())
+        return text;
     constexpr int kShown = 10;
     QStringList shown = lines.mid(0, kShown);
     if (lines.size() > kShown)
         shown
             << QCoreApplication::translate("CCfgCenterThread", "(%1 more rows not written)").arg(lines.size() - kShown);
-    return shown.join(QLatin1Char('\n'));
+    return text + QLatin1Char('\n') + QCoreApplication::translate("CCfgCenterThread", "Rows not exported:") +
+           QLatin1Char('\n') + shown.join(QLatin1Char('\n'));
 }
 
 } // namespace
@@ -1235,7 +1236,7 @@ void CCfgCenterThread::exportOSDCfgTask(QString strPath, QList<CUIDeviceBean> oL
     // Channels whose OSD the file cannot carry, each with its reason.
     QStringList refused;
     const bool bOpened =
-        writeExportFile(strPath, OsdCsv::osdHeader(), oList, [&](CUIDeviceBean &bean, QTextStream &stream) {
+        writeExportFile(strPath, OsdCsv::osdHeader(), oList, [&](CUIDeviceBean &bean, CCsvWriter &writer) {
             getDevTypeInfo(bean);
             const QList<qint64> channels = bean.m_lDevType == 301 ? getQZChannelIds(bean) : getVideoChannelIds(bean);
             bool bAll = true;
@@ -1244,7 +1245,7 @@ void CCfgCenterThread::exportOSDCfgTask(QString strPath, QList<CUIDeviceBean> oL
                 row.m_lChannelId = channel;
                 ++tried;
                 QString refusal;
-                if (writeOSDChannelRow(row, stream, &refusal)) {
+                if (writeOSDChannelRow(row, writer, &refusal)) {
                     ++written;
                     continue;
                 }
@@ -1257,13 +1258,13 @@ void CCfgCenterThread::exportOSDCfgTask(QString strPath, QList<CUIDeviceBean> oL
             bean.m_lOperateStatus = bAll ? OPERATE_EXPORT_SUCCEED : OPERATE_EXPORT_FAILED;
         });
     if (!bOpened) {
-        emit sigExportEnd(tr("Unable to export."), 2);
+        endExportNotWritten();
         return;
     }
-    QString text = tr("Completed. %1 channel(s) succeeded, %2 channel(s) failed.").arg(written).arg(tried - written);
-    if (!refused.isEmpty())
-        text += QLatin1Char('\n') + tr("Rows not exported:") + QLatin1Char('\n') + refusedList(refused);
-    emit sigExportEnd(text, summaryTipKind(qint64(tried) - qint64(written)));
+    emit sigExportEnd(
+        withRefusedRows(
+            tr("Completed. %1 channel(s) succeeded, %2 channel(s) failed.").arg(written).arg(tried - written), refused),
+        summaryTipKind(qint64(tried) - qint64(written)));
 }
 
 void CCfgCenterThread::exportDevNameTask(QString strPath, QList<CUIDeviceBean> oList)
@@ -1271,22 +1272,33 @@ void CCfgCenterThread::exportDevNameTask(QString strPath, QList<CUIDeviceBean> o
     // Every device counts, also one that does not log in.
     const ULONG tried = ULONG(oList.size());
     ULONG written = 0;
+    // Devices whose name the file cannot carry, each with its reason.
+    QStringList refused;
     const bool bOpened =
-        writeExportFile(strPath, OsdCsv::devNameHeader(), oList, [&](CUIDeviceBean &bean, QTextStream &stream) {
-            if (loginGetDevInfo(bean) == 1) {
-                bean.m_lOperateStatus = OPERATE_EXPORT_SUCCEED;
-                ++written;
+        writeExportFile(strPath, OsdCsv::devNameHeader(), oList, [&](CUIDeviceBean &bean, CCsvWriter &writer) {
+            const bool bRead = loginGetDevInfo(bean) == 1;
+            // A device whose name could not be read is written with the name it had before.
+            QString refusal;
+            const QStringList cells = OsdCsv::devNameRowFields(bean, &refusal);
+            if (cells.isEmpty()) {
+                CFG_LOG(
+                    kLogError,
+                    QStringLiteral("Dev(addr:%1) device-name export: row not written: %2").arg(bean.m_strIP, refusal));
+                refused << tr("%1: %2").arg(bean.m_strIP, refusal);
             } else {
-                bean.m_lOperateStatus = OPERATE_EXPORT_FAILED;
+                writer.rawRow(cells);
             }
-            const QString model = bean.m_strModel.isEmpty() ? bean.m_strModelFull : bean.m_strModel;
-            // joinRow writes each field in the file's fixed form (no separators, formulas behind a tab).
-            stream << OsdCsv::joinRow({bean.m_strIP, bean.m_strSerialNum, model, bean.m_strDevName});
+            const bool bWritten = bRead && !cells.isEmpty();
+            bean.m_lOperateStatus = bWritten ? OPERATE_EXPORT_SUCCEED : OPERATE_EXPORT_FAILED;
+            if (bWritten)
+                ++written;
         });
     if (!bOpened) {
-        emit sigExportEnd(tr("Unable to export."), 2);
+        endExportNotWritten();
         return;
     }
-    emit sigExportEnd(tr("Completed. %1 device(s) succeeded, %2 device(s) failed.").arg(written).arg(tried - written),
-                      summaryTipKind(qint64(tried) - qint64(written)));
+    emit sigExportEnd(
+        withRefusedRows(tr("Completed. %1 device(s) succeeded, %2 device(s) failed.").arg(written).arg(tried - written),
+                        refused),
+        summaryTipKind(qint64(tried) - qint64(written)));
 }

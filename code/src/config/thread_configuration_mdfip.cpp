@@ -12,6 +12,7 @@
 #include "config/cfg_taskUtil.h"
 #include "config/thread_configuration.h"
 
+#include "common/common_csvWriter.h"
 #include "common/common_def.h"
 #include "common/vx_logThread.h"
 #include "config/cfg_mdfIpCsv.h"
@@ -21,7 +22,6 @@
 #include <QCoreApplication>
 #include <QFileDevice>
 #include <QMutexLocker>
-#include <QSaveFile>
 
 #include <cstring>
 #include <new>
@@ -223,16 +223,16 @@ void CCfgCenterThread::exportMdfIpConfigTask(QString strPath, QList<CUIDeviceBea
 {
     ULONG ulDevices = 0;
     ULONG ulRows = 0;
-    // The file holds passwords: it is written owner-only and replaces an older one in one step.
-    QSaveFile file(strPath);
-    if (!file.open(QIODevice::WriteOnly)) {
-        CFG_LOG(kLogError, QStringLiteral("modify-IP export: cannot open the file"));
+    // The file holds passwords: it is written owner-only and replaces an older one in one step, once
+    // every device has been read.
+    CCsvWriter writer(CCsvWriter::Form::FixedFormat);
+    QString error;
+    if (!writer.open(strPath, true, &error)) {
+        CFG_LOG(kLogError, QStringLiteral("modify-IP export: cannot open the file: %1").arg(error));
         emit sigExportEnd(QCoreApplication::translate("CCfgCenterThread", "Unable to export."), 2);
         return;
     }
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    file.write("\xEF\xBB\xBF");
-    file.write(mdfipcsv::headerLabels().join(QLatin1Char(',')).toUtf8() + '\n');
+    writer.ownRow(mdfipcsv::headerLabels());
 
     for (CUIDeviceBean &device : oList) {
         ++ulDevices;
@@ -263,11 +263,11 @@ void CCfgCenterThread::exportMdfIpConfigTask(QString strPath, QList<CUIDeviceBea
             if (!mdfipcsv::deriveMaskGateway(device.m_strIP, &mask, &gateway))
                 continue;
         }
-        file.write(mdfipcsv::rowFor(device, mask, gateway).toUtf8() + '\n');
+        mdfipcsv::addRow(writer, device, mask, gateway);
         ++ulRows;
     }
-    if (!file.commit()) {
-        CFG_LOG(kLogError, QStringLiteral("modify-IP export: cannot write the file"));
+    if (!writer.commit(&error)) {
+        CFG_LOG(kLogError, QStringLiteral("modify-IP export: cannot write the file: %1").arg(error));
         emit sigExportEnd(QCoreApplication::translate("CCfgCenterThread", "Unable to export."), 2);
     } else {
         emit sigExportEnd(

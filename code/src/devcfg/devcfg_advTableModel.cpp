@@ -1,5 +1,6 @@
 #include "devcfg/devcfg_advTableModel.h"
 
+#include "common/common_fieldCheck.h"
 #include "devlist/basic_tableModel.h"
 #include "widgets/tablemodelfactory.h"
 
@@ -66,7 +67,7 @@ QVariant CAdvTableModel::data(const QModelIndex &index, int role) const
         case ColCheck:
             return QString();
         case ColName:
-            return bean.m_strDevName;
+            return CFieldCheck::shownText(bean.m_strDevName);
         case ColModel:
             return bean.m_strModel;
         case ColIP:

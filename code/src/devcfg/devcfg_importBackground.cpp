@@ -1,11 +1,11 @@
 #include "devcfg/devcfg_importBackground.h"
 
 #include "common/common_csvRowCheck.h"
+#include "common/common_csvWriter.h"
 #include "common/vx_logThread.h"
 #include "config/cfg_serverImport.h"
 
 #include <QCoreApplication>
-#include <QSaveFile>
 
 namespace {
 
@@ -67,13 +67,9 @@ QStringList ImportBackground::templateHeader()
 
 bool ImportBackground::writeTemplate(const QString &strPath)
 {
-    QSaveFile file(strPath);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray bytes = QByteArray("\xEF\xBB\xBF") + templateHeader().join(QLatin1Char(',')).toUtf8() + '\n';
-    if (file.write(bytes) != bytes.size())
-        return false;
-    return file.commit();
+    CCsvWriter writer(CCsvWriter::Form::FixedFormat);
+    writer.ownRow(templateHeader());
+    return writer.save(strPath, false);
 }
 
 int ImportBackground::getRelationType(const QString &strCell)

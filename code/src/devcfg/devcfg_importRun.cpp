@@ -82,6 +82,7 @@ void CDevCfgImportRun::attachEngine(CCfgCenterThread *pEngine)
     connect(this, &CDevCfgImportRun::sigServerCfgExport, pEngine, &CCfgCenterThread::onReadyExportServerCfg);
     connect(this, &CDevCfgImportRun::sigServerCfgImport, pEngine, &CCfgCenterThread::onReadyImportServerCfg);
     connect(pEngine, &CCfgCenterThread::sigServerExportResult, this, &CDevCfgImportRun::slotExportServerCfgResult);
+    connect(pEngine, &CCfgCenterThread::sigExportNotWritten, this, [this]() { m_bEngineFileNotWritten = true; });
     connect(pEngine, &CCfgCenterThread::sigExportEnd, this, &CDevCfgImportRun::slotEngineExportEnd);
 }
 
@@ -133,6 +134,7 @@ void CDevCfgImportRun::slotGetDevList(QString strPath, bool bExport)
     closeExportFile();
     m_bExportFileFailed = false;
     m_bEngineExportRunning = false;
+    m_bEngineFileNotWritten = false;
 
     const QList<CUIDeviceBean> selected = m_fnSelection ? m_fnSelection() : QList<CUIDeviceBean>();
     m_nSelectedNum = selected.size();
@@ -566,8 +568,8 @@ void CDevCfgImportRun::slotEngineExportEnd(QString strText, quint32 ulTipType)
     if (!m_bEngineExportRunning)
         return;
     m_bEngineExportRunning = false;
-    if (ulTipType == 2) {
-        // The engine could not create the file and reported none of the devices: they fail here.
+    if (std::exchange(m_bEngineFileNotWritten, false)) {
+        // The engine wrote no file: whatever it reported of a device, none of them is exported.
         for (CUIDeviceBean bean : m_oLoggedInList) {
             bean.m_lOperateStatus = OPERATE_EXPORT_FAILED;
             emit sigUpdateDevice(bean);

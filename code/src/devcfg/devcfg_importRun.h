@@ -231,4 +231,6 @@ private:
     bool m_bExportFileFailed = false;
     // A name or OSD export has gone to the engine and its end has not come back.
     bool m_bEngineExportRunning = false;
+    // The engine's name or OSD export ended without a file (sigExportNotWritten).
+    bool m_bEngineFileNotWritten = false;
 };

@@ -121,6 +121,9 @@ CDevCfgMainWgt::~CDevCfgMainWgt()
     delete m_pBasicCfgDlg.data();
     delete m_pImportDlg;
     m_pImportDlg = nullptr;
+    // The widget's own destructor hides a page still shown after the rows its table shows are gone;
+    // whatever lays the table out then finds no rows rather than freed ones.
+    m_pModel->setRowList(nullptr);
 }
 
 // ---- form ------------------------------------------------------------------------------------------

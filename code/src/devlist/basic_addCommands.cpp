@@ -3,6 +3,8 @@
 
 #include "devlist/basic_addCommands.h"
 
+#include "common/common_csvWriter.h"
+
 #include "common/common_func.h"
 #include "common/common_pswd.h"
 #include "common/vx_logThread.h"
@@ -391,22 +393,8 @@ bool CDevListAddCommands::exportFailureReport()
                           QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss")) +
                           QStringLiteral(".csv");
 
-    QFile file(m_strFailReportPath);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text | QIODevice::Truncate)) {
-        LOG_ERROR(
-            QStringLiteral("exportFailureReport: cannot open %1: %2").arg(m_strFailReportPath, file.errorString()));
-        return false;
-    }
-    // The report holds (scrambled) passwords: owner-only.
-    restrictToOwner(m_strFailReportPath);
-
-    const auto row = [](const QStringList &fields) {
-        QStringList quoted;
-        for (const QString &field : fields)
-            quoted << CDevInfoExport::csvField(field);
-        return quoted.join(QLatin1Char(',')) + QLatin1Char('\n');
-    };
-    QString text = row({QStringLiteral("IP"), tr("Port"), tr("Username"), tr("Password"), tr("Failure information")});
+    CCsvWriter writer(CCsvWriter::Form::ForPeople);
+    writer.ownRow({QStringLiteral("IP"), tr("Port"), tr("Username"), tr("Password"), tr("Failure information")});
     for (const stAddFailInfo &fail : qAsConst(m_oAddFailList)) {
         std::string scrambled;
         if (encryptPswd(fail.strPassword.toStdString(), scrambled) != PSWD_OK) {
@@ -414,15 +402,17 @@ bool CDevListAddCommands::exportFailureReport()
             LOG_WARN(QStringLiteral("exportFailureReport: password of %1 not written").arg(fail.strIP));
             scrambled.clear();
         }
-        text += row({fail.strIP, QString::number(fail.nPort), fail.strUser, QString::fromStdString(scrambled),
-                     fail.strFailInfo});
+        writer.text(fail.strIP)
+            .number(fail.nPort)
+            .text(fail.strUser)
+            .text(QString::fromStdString(scrambled))
+            .text(fail.strFailInfo)
+            .endRow();
     }
-    const QByteArray bytes = QByteArray("\xEF\xBB\xBF") + text.toUtf8();
-    const bool written = file.write(bytes) == bytes.size() && file.flush();
-    file.close();
-    if (!written || file.error() != QFileDevice::NoError) {
-        LOG_ERROR(
-            QStringLiteral("exportFailureReport: cannot write %1: %2").arg(m_strFailReportPath, file.errorString()));
+    // The report holds (scrambled) passwords: owner-only.
+    QString error;
+    if (!writer.save(m_strFailReportPath, true, &error)) {
+        LOG_ERROR(QStringLiteral("exportFailureReport: cannot write %1: %2").arg(m_strFailReportPath, error));
         return false;
     }
     return true;

@@ -1,5 +1,6 @@
 #include "devlist/basic_devDetailsDlg.h"
 
+#include "common/common_fieldCheck.h"
 #include "common/vx_logThread.h"
 #include "device/common_devfunc.h"
 #include "devlist/basic_tableModel.h"
@@ -114,7 +115,7 @@ QString CDevDetailsDlg::formatMac(const QString &mac)
 void CDevDetailsDlg::setDevInfo(const CUIDeviceBean &bean)
 {
     m_devInfo = bean;
-    m_pNameLbl->setText(bean.m_strDevName);
+    m_pNameLbl->setText(CFieldCheck::shownText(bean.m_strDevName));
     m_pModelLbl->setText(bean.m_strModel);
     m_pSerialLbl->setText(bean.m_strSerialNum);
     m_pVersionLbl->setText(bean.m_strVersion);

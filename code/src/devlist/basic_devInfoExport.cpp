@@ -1,6 +1,7 @@
 #include "devlist/basic_devInfoExport.h"
 
 #include "common/common_csv.h"
+#include "common/common_csvWriter.h"
 #include "common/common_export.h"
 #include "common/common_func.h"
 #include "common/vx_logThread.h"
@@ -31,30 +32,26 @@ QString pageText(const char *text)
     return QCoreApplication::translate("CBasicMainWgt", text);
 }
 
-QString dataRow(const CUIDeviceBean &bean)
+void addDataRow(CCsvWriter &writer, const CUIDeviceBean &bean)
 {
-    const QString fields[] = {bean.m_strDevName,
-                              bean.m_strIP,
-                              bean.m_strModel,
-                              bean.m_strVersion,
-                              CBasicTableModel::macDisplayText(bean.m_strMac),
-                              bean.m_strSerialNum,
-                              bean.m_strMask,
-                              bean.m_strGateway,
-                              QString::number(bean.m_nPort),
-                              CBasicTableModel::getOperateStatusText(bean)};
     // The device's own texts may start like a formula; the port and the status are the program's.
-    constexpr int kDeviceTexts = 8;
-    QStringList row;
-    for (int i = 0; i < int(sizeof(fields) / sizeof(fields[0])); ++i)
-        row << (i < kDeviceTexts ? CDevInfoExport::csvField(fields[i]) : CCsvField::quoted(fields[i]));
-    return row.join(QLatin1Char(',')) + QLatin1Char('\n');
+    writer.text(bean.m_strDevName)
+        .text(bean.m_strIP)
+        .text(bean.m_strModel)
+        .text(bean.m_strVersion)
+        .text(CBasicTableModel::macDisplayText(bean.m_strMac))
+        .text(bean.m_strSerialNum)
+        .text(bean.m_strMask)
+        .text(bean.m_strGateway)
+        .number(bean.m_nPort)
+        .own(CBasicTableModel::getOperateStatusText(bean))
+        .endRow();
 }
 } // namespace
 
 QString CDevInfoExport::csvField(const QString &text)
 {
-    return CCsvField::forPeople(text);
+    return CCsvWriter::textCell(CCsvWriter::Form::ForPeople, text);
 }
 
 QString CDevInfoExport::loadExportPath()
@@ -75,15 +72,10 @@ QString CDevInfoExport::proposedFileName(const QString &folder, const QDateTime 
 bool CDevInfoExport::writeDevInfoCsv(const QString &filePath, const CVXTableModel *model,
                                      const QList<CUIDeviceBean> &devList)
 {
-    QFile file(filePath);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        LOG_ERROR(QStringLiteral("Device information export: cannot open %1: %2").arg(filePath, file.errorString()));
-        return false;
-    }
-    QStringList header;
+    CCsvWriter writer(CCsvWriter::Form::ForPeople);
     for (int column = kFirstColumn; column <= kLastColumn; ++column)
-        header << csvField(model->getHeaderText(column));
-    QString text = header.join(QLatin1Char(',')) + QLatin1Char('\n');
+        writer.own(model->getHeaderText(column));
+    writer.endRow();
 
     // Rows by device id, so that a large page is not scanned once per selected id.
     QHash<qint64, QList<int>> rowsById;
@@ -94,14 +86,12 @@ bool CDevInfoExport::writeDevInfoCsv(const QString &filePath, const CVXTableMode
         if (found == rowsById.constEnd())
             continue;
         for (int row : found.value())
-            text += dataRow(devList.at(row));
+            addDataRow(writer, devList.at(row));
     }
 
-    const QByteArray bytes = QByteArray("\xEF\xBB\xBF") + text.toUtf8();
-    const bool written = file.write(bytes) == bytes.size() && file.flush();
-    file.close();
-    if (!written || file.error() != QFileDevice::NoError) {
-        LOG_ERROR(QStringLiteral("Device information export: cannot write %1: %2").arg(filePath, file.errorString()));
+    QString error;
+    if (!writer.save(filePath, false, &error)) {
+        LOG_ERROR(QStringLiteral("Device information export: cannot write %1: %2").arg(filePath, error));
         return false;
     }
     return true;

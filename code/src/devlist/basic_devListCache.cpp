@@ -1,6 +1,7 @@
 #include "devlist/basic_devListCache.h"
 
 #include "common/common_csv.h"
+#include "common/common_csvWriter.h"
 #include "common/common_fieldCheck.h"
 #include "common/common_func.h"
 #include "common/common_pswd.h"
@@ -13,19 +14,11 @@
 #include <QFile>
 #include <QMutex>
 #include <QPair>
-#include <QSaveFile>
-#include <QTextCodec>
 
 namespace {
 
 // Writers started close together (a search ending right after a refresh) take turns.
 QMutex g_writerMutex;
-
-QTextCodec *cacheCodec()
-{
-    QTextCodec *codec = QTextCodec::codecForName("GBK");
-    return codec ? codec : QTextCodec::codecForLocale();
-}
 
 QString scrambled(const QString &password)
 {
@@ -45,16 +38,22 @@ QString unscrambled(const QString &field)
     return QString::fromStdString(out);
 }
 
-// Field 3 is the password: quoted, so that any scrambled text reads back; the others lose separators.
+// Field 3 is the password: quoted, so that any scrambled text reads back. The port, the type code and
+// the status are the program's own; every other field is a text of the fixed form (separators dropped,
+// a formula-like text behind a tab).
 constexpr int kPasswordField = 3;
 
-QString joinRow(const QStringList &fields)
+void addRow(CCsvWriter &writer, const QStringList &fields)
 {
-    QStringList clean;
-    clean.reserve(fields.size());
-    for (int i = 0; i < fields.size(); ++i)
-        clean << (i == kPasswordField ? CCsvField::secret(fields.at(i)) : CDevListCache::plainField(fields.at(i)));
-    return clean.join(QLatin1Char(',')) + QLatin1Char('\n');
+    for (int i = 0; i < fields.size(); ++i) {
+        if (i == kPasswordField)
+            writer.secret(fields.at(i));
+        else if (i == 1 || i == 11 || i == 13)
+            writer.own(fields.at(i));
+        else
+            writer.text(fields.at(i));
+    }
+    writer.endRow();
 }
 
 QStringList commonFields(const CUIDeviceBean &bean, const QString &user, const QString &password, const QString &mac)
@@ -80,15 +79,6 @@ QString CDevListCache::filePath()
     return getAppDirPath() + QStringLiteral("UpgradeBag/DeviceListCache.csv");
 }
 
-QString CDevListCache::plainField(const QString &text)
-{
-    QString field = text;
-    field.remove(QLatin1Char(','));
-    field.remove(QLatin1Char('\n'));
-    field.remove(QLatin1Char('\r'));
-    return field;
-}
-
 bool CDevListCache::savePjtDevList(const CSharedBeanList &devices,
                                    const QMap<qint64, QList<CUIDeviceBean>> &nvrChannels,
                                    const QMap<QString, QList<CUIDeviceBean>> &pwzDevices, const QString &path)
@@ -98,8 +88,8 @@ bool CDevListCache::savePjtDevList(const CSharedBeanList &devices,
     if (slash > 0)
         makeDirIfMissing(path.left(slash));
 
-    QString text;
-    text += QStringLiteral("1\n");
+    CCsvWriter text(CCsvWriter::Form::FixedFormat, CCsvWriter::Encoding::Gbk);
+    text.ownRow({QStringLiteral("1")});
     const char *const header[] = {QT_TRANSLATE_NOOP("CBasicMainWgt", "Port"),
                                   QT_TRANSLATE_NOOP("CBasicMainWgt", "Username"),
                                   QT_TRANSLATE_NOOP("CBasicMainWgt", "Password"),
@@ -116,20 +106,20 @@ bool CDevListCache::savePjtDevList(const CSharedBeanList &devices,
     QStringList headerFields{QStringLiteral("IP")};
     for (const char *title : header)
         headerFields << QCoreApplication::translate("CBasicMainWgt", title);
-    text += joinRow(headerFields);
+    text.ownRow(headerFields);
 
     for (const CUIDeviceBean &dev : devices) {
         QStringList row = commonFields(dev, dev.m_strUser, scrambled(dev.m_strPassword),
                                        CBasicTableModel::macDisplayText(dev.m_strMac));
         row << QString() << CBasicTableModel::getOperateStatusText(dev);
-        text += joinRow(row);
+        addRow(text, row);
         if (dev.m_lDevType >= 101 && dev.m_lDevType <= 103) {
             const auto channels = nvrChannels.constFind(dev.m_lDevId);
             if (channels != nvrChannels.constEnd()) {
                 for (const CUIDeviceBean &channel : channels.value()) {
                     QStringList channelRow = commonFields(channel, QString(), QString(), channel.m_strMac);
                     channelRow << channel.m_strParentIP;
-                    text += joinRow(channelRow);
+                    addRow(text, channelRow);
                 }
             }
         }
@@ -140,25 +130,18 @@ bool CDevListCache::savePjtDevList(const CSharedBeanList &devices,
                     QStringList memberRow =
                         commonFields(member, member.m_strUser, scrambled(member.m_strPassword), member.m_strMac);
                     memberRow << dev.m_strIP;
-                    text += joinRow(memberRow);
+                    addRow(text, memberRow);
                 }
             }
         }
     }
 
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        LOG_INFO(QStringLiteral("savePjtDevList open file failed with named:%1").arg(path));
-        return false;
-    }
     // The file holds scrambled passwords: owner-only from the first byte.
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    const QByteArray bytes = cacheCodec()->fromUnicode(text);
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
-        LOG_INFO(QStringLiteral("savePjtDevList open file failed with named:%1").arg(path));
+    QString error;
+    if (!text.save(path, true, &error)) {
+        LOG_INFO(QStringLiteral("savePjtDevList open file failed with named:%1 (%2)").arg(path, error));
         return false;
     }
-    restrictToOwner(path);
     return true;
 }
 
@@ -220,26 +203,28 @@ QList<CUIDeviceBean> CDevListCache::parsePjtDevList(const QByteArray &bytes)
         CUIDeviceBean bean;
         bean.m_strIP = f.at(0);
         bean.m_nPort = static_cast<qint32>(port);
-        bean.m_strUser = f.at(2);
+        // Texts the writer put behind a tab (a formula-like name) read back as they were.
+        const auto textAt = [&f](int i) { return CCsvField::readFormulaCell(f.at(i)); };
+        bean.m_strUser = textAt(2);
         bean.m_strPassword = unscrambled(CCsvField::readSecret(f.at(3)));
         if (n >= 5 && n <= 14) {
-            bean.m_strDevName = f.at(4);
+            bean.m_strDevName = textAt(4);
             if (n >= 6)
-                bean.m_strModel = f.at(5);
+                bean.m_strModel = textAt(5);
             if (n >= 7)
-                bean.m_strVersion = f.at(6);
+                bean.m_strVersion = textAt(6);
             if (n >= 8)
-                bean.m_strMac = f.at(7);
+                bean.m_strMac = textAt(7);
             if (n >= 9)
-                bean.m_strSerialNum = f.at(8);
+                bean.m_strSerialNum = textAt(8);
             if (n >= 10)
-                bean.m_strMask = f.at(9);
+                bean.m_strMask = textAt(9);
             if (n >= 11)
-                bean.m_strGateway = f.at(10);
+                bean.m_strGateway = textAt(10);
             if (n >= 12)
                 bean.m_lDevType = f.at(11).toLongLong();
             if (n >= 13)
-                bean.m_strParentIP = f.at(12);
+                bean.m_strParentIP = textAt(12);
         }
         bean.m_lOperateStatus = 2;
         bean.m_nLoginState = 2;

@@ -36,7 +36,4 @@ public:
     // The snapshot of a few thousand devices is well below these; anything larger is not ours.
     static constexpr qint64 kMaxBytes = 64 * 1024 * 1024;
     static constexpr int kMaxLines = 500000;
-
-    // A field as the format can hold it: without "," and line breaks.
-    static QString plainField(const QString &text);
 };

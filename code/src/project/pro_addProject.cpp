@@ -1,5 +1,6 @@
 #include "project/pro_addProject.h"
 
+#include "common/common_fieldCheck.h"
 #include "db/promanager.h"
 #include "widgets/formstyle.h"
 #include "widgets/msgdlg.h"
@@ -163,6 +164,13 @@ void CAddProject::slotOkBtn()
     const QString remarks = m_pUi->oProRemarks->toPlainText();
     if (name.isEmpty()) {
         CMsgDlg box(tr("Message"), tr("The project name cannot be empty."), CMsgDlg::MsgWarning, this);
+        box.exec();
+        return;
+    }
+    // Names and remarks are shown in menus, cards and tables: no control or invisible format characters.
+    const QString fault = CFieldCheck::textFault(name + remarks.simplified());
+    if (!fault.isEmpty()) {
+        CMsgDlg box(tr("Message"), fault, CMsgDlg::MsgWarning, this);
         box.exec();
         return;
     }

@@ -1,6 +1,7 @@
 #include "search/dev_manualAdd.h"
 
 #include "common/common_csv.h"
+#include "common/common_csvWriter.h"
 #include "common/common_fieldCheck.h"
 #include "common/common_func.h"
 #include "common/common_pswd.h"
@@ -64,16 +65,6 @@ QString askFile(QWidget *parent, bool save, const QString &caption, const QStrin
         return fileDialogHook()(save, caption, proposed, filter);
     return save ? CVXFileDialog::getSaveFileName(parent, caption, proposed, filter)
                 : CVXFileDialog::getOpenFileName(parent, caption, proposed, filter);
-}
-
-// A field of the template written by the program: the reader splits at commas and line breaks, so a
-// translated header text keeps neither.
-QString templateField(QString text)
-{
-    text.remove(QLatin1Char(','));
-    text.remove(QLatin1Char('\n'));
-    text.remove(QLatin1Char('\r'));
-    return text;
 }
 
 } // namespace
@@ -643,23 +634,17 @@ stManualAddFile CManualAdd::parseInBackground(const QByteArray &bytes)
 
 bool CManualAdd::writeTemplate(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
-        return false;
-    QStringList lines;
-    lines << QStringLiteral("3");
-    lines << QStringList{QStringLiteral("IP"), templateField(tr("Port")), templateField(tr("Username")),
-                         templateField(tr("Password")), templateField(tr("note:Up to 10000 devices are allowed."))}
-                 .join(QLatin1Char(','));
-    lines << QStringList{QStringLiteral("192.168.2.1"), QStringLiteral("80"), QStringLiteral("admin"),
-                         CCsvField::secret(CCustomizedProduct::instance()->builtinDevicePassword())}
-                 .join(QLatin1Char(','));
-    QByteArray bytes("\xEF\xBB\xBF");
-    for (const QString &line : lines)
-        bytes += line.toUtf8() + '\n';
-    const bool written = file.write(bytes) == bytes.size();
-    file.close();
-    return written;
+    // The program reads the template back: its fixed form, the sample password quoted.
+    CCsvWriter writer(CCsvWriter::Form::FixedFormat);
+    writer.ownRow({QStringLiteral("3")});
+    writer.ownRow({QStringLiteral("IP"), tr("Port"), tr("Username"), tr("Password"),
+                   tr("note:Up to 10000 devices are allowed.")});
+    writer.own(QStringLiteral("192.168.2.1"))
+        .own(QStringLiteral("80"))
+        .own(QStringLiteral("admin"))
+        .secret(CCustomizedProduct::instance()->builtinDevicePassword())
+        .endRow();
+    return writer.save(path, false);
 }
 
 void CManualAdd::slotExportBtnClicked()

@@ -1,6 +1,7 @@
 #include "search/dev_manualAddFile.h"
 
 #include "common/common_csv.h"
+#include "common/common_csvRowCheck.h"
 #include "common/common_fieldCheck.h"
 #include "common/common_firmwarePackage.h"
 #include "common/common_func.h"
@@ -8,6 +9,8 @@
 #include "common/vx_logThread.h"
 #include "device/dev_loginEvent.h"
 #include "device/dev_protoName.h"
+
+#include "orvexsdk.h"
 
 #include <QDir>
 #include <QFile>
@@ -38,6 +41,8 @@ struct FileReader
     bool holds(const DeviceKey &key) const { return nKind == 1 ? listedAt.contains(key) : set.contains(key); }
     void readRow(const CsvRecord &record);
     void refuse(const QStringList &fields, int port, const QString &reason);
+    // A row the cell checks refused: its line, column and reason as the failure information.
+    void refuseChecked(const QStringList &fields, int port, const CsvRowError &error);
 };
 
 void initNewBean(CUIDeviceBean &bean)
@@ -60,6 +65,30 @@ void FileReader::refuse(const QStringList &fields, int port, const QString &reas
     fails.append(fail);
 }
 
+// Rooms of the cells a file fills into a device: the login record's for the credentials, the
+// discovery record's for the texts a device reports about itself.
+constexpr int kMaxUserBytes = ORVEX_LOGIN_USER_LEN - 1;
+constexpr int kMaxPasswordBytes = ORVEX_LOGIN_PASSWORD_LEN - 1;
+constexpr int kMaxDeviceTextBytes = ORVEX_DISC_TEXT_LEN - 1;
+constexpr int kMaxProtoNameBytes = ORVEX_BASE_PROTO_NAME_LEN - 1;
+constexpr int kMaxPathBytes = 4096;
+
+// A type code cell a row may leave empty (then 0, as the bean holds it).
+qint64 optionalDeviceType(CCsvRowCheck &check, int column)
+{
+    return check.cell(column).trimmed().isEmpty() ? 0 : check.deviceType(column);
+}
+
+void FileReader::refuseChecked(const QStringList &fields, int port, const CsvRowError &error)
+{
+    refuse(fields, port, CCsvReader::lineMessage(error));
+    // A refused cell may be what made the row unreadable: it is not repeated into the report.
+    if (error.nColumn == 3)
+        fails.last().strUser.clear();
+    if (error.nColumn == 4)
+        fails.last().strPassword.clear();
+}
+
 void FileReader::readRow(const CsvRecord &record)
 {
     const QStringList &fields = record.fields;
@@ -78,14 +107,18 @@ void FileReader::readRow(const CsvRecord &record)
         return;
     }
 
+    // Every cell the row fills into the device is checked for its kind, range and room; the first one
+    // that fails refuses the row with its line and column.
+    CCsvRowCheck check(record);
     // Every line starts from a fresh bean: a row that lacks a field must not inherit the row above.
     CUIDeviceBean bean;
     bean.m_strIP = ip;
     bean.m_nPort = port;
     if (nKind != 2) {
-        bean.m_strUser = fields.at(2);
+        bean.m_strUser = check.text(2, kMaxUserBytes);
+        const QString secret = CCsvField::readSecret(check.cell(3));
         std::string password;
-        if (decryptPswd(CCsvField::readSecret(fields.at(3)).toStdString(), password) != PSWD_OK) {
+        if (check.ok() && decryptPswd(secret.toStdString(), password) != PSWD_OK) {
             stAddFailInfo fail;
             fail.strIP = bean.m_strIP;
             fail.nPort = bean.m_nPort;
@@ -95,10 +128,18 @@ void FileReader::readRow(const CsvRecord &record)
             return;
         }
         bean.m_strPassword = QString::fromStdString(password);
+        if (check.ok() && bean.m_strPassword.toUtf8().size() > kMaxPasswordBytes)
+            check.refuse(
+                3,
+                QCoreApplication::translate("CCsvRowCheck", "The text is longer than %1 bytes").arg(kMaxPasswordBytes));
     }
 
     const DeviceKey key(bean.m_strIP, bean.m_nPort);
     if (nKind == 3) {
+        if (!check.ok()) {
+            refuseChecked(fields, port, check.error());
+            return;
+        }
         stAddFailInfo fail;
         if (!CManualAddFile::checkTemplateRow(bean, fail)) {
             fails.append(fail);
@@ -112,14 +153,22 @@ void FileReader::readRow(const CsvRecord &record)
     if (nKind == 1) {
         const int count = fields.size();
         if (count >= 5 && count <= 14) {
-            QString *const texts[] = {&bean.m_strDevName,   &bean.m_strModel, &bean.m_strVersion, &bean.m_strMac,
-                                      &bean.m_strSerialNum, &bean.m_strMask,  &bean.m_strGateway};
-            for (int f = 4; f < count && f <= 10; ++f)
-                *texts[f - 4] = fields.at(f);
+            QString *const texts[] = {&bean.m_strDevName, &bean.m_strModel, &bean.m_strVersion, &bean.m_strMac,
+                                      &bean.m_strSerialNum};
+            for (int f = 4; f < count && f <= 8; ++f)
+                *texts[f - 4] = check.text(f, kMaxDeviceTextBytes);
+            if (count > 9)
+                bean.m_strMask = check.mask(9, ip, true);
+            if (count > 10)
+                bean.m_strGateway = check.gateway(10, ip, bean.m_strMask, true);
             if (count > 11)
-                bean.m_lDevType = fields.at(11).toLongLong();
-            if (count > 12)
-                bean.m_strParentIP = fields.at(12);
+                bean.m_lDevType = optionalDeviceType(check, 11);
+            if (count > 12 && !check.cell(12).isEmpty())
+                bean.m_strParentIP = check.address(12);
+        }
+        if (!check.ok()) {
+            refuseChecked(fields, port, check.error());
+            return;
         }
         initNewBean(bean);
         // One device per address and port: a repeated row replaces the earlier one in its place.
@@ -136,20 +185,25 @@ void FileReader::readRow(const CsvRecord &record)
     // Kind 2: devices to be added offline, in the upgrade center's device-file form.
     const int count = fields.size();
     if (count >= 4 && count <= 8) {
-        bean.m_strModel = fields.value(2);
-        bean.m_strVersion = fields.value(3);
+        bean.m_strModel = check.text(2, kMaxDeviceTextBytes);
+        bean.m_strVersion = check.text(3, kMaxDeviceTextBytes);
         if (count > 4)
-            bean.m_strSerialNum = fields.at(4);
+            bean.m_strSerialNum = check.text(4, kMaxDeviceTextBytes);
         // Base64 as the upgrade files keep it, or the plain name an earlier release wrote.
-        QString nameRefused;
-        if (count > 5 && !CDevProtoName::fromFileCell(fields.at(5), &bean.m_strProtoName, &nameRefused)) {
-            refuse(fields, bean.m_nPort, nameRefused);
-            return;
+        if (count > 5) {
+            const QString cell = check.text(5, kMaxProtoNameBytes);
+            QString nameRefused;
+            if (check.ok() && !CDevProtoName::fromFileCell(cell, &bean.m_strProtoName, &nameRefused))
+                check.refuse(5, nameRefused);
         }
         if (count > 6)
-            bean.m_lDevType = fields.at(6).toLongLong();
+            bean.m_lDevType = optionalDeviceType(check, 6);
         if (count > 7)
-            bean.m_strUpgradePath = fields.at(7);
+            bean.m_strUpgradePath = check.text(7, kMaxPathBytes);
+    }
+    if (!check.ok()) {
+        refuseChecked(fields, port, check.error());
+        return;
     }
     QString reason;
     if (!bean.m_strUpgradePath.isEmpty() && !CManualAddFile::checkUpgradePath(bean.m_strUpgradePath, &reason)) {

@@ -21,6 +21,12 @@
 const QString CSolutionCaseFile::kDecodedFileName = QStringLiteral("decryptfile.csv");
 
 namespace {
+// A row of the table names a model (field 1) and has at least the five fields up to the highest version.
+bool isCaseRow(const QStringList &fields)
+{
+    return fields.size() >= 5 && !fields.at(1).isEmpty();
+}
+
 bool makeFolder(const QString &folder)
 {
     if (QDir(folder).exists() || QDir().mkpath(folder))
@@ -122,6 +128,11 @@ void CSolutionCaseFile::slotDownloadReplyFinished()
         LOG_INFO(QStringLiteral("downloadCsvFile ReplyFinished"));
     QByteArray decoded;
     bool ok = error == QNetworkReply::NoError && !m_bOverflow;
+    const QString cut = ok ? CUgdProtocol::bodyLengthFault(m_pReply, m_baData.size()) : QString();
+    if (!cut.isEmpty()) {
+        LOG_ERROR(QStringLiteral("downloadCsvFile: the table was cut short (%1), cache kept").arg(cut));
+        ok = false;
+    }
     SolutionCaseMap probe;
     if (ok && (!decodeCaseText(m_baData, &decoded) || !parseCaseTable(decoded, &probe))) {
         LOG_ERROR(QStringLiteral("downloadCsvFile: the downloaded table does not decode, cache kept"));
@@ -212,23 +223,29 @@ QString CSolutionCaseFile::decryptCaseCsvFile(const QString &path)
 bool CSolutionCaseFile::parseCaseTable(const QByteArray &decodedText, SolutionCaseMap *map)
 {
     map->clear();
-    const CsvTable table = CCsvReader::parseBytes(decodedText);
-    // A row that does not read whole (a quote left open where the table was cut) makes the table
-    // unreadable: a cut table must not pass for a shorter one.
-    if (!table.errors.isEmpty()) {
-        LOG_ERROR(QStringLiteral("loadCaseCsvFile: the table does not read whole: %1")
-                      .arg(CCsvReader::lineMessage(table.errors.first())));
-        return false;
+    // The service writes the table without quoting: every "," splits a row and a quote is plain text,
+    // so no character of one row can make another row (or the table) unreadable.
+    const QString text = CCsvReader::decode(decodedText);
+    QStringList lines = text.split(QLatin1Char('\n'));
+    lines.removeFirst(); // the header
+    QList<QStringList> rows;
+    for (QString &line : lines) {
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+        if (!line.isEmpty())
+            rows.append(line.split(QLatin1Char(',')));
     }
-    QList<CsvRecord> rows;
-    for (int i = 1; i < table.records.size(); ++i) {
-        if (!table.records.at(i).isBlank())
-            rows.append(table.records.at(i));
+    // A table cut short ends inside its last row: that row lacks its line end and the fields of a whole
+    // row. Such a table must not pass for a shorter one.
+    if (!text.endsWith(QLatin1Char('\n')) && !rows.isEmpty() && !isCaseRow(rows.last())) {
+        LOG_ERROR(QStringLiteral("loadCaseCsvFile: the table ends inside a row of %1 fields, cut short")
+                      .arg(rows.last().size()));
+        return false;
     }
     LOG_INFO(QStringLiteral("loadCaseCsvFile::Reading solution csv file start, line size[%1]").arg(rows.size()));
     for (int i = 0; i < rows.size(); ++i) {
-        const QStringList &fields = rows.at(i).fields;
-        if (fields.size() < 5 || fields.at(1).isEmpty()) {
+        const QStringList &fields = rows.at(i);
+        if (!isCaseRow(fields)) {
             LOG_INFO(QStringLiteral("loadCaseCsvFile read csv file is invalid.lineCnt is %1, lineSizeis %2")
                          .arg(i)
                          .arg(fields.size()));

@@ -59,9 +59,10 @@ public:
     static bool decodeCaseText(const QByteArray &downloaded, QByteArray *decoded);
     // Decodes the file at path into "decryptfile.csv" beside it; the decoded path, or empty on failure.
     static QString decryptCaseCsvFile(const QString &path);
-    // Reads decoded table text into the map (emptied first). Header line skipped; rows with fewer than
-    // five fields or without a model are skipped and logged. False, and the map left empty, when a row
-    // does not read whole (the table was cut short).
+    // Reads decoded table text into the map (emptied first). Header line skipped; every other line is
+    // split at each "," (no quoting); rows with fewer than five fields or without a model are skipped
+    // and logged, the others kept. False, and the map left empty, when the text ends inside a row that
+    // lacks those fields (the table was cut short).
     static bool parseCaseTable(const QByteArray &decodedText, SolutionCaseMap *map);
     // Decodes and reads the table at path into caseMap(); the decoded copy is removed afterwards. False
     // (map emptied) when the file cannot be read or decoded: an unreadable table is never an empty one.

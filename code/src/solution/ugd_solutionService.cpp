@@ -27,6 +27,8 @@ const QString CSolutionServiceClient::kDownloadUrlPath = QStringLiteral("/openap
 namespace {
 // Set on a reply whose wait ran out, so its abort reads as "no reply in time".
 const char kTimedOutProperty[] = "vxTimedOut";
+// Set on a reply that arrived but could not be read.
+const char kUnreadableProperty[] = "vxUnreadable";
 
 QByteArray compact(const QJsonObject &object)
 {
@@ -38,14 +40,22 @@ QString brand()
     return CCustomizedProduct::instance()->product().brand;
 }
 
-bool parseBody(const QByteArray &body, QJsonDocument *document)
+bool parseBody(const QByteArray &body, QJsonDocument *document, QString *why = nullptr)
 {
-    QString why;
-    if (!CDocLimits::parseJson(body, CUgdProtocol::kMaxReplyBytes, document, &why)) {
-        LOG_ERROR(QStringLiteral("solution service reply refused: %1").arg(why));
+    QString reason;
+    if (!CDocLimits::parseJson(body, CUgdProtocol::kMaxReplyBytes, document, &reason)) {
+        LOG_ERROR(QStringLiteral("solution service reply refused: %1").arg(reason));
+        if (why)
+            *why = reason;
         return false;
     }
     return true;
+}
+
+// The download address a version-service reply carries, as given.
+QString addressOf(const QJsonDocument &document)
+{
+    return document.object().value(QStringLiteral("data")).toObject().value(QStringLiteral("path")).toString();
 }
 } // namespace
 
@@ -194,7 +204,12 @@ int CSolutionServiceClient::waitForReply(QNetworkReply *reply)
     QEventLoop loop;
     // Connected after the manager's own connection, so the reply has been applied when this runs.
     connect(reply, &QNetworkReply::finished, &loop, [&loop, &result, reply]() {
-        result = reply->property(kTimedOutProperty).toBool() ? -1 : int(reply->error());
+        if (reply->property(kTimedOutProperty).toBool())
+            result = -1;
+        else if (reply->property(kUnreadableProperty).toBool())
+            result = kUnreadableReply;
+        else
+            result = int(reply->error());
         loop.quit();
     });
     QTimer timer;
@@ -210,7 +225,7 @@ int CSolutionServiceClient::waitForReply(QNetworkReply *reply)
     if (!reply->isFinished())
         loop.exec();
     else
-        result = int(reply->error());
+        result = reply->property(kUnreadableProperty).toBool() ? kUnreadableReply : int(reply->error());
     return result;
 }
 
@@ -232,7 +247,21 @@ void CSolutionServiceClient::slotNetworkFinished(QNetworkReply *reply)
         LOG_INFO(
             QStringLiteral("CSoultionUgdForm::slotNetworkFinished parse reauest url is: %1.\n Replay data is: \n%2\n")
                 .arg(path, QString::fromUtf8(body)));
-        applyReply(path, body);
+        // A body cut short may still parse (a list that lost its last entries): it is judged by its
+        // declared length first.
+        const QString cut = CUgdProtocol::bodyLengthFault(reply, body.size());
+        const QString unreadable =
+            cut.isEmpty() ? applyReply(path, body) : tr("the answer was cut short (%1)").arg(cut);
+        if (!unreadable.isEmpty()) {
+            // An answer that cannot be read is a failure with its reason, never an empty success.
+            m_nReplyError = kUnreadableReply;
+            m_strErrorText = unreadable;
+            reply->setProperty(kUnreadableProperty, true);
+            LOG_ERROR(QStringLiteral("slotNetworkFinished failed, Request url: %1, unreadable reply: %2")
+                          .arg(url.toString(), unreadable));
+            if (path == kDownloadUrlPath)
+                emit sigQueryDownloadUrl(QString());
+        }
     }
     reply->deleteLater();
 }
@@ -243,28 +272,36 @@ QString CSolutionServiceClient::failureText(int error) const
         return CUgdCheckOutcome::text(EUgdCheckOutcome::NotConfigured);
     if (error == QNetworkReply::SslHandshakeFailedError)
         return CUgdCheckOutcome::text(EUgdCheckOutcome::CertificateRefused, m_strErrorText);
+    if (error == kUnreadableReply)
+        return CUgdCheckOutcome::text(EUgdCheckOutcome::Unreadable, m_strErrorText);
     return CUgdCheckOutcome::text(EUgdCheckOutcome::Unreachable);
 }
 
-void CSolutionServiceClient::applyReply(const QString &path, const QByteArray &body)
+QString CSolutionServiceClient::applyReply(const QString &path, const QByteArray &body)
 {
+    if (path != kProfileListPath && path != kDetailPath && path != kLatestPath && path != kDownloadUrlPath)
+        return QString();
+    QJsonDocument document;
+    QString why;
+    if (!parseBody(body, &document, &why))
+        return tr("the answer is not JSON (%1)").arg(why);
     if (path == kProfileListPath) {
         m_lstProfiles = parseSolutionProfileList(body);
         LOG_INFO(QStringLiteral("CSoultionUgdForm::slotNetworkFinished deal solution profile list"));
         emit sigProfileListChanged();
-    } else if (path == kDetailPath) {
+    } else if (path == kDetailPath || path == kLatestPath) {
         m_oCaseDetail = parseSolutionDetail(body);
-        LOG_INFO(QStringLiteral("CSoultionUgdForm::slotNetworkFinished deal solution details"));
+        LOG_INFO(path == kDetailPath ? QStringLiteral("CSoultionUgdForm::slotNetworkFinished deal solution details")
+                                     : QStringLiteral("CSoultionUgdForm::slotNetworkFinished deal solution latest"));
         emit sigCaseDetailChanged();
-    } else if (path == kLatestPath) {
-        m_oCaseDetail = parseSolutionDetail(body);
-        LOG_INFO(QStringLiteral("CSoultionUgdForm::slotNetworkFinished deal solution latest"));
-        emit sigCaseDetailChanged();
-    } else if (path == kDownloadUrlPath) {
+    } else {
         const QString address = parseDownloadUrl(body);
+        if (address.isEmpty() && !addressOf(document).isEmpty())
+            return tr("the download address is not an http or https address");
         LOG_INFO(QStringLiteral("CSoultionUgdForm::slotNetworkFinished deal download url"));
         emit sigQueryDownloadUrl(address);
     }
+    return QString();
 }
 
 QList<stSolutionProfile> CSolutionServiceClient::parseSolutionProfileList(const QByteArray &body)
@@ -317,8 +354,7 @@ QString CSolutionServiceClient::parseDownloadUrl(const QByteArray &body)
     QJsonDocument document;
     if (!parseBody(body, &document))
         return QString();
-    const QString address =
-        document.object().value(QStringLiteral("data")).toObject().value(QStringLiteral("path")).toString();
+    const QString address = addressOf(document);
     // Only an http or https address is ever followed.
     if (!address.isEmpty() && !CUgdProtocol::packageUrl(address).isValid()) {
         LOG_ERROR(QStringLiteral("download address refused, not an http(s) URL: %1").arg(address));

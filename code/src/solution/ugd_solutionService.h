@@ -11,14 +11,15 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QNetworkReply>
 #include <QObject>
 #include <QSslCertificate>
 #include <QString>
 #include <QUrl>
 
+class QJsonDocument;
 class QJsonObject;
 class QNetworkAccessManager;
-class QNetworkReply;
 
 class CSolutionServiceClient : public QObject
 {
@@ -48,16 +49,22 @@ public:
     // targetVersion is the device's target version; ip and currentVersion only name it in the log.
     QNetworkReply *queryDevDownloadUrl(const QString &targetVersion, const QString &ip, const QString &currentVersion);
 
+    // Error code of a reply that arrived but could not be read: a body shorter (or longer) than its
+    // Content-Length, a body that is not JSON, a download address that is not http or https. Nothing
+    // of such a reply is applied.
+    static constexpr int kUnreadableReply = QNetworkReply::ProtocolFailure;
+
     // Runs a local event loop until this reply is handled or the wait time is up; a reply still
-    // running then is aborted. Returns the reply's error code: 0 when it arrived and was applied, -1
-    // when nothing was sent or no reply came in time. Another reply ending meanwhile never ends this
-    // wait.
+    // running then is aborted. Returns the reply's error code: 0 when it arrived and was applied,
+    // kUnreadableReply when it could not be read, -1 when nothing was sent or no reply came in time.
+    // Another reply ending meanwhile never ends this wait.
     int waitForReply(QNetworkReply *reply);
 
     // Error code of the last reply handled (0 success); -1 before any and while a request is pending.
     int lastError() const { return m_nReplyError; }
     // Why the last request failed with error (as waitForReply gave it), in the words the user reads:
-    // the service not configured, its certificate refused (with the reason), or no answer in time.
+    // the service not configured, its certificate refused or its answer unreadable (with the reason),
+    // or no answer in time.
     QString failureText(int error) const;
     QList<stSolutionProfile> profileList() const { return m_lstProfiles; }
     CUgdCaseDetailInfo caseDetail() const { return m_oCaseDetail; }
@@ -101,7 +108,9 @@ private slots:
 
 private:
     QNetworkReply *post(const QString &endpoint, const QString &path, const QByteArray &body);
-    void applyReply(const QString &path, const QByteArray &body);
+    // Applies a reply's body to what the client holds; empty, or why it cannot be read (then nothing
+    // is applied).
+    QString applyReply(const QString &path, const QByteArray &body);
 
     QNetworkAccessManager *m_pManager;
     int m_nReplyError = -1;

@@ -1,6 +1,7 @@
 #include "solution/ugd_soultionForm.h"
 
 #include "common/common_csv.h"
+#include "common/common_csvWriter.h"
 #include "common/common_export.h"
 #include "common/vx_logThread.h"
 #include "device/dev_operateStatus.h"
@@ -37,7 +38,6 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QResizeEvent>
-#include <QSaveFile>
 #include <QSignalBlocker>
 #include <QSizeGrip>
 #include <QTextEdit>
@@ -887,26 +887,15 @@ bool CSoultionUgdForm::exportDevInfo(const QString &path)
 {
     const QList<int> columns{UPGRADE_COLUMN_IP, UPGRADE_COLUMN_PORT, UPGRADE_COLUMN_MODEL, UPGRADE_COLUMN_VERSION,
                              UPGRADE_COLUMN_RESULT};
-    const auto line = [](const QStringList &fields) {
-        QStringList quoted;
-        for (const QString &field : fields)
-            quoted << CCsvField::forPeople(field);
-        return quoted.join(QLatin1Char(',')) + QLatin1Char('\n');
-    };
-    QStringList header;
+    CCsvWriter writer(CCsvWriter::Form::ForPeople);
     for (int column : columns)
-        header << CUpgradeColumns::getColumnName(column);
-    QString text = line(header);
+        writer.own(CUpgradeColumns::getColumnName(column));
+    writer.endRow();
     for (const CUIDeviceBean &row : CSolutionMatcher::getAllRowDevs(m_mapTable))
-        text += line(CUpgradeColumns::getRowData(row, columns));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        LOG_ERROR(QStringLiteral("exportDevInfo cannot open %1").arg(path));
-        return false;
-    }
-    const QByteArray bytes = QByteArray("\xEF\xBB\xBF") + text.toUtf8();
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
-        LOG_ERROR(QStringLiteral("exportDevInfo cannot write %1").arg(path));
+        writer.textRow(CUpgradeColumns::getRowData(row, columns));
+    QString error;
+    if (!writer.save(path, false, &error)) {
+        LOG_ERROR(QStringLiteral("exportDevInfo cannot write %1: %2").arg(path, error));
         return false;
     }
     return true;
@@ -1163,6 +1152,11 @@ void CSoultionUgdForm::slotGetCaseDetails(CUgdCaseDetailInfo &info)
     }
     LOG_INFO(QStringLiteral("slotGetCaseDetails:The current solution case name[%1],type[%2] version[%3]")
                  .arg(m_oCaseDetail.name, m_oCaseDetail.type, m_oCaseDetail.version));
+    // The cached table stands in for an answer that could not be read; the user learns why.
+    if (m_nReplyError == CSolutionServiceClient::kUnreadableReply)
+        TipInfo::instance()->showTip(
+            TipInfo::TIP_WARNING,
+            tr("Failed to get the solution details: %1").arg(m_pClient->failureText(m_nReplyError)));
     if (!m_oCaseDetail.fileUrl.isEmpty() && m_nReplyError == 0) {
         if (fetchCaseCsv(m_oCaseDetail, false))
             m_strCaseFilePath = m_oCaseFile.lastCaseFilePath();
@@ -1299,6 +1293,10 @@ void CSoultionUgdForm::slotQueryDownloadUrl(QString url)
     }
     device.m_strPackageUrl = url;
     device.m_bHasNewVersion = true;
+    if (url.isEmpty() && m_pClient->lastError() == CSolutionServiceClient::kUnreadableReply) {
+        m_lstUnreadAddresses.append(device.m_strIP);
+        m_strUnreadReason = m_pClient->failureText(CSolutionServiceClient::kUnreadableReply);
+    }
     if (!url.isEmpty()) {
         CSolutionMatcher::updateDevRow(m_mapTable, device);
         replaceDevice(device);
@@ -1323,6 +1321,13 @@ void CSoultionUgdForm::slotQueryDownloadUrl(QString url)
     hideWaitWidget();
     updateCounters();
     m_pSyncTimer->start();
+    if (!m_lstUnreadAddresses.isEmpty()) {
+        // The devices still went on (and fail without a package); the user learns why.
+        const QString unread = m_lstUnreadAddresses.join(QStringLiteral(", "));
+        m_lstUnreadAddresses.clear();
+        message(CMsgDlg::MsgWarning,
+                tr("The download address of these devices could not be read: %1\n%2").arg(unread, m_strUnreadReason));
+    }
 }
 
 void CSoultionUgdForm::sendBatch(const QList<CUIDeviceBean> &rows)

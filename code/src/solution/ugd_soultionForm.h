@@ -191,6 +191,9 @@ private:
     CSolutionCaseFile m_oCaseFile;
     CSolutionAddressQueue m_oAddressQueue;
     QList<CUIDeviceBean> m_lstBatch;
+    // Devices of the running address chain whose answer could not be read, and the reason of the last.
+    QStringList m_lstUnreadAddresses;
+    QString m_strUnreadReason;
     SolutionDevTree m_mapCheck;
     SolutionDevTree m_mapTable;
     QString m_strKeyword;

@@ -30,6 +30,7 @@
 #include <list>
 #include <memory>
 
+class CFirmwarePackage;
 class CUpFileDownload;
 class QNetworkAccessManager;
 class QThread;
@@ -182,13 +183,15 @@ private:
     // ---- the procedure (thread_maintain_upgrade.cpp) ----
     quint32 runUpgrade(const QString &strPath, CUIDeviceBean &bean);
     // False when the device never got ready for the package.
-    bool uploadPath(const QString &strPath, CUIDeviceBean &bean);
+    // The package is open and checked; strPath names it in the log and in a refusal.
+    bool uploadPath(const QString &strPath, const CFirmwarePackage &package, CUIDeviceBean &bean);
     void channelPath(CUIDeviceBean &bean);
     void followChannel(CUIDeviceBean &bean, qint32 channel);
     // After a successful upgrade of the device (channel 0) or a channel: logs in anew once the device
     // is back (within the upgrade time-out) and takes the version it reports now, keeping the one
-    // before beside it (a recorder's channel: in its entry of the channel list).
-    void readVersionAfterUpgrade(CUIDeviceBean &bean, qint64 channel);
+    // before beside it (a recorder's channel: in its entry of the channel list). False, and the bean
+    // unchanged, when no version could be read by then: the device did not come back.
+    bool readVersionAfterUpgrade(CUIDeviceBean &bean, qint64 channel);
     // Pauses for ms; false when the engine is being destroyed.
     bool pause(int ms);
 

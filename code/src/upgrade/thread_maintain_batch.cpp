@@ -6,6 +6,7 @@
 
 #include "upgrade/thread_maintain.h"
 
+#include "common/common_csvWriter.h"
 #include "common/common_fileName.h"
 #include "common/vx_logThread.h"
 #include "device/dev_loginEvent.h"
@@ -17,7 +18,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMutexLocker>
-#include <QSaveFile>
 
 namespace {
 
@@ -186,22 +186,22 @@ bool CMaintainThread::saveUpgradeFile(int nType)
         it->setDoneKeys.clear();
     }
 
-    QString text = QStringLiteral("2\n") + CUpgradeColumns::header(kPackageListColumns) + QLatin1Char('\n');
+    // Read back by the upgrade dialog; in the system's 8-bit encoding (UTF-8 here) without a mark.
+    CCsvWriter text(CCsvWriter::Form::FixedFormat, CCsvWriter::Encoding::Utf8);
+    CUpgradeColumns::writeHeader(text, 2, kPackageListColumns);
     for (const CUIDeviceBean &entry : qAsConst(entries)) {
         if (getUpgradeScope(entry) != kUpgradeScopeChannels) {
             CUIDeviceBean row = entry;
             row.m_strUpgradePath = QFileInfo(entry.m_strUpgradePath).fileName();
-            text += CUpgradeColumns::writeLine(CUpgradeColumns::getRowData(row, kPackageListColumns));
+            CUpgradeColumns::writeLine(text, CUpgradeColumns::getRowData(row, kPackageListColumns));
         }
         if (scopeHasChannels(entry)) {
             for (qint32 channel : getUpgradeChannelIds(entry))
-                text += CUpgradeColumns::writeLine(
-                    {channelRowText(entry.m_strIP, channel), QString::number(entry.m_nPort), QString(), QString()});
+                CUpgradeColumns::writeLine(text, {channelRowText(entry.m_strIP, channel),
+                                                  QString::number(entry.m_nPort), QString(), QString()});
         }
     }
-    // Read back by the upgrade dialog; in the system's 8-bit encoding (UTF-8 here) without a mark.
-    QSaveFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit()) {
+    if (path.isEmpty() || !text.save(path, false)) {
         LOG_ERROR(QStringLiteral("Failed to open file. path;[%1]").arg(path));
         return false;
     }

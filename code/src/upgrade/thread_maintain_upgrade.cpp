@@ -1,7 +1,9 @@
 // The procedure that upgrades one device with one package: login with retries, then either the upload
 // path (a camera takes the package and upgrades itself) or the channel path (a recorder takes it for
 // itself or its channels in one call), each followed by status polls to the end. Every step is written
-// into the bean as upgrade status and progress and reported through sigResult. Runs as one task on the
+// into the bean as upgrade status and progress and reported through sigResult. An upgrade succeeds only
+// once the device answers again and its new version has been read; one that stays silent after its
+// restart fails with "No answer after the restart" and keeps its old version. Runs as one task on the
 // engine's pool; every poll loop ends at the latest after UpgradeTimeOut seconds.
 
 #include "upgrade/thread_maintain.h"
@@ -18,6 +20,7 @@
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFuture>
 #include <QtConcurrent>
 
@@ -123,15 +126,29 @@ QString reportedVersion(const CUIDeviceBean &target, void *handle, qint64 channe
     return QString::fromUtf8(info + kVersionAt, int(strnlen(info + kVersionAt, kVersionRoom)));
 }
 
-// False, with the refusal kept in the bean and logged, when the path names no firmware package.
-bool packageAccepted(CUIDeviceBean &bean, const QString &path)
+// Opens the package to upload; false, with the refusal kept in the bean and logged, when the path names
+// no firmware package.
+bool openPackage(CUIDeviceBean &bean, const QString &path, CFirmwarePackage &package)
 {
     QString reason;
-    if (CFirmwarePackage::check(path, &reason))
+    if (package.open(path, &reason))
         return true;
     setPackageRefusal(bean, CFirmwarePackage::refusal(path, reason));
     LOG_ERROR(QStringLiteral("%1 package refused before upload: %2").arg(bean.m_strIP, getPackageRefusal(bean)));
     return false;
+}
+
+// The path the SDK reads the checked package from; empty, with the refusal kept in the bean and logged,
+// when the file is no longer the one checked.
+QByteArray packageSource(CUIDeviceBean &bean, const QString &path, const CFirmwarePackage &package)
+{
+    const QString source = package.uploadPath();
+    if (!source.isEmpty())
+        return QFile::encodeName(source);
+    setPackageRefusal(
+        bean, CFirmwarePackage::refusal(path, CFirmwarePackage::tr("The upgrade file changed after its check")));
+    LOG_ERROR(QStringLiteral("%1 package refused at upload: %2").arg(bean.m_strIP, getPackageRefusal(bean)));
+    return QByteArray();
 }
 
 struct stChannelGroup
@@ -201,8 +218,10 @@ quint32 CMaintainThread::runUpgrade(const QString &strPath, CUIDeviceBean &bean)
     bean.m_lProgress = 0;
     setPackageRefusal(bean, QString());
     emit sigResult(bean);
-    // Only firmware packages reach a device, wherever their paths came from.
-    if (!byChannelCall && !packageAccepted(bean, strPath)) {
+    // Only firmware packages reach a device, wherever their paths came from. The package stays open
+    // until its upload has ended: what is uploaded is the file checked here.
+    CFirmwarePackage package;
+    if (!byChannelCall && !openPackage(bean, strPath, package)) {
         bean.m_lUpgradeStatus = OPERATE_UPLOAD_FAILED;
         emit sigResult(bean);
         return 1;
@@ -237,12 +256,12 @@ quint32 CMaintainThread::runUpgrade(const QString &strPath, CUIDeviceBean &bean)
     if (byChannelCall)
         channelPath(bean);
     else
-        result = uploadPath(strPath, bean) ? 0 : 1;
+        result = uploadPath(strPath, package, bean) ? 0 : 1;
     logoutOwnSession(bean);
     return result;
 }
 
-bool CMaintainThread::uploadPath(const QString &strPath, CUIDeviceBean &bean)
+bool CMaintainThread::uploadPath(const QString &strPath, const CFirmwarePackage &package, CUIDeviceBean &bean)
 {
     const QDeadlineTimer deadline(qint64(m_nUpgradeTimeOut) * 1000);
     const int pollMs = timings().pollMs;
@@ -265,6 +284,12 @@ bool CMaintainThread::uploadPath(const QString &strPath, CUIDeviceBean &bean)
         return false;
     }
 
+    const QByteArray path = packageSource(bean, strPath, package);
+    if (path.isEmpty()) {
+        bean.m_lUpgradeStatus = OPERATE_UPLOAD_FAILED;
+        emit sigResult(bean);
+        return true;
+    }
     bean.m_lUpgradeStatus = OPERATE_UPLOADING;
     bean.m_lProgress = 1;
     emit sigResult(bean);
@@ -273,7 +298,6 @@ bool CMaintainThread::uploadPath(const QString &strPath, CUIDeviceBean &bean)
     CUIDeviceBean progressCopy = bean;
     QFuture<void> progress = QtConcurrent::run(
         &m_oProgressPool, [this, progressCopy, uploadDone]() mutable { QueryTranStatus(progressCopy, uploadDone); });
-    const QByteArray path = strPath.toUtf8();
     std::memset(work, 0, sizeof(work));
     const bool uploaded = ORVEX_UploadDeviceFirmware(bean.m_lpUserID, path.constData(), work) == 1;
     const ULONG uploadError = uploaded ? 0 : ORVEX_GetLastError();
@@ -310,9 +334,12 @@ bool CMaintainThread::uploadPath(const QString &strPath, CUIDeviceBean &bean)
                 bean.m_lUpgradeStatus = OPERATE_UPGRADE_FAILED;
                 break;
             case ORVEX_UPGRADE_CODE_DONE:
-                readVersionAfterUpgrade(bean, 0);
-                bean.m_lUpgradeStatus = OPERATE_UPGRADE_SUCCEED;
-                bean.m_lProgress = 100;
+                if (readVersionAfterUpgrade(bean, 0)) {
+                    bean.m_lUpgradeStatus = OPERATE_UPGRADE_SUCCEED;
+                    bean.m_lProgress = 100;
+                } else {
+                    bean.m_lUpgradeStatus = OPERATE_RESTART_NO_ANSWER;
+                }
                 break;
             case ORVEX_UPGRADE_CODE_MISMATCH:
                 bean.m_lUpgradeStatus = OPERATE_VERSION_MISMATCH;
@@ -409,15 +436,16 @@ void CMaintainThread::channelPath(CUIDeviceBean &bean)
         LOG_INFO(QStringLiteral("Device Chnnel start upgrade. IP: %1; oChnList : %2, Path : %3")
                      .arg(bean.m_strIP, groupIdsText(group.ids), group.path));
         const bool deviceGroup = group.ids.first() == 0;
-        const QByteArray path = group.path.toUtf8();
-        if (!packageAccepted(bean, group.path)) {
+        const auto refuseGroup = [this, &bean, &group]() {
             for (qint32 id : group.ids)
                 setChannelStatus(bean, id, OPERATE_UPLOAD_FAILED);
             bean.m_lUpgradeStatus = OPERATE_UPLOAD_FAILED;
             emit sigResult(bean);
-            continue;
-        }
-        if (path.size() >= ORVEX_UPGRADE_CHL_PATH_LEN || (overRoom && !deviceGroup)) {
+        };
+        // A package path longer than the request's room is refused as ever, although the request now
+        // carries the open package's own (shorter) path.
+        const int pathBytes = group.path.toUtf8().size();
+        if (pathBytes >= ORVEX_UPGRADE_CHL_PATH_LEN || (overRoom && !deviceGroup)) {
             LOG_ERROR(
                 QStringLiteral("%1 channel upgrade refused: %2")
                     .arg(bean.m_strIP, overRoom && !deviceGroup
@@ -425,12 +453,16 @@ void CMaintainThread::channelPath(CUIDeviceBean &bean)
                                                  .arg(getUpgradeChannelCount(bean))
                                                  .arg(kMaxUpgradeChannels)
                                            : QStringLiteral("package path of %1 bytes, at most %2 fit the request")
-                                                 .arg(path.size())
+                                                 .arg(pathBytes)
                                                  .arg(ORVEX_UPGRADE_CHL_PATH_LEN - 1)));
-            for (qint32 id : group.ids)
-                setChannelStatus(bean, id, OPERATE_UPLOAD_FAILED);
-            bean.m_lUpgradeStatus = OPERATE_UPLOAD_FAILED;
-            emit sigResult(bean);
+            refuseGroup();
+            continue;
+        }
+        CFirmwarePackage package;
+        const QByteArray path =
+            openPackage(bean, group.path, package) ? packageSource(bean, group.path, package) : QByteArray();
+        if (path.isEmpty() || path.size() >= ORVEX_UPGRADE_CHL_PATH_LEN) {
+            refuseGroup();
             continue;
         }
         QByteArray request(ORVEX_UPGRADE_CHL_REQUEST_SIZE, '\0');
@@ -499,10 +531,14 @@ void CMaintainThread::followChannel(CUIDeviceBean &bean, qint32 channel)
             if (ok)
                 bean.m_lUpgradeChannel = status.channel;
             if (code == ORVEX_UPGRADE_CODE_DONE) {
-                readVersionAfterUpgrade(bean, channel);
-                bean.m_lUpgradeStatus = OPERATE_CHN_UPGRADE_SUCCEED;
-                bean.m_lProgress = 100;
-                setChannelStatus(bean, channel, OPERATE_UPGRADE_SUCCEED);
+                if (readVersionAfterUpgrade(bean, channel)) {
+                    bean.m_lUpgradeStatus = OPERATE_CHN_UPGRADE_SUCCEED;
+                    bean.m_lProgress = 100;
+                    setChannelStatus(bean, channel, OPERATE_UPGRADE_SUCCEED);
+                } else {
+                    bean.m_lUpgradeStatus = OPERATE_RESTART_NO_ANSWER;
+                    setChannelStatus(bean, channel, OPERATE_RESTART_NO_ANSWER);
+                }
                 emit sigResult(bean);
             } else if (code == ORVEX_UPGRADE_CODE_FAILED || code == ORVEX_UPGRADE_CODE_TIMEOUT) {
                 // A channel that times out has failed; it never stays "upgrading".
@@ -528,10 +564,13 @@ void CMaintainThread::followChannel(CUIDeviceBean &bean, qint32 channel)
                 emit sigResult(bean);
             } else if ((code == ORVEX_UPGRADE_CODE_PROGRESS && status.percent == 100) ||
                        code == ORVEX_UPGRADE_CODE_DONE) {
-                readVersionAfterUpgrade(bean, 0);
-                bean.m_lUpgradeStatus = OPERATE_UPGRADE_SUCCEED;
+                if (readVersionAfterUpgrade(bean, 0)) {
+                    bean.m_lUpgradeStatus = OPERATE_UPGRADE_SUCCEED;
+                    bean.m_lProgress = 100;
+                } else {
+                    bean.m_lUpgradeStatus = OPERATE_RESTART_NO_ANSWER;
+                }
                 bean.m_nLoginState = 2;
-                bean.m_lProgress = 100;
                 emit sigResult(bean);
                 return;
             } else if (ok) {
@@ -548,32 +587,37 @@ void CMaintainThread::followChannel(CUIDeviceBean &bean, qint32 channel)
     }
 }
 
-void CMaintainThread::readVersionAfterUpgrade(CUIDeviceBean &bean, qint64 channel)
+bool CMaintainThread::readVersionAfterUpgrade(CUIDeviceBean &bean, qint64 channel)
 {
-    // A device restarts into its new firmware: it is asked again once it answers logins.
+    // A device restarts into its new firmware: it is asked again once it answers logins, and only the
+    // version it reports then makes the upgrade a success. One that stays silent past the upgrade
+    // time-out keeps the version it had.
     const QDeadlineTimer deadline(qint64(m_nUpgradeTimeOut) * 1000);
     const CUIDeviceBean target = loginTarget(bean);
-    void *handle = devLogin(target);
-    while (!handle && !deadline.hasExpired() && pause(timings().backPollMs))
-        handle = devLogin(target);
-    if (!handle) {
-        LOG_ERROR(QStringLiteral("%1 version after the upgrade not read: no login, ErrorCode:%2")
-                      .arg(bean.m_strIP)
-                      .arg(ORVEX_GetLastError()));
-        return;
+    QString version;
+    for (;;) {
+        if (void *handle = devLogin(target)) {
+            version = reportedVersion(target, handle, channel);
+            ORVEX_Logout(handle);
+            if (!version.isEmpty())
+                break;
+        }
+        if (deadline.hasExpired() || !pause(timings().backPollMs))
+            break;
     }
-    const QString version = reportedVersion(target, handle, channel);
-    ORVEX_Logout(handle);
     if (version.isEmpty()) {
-        LOG_ERROR(
-            QStringLiteral("%1 version after the upgrade not read, channel Id:%2").arg(bean.m_strIP).arg(channel));
-        return;
+        LOG_ERROR(QStringLiteral("%1 no answer after the restart within %2 s, channel Id:%3, ErrorCode:%4")
+                      .arg(bean.m_strIP)
+                      .arg(m_nUpgradeTimeOut)
+                      .arg(channel)
+                      .arg(ORVEX_GetLastError()));
+        return false;
     }
     const bool ownVersion = channel == 0 || (isChannelRow(bean) && bean.m_lChannelId == channel);
     if (ownVersion) {
         setVersionBefore(bean, bean.m_strVersion);
         bean.m_strVersion = version;
-        return;
+        return true;
     }
     for (CUIDeviceBean &chn : bean.m_lstChannels) {
         if (chn.m_lChannelId == channel) {
@@ -581,4 +625,5 @@ void CMaintainThread::readVersionAfterUpgrade(CUIDeviceBean &bean, qint64 channe
             chn.m_strVersion = version;
         }
     }
+    return true;
 }

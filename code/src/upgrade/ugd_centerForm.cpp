@@ -27,6 +27,8 @@
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace {
 
 // Title hints.
@@ -55,6 +57,14 @@ QList<CUIDeviceBean> latestPerDevice(const QList<CUIDeviceBean> &results)
         }
     }
     return out;
+}
+
+// A device that left its queue or its schedule without its work: shown as "--".
+void markDropped(CUIDeviceBean &device)
+{
+    device.m_lUpgradeStatus = CMaintainThread::kStatusDropped;
+    device.m_nUpgradeResult = int(CMaintainThread::kStatusDropped);
+    device.m_lProgress = 0;
 }
 
 } // namespace
@@ -167,7 +177,11 @@ QWidget *CUpgradeCenterForm::getUpgradeWgt(int type) const
 void CUpgradeCenterForm::setDevMap(const QMap<qint64, CUIDeviceBean> &devices)
 {
     m_mapDevices = devices;
-    QList<CUIDeviceBean> list = devices.values();
+    if (m_bSettleStatuses && !m_mapDevices.isEmpty()) {
+        m_bSettleStatuses = false;
+        settleStaleStatuses();
+    }
+    QList<CUIDeviceBean> list = m_mapDevices.values();
     if (m_pSolutionForm)
         m_pSolutionForm->setDevList(list);
     m_pCustomForm->setDevList(list);
@@ -189,6 +203,7 @@ void CUpgradeCenterForm::switchProject(qint64 id, const QString &name)
         cancelWaitingUpgrades();
         cancelWaitingDownloads();
     }
+    m_bSettleStatuses = true;
     // The name keys the project's solution settings, so the default project's is never translated.
     m_strProjectName = id == 1 ? QStringLiteral("Default Project") : name;
     if (m_pSolutionForm)
@@ -235,12 +250,73 @@ void CUpgradeCenterForm::slotDeviveUpgrade(QList<CUIDeviceBean> &oDevList)
 
 void CUpgradeCenterForm::scheduleTask(const QList<CUIDeviceBean> &devices)
 {
-    m_lstScheduled = devices;
+    // A path the file cannot hold would come back as another path after a restart.
+    const QStringList unkept = CUpgradeTaskFile::pathsItCannotHold(devices);
+    if (!unkept.isEmpty()) {
+        LOG_ERROR(QStringLiteral("upgrade task not scheduled, paths the task file cannot hold: %1")
+                      .arg(unkept.join(QStringLiteral("; "))));
+        CMsgDlg box(tr("Message"),
+                    tr("The upgrade task was not scheduled: these package paths hold a line break or another "
+                       "control character, which the task file cannot keep. Rename the files and try again.\n%1")
+                        .arg(unkept.join(QLatin1Char('\n'))),
+                    CMsgDlg::MsgWarning, this);
+        box.exec();
+        return;
+    }
+    // A device scheduled again keeps the status it had before it first waited; the devices of the task
+    // replaced that this one leaves out go back to theirs at once.
+    QList<CUIDeviceBean> scheduled = devices;
+    QList<CUIDeviceBean> left = m_lstScheduled;
+    for (CUIDeviceBean &device : scheduled) {
+        const QString key = upgradeIdentityKey(device);
+        const auto before = std::find_if(left.begin(), left.end(),
+                                         [&key](const CUIDeviceBean &old) { return upgradeIdentityKey(old) == key; });
+        if (before == left.end())
+            continue;
+        device.m_lUpgradeStatus = before->m_lUpgradeStatus;
+        device.m_nUpgradeResult = before->m_nUpgradeResult;
+        device.m_lProgress = before->m_lProgress;
+        left.erase(before);
+    }
+    releaseScheduled(left);
+    m_lstScheduled = scheduled;
     armScheduleTimer();
     setUpgradeTaskEnable(m_oParam.oStartTime.toString(CUpgParamCfg::kTimeFormat), true);
     LOG_INFO(QStringLiteral("order upgrade device and channel count:[%1]").arg(m_lstScheduled.size()));
     // The rows say that they wait for the window, until the engine reports their upgrade.
     reportScheduled(OPERATE_UPGRADE_WAITING);
+}
+
+void CUpgradeCenterForm::releaseScheduled(const QList<CUIDeviceBean> &devices)
+{
+    for (CUIDeviceBean device : devices) {
+        if (device.m_lUpgradeStatus < 0 || isUpgradeBusyStatus(device.m_lUpgradeStatus))
+            markDropped(device);
+        queueResult(device);
+    }
+}
+
+void CUpgradeCenterForm::settleStaleStatuses()
+{
+    // After the start or a project switch nothing of the project waits for the engine but the scheduled
+    // task: a waiting status the project kept has no work behind it, nor has a running one while the
+    // engine has nothing to do.
+    QSet<QString> scheduled;
+    for (const CUIDeviceBean &device : qAsConst(m_lstScheduled))
+        scheduled.insert(upgradeIdentityKey(device));
+    const bool engineIdle = !m_pEngine->hasUpgradeWork();
+    for (CUIDeviceBean &device : m_mapDevices) {
+        const qint64 status = device.m_lUpgradeStatus;
+        if (!isUpgradeBusyStatus(status) || scheduled.contains(upgradeIdentityKey(device)))
+            continue;
+        const bool waiting = status == OPERATE_UPGRADE_WAITING || status == OPERATE_DOWNLOAD_WAITING;
+        if (!waiting && !engineIdle)
+            continue;
+        LOG_INFO(
+            QStringLiteral("%1: upgrade status %2 without work behind it, dropped").arg(device.m_strIP).arg(status));
+        markDropped(device);
+        queueResult(device);
+    }
 }
 
 void CUpgradeCenterForm::reportScheduled(qint64 status)
@@ -481,7 +557,10 @@ void CUpgradeCenterForm::slotUpParamChanged(CUpgParamCfg oParam)
             if (!m_lstScheduled.isEmpty())
                 startScheduledTasks();
         } else if (oParam.oStartTime < now) {
+            // The window is over: the task stays listed but nothing starts it by itself any more, so
+            // its rows no longer say that they wait.
             m_pScheduleTimer->stop();
+            releaseScheduled(m_lstScheduled);
         } else {
             // The window lies ahead: what waits in the engine waits for the window instead.
             m_pEngine->takeWaitingDevices(m_lstScheduled);
@@ -555,7 +634,7 @@ void CUpgradeCenterForm::slotCancelDwnTask()
 void CUpgradeCenterForm::cancelScheduledTask()
 {
     setCfgValue(QStringLiteral("UpgradeTimeEnable"), false);
-    reportScheduled(CMaintainThread::kStatusDropped);
+    releaseScheduled(m_lstScheduled);
     m_lstScheduled.clear();
     m_pScheduleTimer->stop();
     setUpgradeTaskEnable(QString(), false);
@@ -574,9 +653,8 @@ void CUpgradeCenterForm::cancelWaitingUpgrades()
     m_pEngine->takeWaitingDevices(dropped);
     // The engine reports nothing for devices taken from its queue: their end is told here.
     for (CUIDeviceBean &device : dropped) {
-        device.m_lUpgradeStatus = CMaintainThread::kStatusDropped;
-        device.m_lProgress = 0;
-        slotUpdateUpgradeResult(device);
+        markDropped(device);
+        queueResult(device);
     }
     if (m_pSolutionForm)
         m_pSolutionForm->cancelWaitingUpgrade(m_lstSolutionBatch);
@@ -600,9 +678,14 @@ void CUpgradeCenterForm::cancelWaitingDownloads()
 void CUpgradeCenterForm::slotUpdateUpgradeResult(CUIDeviceBean &oBean)
 {
     oBean.m_nUpgradeResult = int(oBean.m_lUpgradeStatus);
+    queueResult(oBean);
+}
+
+void CUpgradeCenterForm::queueResult(const CUIDeviceBean &bean)
+{
     if (!m_pRefreshTimer->isActive())
         m_pRefreshTimer->start();
-    m_lstPendingResults.append(oBean);
+    m_lstPendingResults.append(bean);
 }
 
 void CUpgradeCenterForm::slotRefreshUpgradeStatus()
@@ -644,6 +727,7 @@ void CUpgradeCenterForm::slotUpgradeFinish()
         emit sigUgdParamChanged(kHintScheduled, m_oParam.oStartTime.toString(CUpgParamCfg::kTimeFormat));
         return;
     }
+    releaseScheduled(m_lstScheduled);
     m_lstScheduled.clear();
     emit sigUgdParamChanged(kHintUpgradeEnded, QString());
 }
@@ -835,4 +919,7 @@ void CUpgradeCenterForm::loadUpgradeTask()
     }
     if (!m_lstScheduled.isEmpty())
         slotUpParamChanged(m_oParam);
+    // A task armed again: its rows say that they wait for the window.
+    if (m_pScheduleTimer->isActive())
+        reportScheduled(OPERATE_UPGRADE_WAITING);
 }

@@ -49,7 +49,8 @@ public:
 
     // 1 the solution page (null in a customized build), 2 the custom page, any other null.
     QWidget *getUpgradeWgt(int type) const;
-    // The current project's devices, by device id; the pages get the list of them.
+    // The current project's devices, by device id; the pages get the list of them. The first devices
+    // after the start and after a project switch have their stale upgrade states settled first.
     void setDevMap(const QMap<qint64, CUIDeviceBean> &devices);
     // For 1: lets the solution page refresh its solution information; answers its result, else 0.
     int updateSolutionInfo(int type);
@@ -114,7 +115,17 @@ private:
     void startUpgradeTasks(QList<CUIDeviceBean> devices, bool tellSolutionPage);
     void startScheduledTasks();
     // Puts the devices into the scheduled list and arms the schedule (the request came before the window).
+    // The devices of a task it replaces that it does not hold again are released at once. A task whose
+    // package paths the task file cannot hold is refused with a message.
     void scheduleTask(const QList<CUIDeviceBean> &devices);
+    // Shows each device with the status it had before it waited for the window (a scheduled device
+    // keeps that status in the scheduled list); a waiting or running status, or none, shows as dropped.
+    void releaseScheduled(const QList<CUIDeviceBean> &devices);
+    // Devices of the new map whose kept status says they wait (or, while the engine is idle, run)
+    // without work behind them are shown as dropped.
+    void settleStaleStatuses();
+    // Hands a result to the next refresh tick.
+    void queueResult(const CUIDeviceBean &bean);
     // Devices that would upgrade themselves without a package leave the list with status 64.
     QList<CUIDeviceBean> dropWithoutPackage(QList<CUIDeviceBean> &devices, int keepCode);
     void armScheduleTimer();
@@ -154,4 +165,6 @@ private:
     qint64 m_nNextChannelDevId = kFirstChannelDevId;
     QTimer *m_pProgressTimer = nullptr;
     QString m_strProjectName;
+    // Set at the start and by a project switch: the next devices have their stale states settled.
+    bool m_bSettleStatuses = true;
 };

@@ -29,6 +29,8 @@ QString CUgdCheckOutcome::text(EUgdCheckOutcome outcome, const QString &reason)
         return tr("The service could not be reached or did not answer in time.");
     case EUgdCheckOutcome::CertificateRefused:
         return tr("The service's certificate was refused: %1").arg(reason);
+    case EUgdCheckOutcome::Unreadable:
+        return tr("The service's answer could not be read: %1").arg(reason);
     case EUgdCheckOutcome::NoNewer:
         return tr("Already the latest version.");
     case EUgdCheckOutcome::Found:

@@ -15,6 +15,7 @@ enum class EUgdCheckOutcome
     NotConfigured,      // no update or solution service is set up: nothing was sent
     Unreachable,        // the service did not answer, or not in time
     CertificateRefused, // the service's TLS certificate was refused
+    Unreadable,         // the service answered, but its answer could not be read
     NoNewer,            // the service answered: nothing newer
     Found               // at least one newer package
 };
@@ -26,7 +27,7 @@ public:
     // The outcome of a check over its devices: Found when any has a newer package, else the first of
     // not configured, unreachable that any device got, else NoNewer.
     static EUgdCheckOutcome of(const QList<CUIDeviceBean> &checked);
-    // The sentence for an outcome; reason completes CertificateRefused.
+    // The sentence for an outcome; reason completes CertificateRefused and Unreadable.
     static QString text(EUgdCheckOutcome outcome, const QString &reason = QString());
     // The one wording of a missing service, for tables and messages alike.
     static QString serviceNotConfigured();

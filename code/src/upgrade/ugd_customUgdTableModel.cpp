@@ -1,5 +1,6 @@
 #include "upgrade/ugd_customUgdTableModel.h"
 
+#include "common/common_fieldCheck.h"
 #include "common/common_func.h"
 #include "upgrade/ugd_statusText.h"
 #include "widgets/tablemodelfactory.h"
@@ -45,7 +46,7 @@ QString CCustomUgdTableModel::getSortKeyText(const CUIDeviceBean &bean, int colu
         return text == QLatin1String("--") ? QString() : text;
     }
     default:
-        return bean.m_strDevName;
+        return CFieldCheck::shownText(bean.m_strDevName);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "upgrade/ugd_deviceUpgrade.h"
 
+#include "common/common_csvWriter.h"
+
 #include "common/common_csv.h"
 #include "common/common_firmwarePackage.h"
 #include "common/common_func.h"
@@ -28,7 +30,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSaveFile>
 #include <QVBoxLayout>
 
 namespace {
@@ -105,16 +106,16 @@ CDeviceUpgrade::CDeviceUpgrade(QList<CUIDeviceBean> devices, QWidget *parent)
     m_pOnlinePathLbl->setText(m_strOnlinePath);
     m_pPathEdit->setText(m_strTemplatePath);
 
-    m_bCheckDownload = !m_oDevList.isEmpty() && getUpgradeScope(m_oDevList.first()) == kUpgradeScopeDevice;
-    setRowVisible(RowCheckDownload, m_bCheckDownload);
+    // Opened for a channel upgrade, the dialog hides Check and Download; it comes back, as in a device
+    // upgrade, once the user returns to Template File from another mode.
+    setRowVisible(RowCheckDownload,
+                  !m_oDevList.isEmpty() && getUpgradeScope(m_oDevList.first()) == kUpgradeScopeDevice);
     showParams();
     setRowVisible(RowOnlinePath, false);
     // The rows that come and go with the mode keep their room, so the mode buttons and Browse stay
     // where the user saw them when the mode changes.
-    for (int row : {RowExport, RowPath, RowOnlinePath})
+    for (int row : {RowCheckDownload, RowExport, RowPath, RowOnlinePath})
         keepRowRoom(row);
-    if (m_bCheckDownload)
-        keepRowRoom(RowCheckDownload);
 
     for (QRadioButton *radio : {m_pTemplateRadio, m_pOnlineRadio, m_pFileRadio})
         connect(radio, &QRadioButton::toggled, this, &CDeviceUpgrade::slotUpgradeTypeChanged);
@@ -327,7 +328,7 @@ void CDeviceUpgrade::slotUpgradeTypeChanged()
     const bool templateMode = m_pTemplateRadio->isChecked();
     const bool online = m_pOnlineRadio->isChecked();
     setRowVisible(RowExport, templateMode);
-    setRowVisible(RowCheckDownload, templateMode && m_bCheckDownload);
+    setRowVisible(RowCheckDownload, templateMode);
     setRowVisible(RowPath, !online);
     setRowVisible(RowOnlinePath, online);
     if (templateMode) {
@@ -524,20 +525,19 @@ void CDeviceUpgrade::writeTemplateFile()
     const QList<int> columns = columnsOf(m_nExportType);
     QList<int> rowColumns = columns;
     rowColumns.removeAll(UPGRADE_COLUMN_PATH);
-    QString text = QStringLiteral("2\n") + CUpgradeColumns::header(columns) + QLatin1Char('\n');
+    CCsvWriter text(CCsvWriter::Form::FixedFormat);
+    CUpgradeColumns::writeHeader(text, 2, columns);
     for (const CUIDeviceBean &device : qAsConst(m_oDevList)) {
         const int scope = getUpgradeScope(device);
         if (scope != kUpgradeScopeChannels)
-            text += CUpgradeColumns::writeLine(CUpgradeColumns::getRowData(device, rowColumns));
+            CUpgradeColumns::writeLine(text, CUpgradeColumns::getRowData(device, rowColumns));
         if (scope & kUpgradeScopeChannels) {
             for (qint32 channel : getUpgradeChannelIds(device))
-                text += CUpgradeColumns::writeLine(
-                    {channelRowText(device.m_strIP, channel), QString::number(device.m_nPort), QString(), QString()});
+                CUpgradeColumns::writeLine(text, {channelRowText(device.m_strIP, channel),
+                                                  QString::number(device.m_nPort), QString(), QString()});
         }
     }
-    QSaveFile file(m_strExportPath);
-    const QByteArray bytes = QByteArray("\xEF\xBB\xBF") + text.toUtf8();
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    if (!text.save(m_strExportPath, false)) {
         warn(tr("Failed to open file."));
         return;
     }

@@ -116,8 +116,6 @@ private:
     QList<CUIDeviceBean> m_oDevList;
     QList<CUIDeviceBean> m_oUpgradeDevList;
     int m_nUpgradeType = UPGRADE_TEMPLATE;
-    // Whether the devices are upgraded as devices, which offers Check and Download in template mode.
-    bool m_bCheckDownload = false;
     QList<int> m_oColumnList;
     CUpgParamCfg m_oUpParamCfg;
     int m_nTemplateType = TEMPLATE_DEVICE;

@@ -1,6 +1,7 @@
 #include "upgrade/ugd_exportReport.h"
 
 #include "common/common_csv.h"
+#include "common/common_csvWriter.h"
 #include "common/common_func.h"
 #include "device/dev_operateStatus.h"
 #include "upgrade/ugd_beanFields.h"
@@ -15,7 +16,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QVBoxLayout>
 
 namespace {
@@ -47,12 +47,15 @@ QString versionBefore(const CUIDeviceBean &working)
 // text; the port and the result are the program's own.
 QString reportLine(const QStringList &fields)
 {
-    QStringList out;
+    CCsvWriter writer(CCsvWriter::Form::ForPeople);
     for (int i = 0; i < fields.size(); ++i) {
         const bool fromDevice = i == 0 || i == 2 || i == 3 || i == kVersionBeforeAt;
-        out << (fromDevice ? CCsvField::forPeople(fields.at(i)) : CCsvField::quoted(fields.at(i)));
+        if (fromDevice)
+            writer.text(fields.at(i));
+        else
+            writer.own(fields.at(i));
     }
-    return out.join(QLatin1Char(',')) + QLatin1Char('\n');
+    return writer.endRow().content();
 }
 
 } // namespace
@@ -170,9 +173,9 @@ void ExportUgdReoprt::slotExportClicked()
                                             tr("Upgrade Report") + QStringLiteral("(*.csv)"));
     if (path.isEmpty())
         return;
-    QSaveFile file(path);
-    const QByteArray bytes = QByteArray("\xEF\xBB\xBF") + reportText(m_lstDevices).toUtf8();
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    CCsvWriter writer(CCsvWriter::Form::ForPeople);
+    writer.raw(reportText(m_lstDevices));
+    if (!writer.save(path, false)) {
         CMsgDlg box(tr("Message"), tr("Failed to open file."), CMsgDlg::MsgWarning, this);
         box.exec();
         return;

@@ -1,6 +1,7 @@
 #include "upgrade/ugd_packageFile.h"
 
 #include "common/common_fileName.h"
+#include "common/ugd_protocol.h"
 #include "device/dev_deviceBean.h"
 #include "device/dev_deviceTypes.h"
 #include "upgrade/ugd_beanFields.h"
@@ -102,15 +103,15 @@ bool CPackageFile::finish(QNetworkReply *reply, QString *why)
     }
     bool ok = false;
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const QVariant declared = reply->header(QNetworkRequest::ContentLengthHeader);
+    const QString cut = CUgdProtocol::bodyLengthFault(reply, m_nWritten);
     if (m_bWriteFailed)
         *why = QStringLiteral("the file could not be written");
     else if (reply->error() != QNetworkReply::NoError)
         *why = QStringLiteral("network error %1").arg(int(reply->error()));
     else if (status != 200)
         *why = QStringLiteral("HTTP status %1").arg(status);
-    else if (declared.isValid() && declared.toLongLong() != m_nWritten)
-        *why = QStringLiteral("%1 of %2 bytes").arg(m_nWritten).arg(declared.toLongLong());
+    else if (!cut.isEmpty())
+        *why = cut;
     else if (!QFile::rename(m_strTempPath, m_strFinalPath))
         *why = QStringLiteral("cannot rename it to [%1]").arg(m_strFinalPath);
     else

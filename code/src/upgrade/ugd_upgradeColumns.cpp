@@ -1,6 +1,7 @@
 #include "upgrade/ugd_upgradeColumns.h"
 
 #include "common/common_csv.h"
+#include "common/common_csvWriter.h"
 #include "common/common_pswd.h"
 #include "common/vx_logThread.h"
 #include "device/dev_deviceBean.h"
@@ -54,12 +55,12 @@ QString CUpgradeColumns::getColumnName(int column)
     }
 }
 
-QString CUpgradeColumns::header(const QList<int> &columns)
+void CUpgradeColumns::writeHeader(CCsvWriter &writer, int kind, const QList<int> &columns)
 {
-    QStringList names;
+    writer.ownRow({QString::number(kind)});
     for (int column : columns)
-        names << getColumnName(column);
-    return names.join(QLatin1Char(','));
+        writer.own(getColumnName(column));
+    writer.endRow();
 }
 
 QStringList CUpgradeColumns::getRowData(const CUIDeviceBean &bean, const QList<int> &columns)
@@ -120,19 +121,16 @@ QStringList CUpgradeColumns::getRowData(const CUIDeviceBean &bean, const QList<i
     return row;
 }
 
-QString CUpgradeColumns::plainField(const QString &text)
+void CUpgradeColumns::writeLine(CCsvWriter &writer, const QStringList &fields, int passwordIndex,
+                                const QList<int> &wholeFields)
 {
-    QString field = text;
-    field.remove(QLatin1Char(','));
-    field.remove(QLatin1Char('\r'));
-    field.remove(QLatin1Char('\n'));
-    return field;
-}
-
-QString CUpgradeColumns::writeLine(const QStringList &fields, int passwordIndex)
-{
-    QStringList out;
-    for (int i = 0; i < fields.size(); ++i)
-        out << (i == passwordIndex ? CCsvField::secret(fields.at(i)) : plainField(fields.at(i)));
-    return out.join(QLatin1Char(',')) + QLatin1Char('\n');
+    for (int i = 0; i < fields.size(); ++i) {
+        if (i == passwordIndex)
+            writer.secret(fields.at(i));
+        else if (wholeFields.contains(i))
+            writer.whole(fields.at(i));
+        else
+            writer.text(fields.at(i));
+    }
+    writer.endRow();
 }

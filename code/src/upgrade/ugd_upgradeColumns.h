@@ -28,22 +28,25 @@ enum UPGRADE_COLUMN_E
     UPGRADE_COLUMN_RESULT = 10
 };
 
+class CCsvWriter;
+
 class CUpgradeColumns
 {
     Q_DECLARE_TR_FUNCTIONS(CDeviceUpgrade)
 public:
     // The translated header of a column code; empty for any other code.
     static QString getColumnName(int column);
-    // The header line of the columns, joined by ",".
-    static QString header(const QList<int> &columns);
+    // The first two lines of such a file: its kind, then the header of the columns.
+    static void writeHeader(CCsvWriter &writer, int kind, const QList<int> &columns);
 
     // One text per column code, in the order given: the bean's fields (port and type in decimal, the
     // password scrambled with the program's CSV scrambler), the result text for 10, empty for others.
     static QStringList getRowData(const CUIDeviceBean &bean, const QList<int> &columns);
 
-    // A field of a file the program reads back in its fixed format: separators and line breaks removed.
-    static QString plainField(const QString &text);
-    // The fields joined by "," and ended by "\n". The column at passwordIndex (if any) is written as a
-    // quoted secret so that any password survives; every other field as plainField.
-    static QString writeLine(const QStringList &fields, int passwordIndex = -1);
+    // One row of a file the program reads back, in its fixed form (CCsvWriter). The column at
+    // passwordIndex (if any) is written as a quoted secret so that any password survives; the columns in
+    // wholeFields (package paths and addresses) are kept whole (CCsvWriter::whole); every other field
+    // loses separators and line breaks, and a formula-like text gets a leading tab.
+    static void writeLine(CCsvWriter &writer, const QStringList &fields, int passwordIndex = -1,
+                          const QList<int> &wholeFields = {});
 };

@@ -2,6 +2,7 @@
 
 #include "common/common_csv.h"
 #include "common/common_csvRowCheck.h"
+#include "common/common_csvWriter.h"
 #include "common/common_fieldCheck.h"
 #include "common/common_func.h"
 #include "common/common_pswd.h"
@@ -13,7 +14,6 @@
 
 #include <QCoreApplication>
 #include <QFileDevice>
-#include <QSaveFile>
 #include <QUrl>
 
 #include <string>
@@ -27,6 +27,8 @@ const QList<int> kTaskColumns{UPGRADE_COLUMN_IP,       UPGRADE_COLUMN_PORT,  UPG
                               UPGRADE_COLUMN_PATH};
 constexpr int kPathField = 6;
 constexpr int kPasswordField = 3;
+// A channel row of an online or solution task holds its package address in the Version column.
+constexpr int kChannelUrlField = 5;
 
 // Online and solution tasks fetch their packages again after a restart: they keep the addresses.
 bool keepsUrls(int code)
@@ -57,6 +59,17 @@ bool isFetchableUrl(const QString &text)
            !url.host().isEmpty();
 }
 
+// The paths or addresses a device's rows carry in a task of this code.
+QStringList packagesOf(const CUIDeviceBean &device, int code)
+{
+    QStringList packages;
+    if (getUpgradeScope(device) != kUpgradeScopeChannels)
+        packages << (keepsUrls(code) ? device.m_strPackageUrl : device.m_strUpgradePath);
+    if (getUpgradeScope(device) & kUpgradeScopeChannels)
+        packages += keepsUrls(code) ? device.m_lstDownloads : device.m_lstUpgradeFiles;
+    return packages;
+}
+
 } // namespace
 
 QString CUpgradeTaskFile::defaultPath()
@@ -69,14 +82,14 @@ bool CUpgradeTaskFile::save(const QString &path, const QList<CUIDeviceBean> &dev
     if (devices.isEmpty())
         return false;
     const int code = devices.first().m_nEventType;
-    QString text =
-        QString::number(code) + QLatin1Char('\n') + CUpgradeColumns::header(kTaskColumns) + QLatin1Char('\n');
+    CCsvWriter text(CCsvWriter::Form::FixedFormat);
+    CUpgradeColumns::writeHeader(text, code, kTaskColumns);
     for (const CUIDeviceBean &device : devices) {
         const int scope = getUpgradeScope(device);
         if (scope != kUpgradeScopeChannels) {
             QStringList row = CUpgradeColumns::getRowData(device, kTaskColumns);
             row[kPathField] = keepsUrls(code) ? device.m_strPackageUrl : device.m_strUpgradePath;
-            text += CUpgradeColumns::writeLine(row, kPasswordField);
+            CUpgradeColumns::writeLine(text, row, kPasswordField, {kPathField});
         }
         if (scope & kUpgradeScopeChannels) {
             const QVector<qint32> channels = getUpgradeChannelIds(device);
@@ -84,27 +97,35 @@ bool CUpgradeTaskFile::save(const QString &path, const QList<CUIDeviceBean> &dev
                 const QString version = keepsUrls(code) ? device.m_lstDownloads.value(i) : QString();
                 const QString path =
                     code == loginEventCode(ELoginEvent::LocalUpgrade) ? device.m_lstUpgradeFiles.value(i) : QString();
-                text += CUpgradeColumns::writeLine({channelRowText(device.m_strIP, channels.at(i)),
-                                                    QString::number(device.m_nPort), QString(), QString(), QString(),
-                                                    version, path});
+                CUpgradeColumns::writeLine(text,
+                                           {channelRowText(device.m_strIP, channels.at(i)),
+                                            QString::number(device.m_nPort), QString(), QString(), QString(), version,
+                                            path},
+                                           -1, {kChannelUrlField, kPathField});
             }
         }
     }
 
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        LOG_ERROR(QStringLiteral("Failed to open file."));
-        return false;
-    }
     // Scrambled passwords inside: owner-only from the first byte.
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    const QByteArray bytes = QByteArray("\xEF\xBB\xBF") + text.toUtf8();
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
-        LOG_ERROR(QStringLiteral("Failed to open file."));
+    QString error;
+    if (!text.save(path, true, &error)) {
+        LOG_ERROR(QStringLiteral("Failed to open file. (%1)").arg(error));
         return false;
     }
-    restrictToOwner(path);
     return true;
+}
+
+QStringList CUpgradeTaskFile::pathsItCannotHold(const QList<CUIDeviceBean> &devices)
+{
+    QStringList refused;
+    const int code = devices.isEmpty() ? 0 : devices.first().m_nEventType;
+    for (const CUIDeviceBean &device : devices) {
+        for (const QString &package : packagesOf(device, code)) {
+            if (CFieldCheck::hasControlChar(package))
+                refused << QStringLiteral("%1: %2").arg(device.m_strIP, escapeControlChars(package));
+        }
+    }
+    return refused;
 }
 
 CUpgradeTaskFile::Contents CUpgradeTaskFile::load(const QString &path)
@@ -158,11 +179,12 @@ CUpgradeTaskFile::Contents CUpgradeTaskFile::load(const QString &path)
                 !CFieldCheck::toBoundedInt(fields.at(0).mid(at + channelRowKind().size()), 0, INT32_MAX, &channel))
                 channelCheck.refuse(0, QCoreApplication::translate("CUpgradeTaskFile", "Invalid channel number"));
             const int port = channelCheck.port(1);
-            const QString version = channelCheck.text(5, kMaxPathBytes);
+            const QString version = channelCheck.text(kChannelUrlField, kMaxPathBytes);
             const QString path = channelCheck.text(kPathField, kMaxPathBytes);
             // An online or solution task keeps each channel's package address where the version stands.
             if (channelCheck.ok() && keepsUrls(code) && !version.isEmpty() && !isFetchableUrl(version))
-                channelCheck.refuse(5, QCoreApplication::translate("CUpgradeTaskFile", "Not an http or https address"));
+                channelCheck.refuse(kChannelUrlField,
+                                    QCoreApplication::translate("CUpgradeTaskFile", "Not an http or https address"));
             if (!channelCheck.ok()) {
                 contents.refused.append(channelCheck.error());
                 continue;

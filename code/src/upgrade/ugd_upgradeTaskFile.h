@@ -3,13 +3,15 @@
 // The pending upgrade task on disk (UpgradeTask.csv in the application folder), so that a scheduled
 // upgrade survives a restart. UTF-8 with a byte-order mark: the task's operation code, the header, then
 // per device a device row (scope 1 or 3) and one row per channel (scope 2 or 3). Passwords are written
-// scrambled and quoted, and the file is readable by its owner only.
+// scrambled and quoted; package paths and addresses are quoted when they hold a separator, so a path
+// read back is the path written. The file is readable by its owner only.
 
 #include "common/common_csv.h"
 #include "device/dev_deviceBean.h"
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 class CUpgradeTaskFile
 {
@@ -21,6 +23,11 @@ public:
     // one is complete. False (the old file left as it was) when it cannot be written or there is
     // nothing to write.
     static bool save(const QString &path, const QList<CUIDeviceBean> &devices);
+
+    // The package paths (or addresses) of the devices the file cannot hold, as "<address>: <path>":
+    // those with a line break or another control character, which the reader refuses. A task with any
+    // of them is not scheduled.
+    static QStringList pathsItCannotHold(const QList<CUIDeviceBean> &devices);
 
     // What a task file holds once checked.
     struct Contents

@@ -5,6 +5,8 @@
 // column count, titles and cell texts from its set, so tables that differ only in their columns differ
 // only in the set they build (again on every retranslation, since the titles are translated).
 
+#include "common/common_fieldCheck.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -31,12 +33,16 @@ public:
     const QStringList &titles() const { return m_lstTitles; }
 
     // The text of the row's cell in the column: an empty text for the check column and for a column the
-    // set does not hold.
+    // set does not hold. Texts come from devices: an invisible format character (a right-to-left
+    // override) is shown written out, so it cannot make a row read as another.
     QVariant text(const Row &row, int column) const
     {
         if (column < 1 || column > m_vecTexts.size())
             return QString();
-        return m_vecTexts.at(column - 1)(row);
+        const QVariant value = m_vecTexts.at(column - 1)(row);
+        if (value.type() == QVariant::String)
+            return CFieldCheck::shownText(value.toString());
+        return value;
     }
 
 private:

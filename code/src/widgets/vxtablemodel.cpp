@@ -1,5 +1,7 @@
 #include "widgets/vxtablemodel.h"
 
+#include "common/common_fieldCheck.h"
+
 #include "common/common_def.h"
 #include "common/common_func.h"
 #include "device/dev_operateStatus.h"
@@ -122,32 +124,44 @@ qint64 CVXTableModel::rowDevId(int row) const
     return m_pRowList->at(row).m_lDevId;
 }
 
-QString CVXTableModel::deviceCellText(const CUIDeviceBean &bean, int column)
+namespace {
+
+// A base device-table cell as the device holds it.
+QString storedCellText(const CUIDeviceBean &bean, int column)
 {
     switch (column) {
-    case COL_NAME:
+    case CVXTableModel::COL_NAME:
         return bean.m_strDevName;
-    case COL_IP:
+    case CVXTableModel::COL_IP:
         return bean.m_strIP;
-    case COL_MODEL:
+    case CVXTableModel::COL_MODEL:
         return bean.m_strModel;
-    case COL_VERSION:
+    case CVXTableModel::COL_VERSION:
         return bean.m_strVersion;
-    case COL_MAC:
+    case CVXTableModel::COL_MAC:
         return bean.m_strMac;
-    case COL_SERIAL:
+    case CVXTableModel::COL_SERIAL:
         return bean.m_strSerialNum;
-    case COL_MASK:
+    case CVXTableModel::COL_MASK:
         return bean.m_strMask;
-    case COL_GATEWAY:
+    case CVXTableModel::COL_GATEWAY:
         return bean.m_strGateway;
-    case COL_PORT:
+    case CVXTableModel::COL_PORT:
         return QString::number(bean.m_nPort);
-    case COL_STATUS:
+    case CVXTableModel::COL_STATUS:
         return getOperateStatusText(bean);
     default:
         return QString();
     }
+}
+
+} // namespace
+
+QString CVXTableModel::deviceCellText(const CUIDeviceBean &bean, int column)
+{
+    // The texts come from devices: an invisible format character (a right-to-left override) is shown
+    // written out, so it cannot make a row read as another.
+    return CFieldCheck::shownText(storedCellText(bean, column));
 }
 
 QVariant CVXTableModel::data(const QModelIndex &index, int role) const
@@ -453,9 +467,8 @@ QVector<bool> CVXTableModel::keywordMatches()
         const int columns = columnCount();
         for (int row = 0; row < rows; ++row) {
             for (int column = 1; column < columns && !matches.at(row); ++column)
-                matches[row] = data(index(row, column), VX_ROLE_TEXT)
-                                   .toString()
-                                   .contains(m_strKeyword, Qt::CaseInsensitive);
+                matches[row] =
+                    data(index(row, column), VX_ROLE_TEXT).toString().contains(m_strKeyword, Qt::CaseInsensitive);
         }
         return matches;
     }

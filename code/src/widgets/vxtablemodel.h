@@ -113,7 +113,7 @@ protected:
     void resetWithFilter();
     // Tells the view that the check marks of every row may have changed (one signal for all rows).
     void checksChanged();
-    // The text of a base device-table cell.
+    // The text of a base device-table cell as shown (format characters written out, shownText).
     static QString deviceCellText(const CUIDeviceBean &bean, int column);
     // The columns of the base device table.
     static CVXColumnSet<CUIDeviceBean> deviceColumns();

@@ -2,11 +2,15 @@
 // call blocks for a time proportional to the file), upgrades itself and reports each step through the
 // upgrade-status record; a recorder takes a package for itself or for its channels in one call. The
 // device's "upgrade" object in the fleet scripts how each upgrade goes (see README.md); a successful
-// upgrade changes the version the device (or channel) reports from then on.
+// upgrade changes the version the device (or channel) reports from then on. A device takes the bytes of
+// the package it is given (read when the call is made); the journal keeps their count and SHA-256.
 
 #include "orvexsdk.h"
+#include "sim_advcfg.h"
 #include "sim_state.h"
 
+#include <QCryptographicHash>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonObject>
 #include <QRegularExpression>
@@ -45,15 +49,49 @@ bool callRefused(const SimDevice &dev, const char *name, ULONG &error)
     return true;
 }
 
+// The bytes of a package as the device receives them: how many and their SHA-256.
+struct SimPackage
+{
+    bool read = false;
+    qint64 bytes = 0;
+    QByteArray sha256;
+};
+
+// Reads the whole package at path, as the SDK streams it to the device (outside the state lock).
+SimPackage takePackage(const QString &path)
+{
+    SimPackage package;
+    QFile file(path);
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+        return package;
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    // One buffer for the whole file: a package of a kilobyte costs no more than its own bytes.
+    QByteArray chunk(64 * 1024, Qt::Uninitialized);
+    for (qint64 n = file.read(chunk.data(), chunk.size()); n > 0; n = file.read(chunk.data(), chunk.size())) {
+        hash.addData(chunk.constData(), int(n));
+        package.bytes += n;
+    }
+    package.read = true;
+    package.sha256 = hash.result();
+    return package;
+}
+
 // A call that takes a package fails when the fleet refuses the call (7) or the file cannot be read (1).
-bool refusesPackage(const SimDevice &dev, const char *name, const QFileInfo &package, ULONG &error)
+bool refusesPackage(const SimDevice &dev, const char *name, const SimPackage &package, ULONG &error)
 {
     if (callRefused(dev, name, error))
         return true;
-    if (package.isFile() && package.isReadable())
+    if (package.read)
         return false;
     error = ORVEX_ERR_INVALID_PARAM;
     return true;
+}
+
+// The journal's entry of a package a device took: its byte count as size, its SHA-256 as hex.
+void journalPackage(const SimDevice &dev, const char *name, int32_t channel, const QString &path,
+                    const SimPackage &package)
+{
+    journalCall(dev.ip, name, channel, 0, uint32_t(package.bytes), QByteArray(), path, package.sha256);
 }
 
 // The version a device reports after a successful upgrade: the script's, or the old one with its last
@@ -260,7 +298,8 @@ ORVEX_RESULT ORVEX_UploadDeviceFirmware(ORVEX_HANDLE handle, const char *package
 {
     if (!packagePath || !work)
         return setCallResult(ORVEX_ERR_INVALID_PARAM);
-    const QFileInfo package(QString::fromUtf8(packagePath));
+    const QString path = QString::fromUtf8(packagePath);
+    const SimPackage package = takePackage(path);
     int uploadMs = 0;
     const ORVEX_RESULT started = runOnSession(handle, [&](SimState &s, int index, ULONG &error) {
         SimDevice &dev = s.fleet.devices[index];
@@ -271,7 +310,8 @@ ORVEX_RESULT ORVEX_UploadDeviceFirmware(ORVEX_HANDLE handle, const char *package
             error = ORVEX_ERR_COMMAND_FAILED;
             return false;
         }
-        uploadMs = uploadMsFor(run.script, package.size());
+        journalPackage(dev, "ORVEX_UploadDeviceFirmware", 0, path, package);
+        uploadMs = uploadMsFor(run.script, package.bytes);
         run.phase = SimUpgradeRun::Uploading;
         run.since = Clock::now();
         run.phaseMs = qMax(1, uploadMs);
@@ -319,20 +359,22 @@ ORVEX_RESULT ORVEX_UpgradeDeviceChl(ORVEX_HANDLE handle, const void *request, vo
         targets.append(getInt32(p + ORVEX_UPGRADE_CHL_OFF_IDS + size_t(i) * 4));
     if (targets.isEmpty())
         targets.append(0);
-    const QFileInfo package(QString::fromUtf8(pathField, int(pathLength)));
+    const QString path = QString::fromUtf8(pathField, int(pathLength));
+    const SimPackage package = takePackage(path);
 
     int uploadMs = 0;
     const ORVEX_RESULT started = runOnSession(handle, [&](SimState &s, int index, ULONG &error) {
         SimDevice &dev = s.fleet.devices[index];
-        if (refusesPackage(dev, "ORVEX_UpgradeDeviceChl", package, error))
-            return false;
         for (int32_t id : qAsConst(targets)) {
             if (id != 0 && !findChannel(dev, id)) {
                 error = ORVEX_ERR_INVALID_PARAM;
                 return false;
             }
         }
-        uploadMs = uploadMsFor(dev.upgrade, package.size());
+        if (refusesPackage(dev, "ORVEX_UpgradeDeviceChl", package, error))
+            return false;
+        journalPackage(dev, "ORVEX_UpgradeDeviceChl", targets.first(), path, package);
+        uploadMs = uploadMsFor(dev.upgrade, package.bytes);
         return true;
     });
     if (!started)

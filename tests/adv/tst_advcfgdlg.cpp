@@ -1145,6 +1145,11 @@ void TestAdvCfgDlg::resultLineShowsAndHides()
     // An export result of another kind keeps the icon.
     dlg->slotExportEndDlg(QStringLiteral("Unable to export."), 7);
     QVERIFY(icon->styleSheet().contains(QLatin1String("dev_cfg_succeed.png")));
+    // The engine's error (the tip's kind 2) shows the failure icon, its success the success icon.
+    dlg->slotExportEndDlg(QStringLiteral("Unable to export."), 2);
+    QVERIFY(icon->styleSheet().contains(QLatin1String("dev_cfg_failed.png")));
+    dlg->slotExportEndDlg(QStringLiteral("Completed. 2 device(s) succeeded, 0 device(s) failed."), 0);
+    QVERIFY(icon->styleSheet().contains(QLatin1String("dev_cfg_succeed.png")));
 
     // A new result restarts the two seconds: once more than half of them have passed, the next result
     // gives the line its whole two seconds again.

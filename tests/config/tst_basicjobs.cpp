@@ -227,7 +227,8 @@ void TestBasicJobs::passwordBatchChangesPasswordsThenFinishes()
         QCOMPARE(m_rig.recorder()->results.value(bean.m_strIP).size(), 1);
         QCOMPARE(got.m_lOperateStatus, qint64(OPERATE_MODIFY_SUCCEED));
         QCOMPARE(got.m_strPassword, QStringLiteral("N3w-pass"));
-        QCOMPARE(got.m_nLoginState, 2);
+        // Changed and still answering: the row keeps the login state the device came with.
+        QCOMPARE(got.m_nLoginState, 1);
         QCOMPARE(m_rig.recorder()->flags.value(bean.m_strIP), QList<bool>{false});
         QVERIFY(!devLogin(beanFor(bean.m_strIP)));
         void *h = devLogin(beanFor(bean.m_strIP, QStringLiteral("N3w-pass")));
@@ -726,8 +727,8 @@ void TestBasicJobs::wrongSizedRecordsAreRefused()
     QCOMPARE(m_rig.recorder()->count(), 1);
     QCOMPARE(m_rig.recorder()->only(ip).m_lOperateStatus, status);
     QCOMPARE(m_rig.recorder()->flags.value(ip), QList<bool>{false});
-    if (job == 5)
-        QCOMPARE(m_rig.recorder()->only(ip).m_nLoginState, 2);
+    // Refused before anything was sent: the device is as reachable as it was.
+    QCOMPARE(m_rig.recorder()->only(ip).m_nLoginState, 1);
     QVERIFY(takeSimJournal().isEmpty());
     ORVEX_Sim_SetJournal(0);
     ORVEX_Logout(bean.m_lpUserID);

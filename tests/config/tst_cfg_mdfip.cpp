@@ -333,7 +333,8 @@ void TestCfgMdfIp::exportWritesOwnerOnlyFileThatReadsBack()
     QList<CUIDeviceBean> devices{deviceAt(10), noLogin, threeParts};
     emit m_page->sigExportMdfIPCfg(path, devices);
     QTRY_VERIFY_WITH_TIMEOUT(!m_exportEnds.isEmpty(), 10000);
-    QCOMPARE(m_exportEnds.first().second, ULONG(0));
+    // One device failed: the error kind, never the success tick.
+    QCOMPARE(m_exportEnds.first().second, ULONG(2));
     QCOMPARE(m_exportEnds.first().first, QStringLiteral("Completed. 2 device(s) succeeded, 1 device(s) failed."));
     QCOMPARE(m_finished.size(), 3);
     for (const CUIDeviceBean &d : m_finished)

@@ -330,10 +330,11 @@ void TestCfgCenterThread::jobOutcomes_data()
     const QString ip11 = QStringLiteral("127.0.1.11");
     QTest::newRow("restart succeeds") << ip10 << int(Restart) << 0 << true << qint64(50) << qint64(51) << false << 2
                                       << false << 0 << QString();
-    QTest::newRow("restart refused") << ip11 << int(Restart) << 0 << true << qint64(50) << qint64(52) << false << 2
+    // A refused restart or restore leaves the device where it was: reachable, its login state as it came.
+    QTest::newRow("restart refused") << ip11 << int(Restart) << 0 << true << qint64(50) << qint64(52) << false << 3
                                      << true << 1 << QStringLiteral("127.0.1.11 ORVEX_Reboot failed,ErrorCode:7");
     QTest::newRow("restart without handle")
-        << ip10 << int(Restart) << 0 << false << qint64(50) << qint64(52) << false << 2 << false << 0
+        << ip10 << int(Restart) << 0 << false << qint64(50) << qint64(52) << false << 3 << false << 0
         << QStringLiteral("127.0.1.10 ORVEX_Reboot failed,ErrorCode:3");
     QTest::newRow("restore defaults") << ip10 << int(Restore) << 0 << true << qint64(53) << qint64(54) << false << 2
                                       << true << 0 << QString();
@@ -342,10 +343,10 @@ void TestCfgCenterThread::jobOutcomes_data()
     QTest::newRow("restore kind 2 is factory")
         << ip10 << int(Restore) << 2 << true << qint64(56) << qint64(57) << false << 2 << true << 0 << QString();
     QTest::newRow("restore defaults refused")
-        << ip11 << int(Restore) << 0 << true << qint64(53) << qint64(55) << false << 2 << true << 1
+        << ip11 << int(Restore) << 0 << true << qint64(53) << qint64(55) << false << 3 << true << 1
         << QStringLiteral("127.0.1.11 ORVEX_Reset failed,ErrorCode:7");
     QTest::newRow("restore factory refused")
-        << ip11 << int(Restore) << 1 << true << qint64(56) << qint64(58) << false << 2 << true << 1
+        << ip11 << int(Restore) << 1 << true << qint64(56) << qint64(58) << false << 3 << true << 1
         << QStringLiteral("127.0.1.11 ORVEX_Reset failed,ErrorCode:7");
     QTest::newRow("dhcp written") << ip10 << int(Dhcp) << 0 << true << qint64(33) << qint64(34) << true << 3 << false
                                   << 0 << QString();

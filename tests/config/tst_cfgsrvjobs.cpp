@@ -222,7 +222,9 @@ private slots:
     void exportIntelligentRecordHasNoState();
     void exportManagementState_data();
     void exportManagementState();
-    void exportReadFailureMarksDeviceNotLoggedIn();
+    void exportReadFailureKeepsTheLoginState();
+    void jobsOnADeviceThatIsGoneMarkItNotLoggedIn_data();
+    void jobsOnADeviceThatIsGoneMarkItNotLoggedIn();
     void exportOfAnotherCodeStillReportsOnce();
     void importWritesTheRecordOfItsKind_data();
     void importWritesTheRecordOfItsKind();
@@ -400,7 +402,7 @@ void TestCfgSrvJobs::exportManagementState()
     devLogout(bean);
 }
 
-void TestCfgSrvJobs::exportReadFailureMarksDeviceNotLoggedIn()
+void TestCfgSrvJobs::exportReadFailureKeepsTheLoginState()
 {
     QVERIFY(loadFleet({{QStringLiteral("faults"), QJsonObject{{QStringLiteral("failCommands"), QJsonArray{492}}}}}));
     CUIDeviceBean bean = loggedIn();
@@ -411,9 +413,54 @@ void TestCfgSrvJobs::exportReadFailureMarksDeviceNotLoggedIn()
     QVERIFY(!r.hasRecord);
     QCOMPARE(r.state, -1);
     QCOMPARE(r.bean.m_lOperateStatus, qint64(OPERATE_GET_CFG_FAILED));
-    QCOMPARE(r.bean.m_nLoginState, 2);
+    // The device answered, with a refusal: the status says what failed, its row does not turn grey.
+    QCOMPARE(r.bean.m_nLoginState, 1);
     QVERIFY(m_env.newLogText().contains(
         QStringLiteral("%1 ORVEX_GetDevConfig:get manager server info failed,ErrorCode:7").arg(kDev)));
+    devLogout(bean);
+}
+
+void TestCfgSrvJobs::jobsOnADeviceThatIsGoneMarkItNotLoggedIn_data()
+{
+    QTest::addColumn<int>("job");
+    QTest::addColumn<qint64>("status");
+    QTest::newRow("server export") << 0 << qint64(OPERATE_GET_CFG_FAILED);
+    QTest::newRow("server import") << 1 << qint64(OPERATE_FAILED);
+    QTest::newRow("related devices") << 2 << qint64(OPERATE_RELATED_FAILED);
+}
+
+void TestCfgSrvJobs::jobsOnADeviceThatIsGoneMarkItNotLoggedIn()
+{
+    QFETCH(int, job);
+    QFETCH(qint64, status);
+    QVERIFY(loadFleet({{QStringLiteral("type"), 5}}));
+    CUIDeviceBean bean = loggedIn(5);
+    QVERIFY(bean.m_lpUserID);
+    // Logged in, then the cable is pulled: the job's calls run into the time-out.
+    QVERIFY(ORVEX_Sim_CutOff(kDev.toLatin1().constData(), 60000));
+    tagServerCfgImport record;
+    record.strIP = kDev;
+    record.strSerialNum = kSerial;
+    switch (job) {
+    case 0:
+        bean.m_nEventType = 34;
+        run([&] { m_engine->onReadyExportServerCfg(bean); });
+        break;
+    case 1:
+        bean.m_nEventType = 36;
+        run([&] { m_engine->onReadyImportServerCfg(bean, record); });
+        break;
+    default:
+        relfields::type(bean) = 0;
+        bean.m_vecChildDevs = {related(1, relAddress(0))};
+        run([&] { m_engine->slotConfigRelation(bean); });
+        break;
+    }
+    const Report r = m_collector->first();
+    QCOMPARE(r.bean.m_lOperateStatus, status);
+    // Offline now: its row turns grey, which is what grey says.
+    QCOMPARE(r.bean.m_nLoginState, 2);
+    QVERIFY(m_env.newLogText().contains(QStringLiteral("ErrorCode:114")));
     devLogout(bean);
 }
 
@@ -512,7 +559,7 @@ void TestCfgSrvJobs::importRefusedWriteFails()
     const Report r = m_collector->first();
     QVERIFY(!r.result);
     QCOMPARE(r.bean.m_lOperateStatus, qint64(OPERATE_FAILED));
-    QCOMPARE(r.bean.m_nLoginState, 2);
+    QCOMPARE(r.bean.m_nLoginState, 1);
     QVERIFY(m_env.newLogText().contains(
         QStringLiteral("%1 ORVEX_SetDevConfig:get intelligent server info failed,ErrorCode:7").arg(kDev)));
     devLogout(bean);
@@ -636,7 +683,8 @@ void TestCfgSrvJobs::relationsGoInBatchesOfSixtyFour()
     const Report r = m_collector->first();
     QVERIFY(!r.result);
     QCOMPARE(r.bean.m_lOperateStatus, qint64(OPERATE_RELATED_SUCCEED));
-    QCOMPARE(r.bean.m_nLoginState, 2);
+    // Configured and logged out: the device still answers, so its row is not grey.
+    QCOMPARE(r.bean.m_nLoginState, 1);
     QVERIFY(!r.bean.m_lpUserID);
     QCOMPARE(m_collector->updates, QList<qint64>{OPERATE_RELATED_CONFIGURING});
 
@@ -802,6 +850,8 @@ void TestCfgSrvJobs::refusedLocationSendsNoBatch()
     bean.m_vecChildDevs = {related(1, relAddress(0))};
     run([&] { m_engine->slotConfigRelation(bean); });
     QCOMPARE(m_collector->first().bean.m_lOperateStatus, qint64(OPERATE_RELATED_FAILED));
+    // A refusal is the status text's business; the row stays dark.
+    QCOMPARE(m_collector->first().bean.m_nLoginState, 1);
     const QJsonObject info = relationInfo();
     QCOMPARE(info.value(QLatin1String("deleted")).toInt(), 1);
     QVERIFY(info.value(QLatin1String("batches")).toArray().isEmpty());

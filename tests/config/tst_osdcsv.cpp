@@ -699,7 +699,7 @@ void TestOsdCsv::osdExportCountsChannels()
     engine.slotExportOSDCfg(path, devices);
     QTRY_COMPARE_WITH_TIMEOUT(ends.endCount(), 1, 10000);
     QCOMPARE(ends.ends.first(),
-             qMakePair(QStringLiteral("Completed. 7 channel(s) succeeded, 1 channel(s) failed."), ULONG(0)));
+             qMakePair(QStringLiteral("Completed. 7 channel(s) succeeded, 1 channel(s) failed."), ULONG(2)));
     QCOMPARE(ends.beans.size(), 2);
     QCOMPARE(ends.beans.at(0).m_lOperateStatus, qint64(OPERATE_EXPORT_SUCCEED));
     QCOMPARE(ends.beans.at(1).m_lOperateStatus, qint64(OPERATE_EXPORT_FAILED));
@@ -777,7 +777,7 @@ void TestOsdCsv::devNameExportAndImportRoundTrip()
     engine.slotExportDevName(path, devices);
     QTRY_COMPARE_WITH_TIMEOUT(ends.endCount(), 1, 10000);
     QCOMPARE(ends.ends.first(),
-             qMakePair(QStringLiteral("Completed. 2 device(s) succeeded, 1 device(s) failed."), ULONG(0)));
+             qMakePair(QStringLiteral("Completed. 2 device(s) succeeded, 1 device(s) failed."), ULONG(2)));
 
     // Edit the file as a user would and import it again.
     QString text;
@@ -1092,7 +1092,7 @@ void TestOsdCsv::osdExportRefusesATextTheFileCannotCarry()
     QCOMPARE(ends.ends.first(), qMakePair(QStringLiteral("Completed. 1 channel(s) succeeded, 1 channel(s) failed.\n"
                                                          "Rows not exported:\n"
                                                          "127.5.0.1 channel 1: The text holds a control character"),
-                                          ULONG(0)));
+                                          ULONG(2)));
     QCOMPARE(ends.beans.size(), 2);
     QCOMPARE(ends.beans.at(0).m_lOperateStatus, qint64(OPERATE_EXPORT_FAILED));
     QCOMPARE(ends.beans.at(1).m_lOperateStatus, qint64(OPERATE_EXPORT_SUCCEED));

@@ -138,7 +138,8 @@ void TestPlatformCsv::layoutsWriteTwoOfThreeAndReadBack()
     QCOMPARE(tips.count(), 0);
     exporter.addReport(true, bean(2), rec2, -1);
     QCOMPARE(tips.count(), 1);
-    QCOMPARE(tips.at(0).at(0).toInt(), 0);
+    // One device failed: the error tip, never the success tick.
+    QCOMPARE(tips.at(0).at(0).toInt(), 2);
     QCOMPARE(tips.at(0).at(1).toString(), QStringLiteral("Completed. 2 device(s) succeeded, 1 device(s) failed."));
 
     QFile file(path);

@@ -198,6 +198,7 @@ private slots:
     void osdRoundTripSkipsABadArea();
     void osdFileIsReadOffTheWindowThread();
     void managementServerRoundTrip();
+    void serverExportTellsAnUnreadCapabilityFromAMissingOne();
     void serverExportFileThatCannotBeCreatedEndsTheRun();
     void engineExportFileThatCannotBeCreatedFailsTheDevices();
     void nameImportFailuresLeaveTheRun();
@@ -450,10 +451,12 @@ void TestDevCfgImportRun::managementServerRoundTrip()
 
     emit dialog.sigUpdateDevList(path, true);
     QTRY_COMPARE_WITH_TIMEOUT(page.dialogTexts.size(), 1, 15000);
+    // A failed device: the error tip, never the success tick.
     QCOMPARE(page.dialogTexts.first(),
-             qMakePair(QStringLiteral("Completed. 2 device(s) succeeded, 1 device(s) failed."), ULONG(0)));
+             qMakePair(QStringLiteral("Completed. 2 device(s) succeeded, 1 device(s) failed."), ULONG(2)));
     QCOMPARE(page.status(2), qint64(OPERATE_NOT_SUPPORTED));
-    QCOMPARE(page.devList.at(2).m_nLoginState, 2);
+    // The device answered without the function: its row says so and does not turn grey.
+    QCOMPARE(page.devList.at(2).m_nLoginState, 0);
     QCOMPARE(page.status(0), qint64(OPERATE_EXPORT_SUCCEED));
     QCOMPARE(QFile(path).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
     const QString text = fileText(path);
@@ -476,15 +479,73 @@ void TestDevCfgImportRun::managementServerRoundTrip()
     emit dialog.sigUpdateDevList(path, false);
     QTRY_COMPARE_WITH_TIMEOUT(page.dialogTexts.size(), 1, 10000);
     QCOMPARE(page.dialogTexts.first(),
-             qMakePair(QStringLiteral("Completed. 2 device(s) succeeded, 1 device(s) failed."), ULONG(0)));
+             qMakePair(QStringLiteral("Completed. 2 device(s) succeeded, 1 device(s) failed."), ULONG(2)));
     QCOMPARE(page.status(0), qint64(OPERATE_SUCCEED));
     QCOMPARE(page.status(2), qint64(OPERATE_FAILED));
+    // The file did not name it: the status says the operation failed; the device logged in, so its row
+    // is not grey.
+    QCOMPARE(page.devList.at(2).m_nLoginState, 1);
     const QByteArray back0 = readSimRecord(ip0, ORVEX_GET_MANAGE_SERVER, ORVEX_MANAGE_SERVER_SIZE, 1);
     QCOMPARE(recordText(back0, ORVEX_MSRV_OFF_DEVICE_ID), QStringLiteral("34020000001110000001"));
     QCOMPARE(recordText(back0, ORVEX_MSRV_OFF_PASSWORD), QStringLiteral("=pw,1"));
     QCOMPARE(int32In(back0, ORVEX_MSRV_OFF_SERVER_PORT), 5060);
     const QByteArray back1 = readSimRecord(ip1, ORVEX_GET_MANAGE_SERVER, ORVEX_MANAGE_SERVER_SIZE, 1);
     QCOMPARE(int32In(back1, ORVEX_MSRV_OFF_SERVER_PORT), 5061);
+    QCOMPARE(page.inHand, 0);
+    QVERIFY(page.run.batchList().isEmpty());
+}
+
+void TestDevCfgImportRun::serverExportTellsAnUnreadCapabilityFromAMissingOne()
+{
+    // Three devices serve their capability document on their loopback address: one with the
+    // management-server element, one without it, one that takes the request and never answers. On
+    // the fourth address nothing listens, so its fetch is refused.
+    CLoopbackHttpFleet http(60);
+    QVERIFY(http.start(3));
+    const QByteArray capPath = "/device_cap.xml";
+    http.server(0).setStandingReply(
+        capPath, CLoopbackHttpServer::Reply::ok("<DeviceCap><System><DUZerazu/></System></DeviceCap>"));
+    http.server(1).setStandingReply(capPath, CLoopbackHttpServer::Reply::ok("<DeviceCap><System/></DeviceCap>"));
+    http.server(2).setStandingReply(capPath, CLoopbackHttpServer::Reply::never());
+    const QString ip0 = http.address(0), ip1 = http.address(1), ip2 = http.address(2), ip3 = http.address(3);
+    QVERIFY(loadSimFleet(
+        {camera(ip0, "CAP0", "A"), camera(ip1, "CAP1", "B"), camera(ip2, "CAP2", "C"), camera(ip3, "CAP3", "D")}));
+    QVERIFY(writeManageRecord(ip0, manageRecord("34020000001110000009", "pw9", 5060)));
+
+    CPageStub &page = *m_page;
+    page.devList = {listed(1, ip0, "CAP0"), listed(2, ip1, "CAP1"), listed(3, ip2, "CAP2"), listed(4, ip3, "CAP3")};
+    // Each device logged in before (a search): a row that is not grey.
+    for (CUIDeviceBean &bean : page.devList)
+        bean.m_nLoginState = 1;
+    page.run.devCap()->setPort(http.port());
+    page.run.devCap()->setSendInterval(1);
+    page.run.devCap()->setReplyTimeout(1000);
+    page.run.setProtocolSource([]() { return 3; });
+    page.run.setImportType(CDevCfgImportRun::ManagementServer);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("server.csv"));
+
+    page.run.slotGetDevList(path, true);
+    QTRY_COMPARE_WITH_TIMEOUT(page.dialogTexts.size(), 1, 15000);
+    // The refusal comes at once, the time-out after its second: the reasons in the order they came.
+    QCOMPARE(page.dialogTexts.first(),
+             qMakePair(QStringLiteral("Completed. 1 device(s) succeeded, 3 device(s) failed.\n"
+                                      "Capabilities could not be read:\n"
+                                      "%1: connection refused\n"
+                                      "%2: no answer within the time allowed")
+                           .arg(ip3, ip2),
+                       ULONG(2)));
+    QCOMPARE(page.status(0), qint64(OPERATE_EXPORT_SUCCEED));
+    // Only the device whose own document lacks the element is "Function not supported".
+    QCOMPARE(page.status(1), qint64(OPERATE_NOT_SUPPORTED));
+    QCOMPARE(page.status(2), qint64(OPERATE_EXPORT_FAILED));
+    QCOMPARE(page.status(3), qint64(OPERATE_EXPORT_FAILED));
+    // No device turns grey over what it did or did not answer over HTTP.
+    for (const CUIDeviceBean &bean : page.devList)
+        QCOMPARE(bean.m_nLoginState, 1);
+    const QStringList lines = fileText(path).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 3);
+    QVERIFY(lines.at(2).startsWith(ip0 + QStringLiteral(",CAP0,")));
     QCOMPARE(page.inHand, 0);
     QVERIFY(page.run.batchList().isEmpty());
 }

@@ -27,6 +27,7 @@
 #include "orvexsim.h"
 
 #include <QAction>
+#include <QColor>
 #include <QFile>
 #include <QFileDevice>
 #include <QJsonArray>
@@ -147,6 +148,7 @@ private slots:
     void cameraOsdRoundTrip();
     void osdFileKeepsTextsWholeAndWhatItLeaves();
     void intelligentServerRoundTrip();
+    void serverExportWithNoCapabilityReadShowsEachRow();
     void exportFileThatCannotBeCreatedFailsTheDevices();
     void buildingImportThroughTheMenu();
     void buildingImportRefusals();
@@ -158,6 +160,13 @@ private:
     // The last tip the user was shown.
     static QString lastTip() { return TipInfo::instance()->messageLabel()->text(); }
     qint64 status(int i) const { return m_list.at(i)->m_lOperateStatus; }
+    // The icon state of the last tip: "success", "error", ...
+    static QString lastTipState() { return TipInfo::instance()->frame()->property("state").toString(); }
+    // Whether the page's table shows the device of that row grey (offline or not logged in).
+    bool rowGrey(int row) const
+    {
+        return m_page->tableModel()->index(row, 1).data(Qt::ForegroundRole).value<QColor>() == QColor(102, 102, 102);
+    }
     bool pageIdle() const;
     // Imports the dialog's file as the user does (OK) and waits for the dialog's count and an idle page.
     void importThroughDialog(CBasicImportDlg *dlg, const QString &tip);
@@ -251,6 +260,8 @@ void TestDevCfgPageIo::namesRoundTripThroughTheDialog()
                                              "127.8.2.4: The text holds a control character"),
                               15000);
     QTRY_VERIFY(pageIdle());
+    // One device failed: the error icon, and only that device fails; the file was written.
+    QCOMPARE(lastTipState(), QStringLiteral("error"));
     for (int i = 0; i < 3; ++i)
         QCOMPARE(status(i), qint64(OPERATE_EXPORT_SUCCEED));
     QCOMPARE(status(3), qint64(OPERATE_EXPORT_FAILED));
@@ -418,6 +429,9 @@ void TestDevCfgPageIo::intelligentServerRoundTrip()
     QVERIFY(writeRecord(ip0, ORVEX_SET_INTELLIGENT_SERVER, intelligentRecord("34020000001320000001", "=PARK-1", 5196)));
     QVERIFY(writeRecord(ip1, ORVEX_SET_INTELLIGENT_SERVER, intelligentRecord("34020000001320000002", "PARK-2", 5197)));
     m_list = {listed(1, ip0, "SRV0"), listed(2, ip1, "SRV1"), listed(3, ip2, "SRV2")};
+    // Found and logged in by a search: none of the rows is grey.
+    for (CSharedBean &bean : m_list)
+        bean.edit().m_nLoginState = 1;
     showPage();
     m_page->importRun()->devCap()->setPort(http.port());
     m_page->importRun()->devCap()->setSendInterval(1);
@@ -431,7 +445,11 @@ void TestDevCfgPageIo::intelligentServerRoundTrip()
     QTRY_COMPARE_WITH_TIMEOUT(lastTip(), QStringLiteral("Completed. 2 device(s) succeeded, 1 device(s) failed."),
                               15000);
     QTRY_VERIFY(pageIdle());
+    // A failed device: the error icon, never the success tick.
+    QCOMPARE(lastTipState(), QStringLiteral("error"));
     QCOMPARE(status(2), qint64(OPERATE_NOT_SUPPORTED));
+    // The device answered without the function: the status says so, the row stays dark.
+    QVERIFY(!rowGrey(2));
     // Owner-only from its first byte.
     QCOMPARE(QFile(m_filePath).permissions() &
                  (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup | QFileDevice::WriteOther),
@@ -451,12 +469,53 @@ void TestDevCfgPageIo::intelligentServerRoundTrip()
     QTRY_COMPARE_WITH_TIMEOUT(lastTip(), QStringLiteral("Completed. 2 device(s) succeeded, 1 device(s) failed."),
                               15000);
     QTRY_VERIFY(pageIdle());
+    QCOMPARE(lastTipState(), QStringLiteral("error"));
     QCOMPARE(status(0), qint64(OPERATE_SUCCEED));
     QCOMPARE(status(2), qint64(OPERATE_FAILED));
+    // The file did not name it: "Operation failed" in its status; it logged in, so its row is not grey.
+    QCOMPARE(m_list.at(2)->m_nLoginState, 1);
+    for (int row = 0; row < 3; ++row)
+        QVERIFY2(!rowGrey(row), qPrintable(QString::number(row)));
     const QByteArray back0 = readSimRecord(ip0, ORVEX_GET_INTELLIGENT_SERVER, ORVEX_INTELLIGENT_SERVER_SIZE, 1);
     QCOMPARE(back0, intelligentRecord("34020000001320000001", "=PARK-1", 5196));
     const QByteArray back1 = readSimRecord(ip1, ORVEX_GET_INTELLIGENT_SERVER, ORVEX_INTELLIGENT_SERVER_SIZE, 1);
     QCOMPARE(back1, intelligentRecord("34020000001320000002", "PARK-2", 5197));
+}
+
+void TestDevCfgPageIo::serverExportWithNoCapabilityReadShowsEachRow()
+{
+    // The first camera's document lacks the element; on the second address nothing listens.
+    CLoopbackHttpFleet http(70);
+    QVERIFY(http.start(1));
+    http.server(0).setStandingReply("/device_cap.xml",
+                                    CLoopbackHttpServer::Reply::ok("<DeviceCap><System/></DeviceCap>"));
+    const QString ip0 = http.address(0), ip1 = http.address(1);
+    QVERIFY(loadSimFleet({fleetDevice(ip0, "SRV0", "A"), fleetDevice(ip1, "SRV1", "B")}));
+    m_list = {listed(1, ip0, "SRV0"), listed(2, ip1, "SRV1")};
+    for (CSharedBean &bean : m_list)
+        bean.edit().m_nLoginState = 1;
+    showPage();
+    m_page->importRun()->devCap()->setPort(http.port());
+    m_page->importRun()->devCap()->setSendInterval(1);
+    m_filePath = m_dir.filePath(QStringLiteral("none.csv"));
+
+    m_page->slotIntegServerTriggered();
+    m_page->importDialog()->slotExportTmpBtn();
+    QTRY_COMPARE_WITH_TIMEOUT(lastTip(),
+                              QStringLiteral("Completed. 0 device(s) succeeded, 2 device(s) failed.\n"
+                                             "Capabilities could not be read:\n%1: connection refused")
+                                  .arg(ip1),
+                              15000);
+    QTRY_VERIFY(pageIdle());
+    QCOMPARE(lastTipState(), QStringLiteral("error"));
+    // No device logged in, yet the table shows what became of each, and neither row is grey.
+    const QList<CUIDeviceBean> shown = m_page->shownList();
+    QCOMPARE(shown.size(), 2);
+    QCOMPARE(shown.at(0).m_lOperateStatus, qint64(OPERATE_NOT_SUPPORTED));
+    QCOMPARE(shown.at(1).m_lOperateStatus, qint64(OPERATE_EXPORT_FAILED));
+    QVERIFY(!rowGrey(0));
+    QVERIFY(!rowGrey(1));
+    QVERIFY(!QFile::exists(m_filePath));
 }
 
 void TestDevCfgPageIo::exportFileThatCannotBeCreatedFailsTheDevices()
@@ -509,6 +568,11 @@ void TestDevCfgPageIo::buildingImportThroughTheMenu()
                        "succeeded, {0} failed.\n\nTemplate rows not imported:\nLine 7, column 3: Invalid subnet mask"));
     QVERIFY(m_page->waitWidget()->isHidden());
     QCOMPARE(progress.first().first().toInt(), 20);
+    // Configured and moved, each station answers: its row is not grey.
+    for (int row = 0; row < 3; ++row) {
+        QCOMPARE(m_list.at(row)->m_lOperateStatus, qint64(OPERATE_RELATED_SUCCEED));
+        QVERIFY2(!rowGrey(row), qPrintable(m_list.at(row)->m_strIP));
+    }
     QVERIFY(m_page->relationRun()->batchList().isEmpty());
     QCOMPARE(m_page->loginQueue().inFlight(), 0);
     newAddresses.sort();

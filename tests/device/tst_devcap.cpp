@@ -44,6 +44,15 @@ QList<QPair<QString, Answer>> answersOf(const QSignalSpy &spy)
     return out;
 }
 
+// The reasons given for fetches that failed, by address, in the order they came.
+QList<QPair<QString, QString>> failuresOf(const QSignalSpy &spy)
+{
+    QList<QPair<QString, QString>> out;
+    for (const QList<QVariant> &args : spy)
+        out.append(qMakePair(args.at(0).toString(), args.at(1).toString()));
+    return out;
+}
+
 int endMarkers(const QSignalSpy &spy)
 {
     int n = 0;
@@ -152,6 +161,7 @@ void TestDevCap::silentDeviceTimesOutAndQueueGoesOn()
     cap.setPort(fleet.port());
     cap.setReplyTimeout(1000);
     QSignalSpy spy(&cap, &CDevCap::sigGetDevCapFinished);
+    QSignalSpy failed(&cap, &CDevCap::sigGetDevCapFailed);
     cap.getDevCap(CDeviceFleet::address(0), QStringLiteral("IsSupportOnvif"));
     cap.getDevCap(CDeviceFleet::address(1), QStringLiteral("IsSupportOnvif"));
 
@@ -162,6 +172,9 @@ void TestDevCap::silentDeviceTimesOutAndQueueGoesOn()
     QCOMPARE(answers.at(0), qMakePair(CDeviceFleet::address(1), Answer(QStringLiteral("IsSupportOnvif"), true)));
     QCOMPARE(answers.at(1), qMakePair(CDeviceFleet::address(0), Answer(QString(), false)));
     QCOMPARE(answers.at(2).first, CDevCap::kEndAddress);
+    // Not read is not unsupported: the silent device is named with the reason.
+    QCOMPARE(failuresOf(failed), (QList<QPair<QString, QString>>{
+                                     {CDeviceFleet::address(0), QStringLiteral("no answer within the time allowed")}}));
 
     const QString log = readLog();
     QVERIFY(
@@ -177,23 +190,31 @@ void TestDevCap::failedFetchesAnswerFalse_data()
 {
     QTest::addColumn<CLoopbackHttpServer::Reply>("reply");
     QTest::addColumn<QString>("element");
+    // Why the document was not read; empty where the device answered and its document lacks the element.
+    QTest::addColumn<QString>("reason");
 
-    QTest::newRow("http-404") << CLoopbackHttpServer::Reply::error(404, "Not Found") << QString();
-    QTest::newRow("http-500") << CLoopbackHttpServer::Reply::error(500, "Internal Server Error") << QString();
-    QTest::newRow("not-xml") << CLoopbackHttpServer::Reply::ok("IsSupportOnvif but no document") << "IsSupportOnvif";
-    QTest::newRow("broken-xml") << CLoopbackHttpServer::Reply::ok("<DeviceCap><IsSupportOnvif>") << "IsSupportOnvif";
+    QTest::newRow("http-404") << CLoopbackHttpServer::Reply::error(404, "Not Found") << QString()
+                              << "the device answered HTTP 404";
+    QTest::newRow("http-500") << CLoopbackHttpServer::Reply::error(500, "Internal Server Error") << QString()
+                              << "the device answered HTTP 500";
+    QTest::newRow("not-xml") << CLoopbackHttpServer::Reply::ok("IsSupportOnvif but no document") << "IsSupportOnvif"
+                             << "";
+    QTest::newRow("broken-xml") << CLoopbackHttpServer::Reply::ok("<DeviceCap><IsSupportOnvif>") << "IsSupportOnvif"
+                                << "";
     QTest::newRow("element-only-as-text")
-        << CLoopbackHttpServer::Reply::ok(capDocument("<Name>IsSupportOnvif</Name>")) << "IsSupportOnvif";
+        << CLoopbackHttpServer::Reply::ok(capDocument("<Name>IsSupportOnvif</Name>")) << "IsSupportOnvif"
+        << "";
     // A reply past the size cap is refused even though it holds the element.
     QTest::newRow("over-size-cap") << CLoopbackHttpServer::Reply::ok(capDocument(
                                           "<IsSupportOnvif/>" + QByteArray(int(CDevCap::kMaxReplyBytes), ' ')))
-                                   << QString();
+                                   << QString() << "the capability document is larger than 1048576 bytes";
 }
 
 void TestDevCap::failedFetchesAnswerFalse()
 {
     QFETCH(CLoopbackHttpServer::Reply, reply);
     QFETCH(QString, element);
+    QFETCH(QString, reason);
     CDeviceFleet fleet;
     QVERIFY(fleet.start(1));
     fleet.server(0).setStandingReply(kCapPath, reply);
@@ -201,12 +222,17 @@ void TestDevCap::failedFetchesAnswerFalse()
     CDevCap cap;
     cap.setPort(fleet.port());
     QSignalSpy spy(&cap, &CDevCap::sigGetDevCapFinished);
+    QSignalSpy failed(&cap, &CDevCap::sigGetDevCapFailed);
     cap.getDevCap(CDeviceFleet::address(0), QStringLiteral("IsSupportOnvif"));
 
     QTRY_VERIFY_WITH_TIMEOUT(endMarkers(spy) == 1, kTestWaitMs);
     const QList<QPair<QString, Answer>> answers = answersOf(spy);
     QCOMPARE(answers.size(), 2);
     QCOMPARE(answers.at(0), qMakePair(CDeviceFleet::address(0), Answer(element, false)));
+    if (reason.isEmpty())
+        QCOMPARE(failed.count(), 0);
+    else
+        QCOMPARE(failuresOf(failed), (QList<QPair<QString, QString>>{{CDeviceFleet::address(0), reason}}));
 }
 
 void TestDevCap::unreachableDeviceAnswersFalse()
@@ -219,9 +245,12 @@ void TestDevCap::unreachableDeviceAnswersFalse()
     CDevCap cap;
     cap.setPort(closedPort);
     QSignalSpy spy(&cap, &CDevCap::sigGetDevCapFinished);
+    QSignalSpy failed(&cap, &CDevCap::sigGetDevCapFailed);
     cap.getDevCap(CDeviceFleet::address(0), QStringLiteral("IsSupportOnvif"));
     QTRY_VERIFY_WITH_TIMEOUT(endMarkers(spy) == 1, kTestWaitMs);
     QCOMPARE(answersOf(spy).value(0), qMakePair(CDeviceFleet::address(0), Answer(QString(), false)));
+    QCOMPARE(failuresOf(failed),
+             (QList<QPair<QString, QString>>{{CDeviceFleet::address(0), QStringLiteral("connection refused")}}));
 }
 
 void TestDevCap::duplicateAddressGetsOneAnswerAndOneEndMarker()
@@ -250,17 +279,21 @@ void TestDevCap::duplicateAddressGetsOneAnswerAndOneEndMarker()
 void TestDevCap::refusesAddressThatIsNotHost_data()
 {
     QTest::addColumn<QString>("address");
-    QTest::newRow("user-info") << QStringLiteral("user@127.0.9.10");
-    QTest::newRow("port") << QStringLiteral("127.0.9.10:8080");
-    QTest::newRow("path") << QStringLiteral("127.0.9.10/other");
-    QTest::newRow("query") << QStringLiteral("127.0.9.10?x=1");
-    QTest::newRow("blank") << QStringLiteral("127.0.9.10 ");
-    QTest::newRow("empty") << QString();
+    QTest::addColumn<QString>("reason");
+    const QString notHost = QStringLiteral("not a host address");
+    QTest::newRow("user-info") << QStringLiteral("user@127.0.9.10") << notHost;
+    QTest::newRow("port") << QStringLiteral("127.0.9.10:8080") << notHost;
+    QTest::newRow("path") << QStringLiteral("127.0.9.10/other") << notHost;
+    QTest::newRow("query") << QStringLiteral("127.0.9.10?x=1") << notHost;
+    // Taken for a host name, which no name service knows.
+    QTest::newRow("blank") << QStringLiteral("127.0.9.10 ") << QStringLiteral("host not found");
+    QTest::newRow("empty") << QString() << notHost;
 }
 
 void TestDevCap::refusesAddressThatIsNotHost()
 {
     QFETCH(QString, address);
+    QFETCH(QString, reason);
     CDeviceFleet fleet;
     QVERIFY(fleet.start(1));
     fleet.server(0).setStandingReply(kCapPath, CLoopbackHttpServer::Reply::ok(capDocument("<IsSupportOnvif/>")));
@@ -268,9 +301,11 @@ void TestDevCap::refusesAddressThatIsNotHost()
     CDevCap cap;
     cap.setPort(fleet.port());
     QSignalSpy spy(&cap, &CDevCap::sigGetDevCapFinished);
+    QSignalSpy failed(&cap, &CDevCap::sigGetDevCapFailed);
     cap.getDevCap(address, QStringLiteral("IsSupportOnvif"));
     QTRY_VERIFY_WITH_TIMEOUT(endMarkers(spy) == 1, kTestWaitMs);
     QCOMPARE(answersOf(spy).value(0), qMakePair(address, Answer(QString(), false)));
+    QCOMPARE(failuresOf(failed), (QList<QPair<QString, QString>>{{address, reason}}));
     QTest::qWait(100);
     QCOMPARE(fleet.server(0).connectionCount(), 0);
 }

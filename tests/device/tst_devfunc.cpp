@@ -310,8 +310,8 @@ void TestDevFunc::recorderSkipsOfflineChannel()
     nvr.m_lstParentKeys = QStringList{QStringLiteral("root")};
     getNvrChnList(nvr);
     QCOMPARE(nvr.m_lChannelNum, qint64(4));
-    // Kept as the device names it; only the update check's request carries its Base64 form.
-    QCOMPARE(nvr.m_strProtoName, QStringLiteral("NVR-Proto"));
+    // Kept in the standard Base64 form the update check sends and the upgrade files hold.
+    QCOMPARE(nvr.m_strProtoName, QString::fromLatin1(QByteArray("NVR-Proto").toBase64()));
     QCOMPARE(nvr.m_lstChannels.size(), 3);
     QStringList ips;
     for (const CUIDeviceBean &c : nvr.m_lstChannels)
@@ -345,9 +345,9 @@ void TestDevFunc::channelWalkStaysWithinRoom()
     // The device reports 2 channels, then answers the query with 4: only the room of 2 is walked.
     QCOMPARE(nvr.m_lChannelNum, qint64(2));
     QCOMPARE(nvr.m_lstChannels.size(), 2);
-    // The prototype name is cut so that the Base64 form the update check sends fits 255 characters.
-    QCOMPARE(nvr.m_strProtoName, QString(189, QLatin1Char('n')));
-    QVERIFY(nvr.m_strProtoName.toLatin1().toBase64().size() <= 255);
+    // The prototype name is cut so that its Base64 form fits 255 characters.
+    QVERIFY(nvr.m_strProtoName.size() <= 255);
+    QCOMPARE(QByteArray::fromBase64(nvr.m_strProtoName.toLatin1()), QByteArray(189, 'n'));
     devLogout(nvr);
 }
 

@@ -340,7 +340,8 @@ void TestOperations::passwordBatchChangesMatchingDevices()
     }
     // Other stored credentials than the ones typed: not sent, reported as failed.
     QCOMPARE(map.value(3).m_lOperateStatus, qint64(OPERATE_MODIFY_FAILED));
-    QCOMPARE(map.value(3).m_nLoginState, 2);
+    // It logged in: the failure is in its status text, its row is not grey.
+    QCOMPARE(map.value(3).m_nLoginState, 1);
     QVERIFY(canLogin("127.0.9.1", kNewPswd));
     QVERIFY(canLogin("127.0.9.2", kNewPswd));
     QVERIFY(!canLogin("127.0.9.1", kOldPswd));

@@ -25,6 +25,13 @@
 
 namespace {
 
+// A port free on that loopback address just now, for a fleet that serves documents there.
+quint16 freePortOn(const QString &address)
+{
+    QTcpServer probe;
+    return probe.listen(QHostAddress(address), 0) ? probe.serverPort() : 0;
+}
+
 QByteArray loginRecord(const char *ip, int port, const char *user, const char *password)
 {
     QByteArray rec(ORVEX_LOGIN_INFO_SIZE, '\0');
@@ -149,6 +156,7 @@ private slots:
     void httpRefusesOtherPathsAndDevicesWithoutApi();
 
     void capabilityDocumentIsServedOnLoopback();
+    void capabilityDocumentCanBeRefusedOrLeftUnanswered();
     void undeclaredBehaviourIsNotSupported();
     void malformedFleetKeepsOldOne();
     void environmentNamesTheFleet();
@@ -671,12 +679,8 @@ void TestOrvexSdk::httpRefusesOtherPathsAndDevicesWithoutApi()
 
 void TestOrvexSdk::capabilityDocumentIsServedOnLoopback()
 {
-    quint16 port = 0;
-    {
-        QTcpServer probe;
-        QVERIFY(probe.listen(QHostAddress(QStringLiteral("127.0.1.77")), 0));
-        port = probe.serverPort();
-    }
+    const quint16 port = freePortOn(QStringLiteral("127.0.1.77"));
+    QVERIFY(port != 0);
     const QByteArray fleet = QStringLiteral(R"({"settings": {"serveHttp": true}, "devices": [
         {"ip": "127.0.1.77", "webPort": %1, "capabilities": ["SupportQoap", "Bad<Name"]}]})")
                                  .arg(port)
@@ -699,6 +703,44 @@ void TestOrvexSdk::capabilityDocumentIsServedOnLoopback()
     QTcpSocket again;
     again.connectToHost(QHostAddress(QStringLiteral("127.0.1.77")), port);
     QVERIFY(!again.waitForConnected(1000));
+}
+
+void TestOrvexSdk::capabilityDocumentCanBeRefusedOrLeftUnanswered()
+{
+    const quint16 port = freePortOn(QStringLiteral("127.0.1.78"));
+    QVERIFY(port != 0);
+    const QByteArray fleet = QStringLiteral(R"({"settings": {"serveHttp": true}, "devices": [
+        {"ip": "127.0.1.78", "webPort": %1, "capabilities": ["Rozaviv"], "faults": {"capDocument": "refused"}},
+        {"ip": "127.0.1.79", "webPort": %1, "capabilities": ["Rozaviv"], "faults": {"capDocument": "silent"}},
+        {"ip": "127.0.1.80", "webPort": %1, "capabilities": ["Rozaviv"]}]})")
+                                 .arg(port)
+                                 .toUtf8();
+    QVERIFY(loadFleet(fleet));
+    QVERIFY(!loadFleet(R"({"devices": [{"ip": "127.0.1.78", "faults": {"capDocument": "slow"}}]})"));
+
+    QTcpSocket refused;
+    refused.connectToHost(QHostAddress(QStringLiteral("127.0.1.78")), port);
+    QVERIFY(!refused.waitForConnected(1000));
+    QCOMPARE(refused.error(), QAbstractSocket::ConnectionRefusedError);
+
+    // The silent device takes the connection and the request and never answers; the device beside
+    // it is served all the same.
+    QTcpSocket silent;
+    silent.connectToHost(QHostAddress(QStringLiteral("127.0.1.79")), port);
+    QVERIFY(silent.waitForConnected(kTestWaitMs));
+    silent.write("GET /device_cap.xml HTTP/1.1\r\nHost: 127.0.1.79\r\n\r\n");
+    QTcpSocket served;
+    served.connectToHost(QHostAddress(QStringLiteral("127.0.1.80")), port);
+    QVERIFY(served.waitForConnected(kTestWaitMs));
+    served.write("GET /device_cap.xml HTTP/1.1\r\nHost: 127.0.1.80\r\n\r\n");
+    QByteArray reply;
+    while (served.waitForReadyRead(3000))
+        reply += served.readAll();
+    QVERIFY(reply.contains("<Rozaviv>1</Rozaviv>"));
+    QVERIFY(!silent.waitForReadyRead(500));
+    QCOMPARE(silent.state(), QAbstractSocket::ConnectedState);
+
+    QVERIFY(loadFleet(kSmallFleet));
 }
 
 void TestOrvexSdk::undeclaredBehaviourIsNotSupported()

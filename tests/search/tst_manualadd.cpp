@@ -44,6 +44,8 @@ private slots:
     void templateRowsGiveDevicesAndRejects();
     void deviceListRowsKeepOrderAndQuotedCommas();
     void offlineFileRowsAreOfflineAndNeedExistingUpgradeFile();
+    void offlineFileKeepsPrototypeNameInBase64_data();
+    void offlineFileKeepsPrototypeNameInBase64();
     void unreadablePasswordRejectsRow();
     void templateStopsAtTenThousandDevices();
     void fileWithoutByteOrderMarkIsGbk();
@@ -339,11 +341,60 @@ void TestManualAdd::offlineFileRowsAreOfflineAndNeedExistingUpgradeFile()
     QCOMPARE(list.at(0).m_strModel, QStringLiteral("NVR"));
     QCOMPARE(list.at(0).m_strUpgradePath, QString());
     QCOMPARE(list.at(1).m_strUpgradePath, package);
-    QCOMPARE(list.at(1).m_strProtoName, QStringLiteral("private"));
+    // A plain name, as an earlier release wrote it, is kept in its Base64 form.
+    QCOMPARE(list.at(1).m_strProtoName, QStringLiteral("cHJpdmF0ZQ=="));
     QCOMPARE(list.at(1).m_strUser, QString()); // credentials are not read from this kind
     QCOMPARE(dlg.getFailList().size(), 1);
     QCOMPARE(dlg.getFailList().at(0).strIP, QStringLiteral("192.168.1.8"));
     QCOMPARE(dlg.getFailList().at(0).strFailInfo, QStringLiteral("The upgrade file does not exist"));
+}
+
+void TestManualAdd::offlineFileKeepsPrototypeNameInBase64_data()
+{
+    QTest::addColumn<QString>("cell");
+    QTest::addColumn<QString>("kept");
+    QTest::addColumn<QString>("refusal");
+    const auto b64 = [](const QByteArray &name) { return QString::fromLatin1(name.toBase64()); };
+    // The form the device template and UpgradeFile.csv keep: read as it stands, never encoded again.
+    QTest::newRow("Base64 of a recorder's name") << b64("NVR301-04LS3-P4") << b64("NVR301-04LS3-P4") << "";
+    QTest::newRow("Base64 of a UTF-8 name") << b64("录像机 A") << b64("录像机 A") << "";
+    QTest::newRow("Base64 of the longest name") << b64(QByteArray(189, 'n')) << b64(QByteArray(189, 'n')) << "";
+    // Files written plain since the last release.
+    QTest::newRow("plain name") << "NVR301-04LS3-P4" << b64("NVR301-04LS3-P4") << "";
+    QTest::newRow("plain name of four letters") << "ABCD" << b64("ABCD") << "";
+    QTest::newRow("plain name with padding-like end") << "Proto=" << b64("Proto=") << "";
+    QTest::newRow("plain longest name") << QString(189, QLatin1Char('n')) << b64(QByteArray(189, 'n')) << "";
+    QTest::newRow("no name") << ""
+                             << ""
+                             << "";
+    // A name the program has no room for is refused with its line, column and reason, never cut.
+    QTest::newRow("plain name over the room") << QString(190, QLatin1Char('n')) << ""
+                                              << "Line 3, column 6: The device prototype name is longer than 189 bytes";
+    QTest::newRow("Base64 over the room") << b64(QByteArray(192, 'n')) << ""
+                                          << "Line 3, column 6: The text is longer than 255 bytes";
+}
+
+void TestManualAdd::offlineFileKeepsPrototypeNameInBase64()
+{
+    QFETCH(QString, cell);
+    QFETCH(QString, kept);
+    QFETCH(QString, refusal);
+    const QString text = QStringLiteral("2\nIP/Channel,Port,Model,Version,Serial No.,Device Prototype Name,Type,Path\n"
+                                        "192.168.1.31,80,NVR301-04LS3-P4,V3,SN31,%1,101\n")
+                             .arg(cell);
+    CManualAdd dlg;
+    child<QRadioButton>(dlg, "oExcelRaBtn")->click();
+    QVERIFY(dlg.importFile(writeFile("UpgradeFile.csv", utf8(text))));
+    if (refusal.isEmpty()) {
+        QCOMPARE(dlg.getFailList().size(), 0);
+        QCOMPARE(dlg.getDevList().size(), 1);
+        QCOMPARE(dlg.getDevList().first().m_strProtoName, kept);
+    } else {
+        QVERIFY(dlg.getDevList().isEmpty());
+        QCOMPARE(dlg.getFailList().size(), 1);
+        QCOMPARE(dlg.getFailList().first().strIP, QStringLiteral("192.168.1.31"));
+        QCOMPARE(dlg.getFailList().first().strFailInfo, refusal);
+    }
 }
 
 void TestManualAdd::unreadablePasswordRejectsRow()

@@ -378,7 +378,8 @@ void TestCustomUpgrade::deviceTemplateExportedAndImportedAgain()
     QCOMPARE(logins.first().first().value<QList<CUIDeviceBean>>().first().m_nEventType, 38);
     // The logins report what only a login gives; a device reported twice counts once.
     CUIDeviceBean first = devices.first();
-    first.m_strProtoName = QStringLiteral("proto-a");
+    // A login keeps the prototype name in Base64, the form the template carries.
+    first.m_strProtoName = QStringLiteral("cHJvdG8tYQ==");
     dlg.slotLoginFinish(first);
     dlg.slotLoginFinish(first);
     QVERIFY(QFileInfo(m_fileAnswer).size() == 0);
@@ -393,7 +394,7 @@ void TestCustomUpgrade::deviceTemplateExportedAndImportedAgain()
     QStringList lines = QString::fromUtf8(bytes.mid(3)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 4);
     QCOMPARE(lines.at(1), QStringLiteral("IP/Channel,Port,Model,Version,Serial No.,Device Prototype Name,Type,Path"));
-    QCOMPARE(lines.at(2), QStringLiteral("10.3.0.1,80,VX-IPC-2231,V1.0.0,SN-10.3.0.1,proto-a,1"));
+    QCOMPARE(lines.at(2), QStringLiteral("10.3.0.1,80,VX-IPC-2231,V1.0.0,SN-10.3.0.1,cHJvdG8tYQ==,1"));
     // The installer fills the Path column: a bare name beside the template, and a missing file.
     lines[2] += QStringLiteral(",fw.zip");
     lines[3] += QStringLiteral(",/nowhere/fw.zip");

@@ -6,6 +6,7 @@
 #include "common/common_func.h"
 #include "common/ugd_protocol.h"
 #include "device/dev_operateStatus.h"
+#include "search/dev_manualAddFile.h"
 #include "support/enginefixture.h"
 #include "support/loopbackhttpserver.h"
 #include "support/upgradefixture.h"
@@ -56,6 +57,8 @@ private slots:
 
     void checkAnswerCarriesTheNewVersion_data();
     void checkAnswerCarriesTheNewVersion();
+    void prototypeNameFromADeviceFileIsSentInBase64Once_data();
+    void prototypeNameFromADeviceFileIsSentInBase64Once();
     void unansweredCheckGives63Once_data();
     void unansweredCheckGives63Once();
     void unconfiguredServiceSendsNothing();
@@ -153,7 +156,8 @@ void TestUgdDownload::checkAnswerCarriesTheNewVersion()
     startWithService(m_server->hostPort());
     CUIDeviceBean bean = onlineCamera(kCameraA, QString());
     bean.m_strModel = QStringLiteral("VX-IPC-2231");
-    bean.m_strProtoName = QStringLiteral("Proto");
+    // The bean keeps the prototype name in Base64, the form "ct" takes.
+    bean.m_strProtoName = QStringLiteral("UHJvdG8=");
     bean.m_strVersion = QStringLiteral("V1.0.0  ");
     bean.m_lUpgradeStatus = 61;
     m_server->queueReply("/u", CLoopbackHttpServer::Reply::ok(updateAnswer(bean.m_strSerialNum, uf)));
@@ -172,6 +176,43 @@ void TestUgdDownload::checkAnswerCarriesTheNewVersion()
     QCOMPARE(result.m_strVersionDesc, newVersion ? QStringLiteral("fixes") : QStringLiteral("Already the latest"));
     QCOMPARE(result.m_strReleaseDate, newVersion ? QStringLiteral("2030-02-03") : QString());
     QCOMPARE(result.m_strPackageSize, newVersion ? QStringLiteral("4096") : QString());
+}
+
+void TestUgdDownload::prototypeNameFromADeviceFileIsSentInBase64Once_data()
+{
+    QTest::addColumn<QString>("cell");
+    QTest::addColumn<QByteArray>("ct");
+    // The device file as the device template and UpgradeFile.csv hold it, and as an earlier release
+    // wrote it (plain): the check sends the Base64 of the name exactly once either way.
+    QTest::newRow("Base64, as the files keep it") << "UHJvdG8=" << QByteArray("<ct>UHJvdG8=</ct>");
+    QTest::newRow("plain, from an earlier release") << "Proto" << QByteArray("<ct>UHJvdG8=</ct>");
+    QTest::newRow("Base64 of a recorder's name")
+        << "TlZSMzAxLTA0TFMzLVA0" << QByteArray("<ct>TlZSMzAxLTA0TFMzLVA0</ct>");
+    QTest::newRow("plain recorder's name") << "NVR301-04LS3-P4" << QByteArray("<ct>TlZSMzAxLTA0TFMzLVA0</ct>");
+}
+
+void TestUgdDownload::prototypeNameFromADeviceFileIsSentInBase64Once()
+{
+    QFETCH(QString, cell);
+    QFETCH(QByteArray, ct);
+    // The device comes in through the Add file (a device file in the upgrade center's form).
+    const stManualAddFile read = CManualAddFile::parse(
+        QStringLiteral("2\nIP/Channel,Port,Model,Version,Serial No.,Device Prototype Name,Type,Path\n"
+                       "192.168.5.1,80,VX-IPC-2231,V1.0.0,SN-192.168.5.1,%1,1\n")
+            .arg(cell)
+            .toUtf8());
+    QCOMPARE(read.devices.size(), 1);
+    CUIDeviceBean bean = read.devices.first();
+    bean.m_nEventType = 13;
+    startWithService(m_server->hostPort());
+    m_server->queueReply("/u",
+                         CLoopbackHttpServer::Reply::ok(updateAnswer(bean.m_strSerialNum, QStringLiteral("true"))));
+    m_env.rig().owner.checkUpgrade(bean);
+    QTRY_COMPARE_WITH_TIMEOUT(m_env.rig().recorder.checkCount(), 1, kWaitMs);
+    const QByteArray sent = m_server->requests().at(1).body;
+    QVERIFY2(sent.contains(ct), sent.constData());
+    QCOMPARE(sent.count("<ct>"), 1);
+    QCOMPARE(m_env.rig().recorder.checkResults.first().m_strProtoName, QString::fromLatin1(ct.mid(4, ct.size() - 9)));
 }
 
 void TestUgdDownload::unansweredCheckGives63Once_data()

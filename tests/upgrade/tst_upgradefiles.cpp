@@ -5,6 +5,8 @@
 #include "common/common_csv.h"
 #include "common/common_func.h"
 #include "device/dev_operateStatus.h"
+#include "device/dev_protoName.h"
+#include "search/dev_manualAddFile.h"
 #include "support/upgradefixture.h"
 #include "upgrade/thread_maintain.h"
 #include "upgrade/ugd_beanFields.h"
@@ -93,6 +95,8 @@ private slots:
     void statusTextsOfTheUpgradeTables();
     void batchKeepsOneEntryPerDeviceAndWritesItsFileBeforeItEnds();
     void failedSolutionDownloadsStayOutOfTheList();
+    void packageListKeepsPrototypeNamesForTheAddFile_data();
+    void packageListKeepsPrototypeNamesForTheAddFile();
 
 private:
     QString path(const QString &name) const { return getAppDirPath() + name; }
@@ -607,6 +611,44 @@ void TestUpgradeFiles::failedSolutionDownloadsStayOutOfTheList()
     const QStringList lines = fileLines(file);
     QCOMPARE(lines.size(), 3);
     QVERIFY(lines.at(2).startsWith(QStringLiteral("10.0.3.1,")));
+}
+
+void TestUpgradeFiles::packageListKeepsPrototypeNamesForTheAddFile_data()
+{
+    QTest::addColumn<QByteArray>("reported");
+    QTest::newRow("recorder model") << QByteArray("NVR301-04LS3-P4");
+    QTest::newRow("letters of the Base64 alphabet") << QByteArray("ABCD");
+    QTest::newRow("Base64-looking name") << QByteArray("TlZS");
+    QTest::newRow("UTF-8 name") << QByteArray("录像机 A");
+    QTest::newRow("longest name") << QByteArray(189, 'n');
+}
+
+void TestUpgradeFiles::packageListKeepsPrototypeNamesForTheAddFile()
+{
+    QFETCH(QByteArray, reported);
+    CMaintainThread *engine = m_env.rig().start();
+    const QString folder = path(QStringLiteral("online/names/"));
+    QVERIFY(QDir().mkpath(folder));
+    QString file = folder + QStringLiteral("UpgradeFile.csv");
+    QVERIFY(engine->getCheckDwdPath(file, 39));
+    CUIDeviceBean nvr = recorder(39, kUpgradeScopeDevice);
+    nvr.m_strProtoName = CDevProtoName::fromReported(reported);
+    QVERIFY(engine->addCheckDwdDevices({nvr}, 39));
+    // A package that did not come is listed with an empty file name, which the Add file reads as none.
+    nvr.m_lUpgradeStatus = OPERATE_DOWNLOAD_FAILED;
+    engine->recordCheckDownload(nvr, QString());
+    const QStringList lines = fileLines(file);
+    QCOMPARE(lines.size(), 3);
+    QCOMPARE(lines.at(2).split(QLatin1Char(',')).at(5), QString::fromLatin1(reported.toBase64()));
+
+    // Read back through the Add file, the bean holds the same Base64 text: encoded once, never twice.
+    QFile csv(file);
+    QVERIFY(csv.open(QIODevice::ReadOnly));
+    const stManualAddFile read = CManualAddFile::parse(csv.readAll());
+    QCOMPARE(read.fails.size(), 0);
+    QCOMPARE(read.devices.size(), 1);
+    QCOMPARE(read.devices.first().m_strProtoName, nvr.m_strProtoName);
+    QCOMPARE(QByteArray::fromBase64(read.devices.first().m_strProtoName.toLatin1()), reported);
 }
 
 QTEST_MAIN(TestUpgradeFiles)

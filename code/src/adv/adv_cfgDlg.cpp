@@ -13,6 +13,7 @@
 #include "adv/adv_pageRegistry.h"
 #include "adv/adv_serverPage.h"
 #include "adv/adv_stagedPage.h"
+#include "common/common_def.h"
 #include "common/vx_logThread.h"
 #include "config/cfg_metaTypes.h"
 #include "config/thread_configuration.h"
@@ -1207,7 +1208,8 @@ void CAdvCfgDlg::showRefusedImage()
 void CAdvCfgDlg::slotExportEndDlg(QString strText, quint32 ulKind)
 {
     m_pWaitWgt->hide();
-    onCfgResult(strText, ulKind);
+    // The engine sends the tip's kinds, where 2 is an error; this dialog's 2 would show the success icon.
+    onCfgResult(strText, ulKind == TIP_KIND_ERROR ? 1 : ulKind);
 }
 
 void CAdvCfgDlg::slotshowWaitDlg()

@@ -2,6 +2,7 @@
 
 #include "common/common_csvRowCheck.h"
 #include "common/common_csvWriter.h"
+#include "common/common_def.h"
 #include "common/common_func.h"
 #include "common/vx_customizedProduct.h"
 #include "common/vx_logThread.h"
@@ -421,9 +422,10 @@ void CPlatformCsvExport::addReport(bool bResult, const CUIDeviceBean &oBean, con
     }
     ++m_nFinished;
     if (m_nFinished == m_nDevices) {
-        emit sigTip(0, tr("Completed. %1 device(s) succeeded, %2 device(s) failed.")
-                           .arg(m_nSucceeded)
-                           .arg(m_nDevices - m_nSucceeded));
+        emit sigTip(int(summaryTipKind(m_nDevices - m_nSucceeded)),
+                    tr("Completed. %1 device(s) succeeded, %2 device(s) failed.")
+                        .arg(m_nSucceeded)
+                        .arg(m_nDevices - m_nSucceeded));
         if (m_file) {
             m_file->flush();
             m_file->close();

@@ -262,12 +262,14 @@ bool CCfgCenterThread::rebootDeviceTask(CUIDeviceBean &oBean)
         oBean.m_lOperateStatus = OPERATE_RESTART_SUCCEED;
         // The restart has ended the device's sessions; the handle is released and cleared all the same.
         devLogout(oBean);
+        // Away while it restarts: not logged in until it is back.
+        oBean.m_nLoginState = 2;
     } else {
+        const ULONG error = ORVEX_GetLastError();
         oBean.m_lOperateStatus = OPERATE_RESTART_FAILED;
-        CFG_LOG(kLogError,
-                QStringLiteral("%1 ORVEX_Reboot failed,ErrorCode:%2").arg(oBean.m_strIP).arg(ORVEX_GetLastError()));
+        markIfUnreachable(oBean, error);
+        CFG_LOG(kLogError, QStringLiteral("%1 ORVEX_Reboot failed,ErrorCode:%2").arg(oBean.m_strIP).arg(error));
     }
-    oBean.m_nLoginState = 2;
     // Receivers judge a restart by its status.
     return false;
 }
@@ -280,13 +282,15 @@ bool CCfgCenterThread::resetDeviceTask(CUIDeviceBean &oBean, ULONG ulType)
 
     if (ORVEX_RestoreConfig_V30(oBean.m_lpUserID, INT32(ulType))) {
         oBean.m_lOperateStatus = bFactory ? OPERATE_FACTORY_RESTORE_SUCCEED : OPERATE_RESTORE_SUCCEED;
+        // A restore restarts the device: not logged in until it is back.
+        oBean.m_nLoginState = 2;
     } else {
+        const ULONG error = ORVEX_GetLastError();
         oBean.m_lOperateStatus = bFactory ? OPERATE_FACTORY_RESTORE_FAILED : OPERATE_RESTORE_FAILED;
-        CFG_LOG(kLogError,
-                QStringLiteral("%1 ORVEX_Reset failed,ErrorCode:%2").arg(oBean.m_strIP).arg(ORVEX_GetLastError()));
+        markIfUnreachable(oBean, error);
+        CFG_LOG(kLogError, QStringLiteral("%1 ORVEX_Reset failed,ErrorCode:%2").arg(oBean.m_strIP).arg(error));
     }
     // The handle stays in the bean: the page that logged the device in logs it out.
-    oBean.m_nLoginState = 2;
     return false;
 }
 

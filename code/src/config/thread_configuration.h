@@ -212,6 +212,9 @@ signals:
     void sigCopyParametersResult(ULONG ulSucceeded, ULONG ulFailed);
     void sigshowWaitDlg();
     void sigExportEnd(QString strText, ULONG ulTipType);
+    // A name or OSD export wrote no file: sent just before its sigExportEnd, which then holds no
+    // per-device result. A summary with failures has the error kind too, so the kind cannot tell.
+    void sigExportNotWritten();
     void sigImportEnd(QString strText, ULONG ulTipType);
     void sigImportEnd(QString strText, ULONG ulTipType, const CDevOsdStyle &oStyle, const CDevOsdContent &oContent);
     void sigDevCfgMdfIPResult(CBatchEditNetAddrBean &oBean);
@@ -292,6 +295,8 @@ private:
                          const std::function<void(CUIDeviceBean &, CCsvWriter &)> &writeDevice);
     // Starts work on the pool outside the bound; false once the engine closes.
     bool runUnbounded(std::function<void()> work);
+    // Ends a name or OSD export that wrote no file.
+    void endExportNotWritten();
     void exportOSDCfgTask(QString strPath, QList<CUIDeviceBean> oList);
     void exportDevNameTask(QString strPath, QList<CUIDeviceBean> oList);
 

@@ -4,6 +4,7 @@
 // slot ran; a job whose step fails reports failure.
 
 #include "common/common_csvWriter.h"
+#include "common/common_def.h"
 #include "common/common_docLimits.h"
 #include "common/vx_logThread.h"
 #include "config/cfg_osdCsv.h"
@@ -1062,14 +1063,14 @@ void CCfgCenterThread::slotExportOSDCfg(QString strPath, QList<CUIDeviceBean> &o
 {
     const QList<CUIDeviceBean> copy = oList;
     if (!runUnbounded([this, strPath, copy]() { exportOSDCfgTask(strPath, copy); }))
-        emit sigExportEnd(tr("Unable to export."), 2);
+        endExportNotWritten();
 }
 
 void CCfgCenterThread::slotExportDevName(QString strPath, QList<CUIDeviceBean> &oList)
 {
     const QList<CUIDeviceBean> copy = oList;
     if (!runUnbounded([this, strPath, copy]() { exportDevNameTask(strPath, copy); }))
-        emit sigExportEnd(tr("Unable to export."), 2);
+        endExportNotWritten();
 }
 
 QList<qint64> getVideoChannelIds(const CUIDeviceBean &oBean)
@@ -1171,6 +1172,12 @@ bool writeOSDChannelRow(CUIDeviceBean &oBean, CCsvWriter &writer, QString *refus
     return true;
 }
 
+void CCfgCenterThread::endExportNotWritten()
+{
+    emit sigExportNotWritten();
+    emit sigExportEnd(tr("Unable to export."), TIP_KIND_ERROR);
+}
+
 bool CCfgCenterThread::writeExportFile(const QString &strPath, const QStringList &header, QList<CUIDeviceBean> &oList,
                                        const std::function<void(CUIDeviceBean &, CCsvWriter &)> &writeDevice)
 {
@@ -1251,13 +1258,13 @@ void CCfgCenterThread::exportOSDCfgTask(QString strPath, QList<CUIDeviceBean> oL
             bean.m_lOperateStatus = bAll ? OPERATE_EXPORT_SUCCEED : OPERATE_EXPORT_FAILED;
         });
     if (!bOpened) {
-        emit sigExportEnd(tr("Unable to export."), 2);
+        endExportNotWritten();
         return;
     }
     emit sigExportEnd(
         withRefusedRows(
             tr("Completed. %1 channel(s) succeeded, %2 channel(s) failed.").arg(written).arg(tried - written), refused),
-        0);
+        summaryTipKind(qint64(tried) - qint64(written)));
 }
 
 void CCfgCenterThread::exportDevNameTask(QString strPath, QList<CUIDeviceBean> oList)
@@ -1287,11 +1294,11 @@ void CCfgCenterThread::exportDevNameTask(QString strPath, QList<CUIDeviceBean> o
                 ++written;
         });
     if (!bOpened) {
-        emit sigExportEnd(tr("Unable to export."), 2);
+        endExportNotWritten();
         return;
     }
     emit sigExportEnd(
         withRefusedRows(tr("Completed. %1 device(s) succeeded, %2 device(s) failed.").arg(written).arg(tried - written),
                         refused),
-        0);
+        summaryTipKind(qint64(tried) - qint64(written)));
 }

@@ -260,20 +260,16 @@ void CCfgCenterThread::reportRefused(CUIDeviceBean &oBean, qint64 lStatus)
 
 void CCfgCenterThread::onModifyDevIP(const QByteArray &abyNetCards, CUIDeviceBean &oBean)
 {
+    // Refused before anything is sent: the device is as reachable as it was.
     if (!recordsFit(oBean.m_strIP, "modify network cards", {{abyNetCards, ORVEX_NET_CARDS_SIZE}})) {
-        CUIDeviceBean bean = oBean;
-        bean.m_nLoginState = 2;
-        reportRefused(bean, OPERATE_MODIFY_FAILED);
+        reportRefused(oBean, OPERATE_MODIFY_FAILED);
         return;
     }
     // Copied once here, by the record's size: the task holds no reference into what was handed in.
     const QByteArray cards(abyNetCards.constData(), abyNetCards.size());
     const CUIDeviceBean bean = oBean;
-    if (!runUnbounded([this, bean, cards]() { modifyDevIPTask(bean, cards); })) {
-        CUIDeviceBean failed = bean;
-        failed.m_nLoginState = 2;
-        reportRefused(failed, OPERATE_MODIFY_FAILED);
-    }
+    if (!runUnbounded([this, bean, cards]() { modifyDevIPTask(bean, cards); }))
+        reportRefused(oBean, OPERATE_MODIFY_FAILED);
 }
 
 void CCfgCenterThread::startPasswordBatch(const QString &strNewPswd, const CUIDeviceBean &oBean)
@@ -297,9 +293,7 @@ void CCfgCenterThread::onReadyModifyPswd(QString strNewPswd, QString strEmail, C
     if (!putField(email.data(), ORVEX_EMAIL_LEN, strEmail.toUtf8())) {
         CFG_LOG(kLogError,
                 QStringLiteral("%1 e-mail address longer than %2 bytes").arg(oBean.m_strIP).arg(ORVEX_EMAIL_LEN - 1));
-        CUIDeviceBean bean = oBean;
-        bean.m_nLoginState = 2;
-        reportRefused(bean, OPERATE_MODIFY_FAILED);
+        reportRefused(oBean, OPERATE_MODIFY_FAILED);
         return;
     }
     startPasswordBatch(strNewPswd, oBean);
@@ -362,14 +356,17 @@ void CCfgCenterThread::modifyDevIPTask(CUIDeviceBean oBean, QByteArray abyCards)
                            ORVEX_NET_CARDS_SIZE)) {
         bResult = true;
         oBean.m_lOperateStatus = OPERATE_MODIFY_SUCCEED;
+        // The device has moved: not logged in at its new address until a login there says so.
+        oBean.m_nLoginState = 2;
     } else {
+        const ULONG error = ORVEX_GetLastError();
         oBean.m_lOperateStatus = OPERATE_MODIFY_FAILED;
+        markIfUnreachable(oBean, error);
         CFG_LOG(kLogError, QStringLiteral("%1 ORVEX_SET_NETWORK_CARDS failed,ErrorCode:%2 ,the DeviceType is %3")
                                .arg(oBean.m_strIP)
-                               .arg(ORVEX_GetLastError())
+                               .arg(error)
                                .arg(oBean.m_lDevType));
     }
-    oBean.m_nLoginState = 2;
     emit sigFinishedResult(oBean, bResult);
 }
 
@@ -397,6 +394,7 @@ bool CCfgCenterThread::changePassword(CUIDeviceBean &oBean, void *pHandle, const
         m_bPswdChanged = 1;
     } else {
         oBean.m_lOperateStatus = OPERATE_MODIFY_FAILED;
+        markIfUnreachable(oBean, ulError);
         CFG_LOG(kLogError,
                 QStringLiteral("%1 ORVEX_ModifyPassword failed,ErrorCode:%2").arg(oBean.m_strIP).arg(ulError));
     }
@@ -425,12 +423,12 @@ bool CCfgCenterThread::modifyPswdTask(CUIDeviceBean &oBean, const QString &strNe
         CFG_LOG(kLogError,
                 QStringLiteral("%1 ORVEX_Login failed,ErrorCode:%2").arg(oBean.m_strIP).arg(ORVEX_GetLastError()));
         oBean.m_lOperateStatus = OPERATE_MODIFY_FAILED;
+        oBean.m_nLoginState = 2;
     } else {
         changePassword(oBean, pHandle, strNewPswd);
         // The task's own session ends with the task.
         ORVEX_Logout(pHandle);
     }
-    oBean.m_nLoginState = 2;
     devLogout(oBean);
     // Receivers judge a password change by its status.
     return false;
@@ -451,13 +449,12 @@ bool CCfgCenterThread::modifyPswdEmailTask(CUIDeviceBean &oBean, const QString &
                            ORVEX_EMAIL_CFG_SIZE)) {
         oBean.m_lOperateStatus = bChanged ? OPERATE_MODIFY_SUCCEED : OPERATE_MODIFY_FAILED;
     } else {
+        const ULONG error = ORVEX_GetLastError();
         oBean.m_lOperateStatus = OPERATE_MODIFY_FAILED;
-        CFG_LOG(
-            kLogError,
-            QStringLiteral("%1 ORVEX_SetDevConfig failed,ErrorCode:%2").arg(oBean.m_strIP).arg(ORVEX_GetLastError()));
+        markIfUnreachable(oBean, error);
+        CFG_LOG(kLogError, QStringLiteral("%1 ORVEX_SetDevConfig failed,ErrorCode:%2").arg(oBean.m_strIP).arg(error));
     }
     ORVEX_Logout(pHandle);
-    oBean.m_nLoginState = 2;
     devLogout(oBean);
     return false;
 }

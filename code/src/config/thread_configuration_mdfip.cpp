@@ -13,6 +13,7 @@
 #include "config/thread_configuration.h"
 
 #include "common/common_csvWriter.h"
+#include "common/common_def.h"
 #include "common/vx_logThread.h"
 #include "config/cfg_mdfIpCsv.h"
 #include "device/common_devfunc.h"
@@ -273,6 +274,6 @@ void CCfgCenterThread::exportMdfIpConfigTask(QString strPath, QList<CUIDeviceBea
             QCoreApplication::translate("CCfgCenterThread", "Completed. %1 device(s) succeeded, %2 device(s) failed.")
                 .arg(ulRows)
                 .arg(ulDevices - ulRows),
-            0);
+            summaryTipKind(qint64(ulDevices) - qint64(ulRows)));
     }
 }

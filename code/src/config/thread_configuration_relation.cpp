@@ -114,11 +114,16 @@ bool CCfgCenterThread::configRelationTask(CUIDeviceBean &oBean)
     oBean.m_lOperateStatus = OPERATE_RELATED_CONFIGURING;
     emit sigUpdateCfgStatus(oBean);
     void *const handle = oBean.m_lpUserID;
+    // The error of the last call that failed: only one that says the device is gone changes its
+    // login state.
+    ULONG lastError = ORVEX_ERR_NONE;
 
-    if (!ORVEX_DelAllRelatedDeviceInfo(handle))
-        CFG_LOG(kLogError, QStringLiteral("%1 ORVEX_DelAllRelatedDeviceInfo failed,ErrorCode:%2")
-                               .arg(oBean.m_strIP)
-                               .arg(ORVEX_GetLastError()));
+    if (!ORVEX_DelAllRelatedDeviceInfo(handle)) {
+        lastError = ORVEX_GetLastError();
+        CFG_LOG(
+            kLogError,
+            QStringLiteral("%1 ORVEX_DelAllRelatedDeviceInfo failed,ErrorCode:%2").arg(oBean.m_strIP).arg(lastError));
+    }
 
     qint64 status = OPERATE_RELATED_SUCCEED;
     {
@@ -139,9 +144,10 @@ bool CCfgCenterThread::configRelationTask(CUIDeviceBean &oBean)
         const char *station = own == 0 ? kOutDoor : own == 1 ? kInDoor : own == 2 ? kZone : "";
         putText(location + ORVEX_LOC_OFF_STATION_TYPE, station);
         if (!ORVEX_SetDeviceLocationInfo(handle, location)) {
-            CFG_LOG(kLogError, QStringLiteral("%1 ORVEX_SetDeviceLocationInfo failed,ErrorCode:%2")
-                                   .arg(oBean.m_strIP)
-                                   .arg(ORVEX_GetLastError()));
+            lastError = ORVEX_GetLastError();
+            CFG_LOG(
+                kLogError,
+                QStringLiteral("%1 ORVEX_SetDeviceLocationInfo failed,ErrorCode:%2").arg(oBean.m_strIP).arg(lastError));
             status = OPERATE_RELATED_FAILED;
         }
     }
@@ -178,9 +184,10 @@ bool CCfgCenterThread::configRelationTask(CUIDeviceBean &oBean)
             ORVEX_RELATED_RESULT_LIST_S answer{};
             answer.pstResults = results.data();
             if (!ORVEX_AddRelatedDeviceInfo(handle, &list, &answer)) {
+                lastError = ORVEX_GetLastError();
                 CFG_LOG(kLogError, QStringLiteral("%1 ORVEX_AddRelatedDeviceInfo failed,ErrorCode:%2")
                                        .arg(oBean.m_strIP)
-                                       .arg(ORVEX_GetLastError()));
+                                       .arg(lastError));
                 status = OPERATE_RELATED_FAILED;
                 break;
             }
@@ -210,7 +217,9 @@ bool CCfgCenterThread::configRelationTask(CUIDeviceBean &oBean)
             CFG_LOG(kLogError, QStringLiteral("%1 ConfigVICProtocol Faild").arg(oBean.m_strIP));
     }
 
+    // The job's session ends with it; the row stays as the device's login left it unless the device
+    // could not be reached.
     devLogout(oBean);
-    oBean.m_nLoginState = 2;
+    markIfUnreachable(oBean, lastError);
     return false;
 }

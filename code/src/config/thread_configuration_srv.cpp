@@ -4,6 +4,7 @@
 #include "common/vx_logThread.h"
 #include "config/cfg_taskUtil.h"
 #include "config/thread_configuration.h"
+#include "device/common_devfunc.h"
 #include "device/dev_operateStatus.h"
 
 #include <QJsonArray>
@@ -57,11 +58,12 @@ bool importServerCfg(CUIDeviceBean &oBean, const QByteArray &abyRecord)
         oBean.m_lOperateStatus = OPERATE_SUCCEED;
         return true;
     }
+    const ULONG error = ORVEX_GetLastError();
     oBean.m_lOperateStatus = OPERATE_FAILED;
-    oBean.m_nLoginState = 2;
+    markIfUnreachable(oBean, error);
     CFG_LOG(kLogError, QStringLiteral("%1 ORVEX_SetDevConfig:get %2 server info failed,ErrorCode:%3")
                            .arg(oBean.m_strIP, bIntelligent ? QStringLiteral("intelligent") : QStringLiteral("manager"))
-                           .arg(ORVEX_GetLastError()));
+                           .arg(error));
     return false;
 }
 
@@ -113,7 +115,7 @@ bool CCfgCenterThread::exportServerCfgTask(CUIDeviceBean &oBean)
                             &returned)) {
         const ULONG error = ORVEX_GetLastError();
         oBean.m_lOperateStatus = OPERATE_GET_CFG_FAILED;
-        oBean.m_nLoginState = 2;
+        markIfUnreachable(oBean, error);
         CFG_LOG(kLogError,
                 QStringLiteral("%1 ORVEX_GetDevConfig:get %2 server info failed,ErrorCode:%3")
                     .arg(oBean.m_strIP, bIntelligent ? QStringLiteral("intelligent") : QStringLiteral("manager"))

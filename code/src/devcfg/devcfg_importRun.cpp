@@ -2,6 +2,7 @@
 
 #include "basicimport/basic_importDlg.h"
 #include "common/common_csv.h"
+#include "common/common_def.h"
 #include "common/vx_logThread.h"
 #include "config/cfg_metaTypes.h"
 #include "config/thread_configuration.h"
@@ -49,6 +50,7 @@ CDevCfgImportRun::CDevCfgImportRun(QObject *parent)
     registerDeviceMetaTypes();
     registerConfigMetaTypes();
     connect(m_pDevCap, &CDevCap::sigGetDevCapFinished, this, &CDevCfgImportRun::slotGetDevCapFinished);
+    connect(m_pDevCap, &CDevCap::sigGetDevCapFailed, this, &CDevCfgImportRun::slotGetDevCapFailed);
     m_pReadTick = new QTimer(this);
     m_pReadTick->setInterval(kReadProgressMs);
     connect(m_pReadTick, &QTimer::timeout, this, [this]() {
@@ -80,6 +82,7 @@ void CDevCfgImportRun::attachEngine(CCfgCenterThread *pEngine)
     connect(this, &CDevCfgImportRun::sigServerCfgExport, pEngine, &CCfgCenterThread::onReadyExportServerCfg);
     connect(this, &CDevCfgImportRun::sigServerCfgImport, pEngine, &CCfgCenterThread::onReadyImportServerCfg);
     connect(pEngine, &CCfgCenterThread::sigServerExportResult, this, &CDevCfgImportRun::slotExportServerCfgResult);
+    connect(pEngine, &CCfgCenterThread::sigExportNotWritten, this, [this]() { m_bEngineFileNotWritten = true; });
     connect(pEngine, &CCfgCenterThread::sigExportEnd, this, &CDevCfgImportRun::slotEngineExportEnd);
 }
 
@@ -123,12 +126,15 @@ void CDevCfgImportRun::slotGetDevList(QString strPath, bool bExport)
     m_nSucceedNum = 0;
     m_strPath = strPath;
     m_bExport = bExport;
+    m_mapCapFailures.clear();
+    m_lstCapNotRead.clear();
     m_oBatchCfgList.clear();
     m_oLoggedInList.clear();
     m_mapExpected.clear();
     closeExportFile();
     m_bExportFileFailed = false;
     m_bEngineExportRunning = false;
+    m_bEngineFileNotWritten = false;
 
     const QList<CUIDeviceBean> selected = m_fnSelection ? m_fnSelection() : QList<CUIDeviceBean>();
     m_nSelectedNum = selected.size();
@@ -173,20 +179,37 @@ void CDevCfgImportRun::slotGetDevList(QString strPath, bool bExport)
     readServerFile(strPath);
 }
 
+void CDevCfgImportRun::slotGetDevCapFailed(QString strIP, QString strReason)
+{
+    if (isServerType() && m_bExport)
+        m_mapCapFailures.insert(strIP, strReason);
+}
+
 void CDevCfgImportRun::slotGetDevCapFinished(QString strIP, QPair<QString, bool> result)
 {
     // Only a server export queries capabilities.
     if (!isServerType() || !m_bExport)
         return;
     if (strIP != CDevCap::kEndAddress) {
+        const QString reason = m_mapCapFailures.take(strIP);
         for (int i = 0; i < m_oBatchCfgList.size(); ++i) {
             if (m_oBatchCfgList.at(i).m_strIP != strIP)
                 continue;
             if (!result.second) {
+                // The device leaves the run; its row says why, its login state stays what its last login
+                // made it. "Function not supported" only when the device's own document lacks the
+                // element; a document that could not be fetched says nothing about the device.
                 CUIDeviceBean refused = m_oBatchCfgList.takeAt(i);
-                refused.m_lOperateStatus = OPERATE_NOT_SUPPORTED;
-                refused.m_nLoginState = 2;
+                if (result.first.isEmpty()) {
+                    refused.m_lOperateStatus = OPERATE_EXPORT_FAILED;
+                    m_lstCapNotRead.append(
+                        QStringLiteral("%1: %2").arg(strIP, reason.isEmpty() ? tr("not read") : reason));
+                } else {
+                    refused.m_lOperateStatus = OPERATE_NOT_SUPPORTED;
+                }
                 emit sigUpdateDevice(refused);
+                // The row shows it now, also when no device of the run is left to log in.
+                emit sigRefreshTable();
             }
             break;
         }
@@ -468,8 +491,8 @@ void CDevCfgImportRun::onServerImportLogined(CUIDeviceBean oBean)
             emit sigServerCfgImport(oBean, record);
             return;
         }
+        // The file names no such device: the row says the operation failed; the device stays logged in.
         oBean.m_lOperateStatus = OPERATE_FAILED;
-        oBean.m_nLoginState = 2;
         LOG_ERROR(
             QStringLiteral("batchServerImport:device IP %1 can not find in configuration files").arg(oBean.m_strIP));
     }
@@ -545,8 +568,8 @@ void CDevCfgImportRun::slotEngineExportEnd(QString strText, quint32 ulTipType)
     if (!m_bEngineExportRunning)
         return;
     m_bEngineExportRunning = false;
-    if (ulTipType == 2) {
-        // The engine could not create the file and reported none of the devices: they fail here.
+    if (std::exchange(m_bEngineFileNotWritten, false)) {
+        // The engine wrote no file: whatever it reported of a device, none of them is exported.
         for (CUIDeviceBean bean : m_oLoggedInList) {
             bean.m_lOperateStatus = OPERATE_EXPORT_FAILED;
             emit sigUpdateDevice(bean);
@@ -596,12 +619,16 @@ void CDevCfgImportRun::releaseFileRows()
 void CDevCfgImportRun::completeServerRun()
 {
     // After "Unable to export." the dialog keeps that message.
-    if (!m_bExportFileFailed)
-        emit sigExportEndDlg(tr("Completed. %1 device(s) succeeded, %2 device(s) failed.")
-                                 .arg(m_nSucceedNum)
-                                 .arg(m_nSelectedNum - m_nSucceedNum),
-                             0);
+    if (!m_bExportFileFailed) {
+        const int failed = m_nSelectedNum - m_nSucceedNum;
+        QString text = tr("Completed. %1 device(s) succeeded, %2 device(s) failed.").arg(m_nSucceedNum).arg(failed);
+        if (!m_lstCapNotRead.isEmpty())
+            text += QLatin1Char('\n') + tr("Capabilities could not be read:") + QLatin1Char('\n') +
+                    m_lstCapNotRead.join(QLatin1Char('\n'));
+        emit sigExportEndDlg(text, summaryTipKind(failed));
+    }
     m_nSucceedNum = 0;
+    m_lstCapNotRead.clear();
     closeExportFile();
 }
 

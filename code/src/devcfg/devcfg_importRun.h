@@ -44,6 +44,7 @@
 #include <QObject>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 
 #include <atomic>
 #include <functional>
@@ -124,6 +125,8 @@ public slots:
     void slotExportServerCfgResult(bool bOk, CUIDeviceBean &oBean, const QByteArray &abyRecord, int nState);
     // One capability answer; the address "255" closes the queries.
     void slotGetDevCapFinished(QString strIP, QPair<QString, bool> result);
+    // Why a device's capability document could not be fetched (before that device's answer).
+    void slotGetDevCapFailed(QString strIP, QString strReason);
     // The engine's end of a name or OSD export (or its refusal to create the file).
     void slotEngineExportEnd(QString strText, quint32 ulTipType);
 
@@ -217,6 +220,10 @@ private:
     bool m_bReading = false;
     std::shared_ptr<std::atomic<int>> m_pRowsRead;
     QTimer *m_pReadTick = nullptr;
+    // A server export's capability reads that failed: the reason by address until the answer comes,
+    // then "address: reason" lines for the completion message.
+    QHash<QString, QString> m_mapCapFailures;
+    QStringList m_lstCapNotRead;
     // The server export file: open from the first exported device to the end of the run.
     std::unique_ptr<QFile> m_pExportFile;
     CPlatformCsv::Layout m_eExportLayout = CPlatformCsv::LayoutNone;
@@ -224,4 +231,6 @@ private:
     bool m_bExportFileFailed = false;
     // A name or OSD export has gone to the engine and its end has not come back.
     bool m_bEngineExportRunning = false;
+    // The engine's name or OSD export ended without a file (sigExportNotWritten).
+    bool m_bEngineFileNotWritten = false;
 };

@@ -8,6 +8,7 @@
 #include "device/dev_loginEvent.h"
 #include "device/dev_netAddr.h"
 #include "device/dev_operateStatus.h"
+#include "device/dev_protoName.h"
 
 #include "orvexsdk.h"
 
@@ -28,10 +29,6 @@ constexpr int kDevInfoTextLen = 64;
 constexpr int kBaseInfoSize = 2544;
 constexpr int kProtoNameOffset = 2072;
 constexpr int kProtoNameRoom = kBaseInfoSize - kProtoNameOffset;
-// The prototype name is kept as the device reports it; the update check sends its Base64 form, which
-// must fit 256 bytes with its terminator: 255 characters hold the Base64 of at most 189 bytes.
-constexpr int kProtoNameBase64Room = 256;
-constexpr int kProtoNameMaxBytes = (kProtoNameBase64Room - 1) / 4 * 3;
 constexpr int kChannelEntrySize = 84;
 constexpr int kChannelNameOffset = 16;
 constexpr int kChannelBasicInfoSize = 836;
@@ -191,6 +188,12 @@ quint32 lastDevError()
     return quint32(ORVEX_GetLastError());
 }
 
+void markIfUnreachable(CUIDeviceBean &bean, quint32 error)
+{
+    if (error == ORVEX_ERR_CONNECT_FAILED || error == ORVEX_ERR_TIMEOUT)
+        bean.m_nLoginState = 2;
+}
+
 bool getDevMaskGateway(CUIDeviceBean &bean)
 {
     const CDevRead<CDevNetAddr> read = CDevNetAddr::read(bean.m_lpUserID, bean.m_strIP);
@@ -257,8 +260,8 @@ void getNvrChnList(CUIDeviceBean &bean)
     {
         std::unique_ptr<char, FreeDeleter> base(static_cast<char *>(std::calloc(1, kBaseInfoSize)));
         if (base && ORVEX_GetDeviceBaseInfo(bean.m_lpUserID, base.get()) == 1) {
-            const QByteArray proto = fieldBytes(base.get() + kProtoNameOffset, kProtoNameRoom).left(kProtoNameMaxBytes);
-            bean.m_strProtoName = QString::fromLatin1(proto);
+            bean.m_strProtoName =
+                CDevProtoName::fromReported(fieldBytes(base.get() + kProtoNameOffset, kProtoNameRoom));
             LOG_INFO(QStringLiteral("Dev:%1, Online Upgrade, ORVEX_GetDeviceBaseInfo, szProtoName:%2.")
                          .arg(bean.m_strIP, bean.m_strProtoName));
         }

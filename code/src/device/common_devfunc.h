@@ -36,6 +36,12 @@ QString readDevNameAsSpelled(void *handle);
 // The calling thread's last SDK error code (valid right after a failed call on this thread).
 quint32 lastDevError();
 
+// After a call on a logged-in device failed with this SDK error: marks the device not logged in (login
+// state 2) when the error says it can no longer be reached (no connection, no answer in time). A
+// device that answered, even with a refusal, keeps the login state its login gave it: a grey row
+// means offline or not logged in, and what failed is the row's status text.
+void markIfUnreachable(CUIDeviceBean &bean, quint32 error);
+
 // Reads the subnet mask and the gateway into the bean; false when the SDK call failed.
 bool getDevMaskGateway(CUIDeviceBean &bean);
 
@@ -44,8 +50,8 @@ bool getDevMaskGateway(CUIDeviceBean &bean);
 // at most room channel entries. listed, when given, says whether the channel list could be read.
 QList<CUIDeviceBean> readOnlineChannels(const CUIDeviceBean &recorder, int room, bool *listed = nullptr);
 
-// For a recorder: reads its prototype name (plain, at most 189 bytes), type and channel count, and
-// rebuilds its channel beans, one per online channel.
+// For a recorder: reads its prototype name (kept in its Base64 form, CDevProtoName), type and channel
+// count, and rebuilds its channel beans, one per online channel.
 void getNvrChnList(CUIDeviceBean &bean);
 
 // True while the bean's upgrade status shows an upgrade waiting or in progress.

@@ -22,6 +22,7 @@ std::atomic<quint16> g_defaultPort{CDevCap::kDefaultPort};
 // the page's key even where the URL would normalise the host (case, IPv6 brackets).
 constexpr auto kAddressAttribute = QNetworkRequest::User;
 const char *const kOversizeProperty = "vxOversize";
+const char *const kTimedOutProperty = "vxTimedOut";
 } // namespace
 
 CDevCap::CDevCap(QObject *parent)
@@ -92,9 +93,9 @@ void CDevCap::slotTimeOut()
     const QString address = m_lstQueue.takeFirst();
     const QUrl url = deviceUrl(address, m_nPort, QStringLiteral("/device_cap.xml"));
     if (!url.isValid()) {
-        // Nothing is sent to an address that is not one; the device is answered as unsupported.
+        // Nothing is sent to an address that is not one; the device is answered as not read.
         LOG_ERROR(QStringLiteral("%1 slotDevCap refused an address that is not a host").arg(address.left(64)));
-        answer(address, qMakePair(QString(), false));
+        answerFailed(address, tr("not a host address"));
         m_mapRequests.remove(address);
         finishIfIdle(qMakePair(QString(), false));
         return;
@@ -105,7 +106,9 @@ void CDevCap::slotTimeOut()
     ++m_nOutstanding;
     connect(reply, &QNetworkReply::downloadProgress, reply,
             [reply](qint64 received, qint64 total) { abortIfOversize(reply, received, total); });
-    new CReplyTimeout(reply, m_nReplyTimeoutMs);
+    auto *guard = new CReplyTimeout(reply, m_nReplyTimeoutMs);
+    // The guard aborts the reply, which then ends like any cancelled one: the mark tells them apart.
+    connect(guard, &CReplyTimeout::timeout, reply, [reply]() { reply->setProperty(kTimedOutProperty, true); });
 }
 
 void CDevCap::abortIfOversize(QNetworkReply *reply, qint64 received, qint64 total)
@@ -135,12 +138,13 @@ void CDevCap::slotDevCapFinished(QNetworkReply *reply)
         oversize = oversize || body.size() > kMaxReplyBytes || reply->bytesAvailable() > 0;
     }
 
-    if (code != QNetworkReply::NoError || oversize) {
-        answer(address, result);
-        if (oversize)
-            LOG_ERROR(QStringLiteral("%1 slotDevCap reply exceeds %2 bytes").arg(address).arg(kMaxReplyBytes));
-        else
-            LOG_ERROR(QStringLiteral("%1 slotDevCap get ErrorCode:%2").arg(address).arg(static_cast<int>(code)));
+    if (oversize) {
+        answerFailed(address, tr("the capability document is larger than %1 bytes").arg(kMaxReplyBytes));
+        LOG_ERROR(QStringLiteral("%1 slotDevCap reply exceeds %2 bytes").arg(address).arg(kMaxReplyBytes));
+    } else if (code != QNetworkReply::NoError) {
+        const int httpStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        answerFailed(address, failureReason(code, httpStatus, reply->property(kTimedOutProperty).toBool()));
+        LOG_ERROR(QStringLiteral("%1 slotDevCap get ErrorCode:%2").arg(address).arg(static_cast<int>(code)));
     } else {
         // Devices pad the document with NUL bytes; the text ends at the first one.
         const int nul = body.indexOf('\0');
@@ -164,6 +168,33 @@ void CDevCap::slotDevCapFinished(QNetworkReply *reply)
 void CDevCap::answer(const QString &address, const QPair<QString, bool> &result)
 {
     emit sigGetDevCapFinished(address, result);
+}
+
+void CDevCap::answerFailed(const QString &address, const QString &reason)
+{
+    emit sigGetDevCapFailed(address, reason);
+    answer(address, qMakePair(QString(), false));
+}
+
+QString CDevCap::failureReason(QNetworkReply::NetworkError code, int httpStatus, bool timedOut)
+{
+    if (timedOut)
+        return tr("no answer within the time allowed");
+    switch (code) {
+    case QNetworkReply::ConnectionRefusedError:
+        return tr("connection refused");
+    case QNetworkReply::RemoteHostClosedError:
+        return tr("the device closed the connection");
+    case QNetworkReply::HostNotFoundError:
+        return tr("host not found");
+    case QNetworkReply::TimeoutError:
+        return tr("no answer within the time allowed");
+    default:
+        break;
+    }
+    if (httpStatus > 0)
+        return tr("the device answered HTTP %1").arg(httpStatus);
+    return tr("network error %1").arg(int(code));
 }
 
 void CDevCap::finishIfIdle(const QPair<QString, bool> &last)

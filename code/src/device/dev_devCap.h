@@ -4,16 +4,19 @@
 // element. A page queues (address, element) pairs; one GET leaves per 100 ms tick, each reply is
 // guarded by a 5 s time-out, and every device is answered through sigGetDevCapFinished. Once nothing
 // is outstanding, a last answer with the address "255" closes the batch. Runs on the owner's thread.
+// A document that could not be fetched (refused, no answer in time, an HTTP error, too large, not a
+// host) is answered with an empty element name and false, right after sigGetDevCapFailed has given its
+// reason; (element, false) means the device answered and its document lacks the element.
 
 #include <QList>
 #include <QMap>
+#include <QNetworkReply>
 #include <QObject>
 #include <QPair>
 #include <QString>
 #include <QUrl>
 
 class QNetworkAccessManager;
-class QNetworkReply;
 class QTimer;
 
 class CDevCap : public QObject
@@ -50,13 +53,20 @@ public:
 
 signals:
     void sigGetDevCapFinished(QString address, QPair<QString, bool> result);
+    // The device's document could not be fetched; reason is a translated text for the user. Emitted
+    // before that device's sigGetDevCapFinished.
+    void sigGetDevCapFailed(QString address, QString reason);
 
 public slots:
     void slotDevCapFinished(QNetworkReply *reply);
     void slotTimeOut();
 
+    // The words for a fetch that failed with this error (time-out when the guard aborted it).
+    static QString failureReason(QNetworkReply::NetworkError code, int httpStatus, bool timedOut);
+
 private:
     void answer(const QString &address, const QPair<QString, bool> &result);
+    void answerFailed(const QString &address, const QString &reason);
     void finishIfIdle(const QPair<QString, bool> &last);
     static void abortIfOversize(QNetworkReply *reply, qint64 received, qint64 total);
 

@@ -136,8 +136,8 @@ void CDevListOperationCommands::onPswdLogin(CUIDeviceBean &bean)
                 emit sigModifyPasswd(m_oPswdManageInfo.strText3, bean);
         } else {
             LOG_INFO(QStringLiteral("Manage password: %1 holds other credentials, not changed").arg(bean.m_strIP));
+            // Refused here, not by the device: the row says so and keeps its login state.
             bean.m_lOperateStatus = OPERATE_MODIFY_FAILED;
-            bean.m_nLoginState = 2;
             emit sigDevCfgFinished(bean, false);
         }
         return;

@@ -8,6 +8,7 @@
 #include "common/common_pswd.h"
 #include "common/vx_logThread.h"
 #include "device/dev_loginEvent.h"
+#include "device/dev_protoName.h"
 
 #include "orvexsdk.h"
 
@@ -188,8 +189,13 @@ void FileReader::readRow(const CsvRecord &record)
         bean.m_strVersion = check.text(3, kMaxDeviceTextBytes);
         if (count > 4)
             bean.m_strSerialNum = check.text(4, kMaxDeviceTextBytes);
-        if (count > 5)
-            bean.m_strProtoName = check.text(5, kMaxProtoNameBytes);
+        // Base64 as the upgrade files keep it, or the plain name an earlier release wrote.
+        if (count > 5) {
+            const QString cell = check.text(5, kMaxProtoNameBytes);
+            QString nameRefused;
+            if (check.ok() && !CDevProtoName::fromFileCell(cell, &bean.m_strProtoName, &nameRefused))
+                check.refuse(5, nameRefused);
+        }
         if (count > 6)
             bean.m_lDevType = optionalDeviceType(check, 6);
         if (count > 7)

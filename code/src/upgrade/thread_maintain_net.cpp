@@ -95,8 +95,8 @@ void CMaintainThread::checkUpdate(CUIDeviceBean &oBean)
     stUgdUpdateRequest request;
     request.sn = oBean.m_strSerialNum;
     request.dt = oBean.m_strModel;
-    // The service takes the prototype name in Base64; the device record keeps it plain.
-    request.ct = QString::fromLatin1(oBean.m_strProtoName.toLatin1().toBase64());
+    // The bean keeps the prototype name in the Base64 form the service takes.
+    request.ct = oBean.m_strProtoName;
     request.ev = oBean.m_strVersion;
     request.uv = oBean.m_strUv;
     request.hv = oBean.m_strHv;

@@ -91,6 +91,11 @@ ORVEX_RESULT ORVEX_Sim_SetCapability(const char *ip, INT32 channel, UINT32 capab
 /* Forgets every failure given with ORVEX_Sim_FailCommandCall. */
 void ORVEX_Sim_ClearFailures(void);
 
+/* Cuts every device at the address off the network for ms milliseconds (0 brings them back at once), as
+ * a pulled cable would: its open sessions stay open, but calls on them, logins and searches answer
+ * nothing and fail with the time-out error (114) until then. Answers 0 for an unknown address. */
+ORVEX_RESULT ORVEX_Sim_CutOff(const char *ip, INT32 ms);
+
 #ifdef __cplusplus
 }
 #endif

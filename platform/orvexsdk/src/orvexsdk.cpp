@@ -142,7 +142,11 @@ template<typename F> ORVEX_RESULT onSession(ORVEX_HANDLE handle, F f)
             const int index = it.value();
             const SimDevice &dev = s.fleet.devices.at(index);
             latency = s.fleet.settings.latencyMs + dev.faults.latencyMs;
-            result = f(s, index, error) ? 1 : 0;
+            // A device cut off the network never answers: the call runs into the time-out.
+            if (dev.cutOff())
+                error = ORVEX_ERR_TIMEOUT;
+            else
+                result = f(s, index, error) ? 1 : 0;
         }
     }
     sleepMs(latency);
@@ -519,9 +523,11 @@ void SimState::startCapServer()
         return;
     QVector<CapServer::Endpoint> endpoints;
     for (const SimDevice &dev : fleet.devices) {
-        if (dev.faults.offline || !dev.ip.startsWith(QLatin1String("127.")))
+        if (dev.faults.offline || !dev.ip.startsWith(QLatin1String("127.")) ||
+            dev.faults.capDocument == QLatin1String("refused"))
             continue;
-        endpoints.append({dev.ip, dev.webPort, CapServer::documentFor(dev.capabilities)});
+        endpoints.append({dev.ip, dev.webPort, CapServer::documentFor(dev.capabilities),
+                          dev.faults.capDocument == QLatin1String("silent")});
     }
     capServer = std::make_unique<CapServer>(endpoints);
     log(QStringLiteral("capability documents served on %1 addresses").arg(capServer->boundCount()));
@@ -1024,6 +1030,32 @@ void orvexsim::restartDevice(SimState &s, int index)
     const int ms = dev.rebootMs >= 0 ? dev.rebootMs : s.fleet.settings.rebootMs;
     dev.downUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     s.log(QStringLiteral("device %1 restarting for %2 ms").arg(dev.ip).arg(ms));
+}
+
+bool orvexsim::forDevicesAt(const char *ip, const std::function<void(SimDevice &)> &f)
+{
+    if (!ip)
+        return false;
+    SimState &s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.ensureLoaded();
+    const QString address = QString::fromUtf8(ip);
+    bool found = false;
+    for (SimDevice &dev : s.fleet.devices) {
+        if (dev.ip != address)
+            continue;
+        f(dev);
+        found = true;
+    }
+    return found;
+}
+
+ORVEX_RESULT ORVEX_Sim_CutOff(const char *ip, INT32 ms)
+{
+    if (ms < 0)
+        return 0;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    return forDevicesAt(ip, [until](SimDevice &dev) { dev.cutOffUntil = until; }) ? 1 : 0;
 }
 
 ORVEX_RESULT ORVEX_Reboot(ORVEX_HANDLE handle)

@@ -89,17 +89,9 @@ ORVEX_RESULT ORVEX_Sim_SetCapability(const char *ip, INT32 channel, UINT32 capab
 {
     if (!ip || (!data && size > 0) || capabilitySizeOf(capabilityType) == 0)
         return failCall(ORVEX_ERR_INVALID_PARAM);
-    SimState &s = state();
-    std::lock_guard<std::mutex> lock(s.mutex);
-    s.ensureLoaded();
-    const QString address = QString::fromUtf8(ip);
-    bool found = false;
-    for (SimDevice &dev : s.fleet.devices) {
-        if (dev.ip != address)
-            continue;
-        dev.capabilityRecords.insert(SimDevice::recordKey(channel < 0 ? 0 : channel, capabilityType),
-                                     QByteArray(static_cast<const char *>(data), int(size)));
-        found = true;
-    }
+    const QByteArray record(static_cast<const char *>(data), int(size));
+    const bool found = forDevicesAt(ip, [&](SimDevice &dev) {
+        dev.capabilityRecords.insert(SimDevice::recordKey(channel < 0 ? 0 : channel, capabilityType), record);
+    });
     return found ? succeedCall() : failCall(ORVEX_ERR_INVALID_PARAM);
 }

@@ -15,6 +15,8 @@ namespace {
 constexpr int kMaxRequest = 8192;
 // A client that sends nothing for this long is dropped.
 constexpr int kReadTimeoutMs = 2000;
+// Connections a silent endpoint holds at most; the oldest is closed beyond that.
+constexpr int kMaxHeld = 64;
 } // namespace
 
 CapServer::CapServer(const QVector<Endpoint> &endpoints)
@@ -41,6 +43,7 @@ CapServer::CapServer(const QVector<Endpoint> &endpoints)
         }
         m_fds.append(fd);
         m_documents.append(ep.document);
+        m_silent.append(ep.silent);
     }
     if (m_fds.isEmpty() || pipe2(m_wakePipe, O_CLOEXEC) != 0)
         return;
@@ -57,6 +60,8 @@ CapServer::~CapServer()
     if (m_thread.joinable())
         m_thread.join();
     for (int fd : m_fds)
+        close(fd);
+    for (int fd : m_held)
         close(fd);
     for (int fd : m_wakePipe) {
         if (fd >= 0)
@@ -97,10 +102,16 @@ void CapServer::run()
             if (!(fds[i].revents & POLLIN))
                 continue;
             const int client = accept4(fds[i].fd, nullptr, nullptr, SOCK_CLOEXEC);
-            if (client >= 0) {
-                answer(client, m_documents.at(i - 1));
-                close(client);
+            if (client < 0)
+                continue;
+            if (m_silent.at(i - 1)) {
+                m_held.append(client);
+                if (m_held.size() > kMaxHeld)
+                    close(m_held.takeFirst());
+                continue;
             }
+            answer(client, m_documents.at(i - 1));
+            close(client);
         }
     }
 }

@@ -6,8 +6,8 @@
 
 #include <QByteArray>
 #include <QList>
-#include <QStringList>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 #include <atomic>
@@ -23,6 +23,8 @@ public:
         QString ip;
         int port = 80;
         QByteArray document;
+        // Takes connections and never answers them (a device whose web server hangs).
+        bool silent = false;
     };
 
     explicit CapServer(const QVector<Endpoint> &endpoints);
@@ -40,6 +42,9 @@ private:
 
     QVector<int> m_fds;
     QVector<QByteArray> m_documents;
+    QVector<bool> m_silent;
+    // Connections of silent endpoints, held open until the server ends (the oldest go past a bound).
+    QVector<int> m_held;
     int m_wakePipe[2] = {-1, -1};
     std::atomic<bool> m_stop{false};
     std::thread m_thread;

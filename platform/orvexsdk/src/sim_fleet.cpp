@@ -304,6 +304,12 @@ bool parseDevice(const QJsonObject &o, int index, const QJsonObject &recordSets,
     for (const QJsonValue &v : faults.value(QLatin1String("refuseRelatedAddresses")).toArray())
         dev.faults.refuseRelatedAddresses.insert(v.toString());
     dev.faults.overreportRelatedResults = flag(faults, "overreportRelatedResults", false);
+    dev.faults.capDocument = faults.value(QLatin1String("capDocument")).toString();
+    if (!dev.faults.capDocument.isEmpty() && dev.faults.capDocument != QLatin1String("refused") &&
+        dev.faults.capDocument != QLatin1String("silent")) {
+        *error = QStringLiteral("device %1: capDocument must be \"refused\" or \"silent\"").arg(index);
+        return false;
+    }
     dev.rebootMs = num(o, "rebootMs", -1);
 
     dev.upgrade = o.value(QLatin1String("upgrade")).toObject();

@@ -76,6 +76,9 @@ struct SimFaults
     QHash<QString, int> failAfterCalls;        // named calls that succeed this many times, then fail with 7
     QSet<QString> refuseRelatedAddresses;      // related devices answered with result code 1
     bool overreportRelatedResults = false;     // reports more related-device results than the room given
+    // The capability document over HTTP: "" served, "refused" nothing listens (connection refused),
+    // "silent" the connection is taken and never answered.
+    QString capDocument;
 };
 
 // One firmware upgrade in progress on a device (channel 0) or on one of its channels, as the firmware
@@ -156,6 +159,8 @@ struct SimDevice
     int rebootMs = -1;
     // A restarting device answers nothing until then.
     std::chrono::steady_clock::time_point downUntil{};
+    // Cut off the network until then (ORVEX_Sim_CutOff): its sessions stay open but get no answer.
+    std::chrono::steady_clock::time_point cutOffUntil{};
     SimFactoryState factory;
     // Video-intercom state (location, related devices, call counts), see ORVEX_Sim_RelationInfo.
     QJsonObject relation;
@@ -164,8 +169,9 @@ struct SimDevice
     // Firmware upgrades in progress or ended, by channel (0: the device itself).
     QHash<int32_t, SimUpgradeRun> upgradeRuns;
 
-    // True while the device answers nothing: switched offline, or restarting.
-    bool unreachable() const { return faults.offline || std::chrono::steady_clock::now() < downUntil; }
+    // True while the device answers nothing: switched offline, restarting, or cut off.
+    bool unreachable() const { return faults.offline || std::chrono::steady_clock::now() < downUntil || cutOff(); }
+    bool cutOff() const { return std::chrono::steady_clock::now() < cutOffUntil; }
 
     // Remembers the current settings as the ones a factory reset restores.
     void keepFactoryState();

@@ -26,6 +26,8 @@ template<typename F> ORVEX_RESULT onRelationDevice(ORVEX_HANDLE handle, F f)
         const auto it = s.sessions.constFind(quintptr(handle));
         if (!handle || it == s.sessions.constEnd())
             error = ORVEX_ERR_INVALID_HANDLE;
+        else if (s.fleet.devices.at(it.value()).cutOff())
+            error = ORVEX_ERR_TIMEOUT;
         else if (!f(s.fleet.devices[it.value()], error) && error == ORVEX_ERR_NONE)
             error = ORVEX_ERR_COMMAND_FAILED;
     }

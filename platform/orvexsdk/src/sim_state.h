@@ -85,4 +85,8 @@ ORVEX_RESULT runOnSession(ORVEX_HANDLE handle, const std::function<bool(SimState
 // Ends every session on the device and keeps it away for its restart time (caller holds the lock).
 void restartDevice(SimState &s, int index);
 
+// Runs f on every device at the address (a test's control), under the state lock; false when none is
+// there.
+bool forDevicesAt(const char *ip, const std::function<void(SimDevice &)> &f);
+
 } // namespace orvexsim

@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
@@ -176,6 +177,24 @@ void TestCloudServe::stoppedWaitsShowNothingAndKeepTheSessionRight()
     QVERIFY(m_boxes.isEmpty());
     QVERIFY(dialog.heldHandle());
     poll.stop();
+
+    // A refresh not yet begun, stopped with Escape on its wait dialog: the device is not read again.
+    dialog.setRefreshDelay(kTestWaitMs);
+    dialog.refreshButton()->click();
+    QPointer<CWaitDlg> wait = dialog.waitDialog();
+    QVERIFY(wait && wait->isVisible());
+    QCOMPARE(wait->waitText(), QStringLiteral("Reading the cloud service of 127.0.1.10"));
+    ORVEX_Sim_SetJournal(1);
+    QTest::keyClick(wait.data(), Qt::Key_Escape);
+    QVERIFY(!dialog.waitDialog());
+    QTRY_VERIFY(!wait);
+    QTest::qWait(50);
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(CDevJobRunner::pendingJobs(), 0);
+    char *journal = ORVEX_Sim_TakeJournal();
+    QCOMPARE(QByteArray(journal), QByteArray("[]"));
+    ORVEX_HttpSendDataFree(journal);
+    ORVEX_Sim_SetJournal(0);
 }
 
 void TestCloudServe::initTestCase()

@@ -628,9 +628,9 @@ void CDevCfgMainWgt::abandonBatch(const CUIDeviceBean *inHand)
     m_bRoundOpen = false;
     hideWaitDlg();
     emit sigCfgFinish();
+    // No row changed: the table stays as it is, with the user's current row.
     if (inHand)
         releaseDevice(*inHand);
-    refreshPage();
 }
 
 void CDevCfgMainWgt::hideEvent(QHideEvent *event)

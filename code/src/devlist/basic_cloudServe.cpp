@@ -533,8 +533,9 @@ void CCloudServeDlg::hideWaitDlg()
         return;
     CWaitDlg *wait = m_pWaitDlg;
     m_pWaitDlg = nullptr;
+    // Closing deletes it once control is back in the event loop: its own Stop (or Escape) may be what
+    // ends the wait, from inside its event handling.
     wait->close();
-    delete wait;
 }
 
 void CCloudServeDlg::showSucceedTip(const QString &text)

@@ -270,7 +270,8 @@ void TestDevCfgWait::stopEndsTheAdvancedOpening()
     QVERIFY(!m_page->advDialog());
     QVERIFY(m_page->batchCfgList().isEmpty());
     QCOMPARE(m_page->batchState(), int(CDevCfgMainWgt::BatchIdle));
-    QCOMPARE(finished.size(), 1);
+    // Nothing was configured: the device list is not refreshed for it.
+    QCOMPARE(finished.size(), 0);
 
     // The device in hand is logged out at once; a login still under way once it answers.
     settle(logouts, 1);

@@ -627,8 +627,7 @@ void CDevCfgMainWgt::abandonBatch(const CUIDeviceBean *inHand)
     m_nBatchState = BatchIdle;
     m_bRoundOpen = false;
     hideWaitDlg();
-    emit sigCfgFinish();
-    // No row changed: the table stays as it is, with the user's current row.
+    // No row changed: the tables stay as they are (this page's with the user's current row).
     if (inHand)
         releaseDevice(*inHand);
 }

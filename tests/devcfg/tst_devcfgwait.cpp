@@ -196,6 +196,9 @@ void TestDevCfgWait::settle(QSignalSpy &logouts, int expectedLogouts)
 
 void TestDevCfgWait::openingSaysWhatItReads()
 {
+    // The dialog opened here is the one expected; shown without a loop of its own, it cannot hold the test,
+    // and the watch must not close it before it is seen.
+    m_modalWatch.stop();
     WaitWidget *overlay = m_page->waitWidget();
     QStringList captions;
     QTimer watch;

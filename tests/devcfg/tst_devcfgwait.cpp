@@ -13,6 +13,7 @@
 #include "support/enginefixture.h"
 #include "support/msgboxrecorder.h"
 #include "support/simfleet.h"
+#include "support/stopwait.h"
 #include "widgets/basic_tableView.h"
 #include "widgets/vxtablemodel.h"
 #include "widgets/waitingdlg.h"
@@ -85,13 +86,6 @@ private slots:
     void stopEndsTheRowWaits();
 
 private:
-    enum class Way
-    {
-        Stop,
-        Escape,
-        LeavePage
-    };
-    void stopBy(Way way);
     // Lets the page's tick and the jobs run on until nothing of the stopped operation can be left.
     void settle(QSignalSpy &logouts, int expectedLogouts);
 
@@ -160,28 +154,6 @@ void TestDevCfgWait::cleanup()
     m_boxes.uninstall();
 }
 
-void TestDevCfgWait::stopBy(Way way)
-{
-    WaitWidget *overlay = m_page->waitWidget();
-    switch (way) {
-    case Way::Stop: {
-        auto *button = overlay->findChild<QPushButton *>(QStringLiteral("btnStopWaitWidget"));
-        QVERIFY(button && button->isVisible());
-        QCOMPARE(button->text(), QStringLiteral("Stop"));
-        QTest::mouseClick(button, Qt::LeftButton);
-        break;
-    }
-    case Way::Escape:
-        // The key goes where the user's key would: the window's focus.
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-        break;
-    case Way::LeavePage:
-        // The window shows another page in its place.
-        m_page->hide();
-        break;
-    }
-}
-
 void TestDevCfgWait::settle(QSignalSpy &logouts, int expectedLogouts)
 {
     ORVEX_Sim_HoldCalls(0);
@@ -238,12 +210,12 @@ void TestDevCfgWait::stopEndsTheAdvancedOpening_data()
 {
     QTest::addColumn<bool>("duringReads");
     QTest::addColumn<int>("way");
-    QTest::newRow("login, Stop") << false << int(Way::Stop);
-    QTest::newRow("login, Escape") << false << int(Way::Escape);
-    QTest::newRow("login, page left") << false << int(Way::LeavePage);
-    QTest::newRow("reads, Stop") << true << int(Way::Stop);
-    QTest::newRow("reads, Escape") << true << int(Way::Escape);
-    QTest::newRow("reads, page left") << true << int(Way::LeavePage);
+    QTest::newRow("login, Stop") << false << int(StopWay::Stop);
+    QTest::newRow("login, Escape") << false << int(StopWay::Escape);
+    QTest::newRow("login, page left") << false << int(StopWay::LeavePage);
+    QTest::newRow("reads, Stop") << true << int(StopWay::Stop);
+    QTest::newRow("reads, Escape") << true << int(StopWay::Escape);
+    QTest::newRow("reads, page left") << true << int(StopWay::LeavePage);
 }
 
 void TestDevCfgWait::stopEndsTheAdvancedOpening()
@@ -268,7 +240,7 @@ void TestDevCfgWait::stopEndsTheAdvancedOpening()
         QCOMPARE(overlay->caption(), QStringLiteral("Logging in to 127.6.0.1"));
     }
 
-    stopBy(Way(way));
+    stopWaitBy(StopWay(way), overlay, m_page.get());
     QVERIFY(overlay->isHidden());
     QVERIFY(!m_page->advDialog());
     QVERIFY(m_page->batchCfgList().isEmpty());
@@ -293,9 +265,9 @@ void TestDevCfgWait::stopEndsTheRowWaits_data()
 {
     QTest::addColumn<bool>("cloud");
     QTest::addColumn<int>("way");
-    QTest::newRow("details, Stop") << false << int(Way::Stop);
-    QTest::newRow("details, page left") << false << int(Way::LeavePage);
-    QTest::newRow("cloud, Escape") << true << int(Way::Escape);
+    QTest::newRow("details, Stop") << false << int(StopWay::Stop);
+    QTest::newRow("details, page left") << false << int(StopWay::LeavePage);
+    QTest::newRow("cloud, Escape") << true << int(StopWay::Escape);
 }
 
 void TestDevCfgWait::stopEndsTheRowWaits()
@@ -312,7 +284,7 @@ void TestDevCfgWait::stopEndsTheRowWaits()
     QVERIFY(overlay->isVisible());
     QCOMPARE(overlay->caption(), QStringLiteral("Logging in to 127.6.0.1"));
 
-    stopBy(Way(way));
+    stopWaitBy(StopWay(way), overlay, m_page.get());
     QVERIFY(overlay->isHidden());
     QVERIFY(m_page->batchCfgList().isEmpty());
     settle(logouts, 1);

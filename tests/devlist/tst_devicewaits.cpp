@@ -15,6 +15,7 @@
 #include "nvr/nvr_livePreviewDlg.h"
 #include "orvexsim.h"
 #include "support/devlistpage.h"
+#include "support/stopwait.h"
 #include "support/testenv.h"
 #include "support/testwaits.h"
 #include "widgets/msgdlg.h"
@@ -77,15 +78,8 @@ private slots:
     void stoppedWaitsShowNothingLater();
 
 private:
-    enum class Way
-    {
-        Stop,
-        Escape,
-        LeavePage
-    };
     void makePage();
     int rowOf(qint64 devId) const;
-    void stopBy(Way way);
 
     std::unique_ptr<CTestAppDir> m_logDir;
     std::unique_ptr<CTestAppDir> m_dir;
@@ -186,24 +180,6 @@ int TestDeviceWaits::rowOf(qint64 devId) const
     return -1;
 }
 
-void TestDeviceWaits::stopBy(Way way)
-{
-    switch (way) {
-    case Way::Stop: {
-        auto *button = pageWait(*m_page)->findChild<QPushButton *>(QStringLiteral("btnStopWaitWidget"));
-        QVERIFY(button && button->isVisible());
-        QTest::mouseClick(button, Qt::LeftButton);
-        break;
-    }
-    case Way::Escape:
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-        break;
-    case Way::LeavePage:
-        m_page->hide();
-        break;
-    }
-}
-
 void TestDeviceWaits::previewShowsItsOverlayAtTheClickAndOpensOneStream()
 {
     CBasicTableView *table = pageTable(*m_page);
@@ -243,12 +219,12 @@ void TestDeviceWaits::stoppedWaitsShowNothingLater_data()
     QTest::addColumn<qint64>("devId");
     QTest::addColumn<int>("way");
     QTest::addColumn<bool>("whileStreamOpens");
-    QTest::newRow("details, Stop") << "details" << qint64(2) << int(Way::Stop) << false;
-    QTest::newRow("cloud, Escape") << "cloud" << qint64(1) << int(Way::Escape) << false;
-    QTest::newRow("password, page left") << "password" << qint64(2) << int(Way::LeavePage) << false;
-    QTest::newRow("edit, Stop") << "edit" << qint64(3) << int(Way::Stop) << false;
-    QTest::newRow("preview, Escape") << "preview" << qint64(2) << int(Way::Escape) << false;
-    QTest::newRow("preview opening its stream, Stop") << "preview" << qint64(2) << int(Way::Stop) << true;
+    QTest::newRow("details, Stop") << "details" << qint64(2) << int(StopWay::Stop) << false;
+    QTest::newRow("cloud, Escape") << "cloud" << qint64(1) << int(StopWay::Escape) << false;
+    QTest::newRow("password, page left") << "password" << qint64(2) << int(StopWay::LeavePage) << false;
+    QTest::newRow("edit, Stop") << "edit" << qint64(3) << int(StopWay::Stop) << false;
+    QTest::newRow("preview, Escape") << "preview" << qint64(2) << int(StopWay::Escape) << false;
+    QTest::newRow("preview opening its stream, Stop") << "preview" << qint64(2) << int(StopWay::Stop) << true;
 }
 
 void TestDeviceWaits::stoppedWaitsShowNothingLater()
@@ -293,7 +269,7 @@ void TestDeviceWaits::stoppedWaitsShowNothingLater()
     }
     const QStringList dialogsBefore = m_dialogs;
 
-    stopBy(Way(way));
+    stopWaitBy(StopWay(way), overlay, m_page.get());
     QVERIFY(overlay->isHidden());
     QVERIFY(m_page->dispatcher().batch().isEmpty());
     QCOMPARE(m_page->dispatcher().inFlight(), 0);

@@ -10,10 +10,12 @@
 #include "support/testenv.h"
 #include "widgets/dialogtitle.h"
 #include "widgets/msgdlg.h"
+#include "widgets/waitdlg.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
@@ -99,6 +101,7 @@ private slots:
     void sessionClosedExactlyOnce();
     void openingSequenceTitlesAndReleasesSession();
     void slowDeviceIsReadAndWrittenWithoutHoldingTheWindow();
+    void stoppedWaitsShowNothingAndKeepTheSessionRight();
     void rendersFinished();
 
 private:
@@ -109,6 +112,90 @@ private:
     int m_answer = 1;
     QList<QUrl> m_opened;
 };
+
+void TestCloudServe::stoppedWaitsShowNothingAndKeepTheSessionRight()
+{
+    // The wait dialogs of the device calls held open below say what they wait for; each is stopped once
+    // seen.
+    QStringList waits;
+    bool cloudShown = false;
+    bool holding = false;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, this, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (auto *wait = qobject_cast<CWaitDlg *>(modal)) {
+            if (!holding)
+                return;
+            auto *stop = wait->findChild<QPushButton *>(QStringLiteral("btnStopWaitWidget"));
+            if (stop && stop->isVisible() && !wait->property("stopped").toBool()) {
+                wait->setProperty("stopped", true);
+                waits << wait->waitText();
+                stop->click();
+            }
+        } else if (auto *cloud = qobject_cast<CCloudServeDlg *>(modal)) {
+            cloudShown = true;
+            cloud->reject();
+        }
+    });
+    poll.start(5);
+    const int unknownLogouts = ORVEX_Sim_UnknownLogoutCount();
+
+    // The opening's read, held open: the cloud dialog never shows, and nothing is said.
+    CUIDeviceBean device = loggedIn(QStringLiteral("127.0.1.10"));
+    holding = true;
+    ORVEX_Sim_HoldCalls(kTestWaitMs);
+    CCloudServeDlg::execForDevice(nullptr, device);
+    QCOMPARE(waits, QStringList{QStringLiteral("Reading the cloud service of 127.0.1.10")});
+    QVERIFY(!cloudShown);
+    QVERIFY(m_boxes.isEmpty());
+    // The read still uses the session: it is closed once the read has ended, not before.
+    QCOMPARE(ORVEX_Sim_OpenHandleCount(), 1);
+    holding = false;
+    ORVEX_Sim_HoldCalls(0);
+    QTRY_COMPARE(ORVEX_Sim_OpenHandleCount(), 0);
+    QTRY_COMPARE(CDevJobRunner::pendingJobs(), 0);
+    QCOMPARE(ORVEX_Sim_UnknownLogoutCount(), unknownLogouts);
+
+    // A write, held open: the switch stays where the user put it, no tip and no box come later, and the
+    // dialog keeps its session.
+    CCloudServeDlg dialog;
+    QVERIFY(dialog.getCloudInfo(loggedIn(QStringLiteral("127.0.1.10"))));
+    dialog.showCloudInfo();
+    dialog.initConnect();
+    dialog.show();
+    holding = true;
+    ORVEX_Sim_HoldCalls(kTestWaitMs);
+    dialog.cloudOffButton()->click();
+    QCOMPARE(waits.size(), 2);
+    QCOMPARE(waits.last(), QStringLiteral("Saving the cloud service of 127.0.1.10"));
+    QVERIFY(!dialog.waitDialog());
+    holding = false;
+    ORVEX_Sim_HoldCalls(0);
+    QTRY_COMPARE(CDevJobRunner::pendingJobs(), 0);
+    QVERIFY(dialog.cloudOffButton()->isChecked());
+    QVERIFY(dialog.msgLabel()->isHidden());
+    QVERIFY(m_boxes.isEmpty());
+    QVERIFY(dialog.heldHandle());
+    poll.stop();
+
+    // A refresh not yet begun, stopped with Escape on its wait dialog: the device is not read again.
+    dialog.setRefreshDelay(kTestWaitMs);
+    dialog.refreshButton()->click();
+    QPointer<CWaitDlg> wait = dialog.waitDialog();
+    QVERIFY(wait && wait->isVisible());
+    QCOMPARE(wait->waitText(), QStringLiteral("Reading the cloud service of 127.0.1.10"));
+    ORVEX_Sim_SetJournal(1);
+    QTest::keyClick(wait.data(), Qt::Key_Escape);
+    QVERIFY(!dialog.waitDialog());
+    QTRY_VERIFY(!wait);
+    QTest::qWait(50);
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(CDevJobRunner::pendingJobs(), 0);
+    char *journal = ORVEX_Sim_TakeJournal();
+    QCOMPARE(QByteArray(journal), QByteArray("[]"));
+    ORVEX_HttpSendDataFree(journal);
+    ORVEX_Sim_SetJournal(0);
+}
 
 void TestCloudServe::initTestCase()
 {

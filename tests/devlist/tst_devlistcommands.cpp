@@ -63,6 +63,7 @@ public:
         return QDialog::Accepted;
     }
     void showWaitDlg(bool, bool) override { waitShown = true; }
+    void showDeviceWait(const QString &, bool) override { waitShown = true; }
     void hideWaitDlg() override { waitShown = false; }
     void resetBatchProgress(int total) override { progressTotal = total; }
     void stepBatchProgress() override { ++progressDone; }

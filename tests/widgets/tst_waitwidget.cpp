@@ -1,7 +1,9 @@
 #include "widgets/waitingdlg.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMovie>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -42,6 +44,7 @@ private slots:
     void backgroundIsDimmedUnlessClear_data();
     void backgroundIsDimmedUnlessClear();
     void keysPassToOwner();
+    void escapeStopsAWaitTheUserMayEnd();
     void animatesOnlyWhileShown();
     void overlaysShareOneAnimation();
 
@@ -177,6 +180,44 @@ void TestWaitWidget::keysPassToOwner()
     QTest::keyClick(&overlay, Qt::Key_Escape);
     QCOMPARE(owner.keys, QList<int>{Qt::Key_Escape});
     QVERIFY(overlay.isVisible());
+}
+
+void TestWaitWidget::escapeStopsAWaitTheUserMayEnd()
+{
+    OwnerPage owner;
+    auto *edit = new QLineEdit(&owner);
+    WaitWidget overlay(false, false, false, false);
+    attach(owner, overlay);
+    owner.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&owner));
+    edit->setFocus();
+    QCOMPARE(QApplication::focusWidget(), edit);
+    QSignalSpy stop(&overlay, &WaitWidget::sigStop);
+
+    overlay.showStoppable(QStringLiteral("Logging in to 127.0.1.11"), false);
+    QCOMPARE(overlay.caption(), QStringLiteral("Logging in to 127.0.1.11"));
+    auto *button = overlay.findChild<QPushButton *>("btnStopWaitWidget");
+    QVERIFY(button->isVisible());
+    QCOMPARE(button->text(), QStringLiteral("Stop"));
+    // The key the user presses reaches the overlay, not the edit it covers.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QCOMPARE(stop.count(), 1);
+    QVERIFY(edit->text().isEmpty());
+    QVERIFY(owner.keys.isEmpty());
+    // Other keys still go on to the owner.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A);
+    QCOMPARE(owner.keys, QList<int>{Qt::Key_A});
+    QCOMPARE(stop.count(), 1);
+
+    // Shown again for a wait without Stop, Escape only passes on, and the button names a refresh again.
+    overlay.hide();
+    overlay.setCaption(QString());
+    overlay.setStopText(QString());
+    overlay.setStopBtnVisible(false);
+    overlay.show();
+    QTest::keyClick(&overlay, Qt::Key_Escape);
+    QCOMPARE(stop.count(), 1);
+    QCOMPARE(button->text(), QStringLiteral("Stop Refreshing"));
 }
 
 void TestWaitWidget::animatesOnlyWhileShown()

@@ -11,6 +11,7 @@
 #include "adv/adv_motionPage.h"
 #include "adv/adv_osdPage.h"
 #include "adv/adv_pageRegistry.h"
+#include "adv/adv_readSteps.h"
 #include "adv/adv_serverPage.h"
 #include "adv/adv_stagedPage.h"
 #include "common/common_def.h"
@@ -32,10 +33,12 @@
 
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QStackedWidget>
@@ -154,6 +157,9 @@ void CAdvCfgDlg::discard()
 {
     m_bDiscarded = true;
     m_openJob.cancel();
+    // The opening's reads still to come are not made.
+    if (m_pOpenSteps)
+        m_pOpenSteps->cancel();
     forgetPageLoads();
     m_pResultTimer->stop();
     deleteInTurns(this,
@@ -607,9 +613,21 @@ void CAdvCfgDlg::initAdvCfg(QList<CUIDeviceBean> devices, std::function<void(boo
     }
     const CUIDeviceBean device = firstDevice();
     auto records = std::make_shared<stAdvRecords>(*m_pRecords);
+    // Each read as it starts is shown to the opener; the count comes from the reading thread through the
+    // application object, to a dialog that may be gone by then.
+    QPointer<CAdvCfgDlg> guard(this);
+    m_pOpenSteps = std::make_shared<CAdvReadSteps>([guard](int read, int total) {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [guard, read, total] {
+                if (guard && !guard->m_bDiscarded && guard->m_bOpening)
+                    emit guard->sigOpenProgress(tr("Reading settings: %1 of %2").arg(read).arg(total));
+            },
+            Qt::QueuedConnection);
+    });
     m_bOpening = true;
     m_openJob = CDevJobRunner::run(
-        this, [device, records] { return readForOpen(device, records); },
+        this, [device, records, steps = m_pOpenSteps] { return readForOpen(device, records, *steps); },
         [this, done](const OpenRead &read) {
             // Pages the turns since have not made yet are made now; what the slices below have not reached
             // yet is polished now, before the pages are laid out and filled: some take their sizes from the
@@ -623,6 +641,8 @@ void CAdvCfgDlg::initAdvCfg(QList<CUIDeviceBean> devices, std::function<void(boo
             }
             // The live view opens off the window thread too; the dialog is ready once it answered. Its first
             // show lays out every page, so it comes after the image page's fill, in a turn of its own.
+            if (m_pImageWgt)
+                emit sigOpenProgress(tr("Opening the live view"));
             showImageCfg([this, done] {
                 runInQuietTurn(this, [this, done] {
                     if (m_bDiscarded)
@@ -647,11 +667,21 @@ bool CAdvCfgDlg::beginOpen(const QList<CUIDeviceBean> &devices)
     return !m_lstDevList.isEmpty();
 }
 
-CAdvCfgDlg::OpenRead CAdvCfgDlg::readForOpen(CUIDeviceBean device, const std::shared_ptr<stAdvRecords> &records)
+CAdvCfgDlg::OpenRead CAdvCfgDlg::readForOpen(CUIDeviceBean device, const std::shared_ptr<stAdvRecords> &records,
+                                             CAdvReadSteps &steps)
 {
     OpenRead read;
+    read.device = device;
+    read.records = records;
     CAdvSettingsReader reader(*records);
+    reader.setSteps(&steps);
+    steps.setTotal(CAdvReadSteps::openingReads(device.m_lDevType));
+    if (!reader.step())
+        return read;
     getDevTypeInfo(device);
+    steps.setTotal(CAdvReadSteps::openingReads(device.m_lDevType));
+    if (!reader.step())
+        return read;
     bool offersChannels = true;
     if (device.m_lDevType == DEV_TYPE_DECODER) {
         reader.readDisplayChannels(device, read.channels);

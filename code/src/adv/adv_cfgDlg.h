@@ -30,6 +30,7 @@ class CAdvCodingPage;
 class CAdvImagePage;
 class CAdvMotionPage;
 class CAdvOSDPage;
+class CAdvReadSteps;
 class CAdvServerPage;
 class CCfgCenterThread;
 class CChannelListDlg;
@@ -113,7 +114,8 @@ public:
     void setTitle(const QString &title);
     // Prepares the dialog for the first device of the list, with the device's type, channels and image
     // settings read off the window thread: returns at once and calls done with the answer once the
-    // dialog is prepared (never after it is gone); false when no channel can be offered.
+    // dialog is prepared (never after it is gone); false when no channel can be offered. Meanwhile
+    // sigOpenProgress says what is being read; discard() ends the reading where it stands.
     void initAdvCfg(QList<CUIDeviceBean> devices, std::function<void(bool)> done);
     // The descriptor of the last save: index -1 and its kind.
     stAdvCfgType getCfgType() const { return m_stCfgType; }
@@ -191,6 +193,8 @@ signals:
     void sigCloseWindow();
     // A device of the batch that the save cannot reach, answered by the dialog itself (status set).
     void sigFinishedResult(CUIDeviceBean &oBean, bool bResult);
+    // While initAdvCfg prepares the dialog: what it reads now ("Reading settings: 3 of 12").
+    void sigOpenProgress(const QString &strText);
 
 public slots:
     // Result line and busy overlay.
@@ -298,8 +302,10 @@ private:
     };
     // Keeps the devices and shows the image page; false for an empty list.
     bool beginOpen(const QList<CUIDeviceBean> &devices);
-    // The opening's device calls, on whichever thread runs them; they touch only their arguments.
-    static OpenRead readForOpen(CUIDeviceBean device, const std::shared_ptr<stAdvRecords> &records);
+    // The opening's device calls, on whichever thread runs them; they touch only their arguments, and
+    // count each read on steps, which may stop them.
+    static OpenRead readForOpen(CUIDeviceBean device, const std::shared_ptr<stAdvRecords> &records,
+                                CAdvReadSteps &steps);
     // Lays the dialog out for what was read, up to its live view; false when no channel can be offered.
     bool applyOpenRead(const OpenRead &read);
     // The opening's last step, after the live view: without an image page, the first page offered.
@@ -428,6 +434,7 @@ private:
     std::unique_ptr<stAdvRecords> m_pRecords;
     // The opening's read and the page reads running, by page.
     CDevJob m_openJob;
+    std::shared_ptr<CAdvReadSteps> m_pOpenSteps;
     // From the start of an opening off the window thread until it answers.
     bool m_bOpening = false;
     // From discard() on: no timer or answer that still comes may touch the pages.

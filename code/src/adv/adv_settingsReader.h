@@ -17,6 +17,8 @@
 #include <QList>
 #include <QString>
 
+class CAdvReadSteps;
+
 class CAdvSettingsReader
 {
     // Its messages belong to the dialog that shows them.
@@ -37,6 +39,11 @@ public:
 
     // The notices since the last call, in the order they arose.
     QList<Notice> takeNotices();
+
+    // Counts the reads of the image records (readImage) on steps, which may stop them; none by default.
+    void setSteps(CAdvReadSteps *steps) { m_pSteps = steps; }
+    // Before a counted read: false when the steps were cancelled and the read must not be made.
+    bool step();
 
     // "Channel 001": the word and the 1-based place in the device's list as three digits.
     static QString channelLabel(int position);
@@ -80,6 +87,7 @@ private:
     void note(int kind, const QString &text);
 
     stAdvRecords &m_records;
+    CAdvReadSteps *m_pSteps = nullptr;
     QList<Notice> m_notices;
     bool m_bSceneSupported = false;
 };

@@ -3,6 +3,7 @@
 
 #include "adv/adv_settingsReader.h"
 
+#include "adv/adv_readSteps.h"
 #include "common/common_docLimits.h"
 #include "common/vx_logThread.h"
 #include "device/dev_deviceTypes.h"
@@ -85,6 +86,11 @@ QList<CAdvSettingsReader::Notice> CAdvSettingsReader::takeNotices()
 QString CAdvSettingsReader::channelLabel(int position)
 {
     return QStringLiteral("%1 %2").arg(tr("Channel")).arg(position, 3, 10, QLatin1Char('0'));
+}
+
+bool CAdvSettingsReader::step()
+{
+    return !m_pSteps || m_pSteps->next();
 }
 
 void CAdvSettingsReader::note(int kind, const QString &text)
@@ -205,10 +211,13 @@ bool CAdvSettingsReader::readImage(const CUIDeviceBean &device, bool &sceneSuppo
     const int channel = int(device.m_lChannelId);
     const QString &ip = device.m_strIP;
     bool result =
-        took(CDevImageCaps::read(handle, channel, ip), r.imageCap, tr("Failed to get image capabilities.")) &&
+        step() && took(CDevImageCaps::read(handle, channel, ip), r.imageCap, tr("Failed to get image capabilities.")) &&
+        step() &&
         took(CDevImageEnhance::read(handle, channel, ip), r.enhance, tr("Failed to get image configurations.")) &&
+        step() &&
         took(CDevIllumination::read(handle, channel, ip), r.lamp,
-             tr("Failed to get smart illumination configurations."));
+             tr("Failed to get smart illumination configurations.")) &&
+        step();
     if (result) {
         if (device.m_bSupportQoap)
             readExposureOverHttp(device);
@@ -216,6 +225,7 @@ bool CAdvSettingsReader::readImage(const CUIDeviceBean &device, bool &sceneSuppo
             result =
                 took(CDevExposure::read(handle, channel, ip), r.exposure, tr("Failed to get exposure configurations."));
     }
+    result = result && step();
     if (result) {
         if (device.m_bSupportQoap) {
             r.whiteBalance = CDevWhiteBalance::fromRecord(QByteArray());
@@ -240,8 +250,14 @@ bool CAdvSettingsReader::readImagePage(const CUIDeviceBean &device)
 
 bool CAdvSettingsReader::readScenes(const CUIDeviceBean &device)
 {
-    return took(CDevSceneBlock::read(device.m_lpUserID, int(device.m_lChannelId), device.m_strIP), m_records.sceneBlock,
-                tr("Failed to get scene configurations."));
+    const CDevRead<CDevSceneBlock> read =
+        CDevSceneBlock::read(device.m_lpUserID, int(device.m_lChannelId), device.m_strIP, [this] { return step(); });
+    // A reading stopped by its steps has nothing to say to the user.
+    if (m_pSteps && m_pSteps->isCancelled()) {
+        m_records.sceneBlock = read.value;
+        return false;
+    }
+    return took(read, m_records.sceneBlock, tr("Failed to get scene configurations."));
 }
 
 bool CAdvSettingsReader::getImageDocument(const CUIDeviceBean &device, const QString &routine, const QString &suffix,

@@ -46,6 +46,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QHideEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -105,6 +106,7 @@ CDevCfgMainWgt::CDevCfgMainWgt(QWidget *parent)
     m_pWaitWidget->setGeometry(0, 0, width() + 32, height() + 50);
     m_pWaitWidget->hide();
     connect(this, &CDevCfgMainWgt::sigUpProgress, m_pWaitWidget, &WaitWidget::slotProgress);
+    connect(m_pWaitWidget, &WaitWidget::sigStop, this, &CDevCfgMainWgt::slotStopWait);
 
     initThreads();
     initRuns();
@@ -569,6 +571,9 @@ void CDevCfgMainWgt::slotUpdateFilterColumns()
 
 void CDevCfgMainWgt::showWaitDlg(bool bStop, bool bProgress)
 {
+    m_bDeviceWait = false;
+    m_pWaitWidget->setCaption(QString());
+    m_pWaitWidget->setStopText(QString());
     m_pWaitWidget->setStopBtnVisible(bStop);
     m_pWaitWidget->setProgressVisible(bProgress);
     m_pWaitWidget->show();
@@ -587,8 +592,55 @@ void CDevCfgMainWgt::showWaitDlg()
 
 void CDevCfgMainWgt::hideWaitDlg()
 {
+    m_bDeviceWait = false;
     m_pWaitWidget->hide();
     emit sigUpProgress(1);
+}
+
+void CDevCfgMainWgt::showDeviceWait(const QString &what)
+{
+    m_bDeviceWait = true;
+    m_pWaitWidget->showStoppable(what, false);
+}
+
+void CDevCfgMainWgt::slotStopWait()
+{
+    if (!m_bDeviceWait)
+        return;
+    LOG_INFO(QStringLiteral("The user stopped waiting: %1").arg(m_pWaitWidget->caption()));
+    if (m_pAdvCfgDlg && !m_pAdvCfgDlg->isVisible()) {
+        // The dialog being prepared goes with the reads still to come; its device is logged out.
+        const CUIDeviceBean device = m_oPreparingDev;
+        m_oPreparingDev = CUIDeviceBean();
+        closeAdvDlg();
+        abandonBatch(&device);
+        return;
+    }
+    // The first device's login is still under way: its result, whenever it comes, is only logged out.
+    if (!m_oBatchCfgList.isEmpty())
+        m_oAbandonedIds.insert(m_oBatchCfgList.first().m_lDevId);
+    abandonBatch(nullptr);
+}
+
+void CDevCfgMainWgt::abandonBatch(const CUIDeviceBean *inHand)
+{
+    m_oBatchCfgList.clear();
+    m_oDoneIds.clear();
+    m_oSucceededIds.clear();
+    m_nBatchState = BatchIdle;
+    m_bRoundOpen = false;
+    hideWaitDlg();
+    // No row changed: the tables stay as they are (this page's with the user's current row).
+    if (inHand)
+        releaseDevice(*inHand);
+}
+
+void CDevCfgMainWgt::hideEvent(QHideEvent *event)
+{
+    // Another page was chosen: a wait for a device ends with it (a minimised window keeps it).
+    if (!event->spontaneous())
+        slotStopWait();
+    QWidget::hideEvent(event);
 }
 
 void CDevCfgMainWgt::resizeEvent(QResizeEvent *event)
@@ -625,7 +677,7 @@ void CDevCfgMainWgt::startRowLogin(int code)
     CUIDeviceBean bean = m_oShownList.at(row);
     bean.m_nEventType = code;
     m_oBatchCfgList.append(bean);
-    showWaitDlg(false, false);
+    showDeviceWait(WaitWidget::loginCaption({bean.m_strIP}));
     handToLogin(bean);
 }
 

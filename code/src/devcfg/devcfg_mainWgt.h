@@ -160,6 +160,9 @@ public slots:
     void slotGetQZCheckList(QList<CUIDeviceBean> &devices);
     void slotAduBtnClicked();
     void slotAduMdfCfg(QList<CUIDeviceBean> &devices);
+    // The overlay's Stop (or Escape), and leaving the page: a wait for an operation's first device (its
+    // login, then the advanced dialog's reads) ends; nothing of it appears afterwards.
+    void slotStopWait();
 
 signals:
     void sigUpProgress(int value);
@@ -183,6 +186,7 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     // The table's resizes: its spare width goes to the data columns.
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -201,6 +205,10 @@ private:
     void applyColumnFilter(const CUICustomMadeBean &bean);
     void spreadSpareWidth();
     void hideWaitDlg();
+    // The overlay over a wait the user may stop (slotStopWait), saying what it waits for.
+    void showDeviceWait(const QString &what);
+    // Ends the pending operation where it stands, the device in hand given back when there is one.
+    void abandonBatch(const CUIDeviceBean *inHand);
     int showMessage(int kind, const QString &text);
     // The checked devices of the shown list, in shown order.
     QList<CUIDeviceBean> selectedDevices() const;
@@ -320,6 +328,12 @@ private:
     stAdvCfgType m_stAdvCfgType;
     // Set while the dispatcher runs: a modal dialog of a handler must not dispatch again.
     bool m_bDispatching = false;
+    // The overlay shows a wait the user may stop (showDeviceWait).
+    bool m_bDeviceWait = false;
+    // The device the advanced dialog is being prepared for, logged in and in hand until it shows.
+    CUIDeviceBean m_oPreparingDev;
+    // Devices whose login the user stopped waiting for: their next result is only logged out.
+    QSet<qint64> m_oAbandonedIds;
 
     // Display control.
     QPointer<CKVMCfgDlg> m_pKvmCfgDlg;

@@ -14,12 +14,20 @@
 #include "device/dev_deviceTypes.h"
 #include "device/dev_loginEvent.h"
 #include "widgets/msgdlg.h"
+#include "widgets/waitingdlg.h"
 
 namespace {
 
 bool isBasicBatchType(qint64 type)
 {
     return (type >= 1 && type <= 5) || isRecorderType(type);
+}
+
+// Codes of the operations whose first login the page waits for under a stoppable overlay.
+bool isWaitCode(qint32 code)
+{
+    return code == loginEventCode(ELoginEvent::AdvancedConfig) || code == loginEventCode(ELoginEvent::BasicConfig) ||
+           code == loginEventCode(ELoginEvent::CloudService) || code == loginEventCode(ELoginEvent::Details);
 }
 
 // Codes whose login results this page dispatches: its batches and runs, details and cloud service.
@@ -54,6 +62,12 @@ void CDevCfgMainWgt::slotDealWithLoginedEvent()
     for (CUIDeviceBean &event : events) {
         if (event.m_nEventType == loginEventCode(ELoginEvent::AddressReturn)) {
             onAddressReturnLogined(event);
+            continue;
+        }
+        if (isWaitCode(event.m_nEventType) && m_oAbandonedIds.remove(event.m_lDevId)) {
+            // The user stopped waiting for this login: the session it opened is closed, nothing shows.
+            if (event.m_lpUserID)
+                emit sigLogout(event);
             continue;
         }
         // Results of other pages' operations, or of devices no longer pending, are dropped: a 22, 23
@@ -124,8 +138,11 @@ void CDevCfgMainWgt::handToLogin(QList<CUIDeviceBean> &devices)
 
 void CDevCfgMainWgt::loginFirstOfBatch()
 {
-    if (!m_oBatchCfgList.isEmpty())
-        handToLogin(m_oBatchCfgList.first());
+    if (m_oBatchCfgList.isEmpty())
+        return;
+    if (m_bDeviceWait)
+        m_pWaitWidget->setCaption(WaitWidget::loginCaption({m_oBatchCfgList.first().m_strIP}));
+    handToLogin(m_oBatchCfgList.first());
 }
 
 // ---- the end of a device's operation -------------------------------------------------------------------
@@ -239,7 +256,7 @@ void CDevCfgMainWgt::startBatch()
     m_bRoundOpen = false;
     m_oDoneIds.clear();
     m_oSucceededIds.clear();
-    showWaitDlg(false, false);
+    showDeviceWait(WaitWidget::loginCaption({m_oBatchCfgList.first().m_strIP}));
     loginFirstOfBatch();
 }
 
@@ -392,9 +409,12 @@ void CDevCfgMainWgt::openAdvDlg(CUIDeviceBean &bean)
         m_pAdvCfgDlg->setTitle(tr("Advanced Config (%1)").arg(bean.m_strIP));
     else
         m_pAdvCfgDlg->setTitle(tr("Advanced Config (%1 devices selected)").arg(m_oBatchCfgList.size()));
-    // The dialog reads the device off the window thread while the page's overlay stays up; it shows once
-    // it is prepared.
+    // The dialog reads the device off the window thread while the page's overlay stays up and says what
+    // is being read; it shows once it is prepared. Until then the user may stop (slotStopWait).
+    m_oPreparingDev = bean;
+    connect(m_pAdvCfgDlg, &CAdvCfgDlg::sigOpenProgress, m_pWaitWidget, &WaitWidget::setCaption, Qt::UniqueConnection);
     m_pAdvCfgDlg->initAdvCfg(QList<CUIDeviceBean>{bean}, [this, bean](bool prepared) mutable {
+        m_oPreparingDev = CUIDeviceBean();
         if (prepared) {
             m_oCurDev = bean;
             hideWaitDlg();
@@ -717,6 +737,7 @@ void CDevCfgMainWgt::disconnectAdvDlg()
 {
     CAdvCfgDlg *dlg = m_pAdvCfgDlg;
     disconnect(dlg, nullptr, this, nullptr);
+    disconnect(dlg, nullptr, m_pWaitWidget, nullptr);
     disconnect(dlg, nullptr, m_pCfgCenter, nullptr);
     disconnect(m_pCfgCenter, nullptr, dlg, nullptr);
 }

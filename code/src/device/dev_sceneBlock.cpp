@@ -117,7 +117,8 @@ QByteArray CDevSceneBlock::toRecord() const
     return bytes.bytes();
 }
 
-CDevRead<CDevSceneBlock> CDevSceneBlock::read(void *handle, int channel, const QString &address)
+CDevRead<CDevSceneBlock> CDevSceneBlock::read(void *handle, int channel, const QString &address,
+                                              const std::function<bool()> &beforeRecord)
 {
     struct Part
     {
@@ -139,7 +140,12 @@ CDevRead<CDevSceneBlock> CDevSceneBlock::read(void *handle, int channel, const Q
     CDevRead<CDevSceneBlock> result;
     CDevRecord block(kRecordSize);
     result.ok = true;
+    static_assert(sizeof(parts) / sizeof(parts[0]) == kRecordCount, "records read");
     for (const Part &part : parts) {
+        if (beforeRecord && !beforeRecord()) {
+            result.ok = false;
+            break;
+        }
         CDevRecord record(part.size);
         // The specific-scene request names the current scene, whose template the device returns.
         if (part.command == kGetSpecificScene)

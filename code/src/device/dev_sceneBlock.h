@@ -16,6 +16,7 @@
 #include <QVector>
 
 #include <cstdint>
+#include <functional>
 
 namespace sceneblock {
 
@@ -114,8 +115,12 @@ public:
     // Reads the channel's five scene records into a block, in the order current, switch, default,
     // specific (asked for the current scene), list; stops at the first the device does not answer,
     // which is logged with the address and the SDK's error, and then holds the records read before
-    // it. Blocks: call it from a job.
-    static CDevRead<CDevSceneBlock> read(void *handle, int channel, const QString &address);
+    // it. Blocks: call it from a job. beforeRecord, when given, runs before each record is asked for;
+    // false stops the reading there (the read then counts as failed, and nothing is logged).
+    static CDevRead<CDevSceneBlock> read(void *handle, int channel, const QString &address,
+                                         const std::function<bool()> &beforeRecord = {});
+    // How many records read() asks for.
+    static constexpr int kRecordCount = 5;
 
     // Offset in the block of the scene list entry n (0-4).
     static int entryOffset(int n);

@@ -14,6 +14,7 @@
 #include <QButtonGroup>
 #include <QDesktopServices>
 #include <QEvent>
+#include <QEventLoop>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -198,6 +199,9 @@ CCloudServeDlg::CCloudServeDlg(QWidget *parent)
 
     m_pTipTimer = new QTimer(this);
     m_pTipTimer->setSingleShot(false);
+    m_pRefreshTimer = new QTimer(this);
+    m_pRefreshTimer->setSingleShot(true);
+    connect(m_pRefreshTimer, &QTimer::timeout, this, &CCloudServeDlg::onRefreshStatueSlot);
     m_pIconLbl->hide();
     m_pMsgLbl->hide();
     m_pQRCaptionLbl->hide();
@@ -257,13 +261,23 @@ bool CCloudServeDlg::getCloudInfo(const CUIDeviceBean &bean)
         return false;
     }
     // The device is read off the window thread; the dialog shows (or says why not) once it answered.
+    // Stopped before the dialog opened, the session goes with the read once that has ended.
+    auto released = std::make_shared<CUIDeviceBean>();
     bool lost = false;
-    const cloudjobs::CCloudRead read =
+    const std::optional<cloudjobs::CCloudRead> answer =
         runWaiting([handle = m_devInfo.m_lpUserID,
                     channel = int(m_devInfo.m_lChannelId)] { return cloudjobs::readCloud(handle, channel); },
-                   &lost);
+                   readingText(), &lost, [released] { devLogoutDetached(*released); });
     if (lost)
         return false;
+    if (!answer) {
+        if (!m_bConnected) {
+            *released = m_devInfo;
+            m_devInfo.m_lpUserID = nullptr;
+        }
+        return false;
+    }
+    const cloudjobs::CCloudRead &read = *answer;
     if (read.cloud.ok)
         m_cloudInfo = read.cloud.value.record;
     // A record without a register code means the device offers no cloud service at all.
@@ -286,19 +300,47 @@ bool CCloudServeDlg::getCloudInfo(const CUIDeviceBean &bean)
     return true;
 }
 
-template<class Job> std::invoke_result_t<Job> CCloudServeDlg::runWaiting(Job job, bool *lost)
+template<class Job>
+std::optional<std::invoke_result_t<Job>> CCloudServeDlg::runWaiting(Job job, const QString &what, bool *lost,
+                                                                    std::function<void()> onDropped)
 {
-    // The wait dialog is modal: nothing else takes the user's input until the device has answered.
+    using Result = std::invoke_result_t<Job>;
+    // The wait dialog is modal: nothing else takes the user's input until the device has answered or
+    // the user stopped waiting.
     const bool shown = !m_pWaitDlg.isNull();
-    if (!shown)
-        showWaitDlg();
+    showWaitDlg(what);
     QPointer<CCloudServeDlg> guard(this);
-    auto result = CDevJobRunner::runAndWait(this, std::move(job), lost);
-    if (guard && !shown)
+    QEventLoop loop;
+    auto answer = std::make_shared<std::optional<Result>>();
+    bool stopped = false;
+    connect(this, &QObject::destroyed, &loop, &QEventLoop::quit);
+    connect(m_pWaitDlg.data(), &CWaitDlg::sigStop, &loop, [&loop, &stopped] {
+        stopped = true;
+        loop.quit();
+    });
+    CDevJob ticket = CDevJobRunner::run(
+        this, std::move(job),
+        [answer, &loop](const Result &result) {
+            *answer = result;
+            loop.quit();
+        },
+        [onDropped](const Result &) {
+            if (onDropped)
+                onDropped();
+        });
+    if (!answer->has_value() && !stopped)
+        loop.exec();
+    *lost = !guard;
+    if (*lost)
+        return std::nullopt;
+    if (!answer->has_value()) {
+        ticket.cancel();
+        LOG_INFO(QStringLiteral("Dev(addr:%1) the user stopped waiting for the cloud service").arg(m_devInfo.m_strIP));
+    }
+    if (!shown)
         hideWaitDlg();
-    return result;
+    return *answer;
 }
-
 void CCloudServeDlg::setLink(QLabel *label, const QString &text, bool clickable)
 {
     label->setText(text);
@@ -361,10 +403,13 @@ void CCloudServeDlg::onRadioButtonSlot(bool on)
     cloud.enabled = on;
     m_cloudInfo = cloud.toRecord();
     bool lost = false;
-    const CDevWrite written = runWaiting(
-        [handle = m_devInfo.m_lpUserID, record = m_cloudInfo] { return CDevCloudCfg::write(handle, record); }, &lost);
-    if (lost)
+    const std::optional<CDevWrite> answer = runWaiting(
+        [handle = m_devInfo.m_lpUserID, record = m_cloudInfo] { return CDevCloudCfg::write(handle, record); },
+        tr("Saving the cloud service of %1").arg(m_devInfo.m_strIP), &lost);
+    // Stopped: the radio button stays where the user put it and nothing more is said.
+    if (lost || !answer)
         return;
+    const CDevWrite &written = *answer;
     if (written.ok) {
         showSucceedTip(tr("Operation succeeded. Please click Refresh."));
         return;
@@ -379,12 +424,13 @@ void CCloudServeDlg::onConvenientRadioButtonSlot(bool on)
 {
     m_nConvenient = on ? 1 : 0;
     bool lost = false;
-    const CDevWrite written =
+    const std::optional<CDevWrite> answer =
         runWaiting([handle = m_devInfo.m_lpUserID, channel = int(m_devInfo.m_lChannelId),
                     value = m_nConvenient] { return cloudjobs::setAddWithoutSignup(handle, channel, value); },
-                   &lost);
-    if (lost)
+                   tr("Saving the cloud service of %1").arg(m_devInfo.m_strIP), &lost);
+    if (lost || !answer)
         return;
+    const CDevWrite &written = *answer;
     if (written.ok) {
         showSucceedTip(tr("Operation succeeded."));
         return;
@@ -401,13 +447,14 @@ void CCloudServeDlg::onPushButtonSlot()
     if (ask.exec() != 1)
         return;
     bool lost = false;
-    const CDevWrite written = runWaiting(
+    const std::optional<CDevWrite> answer = runWaiting(
         [handle = m_devInfo.m_lpUserID, user = CDevCloudCfg::fromRecord(m_cloudInfo).user] {
             return cloudjobs::unregisterCloud(handle, user);
         },
-        &lost);
-    if (lost)
+        tr("Deleting %1 from the cloud account").arg(m_devInfo.m_strIP), &lost);
+    if (lost || !answer)
         return;
+    const CDevWrite &written = *answer;
     if (written.ok) {
         showSucceedTip(tr("Operation succeeded. Please click Refresh."));
         return;
@@ -420,7 +467,7 @@ void CCloudServeDlg::onPushButtonSlot()
 void CCloudServeDlg::onRefreshButtonSlot()
 {
     showWaitDlg();
-    QTimer::singleShot(m_nRefreshDelayMs, this, &CCloudServeDlg::onRefreshStatueSlot);
+    m_pRefreshTimer->start(m_nRefreshDelayMs);
 }
 
 void CCloudServeDlg::onRefreshStatueSlot()
@@ -445,12 +492,39 @@ void CCloudServeDlg::onRefreshStatueSlot()
 
 void CCloudServeDlg::showWaitDlg()
 {
+    showWaitDlg(readingText());
+}
+
+void CCloudServeDlg::showWaitDlg(const QString &what)
+{
     if (!m_pWaitDlg) {
         m_pWaitDlg = new CWaitDlg(this);
         m_pWaitDlg->setAttribute(Qt::WA_DeleteOnClose, true);
         m_pWaitDlg->setModal(true);
+        m_pWaitDlg->setStopVisible(true);
+        connect(m_pWaitDlg.data(), &CWaitDlg::sigStop, this, &CCloudServeDlg::onWaitStopped);
+        // Before the dialog itself shows (its first read), the wait stands over the window that opened it.
+        if (!isVisible() && parentWidget()) {
+            const QWidget *opener = parentWidget()->window();
+            m_pWaitDlg->move(opener->mapToGlobal(opener->rect().center()) - m_pWaitDlg->rect().center());
+        }
     }
+    m_pWaitDlg->setWaitText(what);
     m_pWaitDlg->show();
+}
+
+QString CCloudServeDlg::readingText() const
+{
+    return tr("Reading the cloud service of %1").arg(m_devInfo.m_strIP);
+}
+
+void CCloudServeDlg::onWaitStopped()
+{
+    // A device call waited for ends its own wait (runWaiting); only a refresh still to begin ends here.
+    if (!m_pRefreshTimer->isActive())
+        return;
+    m_pRefreshTimer->stop();
+    hideWaitDlg();
 }
 
 void CCloudServeDlg::hideWaitDlg()
@@ -459,8 +533,9 @@ void CCloudServeDlg::hideWaitDlg()
         return;
     CWaitDlg *wait = m_pWaitDlg;
     m_pWaitDlg = nullptr;
+    // Closing deletes it once control is back in the event loop: its own Stop (or Escape) may be what
+    // ends the wait, from inside its event handling.
     wait->close();
-    delete wait;
 }
 
 void CCloudServeDlg::showSucceedTip(const QString &text)

@@ -18,6 +18,7 @@
 #include <QUrl>
 
 #include <functional>
+#include <optional>
 #include <type_traits>
 
 class QButtonGroup;
@@ -93,14 +94,23 @@ public slots:
     void showWaitDlg();
     void hideWaitDlg();
     void OnCloseWindow();
+    // The wait dialog's Stop (or Escape): a refresh not yet begun is dropped, and a device call waited
+    // for is left to end on its own (see runWaiting).
+    void onWaitStopped();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    // Runs the device job under the modal wait dialog and waits for it (see CDevJobRunner::runAndWait);
-    // *lost set means the dialog is gone and nothing of it may be touched.
-    template<class Job> std::invoke_result_t<Job> runWaiting(Job job, bool *lost);
+    // Runs the device job under the modal wait dialog, which says what it waits for, and waits for its
+    // answer while the window keeps running. Empty when the user stopped the wait or the dialog went
+    // meanwhile (*lost set: nothing of the dialog may be touched then). A stopped job runs on; its answer
+    // is dropped, and onDropped runs once it has ended.
+    template<class Job>
+    std::optional<std::invoke_result_t<Job>> runWaiting(Job job, const QString &what, bool *lost,
+                                                        std::function<void()> onDropped = {});
+    void showWaitDlg(const QString &what);
+    QString readingText() const;
     void setLink(QLabel *label, const QString &text, bool clickable);
     void showError(const QString &text);
 
@@ -112,6 +122,7 @@ private:
     QTimer *m_pTipTimer = nullptr;
     QPointer<CWaitDlg> m_pWaitDlg; // deletes itself on close; the guard forgets it then
     int m_nRefreshDelayMs = 1000;
+    QTimer *m_pRefreshTimer = nullptr;
     bool m_bConnected = false;
 
     QButtonGroup *m_pCloudGroup = nullptr;

@@ -132,6 +132,8 @@ void CDevDetailsDlg::setDevInfo(const CUIDeviceBean &bean)
     void *const handle = bean.m_lpUserID;
     const QString address = bean.m_strIP;
     m_pWaitWidget->setGeometry(m_pFrame->rect());
+    // Close stays usable below the values meanwhile.
+    m_pWaitWidget->setCaption(tr("Reading the network settings of %1").arg(address));
     m_pWaitWidget->show();
     m_pWaitWidget->raise();
     m_readJob = CDevJobRunner::run(

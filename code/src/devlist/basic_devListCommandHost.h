@@ -24,6 +24,10 @@ public:
     // A modal message box of the kind (CMsgDlg kinds); returns its answer.
     virtual int showMessage(int kind, const QString &text) = 0;
     virtual void showWaitDlg(bool stopButton, bool progress) = 0;
+    // The overlay over a wait for devices the user may end: it says what it waits for and offers Stop.
+    // Stop, Escape or leaving the page end the running batch where it stands; nothing of it appears
+    // afterwards. Called again while it shows, it only changes what it says.
+    virtual void showDeviceWait(const QString &what, bool progress) = 0;
     virtual void hideWaitDlg() = 0;
     // The progress of the running batch: restarted with its total, advanced by one device.
     virtual void resetBatchProgress(int total) = 0;

@@ -48,6 +48,7 @@
 #include <QCursor>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QHideEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -350,6 +351,10 @@ void CBasicMainWgt::Update(CUIDeviceBean &bean)
 
 void CBasicMainWgt::slotCancelTask()
 {
+    if (m_bDeviceWait) {
+        stopDeviceWait();
+        return;
+    }
     m_pWaitWidget->setStopBtnVisible(false);
     CDevLoginMgr::instance()->stop();
     m_bCancelRequested = true;
@@ -385,6 +390,36 @@ void CBasicMainWgt::endBatch()
         addSqlTask(SQL_MODIFY, m_oBatchUpdateList);
     m_oBatchUpdateList.clear();
     hideWaitDlg();
+}
+
+void CBasicMainWgt::stopDeviceWait()
+{
+    if (!m_bDeviceWait)
+        return;
+    m_bDeviceWait = false;
+    LOG_INFO(QStringLiteral("The user stopped waiting: %1").arg(m_pWaitWidget->caption()));
+    // An edit keeps the credentials the user gave for the devices whose login has not answered yet, as
+    // it keeps them for those that did.
+    for (const CUIDeviceBean &member : m_pDispatcher->batch()) {
+        CUIDeviceBean held;
+        if (member.m_nEventType != loginEventCode(ELoginEvent::Edit) || !m_oStore.find(member.m_lDevId, held))
+            continue;
+        held.m_strUser = member.m_strUser;
+        held.m_strPassword = member.m_strPassword;
+        held.m_lpUserID = nullptr;
+        m_oBatchUpdateList.append(held);
+    }
+    m_pOperations->stopWaiting();
+    // The logins still running answer to no step: the dispatcher logs their sessions out.
+    endBatch();
+}
+
+void CBasicMainWgt::hideEvent(QHideEvent *event)
+{
+    // Another page was chosen: a wait for a device ends with it (a minimised window keeps it).
+    if (!event->spontaneous())
+        stopDeviceWait();
+    QWidget::hideEvent(event);
 }
 
 // ---- filter, table page and selection --------------------------------------------------------
@@ -555,6 +590,7 @@ void CBasicMainWgt::slotUpdateDeviceCfgStatus(CUIDeviceBean &bean)
 
 void CBasicMainWgt::hideWaitDlg()
 {
+    m_bDeviceWait = false;
     m_pWaitWidget->hide();
     emit sigUpProgress(1);
 }
@@ -598,10 +634,19 @@ bool CBasicMainWgt::collectSelectedDevs(QList<CUIDeviceBean> &devices)
 
 void CBasicMainWgt::showWaitDlg(bool stopButton, bool progress)
 {
+    m_bDeviceWait = false;
+    m_pWaitWidget->setCaption(QString());
+    m_pWaitWidget->setStopText(QString());
     m_pWaitWidget->setStopBtnVisible(stopButton);
     m_pWaitWidget->setProgressVisible(progress);
     m_pWaitWidget->show();
     m_pWaitWidget->raise();
+}
+
+void CBasicMainWgt::showDeviceWait(const QString &what, bool progress)
+{
+    m_bDeviceWait = true;
+    m_pWaitWidget->showStoppable(what, progress);
 }
 
 void CBasicMainWgt::resetBatchProgress(int total)
@@ -709,7 +754,10 @@ void CBasicMainWgt::editDevices(QList<CUIDeviceBean> &devices)
         return;
     }
     resetBatchProgress(devices.size());
-    showWaitDlg(false, true);
+    QStringList addresses;
+    for (const CUIDeviceBean &bean : qAsConst(devices))
+        addresses.append(bean.m_strIP);
+    showDeviceWait(WaitWidget::loginCaption(addresses), true);
     stDevLoginInfo info;
     dialog.getLoginInfo(info);
     for (CUIDeviceBean &bean : devices) {

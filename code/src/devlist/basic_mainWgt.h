@@ -197,6 +197,7 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     // The table's resizes: its spare width goes to the data columns.
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -205,6 +206,9 @@ private:
     // Ends the running batch where it stands (Stop, or leaving the project): its devices take no further
     // step, what it changed is kept, the overlay goes.
     void endBatch();
+    // Ends a wait shown by showDeviceWait (Stop, Escape, another page chosen): logins still running are
+    // only logged out when they answer, an edit keeps the credentials the user gave.
+    void stopDeviceWait();
     void buildForm();
     // Asks for the user name and password and logs the devices in with them (the Edit command).
     void editDevices(QList<CUIDeviceBean> &devices);
@@ -218,6 +222,7 @@ private:
     // The rest of what the command groups ask of the page.
     QWidget *dialogParent() override { return this; }
     void showWaitDlg(bool stopButton, bool progress) override;
+    void showDeviceWait(const QString &what, bool progress) override;
     void resetBatchProgress(int total) override;
     void stepBatchProgress() override;
     int selectedCount() const override;
@@ -307,6 +312,8 @@ private:
 
     // State on the GUI thread.
     bool m_bCancelRequested = false;
+    // The overlay shows a wait the user may stop (showDeviceWait).
+    bool m_bDeviceWait = false;
     int m_nBatchDoneCount = 0;
     int m_nBatchTotalCount = 0;
     int m_nSortColumn = 2;

@@ -16,6 +16,7 @@
 #include "devlist/basic_pswdDlg.h"
 #include "nvr/nvr_livePreviewDlg.h"
 #include "widgets/msgdlg.h"
+#include "widgets/waitingdlg.h"
 
 #include <QSettings>
 
@@ -108,7 +109,10 @@ void CDevListOperationCommands::slotPswdManage()
         m_host.showMessage(CMsgDlg::MsgError, tr("Unsupported device type."));
         return;
     }
-    m_host.showWaitDlg(false, false);
+    QStringList addresses;
+    for (const CUIDeviceBean &bean : qAsConst(devices))
+        addresses.append(bean.m_strIP);
+    m_host.showDeviceWait(WaitWidget::loginCaption(addresses), false);
     // A new batch: its first logged-in device opens the dialog.
     m_eConfirm = EConfirm::Unasked;
     m_oPswdManageInfo = stPswdManageInfo();
@@ -316,6 +320,7 @@ bool CDevListOperationCommands::startMaintenance(const QList<CUIDeviceBean> &dev
 void CDevListOperationCommands::batchEnded()
 {
     m_eConfirm = EConfirm::Ended;
+    m_bPreviewOpening = false;
     if (m_pMtnDlg)
         m_pMtnDlg->setBusy(false);
 }
@@ -323,6 +328,7 @@ void CDevListOperationCommands::batchEnded()
 void CDevListOperationCommands::batchCancelled()
 {
     m_eConfirm = EConfirm::Unasked;
+    m_bPreviewOpening = false;
     if (m_pMtnDlg)
         m_pMtnDlg->setBusy(false);
 }
@@ -373,6 +379,10 @@ void CDevListOperationCommands::dispatchMtnRequest(CUIDeviceBean &bean)
 
 void CDevListOperationCommands::slotPreviewBtnClicked()
 {
+    // A click while a preview opens (a double click, a click that reached the table before the overlay
+    // did) opens no second stream.
+    if (m_bPreviewOpening)
+        return;
     const int row = m_host.currentRow();
     const QList<CUIDeviceBean> &rows = m_host.pageDevices();
     if (row < 0 || row >= rows.size()) {
@@ -381,6 +391,9 @@ void CDevListOperationCommands::slotPreviewBtnClicked()
     }
     CUIDeviceBean device = rows.at(row);
     device.m_nEventType = loginEventCode(ELoginEvent::LivePreview);
+    // The overlay shows at the click: the login alone may take seconds.
+    m_bPreviewOpening = true;
+    m_host.showDeviceWait(WaitWidget::loginCaption({device.m_strIP}), false);
     startBatch({device});
 }
 
@@ -389,21 +402,42 @@ void CDevListOperationCommands::onPreviewLogin(CUIDeviceBean &bean)
     // The stream opens off the window thread under the page's overlay; the dialog runs only when it
     // plays, and deleting it stops the stream. Then the device ends through the normal finish, which
     // gives back the unit in flight and logs the device out, so no handle outlives the preview.
-    m_host.showWaitDlg(false, false);
+    m_host.showDeviceWait(tr("Opening the live view of %1").arg(bean.m_strIP), false);
     auto *dialog = new CLivePreviewDlg(m_host.dialogParent());
+    m_pPreviewDlg = dialog;
+    m_oPreviewDev = bean;
     CUIDeviceBean device = bean;
     dialog->startRealPlay(device, [this, dialog, bean](bool played) {
         QMetaObject::invokeMethod(
             this,
-            [this, dialog, bean, played]() mutable {
+            [this, dialog = QPointer<CLivePreviewDlg>(dialog), bean, played]() mutable {
+                // Stopped meanwhile: the dialog and the device went with the wait.
+                if (!dialog || dialog != m_pPreviewDlg)
+                    return;
+                m_pPreviewDlg = nullptr;
                 m_host.hideWaitDlg();
                 if (played)
                     dialog->exec();
-                delete dialog;
+                delete dialog.data();
                 m_host.finishLoginEvent(bean);
             },
             Qt::QueuedConnection);
     });
+}
+
+void CDevListOperationCommands::stopWaiting()
+{
+    m_bPreviewOpening = false;
+    if (!m_pPreviewDlg)
+        return;
+    // The stream still opening is stopped once it opens (the dialog is deleted before it plays); the
+    // device leaves the batch and is logged out as after a preview.
+    CLivePreviewDlg *dialog = m_pPreviewDlg;
+    m_pPreviewDlg = nullptr;
+    delete dialog;
+    CUIDeviceBean device = m_oPreviewDev;
+    m_oPreviewDev = CUIDeviceBean();
+    m_host.finishLoginEvent(device);
 }
 
 void CDevListOperationCommands::slotCapLogin(QList<CUIDeviceBean> &devices, quint32)

@@ -11,10 +11,12 @@
 
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 
 class CDevListStore;
+class CLivePreviewDlg;
 class CLoginEventDispatcher;
 class CMtnmaintainDlg;
 class IDevListCommandHost;
@@ -48,6 +50,10 @@ public:
     // maintenance dialog takes the next request then.
     void batchEnded();
     void batchCancelled();
+    // The user stopped the page's wait: a preview whose stream is still opening ends, its device with it.
+    void stopWaiting();
+    // A preview is being opened (from the click until its dialog shows or the wait ends).
+    bool isPreviewOpening() const { return m_bPreviewOpening; }
 
     // The maintenance the user chose last, and the folders it remembers for the next dialog.
     const stMtnInfo &mtnInfo() const { return m_mtnInfo; }
@@ -119,4 +125,9 @@ private:
     QString m_strCfgExportPath;
     QString m_strCfgImportPath;
     QString m_strDiagnosisPath;
+    // The preview from its click until its dialog runs: a second click opens nothing more. While its
+    // stream opens, the dialog waiting for it and its logged-in device.
+    bool m_bPreviewOpening = false;
+    QPointer<CLivePreviewDlg> m_pPreviewDlg;
+    CUIDeviceBean m_oPreviewDev;
 };

@@ -8,6 +8,7 @@
 #include "devlist/basic_devListCommandHost.h"
 #include "devlist/basic_devListStore.h"
 #include "devlist/basic_loginEventDispatcher.h"
+#include "widgets/waitingdlg.h"
 
 #include <QApplication>
 
@@ -57,7 +58,7 @@ bool CDevListRowCommands::startRowLoginEvent(int eventType)
     bean.m_nEventType = eventType;
     m_dispatcher.setBatch({bean});
     m_dispatcher.setAccepting(true);
-    m_host.showWaitDlg(false, false);
+    m_host.showDeviceWait(WaitWidget::loginCaption({bean.m_strIP}), false);
     QList<CUIDeviceBean> one{bean};
     m_host.handToLogin(one);
     return true;

@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QMovie>
 #include <QPainter>
 #include <QPointer>
@@ -51,6 +52,8 @@ WaitWidget::WaitWidget(bool showStopBtn, bool showProgress, bool clearBackground
     setAttribute(Qt::WA_TranslucentBackground);
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setContentsMargins(0, 0, 0, 0);
+    // It takes the focus only while its Stop button shows (takeFocusForStop).
+    setFocusPolicy(Qt::ClickFocus);
     m_pMovieLabel->setContentsMargins(0, 0, 0, 0);
 
     m_pStopBtn = new QPushButton(tr("Stop Refreshing"), this);
@@ -104,7 +107,7 @@ void WaitWidget::setParentWgt(QWidget *owner)
 
 void WaitWidget::setStopText(const QString &text)
 {
-    m_pStopBtn->setText(text);
+    m_pStopBtn->setText(text.isEmpty() ? tr("Stop Refreshing") : text);
 }
 
 QString WaitWidget::stopText() const
@@ -115,6 +118,8 @@ QString WaitWidget::stopText() const
 void WaitWidget::setStopBtnVisible(bool visible)
 {
     m_pStopBtn->setVisible(visible);
+    if (visible && isVisible())
+        takeFocusForStop();
 }
 
 void WaitWidget::setProgressVisible(bool visible)
@@ -137,6 +142,29 @@ void WaitWidget::setCaption(const QString &text)
 QString WaitWidget::caption() const
 {
     return m_pCaptionLabel->text();
+}
+
+void WaitWidget::showStoppable(const QString &caption, bool progress)
+{
+    setStopText(tr("Stop"));
+    setCaption(caption);
+    setProgressVisible(progress);
+    setStopBtnVisible(true);
+    show();
+    raise();
+}
+
+QString WaitWidget::loginCaption(const QStringList &addresses)
+{
+    if (addresses.size() == 1)
+        return tr("Logging in to %1").arg(addresses.first());
+    return tr("Logging in to %1 devices").arg(addresses.size());
+}
+
+void WaitWidget::takeFocusForStop()
+{
+    if (!m_pStopBtn->isHidden() && !hasFocus() && !m_pStopBtn->hasFocus())
+        setFocus(Qt::OtherFocusReason);
 }
 
 void WaitWidget::slotProgress(int value)
@@ -184,7 +212,19 @@ bool WaitWidget::eventFilter(QObject *watched, QEvent *event)
 
 void WaitWidget::keyPressEvent(QKeyEvent *event)
 {
+    if (event->key() == Qt::Key_Escape && !m_pStopBtn->isHidden()) {
+        event->accept();
+        emit sigStop();
+        return;
+    }
     event->ignore();
+}
+
+void WaitWidget::mousePressEvent(QMouseEvent *event)
+{
+    // A click beside the button gives the focus back to the overlay, so that Escape still stops.
+    takeFocusForStop();
+    QWidget::mousePressEvent(event);
 }
 
 void WaitWidget::paintEvent(QPaintEvent *)
@@ -198,6 +238,7 @@ void WaitWidget::showEvent(QShowEvent *event)
     placeChildren();
     holdMovie(true);
     QWidget::showEvent(event);
+    takeFocusForStop();
 }
 
 void WaitWidget::hideEvent(QHideEvent *event)

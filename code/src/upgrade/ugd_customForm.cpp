@@ -9,6 +9,7 @@
 #include "upgrade/ugd_onlineDlg.h"
 #include "upgrade/ugd_style.h"
 #include "upgrade/ugd_ugdTableView.h"
+#include "widgets/elidedlabel.h"
 #include "widgets/hoverimgbtn.h"
 #include "widgets/msgdlg.h"
 #include "widgets/searcheditbox.h"
@@ -156,13 +157,11 @@ void CCustomUgdForm::buildForm()
     for (CHoverImgBtn *btn : {m_pCheckBtn, m_pUpgradeBtn, m_pChannelBtn, m_pReportBtn})
         horizontalLayout->addWidget(btn);
     horizontalLayout_2->addLayout(horizontalLayout);
-    m_pDevNumLbl = new QLabel(this);
+    // One line: where the row is short of room (the window's default size) the counts are cut before
+    // the buttons are squeezed, and read whole in the label's tool tip.
+    m_pDevNumLbl = new CElidedLabel(this);
     m_pDevNumLbl->setObjectName(QStringLiteral("labDevNum"));
     m_pDevNumLbl->setMinimumWidth(50);
-    // A label's own minimum is its whole text: without this the buttons would be squeezed first. Where
-    // the row is short of room (the window's default size) the counts take a second line.
-    m_pDevNumLbl->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    m_pDevNumLbl->setWordWrap(true);
     // The label takes the gap before the search box.
     horizontalLayout_2->addWidget(m_pDevNumLbl, 1);
     m_pSearchEdt = new SearchEditBox(this);
@@ -201,8 +200,9 @@ void CCustomUgdForm::fitColumns()
         header->resizeSection(column, int(w * 0.12));
     for (int column : {5, 6})
         header->resizeSection(column, int(w * 0.13));
-    // A share too narrow for a column's texts grows to them; the status column keeps the rest.
-    widenColumnsToTexts(m_pTableView, {1, 2, 3, 4, 5, 6});
+    // A share too narrow for a column's texts grows to them, the status too (a check's outcome is a
+    // sentence), taken from the shares wider than their texts; the status column keeps the rest.
+    widenColumnsToTexts(m_pTableView, {1, 2, 3, 4, 5, 6, 7});
 }
 
 // ---- The page's lists ---------------------------------------------------------------------------------
@@ -433,13 +433,15 @@ void CCustomUgdForm::slotDevChannelUpgrade()
     emit sigUpdateDevChnList(recorders);
     m_pChannelDlg->setDevList(recorders);
     if (m_pChannelDlg->exec() == QDialog::Accepted)
-        openDeviceUpgrade(m_pChannelDlg->getUpgradeDevList(), CDeviceUpgrade::TEMPLATE_CHANNEL);
+        openDeviceUpgrade(m_pChannelDlg->getUpgradeDevList(), CDeviceUpgrade::TEMPLATE_CHANNEL,
+                          m_pChannelDlg->chosenChannelModels());
 }
 
-void CCustomUgdForm::openDeviceUpgrade(QList<CUIDeviceBean> devices, int templateType)
+void CCustomUgdForm::openDeviceUpgrade(QList<CUIDeviceBean> devices, int templateType, const QStringList &channelModels)
 {
     CDeviceUpgrade dlg(devices, this);
     dlg.setTemplateType(templateType);
+    dlg.setChannelModels(channelModels);
     const QList<QMetaObject::Connection> connections{
         connect(&dlg, &CDeviceUpgrade::sigMaxUpNumChanged, this, &CCustomUgdForm::sigUpParamChanged),
         connect(&dlg, &CDeviceUpgrade::sigLoginDev, this, &CCustomUgdForm::slotLoginUgdDev),

@@ -185,6 +185,12 @@ QVariant CVXTableModel::headerData(int section, Qt::Orientation orientation, int
             return title;
         return QStringLiteral("   ") + title;
     }
+    // A title cut to its column's width is read whole as the section's tool tip.
+    if (orientation == Qt::Horizontal && role == Qt::ToolTipRole) {
+        if (section < 0 || section >= m_lstHeader.size() || m_lstHeader.at(section) == QStringLiteral("√"))
+            return QVariant();
+        return m_lstHeader.at(section);
+    }
     // The check mark's title sits in the middle of its narrow column, over the check boxes; at the left
     // edge it looked cut off.
     if (orientation == Qt::Horizontal && role == Qt::TextAlignmentRole && section >= 0 &&
@@ -453,9 +459,8 @@ QVector<bool> CVXTableModel::keywordMatches()
         const int columns = columnCount();
         for (int row = 0; row < rows; ++row) {
             for (int column = 1; column < columns && !matches.at(row); ++column)
-                matches[row] = data(index(row, column), VX_ROLE_TEXT)
-                                   .toString()
-                                   .contains(m_strKeyword, Qt::CaseInsensitive);
+                matches[row] =
+                    data(index(row, column), VX_ROLE_TEXT).toString().contains(m_strKeyword, Qt::CaseInsensitive);
         }
         return matches;
     }

@@ -15,6 +15,7 @@
 #include "orvexsdk.h"
 
 #include <QDateTimeEdit>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QtTest>
@@ -89,6 +90,7 @@ private slots:
     void dstPageShowsAndBuildsItsRecord_data();
     void dstPageShowsAndBuildsItsRecord();
     void dstPageReadsForTheTimeSave();
+    void dstRulesLookDisabledWhileOff();
 
 private:
     CBasicTestRig m_rig;
@@ -561,6 +563,42 @@ void TestTimePages::dstPageShowsAndBuildsItsRecord()
     QByteArray got;
     page.getDstCfg(got);
     QCOMPARE(got, built);
+}
+
+void TestTimePages::dstRulesLookDisabledWhileOff()
+{
+    CUIDeviceBean device = loggedInDevice(QStringLiteral("127.0.1.10"), 1);
+    m_rig.open.append(device);
+    const QByteArray record = dstRecord(0, {3, 5, 0, 2}, {10, 5, 0, 3}, 60);
+    const QByteArray block = record + QByteArray(ORVEX_TIME_CFG_SIZE - record.size(), '\0');
+    QVERIFY(ORVEX_SetDevConfig(device.m_lpUserID, 0, ORVEX_SET_DST_CFG, block.constData(), UINT32(block.size())));
+    CDSTCfgWgt page;
+    QList<CUIDeviceBean> list{device};
+    page.initDevList(list);
+    QVERIFY(pageLoaded(page));
+    QVERIFY(page.checkCfgLoaded());
+    const auto rulesEnabled = [&page]() {
+        QStringList states;
+        for (CustomBaseComboBox *combo : page.lists())
+            states << (combo->isEnabled() ? QStringLiteral("on") : QStringLiteral("off"));
+        for (const char *name : {"oStartTmLbl", "oStartHourLbl", "oEndTmLbl", "oEndHourLbl", "oBiasLbl"})
+            states << (page.findChild<QLabel *>(QString::fromLatin1(name))->isEnabled() ? QStringLiteral("on")
+                                                                                        : QStringLiteral("off"));
+        states.removeDuplicates();
+        return states;
+    };
+    // Off: the start, end and bias rows do nothing and look so; the switch itself stays usable.
+    QVERIFY(page.offButton()->isChecked());
+    QCOMPARE(rulesEnabled(), QStringList{QStringLiteral("off")});
+    QVERIFY(page.onButton()->isEnabled());
+    page.onButton()->click();
+    QCOMPARE(rulesEnabled(), QStringList{QStringLiteral("on")});
+    page.offButton()->click();
+    QCOMPARE(rulesEnabled(), QStringList{QStringLiteral("off")});
+    // What the lists hold still goes into the record.
+    QByteArray got;
+    page.getDstCfg(got);
+    QCOMPARE(got, record);
 }
 
 void TestTimePages::dstPageReadsForTheTimeSave()

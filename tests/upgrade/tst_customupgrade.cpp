@@ -346,9 +346,11 @@ void TestCustomUpgrade::longModelsAndVersionsAreShownWhole()
         bean.m_strSerialNum = QStringLiteral("VXNVR3010003%1").arg(i);
         devices << bean;
     }
+    // A check's outcome is a sentence, shown whole as the other texts are.
+    devices[0].m_lUpgradeStatus = CMaintainThread::kStatusServiceNotConfigured;
     page.setDevList(devices);
     QTableView *view = page.tableView();
-    const QStringList cut = cutCellTexts(view, {1, 2, 3, 4, 5});
+    const QStringList cut = cutCellTexts(view, {1, 2, 3, 4, 5, 7});
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(" | "))));
     // Scrolled to its end, the table shows its status column.
     QTRY_VERIFY(scrolledToEndShows(view, 7));

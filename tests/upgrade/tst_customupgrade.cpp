@@ -103,7 +103,8 @@ private slots:
     void pageFiltersCountsAndRefuses();
     void channelUpgradeResultsReachTheReport();
     void columnsFollowThePageWidth();
-    void longModelsAndVersionsAreShownWhole();
+    void longTextsFitOrShowWhole_data();
+    void longTextsFitOrShowWhole();
     void deviceTemplateExportedAndImportedAgain();
     void channelTemplateRowsCompleteTheirDevice();
     void channelDialogListsARecorderWithItsChannels();
@@ -329,11 +330,21 @@ void TestCustomUpgrade::columnsFollowThePageWidth()
     QCOMPARE(widths, (QList<int>{30, 160, 120, 120, 120, 130, 130}));
 }
 
-void TestCustomUpgrade::longModelsAndVersionsAreShownWhole()
+void TestCustomUpgrade::longTextsFitOrShowWhole_data()
 {
-    // The page's width in the window at its default size on a 1366x768 screen.
+    // The page's width in the window at its default size and maximized on a 1366x768 screen.
+    QTest::addColumn<int>("pageWidth");
+    QTest::addColumn<bool>("allWhole");
+    QTest::newRow("default window") << 1060 << false;
+    QTest::newRow("maximized") << 1156 << true;
+}
+
+void TestCustomUpgrade::longTextsFitOrShowWhole()
+{
+    QFETCH(int, pageWidth);
+    QFETCH(bool, allWhole);
     CCustomUgdForm page;
-    page.resize(1060, 500);
+    page.resize(pageWidth, 500);
     page.show();
     QVERIFY(QTest::qWaitForWindowExposed(&page));
     // Names, models and versions as long as the simulated site's.
@@ -346,14 +357,27 @@ void TestCustomUpgrade::longModelsAndVersionsAreShownWhole()
         bean.m_strSerialNum = QStringLiteral("VXNVR3010003%1").arg(i);
         devices << bean;
     }
-    // A check's outcome is a sentence, shown whole as the other texts are.
+    // A check's outcome is a sentence.
     devices[0].m_lUpgradeStatus = CMaintainThread::kStatusServiceNotConfigured;
     page.setDevList(devices);
-    QTableView *view = page.tableView();
+    CCustomUgdTableView *view = page.tableView();
+    // The table fits the page: the status is in sight without scrolling. Maximized every text is whole;
+    // in the smaller window a text cut short is read whole as its cell's tool tip.
+    QTRY_COMPARE(view->horizontalScrollBar()->maximum(), 0);
     const QStringList cut = cutCellTexts(view, {1, 2, 3, 4, 5, 7});
-    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(" | "))));
-    // Scrolled to its end, the table shows its status column.
-    QTRY_VERIFY(scrolledToEndShows(view, 7));
+    if (allWhole)
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(" | "))));
+    for (int row = 0; row < view->model()->rowCount(); ++row) {
+        for (int column : {1, 2, 3, 4, 5, 7}) {
+            const QModelIndex cell = view->model()->index(row, column);
+            const QString text = cell.data(VX_ROLE_TEXT).toString();
+            if (!cut.contains(text))
+                continue;
+            view->showToolTip(cell);
+            QTRY_COMPARE(QToolTip::text(), text);
+        }
+    }
+    QToolTip::hideText();
     // The counts beside the buttons keep to one line: where the row is short they are cut and read whole
     // as the label's tool tip, never broken into a second line.
     auto *counts = qobject_cast<CElidedLabel *>(page.countLabel());

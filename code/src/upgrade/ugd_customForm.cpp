@@ -32,6 +32,9 @@
 #include <QVBoxLayout>
 
 namespace {
+// The check column's width.
+constexpr int kCheckColumnWidth = 30;
+
 constexpr int kRowHeight = 48;
 
 bool isUnsupportedType(qint64 type)
@@ -194,7 +197,7 @@ void CCustomUgdForm::fitColumns()
 {
     const int w = width();
     QHeaderView *header = m_pTableView->horizontalHeader();
-    header->resizeSection(0, 30);
+    header->resizeSection(0, kCheckColumnWidth);
     header->resizeSection(1, int(w * 0.16));
     for (int column : {2, 3, 4})
         header->resizeSection(column, int(w * 0.12));
@@ -203,6 +206,13 @@ void CCustomUgdForm::fitColumns()
     // A share too narrow for a column's texts grows to them, the status too (a check's outcome is a
     // sentence), taken from the shares wider than their texts; the status column keeps the rest.
     widenColumnsToTexts(m_pTableView, {1, 2, 3, 4, 5, 6, 7});
+    // Where that would scroll, the columns are shared by what they need instead: the status stays in
+    // sight, and a text the page cannot give room is read whole in its tool tip.
+    int shown = 0;
+    for (int column = 0; column < header->count(); ++column)
+        shown += m_pTableView->isColumnHidden(column) ? 0 : m_pTableView->columnWidth(column);
+    if (shown > m_pTableView->viewport()->width())
+        spreadSpareColumnWidth(m_pTableView, {0}, [](int) { return kCheckColumnWidth; });
 }
 
 // ---- The page's lists ---------------------------------------------------------------------------------

@@ -7386,6 +7386,11 @@
         <translation>Save Device (%1 device(s) selected)</translation>
     </message>
     <message>
+        <source>Save Device (%1 device(s) selected )</source>
+        <comment>add project</comment>
+        <translation>Add Project (%1 device(s) selected)</translation>
+    </message>
+    <message>
         <source>Project List</source>
         <translation type="unfinished"></translation>
     </message>

@@ -16,6 +16,7 @@
 #include <QStringList>
 
 class CBufferThread;
+class CColumnFitter;
 class CMaintainThread;
 class COnlineUgdDlgTableModel;
 class COnlineUgdDlgTableView;
@@ -90,6 +91,7 @@ private:
     QPushButton *m_pCancelBtn = nullptr;
     COnlineUgdDlgTableModel *m_pModel = nullptr;
     DevStatusViewDelegate *m_pDelegate = nullptr;
+    CColumnFitter *m_pColumnFitter = nullptr; // a child of the table view
     QMutex m_oMutex;
     QList<CUIDeviceBean> m_lstFull;
     QList<CUIDeviceBean> m_lstDisplay;

@@ -128,7 +128,8 @@ void spreadSpareColumnWidth(QTableView *view, const QSet<int> &fixedColumns, con
         if (view->isColumnHidden(column))
             continue;
         if (fixedColumns.contains(column)) {
-            room -= fixedWidth(column);
+            // The header holds no section below its minimum, a narrow check column included.
+            room -= qMax(fixedWidth(column), view->horizontalHeader()->minimumSectionSize());
             continue;
         }
         const ColumnNeed need = measure.need(column);

@@ -336,15 +336,11 @@ void TestBasicPages::zivRowsLookDisabledWhileTheServiceIsOff()
                 ->toolTip()
                 .startsWith(QStringLiteral("ZIV: the network-passport service.")));
     const auto rows = [&page]() {
-        QStringList states;
-        for (QWidget *w : std::initializer_list<QWidget *>{page.serverEdit(), page.portEdit(), page.authYesButton(),
-                                                           page.authNoButton(), page.userEdit(), page.passwordEdit()})
-            states << (w->isEnabled() ? QStringLiteral("on") : QStringLiteral("off"));
-        for (const char *name : {"oServerAddrLbl", "oServerPortLbl", "oIdLbl"})
-            states << (page.findChild<QLabel *>(QString::fromLatin1(name))->isEnabled() ? QStringLiteral("on")
-                                                                                        : QStringLiteral("off"));
-        states.removeDuplicates();
-        return states;
+        return enabledStates(
+            page,
+            {page.serverEdit(), page.portEdit(), page.authYesButton(), page.authNoButton(), page.userEdit(),
+             page.passwordEdit()},
+            {QStringLiteral("oServerAddrLbl"), QStringLiteral("oServerPortLbl"), QStringLiteral("oIdLbl")});
     };
     QVERIFY(page.onButton()->isChecked());
     QCOMPARE(rows(), QStringList{QStringLiteral("on")});

@@ -62,6 +62,21 @@ CUIDeviceBean pageDevice(qint64 id, const QString &ip, qint64 type = 1)
     return bean;
 }
 
+// A channel row of the recorder's list, as the channel dialog takes it.
+CUIDeviceBean channelRowOf(const CUIDeviceBean &nvr, int channel, const QString &model)
+{
+    CUIDeviceBean row;
+    row.m_lDevId = 100000 + channel;
+    row.m_lParentId = nvr.m_lDevId;
+    row.m_lChannelId = channel;
+    row.m_strDevKind = channelRowKind();
+    row.m_strIP = channelRowText(nvr.m_strIP, channel);
+    row.m_nPort = 80;
+    row.m_strModel = model;
+    row.m_lstParentKeys = QStringList{deviceRowKey(nvr)};
+    return row;
+}
+
 QString reportedVersion(const QString &ip)
 {
     CUIDeviceBean bean = simDevice(ip);
@@ -505,18 +520,10 @@ void TestCustomUpgrade::channelDialogListsARecorderWithItsChannels()
     QList<CUIDeviceBean> recorders{nvr};
     QList<CUIDeviceBean> channels;
     for (int c = 1; c <= 2; ++c) {
-        CUIDeviceBean row;
-        row.m_lDevId = 100000 + c;
-        row.m_lParentId = nvr.m_lDevId;
-        row.m_lChannelId = c;
-        row.m_strDevKind = channelRowKind();
-        row.m_strIP = channelRowText(nvr.m_strIP, c);
-        row.m_nPort = 80;
+        CUIDeviceBean row = channelRowOf(nvr, c, QStringLiteral("VX-IPC-2231"));
         row.m_strDevName = QStringLiteral("Entrance %1").arg(c);
-        row.m_strModel = QStringLiteral("VX-IPC-2231");
         row.m_strVersion = QStringLiteral("C1.0.0");
         row.m_strPackageUrl = QStringLiteral("http://127.0.0.1/c%1.bin").arg(c);
-        row.m_lstParentKeys = QStringList{deviceRowKey(nvr)};
         channels << row;
     }
 
@@ -822,19 +829,8 @@ void TestCustomUpgrade::channelUpgradeOfSeveralModelsAsksFirst()
     CUIDeviceBean nvr = pageDevice(7, QStringLiteral("10.5.0.1"), 101);
     nvr.m_strModel = QStringLiteral("VX-NVR-3216");
     QList<CUIDeviceBean> recorders{nvr};
-    QList<CUIDeviceBean> channels;
-    for (int c = 1; c <= 2; ++c) {
-        CUIDeviceBean row;
-        row.m_lDevId = 100000 + c;
-        row.m_lParentId = nvr.m_lDevId;
-        row.m_lChannelId = c;
-        row.m_strDevKind = channelRowKind();
-        row.m_strIP = channelRowText(nvr.m_strIP, c);
-        row.m_nPort = 80;
-        row.m_strModel = c == 1 ? QStringLiteral("VX-IPC-2231") : secondModel;
-        row.m_lstParentKeys = QStringList{deviceRowKey(nvr)};
-        channels << row;
-    }
+    const QList<CUIDeviceBean> channels{channelRowOf(nvr, 1, QStringLiteral("VX-IPC-2231")),
+                                        channelRowOf(nvr, 2, secondModel)};
     CUgdOnlineDlg picker;
     picker.setDevList(recorders);
     picker.addChannelList({{QStringList{deviceRowKey(nvr)}, channels}});

@@ -603,10 +603,6 @@ void TestCustomUpgrade::channelDialogShowsModelsAndVersionsWhole()
     dlg.getCheckRltSlot(answer);
     const QStringList cut = cutCellTexts(view, {2, 3, 4, 5});
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(" | "))));
-    // Every column is in sight, the release column too: nothing waits beyond a sideways scroll.
-    QTRY_COMPARE(view->horizontalScrollBar()->maximum(), 0);
-    const int release = view->model()->columnCount() - 1;
-    QVERIFY(view->columnViewportPosition(release) + view->columnWidth(release) <= view->viewport()->width());
 }
 
 void TestCustomUpgrade::checkOutcomeStaysOutOfTheVersionField_data()

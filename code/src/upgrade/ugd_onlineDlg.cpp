@@ -31,8 +31,8 @@
 
 namespace {
 
-// The check column's width.
-constexpr int kCheckColumnWidth = 30;
+// The columns that widen to their texts: name, model, version and new version.
+const QList<int> kTextColumns{2, 3, 4, 5};
 
 constexpr int kRowHeight = 48;
 
@@ -87,13 +87,15 @@ CUgdOnlineDlg::CUgdOnlineDlg(QWidget *parent)
     m_pDelegate = new DevStatusViewDelegate;
     m_pTableView->setItemDelegate(m_pDelegate);
     m_pModel->setIpColumn(1);
-    const int widths[] = {kCheckColumnWidth, 200, 110, 120, 170, 170, 100};
+    const int widths[] = {30, 200, 110, 120, 170, 170, 100};
     for (int column = 0; column < 7; ++column)
         m_pTableView->horizontalHeader()->resizeSection(column, widths[column]);
-    // The columns share the dialog's width by what their texts need, the release column included, so
-    // nothing waits beyond a sideways scroll; a text the dialog cannot give room is read whole in its
-    // tool tip.
-    m_pColumnFitter = new CColumnFitter(m_pTableView, {0}, [](int) { return kCheckColumnWidth; });
+    // Names, models and versions longer than these widths widen their columns; the release column,
+    // which stretches, gives the room.
+    const auto fitColumns = [this] { widenColumnsToTexts(m_pTableView, kTextColumns); };
+    connect(m_pModel, &QAbstractItemModel::modelReset, this, fitColumns);
+    connect(m_pModel, &QAbstractItemModel::layoutChanged, this, fitColumns);
+    connect(m_pModel, &QAbstractItemModel::rowsInserted, this, fitColumns);
     m_pTableView->verticalHeader()->setDefaultSectionSize(kRowHeight);
 
     connect(this, &CUgdOnlineDlg::sigHideWaitDlg, this, &CUgdOnlineDlg::slotHideWaitDlg);
@@ -293,7 +295,7 @@ void CUgdOnlineDlg::getCheckRltSlot(CUIDeviceBean &oBean)
         }
     }
     // The new version (or why there is none) may be longer than its column.
-    m_pColumnFitter->fit();
+    widenColumnsToTexts(m_pTableView, kTextColumns);
     m_pTableView->viewport()->update();
 }
 

@@ -16,7 +16,6 @@
 #include <QStringList>
 
 class CBufferThread;
-class CColumnFitter;
 class CMaintainThread;
 class COnlineUgdDlgTableModel;
 class COnlineUgdDlgTableView;
@@ -91,7 +90,6 @@ private:
     QPushButton *m_pCancelBtn = nullptr;
     COnlineUgdDlgTableModel *m_pModel = nullptr;
     DevStatusViewDelegate *m_pDelegate = nullptr;
-    CColumnFitter *m_pColumnFitter = nullptr; // a child of the table view
     QMutex m_oMutex;
     QList<CUIDeviceBean> m_lstFull;
     QList<CUIDeviceBean> m_lstDisplay;

@@ -128,8 +128,7 @@ void spreadSpareColumnWidth(QTableView *view, const QSet<int> &fixedColumns, con
         if (view->isColumnHidden(column))
             continue;
         if (fixedColumns.contains(column)) {
-            // The header holds no section below its minimum, a narrow check column included.
-            room -= qMax(fixedWidth(column), view->horizontalHeader()->minimumSectionSize());
+            room -= fixedWidth(column);
             continue;
         }
         const ColumnNeed need = measure.need(column);

@@ -3756,7 +3756,7 @@
     </message>
     <message>
         <source>Export template successfully!</source>
-        <translation type="unfinished"></translation>
+        <translation>Template exported.</translation>
     </message>
     <message>
         <source>Downloading...</source>
@@ -4089,7 +4089,7 @@
     </message>
     <message>
         <source>Configuration modified successfully(device restarting)</source>
-        <translation type="unfinished"></translation>
+        <translation>Configuration modified successfully (device restarting)</translation>
     </message>
     <message>
         <source>Configuration modification failed</source>
@@ -4333,7 +4333,7 @@
     </message>
     <message>
         <source>Export template successfully!</source>
-        <translation type="unfinished"></translation>
+        <translation>Template exported.</translation>
     </message>
     <message>
         <source>Export template unsuccessfully!</source>
@@ -6534,7 +6534,7 @@
     </message>
     <message>
         <source>(UTC+08:00)Beijing, Hong Kong,Urumqi,Singapore, Taipei, Perth</source>
-        <translation type="unfinished"></translation>
+        <translation>(UTC+08:00)Beijing, Hong Kong, Urumqi, Singapore, Taipei, Perth</translation>
     </message>
     <message>
         <source>(UTC+09:00)Tokyo, Osaka, Seoul, Yakutsk</source>
@@ -7384,6 +7384,11 @@
     <message>
         <source>Save Device (%1 device(s) selected )</source>
         <translation>Save Device (%1 device(s) selected)</translation>
+    </message>
+    <message>
+        <source>Save Device (%1 device(s) selected )</source>
+        <comment>add project</comment>
+        <translation>Add Project (%1 device(s) selected)</translation>
     </message>
     <message>
         <source>Project List</source>

@@ -14,6 +14,7 @@
 #include "support/loopprobe.h"
 #include "support/testwaits.h"
 #include "widgets/dialogtitle.h"
+#include "widgets/nextactionwatch.h"
 #include "widgets/vxlineedit.h"
 #include "widgets/waitingdlg.h"
 
@@ -30,7 +31,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
-#include <QTimer>
 #include <QtTest>
 
 #include <cstring>
@@ -1151,20 +1151,19 @@ void TestAdvCfgDlg::resultLineShowsAndHides()
     dlg->slotExportEndDlg(QStringLiteral("Completed. 2 device(s) succeeded, 0 device(s) failed."), 0);
     QVERIFY(icon->styleSheet().contains(QLatin1String("dev_cfg_succeed.png")));
 
-    // A new result restarts the two seconds: once more than half of them have passed, the next result
-    // gives the line its whole two seconds again.
-    const QList<QTimer *> timers = dlg->findChildren<QTimer *>(QString(), Qt::FindDirectChildrenOnly);
-    QCOMPARE(timers.size(), 1);
-    QTimer *hide = timers.first();
-    QVERIFY(hide->isActive());
-    QTRY_VERIFY_WITH_TIMEOUT(hide->remainingTime() < 1000, kTestWaitMs);
-    const int before = hide->remainingTime();
+    // A failure stays until the next result; a success stays until the user's next action in the dialog,
+    // however long that takes.
+    auto *hold = dlg->findChild<CNextActionWatch *>();
+    QVERIFY(hold);
+    dlg->hideWaitDlg(false);
+    QVERIFY(!hold->isArmed());
     dlg->hideWaitDlg(true);
+    QVERIFY(hold->isArmed());
+    QTest::qWait(50);
     QVERIFY(text->isVisibleTo(dlg.get()));
-    QVERIFY2(hide->remainingTime() > before,
-             qPrintable(
-                 QStringLiteral("%1 ms left after the new result, %2 before").arg(hide->remainingTime()).arg(before)));
-    QTRY_VERIFY_WITH_TIMEOUT(!text->isVisibleTo(dlg.get()) && !icon->isVisibleTo(dlg.get()), kTestWaitMs);
+    QTest::keyClick(text, Qt::Key_Shift);
+    QVERIFY(!text->isVisibleTo(dlg.get()) && !icon->isVisibleTo(dlg.get()));
+    QVERIFY(!hold->isArmed());
 }
 
 void TestAdvCfgDlg::savedBitTypesFollowTheStreamList()

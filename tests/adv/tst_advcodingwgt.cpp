@@ -163,6 +163,8 @@ void TestAdvCodingWgt::fillShowsTheLoadedStreams()
     QCOMPARE(m_page->savedBitType(Sub), qint64(0));
     QCOMPARE(itemTexts(m_page->captureCombo()), (QStringList{"1920*1080@25", "1920*1080@30"}));
     QCOMPARE(m_page->captureCombo()->currentIndex(), 0);
+    QCOMPARE(s(Sub).group->title(), QStringLiteral("Enable Sub"));
+    QCOMPARE(s(Third).group->title(), QStringLiteral("Enable Third"));
     for (int stream : {Sub, Third}) {
         QVERIFY(s(stream).group->isVisibleTo(m_page.get()));
         QVERIFY(s(stream).group->isCheckable());
@@ -501,6 +503,9 @@ void TestAdvCodingWgt::recorderStreamsCannotBeSwitched()
     fill(101, cameraCap().record, streams);
     QVERIFY(!s(Sub).group->isCheckable());
     QVERIFY(!s(Third).group->isCheckable());
+    // Without their check boxes the groups are headings that name their streams, as "Main" does.
+    QCOMPARE(s(Sub).group->title(), QStringLiteral("Sub"));
+    QCOMPARE(s(Third).group->title(), QStringLiteral("Third"));
     QCOMPARE(s(Third).group->maximumHeight(), 18);
     ORVEX_VIDEO_STREAM_CFG_LIST_S saved = streamList(streams);
     collectStreams(&saved, 101);

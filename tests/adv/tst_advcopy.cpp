@@ -53,6 +53,7 @@ private slots:
     void slowTargetsCapabilityIsReadWhileTheWindowRuns();
     void motionCopyFollowsTheDetectionMode();
     void deviceThatFailsToLogInCountsItsChannelsAsFailed();
+    void completionLineStaysUntilTheNextAction();
     void cancelledPickerStartsNothing();
 
 private:
@@ -357,6 +358,27 @@ void TestAdvCopy::deviceThatFailsToLogInCountsItsChannelsAsFailed()
     text->clear();
     dlg->slotCopyDeviceFailed(simDevice(QStringLiteral("127.0.5.3"), 101));
     QVERIFY(text->text().isEmpty());
+}
+
+void TestAdvCopy::completionLineStaysUntilTheNextAction()
+{
+    auto dlg = openDialog(loggedInAdvDevice(QStringLiteral("127.0.5.15"), 101), 1);
+    QVERIFY(dlg);
+    dlg->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dlg.get()));
+    copyTo(dlg.get(), [](CChannelListDlg *picker) {
+        picker->channelBox(2)->click();
+        picker->findChild<QCheckBox *>(QStringLiteral("oLampChk"))->click();
+    });
+    auto *text = dlg->findChild<QLabel *>(QStringLiteral("oMsgLbl"));
+    dlg->slotCopyParametersResult(1, 0);
+    QCOMPARE(text->text(), QStringLiteral("Completed. 1 channel(s) succeeded, 0 channel(s) failed."));
+    // Longer than any fading line would last: the summary waits for the user.
+    QTest::qWait(2300);
+    QVERIFY(text->isVisible());
+    QTest::mouseClick(text, Qt::LeftButton);
+    QVERIFY(!text->isVisible());
+    QVERIFY(!dlg->findChild<QLabel *>(QStringLiteral("oIconLbl"))->isVisible());
 }
 
 void TestAdvCopy::cancelledPickerStartsNothing()

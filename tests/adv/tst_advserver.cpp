@@ -110,6 +110,7 @@ private slots:
     void accessCodeIsNeverShownAndWrittenOnlyWhenTyped();
     void reportMaskKeepsTheFourShownBits();
     void framesFollowThePlatformType();
+    void platformTypesAreNamedAndExplained();
     void disabledPageAndEscapedLog();
     void saveThroughTheEngine();
 
@@ -317,6 +318,19 @@ void TestAdvServer::framesFollowThePlatformType()
     auto out = std::make_unique<ORVEX_SERVER_CFG_S>();
     QVERIFY(!collect(page, out.get()));
     QCOMPARE(m_messages->take(), QStringList{QStringLiteral("Message: Please enter platform communication type.")});
+}
+
+void TestAdvServer::platformTypesAreNamedAndExplained()
+{
+    // The names the server-settings import and export offer, each explained where the user chooses.
+    CAdvServerWgt page;
+    auto *types = child<QComboBox>(&page, "oPlatformTypeCbo");
+    QCOMPARE(types->count(), 2);
+    QCOMPARE(types->itemText(0), QStringLiteral("ZEQ"));
+    QCOMPARE(types->itemText(1), QStringLiteral("GA/T1400 (Video&Image Database)"));
+    QCOMPARE(types->toolTip(),
+             QStringLiteral("ZEQ: the maker's own platform protocol.\nGA/T1400 (Video&Image Database): "
+                            "the standard protocol of video and image database platforms."));
 }
 
 void TestAdvServer::disabledPageAndEscapedLog()

@@ -22,6 +22,7 @@
 #include "widgets/custombasecombobox.h"
 #include "widgets/dialogtitle.h"
 #include "widgets/ipwidget.h"
+#include "widgets/nextactionwatch.h"
 #include "widgets/vxlineedit.h"
 #include "widgets/waitingdlg.h"
 
@@ -621,20 +622,30 @@ void TestBasicCfgDlg::resultLineAndOverlay()
     dlg->setCfgResult(false);
     QVERIFY(dlg->resultText()->isVisible());
     QCOMPARE(dlg->resultText()->text(), QStringLiteral("Unable to save!"));
-    // A failure stays on show until the next result.
-    QVERIFY(!dlg->resultTimer()->isActive());
-    // A second result replaces the first; a success shows for five seconds.
+    // A failure stays on show until the next result: a click in the dialog leaves it.
+    QVERIFY(!dlg->resultHold()->isArmed());
+    QTest::mouseClick(dlg->resultText(), Qt::LeftButton);
+    QVERIFY(dlg->resultText()->isVisible());
+    // A second result replaces the first; a success stays until the user's next action in the dialog,
+    // however long that takes.
     dlg->saveButton()->click();
     dlg->setCfgResult(true);
     QCOMPARE(dlg->resultText()->text(), QStringLiteral("Saved!"));
-    QVERIFY(dlg->resultTimer()->isActive());
-    QCOMPARE(dlg->resultTimer()->interval(), CBasicCfgDlg::kResultMs);
+    QVERIFY(dlg->resultHold()->isArmed());
     QVERIFY(dlg->resultIcon()->styleSheet().contains(QLatin1String("dev_cfg_succeed.png")));
     QVERIFY(!dlg->waitWidget()->isVisible());
-    dlg->onTimerSlot();
+    QTest::qWait(50);
+    QVERIFY(dlg->resultText()->isVisible());
+    // A press in another window is no action in this dialog.
+    QWidget elsewhere;
+    elsewhere.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&elsewhere));
+    QTest::mouseClick(&elsewhere, Qt::LeftButton);
+    QVERIFY(dlg->resultText()->isVisible());
+    QTest::keyClick(dlg->resultText(), Qt::Key_Shift);
     QVERIFY(!dlg->resultText()->isVisible());
     QVERIFY(!dlg->resultIcon()->isVisible());
-    QVERIFY(!dlg->resultTimer()->isActive());
+    QVERIFY(!dlg->resultHold()->isArmed());
 }
 
 void TestBasicCfgDlg::batchEndTellsTheCounts_data()
@@ -667,8 +678,8 @@ void TestBasicCfgDlg::batchEndTellsTheCounts()
     QVERIFY(dlg->resultIcon()->styleSheet().contains(ok ? QLatin1String("dev_cfg_succeed.png")
                                                         : QLatin1String("dev_cfg_failed.png")));
     QVERIFY(!dlg->waitWidget()->isVisible());
-    // Only a full success fades; any failure stays until the user's next save.
-    QCOMPARE(dlg->resultTimer()->isActive(), ok);
+    // A full success waits for the user's next action; any failure stays until the user's next save.
+    QCOMPARE(dlg->resultHold()->isArmed(), ok);
 }
 
 void TestBasicCfgDlg::storageSaveAndFormat()

@@ -57,6 +57,7 @@ private slots:
     void reservedHttpPorts();
     void zivPageRoundTrip();
     void zivPageCutsLongTextsAndSwitchesRows();
+    void zivRowsLookDisabledWhileTheServiceIsOff();
     void onvifPageAsksBeforeCompatibleMode();
 
 private:
@@ -321,6 +322,34 @@ void TestBasicPages::zivPageCutsLongTextsAndSwitchesRows()
     const QByteArray user = built.mid(ORVEX_ZIV_OFF_USER, ORVEX_ZIV_USER_LEN);
     QCOMPARE(user.at(ORVEX_ZIV_USER_LEN - 1), '\0');
     QCOMPARE(QString::fromUtf8(user.constData()), QString(30, QChar(0x00E9)) + QStringLiteral("abc"));
+}
+
+void TestBasicPages::zivRowsLookDisabledWhileTheServiceIsOff()
+{
+    CQNTCfgWgt page;
+    QList<CUIDeviceBean> list = m_rig.devices(QStringLiteral("127.0.1.10"), 1);
+    page.initDevList(list);
+    QVERIFY(pageLoaded(page));
+    QVERIFY(page.checkCfgLoaded());
+    // "ZIV" is explained where the page names it.
+    QVERIFY(page.findChild<QLabel *>(QStringLiteral("oZivLbl"))
+                ->toolTip()
+                .startsWith(QStringLiteral("ZIV: the network-passport service.")));
+    const auto rows = [&page]() {
+        return enabledStates(
+            page,
+            {page.serverEdit(), page.portEdit(), page.authYesButton(), page.authNoButton(), page.userEdit(),
+             page.passwordEdit()},
+            {QStringLiteral("oServerAddrLbl"), QStringLiteral("oServerPortLbl"), QStringLiteral("oIdLbl")});
+    };
+    QVERIFY(page.onButton()->isChecked());
+    QCOMPARE(rows(), QStringList{QStringLiteral("on")});
+    // Off: the address, the port and Authenticate do nothing, and all of them look so alike.
+    page.offButton()->click();
+    QCOMPARE(rows(), QStringList{QStringLiteral("off")});
+    QVERIFY(page.onButton()->isEnabled());
+    page.onButton()->click();
+    QCOMPARE(rows(), QStringList{QStringLiteral("on")});
 }
 
 void TestBasicPages::onvifPageAsksBeforeCompatibleMode()

@@ -30,6 +30,9 @@ struct PromptAnswer
     bool bAnswer = false;
     bool bTypeText = true;
     QString strText;
+    // What goes into the confirmation field when the prompt asks for one; by default the password again.
+    bool bOwnConfirm = false;
+    QString strConfirm;
 };
 
 } // namespace
@@ -52,10 +55,12 @@ private slots:
     void importFieldHoldingOnlyAFolderIsRefused();
     void promptRefusesEmptyPasswordAndCancelClears();
     void refusedRestartKeepsThePasswordForTheNextPrompt();
+    void encryptingPasswordIsTypedTwice();
     void browseRemembersFoldersAtOnce();
     void startsFromRememberedFoldersAndDefaults();
     void fileBrowseFollowsTheDeviceType_data();
     void fileBrowseFollowsTheDeviceType();
+    void importChooserOpensOnTheExports();
     void rendersTheForms();
 
 private:
@@ -72,6 +77,9 @@ private:
     QStringList m_promptTitles;
     QStringList m_promptTextsSeen;
     QList<PromptAnswer> m_promptAnswers;
+    // Per prompt: whether it asked for the password twice, and the tip it showed after OK.
+    QList<bool> m_promptConfirms;
+    QStringList m_promptTips;
     QString m_fileAnswer;
     QStringList m_fileCaptions;
     QStringList m_fileStarts;
@@ -88,6 +96,8 @@ void TestMtnmaintainDlg::init()
     m_promptTitles.clear();
     m_promptTextsSeen.clear();
     m_promptAnswers.clear();
+    m_promptConfirms.clear();
+    m_promptTips.clear();
     m_fileAnswer.clear();
     m_fileCaptions.clear();
     m_fileStarts.clear();
@@ -115,7 +125,11 @@ void TestMtnmaintainDlg::init()
         }
         if (answer.bTypeText)
             prompt->passwordEdit()->setText(answer.strText);
+        m_promptConfirms.append(prompt->isConfirmMode());
+        if (prompt->isConfirmMode())
+            prompt->confirmEdit()->setText(answer.bOwnConfirm ? answer.strConfirm : prompt->getPassword());
         prompt->okButton()->click();
+        m_promptTips.append(prompt->tipLabel()->isHidden() ? QString() : prompt->tipLabel()->text());
     });
     CMtnmaintainDlg::setFileDialogHook(
         [this](bool, const QString &caption, const QString &start, const QString &filter) {
@@ -321,9 +335,9 @@ void TestMtnmaintainDlg::fileOfAnotherModelIsWarnedAbout()
     dlg->fileBrowseButton()->click();
     m_nQueryAnswer = queryAnswer;
     dlg->importButton()->click();
-    const QString warning = QStringLiteral("This file was exported from a device of model PTZ-6A230, and the selected "
-                                           "device is a IPC-2124. Devices take only configuration files of their own "
-                                           "model. Import it anyway?");
+    const QString warning = QStringLiteral("This file was exported from a device of model PTZ-6A230; the selected "
+                                           "device is of model IPC-2124. Devices take only configuration files of "
+                                           "their own model. Import it anyway?");
     const QString restart = QStringLiteral("This operation will cause the device to restart. Continue?");
     QStringList expected;
     if (warned)
@@ -484,6 +498,33 @@ void TestMtnmaintainDlg::refusedRestartKeepsThePasswordForTheNextPrompt()
     QVERIFY(dlg->getMtnInfo().m_bPswdFlag);
 }
 
+void TestMtnmaintainDlg::encryptingPasswordIsTypedTwice()
+{
+    auto dlg = makeDlg(1, m_appDir->path());
+    // A typo in the confirmation: nothing is exported, the prompt says why.
+    m_promptAnswers.append({true, true, QStringLiteral("Site#2026"), true, QStringLiteral("Site#2062")});
+    dlg->exportButton()->click();
+    QVERIFY(dlg->result() != int(QDialog::Accepted));
+    QCOMPARE(m_promptTitles, QStringList{QStringLiteral("Encrypt File")});
+    QCOMPARE(m_promptTips, QStringList{QStringLiteral("The passwords do not match.")});
+    QVERIFY(dlg->passwordDlg()->confirmEdit()->text().isEmpty());
+
+    // Typed alike twice: the export goes out with it.
+    m_promptAnswers.append({true, true, QStringLiteral("Site#2026"), true, QStringLiteral("Site#2026")});
+    dlg->exportButton()->click();
+    QCOMPARE(dlg->result(), int(QDialog::Accepted));
+    QCOMPARE(dlg->getMtnInfo().m_strPassword, QStringLiteral("Site#2026"));
+    QVERIFY(dlg->getMtnInfo().m_bPswdFlag);
+
+    // Decrypting asks once: the file's password is only tried, never set.
+    m_fileAnswer = touchFile(QStringLiteral("backup.enc"));
+    dlg->fileBrowseButton()->click();
+    m_promptAnswers.append({true, true, QStringLiteral("Site#2026")});
+    dlg->importButton()->click();
+    QCOMPARE(m_promptConfirms, (QList<bool>{true, true, false}));
+    QCOMPARE(dlg->getMtnInfo().m_nOperateType, 2);
+}
+
 void TestMtnmaintainDlg::browseRemembersFoldersAtOnce()
 {
     const QString root = m_appDir->path();
@@ -584,6 +625,27 @@ void TestMtnmaintainDlg::fileBrowseFollowsTheDeviceType()
     QCOMPARE(QDir::match(patterns, QStringLiteral("cam_backup")), extensionlessListed);
     QCOMPARE(QDir::match(patterns, QStringLiteral("CAM-1_127.0.1.10_config.enc")), extensionlessListed);
     QVERIFY(QDir::match(patterns, devType <= 6 ? QStringLiteral("c.tgz") : QStringLiteral("c.xml")));
+}
+
+void TestMtnmaintainDlg::importChooserOpensOnTheExports()
+{
+    // Nothing imported before: the chooser starts where the exports went, and its first entry lists
+    // plain and encrypted exports alike.
+    const QString exports = m_appDir->filePath(QStringLiteral("exports/"));
+    auto dlg = makeDlg(1, exports);
+    dlg->fileBrowseButton()->click();
+    QCOMPARE(m_fileStarts.last(), exports);
+    const QString first = m_fileFilters.last().section(QStringLiteral(";;"), 0, 0);
+    const QRegularExpression entry(QStringLiteral("\\(([^)]*)\\)"));
+    const QStringList patterns = entry.match(first).captured(1).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    QVERIFY(QDir::match(patterns, QStringLiteral("CAM-1_127.0.1.10_config.tgz")));
+    QVERIFY(QDir::match(patterns, QStringLiteral("CAM-1_127.0.1.10_config.enc")));
+
+    // An import chosen before is where the next one starts.
+    m_fileAnswer = touchFile(QStringLiteral("imports/cam.tgz"));
+    dlg->fileBrowseButton()->click();
+    dlg->fileBrowseButton()->click();
+    QCOMPARE(m_fileStarts.last(), m_appDir->filePath(QStringLiteral("imports/")));
 }
 
 void TestMtnmaintainDlg::rendersTheForms()

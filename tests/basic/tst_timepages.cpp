@@ -15,6 +15,7 @@
 #include "orvexsdk.h"
 
 #include <QDateTimeEdit>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QtTest>
@@ -89,8 +90,12 @@ private slots:
     void dstPageShowsAndBuildsItsRecord_data();
     void dstPageShowsAndBuildsItsRecord();
     void dstPageReadsForTheTimeSave();
+    void dstRulesLookDisabledWhileOff();
 
 private:
+    // Stores the record on a logged-in device and loads the page from it.
+    bool dstPageLoaded(CDSTCfgWgt &page, const QByteArray &record);
+
     CBasicTestRig m_rig;
 };
 
@@ -535,21 +540,27 @@ void TestTimePages::dstPageShowsAndBuildsItsRecord_data()
         << dstRecord(1, {3, 5, 0, 2}, {10, 5, 0, 3}, 60);
 }
 
+bool TestTimePages::dstPageLoaded(CDSTCfgWgt &page, const QByteArray &record)
+{
+    CUIDeviceBean device = loggedInDevice(QStringLiteral("127.0.1.10"), 1);
+    m_rig.open.append(device);
+    // The device takes its record back in the 288-byte block of the write command.
+    const QByteArray block = record + QByteArray(ORVEX_TIME_CFG_SIZE - record.size(), '\0');
+    if (!ORVEX_SetDevConfig(device.m_lpUserID, 0, ORVEX_SET_DST_CFG, block.constData(), UINT32(block.size())))
+        return false;
+    QList<CUIDeviceBean> list{device};
+    page.initDevList(list);
+    return pageLoaded(page);
+}
+
 void TestTimePages::dstPageShowsAndBuildsItsRecord()
 {
     QFETCH(QByteArray, record);
     QFETCH(QStringList, shown);
     QFETCH(bool, on);
     QFETCH(QByteArray, built);
-    CUIDeviceBean device = loggedInDevice(QStringLiteral("127.0.1.10"), 1);
-    m_rig.open.append(device);
-    // The device takes its record back in the 288-byte block of the write command.
-    const QByteArray block = record + QByteArray(ORVEX_TIME_CFG_SIZE - record.size(), '\0');
-    QVERIFY(ORVEX_SetDevConfig(device.m_lpUserID, 0, ORVEX_SET_DST_CFG, block.constData(), UINT32(block.size())));
     CDSTCfgWgt page;
-    QList<CUIDeviceBean> list{device};
-    page.initDevList(list);
-    QVERIFY(pageLoaded(page));
+    QVERIFY(dstPageLoaded(page, record));
     QVERIFY(page.isCfgRead());
     QStringList texts;
     for (CustomBaseComboBox *combo : page.lists())
@@ -561,6 +572,34 @@ void TestTimePages::dstPageShowsAndBuildsItsRecord()
     QByteArray got;
     page.getDstCfg(got);
     QCOMPARE(got, built);
+}
+
+void TestTimePages::dstRulesLookDisabledWhileOff()
+{
+    const QByteArray record = dstRecord(0, {3, 5, 0, 2}, {10, 5, 0, 3}, 60);
+    CDSTCfgWgt page;
+    QVERIFY(dstPageLoaded(page, record));
+    QVERIFY(page.checkCfgLoaded());
+    const auto rulesEnabled = [&page]() {
+        QList<QWidget *> lists;
+        for (CustomBaseComboBox *combo : page.lists())
+            lists << combo;
+        return enabledStates(page, lists,
+                             {QStringLiteral("oStartTmLbl"), QStringLiteral("oStartHourLbl"),
+                              QStringLiteral("oEndTmLbl"), QStringLiteral("oEndHourLbl"), QStringLiteral("oBiasLbl")});
+    };
+    // Off: the start, end and bias rows do nothing and look so; the switch itself stays usable.
+    QVERIFY(page.offButton()->isChecked());
+    QCOMPARE(rulesEnabled(), QStringList{QStringLiteral("off")});
+    QVERIFY(page.onButton()->isEnabled());
+    page.onButton()->click();
+    QCOMPARE(rulesEnabled(), QStringList{QStringLiteral("on")});
+    page.offButton()->click();
+    QCOMPARE(rulesEnabled(), QStringList{QStringLiteral("off")});
+    // What the lists hold still goes into the record.
+    QByteArray got;
+    page.getDstCfg(got);
+    QCOMPARE(got, record);
 }
 
 void TestTimePages::dstPageReadsForTheTimeSave()

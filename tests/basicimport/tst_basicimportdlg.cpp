@@ -97,7 +97,9 @@ void TestBasicImportDlg::kindSetsTitleAndProtocols_data()
     QTest::newRow("names") << 1 << QStringLiteral("Device Name") << QStringList() << 0;
     QTest::newRow("OSD") << 2 << QStringLiteral("OSD") << QStringList() << 0;
     QTest::newRow("intelligent") << 3 << QStringLiteral("Intelligent Server")
-                                 << QStringList{QStringLiteral("ZEQ"), QStringLiteral("GA/T1400")} << 1;
+                                 << QStringList{QStringLiteral("ZEQ"),
+                                                QStringLiteral("GA/T1400 (Video&Image Database)")}
+                                 << 1;
     QTest::newRow("management") << 4 << QStringLiteral("Management Server")
                                 << QStringList{QStringLiteral("GB/T28181"), QStringLiteral("VORN")} << 3;
     QTest::newRow("addresses") << 5 << QStringLiteral("Modify IP") << QStringList() << 0;

@@ -69,6 +69,8 @@ private slots:
     void disksSummary();
 
     void daysForOneChannelOnOneDisk();
+    void daysUnitAgreesWithTheCount_data();
+    void daysUnitAgreesWithTheCount();
     void daysRaidFiveThreeDisks();
     void daysRaidMinimumWarning();
     void daysWithoutBandwidthShowZero();
@@ -273,6 +275,32 @@ void TestCapCalcWgts::daysForOneChannelOnOneDisk()
     wgt.calRecordTimeSlot(&table.model, table.groups);
     QCOMPARE(label(&wgt, "oTimeLbl"), QStringLiteral("0"));
     QCOMPARE(label(&wgt, "oNeededLbl"), QStringLiteral("Space Needed: 0 GB"));
+}
+
+void TestCapCalcWgts::daysUnitAgreesWithTheCount_data()
+{
+    QTest::addColumn<qint64>("channels");
+    QTest::addColumn<QString>("days");
+    QTest::addColumn<QString>("unit");
+    // One 4096 Kbps channel needs 42.2 GB a day of the 1862.6 GB disk.
+    QTest::newRow("forty-four") << qint64(1) << "44"
+                                << "Days";
+    QTest::newRow("one") << qint64(40) << "1"
+                         << "Day";
+    QTest::newRow("none") << qint64(50) << "0"
+                          << "Days";
+}
+
+void TestCapCalcWgts::daysUnitAgreesWithTheCount()
+{
+    QFETCH(qint64, channels);
+    QFETCH(QString, days);
+    QFETCH(QString, unit);
+    Table table({group(0, channels, 4096, 1)}, {0});
+    CCapDiskWgt wgt;
+    wgt.calRecordTimeSlot(&table.model, table.groups);
+    QCOMPARE(label(&wgt, "oTimeLbl"), days);
+    QCOMPARE(label(&wgt, "oTimeTextLbl"), unit);
 }
 
 void TestCapCalcWgts::daysRaidFiveThreeDisks()

@@ -616,7 +616,10 @@ void TestCapMainWgt::tableOpensAtItsStartWithWholeTitles()
     QCOMPARE(view->columnViewportPosition(0), 0);
     // The check mark's title stands over the middle of its column, not cut at the left edge.
     QCOMPARE(view->model()->headerData(0, Qt::Horizontal, Qt::TextAlignmentRole).toInt(), int(Qt::AlignCenter));
-    const QFontMetrics titles(view->horizontalHeader()->font());
+    // The header's sheet draws the titles at 12 px.
+    QFont titleFont = view->horizontalHeader()->font();
+    titleFont.setPixelSize(12);
+    const QFontMetrics titles(titleFont);
     for (int column = 1; column < view->model()->columnCount(); ++column) {
         const QString title = view->model()->headerData(column, Qt::Horizontal).toString();
         QVERIFY2(view->columnWidth(column) >= titles.horizontalAdvance(title), qPrintable(title));

@@ -300,6 +300,14 @@ void TestBasicMainWgt::deleteAndClearReachTheStore()
     QCOMPARE(m_messages, QStringList{QStringLiteral("Please select devices.")});
     QSignalSpy count(page.get(), &CBasicMainWgt::sigUpdateDevCount);
     select(*page, {2, 4});
+    // Delete asks first; "Cancel" keeps the rows and the stored devices.
+    m_messages.clear();
+    m_answer = QDialog::Rejected;
+    page->slotDeleteBtnClicked();
+    QCOMPARE(m_messages, QStringList{QStringLiteral("Are you sure you want to delete the 2 selected device(s)?")});
+    QCOMPARE(ids(shownRows(*page)), (QList<qint64>{1, 2, 3, 4}));
+    QVERIFY(count.isEmpty());
+    m_answer = QDialog::Accepted;
     page->slotDeleteBtnClicked();
     QCOMPARE(count.last().at(0).toInt(), 2);
     QCOMPARE(ids(shownRows(*page)), (QList<qint64>{1, 3}));

@@ -126,6 +126,8 @@ private slots:
     void addressTakenGivesConflictStatus();
     void resultsFollowIntoPage_data();
     void resultsFollowIntoPage();
+    void rowStatusIsWhatTheListShows_data();
+    void rowStatusIsWhatTheListShows();
     void dhcpBatchSwitchesLoggedInDevices();
     void importAppliesMatchedRowsAndFailsTheRest();
     void importMovesNoDeviceOfARefusedRowAndNamesEachRow();
@@ -320,6 +322,9 @@ void TestMdfIpPage::dialogChangeMovesDevicesAndPage()
         QCOMPARE(bean.m_strGateway, rowsAtEnd.at(i).m_strText5);
         QCOMPARE(bean.m_strDevKey, makeDevKey(bean.m_strSerialNum, moved, bean.m_strMac, 80));
         QCOMPARE(bean.m_strDevName, QStringLiteral("Camera %1").arg(1 + i));
+        // The row says the change succeeded, and the dialog opened again starts from it.
+        QCOMPARE(bean.m_lOperateStatus, qint64(OPERATE_MODIFY_SUCCEED));
+        QCOMPARE(mdfippage::recordsFor({bean}).first().m_lStatus, qint64(OPERATE_MODIFY_SUCCEED));
     }
     QCOMPARE(byId(*page, 3).m_strIP, QStringLiteral("127.0.9.12"));
     QStringList shown;
@@ -517,6 +522,36 @@ void TestMdfIpPage::resultsFollowIntoPage()
         page->projects().switchProject(1);
         QCOMPARE(byId(*page, 1).m_strIP, QStringLiteral("127.0.39.10"));
     }
+}
+
+void TestMdfIpPage::rowStatusIsWhatTheListShows_data()
+{
+    QTest::addColumn<qint64>("operation");
+    QTest::addColumn<int>("loginState");
+    QTest::addColumn<QString>("shown");
+    // A camera the list shows logged in whose session another page has since closed.
+    QTest::newRow("login succeeded, session closed") << qint64(OPERATE_LOGIN_SUCCEED) << 2 << "Logged in";
+    QTest::newRow("logged in") << qint64(OPERATE_LOGIN_SUCCEED) << 1 << "Logged in";
+    QTest::newRow("wrong password") << qint64(OPERATE_LOGIN_FAILED) << 2 << "Not logged in";
+    QTest::newRow("timed out") << qint64(OPERATE_LOGIN_TIMEOUT) << 2 << "Not logged in";
+    QTest::newRow("changed before") << qint64(OPERATE_MODIFY_SUCCEED) << 1 << "Modification succeeded";
+    QTest::newRow("address taken before")
+        << qint64(OPERATE_MODIFY_IP_CONFLICT) << 1 << "Modification failed(conflicting IP)";
+    QTest::newRow("configured, logged in") << qint64(OPERATE_SUCCEED) << 1 << "Logged in";
+    QTest::newRow("configured, login failed since") << qint64(OPERATE_SUCCEED) << 2 << "Not logged in";
+    QTest::newRow("never logged in") << qint64(-1) << 3 << "";
+}
+
+void TestMdfIpPage::rowStatusIsWhatTheListShows()
+{
+    QFETCH(qint64, operation);
+    QFETCH(int, loginState);
+    QFETCH(QString, shown);
+    CUIDeviceBean bean = dev(1, 10);
+    bean.m_lOperateStatus = operation;
+    bean.m_nLoginState = loginState;
+    const CBatchEditNetAddrBean row = mdfippage::recordsFor({bean}).first();
+    QCOMPARE(CBasicMdfIpTableModel::statusText(row.m_lStatus), shown);
 }
 
 void TestMdfIpPage::dhcpBatchSwitchesLoggedInDevices()

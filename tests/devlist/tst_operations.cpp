@@ -32,6 +32,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -153,6 +154,7 @@ private slots:
     void maintenanceExportsReachTheDevice_data();
     void maintenanceExportsReachTheDevice();
     void maintenanceDialogStaysOpenForTheNextRequest();
+    void maintenanceEndsWithASummaryThatStays();
     void cancelledMaintenanceStartsNothing();
     void declinedRestartStartsNothing();
     void restartReachesTheDevices();
@@ -782,7 +784,10 @@ void TestOperations::maintenanceDialogStaysOpenForTheNextRequest()
         stateWhileRunning = dialog->stateLabel()->text();
         if (!runBatch())
             return;
-        freeAfterwards = dialog->exportButton()->isEnabled() && dialog->stateLabel()->text().isEmpty();
+        // The buttons are free again, and the line sums the request up (the fake session fails).
+        freeAfterwards =
+            dialog->exportButton()->isEnabled() &&
+            dialog->stateLabel()->text() == QStringLiteral("Completed. 0 device(s) succeeded, 1 device(s) failed.");
         dialog->exportEdit()->setText(folder);
         dialog->exportButton()->click();
         runBatch();
@@ -802,6 +807,44 @@ void TestOperations::maintenanceDialogStaysOpenForTheNextRequest()
     QCOMPARE(exports.first().at(0).toString(), folder);
     QCOMPARE(page->operations().mtnInfo().m_nOperateType, 3);
     QVERIFY(batchEnded(*page));
+}
+
+void TestOperations::maintenanceEndsWithASummaryThatStays()
+{
+    auto page = makePage(true);
+    const QString folder = m_dir->filePath(QStringLiteral("diagnosis"));
+    QVERIFY(QDir().mkpath(folder));
+    QString summary;
+    QString afterAWhile;
+    QString afterClick;
+    watchDialogs<CMtnmaintainDlg>([&](CMtnmaintainDlg *dialog) {
+        dialog->diagnosisEdit()->setText(folder);
+        dialog->diagnosisExportButton()->click();
+        // The first device answers with a session of its own; the second does not log in.
+        for (CUIDeviceBean bean : m_handOffs.last()) {
+            if (bean.m_lDevId == 1) {
+                bean.m_lpUserID = ORVEX_Login("127.0.9.1", 80, "admin", kOldPswd, nullptr);
+            } else {
+                bean.m_lOperateStatus = OPERATE_LOGIN_FAILED;
+                bean.m_nLoginState = 2;
+            }
+            page->Update(bean);
+        }
+        if (!QTest::qWaitFor([&] { return batchEnded(*page); }, 10000))
+            return;
+        summary = dialog->stateLabel()->text();
+        QTest::qWait(300);
+        afterAWhile = dialog->stateLabel()->text();
+        QTest::mouseClick(dialog->diagnosisEdit(), Qt::LeftButton);
+        afterClick = dialog->stateLabel()->text();
+        dialog->reject();
+    });
+    select(*page, {1, 2});
+    page->operations().slotMaintain();
+    QCOMPARE(summary, QStringLiteral("Completed. 1 device(s) succeeded, 1 device(s) failed."));
+    QCOMPARE(afterAWhile, summary);
+    // The user's next action in the dialog takes the summary away.
+    QVERIFY(afterClick.isEmpty());
 }
 
 void TestOperations::cancelledMaintenanceStartsNothing()

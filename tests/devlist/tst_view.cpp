@@ -43,6 +43,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolTip>
 #include <QtTest>
 
 #include <atomic>
@@ -119,8 +120,8 @@ private slots:
     void columnsFollowListItemsWithWidths_data();
     void columnsFollowListItemsWithWidths();
     void spareWidthGoesToDataColumns();
-    void columnsShowTitlesAndTextsWhole_data();
-    void columnsShowTitlesAndTextsWhole();
+    void columnsFitAndCutTextsReadWhole_data();
+    void columnsFitAndCutTextsReadWhole();
     void checkColumnHeaderTogglesSelection();
     void probeFlushWritesOnlyOutsideDefaultProject();
     void exportButtonWritesFileOrReportsFailure();
@@ -465,7 +466,7 @@ void TestView::spareWidthGoesToDataColumns()
     QVERIFY(view->columnWidth(CVXTableModel::COL_STATUS) < wideStatus);
 }
 
-void TestView::columnsShowTitlesAndTextsWhole_data()
+void TestView::columnsFitAndCutTextsReadWhole_data()
 {
     // The page's width in the window at its default size and maximized on a 1366x768 screen.
     QTest::addColumn<int>("pageWidth");
@@ -473,7 +474,7 @@ void TestView::columnsShowTitlesAndTextsWhole_data()
     QTest::newRow("maximized at 1366x768") << 1156;
 }
 
-void TestView::columnsShowTitlesAndTextsWhole()
+void TestView::columnsFitAndCutTextsReadWhole()
 {
     QFETCH(int, pageWidth);
     auto page = makePage(2);
@@ -507,26 +508,36 @@ void TestView::columnsShowTitlesAndTextsWhole()
     constexpr int kCellInset = 20;
     constexpr int kTitleMargins = 8;
     constexpr int kIndicator = 28;
-    int shownTotal = 0;
+    // The table fits its width: the status and the operation icons are seen without scrolling.
+    QTRY_COMPARE(view->horizontalScrollBar()->maximum(), 0);
+    const int operation = CVXTableModel::COL_OPERATION;
+    QCOMPARE(view->columnWidth(operation), devlistcolumns::columnWidth(operation, view->cloudService()));
+    QVERIFY(view->columnViewportPosition(operation) + view->columnWidth(operation) <= view->viewport()->width());
+    int cut = 0;
     for (int column = CVXTableModel::COL_NAME; column < CVXTableModel::COL_OPERATION; ++column) {
         if (view->isColumnHidden(column))
             continue;
         const int width = view->columnWidth(column);
-        shownTotal += width;
+        // Every title stays whole.
         const QString title = view->model()->headerData(column, Qt::Horizontal).toString();
         const int titleRoom = header->sortIndicatorSection() == column ? kIndicator : kTitleMargins;
         QVERIFY2(titles.horizontalAdvance(title) + titleRoom <= width, qPrintable(title));
+        // A text the cell cuts is read whole as the cell's tool tip.
         for (int row = 0; row < view->model()->rowCount(); ++row) {
-            const QString text = view->model()->index(row, column).data(VX_ROLE_TEXT).toString();
-            QVERIFY2(cells.horizontalAdvance(text) <= width - kCellInset, qPrintable(title + QLatin1Char(' ') + text));
+            const QModelIndex cell = view->model()->index(row, column);
+            const QString text = cell.data(VX_ROLE_TEXT).toString();
+            if (cells.horizontalAdvance(text) <= width - kCellInset)
+                continue;
+            ++cut;
+            view->showToolTip(cell);
+            QTRY_COMPARE(QToolTip::text(), text);
         }
     }
-    // What does not fit is reached by scrolling: scrolled to its end, the table shows the operation
-    // icons whole.
-    QVERIFY(shownTotal > 0);
-    const int operation = CVXTableModel::COL_OPERATION;
-    QTRY_VERIFY(scrolledToEndShows(view, operation));
-    QCOMPARE(view->columnWidth(operation), devlistcolumns::columnWidth(operation, view->cloudService()));
+    QToolTip::hideText();
+    // Only the long texts give way: the addresses are whole at either width.
+    QVERIFY(cells.horizontalAdvance(QStringLiteral("127.0.1.116")) <=
+            view->columnWidth(CVXTableModel::COL_IP) - kCellInset);
+    QVERIFY(cut > 0);
 }
 
 void TestView::checkColumnHeaderTogglesSelection()

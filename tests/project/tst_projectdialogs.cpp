@@ -6,6 +6,7 @@
 #include "project/pro_projectTableView.h"
 #include "support/testenv.h"
 #include "widgets/msgdlg.h"
+#include "widgets/vxtablemodel.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -36,6 +37,7 @@ private slots:
     void editStoresAndReloadsFromStore();
     void switchAsksWhileUpgradeShows();
     void selectModeNeedsOneProject();
+    void namesAreNotCutBesideEmptyRoom();
     void render();
 
 private:
@@ -328,6 +330,32 @@ void TestProjectDialogs::selectModeNeedsOneProject()
     QCOMPARE(dlg.result(), int(QDialog::Accepted));
     dlg.slotBtnAddClicked();
     QCOMPARE(add.at(0).at(0).toBool(), true);
+}
+
+void TestProjectDialogs::namesAreNotCutBesideEmptyRoom()
+{
+    CProjectBean bean;
+    bean.llProId = 2;
+    bean.strProName = QStringLiteral("Site A Warehouse North Annex");
+    bean.strProRemarks = QStringLiteral("Loading docks and cold store");
+    bean.strCreateTime = QStringLiteral("2026-12-18 01:05:31");
+    bean.strModifyTime = QStringLiteral("2026-12-18 01:05:31");
+    // Saving devices: the dialog lists names, counts, times and remarks only, and has room for them.
+    CProjectDialog dlg;
+    dlg.setSelectMode();
+    dlg.setProjectList({bean});
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    CProjectTableView *view = dlg.tableView();
+    QFont cellFont = view->font();
+    cellFont.setPixelSize(12);
+    const QFontMetrics cells(cellFont);
+    // A cell's text is drawn 20 px in and cut 20 px before the cell's end.
+    constexpr int kCellInset = 20;
+    for (int column = 1; column <= 5; ++column) {
+        const QString text = view->model()->index(0, column).data(VX_ROLE_TEXT).toString();
+        QVERIFY2(cells.horizontalAdvance(text) <= view->columnWidth(column) - kCellInset, qPrintable(text));
+    }
 }
 
 void TestProjectDialogs::render()

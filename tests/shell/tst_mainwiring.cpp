@@ -48,6 +48,7 @@
 #include <QStackedWidget>
 #include <QTableView>
 #include <QTextEdit>
+#include <QTranslator>
 #include <QtTest>
 
 #include <functional>
@@ -111,6 +112,7 @@ private:
     void registerCapacityAndAppsChecks();
 
     std::unique_ptr<CTestAppDir> m_appDir;
+    QString m_buildCatalogue; // the build's English catalogue (the test resources hold a placeholder)
     std::unique_ptr<CShellTestResources> m_resources;
     std::unique_ptr<CVXKMainWind> m_window;
     CBasicMainWgt *m_page = nullptr;
@@ -127,6 +129,7 @@ private:
 void TestMainWiring::initTestCase()
 {
     m_appDir = std::make_unique<CTestAppDir>();
+    m_buildCatalogue = QString::fromLocal8Bit(qgetenv("VANTIX_RESOURCES_DIR")) + QStringLiteral("/lang/lang_Eng.qm");
     m_resources = std::make_unique<CShellTestResources>();
     registerChecks();
 }
@@ -676,6 +679,22 @@ void TestMainWiring::registerChecks()
         emit m_window->menuFrame()->sigShowProjectDlg();
         QCOMPARE(m_dialogs, (QStringList{QStringLiteral("CProjectDialog:Project List"),
                                          QStringLiteral("CAddProject:Add Project")}));
+        // From Save Device the new project takes the devices: the sub-dialog says so, under its own name
+        // (the catalogue tells its title from the list's).
+        QTranslator english;
+        QVERIFY(english.load(m_buildCatalogue));
+        QCoreApplication::installTranslator(&english);
+        m_dialogs.clear();
+        findDevices(3);
+        m_answerDialog = [](DialogEx *dialog) {
+            if (auto *list = qobject_cast<CProjectDialog *>(dialog))
+                emit list->sigAddProject(true);
+            return int(QDialog::Rejected);
+        };
+        emit m_page->sigSaveDefaultProject();
+        QCOMPARE(m_dialogs, (QStringList{QStringLiteral("CProjectDialog:Save Device (3 device(s) selected)"),
+                                         QStringLiteral("CAddProject:Add Project (3 device(s) selected)")}));
+        QCoreApplication::removeTranslator(&english);
     });
     m_checks.insert(QStringLiteral("project dialog sigDeleteProject > window slotDeleteProject"), [this] {
         const qlonglong keep = storeProject(QStringLiteral("Keep"));

@@ -2,6 +2,7 @@
 #include "shell/vx_buildInfo.h"
 #include "shell/vx_versionDlg.h"
 #include "support/testenv.h"
+#include "vx_buildDate.h"
 
 #include "common/vx_customizedProduct.h"
 #include "widgets/dialogtitle.h"
@@ -27,6 +28,7 @@ private slots:
     void versionTextFallsBackToBuild();
     void updateInfoLine_data();
     void updateInfoLine();
+    void buildIsNamedByItsPlatformAndDate();
     void aboutShowsProductNameVersionAndLogo();
     void missingLogoLeavesLabelEmpty();
     void pressOnVersionOpensVersionDialog();
@@ -116,6 +118,20 @@ void TestShellDialogs::updateInfoLine()
     QFETCH(QString, expected);
     QCOMPARE(CAboutDlg::makeUpdateInfo(inversion), expected);
     QVERIFY(QRegularExpression("\\(.* Built on \\d\\d-\\d\\d-\\d{4}\\)$").match(expected).hasMatch());
+}
+
+void TestShellDialogs::buildIsNamedByItsPlatformAndDate()
+{
+    // The date the build system wrote when it configured this tree, not one fixed in the source.
+    const QDate built = QDate::fromString(QStringLiteral(VANTIX_BUILD_DATE), Qt::ISODate);
+    QVERIFY(built.isValid());
+    QCOMPARE(VxBuild::buildDate(), built);
+    QCOMPARE(VxBuild::internalVersion(),
+             QStringLiteral("VANTIX_LINUX_V2.0.0.%1").arg(built.toString(QStringLiteral("yyMMdd"))));
+    QCOMPARE(VxBuild::dottedVersion(VxBuild::internalVersion()),
+             QStringLiteral("2.0.0.%1").arg(built.toString(QStringLiteral("yyMMdd"))));
+    QVERIFY(CAboutDlg::makeUpdateInfo(QString()).endsWith(
+        QStringLiteral(" Built on %1)").arg(built.toString(QStringLiteral("MM-dd-yyyy")))));
 }
 
 namespace {

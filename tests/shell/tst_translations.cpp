@@ -76,6 +76,8 @@ class TestTranslations : public QObject
 private slots:
     void shippedLanguagesAreEnglishOnly();
     void correctedTextShowsInARenderedTable();
+    void catalogueCorrectsTextsTheSourceKeeps_data();
+    void catalogueCorrectsTextsTheSourceKeeps();
     void userVisibleLiteralsGoThroughTranslation();
     void textsLookedUpAtRunTimeAreMarkedForTheCatalogue();
 };
@@ -127,6 +129,37 @@ void TestTranslations::correctedTextShowsInARenderedTable()
     QCoreApplication::removeTranslator(&english);
     QVERIFY2(shown.contains(QStringLiteral("Normal")), qPrintable(shown.join(QLatin1Char('|'))));
     QVERIFY(!shown.contains(QStringLiteral("Noraml")));
+}
+
+void TestTranslations::catalogueCorrectsTextsTheSourceKeeps_data()
+{
+    QTest::addColumn<QString>("context");
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("time zone") << "CTimeCfgWgt"
+                               << "(UTC+08:00)Beijing, Hong Kong,Urumqi,Singapore, Taipei, Perth"
+                               << "(UTC+08:00)Beijing, Hong Kong, Urumqi, Singapore, Taipei, Perth";
+    QTest::newRow("display control restart") << "CKVMCfgTabelModel"
+                                             << "Configuration modified successfully(device restarting)"
+                                             << "Configuration modified successfully (device restarting)";
+    QTest::newRow("upgrade template") << "CDeviceUpgrade"
+                                      << "Export template successfully!"
+                                      << "Template exported.";
+    QTest::newRow("manual add template") << "CManualAdd"
+                                         << "Export template successfully!"
+                                         << "Template exported.";
+}
+
+void TestTranslations::catalogueCorrectsTextsTheSourceKeeps()
+{
+    QFETCH(QString, context);
+    QFETCH(QString, source);
+    QFETCH(QString, shown);
+    CTestAppDir appDir;
+    CCustomizedProduct::instance()->load();
+    QTranslator english;
+    QVERIFY(english.load(CCustomizedProduct::instance()->qmFilePath(QStringLiteral("Eng"))));
+    QCOMPARE(english.translate(context.toLatin1().constData(), source.toUtf8().constData()), shown);
 }
 
 void TestTranslations::userVisibleLiteralsGoThroughTranslation()

@@ -7,6 +7,7 @@
 #include "device/dev_deviceBean.h"
 #include "support/enginefixture.h"
 
+#include <QLabel>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -45,6 +46,20 @@ public:
 CUIDeviceBean loggedInDevice(const QString &ip, qint64 type, const QString &password = QStringLiteral("123456"));
 // Logs out every device of the list that holds a handle.
 void logOutDevices(QList<CUIDeviceBean> &list);
+
+// Whether the widgets and the page's labels of the given object names are enabled, as "on" and "off",
+// each once: one entry when all of them look alike.
+inline QStringList enabledStates(const QWidget &page, const QList<QWidget *> &widgets, const QStringList &labelNames)
+{
+    QList<QWidget *> all = widgets;
+    for (const QString &name : labelNames)
+        all << page.findChild<QLabel *>(name);
+    QStringList states;
+    for (const QWidget *widget : all)
+        states << (widget && widget->isEnabled() ? QStringLiteral("on") : QStringLiteral("off"));
+    states.removeDuplicates();
+    return states;
+}
 
 // Waits until the page (or the dialog, for all its pages) has read its device, which it does as a job
 // off the window thread; false when it has not within a minute.

@@ -21,6 +21,7 @@
 #include "upgrade/ugd_onlineUgdDlgTableModel.h"
 #include "upgrade/ugd_packageFile.h"
 #include "upgrade/ugd_ugdTableView.h"
+#include "widgets/elidedlabel.h"
 #include "widgets/filedialog.h"
 #include "widgets/msgdlg.h"
 #include "widgets/vxtablemodel.h"
@@ -28,9 +29,11 @@
 
 #include "orvexsim.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
@@ -38,6 +41,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QToolTip>
 #include <QtTest>
 
 #include <memory>
@@ -56,6 +60,21 @@ CUIDeviceBean pageDevice(qint64 id, const QString &ip, qint64 type = 1)
     bean.m_strModel = QStringLiteral("VX-IPC-2231");
     bean.m_strVersion = QStringLiteral("V1.0.0");
     return bean;
+}
+
+// A channel row of the recorder's list, as the channel dialog takes it.
+CUIDeviceBean channelRowOf(const CUIDeviceBean &nvr, int channel, const QString &model)
+{
+    CUIDeviceBean row;
+    row.m_lDevId = 100000 + channel;
+    row.m_lParentId = nvr.m_lDevId;
+    row.m_lChannelId = channel;
+    row.m_strDevKind = channelRowKind();
+    row.m_strIP = channelRowText(nvr.m_strIP, channel);
+    row.m_nPort = 80;
+    row.m_strModel = model;
+    row.m_lstParentKeys = QStringList{deviceRowKey(nvr)};
+    return row;
 }
 
 QString reportedVersion(const QString &ip)
@@ -99,7 +118,8 @@ private slots:
     void pageFiltersCountsAndRefuses();
     void channelUpgradeResultsReachTheReport();
     void columnsFollowThePageWidth();
-    void longModelsAndVersionsAreShownWhole();
+    void longTextsFitOrShowWhole_data();
+    void longTextsFitOrShowWhole();
     void deviceTemplateExportedAndImportedAgain();
     void channelTemplateRowsCompleteTheirDevice();
     void channelDialogListsARecorderWithItsChannels();
@@ -112,6 +132,8 @@ private slots:
     void downloadedPackageListIsATemplateTheDialogTakes();
     void upgradeDialogSaysWhatItRefuses_data();
     void upgradeDialogSaysWhatItRefuses();
+    void channelUpgradeOfSeveralModelsAsksFirst_data();
+    void channelUpgradeOfSeveralModelsAsksFirst();
     void upgradeDialogKeepsItsButtonsInPlace_data();
     void upgradeDialogKeepsItsButtonsInPlace();
 
@@ -324,11 +346,21 @@ void TestCustomUpgrade::columnsFollowThePageWidth()
     QCOMPARE(widths, (QList<int>{30, 160, 120, 120, 120, 130, 130}));
 }
 
-void TestCustomUpgrade::longModelsAndVersionsAreShownWhole()
+void TestCustomUpgrade::longTextsFitOrShowWhole_data()
 {
-    // The page's width in the window at its default size on a 1366x768 screen.
+    // The page's width in the window at its default size and maximized on a 1366x768 screen.
+    QTest::addColumn<int>("pageWidth");
+    QTest::addColumn<bool>("allWhole");
+    QTest::newRow("default window") << 1060 << false;
+    QTest::newRow("maximized") << 1156 << true;
+}
+
+void TestCustomUpgrade::longTextsFitOrShowWhole()
+{
+    QFETCH(int, pageWidth);
+    QFETCH(bool, allWhole);
     CCustomUgdForm page;
-    page.resize(1060, 500);
+    page.resize(pageWidth, 500);
     page.show();
     QVERIFY(QTest::qWaitForWindowExposed(&page));
     // Names, models and versions as long as the simulated site's.
@@ -341,18 +373,41 @@ void TestCustomUpgrade::longModelsAndVersionsAreShownWhole()
         bean.m_strSerialNum = QStringLiteral("VXNVR3010003%1").arg(i);
         devices << bean;
     }
+    // A check's outcome is a sentence.
+    devices[0].m_lUpgradeStatus = CMaintainThread::kStatusServiceNotConfigured;
     page.setDevList(devices);
-    QTableView *view = page.tableView();
-    const QStringList cut = cutCellTexts(view, {1, 2, 3, 4, 5});
-    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(" | "))));
-    // Scrolled to its end, the table shows its status column.
-    QTRY_VERIFY(scrolledToEndShows(view, 7));
-    // The counts beside the buttons show whole, on two lines where the row is short.
-    const QLabel *counts = page.countLabel();
-    const int lines = counts->wordWrap() ? int(Qt::TextWordWrap) : int(Qt::TextSingleLine);
-    const QRect text = counts->fontMetrics().boundingRect(QRect(0, 0, counts->width(), 1000), lines, counts->text());
-    QVERIFY2(text.width() <= counts->width() && text.height() <= counts->height(),
-             qPrintable(QStringLiteral("%1 in %2x%3").arg(counts->text()).arg(counts->width()).arg(counts->height())));
+    CCustomUgdTableView *view = page.tableView();
+    // The table fits the page: the status is in sight without scrolling. Maximized every text is whole;
+    // in the smaller window a text cut short is read whole as its cell's tool tip.
+    QTRY_COMPARE(view->horizontalScrollBar()->maximum(), 0);
+    const QStringList cut = cutCellTexts(view, {1, 2, 3, 4, 5, 7});
+    if (allWhole)
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(" | "))));
+    for (int row = 0; row < view->model()->rowCount(); ++row) {
+        for (int column : {1, 2, 3, 4, 5, 7}) {
+            const QModelIndex cell = view->model()->index(row, column);
+            const QString text = cell.data(VX_ROLE_TEXT).toString();
+            if (!cut.contains(text))
+                continue;
+            view->showToolTip(cell);
+            QTRY_COMPARE(QToolTip::text(), text);
+        }
+    }
+    QToolTip::hideText();
+    // The counts beside the buttons keep to one line: where the row is short they are cut and read whole
+    // as the label's tool tip, never broken into a second line.
+    auto *counts = qobject_cast<CElidedLabel *>(page.countLabel());
+    QVERIFY(counts);
+    QVERIFY(!counts->wordWrap());
+    QCOMPARE(counts->text(), QStringLiteral("Total: 4; Upgrading: 0; Downloading: 0."));
+    if (counts->isCut()) {
+        QVERIFY(counts->shownText().endsWith(QChar(0x2026)));
+        const QPoint at = counts->rect().center();
+        QHelpEvent rest(QEvent::ToolTip, at, counts->mapToGlobal(at));
+        QApplication::sendEvent(counts, &rest);
+        QTRY_COMPARE(QToolTip::text(), counts->text());
+        QToolTip::hideText();
+    }
 }
 
 void TestCustomUpgrade::deviceTemplateExportedAndImportedAgain()
@@ -467,18 +522,10 @@ void TestCustomUpgrade::channelDialogListsARecorderWithItsChannels()
     QList<CUIDeviceBean> recorders{nvr};
     QList<CUIDeviceBean> channels;
     for (int c = 1; c <= 2; ++c) {
-        CUIDeviceBean row;
-        row.m_lDevId = 100000 + c;
-        row.m_lParentId = nvr.m_lDevId;
-        row.m_lChannelId = c;
-        row.m_strDevKind = channelRowKind();
-        row.m_strIP = channelRowText(nvr.m_strIP, c);
-        row.m_nPort = 80;
+        CUIDeviceBean row = channelRowOf(nvr, c, QStringLiteral("VX-IPC-2231"));
         row.m_strDevName = QStringLiteral("Entrance %1").arg(c);
-        row.m_strModel = QStringLiteral("VX-IPC-2231");
         row.m_strVersion = QStringLiteral("C1.0.0");
         row.m_strPackageUrl = QStringLiteral("http://127.0.0.1/c%1.bin").arg(c);
-        row.m_lstParentKeys = QStringList{deviceRowKey(nvr)};
         channels << row;
     }
 
@@ -764,6 +811,52 @@ void TestCustomUpgrade::upgradeDialogSaysWhatItRefuses()
     dlg.slotOkBtnClicked();
     QCOMPARE(m_messages, QStringList{said});
     QVERIFY(dlg.result() != QDialog::Accepted);
+}
+
+void TestCustomUpgrade::channelUpgradeOfSeveralModelsAsksFirst_data()
+{
+    QTest::addColumn<QString>("secondModel");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QStringList>("said");
+    QTest::addColumn<bool>("accepted");
+    const QString question = QStringLiteral("The selected channels are of different models (VX-IPC-2231, VX-IPC-5541). "
+                                            "Upload this file to all of them?");
+    const QString upgrade = QStringLiteral("Do you want to upgrade the software?");
+    QTest::newRow("one model: no question") << "VX-IPC-2231" << 1 << QStringList{upgrade} << true;
+    QTest::newRow("two models, declined") << "VX-IPC-5541" << 0 << QStringList{question} << false;
+    QTest::newRow("two models, confirmed") << "VX-IPC-5541" << 1 << QStringList{question, upgrade} << true;
+}
+
+void TestCustomUpgrade::channelUpgradeOfSeveralModelsAsksFirst()
+{
+    QFETCH(QString, secondModel);
+    QFETCH(int, answer);
+    QFETCH(QStringList, said);
+    QFETCH(bool, accepted);
+    // One recorder with two cameras on its channels; the recorder's own model is not what the file goes to.
+    CUIDeviceBean nvr = pageDevice(7, QStringLiteral("10.5.0.1"), 101);
+    nvr.m_strModel = QStringLiteral("VX-NVR-3216");
+    QList<CUIDeviceBean> recorders{nvr};
+    const QList<CUIDeviceBean> channels{channelRowOf(nvr, 1, QStringLiteral("VX-IPC-2231")),
+                                        channelRowOf(nvr, 2, secondModel)};
+    CUgdOnlineDlg picker;
+    picker.setDevList(recorders);
+    picker.addChannelList({{QStringList{deviceRowKey(nvr)}, channels}});
+    picker.tableModel()->setData(picker.tableModel()->index(0, 0), Qt::Checked, Qt::CheckStateRole);
+    picker.on_oOkBtn_clicked();
+
+    const QString dir = getAppDirPath() + QStringLiteral("channels/");
+    writePackage(dir + QStringLiteral("good.bin"));
+    CDeviceUpgrade dlg(picker.getUpgradeDevList());
+    dlg.setTemplateType(CDeviceUpgrade::TEMPLATE_CHANNEL);
+    dlg.setChannelModels(picker.chosenChannelModels());
+    dlg.fileRadio()->click();
+    dlg.pathEdit()->setText(dir + QStringLiteral("good.bin"));
+    m_messages.clear();
+    m_answer = answer;
+    dlg.slotOkBtnClicked();
+    QCOMPARE(m_messages, said);
+    QCOMPARE(dlg.result() == QDialog::Accepted, accepted);
 }
 
 void TestCustomUpgrade::upgradeDialogKeepsItsButtonsInPlace_data()

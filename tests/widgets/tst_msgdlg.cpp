@@ -22,6 +22,8 @@ private slots:
     void deactivationClosesAsRejection();
     void execHookAnswersModalQuestion();
     void boxIsFixedSizeWithoutMaxButton();
+    void longMessageGrowsTheBox_data();
+    void longMessageGrowsTheBox();
     void render();
 };
 
@@ -166,6 +168,48 @@ void TestMsgDlg::boxIsFixedSizeWithoutMaxButton()
     QVERIFY(!box.titleBar()->isMaxBtnVisible());
     QVERIFY(!box.canMaximize());
     QCOMPARE(box.titleBar()->title(), QStringLiteral("Tip"));
+}
+
+void TestMsgDlg::longMessageGrowsTheBox_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("folder");
+    QTest::newRow("short keeps the base size") << QStringLiteral("Restart the selected devices?") << false;
+    QTest::newRow("model question")
+        << QStringLiteral(
+               "This file was exported from a device of model VX-IPC-2231-A1, and the selected device is of model "
+               "VX-IPC-5541-B7. Devices take only configuration files of their own model. Import it anyway?")
+        << false;
+    QString refused = QStringLiteral("These upgrade files were refused:");
+    for (int line = 3; line < 12; ++line)
+        refused +=
+            QStringLiteral("\nLine %1: /home/installer/packages/site-a/IPC_V5.2.%1.bin: The upgrade file is empty")
+                .arg(line);
+    QTest::newRow("list with a report link") << refused << true;
+}
+
+void TestMsgDlg::longMessageGrowsTheBox()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, folder);
+    CMsgDlg box(QStringLiteral("Message"), text, CMsgDlg::MsgQuery);
+    if (folder)
+        box.showOpenFolderBtn();
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    QLabel *label = box.messageLabel();
+    // The whole message is laid out, its last line above the buttons and the report link.
+    QVERIFY(label->height() >= label->heightForWidth(label->width()));
+    const int textBottom = label->mapTo(&box, QPoint(0, label->height())).y();
+    QVERIFY(textBottom <= box.okButton()->mapTo(&box, QPoint(0, 0)).y());
+    if (folder) {
+        QVERIFY(box.folderButton()->isVisible());
+        QVERIFY(textBottom <= box.folderButton()->mapTo(&box, QPoint(0, 0)).y());
+    }
+    QVERIFY(box.width() >= 380 && box.width() <= 600);
+    QVERIFY(box.height() >= 200);
+    if (label->fontMetrics().horizontalAdvance(text) < 260)
+        QCOMPARE(box.size(), QSize(380, 200));
 }
 
 void TestMsgDlg::render()

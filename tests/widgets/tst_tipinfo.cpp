@@ -2,6 +2,7 @@
 #include "widgets/tipinfo.h"
 
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QTimer>
 #include <QtTest>
@@ -19,6 +20,7 @@ private slots:
     void longTextGrowsByLines();
     void timeoutHidesAndRestoresHeight();
     void secondTipRestartsTimer();
+    void resultWaitsForTheNextAction();
     void render();
 };
 
@@ -145,6 +147,33 @@ void TestTipInfo::secondTipRestartsTimer()
                  QStringLiteral("%1 ms left after the second tip, %2 before").arg(hide->remainingTime()).arg(before)));
     QTRY_VERIFY_WITH_TIMEOUT(!tip->isVisible(), kTestWaitMs);
     hide->setInterval(3000);
+}
+
+void TestTipInfo::resultWaitsForTheNextAction()
+{
+    TipInfo *tip = TipInfo::instance();
+    QWidget window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    tip->showResult(TipInfo::TIP_SUCCESS, QStringLiteral("Completed. 2 device(s) succeeded, 0 device(s) failed."));
+    QVERIFY(tip->isVisible());
+    QVERIFY(!tip->hideTimer()->isActive());
+    QVERIFY(tip->isHeldUntilNextAction());
+    // What the program does itself is no action of the user's.
+    QKeyEvent programmed(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier);
+    QCoreApplication::sendEvent(&window, &programmed);
+    QVERIFY(tip->isVisible());
+    QTest::mouseClick(&window, Qt::LeftButton);
+    QVERIFY(!tip->isVisible());
+    QVERIFY(!tip->isHeldUntilNextAction());
+
+    // A later tip replaces the held one and fades as tips do.
+    tip->showResult(TipInfo::TIP_ERROR, QStringLiteral("Completed. 0 device(s) succeeded, 2 device(s) failed."));
+    tip->showTip(TipInfo::TIP_INFO, QStringLiteral("Exported!"));
+    QVERIFY(!tip->isHeldUntilNextAction());
+    QVERIFY(tip->hideTimer()->isActive());
+    QTest::keyClick(&window, Qt::Key_Escape);
+    QVERIFY(tip->isVisible());
 }
 
 void TestTipInfo::render()

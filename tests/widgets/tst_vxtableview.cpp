@@ -1,5 +1,6 @@
 // CVXTableView with the no-focus delegate that paints its cells.
 #include "db/projectbean.h"
+#include "device/dev_operateStatus.h"
 #include "widgets/vxnofocusdelegate.h"
 #include "widgets/vxtablemodel.h"
 #include "widgets/vxtableview.h"
@@ -99,6 +100,7 @@ private slots:
     void perRowStateIsBoundsChecked();
     void numberInColumnNineHasNoToolTip();
     void shownTipStaysWhileQtAsksForToolTip();
+    void cutTitleAndCellShowTheirWholeText();
     void hoverFillsButtonAndLeaveResets();
     void delegateDrawsButtonsWhereTheyBelong();
     void delegateDrawsCheckMarkAndNoFocusFrame();
@@ -290,6 +292,23 @@ void TestVXTableView::shownTipStaysWhileQtAsksForToolTip()
     QTest::qWait(50);
     QVERIFY(QToolTip::isVisible());
     QCOMPARE(QToolTip::text(), QStringLiteral("255.255.255.0"));
+    QToolTip::hideText();
+}
+
+void TestVXTableView::cutTitleAndCellShowTheirWholeText()
+{
+    // A column narrower than its title and its text: the pointer on either reads it whole.
+    m_view->setColumnWidth(10, 40);
+    m_rows[0].m_lOperateStatus = OPERATE_LOGIN_FAILED;
+    m_view->viewport()->repaint();
+    QHeaderView *header = m_view->horizontalHeader();
+    const QPoint title(header->sectionViewportPosition(10) + 10, header->height() / 2);
+    QHelpEvent onTitle(QEvent::ToolTip, title, header->viewport()->mapToGlobal(title));
+    QApplication::sendEvent(header->viewport(), &onTitle);
+    QTRY_COMPARE(QToolTip::text(), QStringLiteral("Operation Status"));
+    QToolTip::hideText();
+    m_view->showToolTip(m_model->index(0, 10));
+    QTRY_COMPARE(QToolTip::text(), getOperateStatusText(OPERATE_LOGIN_FAILED));
     QToolTip::hideText();
 }
 

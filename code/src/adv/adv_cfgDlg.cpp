@@ -26,6 +26,7 @@
 #include "widgets/dialogtitle.h"
 #include "widgets/formstyle.h"
 #include "widgets/msgdlg.h"
+#include "widgets/nextactionwatch.h"
 #include "widgets/vxstylesheet.h"
 #include "widgets/waitingdlg.h"
 #include "widgets/windowplacement.h"
@@ -42,15 +43,11 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <QStackedWidget>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <utility>
 
 namespace {
-
-// The result line disappears this long after it was shown.
-constexpr int kResultShowMs = 2000;
 
 const char *const kSucceedIcon = "QLabel{background-image:url(:/images/dev_cfg_succeed.png);}";
 const char *const kFailedIcon = "QLabel{background-image:url(:/images/dev_cfg_failed.png);}";
@@ -135,9 +132,8 @@ CAdvCfgDlg::CAdvCfgDlg(QWidget *parent)
                                 m_pSaveBtn, m_pGetParBtn, m_pCopyBtn})
         button->setToolTip(button->text());
 
-    m_pResultTimer = new QTimer(this);
-    m_pResultTimer->setSingleShot(true);
-    connect(m_pResultTimer, &QTimer::timeout, this, &CAdvCfgDlg::onResetCfgResultTimer);
+    m_pResultHold = new CNextActionWatch(this);
+    connect(m_pResultHold, &CNextActionWatch::sigNextAction, this, &CAdvCfgDlg::onResetCfgResultTimer);
 
     m_pNameFrame->hide();
     applyMenuButtons();
@@ -161,7 +157,7 @@ void CAdvCfgDlg::discard()
     if (m_pOpenSteps)
         m_pOpenSteps->cancel();
     forgetPageLoads();
-    m_pResultTimer->stop();
+    m_pResultHold->disarm();
     deleteInTurns(this,
                   {m_pPageInSteps, m_pImageWgt, m_pCodingWgt, m_pOSDWgt, m_pAudioWgt, m_pMotionWgt, m_pServerWgt});
 }
@@ -1184,7 +1180,7 @@ void CAdvCfgDlg::saveBeanCfgByInfo(const stAdvCfgType *saved, CUIDeviceBean &dev
 
 void CAdvCfgDlg::onCfgResult(QString strText, quint32 ulKind)
 {
-    m_pResultTimer->stop();
+    m_pResultHold->disarm();
     m_pMsgLbl->setText(strText);
     if (ulKind == 0 || ulKind == 2)
         m_pIconLbl->setStyleSheet(QString::fromLatin1(kSucceedIcon));
@@ -1192,9 +1188,11 @@ void CAdvCfgDlg::onCfgResult(QString strText, quint32 ulKind)
         m_pIconLbl->setStyleSheet(QString::fromLatin1(kFailedIcon));
     m_pMsgLbl->show();
     m_pIconLbl->show();
-    // A failure stays until the next result: the user has to see what the device did not take.
+    // A batch's result stays until the user acts again in the dialog, so that a summary that arrives
+    // while the user looks elsewhere is still there; a failure stays until the next result: the user
+    // has to see what the device did not take.
     if (ulKind != 1)
-        m_pResultTimer->start(kResultShowMs);
+        m_pResultHold->arm(this);
 }
 
 void CAdvCfgDlg::onResetCfgResultTimer()

@@ -34,6 +34,7 @@ class CAdvReadSteps;
 class CAdvServerPage;
 class CCfgCenterThread;
 class CChannelListDlg;
+class CNextActionWatch;
 class DialogTitle;
 class QButtonGroup;
 class QComboBox;
@@ -42,7 +43,6 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QStackedWidget;
-class QTimer;
 class WaitWidget;
 
 class CAdvCfgDlg : public QDialog
@@ -406,7 +406,7 @@ private:
     qint64 m_lOSDSaveType = OSDSaveContent;
     qint64 m_lEncodeType = PageSaveOwn;
     qint64 m_lMotionSaveType = PageSaveOwn;
-    QTimer *m_pResultTimer = nullptr;
+    CNextActionWatch *m_pResultHold = nullptr;
     bool m_bImageLoaded = false;
     bool m_bSceneSupported = false;
     bool m_bEncodeLoaded = false;

@@ -664,6 +664,10 @@ void CAdvCodingWgt::initStreamGroups(qint64 devType, const QVector<StreamEntry> 
     sub->setChecked(true);
     sub->setCheckable(switchable);
     third->setCheckable(switchable);
+    // A group without its check box is a heading as "Main" is: it names its stream and offers nothing
+    // to enable.
+    sub->setTitle(switchable ? tr("Enable Sub") : tr("Sub"));
+    third->setTitle(switchable ? tr("Enable Third") : tr("Third"));
     // What an earlier channel's disabled sub stream did to the third group does not carry over.
     third->setEnabled(true);
     for (const StreamEntry &e : shown) {

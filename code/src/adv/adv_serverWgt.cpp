@@ -3,8 +3,8 @@
 #include "adv/adv_pageRegistry.h"
 #include "adv/adv_records.h"
 #include "common/common_func.h"
-#include "common/vx_customizedProduct.h"
 #include "common/vx_logThread.h"
+#include "config/cfg_platformTypeNames.h"
 #include "widgets/combovalue.h"
 #include "widgets/custombasecombobox.h"
 #include "widgets/ipwidget.h"
@@ -119,9 +119,10 @@ CAdvServerWgt::CAdvServerWgt(QWidget *parent)
         connect(combo, qOverload<const QString &>(&QComboBox::textHighlighted), this, &CAdvServerWgt::onShowTip);
     setServerCfgEnabled(true);
 
-    const bool customized = CCustomizedProduct::instance()->product().customized != 0;
-    m_pPlatformTypeCbo->addItem(customized ? QStringLiteral("ZQ-V2") : tr("ZEQ"), CDevServerCfg::kTypePlatform);
-    m_pPlatformTypeCbo->addItem(tr("Video&Image Database"), CDevServerCfg::kTypeImageDatabase);
+    // The same names as the server-settings import and export, explained where the user chooses.
+    m_pPlatformTypeCbo->addItem(CPlatformTypeNames::platformProtocol(), CDevServerCfg::kTypePlatform);
+    m_pPlatformTypeCbo->addItem(CPlatformTypeNames::imageDatabase(), CDevServerCfg::kTypeImageDatabase);
+    m_pPlatformTypeCbo->setToolTip(CPlatformTypeNames::explanation());
     m_pCoordModeCbo->addItem(tr("Percentage Mode"), 0);
     m_pCoordModeCbo->addItem(tr("Pixel Mode"), 1);
     m_pCoordModeCbo->addItem(tr("Normalized Mode"), 2);

@@ -23,6 +23,7 @@
 #include "widgets/dialogtitle.h"
 #include "widgets/formstyle.h"
 #include "widgets/msgdlg.h"
+#include "widgets/nextactionwatch.h"
 #include "widgets/vxstylesheet.h"
 #include "widgets/waitingdlg.h"
 #include "widgets/windowturns.h"
@@ -33,7 +34,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -73,8 +73,7 @@ CBasicCfgDlg::CBasicCfgDlg(QWidget *parent)
     m_pPageWait->setObjectName(QStringLiteral("oPageWaitWgt"));
     m_pPageWait->setParentWgt(m_pStack);
     m_pPageWait->hide();
-    m_pResultTimer = new QTimer(this);
-    m_pResultTimer->setSingleShot(true);
+    m_pResultHold = new CNextActionWatch(this);
 
     // The style sheets name these buttons by these object names; renamed before the look is set, since
     // a name changed later would not be styled.
@@ -99,7 +98,7 @@ CBasicCfgDlg::CBasicCfgDlg(QWidget *parent)
     // The title bar's close goes the way of the Close button.
     disconnect(titleBar(), &DialogTitle::closeWdtSig, this, &DialogEx::OnCloseWindow);
     connect(titleBar(), &DialogTitle::closeWdtSig, this, &CBasicCfgDlg::on_oBasicCloseBtn_clicked);
-    connect(m_pResultTimer, &QTimer::timeout, this, &CBasicCfgDlg::onTimerSlot);
+    connect(m_pResultHold, &CNextActionWatch::sigNextAction, this, &CBasicCfgDlg::onTimerSlot);
     connect(m_pWait, &WaitWidget::sigStop, this, QOverload<>::of(&CBasicCfgDlg::hideWaitDlg));
     openPage(CfgName);
     runInQuietTurn(this, [this] { makeNextPage(); });
@@ -150,6 +149,8 @@ void CBasicCfgDlg::buildForm()
     };
     for (const auto &entry : entries)
         menu->addWidget(addMenuButton(entry.type, entry.name, entry.text));
+    // "ZIV" alone says nothing to most installers.
+    m_menuBtns.value(CfgZiv)->setToolTip(CQNTCfgWgt::serviceExplanation());
     menu->addStretch();
     outer->addWidget(m_pMenuFrame);
 
@@ -1012,19 +1013,20 @@ void CBasicCfgDlg::showResult(const QString &text, bool ok)
     m_pMsgLbl->setToolTip(text);
     m_pIconLbl->setStyleSheet(ok ? QStringLiteral("QLabel{background-image:url(:/images/dev_cfg_succeed.png);}")
                                  : QStringLiteral("QLabel{background-image:url(:/images/dev_cfg_failed.png);}"));
-    // A success fades after a while; a failure stays until the next result, so that what the devices
-    // did not take is seen.
+    // A success stays until the user acts again in the dialog, so that a batch's summary is seen
+    // whenever it arrives; a failure stays until the next result, so that what the devices did not
+    // take is seen.
     if (ok)
-        m_pResultTimer->start(kResultMs);
+        m_pResultHold->arm(this);
     else
-        m_pResultTimer->stop();
+        m_pResultHold->disarm();
 }
 
 void CBasicCfgDlg::onTimerSlot()
 {
     m_pIconLbl->hide();
     m_pMsgLbl->hide();
-    m_pResultTimer->stop();
+    m_pResultHold->disarm();
 }
 
 void CBasicCfgDlg::slotDstCfgFinished(bool ok)

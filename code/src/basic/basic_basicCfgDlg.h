@@ -40,7 +40,7 @@ class QFrame;
 class QLabel;
 class QPushButton;
 class QStackedWidget;
-class QTimer;
+class CNextActionWatch;
 class WaitWidget;
 
 class CBasicCfgDlg : public DialogEx
@@ -63,8 +63,6 @@ public:
         CfgStorage,
         CfgTypeCount
     };
-    // How long a result stays on the result line.
-    static constexpr int kResultMs = 5000;
     // The channel that addresses the device itself: every setting of this dialog is device-wide.
     static constexpr qint64 kDeviceItself = -1;
 
@@ -114,7 +112,8 @@ public:
     // Whose values a batch shows.
     QLabel *valuesSource() const { return m_pSourceLbl; }
     WaitWidget *waitWidget() const { return m_pWait; }
-    QTimer *resultTimer() const { return m_pResultTimer; }
+    // Armed while a success waits on the result line for the user's next action in the dialog.
+    CNextActionWatch *resultHold() const { return m_pResultHold; }
     CNameCfgWgt *namePage()
     {
         ensurePages();
@@ -313,7 +312,7 @@ private:
     QLabel *m_pSourceLbl = nullptr;
     QPushButton *m_pSaveBtn = nullptr;
     QPushButton *m_pCloseBtn = nullptr;
-    QTimer *m_pResultTimer = nullptr;
+    CNextActionWatch *m_pResultHold = nullptr;
     WaitWidget *m_pWait = nullptr;
     WaitWidget *m_pPageWait = nullptr;
 

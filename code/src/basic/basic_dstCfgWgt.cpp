@@ -111,17 +111,22 @@ void CDSTCfgWgt::buildForm()
         grid->addWidget(w, 2, column++);
     grid->setColumnStretch(6, 1);
     outer->addLayout(grid);
+    m_lstRuleLabels = {startLbl, startHourLbl, endLbl, endHourLbl};
 
     auto *biasRow = new QHBoxLayout;
     biasRow->setSpacing(10);
     auto *biasLbl = basicpage::makeLabel(tr("Bias"), "oBiasLbl", this);
     biasLbl->setFixedWidth(90);
     m_pBiasCmb = makeList("oBiasCmb", 200);
+    m_lstRuleLabels.append(biasLbl);
     biasRow->addWidget(biasLbl);
     biasRow->addWidget(m_pBiasCmb);
     biasRow->addStretch();
     outer->addLayout(biasRow);
     outer->addStretch();
+
+    // The rules do nothing while daylight saving is off, and look so.
+    connect(m_pOpenRbtn, &QRadioButton::toggled, this, &CDSTCfgWgt::applyRulesEnabled);
 
     setTabOrder(m_pOpenRbtn, m_pCloseRbtn);
     QWidget *previous = m_pCloseRbtn;
@@ -175,6 +180,7 @@ void CDSTCfgWgt::showDstCfg(const CDevRead<CDevDstCfg> &read)
         }
         m_pBiasCmb->setCurrentIndex((cfg.bias & 0xFFFF) / 30 - 1);
     }
+    applyRulesEnabled();
     emit sigLoaded();
 }
 
@@ -207,9 +213,17 @@ bool CDSTCfgWgt::checkCfgLoaded()
         basicpage::showMsg(this, tr("Error"), tr("Failed to get DST configurations."), CMsgDlg::MsgError);
     m_pOpenRbtn->setEnabled(m_bLoaded);
     m_pCloseRbtn->setEnabled(m_bLoaded);
-    for (CustomBaseComboBox *list : lists())
-        list->setEnabled(m_bLoaded);
+    applyRulesEnabled();
     return m_bLoaded;
+}
+
+void CDSTCfgWgt::applyRulesEnabled()
+{
+    const bool enabled = m_bLoaded && m_pOpenRbtn->isChecked();
+    for (CustomBaseComboBox *list : lists())
+        list->setEnabled(enabled);
+    for (QLabel *label : qAsConst(m_lstRuleLabels))
+        label->setEnabled(enabled);
 }
 
 void CDSTCfgWgt::showTip(const QString &text)

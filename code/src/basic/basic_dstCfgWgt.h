@@ -51,6 +51,8 @@ public slots:
 private:
     void buildForm();
     void showDstCfg(const CDevRead<CDevDstCfg> &read);
+    // The start, end and bias rows are enabled while the page is read and daylight saving is on.
+    void applyRulesEnabled();
     CustomBaseComboBox *makeList(const char *name, int width);
 
     QList<CUIDeviceBean> m_lstDev;
@@ -69,4 +71,5 @@ private:
     CustomBaseComboBox *m_pEndDayCmb = nullptr;
     CustomBaseComboBox *m_pEndHourCmb = nullptr;
     CustomBaseComboBox *m_pBiasCmb = nullptr;
+    QList<QLabel *> m_lstRuleLabels;
 };

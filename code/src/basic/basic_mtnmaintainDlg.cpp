@@ -7,6 +7,7 @@
 #include "widgets/formstyle.h"
 #include "widgets/importbtn.h"
 #include "widgets/msgdlg.h"
+#include "widgets/nextactionwatch.h"
 #include "widgets/vxstylesheet.h"
 
 #include <QDir>
@@ -68,6 +69,8 @@ CMtnmaintainDlg::CMtnmaintainDlg(QWidget *parent, const QString &cfgExportFolder
 
     loadFolders(cfgExportFolder, cfgImportFolder, diagnosisFolder);
 
+    m_pSummaryHold = new CNextActionWatch(this);
+    connect(m_pSummaryHold, &CNextActionWatch::sigNextAction, m_pStateLbl, &QLabel::clear);
     connect(m_pFileBtn1, &QPushButton::clicked, this, &CMtnmaintainDlg::on_m_pFileBtn1_clicked);
     connect(m_pFileBtn2, &QPushButton::clicked, this, &CMtnmaintainDlg::on_m_pFileBtn2_clicked);
     connect(m_pFileBtn3, &QPushButton::clicked, this, &CMtnmaintainDlg::on_m_pFileBtn3_clicked);
@@ -221,7 +224,14 @@ void CMtnmaintainDlg::setBusy(bool busy)
 {
     for (QPushButton *btn : {m_pExportDiagInfoBtn, m_pImportCfgBtn, m_pExportCfgBtn})
         btn->setEnabled(!busy);
+    m_pSummaryHold->disarm();
     m_pStateLbl->setText(busy ? tr("Running... Each device's result shows in the device list.") : QString());
+}
+
+void CMtnmaintainDlg::showSummary(const QString &text)
+{
+    m_pStateLbl->setText(text);
+    m_pSummaryHold->arm(this);
 }
 
 bool CMtnmaintainDlg::isSuitedForTgz() const
@@ -255,8 +265,10 @@ int CMtnmaintainDlg::showMessage(const QString &text, int kind)
     return ret;
 }
 
-bool CMtnmaintainDlg::askPassword(const QString &title)
+bool CMtnmaintainDlg::askPassword(const QString &title, bool confirm)
 {
+    // A password that encrypts a file is typed twice: a typo would lock the file for good.
+    m_pPasswordDlg->setConfirmMode(confirm);
     m_pPasswordDlg->setWindowTitle(title);
     m_pPasswordDlg->titleBar()->setTitle(title);
     if (m_pPasswordDlg->exec() != QDialog::Accepted)
@@ -281,15 +293,19 @@ void CMtnmaintainDlg::on_m_pFileBtn2_clicked()
     if (isSuitedForTgz()) {
         if (m_strImportPath.contains(QLatin1String(".tgz")))
             m_strImportPath = cutAfterLastSlash(m_strImportPath);
-        // An encrypted configuration file carries no extension: the second entry must match names
-        // without a dot, which "*.*" does not on this platform.
-        filter = tr("tgz Files (*.tgz);; Encrypted Files (*%1);; All Files (*)").arg(protectedConfigExtension());
+        // The chooser opens on its first entry: plain and encrypted exports alike. A protected file of
+        // another origin may carry no extension: the last entry must match names without a dot, which
+        // "*.*" does not on this platform.
+        filter = tr("Configuration Files (*.tgz *%1);; tgz Files (*.tgz);; Encrypted Files (*%1);; All Files (*)")
+                     .arg(protectedConfigExtension());
     } else {
         if (m_strImportPath.contains(QLatin1String(".xml")))
             m_strImportPath = cutAfterLastSlash(m_strImportPath);
         filter = tr("xml Files(*.xml)");
     }
-    const QString file = askFile(tr("Select Configuration File"), m_strImportPath, filter);
+    // Nothing chosen before: the files to import are most likely the ones this dialog exported.
+    const QString start = m_strImportPath.isEmpty() ? m_strExportPath : m_strImportPath;
+    const QString file = askFile(tr("Select Configuration File"), start, filter);
     if (file.isEmpty())
         return;
     m_strImportPath = QFileInfo(file).filePath();
@@ -340,7 +356,7 @@ void CMtnmaintainDlg::on_oImportCfgBtn_clicked()
     const QString fileModel = exportedModelOf(path);
     if (!fileModel.isEmpty() && fileModel != safeFileNamePart(m_oDevInfo.m_strModel) &&
         fileModel != safeFileNamePart(m_oDevInfo.m_strModelFull) &&
-        showMessage(tr("This file was exported from a device of model %1, and the selected device is a %2. "
+        showMessage(tr("This file was exported from a device of model %1; the selected device is of model %2. "
                        "Devices take only configuration files of their own model. Import it anyway?")
                         .arg(fileModel, m_oDevInfo.m_strModel),
                     CMsgDlg::MsgQuery) != 1)
@@ -372,7 +388,7 @@ void CMtnmaintainDlg::on_oExportCfgBtn_clicked()
     }
     // Cameras, access-control and door stations export only encrypted files.
     const bool bEncrypt = m_oDevInfo.m_lDevType >= 1 && m_oDevInfo.m_lDevType <= 5;
-    if (bEncrypt && !askPassword(tr("Encrypt File")))
+    if (bEncrypt && !askPassword(tr("Encrypt File"), true))
         return;
     m_stMtnInfo.m_strFilePath = path;
     m_stMtnInfo.m_nOperateType = kOpExportCfg;

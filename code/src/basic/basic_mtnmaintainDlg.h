@@ -17,6 +17,7 @@
 #include <functional>
 
 class CImportBtn;
+class CNextActionWatch;
 class CPasswordDlg;
 class QFrame;
 class QLabel;
@@ -41,6 +42,9 @@ public:
     void setStaysOpen(bool stays) { m_bStaysOpen = stays; }
     // While the opener runs a request: the three operation buttons are held and a line says so.
     void setBusy(bool busy);
+    // The summary of the request that has ended, on the same line; it stays until the user's next
+    // action in the dialog.
+    void showSummary(const QString &text);
     QLabel *stateLabel() const { return m_pStateLbl; }
 
     // Test seam for the three file dialogs: while set, it answers in their place (empty = cancelled).
@@ -77,7 +81,8 @@ private:
     QString askFolder(const QString &caption, const QString &start);
     QString askFile(const QString &caption, const QString &start, const QString &filter);
     int showMessage(const QString &text, int kind);
-    bool askPassword(const QString &title);
+    // Runs the password prompt; with confirm the password is asked twice and must match.
+    bool askPassword(const QString &title, bool confirm = false);
     bool isSuitedForTgz() const;
     // The request is complete: handed out, or the dialog closes with Accepted.
     void confirmRequest();
@@ -99,6 +104,7 @@ private:
     QPushButton *m_pExportCfgBtn = nullptr;
     CPasswordDlg *m_pPasswordDlg = nullptr;
     QLabel *m_pStateLbl = nullptr;
+    CNextActionWatch *m_pSummaryHold = nullptr;
     bool m_bStaysOpen = false;
 
     QString m_strExportPath;

@@ -15,6 +15,9 @@ namespace {
 // Length bounds of a file password.
 constexpr int kPswdMax = 16;
 constexpr int kPswdMin = 1;
+// The prompt's height, and the room the confirmation row adds.
+constexpr int kPromptHeight = 200;
+constexpr int kConfirmRowHeight = 40;
 
 CPasswordDlg::ExecHook &execHook()
 {
@@ -35,7 +38,7 @@ CPasswordDlg::CPasswordDlg(QWidget *parent)
     buildForm();
     setModal(true);
     setMaxBtnVisible(false);
-    setFixedSize(380, 200);
+    setFixedSize(380, kPromptHeight);
     applyVxFormLook(this, namedStyleSheet(QStringLiteral("passwordDlgExtraSheet")));
 
     connect(m_pOkBtn, &QPushButton::clicked, this, &CPasswordDlg::slotOkBtnClicked);
@@ -51,23 +54,37 @@ void CPasswordDlg::buildForm()
     outer->setContentsMargins(20, 45, 20, 20);
     outer->setSpacing(6);
 
-    auto *fieldRow = new QHBoxLayout;
-    fieldRow->setSpacing(10);
-    m_pUserLbl = new QLabel(tr("Please enter the password"), this);
-    m_pUserLbl->setObjectName(QStringLiteral("oUserLbl"));
-    m_pUserLbl->setToolTip(m_pUserLbl->text());
-    m_pPswdEdt = new CVXLineEdit(this);
-    m_pPswdEdt->setObjectName(QStringLiteral("oPswdEdt"));
-    m_pPswdEdt->setFixedSize(160, 25);
-    m_pPswdEdt->setInputType(CVXLineEdit::InputPassword, kPswdMax, kPswdMin);
-    m_pPswdEdt->setPasswordMode(true);
-    m_pUserLbl->setBuddy(m_pPswdEdt);
-    fieldRow->addStretch();
-    fieldRow->addWidget(m_pUserLbl);
-    fieldRow->addWidget(m_pPswdEdt);
-    fieldRow->addStretch();
+    const auto passwordRow = [this](QLabel *&label, const QString &text, const char *labelName, CVXLineEdit *&edit,
+                                    const char *editName) {
+        label = new QLabel(text, this);
+        label->setObjectName(QString::fromLatin1(labelName));
+        label->setToolTip(label->text());
+        edit = new CVXLineEdit(this);
+        edit->setObjectName(QString::fromLatin1(editName));
+        edit->setFixedSize(160, 25);
+        edit->setInputType(CVXLineEdit::InputPassword, kPswdMax, kPswdMin);
+        edit->setPasswordMode(true);
+        label->setBuddy(edit);
+        auto *row = new QHBoxLayout;
+        row->setSpacing(10);
+        row->addStretch();
+        row->addWidget(label);
+        row->addWidget(edit);
+        row->addStretch();
+        return row;
+    };
+    auto *fieldRow = passwordRow(m_pUserLbl, tr("Please enter the password"), "oUserLbl", m_pPswdEdt, "oPswdEdt");
     outer->addStretch();
     outer->addLayout(fieldRow);
+    auto *confirmRow =
+        passwordRow(m_pConfirmLbl, tr("Confirm the password"), "oConfirmLbl", m_pConfirmEdt, "oConfirmEdt");
+    // Both labels take the width of the longer one, so that the two fields stand one above the other.
+    const int labelWidth = qMax(m_pUserLbl->sizeHint().width(), m_pConfirmLbl->sizeHint().width());
+    m_pUserLbl->setMinimumWidth(labelWidth);
+    m_pConfirmLbl->setMinimumWidth(labelWidth);
+    m_pConfirmLbl->hide();
+    m_pConfirmEdt->hide();
+    outer->addLayout(confirmRow);
 
     auto *tipRow = new QHBoxLayout;
     m_pTipLbl = new QLabel(tr("The password cannot be empty."), this);
@@ -112,18 +129,38 @@ int CPasswordDlg::exec()
     return DialogEx::exec();
 }
 
+void CPasswordDlg::setConfirmMode(bool confirm)
+{
+    m_bConfirm = confirm;
+    m_pConfirmEdt->clear();
+    m_pConfirmLbl->setVisible(confirm);
+    m_pConfirmEdt->setVisible(confirm);
+    setFixedSize(380, kPromptHeight + (confirm ? kConfirmRowHeight : 0));
+}
+
 void CPasswordDlg::slotOkBtnClicked()
 {
     if (m_pPswdEdt->text().isEmpty()) {
+        m_pTipLbl->setText(tr("The password cannot be empty."));
         m_pTipLbl->show();
         return;
     }
+    if (m_bConfirm && m_pConfirmEdt->text() != m_pPswdEdt->text()) {
+        m_pTipLbl->setText(tr("The passwords do not match."));
+        m_pTipLbl->show();
+        m_pConfirmEdt->clear();
+        m_pConfirmEdt->setFocus();
+        return;
+    }
+    // A tip left on show stays for the next prompt, as the empty-password tip always has.
+    m_pTipLbl->setText(tr("The password cannot be empty."));
     accept();
 }
 
 void CPasswordDlg::slotCancelBtnClicked()
 {
     m_pPswdEdt->clear();
+    m_pConfirmEdt->clear();
     m_pTipLbl->hide();
     reject();
 }

@@ -2,8 +2,10 @@
 
 // The file-password prompt of the maintenance dialog: one masked field (with the eye button), a tip
 // that refuses an empty password, OK and Cancel. The opener sets the window title ("Decrypt File",
-// "Encrypt File") before each exec() and reads the password after Accepted. The typed password stays
-// in the field for the next prompt of the same owner until Cancel clears it; it is never logged.
+// "Encrypt File") before each exec() and reads the password after Accepted. In confirm mode (a password
+// that encrypts) a second field asks for it again and OK needs both to match. The typed password stays
+// in the field for the next prompt of the same owner until Cancel clears it; the confirmation is asked
+// anew each time. Neither is ever logged.
 
 #include "widgets/dialogex.h"
 
@@ -22,6 +24,9 @@ public:
 
     // The field's text as typed.
     QString getPassword() const;
+    // Shows or hides the confirmation row; the confirmation field starts empty.
+    void setConfirmMode(bool confirm);
+    bool isConfirmMode() const { return m_bConfirm; }
 
     // Test seam: while a hook is set, exec() runs no event loop; the hook may type and click, and
     // exec() returns the result the prompt's buttons left (Rejected when none was pressed).
@@ -31,6 +36,7 @@ public:
     int exec() override;
 
     CVXLineEdit *passwordEdit() const { return m_pPswdEdt; }
+    CVXLineEdit *confirmEdit() const { return m_pConfirmEdt; }
     QLabel *tipLabel() const { return m_pTipLbl; }
     QPushButton *okButton() const { return m_pOkBtn; }
     QPushButton *cancelButton() const { return m_pCancelBtn; }
@@ -44,6 +50,9 @@ private:
 
     QLabel *m_pUserLbl = nullptr;
     CVXLineEdit *m_pPswdEdt = nullptr;
+    QLabel *m_pConfirmLbl = nullptr;
+    CVXLineEdit *m_pConfirmEdt = nullptr;
+    bool m_bConfirm = false;
     QLabel *m_pTipLbl = nullptr;
     QPushButton *m_pOkBtn = nullptr;
     QPushButton *m_pCancelBtn = nullptr;

@@ -60,7 +60,9 @@ CQNTCfgWgt::CQNTCfgWgt(QWidget *parent)
         return e;
     };
 
-    grid->addWidget(label(tr("ZIV Service"), "oZivLbl"), 0, 0);
+    QLabel *serviceLbl = label(tr("ZIV Service"), "oZivLbl");
+    serviceLbl->setToolTip(serviceExplanation());
+    grid->addWidget(serviceLbl, 0, 0);
     grid->addLayout(radioPair(m_pOpenRbtn, tr("On"), "oOpenRbtn", m_pCloseRbtn, tr("Off"), "oCloseRbtn"), 0, 1);
     grid->addWidget(label(tr("Server Address"), "oServerAddrLbl"), 1, 0);
     m_pServerAddrWgt = new IpWidget(this);
@@ -87,6 +89,7 @@ CQNTCfgWgt::CQNTCfgWgt(QWidget *parent)
     grid->setColumnStretch(2, 1);
     grid->setRowStretch(6, 1);
 
+    connect(m_pOpenRbtn, &QRadioButton::toggled, this, &CQNTCfgWgt::applyServiceRowsEnabled);
     connect(m_pIdeYesRbtn, &QRadioButton::clicked, this, &CQNTCfgWgt::onAuthentiOpenClicked);
     connect(m_pIdFalseRbtn, &QRadioButton::clicked, this, &CQNTCfgWgt::onAuthentiCloseClicked);
 }
@@ -120,6 +123,7 @@ void CQNTCfgWgt::showZivCfg(const CDevRead<CDevZivCfg> &read)
     m_pPswdEdt->setText(m_oCfg.password);
     m_pServerPortEdt->setText(QString::number(m_oCfg.port));
     setAccountRowsVisible(m_oCfg.auth);
+    applyServiceRowsEnabled();
     // The device's port, even 0, is shown and sent as it is.
     m_pServerPortEdt->setValidator(new QIntValidator(0, 65535, m_pServerPortEdt));
     emit sigLoaded();
@@ -129,12 +133,27 @@ bool CQNTCfgWgt::checkCfgLoaded()
 {
     if (!m_bLoaded)
         basicpage::showMsg(this, tr("Error"), tr("Failed to get ZIV configurations."), CMsgDlg::MsgError);
-    for (QLabel *l : qAsConst(m_lstLabels))
-        l->setEnabled(m_bLoaded);
-    for (QWidget *w : std::initializer_list<QWidget *>{m_pOpenRbtn, m_pCloseRbtn, m_pIdeYesRbtn, m_pIdFalseRbtn,
-                                                       m_pServerAddrWgt, m_pServerPortEdt, m_pUseEdt, m_pPswdEdt})
-        w->setEnabled(m_bLoaded);
+    m_lstLabels.first()->setEnabled(m_bLoaded);
+    m_pOpenRbtn->setEnabled(m_bLoaded);
+    m_pCloseRbtn->setEnabled(m_bLoaded);
+    applyServiceRowsEnabled();
     return m_bLoaded;
+}
+
+void CQNTCfgWgt::applyServiceRowsEnabled()
+{
+    const bool enabled = m_bLoaded && m_pOpenRbtn->isChecked();
+    for (QLabel *l : m_lstLabels.mid(1))
+        l->setEnabled(enabled);
+    for (QWidget *w : std::initializer_list<QWidget *>{m_pIdeYesRbtn, m_pIdFalseRbtn, m_pServerAddrWgt,
+                                                       m_pServerPortEdt, m_pUseEdt, m_pPswdEdt})
+        w->setEnabled(enabled);
+}
+
+QString CQNTCfgWgt::serviceExplanation()
+{
+    return tr("ZIV: the network-passport service. While it is on, the device registers with the server given "
+              "here, with the account below when Authenticate is on.");
 }
 
 void CQNTCfgWgt::setAccountRowsVisible(bool visible)

@@ -29,6 +29,8 @@ public:
     bool checkCfgLoaded();
     // Writes the inputs into the record read and answers a copy of it (864 bytes).
     QByteArray getZivCfg();
+    // What "ZIV" stands for, for the page's label and the dialog's menu button.
+    static QString serviceExplanation();
 
     QRadioButton *onButton() const { return m_pOpenRbtn; }
     QRadioButton *offButton() const { return m_pCloseRbtn; }
@@ -49,6 +51,9 @@ public slots:
 private:
     void showZivCfg(const CDevRead<CDevZivCfg> &read);
     void setAccountRowsVisible(bool visible);
+    // The rows under the switch do nothing while the service is off, and look so; all of them wait
+    // for the read.
+    void applyServiceRowsEnabled();
 
     CUIDeviceBean m_oDev;
     CDevZivCfg m_oCfg;

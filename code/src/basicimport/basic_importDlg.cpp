@@ -2,8 +2,8 @@
 
 #include "common/common_csv.h"
 #include "common/common_func.h"
-#include "common/vx_customizedProduct.h"
 #include "config/cfg_platformCsv.h"
+#include "config/cfg_platformTypeNames.h"
 #include "widgets/custombasecombobox.h"
 #include "widgets/dialogtitle.h"
 #include "widgets/filedialog.h"
@@ -171,6 +171,7 @@ void CBasicImportDlg::setType(int nType)
     m_pTypeLbl->hide();
     m_pTypeFrame->hide();
     m_pTypeCmb->clear();
+    m_pTypeCmb->setToolTip(QString());
     m_pLineEdit->clear();
     m_nType = nType;
     m_strImportPath.clear();
@@ -201,9 +202,11 @@ void CBasicImportDlg::setType(int nType)
     titleBar()->setTitle(title);
     if (nType == 3) {
         m_pTypeLbl->setText(tr("Platform Communication Type"));
-        const bool customized = CCustomizedProduct::instance()->product().customized != 0;
-        m_pTypeCmb->addItem(customized ? QStringLiteral("ZQ-V2") : QStringLiteral("ZEQ"), 0);
-        m_pTypeCmb->addItem(QStringLiteral("GA/T1400"), 1);
+        // The names the advanced dialog's server page shows; the file's own protocol word is written
+        // from the entry's data.
+        m_pTypeCmb->addItem(CPlatformTypeNames::platformProtocol(), 0);
+        m_pTypeCmb->addItem(CPlatformTypeNames::imageDatabase(), 1);
+        m_pTypeCmb->setToolTip(CPlatformTypeNames::explanation());
     } else if (nType == 4) {
         m_pTypeLbl->setText(tr("Protocol"));
         m_pTypeCmb->addItem(QStringLiteral("GB/T28181"), 2);

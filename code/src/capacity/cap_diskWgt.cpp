@@ -185,6 +185,8 @@ void CCapDiskWgt::showDays(qint64 days)
 {
     CapForm::setState(ui->oTimeLbl, CCapCalc::daysState(days));
     ui->oTimeLbl->setText(QString::number(days));
+    // "1 Day", never "1 Days".
+    ui->oTimeTextLbl->setText(days == 1 ? tr("Day") : tr("Days"));
 }
 
 void CCapDiskWgt::calRecordTimeSlot(CVXTableModel *model, const QList<CUIChanBean> &groups)

@@ -13,6 +13,7 @@
 #include "widgets/filedialog.h"
 #include "widgets/hoverimgbtn.h"
 #include "widgets/msgdlg.h"
+#include "widgets/tablecolumns.h"
 #include "widgets/tablemodelfactory.h"
 #include "widgets/tipinfo.h"
 #include "widgets/vxnofocusdelegate.h"
@@ -31,8 +32,8 @@
 #include <QVBoxLayout>
 
 namespace {
-// Room beside a column title for the sort arrow.
-constexpr int kTitlePadding = 24;
+// The check column's width.
+constexpr int kCheckColumnWidth = 30;
 
 // Device-type codes of the cameras the import offers.
 bool isCamera(const CUIDeviceBean &device)
@@ -218,8 +219,9 @@ void CCapMainWgt::setupTable()
     auto *delegate = new CVXNoFocusDelegate(ui->oListTbv, rows, CVXNoFocusDelegate::KIND_CAPACITY, this);
     ui->oListTbv->setModel(m_pModel);
     ui->oListTbv->setItemDelegate(delegate);
-    // No title is cut where the page is narrow; the table scrolls sideways instead.
-    ui->oListTbv->setColumnWidthsFittingTitles({30, 120, 100, 120, 120, 120, 150}, kTitlePadding);
+    // The columns share the table's width by what their titles and texts need: at 1366x768 every title
+    // is whole without scrolling; a text the table cannot give room is read whole in its tool tip.
+    new CColumnFitter(ui->oListTbv, {CCapTableModel::COL_CHECK}, [](int) { return kCheckColumnWidth; });
     ui->oListTbv->setSortingEnabled(true);
     ui->oListTbv->setSortIndicator(CCapTableModel::COL_RESOLUTION, Qt::AscendingOrder);
     ui->oListTbv->verticalHeader()->setDefaultSectionSize(48);

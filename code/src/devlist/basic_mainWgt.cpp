@@ -558,6 +558,8 @@ void CBasicMainWgt::slotDevCfgFinished(CUIDeviceBean &bean, bool)
         }
     }
     updateDevInfo(copy);
+    if (bean.m_nEventType == loginEventCode(ELoginEvent::Maintenance))
+        m_pOperations->noteMtnResult(copy.m_lDevId, copy.m_lOperateStatus);
     // A restarted device is logged in again once it answers; its row says so meanwhile.
     qint64 finalStatus = 0;
     if (CDevReturnWatch::restartsDevice(copy, finalStatus))
@@ -782,6 +784,12 @@ void CBasicMainWgt::slotDeleteBtnClicked()
 {
     QList<CUIDeviceBean> devices;
     if (!collectSelectedDevs(devices))
+        return;
+    // Rows of a project go with their stored devices: asked first, as Clear is.
+    if (devices.isEmpty() ||
+        showMessage(CMsgDlg::MsgQuery,
+                    tr("Are you sure you want to delete the %1 selected device(s)?").arg(devices.size())) !=
+            QDialog::Accepted)
         return;
     resetBatchProgress(devices.size());
     showWaitDlg(false, true);

@@ -270,6 +270,9 @@ void CDevListMdfIpCommands::applyAddressChange(const CBatchEditNetAddrBean &resu
             moved.m_strIP = result.m_strText3;
             moved.m_strMask = result.m_strText4;
             moved.m_strGateway = result.m_strText5;
+            // The row says what happened to the device, and so does the dialog when it opens again.
+            if (result.m_lStatus == OPERATE_MODIFY_SUCCEED)
+                moved.m_lOperateStatus = OPERATE_MODIFY_SUCCEED;
             // The next search recognises the device under its new address.
             moved.m_strDevKey = makeDevKey(moved.m_strSerialNum, moved.m_strIP, moved.m_strMac, int(moved.m_nPort));
             it.value() = moved;

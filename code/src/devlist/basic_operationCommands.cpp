@@ -16,6 +16,7 @@
 #include "devlist/basic_pswdDlg.h"
 #include "nvr/nvr_livePreviewDlg.h"
 #include "widgets/msgdlg.h"
+#include "widgets/tipinfo.h"
 #include "widgets/waitingdlg.h"
 
 #include <QSettings>
@@ -85,6 +86,8 @@ void CDevListOperationCommands::setupLoginHandlers()
         });
     }
     m_dispatcher.setHandler(ELoginEvent::Maintenance, Kind::BatchMember, [this](CUIDeviceBean &bean) {
+        if (!bean.m_lpUserID)
+            noteMtnResult(bean.m_lDevId, bean.m_lOperateStatus);
         if (endFailedLogin(m_host, bean))
             return;
         emit sigMaintenance(bean);
@@ -313,6 +316,9 @@ bool CDevListOperationCommands::startMaintenance(const QList<CUIDeviceBean> &dev
     if (m_pMtnDlg)
         m_pMtnDlg->setBusy(true);
     m_host.showWaitDlg(false, true);
+    m_mtnBatchIds.clear();
+    for (const CUIDeviceBean &bean : devices)
+        m_mtnBatchIds.append(bean.m_lDevId);
     startBatch(devices);
     return true;
 }
@@ -323,14 +329,45 @@ void CDevListOperationCommands::batchEnded()
     m_bPreviewOpening = false;
     if (m_pMtnDlg)
         m_pMtnDlg->setBusy(false);
+    if (m_mtnBatchIds.isEmpty())
+        return;
+    bool allSucceeded = false;
+    const QString summary = mtnSummary(allSucceeded);
+    m_mtnBatchIds.clear();
+    m_mtnResults.clear();
+    LOG_INFO(QStringLiteral("Maintenance ended: %1").arg(summary));
+    if (m_pMtnDlg)
+        m_pMtnDlg->showSummary(summary);
+    else
+        TipInfo::instance()->showResult(allSucceeded ? TipInfo::TIP_SUCCESS : TipInfo::TIP_ERROR, summary);
 }
 
 void CDevListOperationCommands::batchCancelled()
 {
     m_eConfirm = EConfirm::Unasked;
     m_bPreviewOpening = false;
+    m_mtnBatchIds.clear();
+    m_mtnResults.clear();
     if (m_pMtnDlg)
         m_pMtnDlg->setBusy(false);
+}
+
+void CDevListOperationCommands::noteMtnResult(qint64 devId, qint64 status)
+{
+    if (m_mtnBatchIds.contains(devId))
+        m_mtnResults.insert(devId, status);
+}
+
+QString CDevListOperationCommands::mtnSummary(bool &allSucceeded) const
+{
+    int succeeded = 0;
+    for (qint64 id : m_mtnBatchIds) {
+        if (getOperateStatusGroup(m_mtnResults.value(id, OPERATE_FAILED)) == OperateStatusGroup::Success)
+            ++succeeded;
+    }
+    const int failed = m_mtnBatchIds.size() - succeeded;
+    allSucceeded = failed == 0;
+    return tr("Completed. %1 device(s) succeeded, %2 device(s) failed.").arg(succeeded).arg(failed);
 }
 
 bool CDevListOperationCommands::isSameDevGroup(const QList<CUIDeviceBean> &devices)

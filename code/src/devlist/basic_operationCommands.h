@@ -9,6 +9,7 @@
 #include "device/dev_deviceBean.h"
 #include "device/dev_plainBeans.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -47,8 +48,12 @@ public:
 
     EConfirm confirmation() const { return m_eConfirm; }
     // The page's batch has ended (every member gave its place back), or a cancel reset it. An open
-    // maintenance dialog takes the next request then.
+    // maintenance dialog takes the next request then; a maintenance batch that ended is summed up
+    // (in the open dialog, else in a tip that waits for the user's next action).
     void batchEnded();
+    // A maintenance device's outcome as the engine (or its failed login) reported it, before a restart
+    // that follows an import changes its row.
+    void noteMtnResult(qint64 devId, qint64 status);
     void batchCancelled();
     // The user stopped the page's wait: a preview whose stream is still opening ends, its device with it.
     void stopWaiting();
@@ -121,6 +126,13 @@ private:
     int m_nPswdBatchSize = 0;
     QList<CUIDeviceBean> m_oCapLoginList;
     stMtnInfo m_mtnInfo;
+    // "Completed. n device(s) succeeded, m device(s) failed." of the running maintenance request; a
+    // device without a noted outcome counts as failed.
+    QString mtnSummary(bool &allSucceeded) const;
+
+    // The devices of the running maintenance request and their noted outcomes, summed up when it ends.
+    QList<qint64> m_mtnBatchIds;
+    QHash<qint64, qint64> m_mtnResults;
     CMtnmaintainDlg *m_pMtnDlg = nullptr;
     QString m_strCfgExportPath;
     QString m_strCfgImportPath;

@@ -57,7 +57,7 @@ bool askUserAndPassword(QWidget *parent, QString *user, QString *password)
     ok->setObjectName(QStringLiteral("oOkBtn"));
     auto *cancel = new QPushButton(CMdfIpDlg::tr("Cancel"), &dlg);
     cancel->setObjectName(QStringLiteral("oCancelBtn"));
-    for (QPushButton *b : {cancel, ok}) {
+    for (QPushButton *b : {ok, cancel}) {
         b->setFixedSize(81, 30);
         buttons->addWidget(b);
     }
@@ -223,7 +223,7 @@ void CMdfIpDlg::buildForm()
     m_pCancelBtn->setObjectName(QStringLiteral("oCancelBtn"));
     m_pOkBtn = new QPushButton(tr("OK"), status);
     m_pOkBtn->setObjectName(QStringLiteral("oOkBtn"));
-    for (QPushButton *b : {m_pCancelBtn, m_pOkBtn}) {
+    for (QPushButton *b : {m_pOkBtn, m_pCancelBtn}) {
         b->setFixedSize(81, 30);
         b->setFocusPolicy(Qt::NoFocus);
         b->setToolTip(b->text());

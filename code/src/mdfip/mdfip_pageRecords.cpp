@@ -6,6 +6,32 @@
 
 namespace mdfippage {
 
+qint64 rowStatus(const CUIDeviceBean &d)
+{
+    switch (d.m_lOperateStatus) {
+    // The result of the device's last address change is what the list shows for it.
+    case OPERATE_MODIFYING:
+    case OPERATE_MODIFY_SUCCEED:
+    case OPERATE_MODIFY_FAILED:
+    case OPERATE_MODIFY_IP_CONFLICT:
+    case OPERATE_MODIFY_IP_INVALID:
+        return d.m_lOperateStatus;
+    // So is the outcome of its last login, whatever later steps did to the session.
+    case OPERATE_LOGIN_SUCCEED:
+        return OPERATE_LOGIN_SUCCEED;
+    case OPERATE_LOGIN_FAILED:
+    case OPERATE_LOGIN_TIMEOUT:
+        return kRowNotLoggedIn;
+    default:
+        break;
+    }
+    if (d.m_nLoginState == 1)
+        return OPERATE_LOGIN_SUCCEED;
+    if (d.m_nLoginState == 2)
+        return kRowNotLoggedIn;
+    return -1;
+}
+
 QList<CBatchEditNetAddrBean> recordsFor(const QList<CUIDeviceBean> &devices)
 {
     QList<CBatchEditNetAddrBean> records;
@@ -13,10 +39,7 @@ QList<CBatchEditNetAddrBean> recordsFor(const QList<CUIDeviceBean> &devices)
     for (const CUIDeviceBean &d : devices) {
         CBatchEditNetAddrBean r;
         r.m_lIndex = d.m_lDevId;
-        if (d.m_nLoginState == 1)
-            r.m_lStatus = OPERATE_LOGIN_SUCCEED;
-        else if (d.m_nLoginState == 2)
-            r.m_lStatus = 1;
+        r.m_lStatus = rowStatus(d);
         r.m_strText1 = d.m_strModel + QLatin1Char('_') + d.m_strIP;
         r.m_lValue2 = d.m_lDevType;
         r.m_strText2 = d.m_strIP;

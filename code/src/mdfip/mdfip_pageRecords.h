@@ -12,7 +12,14 @@
 
 namespace mdfippage {
 
-// One row per device, in order: id, status 0 when logged in (1 when its login failed), key text
+// The "Device Status" a row starts with, as the device list shows the device: the result of its last
+// address change (33 to 37); else 0 "Logged in" when its last login succeeded and 1 "Not logged in" when
+// it failed (by the login state where the status tells neither); -1 (empty) for a device never logged in.
+qint64 rowStatus(const CUIDeviceBean &d);
+// The table's code of "Not logged in".
+constexpr qint64 kRowNotLoggedIn = 1;
+
+// One row per device, in order: id, status (rowStatus), key text
 // model + "_" + address, type, old address, mask, gateway, credentials, MAC, serial number, model,
 // version, port, channel and login handle; the new address stays empty.
 QList<CBatchEditNetAddrBean> recordsFor(const QList<CUIDeviceBean> &devices);

@@ -82,8 +82,8 @@ public:
         btnOK = new QPushButton(w);
         btnOK->setObjectName(QStringLiteral("btnOK"));
         btnOK->setMinimumSize(80, 32);
-        horizontalLayout->addWidget(btnCancel);
         horizontalLayout->addWidget(btnOK);
+        horizontalLayout->addWidget(btnCancel);
         verticalLayout->addLayout(horizontalLayout);
 
         lblName->setText(::CAddProject::tr("Project Name"));

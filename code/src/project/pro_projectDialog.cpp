@@ -10,6 +10,7 @@
 #include "widgets/formstyle.h"
 #include "widgets/hoverimgbtn.h"
 #include "widgets/msgdlg.h"
+#include "widgets/tablecolumns.h"
 #include "widgets/vxnofocusdelegate.h"
 #include "widgets/vxstylesheet.h"
 
@@ -18,10 +19,13 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSettings>
 #include <QVBoxLayout>
 
 namespace {
+// Room the dialog leaves beside it when it grows to its table.
+constexpr int kScreenMargin = 40;
 
 constexpr qlonglong kDefaultProjectId = 1;
 constexpr qlonglong kHistoricalProjectId = 2;
@@ -110,8 +114,8 @@ public:
         oOkBtn->setFixedSize(100, 30);
         oOkBtn->setFocusPolicy(Qt::ClickFocus);
         oOkBtn->setDefault(true);
-        horizontalLayout_2->addWidget(oCancelBtn);
         horizontalLayout_2->addWidget(oOkBtn);
+        horizontalLayout_2->addWidget(oCancelBtn);
         verticalLayout->addWidget(oBottomFrm);
 
         btnAdd->setText(::CProjectDialog::tr("Add Project"));
@@ -171,6 +175,10 @@ CProjectDialog::CProjectDialog(QWidget *parent)
     const int widths[] = {30, 110, 105, 150, 150, 140, 110};
     for (int column = 0; column < 7; ++column)
         view->setColumnWidth(column, widths[column]);
+    // The names, times and remarks share the dialog's width by what they need, so that a long name is
+    // not cut beside empty room; what the dialog cannot give is read whole in the cell's tool tip.
+    m_columnWidth = [widths](int column) { return widths[column]; };
+    m_pColumnFitter = new CColumnFitter(view, {0, 6}, m_columnWidth);
     view->setSortingEnabled(true);
     view->setSortColumn(3);
     view->verticalHeader()->setDefaultSectionSize(48);
@@ -231,6 +239,30 @@ void CProjectDialog::applyFilter()
     if (!sameProjects(m_lstShown, m_lstFiltered))
         m_lstShown = m_lstFiltered;
     m_pModel->refresh();
+    if (isVisible())
+        growToTable();
+}
+
+void CProjectDialog::growToTable()
+{
+    // Wider by what the table lacks to show its names, times and remarks whole, up to the screen's width.
+    if (layout())
+        layout()->activate();
+    CProjectTableView *view = m_pUi->oProTableView;
+    const int lacking = neededTableWidth(view, {0, 6}, m_columnWidth) - view->viewport()->width();
+    if (lacking <= 0)
+        return;
+    const QScreen *shownOn = screen();
+    const int most = shownOn ? shownOn->availableGeometry().width() - kScreenMargin : width() + lacking;
+    if (width() < most)
+        resize(qMin(width() + lacking, most), height());
+}
+
+void CProjectDialog::showEvent(QShowEvent *event)
+{
+    // Sized before the dialog base places it over its parent.
+    growToTable();
+    DialogEx::showEvent(event);
 }
 
 void CProjectDialog::setSelectMode()
@@ -240,6 +272,7 @@ void CProjectDialog::setSelectMode()
     m_pUi->oProTableView->hideColumn(0);
     m_pUi->oProTableView->hideColumn(6);
     m_pUi->oBottomFrm->show();
+    m_pColumnFitter->fit();
 }
 
 void CProjectDialog::EditChanged()

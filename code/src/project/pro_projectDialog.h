@@ -12,9 +12,12 @@
 #include <QMap>
 #include <QModelIndex>
 
+#include <functional>
+
 class CEmbedBtn;
 class CProjectTableModel;
 class CProjectTableView;
+class CColumnFitter;
 class CVXNoFocusDelegate;
 
 namespace Ui {
@@ -59,12 +62,19 @@ public slots:
     void slotBtnEditClicked(const QModelIndex &index);
     void slotBtnChangeClicked(int row);
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void applyFilter();
+    // Widens the dialog to what its table needs, within the screen.
+    void growToTable();
 
     Ui::CProjectDialog *m_pUi;
     CProjectTableModel *m_pModel;
     CVXNoFocusDelegate *m_pDelegate;
+    CColumnFitter *m_pColumnFitter = nullptr;
+    std::function<int(int)> m_columnWidth;
     QList<CProjectBean> m_lstShown;
     QList<CProjectBean> m_lstFiltered;
     QMap<qlonglong, CProjectBean> m_mapProjects;

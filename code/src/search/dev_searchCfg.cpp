@@ -196,8 +196,8 @@ public:
         oOkBtn->setObjectName(QStringLiteral("oOkBtn"));
         oOkBtn->setMinimumSize(100, 30);
         oOkBtn->setFocusPolicy(Qt::ClickFocus);
-        bottomLayout->addWidget(oCancelBtn);
         bottomLayout->addWidget(oOkBtn);
+        bottomLayout->addWidget(oCancelBtn);
         verticalLayout->addWidget(oBottomFrm);
 
         retranslateUi();

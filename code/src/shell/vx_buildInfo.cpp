@@ -1,20 +1,28 @@
 #include "shell/vx_buildInfo.h"
 
+#include "vx_buildDate.h"
+
+namespace {
+// The release this tree builds; the internal code adds the platform and the build's date to it.
+const char kReleaseVersion[] = "2.0.0";
+} // namespace
+
 namespace VxBuild {
 
 QString versionText()
 {
-    return QStringLiteral("V2.0.0");
+    return QStringLiteral("V%1").arg(QLatin1String(kReleaseVersion));
 }
 
 QString internalVersion()
 {
-    return QStringLiteral("VANTIX_MAC_V2.0.0.261213");
+    return QStringLiteral("VANTIX_LINUX_V%1.%2")
+        .arg(QLatin1String(kReleaseVersion), buildDate().toString(QStringLiteral("yyMMdd")));
 }
 
 QDate buildDate()
 {
-    return QDate(2026, 12, 13);
+    return QDate::fromString(QStringLiteral(VANTIX_BUILD_DATE), Qt::ISODate);
 }
 
 QString dottedVersion(const QString &internalCode)

@@ -1,8 +1,9 @@
 #pragma once
 
-// Fixed identity of this build: the version text shown when the product data names none, the internal
-// version code (its part after the last "V" is the dotted version the update check sends) and the build
-// date. Product data (`version`, `inversion`) overrides the first two where the dialogs read them.
+// Identity of this build: the version text shown when the product data names none, the internal version
+// code (platform, release and the build's date; its part after the last "V" is the dotted version the
+// update check sends) and the date the build was made. Product data (`version`, `inversion`) overrides
+// the first two where the dialogs read them.
 
 #include <QDate>
 #include <QString>
@@ -11,9 +12,9 @@ namespace VxBuild {
 
 // Shown by the about dialog when the product data has no `version`.
 QString versionText();
-// The build's own internal version code.
+// The build's own internal version code, "VANTIX_LINUX_V<release>.<yyMMdd of the build date>".
 QString internalVersion();
-// The fixed date of this build.
+// The date this build was made (when its tree was configured).
 QDate buildDate();
 
 // The part of an internal version code after its last "V" (the whole code when it has none).

@@ -798,8 +798,10 @@ void CVXKMainWind::slotAddProjectDlg(bool save)
         m_nSaveDevCount = basicPage() ? basicPage()->projects().prepareSaveDevList() : 0;
     m_pAddProjectDlg = new CAddProject(this);
     m_pAddProjectDlg->setMode(CAddProject::ModeNew);
-    m_pAddProjectDlg->setWindowTitle(save ? tr("Save Device (%1 device(s) selected )").arg(m_nSaveDevCount)
-                                          : tr("Add Project"));
+    // Opened from Save Device it adds the project the devices then go to. The text is the list's, kept
+    // apart by its note so that the catalogue names this dialog for what it does.
+    m_pAddProjectDlg->setWindowTitle(
+        save ? tr("Save Device (%1 device(s) selected )", "add project").arg(m_nSaveDevCount) : tr("Add Project"));
     if (m_pAddProjectDlg->exec() == 1) {
         addProject(m_pAddProjectDlg->getProject(), save);
         if (!save && m_pProjectDlg)

@@ -9,6 +9,7 @@
 #include "upgrade/ugd_onlineDlg.h"
 #include "upgrade/ugd_style.h"
 #include "upgrade/ugd_ugdTableView.h"
+#include "widgets/elidedlabel.h"
 #include "widgets/hoverimgbtn.h"
 #include "widgets/msgdlg.h"
 #include "widgets/searcheditbox.h"
@@ -31,6 +32,9 @@
 #include <QVBoxLayout>
 
 namespace {
+// The check column's width.
+constexpr int kCheckColumnWidth = 30;
+
 constexpr int kRowHeight = 48;
 
 bool isUnsupportedType(qint64 type)
@@ -156,13 +160,11 @@ void CCustomUgdForm::buildForm()
     for (CHoverImgBtn *btn : {m_pCheckBtn, m_pUpgradeBtn, m_pChannelBtn, m_pReportBtn})
         horizontalLayout->addWidget(btn);
     horizontalLayout_2->addLayout(horizontalLayout);
-    m_pDevNumLbl = new QLabel(this);
+    // One line: where the row is short of room (the window's default size) the counts are cut before
+    // the buttons are squeezed, and read whole in the label's tool tip.
+    m_pDevNumLbl = new CElidedLabel(this);
     m_pDevNumLbl->setObjectName(QStringLiteral("labDevNum"));
     m_pDevNumLbl->setMinimumWidth(50);
-    // A label's own minimum is its whole text: without this the buttons would be squeezed first. Where
-    // the row is short of room (the window's default size) the counts take a second line.
-    m_pDevNumLbl->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    m_pDevNumLbl->setWordWrap(true);
     // The label takes the gap before the search box.
     horizontalLayout_2->addWidget(m_pDevNumLbl, 1);
     m_pSearchEdt = new SearchEditBox(this);
@@ -195,14 +197,22 @@ void CCustomUgdForm::fitColumns()
 {
     const int w = width();
     QHeaderView *header = m_pTableView->horizontalHeader();
-    header->resizeSection(0, 30);
+    header->resizeSection(0, kCheckColumnWidth);
     header->resizeSection(1, int(w * 0.16));
     for (int column : {2, 3, 4})
         header->resizeSection(column, int(w * 0.12));
     for (int column : {5, 6})
         header->resizeSection(column, int(w * 0.13));
-    // A share too narrow for a column's texts grows to them; the status column keeps the rest.
-    widenColumnsToTexts(m_pTableView, {1, 2, 3, 4, 5, 6});
+    // A share too narrow for a column's texts grows to them, the status too (a check's outcome is a
+    // sentence), taken from the shares wider than their texts; the status column keeps the rest.
+    widenColumnsToTexts(m_pTableView, {1, 2, 3, 4, 5, 6, 7});
+    // Where that would scroll, the columns are shared by what they need instead: the status stays in
+    // sight, and a text the page cannot give room is read whole in its tool tip.
+    int shown = 0;
+    for (int column = 0; column < header->count(); ++column)
+        shown += m_pTableView->isColumnHidden(column) ? 0 : m_pTableView->columnWidth(column);
+    if (shown > m_pTableView->viewport()->width())
+        spreadSpareColumnWidth(m_pTableView, {0}, [](int) { return kCheckColumnWidth; });
 }
 
 // ---- The page's lists ---------------------------------------------------------------------------------
@@ -433,13 +443,15 @@ void CCustomUgdForm::slotDevChannelUpgrade()
     emit sigUpdateDevChnList(recorders);
     m_pChannelDlg->setDevList(recorders);
     if (m_pChannelDlg->exec() == QDialog::Accepted)
-        openDeviceUpgrade(m_pChannelDlg->getUpgradeDevList(), CDeviceUpgrade::TEMPLATE_CHANNEL);
+        openDeviceUpgrade(m_pChannelDlg->getUpgradeDevList(), CDeviceUpgrade::TEMPLATE_CHANNEL,
+                          m_pChannelDlg->chosenChannelModels());
 }
 
-void CCustomUgdForm::openDeviceUpgrade(QList<CUIDeviceBean> devices, int templateType)
+void CCustomUgdForm::openDeviceUpgrade(QList<CUIDeviceBean> devices, int templateType, const QStringList &channelModels)
 {
     CDeviceUpgrade dlg(devices, this);
     dlg.setTemplateType(templateType);
+    dlg.setChannelModels(channelModels);
     const QList<QMetaObject::Connection> connections{
         connect(&dlg, &CDeviceUpgrade::sigMaxUpNumChanged, this, &CCustomUgdForm::sigUpParamChanged),
         connect(&dlg, &CDeviceUpgrade::sigLoginDev, this, &CCustomUgdForm::slotLoginUgdDev),

@@ -98,7 +98,7 @@ private:
     bool isDevUpgrading(const CUIDeviceBean &device);
     // Check (25) or check and download (39) of the selected devices.
     void requestCheck(int code);
-    void openDeviceUpgrade(QList<CUIDeviceBean> devices, int templateType);
+    void openDeviceUpgrade(QList<CUIDeviceBean> devices, int templateType, const QStringList &channelModels = {});
     void showWaitWidget(bool stopShown, bool progressShown);
     void message(int kind, const QString &text);
 

@@ -304,6 +304,9 @@ void CDeviceUpgrade::showParams()
 void CDeviceUpgrade::setTemplateType(int type)
 {
     m_nTemplateType = type;
+    // A written template leaves the dialog what it was opened for.
+    if (type != TEMPLATE_WRITTEN)
+        m_bChannelUpgrade = type == TEMPLATE_CHANNEL;
     m_oColumnList = columnsOf(type);
     if (type == TEMPLATE_DEVICE || type == TEMPLATE_CHANNEL)
         m_nExportType = type;
@@ -406,10 +409,14 @@ void CDeviceUpgrade::slotOkBtnClicked()
             warn(tr("The upgrade file was refused:\n%1").arg(CFirmwarePackage::refusal(path, reason)));
             return;
         }
-        // One file for all: the mode is meant for devices of one model.
-        const QStringList models = modelsOf(m_oDevList);
+        // One file for all: the mode is meant for devices (or recorder channels) of one model.
+        const bool channels = m_bChannelUpgrade;
+        const QStringList models = channels ? m_lstChannelModels : modelsOf(m_oDevList);
         if (models.size() > 1 &&
-            !ask(tr("The selected devices are of different models (%1). Upload this file to all of them?")
+            !ask((channels ? tr("The selected channels are of different models (%1). Upload this file to all of "
+                                "them?")
+                           : tr("The selected devices are of different models (%1). Upload this file to all of "
+                                "them?"))
                      .arg(models.join(QStringLiteral(", ")))))
             return;
         m_oUpgradeDevList = m_oDevList;

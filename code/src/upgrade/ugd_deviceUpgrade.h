@@ -48,6 +48,9 @@ public:
 
     // 0 device template, 1 channel template, 2 a template has been written (no further login writes).
     void setTemplateType(int type);
+    // The models of the recorder channels a channel upgrade goes to: one local file for channels of
+    // several models is questioned as it is for devices.
+    void setChannelModels(const QStringList &models) { m_lstChannelModels = models; }
     QList<CUIDeviceBean> getUpgradeDevList() const { return m_oUpgradeDevList; }
 
     static QString getColumnName(int column) { return CUpgradeColumns::getColumnName(column); }
@@ -114,6 +117,8 @@ private:
     WaitWidget *m_pWaitWidget = nullptr;
     QMutex m_oMutex;
     QList<CUIDeviceBean> m_oDevList;
+    QStringList m_lstChannelModels;
+    bool m_bChannelUpgrade = false;
     QList<CUIDeviceBean> m_oUpgradeDevList;
     int m_nUpgradeType = UPGRADE_TEMPLATE;
     QList<int> m_oColumnList;

@@ -422,6 +422,7 @@ void CUgdOnlineDlg::on_oOkBtn_clicked()
         return;
     }
     m_lstResult.clear();
+    m_lstResultModels.clear();
     for (CUIDeviceBean &row : m_lstFull) {
         setUpgradeScope(row, 0);
         setUpgradeChannels(row, {});
@@ -451,6 +452,8 @@ void CUgdOnlineDlg::on_oOkBtn_clicked()
             }
             if (!channel || !isChannelRow(*channel) || channel->m_lstParentKeys.isEmpty())
                 continue;
+            if (!channel->m_strModel.isEmpty() && !m_lstResultModels.contains(channel->m_strModel))
+                m_lstResultModels.append(channel->m_strModel);
             const QString recorderKey = channel->m_lstParentKeys.first();
             const auto it = entryOf.constFind(recorderKey);
             if (it != entryOf.constEnd()) {

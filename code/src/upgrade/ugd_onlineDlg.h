@@ -42,6 +42,8 @@ public:
     // Channel rows keyed by the one-element key list of their recorder; every row is then checked.
     void addChannelList(QMap<QStringList, QList<CUIDeviceBean>> channels);
     QList<CUIDeviceBean> getUpgradeDevList() const { return m_lstResult; }
+    // The models of the channels chosen with the last OK, each once, in the order chosen.
+    QStringList chosenChannelModels() const { return m_lstResultModels; }
 
     QList<CUIDeviceBean> fullList() const { return m_lstFull; }
     QList<CUIDeviceBean> displayList() const { return m_lstDisplay; }
@@ -96,6 +98,7 @@ private:
     CBufferThread *m_pBuffer = nullptr;
     QThread *m_pBufferThread = nullptr;
     QList<CUIDeviceBean> m_lstResult;
+    QStringList m_lstResultModels;
     int m_nDeviceCount = 0;
     int m_nSelectedCount = 0;
     WaitWidget *m_pWaitWidget = nullptr;

@@ -27,6 +27,19 @@ CMsgDlg::ExecHook &execHook()
 // Delay after losing activation before the box closes itself.
 constexpr int kDeactivateCloseMs = 7;
 
+// The box's own size, and how far it grows for a longer message: wider first, up to kMaxWidth, then
+// taller, so that the whole message is read, its last line too.
+constexpr int kBaseWidth = 380;
+constexpr int kBaseLabelWidth = 260;
+constexpr int kMaxWidth = 600;
+constexpr int kBaseFrameHeight = 123;
+// What the frame holds besides the message (margins, the top spacer, the spacing), and what the box
+// holds besides the frame (the title bar's room and the buttons' row).
+constexpr int kFrameChrome = 52;
+constexpr int kBoxChrome = 77;
+// A message that fits in this many lines at the base width keeps the base width.
+constexpr int kLinesAtBaseWidth = 3;
+
 } // namespace
 
 struct CMsgDlg::Form
@@ -61,7 +74,7 @@ struct CMsgDlg::Form
 
         frame = new QFrame(dlg);
         frame->setObjectName(QStringLiteral("frame"));
-        frame->setFixedHeight(123);
+        frame->setMinimumHeight(kBaseFrameHeight);
         frame->setStyleSheet(styleSheetWithNamedColours(QStringLiteral("background-color: @white@;")));
         gridLayout = new QGridLayout(frame);
         gridLayout->setObjectName(QStringLiteral("gridLayout"));
@@ -87,7 +100,7 @@ struct CMsgDlg::Form
         horizontalLayout->setObjectName(QStringLiteral("horizontalLayout"));
         oMsgLabel = new QLabel(frame);
         oMsgLabel->setObjectName(QStringLiteral("oMsgLabel"));
-        oMsgLabel->setMinimumSize(260, 20);
+        oMsgLabel->setMinimumSize(kBaseLabelWidth, 20);
         oMsgLabel->setFont(font);
         oMsgLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         oMsgLabel->setWordWrap(true);
@@ -281,5 +294,28 @@ bool CMsgDlg::event(QEvent *event)
 {
     if (event->type() == QEvent::WindowDeactivate)
         QTimer::singleShot(kDeactivateCloseMs, this, &CMsgDlg::close);
-    return DialogEx::event(event);
+    const bool handled = DialogEx::event(event);
+    // Sized once the look is applied, which can change the message's font, and before the box is placed.
+    if (event->type() == QEvent::Polish)
+        fitToMessage();
+    return handled;
+}
+
+void CMsgDlg::fitToMessage()
+{
+    QLabel *label = m_pForm->oMsgLabel;
+    // The label's share of the box: the box's width less the icon, the spacers and the margins.
+    const int sideRoom = kBaseWidth - kBaseLabelWidth;
+    const int lineHeight = label->fontMetrics().lineSpacing();
+    int width = kBaseWidth;
+    while (width < kMaxWidth && label->heightForWidth(width - sideRoom) > kLinesAtBaseWidth * lineHeight)
+        width = qMin(kMaxWidth, width + 40);
+    const int labelWidth = width - sideRoom;
+    const int textHeight = label->heightForWidth(labelWidth);
+    const int folderHeight = m_pForm->oFolderBtn->isHidden() ? 0 : m_pForm->oFolderBtn->height();
+    const int frameHeight = qMax(kBaseFrameHeight, kFrameChrome + textHeight + folderHeight);
+    label->setMinimumSize(labelWidth, textHeight);
+    m_pForm->frame->setMinimumHeight(frameHeight);
+    setMinimumSize(width, qMax(minimumHeight(), kBoxChrome + frameHeight));
+    resize(minimumSize());
 }

@@ -59,6 +59,9 @@ protected:
     bool event(QEvent *event) override;
 
 private:
+    // Grows the box to its message (see the .cpp), keeping 380 by 200 for the usual short ones.
+    void fitToMessage();
+
     struct Form;
     Form *m_pForm;
     QString m_strFolderPath;

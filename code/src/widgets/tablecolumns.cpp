@@ -4,10 +4,12 @@
 
 #include "widgets/vxtablemodel.h"
 
+#include <QEvent>
 #include <QHash>
 #include <QHeaderView>
 #include <QTableView>
 
+#include <algorithm>
 #include <numeric>
 
 namespace {
@@ -121,6 +123,7 @@ void spreadSpareColumnWidth(QTableView *view, const QSet<int> &fixedColumns, con
     int room = view->viewport()->width();
     QList<int> columns;
     QList<int> needs;
+    QList<int> floors;
     for (int column = 0; column < model->columnCount(); ++column) {
         if (view->isColumnHidden(column))
             continue;
@@ -131,6 +134,7 @@ void spreadSpareColumnWidth(QTableView *view, const QSet<int> &fixedColumns, con
         const ColumnNeed need = measure.need(column);
         columns << column;
         needs << need.texts;
+        floors << need.title;
     }
     const int total = std::accumulate(needs.cbegin(), needs.cend(), 0);
     if (columns.isEmpty() || total <= 0 || room <= 0)
@@ -143,15 +147,60 @@ void spreadSpareColumnWidth(QTableView *view, const QSet<int> &fixedColumns, con
             given += widths.at(i);
         }
     } else {
-        // Short of room: every column keeps what its title and texts need (names, addresses, models,
-        // versions, MACs and the failure reasons alike); what does not fit scrolls rather than being cut.
-        for (int i = 0; i < columns.size(); ++i)
-            widths[i] = needs.at(i);
+        // Short of room: the columns still fit the table, so that the status and the operation icons
+        // are seen without scrolling. The longest texts give way first, each column keeping at least its
+        // title; a cut text is read whole in its cell's tool tip. Only titles that do not fit scroll.
+        const int titles = std::accumulate(floors.cbegin(), floors.cend(), 0);
+        if (titles >= room) {
+            widths = QVector<int>(floors.cbegin(), floors.cend());
+        } else {
+            const auto widthsUnder = [&](int cap) {
+                QVector<int> capped(columns.size());
+                for (int i = 0; i < columns.size(); ++i)
+                    capped[i] = qMax(floors.at(i), qMin(needs.at(i), cap));
+                return capped;
+            };
+            const auto sum = [](const QVector<int> &v) { return std::accumulate(v.cbegin(), v.cend(), 0); };
+            // The largest cap at which the columns fit: every text shorter than it stays whole.
+            int low = 0;
+            int high = *std::max_element(needs.cbegin(), needs.cend());
+            while (low < high) {
+                const int cap = (low + high + 1) / 2;
+                if (sum(widthsUnder(cap)) <= room)
+                    low = cap;
+                else
+                    high = cap - 1;
+            }
+            widths = widthsUnder(low);
+            // The few pixels left go to the first column that was cut.
+            const int left = room - sum(widths);
+            for (int i = 0; i < columns.size() && left > 0; ++i) {
+                if (widths.at(i) < needs.at(i)) {
+                    widths[i] += left;
+                    break;
+                }
+            }
+        }
     }
     for (int i = 0; i < columns.size(); ++i)
         view->setColumnWidth(columns.at(i), widths.at(i));
     for (int column : fixedColumns)
         view->setColumnWidth(column, fixedWidth(column));
+}
+
+int neededTableWidth(const QTableView *view, const QSet<int> &fixedColumns, const std::function<int(int)> &fixedWidth)
+{
+    const QAbstractItemModel *model = view ? view->model() : nullptr;
+    if (!model)
+        return 0;
+    const CColumnMeasure measure(view);
+    int needed = 0;
+    for (int column = 0; column < model->columnCount(); ++column) {
+        if (view->isColumnHidden(column))
+            continue;
+        needed += fixedColumns.contains(column) ? fixedWidth(column) : measure.need(column).texts;
+    }
+    return needed;
 }
 
 void applyDeviceColumns(QTableView *view, const CUICustomMadeBean &choice, const QSet<int> &fixedColumns,
@@ -215,4 +264,33 @@ void widenColumnsToTexts(QTableView *view, const QList<int> &columns)
 int cellWidthForText(const QTableView *view, const QString &text)
 {
     return CColumnMeasure(view).cell(text);
+}
+
+CColumnFitter::CColumnFitter(QTableView *view, const QSet<int> &fixedColumns, const std::function<int(int)> &fixedWidth)
+    : QObject(view)
+    , m_pView(view)
+    , m_fixedColumns(fixedColumns)
+    , m_fixedWidth(fixedWidth)
+{
+    // The viewport, not the view: a scroll bar that comes or goes changes only the viewport's width.
+    view->viewport()->installEventFilter(this);
+    if (QAbstractItemModel *model = view->model()) {
+        connect(model, &QAbstractItemModel::modelReset, this, &CColumnFitter::fit);
+        connect(model, &QAbstractItemModel::layoutChanged, this, &CColumnFitter::fit);
+        connect(model, &QAbstractItemModel::rowsInserted, this, &CColumnFitter::fit);
+        connect(model, &QAbstractItemModel::rowsRemoved, this, &CColumnFitter::fit);
+    }
+}
+
+void CColumnFitter::fit()
+{
+    if (m_pView)
+        spreadSpareColumnWidth(m_pView, m_fixedColumns, m_fixedWidth);
+}
+
+bool CColumnFitter::eventFilter(QObject *watched, QEvent *event)
+{
+    if (m_pView && watched == m_pView->viewport() && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
+        fit();
+    return QObject::eventFilter(watched, event);
 }

@@ -86,14 +86,6 @@ CTimeSelect::CTimeSelect(QWidget *parent)
     buttons->setSpacing(6);
     buttons->setContentsMargins(0, 0, 0, 0);
     buttons->addStretch();
-    m_pCancelBtn = new QPushButton(tr("Cancel"), frame);
-    m_pCancelBtn->setObjectName(QStringLiteral("oCancelBtn"));
-    m_pCancelBtn->setStyleSheet(
-        styleSheetWithNamedColours(QStringLiteral("color: @textSoft@; border: none; padding: 0px; font-size: 12px;")));
-    m_pCancelBtn->setMaximumWidth(50);
-    m_pCancelBtn->setFlat(true);
-    m_pCancelBtn->setCursor(Qt::PointingHandCursor);
-    buttons->addWidget(m_pCancelBtn);
     m_pOkBtn = new QPushButton(tr("OK"), frame);
     m_pOkBtn->setObjectName(QStringLiteral("oOkBtn"));
     m_pOkBtn->setStyleSheet(
@@ -103,6 +95,14 @@ CTimeSelect::CTimeSelect(QWidget *parent)
     m_pOkBtn->setFlat(true);
     m_pOkBtn->setCursor(Qt::PointingHandCursor);
     buttons->addWidget(m_pOkBtn);
+    m_pCancelBtn = new QPushButton(tr("Cancel"), frame);
+    m_pCancelBtn->setObjectName(QStringLiteral("oCancelBtn"));
+    m_pCancelBtn->setStyleSheet(
+        styleSheetWithNamedColours(QStringLiteral("color: @textSoft@; border: none; padding: 0px; font-size: 12px;")));
+    m_pCancelBtn->setMaximumWidth(50);
+    m_pCancelBtn->setFlat(true);
+    m_pCancelBtn->setCursor(Qt::PointingHandCursor);
+    buttons->addWidget(m_pCancelBtn);
     column->addWidget(frame);
 
     connect(m_pHourStrip, &ScrollBar::sigcurrentValueChange, this, &CTimeSelect::slotPwidgetHour);

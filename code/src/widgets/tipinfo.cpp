@@ -1,5 +1,6 @@
 #include "widgets/tipinfo.h"
 
+#include "widgets/nextactionwatch.h"
 #include "widgets/vxstylesheet.h"
 
 #include <QApplication>
@@ -68,6 +69,7 @@ TipInfo::TipInfo(QWidget *parent)
     : QWidget(parent)
     , m_pForm(new Form)
     , m_pTimer(nullptr)
+    , m_pHold(nullptr)
     , m_nFirstLabelHeight(0)
 {
     m_pForm->setupUi(this);
@@ -81,6 +83,8 @@ TipInfo::TipInfo(QWidget *parent)
     connect(this, &TipInfo::sigAdjustSize, this, &TipInfo::slotAdjustSize);
     m_pTimer->setInterval(kHideMs);
     m_pTimer->setSingleShot(false);
+    m_pHold = new CNextActionWatch(this);
+    connect(m_pHold, &CNextActionWatch::sigNextAction, this, &TipInfo::slotTimeout);
 
     m_pForm->frame->setObjectName(QStringLiteral("TipInfoFrame"));
     m_pForm->frame->adjustSize();
@@ -113,8 +117,21 @@ QFrame *TipInfo::frame() const
     return m_pForm->frame;
 }
 
+void TipInfo::showResult(int type, const QString &text)
+{
+    showTip(type, text);
+    m_pTimer->stop();
+    m_pHold->arm();
+}
+
+bool TipInfo::isHeldUntilNextAction() const
+{
+    return m_pHold->isArmed();
+}
+
 void TipInfo::showTip(int type, const QString &text)
 {
+    m_pHold->disarm();
     m_pTimer->start();
     QString state;
     QString icon;
@@ -168,6 +185,7 @@ void TipInfo::slotAdjustSize()
 void TipInfo::slotTimeout()
 {
     m_pTimer->stop();
+    m_pHold->disarm();
     hide();
     resize(width(), kBaseHeight);
     m_pForm->label->resize(m_pForm->label->width(), m_nFirstLabelHeight);

@@ -199,6 +199,12 @@ QVariant CVXTableModel::headerData(int section, Qt::Orientation orientation, int
             return title;
         return QStringLiteral("   ") + title;
     }
+    // A title cut to its column's width is read whole as the section's tool tip.
+    if (orientation == Qt::Horizontal && role == Qt::ToolTipRole) {
+        if (section < 0 || section >= m_lstHeader.size() || m_lstHeader.at(section) == QStringLiteral("√"))
+            return QVariant();
+        return m_lstHeader.at(section);
+    }
     // The check mark's title sits in the middle of its narrow column, over the check boxes; at the left
     // edge it looked cut off.
     if (orientation == Qt::Horizontal && role == Qt::TextAlignmentRole && section >= 0 &&

@@ -15,6 +15,7 @@
 #include "config/thread_configuration.h"
 #include "config/thread_remoteCfg.h"
 #include "device/dev_devCap.h"
+#include "device/dev_devProducer.h"
 #include "device/dev_deviceTypes.h"
 #include "device/dev_loginEvent.h"
 #include "device/dev_loginMgr.h"
@@ -70,6 +71,9 @@ CDevCfgMainWgt::CDevCfgMainWgt(QWidget *parent)
     // too.
     registerConfigMetaTypes();
     m_loginHandOff = [](QList<CUIDeviceBean> &devices) { CDevLoginMgr::instance()->login(devices); };
+    // This page hands whole batches to the logins (an import's 200 cameras on one OK): the 40 login
+    // threads are made now by a helper, not on this thread by the first batch. Once for the program.
+    CDevLoginMgr::instance()->producer()->prestartThreads();
 
     buildForm();
     m_pSizeGrip = new QSizeGrip(this);

@@ -54,7 +54,8 @@ void CDevProducer::prestartThreads()
     if (m_bPrestarted.exchange(true))
         return;
     QThreadPool *pool = m_pPool;
-    QThreadPool::globalInstance()->start([pool]() {
+    std::atomic<bool> *ready = &m_bThreadsReady;
+    QThreadPool::globalInstance()->start([pool, ready]() {
         // The pool makes a thread only when none is idle: every task waits until all have begun.
         auto arrived = std::make_shared<QSemaphore>(0);
         auto go = std::make_shared<QSemaphore>(0);
@@ -68,6 +69,7 @@ void CDevProducer::prestartThreads()
         // Logins handed in meanwhile queue behind these on the pool and start as they end.
         arrived->acquire(count);
         go->release(count);
+        ready->store(true);
     });
 }
 

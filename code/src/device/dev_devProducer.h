@@ -62,6 +62,8 @@ public:
     // Makes the pool's 40 threads from a helper thread, once, so that the first batch does not pay
     // for making them on the thread that hands it in (a window would stall for each). Returns at once.
     void prestartThreads();
+    // True once the prestarted threads are all made and idle.
+    bool threadsReady() const { return m_bThreadsReady.load(); }
 
     QThreadPool *pool() const { return m_pPool; }
     int runningCount() const;
@@ -103,6 +105,7 @@ private:
     QHash<QRunnable *, qint64> m_mapNotStarted; // logins handed to the pool that have not begun
     qint64 m_nHandedIn = 0;                     // devices handed in since the start
     std::atomic<bool> m_bPrestarted{false};
+    std::atomic<bool> m_bThreadsReady{false};
     int m_nEndsPosted = 0; // end notices on their way to handleFinished
     LoginFunction m_fnLogin;
 };

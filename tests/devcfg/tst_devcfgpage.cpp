@@ -8,7 +8,9 @@
 #include "db/dbmanager.h"
 #include "db/devmanager.h"
 #include "devcfg/devcfg_mainWgt.h"
+#include "device/dev_devProducer.h"
 #include "device/dev_loginEvent.h"
+#include "device/dev_loginMgr.h"
 #include "support/msgboxrecorder.h"
 #include "support/testenv.h"
 #include "widgets/basic_tableView.h"
@@ -17,6 +19,7 @@
 #include "widgets/vxtablemodel.h"
 #include "widgets/waitingdlg.h"
 
+#include <QDir>
 #include <QHeaderView>
 
 #include <QLabel>
@@ -69,6 +72,7 @@ private slots:
     void buttonsRefuse_data();
     void buttonsRefuse();
     void loginQueueHandsAtMost40();
+    void aBatchHandedInMakesNoThreadOnTheWindowThread();
     void resultsOfOtherPagesAndNonMembersAreDropped();
     void detailsOpenAfterAFailedLoginAndTheDeviceLeaves();
     void webPageOpensWithoutLogin();
@@ -274,6 +278,32 @@ void TestDevCfgPage::buttonsRefuse()
     QCOMPARE(m_boxes.texts, QStringList{text});
     QVERIFY(m_handed.isEmpty());
     QVERIFY(!m_page->importDialog());
+}
+
+// An import hands all its checked devices to the logins on OK. The page has the 40 login threads made
+// by a helper when it is built; making them on the window thread held the click for tens of ms.
+void TestDevCfgPage::aBatchHandedInMakesNoThreadOnTheWindowThread()
+{
+    CDevProducer *producer = CDevLoginMgr::instance()->producer();
+    QTRY_VERIFY(producer->threadsReady());
+    const auto threadCount = []() {
+        return QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size();
+    };
+    producer->setLoginFunction([](const CUIDeviceBean &) -> void * { return nullptr; });
+    QList<CUIDeviceBean> batch;
+    for (int i = 0; i < CDevProducer::kMaxRunning + 10; ++i) {
+        CUIDeviceBean bean;
+        bean.m_lDevId = i + 1;
+        bean.m_strIP = QStringLiteral("127.77.0.%1").arg(i + 1);
+        bean.m_nEventType = qint32(ELoginEvent::NameOsdFirstLogin);
+        batch << bean;
+    }
+    const int before = threadCount();
+    CDevLoginMgr::instance()->login(batch);
+    const int after = threadCount();
+    QTRY_COMPARE(producer->runningCount() + producer->pendingCount(), 0);
+    producer->setLoginFunction(nullptr);
+    QVERIFY2(after <= before, qPrintable(QStringLiteral("%1 threads before, %2 after").arg(before).arg(after)));
 }
 
 void TestDevCfgPage::loginQueueHandsAtMost40()

@@ -255,16 +255,25 @@ void TestBasicCfgDlg::pagesAreMadeOverTheTurnsAfterTheDialog()
     QList<CUIDeviceBean> list{m_rig.open.last()};
     const CUIDeviceBean &device = list.first();
     {
-        // As the configuration page opens it: made, handed the device and shown in one turn, with the name
-        // page alone; then one page a turn, each in its place, reading the device once made.
+        // As the configuration page opens it: made, handed the device and shown in one turn, with no page
+        // made yet (the name page it opens on waits under the overlay); then one page a turn, the name
+        // page first, each in its place, reading the device once made.
         CBasicCfgDlg dlg;
         dlg.initDevList(list);
         dlg.setBatchMode(false);
         QStackedWidget *stack = dlg.pageStack();
-        QCOMPARE(stack->count(), 1);
+        QCOMPARE(stack->count(), 0);
+        QCOMPARE(dlg.shownType(), int(CBasicCfgDlg::CfgName));
+        QVERIFY(dlg.pageWaitWidget()->isVisibleTo(&dlg));
         QVERIFY(dlg.isLoading());
         QElapsedTimer clock;
         clock.start();
+        while (stack->count() == 0 && clock.elapsed() < kTestWaitMs)
+            QCoreApplication::processEvents();
+        QCOMPARE(stack->count(), 1);
+        // (dlg.namePage() would make every page.)
+        QVERIFY(qobject_cast<CNameCfgWgt *>(stack->currentWidget()));
+        QVERIFY(!dlg.pageWaitWidget()->isVisibleTo(&dlg));
         int made = 1;
         while (made < stacked && clock.elapsed() < kTestWaitMs) {
             QCoreApplication::processEvents();
@@ -286,13 +295,16 @@ void TestBasicCfgDlg::pagesAreMadeOverTheTurnsAfterTheDialog()
         QCOMPARE(dlg.dnsPage()->preferredEdit()->text(), dns.value.preferred);
     }
     {
-        // A page opened before its turn is made at once and waits for its read like any other.
+        // A page opened before its turn is made in a turn of its own, the page area under the overlay till
+        // then, and waits for its read like any other.
         CBasicCfgDlg dlg;
         dlg.initDevList(list);
         dlg.menuButton(CBasicCfgDlg::CfgDns)->click();
         QCOMPARE(dlg.shownType(), int(CBasicCfgDlg::CfgDns));
-        QCOMPARE(dlg.pageStack()->count(), 2);
+        QCOMPARE(dlg.pageStack()->count(), 0);
         QVERIFY(dlg.pageWaitWidget()->isVisibleTo(&dlg));
+        QTRY_VERIFY_WITH_TIMEOUT(dlg.pageStack()->count() > 0, kTestWaitMs);
+        QCOMPARE(dlg.pageStack()->currentWidget(), static_cast<QWidget *>(dlg.dnsPage()));
         QVERIFY(pageLoaded(dlg));
         QVERIFY(!dlg.pageWaitWidget()->isVisibleTo(&dlg));
         QVERIFY(dlg.saveButton()->isEnabled());

@@ -117,7 +117,7 @@ void TestBasicCfgLoad::pageOpenedDuringTheReadIsCheckedWhenItEnds()
     // Left for the name page while it waits, Save is as it was before; back on the page, it waits again.
     dlg->menuButton(CBasicCfgDlg::CfgName)->click();
     QVERIFY(dlg->saveButton()->isEnabled());
-    QVERIFY(!dlg->pageWaitWidget()->isVisible());
+    QTRY_VERIFY(!dlg->pageWaitWidget()->isVisible());
     dlg->menuButton(CBasicCfgDlg::CfgDns)->click();
     QVERIFY(!dlg->saveButton()->isEnabled());
     // The read ends with its failure: the error the open check tells, then the page locked.
@@ -232,7 +232,6 @@ void TestBasicCfgLoad::closingDuringTheReadIsSafe()
     QTRY_COMPARE_WITH_TIMEOUT(CDevJobRunner::pendingJobs(), 0, 30000);
     QVERIFY(m_rig.boxes().boxes.isEmpty());
 }
-
 
 void TestBasicCfgLoad::storagePageWaitsUnderOneOverlay_data()
 {

@@ -60,7 +60,6 @@ CBasicCfgDlg::CBasicCfgDlg(QWidget *parent)
     setMaxBtnVisible(false);
     m_bCustomized = CCustomizedProduct::instance()->product().customized != 0;
     buildForm();
-    ensurePage(CfgName);
 
     m_pWait = new WaitWidget(true, false);
     // The button only hides the overlay: the devices go on being configured and the result line
@@ -224,17 +223,23 @@ QPushButton *CBasicCfgDlg::addMenuButton(int type, const char *name, const QStri
 }
 
 namespace {
-// The order the pages are made in after the dialog shows; the name page is made with it.
-constexpr CBasicCfgDlg::CfgType kPageOrder[] = {
-    CBasicCfgDlg::CfgTime, CBasicCfgDlg::CfgDst,   CBasicCfgDlg::CfgNetwork,
-    CBasicCfgDlg::CfgDns,  CBasicCfgDlg::CfgPort,  CBasicCfgDlg::CfgZiv,
-    CBasicCfgDlg::CfgSnmp, CBasicCfgDlg::CfgOnvif, CBasicCfgDlg::CfgStorage};
+// The order the pages are made in after the dialog shows; the page it opens on is made first. The name
+// page comes last: a batch does not offer it.
+constexpr CBasicCfgDlg::CfgType kPageOrder[] = {CBasicCfgDlg::CfgTime, CBasicCfgDlg::CfgDst,   CBasicCfgDlg::CfgNetwork,
+                                                CBasicCfgDlg::CfgDns,  CBasicCfgDlg::CfgPort,  CBasicCfgDlg::CfgZiv,
+                                                CBasicCfgDlg::CfgSnmp, CBasicCfgDlg::CfgOnvif, CBasicCfgDlg::CfgStorage,
+                                                CBasicCfgDlg::CfgName};
 } // namespace
 
 void CBasicCfgDlg::makeNextPage()
 {
     if (m_bDiscarded)
         return;
+    if (m_nOpening != CfgNone) {
+        polishInSlices(ensurePage(m_nOpening));
+        runInQuietTurn(this, [this] { makeNextPage(); });
+        return;
+    }
     for (const CfgType type : kPageOrder) {
         if (m_pages.contains(type))
             continue;
@@ -304,7 +309,20 @@ QWidget *CBasicCfgDlg::ensurePage(int type)
         return nullptr;
     }
     addPage(type, page);
+    if (type == m_nOpening)
+        finishOpening();
     return page;
+}
+
+void CBasicCfgDlg::finishOpening()
+{
+    const int type = m_nOpening;
+    m_nOpening = CfgNone;
+    m_pStack->setCurrentWidget(m_pages.value(type));
+    if (m_nPendingCheck == CfgNone)
+        m_pPageWait->hide();
+    else if (m_nPendingCheck == type && !isPageLoading(type))
+        onPageLoaded(type);
 }
 
 void CBasicCfgDlg::addPage(int type, QWidget *page)
@@ -378,21 +396,29 @@ void CBasicCfgDlg::initPage(int type)
 
 int CBasicCfgDlg::shownType() const
 {
+    if (m_nOpening != CfgNone)
+        return m_nOpening;
     return m_pages.key(m_pStack->currentWidget(), CfgNone);
 }
 
 void CBasicCfgDlg::openPage(int type)
 {
-    ensurePage(type);
     // A page left before its read ended is not checked when it ends; Save is again as it was before.
     if (m_nPendingCheck != CfgNone)
         m_pSaveBtn->setEnabled(m_bSaveBeforeWait);
     m_nPendingCheck = CfgNone;
     m_pPageWait->hide();
-    if (QWidget *page = m_pages.value(type))
-        m_pStack->setCurrentWidget(page);
     if (QPushButton *btn = m_menuBtns.value(type))
         btn->setChecked(true);
+    m_nOpening = CfgNone;
+    if (QWidget *page = m_pages.value(type)) {
+        m_pStack->setCurrentWidget(page);
+        return;
+    }
+    // A page takes up to 10 ms to make, on top of the turn that opened it (the dialog's first show, say):
+    // it is made in the next turn that makes a page, the page area under the overlay until then.
+    m_nOpening = type;
+    showPageWait();
 }
 
 bool CBasicCfgDlg::isPageLoading(int type) const
@@ -451,7 +477,7 @@ void CBasicCfgDlg::showPageWait()
 {
     // While the storage page collects the devices' storage status it shows its own overlay; a second
     // one over it would dim the page twice and show two animations.
-    if (shownType() == CfgStorage && !m_pStorageWgt->waitWidget()->isHidden())
+    if (shownType() == CfgStorage && m_pStorageWgt && !m_pStorageWgt->waitWidget()->isHidden())
         return;
     m_pPageWait->setGeometry(m_pStack->rect());
     m_pPageWait->show();
@@ -637,6 +663,9 @@ bool CBasicCfgDlg::refuseWhileSaving()
 
 void CBasicCfgDlg::on_oSaveBtn_clicked()
 {
+    // A click in the turns before the opened page is made saves that page.
+    if (m_nOpening != CfgNone)
+        ensurePage(m_nOpening);
     const int type = shownType();
     if (type == CfgNone || refuseWhileSaving())
         return;
@@ -984,7 +1013,7 @@ void CBasicCfgDlg::setCfgResult(int succeeded, int failed)
 void CBasicCfgDlg::hideWaitDlg(bool ok)
 {
     m_pWait->hide();
-    const bool format = shownType() == CfgStorage && m_pStorageWgt->isFormatMode();
+    const bool format = shownType() == CfgStorage && m_pStorageWgt && m_pStorageWgt->isFormatMode();
     if (ok)
         showResult(format ? tr("Formatted successfully!") : tr("Saved!"), true);
     else

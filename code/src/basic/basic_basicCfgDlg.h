@@ -212,9 +212,9 @@ private slots:
 private:
     void buildForm();
     QPushButton *addMenuButton(int type, const char *name, const QString &text);
-    // The dialog shows with the name page alone; the others are made one per window turn after it (a
-    // dialog made whole held the window some 40 ms), each reading its device as it is made. A page
-    // opened, or asked for through an accessor, before its turn is made at once.
+    // The dialog shows with no page made; the page it opens on and then the others are made one per
+    // window turn after it (a dialog made whole held the window some 40 ms), each reading its device as
+    // it is made. A page asked for through an accessor before its turn is made at once.
     void makeNextPage();
     void ensurePages();
     QWidget *ensurePage(int type);
@@ -225,8 +225,12 @@ private:
     // Hands a page the devices, as it reads them: SNMP and ONVIF only on the types that have them.
     void initPage(int type);
     bool offersSnmpAndOnvif() const;
-    // Shows the page of the type and checks its button.
+    // Shows the page of the type and checks its button; a page not made yet is made in a quiet turn after
+    // (the page area under the overlay till then, shownType() already its type), or at once when an
+    // accessor asks for it first.
     void openPage(int type);
+    // The page being opened has been made: it shows, and its open check runs if its read has ended.
+    void finishOpening();
     // Opening a page from the menu: its open check, or, while it still reads, the overlay until then.
     // A quiet check is the time page's state refresh without messages.
     void checkOpenedPage(int type, bool quiet = false);
@@ -282,6 +286,8 @@ private:
     bool m_bRoundFormats = false;
     // The page opened from the menu that waits for its read, and whether its check is the quiet one.
     int m_nPendingCheck = CfgNone;
+    // The page opened but not made yet.
+    int m_nOpening = CfgNone;
     bool m_bPendingQuiet = false;
     bool m_bSaveBeforeWait = true;
     // What a time save hands every device of its batch: the time record as set (the zone, every other

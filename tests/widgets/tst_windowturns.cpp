@@ -91,6 +91,7 @@ private slots:
     void firstShowDrawsOverThePreparedSurface();
     void aStepWaitsForATurnNotSpentYet();
     void aStepInBusyTurnsRunsAtLast();
+    void aStepAfterTheFirstPaintWaitsForIt();
 };
 
 void TestWindowTurns::partsGoATurnEachAndTheWindowLast()
@@ -242,6 +243,58 @@ void TestWindowTurns::aStepInBusyTurnsRunsAtLast()
     QTRY_VERIFY_WITH_TIMEOUT(ranAt >= 0, 5000);
     QObject::disconnect(busy);
     QVERIFY2(ranAt >= kPatienceTurns, qPrintable(QStringLiteral("ran after %1 turns").arg(ranAt)));
+}
+
+// Records whether the window had drawn when the step ran.
+class CPaintSeen : public QObject
+{
+public:
+    explicit CPaintSeen(QWidget *window) { window->installEventFilter(this); }
+    bool painted = false;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted = true;
+        return false;
+    }
+};
+
+void TestWindowTurns::aStepAfterTheFirstPaintWaitsForIt()
+{
+    {
+        // Made and shown in one turn, as a dialog opens: the step comes after the window's first drawing.
+        QWidget window;
+        window.resize(200, 100);
+        CPaintSeen seen(&window);
+        bool ran = false;
+        bool paintedFirst = false;
+        runAfterFirstPaint(&window, [&] {
+            ran = true;
+            paintedFirst = seen.painted;
+        });
+        window.show();
+        QTRY_VERIFY(ran);
+        QVERIFY(paintedFirst);
+    }
+    {
+        // A window never shown runs it in a quiet turn all the same.
+        QWidget window;
+        bool ran = false;
+        runAfterFirstPaint(&window, [&] { ran = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(ran, kFirstPaintPatienceMs / 2);
+    }
+    {
+        // Nothing runs once the window is gone.
+        bool ran = false;
+        auto *window = new QWidget;
+        window->show();
+        runAfterFirstPaint(window, [&] { ran = true; });
+        delete window;
+        QTest::qWait(kFirstPaintPatienceMs + 50);
+        QVERIFY(!ran);
+    }
 }
 
 QTEST_MAIN(TestWindowTurns)

@@ -100,7 +100,7 @@ CBasicCfgDlg::CBasicCfgDlg(QWidget *parent)
     connect(m_pResultHold, &CNextActionWatch::sigNextAction, this, &CBasicCfgDlg::onTimerSlot);
     connect(m_pWait, &WaitWidget::sigStop, this, QOverload<>::of(&CBasicCfgDlg::hideWaitDlg));
     openPage(CfgName);
-    runInQuietTurn(this, [this] { makeNextPage(); });
+    runAfterFirstPaint(this, [this] { makeNextPage(); });
 }
 
 CBasicCfgDlg::~CBasicCfgDlg() = default;

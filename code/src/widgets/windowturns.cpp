@@ -61,6 +61,52 @@ void runInQuietTurn(QObject *context, std::function<void()> step, int patience)
     });
 }
 
+// Child of the window, so it goes with it; watches the window's paints until the step has run.
+class CFirstPaintWait : public QObject
+{
+public:
+    CFirstPaintWait(QWidget *window, std::function<void()> step)
+        : QObject(window)
+        , m_window(window)
+        , m_step(std::move(step))
+    {
+        window->installEventFilter(this);
+        runInQuietTurn(this, [this] {
+            if (!m_window->isVisible())
+                run();
+            else
+                QTimer::singleShot(kFirstPaintPatienceMs, this, [this] { runInQuietTurn(this, [this] { run(); }); });
+        });
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_window && event->type() == QEvent::Paint && !m_painted) {
+            m_painted = true;
+            runInQuietTurn(this, [this] { run(); });
+        }
+        return false;
+    }
+
+private:
+    // Once, whichever of the paint, the patience and a window not on show comes first.
+    void run()
+    {
+        if (!m_step)
+            return;
+        m_window->removeEventFilter(this);
+        const std::function<void()> step = std::move(m_step);
+        m_step = nullptr;
+        deleteLater();
+        step();
+    }
+
+    QWidget *m_window;
+    std::function<void()> m_step;
+    bool m_painted = false;
+};
+
 class CSurfacePreparer : public QObject
 {
 public:
@@ -158,6 +204,11 @@ qint64 threadBusyNs()
 void runInQuietTurn(QObject *context, std::function<void()> step)
 {
     runInQuietTurn(context, std::move(step), kPatienceTurns);
+}
+
+void runAfterFirstPaint(QWidget *window, std::function<void()> step)
+{
+    new CFirstPaintWait(window, std::move(step));
 }
 
 void prepareSurfaceInSlices(QWidget *window, int bands)

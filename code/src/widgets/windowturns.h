@@ -26,6 +26,14 @@ constexpr int kPatienceTurns = 20;
 // The processor time the calling thread has used: what its loop spent on work, not waiting.
 qint64 threadBusyNs();
 
+// A window shown as it is made draws itself first a round trip later, when the display's expose comes:
+// a piece of work it started in quiet turns as it was made would land in that drawing's turn, the
+// longest the window has. runAfterFirstPaint holds step until the window has drawn once, then runs it
+// in a quiet turn. A window not on show by the first quiet turn runs it then; one on show that has not
+// drawn within kFirstPaintPatienceMs runs it all the same. Nothing runs if the window goes first.
+void runAfterFirstPaint(QWidget *window, std::function<void()> step);
+constexpr int kFirstPaintPatienceMs = 500;
+
 // A new window's first drawing also pays for its surface: a top-level widget draws into a backing store
 // of width x height x 4 bytes (3 MB for a 1043 x 705 dialog), new memory whose pages the first fill
 // faults in one by one, several milliseconds on top of the drawing in the turn that first shows it. For

@@ -91,6 +91,7 @@ private slots:
     void firstShowDrawsOverThePreparedSurface();
     void aStepWaitsForATurnNotSpentYet();
     void aStepInBusyTurnsRunsAtLast();
+    void stepsOutOfPatienceStillRunATurnApart();
     void aStepAfterTheFirstPaintWaitsForIt();
 };
 
@@ -243,6 +244,23 @@ void TestWindowTurns::aStepInBusyTurnsRunsAtLast()
     QTRY_VERIFY_WITH_TIMEOUT(ranAt >= 0, 5000);
     QObject::disconnect(busy);
     QVERIFY2(ranAt >= kPatienceTurns, qPrintable(QStringLiteral("ran after %1 turns").arg(ranAt)));
+}
+
+void TestWindowTurns::stepsOutOfPatienceStillRunATurnApart()
+{
+    // Every turn is busy from its start on; two chains run out of patience in the same turn.
+    runInQuietTurn(qApp, [] {});
+    const auto busy = QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake,
+                                       [] { burn(kQuietTurnBusyMs + 1); });
+    CWakeCounter counter;
+    QObject context;
+    QList<int> ranAt;
+    for (int i = 0; i < 3; ++i)
+        runInQuietTurn(&context, [&] { ranAt << counter.wakes(); });
+    QTRY_VERIFY_WITH_TIMEOUT(ranAt.size() == 3, 5000);
+    QObject::disconnect(busy);
+    QVERIFY2(ranAt.at(0) < ranAt.at(1) && ranAt.at(1) < ranAt.at(2),
+             qPrintable(QStringLiteral("ran in turns %1, %2 and %3").arg(ranAt.at(0)).arg(ranAt.at(1)).arg(ranAt.at(2))));
 }
 
 // Records whether the window had drawn when the step ran.

@@ -28,6 +28,9 @@ constexpr int kTurnMs = 1;
 // of one that does not (an explicit processEvents).
 qint64 g_turnStartNs = 0;
 qint64 g_lastTurnNs = 0;
+// The turns counted, and the turn in which a step last ran.
+quint64 g_turn = 0;
+quint64 g_stepTurn = ~quint64(0);
 QPointer<QAbstractEventDispatcher> g_meteredDispatcher;
 
 // A turn is quiet when it has spent next to nothing so far and the turn before spent next to nothing
@@ -44,6 +47,7 @@ bool turnIsQuiet()
             const qint64 now = threadBusyNs();
             g_lastTurnNs = now - g_turnStartNs;
             g_turnStartNs = now;
+            ++g_turn;
         });
     }
     const qint64 limitNs = qint64(kQuietTurnBusyMs) * 1000000;
@@ -54,10 +58,15 @@ void runInQuietTurn(QObject *context, std::function<void()> step, int patience)
 {
     turnIsQuiet();
     QTimer::singleShot(kTurnMs, context, [context, step = std::move(step), patience]() mutable {
-        if (patience > 0 && !turnIsQuiet())
-            runInQuietTurn(context, std::move(step), patience - 1);
-        else
-            step();
+        // Out of patience, a step still waits for a turn in which no other step has run: the steps of
+        // several chains overdue together would otherwise all run in one.
+        const bool quiet = turnIsQuiet();
+        if (!quiet && (patience > 0 || g_stepTurn == g_turn)) {
+            runInQuietTurn(context, std::move(step), qMax(0, patience - 1));
+            return;
+        }
+        g_stepTurn = g_turn;
+        step();
     });
 }
 

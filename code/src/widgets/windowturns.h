@@ -18,7 +18,8 @@ class QWidget;
 // runInQuietTurn runs step in a later turn in which the thread has done next to nothing yet, after a
 // turn that did next to nothing either; a turn that does not qualify (a window made, a piece of another
 // chain, or the turn after one) passes it on to the next. It never starves: after kPatienceTurns such
-// turns it runs whatever the turns did. Nothing runs if context goes first. For the window's thread only.
+// turns it runs in the next turn in which no other step has run, whatever else that turn did. Nothing
+// runs if context goes first. For the window's thread only.
 void runInQuietTurn(QObject *context, std::function<void()> step);
 constexpr int kQuietTurnBusyMs = 2;
 constexpr int kPatienceTurns = 20;

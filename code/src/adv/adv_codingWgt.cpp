@@ -150,20 +150,21 @@ public:
     Stream streams[StreamCount];
 
     // The form in the steps the page makes it in, each a window turn's worth: the frame, then a stream
-    // group each, in the order of the widgets (which is the order Tab follows).
-    static constexpr int kStepCount = 1 + StreamCount;
+    // group each, in the order of the widgets (which is the order Tab follows), then the groups put in
+    // the scroll area (which sizes and so polishes them all).
+    static constexpr int kStepCount = 2 + StreamCount;
 
     void setupStep(QWidget *w, int step)
     {
         if (step == 0) {
             setupFrame(w);
-            return;
-        }
-        const int s = step - 1;
-        buildStream(scrollAreaWidgetContents, streams[s], kNames[s]);
-        groupColumn->addWidget(streams[s].group);
-        if (s == StreamCount - 1)
+        } else if (step <= StreamCount) {
+            const int s = step - 1;
+            buildStream(scrollAreaWidgetContents, streams[s], kNames[s]);
+            groupColumn->addWidget(streams[s].group);
+        } else {
             completeGroups();
+        }
     }
 
     void setupFrame(QWidget *w)

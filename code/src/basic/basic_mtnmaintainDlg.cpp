@@ -64,9 +64,6 @@ CMtnmaintainDlg::CMtnmaintainDlg(QWidget *parent, const QString &cfgExportFolder
     for (CImportBtn *btn : {m_pFileBtn1, m_pFileBtn2, m_pFileBtn3})
         btn->setStyleSheet(namedStyleSheet(QStringLiteral("mtnmaintainDlgBrowseSheet")));
 
-    // Created after the look is applied: the prompt keeps its own.
-    m_pPasswordDlg = new CPasswordDlg(this);
-
     loadFolders(cfgExportFolder, cfgImportFolder, diagnosisFolder);
 
     m_pSummaryHold = new CNextActionWatch(this);
@@ -265,15 +262,25 @@ int CMtnmaintainDlg::showMessage(const QString &text, int kind)
     return ret;
 }
 
+CPasswordDlg *CMtnmaintainDlg::passwordDlg()
+{
+    // Made when first asked for, not with the dialog: most openings never ask, and making it held the
+    // opening turn a few milliseconds more. Made after the look is applied, it keeps its own.
+    if (!m_pPasswordDlg)
+        m_pPasswordDlg = new CPasswordDlg(this);
+    return m_pPasswordDlg;
+}
+
 bool CMtnmaintainDlg::askPassword(const QString &title, bool confirm)
 {
+    CPasswordDlg *prompt = passwordDlg();
     // A password that encrypts a file is typed twice: a typo would lock the file for good.
-    m_pPasswordDlg->setConfirmMode(confirm);
-    m_pPasswordDlg->setWindowTitle(title);
-    m_pPasswordDlg->titleBar()->setTitle(title);
-    if (m_pPasswordDlg->exec() != QDialog::Accepted)
+    prompt->setConfirmMode(confirm);
+    prompt->setWindowTitle(title);
+    prompt->titleBar()->setTitle(title);
+    if (prompt->exec() != QDialog::Accepted)
         return false;
-    m_stMtnInfo.m_strPassword = m_pPasswordDlg->getPassword();
+    m_stMtnInfo.m_strPassword = prompt->getPassword();
     return true;
 }
 

@@ -61,7 +61,8 @@ public:
     CImportBtn *diagnosisBrowseButton() const { return m_pFileBtn1; }
     CImportBtn *fileBrowseButton() const { return m_pFileBtn2; }
     CImportBtn *exportBrowseButton() const { return m_pFileBtn3; }
-    CPasswordDlg *passwordDlg() const { return m_pPasswordDlg; }
+    // The password prompt, made the first time it is needed.
+    CPasswordDlg *passwordDlg();
     QString importPath() const { return m_strImportPath; }
 
 signals:

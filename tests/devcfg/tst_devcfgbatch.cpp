@@ -7,7 +7,9 @@
 #include "basic/basic_basicCfgDlg.h"
 #include "basic/basic_dnsCfgWgt.h"
 #include "basic/basic_networkCfgWgt.h"
+#include "basicimport/basic_importDlg.h"
 #include "db/dbmanager.h"
+#include "devcfg/devcfg_importRun.h"
 #include "devcfg/devcfg_mainWgt.h"
 #include "support/advfakepages.h"
 #include "support/advfixture.h"
@@ -15,6 +17,7 @@
 #include "support/msgboxrecorder.h"
 #include "support/simfleet.h"
 #include "widgets/ipwidget.h"
+#include "widgets/tipinfo.h"
 #include "widgets/vxlineedit.h"
 #include "widgets/vxtablemodel.h"
 #include "widgets/waitingdlg.h"
@@ -27,6 +30,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <functional>
@@ -92,6 +96,7 @@ private slots:
     void aRefusedImageChangeShowsTheDeviceValues();
     void dialogsLeaveEveryDeviceCallToJobs_data();
     void dialogsLeaveEveryDeviceCallToJobs();
+    void aRoundOfResultsRebuildsTheTableOnce();
     // Last: the device keeps its new address for the rest of the run.
     void anAddressChangeMovesTheDeviceInTheLists();
 
@@ -534,6 +539,64 @@ void TestDevCfgBatch::anAddressChangeMovesTheDeviceInTheLists()
     QCOMPARE(state.m_nLoginState, 1);
     dlg->closeButton()->click();
     QCOMPARE(m_page->loginQueue().inFlight(), 0);
+}
+
+void TestDevCfgBatch::aRoundOfResultsRebuildsTheTableOnce()
+{
+    // An OSD export of every device: its first logins pile up, and one tick takes 40 of them, each
+    // writing its device's status into the list. The table is rebuilt once for all of them, after the
+    // tick, and shows what every device holds.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("osd.csv"));
+    CBasicImportDlg::setFileDialogHook([path](bool, const QString &, const QString &) { return path; });
+    QSignalSpy rebuilt(m_page->tableModel(), &QAbstractItemModel::modelReset);
+    m_page->refreshPage();
+    const int perRefresh = rebuilt.count();
+    QVERIFY(perRefresh > 0);
+    const auto shownAsHeld = [this] {
+        for (const CUIDeviceBean &shown : m_page->shownList()) {
+            for (const CUIDeviceBean &held : m_list) {
+                if (held.m_lDevId == shown.m_lDevId && held.m_lOperateStatus != shown.m_lOperateStatus)
+                    return false;
+            }
+        }
+        return true;
+    };
+    const auto changed = [this] {
+        int n = 0;
+        for (const CUIDeviceBean &held : m_list)
+            n += held.m_lOperateStatus != OPERATE_NONE;
+        return n;
+    };
+
+    m_page->slotoModifyOSDBtnClicked();
+    QVERIFY(m_page->importDialog());
+    m_page->importDialog()->slotExportTmpBtn();
+    QTRY_COMPARE_WITH_TIMEOUT(m_page->loginQueue().queued(), kDevices, 20000);
+    rebuilt.clear();
+    m_page->slotDealWithLoginedEvent();
+    QCOMPARE(m_page->loginQueue().queued(), kDevices - CDevCfgLoginQueue::kMaxInFlight);
+    QCOMPARE(changed(), CDevCfgLoginQueue::kMaxInFlight);
+    QCOMPARE(rebuilt.count(), 0);
+    QTRY_COMPARE(rebuilt.count(), perRefresh);
+    QVERIFY(shownAsHeld());
+    // Nothing else asks for it until the next tick.
+    QTest::qWait(50);
+    QCOMPARE(rebuilt.count(), perRefresh);
+
+    // The rest of the round and the export: every device gets its result and its row shows it.
+    TipInfo::instance()->messageLabel()->clear();
+    QVERIFY(tickUntil(
+        [] { return TipInfo::instance()->messageLabel()->text().startsWith(QStringLiteral("Completed.")); }, 20000));
+    QTRY_VERIFY(!m_page->importRun()->isRunning() && m_page->loginQueue().inFlight() == 0);
+    QTRY_VERIFY(shownAsHeld());
+    const QMap<qint64, int> counts = statusCounts();
+    QCOMPARE(counts.value(OPERATE_EXPORT_SUCCEED), kDevices - kWrongPassword.size() - kTimeout.size());
+    QCOMPARE(counts.value(OPERATE_NONE), 0);
+    // Far fewer rebuilds than results: two or more a device before.
+    QVERIFY2(rebuilt.count() < kDevices * perRefresh, qPrintable(QString::number(rebuilt.count())));
+    CBasicImportDlg::setFileDialogHook(nullptr);
 }
 
 QTEST_MAIN(TestDevCfgBatch)

@@ -26,8 +26,9 @@
 // - slotDevCfgFinished: after its own write-back, a result of code 29, 35 or 36 goes to
 //   onJobFinished() with the result as it came and the flag.
 // - sigDeviceFinished(bean) -> m_nCurrentBatchCfgNum - 1, sigLogout when the bean has a login handle,
-//   refreshPage. sigRunIdle() -> hide the wait overlay, sigUpProgress(1), m_nBatchState 2.
-// - sigUpdateDevice(bean) -> updateDevice; sigRefreshTable() -> refreshPage; sigCfgFinish() -> the
+//   requestRefresh. sigRunIdle() -> hide the wait overlay, sigUpProgress(1), m_nBatchState 2.
+// - sigUpdateDevice(bean) -> updateDevice; sigRefreshTable() -> requestRefresh (the table is rebuilt
+//   once for a turn's results, in a later turn); sigCfgFinish() -> the
 //   page's sigCfgFinish().
 
 #include "config/cfg_osdCsv.h"

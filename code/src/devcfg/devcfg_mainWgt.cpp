@@ -40,6 +40,7 @@
 #include "widgets/vxnofocusdelegate.h"
 #include "widgets/vxstylesheet.h"
 #include "widgets/waitingdlg.h"
+#include "widgets/windowturns.h"
 
 #include <QAction>
 #include <QApplication>
@@ -371,7 +372,7 @@ void CDevCfgMainWgt::initRuns()
     connect(m_pImportRun, &CDevCfgImportRun::sigDeviceFinished, this, &CDevCfgMainWgt::onRunDeviceFinished);
     connect(m_pImportRun, &CDevCfgImportRun::sigRunIdle, this, &CDevCfgMainWgt::onRunIdle);
     connect(m_pImportRun, &CDevCfgImportRun::sigUpdateDevice, this, &CDevCfgMainWgt::updateDevice);
-    connect(m_pImportRun, &CDevCfgImportRun::sigRefreshTable, this, &CDevCfgMainWgt::refreshPage);
+    connect(m_pImportRun, &CDevCfgImportRun::sigRefreshTable, this, &CDevCfgMainWgt::requestRefresh);
     connect(m_pImportRun, &CDevCfgImportRun::sigCfgFinish, this, &CDevCfgMainWgt::sigCfgFinish);
 
     m_pRelationRun = new CDevCfgRelationRun(this);
@@ -428,8 +429,24 @@ void CDevCfgMainWgt::setFilteredList(CSharedBeanList *list)
     refreshPage();
 }
 
+void CDevCfgMainWgt::requestRefresh()
+{
+    m_bRefreshWanted = true;
+    if (m_bRefreshPosted)
+        return;
+    m_bRefreshPosted = true;
+    // In a turn of its own: not with the login tick or the burst of engine results that asked for it,
+    // nor with the paint that follows them.
+    runInQuietTurn(this, [this] {
+        m_bRefreshPosted = false;
+        if (m_bRefreshWanted)
+            refreshPage();
+    });
+}
+
 void CDevCfgMainWgt::refreshPage()
 {
+    m_bRefreshWanted = false;
     if (!m_pDevList)
         return;
     const int perPage = m_pPageWgt->getPerNumber();

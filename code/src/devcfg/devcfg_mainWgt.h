@@ -85,6 +85,11 @@ public:
     void setColumnFilter(CUICustomMadeBean &bean);
 
     void refreshPage();
+    // Asks for one refreshPage for every result handled until it runs, in a later quiet turn of the
+    // loop (runInQuietTurn). A result changes one row and a tick hands on up to 40 of them; rebuilding
+    // the table (its rows, sort and column widths) once or twice per result held the window for tens
+    // of milliseconds, and even once it is a turn's worth of work beside the tick and the paint.
+    void requestRefresh();
     void setSelectCount(int count);
     // True (with the note shown) when the device is being upgraded: the caller stops.
     bool isDevUpgrading(const CUIDeviceBean &bean);
@@ -328,6 +333,9 @@ private:
     stAdvCfgType m_stAdvCfgType;
     // Set while the dispatcher runs: a modal dialog of a handler must not dispatch again.
     bool m_bDispatching = false;
+    // A refresh was asked for (requestRefresh) and has not run; one is waiting for its turn.
+    bool m_bRefreshWanted = false;
+    bool m_bRefreshPosted = false;
     // The overlay shows a wait the user may stop (showDeviceWait).
     bool m_bDeviceWait = false;
     // The device the advanced dialog is being prepared for, logged in and in hand until it shows.

@@ -180,7 +180,7 @@ void CDevCfgMainWgt::finishDevice(const CUIDeviceBean &bean)
         emit sigCfgFinish();
     }
     releaseDevice(bean);
-    refreshPage();
+    requestRefresh();
 }
 
 void CDevCfgMainWgt::updateDevice(const CUIDeviceBean &bean)
@@ -769,7 +769,7 @@ void CDevCfgMainWgt::onImportRunEvent(CUIDeviceBean &bean, bool loginResult, boo
 void CDevCfgMainWgt::onRunDeviceFinished(const CUIDeviceBean &bean)
 {
     releaseDevice(bean);
-    refreshPage();
+    requestRefresh();
 }
 
 void CDevCfgMainWgt::onRunIdle()

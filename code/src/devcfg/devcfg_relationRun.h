@@ -16,7 +16,7 @@
 // - The login-event timer: a code 44 result whose device isPending() counts as in hand and goes to
 //   dealLoginEvent(); slotDevCfgFinished passes code 44 results on to onRelationResult().
 // - sigDeviceFinished(bean) -> m_nCurrentBatchCfgNum - 1 (and sigLogout when the bean still has a
-//   handle), refreshPage. sigUpdateDevice(bean) -> updateDevice.
+//   handle), requestRefresh. sigUpdateDevice(bean) -> updateDevice.
 // - sigUpProgress(int) -> the page's sigUpProgress; sigRunIdle() -> hide the overlay, sigUpProgress(1).
 // - sigSummary(text, allOk) -> the box "Message" with the text, a note when everything succeeded,
 //   else a warning; sent once the overlay is gone.

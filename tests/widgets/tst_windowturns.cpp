@@ -14,6 +14,8 @@
 #include <QStackedWidget>
 #include <QTimer>
 
+#include <memory>
+
 namespace {
 
 // Counts the turns of the window's loop: a zero-time timer fires once a turn.
@@ -56,6 +58,23 @@ void burn(int ms)
     while (threadBusyNs() < until) {
     }
 }
+
+// While it lives, every turn of the loop spends more than a quiet turn may from its start on.
+class CBusyTurns
+{
+public:
+    CBusyTurns()
+    {
+        // The quiet-turn meter starts watching the loop's turns.
+        runInQuietTurn(qApp, [] {});
+        m_connection = QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake,
+                                        [] { burn(kQuietTurnBusyMs + 1); });
+    }
+    ~CBusyTurns() { QObject::disconnect(m_connection); }
+
+private:
+    QMetaObject::Connection m_connection;
+};
 
 // A window with a stack of three pages, the first on show, as a dialog holds its pages.
 struct PagedWindow
@@ -129,8 +148,10 @@ void TestWindowTurns::nothingReachesTheWindowWhileItGoes()
     QStringList reached;
     QObject::connect(paged.stack, &QStackedWidget::currentChanged, paged.window,
                      [&reached] { reached << QStringLiteral("current page changed"); });
-    QObject::connect(paged.button, &QPushButton::clicked, paged.window, [&reached] { reached << QStringLiteral("click"); });
-    QMetaObject::invokeMethod(paged.window, [&reached] { reached << QStringLiteral("queued call"); }, Qt::QueuedConnection);
+    QObject::connect(paged.button, &QPushButton::clicked, paged.window,
+                     [&reached] { reached << QStringLiteral("click"); });
+    QMetaObject::invokeMethod(
+        paged.window, [&reached] { reached << QStringLiteral("queued call"); }, Qt::QueuedConnection);
     // Connections of others to the window stay: the caller answers for those.
     QObject outside;
     bool outsideReached = false;
@@ -219,8 +240,8 @@ void TestWindowTurns::aStepWaitsForATurnNotSpentYet()
     QTRY_VERIFY(secondAt >= 0);
     QVERIFY(firstAt >= 0);
     // Nor in the turn right after it, whose timers come before the display's events.
-    QVERIFY2(secondAt > firstAt + 1, qPrintable(QStringLiteral("the second step ran %1 turn(s) after the first")
-                                                    .arg(secondAt - firstAt)));
+    QVERIFY2(secondAt > firstAt + 1,
+             qPrintable(QStringLiteral("the second step ran %1 turn(s) after the first").arg(secondAt - firstAt)));
 
     // Nothing runs once the context is gone.
     bool ran = false;
@@ -233,34 +254,30 @@ void TestWindowTurns::aStepWaitsForATurnNotSpentYet()
 
 void TestWindowTurns::aStepInBusyTurnsRunsAtLast()
 {
-    // Every turn spends more than a quiet turn may from its start on.
-    runInQuietTurn(qApp, [] {});
-    const auto busy = QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake,
-                                       [] { burn(kQuietTurnBusyMs + 1); });
+    auto busy = std::make_unique<CBusyTurns>();
     CWakeCounter counter;
     QObject context;
     int ranAt = -1;
     runInQuietTurn(&context, [&] { ranAt = counter.wakes(); });
     QTRY_VERIFY_WITH_TIMEOUT(ranAt >= 0, 5000);
-    QObject::disconnect(busy);
+    busy.reset();
     QVERIFY2(ranAt >= kPatienceTurns, qPrintable(QStringLiteral("ran after %1 turns").arg(ranAt)));
 }
 
 void TestWindowTurns::stepsOutOfPatienceStillRunATurnApart()
 {
-    // Every turn is busy from its start on; two chains run out of patience in the same turn.
-    runInQuietTurn(qApp, [] {});
-    const auto busy = QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake,
-                                       [] { burn(kQuietTurnBusyMs + 1); });
+    // Three steps run out of patience in the same turn.
+    auto busy = std::make_unique<CBusyTurns>();
     CWakeCounter counter;
     QObject context;
     QList<int> ranAt;
     for (int i = 0; i < 3; ++i)
         runInQuietTurn(&context, [&] { ranAt << counter.wakes(); });
     QTRY_VERIFY_WITH_TIMEOUT(ranAt.size() == 3, 5000);
-    QObject::disconnect(busy);
-    QVERIFY2(ranAt.at(0) < ranAt.at(1) && ranAt.at(1) < ranAt.at(2),
-             qPrintable(QStringLiteral("ran in turns %1, %2 and %3").arg(ranAt.at(0)).arg(ranAt.at(1)).arg(ranAt.at(2))));
+    busy.reset();
+    QVERIFY2(
+        ranAt.at(0) < ranAt.at(1) && ranAt.at(1) < ranAt.at(2),
+        qPrintable(QStringLiteral("ran in turns %1, %2 and %3").arg(ranAt.at(0)).arg(ranAt.at(1)).arg(ranAt.at(2))));
 }
 
 // Records whether the window had drawn when the step ran.

@@ -538,6 +538,8 @@ void TestAdvOSDWgt::refillShowsOnlyTheNewChannel()
     fillChannel(fresh, second);
     QCOMPARE(tableState(page), tableState(fresh));
     QCOMPARE(page.rowCount(), contentTable(page)->rowCount());
+    // The table, filled while hidden, shows again wherever the channel has an OSD.
+    QCOMPARE(contentTable(page)->isVisibleTo(&page), second != Channel::WithoutOsd);
     // Nothing of the first channel is left over the table, shown or hidden.
     for (const QPointer<QWidget> &cell : firstCells)
         QVERIFY(!cell);

@@ -72,6 +72,10 @@ bool CAdvOSDWgt::initAreaTable()
     const int rows = qMin(m_cap.rowCount, kMaxRows);
     const int areas = m_cap.areaCount;
     const QVector<qint32> &types = m_cap.contentTypes;
+    // Cells put into a table on show each show, lay the table out and ask the display where the pointer
+    // is; into a hidden table they come quietly and show together with it.
+    const bool shown = m_pTableWidget->isVisibleTo(this);
+    m_pTableWidget->hide();
     m_pTableWidget->setRowCount(rows);
     for (int i = 0; i < rows; ++i) {
         std::unique_ptr<CTableRowData> data = m_pRowPool->take(i);
@@ -86,6 +90,7 @@ bool CAdvOSDWgt::initAreaTable()
     m_pTableWidget->selectRow(0);
     m_pTableWidget->verticalHeader()->hide();
     header->setStretchLastSection(true);
+    m_pTableWidget->setVisible(shown);
 
     loadContents();
     for (const auto &data : m_rows)

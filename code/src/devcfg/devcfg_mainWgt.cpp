@@ -431,6 +431,11 @@ void CDevCfgMainWgt::setFilteredList(CSharedBeanList *list)
 
 void CDevCfgMainWgt::requestRefresh()
 {
+    // The result that ends a run shows as the run ends: with nothing left running, at once.
+    if (!m_pImportRun->isRunning() && m_pRelationRun->batchList().isEmpty() && m_oBatchCfgList.isEmpty()) {
+        refreshPage();
+        return;
+    }
     m_bRefreshWanted = true;
     if (m_bRefreshPosted)
         return;

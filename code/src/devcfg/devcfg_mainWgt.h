@@ -88,7 +88,8 @@ public:
     // Asks for one refreshPage for every result handled until it runs, in a later quiet turn of the
     // loop (runInQuietTurn). A result changes one row and a tick hands on up to 40 of them; rebuilding
     // the table (its rows, sort and column widths) once or twice per result held the window for tens
-    // of milliseconds, and even once it is a turn's worth of work beside the tick and the paint.
+    // of milliseconds, and even once it is a turn's worth of work beside the tick and the paint. Asked
+    // with no run or batch left going, it refreshes at once: the table shows how a run ended as it ends.
     void requestRefresh();
     void setSelectCount(int count);
     // True (with the note shown) when the device is being upgraded: the caller stops.

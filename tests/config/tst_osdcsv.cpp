@@ -93,6 +93,26 @@ void sampleOsd(ORVEX_OSD_CONTENT_S &content, ORVEX_OSD_CONTENT_STYLE_S &style)
     put(style.abyData, ORVEX_OSD_STYLE_OFF_ALIGN + 8, 1);
 }
 
+// All eight areas enabled, each at a place of its own that the file cannot hold exactly, with a custom
+// text "Area n" in slot 0 and a time item in slot 1.
+void allAreasOn(ORVEX_OSD_CONTENT_S &content, ORVEX_OSD_CONTENT_STYLE_S &style)
+{
+    std::memset(&content, 0, sizeof(content));
+    std::memset(&style, 0, sizeof(style));
+    put(content.abyData, 0, 8);
+    for (int a = 0; a < 8; ++a) {
+        put(area(content, a), ORVEX_OSD_AREA_OFF_ENABLE, 1);
+        put(area(content, a), ORVEX_OSD_AREA_OFF_INDEX, a);
+        put(area(content, a), ORVEX_OSD_AREA_OFF_ITEM_COUNT, 2);
+        put(area(content, a), ORVEX_OSD_AREA_OFF_X, 1000 * a + 37);
+        put(area(content, a), ORVEX_OSD_AREA_OFF_Y, 500 * a + 11);
+        put(item(content, a, 0), 0, 1);
+        std::strcpy(reinterpret_cast<char *>(item(content, a, 0) + 4), qPrintable(QStringLiteral("Area %1").arg(a)));
+        put(item(content, a, 1), 0, 16);
+        put(style.abyData, ORVEX_OSD_STYLE_OFF_ALIGN + 4 * a, a % 2);
+    }
+}
+
 // A row applied over a channel's records as a device holds them (zeros: a channel holding nothing).
 struct Applied
 {
@@ -191,6 +211,8 @@ private slots:
     void osdImportChangesOnlyWhatTheRowSets();
     void rowsSetItemsAndAreasAsListed_data();
     void rowsSetItemsAndAreasAsListed();
+    void areasNoGroupNamesAreSwitchedOff_data();
+    void areasNoGroupNamesAreSwitchedOff();
     void textsWithSeparatorsRoundTrip_data();
     void textsWithSeparatorsRoundTrip();
     void osdExportRefusesATextTheFileCannotCarry();
@@ -1020,9 +1042,95 @@ void TestOsdCsv::rowsSetItemsAndAreasAsListed()
     QCOMPARE(get(out.oContent.abyData, 0), fifthArea.at(0) ? 5 : 3);
     QCOMPARE((QList<int>{get(area(out.oContent, 4), 0), get(area(out.oContent, 4), 4), get(area(out.oContent, 4), 12)}),
              fifthArea);
-    // Areas 1 and 2, which no group names, keep every byte.
-    for (int a = 1; a <= 2; ++a)
-        QCOMPARE(std::memcmp(area(out.oContent, a), area(content, a), ORVEX_OSD_AREA_SIZE), 0);
+    // Areas 1 and 2, which no group names, are off and keep every other byte: their place and items.
+    for (int a = 1; a <= 2; ++a) {
+        QCOMPARE(get(area(out.oContent, a), ORVEX_OSD_AREA_OFF_ENABLE), 0);
+        QCOMPARE(std::memcmp(area(out.oContent, a) + 4, area(content, a) + 4, ORVEX_OSD_AREA_SIZE - 4), 0);
+    }
+}
+
+void TestOsdCsv::areasNoGroupNamesAreSwitchedOff_data()
+{
+    QTest::addColumn<QString>("groups");
+    // Per named area: index, enable, X, Y, the types of slots 0 and 1 and the text of slot 0.
+    QTest::addColumn<QList<int>>("named");
+    QTest::addColumn<QList<int>>("namedEnable");
+    QTest::addColumn<QList<int>>("namedX");
+    QTest::addColumn<QList<QList<int>>>("namedTypes");
+    QTest::addColumn<QStringList>("namedText");
+
+    // The device's overlays all stay in place; the file closes every one of them.
+    QTest::newRow("ten fields") << QString() << QList<int>{} << QList<int>{} << QList<int>{} << QList<QList<int>>{}
+                                << QStringList{};
+    // Area 2 as the export writes it, area 5 moved with a new text; the other six are closed.
+    QTest::newRow("two areas") << QStringLiteral(",2,1,1,Area 1,1,10,5,2,1,16, ,1,10,5,5,1,1,Dock,0,12,34")
+                               << QList<int>{1, 4} << QList<int>{1, 1} << QList<int>{1037, 1200}
+                               << QList<QList<int>>{{1, 16}, {1, 0}}
+                               << QStringList{QStringLiteral("Area 1"), QStringLiteral("Dock")};
+    // A group may itself close its area; the areas it leaves out close all the same.
+    QTest::newRow("one area closed by its group")
+        << QStringLiteral(",8,0,1,Area 7,1,70,35") << QList<int>{7} << QList<int>{0} << QList<int>{7037}
+        << QList<QList<int>>{{1, 0}} << QStringList{QStringLiteral("Area 7")};
+}
+
+void TestOsdCsv::areasNoGroupNamesAreSwitchedOff()
+{
+    QFETCH(QString, groups);
+    QFETCH(QList<int>, named);
+    QFETCH(QList<int>, namedEnable);
+    QFETCH(QList<int>, namedX);
+    QFETCH(QList<QList<int>>, namedTypes);
+    QFETCH(QStringList, namedText);
+
+    // Through the engine onto a camera whose eight areas are all on.
+    QVERIFY(loadSimFleet({QJsonObject{{QStringLiteral("ip"), QStringLiteral("127.5.0.1")}}}));
+    ORVEX_OSD_CONTENT_S content;
+    ORVEX_OSD_CONTENT_STYLE_S style;
+    allAreasOn(content, style);
+    CUIDeviceBean bean = deviceBean(QStringLiteral("127.5.0.1"), QStringLiteral("S"));
+    bean.m_lpUserID = devLogin(bean);
+    QVERIFY(bean.m_lpUserID);
+    bean.m_lChannelId = 1;
+    QCOMPARE(ORVEX_SetDevConfig(bean.m_lpUserID, 1, ORVEX_SET_OSD_CONTENT, content.abyData, ORVEX_OSD_CONTENT_SIZE), 1);
+    QCOMPARE(ORVEX_SetDevConfig(bean.m_lpUserID, 1, ORVEX_SET_OSD_STYLE, style.abyData, ORVEX_OSD_STYLE_SIZE), 1);
+
+    const COsdImportRows rows = OsdCsv::parseOSDRows(
+        fileWith(QStringLiteral("h"), {QStringLiteral("127.5.0.1,S,1,M,1,2,255,1,101,2") + groups}));
+    QCOMPARE(rows.size(), 1);
+    CCfgCenterThread engine;
+    Ends ends;
+    ends.watch(&engine);
+    engine.slotImportOSDCfg(bean, rows.first());
+    QTRY_COMPARE(ends.beanCount(), 1);
+    devLogout(bean);
+    QCOMPARE(ends.beans.first().m_lOperateStatus, qint64(OPERATE_IMPORT_SUCCEED));
+
+    const QByteArray back =
+        readSimRecord(QStringLiteral("127.5.0.1"), ORVEX_GET_OSD_CONTENT, ORVEX_OSD_CONTENT_SIZE, 1);
+    QCOMPARE(back.size(), ORVEX_OSD_CONTENT_SIZE);
+    QCOMPARE(recordInt32(back, 0), 8);
+    for (int a = 0; a < 8; ++a) {
+        const int at = ORVEX_OSD_OFF_FIRST_AREA + a * ORVEX_OSD_AREA_SIZE;
+        const int n = named.indexOf(a);
+        if (n < 0) {
+            // Off, with its place and its items as the device held them.
+            QCOMPARE(recordInt32(back, at + ORVEX_OSD_AREA_OFF_ENABLE), 0);
+            QCOMPARE(back.mid(at + 4, ORVEX_OSD_AREA_SIZE - 4),
+                     QByteArray(reinterpret_cast<const char *>(area(content, a) + 4), ORVEX_OSD_AREA_SIZE - 4));
+            continue;
+        }
+        QCOMPARE(recordInt32(back, at + ORVEX_OSD_AREA_OFF_ENABLE), namedEnable.at(n));
+        QCOMPARE(recordInt32(back, at + ORVEX_OSD_AREA_OFF_INDEX), a);
+        QCOMPARE(recordInt32(back, at + ORVEX_OSD_AREA_OFF_X), namedX.at(n));
+        const int items = at + ORVEX_OSD_AREA_OFF_ITEMS;
+        QCOMPARE((QList<int>{recordInt32(back, items), recordInt32(back, items + ORVEX_OSD_ITEM_SIZE)}),
+                 namedTypes.at(n));
+        QCOMPARE(recordText(back, items + 4), namedText.at(n));
+    }
+    const QByteArray backStyle =
+        readSimRecord(QStringLiteral("127.5.0.1"), ORVEX_GET_OSD_STYLE, ORVEX_OSD_STYLE_SIZE, 1);
+    QCOMPARE(recordInt32(backStyle, ORVEX_OSD_STYLE_OFF_DATE_FORMAT), 101);
+    QCOMPARE(recordInt32(backStyle, ORVEX_OSD_STYLE_OFF_FONT_COLOR), 255);
 }
 
 void TestOsdCsv::textsWithSeparatorsRoundTrip_data()

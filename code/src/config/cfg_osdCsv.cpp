@@ -98,10 +98,19 @@ void stOSDImportInfo::applyTo(ORVEX_OSD_CONTENT_S &content, ORVEX_OSD_CONTENT_ST
         if (g.nType != 0)
             items[size_t(a)].append({g.nType, g.strText});
     }
+    // Every area the device lists that no group names is switched off, as the file shows it: the
+    // export lists only enabled areas, so deleting an area's groups from the file closes it. Its
+    // position and items stay as the device holds them, ready for the area to be enabled again.
+    const int listed = OsdRecord::areaCount(content);
     for (int a = 0; a < ORVEX_OSD_AREA_MAX; ++a) {
         uint8_t *area = areaAt(content, a);
+        if (!named[size_t(a)]) {
+            if (a < listed && int32At(area + ORVEX_OSD_AREA_OFF_ENABLE) != 0)
+                putInt32(area + ORVEX_OSD_AREA_OFF_ENABLE, 0);
+            continue;
+        }
         // The device's items stay byte for byte when the row lists them as they are.
-        if (named[size_t(a)] && listedItems(area) != items[size_t(a)])
+        if (listedItems(area) != items[size_t(a)])
             setListedItems(area, items[size_t(a)]);
     }
 }

@@ -60,7 +60,8 @@ struct stOSDImportInfo
     // the six style fields; for each area a group names, its enable flag, its alignment, its position
     // (a position the file gives as the device's own, read at the file's precision, keeps the device's
     // exact value) and, when the row lists other items for it than the device shows, its items in the
-    // row's order. Areas the row does not name keep everything they hold.
+    // row's order. Every area the device lists that the row does not name is disabled and keeps its
+    // position and items.
     void applyTo(ORVEX_OSD_CONTENT_S &content, ORVEX_OSD_CONTENT_STYLE_S &style) const;
 };
 // Travels by value to the configuration engine, which applies it per device.

@@ -19,6 +19,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QMutexLocker>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
@@ -48,6 +49,7 @@ private slots:
     void cameraChangeReachesTheDevice();
     void copyWithOneFailingTargetEndsWithTheCounts();
     void dialogClosesWhileJobsWait();
+    void recorderMotionSaveShowsWhatTheDeviceTook();
 
 private:
     // Wires the rig's dialog to its engine and opens it for the device.
@@ -188,6 +190,36 @@ void TestAdvEngine::dialogClosesWhileJobsWait()
         QCOMPARE(int32Of(record, ORVEX_EXPO_OFF_SHUTTER), 25);
     }
     QCOMPARE(later, 1);
+}
+
+void TestAdvEngine::recorderMotionSaveShowsWhatTheDeviceTook()
+{
+    openOn(loggedInAdvDevice(QStringLiteral("127.0.5.15"), 101), 1);
+    CAdvCfgDlg *dlg = m_rig.page()->dlg.get();
+    dlg->slotMotionBtnClicked();
+    QVERIFY(pageLoadsEnded(&*dlg));
+    auto *text = dlg->findChild<QLabel *>(QStringLiteral("oMsgLbl"));
+
+    // The recorder refuses the grid and takes the week plan and the trigger actions: the save failed.
+    QCOMPARE(ORVEX_Sim_FailCommandCall("127.0.5.15", ORVEX_SET_MOTION_GRID, 1), 1);
+    ORVEX_Sim_SetJournal(1);
+    dlg->on_oSaveBtn_clicked();
+    QTRY_COMPARE(m_rig.recorder()->count(), 1);
+    QCOMPARE(m_rig.recorder()->status(QStringLiteral("127.0.5.15")), qint64(OPERATE_FAILED));
+    QTRY_COMPARE(text->text(), QStringLiteral("Unable to save!"));
+    QCOMPARE(writtenRecords(takeSimJournal(), ORVEX_SET_MOTION_LINK).size(), 1);
+
+    // Saved again, every write taken.
+    text->clear();
+    dlg->on_oSaveBtn_clicked();
+    QTRY_COMPARE(m_rig.recorder()->count(), 2);
+    {
+        QMutexLocker lock(&m_rig.recorder()->mutex);
+        QCOMPARE(m_rig.recorder()->results.value(QStringLiteral("127.0.5.15")).last().m_lOperateStatus,
+                 qint64(OPERATE_SUCCEED));
+    }
+    QTRY_COMPARE(text->text(), QStringLiteral("Saved!"));
+    QCOMPARE(writtenRecords(takeSimJournal(), ORVEX_SET_MOTION_GRID).size(), 1);
 }
 
 QTEST_MAIN(TestAdvEngine)

@@ -672,8 +672,16 @@ void TestAdvJobs::motionCallOrderAndFailures()
                                                     QStringLiteral("127.4.0.2:451")}));
     QCOMPARE(m_recorder->beanOf(recorder.m_strIP).m_lOperateStatus, qint64(OPERATE_FAILED));
     QVERIFY(!m_recorder->flagOf(recorder.m_strIP));
-    // The linkage itself went through.
-    QCOMPARE(m_recorder->advResults.first(), true);
+    // The linkage went through, the grid did not: the dialog's result line shows the save failed.
+    QCOMPARE(m_recorder->advResults.first(), false);
+
+    // Saved again with every write taken, the recorder's result and the dialog's are success.
+    m_engine->onReadyModifyMotion(grid, week, link, recorder);
+    waitForResults(3);
+    QTRY_COMPARE(m_recorder->advResults.size(), 2);
+    QCOMPARE(m_recorder->beanOf(recorder.m_strIP).m_lOperateStatus, qint64(OPERATE_SUCCEED));
+    QVERIFY(m_recorder->flagOf(recorder.m_strIP));
+    QCOMPARE(m_recorder->advResults.last(), true);
 }
 
 void TestAdvJobs::motionLinkageCopiedOncePerBatch()
@@ -935,6 +943,11 @@ void TestAdvJobs::wrongSizedRecordsAreRefused()
     if (job == OSDStyle || job == OSDCopy) {
         QTRY_COMPARE(m_recorder->osdResults.size(), 1);
         QCOMPARE(m_recorder->osdResults.first().second, false);
+    }
+    // The recorder motion save's dialog is told of the failure too.
+    if (job == RecorderMotion) {
+        QTRY_COMPARE(m_recorder->advResults.size(), 1);
+        QCOMPARE(m_recorder->advResults.first(), false);
     }
     const QString log = m_env.newLogText();
     QVERIFY2(log.contains(QStringLiteral("127.4.0.1 ")) &&

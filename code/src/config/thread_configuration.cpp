@@ -146,6 +146,11 @@ void CCfgCenterThread::reportNotRun(stCfgJob &job)
     case Family::CaptureMode:
     case Family::Copy:
         break;
+    case Family::SelfReported:
+        // The recorder motion save's dialog learns of the failure as it would of one the device sent.
+        emit sigFinishedResult(job.oBean, false);
+        emit sigBasicAdvResult(false);
+        break;
     default:
         emit sigFinishedResult(job.oBean, false);
         break;

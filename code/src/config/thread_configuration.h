@@ -134,7 +134,8 @@ public slots:
     void onReadyModifyOSD(const QByteArray &abyContent, const QByteArray &abyStyle, CUIDeviceBean &oBean);
     void onReadyModifyOSDPic(QString strPath, CUIDeviceBean &oBean);
     // Audio (ORVEX_AUDIO_CFG_SIZE), intelligent-server (ORVEX_SERVER_CFG_SIZE) and motion jobs; the
-    // recorder motion job also sends sigBasicAdvResult. Motion records: grid ORVEX_MOTION_GRID_SIZE,
+    // recorder motion job follows each device's result with sigBasicAdvResult carrying that same
+    // result (false when any of its writes failed or it never ran). Motion records: grid ORVEX_MOTION_GRID_SIZE,
     // week plan ORVEX_ARMING_PLAN_SIZE, linkage ORVEX_MOTION_LINK_SIZE, mode ORVEX_MOTION_MODE_SIZE,
     // areas ORVEX_MOTION_AREA_LIST_SIZE, interval ORVEX_MOTION_INTERVAL_SIZE.
     void onReadyModifyAudio(const QByteArray &abyAudio, CUIDeviceBean &oBean);
@@ -234,7 +235,8 @@ private:
     enum class Family
     {
         Device,       // sigFinishedResult with the job's result
-        SelfReported, // the job sends its own results; one that never ran gets sigFinishedResult
+        SelfReported, // the recorder motion job sends its own results; one that never ran gets
+                      // sigFinishedResult and sigBasicAdvResult, both false
         ServerExport, // the job sends sigServerExportResult, also when it never ran
         Password,     // a device result; the batch ends when a task ends with nothing waiting
         ConfigExport, // a device result; exports that wait make later plain exports wait behind them

@@ -308,7 +308,7 @@ static bool modifyOSDTask(CUIDeviceBean &oBean, ULONG ulKind, const QByteArray &
 static bool copyOSDTask(CUIDeviceBean &oBean, const QByteArray &settings);
 static bool modifyOSDPicTask(CUIDeviceBean &oBean, const QString &strPath);
 static bool modifySingleRecordTask(CUIDeviceBean &oBean, UINT32 ulCommand, const QByteArray &settings);
-static bool modifyNVRMotionTask(CUIDeviceBean &oBean, const QByteArray &settings, bool *pLinkage);
+static bool modifyNVRMotionTask(CUIDeviceBean &oBean, const QByteArray &settings);
 static bool modifyIPCMotionTask(CUIDeviceBean &oBean, const QByteArray &settings);
 static bool copyCfgTask(CUIDeviceBean &oBean, const stCopyJob &job);
 static bool importOSDCfgTask(CUIDeviceBean &oBean, const stOSDImportInfo &row);
@@ -703,16 +703,16 @@ void CCfgCenterThread::onReadyModifyServer(const QByteArray &abyServer, CUIDevic
 void CCfgCenterThread::onReadyModifyMotion(const QByteArray &abyGrid, const QByteArray &abyWeekPlan,
                                            const QByteArray &abyLinkage, CUIDeviceBean &oBean)
 {
-    // The recorder's result is followed by whether its linkage, the last call, went through.
+    // The recorder's result is followed by the dialog's result line, which is the whole job's: a
+    // grid or week plan the device refused fails the save even when the linkage went through.
     submitSettingsJob({oBean, {}, OPERATE_FAILED, Family::SelfReported}, "modify motion detection",
                       {{abyGrid, ORVEX_MOTION_GRID_SIZE},
                        {abyWeekPlan, ORVEX_ARMING_PLAN_SIZE},
                        {abyLinkage, ORVEX_MOTION_LINK_SIZE}},
                       [this](CUIDeviceBean &bean, const QByteArray &settings) {
-                          bool bLinkage = false;
-                          const bool bResult = modifyNVRMotionTask(bean, settings, &bLinkage);
+                          const bool bResult = modifyNVRMotionTask(bean, settings);
                           emit sigFinishedResult(bean, bResult);
-                          emit sigBasicAdvResult(bLinkage);
+                          emit sigBasicAdvResult(bResult);
                           return bResult;
                       });
 }
@@ -779,8 +779,7 @@ struct MotionCall
 };
 
 // Makes every call in order; the device fails when any of them failed.
-bool runMotionCalls(CUIDeviceBean &oBean, const QByteArray &settings, const MotionCall *calls, int n,
-                    bool *pLastOk = nullptr)
+bool runMotionCalls(CUIDeviceBean &oBean, const QByteArray &settings, const MotionCall *calls, int n)
 {
     bool bResult = true;
     oBean.m_lOperateStatus = OPERATE_SUCCEED;
@@ -791,15 +790,13 @@ bool runMotionCalls(CUIDeviceBean &oBean, const QByteArray &settings, const Moti
             oBean.m_lOperateStatus = OPERATE_FAILED;
             CFG_LOG(kLogError, QString::fromLatin1(calls[i].failure).arg(oBean.m_strIP).arg(ORVEX_GetLastError()));
         }
-        if (pLastOk)
-            *pLastOk = bOk;
     }
     return bResult;
 }
 
 } // namespace
 
-bool modifyNVRMotionTask(CUIDeviceBean &oBean, const QByteArray &settings, bool *pLinkage)
+bool modifyNVRMotionTask(CUIDeviceBean &oBean, const QByteArray &settings)
 {
     static const MotionCall kCalls[] = {
         {ORVEX_SET_MOTION_GRID, 0, ORVEX_MOTION_GRID_SIZE,
@@ -809,7 +806,7 @@ bool modifyNVRMotionTask(CUIDeviceBean &oBean, const QByteArray &settings, bool 
         {ORVEX_SET_MOTION_LINK, ORVEX_MOTION_GRID_SIZE + ORVEX_ARMING_PLAN_SIZE, ORVEX_MOTION_LINK_SIZE,
          "Dev(addr:%1) ORVEX_SetDevConfig-Linkage failed, ErrorCode:%2"},
     };
-    return runMotionCalls(oBean, settings, kCalls, 3, pLinkage);
+    return runMotionCalls(oBean, settings, kCalls, 3);
 }
 
 bool modifyIPCMotionTask(CUIDeviceBean &oBean, const QByteArray &settings)

@@ -458,10 +458,17 @@ void TestPlatformCsv::hostileRowsAreRefusedAndTheirNeighboursRead_data()
     QTest::newRow("server port 80") << 1 << with(b, 4, "80") << "";
     QTest::newRow("server host name") << 2 << with(c, 9, "vms.example-site.com") << "";
     QTest::newRow("server 0x7f.1") << 2 << with(c, 9, "0x7f.1") << "9: " + notHost;
-    QTest::newRow("server 0.0.0.0") << 2 << with(c, 9, "0.0.0.0") << "9: " + notHost;
+    // A device with no server set holds 0.0.0.0: its exported row imports back. Addresses no device
+    // can report to stay refused.
+    QTest::newRow("server 0.0.0.0") << 2 << with(c, 9, "0.0.0.0") << "";
+    QTest::newRow("intelligent server 0.0.0.0") << 0 << with(a, 3, "0.0.0.0") << "";
+    QTest::newRow("GA/T1400 server 0.0.0.0") << 1 << with(b, 3, "0.0.0.0") << "";
+    QTest::newRow("server 10.0.0.0") << 2 << with(c, 9, "10.0.0.0") << "";
+    QTest::newRow("server 0.0.0.1") << 2 << with(c, 9, "0.0.0.1") << "9: " + notHost;
+    QTest::newRow("server 0.0.0.0 behind a blank") << 0 << with(a, 3, " 0.0.0.0") << "3: " + notHost;
+    QTest::newRow("server 0.0.0.00") << 2 << with(c, 9, "0.0.0.00") << "9: " + notHost;
     QTest::newRow("server 255.255.255.255") << 2 << with(c, 9, "255.255.255.255") << "9: " + notHost;
     QTest::newRow("server multicast") << 2 << with(c, 9, "224.0.0.1") << "9: " + notHost;
-    QTest::newRow("intelligent server 0.0.0.0") << 0 << with(a, 3, "0.0.0.0") << "3: " + notHost;
     QTest::newRow("device name with right-to-left override")
         << 2 << with(c, 7, QStringLiteral("Gate\u202Eenots"))
         << "7: The text holds an invisible format character (U+202E)";

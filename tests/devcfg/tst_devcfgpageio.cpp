@@ -99,7 +99,26 @@ void putInt(QByteArray &record, int offset, int32_t value)
     std::memcpy(record.data() + offset, &value, sizeof(value));
 }
 
-QByteArray intelligentRecord(const QByteArray &cameraNo, const QByteArray &deviceNo, int port)
+// The management-server record of a device on GB/T28181 reporting to the server address given.
+QByteArray managementRecord(const QByteArray &server, const QByteArray &deviceId)
+{
+    QByteArray rec(ORVEX_MANAGE_SERVER_SIZE, '\0');
+    putInt(rec, ORVEX_MSRV_OFF_ENABLE, 1);
+    putInt(rec, ORVEX_MSRV_OFF_PROTOCOL, ORVEX_MSRV_PROTOCOL_GB28181);
+    putText(rec, ORVEX_MSRV_OFF_DEVICE_ID, deviceId);
+    putText(rec, ORVEX_MSRV_OFF_SERVER_ID, "34020000002000000001");
+    putText(rec, ORVEX_MSRV_OFF_DEVICE_NAME, "Gate");
+    putText(rec, ORVEX_MSRV_OFF_PASSWORD, "Gb#1");
+    putText(rec, ORVEX_MSRV_OFF_VIDEO_CHL_ID, "34020000001320000001");
+    putText(rec, ORVEX_MSRV_OFF_AUDIO_CHL_ID, "34020000001370000001");
+    putInt(rec, ORVEX_MSRV_OFF_EXPIRATION, 3600);
+    putText(rec, ORVEX_MSRV_OFF_SERVER_IP, server);
+    putInt(rec, ORVEX_MSRV_OFF_SERVER_PORT, 5060);
+    return rec;
+}
+
+QByteArray intelligentRecord(const QByteArray &cameraNo, const QByteArray &deviceNo, int port,
+                             const QByteArray &server = "10.0.0.9")
 {
     QByteArray rec(ORVEX_INTELLIGENT_SERVER_SIZE, '\0');
     putInt(rec, ORVEX_ISRV_OFF_ENABLE, 1);
@@ -107,7 +126,7 @@ QByteArray intelligentRecord(const QByteArray &cameraNo, const QByteArray &devic
     putInt(rec, ORVEX_ISRV_OFF_TYPE, ORVEX_ISRV_TYPE_PLATFORM);
     putText(rec, ORVEX_ISRV_OFF_CAMERA_NO, cameraNo);
     putText(rec, ORVEX_ISRV_OFF_DEVICE_NO, deviceNo);
-    putText(rec, ORVEX_ISRV_OFF_SERVER_IP, "10.0.0.9");
+    putText(rec, ORVEX_ISRV_OFF_SERVER_IP, server);
     putInt(rec, ORVEX_ISRV_OFF_SERVER_PORT, port);
     return rec;
 }
@@ -149,6 +168,8 @@ private slots:
     void osdFileKeepsTextsWholeAndWhatItLeaves();
     void intelligentServerRoundTrip();
     void serverExportWithNoCapabilityReadShowsEachRow();
+    void serverWithNoAddressSetRoundTrips_data();
+    void serverWithNoAddressSetRoundTrips();
     void exportFileThatCannotBeCreatedFailsTheDevices();
     void buildingImportThroughTheMenu();
     void buildingImportRefusals();
@@ -516,6 +537,70 @@ void TestDevCfgPageIo::serverExportWithNoCapabilityReadShowsEachRow()
     QVERIFY(!rowGrey(0));
     QVERIFY(!rowGrey(1));
     QVERIFY(!QFile::exists(m_filePath));
+}
+
+void TestDevCfgPageIo::serverWithNoAddressSetRoundTrips_data()
+{
+    QTest::addColumn<bool>("intelligent");
+    QTest::newRow("intelligent server") << true;
+    QTest::newRow("management server") << false;
+}
+
+void TestDevCfgPageIo::serverWithNoAddressSetRoundTrips()
+{
+    QFETCH(bool, intelligent);
+    // Two cameras: the first has no server set and holds the unset address, the second reports to one.
+    CLoopbackHttpFleet http(intelligent ? 80 : 90);
+    QVERIFY(http.start(2));
+    const QByteArray tag = intelligent ? "Rozaviv" : "DUZerazu";
+    for (int i = 0; i < 2; ++i)
+        http.server(i).setStandingReply(
+            "/device_cap.xml",
+            CLoopbackHttpServer::Reply::ok("<DeviceCap><System><" + tag + ">1</" + tag + "></System></DeviceCap>"));
+    const QString ip0 = http.address(0), ip1 = http.address(1);
+    QVERIFY(loadSimFleet({fleetDevice(ip0, "SRV0", "A"), fleetDevice(ip1, "SRV1", "B")}));
+    const UINT32 setCommand = intelligent ? ORVEX_SET_INTELLIGENT_SERVER : ORVEX_SET_MANAGE_SERVER;
+    const UINT32 getCommand = intelligent ? ORVEX_GET_INTELLIGENT_SERVER : ORVEX_GET_MANAGE_SERVER;
+    const int size = intelligent ? ORVEX_INTELLIGENT_SERVER_SIZE : ORVEX_MANAGE_SERVER_SIZE;
+    const QList<QByteArray> held =
+        intelligent ? QList<QByteArray>{intelligentRecord("34020000001320000001", "PARK-1", 5196, "0.0.0.0"),
+                                        intelligentRecord("34020000001320000002", "PARK-2", 5197, "10.0.0.9")}
+                    : QList<QByteArray>{managementRecord("0.0.0.0", "34020000001320000001"),
+                                        managementRecord("10.0.0.8", "34020000001320000002")};
+    QVERIFY(writeRecord(ip0, setCommand, held.at(0)));
+    QVERIFY(writeRecord(ip1, setCommand, held.at(1)));
+    m_list = {listed(1, ip0, "SRV0"), listed(2, ip1, "SRV1")};
+    for (CSharedBean &bean : m_list)
+        bean.edit().m_nLoginState = 1;
+    showPage();
+    m_page->importRun()->devCap()->setPort(http.port());
+    m_page->importRun()->devCap()->setSendInterval(1);
+    m_filePath = m_dir.filePath(QStringLiteral("unset-server.csv"));
+
+    if (intelligent)
+        m_page->slotIntegServerTriggered();
+    else
+        m_page->sloyManagServerTriggered();
+    CBasicImportDlg *dlg = m_page->importDialog();
+    QCOMPARE(dlg->getProtocolType(), intelligent ? 0 : 2);
+    dlg->slotExportTmpBtn();
+    const QString done = QStringLiteral("Completed. 2 device(s) succeeded, 0 device(s) failed.");
+    QTRY_COMPARE_WITH_TIMEOUT(lastTip(), done, 15000);
+    QTRY_VERIFY(pageIdle());
+    const QString text = fileText(m_filePath);
+    QVERIFY2(text.contains(ip0 + QStringLiteral(",SRV0,")) && text.contains(QStringLiteral(",0.0.0.0,")),
+             qPrintable(text));
+
+    // Both devices drift; the file as exported brings each back, the unset address included.
+    QVERIFY(writeRecord(ip0, setCommand, QByteArray(size, '\0')));
+    QVERIFY(writeRecord(ip1, setCommand, QByteArray(size, '\0')));
+    importThroughDialog(dlg, done);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(status(0), qint64(OPERATE_SUCCEED));
+    QCOMPARE(status(1), qint64(OPERATE_SUCCEED));
+    QCOMPARE(readSimRecord(ip0, getCommand, size, 1), held.at(0));
+    QCOMPARE(readSimRecord(ip1, getCommand, size, 1), held.at(1));
 }
 
 void TestDevCfgPageIo::exportFileThatCannotBeCreatedFailsTheDevices()

@@ -15,6 +15,14 @@ namespace {
 // A serial number only finds its device; it is bounded like any text of a device.
 constexpr int kMaxSerialBytes = 64;
 
+// The server address a device holds while no server is set. Its exported row imports back as it was;
+// the check for a server a device is to report to (CCsvRowCheck::host) stays as it is for every other
+// value.
+bool isUnsetServerAddress(const QString &cell)
+{
+    return cell == QLatin1String("0.0.0.0");
+}
+
 int32_t intAt(const uint8_t *record, int offset)
 {
     int32_t v = 0;
@@ -310,7 +318,8 @@ QList<CPlatformCsv::Row> CPlatformCsv::readRows(const QByteArray &bytes, int kin
                 check.secret(f + 2, field.room - 1);
                 break;
             case FieldKind::Host:
-                check.host(f + 2, field.room - 1);
+                if (!isUnsetServerAddress(check.cell(f + 2)))
+                    check.host(f + 2, field.room - 1);
                 break;
             case FieldKind::Port:
                 check.port(f + 2);

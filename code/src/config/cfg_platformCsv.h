@@ -68,7 +68,8 @@ public:
     // kind and its usable rows, fields per RFC 4180, double quotes and tabs removed from every cell but
     // the password. A row with an unterminated quote is refused into *errors with its line, and one
     // with a cell that does not fit its field with its line and column (a device address with leading
-    // zeros, a server address that is no host name or address, a port, mode or expiration out of its
+    // zeros, a server address that is neither "0.0.0.0", the address of a device with no server set,
+    // nor a server a device can report to (CCsvRowCheck::host), a port, mode or expiration out of its
     // range or not a number, a text over its field's room or holding a control character); each is
     // logged. Nothing is cut: a row is read whole or not at all.
     static QList<Row> readRows(const QByteArray &bytes, int kind, Layout *layout, QList<CsvRowError> *errors = nullptr);

@@ -325,15 +325,18 @@ void TestDevCfgImportRun::osdRoundTripSkipsABadArea()
     QCOMPARE(int32In(content, area1 + ORVEX_OSD_AREA_OFF_ENABLE), 1);
     QCOMPARE(int32In(content, area1 + ORVEX_OSD_AREA_OFF_X), 4000);
     QCOMPARE(recordText(content, area1 + ORVEX_OSD_AREA_OFF_ITEMS + 4), QStringLiteral("+Gate"));
-    // The row names area 2 only: every other area stays as the recorder held it, its name shown in
-    // area 1 at the bottom right and its free areas where they waited.
-    QCOMPARE(int32In(content, ORVEX_OSD_OFF_FIRST_AREA + ORVEX_OSD_AREA_OFF_ENABLE), 1);
+    // The row names area 2 only: every other area is switched off and keeps everything else as the
+    // recorder held it, its name in area 1 at the bottom right and its free areas where they waited.
+    QCOMPARE(int32In(held, ORVEX_OSD_OFF_FIRST_AREA + ORVEX_OSD_AREA_OFF_ENABLE), 1);
+    QCOMPARE(int32In(content, ORVEX_OSD_OFF_FIRST_AREA + ORVEX_OSD_AREA_OFF_ENABLE), 0);
     QCOMPARE(int32In(content, ORVEX_OSD_OFF_FIRST_AREA + ORVEX_OSD_AREA_OFF_X), 6800);
     QCOMPARE(int32In(content, ORVEX_OSD_OFF_FIRST_AREA + ORVEX_OSD_AREA_OFF_Y), 9000);
     for (int a = 0; a < ORVEX_OSD_AREA_MAX; ++a) {
         const int at = ORVEX_OSD_OFF_FIRST_AREA + a * ORVEX_OSD_AREA_SIZE;
-        if (a != 1)
-            QCOMPARE(content.mid(at, ORVEX_OSD_AREA_SIZE), held.mid(at, ORVEX_OSD_AREA_SIZE));
+        if (a == 1)
+            continue;
+        QCOMPARE(int32In(content, at + ORVEX_OSD_AREA_OFF_ENABLE), 0);
+        QCOMPARE(content.mid(at + 4, ORVEX_OSD_AREA_SIZE - 4), held.mid(at + 4, ORVEX_OSD_AREA_SIZE - 4));
     }
     QCOMPARE(page.inHand, 0);
 
@@ -350,7 +353,7 @@ void TestDevCfgImportRun::osdRoundTripSkipsABadArea()
     QStringList texts;
     for (const stOSDImportGroup &group : rows.first().groups)
         texts << QString::number(group.nArea) + QLatin1Char(':') + group.strText;
-    QCOMPARE(texts, (QStringList{QStringLiteral("1:"), QStringLiteral("2:+Gate")}));
+    QCOMPARE(texts, (QStringList{QStringLiteral("2:+Gate")}));
     QCOMPARE(page.inHand, 0);
 }
 

@@ -403,6 +403,14 @@ void TestBasicCfgDlg::nameLengthCountsUtf8Bytes_data()
                                              "The text cannot contain invisible format characters (U+200B).");
     QTest::newRow("isolate") << QStringLiteral("Gate\u2066North")
                              << QStringLiteral("The text cannot contain invisible format characters (U+2066).");
+    QTest::newRow("byte-order mark") << QStringLiteral("Gate\uFEFFNorth")
+                                     << QStringLiteral("The text cannot contain invisible format characters (U+FEFF).");
+    // Joiners and direction marks of ordinary names: a device holding one can be renamed unchanged.
+    QTest::newRow("Persian name with a zero-width non-joiner")
+        << QStringLiteral("\u0645\u06CC\u200C\u0631\u0648\u062F") << QString();
+    QTest::newRow("emoji sequence with a zero-width joiner")
+        << QString::fromUtf8("Gate \xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x92\xBB") << QString();
+    QTest::newRow("Hebrew name with a right-to-left mark") << QStringLiteral("\u05E9\u05E2\u05E8 2\u200F") << QString();
     // Letters of right-to-left scripts are names like any other.
     QTest::newRow("Arabic and Hebrew letters") << QStringLiteral("\u0628\u0627\u0628 \u05E9\u05E2\u05E8") << QString();
 }

@@ -371,10 +371,10 @@ void TestCsv::rowCheckRefusesTheFirstBadCell_data()
     QTest::newRow("escape in a text") << "0,1,a\x1b[2J,s,10.0.0.1,vms,80" << 3 << "The text holds a control character";
     QTest::newRow("right-to-left override in a text") << QString::fromUtf8("0,1,a\xE2\x80\xAEz,s,10.0.0.1,vms,80") << 3
                                                       << "The text holds an invisible format character (U+202E)";
-    QTest::newRow("zero-width joiner in a text") << QString::fromUtf8("0,1,a\xE2\x80\x8Dz,s,10.0.0.1,vms,80") << 3
-                                                 << "The text holds an invisible format character (U+200D)";
-    QTest::newRow("tag character outside the BMP") << QString::fromUtf8("0,1,a\xF3\xA0\x80\x81,s,10.0.0.1,vms,80") << 3
-                                                   << "The text holds an invisible format character (U+E0001)";
+    QTest::newRow("left-to-right isolate in a text") << QString::fromUtf8("0,1,a\xE2\x81\xA6z,s,10.0.0.1,vms,80") << 3
+                                                     << "The text holds an invisible format character (U+2066)";
+    QTest::newRow("zero-width space in a text") << QString::fromUtf8("0,1,a\xE2\x80\x8Bz,s,10.0.0.1,vms,80") << 3
+                                                << "The text holds an invisible format character (U+200B)";
     QTest::newRow("host 0.0.0.0") << "0,1,t,s,10.0.0.1,0.0.0.0,80" << 6
                                   << "The server address is not a host name or IP address";
     QTest::newRow("host 255.255.255.255")
@@ -572,20 +572,37 @@ void TestCsv::formatCharactersAreShownWrittenOut_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("shown");
     QTest::addColumn<QString>("fault");
-    QTest::newRow("right-to-left override") << QStringLiteral("Cam\u202Egpj.exe") << "Cam<U+202E>gpj.exe"
-                                            << "The text cannot contain invisible format characters (U+202E).";
-    QTest::newRow("zero-width space") << QStringLiteral("Gate\u200B") << "Gate<U+200B>"
-                                      << "The text cannot contain invisible format characters (U+200B).";
-    QTest::newRow("byte-order mark inside") << QStringLiteral("a\uFEFFb") << "a<U+FEFF>b"
-                                            << "The text cannot contain invisible format characters (U+FEFF).";
-    QTest::newRow("tag outside the BMP") << QString::fromUtf8("a\xF3\xA0\x80\x81") << "a<U+E0001>"
-                                         << "The text cannot contain invisible format characters (U+E0001).";
+    const QString fault = QStringLiteral("The text cannot contain invisible format characters (%1).");
+    QTest::newRow("right-to-left override")
+        << QStringLiteral("Cam\u202Egpj.exe") << "Cam<U+202E>gpj.exe" << fault.arg("U+202E");
+    QTest::newRow("left-to-right embedding") << QStringLiteral("a\u202Ab") << "a<U+202A>b" << fault.arg("U+202A");
+    QTest::newRow("pop directional formatting") << QStringLiteral("a\u202Cb") << "a<U+202C>b" << fault.arg("U+202C");
+    QTest::newRow("right-to-left isolate") << QStringLiteral("a\u2067b") << "a<U+2067>b" << fault.arg("U+2067");
+    QTest::newRow("pop directional isolate") << QStringLiteral("a\u2069b") << "a<U+2069>b" << fault.arg("U+2069");
+    QTest::newRow("zero-width space") << QStringLiteral("Gate\u200B") << "Gate<U+200B>" << fault.arg("U+200B");
+    QTest::newRow("word joiner") << QStringLiteral("Ga\u2060te") << "Ga<U+2060>te" << fault.arg("U+2060");
+    QTest::newRow("byte-order mark inside") << QStringLiteral("a\uFEFFb") << "a<U+FEFF>b" << fault.arg("U+FEFF");
     QTest::newRow("control") << QStringLiteral("a\x1b") << QStringLiteral("a\x1b")
                              << "The text cannot contain control characters.";
     QTest::newRow("Hebrew and Chinese letters")
         << QStringLiteral("\u05E9\u05E2\u05E8 \u95E8") << QStringLiteral("\u05E9\u05E2\u05E8 \u95E8") << "";
     QTest::newRow("emoji outside the BMP")
         << QString::fromUtf8("Gate \xF0\x9F\x9A\xAA") << QString::fromUtf8("Gate \xF0\x9F\x9A\xAA") << "";
+    // The other format characters are part of ordinary text in many scripts, shown and taken as they are.
+    const QString persian = QStringLiteral("\u0645\u06CC\u200C\u0631\u0648\u062F");
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x92\xBB");
+    const QString hebrew = QStringLiteral("\u05E9\u05E2\u05E8 2\u200F");
+    const QString arabic = QStringLiteral("\u0628\u0627\u0628 3\u200E");
+    const QString softHyphen = QStringLiteral("Ein\u00ADgang");
+    const QString flag = QString::fromUtf8("\xF0\x9F\x8F\xB4\xF3\xA0\x81\xA7\xF3\xA0\x81\xA2\xF3\xA0\x81\xBF");
+    const QString arabicNumber = QStringLiteral("\u0600\u0661\u0662");
+    QTest::newRow("Persian with a zero-width non-joiner") << persian << persian << "";
+    QTest::newRow("emoji sequence with a zero-width joiner") << emoji << emoji << "";
+    QTest::newRow("Hebrew with a right-to-left mark") << hebrew << hebrew << "";
+    QTest::newRow("Arabic with a left-to-right mark") << arabic << arabic << "";
+    QTest::newRow("soft hyphen") << softHyphen << softHyphen << "";
+    QTest::newRow("flag emoji with tag characters") << flag << flag << "";
+    QTest::newRow("Arabic number sign") << arabicNumber << arabicNumber << "";
 }
 
 void TestCsv::formatCharactersAreShownWrittenOut()
@@ -595,6 +612,15 @@ void TestCsv::formatCharactersAreShownWrittenOut()
     QFETCH(QString, fault);
     QCOMPARE(CFieldCheck::shownText(text), shown);
     QCOMPARE(CFieldCheck::textFault(text), fault);
+    // An imported cell is held to the same rule.
+    CsvRecord record;
+    record.nLine = 2;
+    record.fields = QStringList{text};
+    CCsvRowCheck check(record);
+    const QString read = check.text(0, 64);
+    QCOMPARE(check.ok(), fault.isEmpty());
+    if (fault.isEmpty())
+        QCOMPARE(read, text);
 }
 
 void TestCsv::documentBounds_data()

@@ -875,7 +875,16 @@ void TestOsdCsv::nameCellKeepsTheNameWholeOrRefusesIt_data()
     const QString wide = QStringLiteral("\u5927\u95e8, T\u00fcr");
     QTest::newRow("not ASCII, with a comma") << wide << QLatin1Char('"') + wide + QLatin1Char('"') << QString();
     QTest::newRow("empty") << QString() << QString() << QString();
+    // Joiners and direction marks of ordinary names go into the export and come back.
+    const QString persian = QStringLiteral("\u0645\u06CC\u200C\u0631\u0648\u062F");
+    QTest::newRow("Persian with a zero-width non-joiner") << persian << persian << QString();
+    const QString emoji = QString::fromUtf8("Gate \xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x92\xBB");
+    QTest::newRow("emoji sequence with a zero-width joiner") << emoji << emoji << QString();
+    const QString hebrew = QStringLiteral("\u05E9\u05E2\u05E8 2\u200F");
+    QTest::newRow("Hebrew with a right-to-left mark") << hebrew << hebrew << QString();
     // What the import refuses is not written.
+    QTest::newRow("right-to-left override") << QStringLiteral("Cam\u202Egpj.exe") << QString()
+                                            << QStringLiteral("The text holds an invisible format character (U+202E)");
     const QString control = QStringLiteral("The text holds a control character");
     QTest::newRow("line break") << QStringLiteral("Lobby\nEast") << QString() << control;
     QTest::newRow("tab") << QStringLiteral("Lobby\tEast") << QString() << control;

@@ -140,7 +140,16 @@ void TestBasicTable::deviceTextsShowFormatCharactersWrittenOut_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("shown");
     QTest::newRow("right-to-left override") << QStringLiteral("Cam\u202Egpj.exe") << "Cam<U+202E>gpj.exe";
-    QTest::newRow("zero-width joiner") << QStringLiteral("Ga\u200Dte") << "Ga<U+200D>te";
+    QTest::newRow("zero-width space") << QStringLiteral("Ga\u200Bte") << "Ga<U+200B>te";
+    QTest::newRow("right-to-left isolate") << QStringLiteral("Ga\u2067te") << "Ga<U+2067>te";
+    // Joiners and direction marks of ordinary names are shown as they are.
+    QTest::newRow("Persian name with a zero-width non-joiner")
+        << QStringLiteral("\u0645\u06CC\u200C\u0631") << QStringLiteral("\u0645\u06CC\u200C\u0631");
+    QTest::newRow("emoji sequence with a zero-width joiner")
+        << QString::fromUtf8("\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x92\xBB")
+        << QString::fromUtf8("\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x92\xBB");
+    QTest::newRow("Hebrew name with a right-to-left mark")
+        << QStringLiteral("\u05E9\u05E2\u05E8\u200F") << QStringLiteral("\u05E9\u05E2\u05E8\u200F");
     QTest::newRow("Hebrew letters stay") << QStringLiteral("\u05E9\u05E2\u05E8")
                                          << QStringLiteral("\u05E9\u05E2\u05E8");
 }

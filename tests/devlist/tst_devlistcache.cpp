@@ -72,6 +72,8 @@ private slots:
     void faultyRowsAreSkipped();
     void namesReadInEveryEncoding_data();
     void namesReadInEveryEncoding();
+    void namesOfEveryScriptReadBackAsWritten_data();
+    void namesOfEveryScriptReadBackAsWritten();
 };
 
 void TestDevListCache::roundTripKeepsDevicesChannelsAndMembers()
@@ -320,6 +322,39 @@ void TestDevListCache::namesReadInEveryEncoding()
     const QList<CUIDeviceBean> read = CDevListCache::readPjtDevList();
     QCOMPARE(read.size(), 1);
     QCOMPARE(read.first().m_strDevName, name);
+}
+
+void TestDevListCache::namesOfEveryScriptReadBackAsWritten_data()
+{
+    QTest::addColumn<QString>("name");
+    // Whether the file can stay GBK, the form older releases read.
+    QTest::addColumn<bool>("gbkForm");
+    QTest::newRow("Chinese") << QStringLiteral("\u5927\u95E8") << true;
+    QTest::newRow("Chinese with Latin letters") << QStringLiteral("Gate 2 \u5927\u95E8") << true;
+    QTest::newRow("Persian with a zero-width non-joiner")
+        << QStringLiteral("\u0645\u06CC\u200C\u0631\u0648\u062F") << false;
+    QTest::newRow("emoji sequence with a zero-width joiner")
+        << QString::fromUtf8("Gate \xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x92\xBB") << false;
+    QTest::newRow("Hebrew with a right-to-left mark") << QStringLiteral("\u05E9\u05E2\u05E8 2\u200F") << false;
+}
+
+void TestDevListCache::namesOfEveryScriptReadBackAsWritten()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, gbkForm);
+    CTestAppDir dir;
+    CUIDeviceBean camera = dev(1, QStringLiteral("10.0.0.1"), 80, 1);
+    camera.m_strDevName = name;
+    CUIDeviceBean chinese = dev(2, QStringLiteral("10.0.0.2"), 80, 1);
+    chinese.m_strDevName = QStringLiteral("\u524D\u95E8");
+    QVERIFY(CDevListCache::savePjtDevList({camera, chinese}, {}, {}));
+    QFile file(CDevListCache::filePath());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(!file.readAll().startsWith("\xEF\xBB\xBF"), gbkForm);
+    const QList<CUIDeviceBean> read = CDevListCache::readPjtDevList();
+    QCOMPARE(read.size(), 2);
+    QCOMPARE(read.at(0).m_strDevName, name);
+    QCOMPARE(read.at(1).m_strDevName, chinese.m_strDevName);
 }
 
 QTEST_MAIN(TestDevListCache)

@@ -63,6 +63,7 @@ private slots:
     void deviceListMergesRepeatsAndStopsAtTenThousand();
     void upgradePathMustNameAPackage_data();
     void upgradePathMustNameAPackage();
+    void packageNamedByItsFileNameLiesBesideTheFile();
     void largeFileIsReadBehindTheOverlay();
     void render();
 
@@ -549,6 +550,8 @@ void TestManualAdd::hostileRowsAreRefusedBetweenGoodOnes_data()
     QTest::newRow("3: right-to-left override in user")
         << 3 << "192.168.1.20,80,adm\u202Ein,pw"
         << "Line 4, column 3: The text holds an invisible format character (U+202E)";
+    QTest::newRow("3: Persian user with a zero-width non-joiner")
+        << 3 << QStringLiteral("192.168.1.20,80,\u0645\u06CC\u200C\u0631,pw") << "";
     QTest::newRow("3: 10,000-character user") << 3 << "192.168.1.20,80," + a10k + ",pw"
                                               << "Line 4, column 3: The text is longer than 131 bytes";
     QTest::newRow("3: 10,000-character password")
@@ -561,22 +564,27 @@ void TestManualAdd::hostileRowsAreRefusedBetweenGoodOnes_data()
     QTest::newRow("1: name of 21 three-byte characters") << 1 << listRow(QString(21, QChar(0x95E8)), "", "") << "";
     QTest::newRow("1: formula-like name behind its tab") << 1 << listRow("\t=1+2", "", "") << "";
     QTest::newRow("1: management-server type") << 1 << listRow("VMS", "", "", "861") << "";
-    QTest::newRow("1: mask with a hole") << 1 << listRow("Gate", "255.0.255.0", "192.168.1.1")
-                                         << "Line 4, column 10: Invalid subnet mask";
-    QTest::newRow("1: mask 0.0.0.0") << 1 << listRow("Gate", "0.0.0.0", "192.168.1.1")
-                                     << "Line 4, column 10: Invalid subnet mask";
+    // The mask and gateway a device holds now are stored as they are, whatever an address change
+    // would make of them: the row sends nothing to the device.
+    QTest::newRow("1: gateway 0.0.0.0 of a device without one")
+        << 1 << listRow("Gate", "255.255.255.0", "0.0.0.0") << "";
+    QTest::newRow("1: gateway is the device's own address")
+        << 1 << listRow("Gate", "255.255.255.0", "192.168.1.20") << "";
+    QTest::newRow("1: gateway outside the subnet") << 1 << listRow("Gate", "255.255.255.0", "10.0.0.1") << "";
+    QTest::newRow("1: gateway is the broadcast address")
+        << 1 << listRow("Gate", "255.255.255.0", "192.168.1.255") << "";
+    QTest::newRow("1: mask with a hole") << 1 << listRow("Gate", "255.0.255.0", "192.168.1.1") << "";
+    QTest::newRow("1: mask 0.0.0.0") << 1 << listRow("Gate", "0.0.0.0", "0.0.0.0") << "";
+    QTest::newRow("1: address is the network of its mask")
+        << 1 << listRow("Gate", "255.255.255.252", "192.168.1.1") << "";
     QTest::newRow("1: mask that is no address")
         << 1 << listRow("Gate", "255.255.255", "192.168.1.1") << "Line 4, column 10: Invalid subnet mask";
-    QTest::newRow("1: address is the network of its mask")
-        << 1 << listRow("Gate", "255.255.255.224", "192.168.1.1").replace("192.168.1.20,", "192.168.1.32,")
-        << "Line 4, column 10: The IP address is the network or broadcast address of its subnet";
-    QTest::newRow("1: gateway outside the subnet") << 1 << listRow("Gate", "255.255.255.0", "10.0.0.1")
-                                                   << "Line 4, column 11: The gateway is not in the device's subnet";
-    QTest::newRow("1: gateway is the broadcast address")
-        << 1 << listRow("Gate", "255.255.255.0", "192.168.1.255")
-        << "Line 4, column 11: The gateway is not in the device's subnet";
+    QTest::newRow("1: mask with leading zeros")
+        << 1 << listRow("Gate", "255.255.255.000", "192.168.1.1") << "Line 4, column 10: Invalid subnet mask";
     QTest::newRow("1: gateway that is no address")
         << 1 << listRow("Gate", "255.255.255.0", "gw") << "Line 4, column 11: Invalid gateway";
+    QTest::newRow("1: formula as gateway")
+        << 1 << listRow("Gate", "255.255.255.0", "=cmd") << "Line 4, column 11: Invalid gateway";
     QTest::newRow("1: 10,000-character name")
         << 1 << listRow(a10k, "", "") << "Line 4, column 5: The text is longer than 63 bytes";
     QTest::newRow("1: right-to-left override in name")
@@ -584,6 +592,23 @@ void TestManualAdd::hostileRowsAreRefusedBetweenGoodOnes_data()
     QTest::newRow("1: zero-width space in name")
         << 1 << listRow("Gate\u200B", "", "")
         << "Line 4, column 5: The text holds an invisible format character (U+200B)";
+    QTest::newRow("1: left-to-right embedding in name")
+        << 1 << listRow("Gate\u202A", "", "")
+        << "Line 4, column 5: The text holds an invisible format character (U+202A)";
+    QTest::newRow("1: first-strong isolate in name")
+        << 1 << listRow("Gate\u2068", "", "")
+        << "Line 4, column 5: The text holds an invisible format character (U+2068)";
+    QTest::newRow("1: word joiner in name")
+        << 1 << listRow("Gate\u2060", "", "")
+        << "Line 4, column 5: The text holds an invisible format character (U+2060)";
+    // Joiners and direction marks are part of ordinary names in many scripts.
+    QTest::newRow("1: Persian name with a zero-width non-joiner")
+        << 1 << listRow(QStringLiteral("\u0645\u06CC\u200C\u0631\u0648\u062F"), "", "") << "";
+    QTest::newRow("1: emoji sequence with a zero-width joiner")
+        << 1 << listRow(QString::fromUtf8("Gate \xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x92\xBB"), "", "") << "";
+    QTest::newRow("1: Hebrew name with a right-to-left mark")
+        << 1 << listRow(QStringLiteral("\u05E9\u05E2\u05E8 2\u200F"), "", "") << "";
+    QTest::newRow("1: soft hyphen in name") << 1 << listRow(QStringLiteral("Ein\u00ADgang"), "", "") << "";
     QTest::newRow("1: type that is no number")
         << 1 << listRow("Gate", "", "", "abc") << "Line 4, column 12: The value is not a number";
     QTest::newRow("1: type past 32 bits")
@@ -598,6 +623,11 @@ void TestManualAdd::hostileRowsAreRefusedBetweenGoodOnes_data()
                                                    << "Line 4, column 3: The text holds a control character";
     QTest::newRow("2: 10,000-character version")
         << 2 << "192.168.1.20,80,IPC-1," + a10k << "Line 4, column 4: The text is longer than 63 bytes";
+    QTest::newRow("2: model with a left-to-right mark")
+        << 2 << QStringLiteral("192.168.1.20,80,IPC-1\u200E,V1.0,SN1") << "";
+    QTest::newRow("2: byte-order mark inside the model")
+        << 2 << QStringLiteral("192.168.1.20,80,IPC\uFEFF-1,V1.0,SN1")
+        << "Line 4, column 3: The text holds an invisible format character (U+FEFF)";
     QTest::newRow("2: type below zero") << 2 << "192.168.1.20,80,IPC-1,V1.0,SN1,proto,-5"
                                         << "Line 4, column 7: The value is out of range (0-2147483647)";
 }
@@ -640,8 +670,15 @@ void TestManualAdd::hostileRowsAreRefusedBetweenGoodOnes()
         QCOMPARE(addresses, (QStringList{"192.168.1.10", "192.168.1.20", "192.168.1.30"}));
         for (const CUIDeviceBean &bean : dlg.getDevList()) {
             // What the row held is what the device gets, a formula-like name without its tab.
-            if (bean.m_strIP == QLatin1String("192.168.1.20") && kind == 1)
+            if (bean.m_strIP == QLatin1String("192.168.1.20") && kind == 1) {
                 QCOMPARE(bean.m_strDevName, CCsvField::readFormulaCell(row.section(QLatin1Char(','), 4, 4)));
+                QCOMPARE(bean.m_strMask, row.section(QLatin1Char(','), 9, 9));
+                QCOMPARE(bean.m_strGateway, row.section(QLatin1Char(','), 10, 10));
+            }
+            if (bean.m_strIP == QLatin1String("192.168.1.20") && kind == 3)
+                QCOMPARE(bean.m_strUser, row.section(QLatin1Char(','), 2, 2));
+            if (bean.m_strIP == QLatin1String("192.168.1.20") && kind == 2)
+                QCOMPARE(bean.m_strModel, row.section(QLatin1Char(','), 2, 2));
         }
         return;
     }
@@ -818,6 +855,11 @@ void TestManualAdd::upgradePathMustNameAPackage()
     QFile::link(QStringLiteral("/etc/shadow"), m_dir->filePath("shadow-link.bin"));
     QVERIFY(::mkfifo(QFile::encodeName(m_dir->filePath("fifo.bin")).constData(), 0600) == 0);
     const QByteArray zip = minimalZipArchive();
+    // Out of the temporary folder up to the root, however deep the folder lies: one ".." per folder
+    // of its real path, and one more, which the root keeps.
+    const QString real = QFileInfo(m_dir->path()).canonicalFilePath();
+    const QString climbing =
+        real + QStringLiteral("/..").repeated(real.count(QLatin1Char('/')) + 1) + QStringLiteral("/etc/shadow");
     const QMap<QString, QString> named{{"PACKAGE", package},
                                        {"LINK_TO_PACKAGE", m_dir->filePath("package-link.bin")},
                                        {"MISSING", m_dir->filePath("missing.bin")},
@@ -825,7 +867,7 @@ void TestManualAdd::upgradePathMustNameAPackage()
                                        {"FOLDER", m_dir->path()},
                                        {"HUGE", m_dir->filePath("huge.bin")},
                                        {"LINK_TO_SHADOW", m_dir->filePath("shadow-link.bin")},
-                                       {"CLIMBING", m_dir->path() + QStringLiteral("/../../../../../etc/shadow")},
+                                       {"CLIMBING", climbing},
                                        {"EMPTY", writeFile("empty.bin", QByteArray())},
                                        {"FIFO", m_dir->filePath("fifo.bin")},
                                        {"ZIP", writeFile("firmware.zip", zip)},
@@ -847,6 +889,27 @@ void TestManualAdd::upgradePathMustNameAPackage()
         QCOMPARE(dlg.getFailList().size(), 1);
         QCOMPARE(dlg.getFailList().first().strFailInfo, failure);
     }
+}
+
+void TestManualAdd::packageNamedByItsFileNameLiesBesideTheFile()
+{
+    // The upgrade center's package list names each downloaded package by its file name alone.
+    const QString package = writeFile("fw.bin", "package");
+    const QString text = QStringLiteral("2\nIP/Channel,Port,Model,Version,Serial No.,Device Prototype Name,Type,Path\n"
+                                        "192.168.1.7,80,IPC-2,V2,SN7,,1,fw.bin\n"
+                                        "192.168.1.8,80,IPC-2,V2,SN8,,1,gone.bin\n"
+                                        "192.168.1.9,80,IPC-2,V2,SN9,,1,\n");
+    CManualAdd dlg;
+    QVERIFY(dlg.importFile(writeFile("UpgradeFile.csv", text.toUtf8())));
+    QCOMPARE(dlg.getDevList().size(), 2);
+    QCOMPARE(dlg.getDevList().at(0).m_strIP, QStringLiteral("192.168.1.7"));
+    QCOMPARE(QFileInfo(dlg.getDevList().at(0).m_strUpgradePath).canonicalFilePath(),
+             QFileInfo(package).canonicalFilePath());
+    QCOMPARE(dlg.getDevList().at(1).m_strUpgradePath, QString());
+    // A name whose package is not beside the file is refused as any missing package is.
+    QCOMPARE(dlg.getFailList().size(), 1);
+    QCOMPARE(dlg.getFailList().first().strIP, QStringLiteral("192.168.1.8"));
+    QCOMPARE(dlg.getFailList().first().strFailInfo, QStringLiteral("The upgrade file does not exist"));
 }
 
 void TestManualAdd::largeFileIsReadBehindTheOverlay()

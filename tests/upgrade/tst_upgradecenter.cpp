@@ -92,6 +92,8 @@ private slots:
     void replacedOrCancelledScheduleFreesItsDevices();
     void statusesWithoutWorkAreSettledAfterSwitchAndRestart();
     void scheduleRefusesPathsTheTaskFileCannotHold();
+    void scheduledValuesReadBackTheSameOrAreRefused_data();
+    void scheduledValuesReadBackTheSameOrAreRefused();
     void resultsAreMergedOncePerTick();
     void versionCheckEndsWhenEveryDeviceAnsweredOnce();
     void checkAndDownloadWithoutNewVersionMakesNoFolder();
@@ -477,11 +479,144 @@ void TestUpgradeCenter::scheduleRefusesPathsTheTaskFileCannotHold()
     QCOMPARE(m_questions.size(), 1);
     QVERIFY2(m_questions.first().startsWith(QStringLiteral("The upgrade task was not scheduled")),
              qPrintable(m_questions.first()));
-    QVERIFY(m_questions.first().endsWith(QStringLiteral("127.0.9.2: /x/a\\x0ab.bin")));
+    QVERIFY(
+        m_questions.first().endsWith(QStringLiteral("127.0.9.2: /x/a\\x0ab.bin (The text holds a control character)")));
     QVERIFY(center->scheduledDevices().isEmpty());
     QVERIFY(!QFile::exists(CUpgradeTaskFile::defaultPath()));
     QVERIFY(!timerNamed(center, "oScheduleTimer")->isActive());
     QCOMPARE(local.count(), 0);
+}
+
+void TestUpgradeCenter::scheduledValuesReadBackTheSameOrAreRefused_data()
+{
+    // A value of the scheduled device: its package path (local task), its package address (online
+    // task), its user name or its model; an empty refusal means the value must come back unchanged
+    // after a restart.
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("refusal");
+    const QString persian = QStringLiteral("\u0645\u06CC\u200C\u0631");
+    QTest::newRow("path with a Persian name") << 12 << "path"
+                                              << "/fw/" + persian + ".bin"
+                                              << "";
+    QTest::newRow("path with an emoji sequence")
+        << 12 << "path" << QString::fromUtf8("/fw/\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x92\xBB.bin") << "";
+    QTest::newRow("path with a Hebrew name")
+        << 12 << "path" << QStringLiteral("/fw/\u05E9\u05E2\u05E8\u200F.bin") << "";
+    QTest::newRow("path with a comma and quotes") << 12 << "path"
+                                                  << "/fw/a,\"b\" c.bin"
+                                                  << "";
+    QTest::newRow("path with blanks at both ends") << 12 << "path"
+                                                   << " /fw/a.bin "
+                                                   << "";
+    QTest::newRow("path of 4,096 bytes") << 12 << "path"
+                                         << "/" + QString(4091, QLatin1Char('p')) + ".bin"
+                                         << "";
+    QTest::newRow("address with an escaped blank") << 13 << "url"
+                                                   << "http://127.0.0.1/fw/a%20b.bin"
+                                                   << "";
+    QTest::newRow("address with a comma") << 13 << "url"
+                                          << "https://127.0.0.1/fw/a,b.bin?v=1,2"
+                                          << "";
+    QTest::newRow("user with a comma") << 12 << "user"
+                                       << "admin,east"
+                                       << "";
+    QTest::newRow("Persian user") << 12 << "user" << persian << "";
+    QTest::newRow("model with a right-to-left mark") << 12 << "model" << QStringLiteral("VX\u200F") << "";
+
+    QTest::newRow("path with a right-to-left override")
+        << 12 << "path" << QStringLiteral("/fw/\u202Enib.exe")
+        << "/fw/<U+202E>nib.exe (The text holds an invisible format character (U+202E))";
+    QTest::newRow("path with a line break") << 12 << "path"
+                                            << "/fw/a\nb.bin"
+                                            << "/fw/a\\x0ab.bin (The text holds a control character)";
+    QTest::newRow("path of 4,097 bytes") << 12 << "path"
+                                         << "/" + QString(4092, QLatin1Char('p')) + ".bin"
+                                         << "(The text is longer than 4096 bytes)";
+    const QString notHttp = QStringLiteral("(Not an http or https address)");
+    QTest::newRow("address with quotes") << 13 << "url"
+                                         << "http://127.0.0.1/fw/\"a\".bin" << notHttp;
+    QTest::newRow("address with a leading blank") << 13 << "url"
+                                                  << " http://127.0.0.1/fw/a.bin" << notHttp;
+    QTest::newRow("address with a trailing blank") << 13 << "url"
+                                                   << "http://127.0.0.1/fw/a.bin " << notHttp;
+    QTest::newRow("address with a backslash") << 13 << "url"
+                                              << "http://127.0.0.1/fw\\a.bin" << notHttp;
+    QTest::newRow("address of 4,097 bytes") << 13 << "url"
+                                            << "http://127.0.0.1/" + QString(4076, QLatin1Char('p')) + ".bin"
+                                            << "(The text is longer than 4096 bytes)";
+    QTest::newRow("model with a zero-width space")
+        << 12 << "model" << QStringLiteral("VX\u200B")
+        << "VX<U+200B> (The text holds an invisible format character (U+200B))";
+    QTest::newRow("user with a byte-order mark")
+        << 12 << "user" << QStringLiteral("ad\uFEFFmin") << "(The text holds an invisible format character (U+FEFF))";
+    QTest::newRow("version of 300 bytes")
+        << 12 << "version" << QString(300, QLatin1Char('v')) << "(The text is longer than 256 bytes)";
+}
+
+void TestUpgradeCenter::scheduledValuesReadBackTheSameOrAreRefused()
+{
+    QFETCH(int, code);
+    QFETCH(QString, field);
+    QFETCH(QString, value);
+    QFETCH(QString, refusal);
+    CUIDeviceBean scheduled = device(7, code);
+    if (code == 13)
+        scheduled.m_strPackageUrl = QStringLiteral("http://127.0.0.1/fw/cam.bin");
+    if (field == QLatin1String("path"))
+        scheduled.m_strUpgradePath = value;
+    else if (field == QLatin1String("url"))
+        scheduled.m_strPackageUrl = value;
+    else if (field == QLatin1String("user"))
+        scheduled.m_strUser = value;
+    else if (field == QLatin1String("model"))
+        scheduled.m_strModel = value;
+    else
+        scheduled.m_strVersion = value;
+    {
+        CUpgradeCenterForm *center = makeCenter();
+        setCfgValue(QStringLiteral("UpgradeTimeEnable"), true);
+        setWindow(center, kNow.addSecs(600), kNow.addSecs(3600));
+        center->setDevMap(mapOf({scheduled}));
+        QList<CUIDeviceBean> devices{scheduled};
+        center->slotDeviveUpgrade(devices);
+        if (!refusal.isEmpty()) {
+            // Refused while the user is there, with the value and the reason; nothing is kept.
+            QCOMPARE(m_questions.size(), 1);
+            QVERIFY2(m_questions.first().startsWith(QStringLiteral("The upgrade task was not scheduled")),
+                     qPrintable(m_questions.first()));
+            QVERIFY2(m_questions.first().contains(QStringLiteral("127.0.9.7: ")) &&
+                         m_questions.first().endsWith(refusal),
+                     qPrintable(m_questions.first()));
+            QVERIFY(center->scheduledDevices().isEmpty());
+            QVERIFY(!QFile::exists(CUpgradeTaskFile::defaultPath()));
+            return;
+        }
+        QVERIFY2(m_questions.isEmpty(), qPrintable(m_questions.value(0)));
+        QCOMPARE(center->scheduledDevices().size(), 1);
+        const CUpgradeTaskFile::Contents file = CUpgradeTaskFile::load(CUpgradeTaskFile::defaultPath());
+        QVERIFY(file.refused.isEmpty());
+        QCOMPARE(file.devices.size(), 1);
+        QCOMPARE(file.devices.first().m_strModel, scheduled.m_strModel);
+        QCOMPARE(file.devices.first().m_strVersion, scheduled.m_strVersion);
+        m_center.reset();
+    }
+    // The next start reads the task back as it was scheduled.
+    setCfgValue(QStringLiteral("UpgradeStartTime"), kNow.addSecs(600).toString(CUpgParamCfg::kTimeFormat));
+    setCfgValue(QStringLiteral("UpgradeEndTime"), kNow.addSecs(3600).toString(CUpgParamCfg::kTimeFormat));
+    CUpgradeCenterForm *center = makeCenter();
+    center->setDevMap(mapOf({device(7, code)}));
+    center->loadUpgradeTask();
+    const QList<CUIDeviceBean> back = center->scheduledDevices();
+    QCOMPARE(back.size(), 1);
+    QCOMPARE(back.first().m_strIP, scheduled.m_strIP);
+    QCOMPARE(back.first().m_strUser, scheduled.m_strUser);
+    QCOMPARE(back.first().m_strPassword, scheduled.m_strPassword);
+    if (code == 13)
+        QCOMPARE(back.first().m_strPackageUrl, scheduled.m_strPackageUrl);
+    else
+        QCOMPARE(back.first().m_strUpgradePath, scheduled.m_strUpgradePath);
 }
 
 void TestUpgradeCenter::resultsAreMergedOncePerTick()

@@ -84,6 +84,7 @@ private slots:
     void taskFileKeepsEveryPathWhole_data();
     void taskFileKeepsEveryPathWhole();
     void taskFileSkipsShortRowsAndRefusesAShortHeader();
+    void taskFileRefusalNeverShowsAPassword();
     void taskFileRefusesHostileRows_data();
     void taskFileRefusesHostileRows();
     void unreadableTaskFileYieldsNoTask_data();
@@ -243,7 +244,7 @@ void TestUpgradeFiles::taskFileKeepsEveryPathWhole()
         written.m_strPackageUrl = package;
         written.m_lstDownloads = channels;
     }
-    QVERIFY(CUpgradeTaskFile::pathsItCannotHold({written}).isEmpty());
+    QVERIFY(CUpgradeTaskFile::valuesItCannotKeep({written}).isEmpty());
     QVERIFY(CUpgradeTaskFile::save(file, {written}));
     const CUpgradeTaskFile::Contents task = CUpgradeTaskFile::load(file);
     QVERIFY(task.readable);
@@ -257,9 +258,24 @@ void TestUpgradeFiles::taskFileKeepsEveryPathWhole()
     // A line break is a character the file cannot hold: such a task is not scheduled at all.
     written.m_lstUpgradeFiles = QStringList{QStringLiteral("/x/line\nbreak.bin")};
     written.m_lstDownloads = QStringList{QStringLiteral("http://127.0.0.1/a\tb.bin")};
-    QCOMPARE(CUpgradeTaskFile::pathsItCannotHold({written}),
-             QStringList{code == 12 ? QStringLiteral("192.168.0.10: /x/line\\x0abreak.bin")
-                                    : QStringLiteral("192.168.0.10: http://127.0.0.1/a\\x09b.bin")});
+    QCOMPARE(CUpgradeTaskFile::valuesItCannotKeep({written}),
+             QStringList{
+                 code == 12 ? QStringLiteral("192.168.0.10: /x/line\\x0abreak.bin (The text holds a control character)")
+                            : QStringLiteral(
+                                  "192.168.0.10: http://127.0.0.1/a\\x09b.bin (The text holds a control character)")});
+}
+
+void TestUpgradeFiles::taskFileRefusalNeverShowsAPassword()
+{
+    // A password the file cannot carry (too long to be scrambled) is refused without being shown.
+    CUIDeviceBean written = camera(QStringLiteral("10.0.0.1"));
+    written.m_strPassword = QStringLiteral("s3cret") + QString(1100, QLatin1Char('x'));
+    const QStringList refused = CUpgradeTaskFile::valuesItCannotKeep({written});
+    QCOMPARE(refused.size(), 1);
+    QVERIFY2(refused.first().startsWith(QStringLiteral("10.0.0.1: ")), qPrintable(refused.first()));
+    QVERIFY(!refused.first().contains(QStringLiteral("s3cret")));
+    // The values the file keeps are kept whatever else the task holds.
+    QVERIFY(CUpgradeTaskFile::valuesItCannotKeep({camera(QStringLiteral("10.0.0.2"))}).isEmpty());
 }
 
 void TestUpgradeFiles::taskFileSkipsShortRowsAndRefusesAShortHeader()
@@ -582,6 +598,19 @@ void TestUpgradeFiles::batchKeepsOneEntryPerDeviceAndWritesItsFileBeforeItEnds()
                                   "192.168.0.10_Channel1,80,,",
                                   "192.168.0.10_Channel2,80,,",
                               }));
+
+    // The list is a device file the Add file takes: the package named by its file name is the one
+    // beside the list.
+    QFile list(file);
+    QVERIFY(list.open(QIODevice::ReadOnly));
+    const stManualAddFile read = CManualAddFile::parse(list.readAll(), nullptr, QFileInfo(file).absolutePath());
+    QCOMPARE(read.devices.size(), 2);
+    QCOMPARE(read.devices.first().m_strIP, QStringLiteral("10.0.2.1"));
+    QCOMPARE(QFileInfo(read.devices.first().m_strUpgradePath).canonicalFilePath(),
+             QFileInfo(folder + QStringLiteral("a.bin")).canonicalFilePath());
+    QCOMPARE(read.devices.at(1).m_strUpgradePath, QString());
+    for (const stAddFailInfo &fail : read.fails)
+        QVERIFY2(fail.strFailInfo == QStringLiteral("Invalid IP Address"), qPrintable(fail.strFailInfo));
 }
 
 void TestUpgradeFiles::failedSolutionDownloadsStayOutOfTheList()

@@ -103,8 +103,9 @@ QString CCsvRowCheck::text(int column, int maxBytes)
     const QString value = CCsvField::readFormulaCell(cell(column));
     if (CFieldCheck::hasControlChar(value))
         refuse(column, tr("The text holds a control character"));
-    else if (const uint format = CFieldCheck::firstFormatChar(value))
-        refuse(column, tr("The text holds an invisible format character (%1)").arg(CFieldCheck::codePointText(format)));
+    else if (const uint disguising = CFieldCheck::firstDisguisingChar(value))
+        refuse(column,
+               tr("The text holds an invisible format character (%1)").arg(CFieldCheck::codePointText(disguising)));
     else
         fitsRoom(column, value, maxBytes);
     return ok() ? value : QString();
@@ -151,33 +152,13 @@ int CCsvRowCheck::port(int column)
     return ok() ? value : 0;
 }
 
-QString CCsvRowCheck::mask(int column, const QString &ip, bool allowEmpty)
+QString CCsvRowCheck::storedAddress(int column, const QString &kindReason)
 {
     if (!reading())
         return QString();
     const QString value = cell(column);
-    if (value.isEmpty() && allowEmpty)
-        return value;
-    // The pieces of the rules every address change keeps, for a device's present address whose mask
-    // and gateway a file may leave empty.
-    if (!CNetAddressRules::isUsableMask(value))
-        refuse(column, CNetAddressRules::rowReason(CNetAddressRules::Fault::Mask));
-    else if (!isHostOfSubnet(ip, value))
-        refuse(column, CNetAddressRules::rowReason(CNetAddressRules::Fault::NotHost));
-    return ok() ? value : QString();
-}
-
-QString CCsvRowCheck::gateway(int column, const QString &ip, const QString &mask, bool allowEmpty)
-{
-    if (!reading())
-        return QString();
-    const QString value = cell(column);
-    if (value.isEmpty() && allowEmpty)
-        return value;
-    if (!CNetAddressRules::isUsableAddress(value))
-        refuse(column, CNetAddressRules::rowReason(CNetAddressRules::Fault::GatewayAddress));
-    else if (!mask.isEmpty() && !isGatewayInSubnet(ip, mask, value))
-        refuse(column, CNetAddressRules::rowReason(CNetAddressRules::Fault::GatewayOutside));
+    if (!value.isEmpty() && !CFieldCheck::isDottedIPv4(value))
+        refuse(column, kindReason);
     return ok() ? value : QString();
 }
 

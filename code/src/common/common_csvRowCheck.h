@@ -29,7 +29,7 @@ public:
     qint64 optionalNumber(int column, qint64 min, qint64 max, qint64 emptyValue);
     // A decimal integer that is one of the choices (in ascending order).
     qint64 choice(int column, const QVector<qint64> &choices);
-    // A text of at most maxBytes UTF-8 bytes without control characters or invisible format characters
+    // A text of at most maxBytes UTF-8 bytes without control characters or disguising characters
     // (CFieldCheck::textFault). The tab a fixed-format file puts before a formula-like text is removed.
     QString text(int column, int maxBytes);
     // A secret (a password may hold any character) of at most maxBytes UTF-8 bytes.
@@ -39,14 +39,11 @@ public:
     // A server address (CFieldCheck::isServerAddress: a host name, or a dotted address of one host) of
     // at most maxBytes bytes.
     QString host(int column, int maxBytes);
-    // A device's present subnet mask, where a file may leave it empty (allowEmpty): held to the mask
-    // rules of CNetAddressRules (contiguous, not "0.0.0.0"), and ip (as read from its own column) a
-    // host of the subnet, neither its network nor its broadcast address.
-    QString mask(int column, const QString &ip, bool allowEmpty);
-    // A device's present gateway, where a file may leave it empty (allowEmpty): a usable address
-    // (CNetAddressRules) and another host of the subnet of ip and mask (both as read from their own
-    // columns); without a mask only the address is checked. A new address takes netAddress().
-    QString gateway(int column, const QString &ip, const QString &mask, bool allowEmpty);
+    // An address a row only stores for a device (its present mask or gateway, as the device holds it):
+    // empty, or a dotted IPv4 address as isDottedIPv4 takes it, whatever its value ("0.0.0.0", an
+    // address outside the device's subnet). Nothing is sent to the device, so the rules of changing an
+    // address do not apply; kindReason is the refusal of a cell that is no address.
+    QString storedAddress(int column, const QString &kindReason);
     // A port of 1 to 65535.
     int port(int column);
     // A device-type code as the device reports it and the login record carries it: 0 to 2^31 - 1.

@@ -118,9 +118,14 @@ QByteArray CCsvWriter::bytes() const
     case Encoding::Utf8WithBom:
         return QByteArray("\xEF\xBB\xBF") + m_strContent.toUtf8();
     case Encoding::Gbk:
-        if (QTextCodec *gbk = QTextCodec::codecForName("GBK"))
-            return gbk->fromUnicode(m_strContent);
-        return m_strContent.toUtf8();
+        // GBK has no room for many scripts (Arabic, Hebrew, emoji): such a file is written as UTF-8
+        // behind its byte-order mark, which the program's CSV reader takes as UTF-8, so that no
+        // character comes back as "?".
+        if (QTextCodec *gbk = QTextCodec::codecForName("GBK")) {
+            if (gbk->canEncode(m_strContent))
+                return gbk->fromUnicode(m_strContent);
+        }
+        return QByteArray("\xEF\xBB\xBF") + m_strContent.toUtf8();
     case Encoding::Utf8:
     default:
         return m_strContent.toUtf8();

@@ -34,7 +34,8 @@ public:
     {
         Utf8WithBom,
         Utf8,
-        // The program's older fixed files (the device-list cache): GBK through the explicit codec.
+        // The program's older fixed files (the device-list cache): GBK through the explicit codec, or
+        // UTF-8 with its byte-order mark when the text holds characters GBK cannot carry.
         Gbk,
     };
 

@@ -103,16 +103,18 @@ bool isNumericLabel(const QString &label)
 
 } // namespace
 
-bool CFieldCheck::isFormatChar(uint ucs4)
+bool CFieldCheck::isDisguisingChar(uint ucs4)
 {
-    return QChar::category(ucs4) == QChar::Other_Format;
+    return (ucs4 >= 0x202A && ucs4 <= 0x202E) || (ucs4 >= 0x2066 && ucs4 <= 0x2069) || ucs4 == 0x200B ||
+           ucs4 == 0x2060 || ucs4 == 0xFEFF;
 }
 
-uint CFieldCheck::firstFormatChar(const QString &text)
+uint CFieldCheck::firstDisguisingChar(const QString &text)
 {
-    for (const uint ucs4 : text.toUcs4()) {
-        if (isFormatChar(ucs4))
-            return ucs4;
+    // Every character named above lies in the BMP: no pair of surrogates can make one.
+    for (const QChar c : text) {
+        if (isDisguisingChar(c.unicode()))
+            return c.unicode();
     }
     return 0;
 }
@@ -121,8 +123,8 @@ QString CFieldCheck::textFault(const QString &text)
 {
     if (hasControlChar(text))
         return tr("The text cannot contain control characters.");
-    if (const uint format = firstFormatChar(text))
-        return tr("The text cannot contain invisible format characters (%1).").arg(codePointText(format));
+    if (const uint disguising = firstDisguisingChar(text))
+        return tr("The text cannot contain invisible format characters (%1).").arg(codePointText(disguising));
     return QString();
 }
 
@@ -133,15 +135,15 @@ QString CFieldCheck::codePointText(uint ucs4)
 
 QString CFieldCheck::shownText(const QString &text)
 {
-    if (!firstFormatChar(text))
+    if (!firstDisguisingChar(text))
         return text;
     QString out;
     out.reserve(text.size() + 16);
-    for (const uint ucs4 : text.toUcs4()) {
-        if (isFormatChar(ucs4))
-            out += QLatin1Char('<') + codePointText(ucs4) + QLatin1Char('>');
+    for (const QChar c : text) {
+        if (isDisguisingChar(c.unicode()))
+            out += QLatin1Char('<') + codePointText(c.unicode()) + QLatin1Char('>');
         else
-            out += QString::fromUcs4(&ucs4, 1);
+            out += c;
     }
     return out;
 }

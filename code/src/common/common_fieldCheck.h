@@ -1,8 +1,9 @@
 #pragma once
 
 // Checks of single fields that every reader of outside files shares: ports, dotted IPv4 addresses, host
-// names, bounded integers and control characters (CCsvRowCheck reads a whole row with them). A value is checked before
-// it is used in any arithmetic, so a file can never make a reader overflow or send a wrapped value to a device.
+// names, bounded integers, control and disguising characters (CCsvRowCheck reads a whole row with them). A value is
+// checked before it is used in any arithmetic, so a file can never make a reader overflow or send a wrapped value to a
+// device.
 
 #include <QCoreApplication>
 #include <QString>
@@ -38,19 +39,23 @@ public:
     // Whether the text holds one; no device name or other text for a device may.
     static bool hasControlChar(const QString &text);
 
-    // An invisible format character (Unicode category Cf: bidi overrides and isolates, zero-width
-    // characters, ...): it can make a name read as another ("Cam\u202Egpj.exe" shows as "Camexe.jpg").
-    static bool isFormatChar(uint ucs4);
-    // The first one in the text, or 0 when there is none (characters outside the BMP included).
-    static uint firstFormatChar(const QString &text);
+    // A character that lets a text disguise itself: the bidi embeddings, overrides and isolates
+    // (U+202A-U+202E, U+2066-U+2069), which reorder what follows them ("Cam\u202Egpj.exe" shows as
+    // "Camexe.jpg"), and the invisible U+200B, U+2060 and U+FEFF, which hide inside a name. Every other
+    // format character belongs to ordinary text and passes: the joiners U+200C/U+200D of Persian and
+    // Indic names and of emoji, the marks U+200E/U+200F of Hebrew and Arabic text, the soft hyphen.
+    // The one rule every typed, imported and shown text is held to.
+    static bool isDisguisingChar(uint ucs4);
+    // The first one in the text, or 0 when there is none.
+    static uint firstDisguisingChar(const QString &text);
 
     // The one rule for a name or text that a user types or imports for a device or a project: empty
-    // when the text is acceptable, else the reason for the user (a control character, or an invisible
-    // format character named by its code point).
+    // when the text is acceptable, else the reason for the user (a control character, or a disguising
+    // character named by its code point).
     static QString textFault(const QString &text);
 
-    // Text a device supplied, as a table or label shows it: every format character written out as
-    // "<U+XXXX>", so such a character can never disguise a row. The stored value stays unchanged.
+    // Text a device supplied, as a table or label shows it: every disguising character written out as
+    // "<U+XXXX>", so that it can never disguise a row. The stored value stays unchanged.
     static QString shownText(const QString &text);
     // "U+202E" for a code point.
     static QString codePointText(uint ucs4);

@@ -1,5 +1,7 @@
 #include "device/dev_protoName.h"
 
+#include "common/common_fieldCheck.h"
+
 #include <QTextCodec>
 
 namespace {
@@ -10,7 +12,8 @@ bool isBase64Char(QChar c)
     return (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '+' || u == '/';
 }
 
-// Valid UTF-8 whose characters are all printable (a blank counts, control characters do not).
+// Valid UTF-8 whose characters are all printable (a blank counts; control characters and the
+// characters that disguise a text do not, while joiners and direction marks of ordinary names do).
 bool isPrintableName(const QByteArray &bytes)
 {
     QTextCodec *const utf8 = QTextCodec::codecForName("UTF-8");
@@ -19,7 +22,7 @@ bool isPrintableName(const QByteArray &bytes)
     if (state.invalidChars > 0 || state.remainingChars > 0)
         return false;
     for (const QChar c : text) {
-        if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format ||
+        if (c.category() == QChar::Other_Control || CFieldCheck::isDisguisingChar(c.unicode()) ||
             c == QChar::ReplacementCharacter)
             return false;
     }

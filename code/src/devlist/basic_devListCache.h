@@ -2,7 +2,8 @@
 
 // The device-list cache file UpgradeBag/DeviceListCache.csv: a snapshot of the page's devices with the
 // channel devices of each NVR and the devices each management server lists, read back when the NVR
-// page needs channels of a device it cannot log in to. GBK text without byte-order mark, fields joined
+// page needs channels of a device it cannot log in to. GBK text without byte-order mark (UTF-8 behind
+// its mark when a text holds characters GBK cannot carry, so every name reads back), fields joined
 // by ",": the writer strips separators and line breaks from every field but the password, which it
 // quotes (RFC 4180); the reader is the program's CSV routine. One writer at
 // a time replaces the file atomically; the file holds scrambled passwords and is owner-only.

@@ -593,7 +593,7 @@ bool CManualAdd::importFile(const QString &path)
     const QByteArray bytes = file.read(kMaxFileSize);
     file.close();
 
-    const stManualAddFile read = parseInBackground(bytes);
+    const stManualAddFile read = parseInBackground(bytes, QFileInfo(path).absolutePath());
     LOG_INFO(QStringLiteral("slotFileBtnClicked:read the file mode is %1.").arg(read.nKind));
     if (read.nKind == 0) {
         showMessage(read.strError);
@@ -607,7 +607,7 @@ bool CManualAdd::importFile(const QString &path)
     return true;
 }
 
-stManualAddFile CManualAdd::parseInBackground(const QByteArray &bytes)
+stManualAddFile CManualAdd::parseInBackground(const QByteArray &bytes, const QString &folder)
 {
     // Hundreds of thousands of rows take seconds: they are read on a pool thread while the dialog stays
     // painted behind the busy overlay, which counts the rows read. Input waits until the file is read.
@@ -624,7 +624,8 @@ stManualAddFile CManualAdd::parseInBackground(const QByteArray &bytes)
     QEventLoop loop;
     QFutureWatcher<stManualAddFile> watcher;
     connect(&watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);
-    watcher.setFuture(QtConcurrent::run([bytes, &rowsRead]() { return CManualAddFile::parse(bytes, &rowsRead); }));
+    watcher.setFuture(
+        QtConcurrent::run([bytes, folder, &rowsRead]() { return CManualAddFile::parse(bytes, &rowsRead, folder); }));
     tick.start();
     if (!watcher.isFinished())
         loop.exec(QEventLoop::ExcludeUserInputEvents);

@@ -85,7 +85,8 @@ private:
     void setFolderFromFile(const QString &path);
     void showMessage(const QString &text);
     bool checkPortAndUser();
-    stManualAddFile parseInBackground(const QByteArray &bytes);
+    // folder: the folder the file lies in, for packages named by their file name alone.
+    stManualAddFile parseInBackground(const QByteArray &bytes, const QString &folder);
     void fillDevTypes();
     void initNewBean(CUIDeviceBean &bean, int loginState) const;
 

@@ -32,6 +32,7 @@ using DeviceKey = QPair<QString, int>;
 struct FileReader
 {
     int nKind = 0;
+    QString strFolder;
     QList<CUIDeviceBean> listed;        // kind 1, in file order
     QHash<DeviceKey, int> listedAt;     // kind 1: where a device already is in listed
     QMap<DeviceKey, CUIDeviceBean> set; // kinds 2 and 3, one per address and port
@@ -157,10 +158,12 @@ void FileReader::readRow(const CsvRecord &record)
                                       &bean.m_strSerialNum};
             for (int f = 4; f < count && f <= 8; ++f)
                 *texts[f - 4] = check.text(f, kMaxDeviceTextBytes);
+            // The mask and gateway the device holds now are only stored, never sent: any address is
+            // taken as it is, as the device reported it ("0.0.0.0" for a gateway not set).
             if (count > 9)
-                bean.m_strMask = check.mask(9, ip, true);
+                bean.m_strMask = check.storedAddress(9, CManualAddFile::tr("Invalid subnet mask"));
             if (count > 10)
-                bean.m_strGateway = check.gateway(10, ip, bean.m_strMask, true);
+                bean.m_strGateway = check.storedAddress(10, CManualAddFile::tr("Invalid gateway"));
             if (count > 11)
                 bean.m_lDevType = optionalDeviceType(check, 11);
             if (count > 12 && !check.cell(12).isEmpty())
@@ -205,6 +208,10 @@ void FileReader::readRow(const CsvRecord &record)
         refuseChecked(fields, port, check.error());
         return;
     }
+    // A package named by its file name alone lies beside the file; any other path stands as written.
+    if (!bean.m_strUpgradePath.isEmpty() && !strFolder.isEmpty() &&
+        QFileInfo(bean.m_strUpgradePath).fileName() == bean.m_strUpgradePath)
+        bean.m_strUpgradePath = QDir(strFolder).filePath(bean.m_strUpgradePath);
     QString reason;
     if (!bean.m_strUpgradePath.isEmpty() && !CManualAddFile::checkUpgradePath(bean.m_strUpgradePath, &reason)) {
         refuse(fields, bean.m_nPort, reason);
@@ -215,7 +222,7 @@ void FileReader::readRow(const CsvRecord &record)
 
 } // namespace
 
-stManualAddFile CManualAddFile::parse(const QByteArray &bytes, std::atomic<int> *rowsRead)
+stManualAddFile CManualAddFile::parse(const QByteArray &bytes, std::atomic<int> *rowsRead, const QString &folder)
 {
     stManualAddFile out;
     const CsvTable table = CCsvReader::parseBytes(bytes, kMaxLines, rowsRead);
@@ -233,6 +240,7 @@ stManualAddFile CManualAddFile::parse(const QByteArray &bytes, std::atomic<int> 
 
     FileReader reader;
     reader.nKind = kind;
+    reader.strFolder = folder;
     // Rows the CSV routine could not read are reported first, each with its line.
     for (const CsvRowError &error : table.errors) {
         stAddFailInfo fail;

@@ -38,8 +38,11 @@ public:
     // Largest upgrade package a kind 2 row may name.
     static constexpr qint64 kMaxUpgradeFileSize = CFirmwarePackage::kMaxBytes;
 
-    // Reads the file's bytes. rowsRead counts the records read, for a progress display.
-    static stManualAddFile parse(const QByteArray &bytes, std::atomic<int> *rowsRead = nullptr);
+    // Reads the file's bytes. rowsRead counts the records read, for a progress display. folder is the
+    // folder the file lies in: a package a row names by its file name alone lies there, as the
+    // upgrade center's package list (UpgradeFile.csv) names the packages downloaded beside it.
+    static stManualAddFile parse(const QByteArray &bytes, std::atomic<int> *rowsRead = nullptr,
+                                 const QString &folder = QString());
 
     // The rules of one template row; false, with the rejected row filled in, when the row is refused.
     static bool checkTemplateRow(const CUIDeviceBean &bean, stAddFailInfo &fail);

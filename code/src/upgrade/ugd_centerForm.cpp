@@ -250,15 +250,20 @@ void CUpgradeCenterForm::slotDeviveUpgrade(QList<CUIDeviceBean> &oDevList)
 
 void CUpgradeCenterForm::scheduleTask(const QList<CUIDeviceBean> &devices)
 {
-    // A path the file cannot hold would come back as another path after a restart.
-    const QStringList unkept = CUpgradeTaskFile::pathsItCannotHold(devices);
+    // The task file is read at the next start by rules of its own: what it would refuse or change is
+    // refused now, while the user is there to correct it, not dropped after a restart.
+    const QStringList unkept = CUpgradeTaskFile::valuesItCannotKeep(devices);
     if (!unkept.isEmpty()) {
-        LOG_ERROR(QStringLiteral("upgrade task not scheduled, paths the task file cannot hold: %1")
+        LOG_ERROR(QStringLiteral("upgrade task not scheduled, values the task file cannot keep: %1")
                       .arg(unkept.join(QStringLiteral("; "))));
+        constexpr int kShownValues = 10;
+        QStringList shown = unkept.mid(0, kShownValues);
+        if (unkept.size() > kShownValues)
+            shown << tr("... and %1 more").arg(unkept.size() - kShownValues);
         CMsgDlg box(tr("Message"),
-                    tr("The upgrade task was not scheduled: these package paths hold a line break or another "
-                       "control character, which the task file cannot keep. Rename the files and try again.\n%1")
-                        .arg(unkept.join(QLatin1Char('\n'))),
+                    tr("The upgrade task was not scheduled: the task file cannot keep these values, and their "
+                       "devices would be dropped at the next start. Correct them and try again.\n%1")
+                        .arg(shown.join(QLatin1Char('\n'))),
                     CMsgDlg::MsgWarning, this);
         box.exec();
         return;

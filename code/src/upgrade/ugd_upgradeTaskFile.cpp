@@ -59,15 +59,82 @@ bool isFetchableUrl(const QString &text)
            !url.host().isEmpty();
 }
 
-// The paths or addresses a device's rows carry in a task of this code.
-QStringList packagesOf(const CUIDeviceBean &device, int code)
+// Every text of a row is kept whole (quoted when it holds a separator): the reader gives back what was
+// written, or refuses it.
+const QList<int> kWholeFields{0, 2, 4, 5, kPathField};
+
+// The file's rows for the devices, in a task of this code.
+void writeTask(CCsvWriter &text, const QList<CUIDeviceBean> &devices, int code)
 {
-    QStringList packages;
-    if (getUpgradeScope(device) != kUpgradeScopeChannels)
-        packages << (keepsUrls(code) ? device.m_strPackageUrl : device.m_strUpgradePath);
-    if (getUpgradeScope(device) & kUpgradeScopeChannels)
-        packages += keepsUrls(code) ? device.m_lstDownloads : device.m_lstUpgradeFiles;
-    return packages;
+    CUpgradeColumns::writeHeader(text, code, kTaskColumns);
+    for (const CUIDeviceBean &device : devices) {
+        const int scope = getUpgradeScope(device);
+        if (scope != kUpgradeScopeChannels) {
+            QStringList row = CUpgradeColumns::getRowData(device, kTaskColumns);
+            row[kPathField] = keepsUrls(code) ? device.m_strPackageUrl : device.m_strUpgradePath;
+            CUpgradeColumns::writeLine(text, row, kPasswordField, kWholeFields);
+        }
+        if (scope & kUpgradeScopeChannels) {
+            const QVector<qint32> channels = getUpgradeChannelIds(device);
+            for (int i = 0; i < channels.size(); ++i) {
+                const QString version = keepsUrls(code) ? device.m_lstDownloads.value(i) : QString();
+                const QString path =
+                    code == loginEventCode(ELoginEvent::LocalUpgrade) ? device.m_lstUpgradeFiles.value(i) : QString();
+                CUpgradeColumns::writeLine(text,
+                                           {channelRowText(device.m_strIP, channels.at(i)),
+                                            QString::number(device.m_nPort), QString(), QString(), QString(), version,
+                                            path},
+                                           -1, kWholeFields);
+            }
+        }
+    }
+}
+
+QByteArray taskBytes(const QList<CUIDeviceBean> &devices, int code)
+{
+    CCsvWriter text(CCsvWriter::Form::FixedFormat);
+    writeTask(text, devices, code);
+    return text.bytes();
+}
+
+// Whether the device read back from its rows is the device written, in what a restored task takes
+// from the file: address, port, credentials, channels and packages.
+bool readsBackTheSame(const CUIDeviceBean &written, const CUIDeviceBean &read, int code)
+{
+    // A device row stands for the device itself, whether its scope says so or is not set.
+    const auto scopeOf = [](const CUIDeviceBean &device) {
+        const int scope = getUpgradeScope(device);
+        return scope == 0 ? kUpgradeScopeDevice : scope;
+    };
+    if (read.m_strIP != written.m_strIP || read.m_nPort != written.m_nPort || scopeOf(read) != scopeOf(written))
+        return false;
+    if (getUpgradeScope(written) != kUpgradeScopeChannels) {
+        const QString package = keepsUrls(code) ? written.m_strPackageUrl : written.m_strUpgradePath;
+        if (read.m_strUser != written.m_strUser || read.m_strPassword != written.m_strPassword ||
+            (keepsUrls(code) ? read.m_strPackageUrl : read.m_strUpgradePath) != package)
+            return false;
+    }
+    if (getUpgradeScope(written) & kUpgradeScopeChannels) {
+        const QVector<qint32> channels = getUpgradeChannelIds(written);
+        if (getUpgradeChannelIds(read) != channels)
+            return false;
+        for (int i = 0; i < channels.size(); ++i) {
+            if (keepsUrls(code) && read.m_lstDownloads.value(i) != written.m_lstDownloads.value(i))
+                return false;
+            if (code == loginEventCode(ELoginEvent::LocalUpgrade) &&
+                read.m_lstUpgradeFiles.value(i) != written.m_lstUpgradeFiles.value(i))
+                return false;
+        }
+    }
+    return true;
+}
+
+// A value as a message shows it: control characters escaped, a long one cut.
+QString shownValue(const QString &value)
+{
+    constexpr int kShownChars = 80;
+    const QString escaped = CFieldCheck::shownText(escapeControlChars(value));
+    return escaped.size() > kShownChars ? escaped.left(kShownChars) + QChar(0x2026) : escaped;
 }
 
 } // namespace
@@ -81,31 +148,8 @@ bool CUpgradeTaskFile::save(const QString &path, const QList<CUIDeviceBean> &dev
 {
     if (devices.isEmpty())
         return false;
-    const int code = devices.first().m_nEventType;
     CCsvWriter text(CCsvWriter::Form::FixedFormat);
-    CUpgradeColumns::writeHeader(text, code, kTaskColumns);
-    for (const CUIDeviceBean &device : devices) {
-        const int scope = getUpgradeScope(device);
-        if (scope != kUpgradeScopeChannels) {
-            QStringList row = CUpgradeColumns::getRowData(device, kTaskColumns);
-            row[kPathField] = keepsUrls(code) ? device.m_strPackageUrl : device.m_strUpgradePath;
-            CUpgradeColumns::writeLine(text, row, kPasswordField, {kPathField});
-        }
-        if (scope & kUpgradeScopeChannels) {
-            const QVector<qint32> channels = getUpgradeChannelIds(device);
-            for (int i = 0; i < channels.size(); ++i) {
-                const QString version = keepsUrls(code) ? device.m_lstDownloads.value(i) : QString();
-                const QString path =
-                    code == loginEventCode(ELoginEvent::LocalUpgrade) ? device.m_lstUpgradeFiles.value(i) : QString();
-                CUpgradeColumns::writeLine(text,
-                                           {channelRowText(device.m_strIP, channels.at(i)),
-                                            QString::number(device.m_nPort), QString(), QString(), QString(), version,
-                                            path},
-                                           -1, {kChannelUrlField, kPathField});
-            }
-        }
-    }
-
+    writeTask(text, devices, devices.first().m_nEventType);
     // Scrambled passwords inside: owner-only from the first byte.
     QString error;
     if (!text.save(path, true, &error)) {
@@ -115,34 +159,63 @@ bool CUpgradeTaskFile::save(const QString &path, const QList<CUIDeviceBean> &dev
     return true;
 }
 
-QStringList CUpgradeTaskFile::pathsItCannotHold(const QList<CUIDeviceBean> &devices)
+QStringList CUpgradeTaskFile::valuesItCannotKeep(const QList<CUIDeviceBean> &devices)
 {
     QStringList refused;
     const int code = devices.isEmpty() ? 0 : devices.first().m_nEventType;
     for (const CUIDeviceBean &device : devices) {
-        for (const QString &package : packagesOf(device, code)) {
-            if (CFieldCheck::hasControlChar(package))
-                refused << QStringLiteral("%1: %2").arg(device.m_strIP, escapeControlChars(package));
+        // Each device on its own, through the reader: its rows are read as the next start reads them.
+        const QByteArray bytes = taskBytes({device}, code);
+        const Contents back = parse(bytes);
+        if (!back.refused.isEmpty()) {
+            const CsvTable rows = CCsvReader::parseBytes(bytes);
+            for (const CsvRowError &error : back.refused) {
+                const int column = error.nColumn - 1;
+                QString value;
+                for (const CsvRecord &record : rows.records) {
+                    if (record.nLine == error.nLine)
+                        value = CCsvField::readFormulaCell(record.fields.value(column));
+                }
+                // A password is never shown, not even refused.
+                refused
+                    << (column == kPasswordField
+                            ? QStringLiteral("%1: %2").arg(device.m_strIP, error.strReason)
+                            : QStringLiteral("%1: %2 (%3)").arg(device.m_strIP, shownValue(value), error.strReason));
+            }
+            continue;
         }
+        if (back.devices.size() != 1 || !readsBackTheSame(device, back.devices.first(), code))
+            refused << QStringLiteral("%1: %2").arg(
+                device.m_strIP,
+                QCoreApplication::translate("CUpgradeTaskFile", "The task file would not read it back the same"));
     }
+    // The whole task has to fit the bounds the file is read with.
+    const QByteArray whole = taskBytes(devices, code);
+    if (whole.size() > kMaxFileBytes || whole.count('\n') > CCsvReader::kDefaultMaxLines)
+        refused << QCoreApplication::translate("CUpgradeTaskFile", "The task is larger than the task file can hold");
     return refused;
 }
 
 CUpgradeTaskFile::Contents CUpgradeTaskFile::load(const QString &path)
 {
-    Contents contents;
     QByteArray bytes;
     if (!CCsvReader::readFile(path, kMaxFileBytes, &bytes)) {
+        Contents contents;
         contents.refused.append({0, QCoreApplication::translate("CUpgradeTaskFile", "The file cannot be read")});
         LOG_ERROR(QStringLiteral("UpgradeTask.csv: the file cannot be read"));
         return contents;
     }
+    const Contents contents = parse(bytes);
+    for (const CsvRowError &error : contents.refused)
+        LOG_ERROR(QStringLiteral("UpgradeTask.csv: %1").arg(CCsvReader::lineMessage(error)));
+    return contents;
+}
+
+CUpgradeTaskFile::Contents CUpgradeTaskFile::parse(const QByteArray &bytes)
+{
+    Contents contents;
     const CsvTable table = CCsvReader::parseBytes(bytes);
     contents.refused = table.errors;
-    const auto report = [&contents]() {
-        for (const CsvRowError &error : contents.refused)
-            LOG_ERROR(QStringLiteral("UpgradeTask.csv: %1").arg(CCsvReader::lineMessage(error)));
-    };
     // The operation code and the header decide how every row reads: without them nothing is.
     CsvRecord first = table.records.value(0);
     first.nLine = 1;
@@ -154,7 +227,6 @@ CUpgradeTaskFile::Contents CUpgradeTaskFile::load(const QString &path)
         head.refuse(0, QCoreApplication::translate("CUpgradeTaskFile", "The header is missing or short"));
     if (!head.ok()) {
         contents.refused.prepend(head.error());
-        report();
         return contents;
     }
     contents.code = code;
@@ -244,7 +316,6 @@ CUpgradeTaskFile::Contents CUpgradeTaskFile::load(const QString &path)
         setUpgradeScope(device, kUpgradeScopeDevice);
         devices.append(device);
     }
-    report();
     return contents;
 }
 

@@ -3,8 +3,9 @@
 // The pending upgrade task on disk (UpgradeTask.csv in the application folder), so that a scheduled
 // upgrade survives a restart. UTF-8 with a byte-order mark: the task's operation code, the header, then
 // per device a device row (scope 1 or 3) and one row per channel (scope 2 or 3). Passwords are written
-// scrambled and quoted; package paths and addresses are quoted when they hold a separator, so a path
-// read back is the path written. The file is readable by its owner only.
+// scrambled and quoted; every other text is quoted when it holds a separator, so a value read back is
+// the value written, and a task is checked by the reader's own rules before it is scheduled. The file
+// is readable by its owner only.
 
 #include "common/common_csv.h"
 #include "device/dev_deviceBean.h"
@@ -24,10 +25,11 @@ public:
     // nothing to write.
     static bool save(const QString &path, const QList<CUIDeviceBean> &devices);
 
-    // The package paths (or addresses) of the devices the file cannot hold, as "<address>: <path>":
-    // those with a line break or another control character, which the reader refuses. A task with any
-    // of them is not scheduled.
-    static QStringList pathsItCannotHold(const QList<CUIDeviceBean> &devices);
+    // What the file cannot keep of a task: each value that load() would refuse (a control or disguising
+    // character, a text over its room, a package address that is not a plain http or https address, ...)
+    // or read back otherwise, as "<address>: <value> (<reason>)" (a password is never shown). A task
+    // with any of them is not scheduled, so nothing scheduled is dropped at the next start.
+    static QStringList valuesItCannotKeep(const QList<CUIDeviceBean> &devices);
 
     // What a task file holds once checked.
     struct Contents
@@ -46,6 +48,8 @@ public:
     // or https package address for online and solution tasks, a channel number) and a row that fails
     // is refused and logged, never used.
     static Contents load(const QString &path);
+    // The same for the file's bytes.
+    static Contents parse(const QByteArray &bytes);
 
     // The devices of load() and its operation code (0 when unreadable).
     static QList<CUIDeviceBean> read(const QString &path, int &code);

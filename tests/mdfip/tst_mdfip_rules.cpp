@@ -230,8 +230,9 @@ private slots:
         QCOMPARE(rows.at(3).m_lStatus, qint64(0));
     }
 
-    // The rows' texts as shown, by the rules of every address change: the addresses devices really hold pass,
-    // the hostile ones name their rule; the row before the checked one is always valid.
+    // The rows' texts as shown, by the dialog's own checks and then the rules of every address change: the
+    // addresses devices really hold pass, except a last part of 0, which the dialog refuses first whatever the
+    // mask; the hostile ones name their rule; the row before the checked one is always valid.
     void okChecksFirstFailingRow_data()
     {
         QTest::addColumn<bool>("simulatedSite");
@@ -240,7 +241,8 @@ private slots:
         QTest::addColumn<QString>("gateway");
         QTest::addColumn<CNetAddressRules::Fault>("result");
         for (const NetAddressCase &c : netAddressCases())
-            QTest::newRow(c.name) << c.simulatedSite << c.ip << c.mask << c.gateway << c.fault;
+            QTest::newRow(c.name) << c.simulatedSite << c.ip << c.mask << c.gateway
+                                  << c.faultIn(CNetAddressRules::Form::BatchDialog);
         using F = CNetAddressRules::Fault;
         QTest::newRow("text") << false << "abc"
                               << "255.255.255.0"

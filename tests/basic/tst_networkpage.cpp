@@ -178,11 +178,12 @@ void TestNetworkPage::addressChecks_data()
     QTest::addColumn<QString>("mask");
     QTest::addColumn<QString>("gateway");
     QTest::addColumn<QString>("refusal");
-    // The rules of every address change, on the editors' canonical texts.
+    // The page's own checks (a last part of 255 is refused whatever the mask, a last part of 0 is not),
+    // then the rules of every address change, on the editors' canonical texts.
     for (const NetAddressCase &c : netAddressCases()) {
         if (c.editorCanHold)
             QTest::newRow(c.name) << c.simulatedSite << c.ip << c.mask << c.gateway
-                                  << CNetAddressRules::formMessage(c.fault);
+                                  << CNetAddressRules::formMessage(c.faultIn(CNetAddressRules::Form::NetworkPage));
     }
     // What the editors make of their parts: a mask or gateway whose first part is 0 reads as empty.
     QTest::newRow("mask 0.0.0.0 reads as empty") << false << "192.168.1.5"

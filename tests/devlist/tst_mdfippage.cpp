@@ -18,6 +18,7 @@
 #include "mdfip/basic_modifyIPWgt.h"
 #include "mdfip/mdfip_pageRecords.h"
 #include "support/devlistpage.h"
+#include "support/netaddresscases.h"
 #include "support/testenv.h"
 #include "support/testwaits.h"
 #include "widgets/ipwidget.h"
@@ -131,6 +132,7 @@ private slots:
     void dhcpBatchSwitchesLoggedInDevices();
     void importAppliesMatchedRowsAndFailsTheRest();
     void importMovesNoDeviceOfARefusedRowAndNamesEachRow();
+    void importRefusesRowsOntoAddressesAlreadyHeld();
     void dialogProposesOnlyAddressesNoListedDeviceHolds();
     void unreadableOrEmptyFileFailsEveryDevice_data();
     void unreadableOrEmptyFileFailsEveryDevice();
@@ -690,6 +692,51 @@ void TestMdfIpPage::importMovesNoDeviceOfARefusedRowAndNamesEachRow()
     QVERIFY(answersAt(QStringLiteral("127.0.9.13"), "other"));
     QCOMPARE(byId(*page, 1).m_strIP, QStringLiteral("127.0.9.10"));
     QCOMPARE(byId(*page, 3).m_strIP, QStringLiteral("10.30.0.12"));
+    page->projects().sqlQueue()->waitForDone();
+}
+
+// A file that gives two devices one address, or a device the address of a listed device it leaves in
+// place, would leave devices in conflict on the site: exactly those rows are refused with their lines,
+// the others are taken, a device moving onto an address the file frees included.
+void TestMdfIpPage::importRefusesRowsOntoAddressesAlreadyHeld()
+{
+    // On the simulated site its devices' loopback addresses are addresses a row may give.
+    const QByteArray site = withSimulatedSite(QByteArray(kFleet), true);
+    QVERIFY(ORVEX_Sim_LoadFleetJson(site.constData(), site.size()));
+    CUIDeviceBean unselected = dev(5, 14);
+    auto page = makePage(2, {dev(1, 10), dev(2, 11), dev(3, 12), dev(4, 13), unselected}, true);
+    select(*page, {1, 2, 3, 4});
+    TipInfo::instance()->messageLabel()->clear();
+    const ImportRun run = importThroughDialog(
+        *page, "127.0.9.10,SN10,02:5A:00:09:00:10,2,80,10.40.0.20,255.255.255.0,10.40.0.1,admin,123456\n"
+               "127.0.9.11,SN11,02:5A:00:09:00:11,2,80,127.0.9.10,255.255.255.0,127.0.9.1,admin,123456\n"
+               "127.0.9.12,SN12,02:5A:00:09:00:12,2,80,10.40.0.20,255.255.255.0,10.40.0.1,admin,123456\n"
+               "127.0.9.13,SN13,02:5A:00:09:00:13,2,80,127.0.9.14,255.255.255.0,127.0.9.1,admin,other\n");
+    QVERIFY(run.closedItself);
+
+    const QPair<int, int> failed{int(OPERATE_MODIFY_FAILED), 1};
+    const QPair<int, int> succeeded{int(OPERATE_MODIFY_SUCCEED), 1};
+    QCOMPARE(run.imported, (QList<QPair<int, int>>{failed, failed, succeeded, succeeded}));
+    QCOMPARE(run.handed.size(), 1);
+    QCOMPARE(run.handed.first().size(), 2);
+    QCOMPARE(run.handed.first().at(0).m_lIndex, qint64(1));
+    QCOMPARE(run.handed.first().at(1).m_lIndex, qint64(2));
+    QCOMPARE(TipInfo::instance()->messageLabel()->text(),
+             QStringLiteral("Completed. 2 device(s) succeeded, 2 device(s) failed.\n"
+                            "Rows not imported:\n"
+                            "Line 4, column 6: The new IP address is also given on line 2\n"
+                            "Line 5, column 6: The new IP address is held by another device that keeps it"));
+    // What the devices hold: the first device moved, the second took the address it left, the
+    // refused rows' devices stayed where they were.
+    QVERIFY(answersAt(QStringLiteral("10.40.0.20")));
+    QVERIFY(answersAt(QStringLiteral("127.0.9.10")));
+    QVERIFY(!answersAt(QStringLiteral("127.0.9.11")));
+    QVERIFY(answersAt(QStringLiteral("127.0.9.12")));
+    QVERIFY(answersAt(QStringLiteral("127.0.9.13"), "other"));
+    QCOMPARE(byId(*page, 1).m_strIP, QStringLiteral("10.40.0.20"));
+    QCOMPARE(byId(*page, 2).m_strIP, QStringLiteral("127.0.9.10"));
+    QCOMPARE(byId(*page, 3).m_strIP, QStringLiteral("127.0.9.12"));
+    QCOMPARE(byId(*page, 4).m_strIP, QStringLiteral("127.0.9.13"));
     page->projects().sqlQueue()->waitForDone();
 }
 

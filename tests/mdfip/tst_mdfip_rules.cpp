@@ -1,9 +1,10 @@
 // Address rules of the batch network-address dialog as tables: allocation with carry, range end,
 // roll-over, class mask and ".1" gateway, defaults of the first device, targets of static and DHCP
-// changes and the checks of OK.
+// changes and the checks of OK; and the modify-IP file's refusal of rows onto addresses already held.
 
 #include "device/dev_operateStatus.h"
 #include "mdfip/mdfip_addressRules.h"
+#include "mdfip/mdfip_fileImport.h"
 #include "support/netaddresscases.h"
 
 #include "orvexsim.h"
@@ -230,8 +231,9 @@ private slots:
         QCOMPARE(rows.at(3).m_lStatus, qint64(0));
     }
 
-    // The rows' texts as shown, by the rules of every address change: the addresses devices really hold pass,
-    // the hostile ones name their rule; the row before the checked one is always valid.
+    // The rows' texts as shown, by the dialog's own checks and then the rules of every address change: the
+    // addresses devices really hold pass, except a last part of 0, which the dialog refuses first whatever the
+    // mask; the hostile ones name their rule; the row before the checked one is always valid.
     void okChecksFirstFailingRow_data()
     {
         QTest::addColumn<bool>("simulatedSite");
@@ -240,7 +242,8 @@ private slots:
         QTest::addColumn<QString>("gateway");
         QTest::addColumn<CNetAddressRules::Fault>("result");
         for (const NetAddressCase &c : netAddressCases())
-            QTest::newRow(c.name) << c.simulatedSite << c.ip << c.mask << c.gateway << c.fault;
+            QTest::newRow(c.name) << c.simulatedSite << c.ip << c.mask << c.gateway
+                                  << c.faultIn(CNetAddressRules::Form::BatchDialog);
         using F = CNetAddressRules::Fault;
         QTest::newRow("text") << false << "abc"
                               << "255.255.255.0"
@@ -351,6 +354,77 @@ private slots:
         if (runOut > 0)
             QCOMPARE(r.parts.a, QStringLiteral("0"));
         ORVEX_Sim_Reset();
+    }
+
+    // A file's matched rows as "device id, present address, new address, line", the page's listed
+    // devices as "device id, address", and the rows refused, in line order. Moving onto an address the
+    // file frees, or keeping one's own, is taken.
+    void fileRefusesRowsOntoHeldAddresses_data()
+    {
+        QTest::addColumn<QStringList>("entries");
+        QTest::addColumn<QStringList>("listed");
+        QTest::addColumn<QStringList>("refused");
+        const QString again = QStringLiteral("Line %1, column 6: The new IP address is also given on line %2");
+        const QString held =
+            QStringLiteral("Line %1, column 6: The new IP address is held by another device that keeps it");
+        const QStringList three{"1,10.0.0.10", "2,10.0.0.11", "3,10.0.0.12"};
+        QTest::newRow("each to a free address")
+            << QStringList{"1,10.0.0.10,10.0.1.10,2", "2,10.0.0.11,10.0.1.11,3"} << three << QStringList{};
+        QTest::newRow("onto an address the file frees")
+            << QStringList{"1,10.0.0.10,10.0.1.10,2", "2,10.0.0.11,10.0.0.10,3"} << three << QStringList{};
+        QTest::newRow("keeps its own address") << QStringList{"1,10.0.0.10,10.0.0.10,2"} << three << QStringList{};
+        QTest::newRow("two rows, one address")
+            << QStringList{"1,10.0.0.10,10.0.1.10,2", "2,10.0.0.11,10.0.1.10,3", "3,10.0.0.12,10.0.1.12,4"} << three
+            << QStringList{again.arg(3).arg(2)};
+        QTest::newRow("the earlier line keeps it, whatever the device order")
+            << QStringList{"1,10.0.0.10,10.0.1.10,5", "2,10.0.0.11,10.0.1.10,3"} << three
+            << QStringList{again.arg(5).arg(3)};
+        QTest::newRow("onto a listed device the file leaves in place")
+            << QStringList{"1,10.0.0.10,10.0.0.12,2", "2,10.0.0.11,10.0.1.11,3"} << three << QStringList{held.arg(2)};
+        QTest::newRow("onto a device that keeps its own address")
+            << QStringList{"1,10.0.0.10,10.0.0.10,2", "2,10.0.0.11,10.0.0.10,3"} << three << QStringList{held.arg(3)};
+        QTest::newRow("onto a device that keeps its own address on a later line")
+            << QStringList{"1,10.0.0.10,10.0.0.10,3", "2,10.0.0.11,10.0.0.10,2"} << three << QStringList{held.arg(2)};
+        // A refused row leaves its device where it is: a row onto that address is refused in turn.
+        QTest::newRow("onto the address of a device whose row is refused")
+            << QStringList{"1,10.0.0.10,10.0.1.10,2", "2,10.0.0.11,10.0.1.10,3", "3,10.0.0.12,10.0.0.11,4"} << three
+            << QStringList{again.arg(3).arg(2), held.arg(4)};
+        QTest::newRow("a chain back from a held address")
+            << QStringList{"1,10.0.0.10,10.0.0.12,2", "2,10.0.0.11,10.0.0.10,3"} << three
+            << QStringList{held.arg(2), held.arg(3)};
+    }
+    void fileRefusesRowsOntoHeldAddresses()
+    {
+        QFETCH(QStringList, entries);
+        QFETCH(QStringList, listed);
+        QFETCH(QStringList, refused);
+        QList<CBatchEditNetAddrBean> rows;
+        QList<int> lines;
+        for (const QString &text : entries) {
+            const QStringList f = text.split(QLatin1Char(','));
+            rows << row(f.at(0).toLongLong(), f.at(1), f.at(2));
+            lines << f.at(3).toInt();
+        }
+        QHash<qint64, QString> present;
+        for (const QString &text : listed)
+            present.insert(text.section(QLatin1Char(','), 0, 0).toLongLong(), text.section(QLatin1Char(','), 1));
+        const QList<CBatchEditNetAddrBean> before = rows;
+        const QList<int> linesBefore = lines;
+        QStringList messages;
+        for (const CsvRowError &error : CMdfIpFileImport::refuseHeldAddresses(rows, lines, present))
+            messages << CCsvReader::lineMessage(error);
+        QCOMPARE(messages, refused);
+        // The rows left are the others, in their order, each with its own line.
+        QCOMPARE(rows.size(), before.size() - refused.size());
+        QCOMPARE(lines.size(), rows.size());
+        int k = 0;
+        for (int i = 0; i < before.size(); ++i) {
+            if (k < rows.size() && rows.at(k).m_lIndex == before.at(i).m_lIndex) {
+                QCOMPARE(lines.at(k), linesBefore.at(i));
+                ++k;
+            }
+        }
+        QCOMPARE(k, rows.size());
     }
 };
 

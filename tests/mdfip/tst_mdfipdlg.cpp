@@ -269,7 +269,7 @@ void TestMdfIpDlg::okRefusesWhatTheAddressRulesRefuse_data()
         if (c.mask.isEmpty() || c.gateway.isEmpty())
             continue;
         QTest::newRow(c.name) << c.simulatedSite << c.ip << c.mask << c.gateway
-                              << CNetAddressRules::formMessage(c.fault);
+                              << CNetAddressRules::formMessage(c.faultIn(CNetAddressRules::Form::BatchDialog));
     }
 }
 

@@ -110,6 +110,8 @@ private slots:
     void acceptedPackageNamesUpgradeAndOthersAreRefused();
     void packageReplacedAfterItsCheckUploadsOnlyTheCheckedBytes_data();
     void packageReplacedAfterItsCheckUploadsOnlyTheCheckedBytes();
+    void packageChangedInPlaceAfterItsCheckNeverReachesTheDevice_data();
+    void packageChangedInPlaceAfterItsCheckNeverReachesTheDevice();
     void deviceThatNeverComesBackFailsAtTheDeadline_data();
     void deviceThatNeverComesBackFailsAtTheDeadline();
 
@@ -655,6 +657,84 @@ void TestDevUpgrade::packageReplacedAfterItsCheckUploadsOnlyTheCheckedBytes()
     QCOMPARE(uploads.first().toObject().value(QStringLiteral("hex")).toString(),
              QString::fromLatin1(QCryptographicHash::hash(checked, QCryptographicHash::Sha256).toHex()));
     QCOMPARE(m_env.rig().recorder.last(ip).m_lUpgradeStatus, qint64(OPERATE_UPGRADE_SUCCEED));
+}
+
+void TestDevUpgrade::packageChangedInPlaceAfterItsCheckNeverReachesTheDevice_data()
+{
+    // The file the check opened, changed in place once the device is logged in: as the package is about
+    // to go up it is no longer the package that was checked.
+    QTest::addColumn<int>("change");
+    QTest::newRow("truncated to 0 bytes") << 0;
+    QTest::newRow("rewritten with other bytes of the same size") << 1;
+    QTest::newRow("extended to 3 GB") << 2;
+}
+
+void TestDevUpgrade::packageChangedInPlaceAfterItsCheckNeverReachesTheDevice()
+{
+    QFETCH(int, change);
+    QVERIFY(loadSimFleet(QJsonArray{simUpgradeCamera(kCamera)}));
+    const QString path = getAppDirPath() + QStringLiteral("inplace/fw.bin");
+    QDir(QFileInfo(path).absolutePath()).removeRecursively();
+    const QByteArray checked = "the bytes that were checked";
+    {
+        QFile package(path);
+        QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()) && package.open(QIODevice::WriteOnly));
+        package.write(checked);
+    }
+    struct stat before = {};
+    QCOMPARE(::stat(QFile::encodeName(path).constData(), &before), 0);
+    CUIDeviceBean bean = camera();
+    bean.m_strUpgradePath = path;
+    std::atomic<bool> changed{false};
+    m_env.rig().start();
+    QObject::connect(
+        m_env.rig().engine(), &CMaintainThread::sigResult, m_env.rig().engine(),
+        [&changed, change, path, size = checked.size()](CUIDeviceBean &step) {
+            if (step.m_lUpgradeStatus != OPERATE_UPGRADE_PREPARING || changed)
+                return;
+            QFile package(path);
+            if (!package.open(QIODevice::ReadWrite))
+                return;
+            if (change == 0)
+                changed = package.resize(0);
+            else if (change == 1)
+                changed = package.write(QByteArray(size, 'x')) == size;
+            else
+                changed = package.resize(qint64(3) * 1000 * 1000 * 1000); // sparse
+        },
+        Qt::DirectConnection);
+    ORVEX_Sim_SetJournal(1);
+    m_env.rig().owner.localUpgrade({bean});
+    QTRY_COMPARE_WITH_TIMEOUT(m_env.rig().recorder.finished(), 1, kWaitMs);
+    const QJsonArray journal = takeSimJournal();
+    ORVEX_Sim_SetJournal(0);
+    QVERIFY(changed);
+    struct stat after = {};
+    QCOMPARE(::stat(QFile::encodeName(path).constData(), &after), 0);
+    QCOMPARE(after.st_ino, before.st_ino);
+    QFile::remove(path);
+
+    for (const QJsonValue &entry : journal)
+        QVERIFY2(entry.toObject().value(QStringLiteral("call")) != QLatin1String("ORVEX_UploadDeviceFirmware"),
+                 "the device took a package");
+    // The row says why it stopped, and so does the report.
+    QCOMPARE(m_env.rig().recorder.statuses(kCamera), (Statuses{14, 15, 19}));
+    const CUIDeviceBean last = m_env.rig().recorder.last(kCamera);
+    QCOMPARE(getPackageRefusal(last), path + QStringLiteral(": The upgrade file changed after its check"));
+    CUIDeviceBean reported = last;
+    reported.m_nUpgradeResult = int(last.m_lUpgradeStatus);
+    QVERIFY(ExportUgdReoprt::reportText({reported}).contains(getPackageRefusal(last)));
+    // The device was never asked to get ready for a package, and keeps its version.
+    CUIDeviceBean device = simDevice(kCamera);
+    device.m_lpUserID = devLogin(device);
+    QVERIFY(device.m_lpUserID);
+    char status[ORVEX_UPGRADE_STATUS_SIZE] = {};
+    QVERIFY(ORVEX_GetUpgradeStatus(device.m_lpUserID, 0, status));
+    qint32 code = -1;
+    std::memcpy(&code, status + ORVEX_UPGRADE_STATUS_OFF_CODE, sizeof(code));
+    ORVEX_Logout(device.m_lpUserID);
+    QCOMPARE(code, qint32(ORVEX_UPGRADE_CODE_IDLE));
+    QCOMPARE(reportedVersion(kCamera), QStringLiteral("V1.0.0"));
 }
 
 void TestDevUpgrade::deviceThatNeverComesBackFailsAtTheDeadline_data()

@@ -345,10 +345,12 @@ bool CNetworkCfgWgt::getNetworkCfg(QByteArray &record)
     const QString mask = m_pSubnetWgt->getText(true);
     const QString gateway = m_pGatewayWgt->getText(true);
     // The hidden address rows of DHCP and PPPoE still hold the card's values and are checked too.
-    // A device moved to its subnet's network or broadcast address, or given a gateway outside its
-    // subnet, can no longer be reached: such a save is refused and the message says why.
+    // The page's own checks come first; then a device moved to its subnet's network or broadcast
+    // address, or given a gateway outside its subnet, which could no longer be reached, is refused and
+    // the message says why.
     if (m_pIpAddrWgt->isEnabledTo(this)) {
-        const CNetAddressRules::Fault fault = CNetAddressRules::check(ip, mask, gateway);
+        const CNetAddressRules::Fault fault =
+            CNetAddressRules::checkForm(CNetAddressRules::Form::NetworkPage, ip, mask, gateway);
         if (fault != CNetAddressRules::Fault::None) {
             basicpage::showMsg(this, tr("Message"), CNetAddressRules::formMessage(fault), CMsgDlg::MsgWarning);
             return false;

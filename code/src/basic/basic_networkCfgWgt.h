@@ -33,7 +33,7 @@ public:
     bool checkCfgLoaded();
     // Checks the inputs and writes the edited 29,228-byte cards record; false, after a warning, when a
     // check failed (nothing is written then). The address, mask and gateway are held, in canonical
-    // form, to the rules of every address change (CNetAddressRules).
+    // form, to the page's own checks and then to the rules of every address change (CNetAddressRules).
     bool getNetworkCfg(QByteArray &record);
     bool isDhcpMode() const;
     // Rewrites the three address editors in canonical form.

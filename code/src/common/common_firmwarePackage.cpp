@@ -1,9 +1,15 @@
 #include "common/common_firmwarePackage.h"
 
+#include "common/common_func.h"
+
 #include <QByteArray>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <cerrno>
+#include <cstdlib>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -50,10 +56,50 @@ bool sameFile(const struct stat &a, const struct stat &b)
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-bool sameContents(const struct stat &a, const struct stat &b)
+// Reads the open file from its start, at most limit bytes, into the digest and, when copy is not -1,
+// into that file too. The number of bytes read, or -1 when a read or a write failed.
+qint64 readInto(int fd, qint64 limit, QCryptographicHash &digest, int copy)
 {
-    return sameFile(a, b) && a.st_size == b.st_size && a.st_mtim.tv_sec == b.st_mtim.tv_sec &&
-           a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+    constexpr qint64 kBlock = 1024 * 1024;
+    QByteArray block(int(kBlock), Qt::Uninitialized);
+    qint64 done = 0;
+    while (done < limit) {
+        const ssize_t got = ::pread(fd, block.data(), size_t(qMin(kBlock, limit - done)), off_t(done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return -1;
+        if (got == 0)
+            break;
+        digest.addData(block.constData(), int(got));
+        for (ssize_t written = 0; copy >= 0 && written < got;) {
+            const ssize_t put = ::write(copy, block.constData() + written, size_t(got - written));
+            if (put < 0 && errno == EINTR)
+                continue;
+            if (put <= 0)
+                return -1;
+            written += put;
+        }
+        done += got;
+    }
+    return done;
+}
+
+// A new file in folder that no other process can name: unlinked from the start (or at once where the
+// file system cannot make it so), readable and writable by its owner only. -1 when none can be made.
+int privateFileIn(const QString &folder)
+{
+    const QByteArray dir = QFile::encodeName(folder);
+#ifdef O_TMPFILE
+    const int fd = ::open(dir.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd >= 0)
+        return fd;
+#endif
+    QByteArray name = dir + "/.package-XXXXXX";
+    const int named = ::mkostemp(name.data(), O_CLOEXEC);
+    if (named >= 0)
+        ::unlink(name.constData());
+    return named;
 }
 
 } // namespace
@@ -67,9 +113,13 @@ void CFirmwarePackage::close()
 {
     if (m_nFd >= 0)
         ::close(m_nFd);
+    if (m_nCopyFd >= 0)
+        ::close(m_nCopyFd);
     m_nFd = -1;
+    m_nCopyFd = -1;
     m_nSize = 0;
     m_strCanonical.clear();
+    m_baDigest.clear();
 }
 
 bool CFirmwarePackage::open(const QString &path, QString *reason)
@@ -115,20 +165,55 @@ bool CFirmwarePackage::open(const QString &path, QString *reason)
     return true;
 }
 
-QString CFirmwarePackage::uploadPath() const
+bool CFirmwarePackage::openForUpload(const QString &path, QString *reason)
 {
-    if (m_nFd < 0)
+    if (!open(path, reason))
+        return false;
+    QCryptographicHash digest(QCryptographicHash::Sha256);
+    const qint64 read = readInto(m_nFd, m_nSize + 1, digest, -1);
+    if (read != m_nSize) {
+        close();
+        return fails(reason,
+                     read < 0 ? tr("The upgrade file cannot be read") : tr("The upgrade file changed after its check"));
+    }
+    m_baDigest = digest.result();
+    return true;
+}
+
+QString CFirmwarePackage::uploadPath(QString *reason)
+{
+    if (m_nFd < 0 || m_baDigest.isEmpty()) {
+        fails(reason, tr("The upgrade file cannot be read"));
         return QString();
+    }
+    if (m_nCopyFd >= 0)
+        ::close(m_nCopyFd);
+    m_nCopyFd = privateFileIn(QDir(getAppDirPath()).absolutePath());
+    if (m_nCopyFd < 0) {
+        fails(reason, tr("The upgrade file cannot be copied for its upload"));
+        return QString();
+    }
+    // One byte more than was checked is read, so a file that grew is seen without reading all of it.
+    QCryptographicHash digest(QCryptographicHash::Sha256);
+    const qint64 copied = readInto(m_nFd, m_nSize + 1, digest, m_nCopyFd);
+    QString refused;
+    if (copied < 0)
+        refused = tr("The upgrade file cannot be copied for its upload");
+    else if (copied != m_nSize || digest.result() != m_baDigest)
+        refused = tr("The upgrade file changed after its check");
+    const QString copy = openFilePath(m_nCopyFd);
     struct stat opened = {};
-    if (::fstat(m_nFd, &opened) != 0)
-        return QString();
-    const QString self = openFilePath(m_nFd);
     struct stat named = {};
-    if (::stat(QFile::encodeName(self).constData(), &named) == 0 && sameFile(named, opened))
-        return self;
-    if (::stat(QFile::encodeName(m_strCanonical).constData(), &named) == 0 && sameContents(named, opened))
-        return m_strCanonical;
-    return QString();
+    if (refused.isEmpty() && (::fstat(m_nCopyFd, &opened) != 0 ||
+                              ::stat(QFile::encodeName(copy).constData(), &named) != 0 || !sameFile(opened, named)))
+        refused = tr("The upgrade file cannot be copied for its upload");
+    if (!refused.isEmpty()) {
+        ::close(m_nCopyFd);
+        m_nCopyFd = -1;
+        fails(reason, refused);
+        return QString();
+    }
+    return copy;
 }
 
 bool CFirmwarePackage::check(const QString &path, QString *reason)

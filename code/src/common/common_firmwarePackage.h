@@ -7,10 +7,13 @@
 // the device itself refuses a package that is not for it. Every path that reaches an upload goes through
 // here: the "Add" file, the upgrade template, the upgrade dialog and the engine.
 //
-// The engine opens the package once, checks that open file and hands the device SDK a path to that
-// very open file, so a package replaced (by a link to a system file, say) after its check can never be
-// what is uploaded.
+// The engine opens the package once, checks that open file and takes a digest of its bytes. At the
+// upload it copies the open file into a private file nobody else can name or change, compares the
+// copy with what was checked, and hands the device SDK the copy: a package replaced after its check (by
+// a link to a system file, say) is never what is uploaded, and one changed in place (truncated,
+// rewritten, extended) is not uploaded at all.
 
+#include <QByteArray>
 #include <QCoreApplication>
 #include <QString>
 
@@ -30,14 +33,19 @@ public:
     // reason worded for the user (without the path) in reason when given, and nothing left open, when
     // it is refused.
     bool open(const QString &path, QString *reason = nullptr);
+    // open(), then a digest of the checked open file's bytes (the whole file is read), for an upload to
+    // come through uploadPath().
+    bool openForUpload(const QString &path, QString *reason = nullptr);
     bool isOpen() const { return m_nFd >= 0; }
     void close();
     qint64 size() const { return m_nSize; }
 
-    // The path a device SDK opens to read the checked file: the open file itself ("/proc/self/fd/N").
-    // Where the system offers no such path, the file's own path while it is still the file that was
-    // checked (same device, inode, size and time of change); empty once it is not.
-    QString uploadPath() const;
+    // The path a device SDK opens to read the checked package, made now: a private copy of the open
+    // file in the application folder, unlinked at once and named only by this process's descriptor
+    // ("/proc/self/fd/N"), kept until close(). Empty, with the reason worded for the user, when the
+    // open file no longer holds exactly the bytes openForUpload() took the digest of, or when the copy
+    // cannot be made.
+    QString uploadPath(QString *reason = nullptr);
 
     // open() and close() in one: true when path names a package by the rules above.
     static bool check(const QString &path, QString *reason = nullptr);
@@ -48,4 +56,7 @@ private:
     int m_nFd = -1;
     qint64 m_nSize = 0;
     QString m_strCanonical;
+    // SHA-256 of the bytes checked (openForUpload), and the private copy made for the upload.
+    QByteArray m_baDigest;
+    int m_nCopyFd = -1;
 };

@@ -35,6 +35,32 @@ CNetAddressRules::Fault CNetAddressRules::check(const QString &ip, const QString
     return Fault::None;
 }
 
+namespace {
+
+// The address check each form has always made: the batch dialog takes what isValidIP takes (no last
+// part of 0); the network page refuses the empty text, 0.0.0.0, 255.255.255.255, a refused first part
+// and a last part of 255, and takes a last part of 0.
+bool passesFormAddressCheck(CNetAddressRules::Form form, const QString &ip)
+{
+    if (form == CNetAddressRules::Form::BatchDialog)
+        return isValidIP(ip);
+    return checkIPRange(ip, false) && ip.section(QLatin1Char('.'), 3, 3) != QLatin1String("255");
+}
+
+} // namespace
+
+CNetAddressRules::Fault CNetAddressRules::checkForm(Form form, const QString &ip, const QString &mask,
+                                                    const QString &gateway)
+{
+    if (!passesFormAddressCheck(form, ip))
+        return Fault::Address;
+    if (mask.isEmpty())
+        return Fault::EmptyMask;
+    if (gateway.isEmpty())
+        return Fault::EmptyGateway;
+    return check(ip, mask, gateway);
+}
+
 CNetAddressRules::Field CNetAddressRules::fieldOf(Fault fault)
 {
     switch (fault) {

@@ -12,6 +12,10 @@
 // - The address is a host of the mask's subnet: neither its network nor its broadcast address, so a
 //   last part of 0 or 255 passes only where it is a host (x.y.1.0 under 255.255.0.0).
 // - The gateway is a usable address too, and another host of the same subnet.
+//
+// The two forms where a user types an address keep their own first checks ahead of these rules, with
+// their own messages: the batch dialog refuses a last part of 0 and the network page a last part of
+// 255, whatever the mask, then each refuses an empty mask and an empty gateway.
 
 #include <QCoreApplication>
 #include <QString>
@@ -41,8 +45,17 @@ public:
         Gateway,
     };
 
+    // The forms that type an address, each with its own address check.
+    enum class Form
+    {
+        BatchDialog, // refuses a last part of 0
+        NetworkPage, // refuses a last part of 255
+    };
+
     // Checks the three texts as they are (an empty text is a missing value).
     static Fault check(const QString &ip, const QString &mask, const QString &gateway);
+    // The form's own checks (its address check, an empty mask, an empty gateway), then check().
+    static Fault checkForm(Form form, const QString &ip, const QString &mask, const QString &gateway);
 
     // A usable device address (first rule above), whatever the mask.
     static bool isUsableAddress(const QString &ip);

@@ -98,11 +98,13 @@ QString rowFor(const CUIDeviceBean &device, const QString &mask, const QString &
     return writer.content().chopped(1);
 }
 
-QList<CBatchEditNetAddrBean> parseRows(const QString &text, QList<CsvRowError> *errors)
+QList<CBatchEditNetAddrBean> parseRows(const QString &text, QList<CsvRowError> *errors, QList<int> *lines)
 {
     const CsvTable table = CCsvReader::parse(text, kMaxLines);
     QList<CsvRowError> refused = table.errors;
     QList<CBatchEditNetAddrBean> rows;
+    if (lines)
+        lines->clear();
     // The first record is the header line.
     for (int r = 1; r < table.records.size(); ++r) {
         CsvRecord record = table.records.at(r);
@@ -132,6 +134,8 @@ QList<CBatchEditNetAddrBean> parseRows(const QString &text, QList<CsvRowError> *
             continue;
         }
         rows.append(entry);
+        if (lines)
+            lines->append(record.nLine);
     }
     for (const CsvRowError &error : refused)
         LOG_WARN(QStringLiteral("modify-IP file: %1").arg(CCsvReader::lineMessage(error)));
@@ -140,17 +144,17 @@ QList<CBatchEditNetAddrBean> parseRows(const QString &text, QList<CsvRowError> *
     return rows;
 }
 
-bool readFile(const QString &path, QList<CBatchEditNetAddrBean> *rows, QList<CsvRowError> *errors)
+bool readFile(const QString &path, QList<CBatchEditNetAddrBean> *rows, QList<CsvRowError> *errors, QList<int> *lines)
 {
     QByteArray bytes;
     if (!CCsvReader::readFile(path, kMaxFileSize, &bytes))
         return false;
-    *rows = parseRows(CCsvReader::decode(bytes), errors);
+    *rows = parseRows(CCsvReader::decode(bytes), errors, lines);
     return true;
 }
 
 QList<CBatchEditNetAddrBean> matchDevices(const QList<CBatchEditNetAddrBean> &rows, const QList<CUIDeviceBean> &devices,
-                                          int *unmatched)
+                                          int *unmatched, QList<int> *rowIndexes)
 {
     // First row per (old address, serial number, MAC); a hash keeps thousands of devices linear.
     QHash<QString, int> firstRow;
@@ -163,6 +167,8 @@ QList<CBatchEditNetAddrBean> matchDevices(const QList<CBatchEditNetAddrBean> &ro
             firstRow.insert(key, i);
     }
     QList<CBatchEditNetAddrBean> matched;
+    if (rowIndexes)
+        rowIndexes->clear();
     int missing = 0;
     for (const CUIDeviceBean &device : devices) {
         const auto it =
@@ -174,6 +180,8 @@ QList<CBatchEditNetAddrBean> matchDevices(const QList<CBatchEditNetAddrBean> &ro
         CBatchEditNetAddrBean entry = rows.at(it.value());
         entry.m_lIndex = device.m_lDevId;
         matched.append(entry);
+        if (rowIndexes)
+            rowIndexes->append(it.value());
     }
     if (unmatched)
         *unmatched = missing;

@@ -66,17 +66,20 @@ QString rowFor(const CUIDeviceBean &device, const QString &mask, const QString &
 // code, the port 1 to 65535, the new address, mask and gateway held to the rules of every address
 // change (CNetAddressRules), the user name and password within the device record's room; a row that
 // breaks one is refused into *errors with its line, column and reason (and logged), so nothing is
-// sent for its device. The entry's device id stays -1.
-QList<CBatchEditNetAddrBean> parseRows(const QString &text, QList<CsvRowError> *errors = nullptr);
+// sent for its device. The entry's device id stays -1. *lines, when given, gets the line (1-based) of
+// each row returned.
+QList<CBatchEditNetAddrBean> parseRows(const QString &text, QList<CsvRowError> *errors = nullptr,
+                                       QList<int> *lines = nullptr);
 
 // Reads a file: false when it cannot be opened or is larger than kMaxFileSize. A byte-order mark or
 // valid UTF-8 reads as UTF-8; anything else as GBK.
-bool readFile(const QString &path, QList<CBatchEditNetAddrBean> *rows, QList<CsvRowError> *errors = nullptr);
+bool readFile(const QString &path, QList<CBatchEditNetAddrBean> *rows, QList<CsvRowError> *errors = nullptr,
+              QList<int> *lines = nullptr);
 
 // Matches every device, in order, with the first row of the same old address and serial number (exact
 // text) and MAC (hex digits compared without separators or letter case); the row takes the device's id. Devices without
-// a row are counted in *unmatched.
+// a row are counted in *unmatched. *rowIndexes, when given, gets the index in rows of each entry returned.
 QList<CBatchEditNetAddrBean> matchDevices(const QList<CBatchEditNetAddrBean> &rows, const QList<CUIDeviceBean> &devices,
-                                          int *unmatched);
+                                          int *unmatched, QList<int> *rowIndexes = nullptr);
 
 } // namespace mdfipcsv

@@ -255,7 +255,12 @@ void CDevListMdfIpCommands::slotGetDevList(QString strPath, bool bExport)
     }
     m_importDevList = devices;
     emit sigSetDevList(m_importDevList);
-    m_pMdfIpFileImport->readMdfIpFile(strPath, m_importDevList);
+    // A row may not move a device onto the address of any device the page lists and the file leaves
+    // in place, selected or not.
+    QHash<qint64, QString> listed;
+    for (const CSharedBean &held : m_store.devMap())
+        listed.insert(held->m_lDevId, held->m_strIP);
+    m_pMdfIpFileImport->readMdfIpFile(strPath, m_importDevList, listed);
 }
 
 // ---- address results --------------------------------------------------------------------------

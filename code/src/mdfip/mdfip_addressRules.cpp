@@ -228,7 +228,8 @@ CNetAddressRules::Fault checkRows(const QList<CBatchEditNetAddrBean> &rows, int 
 {
     for (int i = 0; i < rows.size(); ++i) {
         const CBatchEditNetAddrBean &r = rows.at(i);
-        const CNetAddressRules::Fault fault = CNetAddressRules::check(r.m_strText3, r.m_strText4, r.m_strText5);
+        const CNetAddressRules::Fault fault =
+            CNetAddressRules::checkForm(CNetAddressRules::Form::BatchDialog, r.m_strText3, r.m_strText4, r.m_strText5);
         if (fault != CNetAddressRules::Fault::None) {
             *row = i;
             return fault;

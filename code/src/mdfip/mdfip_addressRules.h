@@ -4,7 +4,8 @@
 // checked as tables: consecutive addresses with a carry into the next block that pass over the
 // addresses other listed devices hold, the range end, the roll-over of a first address ending in 255,
 // class masks and ".1" gateways, the targets of a static or a DHCP change, the default mask and gateway
-// of the first device, and the check of OK by the rules of every address change.
+// of the first device, and the check of OK: the dialog's own checks, then the rules of every address
+// change.
 
 #include "common/common_netAddressRules.h"
 #include "device/dev_batchEditNetAddrBean.h"
@@ -97,8 +98,9 @@ QList<int> targetRows(const QList<CBatchEditNetAddrBean> &rows, const QList<qint
 // 35. Answers the collected rows ordered by old address as text.
 QList<CBatchEditNetAddrBean> collectDhcp(QList<CBatchEditNetAddrBean> &rows, const QList<qint64> &tickedIds);
 
-// The first failing check of OK over the rows' shown texts (new address, mask, gateway), by the rules
-// of every address change (CNetAddressRules); Fault::None when all pass. *row is the failing row, or -1.
+// The first failing check of OK over the rows' shown texts (new address, mask, gateway): the dialog's
+// own checks (no last part of 0, no empty mask or gateway), then the rules of every address change
+// (CNetAddressRules::checkForm); Fault::None when all pass. *row is the failing row, or -1.
 CNetAddressRules::Fault checkRows(const QList<CBatchEditNetAddrBean> &rows, int *row);
 
 } // namespace mdfiprules

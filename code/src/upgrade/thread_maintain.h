@@ -184,7 +184,7 @@ private:
     quint32 runUpgrade(const QString &strPath, CUIDeviceBean &bean);
     // False when the device never got ready for the package.
     // The package is open and checked; strPath names it in the log and in a refusal.
-    bool uploadPath(const QString &strPath, const CFirmwarePackage &package, CUIDeviceBean &bean);
+    bool uploadPath(const QString &strPath, CFirmwarePackage &package, CUIDeviceBean &bean);
     void channelPath(CUIDeviceBean &bean);
     void followChannel(CUIDeviceBean &bean, qint32 channel);
     // After a successful upgrade of the device (channel 0) or a channel: logs in anew once the device

@@ -126,27 +126,27 @@ QString reportedVersion(const CUIDeviceBean &target, void *handle, qint64 channe
     return QString::fromUtf8(info + kVersionAt, int(strnlen(info + kVersionAt, kVersionRoom)));
 }
 
-// Opens the package to upload; false, with the refusal kept in the bean and logged, when the path names
-// no firmware package.
+// Opens the package to upload and takes the digest of the bytes checked; false, with the refusal kept
+// in the bean and logged, when the path names no firmware package.
 bool openPackage(CUIDeviceBean &bean, const QString &path, CFirmwarePackage &package)
 {
     QString reason;
-    if (package.open(path, &reason))
+    if (package.openForUpload(path, &reason))
         return true;
     setPackageRefusal(bean, CFirmwarePackage::refusal(path, reason));
     LOG_ERROR(QStringLiteral("%1 package refused before upload: %2").arg(bean.m_strIP, getPackageRefusal(bean)));
     return false;
 }
 
-// The path the SDK reads the checked package from; empty, with the refusal kept in the bean and logged,
-// when the file is no longer the one checked.
-QByteArray packageSource(CUIDeviceBean &bean, const QString &path, const CFirmwarePackage &package)
+// The path the SDK reads the checked package from (a private copy of it); empty, with the refusal kept
+// in the bean and logged, when the file no longer holds the bytes checked.
+QByteArray packageSource(CUIDeviceBean &bean, const QString &path, CFirmwarePackage &package)
 {
-    const QString source = package.uploadPath();
+    QString reason;
+    const QString source = package.uploadPath(&reason);
     if (!source.isEmpty())
         return QFile::encodeName(source);
-    setPackageRefusal(
-        bean, CFirmwarePackage::refusal(path, CFirmwarePackage::tr("The upgrade file changed after its check")));
+    setPackageRefusal(bean, CFirmwarePackage::refusal(path, reason));
     LOG_ERROR(QStringLiteral("%1 package refused at upload: %2").arg(bean.m_strIP, getPackageRefusal(bean)));
     return QByteArray();
 }
@@ -261,10 +261,18 @@ quint32 CMaintainThread::runUpgrade(const QString &strPath, CUIDeviceBean &bean)
     return result;
 }
 
-bool CMaintainThread::uploadPath(const QString &strPath, const CFirmwarePackage &package, CUIDeviceBean &bean)
+bool CMaintainThread::uploadPath(const QString &strPath, CFirmwarePackage &package, CUIDeviceBean &bean)
 {
     const QDeadlineTimer deadline(qint64(m_nUpgradeTimeOut) * 1000);
     const int pollMs = timings().pollMs;
+    // The package is compared with what was checked before the device is asked for anything: a file
+    // changed since is not uploaded and the device is left as it was.
+    const QByteArray path = packageSource(bean, strPath, package);
+    if (path.isEmpty()) {
+        bean.m_lUpgradeStatus = OPERATE_UPLOAD_FAILED;
+        emit sigResult(bean);
+        return true;
+    }
     char work[ORVEX_UPGRADE_WORK_SIZE] = {};
     ORVEX_UpgradeDevice(bean.m_lpUserID, ORVEX_UPGRADE_KIND_FIRMWARE, work);
 
@@ -284,12 +292,6 @@ bool CMaintainThread::uploadPath(const QString &strPath, const CFirmwarePackage 
         return false;
     }
 
-    const QByteArray path = packageSource(bean, strPath, package);
-    if (path.isEmpty()) {
-        bean.m_lUpgradeStatus = OPERATE_UPLOAD_FAILED;
-        emit sigResult(bean);
-        return true;
-    }
     bean.m_lUpgradeStatus = OPERATE_UPLOADING;
     bean.m_lProgress = 1;
     emit sigResult(bean);
@@ -301,6 +303,8 @@ bool CMaintainThread::uploadPath(const QString &strPath, const CFirmwarePackage 
     std::memset(work, 0, sizeof(work));
     const bool uploaded = ORVEX_UploadDeviceFirmware(bean.m_lpUserID, path.constData(), work) == 1;
     const ULONG uploadError = uploaded ? 0 : ORVEX_GetLastError();
+    // The device has taken what it takes: the private copy is not kept through the upgrade.
+    package.close();
     uploadDone->raise();
     // No progress of the upload may arrive after the steps that follow it.
     progress.waitForFinished();

@@ -70,6 +70,7 @@ private slots:
     void addressQueueKeepsOneQueryInFlight();
     void answerBelongsToTheQueriedDevice();
     void syncRecordHandsOnOnlyChanges();
+    void rowsTakeTheDevicesAsTheyAreNow();
 
 private:
     std::unique_ptr<CTestAppDir> m_appDir;
@@ -414,4 +415,45 @@ void TestSolutionTracking::syncRecordHandsOnOnlyChanges()
 }
 
 QTEST_MAIN(TestSolutionTracking)
+void TestSolutionTracking::rowsTakeTheDevicesAsTheyAreNow()
+{
+    // The table of the last check: a camera that is being upgraded, and a recorder with a channel row.
+    CUIDeviceBean camera = withStatus(device(1, QStringLiteral("127.0.1.11")), OPERATE_UPGRADING);
+    camera.m_strDevName = QStringLiteral("Entrance");
+    setTargetVersion(camera, QStringLiteral("V2.5.0"));
+    CUIDeviceBean recorderRow = kRecorder;
+    CUIDeviceBean channelRow = withStatus(channel(100, kRecorder, 1), OPERATE_UPGRADE_SUCCEED);
+    channelRow.m_strParentIP = kRecorder.m_strIP;
+    SolutionDevTree tree;
+    tree[QStringList()] = {camera, recorderRow};
+    tree[QStringList{deviceRowKey(kRecorder)}] = {channelRow};
+    QMap<qint64, CUIDeviceBean> kept{{1, camera}, {10, recorderRow}};
+
+    // Meanwhile the camera was renamed and the recorder moved.
+    CUIDeviceBean renamed = device(1, QStringLiteral("127.0.1.11"));
+    renamed.m_strDevName = QStringLiteral("Entrance North");
+    CUIDeviceBean moved = device(10, QStringLiteral("127.0.1.110"), 101);
+    QVERIFY(CSolutionTracking::takeDeviceRecords(tree, kept, {renamed, moved}));
+
+    const QList<CUIDeviceBean> top = tree.value(QStringList());
+    QCOMPARE(top.size(), 2);
+    QCOMPARE(top.at(0).m_strDevName, QStringLiteral("Entrance North"));
+    QCOMPARE(top.at(0).m_lUpgradeStatus, qint64(OPERATE_UPGRADING));
+    QCOMPARE(getTargetVersion(top.at(0)), QStringLiteral("V2.5.0"));
+    QCOMPARE(top.at(1).m_strIP, QStringLiteral("127.0.1.110"));
+    QCOMPARE(kept.value(10).m_strIP, QStringLiteral("127.0.1.110"));
+    QCOMPARE(kept.value(1).m_strDevName, QStringLiteral("Entrance North"));
+    // The channel follows its recorder: listed under the new key, reached at the new address.
+    QVERIFY(!tree.contains(QStringList{QStringLiteral("127.0.1.10_80")}));
+    const QList<CUIDeviceBean> children = tree.value(QStringList{QStringLiteral("127.0.1.110_80")});
+    QCOMPARE(children.size(), 1);
+    QCOMPARE(children.first().m_lstParentKeys, QStringList{QStringLiteral("127.0.1.110_80")});
+    QCOMPARE(children.first().m_strParentIP, QStringLiteral("127.0.1.110"));
+    QCOMPARE(children.first().m_lUpgradeStatus, qint64(OPERATE_UPGRADE_SUCCEED));
+    QCOMPARE(CSolutionMatcher::getAllRowDevs(tree).size(), 3);
+
+    // The same devices again change nothing.
+    QVERIFY(!CSolutionTracking::takeDeviceRecords(tree, kept, {renamed, moved}));
+}
+
 #include "tst_solutiontracking.moc"

@@ -89,6 +89,7 @@ bool endsAnUpgrade(qint64 status)
     case OPERATE_UPLOAD_FAILED:
     case OPERATE_UPGRADE_NO_MATCH_VERSION:
     case OPERATE_UPGRADE_LOGIN_FAILED:
+    case OPERATE_LOGIN_TIMEOUT:
         return true;
     default:
         return false;

@@ -24,6 +24,7 @@
 #include "widgets/elidedlabel.h"
 #include "widgets/filedialog.h"
 #include "widgets/msgdlg.h"
+#include "widgets/tipinfo.h"
 #include "widgets/vxtablemodel.h"
 #include "widgets/waitingdlg.h"
 
@@ -117,6 +118,9 @@ private slots:
     void autoCheckSendsOnlyNewDevices();
     void pageFiltersCountsAndRefuses();
     void channelUpgradeResultsReachTheReport();
+    void reportHoldsChannelsWithTheirRecorderAndVersions();
+    void exportWithNothingToWriteSaysSo();
+    void newDeviceListKeepsWhatThePageDid();
     void columnsFollowThePageWidth();
     void longTextsFitOrShowWhole_data();
     void longTextsFitOrShowWhole();
@@ -331,6 +335,101 @@ void TestCustomUpgrade::channelUpgradeResultsReachTheReport()
     QVERIFY2(lines.size() >= 3, qPrintable(lines.join(QLatin1Char('|'))));
     QVERIFY(lines.at(1).startsWith(QStringLiteral("10.2.0.9_Channel1,")));
     QVERIFY(lines.at(2).startsWith(QStringLiteral("10.2.0.9_Channel2,")));
+}
+
+void TestCustomUpgrade::reportHoldsChannelsWithTheirRecorderAndVersions()
+{
+    CCustomUgdForm page;
+    CUIDeviceBean nvr = pageDevice(1, QStringLiteral("10.2.0.9"), 102);
+    nvr.m_strModel = QStringLiteral("VX-NVR-3216");
+    QList<CUIDeviceBean> devices{nvr, pageDevice(2, QStringLiteral("10.2.0.10"))};
+    page.setDevList(devices);
+    // The engine's last word on the recorder's channels 1 and 2: the first upgraded from C1.0.0 to
+    // C1.0.1, the second failed.
+    CUIDeviceBean result = devices.first();
+    setUpgradeScope(result, kUpgradeScopeChannels);
+    setUpgradeChannels(result, {1, 2});
+    result.m_lstUpgradeChannels = {int(OPERATE_UPGRADE_SUCCEED), int(OPERATE_UPGRADE_FAILED)};
+    CUIDeviceBean first;
+    first.m_lChannelId = 1;
+    first.m_strVersion = QStringLiteral("C1.0.1");
+    setVersionBefore(first, QStringLiteral("C1.0.0"));
+    CUIDeviceBean second;
+    second.m_lChannelId = 2;
+    second.m_strVersion = QStringLiteral("C1.0.0");
+    result.m_lstChannels = {first, second};
+    result.m_lUpgradeStatus = OPERATE_CHN_UPGRADE_FAILED;
+    result.m_nUpgradeResult = OPERATE_CHN_UPGRADE_FAILED;
+    QList<CUIDeviceBean> results{result};
+    page.updateDevStatus(results);
+
+    const QStringList lines = ExportUgdReoprt::reportText(page.pageDevices()).split(QLatin1Char('\n'));
+    QCOMPARE(lines.mid(1, 2), (QStringList{QStringLiteral("10.2.0.9_Channel1,80,VX-NVR-3216,C1.0.1,C1.0.0,Upgrade "
+                                                          "succeeded"),
+                                           QStringLiteral("10.2.0.9_Channel2,80,VX-NVR-3216,C1.0.0,,Update Error")}));
+    // The counts count the channels beside the devices.
+    ExportUgdReoprt dlg;
+    dlg.setDeviceList(page.pageDevices());
+    QCOMPARE(dlg.totalLabel()->text(), QStringLiteral("4"));
+    QCOMPARE(dlg.toUpgradeLabel()->text(), QStringLiteral("2"));
+    QCOMPARE(dlg.succeededLabel()->text(), QStringLiteral("1"));
+    QCOMPARE(dlg.failedLabel()->text(), QStringLiteral("1"));
+}
+
+void TestCustomUpgrade::exportWithNothingToWriteSaysSo()
+{
+    ExportUgdReoprt dlg;
+    // Devices never sent to an upgrade have no row in the report.
+    dlg.setDeviceList({pageDevice(1, QStringLiteral("10.2.0.11")), pageDevice(2, QStringLiteral("10.2.0.12"))});
+    const QString path = getAppDirPath() + QStringLiteral("empty-report.csv");
+    QFile::remove(path);
+    m_fileAnswer = path;
+    TipInfo::instance()->messageLabel()->clear();
+    m_messages.clear();
+    dlg.exportButton()->click();
+    QCOMPARE(m_messages, QStringList{QStringLiteral("The selected devices have no upgrade result to export. Upgrade "
+                                                    "them first, then export the report.")});
+    QVERIFY(m_fileFilters.isEmpty());
+    QVERIFY(!QFile::exists(path));
+    QVERIFY(TipInfo::instance()->messageLabel()->text() != QStringLiteral("Exported!"));
+}
+
+void TestCustomUpgrade::newDeviceListKeepsWhatThePageDid()
+{
+    CCustomUgdForm page;
+    QList<CUIDeviceBean> devices{pageDevice(1, QStringLiteral("10.2.0.21")),
+                                 pageDevice(2, QStringLiteral("10.2.0.22"))};
+    page.setDevList(devices);
+    CUIDeviceBean result = devices.first();
+    setUpgradeScope(result, kUpgradeScopeDevice);
+    result.m_lUpgradeStatus = OPERATE_UPGRADE_SUCCEED;
+    result.m_nUpgradeResult = OPERATE_UPGRADE_SUCCEED;
+    result.m_strVersion = QStringLiteral("V1.0.1");
+    setVersionBefore(result, QStringLiteral("V1.0.0"));
+    QList<CUIDeviceBean> results{result};
+    page.updateDevStatus(results);
+    page.tableModel()->selectRowsByData(1);
+
+    // The device moved and was renamed elsewhere; the list that tells the page so knows nothing of
+    // the upgrade.
+    devices[0].m_strIP = QStringLiteral("10.2.0.121");
+    devices[0].m_strDevName = QStringLiteral("Lobby");
+    devices[0].m_strVersion = QStringLiteral("V1.0.1");
+    page.setDevList(devices);
+    const CUIDeviceBean row = page.pageDevices().first();
+    QCOMPARE(row.m_strIP, QStringLiteral("10.2.0.121"));
+    QCOMPARE(row.m_strDevName, QStringLiteral("Lobby"));
+    QCOMPARE(row.m_lUpgradeStatus, qint64(OPERATE_UPGRADE_SUCCEED));
+    QCOMPARE(getUpgradeScope(row), kUpgradeScopeDevice);
+    QCOMPARE(page.tableModel()->selectedIds(), QList<qint64>{1});
+    // A later result of the device finds its row by the device, not by its old address.
+    result.m_lUpgradeStatus = OPERATE_UPGRADE_FAILED;
+    result.m_nUpgradeResult = OPERATE_UPGRADE_FAILED;
+    results = {result};
+    page.updateDevStatus(results);
+    QCOMPARE(page.pageDevices().first().m_lUpgradeStatus, qint64(OPERATE_UPGRADE_FAILED));
+    QCOMPARE(ExportUgdReoprt::reportText(page.pageDevices()).split(QLatin1Char('\n')).at(1),
+             QStringLiteral("10.2.0.121,80,VX-IPC-2231,V1.0.1,,Update Error"));
 }
 
 void TestCustomUpgrade::columnsFollowThePageWidth()

@@ -10,6 +10,7 @@
 #include "support/upgradefixture.h"
 #include "upgrade/ugd_beanFields.h"
 #include "upgrade/ugd_exportReport.h"
+#include "upgrade/ugd_statusText.h"
 
 #include "orvexsdk.h"
 #include "orvexsim.h"
@@ -20,10 +21,13 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QScopeGuard>
+#include <QtConcurrent>
 #include <QtTest>
 
 #include <atomic>
 #include <cstring>
+#include <memory>
 
 #include <sys/stat.h>
 
@@ -114,6 +118,10 @@ private slots:
     void packageChangedInPlaceAfterItsCheckNeverReachesTheDevice();
     void deviceThatNeverComesBackFailsAtTheDeadline_data();
     void deviceThatNeverComesBackFailsAtTheDeadline();
+    void loginThatNothingAnswersSaysSo_data();
+    void loginThatNothingAnswersSaysSo();
+    void queuedDeviceIsUpgradedWhereItIsWhenItsTurnComes();
+    void recorderChannelsKeepTheirVersionsBeforeAndAfter();
 
 private:
     // A camera bean with its package, as the upgrade center sends it.
@@ -784,4 +792,132 @@ void TestDevUpgrade::deviceThatNeverComesBackFailsAtTheDeadline()
 }
 
 QTEST_GUILESS_MAIN(TestDevUpgrade)
+void TestDevUpgrade::loginThatNothingAnswersSaysSo_data()
+{
+    QTest::addColumn<QJsonObject>("device");
+    QTest::addColumn<qint64>("status");
+    QTest::addColumn<QString>("shown");
+    const QJsonObject camera = simUpgradeCamera(kCamera);
+    QJsonObject offline = camera;
+    offline.insert(QStringLiteral("faults"), QJsonObject{{QStringLiteral("offline"), true}});
+    QJsonObject wrongPassword = camera;
+    wrongPassword.insert(QStringLiteral("faults"), QJsonObject{{QStringLiteral("wrongPassword"), true}});
+    QJsonObject elsewhere = camera;
+    elsewhere.insert(QStringLiteral("ip"), QStringLiteral("127.0.4.99"));
+    const QString noAnswer = QStringLiteral("Login failed (request timed out)");
+    QTest::newRow("nobody at the address") << elsewhere << qint64(OPERATE_LOGIN_TIMEOUT) << noAnswer;
+    QTest::newRow("device offline") << offline << qint64(OPERATE_LOGIN_TIMEOUT) << noAnswer;
+    // A device that answers and refuses the login keeps the upgrade's login failure.
+    QTest::newRow("password refused") << wrongPassword << qint64(OPERATE_UPGRADE_LOGIN_FAILED)
+                                      << QStringLiteral("Login failed (device restarting or incorrect username or "
+                                                        "password)");
+}
+
+void TestDevUpgrade::loginThatNothingAnswersSaysSo()
+{
+    QFETCH(QJsonObject, device);
+    QFETCH(qint64, status);
+    QFETCH(QString, shown);
+    QVERIFY(loadSimFleet(QJsonArray{device}));
+    runOne(camera());
+    const CUIDeviceBean last = m_env.rig().recorder.last(kCamera);
+    QCOMPARE(last.m_lUpgradeStatus, status);
+    QCOMPARE(last.m_nLoginState, 2);
+    // The custom page's and the solution page's tables, and the report, say the same.
+    QCOMPARE(customUgdStatusText(last), shown);
+    if (status == OPERATE_LOGIN_TIMEOUT)
+        QCOMPARE(solutionUgdStatusText(last), shown);
+    QVERIFY(ExportUgdReoprt::isFailure(int(last.m_lUpgradeStatus)));
+}
+
+void TestDevUpgrade::queuedDeviceIsUpgradedWhereItIsWhenItsTurnComes()
+{
+    // One upgrade at a time: the second device waits while the first one's login is held, and moves
+    // meanwhile. The record every page reads says where it is when its turn comes.
+    const QString first = QStringLiteral("127.0.4.21");
+    const QString moving = QStringLiteral("127.0.4.22");
+    const QString moved = QStringLiteral("127.0.4.122");
+    QJsonObject movingDevice = simUpgradeCamera(moving);
+    movingDevice.insert(QStringLiteral("mac"), QStringLiteral("02:5A:00:04:00:22"));
+    movingDevice.insert(QStringLiteral("password"), QStringLiteral("123456"));
+    QVERIFY(loadSimFleet(QJsonArray{simUpgradeCamera(first), movingDevice}));
+    setCfgValue(QStringLiteral("ThreadCount"), 1);
+    m_env.rig().start();
+    // The device list's record of the second device, read on the upgrade threads.
+    struct stRecord
+    {
+        QMutex mutex;
+        QString address;
+    };
+    const auto record2 = std::make_shared<stRecord>();
+    record2->address = moving;
+    m_env.rig().engine()->setRecordSource([record2](qint64 id, CUIDeviceBean &current) {
+        if (id != 2)
+            return false;
+        QMutexLocker locker(&record2->mutex);
+        current = simDevice(record2->address);
+        current.m_lDevId = 2;
+        return true;
+    });
+    CUIDeviceBean a = camera(first);
+    a.m_lDevId = 1;
+    CUIDeviceBean b = camera(moving);
+    b.m_lDevId = 2;
+    ORVEX_Sim_HoldCalls(60000);
+    auto release = qScopeGuard([] { ORVEX_Sim_HoldCalls(0); });
+    m_env.rig().owner.localUpgrade({a, b});
+    QTRY_COMPARE_WITH_TIMEOUT(m_env.rig().recorder.starts(), QStringList{first}, kWaitMs);
+
+    // The device moves, and the program learns its new address, while it waits.
+    QByteArray record(ORVEX_MODIFY_ADDR_SIZE, '\0');
+    const auto put = [&record](int offset, const QByteArray &text) {
+        std::memcpy(record.data() + offset, text.constData(), size_t(text.size()));
+    };
+    put(ORVEX_MODIFY_ADDR_OFF_USER, "admin");
+    put(ORVEX_MODIFY_ADDR_OFF_PASSWORD, "123456");
+    put(ORVEX_MODIFY_ADDR_OFF_IP, moved.toLatin1());
+    put(ORVEX_MODIFY_ADDR_OFF_MASK, "255.255.255.0");
+    put(ORVEX_MODIFY_ADDR_OFF_SERIAL, ("SN-" + moving).toLatin1());
+    put(ORVEX_MODIFY_ADDR_OFF_MAC, "02:5A:00:04:00:22");
+    // The move is taken at once; the call itself answers only once the calls go on.
+    QFuture<ORVEX_RESULT> move = QtConcurrent::run([record] { return ORVEX_ModifyDeviceAddr(record.constData()); });
+    QTRY_VERIFY_WITH_TIMEOUT(ORVEX_Sim_RelationInfo(moved.toLatin1().constData(), nullptr, 0) > 0, kWaitMs);
+    {
+        QMutexLocker locker(&record2->mutex);
+        record2->address = moved;
+    }
+    QCOMPARE(m_env.rig().recorder.starts(), QStringList{first});
+    release.dismiss();
+    ORVEX_Sim_HoldCalls(0);
+    move.waitForFinished();
+    QCOMPARE(move.result(), ORVEX_RESULT(1));
+
+    QTRY_COMPARE_WITH_TIMEOUT(m_env.rig().recorder.finished(), 1, kWaitMs);
+    QCOMPARE(m_env.rig().recorder.last(first).m_lUpgradeStatus, qint64(OPERATE_UPGRADE_SUCCEED));
+    const CUIDeviceBean last = m_env.rig().recorder.last(moved);
+    QCOMPARE(last.m_lUpgradeStatus, qint64(OPERATE_UPGRADE_SUCCEED));
+    QCOMPARE(last.m_lDevId, qint64(2));
+    QCOMPARE(reportedVersion(moved), QStringLiteral("V1.0.1"));
+    QCOMPARE(m_env.rig().recorder.reportCount(moving), 0);
+    m_env.rig().engine()->setRecordSource({});
+}
+
+void TestDevUpgrade::recorderChannelsKeepTheirVersionsBeforeAndAfter()
+{
+    QVERIFY(loadSimFleet(QJsonArray{recorderDevice(QJsonObject())}));
+    const QString path = package(QStringLiteral("c.bin"));
+    CUIDeviceBean bean = recorder(kUpgradeScopeChannels, {path, path, path});
+    setUpgradeChannels(bean, {1, 2});
+    runOne(bean);
+    const CUIDeviceBean last = m_env.rig().recorder.last(kRecorder);
+    QCOMPARE(last.m_lstUpgradeChannels, (QList<int>{7, 7}));
+    for (qint64 channel : {1, 2}) {
+        const CUIDeviceBean *entry = channelEntry(last, channel);
+        QVERIFY2(entry, qPrintable(QStringLiteral("channel %1 has no entry").arg(channel)));
+        QCOMPARE(getVersionBefore(*entry), QStringLiteral("C1.0.0"));
+        QCOMPARE(entry->m_strVersion, QStringLiteral("C1.0.1"));
+    }
+    QVERIFY(!channelEntry(last, 3));
+}
+
 #include "tst_devupgrade.moc"

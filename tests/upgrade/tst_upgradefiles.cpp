@@ -447,12 +447,14 @@ void TestUpgradeFiles::reportListsDevicesAndChannels()
     QCOMPARE(rows, (QStringList{
                        "IP/Channel|Port|Model|Version|Version Before Upgrade|Result",
                        "192.168.0.10|80|VX-IPC-2231|V1.0.1|V1.0.0|Upgrade succeeded",
-                       "192.168.0.10_Channel1|80||||Upgrade succeeded",
-                       "192.168.0.10_Channel2|80||||Channel upgrade fail.",
-                       "192.168.0.10_Channel3|80||||Upgrade succeeded", // no entry of its own: the device's
+                       // A channel row carries its recorder's model; without the channel's own entry in the
+                       // recorder's channel list its versions are not known.
+                       "192.168.0.10_Channel1|80|VX-IPC-2231|||Upgrade succeeded",
+                       "192.168.0.10_Channel2|80|VX-IPC-2231|||Channel upgrade fail.",
+                       "192.168.0.10_Channel3|80|VX-IPC-2231|||Upgrade succeeded", // no entry of its own: the device's
                        "'=10.0.0.7|80|VX-IPC-2231|V1.0.0||Unupgraded",
-                       "192.168.0.11_Channel1|80||||Upgrading channel1: 30%",
-                       "192.168.0.11_Channel2|80||||Upgrading: 30%",
+                       "192.168.0.11_Channel1|80|VX-IPC-2231|||Upgrading channel1: 30%",
+                       "192.168.0.11_Channel2|80|VX-IPC-2231|||Upgrading: 30%",
                    }));
 }
 
@@ -500,7 +502,9 @@ void TestUpgradeFiles::statusTextsOfTheUpgradeTables_data()
     QTest::newRow("43") << 43 << 0 << false << "Function not supported"
                         << "Function not supported"
                         << "Not supported";
-    QTest::newRow("45") << 45 << 0 << false << "Login failed (request timed out)" << restarting << restarting;
+    // An upgrade whose login nothing answered: no table blames a restart or the password for it.
+    QTest::newRow("45") << 45 << 0 << false << "Login failed (request timed out)"
+                        << "Login failed (request timed out)" << restarting;
     QTest::newRow("62") << 62 << 0 << false << "Already the latest"
                         << "Already the latest"
                         << "--";

@@ -14,7 +14,7 @@
 namespace {
 
 // Final upgrade and download outcomes: stored in the database when they change.
-const QSet<qint64> kStoredUpgradeStatuses{7, 8, 16, 19, 40, 41, 42, 66, 67, 68};
+const QSet<qint64> kStoredUpgradeStatuses{7, 8, 16, 19, 40, 41, 42, 66, 67, 68, OPERATE_LOGIN_TIMEOUT};
 
 } // namespace
 

@@ -242,6 +242,10 @@ CVXKMainWind::CVXKMainWind(QWidget *parent)
 
 CVXKMainWind::~CVXKMainWind()
 {
+    // Upgrades still running read the device list's records until they are told not to, before the
+    // list goes.
+    if (CUpgradeCenterForm *center = upgradeCenter())
+        center->setDeviceRecordSource({});
     delete m_pClearTimer;
     delete m_pMenuFrame;
     delete m_pTitleFrame;
@@ -505,9 +509,12 @@ void CVXKMainWind::onShowUgdMainWgt(int code)
     QGuiApplication::restoreOverrideCursor();
     m_pTitleFrame->showDevCount();
     m_pFilterFrame->hide();
+    // Whatever page was shown before, the upgrade pages list the devices as they are now: a device
+    // moved or renamed on another page is upgraded at its address and shown with its name, and the
+    // pages keep what they did with each device.
     CUpgradeCenterForm *center = upgradeCenter();
-    if (center && basicPage() && ui->oFunctionWgt->currentWidget() == m_pBasicMainWgt)
-        center->setDevMap(basicPage()->getDevMap());
+    if (center && basicPage())
+        center->setDevMap(heldDeviceMap());
     if (code == 1 && m_pSolutionUgdWgt) {
         ui->oFunctionWgt->setCurrentWidget(m_pSolutionUgdWgt);
         if (center)
@@ -562,12 +569,12 @@ void CVXKMainWind::slotUpdateDevCount(int count)
     m_pTitleFrame->setDevCount(count);
     if (m_pNvrPage && ui->oFunctionWgt->currentIndex() == PageNvr)
         m_pNvrPage->refreshDevList(heldDeviceMap());
-    // A large project is listed after the switch that showed it: the upgrade center on the screen
-    // takes its devices then.
+    // A large project is listed after the switch that showed it, and a search lists or moves devices:
+    // the upgrade center on the screen takes the devices then.
     CUpgradeCenterForm *center = upgradeCenter();
     QWidget *shown = ui->oFunctionWgt->currentWidget();
     if (center && basicPage() && shown && (shown == m_pSolutionUgdWgt || shown == m_pCustomUgdWgt))
-        center->setDevMap(basicPage()->getDevMap());
+        center->setDevMap(heldDeviceMap());
 }
 
 void CVXKMainWind::slotGetDevList()
@@ -610,7 +617,7 @@ void CVXKMainWind::slotCheckUpgradeTask()
     CUpgradeCenterForm *center = upgradeCenter();
     if (!center)
         return;
-    center->setDevMap(basicPage() ? basicPage()->getDevMap() : QMap<qint64, CUIDeviceBean>());
+    center->setDevMap(heldDeviceMap());
     center->loadUpgradeTask();
 }
 
@@ -862,7 +869,7 @@ void CVXKMainWind::slotSelectProject(qlonglong id)
     // The upgrade center follows with the new project's devices.
     if (CUpgradeCenterForm *center = upgradeCenter()) {
         center->switchProject(id, m_pMenuFrame->currentProjectName());
-        center->setDevMap(page ? page->getDevMap() : QMap<qint64, CUIDeviceBean>());
+        center->setDevMap(heldDeviceMap());
         center->updateSolutionInfo(1);
     }
 }

@@ -1,5 +1,6 @@
 #include "solution/ugd_solutionDevTableView.h"
 
+#include "device/dev_operateStatus.h"
 #include "solution/ugd_solutionDevTableModel.h"
 #include "upgrade/ugd_beanFields.h"
 #include "widgets/tablemodelfactory.h"
@@ -23,7 +24,8 @@ bool isReDownloadStatus(qint64 status)
 
 bool isReUpgradeStatus(qint64 status)
 {
-    return status == 66 || status == 16 || status == 8 || status == 19 || status == 68;
+    return status == 66 || status == 16 || status == 8 || status == 19 || status == 68 ||
+           status == OPERATE_LOGIN_TIMEOUT;
 }
 
 bool isProgressStatus(qint64 status)

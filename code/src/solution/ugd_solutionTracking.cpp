@@ -5,6 +5,7 @@
 #include "upgrade/ugd_beanFields.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QSet>
 
 namespace {
@@ -52,7 +53,7 @@ bool CSolutionTracking::isUpgradeFailed(qint64 status)
 {
     return status == OPERATE_UPGRADE_FAILED || status == OPERATE_UPGRADE_PREPARE_FAILED ||
            status == OPERATE_UPLOAD_FAILED || status == OPERATE_UPGRADE_NO_MATCH_VERSION ||
-           status == OPERATE_UPGRADE_LOGIN_FAILED;
+           status == OPERATE_UPGRADE_LOGIN_FAILED || status == OPERATE_LOGIN_TIMEOUT;
 }
 
 bool CSolutionTracking::isDownloadFailed(qint64 status)
@@ -156,6 +157,59 @@ void CSolutionTracking::mergeResults(SolutionDevTree &tree, QMap<qint64, CUIDevi
         if (entry != devices.end())
             entry.value() = result;
     }
+}
+
+bool CSolutionTracking::takeDeviceRecords(SolutionDevTree &tree, QMap<qint64, CUIDeviceBean> &kept,
+                                          const QList<CUIDeviceBean> &devices)
+{
+    QHash<qint64, const CUIDeviceBean *> current;
+    for (const CUIDeviceBean &device : devices)
+        current.insert(device.m_lDevId, &device);
+    const auto take = [&current](CUIDeviceBean &row) {
+        const auto found = current.constFind(row.m_lDevId);
+        if (found == current.constEnd() || isChannelRow(row))
+            return false;
+        const CUIDeviceBean before = row;
+        takeDeviceRecord(row, *found.value());
+        return row.m_strIP != before.m_strIP || row.m_nPort != before.m_nPort ||
+               row.m_strDevName != before.m_strDevName || row.m_strVersion != before.m_strVersion ||
+               row.m_nLoginState != before.m_nLoginState;
+    };
+    bool changed = false;
+    for (CUIDeviceBean &device : kept)
+        changed = take(device) || changed;
+    // Children hang under "%1_%2" of their parent's address and port: a parent that moved takes them along.
+    QHash<QString, QString> movedKeys;
+    for (auto group = tree.begin(); group != tree.end(); ++group) {
+        for (CUIDeviceBean &row : group.value()) {
+            const QString keyBefore = deviceRowKey(row);
+            if (!take(row))
+                continue;
+            changed = true;
+            if (group.key().isEmpty() && deviceRowKey(row) != keyBefore)
+                movedKeys.insert(keyBefore, deviceRowKey(row));
+        }
+    }
+    if (movedKeys.isEmpty())
+        return changed;
+    SolutionDevTree rekeyed;
+    for (auto group = tree.cbegin(); group != tree.cend(); ++group) {
+        QStringList key = group.key();
+        if (!key.isEmpty() && movedKeys.contains(key.first()))
+            key[0] = movedKeys.value(key.first());
+        QList<CUIDeviceBean> rows = group.value();
+        for (CUIDeviceBean &row : rows) {
+            if (row.m_lstParentKeys.isEmpty() || !movedKeys.contains(row.m_lstParentKeys.first()))
+                continue;
+            row.m_lstParentKeys[0] = movedKeys.value(row.m_lstParentKeys.first());
+            // A channel is reached through its recorder's address.
+            if (isChannelRow(row) && !row.m_strParentIP.isEmpty())
+                row.m_strParentIP = row.m_lstParentKeys.first().section(QLatin1Char('_'), 0, 0);
+        }
+        rekeyed[key] += rows;
+    }
+    tree = rekeyed;
+    return true;
 }
 
 CSolutionTracking::stCounters CSolutionTracking::countRows(const SolutionDevTree &tree)

@@ -41,6 +41,12 @@ public:
     static void mergeResults(SolutionDevTree &tree, QMap<qint64, CUIDeviceBean> &devices,
                              const QList<CUIDeviceBean> &results);
 
+    // The rows and kept devices take their devices' current records (address, name, versions, login
+    // state) and keep their solution and upgrade state; a recorder that moved keeps its children, whose
+    // key lists follow its new address. False when nothing changed.
+    static bool takeDeviceRecords(SolutionDevTree &tree, QMap<qint64, CUIDeviceBean> &kept,
+                                  const QList<CUIDeviceBean> &devices);
+
     struct stCounters
     {
         int total = 0;

@@ -906,6 +906,9 @@ bool CSoultionUgdForm::exportDevInfo(const QString &path)
 void CSoultionUgdForm::setDevList(QList<CUIDeviceBean> &devices)
 {
     m_lstAllDevs = devices;
+    // The rows of the last check show the devices as they are now, with their solution and results.
+    if (CSolutionTracking::takeDeviceRecords(m_mapTable, m_mapDevices, devices))
+        refreshRows();
 }
 
 void CSoultionUgdForm::addUpgradeDevList(QList<CUIDeviceBean> &devices)

@@ -22,8 +22,10 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFuture>
+#include <QMutexLocker>
 #include <QtConcurrent>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -213,6 +215,8 @@ quint32 CMaintainThread::runUpgrade(const QString &strPath, CUIDeviceBean &bean)
         return 1;
     }
 
+    // Queued at one address, a device may have moved since: it is upgraded where it is now.
+    takeCurrentAddress(bean);
     LOG_INFO(QStringLiteral("Device start upgrade : Start Login. IP: %1; Path: %2").arg(bean.m_strIP, strPath));
     bean.m_lUpgradeStatus = OPERATE_UPGRADE_WAITING;
     bean.m_lProgress = 0;
@@ -227,11 +231,13 @@ quint32 CMaintainThread::runUpgrade(const QString &strPath, CUIDeviceBean &bean)
         return 1;
     }
 
-    const CUIDeviceBean target = loginTarget(bean);
     bean.m_lpUserID = nullptr;
     ULONG loginError = 0;
     for (int attempt = 0; attempt < kLoginAttempts && !bean.m_lpUserID; ++attempt) {
-        bean.m_lpUserID = devLogin(target);
+        // A device that moves while the login is retried is looked for at its new address.
+        if (attempt > 0)
+            takeCurrentAddress(bean);
+        bean.m_lpUserID = devLogin(loginTarget(bean));
         if (bean.m_lpUserID)
             break;
         loginError = ORVEX_GetLastError();
@@ -243,7 +249,9 @@ quint32 CMaintainThread::runUpgrade(const QString &strPath, CUIDeviceBean &bean)
     }
     if (!bean.m_lpUserID) {
         LOG_ERROR(QStringLiteral("%1 ORVEX_Login failed,ErrorCode:%2").arg(bean.m_strIP).arg(loginError));
-        bean.m_lUpgradeStatus = OPERATE_UPGRADE_LOGIN_FAILED;
+        // Nothing answering at the address is not a device that refused the login: the row says which.
+        const bool noAnswer = loginError == ORVEX_ERR_TIMEOUT || loginError == ORVEX_ERR_CONNECT_FAILED;
+        bean.m_lUpgradeStatus = noAnswer ? OPERATE_LOGIN_TIMEOUT : OPERATE_UPGRADE_LOGIN_FAILED;
         bean.m_nLoginState = 2;
         emit sigResult(bean);
         return 5012;
@@ -398,9 +406,57 @@ void CMaintainThread::QueryTranStatus(CUIDeviceBean &bean, const std::shared_ptr
     }
 }
 
+void CMaintainThread::takeCurrentAddress(CUIDeviceBean &bean)
+{
+    // A channel row is reached through its recorder, whose address it carries as its parent's.
+    const bool channelRow = isChannelRow(bean);
+    const qint64 id = channelRow ? bean.m_lParentId : bean.m_lDevId;
+    if (id < 0 || (channelRow && bean.m_strParentIP.isEmpty()))
+        return;
+    CUIDeviceBean current;
+    {
+        QMutexLocker locker(&m_oSourceMutex);
+        if (!m_fnRecordSource || !m_fnRecordSource(id, current))
+            return;
+    }
+    QString &ip = channelRow ? bean.m_strParentIP : bean.m_strIP;
+    if (current.m_strIP.isEmpty() || (ip == current.m_strIP && bean.m_nPort == current.m_nPort))
+        return;
+    LOG_INFO(QStringLiteral("%1:%2 is at %3:%4 now, its upgrade goes there")
+                 .arg(ip)
+                 .arg(bean.m_nPort)
+                 .arg(current.m_strIP)
+                 .arg(current.m_nPort));
+    ip = current.m_strIP;
+    bean.m_nPort = current.m_nPort;
+}
+
+void CMaintainThread::noteChannelVersions(CUIDeviceBean &bean, const QVector<qint32> &channels)
+{
+    const CUIDeviceBean target = loginTarget(bean);
+    for (qint32 channel : channels) {
+        if (channel == 0)
+            continue;
+        auto entry = std::find_if(bean.m_lstChannels.begin(), bean.m_lstChannels.end(),
+                                  [channel](const CUIDeviceBean &chn) { return chn.m_lChannelId == channel; });
+        if (entry == bean.m_lstChannels.end()) {
+            CUIDeviceBean chn;
+            chn.m_lChannelId = channel;
+            chn.m_lParentId = bean.m_lDevId;
+            chn.m_strDevKind = channelRowKind();
+            bean.m_lstChannels.append(chn);
+            entry = bean.m_lstChannels.end() - 1;
+        }
+        if (entry->m_strVersion.isEmpty())
+            entry->m_strVersion = reportedVersion(target, bean.m_lpUserID, channel);
+    }
+}
+
 void CMaintainThread::channelPath(CUIDeviceBean &bean)
 {
     const QVector<qint32> ids = getUpgradeChannelIds(bean);
+    if (scopeHasChannels(bean) && !isChannelRow(bean))
+        noteChannelVersions(bean, ids);
     // A request holds at most 512 ids: a longer channel list is refused, never cut short.
     const bool overRoom = getUpgradeChannelCount(bean) > kMaxUpgradeChannels;
     QList<stChannelGroup> groups;

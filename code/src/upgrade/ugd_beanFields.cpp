@@ -132,6 +132,37 @@ void takeVersionAfterUpgrade(CUIDeviceBean &row, const CUIDeviceBean &result)
     setVersionBefore(row, getVersionBefore(result));
 }
 
+const CUIDeviceBean *channelEntry(const CUIDeviceBean &recorder, qint64 channel)
+{
+    for (const CUIDeviceBean &entry : recorder.m_lstChannels) {
+        if (entry.m_lChannelId == channel)
+            return &entry;
+    }
+    return nullptr;
+}
+
+void takeDeviceRecord(CUIDeviceBean &row, const CUIDeviceBean &current)
+{
+    row.m_strIP = current.m_strIP;
+    row.m_nPort = current.m_nPort;
+    row.m_strDevName = current.m_strDevName;
+    row.m_strDevKey = current.m_strDevKey;
+    row.m_strSerialNum = current.m_strSerialNum;
+    row.m_strMac = current.m_strMac;
+    row.m_strMask = current.m_strMask;
+    row.m_strGateway = current.m_strGateway;
+    row.m_strUser = current.m_strUser;
+    row.m_strPassword = current.m_strPassword;
+    row.m_strModel = current.m_strModel;
+    row.m_lDevType = current.m_lDevType;
+    row.m_strVersion = current.m_strVersion;
+    row.m_strUv = current.m_strUv;
+    row.m_strHv = current.m_strHv;
+    row.m_strProtoName = current.m_strProtoName;
+    row.m_nLoginState = current.m_nLoginState;
+    row.m_setProjectIds = current.m_setProjectIds;
+}
+
 bool isSolutionDownloaded(const CUIDeviceBean &bean)
 {
     return bean.m_bFlagAux;

@@ -76,6 +76,15 @@ void setVersionBefore(CUIDeviceBean &bean, const QString &version);
 // A row takes the version an engine result read after a successful upgrade, with the one before.
 void takeVersionAfterUpgrade(CUIDeviceBean &row, const CUIDeviceBean &result);
 
+// The device's entry in a recorder's channel list (m_lstChannels), where an upgrade keeps the channel's
+// version and, after a successful upgrade, the version before; null when the channel has none.
+const CUIDeviceBean *channelEntry(const CUIDeviceBean &recorder, qint64 channel);
+
+// A page's row takes the device's current record (address, port, name, identity, credentials, model,
+// versions, login state) and keeps everything else, its upgrade scope, results and selection among
+// them: what a page shows of a device is what every page shows, and what the page did stays its own.
+void takeDeviceRecord(CUIDeviceBean &row, const CUIDeviceBean &current);
+
 // Why the package of the last upgrade was refused before its upload; empty when none was.
 QString getPackageRefusal(const CUIDeviceBean &bean);
 void setPackageRefusal(CUIDeviceBean &bean, const QString &refusal);

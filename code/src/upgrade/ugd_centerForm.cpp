@@ -176,15 +176,28 @@ QWidget *CUpgradeCenterForm::getUpgradeWgt(int type) const
 
 void CUpgradeCenterForm::setDevMap(const QMap<qint64, CUIDeviceBean> &devices)
 {
+    QMap<qint64, CSharedBean> held;
+    for (auto it = devices.cbegin(); it != devices.cend(); ++it)
+        held.insert(it.key(), it.value());
+    setDevMap(held);
+}
+
+void CUpgradeCenterForm::setDevMap(const QMap<qint64, CSharedBean> &devices)
+{
     m_mapDevices = devices;
     if (m_bSettleStatuses && !m_mapDevices.isEmpty()) {
         m_bSettleStatuses = false;
         settleStaleStatuses();
     }
-    QList<CUIDeviceBean> list = m_mapDevices.values();
+    QList<CUIDeviceBean> list = toBeanList(m_mapDevices.values());
     if (m_pSolutionForm)
         m_pSolutionForm->setDevList(list);
     m_pCustomForm->setDevList(list);
+}
+
+void CUpgradeCenterForm::setDeviceRecordSource(std::function<bool(qint64, CUIDeviceBean &)> source)
+{
+    m_pEngine->setRecordSource(std::move(source));
 }
 
 int CUpgradeCenterForm::updateSolutionInfo(int type)
@@ -310,15 +323,16 @@ void CUpgradeCenterForm::settleStaleStatuses()
     for (const CUIDeviceBean &device : qAsConst(m_lstScheduled))
         scheduled.insert(upgradeIdentityKey(device));
     const bool engineIdle = !m_pEngine->hasUpgradeWork();
-    for (CUIDeviceBean &device : m_mapDevices) {
-        const qint64 status = device.m_lUpgradeStatus;
-        if (!isUpgradeBusyStatus(status) || scheduled.contains(upgradeIdentityKey(device)))
+    for (CSharedBean &held : m_mapDevices) {
+        const qint64 status = held->m_lUpgradeStatus;
+        if (!isUpgradeBusyStatus(status) || scheduled.contains(upgradeIdentityKey(held)))
             continue;
         const bool waiting = status == OPERATE_UPGRADE_WAITING || status == OPERATE_DOWNLOAD_WAITING;
         if (!waiting && !engineIdle)
             continue;
         LOG_INFO(
-            QStringLiteral("%1: upgrade status %2 without work behind it, dropped").arg(device.m_strIP).arg(status));
+            QStringLiteral("%1: upgrade status %2 without work behind it, dropped").arg(held->m_strIP).arg(status));
+        CUIDeviceBean &device = held.edit();
         markDropped(device);
         queueResult(device);
     }
@@ -717,9 +731,14 @@ void CUpgradeCenterForm::slotRefreshUpgradeStatus()
         const auto it = batchAt.constFind(bean.m_lDevId);
         if (it != batchAt.constEnd())
             m_lstSolutionBatch[it.value()] = bean;
+        // The result joins the device as the window gave it: an address or a name changed since the
+        // upgrade was queued stays the device's current one.
         const auto device = m_mapDevices.find(bean.m_lDevId);
-        if (device != m_mapDevices.end())
-            device.value() = bean;
+        if (device != m_mapDevices.end()) {
+            CUIDeviceBean merged = bean;
+            takeDeviceRecord(merged, device.value());
+            device.value() = merged;
+        }
     }
 }
 
@@ -895,7 +914,7 @@ void CUpgradeCenterForm::loadUpgradeTask()
     // The first device of the project at each address and port, in ascending device id.
     QHash<QString, qint64> byAddress;
     for (auto it = m_mapDevices.cbegin(); it != m_mapDevices.cend(); ++it) {
-        const QString key = deviceRowKey(it.value());
+        const QString key = deviceRowKey(*it.value());
         if (!byAddress.contains(key))
             byAddress.insert(key, it.key());
     }
@@ -906,7 +925,7 @@ void CUpgradeCenterForm::loadUpgradeTask()
             m_lstScheduled.append(device);
             continue;
         }
-        CUIDeviceBean known = m_mapDevices.value(found.value());
+        CUIDeviceBean known = m_mapDevices.value(found.value()).bean();
         known.m_nEventType = code;
         const QVector<qint32> channels = getUpgradeChannelIds(device);
         setUpgradeChannels(known, channels);

@@ -9,6 +9,7 @@
 // device list every refresh tick. It has no surface of its own.
 
 #include "device/dev_deviceBean.h"
+#include "device/dev_sharedBean.h"
 #include "upgrade/ugd_upgParamCfg.h"
 
 #include <QList>
@@ -17,6 +18,8 @@
 #include <QSet>
 #include <QStringList>
 #include <QWidget>
+
+#include <functional>
 
 class CCustomUgdForm;
 class CDevThread;
@@ -49,9 +52,15 @@ public:
 
     // 1 the solution page (null in a customized build), 2 the custom page, any other null.
     QWidget *getUpgradeWgt(int type) const;
-    // The current project's devices, by device id; the pages get the list of them. The first devices
-    // after the start and after a project switch have their stale upgrade states settled first.
+    // The current project's devices as they are now, by device id (the window's own holders, or plain
+    // beans); the pages get the list of them and merge it into their rows, keeping what they did with
+    // each device. The first devices after the start and after a project switch have their stale
+    // upgrade states settled first.
+    void setDevMap(const QMap<qint64, CSharedBean> &devices);
     void setDevMap(const QMap<qint64, CUIDeviceBean> &devices);
+    // Where the engine reads a device's current record when its upgrade runs (see
+    // CMaintainThread::setRecordSource); none clears it, and waits for a read under way.
+    void setDeviceRecordSource(std::function<bool(qint64 id, CUIDeviceBean &current)> source);
     // For 1: lets the solution page refresh its solution information; answers its result, else 0.
     int updateSolutionInfo(int type);
     // A new project: the work of the previous one that has not begun is cancelled without a question.
@@ -145,7 +154,8 @@ private:
 
     CUgdSolutionPage *m_pSolutionForm = nullptr;
     CCustomUgdForm *m_pCustomForm = nullptr;
-    QMap<qint64, CUIDeviceBean> m_mapDevices;
+    // The devices as the window last gave them, each with the last result the engine reported for it.
+    QMap<qint64, CSharedBean> m_mapDevices;
     QThread *m_pLogoutThread = nullptr;
     CDevThread *m_pLogoutWorker = nullptr;
     QThread *m_pEngineThread = nullptr;

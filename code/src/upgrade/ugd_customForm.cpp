@@ -42,6 +42,13 @@ bool isUnsupportedType(qint64 type)
     return type == 501 || type == 861;
 }
 
+// A row stays the same device's whatever its address: rows are found by device id (by the identity key
+// only for a bean without one).
+QString pageRowKey(const CUIDeviceBean &bean)
+{
+    return bean.m_lDevId >= 0 ? QStringLiteral("#%1").arg(bean.m_lDevId) : upgradeIdentityKey(bean);
+}
+
 bool isUpgradingStatus(qint64 status)
 {
     return status == OPERATE_UPGRADE_PREPARING || status == OPERATE_UPLOADING || status == OPERATE_UPGRADING ||
@@ -221,7 +228,7 @@ void CCustomUgdForm::rebuildIndex()
 {
     m_mapPageIndex.clear();
     for (int i = 0; i < m_lstPageDevices.size(); ++i) {
-        const QString key = upgradeIdentityKey(m_lstPageDevices.at(i));
+        const QString key = pageRowKey(m_lstPageDevices.at(i));
         if (!m_mapPageIndex.contains(key))
             m_mapPageIndex.insert(key, i);
     }
@@ -232,11 +239,23 @@ void CCustomUgdForm::setDevList(QList<CUIDeviceBean> &devices)
     QSet<QString> known;
     for (const CUIDeviceBean &device : qAsConst(m_lstPageDevices))
         known.insert(device.m_strDevKey);
-    m_lstPageDevices.clear();
+    // The list says what the devices are now; what the page did with them (upgrade scope, results,
+    // channel versions) stays with their rows, so that a new list never wipes a result the table shows.
+    QList<CUIDeviceBean> rows;
+    rows.reserve(devices.size());
     for (const CUIDeviceBean &device : qAsConst(devices)) {
-        if (!isUnsupportedType(device.m_lDevType))
-            m_lstPageDevices.append(device);
+        if (isUnsupportedType(device.m_lDevType))
+            continue;
+        const auto before = m_mapPageIndex.constFind(pageRowKey(device));
+        if (before == m_mapPageIndex.constEnd()) {
+            rows.append(device);
+            continue;
+        }
+        CUIDeviceBean row = m_lstPageDevices.at(before.value());
+        takeDeviceRecord(row, device);
+        rows.append(row);
     }
+    m_lstPageDevices = rows;
     rebuildIndex();
 
     CUpgParamCfg param;
@@ -289,7 +308,7 @@ void CCustomUgdForm::updateDevStatus(QList<CUIDeviceBean> &devices)
 {
     bool changed = false;
     for (const CUIDeviceBean &result : qAsConst(devices)) {
-        const auto it = m_mapPageIndex.constFind(upgradeIdentityKey(result));
+        const auto it = m_mapPageIndex.constFind(pageRowKey(result));
         if (it == m_mapPageIndex.constEnd())
             continue;
         CUIDeviceBean &device = m_lstPageDevices[it.value()];
@@ -305,6 +324,9 @@ void CCustomUgdForm::updateDevStatus(QList<CUIDeviceBean> &devices)
         setUpgradeScope(device, getUpgradeScope(result));
         // The channels go with their statuses: the upgrade report writes one row per channel upgraded.
         setUpgradeChannels(device, getUpgradeChannelIds(result));
+        // With the versions each upgraded channel reported before and after.
+        if (!result.m_lstChannels.isEmpty())
+            device.m_lstChannels = result.m_lstChannels;
         device.m_bHasNewVersion = result.m_bHasNewVersion;
         device.m_strNewVersion = result.m_strNewVersion;
         device.m_strReleaseDate = result.m_strReleaseDate;

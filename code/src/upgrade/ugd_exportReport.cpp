@@ -115,25 +115,91 @@ bool ExportUgdReoprt::isFailure(int statusCopy)
            statusCopy == OPERATE_UPDATE_SERVER_UNKNOWN || statusCopy == OPERATE_UPDATE_EXCHANGE_FAILED;
 }
 
+namespace {
+
+// One row of the report: a device, or one channel of a recorder that an upgrade named.
+struct stReportRow
+{
+    QStringList fields;
+    bool toUpgrade = false;
+    bool succeeded = false;
+    bool failed = false;
+};
+
+// The rows the report writes for the devices, in their order: a device's own row when its upgrade
+// scope holds the device, then a row for each channel its scope holds. A channel row carries its
+// recorder's port and model, and the channel's version (with the one before a successful upgrade).
+QList<stReportRow> reportRows(const QList<CUIDeviceBean> &devices)
+{
+    QList<stReportRow> rows;
+    for (const CUIDeviceBean &device : devices) {
+        CUIDeviceBean working = device;
+        if (scopeHasDevice(device)) {
+            working.m_lUpgradeStatus = working.m_nUpgradeResult;
+            stReportRow row;
+            row.fields = QStringList{working.m_strIP,      QString::number(working.m_nPort), working.m_strModel,
+                                     working.m_strVersion, versionBefore(working),           resultText(working)};
+            row.toUpgrade = true;
+            row.succeeded = device.m_nUpgradeResult == OPERATE_UPGRADE_SUCCEED;
+            row.failed = ExportUgdReoprt::isFailure(device.m_nUpgradeResult);
+            rows.append(row);
+        }
+        if (!scopeHasChannels(device))
+            continue;
+        // A channel without a status of its own shows the device's result, never the channel before it.
+        const qint64 deviceResult = working.m_lUpgradeStatus;
+        const QVector<qint32> channels = getUpgradeChannelIds(device);
+        for (int i = 0; i < channels.size(); ++i) {
+            working.m_lUpgradeChannel = channels.at(i);
+            working.m_lUpgradeStatus =
+                i < device.m_lstUpgradeChannels.size() ? device.m_lstUpgradeChannels.at(i) : deviceResult;
+            const qint64 status = working.m_lUpgradeStatus;
+            const bool succeeded = status == OPERATE_UPGRADE_SUCCEED || status == OPERATE_CHN_UPGRADE_SUCCEED;
+            const CUIDeviceBean *entry = channelEntry(device, channels.at(i));
+            stReportRow row;
+            row.fields = QStringList{channelRowText(device.m_strIP, channels.at(i)),
+                                     QString::number(device.m_nPort),
+                                     device.m_strModel,
+                                     entry ? entry->m_strVersion : QString(),
+                                     entry && succeeded ? getVersionBefore(*entry) : QString(),
+                                     resultText(working)};
+            row.toUpgrade = true;
+            row.succeeded = succeeded;
+            row.failed = ExportUgdReoprt::isFailure(int(status));
+            rows.append(row);
+        }
+    }
+    return rows;
+}
+
+} // namespace
+
 void ExportUgdReoprt::setDeviceList(const QList<CUIDeviceBean> &devices)
 {
     m_lstDevices = devices;
+    // Every device counts once, and every channel an upgrade named counts beside its recorder.
+    int total = devices.size();
     int toUpgrade = 0;
     int succeeded = 0;
     int failed = 0;
     for (const CUIDeviceBean &device : devices) {
-        if (!scopeHasDevice(device))
-            continue;
-        ++toUpgrade;
-        if (device.m_nUpgradeResult == OPERATE_UPGRADE_SUCCEED)
-            ++succeeded;
-        else if (isFailure(device.m_nUpgradeResult))
-            ++failed;
+        if (scopeHasChannels(device))
+            total += getUpgradeChannelIds(device).size();
     }
-    m_pTotalLbl->setText(QString::number(devices.size()));
+    for (const stReportRow &row : reportRows(devices)) {
+        toUpgrade += row.toUpgrade ? 1 : 0;
+        succeeded += row.succeeded ? 1 : 0;
+        failed += row.failed ? 1 : 0;
+    }
+    m_pTotalLbl->setText(QString::number(total));
     m_pUpgradeLbl->setText(QString::number(toUpgrade));
     m_pSucceedLbl->setText(QString::number(succeeded));
     m_pFailLbl->setText(QString::number(failed));
+}
+
+int ExportUgdReoprt::reportRowCount(const QList<CUIDeviceBean> &devices)
+{
+    return reportRows(devices).size();
 }
 
 QString ExportUgdReoprt::reportText(const QList<CUIDeviceBean> &devices)
@@ -143,31 +209,22 @@ QString ExportUgdReoprt::reportText(const QList<CUIDeviceBean> &devices)
         header << CUpgradeColumns::getColumnName(column);
     header.insert(kVersionBeforeAt, tr("Version Before Upgrade"));
     QString text = reportLine(header);
-    for (const CUIDeviceBean &device : devices) {
-        CUIDeviceBean working = device;
-        if (scopeHasDevice(device)) {
-            working.m_lUpgradeStatus = working.m_nUpgradeResult;
-            text += reportLine({working.m_strIP, QString::number(working.m_nPort), working.m_strModel,
-                                working.m_strVersion, versionBefore(working), resultText(working)});
-        }
-        if (scopeHasChannels(device)) {
-            // A channel without a status of its own shows the device's result, never the channel before it.
-            const qint64 deviceResult = working.m_lUpgradeStatus;
-            const QVector<qint32> channels = getUpgradeChannelIds(device);
-            for (int i = 0; i < channels.size(); ++i) {
-                working.m_lUpgradeChannel = channels.at(i);
-                working.m_lUpgradeStatus =
-                    i < device.m_lstUpgradeChannels.size() ? device.m_lstUpgradeChannels.at(i) : deviceResult;
-                text += reportLine({channelRowText(device.m_strIP, channels.at(i)), QString::number(device.m_nPort),
-                                    QString(), QString(), QString(), resultText(working)});
-            }
-        }
-    }
+    for (const stReportRow &row : reportRows(devices))
+        text += reportLine(row.fields);
     return text;
 }
 
 void ExportUgdReoprt::slotExportClicked()
 {
+    // A report of headers alone would tell the user it holds results when it holds none.
+    if (reportRowCount(m_lstDevices) == 0) {
+        CMsgDlg box(tr("Message"),
+                    tr("The selected devices have no upgrade result to export. Upgrade them first, then export "
+                       "the report."),
+                    CMsgDlg::MsgWarning, this);
+        box.exec();
+        return;
+    }
     const QString path = CVXFileDialog::ask(this, CVXFileDialog::SaveFile, tr("Export Report"),
                                             QString::fromStdString(getAppDirPathStd()) + tr("Upgrade Report"),
                                             tr("Upgrade Report") + QStringLiteral("(*.csv)"));

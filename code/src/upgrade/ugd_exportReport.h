@@ -1,8 +1,8 @@
 #pragma once
 
-// The "Export Report" dialog of the custom upgrade page: the counts of the selected devices (all, to
-// upgrade, succeeded, failed) and the upgrade report, a CSV file for people with one row per device
-// and per upgraded channel and the result of each.
+// The "Export Report" dialog of the custom upgrade page: the counts of the selected devices and the
+// channels their upgrades named (all, to upgrade, succeeded, failed) and the upgrade report, a CSV file
+// for people with one row per device and per upgraded channel and the result of each.
 
 #include "device/dev_deviceBean.h"
 #include "widgets/dialogex.h"
@@ -24,6 +24,8 @@ public:
 
     // The report's text (header and rows) for the devices.
     static QString reportText(const QList<CUIDeviceBean> &devices);
+    // The number of rows the report writes for the devices (its header left out).
+    static int reportRowCount(const QList<CUIDeviceBean> &devices);
     // Whether a status copy counts as a failed upgrade.
     static bool isFailure(int statusCopy);
 

@@ -63,9 +63,12 @@ QString solutionUgdStatusText(const CUIDeviceBean &bean)
     case OPERATE_RELATED_FAILED:
         return dashes();
     case OPERATE_LOGIN_FAILED:
-    case OPERATE_LOGIN_TIMEOUT:
         return QCoreApplication::translate("CSolutionDevTableModel",
                                            "Login failed (device restarting or incorrect username or password)");
+    case OPERATE_LOGIN_TIMEOUT:
+        // An upgrade whose login nothing answered at the device's address: neither a restart nor a
+        // refused password is known, only the silence.
+        return QCoreApplication::translate("CSolutionDevTableModel", "Login failed (request timed out)");
     case OPERATE_UPGRADE_WAITING:
         return QCoreApplication::translate("CSolutionDevTableModel", "Waitting for upgrade");
     case OPERATE_DOWNLOAD_WAITING:

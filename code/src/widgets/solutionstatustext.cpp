@@ -1,6 +1,7 @@
 #include "widgets/solutionstatustext.h"
 
 #include "device/dev_deviceBean.h"
+#include "device/dev_operateStatus.h"
 
 #include <QCoreApplication>
 
@@ -93,6 +94,9 @@ QString solutionFailReasonText(const CUIDeviceBean &bean)
     case 68:
         return QCoreApplication::translate("CSolutionDevTableModel",
                                            "Login failed (device restarting or incorrect username or password)");
+    case OPERATE_LOGIN_TIMEOUT:
+        // Nothing answered the upgrade's login at the device's address.
+        return QCoreApplication::translate("CSolutionDevTableModel", "Login failed (request timed out)");
     default:
         return QString();
     }

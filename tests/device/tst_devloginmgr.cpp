@@ -1,3 +1,4 @@
+#include "device/dev_currentRecord.h"
 #include "device/dev_devProducer.h"
 #include "device/dev_loginMgr.h"
 #include "device/dev_metaTypes.h"
@@ -188,6 +189,8 @@ private slots:
     void detailsAreReadOnlyForSomeReasons_data();
     void detailsAreReadOnlyForSomeReasons();
     void heldLoginIsReplaced();
+    void aWaitingLoginGoesWhereTheDeviceIsNow_data();
+    void aWaitingLoginGoesWhereTheDeviceIsNow();
 
 private:
     bool waitIdle();
@@ -534,6 +537,77 @@ void TestDevLoginMgr::heldLoginIsReplaced()
     QCOMPARE(ORVEX_Sim_OpenHandleCount(), open);
     QCOMPARE(ORVEX_Logout(bean.m_lpUserID), 0);
     QCOMPARE(ORVEX_Logout(result.m_lpUserID), 1);
+}
+
+void TestDevLoginMgr::aWaitingLoginGoesWhereTheDeviceIsNow_data()
+{
+    QTest::addColumn<QString>("heldSerial");
+    QTest::addColumn<QString>("heldMac");
+    QTest::addColumn<bool>("registered");
+    QTest::addColumn<QString>("reached");
+
+    const QString moved = QStringLiteral("127.0.5.10");
+    const QString old = QStringLiteral("127.0.5.99");
+    QTest::newRow("same serial number") << "CAM0000010"
+                                        << "" << true << moved;
+    // MACs compare by their digits, whatever separators a source wrote.
+    QTest::newRow("same MAC") << ""
+                              << "025a00050010" << true << moved;
+    // Ids are only unique within the record: another device under the id is not where this one is.
+    QTest::newRow("another device under the id") << "CAM9999999"
+                                                 << "02:5A:00:05:99:99" << true << old;
+    QTest::newRow("no record") << "CAM0000010"
+                               << "" << false << old;
+}
+
+void TestDevLoginMgr::aWaitingLoginGoesWhereTheDeviceIsNow()
+{
+    QFETCH(QString, heldSerial);
+    QFETCH(QString, heldMac);
+    QFETCH(bool, registered);
+    QFETCH(QString, reached);
+
+    CDevLoginMgr *mgr = CDevLoginMgr::instance();
+    CLoginProbe *probe = installProbe(true);
+    // Forty logins take every place; the device's login waits behind them.
+    QList<CUIDeviceBean> beans = generatedBeans(40);
+    CUIDeviceBean gate = deviceBean(QStringLiteral("127.0.5.99"), 2);
+    gate.m_lDevId = 7;
+    gate.m_strSerialNum = QStringLiteral("CAM0000010");
+    gate.m_strMac = QStringLiteral("02:5A:00:05:00:10");
+    beans.append(gate);
+    mgr->login(beans);
+    QTRY_COMPARE(probe->startedCount(), 40);
+    QCOMPARE(mgr->producer()->pendingCount(), 1);
+
+    // Meanwhile another page moved the device: the program's record has it at its new address.
+    int owner = 0;
+    if (registered) {
+        CDevCurrentRecord::setLookup(&owner, [&](qint64 id, CUIDeviceBean *current) {
+            if (id != 7)
+                return false;
+            *current = deviceBean(QStringLiteral("127.0.5.10"));
+            current->m_lDevId = 7;
+            current->m_strSerialNum = heldSerial;
+            current->m_strMac = heldMac;
+            return true;
+        });
+    }
+    probe->setGated(false);
+    probe->release(1000);
+    QTRY_COMPARE(m_observer->count(), 41);
+    CDevCurrentRecord::clearLookup(&owner);
+
+    CUIDeviceBean result;
+    for (const CUIDeviceBean &bean : m_observer->beans()) {
+        if (bean.m_lDevId == 7)
+            result = bean;
+    }
+    QCOMPARE(result.m_strIP, reached);
+    QVERIFY(probe->started().contains(reached));
+    QCOMPARE(result.m_lpUserID != nullptr, reached == QLatin1String("127.0.5.10"));
+    for (CUIDeviceBean bean : m_observer->beans())
+        devLogout(bean);
 }
 
 QTEST_GUILESS_MAIN(TestDevLoginMgr)

@@ -759,12 +759,17 @@ void CBasicCfgDlg::showRename(CUIDeviceBean bean, bool ok)
     if (--m_nRenaming == 0 && shownType() == CfgName)
         m_pSaveBtn->setEnabled(true);
     bean.m_lOperateStatus = ok ? OPERATE_SUCCEED : OPERATE_FAILED;
-    // The dialog's own copy of the device takes the new name too.
+    // The dialog's own copies of the device take the new name too: the storage details list every
+    // selected device by name.
     for (CUIDeviceBean &kept : m_lstDev) {
         if (kept.m_lDevId == bean.m_lDevId && kept.m_strIP == bean.m_strIP) {
             kept.m_lOperateStatus = bean.m_lOperateStatus;
             kept.m_strDevName = bean.m_strDevName;
         }
+    }
+    for (CUIDeviceBean &selected : m_lstSelectedDev) {
+        if (selected.m_lDevId == bean.m_lDevId)
+            selected.m_strDevName = bean.m_strDevName;
     }
     showResult(ok ? tr("Saved!") : tr("Unable to save!"), ok);
     emit sigBasicMdf(bean, ok);
@@ -845,6 +850,19 @@ bool CBasicCfgDlg::savedAddress(QString &ip, QString &mask, QString &gateway) co
     mask = card.mask;
     gateway = card.gateway;
     return !ip.isEmpty();
+}
+
+void CBasicCfgDlg::moveDevice(qint64 devId, const QString &ip, const QString &mask, const QString &gateway)
+{
+    for (QList<CUIDeviceBean> *list : {&m_lstDev, &m_lstSelectedDev}) {
+        for (CUIDeviceBean &bean : *list) {
+            if (bean.m_lDevId != devId)
+                continue;
+            bean.m_strIP = ip;
+            bean.m_strMask = mask;
+            bean.m_strGateway = gateway;
+        }
+    }
 }
 
 int CBasicCfgDlg::askDisconnection(bool yesNo)

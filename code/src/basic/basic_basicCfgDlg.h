@@ -96,6 +96,12 @@ public:
     bool isSaveInProgress() const { return m_bSaveInProgress; }
     // The fixed address, mask and gateway that the last Network save sent; false for any other save.
     bool savedAddress(QString &ip, QString &mask, QString &gateway) const;
+    // The device has moved (a Network save, or another page): every later read and save of the dialog,
+    // the storage state and a format included, goes to it at its new address.
+    void moveDevice(qint64 devId, const QString &ip, const QString &mask, const QString &gateway);
+    // The devices the dialog configures directly, and every selected device.
+    const QList<CUIDeviceBean> &deviceList() const { return m_lstDev; }
+    const QList<CUIDeviceBean> &selectedDeviceList() const { return m_lstSelectedDev; }
 
     QPushButton *menuButton(int type) const { return m_menuBtns.value(type); }
     // The pages, made first where not made yet (see makeNextPage).

@@ -5,6 +5,7 @@
 #include "common/vx_logThread.h"
 #include "config/cfg_metaTypes.h"
 #include "device/common_devfunc.h"
+#include "device/dev_currentRecord.h"
 #include "device/dev_operateStatus.h"
 
 #include <QJsonDocument>
@@ -89,6 +90,8 @@ void CCfgCenterThread::dispatchJob(const stCfgJob &job)
     queued.nBound = job.nBound;
     queued.nTag = int(job.eFamily);
     queued.run = [this, shared] {
+        // A job that waited for its place reaches the device where it is now.
+        CDevCurrentRecord::takeCurrentAddress(shared->oBean);
         bool bResult = false;
         try {
             bResult = shared->fnRun(shared->oBean);

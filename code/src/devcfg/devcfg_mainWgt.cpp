@@ -388,6 +388,8 @@ void CDevCfgMainWgt::initRuns()
     connect(m_pRelationRun, &CDevCfgRelationRun::sigSummary, this,
             [this](QString text, bool allOk) { showMessage(allOk ? CMsgDlg::MsgNote : CMsgDlg::MsgWarning, text); });
     connect(m_pRelationRun, &CDevCfgRelationRun::sigRelationMdfIpSuccess, this,
+            [this](CBatchEditNetAddrBean &moved) { moveDevice(moved); });
+    connect(m_pRelationRun, &CDevCfgRelationRun::sigRelationMdfIpSuccess, this,
             &CDevCfgMainWgt::sigRelationMdfIpSuccess);
     connect(m_pRelationRun, &CDevCfgRelationRun::sigCfgFinish, this, &CDevCfgMainWgt::sigCfgFinish);
 }

@@ -248,6 +248,9 @@ private:
     void onQZCfgResult(CUIDeviceBean &bean);
     // A Network-page save that moved the device: the result and the device list take the new address.
     void adoptNewAddress(CUIDeviceBean &result);
+    // The device moved (a Network save, a building import): the page's list, its batch, the dialog's
+    // device and the open Basic Config dialog take the new address at once.
+    void moveDevice(const CBatchEditNetAddrBean &moved);
     // The login at the new address: the row shows the device logged in there again.
     void onAddressReturnLogined(CUIDeviceBean &bean);
     // Counts one result of a basic or advanced batch; the last one ends the batch.

@@ -160,7 +160,7 @@ void CDevCfgMainWgt::finishDevice(const CUIDeviceBean &bean)
 {
     int index = -1;
     for (int i = 0; i < m_oBatchCfgList.size(); ++i) {
-        if (m_oBatchCfgList.at(i).m_strIP == bean.m_strIP) {
+        if (m_oBatchCfgList.at(i).m_lDevId == bean.m_lDevId) {
             index = i;
             break;
         }
@@ -217,7 +217,13 @@ void CDevCfgMainWgt::keepListIdentity(const CUIDeviceBean &held, CUIDeviceBean &
 {
     // A result carries what its job addressed (a channel page sets the channel it configured); the
     // list keeps the device's own channel and identity, so that device-wide settings go on reaching
-    // the device itself.
+    // the device itself. It keeps where the device is too: a job carries the address it was handed,
+    // which an address change since (moveDevice, or the device list's, which reaches the list through
+    // its filter) has made stale.
+    result.m_strIP = held.m_strIP;
+    result.m_nPort = held.m_nPort;
+    result.m_strMask = held.m_strMask;
+    result.m_strGateway = held.m_strGateway;
     result.m_lChannelId = held.m_lChannelId;
     result.m_strDevKey = held.m_strDevKey;
     result.m_strSerialNum = held.m_strSerialNum;
@@ -594,6 +600,7 @@ void CDevCfgMainWgt::adoptNewAddress(CUIDeviceBean &result)
     result.m_strIP = ip;
     result.m_strMask = mask;
     result.m_strGateway = gateway;
+    moveDevice(moved);
     emit sigRelationMdfIpSuccess(moved);
     // The save's session ended with the old address; a login at the new one shows the device reachable.
     CUIDeviceBean returning = result;
@@ -601,6 +608,47 @@ void CDevCfgMainWgt::adoptNewAddress(CUIDeviceBean &result)
     returning.m_nEventType = loginEventCode(ELoginEvent::AddressReturn);
     m_oReturningIds.insert(returning.m_lDevId);
     handToLogin(returning);
+}
+
+void CDevCfgMainWgt::moveDevice(const CBatchEditNetAddrBean &moved)
+{
+    const qint64 id = moved.m_lIndex;
+    const QString &ip = moved.m_strText3;
+    if (ip.isEmpty())
+        return;
+    const auto move = [&](CUIDeviceBean &bean) {
+        bean.m_strIP = ip;
+        bean.m_strMask = moved.m_strText4;
+        bean.m_strGateway = moved.m_strText5;
+    };
+    if (m_pDevList) {
+        QWriteLocker locker(&m_oDevListLock);
+        for (CSharedBean &held : *m_pDevList) {
+            if (held->m_lDevId != id)
+                continue;
+            CUIDeviceBean &row = held.edit();
+            move(row);
+            // The next search recognises the device under its new address.
+            row.m_strDevKey = makeDevKey(row.m_strSerialNum, row.m_strIP, row.m_strMac, int(row.m_nPort));
+            break;
+        }
+    }
+    for (CUIDeviceBean &member : m_oBatchCfgList) {
+        if (member.m_lDevId == id)
+            move(member);
+    }
+    for (CUIDeviceBean &shown : m_oShownList) {
+        if (shown.m_lDevId == id)
+            move(shown);
+    }
+    if (m_oCurDev.m_lDevId == id)
+        move(m_oCurDev);
+    if (m_pBasicCfgDlg) {
+        m_pBasicCfgDlg->moveDevice(id, ip, moved.m_strText4, moved.m_strText5);
+        if (m_oBatchCfgList.size() == 1 && m_oBatchCfgList.first().m_lDevId == id)
+            m_pBasicCfgDlg->setWindowTitle(tr("Basic Config (%1)").arg(ip));
+    }
+    requestRefresh();
 }
 
 void CDevCfgMainWgt::onAddressReturnLogined(CUIDeviceBean &bean)
@@ -639,7 +687,8 @@ void CDevCfgMainWgt::countBatchResult(const CUIDeviceBean &bean, bool success)
         m_oLoginQueue.release(bean.m_lDevId);
         return;
     }
-    const bool dialogDevice = bean.m_strIP == m_oCurDev.m_strIP && (!m_pBasicCfgDlg.isNull() || !m_pAdvCfgDlg.isNull());
+    const bool dialogDevice =
+        bean.m_lDevId == m_oCurDev.m_lDevId && (!m_pBasicCfgDlg.isNull() || !m_pAdvCfgDlg.isNull());
     m_oDoneIds.insert(bean.m_lDevId);
     if (success)
         m_oSucceededIds.insert(bean.m_lDevId);
@@ -649,8 +698,14 @@ void CDevCfgMainWgt::countBatchResult(const CUIDeviceBean &bean, bool success)
     m_nSucceedNum = m_oSucceededIds.size();
     checkRoundEnd(bean.m_nEventType);
     if (dialogDevice) {
-        // The dialog's device stays logged in, and in hand, while the dialog is open.
+        // The dialog's device stays logged in, and in hand, while the dialog is open, where it is now.
+        const CUIDeviceBean current = m_oCurDev;
         m_oCurDev = bean;
+        keepListIdentity(current, m_oCurDev);
+        // The dialog's session stays the one to log out when it closes: a job that opened a session of
+        // its own (a format, a storage save) reports none once it has closed it.
+        if (current.m_lpUserID)
+            m_oCurDev.m_lpUserID = current.m_lpUserID;
         return;
     }
     releaseDevice(bean);

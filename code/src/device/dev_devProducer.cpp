@@ -2,6 +2,7 @@
 
 #include "common/vx_logThread.h"
 #include "device/common_devfunc.h"
+#include "device/dev_currentRecord.h"
 #include "device/dev_loginEvent.h"
 #include "device/dev_loginMgr.h"
 #include "device/dev_operateStatus.h"
@@ -170,6 +171,8 @@ bool CDevProducer::readsType(int eventType)
 void CDevProducer::loginTask(CUIDeviceBean &oBean)
 {
     devLogout(oBean);
+    // A login that waited reaches the device where it is now (another page may have moved it meanwhile).
+    CDevCurrentRecord::takeCurrentAddress(oBean);
     void *handle = m_fnLogin(oBean);
     if (handle) {
         oBean.m_lpUserID = handle;

@@ -8,6 +8,7 @@
 #include "config/thread_remoteCfg.h"
 #include "db/devmanager.h"
 #include "db/promanager.h"
+#include "device/dev_currentRecord.h"
 #include "device/dev_devProducer.h"
 #include "device/dev_deviceTypes.h"
 #include "device/dev_discovery.h"
@@ -149,6 +150,10 @@ CBasicMainWgt::CBasicMainWgt(QWidget *parent)
             Qt::QueuedConnection);
 
     CDevLoginMgr::instance()->m_oSubject.attach(this);
+    // The page's store is the program's record of its devices: logins and jobs that waited in a queue
+    // take the address a device has when they start from it.
+    CDevCurrentRecord::setLookup(this,
+                                 [this](qint64 id, CUIDeviceBean *current) { return m_oStore.find(id, *current); });
 
     m_pFilterColumn = new CFilterColumn(this);
     m_pFilterColumn->hide();
@@ -166,6 +171,7 @@ CBasicMainWgt::CBasicMainWgt(QWidget *parent)
 
 CBasicMainWgt::~CBasicMainWgt()
 {
+    CDevCurrentRecord::clearLookup(this);
     // The search ends first: its timers stop and discovery no longer reaches the page's store.
     delete m_pSearch;
     m_pSearch = nullptr;

@@ -3,7 +3,8 @@
 // back through the engine, for one device and for a batch of 50 (every further device handed to the
 // dialog as it would log in); the batch end counts a device that fails; records reach the devices at
 // their own sizes. What a save writes is what the user set: every device shows the time set, each by
-// its own daylight-saving rules, and a save without a change leaves every device as it was.
+// its own daylight-saving rules, and a save without a change leaves every device as it was;
+// daylight-saving rules that are switched off never block a save.
 
 #include "basic/basic_basicCfgDlg.h"
 #include "basic/basic_dnsCfgWgt.h"
@@ -223,6 +224,7 @@ private slots:
     void timeSetIsTheTimeEachDeviceShows();
     void untouchedSaveKeepsWhatTheDeviceHolds_data();
     void untouchedSaveKeepsWhatTheDeviceHolds();
+    void dstMonthsCheckedOnlyWhileSwitchedOn();
 
 private:
     // The dialog for the first device, the engine on its thread and the page for the others.
@@ -622,6 +624,41 @@ void TestBasicCfgBatch::untouchedSaveKeepsWhatTheDeviceHolds()
     }
     QCOMPARE(after.keys(), before.keys());
     QVERIFY(showsAbout(ip, clock));
+}
+
+void TestBasicCfgBatch::dstMonthsCheckedOnlyWhileSwitchedOn()
+{
+    const QString ip = QStringLiteral("127.0.1.51");
+    const QJsonObject rule{{QStringLiteral("month"), 10},
+                           {QStringLiteral("week"), 1},
+                           {QStringLiteral("weekday"), 0},
+                           {QStringLiteral("hour"), 2}};
+    QVERIFY(loadSimFleet(QJsonArray{QJsonObject{
+        {QStringLiteral("ip"), ip},
+        {QStringLiteral("type"), 1},
+        {QStringLiteral("basic"), QJsonObject{{QStringLiteral("dst"), QJsonObject{{QStringLiteral("enabled"), false},
+                                                                                  {QStringLiteral("start"), rule},
+                                                                                  {QStringLiteral("end"), rule}}}}}}}));
+    const QByteArray held = readSimRecord(ip, ORVEX_GET_DST_CFG, ORVEX_DST_CFG_SIZE);
+    QCOMPARE(recordInt32(held, ORVEX_DST_OFF_START), recordInt32(held, ORVEX_DST_OFF_END));
+    wireDevices({ip}, 1);
+    m_dlg->show();
+    m_dlg->menuButton(CBasicCfgDlg::CfgDst)->click();
+    QVERIFY(m_dlg->saveButton()->isEnabled());
+    // Switched off, the greyed-out rules do nothing: the page saves as it is.
+    m_dlg->saveButton()->click();
+    QTRY_COMPARE_WITH_TIMEOUT(m_page->batchEnds, 1, 30000);
+    QCOMPARE(m_page->failed, QStringList());
+    QCOMPARE(m_dlg->resultText()->text(), QStringLiteral("Saved!"));
+    QVERIFY(m_rig.boxes().boxes.isEmpty());
+    QCOMPARE(readSimRecord(ip, ORVEX_GET_DST_CFG, ORVEX_DST_CFG_SIZE), held);
+    // Switched on, the rules would start and end in one month: refused, and nothing sent.
+    m_dlg->dstPage()->onButton()->click();
+    m_dlg->saveButton()->click();
+    QCOMPARE(m_rig.boxes().texts(), QStringList{QStringLiteral("The DST start and end months cannot be the same.")});
+    QCOMPARE(m_page->batchEnds, 1);
+    QVERIFY(!m_dlg->waitWidget()->isVisible());
+    QCOMPARE(readSimRecord(ip, ORVEX_GET_DST_CFG, ORVEX_DST_CFG_SIZE), held);
 }
 
 QTEST_MAIN(TestBasicCfgBatch)

@@ -826,7 +826,8 @@ bool CBasicCfgDlg::saveDst()
 {
     m_pDstWgt->getDstCfg(m_abyDst);
     const CDevDstCfg dst = CDevDstCfg::fromRecord(m_abyDst);
-    if (dst.start.month == dst.end.month) {
+    // Switched off, the rules do nothing (their lists are greyed out): months they hold never block Save.
+    if (dst.enabled != 0 && dst.start.month == dst.end.month) {
         basicpage::showMsg(this, tr("Message"), tr("The DST start and end months cannot be the same."),
                            CMsgDlg::MsgWarning);
         return false;

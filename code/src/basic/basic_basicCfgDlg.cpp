@@ -779,9 +779,12 @@ bool CBasicCfgDlg::saveTime()
     if (m_lstDev.isEmpty())
         return false;
     // The time as set now goes to every device of the batch; each device's own daylight-saving rules,
-    // read from it before its turn, decide what is written to it.
-    const qint64 shown = m_pTimeWgt->shownSeconds();
-    m_oTimeSave = {m_pTimeWgt->timeRecordAt(shown), ntp, shown, m_pTimeWgt->selectedZoneOffset()};
+    // read from it before its turn, decide what is written to it. A date the user left is the
+    // device's clock running on: each device gets the time it has reached at its turn.
+    const bool running = m_pTimeWgt->isDateRunning();
+    const qint64 shown = running ? m_pTimeWgt->runningFromSeconds() : m_pTimeWgt->shownSeconds();
+    m_oTimeSave = {m_pTimeWgt->timeRecordAt(shown),  ntp,     shown,
+                   m_pTimeWgt->selectedZoneOffset(), running, running ? m_pTimeWgt->runningSince() : QDateTime()};
     showWaitDlg();
     m_timeSaveJob = readForTimeSave(m_lstDev.first(), [this](const basicjobs::CTimeSaveRead &read) {
         // The page keeps the first device's rules, as the daylight-saving page shows them.
@@ -799,8 +802,8 @@ CDevJob CBasicCfgDlg::readForTimeSave(const CUIDeviceBean &bean,
     return CDevJobRunner::run(
         this,
         [handle = bean.m_lpUserID, channel = int(bean.m_lChannelId), address = bean.m_strIP, shown = m_oTimeSave.shown,
-         zoneOffset = m_oTimeSave.zoneOffset] {
-            return basicjobs::readForTimeSave(handle, channel, address, shown, zoneOffset);
+         zoneOffset = m_oTimeSave.zoneOffset, ranOn = m_oTimeSave.ranOn()] {
+            return basicjobs::readForTimeSave(handle, channel, address, shown, zoneOffset, ranOn);
         },
         [this, onRead](const basicjobs::CTimeSaveRead &read) {
             if (!m_bDiscarded)
@@ -815,6 +818,11 @@ void CBasicCfgDlg::sendTime(const CUIDeviceBean &bean)
         CUIDeviceBean device = bean;
         emit sigSetTimeCfg(0, save.blockFor(read.toSend), device);
     });
+}
+
+qint64 CBasicCfgDlg::CTimeSave::ranOn() const
+{
+    return running ? CTimeCfgWgt::secondsSince(since) : 0;
 }
 
 QByteArray CBasicCfgDlg::CTimeSave::blockFor(qint64 toSend) const

@@ -3,7 +3,8 @@
 // back through the engine, for one device and for a batch of 50 (every further device handed to the
 // dialog as it would log in); the batch end counts a device that fails; records reach the devices at
 // their own sizes. What a save writes is what the user set: every device shows the time set, each by
-// its own daylight-saving rules, and a save without a change leaves every device as it was.
+// its own daylight-saving rules, and a save without a change leaves every device as it was, its clock
+// too, however long the dialog was open; daylight-saving rules that are switched off never block a save.
 
 #include "basic/basic_basicCfgDlg.h"
 #include "basic/basic_dnsCfgWgt.h"
@@ -85,6 +86,39 @@ const char kTimeFleet[] = R"({
     {"ip": "127.0.1.20", "type": 1}
   ]
 })";
+
+// Devices in UTC+01:00 with the European rules (60 minutes), their clocks the seconds given ahead of
+// the host's.
+QByteArray europeanFleet(qint64 ahead, const QStringList &ips)
+{
+    QJsonArray devices;
+    for (const QString &ip : ips)
+        devices.append(
+            QJsonObject{{QStringLiteral("ip"), ip},
+                        {QStringLiteral("type"), 1},
+                        {QStringLiteral("basic"),
+                         QJsonObject{{QStringLiteral("timeZone"), 15},
+                                     {QStringLiteral("clockOffsetS"), ahead},
+                                     {QStringLiteral("dst"), QJsonObject{{QStringLiteral("enabled"), true}}}}}});
+    return QJsonDocument(QJsonObject{{QStringLiteral("defaults"), QJsonObject{{QStringLiteral("user"), "admin"},
+                                                                              {QStringLiteral("password"), "123456"}}},
+                                     {QStringLiteral("devices"), devices}})
+        .toJson(QJsonDocument::Compact);
+}
+
+// The device's clock (command 526), seconds since 1970 UTC; 0 when it cannot be read.
+qint64 deviceClock(const QString &ip)
+{
+    const QByteArray clock = readSimRecord(ip, ORVEX_GET_DEVICE_CLOCK, ORVEX_DEVICE_CLOCK_SIZE, ORVEX_DEVICE_CHANNEL);
+    return clock.isEmpty() ? 0 : recordInt64(clock, ORVEX_DEVICE_CLOCK_OFF_UTC);
+}
+
+// How far the device's clock runs ahead of the site's once a time was set (the stand-in keeps it to the
+// second, free of the moment it is read at).
+qint64 clockSetAhead(const QString &ip)
+{
+    return recordInt64(readSimRecord(ip, ORVEX_SIM_RECORD_CLOCK, 8), 0);
+}
 
 QDate lastSundayOfMarch(int year)
 {
@@ -223,6 +257,9 @@ private slots:
     void timeSetIsTheTimeEachDeviceShows();
     void untouchedSaveKeepsWhatTheDeviceHolds_data();
     void untouchedSaveKeepsWhatTheDeviceHolds();
+    void timeLeftAloneRunsOnWithTheClock_data();
+    void timeLeftAloneRunsOnWithTheClock();
+    void dstMonthsCheckedOnlyWhileSwitchedOn();
 
 private:
     // The dialog for the first device, the engine on its thread and the page for the others.
@@ -239,6 +276,8 @@ private:
     std::unique_ptr<CEngineOnThread> m_engine;
     std::unique_ptr<CBasicCfgDlg> m_dlg;
     std::unique_ptr<CBatchPage> m_page;
+    // How far the site's and the page's clocks have been moved on.
+    qint64 m_clockAhead = 0;
 };
 
 void TestBasicCfgBatch::init()
@@ -252,6 +291,9 @@ void TestBasicCfgBatch::cleanup()
     m_engine.reset();
     m_dlg.reset();
     m_page.reset();
+    CTimeCfgWgt::setClockHook(nullptr);
+    ORVEX_Sim_SetSiteClockAhead(0);
+    m_clockAhead = 0;
     m_rig.end();
     QCOMPARE(ORVEX_Sim_OpenHandleCount(), 0);
 }
@@ -622,6 +664,106 @@ void TestBasicCfgBatch::untouchedSaveKeepsWhatTheDeviceHolds()
     }
     QCOMPARE(after.keys(), before.keys());
     QVERIFY(showsAbout(ip, clock));
+}
+
+void TestBasicCfgBatch::timeLeftAloneRunsOnWithTheClock_data()
+{
+    QTest::addColumn<QDateTime>("opened"); // the devices' clocks (UTC) when the dialog opens
+    QTest::addColumn<int>("devices");
+    QTest::addColumn<QDateTime>("typed"); // the date and time the user sets, none when left alone
+    const auto utc = [](int month, int day, int hour, int minute) {
+        return QDateTime(QDate(2025, month, day), QTime(hour, minute), Qt::UTC);
+    };
+    // In UTC+01:00 daylight saving runs from 30 March 01:00 UTC to 26 October 01:00 UTC in 2025; the
+    // hour from 02:00 to 03:00 of 26 October is shown twice, first in summer time, then in standard time.
+    const struct
+    {
+        const char *name;
+        QDateTime opened;
+    } moments[] = {
+        {"outside daylight saving", utc(1, 15, 11, 0)}, {"inside daylight saving", utc(7, 1, 11, 0)},
+        {"across its start", utc(3, 30, 0, 59)},        {"in the repeated hour, first pass", utc(10, 26, 0, 30)},
+        {"across its end", utc(10, 26, 0, 59)},         {"in the repeated hour, second pass", utc(10, 26, 1, 30)},
+    };
+    for (const auto &m : moments) {
+        QTest::newRow(m.name) << m.opened << 1 << QDateTime();
+        QTest::newRow(qPrintable(QStringLiteral("batch, %1").arg(QLatin1String(m.name))))
+            << m.opened << 3 << QDateTime();
+    }
+    QTest::newRow("typed") << utc(7, 1, 11, 0) << 1 << QDateTime(QDate(2025, 8, 3), QTime(9, 15), Qt::UTC);
+    QTest::newRow("batch, typed") << utc(7, 1, 11, 0) << 3 << QDateTime(QDate(2025, 12, 3), QTime(9, 15), Qt::UTC);
+}
+
+void TestBasicCfgBatch::timeLeftAloneRunsOnWithTheClock()
+{
+    QFETCH(QDateTime, opened);
+    QFETCH(int, devices);
+    QFETCH(QDateTime, typed);
+    const QStringList ips =
+        QStringList{QStringLiteral("127.0.1.41"), QStringLiteral("127.0.1.42"), QStringLiteral("127.0.1.43")}.mid(
+            0, devices);
+    CTimeCfgWgt::setClockHook([this] { return QDateTime::currentDateTimeUtc().addSecs(m_clockAhead); });
+    const qint64 ahead = QDateTime::currentDateTimeUtc().secsTo(opened);
+    QVERIFY(loadSimFleet(europeanFleet(ahead, ips)));
+    QVERIFY(qAbs(deviceClock(ips.last()) - opened.toSecsSinceEpoch()) <= 5);
+    wireDevices(ips, 1);
+    m_dlg->show();
+    m_dlg->menuButton(CBasicCfgDlg::CfgTime)->click();
+    QVERIFY(m_dlg->saveButton()->isEnabled());
+
+    // The dialog stays open two minutes; the devices' clocks run on meanwhile.
+    m_clockAhead = 120;
+    ORVEX_Sim_SetSiteClockAhead(m_clockAhead);
+    if (typed.isValid())
+        m_dlg->timePage()->dateEdit()->setDateTime(typed);
+    m_dlg->saveButton()->click();
+    QTRY_COMPARE_WITH_TIMEOUT(m_page->batchEnds, 1, 30000);
+    QCOMPARE(m_page->failed, QStringList());
+    for (const QString &ip : ips) {
+        if (typed.isValid()) {
+            QVERIFY2(showsAbout(ip, typed), qPrintable(ip));
+            continue;
+        }
+        // The clock set is where the device's clock had run to, within the second that the records count.
+        const qint64 moved = clockSetAhead(ip) - ahead;
+        QVERIFY2(qAbs(moved) <= 2, qPrintable(QStringLiteral("%1 moved %2 s").arg(ip).arg(moved)));
+        QCOMPARE(recordInt32(readSimRecord(ip, ORVEX_SIM_RECORD_TIME, ORVEX_TIME_CFG_SIZE), ORVEX_TIME_OFF_ZONE), 15);
+    }
+}
+
+void TestBasicCfgBatch::dstMonthsCheckedOnlyWhileSwitchedOn()
+{
+    const QString ip = QStringLiteral("127.0.1.51");
+    const QJsonObject rule{{QStringLiteral("month"), 10},
+                           {QStringLiteral("week"), 1},
+                           {QStringLiteral("weekday"), 0},
+                           {QStringLiteral("hour"), 2}};
+    QVERIFY(loadSimFleet(QJsonArray{QJsonObject{
+        {QStringLiteral("ip"), ip},
+        {QStringLiteral("type"), 1},
+        {QStringLiteral("basic"), QJsonObject{{QStringLiteral("dst"), QJsonObject{{QStringLiteral("enabled"), false},
+                                                                                  {QStringLiteral("start"), rule},
+                                                                                  {QStringLiteral("end"), rule}}}}}}}));
+    const QByteArray held = readSimRecord(ip, ORVEX_GET_DST_CFG, ORVEX_DST_CFG_SIZE);
+    QCOMPARE(recordInt32(held, ORVEX_DST_OFF_START), recordInt32(held, ORVEX_DST_OFF_END));
+    wireDevices({ip}, 1);
+    m_dlg->show();
+    m_dlg->menuButton(CBasicCfgDlg::CfgDst)->click();
+    QVERIFY(m_dlg->saveButton()->isEnabled());
+    // Switched off, the greyed-out rules do nothing: the page saves as it is.
+    m_dlg->saveButton()->click();
+    QTRY_COMPARE_WITH_TIMEOUT(m_page->batchEnds, 1, 30000);
+    QCOMPARE(m_page->failed, QStringList());
+    QCOMPARE(m_dlg->resultText()->text(), QStringLiteral("Saved!"));
+    QVERIFY(m_rig.boxes().boxes.isEmpty());
+    QCOMPARE(readSimRecord(ip, ORVEX_GET_DST_CFG, ORVEX_DST_CFG_SIZE), held);
+    // Switched on, the rules would start and end in one month: refused, and nothing sent.
+    m_dlg->dstPage()->onButton()->click();
+    m_dlg->saveButton()->click();
+    QCOMPARE(m_rig.boxes().texts(), QStringList{QStringLiteral("The DST start and end months cannot be the same.")});
+    QCOMPARE(m_page->batchEnds, 1);
+    QVERIFY(!m_dlg->waitWidget()->isVisible());
+    QCOMPARE(readSimRecord(ip, ORVEX_GET_DST_CFG, ORVEX_DST_CFG_SIZE), held);
 }
 
 QTEST_MAIN(TestBasicCfgBatch)

@@ -524,11 +524,11 @@ void TestBasicCfgDlg::saveStepsSendOwnedCopies()
 void TestBasicCfgDlg::refusalsSendNothing()
 {
     auto dlg = makeDlg(QStringLiteral("127.0.1.10"), 1);
-    // Equal months, whether daylight saving is on or not.
+    // Equal months while daylight saving is on.
     dlg->menuButton(CBasicCfgDlg::CfgDst)->click();
     QList<CustomBaseComboBox *> lists = dlg->dstPage()->lists();
     lists.at(4)->setCurrentIndex(lists.at(0)->currentIndex());
-    dlg->dstPage()->offButton()->setChecked(true);
+    dlg->dstPage()->onButton()->setChecked(true);
     dlg->saveButton()->click();
     QCOMPARE(m_rig.boxes().texts(), QStringList{QStringLiteral("The DST start and end months cannot be the same.")});
     QCOMPARE(dlg->getCfgType() & 0xFFFFFFFF, qint64(CBasicCfgDlg::CfgDst));

@@ -86,6 +86,7 @@ private slots:
     void ntpAddressChecks();
     void ntpSaveKeepsWhatTheUserLeft();
     void timeRecordTakesDaylightSavingOut();
+    void dateLeftAloneRunsOnUntilEdited();
     void syncFollowsTheComputerClock();
     void dstPageShowsAndBuildsItsRecord_data();
     void dstPageShowsAndBuildsItsRecord();
@@ -492,6 +493,43 @@ void TestTimePages::timeRecordTakesDaylightSavingOut()
     // Rules that start where they end (the end read on the summer clock) correct nothing.
     page.setDstCfg(dstRecord(1, {3, 5, 0, 2}, {3, 5, 0, 3}, 60));
     QCOMPARE(sent(springStart.addSecs(3600)), springStart.addSecs(3600));
+}
+
+void TestTimePages::dateLeftAloneRunsOnUntilEdited()
+{
+    qint64 ahead = 0;
+    CTimeCfgWgt::setClockHook([&ahead] { return QDateTime::currentDateTimeUtc().addSecs(ahead); });
+    CTimeCfgWgt page;
+    QList<CUIDeviceBean> list = m_rig.devices(QStringLiteral("127.0.1.14"), 1);
+    page.initDevList(list);
+    QVERIFY(pageLoaded(page));
+    const auto recordTime = [&page] {
+        QByteArray time;
+        page.getTimeCfg(time);
+        return QDateTime(QDate(recordInt32(time, ORVEX_TIME_OFF_YEAR), recordInt32(time, ORVEX_TIME_OFF_MONTH),
+                               recordInt32(time, ORVEX_TIME_OFF_DAY)),
+                         QTime(recordInt32(time, ORVEX_TIME_OFF_HOUR), recordInt32(time, ORVEX_TIME_OFF_MINUTE),
+                               recordInt32(time, ORVEX_TIME_OFF_SECOND)),
+                         Qt::UTC);
+    };
+    // The device's clock in UTC+01:00, the page clock moved on as far as the test says.
+    const auto deviceNow = [&ahead] {
+        const QDateTime now = QDateTime::currentDateTimeUtc().addSecs(ahead + 3600);
+        return QDateTime(now.date(), now.time(), Qt::UTC);
+    };
+    QVERIFY(page.isDateRunning());
+    ahead = 120;
+    QVERIFY(qAbs(recordTime().secsTo(deviceNow())) <= 2);
+    // The date shown runs on as well.
+    QTRY_VERIFY_WITH_TIMEOUT(qAbs(page.dateEdit()->dateTime().secsTo(deviceNow())) <= 2, 20000);
+
+    // Once the user has set a date, it stays as set.
+    const QDateTime typed(QDate(2024, 11, 5), QTime(7, 30), Qt::UTC);
+    page.dateEdit()->setDateTime(typed);
+    QVERIFY(!page.isDateRunning());
+    ahead = 600;
+    QCOMPARE(recordTime(), typed);
+    QCOMPARE(page.dateEdit()->dateTime(), typed);
 }
 
 void TestTimePages::syncFollowsTheComputerClock()

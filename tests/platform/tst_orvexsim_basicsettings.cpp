@@ -81,6 +81,7 @@ private slots:
 
     void settingsStartAsTypeOrFleetGives();
     void clockRunsAndSystemTimeMovesIt();
+    void siteClockMovesEveryDeviceClock();
     void systemTimeShowsTheDeviceDaylightSaving_data();
     void systemTimeShowsTheDeviceDaylightSaving();
     void writtenRecordsWinOverDefaults();
@@ -194,6 +195,34 @@ void TestOrvexSimBasicSettings::clockRunsAndSystemTimeMovesIt()
     QVERIFY(ORVEX_GetSystemTimeCfg(h, time.data()));
     QCOMPARE(time, odd);
     ORVEX_Logout(h);
+}
+
+void TestOrvexSimBasicSettings::siteClockMovesEveryDeviceClock()
+{
+    const auto clockAhead = [](const char *ip) {
+        const QByteArray clock =
+            readSimRecord(ip, ORVEX_GET_DEVICE_CLOCK, ORVEX_DEVICE_CLOCK_SIZE, ORVEX_DEVICE_CHANNEL);
+        return recordInt64(clock, ORVEX_DEVICE_CLOCK_OFF_UTC) - QDateTime::currentSecsSinceEpoch();
+    };
+    // Two minutes more pass on the site than on the host: every clock, offset or not, is that much on.
+    ORVEX_Sim_SetSiteClockAhead(120);
+    QVERIFY(qAbs(clockAhead("127.0.1.10") - 120) <= 2);
+    QVERIFY(qAbs(clockAhead("127.0.1.11") - (120 - 3600)) <= 2);
+    ORVEX_HANDLE h = login("127.0.1.10");
+    QByteArray time(ORVEX_TIME_CFG_SIZE, '\0');
+    QVERIFY(ORVEX_GetSystemTimeCfg(h, time.data()));
+    QVERIFY(qAbs(recordTime(time).toSecsSinceEpoch() - (QDateTime::currentSecsSinceEpoch() + 120 + 8 * 3600)) <= 2);
+    // A time set is kept against the site's clock: it runs on with it.
+    const QDateTime set(QDate(2021, 6, 1), QTime(12, 0, 0), Qt::UTC);
+    QVERIFY(ORVEX_SetSystemTimeCfg(h, timeRecord(27, set).constData()));
+    ORVEX_Sim_SetSiteClockAhead(180);
+    QVERIFY(ORVEX_GetSystemTimeCfg(h, time.data()));
+    QVERIFY(qAbs(recordTime(time).toSecsSinceEpoch() - (set.toSecsSinceEpoch() + 60)) <= 2);
+    ORVEX_Logout(h);
+    // A reset puts the site back on the host's time.
+    ORVEX_Sim_Reset();
+    QVERIFY(ORVEX_Sim_LoadFleetJson(kFleet, int(sizeof(kFleet) - 1)) == 1);
+    QVERIFY(qAbs(clockAhead("127.0.1.10")) <= 2);
 }
 
 void TestOrvexSimBasicSettings::systemTimeShowsTheDeviceDaylightSaving_data()

@@ -784,9 +784,12 @@ bool CBasicCfgDlg::saveTime()
     if (m_lstDev.isEmpty())
         return false;
     // The time as set now goes to every device of the batch; each device's own daylight-saving rules,
-    // read from it before its turn, decide what is written to it.
-    const qint64 shown = m_pTimeWgt->shownSeconds();
-    m_oTimeSave = {m_pTimeWgt->timeRecordAt(shown), ntp, shown, m_pTimeWgt->selectedZoneOffset()};
+    // read from it before its turn, decide what is written to it. A date the user left is the
+    // device's clock running on: each device gets the time it has reached at its turn.
+    const bool running = m_pTimeWgt->isDateRunning();
+    const qint64 shown = running ? m_pTimeWgt->runningFromSeconds() : m_pTimeWgt->shownSeconds();
+    m_oTimeSave = {m_pTimeWgt->timeRecordAt(shown),  ntp,     shown,
+                   m_pTimeWgt->selectedZoneOffset(), running, running ? m_pTimeWgt->runningSince() : QDateTime()};
     showWaitDlg();
     m_timeSaveJob = readForTimeSave(m_lstDev.first(), [this](const basicjobs::CTimeSaveRead &read) {
         // The page keeps the first device's rules, as the daylight-saving page shows them.
@@ -804,8 +807,8 @@ CDevJob CBasicCfgDlg::readForTimeSave(const CUIDeviceBean &bean,
     return CDevJobRunner::run(
         this,
         [handle = bean.m_lpUserID, channel = int(bean.m_lChannelId), address = bean.m_strIP, shown = m_oTimeSave.shown,
-         zoneOffset = m_oTimeSave.zoneOffset] {
-            return basicjobs::readForTimeSave(handle, channel, address, shown, zoneOffset);
+         zoneOffset = m_oTimeSave.zoneOffset, ranOn = m_oTimeSave.ranOn()] {
+            return basicjobs::readForTimeSave(handle, channel, address, shown, zoneOffset, ranOn);
         },
         [this, onRead](const basicjobs::CTimeSaveRead &read) {
             if (!m_bDiscarded)
@@ -822,6 +825,11 @@ void CBasicCfgDlg::sendTime(const CUIDeviceBean &bean)
     });
 }
 
+qint64 CBasicCfgDlg::CTimeSave::ranOn() const
+{
+    return running ? CTimeCfgWgt::secondsSince(since) : 0;
+}
+
 QByteArray CBasicCfgDlg::CTimeSave::blockFor(qint64 toSend) const
 {
     return basictime::timeRecordAt(record, toSend, zoneOffset) + ntp;
@@ -831,7 +839,8 @@ bool CBasicCfgDlg::saveDst()
 {
     m_pDstWgt->getDstCfg(m_abyDst);
     const CDevDstCfg dst = CDevDstCfg::fromRecord(m_abyDst);
-    if (dst.start.month == dst.end.month) {
+    // Switched off, the rules do nothing (their lists are greyed out): months they hold never block Save.
+    if (dst.enabled != 0 && dst.start.month == dst.end.month) {
         basicpage::showMsg(this, tr("Message"), tr("The DST start and end months cannot be the same."),
                            CMsgDlg::MsgWarning);
         return false;

@@ -20,6 +20,7 @@
 #include "widgets/dialogex.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QHash>
 #include <QList>
 
@@ -298,14 +299,20 @@ private:
     bool m_bSaveBeforeWait = true;
     // What a time save hands every device of its batch: the time record as set (the zone, every other
     // byte as read), the NTP part, and the moment shown with its zone's offset; each device's block is
-    // that moment as its own daylight-saving rules have it written.
+    // that moment as its own daylight-saving rules have it written. A date the user did not edit runs
+    // on: shown is where it ran from, since the page clock's moment then, and each device is written
+    // the time it has reached when that device's turn comes.
     struct CTimeSave
     {
         QByteArray record;
         QByteArray ntp;
         qint64 shown = 0;
         int zoneOffset = 0;
+        bool running = false;
+        QDateTime since;
 
+        // The seconds the shown time has run on by now; 0 for a time the user set.
+        qint64 ranOn() const;
         QByteArray blockFor(qint64 toSend) const;
     };
     CTimeSave m_oTimeSave;

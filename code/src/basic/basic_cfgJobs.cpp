@@ -49,22 +49,26 @@ CNetworkLoad readNetworkSettings(void *handle, int channel, const QString &addre
     return load;
 }
 
-CTimeSaveRead readForTimeSave(void *handle, int channel, const QString &address, qint64 shown, int zoneOffset)
+CTimeSaveRead readForTimeSave(void *handle, int channel, const QString &address, qint64 shown, int zoneOffset,
+                              qint64 ranOn)
 {
     CTimeSaveRead read;
-    read.toSend = shown;
+    read.toSend = shown + ranOn;
     read.dst = CDevDstCfg::read(handle, channel, address);
     const DSTTimeCfg rules = DSTTimeCfg::fromDst(read.dst.value);
     if (rules.enabled == 0)
         return read;
     // The clock is read only for the hour that repeats after the end.
-    read.toSend = basictime::standardTimeFor(shown, zoneOffset, rules, [&](qint64 *utc) {
-        const CDevRead<CDevClock> clock = CDevClock::read(handle, address);
-        read.clockRead = clock.ok;
-        read.clock = clock.value.utc;
-        *utc = read.clock;
-        return clock.ok;
-    });
+    read.toSend = basictime::standardTimeFor(
+        shown, zoneOffset, rules,
+        [&](qint64 *utc) {
+            const CDevRead<CDevClock> clock = CDevClock::read(handle, address);
+            read.clockRead = clock.ok;
+            read.clock = clock.value.utc;
+            *utc = read.clock;
+            return clock.ok;
+        },
+        ranOn);
     return read;
 }
 

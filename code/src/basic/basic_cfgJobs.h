@@ -40,7 +40,8 @@ CNetworkLoad readNetworkSettings(void *handle, int channel, const QString &addre
 
 // What a time save reads of each device: the daylight-saving rules stored on it and, only when the
 // time to set falls in the hour that repeats after daylight saving ends, its clock; and the moment to
-// write to it, the shown one less the offset when it falls in that device's daylight saving.
+// write to it, the shown one less the offset when it falls in that device's daylight saving (and, for a
+// time that runs on, plus the seconds it has run).
 struct CTimeSaveRead
 {
     CDevRead<CDevDstCfg> dst;
@@ -51,8 +52,10 @@ struct CTimeSaveRead
 
 // Reads the daylight-saving rules (a failure gives daylight saving off) and, when the shown moment
 // (seconds since 1970, a wall-clock time of the zone zoneOffset seconds east of UTC) needs it, the
-// device's clock.
-CTimeSaveRead readForTimeSave(void *handle, int channel, const QString &address, qint64 shown, int zoneOffset);
+// device's clock. A shown time that runs on (the user left it) has run on ranOn seconds since it was
+// shown: the moment to write is that much later (basictime::standardTimeFor).
+CTimeSaveRead readForTimeSave(void *handle, int channel, const QString &address, qint64 shown, int zoneOffset,
+                              qint64 ranOn = 0);
 
 // Renames the device; false when the device refused ("%1 ORVEX_ModifyDeviceName failed,ErrorCode:%2"
 // logged).

@@ -220,11 +220,17 @@ bool isDaylightTime(qint64 t, int zoneOffset, const DSTTimeCfg &cfg,
 }
 
 qint64 standardTimeFor(qint64 shown, int zoneOffset, const DSTTimeCfg &cfg,
-                       const std::function<bool(qint64 *)> &readDeviceClock)
+                       const std::function<bool(qint64 *)> &readDeviceClock, qint64 ranOn)
 {
-    if (cfg.enabled != 0 && isDaylightTime(shown, zoneOffset, cfg, readDeviceClock))
-        return shown - qint64(cfg.offset) * 60;
-    return shown;
+    const auto clockWhenShown = [&readDeviceClock, ranOn](qint64 *utc) {
+        if (!readDeviceClock || !readDeviceClock(utc))
+            return false;
+        *utc -= ranOn;
+        return true;
+    };
+    if (cfg.enabled != 0 && isDaylightTime(shown, zoneOffset, cfg, clockWhenShown))
+        return shown - qint64(cfg.offset) * 60 + ranOn;
+    return shown + ranOn;
 }
 
 QByteArray timeRecordAt(const QByteArray &record, qint64 seconds, int zoneOffset)

@@ -81,9 +81,13 @@ bool isDaylightTime(qint64 t, int zoneOffset, const DSTTimeCfg &cfg,
 
 // The moment to write for the wall-clock moment shown (as isDaylightTime reads it): a device keeps
 // standard time, so a moment in its daylight saving goes the rules' offset earlier. Worked out per
-// device, with that device's own rules and clock.
+// device, with that device's own rules and clock. A shown time that has run on since it was the time
+// (a clock the user did not edit) gives ranOn, the seconds since: its daylight saving is judged for the
+// moment it was shown (in the repeated hour by the device's clock then, ranOn seconds before its
+// present reading) and the seconds are added on the standard clock, so that a switch in between, the
+// end of daylight saving in particular, does not move the clock written.
 qint64 standardTimeFor(qint64 shown, int zoneOffset, const DSTTimeCfg &cfg,
-                       const std::function<bool(qint64 *)> &readDeviceClock);
+                       const std::function<bool(qint64 *)> &readDeviceClock, qint64 ranOn = 0);
 
 // The 288-byte time record with the date and time of the moment (seconds since 1970) in the fixed zone
 // zoneOffset seconds east of UTC; the zone and every other byte stay as the record holds them.

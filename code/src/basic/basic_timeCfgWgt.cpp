@@ -59,9 +59,14 @@ void CTimeCfgWgt::setClockHook(ClockHook hook)
     s_clockHook = std::move(hook);
 }
 
-QDateTime CTimeCfgWgt::nowUtc()
+QDateTime CTimeCfgWgt::clockNow()
 {
     return s_clockHook ? s_clockHook().toUTC() : QDateTime::currentDateTimeUtc();
+}
+
+qint64 CTimeCfgWgt::secondsSince(const QDateTime &since)
+{
+    return since.isValid() ? qRound64(since.msecsTo(clockNow()) / 1000.0) : 0;
 }
 
 CTimeCfgWgt::CTimeCfgWgt(QWidget *parent)
@@ -84,6 +89,10 @@ CTimeCfgWgt::CTimeCfgWgt(QWidget *parent)
     m_pTimer = new QTimer(this);
     m_pTimer->setInterval(kTickMs);
     connect(m_pTimer, &QTimer::timeout, this, &CTimeCfgWgt::timeSlot);
+    m_pRunTimer = new QTimer(this);
+    m_pRunTimer->setInterval(kTickMs);
+    connect(m_pRunTimer, &QTimer::timeout, this, &CTimeCfgWgt::runOn);
+    connect(m_pDateEdt, &QDateTimeEdit::dateTimeChanged, this, &CTimeCfgWgt::onDateEdited);
     connect(m_pSynSysTimeBtn, &QPushButton::clicked, this, &CTimeCfgWgt::on_oSynSysTimeBtn_clicked);
     connect(m_pCelSyncBtn, &QPushButton::clicked, this, &CTimeCfgWgt::on_oCelSyncBtn_clicked);
     connect(m_pTimeZoneCmb, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &CTimeCfgWgt::onChangeSysTime);
@@ -95,6 +104,7 @@ CTimeCfgWgt::CTimeCfgWgt(QWidget *parent)
 CTimeCfgWgt::~CTimeCfgWgt()
 {
     m_pTimer->stop();
+    m_pRunTimer->stop();
 }
 
 void CTimeCfgWgt::buildForm()
@@ -238,8 +248,8 @@ void CTimeCfgWgt::showTimeSettings(const basicjobs::CTimeLoad &load)
                                  .arg(time.second, 2, 10, QLatin1Char('0'));
         QDateTime shown = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd hh:mm:ss"));
         shown.setTimeSpec(Qt::UTC);
-        if (shown.isValid())
-            m_pDateEdt->setDateTime(shown);
+        // The device's clock runs on while the page is open, and so does the date shown.
+        showDate(shown.isValid() ? shown : m_pDateEdt->dateTime());
         on_oCelSyncBtn_clicked();
         m_bNtpRead = load.ntp.ok;
         if (m_bNtpRead) {
@@ -363,10 +373,48 @@ bool CTimeCfgWgt::readDeviceClock(qint64 *utc)
     return m_bClockRead;
 }
 
+qint64 CTimeCfgWgt::zoneSeconds(const QDateTime &wall) const
+{
+    return QDateTime(wall.date(), wall.time(), Qt::OffsetFromUTC, selectedZoneOffset()).toSecsSinceEpoch();
+}
+
 qint64 CTimeCfgWgt::shownSeconds() const
 {
-    const QDateTime shown = m_pDateEdt->dateTime();
-    return QDateTime(shown.date(), shown.time(), Qt::OffsetFromUTC, selectedZoneOffset()).toSecsSinceEpoch();
+    return zoneSeconds(m_pDateEdt->dateTime());
+}
+
+qint64 CTimeCfgWgt::runningFromSeconds() const
+{
+    return zoneSeconds(m_runFrom);
+}
+
+void CTimeCfgWgt::showDate(const QDateTime &wall)
+{
+    m_bSettingDate = true;
+    m_pDateEdt->setDateTime(wall);
+    m_bSettingDate = false;
+    m_runFrom = m_pDateEdt->dateTime();
+    m_runSince = clockNow();
+    m_bDateEdited = false;
+    m_pRunTimer->start();
+}
+
+void CTimeCfgWgt::onDateEdited()
+{
+    if (m_bSettingDate)
+        return;
+    m_bDateEdited = true;
+    m_pRunTimer->stop();
+}
+
+void CTimeCfgWgt::runOn()
+{
+    // Under the user's cursor the date holds still, so that a tick never overwrites what they type.
+    if (m_bDateEdited || isSyncing() || m_pDateEdt->hasFocus())
+        return;
+    m_bSettingDate = true;
+    m_pDateEdt->setDateTime(m_runFrom.addSecs(secondsSince(m_runSince)));
+    m_bSettingDate = false;
 }
 
 bool CTimeCfgWgt::IsDayLightTime(qint64 t)
@@ -378,8 +426,10 @@ bool CTimeCfgWgt::IsDayLightTime(qint64 t)
 QDateTime CTimeCfgWgt::getCfgDateTime()
 {
     const int offset = selectedZoneOffset();
-    const qint64 t = basictime::standardTimeFor(shownSeconds(), offset, m_oDstCfg,
-                                                [this](qint64 *utc) { return readDeviceClock(utc); });
+    const bool running = isDateRunning();
+    const qint64 t = basictime::standardTimeFor(
+        running ? runningFromSeconds() : shownSeconds(), offset, m_oDstCfg,
+        [this](qint64 *utc) { return readDeviceClock(utc); }, running ? secondsSince(m_runSince) : 0);
     return QDateTime::fromSecsSinceEpoch(t, Qt::OffsetFromUTC, offset);
 }
 
@@ -431,16 +481,16 @@ void CTimeCfgWgt::on_oCelSyncBtn_clicked()
 
 void CTimeCfgWgt::timeSlot()
 {
-    const QDateTime local = QDateTime::currentDateTime();
-    m_pDateEdt->setDateTime(QDateTime(local.date(), local.time(), Qt::UTC));
+    const QDateTime local = clockNow().toLocalTime();
+    showDate(QDateTime(local.date(), local.time(), Qt::UTC));
 }
 
 void CTimeCfgWgt::onChangeSysTime()
 {
     const int index = m_pTimeZoneCmb->currentData().isValid() ? m_pTimeZoneCmb->currentData().toInt() : -1;
     const int offset = index >= 0 && index < basictime::kZoneCount ? basictime::zoneOffsetSeconds(index) : 0;
-    const QDateTime zoneNow = nowUtc().addSecs(offset);
-    m_pDateEdt->setDateTime(QDateTime(zoneNow.date(), zoneNow.time(), Qt::UTC));
+    const QDateTime zoneNow = clockNow().addSecs(offset);
+    showDate(QDateTime(zoneNow.date(), zoneNow.time(), Qt::UTC));
 }
 
 void CTimeCfgWgt::OnChangRadioBtn()

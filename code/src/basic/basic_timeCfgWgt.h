@@ -4,7 +4,8 @@
 // its NTP client (on or off, server, port, update interval), read once when the dialog gets its
 // devices. It can follow the computer's clock, and it builds the time and NTP records of a save. When
 // the time to set falls in the device's daylight saving (by the rules the save step reads from the
-// device), the offset is taken out, since the device keeps standard time.
+// device), the offset is taken out, since the device keeps standard time. A date the user has not
+// edited is a clock: it runs on from the time it was shown, so that a save writes the time now.
 
 #include "basic/basic_cfgJobs.h"
 #include "basic/basic_dstTime.h"
@@ -59,6 +60,17 @@ public:
     // daylight-saving correction, and that zone's offset from UTC in seconds.
     qint64 shownSeconds() const;
     int selectedZoneOffset() const;
+    // Until the user edits the date, it runs on from the moment the page last put into it (the device's
+    // time as read, the selected zone's present time, the computer's), by the page clock; the edit
+    // shows it running while it does not have the focus.
+    bool isDateRunning() const { return !m_bDateEdited; }
+    // That moment, counted as shownSeconds() counts, and the page clock's moment when it was put there.
+    qint64 runningFromSeconds() const;
+    QDateTime runningSince() const { return m_runSince; }
+    // The whole seconds (rounded) the page clock has run since the moment given; 0 for none.
+    static qint64 secondsSince(const QDateTime &since);
+    // The page clock: the present moment (UTC), through the test seam below.
+    static QDateTime clockNow();
     // The 288-byte time record for a moment (seconds since 1970) of the selected zone: the zone, the
     // moment's date and time there, every other byte as the device answered it.
     QByteArray timeRecordAt(qint64 seconds) const;
@@ -100,13 +112,20 @@ private:
     void showTimeSettings(const basicjobs::CTimeLoad &load);
     void showNtpCfg(const CDevNtpCfg &ntp);
     void setControlsEnabled(bool enabled);
-    // The date edit's date and time in the selected zone, less the daylight-saving offset when it
-    // falls in daylight saving.
+    // Puts a moment into the date edit as the page's own (not the user's edit); the date runs on from it.
+    void showDate(const QDateTime &wall);
+    // The user changed the date: what they set is kept, and no longer runs on.
+    void onDateEdited();
+    // A tick of the running date.
+    void runOn();
+    // The seconds since 1970 of a wall-clock date and time of the selected zone.
+    qint64 zoneSeconds(const QDateTime &wall) const;
+    // The date edit's date and time in the selected zone (run on, while the user has not edited it),
+    // less the daylight-saving offset when it falls in daylight saving.
     QDateTime getCfgDateTime();
     bool IsDayLightTime(qint64 t);
     // The device's clock (seconds since 1970 UTC) as the save read it.
     bool readDeviceClock(qint64 *utc);
-    static QDateTime nowUtc();
 
     QList<CUIDeviceBean> m_lstDev;
     CUIDeviceBean m_oDev;
@@ -121,6 +140,13 @@ private:
     qint64 m_nDeviceClock = 0;
     DSTTimeCfg m_oDstCfg;
     QTimer *m_pTimer = nullptr;
+    // The running date: where it runs from and since when by the page clock; whether the user has
+    // edited it; set while the page itself puts a date into the edit.
+    QDateTime m_runFrom;
+    QDateTime m_runSince;
+    bool m_bDateEdited = false;
+    bool m_bSettingDate = false;
+    QTimer *m_pRunTimer = nullptr;
 
     QLabel *m_pTimeZoneLbl = nullptr;
     CustomBaseComboBox *m_pTimeZoneCmb = nullptr;

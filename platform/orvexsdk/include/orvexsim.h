@@ -56,6 +56,11 @@ INT32 ORVEX_Sim_OpenPlayCount(void);
 /* Number of open channel searches (ORVEX_FindDevChnList handles not yet closed). */
 INT32 ORVEX_Sim_OpenFindCount(void);
 
+/* Moves every device's clock the given seconds ahead of the host's (negative: behind), as if that much
+ * more time had passed on the site: tests pair it with the program's own clock seams to let a dialog stay
+ * open for minutes without waiting. Set again, it replaces the earlier value; ORVEX_Sim_Reset sets it to 0. */
+void ORVEX_Sim_SetSiteClockAhead(INT64 seconds);
+
 /* Forgets the fleet and its state, and lets held calls go; the next call loads the default fleet again. */
 void ORVEX_Sim_Reset(void);
 

@@ -1270,9 +1270,15 @@ INT32 ORVEX_Sim_WatchedThreadCalls(void)
     return g_watchedCalls;
 }
 
+void ORVEX_Sim_SetSiteClockAhead(INT64 seconds)
+{
+    setSiteClockAhead(seconds);
+}
+
 void ORVEX_Sim_Reset(void)
 {
     holdCallsFor(0);
+    setSiteClockAhead(0);
     SimState &s = state();
     s.stopAllSearches();
     stopAllPlays();

@@ -9,6 +9,7 @@
 #include <QTime>
 
 #include <arpa/inet.h>
+#include <atomic>
 #include <cstring>
 
 namespace orvexsim {
@@ -118,7 +119,7 @@ qint64 clockOffset(const SimDevice &dev)
 
 qint64 deviceUtcNow(const SimDevice &dev)
 {
-    return QDateTime::currentSecsSinceEpoch() + clockOffset(dev);
+    return siteNowSecs() + clockOffset(dev);
 }
 
 QByteArray clockRecord(const SimDevice &dev)
@@ -347,6 +348,20 @@ const char kSDPlanPath[] = "/QOAP/V1.0/Channel/0/Plan/WeekPlanStatus/SDStorage";
 
 } // namespace
 
+namespace {
+std::atomic<qint64> g_siteClockAhead{0};
+} // namespace
+
+void setSiteClockAhead(qint64 seconds)
+{
+    g_siteClockAhead = seconds;
+}
+
+qint64 siteNowSecs()
+{
+    return QDateTime::currentSecsSinceEpoch() + g_siteClockAhead.load();
+}
+
 QByteArray basicDefaultRecord(const SimDevice &dev, uint32_t command)
 {
     switch (command) {
@@ -439,7 +454,7 @@ void takeSystemTime(SimDevice &dev, const QByteArray &record)
         // The record holds local standard time: the clock's UTC is that minus the zone's offset.
         const qint64 utc = local.toSecsSinceEpoch() - zoneOffset(getInt32(p + ORVEX_TIME_OFF_ZONE));
         QByteArray offset(8, '\0');
-        putInt64(bytes(offset), utc - QDateTime::currentSecsSinceEpoch());
+        putInt64(bytes(offset), utc - siteNowSecs());
         dev.records.insert(clockKey, offset);
     } else {
         dev.records.remove(clockKey);

@@ -17,6 +17,11 @@
 
 namespace orvexsim {
 
+// Seconds the whole site's clocks run ahead of the host's (ORVEX_Sim_SetSiteClockAhead), and the site's
+// present moment with them (seconds since 1970 UTC), on which every device clock builds.
+void setSiteClockAhead(qint64 seconds);
+qint64 siteNowSecs();
+
 // The record the device answers for a basic-settings command (or ORVEX_SIM_RECORD_* number) it was
 // never given; null for any other command. The clock (526) always answers the running clock.
 QByteArray basicDefaultRecord(const SimDevice &dev, uint32_t command);

@@ -485,6 +485,7 @@ void CAdvCfgDlg::connectEngine(CCfgCenterThread *engine)
     connect(this, &CAdvCfgDlg::sigSetOSDPicCfg, engine, &Engine::onReadyModifyOSDPic);
     connect(this, &CAdvCfgDlg::sigSetAudioCfg, engine, &Engine::onReadyModifyAudio);
     connect(this, &CAdvCfgDlg::sigSetServerCfg, engine, &Engine::onReadyModifyServer);
+    connect(this, &CAdvCfgDlg::sigSetServerCfgShown, engine, &Engine::onReadyModifyServerShown);
     connect(this, &CAdvCfgDlg::sigSetNVRMotionCfg, engine,
             qOverload<const QByteArray &, const QByteArray &, const QByteArray &, CUIDeviceBean &>(
                 &Engine::onReadyModifyMotion));
@@ -814,6 +815,7 @@ void CAdvCfgDlg::fixRound()
     m_oRound.motionSave = m_lMotionSaveType;
     m_oRound.channel = m_lstDevList.isEmpty() ? -1 : m_lstDevList.first().m_lChannelId;
     m_oRound.records = std::make_shared<const stAdvRecords>(*m_pRecords);
+    m_oRound.serverShown = m_oServerShown;
 }
 
 void CAdvCfgDlg::startBatch(enAdvMenuType kind)
@@ -1042,6 +1044,7 @@ void CAdvCfgDlg::on_oSaveBtn_clicked()
             return;
         const QByteArray record = server.toRecord();
         r.server = CDevServerCfg::fromRecord(record);
+        m_oServerShown = m_pServerWgt->shownFields(record);
         showWaitDlg();
         const bool takesServer = device.m_lDevType >= DEV_TYPE_IPC && device.m_lDevType <= DEV_TYPE_INDOOR_STATION;
         if (takesServer)
@@ -1162,7 +1165,11 @@ void CAdvCfgDlg::saveBeanCfgByInfo(const stAdvCfgType *saved, CUIDeviceBean &dev
         // Every type the first save reached takes the settings; the others are answered at once.
         if (type >= DEV_TYPE_IPC && type <= DEV_TYPE_INDOOR_STATION) {
             takeOver(true);
-            emit sigSetServerCfg(r.server.toRecord(), device);
+            // The fields the page showed go over the record the device holds; the rest stays its own.
+            if (round.serverShown.isEmpty())
+                emit sigSetServerCfg(r.server.toRecord(), device);
+            else
+                emit sigSetServerCfgShown(round.serverShown, device);
         } else {
             refuseDevice(device, OPERATE_NOT_SUPPORTED);
         }

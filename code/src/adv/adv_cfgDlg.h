@@ -15,6 +15,7 @@
 #include "device/dev_channelBean.h"
 #include "device/dev_deviceBean.h"
 #include "device/dev_jobRunner.h"
+#include "device/dev_shownFields.h"
 
 #include <QByteArray>
 #include <QDialog>
@@ -183,6 +184,9 @@ signals:
                             const QByteArray &abyInterval, const QByteArray &abyWeekPlan, CUIDeviceBean &oBean);
     void sigSetSceneCfg(const QByteArray &abyScene, CUIDeviceBean &oBean);
     void sigSetServerCfg(const QByteArray &abyServer, CUIDeviceBean &oBean);
+    // A further device of a batch: the saved record with the fields the page showed, for the engine to
+    // write over the device's own record.
+    void sigSetServerCfgShown(const CDevShownFields &oShown, CUIDeviceBean &oBean);
     void sigSetCaptureMode(const QByteArray &abyMode, CUIDeviceBean &oBean);
     void sigChnCopyCfg(QList<CUIDeviceBean> &oList, const QMap<quint32, QByteArray> &mapSettings,
                        const QMap<quint32, QByteArray> &mapCaps);
@@ -402,6 +406,8 @@ private:
     qint64 m_lChnAccessType = 0;
     int m_iMenuLayout = LayoutNone;
     stAdvCfgType m_stCfgType;
+    // The fields of the last intelligent-server save that the page showed.
+    CDevShownFields m_oServerShown;
     qint64 m_lImageSaveType = ImageSaveEnhance;
     qint64 m_lOSDSaveType = OSDSaveContent;
     qint64 m_lEncodeType = PageSaveOwn;
@@ -427,6 +433,8 @@ private:
         qint64 motionSave = PageSaveOwn;
         qint64 channel = -1;
         std::shared_ptr<const stAdvRecords> records;
+        // The fields of the intelligent-server record that the page showed when it was saved.
+        CDevShownFields serverShown;
     };
     Round m_oRound;
     // The page on show, by its place in the menu, whether or not it is registered.

@@ -13,6 +13,7 @@
 #include "config/thread_configuration.h"
 #include "device/common_devfunc.h"
 #include "device/dev_operateStatus.h"
+#include "device/dev_record.h"
 
 #include "orvexsdk_advcfg.h"
 
@@ -698,6 +699,24 @@ void CCfgCenterThread::onReadyModifyServer(const QByteArray &abyServer, CUIDevic
                       [](CUIDeviceBean &bean, const QByteArray &settings) {
                           return modifySingleRecordTask(bean, ORVEX_SET_INTELLIGENT_SERVER, settings);
                       });
+}
+
+void CCfgCenterThread::onReadyModifyServerShown(const CDevShownFields &oShown, CUIDeviceBean &oBean)
+{
+    submitShownJob(
+        {oBean, {}, OPERATE_FAILED}, "modify intelligent server", oShown, ORVEX_SERVER_CFG_SIZE,
+        [](const CUIDeviceBean &bean) {
+            // The bytes as the device holds them, the tails of its texts included.
+            CDevRecord held(ORVEX_SERVER_CFG_SIZE);
+            quint32 error = 0;
+            if (!held.readConfig(bean.m_lpUserID, int(bean.m_lChannelId), ORVEX_GET_INTELLIGENT_SERVER,
+                                 "Dev(addr:%1) ORVEX_GetDevConfig-Server failed, ErrorCode:%2", bean.m_strIP, &error))
+                return QByteArray();
+            return held.bytes();
+        },
+        [](CUIDeviceBean &bean, const QByteArray &record) {
+            return modifySingleRecordTask(bean, ORVEX_SET_INTELLIGENT_SERVER, record);
+        });
 }
 
 void CCfgCenterThread::onReadyModifyMotion(const QByteArray &abyGrid, const QByteArray &abyWeekPlan,

@@ -47,6 +47,7 @@ private slots:
 
     void cameraChangeReachesTheDevice();
     void copyWithOneFailingTargetEndsWithTheCounts();
+    void copyKeepsEachChannelsOwnHiddenFields();
     void dialogClosesWhileJobsWait();
 
 private:
@@ -149,6 +150,54 @@ void TestAdvEngine::copyWithOneFailingTargetEndsWithTheCounts()
     QTRY_COMPARE(text->text(), QStringLiteral("Completed. 2 channel(s) succeeded, 1 channel(s) failed."));
     // Copies report their channels, not their devices.
     QCOMPARE(m_rig.recorder()->count(), 0);
+}
+
+void TestAdvEngine::copyKeepsEachChannelsOwnHiddenFields()
+{
+    // Every channel's enhancement record holds bytes of its own beyond the seven fields the page sets.
+    const QString ip = QStringLiteral("127.0.5.15");
+    const QList<int> channels{1, 2, 5, 6};
+    QMap<int, QByteArray> before;
+    for (int channel : channels) {
+        QByteArray record(ORVEX_ENHANCE_SIZE, '\0');
+        for (int i = 0; i < record.size(); ++i)
+            record[i] = char((i * 13 + channel * 29) % 251 + 1);
+        QVERIFY(writeSimRecord(ip, ORVEX_SET_IMAGE_ENHANCE, record, channel));
+        before.insert(channel, readSimRecord(ip, ORVEX_SET_IMAGE_ENHANCE + 1, ORVEX_ENHANCE_SIZE, channel));
+        QCOMPARE(before.value(channel), record);
+    }
+    openOn(loggedInAdvDevice(ip, 101), 1);
+    CAdvCfgDlg *dlg = m_rig.page()->dlg.get();
+    static_cast<CFakeImagePage *>(dlg->imagePage())->marker = 77;
+    QTimer::singleShot(0, dlg, [dlg] {
+        CChannelListDlg *picker = dlg->channelPicker();
+        picker->channelBox(1)->click();
+        picker->channelBox(2)->click();
+        picker->channelBox(3)->click();
+        picker->findChild<QCheckBox *>(QStringLiteral("oEhanceChk"))->click();
+        picker->saveButton()->click();
+    });
+    dlg->on_oCopyBtn_clicked();
+    QVERIFY(dlg->isCopyMode());
+    const int source = int(dlg->deviceList().first().m_lChannelId);
+    stAdvCfgType saved = dlg->getCfgType();
+    CUIDeviceBean self = dlg->deviceList().first();
+    dlg->saveBeanCfgByInfo(&saved, self);
+    auto *text = dlg->findChild<QLabel *>(QStringLiteral("oMsgLbl"));
+    QTRY_COMPARE(text->text(), QStringLiteral("Completed. 3 channel(s) succeeded, 0 channel(s) failed."));
+    // The seven fields the page sets (brightness to 3D noise reduction) as the page has them: the source
+    // channel's with the brightness set; every other byte as the channel held it.
+    QByteArray copied = before.value(source);
+    const int32_t brightness = 77;
+    std::memcpy(copied.data(), &brightness, sizeof(brightness));
+    constexpr int kShownBytes = 7 * 4;
+    for (int channel : channels) {
+        if (channel == source)
+            continue;
+        const QByteArray after = readSimRecord(ip, ORVEX_SET_IMAGE_ENHANCE + 1, ORVEX_ENHANCE_SIZE, channel);
+        QCOMPARE(after.left(kShownBytes), copied.left(kShownBytes));
+        QCOMPARE(after.mid(kShownBytes), before.value(channel).mid(kShownBytes));
+    }
 }
 
 void TestAdvEngine::dialogClosesWhileJobsWait()

@@ -12,8 +12,12 @@
 #include "config/cfg_taskUtil.h"
 #include "config/thread_configuration.h"
 #include "device/common_devfunc.h"
+#include "device/dev_exposure.h"
+#include "device/dev_illumination.h"
+#include "device/dev_imageEnhance.h"
 #include "device/dev_operateStatus.h"
 #include "device/dev_record.h"
+#include "device/dev_whiteBalance.h"
 
 #include "orvexsdk_advcfg.h"
 
@@ -948,6 +952,33 @@ void CCfgCenterThread::onReadyCopyCfg(QList<CUIDeviceBean> &oList, const QMap<UL
     }
 }
 
+namespace {
+
+template<class T> QByteArray overHeld(const CUIDeviceBean &oBean, const QByteArray &block)
+{
+    const CDevRead<T> held = T::read(oBean.m_lpUserID, int(oBean.m_lChannelId), oBean.m_strIP);
+    return held.ok ? T::fieldsWritten(block).over(held.value.record) : QByteArray();
+}
+
+// The image record of the kind for another channel: the fields the image page sets taken from the
+// source's record over the record the channel holds, every other byte the channel's own. Empty when
+// the channel did not answer (its reader has logged why).
+QByteArray imageRecordOverHeld(const CUIDeviceBean &oBean, ULONG ulKind, const QByteArray &block)
+{
+    switch (ulKind) {
+    case 0:
+        return overHeld<CDevImageEnhance>(oBean, block);
+    case 1:
+        return overHeld<CDevExposure>(oBean, block);
+    case 2:
+        return overHeld<CDevIllumination>(oBean, block);
+    default:
+        return overHeld<CDevWhiteBalance>(oBean, block);
+    }
+}
+
+} // namespace
+
 bool copyCfgTask(CUIDeviceBean &oBean, const stCopyJob &job)
 {
     int calls = 0;
@@ -963,9 +994,17 @@ bool copyCfgTask(CUIDeviceBean &oBean, const stCopyJob &job)
         case 0:
         case 1:
         case 2:
-        case 3:
-            record(applyImageRecord(oBean, it.key(), bytesOf(block), bytesOf(job.abyCaps)));
+        case 3: {
+            // Over the device's HTTP API only the page's fields are sent; a record written whole goes
+            // over the one the target channel holds.
+            if (oBean.m_bSupportQoap) {
+                record(applyImageRecord(oBean, it.key(), bytesOf(block), bytesOf(job.abyCaps)));
+                break;
+            }
+            const QByteArray over = imageRecordOverHeld(oBean, it.key(), block);
+            record(!over.isEmpty() && applyImageRecord(oBean, it.key(), bytesOf(over), bytesOf(job.abyCaps)));
             break;
+        }
         case 4: {
             const int count = streamCount(block);
             QList<int> entries;

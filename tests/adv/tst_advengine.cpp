@@ -48,6 +48,7 @@ private slots:
     void cameraChangeReachesTheDevice();
     void copyWithOneFailingTargetEndsWithTheCounts();
     void copyKeepsEachChannelsOwnHiddenFields();
+    void imageBatchKeepsEachDevicesOwnHiddenFields();
     void dialogClosesWhileJobsWait();
 
 private:
@@ -198,6 +199,43 @@ void TestAdvEngine::copyKeepsEachChannelsOwnHiddenFields()
         QCOMPARE(after.left(kShownBytes), copied.left(kShownBytes));
         QCOMPARE(after.mid(kShownBytes), before.value(channel).mid(kShownBytes));
     }
+}
+
+void TestAdvEngine::imageBatchKeepsEachDevicesOwnHiddenFields()
+{
+    // Two cameras of one model whose enhancement records differ beyond the seven fields the page sets.
+    const QStringList ips{QStringLiteral("127.0.5.1"), QStringLiteral("127.0.5.14")};
+    constexpr int kChannel = 1;
+    QList<QByteArray> before;
+    for (int d = 0; d < ips.size(); ++d) {
+        QByteArray record(ORVEX_ENHANCE_SIZE, '\0');
+        for (int i = 0; i < record.size(); ++i)
+            record[i] = char((i * 17 + d * 41) % 251 + 1);
+        QVERIFY(writeSimRecord(ips.at(d), ORVEX_SET_IMAGE_ENHANCE, record, kChannel));
+        before << readSimRecord(ips.at(d), ORVEX_SET_IMAGE_ENHANCE + 1, ORVEX_ENHANCE_SIZE, kChannel);
+        QCOMPARE(before.last(), record);
+    }
+    openOn(loggedInAdvDevice(ips.first()), ips.size());
+    CAdvCfgDlg *dlg = m_rig.page()->dlg.get();
+    QCOMPARE(dlg->deviceList().first().m_lChannelId, qint64(kChannel));
+    auto *image = static_cast<CFakeImagePage *>(dlg->imagePage());
+    image->marker = 55;
+    emit image->sigCfgChanged();
+    // The page hands the further device to the dialog as it logs in.
+    const stAdvCfgType saved = dlg->getCfgType();
+    CUIDeviceBean further = loggedInAdvDevice(ips.at(1));
+    dlg->saveBeanCfgByInfo(&saved, further);
+    QTRY_COMPARE(m_rig.recorder()->count(), 2);
+    QCOMPARE(m_rig.recorder()->status(ips.at(1)), qint64(OPERATE_SUCCEED));
+    QByteArray shown = before.first();
+    const int32_t brightness = 55;
+    std::memcpy(shown.data(), &brightness, sizeof(brightness));
+    QCOMPARE(readSimRecord(ips.first(), ORVEX_SET_IMAGE_ENHANCE + 1, ORVEX_ENHANCE_SIZE, kChannel), shown);
+    // The seven fields as the page has them; every other byte the further device's own.
+    constexpr int kShownBytes = 7 * 4;
+    const QByteArray after = readSimRecord(ips.at(1), ORVEX_SET_IMAGE_ENHANCE + 1, ORVEX_ENHANCE_SIZE, kChannel);
+    QCOMPARE(after.left(kShownBytes), shown.left(kShownBytes));
+    QCOMPARE(after.mid(kShownBytes), before.at(1).mid(kShownBytes));
 }
 
 void TestAdvEngine::dialogClosesWhileJobsWait()

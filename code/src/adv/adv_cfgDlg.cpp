@@ -486,6 +486,7 @@ void CAdvCfgDlg::connectEngine(CCfgCenterThread *engine)
     connect(this, &CAdvCfgDlg::sigSetAudioCfg, engine, &Engine::onReadyModifyAudio);
     connect(this, &CAdvCfgDlg::sigSetServerCfg, engine, &Engine::onReadyModifyServer);
     connect(this, &CAdvCfgDlg::sigSetServerCfgShown, engine, &Engine::onReadyModifyServerShown);
+    connect(this, &CAdvCfgDlg::sigSetImageCfgShown, engine, &Engine::onReadyModifyImageShown);
     connect(this, &CAdvCfgDlg::sigSetNVRMotionCfg, engine,
             qOverload<const QByteArray &, const QByteArray &, const QByteArray &, CUIDeviceBean &>(
                 &Engine::onReadyModifyMotion));
@@ -861,6 +862,21 @@ QByteArray CAdvCfgDlg::imagePartRecord(const stAdvRecords &records, qint64 part)
     }
 }
 
+CDevShownFields CAdvCfgDlg::imagePartShown(const stAdvRecords &records, qint64 part)
+{
+    const QByteArray record = imagePartRecord(records, part);
+    switch (part) {
+    case ImageSaveEnhance:
+        return CDevImageEnhance::fieldsWritten(record);
+    case ImageSaveExposure:
+        return CDevExposure::fieldsWritten(record);
+    case ImageSaveLamp:
+        return CDevIllumination::fieldsWritten(record);
+    default:
+        return CDevWhiteBalance::fieldsWritten(record);
+    }
+}
+
 namespace {
 
 // The page's values of one image setting written over the dialog's value of it, which then stands for
@@ -1092,7 +1108,8 @@ void CAdvCfgDlg::saveBeanCfgByInfo(const stAdvCfgType *saved, CUIDeviceBean &dev
     case ADV_MENU_IMAGE:
         if (round.imageSave >= ImageSaveEnhance && round.imageSave <= ImageSaveWhiteBalance) {
             takeOver(!isType(type, {DEV_TYPE_NVR, DEV_TYPE_NVR_2, DEV_TYPE_DECODER}));
-            emit sigSetImageCfg(quint32(round.imageSave), imagePartRecord(r, round.imageSave), device, caps);
+            // The fields the page sets go over the record the device holds; the rest stays its own.
+            emit sigSetImageCfgShown(quint32(round.imageSave), imagePartShown(r, round.imageSave), device, caps);
         } else if (round.imageSave == ImageSaveRestore) {
             takeOver(!isType(type, {DEV_TYPE_NVR, DEV_TYPE_NVR_2}));
             emit sigSetImageCfg(ImageSaveRestore, QByteArray(), device, caps);

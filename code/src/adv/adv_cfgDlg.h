@@ -187,6 +187,8 @@ signals:
     // A further device of a batch: the saved record with the fields the page showed, for the engine to
     // write over the device's own record.
     void sigSetServerCfgShown(const CDevShownFields &oShown, CUIDeviceBean &oBean);
+    void sigSetImageCfgShown(quint32 ulKind, const CDevShownFields &oShown, CUIDeviceBean &oBean,
+                             const QByteArray &abyCapabilities);
     void sigSetCaptureMode(const QByteArray &abyMode, CUIDeviceBean &oBean);
     void sigChnCopyCfg(QList<CUIDeviceBean> &oList, const QMap<quint32, QByteArray> &mapSettings,
                        const QMap<quint32, QByteArray> &mapCaps);
@@ -331,6 +333,8 @@ private:
     // An image part's record (ImageSaveType 0 to 3) as sent; collected from the image page; and sent
     // for the dialog's device.
     static QByteArray imagePartRecord(const stAdvRecords &records, qint64 part);
+    // The fields of that record which the image page sets (parts 0-3).
+    static CDevShownFields imagePartShown(const stAdvRecords &records, qint64 part);
     void collectImagePart(qint64 part);
     void sendImagePart(ImageSaveType part);
     // Stores the kind of a save, fixes the round's records and asks the page to start the batch.

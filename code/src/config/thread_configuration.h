@@ -123,6 +123,11 @@ public slots:
     void onReadyModifyImage(ULONG ulKind, const QByteArray &abyRecord, CUIDeviceBean &oBean,
                             const QByteArray &abyCapabilities);
     void onReadyModifyScene(const QByteArray &abyScene, CUIDeviceBean &oBean);
+    // An image setting (kinds 0-3) for a batch's further device: the job takes the shown fields of the
+    // page's record over the record the device holds (read first; a device that cannot be read fails
+    // without a write); over the device HTTP API the page's fields are sent as they are.
+    void onReadyModifyImageShown(ULONG ulKind, const CDevShownFields &oShown, CUIDeviceBean &oBean,
+                                 const QByteArray &abyCapabilities);
     // Encoding (ORVEX_STREAM_CFG_LIST_SIZE) and capture-mode (ORVEX_CAPTURE_MODE_SIZE) jobs; a
     // capture-mode batch ends with one sigCaptureModeResult and no device result.
     void onReadyModifyEncode(const QByteArray &abyEncode, CUIDeviceBean &oBean);

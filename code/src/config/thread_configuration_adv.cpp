@@ -394,6 +394,33 @@ void CCfgCenterThread::endBatchTask(Family eFamily, bool bResult)
 
 // ---- Image and scenes -----------------------------------------------------------------------------
 
+namespace {
+
+template<class T> QByteArray overHeld(const CUIDeviceBean &oBean, const QByteArray &block)
+{
+    const CDevRead<T> held = T::read(oBean.m_lpUserID, int(oBean.m_lChannelId), oBean.m_strIP);
+    return held.ok ? T::fieldsWritten(block).over(held.value.record) : QByteArray();
+}
+
+// The image record of the kind for another channel: the fields the image page sets taken from the
+// source's record over the record the channel holds, every other byte the channel's own. Empty when
+// the channel did not answer (its reader has logged why).
+QByteArray imageRecordOverHeld(const CUIDeviceBean &oBean, ULONG ulKind, const QByteArray &block)
+{
+    switch (ulKind) {
+    case 0:
+        return overHeld<CDevImageEnhance>(oBean, block);
+    case 1:
+        return overHeld<CDevExposure>(oBean, block);
+    case 2:
+        return overHeld<CDevIllumination>(oBean, block);
+    default:
+        return overHeld<CDevWhiteBalance>(oBean, block);
+    }
+}
+
+} // namespace
+
 void CCfgCenterThread::onReadyModifyImage(ULONG ulKind, const QByteArray &abyRecord, CUIDeviceBean &oBean,
                                           const QByteArray &abyCapabilities)
 {
@@ -411,6 +438,34 @@ void CCfgCenterThread::onReadyModifyImage(ULONG ulKind, const QByteArray &abyRec
             m_abyImageCaps = caps;
         }
         job.fnRun = [kind, settings, caps](CUIDeviceBean &bean) { return modifyImageTask(bean, kind, settings, caps); };
+    }
+    dispatchJob(job);
+}
+
+void CCfgCenterThread::onReadyModifyImageShown(ULONG ulKind, const CDevShownFields &oShown, CUIDeviceBean &oBean,
+                                               const QByteArray &abyCapabilities)
+{
+    stCfgJob job{oBean, {}, OPERATE_FAILED};
+    const int size = ulKind <= 3 ? imageRecordSize(ulKind) : 0;
+    if (size > 0 &&
+        recordsFit(oBean.m_strIP, "modify image", {{abyCapabilities, ORVEX_IMAGE_CAP_SIZE}, {oShown.record(), size}})) {
+        const QByteArray caps =
+            settingsSnapshot(settingsKey("image capabilities"), {{abyCapabilities, ORVEX_IMAGE_CAP_SIZE}});
+        {
+            QMutexLocker lock(&m_mutex);
+            m_abyImageCaps = caps;
+        }
+        job.fnRun = [ulKind, oShown, caps](CUIDeviceBean &bean) {
+            // Over the device's HTTP API only the page's fields are sent; a record written whole goes over
+            // the one the device holds.
+            const QByteArray record =
+                bean.m_bSupportQoap ? oShown.record() : imageRecordOverHeld(bean, ulKind, oShown.record());
+            if (record.isEmpty()) {
+                bean.m_lOperateStatus = OPERATE_FAILED;
+                return false;
+            }
+            return modifyImageTask(bean, ulKind, record, caps);
+        };
     }
     dispatchJob(job);
 }
@@ -951,33 +1006,6 @@ void CCfgCenterThread::onReadyCopyCfg(QList<CUIDeviceBean> &oList, const QMap<UL
         CFG_LOG(kLogInfo, QStringLiteral("cfg thread, onReadyCopyCfg, CfgNum:%1").arg(m_queue.runningCount()));
     }
 }
-
-namespace {
-
-template<class T> QByteArray overHeld(const CUIDeviceBean &oBean, const QByteArray &block)
-{
-    const CDevRead<T> held = T::read(oBean.m_lpUserID, int(oBean.m_lChannelId), oBean.m_strIP);
-    return held.ok ? T::fieldsWritten(block).over(held.value.record) : QByteArray();
-}
-
-// The image record of the kind for another channel: the fields the image page sets taken from the
-// source's record over the record the channel holds, every other byte the channel's own. Empty when
-// the channel did not answer (its reader has logged why).
-QByteArray imageRecordOverHeld(const CUIDeviceBean &oBean, ULONG ulKind, const QByteArray &block)
-{
-    switch (ulKind) {
-    case 0:
-        return overHeld<CDevImageEnhance>(oBean, block);
-    case 1:
-        return overHeld<CDevExposure>(oBean, block);
-    case 2:
-        return overHeld<CDevIllumination>(oBean, block);
-    default:
-        return overHeld<CDevWhiteBalance>(oBean, block);
-    }
-}
-
-} // namespace
 
 bool copyCfgTask(CUIDeviceBean &oBean, const stCopyJob &job)
 {

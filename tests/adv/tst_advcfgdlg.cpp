@@ -1025,10 +1025,10 @@ void TestAdvCfgDlg::reEmissionForFurtherDevices_data()
     QTest::addColumn<QString>("signal");
     QTest::addColumn<bool>("takesChannel");
 
-    QTest::newRow("exposure, camera") << "exposure" << qint64(1) << "SetImageCfg" << true;
-    QTest::newRow("exposure, NVR") << "exposure" << qint64(101) << "SetImageCfg" << false;
-    QTest::newRow("exposure, DVR") << "exposure" << qint64(103) << "SetImageCfg" << true;
-    QTest::newRow("exposure, decoder") << "exposure" << qint64(301) << "SetImageCfg" << false;
+    QTest::newRow("exposure, camera") << "exposure" << qint64(1) << "SetImageCfgShown" << true;
+    QTest::newRow("exposure, NVR") << "exposure" << qint64(101) << "SetImageCfgShown" << false;
+    QTest::newRow("exposure, DVR") << "exposure" << qint64(103) << "SetImageCfgShown" << true;
+    QTest::newRow("exposure, decoder") << "exposure" << qint64(301) << "SetImageCfgShown" << false;
     QTest::newRow("restore, decoder") << "restore" << qint64(301) << "SetImageCfg" << true;
     QTest::newRow("restore, NVR") << "restore" << qint64(102) << "SetImageCfg" << false;
     QTest::newRow("encoding, NVR") << "encoding" << qint64(101) << "SetEncodeCfg" << false;

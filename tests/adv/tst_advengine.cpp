@@ -48,6 +48,8 @@ private slots:
 
     void cameraChangeReachesTheDevice();
     void copyWithOneFailingTargetEndsWithTheCounts();
+    void copyKeepsEachChannelsOwnHiddenFields();
+    void imageBatchKeepsEachDevicesOwnHiddenFields();
     void dialogClosesWhileJobsWait();
     void recorderMotionSaveShowsWhatTheDeviceTook();
 
@@ -151,6 +153,91 @@ void TestAdvEngine::copyWithOneFailingTargetEndsWithTheCounts()
     QTRY_COMPARE(text->text(), QStringLiteral("Completed. 2 channel(s) succeeded, 1 channel(s) failed."));
     // Copies report their channels, not their devices.
     QCOMPARE(m_rig.recorder()->count(), 0);
+}
+
+void TestAdvEngine::copyKeepsEachChannelsOwnHiddenFields()
+{
+    // Every channel's enhancement record holds bytes of its own beyond the seven fields the page sets.
+    const QString ip = QStringLiteral("127.0.5.15");
+    const QList<int> channels{1, 2, 5, 6};
+    QMap<int, QByteArray> before;
+    for (int channel : channels) {
+        QByteArray record(ORVEX_ENHANCE_SIZE, '\0');
+        for (int i = 0; i < record.size(); ++i)
+            record[i] = char((i * 13 + channel * 29) % 251 + 1);
+        QVERIFY(writeSimRecord(ip, ORVEX_SET_IMAGE_ENHANCE, record, channel));
+        before.insert(channel, readSimRecord(ip, ORVEX_SET_IMAGE_ENHANCE + 1, ORVEX_ENHANCE_SIZE, channel));
+        QCOMPARE(before.value(channel), record);
+    }
+    openOn(loggedInAdvDevice(ip, 101), 1);
+    CAdvCfgDlg *dlg = m_rig.page()->dlg.get();
+    static_cast<CFakeImagePage *>(dlg->imagePage())->marker = 77;
+    QTimer::singleShot(0, dlg, [dlg] {
+        CChannelListDlg *picker = dlg->channelPicker();
+        picker->channelBox(1)->click();
+        picker->channelBox(2)->click();
+        picker->channelBox(3)->click();
+        picker->findChild<QCheckBox *>(QStringLiteral("oEhanceChk"))->click();
+        picker->saveButton()->click();
+    });
+    dlg->on_oCopyBtn_clicked();
+    QVERIFY(dlg->isCopyMode());
+    const int source = int(dlg->deviceList().first().m_lChannelId);
+    stAdvCfgType saved = dlg->getCfgType();
+    CUIDeviceBean self = dlg->deviceList().first();
+    dlg->saveBeanCfgByInfo(&saved, self);
+    auto *text = dlg->findChild<QLabel *>(QStringLiteral("oMsgLbl"));
+    QTRY_COMPARE(text->text(), QStringLiteral("Completed. 3 channel(s) succeeded, 0 channel(s) failed."));
+    // The seven fields the page sets (brightness to 3D noise reduction) as the page has them: the source
+    // channel's with the brightness set; every other byte as the channel held it.
+    QByteArray copied = before.value(source);
+    const int32_t brightness = 77;
+    std::memcpy(copied.data(), &brightness, sizeof(brightness));
+    constexpr int kShownBytes = 7 * 4;
+    for (int channel : channels) {
+        if (channel == source)
+            continue;
+        const QByteArray after = readSimRecord(ip, ORVEX_SET_IMAGE_ENHANCE + 1, ORVEX_ENHANCE_SIZE, channel);
+        QCOMPARE(after.left(kShownBytes), copied.left(kShownBytes));
+        QCOMPARE(after.mid(kShownBytes), before.value(channel).mid(kShownBytes));
+    }
+}
+
+void TestAdvEngine::imageBatchKeepsEachDevicesOwnHiddenFields()
+{
+    // Two cameras of one model whose enhancement records differ beyond the seven fields the page sets.
+    const QStringList ips{QStringLiteral("127.0.5.1"), QStringLiteral("127.0.5.14")};
+    constexpr int kChannel = 1;
+    QList<QByteArray> before;
+    for (int d = 0; d < ips.size(); ++d) {
+        QByteArray record(ORVEX_ENHANCE_SIZE, '\0');
+        for (int i = 0; i < record.size(); ++i)
+            record[i] = char((i * 17 + d * 41) % 251 + 1);
+        QVERIFY(writeSimRecord(ips.at(d), ORVEX_SET_IMAGE_ENHANCE, record, kChannel));
+        before << readSimRecord(ips.at(d), ORVEX_SET_IMAGE_ENHANCE + 1, ORVEX_ENHANCE_SIZE, kChannel);
+        QCOMPARE(before.last(), record);
+    }
+    openOn(loggedInAdvDevice(ips.first()), ips.size());
+    CAdvCfgDlg *dlg = m_rig.page()->dlg.get();
+    QCOMPARE(dlg->deviceList().first().m_lChannelId, qint64(kChannel));
+    auto *image = static_cast<CFakeImagePage *>(dlg->imagePage());
+    image->marker = 55;
+    emit image->sigCfgChanged();
+    // The page hands the further device to the dialog as it logs in.
+    const stAdvCfgType saved = dlg->getCfgType();
+    CUIDeviceBean further = loggedInAdvDevice(ips.at(1));
+    dlg->saveBeanCfgByInfo(&saved, further);
+    QTRY_COMPARE(m_rig.recorder()->count(), 2);
+    QCOMPARE(m_rig.recorder()->status(ips.at(1)), qint64(OPERATE_SUCCEED));
+    QByteArray shown = before.first();
+    const int32_t brightness = 55;
+    std::memcpy(shown.data(), &brightness, sizeof(brightness));
+    QCOMPARE(readSimRecord(ips.first(), ORVEX_SET_IMAGE_ENHANCE + 1, ORVEX_ENHANCE_SIZE, kChannel), shown);
+    // The seven fields as the page has them; every other byte the further device's own.
+    constexpr int kShownBytes = 7 * 4;
+    const QByteArray after = readSimRecord(ips.at(1), ORVEX_SET_IMAGE_ENHANCE + 1, ORVEX_ENHANCE_SIZE, kChannel);
+    QCOMPARE(after.left(kShownBytes), shown.left(kShownBytes));
+    QCOMPARE(after.mid(kShownBytes), before.at(1).mid(kShownBytes));
 }
 
 void TestAdvEngine::dialogClosesWhileJobsWait()

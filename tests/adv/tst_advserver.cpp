@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QtTest>
 
+#include <cstring>
 #include <memory>
 
 // The record's layout as the device SDK gives it, to build and check records by hand.
@@ -91,6 +92,84 @@ template<class T> T *child(QWidget *parent, const char *name)
     return parent->findChild<T *>(QString::fromLatin1(name));
 }
 
+constexpr int kServerChannel = 1;
+
+QByteArray heldServerRecord(const QString &ip)
+{
+    return readSimRecord(ip, ORVEX_GET_INTELLIGENT_SERVER, ORVEX_SERVER_CFG_SIZE, kServerChannel);
+}
+
+bool setServerRecord(const QString &ip, const QByteArray &record)
+{
+    return writeSimRecord(ip, ORVEX_SET_INTELLIGENT_SERVER, record, kServerChannel);
+}
+
+void putInt(QByteArray &record, size_t offset, int32_t value)
+{
+    std::memcpy(record.data() + offset, &value, sizeof(value));
+}
+
+void putText(QByteArray &record, size_t offset, size_t room, const QString &text)
+{
+    const QByteArray bytes = text.toUtf8();
+    std::memset(record.data() + offset, 0, room);
+    std::memcpy(record.data() + offset, bytes.constData(), size_t(bytes.size()));
+}
+
+// A server record of the platform type whose every byte is the device's own (a pattern of its index),
+// with values of its own in every field of both platform types: an access code, coordinate and
+// connection modes, and report types with bits above the four the page shows.
+QByteArray plantedServer(int type, int index)
+{
+    QByteArray r(ORVEX_SERVER_CFG_SIZE, '\0');
+    for (int i = 0; i < r.size(); ++i)
+        r[i] = char((i * 11 + index * 37) % 251 + 1);
+    const QString n = QString::number(index + 1);
+    putInt(r, kOffPlatformType, type);
+    putText(r, kOffServerIp, kServerIpRoom, QStringLiteral("10.1.2.") + n);
+    putInt(r, kOffServerPort, 5196 + index);
+    putText(r, kOffCameraNo, kCameraNoRoom, QStringLiteral("CAM-") + n);
+    putText(r, kOffDeviceNo, kDeviceNoRoom, QStringLiteral("DEV-") + n);
+    putText(r, kOffDeviceId, kDeviceIdRoom, QStringLiteral("3401000000132000000") + n);
+    putText(r, kOffUser, kUserRoom, QStringLiteral("viid-") + n);
+    putInt(r, kOffAccessCodeSet, 1);
+    putText(r, kOffAccessCode, kAccessCodeRoom, QStringLiteral("Code#") + n);
+    putInt(r, kOffCoordMode, index % 3);
+    putInt(r, kOffConnMode, index % 2);
+    putInt(r, kOffReportTypes, (0x100 << index) | (index == 0 ? 0x5 : 0xA));
+    return r;
+}
+
+// Where a byte differs from what the batch must leave: shown bytes (offset and room pairs) as on the
+// first device, the others as the device had them; of the report types, the four shown bits (when
+// reportShown) as on the first device and the others as the device had them. Empty when none does.
+QString misplacedServerByte(const QByteArray &before, const QByteArray &after, const QByteArray &first,
+                            const QList<int> &shown, bool reportShown)
+{
+    if (after.size() != before.size())
+        return QStringLiteral("record of %1 bytes").arg(after.size());
+    for (int i = 0; i < after.size(); ++i) {
+        if (i >= int(kOffReportTypes) && i < int(kOffReportTypes) + 4)
+            continue;
+        bool isShown = false;
+        for (int k = 0; k + 1 < shown.size(); k += 2)
+            isShown = isShown || (i >= shown.at(k) && i < shown.at(k) + shown.at(k + 1));
+        const QByteArray &want = isShown ? first : before;
+        if (after.at(i) != want.at(i))
+            return QStringLiteral("%1 byte %2 is %3, should be %4")
+                .arg(isShown ? QStringLiteral("shown") : QStringLiteral("hidden"))
+                .arg(i)
+                .arg(quint8(after.at(i)))
+                .arg(quint8(want.at(i)));
+    }
+    const int32_t shownBits = reportShown ? 0xF : 0;
+    const int32_t report = recordInt32(after, int(kOffReportTypes));
+    if ((report & shownBits) != (recordInt32(first, int(kOffReportTypes)) & shownBits) ||
+        (report & ~shownBits) != (recordInt32(before, int(kOffReportTypes)) & ~shownBits))
+        return QStringLiteral("report types %1").arg(report, 0, 16);
+    return QString();
+}
+
 } // namespace
 
 class TestAdvServer : public QObject
@@ -113,6 +192,9 @@ private slots:
     void platformTypesAreNamedAndExplained();
     void disabledPageAndEscapedLog();
     void saveThroughTheEngine();
+    void portOutsideTheRangeIsKeptUntilEdited();
+    void batchKeepsEachDevicesOwnHiddenFields_data();
+    void batchKeepsEachDevicesOwnHiddenFields();
 
 private:
     CEngineTestEnv m_env;
@@ -377,6 +459,103 @@ void TestAdvServer::saveThroughTheEngine()
     QCOMPARE(QString::fromUtf8(saved.constData() + kOffDeviceNo), QStringLiteral("GATE-0001"));
     QCOMPARE(QString::fromUtf8(saved.constData() + kOffServerIp), QStringLiteral("10.20.30.40"));
     QCOMPARE(recordInt32(saved, int(kOffServerPort)), 5196);
+    CAdvPageRegistry::instance()->unregisterPage(AdvPageServer);
+    QVERIFY(m_messages->take().isEmpty());
+}
+
+void TestAdvServer::portOutsideTheRangeIsKeptUntilEdited()
+{
+    QVERIFY(loadAdvTestFleet());
+    const QString ip = QStringLiteral("127.0.5.1");
+    QByteArray held = plantedServer(kPlatformProtocol, 0);
+    putInt(held, kOffServerPort, 80);
+    QVERIFY(setServerRecord(ip, held));
+    QCOMPARE(heldServerRecord(ip), held);
+    CAdvServerWgt::registerPage();
+    CAdvDialogRig rig;
+    QVERIFY(rig.open(ip));
+    CAdvCfgDlg *dlg = rig.dialog();
+    dlg->slotServerBtnClicked();
+    QVERIFY(pageLoadsEnded(&*dlg));
+    auto *port = child<QLineEdit>(dlg->serverPage(), "oServerPortEdt");
+    // Shown for what it is, also after the edit has had and lost the focus.
+    QCOMPARE(port->text(), QStringLiteral("80"));
+    qobject_cast<CAdvServerWgt *>(dlg->serverPage())->slotFocusInOut(false);
+    QCOMPARE(port->text(), QStringLiteral("80"));
+    dlg->on_oSaveBtn_clicked();
+    QTRY_COMPARE(rig.recorder().count(), 1);
+    QCOMPARE(rig.recorder().status(ip), qint64(OPERATE_SUCCEED));
+    QCOMPARE(heldServerRecord(ip), held);
+    QCOMPARE(port->text(), QStringLiteral("80"));
+
+    // A port the user changes follows the range.
+    port->setText(QStringLiteral("1000"));
+    dlg->on_oSaveBtn_clicked();
+    QTRY_COMPARE(rig.recorder().count(), 2);
+    QCOMPARE(recordInt32(heldServerRecord(ip), int(kOffServerPort)), 1025);
+    QCOMPARE(port->text(), QStringLiteral("1025"));
+    CAdvPageRegistry::instance()->unregisterPage(AdvPageServer);
+    QVERIFY(m_messages->take().isEmpty());
+}
+
+void TestAdvServer::batchKeepsEachDevicesOwnHiddenFields_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QList<int>>("shown");
+    QTest::addColumn<bool>("reportShown");
+    const QList<int> always{int(kOffServerIp), int(kServerIpRoom), int(kOffServerPort), 4, int(kOffPlatformType), 4};
+    QTest::newRow("platform protocol") << kPlatformProtocol
+                                       << (always + QList<int>{int(kOffCameraNo), int(kCameraNoRoom), int(kOffDeviceNo),
+                                                               int(kDeviceNoRoom)})
+                                       << false;
+    // The access code is never shown: a code the user did not type stays each device's own.
+    QTest::newRow("image database") << kPlatformImageDatabase
+                                    << (always + QList<int>{int(kOffDeviceId), int(kDeviceIdRoom), int(kOffUser),
+                                                            int(kUserRoom), int(kOffCoordMode), 4, int(kOffConnMode),
+                                                            4})
+                                    << true;
+}
+
+void TestAdvServer::batchKeepsEachDevicesOwnHiddenFields()
+{
+    QFETCH(int, type);
+    QFETCH(QList<int>, shown);
+    QFETCH(bool, reportShown);
+    QVERIFY(loadAdvTestFleet());
+    const QStringList ips{QStringLiteral("127.0.5.1"), QStringLiteral("127.0.5.14"), QStringLiteral("127.0.5.16")};
+    QList<QByteArray> before;
+    for (int i = 0; i < ips.size(); ++i) {
+        QVERIFY(setServerRecord(ips.at(i), plantedServer(type, i)));
+        before << heldServerRecord(ips.at(i));
+        QCOMPARE(before.last(), plantedServer(type, i));
+    }
+    CAdvServerWgt::registerPage();
+    CAdvDialogRig rig;
+    QVERIFY(rig.open(ips.first()));
+    CAdvCfgDlg *dlg = rig.dialog();
+    dlg->slotServerBtnClicked();
+    QVERIFY(pageLoadsEnded(&*dlg));
+    QWidget *page = dlg->serverPage();
+    child<IpWidget>(page, "oServerIPWgt")->setText(QStringLiteral("10.20.30.40"));
+    if (type == kPlatformProtocol)
+        child<QLineEdit>(page, "oDevNoEdt")->setText(QStringLiteral("GATE-0001"));
+    else
+        child<QCheckBox>(page, "oPersonCheckbx")->setChecked(true);
+    dlg->on_oSaveBtn_clicked();
+    // The page hands every further device of the batch to the dialog as it logs in.
+    const stAdvCfgType saved = dlg->getCfgType();
+    for (const QString &ip : ips.mid(1)) {
+        CUIDeviceBean further = loggedInAdvDevice(ip);
+        dlg->saveBeanCfgByInfo(&saved, further);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(rig.recorder().count(), ips.size(), 20000);
+    const QByteArray first = heldServerRecord(ips.first());
+    QCOMPARE(QString::fromUtf8(first.constData() + kOffServerIp), QStringLiteral("10.20.30.40"));
+    for (int i = 0; i < ips.size(); ++i) {
+        QCOMPARE(rig.recorder().status(ips.at(i)), qint64(OPERATE_SUCCEED));
+        const QString fault = misplacedServerByte(before.at(i), heldServerRecord(ips.at(i)), first, shown, reportShown);
+        QVERIFY2(fault.isEmpty(), qPrintable(ips.at(i) + QLatin1String(": ") + fault));
+    }
     CAdvPageRegistry::instance()->unregisterPage(AdvPageServer);
     QVERIFY(m_messages->take().isEmpty());
 }

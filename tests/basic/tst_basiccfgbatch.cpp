@@ -199,6 +199,96 @@ QMap<QString, QByteArray> deviceHolds(const QString &ip)
     return held;
 }
 
+// A record whose every byte is the device's own: a pattern of the device's index.
+QByteArray ownPattern(int size, int index)
+{
+    QByteArray record(size, '\0');
+    for (int i = 0; i < size; ++i)
+        record[i] = char((i * 7 + index * 53) % 251 + 1);
+    return record;
+}
+
+void putInt(QByteArray &record, int offset, int32_t value)
+{
+    std::memcpy(record.data() + offset, &value, sizeof(value));
+}
+
+// The text with its NUL, the rest of the field's room zeroed.
+void putText(QByteArray &record, int offset, int room, const QString &text)
+{
+    const QByteArray bytes = text.toUtf8();
+    std::memset(record.data() + offset, 0, size_t(room));
+    std::memcpy(record.data() + offset, bytes.constData(), size_t(bytes.size()));
+}
+
+// The device's record of the kind before a batch: its own bytes everywhere, the fields the page shows
+// set to values of the device's own (index 0 is the batch's first device). The ZIV reserved word is 1 on
+// the first device and 7 on the others; SNMP is v3 on all, each with a community of its own.
+QByteArray plantedRecord(Change what, int index)
+{
+    const QString n = QString::number(index + 1);
+    switch (what) {
+    case ChangeDns: {
+        QByteArray r = ownPattern(ORVEX_DNS_CFG_SIZE, index);
+        putText(r, ORVEX_DNS_OFF_PREFERRED, ORVEX_DNS_ADDR_LEN, QStringLiteral("10.0.0.") + n);
+        putText(r, ORVEX_DNS_OFF_ALTERNATE, ORVEX_DNS_ADDR_LEN, QStringLiteral("10.0.1.") + n);
+        return r;
+    }
+    case ChangePort: {
+        QByteArray r = ownPattern(ORVEX_PORT_CFG_SIZE, index);
+        putInt(r, ORVEX_PORT_OFF_HTTP, 8000 + index);
+        putInt(r, ORVEX_PORT_OFF_HTTPS, 4430 + index);
+        return r;
+    }
+    case ChangeZiv: {
+        QByteArray r = ownPattern(ORVEX_ZIV_CFG_SIZE, index);
+        putInt(r, ORVEX_ZIV_OFF_ENABLE, 0);
+        putInt(r, ORVEX_ZIV_OFF_RESERVED, index == 0 ? 1 : 7);
+        putInt(r, ORVEX_ZIV_OFF_AUTH, 1);
+        putText(r, ORVEX_ZIV_OFF_USER, ORVEX_ZIV_USER_LEN, QStringLiteral("ziv-user-") + n);
+        putText(r, ORVEX_ZIV_OFF_PASSWORD, ORVEX_ZIV_PASSWORD_LEN, QStringLiteral("ziv-pass-") + n);
+        putText(r, ORVEX_ZIV_OFF_SERVER, ORVEX_ZIV_SERVER_LEN, QStringLiteral("10.2.0.") + n);
+        putInt(r, ORVEX_ZIV_OFF_PORT, 7660 + index);
+        return r;
+    }
+    default: {
+        QByteArray r = ownPattern(ORVEX_SNMP_CFG_SIZE, index);
+        putInt(r, ORVEX_SNMP_OFF_ENABLE, 1);
+        putInt(r, ORVEX_SNMP_OFF_VERSION, 1);
+        putText(r, ORVEX_SNMP_OFF_COMMUNITY, ORVEX_SNMP_COMMUNITY_LEN,
+                index == 0 ? QStringLiteral("public") : QStringLiteral("north-") + n);
+        putText(r, ORVEX_SNMP_OFF_USER, ORVEX_SNMP_USER_LEN, QStringLiteral("admin"));
+        putText(r, ORVEX_SNMP_OFF_AUTH_MODE, ORVEX_SNMP_MODE_LEN, QStringLiteral("MD5"));
+        putText(r, ORVEX_SNMP_OFF_AUTH_PASSWORD, ORVEX_SNMP_PASSWORD_LEN, QStringLiteral("Auth#Pass") + n);
+        putText(r, ORVEX_SNMP_OFF_ENC_MODE, ORVEX_SNMP_MODE_LEN, QStringLiteral("DES"));
+        putText(r, ORVEX_SNMP_OFF_ENC_PASSWORD, ORVEX_SNMP_PASSWORD_LEN, QStringLiteral("Enc#Pass00") + n);
+        return r;
+    }
+    }
+}
+
+// Where a byte differs from what the batch must leave: a shown byte (in one of the offset and room
+// pairs) as on the first device, every other byte as the device had it. Empty when none does.
+QString misplacedByte(const QByteArray &before, const QByteArray &after, const QByteArray &firstAfter,
+                      const QList<int> &shown)
+{
+    if (after.size() != before.size())
+        return QStringLiteral("record of %1 bytes, was %2").arg(after.size()).arg(before.size());
+    for (int i = 0; i < after.size(); ++i) {
+        bool isShown = false;
+        for (int k = 0; k + 1 < shown.size(); k += 2)
+            isShown = isShown || (i >= shown.at(k) && i < shown.at(k) + shown.at(k + 1));
+        const QByteArray &want = isShown ? firstAfter : before;
+        if (after.at(i) != want.at(i))
+            return QStringLiteral("%1 byte %2 is %3, should be %4")
+                .arg(isShown ? QStringLiteral("shown") : QStringLiteral("hidden"))
+                .arg(i)
+                .arg(quint8(after.at(i)))
+                .arg(quint8(want.at(i)));
+    }
+    return QString();
+}
+
 } // namespace
 
 // Stands in for the device-configuration page: when the dialog starts a batch it hands over every
@@ -260,6 +350,8 @@ private slots:
     void timeLeftAloneRunsOnWithTheClock_data();
     void timeLeftAloneRunsOnWithTheClock();
     void dstMonthsCheckedOnlyWhileSwitchedOn();
+    void batchKeepsEachDevicesOwnHiddenFields_data();
+    void batchKeepsEachDevicesOwnHiddenFields();
 
 private:
     // The dialog for the first device, the engine on its thread and the page for the others.
@@ -332,6 +424,8 @@ void TestBasicCfgBatch::wireOpen()
     connect(dlg, &CBasicCfgDlg::sigSetTimeCfg, engine, &CCfgCenterThread::onReadyModifyTime);
     connect(dlg, &CBasicCfgDlg::sigSetNetCfg, engine, &CCfgCenterThread::onReadyModifyNet);
     connect(dlg, &CBasicCfgDlg::sigSetSNMPCfg, engine, &CCfgCenterThread::onReadyModifySNMP);
+    connect(dlg, &CBasicCfgDlg::sigSetNetCfgShown, engine, &CCfgCenterThread::onReadyModifyNetShown);
+    connect(dlg, &CBasicCfgDlg::sigSetSNMPCfgShown, engine, &CCfgCenterThread::onReadyModifySNMPShown);
     connect(dlg, &CBasicCfgDlg::sigSetOnvifCfg, engine, &CCfgCenterThread::onReadyModifyOnvif);
     connect(dlg, &CBasicCfgDlg::sigSetIPCfg, engine, &CCfgCenterThread::onModifyDevIP);
     connect(dlg, &CBasicCfgDlg::sigSDStorageFormat, engine, &CCfgCenterThread::onReadySDStorageFormat);
@@ -764,6 +858,65 @@ void TestBasicCfgBatch::dstMonthsCheckedOnlyWhileSwitchedOn()
     QCOMPARE(m_page->batchEnds, 1);
     QVERIFY(!m_dlg->waitWidget()->isVisible());
     QCOMPARE(readSimRecord(ip, ORVEX_GET_DST_CFG, ORVEX_DST_CFG_SIZE), held);
+}
+
+void TestBasicCfgBatch::batchKeepsEachDevicesOwnHiddenFields_data()
+{
+    QTest::addColumn<int>("what");
+    QTest::addColumn<int>("readCommand");
+    QTest::addColumn<int>("writeCommand");
+    QTest::addColumn<QList<int>>("shown");
+    QTest::newRow("DNS") << int(ChangeDns) << ORVEX_GET_DNS_CFG << ORVEX_SET_DNS_CFG
+                         << QList<int>{ORVEX_DNS_OFF_PREFERRED, ORVEX_DNS_ADDR_LEN, ORVEX_DNS_OFF_ALTERNATE,
+                                       ORVEX_DNS_ADDR_LEN};
+    QTest::newRow("ports") << int(ChangePort) << ORVEX_GET_DEV_PORT << ORVEX_SET_DEV_PORT
+                           << QList<int>{ORVEX_PORT_OFF_HTTP, 4, ORVEX_PORT_OFF_HTTPS, 4};
+    QTest::newRow("passport service") << int(ChangeZiv) << ORVEX_GET_ZIV_CFG << ORVEX_SET_ZIV_CFG
+                                      << QList<int>{ORVEX_ZIV_OFF_ENABLE,   4,
+                                                    ORVEX_ZIV_OFF_AUTH,     4,
+                                                    ORVEX_ZIV_OFF_USER,     ORVEX_ZIV_USER_LEN,
+                                                    ORVEX_ZIV_OFF_PASSWORD, ORVEX_ZIV_PASSWORD_LEN,
+                                                    ORVEX_ZIV_OFF_SERVER,   ORVEX_ZIV_SERVER_LEN,
+                                                    ORVEX_ZIV_OFF_PORT,     4};
+    QTest::newRow("SNMPv3") << int(ChangeSnmp) << int(ORVEX_SIM_RECORD_SNMP) << int(ORVEX_SIM_RECORD_SNMP)
+                            << QList<int>{ORVEX_SNMP_OFF_ENABLE,        4,
+                                          ORVEX_SNMP_OFF_VERSION,       4,
+                                          ORVEX_SNMP_OFF_USER,          ORVEX_SNMP_USER_LEN,
+                                          ORVEX_SNMP_OFF_AUTH_MODE,     ORVEX_SNMP_MODE_LEN,
+                                          ORVEX_SNMP_OFF_AUTH_PASSWORD, ORVEX_SNMP_PASSWORD_LEN,
+                                          ORVEX_SNMP_OFF_ENC_MODE,      ORVEX_SNMP_MODE_LEN,
+                                          ORVEX_SNMP_OFF_ENC_PASSWORD,  ORVEX_SNMP_PASSWORD_LEN};
+}
+
+void TestBasicCfgBatch::batchKeepsEachDevicesOwnHiddenFields()
+{
+    QFETCH(int, what);
+    QFETCH(int, readCommand);
+    QFETCH(int, writeCommand);
+    QFETCH(QList<int>, shown);
+    constexpr int kDevices = 3;
+    QList<QByteArray> before;
+    for (int i = 0; i < kDevices; ++i) {
+        const QByteArray planted = plantedRecord(Change(what), i);
+        QVERIFY(writeSimRecord(ipOf(i), UINT32(writeCommand), planted));
+        before << readSimRecord(ipOf(i), UINT32(readCommand), planted.size());
+        QCOMPARE(before.last(), planted);
+    }
+    wire(kDevices);
+    m_dlg->show();
+    change(Change(what));
+    QTRY_COMPARE_WITH_TIMEOUT(m_page->batchEnds, 1, 30000);
+    QCOMPARE(m_page->reported, kDevices);
+    QCOMPARE(m_page->failed, QStringList());
+    const QByteArray first = readSimRecord(ipOf(0), UINT32(readCommand), before.first().size());
+    for (int i = 0; i < kDevices; ++i) {
+        // What the user set reached every device; what the page shows is the same on all of them, and
+        // every byte it does not show is each device's own.
+        verify(Change(what), ipOf(i));
+        const QByteArray after = readSimRecord(ipOf(i), UINT32(readCommand), before.at(i).size());
+        const QString fault = misplacedByte(before.at(i), after, first, shown);
+        QVERIFY2(fault.isEmpty(), qPrintable(ipOf(i) + QLatin1String(": ") + fault));
+    }
 }
 
 QTEST_MAIN(TestBasicCfgBatch)

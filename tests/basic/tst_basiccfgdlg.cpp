@@ -138,6 +138,14 @@ void TestBasicCfgDlg::watch(CBasicCfgDlg *dlg)
     connect(dlg, &CBasicCfgDlg::sigSetNetCfg, this, [this](ULONG kind, const QByteArray &record, CUIDeviceBean &b) {
         m_sent.append({QStringLiteral("net"), kind, record, b.m_strIP});
     });
+    // A further device of a batch gets the same record, its shown fields marked.
+    connect(dlg, &CBasicCfgDlg::sigSetNetCfgShown, this,
+            [this](ULONG kind, const CDevShownFields &shown, CUIDeviceBean &b) {
+                m_sent.append({QStringLiteral("net"), kind, shown.record(), b.m_strIP});
+            });
+    connect(dlg, &CBasicCfgDlg::sigSetSNMPCfgShown, this, [this](const CDevShownFields &shown, CUIDeviceBean &b) {
+        m_sent.append({QStringLiteral("snmp"), 0, shown.record(), b.m_strIP});
+    });
     connect(dlg, &CBasicCfgDlg::sigSetIPCfg, this, [this](const QByteArray &record, CUIDeviceBean &b) {
         m_sent.append({QStringLiteral("ip"), 0, record, b.m_strIP});
     });

@@ -191,6 +191,14 @@ CAdvDlgSpy::CAdvDlgSpy(CAdvCfgDlg *dlg)
             e.bean = bean;
         });
     });
+    connect(dlg, &CAdvCfgDlg::sigSetImageCfgShown, this,
+            [add](quint32 kind, const CDevShownFields &shown, CUIDeviceBean &bean, const QByteArray &caps) {
+                add("SetImageCfgShown", [&](stAdvEmitted &e) {
+                    e.kind = kind;
+                    e.records = {shown.record(), caps};
+                    e.bean = bean;
+                });
+            });
     connect(dlg, &CAdvCfgDlg::sigSetServerCfg, this, [add](const QByteArray &rec, CUIDeviceBean &bean) {
         add("SetServerCfg", [&](stAdvEmitted &e) {
             e.records = {rec};

@@ -91,6 +91,18 @@ QByteArray readSimRecord(const QString &ip, UINT32 command, int size, INT32 chan
     return ok ? record : QByteArray();
 }
 
+bool writeSimRecord(const QString &ip, UINT32 command, const QByteArray &record, INT32 channel)
+{
+    ORVEX_HANDLE handle = devLogin(simDevice(ip, 1));
+    if (!handle)
+        return false;
+    const bool ok = command == ORVEX_SIM_RECORD_SNMP
+                        ? ORVEX_SetSNMPInfo(handle, record.constData()) != 0
+                        : ORVEX_SetDevConfig(handle, channel, command, record.constData(), UINT32(record.size())) != 0;
+    ORVEX_Logout(handle);
+    return ok;
+}
+
 QJsonObject readSimRelationInfo(const QString &ip)
 {
     QByteArray buf(1 << 20, '\0');

@@ -67,6 +67,10 @@ CUIDeviceBean simDevice(const QString &ip, qint64 type = 1, const QString &passw
 // over a session of its own; empty when the login or the read failed.
 QByteArray readSimRecord(const QString &ip, UINT32 command, int size, INT32 channel = 0,
                          const QString &password = QStringLiteral("123456"));
+// Sets the record of the write command (or ORVEX_SIM_RECORD_* number, whose record is stored as it
+// stands) on the stand-in device at ip over a session of its own; false when the login or the write
+// failed.
+bool writeSimRecord(const QString &ip, UINT32 command, const QByteArray &record, INT32 channel = 0);
 // The Data object of the device's SD-card plan document ("/QOAP/V1.0/Channel/0/Plan/WeekPlanStatus/SDStorage"),
 // read over a session of its own; empty when the read failed.
 QJsonObject readSimPlanData(const QString &ip);

@@ -485,6 +485,8 @@ void CAdvCfgDlg::connectEngine(CCfgCenterThread *engine)
     connect(this, &CAdvCfgDlg::sigSetOSDPicCfg, engine, &Engine::onReadyModifyOSDPic);
     connect(this, &CAdvCfgDlg::sigSetAudioCfg, engine, &Engine::onReadyModifyAudio);
     connect(this, &CAdvCfgDlg::sigSetServerCfg, engine, &Engine::onReadyModifyServer);
+    connect(this, &CAdvCfgDlg::sigSetServerCfgShown, engine, &Engine::onReadyModifyServerShown);
+    connect(this, &CAdvCfgDlg::sigSetImageCfgShown, engine, &Engine::onReadyModifyImageShown);
     connect(this, &CAdvCfgDlg::sigSetNVRMotionCfg, engine,
             qOverload<const QByteArray &, const QByteArray &, const QByteArray &, CUIDeviceBean &>(
                 &Engine::onReadyModifyMotion));
@@ -814,6 +816,7 @@ void CAdvCfgDlg::fixRound()
     m_oRound.motionSave = m_lMotionSaveType;
     m_oRound.channel = m_lstDevList.isEmpty() ? -1 : m_lstDevList.first().m_lChannelId;
     m_oRound.records = std::make_shared<const stAdvRecords>(*m_pRecords);
+    m_oRound.serverShown = m_oServerShown;
 }
 
 void CAdvCfgDlg::startBatch(enAdvMenuType kind)
@@ -856,6 +859,21 @@ QByteArray CAdvCfgDlg::imagePartRecord(const stAdvRecords &records, qint64 part)
         return records.whiteBalance.toRecord();
     default:
         return QByteArray();
+    }
+}
+
+CDevShownFields CAdvCfgDlg::imagePartShown(const stAdvRecords &records, qint64 part)
+{
+    const QByteArray record = imagePartRecord(records, part);
+    switch (part) {
+    case ImageSaveEnhance:
+        return CDevImageEnhance::fieldsWritten(record);
+    case ImageSaveExposure:
+        return CDevExposure::fieldsWritten(record);
+    case ImageSaveLamp:
+        return CDevIllumination::fieldsWritten(record);
+    default:
+        return CDevWhiteBalance::fieldsWritten(record);
     }
 }
 
@@ -1042,6 +1060,7 @@ void CAdvCfgDlg::on_oSaveBtn_clicked()
             return;
         const QByteArray record = server.toRecord();
         r.server = CDevServerCfg::fromRecord(record);
+        m_oServerShown = m_pServerWgt->shownFields(record);
         showWaitDlg();
         const bool takesServer = device.m_lDevType >= DEV_TYPE_IPC && device.m_lDevType <= DEV_TYPE_INDOOR_STATION;
         if (takesServer)
@@ -1089,7 +1108,8 @@ void CAdvCfgDlg::saveBeanCfgByInfo(const stAdvCfgType *saved, CUIDeviceBean &dev
     case ADV_MENU_IMAGE:
         if (round.imageSave >= ImageSaveEnhance && round.imageSave <= ImageSaveWhiteBalance) {
             takeOver(!isType(type, {DEV_TYPE_NVR, DEV_TYPE_NVR_2, DEV_TYPE_DECODER}));
-            emit sigSetImageCfg(quint32(round.imageSave), imagePartRecord(r, round.imageSave), device, caps);
+            // The fields the page sets go over the record the device holds; the rest stays its own.
+            emit sigSetImageCfgShown(quint32(round.imageSave), imagePartShown(r, round.imageSave), device, caps);
         } else if (round.imageSave == ImageSaveRestore) {
             takeOver(!isType(type, {DEV_TYPE_NVR, DEV_TYPE_NVR_2}));
             emit sigSetImageCfg(ImageSaveRestore, QByteArray(), device, caps);
@@ -1162,7 +1182,11 @@ void CAdvCfgDlg::saveBeanCfgByInfo(const stAdvCfgType *saved, CUIDeviceBean &dev
         // Every type the first save reached takes the settings; the others are answered at once.
         if (type >= DEV_TYPE_IPC && type <= DEV_TYPE_INDOOR_STATION) {
             takeOver(true);
-            emit sigSetServerCfg(r.server.toRecord(), device);
+            // The fields the page showed go over the record the device holds; the rest stays its own.
+            if (round.serverShown.isEmpty())
+                emit sigSetServerCfg(r.server.toRecord(), device);
+            else
+                emit sigSetServerCfgShown(round.serverShown, device);
         } else {
             refuseDevice(device, OPERATE_NOT_SUPPORTED);
         }

@@ -15,6 +15,7 @@
 #include "device/dev_channelBean.h"
 #include "device/dev_deviceBean.h"
 #include "device/dev_jobRunner.h"
+#include "device/dev_shownFields.h"
 
 #include <QByteArray>
 #include <QDialog>
@@ -183,6 +184,11 @@ signals:
                             const QByteArray &abyInterval, const QByteArray &abyWeekPlan, CUIDeviceBean &oBean);
     void sigSetSceneCfg(const QByteArray &abyScene, CUIDeviceBean &oBean);
     void sigSetServerCfg(const QByteArray &abyServer, CUIDeviceBean &oBean);
+    // A further device of a batch: the saved record with the fields the page showed, for the engine to
+    // write over the device's own record.
+    void sigSetServerCfgShown(const CDevShownFields &oShown, CUIDeviceBean &oBean);
+    void sigSetImageCfgShown(quint32 ulKind, const CDevShownFields &oShown, CUIDeviceBean &oBean,
+                             const QByteArray &abyCapabilities);
     void sigSetCaptureMode(const QByteArray &abyMode, CUIDeviceBean &oBean);
     void sigChnCopyCfg(QList<CUIDeviceBean> &oList, const QMap<quint32, QByteArray> &mapSettings,
                        const QMap<quint32, QByteArray> &mapCaps);
@@ -327,6 +333,8 @@ private:
     // An image part's record (ImageSaveType 0 to 3) as sent; collected from the image page; and sent
     // for the dialog's device.
     static QByteArray imagePartRecord(const stAdvRecords &records, qint64 part);
+    // The fields of that record which the image page sets (parts 0-3).
+    static CDevShownFields imagePartShown(const stAdvRecords &records, qint64 part);
     void collectImagePart(qint64 part);
     void sendImagePart(ImageSaveType part);
     // Stores the kind of a save, fixes the round's records and asks the page to start the batch.
@@ -402,6 +410,8 @@ private:
     qint64 m_lChnAccessType = 0;
     int m_iMenuLayout = LayoutNone;
     stAdvCfgType m_stCfgType;
+    // The fields of the last intelligent-server save that the page showed.
+    CDevShownFields m_oServerShown;
     qint64 m_lImageSaveType = ImageSaveEnhance;
     qint64 m_lOSDSaveType = OSDSaveContent;
     qint64 m_lEncodeType = PageSaveOwn;
@@ -427,6 +437,8 @@ private:
         qint64 motionSave = PageSaveOwn;
         qint64 channel = -1;
         std::shared_ptr<const stAdvRecords> records;
+        // The fields of the intelligent-server record that the page showed when it was saved.
+        CDevShownFields serverShown;
     };
     Round m_oRound;
     // The page on show, by its place in the menu, whether or not it is registered.

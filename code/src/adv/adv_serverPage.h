@@ -5,6 +5,7 @@
 // with CAdvPageRegistry (AdvPageServer).
 
 #include "device/dev_serverCfg.h"
+#include "device/dev_shownFields.h"
 
 #include <QWidget>
 
@@ -20,4 +21,12 @@ public:
     // when the input is not valid.
     virtual bool getServerCfg(CDevServerCfg *server) = 0;
     virtual void setServerCfgEnabled(bool enabled) = 0;
+    // The fields of the saved record that the page shows, which a batch sets on every further device
+    // over the record that device holds. Empty (the default) when the page does not tell them apart:
+    // the saved record then goes to every device whole.
+    virtual CDevShownFields shownFields(const QByteArray &saved) const
+    {
+        Q_UNUSED(saved);
+        return CDevShownFields();
+    }
 };

@@ -263,9 +263,15 @@ void CAdvServerWgt::setServerCfgEnabled(bool enabled)
     }
 }
 
+bool CAdvServerWgt::portUntouched() const
+{
+    return m_pServerPortEdt->text() == m_strShownPort;
+}
+
 void CAdvServerWgt::slotFocusInOut(bool focused)
 {
-    if (!focused && m_pServerPortEdt->text().toInt() <= 1024)
+    // A port the device holds below the range stays as shown until the user edits it.
+    if (!focused && !portUntouched() && m_pServerPortEdt->text().toInt() <= 1024)
         m_pServerPortEdt->setText(QString::number(kPortMin));
 }
 
@@ -283,7 +289,8 @@ void CAdvServerWgt::initServerCfg(const CDevServerCfg &server)
                  .arg(quint32(server.serverPort))
                  .arg(server.deviceNo));
     m_pServerIPWgt->setText(server.serverIp);
-    m_pServerPortEdt->setText(QString::number(quint32(server.serverPort)));
+    m_strShownPort = QString::number(quint32(server.serverPort));
+    m_pServerPortEdt->setText(m_strShownPort);
     m_pServerPortEdt->setValidator(new QIntValidator(kPortMin, kPortMax, m_pServerPortEdt));
 
     const int index = m_pPlatformTypeCbo->findData(server.platformType);
@@ -314,6 +321,29 @@ void CAdvServerWgt::initServerCfg(const CDevServerCfg &server)
         box.first->setChecked((server.reportTypes & box.second) != 0);
 }
 
+CDevShownFields CAdvServerWgt::shownFields(const QByteArray &saved) const
+{
+    using Cfg = CDevServerCfg;
+    CDevShownFields fields(saved);
+    fields.add(Cfg::kServerIpOffset, Cfg::kServerIpRoom).add(Cfg::kServerPortOffset, 4).add(Cfg::kTypeOffset, 4);
+    const int index = m_pPlatformTypeCbo->currentIndex();
+    if (index == 0) {
+        fields.add(Cfg::kCameraNoOffset, Cfg::kCameraNoRoom).add(Cfg::kDeviceNoOffset, Cfg::kDeviceNoRoom);
+    } else if (index == 1) {
+        fields.add(Cfg::kDeviceIdOffset, Cfg::kDeviceIdRoom)
+            .add(Cfg::kUserOffset, Cfg::kUserRoom)
+            .addBits(Cfg::kReportTypesOffset, kReportNonMotor | kReportMotor | kReportPerson | kReportFace);
+        // A mode the lists do not offer is shown as none and stays each device's own.
+        if (m_pCoordModeCbo->currentIndex() >= 0)
+            fields.add(Cfg::kCoordModeOffset, 4);
+        if (m_pConnModeCbo->currentIndex() >= 0)
+            fields.add(Cfg::kConnModeOffset, 4);
+        if (m_pAccessCodeEdt->isModified() && !m_pAccessCodeEdt->text().isEmpty())
+            fields.add(Cfg::kAccessCodeSetOffset, 4).add(Cfg::kAccessCodeOffset, Cfg::kAccessCodeRoom);
+    }
+    return fields;
+}
+
 void CAdvServerWgt::refuse(const QString &text)
 {
     auto *box = new CMsgDlg(tr("Message"), text, CMsgDlg::MsgWarning, this);
@@ -335,12 +365,15 @@ bool CAdvServerWgt::getServerCfg(CDevServerCfg *server)
         refuse(tr("Please enter platform communication type."));
         return false;
     }
-    // The integer validator lets a number of five digits above the range through while it is typed;
-    // what is saved is always a port of the range, and the edit shows it.
-    const int port = qBound(kPortMin, m_pServerPortEdt->text().toInt(), kPortMax);
-    if (m_pServerPortEdt->text() != QString::number(port))
-        m_pServerPortEdt->setText(QString::number(port));
-    r.serverPort = port;
+    // A port left as read goes back as the device holds it, also outside the page's range. The integer
+    // validator lets a number of five digits above the range through while it is typed; a port the user
+    // edited is saved within the range, and the edit shows it.
+    if (!portUntouched()) {
+        const int port = qBound(kPortMin, m_pServerPortEdt->text().toInt(), kPortMax);
+        if (m_pServerPortEdt->text() != QString::number(port))
+            m_pServerPortEdt->setText(QString::number(port));
+        r.serverPort = port;
+    }
     r.platformType = m_pPlatformTypeCbo->currentData().toInt();
     if (index == 0) {
         r.cameraNo = m_pCamerNoEdt->text();

@@ -43,6 +43,9 @@ public:
     void initServerCfg(const CDevServerCfg &server) override;
     bool getServerCfg(CDevServerCfg *server) override;
     void setServerCfgEnabled(bool enabled) override;
+    // The address, port and platform type, and the fields of the platform type shown; the access code
+    // only when the user typed one, the report data types by their four shown bits.
+    CDevShownFields shownFields(const QByteArray &saved) const override;
 
 public slots:
     void soltPlatformTypeChange(int index);
@@ -52,8 +55,12 @@ public slots:
 private:
     void setupUi();
     void refuse(const QString &text);
+    // True while the port edit still shows the port as read.
+    bool portUntouched() const;
 
     CDevServerCfg m_cfg;
+    // The port as the edit showed it after the read.
+    QString m_strShownPort;
     QFrame *m_pFrame = nullptr;
     QLabel *m_pTitleLbl = nullptr;
     IpWidget *m_pServerIPWgt = nullptr;

@@ -1014,7 +1014,28 @@ void CBasicCfgDlg::startDevCfg(qint64 descriptor, CUIDeviceBean &bean)
     if (type == CfgNetwork)
         return;
     bean.m_lChannelId = kDeviceItself;
-    sendDevice(type, bean);
+    if (!sendOverHeld(type, bean))
+        sendDevice(type, bean);
+}
+
+bool CBasicCfgDlg::sendOverHeld(int type, CUIDeviceBean &bean)
+{
+    switch (type) {
+    case CfgDns:
+        emit sigSetNetCfgShown(0, CDevDnsCfg::fieldsWritten(m_abyDns), bean);
+        return true;
+    case CfgPort:
+        emit sigSetNetCfgShown(1, CDevPortCfg::fieldsWritten(m_abyPort), bean);
+        return true;
+    case CfgZiv:
+        emit sigSetNetCfgShown(2, CDevZivCfg::fieldsWritten(m_abyZiv), bean);
+        return true;
+    case CfgSnmp:
+        emit sigSetSNMPCfgShown(CDevSnmpCfg::fieldsWritten(m_abySnmp), bean);
+        return true;
+    default:
+        return false;
+    }
 }
 
 // ---- Results -------------------------------------------------------------------------------------

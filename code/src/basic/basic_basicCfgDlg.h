@@ -5,7 +5,8 @@
 // result line. The device-configuration page fills it from the first selected device that logged in.
 // Save asks the page shown for its record, keeps it in the dialog's buffer of that kind and sends a
 // copy with the first device to the configuration engine, then asks the page to start the batch; the
-// page hands every further device back through startDevCfg, which sends it the same buffer; while the
+// page hands every further device back through startDevCfg, which sends it the same buffer (a settings
+// record with the fields its page shows marked, written over that device's own record); while the
 // page still hands a round's devices on, a new save is refused, so the buffer stays the round's. Only the
 // device name is changed here directly. Records leave the dialog as owned copies (QByteArray), so no
 // job ever reads the dialog's memory, whenever it runs and whether or not the dialog still exists.
@@ -17,6 +18,7 @@
 #include "basic/basic_cfgJobs.h"
 #include "device/dev_deviceBean.h"
 #include "device/dev_jobRunner.h"
+#include "device/dev_shownFields.h"
 #include "widgets/dialogex.h"
 
 #include <QByteArray>
@@ -85,7 +87,8 @@ public:
     // Low 32 bits the type of the last save (-1 before any), high 32 bits -1.
     qint64 getCfgType() const;
     // Sends a further device of the batch the buffer of the descriptor's type, as the save that started
-    // the round fixed it.
+    // the round fixed it. A settings record reaches the device over the record it holds, read from it
+    // first: the fields the page shows as shown, every other field as the device had it.
     void startDevCfg(qint64 descriptor, CUIDeviceBean &bean);
     // The batch has ended: hides the overlay and shows its result.
     void setCfgResult(bool ok);
@@ -184,6 +187,10 @@ signals:
     void sigSetTimeCfg(quint32 ulKind, const QByteArray &abyRecord, CUIDeviceBean &bean);
     void sigSetNetCfg(quint32 ulKind, const QByteArray &abyRecord, CUIDeviceBean &bean);
     void sigSetSNMPCfg(const QByteArray &abyRecord, CUIDeviceBean &bean);
+    // A further device of a batch: the page's record with the fields it shows, for the engine to write
+    // over the device's own record (CCfgCenterThread::onReadyModifyNetShown, onReadyModifySNMPShown).
+    void sigSetNetCfgShown(quint32 ulKind, const CDevShownFields &oShown, CUIDeviceBean &bean);
+    void sigSetSNMPCfgShown(const CDevShownFields &oShown, CUIDeviceBean &bean);
     void sigSetOnvifCfg(int nMode, CUIDeviceBean &bean);
     void sigSetIPCfg(const QByteArray &abyRecord, CUIDeviceBean &bean);
     void sigRemoveDev(QList<CUIDeviceBean> &list);
@@ -250,6 +257,10 @@ private:
     void sendFirst(int type);
     // Sends one device the buffer of the type (no overlay, no batch start).
     void sendDevice(int type, CUIDeviceBean &bean);
+    // For a type whose buffer is a settings record (DNS, ports, passport service, SNMP): sends a further
+    // device the buffer with the fields the page shows marked, for the engine to write over the record
+    // that device holds. False, with nothing sent, for the other types.
+    bool sendOverHeld(int type, CUIDeviceBean &bean);
     // Renames the device with the saved name as a job; once it answers, status 4 or 5 and sigBasicMdf.
     void renameDevice(const CUIDeviceBean &bean);
     void showRename(CUIDeviceBean bean, bool ok);

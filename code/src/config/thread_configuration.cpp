@@ -233,6 +233,22 @@ void CCfgCenterThread::submitSettingsJob(stCfgJob job, const char *pszJob, std::
     dispatchJob(job);
 }
 
+void CCfgCenterThread::submitShownJob(stCfgJob job, const char *pszJob, const CDevShownFields &oShown, int nSize,
+                                      HeldReader readHeld, std::function<bool(CUIDeviceBean &, const QByteArray &)> fn)
+{
+    if (recordsFit(job.oBean.m_strIP, pszJob, {{oShown.record(), nSize}})) {
+        job.fnRun = [oShown, readHeld = std::move(readHeld), fn = std::move(fn)](CUIDeviceBean &oBean) {
+            const QByteArray held = readHeld(oBean);
+            if (held.isEmpty()) {
+                oBean.m_lOperateStatus = OPERATE_FAILED;
+                return false;
+            }
+            return fn(oBean, oShown.over(held));
+        };
+    }
+    dispatchJob(job);
+}
+
 std::unique_ptr<uint8_t[]> CCfgCenterThread::allocRecord(size_t size)
 {
     if (s_bFailAllocations.load())

@@ -19,6 +19,7 @@
 #include "device/dev_deviceBean.h"
 #include "device/dev_osdContent.h"
 #include "device/dev_osdStyle.h"
+#include "device/dev_shownFields.h"
 
 #include "common/common_jobQueue.h"
 #include "config/cfg_osdCsv.h"
@@ -122,6 +123,11 @@ public slots:
     void onReadyModifyImage(ULONG ulKind, const QByteArray &abyRecord, CUIDeviceBean &oBean,
                             const QByteArray &abyCapabilities);
     void onReadyModifyScene(const QByteArray &abyScene, CUIDeviceBean &oBean);
+    // An image setting (kinds 0-3) for a batch's further device: the job takes the shown fields of the
+    // page's record over the record the device holds (read first; a device that cannot be read fails
+    // without a write); over the device HTTP API the page's fields are sent as they are.
+    void onReadyModifyImageShown(ULONG ulKind, const CDevShownFields &oShown, CUIDeviceBean &oBean,
+                                 const QByteArray &abyCapabilities);
     // Encoding (ORVEX_STREAM_CFG_LIST_SIZE) and capture-mode (ORVEX_CAPTURE_MODE_SIZE) jobs; a
     // capture-mode batch ends with one sigCaptureModeResult and no device result.
     void onReadyModifyEncode(const QByteArray &abyEncode, CUIDeviceBean &oBean);
@@ -179,6 +185,14 @@ public slots:
     void onReadyModifySNMP(const QByteArray &abySnmpCfg, CUIDeviceBean &oBean);
     void onReadyModifyOnvif(int nMode, CUIDeviceBean &oBean);
     void onReadyModifyStorage(const QByteArray &abyStorage, CUIDeviceBean &oBean);
+
+    // A batch's further device: the job reads the device's own record of the kind, takes the shown
+    // fields from the page's record over it and writes it; every other byte stays the device's own. A
+    // device that cannot be read fails without a write. Kinds and sizes as in onReadyModifyNet,
+    // onReadyModifySNMP and onReadyModifyServer (the intelligent server on the bean's channel).
+    void onReadyModifyNetShown(ULONG ulKind, const CDevShownFields &oShown, CUIDeviceBean &oBean);
+    void onReadyModifySNMPShown(const CDevShownFields &oShown, CUIDeviceBean &oBean);
+    void onReadyModifyServerShown(const CDevShownFields &oShown, CUIDeviceBean &oBean);
 
     // Maintenance files: kind 0 exports the diagnosis package into the folder, kind 1 imports the
     // configuration file; the two-string forms carry the file password.
@@ -288,6 +302,14 @@ private:
     // not fit is reported as not run.
     void submitSettingsJob(stCfgJob job, const char *pszJob, std::initializer_list<RecordPart> parts,
                            std::function<bool(CUIDeviceBean &, const QByteArray &)> fn, int nSub = 0);
+    // The device's own record of a kind, read by its task (empty when the device did not answer; the
+    // reader has logged why).
+    using HeldReader = std::function<QByteArray(const CUIDeviceBean &)>;
+    // Dispatches a job that reads the device's record (readHeld), takes the shown fields of the page's
+    // record (nSize bytes) over it and writes the result with fn; a page record of another size is
+    // refused as submitSettingsJob refuses one.
+    void submitShownJob(stCfgJob job, const char *pszJob, const CDevShownFields &oShown, int nSize, HeldReader readHeld,
+                        std::function<bool(CUIDeviceBean &, const QByteArray &)> fn);
 
     // Writes an export file: its header, then for each device that logs in what writeDevice writes
     // (it also sets the device's status), the device's result and its logout; a refused login is

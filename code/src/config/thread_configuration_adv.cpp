@@ -12,7 +12,12 @@
 #include "config/cfg_taskUtil.h"
 #include "config/thread_configuration.h"
 #include "device/common_devfunc.h"
+#include "device/dev_exposure.h"
+#include "device/dev_illumination.h"
+#include "device/dev_imageEnhance.h"
 #include "device/dev_operateStatus.h"
+#include "device/dev_record.h"
+#include "device/dev_whiteBalance.h"
 
 #include "orvexsdk_advcfg.h"
 
@@ -389,6 +394,33 @@ void CCfgCenterThread::endBatchTask(Family eFamily, bool bResult)
 
 // ---- Image and scenes -----------------------------------------------------------------------------
 
+namespace {
+
+template<class T> QByteArray overHeld(const CUIDeviceBean &oBean, const QByteArray &block)
+{
+    const CDevRead<T> held = T::read(oBean.m_lpUserID, int(oBean.m_lChannelId), oBean.m_strIP);
+    return held.ok ? T::fieldsWritten(block).over(held.value.record) : QByteArray();
+}
+
+// The image record of the kind for another channel: the fields the image page sets taken from the
+// source's record over the record the channel holds, every other byte the channel's own. Empty when
+// the channel did not answer (its reader has logged why).
+QByteArray imageRecordOverHeld(const CUIDeviceBean &oBean, ULONG ulKind, const QByteArray &block)
+{
+    switch (ulKind) {
+    case 0:
+        return overHeld<CDevImageEnhance>(oBean, block);
+    case 1:
+        return overHeld<CDevExposure>(oBean, block);
+    case 2:
+        return overHeld<CDevIllumination>(oBean, block);
+    default:
+        return overHeld<CDevWhiteBalance>(oBean, block);
+    }
+}
+
+} // namespace
+
 void CCfgCenterThread::onReadyModifyImage(ULONG ulKind, const QByteArray &abyRecord, CUIDeviceBean &oBean,
                                           const QByteArray &abyCapabilities)
 {
@@ -406,6 +438,34 @@ void CCfgCenterThread::onReadyModifyImage(ULONG ulKind, const QByteArray &abyRec
             m_abyImageCaps = caps;
         }
         job.fnRun = [kind, settings, caps](CUIDeviceBean &bean) { return modifyImageTask(bean, kind, settings, caps); };
+    }
+    dispatchJob(job);
+}
+
+void CCfgCenterThread::onReadyModifyImageShown(ULONG ulKind, const CDevShownFields &oShown, CUIDeviceBean &oBean,
+                                               const QByteArray &abyCapabilities)
+{
+    stCfgJob job{oBean, {}, OPERATE_FAILED};
+    const int size = ulKind <= 3 ? imageRecordSize(ulKind) : 0;
+    if (size > 0 &&
+        recordsFit(oBean.m_strIP, "modify image", {{abyCapabilities, ORVEX_IMAGE_CAP_SIZE}, {oShown.record(), size}})) {
+        const QByteArray caps =
+            settingsSnapshot(settingsKey("image capabilities"), {{abyCapabilities, ORVEX_IMAGE_CAP_SIZE}});
+        {
+            QMutexLocker lock(&m_mutex);
+            m_abyImageCaps = caps;
+        }
+        job.fnRun = [ulKind, oShown, caps](CUIDeviceBean &bean) {
+            // Over the device's HTTP API only the page's fields are sent; a record written whole goes over
+            // the one the device holds.
+            const QByteArray record =
+                bean.m_bSupportQoap ? oShown.record() : imageRecordOverHeld(bean, ulKind, oShown.record());
+            if (record.isEmpty()) {
+                bean.m_lOperateStatus = OPERATE_FAILED;
+                return false;
+            }
+            return modifyImageTask(bean, ulKind, record, caps);
+        };
     }
     dispatchJob(job);
 }
@@ -700,6 +760,24 @@ void CCfgCenterThread::onReadyModifyServer(const QByteArray &abyServer, CUIDevic
                       });
 }
 
+void CCfgCenterThread::onReadyModifyServerShown(const CDevShownFields &oShown, CUIDeviceBean &oBean)
+{
+    submitShownJob(
+        {oBean, {}, OPERATE_FAILED}, "modify intelligent server", oShown, ORVEX_SERVER_CFG_SIZE,
+        [](const CUIDeviceBean &bean) {
+            // The bytes as the device holds them, the tails of its texts included.
+            CDevRecord held(ORVEX_SERVER_CFG_SIZE);
+            quint32 error = 0;
+            if (!held.readConfig(bean.m_lpUserID, int(bean.m_lChannelId), ORVEX_GET_INTELLIGENT_SERVER,
+                                 "Dev(addr:%1) ORVEX_GetDevConfig-Server failed, ErrorCode:%2", bean.m_strIP, &error))
+                return QByteArray();
+            return held.bytes();
+        },
+        [](CUIDeviceBean &bean, const QByteArray &record) {
+            return modifySingleRecordTask(bean, ORVEX_SET_INTELLIGENT_SERVER, record);
+        });
+}
+
 void CCfgCenterThread::onReadyModifyMotion(const QByteArray &abyGrid, const QByteArray &abyWeekPlan,
                                            const QByteArray &abyLinkage, CUIDeviceBean &oBean)
 {
@@ -941,9 +1019,17 @@ bool copyCfgTask(CUIDeviceBean &oBean, const stCopyJob &job)
         case 0:
         case 1:
         case 2:
-        case 3:
-            record(applyImageRecord(oBean, it.key(), bytesOf(block), bytesOf(job.abyCaps)));
+        case 3: {
+            // Over the device's HTTP API only the page's fields are sent; a record written whole goes
+            // over the one the target channel holds.
+            if (oBean.m_bSupportQoap) {
+                record(applyImageRecord(oBean, it.key(), bytesOf(block), bytesOf(job.abyCaps)));
+                break;
+            }
+            const QByteArray over = imageRecordOverHeld(oBean, it.key(), block);
+            record(!over.isEmpty() && applyImageRecord(oBean, it.key(), bytesOf(over), bytesOf(job.abyCaps)));
             break;
+        }
         case 4: {
             const int count = streamCount(block);
             QList<int> entries;

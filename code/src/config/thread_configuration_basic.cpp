@@ -7,7 +7,11 @@
 #include "common/common_docLimits.h"
 #include "config/cfg_taskUtil.h"
 #include "device/common_devfunc.h"
+#include "device/dev_dnsCfg.h"
 #include "device/dev_operateStatus.h"
+#include "device/dev_portCfg.h"
+#include "device/dev_snmpCfg.h"
+#include "device/dev_zivCfg.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -329,6 +333,49 @@ void CCfgCenterThread::onReadyModifyNet(ULONG ulKind, const QByteArray &abyNetCf
         {oBean, {}, OPERATE_FAILED}, "modify network settings", {{abyNetCfg, nSize}},
         [ulKind](CUIDeviceBean &bean, const QByteArray &settings) { return modifyNet(bean, ulKind, settings); },
         int(ulKind));
+}
+
+void CCfgCenterThread::onReadyModifyNetShown(ULONG ulKind, const CDevShownFields &oShown, CUIDeviceBean &oBean)
+{
+    HeldReader readHeld;
+    switch (ulKind) {
+    case 0:
+        readHeld = [](const CUIDeviceBean &bean) {
+            const auto held = CDevDnsCfg::read(bean.m_lpUserID, int(bean.m_lChannelId), bean.m_strIP);
+            return held.ok ? held.value.record : QByteArray();
+        };
+        break;
+    case 1:
+        readHeld = [](const CUIDeviceBean &bean) {
+            const auto held = CDevPortCfg::read(bean.m_lpUserID, int(bean.m_lChannelId), bean.m_strIP);
+            return held.ok ? held.value.record : QByteArray();
+        };
+        break;
+    case 2:
+        readHeld = [](const CUIDeviceBean &bean) {
+            const auto held = CDevZivCfg::read(bean.m_lpUserID, int(bean.m_lChannelId), bean.m_strIP);
+            return held.ok ? held.value.record : QByteArray();
+        };
+        break;
+    default:
+        // A kind that sends nothing reads nothing and reports false.
+        dispatchJob({oBean, [](CUIDeviceBean &) { return false; }, OPERATE_FAILED});
+        return;
+    }
+    submitShownJob({oBean, {}, OPERATE_FAILED}, "modify network settings", oShown, netRecordSize(ulKind),
+                   std::move(readHeld),
+                   [ulKind](CUIDeviceBean &bean, const QByteArray &record) { return modifyNet(bean, ulKind, record); });
+}
+
+void CCfgCenterThread::onReadyModifySNMPShown(const CDevShownFields &oShown, CUIDeviceBean &oBean)
+{
+    submitShownJob(
+        {oBean, {}, OPERATE_FAILED}, "modify SNMP", oShown, ORVEX_SNMP_CFG_SIZE,
+        [](const CUIDeviceBean &bean) {
+            const auto held = CDevSnmpCfg::read(bean.m_lpUserID, bean.m_strIP);
+            return held.ok ? held.value.record : QByteArray();
+        },
+        modifySNMP);
 }
 
 void CCfgCenterThread::onReadyModifySNMP(const QByteArray &abySnmpCfg, CUIDeviceBean &oBean)

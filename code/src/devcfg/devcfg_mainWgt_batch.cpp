@@ -764,6 +764,8 @@ void CDevCfgMainWgt::connectBasicDlg()
     connect(dlg, &CBasicCfgDlg::sigSetNetCfg, m_pCfgCenter, &Engine::onReadyModifyNet);
     connect(dlg, &CBasicCfgDlg::sigSetIPCfg, m_pCfgCenter, &Engine::onModifyDevIP);
     connect(dlg, &CBasicCfgDlg::sigSetSNMPCfg, m_pCfgCenter, &Engine::onReadyModifySNMP);
+    connect(dlg, &CBasicCfgDlg::sigSetNetCfgShown, m_pCfgCenter, &Engine::onReadyModifyNetShown);
+    connect(dlg, &CBasicCfgDlg::sigSetSNMPCfgShown, m_pCfgCenter, &Engine::onReadyModifySNMPShown);
     connect(dlg, &CBasicCfgDlg::sigSetOnvifCfg, m_pCfgCenter, &Engine::onReadyModifyOnvif);
     connect(dlg, &CBasicCfgDlg::sigSDStorageFormat, m_pCfgCenter, &Engine::onReadySDStorageFormat);
     connect(dlg, &CBasicCfgDlg::sigSetStorageCfg, m_pCfgCenter, &Engine::onReadyModifyStorage);

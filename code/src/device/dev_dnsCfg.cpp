@@ -27,6 +27,11 @@ QByteArray CDevDnsCfg::toRecord() const
     return bytes.bytes();
 }
 
+CDevShownFields CDevDnsCfg::fieldsWritten(const QByteArray &record)
+{
+    return CDevShownFields(record).add(kPreferredOffset, kAddrRoom).add(kAlternateOffset, kAddrRoom);
+}
+
 CDevRead<CDevDnsCfg> CDevDnsCfg::read(void *handle, int channel, const QString &address)
 {
     return readDevConfig<CDevDnsCfg>(handle, channel, ORVEX_GET_DNS_CFG,

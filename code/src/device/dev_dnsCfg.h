@@ -6,6 +6,7 @@
 // device answered it.
 
 #include "device/dev_devRead.h"
+#include "device/dev_shownFields.h"
 
 #include <QByteArray>
 #include <QString>
@@ -26,6 +27,9 @@ public:
     static CDevDnsCfg fromRecord(const QByteArray &record);
     // The record to write: the one read with the two servers put in.
     QByteArray toRecord() const;
+    // The fields that toRecord() writes, marked over the record (every other byte is the base record's):
+    // what a batch takes from the page's record onto each further device's own.
+    static CDevShownFields fieldsWritten(const QByteArray &record);
     // Reads the device's record on the channel; a failure is logged as
     // "%1 ORVEX_GetDevConfig-ORVEX_GET_DNS_CFG failed,ErrorCode:%2" and answered with the zeroed record.
     // Blocks: call it from a job.

@@ -60,6 +60,14 @@ QByteArray CDevExposure::toRecord() const
     return bytes.bytes();
 }
 
+CDevShownFields CDevExposure::fieldsWritten(const QByteArray &record)
+{
+    return CDevShownFields(record).addInt32s({kModeOffset, kCompensationOffset, kShutterOffset, kMinShutterOffset,
+                                              kMaxShutterOffset, kSlowShutterOffset, kSlowestShutterOffset, kGainOffset,
+                                              kMinGainOffset, kMaxGainOffset, kWdrOffset, kWdrLevelOffset,
+                                              kDayNightOffset, kSensitivityOffset, kSwitchTimeOffset});
+}
+
 CDevRead<CDevExposure> CDevExposure::read(void *handle, int channel, const QString &address)
 {
     return readDevConfig<CDevExposure>(handle, channel, kReadCommand,

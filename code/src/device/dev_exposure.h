@@ -10,6 +10,7 @@
 // channel whose switch the page does not own sends it back as read.
 
 #include "device/dev_devRead.h"
+#include "device/dev_shownFields.h"
 
 #include <QByteArray>
 #include <QString>
@@ -56,6 +57,9 @@ public:
 
     static CDevExposure fromRecord(const QByteArray &record);
     QByteArray toRecord() const;
+    // The fields that toRecord() writes, marked over the record (every other byte is the base record's):
+    // what a copy or batch takes from the page's record onto another channel's own.
+    static CDevShownFields fieldsWritten(const QByteArray &record);
     // Reads the channel's record; a failure is logged with the address and the SDK's error. Blocks:
     // call it from a job.
     static CDevRead<CDevExposure> read(void *handle, int channel, const QString &address);

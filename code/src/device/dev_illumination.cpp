@@ -33,6 +33,12 @@ QByteArray CDevIllumination::toRecord() const
     return bytes.bytes();
 }
 
+CDevShownFields CDevIllumination::fieldsWritten(const QByteArray &record)
+{
+    return CDevShownFields(record).addInt32s(
+        {kOnOffset, kTypeOffset, kModeOffset, kNearOffset, kMiddleOffset, kFarOffset});
+}
+
 CDevRead<CDevIllumination> CDevIllumination::read(void *handle, int channel, const QString &address)
 {
     return readDevConfig<CDevIllumination>(handle, channel, kReadCommand,

@@ -35,6 +35,12 @@ QByteArray CDevImageEnhance::toRecord() const
     return bytes.bytes();
 }
 
+CDevShownFields CDevImageEnhance::fieldsWritten(const QByteArray &record)
+{
+    return CDevShownFields(record).addInt32s({kBrightnessOffset, kContrastOffset, kSaturationOffset, kSharpnessOffset,
+                                              kMirrorOffset, kDenoise2DOffset, kDenoise3DOffset});
+}
+
 CDevRead<CDevImageEnhance> CDevImageEnhance::read(void *handle, int channel, const QString &address)
 {
     return readDevConfig<CDevImageEnhance>(handle, channel, kReadCommand,

@@ -6,6 +6,7 @@
 // A record built for a write keeps every other byte as the device answered it.
 
 #include "device/dev_devRead.h"
+#include "device/dev_shownFields.h"
 
 #include <QByteArray>
 #include <QString>
@@ -35,6 +36,9 @@ public:
 
     static CDevImageEnhance fromRecord(const QByteArray &record);
     QByteArray toRecord() const;
+    // The fields that toRecord() writes, marked over the record (every other byte is the base record's):
+    // what a copy or batch takes from the page's record onto another channel's own.
+    static CDevShownFields fieldsWritten(const QByteArray &record);
     // Reads the channel's record; a failure is logged with the address and the SDK's error. Blocks:
     // call it from a job.
     static CDevRead<CDevImageEnhance> read(void *handle, int channel, const QString &address);

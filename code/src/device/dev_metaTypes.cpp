@@ -9,6 +9,7 @@
 #include "device/dev_osdStyle.h"
 #include "device/dev_plainBeans.h"
 #include "device/dev_searchModeBean.h"
+#include "device/dev_shownFields.h"
 
 #include <QList>
 #include <QMetaType>
@@ -35,4 +36,5 @@ void registerDeviceMetaTypes()
     qRegisterMetaType<OPERATE_STATUS_E>("OPERATE_STATUS_E");
     qRegisterMetaType<CDevOsdContent>("CDevOsdContent");
     qRegisterMetaType<CDevOsdStyle>("CDevOsdStyle");
+    qRegisterMetaType<CDevShownFields>("CDevShownFields");
 }

@@ -26,6 +26,11 @@ QByteArray CDevPortCfg::toRecord() const
     return bytes.bytes();
 }
 
+CDevShownFields CDevPortCfg::fieldsWritten(const QByteArray &record)
+{
+    return CDevShownFields(record).add(kHttpOffset, 4).add(kHttpsOffset, 4);
+}
+
 CDevRead<CDevPortCfg> CDevPortCfg::read(void *handle, int channel, const QString &address)
 {
     return readDevConfig<CDevPortCfg>(handle, channel, ORVEX_GET_DEV_PORT, "%1 ORVEX_GetDevPort failed,ErrorCode:%2",

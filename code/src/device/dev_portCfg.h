@@ -5,6 +5,7 @@
 // write keeps every other byte as the device answered it.
 
 #include "device/dev_devRead.h"
+#include "device/dev_shownFields.h"
 
 #include <QByteArray>
 #include <QString>
@@ -22,6 +23,9 @@ public:
 
     static CDevPortCfg fromRecord(const QByteArray &record);
     QByteArray toRecord() const;
+    // The fields that toRecord() writes, marked over the record (every other byte is the base record's):
+    // what a batch takes from the page's record onto each further device's own.
+    static CDevShownFields fieldsWritten(const QByteArray &record);
     // Reads the device's record on the channel; a failure is logged as "%1 ORVEX_GetDevPort
     // failed,ErrorCode:%2" and answered with the zeroed record. Blocks: call it from a job.
     static CDevRead<CDevPortCfg> read(void *handle, int channel, const QString &address);

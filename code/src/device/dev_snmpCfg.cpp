@@ -52,6 +52,23 @@ QByteArray CDevSnmpCfg::toRecord() const
     return bytes.bytes();
 }
 
+CDevShownFields CDevSnmpCfg::fieldsWritten(const QByteArray &record)
+{
+    const CDevSnmpCfg cfg = fromRecord(record);
+    CDevShownFields fields(cfg.record);
+    fields.add(kEnableOffset, 4).add(kVersionOffset, 4);
+    // The texts of the version, only while the agent is on (as toRecord() writes them).
+    if (cfg.enabled && cfg.version == kVersion3)
+        fields.add(kUserOffset, kUserRoom)
+            .add(kAuthModeOffset, kModeRoom)
+            .add(kAuthPasswordOffset, kPasswordRoom)
+            .add(kEncModeOffset, kModeRoom)
+            .add(kEncPasswordOffset, kPasswordRoom);
+    else if (cfg.enabled && cfg.version == kVersion2)
+        fields.add(kCommunityOffset, kCommunityRoom);
+    return fields;
+}
+
 CDevRead<CDevSnmpCfg> CDevSnmpCfg::read(void *handle, const QString &address)
 {
     CDevRead<CDevSnmpCfg> result;

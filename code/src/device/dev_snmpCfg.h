@@ -9,6 +9,7 @@
 // switched off keeps every other byte, its passwords included, exactly as the device gave them.
 
 #include "device/dev_devRead.h"
+#include "device/dev_shownFields.h"
 
 #include <QByteArray>
 #include <QString>
@@ -44,6 +45,9 @@ public:
 
     static CDevSnmpCfg fromRecord(const QByteArray &record);
     QByteArray toRecord() const;
+    // The fields that toRecord() writes, marked over the record (every other byte is the base record's):
+    // what a batch takes from the page's record onto each further device's own.
+    static CDevShownFields fieldsWritten(const QByteArray &record);
     // Reads the device's record; a failure is logged as "%1 ORVEX_GetSNMPInfo failed,ErrorCode:%2" and
     // answered with the zeroed record, whatever the failed call left behind. Blocks: call it from a job.
     static CDevRead<CDevSnmpCfg> read(void *handle, const QString &address);

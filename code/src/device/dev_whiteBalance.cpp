@@ -27,6 +27,11 @@ QByteArray CDevWhiteBalance::toRecord() const
     return bytes.bytes();
 }
 
+CDevShownFields CDevWhiteBalance::fieldsWritten(const QByteArray &record)
+{
+    return CDevShownFields(record).addInt32s({kModeOffset, kRedOffset, kBlueOffset});
+}
+
 CDevRead<CDevWhiteBalance> CDevWhiteBalance::read(void *handle, int channel, const QString &address)
 {
     return readDevConfig<CDevWhiteBalance>(handle, channel, kReadCommand,

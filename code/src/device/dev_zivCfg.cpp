@@ -45,6 +45,18 @@ QByteArray CDevZivCfg::toRecord() const
     return bytes.bytes();
 }
 
+CDevShownFields CDevZivCfg::fieldsWritten(const QByteArray &record)
+{
+    // The account fields are written also when the account is off: zeroed.
+    return CDevShownFields(record)
+        .add(kEnableOffset, 4)
+        .add(kAuthOffset, 4)
+        .add(kUserOffset, kUserRoom)
+        .add(kPasswordOffset, kPasswordRoom)
+        .add(kServerOffset, kServerRoom)
+        .add(kPortOffset, 4);
+}
+
 CDevRead<CDevZivCfg> CDevZivCfg::read(void *handle, int channel, const QString &address)
 {
     CDevRead<CDevZivCfg> result;

@@ -8,6 +8,7 @@
 // without the account, its user name and password are zeroed.
 
 #include "device/dev_devRead.h"
+#include "device/dev_shownFields.h"
 
 #include <QByteArray>
 #include <QString>
@@ -39,6 +40,9 @@ public:
 
     static CDevZivCfg fromRecord(const QByteArray &record);
     QByteArray toRecord() const;
+    // The fields that toRecord() writes, marked over the record (every other byte is the base record's):
+    // what a batch takes from the page's record onto each further device's own.
+    static CDevShownFields fieldsWritten(const QByteArray &record);
     // Reads the device's record on the channel; a failure is logged as "%1 ORVEX_GetDevConfig
     // failed,ErrorCode:%2" and answered with what the record held then. Blocks: call it from a job.
     static CDevRead<CDevZivCfg> read(void *handle, int channel, const QString &address);

@@ -19,7 +19,6 @@
 #include "widgets/waitingdlg.h"
 
 #include <QAction>
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -28,7 +27,6 @@
 #include <QResizeEvent>
 #include <QSet>
 #include <QSizeGrip>
-#include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
@@ -524,7 +522,7 @@ void CCustomUgdForm::slotOpenDownPath(qlonglong flag)
 {
     if (flag != 0 || m_strDownloadFolder.isEmpty())
         return;
-    QDesktopServices::openUrl(QUrl::fromLocalFile(m_strDownloadFolder));
+    CMsgDlg::openFolder(this, m_strDownloadFolder);
 }
 
 bool CCustomUgdForm::isChannelDlgVisible() const

@@ -56,6 +56,7 @@ private slots:
     void promptRefusesEmptyPasswordAndCancelClears();
     void refusedRestartKeepsThePasswordForTheNextPrompt();
     void encryptingPasswordIsTypedTwice();
+    void promptOpensWithoutTheLastTip();
     void browseRemembersFoldersAtOnce();
     void startsFromRememberedFoldersAndDefaults();
     void fileBrowseFollowsTheDeviceType_data();
@@ -80,6 +81,7 @@ private:
     // Per prompt: whether it asked for the password twice, and the tip it showed after OK.
     QList<bool> m_promptConfirms;
     QStringList m_promptTips;
+    QStringList m_promptTipsAtOpen;
     QString m_fileAnswer;
     QStringList m_fileCaptions;
     QStringList m_fileStarts;
@@ -98,6 +100,7 @@ void TestMtnmaintainDlg::init()
     m_promptAnswers.clear();
     m_promptConfirms.clear();
     m_promptTips.clear();
+    m_promptTipsAtOpen.clear();
     m_fileAnswer.clear();
     m_fileCaptions.clear();
     m_fileStarts.clear();
@@ -117,6 +120,7 @@ void TestMtnmaintainDlg::init()
     });
     CPasswordDlg::setExecHook([this](CPasswordDlg *prompt) {
         m_promptTitles.append(prompt->windowTitle());
+        m_promptTipsAtOpen.append(prompt->tipLabel()->isHidden() ? QString() : prompt->tipLabel()->text());
         m_promptTextsSeen.append(prompt->getPassword());
         const PromptAnswer answer = m_promptAnswers.isEmpty() ? PromptAnswer() : m_promptAnswers.takeFirst();
         if (!answer.bAnswer) {
@@ -523,6 +527,32 @@ void TestMtnmaintainDlg::encryptingPasswordIsTypedTwice()
     dlg->importButton()->click();
     QCOMPARE(m_promptConfirms, (QList<bool>{true, true, false}));
     QCOMPARE(dlg->getMtnInfo().m_nOperateType, 2);
+}
+
+void TestMtnmaintainDlg::promptOpensWithoutTheLastTip()
+{
+    auto dlg = makeDlg(1, m_appDir->path());
+    // Export: a typo in the confirmation, then the password typed alike twice.
+    m_promptAnswers.append({true, true, QStringLiteral("Site#2026"), true, QStringLiteral("Site#2062")});
+    dlg->exportButton()->click();
+    m_promptAnswers.append({true, true, QStringLiteral("Site#2026"), true, QStringLiteral("Site#2026")});
+    dlg->exportButton()->click();
+    QCOMPARE(dlg->result(), int(QDialog::Accepted));
+    // Later, decrypting a file.
+    m_fileAnswer = touchFile(QStringLiteral("backup.enc"));
+    dlg->fileBrowseButton()->click();
+    m_promptAnswers.append({true, true, QStringLiteral("Site#2026")});
+    dlg->importButton()->click();
+    QCOMPARE(m_promptTitles, (QStringList{QStringLiteral("Encrypt File"), QStringLiteral("Encrypt File"),
+                                          QStringLiteral("Decrypt File")}));
+    // The tip was said for the typo; every prompt opens without a tip.
+    QCOMPARE(m_promptTips.first(), QStringLiteral("The passwords do not match."));
+    QCOMPARE(m_promptTipsAtOpen, (QStringList{QString(), QString(), QString()}));
+    // An empty answer still gets its tip.
+    dlg->passwordDlg()->passwordEdit()->clear();
+    dlg->passwordDlg()->okButton()->click();
+    QVERIFY(!dlg->passwordDlg()->tipLabel()->isHidden());
+    QCOMPARE(dlg->passwordDlg()->tipLabel()->text(), QStringLiteral("The password cannot be empty."));
 }
 
 void TestMtnmaintainDlg::browseRemembersFoldersAtOnce()

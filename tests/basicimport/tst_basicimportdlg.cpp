@@ -14,6 +14,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QtTest>
 
 class TestBasicImportDlg : public QObject
@@ -121,6 +123,17 @@ void TestBasicImportDlg::kindSetsTitleAndProtocols()
         texts << combo->itemText(i);
     QCOMPARE(texts, protocols);
     QCOMPARE(dlg.findChild<QLabel *>(QStringLiteral("oTypeLbl"))->isVisibleTo(&dlg), !protocols.isEmpty());
+    // Every entry shows whole in the box, the longest too, in the look the box is drawn with.
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    for (const QString &text : protocols) {
+        QStyleOptionComboBox option;
+        option.initFrom(combo);
+        const QSize contents(combo->fontMetrics().horizontalAdvance(text), combo->fontMetrics().height());
+        const int needed = combo->style()->sizeFromContents(QStyle::CT_ComboBox, &option, contents, combo).width();
+        QVERIFY2(combo->width() >= needed,
+                 qPrintable(QStringLiteral("%1: %2 < %3").arg(text).arg(combo->width()).arg(needed)));
+    }
     combo->setCurrentIndex(combo->count() - 1);
     QCOMPARE(dlg.getProtocolType(), lastProtocol);
 }

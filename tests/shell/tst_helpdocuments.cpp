@@ -9,11 +9,13 @@
 #include "common/vx_customizedProduct.h"
 #include "db/dbmanager.h"
 #include "db/promanager.h"
-#include "shell/vx_docOpener.h"
 #include "shell/vx_docViewerDlg.h"
 #include "shell/vx_mainWind.h"
 #include "shell/vx_titleFrame.h"
+#include "support/openerscript.h"
 #include "support/testenv.h"
+#include "widgets/dialogtitle.h"
+#include "widgets/docopener.h"
 #include "widgets/msgdlg.h"
 
 #include <QAction>
@@ -33,41 +35,6 @@ QString builtDocument(const QString &name)
 {
     return getResourcesDirPath() + QStringLiteral("res/") + name;
 }
-
-// A stand-in for the desktop's opener: records each call's arguments, one a line after their count, then
-// exits with the status given (or kills itself).
-class OpenerScript
-{
-public:
-    OpenerScript() = default;
-    bool write(const QString &exit)
-    {
-        m_log = m_dir.filePath(QStringLiteral("calls.txt"));
-        m_path = m_dir.filePath(QStringLiteral("opener"));
-        QFile file(m_path);
-        if (!file.open(QIODevice::WriteOnly))
-            return false;
-        file.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" >> '%1'\n%2\n").arg(m_log, exit).toUtf8());
-        file.close();
-        return file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    }
-    QString path() const { return m_path; }
-    // Every argument of every call, each call as its argument count followed by the arguments.
-    QStringList calls() const
-    {
-        QFile file(m_log);
-        if (!file.open(QIODevice::ReadOnly))
-            return {};
-        QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
-        lines.removeAll(QString());
-        return lines;
-    }
-
-private:
-    QTemporaryDir m_dir;
-    QString m_path;
-    QString m_log;
-};
 
 QAction *helpEntry(CVXKMainWind &window, const QString &text)
 {
@@ -97,6 +64,7 @@ private slots:
     void otherLanguageFallsBackToTheEnglishDocument();
     void withoutAViewerTheWindowShowsTheDocumentItself_data();
     void withoutAViewerTheWindowShowsTheDocumentItself();
+    void helpKeyOverTheShownNoticesShowsTheManualUnderItsTitle();
     void openerTakesThePathAsOneArgument();
     void viewerEndingLateIsNoFailure();
     void withoutAViewerOrHtmlTheMessageSaysWhereThePdfIs();
@@ -292,6 +260,28 @@ void TestHelpDocuments::withoutAViewerTheWindowShowsTheDocumentItself()
     action->trigger();
     QTest::qWait(300);
     QCOMPARE(window.findChildren<CDocViewerDlg *>().size(), 1);
+    viewer->close();
+}
+
+void TestHelpDocuments::helpKeyOverTheShownNoticesShowsTheManualUnderItsTitle()
+{
+    useOpener(QStringLiteral("exit 3"));
+    CVXKMainWind window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    helpEntry(window, QStringLiteral("Open Source Notices"))->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(window.findChild<CDocViewerDlg *>() && window.findChild<CDocViewerDlg *>()->isVisible(),
+                             10000);
+    auto *viewer = window.findChild<CDocViewerDlg *>();
+    QVERIFY(QTest::qWaitForWindowActive(viewer));
+    QCOMPARE(viewer->titleBar()->title(), QStringLiteral("Vantix: Open Source Software Notices"));
+    // F1 in the shown notices: the same window shows the manual, and its title bar says so.
+    QTest::keyClick(viewer, Qt::Key_F1);
+    QTRY_VERIFY_WITH_TIMEOUT(viewer->filePath().endsWith(QStringLiteral("User_Manual_Eng.html")), 10000);
+    QCOMPARE(window.findChildren<CDocViewerDlg *>().size(), 1);
+    QVERIFY(viewer->isVisible());
+    QCOMPARE(viewer->windowTitle(), QStringLiteral("Vantix User Manual"));
+    QCOMPARE(viewer->titleBar()->title(), QStringLiteral("Vantix User Manual"));
     viewer->close();
 }
 

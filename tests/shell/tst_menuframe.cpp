@@ -8,6 +8,7 @@
 #include "shelltestutil.h"
 #include "support/testenv.h"
 #include "widgets/custommenu.h"
+#include "widgets/elidedlineedit.h"
 #include "widgets/filtercombobox.h"
 #include "widgets/msgdlg.h"
 
@@ -67,6 +68,7 @@ private slots:
     void removingShownProjectAnnouncesNewOne();
     void addedProjectsKeepTheirOwnToolTips();
     void selectByIdIsSilent();
+    void longProjectNameShowsItsStart();
     void projectCardFollowsAndDrivesTheSelector();
 
 private:
@@ -338,6 +340,31 @@ void TestMenuFrame::selectByIdIsSilent()
     QCOMPARE(menu.currentProjectName(), QStringLiteral("Plant"));
     QVERIFY(!questioned);
     QCOMPARE(spy.count(), 0);
+}
+
+void TestMenuFrame::longProjectNameShowsItsStart()
+{
+    const QString name = QStringLiteral("Site A Warehouse and Yard");
+    CMenuFrame menu;
+    menu.show();
+    menu.setProjectList(projects({{1, QStringLiteral("default")}}));
+    menu.updateProjectList(projects({{1, QStringLiteral("Default Project")}, {9, name}}), false);
+    QCOMPARE(menu.currentProjectName(), name);
+    auto *edit = qobject_cast<CElidedLineEdit *>(menu.projectCombo()->lineEdit());
+    QVERIFY(edit);
+    // Narrower than the name: its start shows, cut at the end, and the whole name is the box's tip.
+    menu.projectCombo()->setFixedWidth(menu.projectCombo()->fontMetrics().horizontalAdvance(name) / 2 + 30);
+    QTRY_VERIFY(edit->shownText().endsWith(QChar(0x2026)));
+    QVERIFY(edit->shownText().startsWith(QStringLiteral("Si")));
+    QCOMPARE(edit->text(), name);
+    QCOMPARE(edit->cursorPosition(), 0);
+    QCOMPARE(menu.projectCombo()->toolTip(), name);
+    // Typing in it edits the whole name.
+    menu.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&menu));
+    edit->setFocus();
+    QTRY_VERIFY(edit->hasFocus());
+    QCOMPARE(edit->shownText(), name);
 }
 
 void TestMenuFrame::projectCardFollowsAndDrivesTheSelector()

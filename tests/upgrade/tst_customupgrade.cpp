@@ -42,6 +42,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStackedWidget>
 #include <QToolTip>
 #include <QtTest>
 
@@ -124,6 +125,7 @@ private slots:
     void columnsFollowThePageWidth();
     void longTextsFitOrShowWhole_data();
     void longTextsFitOrShowWhole();
+    void statusesThatCameWhileHiddenFitWhenShown();
     void deviceTemplateExportedAndImportedAgain();
     void channelTemplateRowsCompleteTheirDevice();
     void channelDialogListsARecorderWithItsChannels();
@@ -493,12 +495,14 @@ void TestCustomUpgrade::longTextsFitOrShowWhole()
         }
     }
     QToolTip::hideText();
-    // The counts beside the buttons keep to one line: where the row is short they are cut and read whole
-    // as the label's tool tip, never broken into a second line.
+    // The counts keep to one line of their own under the buttons, whole at both sizes; where a line is
+    // short of room they are cut and read whole as the label's tool tip, never broken into a second line.
     auto *counts = qobject_cast<CElidedLabel *>(page.countLabel());
     QVERIFY(counts);
     QVERIFY(!counts->wordWrap());
     QCOMPARE(counts->text(), QStringLiteral("Total: 4; Upgrading: 0; Downloading: 0."));
+    QVERIFY(!counts->isCut());
+    QVERIFY(counts->geometry().top() >= page.findChild<QWidget *>(QStringLiteral("oSearchEdt"))->geometry().bottom());
     if (counts->isCut()) {
         QVERIFY(counts->shownText().endsWith(QChar(0x2026)));
         const QPoint at = counts->rect().center();
@@ -507,6 +511,36 @@ void TestCustomUpgrade::longTextsFitOrShowWhole()
         QTRY_COMPARE(QToolTip::text(), counts->text());
         QToolTip::hideText();
     }
+}
+
+void TestCustomUpgrade::statusesThatCameWhileHiddenFitWhenShown()
+{
+    // In the window the page is one of a stack: it is sized while another page is shown, and its rows and
+    // statuses come while it is hidden.
+    QStackedWidget stack;
+    auto *other = new QWidget(&stack);
+    auto *page = new CCustomUgdForm(&stack);
+    stack.addWidget(other);
+    stack.addWidget(page);
+    stack.setCurrentWidget(other);
+    stack.resize(1060, 500);
+    stack.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&stack));
+    QList<CUIDeviceBean> devices;
+    for (int i = 1; i <= 4; ++i) {
+        CUIDeviceBean bean = pageDevice(i, QStringLiteral("127.0.1.%1").arg(10 + i));
+        bean.m_strDevName = QStringLiteral("Parking Lot North %1").arg(i);
+        bean.m_strModel = QStringLiteral("IPC-3614SR3-ADF28KM-G");
+        bean.m_strVersion = QStringLiteral("QIPC-B2202.4.30.230815");
+        bean.m_lUpgradeStatus = CMaintainThread::kStatusServiceNotConfigured;
+        devices << bean;
+    }
+    page->setDevList(devices);
+    stack.setCurrentWidget(page);
+    CCustomUgdTableView *view = page->tableView();
+    QTRY_VERIFY(view->isVisible());
+    // The status is in sight without scrolling sideways.
+    QTRY_COMPARE(view->horizontalScrollBar()->maximum(), 0);
 }
 
 void TestCustomUpgrade::deviceTemplateExportedAndImportedAgain()

@@ -1,9 +1,11 @@
-#include "support/urlcatcher.h"
+#include "support/openerscript.h"
 #include "widgets/dialogtitle.h"
+#include "widgets/docopener.h"
 #include "widgets/msgdlg.h"
 
-#include <QDesktopServices>
+#include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -18,7 +20,12 @@ private slots:
     void buttonsGiveResults_data();
     void buttonsGiveResults();
     void setBtnTextRelabelsBothButtons();
+    void cleanup();
     void folderButtonOnlyWhenAskedAndOpensFolder();
+    void folderTheDesktopCannotOpenIsNamedInTheBox_data();
+    void folderTheDesktopCannotOpenIsNamedInTheBox();
+    void folderOfAButtonTheDesktopCannotOpenIsNamed_data();
+    void folderOfAButtonTheDesktopCannotOpenIsNamed();
     void deactivationClosesAsRejection();
     void execHookAnswersModalQuestion();
     void boxIsFixedSizeWithoutMaxButton();
@@ -103,12 +110,19 @@ void TestMsgDlg::setBtnTextRelabelsBothButtons()
     QVERIFY(box.okButton()->isHidden());
 }
 
+void TestMsgDlg::cleanup()
+{
+    CDocOpener::setOpenerProgram(QStringLiteral("xdg-open"));
+    CMsgDlg::setExecHook(nullptr);
+}
+
 void TestMsgDlg::folderButtonOnlyWhenAskedAndOpensFolder()
 {
     QTemporaryDir dir;
     const QString report = dir.filePath(QStringLiteral("importFailure_20260101120000.csv"));
-    UrlCatcher catcher;
-    QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "openUrl");
+    OpenerScript opener;
+    QVERIFY(opener.write(QStringLiteral("exit 0")));
+    CDocOpener::setOpenerProgram(opener.path());
 
     CMsgDlg plain(QStringLiteral("Tip"), QStringLiteral("Text"), 3);
     plain.setFolderPath(report);
@@ -123,9 +137,85 @@ void TestMsgDlg::folderButtonOnlyWhenAskedAndOpensFolder()
     QVERIFY(box.folderButton()->isVisible());
     QCOMPARE(box.folderButton()->text(), QStringLiteral("View Failure Details"));
     box.folderButton()->click();
-    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
-    QCOMPARE(catcher.urls.size(), 1);
-    QCOMPARE(catcher.urls.first(), QUrl::fromLocalFile(dir.path()));
+    // The desktop gets the report's folder, as one argument; it opened it, so the box adds nothing.
+    QTRY_COMPARE(opener.calls(), (QStringList{QStringLiteral("1"), QDir(dir.path()).absolutePath()}));
+    QTest::qWait(200);
+    QVERIFY(box.pathEdit()->isHidden());
+    QCOMPARE(box.messageLabel()->text(), QStringLiteral("{3} succeeded and {1} failed."));
+}
+
+void TestMsgDlg::folderTheDesktopCannotOpenIsNamedInTheBox_data()
+{
+    QTest::addColumn<QString>("opener"); // the stand-in's last line; empty: no opener program at all
+    // xdg-open on a desktop without a file manager: "no method available".
+    QTest::newRow("opener exits 3") << QStringLiteral("exit 3");
+    QTest::newRow("no opener") << QString();
+}
+
+void TestMsgDlg::folderTheDesktopCannotOpenIsNamedInTheBox()
+{
+    QFETCH(QString, opener);
+    OpenerScript script;
+    QVERIFY(script.write(opener.isEmpty() ? QStringLiteral("exit 0") : opener));
+    CDocOpener::setOpenerProgram(opener.isEmpty() ? script.path() + QStringLiteral("-missing") : script.path());
+    QTemporaryDir dir;
+    const QString report = dir.filePath(QStringLiteral("importFailure_20260101120000.csv"));
+    CMsgDlg box(QStringLiteral("Message"), QStringLiteral("{3} succeeded and {1} failed."), 2);
+    box.showOpenFolderBtn();
+    box.setFolderPath(report);
+    box.show();
+    const int heightBefore = box.height();
+    box.folderButton()->click();
+    // The box says so and names the report, whole and selected, in a field the user can copy from.
+    QTRY_VERIFY(box.pathEdit()->isVisible());
+    QCOMPARE(box.messageLabel()->text(),
+             QStringLiteral("{3} succeeded and {1} failed.\n"
+                            "The folder cannot be opened on this desktop. The report is at:"));
+    QCOMPARE(box.pathEdit()->text(), QDir::toNativeSeparators(report));
+    QVERIFY(box.pathEdit()->isReadOnly());
+    QCOMPARE(box.pathEdit()->selectedText(), QDir::toNativeSeparators(report));
+    QCOMPARE(box.pathEdit()->toolTip(), QDir::toNativeSeparators(report));
+    QVERIFY(box.folderButton()->isHidden());
+    // The box grows to hold the path below its message.
+    QVERIFY(box.height() > heightBefore);
+    const QPoint pathTop = box.pathEdit()->mapTo(&box, QPoint(0, 0));
+    QVERIFY(pathTop.y() + box.pathEdit()->height() <= box.cancelButton()->mapTo(&box, QPoint(0, 0)).y());
+}
+
+void TestMsgDlg::folderOfAButtonTheDesktopCannotOpenIsNamed_data()
+{
+    QTest::addColumn<QString>("opener");
+    QTest::addColumn<bool>("named");
+    QTest::newRow("opener opens it") << QStringLiteral("exit 0") << false;
+    QTest::newRow("opener exits 3") << QStringLiteral("exit 3") << true;
+    QTest::newRow("no opener") << QString() << true;
+}
+
+void TestMsgDlg::folderOfAButtonTheDesktopCannotOpenIsNamed()
+{
+    QFETCH(QString, opener);
+    QFETCH(bool, named);
+    OpenerScript script;
+    QVERIFY(script.write(opener.isEmpty() ? QStringLiteral("exit 0") : opener));
+    CDocOpener::setOpenerProgram(opener.isEmpty() ? script.path() + QStringLiteral("-missing") : script.path());
+    QStringList texts;
+    QStringList paths;
+    CMsgDlg::setExecHook([&texts, &paths](CMsgDlg *box) {
+        texts << box->messageLabel()->text();
+        paths << (box->pathEdit()->isHidden() ? QString() : box->pathEdit()->text());
+        return 0;
+    });
+    QTemporaryDir dir;
+    QWidget page;
+    CMsgDlg::openFolder(&page, dir.path());
+    if (named) {
+        QTRY_COMPARE(texts, QStringList{QStringLiteral("The folder cannot be opened on this desktop. It is at:")});
+        QCOMPARE(paths, QStringList{QDir::toNativeSeparators(QDir(dir.path()).absolutePath())});
+    } else {
+        QTRY_COMPARE(script.calls(), (QStringList{QStringLiteral("1"), QDir(dir.path()).absolutePath()}));
+        QTest::qWait(200);
+        QCOMPARE(texts, QStringList());
+    }
 }
 
 void TestMsgDlg::deactivationClosesAsRejection()

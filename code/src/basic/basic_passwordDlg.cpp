@@ -121,6 +121,8 @@ QString CPasswordDlg::getPassword() const
 
 int CPasswordDlg::exec()
 {
+    // Each prompt opens clean: a tip belongs to the answer it was shown for, not to the next prompt.
+    m_pTipLbl->hide();
     if (execHook()) {
         setResult(QDialog::Rejected);
         execHook()(this);
@@ -152,8 +154,6 @@ void CPasswordDlg::slotOkBtnClicked()
         m_pConfirmEdt->setFocus();
         return;
     }
-    // A tip left on show stays for the next prompt, as the empty-password tip always has.
-    m_pTipLbl->setText(tr("The password cannot be empty."));
     accept();
 }
 

@@ -5,7 +5,8 @@
 // "Encrypt File") before each exec() and reads the password after Accepted. In confirm mode (a password
 // that encrypts) a second field asks for it again and OK needs both to match. The typed password stays
 // in the field for the next prompt of the same owner until Cancel clears it; the confirmation is asked
-// anew each time. Neither is ever logged.
+// anew each time; a tip shown for an earlier answer is not shown again at the next prompt. Neither
+// password is ever logged.
 
 #include "widgets/dialogex.h"
 

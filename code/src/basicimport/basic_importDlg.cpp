@@ -213,6 +213,10 @@ void CBasicImportDlg::setType(int nType)
         m_pTypeCmb->addItem(QStringLiteral("VORN"), 3);
     }
     if (nType == 3 || nType == 4) {
+        // As wide as its longest entry ("GA/T1400 (Video&Image Database)"), in the look it is drawn with.
+        m_pTypeCmb->ensurePolished();
+        m_pTypeCmb->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        m_pTypeCmb->setFixedWidth(qMax(m_pTypeCmb->width(), m_pTypeCmb->sizeHint().width()));
         m_pTypeLbl->show();
         m_pTypeFrame->show();
     }

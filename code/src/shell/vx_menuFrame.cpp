@@ -7,6 +7,7 @@
 #include "shell/vx_upgradeCardWgt.h"
 #include "widgets/completerdelegate.h"
 #include "widgets/custommenu.h"
+#include "widgets/elidedlineedit.h"
 #include "widgets/filtercombobox.h"
 #include "widgets/msgdlg.h"
 #include "widgets/vxstylesheet.h"
@@ -18,6 +19,7 @@
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QMouseEvent>
 #include <QParallelAnimationGroup>
@@ -126,6 +128,8 @@ struct CMenuFrame::Form
         comboProject = new FilterComboBox(oProFrame);
         comboProject->setObjectName(QStringLiteral("comboProject"));
         comboProject->setEditable(true);
+        // A long project name shows its start, cut at the end, while the box is not being typed in.
+        comboProject->setLineEdit(new CElidedLineEdit(comboProject));
         comboProject->setMaxVisibleItems(8);
         proFrameLayout->addWidget(comboProject);
         proColumn->addWidget(oProFrame);
@@ -568,6 +572,9 @@ void CMenuFrame::syncComboToolTip()
 {
     m_pForm->comboProject->setToolTip(
         m_pForm->comboProject->itemData(m_pForm->comboProject->currentIndex(), Qt::ToolTipRole).toString());
+    // A chosen name is read from its start, even while the box has the focus.
+    if (QLineEdit *edit = m_pForm->comboProject->lineEdit())
+        edit->setCursorPosition(0);
 }
 
 void CMenuFrame::appendProject(const CProjectBean &project)

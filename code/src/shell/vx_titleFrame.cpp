@@ -13,7 +13,6 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QFrame>
@@ -24,7 +23,6 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QSpacerItem>
-#include <QUrl>
 
 namespace {
 constexpr int kNoHint = 5;
@@ -581,7 +579,7 @@ void CTitleFrame::slotBtnTextClicked()
         return;
     const QString folder = getCfgValue(QStringLiteral("UpgradeOnlinePath")).toString();
     if (!folder.isEmpty() && QFileInfo(folder).isDir())
-        QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+        CMsgDlg::openFolder(this, folder);
 }
 
 void CTitleFrame::slotServiceBtnClicked()

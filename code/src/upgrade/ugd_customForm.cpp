@@ -19,7 +19,6 @@
 #include "widgets/waitingdlg.h"
 
 #include <QAction>
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -28,7 +27,6 @@
 #include <QResizeEvent>
 #include <QSet>
 #include <QSizeGrip>
-#include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
@@ -167,18 +165,23 @@ void CCustomUgdForm::buildForm()
     for (CHoverImgBtn *btn : {m_pCheckBtn, m_pUpgradeBtn, m_pChannelBtn, m_pReportBtn})
         horizontalLayout->addWidget(btn);
     horizontalLayout_2->addLayout(horizontalLayout);
-    // One line: where the row is short of room (the window's default size) the counts are cut before
-    // the buttons are squeezed, and read whole in the label's tool tip.
-    m_pDevNumLbl = new CElidedLabel(this);
-    m_pDevNumLbl->setObjectName(QStringLiteral("labDevNum"));
-    m_pDevNumLbl->setMinimumWidth(50);
-    // The label takes the gap before the search box.
-    horizontalLayout_2->addWidget(m_pDevNumLbl, 1);
+    horizontalLayout_2->addStretch(1);
     m_pSearchEdt = new SearchEditBox(this);
     m_pSearchEdt->setObjectName(QStringLiteral("oSearchEdt"));
     m_pSearchEdt->setFixedSize(200, 32);
     horizontalLayout_2->addWidget(m_pSearchEdt);
+    // The counts have a line of their own under the buttons: beside them the row of the window's default
+    // size has no room for them. One line still: a page narrower yet cuts them, read whole in the
+    // label's tool tip.
+    horizontalLayout_2->setContentsMargins(10, 10, 10, 4);
     verticalLayout->addLayout(horizontalLayout_2);
+    m_pDevNumLbl = new CElidedLabel(this);
+    m_pDevNumLbl->setObjectName(QStringLiteral("labDevNum"));
+    m_pDevNumLbl->setMinimumWidth(50);
+    auto *countRow = new QHBoxLayout;
+    countRow->setContentsMargins(10, 0, 10, 0);
+    countRow->addWidget(m_pDevNumLbl, 1);
+    verticalLayout->addLayout(countRow);
 
     auto *verticalLayout_3 = new QVBoxLayout;
     verticalLayout_3->setSpacing(6);
@@ -197,6 +200,13 @@ void CCustomUgdForm::buildForm()
 void CCustomUgdForm::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    fitColumns();
+}
+
+void CCustomUgdForm::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // Rows and statuses that came while the page was hidden were measured, not shared over the width.
     fitColumns();
 }
 
@@ -546,7 +556,7 @@ void CCustomUgdForm::slotOpenDownPath(qlonglong flag)
 {
     if (flag != 0 || m_strDownloadFolder.isEmpty())
         return;
-    QDesktopServices::openUrl(QUrl::fromLocalFile(m_strDownloadFolder));
+    CMsgDlg::openFolder(this, m_strDownloadFolder);
 }
 
 bool CCustomUgdForm::isChannelDlgVisible() const

@@ -2,15 +2,14 @@
 
 #include "device/dev_operateStatus.h"
 #include "upgrade/ugd_style.h"
+#include "widgets/msgdlg.h"
 #include "widgets/vxstylesheet.h"
 
-#include <QDesktopServices>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
@@ -161,7 +160,7 @@ void CUgdDownload::slotUpgradeBtnClicked()
 void CUgdDownload::slotDwnFilePathBtnClicked()
 {
     if (!m_strFolder.isEmpty())
-        QDesktopServices::openUrl(QUrl::fromLocalFile(m_strFolder));
+        CMsgDlg::openFolder(this, m_strFolder);
 }
 
 void CUgdDownload::slotCloseBtn()

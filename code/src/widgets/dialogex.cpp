@@ -112,6 +112,14 @@ void DialogEx::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
 }
 
+void DialogEx::changeEvent(QEvent *event)
+{
+    // The bar follows the title at once: a dialog kept open for another document is retitled while shown.
+    if (event->type() == QEvent::WindowTitleChange && m_pTitle)
+        m_pTitle->setTitle(windowTitle());
+    QDialog::changeEvent(event);
+}
+
 void DialogEx::paintEvent(QPaintEvent *event)
 {
     QDialog::paintEvent(event);

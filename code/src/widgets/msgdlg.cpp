@@ -1,20 +1,21 @@
 #include "widgets/msgdlg.h"
 
-#include "common/vx_logThread.h"
 #include "widgets/dialogtitle.h"
+#include "widgets/docopener.h"
 #include "widgets/vxstylesheet.h"
 
-#include <QDesktopServices>
+#include <QDir>
 #include <QEvent>
 #include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSpacerItem>
 #include <QTimer>
-#include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
@@ -50,6 +51,7 @@ struct CMsgDlg::Form
     QLabel *oMsgImgLabel = nullptr;
     QLabel *oMsgLabel = nullptr;
     QPushButton *oFolderBtn = nullptr;
+    QLineEdit *oPathEdt = nullptr;
     QFrame *oBottomFrm = nullptr;
     QPushButton *oOkBtn = nullptr;
     QPushButton *oCancelBtn = nullptr;
@@ -120,6 +122,14 @@ struct CMsgDlg::Form
         oFolderBtn->setCursor(Qt::PointingHandCursor);
         horizontalLayout_2->addWidget(oFolderBtn, 0, Qt::AlignLeft | Qt::AlignVCenter);
         verticalLayout_2->addLayout(horizontalLayout_2);
+        // A path the desktop could not open, in text the user can select and copy; a long one scrolls.
+        oPathEdt = new QLineEdit(frame);
+        oPathEdt->setObjectName(QStringLiteral("oPathEdt"));
+        oPathEdt->setReadOnly(true);
+        oPathEdt->setFont(font);
+        oPathEdt->setFixedHeight(24);
+        oPathEdt->hide();
+        verticalLayout_2->addWidget(oPathEdt);
         gridLayout->addLayout(verticalLayout_2, 1, 3);
         gridLayout->addItem(new QSpacerItem(20, 20, QSizePolicy::Expanding, QSizePolicy::Minimum), 1, 4);
         gridLayout->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding), 3, 3);
@@ -279,15 +289,67 @@ void CMsgDlg::onCloseWgt()
     close();
 }
 
+QLineEdit *CMsgDlg::pathEdit() const
+{
+    return m_pForm->oPathEdt;
+}
+
+namespace {
+// The widget's own opener, made at its first use and gone with it: an answer that comes after the
+// widget closed finds no one to call.
+CDocOpener *openerOf(QWidget *owner)
+{
+    auto *opener = owner->findChild<CDocOpener *>(QString(), Qt::FindDirectChildrenOnly);
+    return opener ? opener : new CDocOpener(owner);
+}
+
+QString folderOf(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.isDir() ? info.absoluteFilePath() : info.absolutePath();
+}
+} // namespace
+
 void CMsgDlg::slotOpenFolder()
 {
     if (m_strFolderPath.isEmpty())
         return;
     // Opens the folder that holds the report through the desktop; no command line is built from the path.
-    const QFileInfo info(m_strFolderPath);
-    const QString folder = info.isDir() ? info.absoluteFilePath() : info.absolutePath();
-    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(folder)))
-        LOG_WARN(QStringLiteral("Cannot open folder %1").arg(folder));
+    // Where nothing opens it (no file manager, no opener), the box names the report in its place.
+    openerOf(this)->open(folderOf(m_strFolderPath), [this] {
+        showPath(tr("The folder cannot be opened on this desktop. The report is at:"), m_strFolderPath);
+    });
+}
+
+void CMsgDlg::showPath(const QString &lead, const QString &path)
+{
+    const QString shown = QDir::toNativeSeparators(path);
+    m_pForm->oFolderBtn->hide();
+    const QString text = m_pForm->oMsgLabel->text();
+    if (!text.endsWith(lead))
+        m_pForm->oMsgLabel->setText(text.isEmpty() ? lead : text + QLatin1Char('\n') + lead);
+    QLineEdit *edit = m_pForm->oPathEdt;
+    edit->setText(shown);
+    edit->setToolTip(shown);
+    // All of it selected for a copy, its start in sight.
+    edit->setSelection(shown.size(), -shown.size());
+    edit->show();
+    edit->setFocus();
+    if (isVisible())
+        fitToMessage();
+}
+
+void CMsgDlg::openFolder(QWidget *parent, const QString &path)
+{
+    const QString folder = folderOf(path);
+    const QPointer<QWidget> guard(parent);
+    openerOf(parent)->open(folder, [guard, folder] {
+        if (!guard)
+            return;
+        CMsgDlg box(tr("Message"), QString(), MsgNote, guard);
+        box.showPath(tr("The folder cannot be opened on this desktop. It is at:"), folder);
+        box.exec();
+    });
 }
 
 bool CMsgDlg::event(QEvent *event)
@@ -312,7 +374,8 @@ void CMsgDlg::fitToMessage()
         width = qMin(kMaxWidth, width + 40);
     const int labelWidth = width - sideRoom;
     const int textHeight = label->heightForWidth(labelWidth);
-    const int folderHeight = m_pForm->oFolderBtn->isHidden() ? 0 : m_pForm->oFolderBtn->height();
+    const int folderHeight = (m_pForm->oFolderBtn->isHidden() ? 0 : m_pForm->oFolderBtn->height()) +
+                             (m_pForm->oPathEdt->isHidden() ? 0 : m_pForm->oPathEdt->height());
     const int frameHeight = qMax(kBaseFrameHeight, kFrameChrome + textHeight + folderHeight);
     label->setMinimumSize(labelWidth, textHeight);
     m_pForm->frame->setMinimumHeight(frameHeight);

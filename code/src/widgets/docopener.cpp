@@ -1,4 +1,4 @@
-#include "shell/vx_docOpener.h"
+#include "widgets/docopener.h"
 
 #include "common/vx_logThread.h"
 

@@ -1,10 +1,12 @@
 #pragma once
 
-// Hands a document to the desktop's opener (xdg-open) and tells when it did not open it. The opener runs
-// as a process with the file as its one argument, never through a shell; it fails when it cannot start,
-// crashes or exits non-zero within the first seconds (xdg-open answers 3 when no application takes the
-// file). QDesktopServices would report success as soon as the opener started. Driven on the window
-// thread by the main window, which shows the document itself when the desktop did not.
+// Hands a document or a folder to the desktop's opener (xdg-open) and tells when it did not open it. The
+// opener runs as a process with the path as its one argument, never through a shell; it fails when it
+// cannot start, crashes or exits non-zero within the first seconds (xdg-open answers 3 when no
+// application takes the file, as on a desktop without a file manager). QDesktopServices would report
+// success as soon as the opener started. Driven on the window thread by the main window's Help, which
+// shows the document itself when the desktop did not, and by the buttons that reveal a folder, which
+// then name the path (CMsgDlg).
 
 #include <QObject>
 #include <QString>

@@ -5,6 +5,7 @@
 
 #include "common/common_func.h"
 #include "device/common_devfunc.h"
+#include "device/dev_currentRecord.h"
 #include "device/dev_operateStatus.h"
 #include "support/enginefixture.h"
 #include "support/upgradefixture.h"
@@ -847,22 +848,22 @@ void TestDevUpgrade::queuedDeviceIsUpgradedWhereItIsWhenItsTurnComes()
     struct stRecord
     {
         QMutex mutex;
-        QString address;
+        CUIDeviceBean device;
     };
-    const auto record2 = std::make_shared<stRecord>();
-    record2->address = moving;
-    m_env.rig().engine()->setRecordSource([record2](qint64 id, CUIDeviceBean &current) {
-        if (id != 2)
-            return false;
-        QMutexLocker locker(&record2->mutex);
-        current = simDevice(record2->address);
-        current.m_lDevId = 2;
-        return true;
-    });
     CUIDeviceBean a = camera(first);
     a.m_lDevId = 1;
     CUIDeviceBean b = camera(moving);
     b.m_lDevId = 2;
+    const auto record2 = std::make_shared<stRecord>();
+    record2->device = b;
+    CDevCurrentRecord::setLookup(this, [record2](qint64 id, CUIDeviceBean *current) {
+        if (id != 2)
+            return false;
+        QMutexLocker locker(&record2->mutex);
+        *current = record2->device;
+        return true;
+    });
+    auto unregister = qScopeGuard([this] { CDevCurrentRecord::clearLookup(this); });
     ORVEX_Sim_HoldCalls(60000);
     auto release = qScopeGuard([] { ORVEX_Sim_HoldCalls(0); });
     m_env.rig().owner.localUpgrade({a, b});
@@ -884,7 +885,7 @@ void TestDevUpgrade::queuedDeviceIsUpgradedWhereItIsWhenItsTurnComes()
     QTRY_VERIFY_WITH_TIMEOUT(ORVEX_Sim_RelationInfo(moved.toLatin1().constData(), nullptr, 0) > 0, kWaitMs);
     {
         QMutexLocker locker(&record2->mutex);
-        record2->address = moved;
+        record2->device.m_strIP = moved;
     }
     QCOMPARE(m_env.rig().recorder.starts(), QStringList{first});
     release.dismiss();
@@ -899,7 +900,6 @@ void TestDevUpgrade::queuedDeviceIsUpgradedWhereItIsWhenItsTurnComes()
     QCOMPARE(last.m_lDevId, qint64(2));
     QCOMPARE(reportedVersion(moved), QStringLiteral("V1.0.1"));
     QCOMPARE(m_env.rig().recorder.reportCount(moving), 0);
-    m_env.rig().engine()->setRecordSource({});
 }
 
 void TestDevUpgrade::recorderChannelsKeepTheirVersionsBeforeAndAfter()

@@ -48,17 +48,27 @@ void CDevCurrentRecord::clearLookup(const void *owner)
     r.lookup = nullptr;
 }
 
-bool CDevCurrentRecord::find(const CUIDeviceBean &bean, CUIDeviceBean *current)
+bool CDevCurrentRecord::findById(qint64 id, CUIDeviceBean *current)
 {
-    if (bean.m_lDevId < 0)
+    if (id < 0)
         return false;
     CUIDeviceBean held;
     {
         Registry &r = registry();
         QReadLocker locker(&r.lock);
-        if (!r.lookup || !r.lookup(bean.m_lDevId, &held))
+        if (!r.lookup || !r.lookup(id, &held))
             return false;
     }
+    if (current)
+        *current = held;
+    return true;
+}
+
+bool CDevCurrentRecord::find(const CUIDeviceBean &bean, CUIDeviceBean *current)
+{
+    CUIDeviceBean held;
+    if (!findById(bean.m_lDevId, &held))
+        return false;
     if (!sameDevice(bean, held))
         return false;
     if (current)

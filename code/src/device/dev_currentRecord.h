@@ -25,6 +25,9 @@ public:
     // The held record of the bean's device: false when nothing is registered, the id is not held, or the
     // held device is another one (neither its serial number nor its MAC is the bean's).
     static bool find(const CUIDeviceBean &bean, CUIDeviceBean *current);
+    // The held record of the id, without the identity check: for rows that took their ids from the
+    // record itself (a recorder's channel rows carry only their recorder's id).
+    static bool findById(qint64 id, CUIDeviceBean *current);
     // Moves the bean to the address and port its device has now; true when either changed.
     static bool takeCurrentAddress(CUIDeviceBean &bean);
 };

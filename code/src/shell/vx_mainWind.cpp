@@ -242,10 +242,6 @@ CVXKMainWind::CVXKMainWind(QWidget *parent)
 
 CVXKMainWind::~CVXKMainWind()
 {
-    // Upgrades still running read the device list's records until they are told not to, before the
-    // list goes.
-    if (CUpgradeCenterForm *center = upgradeCenter())
-        center->setDeviceRecordSource({});
     delete m_pClearTimer;
     delete m_pMenuFrame;
     delete m_pTitleFrame;

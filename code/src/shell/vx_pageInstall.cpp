@@ -100,10 +100,6 @@ CUpgradeCenterForm *installUpgradeCenter(CVXKMainWind *window, CBasicMainWgt *de
                      &CUpgradeCenterForm::slotGetScheduledUpgrade, Qt::DirectConnection);
 
     if (CBasicMainWgt *page = deviceList) {
-        // An upgrade that starts, or retries its login, reads where the device is now. The store is read
-        // under its own lock from the upgrade threads; the window clears the source before the page goes.
-        center->setDeviceRecordSource(
-            [page](qint64 id, CUIDeviceBean &current) { return page->store().find(id, current); });
         QObject::connect(center, &CUpgradeCenterForm::sigSyncDevStatusToSql, page,
                          &CBasicMainWgt::slotSyncDevUpgradeStatus);
         QObject::connect(center, &CUpgradeCenterForm::sigUpdateDevChnList, page,

@@ -185,12 +185,6 @@ CUpgParamCfg CMaintainThread::params() const
     return m_oParam;
 }
 
-void CMaintainThread::setRecordSource(RecordSource source)
-{
-    QMutexLocker locker(&m_oSourceMutex);
-    m_fnRecordSource = std::move(source);
-}
-
 void CMaintainThread::slotMaxUpThreadChanged(CUpgParamCfg oParam)
 {
     oParam.nThreadCount = CUpgParamCfg::clampThreadCount(oParam.nThreadCount);

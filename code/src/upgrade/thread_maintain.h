@@ -130,13 +130,6 @@ public:
     // The parameters as the engine holds them now.
     CUpgParamCfg params() const;
 
-    // Where a device's current record is read when its upgrade runs: given a device id, fills the
-    // device as every page shows it now and answers true, or false for an id it does not hold. Called
-    // on the upgrade threads; the source must be safe there, and is cleared (none) before what it reads
-    // goes away. With none, a device is upgraded at the address it was queued with.
-    using RecordSource = std::function<bool(qint64 id, CUIDeviceBean &current)>;
-    void setRecordSource(RecordSource source);
-
     // Writes a status for one channel of the bean: channel 0 is the device's own upgrade status, any
     // other the per-channel status of the first index holding that channel id (none: nothing).
     static void setChannelStatus(CUIDeviceBean &bean, qint64 channel, int status);
@@ -189,8 +182,8 @@ private:
 
     // ---- the procedure (thread_maintain_upgrade.cpp) ----
     quint32 runUpgrade(const QString &strPath, CUIDeviceBean &bean);
-    // Takes the address and port the device (a channel row: its recorder) has now, from the record
-    // source; a device moved since it was queued is upgraded where it is.
+    // Takes the address and port the device (a channel row: its recorder) has now, from the program's
+    // current record of its devices; a device moved since it was queued is upgraded where it is.
     void takeCurrentAddress(CUIDeviceBean &bean);
     // The recorder's channels about to be upgraded get an entry in its channel list with the version
     // they report now, so that the version after the upgrade has the one before beside it.
@@ -273,8 +266,4 @@ private:
 
     // Set when the engine is destroyed: every pause ends at once and no further work starts.
     CUgdStopFlag m_oStopping;
-
-    // Held while the source is called, so that clearing it waits for a call under way.
-    QMutex m_oSourceMutex;
-    RecordSource m_fnRecordSource;
 };

@@ -11,6 +11,7 @@
 #include "common/common_firmwarePackage.h"
 #include "common/vx_logThread.h"
 #include "device/common_devfunc.h"
+#include "device/dev_currentRecord.h"
 #include "device/dev_deviceTypes.h"
 #include "device/dev_loginEvent.h"
 #include "device/dev_operateStatus.h"
@@ -22,7 +23,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFuture>
-#include <QMutexLocker>
 #include <QtConcurrent>
 
 #include <algorithm>
@@ -413,12 +413,10 @@ void CMaintainThread::takeCurrentAddress(CUIDeviceBean &bean)
     const qint64 id = channelRow ? bean.m_lParentId : bean.m_lDevId;
     if (id < 0 || (channelRow && bean.m_strParentIP.isEmpty()))
         return;
+    // A channel row carries only its recorder's id, which it took from the same record.
     CUIDeviceBean current;
-    {
-        QMutexLocker locker(&m_oSourceMutex);
-        if (!m_fnRecordSource || !m_fnRecordSource(id, current))
-            return;
-    }
+    if (channelRow ? !CDevCurrentRecord::findById(id, &current) : !CDevCurrentRecord::find(bean, &current))
+        return;
     QString &ip = channelRow ? bean.m_strParentIP : bean.m_strIP;
     if (current.m_strIP.isEmpty() || (ip == current.m_strIP && bean.m_nPort == current.m_nPort))
         return;

@@ -195,11 +195,6 @@ void CUpgradeCenterForm::setDevMap(const QMap<qint64, CSharedBean> &devices)
     m_pCustomForm->setDevList(list);
 }
 
-void CUpgradeCenterForm::setDeviceRecordSource(std::function<bool(qint64, CUIDeviceBean &)> source)
-{
-    m_pEngine->setRecordSource(std::move(source));
-}
-
 int CUpgradeCenterForm::updateSolutionInfo(int type)
 {
     if (type == 1 && m_pSolutionForm)

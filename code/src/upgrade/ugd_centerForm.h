@@ -58,9 +58,6 @@ public:
     // upgrade states settled first.
     void setDevMap(const QMap<qint64, CSharedBean> &devices);
     void setDevMap(const QMap<qint64, CUIDeviceBean> &devices);
-    // Where the engine reads a device's current record when its upgrade runs (see
-    // CMaintainThread::setRecordSource); none clears it, and waits for a read under way.
-    void setDeviceRecordSource(std::function<bool(qint64 id, CUIDeviceBean &current)> source);
     // For 1: lets the solution page refresh its solution information; answers its result, else 0.
     int updateSolutionInfo(int type);
     // A new project: the work of the previous one that has not begun is cancelled without a question.

@@ -26,6 +26,7 @@
 #include "support/testenv.h"
 #include "widgets/basic_tableView.h"
 #include "widgets/custombasecombobox.h"
+#include "widgets/dialogtitle.h"
 #include "widgets/ipwidget.h"
 #include "widgets/vxlineedit.h"
 #include "widgets/vxtablemodel.h"
@@ -234,7 +235,7 @@ void TestDeviceRecord::anAddressChangeReachesEveryLaterStepOfTheDialog()
 {
     CBasicCfgDlg *dlg = openBasicConfig(QStringLiteral("VXE000011"));
     QVERIFY(dlg);
-    QCOMPARE(dlg->windowTitle(), QStringLiteral("Basic Config (%1)").arg(kEntrance));
+    QCOMPARE(dlg->titleBar()->title(), QStringLiteral("Basic Config (%1)").arg(kEntrance));
 
     // Network page: the device moves.
     dlg->menuButton(CBasicCfgDlg::CfgNetwork)->click();
@@ -244,7 +245,7 @@ void TestDeviceRecord::anAddressChangeReachesEveryLaterStepOfTheDialog()
              qPrintable(m_boxes.texts.join(QLatin1Char('|'))));
     QVERIFY(simAnswersAt(kMoved));
     QVERIFY(!simAnswersAt(kEntrance));
-    QCOMPARE(dlg->windowTitle(), QStringLiteral("Basic Config (%1)").arg(kMoved));
+    QCOMPARE(dlg->titleBar()->title(), QStringLiteral("Basic Config (%1)").arg(kMoved));
 
     // Storage, View Details: the storage state is read from the device where it is now.
     dlg->menuButton(CBasicCfgDlg::CfgStorage)->click();

@@ -13,6 +13,7 @@
 #include "devcfg/devcfg_relationRun.h"
 #include "device/dev_deviceTypes.h"
 #include "device/dev_loginEvent.h"
+#include "widgets/dialogtitle.h"
 #include "widgets/msgdlg.h"
 #include "widgets/waitingdlg.h"
 
@@ -645,8 +646,11 @@ void CDevCfgMainWgt::moveDevice(const CBatchEditNetAddrBean &moved)
         move(m_oCurDev);
     if (m_pBasicCfgDlg) {
         m_pBasicCfgDlg->moveDevice(id, ip, moved.m_strText4, moved.m_strText5);
-        if (m_oBatchCfgList.size() == 1 && m_oBatchCfgList.first().m_lDevId == id)
+        if (m_oBatchCfgList.size() == 1 && m_oBatchCfgList.first().m_lDevId == id) {
+            // The dialog's bar takes its title when shown: an open dialog's bar is told too.
             m_pBasicCfgDlg->setWindowTitle(tr("Basic Config (%1)").arg(ip));
+            m_pBasicCfgDlg->titleBar()->setTitle(m_pBasicCfgDlg->windowTitle());
+        }
     }
     requestRefresh();
 }

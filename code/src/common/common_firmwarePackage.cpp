@@ -118,7 +118,6 @@ void CFirmwarePackage::close()
     m_nFd = -1;
     m_nCopyFd = -1;
     m_nSize = 0;
-    m_strCanonical.clear();
     m_baDigest.clear();
 }
 
@@ -161,7 +160,6 @@ bool CFirmwarePackage::open(const QString &path, QString *reason)
     }
     m_nFd = fd;
     m_nSize = qint64(opened.st_size);
-    m_strCanonical = canonical;
     return true;
 }
 

@@ -55,7 +55,6 @@ public:
 private:
     int m_nFd = -1;
     qint64 m_nSize = 0;
-    QString m_strCanonical;
     // SHA-256 of the bytes checked (openForUpload), and the private copy made for the upload.
     QByteArray m_baDigest;
     int m_nCopyFd = -1;

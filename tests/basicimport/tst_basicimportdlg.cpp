@@ -129,7 +129,7 @@ void TestBasicImportDlg::kindSetsTitleAndProtocols()
     for (const QString &text : protocols) {
         QStyleOptionComboBox option;
         option.initFrom(combo);
-        const QSize contents(combo->fontMetrics().horizontalAdvance(text), combo->fontMetrics().height());
+        const QSize contents(combo->fontMetrics().boundingRect(text).width(), combo->fontMetrics().height());
         const int needed = combo->style()->sizeFromContents(QStyle::CT_ComboBox, &option, contents, combo).width();
         QVERIFY2(combo->width() >= needed,
                  qPrintable(QStringLiteral("%1: %2 < %3").arg(text).arg(combo->width()).arg(needed)));

@@ -854,6 +854,9 @@ void TestDevUpgrade::queuedDeviceIsUpgradedWhereItIsWhenItsTurnComes()
     a.m_lDevId = 1;
     CUIDeviceBean b = camera(moving);
     b.m_lDevId = 2;
+    // The record knows the device by its serial number and MAC, as the device list does.
+    b.m_strSerialNum = QStringLiteral("SN-") + moving;
+    b.m_strMac = QStringLiteral("02:5A:00:04:00:22");
     const auto record2 = std::make_shared<stRecord>();
     record2->device = b;
     CDevCurrentRecord::setLookup(this, [record2](qint64 id, CUIDeviceBean *current) {

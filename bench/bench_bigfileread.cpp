@@ -82,8 +82,12 @@ QByteArray modifyIpFile()
         const QString ip = ours(row) ? generatedAddress(21, index) : generatedAddress(99, index);
         const QString serial =
             ours(row) ? serialOf(index) : QStringLiteral("FAR%1").arg(index, 8, 10, QLatin1Char('0'));
-        text += QStringLiteral("%1,%2,%3,2,80,%4,255.0.0.0,127.0.0.1,admin,123456\n")
-                    .arg(ip, serial, macOf(index), generatedAddress(ours(row) ? 22 : 98, index));
+        const int second = ours(row) ? 22 : 98;
+        text += QStringLiteral("%1,%2,%3,2,80,10.%4.%5.%6,255.255.0.0,10.%4.0.1,admin,123456\n")
+                    .arg(ip, serial, macOf(index))
+                    .arg(second)
+                    .arg((index / 250) % 250)
+                    .arg(index % 250 + 2);
     }
     return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
 }

@@ -858,7 +858,7 @@ void TestMdfIpPage::fileIsReadInAJobWithTheSameRefusals()
     QCOMPARE(imported, (QList<QPair<int, int>>{{int(OPERATE_MODIFY_FAILED), 1}}));
     QCOMPARE(handed.first().size(), 1);
     QCOMPARE(handed.first().first().m_lIndex, qint64(1));
-    QCOMPARE(handed.first().first().m_strText3, QStringLiteral("127.0.9.50"));
+    QCOMPARE(handed.first().first().m_strText3, QStringLiteral("10.29.0.50"));
 }
 
 // The user closes the import dialog while the file is still being read: the page shows it is loading

@@ -833,8 +833,9 @@ void TestMdfIpPage::fileIsReadInAJobWithTheSameRefusals()
     auto page = makePage(2, {dev(1, 10), dev(2, 11), dev(3, 12)}, false);
     select(*page, {1, 2});
     const QString path = m_dir->filePath(QStringLiteral("modify.csv"));
-    QVERIFY(writeModifyFile(path, "127.0.9.10,SN10,025A00090010,2,80,127.0.9.50,255.255.0.0,127.0.0.1,admin,123456\n"
-                                  "127.0.9.11,SN11,025A00090011,2,80,127.0.9.50,255.255.0.0,127.0.0.1,admin,123456\n"));
+    QVERIFY(writeModifyFile(path,
+                            "127.0.9.10,SN10,025A00090010,2,80,10.29.0.50,255.255.255.0,10.29.0.1,admin,123456\n"
+                            "127.0.9.11,SN11,025A00090011,2,80,10.29.0.50,255.255.255.0,10.29.0.1,admin,123456\n"));
     CMdfIpFileImport *reader = page->addressChange().fileImport();
     QStringList refused;
     connect(reader, &CMdfIpFileImport::sigRowsRefused, this, [&refused](QString lines) { refused << lines; });
@@ -855,7 +856,9 @@ void TestMdfIpPage::fileIsReadInAJobWithTheSameRefusals()
     QVERIFY(!reader->isReading());
     QVERIFY(reader->lastReaderThread() != QThread::currentThreadId());
     QCOMPARE(refused, QStringList{QStringLiteral("Line 3, column 6: The new IP address is also given on line 2")});
-    QCOMPARE(imported, (QList<QPair<int, int>>{{int(OPERATE_MODIFY_FAILED), 1}}));
+    // The refused row's device is reported failed before the engine's result for the row sent.
+    QVERIFY(!imported.isEmpty());
+    QCOMPARE(imported.first(), qMakePair(int(OPERATE_MODIFY_FAILED), 1));
     QCOMPARE(handed.first().size(), 1);
     QCOMPARE(handed.first().first().m_lIndex, qint64(1));
     QCOMPARE(handed.first().first().m_strText3, QStringLiteral("10.29.0.50"));
@@ -868,8 +871,9 @@ void TestMdfIpPage::importLeftDuringTheReadShowsNothingLater()
     auto page = makePage(2, {dev(1, 10), dev(2, 11)}, false);
     select(*page, {1, 2});
     const QString path = m_dir->filePath(QStringLiteral("modify.csv"));
-    QVERIFY(writeModifyFile(path, "127.0.9.10,SN10,025A00090010,2,80,127.0.9.60,255.255.0.0,127.0.0.1,admin,123456\n"
-                                  "127.0.9.99,SN99,025A00090099,2,80,127.0.9.61,255.255.0.0,127.0.0.1,admin,123456\n"));
+    QVERIFY(writeModifyFile(path,
+                            "127.0.9.10,SN10,025A00090010,2,80,10.29.0.60,255.255.255.0,10.29.0.1,admin,123456\n"
+                            "127.0.9.99,SN99,025A00090099,2,80,10.29.0.61,255.255.255.0,10.29.0.1,admin,123456\n"));
     CBasicImportDlg::setFileDialogHook([path](bool, const QString &, const QString &) { return path; });
     const auto unhook = qScopeGuard([] { CBasicImportDlg::setFileDialogHook(nullptr); });
     int reports = 0;

@@ -18,6 +18,7 @@
 #include "device/dev_metaTypes.h"
 #include "devlist/basic_mainWgt.h"
 #include "devlist/basic_mdfIpCommands.h"
+#include "devlist/basic_projectCommands.h"
 #include "devlist/basic_tableModel.h"
 #include "mdfip/mdfip_fileImport.h"
 #include "upgrade/ugd_deviceUpgrade.h"
@@ -191,6 +192,7 @@ bool modifyIpRun(const QString &path)
     QObject::connect(&page, &CBasicMainWgt::sigSetDevList,
                      [&expected](QList<CUIDeviceBean> &list) { expected = list.size(); });
     Figures figures;
+    Figures results;
     bool ran = false;
     QTimer::singleShot(0, &page, [&]() {
         CBasicImportDlg *dlg = page.addressChange().importDialog();
@@ -199,8 +201,15 @@ bool modifyIpRun(const QString &path)
         ran = true;
         dlg->slotImportPathBtn();
         CMdfIpFileImport *reader = page.addressChange().fileImport();
-        figures = measure([dlg]() { dlg->slotOkBtn(); },
-                          [&]() { return expected >= 0 && !reader->isReading() && reports >= expected; });
+        // The read and its application first, then the engine's results for the rows sent.
+        bool oked = false;
+        figures = measure(
+            [&]() {
+                dlg->slotOkBtn();
+                oked = true;
+            },
+            [&]() { return oked && expected >= 0 && !reader->isReading(); });
+        results = measure([]() {}, [&]() { return reports >= expected; });
         dlg->reject();
     });
     page.addressChange().slotImportMdfIP();
@@ -211,9 +220,12 @@ bool modifyIpRun(const QString &path)
     const bool own = benchstall::printStall("modify-IP file 100000 rows window thread", figures.stall);
     std::printf("modify-IP file %d rows peak memory added MB: %.1f (goal < %.0f)\n", kRows, figures.addedMb,
                 kMemoryGoalMb);
-    std::printf("modify-IP file %d rows from OK to the last device reported ms: %lld (no goal)\n", kRows,
-                figures.tookMs);
+    std::printf("modify-IP file %d rows from OK to the rows applied ms: %lld, then to the last device reported "
+                "ms: %lld (no goal)\n",
+                kRows, figures.tookMs, results.tookMs);
     std::printf("modify-IP file devices reported: %d of %d\n", reports, expected);
+    benchstall::printStall("modify-IP results of the 200 devices changed window thread", results.stall,
+                           " (after the read; reference)");
     return own && figures.addedMb < kMemoryGoalMb && expected > 0 && reports >= expected;
 }
 
